@@ -1,0 +1,67 @@
+#pragma once
+// Assertions and debug output.
+//
+// Every TASSERT site reports at most once per run: its flag is tested before the
+// expression, so once a site has reported its expression is not evaluated again.
+
+#include <cstdarg>
+
+#include "engine/Core/TTypes.h"
+
+namespace Varen {
+
+// Per-site state. Zero-initialised static storage; a site links itself into the list of
+// reported sites the first time it fires, so tests can make every site report again.
+struct TAssertSite
+{
+	TBOOL m_bReported;
+	TAssertSite* m_pNextReported;
+};
+
+void TDebug_ReportAssert(TAssertSite* a_pSite, const TCHAR* a_szExpression, const TCHAR* a_szFile,
+                         TUINT a_uiLine, const TCHAR* a_szMessage);
+
+inline TBOOL TDebug_SiteReported(const TAssertSite* a_pSite)
+{
+	return __atomic_load_n(&a_pSite->m_bReported, __ATOMIC_RELAXED);
+}
+
+// The one assertion handler. The fourth text ("TASSERT" or the site's message) is not used.
+void TDebug_AssertHandler(const TCHAR* a_szExpression, const TCHAR* a_szFile, TUINT a_uiLine,
+                          const TCHAR* a_szMessage);
+
+// Test hook: when set, the handler hands every report to it after logging and shows no
+// dialog. Returns the previous hook.
+typedef void (*TAssertHook)(const TCHAR* a_szExpression, const TCHAR* a_szFile, TUINT a_uiLine,
+                            const TCHAR* a_szMessage);
+TAssertHook TDebug_SetAssertHook(TAssertHook a_fnHook);
+
+// Makes every site that has reported report again.
+void TDebug_ResetAssertSites();
+
+void TDebug_Printf(const TCHAR* a_szFormat, ...) TFORMAT(1, 2);
+void TDebug_VPrintf(const TCHAR* a_szFormat, va_list a_vargs);
+void TDebug_PrintfIf(TBOOL a_bFlag, const TCHAR* a_szFormat, ...) TFORMAT(2, 3);
+const TCHAR* TDebug_Format(const TCHAR* a_szFormat, ...) TFORMAT(1, 2);
+const TCHAR* TDebug_VFormat(const TCHAR* a_szFormat, va_list a_vargs);
+void TDebug_Print(const TCHAR* a_szText);
+
+typedef void (*TDebugOutputFunc)(const TCHAR* a_szText);
+TBOOL TDebug_AddOutputCallback(TDebugOutputFunc a_fnOutput);
+TBOOL TDebug_RemoveOutputCallback(TDebugOutputFunc a_fnOutput);
+
+TBOOL TDebug_IsValidAddress(const void* a_pAddress);
+
+void TDebug_CaptureStackTrace(TINT a_iCount, void** a_ppAddresses);
+void TDebug_ResolveStackTrace(TINT a_iCount, void** a_ppAddresses, TINT a_iFirst);
+
+} // namespace Varen
+
+#define TASSERT_MSG(EXPR, MSG)                                                                \
+	do {                                                                                      \
+		static ::Varen::TAssertSite s_oTAssertSite;                                           \
+		if (!::Varen::TDebug_SiteReported(&s_oTAssertSite) && !(EXPR))                        \
+			::Varen::TDebug_ReportAssert(&s_oTAssertSite, #EXPR, __FILE__, __LINE__, (MSG)); \
+	} while (0)
+
+#define TASSERT(EXPR) TASSERT_MSG(EXPR, "TASSERT")
