@@ -52,6 +52,14 @@ TBOOL TDebug_RemoveOutputCallback(TDebugOutputFunc a_fnOutput);
 
 TBOOL TDebug_IsValidAddress(const void* a_pAddress);
 
+// A breakpoint: an attached debugger halts here and execution goes on; without one the
+// process's unhandled-exception filter runs and the process ends.
+void TDebug_Break();
+
+// The process's unhandled-exception filter (installed by the program's main).
+typedef TINT (*TUnhandledExceptionFilter)(const TCHAR* a_szReason);
+TUnhandledExceptionFilter TDebug_SetUnhandledExceptionFilter(TUnhandledExceptionFilter a_fnFilter);
+
 void TDebug_CaptureStackTrace(TINT a_iCount, void** a_ppAddresses);
 void TDebug_ResolveStackTrace(TINT a_iCount, void** a_ppAddresses, TINT a_iFirst);
 
