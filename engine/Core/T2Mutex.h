@@ -1,0 +1,26 @@
+#pragma once
+// One operating-system mutex handle, set up and torn down by explicit calls. The owner may
+// lock it again (recursive).
+
+#include "engine/Core/TTypes.h"
+
+namespace Varen {
+
+struct T2Mutex
+{
+	enum : TUINT32
+	{
+		T2MUTEX_DONTWAIT = 1,
+	};
+
+	void* m_hHandle;
+
+	static TBOOL Create(T2Mutex* a_pMutex);
+	static TBOOL Destroy(T2Mutex* a_pMutex);
+	// Waits without limit, or with T2MUTEX_DONTWAIT only tests. False for a time-out or an
+	// abandoned mutex.
+	static TBOOL Lock(T2Mutex* a_pMutex, TUINT32 a_uiFlags = 0);
+	static TBOOL Unlock(T2Mutex* a_pMutex);
+};
+
+} // namespace Varen

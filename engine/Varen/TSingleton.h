@@ -1,0 +1,56 @@
+#pragma once
+// Base of classes with at most one instance at a time. Constructing a T makes it the
+// instance, destroying it clears the instance; nothing deletes it at program exit.
+
+#include "engine/Core/TDebug.h"
+
+namespace Varen {
+
+template <class T>
+class TSingleton
+{
+public:
+	static T* GetSingleton() { return ms_pSingleton; }
+	static TBOOL IsSingletonCreated() { return ms_pSingleton != TNULL; }
+
+	static T* GetSingletonSafe()
+	{
+		TASSERT_MSG(ms_pSingleton != TNULL, "Singleton instance is not created");
+		return ms_pSingleton;
+	}
+
+	template <class... Args>
+	static T* CreateSingleton(Args&&... a_rArgs)
+	{
+		return new T(static_cast<Args&&>(a_rArgs)...);
+	}
+
+	static void DestroySingleton()
+	{
+		T* pInstance = GetSingletonSafe();
+		delete pInstance;
+		ms_pSingleton = TNULL;
+	}
+
+protected:
+	TSingleton()
+	{
+		TASSERT(ms_pSingleton == TNULL);
+		// The cast adjusts to the whole object when this base is not T's first.
+		ms_pSingleton = static_cast<T*>(this);
+	}
+
+	~TSingleton()
+	{
+		TASSERT(ms_pSingleton == static_cast<T*>(this));
+		ms_pSingleton = TNULL;
+	}
+
+	TSingleton(const TSingleton&) = delete;
+	TSingleton& operator=(const TSingleton&) = delete;
+
+private:
+	static inline T* ms_pSingleton = TNULL;
+};
+
+} // namespace Varen
