@@ -5,6 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
+  libsdl2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 

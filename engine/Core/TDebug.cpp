@@ -1,6 +1,7 @@
 #include "engine/Core/TDebug.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/Varen/TUtil.h"
 
@@ -68,6 +69,25 @@ void TDebug_VPrintf(const TCHAR* a_szFormat, va_list a_vargs)
 void TDebug_Print(const TCHAR* a_szText)
 {
 	fputs(a_szText, stdout);
+}
+
+} // namespace Varen
+
+namespace Varen {
+
+static TUnhandledExceptionFilter s_fnUnhandledFilter = TNULL;
+
+TUnhandledExceptionFilter TDebug_SetUnhandledExceptionFilter(TUnhandledExceptionFilter a_fnFilter)
+{
+	return __atomic_exchange_n(&s_fnUnhandledFilter, a_fnFilter, __ATOMIC_ACQ_REL);
+}
+
+void TDebug_Break()
+{
+	TUnhandledExceptionFilter fnFilter = __atomic_load_n(&s_fnUnhandledFilter, __ATOMIC_ACQUIRE);
+	if (fnFilter != TNULL) fnFilter("breakpoint");
+	fflush(stdout);
+	abort();
 }
 
 } // namespace Varen
