@@ -23,6 +23,7 @@ public:
 	T* New(Args&&... a_rArgs)
 	{
 		void* pMem = Malloc(sizeof(T), alignof(T));
+		if (pMem == TNULL) return TNULL;
 		return new (pMem) T(static_cast<Args&&>(a_rArgs)...);
 	}
 

@@ -2,6 +2,8 @@
 // One operating-system mutex handle, set up and torn down by explicit calls. The owner may
 // lock it again (recursive).
 
+#include <cstddef>
+
 #include "engine/Core/TTypes.h"
 
 namespace Varen {
@@ -15,10 +17,13 @@ struct T2Mutex
 
 	void* m_hHandle;
 
+	// Whether a handle was created.
+	TBOOL operator!=(std::nullptr_t) const { return m_hHandle != TNULL; }
+
 	static TBOOL Create(T2Mutex* a_pMutex);
 	static TBOOL Destroy(T2Mutex* a_pMutex);
 	// Waits without limit, or with T2MUTEX_DONTWAIT only tests. False for a time-out or an
-	// abandoned mutex.
+	// abandoned mutex (which the caller then holds, as with a normal acquisition).
 	static TBOOL Lock(T2Mutex* a_pMutex, TUINT32 a_uiFlags = 0);
 	static TBOOL Unlock(T2Mutex* a_pMutex);
 };

@@ -64,7 +64,13 @@ public:
 	static void LockHeap(TMemoryHeap* a_pHeap);
 	static void UnlockHeap(TMemoryHeap* a_pHeap);
 
+	// Gives a block back to the heap recorded in its footer, under the global memory mutex.
+	static void FreeOnOwner(void* a_pMem);
+
+	// Fatal: prints the report, raises the assertion and breaks. a_pHeap may be null (the C
+	// run time refused, or a request too large for any heap).
 	static void ReportAllocationFailure(TMemoryHeap* a_pHeap, TUINT32 a_uiSize);
+	static void ReportRequestFailure(TMemoryHeap* a_pHeap, TUINT64 a_uiSize);
 
 	static void Set(void* a_pDest, TUINT32 a_uiValue, TUINT32 a_uiSize);
 };

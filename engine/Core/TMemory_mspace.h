@@ -9,14 +9,41 @@ namespace Varen {
 
 typedef void* mspace;
 
-// The published statistics record followed by the two values the engine adds.
+// Chunk geometry of the 64-bit build: chunks are 16-aligned, an in-use chunk carries a
+// 16-byte header (previous foot, head) and its footer lies in the next chunk's first word.
+constexpr TUINT32 MSPACE_ALIGNMENT = 16;
+constexpr TUINT32 MSPACE_CHUNK_OVERHEAD = 16;
+constexpr TUINT32 MSPACE_MIN_CHUNK = 32;
+// The chunk holding the allocator state at the start of its area (the bytes a fresh heap
+// reports as used when the area starts 16-aligned).
+constexpr TUINT32 MSPACE_STATE_SIZE = 672;
+// The in-use chunk that holds an older segment's record at that segment's end.
+constexpr TUINT32 MSPACE_SEGMENT_RECORD_SIZE = 48;
+// Kept free behind the top chunk of every segment: room for a segment record and fenceposts.
+constexpr TUINT32 MSPACE_TOP_FOOT = MSPACE_SEGMENT_RECORD_SIZE + MSPACE_MIN_CHUNK;
+// create_mspace_with_base refuses capacities up to this.
+constexpr TUINT32 MSPACE_MIN_CAPACITY = MSPACE_STATE_SIZE + MSPACE_TOP_FOOT;
+// Chunks of this size or more get a mapping of their own when the heap cannot serve them.
+constexpr TUINT32 MSPACE_MMAP_THRESHOLD = 262144;
+constexpr TUINT32 MSPACE_TRIM_THRESHOLD = 2097152;
+constexpr TUINT32 MSPACE_MAX_RELEASE_CHECK_RATE = 4095;
+// System memory comes in multiples of this (Win32::GetSystemInfo).
+constexpr TUINT32 MSPACE_GRANULARITY = 65536;
+// A new segment holds the chunk plus this, rounded up to the granularity.
+constexpr TUINT32 MSPACE_SEGMENT_PADDING = MSPACE_TOP_FOOT + MSPACE_ALIGNMENT;
+// A mapping of its own holds the chunk plus this, rounded up to the granularity.
+constexpr TUINT32 MSPACE_MMAP_PADDING = 4 * sizeof(void*) + MSPACE_ALIGNMENT - 1;
+// Requests of this many bytes or more fail.
+constexpr TUINT32 MSPACE_MAX_REQUEST = 4294967232u;
+
+// The classic ten statistics values followed by two more: largest free block, chunks in use.
 struct TMallInfo
 {
-	TUINT32 arena;    // bytes obtained from the system, block included
+	TUINT32 arena;    // bytes of the walked segments (footprint less hblkhd)
 	TUINT32 ordblks;  // free chunks, the top chunk counted
 	TUINT32 smblks;
 	TUINT32 hblks;
-	TUINT32 hblkhd;   // bytes in chunks mapped on their own
+	TUINT32 hblkhd;   // footprint not walked: chunks mapped on their own, segment fenceposts
 	TUINT32 usmblks;  // maximum footprint
 	TUINT32 fsmblks;
 	TUINT32 uordblks; // bytes in use

@@ -23,7 +23,7 @@ int main(int argc, char** argv)
 		fprintf(stderr, "memory manager failed to start\n");
 		return 1;
 	}
-	int iResult = RUN_ALL_TESTS();
-	Varen::TMemory::Deinitialise();
-	return iResult;
+	// The manager stays up to the end, as in the program: the test framework's static objects
+	// still hold blocks of the global heap when they are destroyed after main.
+	return RUN_ALL_TESTS();
 }
