@@ -39,9 +39,14 @@ TAssertHook TDebug_SetAssertHook(TAssertHook a_fnHook);
 // Makes every site that has reported report again.
 void TDebug_ResetAssertSites();
 
+// Formatted prints share one buffer of this many characters; longer texts are cut.
+constexpr TINT TDEBUG_PRINTBUFFER_SIZE = 4096;
+constexpr TINT TDEBUG_MAX_OUTPUT_CALLBACKS = 8;
+
 void TDebug_Printf(const TCHAR* a_szFormat, ...) TFORMAT(1, 2);
 void TDebug_VPrintf(const TCHAR* a_szFormat, va_list a_vargs);
 void TDebug_PrintfIf(TBOOL a_bFlag, const TCHAR* a_szFormat, ...) TFORMAT(2, 3);
+// Format into the shared print buffer and return it; the text holds until the next print.
 const TCHAR* TDebug_Format(const TCHAR* a_szFormat, ...) TFORMAT(1, 2);
 const TCHAR* TDebug_VFormat(const TCHAR* a_szFormat, va_list a_vargs);
 void TDebug_Print(const TCHAR* a_szText);
@@ -50,26 +55,33 @@ typedef void (*TDebugOutputFunc)(const TCHAR* a_szText);
 TBOOL TDebug_AddOutputCallback(TDebugOutputFunc a_fnOutput);
 TBOOL TDebug_RemoveOutputCallback(TDebugOutputFunc a_fnOutput);
 
+// False for values 0..79 and the fill patterns 0xBEEFBEEF, 0xCDCDCDCD, 0xDEADDEAD.
 TBOOL TDebug_IsValidAddress(const void* a_pAddress);
 
 // A breakpoint: an attached debugger halts here and execution goes on; without one the
-// process's unhandled-exception filter runs and the process ends.
+// process's unhandled-exception filter runs and the process ends with TDEBUG_BREAK_EXITCODE.
 void TDebug_Break();
+constexpr TINT TDEBUG_BREAK_EXITCODE = 3;
 
 // The process's unhandled-exception filter (installed by the program's main).
 typedef TINT (*TUnhandledExceptionFilter)(const TCHAR* a_szReason);
 TUnhandledExceptionFilter TDebug_SetUnhandledExceptionFilter(TUnhandledExceptionFilter a_fnFilter);
 
+// Fills a_ppAddresses with up to a_iCount return addresses, the caller's frame first; unused
+// entries are null.
 void TDebug_CaptureStackTrace(TINT a_iCount, void** a_ppAddresses);
+// Prints each frame from a_iFirst up to the first null entry through the debug print.
 void TDebug_ResolveStackTrace(TINT a_iCount, void** a_ppAddresses, TINT a_iFirst);
 
 } // namespace Varen
 
-#define TASSERT_MSG(EXPR, MSG)                                                                \
+// The expression text is taken here, before its macros (TNULL, TTRUE ...) are expanded.
+#define TASSERT_SITE(EXPR, TEXT, MSG)                                                         \
 	do {                                                                                      \
 		static ::Varen::TAssertSite s_oTAssertSite;                                           \
 		if (!::Varen::TDebug_SiteReported(&s_oTAssertSite) && !(EXPR))                        \
-			::Varen::TDebug_ReportAssert(&s_oTAssertSite, #EXPR, __FILE__, __LINE__, (MSG)); \
+			::Varen::TDebug_ReportAssert(&s_oTAssertSite, (TEXT), __FILE__, __LINE__, (MSG)); \
 	} while (0)
 
-#define TASSERT(EXPR) TASSERT_MSG(EXPR, "TASSERT")
+#define TASSERT_MSG(EXPR, MSG) TASSERT_SITE(EXPR, #EXPR, MSG)
+#define TASSERT(EXPR) TASSERT_SITE(EXPR, #EXPR, "TASSERT")

@@ -36,13 +36,12 @@ protected:
 	TSingleton()
 	{
 		TASSERT(ms_pSingleton == TNULL);
-		// The cast adjusts to the whole object when this base is not T's first.
-		ms_pSingleton = static_cast<T*>(this);
+		ms_pSingleton = WholeObject(this);
 	}
 
 	~TSingleton()
 	{
-		TASSERT(ms_pSingleton == static_cast<T*>(this));
+		TASSERT(ms_pSingleton == this);
 		ms_pSingleton = TNULL;
 	}
 
@@ -50,6 +49,13 @@ protected:
 	TSingleton& operator=(const TSingleton&) = delete;
 
 private:
+	// Adjusts to the whole object when this base is not T's first. It runs before T's own
+	// constructors have set its dynamic type, which the vptr sanitizer takes for a bad cast.
+	__attribute__((no_sanitize("vptr"))) static T* WholeObject(TSingleton* a_pBase)
+	{
+		return static_cast<T*>(a_pBase);
+	}
+
 	static inline T* ms_pSingleton = TNULL;
 };
 

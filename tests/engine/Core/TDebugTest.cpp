@@ -1,9 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
 #include "engine/Core/TDebug.h"
+#include "engine/Varen/TUtil.h"
+#include "platform/win32/Win32Debug.h"
 #include "tests/support/AssertCapture.h"
 
 namespace {
+
+using namespace Varen;
+
+// Assertion sites --------------------------------------------------------------------------
 
 int FailEvery(int a_iTimes)
 {
@@ -18,6 +33,423 @@ TEST(TAssert, SiteReportsOnceAndStopsEvaluating)
 	EXPECT_EQ(FailEvery(5), 1);
 	ASSERT_EQ(oCapture.Count(), 1u);
 	EXPECT_EQ(oCapture.Reports()[0].m_strMessage, "TASSERT");
+}
+
+TEST(TAssert, EachSiteReportsOnItsOwnAndPassesItsMessage)
+{
+	VarenTest::AssertCapture oCapture;
+	for (int i = 0; i < 3; ++i) {
+		TASSERT(i < 0);
+		TASSERT_MSG(i > 5, "custom text");
+		TASSERT(i >= 0);
+	}
+	ASSERT_EQ(oCapture.Count(), 2u);
+	EXPECT_EQ(oCapture.Reports()[0].m_strExpression, "i < 0");
+	EXPECT_EQ(oCapture.Reports()[1].m_strMessage, "custom text");
+	EXPECT_EQ(oCapture.Reports()[1].m_uiLine, oCapture.Reports()[0].m_uiLine + 1);
+}
+
+std::vector<std::pair<TINT, std::string>> s_vecLogLines;
+
+void RecordLog(TINT a_iLevel, const TCHAR* a_szMessage)
+{
+	s_vecLogLines.emplace_back(a_iLevel, a_szMessage);
+}
+
+TEST(TAssert, HandlerLogsTheFailureAtErrorLevel)
+{
+	VarenTest::AssertCapture oCapture;
+	s_vecLogLines.clear();
+	TUtil::LogSink fnPrevious = TUtil::SetLogSink(&RecordLog);
+	TDebug_AssertHandler("a == b", "some/file.cpp", 42, "TASSERT");
+	TUtil::SetLogSink(fnPrevious);
+
+	ASSERT_EQ(s_vecLogLines.size(), 1u);
+	EXPECT_EQ(s_vecLogLines[0].first, TUtil::LOGLEVEL_ERROR);
+	EXPECT_EQ(s_vecLogLines[0].second, "Assertion (a == b) failed ('some/file.cpp', at line 42)\n");
+	EXPECT_EQ(oCapture.Count(), 1u);
+}
+
+// The dialog --------------------------------------------------------------------------------
+
+struct DialogCall
+{
+	std::string m_strFile;
+	TINT m_iLine;
+	std::string m_strExpression;
+	TINT m_iCursorCount;
+};
+
+std::vector<DialogCall> s_vecDialogCalls;
+TINT s_iDialogResult = Win32::ASSERTDIALOG_IGNORE;
+
+TINT CursorCount()
+{
+	TINT iCount = Win32::ShowCursor(TTRUE) - 1;
+	Win32::ShowCursor(TFALSE);
+	return iCount;
+}
+
+TINT FakeDialog(const TCHAR* a_szFile, TINT a_iLine, const TCHAR* a_szExpression)
+{
+	s_vecDialogCalls.push_back({a_szFile, a_iLine, a_szExpression, CursorCount()});
+	return s_iDialogResult;
+}
+
+TINT FilterForTest(const TCHAR* a_szReason)
+{
+	fprintf(stderr, "test filter ran: %s\n", a_szReason);
+	return 1;
+}
+
+// Runs the handler as the program does: no capture hook, the command line given, and the
+// dialog replaced by a fake that answers s_iDialogResult.
+class AssertDialog : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		m_strCommandLine = Win32::GetCommandLineA();
+		SetCommandLine("gobbix");
+		m_fnHook = TDebug_SetAssertHook(TNULL);
+		m_fnDialog = Win32::SetAssertionDialogOverride(&FakeDialog);
+		s_vecDialogCalls.clear();
+		s_iDialogResult = Win32::ASSERTDIALOG_IGNORE;
+	}
+
+	void TearDown() override
+	{
+		Win32::SetAssertionDialogOverride(m_fnDialog);
+		TDebug_SetAssertHook(m_fnHook);
+		SetCommandLine(m_strCommandLine.c_str());
+	}
+
+	static void SetCommandLine(const TCHAR* a_szLine) { Win32::SetCommandLine(1, &a_szLine); }
+
+	static void Fail() { TDebug_AssertHandler("x != 0", "dir/file.cpp", 17, "TASSERT"); }
+
+private:
+	std::string m_strCommandLine;
+	TAssertHook m_fnHook;
+	Win32::AssertionDialogFunc m_fnDialog;
+};
+
+TEST_F(AssertDialog, NoAssertDialogAnywhereInTheCommandLineShowsNone)
+{
+	struct Case
+	{
+		const TCHAR* m_szCommandLine;
+		size_t m_uiDialogs;
+	};
+	const Case aCases[] = {
+		{"gobbix", 1},
+		{"gobbix -noassertdialog", 0},
+		{"gobbix -gamedir Data--noassertdialog-x", 0},
+		{"gobbix -noassert dialog", 1},
+	};
+	for (const Case& rCase : aCases) {
+		SetCommandLine(rCase.m_szCommandLine);
+		s_vecDialogCalls.clear();
+		Fail();
+		EXPECT_EQ(s_vecDialogCalls.size(), rCase.m_uiDialogs) << rCase.m_szCommandLine;
+	}
+}
+
+TEST_F(AssertDialog, ShowsTheReportAndIgnoreHidesTheCursorAgain)
+{
+	TINT iCursorBefore = CursorCount();
+	Fail();
+	ASSERT_EQ(s_vecDialogCalls.size(), 1u);
+	EXPECT_EQ(s_vecDialogCalls[0].m_strFile, "dir/file.cpp");
+	EXPECT_EQ(s_vecDialogCalls[0].m_iLine, 17);
+	EXPECT_EQ(s_vecDialogCalls[0].m_strExpression, "x != 0");
+	EXPECT_EQ(s_vecDialogCalls[0].m_iCursorCount, iCursorBefore + 1);
+	EXPECT_EQ(CursorCount(), iCursorBefore);
+}
+
+TEST_F(AssertDialog, MissingTextsShowAsInvalid)
+{
+	TDebug_AssertHandler(TNULL, TNULL, 3, "TASSERT");
+	ASSERT_EQ(s_vecDialogCalls.size(), 1u);
+	EXPECT_EQ(s_vecDialogCalls[0].m_strFile, "***INVALID***");
+	EXPECT_EQ(s_vecDialogCalls[0].m_strExpression, "***INVALID***");
+}
+
+TEST_F(AssertDialog, DialogThatCannotShowLetsExecutionGoOn)
+{
+	s_iDialogResult = Win32::ASSERTDIALOG_CANNOTSHOW;
+	TINT iCursorBefore = CursorCount();
+	Fail();
+	EXPECT_EQ(s_vecDialogCalls.size(), 1u);
+	EXPECT_EQ(CursorCount(), iCursorBefore);
+}
+
+TEST_F(AssertDialog, WithoutDisplayTheRealDialogDoesNotBlock)
+{
+	Win32::SetAssertionDialogOverride(TNULL);
+	std::string strDisplay = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+	std::string strWayland = getenv("WAYLAND_DISPLAY") ? getenv("WAYLAND_DISPLAY") : "";
+	unsetenv("DISPLAY");
+	unsetenv("WAYLAND_DISPLAY");
+	Fail();
+	if (!strDisplay.empty()) setenv("DISPLAY", strDisplay.c_str(), 1);
+	if (!strWayland.empty()) setenv("WAYLAND_DISPLAY", strWayland.c_str(), 1);
+	SUCCEED();
+}
+
+using AssertDialogDeathTest = AssertDialog;
+
+TEST_F(AssertDialogDeathTest, QuitEndsTheProcessWithCodeOne)
+{
+	s_iDialogResult = Win32::ASSERTDIALOG_QUIT;
+	EXPECT_EXIT(Fail(), testing::ExitedWithCode(1), "");
+}
+
+TEST_F(AssertDialogDeathTest, DebugWithoutDebuggerRunsTheFilterAndEnds)
+{
+	s_iDialogResult = Win32::ASSERTDIALOG_DEBUG;
+	TUnhandledExceptionFilter fnPrevious = TDebug_SetUnhandledExceptionFilter(&FilterForTest);
+	EXPECT_EXIT(Fail(), testing::ExitedWithCode(TDEBUG_BREAK_EXITCODE), "test filter ran");
+	TDebug_SetUnhandledExceptionFilter(fnPrevious);
+}
+
+// Under a debugger ------------------------------------------------------------------------
+
+void IgnoreReport(const TCHAR*, const TCHAR*, TUINT, const TCHAR*) {}
+
+enum : int
+{
+	TRACED_OK = 0,
+	TRACED_CANNOT = 77,
+};
+
+// In a child traced by this process: reports a long assertion with standard error going to
+// a pipe, then breaks. The break must stop the child with SIGTRAP and let it go on.
+TEST(TDebugTraced, BreakStopsAndContinuesAndTheDebuggerGetsTheReport)
+{
+	int aPipe[2];
+	ASSERT_EQ(pipe(aPipe), 0);
+	pid_t iChild = fork();
+	ASSERT_GE(iChild, 0);
+	if (iChild == 0) {
+		if (ptrace(PTRACE_TRACEME, 0, TNULL, TNULL) != 0) _exit(TRACED_CANNOT);
+		dup2(aPipe[1], 2);
+		TDebug_SetAssertHook(&IgnoreReport);
+		std::string strExpression(2000, 'x');
+		TDebug_AssertHandler(strExpression.c_str(), "f.cpp", 1, "TASSERT");
+		fflush(stderr);
+		TDebug_Break();
+		_exit(TRACED_OK);
+	}
+	close(aPipe[1]);
+
+	bool bSawTrap = false;
+	int iStatus = 0;
+	while (waitpid(iChild, &iStatus, 0) == iChild && WIFSTOPPED(iStatus)) {
+		int iSignal = WSTOPSIG(iStatus);
+		if (iSignal == SIGTRAP) bSawTrap = true;
+		ptrace(PTRACE_CONT, iChild, TNULL, reinterpret_cast<void*>(iSignal == SIGTRAP ? 0 : long(iSignal)));
+	}
+	std::string strErr;
+	char aChunk[512];
+	for (ssize_t iRead; (iRead = read(aPipe[0], aChunk, sizeof(aChunk))) > 0;) strErr.append(aChunk, size_t(iRead));
+	close(aPipe[0]);
+
+	ASSERT_TRUE(WIFEXITED(iStatus));
+	if (WEXITSTATUS(iStatus) == TRACED_CANNOT) GTEST_SKIP() << "tracing is not permitted here";
+	EXPECT_EQ(WEXITSTATUS(iStatus), TRACED_OK);
+	EXPECT_TRUE(bSawTrap);
+	EXPECT_EQ(strErr.size(), 1023u);
+	EXPECT_EQ(strErr.rfind("Assertion (xxx", 0), 0u);
+}
+
+// Debug print -----------------------------------------------------------------------------
+
+std::vector<std::string> s_vecOutput;
+
+template <int N>
+void Output(const TCHAR* a_szText)
+{
+	s_vecOutput.push_back(std::to_string(N) + ":" + a_szText);
+}
+
+void OutputLength(const TCHAR* a_szText)
+{
+	s_vecOutput.push_back(std::to_string(strlen(a_szText)));
+}
+
+const TDebugOutputFunc s_aOutputs[] = {&Output<0>, &Output<1>, &Output<2>, &Output<3>, &Output<4>,
+                                       &Output<5>, &Output<6>, &Output<7>, &Output<8>};
+
+// Removes whatever a test registered, so each starts with no callbacks.
+class DebugPrint : public testing::Test
+{
+protected:
+	void SetUp() override { s_vecOutput.clear(); }
+	void TearDown() override
+	{
+		for (TDebugOutputFunc fnOutput : s_aOutputs)
+			while (TDebug_RemoveOutputCallback(fnOutput)) {
+			}
+		while (TDebug_RemoveOutputCallback(&OutputLength)) {
+		}
+	}
+};
+
+TEST_F(DebugPrint, EightCallbacksRunInRegistrationOrderAndANinthIsRefused)
+{
+	for (int i = 0; i < TDEBUG_MAX_OUTPUT_CALLBACKS; ++i) EXPECT_TRUE(TDebug_AddOutputCallback(s_aOutputs[i]));
+	EXPECT_FALSE(TDebug_AddOutputCallback(s_aOutputs[8]));
+
+	TDebug_Print("a");
+	std::vector<std::string> vecExpected;
+	for (int i = 0; i < TDEBUG_MAX_OUTPUT_CALLBACKS; ++i) vecExpected.push_back(std::to_string(i) + ":a");
+	EXPECT_EQ(s_vecOutput, vecExpected);
+}
+
+TEST_F(DebugPrint, RemoveThenAddAppendsAtTheEnd)
+{
+	for (int i = 0; i < TDEBUG_MAX_OUTPUT_CALLBACKS; ++i) TDebug_AddOutputCallback(s_aOutputs[i]);
+	EXPECT_TRUE(TDebug_RemoveOutputCallback(s_aOutputs[2]));
+	EXPECT_FALSE(TDebug_RemoveOutputCallback(s_aOutputs[2]));
+	EXPECT_FALSE(TDebug_RemoveOutputCallback(s_aOutputs[8]));
+	EXPECT_TRUE(TDebug_AddOutputCallback(s_aOutputs[8]));
+
+	TDebug_Print("b");
+	EXPECT_EQ(s_vecOutput, (std::vector<std::string>{"0:b", "1:b", "3:b", "4:b", "5:b", "6:b", "7:b", "8:b"}));
+}
+
+TEST_F(DebugPrint, FunctionRegisteredTwiceRunsTwiceAndIsRemovedOnceAtATime)
+{
+	TDebug_AddOutputCallback(s_aOutputs[0]);
+	TDebug_AddOutputCallback(s_aOutputs[1]);
+	TDebug_AddOutputCallback(s_aOutputs[0]);
+	EXPECT_TRUE(TDebug_RemoveOutputCallback(s_aOutputs[0]));
+	TDebug_Printf("%d", 5);
+	EXPECT_EQ(s_vecOutput, (std::vector<std::string>{"1:5", "0:5"}));
+}
+
+TEST_F(DebugPrint, LongTextIsCutToTheBuffer)
+{
+	TDebug_AddOutputCallback(&OutputLength);
+	std::string strLong(10000, 'y');
+	testing::internal::CaptureStdout();
+	TDebug_Printf("%s", strLong.c_str());
+	testing::internal::GetCapturedStdout();
+	EXPECT_STREQ(TDebug_Format("%s!", strLong.c_str()) + TDEBUG_PRINTBUFFER_SIZE - 2, "y");
+	ASSERT_EQ(s_vecOutput.size(), 1u);
+	EXPECT_EQ(s_vecOutput[0], std::to_string(TDEBUG_PRINTBUFFER_SIZE - 1));
+}
+
+TEST_F(DebugPrint, TextIsWrittenAsGivenNeverAsAFormat)
+{
+	TDebug_AddOutputCallback(s_aOutputs[0]);
+	testing::internal::CaptureStdout();
+	TDebug_Print("100% %s %n done\n");
+	std::string strStdout = testing::internal::GetCapturedStdout();
+	EXPECT_EQ(strStdout, "100% %s %n done\n");
+	EXPECT_EQ(s_vecOutput, (std::vector<std::string>{"0:100% %s %n done\n"}));
+}
+
+TEST_F(DebugPrint, PrintfIfPrintsOnlyWhenTheFlagIsSet)
+{
+	TDebug_AddOutputCallback(s_aOutputs[0]);
+	TDebug_PrintfIf(TFALSE, "no %d", 1);
+	TDebug_PrintfIf(TTRUE, "yes %d", 2);
+	EXPECT_EQ(s_vecOutput, (std::vector<std::string>{"0:yes 2"}));
+}
+
+void PrintsAgain(const TCHAR* a_szText)
+{
+	static bool s_bInside = false;
+	if (s_bInside) return;
+	s_bInside = true;
+	TDebug_Printf("echo of %s", a_szText);
+	s_bInside = false;
+}
+
+TEST_F(DebugPrint, CallbackThatPrintsDoesNotDeadlockOrChangeTheOuterText)
+{
+	TDebug_AddOutputCallback(s_aOutputs[0]);
+	TDebug_AddOutputCallback(&PrintsAgain);
+	TDebug_AddOutputCallback(s_aOutputs[1]);
+	TDebug_Printf("%s", "first");
+	EXPECT_EQ(s_vecOutput, (std::vector<std::string>{"0:first", "0:echo of first", "1:echo of first", "1:first"}));
+	TDebug_RemoveOutputCallback(&PrintsAgain);
+}
+
+std::atomic<int> s_iInsideOutput{0};
+std::atomic<int> s_iOverlaps{0};
+
+void CountOverlaps(const TCHAR*)
+{
+	if (s_iInsideOutput.fetch_add(1) != 0) ++s_iOverlaps;
+	std::this_thread::yield();
+	s_iInsideOutput.fetch_sub(1);
+}
+
+TEST_F(DebugPrint, PrintsFromSeveralThreadsDoNotOverlap)
+{
+	TDebug_AddOutputCallback(&CountOverlaps);
+	testing::internal::CaptureStdout();
+	std::vector<std::thread> vecThreads;
+	for (int t = 0; t < 4; ++t)
+		vecThreads.emplace_back([t] {
+			for (int i = 0; i < 200; ++i) TDebug_Printf("thread %d line %d\n", t, i);
+		});
+	for (std::thread& rThread : vecThreads) rThread.join();
+	testing::internal::GetCapturedStdout();
+	TDebug_RemoveOutputCallback(&CountOverlaps);
+	EXPECT_EQ(s_iOverlaps.load(), 0);
+}
+
+// Addresses and stack traces -----------------------------------------------------------------
+
+TEST(TDebugAddress, InvalidValuesAreTheLowRangeAndTheFillPatterns)
+{
+	struct Case
+	{
+		TUINTPTR m_uiValue;
+		bool m_bValid;
+	};
+	const Case aCases[] = {
+		{0, false},           {79, false},          {80, true},           {0xBEEFBEEF, false},
+		{0xCDCDCDCD, false},  {0xDEADDEAD, false},  {0xBEEFBEEE, true},   {0x1BEEFBEEFull, true},
+		{0xFFFFFFFFCDCDCDCDull, true},
+	};
+	for (const Case& rCase : aCases)
+		EXPECT_EQ(TDebug_IsValidAddress(reinterpret_cast<const void*>(rCase.m_uiValue)), rCase.m_bValid)
+		    << std::hex << rCase.m_uiValue;
+}
+
+__attribute__((noinline)) int CaptureHere(void** a_ppFrames, int a_iCount)
+{
+	TDebug_CaptureStackTrace(a_iCount, a_ppFrames);
+	int iFrames = 0;
+	while (iFrames < a_iCount && a_ppFrames[iFrames] != TNULL) ++iFrames;
+	return iFrames;
+}
+
+TEST_F(DebugPrint, StackTraceIsCapturedAndEachFramePrintedFromTheFirstIndex)
+{
+	constexpr int FRAMES = 200;
+	void* aFrames[FRAMES];
+	memset(aFrames, 0xAB, sizeof(aFrames));
+	int iFrames = CaptureHere(aFrames, FRAMES);
+	ASSERT_GT(iFrames, 2);
+	ASSERT_LT(iFrames, FRAMES);
+	for (int i = iFrames; i < FRAMES; ++i) EXPECT_EQ(aFrames[i], nullptr);
+
+	TDebug_AddOutputCallback(s_aOutputs[0]);
+	TDebug_ResolveStackTrace(FRAMES, aFrames, 1);
+	ASSERT_EQ(s_vecOutput.size(), size_t(iFrames - 1));
+	EXPECT_NE(s_vecOutput[0].find("[1]"), std::string::npos);
+	EXPECT_NE(s_vecOutput[0].find("unknown(0)"), std::string::npos);
+
+	// A short count stops the walk before the first null entry.
+	s_vecOutput.clear();
+	TDebug_ResolveStackTrace(2, aFrames, 0);
+	EXPECT_EQ(s_vecOutput.size(), 2u);
 }
 
 } // namespace
