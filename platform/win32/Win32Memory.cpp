@@ -13,20 +13,16 @@ constexpr uintptr_t LOW_LIMIT = 0x100000000ull;
 // AddressSanitizer's shadow starts at 0x7fff8000 on x86-64; nothing of ours may reach it.
 constexpr uintptr_t ASAN_SHADOW_START = 0x7fff8000ull;
 
-struct Candidate
-{
-	uintptr_t m_uiBase;
-	size_t m_uiSize;
-};
-
-// Above the program's image and its brk heap; largest first.
-constexpr Candidate s_aCandidates[] = {
-	{0x10000000ull, 0xC0000000ull},
-	{0x10000000ull, 0x6FFF0000ull},
-	{0x10000000ull, 0x40000000ull},
-	{0x20000000ull, 0x20000000ull},
-	{0x10000000ull, 0x10000000ull},
-};
+// The kernel puts the brk heap of a non-PIE program anywhere up to 1 GiB above its image, so
+// the reservation starts above the heap as found, leaving it room to grow.
+constexpr uintptr_t MIN_BASE = 0x10000000ull;
+constexpr uintptr_t BRK_HEADROOM = 0x10000000ull;
+constexpr size_t MIN_RESERVATION = 0x10000000ull;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr uintptr_t RESERVATION_TOP = ASAN_SHADOW_START & ~uintptr_t(GRANULARITY - 1);
+#else
+constexpr uintptr_t RESERVATION_TOP = LOW_LIMIT - GRANULARITY;
+#endif
 
 constexpr size_t MAX_UNITS = 0xC0000000ull / GRANULARITY;
 constexpr TUINT32 REGION_HEAP = 0x80000000u;
@@ -41,32 +37,41 @@ TUINT64 s_auiUsed[MAX_UNITS / 64];
 TUINT32 s_auiRegion[MAX_UNITS];
 const TUINT32 s_uiProcessHeap = 0x48454150u;
 
-TBOOL IsAllowed(const Candidate& a_rCandidate)
+uintptr_t AlignUp(uintptr_t a_uiValue)
 {
-	uintptr_t uiEnd = a_rCandidate.m_uiBase + a_rCandidate.m_uiSize;
-#if defined(__SANITIZE_ADDRESS__)
-	if (uiEnd > ASAN_SHADOW_START) return TFALSE;
-#endif
-	return uiEnd <= LOW_LIMIT;
+	return (a_uiValue + GRANULARITY - 1) & ~uintptr_t(GRANULARITY - 1);
 }
 
+TBOOL TryReserve(uintptr_t a_uiBase, size_t a_uiSize)
+{
+	void* pWanted = reinterpret_cast<void*>(a_uiBase);
+	void* pGot = mmap(pWanted, a_uiSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED_NOREPLACE,
+	                  -1, 0);
+	if (pGot == MAP_FAILED) return TFALSE;
+	// Kernels without MAP_FIXED_NOREPLACE take the address as a hint only.
+	if (pGot != pWanted) {
+		munmap(pGot, a_uiSize);
+		return TFALSE;
+	}
+	return TTRUE;
+}
+
+// Largest first, halving down to the minimum, from just above the brk heap.
 void Reserve()
 {
 	s_bTried = TTRUE;
-	for (const Candidate& rCandidate : s_aCandidates) {
-		if (!IsAllowed(rCandidate)) continue;
-		void* pWanted = reinterpret_cast<void*>(rCandidate.m_uiBase);
-		void* pGot = mmap(pWanted, rCandidate.m_uiSize, PROT_NONE,
-		                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED_NOREPLACE, -1, 0);
-		if (pGot == MAP_FAILED) continue;
-		// Kernels without MAP_FIXED_NOREPLACE take the address as a hint only.
-		if (pGot != pWanted) {
-			munmap(pGot, rCandidate.m_uiSize);
-			continue;
-		}
-		s_uiUnits = rCandidate.m_uiSize / GRANULARITY;
-		__atomic_store_n(&s_uiEnd, rCandidate.m_uiBase + rCandidate.m_uiSize, __ATOMIC_RELAXED);
-		__atomic_store_n(&s_uiBase, rCandidate.m_uiBase, __ATOMIC_RELEASE);
+	uintptr_t uiBrk = reinterpret_cast<uintptr_t>(sbrk(0));
+	uintptr_t uiBase = AlignUp(uiBrk + BRK_HEADROOM);
+	if (uiBase < MIN_BASE) uiBase = MIN_BASE;
+	if (uiBase >= RESERVATION_TOP) return;
+
+	size_t uiSize = RESERVATION_TOP - uiBase;
+	if (uiSize > MAX_UNITS * GRANULARITY) uiSize = MAX_UNITS * GRANULARITY;
+	for (; uiSize >= MIN_RESERVATION; uiSize = (uiSize / 2) & ~size_t(GRANULARITY - 1)) {
+		if (!TryReserve(uiBase, uiSize)) continue;
+		s_uiUnits = uiSize / GRANULARITY;
+		__atomic_store_n(&s_uiEnd, uiBase + uiSize, __ATOMIC_RELAXED);
+		__atomic_store_n(&s_uiBase, uiBase, __ATOMIC_RELEASE);
 		return;
 	}
 }
