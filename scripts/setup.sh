@@ -6,6 +6,9 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   libsdl2-dev
+  libgl-dev libegl-dev libgl1-mesa-dri glslang-dev libspirv-cross-c-shared-dev
+  libbullet-dev libstb-dev
+  clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 
