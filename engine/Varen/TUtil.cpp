@@ -1,22 +1,180 @@
 #include "engine/Varen/TUtil.h"
 
-#include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+
+#include "engine/Core/T2Mutex.h"
+#include "engine/File/TFileManager.h"
+#include "engine/File/TLogFile.h"
+#include "engine/Varen/T2String8.h"
+#include "engine/Varen/TErrorTable.h"
+#include "engine/Varen/TFreeList.h"
+#include "engine/Varen/TRegion.h"
+#include "engine/Varen/TSystemManager.h"
+#include "platform/win32/Win32Debug.h"
 
 namespace Varen {
 
-static TUtil::LogSink s_fnLogSink = TNULL;
+TUINT32* TUtil::ms_poStringPool = TNULL;
 
-static void LogV(TINT a_iLevel, const TCHAR* a_szFormat, va_list a_vargs)
+namespace {
+
+// Made on first use, before anything else exists; recursive, so that a log listener or an
+// assertion raised while an entry is written may log again on the same thread.
+T2Mutex* LogMutex()
 {
-	TUtil::LogSink fnSink = __atomic_load_n(&s_fnLogSink, __ATOMIC_ACQUIRE);
-	if (fnSink == TNULL) return;
+	static T2Mutex s_oMutex = [] {
+		T2Mutex oMutex{TNULL};
+		T2Mutex::Create(&oMutex);
+		return oMutex;
+	}();
+	return &s_oMutex;
+}
 
-	// Longer messages are logged cut to their first 2047 characters.
-	TCHAR szMessage[2048];
-	vsnprintf(szMessage, sizeof(szMessage), a_szFormat, a_vargs);
-	fnSink(a_iLevel, szMessage);
+class TLogLock
+{
+public:
+	TLogLock() { T2Mutex::Lock(LogMutex()); }
+	~TLogLock() { T2Mutex::Unlock(LogMutex()); }
+	TLogLock(const TLogLock&) = delete;
+	TLogLock& operator=(const TLogLock&) = delete;
+};
+
+TUtil::LogSink s_fnLogSink = TNULL;
+
+} // namespace
+
+TUtil::TUtil() : m_pDefaultLog(TNULL), m_pCurrentLog(TNULL), m_oLogEmitter(this)
+{
+}
+
+TBOOL TUtil::CreateEngine(TINT, TCHAR**, const TMemory::InitParams* a_pParams)
+{
+	TRegion::LockRegion();
+	TASSERT(a_pParams != TNULL);
+	if (a_pParams == TNULL || TMemory::Initialise(*a_pParams) != 0) {
+		fputs("Varen: the memory manager could not start; the engine cannot run.\n", stderr);
+		_Exit(FATAL_EXITCODE);
+	}
+	TSystemManager::Create();
+	TFileManager::Create();
+	LogInitialise();
+	TErrorTable::CreateSingleton(ERRORTABLE_BUFFER_SIZE, ERRORTABLE_MAX_ENTRIES);
+
+	TASSERT(ms_poStringPool == TNULL);
+	if (ms_poStringPool == TNULL) ms_poStringPool = new TUINT32(0);
+	return TTRUE;
+}
+
+void TUtil::DestroyEngine()
+{
+	DestroyEngineSystems();
+	DestroyEngineMemory();
+}
+
+void TUtil::DestroyEngineSystems()
+{
+	if (TErrorTable::IsSingletonCreated()) TErrorTable::DestroySingleton();
+	TFreeList::ReleaseAll();
+	LogDeinitialise();
+	TFileManager::Destroy();
+	TSystemManager::Destroy();
+	delete ms_poStringPool;
+	ms_poStringPool = TNULL;
+}
+
+void TUtil::DestroyEngineMemory()
+{
+	TMemory::Deinitialise();
+}
+
+void TUtil::LogInitialise()
+{
+	{
+		TLogLock oLock;
+		CreateSingleton();
+	}
+	CreateLog();
+	CRCInitialise();
+}
+
+void TUtil::LogDeinitialise()
+{
+	TLogLock oLock;
+	TUtil* pUtil = GetSingleton();
+	if (pUtil == TNULL) return;
+	if (pUtil->m_pCurrentLog != TNULL) pUtil->m_pCurrentLog->Close();
+	delete pUtil->m_pDefaultLog;
+	pUtil->m_pDefaultLog = TNULL;
+	pUtil->m_pCurrentLog = TNULL;
+	DestroySingleton();
+}
+
+TBOOL TUtil::CreateLog()
+{
+	TUtil* pUtil = GetSingletonSafe();
+	if (pUtil == TNULL) return TFALSE;
+
+	TLogLock oLock;
+	TLogFile* pLog = new TLogFile;
+	pUtil->m_pDefaultLog = pLog;
+	pUtil->m_pCurrentLog = pLog;
+
+	// Before the new log exists, so that it is never among those deleted.
+	TLog_DeleteOldFiles(LOG_FILENAME_PATTERN, LOG_KEEP_COUNT);
+
+	time_t iNow = time(TNULL);
+	tm oLocal;
+	localtime_r(&iNow, &oLocal);
+	TCHAR szFileName[256];
+	T2String8::Format(szFileName, sizeof(szFileName), LOG_FILENAME_FORMAT, oLocal.tm_year + 1900, oLocal.tm_mon + 1,
+	                  oLocal.tm_mday, oLocal.tm_hour, oLocal.tm_min, oLocal.tm_sec);
+	if (pLog->Open(szFileName, LOG_TITLE, TFALSE) != TLogFile::OPEN_OK) return TFALSE;
+
+	pLog->SetIndentationEnabled(TTRUE);
+	pLog->SetShortFormat(TTRUE);
+	return TTRUE;
+}
+
+TLogFile* TUtil::GetLog()
+{
+	TUtil* pUtil = GetSingleton();
+	return pUtil != TNULL ? pUtil->m_pCurrentLog : TNULL;
+}
+
+void TUtil::SetLog(TLogFile* a_pLog)
+{
+	TLogLock oLock;
+	TUtil* pUtil = GetSingleton();
+	if (pUtil == TNULL) return;
+	Log(LOGLEVEL_INFO, "Changing log file.");
+	if (pUtil->m_pCurrentLog != TNULL) pUtil->m_pCurrentLog->Close();
+	pUtil->m_pCurrentLog = a_pLog != TNULL ? a_pLog : pUtil->m_pDefaultLog;
+}
+
+TEvent* TUtil::GetLogEmitter()
+{
+	TUtil* pUtil = GetSingleton();
+	return pUtil != TNULL ? &pUtil->m_oLogEmitter : TNULL;
+}
+
+void TUtil::LogV(TINT a_iLevel, const TCHAR* a_szFormat, va_list a_vargs)
+{
+	TLogLock oLock;
+	LogSink fnSink = __atomic_load_n(&s_fnLogSink, __ATOMIC_ACQUIRE);
+	TUtil* pUtil = GetSingleton();
+	if (fnSink == TNULL && (pUtil == TNULL || pUtil->m_pCurrentLog == TNULL)) return;
+
+	TCHAR szMessage[LOG_BUFFER_SIZE];
+	T2String8::FormatV(szMessage, LOG_BUFFER_SIZE, a_szFormat, a_vargs);
+	if (fnSink != TNULL) fnSink(a_iLevel, szMessage);
+
+	if (pUtil == TNULL || pUtil->m_pCurrentLog == TNULL) return;
+	pUtil->m_pCurrentLog->Log(a_iLevel, LOG_SOURCE, LOG_CATEGORY, "%s", szMessage);
+	LogEvent oEvent{pUtil->m_pCurrentLog, a_iLevel, szMessage};
+	pUtil->m_oLogEmitter.Throw(&oEvent);
 }
 
 void TUtil::Log(const TCHAR* a_szFormat, ...)
@@ -33,6 +191,38 @@ void TUtil::Log(TINT a_iLevel, const TCHAR* a_szFormat, ...)
 	va_start(vargs, a_szFormat);
 	LogV(a_iLevel, a_szFormat, vargs);
 	va_end(vargs);
+}
+
+void TUtil::LogIndent()
+{
+	TLogLock oLock;
+	TLogFile* pLog = GetLog();
+	if (pLog != TNULL) pLog->Indent();
+}
+
+void TUtil::LogUnindent()
+{
+	TLogLock oLock;
+	TLogFile* pLog = GetLog();
+	if (pLog != TNULL) pLog->Unindent();
+}
+
+void TUtil::DebugPrint(const TCHAR* a_szFormat, ...)
+{
+	if (GetLog() == TNULL) return;
+	TCHAR szText[DEBUGPRINT_BUFFER_SIZE];
+	va_list vargs;
+	va_start(vargs, a_szFormat);
+	T2String8::FormatV(szText, DEBUGPRINT_BUFFER_SIZE, a_szFormat, vargs);
+	va_end(vargs);
+	Win32::OutputDebugStringA(szText);
+	fputs(szText, stdout);
+}
+
+void TUtil::Update()
+{
+	TSystemManager* pManager = TSystemManager::GetSingleton();
+	if (pManager != TNULL) pManager->Update();
 }
 
 TUtil::LogSink TUtil::SetLogSink(LogSink a_fnSink)

@@ -1,8 +1,10 @@
 #include "engine/Platform/Windows/TPlatformHelpers.h"
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <sched.h>
+#include <sys/stat.h>
 
 #include "engine/Varen/T2String16.h"
 #include "engine/Varen/T2String8.h"
@@ -174,6 +176,127 @@ void TSleep(TINT a_iMilliseconds)
 	timespec oTime{a_iMilliseconds / 1000, (a_iMilliseconds % 1000) * 1000000L};
 	while (nanosleep(&oTime, &oTime) != 0 && errno == EINTR) {
 	}
+}
+
+static TCHAR s_szPathBuffer[TPATH_BUFFER_SIZE];
+
+static TBOOL IsSeparator(TCHAR a_cCharacter)
+{
+	return a_cCharacter == '/' || a_cCharacter == '\\';
+}
+
+// Copies a_szText to a_pOut with each '\' turned into '/', and with a trailing '/' when a_bFolder
+// and the text is not empty. False when that does not fit a_iSize characters.
+static TBOOL CopyNative(TCHAR* a_pOut, TINT a_iSize, const TCHAR* a_szText, TBOOL a_bFolder)
+{
+	TINT iLength = 0;
+	for (; a_szText[iLength] != '\0'; iLength++) {
+		if (iLength >= a_iSize - 1) return TFALSE;
+		a_pOut[iLength] = IsSeparator(a_szText[iLength]) ? '/' : a_szText[iLength];
+	}
+	if (a_bFolder && iLength > 0 && a_pOut[iLength - 1] != '/') {
+		if (iLength >= a_iSize - 1) return TFALSE;
+		a_pOut[iLength++] = '/';
+	}
+	a_pOut[iLength] = '\0';
+	return TTRUE;
+}
+
+// Whether the last component holds a '.'.
+static TBOOL HasExtension(const TCHAR* a_szPath)
+{
+	TBOOL bDot = TFALSE;
+	for (const TCHAR* p = a_szPath; *p != '\0'; p++) {
+		if (IsSeparator(*p)) bDot = TFALSE;
+		else if (*p == '.') bDot = TTRUE;
+	}
+	return bDot;
+}
+
+// Writes a_szPath to a_pOut with "." components dropped and each ".." taking away the
+// component before it; ".." at the root is dropped, leading ".." of a relative path kept.
+// The output is never longer than the input.
+static void ResolveDots(const TCHAR* a_szPath, TCHAR* a_pOut)
+{
+	TINT iOut = 0;
+	TBOOL bAbsolute = a_szPath[0] == '/';
+	if (bAbsolute) a_pOut[iOut++] = '/';
+	const TINT iRoot = iOut;
+
+	const TCHAR* p = a_szPath;
+	while (*p != '\0') {
+		while (*p == '/') p++;
+		const TCHAR* pStart = p;
+		while (*p != '\0' && *p != '/') p++;
+		TINT iLength = TINT(p - pStart);
+		if (iLength == 0) break;
+		if (iLength == 1 && pStart[0] == '.') continue;
+
+		if (iLength == 2 && pStart[0] == '.' && pStart[1] == '.') {
+			// Every component already written ends in '/', since more text followed it.
+			TINT iLast = iOut - 1;
+			while (iLast > iRoot && a_pOut[iLast - 1] != '/') iLast--;
+			TBOOL bLastIsParent = iOut - iLast == 3 && a_pOut[iLast] == '.' && a_pOut[iLast + 1] == '.';
+			if (iOut > iRoot && !bLastIsParent) {
+				iOut = iLast;
+				continue;
+			}
+			if (bAbsolute) continue;
+		}
+		memcpy(a_pOut + iOut, pStart, iLength);
+		iOut += iLength;
+		if (*p == '/') a_pOut[iOut++] = '/';
+	}
+	a_pOut[iOut] = '\0';
+}
+
+TCHAR* TPath_Canonicalise(const TCHAR* a_szPath, const TCHAR* a_szBase)
+{
+	if (a_szPath == TNULL) return TNULL;
+	if (!CopyNative(s_szPathBuffer, TPATH_BUFFER_SIZE, a_szPath, !HasExtension(a_szPath))) return TNULL;
+	if (s_szPathBuffer[0] == '/' || a_szBase == TNULL) return s_szPathBuffer;
+
+	TCHAR szJoined[TPATH_BUFFER_SIZE];
+	if (!CopyNative(szJoined, TPATH_BUFFER_SIZE, a_szBase, TTRUE)) return TNULL;
+	size_t uiBaseLength = strlen(szJoined);
+	size_t uiPathLength = strlen(s_szPathBuffer);
+	if (uiBaseLength + uiPathLength >= size_t(TPATH_BUFFER_SIZE)) return TNULL;
+	memcpy(szJoined + uiBaseLength, s_szPathBuffer, uiPathLength + 1);
+
+	ResolveDots(szJoined, s_szPathBuffer);
+	return s_szPathBuffer;
+}
+
+TCHAR* TPath_GetFolder(const TCHAR* a_szPath)
+{
+	if (a_szPath == TNULL) return TNULL;
+	TINT iLength = 0;
+	for (TINT i = 0; a_szPath[i] != '\0'; i++) {
+		if (IsSeparator(a_szPath[i])) iLength = i + 1;
+	}
+	if (iLength >= TPATH_BUFFER_SIZE) return TNULL;
+
+	TCHAR szFolder[TPATH_BUFFER_SIZE];
+	memcpy(szFolder, a_szPath, iLength);
+	szFolder[iLength] = '\0';
+	return TPath_Canonicalise(szFolder, TNULL);
+}
+
+TBOOL TPath_CreateFolders(const TCHAR* a_szFolder)
+{
+	if (a_szFolder == TNULL || a_szFolder[0] == '\0') return TFALSE;
+	TCHAR szPath[TPATH_BUFFER_SIZE];
+	if (!CopyNative(szPath, TPATH_BUFFER_SIZE, a_szFolder, TTRUE)) return TFALSE;
+
+	// Failures along the way show in the final check.
+	for (TCHAR* p = szPath + 1; *p != '\0'; p++) {
+		if (*p != '/') continue;
+		*p = '\0';
+		mkdir(szPath, 0777);
+		*p = '/';
+	}
+	struct stat oStat;
+	return stat(szPath, &oStat) == 0 && S_ISDIR(oStat.st_mode);
 }
 
 } // namespace Varen
