@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/Input/TInputDXDeviceKeyboard.h"
+#include "tests/engine/Input/InputTestSupport.h"
+
+using namespace Varen;
+using VarenTest::InputTest;
+
+namespace {
+
+constexpr TINT SCAN_1 = 0x02;
+constexpr TINT SCAN_2 = 0x03;
+constexpr TINT SCAN_TAB = 0x0F;
+constexpr TINT SCAN_RETURN = 0x1C;
+constexpr TINT SCAN_A = 0x1E;
+constexpr TINT SCAN_SEMICOLON = 0x27;
+constexpr TINT SCAN_APOSTROPHE = 0x28;
+constexpr TINT SCAN_LSHIFT = 0x2A;
+constexpr TINT SCAN_LMENU = 0x38;
+
+class KeyboardTest : public InputTest
+{
+protected:
+	TInputDXDeviceKeyboard& Create()
+	{
+		m_pKeys = &m_oBackend.AddKeyboard();
+		TInputDXInterface& rInterface = CreateInterface();
+		Frame();
+		return *rInterface.GetDeviceByIndex<TInputDXDeviceKeyboard>(0);
+	}
+
+	Input::ScriptedDevice* m_pKeys = TNULL;
+};
+
+} // namespace
+
+TEST(KeyboardCodesTest, ScanCodesAndCodesAreExactInversesOver123Keys)
+{
+	std::set<TINT> oCodes;
+	for (TINT iScan = 0; iScan < 256; iScan++) {
+		TINT iCode = TInputDXDeviceKeyboard::ScanCodeToCode(iScan);
+		if (iCode == 0)
+			continue;
+		EXPECT_EQ(TInputDXDeviceKeyboard::CodeToScanCode(iCode), iScan);
+		oCodes.insert(iCode);
+	}
+	EXPECT_EQ(oCodes.size(), 123u);
+	EXPECT_EQ(*oCodes.begin(), 0x20005);
+	EXPECT_EQ(*oCodes.rbegin(), 0x2007F);
+	EXPECT_EQ(TInputDXDeviceKeyboard::CodeToScanCode(0x20004), 0);
+
+	const struct
+	{
+		TINT m_iCode;
+		TINT m_iScan;
+		const char* m_szName;
+	} aKeys[] = {{0x20005, 0x01, "KEY_ESCAPE"},  {0x20022, 0x1E, "KEY_A"},       {0x2003D, 0x39, "KEY_SPACE"},
+	             {0x20020, 0x1C, "KEY_RETURN"},  {0x2002D, 0x29, "KEY_GRAVE"},   {0x20057, 0x53, "KEY_DECIMAL"},
+	             {0x20058, 0x57, "KEY_F11"},     {0x2006B, 0x9D, "KEY_RCONTROL"}, {0x2006F, 0xB8, "KEY_RMENU"},
+	             {0x20070, 0xC7, "KEY_HOME"},    {0x20071, 0xC5, "UNKNOWN"},     {0x20072, 0xC8, "KEY_UP"},
+	             {0x2007D, 0xDD, "KEY_APPS"},    {0x2007F, 0xDF, "UNKNOWN"}};
+	for (const auto& rKey : aKeys) {
+		EXPECT_EQ(TInputDXDeviceKeyboard::ScanCodeToCode(rKey.m_iScan), rKey.m_iCode);
+		EXPECT_STREQ(TInputDeviceKeyboard::GetKeyCodeName(rKey.m_iCode), rKey.m_szName);
+	}
+}
+
+TEST_F(KeyboardTest, KeyEventsCarryTheTypedCharacterOfTheShiftState)
+{
+	Create();
+	const struct
+	{
+		TINT m_iScan;
+		TBOOL m_bShift;
+		TWCHAR m_wcText;
+	} aCases[] = {{SCAN_2, TFALSE, u'2'}, {SCAN_2, TTRUE, u'@'},        {SCAN_1, TTRUE, u'!'},
+	              {SCAN_A, TFALSE, u'a'}, {SCAN_A, TTRUE, u'A'},        {SCAN_SEMICOLON, TTRUE, u';'},
+	              {SCAN_APOSTROPHE, TTRUE, 0}, {SCAN_TAB, TFALSE, 0}, {SCAN_RETURN, TFALSE, 0}};
+	for (const auto& rCase : aCases) {
+		if (rCase.m_bShift)
+			m_pKeys->PushKey(SCAN_LSHIFT, TTRUE);
+		m_pKeys->PushKey(TUINT32(rCase.m_iScan), TTRUE);
+		m_pKeys->PushKey(TUINT32(rCase.m_iScan), TFALSE);
+		m_pKeys->PushKey(SCAN_LSHIFT, TFALSE);
+		Frame();
+		auto oEvents = EventsOf(TInputDXDeviceKeyboard::ScanCodeToCode(rCase.m_iScan));
+		ASSERT_EQ(oEvents.size(), 2u);
+		EXPECT_EQ(oEvents[0].m_iType, TInputInterface::EVENT_TYPE_GONE_DOWN);
+		EXPECT_EQ(oEvents[0].m_wcText, rCase.m_wcText) << rCase.m_iScan << " shift " << rCase.m_bShift;
+		EXPECT_EQ(oEvents[1].m_iType, TInputInterface::EVENT_TYPE_GONE_UP);
+	}
+}
+
+TEST_F(KeyboardTest, TabIsSwallowedWhileAltIsHeld)
+{
+	TInputDXDeviceKeyboard& rKeyboard = Create();
+	m_pKeys->PushKey(SCAN_LMENU, TTRUE);
+	m_pKeys->PushKey(SCAN_TAB, TTRUE);
+	TINT iCount = Frame();
+	EXPECT_TRUE(EventsOf(TInputDeviceKeyboard::KEY_TAB).empty());
+	EXPECT_FALSE(rKeyboard.IsDown(TInputDeviceKeyboard::KEY_TAB));
+	// The directional stick and the alt key.
+	EXPECT_EQ(iCount, 2);
+
+	m_pKeys->PushKey(SCAN_LMENU, TFALSE);
+	m_pKeys->PushKey(SCAN_TAB, TTRUE);
+	Frame();
+	auto oTab = EventsOf(TInputDeviceKeyboard::KEY_TAB);
+	ASSERT_EQ(oTab.size(), 1u);
+	EXPECT_EQ(oTab[0].m_wcText, 0);
+}
+
+TEST_F(KeyboardTest, VirtualShiftFollowsEitherShiftKey)
+{
+	TInputDXDeviceKeyboard& rKeyboard = Create();
+	m_pKeys->PushKey(SCAN_LSHIFT, TTRUE);
+	Frame();
+	Frame();
+	EXPECT_TRUE(rKeyboard.IsDown(TInputDeviceKeyboard::VIRTKEY_SHIFT));
+	auto oDown = EventsOf(TInputDeviceKeyboard::VIRTKEY_SHIFT);
+	ASSERT_EQ(oDown.size(), 1u);
+	EXPECT_EQ(oDown[0].m_iType, TInputInterface::EVENT_TYPE_GONE_DOWN);
+
+	m_pKeys->PushKey(SCAN_LSHIFT, TFALSE);
+	Frame();
+	Frame();
+	EXPECT_TRUE(rKeyboard.WasDown(TInputDeviceKeyboard::VIRTKEY_SHIFT));
+	EXPECT_FALSE(rKeyboard.IsDown(TInputDeviceKeyboard::VIRTKEY_SHIFT));
+	auto oUp = EventsOf(TInputDeviceKeyboard::VIRTKEY_SHIFT);
+	ASSERT_EQ(oUp.size(), 1u);
+	EXPECT_EQ(oUp[0].m_iType, TInputInterface::EVENT_TYPE_GONE_UP);
+}
+
+TEST_F(KeyboardTest, DirectionalMapDrivesTheVirtualStickEveryFrame)
+{
+	TInputDXDeviceKeyboard& rKeyboard = Create();
+	rKeyboard.SetDirectionalMap(1, TInputDeviceKeyboard::KEY_UP, TInputDeviceKeyboard::KEY_DOWN,
+	                            TInputDeviceKeyboard::KEY_LEFT, TInputDeviceKeyboard::KEY_RIGHT);
+	m_pKeys->PushKey(0xC8, TTRUE); // up
+	m_pKeys->PushKey(0xCB, TTRUE); // left
+	Frame();
+	Frame();
+	auto oStick = EventsOf(TInputDeviceKeyboard::VIRTSTK_DIRECTIONAL);
+	ASSERT_EQ(oStick.size(), 1u);
+	EXPECT_EQ(oStick[0].m_afValues[0], -1.0f);
+	EXPECT_EQ(oStick[0].m_afValues[1], -1.0f);
+}
+
+TEST_F(KeyboardTest, FailedReadGivesNoEventsAndReacquiresAtOnce)
+{
+	Create();
+	m_pKeys->PushKey(SCAN_A, TTRUE);
+	m_pKeys->m_iFailReads = 1;
+	TINT iUnacquires = m_pKeys->m_iUnacquireCalls;
+	TINT iAcquires = m_pKeys->m_iAcquireCalls;
+	m_pInterface->AcquireAll();
+	m_oEvents.clear();
+	EXPECT_EQ(m_pInterface->ProcessEvents(0.016f), 0);
+	EXPECT_TRUE(m_oEvents.empty());
+	EXPECT_EQ(m_pKeys->m_iUnacquireCalls, iUnacquires + 1);
+	EXPECT_EQ(m_pKeys->m_iAcquireCalls, iAcquires + 2);
+
+	// The re-acquire refreshed the snapshot: the key that went down meanwhile is reported.
+	Frame();
+	auto oEvents = EventsOf(TInputDeviceKeyboard::KEY_A);
+	ASSERT_FALSE(oEvents.empty());
+	EXPECT_EQ(oEvents[0].m_iType, TInputInterface::EVENT_TYPE_GONE_DOWN);
+}
+
+TEST_F(KeyboardTest, BackgroundSwitchKeepsTheKeyboardUnacquired)
+{
+	TInputDXDeviceKeyboard& rKeyboard = Create();
+	SetCommandLine("game -background");
+	EXPECT_FALSE(rKeyboard.Acquire());
+	EXPECT_FALSE(rKeyboard.IsAcquired());
+}
+
+TEST_F(KeyboardTest, DevKeySchedulePressesAndReleasesKeys)
+{
+	SetCommandLine("game -devkeys return:1.5,key_a:0.1-0.3,Nothing,SPACE:2-1 -windowed");
+	m_oBackend.m_fProcessSeconds = 0.0f;
+	Create();
+	EXPECT_TRUE(TInputDeviceKeyboard::IsDevKeyModeOn());
+	EXPECT_TRUE(LogHas("[devkeys] KEY_RETURN (0x20020) from 1.50 to 1.70"));
+	EXPECT_TRUE(LogHas("[devkeys] KEY_A (0x20022) from 0.10 to 0.30"));
+	EXPECT_TRUE(LogHas("[devkeys] no keyboard key called Nothing"));
+	EXPECT_TRUE(LogHas("[devkeys] KEY_SPACE (0x2003d) from 2.00 to 2.20"));
+
+	const struct
+	{
+		TFLOAT m_fTime;
+		TINT m_iCode;
+		TINT m_iType; // -1: no event of the code
+	} aSteps[] = {
+		{0.05f, TInputDeviceKeyboard::KEY_A, -1},
+		{0.1f, TInputDeviceKeyboard::KEY_A, TInputInterface::EVENT_TYPE_GONE_DOWN},
+		{0.3f, TInputDeviceKeyboard::KEY_A, TInputInterface::EVENT_TYPE_GONE_UP},
+		{1.49f, TInputDeviceKeyboard::KEY_RETURN, -1},
+		{1.5f, TInputDeviceKeyboard::KEY_RETURN, TInputInterface::EVENT_TYPE_GONE_DOWN},
+		{1.6f, TInputDeviceKeyboard::KEY_RETURN, -1},
+		{1.71f, TInputDeviceKeyboard::KEY_RETURN, TInputInterface::EVENT_TYPE_GONE_UP},
+	};
+	for (const auto& rStep : aSteps) {
+		m_oBackend.m_fProcessSeconds = rStep.m_fTime;
+		Frame();
+		auto oEvents = EventsOf(rStep.m_iCode);
+		if (rStep.m_iType < 0)
+			EXPECT_TRUE(oEvents.empty()) << rStep.m_fTime;
+		else {
+			ASSERT_EQ(oEvents.size(), 1u) << rStep.m_fTime;
+			EXPECT_EQ(oEvents[0].m_iType, rStep.m_iType) << rStep.m_fTime;
+		}
+	}
+}
+
+TEST_F(KeyboardTest, DevKeySwitchNamingNoKeyLeavesTheModeOff)
+{
+	SetCommandLine("game -devkeys bogus");
+	Create();
+	EXPECT_FALSE(TInputDeviceKeyboard::IsDevKeyModeOn());
+	EXPECT_TRUE(LogHas("[devkeys] no keyboard key called bogus"));
+}
+
+TEST_F(KeyboardTest, DevKeysPlayEvenWhileTheKeyboardCannotBeAcquired)
+{
+	SetCommandLine("game -background -devkeys A:0.5-5");
+	m_oBackend.m_fProcessSeconds = 1.0f;
+	TInputDXDeviceKeyboard& rKeyboard = Create();
+	EXPECT_FALSE(rKeyboard.IsAcquired());
+	Frame();
+	// The first frame after creation (inside Create) already played the press.
+	EXPECT_TRUE(rKeyboard.IsDown(TInputDeviceKeyboard::KEY_A));
+}
