@@ -1,0 +1,242 @@
+#pragma once
+// The engine's one entry point to rigid-body physics: two kit worlds stepped at a fixed
+// rate, the bodies in them, their shapes, membership and forces (see docs/physics.md).
+
+#include <cstddef>
+
+#include "engine/Core/TTypes.h"
+#include "engine/Math/TMatrix44.h"
+#include "engine/Math/TVector4.h"
+#include "engine/Physics/TPhysicsObjectContainer.h"
+#include "engine/Varen/T2DList.h"
+#include "engine/Varen/TSingleton.h"
+
+namespace PhysicsKit {
+class KitWorld;
+class KitShape;
+struct KitMassProperties;
+} // namespace PhysicsKit
+
+namespace Varen {
+
+struct TMemoryHeap;
+class TMemoryListener;
+class TPhysicsPluginBase;
+class TPhysicsResponder;
+class TPhysicsMeshContainer;
+class TShapeBaseClass;
+
+constexpr TINT PHYSICS_WORLDS = 2;
+constexpr TFLOAT PHYSICS_MANAGER_ERROR = 0.0001f;
+
+class TPhysicsManager : public TSingleton<TPhysicsManager>
+{
+public:
+	// The start of InitData, read on its own.
+	struct WorldBounds
+	{
+		TFLOAT m_fTimeStep;
+		TVector4 m_vWorldMin;
+		TVector4 m_vWorldMax;
+	};
+
+	struct InitData : public WorldBounds
+	{
+		TVector4 m_vGravity;
+		TINT m_iUnusedLimit;
+		TINT m_iMaxCustomMovers;
+		TINT m_iMaxConstraints;
+		TINT m_iMaxCollisionCallbacks;
+		TINT m_iMaxTriggerCallbacks;
+		TINT m_iMaxConstraintBrokenCallbacks;
+
+		InitData();
+	};
+
+	enum MotionType : TINT
+	{
+		MotionType_Static = 0,
+		MotionType_Keyframed = 1,
+		MotionType_KeyframedReporting = 2,
+		MotionType_Dynamic = 3,
+	};
+
+	// Running statistics counters, in their order.
+	enum Statistic
+	{
+		STAT_BATCHES_ADDED,
+		STAT_BATCHES_REMOVED,
+		STAT_BODIES_ADDED_BY_BATCH,
+		STAT_BODIES_REMOVED_BY_BATCH,
+		STAT_BODIES_ADDED_SINGLY,
+		STAT_BODIES_REMOVED_SINGLY,
+		STAT_BODY_COUNT
+	};
+
+	static constexpr TINT MAX_STEP_LISTENERS = 100;
+	static constexpr TINT KIT_BATCH_SIZE = 200;
+	static constexpr TUINT32 KIT_STACK_AREA_SIZE = 0x60000;
+	static constexpr TFLOAT KIT_CONVEX_RADIUS = 0.05f;
+	static constexpr TFLOAT KIT_ROUND_RADIUS = 0.025f;
+
+	TPhysicsManager();
+	~TPhysicsManager();
+
+	// Set-up, worlds and stepping.
+	void Create(const InitData* a_pData);
+	void Destroy();
+	void Update(TFLOAT a_fFrameTime);
+	void EndFrame();
+	void BeginStep(TINT a_iWorld);
+	void EndStep(TINT a_iWorld);
+	void AddStepListener(TPhysicsPluginBase* a_pPlugin);
+	void RemoveStepListener(TPhysicsPluginBase* a_pPlugin);
+	void BeginBatch();
+	void EndBatch();
+	void SetBatchDeferral(TBOOL a_bOn, TINT a_iLimit);
+	TINT GetCurrentWorld() const { return m_iCurrentWorld; }
+	TINT SetCurrentWorld(TINT a_world);
+	const WorldBounds& GetWorldBounds() const;
+	const InitData& GetInitData() const { return m_initData; }
+	TINT GetNumStepsThisFrame() const { return m_iNumStepsThisFrame; }
+	TFLOAT GetFrameStepTime() const { return m_fFrameStepTime; }
+	TINT GetTotalSteps() const { return m_iTotalSteps; }
+	TBOOL IsInitialised() const { return m_initialised; }
+	TBOOL IsStepping() const { return m_bStepping; }
+	TINT GetStatistic(Statistic a_eStat, TBOOL a_bLastFrame) const;
+	// Kit memory statistics: peak bytes, bytes in use, bytes available, live blocks, allocations.
+	void GetMemoryStatistics(TUINT32 a_auiOut[5]) const;
+	static TMemoryHeap* GetHeap();
+
+	// Kit allocation hooks over the physics heap; a refusal is told to the memory listener.
+	static void* KitAlloc(size_t a_uiSize, size_t a_uiAlignment);
+	static void KitFree(void* a_pMem);
+
+	// The batching switch; off in the program. Tests turn it on to reach the batch machinery.
+	static void SetBatchingEnabled(TBOOL a_bOn) { ms_bBatchingEnabled = a_bOn; }
+
+	// Rigid bodies.
+	TPhysicsObjectContainer* CreatePOC(TMatrix44* a_pTransform, void* a_pUserData, TINT a_iMotionType, TINT a_iQuality);
+	TPhysicsObjectContainer* CreateTriggerPOC(TMatrix44* a_pTransform, void* a_pUserData);
+	void DestroyPOC(TPhysicsObjectContainer* a_pBody);
+	void AddBody(TPhysicsObjectContainer* a_pBody, TBOOL a_bForce = TFALSE);
+	void RemoveBody(TPhysicsObjectContainer* a_pBody, TBOOL a_bForce = TFALSE);
+	void FlushDestroyList();
+	void SetMotionType(TPhysicsObjectContainer* a_pBody, TINT a_eMotionType);
+	static void UpdateBodyTransform(TPhysicsObjectContainer* a_pBody, TBOOL a_bKeepAsleep = TFALSE);
+	void SetCollisionLayer(TPhysicsObjectContainer* a_pBody, TINT a_iLayer);
+	void SetCollisionTestFlags(TPhysicsObjectContainer* a_pBody, TINT a_iFlags);
+	static TINT GetCollisionLayer(const TPhysicsObjectContainer* a_pBody);
+	TUINT8 AllocateCollisionGroup();
+	static void SetCollisionGroup(TPhysicsObjectContainer* a_pBody, TINT a_iGroup);
+	void SetResponder(TPhysicsObjectContainer* a_pBody, TPhysicsResponder* a_pResponder);
+	void GetLinearVelocity(const TPhysicsObjectContainer* a_pPOC, TVector4& a_rvOut) const;
+	static void SetLinearVelocity(TPhysicsObjectContainer* a_pPOC, const TVector4& a_rvVelocity);
+	static void SetAngularVelocity(TPhysicsObjectContainer* a_pPOC, const TVector4& a_rvVelocity);
+	static void SetCentreOfMass(TPhysicsObjectContainer* a_pBody, const TVector4& a_rvCentre);
+	static void GetWorldCentreOfMass(const TPhysicsObjectContainer* a_pBody, TVector4& a_rvOut);
+	TFLOAT GetMaxLinearVelocity(const TPhysicsObjectContainer* a_pPOC) const;
+	static TUINT32 GetSurfaceFlags(const TPhysicsObjectContainer* a_pBody);
+
+	// Shapes.
+	static void SetSphereShape(TPhysicsObjectContainer* a_pBody, TFLOAT a_fRadius);
+	static void SetBoxShape(TPhysicsObjectContainer* a_pBody, const TVector4& a_rvHalfExtents);
+	static void SetCapsuleShape(TPhysicsObjectContainer* a_pBody, TFLOAT a_fHeight, TFLOAT a_fRadius);
+	static void SetCylinderShape(TPhysicsObjectContainer* a_pBody, TFLOAT a_fHeight, TFLOAT a_fRadius);
+	static void SetPlaneShape(TPhysicsObjectContainer* a_pBody, const TVector4& a_rvNormal, const TVector4& a_rvPoint);
+	static void SetMeshShape(TPhysicsObjectContainer* a_pBody, TPhysicsMeshContainer* a_pMesh);
+	// Each answers false, changing nothing, when the child is refused.
+	static TBOOL AddCSGSphere(TPhysicsObjectContainer* a_pBody, const TMatrix44& a_rPlacement, TFLOAT a_fRadius);
+	static TBOOL AddCSGBox(TPhysicsObjectContainer* a_pBody, const TMatrix44& a_rPlacement, const TVector4& a_rvHalfExtents);
+	static TBOOL AddCSGCapsule(TPhysicsObjectContainer* a_pBody, const TMatrix44& a_rPlacement, TFLOAT a_fHeight,
+	                           TFLOAT a_fRadius);
+	static TBOOL AddCSGCylinder(TPhysicsObjectContainer* a_pBody, const TMatrix44& a_rPlacement, TFLOAT a_fHeight,
+	                            TFLOAT a_fRadius);
+	static TBOOL AddCSGChild(TPhysicsObjectContainer* a_pBody, TCSGNode* a_pNode, TFLOAT a_fBound);
+	// A stand-alone kit shape for a query; the caller removes its reference.
+	static PhysicsKit::KitShape* CreateShape(const TShapeBaseClass& a_rData);
+
+	// Simulation membership and batches.
+	void MoveToInactiveList(TPhysicsObjectContainer* a_pBody);
+	void MoveToActiveList(TPhysicsObjectContainer* a_pBody);
+	void QueueAdd(TPhysicsObjectContainer* a_pBody);
+	void QueueRemove(TPhysicsObjectContainer* a_pBody);
+	void FlushAdds();
+	void FlushRemoves();
+	static TINT GetKitMotionType(const TPhysicsObjectContainer* a_pBody, TINT a_iMotionType);
+	static TINT GetKitQualityType(const TPhysicsObjectContainer* a_pBody, TINT a_iMotionType);
+	static TINT GetBusierWorld(const T2DList<TPhysicsObjectContainer>& a_rList);
+	PhysicsKit::KitWorld* GetWorld(TINT a_world) const;
+	TPhysicsObjectContainer* GetFirstBody(TINT a_iSelector) const;
+	TPhysicsObjectContainer* GetNextBody(TINT a_iSelector, TPhysicsObjectContainer* a_pBody) const;
+	static TBOOL IsBodyInList(const TPhysicsObjectContainer* a_pBody, const T2DList<TPhysicsObjectContainer>& a_rList);
+	const T2DList<TPhysicsObjectContainer>& GetInactiveBodies() const { return m_bodies; }
+	const T2DList<TPhysicsObjectContainer>& GetAddBatch() const { return m_addedBodies; }
+	const T2DList<TPhysicsObjectContainer>& GetRemoveBatch() const { return m_removedBodies; }
+	const T2DList<TPhysicsObjectContainer>& GetDestroyList() const { return m_destroyBodies; }
+
+	// Forces, impulses and keyframed motion.
+	void GetAngularVelocity(const TPhysicsObjectContainer* a_pPOC, TVector4& a_rvOut) const;
+	void ApplyForce(TPhysicsObjectContainer* a_pPOC, const TVector4& a_rvForce);
+	void ApplyTorque(TPhysicsObjectContainer* a_pPOC, const TVector4& a_rvTorque);
+	void ApplyForceAtPoint(TPhysicsObjectContainer* a_pPOC, const TVector4& a_rvPoint, const TVector4& a_rvForce);
+	void ApplyMassForceAtPoint(TPhysicsObjectContainer* a_pPOC, const TVector4& a_rvPoint, const TVector4& a_rvAcceleration);
+	void ApplyImpulse(TPhysicsObjectContainer* a_pPOC, const TVector4& a_rvImpulse);
+	void ApplyImpulseAtPoint(TPhysicsObjectContainer* a_pPOC, const TVector4& a_rvPoint, const TVector4& a_rvImpulse);
+	void ApplyExplosion(TPhysicsObjectContainer* a_pExcluded, const TVector4& a_rvCentre, TFLOAT a_fStrength,
+	                    TFLOAT a_fRadius);
+	static void ZeroVelocities(TPhysicsObjectContainer* a_pPOC);
+	static void SetBodyTransform(TPhysicsObjectContainer* a_pPOC, const TMatrix44& a_rMatrix, TBOOL a_bActivate);
+	static void DriveKeyframedBody(TPhysicsObjectContainer* a_pPOC, const TMatrix44& a_rTarget, TFLOAT a_fTime);
+
+	// Step hooks.
+	void WriteBackTransforms(TINT a_iWorld);
+	static void WriteBackTransform(TPhysicsObjectContainer* a_pBody);
+
+private:
+	TBOOL BuildKitBody(TPhysicsObjectContainer* a_pBody);
+	static PhysicsKit::KitShape* BuildKitShape(TPhysicsObjectContainer* a_pBody, PhysicsKit::KitMassProperties& a_rMass,
+	                                           TFLOAT& a_rfPenetration);
+	static PhysicsKit::KitShape* BuildCompoundShape(TPhysicsObjectContainer* a_pBody, PhysicsKit::KitMassProperties& a_rMass);
+	void ReleaseKitBody(TPhysicsObjectContainer* a_pBody);
+	void AddToKitWorld(TPhysicsObjectContainer** a_ppBodies, TINT a_iCount, TINT a_iWorld);
+	void RemoveFromKitWorld(TPhysicsObjectContainer** a_ppBodies, TINT a_iCount, TINT a_iWorld);
+	void FlushAllBatches();
+	void PreStepPlugins(TINT a_iWorld);
+	void PostStepPlugins(TINT a_iWorld);
+	static TBOOL WorldMatches(TINT a_iSelected, TINT a_iWorld) { return a_iSelected < 0 || a_iSelected == a_iWorld; }
+
+	InitData m_initData;
+	TMemoryListener* m_pMemoryListener;
+	void* m_pStackArea;
+	PhysicsKit::KitWorld* m_apWorlds[PHYSICS_WORLDS];
+	TINT m_iCurrentWorld;
+	TFLOAT m_fAccumulator;
+	T2DList<TPhysicsObjectContainer> m_bodies;
+	T2DList<TPhysicsObjectContainer> m_activeBodiesStatic;
+	T2DList<TPhysicsObjectContainer> m_activeBodiesKeyframe;
+	T2DList<TPhysicsObjectContainer> m_activeBodiesDynamic;
+	T2DList<TPhysicsObjectContainer> m_addedBodies;
+	T2DList<TPhysicsObjectContainer> m_removedBodies;
+	TINT m_aiLastFrameStats[STAT_BODY_COUNT];
+	TINT m_aiStats[STAT_BODY_COUNT];
+	T2DList<TPhysicsObjectContainer> m_destroyBodies;
+	TINT m_iNumStepListeners;
+	TPhysicsPluginBase* m_apStepListeners[MAX_STEP_LISTENERS];
+	TUINT8 m_uiCollisionGroup;
+	TBOOL m_initialised;
+	TFLOAT m_fFrameStepTime;
+	TBOOL m_bStepping;
+	TBOOL m_bBatchOperationInProgress;
+	TINT m_iNumStepsThisFrame;
+	TBOOL m_bDeferredFlushing;
+	TINT m_iFlushLimit;
+	TBOOL m_abWorldStepping[PHYSICS_WORLDS];
+	TINT m_iTotalSteps;
+
+	static TBOOL ms_bBatchingEnabled;
+	static TBOOL ms_bFlushAddsFirst;
+	static TMemoryListener* ms_pMemoryListener;
+};
+
+} // namespace Varen
