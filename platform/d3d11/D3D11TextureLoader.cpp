@@ -1,0 +1,241 @@
+#include "platform/d3d11/D3D11TextureLoader.h"
+
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace D3D11 {
+
+namespace {
+
+constexpr TUINT32 DDS_MAGIC = 0x20534444u; // "DDS "
+constexpr size_t DDS_HEADER_SIZE = 124;
+constexpr size_t DDS_DX10_HEADER_SIZE = 20;
+constexpr TUINT32 DDSD_MIPMAPCOUNT = 0x20000;
+constexpr TUINT32 DDPF_ALPHA = 0x2;
+constexpr TUINT32 DDPF_FOURCC = 0x4;
+constexpr TUINT32 DDPF_RGB = 0x40;
+constexpr TUINT32 DDPF_LUMINANCE = 0x20000;
+constexpr TUINT32 DDSCAPS2_CUBEMAP = 0x200;
+constexpr TUINT32 DDSCAPS2_VOLUME = 0x200000;
+constexpr TUINT32 DX10_DIMENSION_TEXTURE2D = 3;
+constexpr TUINT32 DX10_MISC_TEXTURECUBE = 0x4;
+
+constexpr TUINT32 FourCC(char a, char b, char c, char d)
+{
+	return TUINT32(TUINT8(a)) | (TUINT32(TUINT8(b)) << 8) | (TUINT32(TUINT8(c)) << 16) | (TUINT32(TUINT8(d)) << 24);
+}
+
+TUINT32 ReadU32(const TUINT8* a_pData)
+{
+	TUINT32 uiValue;
+	std::memcpy(&uiValue, a_pData, sizeof(uiValue));
+	return uiValue;
+}
+
+// The format of a legacy pixel-format record; UNKNOWN when the layer does not read it.
+DXGI_FORMAT LegacyFormat(const TUINT8* a_pPixelFormat, DDS_ALPHA_MODE& a_reAlpha)
+{
+	TUINT32 uiFlags = ReadU32(a_pPixelFormat + 4);
+	TUINT32 uiFourCC = ReadU32(a_pPixelFormat + 8);
+	TUINT32 uiBits = ReadU32(a_pPixelFormat + 12);
+	TUINT32 uiR = ReadU32(a_pPixelFormat + 16), uiG = ReadU32(a_pPixelFormat + 20);
+	TUINT32 uiB = ReadU32(a_pPixelFormat + 24), uiA = ReadU32(a_pPixelFormat + 28);
+	if ((uiFlags & DDPF_FOURCC) != 0)
+	{
+		if (uiFourCC == FourCC('D', 'X', 'T', '2') || uiFourCC == FourCC('D', 'X', 'T', '4'))
+			a_reAlpha = DDS_ALPHA_MODE_PREMULTIPLIED;
+		if (uiFourCC == FourCC('D', 'X', 'T', '1'))
+			return DXGI_FORMAT_BC1_UNORM;
+		if (uiFourCC == FourCC('D', 'X', 'T', '2') || uiFourCC == FourCC('D', 'X', 'T', '3'))
+			return DXGI_FORMAT_BC2_UNORM;
+		if (uiFourCC == FourCC('D', 'X', 'T', '4') || uiFourCC == FourCC('D', 'X', 'T', '5'))
+			return DXGI_FORMAT_BC3_UNORM;
+		if (uiFourCC == FourCC('A', 'T', 'I', '1') || uiFourCC == FourCC('B', 'C', '4', 'U'))
+			return DXGI_FORMAT_BC4_UNORM;
+		if (uiFourCC == FourCC('A', 'T', 'I', '2') || uiFourCC == FourCC('B', 'C', '5', 'U'))
+			return DXGI_FORMAT_BC5_UNORM;
+		return DXGI_FORMAT_UNKNOWN;
+	}
+	if ((uiFlags & DDPF_RGB) != 0 && uiBits == 32)
+	{
+		if (uiR == 0xFFu && uiG == 0xFF00u && uiB == 0xFF0000u && uiA == 0xFF000000u)
+			return DXGI_FORMAT_R8G8B8A8_UNORM;
+		if (uiR == 0xFF0000u && uiG == 0xFF00u && uiB == 0xFFu && uiA == 0xFF000000u)
+			return DXGI_FORMAT_B8G8R8A8_UNORM;
+		if (uiR == 0xFF0000u && uiG == 0xFF00u && uiB == 0xFFu && uiA == 0)
+			return DXGI_FORMAT_B8G8R8X8_UNORM;
+		return DXGI_FORMAT_UNKNOWN;
+	}
+	if ((uiFlags & DDPF_ALPHA) != 0 && uiBits == 8)
+		return DXGI_FORMAT_A8_UNORM;
+	if ((uiFlags & DDPF_LUMINANCE) != 0 && uiBits == 8)
+		return DXGI_FORMAT_R8_UNORM;
+	return DXGI_FORMAT_UNKNOWN;
+}
+
+TBOOL IsLoadableFormat(DXGI_FORMAT a_eFormat)
+{
+	switch (a_eFormat)
+	{
+	case DXGI_FORMAT_R8G8B8A8_UNORM:
+	case DXGI_FORMAT_B8G8R8A8_UNORM:
+	case DXGI_FORMAT_B8G8R8X8_UNORM:
+	case DXGI_FORMAT_A8_UNORM:
+	case DXGI_FORMAT_R8_UNORM:
+	case DXGI_FORMAT_BC1_UNORM:
+	case DXGI_FORMAT_BC2_UNORM:
+	case DXGI_FORMAT_BC3_UNORM:
+	case DXGI_FORMAT_BC4_UNORM:
+	case DXGI_FORMAT_BC5_UNORM:
+		return TTRUE;
+	default:
+		return TFALSE;
+	}
+}
+
+HRESULT CreateImmutable(ID3D11Device* a_pDevice, const D3D11_TEXTURE2D_DESC& a_rDesc, const D3D11_SUBRESOURCE_DATA* a_pLevels,
+                        ID3D11Resource** a_ppTexture, ID3D11ShaderResourceView** a_ppView)
+{
+	ID3D11Texture2D* pTexture = TNULL;
+	HRESULT hResult = a_pDevice->CreateTexture2D(&a_rDesc, a_pLevels, &pTexture);
+	if (FAILED(hResult))
+		return hResult;
+	if (a_ppView != TNULL)
+	{
+		hResult = a_pDevice->CreateShaderResourceView(pTexture, TNULL, a_ppView);
+		if (FAILED(hResult))
+		{
+			pTexture->Release();
+			return hResult;
+		}
+	}
+	if (a_ppTexture != TNULL)
+		*a_ppTexture = pTexture;
+	else
+		pTexture->Release();
+	return S_OK;
+}
+
+} // namespace
+
+HRESULT CreateDDSTextureFromMemory(ID3D11Device* a_pDevice, const TUINT8* a_pData, SIZE_T a_uiSize, ID3D11Resource** a_ppTexture,
+                                   ID3D11ShaderResourceView** a_ppView, SIZE_T a_uiMaxSize, DDS_ALPHA_MODE* a_peAlphaMode)
+{
+	if (a_ppTexture != TNULL)
+		*a_ppTexture = TNULL;
+	if (a_ppView != TNULL)
+		*a_ppView = TNULL;
+	if (a_peAlphaMode != TNULL)
+		*a_peAlphaMode = DDS_ALPHA_MODE_UNKNOWN;
+	if (a_pDevice == TNULL || a_pData == TNULL || a_uiSize < 4 + DDS_HEADER_SIZE || ReadU32(a_pData) != DDS_MAGIC)
+		return E_INVALIDARG;
+	const TUINT8* pHeader = a_pData + 4;
+	if (ReadU32(pHeader) != DDS_HEADER_SIZE || ReadU32(pHeader + 72) != 32)
+		return E_INVALIDARG;
+	TUINT32 uiFlags = ReadU32(pHeader + 4);
+	UINT uiHeight = ReadU32(pHeader + 8);
+	UINT uiWidth = ReadU32(pHeader + 12);
+	UINT uiMips = (uiFlags & DDSD_MIPMAPCOUNT) != 0 ? std::max<TUINT32>(1, ReadU32(pHeader + 24)) : 1;
+	TUINT32 uiCaps2 = ReadU32(pHeader + 108);
+	size_t uiDataOffset = 4 + DDS_HEADER_SIZE;
+
+	DDS_ALPHA_MODE eAlpha = DDS_ALPHA_MODE_UNKNOWN;
+	DXGI_FORMAT eFormat;
+	if ((ReadU32(pHeader + 76) & DDPF_FOURCC) != 0 && ReadU32(pHeader + 80) == FourCC('D', 'X', '1', '0'))
+	{
+		if (a_uiSize < uiDataOffset + DDS_DX10_HEADER_SIZE)
+			return E_INVALIDARG;
+		const TUINT8* pExtra = a_pData + uiDataOffset;
+		eFormat = DXGI_FORMAT(ReadU32(pExtra));
+		if (ReadU32(pExtra + 4) != DX10_DIMENSION_TEXTURE2D || (ReadU32(pExtra + 8) & DX10_MISC_TEXTURECUBE) != 0 || ReadU32(pExtra + 12) != 1)
+			return E_NOTIMPL;
+		eAlpha = DDS_ALPHA_MODE(ReadU32(pExtra + 16) & 0x7);
+		uiDataOffset += DDS_DX10_HEADER_SIZE;
+	}
+	else
+	{
+		if ((uiCaps2 & (DDSCAPS2_CUBEMAP | DDSCAPS2_VOLUME)) != 0)
+			return E_NOTIMPL;
+		eFormat = LegacyFormat(pHeader + 72, eAlpha);
+	}
+	if (!IsLoadableFormat(eFormat))
+		return E_NOTIMPL;
+	if (uiWidth == 0 || uiHeight == 0 || uiWidth > 16384 || uiHeight > 16384 || uiMips > 15)
+		return E_INVALIDARG;
+	UINT uiFullMips = 1;
+	for (UINT uiLargest = std::max(uiWidth, uiHeight); uiLargest > 1; uiLargest >>= 1)
+		++uiFullMips;
+	if (uiMips > uiFullMips)
+		return E_INVALIDARG;
+
+	// Every level must lie inside the data.
+	std::vector<D3D11_SUBRESOURCE_DATA> oLevels(uiMips);
+	size_t uiOffset = uiDataOffset;
+	for (UINT uiLevel = 0; uiLevel < uiMips; ++uiLevel)
+	{
+		UINT uiLevelWidth = std::max(1u, uiWidth >> uiLevel);
+		UINT uiLevelHeight = std::max(1u, uiHeight >> uiLevel);
+		size_t uiBytes = GetFormatSlicePitch(eFormat, uiLevelWidth, uiLevelHeight);
+		if (uiBytes > a_uiSize - uiOffset)
+			return E_INVALIDARG;
+		oLevels[uiLevel] = { a_pData + uiOffset, GetFormatRowPitch(eFormat, uiLevelWidth), UINT(uiBytes) };
+		uiOffset += uiBytes;
+	}
+
+	UINT uiFirst = 0;
+	while (a_uiMaxSize > 0 && uiFirst + 1 < uiMips && ((uiWidth >> uiFirst) > a_uiMaxSize || (uiHeight >> uiFirst) > a_uiMaxSize))
+		++uiFirst;
+	D3D11_TEXTURE2D_DESC oDesc = { std::max(1u, uiWidth >> uiFirst), std::max(1u, uiHeight >> uiFirst), uiMips - uiFirst, 1, eFormat,
+		                           { 1, 0 }, D3D11_USAGE_IMMUTABLE, D3D11_BIND_SHADER_RESOURCE, 0, 0 };
+	HRESULT hResult = CreateImmutable(a_pDevice, oDesc, oLevels.data() + uiFirst, a_ppTexture, a_ppView);
+	if (SUCCEEDED(hResult) && a_peAlphaMode != TNULL)
+		*a_peAlphaMode = eAlpha;
+	return hResult;
+}
+
+HRESULT CreateWICTextureFromMemory(ID3D11Device* a_pDevice, const TUINT8* a_pData, SIZE_T a_uiSize, ID3D11Resource** a_ppTexture,
+                                   ID3D11ShaderResourceView** a_ppView, SIZE_T)
+{
+	if (a_ppTexture != TNULL)
+		*a_ppTexture = TNULL;
+	if (a_ppView != TNULL)
+		*a_ppView = TNULL;
+	if (a_pDevice == TNULL || a_pData == TNULL || a_uiSize == 0 || a_uiSize > SIZE_T(TINT32_MAX))
+		return E_INVALIDARG;
+	int iWidth = 0, iHeight = 0, iChannels = 0;
+	stbi_uc* pPixels = stbi_load_from_memory(a_pData, int(a_uiSize), &iWidth, &iHeight, &iChannels, 4);
+	if (pPixels == TNULL)
+		return E_FAIL;
+	D3D11_TEXTURE2D_DESC oDesc = { UINT(iWidth), UINT(iHeight), 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, { 1, 0 }, D3D11_USAGE_IMMUTABLE,
+		                           D3D11_BIND_SHADER_RESOURCE, 0, 0 };
+	D3D11_SUBRESOURCE_DATA oLevel = { pPixels, UINT(iWidth) * 4, UINT(iWidth * iHeight) * 4 };
+	HRESULT hResult = CreateImmutable(a_pDevice, oDesc, &oLevel, a_ppTexture, a_ppView);
+	stbi_image_free(pPixels);
+	return hResult;
+}
+
+TBOOL WritePNG24FromBGR(const char* a_szPath, UINT a_uiWidth, UINT a_uiHeight, const void* a_pBGR, UINT a_uiRowPitch)
+{
+	if (a_szPath == TNULL || a_pBGR == TNULL || a_uiWidth == 0 || a_uiHeight == 0 || a_uiRowPitch < a_uiWidth * 3)
+		return TFALSE;
+	std::vector<TUINT8> oRGB(size_t(a_uiWidth) * a_uiHeight * 3);
+	const TUINT8* pSource = static_cast<const TUINT8*>(a_pBGR);
+	for (UINT uiRow = 0; uiRow < a_uiHeight; ++uiRow)
+	{
+		const TUINT8* pIn = pSource + size_t(uiRow) * a_uiRowPitch;
+		TUINT8* pOut = oRGB.data() + size_t(uiRow) * a_uiWidth * 3;
+		for (UINT x = 0; x < a_uiWidth; ++x)
+		{
+			pOut[x * 3 + 0] = pIn[x * 3 + 2];
+			pOut[x * 3 + 1] = pIn[x * 3 + 1];
+			pOut[x * 3 + 2] = pIn[x * 3 + 0];
+		}
+	}
+	return stbi_write_png(a_szPath, int(a_uiWidth), int(a_uiHeight), 3, oRGB.data(), int(a_uiWidth * 3)) != 0;
+}
+
+} // namespace D3D11

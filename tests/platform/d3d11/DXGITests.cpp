@@ -1,0 +1,123 @@
+#include "tests/platform/d3d11/GpuFixture.h"
+
+#include <SDL2/SDL.h>
+
+#include "platform/d3d11/D3D11Context.h"
+#include "platform/d3d11/DXGI.h"
+#include "platform/d3d11/GLApi.h"
+
+namespace VarenTest {
+
+using namespace D3D11;
+
+namespace {
+
+constexpr TUINT32 SIZE = 16;
+
+class DXGIWindow : public GpuTest
+{
+protected:
+	void SetUp() override
+	{
+		ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+		m_pWindow = SDL_CreateWindow("gpu", 0, 0, SIZE, SIZE, SDL_WINDOW_OPENGL);
+		ASSERT_NE(m_pWindow, nullptr);
+		GpuTest::SetUp();
+		ASSERT_EQ(CreateDXGIFactory1(&m_pFactory), S_OK);
+	}
+
+	void TearDown() override
+	{
+		if (m_pFactory != TNULL)
+			m_pFactory->Release();
+		GpuTest::TearDown();
+		SDL_DestroyWindow(m_pWindow);
+		SDL_QuitSubSystem(SDL_INIT_VIDEO);
+	}
+
+	SDL_Window* m_pWindow = TNULL;
+	IDXGIFactory1* m_pFactory = TNULL;
+};
+
+} // namespace
+
+TEST_F(DXGIWindow, PresentedImageIsRightSideUp)
+{
+	DXGI_SWAP_CHAIN_DESC oDesc = {};
+	oDesc.BufferDesc = { SIZE, SIZE, { 60, 1 }, DXGI_FORMAT_R8G8B8A8_UNORM, DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED, DXGI_MODE_SCALING_UNSPECIFIED };
+	oDesc.SampleDesc = { 1, 0 };
+	oDesc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
+	oDesc.BufferCount = 1;
+	oDesc.OutputWindow = m_pWindow;
+	oDesc.Windowed = 1;
+	IDXGISwapChain* pSwapChain = TNULL;
+	ASSERT_EQ(m_pFactory->CreateSwapChain(m_pDevice, &oDesc, &pSwapChain), S_OK);
+	ID3D11Texture2D* pBackBuffer = TNULL;
+	ASSERT_EQ(pSwapChain->GetBuffer(0, &pBackBuffer), S_OK);
+	ID3D11RenderTargetView* pView = TNULL;
+	ASSERT_EQ(m_pDevice->CreateRenderTargetView(pBackBuffer, TNULL, &pView), S_OK);
+	m_pContext->OMSetRenderTargets(1, &pView, TNULL);
+	const float afClear[4] = { 0, 0, 0, 1 };
+	m_pContext->ClearRenderTargetView(pView, afClear);
+	D3D11_VIEWPORT oViewport = { 0, 0, float(SIZE), float(SIZE), 0, 1 };
+	m_pContext->RSSetViewports(1, &oViewport);
+	UseShaders("PSColour");
+	// Upper half red.
+	Draw({ { -1, 1, 0.5f, 255, 0, 0, 255, 0, 0 }, { 1, 1, 0.5f, 255, 0, 0, 255, 0, 0 }, { -1, 0, 0.5f, 255, 0, 0, 255, 0, 0 },
+	       { 1, 1, 0.5f, 255, 0, 0, 255, 0, 0 }, { 1, 0, 0.5f, 255, 0, 0, 255, 0, 0 }, { -1, 0, 0.5f, 255, 0, 0, 255, 0, 0 } });
+	// The screenshot path: the back buffer read back has its top row first.
+	EXPECT_EQ(Pixel(ReadBack(pBackBuffer), SIZE, 4, 0), 0xFF0000FFu);
+	EXPECT_EQ(Pixel(ReadBack(pBackBuffer), SIZE, 4, 15), 0xFF000000u);
+
+	// The window's own framebuffer counts rows from the bottom: red must be in its last rows.
+	static_cast<Context*>(m_pContext)->PresentTexture(static_cast<Texture2D*>(pBackBuffer), SIZE, SIZE);
+	TUINT8 aucTop[4] = {}, aucBottom[4] = {};
+	GL::glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+	GL::glReadPixels(4, SIZE - 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, aucTop);
+	GL::glReadPixels(4, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, aucBottom);
+	EXPECT_EQ(aucTop[0], 255);
+	EXPECT_EQ(aucBottom[0], 0);
+
+	EXPECT_EQ(pSwapChain->Present(1, 0), S_OK);
+	SDL_HideWindow(m_pWindow);
+	EXPECT_EQ(pSwapChain->Present(0, DXGI_PRESENT_TEST), DXGI_STATUS_OCCLUDED);
+	// A back buffer still referenced elsewhere cannot be resized.
+	EXPECT_EQ(pSwapChain->ResizeBuffers(1, 32, 32, DXGI_FORMAT_UNKNOWN, 0), DXGI_ERROR_INVALID_CALL);
+	m_pContext->OMSetRenderTargets(0, TNULL, TNULL);
+	pView->Release();
+	pBackBuffer->Release();
+	EXPECT_EQ(pSwapChain->ResizeBuffers(1, 32, 32, DXGI_FORMAT_UNKNOWN, 0), S_OK);
+	pSwapChain->Release();
+}
+
+TEST_F(DXGIWindow, EnumerationEndsWithNotFound)
+{
+	IDXGIAdapter1* pAdapter = TNULL;
+	EXPECT_EQ(m_pFactory->EnumAdapters1(1, &pAdapter), DXGI_ERROR_NOT_FOUND);
+	ASSERT_EQ(m_pFactory->EnumAdapters1(0, &pAdapter), S_OK);
+	DXGI_ADAPTER_DESC oDesc;
+	EXPECT_EQ(pAdapter->GetDesc(&oDesc), S_OK);
+	EXPECT_NE(oDesc.Description[0], 0);
+	UINT uiOutputs = 0;
+	IDXGIOutput* pOutput = TNULL;
+	while (pAdapter->EnumOutputs(uiOutputs, &pOutput) == S_OK)
+	{
+		UINT uiModes = 0;
+		EXPECT_EQ(pOutput->GetDisplayModeList(DXGI_FORMAT_R8G8B8A8_UNORM, DXGI_ENUM_MODES_INTERLACED, &uiModes, TNULL), S_OK);
+		EXPECT_GT(uiModes, 0u);
+		DXGI_OUTPUT_DESC oOutput;
+		pOutput->GetDesc(&oOutput);
+		MONITORINFOEXA oInfo = {};
+		ASSERT_TRUE(GetMonitorInfoA(oOutput.Monitor, &oInfo));
+		DEVMODEA oMode = {};
+		ASSERT_TRUE(EnumDisplaySettingsA(oInfo.szDevice, ENUM_CURRENT_SETTINGS, &oMode));
+		EXPECT_EQ(LONG(oMode.dmPelsWidth), oOutput.DesktopCoordinates.right - oOutput.DesktopCoordinates.left);
+		pOutput->Release();
+		++uiOutputs;
+	}
+	EXPECT_GE(uiOutputs, 1u);
+	EXPECT_EQ(pOutput, nullptr);
+	pAdapter->Release();
+}
+
+} // namespace VarenTest
