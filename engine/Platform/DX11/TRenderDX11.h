@@ -1,0 +1,274 @@
+#pragma once
+// The Direct3D 11 renderer: pending render-state keys with their state caches, the fixed
+// samplers, shader and texture creation, buffers, shader constants and draw calls, and the
+// adapter enumeration. Window, device creation, display and frame arrive with the rest of
+// the renderer; until then the owner of the device attaches it (AttachDevice).
+
+#include "engine/Core/TTypes.h"
+#include "engine/Render/TRender.h"
+#include "engine/Varen/T2Map.h"
+#include "platform/d3d11/D3D11.h"
+#include "platform/d3d11/D3DCompiler.h"
+
+namespace Varen {
+
+class TD3DAdapter;
+
+class TRenderDX11 : public TRender
+{
+	TDECLARE_CLASS(TRenderDX11, TRender)
+
+public:
+	enum : TUINT32
+	{
+		NUM_SAMPLERS = 12,
+		NUM_CONSTANT_BUFFERS = 16,
+		VERTEX_CONSTANT_BUFFER_SIZE = 4096,
+		PIXEL_CONSTANT_BUFFER_SIZE = 1024,
+		IMMEDIATE_VERTEX_BUFFER_SIZE = 0x100000,
+		IMMEDIATE_INDEX_BUFFER_SIZE = 0x10000,
+		MAXIMUM_NUMBER_OF_MIPMAPS = 15,
+		RENDER_STATE_HEAP_SIZE = 0x10000,
+	};
+
+	// CreateTexture flags.
+	enum : TUINT32
+	{
+		TEXTURE_FLAG_MIPCHAIN = 1,
+		TEXTURE_FLAG_GENERATEMIPS = 2,
+		TEXTURE_FLAG_RENDERTARGET = 4,
+	};
+
+	// CreateBuffer kinds; any other value makes a constant buffer.
+	enum : TUINT32
+	{
+		BUFFER_VERTEX = 0,
+		BUFFER_INDEX = 1,
+	};
+
+	struct RASTERIZERSTATE
+	{
+		// Bits 0-1 fill mode, 2-3 cull mode, 4 front face counter-clockwise, 5 depth clip,
+		// 6 scissor, 7 multisample.
+		TUINT8 m_uiFlags;
+		TINT32 m_iDepthBias;
+		TFLOAT m_fSlopeScaledDepthBias;
+	};
+
+	// The three keys are compared field by field, never by a difference, so values far
+	// apart cannot overflow into the wrong order.
+	struct DepthStateComparator
+	{
+		TINT Compare(const TUINT64& a_rA, const TUINT64& a_rB) const;
+	};
+	struct RasterizerStateComparator
+	{
+		TINT Compare(const RASTERIZERSTATE& a_rA, const RASTERIZERSTATE& a_rB) const;
+	};
+	struct BlendStateComparator
+	{
+		TINT Compare(const TUINT32& a_rA, const TUINT32& a_rB) const;
+	};
+
+	struct NonIndexedDraw
+	{
+		D3D11::D3D11_PRIMITIVE_TOPOLOGY m_eTopology;
+		D3D11::ID3D11Buffer* m_pVertexBuffer;
+		TUINT32 m_uiVertexCount;
+		TUINT32 m_uiStride;
+		TUINT32 m_uiFirstVertex;
+		TUINT32 m_uiOffset;
+	};
+
+	struct IndexedDraw
+	{
+		D3D11::D3D11_PRIMITIVE_TOPOLOGY m_eTopology;
+		TUINT32 m_uiIndexCount;
+		D3D11::ID3D11Buffer* m_pIndexBuffer;
+		TUINT32 m_uiIndexOffset;
+		D3D11::DXGI_FORMAT m_eIndexFormat;
+		D3D11::ID3D11Buffer* m_pVertexBuffer;
+		TUINT32 m_uiStride;
+		TUINT32 m_uiVertexOffset;
+	};
+
+	struct ImmediateDraw
+	{
+		D3D11::D3D11_PRIMITIVE_TOPOLOGY m_eTopology;
+		const void* m_pVertexData;
+		TUINT32 m_uiVertexCount;
+		TUINT32 m_uiStride;
+		TUINT32 m_uiFirstVertex;
+	};
+
+	struct ImmediateIndexedDraw
+	{
+		D3D11::D3D11_PRIMITIVE_TOPOLOGY m_eTopology;
+		TUINT32 m_uiIndexCount;
+		const void* m_pIndexData;
+		D3D11::DXGI_FORMAT m_eIndexFormat;
+		const void* m_pVertexData;
+		TUINT32 m_uiStride;
+		TUINT32 m_uiVertexCount;
+	};
+
+	struct ImmediateIndicesDraw
+	{
+		D3D11::D3D11_PRIMITIVE_TOPOLOGY m_eTopology;
+		TUINT32 m_uiIndexCount;
+		const void* m_pIndexData;
+		D3D11::DXGI_FORMAT m_eIndexFormat;
+		D3D11::ID3D11Buffer* m_pVertexBuffer;
+		TUINT32 m_uiStride;
+		TUINT32 m_uiVertexOffset;
+	};
+
+	struct ImmediateVertices
+	{
+		const void* m_pVertexData;
+		TUINT32 m_uiStride;
+		TUINT32 m_uiVertexCount;
+		TUINT32 m_uiInputSlot;
+	};
+
+	TRenderDX11();
+	~TRenderDX11() override;
+
+	static TRenderDX11* GetSingleton() { return static_cast<TRenderDX11*>(TRender::GetSingleton()); }
+
+	// Takes a reference to the device and its immediate context; the renderer releases
+	// them when it is destroyed.
+	void AttachDevice(D3D11::ID3D11Device* a_pDevice, D3D11::ID3D11DeviceContext* a_pContext);
+	D3D11::ID3D11Device* GetDevice() const { return m_pDevice; }
+	D3D11::ID3D11DeviceContext* GetDeviceContext() const { return m_pDeviceContext; }
+	void SetDepthStencilView(D3D11::ID3D11DepthStencilView* a_pView) { m_pDepthStencilView = a_pView; }
+
+	// Render states.
+	void SetBlendMode(TBOOL a_bEnable, D3D11::D3D11_BLEND_OP a_eOperation, D3D11::D3D11_BLEND a_eSource, D3D11::D3D11_BLEND a_eDest);
+	void SetAlphaUpdate(TFLOAT a_fValue);
+	TFLOAT GetAlphaUpdate() const { return m_afPendingBlendFactor[3]; }
+	void SetColourWrite(TBOOL a_bEnable);
+	void SetAlphaWrite(TBOOL a_bEnable);
+	void SetZMode(TBOOL a_bEnable, D3D11::D3D11_COMPARISON_FUNC a_eComparison, TBOOL a_bWrite);
+	void SetStencil(TBOOL a_bEnable, D3D11::D3D11_COMPARISON_FUNC a_eComparison, TUINT32 a_uiReference, TUINT8 a_uiMask,
+	                D3D11::D3D11_STENCIL_OP a_eFail, D3D11::D3D11_STENCIL_OP a_eDepthFail, D3D11::D3D11_STENCIL_OP a_ePass);
+	void SetDepthBias(TFLOAT a_fA, TFLOAT a_fB);
+	RASTERIZERSTATE& GetRasterizerState() { return m_oPendingRasterizerState; }
+	void SetSamplerState(TUINT32 a_uiSlot, TUINT32 a_uiSamplerIndex, TBOOL a_bPixelStage);
+	void ApplyStates();
+	void CreateStates();
+	void DestroyStates();
+
+	TUINT64 GetPendingDepthStencilKey() const { return m_uiPendingDepthStencilKey; }
+	TUINT32 GetPendingBlendKey() const { return m_uiPendingBlendKey; }
+	D3D11::ID3D11SamplerState* GetSamplerState(TUINT32 a_uiIndex) const;
+
+	// Shaders.
+	D3D11::ID3DBlob* CompileShader(const TCHAR* a_szSource, const TCHAR* a_szEntryPoint, const TCHAR* a_szProfile,
+	                        const D3D11::D3D_SHADER_MACRO* a_pDefines);
+	D3D11::HRESULT CreateVertexShader(const void* a_pByteCode, D3D11::SIZE_T a_uiLength, D3D11::ID3D11VertexShader** a_ppShader);
+	D3D11::HRESULT CreatePixelShader(const void* a_pByteCode, D3D11::SIZE_T a_uiLength, D3D11::ID3D11PixelShader** a_ppShader);
+	void CreateEffect(const TCHAR* a_szSource, void** a_ppProgram);
+	void CreateEffect(const TCHAR* a_szSource, const TCHAR* a_szName, void** a_ppProgram);
+
+	// Textures and views.
+	D3D11::ID3D11ShaderResourceView* CreateTexture(TUINT32 a_uiWidth, TUINT32 a_uiHeight, D3D11::DXGI_FORMAT a_eFormat,
+	                                        const void* a_pData, TUINT32 a_uiFlags, D3D11::D3D11_USAGE a_eUsage,
+	                                        TUINT32 a_uiCPUAccess, TUINT32 a_uiSampleCount);
+	D3D11::ID3D11RenderTargetView* CreateRenderTargetView(D3D11::ID3D11ShaderResourceView* a_pView);
+	void UpdateTexture(D3D11::ID3D11ShaderResourceView* a_pView, TUINT32 a_uiTotalSize, const void* a_pData,
+	                   TUINT32 a_uiRowSize);
+	static TUINT32 GetRowPitch(D3D11::DXGI_FORMAT a_eFormat, TUINT32 a_uiWidth);
+	static TUINT32 GetSlicePitch(D3D11::DXGI_FORMAT a_eFormat, TUINT32 a_uiWidth, TUINT32 a_uiHeight);
+
+	// Buffers.
+	D3D11::ID3D11Buffer* CreateBuffer(TUINT32 a_uiKind, TUINT32 a_uiSize, const void* a_pData, D3D11::D3D11_USAGE a_eUsage,
+	                           TUINT32 a_uiCPUAccess);
+	void UpdateBuffer(D3D11::ID3D11Buffer* a_pBuffer, TUINT32 a_uiSize, const void* a_pData, TUINT32 a_uiOffset,
+	                  D3D11::D3D11_MAP a_eMapType);
+	void UpdateBufferRegion(D3D11::ID3D11Buffer* a_pBuffer, TUINT32 a_uiSize, const void* a_pData, TUINT32 a_uiOffset);
+
+	// Constants, 16 bytes per register.
+	void SetVertexShaderConstants(TINT a_iIndex, const void* a_pData, TINT a_iCount);
+	void SetPixelShaderConstants(TINT a_iIndex, const void* a_pData, TINT a_iCount);
+	void FlushConstantBuffers();
+	TUINT32 GetVertexConstantBufferIndex() const { return m_uiVertexConstantBufferIndex; }
+	TUINT32 GetPixelConstantBufferIndex() const { return m_uiPixelConstantBufferIndex; }
+	D3D11::ID3D11Buffer* GetVertexConstantBuffer(TUINT32 a_uiIndex) const;
+	D3D11::ID3D11Buffer* GetPixelConstantBuffer(TUINT32 a_uiIndex) const;
+
+	// Draws.
+	void DrawNonIndexed(NonIndexedDraw a_oDraw);
+	void DrawIndexed(IndexedDraw a_oDraw);
+	void DrawImmediate(ImmediateDraw a_oDraw);
+	void DrawImmediateIndexed(ImmediateIndexedDraw a_oDraw);
+	void DrawIndexedImmediateIndices(ImmediateIndicesDraw a_oDraw);
+	void SetImmediateVertices(ImmediateVertices a_oVertices);
+	TUINT32 GetImmediateVertexOffset() const { return m_uiImmediateVertexOffset; }
+	TUINT32 GetImmediateIndexOffset() const { return m_uiImmediateIndexOffset; }
+
+	void SetSampler(TUINT32 a_uiSlot, D3D11::ID3D11SamplerState* a_pSampler, TBOOL a_bPixelStage);
+	void ClearDepthStencil();
+
+	// Adapters.
+	void EnumerateAdapters();
+	void DestroyAdapters();
+
+private:
+	static T2Allocator* GetRenderStateAllocator();
+
+	typedef T2Map<TUINT64, D3D11::ID3D11DepthStencilState*, DepthStateComparator> DepthStencilCache;
+	typedef T2Map<RASTERIZERSTATE, D3D11::ID3D11RasterizerState*, RasterizerStateComparator> RasterizerCache;
+	typedef T2Map<TUINT32, D3D11::ID3D11BlendState*, BlendStateComparator> BlendCache;
+
+	void CreateSamplers();
+	void CreateConstantBuffers();
+	void SetDefaultStates();
+	void ApplyDepthStencilState();
+	void ApplyRasterizerState();
+	void ApplyBlendState();
+	void FlushConstantBuffer(TBOOL& a_rDirty, TUINT32& a_rIndex, D3D11::ID3D11Buffer** a_ppBuffers, const TUINT8* a_pStaging,
+	                         TUINT32 a_uiSize);
+	// Copies data into an immediate buffer at its offset (restarting at 0 when it does not
+	// fit); false when the data is larger than the whole buffer.
+	TBOOL WriteImmediate(D3D11::ID3D11Buffer* a_pBuffer, TUINT32 a_uiBufferSize, TUINT32& a_rCurrentOffset,
+	                     const void* a_pData, TUINT32 a_uiSize, TUINT32& a_rWrittenAt);
+	TBOOL WriteImmediateVertices(const void* a_pData, TUINT32 a_uiStride, TUINT32 a_uiCount, TUINT32& a_rWrittenAt);
+	TBOOL WriteImmediateIndices(const void* a_pData, D3D11::DXGI_FORMAT a_eFormat, TUINT32 a_uiCount, TUINT32& a_rWrittenAt);
+	void PrepareDraw(D3D11::D3D11_PRIMITIVE_TOPOLOGY a_eTopology);
+
+	D3D11::ID3D11DeviceContext* m_pDeviceContext;
+	D3D11::ID3D11Device* m_pDevice;
+	D3D11::ID3D11DepthStencilView* m_pDepthStencilView;
+
+	D3D11::ID3D11SamplerState* m_apSamplerStates[NUM_SAMPLERS];
+
+	TUINT8* m_pVertexConstants;
+	TBOOL m_bVertexConstantsDirty;
+	D3D11::ID3D11Buffer* m_apVertexConstantBuffers[NUM_CONSTANT_BUFFERS];
+	TUINT32 m_uiVertexConstantBufferIndex;
+	TUINT8* m_pPixelConstants;
+	TBOOL m_bPixelConstantsDirty;
+	D3D11::ID3D11Buffer* m_apPixelConstantBuffers[NUM_CONSTANT_BUFFERS];
+	TUINT32 m_uiPixelConstantBufferIndex;
+	D3D11::ID3D11Buffer* m_pImmediateVertexBuffer;
+	TUINT32 m_uiImmediateVertexOffset;
+	D3D11::ID3D11Buffer* m_pImmediateIndexBuffer;
+	TUINT32 m_uiImmediateIndexOffset;
+
+	TUINT64 m_uiPendingDepthStencilKey;
+	TUINT32 m_uiPendingStencilRef;
+	TUINT64 m_uiCurrentDepthStencilKey;
+	TUINT32 m_uiCurrentStencilRef;
+	DepthStencilCache m_oDepthStencilCache;
+	RASTERIZERSTATE m_oPendingRasterizerState;
+	RASTERIZERSTATE m_oCurrentRasterizerState;
+	RasterizerCache m_oRasterizerCache;
+	TUINT32 m_uiPendingBlendKey;
+	TFLOAT m_afPendingBlendFactor[4];
+	TUINT32 m_uiCurrentBlendKey;
+	TFLOAT m_afCurrentBlendFactor[4];
+	BlendCache m_oBlendCache;
+};
+
+} // namespace Varen
