@@ -1,0 +1,109 @@
+#pragma once
+// The level table of the whole game: one asset container whose symbol "LevelsMain" holds the
+// level count and the array of level property records, used in place, and a hash from level
+// name to level index. A table that is missing, malformed or names a level twice is refused
+// as a whole: it then holds no levels.
+
+#include <cstddef>
+
+#include "engine/Core/TPointer32.h"
+#include "engine/Core/TTypes.h"
+#include "engine/File/TVRB.h"
+#include "engine/Varen/THashTable.h"
+
+class ALevelInformation : public Varen::TVRB
+{
+public:
+	// Level property record (file record). Texts are relocated pointers into the container;
+	// the fields named m_aField* are read elsewhere or not at all.
+	struct LevelProperties
+	{
+		Varen::TPtr32<const TCHAR> m_name;
+		// The level's data folder under "data/"; never empty.
+		Varen::TPtr32<const TCHAR> m_directory;
+		Varen::TPtr32<const TCHAR> m_identifier;
+		TUINT32 m_aField12[1];
+		// Null or empty for none.
+		Varen::TPtr32<const TCHAR> m_introMovie;
+		// "default" or empty selects the default environment-effects block.
+		Varen::TPtr32<const TCHAR> m_envFxSettings;
+		// Empty selects "default".
+		Varen::TPtr32<const TCHAR> m_music;
+		TUINT32 m_aField28[3];
+		TINT32 m_debugListed;
+		// 1 streams the terrain cells around the start; anything else loads every cell.
+		TINT32 m_terrainStreaming;
+		TINT32 m_sprintLevel;
+		TUINT32 m_aField52[1];
+		TINT32 m_sprintTimerPercent;
+		TUINT32 m_aField60[5];
+		TINT32 m_startPaint;
+		// 0 to 8.
+		TINT32 m_sprintColourIndex;
+		// 0 or less means 10000.
+		TINT32 m_musicProgressMax;
+		// Level timer of the level modes -1, 0 and 3, and of mode 2; null for none.
+		Varen::TPtr32<const TINT32> m_pTimerValue;
+		Varen::TPtr32<const TINT32> m_pTimerValueMode2;
+	};
+
+	// The record of symbol "LevelsMain".
+	struct LevelHeader
+	{
+		TINT32 m_levelCount;
+		Varen::TPtr32<LevelProperties> m_pLevels;
+	};
+
+	// Name keys are zero-padded to this many bytes; longer names are compared on these only.
+	static constexpr TINT NAME_KEY_SIZE = 128;
+
+	ALevelInformation();
+	~ALevelInformation();
+
+	static ALevelInformation* GetSingleton() { return sm_singleton; }
+
+	// Loads the table (closing the previous one); false, with an error in the log, when the
+	// file cannot be loaded or its table is refused.
+	TBOOL Load(const TCHAR* a_szFileName);
+
+	// Null when no table is loaded.
+	LevelHeader* GetLevelHeader() const { return m_pHeader; }
+	TINT GetNumLevels() const { return (m_pHeader != TNULL) ? m_pHeader->m_levelCount : 0; }
+	// Null (reported) for an index outside the table.
+	LevelProperties* GetLevel(TINT a_iLevelIndex) const;
+	// Case-sensitive; -1 when absent.
+	TINT GetLevelIndex(const TCHAR* a_szName);
+	// -1 when the pointer is no record of the table.
+	TINT GetLevelIndexFromRecord(const LevelProperties* a_pLevel) const;
+
+private:
+	static TBOOL CompareNames(const void* a_pKey, const void* a_pItem, TINT a_iItemSize);
+	static void MakeKey(const TCHAR* a_szName, TCHAR (&a_rKey)[NAME_KEY_SIZE]);
+
+	TBOOL IsRecordSound(const LevelProperties& a_rLevel) const;
+	TBOOL IsTableSound(const LevelHeader* a_pHeader) const;
+	TBOOL BuildNameHash();
+	void Forget();
+
+	static ALevelInformation* sm_singleton;
+
+	LevelHeader* m_pHeader;
+	Varen::THashTable m_oNameHash;
+};
+
+static_assert(sizeof(ALevelInformation::LevelProperties) == 100);
+static_assert(offsetof(ALevelInformation::LevelProperties, m_directory) == 4);
+static_assert(offsetof(ALevelInformation::LevelProperties, m_identifier) == 8);
+static_assert(offsetof(ALevelInformation::LevelProperties, m_introMovie) == 16);
+static_assert(offsetof(ALevelInformation::LevelProperties, m_envFxSettings) == 20);
+static_assert(offsetof(ALevelInformation::LevelProperties, m_music) == 24);
+static_assert(offsetof(ALevelInformation::LevelProperties, m_debugListed) == 40);
+static_assert(offsetof(ALevelInformation::LevelProperties, m_terrainStreaming) == 44);
+static_assert(offsetof(ALevelInformation::LevelProperties, m_sprintLevel) == 48);
+static_assert(offsetof(ALevelInformation::LevelProperties, m_sprintTimerPercent) == 56);
+static_assert(offsetof(ALevelInformation::LevelProperties, m_startPaint) == 80);
+static_assert(offsetof(ALevelInformation::LevelProperties, m_sprintColourIndex) == 84);
+static_assert(offsetof(ALevelInformation::LevelProperties, m_musicProgressMax) == 88);
+static_assert(offsetof(ALevelInformation::LevelProperties, m_pTimerValue) == 92);
+static_assert(offsetof(ALevelInformation::LevelProperties, m_pTimerValueMode2) == 96);
+static_assert(sizeof(ALevelInformation::LevelHeader) == 8);

@@ -1,0 +1,236 @@
+#include "game/Locale/ALocaleManager.h"
+
+#include "engine/Core/TDebug.h"
+#include "engine/Core/TMemory.h"
+#include "engine/Input/TInputDevice.h"
+#include "engine/Varen/TRegion.h"
+#include "engine/Varen/TUtil.h"
+#include "game/IO/AVRBRange.h"
+
+using namespace Varen;
+
+ALocaleManager::Replacement ALocaleManager::ms_aReplacements[ALocaleManager::NUM_REPLACEMENTS];
+TBOOL ALocaleManager::ms_bReplacementsFilled = TFALSE;
+
+namespace {
+
+struct LanguageInfo
+{
+	const TCHAR* m_szCode;
+	const TCHAR* m_szStrings;
+	const TCHAR* m_szFormats;
+	TINT m_iMovieAudioTrack;
+};
+
+constexpr LanguageInfo s_aLanguages[LOCALE_LANG_NUMOF] = {
+	{ "US", "Data/Locale/eng.vrb", "Data/Locale/format_eng.vrb", 0 },
+	{ "UK", "Data/Locale/eng-uk.vrb", "Data/Locale/format_eng-uk.vrb", 0 },
+	{ "NL", "Data/Locale/ned.vrb", "Data/Locale/format_ned.vrb", 3 },
+	{ "DE", "Data/Locale/ger.vrb", "Data/Locale/format_ger.vrb", 1 },
+	{ "IT", "Data/Locale/ita.vrb", "Data/Locale/format_ita.vrb", 0 },
+	{ "ES", "Data/Locale/spa.vrb", "Data/Locale/format_spa.vrb", 0 },
+	{ "LAS", "Data/Locale/las.vrb", "Data/Locale/format_las.vrb", 0 },
+	{ "FR", "Data/Locale/fre.vrb", "Data/Locale/format_fre.vrb", 2 },
+	{ "DA", "Data/Locale/dan.vrb", "Data/Locale/format_dan.vrb", 0 },
+	{ "NO", "Data/Locale/nor.vrb", "Data/Locale/format_nor.vrb", 0 },
+	{ "SW", "Data/Locale/swe.vrb", "Data/Locale/format_swe.vrb", 0 },
+	{ "FI", "Data/Locale/fin.vrb", "Data/Locale/format_fin.vrb", 0 },
+	{ "JP", "Data/Locale/jpn.vrb", "Data/Locale/format_jpn.vrb", 0 },
+	{ "KO", "Data/Locale/kor.vrb", "Data/Locale/format_kor.vrb", 0 },
+	{ "PT", "Data/Locale/pt-br.vrb", "Data/Locale/format_pt-br.vrb", 0 },
+	{ "ZH", "Data/Locale/zh.vrb", "Data/Locale/format_zh.vrb", 0 },
+};
+
+// Prompt texts: the Wii-remote id, then the id for every other device.
+constexpr TINT s_aRemappedIds[ALocaleManager::NUM_REMAPPED_IDS][2] = {
+	{ 491, 860 }, { 493, 861 }, { 521, 864 }, { 525, 862 }, { 535, 865 },
+	{ 565, 878 }, { 739, 863 }, { 905, 983 }, { 1071, 1171 }, { 1239, 1267 },
+};
+
+// Writable: the placeholder is changed in place when the table is filled.
+TWCHAR s_szJapaneseText520[] = u"@を長押しして弱点を突き、侵入しよう。";
+TWCHAR s_szJapaneseText985[] = u"プロムは色を吸い込んで街に命を取り戻す不思議な存在だ。灰色の支配に立ち向かい、建物や"
+                               u"木々を色鮮やかに塗り替えよう。市民を解放し、兵士を打ち倒して、街に自由と希望の色を再び"
+                               u"広げていこう！";
+static_assert(TARRAYSIZE(s_szJapaneseText985) == 92 + 1);
+
+// A format record with nothing in it.
+const TUINT32 s_aEmptyFormat[1] = { 0 };
+
+// The character that text elements replace with the device's button glyph.
+constexpr TWCHAR BUTTON_PLACEHOLDER = u'\u0084';
+
+TBOOL IsLanguage(TINT a_iLangId)
+{
+	return a_iLangId > LOCALE_LANG_INVALID && a_iLangId < LOCALE_LANG_NUMOF;
+}
+
+void ReplaceLastAtSign(TWCHAR* a_szText)
+{
+	TWCHAR* pLast = TNULL;
+	for (TWCHAR* p = a_szText; *p != u'\0'; p++) {
+		if (*p == u'@') pLast = p;
+	}
+	if (pLast != TNULL) *pLast = BUTTON_PLACEHOLDER;
+}
+
+} // namespace
+
+ALocaleManager::ALocaleManager() : ALocaleManager(TMemory::Alloc(TEXT_BUFFER_SIZE)) {}
+
+ALocaleManager::ALocaleManager(void* a_pTextBuffer)
+    : T2Locale(LOCALE_LANG_NUMOF, TEXT_BUFFER_SIZE, a_pTextBuffer), m_pTextBuffer(a_pTextBuffer),
+      m_pLocaleFormat(TNULL)
+{
+	FillReplacements();
+}
+
+ALocaleManager::~ALocaleManager()
+{
+	CloseFormats();
+	T2Locale::SetLanguage(LOCALE_LANG_INVALID);
+	TMemory::Free(m_pTextBuffer);
+}
+
+void ALocaleManager::Create()
+{
+	ALocaleManager* pManager = new ALocaleManager();
+	switch (TRegion::GetRegion()) {
+	case 0: pManager->SetLanguage(LOCALE_LANG_US); break;
+	case 1: pManager->SetLanguage(LOCALE_LANG_JP); break;
+	case 2: pManager->SetLanguage(LOCALE_LANG_KO); break;
+	case 3:
+	case 4: pManager->SetLanguage(LOCALE_LANG_UK); break;
+	default: break;
+	}
+}
+
+void ALocaleManager::Destroy()
+{
+	delete GetSingleton();
+}
+
+void ALocaleManager::FillReplacements()
+{
+	if (ms_bReplacementsFilled) return;
+	ms_bReplacementsFilled = TTRUE;
+	ms_aReplacements[0].m_iStringId = 520;
+	ms_aReplacements[0].m_apTexts[LOCALE_LANG_JP] = s_szJapaneseText520;
+	ms_aReplacements[0].m_apFormats[LOCALE_LANG_JP] = s_aEmptyFormat;
+	for (TWCHAR* szText : ms_aReplacements[0].m_apTexts) {
+		if (szText != TNULL) ReplaceLastAtSign(szText);
+	}
+	ms_aReplacements[1].m_iStringId = 985;
+	ms_aReplacements[1].m_apTexts[LOCALE_LANG_JP] = s_szJapaneseText985;
+	ms_aReplacements[1].m_apFormats[LOCALE_LANG_JP] = s_aEmptyFormat;
+}
+
+const TCHAR* ALocaleManager::GetLanguageFilename(TINT a_iLangId)
+{
+	TASSERT(a_iLangId < LOCALE_LANG_NUMOF);
+	TASSERT(a_iLangId > LOCALE_LANG_INVALID);
+	return IsLanguage(a_iLangId) ? s_aLanguages[a_iLangId].m_szStrings : "";
+}
+
+const TCHAR* ALocaleManager::GetFormatFilename(TINT a_iLangId)
+{
+	return IsLanguage(a_iLangId) ? s_aLanguages[a_iLangId].m_szFormats : "";
+}
+
+const TCHAR* ALocaleManager::GetLanguageCode(TINT a_iLangId)
+{
+	return s_aLanguages[IsLanguage(a_iLangId) ? a_iLangId : LOCALE_LANG_US].m_szCode;
+}
+
+TINT ALocaleManager::GetMovieAudioTrack() const
+{
+	TINT iLanguage = GetLanguage();
+	return IsLanguage(iLanguage) ? s_aLanguages[iLanguage].m_iMovieAudioTrack : 0;
+}
+
+void ALocaleManager::SetLanguage(TINT a_iLangId)
+{
+	TBOOL bChanged = a_iLangId != GetLanguage();
+	if (bChanged) CloseFormats();
+	T2Locale::SetLanguage(a_iLangId);
+	if (bChanged && a_iLangId >= 0 && GetLanguage() == a_iLangId) LoadFormats(a_iLangId);
+}
+
+void ALocaleManager::CloseFormats()
+{
+	m_oFormatVRB.Close();
+	m_pLocaleFormat = TNULL;
+}
+
+void ALocaleManager::LoadFormats(TINT a_iLangId)
+{
+	const TCHAR* szFile = GetFormatFilename(a_iLangId);
+	if (m_oFormatVRB.Load(szFile, 0) != TVRB::ERROR_OK) {
+		TUtil::Log(2, "Locale formats '%s' could not be loaded", szFile);
+		return;
+	}
+	const LocaleFormat* pFormat = static_cast<const LocaleFormat*>(m_oFormatVRB.GetSymbol("LocaleFormat"));
+	TUINT64 uiArrayBytes = static_cast<TUINT64>(GetNumStrings()) * sizeof(TUINT32);
+	// One format address per string of the language's table.
+	TBOOL bSound = pFormat != TNULL && AVRBContains(m_oFormatVRB, pFormat, sizeof(LocaleFormat)) &&
+	               uiArrayBytes <= TUINT32_MAX &&
+	               AVRBContains(m_oFormatVRB, TVRB::FromAddress32(pFormat->m_uiFormats),
+	                            static_cast<TUINT32>(uiArrayBytes));
+	if (!bSound) {
+		TUtil::Log(2, "Locale formats '%s' do not match the language's strings", szFile);
+		CloseFormats();
+		return;
+	}
+	m_pLocaleFormat = pFormat;
+}
+
+const void* ALocaleManager::GetFormat(TINT a_iStringId) const
+{
+	TINT iStringId = RemapStringId(a_iStringId);
+	TASSERT(iStringId >= 0 && iStringId < GetNumStrings());
+	if (m_pLocaleFormat == TNULL || iStringId < 0 || iStringId >= GetNumStrings()) return TNULL;
+	const TUINT32* pFormats = static_cast<const TUINT32*>(TVRB::FromAddress32(m_pLocaleFormat->m_uiFormats));
+	const void* pRecord = TVRB::FromAddress32(pFormats[iStringId]);
+	return AVRBContains(m_oFormatVRB, pRecord, sizeof(TUINT32)) ? pRecord : TNULL;
+}
+
+const void* ALocaleManager::GetFormatShared() const
+{
+	return (m_pLocaleFormat != TNULL) ? TVRB::FromAddress32(m_pLocaleFormat->m_uiShared) : TNULL;
+}
+
+const void* ALocaleManager::GetFormatOverride(TINT a_iStringId, const void* a_pDefault) const
+{
+	TINT iLanguage = GetLanguage();
+	if (iLanguage == LOCALE_LANG_INVALID) return TNULL;
+	const Replacement* pReplacement = FindReplacement(a_iStringId, iLanguage);
+	return (pReplacement != TNULL) ? pReplacement->m_apFormats[iLanguage] : a_pDefault;
+}
+
+const ALocaleManager::Replacement* ALocaleManager::FindReplacement(TINT a_iStringId, TINT a_iLanguage)
+{
+	if (!IsLanguage(a_iLanguage)) return TNULL;
+	for (const Replacement& rEntry : ms_aReplacements) {
+		if (rEntry.m_iStringId == a_iStringId && rEntry.m_apTexts[a_iLanguage] != TNULL) return &rEntry;
+	}
+	return TNULL;
+}
+
+TINT ALocaleManager::RemapStringId(TINT a_iStringId)
+{
+	TBOOL bWii = TInputDevice::GetActiveDeviceType() == TInputDevice::Gamepad_Wii;
+	for (const auto& rPair : s_aRemappedIds) {
+		if (!bWii && a_iStringId == rPair[0]) return rPair[1];
+		if (bWii && a_iStringId == rPair[1]) return rPair[0];
+	}
+	return a_iStringId;
+}
+
+const TWCHAR* ALocaleManager::GetReplacementText(TINT a_iStringId, TINT a_iLanguage)
+{
+	if (!IsLanguage(a_iLanguage)) return TNULL;
+	for (const Replacement& rEntry : ms_aReplacements) {
+		if (rEntry.m_iStringId == a_iStringId) return rEntry.m_apTexts[a_iLanguage];
+	}
+	return TNULL;
+}
