@@ -168,6 +168,9 @@ public:
 	                        const D3D11::D3D_SHADER_MACRO* a_pDefines);
 	D3D11::HRESULT CreateVertexShader(const void* a_pByteCode, D3D11::SIZE_T a_uiLength, D3D11::ID3D11VertexShader** a_ppShader);
 	D3D11::HRESULT CreatePixelShader(const void* a_pByteCode, D3D11::SIZE_T a_uiLength, D3D11::ID3D11PixelShader** a_ppShader);
+	// The same from a file of compiled code; a failure code when the file does not open.
+	D3D11::HRESULT CreateVertexShaderFromFile(const TCHAR* a_szPath, D3D11::ID3D11VertexShader** a_ppShader);
+	D3D11::HRESULT CreatePixelShaderFromFile(const TCHAR* a_szPath, D3D11::ID3D11PixelShader** a_ppShader);
 	void CreateEffect(const TCHAR* a_szSource, void** a_ppProgram);
 	void CreateEffect(const TCHAR* a_szSource, const TCHAR* a_szName, void** a_ppProgram);
 

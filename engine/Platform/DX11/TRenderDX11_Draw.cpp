@@ -1,6 +1,8 @@
 #include <cstring>
 
 #include "engine/Core/TDebug.h"
+#include "engine/Core/TMemory.h"
+#include "engine/File/TFile.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
 #include "engine/Varen/TUtil.h"
 #include "platform/win32/Win32Debug.h"
@@ -35,6 +37,29 @@ TUINT32 GetDataSize(TUINT32 a_uiElementSize, TUINT32 a_uiCount)
 {
 	const TUINT64 uiSize = TUINT64(a_uiElementSize) * a_uiCount;
 	return (uiSize > 0xFFFFFFFFull) ? 0xFFFFFFFFu : TUINT32(uiSize);
+}
+
+// Reads a whole file into engine memory (null for an empty file); false, reported, when it
+// does not open. a_ruiSize is the count actually read.
+TBOOL ReadWholeFile(const TCHAR* a_szPath, void*& a_rpData, TUINT32& a_ruiSize)
+{
+	a_rpData = TNULL;
+	a_ruiSize = 0;
+	TFile* pFile = TFile::Create(a_szPath, TFile::MODE_READ);
+	if (pFile == TNULL)
+	{
+		TASSERT(!"Couldnt load file");
+		return TFALSE;
+	}
+	const TINT iSize = pFile->GetSize();
+	if (iSize > 0) a_rpData = TMemory::Alloc(TUINT32(iSize));
+	if (a_rpData != TNULL)
+	{
+		const TINT iRead = pFile->Read(a_rpData, iSize);
+		a_ruiSize = (iRead > 0) ? TUINT32(iRead) : 0;
+	}
+	pFile->Destroy();
+	return TTRUE;
 }
 
 } // namespace
@@ -73,6 +98,34 @@ HRESULT TRenderDX11::CreatePixelShader(const void* a_pByteCode, SIZE_T a_uiLengt
 {
 	HRESULT hr = m_pDevice->CreatePixelShader(a_pByteCode, a_uiLength, TNULL, a_ppShader);
 	TASSERT_SITE(SUCCEEDED(hr), "!\"Couldnt Create Pixel Shader\"", "TASSERT");
+	return hr;
+}
+
+HRESULT TRenderDX11::CreateVertexShaderFromFile(const TCHAR* a_szPath, ID3D11VertexShader** a_ppShader)
+{
+	void* pData;
+	TUINT32 uiSize;
+	if (!ReadWholeFile(a_szPath, pData, uiSize))
+	{
+		if (a_ppShader != TNULL) *a_ppShader = TNULL;
+		return E_FAIL;
+	}
+	HRESULT hr = CreateVertexShader(pData, uiSize, a_ppShader);
+	if (pData != TNULL) TMemory::Free(pData);
+	return hr;
+}
+
+HRESULT TRenderDX11::CreatePixelShaderFromFile(const TCHAR* a_szPath, ID3D11PixelShader** a_ppShader)
+{
+	void* pData;
+	TUINT32 uiSize;
+	if (!ReadWholeFile(a_szPath, pData, uiSize))
+	{
+		if (a_ppShader != TNULL) *a_ppShader = TNULL;
+		return E_FAIL;
+	}
+	HRESULT hr = CreatePixelShader(pData, uiSize, a_ppShader);
+	if (pData != TNULL) TMemory::Free(pData);
 	return hr;
 }
 

@@ -260,6 +260,39 @@ TEST_F(D3D11Resources, AdditiveBlendAddsToTheTarget)
 	EXPECT_EQ(Pixel(ReadBack(pTarget), SIZE, 8, 8), 0xFFFF00FFu);
 }
 
+TEST_F(D3D11Resources, NewBlendFactorReachesTheNextDraw)
+{
+	// The same state object bound twice with only the factor changed and nothing between the
+	// two draws: each half is scaled, channel by channel, by the factor bound for its draw.
+	ID3D11Texture2D* pTarget = MakeTarget(SIZE);
+	UseShaders("PSColour");
+	D3D11_BLEND_DESC oDesc = {};
+	oDesc.RenderTarget[0] = { 1, D3D11_BLEND_BLEND_FACTOR, D3D11_BLEND_ZERO, D3D11_BLEND_OP_ADD, D3D11_BLEND_BLEND_FACTOR,
+		                      D3D11_BLEND_ZERO, D3D11_BLEND_OP_ADD, D3D11_COLOR_WRITE_ENABLE_ALL };
+	ID3D11BlendState* pState = TNULL;
+	ASSERT_EQ(m_pDevice->CreateBlendState(&oDesc, &pState), S_OK);
+	Own(pState);
+	const FLOAT afLeft[4] = { 0.25f, 0.5f, 0.75f, 1.0f };
+	const FLOAT afRight[4] = { 0.75f, 1.0f, 0.0f, 0.25f };
+	std::vector<GpuVertex> oLeft = FullScreen(0xFFFFFFFFu);
+	std::vector<GpuVertex> oRight = oLeft;
+	for (size_t i = 0; i < oLeft.size(); ++i)
+	{
+		oLeft[i].x = oLeft[i].x > 0.0f ? 0.0f : -1.0f;
+		oRight[i].x = oRight[i].x > 0.0f ? 1.0f : 0.0f;
+	}
+	m_pContext->OMSetBlendState(pState, afLeft, 0xFFFFFFFFu);
+	Draw(oLeft);
+	m_pContext->OMSetBlendState(pState, afRight, 0xFFFFFFFFu);
+	Draw(oRight);
+	std::vector<TUINT8> oPixels = ReadBack(pTarget);
+	for (TUINT32 uiChannel = 0; uiChannel < 4; ++uiChannel)
+	{
+		EXPECT_NEAR(oPixels[(8 * SIZE + 3) * 4 + uiChannel], afLeft[uiChannel] * 255.0f, 1.0f) << "channel " << uiChannel;
+		EXPECT_NEAR(oPixels[(8 * SIZE + 12) * 4 + uiChannel], afRight[uiChannel] * 255.0f, 1.0f) << "channel " << uiChannel;
+	}
+}
+
 TEST_F(D3D11Resources, MultisampleTargetResolves)
 {
 	UINT uiLevels = 0;

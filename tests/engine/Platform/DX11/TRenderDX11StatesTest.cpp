@@ -129,18 +129,17 @@ TEST_F(TRenderDX11States, BlendModesAndWriteMasksReachThePixels)
 
 TEST_F(TRenderDX11States, BlendFactorChangeAloneRebindsTheState)
 {
+	// Two draws in a row on separate halves (the default depth test would reject the second
+	// draw over the first at the same depth), the factor alone changed between them.
 	m_pRender->SetBlendMode(false, D3D11_BLEND_OP_ADD, D3D11_BLEND_ONE, D3D11_BLEND_ZERO);
 	m_pRender->SetAlphaUpdate(0.25f);
 	Clear(BLUE);
-	DrawFullScreen(0.5f, RED);
-	EXPECT_TRUE(PixelNear(ReadPixel(3, 3), RGBA(255, 0, 0, 64)));
+	DrawQuad(-1.0f, -1.0f, 0.0f, 1.0f, 0.5f, RED);
 	const int iCreated = m_pDevice->m_iBlendStates;
 	m_pRender->SetAlphaUpdate(0.75f);
-	// The clear leaves the device with the factor last bound (0.25): only a rebind by the
-	// next draw brings 0.75.
-	Clear(BLUE);
-	DrawFullScreen(0.5f, RED);
-	EXPECT_TRUE(PixelNear(ReadPixel(3, 3), RGBA(255, 0, 0, 191)));
+	DrawQuad(0.0f, -1.0f, 1.0f, 1.0f, 0.5f, RED);
+	EXPECT_TRUE(PixelNear(ReadPixel(3, 3), RGBA(255, 0, 0, 64)));
+	EXPECT_TRUE(PixelNear(ReadPixel(12, 3), RGBA(255, 0, 0, 191)));
 	EXPECT_EQ(m_pDevice->m_iBlendStates, iCreated);
 }
 
