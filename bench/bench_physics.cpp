@@ -56,6 +56,11 @@ const Terrain& GetTerrain()
 	return s_oTerrain;
 }
 
+// Layer 1, testing layer 1: a body's filter word 0 would collide with nothing.
+constexpr TINT LAYER = 1;
+// Bodies below this (y grows downwards) went through the floor; the counter must read 0.
+constexpr TFLOAT FELL_THROUGH_Y = 5.0f;
+
 // Body i starts above the floor in a block of 10 x 50, half spheres and half boxes.
 void BodyPosition(TINT i, TFLOAT& x, TFLOAT& y, TFLOAT& z)
 {
@@ -77,7 +82,10 @@ void BM_ManagerStep(benchmark::State& a_rState)
 		TPhysicsObjectContainer* pGround =
 		    pManager->CreatePOC(&oMatrices.back(), nullptr, TPhysicsManager::MotionType_Static, 1);
 		TPhysicsManager::SetMeshShape(pGround, pMesh);
+		pManager->SetCollisionLayer(pGround, LAYER);
+		pManager->SetCollisionTestFlags(pGround, LAYER);
 		pManager->AddBody(pGround);
+		std::vector<TPhysicsObjectContainer*> oBodies;
 		for (TINT i = 0; i < NUM_BODIES; i++) {
 			TFLOAT x, y, z;
 			BodyPosition(i, x, y, z);
@@ -87,13 +95,19 @@ void BM_ManagerStep(benchmark::State& a_rState)
 			    pManager->CreatePOC(&oMatrices.back(), nullptr, TPhysicsManager::MotionType_Dynamic, 1);
 			if (i % 2) TPhysicsManager::SetSphereShape(pBody, 0.5f);
 			else TPhysicsManager::SetBoxShape(pBody, TVector4(0.5f, 0.5f, 0.5f, 0));
+			pManager->SetCollisionLayer(pBody, LAYER);
+			pManager->SetCollisionTestFlags(pBody, LAYER);
 			pManager->AddBody(pBody);
+			oBodies.push_back(pBody);
 		}
 		for (TINT i = 0; i < WARM_STEPS; i++) pManager->Update(1.0f / 60.0f);
 		for (auto _ : a_rState) {
 			pManager->BeginStep(-1);
 			pManager->EndStep(-1);
 		}
+		TINT iFell = 0;
+		for (TPhysicsObjectContainer* pBody : oBodies) iFell += pBody->m_pTransform->GetTranslation().y > FELL_THROUGH_Y;
+		a_rState.counters["fell_through"] = TFLOAT(iFell);
 		pManager->Destroy();
 		delete pMesh;
 		delete pManager;
@@ -115,7 +129,7 @@ void BM_BulletStep(benchmark::State& a_rState)
 	                                  rTerrain.NumVertices(), const_cast<float*>(rTerrain.m_afVertices.data()), 3 * sizeof(float));
 	btBvhTriangleMeshShape oTree(&oArray, true, true);
 	btRigidBody oGround(0, nullptr, &oTree);
-	oWorld.addRigidBody(&oGround);
+	oWorld.addRigidBody(&oGround, LAYER, LAYER);
 
 	btSphereShape oSphere(0.5f);
 	btBoxShape oBox(btVector3(0.5f, 0.5f, 0.5f));
@@ -135,10 +149,13 @@ void BM_BulletStep(benchmark::State& a_rState)
 		oInfo.m_restitution = 0.1f;
 		oInfo.m_startWorldTransform.setOrigin(btVector3(x, y, z));
 		oBodies.push_back(new btRigidBody(oInfo));
-		oWorld.addRigidBody(oBodies.back());
+		oWorld.addRigidBody(oBodies.back(), LAYER, LAYER);
 	}
 	for (TINT i = 0; i < WARM_STEPS; i++) oWorld.stepSimulation(1.0f / 60.0f, 0);
 	for (auto _ : a_rState) oWorld.stepSimulation(1.0f / 60.0f, 0);
+	TINT iFell = 0;
+	for (btRigidBody* p : oBodies) iFell += p->getWorldTransform().getOrigin().y() > FELL_THROUGH_Y;
+	a_rState.counters["fell_through"] = TFLOAT(iFell);
 
 	for (btRigidBody* p : oBodies) {
 		oWorld.removeRigidBody(p);

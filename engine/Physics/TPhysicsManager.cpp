@@ -5,6 +5,7 @@
 #include "engine/Core/TDebug.h"
 #include "engine/Core/TMemory.h"
 #include "engine/Core/TMemoryListener.h"
+#include "engine/Physics/TPhysicsCollisionFilter.h"
 #include "engine/Physics/TPhysicsPluginBase.h"
 #include "platform/physics/KitMemory.h"
 #include "platform/physics/KitWorld.h"
@@ -19,6 +20,9 @@ namespace {
 
 PhysicsKit::KitVector4 ToKit(const TVector4& a_rv) { return {a_rv.x, a_rv.y, a_rv.z, 0.0f}; }
 
+// Stateless, so one serves both worlds of every manager.
+const TPhysicsManagerCollisionFilter s_oCollisionFilter;
+
 } // namespace
 
 TPhysicsManager::InitData::InitData()
@@ -28,10 +32,11 @@ TPhysicsManager::InitData::InitData()
 
 TPhysicsManager::TPhysicsManager()
     : m_pMemoryListener(TNULL), m_pStackArea(TNULL), m_apWorlds{TNULL, TNULL}, m_iCurrentWorld(0),
-      m_fAccumulator(0.0f), m_aiLastFrameStats{}, m_aiStats{}, m_iNumStepListeners(0), m_apStepListeners{},
-      m_uiCollisionGroup(0), m_initialised(TFALSE), m_fFrameStepTime(m_initData.m_fTimeStep), m_bStepping(TFALSE),
-      m_bBatchOperationInProgress(TFALSE), m_iNumStepsThisFrame(0), m_bDeferredFlushing(TFALSE), m_iFlushLimit(5),
-      m_abWorldStepping{TFALSE, TFALSE}, m_iTotalSteps(0)
+      m_fAccumulator(0.0f), m_aiLastFrameStats{}, m_aiStats{}, m_customMovers(*this), m_iNumStepListeners(0),
+      m_apStepListeners{}, m_uiCollisionGroup(0), m_constraints(*this), m_initialised(TFALSE),
+      m_fFrameStepTime(m_initData.m_fTimeStep), m_bStepping(TFALSE), m_bBatchOperationInProgress(TFALSE),
+      m_iNumStepsThisFrame(0), m_bDeferredFlushing(TFALSE), m_iFlushLimit(5), m_abWorldStepping{TFALSE, TFALSE},
+      m_iTotalSteps(0)
 {}
 
 TPhysicsManager::~TPhysicsManager()
@@ -52,11 +57,8 @@ TMemoryHeap* TPhysicsManager::GetHeap() { return TMemory::GetGlobalHeap(); }
 void* TPhysicsManager::KitAlloc(size_t a_uiSize, size_t a_uiAlignment)
 {
 	void* pMem = TNULL;
-	if (a_uiSize <= 0xFFFFFFF0u) {
-		TMemoryHeap* pHeap = GetHeap();
-		pMem = pHeap ? TMemory::AllocAlignedOnHeap(pHeap, TUINT32(a_uiAlignment), TUINT32(a_uiSize))
-		             : TMemory::AllocAligned(TUINT32(a_uiAlignment), TUINT32(a_uiSize));
-	}
+	// Without a global heap (the memory manager on its C run-time route) this takes the routed path.
+	if (a_uiSize <= 0xFFFFFFF0u) pMem = TMemory::AllocAligned(TUINT32(a_uiAlignment), TUINT32(a_uiSize), GetHeap());
 	if (pMem == TNULL && ms_pMemoryListener) ms_pMemoryListener->CannotAllocate(TUINT32(a_uiSize));
 	return pMem;
 }
@@ -100,17 +102,20 @@ void TPhysicsManager::Create(const InitData* a_pData)
 	oDesc.m_fSolverDamping = 1.0f;
 	for (TINT i = 0; i < PHYSICS_WORLDS; i++) {
 		m_apWorlds[i] = new PhysicsKit::KitWorld(oDesc);
+		m_apWorlds[i]->SetCollisionFilter(&s_oCollisionFilter);
 		m_abWorldStepping[i] = TFALSE;
 	}
-	// The collision filter, constraint list, custom movers and event pools join the worlds
-	// here when they are built.
 	m_uiCollisionGroup = 0;
+	m_constraints.Create();
+	m_customMovers.Create();
 }
 
 void TPhysicsManager::Destroy()
 {
 	TASSERT(m_initialised);
 	if (!m_initialised) return;
+	// Kit constraints hold references on their kit bodies: they go before any body.
+	m_constraints.Destroy();
 	TASSERT(m_addedBodies.IsEmpty());
 	TASSERT(m_removedBodies.IsEmpty());
 	TASSERT(m_bBatchOperationInProgress == TFALSE);
@@ -139,6 +144,7 @@ void TPhysicsManager::Destroy()
 		delete pBody;
 	}
 
+	m_customMovers.Destroy();
 	m_iNumStepListeners = 0;
 	for (TINT i = 0; i < PHYSICS_WORLDS; i++) {
 		delete m_apWorlds[i];
@@ -209,7 +215,8 @@ void TPhysicsManager::BeginStep(TINT a_iWorld)
 	for (TINT i = 0; i < PHYSICS_WORLDS; i++) {
 		if (WorldMatches(a_iWorld, i)) m_abWorldStepping[i] = TTRUE;
 	}
-	// Custom movers run here once they exist.
+	m_constraints.ResetBrokenEvents();
+	m_customMovers.UpdateCustomMovers(a_iWorld);
 	PreStepPlugins(a_iWorld);
 	for (TINT i = 0; i < PHYSICS_WORLDS; i++) {
 		if (WorldMatches(a_iWorld, i) && m_apWorlds[i]) m_apWorlds[i]->Step(m_initData.m_fTimeStep);
@@ -225,7 +232,9 @@ void TPhysicsManager::EndStep(TINT a_iWorld)
 		if (WorldMatches(a_iWorld, i)) m_abWorldStepping[i] = TFALSE;
 	}
 	WriteBackTransforms(a_iWorld);
-	// Collision, constraint-broken and trigger events are handed out here once they exist.
+	// Collision records join before the breaks, trigger events after them, once they exist.
+	m_constraints.RecordBrokenConstraints(a_iWorld);
+	m_constraints.DispatchConstraintBrokenEvents(a_iWorld);
 	PostStepPlugins(a_iWorld);
 }
 
@@ -306,6 +315,82 @@ TINT TPhysicsManager::SetCurrentWorld(TINT a_world)
 	if (a_world >= 0 && a_world < PHYSICS_WORLDS) m_iCurrentWorld = a_world;
 	return iOld;
 }
+
+TPhysicsConstraintContainer* TPhysicsManager::CreateConstraint(TPhysicsObjectContainer* a_pFirst,
+                                                               TPhysicsObjectContainer* a_pSecond, TBOOL a_bWantRuntime)
+{
+	return m_constraints.CreateConstraint(a_pFirst, a_pSecond, a_bWantRuntime);
+}
+
+void TPhysicsManager::AddConstraintToWorld(TPhysicsConstraintContainer* a_pConstraint)
+{
+	m_constraints.AddConstraintToWorld(a_pConstraint);
+}
+
+void TPhysicsManager::RemoveConstraintFromWorld(TPhysicsConstraintContainer* a_pConstraint)
+{
+	m_constraints.RemoveConstraintFromWorld(a_pConstraint);
+}
+
+void TPhysicsManager::DestroyConstraint(TPhysicsConstraintContainer* a_pConstraint)
+{
+	m_constraints.DestroyConstraint(a_pConstraint);
+}
+
+TINT TPhysicsManager::FindConstraint(const TPhysicsConstraintContainer* a_pConstraint) const
+{
+	return m_constraints.FindConstraint(a_pConstraint);
+}
+
+TFLOAT TPhysicsManager::GetConstraintImpulse(const TPhysicsConstraintContainer* a_pConstraint) const
+{
+	return m_constraints.GetConstraintImpulse(a_pConstraint);
+}
+
+void TPhysicsManager::SetupStiffSpring(TPhysicsConstraintContainer* a_pConstraint, const TVector4& a_rvA,
+                                       const TVector4& a_rvB)
+{
+	TPhysicsConstraintContainer::SetupStiffSpring(a_pConstraint, a_rvA, a_rvB);
+}
+
+void TPhysicsManager::SetupHinge(TPhysicsConstraintContainer* a_pConstraint, const TVector4& a_rvPivot,
+                                 const TVector4& a_rvAxisPoint)
+{
+	TPhysicsConstraintContainer::SetupHinge(a_pConstraint, a_rvPivot, a_rvAxisPoint);
+}
+
+void TPhysicsManager::SetupLimitedHinge(TPhysicsConstraintContainer* a_pConstraint, const TVector4& a_rvPivot,
+                                        const TVector4& a_rvAxisPoint, TFLOAT a_fMin, TFLOAT a_fMax, TFLOAT a_fFriction)
+{
+	TPhysicsConstraintContainer::SetupLimitedHinge(a_pConstraint, a_rvPivot, a_rvAxisPoint, a_fMin, a_fMax, a_fFriction);
+}
+
+void TPhysicsManager::MakeBreakable(TPhysicsConstraintContainer* a_pConstraint, TFLOAT a_fThreshold)
+{
+	TPhysicsConstraintContainer::MakeBreakable(a_pConstraint, a_fThreshold);
+}
+
+void TPhysicsManager::MakeMalleable(TPhysicsConstraintContainer* a_pConstraint, TFLOAT a_fStrength, TFLOAT a_fSecond)
+{
+	TPhysicsConstraintContainer::MakeMalleable(a_pConstraint, a_fStrength, a_fSecond);
+}
+
+void TPhysicsManager::SetBreakableBodyParams(TPhysicsConstraintContainer* a_pConstraint, TPhysicsObjectContainer* a_pBody,
+                                             TFLOAT a_fEnable, TFLOAT a_fAngularDamping, TFLOAT a_fLinearDamping,
+                                             TBOOL a_bBlend)
+{
+	TPhysicsConstraintContainer::SetBreakableBodyParams(a_pConstraint, a_pBody, a_fEnable, a_fAngularDamping,
+	                                                    a_fLinearDamping, a_bBlend);
+}
+
+void TPhysicsManager::SetWheelSteeringAngle(TPhysicsConstraintContainer* a_pConstraint, TFLOAT a_fAngle)
+{
+	TPhysicsConstraintContainer::SetWheelSteeringAngle(a_pConstraint, a_fAngle);
+}
+
+void TPhysicsManager::AddCustomMover(TPhysicsMotionBase* a_pMover) { m_customMovers.AddCustomMover(a_pMover); }
+
+void TPhysicsManager::RemoveCustomMover(TPhysicsMotionBase* a_pMover) { m_customMovers.RemoveCustomMover(a_pMover); }
 
 const TPhysicsManager::WorldBounds& TPhysicsManager::GetWorldBounds() const
 {

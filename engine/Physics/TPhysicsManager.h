@@ -7,6 +7,8 @@
 #include "engine/Core/TTypes.h"
 #include "engine/Math/TMatrix44.h"
 #include "engine/Math/TVector4.h"
+#include "engine/Physics/TPhysicsConstraintList.h"
+#include "engine/Physics/TPhysicsMoverList.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "engine/Varen/T2DList.h"
 #include "engine/Varen/TSingleton.h"
@@ -24,6 +26,8 @@ class TMemoryListener;
 class TPhysicsPluginBase;
 class TPhysicsResponder;
 class TPhysicsMeshContainer;
+class TPhysicsHFContainer;
+class TPhysicsMotionBase;
 class TShapeBaseClass;
 
 constexpr TINT PHYSICS_WORLDS = 2;
@@ -153,6 +157,8 @@ public:
 	static TBOOL AddCSGCylinder(TPhysicsObjectContainer* a_pBody, const TMatrix44& a_rPlacement, TFLOAT a_fHeight,
 	                            TFLOAT a_fRadius);
 	static TBOOL AddCSGChild(TPhysicsObjectContainer* a_pBody, TCSGNode* a_pNode, TFLOAT a_fBound);
+	// The container is not owned; a_bOption sets the body's height-field option flag.
+	static void SetHeightFieldShape(TPhysicsObjectContainer* a_pBody, TPhysicsHFContainer* a_pContainer, TBOOL a_bOption);
 	// A stand-alone kit shape for a query; the caller removes its reference.
 	static PhysicsKit::KitShape* CreateShape(const TShapeBaseClass& a_rData);
 
@@ -189,6 +195,29 @@ public:
 	static void SetBodyTransform(TPhysicsObjectContainer* a_pPOC, const TMatrix44& a_rMatrix, TBOOL a_bActivate);
 	static void DriveKeyframedBody(TPhysicsObjectContainer* a_pPOC, const TMatrix44& a_rTarget, TFLOAT a_fTime);
 
+	// Constraints (null when the list is full) and custom movers.
+	TPhysicsConstraintContainer* CreateConstraint(TPhysicsObjectContainer* a_pFirst, TPhysicsObjectContainer* a_pSecond,
+	                                              TBOOL a_bWantRuntime);
+	void AddConstraintToWorld(TPhysicsConstraintContainer* a_pConstraint);
+	void RemoveConstraintFromWorld(TPhysicsConstraintContainer* a_pConstraint);
+	void DestroyConstraint(TPhysicsConstraintContainer* a_pConstraint);
+	TINT FindConstraint(const TPhysicsConstraintContainer* a_pConstraint) const;
+	TFLOAT GetConstraintImpulse(const TPhysicsConstraintContainer* a_pConstraint) const;
+	static void SetupStiffSpring(TPhysicsConstraintContainer* a_pConstraint, const TVector4& a_rvA, const TVector4& a_rvB);
+	static void SetupHinge(TPhysicsConstraintContainer* a_pConstraint, const TVector4& a_rvPivot,
+	                       const TVector4& a_rvAxisPoint);
+	static void SetupLimitedHinge(TPhysicsConstraintContainer* a_pConstraint, const TVector4& a_rvPivot,
+	                              const TVector4& a_rvAxisPoint, TFLOAT a_fMin, TFLOAT a_fMax, TFLOAT a_fFriction);
+	static void MakeBreakable(TPhysicsConstraintContainer* a_pConstraint, TFLOAT a_fThreshold);
+	static void MakeMalleable(TPhysicsConstraintContainer* a_pConstraint, TFLOAT a_fStrength, TFLOAT a_fSecond);
+	static void SetBreakableBodyParams(TPhysicsConstraintContainer* a_pConstraint, TPhysicsObjectContainer* a_pBody,
+	                                   TFLOAT a_fEnable, TFLOAT a_fAngularDamping, TFLOAT a_fLinearDamping, TBOOL a_bBlend);
+	static void SetWheelSteeringAngle(TPhysicsConstraintContainer* a_pConstraint, TFLOAT a_fAngle);
+	void AddCustomMover(TPhysicsMotionBase* a_pMover);
+	void RemoveCustomMover(TPhysicsMotionBase* a_pMover);
+	const TPhysicsConstraintList& GetConstraintList() const { return m_constraints; }
+	const TPhysicsMoverList& GetMoverList() const { return m_customMovers; }
+
 	// Step hooks.
 	void WriteBackTransforms(TINT a_iWorld);
 	static void WriteBackTransform(TPhysicsObjectContainer* a_pBody);
@@ -221,9 +250,11 @@ private:
 	TINT m_aiLastFrameStats[STAT_BODY_COUNT];
 	TINT m_aiStats[STAT_BODY_COUNT];
 	T2DList<TPhysicsObjectContainer> m_destroyBodies;
+	TPhysicsMoverList m_customMovers;
 	TINT m_iNumStepListeners;
 	TPhysicsPluginBase* m_apStepListeners[MAX_STEP_LISTENERS];
 	TUINT8 m_uiCollisionGroup;
+	TPhysicsConstraintList m_constraints;
 	TBOOL m_initialised;
 	TFLOAT m_fFrameStepTime;
 	TBOOL m_bStepping;

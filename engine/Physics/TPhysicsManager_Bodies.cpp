@@ -74,6 +74,7 @@ void TPhysicsManager::DestroyPOC(TPhysicsObjectContainer* a_pBody)
 		return;
 	}
 	if (a_pBody->IsLinked()) a_pBody->Remove();
+	m_constraints.ForgetBody(a_pBody);
 	if (m_bStepping) m_destroyBodies.PushBack(a_pBody);
 	else delete a_pBody;
 }
@@ -214,7 +215,7 @@ void TPhysicsManager::RemoveBody(TPhysicsObjectContainer* a_pBody, TBOOL a_bForc
 	TASSERT(a_pBody->m_body && a_pBody->m_body->GetWorld());
 	rFlags &= ~TPhysicsObjectContainer::PMF_IN_SIMULATION;
 	MoveToInactiveList(a_pBody);
-	// Constraints of this body leave their world here once constraints exist.
+	m_constraints.RemoveConstraintsOfBody(a_pBody);
 	m_aiStats[STAT_BODIES_REMOVED_SINGLY]++;
 	TASSERT(!TPhysicsObjectContainer::IsInSimulation( a_pBody ));
 	RemoveFromKitWorld(&a_pBody, 1, a_pBody->m_iWorld);

@@ -165,7 +165,8 @@ void TPhysicsManager::FlushRemoves()
 		pBody->m_flags &= ~TPhysicsObjectContainer::PMF_IN_SIMULATION;
 		TBOOL bDestroy = (pBody->m_flags & TPhysicsObjectContainer::PMF_DELETE_PENDING) != 0;
 		MoveToInactiveList(pBody);
-		// Constraints of this body leave their world here once constraints exist.
+		// Kit constraints hold references on the kit body that ReleaseKitBody counts.
+		m_constraints.RemoveConstraintsOfBody(pBody);
 		ReleaseKitBody(pBody);
 		if (bDestroy) {
 			pBody->m_flags &= ~TPhysicsObjectContainer::PMF_DELETE_PENDING;

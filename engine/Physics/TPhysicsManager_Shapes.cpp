@@ -1,5 +1,6 @@
 #include "engine/Core/TDebug.h"
 #include "engine/Math/TMath.h"
+#include "engine/Physics/TPhysicsHeightFieldShape.h"
 #include "engine/Physics/TPhysicsKitConvert.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsMeshContainer.h"
@@ -240,11 +241,15 @@ KitShape* TPhysicsManager::BuildKitShape(TPhysicsObjectContainer* a_pBody, Physi
 		case TPhysicsObjectContainer::SHAPE_CSG:
 			a_rfPenetration = 0.1f;
 			return BuildCompoundShape(a_pBody, a_rMass);
-		default:
-			// Height fields are built by their own container once it exists.
-			TASSERT(TFALSE);
-			return TNULL;
+		case TPhysicsObjectContainer::SHAPE_HEIGHTFIELD: return TPhysicsHeightFieldShape::BuildBodyShape(a_pBody, a_rMass);
+		default: TASSERT(TFALSE); return TNULL;
 	}
+}
+
+void TPhysicsManager::SetHeightFieldShape(TPhysicsObjectContainer* a_pBody, TPhysicsHFContainer* a_pContainer,
+                                          TBOOL a_bOption)
+{
+	TPhysicsHeightFieldShape::SetHeightFieldShape(a_pBody, a_pContainer, a_bOption);
 }
 
 KitShape* TPhysicsManager::CreateShape(const TShapeBaseClass& a_rData)

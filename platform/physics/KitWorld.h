@@ -4,16 +4,15 @@
 // other (see docs/physics.md).
 
 #include "engine/Core/TTypes.h"
+#include "platform/physics/KitCollisionFilter.h"
 #include "platform/physics/PhysicsKit.h"
 
 class btDiscreteDynamicsWorld;
-class btCollisionObject;
 class btDynamicsWorld;
 
 namespace PhysicsKit {
 
 class KitRigidBody;
-class KitCollisionFilter;
 struct KitWorldParts;
 
 struct KitWorldDesc
@@ -28,32 +27,6 @@ struct KitWorldDesc
 	TFLOAT m_fSolverDamping;
 
 	KitWorldDesc();
-};
-
-// What the pair filter knows of an object in the world.
-struct KitCollidable
-{
-	enum Kind
-	{
-		KIND_BODY,
-		KIND_OTHER, // objects of kinds added by other files of the kit
-	};
-
-	Kind m_eKind;
-	TUINT32 m_uiFilterInfo;
-	KitMotionType m_eMotionType;
-	void* m_pObject; // the KitRigidBody for a body
-
-	static KitCollidable Of(const btCollisionObject* a_pObject);
-};
-
-class KitCollisionFilter
-{
-public:
-	virtual TBOOL IsCollisionEnabled(const KitCollidable& a_rA, const KitCollidable& a_rB) const = 0;
-
-protected:
-	~KitCollisionFilter() = default;
 };
 
 class KitWorld

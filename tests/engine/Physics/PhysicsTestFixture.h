@@ -36,7 +36,15 @@ protected:
 	{
 		Varen::TPhysicsObjectContainer* pBody = m_pManager->CreatePOC(At(a_fX, a_fY, a_fZ), nullptr, a_iMotion, 1);
 		Varen::TPhysicsManager::SetSphereShape(pBody, a_fRadius);
-		return pBody;
+		return Solid(pBody);
+	}
+
+	// Bodies collide only where their filter words ask for it: layer 1, testing layer 1.
+	Varen::TPhysicsObjectContainer* Solid(Varen::TPhysicsObjectContainer* a_pBody)
+	{
+		m_pManager->SetCollisionLayer(a_pBody, 1);
+		m_pManager->SetCollisionTestFlags(a_pBody, 1);
+		return a_pBody;
 	}
 
 	// A floor at y = 0; "up" is -y.
@@ -45,7 +53,7 @@ protected:
 		Varen::TPhysicsObjectContainer* pBody =
 		    m_pManager->CreatePOC(At(0, 0, 0), nullptr, Varen::TPhysicsManager::MotionType_Static, 1);
 		Varen::TPhysicsManager::SetPlaneShape(pBody, Varen::TVector4(0, -1, 0, 0), Varen::TVector4(0, 0, 0, 1));
-		m_pManager->AddBody(pBody);
+		m_pManager->AddBody(Solid(pBody));
 		return pBody;
 	}
 

@@ -197,7 +197,7 @@ TEST_F(PhysicsTest, PrimitivesRestOnTheFloorAtTheirOuterSize)
 		fX += 4.0f;
 		TPhysicsObjectContainer* pBody = m_pManager->CreatePOC(pMatrix, nullptr, TPhysicsManager::MotionType_Dynamic, 1);
 		a_fnShape(pBody);
-		m_pManager->AddBody(pBody);
+		m_pManager->AddBody(Solid(pBody));
 		return Case{a_szName, pBody, a_fRestY};
 	};
 	aCases[0] = Make("sphere", -0.5f, [](TPhysicsObjectContainer* b) { TPhysicsManager::SetSphereShape(b, 0.5f); }, TFALSE);
@@ -222,7 +222,7 @@ TEST_F(PhysicsTest, CompoundsSplitTheirMassAndRefuseANinthChild)
 	EXPECT_TRUE(TPhysicsManager::AddCSGBox(pDumbbell, oRight, TVector4(0.5f, 0.5f, 0.5f, 0)));
 	EXPECT_EQ(pDumbbell->m_uiShapeType, TPhysicsObjectContainer::SHAPE_CSG);
 	EXPECT_FLOAT_EQ(pDumbbell->m_fBoundingRadius, 1.0f + TVector4(0.45f, 0.45f, 0.45f, 0).Magnitude());
-	m_pManager->AddBody(pDumbbell);
+	m_pManager->AddBody(Solid(pDumbbell));
 	EXPECT_FLOAT_EQ(pDumbbell->m_body->GetMass(), 10.0f);
 	RunSeconds(4.0f);
 	EXPECT_NEAR(pDumbbell->m_pTransform->GetTranslation().y, -0.5f, 0.05f);
@@ -291,7 +291,7 @@ TEST_F(PhysicsTest, MeshBodiesCollideAndCorruptDataIsRefused)
 	EXPECT_FLOAT_EQ(pMesh->GetBoundingRadius(), TMath::Sqrt(200.0f));
 	TPhysicsObjectContainer* pGround = m_pManager->CreatePOC(At(0, 0, 0), nullptr, TPhysicsManager::MotionType_Static, 1);
 	TPhysicsManager::SetMeshShape(pGround, pMesh);
-	m_pManager->AddBody(pGround);
+	m_pManager->AddBody(Solid(pGround));
 	TPhysicsObjectContainer* pBall = Sphere(TPhysicsManager::MotionType_Dynamic, 2, -3, 2);
 	m_pManager->AddBody(pBall);
 	RunSeconds(3.0f);
