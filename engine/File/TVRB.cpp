@@ -278,19 +278,10 @@ TBOOL TVRB::ReadSymbolTable(TVSFReader& a_rReader)
 TBOOL TVRB::SymbolsAreSound() const
 {
 	if (m_pSymbolTable == TNULL) return TTRUE;
-	TINT32 iCount = m_pSymbolTable->m_i32SymbCount;
-	TUINT64 uiNameArea = SYMBOLTABLE_FIXED_SIZE + sizeof(TVRBSymbol) * TUINT64(iCount);
-	if (iCount < 0 || uiNameArea > m_uiSymbolTableSize) return TFALSE;
-
-	const TCHAR* pTable = reinterpret_cast<const TCHAR*>(m_pSymbolTable);
-	for (TINT i = 0; i < iCount; ++i) {
-		const TVRBSymbol& rSymbol = m_pSymbolTable->m_aSymbols[i];
-		TUINT64 uiName = uiNameArea + TUINT64(rSymbol.m_iNameOffset);
-		if (rSymbol.m_iNameOffset < 0 || uiName >= m_uiSymbolTableSize) return TFALSE;
-		if (memchr(pTable + uiName, '\0', m_uiSymbolTableSize - uiName) == TNULL) return TFALSE;
-		const SecInfo* pSection = GetSectionInfo(rSymbol.m_iSection);
-		if (pSection == TNULL || pSection->m_pData == TNULL || rSymbol.m_uiDataOffset >= pSection->m_uiSize)
-			return TFALSE;
+	if (GetNumSymbols() != m_pSymbolTable->m_i32SymbCount) return TFALSE;
+	for (TINT i = 0; i < GetNumSymbols(); ++i) {
+		const TVRBSymbol* pSymbol = &m_pSymbolTable->m_aSymbols[i];
+		if (GetSymbolName(pSymbol) == TNULL || GetSymbolAddress(pSymbol) == TNULL) return TFALSE;
 	}
 	return TTRUE;
 }
@@ -397,14 +388,23 @@ TUINT16 TVRB::HashString(const TCHAR* a_szName)
 	return TUINT16(uiHash);
 }
 
-// The table was checked when it was loaded: every name lies in it, terminated.
+TINT TVRB::GetNumSymbols() const
+{
+	if (m_pSymbolTable == TNULL) return 0;
+	// Records may be filled in by a reader other than the file's; the count is checked here too.
+	TINT32 iCount = m_pSymbolTable->m_i32SymbCount;
+	TUINT64 uiRecords = SYMBOLTABLE_FIXED_SIZE + sizeof(TVRBSymbol) * TUINT64(iCount);
+	return (iCount >= 0 && uiRecords <= m_uiSymbolTableSize) ? iCount : 0;
+}
+
 TINT TVRB::FindSymbolIndex(const TCHAR* a_szName) const
 {
-	if (m_pSymbolTable == TNULL) return -1;
 	TUINT16 uiHash = HashString(a_szName);
-	for (TINT i = 0; i < m_pSymbolTable->m_i32SymbCount; ++i) {
+	for (TINT i = 0; i < GetNumSymbols(); ++i) {
 		const TVRBSymbol& rSymbol = m_pSymbolTable->m_aSymbols[i];
-		if (rSymbol.m_uiHash == uiHash && strcmp(GetSymbolName(&rSymbol), a_szName) == 0) return i;
+		if (rSymbol.m_uiHash != uiHash) continue;
+		const TCHAR* szName = GetSymbolName(&rSymbol);
+		if (szName != TNULL && strcmp(szName, a_szName) == 0) return i;
 	}
 	return -1;
 }
@@ -416,15 +416,18 @@ TVRB::TVRBSymbol* TVRB::FindSymbol(const TCHAR* a_szName) const
 
 TVRB::TVRBSymbol* TVRB::GetSymbolByIndex(TINT a_iIndex) const
 {
-	if (m_pSymbolTable == TNULL || a_iIndex < 0 || a_iIndex >= m_pSymbolTable->m_i32SymbCount) return TNULL;
+	if (a_iIndex < 0 || a_iIndex >= GetNumSymbols()) return TNULL;
 	return &m_pSymbolTable->m_aSymbols[a_iIndex];
 }
 
 const TCHAR* TVRB::GetSymbolName(const TVRBSymbol* a_pSymbol) const
 {
-	if (m_pSymbolTable == TNULL || a_pSymbol == TNULL) return TNULL;
-	const TCHAR* pTable = reinterpret_cast<const TCHAR*>(m_pSymbolTable);
-	return pTable + SYMBOLTABLE_FIXED_SIZE + sizeof(TVRBSymbol) * m_pSymbolTable->m_i32SymbCount + a_pSymbol->m_iNameOffset;
+	if (a_pSymbol == TNULL || GetNumSymbols() == 0 || a_pSymbol->m_iNameOffset < 0) return TNULL;
+	TUINT64 uiName = SYMBOLTABLE_FIXED_SIZE + sizeof(TVRBSymbol) * TUINT64(GetNumSymbols()) + a_pSymbol->m_iNameOffset;
+	if (uiName >= m_uiSymbolTableSize) return TNULL;
+	// The name and its terminator lie inside the table.
+	const TCHAR* szName = reinterpret_cast<const TCHAR*>(m_pSymbolTable) + uiName;
+	return (memchr(szName, '\0', m_uiSymbolTableSize - uiName) != TNULL) ? szName : TNULL;
 }
 
 const TCHAR* TVRB::GetSymbolNameByIndex(TINT a_iIndex) const
@@ -435,8 +438,9 @@ const TCHAR* TVRB::GetSymbolNameByIndex(TINT a_iIndex) const
 void* TVRB::GetSymbolAddress(const TVRBSymbol* a_pSymbol) const
 {
 	if (a_pSymbol == TNULL) return TNULL;
-	TUINT8* pSection = static_cast<TUINT8*>(GetSection(a_pSymbol->m_iSection));
-	return (pSection != TNULL) ? pSection + a_pSymbol->m_uiDataOffset : TNULL;
+	const SecInfo* pSecInfo = GetSectionInfo(a_pSymbol->m_iSection);
+	if (pSecInfo == TNULL || pSecInfo->m_pData == TNULL || a_pSymbol->m_uiDataOffset >= pSecInfo->m_uiSize) return TNULL;
+	return static_cast<TUINT8*>(pSecInfo->m_pData.Get()) + a_pSymbol->m_uiDataOffset;
 }
 
 TVRB::TVRBSymbol* TVRB::GetSymbolFromAddress(const void* a_pAddress) const

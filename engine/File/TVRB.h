@@ -127,15 +127,18 @@ public:
 	void DeleteSection(TINT a_iSection);
 	void DeleteSymbolTable();
 
-	// The symbol's data, or null when the symbol is absent or its section is freed.
+	// The symbol's data, or null when the symbol is absent, its section is freed or its record
+	// points outside the section.
 	void* GetSymbol(const TCHAR* a_szName) const;
 	// Exact, case-sensitive names.
 	TVRBSymbol* FindSymbol(const TCHAR* a_szName) const;
 	// -1 when absent or without a symbol table.
 	TINT FindSymbolIndex(const TCHAR* a_szName) const;
-	TINT GetNumSymbols() const { return (m_pSymbolTable != TNULL) ? m_pSymbolTable->m_i32SymbCount : 0; }
+	// 0 without a table, or when its count claims more records than it holds.
+	TINT GetNumSymbols() const;
 	// Null without a table or for an index outside it.
 	TVRBSymbol* GetSymbolByIndex(TINT a_iIndex) const;
+	// Null unless the name and its terminator lie inside the table.
 	const TCHAR* GetSymbolName(const TVRBSymbol* a_pSymbol) const;
 	const TCHAR* GetSymbolNameByIndex(TINT a_iIndex) const;
 	// The first symbol whose data lies at the address.

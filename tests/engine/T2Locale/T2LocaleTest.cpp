@@ -295,7 +295,7 @@ TEST_F(Locale, MissingFileOrSymbolLeavesNoTable)
 	}
 }
 
-TEST(LocaleContainer, LoaderIsNotWrittenYet)
+TEST(LocaleContainer, MissingFileCannotOpenAndLeavesNothingLoaded)
 {
 	TVRB oVRB;
 	EXPECT_EQ(oVRB.Load("lang0.vrb", 0), TVRB::ERROR_CANNOTOPEN);

@@ -1,0 +1,65 @@
+#pragma once
+// Runs the per-type handlers over the records of a loaded asset container. A record's type is
+// the first four characters of its symbol's name ("ttex", "tmat" ...); the types are handled
+// one after another in a fixed order, every record of one type before the next type.
+//
+// The handler table lists every type in its order from the start; the subsystem that owns a
+// type installs its handlers with SetHandlers. Records of a type without a handler are left
+// as they are.
+
+#include "engine/Core/TTypes.h"
+
+namespace Varen {
+
+class TVRB;
+
+class TAssetInit
+{
+public:
+	// Takes the record's address inside its section.
+	typedef void (*t_Handler)(void* a_pRecord);
+
+	// Entries of the full initialisation list, in its order; deinitialisation runs in reverse.
+	static constexpr TINT NUM_TYPES = 12;
+	// Entries of the reduced list: textures, effects, materials, keyframe libraries, models.
+	static constexpr TINT NUM_REDUCED_TYPES = 5;
+
+	// Sets the handlers of a listed type (null clears one); the initialise handler also serves
+	// the reduced list when the type is in it. False for a type not in the table.
+	static TBOOL SetHandlers(TUINT32 a_uiTag, t_Handler a_fnInit, t_Handler a_fnDeinit);
+	// The reduced list's own handler for one of its types (materials there resolve against
+	// materials already registered).
+	static TBOOL SetReducedInitHandler(TUINT32 a_uiTag, t_Handler a_fnInit);
+
+	// Makes the container the initialising one, runs the chosen list, then frees every section
+	// flagged TVRB::SECFLAG_FREEAFTERINIT. a_uiUnused has no effect.
+	static void InitAssets(TVRB* a_pVRB, TBOOL a_bFullList, TUINT8 a_uiUnused);
+	// Runs the deinitialise handlers in reverse type order.
+	static void DeinitAssets(TVRB* a_pVRB);
+	// Calls the handler (when not null) for each record of the type, in symbol-table order. A
+	// name shorter than four characters matches no type.
+	static void InitAssetsOfType(TVRB* a_pVRB, TUINT32 a_uiTag, t_Handler a_fnHandler);
+
+	// The container being initialised; null outside InitAssets.
+	static TVRB* GetInitialisingVRB() { return ms_pInitialisingVRB; }
+
+private:
+	struct TypeEntry
+	{
+		TUINT32 m_uiTag;
+		t_Handler m_fnInit;
+		t_Handler m_fnDeinit;
+	};
+
+	struct ReducedEntry
+	{
+		TUINT32 m_uiTag;
+		t_Handler m_fnInit;
+	};
+
+	static TypeEntry ms_aTypes[NUM_TYPES];
+	static ReducedEntry ms_aReducedTypes[NUM_REDUCED_TYPES];
+	static inline TVRB* ms_pInitialisingVRB = TNULL;
+};
+
+} // namespace Varen
