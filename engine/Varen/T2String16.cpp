@@ -528,8 +528,7 @@ const TWCHAR* T2String16::SkipSpaces(const TWCHAR* a_String)
 
 TWCHAR* T2String16::SkipSpaces(TWCHAR* a_String)
 {
-	while (IsSpace(*a_String)) a_String++;
-	return a_String;
+	return const_cast<TWCHAR*>(SkipSpaces(static_cast<const TWCHAR*>(a_String)));
 }
 
 TUINT32 T2String16::Hash(const TWCHAR* a_String)

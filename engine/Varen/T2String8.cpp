@@ -269,8 +269,7 @@ const TCHAR* T2String8::SkipSpaces(const TCHAR* a_String)
 
 TCHAR* T2String8::SkipSpaces(TCHAR* a_String)
 {
-	while (IsSpace(*a_String)) a_String++;
-	return a_String;
+	return const_cast<TCHAR*>(SkipSpaces(static_cast<const TCHAR*>(a_String)));
 }
 
 TUINT32 T2String8::Hash(const TCHAR* a_String)

@@ -154,33 +154,49 @@ TINT TINIFile::ReadValue(const TCHAR* a_szSection, const TCHAR* a_szKey, TCHAR* 
 	return iCount;
 }
 
-TINT TINIFile::GetInt(const TCHAR* a_szSection, const TCHAR* a_szKey, TINT& a_riValue, TINT a_iDefault)
+// A value's text read as each typed result; a bad text leaves the value as it was.
+static TINT ParseValue(const TCHAR* a_szValue, TINT& a_riValue)
 {
-	a_riValue = a_iDefault;
+	a_riValue = T2String8::StringToInt(a_szValue);
+	return TINIFile::RESULT_OK;
+}
+
+static TINT ParseValue(const TCHAR* a_szValue, TFLOAT& a_rfValue)
+{
+	a_rfValue = T2String8::StringToFloat(a_szValue);
+	return TINIFile::RESULT_OK;
+}
+
+static TINT ParseValue(const TCHAR* a_szValue, TBOOL& a_rbValue)
+{
+	if (T2String8::CompareNoCase(a_szValue, "true") == 0) a_rbValue = TTRUE;
+	else if (T2String8::CompareNoCase(a_szValue, "false") == 0) a_rbValue = TFALSE;
+	else return TINIFile::RESULT_BADVALUE;
+	return TINIFile::RESULT_OK;
+}
+
+template <class V>
+TINT TINIFile::GetValue(const TCHAR* a_szSection, const TCHAR* a_szKey, V& a_rValue, V a_Default) const
+{
+	a_rValue = a_Default;
 	TCHAR szValue[VALUE_BUFFER_SIZE];
 	if (ReadValue(a_szSection, a_szKey, szValue, VALUE_BUFFER_SIZE) == 0) return RESULT_NOVALUE;
-	a_riValue = T2String8::StringToInt(szValue);
-	return RESULT_OK;
+	return ParseValue(szValue, a_rValue);
+}
+
+TINT TINIFile::GetInt(const TCHAR* a_szSection, const TCHAR* a_szKey, TINT& a_riValue, TINT a_iDefault)
+{
+	return GetValue(a_szSection, a_szKey, a_riValue, a_iDefault);
 }
 
 TINT TINIFile::GetFloat(const TCHAR* a_szSection, const TCHAR* a_szKey, TFLOAT& a_rfValue, TFLOAT a_fDefault)
 {
-	a_rfValue = a_fDefault;
-	TCHAR szValue[VALUE_BUFFER_SIZE];
-	if (ReadValue(a_szSection, a_szKey, szValue, VALUE_BUFFER_SIZE) == 0) return RESULT_NOVALUE;
-	a_rfValue = T2String8::StringToFloat(szValue);
-	return RESULT_OK;
+	return GetValue(a_szSection, a_szKey, a_rfValue, a_fDefault);
 }
 
 TINT TINIFile::GetBool(const TCHAR* a_szSection, const TCHAR* a_szKey, TBOOL& a_rbValue, TBOOL a_bDefault)
 {
-	a_rbValue = a_bDefault;
-	TCHAR szValue[VALUE_BUFFER_SIZE];
-	if (ReadValue(a_szSection, a_szKey, szValue, VALUE_BUFFER_SIZE) == 0) return RESULT_NOVALUE;
-	if (T2String8::CompareNoCase(szValue, "true") == 0) a_rbValue = TTRUE;
-	else if (T2String8::CompareNoCase(szValue, "false") == 0) a_rbValue = TFALSE;
-	else return RESULT_BADVALUE;
-	return RESULT_OK;
+	return GetValue(a_szSection, a_szKey, a_rbValue, a_bDefault);
 }
 
 TINT TINIFile::GetString(const TCHAR* a_szSection, const TCHAR* a_szKey, TCHAR* a_pcBuffer, TINT a_iBufferSize,

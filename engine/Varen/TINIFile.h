@@ -40,6 +40,9 @@ public:
 private:
 	// The profile read: the value cut to a_iSize - 1 characters; returns their count.
 	TINT ReadValue(const TCHAR* a_szSection, const TCHAR* a_szKey, TCHAR* a_pcBuffer, TINT a_iSize) const;
+	// The default first, then the value read, when there is one, as its type.
+	template <class V>
+	TINT GetValue(const TCHAR* a_szSection, const TCHAR* a_szKey, V& a_rValue, V a_Default) const;
 
 	TString8 m_strPath;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -245,6 +246,62 @@ TYPED_TEST(StringTest, DefaultAllocatorCallback)
 	S::SetDefaultAllocatorCB(fnPrevious);
 	EXPECT_EQ(this->m_oAllocator.LiveBlocks(), 0u);
 	EXPECT_EQ(S::GetDefaultAllocator(), GetGlobalAllocator());
+}
+
+// Both widths answer the same for the same ASCII text.
+TYPED_TEST(StringTest, QueriesAgreeAcrossWidths)
+{
+	using S = TypeParam;
+	using U = typename TestFixture::Unit;
+	const S s("abcABCabc");
+	EXPECT_EQ(s.Find(U('c'), 3), 8);
+	EXPECT_EQ(s.Find(U(0)), 9);
+	EXPECT_EQ(s.Find(U('a'), 10), -1);
+	EXPECT_EQ(s.FindReverse(U('a')), 6);
+	EXPECT_EQ(s.FindReverse(U('a'), 5), 0);
+	EXPECT_EQ(s.Find(S("cA").GetString()), 2);
+	EXPECT_EQ(s.Find(S("abc").GetString(), 1), 6);
+	EXPECT_EQ(s.Find(S("x").GetString()), -1);
+	EXPECT_EQ(Text(s.Mid(3, 3)), "ABC");
+	EXPECT_EQ(Text(s.Mid(-2, 2)), "ab");
+	EXPECT_EQ(Text(s.Right(4)), "Cabc");
+	EXPECT_EQ(s.CompareNoCase(S("ABCabcABC").GetString()), 0);
+	EXPECT_EQ(s.CompareNoCase(S("abcd").GetString(), 3), 0);
+	EXPECT_LT(s.Compare(S("abcABCabd").GetString()), 0);
+	EXPECT_FALSE(s.IsAllLowerCase());
+	EXPECT_TRUE(S("abc-1").IsAllLowerCase());
+	EXPECT_TRUE(S("AB_C").IsAllUpperCase());
+}
+
+TYPED_TEST(StringTest, AdoptBufferTakesOwnership)
+{
+	using S = TypeParam;
+	using U = typename TestFixture::Unit;
+	auto fnBuffer = [this](const char* a_szText) {
+		size_t uiLength = strlen(a_szText);
+		U* pBuffer = static_cast<U*>(this->m_oAllocator.Malloc(static_cast<TUINT32>((uiLength + 1) * sizeof(U))));
+		for (size_t i = 0; i <= uiLength; i++) pBuffer[i] = static_cast<U>(a_szText[i]);
+		return pBuffer;
+	};
+	S s(&this->m_oAllocator);
+	U* pText = fnBuffer("held");
+	s.AdoptBuffer(pText);
+	EXPECT_EQ(s.GetString(), pText);
+	EXPECT_EQ(Text(s), "held");
+
+	// A given length wins over the terminator; an empty text holds no buffer of its own.
+	S oCut(&this->m_oAllocator);
+	oCut.AdoptBuffer(fnBuffer("abcdef"), 2);
+	EXPECT_EQ(Text(oCut), "ab");
+	S oEmpty(&this->m_oAllocator);
+	oEmpty.AdoptBuffer(fnBuffer(""));
+	EXPECT_EQ(oEmpty.GetString(), S::NullString);
+	EXPECT_EQ(this->m_oAllocator.LiveBlocks(), 2u);
+
+	s.FreeBuffer();
+	oCut.FreeBuffer();
+	EXPECT_EQ(this->m_oAllocator.LiveBlocks(), 0u);
+	EXPECT_EQ(this->m_oAllocator.ForeignFrees(), 0u);
 }
 
 TEST(TString8, FindMidAndTests)
