@@ -36,7 +36,7 @@ TPhysicsManager::TPhysicsManager()
       m_apStepListeners{}, m_uiCollisionGroup(0), m_constraints(*this), m_initialised(TFALSE),
       m_fFrameStepTime(m_initData.m_fTimeStep), m_bStepping(TFALSE), m_bBatchOperationInProgress(TFALSE),
       m_iNumStepsThisFrame(0), m_bDeferredFlushing(TFALSE), m_iFlushLimit(5), m_abWorldStepping{TFALSE, TFALSE},
-      m_iTotalSteps(0)
+      m_iTotalSteps(0), m_iNumPhantomAdds(0), m_iNumPhantomRemoves(0)
 {}
 
 TPhysicsManager::~TPhysicsManager()
@@ -50,6 +50,7 @@ TPhysicsManager::~TPhysicsManager()
 	m_addedBodies.RemoveAll();
 	m_removedBodies.RemoveAll();
 	m_destroyBodies.RemoveAll();
+	m_phantoms.RemoveAll();
 }
 
 TMemoryHeap* TPhysicsManager::GetHeap() { return TMemory::GetGlobalHeap(); }
@@ -145,6 +146,8 @@ void TPhysicsManager::Destroy()
 	}
 
 	m_customMovers.Destroy();
+	// Kit phantoms point at their world.
+	DestroyAllPhantoms();
 	m_iNumStepListeners = 0;
 	for (TINT i = 0; i < PHYSICS_WORLDS; i++) {
 		delete m_apWorlds[i];

@@ -10,12 +10,14 @@
 #include "engine/Physics/TPhysicsConstraintList.h"
 #include "engine/Physics/TPhysicsMoverList.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
+#include "engine/Physics/TPhysicsPhantomContainer.h"
 #include "engine/Varen/T2DList.h"
 #include "engine/Varen/TSingleton.h"
 
 namespace PhysicsKit {
 class KitWorld;
 class KitShape;
+class KitPhantom;
 struct KitMassProperties;
 } // namespace PhysicsKit
 
@@ -29,6 +31,8 @@ class TPhysicsMeshContainer;
 class TPhysicsHFContainer;
 class TPhysicsMotionBase;
 class TShapeBaseClass;
+struct TPhysicsRay;
+struct TPhysicsContact;
 
 constexpr TINT PHYSICS_WORLDS = 2;
 constexpr TFLOAT PHYSICS_MANAGER_ERROR = 0.0001f;
@@ -222,6 +226,54 @@ public:
 	void WriteBackTransforms(TINT a_iWorld);
 	static void WriteBackTransform(TPhysicsObjectContainer* a_pBody);
 
+	// Collision queries in the current world, hits nearest first. A helper of the right kind in
+	// the simulation narrows what a query sees to what overlaps it; any other is ignored.
+	TBOOL CollideRay(const TPhysicsRay& a_rRay, TPhysicsContact& a_rOut, TPhysicsPhantomContainer* a_pHelper = TNULL);
+	TINT CollideRay(const TPhysicsRay& a_rRay, TPhysicsContact* a_pOut, TINT a_iMaxHits,
+	                TPhysicsPhantomContainer* a_pHelper = TNULL);
+	TINT CollideShape(const TShapeBaseClass& a_rShape, const TMatrix44& a_rTransform, TUINT32 a_uiTestFlags,
+	                  TPhysicsContact* a_pOut, TINT a_iMaxHits, TPhysicsPhantomContainer* a_pHelper = TNULL);
+	TBOOL CollideShape(const TShapeBaseClass& a_rShape, const TMatrix44& a_rTransform, TUINT32 a_uiTestFlags,
+	                   TPhysicsContact& a_rOut, TPhysicsPhantomContainer* a_pHelper = TNULL);
+	TINT SweepShape(const TShapeBaseClass& a_rShape, const TMatrix44& a_rStart, const TVector4& a_rvTarget,
+	                TUINT32 a_uiTestFlags, TPhysicsContact* a_pOut, TINT a_iMaxHits,
+	                TPhysicsPhantomContainer* a_pHelper = TNULL);
+	TBOOL SweepShape(const TShapeBaseClass& a_rShape, const TMatrix44& a_rStart, const TVector4& a_rvTarget,
+	                 TUINT32 a_uiTestFlags, TPhysicsContact& a_rOut, TPhysicsPhantomContainer* a_pHelper = TNULL);
+	TBOOL IntersectShape(const TShapeBaseClass& a_rShape, const TMatrix44& a_rTransform, TUINT32 a_uiTestFlags,
+	                     TPhysicsObjectContainer** a_ppOut, TPhysicsPhantomContainer* a_pHelper = TNULL);
+	TINT IntersectShape(const TShapeBaseClass& a_rShape, const TMatrix44& a_rTransform, TUINT32 a_uiTestFlags,
+	                    TPhysicsObjectContainer** a_ppOut, TINT a_iMax, TPhysicsPhantomContainer* a_pHelper = TNULL);
+	TBOOL IsRayInWorld(const TPhysicsRay& a_rRay) const;
+	TBOOL IsTransformInWorld(const TMatrix44& a_rTransform) const;
+	TBOOL IsSweepInWorld(const TMatrix44& a_rTransform, const TVector4& a_rvTarget) const;
+	// Bounds inclusive, on x, y and z.
+	static TBOOL IsPointInAABB(const TVector4& a_rvPoint, const TVector4& a_rvMin, const TVector4& a_rvMax);
+	// Corners and face normal of a hit mesh triangle; true only when a mesh material gave the
+	// surface flags.
+	static TBOOL GetTriangleContactInfo(const TPhysicsObjectContainer* a_pBody, TINT a_iPart, TINT a_iTriangle,
+	                                    TPhysicsContact& a_rContact);
+
+	// Phantoms and query helpers.
+	TPhysicsPhantomContainer* CreateShapePhantom(const TShapeBaseClass& a_rShape);
+	TPhysicsPhantomContainer* CreateAABBPhantom();
+	void AddPhantom(TPhysicsPhantomContainer* a_pContainer, const TVector4& a_rvPosition);
+	void RemovePhantom(TPhysicsPhantomContainer* a_pContainer);
+	void DestroyPhantom(TPhysicsPhantomContainer* a_pContainer);
+	void SetPhantomFilterInfo(TPhysicsPhantomContainer* a_pContainer, TUINT32 a_uiFilterInfo);
+	static TUINT32 GetCollisionTestFlags(const TPhysicsPhantomContainer* a_pContainer);
+	static void SetCollisionTestFlags(TPhysicsPhantomContainer* a_pContainer, TUINT32 a_uiFlags);
+	static void UpdateQueryHelperAABB(TPhysicsPhantomContainer* a_pContainer, const TVector4& a_rvCentre,
+	                                  const TVector4& a_rvHalfExtents);
+	static TBOOL IsQueryHelperInSimulation(const TPhysicsPhantomContainer* a_pContainer);
+	TINT GetNumPhantomsInSimulation() const;
+	TINT GetNumPhantomAdds() const { return m_iNumPhantomAdds; }
+	TINT GetNumPhantomRemoves() const { return m_iNumPhantomRemoves; }
+	// Each breach of a helper's contract is reported; the queries do not call these.
+	static void CheckRayQueryHelper(const TPhysicsPhantomContainer* a_pHelper, const TPhysicsRay& a_rRay);
+	static void CheckShapeQueryHelper(const TPhysicsPhantomContainer* a_pHelper, const TShapeBaseClass& a_rShape,
+	                                  TUINT32 a_uiTestFlags);
+
 private:
 	TBOOL BuildKitBody(TPhysicsObjectContainer* a_pBody);
 	static PhysicsKit::KitShape* BuildKitShape(TPhysicsObjectContainer* a_pBody, PhysicsKit::KitMassProperties& a_rMass,
@@ -233,6 +285,9 @@ private:
 	void FlushAllBatches();
 	void PreStepPlugins(TINT a_iWorld);
 	void PostStepPlugins(TINT a_iWorld);
+	void DestroyAllPhantoms();
+	PhysicsKit::KitPhantom* RayHelperOf(const TPhysicsPhantomContainer* a_pHelper) const;
+	PhysicsKit::KitPhantom* ShapeHelperOf(const TPhysicsPhantomContainer* a_pHelper) const;
 	static TBOOL WorldMatches(TINT a_iSelected, TINT a_iWorld) { return a_iSelected < 0 || a_iSelected == a_iWorld; }
 
 	InitData m_initData;
@@ -264,6 +319,9 @@ private:
 	TINT m_iFlushLimit;
 	TBOOL m_abWorldStepping[PHYSICS_WORLDS];
 	TINT m_iTotalSteps;
+	T2DList<TPhysicsPhantomContainer> m_phantoms;
+	TINT m_iNumPhantomAdds;
+	TINT m_iNumPhantomRemoves;
 
 	static TBOOL ms_bBatchingEnabled;
 	static TBOOL ms_bFlushAddsFirst;
