@@ -43,7 +43,7 @@ void* FallbackAllocAligned(size_t a_uiAlignment, size_t a_uiSize)
 void ReleaseBlock(void* a_pMem)
 {
 	if (a_pMem == TNULL) return;
-	if (!Win32::IsLowMemory(a_pMem)) {
+	if (!TMemory::IsHeapMemory(a_pMem)) {
 		free(a_pMem);
 		return;
 	}

@@ -66,6 +66,9 @@ public:
 
 	// Gives a block back to the heap recorded in its footer, under the global memory mutex.
 	static void FreeOnOwner(void* a_pMem);
+	// Whether a block belongs to an engine heap rather than the C run time: it lies in the low
+	// reservation, or inside a heap built in place over other memory (the C run-time route).
+	static TBOOL IsHeapMemory(const void* a_pMem);
 
 	// Fatal: prints the report, raises the assertion and breaks. a_pHeap may be null (the C
 	// run time refused, or a request too large for any heap).

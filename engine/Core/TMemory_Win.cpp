@@ -6,6 +6,7 @@
 
 #include "engine/Core/TDebug.h"
 #include "engine/Core/TMemory.h"
+#include "engine/Core/TMemory_mspace.h"
 #include "engine/Core/TMemoryHeap.h"
 #include "engine/Core/TMemory_Context.h"
 #include "platform/win32/Win32Memory.h"
@@ -34,8 +35,25 @@ void* CrtReallocAligned(void* a_pMem, TUINT32 a_uiSize, TUINT32 a_uiAlignment)
 void* CrtMemalign(TUINT32, TUINT32 a_uiSize) { return malloc(a_uiSize); }
 void* CrtMalloc(TUINT32 a_uiSize) { return malloc(a_uiSize); }
 void* CrtCalloc(TUINT32 a_uiCount, TUINT32 a_uiSize) { return calloc(a_uiCount, a_uiSize); }
-void* CrtRealloc(void* a_pMem, TUINT32 a_uiSize) { return realloc(a_pMem, a_uiSize); }
-void CrtFree(void* a_pMem) { free(a_pMem); }
+// On this route heap blocks come from heaps their creators built in place (game pools and
+// the like); they go back to the heap named in their footer.
+void* CrtRealloc(void* a_pMem, TUINT32 a_uiSize)
+{
+	if (a_pMem == TNULL || !TMemory::IsHeapMemory(a_pMem)) return realloc(a_pMem, a_uiSize);
+	TMemory::Lock();
+	void* pNew = mspace_realloc(mspace_owner(a_pMem), a_pMem, a_uiSize);
+	TMemory::Unlock();
+	return pNew;
+}
+
+void CrtFree(void* a_pMem)
+{
+	if (a_pMem != TNULL && TMemory::IsHeapMemory(a_pMem)) {
+		TMemory::FreeOnOwner(a_pMem);
+		return;
+	}
+	free(a_pMem);
+}
 
 void* HeapMalloc(TUINT32 a_uiSize) { return TMemory::AllocOnHeap(TMemory::GetGlobalHeap(), a_uiSize); }
 
@@ -54,7 +72,7 @@ void* MoveIntoHeap(void* a_pMem, TUINT32 a_uiSize, TUINT32 a_uiAlignment)
 	return pNew;
 }
 
-TBOOL IsCrtBlock(const void* a_pMem) { return a_pMem != TNULL && !Win32::IsLowMemory(a_pMem); }
+TBOOL IsCrtBlock(const void* a_pMem) { return a_pMem != TNULL && !TMemory::IsHeapMemory(a_pMem); }
 
 void* HeapRealloc(void* a_pMem, TUINT32 a_uiSize)
 {

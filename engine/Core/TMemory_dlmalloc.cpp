@@ -5,6 +5,7 @@
 
 #include "engine/Core/TDebug.h"
 #include "engine/Core/TMemory.h"
+#include "platform/win32/Win32Memory.h"
 #include "engine/Core/TMemoryHeap.h"
 
 namespace Varen {
@@ -102,6 +103,61 @@ TMemoryHeap* TMemory::CreateSubHeap(TMemoryHeap* a_pParent, TUINT32 a_uiSize, TU
 	return pHeap;
 }
 
+namespace {
+
+// Heaps built in place outside the low reservation; only the C run-time route makes them.
+struct InPlaceRange
+{
+	TUINTPTR m_uiStart;
+	TUINTPTR m_uiEnd;
+};
+constexpr TINT MAX_INPLACE_RANGES = 64;
+InPlaceRange s_aInPlaceRanges[MAX_INPLACE_RANGES];
+TBOOL s_bInPlaceLock = TFALSE;
+
+void LockRanges()
+{
+	while (__atomic_exchange_n(&s_bInPlaceLock, TTRUE, __ATOMIC_ACQUIRE)) {
+	}
+}
+
+void UnlockRanges() { __atomic_store_n(&s_bInPlaceLock, TFALSE, __ATOMIC_RELEASE); }
+
+void AddInPlaceRange(const void* a_pMem, TUINT32 a_uiSize)
+{
+	if (Win32::IsLowMemory(a_pMem)) return;
+	TUINTPTR uiStart = reinterpret_cast<TUINTPTR>(a_pMem);
+	LockRanges();
+	TINT i = 0;
+	while (i < MAX_INPLACE_RANGES && s_aInPlaceRanges[i].m_uiEnd != 0) i++;
+	TASSERT(i < MAX_INPLACE_RANGES);
+	if (i < MAX_INPLACE_RANGES) s_aInPlaceRanges[i] = {uiStart, uiStart + a_uiSize};
+	UnlockRanges();
+}
+
+void RemoveInPlaceRange(const void* a_pMem)
+{
+	TUINTPTR uiStart = reinterpret_cast<TUINTPTR>(a_pMem);
+	LockRanges();
+	for (InPlaceRange& rRange : s_aInPlaceRanges)
+		if (rRange.m_uiStart == uiStart) rRange = {0, 0};
+	UnlockRanges();
+}
+
+} // namespace
+
+TBOOL TMemory::IsHeapMemory(const void* a_pMem)
+{
+	if (Win32::IsLowMemory(a_pMem)) return TTRUE;
+	TUINTPTR uiAddress = reinterpret_cast<TUINTPTR>(a_pMem);
+	TBOOL bFound = TFALSE;
+	LockRanges();
+	for (const InPlaceRange& rRange : s_aInPlaceRanges)
+		if (uiAddress >= rRange.m_uiStart && uiAddress < rRange.m_uiEnd) bFound = TTRUE;
+	UnlockRanges();
+	return bFound;
+}
+
 TMemoryHeap* TMemory::CreateHeapInPlace(void* a_pMem, TUINT32 a_uiSize, TUINT32 a_uiFlags, const TCHAR* a_szName)
 {
 	// The allocator's share of the memory; the record takes the rest.
@@ -116,6 +172,7 @@ TMemoryHeap* TMemory::CreateHeapInPlace(void* a_pMem, TUINT32 a_uiSize, TUINT32 
 
 	InitRecord(pHeap, a_uiFlags, a_szName);
 	pHeap->mspace = pMSpace;
+	AddInPlaceRange(a_pMem, a_uiSize);
 	return pHeap;
 }
 
@@ -125,6 +182,7 @@ void TMemory::DestroyHeap(TMemoryHeap* a_pHeap)
 	if (IsThreadSafe(a_pHeap)) DestroyHeapMutex(a_pHeap);
 	if (!IsPile(a_pHeap)) destroy_mspace(a_pHeap->mspace);
 	a_pHeap->mspace = TNULL;
+	RemoveInPlaceRange(a_pHeap);
 	// The parent recorded itself in the block's footer; on the C run-time route the routed
 	// free would hand it to the C run time instead.
 	if (a_pHeap->block != TNULL) FreeOnOwner(a_pHeap->block);
