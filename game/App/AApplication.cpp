@@ -1,0 +1,309 @@
+#include "game/App/AApplication.h"
+
+#include <cstdlib>
+#include <strings.h>
+
+#include "engine/Core/TDebug.h"
+#include "engine/Input/TInputDXDeviceKeyboard.h"
+#include "engine/T2Locale/T2Locale.h"
+#include "engine/Varen/TClass.h"
+#include "engine/Varen/TINIFile.h"
+#include "engine/Varen/TObject.h"
+#include "engine/Varen/TScheduler.h"
+#include "engine/Varen/TString16.h"
+#include "engine/Varen/TSystemManager.h"
+#include "engine/Varen/TUtil.h"
+#include "game/App/ALevelInformation.h"
+#include "game/App/ARandom.h"
+#include "game/GameInterface/AGameState.h"
+#include "game/GameInterface/AGameStateController.h"
+#include "game/Input/AInputManager2.h"
+#include "game/Input/AVibrationManager.h"
+#include "game/Locale/ALocaleManager.h"
+#include "game/Memory/AMemory.h"
+#include "platform/win32/Win32Debug.h"
+
+namespace {
+
+const TCHAR* const SETUP_SECTION = "video";
+
+enum WINDOWED_SETTING : TINT
+{
+	WINDOWED_FullScreen = 0,
+	WINDOWED_Window = 1,
+	WINDOWED_Exclusive = 2,
+};
+
+TBOOL IsSwitch(const TCHAR* a_szArgument, const TCHAR* a_szSwitch)
+{
+	return strcasecmp(a_szArgument, a_szSwitch) == 0;
+}
+
+// Every class record below a_pClass that is not initialised yet, parents first.
+void InitialiseClassTree(Varen::TClass* a_pClass)
+{
+	if (!a_pClass->IsInitialised()) a_pClass->Initialise();
+	for (Varen::TClass* pChild = a_pClass->GetFirstChild(); pChild != TNULL; pChild = pChild->GetNextSibling())
+		InitialiseClassTree(pChild);
+}
+
+template <class T>
+void DeleteSingleton()
+{
+	delete T::GetSingleton();
+}
+
+} // namespace
+
+const TCHAR* AApplication::ms_szSetupFileName = "setup.ini";
+
+AApplication::AApplication()
+    : m_pSoundMemory(TNULL), m_pStateController(TNULL), m_iCurrentSaveSlot(0), m_bTickEntitiesWhilePaused(TFALSE),
+      m_bPaused(TFALSE), m_bStatesRunning(TFALSE), m_fMaxFrameTime(DEFAULT_MAX_FRAME_TIME), m_fTotalTime(0.0f),
+      m_iWidth(-1), m_iHeight(-1), m_bWindowed(Win32::IsDebuggerPresent()), m_bExclusiveFullScreen(TFALSE),
+      m_bExclusiveRequested(TFALSE),       m_strLevelTableName("Levels"), m_bHasLocaleText(TFALSE), m_iAntialias(DEFAULT_ANTIALIAS),
+      m_iQuality(DEFAULT_QUALITY), m_fGameSpeed(1.0f), m_bSoundPausedByFocusLoss(TFALSE),
+      m_fInputHoldBackTimer(0.0f), m_bPointerInputWasEnabled(TTRUE)
+{
+}
+
+AApplication::~AApplication()
+{
+	delete m_pStateController;
+}
+
+void AApplication::LoadSettings(TINT a_iArgc, TCHAR** a_ppArgv)
+{
+	ReadCommandLine(a_iArgc, a_ppArgv);
+	ReadSetupFile();
+	if (m_bWindowed) m_bExclusiveFullScreen = TFALSE;
+}
+
+void AApplication::ReadCommandLine(TINT a_iArgc, TCHAR** a_ppArgv)
+{
+	// The argument after a switch that takes a value is examined as a switch as well.
+	for (TINT i = 0; i < a_iArgc; i++) {
+		const TCHAR* szArgument = a_ppArgv[i];
+		const TCHAR* szNext = i + 1 < a_iArgc ? a_ppArgv[i + 1] : TNULL;
+		if (IsSwitch(szArgument, "-width") || IsSwitch(szArgument, "-w")) {
+			if (szNext != TNULL) m_iWidth = atoi(szNext);
+		}
+		else if (IsSwitch(szArgument, "-height") || IsSwitch(szArgument, "-h")) {
+			if (szNext != TNULL) m_iHeight = atoi(szNext);
+		}
+		else if (IsSwitch(szArgument, "-exclusivefullscreen")) {
+			m_bWindowed = TFALSE;
+			m_bExclusiveFullScreen = TTRUE;
+			m_bExclusiveRequested = TTRUE;
+		}
+		else if (IsSwitch(szArgument, "-windowed") || IsSwitch(szArgument, "-sw")) {
+			m_bWindowed = TTRUE;
+		}
+		else if (IsSwitch(szArgument, "-locale")) {
+			m_bHasLocaleText = szNext != TNULL;
+			m_strLocaleText = szNext != TNULL ? szNext : "";
+		}
+	}
+}
+
+void AApplication::ReadSetupFile()
+{
+	// A missing file reads as missing keys, which change nothing.
+	Varen::TINIFile oFile;
+	oFile.Open(ms_szSetupFileName);
+	TINT iValue;
+	if (oFile.GetInt(SETUP_SECTION, "width", iValue, 0) == Varen::TINIFile::RESULT_OK) m_iWidth = iValue;
+	if (oFile.GetInt(SETUP_SECTION, "height", iValue, 0) == Varen::TINIFile::RESULT_OK) m_iHeight = iValue;
+	if (oFile.GetInt(SETUP_SECTION, "windowed", iValue, 0) == Varen::TINIFile::RESULT_OK) {
+		if (m_bExclusiveRequested) iValue = WINDOWED_Exclusive;
+		switch (iValue) {
+		case WINDOWED_FullScreen: m_bWindowed = TFALSE; m_bExclusiveFullScreen = TFALSE; break;
+		case WINDOWED_Window: m_bWindowed = TTRUE; m_bExclusiveFullScreen = TFALSE; break;
+		case WINDOWED_Exclusive: m_bWindowed = TFALSE; m_bExclusiveFullScreen = TTRUE; break;
+		default: break;
+		}
+	}
+	if (oFile.GetInt(SETUP_SECTION, "antialias", iValue, 0) == Varen::TINIFile::RESULT_OK) m_iAntialias = iValue;
+	if (oFile.GetInt(SETUP_SECTION, "quality", iValue, 0) == Varen::TINIFile::RESULT_OK) m_iQuality = iValue;
+}
+
+TBOOL AApplication::OnCreate(TINT a_iArgc, TCHAR** a_ppArgv)
+{
+	LoadSettings(a_iArgc, a_ppArgv);
+	Varen::TDebug_Printf("Starting Plom...\n");
+
+	AMemory::CreatePools();
+	AMemory::InitVRBAllocation();
+	Varen::TString8::SetDefaultAllocatorCB(&AMemory::GetFrequentAllocationsAllocator);
+	Varen::TString16::SetDefaultAllocatorCB(&AMemory::GetFrequentAllocationsAllocator);
+
+	// Not built yet: ARenderer (order tables of 4500 and 2500 entries, then the display from
+	// the settings; a failure ends the create step with false), then the 2D GUI root T2GUI on
+	// the frequent-allocations pool.
+	InitialiseClassTree(&TGetClass(Varen::TObject));
+	new AInputManager2;
+	// Not built yet: TSound with its 128 MiB block (m_pSoundMemory) and its file system.
+	ALocaleManager::Create();
+	Varen::T2Locale::SetStringHooks(&ALocaleManager::RemapStringId, &ALocaleManager::GetReplacementText);
+
+	Varen::TMemoryHeap* pPreviousVRBHeap = AMemory::SetVRBHeap(AMemory::GetPool(AMemory::POOL_XUI));
+	// Not built yet, in this order: the UI heaps and TXUI with its movie-element factory
+	// (AXUIBinkMovie), the game input map set-up, the UI text layout flag, the font layer's
+	// language queries, TXUI::SetDefaultFont, the skins, the game font, the UI packages
+	// "common.vrb" and "frontend.vrb" (AXUIPackages, which needs TXUI), AXUIFMODExAudio and
+	// the 1920 x 1080 UI canvas.
+	AMemory::SetVRBHeap(pPreviousVRBHeap);
+
+	// Not built yet, in this order: the UI canvas scale from the display, AAssetStreaming,
+	// the renderer's boot assets (a failure ends the create step with false), the GUI fonts
+	// (T2GUIFontManager), AFontManager, AGUIManager, A2GUIRenderer and the states' load icon.
+	SetTickEntitiesWhilePaused(TTRUE);
+	m_pStateController = new AGameStateController(this);
+	m_pStateController->Create();
+	m_bStatesRunning = TTRUE;
+	// Not built yet: ACameraManager, then AAppInitState pushed onto the state controller.
+
+	return TApplication::OnCreate(a_iArgc, a_ppArgv);
+}
+
+void AApplication::SetPaused(TBOOL a_bPaused)
+{
+	m_bPaused = a_bPaused;
+	// Not built yet: AMaterialManager's pause flag and AMusicManager::PauseMusic(a_bPaused, 0).
+}
+
+void AApplication::SetCurrentSaveSlot(TINT a_iCurrentSaveSlot)
+{
+	TASSERT(0 <= a_iCurrentSaveSlot && a_iCurrentSaveSlot < NUM_SAVE_SLOTS);
+	if (0 <= a_iCurrentSaveSlot && a_iCurrentSaveSlot < NUM_SAVE_SLOTS) m_iCurrentSaveSlot = a_iCurrentSaveSlot;
+}
+
+TBOOL AApplication::OnUpdate(TFLOAT a_fDeltaTime)
+{
+	TFLOAT fDeltaTime = a_fDeltaTime > m_fMaxFrameTime ? m_fMaxFrameTime : a_fDeltaTime;
+	// Not built yet, with the unscaled time: the main window's message pump (TMSWindow), the
+	// SaveLoad update, the store client's callbacks and AAchievements.
+	Varen::TSystemManager* pSystem = Varen::TSystemManager::GetSingleton();
+	if (pSystem != TNULL) m_fTotalTime = pSystem->GetScheduler()->GetTotalTime();
+	fDeltaTime *= m_fGameSpeed;
+
+	if (pSystem != TNULL && pSystem->IsPaused()) {
+		BeginFocusPause();
+		UpdateSound(fDeltaTime);
+		return TTRUE;
+	}
+	if (m_bSoundPausedByFocusLoss) EndFocusPause();
+	UpdateInputHoldBack(fDeltaTime);
+
+	if (!TApplication::OnUpdate(fDeltaTime)) return TFALSE;
+	UpdateManagers(fDeltaTime);
+	UpdateGameState(fDeltaTime);
+	// Not built yet: TPhysicsManager::EndFrame, then the game renderer's update and frame.
+	return TTRUE;
+}
+
+void AApplication::BeginFocusPause()
+{
+	if (!m_bSoundPausedByFocusLoss) {
+		// Not built yet: pausing the sound events, the streaming sound player, the music and
+		// the master channel group happens here, once the sound system exists.
+		m_bSoundPausedByFocusLoss = TTRUE;
+	}
+	if (m_fInputHoldBackTimer <= 0.0f) {
+		m_fInputHoldBackTimer = INPUT_HOLD_BACK_TIME;
+		// Not built yet: TXUIPointerInputListener; its enabled state is saved and switched off.
+		m_bPointerInputWasEnabled = TTRUE;
+		Varen::TUtil::Log("Pause Input (WasEnabled  =%s)", m_bPointerInputWasEnabled ? "true" : "false");
+	}
+}
+
+void AApplication::EndFocusPause()
+{
+	m_bSoundPausedByFocusLoss = TFALSE;
+	// Not built yet: resuming the sound events, the master channel group, the streaming sound
+	// player and the music (with its pitch), and opening APlomPauseMenu when the UI holds a
+	// "PauseMenu" control.
+	AInputManager2* pInputManager = AInputManager2::GetSingleton();
+	Varen::TInputDXDeviceKeyboard* pKeyboard =
+	    pInputManager != TNULL
+	        ? Varen::TObject::DynamicCast<Varen::TInputDXDeviceKeyboard>(pInputManager->GetKeyboard())
+	        : TNULL;
+	if (pKeyboard != TNULL) pKeyboard->ClearCurrentState();
+}
+
+void AApplication::UpdateInputHoldBack(TFLOAT a_fDeltaTime)
+{
+	if (m_fInputHoldBackTimer <= 0.0f) return;
+	m_fInputHoldBackTimer -= a_fDeltaTime;
+	if (m_fInputHoldBackTimer > 0.0f) return;
+	m_fInputHoldBackTimer = 0.0f;
+	Varen::TUtil::Log("Enable Input (%s)", m_bPointerInputWasEnabled ? "true" : "false");
+	// Not built yet: the saved state goes back to TXUIPointerInputListener.
+}
+
+void AApplication::UpdateManagers(TFLOAT a_fDeltaTime)
+{
+	// Not built yet, before the input manager: T2GUI's root tick, TXUI::Update,
+	// AAssetStreaming and AAnimationPoseFactory.
+	if (AInputManager2* pInputManager = AInputManager2::GetSingleton()) pInputManager->Update(a_fDeltaTime);
+	if (AVibrationManager* pVibration = AVibrationManager::GetSingleton()) pVibration->Update(a_fDeltaTime);
+	// Not built yet, after it: ACameraManager, AGUIManager, AFXCompositionManager,
+	// AMoviePlayer, ASubtitleManager, AAutosaveManager and ATerrain2Interface.
+}
+
+void AApplication::UpdateGameState(TFLOAT a_fDeltaTime)
+{
+	if (!m_bPaused && m_bStatesRunning) {
+		// Not built yet: TParticleSystem, skipped while the current state is a paused AInGameState.
+		if (m_pStateController != TNULL) m_pStateController->Update(a_fDeltaTime);
+		UpdateSound(a_fDeltaTime);
+		return;
+	}
+	if (m_pStateController == TNULL || m_pStateController->GetNumStates() == 0) return;
+	if (!m_pStateController->GetCurrentGameState()->CanUpdateWhilePaused()) return;
+	m_pStateController->Update(a_fDeltaTime);
+	UpdateSound(a_fDeltaTime);
+	// Not built yet: AEntityFactory::Tick(a_fDeltaTime, 1) when m_bTickEntitiesWhilePaused is set.
+}
+
+void AApplication::UpdateSound(TFLOAT)
+{
+	// Not built yet: AMusicManager's update, then, with an initialised TSound, one 3D listener
+	// per active viewport camera from viewport 11 down (at least one) and TSound's update.
+}
+
+TBOOL AApplication::OnDestroy()
+{
+	m_bStatesRunning = TFALSE;
+	if (!TApplication::OnDestroy()) return TFALSE;
+
+	// Not built yet: AAutosaveManager, then TRender::FlushDyingResources.
+	if (m_pStateController != TNULL) {
+		m_pStateController->ResetToBase();
+		m_pStateController->Destroy();
+		delete m_pStateController;
+		m_pStateController = TNULL;
+	}
+	// Not built yet, in this order: ADecalManager, AJellyShader, AMusicManager (after
+	// UnloadMusic), ASoundLoadHelper, ASubtitleManager, AMoviePlayer (after its shutdown),
+	// SaveLoad, the EnSaveData object and the save record, APlayerProfileManager,
+	// APlayerManager, APickupManager, ACollisionManager2, TPhysicsManager, ACameraManager,
+	// AModelFactory, ABuildingManager, AChallengeManager, APhysicsSoundManager, the sound
+	// texture-swap map, AModelLoader, AMaterialManager, AEntityData, AGameStatus, the states'
+	// load icon and the 2D GUI texture sections, APositionalSoundManager,
+	// AStreamingSoundPlayer, ACheatManager, AAchievements, AGUIManager, AOptions,
+	// AFXCompositionManager, TParticleSystem, AFontManager, the UI canvas and packages, TXUI,
+	// TSound and its memory, and the 2D GUI renderer.
+	DeleteSingleton<ARandom>();
+	DeleteSingleton<AInputManager2>();
+	DeleteSingleton<AVibrationManager>();
+	if (Varen::TSystemManager* pSystem = Varen::TSystemManager::GetSingleton())
+		pSystem->GetScheduler()->DestroyAllTasks();
+	// Not built yet: the GUI fonts of T2GUIFontManager, T2GUI, the check that AAssetStreaming
+	// has no active jobs, and ARenderer's destroy step.
+	DeleteSingleton<ALevelInformation>();
+	// Not built yet: UnregisterConsoleCommands.
+	ALocaleManager::Destroy();
+	// Not built yet: AAssetStreaming, whose deletion stops its worker thread.
+	return TTRUE;
+}

@@ -1,0 +1,107 @@
+#pragma once
+// The game's one application object: reads the display settings, builds the services the
+// game states stand on in a fixed order, runs the frame (time clamp and scaling, the pause
+// that follows a loss of window focus, the managers, the current game state) and tears the
+// services down again.
+
+#include "engine/Core/TTypes.h"
+#include "engine/Varen/TApplication.h"
+#include "engine/Varen/TString8.h"
+
+class AGameStateController;
+
+class AApplication : public Varen::TApplication
+{
+public:
+	// Seconds.
+	static constexpr TFLOAT DEFAULT_MAX_FRAME_TIME = 0.25f;
+	// Seconds of scaled time that pointer input stays off after the focus returns.
+	static constexpr TFLOAT INPUT_HOLD_BACK_TIME = 0.3f;
+	static constexpr TINT NUM_SAVE_SLOTS = 4;
+	static constexpr TINT DEFAULT_ANTIALIAS = 1;
+	static constexpr TINT DEFAULT_QUALITY = -1;
+
+	AApplication();
+	~AApplication() override;
+
+	// The command line, then the "video" section of the setup file.
+	void LoadSettings(TINT a_iArgc, TCHAR** a_ppArgv);
+
+	TBOOL OnCreate(TINT a_iArgc, TCHAR** a_ppArgv) override;
+	// a_fDeltaTime: the raw frame time in seconds. False ends the main loop.
+	TBOOL OnUpdate(TFLOAT a_fDeltaTime) override;
+	TBOOL OnDestroy() override;
+	void UpdateSound(TFLOAT a_fDeltaTime);
+
+	void SetTickEntitiesWhilePaused(TBOOL a_bTick) { m_bTickEntitiesWhilePaused = a_bTick; }
+	TBOOL GetTickEntitiesWhilePaused() const { return m_bTickEntitiesWhilePaused; }
+	void SetPaused(TBOOL a_bPaused);
+	TBOOL IsPaused() const { return m_bPaused; }
+	// A slot outside 0..3 is reported and refused.
+	void SetCurrentSaveSlot(TINT a_iCurrentSaveSlot);
+	TINT GetCurrentSaveSlot() const { return m_iCurrentSaveSlot; }
+
+	const TCHAR* GetLevelTableName() const { return m_strLevelTableName.GetString(); }
+	AGameStateController* GetStateController() const { return m_pStateController; }
+	TBOOL AreStatesRunning() const { return m_bStatesRunning; }
+	TFLOAT GetTotalTime() const { return m_fTotalTime; }
+
+	// Display settings; -1 for a size not given.
+	TINT GetWidth() const { return m_iWidth; }
+	TINT GetHeight() const { return m_iHeight; }
+	TBOOL IsWindowed() const { return m_bWindowed; }
+	TBOOL IsExclusiveFullScreen() const { return m_bExclusiveFullScreen; }
+	// Null unless "-locale" gave one.
+	const TCHAR* GetLocaleText() const { return m_bHasLocaleText ? m_strLocaleText.GetString() : TNULL; }
+	TINT GetAntialias() const { return m_iAntialias; }
+	TINT GetQuality() const { return m_iQuality; }
+
+	// Stands in for the console variable "slow_time" until console variables exist.
+	void SetGameSpeed(TFLOAT a_fSpeed) { m_fGameSpeed = a_fSpeed; }
+	TFLOAT GetGameSpeed() const { return m_fGameSpeed; }
+
+	TBOOL IsSoundPausedByFocusLoss() const { return m_bSoundPausedByFocusLoss; }
+	// True while pointer input to the user interface is held back after a focus loss.
+	TBOOL IsInputHeldBack() const { return m_fInputHoldBackTimer > 0.0f; }
+
+	// "setup.ini" unless changed; the name is kept, not copied.
+	static void SetSetupFileName(const TCHAR* a_szName) { ms_szSetupFileName = a_szName; }
+
+private:
+	void ReadCommandLine(TINT a_iArgc, TCHAR** a_ppArgv);
+	void ReadSetupFile();
+	// The first frame of a focus-loss pause and the frame that ends it.
+	void BeginFocusPause();
+	void EndFocusPause();
+	void UpdateInputHoldBack(TFLOAT a_fDeltaTime);
+	void UpdateManagers(TFLOAT a_fDeltaTime);
+	void UpdateGameState(TFLOAT a_fDeltaTime);
+
+	static const TCHAR* ms_szSetupFileName;
+
+	void* m_pSoundMemory;
+	AGameStateController* m_pStateController;
+	TINT m_iCurrentSaveSlot;
+	TBOOL m_bTickEntitiesWhilePaused;
+	TBOOL m_bPaused;
+	TBOOL m_bStatesRunning;
+	TFLOAT m_fMaxFrameTime;
+	TFLOAT m_fTotalTime;
+	TINT m_iWidth;
+	TINT m_iHeight;
+	TBOOL m_bWindowed;
+	TBOOL m_bExclusiveFullScreen;
+	// "-exclusivefullscreen" was given: it beats the setup file's "windowed".
+	TBOOL m_bExclusiveRequested;
+	Varen::TString8 m_strLevelTableName;
+
+	Varen::TString8 m_strLocaleText;
+	TBOOL m_bHasLocaleText;
+	TINT m_iAntialias;
+	TINT m_iQuality;
+	TFLOAT m_fGameSpeed;
+
+	TBOOL m_bSoundPausedByFocusLoss;
+	TFLOAT m_fInputHoldBackTimer;
+	TBOOL m_bPointerInputWasEnabled;
+};

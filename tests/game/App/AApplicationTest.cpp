@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/File/TVRB.h"
+#include "engine/T2Locale/T2Locale.h"
+#include "engine/Varen/TString16.h"
+#include "engine/Varen/TString8.h"
+#include "engine/Varen/TSystemManager.h"
+#include "game/App/AApplication.h"
+#include "game/Locale/ALocaleManager.h"
+#include "game/Memory/AMemory.h"
+#include "platform/win32/Win32Debug.h"
+#include "tests/game/GameInterface/GameStateTestSupport.h"
+#include "tests/game/Input/GameInputTestSupport.h"
+#include "tests/support/AssertCapture.h"
+
+namespace VarenTest {
+namespace {
+
+struct SettingsCase
+{
+	const char* m_szName;
+	std::vector<const char*> m_vecArgs;
+	const char* m_szSetupFile; // null: no file
+	TINT m_iWidth;
+	TINT m_iHeight;
+	TBOOL m_bWindowed;
+	TBOOL m_bExclusive;
+};
+
+class AApplicationSettingsTest : public testing::TestWithParam<SettingsCase>
+{
+protected:
+	void TearDown() override
+	{
+		AApplication::SetSetupFileName("setup.ini");
+		if (!m_strPath.empty()) std::remove(m_strPath.c_str());
+	}
+
+	void UseSetupFile(const char* a_szText)
+	{
+		m_strPath = testing::TempDir() + "app_setup.ini";
+		if (a_szText != nullptr) {
+			FILE* pFile = std::fopen(m_strPath.c_str(), "w");
+			ASSERT_NE(pFile, nullptr);
+			std::fputs(a_szText, pFile);
+			std::fclose(pFile);
+		}
+		else {
+			std::remove(m_strPath.c_str());
+		}
+		AApplication::SetSetupFileName(m_strPath.c_str());
+	}
+
+	std::string m_strPath;
+};
+
+TEST_P(AApplicationSettingsTest, CommandLineAndSetupFile)
+{
+	const SettingsCase& rCase = GetParam();
+	UseSetupFile(rCase.m_szSetupFile);
+	std::vector<char*> vecArgs{const_cast<char*>("gobbix")};
+	for (const char* szArg : rCase.m_vecArgs) vecArgs.push_back(const_cast<char*>(szArg));
+
+	AApplication oApplication;
+	oApplication.LoadSettings(TINT(vecArgs.size()), vecArgs.data());
+	EXPECT_EQ(oApplication.GetWidth(), rCase.m_iWidth);
+	EXPECT_EQ(oApplication.GetHeight(), rCase.m_iHeight);
+	EXPECT_EQ(oApplication.IsWindowed(), rCase.m_bWindowed);
+	EXPECT_EQ(oApplication.IsExclusiveFullScreen(), rCase.m_bExclusive);
+}
+
+const TBOOL DEBUGGED = Win32::IsDebuggerPresent();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AApplicationSettingsTest,
+    testing::Values(
+        SettingsCase{"Defaults", {}, nullptr, -1, -1, DEBUGGED, TFALSE},
+        SettingsCase{"ShortSizes", {"-w", "1600", "-H", "900"}, nullptr, 1600, 900, DEBUGGED, TFALSE},
+        SettingsCase{"FileSizeWins", {"-w", "1600", "-h", "900"}, "[video]\nwidth=1920\n", 1920, 900, DEBUGGED, TFALSE},
+        SettingsCase{"WidthLastIsIgnored", {"-height", "800", "-width"}, nullptr, -1, 800, DEBUGGED, TFALSE},
+        SettingsCase{"ValueIsExaminedAsSwitch", {"-width", "-windowed"}, nullptr, 0, -1, TTRUE, TFALSE},
+        SettingsCase{"FileWindowedZeroWins", {"-windowed"}, "[video]\nwindowed=0\n", -1, -1, TFALSE, TFALSE},
+        SettingsCase{"ExclusiveSwitchWins", {"-ExclusiveFullScreen"}, "[Video]\nwindowed=1\n", -1, -1, TFALSE, TTRUE},
+        SettingsCase{"ExclusiveThenWindowed", {"-exclusivefullscreen", "-sw"}, nullptr, -1, -1, TTRUE, TFALSE},
+        SettingsCase{"FileExclusive", {"-sw"}, "[video]\nwindowed=2\n", -1, -1, TFALSE, TTRUE},
+        SettingsCase{"FileOtherValueKeeps", {"-sw"}, "[video]\nwindowed=7\nheight=\n", -1, -1, TTRUE, TFALSE},
+        SettingsCase{"FileNonNumericIsZero", {"-sw"}, "[video]\nwindowed=yes\n", -1, -1, TFALSE, TFALSE},
+        SettingsCase{"OtherSectionIgnored", {}, "[binding]\nwidth=640\n", -1, -1, DEBUGGED, TFALSE}),
+    [](const testing::TestParamInfo<SettingsCase>& a_rInfo) { return std::string(a_rInfo.param.m_szName); });
+
+TEST_F(AApplicationSettingsTest, LocaleAndRendererSettings)
+{
+	UseSetupFile("[video]\nantialias=0\nquality=2\n");
+	char* apArgs[] = {const_cast<char*>("gobbix"), const_cast<char*>("-LOCALE"), const_cast<char*>("fr")};
+	AApplication oApplication;
+	EXPECT_EQ(oApplication.GetAntialias(), AApplication::DEFAULT_ANTIALIAS);
+	oApplication.LoadSettings(3, apArgs);
+	ASSERT_NE(oApplication.GetLocaleText(), nullptr);
+	EXPECT_STREQ(oApplication.GetLocaleText(), "fr");
+	EXPECT_EQ(oApplication.GetAntialias(), 0);
+	EXPECT_EQ(oApplication.GetQuality(), 2);
+
+	AApplication oLast;
+	oLast.LoadSettings(2, apArgs);
+	EXPECT_EQ(oLast.GetLocaleText(), nullptr);
+	EXPECT_EQ(oLast.GetQuality(), 2);
+}
+
+TEST(AApplicationTest, SaveSlotOutsideTheRangeIsRefused)
+{
+	AApplication oApplication;
+	oApplication.SetCurrentSaveSlot(3);
+	AssertCapture oCapture;
+	oApplication.SetCurrentSaveSlot(4);
+	oApplication.SetCurrentSaveSlot(-1);
+	EXPECT_EQ(oCapture.Count(), 1u);
+	EXPECT_EQ(oApplication.GetCurrentSaveSlot(), 3);
+}
+
+// The application created over the scripted input back end, with a system manager for the
+// focus-loss pause, and torn down again.
+class AApplicationFrameTest : public GameInputTest
+{
+protected:
+	void SetUp() override
+	{
+		GameInputTest::SetUp();
+		ASSERT_TRUE(Varen::TSystemManager::Create());
+		m_fnString8 = Varen::TString8::GetDefaultAllocatorCB();
+		m_fnString16 = Varen::TString16::GetDefaultAllocatorCB();
+		AApplication::SetSetupFileName("no-such-setup.ini");
+		m_pApplication = new AApplication;
+		char* apArgs[] = {const_cast<char*>("gobbix")};
+		ASSERT_TRUE(m_pApplication->OnCreate(1, apArgs));
+	}
+
+	void TearDown() override
+	{
+		if (m_pApplication == TNULL) return;
+		if (m_pApplication->GetStateController() != TNULL) m_pApplication->OnDestroy();
+		delete m_pApplication;
+		Varen::TString8::SetDefaultAllocatorCB(m_fnString8);
+		Varen::TString16::SetDefaultAllocatorCB(m_fnString16);
+		Varen::T2Locale::SetStringHooks(TNULL, TNULL);
+		AMemory::DestroyPools();
+		AMemory::SetVRBHeap(TNULL);
+		Varen::TVRB::SetDefaultMemoryFunctions(TNULL, TNULL, TNULL);
+		AApplication::SetSetupFileName("setup.ini");
+		Varen::TSystemManager::Destroy();
+		GameInputTest::TearDown();
+	}
+
+	TraceState* PushState()
+	{
+		TraceState* pState = new TraceState(&m_vecTrace, "s");
+		m_pApplication->GetStateController()->PushState(pState);
+		return pState;
+	}
+
+	static void SetFocusLost(TBOOL a_bLost) { Varen::TSystemManager::GetSingleton()->SetPaused(a_bLost); }
+
+	AApplication* m_pApplication = TNULL;
+	std::vector<std::string> m_vecTrace;
+	Varen::TString8::DefaultAllocatorCB m_fnString8 = TNULL;
+	Varen::TString16::DefaultAllocatorCB m_fnString16 = TNULL;
+};
+
+TEST_F(AApplicationFrameTest, CreateStepBuildsTheServicesInPlace)
+{
+	EXPECT_TRUE(m_pApplication->IsCreated());
+	EXPECT_TRUE(AMemory::IsPoolCreated(AMemory::POOL_FrequentAllocations));
+	EXPECT_TRUE(AMemory::IsPoolCreated(AMemory::POOL_XUI));
+	EXPECT_EQ(Varen::TString8::GetDefaultAllocator(), AMemory::GetFrequentAllocationsAllocator());
+	EXPECT_EQ(Varen::TString16::GetDefaultAllocator(), AMemory::GetFrequentAllocationsAllocator());
+	// The heap of container loads is no longer the UI pool after the UI steps.
+	EXPECT_NE(AMemory::GetVRBHeap(), AMemory::GetPool(AMemory::POOL_XUI));
+	EXPECT_NE(AInputManager2::GetSingleton(), nullptr);
+	EXPECT_NE(ALocaleManager::GetSingleton(), nullptr);
+	EXPECT_TRUE(m_pApplication->GetTickEntitiesWhilePaused());
+	EXPECT_TRUE(m_pApplication->AreStatesRunning());
+	ASSERT_NE(m_pApplication->GetStateController(), nullptr);
+	EXPECT_EQ(m_pApplication->GetStateController()->GetNumStates(), 1);
+	EXPECT_STREQ(m_pApplication->GetLevelTableName(), "Levels");
+
+	PushState();
+	m_vecTrace.clear();
+	EXPECT_TRUE(m_pApplication->OnDestroy());
+	EXPECT_EQ(m_vecTrace, (std::vector<std::string>{"s deactivate", "s remove", "s deleted"}));
+	EXPECT_FALSE(m_pApplication->AreStatesRunning());
+	EXPECT_EQ(m_pApplication->GetStateController(), nullptr);
+	EXPECT_EQ(AInputManager2::GetSingleton(), nullptr);
+	EXPECT_EQ(ALocaleManager::GetSingleton(), nullptr);
+}
+
+TEST_F(AApplicationFrameTest, FrameTimeIsClampedThenScaled)
+{
+	TraceState* pState = PushState();
+	m_pApplication->SetGameSpeed(0.2f);
+	EXPECT_TRUE(m_pApplication->OnUpdate(1.0f));
+	EXPECT_FLOAT_EQ(pState->m_fLastDelta, AApplication::DEFAULT_MAX_FRAME_TIME * 0.2f);
+	EXPECT_TRUE(m_pApplication->OnUpdate(0.1f));
+	EXPECT_FLOAT_EQ(pState->m_fLastDelta, 0.02f);
+}
+
+TEST_F(AApplicationFrameTest, FocusLossStopsTheStatesAndHoldsInputBack)
+{
+	TraceState* pState = PushState();
+	SetFocusLost(TTRUE);
+	m_vecTrace.clear();
+	EXPECT_TRUE(m_pApplication->OnUpdate(0.016f));
+	EXPECT_TRUE(m_pApplication->OnUpdate(0.016f));
+	EXPECT_TRUE(m_vecTrace.empty());
+	EXPECT_TRUE(m_pApplication->IsSoundPausedByFocusLoss());
+	EXPECT_TRUE(m_pApplication->IsInputHeldBack());
+
+	// Back in focus: the states run again and the hold-back counts scaled time.
+	SetFocusLost(TFALSE);
+	m_pApplication->SetGameSpeed(0.5f);
+	EXPECT_TRUE(m_pApplication->OnUpdate(0.25f));
+	EXPECT_EQ(m_vecTrace, (std::vector<std::string>{"s update"}));
+	EXPECT_FALSE(m_pApplication->IsSoundPausedByFocusLoss());
+	EXPECT_TRUE(m_pApplication->IsInputHeldBack());
+	EXPECT_TRUE(m_pApplication->OnUpdate(0.25f));
+	EXPECT_TRUE(m_pApplication->IsInputHeldBack());
+	EXPECT_TRUE(m_pApplication->OnUpdate(0.2f));
+	EXPECT_FALSE(m_pApplication->IsInputHeldBack());
+	EXPECT_FLOAT_EQ(pState->m_fLastDelta, 0.1f);
+}
+
+TEST_F(AApplicationFrameTest, PausedApplicationRunsOnlyStatesThatMayRunPaused)
+{
+	TraceState* pState = PushState();
+	m_pApplication->SetPaused(TTRUE);
+	m_pApplication->OnUpdate(0.016f);
+	EXPECT_TRUE(m_vecTrace.empty() || m_vecTrace.back() != "s update");
+
+	pState->m_bRunsWhilePaused = TTRUE;
+	m_vecTrace.clear();
+	m_pApplication->OnUpdate(0.016f);
+	EXPECT_EQ(m_vecTrace, (std::vector<std::string>{"s update"}));
+}
+
+TEST_F(AApplicationFrameTest, PopToTheBaseStateEndsTheMainLoop)
+{
+	TraceState* pState = PushState();
+	pState->m_iUpdateResult = 1;
+	EXPECT_TRUE(m_pApplication->OnUpdate(0.016f));
+	EXPECT_TRUE(m_pApplication->IsDestroyed());
+	EXPECT_FALSE(m_pApplication->OnUpdate(0.016f));
+}
+
+} // namespace
+} // namespace VarenTest

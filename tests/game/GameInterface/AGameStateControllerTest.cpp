@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include "engine/Varen/TApplication.h"
+#include "tests/game/GameInterface/GameStateTestSupport.h"
+#include "tests/support/AssertCapture.h"
+
+namespace VarenTest {
+
+TDEFINE_CLASS(TraceState, AGameState);
+
+namespace {
+
+using Trace = std::vector<std::string>;
+
+bool SawMessage(const AssertCapture& a_rCapture, const char* a_szMessage)
+{
+	for (const AssertReport& rReport : a_rCapture.Reports())
+		if (rReport.m_strMessage == a_szMessage) return true;
+	return false;
+}
+
+class AGameStateControllerTest : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		m_pController = new AGameStateController(&m_oApplication);
+		m_pController->Create();
+	}
+
+	void TearDown() override
+	{
+		m_pController->ResetToBase();
+		m_pController->Destroy();
+		delete m_pController;
+	}
+
+	TraceState* Push(const char* a_szName)
+	{
+		TraceState* pState = new TraceState(&m_vecTrace, a_szName);
+		EXPECT_TRUE(m_pController->PushState(pState));
+		return pState;
+	}
+
+	Varen::TApplication m_oApplication;
+	AGameStateController* m_pController = TNULL;
+	Trace m_vecTrace;
+};
+
+TEST_F(AGameStateControllerTest, PushCoversTheTopAndPopUncoversIt)
+{
+	TraceState* pBottom = Push("a");
+	Push("b");
+	TraceState* pTop = Push("c");
+	EXPECT_EQ(pBottom->GetFlags(), AGameState::FLAGS_Inserted | AGameState::FLAGS_Suspended);
+	m_vecTrace.clear();
+
+	m_pController->PopState(pTop);
+	EXPECT_EQ(m_vecTrace, (Trace{"c deactivate", "c remove", "b resume(c)", "b activate", "c deleted"}));
+	EXPECT_EQ(m_pController->GetNumStates(), 3);
+	EXPECT_FALSE(m_oApplication.IsDestroyed());
+}
+
+TEST_F(AGameStateControllerTest, OnlyTheTopStateUpdatesWithItsTimeClamped)
+{
+	TraceState* pBelow = Push("a");
+	TraceState* pTop = Push("b");
+	m_vecTrace.clear();
+
+	m_pController->Update(0.5f);
+	EXPECT_EQ(m_vecTrace, (Trace{"b update"}));
+	EXPECT_FLOAT_EQ(pTop->m_fLastDelta, AGameStateController::MAX_STATE_DELTA);
+	m_pController->Update(0.05f);
+	EXPECT_FLOAT_EQ(pTop->m_fLastDelta, 0.05f);
+	EXPECT_FLOAT_EQ(pBelow->m_fLastDelta, -1.0f);
+}
+
+TEST_F(AGameStateControllerTest, PopToTheBaseStateEndsTheApplication)
+{
+	TraceState* pState = Push("a");
+	pState->m_iUpdateResult = 1;
+	m_vecTrace.clear();
+
+	m_pController->Update(0.01f);
+	EXPECT_EQ(m_vecTrace, (Trace{"a update", "a deactivate", "a remove", "a deleted"}));
+	EXPECT_EQ(m_pController->GetNumStates(), 1);
+	EXPECT_TRUE(m_oApplication.IsDestroyed());
+	// The base state stays covered: neither resumed nor activated.
+	EXPECT_EQ(m_pController->GetCurrentGameState()->GetFlags(),
+	          AGameState::FLAGS_Inserted | AGameState::FLAGS_Suspended);
+}
+
+TEST_F(AGameStateControllerTest, SuccessorPushedOnRemovalTakesThePlace)
+{
+	TraceState* pBelow = Push("a");
+	TraceState* pState = Push("b");
+	TraceState* pSuccessor = new TraceState(&m_vecTrace, "c");
+	pState->m_pSuccessor = pSuccessor;
+	m_vecTrace.clear();
+
+	m_pController->PopCurrentState();
+	EXPECT_EQ(m_vecTrace, (Trace{"b deactivate", "b remove", "c insert", "c activate", "b deleted"}));
+	EXPECT_EQ(m_pController->GetCurrentGameState(), pSuccessor);
+	EXPECT_TRUE(pBelow->HasFlags(AGameState::FLAGS_Suspended));
+	EXPECT_FALSE(m_oApplication.IsDestroyed());
+}
+
+TEST_F(AGameStateControllerTest, SuccessorOfTheLastStateKeepsTheApplicationRunning)
+{
+	TraceState* pState = Push("a");
+	pState->m_pSuccessor = new TraceState(&m_vecTrace, "b");
+	m_pController->PopCurrentState();
+	EXPECT_EQ(m_pController->GetNumStates(), 2);
+	EXPECT_FALSE(m_oApplication.IsDestroyed());
+}
+
+TEST_F(AGameStateControllerTest, ResetToBaseDeactivatesOnlyTheTop)
+{
+	for (const char* szName : {"a", "b", "c", "d"}) Push(szName);
+	m_vecTrace.clear();
+
+	m_pController->ResetToBase();
+	EXPECT_EQ(m_vecTrace, (Trace{"d deactivate", "d remove", "d deleted", "c remove", "c deleted", "b remove",
+	                             "b deleted", "a remove", "a deleted"}));
+	EXPECT_EQ(m_pController->GetNumStates(), 1);
+	EXPECT_FALSE(m_oApplication.IsDestroyed());
+}
+
+TEST_F(AGameStateControllerTest, ResetToBaseAlsoRemovesASuccessorPushedDuringIt)
+{
+	Push("a");
+	TraceState* pTop = Push("b");
+	pTop->m_pSuccessor = new TraceState(&m_vecTrace, "c");
+	m_vecTrace.clear();
+
+	m_pController->ResetToBase();
+	EXPECT_EQ(m_pController->GetNumStates(), 1);
+	EXPECT_EQ(m_vecTrace.back(), "a deleted");
+}
+
+TEST_F(AGameStateControllerTest, FaultyRequestsAreReportedAndLeaveTheStackAlone)
+{
+	TraceState* pLower = Push("a");
+	TraceState* pTop = Push("b");
+	{
+		AssertCapture oCapture;
+		m_pController->PopState(pLower);
+		EXPECT_TRUE(SawMessage(oCapture, "Top state doesn't match state being popped!"));
+	}
+	EXPECT_EQ(m_pController->GetCurrentGameState(), pTop);
+	{
+		AssertCapture oCapture;
+		pLower->Remove();
+		EXPECT_EQ(oCapture.Count(), 1u);
+	}
+	EXPECT_EQ(m_pController->GetNumStates(), 3);
+
+	m_pController->ResetToBase();
+	{
+		AssertCapture oCapture;
+		m_pController->PopState(m_pController->GetCurrentGameState());
+		EXPECT_TRUE(SawMessage(oCapture, "No more states to pop!"));
+		m_pController->PopCurrentState();
+		EXPECT_EQ(oCapture.Count(), 1u);
+	}
+	EXPECT_EQ(m_pController->GetNumStates(), 1);
+	EXPECT_FALSE(m_oApplication.IsDestroyed());
+}
+
+TEST_F(AGameStateControllerTest, AnEleventhStateIsRefused)
+{
+	for (TINT i = 1; i < AGameStateController::MAX_STATES; i++) Push("s");
+	TraceState* pTop = static_cast<TraceState*>(m_pController->GetCurrentGameState());
+	m_vecTrace.clear();
+	{
+		AssertCapture oCapture;
+		EXPECT_FALSE(m_pController->PushState(new TraceState(&m_vecTrace, "x")));
+		EXPECT_EQ(oCapture.Count(), 1u);
+	}
+	// The refused state is deleted and the top keeps running.
+	EXPECT_EQ(m_vecTrace, (Trace{"x deleted"}));
+	EXPECT_EQ(m_pController->GetNumStates(), AGameStateController::MAX_STATES);
+	EXPECT_TRUE(pTop->HasFlags(AGameState::FLAGS_Active));
+}
+
+TEST_F(AGameStateControllerTest, APushFromInsideAPushIsRefused)
+{
+	TraceState* pState = new TraceState(&m_vecTrace, "a");
+	pState->m_pPushOnActivate = new TraceState(&m_vecTrace, "b");
+	{
+		AssertCapture oCapture;
+		EXPECT_TRUE(m_pController->PushState(pState));
+		EXPECT_TRUE(oCapture.Saw("m_bStatePushing == TFALSE"));
+	}
+	EXPECT_EQ(m_vecTrace, (Trace{"a insert", "a activate", "b deleted"}));
+	EXPECT_EQ(m_pController->GetCurrentGameState(), pState);
+	EXPECT_TRUE(pState->HasFlags(AGameState::FLAGS_Active));
+}
+
+TEST_F(AGameStateControllerTest, FindStateOfClassMatchesTheExactClass)
+{
+	TraceState* pState = Push("a");
+	Push("b");
+	EXPECT_EQ(m_pController->FindStateOfClass(&TGetClass(TraceState)), pState);
+	AGameState* pBase = m_pController->FindStateOfClass(&TGetClass(AGameState));
+	ASSERT_NE(pBase, nullptr);
+	EXPECT_TRUE(pBase->IsExactly(&TGetClass(AGameState)));
+	EXPECT_EQ(m_pController->FindStateOfClass(&TGetClass(Varen::TObject)), nullptr);
+}
+
+TEST_F(AGameStateControllerTest, DestroyRemovesTheBaseState)
+{
+	Push("a");
+	AssertCapture oCapture;
+	m_pController->Destroy();
+	EXPECT_TRUE(SawMessage(oCapture, "State stack is not empty at shutdown!"));
+	EXPECT_EQ(m_pController->GetNumStates(), 0);
+	m_pController->Create();
+}
+
+TEST(AGameStateTest, ChildStatesFollowTheirParent)
+{
+	Trace vecTrace;
+	TraceState* pParent = new TraceState(&vecTrace, "p");
+	TraceState* pChild = new TraceState(&vecTrace, "c");
+	pParent->AddChildState(pChild);
+	EXPECT_EQ(pChild->GetParent(), pParent);
+
+	AGameState* pPlain = new AGameState;
+	pPlain->AddChildState(pParent);
+	vecTrace.clear();
+	pPlain->OnSuspend();
+	pPlain->OnResume(pChild);
+	pPlain->OnUpdate(0.01f);
+	pPlain->OnRemoval();
+	EXPECT_EQ(vecTrace, (Trace{"p deactivate", "p resume(c)", "p update", "c update", "p remove", "p deleted", "c deleted"}));
+	delete pPlain;
+}
+
+} // namespace
+
+} // namespace VarenTest
