@@ -1,9 +1,11 @@
 #pragma once
-// The engine's abstract renderer, reduced to what the platform renderer's state caches,
-// draw calls and adapter enumeration use. Its resources, contexts, frame and display
-// operations arrive with the rest of the renderer.
+// The engine's abstract renderer: lifecycle flags, display parameters, system resources,
+// light matrices, the transform stack, the adapter list and the frame counter. The platform
+// renderer supplies device, display and presentation and calls the base parts below.
 
 #include "engine/Core/TTypes.h"
+#include "engine/Math/TMatrix44.h"
+#include "engine/Math/TVector2.h"
 #include "engine/Render/TRenderAdapter.h"
 #include "engine/Varen/TNodeList.h"
 #include "engine/Varen/TObject.h"
@@ -11,6 +13,9 @@
 #include "engine/Varen/TSingleton.h"
 
 namespace Varen {
+
+class T2ResourceManager;
+class TResource;
 
 class TRender : public TObject, public TSingleton<TRender>, public TRefCounted
 {
@@ -27,14 +32,131 @@ public:
 		DEPTHSTENCILFORMAT_NUMOF,
 	};
 
+	enum SYSRESOURCE : TUINT32
+	{
+		SYSRESOURCE_VFACTORIES = 0,
+		SYSRESOURCE_VFSYSVNDUV1 = 1,
+		SYSRESOURCE_VFSKIN = 2,
+		SYSRESOURCE_VFWORLD = 6,
+		SYSRESOURCE_IFACTORIES = 9,
+		SYSRESOURCE_IFSYS = 10,
+		SYSRESOURCE_NUMOF = 12,
+	};
+
+	enum ASPECT : TINT32
+	{
+		ASPECT_4X3 = 0,
+		ASPECT_16X9 = 1,
+	};
+
+	enum : TINT
+	{
+		TRANSFORM_STACK_SIZE = 20,
+		RESOURCE_MANAGER_SIZE = 6000,
+	};
+
+	struct DisplayParams
+	{
+		TINT32 m_iWidth;
+		TINT32 m_iHeight;
+		// 16 or 32.
+		TUINT32 m_uiColourDepth;
+		// A DEPTHSTENCILFORMAT.
+		TUINT32 m_uiDepthStencilFormat;
+		TBOOL m_bWindowed;
+		TBOOL m_bExclusiveFullscreen;
+		TUINT32 m_uiMultisampleCount;
+	};
+
+	// Told when the display goes away.
+	class DisplayDestroyListener
+	{
+	public:
+		virtual ~DisplayDestroyListener() = default;
+		virtual void OnDisplayDestroyed(TRender* a_pRender) = 0;
+	};
+
 	TRender();
 	// Destroys the adapter list and with it every adapter, mode and device record.
 	~TRender() override;
 
-	TNodeList<TRenderAdapter>& GetAdapterList() { return m_oAdapterList; }
+	// The base parts assert the lifecycle order; the platform renderer calls them first.
+	virtual TBOOL CreateDisplay(const DisplayParams& a_rParams) = 0;
+	virtual TBOOL DestroyDisplay();
+	// a_fDeltaTime is not used by the base: it deletes the resources that died last frame.
+	virtual void Update(TFLOAT a_fDeltaTime);
+	virtual TBOOL BeginScene();
+	virtual TBOOL EndScene();
+	virtual TINT Reserved() = 0;
+	virtual DisplayParams* GetCurrentDisplayParams() = 0;
+	virtual TBOOL Create();
+	virtual TBOOL Destroy();
+	// Writes the adapters, modes and devices to "TRender.txt".
+	virtual void DumpStats();
+	virtual void GetScreenValue(TVector2& a_rvValue) const;
+	virtual void SetScreenValue(const TVector2& a_rvValue);
+	virtual void SetLightDirectionMatrix(const TMatrix44& a_rMatrix);
+	virtual void SetLightColourMatrix(const TMatrix44& a_rMatrix);
+	virtual TBOOL CreateSystemResources();
+	virtual void DestroyAllResources();
 
-private:
+	TBOOL IsCreated() const { return m_bCreated; }
+	TBOOL IsDisplayCreated() const { return m_bDisplayCreated; }
+	TBOOL IsInScene() const { return m_bInScene; }
+
+	TResource* GetSystemResource(TUINT32 a_eResource) const;
+	void SetSystemResource(TResource* a_pResource, TUINT32 a_eResource);
+
+	// Height × aspect / width for the current display: 1.0 for 1280 × 720 in 16:9 mode.
+	TFLOAT GetPixelAspect();
+	TINT32 GetAspectMode() const { return m_eAspectMode; }
+	void SetAspectMode(TINT32 a_eMode) { m_eAspectMode = a_eMode; }
+
+	// The first hardware device of a mode matching the parameters, or null.
+	TRenderAdapter::Mode::Device* FindMode(const DisplayParams& a_rParams);
+	static TINT GetDepthStencilFormatIndex(TINT a_iDepthBits, TINT a_iStencilBits);
+	static const TCHAR* GetDepthStencilFormatName(TINT a_iIndex);
+
+	TNodeList<TRenderAdapter>& GetAdapterList() { return m_oAdapterList; }
+	TUINT32 GetFrameCount() const { return m_uiFrameCount; }
+	TMatrix44& GetLightDirectionMatrix() { return m_oLightDirection; }
+	TMatrix44& GetLightColourMatrix() { return m_oLightColour; }
+	void SetAutoCreateSystemResources(TBOOL a_bCreate) { m_bCreateSystemResources = a_bCreate; }
+	TBOOL GetAutoCreateSystemResources() const { return m_bCreateSystemResources; }
+	void SetDisplayDestroyListener(DisplayDestroyListener* a_pListener) { m_pDisplayDestroyListener = a_pListener; }
+
+	// The transform stack: TRANSFORM_STACK_SIZE matrices, one identity after every BeginScene.
+	// A push past the top or a pop of the last matrix is reported and refused.
+	TMatrix44& PushTransform(const TMatrix44& a_rMatrix);
+	void PopTransform();
+	TMatrix44& GetTransform() { return m_aTransforms[m_iTransformTop]; }
+	TINT GetTransformDepth() const { return m_iTransformTop + 1; }
+
+	// Deletes the resources marked dying. Resources arrive with the render resource tree;
+	// until then nothing is ever dying.
+	void FlushDyingResources() { m_bHasDyingResources = TFALSE; }
+
+protected:
+	void ResetTransformStack();
+
+	TBOOL m_bCreateSystemResources;
+	TBOOL m_bInScene;
+	TBOOL m_bCreated;
+	TBOOL m_bDisplayCreated;
+	TVector2 m_vScreenValue;
+	TINT32 m_eAspectMode;
+	TResource* m_aSysResources[SYSRESOURCE_NUMOF];
+	TMatrix44 m_oLightDirection;
+	TMatrix44 m_oLightColour;
+	DisplayDestroyListener* m_pDisplayDestroyListener;
 	TNodeList<TRenderAdapter> m_oAdapterList;
+	TUINT32 m_uiNextResourceId;
+	TUINT32 m_uiFrameCount;
+	TBOOL m_bHasDyingResources;
+	TINT32 m_iTransformTop;
+	TMatrix44 m_aTransforms[TRANSFORM_STACK_SIZE];
+	// Set when this renderer made the resource manager and so deletes it.
+	T2ResourceManager* m_pOwnedResourceManager;
 };
 
 } // namespace Varen

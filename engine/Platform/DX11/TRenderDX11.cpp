@@ -77,8 +77,18 @@ TRenderStateAllocator s_oRenderStateAllocator;
 
 T2Allocator* TRenderDX11::GetRenderStateAllocator() { return &s_oRenderStateAllocator; }
 
+TINT TRenderDX11::ms_iVideoQuality = 0;
+TBOOL TRenderDX11::ms_bOccluded = TFALSE;
+
 TRenderDX11::TRenderDX11()
-    : m_pDeviceContext(TNULL), m_pDevice(TNULL), m_pDepthStencilView(TNULL), m_apSamplerStates(),
+    : m_oSwapChainDesc(), m_pBackBuffer(TNULL), m_pBackBufferView(TNULL), m_pDepthStencilView(TNULL),
+      m_pSwapChain(TNULL), m_iWindowWidth(0), m_iWindowHeight(0), m_pMainTargetTexture(TNULL),
+      m_pMainTargetView(TNULL), m_pMainTargetResourceView(TNULL), m_pResolveTexture(TNULL),
+      m_pResolveResourceView(TNULL), m_pDepthResourceView(TNULL), m_bLetterbox(TFALSE), m_pDeviceContext(TNULL),
+      m_pDevice(TNULL), m_oDisplayParams{1280, 720, 32, DEPTHSTENCILFORMAT_D24_S8, TTRUE, TTRUE, 1},
+      m_pScreenCopyVertexShader(TNULL), m_apScreenCopyPixelShaders(), m_pScreenCopyLayout(TNULL),
+      m_pScreenCopyVertexBuffer(TNULL), m_pScreenCopyView(TNULL), m_afClearColour{0.0f, 0.0f, 0.0f, 0.0f},
+      m_uiPresentCount(0), m_bDeviceLost(TFALSE), m_fnDeviceLost(TNULL), m_apSamplerStates(),
       m_pVertexConstants(TNULL), m_bVertexConstantsDirty(TFALSE), m_apVertexConstantBuffers(),
       m_uiVertexConstantBufferIndex(0), m_pPixelConstants(TNULL), m_bPixelConstantsDirty(TFALSE),
       m_apPixelConstantBuffers(), m_uiPixelConstantBufferIndex(0), m_pImmediateVertexBuffer(TNULL),
@@ -93,9 +103,13 @@ TRenderDX11::TRenderDX11()
 
 TRenderDX11::~TRenderDX11()
 {
+	Destroy();
+	// A device handed over with AttachDevice outlives Create's bookkeeping.
 	DestroyStates();
 	if (m_pDeviceContext != TNULL) m_pDeviceContext->Release();
 	if (m_pDevice != TNULL) m_pDevice->Release();
+	m_pDeviceContext = TNULL;
+	m_pDevice = TNULL;
 	s_oRenderStateAllocator.Release();
 }
 

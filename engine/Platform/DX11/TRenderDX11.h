@@ -1,14 +1,18 @@
 #pragma once
-// The Direct3D 11 renderer: pending render-state keys with their state caches, the fixed
-// samplers, shader and texture creation, buffers, shader constants and draw calls, and the
-// adapter enumeration. Window, device creation, display and frame arrive with the rest of
-// the renderer; until then the owner of the device attaches it (AttachDevice).
+// The Direct3D 11 renderer: device and main window (Create), swap chain, the 16:9 main
+// render target and depth buffer (CreateDisplay), the frame (BeginScene, EndScene with the
+// letterboxed copy to the back buffer and present), pending render-state keys with their
+// state caches, the fixed samplers, shader and texture creation, buffers, shader constants
+// and draw calls, and the adapter enumeration. Tests that need only the draw machinery hand
+// it a device of their own (AttachDevice) instead of calling Create.
 
 #include "engine/Core/TTypes.h"
+#include "engine/Platform/DX11/TMSWindow.h"
 #include "engine/Render/TRender.h"
 #include "engine/Varen/T2Map.h"
 #include "platform/d3d11/D3D11.h"
 #include "platform/d3d11/D3DCompiler.h"
+#include "platform/d3d11/DXGI.h"
 
 namespace Varen {
 
@@ -131,10 +135,62 @@ public:
 		TUINT32 m_uiInputSlot;
 	};
 
+	enum : TINT
+	{
+		MIN_RENDER_WIDTH = 1280,
+		MIN_RENDER_HEIGHT = 720,
+		MAX_HALF_RENDER_WIDTH = 1920,
+		MAX_HALF_RENDER_HEIGHT = 1080,
+		SCREEN_COPY_VERTEX_STRIDE = 20,
+	};
+
+	// The render size for a window size: fitted to 16:9, reduced by the video quality (0 full,
+	// 1 half, other positive values 1280 x 720) and raised to at least 1280 x 720.
+	struct RenderSize
+	{
+		TINT m_iWidth;
+		TINT m_iHeight;
+		// The render size differs in shape from the window: bars frame the picture.
+		TBOOL m_bLetterbox;
+	};
+
+	// Where a picture of the render aspect sits, scaled, inside the window.
+	struct ScreenRect
+	{
+		TFLOAT m_fX;
+		TFLOAT m_fY;
+		TFLOAT m_fWidth;
+		TFLOAT m_fHeight;
+	};
+
+	typedef void (*DeviceLostCallback)(TRenderDX11* a_pRender);
+
 	TRenderDX11();
 	~TRenderDX11() override;
 
 	static TRenderDX11* GetSingleton() { return static_cast<TRenderDX11*>(TRender::GetSingleton()); }
+
+	TBOOL CreateDisplay(const DisplayParams& a_rParams) override;
+	void Update(TFLOAT a_fDeltaTime) override;
+	TBOOL BeginScene() override;
+	TBOOL EndScene() override;
+	TINT Reserved() override { return 0; }
+	DisplayParams* GetCurrentDisplayParams() override { return &m_oDisplayParams; }
+	TBOOL Create() override;
+	TBOOL Destroy() override;
+	void GetScreenValue(TVector2&) const override {}
+	virtual TBOOL ChangeDisplay(const DisplayParams& a_rParams);
+	virtual void ShowDeviceErrorMessage();
+	virtual void ShowDisplayErrorMessage();
+
+	static RenderSize ComputeRenderSize(TINT a_iWindowWidth, TINT a_iWindowHeight, TINT a_iQuality);
+	// The highest of the requested count (2, 4 or 8; any other count above 1 asks for 4) and
+	// its halvings that the device renders R8G8B8A8 with; 1 when none does.
+	static TUINT32 ChooseSampleCount(D3D11::ID3D11Device* a_pDevice, TUINT32 a_uiRequested);
+	static ScreenRect FitToWindow(TINT a_iRenderWidth, TINT a_iRenderHeight, TINT a_iWindowWidth, TINT a_iWindowHeight);
+	// The game's video quality setting, read by CreateDisplay.
+	static void SetVideoQuality(TINT a_iQuality) { ms_iVideoQuality = a_iQuality; }
+	static TINT GetVideoQuality() { return ms_iVideoQuality; }
 
 	// Takes a reference to the device and its immediate context; the renderer releases
 	// them when it is destroyed.
@@ -142,6 +198,30 @@ public:
 	D3D11::ID3D11Device* GetDevice() const { return m_pDevice; }
 	D3D11::ID3D11DeviceContext* GetDeviceContext() const { return m_pDeviceContext; }
 	void SetDepthStencilView(D3D11::ID3D11DepthStencilView* a_pView) { m_pDepthStencilView = a_pView; }
+	D3D11::IDXGISwapChain* GetSwapChain() const { return m_pSwapChain; }
+	TMSWindow& GetMSWindow() { return m_oWindow; }
+	void GetDisplaySize(TUINT32& a_ruiWidth, TUINT32& a_ruiHeight) const;
+	TINT GetWindowWidth() const { return m_iWindowWidth; }
+	TINT GetWindowHeight() const { return m_iWindowHeight; }
+	TBOOL IsLetterbox() const { return m_bLetterbox; }
+	TUINT32 GetPresentCount() const { return m_uiPresentCount; }
+	TBOOL IsDeviceLost() const { return m_bDeviceLost; }
+	void SetDeviceLostCallback(DeviceLostCallback a_fnCallback) { m_fnDeviceLost = a_fnCallback; }
+	D3D11::ID3D11Texture2D* GetBackBuffer() const { return m_pBackBuffer; }
+	D3D11::ID3D11Texture2D* GetMainTargetTexture() const { return m_pMainTargetTexture; }
+	D3D11::ID3D11RenderTargetView* GetMainTargetView() const { return m_pMainTargetView; }
+	D3D11::ID3D11ShaderResourceView* GetDepthResourceView() const { return m_pDepthResourceView; }
+	D3D11::ID3D11DepthStencilView* GetDepthStencilView() const { return m_pDepthStencilView; }
+
+	void ResolveMainTarget();
+	void WaitForEndOfRender();
+	void OnDeviceLost();
+	// Draws a view into the pixel rectangle of the current viewport.
+	void CopyToScreen(TFLOAT a_fX, TFLOAT a_fY, TFLOAT a_fWidth, TFLOAT a_fHeight, D3D11::ID3D11ShaderResourceView* a_pView,
+	                  D3D11::ID3D11PixelShader* a_pPixelShader, const TFLOAT* a_pUVTransform);
+	// This renderer offers no asynchronous read-back object.
+	void* CreateReadbackObject() { return TNULL; }
+	void DestroyReadbackObject(void*) {}
 
 	// Render states.
 	void SetBlendMode(TBOOL a_bEnable, D3D11::D3D11_BLEND_OP a_eOperation, D3D11::D3D11_BLEND a_eSource, D3D11::D3D11_BLEND a_eDest);
@@ -220,6 +300,18 @@ public:
 private:
 	static T2Allocator* GetRenderStateAllocator();
 
+	TBOOL CreateDevice();
+	TBOOL CreateSwapChain(TINT a_iWidth, TINT a_iHeight, const D3D11::DXGI_MODE_DESC& a_rDesktop,
+	                      const D3D11::DXGI_MODE_DESC& a_rClosest);
+	void PlaceWindow(const D3D11::DXGI_MODE_DESC& a_rDesktop);
+	TBOOL CreateTargets();
+	void CreateDepthBuffer();
+	void CreateScreenCopyShaders();
+	void ReleaseDisplayObjects();
+	void ReleaseScreenCopyShaders();
+	void CopyToBackBuffer();
+	void Present();
+
 	typedef T2Map<TUINT64, D3D11::ID3D11DepthStencilState*, DepthStateComparator> DepthStencilCache;
 	typedef T2Map<RASTERIZERSTATE, D3D11::ID3D11RasterizerState*, RasterizerStateComparator> RasterizerCache;
 	typedef T2Map<TUINT32, D3D11::ID3D11BlendState*, BlendStateComparator> BlendCache;
@@ -240,9 +332,39 @@ private:
 	TBOOL WriteImmediateIndices(const void* a_pData, D3D11::DXGI_FORMAT a_eFormat, TUINT32 a_uiCount, TUINT32& a_rWrittenAt);
 	void PrepareDraw(D3D11::D3D11_PRIMITIVE_TOPOLOGY a_eTopology);
 
+	static TINT ms_iVideoQuality;
+	// The last present found the window occluded: the next one only tests.
+	static TBOOL ms_bOccluded;
+
+	D3D11::DXGI_SWAP_CHAIN_DESC m_oSwapChainDesc;
+	D3D11::ID3D11Texture2D* m_pBackBuffer;
+	D3D11::ID3D11RenderTargetView* m_pBackBufferView;
+	D3D11::ID3D11DepthStencilView* m_pDepthStencilView;
+	D3D11::IDXGISwapChain* m_pSwapChain;
+	TINT32 m_iWindowWidth;
+	TINT32 m_iWindowHeight;
+	D3D11::ID3D11Texture2D* m_pMainTargetTexture;
+	D3D11::ID3D11RenderTargetView* m_pMainTargetView;
+	D3D11::ID3D11ShaderResourceView* m_pMainTargetResourceView;
+	D3D11::ID3D11Texture2D* m_pResolveTexture;
+	D3D11::ID3D11ShaderResourceView* m_pResolveResourceView;
+	D3D11::ID3D11ShaderResourceView* m_pDepthResourceView;
+	TBOOL m_bLetterbox;
 	D3D11::ID3D11DeviceContext* m_pDeviceContext;
 	D3D11::ID3D11Device* m_pDevice;
-	D3D11::ID3D11DepthStencilView* m_pDepthStencilView;
+	DisplayParams m_oDisplayParams;
+	TMSWindow m_oWindow;
+	D3D11::ID3D11VertexShader* m_pScreenCopyVertexShader;
+	D3D11::ID3D11PixelShader* m_apScreenCopyPixelShaders[2];
+	D3D11::ID3D11InputLayout* m_pScreenCopyLayout;
+	D3D11::ID3D11Buffer* m_pScreenCopyVertexBuffer;
+	// The main target's view for the letterboxed copy, made on first use; tied to the target
+	// so that a new display never copies an old one.
+	D3D11::ID3D11ShaderResourceView* m_pScreenCopyView;
+	TFLOAT m_afClearColour[4];
+	TUINT32 m_uiPresentCount;
+	TBOOL m_bDeviceLost;
+	DeviceLostCallback m_fnDeviceLost;
 
 	D3D11::ID3D11SamplerState* m_apSamplerStates[NUM_SAMPLERS];
 
