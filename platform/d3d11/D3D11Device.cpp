@@ -4,13 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(VAREN_SANITIZE)
-#include <dlfcn.h>
-#include <link.h>
-#endif
-
 #include "platform/d3d11/D3D11Context.h"
 #include "platform/d3d11/D3D11ShaderTranslator.h"
+#include "platform/win32/Win32GLDriver.h"
 
 namespace D3D11 {
 
@@ -62,25 +58,6 @@ TBOOL SameSemantic(const VertexInput& a_rInput, const D3D11_INPUT_ELEMENT_DESC& 
 	       a_rInput.uiIndex == a_rElement.SemanticIndex;
 }
 
-#if defined(VAREN_SANITIZE)
-// The GL driver keeps allocations in its globals and is unloaded when SDL lets the library go;
-// the leak checker then sees them unreachable, from an unknown module. Keeping the driver's
-// modules loaded keeps those globals in view.
-void KeepDriverLoaded()
-{
-	dl_iterate_phdr(
-	    [](dl_phdr_info* a_pInfo, size_t, void*) {
-		    const char* szName = a_pInfo->dlpi_name;
-		    if (szName != TNULL && (std::strstr(szName, "/dri/") != TNULL || std::strstr(szName, "libEGL") != TNULL ||
-		                            std::strstr(szName, "libGL") != TNULL || std::strstr(szName, "libgallium") != TNULL ||
-		                            std::strstr(szName, "libglapi") != TNULL || std::strstr(szName, "libLLVM") != TNULL))
-			    dlopen(szName, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-		    return 0;
-	    },
-	    TNULL);
-}
-#endif
-
 } // namespace
 
 Device* Device::Create(D3D_FEATURE_LEVEL a_eLevel, const char** a_pszError)
@@ -107,9 +84,7 @@ Device* Device::Create(D3D_FEATURE_LEVEL a_eLevel, const char** a_pszError)
 		delete pDevice;
 		return TNULL;
 	}
-#if defined(VAREN_SANITIZE)
-	KeepDriverLoaded();
-#endif
+	Win32::KeepGLDriverLoaded();
 	pDevice->m_bS3TC = HasExtension("GL_EXT_texture_compression_s3tc");
 	// The platform's conventions: depth 0..1, window row 0 at the top, first-vertex flat shading,
 	// strip cuts at the all-ones index.

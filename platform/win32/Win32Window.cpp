@@ -2,17 +2,14 @@
 
 #include <SDL2/SDL.h>
 
-#if defined(VAREN_SANITIZE)
-#include <dlfcn.h>
-#include <link.h>
-#endif
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
 #include <string>
+
+#include "platform/win32/Win32GLDriver.h"
 
 namespace Win32 {
 
@@ -158,25 +155,6 @@ TBOOL HeadlessVideo()
 	return std::getenv("DISPLAY") == TNULL && std::getenv("WAYLAND_DISPLAY") == TNULL;
 }
 
-#if defined(VAREN_SANITIZE)
-// An OpenGL window loads the GL driver, which keeps allocations in its globals; SDL unloads it
-// with the last window and the leak checker then finds them in an unknown module. Keeping the
-// driver's modules loaded keeps those globals in view.
-void KeepDriverLoaded()
-{
-	dl_iterate_phdr(
-	    [](dl_phdr_info* a_pInfo, size_t, void*) {
-		    const char* szName = a_pInfo->dlpi_name;
-		    if (szName != TNULL && (std::strstr(szName, "/dri/") != TNULL || std::strstr(szName, "libEGL") != TNULL ||
-		                            std::strstr(szName, "libGL") != TNULL || std::strstr(szName, "libgallium") != TNULL ||
-		                            std::strstr(szName, "libglapi") != TNULL || std::strstr(szName, "libLLVM") != TNULL))
-			    dlopen(szName, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-		    return 0;
-	    },
-	    TNULL);
-}
-#endif
-
 } // namespace
 
 TBOOL RegisterClassA(const TCHAR* a_szClassName, WNDPROC a_fnWndProc)
@@ -208,9 +186,7 @@ HWND CreateWindowExA(DWORD a_uiExStyle, const TCHAR* a_szClassName, const TCHAR*
 		SDL_QuitSubSystem(SDL_INIT_VIDEO);
 		return TNULL;
 	}
-#if defined(VAREN_SANITIZE)
-	KeepDriverLoaded();
-#endif
+	Win32::KeepGLDriverLoaded();
 	Windows()[hWnd] = {itClass->second, a_uiStyle, 0, TTRUE, TFALSE, TFALSE, TFALSE};
 
 	CREATESTRUCTA oCreate = {a_pParam};
