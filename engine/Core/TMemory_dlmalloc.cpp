@@ -113,6 +113,7 @@ struct InPlaceRange
 };
 constexpr TINT MAX_INPLACE_RANGES = 64;
 InPlaceRange s_aInPlaceRanges[MAX_INPLACE_RANGES];
+TINT s_iInPlaceCount = 0; // lets the common case skip the lock
 TBOOL s_bInPlaceLock = TFALSE;
 
 void LockRanges()
@@ -130,9 +131,14 @@ void AddInPlaceRange(const void* a_pMem, TUINT32 a_uiSize)
 	LockRanges();
 	TINT i = 0;
 	while (i < MAX_INPLACE_RANGES && s_aInPlaceRanges[i].m_uiEnd != 0) i++;
-	TASSERT(i < MAX_INPLACE_RANGES);
-	if (i < MAX_INPLACE_RANGES) s_aInPlaceRanges[i] = {uiStart, uiStart + a_uiSize};
+	TBOOL bAdded = i < MAX_INPLACE_RANGES;
+	if (bAdded) {
+		s_aInPlaceRanges[i] = {uiStart, uiStart + a_uiSize};
+		__atomic_add_fetch(&s_iInPlaceCount, 1, __ATOMIC_RELEASE);
+	}
 	UnlockRanges();
+	// Reported outside the lock: the report may free memory, which looks the ranges up.
+	TASSERT(bAdded);
 }
 
 void RemoveInPlaceRange(const void* a_pMem)
@@ -140,7 +146,10 @@ void RemoveInPlaceRange(const void* a_pMem)
 	TUINTPTR uiStart = reinterpret_cast<TUINTPTR>(a_pMem);
 	LockRanges();
 	for (InPlaceRange& rRange : s_aInPlaceRanges)
-		if (rRange.m_uiStart == uiStart) rRange = {0, 0};
+		if (rRange.m_uiEnd != 0 && rRange.m_uiStart == uiStart) {
+			rRange = {0, 0};
+			__atomic_sub_fetch(&s_iInPlaceCount, 1, __ATOMIC_RELEASE);
+		}
 	UnlockRanges();
 }
 
@@ -149,6 +158,7 @@ void RemoveInPlaceRange(const void* a_pMem)
 TBOOL TMemory::IsHeapMemory(const void* a_pMem)
 {
 	if (Win32::IsLowMemory(a_pMem)) return TTRUE;
+	if (__atomic_load_n(&s_iInPlaceCount, __ATOMIC_ACQUIRE) == 0) return TFALSE;
 	TUINTPTR uiAddress = reinterpret_cast<TUINTPTR>(a_pMem);
 	TBOOL bFound = TFALSE;
 	LockRanges();
