@@ -5,7 +5,6 @@
 #include "engine/Input/TInputInterface.h"
 #include "engine/Varen/TEvent.h"
 #include "platform/input/InputBackend.h"
-#include "platform/win32/Win32Debug.h"
 
 namespace Varen {
 
@@ -148,7 +147,7 @@ static void ThrowStatus(TInputDeviceController* a_pController, TINT32 a_iStatus)
 TBOOL TInputDXDeviceController::Acquire()
 {
 	m_bStateRead = TFALSE;
-	if (std::strstr(Win32::GetCommandLineA(), "-background") != TNULL)
+	if (IsBackgroundMode())
 		return TFALSE;
 	if (m_poDXInputDevice != TNULL && Input::DI_SUCCEEDED(m_poDXInputDevice->Acquire())) {
 		if (!IsAcquired())

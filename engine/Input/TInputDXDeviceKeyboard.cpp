@@ -5,7 +5,6 @@
 #include "engine/Input/TInputInterface.h"
 #include "engine/Varen/TEvent.h"
 #include "platform/input/InputBackend.h"
-#include "platform/win32/Win32Debug.h"
 
 namespace Varen {
 
@@ -144,7 +143,7 @@ TBOOL TInputDXDeviceKeyboard::EnumKeyCallback(const Input::DIKEYOBJECT* a_pKey, 
 TBOOL TInputDXDeviceKeyboard::Acquire()
 {
 	m_bStateValid = TFALSE;
-	if (std::strstr(Win32::GetCommandLineA(), "-background") != TNULL || m_poDXInputDevice == TNULL) {
+	if (IsBackgroundMode() || m_poDXInputDevice == TNULL) {
 		SetAcquired(TFALSE);
 		return TFALSE;
 	}

@@ -1,11 +1,9 @@
 #include "engine/Input/TInputDXDeviceMouse.h"
 
-#include <cstring>
 
 #include "engine/Input/TInputInterface.h"
 #include "engine/Varen/TEvent.h"
 #include "platform/input/InputBackend.h"
-#include "platform/win32/Win32Debug.h"
 
 namespace Varen {
 
@@ -69,7 +67,7 @@ void TInputDXDeviceMouse::SetCursorPosition(TINT a_iX, TINT a_iY)
 
 TBOOL TInputDXDeviceMouse::Acquire()
 {
-	if (std::strstr(Win32::GetCommandLineA(), "-background") != TNULL || m_poDXInputDevice == TNULL) {
+	if (IsBackgroundMode() || m_poDXInputDevice == TNULL) {
 		SetAcquired(TFALSE);
 		return TFALSE;
 	}

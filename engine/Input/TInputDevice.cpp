@@ -1,8 +1,11 @@
 #include "engine/Input/TInputDevice.h"
 
+#include <cstring>
+
 #include "engine/Core/TDebug.h"
 #include "engine/Input/TInputInterface.h"
 #include "engine/Varen/TEvent.h"
+#include "platform/win32/Win32Debug.h"
 
 namespace Varen {
 
@@ -186,6 +189,11 @@ TBOOL TInputDevice::ClaimPlayer(TBOOL a_bConnected)
 			return TFALSE;
 	SetDeviceForPlayer(0, this);
 	return TTRUE;
+}
+
+TBOOL TInputDevice::IsBackgroundMode()
+{
+	return std::strstr(Win32::GetCommandLineA(), "-background") != TNULL;
 }
 
 } // namespace Varen

@@ -77,6 +77,10 @@ public:
 	virtual TBOOL IsConnected() const = 0;
 	virtual void ThrowRepeatEvent(TEvent* a_pEmitter, RepeatInfo& a_rRepeat, TFLOAT a_fDeltaTime);
 
+	// "-background" on the command line: devices are never acquired, so a window in the
+	// background takes no input.
+	static TBOOL IsBackgroundMode();
+
 	TBOOL IsAcquired() const { return m_bIsAcquired; }
 	void SetAcquired(TBOOL a_bAcquired) { m_bIsAcquired = a_bAcquired; }
 	TInputInterface* GetInterface() const { return m_pInterface; }

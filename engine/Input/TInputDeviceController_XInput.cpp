@@ -1,11 +1,9 @@
 #include "engine/Input/TInputDeviceController_XInput.h"
 
-#include <cstring>
 
 #include "engine/Input/TInputInterface.h"
 #include "engine/Varen/TEvent.h"
 #include "platform/input/InputBackend.h"
-#include "platform/win32/Win32Debug.h"
 
 namespace Varen {
 
@@ -84,7 +82,7 @@ TUINT32 TInputDeviceController_XInput::ButtonWord(const Input::XINPUT_STATE& a_r
 
 TBOOL TInputDeviceController_XInput::Acquire()
 {
-	TBOOL bAcquired = std::strstr(Win32::GetCommandLineA(), "-background") == TNULL;
+	TBOOL bAcquired = !IsBackgroundMode();
 	SetAcquired(bAcquired);
 	return bAcquired;
 }
