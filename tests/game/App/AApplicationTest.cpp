@@ -16,6 +16,7 @@
 #include "tests/game/GameInterface/GameStateTestSupport.h"
 #include "tests/game/Input/GameInputTestSupport.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/TempFileName.h"
 
 namespace VarenTest {
 namespace {
@@ -42,7 +43,7 @@ protected:
 
 	void UseSetupFile(const char* a_szText)
 	{
-		m_strPath = testing::TempDir() + "app_setup.ini";
+		m_strPath = UniqueTempFileName("app_setup.ini");
 		if (a_szText != nullptr) {
 			FILE* pFile = std::fopen(m_strPath.c_str(), "w");
 			ASSERT_NE(pFile, nullptr);

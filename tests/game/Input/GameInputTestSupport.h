@@ -12,6 +12,7 @@
 #include "game/Input/AInputManager2.h"
 #include "game/Input/APlomInputMap.h"
 #include "tests/engine/Input/InputTestSupport.h"
+#include "tests/support/TempFileName.h"
 
 namespace VarenTest {
 
@@ -67,7 +68,7 @@ protected:
 
 	void WriteSetupFile(const char* a_szText)
 	{
-		m_strIniPath = ::testing::TempDir() + "gameinput_setup.ini";
+		m_strIniPath = UniqueTempFileName("gameinput_setup.ini");
 		FILE* pFile = std::fopen(m_strIniPath.c_str(), "w");
 		ASSERT_NE(pFile, nullptr);
 		std::fputs(a_szText, pFile);
