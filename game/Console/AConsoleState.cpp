@@ -1,12 +1,22 @@
 #include "game/Console/AConsoleState.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/Core/TDebug.h"
+#include "engine/Core/TMemory.h"
+#include "engine/Input/TInputDeviceKeyboard.h"
 #include "engine/Varen/T2String8.h"
 #include "engine/Varen/TStringManager.h"
 #include "game/Console/AConsoleAllocator.h"
+#include "game/Console/AConsoleHost.h"
 #include "game/Console/AConsoleVar.h"
+#include "game/Console/AConsoleVariables.h"
+#include "game/GameInterface/AGameStateController.h"
+#include "game/Input/AInputManager2.h"
+#include "game/Memory/AMemory.h"
+
+TDEFINE_CLASS_EX(AConsoleState, AGameState, &Varen::TClassNoOperation, &AConsoleState::DestroyLists, 0, 1);
 
 namespace {
 
@@ -275,4 +285,204 @@ void AConsoleState::CopySubstring(TCHAR* a_pDest, TINT a_iDestLen, const TCHAR* 
 	}
 	for (TINT i = 0; i < a_iCount; i++) a_pDest[i] = a_szText[a_iStart + i];
 	a_pDest[a_iCount] = '\0';
+}
+
+TBOOL AConsoleState::TryOpen()
+{
+	AGameStateController* pController = AGameStateController::GetSingleton();
+	if (pController == TNULL || pController->GetNumStates() == 0) return TFALSE;
+	if (!pController->GetCurrentGameState()->CanOpenConsole()) return TFALSE;
+	if (pController->FindStateOfClass(&TGetClass(AConsoleState)) != TNULL) return TFALSE;
+	AConsoleHost* pHost = AConsoleHost::Get();
+	if (pHost == TNULL || !pHost->HasCurrentCamera() || !pHost->HasMessageFont()) return TFALSE;
+
+	Varen::TMemoryHeap* pHeap = AMemory::GetPool(AMemory::POOL_FrequentAllocations);
+	return pController->PushState(pHeap != TNULL ? new (pHeap) AConsoleState : new AConsoleState);
+}
+
+AConsoleState::AConsoleState()
+    : m_strInput(GetAllocator()),
+      m_iCompletionIndex(0),
+      m_strCompletionPrefix(GetAllocator()),
+      m_iHistoryIndex(GetHistory().Size()),
+      m_fCursorTimer(0.0f),
+      m_iNumTextBoxes(0),
+      m_bSavedCameraLocked(TFALSE),
+      m_bSavedPaused(TFALSE),
+      m_fnSavedAllocatorCB(TNULL)
+{
+	AInputManager2* pManager = AInputManager2::GetSingleton();
+	m_oKeys.Create(KEY_READER_SIZE, pManager != TNULL ? pManager->GetKeyboard() : TNULL);
+	for (TINT iCode = FIRST_KEY_CODE; iCode <= LAST_KEY_CODE; iCode++) m_oKeys.AddCode(iCode);
+
+	AConsoleHost* pHost = AConsoleHost::Get();
+	if (pHost != TNULL) {
+		TFLOAT fLineHeight = pHost->GetLineHeight();
+		if (fLineHeight > 0.0f) m_iNumTextBoxes = TINT(pHost->GetSafeAreaHeight() * TEXT_AREA_SHARE / fLineHeight);
+	}
+	TASSERT(1 < m_iNumTextBoxes);
+}
+
+AConsoleState::~AConsoleState() = default;
+
+void AConsoleState::OnInsertion()
+{
+	AGameState::OnInsertion();
+	if (AConsoleHost* pHost = AConsoleHost::Get()) {
+		m_bSavedCameraLocked = pHost->IsCameraLocked();
+		pHost->SetCameraLocked(TTRUE);
+		m_bSavedPaused = pHost->IsApplicationPaused();
+		pHost->SetApplicationPaused(TTRUE);
+	}
+	// The action reader binds to the context that is current at its first registration.
+	AInputManager2* pManager = AInputManager2::GetSingleton();
+	if (pManager != TNULL) pManager->PushInputContext(AInputManager2::INPUTCONTEXT_Console);
+
+	m_oActions.AddCommandAllDevices(ACTION_Close, TFALSE, -1.0f);
+	m_oActions.AddCommandAllDevices(ACTION_DeleteCharacter, TTRUE, DELETE_REPEAT_TIME);
+	m_oActions.AddCommandAllDevices(ACTION_HistoryOlder, TFALSE, -1.0f);
+	m_oActions.AddCommandAllDevices(ACTION_HistoryNewer, TFALSE, -1.0f);
+	m_oActions.AddCommandAllDevices(ACTION_Complete, TFALSE, -1.0f);
+	m_oActions.AddCommandAllDevices(ACTION_Execute, TFALSE, -1.0f);
+	m_oActions.AddCommandAllDevices(ACTION_Unused, TTRUE, UNUSED_REPEAT_TIME);
+	// Swallows what is held now, such as the console key that opened the console.
+	m_oActions.Update(0.0f);
+}
+
+void AConsoleState::OnRemoval()
+{
+	AInputManager2* pManager = AInputManager2::GetSingleton();
+	if (pManager != TNULL) pManager->PopInputContext();
+	if (AConsoleHost* pHost = AConsoleHost::Get()) {
+		pHost->SetCameraLocked(m_bSavedCameraLocked);
+		if (!g_oPauseGame.GetBool()) pHost->SetApplicationPaused(m_bSavedPaused);
+	}
+	AGameState::OnRemoval();
+}
+
+void AConsoleState::OnActivate()
+{
+	AGameState::OnActivate();
+	m_fnSavedAllocatorCB = Varen::TString8::GetDefaultAllocatorCB();
+	Varen::TString8::SetDefaultAllocatorCB(&AConsoleState::GetAllocator);
+}
+
+void AConsoleState::OnDeactivate()
+{
+	Varen::TString8::SetDefaultAllocatorCB(m_fnSavedAllocatorCB);
+	AGameState::OnDeactivate();
+}
+
+TINT AConsoleState::OnUpdate(TFLOAT a_fDeltaTime)
+{
+	m_oActions.Update(a_fDeltaTime);
+	m_oKeys.Update();
+
+	if (m_oActions.IsCommandFired(ACTION_Close)) return 1;
+	if (m_oActions.IsCommandFired(ACTION_DeleteCharacter)) DeleteLastCharacter();
+	if (m_oActions.IsCommandFired(ACTION_HistoryOlder)) StepHistory(-1);
+	if (m_oActions.IsCommandFired(ACTION_HistoryNewer)) StepHistory(1);
+	if (m_oActions.IsCommandFired(ACTION_Complete)) CompleteInput();
+	if (m_oActions.IsCommandFired(ACTION_Execute)) {
+		ExecuteInput();
+		return 0;
+	}
+	TypeKeys();
+
+	m_fCursorTimer += a_fDeltaTime;
+	if (m_fCursorTimer >= CURSOR_PERIOD) m_fCursorTimer = 0.0f;
+	return AGameState::OnUpdate(a_fDeltaTime);
+}
+
+void AConsoleState::SetInput(const TCHAR* a_szText)
+{
+	TINT iLength = Varen::T2String8::Length(a_szText);
+	m_strInput.Copy(a_szText, iLength < MAX_INPUT_LENGTH ? iLength : MAX_INPUT_LENGTH);
+}
+
+void AConsoleState::DeleteLastCharacter()
+{
+	TINT iLength = m_strInput.Length();
+	if (iLength == 0) return;
+	TCHAR acBuffer[LINE_BUFFER_SIZE];
+	CopySubstring(acBuffer, LINE_BUFFER_SIZE, m_strInput.GetString(), 0, iLength - 1);
+	SetInput(acBuffer);
+}
+
+void AConsoleState::StepHistory(TINT a_iStep)
+{
+	LineList& rHistory = GetHistory();
+	m_iHistoryIndex += a_iStep;
+	if (m_iHistoryIndex > rHistory.Size() - 1) m_iHistoryIndex = rHistory.Size() - 1;
+	if (m_iHistoryIndex < 0) m_iHistoryIndex = 0;
+	if (m_iHistoryIndex < rHistory.Size()) SetInput(rHistory[m_iHistoryIndex].m_strText.GetString());
+}
+
+void AConsoleState::CompleteInput()
+{
+	if (m_iCompletionIndex <= 0) m_strCompletionPrefix = m_strInput;
+	const TCHAR* szResult = Complete(m_strCompletionPrefix, m_iCompletionIndex);
+	if (szResult[0] == '\0') {
+		m_iCompletionIndex = 0;
+		return;
+	}
+	SetInput(szResult);
+	m_iCompletionIndex++;
+}
+
+void AConsoleState::ExecuteInput()
+{
+	Varen::TString8 strLine(m_strInput, GetAllocator());
+	m_strInput.Copy("");
+	m_iCompletionIndex = 0;
+	m_iHistoryIndex = GetHistory().Size();
+	Execute(strLine);
+}
+
+void AConsoleState::TypeKeys()
+{
+	AInputManager2* pManager = AInputManager2::GetSingleton();
+	Varen::TInputDeviceKeyboard* pKeyboard = pManager != TNULL ? pManager->GetKeyboard() : TNULL;
+	for (TINT iCode = FIRST_KEY_CODE; iCode - FIRST_KEY_CODE < m_oKeys.GetCount(); iCode++) {
+		if (iCode == Varen::TInputDeviceKeyboard::KEY_GRAVE || iCode == Varen::TInputDeviceKeyboard::KEY_TAB) continue;
+		if (!m_oKeys.IsPressed(iCode)) continue;
+		m_iCompletionIndex = 0;
+		if (pKeyboard == TNULL) continue;
+		// One byte per UTF-16 unit: the high byte is dropped.
+		for (const TWCHAR* pwc = pKeyboard->GetKeyText(iCode); *pwc != 0; pwc++) {
+			if (m_strInput.Length() >= MAX_INPUT_LENGTH) break;
+			const TCHAR acChar[2] = {TCHAR(*pwc & 0xFF), '\0'};
+			m_strInput += acChar;
+		}
+	}
+}
+
+void AConsoleState::FormatPrompt(TCHAR* a_pBuffer, TINT a_iSize) const
+{
+	const TCHAR* szFormat = m_fCursorTimer > CURSOR_SHOWN_AFTER ? ">%s|" : ">%s";
+	snprintf(a_pBuffer, size_t(a_iSize), szFormat, m_strInput.GetString());
+}
+
+void AConsoleState::DrawLine(const TCHAR* a_szText, TINT a_iRow)
+{
+	static TWCHAR s_awcWide[Varen::TStringManager::TEMP_STRING8_SIZE];
+	Varen::TStringManager::StringCharToUnicode(s_awcWide, a_szText, Varen::TStringManager::TEMP_STRING8_SIZE - 1);
+	AConsoleHost::Get()->DrawLine(s_awcWide, a_iRow);
+}
+
+void AConsoleState::Render()
+{
+	if (AConsoleHost::Get() == TNULL) return;
+	TCHAR acPrompt[LINE_BUFFER_SIZE];
+	FormatPrompt(acPrompt, LINE_BUFFER_SIZE);
+	DrawLine(acPrompt, 0);
+
+	LineList& rOutput = GetOutput();
+	for (TINT iRow = 1; iRow < m_iNumTextBoxes && iRow <= rOutput.Size(); iRow++)
+		DrawLine(rOutput[rOutput.Size() - iRow].m_strText.GetString(), iRow);
+}
+
+void AConsoleState::RenderCallback()
+{
+	if (AConsoleState* pConsole = GetSingleton()) pConsole->Render();
 }

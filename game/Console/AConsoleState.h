@@ -1,19 +1,53 @@
 #pragma once
-// The developer console's process-wide registries (commands, variables, output, history) and
+// The developer console: a game state pushed over the current one that pauses the game, takes
+// keyboard text into a prompt line, keeps a history, completes names and executes lines.
+// The same class owns the process-wide registries (commands, variables, output, history) and
 // the execution of one line. They exist whether or not a console is open and are usable from
 // static initialisers: every registry and every text they hold lives on the console allocator.
 
 #include <cstdarg>
 
 #include "engine/Core/TTypes.h"
+#include "engine/Varen/TSingleton.h"
 #include "engine/Varen/TString8.h"
 #include "engine/VarenTools/T2DynamicVector.h"
+#include "game/GameInterface/AGameState.h"
+#include "game/Input/AInputHelper.h"
+#include "game/Input/AInputHelperSimple.h"
 
 class AConsoleVar;
 
-class AConsoleState
+class AConsoleState : public AGameState, public Varen::TSingleton<AConsoleState>
 {
+	TDECLARE_CLASS(AConsoleState, AGameState)
+
 public:
+	// Command numbers of the console input map.
+	enum ACTION : TINT
+	{
+		ACTION_HistoryOlder = 2,
+		ACTION_HistoryNewer = 3,
+		ACTION_Close = 20,
+		ACTION_DeleteCharacter = 24,
+		ACTION_Complete = 25,
+		ACTION_Execute = 28,
+		ACTION_Unused = 29,
+	};
+
+	// Seconds.
+	static constexpr TFLOAT DELETE_REPEAT_TIME = 0.1f;
+	static constexpr TFLOAT UNUSED_REPEAT_TIME = 0.2f;
+	static constexpr TFLOAT CURSOR_PERIOD = 0.5f;
+	static constexpr TFLOAT CURSOR_SHOWN_AFTER = 0.25f;
+
+	static constexpr TINT KEY_READER_SIZE = 128;
+	static constexpr TINT FIRST_KEY_CODE = 0x20001;
+	static constexpr TINT LAST_KEY_CODE = 0x2007F;
+	// The typed line is kept this short so that it always fits the line buffers.
+	static constexpr TINT MAX_INPUT_LENGTH = 255;
+	static constexpr TINT LINE_BUFFER_SIZE = 1024;
+	// Share of the safe area's height that the output lines fill.
+	static constexpr TFLOAT TEXT_AREA_SHARE = 0.5f;
 	// a_pTokens[0] is the command name as typed; a_iCount is at least 1.
 	typedef void (*t_CommandHandler)(const Varen::TString8* a_pTokens, TINT a_iCount);
 
@@ -81,6 +115,56 @@ public:
 	static LineList& GetOutput();
 	static LineList& GetHistory();
 
+	// Pushes a new console over the current state when that state allows it, no console is on
+	// the stack, and a current camera and the message font exist. The game-state controller
+	// calls it once per frame when the console key asked for a console.
+	static TBOOL TryOpen();
+
+	AConsoleState();
+	~AConsoleState() override;
+
+	TBOOL CanUpdateWhilePaused() override { return TTRUE; }
+	TINT OnUpdate(TFLOAT a_fDeltaTime) override;
+	void OnInsertion() override;
+	void OnRemoval() override;
+	void OnActivate() override;
+	void OnDeactivate() override;
+	TBOOL CanOpenConsole() override { return TFALSE; }
+
+	// Draws the prompt and the newest output lines through the console host.
+	void Render();
+	// The background panel's render callback.
+	static void RenderCallback();
+	// ">line|" while the cursor shows, else ">line"; cut to the buffer.
+	void FormatPrompt(TCHAR* a_pBuffer, TINT a_iSize) const;
+
+	const Varen::TString8& GetInputLine() const { return m_strInput; }
+	TINT GetCompletionIndex() const { return m_iCompletionIndex; }
+	TINT GetHistoryIndex() const { return m_iHistoryIndex; }
+	TFLOAT GetCursorTimer() const { return m_fCursorTimer; }
+	// The prompt line included.
+	TINT GetNumTextBoxes() const { return m_iNumTextBoxes; }
+
 private:
 	static void AddLine(LineList& a_rList, const TCHAR* a_szText);
+
+	void SetInput(const TCHAR* a_szText);
+	void DeleteLastCharacter();
+	void StepHistory(TINT a_iStep);
+	void CompleteInput();
+	void ExecuteInput();
+	void TypeKeys();
+	static void DrawLine(const TCHAR* a_szText, TINT a_iRow);
+
+	Varen::TString8 m_strInput;
+	TINT32 m_iCompletionIndex;
+	Varen::TString8 m_strCompletionPrefix;
+	TINT32 m_iHistoryIndex;
+	TFLOAT m_fCursorTimer;
+	TINT32 m_iNumTextBoxes;
+	AInputHelper m_oActions;
+	AInputHelperSimple m_oKeys;
+	TBOOL m_bSavedCameraLocked;
+	TBOOL m_bSavedPaused;
+	Varen::TString8::DefaultAllocatorCB m_fnSavedAllocatorCB;
 };

@@ -3,6 +3,7 @@
 #include "engine/Core/TDebug.h"
 #include "engine/Core/TMemory.h"
 #include "engine/Varen/TApplication.h"
+#include "game/Console/AConsoleState.h"
 #include "game/GameInterface/AGameState.h"
 #include "game/Memory/AMemory.h"
 
@@ -63,8 +64,7 @@ void AGameStateController::CheckConsoleRequest()
 {
 	if (!m_bConsoleRequested) return;
 	m_bConsoleRequested = TFALSE;
-	// Not built yet: AConsoleState and ACameraManager. With the current state's CanOpenConsole,
-	// no console state on the stack and a current camera, a new AConsoleState is pushed here.
+	AConsoleState::TryOpen();
 }
 
 TBOOL AGameStateController::PushState(AGameState* a_pState)

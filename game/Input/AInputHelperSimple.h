@@ -37,6 +37,9 @@ public:
 	// A code beyond the size is reported and refused.
 	void AddCode(TINT a_iCode);
 	void Update();
+	// Rebinds the reader; the watched codes and their states stay.
+	void SetDevice(Varen::TInputDevice* a_pDevice) { m_pDevice = a_pDevice; }
+	Varen::TInputDevice* GetDevice() const { return m_pDevice; }
 
 	TBOOL IsPressed(TINT a_iCode) const { return HasState(a_iCode, STATE_Pressed); }
 	TBOOL IsHeld(TINT a_iCode) const { return HasState(a_iCode, STATE_Held); }

@@ -1,0 +1,42 @@
+#pragma once
+// What the console asks of the application, the camera manager and the 2D GUI, none of which
+// it can reach yet: the application's paused flag, the current camera's lock, the message
+// font and the safe area that size the text lines, and the drawing of one line. The owner of
+// those installs an implementation with Set; without one no console opens.
+//
+// Not built yet (T2GUI): the translucent background panel (T2GUIRectangle, 0.95 of the root's
+// height, colour 0x7F000000, last child of the root, render callback
+// AConsoleState::RenderCallback) and the layout text box (T2GUITextBox, safe-area width by
+// one line, child of the panel) whose place DrawLine uses.
+
+#include "engine/Core/TTypes.h"
+
+class AConsoleHost
+{
+public:
+	virtual TBOOL IsApplicationPaused() = 0;
+	virtual void SetApplicationPaused(TBOOL a_bPaused) = 0;
+
+	virtual TBOOL HasCurrentCamera() = 0;
+	virtual TBOOL IsCameraLocked() = 0;
+	virtual void SetCameraLocked(TBOOL a_bLocked) = 0;
+
+	// The message font (AFontManager font 0) exists.
+	virtual TBOOL HasMessageFont() = 0;
+	// GUI units: the safe area's height and the message font's line height (its two vertical
+	// metrics summed).
+	virtual TFLOAT GetSafeAreaHeight() = 0;
+	virtual TFLOAT GetLineHeight() = 0;
+	// Draws one line, left aligned and word-wrapped in the layout text box, colour 0xFFFFFF00.
+	// a_iRow 0 is the prompt; row k lies k box heights above it.
+	virtual void DrawLine(const TWCHAR* a_wszText, TINT a_iRow) = 0;
+
+	static AConsoleHost* Get() { return ms_pHost; }
+	static void Set(AConsoleHost* a_pHost) { ms_pHost = a_pHost; }
+
+protected:
+	~AConsoleHost() = default;
+
+private:
+	static inline AConsoleHost* ms_pHost = TNULL;
+};

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/Debug/AStreamingDataHudElement.h"
+#include "game/Debug/AStreamingDataSource.h"
+
+namespace {
+
+class FakeSource : public AStreamingDataSource
+{
+public:
+	TBOOL GetSoundMemory(TINT& a_riCurrent, TINT& a_riPeak) override
+	{
+		a_riCurrent = 3000;
+		a_riPeak = 5000;
+		return m_bMemoryReadable;
+	}
+	TINT GetSoundPoolSize() override { return 4000; }
+	TINT GetPositionalSoundsInUse() override { return 10; }
+	TINT GetPositionalSoundsFree() override { return 246; }
+	void GetMusicState(MusicState& a_rState) override { a_rState = m_oMusic; }
+	TINT GetTerrainQueueSize() override { return m_iQueue; }
+
+	TBOOL m_bMemoryReadable = TTRUE;
+	MusicState m_oMusic = {1, 4, 2, 8, 100, 200, 50, TTRUE, TTRUE, TFALSE, 0, TFALSE, 4096};
+	TINT m_iQueue = 0;
+};
+
+std::string Narrow(const TWCHAR* a_wszText)
+{
+	std::string strText;
+	for (const TWCHAR* p = a_wszText; *p != 0; p++) strText += char(*p);
+	return strText;
+}
+
+class StreamingDataHudTest : public ::testing::Test
+{
+protected:
+	void SetUp() override { AStreamingDataSource::Set(&m_oSource); }
+	void TearDown() override { AStreamingDataSource::Set(TNULL); }
+
+	std::string Line(TINT a_iLine) const { return Narrow(m_oElement.GetLine(a_iLine)); }
+
+	FakeSource m_oSource;
+	AStreamingDataHudElement m_oElement;
+};
+
+} // namespace
+
+TEST_F(StreamingDataHudTest, LinesReportTheSourcesFigures)
+{
+	m_oElement.SetDisplayEnabled(TTRUE);
+	m_oElement.Update(0.5f);
+	const struct
+	{
+		TINT m_iLine;
+		const char* m_szText;
+	} aLines[] = {
+		{0, "Current job not set"},
+		{1, "Percent 75, Current: 3000 Peek: 5000 Max 4000"},
+		{2, "Music READ Not Def for windows"},
+		{10, "Num Positional sounds 10"},
+		{11, "Num Free Positional sounds 246"},
+		{12, "Add 256, Total 256"},
+		{13, "Beat 2/4  Bar 3/8 Next BeatPos 100 Next Bar Pos 200"},
+		{14, "Pos 50, bModifiedPitch =1 bGotBeatPos=1  bGotBarPos=0"},
+		{15, "OpenState = READY! streamed amount = 4096 Re-Create 0.500000"},
+		{16, ""},
+		{17, "FMOD - NOT READING DISC"},
+	};
+	for (const auto& rLine : aLines) EXPECT_EQ(Line(rLine.m_iLine), rLine.m_szText) << rLine.m_iLine;
+	EXPECT_TRUE(m_oElement.IsShowingLines());
+
+	m_oSource.m_bMemoryReadable = TFALSE;
+	m_oSource.m_oMusic.m_iOpenState = 7;
+	m_oSource.m_oMusic.m_bStarving = TTRUE;
+	m_oElement.Update(0.25f);
+	EXPECT_EQ(Line(1), "FMOD MEMORY ERROR");
+	EXPECT_EQ(Line(15), "OpenState = UNKNOWN! !STARVING! streamed amount = 4096 Re-Create 0.750000");
+}
+
+TEST_F(StreamingDataHudTest, CountersShowOneUpdateLateAndResetWhileDisabled)
+{
+	m_oElement.SetDisplayEnabled(TTRUE);
+	m_oSource.m_iQueue = 3;
+	m_oElement.OnReadStart(2048);
+	m_oElement.Update(0.5f);
+	EXPECT_EQ(Line(7), "Queue size 0 queue Peak 0"); // the previous update's values
+	EXPECT_EQ(Line(17), "FMOD - PERFORMING DISC READ");
+
+	m_oSource.m_iQueue = 0;
+	AStreamingDataHudElement::OnReadEnd(&m_oElement);
+	m_oElement.OnReadStart(512);
+	m_oElement.OnReadEnd();
+	m_oElement.Update(0.25f);
+	EXPECT_EQ(Line(5), "Terrain Process Queue Timer 0.500000");
+	EXPECT_EQ(Line(7), "Queue size 3 queue Peak 3");
+	EXPECT_EQ(Line(8), "FMOD read Size 512 Peak 2048");
+	EXPECT_EQ(Line(9), "FMOD read time 0.500000 Peak 0.500000");
+
+	m_oElement.Update(0.25f);
+	EXPECT_EQ(Line(4), "Terrain Time Since Read 0.250000");
+	EXPECT_EQ(Line(5), "Terrain Process Queue Timer 0.000000");
+	EXPECT_EQ(Line(6), "Terrain Process Queue Peak 0.500000");
+	EXPECT_EQ(Line(9), "FMOD read time 0.000000 Peak 0.500000");
+
+	m_oElement.SetDisplayEnabled(TFALSE);
+	m_oElement.Update(0.25f);
+	EXPECT_FALSE(m_oElement.IsShowingLines());
+	m_oElement.SetDisplayEnabled(TTRUE);
+	m_oElement.Update(0.25f);
+	EXPECT_EQ(Line(7), "Queue size 0 queue Peak 0");
+	EXPECT_EQ(Line(8), "FMOD read Size 0 Peak 0");
+	EXPECT_EQ(Line(15), "OpenState = READY! streamed amount = 4096 Re-Create 0.250000");
+}
+
+TEST(StreamingDataHud, WithoutASourceItShowsZerosAndAMemoryError)
+{
+	AStreamingDataHudElement oElement;
+	oElement.SetDisplayEnabled(TTRUE);
+	oElement.Update(0.1f);
+	EXPECT_EQ(Narrow(oElement.GetLine(1)), "FMOD MEMORY ERROR");
+	EXPECT_EQ(Narrow(oElement.GetLine(12)), "Add 0, Total 256");
+	EXPECT_EQ(AStreamingDataHudElement::GetSingleton(), &oElement);
+}
