@@ -6,7 +6,10 @@
 #include "engine/Core/TMemory.h"
 #include "engine/Core/TMemoryListener.h"
 #include "engine/Physics/TPhysicsCollisionFilter.h"
+#include "engine/Physics/TPhysicsManagerCollisionListener.h"
 #include "engine/Physics/TPhysicsPluginBase.h"
+#include "engine/Physics/TPhysicsTriggerShape.h"
+#include "platform/physics/KitContact.h"
 #include "platform/physics/KitMemory.h"
 #include "platform/physics/KitWorld.h"
 
@@ -32,9 +35,13 @@ TPhysicsManager::InitData::InitData()
 
 TPhysicsManager::TPhysicsManager()
     : m_pMemoryListener(TNULL), m_pStackArea(TNULL), m_apWorlds{TNULL, TNULL}, m_iCurrentWorld(0),
-      m_fAccumulator(0.0f), m_aiLastFrameStats{}, m_aiStats{}, m_customMovers(*this), m_iNumStepListeners(0),
-      m_apStepListeners{}, m_uiCollisionGroup(0), m_constraints(*this), m_initialised(TFALSE),
-      m_fFrameStepTime(m_initData.m_fTimeStep), m_bStepping(TFALSE), m_bBatchOperationInProgress(TFALSE),
+      m_fAccumulator(0.0f), m_aiLastFrameStats{}, m_aiStats{}, m_pCollisionRecords(TNULL), m_iNumCollisionCallbacks(0),
+      m_iMostCollisionCallbacks(0), m_pContactInfos(TNULL), m_iNumContactInfos(0), m_iLowestFreeContactInfo(0),
+      m_iNumContactInfoAllocs(0), m_iNumContactInfoFrees(0), m_pCollisionListener(TNULL), m_pTriggerShape(TNULL),
+      m_customMovers(*this), m_iNumStepListeners(0), m_apStepListeners{}, m_uiCollisionGroup(0), m_constraints(*this),
+      m_pTriggerEvents(TNULL), m_iNumTriggerCallbacks(0), m_iMostTriggerCallbacks(0), m_initialised(TFALSE),
+      m_fFrameStepTime(m_initData.m_fTimeStep), m_bStepping(TFALSE), m_bDispatching(TFALSE),
+      m_bBatchOperationInProgress(TFALSE),
       m_iNumStepsThisFrame(0), m_bDeferredFlushing(TFALSE), m_iFlushLimit(5), m_abWorldStepping{TFALSE, TFALSE},
       m_iTotalSteps(0), m_iNumPhantomAdds(0), m_iNumPhantomRemoves(0)
 {}
@@ -108,6 +115,7 @@ void TPhysicsManager::Create(const InitData* a_pData)
 	}
 	m_uiCollisionGroup = 0;
 	m_constraints.Create();
+	CreateEventPools();
 	m_customMovers.Create();
 }
 
@@ -153,6 +161,8 @@ void TPhysicsManager::Destroy()
 		delete m_apWorlds[i];
 		m_apWorlds[i] = TNULL;
 	}
+	// After the worlds: their last contact points give their records back to the pool.
+	DestroyEventPools();
 	TMemory::Free(m_pStackArea);
 	m_pStackArea = TNULL;
 	PhysicsKit::KitMemory::Quit();
@@ -212,14 +222,16 @@ void TPhysicsManager::GetMemoryStatistics(TUINT32 a_auiOut[5]) const { PhysicsKi
 // between threads.
 void TPhysicsManager::BeginStep(TINT a_iWorld)
 {
+	m_iNumCollisionCallbacks = 0;
+	m_iNumTriggerCallbacks = 0;
+	m_constraints.ResetBrokenEvents();
 	for (TINT i = 0; i < PHYSICS_WORLDS; i++) {
 		if (WorldMatches(a_iWorld, i) && m_abWorldStepping[i]) return;
 	}
 	for (TINT i = 0; i < PHYSICS_WORLDS; i++) {
 		if (WorldMatches(a_iWorld, i)) m_abWorldStepping[i] = TTRUE;
 	}
-	m_constraints.ResetBrokenEvents();
-	m_customMovers.UpdateCustomMovers(a_iWorld);
+	UpdateCustomMovers(a_iWorld);
 	PreStepPlugins(a_iWorld);
 	for (TINT i = 0; i < PHYSICS_WORLDS; i++) {
 		if (WorldMatches(a_iWorld, i) && m_apWorlds[i]) m_apWorlds[i]->Step(m_initData.m_fTimeStep);
@@ -235,10 +247,15 @@ void TPhysicsManager::EndStep(TINT a_iWorld)
 		if (WorldMatches(a_iWorld, i)) m_abWorldStepping[i] = TFALSE;
 	}
 	WriteBackTransforms(a_iWorld);
-	// Collision records join before the breaks, trigger events after them, once they exist.
 	m_constraints.RecordBrokenConstraints(a_iWorld);
-	m_constraints.DispatchConstraintBrokenEvents(a_iWorld);
+	TBOOL bWasDispatching = m_bDispatching;
+	m_bDispatching = TTRUE;
+	DispatchCollisionRecords(a_iWorld);
+	DispatchConstraintBrokenEvents(a_iWorld);
+	DispatchTriggerEvents(a_iWorld);
 	PostStepPlugins(a_iWorld);
+	m_bDispatching = bWasDispatching;
+	if (!m_bStepping && !m_bDispatching) FlushDestroyList();
 }
 
 void TPhysicsManager::PreStepPlugins(TINT a_iWorld)
@@ -252,6 +269,8 @@ void TPhysicsManager::PreStepPlugins(TINT a_iWorld)
 		TINT iOldWorld = m_iCurrentWorld;
 		m_iCurrentWorld = pPlugin->GetWorld();
 		pPlugin->PreStep(m_initData.m_fTimeStep, this);
+		TASSERT(iOldWorld >= 0);
+		TASSERT(iOldWorld < PHYSICS_WORLDS);
 		m_iCurrentWorld = iOldWorld;
 	}
 }

@@ -7,6 +7,7 @@
 #include "engine/Core/TTypes.h"
 #include "engine/Math/TMatrix44.h"
 #include "engine/Math/TVector4.h"
+#include "engine/Physics/TPhysicsCollisionInfo.h"
 #include "engine/Physics/TPhysicsConstraintList.h"
 #include "engine/Physics/TPhysicsMoverList.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
@@ -29,6 +30,9 @@ class TPhysicsPluginBase;
 class TPhysicsResponder;
 class TPhysicsMeshContainer;
 class TPhysicsHFContainer;
+class TPhysicsManagerCollisionListener;
+class TPhysicsTriggerShape;
+struct TPhysicsMeshMaterial;
 class TPhysicsMotionBase;
 class TShapeBaseClass;
 struct TPhysicsRay;
@@ -223,8 +227,48 @@ public:
 	const TPhysicsMoverList& GetMoverList() const { return m_customMovers; }
 
 	// Step hooks.
+	void UpdateCustomMovers(TINT a_iWorld) { m_customMovers.UpdateCustomMovers(a_iWorld); }
+	void PreStepPlugins(TINT a_iWorld);
+	void PostStepPlugins(TINT a_iWorld);
 	void WriteBackTransforms(TINT a_iWorld);
 	static void WriteBackTransform(TPhysicsObjectContainer* a_pBody);
+	void SetSurfaceVelocity(TPhysicsObjectContainer* a_pPOC, const TVector4& a_rvVelocity);
+
+	// Collision events: records of one step, handed out after it (added points at once).
+	struct TriggerEvent
+	{
+		TPhysicsObjectContainer* m_pTrigger;
+		TPhysicsObjectContainer* m_pOther; // may be null
+		TBOOL m_bEntered;
+	};
+
+	void RecordCollision(TPhysicsObjectContainer* a_pA, TPhysicsObjectContainer* a_pB, TUINT32 a_uiFlagsA,
+	                     TUINT32 a_uiFlagsB, const TVector4& a_rvPosition, const TVector4& a_rvNormal, TUINT16 a_uiKind,
+	                     TUINT16 a_uiKey);
+	void DispatchCollisionRecords(TINT a_iWorld);
+	// Marks every kept record of the step with this key cancelled.
+	void CancelCollisionRecords(TUINT16 a_uiKey);
+	TINT GetNumCollisionRecords() const { return m_iNumCollisionCallbacks; }
+	TINT GetMostCollisionRecords() const { return m_iMostCollisionCallbacks; }
+	const TPhysicsCollisionRecord& GetCollisionRecord(TINT a_iIndex) const { return m_pCollisionRecords[a_iIndex]; }
+	// The mesh material of the triangle a contact touches (part and triangle from the kit,
+	// -1 for none), or null; the surface flags are that material's, else the body's own.
+	static const TPhysicsMeshMaterial* GetMeshMaterialAt(const TPhysicsObjectContainer* a_pBody, TINT a_iPart,
+	                                                     TINT a_iTriangle);
+	static TUINT32 GetSurfaceFlagsAt(const TPhysicsObjectContainer* a_pBody, TINT a_iPart, TINT a_iTriangle);
+	// A cleared record of the pool, the lowest free one first; null when none is free.
+	TPhysicsContactPointInfo* AllocContactPointInfo();
+	void FreeContactPointInfo(TPhysicsContactPointInfo* a_pInfo);
+	TPhysicsContactPointInfo* GetContactPointInfo(TINT a_iIndex) const { return &m_pContactInfos[a_iIndex]; }
+
+	// Trigger and constraint-broken events.
+	void AddTriggerEnterEvent(TPhysicsObjectContainer* a_pTrigger, TPhysicsObjectContainer* a_pOther);
+	void AddTriggerLeaveEvent(TPhysicsObjectContainer* a_pTrigger, TPhysicsObjectContainer* a_pOther);
+	void DispatchTriggerEvents(TINT a_iWorld);
+	void DispatchConstraintBrokenEvents(TINT a_iWorld) { m_constraints.DispatchConstraintBrokenEvents(a_iWorld); }
+	TINT GetNumTriggerEvents() const { return m_iNumTriggerCallbacks; }
+	TINT GetMostTriggerEvents() const { return m_iMostTriggerCallbacks; }
+	const TriggerEvent& GetTriggerEvent(TINT a_iIndex) const { return m_pTriggerEvents[a_iIndex]; }
 
 	// Collision queries in the current world, hits nearest first. A helper of the right kind in
 	// the simulation narrows what a query sees to what overlaps it; any other is ignored.
@@ -283,8 +327,11 @@ private:
 	void AddToKitWorld(TPhysicsObjectContainer** a_ppBodies, TINT a_iCount, TINT a_iWorld);
 	void RemoveFromKitWorld(TPhysicsObjectContainer** a_ppBodies, TINT a_iCount, TINT a_iWorld);
 	void FlushAllBatches();
-	void PreStepPlugins(TINT a_iWorld);
-	void PostStepPlugins(TINT a_iWorld);
+	void CreateEventPools();
+	void DestroyEventPools();
+	void DispatchRecord(TPhysicsCollisionRecord& a_rRecord, TINT a_iWorld);
+	void AddTriggerEvent(TPhysicsObjectContainer* a_pTrigger, TPhysicsObjectContainer* a_pOther, TBOOL a_bEntered);
+	void AttachCollisionListener(TPhysicsObjectContainer* a_pBody);
 	void DestroyAllPhantoms();
 	PhysicsKit::KitPhantom* RayHelperOf(const TPhysicsPhantomContainer* a_pHelper) const;
 	PhysicsKit::KitPhantom* ShapeHelperOf(const TPhysicsPhantomContainer* a_pHelper) const;
@@ -305,14 +352,28 @@ private:
 	TINT m_aiLastFrameStats[STAT_BODY_COUNT];
 	TINT m_aiStats[STAT_BODY_COUNT];
 	T2DList<TPhysicsObjectContainer> m_destroyBodies;
+	TPhysicsCollisionRecord* m_pCollisionRecords;
+	TINT m_iNumCollisionCallbacks;
+	TINT m_iMostCollisionCallbacks;
+	TPhysicsContactPointInfo* m_pContactInfos;
+	TINT m_iNumContactInfos;
+	TINT m_iLowestFreeContactInfo; // m_iNumContactInfos: none free
+	TINT m_iNumContactInfoAllocs;
+	TINT m_iNumContactInfoFrees;
+	TPhysicsManagerCollisionListener* m_pCollisionListener;
+	TPhysicsTriggerShape* m_pTriggerShape;
 	TPhysicsMoverList m_customMovers;
 	TINT m_iNumStepListeners;
 	TPhysicsPluginBase* m_apStepListeners[MAX_STEP_LISTENERS];
 	TUINT8 m_uiCollisionGroup;
 	TPhysicsConstraintList m_constraints;
+	TriggerEvent* m_pTriggerEvents;
+	TINT m_iNumTriggerCallbacks;
+	TINT m_iMostTriggerCallbacks;
 	TBOOL m_initialised;
 	TFLOAT m_fFrameStepTime;
 	TBOOL m_bStepping;
+	TBOOL m_bDispatching; // bodies destroyed by responders wait for the end of the step
 	TBOOL m_bBatchOperationInProgress;
 	TINT m_iNumStepsThisFrame;
 	TBOOL m_bDeferredFlushing;

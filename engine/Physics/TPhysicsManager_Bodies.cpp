@@ -3,7 +3,10 @@
 #include "engine/Math/TQuaternion.h"
 #include "engine/Physics/TPhysicsKitConvert.h"
 #include "engine/Physics/TPhysicsManager.h"
+#include "engine/Physics/TPhysicsManagerCollisionListener.h"
 #include "engine/Physics/TPhysicsMeshContainer.h"
+#include "engine/Physics/TPhysicsTransformListener.h"
+#include "engine/Physics/TPhysicsTriggerShape.h"
 #include "platform/physics/KitRigidBody.h"
 #include "platform/physics/KitShape.h"
 #include "platform/physics/KitWorld.h"
@@ -75,7 +78,8 @@ void TPhysicsManager::DestroyPOC(TPhysicsObjectContainer* a_pBody)
 	}
 	if (a_pBody->IsLinked()) a_pBody->Remove();
 	m_constraints.ForgetBody(a_pBody);
-	if (m_bStepping) m_destroyBodies.PushBack(a_pBody);
+	// Records of the step still name the body while events are handed out.
+	if (m_bStepping || m_bDispatching) m_destroyBodies.PushBack(a_pBody);
 	else delete a_pBody;
 }
 
@@ -92,7 +96,6 @@ TBOOL TPhysicsManager::BuildKitBody(TPhysicsObjectContainer* a_pBody)
 	TFLOAT fPenetration = 0.0f;
 	PhysicsKit::KitShape* pShape = BuildKitShape(a_pBody, oMass, fPenetration);
 	if (pShape == TNULL) return TFALSE;
-	// Trigger bodies take a trigger shape around this one once trigger events exist.
 	pShape->SetUserData(a_pBody);
 
 	const TMatrix44& rMatrix = *a_pBody->m_pTransform;
@@ -116,13 +119,14 @@ TBOOL TPhysicsManager::BuildKitBody(TPhysicsObjectContainer* a_pBody)
 	a_pBody->m_body = PhysicsKit::KitRigidBody::Create(oDesc);
 	a_pBody->m_geom = pShape;
 	a_pBody->m_body->SetUserData(a_pBody);
+	if (a_pBody->m_flags & TPhysicsObjectContainer::PMF_TRIGGER) a_pBody->m_body->SetTriggerListener(m_pTriggerShape);
 
 	if (!(a_pBody->m_flags & TPhysicsObjectContainer::PMF_TRIGGER) &&
 	    a_pBody->m_uiMotionType != a_pBody->m_uiCreationMotionType) {
 		a_pBody->m_body->SetMotionType(PhysicsKit::KitMotionType(GetKitMotionType(a_pBody, a_pBody->m_uiMotionType)));
 		a_pBody->m_body->SetQualityType(PhysicsKit::KitQualityType(GetKitQualityType(a_pBody, a_pBody->m_uiMotionType)));
 	}
-	// The responder's collision listener joins here once collision events exist.
+	if (a_pBody->m_pResponder) AttachCollisionListener(a_pBody);
 	return TTRUE;
 }
 
@@ -308,9 +312,25 @@ void TPhysicsManager::SetCollisionGroup(TPhysicsObjectContainer* a_pBody, TINT a
 	a_pBody->m_uiCollisionFilter = (a_pBody->m_uiCollisionFilter & 0x00ffffffu) | (TUINT32(a_iGroup & 0xff) << 24);
 }
 
+void TPhysicsManager::AttachCollisionListener(TPhysicsObjectContainer* a_pBody)
+{
+	// Trigger bodies make no contact points.
+	if (a_pBody->m_flags & TPhysicsObjectContainer::PMF_TRIGGER) return;
+	a_pBody->m_pCollisionListener = m_pCollisionListener;
+	a_pBody->m_body->SetContactListener(m_pCollisionListener);
+}
+
 void TPhysicsManager::SetResponder(TPhysicsObjectContainer* a_pBody, TPhysicsResponder* a_pResponder)
 {
-	if (a_pBody) a_pBody->m_pResponder = a_pResponder;
+	if (a_pBody == TNULL) return;
+	a_pBody->m_pResponder = a_pResponder;
+	if (a_pBody->m_body == TNULL) return;
+	if (a_pResponder && a_pBody->m_pCollisionListener == TNULL) {
+		AttachCollisionListener(a_pBody);
+	} else if (a_pResponder == TNULL && a_pBody->m_pCollisionListener) {
+		a_pBody->m_body->SetContactListener(TNULL);
+		a_pBody->m_pCollisionListener = TNULL;
+	}
 }
 
 void TPhysicsManager::GetLinearVelocity(const TPhysicsObjectContainer* a_pPOC, TVector4& a_rvOut) const
@@ -395,7 +415,7 @@ void TPhysicsManager::WriteBackTransform(TPhysicsObjectContainer* a_pBody)
 		a_pBody->m_pTransform->GetTranslation() = FromKitVector(oTransform.m_aRows[3], 1.0f);
 	else
 		FromKitTransform(*a_pBody->m_pTransform, oTransform);
-	// The transform listener is called here once step hooks exist.
+	if (a_pBody->m_pTransformListener) a_pBody->m_pTransformListener->OnTransformWritten(a_pBody->m_pUserData);
 }
 
 } // namespace Varen

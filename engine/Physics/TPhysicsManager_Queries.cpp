@@ -6,6 +6,7 @@
 #include "engine/Physics/TPhysicsContact.h"
 #include "engine/Physics/TPhysicsKitConvert.h"
 #include "engine/Physics/TPhysicsManager.h"
+#include "engine/Physics/TPhysicsMeshContainer.h"
 #include "engine/Physics/TPhysicsRay.h"
 #include "engine/Physics/TShapeBaseClass.h"
 #include "platform/physics/KitPhantom.h"
@@ -68,9 +69,11 @@ private:
 	KitShape* m_pShape;
 };
 
+// The kit body names its container: a mesh's tree is shared by its bodies, so its shape names
+// only the last one built.
 TPhysicsObjectContainer* ContainerOf(const PhysicsKit::KitRigidBody* a_pBody)
 {
-	return static_cast<TPhysicsObjectContainer*>(a_pBody->GetShape()->GetUserData());
+	return static_cast<TPhysicsObjectContainer*>(a_pBody->GetUserData());
 }
 
 void ResetContact(TPhysicsContact& a_rContact)
@@ -159,9 +162,17 @@ TBOOL TPhysicsManager::GetTriangleContactInfo(const TPhysicsObjectContainer* a_p
 	a_rContact.m_vSurfaceNormal.CrossProduct(v[0] - v[1], v[1] - v[2]);
 	a_rContact.m_vSurfaceNormal.Normalise();
 	a_rContact.m_vSurfaceNormal.w = 1.0f;
-	// The mesh container keeps neither strip signs nor a primitive kind nor materials: the face
-	// normal stays as computed and no material answers for the surface.
-	return TFALSE;
+
+	if (a_pBody->m_uiShapeType != TPhysicsObjectContainer::SHAPE_MESH || a_iPart != 0) return TFALSE;
+	const TPhysicsMeshContainer* pMesh = static_cast<const TPhysicsMeshContainer*>(a_pBody->m_pShapeData);
+	if (pMesh->IsTriangleFlipped(a_iTriangle)) {
+		TVector4& n = a_rContact.m_vSurfaceNormal;
+		n.Set(-n.x, -n.y, -n.z, n.w);
+	}
+	const TPhysicsMeshMaterial* pMaterial = pMesh->GetTriangleMaterial(a_iTriangle);
+	if (pMaterial == TNULL) return TFALSE;
+	a_rContact.m_uiSurfaceFlags = pMaterial->m_uiSurfaceFlags;
+	return TTRUE;
 }
 
 TINT TPhysicsManager::CollideRay(const TPhysicsRay& a_rRay, TPhysicsContact* a_pOut, TINT a_iMaxHits,

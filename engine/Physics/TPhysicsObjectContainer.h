@@ -11,11 +11,14 @@
 namespace PhysicsKit {
 class KitShape;
 class KitRigidBody;
+struct KitSurfaceVelocity;
 } // namespace PhysicsKit
 
 namespace Varen {
 
+class TPhysicsManagerCollisionListener;
 class TPhysicsResponder;
+class TPhysicsTransformListener;
 
 class TPhysicsObjectContainer : public T2DList<TPhysicsObjectContainer>::Node
 {
@@ -81,12 +84,12 @@ public:
 	TFLOAT m_fLinearDamping;
 	TFLOAT m_fAngularDamping;
 	TPhysicsResponder* m_pResponder;
-	void* m_pCollisionListener;
-	void* m_pTransformListener;
+	TPhysicsManagerCollisionListener* m_pCollisionListener;
+	TPhysicsTransformListener* m_pTransformListener; // told after each write-back of the pose
 	void* m_pShapeData; // by shape type: TShapeBaseClass, TCSGCompound, mesh or height-field container
 	PhysicsKit::KitShape* m_geom;
 	PhysicsKit::KitRigidBody* m_body;
-	void* m_pSurfaceVelocity;
+	PhysicsKit::KitSurfaceVelocity* m_pSurfaceVelocity; // owned by the kit body
 };
 
 } // namespace Varen

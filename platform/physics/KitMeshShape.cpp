@@ -13,10 +13,12 @@ namespace {
 class KitTreeShape : public KitShape
 {
 public:
-	KitTreeShape(KitMeshShape* a_pMesh, btBvhTriangleMeshShape* a_pTree) : KitShape(TYPE_MOPP, a_pTree)
+	KitTreeShape(KitMeshShape* a_pMesh, btBvhTriangleMeshShape* a_pTree) : KitShape(TYPE_MOPP, a_pTree), m_pMesh(a_pMesh)
 	{
 		AttachChild(a_pMesh);
 	}
+
+	const KitMeshShape* m_pMesh;
 };
 
 } // namespace
@@ -25,8 +27,14 @@ KitMeshShape* KitMeshShape::Create() { return new KitMeshShape(); }
 
 KitMeshShape::KitMeshShape()
     : KitShape(TYPE_TRIANGLE_MESH, TNULL), m_pArray(new btTriangleIndexVertexArray()), m_pSubparts(TNULL),
-      m_iNumSubparts(0), m_iNumTriangles(0)
+      m_iNumSubparts(0), m_iNumTriangles(0), m_pContainer(TNULL)
 {}
+
+const KitMeshShape* KitMeshShape::OfTree(const KitShape* a_pTree)
+{
+	if (a_pTree == TNULL || a_pTree->GetType() != TYPE_MOPP) return TNULL;
+	return static_cast<const KitTreeShape*>(a_pTree)->m_pMesh;
+}
 
 KitMeshShape::~KitMeshShape()
 {

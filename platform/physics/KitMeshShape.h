@@ -4,6 +4,7 @@
 // each subpart; the tree is built from them when it is made.
 
 #include "engine/Core/TTypes.h"
+#include "platform/physics/KitCollisionFilter.h"
 #include "platform/physics/KitShape.h"
 
 class btTriangleIndexVertexArray;
@@ -24,6 +25,13 @@ public:
 	// The tree over the mesh; null for a mesh without subparts. Holds a reference on it.
 	KitShape* CreateTree();
 
+	// Who answers for the filter words of the mesh's triangles (key = triangle number of the
+	// first subpart); null: every triangle takes its body's word.
+	void SetShapeContainer(const KitShapeContainer* a_pContainer) { m_pContainer = a_pContainer; }
+	const KitShapeContainer* GetShapeContainer() const { return m_pContainer; }
+	// The mesh under a tree shape, or null for any other shape.
+	static const KitMeshShape* OfTree(const KitShape* a_pTree);
+
 private:
 	struct Subpart
 	{
@@ -38,6 +46,7 @@ private:
 	Subpart* m_pSubparts;
 	TINT m_iNumSubparts;
 	TINT m_iNumTriangles;
+	const KitShapeContainer* m_pContainer;
 };
 
 } // namespace PhysicsKit

@@ -3,7 +3,9 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/physics/KitConvert.h"
+#include "platform/physics/KitMeshShape.h"
 #include "platform/physics/KitPhantom.h"
+#include "platform/physics/KitRigidBody.h"
 #include "platform/physics/KitShape.h"
 #include "platform/physics/KitWorld.h"
 
@@ -86,12 +88,27 @@ struct RayCollector : public btWorld::RayResultCallback
 		if (a_rResult.m_localShapeInfo) {
 			oHit.m_iPart = a_rResult.m_localShapeInfo->m_shapePart;
 			oHit.m_iTriangle = a_rResult.m_localShapeInfo->m_triangleIndex;
+			if (!TriangleEnabled(oHit)) return m_closestHitFraction;
 		}
 		m_rHits.Add(oHit);
 		m_collisionObject = pObject;
 		// Only hits nearer than the kept ones can still matter.
 		m_closestHitFraction = m_rHits.GetCutOff(1.0f);
 		return m_closestHitFraction;
+	}
+
+	// A mesh triangle's own filter word, when its mesh has one, decides as well.
+	TBOOL TriangleEnabled(const KitHit& a_rHit) const
+	{
+		const KitCollisionFilter* pFilter = m_rWorld.GetCollisionFilter();
+		const KitShape* pShape = a_rHit.m_pBody ? a_rHit.m_pBody->GetShape() : TNULL;
+		const KitMeshShape* pMesh = KitMeshShape::OfTree(pShape);
+		if (pFilter == TNULL || pMesh == TNULL || pMesh->GetShapeContainer() == TNULL || a_rHit.m_iPart != 0) return TTRUE;
+		const KitShapeContainer& rContainer = *pMesh->GetShapeContainer();
+		// A word of 0 stands for the body's, which the ray passed already; a tree shared by
+		// several bodies names only one of them as its owner.
+		if (rContainer.GetChildFilterInfo(TUINT32(a_rHit.m_iTriangle)) == 0) return TTRUE;
+		return pFilter->IsRayEnabled(m_rRay, pShape, rContainer, TUINT32(a_rHit.m_iTriangle));
 	}
 
 	KitWorld& m_rWorld;

@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <LinearMath/btTransformUtil.h>
 
+#include "platform/physics/KitContact.h"
 #include "platform/physics/KitConvert.h"
 #include "platform/physics/KitShape.h"
 #include "platform/physics/KitWorld.h"
@@ -38,13 +39,16 @@ KitRigidBody::KitRigidBody()
     : m_pBody(TNULL), m_pShape(TNULL), m_pOffsetShape(TNULL), m_pWorld(TNULL), m_pUserData(TNULL), m_uiFilterInfo(0),
       m_eMotionType(KITMOTION_DYNAMIC), m_eQualityType(KITQUALITY_MOVING), m_fMass(1.0f), m_vInertia{1, 1, 1, 0},
       m_vCentre{0, 0, 0, 0}, m_fMaxLinear(200.0f), m_fMaxAngular(200.0f), m_vKeyLinear{0, 0, 0, 0},
-      m_vKeyAngular{0, 0, 0, 0}
+      m_vKeyAngular{0, 0, 0, 0}, m_pContactListener(TNULL), m_pTriggerListener(TNULL), m_pOverlaps(TNULL),
+      m_pSurfaceVelocity(TNULL)
 {}
 
 KitRigidBody::~KitRigidBody()
 {
 	delete m_pBody;
 	delete m_pOffsetShape;
+	delete m_pOverlaps;
+	delete m_pSurfaceVelocity;
 	if (m_pShape) m_pShape->RemoveReference();
 }
 
@@ -265,6 +269,37 @@ void KitRigidBody::ClampVelocities()
 	ClampLength(vAngular, m_fMaxAngular);
 	m_pBody->setLinearVelocity(vLinear);
 	m_pBody->setAngularVelocity(vAngular);
+}
+
+void KitRigidBody::ApplyContactFlags()
+{
+	TINT iFlags = m_pBody->getCollisionFlags() &
+	              ~(btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+	// Bullet calls the added hook only for points of bodies carrying this flag.
+	if (m_pContactListener || m_pSurfaceVelocity) iFlags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+	if (m_pTriggerListener) iFlags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+	m_pBody->setCollisionFlags(iFlags);
+}
+
+void KitRigidBody::SetContactListener(KitContactListener* a_pListener)
+{
+	m_pContactListener = a_pListener;
+	ApplyContactFlags();
+}
+
+void KitRigidBody::SetTriggerListener(KitTriggerListener* a_pListener)
+{
+	m_pTriggerListener = a_pListener;
+	if (a_pListener && m_pOverlaps == TNULL) m_pOverlaps = new KitTriggerOverlaps();
+	ApplyContactFlags();
+}
+
+KitSurfaceVelocity* KitRigidBody::CreateSurfaceVelocity(const KitVector4& a_rvVelocity)
+{
+	if (m_pSurfaceVelocity == TNULL) m_pSurfaceVelocity = new KitSurfaceVelocity();
+	m_pSurfaceVelocity->m_vVelocity = {a_rvVelocity.x, a_rvVelocity.y, a_rvVelocity.z, 0.0f};
+	ApplyContactFlags();
+	return m_pSurfaceVelocity;
 }
 
 } // namespace PhysicsKit

@@ -13,8 +13,12 @@ class btCompoundShape;
 
 namespace PhysicsKit {
 
+class KitContactListener;
 class KitShape;
+class KitTriggerListener;
 class KitWorld;
+struct KitSurfaceVelocity;
+struct KitTriggerOverlaps;
 
 struct KitRigidBodyDesc
 {
@@ -86,6 +90,18 @@ public:
 	void ApplyLinearImpulse(const KitVector4& a_rvImpulse);
 	void ApplyPointImpulse(const KitVector4& a_rvImpulse, const KitVector4& a_rvPoint);
 
+	// Contact reporting (platform/physics/KitContact.h); null listeners stop it.
+	void SetContactListener(KitContactListener* a_pListener);
+	KitContactListener* GetContactListener() const { return m_pContactListener; }
+	// A trigger body has no contact response; its listener hears of overlaps. Set before the
+	// body enters a world: its world keeps its triggers from then.
+	void SetTriggerListener(KitTriggerListener* a_pListener);
+	KitTriggerListener* GetTriggerListener() const { return m_pTriggerListener; }
+	KitTriggerOverlaps* GetTriggerOverlaps() const { return m_pOverlaps; }
+	// Made on first use; owned by the body.
+	KitSurfaceVelocity* CreateSurfaceVelocity(const KitVector4& a_rvVelocity);
+	KitSurfaceVelocity* GetSurfaceVelocity() const { return m_pSurfaceVelocity; }
+
 	btRigidBody* GetBulletBody() const { return m_pBody; }
 
 private:
@@ -101,6 +117,7 @@ private:
 	// Keyframed bodies: moves the body along its velocities over a_fDeltaTime.
 	void IntegrateKeyframed(TFLOAT a_fDeltaTime);
 	void ClampVelocities();
+	void ApplyContactFlags();
 
 	btRigidBody* m_pBody;
 	KitShape* m_pShape;
@@ -117,6 +134,10 @@ private:
 	TFLOAT m_fMaxAngular;
 	KitVector4 m_vKeyLinear;  // velocities of a keyframed body
 	KitVector4 m_vKeyAngular;
+	KitContactListener* m_pContactListener;
+	KitTriggerListener* m_pTriggerListener;
+	KitTriggerOverlaps* m_pOverlaps;
+	KitSurfaceVelocity* m_pSurfaceVelocity;
 };
 
 } // namespace PhysicsKit

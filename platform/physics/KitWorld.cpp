@@ -2,6 +2,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/physics/KitContact.h"
 #include "platform/physics/KitConvert.h"
 #include "platform/physics/KitRigidBody.h"
 
@@ -37,6 +38,7 @@ struct KitWorldParts
 	btSequentialImpulseConstraintSolver m_oSolver;
 	btDiscreteDynamicsWorld m_oWorld{&m_oDispatcher, &m_oBroadPhase, &m_oSolver, &m_oConfiguration};
 	KitPairFilter m_oFilter;
+	btAlignedObjectArray<KitRigidBody*> m_oTriggers;
 };
 
 KitCollidable KitCollidable::Of(const btCollisionObject* a_pObject)
@@ -70,6 +72,9 @@ KitWorld::KitWorld(const KitWorldDesc& a_rDesc)
 	rSolver.m_numIterations = a_rDesc.m_iSolverIterations;
 	rSolver.m_tau = a_rDesc.m_fSolverTau;
 	rSolver.m_damping = a_rDesc.m_fSolverDamping;
+	// Lets surface velocities give their points friction directions and speeds of their own.
+	rSolver.m_solverMode |= SOLVER_ENABLE_FRICTION_DIRECTION_CACHING;
+	InstallContactHooks();
 	m_pParts->m_oFilter.m_pWorld = this;
 	rWorld.getPairCache()->setOverlapFilterCallback(&m_pParts->m_oFilter);
 	rWorld.setInternalTickCallback(PostTick, this, false);
@@ -87,6 +92,10 @@ KitWorld::~KitWorld()
 
 btDiscreteDynamicsWorld* KitWorld::GetBulletWorld() const { return &m_pParts->m_oWorld; }
 
+TINT KitWorld::GetNumTriggers() const { return m_pParts->m_oTriggers.size(); }
+
+KitRigidBody* KitWorld::GetTrigger(TINT a_iIndex) const { return m_pParts->m_oTriggers[a_iIndex]; }
+
 void KitWorld::InsertBullet(KitRigidBody* a_pBody)
 {
 	m_pParts->m_oWorld.addRigidBody(a_pBody->m_pBody, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
@@ -100,6 +109,7 @@ void KitWorld::AddBody(KitRigidBody* a_pBody, TBOOL a_bActivate)
 	a_pBody->AddReference();
 	a_pBody->m_pWorld = this;
 	InsertBullet(a_pBody);
+	if (a_pBody->GetTriggerListener()) m_pParts->m_oTriggers.push_back(a_pBody);
 	if (a_bActivate) a_pBody->Activate();
 	m_iNumBodies++;
 }
@@ -113,6 +123,8 @@ void KitWorld::RemoveBody(KitRigidBody* a_pBody)
 {
 	if (a_pBody == TNULL || a_pBody->m_pWorld != this) return;
 	m_pParts->m_oWorld.removeRigidBody(a_pBody->m_pBody);
+	m_pParts->m_oTriggers.remove(a_pBody);
+	ForgetTriggerOverlaps(*this, a_pBody);
 	a_pBody->m_pWorld = TNULL;
 	m_iNumBodies--;
 	a_pBody->RemoveReference();
@@ -143,6 +155,7 @@ void KitWorld::Step(TFLOAT a_fDeltaTime)
 		static_cast<KitRigidBody*>(rBodies[i]->getUserPointer())->IntegrateKeyframed(a_fDeltaTime);
 	// No sub-steps: exactly one internal step of the given length.
 	m_pParts->m_oWorld.stepSimulation(a_fDeltaTime, 0);
+	ReportContacts(*this);
 	m_iNumSteps++;
 }
 

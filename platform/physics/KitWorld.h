@@ -48,6 +48,9 @@ public:
 	void RemoveBody(KitRigidBody* a_pBody);
 	void RemoveBodies(KitRigidBody* const* a_ppBodies, TINT a_iCount);
 	TINT GetNumBodies() const { return m_iNumBodies; }
+	// Bodies that had their trigger listener when they entered the world.
+	TINT GetNumTriggers() const;
+	KitRigidBody* GetTrigger(TINT a_iIndex) const;
 
 	// Null restores the default rule: a pair collides when one of it is dynamic.
 	void SetCollisionFilter(const KitCollisionFilter* a_pFilter) { m_pFilter = a_pFilter; }
@@ -56,7 +59,8 @@ public:
 	void UpdateCollisionFilterOnBody(KitRigidBody* a_pBody);
 
 	// One step of a_fDeltaTime seconds: keyframed bodies move along their velocities, then
-	// Bullet simulates, then speeds over the bodies' limits are clamped.
+	// Bullet simulates, then speeds over the bodies' limits are clamped; then contacts and
+	// trigger overlaps are reported (KitContact.h).
 	void Step(TFLOAT a_fDeltaTime);
 	TINT GetNumSteps() const { return m_iNumSteps; }
 
