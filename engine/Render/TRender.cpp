@@ -3,6 +3,8 @@
 #include "engine/Core/TDebug.h"
 #include "engine/File/T2ResourceManager.h"
 #include "engine/File/TFile.h"
+#include "engine/Render/TRenderContext.h"
+#include "engine/Render/TRenderParamTable.h"
 #include "engine/Varen/TString8.h"
 
 namespace Varen {
@@ -37,21 +39,28 @@ TBOOL DeviceMatches(TRenderAdapter::Mode& a_rMode, TRenderAdapter::Mode::Device&
 
 TRender::TRender()
     : m_bCreateSystemResources(TTRUE), m_bInScene(TFALSE), m_bCreated(TFALSE), m_bDisplayCreated(TFALSE),
-      m_vScreenValue(0.0f, 0.0f), m_eAspectMode(ASPECT_4X3), m_aSysResources(),
+      m_vScreenValue(0.0f, 0.0f), m_eAspectMode(ASPECT_4X3), m_pCurrentRenderContext(TNULL),
+      m_pMainRenderContext(TNULL), m_aSysResources(),
       m_oLightDirection(-0.47f, -0.74f, 0.47f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
       m_oLightColour(1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), m_pDisplayDestroyListener(TNULL),
-      m_uiNextResourceId(1), m_uiFrameCount(0), m_bHasDyingResources(TFALSE), m_iTransformTop(-1),
+      m_pParamTable(TNULL), m_oResourceTree(this), m_uiFrameCount(0), m_iTransformTop(-1),
       m_pOwnedResourceManager(TNULL)
 {
 	ResetTransformStack();
 	// Tests and tools may have made the registry already; the renderer then leaves it to them.
 	if (T2ResourceManager::GetSingleton() == TNULL)
 		m_pOwnedResourceManager = new T2ResourceManager(RESOURCE_MANAGER_SIZE);
+	m_pParamTable = new TRenderParamTable();
 }
 
 TRender::~TRender()
 {
+	// A renderer deleted while created still gives its context back.
+	delete m_pMainRenderContext;
+	delete m_pParamTable;
+	m_pParamTable = TNULL;
 	delete m_pOwnedResourceManager;
+	m_oResourceTree.DestroyAllResources();
 	m_oAdapterList.DeleteAll();
 	m_iRefCount = -1;
 }
@@ -93,14 +102,27 @@ TBOOL TRender::EndScene()
 TBOOL TRender::Create()
 {
 	TASSERT(TFALSE == IsCreated());
+	m_pMainRenderContext = CreateRenderContext();
+	if (m_pMainRenderContext == TNULL) return TFALSE;
+	m_pCurrentRenderContext = m_pMainRenderContext;
 	m_bCreated = TTRUE;
 	return TTRUE;
 }
 
 TBOOL TRender::Destroy()
 {
+	m_pCurrentRenderContext = TNULL;
+	delete m_pMainRenderContext;
+	m_pMainRenderContext = TNULL;
 	m_bCreated = TFALSE;
 	return TTRUE;
+}
+
+TRenderContext* TRender::SetCurrentRenderContext(TRenderContext* a_pContext)
+{
+	TRenderContext* pPrevious = m_pCurrentRenderContext;
+	m_pCurrentRenderContext = a_pContext;
+	return pPrevious;
 }
 
 void TRender::GetScreenValue(TVector2& a_rvValue) const { a_rvValue = m_vScreenValue; }
@@ -108,7 +130,7 @@ void TRender::SetScreenValue(const TVector2& a_rvValue) { m_vScreenValue = a_rvV
 void TRender::SetLightDirectionMatrix(const TMatrix44& a_rMatrix) { m_oLightDirection = a_rMatrix; }
 void TRender::SetLightColourMatrix(const TMatrix44& a_rMatrix) { m_oLightColour = a_rMatrix; }
 TBOOL TRender::CreateSystemResources() { return TTRUE; }
-void TRender::DestroyAllResources() { FlushDyingResources(); }
+void TRender::DestroyAllResources() { m_oResourceTree.DestroyAllResources(); }
 
 TResource* TRender::GetSystemResource(TUINT32 a_eResource) const
 {

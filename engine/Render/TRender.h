@@ -1,12 +1,14 @@
 #pragma once
 // The engine's abstract renderer: lifecycle flags, display parameters, system resources,
-// light matrices, the transform stack, the adapter list and the frame counter. The platform
-// renderer supplies device, display and presentation and calls the base parts below.
+// light matrices, the transform stack, the adapter list, the frame counter, the render
+// resource tree, the parameter table and the render contexts. The platform renderer supplies
+// device, display, presentation and its kind of render context and calls the base parts below.
 
 #include "engine/Core/TTypes.h"
 #include "engine/Math/TMatrix44.h"
 #include "engine/Math/TVector2.h"
 #include "engine/Render/TRenderAdapter.h"
+#include "engine/Render/TResourceTree.h"
 #include "engine/Varen/TNodeList.h"
 #include "engine/Varen/TObject.h"
 #include "engine/Varen/TRefCounted.h"
@@ -15,6 +17,9 @@
 namespace Varen {
 
 class T2ResourceManager;
+class TClass;
+class TRenderContext;
+class TRenderParamTable;
 class TResource;
 
 class TRender : public TObject, public TSingleton<TRender>, public TRefCounted
@@ -76,8 +81,10 @@ public:
 		virtual void OnDisplayDestroyed(TRender* a_pRender) = 0;
 	};
 
+	// Makes the parameter table (and the resource manager when none exists yet).
 	TRender();
-	// Destroys the adapter list and with it every adapter, mode and device record.
+	// Deletes the parameter table, then the resource tree with every resource still in it and
+	// the adapter list with every adapter, mode and device record.
 	~TRender() override;
 
 	// The base parts assert the lifecycle order; the platform renderer calls them first.
@@ -89,6 +96,7 @@ public:
 	virtual TBOOL EndScene();
 	virtual TINT Reserved() = 0;
 	virtual DisplayParams* GetCurrentDisplayParams() = 0;
+	// Makes the main render context, which is also the current one; false when it cannot.
 	virtual TBOOL Create();
 	virtual TBOOL Destroy();
 	// Writes the adapters, modes and devices to "TRender.txt".
@@ -103,6 +111,11 @@ public:
 	TBOOL IsCreated() const { return m_bCreated; }
 	TBOOL IsDisplayCreated() const { return m_bDisplayCreated; }
 	TBOOL IsInScene() const { return m_bInScene; }
+
+	TRenderContext* GetCurrentRenderContext() const { return m_pCurrentRenderContext; }
+	// Returns the previous context; the renderer neither owns nor checks the new one.
+	TRenderContext* SetCurrentRenderContext(TRenderContext* a_pContext);
+	TRenderParamTable* GetParamTable() const { return m_pParamTable; }
 
 	TResource* GetSystemResource(TUINT32 a_eResource) const;
 	void SetSystemResource(TResource* a_pResource, TUINT32 a_eResource);
@@ -132,11 +145,28 @@ public:
 	TMatrix44& GetTransform() { return m_aTransforms[m_iTransformTop]; }
 	TINT GetTransformDepth() const { return m_iTransformTop + 1; }
 
-	// Deletes the resources marked dying. Resources arrive with the render resource tree;
-	// until then nothing is ever dying.
-	void FlushDyingResources() { m_bHasDyingResources = TFALSE; }
+	// The resource tree's operations, on this renderer's tree.
+	TResource* CreateResource(const TClass* a_pClass, const TCHAR* a_szName, TResource* a_pParent)
+	{
+		return m_oResourceTree.CreateResource(a_pClass, a_szName, a_pParent);
+	}
+	TResource* CreateResourceInPlace(const TClass* a_pClass, void* a_pMemory, const TCHAR* a_szName,
+	                                 TResource* a_pParent)
+	{
+		return m_oResourceTree.CreateResourceInPlace(a_pClass, a_pMemory, a_szName, a_pParent);
+	}
+	void DestroyResource(TResource* a_pResource) { m_oResourceTree.DestroyResource(a_pResource); }
+	void DestroyResourcesOfClass(const TClass* a_pClass, TResource* a_pFirst)
+	{
+		m_oResourceTree.DestroyResourcesOfClass(a_pClass, a_pFirst);
+	}
+	void FlushDyingResources() { m_oResourceTree.FlushDyingResources(); }
+	void MoveResourceToBack(TResource* a_pResource) { m_oResourceTree.MoveResourceToBack(a_pResource); }
+	TResourceTree& GetResourceTree() { return m_oResourceTree; }
 
 protected:
+	// A new render context of the platform's kind for this renderer, or null.
+	virtual TRenderContext* CreateRenderContext() = 0;
 	void ResetTransformStack();
 
 	TBOOL m_bCreateSystemResources;
@@ -145,14 +175,17 @@ protected:
 	TBOOL m_bDisplayCreated;
 	TVector2 m_vScreenValue;
 	TINT32 m_eAspectMode;
+	TRenderContext* m_pCurrentRenderContext;
+	TRenderContext* m_pMainRenderContext;
 	TResource* m_aSysResources[SYSRESOURCE_NUMOF];
 	TMatrix44 m_oLightDirection;
 	TMatrix44 m_oLightColour;
 	DisplayDestroyListener* m_pDisplayDestroyListener;
+	TRenderParamTable* m_pParamTable;
 	TNodeList<TRenderAdapter> m_oAdapterList;
-	TUINT32 m_uiNextResourceId;
+	// Numbers its resources from 1 and keeps the dying-resources flag.
+	TResourceTree m_oResourceTree;
 	TUINT32 m_uiFrameCount;
-	TBOOL m_bHasDyingResources;
 	TINT32 m_iTransformTop;
 	TMatrix44 m_aTransforms[TRANSFORM_STACK_SIZE];
 	// Set when this renderer made the resource manager and so deletes it.

@@ -3,6 +3,7 @@
 #include "engine/Core/T2Allocator.h"
 #include "engine/Core/TMemory.h"
 #include "engine/Core/TMemoryHeap.h"
+#include "engine/Platform/DX11/TRenderContextDX11.h"
 
 using namespace D3D11;
 
@@ -88,7 +89,8 @@ TRenderDX11::TRenderDX11()
       m_pDevice(TNULL), m_oDisplayParams{1280, 720, 32, DEPTHSTENCILFORMAT_D24_S8, TTRUE, TTRUE, 1},
       m_pScreenCopyVertexShader(TNULL), m_apScreenCopyPixelShaders(), m_pScreenCopyLayout(TNULL),
       m_pScreenCopyVertexBuffer(TNULL), m_pScreenCopyView(TNULL), m_afClearColour{0.0f, 0.0f, 0.0f, 0.0f},
-      m_uiPresentCount(0), m_bDeviceLost(TFALSE), m_fnDeviceLost(TNULL), m_apSamplerStates(),
+      m_pTextureManager(TNULL), m_pVarianceShadowMaps(TNULL), m_pPostProcess(TNULL), m_pTonemap(TNULL), m_pGlow(TNULL), m_pFXAA(TNULL),
+      m_pDOF(TNULL), m_uiPresentCount(0), m_bDeviceLost(TFALSE), m_fnDeviceLost(TNULL), m_apSamplerStates(),
       m_pVertexConstants(TNULL), m_bVertexConstantsDirty(TFALSE), m_apVertexConstantBuffers(),
       m_uiVertexConstantBufferIndex(0), m_pPixelConstants(TNULL), m_bPixelConstantsDirty(TFALSE),
       m_apPixelConstantBuffers(), m_uiPixelConstantBufferIndex(0), m_pImmediateVertexBuffer(TNULL),
@@ -111,6 +113,12 @@ TRenderDX11::~TRenderDX11()
 	m_pDeviceContext = TNULL;
 	m_pDevice = TNULL;
 	s_oRenderStateAllocator.Release();
+}
+
+TRenderContext* TRenderDX11::CreateRenderContext()
+{
+	return new TRenderContextDX11(this, GetParamTable(), TRenderContext::DEFAULT_DISPLAY_WIDTH,
+	                              TRenderContext::DEFAULT_DISPLAY_HEIGHT);
 }
 
 void TRenderDX11::AttachDevice(ID3D11Device* a_pDevice, ID3D11DeviceContext* a_pContext)

@@ -17,6 +17,13 @@
 namespace Varen {
 
 class TD3DAdapter;
+class TDOF;
+class TFXAA;
+class TGlow;
+class TPostProcess;
+class TTextureManager;
+class TTonemap;
+class TVarianceShadowMaps;
 
 class TRenderDX11 : public TRender
 {
@@ -170,6 +177,14 @@ public:
 
 	static TRenderDX11* GetSingleton() { return static_cast<TRenderDX11*>(TRender::GetSingleton()); }
 
+	// Releases a Direct3D object when there is one and clears the pointer.
+	template <class T>
+	static void ReleaseAndClear(T*& a_rpObject)
+	{
+		if (a_rpObject != TNULL) a_rpObject->Release();
+		a_rpObject = TNULL;
+	}
+
 	TBOOL CreateDisplay(const DisplayParams& a_rParams) override;
 	void Update(TFLOAT a_fDeltaTime) override;
 	TBOOL BeginScene() override;
@@ -212,6 +227,15 @@ public:
 	D3D11::ID3D11RenderTargetView* GetMainTargetView() const { return m_pMainTargetView; }
 	D3D11::ID3D11ShaderResourceView* GetDepthResourceView() const { return m_pDepthResourceView; }
 	D3D11::ID3D11DepthStencilView* GetDepthStencilView() const { return m_pDepthStencilView; }
+	D3D11::ID3D11ShaderResourceView* GetResolveResourceView() const { return m_pResolveResourceView; }
+
+	// The screen effects, made by CreateDisplay and deleted by Destroy.
+	TVarianceShadowMaps* GetVarianceShadowMaps() const { return m_pVarianceShadowMaps; }
+	TPostProcess* GetPostProcess() const { return m_pPostProcess; }
+	TTonemap* GetTonemap() const { return m_pTonemap; }
+	TGlow* GetGlow() const { return m_pGlow; }
+	TFXAA* GetFXAA() const { return m_pFXAA; }
+	TDOF* GetDOF() const { return m_pDOF; }
 
 	void ResolveMainTarget();
 	void WaitForEndOfRender();
@@ -234,6 +258,7 @@ public:
 	                D3D11::D3D11_STENCIL_OP a_eFail, D3D11::D3D11_STENCIL_OP a_eDepthFail, D3D11::D3D11_STENCIL_OP a_ePass);
 	void SetDepthBias(TFLOAT a_fA, TFLOAT a_fB);
 	RASTERIZERSTATE& GetRasterizerState() { return m_oPendingRasterizerState; }
+	void SetCullMode(D3D11::D3D11_CULL_MODE a_eMode);
 	void SetSamplerState(TUINT32 a_uiSlot, TUINT32 a_uiSamplerIndex, TBOOL a_bPixelStage);
 	void ApplyStates();
 	void CreateStates();
@@ -251,6 +276,9 @@ public:
 	// The same from a file of compiled code; a failure code when the file does not open.
 	D3D11::HRESULT CreateVertexShaderFromFile(const TCHAR* a_szPath, D3D11::ID3D11VertexShader** a_ppShader);
 	D3D11::HRESULT CreatePixelShaderFromFile(const TCHAR* a_szPath, D3D11::ID3D11PixelShader** a_ppShader);
+	// Compiles and creates a pixel program with entry point "main"; null when either fails.
+	D3D11::ID3D11PixelShader* CreatePixelShaderFromSource(const TCHAR* a_szSource, const TCHAR* a_szProfile,
+	                                                      const D3D11::D3D_SHADER_MACRO* a_pDefines);
 	void CreateEffect(const TCHAR* a_szSource, void** a_ppProgram);
 	void CreateEffect(const TCHAR* a_szSource, const TCHAR* a_szName, void** a_ppProgram);
 
@@ -297,6 +325,9 @@ public:
 	void EnumerateAdapters();
 	void DestroyAdapters();
 
+protected:
+	TRenderContext* CreateRenderContext() override;
+
 private:
 	static T2Allocator* GetRenderStateAllocator();
 
@@ -307,6 +338,8 @@ private:
 	TBOOL CreateTargets();
 	void CreateDepthBuffer();
 	void CreateScreenCopyShaders();
+	void CreateScreenEffects();
+	void DeleteScreenEffects();
 	void ReleaseDisplayObjects();
 	void ReleaseScreenCopyShaders();
 	void CopyToBackBuffer();
@@ -362,6 +395,14 @@ private:
 	// so that a new display never copies an old one.
 	D3D11::ID3D11ShaderResourceView* m_pScreenCopyView;
 	TFLOAT m_afClearColour[4];
+	// Made by the first display unless one exists already.
+	TTextureManager* m_pTextureManager;
+	TVarianceShadowMaps* m_pVarianceShadowMaps;
+	TPostProcess* m_pPostProcess;
+	TTonemap* m_pTonemap;
+	TGlow* m_pGlow;
+	TFXAA* m_pFXAA;
+	TDOF* m_pDOF;
 	TUINT32 m_uiPresentCount;
 	TBOOL m_bDeviceLost;
 	DeviceLostCallback m_fnDeviceLost;

@@ -1,8 +1,18 @@
 #include <cmath>
 
 #include "engine/Core/TDebug.h"
+#include "engine/Platform/DX11/DevShot.h"
 #include "engine/Platform/DX11/TD3DAdapter.h"
+#include "engine/Platform/DX11/TDOF.h"
+#include "engine/Platform/DX11/TFXAA.h"
+#include "engine/Platform/DX11/TGlow.h"
+#include "engine/Platform/DX11/TPostProcess.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
+#include "engine/Platform/DX11/TTextureManager.h"
+#include "engine/Platform/DX11/TTonemap.h"
+#include "engine/Platform/DX11/TVarianceShadowMaps.h"
+#include "engine/Render/TRenderContext.h"
+#include "engine/Render/TShader.h"
 #include "engine/Varen/TINIFile.h"
 #include "engine/Varen/TSystemManager.h"
 #include "engine/Varen/TUtil.h"
@@ -61,12 +71,13 @@ const TFLOAT s_afScreenCopyQuad[4][5] = {
 // Sampler 1 of the fixed table: anisotropic, clamped.
 constexpr TUINT32 SCREEN_COPY_SAMPLER = 1;
 
-template <class T>
-void ReleaseAndClear(T*& a_rpObject)
+TBOOL TryInvalidateResource(TResource* a_pResource, void*)
 {
-	if (a_rpObject != TNULL) a_rpObject->Release();
-	a_rpObject = TNULL;
+	a_pResource->TryInvalidate();
+	return TTRUE;
 }
+
+void TryInvalidateShader(TShader* a_pShader) { a_pShader->TryInvalidate(); }
 
 const TCHAR* GetFeatureLevelName(D3D_FEATURE_LEVEL a_eLevel)
 {
@@ -394,8 +405,40 @@ TBOOL TRenderDX11::CreateDisplay(const DisplayParams& a_rParams)
 		if (!m_oDisplayParams.m_bWindowed) Win32::ShowCursor(TFALSE);
 	}
 	CreateStates();
+	const TRenderContext::VIEWPORTPARAMS oViewport = {0.0f, 0.0f, TFLOAT(oSize.m_iWidth), TFLOAT(oSize.m_iHeight),
+	                                                  0.0f, 1.0f};
+	if (GetCurrentRenderContext() != TNULL) GetCurrentRenderContext()->SetViewportParameters(oViewport);
+	CreateScreenEffects();
 	CreateScreenCopyShaders();
 	return TTRUE;
+}
+
+void TRenderDX11::CreateScreenEffects()
+{
+	// A changed display keeps the textures it had.
+	if (TTextureManager::GetSingleton() == TNULL) m_pTextureManager = new TTextureManager();
+	m_pVarianceShadowMaps = new TVarianceShadowMaps();
+	m_pPostProcess = new TPostProcess(this);
+	m_pTonemap = new TTonemap(this);
+	m_pGlow = new TGlow(this);
+	m_pDOF = new TDOF(this);
+	m_pFXAA = new TFXAA(this);
+}
+
+void TRenderDX11::DeleteScreenEffects()
+{
+	delete m_pVarianceShadowMaps;
+	delete m_pPostProcess;
+	delete m_pTonemap;
+	delete m_pGlow;
+	delete m_pFXAA;
+	delete m_pDOF;
+	m_pVarianceShadowMaps = TNULL;
+	m_pPostProcess = TNULL;
+	m_pTonemap = TNULL;
+	m_pGlow = TNULL;
+	m_pFXAA = TNULL;
+	m_pDOF = TNULL;
 }
 
 TBOOL TRenderDX11::CreateTargets()
@@ -569,6 +612,7 @@ TBOOL TRenderDX11::EndScene()
 	TASSERT(IsInScene() == TTRUE);
 	m_uiPresentCount++;
 	if (m_pBackBuffer != TNULL && m_pMainTargetTexture != TNULL) CopyToBackBuffer();
+	DevShot::Update(m_pDevice, m_pDeviceContext, m_pBackBuffer);
 	Present();
 	m_bInScene = TFALSE;
 	return TRender::EndScene();
@@ -603,8 +647,7 @@ void TRenderDX11::CopyToScreen(TFLOAT a_fX, TFLOAT a_fY, TFLOAT a_fWidth, TFLOAT
 	m_pDeviceContext->VSSetShader(m_pScreenCopyVertexShader, TNULL, 0);
 	m_pDeviceContext->PSSetShader(a_pPixelShader != TNULL ? a_pPixelShader : m_apScreenCopyPixelShaders[0], TNULL, 0);
 	m_pDeviceContext->IASetInputLayout(m_pScreenCopyLayout);
-	// Cull mode none in bits 2-3.
-	m_oPendingRasterizerState.m_uiFlags = TUINT8((m_oPendingRasterizerState.m_uiFlags & ~0x0Cu) | (D3D11_CULL_NONE << 2));
+	SetCullMode(D3D11_CULL_NONE);
 	SetZMode(TFALSE, D3D11_COMPARISON_LESS_EQUAL, TFALSE);
 	m_pDeviceContext->PSSetShaderResources(0, 1, &a_pView);
 	ID3D11SamplerState* pSampler = GetSamplerState(SCREEN_COPY_SAMPLER);
@@ -664,6 +707,8 @@ void TRenderDX11::OnDeviceLost()
 	if (pSystem != TNULL) pSystem->SetPaused(TTRUE);
 	if (m_bDeviceLost) return;
 	m_bDeviceLost = TTRUE;
+	GetResourceTree().RecurseTree(&TryInvalidateResource, TNULL, TNULL);
+	TShaderList::ForEach(&TryInvalidateShader);
 	if (m_fnDeviceLost != TNULL) m_fnDeviceLost(this);
 	FlushDyingResources();
 	if (pSystem != TNULL) pSystem->SetPaused(TTRUE);
@@ -680,6 +725,7 @@ TBOOL TRenderDX11::ChangeDisplay(const DisplayParams& a_rParams)
 	DestroyStates();
 	ReleaseDisplayObjects();
 	ReleaseScreenCopyShaders();
+	DeleteScreenEffects();
 	if (!CreateDisplay(a_rParams)) return TFALSE;
 	// Restoring resources after a display change is not supported.
 	TASSERT(TFALSE);
@@ -722,6 +768,10 @@ TBOOL TRenderDX11::Destroy()
 	DestroyAllResources();
 	TRender::DestroyDisplay();
 	m_oWindow.Destroy();
+	DeleteScreenEffects();
+	// Its textures go while the device they were made on still exists.
+	delete m_pTextureManager;
+	m_pTextureManager = TNULL;
 	ReleaseAndClear(m_pDeviceContext);
 	ReleaseAndClear(m_pDevice);
 	ReleaseScreenCopyShaders();

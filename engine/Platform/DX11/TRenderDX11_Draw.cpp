@@ -129,6 +129,17 @@ HRESULT TRenderDX11::CreatePixelShaderFromFile(const TCHAR* a_szPath, ID3D11Pixe
 	return hr;
 }
 
+ID3D11PixelShader* TRenderDX11::CreatePixelShaderFromSource(const TCHAR* a_szSource, const TCHAR* a_szProfile,
+                                                            const D3D_SHADER_MACRO* a_pDefines)
+{
+	ID3DBlob* pCode = CompileShader(a_szSource, "main", a_szProfile, a_pDefines);
+	if (pCode == TNULL) return TNULL;
+	ID3D11PixelShader* pShader = TNULL;
+	if (FAILED(CreatePixelShader(pCode->GetBufferPointer(), pCode->GetBufferSize(), &pShader))) pShader = TNULL;
+	pCode->Release();
+	return pShader;
+}
+
 void TRenderDX11::CreateEffect(const TCHAR*, void**) { TASSERT(TFALSE); }
 
 void TRenderDX11::CreateEffect(const TCHAR*, const TCHAR*, void**) { TASSERT(TFALSE); }

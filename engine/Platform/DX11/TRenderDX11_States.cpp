@@ -300,6 +300,12 @@ void TRenderDX11::SetDepthBias(TFLOAT a_fA, TFLOAT a_fB)
 	m_oPendingRasterizerState.m_iDepthBias = TINT32((1.0f - a_fA + a_fB) * 16777216.0f);
 }
 
+void TRenderDX11::SetCullMode(D3D11_CULL_MODE a_eMode)
+{
+	// Cull mode in bits 2-3.
+	m_oPendingRasterizerState.m_uiFlags = TUINT8((m_oPendingRasterizerState.m_uiFlags & ~0x0Cu) | ((a_eMode & 3u) << 2));
+}
+
 void TRenderDX11::SetSamplerState(TUINT32 a_uiSlot, TUINT32 a_uiSamplerIndex, TBOOL a_bPixelStage)
 {
 	TASSERT(a_uiSamplerIndex < NUM_SAMPLERS);

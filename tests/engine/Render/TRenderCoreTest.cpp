@@ -3,10 +3,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/Platform/DX11/TRenderContextDX11.h"
 #include "engine/Render/TRender.h"
+#include "engine/Render/TResource.h"
 #include "tests/support/AssertCapture.h"
 
 using Varen::TRender;
+using Varen::TRenderContextDX11;
 
 namespace {
 
@@ -21,6 +24,11 @@ public:
 	}
 	TINT Reserved() override { return 0; }
 	DisplayParams* GetCurrentDisplayParams() override { return &m_oParams; }
+	Varen::TRenderContext* CreateRenderContext() override
+	{
+		return new TRenderContextDX11(this, GetParamTable(), Varen::TRenderContext::DEFAULT_DISPLAY_WIDTH,
+		                              Varen::TRenderContext::DEFAULT_DISPLAY_HEIGHT);
+	}
 
 	DisplayParams m_oParams = {1280, 720, 32, DEPTHSTENCILFORMAT_D24_S8, TTRUE, TFALSE, 1};
 };
@@ -144,6 +152,55 @@ TEST(TRenderCoreTest, DefaultsAndLightMatrices)
 	Varen::TVector2 vOut(0.0f, 0.0f);
 	oRender.GetScreenValue(vOut);
 	EXPECT_FLOAT_EQ(vOut.y, 4.0f);
+}
+
+TEST(TRenderCoreTest, CreateMakesTheMainContextAndDestroyDeletesIt)
+{
+	CoreRender oRender;
+	EXPECT_EQ(oRender.GetCurrentRenderContext(), nullptr);
+	ASSERT_NE(oRender.GetParamTable(), nullptr);
+	ASSERT_TRUE(oRender.Create());
+	Varen::TRenderContext* pMain = oRender.GetCurrentRenderContext();
+	ASSERT_NE(pMain, nullptr);
+	EXPECT_EQ(pMain->GetRender(), &oRender);
+	EXPECT_EQ(pMain->GetParamTable(), oRender.GetParamTable());
+
+	// Switching swaps and hands back the previous context.
+	TRenderContextDX11 oOther(&oRender, oRender.GetParamTable(), 640.0f, 480.0f);
+	EXPECT_EQ(oRender.SetCurrentRenderContext(&oOther), pMain);
+	EXPECT_EQ(oRender.SetCurrentRenderContext(pMain), &oOther);
+
+	EXPECT_TRUE(oRender.Destroy());
+	EXPECT_EQ(oRender.GetCurrentRenderContext(), nullptr);
+	// The renderer can be created again with a fresh context.
+	ASSERT_TRUE(oRender.Create());
+	EXPECT_NE(oRender.GetCurrentRenderContext(), nullptr);
+}
+
+TEST(TRenderCoreTest, ResourcesLiveInTheRenderersTreeUntilTheNextUpdate)
+{
+	CoreRender oRender;
+	const Varen::TClass* pClass = &TGetClass(Varen::TNullResource);
+	Varen::TResource* pGroup = oRender.CreateResource(pClass, "VFactories", nullptr);
+	Varen::TResource* pChild = oRender.CreateResource(pClass, nullptr, pGroup);
+	ASSERT_NE(pGroup, nullptr);
+	ASSERT_NE(pChild, nullptr);
+	EXPECT_EQ(pGroup->GetUId(), 1u);
+	EXPECT_EQ(pChild->GetUId(), 2u);
+	EXPECT_EQ(pGroup->GetRenderer(), &oRender);
+	EXPECT_EQ(pChild->GetResourceTree(), &oRender.GetResourceTree());
+
+	pGroup->Create();
+	pChild->Create();
+	oRender.DestroyResource(pGroup);
+	EXPECT_TRUE(pChild->IsDying());
+	EXPECT_TRUE(oRender.GetResourceTree().HasDyingResources());
+	oRender.Update(0.0f);
+	EXPECT_FALSE(oRender.GetResourceTree().HasDyingResources());
+	EXPECT_EQ(oRender.GetResourceTree().Count(), 0);
+
+	// Whatever is left when the renderer goes is destroyed with it.
+	oRender.CreateResource(pClass, "left", nullptr);
 }
 
 } // namespace

@@ -18,6 +18,7 @@ public:
 	TBOOL CreateDisplay(const DisplayParams& a_rParams) override { return TRender::CreateDisplay(a_rParams); }
 	TINT Reserved() override { return 0; }
 	DisplayParams* GetCurrentDisplayParams() override { return &m_oParams; }
+	Varen::TRenderContext* CreateRenderContext() override { return nullptr; }
 
 	DisplayParams m_oParams = {1280, 720, 32, DEPTHSTENCILFORMAT_D24_S8, TTRUE, TFALSE, 1};
 };

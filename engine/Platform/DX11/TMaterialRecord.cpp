@@ -1,0 +1,203 @@
+#include "engine/Platform/DX11/TMaterialRecord.h"
+
+#include "engine/Core/TDebug.h"
+#include "engine/File/T2ResourceManager.h"
+#include "engine/File/TVRB.h"
+#include "engine/Platform/DX11/TMaterialManager.h"
+#include "engine/Platform/DX11/TRenderDX11.h"
+#include "engine/Platform/DX11/TTexture.h"
+#include "engine/Platform/DX11/TTextureManager.h"
+#include "engine/Render/TRecordSpan.h"
+#include "engine/Varen/TErrorTable.h"
+
+namespace Varen {
+
+namespace {
+
+const TMaterialPass s_oEmptyPass = {};
+
+TTexture* FindTexture(const TCHAR* a_szName)
+{
+	TTextureManager* pManager = TTextureManager::GetSingleton();
+	return pManager != TNULL ? pManager->FindTexture(a_szName) : TNULL;
+}
+
+TBOOL IsMissing(const TTexture* a_pTexture)
+{
+	return a_pTexture == TNULL || a_pTexture == TTextureManager::GetSingleton()->GetInvalidTexture();
+}
+
+void AddError(const TCHAR* a_szFormat, const TCHAR* a_szMaterial, const TCHAR* a_szTexture)
+{
+	if (TErrorTable::GetSingleton() != TNULL) TErrorTable::GetSingleton()->AddError(a_szFormat, a_szMaterial, a_szTexture);
+}
+
+} // namespace
+
+void TTextureRef::Resolve(const TCHAR* a_szOwner)
+{
+	if (m_szName == TNULL) return;
+	TTexture* pTexture = FindTexture(m_szName);
+	if (IsMissing(pTexture))
+	{
+		pTexture = TNULL;
+		AddError("Material '%s' Couldnt find texture '%s'", a_szOwner, m_szName);
+	}
+	m_pTexture = pTexture;
+}
+
+TBOOL TMaterialRecord::IsSound() const
+{
+	if (!TRecordSpan::IsRecord(this, sizeof(TMaterialRecord)) || !TRecordSpan::IsString(m_szName)) return TFALSE;
+	if (!TRecordSpan::IsRecordArray(m_pTextures, m_iNumTex, sizeof(TTextureRef))) return TFALSE;
+	for (TINT i = 0; i < m_iNumTex; i++)
+		if (!TRecordSpan::IsString(m_pTextures[i].m_szName)) return TFALSE;
+	if (!TRecordSpan::IsRecordArray(m_pPasses, m_iNumPasses, sizeof(TMaterialPass))) return TFALSE;
+	for (TINT i = 0; i < m_iNumPasses; i++)
+	{
+		const TTextureRef* pRef = m_pPasses[i].m_pTextureRef;
+		if (pRef == TNULL) continue;
+		if (!TRecordSpan::IsRecord(pRef, sizeof(TTextureRef)) || !TRecordSpan::IsString(pRef->m_szName)) return TFALSE;
+	}
+	return TTRUE;
+}
+
+TMaterialRecord* TMaterialRecord::Init()
+{
+	if (!IsSound())
+	{
+		TASSERT(!"material record points outside its container");
+		// Emptied, so that its deinitialisation touches nothing else. A record not wholly
+		// inside a section cannot even be written.
+		if (TRecordSpan::IsRecord(this, sizeof(TMaterialRecord)))
+		{
+			m_iNumTex = 0;
+			m_iNumPasses = 0;
+			m_uiFlags = 0;
+			m_iResourceId = T2ResourcePtr::IDINVALID;
+		}
+		return TNULL;
+	}
+	m_pNext = TNULL;
+	m_pPrev = TNULL;
+
+	ResolveTextures();
+
+	T2ResourceManager* pResources = T2ResourceManager::GetSingleton();
+	if (m_iResourceId != T2ResourcePtr::IDINVALID)
+		TASSERT(!"resource already created!");
+	else if (pResources != TNULL)
+		m_iResourceId = pResources->CreateResource(m_szName, this, &TMaterialRecord::OnResourceReload, this);
+
+	TASSERT(!HasFlag(FLAGS_INMATERIALMANAGER));
+	TMaterialManager* pManager = TMaterialManager::GetSingleton();
+	TMaterialRecord* pResult = pManager->FindMaterial(m_szName);
+	if (pResult == TNULL)
+	{
+		m_uiFlags |= FLAGS_INMATERIALMANAGER;
+		pManager->AddMaterial(this);
+		pResult = this;
+	}
+
+	TMaterialManager::t_CreateHook fnCreate;
+	void* pUserData;
+	TMaterialManager::GetCreateHook(fnCreate, pUserData);
+	return fnCreate != TNULL ? fnCreate(this, pUserData) : pResult;
+}
+
+void TMaterialRecord::Deinit()
+{
+	TMaterialManager::t_DestroyHook fnDestroy;
+	void* pUserData;
+	TMaterialManager::GetDestroyHook(fnDestroy, pUserData);
+	if (fnDestroy != TNULL) fnDestroy(pUserData, this);
+
+	if (HasFlag(FLAGS_INMATERIALMANAGER))
+	{
+		m_uiFlags &= ~FLAGS_INMATERIALMANAGER;
+		TMaterialManager::GetSingleton()->RemoveMaterial(this);
+	}
+	for (TINT i = 0; i < m_iNumTex; i++)
+		m_pTextures[i].m_pTexture = TNULL;
+	for (TINT i = 0; i < m_iNumPasses; i++)
+		if (m_pPasses[i].m_pTextureRef != TNULL) m_pPasses[i].m_pTextureRef->m_pTexture = TNULL;
+
+	if (m_iResourceId != T2ResourcePtr::IDINVALID && T2ResourceManager::GetSingleton() != TNULL)
+		T2ResourceManager::GetSingleton()->DestroyResource(m_iResourceId);
+	m_iResourceId = T2ResourcePtr::IDINVALID;
+}
+
+void TMaterialRecord::ResolveTextures()
+{
+	for (TINT i = 0; i < m_iNumTex; i++)
+		m_pTextures[i].m_pTexture = FindTexture(m_pTextures[i].m_szName);
+	for (TINT i = 0; i < m_iNumPasses; i++)
+	{
+		TTextureRef* pRef = m_pPasses[i].m_pTextureRef;
+		if (pRef == TNULL) continue;
+		pRef->m_pTexture = FindTexture(pRef->m_szName);
+		if (IsMissing(pRef->m_pTexture)) AddError("Material '%s' Couldn't find texture '%s'", m_szName, pRef->m_szName);
+	}
+}
+
+void* TMaterialRecord::OnResourceReload(void* a_pUserData, TVRB* a_pVRB, TBOOL a_bLoaded)
+{
+	if (!a_bLoaded) return TNULL;
+	TRenderDX11* pRender = TRenderDX11::GetSingleton();
+	if (pRender != TNULL) pRender->WaitForEndOfRender();
+	TMaterialRecord* pRecord = a_pVRB != TNULL ? static_cast<TMaterialRecord*>(a_pVRB->GetSymbol("tmat")) : TNULL;
+	if (pRecord == TNULL) return a_pUserData;
+	pRecord->ResolveTextures();
+	return pRecord;
+}
+
+void TMaterialRecord::InitHandler(void* a_pRecord)
+{
+	static_cast<TMaterialRecord*>(a_pRecord)->Init();
+}
+
+void TMaterialRecord::DeinitHandler(void* a_pRecord)
+{
+	static_cast<TMaterialRecord*>(a_pRecord)->Deinit();
+}
+
+void TMaterialRecord::ReducedInitHandler(void* a_pRecord)
+{
+	TMaterialRecord* pRecord = static_cast<TMaterialRecord*>(a_pRecord);
+	TMaterialRecord* pManaged = TRecordSpan::IsRecord(pRecord, sizeof(TMaterialRecord)) && TRecordSpan::IsString(pRecord->m_szName)
+	                                ? TMaterialManager::GetSingleton()->FindMaterial(pRecord->m_szName)
+	                                : TNULL;
+	if (pManaged != TNULL) pManaged->ResolveTextures();
+	else pRecord->Init();
+}
+
+TTexture* TMaterialRecord::GetTexture(TUINT32 a_iId) const
+{
+	TASSERT(a_iId < TUINT( m_iNumTex ));
+	return a_iId < TUINT(m_iNumTex) ? m_pTextures[a_iId].m_pTexture.Get() : TNULL;
+}
+
+const TMaterialPass& TMaterialRecord::PassAt(TINT a_iPass) const
+{
+	TASSERT(a_iPass < m_iNumPasses);
+	return (a_iPass >= 0 && a_iPass < m_iNumPasses) ? m_pPasses[a_iPass] : s_oEmptyPass;
+}
+
+const TMaterialPass* TMaterialRecord::GetPass(TINT a_iPass) const
+{
+	const TMaterialPass& rPass = PassAt(a_iPass);
+	return &rPass != &s_oEmptyPass ? &rPass : TNULL;
+}
+
+TTextureRef* TMaterialRecord::GetPassTextureRef(TINT a_iPass) const
+{
+	return PassAt(a_iPass).m_pTextureRef;
+}
+
+const TCHAR* TMaterialRecord::GetPassTextureName(TINT a_iPass) const
+{
+	const TTextureRef* pRef = GetPassTextureRef(a_iPass);
+	return pRef != TNULL ? pRef->m_szName.Get() : TNULL;
+}
+
+} // namespace Varen

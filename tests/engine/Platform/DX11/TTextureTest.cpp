@@ -1,0 +1,239 @@
+#include <stb/stb_image_write.h>
+
+#include "engine/File/TAssetInit.h"
+#include "tests/engine/Platform/DX11/TextureTestSupport.h"
+#include "tests/support/AssertCapture.h"
+
+namespace {
+
+using Varen::TAssetInit;
+using Varen::TTexture;
+using Varen::TTextureInfo;
+using Varen::TVRB;
+using VarenTest::MakeDDS;
+using VarenTest::MakeSolidDDS;
+using VarenTest::RecordBuilder;
+
+constexpr uint32_t RED = 0xFF0000FF;
+constexpr uint32_t GREEN = 0xFF00FF00;
+constexpr uint32_t BLUE = 0xFFFF0000;
+
+std::vector<uint8_t> MakeTGA(uint32_t a_uiColour)
+{
+	const uint32_t aPixels[4] = {a_uiColour, a_uiColour, a_uiColour, a_uiColour};
+	std::vector<uint8_t> vecFile;
+	stbi_write_tga_to_func(
+		[](void* a_pContext, void* a_pData, int a_iSize) {
+			auto* pFile = static_cast<std::vector<uint8_t>*>(a_pContext);
+			pFile->insert(pFile->end(), static_cast<uint8_t*>(a_pData), static_cast<uint8_t*>(a_pData) + a_iSize);
+		},
+		&vecFile, 2, 2, 4, aPixels);
+	return vecFile;
+}
+
+class Texture : public VarenTest::TextureFixture
+{
+};
+
+TEST_F(Texture, ContainerTexturesJoinTheManagerAndLeaveItOnDeinit)
+{
+	// One BC1 block: colour 0 pure blue (565), every texel index 0.
+	const uint8_t aBlock[8] = {0x1F, 0x00, 0x00, 0x00, 0, 0, 0, 0};
+	RecordBuilder oBuilder;
+	oBuilder.Texture("rgba", MakeSolidDDS(RED));
+	oBuilder.Texture("bc1", MakeDDS(4, 4, true, aBlock, sizeof(aBlock)), 4, 4, 71);
+	oBuilder.Texture("junk", std::vector<uint8_t>(16, 0xAB));
+	TVRB* pVRB = Load(oBuilder);
+	ASSERT_NE(pVRB, nullptr);
+
+	VarenTest::AssertCapture oCapture;
+	TAssetInit::InitAssets(pVRB, TTRUE, 0);
+	EXPECT_EQ(oCapture.Count(), 1u) << "only the record no loader accepts is reported";
+
+	TTexture* pRGBA = Record<TTexture>(pVRB, "ttex_rgba");
+	TTexture* pBC1 = Record<TTexture>(pVRB, "ttex_bc1");
+	TTexture* pJunk = Record<TTexture>(pVRB, "ttex_junk");
+	EXPECT_EQ(m_pTextures->FindTexture("rgba"), pRGBA);
+	EXPECT_EQ(m_pTextures->FindTexture("bc1"), pBC1);
+	EXPECT_EQ(m_pTextures->FindTexture("junk"), m_pTextures->GetInvalidTexture());
+	EXPECT_EQ(pJunk->GetView(), nullptr);
+
+	EXPECT_EQ(FirstTexel(pRGBA), RED);
+	EXPECT_EQ(ReadLevel(pBC1->GetView(), 0), std::vector<TUINT8>(aBlock, aBlock + 8));
+	EXPECT_EQ(pRGBA->GetSamplerId(), TTexture::SAMPLER_ANISO_WRAP);
+
+	// Newest first, the invalid texture last.
+	EXPECT_EQ(m_pTextures->GetHead(), pBC1);
+	EXPECT_EQ(pBC1->GetNext(), pRGBA);
+	EXPECT_EQ(pRGBA->GetNext(), m_pTextures->GetInvalidTexture());
+
+	TAssetInit::DeinitAssets(pVRB);
+	EXPECT_EQ(m_pTextures->FindTexture("rgba"), m_pTextures->GetInvalidTexture());
+	EXPECT_EQ(m_pTextures->GetHead(), m_pTextures->GetInvalidTexture());
+	EXPECT_EQ(m_pTextures->GetInvalidTexture()->GetNext(), nullptr);
+	EXPECT_EQ(m_pTextures->GetInvalidTexture()->GetPrev(), nullptr);
+	EXPECT_EQ(pRGBA->GetView(), nullptr);
+	EXPECT_EQ(pRGBA->GetNext(), nullptr);
+}
+
+TEST_F(Texture, OverrideFileReplacesTheEmbeddedImage)
+{
+	struct Case
+	{
+		const char* m_szName;
+		const char* m_szOverride;
+		std::vector<uint8_t> m_vecOverride;
+		uint32_t m_uiExpected;
+	};
+	const Case aCases[] = {
+		// The folder part of the name plays no role.
+		{"levels/ovr.tga", "ovr.tga", MakeTGA(GREEN), GREEN},
+		// Only ".tga" in lower case goes to the TGA decoder; "TGA" goes to the DDS loader.
+		{"caps.TGA", "caps.TGA", MakeSolidDDS(BLUE), BLUE},
+		// A file the decoder does not accept falls back to the embedded image silently.
+		{"notga.tga", "notga.tga", MakeSolidDDS(BLUE), RED},
+		{"plain.dds", "plain.dds", MakeSolidDDS(BLUE), BLUE},
+		{"none.dds", nullptr, {}, RED},
+	};
+
+	RecordBuilder oBuilder;
+	for (const Case& rCase : aCases)
+	{
+		oBuilder.Texture(rCase.m_szName, MakeSolidDDS(RED));
+		if (rCase.m_szOverride != nullptr) WriteOverride(rCase.m_szOverride, rCase.m_vecOverride);
+	}
+	TVRB* pVRB = Load(oBuilder);
+	ASSERT_NE(pVRB, nullptr);
+	VarenTest::AssertCapture oCapture;
+	TAssetInit::InitAssets(pVRB, TTRUE, 0);
+	EXPECT_EQ(oCapture.Count(), 0u);
+
+	for (const Case& rCase : aCases)
+	{
+		std::string strLower(rCase.m_szName);
+		for (char& c : strLower)
+			c = char(tolower(c));
+		TTexture* pTexture = Record<TTexture>(pVRB, (std::string("ttex_") + rCase.m_szName).c_str());
+		ASSERT_NE(pTexture, nullptr) << rCase.m_szName;
+		ASSERT_NE(pTexture->GetView(), nullptr) << rCase.m_szName;
+		EXPECT_EQ(FirstTexel(pTexture), rCase.m_uiExpected) << rCase.m_szName;
+	}
+}
+
+TEST_F(Texture, RecordsPointingOutsideTheContainerAreRefused)
+{
+	// Each case patches one word of the "bad" record: its image size, or its description
+	// pointer (an offset in the section before relocation).
+	enum Patch
+	{
+		IMAGE_SIZE,
+		DESCRIPTION_AT_END,
+		DESCRIPTION_MISALIGNED,
+	};
+	for (Patch ePatch : {IMAGE_SIZE, DESCRIPTION_AT_END, DESCRIPTION_MISALIGNED})
+	{
+		const std::vector<uint8_t> vecImage = MakeSolidDDS(RED);
+		RecordBuilder oBuilder;
+		const uint32_t uiBad = oBuilder.Texture("bad", vecImage);
+		oBuilder.Texture("fine", vecImage);
+		if (ePatch == IMAGE_SIZE) oBuilder.Patch(uiBad + 12, 0x100000);
+		if (ePatch == DESCRIPTION_AT_END) oBuilder.Patch(uiBad + 8, oBuilder.Size() - 4);
+		if (ePatch == DESCRIPTION_MISALIGNED) oBuilder.Patch(uiBad + 8, uiBad + 48 + 5);
+		TVRB* pVRB = Load(oBuilder);
+		ASSERT_NE(pVRB, nullptr) << ePatch;
+
+		VarenTest::AssertCapture oCapture;
+		TAssetInit::InitAssets(pVRB, TTRUE, 0);
+		EXPECT_TRUE(oCapture.Saw("texture record points outside its container")) << ePatch;
+		EXPECT_EQ(m_pTextures->FindTexture("bad"), m_pTextures->GetInvalidTexture()) << ePatch;
+		EXPECT_EQ(FirstTexel(m_pTextures->FindTexture("fine")), RED) << ePatch;
+		TAssetInit::DeinitAssets(pVRB);
+		EXPECT_EQ(m_pTextures->GetHead(), m_pTextures->GetInvalidTexture()) << ePatch;
+	}
+}
+
+TEST_F(Texture, SamplerFollowsAddressModesAndFilter)
+{
+	struct Case
+	{
+		TUINT32 m_uiU, m_uiV, m_uiFilter;
+		TUINT32 m_uiSampler;
+		bool m_bReported;
+		TUINT32 m_uiFinalU, m_uiFinalV, m_uiFinalFilter;
+	};
+	const Case aCases[] = {
+		{3, 3, 0, 0, false, 3, 3, 0},     {3, 3, 5, 1, false, 3, 3, 5},     {3, 3, 21, 1, false, 3, 3, 21},
+		{3, 3, 20, 5, false, 3, 3, 20},   {1, 1, 0, 2, false, 1, 1, 0},     {1, 1, 21, 3, false, 1, 1, 21},
+		{1, 1, 20, 6, false, 1, 1, 20},   {3, 1, 0, 9, false, 3, 1, 0},     {3, 1, 21, 10, false, 3, 1, 21},
+		{3, 1, 20, 11, false, 3, 1, 20},
+		// No sampler for the combination: reported, sampler unchanged (7 from the start).
+		{1, 1, 5, 7, true, 1, 1, 5},      {3, 1, 5, 7, true, 3, 1, 5},      {3, 3, 2, 7, true, 3, 3, 2},
+		// Unsupported pair: clamp modes, trilinear filter, the wrapping anisotropic sampler.
+		{1, 3, 20, 3, true, 3, 3, 21},    {2, 2, 0, 3, true, 3, 3, 21},
+	};
+	for (const Case& rCase : aCases)
+	{
+		TTexture oTexture = {};
+		oTexture.m_uiSamplerId = 7;
+		oTexture.m_eFilter = rCase.m_uiFilter;
+		VarenTest::AssertCapture oCapture;
+		oTexture.SetWrap(rCase.m_uiU, rCase.m_uiV);
+		const std::string strCase = std::to_string(rCase.m_uiU) + "," + std::to_string(rCase.m_uiV) + " filter " +
+		                            std::to_string(rCase.m_uiFilter);
+		EXPECT_EQ(oTexture.GetSamplerId(), rCase.m_uiSampler) << strCase;
+		EXPECT_EQ(oCapture.Count() > 0, rCase.m_bReported) << strCase;
+		EXPECT_EQ(oTexture.GetAddressU(), rCase.m_uiFinalU) << strCase;
+		EXPECT_EQ(oTexture.GetAddressV(), rCase.m_uiFinalV) << strCase;
+		EXPECT_EQ(oTexture.GetFilter(), rCase.m_uiFinalFilter) << strCase;
+	}
+}
+
+TEST_F(Texture, ManagerOwnsWhiteAndInvalidTextures)
+{
+	TTexture* pWhite = m_pTextures->GetWhiteTexture();
+	TTexture* pInvalid = m_pTextures->GetInvalidTexture();
+	EXPECT_STREQ(pWhite->GetName(), "white");
+	EXPECT_STREQ(pInvalid->GetName(), "invalid");
+	EXPECT_EQ(pWhite->GetWidth(), 8u);
+	EXPECT_EQ(pInvalid->GetWidth(), 128u);
+
+	const std::vector<TUINT8> vecWhite = ReadLevel(pWhite->GetView(), 0);
+	EXPECT_EQ(vecWhite, std::vector<TUINT8>(8 * 8 * 4, 255));
+	const std::vector<TUINT8> vecInvalid = ReadLevel(pInvalid->GetView(), 0);
+	ASSERT_EQ(vecInvalid.size(), 128u * 128u * 4u);
+	// Pixel 0 lies in a black square; pixel 16 of row 0 (byte 64) in a noise square.
+	EXPECT_EQ(std::vector<TUINT8>(vecInvalid.begin(), vecInvalid.begin() + 4), (std::vector<TUINT8>{0, 0, 0, 255}));
+
+	// The white texture is in no list: its name finds the invalid texture.
+	EXPECT_EQ(m_pTextures->FindTexture("white"), pInvalid);
+	EXPECT_EQ(m_pTextures->FindTexture("invalid"), pInvalid);
+	EXPECT_EQ(m_pTextures->FindTexture("nothing"), pInvalid);
+	EXPECT_TRUE(pInvalid->HasAlpha());
+}
+
+TEST_F(Texture, RuntimeTexturesAndListMembership)
+{
+	TTextureInfo oInfo = {};
+	oInfo.m_uiWidth = 4;
+	oInfo.m_uiHeight = 2;
+	oInfo.m_eFormat = 71;
+	TTexture* pFirst = m_pTextures->CreateRuntimeTexture(oInfo);
+	TTexture* pSecond = m_pTextures->CreateRuntimeTexture(oInfo);
+	EXPECT_STREQ(pFirst->GetName(), "runtime");
+	EXPECT_EQ(pFirst->GetWidth(), 4u);
+	EXPECT_FALSE(pFirst->HasAlpha());
+	EXPECT_EQ(pFirst->GetSamplerId(), TTexture::SAMPLER_ANISO_WRAP);
+	EXPECT_EQ(m_pTextures->GetHead(), pSecond);
+
+	// A texture outside the list (here the white one) must not move the head when removed.
+	m_pTextures->RemoveTexture(m_pTextures->GetWhiteTexture());
+	EXPECT_EQ(m_pTextures->GetHead(), pSecond);
+
+	m_pTextures->DestroyRuntimeTexture(pSecond);
+	EXPECT_EQ(m_pTextures->GetHead(), pFirst);
+	EXPECT_EQ(pFirst->GetPrev(), nullptr);
+	m_pTextures->DestroyRuntimeTexture(pFirst);
+	EXPECT_EQ(m_pTextures->GetHead(), m_pTextures->GetInvalidTexture());
+}
+
+} // namespace
