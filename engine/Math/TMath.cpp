@@ -26,6 +26,14 @@ TFLOAT GuardedCall(FUNC a_fnCall)
 	return fResult;
 }
 
+// Arguments in [-1, 1] raise nothing but inexact in asin and acos, so with rounding to
+// nearest already in force they skip the costly environment save and restore (animation
+// blending calls them per bone). NaN fails both comparisons and takes the guarded path.
+TBOOL InUnitDomain(TFLOAT a_fX)
+{
+	return a_fX >= -1.0f && a_fX <= 1.0f && fegetround() == FE_TONEAREST;
+}
+
 // 1 / Log(0.5), written once before main.
 const TFLOAT s_fOneOverLogHalf = 1.0f / TMath::Log(0.5f);
 
@@ -109,6 +117,7 @@ TFLOAT ASin(TFLOAT a_fX)
 {
 	TASSERT(a_fX >= -1.0f);
 	TASSERT(a_fX <= 1.0f);
+	if (InUnitDomain(a_fX)) return TFLOAT(std::asin(TDOUBLE(a_fX)));
 	TFLOAT fResult = GuardedCall([a_fX] { return std::asin(TDOUBLE(a_fX)); });
 	TASSERT(TMath::IsFinite( fResult ));
 	return fResult;
@@ -118,6 +127,7 @@ TFLOAT ACos(TFLOAT a_fX)
 {
 	TASSERT(a_fX >= -1.0f);
 	TASSERT(a_fX <= 1.0f);
+	if (InUnitDomain(a_fX)) return TFLOAT(std::acos(TDOUBLE(a_fX)));
 	TFLOAT fResult = GuardedCall([a_fX] { return std::acos(TDOUBLE(a_fX)); });
 	TASSERT(TMath::IsFinite( fResult ));
 	return fResult;
