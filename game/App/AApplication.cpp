@@ -13,10 +13,16 @@
 #include "engine/Varen/TString16.h"
 #include "engine/Varen/TSystemManager.h"
 #include "engine/Varen/TUtil.h"
+#include "game/App/AAchievements.h"
 #include "game/App/ALevelInformation.h"
 #include "game/App/ARandom.h"
+#include "game/Cheats/ACheatManager.h"
+#include "game/Console/AConsoleCommands.h"
+#include "game/GameInterface/AAppInitState.h"
 #include "game/GameInterface/AGameState.h"
 #include "game/GameInterface/AGameStateController.h"
+#include "game/GameInterface/AGameStateServices.h"
+#include "game/IO/AAssetStreaming.h"
 #include "game/Input/AInputManager2.h"
 #include "game/Input/AVibrationManager.h"
 #include "game/Locale/ALocaleManager.h"
@@ -53,6 +59,17 @@ void DeleteSingleton()
 	delete T::GetSingleton();
 }
 
+// Every owner has collected its loads by now. A load still running would fill a container
+// that the rest of the teardown may free, so the worker is stopped after it first.
+void CheckStreamingIsIdle()
+{
+	AAssetStreaming* pStreaming = AAssetStreaming::GetSingleton();
+	if (pStreaming == TNULL) return;
+	TBOOL bIdle = !pStreaming->HasActiveJobs();
+	TASSERT_MSG(bIdle, "asset streaming still has active jobs at shutdown");
+	if (!bIdle) pStreaming->StopWorker();
+}
+
 } // namespace
 
 const TCHAR* AApplication::ms_szSetupFileName = "setup.ini";
@@ -69,6 +86,8 @@ AApplication::AApplication()
 
 AApplication::~AApplication()
 {
+	// Still set only when the destroy step never ran.
+	if (m_pStateController != TNULL) AGameStateServices::SetApplication(TNULL);
 	delete m_pStateController;
 }
 
@@ -154,14 +173,18 @@ TBOOL AApplication::OnCreate(TINT a_iArgc, TCHAR** a_ppArgv)
 	// the 1920 x 1080 UI canvas.
 	AMemory::SetVRBHeap(pPreviousVRBHeap);
 
-	// Not built yet, in this order: the UI canvas scale from the display, AAssetStreaming,
-	// the renderer's boot assets (a failure ends the create step with false), the GUI fonts
-	// (T2GUIFontManager), AFontManager, AGUIManager, A2GUIRenderer and the states' load icon.
+	// Not built yet: the UI canvas scale from the display.
+	new AAssetStreaming;
+	// Not built yet, in this order: the renderer's boot assets (a failure ends the create step
+	// with false), the GUI fonts (T2GUIFontManager), AFontManager, AGUIManager, A2GUIRenderer
+	// and the states' load icon.
 	SetTickEntitiesWhilePaused(TTRUE);
 	m_pStateController = new AGameStateController(this);
 	m_pStateController->Create();
 	m_bStatesRunning = TTRUE;
-	// Not built yet: ACameraManager, then AAppInitState pushed onto the state controller.
+	AGameStateServices::SetApplication(this);
+	// Not built yet: ACameraManager.
+	m_pStateController->PushState(new AAppInitState(this));
 
 	return TApplication::OnCreate(a_iArgc, a_ppArgv);
 }
@@ -182,7 +205,8 @@ TBOOL AApplication::OnUpdate(TFLOAT a_fDeltaTime)
 {
 	TFLOAT fDeltaTime = a_fDeltaTime > m_fMaxFrameTime ? m_fMaxFrameTime : a_fDeltaTime;
 	// Not built yet, with the unscaled time: the main window's message pump (TMSWindow), the
-	// SaveLoad update, the store client's callbacks and AAchievements.
+	// SaveLoad update and the store client's callbacks.
+	if (AAchievements* pAchievements = AAchievements::GetSingleton()) pAchievements->Update(fDeltaTime);
 	Varen::TSystemManager* pSystem = Varen::TSystemManager::GetSingleton();
 	if (pSystem != TNULL) m_fTotalTime = pSystem->GetScheduler()->GetTotalTime();
 	fDeltaTime *= m_fGameSpeed;
@@ -243,8 +267,9 @@ void AApplication::UpdateInputHoldBack(TFLOAT a_fDeltaTime)
 
 void AApplication::UpdateManagers(TFLOAT a_fDeltaTime)
 {
-	// Not built yet, before the input manager: T2GUI's root tick, TXUI::Update,
-	// AAssetStreaming and AAnimationPoseFactory.
+	// Not built yet, before the input manager: T2GUI's root tick and TXUI::Update.
+	if (AAssetStreaming* pStreaming = AAssetStreaming::GetSingleton()) pStreaming->Update(a_fDeltaTime);
+	// Not built yet: AAnimationPoseFactory.
 	if (AInputManager2* pInputManager = AInputManager2::GetSingleton()) pInputManager->Update(a_fDeltaTime);
 	if (AVibrationManager* pVibration = AVibrationManager::GetSingleton()) pVibration->Update(a_fDeltaTime);
 	// Not built yet, after it: ACameraManager, AGUIManager, AFXCompositionManager,
@@ -284,6 +309,8 @@ TBOOL AApplication::OnDestroy()
 		delete m_pStateController;
 		m_pStateController = TNULL;
 	}
+	// The states' removals above still reach the application's flags.
+	AGameStateServices::SetApplication(TNULL);
 	// Not built yet, in this order: ADecalManager, AJellyShader, AMusicManager (after
 	// UnloadMusic), ASoundLoadHelper, ASubtitleManager, AMoviePlayer (after its shutdown),
 	// SaveLoad, the EnSaveData object and the save record, APlayerProfileManager,
@@ -291,19 +318,24 @@ TBOOL AApplication::OnDestroy()
 	// AModelFactory, ABuildingManager, AChallengeManager, APhysicsSoundManager, the sound
 	// texture-swap map, AModelLoader, AMaterialManager, AEntityData, AGameStatus, the states'
 	// load icon and the 2D GUI texture sections, APositionalSoundManager,
-	// AStreamingSoundPlayer, ACheatManager, AAchievements, AGUIManager, AOptions,
-	// AFXCompositionManager, TParticleSystem, AFontManager, the UI canvas and packages, TXUI,
-	// TSound and its memory, and the 2D GUI renderer.
+	// AStreamingSoundPlayer.
+	DeleteSingleton<ACheatManager>();
+	DeleteSingleton<AAchievements>();
+	// Not built yet, in this order: AGUIManager, AOptions, AFXCompositionManager,
+	// TParticleSystem, AFontManager, the UI canvas and packages, TXUI, TSound and its memory,
+	// and the 2D GUI renderer.
 	DeleteSingleton<ARandom>();
 	DeleteSingleton<AInputManager2>();
 	DeleteSingleton<AVibrationManager>();
 	if (Varen::TSystemManager* pSystem = Varen::TSystemManager::GetSingleton())
 		pSystem->GetScheduler()->DestroyAllTasks();
-	// Not built yet: the GUI fonts of T2GUIFontManager, T2GUI, the check that AAssetStreaming
-	// has no active jobs, and ARenderer's destroy step.
+	// Not built yet: the GUI fonts of T2GUIFontManager and T2GUI.
+	CheckStreamingIsIdle();
+	// Not built yet: ARenderer's destroy step.
 	DeleteSingleton<ALevelInformation>();
-	// Not built yet: UnregisterConsoleCommands.
+	// The console variables stay registered; the console class frees its registries.
+	UnregisterConsoleCommands();
 	ALocaleManager::Destroy();
-	// Not built yet: AAssetStreaming, whose deletion stops its worker thread.
+	DeleteSingleton<AAssetStreaming>();
 	return TTRUE;
 }

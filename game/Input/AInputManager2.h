@@ -124,6 +124,7 @@ public:
 	const InputHandle* AddHandle(const InputHandle& a_Handle);
 	void RemoveHandle(const InputHandle& a_Handle);
 	void ClearHandles() { m_oHandles.Clear(); }
+	TINT GetNumHandles() const { return m_oHandles.Size(); }
 	TBOOL NotifyHandles();
 
 	Varen::TInputDXInterface* GetInterface() const { return m_pInterface; }

@@ -3,9 +3,11 @@
 //
 //   gobbix [-multiinstance] [-frames N] [settings of the application]
 //
-// "-frames N" ends the run after N frames; it stands in for the front end, which ends a run
-// through its quit items, until the initialisation state exists.
+// "-frames N" ends the run after N frames, whatever state the game is in; it stands in for
+// the front end's quit items. A crash (fatal signal or engine break) is reported on standard
+// output and in the log, with the stack, before the process ends.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -15,13 +17,12 @@
 #include <cstring>
 #include <string>
 
+#include "engine/Core/TDebug.h"
 #include "engine/File/TLogFile.h"
 #include "engine/Varen/TApplication.h"
 #include "engine/Varen/TRegion.h"
 #include "engine/Varen/TUtil.h"
 #include "game/App/AApplication.h"
-#include "game/GameInterface/AGameState.h"
-#include "game/GameInterface/AGameStateController.h"
 #include "platform/win32/Win32Debug.h"
 
 namespace {
@@ -33,26 +34,23 @@ const TCHAR* const GAME_TITLE = "Gobbix";
 const TCHAR* const LOCK_FILE_NAME = "gobbix.lock";
 constexpr TUINT32 ENGINE_ARENA_SIZE = 671088640u;
 
-// Pops itself after a number of frames; the pop to the base state ends the main loop.
-class AFrameLimitState : public AGameState
+// Requests the end of the main loop after a number of updated frames, whatever the game
+// states do; a count of 0 or less never ends the run.
+class AFrameLimitedApplication : public AApplication
 {
-	TDECLARE_CLASS(AFrameLimitState, AGameState)
-
 public:
-	AFrameLimitState() : m_iFramesLeft(1) {}
-	explicit AFrameLimitState(TINT a_iFrames) : m_iFramesLeft(a_iFrames) {}
+	explicit AFrameLimitedApplication(TINT a_iFrames) : m_iFramesLeft(a_iFrames) {}
 
-	TINT OnUpdate(TFLOAT a_fDeltaTime) override
+	TBOOL OnUpdate(TFLOAT a_fDeltaTime) override
 	{
-		AGameState::OnUpdate(a_fDeltaTime);
-		return --m_iFramesLeft <= 0 ? 1 : 0;
+		TBOOL bRunning = AApplication::OnUpdate(a_fDeltaTime);
+		if (m_iFramesLeft > 0 && --m_iFramesLeft == 0) Destroy();
+		return bRunning;
 	}
 
 private:
 	TINT m_iFramesLeft;
 };
-
-TDEFINE_CLASS(AFrameLimitState, AGameState);
 
 // A substring of the raw command line, with case.
 TBOOL IsCommandLineArgPresent(const TCHAR* a_szArgument)
@@ -100,6 +98,87 @@ TINT TakeInstanceLock()
 	return iFile;
 }
 
+// The crash handler's answer: the process ends.
+constexpr TINT EXCEPTION_EXECUTE_HANDLER = 1;
+constexpr TINT CRASH_STACK_DEPTH = 48;
+// A report that blocks (a fault inside the log's lock) is cut off after this many seconds.
+constexpr TUINT CRASH_REPORT_SECONDS = 5;
+constexpr TINT FATAL_SIGNALS[] = { SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT };
+// Room for the handler when the fault is a stack overflow.
+alignas(16) TUINT8 s_aCrashStack[65536];
+
+// The log echoes its lines through the debug print, which would bring them back here.
+TBOOL s_bLoggingCrashLine = TFALSE;
+
+void LogCrashLine(const TCHAR* a_szText)
+{
+	if (s_bLoggingCrashLine) return;
+	s_bLoggingCrashLine = TTRUE;
+	TINT iLength = TINT(strcspn(a_szText, "\n"));
+	TUtil::Log(TUtil::LOGLEVEL_ERROR, "%.*s", iLength, a_szText);
+	s_bLoggingCrashLine = TFALSE;
+}
+
+void WriteOutput(const TCHAR* a_szText)
+{
+	// Standard output may be buffered by a thread that faulted; write past the buffer.
+	ssize_t iIgnored = write(STDOUT_FILENO, a_szText, strlen(a_szText));
+	(void)iIgnored;
+}
+
+// The process-wide last stop for faults and engine breaks: notes the crash on standard output,
+// writes the reason and the stack into the log, and lets the process end. The store client's
+// crash dump would be written here; without a store client there is none.
+TINT Plom_UnhandledExceptionFilter(const TCHAR* a_szReason)
+{
+	WriteOutput("Plom_UnhandledExceptionFilter\n");
+	TUtil::Log(TUtil::LOGLEVEL_CRITICAL, "Unhandled exception: %s", a_szReason);
+	void* apStack[CRASH_STACK_DEPTH];
+	TDebug_CaptureStackTrace(CRASH_STACK_DEPTH, apStack);
+	TBOOL bLogged = TDebug_AddOutputCallback(&LogCrashLine);
+	TDebug_ResolveStackTrace(CRASH_STACK_DEPTH, apStack, 0);
+	if (bLogged) TDebug_RemoveOutputCallback(&LogCrashLine);
+	if (TLogFile* pLog = TUtil::GetLog()) pLog->Flush();
+	return EXCEPTION_EXECUTE_HANDLER;
+}
+
+void OnFatalSignal(TINT a_iSignal)
+{
+	// The handler runs once (SA_RESETHAND): a fault inside it ends the process at once.
+	alarm(CRASH_REPORT_SECONDS);
+	const TCHAR* szReason = "fatal signal";
+	switch (a_iSignal) {
+	case SIGSEGV: szReason = "SIGSEGV (invalid memory access)"; break;
+	case SIGBUS: szReason = "SIGBUS (bus error)"; break;
+	case SIGFPE: szReason = "SIGFPE (arithmetic fault)"; break;
+	case SIGILL: szReason = "SIGILL (illegal instruction)"; break;
+	case SIGABRT: szReason = "SIGABRT (abort)"; break;
+	default: break;
+	}
+	Plom_UnhandledExceptionFilter(szReason);
+	// Ends the process by the same signal, with its default action.
+	signal(a_iSignal, SIG_DFL);
+	raise(a_iSignal);
+}
+
+void InstallCrashHandler()
+{
+	// The stack printer loads its unwinder on first use; do that now, not inside a crash.
+	void* apWarmUp[1];
+	TDebug_CaptureStackTrace(1, apWarmUp);
+	TDebug_SetUnhandledExceptionFilter(&Plom_UnhandledExceptionFilter);
+
+	stack_t oStack{};
+	oStack.ss_sp = s_aCrashStack;
+	oStack.ss_size = sizeof(s_aCrashStack);
+	TBOOL bOwnStack = sigaltstack(&oStack, TNULL) == 0;
+	struct sigaction oAction{};
+	oAction.sa_handler = &OnFatalSignal;
+	sigemptyset(&oAction.sa_mask);
+	oAction.sa_flags = SA_RESETHAND | (bOwnStack ? SA_ONSTACK : 0);
+	for (TINT iSignal : FATAL_SIGNALS) sigaction(iSignal, &oAction, TNULL);
+}
+
 void EndProcess(TINT a_iExitCode)
 {
 	// The engine is not shut down: the process ends here, as after a finished run.
@@ -120,22 +199,21 @@ int main(int argc, char** argv)
 	LogSystem();
 
 	// Built after the engine, whose memory manager its strings need.
-	AApplication* pApplication = new AApplication;
+	AApplication* pApplication = new AFrameLimitedApplication(ReadFrameLimit(argc, argv));
 
 	if (!IsCommandLineArgPresent("-multiinstance") && TakeInstanceLock() < 0) {
 		pApplication->ShowErrorMessage("Game is already running");
 		EndProcess(0);
 	}
-	// Not built yet: the crash handler and the store client (SteamManager); without the
-	// store client's library the language is "none".
+	if (!Win32::IsDebuggerPresent()) InstallCrashHandler();
+	// Not built yet: the store client (SteamManager); without the store client's library the
+	// language is "none".
 	printf("Application language = %s\n", "none");
 
-	TINT iFrameLimit = ReadFrameLimit(argc, argv);
 	if (!pApplication->Create(GAME_TITLE, argc, argv)) {
 		pApplication->ShowErrorMessage("The game could not start: its create step failed. See the log for the reason.");
 		EndProcess(1);
 	}
-	if (iFrameLimit > 0) pApplication->GetStateController()->PushState(new AFrameLimitState(iFrameLimit));
 	pApplication->Execute();
 	pApplication->Destroy();
 	EndProcess(0);

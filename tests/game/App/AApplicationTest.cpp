@@ -9,7 +9,15 @@
 #include "engine/Varen/TString16.h"
 #include "engine/Varen/TString8.h"
 #include "engine/Varen/TSystemManager.h"
+#include "game/App/AAchievements.h"
 #include "game/App/AApplication.h"
+#include "game/App/ALevelInformation.h"
+#include "game/App/ARandom.h"
+#include "game/Cheats/ACheatManager.h"
+#include "game/Console/AConsoleState.h"
+#include "game/GameInterface/AAppInitState.h"
+#include "game/GameInterface/AGameStateServices.h"
+#include "game/Input/AVibrationManager.h"
 #include "game/Locale/ALocaleManager.h"
 #include "game/Memory/AMemory.h"
 #include "platform/win32/Win32Debug.h"
@@ -184,8 +192,14 @@ TEST_F(AApplicationFrameTest, CreateStepBuildsTheServicesInPlace)
 	EXPECT_TRUE(m_pApplication->GetTickEntitiesWhilePaused());
 	EXPECT_TRUE(m_pApplication->AreStatesRunning());
 	ASSERT_NE(m_pApplication->GetStateController(), nullptr);
-	EXPECT_EQ(m_pApplication->GetStateController()->GetNumStates(), 1);
+	// The init state waits above the base state.
+	EXPECT_EQ(m_pApplication->GetStateController()->GetNumStates(), 2);
+	EXPECT_TRUE(m_pApplication->GetStateController()->GetCurrentGameState()->IsExactly(&TGetClass(AAppInitState)));
 	EXPECT_STREQ(m_pApplication->GetLevelTableName(), "Levels");
+	// The states reach the application's pause flag through their services.
+	AGameStateServices::Get().SetApplicationPaused(TTRUE);
+	EXPECT_TRUE(m_pApplication->IsPaused());
+	m_pApplication->SetPaused(TFALSE);
 
 	PushState();
 	m_vecTrace.clear();
@@ -195,6 +209,31 @@ TEST_F(AApplicationFrameTest, CreateStepBuildsTheServicesInPlace)
 	EXPECT_EQ(m_pApplication->GetStateController(), nullptr);
 	EXPECT_EQ(AInputManager2::GetSingleton(), nullptr);
 	EXPECT_EQ(ALocaleManager::GetSingleton(), nullptr);
+	AGameStateServices::Get().SetApplicationPaused(TTRUE);
+	EXPECT_FALSE(m_pApplication->IsPaused());
+}
+
+TEST_F(AApplicationFrameTest, DestroyStepDeletesWhatTheInitStateCreated)
+{
+	// Streaming is idle, so the first frame runs the init state to its end.
+	EXPECT_TRUE(m_pApplication->OnUpdate(0.016f));
+	AGameStateController* pController = m_pApplication->GetStateController();
+	EXPECT_EQ(pController->FindStateOfClass(&TGetClass(AAppInitState)), nullptr);
+	EXPECT_GE(pController->GetNumStates(), 2);
+	ASSERT_NE(ALevelInformation::GetSingleton(), nullptr);
+	ASSERT_NE(ACheatManager::GetSingleton(), nullptr);
+	ASSERT_NE(AAchievements::GetSingleton(), nullptr);
+	ASSERT_NE(AConsoleState::FindCommand("phys_show_collision"), nullptr);
+
+	EXPECT_TRUE(m_pApplication->OnDestroy());
+	EXPECT_EQ(ALevelInformation::GetSingleton(), nullptr);
+	EXPECT_EQ(ARandom::GetSingleton(), nullptr);
+	EXPECT_EQ(AVibrationManager::GetSingleton(), nullptr);
+	EXPECT_EQ(ACheatManager::GetSingleton(), nullptr);
+	EXPECT_EQ(AAchievements::GetSingleton(), nullptr);
+	EXPECT_EQ(AConsoleState::FindCommand("phys_show_collision"), nullptr);
+	// The variables stay registered after the destroy step.
+	EXPECT_NE(AConsoleState::FindVariable("slow_time"), nullptr);
 }
 
 TEST_F(AApplicationFrameTest, FrameTimeIsClampedThenScaled)
@@ -247,6 +286,8 @@ TEST_F(AApplicationFrameTest, PausedApplicationRunsOnlyStatesThatMayRunPaused)
 
 TEST_F(AApplicationFrameTest, PopToTheBaseStateEndsTheMainLoop)
 {
+	// A reset init state starts nothing, so the pop below leaves only the base state.
+	m_pApplication->GetStateController()->ResetToBase();
 	TraceState* pState = PushState();
 	pState->m_iUpdateResult = 1;
 	EXPECT_TRUE(m_pApplication->OnUpdate(0.016f));

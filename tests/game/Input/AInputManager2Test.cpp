@@ -118,6 +118,54 @@ TEST_F(GameInputTest, ContextStackRefusesOverflowAndReportsEmptyPop)
 	EXPECT_EQ(oCapture.Count(), 2u); // the empty pop and the full push
 }
 
+namespace {
+
+class CountingTarget final : public AInputManager2::HandleTarget
+{
+public:
+	explicit CountingTarget(TBOOL a_bResult) : m_bResult(a_bResult) {}
+	TBOOL Notify() override
+	{
+		m_iCalls++;
+		return m_bResult;
+	}
+	TBOOL m_bResult;
+	TINT m_iCalls = 0;
+};
+
+} // namespace
+
+TEST_F(GameInputTest, HandleListKeepsOneEntryPerTargetAndStopsNotifyingAtAFalse)
+{
+	AInputManager2& rManager = CreateManager();
+	CountingTarget aTargets[] = {CountingTarget(TTRUE), CountingTarget(TFALSE), CountingTarget(TTRUE),
+	                             CountingTarget(TTRUE), CountingTarget(TTRUE)};
+	EXPECT_EQ(rManager.GetNumHandles(), 0);
+	const AInputManager2::InputHandle* pFirst = rManager.AddHandle({&aTargets[0], 7});
+	EXPECT_EQ(rManager.AddHandle({&aTargets[0], 9}), pFirst);
+	rManager.AddHandle({&aTargets[1], 0});
+	rManager.AddHandle({&aTargets[2], 0});
+	rManager.AddHandle({&aTargets[3], 0});
+	EXPECT_EQ(rManager.GetNumHandles(), AInputManager2::MAX_HANDLES);
+	{
+		AssertCapture oCapture;
+		EXPECT_EQ(rManager.AddHandle({&aTargets[4], 0}), nullptr);
+		rManager.AddHandle({TNULL, 0});
+		EXPECT_EQ(oCapture.Count(), 2u);
+	}
+	EXPECT_EQ(rManager.GetNumHandles(), AInputManager2::MAX_HANDLES);
+
+	EXPECT_FALSE(rManager.NotifyHandles());
+	EXPECT_EQ(aTargets[2].m_iCalls, 0);
+	rManager.RemoveHandle({&aTargets[1], 0});
+	EXPECT_EQ(rManager.GetNumHandles(), 3);
+	EXPECT_TRUE(rManager.NotifyHandles());
+	EXPECT_EQ(aTargets[0].m_iCalls, 2);
+	EXPECT_EQ(aTargets[3].m_iCalls, 1);
+	rManager.ClearHandles();
+	EXPECT_EQ(rManager.GetNumHandles(), 0);
+}
+
 TEST_F(GameInputTest, SlotsFollowConnectedControllersInRegistryOrder)
 {
 	Pad(0);

@@ -1,0 +1,289 @@
+#include "game/App/ARegionManager.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/Core/TDebug.h"
+#include "engine/File/TAssetInit.h"
+#include "engine/File/TVRB.h"
+#include "engine/Varen/TUtil.h"
+#include "game/App/ACurrentLevelInformation.h"
+#include "game/IO/AAssetLoader.h"
+#include "game/IO/AVRBRange.h"
+
+using namespace Varen;
+
+ARegionManager* ARegionManager::sm_instance = TNULL;
+
+namespace {
+
+const TCHAR* const EFFECT_PACKS[] = { "data/Plom_FX/AssetPack.vrb", "data/ComposedFX/AssetPack.vrb" };
+const TCHAR* const CHARACTER_PACK = "data/PlomChar/AssetPack.vrb";
+
+// A relative path that stays below the folder it is joined to: not empty, no root, no drive
+// and no ".." component.
+TBOOL IsContainedPath(const TCHAR* a_szPath)
+{
+	if (a_szPath == TNULL || a_szPath[0] == '\0' || a_szPath[0] == '/' || a_szPath[0] == '\\') return TFALSE;
+	if (std::strchr(a_szPath, ':') != TNULL) return TFALSE;
+	for (const TCHAR* p = std::strstr(a_szPath, ".."); p != TNULL; p = std::strstr(p + 1, "..")) {
+		TBOOL bStarts = p == a_szPath || p[-1] == '/' || p[-1] == '\\';
+		TBOOL bEnds = p[2] == '\0' || p[2] == '/' || p[2] == '\\';
+		if (bStarts && bEnds) return TFALSE;
+	}
+	return TTRUE;
+}
+
+// The array of a_iCount text pointers lies in the container and so does every text.
+TBOOL AreTextsSound(const TVRB& a_rVRB, const TPtr32<const TCHAR>* a_pTexts, TINT32 a_iCount)
+{
+	if (a_iCount < 0) return TFALSE;
+	if (a_iCount == 0) return TTRUE;
+	if (!AVRBContains(a_rVRB, a_pTexts, TUINT32(a_iCount) * sizeof(TPtr32<const TCHAR>))) return TFALSE;
+	for (TINT32 i = 0; i < a_iCount; i++) {
+		if (!AVRBContainsText(a_rVRB, a_pTexts[i].Get(), TFALSE)) return TFALSE;
+	}
+	return TTRUE;
+}
+
+} // namespace
+
+ARegionManager::ARegionManager(const RuntimeData* a_pRuntimeData)
+    : m_pRuntimeData(a_pRuntimeData), m_pRegionStates(TNULL)
+{
+	TASSERT(!sm_instance);
+	sm_instance = this;
+	TINT iNumRegions = GetNumRegions();
+	if (iNumRegions > 0) m_pRegionStates = new RegionState[iNumRegions]();
+}
+
+ARegionManager::~ARegionManager()
+{
+	TASSERT(sm_instance == this);
+	if (sm_instance == this) sm_instance = TNULL;
+	for (TINT i = 0; i < GetNumRegions(); i++) {
+		// A container still being filled cannot be freed here; its completion frees it.
+		TASSERT_MSG(m_pRegionStates[i].m_iAssetCount == 0, "unload the regions before deleting the region manager");
+	}
+	delete[] m_pRegionStates;
+}
+
+TBOOL ARegionManager::IsRuntimeDataSound(const TVRB& a_rVRB, const RuntimeData* a_pRuntimeData)
+{
+	if (a_pRuntimeData == TNULL || !AVRBContains(a_rVRB, a_pRuntimeData, sizeof(RuntimeData))) return TFALSE;
+	TINT32 iNumRegions = a_pRuntimeData->m_iNumRegions;
+	if (iNumRegions < 0) return TFALSE;
+	if (iNumRegions == 0) return TTRUE;
+	const Region* pRegions = a_pRuntimeData->m_pRegions.Get();
+	if (!AVRBContains(a_rVRB, pRegions, TUINT32(iNumRegions) * sizeof(Region))) return TFALSE;
+	for (TINT32 i = 0; i < iNumRegions; i++) {
+		const Region& rRegion = pRegions[i];
+		if (!AVRBContainsText(a_rVRB, rRegion.m_szName.Get(), TFALSE)) return TFALSE;
+		if (!AreTextsSound(a_rVRB, rRegion.m_pAssetNames.Get(), rRegion.m_iNumAssets)) return TFALSE;
+		if (!AreTextsSound(a_rVRB, rRegion.m_pSoundGroups.Get(), rRegion.m_iNumSoundGroups)) return TFALSE;
+		if (rRegion.m_iNumPatternTextures < 0) return TFALSE;
+		if (rRegion.m_iNumPatternTextures > 0 &&
+		    !AVRBContains(a_rVRB, rRegion.m_pPatternTextures.Get(),
+		                  TUINT32(rRegion.m_iNumPatternTextures) * PATTERN_TEXTURE_SIZE))
+			return TFALSE;
+	}
+	return TTRUE;
+}
+
+TINT ARegionManager::FindRegionIndex(const TCHAR* a_szName) const
+{
+	if (a_szName == TNULL) return -1;
+	for (TINT i = 0; i < GetNumRegions(); i++) {
+		if (std::strcmp(m_pRuntimeData->m_pRegions.Get()[i].m_szName.Get(), a_szName) == 0) return i;
+	}
+	return -1;
+}
+
+const ARegionManager::RegionState* ARegionManager::GetRegionState(TINT a_iIndex) const
+{
+	return (a_iIndex >= 0 && a_iIndex < GetNumRegions()) ? &m_pRegionStates[a_iIndex] : TNULL;
+}
+
+void ARegionManager::LoadRegion(TINT a_iIndex)
+{
+	if (a_iIndex < 0 || a_iIndex >= GetNumRegions()) return;
+	LoadRegionByName(m_pRuntimeData->m_pRegions.Get()[a_iIndex].m_szName.Get());
+}
+
+void ARegionManager::LoadRegionByName(const TCHAR* a_szName)
+{
+	TINT iRegion = FindRegionIndex(a_szName);
+	if (iRegion < 0 || m_pRegionStates[iRegion].m_iState != REGIONSTATE_Unloaded) return;
+	RegionState* pRegionState = &m_pRegionStates[iRegion];
+	TASSERT_MSG(!pRegionState->m_iAssetCount, "Region already has loaded assets");
+
+	QueueOwnAssets(iRegion);
+	QueueSharedPacks(iRegion);
+	// Loading until every container queued, shared packs included, has completed, so the
+	// region is never unloaded under the streaming thread.
+	pRegionState->m_iState = pRegionState->m_iQueuedAssetCount > 0 ? REGIONSTATE_Loading : REGIONSTATE_Loaded;
+}
+
+void ARegionManager::QueueOwnAssets(TINT a_iRegion)
+{
+	const Region& rRegion = m_pRuntimeData->m_pRegions.Get()[a_iRegion];
+	ACurrentLevelInformation* pLevelInfo = ACurrentLevelInformation::GetSingleton();
+	const TCHAR* szFolder = (pLevelInfo != TNULL && pLevelInfo->GetLevel() != TNULL)
+	                            ? pLevelInfo->GetLevel()->m_directory.Get()
+	                            : TNULL;
+	TCHAR szPath[PATH_BUFFER_SIZE];
+	for (TINT32 i = 0; i < rRegion.m_iNumAssets; i++) {
+		const TCHAR* szAsset = rRegion.m_pAssetNames.Get()[i].Get();
+		TBOOL bSafe = IsContainedPath(szFolder) && IsContainedPath(szAsset);
+		TASSERT_MSG(bSafe, "a region asset must be a relative path inside the level's folder");
+		TINT iLength = bSafe ? std::snprintf(szPath, sizeof(szPath), "data/%s/%s.vrb", szFolder, szAsset) : -1;
+		if (iLength < 0 || iLength >= TINT(sizeof(szPath))) {
+			TUtil::Log(2, "Region asset %d of region %d has no valid path", i, a_iRegion);
+			continue;
+		}
+		QueueAsset(a_iRegion, szPath);
+	}
+}
+
+void ARegionManager::QueueSharedPacks(TINT a_iRegion)
+{
+	for (const TCHAR* szPack : EFFECT_PACKS) QueueAsset(a_iRegion, szPack);
+	// Not built yet: AGameStatus. The character pack is "data/PlomChar_MP/AssetPack.vrb" when the
+	// game status (asserted to exist) holds a multiplayer game.
+	QueueAsset(a_iRegion, CHARACTER_PACK);
+}
+
+void ARegionManager::QueueAsset(TINT a_iRegion, const TCHAR* a_szPath)
+{
+	RegionState* pRegionState = &m_pRegionStates[a_iRegion];
+	TASSERT(pRegionState->m_iAssetCount < MaxAssets);
+	if (pRegionState->m_iAssetCount >= MaxAssets) {
+		TUtil::Log(2, "Region %d lists more than %d containers; '%s' is not loaded", a_iRegion, MaxAssets, a_szPath);
+		return;
+	}
+	TVRB* pVRB = new TVRB();
+	pRegionState->m_apAssets[pRegionState->m_iAssetCount++] = pVRB;
+	pRegionState->m_iQueuedAssetCount++;
+
+	AAssetLoader* pLoader = AAssetLoader::Get();
+	void* pUserData = reinterpret_cast<void*>(static_cast<TINTPTR>(a_iRegion));
+	if (pLoader != TNULL && pLoader->QueueLoad(pVRB, a_szPath, &OnAssetLoaded, pUserData) != TNULL) return;
+	TASSERT_MSG(pLoader == TNULL, "no asset-streaming job free for a region container");
+	pVRB->Load(a_szPath, 0);
+	CompleteAsset(a_iRegion, pVRB);
+}
+
+void ARegionManager::OnAssetLoaded(TVRB* a_pVRB, void* a_pUserData)
+{
+	TINT iRegion = TINT(reinterpret_cast<TINTPTR>(a_pUserData));
+	if (sm_instance != TNULL && sm_instance->CompleteAsset(iRegion, a_pVRB)) return;
+	// Queued by a manager deleted meanwhile: now that the loader is done with it, it goes.
+	a_pVRB->Close();
+	delete a_pVRB;
+}
+
+TBOOL ARegionManager::CompleteAsset(TINT a_iRegion, TVRB* a_pVRB)
+{
+	if (a_iRegion < 0 || a_iRegion >= GetNumRegions()) return TFALSE;
+	RegionState* pRegionState = &m_pRegionStates[a_iRegion];
+	TBOOL bOwned = TFALSE;
+	for (TINT i = 0; i < pRegionState->m_iAssetCount; i++) bOwned |= pRegionState->m_apAssets[i] == a_pVRB;
+	if (!bOwned) return TFALSE;
+
+	InitialiseAsset(a_pVRB);
+	TASSERT_MSG(pRegionState->m_iQueuedAssetCount > 0, "Finished loading a VRB even though there's none queued?");
+	if (pRegionState->m_iQueuedAssetCount > 0 && --pRegionState->m_iQueuedAssetCount == 0)
+		pRegionState->m_iState = REGIONSTATE_Loaded;
+	return TTRUE;
+}
+
+void ARegionManager::InitialiseAsset(TVRB* a_pVRB)
+{
+	// Not built yet: the material hooks of the material asset handler. Around the
+	// initialisation, AMaterialManager makes each material's info record and TWorldShader's
+	// material-created hook stores it as the world material's user data.
+	TAssetInit::InitAssets(a_pVRB, TTRUE, 1);
+}
+
+void ARegionManager::UnloadAsset(TVRB* a_pVRB)
+{
+	// Not built yet: the matching removal hooks of AMaterialManager and TWorldShader around
+	// the deinitialisation.
+	TAssetInit::DeinitAssets(a_pVRB);
+	a_pVRB->Close();
+	delete a_pVRB;
+}
+
+void ARegionManager::UnloadRegion(const TCHAR* a_szName)
+{
+	TINT iRegion = FindRegionIndex(a_szName);
+	if (iRegion >= 0) UnloadRegionAt(iRegion);
+}
+
+void ARegionManager::UnloadAllRegions()
+{
+	for (TINT i = 0; i < GetNumRegions(); i++) UnloadRegionAt(i);
+}
+
+void ARegionManager::UnloadRegionAt(TINT a_iRegion)
+{
+	RegionState* pRegionState = &m_pRegionStates[a_iRegion];
+	if (pRegionState->m_iState == REGIONSTATE_Loaded) {
+		for (TINT i = 0; i < pRegionState->m_iAssetCount; i++) {
+			UnloadAsset(pRegionState->m_apAssets[i]);
+			pRegionState->m_apAssets[i] = TNULL;
+		}
+		pRegionState->m_iAssetCount = 0;
+		pRegionState->m_iState = REGIONSTATE_Unloaded;
+	}
+	// Not built yet: TSound. With an initialised sound system, ASoundInterface::UnloadAllSounds
+	// drops the sound loader's loaded groups and projects here.
+}
+
+void ARegionManager::LoadRegionSoundGroups(TINT a_iIndex)
+{
+	if (a_iIndex < 0 || a_iIndex >= GetNumRegions()) return;
+	LoadRegionSoundGroupsByName(m_pRuntimeData->m_pRegions.Get()[a_iIndex].m_szName.Get());
+}
+
+void ARegionManager::LoadRegionSoundGroupsByName(const TCHAR* a_szName)
+{
+	if (FindRegionIndex(a_szName) < 0) return;
+	// Not built yet: ASoundLoadHelper. When it exists, the region's event groups are queued
+	// (AddSoundGroupsToLoad with m_iNumSoundGroups and m_pSoundGroups), then AddInGameGroups.
+}
+
+TBOOL ARegionManager::IsLoading() const
+{
+	for (TINT i = 0; i < GetNumRegions(); i++) {
+		if (m_pRegionStates[i].m_iState == REGIONSTATE_Loading) return TTRUE;
+	}
+	return TFALSE;
+}
+
+TBOOL ARegionManager::IsSoundLoading() const
+{
+	// Not built yet: ASoundLoadHelper; true while it exists and its state is not 5 (all loaded).
+	return TFALSE;
+}
+
+void ARegionManager::UpdateSoundLoading()
+{
+	// Not built yet: ASoundLoadHelper::Update, when the sound loader exists.
+}
+
+TINT ARegionManager::GetNumPatternTextures(TINT a_region) const
+{
+	TBOOL bValid = a_region >= 0 && a_region < GetNumRegions();
+	TASSERT_SITE(bValid, "a_region >= 0 && a_region < m_pRuntimeData->m_iNumRegions", "TASSERT");
+	return bValid ? m_pRuntimeData->m_pRegions.Get()[a_region].m_iNumPatternTextures : 0;
+}
+
+const TUINT8* ARegionManager::GetPatternTexture(TINT a_region, TINT a_index) const
+{
+	TINT iCount = GetNumPatternTextures(a_region);
+	TBOOL bValid = a_index >= 0 && a_index < iCount;
+	TASSERT_SITE(bValid, "a_index >= 0 && a_index < GetNumPatternTextures( a_region )", "TASSERT");
+	if (!bValid) return TNULL;
+	return m_pRuntimeData->m_pRegions.Get()[a_region].m_pPatternTextures.Get() + a_index * PATTERN_TEXTURE_SIZE;
+}

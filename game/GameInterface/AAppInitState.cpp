@@ -1,0 +1,89 @@
+#include "game/GameInterface/AAppInitState.h"
+
+#include <cstdio>
+
+#include "engine/Varen/TUtil.h"
+#include "game/App/AAchievements.h"
+#include "game/App/AApplication.h"
+#include "game/App/ALevelInformation.h"
+#include "game/App/ARandom.h"
+#include "game/Cheats/ACheatManager.h"
+#include "game/Console/AConsoleCommands.h"
+#include "game/Console/AConsoleVariables.h"
+#include "game/GameInterface/AFrontEndMovieState.h"
+#include "game/GameInterface/AGameStateServices.h"
+#include "game/Input/AVibrationManager.h"
+
+TDEFINE_CLASS(AAppInitState, AGameState);
+
+namespace {
+
+TBOOL IsStreaming()
+{
+	return !AGameStateServices::Get().IsStreamingIdle();
+}
+
+} // namespace
+
+AAppInitState::~AAppInitState() = default;
+
+TINT AAppInitState::OnUpdate(TFLOAT a_fDeltaTime)
+{
+	if (IsStreaming()) {
+		// Not built yet: ARenderer::SetBackgroundColour(0, 0, 0) while the boot assets stream.
+		AGameState::OnUpdate(a_fDeltaTime);
+		return 0;
+	}
+	CreateManagers();
+	m_bDone = TTRUE;
+	return 1;
+}
+
+void AAppInitState::CreateManagers()
+{
+	RegisterConsoleCommands();
+	LoadLevelTable();
+	// Not built yet, in this order: AApplication::CreateSaveData, SaveLoadSKU and AOptions.
+	new ARandom;
+	AVibrationManager* pVibration = new AVibrationManager;
+	pVibration->SetEnabled(TTRUE);
+	// Not built yet, in this order: AFXCompositionManager, APickupManager, AGameStatus,
+	// APlayerManager and APlayerProfileManager.
+	new ACheatManager;
+	new AAchievements;
+	// Not built yet: ADecalManager.
+	RegisterConsoleVariables();
+	// Not built yet, in this order: with TSound, ASoundInterface::SetMediaPath; AMusicManager;
+	// ASoundLoadHelper; ADX11MoviePlayer with AMoviePlayer::Initialise; ASubtitleManager with
+	// LoadSubtitleFile for T2Locale::GetLanguage; T2GUITextureSectionManager::UpdateMaterials;
+	// TParticleSystem with 80 generic systems (PARTICLES_GENERIC, default 50); AAutosaveManager;
+	// TPhysicsManager::CreateSingleton on the physics heap; ACollisionManager2 (a stateless
+	// singleton); AMaterialManager; AModelLoader; AModelFactory; AJellyShader;
+	// ABuildingManager; AChallengeManager; APositionalSoundManager; APhysicsSoundManager;
+	// AStreamingSoundPlayer; ASoundTextureSwap over
+	// "Data/Sound/TextureSwapSoundData/SoundTextureSwap.vrb" (symbol "SoundTextureSwapMap";
+	// a file that does not open leaves the map null and the container closed).
+}
+
+void AAppInitState::LoadLevelTable()
+{
+	const TCHAR* szName = m_pApplication != TNULL ? m_pApplication->GetLevelTableName() : DEFAULT_LEVEL_TABLE_NAME;
+	TCHAR szPath[PATH_BUFFER_SIZE];
+	TINT iLength = std::snprintf(szPath, sizeof(szPath), "data/%s.vrb", szName);
+	ALevelInformation* pLevels = new ALevelInformation;
+	// A table that cannot load leaves the game without levels; the failure is logged by Load.
+	if (iLength < 0 || iLength >= TINT(sizeof(szPath))) {
+		Varen::TUtil::Log(2, "Level table name '%s' is too long", szName);
+		return;
+	}
+	pLevels->Load(szPath);
+}
+
+void AAppInitState::OnRemoval()
+{
+	AGameState::OnRemoval();
+	if (!m_bDone) return;
+	// Pushed from inside the removal, the front end covers the base state and the application
+	// keeps running.
+	AFrontEndMovieState::StartFrontEnd();
+}

@@ -1,0 +1,117 @@
+#include "game/GameInterface/ABossEndSeqState.h"
+
+#include "engine/Core/TDebug.h"
+#include "game/GameInterface/AGameStateServices.h"
+#include "game/IO/AXUIPackages.h"
+#include "game/Input/APlomInputMap.h"
+#include "game/Movie/AMoviePlayer.h"
+
+TDEFINE_CLASS(ABossEndSeqState, AGameState);
+
+namespace {
+
+constexpr TINT FADE_VIEWPORT = 0;
+constexpr TUINT32 FADE_COLOUR_BLACK = 0xFF000000;
+
+void ResetInputMap()
+{
+	if (APlomInputMap* pInputMap = APlomInputMap::GetInstance()) pInputMap->Reset();
+}
+
+} // namespace
+
+ABossEndSeqState::ABossEndSeqState() : m_eStep(STEP_Sounds), m_pControllerPopup(TNULL) {}
+
+void ABossEndSeqState::OnInsertion()
+{
+	AGameStateServices& rServices = AGameStateServices::Get();
+	AGameState::OnInsertion();
+	if (APlomInputMap::GetInstance() == TNULL) new APlomInputMap;
+	// Not built yet, in this order: the asserts "AMusicManager::IsSingletonCreated()" and
+	// "ASoundLoadHelper::IsSingletonCreated()"; AMusicManager::LoadMusicData("M12_Boss", 1, 0);
+	// ASoundLoadHelper::AddFrontEndGroups and SetState(3); AXUIState::LoadSkin("frontendskin.vrb",
+	// "frontendskin.xur").
+	AXUIPackages::LoadModePackage("endgame.vrb", TFALSE);
+	TASSERT_SITE(rServices.GetActiveScene() == TNULL, "TXUI::GetSingleton()->GetActiveScene() == TNULL", "TASSERT");
+	TXUIScene* pLetterbox = rServices.CreateScene("letterboxbossend.xur", TNULL);
+	rServices.SetActiveScene(pLetterbox);
+	// Not built yet: the letterbox scene plays its named frames "169" to "End169".
+	m_eStep = STEP_Letterbox;
+	rServices.SetFadeAlpha(1.0f, FADE_VIEWPORT);
+	// Not built yet: the persistent "ControllerPopup" scene of "controllerscreen.xur", stored
+	// in m_pControllerPopup and unlinked.
+}
+
+void ABossEndSeqState::OnRemoval()
+{
+	AGameStateServices& rServices = AGameStateServices::Get();
+	// Not built yet: AMusicManager::UnloadMusic, ASoundLoadHelper::UnloadGroups and
+	// UnloadProjects.
+	rServices.DestroyAllScenes();
+	AXUIPackages::UnloadModePackage();
+	AXUIPackages::UnloadInGamePackage();
+	// Not built yet: TXUI::UnloadSkin.
+	delete APlomInputMap::GetInstance();
+	rServices.FadeIn(END_FADE_IN, FADE_VIEWPORT);
+	AGameState::OnRemoval();
+	// Not built yet: ASoundInterface::UnloadAllSounds and AGameStatus::Reset.
+}
+
+void ABossEndSeqState::StartMovie()
+{
+	AGameStateServices& rServices = AGameStateServices::Get();
+	// Not built yet: AMusicManager::OpenMusicStream, SetSnapshot("vistacam") and the UI canvas
+	// hidden.
+	rServices.SetFadeColour(FADE_COLOUR_BLACK, FADE_VIEWPORT);
+	rServices.ResetFades();
+	rServices.SetFadeBehindUI(TFALSE);
+	// Not built yet: the active scene, asserted to be the "LetterBox" scene, is deleted.
+	if (AMoviePlayer* pPlayer = AMoviePlayer::GetSingleton()) pPlayer->PlayMovie("11_Triumph", 0, 0);
+	ResetInputMap();
+	m_eStep = STEP_Movie;
+}
+
+TINT ABossEndSeqState::OnUpdate(TFLOAT a_fDeltaTime)
+{
+	AGameStateServices& rServices = AGameStateServices::Get();
+	if (APlomInputMap* pInputMap = APlomInputMap::GetInstance()) pInputMap->Update(a_fDeltaTime);
+
+	switch (m_eStep) {
+	case STEP_Letterbox:
+		if (rServices.GetUIFact(AGameStateServices::UIFACT_LetterboxSceneStopped)) m_eStep = STEP_Sounds;
+		break;
+	case STEP_Sounds:
+		if (rServices.GetSoundLoaderState() == SOUND_GROUPS_LOADED)
+			StartMovie();
+		else
+			rServices.Tick(AGameStateServices::SYSTEM_SoundLoader, a_fDeltaTime);
+		break;
+	case STEP_Movie:
+		// A skipped movie ends here; the next update moves on.
+		if (!AMoviePlayer::IsPlaying()) {
+			// Not built yet: AMusicManager::StartMusic(false) and AddProgress(MUSIC_PROGRESS).
+			ResetInputMap();
+			m_eStep = STEP_ScoreMenu;
+		}
+		else if (rServices.IsSkipPressed()) {
+			AMoviePlayer::GetSingleton()->StopMovie();
+		}
+		break;
+	case STEP_ScoreMenu:
+		// Not built yet: the UI canvas is shown again.
+		rServices.PushScene(rServices.CreateScene("scoremenu.xur", TNULL));
+		m_eStep = STEP_WaitForMenu;
+		ResetInputMap();
+		break;
+	case STEP_WaitForMenu: rServices.Tick(AGameStateServices::SYSTEM_ControllerPopup, a_fDeltaTime); break;
+	case STEP_Finished:
+		rServices.DestroyAllScenes();
+		// Not built yet: the UI canvas is shown.
+		rServices.GoTo(AGameStateServices::ROUTE_FrontEndMainMenu);
+		return 0;
+	}
+
+	if (!rServices.IsFading(FADE_VIEWPORT) && !AMoviePlayer::IsPlaying())
+		rServices.Tick(AGameStateServices::SYSTEM_UIInput, a_fDeltaTime);
+	return AGameState::OnUpdate(a_fDeltaTime);
+}

@@ -1,0 +1,229 @@
+#include "game/GameInterface/AFXViewState.h"
+
+#include <cmath>
+
+#include "engine/Core/TDebug.h"
+#include "engine/File/TVRB.h"
+#include "engine/Math/TMath.h"
+#include "game/App/ACurrentLevelInformation.h"
+#include "game/App/ARegionManager.h"
+#include "game/GameInterface/AGameStateServices.h"
+#include "game/IO/AAssetLoader.h"
+#include "game/Input/AInputManager2.h"
+
+TDEFINE_CLASS(AFXViewState, AGameState);
+
+AFXViewState* AFXViewState::ms_pParticleOwner = TNULL;
+
+namespace {
+
+const TCHAR* const PREVIEW_LEVEL = "FxPreviewLevel";
+const TCHAR* const PARTICLE_FILE = "data/Plom_FX/FXParticles.vrb";
+
+const TCHAR* const HELP_TEXT =
+    "F1 = Show/Hide help\nSpace = Trigger FX Composition\nA = Rotate Left\nD = Rotate Right\nW = Zoom In\n"
+    "S = Zoom Out\nUp Arrow = Tilt Up\nDown Arrow = Tilt Down\nLeft Arrow = Change Reference Model Previous\n"
+    "Right Arrow = Change Reference Model Next\nY = Kill looping effect\nR = Rotating/Stationary movement\n"
+    "ESC = Exit";
+
+// Registered for all devices; 4, 5 and 18 have no effect.
+const TINT s_aiCommands[] = {1, 4, 5, 18, 0, 23, 22, 26};
+
+const ALevelInformation::LevelProperties* FindPreviewLevel()
+{
+	ALevelInformation* pLevels = ALevelInformation::GetSingleton();
+	TINT iLevelIndex = pLevels != TNULL ? pLevels->GetLevelIndex(PREVIEW_LEVEL) : -1;
+	TASSERT(iLevelIndex >= 0);
+	if (iLevelIndex < 0) return TNULL;
+	const ALevelInformation::LevelProperties* m_levelprops = pLevels->GetLevel(iLevelIndex);
+	TASSERT(m_levelprops != TNULL);
+	return m_levelprops;
+}
+
+} // namespace
+
+AFXViewState::AFXViewState()
+    : m_eStage(STAGE_LevelData), m_bRotating(TTRUE), m_bHelpShown(TFALSE), m_fElapsed(0.0f), m_pLevel(TNULL),
+      m_bParticlesPending(TFALSE), m_pParticleVRB(TNULL)
+{
+	// Not built yet: the movement text (white, scale 1.0, anchor and pivot 6, at (10, -10)) and
+	// the help text (anchor and pivot 0, at (0, 10)), added to the GUI manager's root element.
+	m_pLevel = FindPreviewLevel();
+	if (m_pLevel != TNULL) (new ACurrentLevelInformation(m_pLevel))->StartStreaming(TFALSE);
+}
+
+AFXViewState::~AFXViewState()
+{
+	// Not built yet: the movement text is unlinked.
+}
+
+const TCHAR* AFXViewState::GetMovementText() const
+{
+	return m_bRotating ? "Movement: Rotating" : "Movement: Stationary";
+}
+
+const TCHAR* AFXViewState::GetHelpText() const
+{
+	return m_bHelpShown ? HELP_TEXT : "Press F1 for help";
+}
+
+Varen::TVector3 AFXViewState::GetCompositionPosition() const
+{
+	if (!m_bRotating) return Varen::TVector3(0.0f, 0.0f, 0.0f);
+	TFLOAT fAngle = Varen::TMath::TWO_PI * m_fElapsed / ORBIT_PERIOD;
+	return Varen::TVector3(ORBIT_RADIUS * sinf(fAngle), 0.0f, ORBIT_RADIUS * cosf(fAngle));
+}
+
+void AFXViewState::OnInsertion()
+{
+	// Not built yet: the named-VRB resource registry is created.
+	AGameState::OnInsertion();
+	// Not built yet: ACameraManager::ActivateCamera(3 free, 0, deactivating the others), the
+	// camera looking from (0, -5, 10) at the origin.
+	if (AInputManager2* pInputManager = AInputManager2::GetSingleton())
+		pInputManager->PushInputContext(AInputManager2::INPUTCONTEXT_Menu);
+	for (TINT iCommand : s_aiCommands) m_oInput.AddCommandAllDevices(iCommand, TFALSE, -1.0f);
+	m_oInput.Update(0.0f);
+}
+
+void AFXViewState::OnActivate()
+{
+	// Not built yet: ACameraManager::EnableCameras.
+	AGameState::OnActivate();
+}
+
+void AFXViewState::OnRemoval()
+{
+	if (AInputManager2* pInputManager = AInputManager2::GetSingleton()) pInputManager->PopInputContext();
+	// Not built yet: AFXCompositionInstance::Destroy; ALightingData, the named-VRB resource
+	// registry and AEnvironmentFX deleted; TParticleSystem::RemoveAllEffects and UnloadEffects
+	// (which would own the particle container).
+	// A load still running keeps its container: the completion frees it.
+	if (m_bParticlesPending)
+		ms_pParticleOwner = TNULL;
+	else
+		delete m_pParticleVRB;
+	m_pParticleVRB = TNULL;
+	if (ARegionManager* pRegions = ARegionManager::GetSingleton()) {
+		pRegions->UnloadAllRegions();
+		delete pRegions;
+	}
+	if (ACurrentLevelInformation* pLevelData = ACurrentLevelInformation::GetSingleton()) {
+		pLevelData->UnloadDataBlocks();
+		delete pLevelData;
+	}
+	// Not built yet: AFXCompositionManager::ReleaseLevelFX.
+	m_pLevel = TNULL;
+	AGameState::OnRemoval();
+}
+
+void AFXViewState::StartParticleLoad()
+{
+	TASSERT(!m_bParticlesPending);
+	TASSERT(m_pParticleVRB == TNULL);
+	m_pParticleVRB = new Varen::TVRB;
+	AAssetLoader* pLoader = AAssetLoader::Get();
+	ms_pParticleOwner = this;
+	m_bParticlesPending = pLoader != TNULL &&
+	                      pLoader->QueueLoad(m_pParticleVRB, PARTICLE_FILE, &OnParticlesLoaded, m_pParticleVRB) != TNULL;
+	// Without a loader, or with no job free, the container loads at once.
+	if (!m_bParticlesPending) m_pParticleVRB->Load(PARTICLE_FILE, 0);
+}
+
+void AFXViewState::OnParticlesLoaded(Varen::TVRB* a_pVRB, void*)
+{
+	if (ms_pParticleOwner == TNULL) {
+		delete a_pVRB;
+		return;
+	}
+	ms_pParticleOwner->m_bParticlesPending = TFALSE;
+}
+
+void AFXViewState::UpdateLoading()
+{
+	ARegionManager* pRegions = ARegionManager::GetSingleton();
+	switch (m_eStage) {
+	case STAGE_LevelData: {
+		ACurrentLevelInformation* pLevelData = ACurrentLevelInformation::GetSingleton();
+		if (pLevelData != TNULL && pLevelData->IsStreaming()) return;
+		// Not built yet: the FMOD event project "Jfzx75.fev" (EventSystem::load, asserting
+		// "eResult == FMOD_OK") and ALightingData bound to data block 19.
+		Varen::TVRB* pBlock = pLevelData != TNULL ? pLevelData->GetDataBlock(REGION_DATA_BLOCK) : TNULL;
+		void* pRuntimeData = pBlock != TNULL ? pBlock->GetSymbol("RegionRuntimeData") : TNULL;
+		if (pRuntimeData != TNULL) {
+			(new ARegionManager(static_cast<const ARegionManager::RuntimeData*>(pRuntimeData)))->LoadRegion(0);
+		}
+		m_eStage = STAGE_Regions;
+		return;
+	}
+	case STAGE_Regions:
+		if (pRegions != TNULL && pRegions->IsLoading()) {
+			pRegions->UpdateSoundLoading();
+			return;
+		}
+		if (pRegions != TNULL) pRegions->LoadRegionSoundGroups(0);
+		m_eStage = STAGE_RegionSounds;
+		return;
+	case STAGE_RegionSounds:
+		if (pRegions != TNULL && pRegions->IsSoundLoading()) {
+			pRegions->UpdateSoundLoading();
+			return;
+		}
+		StartParticleLoad();
+		m_eStage = STAGE_Particles;
+		return;
+	case STAGE_Particles:
+		if (m_bParticlesPending) return;
+		// Not built yet: TParticleSystem::LoadEffects(container, "data/Plom_FX/FXParticles", 1),
+		// then AEnvironmentFX with CreateSky and LoadSettings("data/envfx/fxpreview.vrb").
+		m_eStage = STAGE_Environment;
+		return;
+	case STAGE_Environment:
+		// Not built yet: waits for AEnvironmentFX::IsLoaded, then streams "data/" + the level's
+		// folder + "/fxdata.vrb" (AFXCompositionManager::StreamFXData).
+		m_eStage = STAGE_EffectData;
+		return;
+	case STAGE_EffectData:
+		// Not built yet: waits for AFXCompositionManager::IsLevelFXReady, then binds the
+		// composition to "fxpreview" (AFXCompositionInstance::Create).
+		m_eStage = STAGE_Preview;
+		return;
+	case STAGE_Preview: return;
+	}
+}
+
+TINT AFXViewState::OnUpdate(TFLOAT a_fDeltaTime)
+{
+	// The preview runs in the first stage, after its step, and once loading is over.
+	STAGE eStage = m_eStage;
+	UpdateLoading();
+	if (eStage == STAGE_LevelData || eStage == STAGE_Preview) {
+		if (UpdatePreview(a_fDeltaTime) == 1) return 1;
+	}
+	return AGameState::OnUpdate(a_fDeltaTime);
+}
+
+TINT AFXViewState::UpdatePreview(TFLOAT a_fDeltaTime)
+{
+	m_fElapsed += a_fDeltaTime;
+	// Not built yet: while rotating, the composition's transform is the identity moved to
+	// GetCompositionPosition; AFXCompositionInstance::Update.
+	m_oInput.Update(a_fDeltaTime);
+	if (m_oInput.IsCommandFired(COMMAND_Trigger)) {
+		// Not built yet: AFXCompositionInstance::Start at the identity transform.
+	}
+	else if (m_oInput.IsCommandFired(COMMAND_ToggleRotation)) {
+		m_fElapsed = 0.0f;
+		m_bRotating = !m_bRotating;
+	}
+	else if (m_oInput.IsCommandFired(COMMAND_StopLooping)) {
+		// Not built yet: AFXCompositionInstance::Stop.
+	}
+	else if (m_oInput.IsCommandFired(COMMAND_ToggleHelp)) {
+		m_bHelpShown = !m_bHelpShown;
+	}
+	// Not built yet: the current camera rises by CAMERA_SPEED x dt while command 3 is held on
+	// controller slot 0 or the keyboard, else sinks while command 2 is held, looking at the
+	// origin.
+	return m_oInput.IsCommandFired(COMMAND_Leave) ? 1 : 0;
+}

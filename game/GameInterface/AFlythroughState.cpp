@@ -1,0 +1,93 @@
+#include "game/GameInterface/AFlythroughState.h"
+
+#include "game/GameInterface/AGameStateServices.h"
+#include "game/Input/AInputManager2.h"
+#include "game/JobSystem/AJobQueue.h"
+
+TDEFINE_CLASS(AFlythroughState, AGameState);
+
+namespace {
+constexpr TINT FADE_VIEWPORT = 0;
+}
+
+AFlythroughState::AFlythroughState(const TCHAR* a_szSequence)
+    : m_strSequence(a_szSequence), m_eStage(STAGE_Playing), m_bSkipRequested(TFALSE)
+{
+}
+
+void AFlythroughState::OnInsertion()
+{
+	AGameStateServices& rServices = AGameStateServices::Get();
+	// Not built yet: ACameraManager::ActivateCamera(2 scripted, 0, deactivating the others),
+	// whose camera plays m_strSequence (AScriptedCamera::PlaySequence).
+	rServices.FadeIn(FADE_TIME, FADE_VIEWPORT);
+	// Not built yet: AEnemyManager::SetSequenceMode(true).
+	if (AInputManager2* pInputManager = AInputManager2::GetSingleton())
+		pInputManager->PushInputContext(AInputManager2::INPUTCONTEXT_Movie);
+	rServices.SetLetterbox(TTRUE, 0.0f);
+	AGameState::OnInsertion();
+}
+
+void AFlythroughState::OnRemoval()
+{
+	// Not built yet: ACameraManager::ActivateCamera(1 follow, 0, deactivating the others) and
+	// AEnemyManager::SetSequenceMode(false).
+	if (AInputManager2* pInputManager = AInputManager2::GetSingleton()) pInputManager->PopInputContext();
+	AGameStateServices::Get().SetLetterbox(TFALSE, 0.0f);
+	AGameState::OnRemoval();
+}
+
+void AFlythroughState::OnActivate()
+{
+	// Not built yet: AGUIManager::PushMode(GUI_MODE).
+	AGameState::OnActivate();
+}
+
+void AFlythroughState::OnDeactivate()
+{
+	// Not built yet: AGUIManager::PopMode.
+	AGameState::OnDeactivate();
+}
+
+TBOOL AFlythroughState::IsSkipRequested()
+{
+	AInputManager2* pInputManager = AInputManager2::GetSingleton();
+	TBOOL bHeld = pInputManager != TNULL && pInputManager->IsCommandDown(COMMAND_Skip);
+	if (bHeld && !AGameStateServices::Get().IsFading(FADE_VIEWPORT)) return TTRUE;
+	return m_eStage != STAGE_FadingOut && m_bSkipRequested;
+}
+
+TINT AFlythroughState::OnUpdate(TFLOAT a_fDeltaTime)
+{
+	AGameStateServices& rServices = AGameStateServices::Get();
+	switch (m_eStage) {
+	case STAGE_Playing:
+		if (!rServices.IsCameraSequencePlaying()) {
+			m_eStage = STAGE_FadingOut;
+			rServices.FadeOut(FADE_TIME, FADE_VIEWPORT);
+		}
+		break;
+	case STAGE_FadingOut:
+		if (!rServices.IsFading(FADE_VIEWPORT)) {
+			m_eStage = STAGE_Done;
+			rServices.FadeIn(END_FADE_IN, FADE_VIEWPORT);
+			return 1;
+		}
+		break;
+	case STAGE_Done: return 1;
+	}
+
+	if (IsSkipRequested()) {
+		rServices.StopCameraSequence();
+		rServices.FadeOut(FADE_TIME, FADE_VIEWPORT);
+		m_eStage = STAGE_FadingOut;
+		m_bSkipRequested = TFALSE;
+	}
+
+	rServices.Tick(AGameStateServices::SYSTEM_Entities, a_fDeltaTime);
+	rServices.Tick(AGameStateServices::SYSTEM_Projectiles, a_fDeltaTime);
+	rServices.Tick(AGameStateServices::SYSTEM_Enemies, a_fDeltaTime);
+	rServices.Tick(AGameStateServices::SYSTEM_Pickups, a_fDeltaTime);
+	if (AJobQueue* pJobs = AJobQueue::GetInstance()) pJobs->Update(a_fDeltaTime);
+	return AGameState::OnUpdate(a_fDeltaTime);
+}

@@ -1,0 +1,174 @@
+#pragma once
+// What the game states ask of neighbouring subsystems that do not exist yet: the screen fades
+// of the state controller, the level's managers, the user interface, the save file, music and
+// the game-flow helper. One instance is installed at a time; tests install a recording one.
+// The base answers as a program without those subsystems would: every manager is absent, a
+// fade completes at once, queries give the neutral answer. Each operation moves to its real
+// owner once that exists.
+
+#include "engine/Core/TTypes.h"
+
+class AApplication;
+class TXUIScene;
+
+class AGameStateServices
+{
+public:
+	// Managers the in-game state and the sequence states tick, by the class that would own them.
+	enum SYSTEM : TINT
+	{
+		SYSTEM_StreamingSound,    // AStreamingSoundPlayer
+		SYSTEM_Cheats,            // ACheatManager
+		SYSTEM_Buildings,         // ABuildingManager
+		SYSTEM_Challenges,        // AChallengeManager
+		SYSTEM_GameStatus,        // AGameStatus
+		SYSTEM_PositionalSound,   // APositionalSoundManager
+		SYSTEM_PhysicsSound,      // APhysicsSoundManager
+		SYSTEM_Enemies,           // AEnemyManager
+		SYSTEM_PaintParticles,    // APaintParticleSystem
+		SYSTEM_SpawnedCivs,       // ASpawnedCivManager
+		SYSTEM_Entities,          // AEntityFactory::Tick
+		SYSTEM_Physics,           // TPhysicsManager::Update
+		SYSTEM_StencilShadow,     // AStencilShadow
+		SYSTEM_Projectiles,       // AProjectileManager
+		SYSTEM_Pickups,           // APickupManager
+		SYSTEM_Players,           // APlayerManager
+		SYSTEM_GndMotors,         // AGndMotorList
+		SYSTEM_EnvironmentFX,     // AEnvironmentFX
+		SYSTEM_EnvParticles,      // AEnvParticles
+		SYSTEM_ShaderEffects,     // AShaderEffects
+		SYSTEM_UIInput,           // TXUI::HandleInput
+		SYSTEM_ControllerPopup,   // APlomControllerPopup::CheckControllers
+		SYSTEM_SoundLoader,       // ASoundLoadHelper::Update
+		SYSTEM_Subtitle,          // ASubtitle::Update
+	};
+
+	// Where the game-flow helper (AGameControllerHelper) sends the game.
+	enum ROUTE : TINT
+	{
+		ROUTE_FrontEndMainMenu,
+		ROUTE_FrontEndLevelSelection,
+		ROUTE_BossEnd,
+	};
+
+	// Level facts the game status, terrain and player manager would answer.
+	enum LEVELFACT : TINT
+	{
+		LEVELFACT_EndSequenceRequested,
+		LEVELFACT_TerrainLoading,
+		LEVELFACT_CurrentCellReady,
+		LEVELFACT_LevelOver,
+		LEVELFACT_LevelCompleted,
+		LEVELFACT_Multiplayer,
+		LEVELFACT_Sprint,
+		LEVELFACT_FreePaint,
+		LEVELFACT_VistaRunning,      // the vista sequence is in a state other than 0 and 8
+		LEVELFACT_HelpTopicShowing,  // APropTriggerHelp's current topic is not -1
+		LEVELFACT_PauseBlockedByHud, // life-lost HUD, or a challenge-end HUD showing its result
+	};
+
+	// User-interface facts TXUI would answer.
+	enum UIFACT : TINT
+	{
+		UIFACT_TransitionPending,      // a TransTo/TransBackFrom scene is set or a press is pending
+		UIFACT_MenuAcceptsInput,       // an active scene without back scene, and no transition
+		UIFACT_LetterboxSceneStopped,  // the active scene is "LetterBox" and its timeline stopped
+	};
+
+	static constexpr TINT NUM_FADE_VIEWPORTS = 12;
+
+	AGameStateServices();
+	virtual ~AGameStateServices();
+
+	AGameStateServices(const AGameStateServices&) = delete;
+	AGameStateServices& operator=(const AGameStateServices&) = delete;
+
+	// The installed instance, or a default one.
+	static AGameStateServices& Get();
+	// Returns the previous instance (null for the default); null restores the default.
+	static AGameStateServices* Install(AGameStateServices* a_pServices);
+	// The application whose pause flags the states set; null in tools and most tests.
+	static void SetApplication(AApplication* a_pApplication) { ms_pApplication = a_pApplication; }
+
+	// Screen fades of viewport a_iViewport; durations in seconds, alpha 1 is black.
+	virtual void FadeIn(TFLOAT a_fDuration, TINT a_iViewport);
+	virtual void FadeOut(TFLOAT a_fDuration, TINT a_iViewport);
+	virtual TBOOL IsFading(TINT a_iViewport);
+	virtual TFLOAT GetFadeAlpha(TINT a_iViewport);
+	virtual void SetFadeAlpha(TFLOAT a_fAlpha, TINT a_iViewport);
+	virtual TBOOL IsFadeVisible(TINT a_iViewport);
+	virtual void SetFadeVisible(TBOOL a_bVisible, TINT a_iViewport);
+	virtual void SetFadeColour(TUINT32 a_uiARGB, TINT a_iViewport);
+	virtual void ResetFades();
+	virtual void SetFadeBehindUI(TBOOL) {}
+	virtual void SetFadeDuringPause(TBOOL) {}
+	// a_fDuration 0 shows or hides the bars at once.
+	virtual void SetLetterbox(TBOOL, TFLOAT) {}
+
+	// The application's flags (AApplication); without an application they are kept here.
+	virtual void SetTickEntitiesWhilePaused(TBOOL a_bTick);
+	virtual TBOOL GetTickEntitiesWhilePaused();
+	virtual void SetApplicationPaused(TBOOL a_bPaused);
+
+	virtual void Tick(SYSTEM, TFLOAT) {}
+	// The controller popup's per-frame check during play; false while a missing controller
+	// holds the game.
+	virtual TBOOL CheckInGameControllers(TFLOAT) { return TTRUE; }
+	virtual TBOOL GetLevelFact(LEVELFACT a_eFact);
+	virtual TBOOL GetUIFact(UIFACT a_eFact);
+	// ASoundLoadHelper::GetState; 5 once every queued group has loaded.
+	virtual TINT GetSoundLoaderState() { return 5; }
+	// AAssetStreaming has no active job.
+	virtual TBOOL IsStreamingIdle();
+
+	// TXUI scenes. CreateScene answers null when the resource or the scene is missing;
+	// a_wszScene null means the resource's first scene.
+	virtual TXUIScene* CreateScene(const TCHAR*, const TWCHAR*) { return TNULL; }
+	virtual void PushScene(TXUIScene*) {}
+	virtual void PopScene(TXUIScene*) {}
+	virtual void DestroyAllScenes() {}
+	virtual TXUIScene* GetActiveScene() { return TNULL; }
+	virtual void SetActiveScene(TXUIScene*) {}
+	// For a menu's scene: the outermost scene among it and its ancestors.
+	virtual void SetSceneVisible(TXUIScene*, TBOOL) {}
+
+	virtual void GoTo(ROUTE) {}
+	virtual void LoadLevelByName(const TCHAR*, const TWCHAR*) {}
+	// AGameStatus::EndLevel, before the boss ending.
+	virtual void EndLevel() {}
+	// TPhysicsManager::SetBatchDeferral.
+	virtual void SetBatchDeferral(TBOOL, TINT) {}
+	// APositionalSoundManager::SetPaused.
+	virtual void SetPositionalSoundsPaused(TBOOL) {}
+	// Builds the "InGame" scene with the end-of-level menu of the scene file and pushes it.
+	virtual void OpenEndMenu(const TCHAR* /*a_szSceneFile*/) {}
+	// Builds the "InGame" scene with the scene file's pause menu, plays its entry animation
+	// from one named frame to the other and pushes it.
+	virtual void OpenPauseMenu(const TCHAR* /*a_szSceneFile*/, const TCHAR* /*a_szFrom*/, const TCHAR* /*a_szTo*/) {}
+	// True when no challenge runs, the running one is ending, or its flag bit 3 is set
+	// (AChallengeManager): the pause menu's plain entry animation.
+	virtual TBOOL IsNormalPauseAnimation() { return TTRUE; }
+	// The game input map's Skip action (bit 0x10000) newly pressed by player 0.
+	virtual TBOOL IsSkipPressed();
+	// AScriptedCamera::IsSequencePlaying of the first scripted camera.
+	virtual TBOOL IsCameraSequencePlaying() { return TFALSE; }
+	virtual void StopCameraSequence() {}
+
+	// SaveLoad: 0 pending, 1 loaded, anything else failed.
+	virtual void StartSaveLoad() {}
+	virtual TINT GetSaveLoadResult() { return 2; }
+	// The application's save buffer (EnSaveData) of ASaveLoadStartAppState::SAVE_BUFFER_SIZE
+	// bytes; null when none exists.
+	virtual TUINT8* GetSaveBuffer() { return TNULL; }
+	virtual TBOOL IsSaveSlotUsed(TINT) { return TFALSE; }
+	virtual void ClearProfileInUse(TINT) {}
+	virtual void ApplyOptions() {}
+
+private:
+	TFLOAT m_afFadeAlpha[NUM_FADE_VIEWPORTS];
+	TBOOL m_abFadeVisible[NUM_FADE_VIEWPORTS];
+	TBOOL m_bTickEntitiesWhilePaused;
+
+	static AGameStateServices* ms_pInstalled;
+	static AApplication* ms_pApplication;
+};

@@ -1,0 +1,305 @@
+#include "game/GameInterface/AInGameState.h"
+
+#include <cstring>
+
+#include "engine/Core/TDebug.h"
+#include "engine/Math/TVector3.h"
+#include "engine/T2Locale/T2Locale.h"
+#include "game/Console/AConsoleVariables.h"
+#include "game/GameInterface/AGameStateController.h"
+#include "game/GameInterface/AGameStateServices.h"
+#include "game/Input/AInputManager2.h"
+#include "game/Input/APlomInputMap.h"
+#include "game/Input/AVibrationManager.h"
+#include "game/JobSystem/AJobQueue.h"
+
+TDEFINE_CLASS(AInGameState, AGameState);
+
+namespace {
+
+constexpr TINT FADE_VIEWPORT = 0;
+constexpr TINT BATCH_DEFERRAL_FRAMES = 10;
+
+AGameStateServices& Services()
+{
+	return AGameStateServices::Get();
+}
+
+TBOOL LevelFact(AGameStateServices::LEVELFACT a_eFact)
+{
+	return AGameStateServices::Get().GetLevelFact(a_eFact);
+}
+
+} // namespace
+
+AInGameState::AInGameState()
+    : m_bExitDelayPassed(TFALSE), m_bExitRequested(TFALSE), m_bReturnToLevelSelection(TFALSE), m_iPhase(0),
+      m_oPauseHelper(this), m_bWaitingToStart(TFALSE), m_fStartTimer(0.0f), m_fEndCountdown(COUNTDOWN_OFF),
+      m_bPaused(TFALSE), m_szNextLevelName(TNULL), m_wszNextLevelDisplayName(TNULL), m_iNextLevelIndex(-1),
+      m_bNextLevelRequested(TFALSE), m_bQuitAfterFade(TFALSE), m_pHelpVRB(TNULL), m_pHelpProp(TNULL),
+      m_pControllerPopup(TNULL)
+{
+	m_szHelpTopic[0] = '\0';
+}
+
+AInGameState::~AInGameState() = default;
+
+AInGameState* AInGameState::GetCurrent()
+{
+	AGameStateController* pController = AGameStateController::GetSingleton();
+	if (pController == TNULL || pController->GetNumStates() == 0) return TNULL;
+	return Varen::TObject::DynamicCast<AInGameState>(pController->GetCurrentGameState());
+}
+
+void AInGameState::SetNextLevel(const TCHAR* a_szName, TINT a_iStringId, TINT a_iLevelIndex)
+{
+	m_szNextLevelName = a_szName;
+	m_iNextLevelIndex = a_iLevelIndex;
+	Varen::T2Locale* pLocale = Varen::T2Locale::GetSingleton();
+	m_wszNextLevelDisplayName = a_iStringId != -1 && pLocale != TNULL ? pLocale->GetString(a_iStringId) : u"";
+}
+
+void AInGameState::QueueFullscreenHelp(Varen::TVRB* a_pVRB, const TCHAR* a_szTopic, APropTriggerHelp* a_pProp)
+{
+	TASSERT_SITE(m_pHelpVRB == TNULL, "m_pVRB == TNULL", "TASSERT");
+	if (m_pHelpVRB != TNULL) return;
+	m_pHelpVRB = a_pVRB;
+	m_pHelpProp = a_pProp;
+	strncpy(m_szHelpTopic, a_szTopic != TNULL ? a_szTopic : "", HELP_TOPIC_SIZE - 1);
+	m_szHelpTopic[HELP_TOPIC_SIZE - 1] = '\0';
+}
+
+void AInGameState::BeginStartDelay()
+{
+	m_bWaitingToStart = TTRUE;
+	m_fStartTimer = START_DELAY;
+}
+
+TBOOL AInGameState::CanUpdateWhilePaused()
+{
+	return g_oPauseGame.GetBool();
+}
+
+void AInGameState::OnRender()
+{
+	// Not built yet: with the application ticking entities while paused, APlayerManager draws
+	// each player's hero render hook (RenderHeroHooks).
+}
+
+TINT AInGameState::OnUpdate(TFLOAT a_fDeltaTime)
+{
+	if (UpdateQuitAfterFade()) return 0;
+	if (LevelFact(AGameStateServices::LEVELFACT_EndSequenceRequested)) {
+		Services().EndLevel();
+		Services().GoTo(AGameStateServices::ROUTE_BossEnd);
+		return 0;
+	}
+	UpdateFullscreenHelp();
+	Services().Tick(AGameStateServices::SYSTEM_StreamingSound, a_fDeltaTime);
+	UpdateStartDelay(a_fDeltaTime);
+	if (LevelFact(AGameStateServices::LEVELFACT_VistaRunning)) Services().SetBatchDeferral(TFALSE, BATCH_DEFERRAL_FRAMES);
+	if (UpdateExit()) return 0;
+
+	if (m_bPaused) {
+		Services().Tick(AGameStateServices::SYSTEM_UIInput, a_fDeltaTime);
+		if (m_bNextLevelRequested && m_szNextLevelName != TNULL) {
+			m_bNextLevelRequested = TFALSE;
+			Services().LoadLevelByName(m_szNextLevelName, m_wszNextLevelDisplayName);
+			return 0;
+		}
+		Services().CheckInGameControllers(a_fDeltaTime);
+	}
+	else if (!m_bWaitingToStart) {
+		// A missing controller holds the game behind the popup.
+		if (!Services().CheckInGameControllers(a_fDeltaTime)) return 0;
+		Services().Tick(AGameStateServices::SYSTEM_Cheats, a_fDeltaTime);
+		if (!g_oPauseGame.GetBool() && LevelFact(AGameStateServices::LEVELFACT_CurrentCellReady)) {
+			if (UpdateLevel(a_fDeltaTime)) return 0;
+		}
+	}
+	return AGameState::OnUpdate(a_fDeltaTime);
+}
+
+TBOOL AInGameState::UpdateQuitAfterFade()
+{
+	if (!m_bQuitAfterFade) return TFALSE;
+	if (Services().IsFading(FADE_VIEWPORT)) return TTRUE;
+	m_bQuitAfterFade = TFALSE;
+	m_bExitRequested = TTRUE;
+	m_bReturnToLevelSelection = TTRUE;
+	return TTRUE;
+}
+
+void AInGameState::UpdateStartDelay(TFLOAT a_fDeltaTime)
+{
+	if (!m_bWaitingToStart) return;
+	m_fStartTimer -= a_fDeltaTime;
+	if (m_fStartTimer > 0.0f || LevelFact(AGameStateServices::LEVELFACT_TerrainLoading)) return;
+	Services().SetBatchDeferral(TTRUE, BATCH_DEFERRAL_FRAMES);
+	m_bWaitingToStart = TFALSE;
+	if (Services().GetFadeAlpha(FADE_VIEWPORT) >= RESUME_AUDIO_ALPHA) {
+		ShowTimerAndResumeAudio();
+		Services().FadeIn(START_FADE_IN, FADE_VIEWPORT);
+	}
+}
+
+// The exit happens on the update after the one that saw the request.
+TBOOL AInGameState::UpdateExit()
+{
+	if (!m_bExitRequested) return TFALSE;
+	if (m_bExitDelayPassed) {
+		Services().SetFadeDuringPause(TFALSE);
+		Services().GoTo(m_bReturnToLevelSelection ? AGameStateServices::ROUTE_FrontEndLevelSelection
+		                                          : AGameStateServices::ROUTE_FrontEndMainMenu);
+	}
+	else {
+		m_bExitDelayPassed = TTRUE;
+	}
+	return TTRUE;
+}
+
+TBOOL AInGameState::UpdateLevel(TFLOAT a_fDeltaTime)
+{
+	AGameStateServices& rServices = Services();
+	rServices.Tick(AGameStateServices::SYSTEM_Buildings, a_fDeltaTime);
+	rServices.Tick(AGameStateServices::SYSTEM_Challenges, a_fDeltaTime);
+	rServices.Tick(AGameStateServices::SYSTEM_GameStatus, a_fDeltaTime);
+	if (LevelFact(AGameStateServices::LEVELFACT_LevelOver) && UpdateEndOfLevel(a_fDeltaTime)) return TTRUE;
+	rServices.Tick(AGameStateServices::SYSTEM_PositionalSound, a_fDeltaTime);
+	rServices.Tick(AGameStateServices::SYSTEM_PhysicsSound, a_fDeltaTime);
+
+	// The first full update skips the pause check.
+	if (m_iPhase == 0) {
+		m_iPhase = 1;
+	}
+	else if (UpdatePauseCheck(a_fDeltaTime) == 1) {
+		return TTRUE;
+	}
+	TickWorld(a_fDeltaTime);
+	return TFALSE;
+}
+
+void AInGameState::TickWorld(TFLOAT a_fDeltaTime)
+{
+	AGameStateServices& rServices = Services();
+	rServices.Tick(AGameStateServices::SYSTEM_Enemies, a_fDeltaTime);
+	rServices.Tick(AGameStateServices::SYSTEM_PaintParticles, a_fDeltaTime);
+	rServices.Tick(AGameStateServices::SYSTEM_SpawnedCivs, a_fDeltaTime);
+	rServices.Tick(AGameStateServices::SYSTEM_Entities, a_fDeltaTime);
+	rServices.Tick(AGameStateServices::SYSTEM_Physics, a_fDeltaTime);
+	rServices.Tick(AGameStateServices::SYSTEM_StencilShadow, a_fDeltaTime);
+	rServices.Tick(AGameStateServices::SYSTEM_Projectiles, a_fDeltaTime);
+	rServices.Tick(AGameStateServices::SYSTEM_Pickups, a_fDeltaTime);
+	rServices.Tick(AGameStateServices::SYSTEM_Players, a_fDeltaTime);
+	rServices.Tick(AGameStateServices::SYSTEM_GndMotors, a_fDeltaTime);
+	rServices.Tick(AGameStateServices::SYSTEM_EnvironmentFX, a_fDeltaTime);
+	rServices.Tick(AGameStateServices::SYSTEM_EnvParticles, a_fDeltaTime);
+	if (AJobQueue* pJobs = AJobQueue::GetInstance()) pJobs->Update(a_fDeltaTime);
+	rServices.Tick(AGameStateServices::SYSTEM_ShaderEffects, a_fDeltaTime);
+}
+
+TBOOL AInGameState::UpdateEndOfLevel(TFLOAT a_fDeltaTime)
+{
+	AGameStateServices& rServices = Services();
+	TBOOL bMultiplayer = LevelFact(AGameStateServices::LEVELFACT_Multiplayer);
+	if (m_fEndCountdown == COUNTDOWN_OFF) {
+		m_fEndCountdown = bMultiplayer ? END_COUNTDOWN_MULTIPLAYER : END_COUNTDOWN;
+		return TFALSE;
+	}
+	TBOOL bCompleted = LevelFact(AGameStateServices::LEVELFACT_LevelCompleted);
+	if (m_fEndCountdown > 0.0f && bCompleted) {
+		rServices.Tick(AGameStateServices::SYSTEM_UIInput, a_fDeltaTime);
+		TFLOAT fOld = m_fEndCountdown;
+		m_fEndCountdown -= a_fDeltaTime;
+		if (fOld > 1.0f && m_fEndCountdown < 1.0f) {
+			rServices.SetFadeBehindUI(TFALSE);
+			rServices.FadeOut(END_FADE_OUT, FADE_VIEWPORT);
+		}
+		return TFALSE;
+	}
+
+	m_fEndCountdown = COUNTDOWN_OFF;
+	rServices.SetPositionalSoundsPaused(TTRUE);
+	if (LevelFact(AGameStateServices::LEVELFACT_FreePaint)) {
+		rServices.FadeOut(END_FADE_OUT, FADE_VIEWPORT);
+		m_bQuitAfterFade = TTRUE;
+		return TTRUE;
+	}
+	const TCHAR* szMenu = "scoremenu.xur";
+	if (!bCompleted)
+		szMenu = "timeupmenu.xur";
+	else if (bMultiplayer)
+		szMenu = "multiplayerscoremenu.xur";
+	else if (LevelFact(AGameStateServices::LEVELFACT_Sprint))
+		szMenu = "sprintsummarymenu.xur";
+	// Not built yet: AGameStatus::FillScoreSummary before the single-player score menu.
+	rServices.OpenEndMenu(szMenu);
+	return TTRUE;
+}
+
+void AInGameState::UpdateFullscreenHelp()
+{
+	// Not built yet: opening a queued help topic needs the HUD scenes (APlomInGame, APlomHud,
+	// APlomLetterBoxHud), APlomHelpFullScreen::EnterHelp, the "loadtransition.xur" scene, sound
+	// 75 of group 1, and streaming the topic's container through AAssetStreaming; its completion
+	// hands the prop to APropTriggerHelp::OpenFullscreenHelp once the "Transition" scene shows.
+	// Until then a queued topic stays queued.
+}
+
+TINT AInGameState::UpdatePauseCheck(TFLOAT a_fDeltaTime)
+{
+	if (m_oPauseHelper.Update(a_fDeltaTime) == 1 || m_bExitRequested) return 1;
+	if (APlomInputMap* pInputMap = APlomInputMap::GetInstance()) pInputMap->Update(a_fDeltaTime);
+	return 0;
+}
+
+void AInGameState::ShowTimerAndResumeAudio()
+{
+	// Not built yet: in a multiplayer level, APlomTimerHud::SetTime with the level data's time
+	// as minutes and seconds, when the main HUD and its timer exist.
+	ResumeAudio();
+}
+
+void AInGameState::ResumeAudio()
+{
+	// Not built yet: ASoundInterface::SetAllPaused(false) and SetCategoryPaused(2, false); in a
+	// sprint level AMusicManager::ResetPitch(0) then PauseMusic(false, 0.5), otherwise
+	// PauseMusic(false, 0) then ResetPitch(0.5).
+}
+
+void AInGameState::ResumeMusic()
+{
+	// Not built yet: AMusicManager::SetPauseLocked(false) and PauseMusic(false, 0).
+}
+
+void AInGameState::GetStreamingFocus(Varen::TVector3& a_rOut)
+{
+	// Not built yet: the player manager's focus override, else the hero's body position under
+	// the follow camera, else the current camera's translation. Without them, the origin.
+	a_rOut = Varen::TVector3(0.0f, 0.0f, 0.0f);
+}
+
+void AInGameState::OnActivate()
+{
+	// Not built yet: APlayerManager::SetUpViewports, ACameraManager::EnableCameras and
+	// AGUIManager::EnableCursor(false).
+	if (AInputManager2* pInputManager = AInputManager2::GetSingleton())
+		pInputManager->PushInputContext(AInputManager2::INPUTCONTEXT_InGame);
+	// Not built yet: ASoundInterface::SetCategoryPaused(2, false) and AGUIManager::PushMode(25).
+	m_oPauseHelper.Reset();
+	Services().SetTickEntitiesWhilePaused(TTRUE);
+	Services().SetApplicationPaused(g_oPauseGame.GetBool());
+	AGameState::OnActivate();
+	if (APlomInputMap* pInputMap = APlomInputMap::GetInstance()) pInputMap->Reset();
+	// Not built yet: APlomEntity::ClearPendingInput on the hero of each of the four players.
+}
+
+void AInGameState::OnDeactivate()
+{
+	// Not built yet: ACameraManager::DisableCameras, ASoundInterface::SetCategoryPaused(2, true)
+	// and AGUIManager::EnableCursors(true, true).
+	if (AInputManager2* pInputManager = AInputManager2::GetSingleton()) pInputManager->PopInputContext();
+	// Not built yet: AGUIManager::PopMode.
+	if (AVibrationManager* pVibration = AVibrationManager::GetSingleton()) pVibration->StopAll();
+	AGameState::OnDeactivate();
+}

@@ -1,0 +1,71 @@
+#include "game/GameInterface/AInGameStateHelper.h"
+
+#include "engine/Input/TInputDevice.h"
+#include "engine/Input/TInputDeviceKeyboard.h"
+#include "game/GameInterface/AGameStateServices.h"
+#include "game/GameInterface/AInGameState.h"
+#include "game/Input/APlomInputMap.h"
+
+void AInGameStateHelper::Init()
+{
+	AInputManager2* pInputManager = AInputManager2::GetSingleton();
+	if (pInputManager != TNULL) pInputManager->PushInputContext(AInputManager2::INPUTCONTEXT_InGame);
+	m_oInput.AddCommandAllDevices(COMMAND_Back, TFALSE, -1.0f);
+	m_oInput.AddCommandAllDevices(COMMAND_Pause, TFALSE, -1.0f);
+	if (pInputManager != TNULL) pInputManager->PopInputContext();
+}
+
+TINT AInGameStateHelper::Update(TFLOAT a_fDeltaTime)
+{
+	AGameStateServices& rServices = AGameStateServices::Get();
+	m_oInput.Update(a_fDeltaTime);
+	AInputHelper::FiredDevice oFired = m_oInput.GetCommandFiredDevice(COMMAND_Pause);
+
+	AInputManager2* pInputManager = AInputManager2::GetSingleton();
+	if (pInputManager != TNULL && rServices.GetLevelFact(AGameStateServices::LEVELFACT_Multiplayer))
+		pInputManager->SetPausingDevice(AInputManager2::DeviceSlot());
+
+	if (!IsPausePressed(oFired)) return 0;
+	if (rServices.GetLevelFact(AGameStateServices::LEVELFACT_HelpTopicShowing)) return 0;
+	if (rServices.GetUIFact(AGameStateServices::UIFACT_TransitionPending)) return 0;
+	OpenPauseMenu(oFired);
+	return 0;
+}
+
+TBOOL AInGameStateHelper::IsPausePressed(const AInputHelper::FiredDevice& a_rFired)
+{
+	AGameStateServices& rServices = AGameStateServices::Get();
+	TBOOL bPressed = a_rFired.m_bFired || m_oInput.IsCommandFired(COMMAND_Pause);
+	if (!bPressed) {
+		AInputManager2* pInputManager = AInputManager2::GetSingleton();
+		Varen::TInputDeviceKeyboard* pKeyboard = pInputManager != TNULL ? pInputManager->GetKeyboard() : TNULL;
+		bPressed = pKeyboard != TNULL && pKeyboard->IsDown(TINT(KEY_ESCAPE));
+	}
+	if (rServices.GetLevelFact(AGameStateServices::LEVELFACT_PauseBlockedByHud)) return TFALSE;
+	if (rServices.GetLevelFact(AGameStateServices::LEVELFACT_LevelOver)) return TFALSE;
+	return bPressed;
+}
+
+void AInGameStateHelper::OpenPauseMenu(const AInputHelper::FiredDevice& a_rFired)
+{
+	AGameStateServices& rServices = AGameStateServices::Get();
+	if (APlomInputMap* pInputMap = APlomInputMap::GetInstance()) pInputMap->Reset();
+	// Not built yet: TXUI::SetDefaultController with the pausing device's player, when the
+	// device is assigned to one (TInputDevice::GetAssignedPlayer 0 or more).
+
+	TBOOL bMultiplayer = rServices.GetLevelFact(AGameStateServices::LEVELFACT_Multiplayer);
+	const TCHAR* szScene = bMultiplayer ? "mppausemenu.xur" : "pausemenu.xur";
+	if (bMultiplayer)
+		rServices.OpenPauseMenu(szScene, "TransTo", "EndTransTo");
+	else if (rServices.GetLevelFact(AGameStateServices::LEVELFACT_Sprint) ||
+	         rServices.GetLevelFact(AGameStateServices::LEVELFACT_FreePaint))
+		rServices.OpenPauseMenu(szScene, "TransToSprint", "EndTransToSprint");
+	else if (rServices.IsNormalPauseAnimation())
+		rServices.OpenPauseMenu(szScene, "TransToNormal", "EndTransToNormal");
+	else
+		rServices.OpenPauseMenu(szScene, "TransToChallenge", "EndTransToChallenge");
+
+	AInputManager2* pInputManager = AInputManager2::GetSingleton();
+	if (pInputManager != TNULL) pInputManager->SetPausingDevice(a_rFired.m_oSlot);
+	// The pause menu itself pauses the game (AInGameState::SetPaused).
+}

@@ -1,0 +1,424 @@
+#include "game/GameInterface/ALoadLevelState.h"
+
+#include <cstdio>
+#include <strings.h>
+
+#include "engine/Core/TDebug.h"
+#include "engine/File/TAssetInit.h"
+#include "engine/Varen/TUtil.h"
+#include "game/App/ACurrentLevelInformation.h"
+#include "game/App/ARegionManager.h"
+#include "game/GameInterface/AGameStateController.h"
+#include "game/GameInterface/AGameStateServices.h"
+#include "game/GameInterface/AInGameState.h"
+#include "game/Locale/ALocaleManager.h"
+#include "game/Memory/AMemory.h"
+
+using namespace Varen;
+
+TDEFINE_CLASS(ALoadLevelState, AGameState);
+
+namespace {
+
+const TCHAR* const REGION_DATA_SYMBOL = "RegionRuntimeData";
+
+struct LoadingScreenFiles
+{
+	const TCHAR* m_szContainer;
+	const TCHAR* m_szScene;
+};
+
+constexpr LoadingScreenFiles s_aStoryScreens[ALoadLevelState::NUM_STORY_LEVELS] = {
+	{ "loadingscreen.vrb", "loadingscreen.xur" },
+	{ "loadingscreen_uptown.vrb", "loadingscreen_uptown.xur" },
+	{ "loadingscreen_downtown.vrb", "loadingscreen_downtown.xur" },
+	{ "loadingscreen_tintradam.vrb", "loadingscreen_tintradam.xur" },
+	{ "loadingscreen_prismoor.vrb", "loadingscreen_prismoor.xur" },
+	{ "loadingscreen_thedocklands.vrb", "loadingscreen_thedocklands.xur" },
+	{ "loadingscreen_hanging_gardens.vrb", "loadingscreen_hanging_gardens.xur" },
+	{ "loadingscreen_tintracity.vrb", "loadingscreen_tintracity.xur" },
+	{ "loadingscreen_grymhall.vrb", "loadingscreen_grymhall.xur" },
+	{ "loadingscreen_lakelumria.vrb", "loadingscreen_lakelumria.xur" },
+};
+
+constexpr LoadingScreenFiles SPRINT_SCREEN = { "loadingsprint.vrb", "loadingsprint.xur" };
+constexpr LoadingScreenFiles MULTIPLAYER_SCREEN = { "loadingscreen_multi.vrb", "loadingscreen_multi.xur" };
+
+TBOOL IsStreaming()
+{
+	return !AGameStateServices::Get().IsStreamingIdle();
+}
+
+// Not built yet: TSound. Every stage that only a sound system needs (4, 6, 7) is skipped.
+TBOOL IsSoundInitialised()
+{
+	return TFALSE;
+}
+
+TBOOL IsMultiplayer()
+{
+	return AGameStateServices::Get().GetLevelFact(AGameStateServices::LEVELFACT_Multiplayer);
+}
+
+} // namespace
+
+ALoadLevelState::ALoadLevelState()
+    : m_wszDisplayName(TNULL), m_pNextState(TNULL), m_State(STATE_WaitForStreaming), m_levelProperties(TNULL),
+      m_bFadeInPending(TTRUE)
+{
+}
+
+ALoadLevelState::ALoadLevelState(AInGameState* a_pNextState, const ALevelInformation::LevelProperties* a_pLevel,
+                                 const TWCHAR* a_wszDisplayName)
+    : m_wszDisplayName(a_wszDisplayName), m_pNextState(a_pNextState), m_State(STATE_WaitForStreaming),
+      m_levelProperties(a_pLevel), m_bFadeInPending(TTRUE)
+{
+	// Not built yet: AMusicManager::PauseMusicImmediately; AGameStatus::SetLevelIndex with the
+	// record's index in the level table (ALevelInformation::GetLevelIndexFromRecord) and
+	// SetLevelData with that entry; AShaderEffects, asserted not to exist yet, is created here.
+	SetState(STATE_WaitForStreaming);
+}
+
+ALoadLevelState::~ALoadLevelState()
+{
+	if (m_pNextState != TNULL) m_pNextState->Delete();
+}
+
+void ALoadLevelState::OnInsertion()
+{
+	AGameStateServices::Get().SetTickEntitiesWhilePaused(TFALSE);
+	// Not built yet, in this order: ARenderer::SetLoadingRender(true); the skin ("skin.vrb",
+	// "skin.xur"), the common in-game package "ingame.vrb" at once and the streamed mode
+	// package ("ingame_mp.vrb" in multiplayer, else "ingame_sp.vrb") through AXUIState; and
+	// AGUIManager::SetActiveCursors with APlayerManager::GetNumPlayers.
+}
+
+TINT ALoadLevelState::OnUpdate(TFLOAT a_fDeltaTime)
+{
+	UpdateFadeIn();
+	// The loading screen receives the press at its continue prompt through the UI's input.
+	AGameStateServices::Get().Tick(AGameStateServices::SYSTEM_UIInput, a_fDeltaTime);
+	// Not built yet: the controller popup's CheckControllers, once the loading screen makes it.
+	// The base update is not run: the console key is not watched while a level loads.
+	return UpdateStage(a_fDeltaTime);
+}
+
+void ALoadLevelState::UpdateFadeIn()
+{
+	AGameStateServices& rServices = AGameStateServices::Get();
+	if (!m_bFadeInPending || rServices.IsFading(0) || rServices.GetFadeAlpha(0) != 1.0f) return;
+	m_bFadeInPending = TFALSE;
+	rServices.FadeIn(FADE_IN_TIME, 0);
+}
+
+void ALoadLevelState::SetState(TINT a_iState)
+{
+	m_State = a_iState;
+	EnterStage(a_iState);
+}
+
+void ALoadLevelState::Continue()
+{
+	TASSERT(m_State == STATE_WaitForOK);
+	// Finishing earlier would push the in-game state over a level that is not loaded.
+	if (m_State == STATE_WaitForOK) SetState(STATE_Done);
+}
+
+void ALoadLevelState::EnterStage(TINT a_iState)
+{
+	switch (a_iState) {
+	case STATE_LoadingScreen: BuildLoadingScreen(); break;
+	case STATE_Music:
+		// Not built yet: AMusicManager. SetProgressMaximum(m_musicProgressMax, 10000 when 0 or
+		// less); in multiplayer ChooseMultiplayerOverride; then LoadOverrideMusicData(true) when
+		// an override is in use outside a sprint level, else LoadMusicData(m_music or "default",
+		// true, true).
+		break;
+	case STATE_LevelData: StartLevelData(); break;
+	case STATE_SoundBanks:
+		// Not built yet: AStreamingSoundPlayer::LoadLevelBanks(record).
+		break;
+	case STATE_World: EnterWorld(); break;
+	case STATE_EnvParticles:
+		// Not built yet: AEnvParticles(500) and its Load("Data/EnvFX/EnvParticles.vrb").
+		break;
+	case STATE_AINetwork:
+		// Not built yet: AAINetwork::BeginLoad.
+		break;
+	case STATE_LevelFX:
+		// Not built yet: AFXCompositionManager::LoadLevelFX(block 22).
+		break;
+	case STATE_TerrainInstances:
+		// Not built yet: ATerrain2Interface(0), then its InitInstances.
+		break;
+	case STATE_StartCells:
+		// Not built yet: ATerrain2Interface. With a terrain streaming flag of 0 it loads every
+		// cell; otherwise the start cell is the first point of type 1 of the point data
+		// (APointDataFunction::GetFirstPoint, (0, 0, 0, 1) without one) lowered by 10 in y,
+		// facing row 2 of the current camera's matrix (SetStartCell).
+		break;
+	case STATE_EnvironmentFX:
+		// Not built yet: AEnvironmentFX with CreateSky, then LoadSettings("data/envfx/<name>.vrb",
+		// false) for a settings name other than "default" or empty (compared without case), else
+		// LoadSettings(the file name of data block 5, or 6 in multiplayer, true).
+		break;
+	case STATE_Entities:
+		// Not built yet: AEntityLoader over data block 18.
+		break;
+	default: break;
+	}
+}
+
+TINT ALoadLevelState::UpdateStage(TFLOAT)
+{
+	const TBOOL bSound = IsSoundInitialised();
+	switch (m_State) {
+	case STATE_WaitForStreaming:
+		if (!IsStreaming()) SetState(STATE_LoadingScreen);
+		return 0;
+	case STATE_LoadingScreen: SetState(bSound ? STATE_Music : STATE_LevelData); return 0;
+	case STATE_Music:
+		if (!IsStreaming()) SetState(STATE_LevelData);
+		return 0;
+	case STATE_LevelData:
+		if (FinishLevelData()) SetState(STATE_Regions);
+		return 0;
+	case STATE_Regions:
+		CreateRegionManager();
+		SetState(bSound ? STATE_RegionSounds : STATE_Particles);
+		return 0;
+	case STATE_RegionSounds: {
+		ARegionManager* pRegions = ARegionManager::GetSingleton();
+		if (pRegions != TNULL && pRegions->IsSoundLoading()) {
+			pRegions->UpdateSoundLoading();
+			return 0;
+		}
+		SetState(STATE_SoundBanks);
+		return 0;
+	}
+	case STATE_SoundBanks:
+		// Not built yet: AStreamingSoundPlayer. Until AreBanksReady it runs Update(0) and waits;
+		// then OnBanksReady.
+		SetState(STATE_Particles);
+		return 0;
+	case STATE_Particles:
+		// Not built yet: TParticleSystem::LoadEffects(block 2, "data/Plom_FX/FXParticles", 0).
+		SetState(STATE_SharedData);
+		return 0;
+	case STATE_SharedData:
+		BindLevelSharedData();
+		SetState(STATE_World);
+		return 0;
+	case STATE_World:
+		if (FinishWorld()) SetState(STATE_EnvParticles);
+		return 0;
+	case STATE_EnvParticles:
+		// Not built yet: waits for AEnvParticles::IsLoaded, which answers true at once.
+		SetState(STATE_AINetwork);
+		return 0;
+	case STATE_AINetwork:
+		// Not built yet: waits until AAINetwork::Load answers true, then creates AZJumpData
+		// (block 9), ANavMarkers (block 8) and AWaypointData (block 10).
+		SetState(STATE_LevelFX);
+		return 0;
+	case STATE_LevelFX:
+		// Not built yet: waits for AFXCompositionManager::IsLevelFXReady.
+		SetState(STATE_TerrainInstances);
+		return 0;
+	case STATE_TerrainInstances:
+		// Not built yet: waits while ATerrain2Interface::UpdateInitialLoad(true) reports work, then
+		// AZJumpData::CreateMarkerEffects.
+		SetState(STATE_StartCells);
+		return 0;
+	case STATE_StartCells:
+		// Not built yet: waits while ATerrain2Interface::IsLoading.
+		SetState(STATE_EnvironmentFX);
+		return 0;
+	case STATE_EnvironmentFX:
+		// Not built yet: waits for AEnvironmentFX::IsLoaded.
+		SetState(STATE_Settle);
+		return 0;
+	case STATE_Settle: SetState(STATE_Cameras); return 0;
+	case STATE_Cameras:
+		// Not built yet: ACameraManager::BeginLevel.
+		SetState(STATE_Entities);
+		return 0;
+	case STATE_Entities:
+		// Not built yet: AEntityLoader. While its Update(dt) answers true (it creates and reads
+		// entities in 0.005 s slices) the stage waits; then the loader is deleted, followed by
+		// AEntityFactory::OnLevelLoaded and APlayerManager::BindRegionPatterns.
+		SetState(STATE_WaitForOK);
+		return 0;
+	case STATE_WaitForOK: return 0;
+	case STATE_Done:
+		// Not built yet: ASoundLoadHelper::StopLoadingLoop and UnloadLoadingLoop,
+		// AMusicManager::OpenMusicStream and SetPauseLocked(true).
+		return 1;
+	default: return 0;
+	}
+}
+
+const TCHAR* ALoadLevelState::GetLoadingScreenName(TBOOL a_bScene, TBOOL a_bSprintLevel, TINT a_iStoryLevel,
+                                                   TBOOL a_bMultiplayer, TINT a_iLevelMode)
+{
+	const LoadingScreenFiles* pFiles;
+	if (a_bSprintLevel) pFiles = &SPRINT_SCREEN;
+	else if (a_iStoryLevel == -1) pFiles = a_bMultiplayer ? &MULTIPLAYER_SCREEN : &s_aStoryScreens[0];
+	else if (a_iLevelMode == MODE_FreePaint) pFiles = &SPRINT_SCREEN;
+	else if (a_iStoryLevel >= 0 && a_iStoryLevel < NUM_STORY_LEVELS) pFiles = &s_aStoryScreens[a_iStoryLevel];
+	else {
+		TASSERT(a_iStoryLevel >= 0 && a_iStoryLevel < NUM_STORY_LEVELS);
+		pFiles = &s_aStoryScreens[0];
+	}
+	return a_bScene ? pFiles->m_szScene : pFiles->m_szContainer;
+}
+
+void ALoadLevelState::BuildLoadingScreen()
+{
+	// Not built yet: CreateEntitySingletons, the entity system's per-level singletons.
+	const TCHAR* szFolder = m_levelProperties != TNULL ? m_levelProperties->m_directory.Get() : TNULL;
+	TASSERT_SITE(szFolder != TNULL && szFolder[0] != '\0',
+	             "TStringManager::String8Length( m_levelProperties->m_directory )", "TASSERT");
+
+	// Not built yet: AGameStatus::GetStoryLevel; until it exists every level is outside the
+	// story list.
+	const TINT iStoryLevel = -1;
+	const TBOOL bSprint = m_levelProperties != TNULL && m_levelProperties->m_sprintLevel != 0;
+	const TBOOL bFreePaint = AGameStateServices::Get().GetLevelFact(AGameStateServices::LEVELFACT_FreePaint);
+	const TINT iMode = bFreePaint ? MODE_FreePaint : -1;
+	const TCHAR* szContainer = GetLoadingScreenName(TFALSE, bSprint, iStoryLevel, IsMultiplayer(), iMode);
+
+	ALocaleManager* pLocale = ALocaleManager::GetSingleton();
+	const TCHAR* szLanguage = pLocale != TNULL ? pLocale->GetLanguageCode() : ALocaleManager::GetLanguageCode(0);
+	TCHAR szPath[LOADING_PATH_SIZE];
+	TINT iLength = std::snprintf(szPath, sizeof(szPath), "data/xui/%s/%s", szLanguage, szContainer);
+	TBOOL bFits = iLength >= 0 && iLength < LOADING_PATH_SIZE;
+	TASSERT_SITE(bFits, "iLen < s_iLen", "TASSERT");
+	if (!bFits) return;
+
+	AMemory::BindVRB(m_oLoadingScreenVRB, AMemory::GetPool(AMemory::POOL_XUI));
+	TINT res = m_oLoadingScreenVRB.Load(szPath, 0);
+	TASSERT(res == TVRB::ERROR_OK);
+	if (res != TVRB::ERROR_OK) {
+		// The level loads behind a plain black screen.
+		TUtil::Log(2, "Loading screen '%s' could not be loaded (error %d)", szPath, res);
+		return;
+	}
+	TAssetInit::InitAssets(&m_oLoadingScreenVRB, TTRUE, 0);
+	// Not built yet: TXUI and APlomLoadingScreen. The scene of the same name (GetLoadingScreenName
+	// with a_bScene) is found, its scene 0 created (asserted to be an APlomLoadingScreen), given
+	// the display name and pushed; then the persistent "ControllerPopup" scene of
+	// "controllerscreen.xur" is created and unlinked as the controller popup.
+}
+
+void ALoadLevelState::StartLevelData()
+{
+	TASSERT(ACurrentLevelInformation::GetSingleton() == TNULL);
+	if (ACurrentLevelInformation::GetSingleton() != TNULL) return;
+	ACurrentLevelInformation* pLevelInfo = new ACurrentLevelInformation(m_levelProperties);
+	pLevelInfo->StartStreaming(IsMultiplayer());
+	// Not built yet: ADecalManager::BeginLevel.
+}
+
+TBOOL ALoadLevelState::FinishLevelData()
+{
+	ACurrentLevelInformation* pLevelInfo = ACurrentLevelInformation::GetSingleton();
+	if (pLevelInfo != TNULL && pLevelInfo->IsStreaming()) return TFALSE;
+	// Not built yet, in this order: APointDataFunction::Load(block 14); ASoundLoadHelper's
+	// AddLoadingGroups (the loading loop is then queued); APositionalSoundManager::
+	// LoadSoundEmitters(record); ASoundTextureSwap::AddSoundGroups; in multiplayer
+	// ASoundLoadHelper::AddSoundGroupToLoad(16).
+	return TTRUE;
+}
+
+void ALoadLevelState::CreateRegionManager()
+{
+	ACurrentLevelInformation* pLevelInfo = ACurrentLevelInformation::GetSingleton();
+	TVRB* pBlock =
+	    pLevelInfo != TNULL ? pLevelInfo->GetDataBlock(ACurrentLevelInformation::DATABLOCK_RegionRuntimeData) : TNULL;
+	const void* pSymbol = pBlock != TNULL ? pBlock->GetSymbol(REGION_DATA_SYMBOL) : TNULL;
+	const ARegionManager::RuntimeData* pData = static_cast<const ARegionManager::RuntimeData*>(pSymbol);
+	if (pData == TNULL || !ARegionManager::IsRuntimeDataSound(*pBlock, pData)) {
+		TUtil::Log(2, "The level's region data is missing or malformed: the level has no regions");
+		pData = TNULL;
+	}
+	ARegionManager* pRegions = new ARegionManager(pData);
+	if (IsSoundInitialised()) pRegions->LoadRegionSoundGroups(0);
+}
+
+void ALoadLevelState::BindLevelSharedData()
+{
+	// Not built yet, in this order: ACameraShakeFunction::BindCommonCameraShake ("CommonCameraShake"
+	// of block 1), APlomEntity::LoadProperties(false) (block 3), ALeechBot2::CreateParticleEffects,
+	// APlomEntity::BindParticleEffects, APickupManager::BindParticleEffects and
+	// APropWaterHydrant::BindParticleEffects.
+}
+
+void ALoadLevelState::EnterWorld()
+{
+	// Not built yet: ATerrain2 with Load(block 19, streaming flag == 1, 14, 28) and, in
+	// multiplayer, LoadMPData(block 23); ALightingData bound to "LightingData" of block 19.
+	if (ARegionManager* pRegions = ARegionManager::GetSingleton()) pRegions->LoadRegion(0);
+	// Not built yet: ATerrain2's region 0 and TPhysicsManager::Create. The world's corners are
+	// GetPhysicsWorldBounds of that region (w = 1); the init record holds the step 1/60 s,
+	// gravity (0, 1, 0, 1) scaled by 80 in x, y and z, and the limits 5500, 800, 200, 400, 100, 100.
+}
+
+TBOOL ALoadLevelState::FinishWorld()
+{
+	ARegionManager* pRegions = ARegionManager::GetSingleton();
+	if (pRegions != TNULL && pRegions->IsLoading()) {
+		pRegions->UpdateSoundLoading();
+		return TFALSE;
+	}
+	TASSERT_SITE(!IsStreaming(), "!AAssetStreaming::GetSingleton()->HasActiveJobs()", "TASSERT");
+	// Not built yet, in this order: AJellyShader::CreateLevelResources (asserted), AStencilShadow,
+	// TWorldShader::LoadWaterTextures, ASoundTextureSwap::BindTextures and CreateEntityHash.
+	return TTRUE;
+}
+
+void ALoadLevelState::GetPhysicsWorldBounds(const TCHAR* a_szLevelName, TFLOAT a_fOriginX, TFLOAT a_fOriginZ,
+                                            TINT a_iCellsX, TINT a_iCellsZ, TVector4& a_rMin, TVector4& a_rMax)
+{
+	TBOOL bTall = a_szLevelName != TNULL && strcasecmp(a_szLevelName, TALL_WORLD_LEVEL) == 0;
+	TFLOAT fMinX = a_fOriginX - TERRAIN_CELL_SIZE;
+	TFLOAT fMinZ = a_fOriginZ - TERRAIN_CELL_SIZE;
+	a_rMin.Set(fMinX, bTall ? TALL_WORLD_MIN_Y : WORLD_MIN_Y, fMinZ, 1.0f);
+	a_rMax.Set(fMinX + TFLOAT(a_iCellsX + 2) * TERRAIN_CELL_SIZE, bTall ? TALL_WORLD_MAX_Y : WORLD_MAX_Y,
+	           fMinZ + TFLOAT(a_iCellsZ + 2) * TERRAIN_CELL_SIZE, 1.0f);
+}
+
+void ALoadLevelState::OnRemoval()
+{
+	// Not built yet: TXUI. The active scene (asserted to exist when the load finished) and every
+	// scene behind it are deleted here, front to back.
+	if (IsLoadingScreenLoaded()) {
+		TAssetInit::DeinitAssets(&m_oLoadingScreenVRB);
+		m_oLoadingScreenVRB.Close();
+	}
+	// Not built yet: the current camera's SetLocked(false).
+
+	if (m_State == STATE_Done) {
+		AInGameState* pNextState = m_pNextState;
+		m_pNextState = TNULL;
+		AGameStateController::GetSingleton()->PushState(pNextState);
+		return;
+	}
+	// Abandoned, for example by a reset of the stack.
+	if (m_pNextState != TNULL) m_pNextState->Delete();
+	m_pNextState = TNULL;
+	ReleasePartialLevel();
+}
+
+void ALoadLevelState::ReleasePartialLevel()
+{
+	// Without this a later load would find the regions and data blocks of this one.
+	if (ARegionManager* pRegions = ARegionManager::GetSingleton()) {
+		pRegions->UnloadAllRegions();
+		delete pRegions;
+	}
+	if (ACurrentLevelInformation* pLevelInfo = ACurrentLevelInformation::GetSingleton()) {
+		pLevelInfo->UnloadDataBlocks();
+		delete pLevelInfo;
+	}
+}

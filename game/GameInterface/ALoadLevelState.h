@@ -1,0 +1,114 @@
+#pragma once
+// Turns a level's property record into a running level: a fixed sequence of load stages, one
+// stage step per frame, behind the level's loading screen. A stage starts its operation when
+// it is entered and waits for it in later frames before it enters the next one. After the
+// last stage the screen asks the player to continue; then the state reports itself done and
+// its removal pushes the in-game state it was created with.
+
+#include "engine/Core/TTypes.h"
+#include "engine/File/TVRB.h"
+#include "engine/Math/TVector4.h"
+#include "game/App/ALevelInformation.h"
+#include "game/GameInterface/AGameState.h"
+
+class AInGameState;
+
+class ALoadLevelState : public AGameState
+{
+	TDECLARE_CLASS(ALoadLevelState, AGameState)
+
+public:
+	// Stages 0 to 18 load; their run order is 0, 1, 4, 2, 5, 6, 7, 8 .. 17, 3, 18.
+	enum STATE : TINT
+	{
+		STATE_WaitForStreaming = 0,
+		STATE_LoadingScreen = 1,
+		STATE_LevelData = 2,
+		STATE_Cameras = 3,
+		STATE_Music = 4,
+		STATE_Regions = 5,
+		STATE_RegionSounds = 6,
+		STATE_SoundBanks = 7,
+		STATE_Particles = 8,
+		STATE_SharedData = 9,
+		STATE_World = 10,
+		STATE_EnvParticles = 11,
+		STATE_AINetwork = 12,
+		STATE_LevelFX = 13,
+		STATE_TerrainInstances = 14,
+		STATE_StartCells = 15,
+		STATE_EnvironmentFX = 16,
+		STATE_Settle = 17,
+		STATE_Entities = 18,
+		STATE_WaitForOK = 19,
+		STATE_Done = 20,
+	};
+
+	static constexpr TINT NUM_STORY_LEVELS = 10;
+	// Characters of the loading screen's path, terminator included.
+	static constexpr TINT LOADING_PATH_SIZE = 128;
+	// Seconds.
+	static constexpr TFLOAT FADE_IN_TIME = 0.5f;
+	// World units of one terrain cell.
+	static constexpr TFLOAT TERRAIN_CELL_SIZE = 150.0f;
+	static constexpr TFLOAT WORLD_MIN_Y = -500.0f;
+	static constexpr TFLOAT WORLD_MAX_Y = 500.0f;
+	static constexpr TFLOAT TALL_WORLD_MIN_Y = -1400.0f;
+	static constexpr TFLOAT TALL_WORLD_MAX_Y = 1100.0f;
+	// The level whose physics world is taller.
+	static constexpr const TCHAR* TALL_WORLD_LEVEL = "spaceship";
+	static constexpr TINT MODE_FreePaint = 1;
+
+	// For the class registry only.
+	ALoadLevelState();
+	// Takes ownership of a_pNextState. a_wszDisplayName may be null; it is kept, not copied.
+	ALoadLevelState(AInGameState* a_pNextState, const ALevelInformation::LevelProperties* a_pLevel,
+	                const TWCHAR* a_wszDisplayName = TNULL);
+	// Deletes the in-game state when it was never pushed.
+	~ALoadLevelState() override;
+
+	TINT OnUpdate(TFLOAT a_fDeltaTime) override;
+	void OnInsertion() override;
+	void OnRemoval() override;
+
+	// Stores the stage and runs its entry action.
+	void SetState(TINT a_iState);
+	TINT GetState() const { return m_State; }
+	// The player's press at the continue prompt; refused (reported) outside STATE_WaitForOK.
+	void Continue();
+
+	TBOOL IsLoadingScreenLoaded() const { return m_oLoadingScreenVRB.GetHeader() != TNULL; }
+
+	// The loading screen's container (".vrb") or scene (".xur") name. a_iStoryLevel is -1
+	// outside the story list; a_iLevelMode 1 is free paint.
+	static const TCHAR* GetLoadingScreenName(TBOOL a_bScene, TBOOL a_bSprintLevel, TINT a_iStoryLevel,
+	                                         TBOOL a_bMultiplayer, TINT a_iLevelMode);
+	// The physics world's corners around the terrain's region 0 (origin and cell counts),
+	// one cell of margin on each side.
+	static void GetPhysicsWorldBounds(const TCHAR* a_szLevelName, TFLOAT a_fOriginX, TFLOAT a_fOriginZ,
+	                                  TINT a_iCellsX, TINT a_iCellsZ, Varen::TVector4& a_rMin,
+	                                  Varen::TVector4& a_rMax);
+
+private:
+	void EnterStage(TINT a_iState);
+	// The stage's work of this frame; the update's result.
+	TINT UpdateStage(TFLOAT a_fDeltaTime);
+	void UpdateFadeIn();
+	void BuildLoadingScreen();
+	void StartLevelData();
+	// Each returns whether the stage is done.
+	TBOOL FinishLevelData();
+	void CreateRegionManager();
+	void EnterWorld();
+	TBOOL FinishWorld();
+	// A load abandoned before it finished: what it had built goes.
+	static void ReleasePartialLevel();
+	static void BindLevelSharedData();
+
+	const TWCHAR* m_wszDisplayName;
+	AInGameState* m_pNextState;
+	TINT m_State;
+	const ALevelInformation::LevelProperties* m_levelProperties;
+	TBOOL m_bFadeInPending;
+	Varen::TVRB m_oLoadingScreenVRB;
+};

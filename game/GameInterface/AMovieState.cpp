@@ -1,0 +1,189 @@
+#include "game/GameInterface/AMovieState.h"
+
+#include <cstdio>
+
+#include "engine/Core/T2Allocator.h"
+#include "engine/Core/TDebug.h"
+#include "game/GameInterface/AGameStateController.h"
+#include "game/GameInterface/AGameStateServices.h"
+#include "game/Input/AInputManager2.h"
+#include "game/Locale/ALocaleManager.h"
+#include "game/Movie/AMoviePlayer.h"
+
+TDEFINE_CLASS_ABSTRACT(AMovieState, AGameState);
+
+namespace {
+
+constexpr TINT FADE_VIEWPORT = 0;
+
+TBOOL IsScreenBlack()
+{
+	AGameStateServices& rServices = AGameStateServices::Get();
+	return !rServices.IsFading(FADE_VIEWPORT) && rServices.GetFadeAlpha(FADE_VIEWPORT) == 1.0f;
+}
+
+} // namespace
+
+AMovieState::AMovieState(const TCHAR* a_szMovie, TBOOL a_bUseLocalisedAudio, TBOOL a_bAppendLanguageCode,
+                         AGameState* a_pNextState)
+    : AMovieState(&a_szMovie, 1, a_bUseLocalisedAudio, a_bAppendLanguageCode, a_pNextState)
+{
+}
+
+AMovieState::AMovieState(const TCHAR* const* a_ppMovies, TINT a_iCount, TBOOL a_bUseLocalisedAudio,
+                         TBOOL a_bAppendLanguageCode, AGameState* a_pNextState)
+    : m_oMovies(Varen::GetGlobalAllocator(), 1, -1), m_bUseLocalisedAudio(a_bUseLocalisedAudio),
+      m_bAppendLanguageCode(a_bAppendLanguageCode), m_iCurrentMovie(0), m_pNextState(a_pNextState),
+      m_eStage(STAGE_Waiting), m_pSubtitle(TNULL), m_bStopOnAnyInput(TFALSE), m_bSavedTickEntitiesWhilePaused(TTRUE),
+      m_fElapsed(0.0f), m_bEnding(TFALSE)
+{
+	for (TINT i = 0; i < a_iCount; i++) m_oMovies.PushBack(a_ppMovies[i]);
+	m_szPlayedName[0] = '\0';
+}
+
+AMovieState::~AMovieState()
+{
+	// A successor never pushed is still ours.
+	if (m_pNextState != TNULL) m_pNextState->Delete();
+}
+
+TBOOL AMovieState::Reserved14()
+{
+	AInputManager2* pInputManager = AInputManager2::GetSingleton();
+	return pInputManager != TNULL && pInputManager->GetNumHandles() > 0;
+}
+
+TBOOL AMovieState::HasMovieFinished() const
+{
+	return !AMoviePlayer::IsPlaying();
+}
+
+void AMovieState::OnInsertion()
+{
+	if (AInputManager2* pInputManager = AInputManager2::GetSingleton())
+		pInputManager->PushInputContext(AInputManager2::INPUTCONTEXT_Movie);
+	m_oInput.AddCommandAllDevices(COMMAND_Skip, TFALSE, -1.0f);
+	m_oInput.Update(0.0f);
+}
+
+void AMovieState::OnActivate()
+{
+	// Not built yet: AGUIManager::PushMode(GUI_MODE).
+	AMoviePlayer* pPlayer = AMoviePlayer::GetSingleton();
+	if (pPlayer != TNULL && pPlayer->IsMoviePaused()) {
+		pPlayer->PauseMovie(TFALSE);
+		// Not built yet: ASubtitleManager::SetPaused(false).
+	}
+	if (IsScreenBlack()) AGameStateServices::Get().FadeIn(START_FADE_IN, FADE_VIEWPORT);
+}
+
+void AMovieState::OnDeactivate()
+{
+	if (AMoviePlayer::IsPlaying()) {
+		AMoviePlayer::GetSingleton()->PauseMovie(TTRUE);
+		// Not built yet: ASubtitleManager::SetPaused(true).
+	}
+	// Not built yet: AGUIManager::PopMode.
+	AGameStateServices::Get().SetTickEntitiesWhilePaused(m_bSavedTickEntitiesWhilePaused);
+}
+
+void AMovieState::OnRemoval()
+{
+	if (AInputManager2* pInputManager = AInputManager2::GetSingleton()) pInputManager->PopInputContext();
+	// Not built yet: AMusicManager::PauseMusic(false, 0.0).
+	if (AMoviePlayer::IsPlaying()) StopMovie();
+	TASSERT_SITE(HasMovieFinished(), "HasMovieFinished()", "TASSERT");
+	if (m_pNextState != TNULL) {
+		AGameState* pNext = m_pNextState;
+		m_pNextState = TNULL;
+		AGameStateController::GetSingleton()->PushState(pNext);
+	}
+}
+
+TINT AMovieState::OnUpdate(TFLOAT a_fDeltaTime)
+{
+	m_oInput.Update(a_fDeltaTime);
+	m_fElapsed += a_fDeltaTime;
+
+	switch (m_eStage) {
+	case STAGE_Waiting:
+		if (AGameStateServices::Get().IsStreamingIdle()) {
+			AGameStateServices& rServices = AGameStateServices::Get();
+			m_bSavedTickEntitiesWhilePaused = rServices.GetTickEntitiesWhilePaused();
+			rServices.SetTickEntitiesWhilePaused(TFALSE);
+			// Not built yet: AMusicManager::PauseMusic(true, 0.0).
+			PlayMovie(0);
+		}
+		break;
+	case STAGE_Playing:
+		if (!m_bEnding) {
+			// Not built yet: the current subtitle (ASubtitle) is updated here; the subtitle
+			// manager gives none for this program's movies.
+			TBOOL bSkipped = m_oInput.IsCommandFired(COMMAND_Skip) && m_fElapsed > SKIP_GUARD;
+			TBOOL bAnyInput = m_bStopOnAnyInput && AInputManager2::GetSingleton() != TNULL &&
+			                  AInputManager2::GetSingleton()->IsAnyInputDown();
+			if (bSkipped || HasMovieFinished() || bAnyInput) NextMovie();
+		}
+		else if (IsScreenBlack()) {
+			if (AMoviePlayer::IsPlaying()) StopMovie();
+			m_eStage = STAGE_Ended;
+		}
+		break;
+	case STAGE_Ended: m_eStage = STAGE_Done; break;
+	case STAGE_Done: return 1;
+	}
+	return AGameState::OnUpdate(a_fDeltaTime);
+}
+
+void AMovieState::NextMovie()
+{
+	m_iCurrentMovie++;
+	if (m_iCurrentMovie < m_oMovies.Size()) {
+		if (AMoviePlayer::IsPlaying()) StopMovie();
+		PlayMovie(0);
+	}
+	else if (AMoviePlayer::IsPlaying()) {
+		AGameStateServices::Get().FadeOut(END_FADE_OUT, FADE_VIEWPORT);
+		m_bEnding = TTRUE;
+	}
+	else {
+		m_eStage = STAGE_Done;
+		AGameStateServices::Get().SetFadeAlpha(1.0f, FADE_VIEWPORT);
+	}
+}
+
+void AMovieState::PlayMovie(TUINT32 a_uiFlags)
+{
+	TASSERT(m_iCurrentMovie < m_oMovies.Size());
+	const TCHAR* szName = m_iCurrentMovie < m_oMovies.Size() ? m_oMovies[m_iCurrentMovie] : TNULL;
+	// Not built yet: ASubtitleManager::GetSubtitle(name, 3, -1.0, 0) into m_pSubtitle; this
+	// program's subtitle manager has none.
+	m_pSubtitle = TNULL;
+
+	ALocaleManager* pLocale = ALocaleManager::GetSingleton();
+	if (szName != TNULL && m_bAppendLanguageCode) {
+		TINT iLanguage = pLocale != TNULL ? pLocale->GetLanguage() : LOCALE_LANG_INVALID;
+		// A name too long for the buffer is cut.
+		snprintf(m_szPlayedName, sizeof(m_szPlayedName), "%s_%s", szName, ALocaleManager::GetLanguageCode(iLanguage));
+		szName = m_szPlayedName;
+	}
+	else {
+		snprintf(m_szPlayedName, sizeof(m_szPlayedName), "%s", szName != TNULL ? szName : "");
+	}
+	TINT iTrack = m_bUseLocalisedAudio && pLocale != TNULL ? pLocale->GetMovieAudioTrack() : 0;
+
+	OnMovieStart();
+	// Not built yet: AGUICursor::SetActive (cursor off, pointer input on).
+	AMoviePlayer* pPlayer = AMoviePlayer::GetSingleton();
+	TBOOL bStarted = pPlayer != TNULL && pPlayer->PlayMovie(szName, iTrack, a_uiFlags);
+	m_fElapsed = 0.0f;
+	m_eStage = bStarted ? STAGE_Playing : STAGE_Done;
+}
+
+void AMovieState::StopMovie()
+{
+	// Not built yet: the pointer cursor is activated and ARenderer::SkipNextFrame called.
+	if (AMoviePlayer* pPlayer = AMoviePlayer::GetSingleton()) pPlayer->StopMovie();
+	// Not built yet: ASubtitleManager::ReleaseSubtitle(m_pSubtitle).
+	m_pSubtitle = TNULL;
+}

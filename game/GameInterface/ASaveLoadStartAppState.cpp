@@ -1,0 +1,55 @@
+#include "game/GameInterface/ASaveLoadStartAppState.h"
+
+#include <cstring>
+
+#include "engine/Core/TMemory.h"
+#include "game/GameInterface/AFrontEndMovieState.h"
+#include "game/GameInterface/AGameStateController.h"
+#include "game/GameInterface/AGameStateServices.h"
+#include "game/Memory/AMemory.h"
+
+TDEFINE_CLASS(ASaveLoadStartAppState, AGameState);
+
+ASaveLoadStartAppState::ASaveLoadStartAppState() : m_bHasBackup(TFALSE)
+{
+	memset(m_auiBackup, 0, sizeof(m_auiBackup));
+}
+
+void ASaveLoadStartAppState::OnInsertion()
+{
+	AGameStateServices& rServices = AGameStateServices::Get();
+	rServices.CreateScene("black.xur", TNULL);
+	const TUINT8* pSaveBuffer = rServices.GetSaveBuffer();
+	m_bHasBackup = pSaveBuffer != TNULL;
+	if (m_bHasBackup) memcpy(m_auiBackup, pSaveBuffer, sizeof(m_auiBackup));
+	rServices.StartSaveLoad();
+	// Not built yet: the pointer cursor is disabled.
+}
+
+TINT ASaveLoadStartAppState::OnUpdate(TFLOAT a_fDeltaTime)
+{
+	AGameStateServices& rServices = AGameStateServices::Get();
+	TINT iResult = rServices.GetSaveLoadResult();
+	if (iResult == RESULT_Pending) {
+		AGameState::OnUpdate(a_fDeltaTime);
+		return 0;
+	}
+	// A failed load leaves the save buffer exactly as it was before.
+	TUINT8* pSaveBuffer = rServices.GetSaveBuffer();
+	if (iResult != RESULT_Loaded && m_bHasBackup && pSaveBuffer != TNULL)
+		memcpy(pSaveBuffer, m_auiBackup, sizeof(m_auiBackup));
+	for (TINT i = 0; i < SAVEGAME_SLOT_COUNT; i++) {
+		if (!rServices.IsSaveSlotUsed(i)) rServices.ClearProfileInUse(i);
+	}
+	rServices.ApplyOptions();
+	rServices.DestroyAllScenes();
+	return 1;
+}
+
+void ASaveLoadStartAppState::OnRemoval()
+{
+	AGameState::OnRemoval();
+	Varen::TMemoryHeap* pHeap = AMemory::GetPool(AMemory::POOL_FrequentAllocations);
+	AGameStateController::GetSingleton()->PushState(pHeap != TNULL ? new (pHeap) AFrontEndMovieState
+	                                                                : new AFrontEndMovieState);
+}

@@ -1,0 +1,3 @@
+#include "game/GameInterface/AScriptedSequenceState.h"
+
+TDEFINE_CLASS(AScriptedSequenceState, AGameState);

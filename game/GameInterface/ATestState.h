@@ -1,0 +1,19 @@
+#pragma once
+// A developer state that puts a test rectangle and text on the screen.
+
+#include "engine/Core/TTypes.h"
+#include "game/GameInterface/AGameState.h"
+
+class ATestState : public AGameState
+{
+	TDECLARE_CLASS(ATestState, AGameState)
+
+public:
+	static constexpr TUINT32 RECTANGLE_COLOUR = 0x3F00FF00;
+	static constexpr TFLOAT RECTANGLE_SIZE = 100.0f;
+	static constexpr TFLOAT TEXT_WRAP_WIDTH = 300.0f;
+
+	void OnInsertion() override;
+
+	static const TCHAR* GetText() { return "Jfzx75"; }
+};

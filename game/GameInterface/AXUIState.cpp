@@ -1,0 +1,194 @@
+#include "game/GameInterface/AXUIState.h"
+
+#include <cstring>
+
+#include "engine/Core/TDebug.h"
+#include "engine/Core/TMemory.h"
+#include "engine/T2Locale/T2Locale.h"
+#include "game/GameInterface/AGameStateController.h"
+#include "game/GameInterface/AGameStateServices.h"
+#include "game/GameInterface/ASaveLoadStartAppState.h"
+#include "game/IO/AXUIPackages.h"
+#include "game/Memory/AMemory.h"
+#include "game/Movie/AMoviePlayer.h"
+
+TDEFINE_CLASS_ABSTRACT(AXUIState, AGameState);
+
+namespace {
+
+constexpr TINT FADE_VIEWPORT = 0;
+
+void CopyWide(TWCHAR* a_pDest, const TWCHAR* a_pSource, TINT a_iSize)
+{
+	TINT i = 0;
+	for (; a_pSource != TNULL && i < a_iSize - 1 && a_pSource[i] != 0; i++) a_pDest[i] = a_pSource[i];
+	a_pDest[i] = 0;
+}
+
+} // namespace
+
+AXUIState::AXUIState(const SceneAssets& a_rAssets)
+    : m_iExitAction(EXITACTION_None), m_pSavedScene(TNULL), m_bCameras(a_rAssets.m_bCameras), m_szLevelName(TNULL),
+      m_wszLevelDisplayText(TNULL), m_iLevelIndex(-1), m_pScene(TNULL), m_pControllerPopup(TNULL),
+      m_bWaitForFade(TFALSE), m_bFadeSeen(TFALSE), m_bSceneActive(TFALSE), m_pDeferredParent(TNULL),
+      m_bDeferredPersistent(TFALSE), m_iDeferredTransitionSuffix(-1), m_bSceneReady(TFALSE),
+      m_bFrontEndTransition(TFALSE)
+{
+	m_wszDeferredScene[0] = 0;
+	m_szDeferredResource[0] = '\0';
+	AGameStateServices& rServices = AGameStateServices::Get();
+	if (a_rAssets.m_bDeferred) {
+		CopyWide(m_wszDeferredScene, a_rAssets.m_wsSceneName, DEFERRED_NAME_SIZE);
+		strncpy(m_szDeferredResource, a_rAssets.m_sResourceName != TNULL ? a_rAssets.m_sResourceName : "",
+		        DEFERRED_NAME_SIZE - 1);
+		m_szDeferredResource[DEFERRED_NAME_SIZE - 1] = '\0';
+		m_pDeferredParent = a_rAssets.m_pParent;
+		m_bDeferredPersistent = a_rAssets.m_bPersistent;
+		m_iDeferredTransitionSuffix = a_rAssets.m_iTransitionSuffix;
+		m_bFrontEndTransition = a_rAssets.m_bFrontEndTransition;
+	}
+	else {
+		TASSERT_SITE(a_rAssets.m_sResourceName != TNULL, "TNULL != a_rAssets.m_sResourceName", "TASSERT");
+		if (a_rAssets.m_sResourceName != TNULL)
+			m_pScene = rServices.CreateScene(a_rAssets.m_sResourceName, a_rAssets.m_wsSceneName);
+		// Not built yet: the scene is appended to m_pParent, made persistent
+		// (TXUIScene::SetPersistent) and given its transition suffix (SetTransitionSuffix).
+	}
+	// Not built yet: the looping menu music stream of m_sMusicStream at m_fMusicVolume, when
+	// the sound system exists (asserting "!TSound::ErrorCheck( result )").
+	if (!AXUIPackages::IsLoading() && m_pScene != TNULL) {
+		rServices.PushScene(m_pScene);
+		m_bSceneActive = TTRUE;
+	}
+}
+
+void AXUIState::SetExitAction(TINT a_iExitAction)
+{
+	m_iExitAction = a_iExitAction;
+	m_bWaitForFade = a_iExitAction == EXITACTION_LoadLevel;
+	if (m_bWaitForFade) AGameStateServices::Get().FadeOut(EXIT_FADE_OUT, FADE_VIEWPORT);
+}
+
+void AXUIState::SetLevelToLoad(const TCHAR* a_szLevel, TINT a_iStringId, TINT a_iLevelIndex)
+{
+	m_szLevelName = a_szLevel;
+	Varen::T2Locale* pLocale = Varen::T2Locale::GetSingleton();
+	m_wszLevelDisplayText = a_iStringId != -1 && pLocale != TNULL ? pLocale->GetString(a_iStringId) : u"";
+	m_iLevelIndex = a_iLevelIndex;
+}
+
+TINT AXUIState::HandleExitAction()
+{
+	AGameStateServices& rServices = AGameStateServices::Get();
+	switch (m_iExitAction) {
+	case EXITACTION_LoadLevel: rServices.LoadLevelByName(m_szLevelName, m_wszLevelDisplayText); return 0;
+	case EXITACTION_FrontEnd: rServices.GoTo(AGameStateServices::ROUTE_FrontEndMainMenu); return 0;
+	default: return 1;
+	}
+}
+
+void AXUIState::OnInsertion()
+{
+	// Not built yet: the persistent "ControllerPopup" scene of "controllerscreen.xur" (asserted
+	// to be an APlomControllerPopup) is created, stored in m_pControllerPopup and unlinked.
+}
+
+void AXUIState::OnRemoval()
+{
+	AGameStateServices& rServices = AGameStateServices::Get();
+	m_pControllerPopup = TNULL;
+	if (m_pSavedScene != TNULL) rServices.SetSceneVisible(m_pSavedScene, TTRUE);
+	switch (m_iExitAction) {
+	case EXITACTION_LoadSaveFile:
+	case EXITACTION_LoadLevel:
+	case EXITACTION_FrontEnd: rServices.DestroyAllScenes(); break;
+	default: rServices.PopScene(m_pSavedScene); break;
+	}
+	if (m_iExitAction == EXITACTION_LoadSaveFile) {
+		Varen::TMemoryHeap* pHeap = AMemory::GetPool(AMemory::POOL_FrequentAllocations);
+		AGameStateController::GetSingleton()->PushState(pHeap != TNULL ? new (pHeap) ASaveLoadStartAppState
+		                                                                : new ASaveLoadStartAppState);
+	}
+	// Not built yet: the music channel is stopped and its sound released.
+	AGameState::OnRemoval();
+}
+
+void AXUIState::OnActivate()
+{
+	AGameStateServices& rServices = AGameStateServices::Get();
+	if (AInputManager2* pInputManager = AInputManager2::GetSingleton())
+		pInputManager->PushInputContext(AInputManager2::INPUTCONTEXT_Menu);
+	m_oInput.AddCommandAllDevices(COMMAND_Back, TFALSE, -1.0f);
+	m_oInput.Reset();
+	// Not built yet: AGUIManager::EnableCursors (cursor on, pointer input on).
+	if (m_pSavedScene != TNULL) {
+		rServices.SetSceneVisible(m_pSavedScene, TTRUE);
+		rServices.SetActiveScene(m_pSavedScene);
+		m_pSavedScene = TNULL;
+	}
+	// Not built yet: ACameraManager::EnableCameras when m_bCameras is set.
+	AGameState::OnActivate();
+}
+
+void AXUIState::OnDeactivate()
+{
+	AGameStateServices& rServices = AGameStateServices::Get();
+	m_oInput.Reset();
+	if (AInputManager2* pInputManager = AInputManager2::GetSingleton()) pInputManager->PopInputContext();
+	m_pSavedScene = rServices.GetActiveScene();
+	if (m_pSavedScene != TNULL) rServices.SetSceneVisible(m_pSavedScene, TFALSE);
+	// Not built yet: ACameraManager::DisableCameras when m_bCameras is set.
+	AGameState::OnDeactivate();
+}
+
+void AXUIState::CreateDeferredScene()
+{
+	AXUIPackages::SetLoading(TFALSE);
+	m_pScene = AGameStateServices::Get().CreateScene(m_szDeferredResource,
+	                                                  m_wszDeferredScene[0] != 0 ? m_wszDeferredScene : TNULL);
+	// Not built yet: the scene is appended to m_pDeferredParent and given the persistent flag
+	// and the transition suffix.
+	m_bSceneReady = TTRUE;
+}
+
+void AXUIState::ShowDeferredScene()
+{
+	AGameStateServices& rServices = AGameStateServices::Get();
+	rServices.PushScene(m_pScene);
+	// Not built yet: with m_bFrontEndTransition, the main-menu and level-selection hand-over
+	// (APlomFrontEnd, APlomMainMenu, APlomLevelSelection: transition scenes, back scenes and
+	// background movie 37 + the profile's progress bits 0..9).
+	rServices.FadeIn(SCENE_FADE_IN, FADE_VIEWPORT);
+	m_bSceneReady = TFALSE;
+	m_bSceneActive = TTRUE;
+	// Not built yet: the parent is asserted to be an APlomFrontEnd and shows its cursor trails,
+	// AMusicManager::StartMusic(false) and the UI pointer-input listener is enabled.
+}
+
+TINT AXUIState::OnUpdate(TFLOAT a_fDeltaTime)
+{
+	// Only a deferred menu waits for the carousel.
+	if (m_szDeferredResource[0] != '\0' && AXUIPackages::IsLoading() &&
+	    AXUIPackages::IsLoaded(AXUIPackages::SLOT_FrontEndCarousel))
+		CreateDeferredScene();
+	if (m_bSceneReady) ShowDeferredScene();
+	if (!m_bSceneActive) return AGameState::OnUpdate(a_fDeltaTime);
+
+	AGameStateServices& rServices = AGameStateServices::Get();
+	if (m_iExitAction == EXITACTION_None) {
+		if (rServices.GetUIFact(AGameStateServices::UIFACT_MenuAcceptsInput)) m_oInput.Update(a_fDeltaTime);
+	}
+	else if (!m_bWaitForFade) {
+		return HandleExitAction();
+	}
+	else if (!rServices.IsFading(FADE_VIEWPORT)) {
+		// The level loads one update after the fade has ended.
+		if (m_bFadeSeen) return HandleExitAction();
+		m_bFadeSeen = TTRUE;
+	}
+
+	if (!rServices.IsFading(FADE_VIEWPORT) && !AMoviePlayer::IsPlaying())
+		rServices.Tick(AGameStateServices::SYSTEM_UIInput, a_fDeltaTime);
+	rServices.Tick(AGameStateServices::SYSTEM_ControllerPopup, a_fDeltaTime);
+	return AGameState::OnUpdate(a_fDeltaTime);
+}

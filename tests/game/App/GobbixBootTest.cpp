@@ -1,0 +1,230 @@
+// Boots the built game program headless on the sample data set, in a temporary working
+// folder, and checks its run through its exit and the log file it leaves there.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/File/TFileManager.h"
+#include "game/App/ALevelInformation.h"
+#include "game/Locale/ALocaleManager.h"
+#include "tests/engine/Core/TempWorkingFolder.h"
+#include "tests/game/IO/GameTestContainers.h"
+
+namespace VarenTest {
+namespace {
+
+constexpr int RUN_SECONDS = 120;
+const char* const OUTPUT_FILE = "game_output.txt";
+
+std::string ProgramPath(const char* a_szName)
+{
+	char szPath[PATH_MAX];
+	ssize_t iLength = readlink("/proc/self/exe", szPath, sizeof(szPath) - 1);
+	if (iLength <= 0) return "";
+	szPath[iLength] = '\0';
+	return (std::filesystem::path(szPath).parent_path() / a_szName).string();
+}
+
+// Starts a program of the build folder in the working folder, headless, its output going to
+// OUTPUT_FILE; -1 when it could not be started.
+pid_t Start(const char* a_szProgram, const std::vector<std::string>& a_rArguments)
+{
+	std::string strPath = ProgramPath(a_szProgram);
+	std::vector<char*> vecArgv{strPath.data()};
+	std::vector<std::string> vecArguments = a_rArguments;
+	for (std::string& rArgument : vecArguments) vecArgv.push_back(rArgument.data());
+	vecArgv.push_back(nullptr);
+	pid_t iChild = fork();
+	if (iChild != 0) return iChild;
+	int iOutput = open(OUTPUT_FILE, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+	int iInput = open("/dev/null", O_RDONLY);
+	if (iOutput < 0 || iInput < 0 || dup2(iOutput, 1) < 0 || dup2(iOutput, 2) < 0 || dup2(iInput, 0) < 0) _exit(126);
+	setenv("SDL_VIDEODRIVER", "offscreen", 1);
+	setenv("SDL_AUDIODRIVER", "dummy", 1);
+	execv(vecArgv[0], vecArgv.data());
+	_exit(127);
+}
+
+// The wait status; a program still running after RUN_SECONDS is killed (status of SIGKILL).
+int Wait(pid_t a_iChild)
+{
+	auto oLimit = std::chrono::steady_clock::now() + std::chrono::seconds(RUN_SECONDS);
+	int iStatus = 0;
+	while (waitpid(a_iChild, &iStatus, WNOHANG) == 0) {
+		if (std::chrono::steady_clock::now() > oLimit) {
+			kill(a_iChild, SIGKILL);
+			waitpid(a_iChild, &iStatus, 0);
+			break;
+		}
+		std::this_thread::sleep_for(std::chrono::milliseconds(10));
+	}
+	return iStatus;
+}
+
+// The exit code, or -1 when the program did not exit normally.
+int RunProgram(const char* a_szProgram, const std::vector<std::string>& a_rArguments)
+{
+	pid_t iChild = Start(a_szProgram, a_rArguments);
+	if (iChild < 0) return -1;
+	int iStatus = Wait(iChild);
+	return WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
+}
+
+std::vector<std::string> FindLogs()
+{
+	std::vector<std::string> vecLogs;
+	for (const std::string& rName : ListWorkingFolder())
+		if (std::regex_match(rName, std::regex(R"(gobbix_[0-9]{8}_[0-9]{2}_[0-9]{2}_[0-9]{2}\.log)")))
+			vecLogs.push_back(rName);
+	return vecLogs;
+}
+
+bool AnyLineMatches(const std::vector<std::string>& a_rLines, const std::string& a_strPattern)
+{
+	std::regex oPattern(a_strPattern);
+	for (const std::string& rLine : a_rLines)
+		if (std::regex_match(rLine, oPattern)) return true;
+	return false;
+}
+
+// A working folder with the sample data set written into it (or left empty).
+class GobbixBootTest : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		ASSERT_TRUE(std::filesystem::exists(ProgramPath("gobbix"))) << "build the gobbix target";
+		ASSERT_TRUE(std::filesystem::exists(ProgramPath("makesampledata"))) << "build the makesampledata target";
+		ASSERT_FALSE(m_oFolder.Path().empty());
+	}
+
+	void WriteSampleData() { ASSERT_EQ(RunProgram("makesampledata", {"."}), 0) << ReadWholeFile(OUTPUT_FILE); }
+
+	// The lines of the one log the run left.
+	std::vector<std::string> ReadLog()
+	{
+		std::vector<std::string> vecLogs = FindLogs();
+		EXPECT_EQ(vecLogs.size(), 1u);
+		return vecLogs.empty() ? std::vector<std::string>() : ReadLines(vecLogs[0]);
+	}
+
+	TempWorkingFolder m_oFolder;
+};
+
+TEST_F(GobbixBootTest, BootsOnTheSampleDataRunsItsFramesAndExitsCleanly)
+{
+	WriteSampleData();
+	for (const char* szFile : {"setup.ini", "Data/Levels.vrb", "Data/Locale/eng.vrb", "Data/Locale/format_eng.vrb"})
+		EXPECT_TRUE(std::filesystem::exists(szFile)) << szFile;
+
+	ASSERT_EQ(RunProgram("gobbix", {"-multiinstance", "-frames", "30"}), 0) << ReadWholeFile(OUTPUT_FILE);
+	std::vector<std::string> vecLines = ReadLog();
+	const std::vector<std::string> vecPatterns = {
+	    R"(Log created \[gobbix_[0-9_]+\.log\]:\[Varen 2\.0\]: )" + std::string(CTIME_PATTERN),
+	    "Compilation: " + std::string(CTIME_PATTERN),
+	    R"(0 \[Info\]: Build Version 0\.28)",
+	    R"(1 \[Info\]: Command Line: \S*gobbix -multiinstance -frames 30 ?)",
+	    R"(2 \[Info\]: OS Name: Linux)",
+	    R"(3 \[Info\]: OS Version: .+)",
+	};
+	ASSERT_GE(vecLines.size(), vecPatterns.size());
+	for (size_t i = 0; i < vecPatterns.size(); ++i)
+		EXPECT_TRUE(std::regex_match(vecLines[i], std::regex(vecPatterns[i])))
+		    << "line " << i << ": '" << vecLines[i] << "' does not match '" << vecPatterns[i] << "'";
+	// Everything the boot reads is there and sound: no warning, error or crash.
+	for (size_t i = vecPatterns.size(); i < vecLines.size(); ++i)
+		EXPECT_FALSE(std::regex_search(vecLines[i], std::regex(R"(\[(Warning|Error|Critical)\])"))) << vecLines[i];
+
+	std::string strOutput = ReadWholeFile(OUTPUT_FILE);
+	EXPECT_NE(strOutput.find("Application language = none\n"), std::string::npos) << strOutput;
+	EXPECT_NE(strOutput.find("Starting Plom...\n"), std::string::npos) << strOutput;
+	EXPECT_EQ(strOutput.find("Plom_UnhandledExceptionFilter"), std::string::npos) << strOutput;
+}
+
+TEST_F(GobbixBootTest, SampleDataLoadsThroughTheGameReaders)
+{
+	if (!GameTest::EngineHeapsAreLow()) GTEST_SKIP() << "engine heaps lie above 4 GiB in this build";
+	WriteSampleData();
+	// Made in the working folder, which it reads from.
+	ASSERT_TRUE(Varen::TFileManager::Create());
+
+	{
+		ALevelInformation oLevels;
+		ASSERT_TRUE(oLevels.Load("data/Levels.vrb"));
+		EXPECT_EQ(oLevels.GetNumLevels(), 4);
+		EXPECT_EQ(oLevels.GetLevelIndex("tutorial"), 0);
+		TINT iSprint = oLevels.GetLevelIndex("harbour_sprint");
+		ASSERT_EQ(iSprint, 3);
+		EXPECT_STREQ(oLevels.GetLevel(iSprint)->m_directory.Get(), "Harbour");
+		EXPECT_EQ(oLevels.GetLevel(iSprint)->m_sprintLevel, 1);
+		ASSERT_NE(oLevels.GetLevel(iSprint)->m_pTimerValue.Get(), nullptr);
+		EXPECT_EQ(*oLevels.GetLevel(iSprint)->m_pTimerValue.Get(), 240);
+		oLevels.Close();
+	}
+
+	ALocaleManager::Create();
+	ALocaleManager* pLocale = ALocaleManager::GetSingleton();
+	for (TINT iLanguage = 0; iLanguage < LOCALE_LANG_NUMOF; iLanguage++) {
+		pLocale->SetLanguage(iLanguage);
+		EXPECT_EQ(pLocale->GetLanguage(), iLanguage);
+		EXPECT_EQ(pLocale->GetNumStrings(), 12) << iLanguage;
+		EXPECT_TRUE(pLocale->HasFormats()) << iLanguage;
+		EXPECT_EQ(std::u16string(pLocale->GetString(0)), u"Gobbix");
+	}
+	ALocaleManager::Destroy();
+	Varen::TFileManager::Destroy();
+}
+
+TEST_F(GobbixBootTest, WithoutDataTheMissingLevelTableIsLoggedAndTheRunStillEnds)
+{
+	ASSERT_EQ(RunProgram("gobbix", {"-multiinstance", "-frames", "30"}), 0) << ReadWholeFile(OUTPUT_FILE);
+	EXPECT_TRUE(AnyLineMatches(ReadLog(), R"([0-9]+ \[Error\]: Level table 'data/Levels\.vrb' could not be loaded.*)"));
+}
+
+bool CatchesSignal(pid_t a_iProcess, int a_iSignal)
+{
+	std::ifstream oStatus("/proc/" + std::to_string(a_iProcess) + "/status");
+	for (std::string strLine; std::getline(oStatus, strLine);) {
+		if (strLine.rfind("SigCgt:", 0) != 0) continue;
+		unsigned long long uiMask = std::stoull(strLine.substr(7), nullptr, 16);
+		return (uiMask >> (a_iSignal - 1)) & 1u;
+	}
+	return false;
+}
+
+TEST_F(GobbixBootTest, AFatalSignalIsReportedWithTheStackAndEndsTheProcess)
+{
+	WriteSampleData();
+	pid_t iChild = Start("gobbix", {"-multiinstance"});
+	ASSERT_GT(iChild, 0);
+	// The crash handler is the only catcher of SIGABRT in the process (also under the
+	// sanitizers); once it is there, the main loop is not far.
+	auto oLimit = std::chrono::steady_clock::now() + std::chrono::seconds(RUN_SECONDS);
+	while (!CatchesSignal(iChild, SIGABRT) && std::chrono::steady_clock::now() < oLimit)
+		std::this_thread::sleep_for(std::chrono::milliseconds(10));
+	kill(iChild, SIGSEGV);
+	int iStatus = Wait(iChild);
+	ASSERT_TRUE(WIFSIGNALED(iStatus)) << ReadWholeFile(OUTPUT_FILE);
+	EXPECT_EQ(WTERMSIG(iStatus), SIGSEGV);
+
+	EXPECT_NE(ReadWholeFile(OUTPUT_FILE).find("Plom_UnhandledExceptionFilter\n"), std::string::npos);
+	std::vector<std::string> vecLines = ReadLog();
+	EXPECT_TRUE(AnyLineMatches(vecLines, R"([0-9]+ \[Critical\]: Unhandled exception: SIGSEGV.*)"));
+	// The stack runs through the signal frame down to main.
+	EXPECT_TRUE(AnyLineMatches(vecLines, R"([0-9]+ \[Error\]:\s+\[[0-9]+\] 0x[0-9a-f]+ main \(.*)"));
+}
+
+} // namespace
+} // namespace VarenTest

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "game/App/AAchievements.h"
+#include "game/App/ALevelInformation.h"
+#include "game/App/ARandom.h"
+#include "game/Cheats/ACheatManager.h"
+#include "game/Console/AConsoleCommands.h"
+#include "game/Console/AConsoleState.h"
+#include "game/GameInterface/AAppInitState.h"
+#include "game/GameInterface/AGameStateController.h"
+#include "game/GameInterface/AGameStateServices.h"
+#include "game/Input/AVibrationManager.h"
+#include "tests/game/GameInterface/LevelTestData.h"
+#include "tests/game/IO/GameTestContainers.h"
+
+namespace {
+
+class StreamingServices : public AGameStateServices
+{
+public:
+	TBOOL IsStreamingIdle() override { return m_bIdle; }
+	TBOOL m_bIdle = TFALSE;
+};
+
+} // namespace
+
+class AAppInitStateTest : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		m_pPreviousServices = AGameStateServices::Install(&m_oServices);
+		m_oFiles.Add("data/Levels.vrb", GameTest::MakeLevelTable({ { "City", "Lvl" } }));
+		m_oController.Create();
+		m_pState = new AAppInitState;
+		ASSERT_TRUE(m_oController.PushState(m_pState));
+	}
+
+	void TearDown() override
+	{
+		m_oController.ResetToBase();
+		m_oController.Destroy();
+		DeleteManagers();
+		AGameStateServices::Install(m_pPreviousServices);
+	}
+
+	static void DeleteManagers()
+	{
+		delete ALevelInformation::GetSingleton();
+		delete ARandom::GetSingleton();
+		delete AVibrationManager::GetSingleton();
+		delete AAchievements::GetSingleton();
+		delete ACheatManager::GetSingleton();
+		UnregisterConsoleCommands();
+		AConsoleState::DestroyLists();
+	}
+
+	static bool AnyManagerExists()
+	{
+		return ALevelInformation::GetSingleton() != nullptr || ARandom::GetSingleton() != nullptr ||
+		       AVibrationManager::GetSingleton() != nullptr || AAchievements::GetSingleton() != nullptr ||
+		       ACheatManager::GetSingleton() != nullptr ||
+		       AConsoleState::FindCommand("phys_show_collision") != nullptr;
+	}
+
+	GameTest::ContainerFiles m_oFiles;
+	StreamingServices m_oServices;
+	AGameStateServices* m_pPreviousServices = nullptr;
+	AGameStateController m_oController{ nullptr };
+	AAppInitState* m_pState = nullptr;
+};
+
+TEST_F(AAppInitStateTest, WaitsForStreamingThenCreatesEverythingInOneFrame)
+{
+	for (int i = 0; i < 3; i++) {
+		m_oController.Update(0.016f);
+		ASSERT_EQ(m_oController.GetCurrentGameState(), m_pState);
+	}
+	EXPECT_FALSE(AnyManagerExists());
+
+	m_oServices.m_bIdle = TTRUE;
+	m_oController.Update(0.016f);
+
+	ALevelInformation* pLevels = ALevelInformation::GetSingleton();
+	ASSERT_NE(pLevels, nullptr);
+	EXPECT_EQ(pLevels->GetLevelIndex("City"), 0);
+	EXPECT_NE(ARandom::GetSingleton(), nullptr);
+	ASSERT_NE(AVibrationManager::GetSingleton(), nullptr);
+	EXPECT_TRUE(AVibrationManager::GetSingleton()->GetFlags() & AVibrationManager::FLAG_ENABLED);
+	EXPECT_NE(AAchievements::GetSingleton(), nullptr);
+	EXPECT_NE(ACheatManager::GetSingleton(), nullptr);
+	EXPECT_NE(AConsoleState::FindCommand("phys_show_collision"), nullptr);
+	EXPECT_NE(AConsoleState::FindVariable("slow_time"), nullptr);
+
+	// Done in that frame: popped and deleted, and its removal put the front end above the base.
+	EXPECT_EQ(m_oController.FindStateOfClass(&TGetClass(AAppInitState)), nullptr);
+	ASSERT_EQ(m_oController.GetNumStates(), 2);
+	EXPECT_FALSE(m_oController.GetCurrentGameState()->IsExactly(&TGetClass(AGameState)));
+}
+
+TEST_F(AAppInitStateTest, RemovedBeforeItIsDoneItStartsNothing)
+{
+	m_oController.Update(0.016f);
+	m_oController.ResetToBase();
+	EXPECT_EQ(m_oController.GetNumStates(), 1);
+	EXPECT_FALSE(AnyManagerExists());
+}

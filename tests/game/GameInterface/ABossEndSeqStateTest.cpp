@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "game/GameInterface/ABossEndSeqState.h"
+#include "game/IO/AXUIPackages.h"
+#include "game/Input/APlomInputMap.h"
+#include "tests/game/GameInterface/AGameStateServicesTestSupport.h"
+#include "tests/game/IO/GameTestContainers.h"
+#include "tests/support/AssertCapture.h"
+
+namespace VarenTest {
+namespace {
+
+TEST(ABossEndSeqStateTest, StepsFromTheLetterboxToTheFrontEnd)
+{
+	GameTest::ContainerFiles oFiles;
+	GameTest::ContainerImage oPackage;
+	oPackage.AppendWord(1);
+	oFiles.Add("data/xui/US/endgame.vrb", oPackage);
+	APlomInputMap::SetSetupFileName("no-such-setup.ini");
+	FakeServices oServices;
+	FakeMoviePlayer oPlayer(&oServices);
+	ControllerScope oController;
+	oServices.m_mapUIFacts[AGameStateServices::UIFACT_LetterboxSceneStopped] = TFALSE;
+	oServices.m_iSoundLoaderState = 3;
+
+	ABossEndSeqState* pState = new ABossEndSeqState;
+	{
+		// The sanitizer build's heaps lie where the package cannot load.
+		AssertCapture oCapture;
+		oController->PushState(pState);
+	}
+	EXPECT_EQ(oServices.Take(), (Trace{"create letterboxbossend.xur"}));
+	if (GameTest::EngineHeapsAreLow()) EXPECT_TRUE(AXUIPackages::IsLoaded(AXUIPackages::SLOT_Mode));
+	EXPECT_NE(APlomInputMap::GetInstance(), nullptr);
+	EXPECT_EQ(oServices.GetFadeAlpha(0), 1.0f);
+
+	const struct
+	{
+		const char* m_szName;
+		std::function<void()> m_fnBefore;
+		Trace m_oTrace;
+		ABossEndSeqState::STEP m_eStep;
+	} aFrames[] = {
+	    {"letterbox plays", [] {}, {"uiinput"}, ABossEndSeqState::STEP_Letterbox},
+	    {"letterbox stopped",
+	     [&] { oServices.m_mapUIFacts[AGameStateServices::UIFACT_LetterboxSceneStopped] = TTRUE; },
+	     {"uiinput"}, ABossEndSeqState::STEP_Sounds},
+	    {"sounds load", [] {}, {"soundloader", "uiinput"}, ABossEndSeqState::STEP_Sounds},
+	    {"sounds loaded", [&] { oServices.m_iSoundLoaderState = ABossEndSeqState::SOUND_GROUPS_LOADED; },
+	     {"fadebehindui off", "play 11_Triumph 0"}, ABossEndSeqState::STEP_Movie},
+	    {"movie plays", [] {}, {}, ABossEndSeqState::STEP_Movie},
+	    {"skip stops it", [&] { oServices.m_bSkipPressed = TTRUE; }, {"stopmovie", "uiinput"},
+	     ABossEndSeqState::STEP_Movie},
+	    {"then the step moves on", [&] { oServices.m_bSkipPressed = TFALSE; }, {"uiinput"},
+	     ABossEndSeqState::STEP_ScoreMenu},
+	    {"score menu", [] {}, {"create scoremenu.xur", "push scoremenu.xur", "uiinput"},
+	     ABossEndSeqState::STEP_WaitForMenu},
+	    {"waits for the menu", [] {}, {"popup", "uiinput"}, ABossEndSeqState::STEP_WaitForMenu},
+	    {"finished", [&] { pState->Finish(); }, {"destroyallscenes", "goto mainmenu"}, ABossEndSeqState::STEP_Finished},
+	};
+	for (const auto& rFrame : aFrames) {
+		rFrame.m_fnBefore();
+		oController->Update(0.1f);
+		EXPECT_EQ(oServices.Take(), rFrame.m_oTrace) << rFrame.m_szName;
+		EXPECT_EQ(pState->GetStep(), rFrame.m_eStep) << rFrame.m_szName;
+	}
+
+	oController->ResetToBase();
+	EXPECT_EQ(oServices.Take(), (Trace{"destroyallscenes", "fadein 0.5"}));
+	EXPECT_FALSE(AXUIPackages::IsLoaded(AXUIPackages::SLOT_Mode));
+	EXPECT_EQ(APlomInputMap::GetInstance(), nullptr);
+	APlomInputMap::SetSetupFileName("setup.ini");
+}
+
+} // namespace
+} // namespace VarenTest

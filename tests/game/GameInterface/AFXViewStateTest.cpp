@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/Input/TInputDeviceKeyboard.h"
+#include "game/GameInterface/AFXViewState.h"
+#include "game/GameInterface/AModelViewState.h"
+#include "game/Input/AInputMap.h"
+#include "tests/game/GameInterface/AGameStateServicesTestSupport.h"
+#include "tests/game/IO/GameTestContainers.h"
+#include "tests/game/Input/GameInputTestSupport.h"
+#include "tests/support/AssertCapture.h"
+
+namespace VarenTest {
+namespace {
+
+using Varen::TInputDeviceKeyboard;
+
+class ViewerStateTest : public GameInputTest
+{
+protected:
+	void SetUp() override
+	{
+		GameInputTest::SetUp();
+		CreateManager();
+		m_pController = new ControllerScope;
+	}
+	void TearDown() override
+	{
+		delete m_pController;
+		GameInputTest::TearDown();
+	}
+	// One update with a_iKey pressed for it (0: none).
+	void Frame(TINT a_iKey = 0)
+	{
+		if (a_iKey != 0) Key(a_iKey, TTRUE);
+		Update(0.1f);
+		(*m_pController)->Update(0.1f);
+		if (a_iKey != 0) {
+			Key(a_iKey, TFALSE);
+			Update(0.1f);
+		}
+	}
+
+	FakeServices m_oServices;
+	GameTest::ContainerFiles m_oFiles;
+	GameTest::FakeAssetLoader m_oLoader;
+	ControllerScope* m_pController = nullptr;
+};
+
+TEST_F(ViewerStateTest, EffectsViewerLoadsStepByStepThenTakesItsCommands)
+{
+	AFXViewState* pState = nullptr;
+	{
+		AssertCapture oCapture;
+		pState = new AFXViewState;
+		EXPECT_TRUE(oCapture.Saw("iLevelIndex >= 0")) << "no level table";
+	}
+	(*m_pController)->PushState(pState);
+	Frame(AInputMap::FindCodeByName("KEY_R"));
+	EXPECT_FALSE(pState->IsRotating()) << "the first stage previews";
+	EXPECT_STREQ(pState->GetMovementText(), "Movement: Stationary");
+
+	Frame();
+	Frame();
+	ASSERT_EQ(pState->GetStage(), AFXViewState::STAGE_Particles);
+	ASSERT_EQ(m_oLoader.NumQueued(), 1);
+	EXPECT_EQ(m_oLoader.PathOf(0), "data/Plom_FX/FXParticles.vrb");
+	Frame(AInputMap::FindCodeByName("KEY_R"));
+	Frame(AInputMap::FindCodeByName("KEY_F1"));
+	EXPECT_EQ(pState->GetStage(), AFXViewState::STAGE_Particles) << "waits for the particles";
+	EXPECT_FALSE(pState->IsRotating()) << "commands are ignored while loading";
+	EXPECT_FALSE(pState->IsHelpShown());
+
+	ASSERT_TRUE(m_oLoader.Complete());
+	for (int i = 0; i < 3; i++) Frame();
+	EXPECT_EQ(pState->GetStage(), AFXViewState::STAGE_Preview);
+	// The reader sees the keys released before they count again.
+	Frame();
+	Frame(AInputMap::FindCodeByName("KEY_R"));
+	EXPECT_TRUE(pState->IsRotating());
+	// A toggle restarts the circle of radius 3 around the origin, once every 2 s.
+	for (int i = 0; i < 5; i++) Frame();
+	Varen::TVector3 vPosition = pState->GetCompositionPosition();
+	EXPECT_NEAR(vPosition.x, 3.0f, 1e-4f);
+	EXPECT_NEAR(vPosition.z, 0.0f, 1e-4f);
+	Frame(AInputMap::FindCodeByName("KEY_F1"));
+	EXPECT_EQ(std::string(pState->GetHelpText()).rfind("F1 = Show/Hide help\n", 0), 0u);
+	Frame(TInputDeviceKeyboard::KEY_ESCAPE);
+	EXPECT_EQ((*m_pController)->GetNumStates(), 1);
+}
+
+TEST_F(ViewerStateTest, ModelViewerWaitsForStreamingAndLeavesOnCommandZero)
+{
+	m_oServices.m_bStreamingIdle = TFALSE;
+	AModelViewState* pState = new AModelViewState;
+	(*m_pController)->PushState(pState);
+	Frame();
+	EXPECT_FALSE(pState->IsLoaded());
+	m_oServices.m_bStreamingIdle = TTRUE;
+	Frame();
+	EXPECT_TRUE(pState->IsLoaded());
+	Frame(TInputDeviceKeyboard::KEY_ESCAPE);
+	EXPECT_EQ((*m_pController)->GetNumStates(), 1);
+}
+
+} // namespace
+} // namespace VarenTest

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "engine/Input/TInputDeviceKeyboard.h"
+#include "game/GameInterface/AFlythroughState.h"
+#include "tests/game/GameInterface/AGameStateServicesTestSupport.h"
+#include "tests/game/Input/GameInputTestSupport.h"
+
+namespace VarenTest {
+namespace {
+
+const Trace WORLD = {"entities", "projectiles", "enemies", "pickups"};
+
+Trace With(Trace a_oFirst)
+{
+	a_oFirst.insert(a_oFirst.end(), WORLD.begin(), WORLD.end());
+	return a_oFirst;
+}
+
+class AFlythroughStateTest : public GameInputTest
+{
+protected:
+	void SetUp() override
+	{
+		GameInputTest::SetUp();
+		CreateManager();
+		m_pController = new ControllerScope;
+		m_pState = new AFlythroughState("intro");
+		(*m_pController)->PushState(m_pState);
+		EXPECT_EQ(m_oServices.Take(), (Trace{"fadein 1.0"}));
+	}
+	void TearDown() override
+	{
+		delete m_pController;
+		GameInputTest::TearDown();
+	}
+	void Frame()
+	{
+		Update(0.1f);
+		(*m_pController)->Update(0.1f);
+	}
+
+	FakeServices m_oServices;
+	ControllerScope* m_pController = nullptr;
+	AFlythroughState* m_pState = nullptr;
+};
+
+TEST_F(AFlythroughStateTest, EndsWithItsSequenceBehindAFade)
+{
+	Frame();
+	EXPECT_EQ(m_oServices.Take(), WORLD);
+	m_oServices.m_bCameraSequencePlaying = TFALSE;
+	Frame();
+	EXPECT_EQ(m_oServices.Take(), With({"fadeout 1.0"}));
+	Frame();
+	EXPECT_EQ(m_oServices.Take(), WORLD) << "waits for the fade";
+	m_oServices.FinishFades();
+	Frame();
+	EXPECT_EQ(m_oServices.Take(), (Trace{"fadein 0.5"}));
+	EXPECT_EQ((*m_pController)->GetNumStates(), 1);
+}
+
+TEST_F(AFlythroughStateTest, SkipWaitsUntilTheFadeInIsOver)
+{
+	Key(Varen::TInputDeviceKeyboard::KEY_SPACE, TTRUE);
+	Frame();
+	EXPECT_EQ(m_oServices.Take(), WORLD);
+	m_oServices.FinishFades();
+	Frame();
+	EXPECT_EQ(m_oServices.Take(), With({"stopsequence", "fadeout 1.0"}));
+	EXPECT_EQ(m_pState->GetStage(), AFlythroughState::STAGE_FadingOut);
+}
+
+} // namespace
+} // namespace VarenTest

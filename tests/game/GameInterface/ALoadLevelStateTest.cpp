@@ -1,0 +1,381 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/App/ACurrentLevelInformation.h"
+#include "game/App/ALevelInformation.h"
+#include "game/App/ARegionManager.h"
+#include "game/Cheats/ACheatManager.h"
+#include "game/GameInterface/AGameStateController.h"
+#include "game/GameInterface/AGameStateServices.h"
+#include "game/GameInterface/AInGameState.h"
+#include "game/GameInterface/ALoadLevelState.h"
+#include "game/Input/APlomInputMap.h"
+#include "game/Locale/ALocaleManager.h"
+#include "tests/game/GameInterface/LevelTestData.h"
+#include "tests/game/IO/GameTestContainers.h"
+#include "tests/support/AssertCapture.h"
+#include "tests/support/TempFileName.h"
+
+namespace {
+
+// What the level road asks of the subsystems that do not exist yet, recorded.
+class LevelServices : public AGameStateServices
+{
+public:
+	void FadeIn(TFLOAT a_fDuration, TINT a_iViewport) override { m_vecFadeIns.emplace_back(a_fDuration, a_iViewport); }
+	TBOOL IsFading(TINT) override { return m_bFading; }
+	void Tick(SYSTEM a_eSystem, TFLOAT) override { m_iUIInputTicks += a_eSystem == SYSTEM_UIInput; }
+	TBOOL GetLevelFact(LEVELFACT a_eFact) override
+	{
+		return a_eFact == LEVELFACT_Multiplayer ? m_bMultiplayer : AGameStateServices::GetLevelFact(a_eFact);
+	}
+	void SetBatchDeferral(TBOOL a_bOn, TINT) override { m_vecDeferral.push_back(a_bOn); }
+	void SetApplicationPaused(TBOOL a_bPaused) override { m_vecPaused.push_back(a_bPaused); }
+
+	std::vector<std::pair<TFLOAT, TINT>> m_vecFadeIns;
+	TBOOL m_bFading = TFALSE;
+	TBOOL m_bMultiplayer = TFALSE;
+	int m_iUIInputTicks = 0;
+	std::vector<TBOOL> m_vecDeferral;
+	std::vector<TBOOL> m_vecPaused;
+};
+
+// Tells when it is deleted.
+class TrackedInGameState : public AInGameState
+{
+public:
+	explicit TrackedInGameState(bool* a_pDeleted) : m_pDeleted(a_pDeleted) {}
+	~TrackedInGameState() override { *m_pDeleted = true; }
+
+private:
+	bool* m_pDeleted;
+};
+
+const std::vector<int> STAGES_WITHOUT_SOUND = { 1, 2, 2, 5, 8, 9, 10, 10, 11, 12, 13, 14, 15, 16, 17, 3, 18, 19 };
+
+std::string LoadingScreenPath(const char* a_szName)
+{
+	return std::string("data/xui/") + ALocaleManager::GetLanguageCode(0) + "/" + a_szName;
+}
+
+} // namespace
+
+// The level table ("City" and the sprint level "Sprinty", both in folder "Lvl"), the level's
+// region data, a loading screen, a streaming loader driven by the test and a state stack.
+class ALoadLevelStateTest : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		m_strSetupFile = VarenTest::UniqueTempFileName("no-such-setup.ini");
+		APlomInputMap::SetSetupFileName(m_strSetupFile.c_str());
+		m_pPreviousServices = AGameStateServices::Install(&m_oServices);
+		m_oFiles.Add("data/Levels.vrb", GameTest::MakeLevelTable({ { "City", "Lvl" }, { "Sprinty", "Lvl", 1 } }));
+		m_oFiles.Add("data/Lvl/RegionRuntimeData.vrb", GameTest::MakeRegionData({ { "Start", { "a" } } }));
+		GameTest::ContainerImage oScreen;
+		oScreen.Symbol("screen", oScreen.AppendWord(1));
+		m_oFiles.Add(LoadingScreenPath("loadingscreen.vrb"), oScreen);
+		ASSERT_TRUE(m_oLevels.Load("data/Levels.vrb"));
+		m_oController.Create();
+	}
+
+	void TearDown() override
+	{
+		// Loads still streaming would be reported by an abandoned level; they are not under test here.
+		while (m_oLoader.Complete()) {}
+		m_oController.ResetToBase();
+		m_oController.Destroy();
+		delete ARegionManager::GetSingleton();
+		delete ACurrentLevelInformation::GetSingleton();
+		AGameStateServices::Install(m_pPreviousServices);
+		APlomInputMap::SetSetupFileName("setup.ini");
+	}
+
+	ALoadLevelState* Push(int a_iLevel, AInGameState* a_pNext = nullptr)
+	{
+		ALoadLevelState* pState = new ALoadLevelState(a_pNext != nullptr ? a_pNext : new AInGameState,
+		                                              m_oLevels.GetLevel(a_iLevel), u"Level");
+		EXPECT_TRUE(m_oController.PushState(pState));
+		return pState;
+	}
+
+	// One update; a stage that waited gets every queued load completed before the next one.
+	void Step(ALoadLevelState* a_pState, std::vector<int>& a_rStages)
+	{
+		m_oController.Update(0.016f);
+		if (!a_rStages.empty() && a_rStages.back() == a_pState->GetState()) while (m_oLoader.Complete()) {}
+		a_rStages.push_back(a_pState->GetState());
+	}
+
+	// The loading screen lives in the UI pool's heap, which container records can address only
+	// where the engine heaps lie below 4 GiB (not in the sanitizer build); there the load fails.
+	static void ExpectLoadingScreen(const ALoadLevelState* a_pState, const VarenTest::AssertCapture& a_rCapture)
+	{
+		EXPECT_EQ(a_pState->IsLoadingScreenLoaded(), GameTest::EngineHeapsAreLow());
+		if (GameTest::EngineHeapsAreLow()) {
+			EXPECT_EQ(a_rCapture.Count(), 0u);
+		}
+	}
+
+	// The stage after each update until the player is asked to continue.
+	std::vector<int> LoadUntilPrompt(ALoadLevelState* a_pState)
+	{
+		std::vector<int> vecStages;
+		while (a_pState->GetState() != ALoadLevelState::STATE_WaitForOK && vecStages.size() < 40)
+			Step(a_pState, vecStages);
+		return vecStages;
+	}
+
+	AInGameState* LoadAndPlay(int a_iLevel)
+	{
+		ALoadLevelState* pState = Push(a_iLevel);
+		{
+			VarenTest::AssertCapture oCapture;
+			LoadUntilPrompt(pState);
+			ExpectLoadingScreen(pState, oCapture);
+		}
+		pState->Continue();
+		m_oController.Update(0.016f);
+		return Varen::TObject::DynamicCast<AInGameState>(m_oController.GetCurrentGameState());
+	}
+
+	std::string m_strSetupFile;
+	GameTest::ContainerFiles m_oFiles;
+	GameTest::FakeAssetLoader m_oLoader;
+	LevelServices m_oServices;
+	AGameStateServices* m_pPreviousServices = nullptr;
+	ALevelInformation m_oLevels;
+	ACheatManager m_oCheats;
+	AGameStateController m_oController{ nullptr };
+};
+
+TEST_F(ALoadLevelStateTest, StagesRunInOrderOneStepPerFrameThenHandOverToPlay)
+{
+	ALoadLevelState* pState = Push(0);
+	EXPECT_EQ(pState->GetState(), ALoadLevelState::STATE_WaitForStreaming);
+	{
+		VarenTest::AssertCapture oCapture;
+		// Without a sound system the music and region-sound stages 4, 6 and 7 are skipped.
+		EXPECT_EQ(LoadUntilPrompt(pState), STAGES_WITHOUT_SOUND);
+		ExpectLoadingScreen(pState, oCapture);
+	}
+	ACurrentLevelInformation* pLevelInfo = ACurrentLevelInformation::GetSingleton();
+	ASSERT_NE(pLevelInfo, nullptr);
+	EXPECT_EQ(pLevelInfo->GetLevel(), m_oLevels.GetLevel(0));
+	EXPECT_NE(pLevelInfo->GetDataBlock(ACurrentLevelInformation::DATABLOCK_Terrain), nullptr);
+	// Multiplayer data is streamed only in multiplayer.
+	EXPECT_EQ(pLevelInfo->GetDataBlock(ACurrentLevelInformation::DATABLOCK_MPData), nullptr);
+	ARegionManager* pRegions = ARegionManager::GetSingleton();
+	ASSERT_NE(pRegions, nullptr);
+	ASSERT_EQ(pRegions->GetNumRegions(), 1);
+	EXPECT_EQ(pRegions->GetRegionState(0)->m_iState, ARegionManager::REGIONSTATE_Loaded);
+
+	// The prompt waits for the player.
+	m_oController.Update(0.016f);
+	m_oController.Update(0.016f);
+	EXPECT_EQ(m_oController.GetCurrentGameState(), pState);
+	EXPECT_EQ(pState->GetState(), ALoadLevelState::STATE_WaitForOK);
+
+	pState->Continue();
+	EXPECT_EQ(pState->GetState(), ALoadLevelState::STATE_Done);
+	m_oController.Update(0.016f);
+	EXPECT_EQ(m_oController.FindStateOfClass(&TGetClass(ALoadLevelState)), nullptr);
+	EXPECT_EQ(m_oController.GetNumStates(), 2);
+	EXPECT_NE(Varen::TObject::DynamicCast<AInGameState>(m_oController.GetCurrentGameState()), nullptr);
+}
+
+TEST_F(ALoadLevelStateTest, MultiplayerLevelStreamsItsOwnDataBlock)
+{
+	m_oServices.m_bMultiplayer = TTRUE;
+	ALoadLevelState* pState = Push(0);
+	VarenTest::AssertCapture oCapture;
+	std::vector<int> vecStages;
+	while (pState->GetState() != ALoadLevelState::STATE_Regions) Step(pState, vecStages);
+	ACurrentLevelInformation* pLevelInfo = ACurrentLevelInformation::GetSingleton();
+	ASSERT_NE(pLevelInfo, nullptr);
+	EXPECT_NE(pLevelInfo->GetDataBlock(ACurrentLevelInformation::DATABLOCK_MPData), nullptr);
+}
+
+TEST_F(ALoadLevelStateTest, PlayStartsBlackAndRestartKeepsTheLevel)
+{
+	AInGameState* pGame = LoadAndPlay(0);
+	ASSERT_NE(pGame, nullptr);
+	ARegionManager* pRegions = ARegionManager::GetSingleton();
+	ACurrentLevelInformation* pLevelInfo = ACurrentLevelInformation::GetSingleton();
+	ASSERT_NE(APlomInputMap::GetInstance(), nullptr);
+	EXPECT_TRUE(pGame->IsWaitingToStart());
+	EXPECT_TRUE(m_oCheats.IsEnabled());
+	EXPECT_EQ(m_oServices.GetFadeAlpha(0), 1.0f);
+	EXPECT_EQ(m_oServices.m_vecDeferral, std::vector<TBOOL>{ TTRUE });
+
+	pGame->SetPaused(TTRUE);
+	APlomInputMap::GetInstance()->SuspendFor(-1.0f);
+	m_oServices.SetFadeAlpha(0.0f, 0);
+	pGame->RestartLevel();
+	EXPECT_FALSE(pGame->IsPaused());
+	EXPECT_TRUE(pGame->IsWaitingToStart());
+	EXPECT_EQ(pGame->GetEndCountdown(), AInGameState::COUNTDOWN_OFF);
+	EXPECT_EQ(m_oServices.GetFadeAlpha(0), 1.0f);
+	EXPECT_FALSE(APlomInputMap::GetInstance()->IsSuspended());
+	EXPECT_EQ(ARegionManager::GetSingleton(), pRegions);
+	EXPECT_EQ(ACurrentLevelInformation::GetSingleton(), pLevelInfo);
+
+	// With more than one player the game's input map waits instead.
+	m_oServices.m_bMultiplayer = TTRUE;
+	pGame->RestartLevel();
+	EXPECT_TRUE(APlomInputMap::GetInstance()->IsSuspended());
+}
+
+TEST_F(ALoadLevelStateTest, TeardownLeavesNothingOfTheLevelAndTheLevelLoadsAgain)
+{
+	for (int iRound = 0; iRound < 2; iRound++) {
+		SCOPED_TRACE(iRound);
+		ASSERT_NE(LoadAndPlay(0), nullptr);
+		m_oServices.m_vecPaused.clear();
+		m_oServices.m_vecDeferral.clear();
+
+		m_oController.ResetToBase();
+		EXPECT_EQ(ARegionManager::GetSingleton(), nullptr);
+		EXPECT_EQ(ACurrentLevelInformation::GetSingleton(), nullptr);
+		EXPECT_EQ(APlomInputMap::GetInstance(), nullptr);
+		EXPECT_FALSE(m_oCheats.IsEnabled());
+		EXPECT_EQ(m_oServices.GetFadeAlpha(0), 0.0f);
+		ASSERT_FALSE(m_oServices.m_vecPaused.empty());
+		EXPECT_FALSE(m_oServices.m_vecPaused.back());
+		EXPECT_EQ(m_oServices.m_vecDeferral, std::vector<TBOOL>{ TFALSE });
+	}
+}
+
+TEST_F(ALoadLevelStateTest, ResetMidLoadDeletesTheInGameStateAndWhatTheLoadBuilt)
+{
+	bool bDeleted = false;
+	ALoadLevelState* pState = Push(0, new TrackedInGameState(&bDeleted));
+	std::vector<int> vecStages;
+	{
+		VarenTest::AssertCapture oCapture;
+		while (pState->GetState() != ALoadLevelState::STATE_World) Step(pState, vecStages);
+		// Stage 10 waits on its region.
+		m_oController.Update(0.016f);
+		ASSERT_EQ(pState->GetState(), ALoadLevelState::STATE_World);
+		ASSERT_TRUE(ARegionManager::GetSingleton()->IsLoading());
+		ExpectLoadingScreen(pState, oCapture);
+
+		// The region's containers are still streaming: the manager leaves them to the loader.
+		m_oController.ResetToBase();
+		EXPECT_TRUE(oCapture.Saw("m_iAssetCount == 0"));
+	}
+	EXPECT_TRUE(bDeleted);
+	EXPECT_EQ(m_oController.GetNumStates(), 1);
+	EXPECT_EQ(ARegionManager::GetSingleton(), nullptr);
+	EXPECT_EQ(ACurrentLevelInformation::GetSingleton(), nullptr);
+
+	// The next load finds nothing left over.
+	EXPECT_NE(LoadAndPlay(0), nullptr);
+}
+
+TEST_F(ALoadLevelStateTest, FadesInOnceWhenTheScreenIsBlackAndStill)
+{
+	// Only the fades are under test; the loading screen's report in the sanitizer build is not.
+	VarenTest::AssertCapture oCapture;
+	m_oServices.SetFadeAlpha(1.0f, 0);
+	m_oServices.m_bFading = TTRUE;
+	Push(0);
+	m_oController.Update(0.016f);
+	EXPECT_TRUE(m_oServices.m_vecFadeIns.empty());
+
+	m_oServices.m_bFading = TFALSE;
+	for (int i = 0; i < 3; i++) m_oController.Update(0.016f);
+	ASSERT_EQ(m_oServices.m_vecFadeIns.size(), 1u);
+	EXPECT_EQ(m_oServices.m_vecFadeIns[0], std::make_pair(ALoadLevelState::FADE_IN_TIME, 0));
+	// The user interface gets the input of every frame: the continue prompt's press comes that way.
+	EXPECT_EQ(m_oServices.m_iUIInputTicks, 4);
+}
+
+TEST_F(ALoadLevelStateTest, LoadingScreenComesFromTheLanguageFolder)
+{
+	// The sprint level's screen does not exist: the level loads behind a black screen.
+	ALoadLevelState* pState = Push(1);
+	VarenTest::AssertCapture oCapture;
+	m_oController.Update(0.016f);
+	EXPECT_TRUE(oCapture.Saw("res == TVRB::ERROR_OK"));
+	EXPECT_FALSE(pState->IsLoadingScreenLoaded());
+	const std::vector<std::string>& rLoads = m_oFiles.Loads();
+	EXPECT_NE(std::find(rLoads.begin(), rLoads.end(), LoadingScreenPath("loadingsprint.vrb")), rLoads.end());
+	m_oController.Update(0.016f);
+	EXPECT_EQ(pState->GetState(), ALoadLevelState::STATE_LevelData);
+}
+
+TEST_F(ALoadLevelStateTest, ContinueOutsideThePromptIsRefused)
+{
+	ALoadLevelState* pState = Push(0);
+	VarenTest::AssertCapture oCapture;
+	pState->Continue();
+	EXPECT_TRUE(oCapture.Saw("m_State == STATE_WaitForOK"));
+	EXPECT_EQ(pState->GetState(), ALoadLevelState::STATE_WaitForStreaming);
+}
+
+TEST(ALoadLevelStateNamesTest, LoadingScreenFollowsTheLevelKind)
+{
+	struct Case
+	{
+		TBOOL m_bSprint;
+		TINT m_iStoryLevel;
+		TBOOL m_bMultiplayer;
+		TINT m_iMode;
+		const char* m_szContainer;
+		const char* m_szScene;
+	};
+	const Case aCases[] = {
+		{ TTRUE, 4, TFALSE, 0, "loadingsprint.vrb", "loadingsprint.xur" },
+		{ TTRUE, -1, TTRUE, 0, "loadingsprint.vrb", "loadingsprint.xur" },
+		{ TFALSE, -1, TTRUE, 0, "loadingscreen_multi.vrb", "loadingscreen_multi.xur" },
+		{ TFALSE, -1, TFALSE, 0, "loadingscreen.vrb", "loadingscreen.xur" },
+		{ TFALSE, 3, TFALSE, ALoadLevelState::MODE_FreePaint, "loadingsprint.vrb", "loadingsprint.xur" },
+		{ TFALSE, 0, TFALSE, 0, "loadingscreen.vrb", "loadingscreen.xur" },
+		{ TFALSE, 6, TFALSE, 2, "loadingscreen_hanging_gardens.vrb", "loadingscreen_hanging_gardens.xur" },
+		{ TFALSE, 9, TTRUE, 0, "loadingscreen_lakelumria.vrb", "loadingscreen_lakelumria.xur" },
+	};
+	for (const Case& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_szContainer);
+		EXPECT_STREQ(ALoadLevelState::GetLoadingScreenName(TFALSE, rCase.m_bSprint, rCase.m_iStoryLevel,
+		                                                   rCase.m_bMultiplayer, rCase.m_iMode),
+		             rCase.m_szContainer);
+		EXPECT_STREQ(ALoadLevelState::GetLoadingScreenName(TTRUE, rCase.m_bSprint, rCase.m_iStoryLevel,
+		                                                   rCase.m_bMultiplayer, rCase.m_iMode),
+		             rCase.m_szScene);
+	}
+
+	VarenTest::AssertCapture oCapture;
+	EXPECT_STREQ(ALoadLevelState::GetLoadingScreenName(TFALSE, TFALSE, 10, TFALSE, 0), "loadingscreen.vrb");
+	EXPECT_EQ(oCapture.Count(), 1u);
+}
+
+TEST(ALoadLevelStateNamesTest, PhysicsWorldSurroundsTheTerrainWithOneCell)
+{
+	struct Case
+	{
+		const char* m_szLevel;
+		Varen::TVector4 m_vMin;
+		Varen::TVector4 m_vMax;
+	};
+	// Origin (300, -600), 4 x 2 cells of 150.
+	const Case aCases[] = {
+		{ "City", { 150.0f, -500.0f, -750.0f, 1.0f }, { 1050.0f, 500.0f, -150.0f, 1.0f } },
+		{ "Spaceship", { 150.0f, -1400.0f, -750.0f, 1.0f }, { 1050.0f, 1100.0f, -150.0f, 1.0f } },
+		{ "spaceship2", { 150.0f, -500.0f, -750.0f, 1.0f }, { 1050.0f, 500.0f, -150.0f, 1.0f } },
+	};
+	for (const Case& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_szLevel);
+		Varen::TVector4 vMin;
+		Varen::TVector4 vMax;
+		ALoadLevelState::GetPhysicsWorldBounds(rCase.m_szLevel, 300.0f, -600.0f, 4, 2, vMin, vMax);
+		for (int i = 0; i < 4; i++) {
+			EXPECT_FLOAT_EQ(vMin.AsArray()[i], rCase.m_vMin.AsArray()[i]) << i;
+			EXPECT_FLOAT_EQ(vMax.AsArray()[i], rCase.m_vMax.AsArray()[i]) << i;
+		}
+	}
+}

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include "game/GameInterface/AFrontEndMovieState.h"
+#include "game/GameInterface/ASaveLoadStartAppState.h"
+#include "game/GameInterface/AXUIState.h"
+#include "game/IO/AXUIPackages.h"
+#include "tests/game/GameInterface/AGameStateServicesTestSupport.h"
+#include "tests/game/GameInterface/GameStateTestSupport.h"
+#include "tests/game/IO/GameTestContainers.h"
+
+namespace VarenTest {
+namespace {
+
+class AXUIStateTest : public testing::Test
+{
+protected:
+	void TearDown() override
+	{
+		AXUIPackages::SetLoading(TFALSE);
+		AXUIPackages::UnloadFrontEndCarousel();
+	}
+
+	AXUIState* PushMenu(const char* a_szResource, TBOOL a_bDeferred = TFALSE)
+	{
+		AXUIState::SceneAssets oAssets;
+		oAssets.m_sResourceName = a_szResource;
+		oAssets.m_bDeferred = a_bDeferred;
+		AXUIState* pState = new AXUIState(oAssets);
+		m_oController->PushState(pState);
+		return pState;
+	}
+
+	FakeServices m_oServices;
+	ControllerScope m_oController;
+};
+
+TEST_F(AXUIStateTest, ExitActions)
+{
+	const struct
+	{
+		TINT m_iAction;
+		TINT m_iResult;
+		Trace m_oUpdate;
+		Trace m_oRemoval;
+		const Varen::TClass* m_pSuccessor; // null: none
+	} aCases[] = {
+	    {AXUIState::EXITACTION_None, 0, {"uiinput", "popup"}, {"pop none"}, nullptr},
+	    {AXUIState::EXITACTION_LoadSaveFile, 1, {}, {"destroyallscenes", "create black.xur", "saveload"},
+	     &TGetClass(ASaveLoadStartAppState)},
+	    {AXUIState::EXITACTION_Close, 1, {}, {"pop none"}, nullptr},
+	    {AXUIState::EXITACTION_FrontEnd, 0, {"goto mainmenu"}, {"destroyallscenes"}, nullptr},
+	    {7, 1, {}, {"pop none"}, nullptr},
+	};
+	for (const auto& rCase : aCases) {
+		AXUIState* pState = PushMenu("menu.xur");
+		EXPECT_EQ(m_oServices.Take(), (Trace{"create menu.xur", "push menu.xur"}));
+		EXPECT_TRUE(pState->IsSceneActive());
+		pState->SetExitAction(rCase.m_iAction);
+		EXPECT_EQ(pState->OnUpdate(0.1f), rCase.m_iResult) << rCase.m_iAction;
+		EXPECT_EQ(m_oServices.Take(), rCase.m_oUpdate) << rCase.m_iAction;
+		pState->Remove();
+		EXPECT_EQ(m_oServices.Take(), rCase.m_oRemoval) << rCase.m_iAction;
+		if (rCase.m_pSuccessor != nullptr)
+			EXPECT_TRUE(m_oController->GetCurrentGameState()->IsExactly(rCase.m_pSuccessor)) << rCase.m_iAction;
+		else
+			EXPECT_EQ(m_oController->GetNumStates(), 1) << rCase.m_iAction;
+		m_oController->ResetToBase();
+		m_oServices.Take();
+	}
+}
+
+TEST_F(AXUIStateTest, LevelLoadsOneUpdateAfterTheFadeEnded)
+{
+	AXUIState* pState = PushMenu("levelselect.xur");
+	m_oServices.Take();
+	pState->SetLevelToLoad("L03", -1, 2);
+	pState->SetExitAction(AXUIState::EXITACTION_LoadLevel);
+	EXPECT_EQ(m_oServices.Take(), (Trace{"fadeout 0.5"}));
+	EXPECT_EQ(pState->OnUpdate(0.1f), 0);
+	EXPECT_EQ(m_oServices.Take(), (Trace{"popup"})) << "the fading menu takes no input";
+	m_oServices.FinishFades();
+	EXPECT_EQ(pState->OnUpdate(0.1f), 0);
+	EXPECT_EQ(m_oServices.Take(), (Trace{"uiinput", "popup"}));
+	EXPECT_EQ(pState->OnUpdate(0.1f), 0);
+	EXPECT_EQ(m_oServices.Take(), (Trace{"load L03"}));
+}
+
+TEST_F(AXUIStateTest, CoveringHidesTheSceneAndUncoveringRestoresIt)
+{
+	PushMenu("menu.xur");
+	m_oServices.m_pActiveScene = m_oServices.SceneAt(0);
+	m_oServices.Take();
+	Trace oStates;
+	TraceState* pCover = new TraceState(&oStates, "cover");
+	m_oController->PushState(pCover);
+	EXPECT_EQ(m_oServices.Take(), (Trace{"hide menu.xur"}));
+	m_oServices.m_pActiveScene = TNULL;
+	m_oController->PopState(pCover);
+	EXPECT_EQ(m_oServices.Take(), (Trace{"show menu.xur"}));
+	EXPECT_EQ(m_oServices.m_pActiveScene, m_oServices.SceneAt(0));
+}
+
+TEST_F(AXUIStateTest, DeferredMenuWaitsForTheCarousel)
+{
+	GameTest::ContainerFiles oFiles;
+	GameTest::ContainerImage oCarousel;
+	oCarousel.AppendWord(4);
+	oFiles.Add("data/xui/US/frontendcarousel.vrb", oCarousel);
+	GameTest::FakeAssetLoader oLoader;
+	ASSERT_TRUE(AXUIPackages::StreamFrontEndCarousel());
+
+	AXUIState* pState = PushMenu("splash.xur", TTRUE);
+	pState->SetExitAction(AXUIState::EXITACTION_Close);
+	for (int i = 0; i < 3; i++) EXPECT_EQ(pState->OnUpdate(0.1f), 0) << "inert";
+	EXPECT_EQ(m_oServices.Take(), Trace{});
+
+	ASSERT_TRUE(oLoader.Complete());
+	EXPECT_EQ(pState->OnUpdate(0.1f), 1);
+	EXPECT_EQ(m_oServices.Take(), (Trace{"create splash.xur", "push splash.xur", "fadein 0.5"}));
+	EXPECT_FALSE(AXUIPackages::IsLoading());
+}
+
+class ASaveLoadStartAppStateTest : public testing::TestWithParam<TINT>
+{
+protected:
+	FakeServices m_oServices;
+	ControllerScope m_oController;
+};
+
+TEST_P(ASaveLoadStartAppStateTest, LoadAtStartHandsOverToTheMovies)
+{
+	const TINT iResult = GetParam();
+	m_oServices.m_vecSaveBuffer.assign(ASaveLoadStartAppState::SAVE_BUFFER_SIZE, 0xAA);
+	m_oServices.m_abSlotUsed[0] = TTRUE;
+	m_oServices.m_abSlotUsed[2] = TTRUE;
+	ASaveLoadStartAppState* pState = new ASaveLoadStartAppState;
+	m_oController->PushState(pState);
+	EXPECT_EQ(m_oServices.Take(), (Trace{"create black.xur", "saveload"}));
+
+	// The load writes into the buffer while it runs.
+	m_oServices.m_vecSaveBuffer.assign(ASaveLoadStartAppState::SAVE_BUFFER_SIZE, 0x55);
+	EXPECT_EQ(pState->OnUpdate(0.1f), 0);
+	EXPECT_EQ(m_oServices.Take(), Trace{}) << "pending";
+
+	m_oServices.m_iSaveLoadResult = iResult;
+	m_oController->Update(0.1f);
+	EXPECT_EQ(m_oServices.Take(),
+	          (Trace{"clearprofile 1", "clearprofile 3", "applyoptions", "destroyallscenes"}));
+	const TUINT8 uiExpected = iResult == ASaveLoadStartAppState::RESULT_Loaded ? 0x55 : 0xAA;
+	EXPECT_EQ(m_oServices.m_vecSaveBuffer, std::vector<TUINT8>(ASaveLoadStartAppState::SAVE_BUFFER_SIZE, uiExpected));
+	EXPECT_TRUE(m_oController->GetCurrentGameState()->IsExactly(&TGetClass(AFrontEndMovieState)));
+}
+
+// 1 loaded, anything else failed: a failure puts the buffer back as it was.
+INSTANTIATE_TEST_SUITE_P(Results, ASaveLoadStartAppStateTest, testing::Values(1, 2));
+
+} // namespace
+} // namespace VarenTest

@@ -1,0 +1,196 @@
+// Writes the sample data set that the game boots on, made up here:
+//
+//   makesampledata <folder>
+//
+// <folder>/setup.ini          display settings ("video" section)
+// <folder>/Data/Levels.vrb    the level table (symbol "LevelsMain")
+// <folder>/Data/Locale/...    a strings container ("LocaleStrings") and a text-format
+//                             container ("LocaleFormat") for each of the 16 languages
+//
+// The program is started with <folder> as its working folder. Exit code 0 when every file was
+// written, 1 otherwise.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tools/formats/VRBBuilder.h"
+
+namespace {
+
+using VarenFormats::VRBBuilder;
+
+constexpr uint32_t LEVEL_RECORD_SIZE = 100;
+constexpr uint32_t NULL_ADDRESS = 0;
+
+struct SampleLevel
+{
+	const char* m_szName;
+	const char* m_szFolder;
+	const char* m_szIdentifier;
+	const char* m_szMusic;
+	int32_t m_iSprint;
+	int32_t m_iStartPaint;
+	int32_t m_iTimerSeconds;
+};
+
+const SampleLevel s_aLevels[] = {
+    {"tutorial", "Tutorial", "LVL_TUTORIAL", "calm", 0, 100, 0},
+    {"harbour", "Harbour", "LVL_HARBOUR", "", 0, 50, 600},
+    {"rooftops", "Rooftops", "LVL_ROOFTOPS", "default", 0, 50, 900},
+    {"harbour_sprint", "Harbour", "LVL_HARBOUR_SPRINT", "", 1, 0, 240},
+};
+
+// Language file stems, in the locale manager's language order.
+const char* const s_aLanguages[] = {"eng", "eng-uk", "ned", "ger", "ita", "spa", "las", "fre",
+                                    "dan", "nor", "swe", "fin", "jpn", "kor", "pt-br", "zh"};
+
+const char* const s_aStrings[] = {
+    "Gobbix", "Press any button", "New game", "Continue", "Options", "Quit",
+    "Loading...", "Paused", "Resume", "Back", "Yes", "No",
+};
+constexpr uint32_t NUM_STRINGS = sizeof(s_aStrings) / sizeof(s_aStrings[0]);
+
+uint32_t AppendText(VRBBuilder& a_rVRB, int a_iSection, const std::string& a_strText)
+{
+	return a_rVRB.Append(a_iSection, a_strText.c_str(), a_strText.size() + 1);
+}
+
+uint32_t AppendText16(VRBBuilder& a_rVRB, int a_iSection, const std::string& a_strText)
+{
+	// The sample texts are ASCII, so each character is one UTF-16 unit.
+	std::u16string strWide(a_strText.begin(), a_strText.end());
+	return a_rVRB.Append(a_iSection, strWide.c_str(), (strWide.size() + 1) * sizeof(char16_t));
+}
+
+// A text field of a record: a pointer to the text, or a null address for none.
+void TextField(VRBBuilder& a_rVRB, int a_iSection, uint32_t a_uiField, const char* a_szText)
+{
+	if (a_szText == nullptr) return;
+	a_rVRB.Pointer(a_iSection, a_uiField, a_iSection, AppendText(a_rVRB, a_iSection, a_szText));
+}
+
+std::vector<uint8_t> MakeLevelTable()
+{
+	VRBBuilder oVRB;
+	int iSection = oVRB.AddSection();
+	const uint32_t uiCount = sizeof(s_aLevels) / sizeof(s_aLevels[0]);
+	uint32_t uiHeader = oVRB.AppendWord(iSection, uiCount);
+	uint32_t uiArrayField = oVRB.AppendWord(iSection, NULL_ADDRESS);
+	uint32_t uiArray = oVRB.AppendZeros(iSection, uiCount * LEVEL_RECORD_SIZE);
+	oVRB.Pointer(iSection, uiArrayField, iSection, uiArray);
+
+	for (uint32_t i = 0; i < uiCount; i++) {
+		const SampleLevel& rLevel = s_aLevels[i];
+		uint32_t uiRecord = uiArray + i * LEVEL_RECORD_SIZE;
+		oVRB.PatchWord(iSection, uiRecord + 40, 1);
+		oVRB.PatchWord(iSection, uiRecord + 44, 1);
+		oVRB.PatchWord(iSection, uiRecord + 48, uint32_t(rLevel.m_iSprint));
+		oVRB.PatchWord(iSection, uiRecord + 56, rLevel.m_iSprint ? 100 : 0);
+		oVRB.PatchWord(iSection, uiRecord + 80, uint32_t(rLevel.m_iStartPaint));
+		oVRB.PatchWord(iSection, uiRecord + 84, i % 9);
+		oVRB.PatchWord(iSection, uiRecord + 88, 10000);
+		if (rLevel.m_iTimerSeconds > 0) {
+			uint32_t uiTimer = oVRB.AppendWord(iSection, uint32_t(rLevel.m_iTimerSeconds));
+			oVRB.AppendWord(iSection, uint32_t(rLevel.m_iTimerSeconds / 2));
+			oVRB.Pointer(iSection, uiRecord + 92, iSection, uiTimer);
+			oVRB.Pointer(iSection, uiRecord + 96, iSection, uiTimer + 4);
+		}
+	}
+	// Texts last, so the words above stay aligned.
+	for (uint32_t i = 0; i < uiCount; i++) {
+		const SampleLevel& rLevel = s_aLevels[i];
+		uint32_t uiRecord = uiArray + i * LEVEL_RECORD_SIZE;
+		TextField(oVRB, iSection, uiRecord + 0, rLevel.m_szName);
+		TextField(oVRB, iSection, uiRecord + 4, rLevel.m_szFolder);
+		TextField(oVRB, iSection, uiRecord + 8, rLevel.m_szIdentifier);
+		TextField(oVRB, iSection, uiRecord + 20, "default");
+		TextField(oVRB, iSection, uiRecord + 24, rLevel.m_szMusic);
+	}
+	oVRB.Symbol("LevelsMain", iSection, uiHeader);
+	return oVRB.Finish();
+}
+
+// "LocaleStrings": the count and the address of an array of text addresses.
+std::vector<uint8_t> MakeStrings(const std::string& a_strLanguage)
+{
+	VRBBuilder oVRB;
+	int iSection = oVRB.AddSection();
+	uint32_t uiTable = oVRB.AppendWord(iSection, NUM_STRINGS);
+	uint32_t uiArrayField = oVRB.AppendWord(iSection, NULL_ADDRESS);
+	uint32_t uiArray = oVRB.AppendZeros(iSection, NUM_STRINGS * 4);
+	oVRB.Pointer(iSection, uiArrayField, iSection, uiArray);
+	for (uint32_t i = 0; i < NUM_STRINGS; i++) {
+		std::string strText = (i == 0) ? s_aStrings[i] : std::string(s_aStrings[i]) + " [" + a_strLanguage + "]";
+		oVRB.Pointer(iSection, uiArray + 4 * i, iSection, AppendText16(oVRB, iSection, strText));
+	}
+	oVRB.Symbol("LocaleStrings", iSection, uiTable);
+	return oVRB.Finish();
+}
+
+// "LocaleFormat": the address of one format record per string and of the shared value. The
+// sample records are one zero word each: no formatting.
+std::vector<uint8_t> MakeFormats()
+{
+	VRBBuilder oVRB;
+	int iSection = oVRB.AddSection();
+	uint32_t uiHeader = oVRB.AppendWord(iSection, NULL_ADDRESS);
+	uint32_t uiSharedField = oVRB.AppendWord(iSection, NULL_ADDRESS);
+	uint32_t uiArray = oVRB.AppendZeros(iSection, NUM_STRINGS * 4);
+	uint32_t uiRecords = oVRB.AppendZeros(iSection, NUM_STRINGS * 4);
+	uint32_t uiShared = oVRB.AppendWord(iSection, 0);
+	oVRB.Pointer(iSection, uiHeader, iSection, uiArray);
+	oVRB.Pointer(iSection, uiSharedField, iSection, uiShared);
+	for (uint32_t i = 0; i < NUM_STRINGS; i++) oVRB.Pointer(iSection, uiArray + 4 * i, iSection, uiRecords + 4 * i);
+	oVRB.Symbol("LocaleFormat", iSection, uiHeader);
+	return oVRB.Finish();
+}
+
+const char* const SETUP_TEXT =
+    "; Display settings of the sample data set.\n"
+    "[video]\n"
+    "width=1280\n"
+    "height=720\n"
+    "windowed=1\n"
+    "antialias=1\n"
+    "quality=-1\n";
+
+bool WriteFile(const std::filesystem::path& a_rPath, const void* a_pData, size_t a_uiSize)
+{
+	std::error_code oError;
+	std::filesystem::create_directories(a_rPath.parent_path(), oError);
+	std::ofstream oFile(a_rPath, std::ios::binary | std::ios::trunc);
+	oFile.write(static_cast<const char*>(a_pData), std::streamsize(a_uiSize));
+	oFile.close();
+	if (!oFile) std::fprintf(stderr, "makesampledata: cannot write %s\n", a_rPath.c_str());
+	return bool(oFile);
+}
+
+bool WriteFile(const std::filesystem::path& a_rPath, const std::vector<uint8_t>& a_rData)
+{
+	return WriteFile(a_rPath, a_rData.data(), a_rData.size());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+	if (argc != 2) {
+		std::fprintf(stderr, "usage: makesampledata <folder>\n");
+		return 1;
+	}
+	const std::filesystem::path oRoot(argv[1]);
+	const std::filesystem::path oData = oRoot / "Data";
+
+	bool bWritten = WriteFile(oRoot / "setup.ini", SETUP_TEXT, std::char_traits<char>::length(SETUP_TEXT));
+	bWritten = WriteFile(oData / "Levels.vrb", MakeLevelTable()) && bWritten;
+	const std::vector<uint8_t> vecFormats = MakeFormats();
+	for (const char* szLanguage : s_aLanguages) {
+		std::string strStem(szLanguage);
+		bWritten = WriteFile(oData / "Locale" / (strStem + ".vrb"), MakeStrings(strStem)) && bWritten;
+		bWritten = WriteFile(oData / "Locale" / ("format_" + strStem + ".vrb"), vecFormats) && bWritten;
+	}
+	return bWritten ? 0 : 1;
+}
