@@ -89,6 +89,13 @@ public:
 	void Rumble(TUINT32 a_uiMilliseconds);
 	TBOOL IsAnyButtonDown() const;
 	TINT GetLEDIndex() const { return m_iLEDIndex; }
+	// The kit's last state record, and the decoded button states of the last valid one (0 or 1;
+	// 0 outside 0 .. BUTTON_STATES - 1).
+	const Input::WiimoteState& GetRemoteState() const { return m_oCurrent; }
+	TUINT8 GetButtonState(TINT a_iIndex) const
+	{
+		return a_iIndex >= 0 && a_iIndex < BUTTON_STATES ? m_aButtons[a_iIndex] : 0;
+	}
 
 	TINT ButtonIndexToCode(TINT a_iIndex) const;
 	TINT CodeToButtonIndex(TINT a_iCode) const;

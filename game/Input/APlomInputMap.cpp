@@ -20,6 +20,8 @@ using Varen::TObject;
 using Varen::TVector2;
 
 APlomInputMap* APlomInputMap::ms_pInstance = TNULL;
+TFLOAT APlomInputMap::ms_fPointerSpeed = 1.0f;
+TFLOAT APlomInputMap::ms_fPointerVerticalSign = 1.0f;
 
 namespace {
 
@@ -32,6 +34,9 @@ constexpr TFLOAT POINTER_DIRECTION_THRESHOLD = 0.2f;
 constexpr TFLOAT STICK_DIRECTION_THRESHOLD = 0.2f;
 // The pad interface's right-thumb dead zone, 8689 of 32767.
 constexpr TFLOAT RIGHT_STICK_DEAD_ZONE = 0.26517534f;
+constexpr TFLOAT SHAKE_G = 1.0f;
+constexpr TFLOAT SWING_G = 0.8f;
+constexpr TFLOAT SWING_SIDEWAYS_G = 1.0f;
 
 // Bit i of the XInput binding word: the code of XInput button i (none for 8 and 9).
 constexpr TINT s_aXInputBindingCodes[] = {
@@ -90,6 +95,14 @@ APlomInputMap::~APlomInputMap()
 {
 	if (ms_pInstance == this)
 		ms_pInstance = TNULL;
+}
+
+void APlomInputMap::SetPointerCameraFactors(TFLOAT a_fSpeed, TBOOL a_bInvert)
+{
+	TASSERT(a_fSpeed >= 0.5f && a_fSpeed <= 1.0f);
+	Varen::TMath::Clamp(a_fSpeed, 0.5f, 1.0f);
+	ms_fPointerSpeed = a_fSpeed;
+	ms_fPointerVerticalSign = a_bInvert ? -1.0f : 1.0f;
 }
 
 TINT APlomInputMap::PlayerIndex(TINT a_iPlayer)
@@ -297,21 +310,20 @@ void APlomInputMap::MapPad(PlayerInput& a_rInput, const BindingTable& a_pTable, 
 	if (Held(ACTION_CenterCamera)) ruiFlags |= FLAG_CenterCamera;
 }
 
-void APlomInputMap::MapRemote(PlayerInput& a_rInput, TInputDeviceController* a_pController, TBOOL a_bAdditive)
+void APlomInputMap::MapRemote(PlayerInput& a_rInput, const Varen::TInputWiinDeviceController& a_rRemote,
+                              TBOOL a_bAdditive, TBOOL a_bMousePointer)
 {
-	auto* pRemote = static_cast<Varen::TInputWiinDeviceController*>(a_pController);
-	if (!pRemote->HasNunchuk()) {
+	if (!a_rRemote.HasNunchuk()) {
 		a_rInput.m_vMove.Set(0.0f, 0.0f);
 		a_rInput.m_bPointerActive = TFALSE;
 		return;
 	}
-	TVector2 vStick(pRemote->GetAxisFloat(TInputDeviceController::STICK_LEFT, 0),
-	                pRemote->GetAxisFloat(TInputDeviceController::STICK_LEFT, 1));
+	const Input::WiimoteState& rState = a_rRemote.GetRemoteState();
 	if (a_bAdditive) {
-		a_rInput.m_vMove.x += vStick.x;
-		a_rInput.m_vMove.y += vStick.y;
+		a_rInput.m_vMove.x += rState.fNunchukX;
+		a_rInput.m_vMove.y += rState.fNunchukY;
 	} else {
-		a_rInput.m_vMove = vStick;
+		a_rInput.m_vMove.Set(rState.fNunchukX, rState.fNunchukY);
 	}
 	static const struct
 	{
@@ -325,13 +337,30 @@ void APlomInputMap::MapRemote(PlayerInput& a_rInput, TInputDeviceController* a_p
 		{ACTION_CamUp, FLAG_CamUp},         {ACTION_CamDown, FLAG_CamDown},
 		{ACTION_ZLock, FLAG_ZLock},         {ACTION_CenterCamera, FLAG_CenterCamera},
 	};
-	for (const auto& rHeld : s_aHeld) {
-		TINT iCode = pRemote->ButtonIndexToCode(ms_aWiiBindings[rHeld.m_iAction].m_iValue);
-		if (iCode > 0 && pRemote->IsDown(iCode))
-			a_rInput.m_uiActionFlags |= rHeld.m_uiFlags;
+	TUINT32& ruiFlags = a_rInput.m_uiActionFlags;
+	for (const auto& rHeld : s_aHeld)
+		if (a_rRemote.GetButtonState(ms_aWiiBindings[rHeld.m_iAction].m_iValue) != 0)
+			ruiFlags |= rHeld.m_uiFlags;
+
+	// Gestures, in g: a shake along the remote's z axis (downwards it also jumps), and a swing of
+	// the nunchuk along its y axis that is not a sideways one.
+	if (Varen::TMath::Abs(rState.fAccelZ) > SHAKE_G) ruiFlags |= FLAG_Jump2;
+	if (rState.fAccelZ < -SHAKE_G) ruiFlags |= FLAG_Jump;
+	if (Varen::TMath::Abs(rState.fNunchukAccelY) > SWING_G && Varen::TMath::Abs(rState.fNunchukAccelX) < SWING_SIDEWAYS_G)
+		ruiFlags |= FLAG_Jump3;
+
+	// The dots are 0..1 each; both are summed even when only one is seen.
+	const Input::WiimoteDot* pDots = rState.aDots;
+	if ((ruiFlags & FLAG_Brake) != 0 && (pDots[0].bVisible || pDots[1].bVisible)) {
+		TVector2 vPointer(ms_fPointerSpeed * (pDots[0].fX + pDots[1].fX - 1.0f),
+		                  ms_fPointerVerticalSign * ms_fPointerSpeed * (pDots[0].fY + pDots[1].fY - 1.0f));
+		a_rInput.m_vPointer = vPointer;
+		a_rInput.m_vLook = vPointer;
+		a_rInput.m_bPointerActive = TTRUE;
+	} else if (!a_bMousePointer) {
+		// Not aimed: a pointer left active would keep turning the camera from its last position.
+		a_rInput.m_bPointerActive = TFALSE;
 	}
-	// Gestures and the infrared pointer need the remote's state record, which the engine
-	// controller does not offer yet.
 }
 
 void APlomInputMap::MergeDirectionBits(TUINT32& a_ruiFlags, TUINT32 a_uiExtra)
@@ -385,9 +414,9 @@ void APlomInputMap::UpdatePlayer(TINT a_iPlayer, TINT a_iKeyboardPlayer, TUINT32
 			for (TINT i = 0; i < 4; i++)
 				oPad.m_afAxes[i] = pPad->GetNormalisedAxis(s_aPlayStationAxes[i]);
 			MapPad(rInput, ms_aPS4Bindings, oPad, bAdditive);
-		} else if (pController->IsA(&TGetClass(Varen::TInputWiinDeviceController))) {
-			TASSERT(pController->GetGamepadType() == TInputDevice::Gamepad_Wii);
-			MapRemote(rInput, pController, bAdditive);
+		} else if (auto* pRemote = TObject::DynamicCast<Varen::TInputWiinDeviceController>(pController)) {
+			TASSERT(pRemote->GetGamepadType() == TInputDevice::Gamepad_Wii);
+			MapRemote(rInput, *pRemote, bAdditive, a_iPlayer == a_iKeyboardPlayer && a_bHasMouse);
 		}
 	} else if (a_iPlayer != a_iKeyboardPlayer) {
 		rInput.m_vMove.Set(0.0f, 0.0f);

@@ -8,7 +8,7 @@
 #include "engine/Math/TVector2.h"
 
 namespace Varen {
-class TInputDeviceController;
+class TInputWiinDeviceController;
 }
 
 class APlomInputMap
@@ -108,6 +108,9 @@ public:
 	// unless changed.
 	static void SetSetupFileName(const TCHAR* a_szFileName) { ms_szSetupFileName = a_szFileName; }
 	void ReadBindings();
+	// The follow camera's factors for the remote's pointer: its speed (0.5 .. 1) and whether the
+	// vertical axis is inverted. Speed 1, not inverted until set.
+	static void SetPointerCameraFactors(TFLOAT a_fSpeed, TBOOL a_bInvert);
 
 	// a_fDeltaTime in seconds.
 	void Update(TFLOAT a_fDeltaTime);
@@ -146,7 +149,9 @@ private:
 	void UpdateKeyboard(PlayerInput& a_rInput, TFLOAT a_fDeltaTime);
 	void UpdatePlayer(TINT a_iPlayer, TINT a_iKeyboardPlayer, TUINT32 a_uiMouseBits, TBOOL a_bHasMouse);
 	static void MapPad(PlayerInput& a_rInput, const BindingTable& a_pTable, const PadState& a_rPad, TBOOL a_bAdditive);
-	static void MapRemote(PlayerInput& a_rInput, Varen::TInputDeviceController* a_pRemote, TBOOL a_bAdditive);
+	// a_bMousePointer: the mouse owns the record's pointer, so losing the remote's aim leaves it.
+	static void MapRemote(PlayerInput& a_rInput, const Varen::TInputWiinDeviceController& a_rRemote, TBOOL a_bAdditive,
+	                      TBOOL a_bMousePointer);
 	static void MergeDirectionBits(TUINT32& a_ruiFlags, TUINT32 a_uiExtra);
 
 	PlayerInput m_aPlayers[MAX_PLAYERS];
@@ -161,4 +166,6 @@ private:
 
 	static APlomInputMap* ms_pInstance;
 	static const TCHAR* ms_szSetupFileName;
+	static TFLOAT ms_fPointerSpeed;
+	static TFLOAT ms_fPointerVerticalSign;
 };

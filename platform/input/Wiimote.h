@@ -24,6 +24,9 @@ struct WiimoteState
 	TBOOL bExtension; // an extension is plugged in
 	TINT iExtensionType;
 	WiimoteDot aDots[2];
+	TFLOAT fAccelZ;        // the remote's, in g
+	TFLOAT fNunchukAccelX; // in g
+	TFLOAT fNunchukAccelY; // in g
 };
 
 enum : TINT
