@@ -3,6 +3,7 @@
 #include "engine/Core/TDebug.h"
 #include "engine/File/T2ResourceManager.h"
 #include "engine/File/TFile.h"
+#include "engine/Platform/DX11/TOrderTable.h"
 #include "engine/Render/TRenderContext.h"
 #include "engine/Render/TRenderParamTable.h"
 #include "engine/Varen/TString8.h"
@@ -146,6 +147,8 @@ void TRender::SetSystemResource(TResource* a_pResource, TUINT32 a_eResource)
 	TASSERT_MSG(TNULL == m_aSysResources[a_eResource], "This resource has already been assigned!");
 	m_aSysResources[a_eResource] = a_pResource;
 }
+
+void TRender::FlushOrderTables() { TOrderTable::FlushOrderTables(); }
 
 TFLOAT TRender::GetPixelAspect()
 {

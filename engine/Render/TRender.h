@@ -125,6 +125,10 @@ public:
 	TINT32 GetAspectMode() const { return m_eAspectMode; }
 	void SetAspectMode(TINT32 a_eMode) { m_eAspectMode = a_eMode; }
 
+	// Flushes every order table in ascending order (TOrderTable keeps the list); reported
+	// outside a scene.
+	void FlushOrderTables();
+
 	// The first hardware device of a mode matching the parameters, or null.
 	TRenderAdapter::Mode::Device* FindMode(const DisplayParams& a_rParams);
 	static TINT GetDepthStencilFormatIndex(TINT a_iDepthBits, TINT a_iStencilBits);

@@ -302,7 +302,16 @@ HRESULT Device::CreateShaderResourceView(ID3D11Resource* a_pResource, const D3D1
 	glTextureView(pView->m_uiName, pTexture->m_eTarget, pTexture->m_uiName, pFormat->eInternal, uiFirst, uiCount, 0, 1);
 	pView->m_bOwnsName = TTRUE;
 	if (bStencil)
+	{
+		// GL reads the stencil index in red; this format gives it in green, nothing in red.
+		// An integer texture is incomplete (reads 0) unless both filters are nearest; Load
+		// binds no sampler, so the view's own filters count.
+		const GLint aiSwizzle[] = { GL_ZERO, GL_RED, GL_ZERO, GL_ONE };
 		glTextureParameteri(pView->m_uiName, GL_DEPTH_STENCIL_TEXTURE_MODE, GL_STENCIL_INDEX);
+		glTextureParameteriv(pView->m_uiName, GL_TEXTURE_SWIZZLE_RGBA, aiSwizzle);
+		glTextureParameteri(pView->m_uiName, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+		glTextureParameteri(pView->m_uiName, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+	}
 	return Hand<ID3D11ShaderResourceView>(pView, a_ppView);
 }
 

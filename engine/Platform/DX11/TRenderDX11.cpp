@@ -3,7 +3,11 @@
 #include "engine/Core/T2Allocator.h"
 #include "engine/Core/TMemory.h"
 #include "engine/Core/TMemoryHeap.h"
+#include "engine/Platform/DX11/TFXManager.h"
+#include "engine/Platform/DX11/TMaterialManager.h"
+#include "engine/Platform/DX11/TOrderTable.h"
 #include "engine/Platform/DX11/TRenderContextDX11.h"
+#include "engine/Platform/DX11/TVertexDeclManager.h"
 
 using namespace D3D11;
 
@@ -89,7 +93,8 @@ TRenderDX11::TRenderDX11()
       m_pDevice(TNULL), m_oDisplayParams{1280, 720, 32, DEPTHSTENCILFORMAT_D24_S8, TTRUE, TTRUE, 1},
       m_pScreenCopyVertexShader(TNULL), m_apScreenCopyPixelShaders(), m_pScreenCopyLayout(TNULL),
       m_pScreenCopyVertexBuffer(TNULL), m_pScreenCopyView(TNULL), m_afClearColour{0.0f, 0.0f, 0.0f, 0.0f},
-      m_pTextureManager(TNULL), m_pVarianceShadowMaps(TNULL), m_pPostProcess(TNULL), m_pTonemap(TNULL), m_pGlow(TNULL), m_pFXAA(TNULL),
+      m_pTextureManager(TNULL), m_pVertexDeclManager(TNULL), m_pFXManager(TNULL), m_pMaterialManager(TNULL),
+      m_pVarianceShadowMaps(TNULL), m_pPostProcess(TNULL), m_pTonemap(TNULL), m_pGlow(TNULL), m_pFXAA(TNULL),
       m_pDOF(TNULL), m_uiPresentCount(0), m_bDeviceLost(TFALSE), m_fnDeviceLost(TNULL), m_apSamplerStates(),
       m_pVertexConstants(TNULL), m_bVertexConstantsDirty(TFALSE), m_apVertexConstantBuffers(),
       m_uiVertexConstantBufferIndex(0), m_pPixelConstants(TNULL), m_bPixelConstantsDirty(TFALSE),
@@ -101,10 +106,21 @@ TRenderDX11::TRenderDX11()
       m_afPendingBlendFactor{1.0f, 1.0f, 1.0f, 1.0f}, m_uiCurrentBlendKey(0),
       m_afCurrentBlendFactor{1.0f, 1.0f, 1.0f, 1.0f}, m_oBlendCache(GetRenderStateAllocator())
 {
+	// Tests and tools may have made a manager already; the renderer then leaves it to them.
+	if (TVertexDeclManager::GetSingleton() == TNULL) m_pVertexDeclManager = new TVertexDeclManager();
+	if (TFXManager::GetSingleton() == TNULL) m_pFXManager = new TFXManager();
+	if (TMaterialManager::GetSingleton() == TNULL) m_pMaterialManager = new TMaterialManager();
 }
 
 TRenderDX11::~TRenderDX11()
 {
+	// The declaration manager releases an input layout: it goes while the device exists.
+	delete m_pMaterialManager;
+	delete m_pFXManager;
+	delete m_pVertexDeclManager;
+	m_pMaterialManager = TNULL;
+	m_pFXManager = TNULL;
+	m_pVertexDeclManager = TNULL;
 	Destroy();
 	// A device handed over with AttachDevice outlives Create's bookkeeping.
 	DestroyStates();
@@ -113,6 +129,8 @@ TRenderDX11::~TRenderDX11()
 	m_pDeviceContext = TNULL;
 	m_pDevice = TNULL;
 	s_oRenderStateAllocator.Release();
+	// Tables that outlive the renderer keep no pointer into the freed pools.
+	if (TOrderTable::HasStaticData()) TOrderTable::DestroyStaticData();
 }
 
 TRenderContext* TRenderDX11::CreateRenderContext()

@@ -19,11 +19,14 @@ namespace Varen {
 class TD3DAdapter;
 class TDOF;
 class TFXAA;
+class TFXManager;
 class TGlow;
+class TMaterialManager;
 class TPostProcess;
 class TTextureManager;
 class TTonemap;
 class TVarianceShadowMaps;
+class TVertexDeclManager;
 
 class TRenderDX11 : public TRender
 {
@@ -172,7 +175,10 @@ public:
 
 	typedef void (*DeviceLostCallback)(TRenderDX11* a_pRender);
 
+	// Makes the vertex declaration, effect and material managers (each unless one exists).
 	TRenderDX11();
+	// Deletes the managers it made, destroys the renderer, then frees the order-table pools
+	// when they still exist.
 	~TRenderDX11() override;
 
 	static TRenderDX11* GetSingleton() { return static_cast<TRenderDX11*>(TRender::GetSingleton()); }
@@ -397,6 +403,10 @@ private:
 	TFLOAT m_afClearColour[4];
 	// Made by the first display unless one exists already.
 	TTextureManager* m_pTextureManager;
+	// Made by the constructor unless one exists already.
+	TVertexDeclManager* m_pVertexDeclManager;
+	TFXManager* m_pFXManager;
+	TMaterialManager* m_pMaterialManager;
 	TVarianceShadowMaps* m_pVarianceShadowMaps;
 	TPostProcess* m_pPostProcess;
 	TTonemap* m_pTonemap;

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
+#include "engine/Platform/DX11/TOrderTable.h"
 #include "engine/Platform/DX11/TRenderContextDX11.h"
 #include "engine/Render/TRender.h"
 #include "engine/Render/TResource.h"
@@ -21,6 +23,17 @@ public:
 	{
 		m_oParams = a_rParams;
 		return TRender::CreateDisplay(a_rParams);
+	}
+	// The scene flag is the platform renderer's to keep.
+	TBOOL BeginScene() override
+	{
+		m_bInScene = TTRUE;
+		return TRender::BeginScene();
+	}
+	TBOOL EndScene() override
+	{
+		m_bInScene = TFALSE;
+		return TRender::EndScene();
 	}
 	TINT Reserved() override { return 0; }
 	DisplayParams* GetCurrentDisplayParams() override { return &m_oParams; }
@@ -71,6 +84,35 @@ TEST(TRenderCoreTest, OutOfOrderCallsAreReported)
 	// No display: destroying it changes nothing and succeeds.
 	EXPECT_TRUE(oRender.DestroyDisplay());
 	EXPECT_FALSE(oRender.IsDisplayCreated());
+}
+
+TEST(TRenderCoreTest, FlushOrderTablesFlushesEveryTableInsideAScene)
+{
+	CoreRender oRender;
+	ASSERT_TRUE(oRender.Create());
+	ASSERT_TRUE(oRender.CreateDisplay(oRender.m_oParams));
+	ASSERT_TRUE(Varen::TOrderTable::CreateStaticData(4, 4));
+	std::vector<int> vecFlushed;
+	auto fnRecord = [](void* a_pUserData, Varen::TOrderTable* a_pTable) {
+		static_cast<std::vector<int>*>(a_pUserData)->push_back(a_pTable->GetOrder());
+	};
+	{
+		Varen::TOrderTable oLate, oEarly;
+		oLate.Create(nullptr, 20, 0);
+		oEarly.Create(nullptr, 10, 0);
+		oLate.SetPreFlushCallback(fnRecord, &vecFlushed);
+		oEarly.SetPreFlushCallback(fnRecord, &vecFlushed);
+
+		ASSERT_TRUE(oRender.BeginScene());
+		oRender.FlushOrderTables();
+		ASSERT_TRUE(oRender.EndScene());
+		EXPECT_EQ(vecFlushed, (std::vector<int>{10, 20}));
+
+		VarenTest::AssertCapture oCapture;
+		oRender.FlushOrderTables();
+		EXPECT_TRUE(oCapture.Saw("TTRUE == IsInScene()"));
+	}
+	EXPECT_FALSE(Varen::TOrderTable::HasStaticData());
 }
 
 TEST(TRenderCoreTest, TransformStackRefusesOverflowAndLastPop)

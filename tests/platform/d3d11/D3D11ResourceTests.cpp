@@ -241,6 +241,68 @@ TEST_F(D3D11Resources, DepthAndStencilDecideWhatIsDrawn)
 	EXPECT_EQ(Pixel(oPixels, SIZE, 12, 8), RED);
 }
 
+TEST_F(D3D11Resources, StencilViewReadsTheStencilInGreen)
+{
+	// The left half of a typeless depth-stencil texture gets stencil 0xA5 (depth 0.25
+	// everywhere), then every channel of its X24_TYPELESS_G8_UINT view is written out.
+	D3D11_TEXTURE2D_DESC oDesc = { SIZE, SIZE, 1, 1, DXGI_FORMAT_R24G8_TYPELESS, { 1, 0 }, D3D11_USAGE_DEFAULT,
+		                           D3D11_BIND_DEPTH_STENCIL | D3D11_BIND_SHADER_RESOURCE, 0, 0 };
+	ID3D11Texture2D* pDepth = TNULL;
+	ASSERT_EQ(m_pDevice->CreateTexture2D(&oDesc, TNULL, &pDepth), S_OK);
+	Own(pDepth);
+	D3D11_DEPTH_STENCIL_VIEW_DESC oDepthDesc = {};
+	oDepthDesc.Format = DXGI_FORMAT_D24_UNORM_S8_UINT;
+	oDepthDesc.ViewDimension = D3D11_DSV_DIMENSION_TEXTURE2D;
+	ID3D11DepthStencilView* pDepthView = TNULL;
+	ASSERT_EQ(m_pDevice->CreateDepthStencilView(pDepth, &oDepthDesc, &pDepthView), S_OK);
+	Own(pDepthView);
+	D3D11_SHADER_RESOURCE_VIEW_DESC oViewDesc = {};
+	oViewDesc.Format = DXGI_FORMAT_X24_TYPELESS_G8_UINT;
+	oViewDesc.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE2D;
+	oViewDesc.Texture2D.MipLevels = 1;
+	ID3D11ShaderResourceView* pStencilView = TNULL;
+	ASSERT_EQ(m_pDevice->CreateShaderResourceView(pDepth, &oViewDesc, &pStencilView), S_OK);
+	Own(pStencilView);
+
+	ID3D11Texture2D* pTarget = MakeTarget(SIZE);
+	ID3D11RenderTargetView* pTargetView = TNULL;
+	m_pContext->OMGetRenderTargets(1, &pTargetView, TNULL);
+	ASSERT_NE(pTargetView, nullptr);
+	Own(pTargetView);
+	m_pContext->OMSetRenderTargets(1, &pTargetView, pDepthView);
+	m_pContext->ClearDepthStencilView(pDepthView, D3D11_CLEAR_DEPTH | D3D11_CLEAR_STENCIL, 0.25f, 0);
+	UseShaders("PSColour");
+	D3D11_DEPTH_STENCIL_DESC oWrite = { 0, D3D11_DEPTH_WRITE_MASK_ZERO, D3D11_COMPARISON_ALWAYS, 1, 0xFF, 0xFF,
+		                                { D3D11_STENCIL_OP_KEEP, D3D11_STENCIL_OP_KEEP, D3D11_STENCIL_OP_REPLACE, D3D11_COMPARISON_ALWAYS },
+		                                { D3D11_STENCIL_OP_KEEP, D3D11_STENCIL_OP_KEEP, D3D11_STENCIL_OP_REPLACE, D3D11_COMPARISON_ALWAYS } };
+	ID3D11DepthStencilState* pWrite = TNULL;
+	ASSERT_EQ(m_pDevice->CreateDepthStencilState(&oWrite, &pWrite), S_OK);
+	Own(pWrite);
+	m_pContext->OMSetDepthStencilState(pWrite, 0xA5);
+	Draw({ { -1, 1, 0.5f, 0, 0, 0, 255, 0, 0 }, { 0, 1, 0.5f, 0, 0, 0, 255, 0, 0 }, { -1, -1, 0.5f, 0, 0, 0, 255, 0, 0 },
+	       { 0, 1, 0.5f, 0, 0, 0, 255, 0, 0 }, { 0, -1, 0.5f, 0, 0, 0, 255, 0, 0 }, { -1, -1, 0.5f, 0, 0, 0, 255, 0, 0 } });
+	m_pContext->OMSetDepthStencilState(TNULL, 0);
+	m_pContext->OMSetRenderTargets(1, &pTargetView, TNULL);
+
+	const char* szReader = R"(
+Texture2D<uint4> tStencil : register(t0);
+float4 main(float4 pos : SV_Position) : SV_Target { return float4(tStencil.Load(int3(int2(pos.xy), 0))) / 255.0; }
+)";
+	ID3DBlob* pCode = Compile(szReader, "main", "ps_4_0");
+	ASSERT_NE(pCode, nullptr);
+	ID3D11PixelShader* pReader = TNULL;
+	ASSERT_EQ(m_pDevice->CreatePixelShader(pCode->GetBufferPointer(), pCode->GetBufferSize(), TNULL, &pReader), S_OK);
+	pCode->Release();
+	Own(pReader);
+	m_pContext->PSSetShader(pReader, TNULL, 0);
+	m_pContext->PSSetShaderResources(0, 1, &pStencilView);
+	Draw(FullScreen());
+	const std::vector<TUINT8> oPixels = ReadBack(pTarget);
+	// (0, stencil, 0, 1) as bytes.
+	EXPECT_EQ(Pixel(oPixels, SIZE, 3, 8), 0x0100A500u);
+	EXPECT_EQ(Pixel(oPixels, SIZE, 12, 8), 0x01000000u);
+}
+
 TEST_F(D3D11Resources, AdditiveBlendAddsToTheTarget)
 {
 	ID3D11Texture2D* pTarget = MakeTarget(SIZE);

@@ -1,6 +1,9 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/Platform/DX11/TMSWindow.h"
 #include "engine/Render/TRender.h"
 #include "engine/Varen/TApplication.h"
@@ -164,6 +167,48 @@ TEST_F(TMSWindowTest, DeviceChangeAndMouseTracking)
 	m_oWindow.Update();
 	EXPECT_FALSE(m_oWindow.IsMouseInside());
 	TMSWindow::SetDeviceChangeCallback(fnPrevious);
+}
+
+// The game wires the input back end to these two seams: every SDL event to the observer, the
+// device-change notice to the re-enumeration, which must see the controller already opened.
+TEST_F(TMSWindowTest, EventsReachTheObserverBeforeTheDeviceChangeCallback)
+{
+	static std::vector<std::string> s_vecSeen;
+	s_vecSeen.clear();
+	Win32::EventObserver fnPreviousObserver = Win32::SetEventObserver([](const void* a_pEvent) {
+		const SDL_Event* pEvent = static_cast<const SDL_Event*>(a_pEvent);
+		if (pEvent->type == SDL_KEYDOWN)
+			s_vecSeen.push_back("key " + std::to_string(pEvent->key.keysym.scancode));
+		else if (pEvent->type == SDL_CONTROLLERDEVICEREMOVED)
+			s_vecSeen.push_back("pad removed " + std::to_string(pEvent->cdevice.which));
+	});
+	TMSWindow::DeviceChangeCallback fnPreviousChange =
+	    TMSWindow::SetDeviceChangeCallback([] { s_vecSeen.push_back("refresh"); });
+	ASSERT_TRUE(m_oWindow.Create(&m_oRender, "Gobbix"));
+
+	SDL_Event oEvent = {};
+	oEvent.type = SDL_KEYDOWN;
+	oEvent.key.windowID = SDL_GetWindowID(m_oWindow.GetHWND());
+	oEvent.key.keysym.scancode = SDL_SCANCODE_SPACE;
+	ASSERT_EQ(SDL_PushEvent(&oEvent), 1);
+	oEvent = {};
+	oEvent.type = SDL_CONTROLLERDEVICEREMOVED;
+	oEvent.cdevice.which = 3;
+	ASSERT_EQ(SDL_PushEvent(&oEvent), 1);
+	m_oWindow.Update();
+	EXPECT_EQ(s_vecSeen, (std::vector<std::string>{"key " + std::to_string(SDL_SCANCODE_SPACE), "pad removed 3",
+	                                               "refresh"}));
+
+	// Cleared, the observer sees nothing more.
+	Win32::SetEventObserver(nullptr);
+	s_vecSeen.clear();
+	oEvent = {};
+	oEvent.type = SDL_KEYDOWN;
+	ASSERT_EQ(SDL_PushEvent(&oEvent), 1);
+	m_oWindow.Update();
+	EXPECT_TRUE(s_vecSeen.empty());
+	TMSWindow::SetDeviceChangeCallback(fnPreviousChange);
+	Win32::SetEventObserver(fnPreviousObserver);
 }
 
 } // namespace

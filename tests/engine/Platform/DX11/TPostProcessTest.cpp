@@ -164,9 +164,7 @@ TEST_F(TPostProcessBlur, StencilZeroRemovesSamplesAndAlphaIsOne)
 	EXPECT_TRUE(PixelNear(StencilBlurCentre(0), RGBA(0, 0, 0, 255)));
 }
 
-// The stand-in's X24_TYPELESS_G8_UINT view returns the stencil in the first channel instead
-// of the second, so the stencil program reads 0 everywhere until the view is fixed.
-TEST_F(TPostProcessBlur, DISABLED_StencilOneKeepsTheSample)
+TEST_F(TPostProcessBlur, StencilOneKeepsTheSample)
 {
 	EXPECT_TRUE(PixelNear(StencilBlurCentre(1), RGBA(CENTRE, CENTRE, CENTRE, 255)));
 }

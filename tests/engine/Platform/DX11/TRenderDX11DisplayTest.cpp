@@ -3,7 +3,11 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/Platform/DX11/TFXManager.h"
+#include "engine/Platform/DX11/TMaterialManager.h"
+#include "engine/Platform/DX11/TOrderTable.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
+#include "engine/Platform/DX11/TVertexDeclManager.h"
 #include "engine/Varen/TSystemManager.h"
 #include "tests/engine/Platform/DX11/RenderFixture.h"
 
@@ -11,6 +15,31 @@ using namespace D3D11;
 using Varen::TRenderDX11;
 
 namespace {
+
+TEST(TRenderDX11Managers, RendererOwnsTheManagersItMakesAndFreesThePools)
+{
+	ASSERT_EQ(Varen::TMaterialManager::GetSingleton(), nullptr);
+	// A manager made before the renderer stays with its maker.
+	Varen::TFXManager* pOwnEffects = new Varen::TFXManager();
+	ASSERT_TRUE(Varen::TOrderTable::CreateStaticData(Varen::TOrderTable::DEFAULT_NUM_REG_MATERIALS,
+	                                                 Varen::TOrderTable::DEFAULT_NUM_RENDER_PACKETS));
+	TRenderDX11* pRender = new TRenderDX11();
+	EXPECT_NE(Varen::TMaterialManager::GetSingleton(), nullptr);
+	EXPECT_NE(Varen::TVertexDeclManager::GetSingleton(), nullptr);
+	EXPECT_EQ(Varen::TFXManager::GetSingleton(), pOwnEffects);
+	delete pRender;
+	EXPECT_EQ(Varen::TMaterialManager::GetSingleton(), nullptr);
+	EXPECT_EQ(Varen::TVertexDeclManager::GetSingleton(), nullptr);
+	EXPECT_EQ(Varen::TFXManager::GetSingleton(), pOwnEffects);
+	EXPECT_FALSE(Varen::TOrderTable::HasStaticData());
+	delete pOwnEffects;
+
+	// A second renderer makes them again.
+	pRender = new TRenderDX11();
+	EXPECT_NE(Varen::TFXManager::GetSingleton(), nullptr);
+	delete pRender;
+	EXPECT_EQ(Varen::TFXManager::GetSingleton(), nullptr);
+}
 
 TEST(TRenderDX11DisplayTest, RenderSizeRules)
 {

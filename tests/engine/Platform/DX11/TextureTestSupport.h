@@ -175,7 +175,9 @@ protected:
 			m_bOwnErrorTable = true;
 		}
 		m_pTextures = new Varen::TTextureManager();
-		m_pMaterials = new Varen::TMaterialManager();
+		// The renderer's.
+		m_pMaterials = Varen::TMaterialManager::GetSingleton();
+		ASSERT_NE(m_pMaterials, nullptr);
 	}
 
 	void TearDown() override
@@ -185,7 +187,6 @@ protected:
 			Varen::TAssetInit::DeinitAssets(pVRB);
 		for (Varen::TVRB* pVRB : m_vecContainers)
 			delete pVRB;
-		delete m_pMaterials;
 		delete m_pTextures;
 		if (m_bOwnErrorTable) Varen::TErrorTable::DestroySingleton();
 		delete m_pFiles;
