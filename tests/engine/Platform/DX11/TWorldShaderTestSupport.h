@@ -1,0 +1,72 @@
+#pragma once
+// World-shader test helpers: 52-byte world vertices for a full-target quad, solid textures,
+// and a cache folder of the test process's own.
+
+#include <filesystem>
+#include <string>
+
+#include "engine/Platform/DX11/TRenderDX11.h"
+#include "tests/support/TempFileName.h"
+
+namespace VarenTest {
+
+struct WorldVertex
+{
+	float x, y, z;
+	float nx, ny, nz;
+	float r, g, b;
+	float u0, v0;
+	float u1, v1;
+};
+static_assert(sizeof(WorldVertex) == 52);
+
+// Two triangles covering the target at depth a_fZ, vertex colour (r, g, b); clockwise on
+// screen unless a_bCounterClockwise.
+inline void MakeWorldQuad(WorldVertex* a_pVertices, float a_fZ, float a_fR = 1.0f, float a_fG = 1.0f, float a_fB = 1.0f,
+                          bool a_bCounterClockwise = false)
+{
+	const float aClockwise[6][2] = {{-1, -1}, {-1, 1}, {1, 1}, {-1, -1}, {1, 1}, {1, -1}};
+	const float aCounterClockwise[6][2] = {{-1, -1}, {1, 1}, {-1, 1}, {-1, -1}, {1, -1}, {1, 1}};
+	const float(*aCorners)[2] = a_bCounterClockwise ? aCounterClockwise : aClockwise;
+	for (int i = 0; i < 6; i++)
+	{
+		const float x = aCorners[i][0];
+		const float y = aCorners[i][1];
+		a_pVertices[i] = {x, y, a_fZ, 0, 0, 1, a_fR, a_fG, a_fB, (x + 1) / 2, (1 - y) / 2, (x + 1) / 2, (1 - y) / 2};
+	}
+}
+
+// A 2 x 2 texture of one RGBA colour (R in the lowest byte).
+inline D3D11::ID3D11ShaderResourceView* SolidTexture(Varen::TRenderDX11* a_pRender, TUINT32 a_uiColour)
+{
+	const TUINT32 aPixels[4] = {a_uiColour, a_uiColour, a_uiColour, a_uiColour};
+	return a_pRender->CreateTexture(2, 2, D3D11::DXGI_FORMAT_R8G8B8A8_UNORM, aPixels, 0, D3D11::D3D11_USAGE_DEFAULT, 0, 1);
+}
+
+// An empty folder of this process, removed with the object.
+class TempFolder
+{
+public:
+	explicit TempFolder(const char* a_szName) : m_strPath(UniqueTempFileName(a_szName))
+	{
+		std::filesystem::remove_all(m_strPath);
+	}
+	~TempFolder() { std::filesystem::remove_all(m_strPath); }
+
+	const std::string& Path() const { return m_strPath; }
+	std::string File(const char* a_szName) const { return m_strPath + "/" + a_szName; }
+	bool Has(const char* a_szName) const { return std::filesystem::exists(File(a_szName)); }
+	int CountFiles(const char* a_szExtension) const
+	{
+		int iCount = 0;
+		if (!std::filesystem::exists(m_strPath)) return 0;
+		for (const auto& rEntry : std::filesystem::directory_iterator(m_strPath))
+			iCount += rEntry.path().extension() == a_szExtension;
+		return iCount;
+	}
+
+private:
+	std::string m_strPath;
+};
+
+} // namespace VarenTest

@@ -1,0 +1,144 @@
+#pragma once
+// A CPU-side skin shader family for tests: pools that keep their bytes in memory, meshes that
+// record each draw (mesh, skeleton instance and model-view matrix of the current context), and
+// a builder that lays a keyframe library, a skeleton and a skinned "tmod" model out in a
+// container section.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Math/TMatrix44.h"
+#include "engine/Platform/DX11/TModel_DX11.h"
+#include "engine/Render/TRender.h"
+#include "engine/Render/TSkeletonInstance.h"
+#include "engine/Shaders/TSkinShader.h"
+#include "tools/formats/VRBBuilder.h"
+
+namespace VarenTest {
+
+class FakeVertexPool : public Varen::TVertexPoolResourceInterface
+{
+	TDECLARE_CLASS(FakeVertexPool, Varen::TVertexPoolResourceInterface)
+
+public:
+	TBOOL Lock(LockBuffer* a_pLockBuffer) override;
+	void Unlock(TUINT16 a_uiNewNumVertices) override;
+
+	std::vector<uint8_t> m_vecBytes;
+	TUINT16 m_uiNumVertices = 0;
+	bool m_bRefuseLock = false;
+};
+
+class FakeIndexPool : public Varen::TSkinMesh::IndexPool
+{
+	TDECLARE_CLASS(FakeIndexPool, Varen::TSkinMesh::IndexPool)
+
+public:
+	TBOOL Lock(LockBuffer* a_pLockBuffer) override;
+	void Unlock(TUINT16 a_uiNewNumIndices) override;
+	TUINT16 GetMaxIndices() const override { return TUINT16(m_vecIndices.size()); }
+
+	std::vector<uint16_t> m_vecIndices;
+	TUINT16 m_uiNumIndices = 0;
+	TUINT32 m_uiFlags = 0;
+};
+
+struct DrawRecord
+{
+	Varen::TMesh* m_pMesh;
+	Varen::TSkeletonInstance* m_pSkeleton;
+	Varen::TMatrix44 m_oModelView;
+};
+
+class FakeSkinMesh : public Varen::TSkinMesh
+{
+	TDECLARE_CLASS(FakeSkinMesh, Varen::TSkinMesh)
+
+public:
+	TBOOL Render() override;
+
+	static std::vector<DrawRecord> s_vecDraws;
+
+protected:
+	Varen::TVertexPoolResourceInterface* NewVertexPool(TUINT16 a_uiMaxVertices, TUINT32 a_uiFlags) override;
+	IndexPool* NewIndexPool(TUINT16 a_uiMaxIndices, TUINT32 a_uiFlags) override;
+};
+
+class FakeSkinMaterial : public Varen::TSkinMaterial
+{
+	TDECLARE_CLASS(FakeSkinMaterial, Varen::TSkinMaterial)
+};
+
+class FakeSkinShader : public Varen::TSkinShader
+{
+public:
+	void StartFlush() override {}
+	void EndFlush() override {}
+	void Render(Varen::TRenderPacket*) override {}
+	Varen::TSkinMaterial* CreateMaterial(const TCHAR* a_szName) override;
+	Varen::TSkinMesh* CreateMesh(const TCHAR* a_szName) override;
+};
+
+// A renderer without a device: its render context is the Direct3D 11 kind, which needs none.
+class CpuRender final : public Varen::TRender
+{
+public:
+	TBOOL CreateDisplay(const DisplayParams& a_rParams) override { return TRender::CreateDisplay(a_rParams); }
+	TINT Reserved() override { return 0; }
+	DisplayParams* GetCurrentDisplayParams() override { return &m_oParams; }
+	Varen::TRenderContext* CreateRenderContext() override;
+
+	DisplayParams m_oParams = {1280, 720, 32, DEPTHSTENCILFORMAT_D24_S8, TTRUE, TFALSE, 1};
+};
+
+// Counts of one skin mesh record and its sub-meshes.
+struct MeshDesc
+{
+	uint32_t m_uiVertexCount = 4;
+	uint32_t m_uiIndexCount = 6;
+	uint32_t m_uiSubMeshCount = 2;
+	uint32_t m_uiBoneCount = 2;
+	// Vertices and indices carried by every sub-mesh (vertices only by the first).
+	uint32_t m_uiSubVertices = 4;
+	uint32_t m_uiSubIndices = 6;
+	std::string m_strMaterial = "Skin";
+};
+
+struct LODDesc
+{
+	std::vector<MeshDesc> m_vecMeshes;
+	float m_fRadius = 1.0f;
+	uint32_t m_uiUnsupported = 0;
+	// Written as the record's mesh count when not -1.
+	int64_t m_iMeshCountOverride = -1;
+};
+
+// Section 0 holds a "tkey" library "hero" of two rotation keys, a three-bone skeleton with two
+// sequences reading it, and a model "hero" with the given LODs.
+class ModelBuilder
+{
+public:
+	ModelBuilder();
+
+	void Model(const std::vector<LODDesc>& a_vecLODs, uint32_t a_uiLODCountOverride = 0);
+	std::vector<uint8_t> Finish() const { return m_oBuilder.Finish(); }
+
+	// Vertex bytes of a sub-mesh: byte i is (mesh * 16 + i) & 0xFF; index i is mesh * 100 + i.
+	static uint8_t VertexByte(int a_iMesh, int a_iByte) { return uint8_t((a_iMesh * 16 + a_iByte) & 0xFF); }
+	static uint16_t Index(int a_iMesh, int a_iIndex) { return uint16_t(a_iMesh * 100 + a_iIndex); }
+
+private:
+	void Align(uint32_t a_uiAlignment = 4);
+	uint32_t String(const std::string& a_strText);
+	uint32_t Library();
+	uint32_t Skeleton();
+	uint32_t Mesh(const MeshDesc& a_rDesc);
+	uint32_t LOD(const LODDesc& a_rDesc);
+
+	VarenFormats::VRBBuilder m_oBuilder;
+	int m_iSection;
+	int m_iMeshes = 0;
+};
+
+} // namespace VarenTest
