@@ -178,7 +178,8 @@ void TModel::SetSkeleton(const TModelSkeletonHeader* a_pSkeletonHeader, TSkeleto
 	m_pSkeleton = a_pSkeleton;
 	if (!a_bCreateLibraryInstance || a_pSkeleton == TNULL || a_pSkeletonHeader->m_szKeyLibraryName.Get() == TNULL)
 		return;
-	TKeyframeLibraryManager* pLibraries = TKeyframeLibraryManager::GetSingleton();
+	TRender* pRender = TRender::GetSingleton();
+	TKeyframeLibraryManager* pLibraries = pRender != TNULL ? pRender->GetKeyframeLibraryManager() : TNULL;
 	TKeyframeLibrary* pLibrary =
 	    pLibraries != TNULL ? pLibraries->GetLibrary(a_pSkeletonHeader->m_szKeyLibraryName.Get()) : TNULL;
 	// A library that is missing, or a window outside it, leaves the skeleton unbound.

@@ -5,6 +5,7 @@
 #include "engine/Core/TDebug.h"
 #include "engine/File/TAssetInit.h"
 #include "engine/File/TMakeFour.h"
+#include "engine/Platform/DX11/TModelLoaderWorld_DX11.h"
 #include "engine/Platform/DX11/TModel_DX11.h"
 #include "engine/Varen/T2String8.h"
 
@@ -13,6 +14,7 @@ namespace Varen {
 namespace {
 
 constexpr TUINT32 TAG_TMOD = TMAKEFOUR("tmod");
+constexpr TUINT32 TAG_TWLD = TMAKEFOUR("twld");
 
 } // namespace
 
@@ -21,12 +23,14 @@ TModelManager::TModelManager()
 	TASSERT_SITE(s_pSingleton == TNULL, "TNULL == s_pSingleton", "TASSERT");
 	s_pSingleton = this;
 	TAssetInit::SetHandlers(TAG_TMOD, &TModelManager::InitModelRecord, &TModelManager::DeinitModelRecord);
+	TAssetInit::SetHandlers(TAG_TWLD, &TModelLoaderWorld_DX11::InitHandler, &TModelLoaderWorld_DX11::DeinitHandler);
 }
 
 TModelManager::~TModelManager()
 {
 	TASSERT_SITE(s_pSingleton != TNULL, "TNULL != s_pSingleton", "TASSERT");
 	TAssetInit::SetHandlers(TAG_TMOD, TNULL, TNULL);
+	TAssetInit::SetHandlers(TAG_TWLD, TNULL, TNULL);
 	s_pSingleton = TNULL;
 }
 

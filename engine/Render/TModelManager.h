@@ -1,7 +1,7 @@
 #pragma once
 // Every registered model in one doubly linked list, newest first, linked through the models'
 // own next and previous handles. The manager owns no model. While it exists it handles the
-// "tmod" records of asset containers.
+// "tmod" and "twld" records of asset containers.
 
 #include "engine/Core/TTypes.h"
 #include "engine/Render/TModel.h"

@@ -4,6 +4,8 @@
 #include "engine/File/T2ResourceManager.h"
 #include "engine/File/TFile.h"
 #include "engine/Platform/DX11/TOrderTable.h"
+#include "engine/Render/TKeyframeLibraryManager.h"
+#include "engine/Render/TModelManager.h"
 #include "engine/Render/TRenderContext.h"
 #include "engine/Render/TRenderParamTable.h"
 #include "engine/Varen/TString8.h"
@@ -45,13 +47,16 @@ TRender::TRender()
       m_oLightDirection(-0.47f, -0.74f, 0.47f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
       m_oLightColour(1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), m_pDisplayDestroyListener(TNULL),
       m_pParamTable(TNULL), m_oResourceTree(this), m_uiFrameCount(0), m_iTransformTop(-1),
-      m_pOwnedResourceManager(TNULL)
+      m_pOwnedKeyframeLibraryManager(TNULL), m_pOwnedResourceManager(TNULL), m_pOwnedModelManager(TNULL)
 {
+	// Tests and tools may have made a manager already; the renderer then leaves it to them.
+	if (TKeyframeLibraryManager::GetSingleton() == TNULL)
+		m_pOwnedKeyframeLibraryManager = new TKeyframeLibraryManager();
 	ResetTransformStack();
-	// Tests and tools may have made the registry already; the renderer then leaves it to them.
 	if (T2ResourceManager::GetSingleton() == TNULL)
 		m_pOwnedResourceManager = new T2ResourceManager(RESOURCE_MANAGER_SIZE);
 	m_pParamTable = new TRenderParamTable();
+	if (TModelManager::GetSingleton() == TNULL) m_pOwnedModelManager = new TModelManager();
 }
 
 TRender::~TRender()
@@ -60,7 +65,10 @@ TRender::~TRender()
 	delete m_pMainRenderContext;
 	delete m_pParamTable;
 	m_pParamTable = TNULL;
+	// The model list holds counted handles on the resource manager.
+	delete m_pOwnedModelManager;
 	delete m_pOwnedResourceManager;
+	delete m_pOwnedKeyframeLibraryManager;
 	m_oResourceTree.DestroyAllResources();
 	m_oAdapterList.DeleteAll();
 	m_iRefCount = -1;
@@ -117,6 +125,11 @@ TBOOL TRender::Destroy()
 	m_pMainRenderContext = TNULL;
 	m_bCreated = TFALSE;
 	return TTRUE;
+}
+
+TKeyframeLibraryManager* TRender::GetKeyframeLibraryManager() const
+{
+	return TKeyframeLibraryManager::GetSingleton();
 }
 
 TRenderContext* TRender::SetCurrentRenderContext(TRenderContext* a_pContext)

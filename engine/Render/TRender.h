@@ -18,6 +18,8 @@ namespace Varen {
 
 class T2ResourceManager;
 class TClass;
+class TKeyframeLibraryManager;
+class TModelManager;
 class TRenderContext;
 class TRenderParamTable;
 class TResource;
@@ -81,10 +83,11 @@ public:
 		virtual void OnDisplayDestroyed(TRender* a_pRender) = 0;
 	};
 
-	// Makes the parameter table (and the resource manager when none exists yet).
+	// Makes the parameter table, and the keyframe library manager, the resource manager and the
+	// model manager where none exists yet.
 	TRender();
-	// Deletes the parameter table, then the resource tree with every resource still in it and
-	// the adapter list with every adapter, mode and device record.
+	// Deletes the parameter table, the managers it made, then the resource tree with every
+	// resource still in it and the adapter list with every adapter, mode and device record.
 	~TRender() override;
 
 	// The base parts assert the lifecycle order; the platform renderer calls them first.
@@ -116,6 +119,8 @@ public:
 	// Returns the previous context; the renderer neither owns nor checks the new one.
 	TRenderContext* SetCurrentRenderContext(TRenderContext* a_pContext);
 	TRenderParamTable* GetParamTable() const { return m_pParamTable; }
+	// The manager in use: the renderer's own, or one that existed before the renderer.
+	TKeyframeLibraryManager* GetKeyframeLibraryManager() const;
 
 	TResource* GetSystemResource(TUINT32 a_eResource) const;
 	void SetSystemResource(TResource* a_pResource, TUINT32 a_eResource);
@@ -192,8 +197,10 @@ protected:
 	TUINT32 m_uiFrameCount;
 	TINT32 m_iTransformTop;
 	TMatrix44 m_aTransforms[TRANSFORM_STACK_SIZE];
-	// Set when this renderer made the resource manager and so deletes it.
+	// Set when this renderer made the manager and so deletes it.
+	TKeyframeLibraryManager* m_pOwnedKeyframeLibraryManager;
 	T2ResourceManager* m_pOwnedResourceManager;
+	TModelManager* m_pOwnedModelManager;
 };
 
 } // namespace Varen

@@ -13,7 +13,7 @@
 
 namespace Varen {
 
-class TMemoryHeap;
+struct TMemoryHeap;
 class TMesh;
 class TWorldMaterial;
 class TWorldMaterialHAL;

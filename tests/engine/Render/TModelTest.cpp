@@ -100,8 +100,9 @@ protected:
 	TRenderContext* m_pContext = nullptr;
 	TCameraObject m_oCamera;
 	VarenTest::FakeSkinShader m_oShader;
-	TKeyframeLibraryManager m_oLibraries;
-	TModelManager m_oModels;
+	// The renderer's.
+	TKeyframeLibraryManager& m_oLibraries = *m_oRender.GetKeyframeLibraryManager();
+	TModelManager& m_oModels = *TModelManager::GetSingleton();
 	VarenFormatsTest::MemoryFiles m_oFiles;
 	std::vector<std::vector<uint8_t>> m_vecFiles;
 	std::vector<TVRB*> m_vecContainers;

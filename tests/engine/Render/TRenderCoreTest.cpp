@@ -6,6 +6,8 @@
 
 #include "engine/Platform/DX11/TOrderTable.h"
 #include "engine/Platform/DX11/TRenderContextDX11.h"
+#include "engine/Render/TKeyframeLibraryManager.h"
+#include "engine/Render/TModelManager.h"
 #include "engine/Render/TRender.h"
 #include "engine/Render/TResource.h"
 #include "tests/support/AssertCapture.h"
@@ -194,6 +196,33 @@ TEST(TRenderCoreTest, DefaultsAndLightMatrices)
 	Varen::TVector2 vOut(0.0f, 0.0f);
 	oRender.GetScreenValue(vOut);
 	EXPECT_FLOAT_EQ(vOut.y, 4.0f);
+}
+
+TEST(TRenderCoreTest, MakesAndDeletesOnlyTheManagersNobodyElseMade)
+{
+	using Varen::TKeyframeLibraryManager;
+	using Varen::TModelManager;
+	{
+		CoreRender oRender;
+		ASSERT_NE(oRender.GetKeyframeLibraryManager(), nullptr);
+		EXPECT_EQ(oRender.GetKeyframeLibraryManager(), TKeyframeLibraryManager::GetSingleton());
+		EXPECT_NE(TModelManager::GetSingleton(), nullptr);
+	}
+	EXPECT_EQ(TKeyframeLibraryManager::GetSingleton(), nullptr);
+	EXPECT_EQ(TModelManager::GetSingleton(), nullptr);
+
+	// Managers made before the renderer serve it and outlive it.
+	TKeyframeLibraryManager oLibraries;
+	TModelManager oModels;
+	{
+		VarenTest::AssertCapture oCapture;
+		CoreRender oRender;
+		EXPECT_EQ(oRender.GetKeyframeLibraryManager(), &oLibraries);
+		EXPECT_EQ(TModelManager::GetSingleton(), &oModels);
+		EXPECT_EQ(oCapture.Count(), 0u);
+	}
+	EXPECT_EQ(TKeyframeLibraryManager::GetSingleton(), &oLibraries);
+	EXPECT_EQ(TModelManager::GetSingleton(), &oModels);
 }
 
 TEST(TRenderCoreTest, CreateMakesTheMainContextAndDestroyDeletesIt)

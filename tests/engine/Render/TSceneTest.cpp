@@ -6,7 +6,6 @@
 #include "engine/Platform/DX11/TModel_DX11.h"
 #include "engine/Render/TCameraObject.h"
 #include "engine/Render/TModelInstance.h"
-#include "engine/Render/TModelManager.h"
 #include "engine/Render/TRenderContext.h"
 #include "engine/Render/TScene.h"
 #include "tests/engine/Render/SkinTestSupport.h"
@@ -62,7 +61,6 @@ protected:
 	TRenderContext* m_pContext = nullptr;
 	TCameraObject m_oCamera;
 	VarenTest::FakeSkinShader m_oShader;
-	TModelManager m_oModels;
 	TModel_DX11* m_pModel = nullptr;
 	std::unique_ptr<TScene> m_pScene;
 	std::vector<TModelInstance*> m_vecInstances;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/File/TMakeFour.h"
+#include "engine/File/TAssetInit.h"
 #include "engine/Platform/DX11/TModelLoaderWorld_DX11.h"
 #include "engine/Platform/DX11/TOrderTable.h"
 #include "engine/Platform/DX11/TRenderContextDX11.h"
@@ -72,14 +72,18 @@ public:
 
 	uint32_t MeshRecord(const std::string& a_strMaterial)
 	{
+		VarenTest::WorldVertex aVertices[6];
+		VarenTest::MakeWorldQuad(aVertices, 0.5f);
+		return MeshRecord(a_strMaterial, aVertices);
+	}
+	uint32_t MeshRecord(const std::string& a_strMaterial, const VarenTest::WorldVertex (&a_aVertices)[6])
+	{
 		const uint32_t uiRecord = Zeros(0x20);
 		Word(uiRecord + 0x04, 6);
 		Word(uiRecord + 0x08, 6);
 		Pointer(uiRecord + 0x10, String(a_strMaterial));
-		VarenTest::WorldVertex aVertices[6];
-		VarenTest::MakeWorldQuad(aVertices, 0.5f);
 		Align();
-		Pointer(uiRecord + 0x14, m_oVRB.Append(m_iSection, aVertices, sizeof(aVertices)));
+		Pointer(uiRecord + 0x14, m_oVRB.Append(m_iSection, a_aVertices, sizeof(a_aVertices)));
 		const uint16_t aIndices[6] = {0, 1, 2, 3, 4, 5};
 		Pointer(uiRecord + 0x18, m_oVRB.Append(m_iSection, aIndices, sizeof(aIndices)));
 		return uiRecord;
@@ -202,6 +206,21 @@ Layout BuildWorld(WorldBuilder& a_rBuilder)
 	return oLayout;
 }
 
+// A record "twld_<name>" of one world holding only the given cell.
+void OneCellWorld(WorldBuilder& a_rBuilder, uint32_t a_uiCell, const std::string& a_strName)
+{
+	const uint32_t uiWorld = a_rBuilder.Zeros(8);
+	a_rBuilder.Word(uiWorld, 1);
+	a_rBuilder.Pointer(uiWorld + 4, a_rBuilder.Pointers({a_uiCell}));
+	const uint32_t uiList = a_rBuilder.Zeros(8);
+	a_rBuilder.Word(uiList, 1);
+	a_rBuilder.Pointer(uiList + 4, a_rBuilder.Pointers({uiWorld}));
+	const uint32_t uiRecord = a_rBuilder.Zeros(0x28);
+	a_rBuilder.Pointer(uiRecord, a_rBuilder.String(a_strName));
+	a_rBuilder.Pointer(uiRecord + 4, uiList);
+	a_rBuilder.Symbol("twld_" + a_strName, uiRecord);
+}
+
 class ModelLoaderWorld : public VarenTest::TextureFixture
 {
 protected:
@@ -214,9 +233,9 @@ protected:
 		TWorldShaderHAL::SetCacheFolder(m_oCache.Path().c_str());
 		m_pShader = new TWorldShaderHAL();
 		ASSERT_TRUE(m_pShader->Create());
-		m_pModels = new Varen::TModelManager();
-		TAssetInit::SetHandlers(TMAKEFOUR("twld"), TModelLoaderWorld_DX11::InitHandler,
-		                        TModelLoaderWorld_DX11::DeinitHandler);
+		// The renderer's: it handles "twld" records.
+		m_pModels = Varen::TModelManager::GetSingleton();
+		ASSERT_NE(m_pModels, nullptr);
 
 		VarenTest::RecordBuilder oMaterials;
 		oMaterials.Texture("rock", VarenTest::MakeSolidDDS(0xFF808080));
@@ -225,6 +244,9 @@ protected:
 		oMaterials.Patch(uiStone + 24, 3);
 		const uint32_t uiGrass = oMaterials.Material("tmat_grass", "grass", {"rock", "moss"}, {});
 		oMaterials.Patch(uiGrass + 24, TWorldShaderHAL::NUM_ORDER_TABLES);
+		oMaterials.Texture("red", VarenTest::MakeSolidDDS(0xFF0000FF));
+		oMaterials.Material("tmat_red", "red", {"red"}, {});
+		oMaterials.Material("tmat_pair", "pair", {"rock", "moss"}, {});
 		Varen::TVRB* pMaterials = Load(oMaterials);
 		ASSERT_NE(pMaterials, nullptr);
 		TAssetInit::InitAssets(pMaterials, TTRUE, 0);
@@ -235,8 +257,6 @@ protected:
 		// The world models go before the shader and the textures their materials use.
 		for (void* pRecord : m_vecWorldRecords)
 			TModelLoaderWorld_DX11::DeinitHandler(pRecord);
-		TAssetInit::SetHandlers(TMAKEFOUR("twld"), nullptr, nullptr);
-		delete m_pModels;
 		m_pShader->OnDestroy();
 		delete m_pShader;
 		TWorldShaderHAL::SetCacheFolder(TWorldShaderHAL::CACHE_FOLDER);
@@ -339,6 +359,42 @@ TEST_F(ModelLoaderWorld, MeshesFollowTheTreesAndShareMaterialsByName)
 	EXPECT_EQ(m_pModels->FindModelByAssetRecord(m_vecWorldRecords.back()), nullptr);
 }
 
+TEST_F(ModelLoaderWorld, LoadedMeshesDrawWhereTheirVerticesLie)
+{
+	// One cell of two objects, counter-clockwise rectangles over the top half of the target:
+	// "Red" (one texture) on the left, "pair" (two textures on two UV streams) on the right.
+	WorldBuilder oBuilder;
+	VarenTest::WorldVertex aLeft[6];
+	VarenTest::WorldVertex aRight[6];
+	VarenTest::MakeWorldRect(aLeft, -1.0f, 0.0f, 0.0f, 1.0f, 0.5f, true);
+	VarenTest::MakeWorldRect(aRight, 0.0f, 0.0f, 1.0f, 1.0f, 0.5f, true);
+	const uint32_t uiCell = oBuilder.Cell(
+	    {oBuilder.Object(oBuilder.MeshRecord("Red", aLeft)), oBuilder.Object(oBuilder.MeshRecord("pair", aRight))});
+	oBuilder.Pointer(uiCell + 0x8C, oBuilder.Leaf({0, 1}));
+	OneCellWorld(oBuilder, uiCell, "half");
+	Varen::TModel* pModel = InitWorldContainer(oBuilder, "twld_half");
+	ASSERT_NE(pModel, nullptr);
+	const std::vector<TMesh*> vecMeshes = Meshes(pModel);
+	ASSERT_EQ(vecMeshes.size(), 2u);
+
+	VarenTest::AssertCapture oCapture;
+	Clear({0.0f, 0.0f, 1.0f, 1.0f});
+	m_pContext3D->SetAmbientColour(Varen::TVector4(1, 1, 1, 1));
+	m_pContext3D->SetAlphaBlend(1.0f);
+	m_pContext3D->SetModelViewMatrix(Varen::TMatrix44::IDENTITY);
+	for (TMesh* pMesh : vecMeshes)
+		ASSERT_TRUE(pMesh->Render());
+	for (int i = 0; i < m_pShader->GetNumOrderTables(); i++)
+		m_pShader->GetOrderTable(i)->Flush();
+
+	const TUINT32 uiBlue = VarenTest::RGBA(0, 0, 255, 0);
+	EXPECT_TRUE(VarenTest::PixelNear(ReadPixel(3, 3) & 0x00FFFFFFu, VarenTest::RGBA(255, 0, 0, 0)));
+	EXPECT_FALSE(VarenTest::PixelNear(ReadPixel(12, 3) & 0x00FFFFFFu, uiBlue, 8));
+	EXPECT_TRUE(VarenTest::PixelNear(ReadPixel(3, 12) & 0x00FFFFFFu, uiBlue));
+	EXPECT_TRUE(VarenTest::PixelNear(ReadPixel(12, 12) & 0x00FFFFFFu, uiBlue));
+	EXPECT_EQ(oCapture.Count(), 0u);
+}
+
 TEST_F(ModelLoaderWorld, MalformedWorldsAreRefused)
 {
 	struct Case
@@ -386,16 +442,7 @@ TEST_F(ModelLoaderWorld, AnObjectListedTwiceDoesNotOverrunTheLOD)
 	oBuilder.Right(uiRoot);
 	oBuilder.Leaf({0});
 	oBuilder.Pointer(uiCell + 0x8C, uiRoot);
-	const uint32_t uiWorld = oBuilder.Zeros(8);
-	oBuilder.Word(uiWorld, 1);
-	oBuilder.Pointer(uiWorld + 4, oBuilder.Pointers({uiCell}));
-	const uint32_t uiList = oBuilder.Zeros(8);
-	oBuilder.Word(uiList, 1);
-	oBuilder.Pointer(uiList + 4, oBuilder.Pointers({uiWorld}));
-	const uint32_t uiRecord = oBuilder.Zeros(0x28);
-	oBuilder.Pointer(uiRecord, oBuilder.String("twice"));
-	oBuilder.Pointer(uiRecord + 4, uiList);
-	oBuilder.Symbol("twld_twice", uiRecord);
+	OneCellWorld(oBuilder, uiCell, "twice");
 
 	VarenTest::AssertCapture oCapture;
 	Varen::TModel* pModel = InitWorldContainer(oBuilder, "twld_twice");

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "engine/Platform/DX11/TModel_DX11.h"
-#include "engine/Render/TKeyframeLibraryManager.h"
 #include "engine/Render/TModelManager.h"
 #include "tests/engine/Platform/DX11/TextureTestSupport.h"
 #include "tests/engine/Render/SkinTestSupport.h"
@@ -24,8 +23,8 @@ class ModelMaterial : public VarenTest::TextureFixture
 TEST_F(ModelMaterial, MeshMaterialsTakeTheFirstTextureOfTheirRecord)
 {
 	VarenTest::FakeSkinShader oShader;
-	Varen::TKeyframeLibraryManager oLibraries;
-	TModelManager oModels;
+	// The renderer's.
+	TModelManager& oModels = *TModelManager::GetSingleton();
 
 	VarenTest::RecordBuilder oMaterials;
 	oMaterials.Texture("rock", VarenTest::MakeSolidDDS(0xFF808080));

@@ -20,19 +20,32 @@ struct WorldVertex
 };
 static_assert(sizeof(WorldVertex) == 52);
 
-// Two triangles covering the target at depth a_fZ, vertex colour (r, g, b); clockwise on
-// screen unless a_bCounterClockwise.
-inline void MakeWorldQuad(WorldVertex* a_pVertices, float a_fZ, float a_fR = 1.0f, float a_fG = 1.0f, float a_fB = 1.0f,
-                          bool a_bCounterClockwise = false)
+// Two triangles covering the clip-space rectangle (a_fX0, a_fY0) .. (a_fX1, a_fY1) at depth a_fZ,
+// vertex colour white; clockwise on screen unless a_bCounterClockwise.
+inline void MakeWorldRect(WorldVertex* a_pVertices, float a_fX0, float a_fY0, float a_fX1, float a_fY1, float a_fZ,
+                          bool a_bCounterClockwise)
 {
-	const float aClockwise[6][2] = {{-1, -1}, {-1, 1}, {1, 1}, {-1, -1}, {1, 1}, {1, -1}};
-	const float aCounterClockwise[6][2] = {{-1, -1}, {1, 1}, {-1, 1}, {-1, -1}, {1, -1}, {1, 1}};
+	const float aClockwise[6][2] = {{0, 0}, {0, 1}, {1, 1}, {0, 0}, {1, 1}, {1, 0}};
+	const float aCounterClockwise[6][2] = {{0, 0}, {1, 1}, {0, 1}, {0, 0}, {1, 0}, {1, 1}};
 	const float(*aCorners)[2] = a_bCounterClockwise ? aCounterClockwise : aClockwise;
 	for (int i = 0; i < 6; i++)
 	{
-		const float x = aCorners[i][0];
-		const float y = aCorners[i][1];
-		a_pVertices[i] = {x, y, a_fZ, 0, 0, 1, a_fR, a_fG, a_fB, (x + 1) / 2, (1 - y) / 2, (x + 1) / 2, (1 - y) / 2};
+		const float x = a_fX0 + aCorners[i][0] * (a_fX1 - a_fX0);
+		const float y = a_fY0 + aCorners[i][1] * (a_fY1 - a_fY0);
+		a_pVertices[i] = {x, y, a_fZ, 0, 0, 1, 1, 1, 1, (x + 1) / 2, (1 - y) / 2, (x + 1) / 2, (1 - y) / 2};
+	}
+}
+
+// The rectangle covering the whole target, vertex colour (r, g, b).
+inline void MakeWorldQuad(WorldVertex* a_pVertices, float a_fZ, float a_fR = 1.0f, float a_fG = 1.0f, float a_fB = 1.0f,
+                          bool a_bCounterClockwise = false)
+{
+	MakeWorldRect(a_pVertices, -1, -1, 1, 1, a_fZ, a_bCounterClockwise);
+	for (int i = 0; i < 6; i++)
+	{
+		a_pVertices[i].r = a_fR;
+		a_pVertices[i].g = a_fG;
+		a_pVertices[i].b = a_fB;
 	}
 }
 
