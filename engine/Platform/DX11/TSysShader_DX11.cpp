@@ -4,6 +4,7 @@
 #include "engine/Math/TMatrix44.h"
 #include "engine/Platform/DX11/TRenderContextDX11.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
+#include "engine/Platform/DX11/TVertexConstantsHLSL.h"
 #include "engine/Platform/DX11/TRenderPacket.h"
 #include "engine/Platform/DX11/TTexture.h"
 
@@ -18,20 +19,7 @@ TDEFINE_CLASS(TSysMeshHAL, TSysMesh);
 namespace {
 
 // matWVP is the only register the program reads; the others are declared for the layout.
-const TCHAR* const s_szVertexProgram = R"(
-cbuffer VSConstants : register(b0)
-{
-	float4x4 matWVP : packoffset(c0);
-	float4x4 matWV : packoffset(c4);
-	float3x3 matNorm : packoffset(c8);
-	float4x4 texMtx0 : packoffset(c12);
-	float4x4 texMtx1 : packoffset(c16);
-	float4x4 texMtx2 : packoffset(c20);
-	float4x4 texMtx3 : packoffset(c24);
-	float4x4 texMtx6 : packoffset(c28);
-	float4x4 texMtx7 : packoffset(c32);
-	float4 fogStartEnd : packoffset(c36);
-};
+const TCHAR* const s_szVertexProgram = TVERTEX_CONSTANTS_HLSL R"(
 struct VSIn { float3 pos : POSITION; float4 col : COLOR; float2 uv : TEXCOORD0; };
 struct VSOut { float4 pos : SV_POSITION; float4 col : COLOR; float2 uv : TEXCOORD0; };
 VSOut main(VSIn i)

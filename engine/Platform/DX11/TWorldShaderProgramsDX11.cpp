@@ -2,6 +2,7 @@
 
 #include "engine/Core/TDebug.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
+#include "engine/Platform/DX11/TVertexConstantsHLSL.h"
 
 using namespace D3D11;
 
@@ -9,20 +10,7 @@ namespace Varen {
 
 // Row-vector convention: the engine uploads its matrices unchanged, so mul(M, v) here is
 // v x M of the engine.
-const TCHAR* const TWorldShaderPrograms::ms_szVertexSource = R"(
-cbuffer VSConstants : register(b0)
-{
-	float4x4 matWVP : packoffset(c0);
-	float4x4 matWV : packoffset(c4);
-	float3x3 matNorm : packoffset(c8);
-	float4x4 texMtx0 : packoffset(c12);
-	float4x4 texMtx1 : packoffset(c16);
-	float4x4 texMtx2 : packoffset(c20);
-	float4x4 texMtx3 : packoffset(c24);
-	float4x4 texMtx6 : packoffset(c28);
-	float4x4 texMtx7 : packoffset(c32);
-	float4 fogStartEnd : packoffset(c36);
-};
+const TCHAR* const TWorldShaderPrograms::ms_szVertexSource = TVERTEX_CONSTANTS_HLSL R"(
 
 struct VSIn
 {
