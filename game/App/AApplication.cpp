@@ -18,6 +18,7 @@
 #include "game/App/ARandom.h"
 #include "game/Cheats/ACheatManager.h"
 #include "game/Console/AConsoleCommands.h"
+#include "game/Console/AConsoleVariables.h"
 #include "game/GameInterface/AAppInitState.h"
 #include "game/GameInterface/AGameState.h"
 #include "game/GameInterface/AGameStateController.h"
@@ -28,6 +29,7 @@
 #include "game/Locale/ALocaleManager.h"
 #include "game/Memory/AMemory.h"
 #include "platform/win32/Win32Debug.h"
+#include "platform/win32/Win32Window.h"
 
 namespace {
 
@@ -51,6 +53,22 @@ void InitialiseClassTree(Varen::TClass* a_pClass)
 	if (!a_pClass->IsInitialised()) a_pClass->Initialise();
 	for (Varen::TClass* pChild = a_pClass->GetFirstChild(); pChild != TNULL; pChild = pChild->GetNextSibling())
 		InitialiseClassTree(pChild);
+}
+
+// Stands in for the main window's pump until the renderer owns a window. A quit request (SIGINT,
+// SIGTERM) ends the main loop through the exit event, as a close of the window does.
+void PumpWindowMessages()
+{
+	Win32::MSG oMsg;
+	while (Win32::PeekMessageA(&oMsg, TNULL, 0, 0, Win32::PM_REMOVE)) {
+		if (oMsg.message == Win32::WM_QUIT) {
+			Varen::TApplicationExitEvent oEvent = {TFALSE};
+			Varen::TGlobalEmitter<Varen::TApplicationExitEvent>::Throw(&oEvent);
+			continue;
+		}
+		Win32::TranslateMessage(&oMsg);
+		Win32::DispatchMessageA(&oMsg);
+	}
 }
 
 template <class T>
@@ -78,8 +96,8 @@ AApplication::AApplication()
     : m_pSoundMemory(TNULL), m_pStateController(TNULL), m_iCurrentSaveSlot(0), m_bTickEntitiesWhilePaused(TFALSE),
       m_bPaused(TFALSE), m_bStatesRunning(TFALSE), m_fMaxFrameTime(DEFAULT_MAX_FRAME_TIME), m_fTotalTime(0.0f),
       m_iWidth(-1), m_iHeight(-1), m_bWindowed(Win32::IsDebuggerPresent()), m_bExclusiveFullScreen(TFALSE),
-      m_bExclusiveRequested(TFALSE),       m_strLevelTableName("Levels"), m_bHasLocaleText(TFALSE), m_iAntialias(DEFAULT_ANTIALIAS),
-      m_iQuality(DEFAULT_QUALITY), m_fGameSpeed(1.0f), m_bSoundPausedByFocusLoss(TFALSE),
+      m_bExclusiveRequested(TFALSE), m_strLevelTableName("Levels"), m_bHasLocaleText(TFALSE), m_iAntialias(DEFAULT_ANTIALIAS),
+      m_iQuality(DEFAULT_QUALITY), m_bSoundPausedByFocusLoss(TFALSE),
       m_fInputHoldBackTimer(0.0f), m_bPointerInputWasEnabled(TTRUE)
 {
 }
@@ -204,12 +222,12 @@ void AApplication::SetCurrentSaveSlot(TINT a_iCurrentSaveSlot)
 TBOOL AApplication::OnUpdate(TFLOAT a_fDeltaTime)
 {
 	TFLOAT fDeltaTime = a_fDeltaTime > m_fMaxFrameTime ? m_fMaxFrameTime : a_fDeltaTime;
-	// Not built yet, with the unscaled time: the main window's message pump (TMSWindow), the
-	// SaveLoad update and the store client's callbacks.
+	PumpWindowMessages();
+	// Not built yet, with the unscaled time: the SaveLoad update and the store client's callbacks.
 	if (AAchievements* pAchievements = AAchievements::GetSingleton()) pAchievements->Update(fDeltaTime);
 	Varen::TSystemManager* pSystem = Varen::TSystemManager::GetSingleton();
 	if (pSystem != TNULL) m_fTotalTime = pSystem->GetScheduler()->GetTotalTime();
-	fDeltaTime *= m_fGameSpeed;
+	fDeltaTime *= g_oSlowTime.GetFloat();
 
 	if (pSystem != TNULL && pSystem->IsPaused()) {
 		BeginFocusPause();

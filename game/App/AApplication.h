@@ -56,10 +56,6 @@ public:
 	TINT GetAntialias() const { return m_iAntialias; }
 	TINT GetQuality() const { return m_iQuality; }
 
-	// Stands in for the console variable "slow_time" until console variables exist.
-	void SetGameSpeed(TFLOAT a_fSpeed) { m_fGameSpeed = a_fSpeed; }
-	TFLOAT GetGameSpeed() const { return m_fGameSpeed; }
-
 	TBOOL IsSoundPausedByFocusLoss() const { return m_bSoundPausedByFocusLoss; }
 	// True while pointer input to the user interface is held back after a focus loss.
 	TBOOL IsInputHeldBack() const { return m_fInputHoldBackTimer > 0.0f; }
@@ -99,7 +95,6 @@ private:
 	TBOOL m_bHasLocaleText;
 	TINT m_iAntialias;
 	TINT m_iQuality;
-	TFLOAT m_fGameSpeed;
 
 	TBOOL m_bSoundPausedByFocusLoss;
 	TFLOAT m_fInputHoldBackTimer;

@@ -4,8 +4,9 @@
 //   gobbix [-multiinstance] [-frames N] [settings of the application]
 //
 // "-frames N" ends the run after N frames, whatever state the game is in; it stands in for
-// the front end's quit items. A crash (fatal signal or engine break) is reported on standard
-// output and in the log, with the stack, before the process ends.
+// the front end's quit items. SIGINT and SIGTERM end the run as a close of the window does. A
+// crash (fatal signal or engine break) is reported on standard output and in the log, with the
+// stack, before the process ends.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -24,6 +25,7 @@
 #include "engine/Varen/TUtil.h"
 #include "game/App/AApplication.h"
 #include "platform/win32/Win32Debug.h"
+#include "platform/win32/Win32Window.h"
 
 namespace {
 
@@ -206,6 +208,8 @@ int main(int argc, char** argv)
 		EndProcess(0);
 	}
 	if (!Win32::IsDebuggerPresent()) InstallCrashHandler();
+	// Ctrl-C and SIGTERM end the run through the main loop, as a close of the window does.
+	if (!Win32::StartMessageQueue()) TUtil::Log(TUtil::LOGLEVEL_WARNING, "No event queue: signals end the run at once");
 	// Not built yet: the store client (SteamManager); without the store client's library the
 	// language is "none".
 	printf("Application language = %s\n", "none");

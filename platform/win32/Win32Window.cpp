@@ -129,6 +129,7 @@ void Translate(const SDL_Event& a_rEvent)
 		Post(hWnd, WM_MOUSEMOVE, 0, iPosition);
 		break;
 	}
+	case SDL_QUIT: PostQuitMessage(0); break;
 	case SDL_JOYDEVICEADDED:
 	case SDL_JOYDEVICEREMOVED:
 	case SDL_CONTROLLERDEVICEADDED:
@@ -139,7 +140,7 @@ void Translate(const SDL_Event& a_rEvent)
 
 void PumpEvents()
 {
-	if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+	if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
 	SDL_Event oEvent;
 	while (SDL_PollEvent(&oEvent) != 0)
 	{
@@ -147,6 +148,10 @@ void PumpEvents()
 		Translate(oEvent);
 	}
 }
+
+// A closed window is only WM_SYSCOMMAND SC_CLOSE, which its window procedure may refuse; SDL
+// would also report the close of the last window as a quit request.
+void KeepRunningAfterLastWindowCloses() { SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0"); }
 
 TBOOL HeadlessVideo()
 {
@@ -173,6 +178,7 @@ HWND CreateWindowExA(DWORD a_uiExStyle, const TCHAR* a_szClassName, const TCHAR*
 {
 	auto itClass = Classes().find(a_szClassName != TNULL ? a_szClassName : "");
 	if (itClass == Classes().end()) return TNULL;
+	KeepRunningAfterLastWindowCloses();
 	if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return TNULL;
 
 	Uint32 uiFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
@@ -320,6 +326,12 @@ TINT GetSystemMetrics(TINT a_iIndex)
 	case SM_CYVIRTUALSCREEN: return oUnion.h;
 	default: return 0;
 	}
+}
+
+TBOOL StartMessageQueue()
+{
+	KeepRunningAfterLastWindowCloses();
+	return SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
 }
 
 TBOOL PeekMessageA(MSG* a_pMsg, HWND, UINT, UINT, UINT a_uiRemove)

@@ -7,7 +7,9 @@
 //   focus lost        -> WM_ACTIVATE (WA_INACTIVE), WM_ACTIVATEAPP (FALSE), WM_KILLFOCUS
 //   minimised         -> the focus-lost messages while active, then WM_SIZE (SIZE_MINIMIZED)
 //   restored          -> WM_SIZE (SIZE_RESTORED), then the focus-gained messages while inactive
-//   close             -> WM_SYSCOMMAND (SC_CLOSE)
+//   close             -> WM_SYSCOMMAND (SC_CLOSE); never a quit request, also for the last window
+//   quit request      -> WM_QUIT (exit code 0), no window: SDL_QUIT, which SDL raises on SIGINT
+//                        and SIGTERM once its event queue has started
 //   pointer motion    -> WM_MOUSEMOVE (client x in the low 16 bits of lParam, y in the high)
 //   pointer leaves    -> WM_MOUSELEAVE when TrackMouseEvent asked for it
 //   pad or joystick added or removed -> WM_DEVICECHANGE (DBT_DEVNODES_CHANGED) to every window
@@ -173,7 +175,10 @@ TBOOL GetWindowRect(HWND a_hWnd, RECT* a_pRect);
 // The bounds of all displays; 0 without video.
 TINT GetSystemMetrics(TINT a_iIndex);
 
-// The message queue of the calling (main) thread.
+// Starts the event queue without a window, so that SIGINT and SIGTERM arrive as WM_QUIT
+// (SDL catches them only while they have their default action). A window starts it as well.
+TBOOL StartMessageQueue();
+// The message queue of the calling (main) thread; empty while no event queue has started.
 TBOOL PeekMessageA(MSG* a_pMsg, HWND a_hWnd, UINT a_uiFilterMin, UINT a_uiFilterMax, UINT a_uiRemove);
 // Waits for a message; false for WM_QUIT.
 TBOOL GetMessageA(MSG* a_pMsg, HWND a_hWnd, UINT a_uiFilterMin, UINT a_uiFilterMax);

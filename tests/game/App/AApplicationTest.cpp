@@ -1,9 +1,11 @@
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "engine/File/TFileManager.h"
 #include "engine/File/TVRB.h"
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/Varen/TString16.h"
@@ -15,12 +17,14 @@
 #include "game/App/ARandom.h"
 #include "game/Cheats/ACheatManager.h"
 #include "game/Console/AConsoleState.h"
+#include "game/Console/AConsoleVariables.h"
 #include "game/GameInterface/AAppInitState.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Input/AVibrationManager.h"
 #include "game/Locale/ALocaleManager.h"
 #include "game/Memory/AMemory.h"
 #include "platform/win32/Win32Debug.h"
+#include "platform/win32/Win32Window.h"
 #include "tests/game/GameInterface/GameStateTestSupport.h"
 #include "tests/game/Input/GameInputTestSupport.h"
 #include "tests/support/AssertCapture.h"
@@ -139,12 +143,14 @@ protected:
 	{
 		GameInputTest::SetUp();
 		ASSERT_TRUE(Varen::TSystemManager::Create());
+		// The init state opens the level table through it.
+		ASSERT_TRUE(Varen::TFileManager::Create());
 		m_fnString8 = Varen::TString8::GetDefaultAllocatorCB();
 		m_fnString16 = Varen::TString16::GetDefaultAllocatorCB();
 		AApplication::SetSetupFileName("no-such-setup.ini");
 		m_pApplication = new AApplication;
 		char* apArgs[] = {const_cast<char*>("gobbix")};
-		ASSERT_TRUE(m_pApplication->OnCreate(1, apArgs));
+		ASSERT_TRUE(m_pApplication->Create("Gobbix", 1, apArgs));
 	}
 
 	void TearDown() override
@@ -159,6 +165,8 @@ protected:
 		AMemory::SetVRBHeap(TNULL);
 		Varen::TVRB::SetDefaultMemoryFunctions(TNULL, TNULL, TNULL);
 		AApplication::SetSetupFileName("setup.ini");
+		g_oSlowTime.SetFloat(1.0f);
+		Varen::TFileManager::Destroy();
 		Varen::TSystemManager::Destroy();
 		GameInputTest::TearDown();
 	}
@@ -236,14 +244,26 @@ TEST_F(AApplicationFrameTest, DestroyStepDeletesWhatTheInitStateCreated)
 	EXPECT_NE(AConsoleState::FindVariable("slow_time"), nullptr);
 }
 
-TEST_F(AApplicationFrameTest, FrameTimeIsClampedThenScaled)
+TEST_F(AApplicationFrameTest, FrameTimeIsClampedThenScaledBySlowTime)
 {
+	struct Case
+	{
+		TFLOAT m_fFrame;
+		TFLOAT m_fSlowTime;
+		TFLOAT m_fExpected;
+	};
+	// States clamp again to 0.1 s, so the scaled times stay below that.
+	const Case aCases[] = {
+	    {1.0f, 0.2f, AApplication::DEFAULT_MAX_FRAME_TIME * 0.2f},
+	    {0.15f, 0.5f, 0.075f},
+	    {0.1f, 0.0f, 0.0f},
+	};
 	TraceState* pState = PushState();
-	m_pApplication->SetGameSpeed(0.2f);
-	EXPECT_TRUE(m_pApplication->OnUpdate(1.0f));
-	EXPECT_FLOAT_EQ(pState->m_fLastDelta, AApplication::DEFAULT_MAX_FRAME_TIME * 0.2f);
-	EXPECT_TRUE(m_pApplication->OnUpdate(0.1f));
-	EXPECT_FLOAT_EQ(pState->m_fLastDelta, 0.02f);
+	for (const Case& rCase : aCases) {
+		g_oSlowTime.SetFloat(rCase.m_fSlowTime);
+		EXPECT_TRUE(m_pApplication->OnUpdate(rCase.m_fFrame));
+		EXPECT_FLOAT_EQ(pState->m_fLastDelta, rCase.m_fExpected) << rCase.m_fFrame << " x " << rCase.m_fSlowTime;
+	}
 }
 
 TEST_F(AApplicationFrameTest, FocusLossStopsTheStatesAndHoldsInputBack)
@@ -259,7 +279,7 @@ TEST_F(AApplicationFrameTest, FocusLossStopsTheStatesAndHoldsInputBack)
 
 	// Back in focus: the states run again and the hold-back counts scaled time.
 	SetFocusLost(TFALSE);
-	m_pApplication->SetGameSpeed(0.5f);
+	g_oSlowTime.SetFloat(0.5f);
 	EXPECT_TRUE(m_pApplication->OnUpdate(0.25f));
 	EXPECT_EQ(m_vecTrace, (std::vector<std::string>{"s update"}));
 	EXPECT_FALSE(m_pApplication->IsSoundPausedByFocusLoss());
@@ -293,6 +313,26 @@ TEST_F(AApplicationFrameTest, PopToTheBaseStateEndsTheMainLoop)
 	EXPECT_TRUE(m_pApplication->OnUpdate(0.016f));
 	EXPECT_TRUE(m_pApplication->IsDestroyed());
 	EXPECT_FALSE(m_pApplication->OnUpdate(0.016f));
+}
+
+TEST_F(AApplicationFrameTest, QuitRequestEndsTheMainLoop)
+{
+	ASSERT_TRUE(Win32::StartMessageQueue());
+	PushState();
+	m_vecTrace.clear();
+	SDL_Event oQuit = {};
+	oQuit.type = SDL_QUIT;
+	ASSERT_EQ(SDL_PushEvent(&oQuit), 1);
+
+	// The frame that pumps the request ends before the states run.
+	EXPECT_FALSE(m_pApplication->OnUpdate(0.016f));
+	EXPECT_TRUE(m_pApplication->IsDestroyed());
+	EXPECT_TRUE(m_vecTrace.empty());
+	if (m_pApplication->IsDestroyed()) {
+		EXPECT_TRUE(m_pApplication->Execute());
+		EXPECT_EQ(m_pApplication->GetStateController(), nullptr);
+	}
+	SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 } // namespace

@@ -51,6 +51,10 @@ pid_t Start(const char* a_szProgram, const std::vector<std::string>& a_rArgument
 	int iOutput = open(OUTPUT_FILE, O_WRONLY | O_CREAT | O_TRUNC, 0644);
 	int iInput = open("/dev/null", O_RDONLY);
 	if (iOutput < 0 || iInput < 0 || dup2(iOutput, 1) < 0 || dup2(iOutput, 2) < 0 || dup2(iInput, 0) < 0) _exit(126);
+	// A test runner started in the background may ignore these; the program catches them only
+	// while they have their default action.
+	signal(SIGINT, SIG_DFL);
+	signal(SIGTERM, SIG_DFL);
 	setenv("SDL_VIDEODRIVER", "offscreen", 1);
 	setenv("SDL_AUDIODRIVER", "dummy", 1);
 	execv(vecArgv[0], vecArgv.data());
@@ -224,6 +228,30 @@ TEST_F(GobbixBootTest, AFatalSignalIsReportedWithTheStackAndEndsTheProcess)
 	EXPECT_TRUE(AnyLineMatches(vecLines, R"([0-9]+ \[Critical\]: Unhandled exception: SIGSEGV.*)"));
 	// The stack runs through the signal frame down to main.
 	EXPECT_TRUE(AnyLineMatches(vecLines, R"([0-9]+ \[Error\]:\s+\[[0-9]+\] 0x[0-9a-f]+ main \(.*)"));
+}
+
+TEST_F(GobbixBootTest, AnInterruptEndsTheRunThroughTheMainLoop)
+{
+	WriteSampleData();
+	pid_t iChild = Start("gobbix", {"-multiinstance"});
+	ASSERT_GT(iChild, 0);
+	// Caught from before the create step on: an interrupt during it waits for the first frame.
+	auto oLimit = std::chrono::steady_clock::now() + std::chrono::seconds(RUN_SECONDS);
+	while (!CatchesSignal(iChild, SIGINT) && std::chrono::steady_clock::now() < oLimit)
+		std::this_thread::sleep_for(std::chrono::milliseconds(10));
+	kill(iChild, SIGINT);
+	int iStatus = Wait(iChild);
+	std::string strOutput = ReadWholeFile(OUTPUT_FILE);
+	ASSERT_TRUE(WIFEXITED(iStatus)) << strOutput;
+	EXPECT_EQ(WEXITSTATUS(iStatus), 0) << strOutput;
+	EXPECT_EQ(strOutput.find("Plom_UnhandledExceptionFilter"), std::string::npos) << strOutput;
+
+	std::vector<std::string> vecLogs = FindLogs();
+	ASSERT_EQ(vecLogs.size(), 1u);
+	std::string strLog = ReadWholeFile(vecLogs[0]);
+	ASSERT_FALSE(strLog.empty());
+	EXPECT_EQ(strLog.back(), '\n') << "the log ends inside an entry";
+	EXPECT_FALSE(AnyLineMatches(ReadLines(vecLogs[0]), R"([0-9]+ \[(Warning|Error|Critical)\]: .*)")) << strLog;
 }
 
 } // namespace
