@@ -143,18 +143,9 @@ TBOOL TInputDXDeviceKeyboard::EnumKeyCallback(const Input::DIKEYOBJECT* a_pKey, 
 TBOOL TInputDXDeviceKeyboard::Acquire()
 {
 	m_bStateValid = TFALSE;
-	if (IsBackgroundMode() || m_poDXInputDevice == TNULL) {
-		SetAcquired(TFALSE);
-		return TFALSE;
-	}
-	TINT32 iResult = m_poDXInputDevice->Acquire();
-	if (!Input::DI_SUCCEEDED(iResult)) {
-		SetAcquired(TFALSE);
-		return TFALSE;
-	}
-	SetAcquired(TTRUE);
-	if (iResult != Input::DI_NOEFFECT)
-		RefreshState();
+	TBOOL bNewlyAcquired;
+	if (!AcquireDXDevice(m_poDXInputDevice, bNewlyAcquired)) return TFALSE;
+	if (bNewlyAcquired) RefreshState();
 	return TTRUE;
 }
 

@@ -67,18 +67,9 @@ void TInputDXDeviceMouse::SetCursorPosition(TINT a_iX, TINT a_iY)
 
 TBOOL TInputDXDeviceMouse::Acquire()
 {
-	if (IsBackgroundMode() || m_poDXInputDevice == TNULL) {
-		SetAcquired(TFALSE);
-		return TFALSE;
-	}
-	TINT32 iResult = m_poDXInputDevice->Acquire();
-	if (!Input::DI_SUCCEEDED(iResult)) {
-		SetAcquired(TFALSE);
-		return TFALSE;
-	}
-	SetAcquired(TTRUE);
-	if (iResult != Input::DI_NOEFFECT)
-		RefreshState();
+	TBOOL bNewlyAcquired;
+	if (!AcquireDXDevice(m_poDXInputDevice, bNewlyAcquired)) return TFALSE;
+	if (bNewlyAcquired) RefreshState();
 	return TTRUE;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/Core/TDebug.h"
 #include "engine/Input/TInputInterface.h"
 #include "engine/Varen/TEvent.h"
+#include "platform/input/DirectInput.h"
 #include "platform/win32/Win32Debug.h"
 
 namespace Varen {
@@ -194,6 +195,14 @@ TBOOL TInputDevice::ClaimPlayer(TBOOL a_bConnected)
 TBOOL TInputDevice::IsBackgroundMode()
 {
 	return std::strstr(Win32::GetCommandLineA(), "-background") != TNULL;
+}
+
+TBOOL TInputDevice::AcquireDXDevice(Input::IDirectInputDevice8A* a_pDevice, TBOOL& a_rbNewlyAcquired)
+{
+	TINT32 iResult = (IsBackgroundMode() || a_pDevice == TNULL) ? Input::DIERR_NOTACQUIRED : a_pDevice->Acquire();
+	SetAcquired(Input::DI_SUCCEEDED(iResult));
+	a_rbNewlyAcquired = IsAcquired() && iResult != Input::DI_NOEFFECT;
+	return IsAcquired();
 }
 
 } // namespace Varen

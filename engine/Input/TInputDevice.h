@@ -8,6 +8,10 @@
 #include "engine/Varen/TNodeList.h"
 #include "engine/Varen/TObject.h"
 
+namespace Input {
+class IDirectInputDevice8A;
+}
+
 namespace Varen {
 
 class TEvent;
@@ -83,6 +87,10 @@ public:
 
 	TBOOL IsAcquired() const { return m_bIsAcquired; }
 	void SetAcquired(TBOOL a_bAcquired) { m_bIsAcquired = a_bAcquired; }
+	// Acquires a DirectInput device unless the program runs in the background and records the
+	// outcome; a_rbNewlyAcquired is set when the device was not acquired before, so its state
+	// must be read afresh.
+	TBOOL AcquireDXDevice(Input::IDirectInputDevice8A* a_pDevice, TBOOL& a_rbNewlyAcquired);
 	TInputInterface* GetInterface() const { return m_pInterface; }
 	void SetInterface(TInputInterface* a_pInterface) { m_pInterface = a_pInterface; }
 	TINT GetRegistryIndex() const { return m_iRegistryIndex; }

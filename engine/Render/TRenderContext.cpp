@@ -238,28 +238,26 @@ void TRenderContext::GetClipPlanes(TPlane* a_pPlanes, TINT a_iCount) const
 	CopyPlanes(a_pPlanes, m_aClipPlanes, a_iCount);
 }
 
-const TPlane* TRenderContext::GetWorldFrustumPlanes()
+const TPlane* TRenderContext::WorldPlanes(TUINT32 a_uiCachedFlag, TPlane* a_pWorldPlanes, const TPlane* a_pViewPlanes)
 {
-	if (!(m_uiFlags & FLAG_HAS_WORLDPLANES))
+	if (!(m_uiFlags & a_uiCachedFlag))
 	{
 		const TMatrix44& rViewWorld = GetViewWorldMatrix();
 		for (TINT i = 0; i < NUM_PLANES; i++)
-			TMatrix44::TransformPlaneOrthogonal(m_aWorldFrustumPlanes[i], rViewWorld, m_aFrustumPlanes[i]);
-		m_uiFlags |= FLAG_HAS_WORLDPLANES;
+			TMatrix44::TransformPlaneOrthogonal(a_pWorldPlanes[i], rViewWorld, a_pViewPlanes[i]);
+		m_uiFlags |= a_uiCachedFlag;
 	}
-	return m_aWorldFrustumPlanes;
+	return a_pWorldPlanes;
+}
+
+const TPlane* TRenderContext::GetWorldFrustumPlanes()
+{
+	return WorldPlanes(FLAG_HAS_WORLDPLANES, m_aWorldFrustumPlanes, m_aFrustumPlanes);
 }
 
 const TPlane* TRenderContext::GetWorldClipPlanes()
 {
-	if (!(m_uiFlags & FLAG_HAS_WORLDCLIPPLANES))
-	{
-		const TMatrix44& rViewWorld = GetViewWorldMatrix();
-		for (TINT i = 0; i < NUM_PLANES; i++)
-			TMatrix44::TransformPlaneOrthogonal(m_aWorldClipPlanes[i], rViewWorld, m_aClipPlanes[i]);
-		m_uiFlags |= FLAG_HAS_WORLDCLIPPLANES;
-	}
-	return m_aWorldClipPlanes;
+	return WorldPlanes(FLAG_HAS_WORLDCLIPPLANES, m_aWorldClipPlanes, m_aClipPlanes);
 }
 
 void TRenderContext::CopyWorldFrustumPlanes(TPlane* a_pPlanes, TINT a_iCount)

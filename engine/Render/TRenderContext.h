@@ -172,6 +172,8 @@ public:
 
 protected:
 	void MarkDirty();
+	// The view-space planes moved to world space, computed once until the flag is cleared.
+	const TPlane* WorldPlanes(TUINT32 a_uiCachedFlag, TPlane* a_pWorldPlanes, const TPlane* a_pViewPlanes);
 	void StoreProjection(const TMatrix44& a_rProjection);
 
 	TRender* m_pRender;
