@@ -40,8 +40,7 @@ function(varen_test name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE varen_test_support ${A_DEPS})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
 endfunction()
 
 # varen_bench(<name> <source>... [DEPS <target>...])

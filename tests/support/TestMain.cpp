@@ -3,14 +3,27 @@
 // can see every block).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/Core/TMemory.h"
 
 namespace VarenTest {
 void InstallAssertHook();
 }
 
+// Headless windows and sound for every test and the programs tests start. No shader disk
+// cache: tests share no state through $HOME, and its worker thread would still be exiting
+// when the leak checker stops the world at exit.
+static void SetTestEnvironment()
+{
+	setenv("SDL_VIDEODRIVER", "offscreen", 0);
+	setenv("SDL_AUDIODRIVER", "dummy", 0);
+	setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+}
+
 int main(int argc, char** argv)
 {
+	SetTestEnvironment();
 	testing::InitGoogleTest(&argc, argv);
 	VarenTest::InstallAssertHook();
 
