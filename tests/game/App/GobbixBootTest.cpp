@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -218,7 +219,8 @@ TEST_F(GobbixBootTest, AFatalSignalIsReportedWithTheStackAndEndsTheProcess)
 	auto oLimit = std::chrono::steady_clock::now() + std::chrono::seconds(RUN_SECONDS);
 	while (!CatchesSignal(iChild, SIGABRT) && std::chrono::steady_clock::now() < oLimit)
 		std::this_thread::sleep_for(std::chrono::milliseconds(10));
-	kill(iChild, SIGSEGV);
+	// To the main thread: a signal sent to the process may land on any of its threads.
+	syscall(SYS_tgkill, iChild, iChild, SIGSEGV);
 	int iStatus = Wait(iChild);
 	ASSERT_TRUE(WIFSIGNALED(iStatus)) << ReadWholeFile(OUTPUT_FILE);
 	EXPECT_EQ(WTERMSIG(iStatus), SIGSEGV);
