@@ -1,12 +1,10 @@
 #include "engine/Input/TInputDevice.h"
 
-#include <cstring>
-
 #include "engine/Core/TDebug.h"
 #include "engine/Input/TInputInterface.h"
 #include "engine/Varen/TEvent.h"
+#include "engine/Varen/TUtil.h"
 #include "platform/input/DirectInput.h"
-#include "platform/win32/Win32Debug.h"
 
 namespace Varen {
 
@@ -194,7 +192,7 @@ TBOOL TInputDevice::ClaimPlayer(TBOOL a_bConnected)
 
 TBOOL TInputDevice::IsBackgroundMode()
 {
-	return std::strstr(Win32::GetCommandLineA(), "-background") != TNULL;
+	return TUtil::IsBackgroundMode();
 }
 
 TBOOL TInputDevice::AcquireDXDevice(Input::IDirectInputDevice8A* a_pDevice, TBOOL& a_rbNewlyAcquired)

@@ -38,19 +38,14 @@ TKeyframeLibrary* TKeyframeLibrary::CreateFromVRB(TVRB* a_pVRB, const TCHAR* a_s
 
 TKeyframeLibrary* TKeyframeLibrary::CreateChecked(const TKeyframeLibraryRecord* a_pRecord, const TVRB* a_pVRB)
 {
-	const TBOOL bRecord = a_pVRB ? TRecordSpan::IsRecord(a_pVRB, a_pRecord, sizeof(TKeyframeLibraryRecord))
-	                             : TRecordSpan::IsRecord(a_pRecord, sizeof(TKeyframeLibraryRecord));
+	const TBOOL bRecord = TRecordSpan::IsRecord(a_pVRB, a_pRecord, sizeof(TKeyframeLibraryRecord));
 	TASSERT_MSG(bRecord || a_pRecord == TNULL, "a keyframe library record lies outside its container");
 	if (!bRecord) return TNULL;
-	auto IsArray = [a_pVRB](const void* a_pData, TINT a_iCount, TUINT32 a_uiSize) {
-		return a_pVRB ? TRecordSpan::IsArray(a_pVRB, a_pData, a_iCount, a_uiSize)
-		              : TRecordSpan::IsArray(a_pData, a_iCount, a_uiSize);
-	};
 	const TCHAR* szName = a_pRecord->m_szName;
-	const TBOOL bNameOk = a_pVRB ? TRecordSpan::IsString(a_pVRB, szName) : TRecordSpan::IsString(szName);
-	const TBOOL bSound = bNameOk && IsArray(a_pRecord->m_pTKeys.Get(), a_pRecord->m_iTKeyCount, TKEY_SIZE) &&
-	                     IsArray(a_pRecord->m_pQKeys.Get(), a_pRecord->m_iQKeyCount, QKEY_SIZE) &&
-	                     IsArray(a_pRecord->m_pSKeys.Get(), a_pRecord->m_iSKeyCount, SKEY_SIZE);
+	const TBOOL bSound = TRecordSpan::IsString(a_pVRB, szName) &&
+	                     TRecordSpan::IsArray(a_pVRB, a_pRecord->m_pTKeys.Get(), a_pRecord->m_iTKeyCount, TKEY_SIZE) &&
+	                     TRecordSpan::IsArray(a_pVRB, a_pRecord->m_pQKeys.Get(), a_pRecord->m_iQKeyCount, QKEY_SIZE) &&
+	                     TRecordSpan::IsArray(a_pVRB, a_pRecord->m_pSKeys.Get(), a_pRecord->m_iSKeyCount, SKEY_SIZE);
 	TASSERT_MSG(bSound, "a keyframe library record has a bad name, count or key array");
 	if (!bSound) return TNULL;
 

@@ -37,15 +37,12 @@ T* SymbolOf(TVRB* a_pVRB, const TCHAR* a_szName)
 
 TBOOL TModel::IsSoundCollision(const TVRB* a_pVRB, const TModelCollision* a_pCollision)
 {
-	const TBOOL bRecord = a_pVRB != TNULL ? TRecordSpan::IsRecord(a_pVRB, a_pCollision, sizeof(TModelCollision))
-	                                      : TRecordSpan::IsRecord(a_pCollision, sizeof(TModelCollision));
-	if (!bRecord) return TFALSE;
+	if (!TRecordSpan::IsRecord(a_pVRB, a_pCollision, sizeof(TModelCollision))) return TFALSE;
 	const TModelCollisionModel* pModels = a_pCollision->m_pCollisionModels.Get();
 	const TINT iCount = a_pCollision->m_iNumCollisionModels;
 	if (iCount > 0 && (reinterpret_cast<TUINTPTR>(pModels) & (TModelCollisionModel::COLLISION_ALIGNMENT - 1)) != 0)
 		return TFALSE;
-	return a_pVRB != TNULL ? TRecordSpan::IsArray(a_pVRB, pModels, iCount, sizeof(TModelCollisionModel))
-	                       : TRecordSpan::IsArray(pModels, iCount, sizeof(TModelCollisionModel));
+	return TRecordSpan::IsArray(a_pVRB, pModels, iCount, sizeof(TModelCollisionModel));
 }
 
 TModel* TModelPtr::Get() const

@@ -79,14 +79,22 @@ TSphere TModelInstance::GetTestSphere()
 	const TVector3& rvScale = m_oTransform.GetScale();
 	TFLOAT fLargest = rvScale.y > rvScale.x ? rvScale.y : rvScale.x;
 	if (rvScale.z > fLargest) fLargest = rvScale.z;
-	const TVector3 vCentre(oSphere.m_vOrigin.x * rvScale.x, oSphere.m_vOrigin.y * rvScale.y,
-	                       oSphere.m_vOrigin.z * rvScale.z);
-	TMatrix44 mLocal;
-	m_oTransform.GetLocalMatrix(mLocal);
 	TSphere oResult;
-	TMatrix44::TransformVector(oResult.m_vOrigin, mLocal, vCentre);
+	oResult.m_vOrigin = GetWorldCentre(oSphere).AsVector3();
 	oResult.m_fRadius = fLargest * oSphere.m_fRadius;
 	return oResult;
+}
+
+TVector4 TModelInstance::GetWorldCentre(const TSphere& a_rSphere)
+{
+	const TVector3& rvScale = m_oTransform.GetScale();
+	const TVector4 vCentre(a_rSphere.m_vOrigin.x * rvScale.x, a_rSphere.m_vOrigin.y * rvScale.y,
+	                       a_rSphere.m_vOrigin.z * rvScale.z, 1.0f);
+	TMatrix44 mLocal;
+	m_oTransform.GetLocalMatrix(mLocal);
+	TVector4 vOut;
+	TMatrix44::TransformVector(vOut, mLocal, vCentre);
+	return vOut;
 }
 
 TBOOL TModelInstance::PreRender()
@@ -164,13 +172,7 @@ TBOOL TModelInstance::IsVisible()
 
 void TModelInstance::GetWorldBoundingCentre(TVector4& a_rOut)
 {
-	const TSphere oSphere = m_pModel->GetLOD(0).GetBoundingSphere();
-	const TVector3& rvScale = m_oTransform.GetScale();
-	const TVector4 vCentre(oSphere.m_vOrigin.x * rvScale.x, oSphere.m_vOrigin.y * rvScale.y,
-	                       oSphere.m_vOrigin.z * rvScale.z, 1.0f);
-	TMatrix44 mLocal;
-	m_oTransform.GetLocalMatrix(mLocal);
-	TMatrix44::TransformVector(a_rOut, mLocal, vCentre);
+	a_rOut = GetWorldCentre(m_pModel->GetLOD(0).GetBoundingSphere());
 }
 
 TINT TModelInstance::SetLOD(TINT a_iLOD)

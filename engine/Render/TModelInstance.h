@@ -89,6 +89,8 @@ private:
 	// LOD 0's sphere placed by the transform (centre scaled, then transformed; radius times the
 	// largest scale component).
 	TSphere GetTestSphere();
+	// The centre of a_rSphere (one of the model's) scaled, then transformed with w = 1.
+	TVector4 GetWorldCentre(const TSphere& a_rSphere);
 	void RenderMeshes();
 
 	TModelPtr m_pModel;

@@ -39,6 +39,7 @@ TBOOL IsAligned(const void* a_pData)
 
 TBOOL TRecordSpan::IsInside(const TVRB* a_pVRB, const void* a_pData, TUINT32 a_uiSize)
 {
+	if (a_pVRB == TNULL) return IsInside(a_pData, a_uiSize);
 	if (a_pData == TNULL) return TFALSE;
 	TUINTPTR uiStart, uiEnd;
 	if (!FindSection(a_pVRB, a_pData, uiStart, uiEnd)) return TFALSE;
@@ -47,6 +48,7 @@ TBOOL TRecordSpan::IsInside(const TVRB* a_pVRB, const void* a_pData, TUINT32 a_u
 
 TBOOL TRecordSpan::IsString(const TVRB* a_pVRB, const TCHAR* a_szText)
 {
+	if (a_pVRB == TNULL) return IsString(a_szText);
 	if (a_szText == TNULL) return TFALSE;
 	TUINTPTR uiStart, uiEnd;
 	if (!FindSection(a_pVRB, a_szText, uiStart, uiEnd)) return TFALSE;
@@ -55,6 +57,7 @@ TBOOL TRecordSpan::IsString(const TVRB* a_pVRB, const TCHAR* a_szText)
 
 TBOOL TRecordSpan::IsArray(const TVRB* a_pVRB, const void* a_pData, TINT a_iCount, TUINT32 a_uiRecordSize)
 {
+	if (a_pVRB == TNULL) return IsArray(a_pData, a_iCount, a_uiRecordSize);
 	if (a_iCount < 0) return TFALSE;
 	if (a_iCount == 0) return TTRUE;
 	const TUINT64 uiBytes = TUINT64(a_iCount) * a_uiRecordSize;
@@ -63,11 +66,13 @@ TBOOL TRecordSpan::IsArray(const TVRB* a_pVRB, const void* a_pData, TINT a_iCoun
 
 TBOOL TRecordSpan::IsRecord(const TVRB* a_pVRB, const void* a_pData, TUINT32 a_uiSize)
 {
+	if (a_pVRB == TNULL) return IsRecord(a_pData, a_uiSize);
 	return IsAligned(a_pData) && IsInside(a_pVRB, a_pData, a_uiSize);
 }
 
 TBOOL TRecordSpan::IsRecordArray(const TVRB* a_pVRB, const void* a_pData, TINT a_iCount, TUINT32 a_uiRecordSize)
 {
+	if (a_pVRB == TNULL) return IsRecordArray(a_pData, a_iCount, a_uiRecordSize);
 	return (a_iCount == 0 || IsAligned(a_pData)) && IsArray(a_pVRB, a_pData, a_iCount, a_uiRecordSize);
 }
 

@@ -14,6 +14,7 @@ class TVRB;
 class TRecordSpan
 {
 public:
+	// Each overload taking a container falls back to the one below without it when given null.
 	// a_uiSize bytes from a_pData lie inside one loaded section of the container.
 	static TBOOL IsInside(const TVRB* a_pVRB, const void* a_pData, TUINT32 a_uiSize);
 	// A zero-terminated string starting and ending inside one loaded section.

@@ -51,12 +51,10 @@ TRenderContext::TRenderContext(TRender* a_pRender, TRenderParamTable* a_pParamTa
       m_oViewportParams{0.0f, 0.0f, a_fDisplayWidth, a_fDisplayHeight, 0.0f, 1.0f}, m_oProjParams{},
       m_pSkeletonInstance(TNULL), m_oModelViewMatrix(TMatrix44::IDENTITY), m_oWorldViewMatrix(TMatrix44::IDENTITY),
       m_oModelWorldMatrix(TMatrix44::IDENTITY), m_oViewWorldMatrix(TMatrix44::IDENTITY),
-      m_vAmbientColour(0.0f, 0.0f, 0.0f, 0.0f), m_vFogColour(1.0f, 1.0f, 1.0f, 0.0f),
-      m_vReservedColour1(1.0f, 1.0f, 1.0f, 1.0f), m_vReservedColour2(0.5f, 0.5f, 0.5f, 0.0f),
-      m_vReserved(1.0f, 1.0f, 1.0f), m_fReserved1(0.6f), m_fReserved2(0.4f), m_fFogStart(10.0f), m_fFogEnd(1000.0f),
-      m_aFrustumPlanes{}, m_aWorldFrustumPlanes{}, m_aClipPlanes{}, m_aWorldClipPlanes{},
+      m_vAmbientColour(0.0f, 0.0f, 0.0f, 0.0f), m_vFogColour(1.0f, 1.0f, 1.0f, 0.0f), m_fFogStart(10.0f),
+      m_fFogEnd(1000.0f), m_aFrustumPlanes{}, m_aWorldFrustumPlanes{}, m_aClipPlanes{}, m_aWorldClipPlanes{},
       m_oWorldModelMatrix(TMatrix44::IDENTITY), m_oViewModelMatrix(TMatrix44::IDENTITY), m_fAlpha(1.0f),
-      m_fReserved3(1.0f), m_fLightTexMag(0.0f), m_pCamera(TNULL)
+      m_fLightTexMag(0.0f), m_pCamera(TNULL)
 {
 	TASSERT(TNULL != a_pParamTable);
 	ClearLights();

@@ -190,12 +190,6 @@ protected:
 	TMatrix44 m_oViewWorldMatrix;
 	TVector4 m_vAmbientColour;
 	TVector4 m_vFogColour;
-	// Reserved lighting parameters: nothing reads them.
-	TVector4 m_vReservedColour1;
-	TVector4 m_vReservedColour2;
-	TVector3 m_vReserved;
-	TFLOAT m_fReserved1;
-	TFLOAT m_fReserved2;
 	TFLOAT m_fFogStart;
 	TFLOAT m_fFogEnd;
 	TPlane m_aFrustumPlanes[NUM_PLANES];
@@ -205,7 +199,6 @@ protected:
 	TMatrix44 m_oWorldModelMatrix;
 	TMatrix44 m_oViewModelMatrix;
 	TFLOAT m_fAlpha;
-	TFLOAT m_fReserved3;
 	TFLOAT m_fLightTexMag;
 	TLightID m_aLights[MAX_NUM_LIGHTS];
 	TCameraObject* m_pCamera;

@@ -56,35 +56,24 @@ const TCHAR* const s_aTexNames[TRenderParamTable::NUM_TEX_PARAMS] = {
 
 TRenderParamTable::TRenderParamTable()
     : m_oV4Names(s_aV4Names, NUM_V4_PARAMS), m_oMatrixNames(s_aMatrixNames, NUM_MATRIX_PARAMS),
-      m_oTexNames(s_aTexNames, NUM_TEX_PARAMS), m_iNumV4Params(NUM_V4_PARAMS),
-      m_iNumMatrixParams(NUM_MATRIX_PARAMS), m_iNumTexParams(NUM_TEX_PARAMS)
+      m_oTexNames(s_aTexNames, NUM_TEX_PARAMS)
 {
-	m_pV4Values = new TVector4[m_iNumV4Params];
-	m_pMatrixValues = new TMatrix44[m_iNumMatrixParams];
-	m_pTexValues = new TTexture*[m_iNumTexParams];
-	for (TINT i = 0; i < m_iNumV4Params; i++)
-		m_pV4Values[i].Set(0.0f, 0.0f, 0.0f, 1.0f);
-	for (TINT i = 0; i < m_iNumMatrixParams; i++)
-		m_pMatrixValues[i].Identity();
-	for (TINT i = 0; i < m_iNumTexParams; i++)
-		m_pTexValues[i] = TNULL;
+	for (TINT i = 0; i < NUM_V4_PARAMS; i++)
+		m_aV4Values[i].Set(0.0f, 0.0f, 0.0f, 1.0f);
+	for (TINT i = 0; i < NUM_MATRIX_PARAMS; i++)
+		m_aMatrixValues[i].Identity();
+	for (TINT i = 0; i < NUM_TEX_PARAMS; i++)
+		m_apTexValues[i] = TNULL;
 
 	CheckHandles();
 
 	// Directions and colours carry w = 0.
 	SetParameterV4(V4PARAM_DIRLIGHT0, TVector4(0.47f, -0.74f, 0.47f, 0.0f));
 	SetParameterV4(V4PARAM_DIRLIGHT0COLOUR, TVector4(1.0f, 1.0f, 0.73f, 0.0f));
-	m_pV4Values[V4PARAM_DIRLIGHT1].w = 0.0f;
-	m_pV4Values[V4PARAM_DIRLIGHT1COLOUR].w = 0.0f;
-	m_pV4Values[V4PARAM_DIRLIGHT2].w = 0.0f;
-	m_pV4Values[V4PARAM_DIRLIGHT2COLOUR].w = 0.0f;
-}
-
-TRenderParamTable::~TRenderParamTable()
-{
-	delete[] m_pV4Values;
-	delete[] m_pMatrixValues;
-	delete[] m_pTexValues;
+	m_aV4Values[V4PARAM_DIRLIGHT1].w = 0.0f;
+	m_aV4Values[V4PARAM_DIRLIGHT1COLOUR].w = 0.0f;
+	m_aV4Values[V4PARAM_DIRLIGHT2].w = 0.0f;
+	m_aV4Values[V4PARAM_DIRLIGHT2COLOUR].w = 0.0f;
 }
 
 void TRenderParamTable::CheckHandles() const
@@ -155,41 +144,43 @@ TRenderParamTable::t_Handle TRenderParamTable::FindParameterTexHandle(const TCHA
 
 void TRenderParamTable::SetParameterV4(t_Handle a_Handle, const TVector4& a_rvValue)
 {
-	TASSERT(a_Handle > 0 && a_Handle < m_iNumV4Params);
-	if (a_Handle > 0 && a_Handle < m_iNumV4Params)
-		m_pV4Values[a_Handle] = a_rvValue;
+	TASSERT_SITE(a_Handle > 0 && a_Handle < NUM_V4_PARAMS, "a_Handle > 0 && a_Handle < m_iNumV4Params", "TASSERT");
+	if (a_Handle > 0 && a_Handle < NUM_V4_PARAMS)
+		m_aV4Values[a_Handle] = a_rvValue;
 }
 
 const TVector4* TRenderParamTable::GetParameterV4(t_Handle a_Handle) const
 {
-	TASSERT(a_Handle >= 0 && a_Handle < m_iNumV4Params);
-	return &m_pV4Values[(a_Handle >= 0 && a_Handle < m_iNumV4Params) ? a_Handle : 0];
+	TASSERT_SITE(a_Handle >= 0 && a_Handle < NUM_V4_PARAMS, "a_Handle >= 0 && a_Handle < m_iNumV4Params", "TASSERT");
+	return &m_aV4Values[(a_Handle >= 0 && a_Handle < NUM_V4_PARAMS) ? a_Handle : 0];
 }
 
 void TRenderParamTable::SetParameterM44(t_Handle a_Handle, const TMatrix44& a_rMatrix)
 {
-	TASSERT(a_Handle >= 0 && a_Handle < m_iNumMatrixParams);
-	if (a_Handle >= 0 && a_Handle < m_iNumMatrixParams)
-		m_pMatrixValues[a_Handle] = a_rMatrix;
+	TASSERT_SITE(a_Handle >= 0 && a_Handle < NUM_MATRIX_PARAMS, "a_Handle >= 0 && a_Handle < m_iNumMatrixParams",
+	             "TASSERT");
+	if (a_Handle >= 0 && a_Handle < NUM_MATRIX_PARAMS)
+		m_aMatrixValues[a_Handle] = a_rMatrix;
 }
 
 const TMatrix44* TRenderParamTable::GetParameterM44(t_Handle a_Handle) const
 {
-	TASSERT(a_Handle >= 0 && a_Handle < m_iNumMatrixParams);
-	return &m_pMatrixValues[(a_Handle >= 0 && a_Handle < m_iNumMatrixParams) ? a_Handle : 0];
+	TASSERT_SITE(a_Handle >= 0 && a_Handle < NUM_MATRIX_PARAMS, "a_Handle >= 0 && a_Handle < m_iNumMatrixParams",
+	             "TASSERT");
+	return &m_aMatrixValues[(a_Handle >= 0 && a_Handle < NUM_MATRIX_PARAMS) ? a_Handle : 0];
 }
 
 void TRenderParamTable::SetParameterTex(t_Handle a_Handle, TTexture* a_pTexture)
 {
-	TASSERT(a_Handle >= 0 && a_Handle < m_iNumTexParams);
-	if (a_Handle >= 0 && a_Handle < m_iNumTexParams)
-		m_pTexValues[a_Handle] = a_pTexture;
+	TASSERT_SITE(a_Handle >= 0 && a_Handle < NUM_TEX_PARAMS, "a_Handle >= 0 && a_Handle < m_iNumTexParams", "TASSERT");
+	if (a_Handle >= 0 && a_Handle < NUM_TEX_PARAMS)
+		m_apTexValues[a_Handle] = a_pTexture;
 }
 
 TTexture* TRenderParamTable::GetParameterTex(t_Handle a_Handle) const
 {
-	TASSERT(a_Handle >= 0 && a_Handle < m_iNumTexParams);
-	return m_pTexValues[(a_Handle >= 0 && a_Handle < m_iNumTexParams) ? a_Handle : 0];
+	TASSERT_SITE(a_Handle >= 0 && a_Handle < NUM_TEX_PARAMS, "a_Handle >= 0 && a_Handle < m_iNumTexParams", "TASSERT");
+	return m_apTexValues[(a_Handle >= 0 && a_Handle < NUM_TEX_PARAMS) ? a_Handle : 0];
 }
 
 } // namespace Varen

@@ -73,7 +73,6 @@ public:
 	static constexpr TINT NUM_TEX_PARAMS = 7;
 
 	TRenderParamTable();
-	~TRenderParamTable();
 
 	TRenderParamTable(const TRenderParamTable&) = delete;
 	TRenderParamTable& operator=(const TRenderParamTable&) = delete;
@@ -92,23 +91,20 @@ public:
 	void SetParameterTex(t_Handle a_Handle, TTexture* a_pTexture);
 	TTexture* GetParameterTex(t_Handle a_Handle) const;
 
-	TINT GetNumV4Params() const { return m_iNumV4Params; }
-	TINT GetNumMatrixParams() const { return m_iNumMatrixParams; }
-	TINT GetNumTexParams() const { return m_iNumTexParams; }
+	TINT GetNumV4Params() const { return NUM_V4_PARAMS; }
+	TINT GetNumMatrixParams() const { return NUM_MATRIX_PARAMS; }
+	TINT GetNumTexParams() const { return NUM_TEX_PARAMS; }
 
 private:
 	static t_Handle FindHandle(const TStringTable& a_rTable, const TCHAR* a_szName);
 	void CheckHandles() const;
 
-	TVector4* m_pV4Values;
-	TMatrix44* m_pMatrixValues;
-	TTexture** m_pTexValues;
+	TVector4 m_aV4Values[NUM_V4_PARAMS];
+	TMatrix44 m_aMatrixValues[NUM_MATRIX_PARAMS];
+	TTexture* m_apTexValues[NUM_TEX_PARAMS];
 	TStringTable m_oV4Names;
 	TStringTable m_oMatrixNames;
 	TStringTable m_oTexNames;
-	TINT32 m_iNumV4Params;
-	TINT32 m_iNumMatrixParams;
-	TINT32 m_iNumTexParams;
 };
 
 } // namespace Varen

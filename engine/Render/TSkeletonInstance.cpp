@@ -327,25 +327,15 @@ TAnimation* TSkeletonInstance::StartAnimation(TINT a_iSequenceIndex, TFLOAT a_fW
 		pAnimation->m_fWeight = 0.0f;
 	}
 
-	pAnimation->m_fDestWeight = Clamp01(a_fWeight);
 	TASSERT(a_uiFlags <= TUINT16_MAX);
 	pAnimation->m_fSpeed = 1.0f;
 	pAnimation->m_uiFlags = TUINT16(a_uiFlags | TAnimation::FLAG_ACTIVE);
 	pAnimation->m_uiUserValue = 0;
 	pAnimation->m_fWeight = Clamp01(pAnimation->m_fWeight);
+	pAnimation->SetDestWeight(Clamp01(a_fWeight), a_fBlendInTime);
 	pAnimation->m_fTime = 0.0f;
 	pAnimation->m_fSeqTime = 0.0f;
-	pAnimation->m_fBlendInTime = a_fBlendInTime;
 	pAnimation->m_fBlendOutTime = a_fBlendOutTime;
-	if (a_fBlendInTime <= 0.0f)
-	{
-		pAnimation->m_fWeight = pAnimation->m_fDestWeight;
-		pAnimation->m_eState = TAnimation::STATE_ACTIVE;
-	}
-	else
-	{
-		pAnimation->m_eState = TAnimation::STATE_BLENDINGIN;
-	}
 	pAnimation->m_pOwner = this;
 	pAnimation->ClearKeyHints();
 	UpdateBoundingSphere();

@@ -216,20 +216,21 @@ void TWorldVIS::Render(const TMatrix44& a_rMatrix, const void* a_pUnused, TBOOL 
 		TASSERT(a_rMatrix.IsOrthonormal());
 	const TPlane* pFrustum = pContext->GetFrustumPlanesPtr();
 
+	// The planes stay put; a walk only reorders the active list, which each walk starts afresh.
 	Traversal oTraversal;
+	PlaneSet& rPlanes = oTraversal.m_oPlanes;
+	for (TINT i = 0; i < ALL_PLANES; i++)
+	{
+		TMatrix44::TransformPlaneOrthogonal(rPlanes.m_aPlanes[i].m_oPlane, mPlanes, pFrustum[i]);
+		rPlanes.m_aPlanes[i].m_uiMask = 1u << i;
+	}
 	for (TINT iRecord = 0; iRecord < m_iNumVisibleCells; iRecord++)
 	{
 		const VisitRecord& rRecord = m_pVisibleCells[iRecord];
 		oTraversal.m_pCell = GetCell(rRecord.m_iCellIndex);
 		for (Setting* pSetting = rRecord.m_pFirstSetting; pSetting; pSetting = pSetting->m_pNext)
 		{
-			PlaneSet& rPlanes = oTraversal.m_oPlanes;
-			for (TINT i = 0; i < ALL_PLANES; i++)
-			{
-				TMatrix44::TransformPlaneOrthogonal(rPlanes.m_aPlanes[i].m_oPlane, mPlanes, pFrustum[i]);
-				rPlanes.m_aPlanes[i].m_uiMask = 1u << i;
-				rPlanes.m_apPlanes[i] = &rPlanes.m_aPlanes[i];
-			}
+			for (TINT i = 0; i < ALL_PLANES; i++) rPlanes.m_apPlanes[i] = &rPlanes.m_aPlanes[i];
 			rPlanes.m_iActivePlaneCount = ALL_PLANES;
 			WalkTree(oTraversal);
 		}

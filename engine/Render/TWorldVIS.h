@@ -34,7 +34,6 @@ public:
 	{
 		Setting* m_pNext;
 		TFLOAT m_afRect[4];
-		TUINT32 m_uiUnused;
 	};
 
 	struct PlaneEntry
@@ -51,8 +50,8 @@ public:
 		TINT32 m_iActivePlaneCount;
 	};
 
-	// Passed to the render callbacks: an object can test its parts against the planes still
-	// active (none active means wholly inside).
+	// Passed to the render callbacks, which only read it: an object can test its parts against
+	// the planes still active (none active means wholly inside).
 	struct Traversal
 	{
 		TWorldVISData::Cell* m_pCell;
@@ -97,7 +96,6 @@ private:
 	{
 		TINT32 m_iCellIndex;
 		Setting* m_pFirstSetting;
-		TUINT32 m_uiUnused;
 	};
 
 	struct StackEntry

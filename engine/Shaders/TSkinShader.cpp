@@ -24,7 +24,7 @@ void TSkinMaterial::SetTexture(TTexture* a_pTexture, TINT)
 
 TSkinMesh::TSkinMesh()
 	: m_uiFlags(0), m_uiMaxVertices(0), m_uiNumSubMeshes(0), m_pVertexPool(TNULL), m_pSubMeshes(TNULL),
-	  m_uiUnknown(0), m_pSecondMaterial(TNULL)
+	  m_pSecondMaterial(TNULL)
 {
 }
 

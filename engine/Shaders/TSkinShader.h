@@ -44,7 +44,7 @@ public:
 	// The family's bit of the material flags: set exactly while a texture is held.
 	static constexpr TUINT32 FLAGS_HAS_TEXTURE = 0x8;
 
-	TSkinMaterial() : m_pTexture(TNULL), m_uiValue(1) {}
+	TSkinMaterial() : m_pTexture(TNULL) {}
 	~TSkinMaterial() override = default;
 
 	using TMaterial::Create;
@@ -56,7 +56,6 @@ public:
 
 private:
 	TTexture* m_pTexture;
-	TUINT32 m_uiValue;
 };
 
 class TSkinMesh : public TMesh
@@ -91,7 +90,6 @@ public:
 
 	struct SubMesh
 	{
-		TUINT16 m_uiUnknown = 0;
 		TUINT16 m_uiNumVertices2 = 0;
 		IndexPool* m_pIndexPool = TNULL;
 		// Per-sub-mesh data of the concrete shader, copied from the model record.
@@ -141,7 +139,6 @@ private:
 	TUINT16 m_uiNumSubMeshes;
 	TVertexPoolResourceInterface* m_pVertexPool;
 	SubMesh* m_pSubMeshes;
-	TUINT32 m_uiUnknown;
 	TMaterial* m_pSecondMaterial;
 };
 

@@ -10,9 +10,7 @@ TDEFINE_CLASS(TWorldMaterial, TMaterial);
 TDEFINE_CLASS(TWorldMesh, TMesh);
 
 TWorldShader::TWorldShader()
-    : m_fUnused(0.5f)
-    , m_uiUnused(0)
-    , m_pfnMaterialCreated(TNULL)
+    : m_pfnMaterialCreated(TNULL)
     , m_pfnMaterialDestroyed(TNULL)
 {
 	new TWorldMaterialList();

@@ -52,8 +52,6 @@ public:
 	t_MaterialDestroyedCallback GetMaterialDestroyedCallback() const { return m_pfnMaterialDestroyed; }
 
 private:
-	TFLOAT m_fUnused;
-	TUINT32 m_uiUnused;
 	t_MaterialCreatedCallback m_pfnMaterialCreated;
 	t_MaterialDestroyedCallback m_pfnMaterialDestroyed;
 };
@@ -120,8 +118,6 @@ class TWorldMesh : public TMesh
 	TDECLARE_CLASS(TWorldMesh, TMesh)
 
 public:
-	TWorldMesh() : m_uiUnused(0) {}
-
 	// Releases the material (destroying it through the list at count 0), forgets it and
 	// clears created.
 	void OnDestroy() override;
@@ -141,8 +137,6 @@ public:
 private:
 	// Releases a reference; at 0, and when managed, the material is destroyed.
 	static void ReleaseMaterial(TWorldMaterial* a_pMaterial, TBOOL a_bManage);
-
-	TUINT32 m_uiUnused;
 };
 
 } // namespace Varen

@@ -298,4 +298,10 @@ TINT TUtil::DecodeBCD(TUINT32 a_uiValue)
 	return iResult;
 }
 
+TBOOL TUtil::HasCommandLineSwitch(const TCHAR* a_szSwitch)
+{
+	const TCHAR* szCommandLine = Win32::GetCommandLineA();
+	return szCommandLine != TNULL && strstr(szCommandLine, a_szSwitch) != TNULL;
+}
+
 } // namespace Varen

@@ -108,6 +108,11 @@ public:
 	// Eight 4-bit digits, lowest first; digits above 9 count with their value.
 	static TINT DecodeBCD(TUINT32 a_uiValue);
 
+	// The program's command line contains a_szSwitch; read anew on every call.
+	static TBOOL HasCommandLineSwitch(const TCHAR* a_szSwitch);
+	// "-background": the program runs behind other windows, without taking input or focus.
+	static TBOOL IsBackgroundMode() { return HasCommandLineSwitch("-background"); }
+
 private:
 	friend class TSingleton<TUtil>;
 

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "engine/Varen/TUtil.h"
 #include "platform/d3d11/D3D11TextureLoader.h"
 #include "platform/win32/Win32Debug.h"
+#include "platform/win32/Win32Time.h"
 
 using namespace D3D11;
 
@@ -30,15 +30,15 @@ struct DevShotState
 DevShotState s_oState = {};
 DevShot::t_ClockFunc s_fnClock = TNULL;
 
-TDOUBLE MonotonicSeconds()
+TINT64 ReadCounter()
 {
-	timespec oNow;
-	clock_gettime(CLOCK_MONOTONIC, &oNow);
-	return TDOUBLE(oNow.tv_sec) + TDOUBLE(oNow.tv_nsec) * 1e-9;
+	TINT64 iCount = 0;
+	Win32::QueryPerformanceCounter(&iCount);
+	return iCount;
 }
 
 // Taken when the program is loaded: the process's start as far as the engine can tell.
-const TDOUBLE s_dStartSeconds = MonotonicSeconds();
+const TINT64 s_iStartCount = ReadCounter();
 
 TBOOL IsBlank(TCHAR a_cChar) { return a_cChar == ' ' || a_cChar == '\t'; }
 
@@ -132,7 +132,12 @@ TBOOL DevShot::GetCommandLineValue(const TCHAR* a_szSwitch, TCHAR* a_szBuffer, T
 	return TTRUE;
 }
 
-TFLOAT DevShot::GetSecondsSinceStart() { return TFLOAT(MonotonicSeconds() - s_dStartSeconds); }
+TFLOAT DevShot::GetSecondsSinceStart()
+{
+	TINT64 iFrequency = 1;
+	Win32::QueryPerformanceFrequency(&iFrequency);
+	return TFLOAT(TDOUBLE(ReadCounter() - s_iStartCount) / TDOUBLE(iFrequency));
+}
 
 TBOOL DevShot::Initialise()
 {

@@ -157,9 +157,7 @@ void TFXAA::CreateTargets()
 	if (m_pFXAASRV != TNULL) m_pRenderTarget = m_pRender->CreateRenderTargetView(m_pFXAASRV);
 	TASSERT(m_pRenderTarget);
 	if (m_pRenderTarget == TNULL) return;
-	ID3D11Resource* pResource = TNULL;
-	m_pFXAASRV->GetResource(&pResource);
-	m_pTargetTexture = static_cast<ID3D11Texture2D*>(pResource);
+	m_pTargetTexture = TRenderDX11::GetViewTexture(m_pFXAASRV);
 	// The names go without their terminating zero.
 	m_pFXAASRV->SetPrivateData(WKPDID_D3DDebugObjectName, sizeof(s_szTargetViewName) - 1, s_szTargetViewName);
 	m_pRenderTarget->SetPrivateData(WKPDID_D3DDebugObjectName, sizeof(s_szRenderTargetName) - 1,

@@ -29,14 +29,6 @@ constexpr TFLOAT PASS_DIST_PULL[TGlow::NUM_PASSES] = {0.0f, 0.5f, 0.25f};
 
 TFLOAT Lerp(TFLOAT a_fA, TFLOAT a_fB, TFLOAT a_fT) { return a_fA + (a_fB - a_fA) * a_fT; }
 
-ID3D11Texture2D* TextureOf(ID3D11ShaderResourceView* a_pView)
-{
-	if (a_pView == TNULL) return TNULL;
-	ID3D11Resource* pResource = TNULL;
-	a_pView->GetResource(&pResource);
-	return static_cast<ID3D11Texture2D*>(pResource);
-}
-
 } // namespace
 
 TGlow::TGlow(TRenderDX11* a_pRender)
@@ -49,10 +41,10 @@ TGlow::TGlow(TRenderDX11* a_pRender)
 	m_pGlowSRV = m_pRender->CreateTexture(m_uiWidth, m_uiHeight, DXGI_FORMAT_R8G8B8A8_UNORM, TNULL, 0,
 	                                      D3D11_USAGE_DEFAULT, 0, 1);
 	TASSERT(m_pGlowSRV);
-	m_pGlowTexture = TextureOf(m_pGlowSRV);
+	m_pGlowTexture = TRenderDX11::GetViewTexture(m_pGlowSRV);
 	m_pTargetView = m_pRender->CreateTexture(m_uiWidth, m_uiHeight, DXGI_FORMAT_R8G8B8A8_UNORM, TNULL,
 	                                         TRenderDX11::TEXTURE_FLAG_RENDERTARGET, D3D11_USAGE_DEFAULT, 0, 1);
-	m_pTargetTexture = TextureOf(m_pTargetView);
+	m_pTargetTexture = TRenderDX11::GetViewTexture(m_pTargetView);
 	if (m_pTargetView != TNULL) m_pRenderTarget = m_pRender->CreateRenderTargetView(m_pTargetView);
 	TASSERT(m_pRenderTarget);
 	m_pGlowPS = m_pRender->CreatePixelShaderFromSource(s_szGlowPS, "ps_4_0_level_9_3", TNULL);

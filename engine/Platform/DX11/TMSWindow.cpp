@@ -1,6 +1,5 @@
 #include "engine/Platform/DX11/TMSWindow.h"
 
-#include <cstring>
 #include <mutex>
 
 #include "engine/Core/TDebug.h"
@@ -34,12 +33,6 @@ STICKYKEYS s_oSavedStickyKeys = {sizeof(STICKYKEYS), 0};
 TBOOL s_bWasFullscreen = TFALSE;
 HDEVNOTIFY s_hDeviceNotify = TNULL;
 TMSWindow::DeviceChangeCallback s_fnDeviceChange = TNULL;
-
-TBOOL CommandLineHas(const TCHAR* a_szSwitch)
-{
-	const TCHAR* szCommandLine = GetCommandLineA();
-	return szCommandLine != TNULL && std::strstr(szCommandLine, a_szSwitch) != TNULL;
-}
 
 void SaveAndDisableStickyKeys()
 {
@@ -182,7 +175,7 @@ TBOOL TMSWindow::IsBackground()
 {
 	static std::once_flag s_oOnce;
 	static TBOOL s_bBackground = TFALSE;
-	std::call_once(s_oOnce, [] { s_bBackground = CommandLineHas("-background"); });
+	std::call_once(s_oOnce, [] { s_bBackground = TUtil::IsBackgroundMode(); });
 	return s_bBackground;
 }
 
@@ -190,7 +183,7 @@ TBOOL TMSWindow::IsNoPause()
 {
 	static std::once_flag s_oOnce;
 	static TBOOL s_bNoPause = TFALSE;
-	std::call_once(s_oOnce, [] { s_bNoPause = CommandLineHas("-nopause"); });
+	std::call_once(s_oOnce, [] { s_bNoPause = TUtil::HasCommandLineSwitch("-nopause"); });
 	return s_bNoPause;
 }
 

@@ -1,7 +1,5 @@
 #include "engine/Platform/DX11/TModelLoaderWorld_DX11.h"
 
-#include <cctype>
-
 #include "engine/Core/TDebug.h"
 #include "engine/Core/TMemory.h"
 #include "engine/Math/TMath.h"
@@ -32,18 +30,6 @@ namespace {
 
 // Material records are registered under lower-case names of at most 47 characters.
 constexpr TINT MAX_RECORD_NAME = 48;
-
-TBOOL LowerCaseName(const TCHAR* a_szName, TCHAR (&a_rszOut)[MAX_RECORD_NAME])
-{
-	TINT i = 0;
-	for (; a_szName[i] != '\0'; i++)
-	{
-		if (i == MAX_RECORD_NAME - 1) return TFALSE;
-		a_rszOut[i] = TCHAR(tolower(static_cast<unsigned char>(a_szName[i])));
-	}
-	a_rszOut[i] = '\0';
-	return TTRUE;
-}
 
 // Calls a_fnVisit for every leaf index of the tree, in storage (depth-first) order.
 template <class VISIT>
@@ -231,7 +217,8 @@ void TModelLoaderWorld_DX11::SetUpFromRecord(TWorldMaterialHAL* a_pMaterial, con
 	TMaterialManager* pManager = TMaterialManager::GetSingleton();
 	TCHAR szLowerName[MAX_RECORD_NAME];
 	TMaterialRecord* pRecord = TNULL;
-	if (pManager && LowerCaseName(a_szName, szLowerName)) pRecord = pManager->FindMaterial(szLowerName);
+	if (pManager && T2String8::Length(a_szName) < MAX_RECORD_NAME)
+		pRecord = pManager->FindMaterial(T2String8::ToLowerCase(T2String8::Copy(szLowerName, a_szName)));
 	if (!pRecord) return;
 
 	// The material has MAXTEXTURES stages; a record may list more textures or passes.

@@ -96,16 +96,10 @@ TPostProcess::TPostProcess(TRenderDX11* a_pRender)
 {
 	m_pQuadVB = m_pRender->CreateBuffer(TRenderDX11::BUFFER_VERTEX, sizeof(s_afQuad), s_afQuad, D3D11_USAGE_IMMUTABLE, 0);
 
-	ID3DBlob* pCode = m_pRender->CompileShader(s_szScreenSpaceVS, "main", "vs_4_0_level_9_3", TNULL);
-	if (pCode != TNULL)
-	{
-		m_pRender->CreateVertexShader(pCode->GetBufferPointer(), pCode->GetBufferSize(), &m_pScreenSpaceVS);
-		const D3D11_INPUT_ELEMENT_DESC oElement = {"POSITION", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 0,
-		                                           D3D11_INPUT_PER_VERTEX_DATA, 0};
-		m_pRender->GetDevice()->CreateInputLayout(&oElement, 1, pCode->GetBufferPointer(), pCode->GetBufferSize(),
-		                                          &m_pQuadVtxDecl);
-		pCode->Release();
-	}
+	const D3D11_INPUT_ELEMENT_DESC oElement = {"POSITION", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 0,
+	                                           D3D11_INPUT_PER_VERTEX_DATA, 0};
+	m_pScreenSpaceVS =
+	    m_pRender->CreateVertexShaderFromSource(s_szScreenSpaceVS, "vs_4_0_level_9_3", &oElement, 1, &m_pQuadVtxDecl);
 	m_pGaussPS = m_pRender->CreatePixelShaderFromSource(s_szGaussPS, "ps_4_0_level_9_3", TNULL);
 	m_pGaussAlphaPS = m_pRender->CreatePixelShaderFromSource(s_szGaussAlphaPS, "ps_4_0_level_9_3", TNULL);
 	m_pGaussStencilPS = m_pRender->CreatePixelShaderFromSource(s_szGaussStencilPS, "ps_4_0", TNULL);
@@ -164,12 +158,11 @@ void TPostProcess::ApplyBlur(ID3D11ShaderResourceView* a_pSource, ID3D11PixelSha
 	TASSERT(a_fScale > 0.0f);
 	if (a_pSource == TNULL || !(a_fScale > 0.0f)) return;
 
-	ID3D11Resource* pResource = TNULL;
-	a_pSource->GetResource(&pResource);
-	if (pResource == TNULL) return;
+	ID3D11Texture2D* pTexture = TRenderDX11::GetViewTexture(a_pSource);
+	if (pTexture == TNULL) return;
 	D3D11_TEXTURE2D_DESC oDesc;
-	static_cast<ID3D11Texture2D*>(pResource)->GetDesc(&oDesc);
-	pResource->Release();
+	pTexture->GetDesc(&oDesc);
+	pTexture->Release();
 
 	// A spacing wider than the texture still samples it: at least one texel.
 	const TINT iWidth = TMath::Max(TINT(TFLOAT(oDesc.Width) / a_fScale), 1);

@@ -47,23 +47,6 @@ const D3D11_INPUT_ELEMENT_DESC s_aVertexElements[] = {
 	{"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA, 0},
 };
 
-template <class T>
-void SafeRelease(T*& a_rpObject)
-{
-	if (a_rpObject != TNULL) a_rpObject->Release();
-	a_rpObject = TNULL;
-}
-
-ID3D11PixelShader* CompilePixelProgram(TRenderDX11* a_pRender, const TCHAR* a_szSource)
-{
-	ID3DBlob* pCode = a_pRender->CompileShader(a_szSource, "main", "ps_4_0_level_9_3", TNULL);
-	if (pCode == TNULL) return TNULL;
-	ID3D11PixelShader* pShader = TNULL;
-	a_pRender->CreatePixelShader(pCode->GetBufferPointer(), pCode->GetBufferSize(), &pShader);
-	pCode->Release();
-	return pShader;
-}
-
 } // namespace
 
 TPrimShader::TPrimShader()
@@ -86,27 +69,21 @@ TPrimShader::~TPrimShader()
 	TASSERT(TNULL != s_pSingleton);
 	s_pSingleton = TNULL;
 	if (m_bLocked) TRenderDX11::GetSingleton()->GetDeviceContext()->Unmap(m_pVertexBuffer, 0);
-	SafeRelease(m_pVertexShader);
-	SafeRelease(m_pPixelShaderTextured);
-	SafeRelease(m_pPixelShaderColour);
-	SafeRelease(m_pInputLayout);
-	SafeRelease(m_pVertexBuffer);
+	TRenderDX11::ReleaseAndClear(m_pVertexShader);
+	TRenderDX11::ReleaseAndClear(m_pPixelShaderTextured);
+	TRenderDX11::ReleaseAndClear(m_pPixelShaderColour);
+	TRenderDX11::ReleaseAndClear(m_pInputLayout);
+	TRenderDX11::ReleaseAndClear(m_pVertexBuffer);
 	delete[] m_pMeshes;
 }
 
 void TPrimShader::CreatePrograms()
 {
 	TRenderDX11* pRender = TRenderDX11::GetSingleton();
-	ID3DBlob* pCode = pRender->CompileShader(s_szVertexProgram, "main", "vs_4_0_level_9_3", TNULL);
-	if (pCode != TNULL)
-	{
-		pRender->CreateVertexShader(pCode->GetBufferPointer(), pCode->GetBufferSize(), &m_pVertexShader);
-		pRender->GetDevice()->CreateInputLayout(s_aVertexElements, 3, pCode->GetBufferPointer(), pCode->GetBufferSize(),
-		                                        &m_pInputLayout);
-		pCode->Release();
-	}
-	m_pPixelShaderTextured = CompilePixelProgram(pRender, s_szTexturedProgram);
-	m_pPixelShaderColour = CompilePixelProgram(pRender, s_szColourProgram);
+	m_pVertexShader =
+	    pRender->CreateVertexShaderFromSource(s_szVertexProgram, "vs_4_0_level_9_3", s_aVertexElements, 3, &m_pInputLayout);
+	m_pPixelShaderTextured = pRender->CreatePixelShaderFromSource(s_szTexturedProgram, "ps_4_0_level_9_3", TNULL);
+	m_pPixelShaderColour = pRender->CreatePixelShaderFromSource(s_szColourProgram, "ps_4_0_level_9_3", TNULL);
 }
 
 void TPrimShader::StartRendering(TUINT32 a_ePrimType)
@@ -181,8 +158,7 @@ void TPrimShader::SetStates()
 	pRender->SetVertexShaderConstants(0, &oWVP, 4);
 
 	pContext->IASetInputLayout(m_pInputLayout);
-	TRenderDX11::RASTERIZERSTATE& rRasterizer = pRender->GetRasterizerState();
-	rRasterizer.m_uiFlags = TUINT8((rRasterizer.m_uiFlags & ~0x0C) | (D3D11_CULL_NONE << 2));
+	pRender->SetCullMode(D3D11_CULL_NONE);
 }
 
 void TPrimShader::AddVert()

@@ -285,6 +285,12 @@ public:
 	// Compiles and creates a pixel program with entry point "main"; null when either fails.
 	D3D11::ID3D11PixelShader* CreatePixelShaderFromSource(const TCHAR* a_szSource, const TCHAR* a_szProfile,
 	                                                      const D3D11::D3D_SHADER_MACRO* a_pDefines);
+	// The same for a vertex program, with the input layout of its elements made from its code;
+	// null (and no layout) when the source does not compile.
+	D3D11::ID3D11VertexShader* CreateVertexShaderFromSource(const TCHAR* a_szSource, const TCHAR* a_szProfile,
+	                                                        const D3D11::D3D11_INPUT_ELEMENT_DESC* a_pElements,
+	                                                        TUINT32 a_uiNumElements,
+	                                                        D3D11::ID3D11InputLayout** a_ppLayout);
 	void CreateEffect(const TCHAR* a_szSource, void** a_ppProgram);
 	void CreateEffect(const TCHAR* a_szSource, const TCHAR* a_szName, void** a_ppProgram);
 
@@ -295,6 +301,8 @@ public:
 	D3D11::ID3D11RenderTargetView* CreateRenderTargetView(D3D11::ID3D11ShaderResourceView* a_pView);
 	void UpdateTexture(D3D11::ID3D11ShaderResourceView* a_pView, TUINT32 a_uiTotalSize, const void* a_pData,
 	                   TUINT32 a_uiRowSize);
+	// The 2D texture behind a view, with a reference the caller releases; null for no view.
+	static D3D11::ID3D11Texture2D* GetViewTexture(D3D11::ID3D11ShaderResourceView* a_pView);
 	static TUINT32 GetRowPitch(D3D11::DXGI_FORMAT a_eFormat, TUINT32 a_uiWidth);
 	static TUINT32 GetSlicePitch(D3D11::DXGI_FORMAT a_eFormat, TUINT32 a_uiWidth, TUINT32 a_uiHeight);
 
@@ -340,7 +348,14 @@ private:
 	TBOOL CreateDevice();
 	TBOOL CreateSwapChain(TINT a_iWidth, TINT a_iHeight, const D3D11::DXGI_MODE_DESC& a_rDesktop,
 	                      const D3D11::DXGI_MODE_DESC& a_rClosest);
-	void PlaceWindow(const D3D11::DXGI_MODE_DESC& a_rDesktop);
+	struct WindowOrigin
+	{
+		TINT m_iX;
+		TINT m_iY;
+	};
+
+	// Returns the window's top-left corner on the desktop.
+	WindowOrigin PlaceWindow(const D3D11::DXGI_MODE_DESC& a_rDesktop);
 	TBOOL CreateTargets();
 	void CreateDepthBuffer();
 	void CreateScreenCopyShaders();

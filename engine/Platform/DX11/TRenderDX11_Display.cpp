@@ -288,26 +288,26 @@ TBOOL TRenderDX11::CreateSwapChain(TINT a_iWidth, TINT a_iHeight, const DXGI_MOD
 	return m_pSwapChain != TNULL;
 }
 
-void TRenderDX11::PlaceWindow(const DXGI_MODE_DESC& a_rDesktop)
+TRenderDX11::WindowOrigin TRenderDX11::PlaceWindow(const DXGI_MODE_DESC& a_rDesktop)
 {
 	const TINT iWidth = m_oDisplayParams.m_iWidth;
 	const TINT iHeight = m_oDisplayParams.m_iHeight;
+	WindowOrigin oOrigin = {0, 0};
+	if (m_oDisplayParams.m_bWindowed)
+	{
+		oOrigin.m_iX = (TINT(a_rDesktop.Width) - iWidth) / 2;
+		oOrigin.m_iY = (TINT(a_rDesktop.Height) - iHeight) / 2;
+	}
 	if (m_oDisplayParams.m_bWindowed || m_oDisplayParams.m_bExclusiveFullscreen)
 	{
-		TINT iX = 0;
-		TINT iY = 0;
-		if (m_oDisplayParams.m_bWindowed)
-		{
-			iX = (TINT(a_rDesktop.Width) - iWidth) / 2;
-			iY = (TINT(a_rDesktop.Height) - iHeight) / 2;
-		}
-		m_oWindow.SetPosition(iX, iY, iWidth, iHeight);
-		return;
+		m_oWindow.SetPosition(oOrigin.m_iX, oOrigin.m_iY, iWidth, iHeight);
+		return oOrigin;
 	}
 	Win32::HWND hWnd = m_oWindow.GetHWND();
 	const Win32::LONG_PTR iStyle = Win32::GetWindowLongPtrA(hWnd, Win32::GWL_STYLE);
 	Win32::SetWindowLongPtrA(hWnd, Win32::GWL_STYLE, iStyle & Win32::LONG_PTR(0xDE33FFFFu));
-	Win32::SetWindowPos(hWnd, TNULL, 0, 0, iWidth, iHeight, Win32::SWP_NOZORDER);
+	Win32::SetWindowPos(hWnd, TNULL, oOrigin.m_iX, oOrigin.m_iY, iWidth, iHeight, Win32::SWP_NOZORDER);
+	return oOrigin;
 }
 
 TBOOL TRenderDX11::CreateDisplay(const DisplayParams& a_rParams)
@@ -379,7 +379,7 @@ TBOOL TRenderDX11::CreateDisplay(const DisplayParams& a_rParams)
 		TUtil::Log("Set Windowed %d x %d ", m_oDisplayParams.m_iWidth, m_oDisplayParams.m_iHeight);
 		m_oWindow.SetWindowed();
 	}
-	PlaceWindow(oDesktop);
+	const WindowOrigin oOrigin = PlaceWindow(oDesktop);
 
 	m_iWindowWidth = m_oDisplayParams.m_iWidth;
 	m_iWindowHeight = m_oDisplayParams.m_iHeight;
@@ -399,9 +399,7 @@ TBOOL TRenderDX11::CreateDisplay(const DisplayParams& a_rParams)
 
 	if (!TMSWindow::IsBackground())
 	{
-		const TINT iX = m_oDisplayParams.m_bWindowed ? (TINT(oDesktop.Width) - m_iWindowWidth) / 2 : 0;
-		const TINT iY = m_oDisplayParams.m_bWindowed ? (TINT(oDesktop.Height) - m_iWindowHeight) / 2 : 0;
-		Win32::SetCursorPos(iX + oSize.m_iWidth / 2, iY + oSize.m_iHeight / 2);
+		Win32::SetCursorPos(oOrigin.m_iX + oSize.m_iWidth / 2, oOrigin.m_iY + oSize.m_iHeight / 2);
 		if (!m_oDisplayParams.m_bWindowed) Win32::ShowCursor(TFALSE);
 	}
 	CreateStates();
@@ -455,9 +453,7 @@ TBOOL TRenderDX11::CreateTargets()
 	m_pMainTargetResourceView = CreateTexture(uiWidth, uiHeight, DXGI_FORMAT_R8G8B8A8_UNORM, TNULL,
 	                                          TEXTURE_FLAG_RENDERTARGET, D3D11_USAGE_DEFAULT, 0, uiSamples);
 	if (m_pMainTargetResourceView == TNULL) return TFALSE;
-	ID3D11Resource* pResource = TNULL;
-	m_pMainTargetResourceView->GetResource(&pResource);
-	m_pMainTargetTexture = static_cast<ID3D11Texture2D*>(pResource);
+	m_pMainTargetTexture = GetViewTexture(m_pMainTargetResourceView);
 	m_pMainTargetView = CreateRenderTargetView(m_pMainTargetResourceView);
 	if (m_pMainTargetView == TNULL) return TFALSE;
 	m_pDeviceContext->ClearRenderTargetView(m_pMainTargetView, m_afClearColour);
@@ -466,8 +462,7 @@ TBOOL TRenderDX11::CreateTargets()
 	m_pResolveResourceView = CreateTexture(uiWidth, uiHeight, DXGI_FORMAT_R8G8B8A8_UNORM, TNULL,
 	                                       TEXTURE_FLAG_RENDERTARGET, D3D11_USAGE_DEFAULT, 0, 1);
 	if (m_pResolveResourceView == TNULL) return TFALSE;
-	m_pResolveResourceView->GetResource(&pResource);
-	m_pResolveTexture = static_cast<ID3D11Texture2D*>(pResource);
+	m_pResolveTexture = GetViewTexture(m_pResolveResourceView);
 	CreateDepthBuffer();
 	return m_pDepthStencilView != TNULL;
 }
@@ -508,37 +503,17 @@ void TRenderDX11::CreateDepthBuffer()
 
 void TRenderDX11::CreateScreenCopyShaders()
 {
-	ID3DBlob* pVertexCode = CompileShader(s_szScreenCopyVertexShader, "main", "vs_4_0_level_9_3", TNULL);
-	ID3DBlob* pPixelCode = CompileShader(s_szScreenCopyPixelShader, "main", "ps_4_0_level_9_3", TNULL);
-	ID3DBlob* pOpaqueCode = CompileShader(s_szScreenCopyOpaquePixelShader, "main", "ps_4_0_level_9_3", TNULL);
-	if (pVertexCode != TNULL)
-	{
-		CreateVertexShader(pVertexCode->GetBufferPointer(), pVertexCode->GetBufferSize(), &m_pScreenCopyVertexShader);
-		const D3D11_INPUT_ELEMENT_DESC aElements[] = {
-			{"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
-			{"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 12, D3D11_INPUT_PER_VERTEX_DATA, 0},
-		};
-		m_pDevice->CreateInputLayout(aElements, 2, pVertexCode->GetBufferPointer(), pVertexCode->GetBufferSize(),
-		                             &m_pScreenCopyLayout);
-		pVertexCode->Release();
-	}
-	if (pPixelCode != TNULL)
-	{
-		CreatePixelShader(pPixelCode->GetBufferPointer(), pPixelCode->GetBufferSize(), &m_apScreenCopyPixelShaders[0]);
-		pPixelCode->Release();
-	}
-	if (pOpaqueCode != TNULL)
-	{
-		CreatePixelShader(pOpaqueCode->GetBufferPointer(), pOpaqueCode->GetBufferSize(),
-		                  &m_apScreenCopyPixelShaders[1]);
-		pOpaqueCode->Release();
-	}
-	D3D11_BUFFER_DESC oDesc = {};
-	oDesc.ByteWidth = sizeof(s_afScreenCopyQuad);
-	oDesc.Usage = D3D11_USAGE_IMMUTABLE;
-	oDesc.BindFlags = D3D11_BIND_VERTEX_BUFFER;
-	D3D11_SUBRESOURCE_DATA oData = {s_afScreenCopyQuad, 0, 0};
-	m_pDevice->CreateBuffer(&oDesc, &oData, &m_pScreenCopyVertexBuffer);
+	const D3D11_INPUT_ELEMENT_DESC aElements[] = {
+		{"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
+		{"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 12, D3D11_INPUT_PER_VERTEX_DATA, 0},
+	};
+	m_pScreenCopyVertexShader =
+	    CreateVertexShaderFromSource(s_szScreenCopyVertexShader, "vs_4_0_level_9_3", aElements, 2, &m_pScreenCopyLayout);
+	m_apScreenCopyPixelShaders[0] = CreatePixelShaderFromSource(s_szScreenCopyPixelShader, "ps_4_0_level_9_3", TNULL);
+	m_apScreenCopyPixelShaders[1] =
+	    CreatePixelShaderFromSource(s_szScreenCopyOpaquePixelShader, "ps_4_0_level_9_3", TNULL);
+	m_pScreenCopyVertexBuffer =
+	    CreateBuffer(BUFFER_VERTEX, sizeof(s_afScreenCopyQuad), s_afScreenCopyQuad, D3D11_USAGE_IMMUTABLE, 0);
 }
 
 void TRenderDX11::Update(TFLOAT a_fDeltaTime)
@@ -650,23 +625,18 @@ void TRenderDX11::CopyToScreen(TFLOAT a_fX, TFLOAT a_fY, TFLOAT a_fWidth, TFLOAT
 	SetCullMode(D3D11_CULL_NONE);
 	SetZMode(TFALSE, D3D11_COMPARISON_LESS_EQUAL, TFALSE);
 	m_pDeviceContext->PSSetShaderResources(0, 1, &a_pView);
-	ID3D11SamplerState* pSampler = GetSamplerState(SCREEN_COPY_SAMPLER);
-	m_pDeviceContext->PSSetSamplers(0, 1, &pSampler);
+	SetSamplerState(0, SCREEN_COPY_SAMPLER, TTRUE);
 
 	D3D11_VIEWPORT oViewport = {};
 	UINT uiNumViewports = 1;
 	m_pDeviceContext->RSGetViewports(&uiNumViewports, &oViewport);
 	const TFLOAT fW = TFLOAT(TINT(oViewport.Width));
 	const TFLOAT fH = TFLOAT(TINT(oViewport.Height));
-	const TFLOAT afScaleTranslate[4] = {2.0f * a_fWidth / fW, 2.0f * a_fHeight / fH, 2.0f * a_fX / fW - 1.0f,
-	                                    1.0f - 2.0f * a_fY / fH};
-	if (m_pVertexConstants != TNULL)
-	{
-		TUtil::MemCopy(m_pVertexConstants, afScaleTranslate, sizeof(afScaleTranslate));
-		m_bVertexConstantsDirty = TTRUE;
-	}
-	static const TFLOAT s_afIdentityUV[4] = {1.0f, 1.0f, 0.0f, 0.0f};
-	SetVertexShaderConstants(1, a_pUVTransform != TNULL ? a_pUVTransform : s_afIdentityUV, 1);
+	// Register 0 scales and moves the quad, register 1 transforms its texture coordinates.
+	TFLOAT afConstants[8] = {2.0f * a_fWidth / fW, 2.0f * a_fHeight / fH, 2.0f * a_fX / fW - 1.0f,
+	                         1.0f - 2.0f * a_fY / fH, 1.0f, 1.0f, 0.0f, 0.0f};
+	if (a_pUVTransform != TNULL) TUtil::MemCopy(afConstants + 4, a_pUVTransform, 4 * sizeof(TFLOAT));
+	SetVertexShaderConstants(0, afConstants, 2);
 
 	ApplyStates();
 	const UINT uiStride = SCREEN_COPY_VERTEX_STRIDE;

@@ -140,6 +140,21 @@ ID3D11PixelShader* TRenderDX11::CreatePixelShaderFromSource(const TCHAR* a_szSou
 	return pShader;
 }
 
+ID3D11VertexShader* TRenderDX11::CreateVertexShaderFromSource(const TCHAR* a_szSource, const TCHAR* a_szProfile,
+                                                              const D3D11_INPUT_ELEMENT_DESC* a_pElements,
+                                                              TUINT32 a_uiNumElements, ID3D11InputLayout** a_ppLayout)
+{
+	*a_ppLayout = TNULL;
+	ID3DBlob* pCode = CompileShader(a_szSource, "main", a_szProfile, TNULL);
+	if (pCode == TNULL) return TNULL;
+	ID3D11VertexShader* pShader = TNULL;
+	if (FAILED(CreateVertexShader(pCode->GetBufferPointer(), pCode->GetBufferSize(), &pShader))) pShader = TNULL;
+	m_pDevice->CreateInputLayout(a_pElements, a_uiNumElements, pCode->GetBufferPointer(), pCode->GetBufferSize(),
+	                             a_ppLayout);
+	pCode->Release();
+	return pShader;
+}
+
 void TRenderDX11::CreateEffect(const TCHAR*, void**) { TASSERT(TFALSE); }
 
 void TRenderDX11::CreateEffect(const TCHAR*, const TCHAR*, void**) { TASSERT(TFALSE); }
@@ -214,11 +229,17 @@ ID3D11ShaderResourceView* TRenderDX11::CreateTexture(TUINT32 a_uiWidth, TUINT32 
 	return pView;
 }
 
-ID3D11RenderTargetView* TRenderDX11::CreateRenderTargetView(ID3D11ShaderResourceView* a_pView)
+ID3D11Texture2D* TRenderDX11::GetViewTexture(ID3D11ShaderResourceView* a_pView)
 {
+	if (a_pView == TNULL) return TNULL;
 	ID3D11Resource* pResource = TNULL;
 	a_pView->GetResource(&pResource);
-	ID3D11Texture2D* pTexture = static_cast<ID3D11Texture2D*>(pResource);
+	return static_cast<ID3D11Texture2D*>(pResource);
+}
+
+ID3D11RenderTargetView* TRenderDX11::CreateRenderTargetView(ID3D11ShaderResourceView* a_pView)
+{
+	ID3D11Texture2D* pTexture = GetViewTexture(a_pView);
 	D3D11_TEXTURE2D_DESC oTextureDesc;
 	pTexture->GetDesc(&oTextureDesc);
 
@@ -229,7 +250,7 @@ ID3D11RenderTargetView* TRenderDX11::CreateRenderTargetView(ID3D11ShaderResource
 	oDesc.Texture2D.MipSlice = 0;
 	ID3D11RenderTargetView* pTarget = TNULL;
 	m_pDevice->CreateRenderTargetView(pTexture, &oDesc, &pTarget);
-	pResource->Release();
+	pTexture->Release();
 	return pTarget;
 }
 

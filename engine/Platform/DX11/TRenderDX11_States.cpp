@@ -450,13 +450,6 @@ void TRenderDX11::SetDefaultStates()
 	m_uiPendingBlendKey = DEFAULT_BLEND_KEY;
 }
 
-template <class T>
-static void ReleaseAndClear(T*& a_rpObject)
-{
-	if (a_rpObject != TNULL) a_rpObject->Release();
-	a_rpObject = TNULL;
-}
-
 void TRenderDX11::DestroyStates()
 {
 	for (TUINT32 i = 0; i < NUM_SAMPLERS; i++) ReleaseAndClear(m_apSamplerStates[i]);

@@ -223,11 +223,6 @@ void TShaderCache::WriteHashFile(const TString8& a_rFolder, TUINT32 a_uiVertexHa
 	               TUINT32(sText.Length()));
 }
 
-void TShaderCache::WriteFile(const TString8& a_rPath, const void* a_pData, TUINT32 a_uiSize)
-{
-	WriteWholeFile(a_rPath, a_pData, a_uiSize);
-}
-
 ID3DBlob* TShaderCache::ReadFile(const TString8& a_rPath)
 {
 	Win32::HANDLE hFile = Win32::CreateFileA(a_rPath, Win32::GENERIC_READ, Win32::FILE_SHARE_READ, Win32::OPEN_EXISTING,
@@ -277,7 +272,7 @@ void TShaderCache::AddVertexShader(const VertexKey& a_rKey, ID3D11VertexShader* 
 		TRenderDX11::ReleaseAndClear(a_pLayout);
 	}
 	if (a_pByteCode != TNULL)
-		WriteFile(m_strPath + GetVertexFileName(a_rKey), a_pByteCode, a_uiSize);
+		WriteWholeFile(m_strPath + GetVertexFileName(a_rKey), a_pByteCode, a_uiSize);
 }
 
 void TShaderCache::AddPixelShader(const PixelKey& a_rKey, ID3D11PixelShader* a_pShader, const void* a_pByteCode,
@@ -286,7 +281,7 @@ void TShaderCache::AddPixelShader(const PixelKey& a_rKey, ID3D11PixelShader* a_p
 	if (!m_PixelShaders.emplace(a_rKey, a_pShader).second)
 		TRenderDX11::ReleaseAndClear(a_pShader);
 	if (a_pByteCode != TNULL)
-		WriteFile(m_strPath + GetPixelFileName(a_rKey), a_pByteCode, a_uiSize);
+		WriteWholeFile(m_strPath + GetPixelFileName(a_rKey), a_pByteCode, a_uiSize);
 }
 
 void TShaderCache::DeleteAll(const TCHAR* a_szFolder)
@@ -313,18 +308,7 @@ void TShaderCache::RecompileVertexFile(const TCHAR* a_szFileName, t_CompileVerte
 	if (!ParseVertexFileName(a_szFileName, oKey))
 		return;
 	std::printf("Recompiling %s\n", a_szFileName);
-	ID3DBlob* pCode = a_fnCompileVertex(oKey);
-	if (pCode == TNULL)
-		return;
-	ID3D11InputLayout* pLayout = a_fnCreateLayout(oKey, pCode);
-	ID3D11VertexShader* pShader = TNULL;
-	HRESULT hr = TRenderDX11::GetSingleton()->CreateVertexShader(pCode->GetBufferPointer(), pCode->GetBufferSize(), &pShader);
-	TASSERT(hr == S_OK);
-	if (hr == S_OK)
-		AddVertexShader(oKey, pShader, pLayout, pCode->GetBufferPointer(), TUINT32(pCode->GetBufferSize()));
-	else
-		TRenderDX11::ReleaseAndClear(pLayout);
-	pCode->Release();
+	AddVertexCode(oKey, a_fnCompileVertex(oKey), a_fnCreateLayout, TTRUE);
 }
 
 void TShaderCache::RecompilePixelFile(const TCHAR* a_szFileName, t_CompilePixel a_fnCompilePixel)
@@ -333,15 +317,37 @@ void TShaderCache::RecompilePixelFile(const TCHAR* a_szFileName, t_CompilePixel 
 	if (!ParsePixelFileName(a_szFileName, oKey))
 		return;
 	std::printf("Recompiling %s\n", a_szFileName);
-	ID3DBlob* pCode = a_fnCompilePixel(oKey);
-	if (pCode == TNULL)
+	AddPixelCode(oKey, a_fnCompilePixel(oKey), TTRUE);
+}
+
+void TShaderCache::AddVertexCode(const VertexKey& a_rKey, ID3DBlob* a_pCode, t_CreateLayout a_fnCreateLayout,
+                                 TBOOL a_bWriteFile)
+{
+	if (a_pCode == TNULL)
 		return;
-	ID3D11PixelShader* pShader = TNULL;
-	HRESULT hr = TRenderDX11::GetSingleton()->CreatePixelShader(pCode->GetBufferPointer(), pCode->GetBufferSize(), &pShader);
+	ID3D11VertexShader* pShader = TNULL;
+	HRESULT hr = TRenderDX11::GetSingleton()->CreateVertexShader(a_pCode->GetBufferPointer(), a_pCode->GetBufferSize(), &pShader);
 	TASSERT(hr == S_OK);
 	if (hr == S_OK)
-		AddPixelShader(oKey, pShader, pCode->GetBufferPointer(), TUINT32(pCode->GetBufferSize()));
-	pCode->Release();
+	{
+		ID3D11InputLayout* pLayout = a_fnCreateLayout(a_rKey, a_pCode);
+		AddVertexShader(a_rKey, pShader, pLayout, a_bWriteFile ? a_pCode->GetBufferPointer() : TNULL,
+		                a_bWriteFile ? TUINT32(a_pCode->GetBufferSize()) : 0);
+	}
+	a_pCode->Release();
+}
+
+void TShaderCache::AddPixelCode(const PixelKey& a_rKey, ID3DBlob* a_pCode, TBOOL a_bWriteFile)
+{
+	if (a_pCode == TNULL)
+		return;
+	ID3D11PixelShader* pShader = TNULL;
+	HRESULT hr = TRenderDX11::GetSingleton()->CreatePixelShader(a_pCode->GetBufferPointer(), a_pCode->GetBufferSize(), &pShader);
+	TASSERT(hr == S_OK);
+	if (hr == S_OK)
+		AddPixelShader(a_rKey, pShader, a_bWriteFile ? a_pCode->GetBufferPointer() : TNULL,
+		               a_bWriteFile ? TUINT32(a_pCode->GetBufferSize()) : 0);
+	a_pCode->Release();
 }
 
 void TShaderCache::Load(const TString8& a_rFolder, t_CreateLayout a_fnCreateLayout)
@@ -370,30 +376,14 @@ void TShaderCache::LoadVertexFile(const TString8& a_rFolder, const TCHAR* a_szFi
 	VertexKey oKey;
 	if (!ParseVertexFileName(a_szFileName, oKey))
 		return;
-	ID3DBlob* pCode = ReadFile(a_rFolder + a_szFileName);
-	if (pCode == TNULL)
-		return;
-	ID3D11VertexShader* pShader = TNULL;
-	HRESULT hr = TRenderDX11::GetSingleton()->CreateVertexShader(pCode->GetBufferPointer(), pCode->GetBufferSize(), &pShader);
-	TASSERT(hr == S_OK);
-	if (hr == S_OK)
-		AddVertexShader(oKey, pShader, a_fnCreateLayout(oKey, pCode), TNULL, 0);
-	pCode->Release();
+	AddVertexCode(oKey, ReadFile(a_rFolder + a_szFileName), a_fnCreateLayout, TFALSE);
 }
 
 void TShaderCache::LoadPixelFile(const TString8& a_rFolder, const TCHAR* a_szFileName)
 {
 	PixelKey oKey;
 	ParsePixelFileName(a_szFileName, oKey);
-	ID3DBlob* pCode = ReadFile(a_rFolder + a_szFileName);
-	if (pCode == TNULL)
-		return;
-	ID3D11PixelShader* pShader = TNULL;
-	HRESULT hr = TRenderDX11::GetSingleton()->CreatePixelShader(pCode->GetBufferPointer(), pCode->GetBufferSize(), &pShader);
-	TASSERT(hr == S_OK);
-	if (hr == S_OK)
-		AddPixelShader(oKey, pShader, TNULL, 0);
-	pCode->Release();
+	AddPixelCode(oKey, ReadFile(a_rFolder + a_szFileName), TFALSE);
 }
 
 } // namespace Varen

@@ -88,7 +88,6 @@ private:
 	static void MakeFolders(const TString8& a_rFolder);
 	static TBOOL IsHashFileCurrent(const TString8& a_rFolder, TUINT32 a_uiVertexHash, TUINT32 a_uiPixelHash);
 	static void WriteHashFile(const TString8& a_rFolder, TUINT32 a_uiVertexHash, TUINT32 a_uiPixelHash);
-	static void WriteFile(const TString8& a_rPath, const void* a_pData, TUINT32 a_uiSize);
 	static D3D11::ID3DBlob* ReadFile(const TString8& a_rPath);
 
 	void Recompile(t_CompileVertex a_fnCompileVertex, t_CreateLayout a_fnCreateLayout, t_CompilePixel a_fnCompilePixel);
@@ -97,6 +96,11 @@ private:
 	void Load(const TString8& a_rFolder, t_CreateLayout a_fnCreateLayout);
 	void LoadVertexFile(const TString8& a_rPath, const TCHAR* a_szFileName, t_CreateLayout a_fnCreateLayout);
 	void LoadPixelFile(const TString8& a_rPath, const TCHAR* a_szFileName);
+	// Creates the program from the code (null: nothing) and adds it, with the code written to
+	// its file when asked; the code is released.
+	void AddVertexCode(const VertexKey& a_rKey, D3D11::ID3DBlob* a_pCode, t_CreateLayout a_fnCreateLayout,
+	                   TBOOL a_bWriteFile);
+	void AddPixelCode(const PixelKey& a_rKey, D3D11::ID3DBlob* a_pCode, TBOOL a_bWriteFile);
 
 	std::map<PixelKey, D3D11::ID3D11PixelShader*> m_PixelShaders;
 	std::map<VertexKey, VertexEntry> m_VertexShaders;

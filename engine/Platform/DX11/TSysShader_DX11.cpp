@@ -66,19 +66,6 @@ const D3D11_INPUT_ELEMENT_DESC s_aVertexElements[] = {
 constexpr TFLOAT ALPHA_TEST_LOW = 1.0f / 255.0f;
 constexpr TFLOAT ALPHA_TEST_HALF = 128.0f / 255.0f;
 
-template <class T>
-void SafeRelease(T*& a_rpObject)
-{
-	if (a_rpObject != TNULL) a_rpObject->Release();
-	a_rpObject = TNULL;
-}
-
-void SetCullNone(TRenderDX11* a_pRender)
-{
-	TRenderDX11::RASTERIZERSTATE& rState = a_pRender->GetRasterizerState();
-	rState.m_uiFlags = TUINT8((rState.m_uiFlags & ~0x0C) | (D3D11_CULL_NONE << 2));
-}
-
 } // namespace
 
 TSysShaderHAL::TSysShaderHAL(const TINT32* a_piOrderValues)
@@ -108,41 +95,24 @@ TBOOL TSysShaderHAL::Create()
 	return TShader::Create();
 }
 
-TBOOL TSysShaderHAL::CompilePrograms()
+void TSysShaderHAL::CompilePrograms()
 {
 	TRenderDX11* pRender = TRenderDX11::GetSingleton();
-	ID3DBlob* pCode = pRender->CompileShader(s_szVertexProgram, "main", "vs_4_0_level_9_3", TNULL);
-	if (pCode == TNULL) return TFALSE;
-	pRender->CreateVertexShader(pCode->GetBufferPointer(), pCode->GetBufferSize(), &m_pVertexShader);
-	pRender->GetDevice()->CreateInputLayout(s_aVertexElements, 3, pCode->GetBufferPointer(), pCode->GetBufferSize(),
-	                                        &m_pInputLayout);
-	pCode->Release();
-
-	m_pPixelShaderColour = CompilePixelProgram(s_szColourProgram);
-	m_pPixelShaderTextured = CompilePixelProgram(s_szTexturedProgram);
-	m_pPixelShaderTexAlpha = CompilePixelProgram(s_szTexAlphaProgram);
-	return m_pVertexShader != TNULL && m_pInputLayout != TNULL && m_pPixelShaderColour != TNULL &&
-	       m_pPixelShaderTextured != TNULL && m_pPixelShaderTexAlpha != TNULL;
-}
-
-ID3D11PixelShader* TSysShaderHAL::CompilePixelProgram(const TCHAR* a_szSource)
-{
-	TRenderDX11* pRender = TRenderDX11::GetSingleton();
-	ID3DBlob* pCode = pRender->CompileShader(a_szSource, "main", "ps_4_0_level_9_3", TNULL);
-	if (pCode == TNULL) return TNULL;
-	ID3D11PixelShader* pShader = TNULL;
-	pRender->CreatePixelShader(pCode->GetBufferPointer(), pCode->GetBufferSize(), &pShader);
-	pCode->Release();
-	return pShader;
+	m_pVertexShader =
+	    pRender->CreateVertexShaderFromSource(s_szVertexProgram, "vs_4_0_level_9_3", s_aVertexElements, 3, &m_pInputLayout);
+	if (m_pVertexShader == TNULL) return;
+	m_pPixelShaderColour = pRender->CreatePixelShaderFromSource(s_szColourProgram, "ps_4_0_level_9_3", TNULL);
+	m_pPixelShaderTextured = pRender->CreatePixelShaderFromSource(s_szTexturedProgram, "ps_4_0_level_9_3", TNULL);
+	m_pPixelShaderTexAlpha = pRender->CreatePixelShaderFromSource(s_szTexAlphaProgram, "ps_4_0_level_9_3", TNULL);
 }
 
 void TSysShaderHAL::OnDestroy()
 {
-	SafeRelease(m_pVertexShader);
-	SafeRelease(m_pPixelShaderColour);
-	SafeRelease(m_pPixelShaderTextured);
-	SafeRelease(m_pPixelShaderTexAlpha);
-	SafeRelease(m_pInputLayout);
+	TRenderDX11::ReleaseAndClear(m_pVertexShader);
+	TRenderDX11::ReleaseAndClear(m_pPixelShaderColour);
+	TRenderDX11::ReleaseAndClear(m_pPixelShaderTextured);
+	TRenderDX11::ReleaseAndClear(m_pPixelShaderTexAlpha);
+	TRenderDX11::ReleaseAndClear(m_pInputLayout);
 	TSysShader::OnDestroy();
 }
 
@@ -163,7 +133,7 @@ void TSysShaderHAL::StartFlush()
 	TRenderDX11* pRender = TRenderDX11::GetSingleton();
 	pRender->SetColourWrite(TTRUE);
 	pRender->SetAlphaUpdate(0.0f);
-	SetCullNone(pRender);
+	pRender->SetCullMode(D3D11_CULL_NONE);
 	pRender->SetBlendMode(TTRUE, D3D11_BLEND_OP_ADD, D3D11_BLEND_SRC_ALPHA, D3D11_BLEND_INV_SRC_ALPHA);
 	pRender->SetZMode(TTRUE, D3D11_COMPARISON_LESS_EQUAL, TFALSE);
 	pRender->GetDeviceContext()->IASetInputLayout(m_pInputLayout);
@@ -319,8 +289,8 @@ TSysMeshHAL::~TSysMeshHAL()
 
 void TSysMeshHAL::ReleaseBuffers()
 {
-	SafeRelease(m_pVertexBuffer);
-	SafeRelease(m_pIndexBuffer);
+	TRenderDX11::ReleaseAndClear(m_pVertexBuffer);
+	TRenderDX11::ReleaseAndClear(m_pIndexBuffer);
 }
 
 TBOOL TSysMeshHAL::CreateStorage()

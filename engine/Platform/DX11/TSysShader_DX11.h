@@ -61,8 +61,8 @@ public:
 private:
 	static constexpr TINT ORDER_VALUE_OF_TABLE[NUM_ORDER_TABLES] = {0, 1, 2, 6, 4, 5};
 
-	TBOOL CompilePrograms();
-	D3D11::ID3D11PixelShader* CompilePixelProgram(const TCHAR* a_szSource);
+	// Programs that fail stay null; without the vertex program no pixel program is made.
+	void CompilePrograms();
 
 	TOrderTable m_aOrderTables[NUM_ORDER_TABLES];
 	TINT32 m_aOrderTablePriorities[NUM_ORDER_VALUES];

@@ -26,15 +26,9 @@ namespace {
 typedef TWorldShaderPrograms Programs;
 typedef TWorldShaderHAL Shader;
 
-// Pixel and vertex constant registers.
+// Vertex constant registers.
 enum : TINT
 {
-	PS_KCOLOR1 = 2,
-	PS_KCOLOR3 = 4,
-	PS_TEVREG0 = 5,
-	PS_TEVREG1 = 6,
-	PS_TEVREG2 = 7,
-	PS_INDTEXMTX1 = 18,
 	VS_TEXMTX0 = 12,
 	VS_TEXMTX_STRIDE = 4,
 };
@@ -56,13 +50,6 @@ void SetPixelConstant(TINT a_iRegister, const TVector4& a_rvValue)
 void SetTexMatrix(TINT a_iStage, const TMatrix44& a_rMatrix)
 {
 	TRenderDX11::GetSingleton()->SetVertexShaderConstants(VS_TEXMTX0 + a_iStage * VS_TEXMTX_STRIDE, &a_rMatrix, 4);
-}
-
-TMatrix44 Translation(TFLOAT a_fX, TFLOAT a_fY)
-{
-	TMatrix44 oMatrix = TMatrix44::IDENTITY;
-	oMatrix.SetTranslation(TVector4(a_fX, a_fY, 0.0f, 1.0f));
-	return oMatrix;
 }
 
 void SetAlphaTest(TFLOAT a_fEnable, TFLOAT a_fThreshold)
@@ -249,7 +236,7 @@ void TWorldMaterialHAL::ApplyTexCoordGen(TINT a_iStage)
 		TASSERT(iIndex < 2);
 		if (iIndex >= 2)
 			break;
-		SetTexMatrix(a_iStage, Translation(m_afUOffset[a_iStage], m_afVOffset[a_iStage]));
+		SetTexMatrix(a_iStage, Programs::Translation(m_afUOffset[a_iStage], m_afVOffset[a_iStage]));
 		rSource = iStreamBase + a_iStage;
 		break;
 	}
@@ -263,7 +250,8 @@ void TWorldMaterialHAL::ApplyTexCoordGen(TINT a_iStage)
 		TASSERT(m_iUserDataIndices[UData_0] > -1);
 		rSource = Programs::TEXCOORD_PROJECTED;
 		if (m_iUserDataIndices[UData_0] > -1)
-			SetPixelConstant(PS_KCOLOR1, ColourFromARGB(GetWorldShader()->GetProjTexture(m_iUserDataIndices[UData_0]).m_uiColour));
+			SetPixelConstant(Programs::PS_KCOLOR1,
+			                 ColourFromARGB(GetWorldShader()->GetProjTexture(m_iUserDataIndices[UData_0]).m_uiColour));
 		break;
 	}
 	case TEXCOORDGEN_SCALE:
@@ -295,30 +283,30 @@ TINT TWorldMaterialHAL::ApplyBlendType(TINT a_iStage, TBOOL a_bWriteConstants)
 	{
 	case Programs::MULTIPASSBLENDTYPE_WINDOWS2:
 		if (a_bWriteConstants)
-			SetPixelConstant(PS_KCOLOR3, TVector4(WINDOWS2_ALPHA_LIMIT, WINDOWS2_ALPHA_LIMIT, WINDOWS2_ALPHA_LIMIT,
-			                                      WINDOWS2_ALPHA_LIMIT));
+			SetPixelConstant(Programs::PS_KCOLOR3, TVector4(WINDOWS2_ALPHA_LIMIT, WINDOWS2_ALPHA_LIMIT,
+			                                                WINDOWS2_ALPHA_LIMIT, WINDOWS2_ALPHA_LIMIT));
 		return 1;
 	case Programs::MULTIPASSBLENDTYPE_LERPCOLOUR:
 		TASSERT(m_iUserDataIndices[ UData_2 ] > -1);
 		if (a_bWriteConstants && iUserIndex > -1)
 		{
 			const TWorldShaderHAL::ColourPair& rPair = pShader->GetColours(iUserIndex);
-			SetPixelConstant(PS_TEVREG0, ColourFromARGB(rPair.m_uiColour0));
-			SetPixelConstant(PS_TEVREG1, ColourFromARGB(rPair.m_uiColour1));
+			SetPixelConstant(Programs::PS_TEVREG0, ColourFromARGB(rPair.m_uiColour0));
+			SetPixelConstant(Programs::PS_TEVREG1, ColourFromARGB(rPair.m_uiColour1));
 		}
 		return 1;
 	case Programs::MULTIPASSBLENDTYPE_LERPCONST:
 		if (a_bWriteConstants)
 		{
-			SetPixelConstant(PS_KCOLOR1, Shader::s_vLerpConstColour);
-			SetPixelConstant(PS_TEVREG2, Shader::s_vLerpConstRegister);
+			SetPixelConstant(Programs::PS_KCOLOR1, Shader::s_vLerpConstColour);
+			SetPixelConstant(Programs::PS_TEVREG2, Shader::s_vLerpConstRegister);
 		}
 		return 1;
 	case Programs::MULTIPASSBLENDTYPE_LERPTEX:
 		TASSERT(1 == iIndex);
 		TASSERT(iUserIndex > -1);
 		if (a_bWriteConstants && iUserIndex > -1)
-			SetPixelConstant(PS_KCOLOR3, ColourFromARGB(pShader->GetCrossfade(iUserIndex)));
+			SetPixelConstant(Programs::PS_KCOLOR3, ColourFromARGB(pShader->GetCrossfade(iUserIndex)));
 		return 2;
 	case Programs::MULTIPASSBLENDTYPE_LERPTEXLM1:
 		TASSERT(Programs::MULTIPASSBLENDTYPE_LERPCOLOUR2 == m_aMultiPassBlendTypes[0]);
@@ -327,7 +315,7 @@ TINT TWorldMaterialHAL::ApplyBlendType(TINT a_iStage, TBOOL a_bWriteConstants)
 		TASSERT(iIndex > 1 && Programs::MULTIPASSBLENDTYPE_LERPTEXLM1 == m_aMultiPassBlendTypes[iIndex - 1]);
 		TASSERT(iUserIndex > -1);
 		if (a_bWriteConstants && iUserIndex > -1)
-			SetPixelConstant(PS_KCOLOR3, ColourFromARGB(pShader->GetCrossfade(iUserIndex)));
+			SetPixelConstant(Programs::PS_KCOLOR3, ColourFromARGB(pShader->GetCrossfade(iUserIndex)));
 		return 2;
 	case Programs::MULTIPASSBLENDTYPE_BLEND:
 	case Programs::MULTIPASSBLENDTYPE_ADDHALF:
@@ -510,7 +498,7 @@ void TWorldMaterialHAL::ApplyBlendModeState(TBOOL a_bTextureHasAlpha, TBOOL& a_r
 		a_rbFog = m_eBlendMode == BLENDMODE_WATER_ADDITIVE;
 		if (a_rbFog)
 			a_rvFogColour = TVector4(0.0f, 0.0f, 0.0f, 1.0f);
-		SetTexMatrix(0, Translation(pShader->GetWaterOffset1()[0], pShader->GetWaterOffset1()[1]));
+		SetTexMatrix(0, Programs::Translation(pShader->GetWaterOffset1()[0], pShader->GetWaterOffset1()[1]));
 		TWorldShaderHAL::s_aTexCoordGen[0] = Programs::TEXCOORD_UV0_MTX0_3X4;
 		SetAlphaTest(1.0f, 1.0f / 255.0f);
 		SetDepth(D3D11_COMPARISON_LESS, TFALSE);
@@ -559,7 +547,7 @@ void TWorldMaterialHAL::ApplyWaterState(TBOOL& a_rbFog)
 {
 	TWorldShaderHAL* pShader = GetWorldShader();
 	a_rbFog = TTRUE;
-	SetTexMatrix(0, Translation(pShader->GetWaterOffset1()[0], pShader->GetWaterOffset1()[1]));
+	SetTexMatrix(0, Programs::Translation(pShader->GetWaterOffset1()[0], pShader->GetWaterOffset1()[1]));
 	TWorldShaderHAL::s_aTexCoordGen[0] = Programs::TEXCOORD_UV0_MTX0_3X4;
 	SetAlphaTest(1.0f, 1.0f / 255.0f);
 	SetDepth(D3D11_COMPARISON_LESS_EQUAL, TTRUE);
@@ -584,7 +572,7 @@ void TWorldMaterialHAL::ApplyWaterState(TBOOL& a_rbFog)
 		const TWorldMaterialHAL* pFirst = pShader->GetTransitionRef(iWaterUData).m_pFirstMat;
 		f = pFirst != TNULL ? -TFLOAT(pFirst->m_iUserDataIndices[UData_0]) / 32767.0f : 0.0f;
 	}
-	SetPixelConstant(PS_TEVREG2, TVector4(f, f, f, f));
+	SetPixelConstant(Programs::PS_TEVREG2, TVector4(f, f, f, f));
 	TWorldShaderHAL::s_iExtraPassMode = 1;
 }
 
@@ -594,12 +582,12 @@ void TWorldMaterialHAL::ApplyRefractionState(TBOOL& a_rbFog)
 	const TBOOL bHeat = m_eBlendMode == BLENDMODE_HEAT_REFRACTION;
 	a_rbFog = TFALSE;
 	pShader->GrabScreen(m_eBlendMode);
-	SetTexMatrix(0, Translation(pShader->GetWaterOffset2()[0], pShader->GetWaterOffset2()[1]));
+	SetTexMatrix(0, Programs::Translation(pShader->GetWaterOffset2()[0], pShader->GetWaterOffset2()[1]));
 	TWorldShaderHAL::s_aTexCoordGen[0] = Programs::TEXCOORD_POS_MTX1_3X4;
 	TWorldShaderHAL::s_aTexCoordGen[1] = Programs::TEXCOORD_UV0_MTX0_3X4;
 	TWorldShaderHAL::s_NumTevStages = 1;
 	TWorldShaderHAL::s_oCache.m_iNumTevStages = 1;
-	SetPixelConstant(PS_INDTEXMTX1, TVector4(0.5f, bHeat ? 1.0f / 64.0f : 1.0f / 8.0f, 0.0f, 0.0f));
+	SetPixelConstant(Programs::PS_INDTEXMTX1, TVector4(0.5f, bHeat ? 1.0f / 64.0f : 1.0f / 8.0f, 0.0f, 0.0f));
 	TWorldShaderHAL::s_iExtraPassMode = bHeat ? 3 : 2;
 	SetDepth(D3D11_COMPARISON_LESS_EQUAL, TFALSE);
 	SetBlend(TTRUE, D3D11_BLEND_SRC_ALPHA, D3D11_BLEND_INV_SRC_ALPHA);

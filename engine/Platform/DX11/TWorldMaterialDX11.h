@@ -60,7 +60,6 @@ public:
 		BLENDMODE_HEAT = 22,
 		BLENDMODE_HEAT_REFRACTION = 23,
 	};
-	static constexpr TINT s_eBlendModeHeat = BLENDMODE_HEAT;
 
 	static t_SetBlendModeCallback s_pfnSetBlendModeCallback;
 	static t_RenderCallback s_pfnPreRenderCallback;

@@ -46,7 +46,7 @@ namespace {
 
 typedef TWorldShaderPrograms Programs;
 
-// Constant registers.
+// Vertex constant registers, and the grab's sampler state.
 enum : TINT
 {
 	VS_MATWVP = 0,
@@ -56,14 +56,6 @@ enum : TINT
 	VS_TEXMTX6 = 28,
 	VS_TEXMTX7 = 32,
 	VS_FOGSTARTEND = 36,
-	PS_ALPHATEST = 0,
-	PS_KCOLOR0 = 1,
-	PS_TEVREG0 = 5,
-	PS_TEVREG1 = 6,
-	PS_CHANMATCOLOR0 = 8,
-	PS_CHANAMBCOLOR0 = 10,
-	PS_FOGCOLOR = 22,
-	PS_SCREENSIZE = 26,
 	GRAB_SAMPLER = 3,
 };
 
@@ -74,13 +66,6 @@ TMatrix44 Diagonal(TFLOAT a_f1, TFLOAT a_f2, TFLOAT a_f3, TFLOAT a_f4)
 	oMatrix.m_f22 = a_f2;
 	oMatrix.m_f33 = a_f3;
 	oMatrix.m_f44 = a_f4;
-	return oMatrix;
-}
-
-TMatrix44 Translation(TFLOAT a_fX, TFLOAT a_fY, TFLOAT a_fZ)
-{
-	TMatrix44 oMatrix = TMatrix44::IDENTITY;
-	oMatrix.SetTranslation(TVector4(a_fX, a_fY, a_fZ, 1.0f));
 	return oMatrix;
 }
 
@@ -106,11 +91,9 @@ TWorldShaderHAL::t_PacketCallback PacketCallback(const TRenderPacket* a_pPacket)
 } // namespace
 
 TWorldShaderHAL::TWorldShaderHAL()
-    : m_iCleared(0)
-    , m_pNoMat(TNULL)
+    : m_pNoMat(TNULL)
     , m_pNoMatWater(TNULL)
     , m_pNoMatHeat(TNULL)
-    , m_iNumOrderTables(0)
     , m_vWaterOffset1{}
     , m_vWaterOffset2{}
     , m_pWaterNoiseTex(TNULL)
@@ -175,8 +158,6 @@ TBOOL TWorldShaderHAL::Create()
 		TBOOL bResult = m_aOrderTables[i].Create(this, ORDER_TABLE_PRIORITIES[i], 0);
 		TASSERT(bResult);
 	}
-	m_iNumOrderTables = NUM_ORDER_TABLES;
-	m_iCleared = 0;
 	Validate();
 	TShader::Create();
 
@@ -347,6 +328,12 @@ void TWorldShaderHAL::GrabScreen(TINT a_eBlendMode)
 		if (m_pGrabTexture != TNULL)
 			pRender->GetDeviceContext()->ResolveSubresource(m_pGrabTexture, 0, pMainTarget, 0, DXGI_FORMAT_R8G8B8A8_UNORM);
 	}
+	BindGrab();
+}
+
+void TWorldShaderHAL::BindGrab()
+{
+	TRenderDX11* pRender = Renderer();
 	pRender->GetDeviceContext()->PSSetShaderResources(0, 1, &m_pGrabView);
 	pRender->SetSamplerState(0, GRAB_SAMPLER, TTRUE);
 	SelectWaterNoise(1);
@@ -387,8 +374,8 @@ void TWorldShaderHAL::StartFlush()
 	pRender->SetAlphaUpdate(0.0f);
 	ResetStateCache();
 	const TVector4 vWhite(1.0f, 1.0f, 1.0f, 1.0f);
-	pRender->SetPixelShaderConstants(PS_CHANMATCOLOR0, &vWhite, 1);
-	pRender->SetPixelShaderConstants(PS_CHANAMBCOLOR0, &vWhite, 1);
+	pRender->SetPixelShaderConstants(Programs::PS_CHANMATCOLOR0, &vWhite, 1);
+	pRender->SetPixelShaderConstants(Programs::PS_CHANAMBCOLOR0, &vWhite, 1);
 	s_iLightingMode = 0;
 }
 
@@ -427,8 +414,8 @@ void TWorldShaderHAL::Render(TRenderPacket* a_pRenderPacket)
 	{
 		s_oCache.m_iAlpha = iAlpha;
 		const TVector4 vColour(1.0f, 1.0f, 1.0f, TFLOAT(iAlpha) / 255.0f);
-		pRender->SetPixelShaderConstants(PS_CHANMATCOLOR0, &vColour, 1);
-		pRender->SetPixelShaderConstants(PS_CHANAMBCOLOR0, &vColour, 1);
+		pRender->SetPixelShaderConstants(Programs::PS_CHANMATCOLOR0, &vColour, 1);
+		pRender->SetPixelShaderConstants(Programs::PS_CHANAMBCOLOR0, &vColour, 1);
 	}
 
 	const TINT eBlendMode = pMaterial->GetBlendMode();
@@ -464,7 +451,7 @@ void TWorldShaderHAL::SetDrawColour(const TWorldMaterialHAL* a_pMaterial, const 
 	const TINT ePass0 = a_pMaterial->GetMultiPassBlendType(0);
 	if (ePass0 != Programs::MULTIPASSBLENDTYPE_LERPCOLOUR2 && ePass0 != Programs::MULTIPASSBLENDTYPE_WINDOWS)
 	{
-		pRender->SetPixelShaderConstants(PS_KCOLOR0, &a_rvColour, 1);
+		pRender->SetPixelShaderConstants(Programs::PS_KCOLOR0, &a_rvColour, 1);
 		return;
 	}
 	const TVector4 vMagnitude(a_fLightTexMag, a_fLightTexMag, a_fLightTexMag, 1.0f);
@@ -473,9 +460,9 @@ void TWorldShaderHAL::SetDrawColour(const TWorldMaterialHAL* a_pMaterial, const 
 	                     vColour.z * s_avLerpColours[0].z, s_avLerpColours[0].w);
 	const TVector4 vTev1(vColour.x * s_avLerpColours[1].x, vColour.y * s_avLerpColours[1].y,
 	                     vColour.z * s_avLerpColours[1].z, s_avLerpColours[1].w);
-	pRender->SetPixelShaderConstants(PS_KCOLOR0, &vMagnitude, 1);
-	pRender->SetPixelShaderConstants(PS_TEVREG0, &vTev0, 1);
-	pRender->SetPixelShaderConstants(PS_TEVREG1, &vTev1, 1);
+	pRender->SetPixelShaderConstants(Programs::PS_KCOLOR0, &vMagnitude, 1);
+	pRender->SetPixelShaderConstants(Programs::PS_TEVREG0, &vTev0, 1);
+	pRender->SetPixelShaderConstants(Programs::PS_TEVREG1, &vTev1, 1);
 }
 
 void TWorldShaderHAL::DrawMeshPacket(TRenderPacket* a_pPacket, ID3D11Buffer* a_pVertexBuffer, ID3D11Buffer* a_pIndexBuffer,
@@ -539,11 +526,11 @@ TBOOL TWorldShaderHAL::BindPrograms(TBOOL a_bFromMemory, const TWorldMaterialHAL
 		return TFALSE;
 	pContext->PSSetShader(pPixelShader, TNULL, 0);
 
-	pRender->SetPixelShaderConstants(PS_ALPHATEST, &s_vAlphaTest, 1);
+	pRender->SetPixelShaderConstants(Programs::PS_ALPHATEST, &s_vAlphaTest, 1);
 	if (oState.m_bFog)
 	{
 		pRender->SetVertexShaderConstants(VS_FOGSTARTEND, &s_vFogStartEnd, 1);
-		pRender->SetPixelShaderConstants(PS_FOGCOLOR, &s_vFogColour, 1);
+		pRender->SetPixelShaderConstants(Programs::PS_FOGCOLOR, &s_vFogColour, 1);
 	}
 	return TTRUE;
 }
@@ -560,16 +547,14 @@ void TWorldShaderHAL::UploadGrabConstants(const TMatrix44& a_rModelView)
 	TMatrix44 oProjection = Diagonal(fCot / fAspect, fCot, 1.0f, 0.0f);
 	oProjection.m_f34 = 1.0f;
 	const TMatrix44 oTexMtx1 = Product(Product(Product(a_rModelView, oProjection), Diagonal(0.5f, 0.5f, 1.0f, 1.0f)),
-	                                   Translation(0.5f, 0.5f, 0.0f));
+	                                   Programs::Translation(0.5f, 0.5f, 0.0f));
 	pRender->SetVertexShaderConstants(VS_TEXMTX1, &oTexMtx1, 4);
-	pRender->GetDeviceContext()->PSSetShaderResources(0, 1, &m_pGrabView);
-	pRender->SetSamplerState(0, GRAB_SAMPLER, TTRUE);
-	SelectWaterNoise(1);
+	BindGrab();
 	TUINT32 uiWidth = 0;
 	TUINT32 uiHeight = 0;
 	pRender->GetDisplaySize(uiWidth, uiHeight);
 	const TVector4 vScreenSize(TFLOAT(uiWidth), TFLOAT(uiHeight), 0.0f, 0.0f);
-	pRender->SetPixelShaderConstants(PS_SCREENSIZE, &vScreenSize, 1);
+	pRender->SetPixelShaderConstants(Programs::PS_SCREENSIZE, &vScreenSize, 1);
 }
 
 void TWorldShaderHAL::UploadMatrices(const TMatrix44& a_rModelView, TINT a_eBlendMode)
@@ -584,7 +569,7 @@ void TWorldShaderHAL::UploadMatrices(const TMatrix44& a_rModelView, TINT a_eBlen
 	TMatrix44 oRotation = a_rModelView;
 	oRotation.SetTranslation(TVector4(0.0f, 0.0f, 0.0f, 1.0f));
 	const TMatrix44 oTexMtx7 =
-	    Product(Product(oRotation, Diagonal(0.5f, -0.5f, 0.0f, 1.0f)), Translation(0.5f, 0.5f, 1.0f));
+	    Product(Product(oRotation, Diagonal(0.5f, -0.5f, 0.0f, 1.0f)), Programs::Translation(0.5f, 0.5f, 1.0f));
 	pRender->SetVertexShaderConstants(VS_TEXMTX7, &oTexMtx7, 4);
 
 	const TBOOL bRefraction = a_eBlendMode == TWorldMaterialHAL::BLENDMODE_WATER_REFRACTION ||

@@ -126,7 +126,8 @@ public:
 
 	// Indexes outside the tables are reported and give entry 0.
 	TOrderTable* GetOrderTable(TINT a_iIndex);
-	TINT GetNumOrderTables() const { return m_iNumOrderTables; }
+	// 0 until Create has made the tables.
+	TINT GetNumOrderTables() const { return m_aOrderTables[0].GetShader() != TNULL ? NUM_ORDER_TABLES : 0; }
 	Transition& GetTransitionRef(TINT a_iIndex);
 	ProjTexture& GetProjTexture(TINT a_iIndex);
 	TexScale& GetTexScale(TINT a_iIndex);
@@ -218,14 +219,14 @@ private:
 	TBOOL BindPrograms(TBOOL a_bFromMemory, const TWorldMaterialHAL* a_pMaterial);
 	void UploadMatrices(const TMatrix44& a_rModelView, TINT a_eBlendMode);
 	void UploadGrabConstants(const TMatrix44& a_rModelView);
+	// The grab copy on stage 0, the water noise on stage 1.
+	void BindGrab();
 	void ReleaseGrab();
 
 	TOrderTable m_aOrderTables[NUM_ORDER_TABLES];
-	TINT32 m_iCleared;
 	TWorldMaterialHAL* m_pNoMat;
 	TWorldMaterialHAL* m_pNoMatWater;
 	TWorldMaterialHAL* m_pNoMatHeat;
-	TINT32 m_iNumOrderTables;
 	TFLOAT m_vWaterOffset1[2];
 	TFLOAT m_vWaterOffset2[2];
 	TTexture* m_pWaterNoiseTex;

@@ -444,6 +444,13 @@ void TWorldShaderPrograms::MakePixelMacros(const TShaderCache::PixelKey& a_rKey,
 		a_pMacros[FOG].Definition = "FogLinear";
 }
 
+TMatrix44 TWorldShaderPrograms::Translation(TFLOAT a_fX, TFLOAT a_fY, TFLOAT a_fZ)
+{
+	TMatrix44 oMatrix = TMatrix44::IDENTITY;
+	oMatrix.SetTranslation(TVector4(a_fX, a_fY, a_fZ, 1.0f));
+	return oMatrix;
+}
+
 ID3DBlob* TWorldShaderPrograms::CompileVertexProgram(const TShaderCache::VertexKey& a_rKey)
 {
 	D3D_SHADER_MACRO aMacros[NUM_VERTEX_MACROS];

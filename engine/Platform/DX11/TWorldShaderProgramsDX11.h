@@ -5,6 +5,7 @@
 // held here with macros that bind each slot of the source to one of its fragments.
 
 #include "engine/Core/TTypes.h"
+#include "engine/Math/TMatrix44.h"
 #include "engine/Platform/DX11/TShaderCache.h"
 #include "platform/d3d11/D3D11.h"
 #include "platform/d3d11/D3DCompiler.h"
@@ -81,6 +82,23 @@ public:
 		NUM_MULTIPASSBLENDTYPES = 27,
 	};
 
+	// Pixel constant registers, as the pixel source packs them.
+	enum : TINT
+	{
+		PS_ALPHATEST = 0,
+		PS_KCOLOR0 = 1,
+		PS_KCOLOR1 = 2,
+		PS_KCOLOR3 = 4,
+		PS_TEVREG0 = 5,
+		PS_TEVREG1 = 6,
+		PS_TEVREG2 = 7,
+		PS_CHANMATCOLOR0 = 8,
+		PS_CHANAMBCOLOR0 = 10,
+		PS_INDTEXMTX1 = 18,
+		PS_FOGCOLOR = 22,
+		PS_SCREENSIZE = 26,
+	};
+
 	// The per-draw state the keys are made from.
 	struct DrawState
 	{
@@ -121,6 +139,9 @@ public:
 		NUM_VERTEX_MACROS = 7,
 		NUM_PIXEL_MACROS = 9,
 	};
+
+	// The identity moved by (x, y, z), as texture matrices are built.
+	static TMatrix44 Translation(TFLOAT a_fX, TFLOAT a_fY, TFLOAT a_fZ = 0.0f);
 
 	// The shader cache's callbacks.
 	static D3D11::ID3DBlob* CompileVertexProgram(const TShaderCache::VertexKey& a_rKey);
