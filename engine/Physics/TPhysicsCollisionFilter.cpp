@@ -12,13 +12,9 @@ using PhysicsKit::KitCollidable;
 using PhysicsKit::KitMotionType;
 using PhysicsKit::KitShapeContainer;
 
-constexpr TUINT32 LAYER_MASK = 0xfff;
-constexpr TUINT32 TEST_FLAGS_SHIFT = 12;
-constexpr TUINT32 GROUP_SHIFT = 24;
-
 TBOOL Tests(TUINT32 a_uiTester, TUINT32 a_uiTested)
 {
-	return ((a_uiTester >> TEST_FLAGS_SHIFT) & a_uiTested & LAYER_MASK) != 0;
+	return (TPhysicsManagerCollisionFilter::TestFlagsOf(a_uiTester) & a_uiTested) != 0;
 }
 
 // A phantom or any other object that is not a body counts as neither keyframed nor fixed.

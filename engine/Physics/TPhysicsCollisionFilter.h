@@ -12,6 +12,14 @@ namespace Varen {
 class TPhysicsManagerCollisionFilter : public PhysicsKit::KitCollisionFilter
 {
 public:
+	static constexpr TUINT32 LAYER_MASK = 0xfff;
+	static constexpr TUINT32 TEST_FLAGS_SHIFT = 12;
+	static constexpr TUINT32 GROUP_SHIFT = 24;
+
+	// The word testing the layers a_uiFlags names, and the layers a word tests.
+	static constexpr TUINT32 TestFlagsWord(TUINT32 a_uiFlags) { return (a_uiFlags & LAYER_MASK) << TEST_FLAGS_SHIFT; }
+	static constexpr TUINT32 TestFlagsOf(TUINT32 a_uiWord) { return (a_uiWord >> TEST_FLAGS_SHIFT) & LAYER_MASK; }
+
 	// Either side's test flags meet the other's layers, and the group rule holds.
 	static TBOOL PairRule(TUINT32 a_uiA, TUINT32 a_uiB);
 	// Only the tester's test flags and the tested layers count, and the group rule holds.

@@ -13,8 +13,6 @@ namespace {
 
 using Constraint = TPhysicsConstraintContainer;
 
-TBOOL WorldMatches(TINT a_iSelected, TINT a_iWorld) { return a_iSelected < 0 || a_iSelected == a_iWorld; }
-
 TBOOL Joins(const Constraint* a_pConstraint, const TPhysicsObjectContainer* a_pBody)
 {
 	return a_pConstraint->m_pFirstBody == a_pBody || a_pConstraint->m_pSecondBody == a_pBody;
@@ -65,11 +63,6 @@ TBOOL Describe(const Constraint* a_pConstraint, PhysicsKit::KitConstraintDesc& a
 TBOOL IsStatic(const TPhysicsObjectContainer* a_pBody)
 {
 	return a_pBody->m_uiMotionType == TPhysicsManager::MotionType_Static;
-}
-
-TBOOL IsDynamic(const TPhysicsObjectContainer* a_pBody)
-{
-	return a_pBody->m_uiMotionType == TPhysicsManager::MotionType_Dynamic;
 }
 
 } // namespace
@@ -133,8 +126,8 @@ void TPhysicsConstraintList::AddConstraintToWorld(TPhysicsConstraintContainer* a
 	}
 	TBOOL bBreakable = (a_pConstraint->m_uiFlags & Constraint::PCCF_BREAKABLE) && a_pConstraint->m_pOptions;
 	if (a_pConstraint->m_eType == Constraint::TYPE_PRISMATIC && !bBreakable) {
-		if (IsStatic(pA) && IsDynamic(pB)) PhysicsKit::KitConstraint::StopTurning(pB->m_body);
-		if (IsStatic(pB) && IsDynamic(pA)) PhysicsKit::KitConstraint::StopTurning(pA->m_body);
+		if (IsStatic(pA) && TPhysicsManager::IsDynamic(pB)) PhysicsKit::KitConstraint::StopTurning(pB->m_body);
+		if (IsStatic(pB) && TPhysicsManager::IsDynamic(pA)) PhysicsKit::KitConstraint::StopTurning(pA->m_body);
 	}
 	oDesc.m_bWantRuntime = a_pConstraint->m_bWantRuntime;
 	Constraint::Options* pOptions = a_pConstraint->m_pOptions;
@@ -227,7 +220,7 @@ void TPhysicsConstraintList::RecordBrokenConstraints(TINT a_iWorld)
 	for (TINT i = 0; i < m_iNumConstraints; i++) {
 		Constraint* pConstraint = m_ppConstraints[i];
 		if (!pConstraint->m_bInWorld || pConstraint->m_bBreakReported || pConstraint->IsHolding()) continue;
-		if (!WorldMatches(a_iWorld, pConstraint->m_iWorld)) continue;
+		if (!TPhysicsManager::WorldMatches(a_iWorld, pConstraint->m_iWorld)) continue;
 		pConstraint->m_bBreakReported = TTRUE;
 		// Bullet keeps no record of the breaking row; the threshold it reached stands for it.
 		AddConstraintBrokenEvent(pConstraint, pConstraint->m_pOptions->m_fThreshold);
@@ -262,7 +255,7 @@ void TPhysicsConstraintList::RetuneSide(TPhysicsConstraintContainer* a_pConstrai
 {
 	TPhysicsObjectContainer* pBody = a_iSide == 0 ? a_pConstraint->m_pFirstBody : a_pConstraint->m_pSecondBody;
 	const Constraint::Options* pOptions = a_pConstraint->m_pOptions;
-	if (pBody == TNULL || pOptions == TNULL || !pOptions->m_abRetune[a_iSide] || !IsDynamic(pBody)) return;
+	if (pBody == TNULL || pOptions == TNULL || !pOptions->m_abRetune[a_iSide] || !TPhysicsManager::IsDynamic(pBody)) return;
 	RetuneBodyOnBreak(pBody, pOptions->m_aAfterBreak[a_iSide], pOptions->m_aJoined[a_iSide], pOptions->m_abBlend[a_iSide]);
 }
 
@@ -273,7 +266,7 @@ void TPhysicsConstraintList::DispatchConstraintBrokenEvents(TINT a_iWorld)
 		Constraint* pConstraint = rEvent.m_pConstraint;
 		if (!IsLive(rEvent)) continue;
 		TPhysicsObjectContainer* pA = pConstraint->m_pFirstBody;
-		if (!WorldMatches(a_iWorld, pA ? pA->m_iWorld : pConstraint->m_iWorld)) continue;
+		if (!TPhysicsManager::WorldMatches(a_iWorld, pA ? pA->m_iWorld : pConstraint->m_iWorld)) continue;
 
 		Notify(pA, pConstraint, pConstraint->m_pSecondBody, rEvent.m_fImpulse);
 		if (!IsLive(rEvent)) continue;

@@ -1,11 +1,15 @@
 #pragma once
-// Conversions between engine math and the physics kit's value types.
+// Conversions between engine math and the physics kit's value types, and from kit bodies to
+// their containers.
 
 #include "engine/Math/TMatrix44.h"
 #include "engine/Math/TVector4.h"
+#include "platform/physics/KitRigidBody.h"
 #include "platform/physics/PhysicsKit.h"
 
 namespace Varen {
+
+class TPhysicsObjectContainer;
 
 inline PhysicsKit::KitVector4 ToKitVector(const TVector4& a_rv, TFLOAT a_fW = 0.0f)
 {
@@ -28,6 +32,13 @@ inline PhysicsKit::KitTransform ToKitTransform(const TMatrix44& a_rMatrix)
 inline void FromKitTransform(TMatrix44& a_rOut, const PhysicsKit::KitTransform& a_rTransform)
 {
 	for (TINT i = 0; i < 4; i++) a_rOut.AsBasisVector4(i) = FromKitVector(a_rTransform.m_aRows[i], i == 3 ? 1.0f : 0.0f);
+}
+
+// The container a kit body names; null for no body. A mesh's tree is shared by its bodies, so
+// its shape names only the last one built: the body is asked.
+inline TPhysicsObjectContainer* ContainerOf(const PhysicsKit::KitRigidBody* a_pBody)
+{
+	return a_pBody ? static_cast<TPhysicsObjectContainer*>(a_pBody->GetUserData()) : TNULL;
 }
 
 } // namespace Varen

@@ -167,8 +167,11 @@ public:
 	static TBOOL AddCSGChild(TPhysicsObjectContainer* a_pBody, TCSGNode* a_pNode, TFLOAT a_fBound);
 	// The container is not owned; a_bOption sets the body's height-field option flag.
 	static void SetHeightFieldShape(TPhysicsObjectContainer* a_pBody, TPhysicsHFContainer* a_pContainer, TBOOL a_bOption);
-	// A stand-alone kit shape for a query; the caller removes its reference.
+	// A stand-alone kit shape for a query; the caller removes its reference. Null, reported, for
+	// a type CanCreateShape refuses.
 	static PhysicsKit::KitShape* CreateShape(const TShapeBaseClass& a_rData);
+	// Whether CreateShape makes a shape of this data's type; a refusal is reported.
+	static TBOOL CanCreateShape(const TShapeBaseClass& a_rData);
 
 	// Simulation membership and batches.
 	void MoveToInactiveList(TPhysicsObjectContainer* a_pBody);
@@ -184,6 +187,9 @@ public:
 	TPhysicsObjectContainer* GetFirstBody(TINT a_iSelector) const;
 	TPhysicsObjectContainer* GetNextBody(TINT a_iSelector, TPhysicsObjectContainer* a_pBody) const;
 	static TBOOL IsBodyInList(const TPhysicsObjectContainer* a_pBody, const T2DList<TPhysicsObjectContainer>& a_rList);
+	static TBOOL IsDynamic(const TPhysicsObjectContainer* a_pBody) { return a_pBody->m_uiMotionType == MotionType_Dynamic; }
+	// A world selector: a negative one selects every world.
+	static TBOOL WorldMatches(TINT a_iSelected, TINT a_iWorld) { return a_iSelected < 0 || a_iSelected == a_iWorld; }
 	const T2DList<TPhysicsObjectContainer>& GetInactiveBodies() const { return m_bodies; }
 	const T2DList<TPhysicsObjectContainer>& GetAddBatch() const { return m_addedBodies; }
 	const T2DList<TPhysicsObjectContainer>& GetRemoveBatch() const { return m_removedBodies; }
@@ -335,7 +341,6 @@ private:
 	void DestroyAllPhantoms();
 	PhysicsKit::KitPhantom* RayHelperOf(const TPhysicsPhantomContainer* a_pHelper) const;
 	PhysicsKit::KitPhantom* ShapeHelperOf(const TPhysicsPhantomContainer* a_pHelper) const;
-	static TBOOL WorldMatches(TINT a_iSelected, TINT a_iWorld) { return a_iSelected < 0 || a_iSelected == a_iWorld; }
 
 	InitData m_initData;
 	TMemoryListener* m_pMemoryListener;
@@ -358,8 +363,6 @@ private:
 	TPhysicsContactPointInfo* m_pContactInfos;
 	TINT m_iNumContactInfos;
 	TINT m_iLowestFreeContactInfo; // m_iNumContactInfos: none free
-	TINT m_iNumContactInfoAllocs;
-	TINT m_iNumContactInfoFrees;
 	TPhysicsManagerCollisionListener* m_pCollisionListener;
 	TPhysicsTriggerShape* m_pTriggerShape;
 	TPhysicsMoverList m_customMovers;

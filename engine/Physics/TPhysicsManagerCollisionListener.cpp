@@ -10,11 +10,6 @@ namespace Varen {
 
 namespace {
 
-TPhysicsObjectContainer* ContainerOf(const PhysicsKit::KitRigidBody* a_pBody)
-{
-	return a_pBody ? static_cast<TPhysicsObjectContainer*>(a_pBody->GetUserData()) : TNULL;
-}
-
 TFLOAT CombinedMaterial(TFLOAT a_fMaterial, TFLOAT a_fBody) { return TMath::Sqrt(TMath::Max(a_fMaterial * a_fBody, 0.0f)); }
 
 } // namespace

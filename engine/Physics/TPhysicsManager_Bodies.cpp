@@ -1,6 +1,7 @@
 #include "engine/Core/TDebug.h"
 #include "engine/Math/TMath.h"
 #include "engine/Math/TQuaternion.h"
+#include "engine/Physics/TPhysicsCollisionFilter.h"
 #include "engine/Physics/TPhysicsKitConvert.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsManagerCollisionListener.h"
@@ -263,6 +264,8 @@ void TPhysicsManager::UpdateBodyTransform(TPhysicsObjectContainer* a_pBody, TBOO
 
 namespace {
 
+using Filter = TPhysicsManagerCollisionFilter;
+
 void SetFilterWord(TPhysicsManager* a_pManager, TPhysicsObjectContainer* a_pBody, TUINT32 a_uiWord)
 {
 	if (a_uiWord == a_pBody->m_uiCollisionFilter) return;
@@ -283,7 +286,8 @@ void TPhysicsManager::SetCollisionLayer(TPhysicsObjectContainer* a_pBody, TINT a
 void TPhysicsManager::SetCollisionTestFlags(TPhysicsObjectContainer* a_pBody, TINT a_iFlags)
 {
 	if (a_pBody == TNULL) return;
-	SetFilterWord(this, a_pBody, (a_pBody->m_uiCollisionFilter & ~0xfff000u) | ((TUINT32(a_iFlags) & 0xfff) << 12));
+	TUINT32 uiOthers = a_pBody->m_uiCollisionFilter & ~Filter::TestFlagsWord(Filter::LAYER_MASK);
+	SetFilterWord(this, a_pBody, uiOthers | Filter::TestFlagsWord(TUINT32(a_iFlags)));
 }
 
 TINT TPhysicsManager::GetCollisionLayer(const TPhysicsObjectContainer* a_pBody)

@@ -17,11 +17,6 @@ namespace {
 
 constexpr TFLOAT DUPLICATE_DISTANCE = 0.001f;
 
-TBOOL IsDynamic(const TPhysicsObjectContainer* a_pBody)
-{
-	return a_pBody->m_uiMotionType == TPhysicsManager::MotionType_Dynamic;
-}
-
 void FillView(TPhysicsCollisionInfo& a_rView, TPhysicsObjectContainer* a_pSelf, TPhysicsObjectContainer* a_pOther,
               const TVector4 a_avVelocity[2], const TMatrix44 a_aTransforms[2], const TUINT32 a_auiFlags[2], TINT a_iSelf)
 {
@@ -42,8 +37,6 @@ void TPhysicsManager::CreateEventPools()
 	m_pContactInfos = new TPhysicsContactPointInfo[m_iNumContactInfos + 1];
 	memset(m_pContactInfos, 0, sizeof(TPhysicsContactPointInfo) * size_t(m_iNumContactInfos + 1));
 	m_iLowestFreeContactInfo = 0;
-	m_iNumContactInfoAllocs = 0;
-	m_iNumContactInfoFrees = 0;
 	m_pTriggerEvents = new TriggerEvent[TMath::Max(m_initData.m_iMaxTriggerCallbacks, 0) + 1];
 	m_iNumTriggerCallbacks = 0;
 	m_iMostTriggerCallbacks = 0;
@@ -87,7 +80,6 @@ TUINT32 TPhysicsManager::GetSurfaceFlagsAt(const TPhysicsObjectContainer* a_pBod
 
 TPhysicsContactPointInfo* TPhysicsManager::AllocContactPointInfo()
 {
-	m_iNumContactInfoAllocs++;
 	if (m_pContactInfos == TNULL || m_iLowestFreeContactInfo >= m_iNumContactInfos) return TNULL;
 	TPhysicsContactPointInfo* pInfo = &m_pContactInfos[m_iLowestFreeContactInfo];
 	pInfo->m_auiSurfaceFlags[0] = pInfo->m_auiSurfaceFlags[1] = 0;
@@ -104,7 +96,6 @@ void TPhysicsManager::FreeContactPointInfo(TPhysicsContactPointInfo* a_pInfo)
 	// Only records of the current pool: the kit may report a point that outlived its manager.
 	if (m_pContactInfos == TNULL || a_pInfo < m_pContactInfos || a_pInfo >= m_pContactInfos + m_iNumContactInfos) return;
 	memset(a_pInfo, 0, sizeof(*a_pInfo));
-	m_iNumContactInfoFrees++;
 	TINT iIndex = TINT(a_pInfo - m_pContactInfos);
 	if (iIndex < m_iLowestFreeContactInfo) m_iLowestFreeContactInfo = iIndex;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/Core/TDebug.h"
 #include "engine/Math/TMath.h"
+#include "engine/Physics/TPhysicsCollisionFilter.h"
 #include "engine/Physics/TPhysicsKitConvert.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsRay.h"
@@ -15,12 +16,11 @@ namespace {
 
 using PhysicsKit::KitPhantom;
 using PhysicsKit::KitVector4;
+using Filter = TPhysicsManagerCollisionFilter;
 
 // Off, and nothing turns it on: every shape phantom is a simple one.
 constexpr TBOOL CACHING_SHAPE_PHANTOMS = TFALSE;
 constexpr TFLOAT HELPER_BOX_MARGIN = 1.01f;
-
-TUINT32 TestFlagsWord(TUINT32 a_uiFlags) { return (a_uiFlags & 0xfff) << 12; }
 
 TBOOL IsShapeType(TINT a_iType)
 {
@@ -108,12 +108,12 @@ void TPhysicsManager::SetPhantomFilterInfo(TPhysicsPhantomContainer* a_pContaine
 TUINT32 TPhysicsManager::GetCollisionTestFlags(const TPhysicsPhantomContainer* a_pContainer)
 {
 	if (a_pContainer == TNULL || a_pContainer->m_phantom == TNULL) return 0;
-	return (a_pContainer->m_phantom->GetCollisionFilterInfo() >> 12) & 0xfff;
+	return Filter::TestFlagsOf(a_pContainer->m_phantom->GetCollisionFilterInfo());
 }
 
 void TPhysicsManager::SetCollisionTestFlags(TPhysicsPhantomContainer* a_pContainer, TUINT32 a_uiFlags)
 {
-	GetSingleton()->SetPhantomFilterInfo(a_pContainer, TestFlagsWord(a_uiFlags));
+	GetSingleton()->SetPhantomFilterInfo(a_pContainer, Filter::TestFlagsWord(a_uiFlags));
 }
 
 void TPhysicsManager::UpdateQueryHelperAABB(TPhysicsPhantomContainer* a_pContainer, const TVector4& a_rvCentre,
@@ -163,7 +163,7 @@ void TPhysicsManager::CheckRayQueryHelper(const TPhysicsPhantomContainer* a_pHel
 	TASSERT(phantomContainer->GetType() == TPhysicsPhantomContainer::TPhantomType_AABB);
 	TASSERT(phantomContainer->IsInSimulation());
 	const KitPhantom* pPhantom = phantomContainer->m_phantom;
-	if (pPhantom->GetCollisionFilterInfo() != TestFlagsWord(a_rRay.m_uiCollisionLayer))
+	if (pPhantom->GetCollisionFilterInfo() != Filter::TestFlagsWord(a_rRay.m_uiCollisionLayer))
 		TASSERT_MSG(TFALSE, "TPhysicsManager - Collision filter of this query helper does not match the ray cast!\n");
 	KitVector4 vMin, vMax;
 	pPhantom->GetAABB(vMin, vMax);
@@ -185,7 +185,7 @@ void TPhysicsManager::CheckShapeQueryHelper(const TPhysicsPhantomContainer* a_pH
 	        phantomContainer->GetType() == TPhysicsPhantomContainer::TPhantomType_Caching);
 	TASSERT(phantomContainer->m_shapeType == a_rShape.m_iShapeType);
 	TASSERT(phantomContainer->IsInSimulation());
-	if (phantomContainer->m_phantom->GetCollisionFilterInfo() != TestFlagsWord(a_uiTestFlags))
+	if (phantomContainer->m_phantom->GetCollisionFilterInfo() != Filter::TestFlagsWord(a_uiTestFlags))
 		TASSERT_MSG(TFALSE, "TPhysicsManager - Collision filter of this query helper does not match the shape cast!\n");
 }
 

@@ -3,6 +3,7 @@
 
 #include "engine/Core/TDebug.h"
 #include "engine/Math/TMath.h"
+#include "engine/Physics/TPhysicsCollisionFilter.h"
 #include "engine/Physics/TPhysicsContact.h"
 #include "engine/Physics/TPhysicsKitConvert.h"
 #include "engine/Physics/TPhysicsManager.h"
@@ -22,14 +23,13 @@ using PhysicsKit::KitHit;
 using PhysicsKit::KitHitList;
 using PhysicsKit::KitPhantom;
 using PhysicsKit::KitShape;
+using Filter = TPhysicsManagerCollisionFilter;
 
 constexpr TFLOAT MIN_RAY_LENGTH = 0.0001f;
 constexpr TFLOAT SHAPE_TOLERANCE = 0.001f;  // closest-point distance below which contacts count
 constexpr TFLOAT HELPER_TOLERANCE = 0.001f; // a helper this close to the query transform stays put
 constexpr TFLOAT SWEEP_TOLERANCE = 1.1920929e-7f;
 constexpr TINT STACK_HITS = 32;
-
-TUINT32 QueryWord(TUINT32 a_uiTestFlags) { return (a_uiTestFlags & 0xfff) << 12; }
 
 // Hits of one query: on the stack up to STACK_HITS, else from the heap.
 class HitBuffer
@@ -51,7 +51,7 @@ private:
 	KitHitList m_oList;
 };
 
-// The kit shape of a shape query, released when the query returns.
+// The kit shape of a shape query without a helper, released when it goes out of scope.
 class QueryShape
 {
 public:
@@ -68,13 +68,6 @@ public:
 private:
 	KitShape* m_pShape;
 };
-
-// The kit body names its container: a mesh's tree is shared by its bodies, so its shape names
-// only the last one built.
-TPhysicsObjectContainer* ContainerOf(const PhysicsKit::KitRigidBody* a_pBody)
-{
-	return static_cast<TPhysicsObjectContainer*>(a_pBody->GetUserData());
-}
 
 void ResetContact(TPhysicsContact& a_rContact)
 {
@@ -186,7 +179,7 @@ TINT TPhysicsManager::CollideRay(const TPhysicsRay& a_rRay, TPhysicsContact* a_p
 	for (TINT i = 0; i < a_iMaxHits; i++) ResetContact(a_pOut[i]);
 
 	PhysicsKit::KitRayInput oRay{ToKitVector(a_rRay.m_vStart, 1.0f), ToKitVector(a_rRay.m_vEnd, 1.0f),
-	                             QueryWord(a_rRay.m_uiCollisionLayer)};
+	                             Filter::TestFlagsWord(a_rRay.m_uiCollisionLayer)};
 	HitBuffer oHits(a_iMaxHits);
 	TINT iCount = PhysicsKit::CastRay(*m_apWorlds[m_iCurrentWorld], oRay, RayHelperOf(a_pHelper), oHits.List());
 	for (TINT i = 0; i < iCount; i++) WriteRayContact(a_pOut[i], oHits[i], a_rRay);
@@ -201,8 +194,7 @@ TBOOL TPhysicsManager::CollideRay(const TPhysicsRay& a_rRay, TPhysicsContact& a_
 TINT TPhysicsManager::CollideShape(const TShapeBaseClass& a_rShape, const TMatrix44& a_rTransform, TUINT32 a_uiTestFlags,
                                    TPhysicsContact* a_pOut, TINT a_iMaxHits, TPhysicsPhantomContainer* a_pHelper)
 {
-	QueryShape oShape(a_rShape);
-	if (oShape.Get() == TNULL) return 0;
+	if (!CanCreateShape(a_rShape)) return 0;
 	if (!IsTransformInWorld(a_rTransform)) {
 		TASSERT_MSG(TFALSE, "TPhysicsManager::CollideShape - shape is either wholely or partially outside the world, returning no collision.\n");
 		return 0;
@@ -215,7 +207,9 @@ TINT TPhysicsManager::CollideShape(const TShapeBaseClass& a_rShape, const TMatri
 		MoveHelper(pHelper, a_rTransform);
 		iCount = PhysicsKit::GetClosestPoints(*pHelper, PhysicsKit::KIT_WORLD_COLLISION_TOLERANCE, oHits.List());
 	} else {
-		PhysicsKit::KitShapeQuery oQuery{oShape.Get(), ToKitTransform(a_rTransform), QueryWord(a_uiTestFlags)};
+		QueryShape oShape(a_rShape);
+		PhysicsKit::KitShapeQuery oQuery{oShape.Get(), ToKitTransform(a_rTransform),
+		                                 Filter::TestFlagsWord(a_uiTestFlags)};
 		iCount = PhysicsKit::GetClosestPoints(*m_apWorlds[m_iCurrentWorld], oQuery, SHAPE_TOLERANCE, oHits.List());
 	}
 	for (TINT i = 0; i < iCount; i++) WriteShapeContact(a_pOut[i], oHits[i]);
@@ -232,8 +226,7 @@ TINT TPhysicsManager::SweepShape(const TShapeBaseClass& a_rShape, const TMatrix4
                                  TUINT32 a_uiTestFlags, TPhysicsContact* a_pOut, TINT a_iMaxHits,
                                  TPhysicsPhantomContainer* a_pHelper)
 {
-	QueryShape oShape(a_rShape);
-	if (oShape.Get() == TNULL) return 0;
+	if (!CanCreateShape(a_rShape)) return 0;
 	if (!IsSweepInWorld(a_rStart, a_rvTarget)) {
 		TASSERT_MSG(TFALSE, "TPhysicsManager::SweepShape - swept shape is either wholely or partially outside the world, returning no collision.\n");
 		return 0;
@@ -247,7 +240,9 @@ TINT TPhysicsManager::SweepShape(const TShapeBaseClass& a_rShape, const TMatrix4
 		pHelper->SetTransform(ToKitTransform(a_rStart));
 		iCount = PhysicsKit::LinearCast(*pHelper, vTarget, SWEEP_TOLERANCE, oHits.List());
 	} else {
-		PhysicsKit::KitShapeQuery oQuery{oShape.Get(), ToKitTransform(a_rStart), QueryWord(a_uiTestFlags)};
+		QueryShape oShape(a_rShape);
+		PhysicsKit::KitShapeQuery oQuery{oShape.Get(), ToKitTransform(a_rStart),
+		                                 Filter::TestFlagsWord(a_uiTestFlags)};
 		iCount = PhysicsKit::LinearCast(*m_apWorlds[m_iCurrentWorld], oQuery, vTarget, SWEEP_TOLERANCE, oHits.List());
 	}
 	for (TINT i = 0; i < iCount; i++) WriteShapeContact(a_pOut[i], oHits[i]);
@@ -263,8 +258,7 @@ TBOOL TPhysicsManager::SweepShape(const TShapeBaseClass& a_rShape, const TMatrix
 TINT TPhysicsManager::IntersectShape(const TShapeBaseClass& a_rShape, const TMatrix44& a_rTransform, TUINT32 a_uiTestFlags,
                                      TPhysicsObjectContainer** a_ppOut, TINT a_iMax, TPhysicsPhantomContainer* a_pHelper)
 {
-	QueryShape oShape(a_rShape);
-	if (oShape.Get() == TNULL) return 0;
+	if (!CanCreateShape(a_rShape)) return 0;
 	if (!IsTransformInWorld(a_rTransform)) {
 		TASSERT_MSG(TFALSE, "TPhysicsManager::IntersectShape - shape is either wholely or partially outside the world, returning no collision.\n");
 		return 0;
@@ -278,7 +272,9 @@ TINT TPhysicsManager::IntersectShape(const TShapeBaseClass& a_rShape, const TMat
 		MoveHelper(pHelper, a_rTransform);
 		iCount = PhysicsKit::GetPenetrations(*pHelper, ppBodies, a_iMax);
 	} else {
-		PhysicsKit::KitShapeQuery oQuery{oShape.Get(), ToKitTransform(a_rTransform), QueryWord(a_uiTestFlags)};
+		QueryShape oShape(a_rShape);
+		PhysicsKit::KitShapeQuery oQuery{oShape.Get(), ToKitTransform(a_rTransform),
+		                                 Filter::TestFlagsWord(a_uiTestFlags)};
 		iCount = PhysicsKit::GetPenetrations(*m_apWorlds[m_iCurrentWorld], oQuery, ppBodies, a_iMax);
 	}
 	for (TINT i = 0; i < iCount; i++) a_ppOut[i] = ContainerOf(ppBodies[i]);

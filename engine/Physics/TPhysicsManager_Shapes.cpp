@@ -252,8 +252,22 @@ void TPhysicsManager::SetHeightFieldShape(TPhysicsObjectContainer* a_pBody, TPhy
 	TPhysicsHeightFieldShape::SetHeightFieldShape(a_pBody, a_pContainer, a_bOption);
 }
 
+TBOOL TPhysicsManager::CanCreateShape(const TShapeBaseClass& a_rData)
+{
+	switch (a_rData.m_iShapeType) {
+		case TShapeBaseClass::SHAPE_SPHERE:
+		case TShapeBaseClass::SHAPE_BOX:
+		case TShapeBaseClass::SHAPE_CAPSULE:
+		case TShapeBaseClass::SHAPE_CYLINDER: return TTRUE;
+		default:
+			TASSERT_MSG(TFALSE, "TPhysicsManager::CreateShape(): This shape type is not supported!\n");
+			return TFALSE;
+	}
+}
+
 KitShape* TPhysicsManager::CreateShape(const TShapeBaseClass& a_rData)
 {
+	if (!CanCreateShape(a_rData)) return TNULL;
 	switch (a_rData.m_iShapeType) {
 		case TShapeBaseClass::SHAPE_SPHERE: return KitShape::CreateSphere(static_cast<const TSphereData&>(a_rData).m_fRadius);
 		case TShapeBaseClass::SHAPE_BOX: {
@@ -267,15 +281,13 @@ KitShape* TPhysicsManager::CreateShape(const TShapeBaseClass& a_rData)
 			TFLOAT fEnd = d.m_fRadius > 0.0f ? d.m_fHeight * 0.5f - d.m_fRadius * 0.5f : d.m_fHeight * 0.5f;
 			return KitShape::CreateCapsule(CapEnd(fEnd), CapEnd(-fEnd), d.m_fRadius);
 		}
-		case TShapeBaseClass::SHAPE_CYLINDER: {
+		default: {
+			// A cylinder, the last type CanCreateShape accepts.
 			const TCylinderData& d = static_cast<const TCylinderData&>(a_rData);
 			TFLOAT r = KIT_CONVEX_RADIUS;
 			TFLOAT fEnd = d.m_fHeight * 0.5f - r * 0.5f;
 			return KitShape::CreateCylinder(CapEnd(fEnd), CapEnd(-fEnd), d.m_fRadius - r, r);
 		}
-		default:
-			TASSERT_MSG(TFALSE, "TPhysicsManager::CreateShape(): This shape type is not supported!\n");
-			return TNULL;
 	}
 }
 

@@ -90,9 +90,22 @@ TPhysicsMeshContainer::~TPhysicsMeshContainer()
 
 void TPhysicsMeshContainer::SetCollisionData(const TPhysicsCollisionData* a_pData)
 {
-	TASSERT(m_meshInfo == TNULL);
+	// A description given before is a fault; a second record is ignored.
+	TASSERT(m_meshInfo == TNULL || m_collisionData != TNULL);
 	if (m_meshInfo != TNULL || m_collisionData != TNULL || a_pData == TNULL) return;
 	m_collisionData = a_pData;
+	// The record's arrays are read in place; other record values are translated to the
+	// description's meanings once.
+	const TPhysicsCollisionData& r = *a_pData;
+	TINT32 iTriangles = r.m_uiPrimitive == TPhysicsCollisionData::PRIMITIVE_LIST ? r.m_iIndexCount / 3
+	                                                                             : r.m_iIndexCount - 2 * r.m_iStripCount;
+	TUINT8 uiKind = r.m_uiPrimitive == TPhysicsCollisionData::PRIMITIVE_STRIPS ? PRIMITIVE_STRIPS : PRIMITIVE_LIST;
+	TUINT8 uiCompressed = r.m_uiVertexFormat == TPhysicsCollisionData::FORMAT_COMPRESSED ? 1 : 0;
+	m_meshInfo = new MeshInfo{FromFloats(r.m_afHalfExtents), FromFloats(r.m_afCentre), r.m_fBoundingRadius,
+	                          r.m_pVertices.Get(), r.m_uiVertexStride, r.m_iVertexCount, r.m_pIndices.Get(),
+	                          r.m_uiIndexStride, r.m_iIndexCount, r.m_uiIndexSize, r.m_iStripCount, r.m_pStrips.Get(),
+	                          r.m_pMaterialIndices.Get(), r.m_iMaterialCount, iTriangles, uiKind, uiCompressed,
+	                          r.m_uiShift, r.m_pMoppCode.Get()};
 	const TPhysicsMoppCodeInfo* pMopp = a_pData->m_pMoppCode;
 	if (pMopp && IsMoppCodeValid(*pMopp)) m_pMoppCode = pMopp;
 	AllocateMaterials();
@@ -180,121 +193,116 @@ void TPhysicsMeshContainer::AllocateMaterials()
 
 TBOOL TPhysicsMeshContainer::HasData() const
 {
-	TASSERT(m_meshInfo != TNULL || m_collisionData != TNULL);
-	return m_meshInfo != TNULL || m_collisionData != TNULL;
+	TASSERT(m_meshInfo != TNULL);
+	return m_meshInfo != TNULL;
 }
 
 TVector4 TPhysicsMeshContainer::GetBoxHalfExtents() const
 {
 	if (!HasData()) return TVector4(0, 0, 0, 1);
-	return m_meshInfo ? m_meshInfo->m_vBoxHalfExtents : FromFloats(m_collisionData->m_afHalfExtents);
+	return m_meshInfo->m_vBoxHalfExtents;
 }
 
 TVector4 TPhysicsMeshContainer::GetBoxCentre() const
 {
 	if (!HasData()) return TVector4(0, 0, 0, 1);
-	return m_meshInfo ? m_meshInfo->m_vBoxCentre : FromFloats(m_collisionData->m_afCentre);
+	return m_meshInfo->m_vBoxCentre;
 }
 
 TFLOAT TPhysicsMeshContainer::GetBoundingRadius() const
 {
 	if (!HasData()) return 0.0f;
-	return m_meshInfo ? m_meshInfo->m_fBoundingRadius : m_collisionData->m_fBoundingRadius;
+	return m_meshInfo->m_fBoundingRadius;
 }
 
 const void* TPhysicsMeshContainer::GetVertices() const
 {
 	if (!HasData()) return TNULL;
-	return m_meshInfo ? m_meshInfo->m_vertices : m_collisionData->m_pVertices.Get();
+	return m_meshInfo->m_vertices;
 }
 
 TINT TPhysicsMeshContainer::GetVertexStride() const
 {
 	if (!HasData()) return 0;
-	return m_meshInfo ? m_meshInfo->m_vertexStride : m_collisionData->m_uiVertexStride;
+	return m_meshInfo->m_vertexStride;
 }
 
 TINT TPhysicsMeshContainer::GetVertexCount() const
 {
 	if (!HasData()) return 0;
-	return m_meshInfo ? m_meshInfo->m_vertexCount : m_collisionData->m_iVertexCount;
+	return m_meshInfo->m_vertexCount;
 }
 
 const void* TPhysicsMeshContainer::GetIndices() const
 {
 	if (!HasData()) return TNULL;
-	return m_meshInfo ? m_meshInfo->m_indices : m_collisionData->m_pIndices.Get();
+	return m_meshInfo->m_indices;
 }
 
 TINT TPhysicsMeshContainer::GetIndexStride() const
 {
 	if (!HasData()) return 0;
-	return m_meshInfo ? m_meshInfo->m_indexStride : m_collisionData->m_uiIndexStride;
+	return m_meshInfo->m_indexStride;
 }
 
 TINT TPhysicsMeshContainer::GetIndexCount() const
 {
 	if (!HasData()) return 0;
-	return m_meshInfo ? m_meshInfo->m_indexCount : m_collisionData->m_iIndexCount;
+	return m_meshInfo->m_indexCount;
 }
 
 TINT TPhysicsMeshContainer::GetIndexSize() const
 {
 	if (!HasData()) return 0;
-	return m_meshInfo ? m_meshInfo->m_indexSize : m_collisionData->m_uiIndexSize;
+	return m_meshInfo->m_indexSize;
 }
 
 TINT TPhysicsMeshContainer::GetStripCount() const
 {
 	if (!HasData()) return 0;
-	return m_meshInfo ? m_meshInfo->m_stripCount : m_collisionData->m_iStripCount;
+	return m_meshInfo->m_stripCount;
 }
 
 const void* TPhysicsMeshContainer::GetStrips() const
 {
 	if (!HasData()) return TNULL;
-	return m_meshInfo ? m_meshInfo->m_strips : m_collisionData->m_pStrips.Get();
+	return m_meshInfo->m_strips;
 }
 
 const TUINT8* TPhysicsMeshContainer::GetMaterialIndices() const
 {
 	if (!HasData()) return TNULL;
-	return m_meshInfo ? m_meshInfo->m_materialIndices : m_collisionData->m_pMaterialIndices.Get();
+	return m_meshInfo->m_materialIndices;
 }
 
 TINT TPhysicsMeshContainer::GetMaterialCount() const
 {
 	if (!HasData()) return 0;
-	return m_meshInfo ? m_meshInfo->m_materialCount : m_collisionData->m_iMaterialCount;
+	return m_meshInfo->m_materialCount;
 }
 
 TINT TPhysicsMeshContainer::GetNumTriangles() const
 {
 	if (!HasData()) return 0;
-	if (m_meshInfo) return m_meshInfo->m_triangleCount;
-	const TPhysicsCollisionData* p = m_collisionData;
-	return p->m_uiPrimitive == TPhysicsCollisionData::PRIMITIVE_LIST ? p->m_iIndexCount / 3
-	                                                                : p->m_iIndexCount - 2 * p->m_iStripCount;
+	return m_meshInfo->m_triangleCount;
 }
 
 TINT TPhysicsMeshContainer::GetPrimitiveKind() const
 {
 	if (!HasData()) return 0;
-	if (m_meshInfo) return m_meshInfo->m_primitiveKind;
-	return m_collisionData->m_uiPrimitive == TPhysicsCollisionData::PRIMITIVE_STRIPS ? PRIMITIVE_STRIPS : PRIMITIVE_LIST;
+	return m_meshInfo->m_primitiveKind;
 }
 
 TBOOL TPhysicsMeshContainer::IsCompressed() const
 {
 	if (!HasData()) return TFALSE;
-	if (m_meshInfo) return m_meshInfo->m_compressed == 1;
-	return m_collisionData->m_uiVertexFormat == TPhysicsCollisionData::FORMAT_COMPRESSED;
+	return m_meshInfo->m_compressed == 1;
 }
 
 TINT TPhysicsMeshContainer::GetShift() const
 {
 	if (!HasData()) return 0;
-	return m_meshInfo ? m_meshInfo->m_shift : m_collisionData->m_uiShift;
+	return m_meshInfo->m_shift;
 }
 
 TPhysicsMeshMaterial* TPhysicsMeshContainer::GetMaterial(TINT a_i) const

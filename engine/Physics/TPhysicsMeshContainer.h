@@ -187,8 +187,9 @@ public:
 	void* GetContainerUserData() const override { return TNULL; }
 
 private:
-	// The copied description; counts are kept 32 bits wide, so meshes made from triangles
-	// are not limited by the description's 16-bit fields.
+	// The copied description, or a record's values in the description's meanings (its arrays
+	// read in place); counts are kept 32 bits wide, so meshes made from triangles are not
+	// limited by the description's 16-bit fields.
 	struct MeshInfo
 	{
 		TVector4 m_vBoxHalfExtents;
@@ -229,8 +230,7 @@ private:
 
 	TPhysicsMeshMaterial* m_pMaterials = TNULL;
 	MeshInfo* m_meshInfo = TNULL;
-	const TPhysicsCollisionData* m_collisionData = TNULL;
-	TBOOL m_bConvex = TFALSE; // build a convex hull instead; nothing sets it
+	const TPhysicsCollisionData* m_collisionData = TNULL; // the record the mesh came from, if any
 	PhysicsKit::KitMeshShape* m_pMesh = TNULL;
 	PhysicsKit::KitShape* m_pTree = TNULL;
 	const TPhysicsMoppCodeInfo* m_pMoppCode = TNULL;

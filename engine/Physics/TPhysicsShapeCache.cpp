@@ -16,7 +16,7 @@ T2Vector<TCSGNode*, SHAPE_CACHE_CAPACITY> s_oNodes;
 // Finds the first object of the cache that a_fnMatch accepts, or makes one with a_fnMake.
 // A full cache makes nothing: the report names the cache's own bound.
 template <class DATA, class MATCH, class MAKE>
-DATA* Fetch(TShapeCache& a_rCache, TINT a_iShapeType, MATCH a_fnMatch, MAKE a_fnMake)
+DATA* Fetch(TShapeCache& a_rCache, MATCH a_fnMatch, MAKE a_fnMake)
 {
 	DATA* pData = TNULL;
 	for (TINT i = 0; i < a_rCache.Size() && pData == TNULL; i++) {
@@ -28,7 +28,6 @@ DATA* Fetch(TShapeCache& a_rCache, TINT a_iShapeType, MATCH a_fnMatch, MAKE a_fn
 		if (a_rCache.Size() >= SHAPE_CACHE_CAPACITY) return TNULL;
 		pData = a_fnMake();
 	}
-	pData->m_iShapeType = a_iShapeType;
 	pData->AddRef(&a_rCache);
 	return pData;
 }
@@ -53,7 +52,7 @@ TBOOL PlacementsMatch(TINT a_iType, const TMatrix44& a_rA, const TMatrix44& a_rB
 TPlaneData* TPhysicsShapeCache::GetCachedPlaneData(const TVector4& a_rvNormal, const TVector4& a_rvPoint)
 {
 	return Fetch<TPlaneData>(
-	    s_oPlanes, TShapeBaseClass::SHAPE_PLANE, [&](const TPlaneData& d) { return d.m_vNormal.IsEqual(a_rvNormal) && d.m_vPoint.IsEqual(a_rvPoint); },
+	    s_oPlanes, [&](const TPlaneData& d) { return d.m_vNormal.IsEqual(a_rvNormal) && d.m_vPoint.IsEqual(a_rvPoint); },
 	    [&] {
 		    TPlaneData* p = new TPlaneData();
 		    p->m_vNormal = a_rvNormal;
@@ -65,14 +64,14 @@ TPlaneData* TPhysicsShapeCache::GetCachedPlaneData(const TVector4& a_rvNormal, c
 TSphereData* TPhysicsShapeCache::GetCachedSphereData(TFLOAT a_fRadius)
 {
 	return Fetch<TSphereData>(
-	    s_oSpheres, TShapeBaseClass::SHAPE_SPHERE, [&](const TSphereData& d) { return d.m_fRadius == a_fRadius; },
+	    s_oSpheres, [&](const TSphereData& d) { return d.m_fRadius == a_fRadius; },
 	    [&] { return new TSphereData(a_fRadius); });
 }
 
 TBoxData* TPhysicsShapeCache::GetCachedBoxData(const TVector4& a_rvHalfExtents)
 {
 	return Fetch<TBoxData>(
-	    s_oBoxes, TShapeBaseClass::SHAPE_BOX, [&](const TBoxData& d) { return d.m_vHalfExtents.IsEqual(a_rvHalfExtents); },
+	    s_oBoxes, [&](const TBoxData& d) { return d.m_vHalfExtents.IsEqual(a_rvHalfExtents); },
 	    [&] {
 		    TBoxData* p = new TBoxData();
 		    p->m_vHalfExtents = a_rvHalfExtents;
@@ -83,14 +82,14 @@ TBoxData* TPhysicsShapeCache::GetCachedBoxData(const TVector4& a_rvHalfExtents)
 TCapsuleData* TPhysicsShapeCache::GetCachedCapsuleData(TFLOAT a_fHeight, TFLOAT a_fRadius)
 {
 	return Fetch<TCapsuleData>(
-	    s_oCapsules, TShapeBaseClass::SHAPE_CAPSULE, [&](const TCapsuleData& d) { return d.m_fHeight == a_fHeight && d.m_fRadius == a_fRadius; },
+	    s_oCapsules, [&](const TCapsuleData& d) { return d.m_fHeight == a_fHeight && d.m_fRadius == a_fRadius; },
 	    [&] { return new TCapsuleData(a_fHeight, a_fRadius); });
 }
 
 TCylinderData* TPhysicsShapeCache::GetCachedCylinderData(TFLOAT a_fHeight, TFLOAT a_fRadius)
 {
 	return Fetch<TCylinderData>(
-	    s_oCylinders, TShapeBaseClass::SHAPE_CYLINDER, [&](const TCylinderData& d) { return d.m_fHeight == a_fHeight && d.m_fRadius == a_fRadius; },
+	    s_oCylinders, [&](const TCylinderData& d) { return d.m_fHeight == a_fHeight && d.m_fRadius == a_fRadius; },
 	    [&] { return new TCylinderData(a_fHeight, a_fRadius); });
 }
 

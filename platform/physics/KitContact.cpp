@@ -4,7 +4,6 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "platform/physics/KitCollisionFilter.h"
 #include "platform/physics/KitConvert.h"
 #include "platform/physics/KitRigidBody.h"
 #include "platform/physics/KitWorld.h"
@@ -33,12 +32,6 @@ void* UserDataOf(void* a_pWord)
 }
 
 TBOOL IsConfirmed(void* a_pWord) { return (reinterpret_cast<uintptr_t>(a_pWord) & CONFIRMED_MARK) != 0; }
-
-KitRigidBody* BodyOf(const btCollisionObject* a_pObject)
-{
-	if (a_pObject == TNULL || a_pObject->getUserIndex() != KitCollidable::KIND_BODY) return TNULL;
-	return static_cast<KitRigidBody*>(a_pObject->getUserPointer());
-}
 
 // Trigger bodies make no contact points; of two listening bodies the first answers.
 KitContactListener* ListenerOf(const KitRigidBody* a_pA, const KitRigidBody* a_pB)
@@ -83,8 +76,8 @@ void ApplySurfaceVelocity(btManifoldPoint& a_rPoint, const KitRigidBody* a_pA, c
 bool OnContactAdded(btManifoldPoint& a_rPoint, const btCollisionObjectWrapper* a_pWrap0, int, int,
                     const btCollisionObjectWrapper* a_pWrap1, int, int)
 {
-	KitRigidBody* pA = BodyOf(a_pWrap0->getCollisionObject());
-	KitRigidBody* pB = BodyOf(a_pWrap1->getCollisionObject());
+	KitRigidBody* pA = KitRigidBody::Of(a_pWrap0->getCollisionObject());
+	KitRigidBody* pB = KitRigidBody::Of(a_pWrap1->getCollisionObject());
 	if (pA == TNULL || pB == TNULL) return false;
 	if (pA->GetSurfaceVelocity() || pB->GetSurfaceVelocity()) ApplySurfaceVelocity(a_rPoint, pA, pB);
 	KitContactListener* pListener = ListenerOf(pA, pB);
@@ -199,8 +192,8 @@ void ReportContacts(KitWorld& a_rWorld)
 	btDispatcher* pDispatcher = a_rWorld.GetBulletWorld()->getDispatcher();
 	for (TINT i = 0; i < pDispatcher->getNumManifolds(); i++) {
 		btPersistentManifold& rManifold = *pDispatcher->getManifoldByIndexInternal(i);
-		KitRigidBody* pA = BodyOf(rManifold.getBody0());
-		KitRigidBody* pB = BodyOf(rManifold.getBody1());
+		KitRigidBody* pA = KitRigidBody::Of(rManifold.getBody0());
+		KitRigidBody* pB = KitRigidBody::Of(rManifold.getBody1());
 		if (pA == TNULL || pB == TNULL || rManifold.getNumContacts() == 0) continue;
 		if (pA->GetTriggerListener() || pB->GetTriggerListener()) {
 			if (!IsOverlapping(rManifold)) continue;

@@ -15,12 +15,6 @@ namespace {
 
 using btWorld = btCollisionWorld;
 
-KitRigidBody* BodyOf(const btCollisionObject* a_pObject)
-{
-	if (a_pObject->getUserIndex() != KitCollidable::KIND_BODY) return TNULL;
-	return static_cast<KitRigidBody*>(a_pObject->getUserPointer());
-}
-
 btCollisionObject* ObjectOf(const btBroadphaseProxy* a_pProxy)
 {
 	return static_cast<btCollisionObject*>(a_pProxy->m_clientObject);
@@ -58,7 +52,7 @@ struct Candidates : public btBroadphaseAabbCallback
 	bool process(const btBroadphaseProxy* a_pProxy) override
 	{
 		btCollisionObject* pObject = ObjectOf(a_pProxy);
-		if (BodyOf(pObject) && PairEnabled(m_rWorld, m_uiWord, pObject)) Visit(pObject);
+		if (KitRigidBody::Of(pObject) && PairEnabled(m_rWorld, m_uiWord, pObject)) Visit(pObject);
 		return true;
 	}
 
@@ -77,13 +71,14 @@ struct RayCollector : public btWorld::RayResultCallback
 	bool needsCollision(btBroadphaseProxy* a_pProxy) const override
 	{
 		const btCollisionObject* pObject = ObjectOf(a_pProxy);
-		return BodyOf(pObject) && RayEnabled(m_rWorld, m_rRay, pObject);
+		return KitRigidBody::Of(pObject) && RayEnabled(m_rWorld, m_rRay, pObject);
 	}
 
 	btScalar addSingleResult(btWorld::LocalRayResult& a_rResult, bool a_bNormalInWorld) override
 	{
 		const btCollisionObject* pObject = a_rResult.m_collisionObject;
-		KitHit oHit{BodyOf(pObject), {0, 0, 0, 1}, FromBullet(WorldNormal(pObject, a_rResult.m_hitNormalLocal, a_bNormalInWorld), 0.0f),
+		KitHit oHit{KitRigidBody::Of(pObject), {0, 0, 0, 1},
+		            FromBullet(WorldNormal(pObject, a_rResult.m_hitNormalLocal, a_bNormalInWorld), 0.0f),
 		            a_rResult.m_hitFraction, -1, -1};
 		if (a_rResult.m_localShapeInfo) {
 			oHit.m_iPart = a_rResult.m_localShapeInfo->m_shapePart;
@@ -143,7 +138,7 @@ struct CastCollector : public btWorld::ConvexResultCallback
 	btScalar addSingleResult(btWorld::LocalConvexResult& a_rResult, bool a_bNormalInWorld) override
 	{
 		const btCollisionObject* pObject = a_rResult.m_hitCollisionObject;
-		KitHit oHit{BodyOf(pObject), FromBullet(a_rResult.m_hitPointLocal, 1.0f),
+		KitHit oHit{KitRigidBody::Of(pObject), FromBullet(a_rResult.m_hitPointLocal, 1.0f),
 		            FromBullet(WorldNormal(pObject, a_rResult.m_hitNormalLocal, a_bNormalInWorld), 0.0f),
 		            a_rResult.m_hitFraction, -1, -1};
 		if (a_rResult.m_localShapeInfo) {
@@ -194,7 +189,7 @@ struct PointCollector : public btWorld::ContactResultCallback
 		// The normal points from B to A: the query side is made A.
 		TBOOL bQueryIsA = a_pA->getCollisionObject() == m_pQuery;
 		const btCollisionObject* pOther = bQueryIsA ? a_pB->getCollisionObject() : a_pA->getCollisionObject();
-		KitHit oHit{BodyOf(pOther),
+		KitHit oHit{KitRigidBody::Of(pOther),
 		            FromBullet(bQueryIsA ? a_rPoint.getPositionWorldOnB() : a_rPoint.getPositionWorldOnA(), 1.0f),
 		            FromBullet(bQueryIsA ? a_rPoint.m_normalWorldOnB : -a_rPoint.m_normalWorldOnB, 0.0f),
 		            a_rPoint.getDistance(), bQueryIsA ? a_iPartB : a_iPartA, bQueryIsA ? a_iIndexB : a_iIndexA};

@@ -27,6 +27,12 @@ void ClampLength(btVector3& a_rv, TFLOAT a_fMax)
 
 } // namespace
 
+KitRigidBody* KitRigidBody::Of(const btCollisionObject* a_pObject)
+{
+	if (a_pObject == TNULL || a_pObject->getUserIndex() != KitCollidable::KIND_BODY) return TNULL;
+	return static_cast<KitRigidBody*>(a_pObject->getUserPointer());
+}
+
 KitRigidBodyDesc::KitRigidBodyDesc()
     : m_pShape(TNULL), m_uiCollisionFilterInfo(0), m_vPosition{0, 0, 0, 0}, m_qRotation{0, 0, 0, 1},
       m_oMass{1.0f, {0, 0, 0, 0}, {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}}, m_fLinearDamping(0.0f),

@@ -8,6 +8,7 @@
 #include "platform/physics/KitReferenced.h"
 #include "platform/physics/PhysicsKit.h"
 
+class btCollisionObject;
 class btRigidBody;
 class btCompoundShape;
 
@@ -45,6 +46,8 @@ class KitRigidBody : public KitReferenced
 public:
 	// Holds a reference on the description's shape; null without a shape.
 	static KitRigidBody* Create(const KitRigidBodyDesc& a_rDesc);
+	// The body a Bullet object stands for; null for none or for an object that is not a body.
+	static KitRigidBody* Of(const btCollisionObject* a_pObject);
 
 	KitWorld* GetWorld() const { return m_pWorld; }
 	KitShape* GetShape() const { return m_pShape; }

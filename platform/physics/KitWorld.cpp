@@ -84,8 +84,7 @@ KitWorld::~KitWorld()
 {
 	btCollisionObjectArray& rObjects = m_pParts->m_oWorld.getCollisionObjectArray();
 	for (TINT i = rObjects.size() - 1; i >= 0; i--) {
-		if (rObjects[i]->getUserIndex() == KitCollidable::KIND_BODY)
-			RemoveBody(static_cast<KitRigidBody*>(rObjects[i]->getUserPointer()));
+		if (KitRigidBody* pBody = KitRigidBody::Of(rObjects[i])) RemoveBody(pBody);
 	}
 	delete m_pParts;
 }

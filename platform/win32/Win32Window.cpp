@@ -110,6 +110,23 @@ void TranslateWindowEvent(const SDL_WindowEvent& a_rEvent)
 	}
 }
 
+// The union of every display's bounds; empty without video.
+SDL_Rect VirtualScreenRect()
+{
+	SDL_Rect oUnion = {0, 0, 0, 0};
+	if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return oUnion;
+	for (int i = 0; i < SDL_GetNumVideoDisplays(); i++)
+	{
+		SDL_Rect oBounds;
+		if (SDL_GetDisplayBounds(i, &oBounds) != 0) continue;
+		if (i == 0)
+			oUnion = oBounds;
+		else
+			SDL_UnionRect(&oUnion, &oBounds, &oUnion);
+	}
+	return oUnion;
+}
+
 void PostDeviceChange()
 {
 	for (auto& rEntry : Windows())
@@ -307,17 +324,7 @@ TBOOL GetWindowRect(HWND a_hWnd, RECT* a_pRect)
 
 TINT GetSystemMetrics(TINT a_iIndex)
 {
-	if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return 0;
-	SDL_Rect oUnion = {0, 0, 0, 0};
-	for (int i = 0; i < SDL_GetNumVideoDisplays(); i++)
-	{
-		SDL_Rect oBounds;
-		if (SDL_GetDisplayBounds(i, &oBounds) != 0) continue;
-		if (i == 0)
-			oUnion = oBounds;
-		else
-			SDL_UnionRect(&oUnion, &oBounds, &oUnion);
-	}
+	const SDL_Rect oUnion = VirtualScreenRect();
 	switch (a_iIndex)
 	{
 	case SM_XVIRTUALSCREEN: return oUnion.x;
@@ -440,9 +447,10 @@ TBOOL GetClipCursor(RECT* a_pRect)
 	if (s_bClipped)
 		*a_pRect = s_oClipRect;
 	else
-		*a_pRect = {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
-		            GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
-		            GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+	{
+		const SDL_Rect oScreen = VirtualScreenRect();
+		*a_pRect = {oScreen.x, oScreen.y, oScreen.x + oScreen.w, oScreen.y + oScreen.h};
+	}
 	return TTRUE;
 }
 

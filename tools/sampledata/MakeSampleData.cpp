@@ -12,11 +12,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "tools/formats/VRBBuilder.h"
+#include "tools/formats/VSFBuilder.h"
 
 namespace {
 
@@ -157,20 +157,13 @@ const char* const SETUP_TEXT =
     "antialias=1\n"
     "quality=-1\n";
 
-bool WriteFile(const std::filesystem::path& a_rPath, const void* a_pData, size_t a_uiSize)
+bool WriteFile(const std::filesystem::path& a_rPath, const std::vector<uint8_t>& a_rData)
 {
 	std::error_code oError;
 	std::filesystem::create_directories(a_rPath.parent_path(), oError);
-	std::ofstream oFile(a_rPath, std::ios::binary | std::ios::trunc);
-	oFile.write(static_cast<const char*>(a_pData), std::streamsize(a_uiSize));
-	oFile.close();
-	if (!oFile) std::fprintf(stderr, "makesampledata: cannot write %s\n", a_rPath.c_str());
-	return bool(oFile);
-}
-
-bool WriteFile(const std::filesystem::path& a_rPath, const std::vector<uint8_t>& a_rData)
-{
-	return WriteFile(a_rPath, a_rData.data(), a_rData.size());
+	const bool bWritten = VarenFormats::VSFBuilder::WriteFile(a_rPath.string(), a_rData);
+	if (!bWritten) std::fprintf(stderr, "makesampledata: cannot write %s\n", a_rPath.c_str());
+	return bWritten;
 }
 
 } // namespace
@@ -184,7 +177,8 @@ int main(int argc, char** argv)
 	const std::filesystem::path oRoot(argv[1]);
 	const std::filesystem::path oData = oRoot / "Data";
 
-	bool bWritten = WriteFile(oRoot / "setup.ini", SETUP_TEXT, std::char_traits<char>::length(SETUP_TEXT));
+	const std::string strSetup(SETUP_TEXT);
+	bool bWritten = WriteFile(oRoot / "setup.ini", std::vector<uint8_t>(strSetup.begin(), strSetup.end()));
 	bWritten = WriteFile(oData / "Levels.vrb", MakeLevelTable()) && bWritten;
 	const std::vector<uint8_t> vecFormats = MakeFormats();
 	for (const char* szLanguage : s_aLanguages) {
