@@ -14,16 +14,6 @@ namespace {
 
 // Scaled coordinates beyond this cannot be rounded to an integer cell; no world is that large.
 constexpr TFLOAT MAX_SCALED_COORDINATE = 1.0e9f;
-
-void InitRoot(A2DHashRef* a_pRoot)
-{
-	a_pRoot->m_pItem = TNULL;
-	a_pRoot->m_pNextItemRef = TNULL;
-	a_pRoot->m_pNext = a_pRoot;
-	a_pRoot->m_pPrev = a_pRoot;
-	a_pRoot->m_pBucket = TNULL;
-}
-
 } // namespace
 
 A2DHashItem::~A2DHashItem()
@@ -32,12 +22,9 @@ A2DHashItem::~A2DHashItem()
 }
 
 A2DHash::A2DHash()
-    : m_fnStampReset(TNULL), m_iResultCapacity(0), m_iRefCount(0), m_iBucketCount(0), m_fXMax(0.0f),
-      m_fYMax(0.0f), m_iXDiv(0), m_iYDiv(0), m_fXOffset(0.0f), m_fYOffset(0.0f), m_fCellWidth(0.0f),
-      m_fCellHeight(0.0f), m_fInvCellWidth(0.0f), m_fInvCellHeight(0.0f), m_pBuckets(TNULL), m_ppResults(TNULL),
-      m_pRefPool(TNULL)
+    : m_fnStampReset(TNULL), m_iResultCapacity(0), m_iRefCount(0), m_fXOffset(0.0f), m_fYOffset(0.0f),
+      m_fInvCellWidth(0.0f), m_fInvCellHeight(0.0f), m_pBuckets(TNULL), m_ppResults(TNULL), m_pRefPool(TNULL)
 {
-	InitRoot(&m_FreeListRoot);
 }
 
 A2DHash::~A2DHash()
@@ -47,6 +34,11 @@ A2DHash::~A2DHash()
 
 void A2DHash::Destroy()
 {
+	// Linked references and non-empty lists report when destroyed; items still entered are dropped.
+	m_oFreeList.RemoveAll();
+	if (m_pBuckets != TNULL) {
+		for (TINT i = 0; i < A2DHASH_BUCKET_COUNT; i++) m_pBuckets[i].m_oRefs.RemoveAll();
+	}
 	delete[] m_pBuckets;
 	delete[] m_ppResults;
 	delete[] m_pRefPool;
@@ -55,7 +47,6 @@ void A2DHash::Destroy()
 	m_pRefPool = TNULL;
 	m_iResultCapacity = 0;
 	m_iRefCount = 0;
-	InitRoot(&m_FreeListRoot);
 }
 
 void A2DHash::Create(Varen::TMemoryHeap* a_pHeap, t_StampResetFunc a_fnStampReset, TFLOAT a_fMinX, TFLOAT a_fMinY,
@@ -67,37 +58,25 @@ void A2DHash::Create(Varen::TMemoryHeap* a_pHeap, t_StampResetFunc a_fnStampRese
 	m_fnStampReset = a_fnStampReset;
 	m_iResultCapacity = (a_iResultCapacity > 0) ? a_iResultCapacity : 0;
 	m_iRefCount = (a_iRefCount > 0) ? a_iRefCount : 0;
-	m_iBucketCount = A2DHASH_BUCKET_COUNT;
 
 	m_ppResults = new (a_pHeap) A2DHashItem*[m_iResultCapacity > 0 ? m_iResultCapacity : 1];
 	m_pRefPool = new (a_pHeap) A2DHashRef[m_iRefCount > 0 ? m_iRefCount : 1];
 	m_pBuckets = new (a_pHeap) A2DHashBucket[A2DHASH_BUCKET_COUNT];
-	for (TINT i = 0; i < A2DHASH_BUCKET_COUNT; i++) {
-		InitRoot(&m_pBuckets[i].m_oRoot);
-		m_pBuckets[i].m_uiQueryStamp = 0;
-	}
-	for (TINT i = 0; i < m_iRefCount; i++) {
-		InitRoot(&m_pRefPool[i]);
-		LinkFront(&m_FreeListRoot, &m_pRefPool[i]);
-	}
+	for (TINT i = 0; i < m_iRefCount; i++) m_oFreeList.PushFront(&m_pRefPool[i]);
 
-	m_fXMax = a_fMaxX;
-	m_fYMax = a_fMaxY;
-	m_iXDiv = a_iXDiv;
-	m_iYDiv = a_iYDiv;
-	TASSERT(m_fXMax != 0.0f);
-	TASSERT(m_fYMax != 0.0f);
-	TASSERT(m_iXDiv != 0);
-	TASSERT(m_iYDiv != 0);
+	TASSERT(a_fMaxX != 0.0f);
+	TASSERT(a_fMaxY != 0.0f);
+	TASSERT(a_iXDiv != 0);
+	TASSERT(a_iYDiv != 0);
 	TASSERT(a_fMaxX - a_fMinX >= 0.0f);
 	TASSERT(a_fMaxY - a_fMinY >= 0.0f);
 	// A zero division would make every scaled coordinate infinite: one cell instead.
 	TINT iXDiv = (a_iXDiv > 0) ? a_iXDiv : 1;
 	TINT iYDiv = (a_iYDiv > 0) ? a_iYDiv : 1;
-	m_fCellWidth = (a_fMaxX - a_fMinX) / static_cast<TFLOAT>(iXDiv);
-	m_fCellHeight = (a_fMaxY - a_fMinY) / static_cast<TFLOAT>(iYDiv);
-	m_fInvCellWidth = (m_fCellWidth > 0.0f) ? 1.0f / m_fCellWidth : 0.0f;
-	m_fInvCellHeight = (m_fCellHeight > 0.0f) ? 1.0f / m_fCellHeight : 0.0f;
+	TFLOAT fCellWidth = (a_fMaxX - a_fMinX) / static_cast<TFLOAT>(iXDiv);
+	TFLOAT fCellHeight = (a_fMaxY - a_fMinY) / static_cast<TFLOAT>(iYDiv);
+	m_fInvCellWidth = (fCellWidth > 0.0f) ? 1.0f / fCellWidth : 0.0f;
+	m_fInvCellHeight = (fCellHeight > 0.0f) ? 1.0f / fCellHeight : 0.0f;
 	m_fXOffset = (a_fMinX < 0.0f) ? -a_fMinX : 0.0f;
 	m_fYOffset = (a_fMinY < 0.0f) ? -a_fMinY : 0.0f;
 }
@@ -133,35 +112,12 @@ TINT A2DHash::GetBucketIndex(TINT a_iColumn, TINT a_iRow)
 	return static_cast<TINT>(uiHash & (A2DHASH_BUCKET_COUNT - 1));
 }
 
-void A2DHash::LinkFront(A2DHashRef* a_pRoot, A2DHashRef* a_pRef)
-{
-	a_pRef->m_pNext = a_pRoot->m_pNext;
-	a_pRef->m_pPrev = a_pRoot;
-	a_pRoot->m_pNext->m_pPrev = a_pRef;
-	a_pRoot->m_pNext = a_pRef;
-}
-
-void A2DHash::Unlink(A2DHashRef* a_pRef)
-{
-	a_pRef->m_pPrev->m_pNext = a_pRef->m_pNext;
-	a_pRef->m_pNext->m_pPrev = a_pRef->m_pPrev;
-	a_pRef->m_pNext = a_pRef;
-	a_pRef->m_pPrev = a_pRef;
-}
-
 TBOOL A2DHash::ItemHasRefIn(const A2DHashRef* a_pChain, const A2DHashBucket* a_pBucket)
 {
 	for (const A2DHashRef* pRef = a_pChain; pRef != TNULL; pRef = pRef->m_pNextItemRef) {
 		if (pRef->m_pBucket == a_pBucket) return TTRUE;
 	}
 	return TFALSE;
-}
-
-TINT A2DHash::GetNumFreeRefs() const
-{
-	TINT iCount = 0;
-	for (const A2DHashRef* pRef = m_FreeListRoot.m_pNext; pRef != &m_FreeListRoot; pRef = pRef->m_pNext) iCount++;
-	return iCount;
 }
 
 TBOOL A2DHash::AddItem(A2DHashItem* a_pItem)
@@ -185,14 +141,14 @@ TBOOL A2DHash::AddItem(A2DHashItem* a_pItem)
 		for (TINT64 iCol = iColFirst; iCol <= iColLast && iNumRefs < A2DHASH_BUCKET_COUNT; iCol++) {
 			A2DHashBucket* pBucket = &m_pBuckets[GetBucketIndex(static_cast<TINT>(iCol), static_cast<TINT>(iRow))];
 			if (ItemHasRefIn(pChain, pBucket)) continue;
-			TASSERT_MSG(m_FreeListRoot.m_pNext != &m_FreeListRoot, "2D hash ref pool empty");
-			if (m_FreeListRoot.m_pNext == &m_FreeListRoot) {
+			// The report keeps the text it has always had.
+			TASSERT_SITE(!m_oFreeList.IsEmpty(), "m_FreeListRoot.m_pNext != &m_FreeListRoot", "2D hash ref pool empty");
+			if (m_oFreeList.IsEmpty()) {
 				bComplete = TFALSE;
 				break;
 			}
-			A2DHashRef* pRef = m_FreeListRoot.m_pNext;
-			Unlink(pRef);
-			LinkFront(&pBucket->m_oRoot, pRef);
+			A2DHashRef* pRef = m_oFreeList.PopFront();
+			pBucket->m_oRefs.PushFront(pRef);
 			pRef->m_pItem = a_pItem;
 			pRef->m_pBucket = pBucket;
 			pRef->m_pNextItemRef = pChain;
@@ -212,10 +168,8 @@ void A2DHash::RemoveItem(A2DHashItem* a_pItem)
 	A2DHashRef* pRef = a_pItem->m_pHashRef;
 	while (pRef != TNULL) {
 		A2DHashRef* pNext = pRef->m_pNextItemRef;
-		TASSERT(IsRefLinked(pRef));
-		Unlink(pRef);
-		TASSERT(!IsRefLinked(pRef));
-		LinkFront(&m_FreeListRoot, pRef);
+		pRef->Remove();
+		m_oFreeList.PushFront(pRef);
 		pRef->m_pItem = TNULL;
 		pRef->m_pBucket = TNULL;
 		pRef->m_pNextItemRef = TNULL;
@@ -238,8 +192,9 @@ TUINT32 A2DHash::NextQueryStamp()
 TBOOL A2DHash::ScanBucket(A2DHashBucket* a_pBucket, const TVector4& a_rPosition, const TVector4& a_rDirection,
                           TFLOAT a_fRadius, TINT& a_rCount, TINT a_iMaxCount)
 {
-	for (A2DHashRef* pRef = a_pBucket->m_oRoot.m_pNext; pRef != &a_pBucket->m_oRoot; pRef = pRef->m_pNext) {
-		A2DHashItem* pItem = pRef->m_pItem;
+	const Varen::T2DList<A2DHashRef>::Iterator itEnd = a_pBucket->m_oRefs.End();
+	for (Varen::T2DList<A2DHashRef>::Iterator it = a_pBucket->m_oRefs.Begin(); it != itEnd; ++it) {
+		A2DHashItem* pItem = it->m_pItem;
 		if (pItem->m_uiQueryStamp == ms_uiQueryStamp) continue;
 		pItem->m_uiQueryStamp = ms_uiQueryStamp;
 
@@ -260,7 +215,7 @@ A2DHashItem** A2DHash::GetItemsInRadius(const TVector4& a_rPosition, const TVect
                                         TINT& a_rCount, TINT a_iMaxCount)
 {
 	a_rCount = 0;
-	TASSERT_MSG(a_fRadius > 0.0f && a_fRadius <= 1000.0f, "Incorrect radius!");
+	TASSERT_MSG(a_fRadius > 0.0f && a_fRadius <= MAX_QUERY_RADIUS, "Incorrect radius!");
 	TASSERT_MSG(a_iMaxCount <= m_iResultCapacity, "more results asked for than the hash was created with");
 	TINT iMaxCount = (a_iMaxCount < m_iResultCapacity) ? a_iMaxCount : m_iResultCapacity;
 	if (m_pBuckets == TNULL || iMaxCount <= 0) return m_ppResults;

@@ -34,22 +34,20 @@ public:
 
 struct A2DHashBucket;
 
-struct A2DHashRef
+// Linked into a bucket's list or into the free list.
+struct A2DHashRef : public Varen::T2DList<A2DHashRef>::Node
 {
-	A2DHashItem* m_pItem;
+	A2DHashItem* m_pItem = TNULL;
 	// The next reference of the same item.
-	A2DHashRef* m_pNextItemRef;
-	// Links of the bucket list or of the free list.
-	A2DHashRef* m_pNext;
-	A2DHashRef* m_pPrev;
-	A2DHashBucket* m_pBucket;
+	A2DHashRef* m_pNextItemRef = TNULL;
+	A2DHashBucket* m_pBucket = TNULL;
 };
 
-// A list root shaped like a reference, and the stamp of the last query that visited it.
+// The bucket's references, and the stamp of the last query that visited it.
 struct A2DHashBucket
 {
-	A2DHashRef m_oRoot;
-	TUINT32 m_uiQueryStamp;
+	Varen::T2DList<A2DHashRef> m_oRefs;
+	TUINT32 m_uiQueryStamp = 0;
 };
 
 class A2DHash
@@ -97,7 +95,7 @@ public:
 	TINT GetCellIndex(TFLOAT a_fValue, TBOOL a_bY) const;
 	static TINT GetBucketIndex(TINT a_iColumn, TINT a_iRow);
 
-	TINT GetNumFreeRefs() const;
+	TINT GetNumFreeRefs() const { return m_oFreeList.Size(); }
 	const A2DHashBucket* GetBucket(TINT a_iIndex) const { return &m_pBuckets[a_iIndex]; }
 
 	// The stamp shared by every hash.
@@ -105,9 +103,6 @@ public:
 	static void SetQueryStamp(TUINT32 a_uiStamp) { ms_uiQueryStamp = a_uiStamp; }
 
 private:
-	static void LinkFront(A2DHashRef* a_pRoot, A2DHashRef* a_pRef);
-	static void Unlink(A2DHashRef* a_pRef);
-	static TBOOL IsRefLinked(const A2DHashRef* a_pRef) { return a_pRef->m_pNext != a_pRef; }
 	static TBOOL ItemHasRefIn(const A2DHashRef* a_pChain, const A2DHashBucket* a_pBucket);
 	TUINT32 NextQueryStamp();
 	TBOOL ScanBucket(A2DHashBucket* a_pBucket, const Varen::TVector4& a_rPosition,
@@ -118,19 +113,12 @@ private:
 	t_StampResetFunc m_fnStampReset;
 	TINT m_iResultCapacity;
 	TINT m_iRefCount;
-	TINT m_iBucketCount;
-	TFLOAT m_fXMax;
-	TFLOAT m_fYMax;
-	TINT32 m_iXDiv;
-	TINT32 m_iYDiv;
 	TFLOAT m_fXOffset;
 	TFLOAT m_fYOffset;
-	TFLOAT m_fCellWidth;
-	TFLOAT m_fCellHeight;
 	TFLOAT m_fInvCellWidth;
 	TFLOAT m_fInvCellHeight;
 	A2DHashBucket* m_pBuckets;
 	A2DHashItem** m_ppResults;
-	A2DHashRef m_FreeListRoot;
+	Varen::T2DList<A2DHashRef> m_oFreeList;
 	A2DHashRef* m_pRefPool;
 };

@@ -1,11 +1,11 @@
 #include "game/App/ACurrentLevelInformation.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "engine/Core/TDebug.h"
 #include "engine/File/TVRB.h"
 #include "engine/Varen/TUtil.h"
+#include "game/IO/AVRBRange.h"
 
 using namespace Varen;
 
@@ -81,19 +81,6 @@ TBOOL ACurrentLevelInformation::IsGlobalDataBlock(TINT a_type)
 	return IsValidBlock(a_type) && s_aDataBlocks[a_type].m_bGlobal;
 }
 
-TBOOL ACurrentLevelInformation::IsSafeFolder(const TCHAR* a_szFolder)
-{
-	if (a_szFolder == TNULL || a_szFolder[0] == '\0' || a_szFolder[0] == '/' || a_szFolder[0] == '\\') return TFALSE;
-	if (std::strchr(a_szFolder, ':') != TNULL) return TFALSE;
-	// ".." as a whole path component.
-	for (const TCHAR* p = std::strstr(a_szFolder, ".."); p != TNULL; p = std::strstr(p + 1, "..")) {
-		TBOOL bStarts = p == a_szFolder || p[-1] == '/' || p[-1] == '\\';
-		TBOOL bEnds = p[2] == '\0' || p[2] == '/' || p[2] == '\\';
-		if (bStarts && bEnds) return TFALSE;
-	}
-	return TTRUE;
-}
-
 TBOOL ACurrentLevelInformation::GetDataBlockPath(TINT a_type, TCHAR* a_szBuffer, TINT a_iBufferSize) const
 {
 	TASSERT(a_type >= 0 && a_type < DataBlockCount);
@@ -107,7 +94,7 @@ TBOOL ACurrentLevelInformation::GetDataBlockPath(TINT a_type, TCHAR* a_szBuffer,
 		iLength = std::snprintf(a_szBuffer, a_iBufferSize, "data/%s", rInfo.m_szFileName);
 	} else {
 		const TCHAR* szFolder = (m_pLevel != TNULL) ? m_pLevel->m_directory.Get() : TNULL;
-		TBOOL bSafe = IsSafeFolder(szFolder);
+		TBOOL bSafe = AIsContainedPath(szFolder);
 		TASSERT_MSG(bSafe, "a level's data folder must be a relative path inside data/");
 		if (!bSafe) return TFALSE;
 		iLength = std::snprintf(a_szBuffer, a_iBufferSize, "data/%s/%s", szFolder, rInfo.m_szFileName);
@@ -121,7 +108,6 @@ TBOOL ACurrentLevelInformation::GetDataBlockPath(TINT a_type, TCHAR* a_szBuffer,
 
 void ACurrentLevelInformation::StartStreaming(TBOOL a_bIncludeLastBlock)
 {
-	AAssetLoader* pLoader = AAssetLoader::Get();
 	TCHAR szPath[PATH_BUFFER_SIZE];
 	for (TINT i = 0; i < DataBlockCount; i++) {
 		if (i == DATABLOCK_MPData && !a_bIncludeLastBlock) continue;
@@ -134,11 +120,8 @@ void ACurrentLevelInformation::StartStreaming(TBOOL a_bIncludeLastBlock)
 			TUtil::Log(2, "Level data block %d has no valid path", i);
 			continue;
 		}
-		if (pLoader != TNULL) m_streamingJobs[i] = pLoader->QueueLoad(m_datablocks[i], szPath, TNULL, TNULL);
-		if (m_streamingJobs[i] == TNULL) {
-			TASSERT_MSG(pLoader == TNULL, "no asset-streaming job free for a level data block");
-			m_datablocks[i]->Load(szPath, 0);
-		}
+		m_streamingJobs[i] = AAssetLoader::QueueOrLoad(m_datablocks[i], szPath, TNULL, TNULL,
+		                                               "no asset-streaming job free for a level data block");
 	}
 }
 

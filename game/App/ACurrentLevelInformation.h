@@ -75,7 +75,6 @@ public:
 
 private:
 	static TBOOL IsValidBlock(TINT a_type) { return a_type >= 0 && a_type < DataBlockCount; }
-	static TBOOL IsSafeFolder(const TCHAR* a_szFolder);
 
 	static ACurrentLevelInformation* sm_singleton;
 

@@ -20,20 +20,6 @@ namespace {
 const TCHAR* const EFFECT_PACKS[] = { "data/Plom_FX/AssetPack.vrb", "data/ComposedFX/AssetPack.vrb" };
 const TCHAR* const CHARACTER_PACK = "data/PlomChar/AssetPack.vrb";
 
-// A relative path that stays below the folder it is joined to: not empty, no root, no drive
-// and no ".." component.
-TBOOL IsContainedPath(const TCHAR* a_szPath)
-{
-	if (a_szPath == TNULL || a_szPath[0] == '\0' || a_szPath[0] == '/' || a_szPath[0] == '\\') return TFALSE;
-	if (std::strchr(a_szPath, ':') != TNULL) return TFALSE;
-	for (const TCHAR* p = std::strstr(a_szPath, ".."); p != TNULL; p = std::strstr(p + 1, "..")) {
-		TBOOL bStarts = p == a_szPath || p[-1] == '/' || p[-1] == '\\';
-		TBOOL bEnds = p[2] == '\0' || p[2] == '/' || p[2] == '\\';
-		if (bStarts && bEnds) return TFALSE;
-	}
-	return TTRUE;
-}
-
 // The array of a_iCount text pointers lies in the container and so does every text.
 TBOOL AreTextsSound(const TVRB& a_rVRB, const TPtr32<const TCHAR>* a_pTexts, TINT32 a_iCount)
 {
@@ -131,10 +117,11 @@ void ARegionManager::QueueOwnAssets(TINT a_iRegion)
 	const TCHAR* szFolder = (pLevelInfo != TNULL && pLevelInfo->GetLevel() != TNULL)
 	                            ? pLevelInfo->GetLevel()->m_directory.Get()
 	                            : TNULL;
+	TBOOL bFolderSafe = AIsContainedPath(szFolder);
 	TCHAR szPath[PATH_BUFFER_SIZE];
 	for (TINT32 i = 0; i < rRegion.m_iNumAssets; i++) {
 		const TCHAR* szAsset = rRegion.m_pAssetNames.Get()[i].Get();
-		TBOOL bSafe = IsContainedPath(szFolder) && IsContainedPath(szAsset);
+		TBOOL bSafe = bFolderSafe && AIsContainedPath(szAsset);
 		TASSERT_MSG(bSafe, "a region asset must be a relative path inside the level's folder");
 		TINT iLength = bSafe ? std::snprintf(szPath, sizeof(szPath), "data/%s/%s.vrb", szFolder, szAsset) : -1;
 		if (iLength < 0 || iLength >= TINT(sizeof(szPath))) {
@@ -165,11 +152,10 @@ void ARegionManager::QueueAsset(TINT a_iRegion, const TCHAR* a_szPath)
 	pRegionState->m_apAssets[pRegionState->m_iAssetCount++] = pVRB;
 	pRegionState->m_iQueuedAssetCount++;
 
-	AAssetLoader* pLoader = AAssetLoader::Get();
 	void* pUserData = reinterpret_cast<void*>(static_cast<TINTPTR>(a_iRegion));
-	if (pLoader != TNULL && pLoader->QueueLoad(pVRB, a_szPath, &OnAssetLoaded, pUserData) != TNULL) return;
-	TASSERT_MSG(pLoader == TNULL, "no asset-streaming job free for a region container");
-	pVRB->Load(a_szPath, 0);
+	if (AAssetLoader::QueueOrLoad(pVRB, a_szPath, &OnAssetLoaded, pUserData,
+	                              "no asset-streaming job free for a region container") != TNULL)
+		return;
 	CompleteAsset(a_iRegion, pVRB);
 }
 

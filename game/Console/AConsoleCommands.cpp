@@ -1,7 +1,5 @@
 #include "game/Console/AConsoleCommands.h"
 
-#include <cstdarg>
-
 #include "engine/Varen/T2String8.h"
 #include "game/Console/AConsolePlayerAccess.h"
 #include "game/Console/AConsoleState.h"
@@ -38,7 +36,8 @@ void Colour(Tokens a_pTokens, TINT a_iCount)
 	AConsolePlayerAccess* pAccess = AConsolePlayerAccess::Get();
 	if (a_iCount < 2) {
 		TINT iColour = pAccess->GetColour(iPlayer);
-		ConsolePrintf("%d\n", (iColour & AConsolePlayerAccess::COLOUR_INK) ? AConsolePlayerAccess::COLOUR_INK : iColour);
+		AConsoleState::Print("%d\n",
+		                     (iColour & AConsolePlayerAccess::COLOUR_INK) ? AConsolePlayerAccess::COLOUR_INK : iColour);
 		return;
 	}
 	TINT iColour = ClampInt(TokenInt(a_pTokens), 0, AConsolePlayerAccess::COLOUR_INK);
@@ -50,13 +49,13 @@ void MPColour(Tokens a_pTokens, TINT a_iCount)
 {
 	AConsolePlayerAccess* pAccess = AConsolePlayerAccess::Get();
 	if (pAccess == TNULL || !pAccess->IsMultiplayer()) {
-		ConsolePrintf("Not multiplayer!\n");
+		AConsoleState::Print("Not multiplayer!\n");
 		return;
 	}
 	TINT iPlayer = GetPlayerFromCommandName(a_pTokens);
 	if (iPlayer < 0) return;
 	if (a_iCount < 2) {
-		ConsolePrintf("%d\n", pAccess->GetStartColour(iPlayer));
+		AConsoleState::Print("%d\n", pAccess->GetStartColour(iPlayer));
 		return;
 	}
 	TINT iColour = ClampInt(TokenInt(a_pTokens), 0, AConsolePlayerAccess::COLOUR_INK);
@@ -71,7 +70,7 @@ void Points(Tokens a_pTokens, TINT a_iCount)
 	TINT iPlayer = GetPlayerFromCommandName(a_pTokens);
 	if (iPlayer < 0) return;
 	AConsolePlayerAccess* pAccess = AConsolePlayerAccess::Get();
-	if (a_iCount < 2) ConsolePrintf("%d\n", pAccess->GetPaintPoints(iPlayer));
+	if (a_iCount < 2) AConsoleState::Print("%d\n", pAccess->GetPaintPoints(iPlayer));
 	else pAccess->SetPaintPoints(iPlayer, ClampInt(TokenInt(a_pTokens), 0, POINTS_MAX));
 }
 
@@ -82,7 +81,7 @@ void Energy(Tokens a_pTokens, TINT a_iCount)
 	AConsolePlayerAccess* pAccess = AConsolePlayerAccess::Get();
 	TINT iCurrent = pAccess->GetLevelPoints(iPlayer);
 	if (a_iCount < 2) {
-		ConsolePrintf("%d\n", iCurrent);
+		AConsoleState::Print("%d\n", iCurrent);
 		return;
 	}
 	// The difference of two ints can leave the int range; the move goes through the normal
@@ -97,7 +96,7 @@ void LevelTimeLeft(Tokens a_pTokens, TINT a_iCount)
 {
 	AConsolePlayerAccess* pAccess = AConsolePlayerAccess::Get();
 	if (pAccess == TNULL) return;
-	if (a_iCount < 2) ConsolePrintf("%f seconds\n", double(pAccess->GetLevelTimeLeft()));
+	if (a_iCount < 2) AConsoleState::Print("%f seconds\n", double(pAccess->GetLevelTimeLeft()));
 	else pAccess->SetLevelTimeLeft(TokenFloat(a_pTokens));
 }
 
@@ -105,10 +104,10 @@ void ChallengeTimeLeft(Tokens a_pTokens, TINT a_iCount)
 {
 	AConsolePlayerAccess* pAccess = AConsolePlayerAccess::Get();
 	if (pAccess == TNULL || !pAccess->HasCurrentChallenge()) {
-		ConsolePrintf("No challenge active.\n");
+		AConsoleState::Print("No challenge active.\n");
 		return;
 	}
-	if (a_iCount < 2) ConsolePrintf("%f seconds\n", double(pAccess->GetChallengeTimeLeft()));
+	if (a_iCount < 2) AConsoleState::Print("%f seconds\n", double(pAccess->GetChallengeTimeLeft()));
 	else pAccess->SetChallengeTimeLeft(TokenFloat(a_pTokens));
 }
 
@@ -160,14 +159,6 @@ void RegisterConsoleCommands()
 void UnregisterConsoleCommands()
 {
 	for (const CommandEntry& rEntry : s_aCommands) AConsoleState::UnregisterCommand(rEntry.m_fnHandler);
-}
-
-void ConsolePrintf(const TCHAR* a_szFormat, ...)
-{
-	va_list vargs;
-	va_start(vargs, a_szFormat);
-	AConsoleState::PrintV(a_szFormat, vargs);
-	va_end(vargs);
 }
 
 TINT GetPlayerFromCommandName(const Varen::TString8* a_pTokens)

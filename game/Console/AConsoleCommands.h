@@ -8,7 +8,6 @@
 void RegisterConsoleCommands();
 // Removes every registration, names that share a handler included.
 void UnregisterConsoleCommands();
-void ConsolePrintf(const TCHAR* a_szFormat, ...) TFORMAT(1, 2);
 // The player index that a "pN_..." command addresses (its second character minus '1'), or -1
 // when it is no local player or that player has no hero.
 TINT GetPlayerFromCommandName(const Varen::TString8* a_pTokens);

@@ -297,7 +297,8 @@ TBOOL AConsoleState::TryOpen()
 	if (pHost == TNULL || !pHost->HasCurrentCamera() || !pHost->HasMessageFont()) return TFALSE;
 
 	Varen::TMemoryHeap* pHeap = AMemory::GetPool(AMemory::POOL_FrequentAllocations);
-	return pController->PushState(pHeap != TNULL ? new (pHeap) AConsoleState : new AConsoleState);
+	// A null pool takes the global heap.
+	return pController->PushState(new (pHeap) AConsoleState);
 }
 
 AConsoleState::AConsoleState()
@@ -403,10 +404,7 @@ void AConsoleState::SetInput(const TCHAR* a_szText)
 void AConsoleState::DeleteLastCharacter()
 {
 	TINT iLength = m_strInput.Length();
-	if (iLength == 0) return;
-	TCHAR acBuffer[LINE_BUFFER_SIZE];
-	CopySubstring(acBuffer, LINE_BUFFER_SIZE, m_strInput.GetString(), 0, iLength - 1);
-	SetInput(acBuffer);
+	if (iLength > 0) m_strInput.Truncate(iLength - 1);
 }
 
 void AConsoleState::StepHistory(TINT a_iStep)

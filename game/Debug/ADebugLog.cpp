@@ -13,23 +13,14 @@ namespace {
 
 TCHAR s_acFormatBuffer[ADebugLog::DEBUGLOG_FMTSTR_BUFLEN];
 
-TCHAR* CopyName(const TCHAR* a_szName)
-{
-	size_t uiLength = std::strlen(a_szName);
-	TCHAR* szCopy = new TCHAR[uiLength + 1];
-	std::memcpy(szCopy, a_szName, uiLength + 1);
-	return szCopy;
-}
-
 } // namespace
 
 ADebugLog::ADebugLog(const TCHAR* a_szBaseName, const TCHAR* a_szExtension, TINT a_iBufSize)
-    : m_szBaseName(CopyName(a_szBaseName)),
-      m_szExtension(CopyName(a_szExtension)),
-      m_pBuffer(TNULL),
+    : m_pBuffer(TNULL),
       m_iBufSize(a_iBufSize < 0 ? DEFAULT_BUFFER_SIZE : a_iBufSize),
       m_iUsed(0)
 {
+	std::snprintf(m_szFileName, sizeof(m_szFileName), "%s.%s", a_szBaseName, a_szExtension);
 	TASSERT(m_iBufSize > DEBUGLOG_FMTSTR_BUFLEN);
 	// Every formatted text must fit an empty buffer.
 	if (m_iBufSize <= DEBUGLOG_FMTSTR_BUFLEN) m_iBufSize = DEBUGLOG_FMTSTR_BUFLEN + 1;
@@ -42,8 +33,6 @@ ADebugLog::ADebugLog(const TCHAR* a_szBaseName, const TCHAR* a_szExtension, TINT
 ADebugLog::~ADebugLog()
 {
 	Flush();
-	delete[] m_szExtension;
-	delete[] m_szBaseName;
 	Varen::TMemory::Free(m_pBuffer);
 }
 
@@ -61,20 +50,13 @@ void ADebugLog::Printf(const TCHAR* a_szFormat, ...)
 	if (m_iUsed >= m_iBufSize) Flush();
 }
 
-void ADebugLog::MakeFileName(TCHAR* a_pBuffer) const
-{
-	std::snprintf(a_pBuffer, MAX_FILE_NAME_LENGTH + 1, "%s.%s", m_szBaseName, m_szExtension);
-}
-
 void ADebugLog::Flush()
 {
 	if (m_iUsed <= 0) return;
-	TCHAR acName[MAX_FILE_NAME_LENGTH + 1];
-	MakeFileName(acName);
 	TINT iBytes = m_iUsed;
 	m_iUsed = 0;
 
-	Varen::TString8 strName(acName);
+	Varen::TString8 strName(m_szFileName);
 	Varen::TFile* pFile = Varen::TFile::Create(strName, Varen::TFile::MODE_WRITE | Varen::TFile::MODE_NOBUFFER);
 	if (pFile == TNULL) {
 		pFile = Varen::TFile::Create(
@@ -89,9 +71,7 @@ void ADebugLog::Flush()
 
 void ADebugLog::Clear()
 {
-	TCHAR acName[MAX_FILE_NAME_LENGTH + 1];
-	MakeFileName(acName);
-	Varen::TFile* pFile = Varen::TFile::Create(Varen::TString8(acName), Varen::TFile::MODE_CREATE | Varen::TFile::MODE_WRITE);
+	Varen::TFile* pFile = Varen::TFile::Create(Varen::TString8(m_szFileName), Varen::TFile::MODE_CREATE | Varen::TFile::MODE_WRITE);
 	TASSERT(pFile != TNULL);
 	if (pFile != TNULL) Varen::TFile::Destroy(pFile);
 }

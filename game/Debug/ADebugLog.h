@@ -35,10 +35,7 @@ public:
 
 private:
 	// "<base>.<extension>", cut to MAX_FILE_NAME_LENGTH.
-	void MakeFileName(TCHAR* a_pBuffer) const;
-
-	TCHAR* m_szBaseName;
-	TCHAR* m_szExtension;
+	TCHAR m_szFileName[MAX_FILE_NAME_LENGTH + 1];
 	TCHAR* m_pBuffer;
 	TINT32 m_iBufSize;
 	TINT32 m_iUsed;

@@ -8,6 +8,7 @@
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/App/ARegionManager.h"
 #include "game/GameInterface/AGameStateServices.h"
+#include "game/GameInterface/ALoadLevelState.h"
 #include "game/IO/AAssetLoader.h"
 #include "game/Input/AInputManager2.h"
 
@@ -104,14 +105,7 @@ void AFXViewState::OnRemoval()
 	else
 		delete m_pParticleVRB;
 	m_pParticleVRB = TNULL;
-	if (ARegionManager* pRegions = ARegionManager::GetSingleton()) {
-		pRegions->UnloadAllRegions();
-		delete pRegions;
-	}
-	if (ACurrentLevelInformation* pLevelData = ACurrentLevelInformation::GetSingleton()) {
-		pLevelData->UnloadDataBlocks();
-		delete pLevelData;
-	}
+	ALoadLevelState::ReleasePartialLevel();
 	// Not built yet: AFXCompositionManager::ReleaseLevelFX.
 	m_pLevel = TNULL;
 	AGameState::OnRemoval();
@@ -148,8 +142,9 @@ void AFXViewState::UpdateLoading()
 		if (pLevelData != TNULL && pLevelData->IsStreaming()) return;
 		// Not built yet: the FMOD event project "Jfzx75.fev" (EventSystem::load, asserting
 		// "eResult == FMOD_OK") and ALightingData bound to data block 19.
-		Varen::TVRB* pBlock = pLevelData != TNULL ? pLevelData->GetDataBlock(REGION_DATA_BLOCK) : TNULL;
-		void* pRuntimeData = pBlock != TNULL ? pBlock->GetSymbol("RegionRuntimeData") : TNULL;
+		Varen::TVRB* pBlock =
+		    pLevelData != TNULL ? pLevelData->GetDataBlock(ACurrentLevelInformation::DATABLOCK_RegionRuntimeData) : TNULL;
+		void* pRuntimeData = pBlock != TNULL ? pBlock->GetSymbol(ALoadLevelState::REGION_DATA_SYMBOL) : TNULL;
 		if (pRuntimeData != TNULL) {
 			(new ARegionManager(static_cast<const ARegionManager::RuntimeData*>(pRuntimeData)))->LoadRegion(0);
 		}

@@ -43,7 +43,6 @@ public:
 	static constexpr TFLOAT ORBIT_PERIOD = 2.0f;
 	// Units per second the camera rises or sinks.
 	static constexpr TFLOAT CAMERA_SPEED = 10.0f;
-	static constexpr TINT REGION_DATA_BLOCK = 7;
 
 	AFXViewState();
 	~AFXViewState() override;

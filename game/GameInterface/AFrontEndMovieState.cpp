@@ -24,18 +24,6 @@ const TCHAR* const s_aszStageNames[AFrontEndMovieState::STAGE_NumOf] = {
     "00_TintraCity",
 };
 
-AGameState* NewMenuState(const AXUIState::SceneAssets& a_rAssets)
-{
-	Varen::TMemoryHeap* pHeap = AMemory::GetPool(AMemory::POOL_FrequentAllocations);
-	return pHeap != TNULL ? new (pHeap) AXUIState(a_rAssets) : new AXUIState(a_rAssets);
-}
-
-AGameState* NewSaveLoadStartState()
-{
-	Varen::TMemoryHeap* pHeap = AMemory::GetPool(AMemory::POOL_FrequentAllocations);
-	return pHeap != TNULL ? new (pHeap) ASaveLoadStartAppState : new ASaveLoadStartAppState;
-}
-
 void StopPlayingMovie()
 {
 	if (AMoviePlayer::IsPlaying()) AMoviePlayer::GetSingleton()->StopMovie();
@@ -61,13 +49,15 @@ void AFrontEndMovieState::StartFrontEnd()
 	if (pController == TNULL) return;
 	switch (Varen::TRegion::GetRegion()) {
 	case 1:
-	case 2: pController->PushState(NewSaveLoadStartState()); break;
+	case 2:
+		pController->PushState(new (AMemory::GetPool(AMemory::POOL_FrequentAllocations)) ASaveLoadStartAppState);
+		break;
 	case 0:
 	case 3: {
 		AXUIState::SceneAssets oAssets;
 		oAssets.m_sResourceName = "language.xur";
 		oAssets.m_fMusicVolume = MENU_VOLUME;
-		pController->PushState(NewMenuState(oAssets));
+		pController->PushState(new (AMemory::GetPool(AMemory::POOL_FrequentAllocations)) AXUIState(oAssets));
 		// Not built yet: AGUIManager::EnableCursors (cursor off, pointer input on).
 		break;
 	}
@@ -91,7 +81,7 @@ TINT AFrontEndMovieState::GoToFrontEnd()
 	oAssets.m_fMusicVolume = MENU_VOLUME;
 	oAssets.m_pParent = pFrontEnd;
 	oAssets.m_bDeferred = TTRUE;
-	pController->PushState(NewMenuState(oAssets));
+	pController->PushState(new (AMemory::GetPool(AMemory::POOL_FrequentAllocations)) AXUIState(oAssets));
 	return 0;
 }
 

@@ -27,8 +27,7 @@ AGameStateController::~AGameStateController()
 void AGameStateController::Create()
 {
 	// The pool when it exists, else the global heap.
-	Varen::TMemoryHeap* pHeap = AMemory::GetPool(AMemory::POOL_FrequentAllocations);
-	PushState(pHeap != TNULL ? new (pHeap) AGameState : new AGameState);
+	PushState(new (AMemory::GetPool(AMemory::POOL_FrequentAllocations)) AGameState);
 }
 
 void AGameStateController::Destroy()
@@ -39,14 +38,8 @@ void AGameStateController::Destroy()
 
 	AGameState* pBase = m_oStateStack.Back();
 	m_oStateStack.PopBack();
-	if (pBase->HasFlags(AGameState::FLAGS_Active)) {
-		pBase->OnDeactivate();
-		pBase->ClearFlags(AGameState::FLAGS_Active);
-	}
-	if (pBase->HasFlags(AGameState::FLAGS_Inserted)) {
-		pBase->OnRemoval();
-		pBase->ClearFlags(AGameState::FLAGS_Inserted);
-	}
+	DeactivateState(pBase);
+	RemoveState(pBase);
 	DeleteState(pBase);
 	TASSERT(m_oStateStack.IsEmpty());
 }
@@ -81,25 +74,13 @@ TBOOL AGameStateController::PushState(AGameState* a_pState)
 
 	if (!m_oStateStack.IsEmpty()) {
 		AGameState* pTop = m_oStateStack.Back();
-		if (!pTop->HasFlags(AGameState::FLAGS_Suspended)) {
-			pTop->OnSuspend();
-			pTop->SetFlags(AGameState::FLAGS_Suspended);
-		}
-		if (pTop->HasFlags(AGameState::FLAGS_Active)) {
-			pTop->OnDeactivate();
-			pTop->ClearFlags(AGameState::FLAGS_Active);
-		}
+		SuspendState(pTop);
+		DeactivateState(pTop);
 	}
 
 	m_oStateStack.PushBack(a_pState);
-	if (!a_pState->HasFlags(AGameState::FLAGS_Inserted)) {
-		a_pState->OnInsertion();
-		a_pState->SetFlags(AGameState::FLAGS_Inserted);
-	}
-	if (!a_pState->HasFlags(AGameState::FLAGS_Active)) {
-		a_pState->OnActivate();
-		a_pState->SetFlags(AGameState::FLAGS_Active);
-	}
+	InsertState(a_pState);
+	ActivateState(a_pState);
 
 	m_bStatePushing = TFALSE;
 	return TTRUE;
@@ -114,15 +95,9 @@ void AGameStateController::PopState(AGameState* a_pState)
 	if (pState != a_pState) return;
 
 	m_oStateStack.PopBack();
-	if (pState->HasFlags(AGameState::FLAGS_Active)) {
-		pState->OnDeactivate();
-		pState->ClearFlags(AGameState::FLAGS_Active);
-	}
+	DeactivateState(pState);
 	// Where a state pushes its successor; the state below is already suspended and inactive.
-	if (pState->HasFlags(AGameState::FLAGS_Inserted)) {
-		pState->OnRemoval();
-		pState->ClearFlags(AGameState::FLAGS_Inserted);
-	}
+	RemoveState(pState);
 
 	if (m_oStateStack.Size() == 1) {
 		// Back to the base state: the game is over. The base state stays covered.
@@ -132,14 +107,8 @@ void AGameStateController::PopState(AGameState* a_pState)
 	}
 
 	AGameState* pTop = m_oStateStack.Back();
-	if (pTop->HasFlags(AGameState::FLAGS_Suspended)) {
-		pTop->OnResume(pState);
-		pTop->ClearFlags(AGameState::FLAGS_Suspended);
-	}
-	if (!pTop->HasFlags(AGameState::FLAGS_Active)) {
-		pTop->OnActivate();
-		pTop->SetFlags(AGameState::FLAGS_Active);
-	}
+	ResumeState(pTop, pState);
+	ActivateState(pTop);
 	DeleteState(pState);
 }
 
@@ -155,15 +124,9 @@ void AGameStateController::ResetToBase()
 		AGameState* pState = m_oStateStack.Back();
 		m_oStateStack.PopBack();
 		// Only the state that was current is active; the ones below were covered.
-		if (bFirst && pState->HasFlags(AGameState::FLAGS_Active)) {
-			pState->OnDeactivate();
-			pState->ClearFlags(AGameState::FLAGS_Active);
-		}
+		if (bFirst) DeactivateState(pState);
 		bFirst = TFALSE;
-		if (pState->HasFlags(AGameState::FLAGS_Inserted)) {
-			pState->OnRemoval();
-			pState->ClearFlags(AGameState::FLAGS_Inserted);
-		}
+		RemoveState(pState);
 		DeleteState(pState);
 	}
 	TASSERT(m_oStateStack.Size() == 1);
@@ -186,4 +149,46 @@ AGameState* AGameStateController::FindStateOfClass(const Varen::TClass* a_pClass
 void AGameStateController::DeleteState(AGameState* a_pState)
 {
 	a_pState->Delete();
+}
+
+void AGameStateController::InsertState(AGameState* a_pState)
+{
+	if (a_pState->HasFlags(AGameState::FLAGS_Inserted)) return;
+	a_pState->OnInsertion();
+	a_pState->SetFlags(AGameState::FLAGS_Inserted);
+}
+
+void AGameStateController::RemoveState(AGameState* a_pState)
+{
+	if (!a_pState->HasFlags(AGameState::FLAGS_Inserted)) return;
+	a_pState->OnRemoval();
+	a_pState->ClearFlags(AGameState::FLAGS_Inserted);
+}
+
+void AGameStateController::SuspendState(AGameState* a_pState)
+{
+	if (a_pState->HasFlags(AGameState::FLAGS_Suspended)) return;
+	a_pState->OnSuspend();
+	a_pState->SetFlags(AGameState::FLAGS_Suspended);
+}
+
+void AGameStateController::ResumeState(AGameState* a_pState, AGameState* a_pPopped)
+{
+	if (!a_pState->HasFlags(AGameState::FLAGS_Suspended)) return;
+	a_pState->OnResume(a_pPopped);
+	a_pState->ClearFlags(AGameState::FLAGS_Suspended);
+}
+
+void AGameStateController::ActivateState(AGameState* a_pState)
+{
+	if (a_pState->HasFlags(AGameState::FLAGS_Active)) return;
+	a_pState->OnActivate();
+	a_pState->SetFlags(AGameState::FLAGS_Active);
+}
+
+void AGameStateController::DeactivateState(AGameState* a_pState)
+{
+	if (!a_pState->HasFlags(AGameState::FLAGS_Active)) return;
+	a_pState->OnDeactivate();
+	a_pState->ClearFlags(AGameState::FLAGS_Active);
 }

@@ -54,6 +54,13 @@ public:
 
 private:
 	static void DeleteState(AGameState* a_pState);
+	// Each runs the state's hook and sets or clears its flag, unless the flag already says so.
+	static void InsertState(AGameState* a_pState);
+	static void RemoveState(AGameState* a_pState);
+	static void SuspendState(AGameState* a_pState);
+	static void ResumeState(AGameState* a_pState, AGameState* a_pPopped);
+	static void ActivateState(AGameState* a_pState);
+	static void DeactivateState(AGameState* a_pState);
 	void CheckConsoleRequest();
 
 	Varen::T2Vector<AGameState*, MAX_STATES> m_oStateStack;

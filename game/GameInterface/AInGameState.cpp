@@ -1,10 +1,9 @@
 #include "game/GameInterface/AInGameState.h"
 
-#include <cstring>
-
 #include "engine/Core/TDebug.h"
 #include "engine/Math/TVector3.h"
 #include "engine/T2Locale/T2Locale.h"
+#include "engine/Varen/T2String8.h"
 #include "game/Console/AConsoleVariables.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
@@ -65,8 +64,7 @@ void AInGameState::QueueFullscreenHelp(Varen::TVRB* a_pVRB, const TCHAR* a_szTop
 	if (m_pHelpVRB != TNULL) return;
 	m_pHelpVRB = a_pVRB;
 	m_pHelpProp = a_pProp;
-	strncpy(m_szHelpTopic, a_szTopic != TNULL ? a_szTopic : "", HELP_TOPIC_SIZE - 1);
-	m_szHelpTopic[HELP_TOPIC_SIZE - 1] = '\0';
+	Varen::T2String8::CopySafe(m_szHelpTopic, a_szTopic != TNULL ? a_szTopic : "", HELP_TOPIC_SIZE);
 }
 
 void AInGameState::BeginStartDelay()

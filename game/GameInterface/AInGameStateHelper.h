@@ -18,7 +18,8 @@ public:
 
 	static constexpr TUINT32 KEY_ESCAPE = 0x20005;
 
-	explicit AInGameStateHelper(AInGameState* a_pOwner) : m_pOwner(a_pOwner) {}
+	// The owning state is not kept.
+	explicit AInGameStateHelper(AInGameState*) {}
 	virtual ~AInGameStateHelper() = default;
 
 	// Registers the commands in the in-game input context; at level start.
@@ -34,5 +35,4 @@ private:
 	void OpenPauseMenu(const AInputHelper::FiredDevice& a_rFired);
 
 	AInputHelper m_oInput;
-	AInGameState* m_pOwner;
 };

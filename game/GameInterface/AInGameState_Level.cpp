@@ -3,10 +3,9 @@
 // teardown that leaves nothing of the level behind. Each runs its calls in a fixed order.
 #include "game/GameInterface/AInGameState.h"
 
-#include "game/App/ACurrentLevelInformation.h"
-#include "game/App/ARegionManager.h"
 #include "game/Cheats/ACheatManager.h"
 #include "game/GameInterface/AGameStateServices.h"
+#include "game/GameInterface/ALoadLevelState.h"
 #include "game/Input/APlomInputMap.h"
 #include "game/Input/AVibrationManager.h"
 
@@ -25,22 +24,6 @@ void BlackOut()
 	AGameStateServices& rServices = AGameStateServices::Get();
 	rServices.FadeOut(0.0f, 0);
 	rServices.SetFadeAlpha(1.0f, 0);
-}
-
-void ReleaseRegions()
-{
-	if (ARegionManager* pRegions = ARegionManager::GetSingleton()) {
-		pRegions->UnloadAllRegions();
-		delete pRegions;
-	}
-}
-
-void ReleaseLevelData()
-{
-	if (ACurrentLevelInformation* pLevelInfo = ACurrentLevelInformation::GetSingleton()) {
-		pLevelInfo->UnloadDataBlocks();
-		delete pLevelInfo;
-	}
 }
 
 } // namespace
@@ -151,7 +134,7 @@ void AInGameState::OnRemoval()
 	// and -1 (not free paint) AChallengeManager::ReleaseChallengeData; AEnvParticles and
 	// AEnvironmentFX deleted; AProjectileManager::DeletePools; AStencilShadow deleted;
 	// ADecalManager::EndLevel.
-	ReleaseRegions();
+	ALoadLevelState::ReleaseRegions();
 	// Not built yet, in this order: AFXCompositionManager::ReleaseLevelFX; DestroyEntitySingletons;
 	// AShadow::ResetCount; TPhysicsManager::Destroy.
 	AGameState::OnRemoval();
@@ -159,7 +142,7 @@ void AInGameState::OnRemoval()
 	// APickupManager, AChallengeManager::DestroyChallengeEffect, APropWaterHydrant);
 	// ASkinShader::ResetSkins; ALightingData deleted; TParticleSystem's RemoveAllEffects and
 	// UnloadEffects, asserting that no effect is left.
-	ReleaseLevelData();
+	ALoadLevelState::ReleaseLevelData();
 	// Not built yet: TRender::FlushDyingResources seven times; ARenderer's background colour
 	// (0, 0, 0) and fog off.
 	rServices.SetApplicationPaused(TFALSE);

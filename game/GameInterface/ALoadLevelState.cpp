@@ -20,8 +20,6 @@ TDEFINE_CLASS(ALoadLevelState, AGameState);
 
 namespace {
 
-const TCHAR* const REGION_DATA_SYMBOL = "RegionRuntimeData";
-
 struct LoadingScreenFiles
 {
 	const TCHAR* m_szContainer;
@@ -288,8 +286,7 @@ void ALoadLevelState::BuildLoadingScreen()
 	const TINT iMode = bFreePaint ? MODE_FreePaint : -1;
 	const TCHAR* szContainer = GetLoadingScreenName(TFALSE, bSprint, iStoryLevel, IsMultiplayer(), iMode);
 
-	ALocaleManager* pLocale = ALocaleManager::GetSingleton();
-	const TCHAR* szLanguage = pLocale != TNULL ? pLocale->GetLanguageCode() : ALocaleManager::GetLanguageCode(0);
+	const TCHAR* szLanguage = ALocaleManager::GetCurrentLanguageCode();
 	TCHAR szPath[LOADING_PATH_SIZE];
 	TINT iLength = std::snprintf(szPath, sizeof(szPath), "data/xui/%s/%s", szLanguage, szContainer);
 	TBOOL bFits = iLength >= 0 && iLength < LOADING_PATH_SIZE;
@@ -410,15 +407,25 @@ void ALoadLevelState::OnRemoval()
 	ReleasePartialLevel();
 }
 
-void ALoadLevelState::ReleasePartialLevel()
+void ALoadLevelState::ReleaseRegions()
 {
-	// Without this a later load would find the regions and data blocks of this one.
 	if (ARegionManager* pRegions = ARegionManager::GetSingleton()) {
 		pRegions->UnloadAllRegions();
 		delete pRegions;
 	}
+}
+
+void ALoadLevelState::ReleaseLevelData()
+{
 	if (ACurrentLevelInformation* pLevelInfo = ACurrentLevelInformation::GetSingleton()) {
 		pLevelInfo->UnloadDataBlocks();
 		delete pLevelInfo;
 	}
+}
+
+void ALoadLevelState::ReleasePartialLevel()
+{
+	// Without this a later load would find the regions and data blocks of this one.
+	ReleaseRegions();
+	ReleaseLevelData();
 }

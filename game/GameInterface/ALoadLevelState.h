@@ -58,6 +58,8 @@ public:
 	// The level whose physics world is taller.
 	static constexpr const TCHAR* TALL_WORLD_LEVEL = "spaceship";
 	static constexpr TINT MODE_FreePaint = 1;
+	// The symbol of the region records in the level's region data block.
+	static constexpr const TCHAR* REGION_DATA_SYMBOL = "RegionRuntimeData";
 
 	// For the class registry only.
 	ALoadLevelState();
@@ -66,6 +68,13 @@ public:
 	                const TWCHAR* a_wszDisplayName = TNULL);
 	// Deletes the in-game state when it was never pushed.
 	~ALoadLevelState() override;
+
+	// Unload and delete the level's region manager, and its data blocks with the level
+	// information; each does nothing when there is none.
+	static void ReleaseRegions();
+	static void ReleaseLevelData();
+	// Both, regions first: what a load built goes, finished or not.
+	static void ReleasePartialLevel();
 
 	TINT OnUpdate(TFLOAT a_fDeltaTime) override;
 	void OnInsertion() override;
@@ -101,8 +110,6 @@ private:
 	void CreateRegionManager();
 	void EnterWorld();
 	TBOOL FinishWorld();
-	// A load abandoned before it finished: what it had built goes.
-	static void ReleasePartialLevel();
 	static void BindLevelSharedData();
 
 	const TWCHAR* m_wszDisplayName;

@@ -5,7 +5,7 @@
 
 TDEFINE_CLASS(AModelViewState, AGameState);
 
-AModelViewState::AModelViewState() : m_iValue(0), m_bLoaded(TFALSE), m_pModelInstance(TNULL), m_iCurrentSequence(-1) {}
+AModelViewState::AModelViewState() : m_bLoaded(TFALSE), m_pModelInstance(TNULL), m_iCurrentSequence(-1) {}
 
 TBOOL AModelViewState::IsCommandHeld(TINT a_iCommand)
 {

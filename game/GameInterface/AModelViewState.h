@@ -29,7 +29,6 @@ public:
 private:
 	static TBOOL IsCommandHeld(TINT a_iCommand);
 
-	TINT m_iValue;
 	TBOOL m_bLoaded;
 	AModelInstance2* m_pModelInstance;
 	TINT16 m_iCurrentSequence;

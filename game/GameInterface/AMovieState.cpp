@@ -34,7 +34,7 @@ AMovieState::AMovieState(const TCHAR* const* a_ppMovies, TINT a_iCount, TBOOL a_
                          TBOOL a_bAppendLanguageCode, AGameState* a_pNextState)
     : m_oMovies(Varen::GetGlobalAllocator(), 1, -1), m_bUseLocalisedAudio(a_bUseLocalisedAudio),
       m_bAppendLanguageCode(a_bAppendLanguageCode), m_iCurrentMovie(0), m_pNextState(a_pNextState),
-      m_eStage(STAGE_Waiting), m_pSubtitle(TNULL), m_bStopOnAnyInput(TFALSE), m_bSavedTickEntitiesWhilePaused(TTRUE),
+      m_eStage(STAGE_Waiting), m_pSubtitle(TNULL), m_bSavedTickEntitiesWhilePaused(TTRUE),
       m_fElapsed(0.0f), m_bEnding(TFALSE)
 {
 	for (TINT i = 0; i < a_iCount; i++) m_oMovies.PushBack(a_ppMovies[i]);
@@ -120,9 +120,7 @@ TINT AMovieState::OnUpdate(TFLOAT a_fDeltaTime)
 			// Not built yet: the current subtitle (ASubtitle) is updated here; the subtitle
 			// manager gives none for this program's movies.
 			TBOOL bSkipped = m_oInput.IsCommandFired(COMMAND_Skip) && m_fElapsed > SKIP_GUARD;
-			TBOOL bAnyInput = m_bStopOnAnyInput && AInputManager2::GetSingleton() != TNULL &&
-			                  AInputManager2::GetSingleton()->IsAnyInputDown();
-			if (bSkipped || HasMovieFinished() || bAnyInput) NextMovie();
+			if (bSkipped || HasMovieFinished()) NextMovie();
 		}
 		else if (IsScreenBlack()) {
 			if (AMoviePlayer::IsPlaying()) StopMovie();
@@ -162,9 +160,8 @@ void AMovieState::PlayMovie(TUINT32 a_uiFlags)
 
 	ALocaleManager* pLocale = ALocaleManager::GetSingleton();
 	if (szName != TNULL && m_bAppendLanguageCode) {
-		TINT iLanguage = pLocale != TNULL ? pLocale->GetLanguage() : LOCALE_LANG_INVALID;
 		// A name too long for the buffer is cut.
-		snprintf(m_szPlayedName, sizeof(m_szPlayedName), "%s_%s", szName, ALocaleManager::GetLanguageCode(iLanguage));
+		snprintf(m_szPlayedName, sizeof(m_szPlayedName), "%s_%s", szName, ALocaleManager::GetCurrentLanguageCode());
 		szName = m_szPlayedName;
 	}
 	else {

@@ -70,7 +70,6 @@ private:
 	STAGE m_eStage;
 	ASubtitle* m_pSubtitle;
 	AInputHelper m_oInput;
-	TBOOL m_bStopOnAnyInput;
 	TBOOL m_bSavedTickEntitiesWhilePaused;
 	TFLOAT m_fElapsed; // seconds of the current movie
 	TBOOL m_bEnding;

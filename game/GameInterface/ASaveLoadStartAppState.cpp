@@ -49,7 +49,6 @@ TINT ASaveLoadStartAppState::OnUpdate(TFLOAT a_fDeltaTime)
 void ASaveLoadStartAppState::OnRemoval()
 {
 	AGameState::OnRemoval();
-	Varen::TMemoryHeap* pHeap = AMemory::GetPool(AMemory::POOL_FrequentAllocations);
-	AGameStateController::GetSingleton()->PushState(pHeap != TNULL ? new (pHeap) AFrontEndMovieState
-	                                                                : new AFrontEndMovieState);
+	AGameStateController::GetSingleton()->PushState(new (AMemory::GetPool(AMemory::POOL_FrequentAllocations))
+	                                                    AFrontEndMovieState);
 }

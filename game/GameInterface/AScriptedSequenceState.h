@@ -11,7 +11,7 @@ class AScriptedSequenceState : public AGameState
 
 public:
 	AScriptedSequenceState() : AScriptedSequenceState("") {}
-	explicit AScriptedSequenceState(const TCHAR* a_szSequence) : m_strSequence(a_szSequence), m_iValue(0) {}
+	explicit AScriptedSequenceState(const TCHAR* a_szSequence) : m_strSequence(a_szSequence) {}
 
 	TBOOL Reserved14() override { return TTRUE; }
 	// None of these forwards to child states.
@@ -24,5 +24,4 @@ public:
 
 private:
 	Varen::TString8 m_strSequence;
-	TINT m_iValue;
 };

@@ -1,10 +1,10 @@
 #include "game/GameInterface/AXUIState.h"
 
-#include <cstring>
-
 #include "engine/Core/TDebug.h"
 #include "engine/Core/TMemory.h"
 #include "engine/T2Locale/T2Locale.h"
+#include "engine/Varen/T2String16.h"
+#include "engine/Varen/T2String8.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/ASaveLoadStartAppState.h"
@@ -17,13 +17,6 @@ TDEFINE_CLASS_ABSTRACT(AXUIState, AGameState);
 namespace {
 
 constexpr TINT FADE_VIEWPORT = 0;
-
-void CopyWide(TWCHAR* a_pDest, const TWCHAR* a_pSource, TINT a_iSize)
-{
-	TINT i = 0;
-	for (; a_pSource != TNULL && i < a_iSize - 1 && a_pSource[i] != 0; i++) a_pDest[i] = a_pSource[i];
-	a_pDest[i] = 0;
-}
 
 } // namespace
 
@@ -38,10 +31,11 @@ AXUIState::AXUIState(const SceneAssets& a_rAssets)
 	m_szDeferredResource[0] = '\0';
 	AGameStateServices& rServices = AGameStateServices::Get();
 	if (a_rAssets.m_bDeferred) {
-		CopyWide(m_wszDeferredScene, a_rAssets.m_wsSceneName, DEFERRED_NAME_SIZE);
-		strncpy(m_szDeferredResource, a_rAssets.m_sResourceName != TNULL ? a_rAssets.m_sResourceName : "",
-		        DEFERRED_NAME_SIZE - 1);
-		m_szDeferredResource[DEFERRED_NAME_SIZE - 1] = '\0';
+		// A missing name leaves the buffer empty.
+		const TWCHAR* wszScene = a_rAssets.m_wsSceneName != TNULL ? a_rAssets.m_wsSceneName : u"";
+		const TCHAR* szResource = a_rAssets.m_sResourceName != TNULL ? a_rAssets.m_sResourceName : "";
+		Varen::T2String16::CopySafe(m_wszDeferredScene, wszScene, DEFERRED_NAME_SIZE);
+		Varen::T2String8::CopySafe(m_szDeferredResource, szResource, DEFERRED_NAME_SIZE);
 		m_pDeferredParent = a_rAssets.m_pParent;
 		m_bDeferredPersistent = a_rAssets.m_bPersistent;
 		m_iDeferredTransitionSuffix = a_rAssets.m_iTransitionSuffix;
@@ -105,9 +99,8 @@ void AXUIState::OnRemoval()
 	default: rServices.PopScene(m_pSavedScene); break;
 	}
 	if (m_iExitAction == EXITACTION_LoadSaveFile) {
-		Varen::TMemoryHeap* pHeap = AMemory::GetPool(AMemory::POOL_FrequentAllocations);
-		AGameStateController::GetSingleton()->PushState(pHeap != TNULL ? new (pHeap) ASaveLoadStartAppState
-		                                                                : new ASaveLoadStartAppState);
+		AGameStateController::GetSingleton()->PushState(new (AMemory::GetPool(AMemory::POOL_FrequentAllocations))
+		                                                    ASaveLoadStartAppState);
 	}
 	// Not built yet: the music channel is stopped and its sound released.
 	AGameState::OnRemoval();
@@ -118,6 +111,8 @@ void AXUIState::OnActivate()
 	AGameStateServices& rServices = AGameStateServices::Get();
 	if (AInputManager2* pInputManager = AInputManager2::GetSingleton())
 		pInputManager->PushInputContext(AInputManager2::INPUTCONTEXT_Menu);
+	// Registered anew on each activation; the input context stays the first one.
+	m_oInput.Clear();
 	m_oInput.AddCommandAllDevices(COMMAND_Back, TFALSE, -1.0f);
 	m_oInput.Reset();
 	// Not built yet: AGUIManager::EnableCursors (cursor on, pointer input on).

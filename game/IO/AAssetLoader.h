@@ -31,6 +31,11 @@ public:
 	virtual TBOOL IsFinished(const Request* a_pRequest) const = 0;
 	virtual void FreeRequest(Request* a_pRequest) = 0;
 
+	// Queues the load through the installed loader. Without a loader, or (reported with the
+	// message) when no job is free, the container is loaded at once and null is returned.
+	static Request* QueueOrLoad(Varen::TVRB* a_pVRB, const TCHAR* a_szPath, t_OnLoaded a_fnOnLoaded,
+	                            void* a_pUserData, const TCHAR* a_szNoJobMessage);
+
 	// The installed loader, or null.
 	static AAssetLoader* Get() { return ms_pLoader; }
 	static void Set(AAssetLoader* a_pLoader) { ms_pLoader = a_pLoader; }

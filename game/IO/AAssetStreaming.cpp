@@ -11,16 +11,14 @@
 using Varen::TVRB;
 
 AAssetStreaming::Job::Job()
-    : m_bFinished(TFALSE), m_pVRB(TNULL), m_szFileName(), m_fnCallback(TNULL), m_pUserData(TNULL),
-      m_fnOnLoaded(TNULL), m_iResult(TVRB::ERROR_CANNOTOPEN)
+    : m_bFinished(TFALSE), m_fnCallback(TNULL), m_pUserData(TNULL), m_fnOnLoaded(TNULL),
+      m_iResult(TVRB::ERROR_CANNOTOPEN)
 {
 }
 
 void AAssetStreaming::Job::Reset()
 {
 	m_bFinished = TFALSE;
-	m_pVRB = TNULL;
-	m_szFileName[0] = '\0';
 	m_fnCallback = TNULL;
 	m_pUserData = TNULL;
 	m_fnOnLoaded = TNULL;
@@ -32,12 +30,7 @@ void AAssetStreaming::Job::Init(TVRB* a_pVRB, const TCHAR* a_szFileName)
 {
 	TINT iLength = (a_szFileName != TNULL) ? Varen::TStringManager::String8Length(a_szFileName) : 0;
 	TASSERT_MSG(iLength > 0, "TStringManager::String8Length( a_szFileName ) > 0");
-	TBOOL bFits = iLength < MAX_FILENAME;
-	TASSERT_MSG(bFits, "an asset-streaming file name must be shorter than 128 characters");
-	if (!bFits) iLength = 0;
-	if (iLength > 0) memcpy(m_szFileName, a_szFileName, size_t(iLength));
-	m_szFileName[iLength] = '\0';
-	m_pVRB = a_pVRB;
+	m_oStreamJob.Init(a_pVRB, (iLength > 0) ? a_szFileName : "");
 	m_bFinished = TFALSE;
 }
 
@@ -118,9 +111,7 @@ void AAssetStreaming::StartNextJob()
 	if (m_oQueue.IsEmpty()) return;
 	m_pCurrentJob = m_oQueue.PopFront();
 	TASSERT(!m_pCurrentJob->IsLinked());
-	Varen::TVRBStreamJob& rStreamJob = m_pCurrentJob->m_oStreamJob;
-	rStreamJob.Init(m_pCurrentJob->m_pVRB, m_pCurrentJob->m_szFileName);
-	TBOOL bQueued = m_bWorkerRunning && m_oStream.AddStream(&rStreamJob);
+	TBOOL bQueued = m_bWorkerRunning && m_oStream.AddStream(&m_pCurrentJob->m_oStreamJob);
 	TASSERT_MSG(bQueued, "the file-stream worker refused an asset-streaming job");
 	// Never loaded: it completes at once as a load that could not open its file.
 	if (!bQueued) CompleteCurrentJob();
@@ -137,7 +128,7 @@ void AAssetStreaming::CompleteCurrentJob()
 	void* pUserData = pJob->m_pUserData;
 	if (pJob->m_fnCallback != TNULL) pJob->m_fnCallback(pJob, pUserData);
 	if (fnOnLoaded != TNULL) {
-		fnOnLoaded(pJob->m_pVRB, pUserData);
+		fnOnLoaded(pJob->GetVRB(), pUserData);
 		FreeJob(pJob);
 	}
 }

@@ -37,8 +37,8 @@ public:
 		void SetCallback(t_Callback a_fnCallback, void* a_pUserData);
 
 		TBOOL IsFinished() const { return m_bFinished; }
-		Varen::TVRB* GetVRB() const { return m_pVRB; }
-		const TCHAR* GetFileName() const { return m_szFileName; }
+		Varen::TVRB* GetVRB() const { return m_oStreamJob.GetVRB(); }
+		const TCHAR* GetFileName() const { return m_oStreamJob.GetFileName(); }
 		// The container load's TVRB result once finished.
 		TINT GetResult() const { return m_iResult; }
 
@@ -48,9 +48,8 @@ public:
 		void Reset();
 
 		TBOOL m_bFinished;
+		// Holds the container and the file name from Init on.
 		Varen::TVRBStreamJob m_oStreamJob;
-		Varen::TVRB* m_pVRB;
-		TCHAR m_szFileName[MAX_FILENAME];
 		t_Callback m_fnCallback;
 		void* m_pUserData;
 		// Set by QueueLoad: called after m_fnCallback, then the job is given back.

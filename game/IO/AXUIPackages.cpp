@@ -36,8 +36,7 @@ TVRB& AXUIPackages::GetPackage(SLOT a_eSlot)
 
 const TCHAR* AXUIPackages::MakeXUIPath(const TCHAR* a_szFileName)
 {
-	ALocaleManager* pLocale = ALocaleManager::GetSingleton();
-	const TCHAR* szCode = (pLocale != TNULL) ? pLocale->GetLanguageCode() : ALocaleManager::GetLanguageCode(-1);
+	const TCHAR* szCode = ALocaleManager::GetCurrentLanguageCode();
 	TINT iLen = std::snprintf(ms_szPath, BUFFSIZE, "data/xui/%s/", szCode);
 	TASSERT(iLen < BUFFSIZE);
 	if (iLen < 0 || iLen >= BUFFSIZE) {

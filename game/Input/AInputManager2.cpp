@@ -43,24 +43,16 @@ AInputManager2::AInputManager2()
 	TBOOL result = m_pInterface->Initialise();
 	TASSERT(result == TTRUE);
 	for (TINT i = 0; i < STARTUP_PASSES; i++) {
-		ReadDevices();
+		Update(STARTUP_DELTA_TIME);
 		ms_fnSleep(STARTUP_SLEEP_MS);
 	}
-	ReadDevices();
+	Update(STARTUP_DELTA_TIME);
 }
 
 AInputManager2::~AInputManager2()
 {
 	delete m_pInterface;
 	m_pInterface = TNULL;
-}
-
-void AInputManager2::ReadDevices()
-{
-	m_pInterface->AcquireAll();
-	m_pInterface->ProcessEvents(STARTUP_DELTA_TIME);
-	AssignControllers();
-	UpdateActiveDeviceType();
 }
 
 void AInputManager2::Update(TFLOAT a_fDeltaTime)
@@ -245,10 +237,13 @@ void AInputManager2::GetMoveVector(TVector2& a_rOut, TInputDeviceController* a_p
 	TInputDeviceKeyboard* pKeyboard = GetKeyboard();
 	if (pKeyboard == TNULL)
 		return;
-	if (pKeyboard->IsDown(AInputMap::FindCodeByName("KEY_I"))) a_rOut.y += 1.0f;
-	if (pKeyboard->IsDown(AInputMap::FindCodeByName("KEY_K"))) a_rOut.y -= 1.0f;
-	if (pKeyboard->IsDown(AInputMap::FindCodeByName("KEY_J"))) a_rOut.x -= 1.0f;
-	if (pKeyboard->IsDown(AInputMap::FindCodeByName("KEY_L"))) a_rOut.x += 1.0f;
+	// Up, down, left, right.
+	static const TINT s_aMoveKeys[4] = {AInputMap::FindCodeByName("KEY_I"), AInputMap::FindCodeByName("KEY_K"),
+	                                    AInputMap::FindCodeByName("KEY_J"), AInputMap::FindCodeByName("KEY_L")};
+	if (pKeyboard->IsDown(s_aMoveKeys[0])) a_rOut.y += 1.0f;
+	if (pKeyboard->IsDown(s_aMoveKeys[1])) a_rOut.y -= 1.0f;
+	if (pKeyboard->IsDown(s_aMoveKeys[2])) a_rOut.x -= 1.0f;
+	if (pKeyboard->IsDown(s_aMoveKeys[3])) a_rOut.x += 1.0f;
 }
 
 void AInputManager2::GetInGameMoveVector(TVector2& a_rOut, TInputDeviceController* a_pController) const

@@ -138,7 +138,6 @@ public:
 	static TINT GetNumPlayers() { return ms_fnPlayerCount != TNULL ? ms_fnPlayerCount() : -1; }
 
 private:
-	void ReadDevices();
 	TBOOL CheckCommand(TINT a_iCommand, const AInputMap::CommandMap* a_pMap, Varen::TInputDevice* a_pDevice);
 	AInputMap::CommandMap* GetLiveMap() { return m_oInputMap.GetMap(GetCurrentInputContext()); }
 	TINT FindHandle(const InputHandle& a_Handle) const;

@@ -32,24 +32,15 @@ void AVibrationManager::VibrationEvent::Reset()
 }
 
 AVibrationManager::AVibrationManager()
-    : m_aEvents(), m_iLastEventIndex(-1), m_pVibrators(TNULL), m_iVibratorCount(0), m_uiFlags(0)
+    : m_aEvents(), m_iLastEventIndex(-1), m_aVibrators(), m_uiFlags(FLAG_ENABLED)
 {
 	for (TINT i = 0; i < MAX_EVENTS; i++)
 		m_aEvents[i].Reset();
-	CreateVibrators();
 }
 
 AVibrationManager::~AVibrationManager()
 {
 	StopAll();
-	delete[] m_pVibrators;
-}
-
-void AVibrationManager::CreateVibrators()
-{
-	m_uiFlags |= FLAG_ENABLED;
-	m_pVibrators = new TInputVibrator[MAX_VIBRATORS];
-	m_iVibratorCount = MAX_VIBRATORS;
 }
 
 AVibrationManager::RumbleSetting AVibrationManager::GetRumbleSetting(TUINT32 a_uiType)
@@ -87,22 +78,21 @@ TINT AVibrationManager::GetRumbleType(TINT a_iStrength, TINT a_iDuration)
 
 void AVibrationManager::Update(TFLOAT)
 {
-	IsIdle();
 }
 
 void AVibrationManager::StopAll()
 {
 	for (TINT i = 0; i < MAX_EVENTS; i++)
 		m_aEvents[i].Reset();
-	for (TINT i = 0; i < m_iVibratorCount; i++)
-		m_pVibrators[i].ClearParameters();
+	for (TINT i = 0; i < MAX_VIBRATORS; i++)
+		m_aVibrators[i].ClearParameters();
 }
 
 void AVibrationManager::SetEnabled(TBOOL a_bEnabled)
 {
-	for (TINT i = 0; i < m_iVibratorCount; i++)
-		if (m_pVibrators[i].IsAttached())
-			m_pVibrators[i].SetEnabled(a_bEnabled);
+	for (TINT i = 0; i < MAX_VIBRATORS; i++)
+		if (m_aVibrators[i].IsAttached())
+			m_aVibrators[i].SetEnabled(a_bEnabled);
 	if (a_bEnabled)
 		m_uiFlags |= FLAG_ENABLED;
 	else
@@ -112,22 +102,22 @@ void AVibrationManager::SetEnabled(TBOOL a_bEnabled)
 void AVibrationManager::Pause()
 {
 	m_uiFlags |= FLAG_PAUSED;
-	for (TINT i = 0; i < m_iVibratorCount; i++)
-		m_pVibrators[i].SetPaused(TTRUE);
+	for (TINT i = 0; i < MAX_VIBRATORS; i++)
+		m_aVibrators[i].SetPaused(TTRUE);
 }
 
 TInputVibrator* AVibrationManager::GetVibratorForDevice(TINT a_eInputDevice)
 {
 	TASSERT(AInputManager2::INPUTDEVICE_Invalid != a_eInputDevice);
 	TASSERT((TINT)a_eInputDevice < MAX_VIBRATORS);
-	return IsValidVibrator(a_eInputDevice) ? &m_pVibrators[a_eInputDevice] : TNULL;
+	return IsValidVibrator(a_eInputDevice) ? &m_aVibrators[a_eInputDevice] : TNULL;
 }
 
 TBOOL AVibrationManager::IsIdle(TINT a_eInputDevice) const
 {
 	if (!IsValidVibrator(a_eInputDevice))
 		return TTRUE;
-	return (m_pVibrators[a_eInputDevice].m_uiFlags & TInputVibrator::FLAG_ENABLED) == 0;
+	return (m_aVibrators[a_eInputDevice].m_uiFlags & TInputVibrator::FLAG_ENABLED) == 0;
 }
 
 TBOOL AVibrationManager::IsIdle() const
@@ -147,7 +137,7 @@ TInputVibrator* AVibrationManager::GetVibrator(TInputDeviceController* a_pContro
 	TASSERT(iVibratorIndex < MAX_VIBRATORS);
 	if (!IsValidVibrator(iVibratorIndex))
 		return TNULL;
-	TInputVibrator* pVibrator = &m_pVibrators[iVibratorIndex];
+	TInputVibrator* pVibrator = &m_aVibrators[iVibratorIndex];
 	if (!pVibrator->IsAttached()) {
 		if (!pVibrator->Attach(a_pController)) {
 			pVibrator->Detach();
@@ -169,8 +159,8 @@ TINT AVibrationManager::FindVibratorIndex(const TInputDeviceController* a_pContr
 {
 	if (a_pController == TNULL)
 		return -1;
-	for (TINT i = 0; i < m_iVibratorCount; i++)
-		if (m_pVibrators[i].m_pController == a_pController)
+	for (TINT i = 0; i < MAX_VIBRATORS; i++)
+		if (m_aVibrators[i].m_pController == a_pController)
 			return i;
 	return -1;
 }
@@ -178,14 +168,14 @@ TINT AVibrationManager::FindVibratorIndex(const TInputDeviceController* a_pContr
 TInputVibrator* AVibrationManager::FindVibrator(const TInputDeviceController* a_pController)
 {
 	TINT iIndex = FindVibratorIndex(a_pController);
-	return iIndex < 0 ? TNULL : &m_pVibrators[iIndex];
+	return iIndex < 0 ? TNULL : &m_aVibrators[iIndex];
 }
 
 TBOOL AVibrationManager::IsVibrating(TINT a_iIndex) const
 {
-	if (!IsValidVibrator(a_iIndex) || !m_pVibrators[a_iIndex].IsAttached())
+	if (!IsValidVibrator(a_iIndex) || !m_aVibrators[a_iIndex].IsAttached())
 		return TFALSE;
-	return (m_pVibrators[a_iIndex].m_uiFlags & TInputVibrator::FLAG_ENABLED) != 0;
+	return (m_aVibrators[a_iIndex].m_uiFlags & TInputVibrator::FLAG_ENABLED) != 0;
 }
 
 TBOOL AVibrationManager::IsVibrating(const TInputDeviceController* a_pController) const
@@ -196,9 +186,9 @@ TBOOL AVibrationManager::IsVibrating(const TInputDeviceController* a_pController
 TBOOL AVibrationManager::EnableVibrator(TBOOL a_bEnable, TINT a_iVibratorID)
 {
 	TASSERT_MSG(VibrationIdInvalid != a_iVibratorID, "AVibrationManager::EnableVibrator - vibrator id is invalid\n");
-	if (!IsValidVibrator(a_iVibratorID) || !m_pVibrators[a_iVibratorID].IsAttached())
+	if (!IsValidVibrator(a_iVibratorID) || !m_aVibrators[a_iVibratorID].IsAttached())
 		return TFALSE;
-	m_pVibrators[a_iVibratorID].SetEnabled(a_bEnable);
+	m_aVibrators[a_iVibratorID].SetEnabled(a_bEnable);
 	return TTRUE;
 }
 

@@ -3,12 +3,12 @@
 // player's XInput pad or remote), four vibrator slots and a pool of vibration events.
 
 #include "engine/Core/TTypes.h"
+#include "engine/Input/TInputVibrator.h"
 #include "engine/Varen/T2Array.h"
 #include "engine/Varen/TSingleton.h"
 
 namespace Varen {
 class TInputDeviceController;
-class TInputVibrator;
 } // namespace Varen
 
 class AVibrationManager : public Varen::TSingleton<AVibrationManager>
@@ -79,12 +79,10 @@ public:
 	const VibrationEvent& GetEvent(TINT a_iIndex) { return m_aEvents[a_iIndex]; }
 
 private:
-	void CreateVibrators();
-	TBOOL IsValidVibrator(TINT a_iIndex) const { return a_iIndex >= 0 && a_iIndex < m_iVibratorCount; }
+	TBOOL IsValidVibrator(TINT a_iIndex) const { return a_iIndex >= 0 && a_iIndex < MAX_VIBRATORS; }
 
 	Varen::T2Array<VibrationEvent, MAX_EVENTS> m_aEvents;
 	TINT32 m_iLastEventIndex;
-	Varen::TInputVibrator* m_pVibrators;
-	TINT32 m_iVibratorCount;
+	Varen::TInputVibrator m_aVibrators[MAX_VIBRATORS];
 	TUINT32 m_uiFlags;
 };

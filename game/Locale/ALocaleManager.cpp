@@ -1,16 +1,12 @@
 #include "game/Locale/ALocaleManager.h"
 
 #include "engine/Core/TDebug.h"
-#include "engine/Core/TMemory.h"
 #include "engine/Input/TInputDevice.h"
 #include "engine/Varen/TRegion.h"
 #include "engine/Varen/TUtil.h"
 #include "game/IO/AVRBRange.h"
 
 using namespace Varen;
-
-ALocaleManager::Replacement ALocaleManager::ms_aReplacements[ALocaleManager::NUM_REPLACEMENTS];
-TBOOL ALocaleManager::ms_bReplacementsFilled = TFALSE;
 
 namespace {
 
@@ -47,49 +43,38 @@ constexpr TINT s_aRemappedIds[ALocaleManager::NUM_REMAPPED_IDS][2] = {
 	{ 565, 878 }, { 739, 863 }, { 905, 983 }, { 1071, 1171 }, { 1239, 1267 },
 };
 
-// Writable: the placeholder is changed in place when the table is filled.
-TWCHAR s_szJapaneseText520[] = u"@を長押しして弱点を突き、侵入しよう。";
-TWCHAR s_szJapaneseText985[] = u"プロムは色を吸い込んで街に命を取り戻す不思議な存在だ。灰色の支配に立ち向かい、建物や"
-                               u"木々を色鮮やかに塗り替えよう。市民を解放し、兵士を打ち倒して、街に自由と希望の色を再び"
-                               u"広げていこう！";
+// U+0084 is the character that text elements replace with the device's button glyph.
+constexpr TWCHAR s_szJapaneseText520[] = u"\u0084を長押しして弱点を突き、侵入しよう。";
+constexpr TWCHAR s_szJapaneseText985[] = u"プロムは色を吸い込んで街に命を取り戻す不思議な存在だ。灰色の支配に立ち向かい、建物や"
+                                         u"木々を色鮮やかに塗り替えよう。市民を解放し、兵士を打ち倒して、街に自由と希望の色を再び"
+                                         u"広げていこう！";
 static_assert(TARRAYSIZE(s_szJapaneseText985) == 92 + 1);
 
 // A format record with nothing in it.
 const TUINT32 s_aEmptyFormat[1] = { 0 };
-
-// The character that text elements replace with the device's button glyph.
-constexpr TWCHAR BUTTON_PLACEHOLDER = u'\u0084';
 
 TBOOL IsLanguage(TINT a_iLangId)
 {
 	return a_iLangId > LOCALE_LANG_INVALID && a_iLangId < LOCALE_LANG_NUMOF;
 }
 
-void ReplaceLastAtSign(TWCHAR* a_szText)
-{
-	TWCHAR* pLast = TNULL;
-	for (TWCHAR* p = a_szText; *p != u'\0'; p++) {
-		if (*p == u'@') pLast = p;
-	}
-	if (pLast != TNULL) *pLast = BUTTON_PLACEHOLDER;
-}
-
 } // namespace
 
-ALocaleManager::ALocaleManager() : ALocaleManager(TMemory::Alloc(TEXT_BUFFER_SIZE)) {}
+const ALocaleManager::Replacement ALocaleManager::ms_aReplacements[ALocaleManager::NUM_REPLACEMENTS] = {
+	{ 520, LOCALE_LANG_JP, s_szJapaneseText520, s_aEmptyFormat },
+	{ 985, LOCALE_LANG_JP, s_szJapaneseText985, s_aEmptyFormat },
+};
 
-ALocaleManager::ALocaleManager(void* a_pTextBuffer)
-    : T2Locale(LOCALE_LANG_NUMOF, TEXT_BUFFER_SIZE, a_pTextBuffer), m_pTextBuffer(a_pTextBuffer),
-      m_pLocaleFormat(TNULL)
+// The text buffer is T2Locale's own block of TEXT_BUFFER_SIZE bytes.
+ALocaleManager::ALocaleManager()
+    : T2Locale(LOCALE_LANG_NUMOF, TEXT_BUFFER_SIZE - OWNED_BUFFER_EXTRA, TNULL), m_pLocaleFormat(TNULL)
 {
-	FillReplacements();
 }
 
 ALocaleManager::~ALocaleManager()
 {
 	CloseFormats();
 	T2Locale::SetLanguage(LOCALE_LANG_INVALID);
-	TMemory::Free(m_pTextBuffer);
 }
 
 void ALocaleManager::Create()
@@ -110,21 +95,6 @@ void ALocaleManager::Destroy()
 	delete GetSingleton();
 }
 
-void ALocaleManager::FillReplacements()
-{
-	if (ms_bReplacementsFilled) return;
-	ms_bReplacementsFilled = TTRUE;
-	ms_aReplacements[0].m_iStringId = 520;
-	ms_aReplacements[0].m_apTexts[LOCALE_LANG_JP] = s_szJapaneseText520;
-	ms_aReplacements[0].m_apFormats[LOCALE_LANG_JP] = s_aEmptyFormat;
-	for (TWCHAR* szText : ms_aReplacements[0].m_apTexts) {
-		if (szText != TNULL) ReplaceLastAtSign(szText);
-	}
-	ms_aReplacements[1].m_iStringId = 985;
-	ms_aReplacements[1].m_apTexts[LOCALE_LANG_JP] = s_szJapaneseText985;
-	ms_aReplacements[1].m_apFormats[LOCALE_LANG_JP] = s_aEmptyFormat;
-}
-
 const TCHAR* ALocaleManager::GetLanguageFilename(TINT a_iLangId)
 {
 	TASSERT(a_iLangId < LOCALE_LANG_NUMOF);
@@ -140,6 +110,12 @@ const TCHAR* ALocaleManager::GetFormatFilename(TINT a_iLangId)
 const TCHAR* ALocaleManager::GetLanguageCode(TINT a_iLangId)
 {
 	return s_aLanguages[IsLanguage(a_iLangId) ? a_iLangId : LOCALE_LANG_US].m_szCode;
+}
+
+const TCHAR* ALocaleManager::GetCurrentLanguageCode()
+{
+	ALocaleManager* pLocale = GetSingleton();
+	return GetLanguageCode((pLocale != TNULL) ? pLocale->GetLanguage() : LOCALE_LANG_US);
 }
 
 TINT ALocaleManager::GetMovieAudioTrack() const
@@ -204,14 +180,14 @@ const void* ALocaleManager::GetFormatOverride(TINT a_iStringId, const void* a_pD
 	TINT iLanguage = GetLanguage();
 	if (iLanguage == LOCALE_LANG_INVALID) return TNULL;
 	const Replacement* pReplacement = FindReplacement(a_iStringId, iLanguage);
-	return (pReplacement != TNULL) ? pReplacement->m_apFormats[iLanguage] : a_pDefault;
+	return (pReplacement != TNULL) ? pReplacement->m_pFormat : a_pDefault;
 }
 
 const ALocaleManager::Replacement* ALocaleManager::FindReplacement(TINT a_iStringId, TINT a_iLanguage)
 {
 	if (!IsLanguage(a_iLanguage)) return TNULL;
 	for (const Replacement& rEntry : ms_aReplacements) {
-		if (rEntry.m_iStringId == a_iStringId && rEntry.m_apTexts[a_iLanguage] != TNULL) return &rEntry;
+		if (rEntry.m_iStringId == a_iStringId && rEntry.m_iLanguage == a_iLanguage) return &rEntry;
 	}
 	return TNULL;
 }
@@ -228,9 +204,6 @@ TINT ALocaleManager::RemapStringId(TINT a_iStringId)
 
 const TWCHAR* ALocaleManager::GetReplacementText(TINT a_iStringId, TINT a_iLanguage)
 {
-	if (!IsLanguage(a_iLanguage)) return TNULL;
-	for (const Replacement& rEntry : ms_aReplacements) {
-		if (rEntry.m_iStringId == a_iStringId) return rEntry.m_apTexts[a_iLanguage];
-	}
-	return TNULL;
+	const Replacement* pReplacement = FindReplacement(a_iStringId, a_iLanguage);
+	return (pReplacement != TNULL) ? pReplacement->m_szText : TNULL;
 }

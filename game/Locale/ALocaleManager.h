@@ -64,6 +64,8 @@ public:
 	// "US" for a language outside the table.
 	static const TCHAR* GetLanguageCode(TINT a_iLangId);
 	const TCHAR* GetLanguageCode() const { return GetLanguageCode(GetLanguage()); }
+	// The current language's code; "US" without a manager.
+	static const TCHAR* GetCurrentLanguageCode();
 	TINT GetMovieAudioTrack() const;
 
 	// The format record of the (remapped) id; null without formats or for an id outside the
@@ -80,24 +82,21 @@ public:
 	static const TWCHAR* GetReplacementText(TINT a_iStringId, TINT a_iLanguage);
 
 private:
+	// The text and format of one string in one language.
 	struct Replacement
 	{
 		TINT32 m_iStringId;
-		TWCHAR* m_apTexts[LOCALE_LANG_NUMOF];
-		const void* m_apFormats[LOCALE_LANG_NUMOF];
+		TINT32 m_iLanguage;
+		const TWCHAR* m_szText;
+		const void* m_pFormat;
 	};
 
-	explicit ALocaleManager(void* a_pTextBuffer);
-
-	static void FillReplacements();
 	static const Replacement* FindReplacement(TINT a_iStringId, TINT a_iLanguage);
 	void LoadFormats(TINT a_iLangId);
 	void CloseFormats();
 
-	static Replacement ms_aReplacements[NUM_REPLACEMENTS];
-	static TBOOL ms_bReplacementsFilled;
+	static const Replacement ms_aReplacements[NUM_REPLACEMENTS];
 
-	void* m_pTextBuffer;
 	Varen::TVRB m_oFormatVRB;
 	const LocaleFormat* m_pLocaleFormat;
 };

@@ -12,7 +12,6 @@ const AMemory::PoolDefinitionInfo AMemory::ms_aPoolDefinitionInfo[AMemory::POOL_
 	{ "POOL_XUI", AMemory::POOL_XUI, 20971520 },
 };
 
-TMemoryHeap* AMemory::ms_apPools[AMemory::POOL_NumOf] = {};
 T2MemoryAllocator AMemory::ms_aAllocators[AMemory::POOL_NumOf];
 TMemoryHeap* AMemory::ms_pVRBHeap = TNULL;
 
@@ -55,7 +54,6 @@ TBOOL AMemory::CreatePool(POOL a_eType)
 		TMemory::Free(pBlock);
 		return TFALSE;
 	}
-	ms_apPools[a_eType] = pHeap;
 	ms_aAllocators[a_eType].SetHeap(pHeap);
 	return TTRUE;
 }
@@ -69,11 +67,10 @@ void AMemory::DestroyPool(POOL a_eType)
 	if (!IsPoolCreated(a_eType)) return;
 
 	// The heap record stands at the start of its block.
-	TMemoryHeap* pHeap = ms_apPools[a_eType];
+	TMemoryHeap* pHeap = ms_aAllocators[a_eType].GetHeap();
 	if (ms_pVRBHeap == pHeap) SetVRBHeap(TNULL);
 	TMemory::DestroyHeap(pHeap);
 	TMemory::Free(pHeap);
-	ms_apPools[a_eType] = TNULL;
 	ms_aAllocators[a_eType].SetHeap(TNULL);
 }
 
@@ -87,13 +84,13 @@ void AMemory::DestroyPools()
 TBOOL AMemory::IsPoolCreated(POOL a_eType)
 {
 	TASSERT(a_eType < AMemory::POOL_NumOf);
-	return IsValidPool(a_eType) && ms_apPools[a_eType] != TNULL;
+	return IsValidPool(a_eType) && ms_aAllocators[a_eType].GetHeap() != TNULL;
 }
 
 TMemoryHeap* AMemory::GetPool(POOL a_eType)
 {
 	TASSERT(a_eType >= AMemory::POOL_FrequentAllocations && a_eType < AMemory::POOL_NumOf);
-	return IsValidPool(a_eType) ? ms_apPools[a_eType] : TNULL;
+	return IsValidPool(a_eType) ? ms_aAllocators[a_eType].GetHeap() : TNULL;
 }
 
 T2MemoryAllocator& AMemory::GetAllocator(POOL a_eType)
@@ -127,17 +124,10 @@ void AMemory::BindVRB(TVRB& a_rVRB, TMemoryHeap* a_pHeap)
 
 void* AMemory::VRBAllocate(TINT, TUINT32 a_uiSize, TINT a_iAlignment, TUINT32, void* a_pUserData)
 {
-	TMemoryHeap* pHeap = static_cast<TMemoryHeap*>(a_pUserData);
-	if (pHeap == TNULL) return TMemory::AllocAligned(BlockAlignment(a_iAlignment), a_uiSize);
-	return TMemory::AllocAlignedOnHeap(pHeap, BlockAlignment(a_iAlignment), a_uiSize);
+	return TMemory::AllocAligned(BlockAlignment(a_iAlignment), a_uiSize, static_cast<TMemoryHeap*>(a_pUserData));
 }
 
 void AMemory::VRBFree(TINT, void* a_pMem, TINT, TUINT32, void* a_pUserData)
 {
-	TMemoryHeap* pHeap = static_cast<TMemoryHeap*>(a_pUserData);
-	if (pHeap != TNULL) {
-		TMemory::FreeOnHeap(pHeap, a_pMem);
-		return;
-	}
-	TMemory::Free(a_pMem);
+	T2MemoryAllocator::FreeOnHeap(static_cast<TMemoryHeap*>(a_pUserData), a_pMem);
 }

@@ -66,7 +66,7 @@ public:
 private:
 	static TBOOL IsValidPool(POOL a_eType) { return a_eType >= POOL_FrequentAllocations && a_eType < POOL_NumOf; }
 
-	static Varen::TMemoryHeap* ms_apPools[POOL_NumOf];
+	// Each pool's heap is its allocator's heap.
 	static T2MemoryAllocator ms_aAllocators[POOL_NumOf];
 	static Varen::TMemoryHeap* ms_pVRBHeap;
 };

@@ -21,17 +21,16 @@ void* T2MemoryAllocator::Malloc(TUINT32 a_uiSize)
 
 void T2MemoryAllocator::Free(void* a_pMem)
 {
+	FreeOnHeap(m_pHeap, a_pMem);
+}
+
+void T2MemoryAllocator::FreeOnHeap(TMemoryHeap* a_pHeap, void* a_pMem)
+{
 	if (a_pMem == TNULL) return;
 	// The heap's own free also holds where the routed one goes to the C run time.
-	if (m_pHeap != TNULL) {
-		TMemory::FreeOnHeap(m_pHeap, a_pMem);
+	if (a_pHeap != TNULL) {
+		TMemory::FreeOnHeap(a_pHeap, a_pMem);
 		return;
 	}
 	TMemory::Free(a_pMem);
-}
-
-void* T2MemoryAllocator::Realloc(void* a_pMem, TUINT32 a_uiSize)
-{
-	if (m_pHeap == TNULL) return TMemory::Realloc(a_pMem, a_uiSize);
-	return TMemory::ReallocOnHeap(m_pHeap, a_pMem, a_uiSize);
 }

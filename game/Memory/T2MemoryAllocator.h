@@ -26,7 +26,8 @@ public:
 	void* TryMalloc(TUINT32 a_uiSize) override { return Malloc(a_uiSize); }
 	TUINT32 GetUsedSize() const override { return 0; }
 	TUINT32 GetTotalSize() const override { return 0; }
-	void* Realloc(void* a_pMem, TUINT32 a_uiSize);
+	// Gives a block back to a_pHeap (null: the global route); a null block is ignored.
+	static void FreeOnHeap(Varen::TMemoryHeap* a_pHeap, void* a_pMem);
 
 private:
 	Varen::TMemoryHeap* m_pHeap;
