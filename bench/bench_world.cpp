@@ -15,7 +15,6 @@
 #include <unistd.h>
 
 #include "engine/Platform/DX11/TOrderTable.h"
-#include "engine/Platform/DX11/TRenderContextDX11.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
 #include "engine/Platform/DX11/TWorldMaterialDX11.h"
 #include "engine/Platform/DX11/TWorldMeshDX11.h"
@@ -29,7 +28,6 @@ using Varen::TBoxTree;
 using Varen::TMatrix44;
 using Varen::TPlane;
 using Varen::TRender;
-using Varen::TRenderContext;
 using Varen::TSphere;
 using Varen::TVector3;
 using Varen::TVector4;
@@ -139,20 +137,6 @@ Data::World* BuildWorld(VarenTest::WorldArena& a_rArena)
 	return a_rArena.World(vecCells.data(), NUM_CELLS);
 }
 
-class VisRender final : public TRender
-{
-public:
-	TBOOL CreateDisplay(const DisplayParams& a_rParams) override { return TRender::CreateDisplay(a_rParams); }
-	TINT Reserved() override { return 0; }
-	DisplayParams* GetCurrentDisplayParams() override { return &m_oParams; }
-	TRenderContext* CreateRenderContext() override
-	{
-		return new Varen::TRenderContextDX11(this, GetParamTable(), 1280.0f, 720.0f);
-	}
-
-	DisplayParams m_oParams = {1280, 720, 32, DEPTHSTENCILFORMAT_D24_S8, TTRUE, TFALSE, 1};
-};
-
 void CountObject(Data::RenderObject*, TWorldVIS::Traversal*, void* a_pUserData)
 {
 	++*static_cast<int*>(a_pUserData);
@@ -169,17 +153,13 @@ int VisibilityFrame(TWorldVIS& a_rVis, const TMatrix44& a_rProjection)
 
 void BM_WorldVisibility(benchmark::State& a_rState)
 {
-	VisRender oRender;
+	VarenTest::VisRender oRender;
 	if (!oRender.Create())
 	{
 		a_rState.SkipWithError("no render context");
 		return;
 	}
-	TRenderContext* pContext = oRender.GetCurrentRenderContext();
-	pContext->Update();
-	TMatrix44 mProjection;
-	TRenderContext::ComputePerspectiveProjection(mProjection, pContext->GetViewportParameters(),
-	                                             pContext->GetProjectionParams());
+	const TMatrix44 mProjection = VarenTest::UpdatedProjection(oRender.GetCurrentRenderContext());
 	VarenTest::WorldArena oArena;
 	TWorldVIS oVis;
 	int iObjects = 0;
@@ -268,11 +248,7 @@ void BM_WorldDrawSubmission(benchmark::State& a_rState)
 		}
 	}
 
-	TRenderContext* pContext = pRender->GetCurrentRenderContext();
-	pContext->Update();
-	TMatrix44 mProjection;
-	TRenderContext::ComputePerspectiveProjection(mProjection, pContext->GetViewportParameters(),
-	                                             pContext->GetProjectionParams());
+	const TMatrix44 mProjection = VarenTest::UpdatedProjection(pRender->GetCurrentRenderContext());
 	TWorldVIS oVis;
 	oVis.SetRenderCallbackUser(SubmitObject, &oState);
 	oVis.Create(pWorld, nullptr);

@@ -24,12 +24,14 @@ protected:
 		delete m_pMesh;
 	}
 
-	// The floor's two triangles: 0 where x > z, 1 where x < z (before its placement).
-	Varen::TPhysicsObjectContainer* MeshFloor(TFLOAT a_fX = 0.0f, TUINT32 a_uiSurfaceFlags = 0x55)
+	// The floor's two triangles: 0 where x > z, 1 where x < z (before its placement). A null
+	// a_pMesh is the scene's own.
+	Varen::TPhysicsObjectContainer* MeshFloor(TFLOAT a_fX = 0.0f, TUINT32 a_uiSurfaceFlags = 0x55,
+	                                          Varen::TPhysicsMeshContainer* a_pMesh = nullptr)
 	{
 		Varen::TPhysicsObjectContainer* pBody =
 		    m_pManager->CreatePOC(At(a_fX, 0, 0), nullptr, Varen::TPhysicsManager::MotionType_Static, 1);
-		Varen::TPhysicsManager::SetMeshShape(pBody, m_pMesh);
+		Varen::TPhysicsManager::SetMeshShape(pBody, a_pMesh != nullptr ? a_pMesh : m_pMesh);
 		pBody->m_uiSurfaceFlags = a_uiSurfaceFlags;
 		m_pManager->AddBody(Solid(pBody));
 		return pBody;

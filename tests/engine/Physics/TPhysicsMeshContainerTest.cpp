@@ -239,15 +239,6 @@ protected:
 		return oDesc;
 	}
 
-	TPhysicsObjectContainer* FloorOn(TPhysicsMeshContainer* a_pMesh)
-	{
-		TPhysicsObjectContainer* pBody = m_pManager->CreatePOC(At(0, 0, 0), nullptr, TPhysicsManager::MotionType_Static, 1);
-		TPhysicsManager::SetMeshShape(pBody, a_pMesh);
-		pBody->m_uiSurfaceFlags = 0x55;
-		m_pManager->AddBody(Solid(pBody));
-		return pBody;
-	}
-
 	TUINT16 m_auiIndices[6] = {0, 1, 2, 0, 2, 3};
 	TUINT8 m_auiMaterialOf[2] = {0, 1};
 	TUINT8 m_auiStripOf[2] = {0x85, 0x05};
@@ -285,7 +276,7 @@ TEST_F(MeshTest, MalformedMeshesAreRefused)
 		oMesh->CreateFromDesc(oDesc);
 		EXPECT_FALSE(oMesh->IsValid()) << c.m_szName;
 		EXPECT_TRUE(oCapture.Saw(c.m_szReport)) << c.m_szName;
-		EXPECT_FALSE(FloorOn(oMesh.m_pMesh)->IsInSimulation()) << c.m_szName;
+		EXPECT_FALSE(MeshFloor(0.0f, 0x55, oMesh.m_pMesh)->IsInSimulation()) << c.m_szName;
 		// The second description of a container is ignored.
 		oMesh->CreateFromDesc(FloorDesc());
 		EXPECT_FALSE(oMesh->IsValid()) << c.m_szName;
@@ -325,7 +316,7 @@ TEST_F(MeshTest, RayHitsReadTheTrianglesMaterial)
 	oMesh->CreateFromDesc(FloorDesc());
 	*oMesh->GetMaterial(0) = {0, 0x111, 0.5f, 0.5f};
 	*oMesh->GetMaterial(1) = {0x2, 0x222, 0.5f, 0.5f};
-	TPhysicsObjectContainer* pFloor = FloorOn(oMesh.m_pMesh);
+	TPhysicsObjectContainer* pFloor = MeshFloor(0.0f, 0x55, oMesh.m_pMesh);
 	struct Case
 	{
 		TFLOAT m_fX, m_fZ;

@@ -93,6 +93,35 @@ TRenderContext* CpuRender::CreateRenderContext()
 	                              TRenderContext::DEFAULT_DISPLAY_HEIGHT);
 }
 
+void SkinRenderTest::SetUp()
+{
+	ASSERT_TRUE(m_oRender.Create());
+	m_pContext = m_oRender.GetCurrentRenderContext();
+	m_oCamera.SetFarClip(1000.0f);
+	m_pContext->SetCamera(&m_oCamera);
+	m_pContext->SetWorldViewMatrix(TMatrix44::IDENTITY);
+	m_pContext->Update();
+	FakeSkinMesh::s_vecDraws.clear();
+}
+
+void SkinRenderTest::TearDown() { m_oRender.FlushDyingResources(); }
+
+TModel_DX11* SkinRenderTest::MakeModel(const char* a_szName, int a_iLODs, bool a_bMeshes)
+{
+	TModel_DX11* pModel = new TModel_DX11();
+	pModel->Create(a_szName, TFALSE);
+	pModel->SetLODCount(a_iLODs);
+	pModel->GetLOD(0).m_oBoundingSphere = TSphere(TVector3(0, 0, 0), 1.0f);
+	for (int i = 0; a_bMeshes && i < a_iLODs; i++)
+	{
+		TSkinMesh* pMesh = m_oShader.CreateMesh(nullptr);
+		pMesh->Create(0, 3, 1);
+		pModel->GetLOD(i).m_ppMeshes = new TMesh*[1]{pMesh};
+		pModel->GetLOD(i).m_iMeshCount = 1;
+	}
+	return pModel;
+}
+
 namespace {
 
 constexpr int BONES = 3;

@@ -2,14 +2,17 @@
 // A CPU-side skin shader family for tests: pools that keep their bytes in memory, meshes that
 // record each draw (mesh, skeleton instance and model-view matrix of the current context), and
 // a builder that lays a keyframe library, a skeleton and a skinned "tmod" model out in a
-// container section.
+// container section, and a fixture drawing through them.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/Math/TMatrix44.h"
 #include "engine/Platform/DX11/TModel_DX11.h"
+#include "engine/Render/TCameraObject.h"
 #include "engine/Render/TRender.h"
 #include "engine/Render/TSkeletonInstance.h"
 #include "engine/Shaders/TSkinShader.h"
@@ -90,6 +93,24 @@ public:
 	Varen::TRenderContext* CreateRenderContext() override;
 
 	DisplayParams m_oParams = {1280, 720, 32, DEPTHSTENCILFORMAT_D24_S8, TTRUE, TFALSE, 1};
+};
+
+// A renderer without a device, the skin shader, and a camera at the origin looking along +z
+// (near 1, far 1000) in the current render context; the draw log starts empty.
+class SkinRenderTest : public ::testing::Test
+{
+protected:
+	void SetUp() override;
+	void TearDown() override;
+
+	// A model of a_iLODs levels without data, LOD 0's sphere of radius 1 at the origin, with one
+	// mesh in every level when asked.
+	Varen::TModel_DX11* MakeModel(const char* a_szName, int a_iLODs, bool a_bMeshes);
+
+	CpuRender m_oRender;
+	Varen::TRenderContext* m_pContext = nullptr;
+	Varen::TCameraObject m_oCamera;
+	FakeSkinShader m_oShader;
 };
 
 // Counts of one skin mesh record and its sub-meshes.

@@ -30,22 +30,11 @@ using VarenTest::ModelBuilder;
 
 namespace {
 
-// A renderer without a device, the skin shader, the keyframe library and model managers, and a
-// camera at the origin looking along +z (near 1, far 1000) in the current render context.
-class ModelTest : public ::testing::Test
+// The skin fixture, its renderer's keyframe library and model managers, and containers loaded
+// from memory.
+class ModelTest : public VarenTest::SkinRenderTest
 {
 protected:
-	void SetUp() override
-	{
-		ASSERT_TRUE(m_oRender.Create());
-		m_pContext = m_oRender.GetCurrentRenderContext();
-		m_oCamera.SetFarClip(1000.0f);
-		m_pContext->SetCamera(&m_oCamera);
-		m_pContext->SetWorldViewMatrix(TMatrix44::IDENTITY);
-		m_pContext->Update();
-		FakeSkinMesh::s_vecDraws.clear();
-	}
-
 	void TearDown() override
 	{
 		for (TVRB* pVRB : m_vecContainers)
@@ -53,7 +42,7 @@ protected:
 			TAssetInit::DeinitAssets(pVRB);
 			delete pVRB;
 		}
-		m_oRender.FlushDyingResources();
+		SkinRenderTest::TearDown();
 	}
 
 	// Loads (and initialises) a container; null when it does not load.
@@ -78,28 +67,6 @@ protected:
 		return static_cast<TModel_DX11*>(TModelManager::GetSingleton()->FindModel("hero").Get());
 	}
 
-	// A model of a_iLODs levels without data, LOD 0's sphere of radius 1 at the origin, with one
-	// mesh in every level when asked.
-	TModel_DX11* MakeModel(const char* a_szName, int a_iLODs, bool a_bMeshes)
-	{
-		TModel_DX11* pModel = new TModel_DX11();
-		pModel->Create(a_szName, TFALSE);
-		pModel->SetLODCount(a_iLODs);
-		pModel->GetLOD(0).m_oBoundingSphere = TSphere(TVector3(0, 0, 0), 1.0f);
-		for (int i = 0; a_bMeshes && i < a_iLODs; i++)
-		{
-			TSkinMesh* pMesh = m_oShader.CreateMesh(nullptr);
-			pMesh->Create(0, 3, 1);
-			pModel->GetLOD(i).m_ppMeshes = new TMesh*[1]{pMesh};
-			pModel->GetLOD(i).m_iMeshCount = 1;
-		}
-		return pModel;
-	}
-
-	VarenTest::CpuRender m_oRender;
-	TRenderContext* m_pContext = nullptr;
-	TCameraObject m_oCamera;
-	VarenTest::FakeSkinShader m_oShader;
 	// The renderer's.
 	TKeyframeLibraryManager& m_oLibraries = *m_oRender.GetKeyframeLibraryManager();
 	TModelManager& m_oModels = *TModelManager::GetSingleton();

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/Platform/DX11/TModel_DX11.h"
-#include "engine/Render/TCameraObject.h"
 #include "engine/Render/TModelInstance.h"
 #include "engine/Render/TRenderContext.h"
 #include "engine/Render/TScene.h"
@@ -16,26 +15,14 @@ using VarenTest::FakeSkinMesh;
 namespace {
 
 // A one-LOD model with one mesh, its instances and a scene, over a renderer without a device.
-class SceneTest : public ::testing::Test
+class SceneTest : public VarenTest::SkinRenderTest
 {
 protected:
 	void SetUp() override
 	{
-		ASSERT_TRUE(m_oRender.Create());
-		m_pContext = m_oRender.GetCurrentRenderContext();
-		m_oCamera.SetFarClip(1000.0f);
-		m_pContext->SetCamera(&m_oCamera);
-		m_pContext->SetWorldViewMatrix(TMatrix44::IDENTITY);
-		m_pContext->Update();
-		m_pModel = new TModel_DX11();
-		m_pModel->Create("box", TFALSE);
-		m_pModel->GetLOD(0).m_oBoundingSphere = TSphere(TVector3(0, 0, 0), 1.0f);
-		TSkinMesh* pMesh = m_oShader.CreateMesh(nullptr);
-		pMesh->Create(0, 3, 1);
-		m_pModel->GetLOD(0).m_ppMeshes = new TMesh*[1]{pMesh};
-		m_pModel->GetLOD(0).m_iMeshCount = 1;
+		ASSERT_NO_FATAL_FAILURE(SkinRenderTest::SetUp());
+		m_pModel = MakeModel("box", 1, true);
 		m_pScene = std::make_unique<TScene>();
-		FakeSkinMesh::s_vecDraws.clear();
 	}
 
 	void TearDown() override
@@ -43,7 +30,7 @@ protected:
 		m_pScene.reset();
 		for (TModelInstance* pInstance : m_vecInstances) delete pInstance;
 		TModel_DX11::Delete(m_pModel);
-		m_oRender.FlushDyingResources();
+		SkinRenderTest::TearDown();
 	}
 
 	TModelInstance* Instance(float a_fX, float a_fZ, bool a_bFirst = false)
@@ -57,10 +44,6 @@ protected:
 
 	static int Queued() { return TScene::GetFirstDrawList().Size() + TScene::GetSecondDrawList().Size(); }
 
-	VarenTest::CpuRender m_oRender;
-	TRenderContext* m_pContext = nullptr;
-	TCameraObject m_oCamera;
-	VarenTest::FakeSkinShader m_oShader;
 	TModel_DX11* m_pModel = nullptr;
 	std::unique_ptr<TScene> m_pScene;
 	std::vector<TModelInstance*> m_vecInstances;

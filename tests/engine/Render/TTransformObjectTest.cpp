@@ -5,10 +5,11 @@
 
 #include "engine/Math/TMatrix44.h"
 #include "engine/Math/TQuaternion.h"
-#include "engine/Platform/DX11/TRenderContextDX11.h"
 #include "engine/Render/TCameraObject.h"
 #include "engine/Render/TRender.h"
+#include "engine/Render/TRenderContext.h"
 #include "engine/Render/TTransformObject.h"
+#include "tests/engine/Render/SkinTestSupport.h"
 #include "tests/support/AssertCapture.h"
 
 using namespace Varen;
@@ -122,24 +123,9 @@ TEST(TransformObject, CopiesAreDirtyAndKeepTheirPlacement)
 	EXPECT_FALSE(oCopy.IsDirty());
 }
 
-class TransformRender final : public TRender
-{
-public:
-	TBOOL CreateDisplay(const DisplayParams& a_rParams) override { return TRender::CreateDisplay(a_rParams); }
-	TINT Reserved() override { return 0; }
-	DisplayParams* GetCurrentDisplayParams() override { return &m_oParams; }
-	TRenderContext* CreateRenderContext() override
-	{
-		return new TRenderContextDX11(this, GetParamTable(), TRenderContext::DEFAULT_DISPLAY_WIDTH,
-		                              TRenderContext::DEFAULT_DISPLAY_HEIGHT);
-	}
-
-	DisplayParams m_oParams = {1280, 720, 32, DEPTHSTENCILFORMAT_D24_S8, TTRUE, TFALSE, 1};
-};
-
 TEST(TransformObject, PushComposesOntoTheStackAndPopRestores)
 {
-	TransformRender oRender;
+	VarenTest::CpuRender oRender;
 	ASSERT_TRUE(oRender.Create());
 	TRenderContext* pContext = oRender.GetCurrentRenderContext();
 	ASSERT_NE(pContext, nullptr);
@@ -183,7 +169,7 @@ TEST(TransformObject, PushComposesOntoTheStackAndPopRestores)
 
 TEST(CameraObject, RenderSetsProjectionAndView)
 {
-	TransformRender oRender;
+	VarenTest::CpuRender oRender;
 	ASSERT_TRUE(oRender.Create());
 	TRenderContext* pContext = oRender.GetCurrentRenderContext();
 	// The context is 640 x 480; the display 1280 x 720 gives pixel shapes 0.75 (4:3) and 1 (16:9).

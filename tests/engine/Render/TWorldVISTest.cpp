@@ -2,14 +2,12 @@
 
 #include <vector>
 
-#include "engine/Platform/DX11/TRenderContextDX11.h"
-#include "engine/Render/TRender.h"
+#include "engine/Render/TRenderContext.h"
 #include "engine/Render/TWorldVIS.h"
 #include "tests/engine/Render/TWorldVISTestSupport.h"
 #include "tests/support/AssertCapture.h"
 
 using Varen::TMatrix44;
-using Varen::TRender;
 using Varen::TRenderContext;
 using Varen::TSphere;
 using Varen::TVector3;
@@ -17,20 +15,6 @@ using Varen::TWorldVIS;
 namespace Data = Varen::TWorldVISData;
 
 namespace {
-
-class VisRender final : public TRender
-{
-public:
-	TBOOL CreateDisplay(const DisplayParams& a_rParams) override { return TRender::CreateDisplay(a_rParams); }
-	TINT Reserved() override { return 0; }
-	DisplayParams* GetCurrentDisplayParams() override { return &m_oParams; }
-	TRenderContext* CreateRenderContext() override
-	{
-		return new Varen::TRenderContextDX11(this, GetParamTable(), 1280.0f, 720.0f);
-	}
-
-	DisplayParams m_oParams = {1280, 720, 32, DEPTHSTENCILFORMAT_D24_S8, TTRUE, TFALSE, 1};
-};
 
 struct Call
 {
@@ -64,9 +48,7 @@ protected:
 		ASSERT_TRUE(m_oRender.Create());
 		m_pContext = m_oRender.GetCurrentRenderContext();
 		ASSERT_NE(m_pContext, nullptr);
-		m_pContext->Update();
-		TRenderContext::ComputePerspectiveProjection(m_mProjection, m_pContext->GetViewportParameters(),
-		                                             m_pContext->GetProjectionParams());
+		m_mProjection = VarenTest::UpdatedProjection(m_pContext);
 		m_oVis.SetRenderCallbackUser(Collect, &m_vecCalls);
 	}
 
@@ -98,7 +80,7 @@ protected:
 		return vecObjects;
 	}
 
-	VisRender m_oRender;
+	VarenTest::VisRender m_oRender;
 	TRenderContext* m_pContext = nullptr;
 	TMatrix44 m_mProjection;
 	VarenTest::WorldArena m_oArena;

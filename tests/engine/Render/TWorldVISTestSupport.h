@@ -1,15 +1,42 @@
 #pragma once
 // World visibility data laid out by hand in static memory below 4 GiB (the records hold
 // 4-byte pointers), for tests and benchmarks: worlds, cells, portals, render objects and
-// depth-first sphere trees.
+// depth-first sphere trees; and a renderer without a device to take the projection from.
 
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
 
+#include "engine/Platform/DX11/TRenderContextDX11.h"
+#include "engine/Render/TRender.h"
 #include "engine/Render/TWorldVISData.h"
 
 namespace VarenTest {
+
+// A renderer without a device whose render context is 1280 x 720.
+class VisRender final : public Varen::TRender
+{
+public:
+	TBOOL CreateDisplay(const DisplayParams& a_rParams) override { return TRender::CreateDisplay(a_rParams); }
+	TINT Reserved() override { return 0; }
+	DisplayParams* GetCurrentDisplayParams() override { return &m_oParams; }
+	Varen::TRenderContext* CreateRenderContext() override
+	{
+		return new Varen::TRenderContextDX11(this, GetParamTable(), 1280.0f, 720.0f);
+	}
+
+	DisplayParams m_oParams = {1280, 720, 32, DEPTHSTENCILFORMAT_D24_S8, TTRUE, TFALSE, 1};
+};
+
+// Updates the context and returns its perspective projection.
+inline Varen::TMatrix44 UpdatedProjection(Varen::TRenderContext* a_pContext)
+{
+	a_pContext->Update();
+	Varen::TMatrix44 mProjection;
+	Varen::TRenderContext::ComputePerspectiveProjection(mProjection, a_pContext->GetViewportParameters(),
+	                                                    a_pContext->GetProjectionParams());
+	return mProjection;
+}
 
 class WorldArena
 {

@@ -187,8 +187,25 @@ std::vector<TUINT8> RenderFixture::ReadLevel(ID3D11ShaderResourceView* a_pView, 
 {
 	ID3D11Resource* pResource = nullptr;
 	a_pView->GetResource(&pResource);
+	std::vector<TUINT8> vecBytes = VarenTest::ReadLevel(m_pDevice, m_pContext, pResource, a_uiLevel);
+	pResource->Release();
+	return vecBytes;
+}
+
+TUINT32 RenderFixture::ReadPixel(int a_iX, int a_iY)
+{
+	const std::vector<TUINT8> vecBytes = ReadLevel(m_pTargetView, 0);
+	if (vecBytes.size() != size_t(SIZE * SIZE * 4)) return 0xDEADBEEF;
+	TUINT32 uiPixel;
+	memcpy(&uiPixel, &vecBytes[(a_iY * SIZE + a_iX) * 4], 4);
+	return uiPixel;
+}
+
+std::vector<TUINT8> ReadLevel(ID3D11Device* a_pDevice, ID3D11DeviceContext* a_pContext, ID3D11Resource* a_pResource,
+                              TUINT32 a_uiLevel)
+{
 	D3D11_TEXTURE2D_DESC oDesc;
-	static_cast<ID3D11Texture2D*>(pResource)->GetDesc(&oDesc);
+	static_cast<ID3D11Texture2D*>(a_pResource)->GetDesc(&oDesc);
 	const TUINT32 uiWidth = (oDesc.Width >> a_uiLevel) ? (oDesc.Width >> a_uiLevel) : 1;
 	const TUINT32 uiHeight = (oDesc.Height >> a_uiLevel) ? (oDesc.Height >> a_uiLevel) : 1;
 	D3D11_TEXTURE2D_DESC oStagingDesc = {};
@@ -202,11 +219,11 @@ std::vector<TUINT8> RenderFixture::ReadLevel(ID3D11ShaderResourceView* a_pView, 
 	oStagingDesc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
 	ID3D11Texture2D* pStaging = nullptr;
 	std::vector<TUINT8> vecBytes;
-	if (SUCCEEDED(m_pDevice->CreateTexture2D(&oStagingDesc, nullptr, &pStaging)))
+	if (SUCCEEDED(a_pDevice->CreateTexture2D(&oStagingDesc, nullptr, &pStaging)))
 	{
-		m_pContext->CopySubresourceRegion(pStaging, 0, 0, 0, 0, pResource, a_uiLevel, nullptr);
+		a_pContext->CopySubresourceRegion(pStaging, 0, 0, 0, 0, a_pResource, a_uiLevel, nullptr);
 		D3D11_MAPPED_SUBRESOURCE oMapped;
-		if (SUCCEEDED(m_pContext->Map(pStaging, 0, D3D11_MAP_READ, 0, &oMapped)))
+		if (SUCCEEDED(a_pContext->Map(pStaging, 0, D3D11_MAP_READ, 0, &oMapped)))
 		{
 			const TUINT32 uiRow = GetFormatRowPitch(oDesc.Format, uiWidth);
 			const TUINT32 uiRows = IsBlockCompressed(oDesc.Format) ? (uiHeight + 3) / 4 : uiHeight;
@@ -215,21 +232,23 @@ std::vector<TUINT8> RenderFixture::ReadLevel(ID3D11ShaderResourceView* a_pView, 
 				const TUINT8* pRow = static_cast<const TUINT8*>(oMapped.pData) + y * oMapped.RowPitch;
 				vecBytes.insert(vecBytes.end(), pRow, pRow + uiRow);
 			}
-			m_pContext->Unmap(pStaging, 0);
+			a_pContext->Unmap(pStaging, 0);
 		}
 		pStaging->Release();
 	}
-	pResource->Release();
 	return vecBytes;
 }
 
-TUINT32 RenderFixture::ReadPixel(int a_iX, int a_iY)
+TUINT32 ReadTexel(ID3D11Device* a_pDevice, ID3D11DeviceContext* a_pContext, ID3D11Texture2D* a_pTexture, TUINT32 a_uiX,
+                  TUINT32 a_uiY)
 {
-	const std::vector<TUINT8> vecBytes = ReadLevel(m_pTargetView, 0);
-	if (vecBytes.size() != size_t(SIZE * SIZE * 4)) return 0xDEADBEEF;
-	TUINT32 uiPixel;
-	memcpy(&uiPixel, &vecBytes[(a_iY * SIZE + a_iX) * 4], 4);
-	return uiPixel;
+	const std::vector<TUINT8> vecBytes = ReadLevel(a_pDevice, a_pContext, a_pTexture, 0);
+	if (vecBytes.empty()) return 0xDEADBEEF;
+	D3D11_TEXTURE2D_DESC oDesc;
+	a_pTexture->GetDesc(&oDesc);
+	TUINT32 uiTexel;
+	memcpy(&uiTexel, &vecBytes[(size_t(a_uiY) * oDesc.Width + a_uiX) * 4], 4);
+	return uiTexel;
 }
 
 ::testing::AssertionResult PixelNear(TUINT32 a_uiActual, TUINT32 a_uiExpected, int a_iTolerance)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/Platform/DX11/TRenderDX11.h"
 #include "platform/d3d11/D3D11.h"
 
@@ -174,6 +176,15 @@ protected:
 	D3D11::ID3D11PixelShader* m_pTextureShader = nullptr;
 	D3D11::ID3D11InputLayout* m_pLayout = nullptr;
 };
+
+// The bytes of a texture's mip level, rows packed, read through a single-sample staging copy
+// (so the texture must be single-sample too); empty when the copy cannot be read.
+std::vector<TUINT8> ReadLevel(D3D11::ID3D11Device* a_pDevice, D3D11::ID3D11DeviceContext* a_pContext,
+                              D3D11::ID3D11Resource* a_pResource, TUINT32 a_uiLevel);
+// The 4-byte texel at (x, y) of a texture's top level, row 0 at the top; 0xDEADBEEF when it
+// cannot be read.
+TUINT32 ReadTexel(D3D11::ID3D11Device* a_pDevice, D3D11::ID3D11DeviceContext* a_pContext,
+                  D3D11::ID3D11Texture2D* a_pTexture, TUINT32 a_uiX, TUINT32 a_uiY);
 
 inline TUINT32 RGBA(TUINT32 a_uiR, TUINT32 a_uiG, TUINT32 a_uiB, TUINT32 a_uiA)
 {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -96,26 +95,8 @@ protected:
 	// R, G, B, A bytes of the main target at (x, y), row 0 at the top.
 	TUINT32 Pixel(int a_iX, int a_iY)
 	{
-		ID3D11Texture2D* pTarget = m_pRender->GetMainTargetTexture();
-		D3D11_TEXTURE2D_DESC oDesc;
-		pTarget->GetDesc(&oDesc);
-		oDesc.Usage = D3D11_USAGE_STAGING;
-		oDesc.BindFlags = 0;
-		oDesc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
-		oDesc.MiscFlags = 0;
-		ID3D11Texture2D* pStaging = nullptr;
-		if (FAILED(m_pRender->GetDevice()->CreateTexture2D(&oDesc, nullptr, &pStaging))) return 0xDEADBEEF;
-		ID3D11DeviceContext* pContext = m_pRender->GetDeviceContext();
-		pContext->CopyResource(pStaging, pTarget);
-		TUINT32 uiPixel = 0xDEADBEEF;
-		D3D11_MAPPED_SUBRESOURCE oMapped;
-		if (SUCCEEDED(pContext->Map(pStaging, 0, D3D11_MAP_READ, 0, &oMapped)))
-		{
-			memcpy(&uiPixel, static_cast<const TUINT8*>(oMapped.pData) + a_iY * oMapped.RowPitch + a_iX * 4, 4);
-			pContext->Unmap(pStaging, 0);
-		}
-		pStaging->Release();
-		return uiPixel;
+		return VarenTest::ReadTexel(m_pRender->GetDevice(), m_pRender->GetDeviceContext(),
+		                            m_pRender->GetMainTargetTexture(), a_iX, a_iY);
 	}
 
 	// Opaque colour, ignoring the destination alpha that the shader leaves alone.

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "engine/Platform/DX11/TFXManager.h"
@@ -183,25 +182,8 @@ protected:
 	// R, G, B, A bytes of the back buffer at (x, y), row 0 at the top.
 	TUINT32 ReadBackBuffer(UINT a_uiX, UINT a_uiY)
 	{
-		ID3D11Texture2D* pBack = m_pRender->GetBackBuffer();
-		D3D11_TEXTURE2D_DESC oDesc;
-		pBack->GetDesc(&oDesc);
-		oDesc.Usage = D3D11_USAGE_STAGING;
-		oDesc.BindFlags = 0;
-		oDesc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
-		ID3D11Texture2D* pStaging = nullptr;
-		if (FAILED(m_pRender->GetDevice()->CreateTexture2D(&oDesc, nullptr, &pStaging))) return 0xDEADBEEF;
-		ID3D11DeviceContext* pContext = m_pRender->GetDeviceContext();
-		pContext->CopyResource(pStaging, pBack);
-		TUINT32 uiPixel = 0xDEADBEEF;
-		D3D11_MAPPED_SUBRESOURCE oMapped;
-		if (SUCCEEDED(pContext->Map(pStaging, 0, D3D11_MAP_READ, 0, &oMapped)))
-		{
-			memcpy(&uiPixel, static_cast<const TUINT8*>(oMapped.pData) + a_uiY * oMapped.RowPitch + a_uiX * 4, 4);
-			pContext->Unmap(pStaging, 0);
-		}
-		pStaging->Release();
-		return uiPixel;
+		return VarenTest::ReadTexel(m_pRender->GetDevice(), m_pRender->GetDeviceContext(), m_pRender->GetBackBuffer(),
+		                            a_uiX, a_uiY);
 	}
 
 	TRenderDX11* m_pRender = nullptr;

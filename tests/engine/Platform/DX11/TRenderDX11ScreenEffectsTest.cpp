@@ -113,26 +113,10 @@ protected:
 	// The main target's texels, row 0 first.
 	std::vector<TUINT32> ReadMainTarget()
 	{
-		ID3D11Texture2D* pTexture = m_pRender->GetMainTargetTexture();
-		D3D11_TEXTURE2D_DESC oDesc;
-		pTexture->GetDesc(&oDesc);
-		oDesc.Usage = D3D11_USAGE_STAGING;
-		oDesc.BindFlags = 0;
-		oDesc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
-		ID3D11Texture2D* pStaging = nullptr;
-		std::vector<TUINT32> vecTexels;
-		if (FAILED(m_pRender->GetDevice()->CreateTexture2D(&oDesc, nullptr, &pStaging))) return vecTexels;
-		m_pContext->CopyResource(pStaging, pTexture);
-		D3D11_MAPPED_SUBRESOURCE oMapped;
-		if (SUCCEEDED(m_pContext->Map(pStaging, 0, D3D11_MAP_READ, 0, &oMapped)))
-		{
-			vecTexels.resize(size_t(oDesc.Width) * oDesc.Height);
-			for (UINT y = 0; y < oDesc.Height; y++)
-				memcpy(&vecTexels[y * oDesc.Width], static_cast<const TUINT8*>(oMapped.pData) + y * oMapped.RowPitch,
-				       oDesc.Width * 4);
-			m_pContext->Unmap(pStaging, 0);
-		}
-		pStaging->Release();
+		const std::vector<TUINT8> vecBytes =
+		    ReadLevel(m_pRender->GetDevice(), m_pContext, m_pRender->GetMainTargetTexture(), 0);
+		std::vector<TUINT32> vecTexels(vecBytes.size() / 4);
+		if (!vecTexels.empty()) memcpy(vecTexels.data(), vecBytes.data(), vecTexels.size() * 4);
 		return vecTexels;
 	}
 

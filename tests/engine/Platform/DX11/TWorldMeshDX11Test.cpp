@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "engine/File/TFileManager.h"
 #include "engine/Platform/DX11/TOrderTable.h"
 #include "engine/Platform/DX11/TRenderContextDX11.h"
 #include "engine/Platform/DX11/TTextureManager.h"
@@ -45,24 +44,14 @@ TBOOL SkipDraw(Varen::TRenderPacket*)
 	return TTRUE;
 }
 
-class WorldMesh : public VarenTest::RenderFixture
+class WorldMesh : public VarenTest::WorldShaderTest
 {
 protected:
+	WorldMesh() : WorldShaderTest(256, 16.0f, 16.0f, "varen_worldmesh_cache") {}
+
 	void SetUp() override
 	{
-		RenderFixture::SetUp();
-		if (!Varen::TFileManager::IsSingletonCreated())
-		{
-			Varen::TFileManager::Create();
-			m_bOwnFileManager = true;
-		}
-		ASSERT_TRUE(TOrderTable::CreateStaticData(256, 256));
-		m_pContext3D = new Varen::TRenderContextDX11(m_pRender, m_pRender->GetParamTable(), 16.0f, 16.0f);
-		m_pRender->SetCurrentRenderContext(m_pContext3D);
-		m_pTextures = new Varen::TTextureManager();
-		TWorldShaderHAL::SetCacheFolder(m_oCache.Path().c_str());
-		m_pShader = new TWorldShaderHAL();
-		ASSERT_TRUE(m_pShader->Create());
+		ASSERT_NO_FATAL_FAILURE(WorldShaderTest::SetUp());
 
 		VarenTest::MakeWorldQuad(s_oData.m_aVertices, 0.5f);
 		for (TUINT16 i = 0; i < 6; i++)
@@ -87,15 +76,7 @@ protected:
 		m_pMesh->DestroyResource();
 		for (TWorldMaterialHAL* pMaterial : m_vecMaterials)
 			pMaterial->DestroyMaterial();
-		m_pShader->OnDestroy();
-		delete m_pShader;
-		TWorldShaderHAL::SetCacheFolder(TWorldShaderHAL::CACHE_FOLDER);
-		delete m_pTextures;
-		TOrderTable::DestroyStaticData();
-		m_pRender->SetCurrentRenderContext(nullptr);
-		delete m_pContext3D;
-		if (m_bOwnFileManager) Varen::TFileManager::Destroy();
-		RenderFixture::TearDown();
+		WorldShaderTest::TearDown();
 	}
 
 	TWorldMaterialHAL* Material(const char* a_szName)
@@ -111,11 +92,6 @@ protected:
 
 	static TUINT32 Packets() { return TOrderTable::GetNumRenderPackets(); }
 
-	VarenTest::TempFolder m_oCache{"varen_worldmesh_cache"};
-	bool m_bOwnFileManager = false;
-	Varen::TTextureManager* m_pTextures = nullptr;
-	Varen::TRenderContextDX11* m_pContext3D = nullptr;
-	TWorldShaderHAL* m_pShader = nullptr;
 	TWorldMeshHAL* m_pMesh = nullptr;
 	TWorldMaterialHAL* m_pMaterial = nullptr;
 	std::vector<TWorldMaterialHAL*> m_vecMaterials;

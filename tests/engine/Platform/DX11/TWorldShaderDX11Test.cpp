@@ -2,7 +2,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/File/TFileManager.h"
 #include "engine/Platform/DX11/TRenderContextDX11.h"
 #include "engine/Platform/DX11/TRenderPacket.h"
 #include "engine/Platform/DX11/TTexture.h"
@@ -16,7 +15,6 @@
 namespace {
 
 using namespace D3D11;
-using Varen::TOrderTable;
 using Varen::TTexture;
 using Varen::TWorldMaterialHAL;
 using Varen::TWorldShaderHAL;
@@ -55,46 +53,17 @@ private:
 	ID3D11Buffer* m_pIndices;
 };
 
-class WorldShaderHAL : public VarenTest::RenderFixture
+class WorldShaderHAL : public VarenTest::WorldShaderTest
 {
 protected:
-	void SetUp() override
-	{
-		RenderFixture::SetUp();
-		if (!Varen::TFileManager::IsSingletonCreated())
-		{
-			Varen::TFileManager::Create();
-			m_bOwnFileManager = true;
-		}
-		ASSERT_TRUE(TOrderTable::CreateStaticData(256, 64));
-		m_pContext3D = new Varen::TRenderContextDX11(m_pRender, m_pRender->GetParamTable(), 640.0f, 480.0f);
-		m_pRender->SetCurrentRenderContext(m_pContext3D);
-		m_pTextures = new Varen::TTextureManager();
-		m_strFolder = m_oFolder.Path();
-		TWorldShaderHAL::SetCacheFolder(m_strFolder.c_str());
-		m_pShader = new TWorldShaderHAL();
-		ASSERT_TRUE(m_pShader->Create());
-	}
+	WorldShaderHAL() : WorldShaderTest(64, 640.0f, 480.0f, "world_shader") {}
 
 	void TearDown() override
 	{
 		for (TWorldMaterialHAL* pMaterial : m_vecMaterials)
 			pMaterial->DestroyMaterial();
 		delete m_pMesh;
-		m_pShader->OnDestroy();
-		delete m_pShader;
-		TWorldShaderHAL::SetCacheFolder(TWorldShaderHAL::CACHE_FOLDER);
-		for (TTexture* pTexture : m_vecTextures)
-		{
-			pTexture->GetInfo()->ReleaseView();
-			m_pTextures->DestroyRuntimeTexture(pTexture);
-		}
-		delete m_pTextures;
-		TOrderTable::DestroyStaticData();
-		m_pRender->SetCurrentRenderContext(nullptr);
-		delete m_pContext3D;
-		if (m_bOwnFileManager) Varen::TFileManager::Destroy();
-		RenderFixture::TearDown();
+		WorldShaderTest::TearDown();
 	}
 
 	TTexture* Texture(TUINT32 a_uiColour, bool a_bAlphaFlag)
@@ -135,15 +104,8 @@ protected:
 
 	TUINT32 ColourAt(int a_iX, int a_iY) { return ReadPixel(a_iX, a_iY) & 0x00FFFFFFu; }
 
-	VarenTest::TempFolder m_oFolder{"world_shader"};
-	std::string m_strFolder;
-	bool m_bOwnFileManager = false;
-	Varen::TRenderContextDX11* m_pContext3D = nullptr;
-	Varen::TTextureManager* m_pTextures = nullptr;
-	TWorldShaderHAL* m_pShader = nullptr;
 	QuadMesh* m_pMesh = nullptr;
 	std::vector<TWorldMaterialHAL*> m_vecMaterials;
-	std::vector<TTexture*> m_vecTextures;
 };
 
 TEST_F(WorldShaderHAL, CreateMakesTheTablesAndFixedMaterials)
@@ -166,7 +128,7 @@ TEST_F(WorldShaderHAL, CreateMakesTheTablesAndFixedMaterials)
 	EXPECT_EQ(m_pShader->GetNoMatHeat()->GetBlendMode(), TWorldMaterialHAL::BLENDMODE_HEAT_REFRACTION);
 	EXPECT_EQ(m_pShader->GetNoMatHeat()->GetOrderTable(), m_pShader->GetOrderTable(1));
 	EXPECT_STREQ(m_pShader->GetShaderPrefix(), "wo_");
-	EXPECT_TRUE(m_oFolder.Has("hash.txt"));
+	EXPECT_TRUE(m_oCache.Has("hash.txt"));
 }
 
 TEST_F(WorldShaderHAL, WaterOffsetsInstanceLimitAndTableBounds)
@@ -227,8 +189,8 @@ TEST_F(WorldShaderHAL, PacketAlphaDecidesAlphaTestAndBlendingOfModeZero)
 	Draw(pMaterial, 255, Varen::TVector3(0.0f, 1.0f, 0.0f));
 	EXPECT_TRUE(VarenTest::PixelNear(ColourAt(8, 8), RGBA(0, 0, 255, 0)));
 	// The programs drawn went to the cache folder.
-	EXPECT_GE(m_oFolder.CountFiles(".vs"), 1);
-	EXPECT_GE(m_oFolder.CountFiles(".ps"), 1);
+	EXPECT_GE(m_oCache.CountFiles(".vs"), 1);
+	EXPECT_GE(m_oCache.CountFiles(".ps"), 1);
 }
 
 TEST_F(WorldShaderHAL, TexCoordGenerationFlagsAndSources)

@@ -1,11 +1,19 @@
 #pragma once
 // World-shader test helpers: 52-byte world vertices for a full-target quad, solid textures,
-// and a cache folder of the test process's own.
+// a cache folder of the test process's own, and a fixture holding a created world shader.
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "engine/File/TFileManager.h"
+#include "engine/Platform/DX11/TOrderTable.h"
+#include "engine/Platform/DX11/TRenderContextDX11.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
+#include "engine/Platform/DX11/TTexture.h"
+#include "engine/Platform/DX11/TTextureManager.h"
+#include "engine/Platform/DX11/TWorldShaderDX11.h"
+#include "tests/engine/Platform/DX11/RenderFixture.h"
 #include "tests/support/TempFileName.h"
 
 namespace VarenTest {
@@ -80,6 +88,66 @@ public:
 
 private:
 	std::string m_strPath;
+};
+
+// The render fixture with a file manager (unless one exists), order-table static data for
+// a_uiPackets packets, a current 3D render context of the given size, a texture manager and a
+// created world shader caching into a TempFolder of a_szCacheName. Runtime textures listed in
+// m_vecTextures are destroyed with the texture manager.
+class WorldShaderTest : public RenderFixture
+{
+protected:
+	WorldShaderTest(TUINT32 a_uiPackets, float a_fWidth, float a_fHeight, const char* a_szCacheName)
+	    : m_oCache(a_szCacheName), m_uiPackets(a_uiPackets), m_fWidth(a_fWidth), m_fHeight(a_fHeight)
+	{
+	}
+
+	void SetUp() override
+	{
+		RenderFixture::SetUp();
+		if (!Varen::TFileManager::IsSingletonCreated())
+		{
+			Varen::TFileManager::Create();
+			m_bOwnFileManager = true;
+		}
+		ASSERT_TRUE(Varen::TOrderTable::CreateStaticData(256, m_uiPackets));
+		m_pContext3D = new Varen::TRenderContextDX11(m_pRender, m_pRender->GetParamTable(), m_fWidth, m_fHeight);
+		m_pRender->SetCurrentRenderContext(m_pContext3D);
+		m_pTextures = new Varen::TTextureManager();
+		Varen::TWorldShaderHAL::SetCacheFolder(m_oCache.Path().c_str());
+		m_pShader = new Varen::TWorldShaderHAL();
+		ASSERT_TRUE(m_pShader->Create());
+	}
+
+	void TearDown() override
+	{
+		m_pShader->OnDestroy();
+		delete m_pShader;
+		Varen::TWorldShaderHAL::SetCacheFolder(Varen::TWorldShaderHAL::CACHE_FOLDER);
+		for (Varen::TTexture* pTexture : m_vecTextures)
+		{
+			pTexture->GetInfo()->ReleaseView();
+			m_pTextures->DestroyRuntimeTexture(pTexture);
+		}
+		delete m_pTextures;
+		Varen::TOrderTable::DestroyStaticData();
+		m_pRender->SetCurrentRenderContext(nullptr);
+		delete m_pContext3D;
+		if (m_bOwnFileManager) Varen::TFileManager::Destroy();
+		RenderFixture::TearDown();
+	}
+
+	TempFolder m_oCache;
+	bool m_bOwnFileManager = false;
+	Varen::TRenderContextDX11* m_pContext3D = nullptr;
+	Varen::TTextureManager* m_pTextures = nullptr;
+	Varen::TWorldShaderHAL* m_pShader = nullptr;
+	std::vector<Varen::TTexture*> m_vecTextures;
+
+private:
+	TUINT32 m_uiPackets;
+	float m_fWidth;
+	float m_fHeight;
 };
 
 } // namespace VarenTest
