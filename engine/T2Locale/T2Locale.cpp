@@ -80,7 +80,7 @@ const TWCHAR* T2Locale::FindString(TINT a_iStringId) const
 	const TUINT32* pStrings = static_cast<const TUINT32*>(TVRB::FromAddress32(m_stringtable->m_strings));
 	if (!IsLoaded(pStrings + stringid, sizeof(TUINT32))) return TNULL;
 	const TWCHAR* pText = static_cast<const TWCHAR*>(TVRB::FromAddress32(pStrings[stringid]));
-	return IsLoaded(pText, sizeof(TWCHAR)) ? pText : TNULL;
+	return IsLoadedText(pText) ? pText : TNULL;
 }
 
 TBOOL T2Locale::IsLoaded(const void* a_pData, TUINT32 a_uiSize) const
@@ -89,6 +89,15 @@ TBOOL T2Locale::IsLoaded(const void* a_pData, TUINT32 a_uiSize) const
 	TUINTPTR uiStart = reinterpret_cast<TUINTPTR>(m_pBufferStart);
 	TUINTPTR uiEnd = reinterpret_cast<TUINTPTR>(m_pBufferCursor);
 	return uiData >= uiStart && uiData <= uiEnd && a_uiSize <= uiEnd - uiData;
+}
+
+TBOOL T2Locale::IsLoadedText(const TWCHAR* a_pText) const
+{
+	if (!IsLoaded(a_pText, sizeof(TWCHAR))) return TFALSE;
+	TUINTPTR uiUnits = (reinterpret_cast<TUINTPTR>(m_pBufferCursor) - reinterpret_cast<TUINTPTR>(a_pText)) / sizeof(TWCHAR);
+	for (TUINTPTR i = 0; i < uiUnits; i++)
+		if (a_pText[i] == u'\0') return TTRUE;
+	return TFALSE;
 }
 
 const TWCHAR* T2Locale::GetString(TINT a_iStringId) const

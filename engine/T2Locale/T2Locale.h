@@ -48,7 +48,8 @@ public:
 	TINT GetNumStrings() const;
 
 	// The text stays valid until the next language switch. Without a table, or for an id
-	// outside it (also after remapping), the text is empty; both are reported.
+	// outside it (also after remapping), the text is empty; both are reported. A text that
+	// does not lie in the loaded data up to and including its terminator is empty too.
 	const TWCHAR* GetString(TINT a_iStringId) const;
 	// Copies at most a_iDestSize - 1 units and a terminator; without a text, copies an empty
 	// text and returns null.
@@ -71,6 +72,8 @@ private:
 	// Whether the bytes lie in the loaded part of the buffer: addresses in the table come from
 	// the file.
 	TBOOL IsLoaded(const void* a_pData, TUINT32 a_uiSize) const;
+	// The same for a text up to and including its terminator.
+	TBOOL IsLoadedText(const TWCHAR* a_pText) const;
 	void Unload();
 
 	TVRB m_oLocaleVRB;

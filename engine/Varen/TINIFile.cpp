@@ -105,10 +105,14 @@ TINT TINIFile::ReadValue(const TCHAR* a_szSection, const TCHAR* a_szKey, TCHAR* 
 	TCHAR* pText = ReadWholeFile(m_strPath);
 	if (pText == TNULL) return 0;
 
+	// Editors may save the file as UTF-8 with a byte-order mark.
+	const TCHAR* pFirstLine = pText;
+	if (strncmp(pFirstLine, "\xEF\xBB\xBF", 3) == 0) pFirstLine += 3;
+
 	TINT iCount = 0;
 	TBOOL bInSection = TFALSE;
 	TBOOL bSectionSeen = TFALSE;
-	for (const TCHAR* pLine = pText; *pLine != '\0';) {
+	for (const TCHAR* pLine = pFirstLine; *pLine != '\0';) {
 		const TCHAR* pLineEnd = pLine;
 		while (*pLineEnd != '\0' && *pLineEnd != '\n') pLineEnd++;
 		const TCHAR* pStart = pLine;

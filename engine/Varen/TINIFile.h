@@ -2,7 +2,8 @@
 // Typed reads from an INI file. Nothing is cached: every read opens and parses the file.
 // Section and key names match without regard to case; the first matching section and key
 // win; blanks around names and values are dropped, and one pair of matching quotes around a
-// value; lines starting with ';' are comments. A missing file reads as missing keys.
+// value; lines starting with ';' are comments. A UTF-8 byte-order mark at the start is
+// skipped. A missing file reads as missing keys.
 
 #include "engine/Varen/TString8.h"
 

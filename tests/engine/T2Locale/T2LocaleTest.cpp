@@ -17,14 +17,25 @@ namespace {
 using Varen::T2Locale;
 using Varen::TVRB;
 
+// Ways a damaged file may lay out the string table, applied after a sound layout.
+enum class Damage
+{
+	None,
+	// The last text's address is the last unit of the loaded data (the end of the symbol
+	// name), which is not a terminator.
+	LastTextUnterminated,
+};
+
 // A language container as the reader leaves it: one section holding the string table record,
-// its array of text addresses and the texts; one symbol naming the record.
+// its array of text addresses and the texts; one symbol naming the record. The symbol table
+// is placed last.
 struct FakeContainer
 {
 	std::vector<std::u16string> m_vecTexts;
 	std::string m_strSymbol = "LocaleStrings";
 	// Extra bytes at the end of the section, to make a container of a chosen size.
 	uint32_t m_uiPadding = 0;
+	Damage m_eDamage = Damage::None;
 };
 
 std::map<std::string, FakeContainer> s_mapContainers;
@@ -67,6 +78,15 @@ TINT ReadFakeContainer(TVRB& a_rVRB, const char* a_szFileName)
 	pTable->m_aSymbols[0] = {0, 0, 0, TVRB::HashString(rName.c_str()), 0};
 	memcpy(reinterpret_cast<char*>(pTable) + TVRB::SYMBOLTABLE_FIXED_SIZE + sizeof(TVRB::TVRBSymbol), rName.c_str(),
 	       rName.size() + 1);
+
+	uint8_t* pLoadedEnd = reinterpret_cast<uint8_t*>(pTable) + uiTableSize;
+	switch (rContainer.m_eDamage) {
+	case Damage::None:
+		break;
+	case Damage::LastTextUnterminated:
+		pAddresses[uiCount - 1] = TVRB::ToAddress32(pLoadedEnd - sizeof(char16_t));
+		break;
+	}
 	return TVRB::ERROR_OK;
 }
 
@@ -243,6 +263,31 @@ TEST_F(Locale, IdsOutsideTheTableGiveEmptyTexts)
 
 		char16_t aDest[4] = {u'x', u'x', u'x', u'x'};
 		EXPECT_EQ(m_oLocale.GetStringCopy(aDest, 4, rCase.m_iId), nullptr) << rCase.m_szName;
+		EXPECT_EQ(aDest[0], u'\0') << rCase.m_szName;
+	}
+}
+
+TEST_F(Locale, DamagedTablesGiveEmptyTexts)
+{
+	struct Case
+	{
+		const char* m_szName;
+		Damage m_eDamage;
+	} aCases[] = {
+		{"text without a terminator in the loaded data", Damage::LastTextUnterminated},
+	};
+	for (const Case& rCase : aCases) {
+		FakeContainer& rContainer = s_mapContainers["lang6.vrb"];
+		rContainer.m_vecTexts = {u"good", u"bad"};
+		rContainer.m_eDamage = rCase.m_eDamage;
+		m_oLocale.SetLanguage(-1);
+		m_oLocale.SetLanguage(6);
+		ASSERT_EQ(m_oLocale.GetLanguage(), 6) << rCase.m_szName;
+
+		EXPECT_EQ(std::u16string(m_oLocale.GetString(0)), u"good") << rCase.m_szName;
+		EXPECT_EQ(std::u16string(m_oLocale.GetString(1)), u"") << rCase.m_szName;
+		char16_t aDest[4] = {u'x', u'x', u'x', u'x'};
+		EXPECT_EQ(m_oLocale.GetStringCopy(aDest, 4, 1), nullptr) << rCase.m_szName;
 		EXPECT_EQ(aDest[0], u'\0') << rCase.m_szName;
 	}
 }

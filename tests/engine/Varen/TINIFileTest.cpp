@@ -152,3 +152,15 @@ TEST_F(TINIFileTest, LongValuesAndPaths)
 	oFile.Open((m_strFolder + "/absent.ini").c_str());
 	EXPECT_EQ(oFile.GetInt("s", "k", iValue, 4), TINIFile::RESULT_NOVALUE);
 }
+
+TEST_F(TINIFileTest, ByteOrderMarkBeforeTheFirstSection)
+{
+	TINIFile oFile;
+	oFile.Open(Write("bom.ini", "\xEF\xBB\xBF[video]\nwidth=1280\n[binding]\njump=Space\n").c_str());
+	TINT iWidth = 0;
+	EXPECT_EQ(oFile.GetInt("video", "width", iWidth, 0), TINIFile::RESULT_OK);
+	EXPECT_EQ(iWidth, 1280);
+	TString8 strJump;
+	EXPECT_EQ(oFile.GetString("binding", "jump", &strJump, TNULL), TINIFile::RESULT_OK);
+	EXPECT_STREQ(strJump.GetString(), "Space");
+}
