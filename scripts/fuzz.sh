@@ -14,6 +14,7 @@ CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithD
   -DVAREN_SANITIZE=ON -DVAREN_BENCH=OFF -DVAREN_FUZZ=ON \
   -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link > /dev/null
 cmake --build "$BUILD" -j "$JOBS" --target fuzz_vsf_reader fuzz_decompress make_fuzz_corpus
+cmake --build "$BUILD" -j "$JOBS" --target fuzz_ini fuzz_locale fuzz_dds fuzz_tga
 
 CORPUS="$BUILD/corpus"
 rm -rf "$CORPUS"
@@ -37,4 +38,8 @@ run() {
 
 run fuzz_vsf_reader "$CORPUS/vsf"
 run fuzz_decompress "$CORPUS/zapk"
+run fuzz_ini "$CORPUS/ini"
+run fuzz_locale "$CORPUS/locale"
+run fuzz_dds "$CORPUS/dds"
+run fuzz_tga "$CORPUS/tga"
 exit $status

@@ -40,11 +40,13 @@ void T2Locale::SetLanguage(TINT a_iLangId)
 
 	m_pBufferCursor = m_pBufferStart;
 	if (m_oLocaleVRB.Load(GetLanguageFilename(a_iLangId), 0) != TVRB::ERROR_OK) return;
-	m_stringtable = static_cast<const StringTable*>(m_oLocaleVRB.GetSymbol("LocaleStrings"));
-	if (m_stringtable == TNULL) {
+	// The record is read in place: it must lie whole and aligned in the loaded data.
+	const StringTable* pTable = static_cast<const StringTable*>(m_oLocaleVRB.GetSymbol("LocaleStrings"));
+	if (pTable == TNULL || !IsLoaded(pTable, sizeof(StringTable), alignof(StringTable))) {
 		m_oLocaleVRB.Close();
 		return;
 	}
+	m_stringtable = pTable;
 	m_iCurrentLanguage = a_iLangId;
 }
 
@@ -77,23 +79,25 @@ const TWCHAR* T2Locale::FindString(TINT a_iStringId) const
 	TBOOL bInTable = stringid >= 0 && stringid < m_stringtable->m_numstrings;
 	TASSERT_MSG(bInTable, "string id outside the table after remapping");
 	if (!bInTable) return TNULL;
-	const TUINT32* pStrings = static_cast<const TUINT32*>(TVRB::FromAddress32(m_stringtable->m_strings));
-	if (!IsLoaded(pStrings + stringid, sizeof(TUINT32))) return TNULL;
-	const TWCHAR* pText = static_cast<const TWCHAR*>(TVRB::FromAddress32(pStrings[stringid]));
+	// The entry's address is reckoned as a number: the array's may be anything, null included.
+	const TUINTPTR uiEntry = TUINTPTR(m_stringtable->m_strings) + TUINTPTR(stringid) * sizeof(TUINT32);
+	const TUINT32* pEntry = reinterpret_cast<const TUINT32*>(uiEntry);
+	if (!IsLoaded(pEntry, sizeof(TUINT32), alignof(TUINT32))) return TNULL;
+	const TWCHAR* pText = static_cast<const TWCHAR*>(TVRB::FromAddress32(*pEntry));
 	return IsLoadedText(pText) ? pText : TNULL;
 }
 
-TBOOL T2Locale::IsLoaded(const void* a_pData, TUINT32 a_uiSize) const
+TBOOL T2Locale::IsLoaded(const void* a_pData, TUINT32 a_uiSize, TUINT32 a_uiAlignment) const
 {
 	TUINTPTR uiData = reinterpret_cast<TUINTPTR>(a_pData);
 	TUINTPTR uiStart = reinterpret_cast<TUINTPTR>(m_pBufferStart);
 	TUINTPTR uiEnd = reinterpret_cast<TUINTPTR>(m_pBufferCursor);
-	return uiData >= uiStart && uiData <= uiEnd && a_uiSize <= uiEnd - uiData;
+	return uiData % a_uiAlignment == 0 && uiData >= uiStart && uiData <= uiEnd && a_uiSize <= uiEnd - uiData;
 }
 
 TBOOL T2Locale::IsLoadedText(const TWCHAR* a_pText) const
 {
-	if (!IsLoaded(a_pText, sizeof(TWCHAR))) return TFALSE;
+	if (!IsLoaded(a_pText, sizeof(TWCHAR), alignof(TWCHAR))) return TFALSE;
 	TUINTPTR uiUnits = (reinterpret_cast<TUINTPTR>(m_pBufferCursor) - reinterpret_cast<TUINTPTR>(a_pText)) / sizeof(TWCHAR);
 	for (TUINTPTR i = 0; i < uiUnits; i++)
 		if (a_pText[i] == u'\0') return TTRUE;

@@ -59,6 +59,8 @@ public:
 	static void SetStringHooks(t_RemapHook a_fnRemap, t_OverrideHook a_fnOverride);
 
 	const StringTable* GetStringTable() const { return m_stringtable; }
+	// Bytes of the buffer that the loaded language takes, from its start.
+	TUINT32 GetLoadedSize() const { return TUINT32(m_pBufferCursor - m_pBufferStart); }
 
 private:
 	// The container's memory: the next 16-aligned bytes of the buffer, or null when they would
@@ -69,9 +71,9 @@ private:
 
 	// The text of the id, or null.
 	const TWCHAR* FindString(TINT a_iStringId) const;
-	// Whether the bytes lie in the loaded part of the buffer: addresses in the table come from
-	// the file.
-	TBOOL IsLoaded(const void* a_pData, TUINT32 a_uiSize) const;
+	// Whether the bytes lie in the loaded part of the buffer at an address that is a multiple
+	// of the alignment: addresses in the table come from the file.
+	TBOOL IsLoaded(const void* a_pData, TUINT32 a_uiSize, TUINT32 a_uiAlignment) const;
 	// The same for a text up to and including its terminator.
 	TBOOL IsLoadedText(const TWCHAR* a_pText) const;
 	void Unload();

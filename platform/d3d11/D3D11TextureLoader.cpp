@@ -24,6 +24,11 @@ constexpr TUINT32 DDSCAPS2_VOLUME = 0x200000;
 constexpr TUINT32 DX10_DIMENSION_TEXTURE2D = 3;
 constexpr TUINT32 DX10_MISC_TEXTURECUBE = 0x4;
 
+// No file stb_image reads packs more pixels into a byte: deflate's largest ratio (1032:1)
+// over 1-bit PNG rows gives 8256, long runs of Softimage PIC about 16000. A file that claims
+// more is short, and the memory an image takes stays in proportion to its file.
+constexpr TUINT64 IMAGE_MAX_PIXELS_PER_BYTE = 16384;
+
 constexpr TUINT32 FourCC(char a, char b, char c, char d)
 {
 	return TUINT32(TUINT8(a)) | (TUINT32(TUINT8(b)) << 8) | (TUINT32(TUINT8(c)) << 16) | (TUINT32(TUINT8(d)) << 24);
@@ -122,16 +127,10 @@ HRESULT CreateImmutable(ID3D11Device* a_pDevice, const D3D11_TEXTURE2D_DESC& a_r
 
 } // namespace
 
-HRESULT CreateDDSTextureFromMemory(ID3D11Device* a_pDevice, const TUINT8* a_pData, SIZE_T a_uiSize, ID3D11Resource** a_ppTexture,
-                                   ID3D11ShaderResourceView** a_ppView, SIZE_T a_uiMaxSize, DDS_ALPHA_MODE* a_peAlphaMode)
+HRESULT DecodeDDS(const TUINT8* a_pData, SIZE_T a_uiSize, SIZE_T a_uiMaxSize, DDSImage& a_rImage)
 {
-	if (a_ppTexture != TNULL)
-		*a_ppTexture = TNULL;
-	if (a_ppView != TNULL)
-		*a_ppView = TNULL;
-	if (a_peAlphaMode != TNULL)
-		*a_peAlphaMode = DDS_ALPHA_MODE_UNKNOWN;
-	if (a_pDevice == TNULL || a_pData == TNULL || a_uiSize < 4 + DDS_HEADER_SIZE || ReadU32(a_pData) != DDS_MAGIC)
+	a_rImage = {};
+	if (a_pData == TNULL || a_uiSize < 4 + DDS_HEADER_SIZE || ReadU32(a_pData) != DDS_MAGIC)
 		return E_INVALIDARG;
 	const TUINT8* pHeader = a_pData + 4;
 	if (ReadU32(pHeader) != DDS_HEADER_SIZE || ReadU32(pHeader + 72) != 32)
@@ -164,7 +163,7 @@ HRESULT CreateDDSTextureFromMemory(ID3D11Device* a_pDevice, const TUINT8* a_pDat
 	}
 	if (!IsLoadableFormat(eFormat))
 		return E_NOTIMPL;
-	if (uiWidth == 0 || uiHeight == 0 || uiWidth > 16384 || uiHeight > 16384 || uiMips > 15)
+	if (uiWidth == 0 || uiHeight == 0 || uiWidth > TEXTURE_MAX_SIDE || uiHeight > TEXTURE_MAX_SIDE || uiMips > DDS_MAX_LEVELS)
 		return E_INVALIDARG;
 	UINT uiFullMips = 1;
 	for (UINT uiLargest = std::max(uiWidth, uiHeight); uiLargest > 1; uiLargest >>= 1)
@@ -173,7 +172,7 @@ HRESULT CreateDDSTextureFromMemory(ID3D11Device* a_pDevice, const TUINT8* a_pDat
 		return E_INVALIDARG;
 
 	// Every level must lie inside the data.
-	std::vector<D3D11_SUBRESOURCE_DATA> oLevels(uiMips);
+	D3D11_SUBRESOURCE_DATA aLevels[DDS_MAX_LEVELS];
 	size_t uiOffset = uiDataOffset;
 	for (UINT uiLevel = 0; uiLevel < uiMips; ++uiLevel)
 	{
@@ -182,19 +181,74 @@ HRESULT CreateDDSTextureFromMemory(ID3D11Device* a_pDevice, const TUINT8* a_pDat
 		size_t uiBytes = GetFormatSlicePitch(eFormat, uiLevelWidth, uiLevelHeight);
 		if (uiBytes > a_uiSize - uiOffset)
 			return E_INVALIDARG;
-		oLevels[uiLevel] = { a_pData + uiOffset, GetFormatRowPitch(eFormat, uiLevelWidth), UINT(uiBytes) };
+		aLevels[uiLevel] = { a_pData + uiOffset, GetFormatRowPitch(eFormat, uiLevelWidth), UINT(uiBytes) };
 		uiOffset += uiBytes;
 	}
 
 	UINT uiFirst = 0;
 	while (a_uiMaxSize > 0 && uiFirst + 1 < uiMips && ((uiWidth >> uiFirst) > a_uiMaxSize || (uiHeight >> uiFirst) > a_uiMaxSize))
 		++uiFirst;
-	D3D11_TEXTURE2D_DESC oDesc = { std::max(1u, uiWidth >> uiFirst), std::max(1u, uiHeight >> uiFirst), uiMips - uiFirst, 1, eFormat,
-		                           { 1, 0 }, D3D11_USAGE_IMMUTABLE, D3D11_BIND_SHADER_RESOURCE, 0, 0 };
-	HRESULT hResult = CreateImmutable(a_pDevice, oDesc, oLevels.data() + uiFirst, a_ppTexture, a_ppView);
+	a_rImage.m_oDesc = { std::max(1u, uiWidth >> uiFirst), std::max(1u, uiHeight >> uiFirst), uiMips - uiFirst, 1, eFormat,
+		                 { 1, 0 }, D3D11_USAGE_IMMUTABLE, D3D11_BIND_SHADER_RESOURCE, 0, 0 };
+	std::copy(aLevels + uiFirst, aLevels + uiMips, a_rImage.m_aLevels);
+	a_rImage.m_eAlphaMode = eAlpha;
+	return S_OK;
+}
+
+HRESULT CreateDDSTextureFromMemory(ID3D11Device* a_pDevice, const TUINT8* a_pData, SIZE_T a_uiSize, ID3D11Resource** a_ppTexture,
+                                   ID3D11ShaderResourceView** a_ppView, SIZE_T a_uiMaxSize, DDS_ALPHA_MODE* a_peAlphaMode)
+{
+	if (a_ppTexture != TNULL)
+		*a_ppTexture = TNULL;
+	if (a_ppView != TNULL)
+		*a_ppView = TNULL;
+	if (a_peAlphaMode != TNULL)
+		*a_peAlphaMode = DDS_ALPHA_MODE_UNKNOWN;
+	if (a_pDevice == TNULL)
+		return E_INVALIDARG;
+	DDSImage oImage;
+	HRESULT hResult = DecodeDDS(a_pData, a_uiSize, a_uiMaxSize, oImage);
+	if (FAILED(hResult))
+		return hResult;
+	hResult = CreateImmutable(a_pDevice, oImage.m_oDesc, oImage.m_aLevels, a_ppTexture, a_ppView);
 	if (SUCCEEDED(hResult) && a_peAlphaMode != TNULL)
-		*a_peAlphaMode = eAlpha;
+		*a_peAlphaMode = oImage.m_eAlphaMode;
 	return hResult;
+}
+
+RGBAImage::~RGBAImage()
+{
+	Release();
+}
+
+void RGBAImage::Release()
+{
+	if (m_pPixels != TNULL)
+		stbi_image_free(m_pPixels);
+	m_pPixels = TNULL;
+	m_oDesc = {};
+	m_oLevel = {};
+}
+
+HRESULT RGBAImage::Decode(const TUINT8* a_pData, SIZE_T a_uiSize)
+{
+	Release();
+	if (a_pData == TNULL || a_uiSize == 0 || a_uiSize > SIZE_T(TINT32_MAX))
+		return E_INVALIDARG;
+	// stb_image allocates the whole image before it reads the pixels, and fills what a short
+	// file lacks: the sides are checked first.
+	int iWidth = 0, iHeight = 0, iChannels = 0;
+	if (!stbi_info_from_memory(a_pData, int(a_uiSize), &iWidth, &iHeight, &iChannels) || iWidth <= 0 || iHeight <= 0 ||
+	    UINT(iWidth) > TEXTURE_MAX_SIDE || UINT(iHeight) > TEXTURE_MAX_SIDE ||
+	    TUINT64(iWidth) * TUINT64(iHeight) > TUINT64(a_uiSize) * IMAGE_MAX_PIXELS_PER_BYTE)
+		return E_FAIL;
+	m_pPixels = stbi_load_from_memory(a_pData, int(a_uiSize), &iWidth, &iHeight, &iChannels, 4);
+	if (m_pPixels == TNULL)
+		return E_FAIL;
+	m_oDesc = { UINT(iWidth), UINT(iHeight), 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, { 1, 0 }, D3D11_USAGE_IMMUTABLE,
+		        D3D11_BIND_SHADER_RESOURCE, 0, 0 };
+	m_oLevel = { m_pPixels, UINT(iWidth) * 4, UINT(iWidth) * UINT(iHeight) * 4 };
+	return S_OK;
 }
 
 HRESULT CreateWICTextureFromMemory(ID3D11Device* a_pDevice, const TUINT8* a_pData, SIZE_T a_uiSize, ID3D11Resource** a_ppTexture,
@@ -204,18 +258,13 @@ HRESULT CreateWICTextureFromMemory(ID3D11Device* a_pDevice, const TUINT8* a_pDat
 		*a_ppTexture = TNULL;
 	if (a_ppView != TNULL)
 		*a_ppView = TNULL;
-	if (a_pDevice == TNULL || a_pData == TNULL || a_uiSize == 0 || a_uiSize > SIZE_T(TINT32_MAX))
+	if (a_pDevice == TNULL)
 		return E_INVALIDARG;
-	int iWidth = 0, iHeight = 0, iChannels = 0;
-	stbi_uc* pPixels = stbi_load_from_memory(a_pData, int(a_uiSize), &iWidth, &iHeight, &iChannels, 4);
-	if (pPixels == TNULL)
-		return E_FAIL;
-	D3D11_TEXTURE2D_DESC oDesc = { UINT(iWidth), UINT(iHeight), 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, { 1, 0 }, D3D11_USAGE_IMMUTABLE,
-		                           D3D11_BIND_SHADER_RESOURCE, 0, 0 };
-	D3D11_SUBRESOURCE_DATA oLevel = { pPixels, UINT(iWidth) * 4, UINT(iWidth * iHeight) * 4 };
-	HRESULT hResult = CreateImmutable(a_pDevice, oDesc, &oLevel, a_ppTexture, a_ppView);
-	stbi_image_free(pPixels);
-	return hResult;
+	RGBAImage oImage;
+	HRESULT hResult = oImage.Decode(a_pData, a_uiSize);
+	if (FAILED(hResult))
+		return hResult;
+	return CreateImmutable(a_pDevice, oImage.GetDesc(), &oImage.GetLevel(), a_ppTexture, a_ppView);
 }
 
 TBOOL WritePNG24FromBGR(const char* a_szPath, UINT a_uiWidth, UINT a_uiHeight, const void* a_pBGR, UINT a_uiRowPitch)

@@ -1,12 +1,17 @@
 // Writes the seed corpora of the fuzz targets: tagged structured files (both byte orders,
-// nested forms, compressed hunks) into <folder>/vsf and "ZAPK" blocks into <folder>/zapk.
+// nested forms, compressed hunks) into <folder>/vsf and "ZAPK" blocks into <folder>/zapk;
+// INI files into <folder>/ini, language string containers into <folder>/locale, DDS files
+// into <folder>/dds and TGA files into <folder>/tga.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "tools/formats/VRBBuilder.h"
 #include "tools/formats/VSFBuilder.h"
 #include "tools/formats/ZapkCompressor.h"
 
@@ -60,6 +65,223 @@ Bytes SampleFile(VSFBuilder::Order a_eOrder, const Bytes& a_rPayload)
 	return oBuilder.Finish();
 }
 
+std::vector<Bytes> INIFiles()
+{
+	const std::string strSetup = "[video]\nwidth=1280\nheight=720\nwindowed=true\nantialias=1\nquality=2\n"
+	                             "[binding]\njump=Space\nfire=\"Left Ctrl\"\n[Setup]\nquality=0.5\n";
+	return {
+		Text(strSetup),
+		Text("\xEF\xBB\xBF; saved with a mark\r\n[ Video ]\r\n  Width = 640 \r\nWINDOWED=False\r\n"),
+		Text("[video]\nwidth=\nquality='3'\n[video]\nwidth=9\n[binding\njump=\"\nx\n=y\n"),
+		Text("[binding]\nwindowed=" + std::string(1100, 'v') + "\n"),
+	};
+}
+
+// A language's string table: the record (count, address of the text addresses), the address
+// array and the UTF-16 texts, with the texts in a section of their own when asked.
+Bytes LocaleContainer(const std::vector<std::u16string>& a_rTexts, VRBBuilder::HeaderForm a_eForm,
+                      bool a_bCompressed, bool a_bTextSection)
+{
+	VRBBuilder oBuilder;
+	oBuilder.SetHeaderForm(a_eForm);
+	oBuilder.SetCompressed(a_bCompressed);
+	int iTable = oBuilder.AddSection();
+	int iTexts = a_bTextSection ? oBuilder.AddSection() : iTable;
+	uint32_t uiRecord = oBuilder.AppendWord(iTable, uint32_t(a_rTexts.size()));
+	uint32_t uiArrayField = oBuilder.AppendWord(iTable, 0);
+	uint32_t uiArray = oBuilder.AppendZeros(iTable, 4 * a_rTexts.size());
+	oBuilder.Pointer(iTable, uiArrayField, iTable, uiArray);
+	for (size_t i = 0; i < a_rTexts.size(); i++) {
+		const std::u16string& rText = a_rTexts[i];
+		uint32_t uiText = oBuilder.Append(iTexts, rText.c_str(), (rText.size() + 1) * sizeof(char16_t));
+		oBuilder.Pointer(iTable, uiArray + 4 * uint32_t(i), iTexts, uiText);
+	}
+	oBuilder.Symbol("LocaleStrings", iTable, uiRecord);
+	return oBuilder.Finish();
+}
+
+std::vector<Bytes> LocaleContainers()
+{
+	const std::vector<std::u16string> vecTexts = {u"Play", u"Options", u"", u"Quit game?", u"\u00c9t\u00e9"};
+	std::vector<std::u16string> vecMany;
+	for (int i = 0; i < 300; i++)
+		vecMany.push_back(u"text " + std::u16string(1, char16_t(u'a' + i % 26)));
+	return {
+		LocaleContainer(vecTexts, VRBBuilder::HeaderForm::Head, false, false),
+		LocaleContainer(vecTexts, VRBBuilder::HeaderForm::Hdrx, true, false),
+		LocaleContainer(vecTexts, VRBBuilder::HeaderForm::Hdrx, false, true),
+		LocaleContainer(vecMany, VRBBuilder::HeaderForm::Hdrx, false, false),
+		LocaleContainer({}, VRBBuilder::HeaderForm::Head, false, false),
+	};
+}
+
+void Put32(Bytes& a_rOut, size_t a_uiOffset, uint32_t a_uiValue)
+{
+	for (int i = 0; i < 4; i++)
+		a_rOut[a_uiOffset + i] = uint8_t(a_uiValue >> (8 * i));
+}
+
+constexpr uint32_t FourCC(const char* a_szCode)
+{
+	return uint32_t(uint8_t(a_szCode[0])) | uint32_t(uint8_t(a_szCode[1])) << 8 |
+	       uint32_t(uint8_t(a_szCode[2])) << 16 | uint32_t(uint8_t(a_szCode[3])) << 24;
+}
+
+// A DDS file: the magic, the 124-byte header with the pixel format record, the DX10 header
+// when its format is given, then a_uiDataSize bytes of levels.
+struct DDSFormat
+{
+	uint32_t m_uiFlags;
+	uint32_t m_uiFourCC;
+	uint32_t m_uiBits;
+	uint32_t m_aMasks[4];
+	uint32_t m_uiDXGIFormat;
+};
+
+Bytes DDSFile(uint32_t a_uiWidth, uint32_t a_uiHeight, uint32_t a_uiMips, const DDSFormat& a_rFormat,
+              size_t a_uiDataSize)
+{
+	Bytes vecOut(4 + 124);
+	Put32(vecOut, 0, FourCC("DDS "));
+	Put32(vecOut, 4, 124);
+	Put32(vecOut, 8, 0x1007 | (a_uiMips > 1 ? 0x20000 : 0));
+	Put32(vecOut, 12, a_uiHeight);
+	Put32(vecOut, 16, a_uiWidth);
+	Put32(vecOut, 28, a_uiMips);
+	Put32(vecOut, 76, 32);
+	Put32(vecOut, 80, a_rFormat.m_uiFlags);
+	Put32(vecOut, 84, a_rFormat.m_uiFourCC);
+	Put32(vecOut, 88, a_rFormat.m_uiBits);
+	for (int i = 0; i < 4; i++)
+		Put32(vecOut, 92 + 4 * i, a_rFormat.m_aMasks[i]);
+	Put32(vecOut, 108, 0x1000);
+	if (a_rFormat.m_uiFourCC == FourCC("DX10")) {
+		Bytes vecExtra(20);
+		Put32(vecExtra, 0, a_rFormat.m_uiDXGIFormat);
+		Put32(vecExtra, 4, 3);
+		Put32(vecExtra, 12, 1);
+		Put32(vecExtra, 16, 1);
+		vecOut.insert(vecOut.end(), vecExtra.begin(), vecExtra.end());
+	}
+	for (size_t i = 0; i < a_uiDataSize; i++)
+		vecOut.push_back(uint8_t(i * 37));
+	return vecOut;
+}
+
+std::vector<Bytes> DDSFiles()
+{
+	const DDSFormat oRGBA = {0x41, 0, 32, {0xFF, 0xFF00, 0xFF0000, 0xFF000000u}, 0};
+	const DDSFormat oBGRA = {0x41, 0, 32, {0xFF0000, 0xFF00, 0xFF, 0xFF000000u}, 0};
+	const DDSFormat oBGRX = {0x40, 0, 32, {0xFF0000, 0xFF00, 0xFF, 0}, 0};
+	const DDSFormat oAlpha = {0x2, 0, 8, {0, 0, 0, 0xFF}, 0};
+	const DDSFormat oLuminance = {0x20000, 0, 8, {0xFF, 0, 0, 0}, 0};
+	auto Compressed = [](const char* a_szCode) { return DDSFormat{0x4, FourCC(a_szCode), 0, {}, 0}; };
+	auto DX10 = [](uint32_t a_uiFormat) { return DDSFormat{0x4, FourCC("DX10"), 0, {}, a_uiFormat}; };
+	return {
+		DDSFile(4, 4, 3, oRGBA, 64 + 16 + 4),
+		DDSFile(2, 2, 1, oBGRA, 16),
+		DDSFile(4, 2, 1, oBGRX, 32),
+		DDSFile(8, 2, 2, oAlpha, 16 + 4),
+		DDSFile(4, 4, 1, oLuminance, 16),
+		DDSFile(8, 8, 4, Compressed("DXT1"), 32 + 8 + 8 + 8),
+		DDSFile(4, 4, 1, Compressed("DXT3"), 16),
+		DDSFile(4, 8, 1, Compressed("DXT5"), 32),
+		DDSFile(4, 4, 1, Compressed("DXT2"), 16),
+		DDSFile(4, 4, 1, Compressed("ATI1"), 8),
+		DDSFile(4, 4, 1, Compressed("BC5U"), 16),
+		DDSFile(2, 2, 2, DX10(28), 16 + 4),
+		DDSFile(8, 4, 1, DX10(77), 32),
+		DDSFile(2, 2, 1, DX10(87), 16),
+	};
+}
+
+// A TGA file: the 18-byte header (a colour map when it has entries), a short image id, the
+// colour map and the pixel data as given.
+struct TGAHeader
+{
+	uint8_t m_uiImageType;
+	uint16_t m_uiWidth;
+	uint16_t m_uiHeight;
+	uint8_t m_uiBits;
+	uint8_t m_uiDescriptor;
+	uint16_t m_uiMapLength;
+	uint8_t m_uiMapBits;
+};
+
+Bytes TGAFile(const TGAHeader& a_rHeader, const Bytes& a_rMap, const Bytes& a_rPixels)
+{
+	const std::string strId = "seed";
+	Bytes vecOut = {uint8_t(strId.size()), uint8_t(a_rHeader.m_uiMapLength > 0), a_rHeader.m_uiImageType, 0, 0,
+	                uint8_t(a_rHeader.m_uiMapLength), uint8_t(a_rHeader.m_uiMapLength >> 8), a_rHeader.m_uiMapBits,
+	                0, 0, 0, 0, uint8_t(a_rHeader.m_uiWidth), uint8_t(a_rHeader.m_uiWidth >> 8),
+	                uint8_t(a_rHeader.m_uiHeight), uint8_t(a_rHeader.m_uiHeight >> 8), a_rHeader.m_uiBits,
+	                a_rHeader.m_uiDescriptor};
+	vecOut.insert(vecOut.end(), strId.begin(), strId.end());
+	vecOut.insert(vecOut.end(), a_rMap.begin(), a_rMap.end());
+	vecOut.insert(vecOut.end(), a_rPixels.begin(), a_rPixels.end());
+	return vecOut;
+}
+
+// Pixels of a_uiBytes bytes each, run-length encoded as TGA packets: runs of equal pixels
+// as repeat packets, the rest as raw packets, at most 128 pixels a packet.
+Bytes EncodeRLE(const Bytes& a_rPixels, size_t a_uiBytes)
+{
+	Bytes vecOut;
+	size_t uiCount = a_rPixels.size() / a_uiBytes;
+	auto Same = [&](size_t a, size_t b) {
+		return std::equal(a_rPixels.begin() + a * a_uiBytes, a_rPixels.begin() + (a + 1) * a_uiBytes,
+		                  a_rPixels.begin() + b * a_uiBytes);
+	};
+	for (size_t i = 0; i < uiCount;) {
+		size_t uiRun = 1;
+		while (i + uiRun < uiCount && uiRun < 128 && Same(i, i + uiRun))
+			uiRun++;
+		if (uiRun > 1) {
+			vecOut.push_back(uint8_t(0x80 | (uiRun - 1)));
+			vecOut.insert(vecOut.end(), a_rPixels.begin() + i * a_uiBytes, a_rPixels.begin() + (i + 1) * a_uiBytes);
+		}
+		else {
+			while (i + uiRun < uiCount && uiRun < 128 && !Same(i + uiRun - 1, i + uiRun))
+				uiRun++;
+			vecOut.push_back(uint8_t(uiRun - 1));
+			vecOut.insert(vecOut.end(), a_rPixels.begin() + i * a_uiBytes,
+			              a_rPixels.begin() + (i + uiRun) * a_uiBytes);
+		}
+		i += uiRun;
+	}
+	return vecOut;
+}
+
+// 4 x 4 pixels of a_uiBytes bytes: two colour bands and a changing row.
+Bytes Pixels(size_t a_uiBytes)
+{
+	Bytes vecOut;
+	for (size_t i = 0; i < 16; i++)
+		for (size_t b = 0; b < a_uiBytes; b++)
+			vecOut.push_back(uint8_t(i < 8 ? 40 * (b + 1) : i < 12 ? 200 - b : i * 13 + b));
+	return vecOut;
+}
+
+std::vector<Bytes> TGAFiles()
+{
+	// Descriptor 0x20: rows top first; 0x08: 8 alpha bits.
+	const Bytes vecMap = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+	Bytes vecIndexes;
+	for (int i = 0; i < 16; i++)
+		vecIndexes.push_back(uint8_t(i / 4 % 3));
+	return {
+		TGAFile({2, 4, 4, 24, 0x00, 0, 0}, {}, Pixels(3)),
+		TGAFile({2, 4, 4, 32, 0x28, 0, 0}, {}, Pixels(4)),
+		TGAFile({2, 4, 4, 16, 0x21, 0, 0}, {}, Pixels(2)),
+		TGAFile({3, 4, 4, 8, 0x00, 0, 0}, {}, Pixels(1)),
+		TGAFile({10, 4, 4, 32, 0x08, 0, 0}, {}, EncodeRLE(Pixels(4), 4)),
+		TGAFile({10, 4, 4, 24, 0x20, 0, 0}, {}, EncodeRLE(Pixels(3), 3)),
+		TGAFile({11, 4, 4, 8, 0x00, 0, 0}, {}, EncodeRLE(Pixels(1), 1)),
+		TGAFile({1, 4, 4, 8, 0x20, 4, 24}, vecMap, vecIndexes),
+		TGAFile({9, 4, 4, 8, 0x00, 4, 24}, vecMap, EncodeRLE(vecIndexes, 1)),
+	};
+}
+
 bool Write(const std::filesystem::path& a_rPath, const Bytes& a_rBytes)
 {
 	if (VSFBuilder::WriteFile(a_rPath.string(), a_rBytes))
@@ -87,6 +309,13 @@ int main(int argc, char** argv)
 		bOk &= Write(oRoot / "zapk" / ("block" + strIndex), Zapk::CompressBlock(rPayload));
 		bOk &= Write(oRoot / "vsf" / ("little" + strIndex), SampleFile(VSFBuilder::Order::Little, rPayload));
 		bOk &= Write(oRoot / "vsf" / ("big" + strIndex), SampleFile(VSFBuilder::Order::Big, rPayload));
+	}
+	const std::pair<const char*, std::vector<Bytes>> aReaderSeeds[] = {
+		{"ini", INIFiles()}, {"locale", LocaleContainers()}, {"dds", DDSFiles()}, {"tga", TGAFiles()}};
+	for (const auto& [szFolder, rFiles] : aReaderSeeds) {
+		std::filesystem::create_directories(oRoot / szFolder);
+		for (size_t i = 0; i < rFiles.size(); i++)
+			bOk &= Write(oRoot / szFolder / ("seed" + std::to_string(i)), rFiles[i]);
 	}
 	return bOk ? 0 : 1;
 }

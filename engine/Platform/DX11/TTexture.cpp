@@ -1,7 +1,5 @@
 #include "engine/Platform/DX11/TTexture.h"
 
-#include <stb/stb_image.h>
-
 #include <cstring>
 
 #include "engine/Core/TDebug.h"
@@ -144,13 +142,11 @@ ID3D11ShaderResourceView* TTexture::LoadFromMemory(const TUINT8* a_pData, TUINT3
 
 ID3D11ShaderResourceView* TTexture::LoadTGA(const TUINT8* a_pData, TUINT32 a_uiSize)
 {
-	int iWidth = 0, iHeight = 0, iChannels = 0;
-	stbi_uc* pPixels = stbi_load_from_memory(a_pData, int(a_uiSize), &iWidth, &iHeight, &iChannels, 4);
-	if (pPixels == TNULL) return TNULL;
-	ID3D11ShaderResourceView* pView = TRenderDX11::GetSingleton()->CreateTexture(
-		TUINT32(iWidth), TUINT32(iHeight), DXGI_FORMAT_R8G8B8A8_UNORM, pPixels, 0, D3D11_USAGE_DEFAULT, 0, 1);
-	stbi_image_free(pPixels);
-	return pView;
+	RGBAImage oImage;
+	if (FAILED(oImage.Decode(a_pData, a_uiSize))) return TNULL;
+	return TRenderDX11::GetSingleton()->CreateTexture(oImage.GetDesc().Width, oImage.GetDesc().Height,
+	                                                  DXGI_FORMAT_R8G8B8A8_UNORM, oImage.GetPixels(), 0,
+	                                                  D3D11_USAGE_DEFAULT, 0, 1);
 }
 
 void TTexture::Select(TUINT32 a_uiStage)

@@ -24,6 +24,13 @@ enum class Damage
 	// The last text's address is the last unit of the loaded data (the end of the symbol
 	// name), which is not a terminator.
 	LastTextUnterminated,
+	// The last text's address is odd.
+	LastTextMisaligned,
+	// The record's array address is null, or not a multiple of 4.
+	NullArray,
+	ArrayMisaligned,
+	// The symbol places the record at an address that is not a multiple of 4.
+	RecordMisaligned,
 };
 
 // A language container as the reader leaves it: one section holding the string table record,
@@ -85,6 +92,18 @@ TINT ReadFakeContainer(TVRB& a_rVRB, const char* a_szFileName)
 		break;
 	case Damage::LastTextUnterminated:
 		pAddresses[uiCount - 1] = TVRB::ToAddress32(pLoadedEnd - sizeof(char16_t));
+		break;
+	case Damage::LastTextMisaligned:
+		pAddresses[uiCount - 1] += 1;
+		break;
+	case Damage::NullArray:
+		pRecord->m_strings = 0;
+		break;
+	case Damage::ArrayMisaligned:
+		pRecord->m_strings += 2;
+		break;
+	case Damage::RecordMisaligned:
+		pTable->m_aSymbols[0].m_uiDataOffset = 2;
 		break;
 	}
 	return TVRB::ERROR_OK;
@@ -273,8 +292,13 @@ TEST_F(Locale, DamagedTablesGiveEmptyTexts)
 	{
 		const char* m_szName;
 		Damage m_eDamage;
+		// The first text, which only some damage reaches.
+		const char16_t* m_szFirst;
 	} aCases[] = {
-		{"text without a terminator in the loaded data", Damage::LastTextUnterminated},
+		{"text without a terminator in the loaded data", Damage::LastTextUnterminated, u"good"},
+		{"text at an odd address", Damage::LastTextMisaligned, u"good"},
+		{"null array of texts", Damage::NullArray, u""},
+		{"array of texts at an address not a multiple of 4", Damage::ArrayMisaligned, u""},
 	};
 	for (const Case& rCase : aCases) {
 		FakeContainer& rContainer = s_mapContainers["lang6.vrb"];
@@ -284,7 +308,7 @@ TEST_F(Locale, DamagedTablesGiveEmptyTexts)
 		m_oLocale.SetLanguage(6);
 		ASSERT_EQ(m_oLocale.GetLanguage(), 6) << rCase.m_szName;
 
-		EXPECT_EQ(std::u16string(m_oLocale.GetString(0)), u"good") << rCase.m_szName;
+		EXPECT_EQ(std::u16string(m_oLocale.GetString(0)), rCase.m_szFirst) << rCase.m_szName;
 		EXPECT_EQ(std::u16string(m_oLocale.GetString(1)), u"") << rCase.m_szName;
 		char16_t aDest[4] = {u'x', u'x', u'x', u'x'};
 		EXPECT_EQ(m_oLocale.GetStringCopy(aDest, 4, 1), nullptr) << rCase.m_szName;
@@ -329,11 +353,13 @@ TEST_F(Locale, ContainerThatJustFitsLoads)
 	EXPECT_TRUE(CanaryIntact());
 }
 
-TEST_F(Locale, MissingFileOrSymbolLeavesNoTable)
+TEST_F(Locale, MissingFileSymbolOrRecordLeavesNoTable)
 {
 	s_mapContainers["lang5.vrb"].m_vecTexts = {u"x"};
 	s_mapContainers["lang5.vrb"].m_strSymbol = "OtherStrings";
-	for (int iLanguage : {9, 5}) {
+	s_mapContainers["lang7.vrb"].m_vecTexts = {u"x"};
+	s_mapContainers["lang7.vrb"].m_eDamage = Damage::RecordMisaligned;
+	for (int iLanguage : {9, 5, 7}) {
 		m_oLocale.SetLanguage(iLanguage);
 		EXPECT_EQ(m_oLocale.GetLanguage(), -1) << iLanguage;
 		EXPECT_EQ(m_oLocale.GetStringTable(), nullptr) << iLanguage;

@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/d3d11/D3D11TextureLoader.h"
+
+namespace VarenTest {
+
+using namespace D3D11;
+
+namespace {
+
+typedef std::vector<uint8_t> Bytes;
+
+// An 8-bit grey TGA (image type 3, or 11 run-length encoded) of the given sides whose pixel
+// data is as given.
+Bytes GreyTGA(uint8_t a_uiType, uint16_t a_uiWidth, uint16_t a_uiHeight, const Bytes& a_rData)
+{
+	Bytes vecFile = {0, 0, a_uiType, 0, 0, 0, 0, 0, 0, 0, 0, 0, uint8_t(a_uiWidth), uint8_t(a_uiWidth >> 8),
+	                 uint8_t(a_uiHeight), uint8_t(a_uiHeight >> 8), 8, 0};
+	vecFile.insert(vecFile.end(), a_rData.begin(), a_rData.end());
+	return vecFile;
+}
+
+} // namespace
+
+// Image files are decoded without a device. Before stb_image allocates the image, a side
+// above the layer's limit, or more pixels than the file can hold, is refused.
+TEST(D3D11TextureLoader, ImageSizeIsBoundedBeforeDecoding)
+{
+	struct Case
+	{
+		const char* m_szName;
+		Bytes m_vecFile;
+		HRESULT m_hResult;
+	} aCases[] = {
+		{"side at the limit", GreyTGA(3, TEXTURE_MAX_SIDE, 1, Bytes(TEXTURE_MAX_SIDE, 0x80)), S_OK},
+		{"side above the limit", GreyTGA(3, TEXTURE_MAX_SIDE + 1, 1, Bytes(TEXTURE_MAX_SIDE + 1, 0x80)), E_FAIL},
+		{"one run for 4096 x 4096 pixels", GreyTGA(11, 4096, 4096, {0xFF, 0x80}), E_FAIL},
+		// Found by fuzzing: 19 bytes of run-length grey claiming 7936 x 52996 pixels, which
+		// stb_image filled in (2 GB).
+		{"short file claiming a huge image",
+		 {0x04, 0x00, 0x0b, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x07, 0x00, 0x00, 0x1f, 0x04, 0xcf, 0x08, 0x65,
+		  0x64},
+		 E_FAIL},
+	};
+	for (const Case& rCase : aCases) {
+		RGBAImage oImage;
+		EXPECT_EQ(oImage.Decode(rCase.m_vecFile.data(), rCase.m_vecFile.size()), rCase.m_hResult) << rCase.m_szName;
+		EXPECT_EQ(oImage.GetPixels() != TNULL, rCase.m_hResult == S_OK) << rCase.m_szName;
+	}
+}
+
+} // namespace VarenTest
