@@ -24,6 +24,12 @@ constexpr TUINT32 DDSCAPS2_VOLUME = 0x200000;
 constexpr TUINT32 DX10_DIMENSION_TEXTURE2D = 3;
 constexpr TUINT32 DX10_MISC_TEXTURECUBE = 0x4;
 
+constexpr size_t TGA_HEADER_SIZE = 18;
+// Image types 1 to 3, plus 8 when run-length encoded.
+constexpr TUINT8 TGA_TYPE_COLOURMAPPED = 1;
+constexpr TUINT8 TGA_TYPE_GREY = 3;
+constexpr TUINT8 TGA_TYPE_RLE = 8;
+
 // No file stb_image reads packs more pixels into a byte: deflate's largest ratio (1032:1)
 // over 1-bit PNG rows gives 8256, long runs of Softimage PIC about 16000. A file that claims
 // more is short, and the memory an image takes stays in proportion to its file.
@@ -236,7 +242,7 @@ HRESULT RGBAImage::Decode(const TUINT8* a_pData, SIZE_T a_uiSize)
 	if (a_pData == TNULL || a_uiSize == 0 || a_uiSize > SIZE_T(TINT32_MAX))
 		return E_INVALIDARG;
 	// stb_image allocates the whole image before it reads the pixels, and fills what a short
-	// file lacks: the sides are checked first.
+	// file lacks: the size is checked first.
 	int iWidth = 0, iHeight = 0, iChannels = 0;
 	if (!stbi_info_from_memory(a_pData, int(a_uiSize), &iWidth, &iHeight, &iChannels) || iWidth <= 0 || iHeight <= 0 ||
 	    UINT(iWidth) > TEXTURE_MAX_SIDE || UINT(iHeight) > TEXTURE_MAX_SIDE ||
@@ -249,6 +255,22 @@ HRESULT RGBAImage::Decode(const TUINT8* a_pData, SIZE_T a_uiSize)
 		        D3D11_BIND_SHADER_RESOURCE, 0, 0 };
 	m_oLevel = { m_pPixels, UINT(iWidth) * 4, UINT(iWidth) * UINT(iHeight) * 4 };
 	return S_OK;
+}
+
+HRESULT RGBAImage::DecodeTGA(const TUINT8* a_pData, SIZE_T a_uiSize)
+{
+	// A TGA header: colour-map type 0 or 1, a known image type. Every other format stb_image
+	// reads starts with a signature whose second byte is above 1, so stb_image, which tries
+	// TGA last, reads this one as a TGA.
+	Release();
+	if (a_pData == TNULL || a_uiSize == 0)
+		return E_INVALIDARG;
+	if (a_uiSize < TGA_HEADER_SIZE)
+		return E_FAIL;
+	const TUINT8 uiImageType = a_pData[2] >= TGA_TYPE_RLE ? a_pData[2] - TGA_TYPE_RLE : a_pData[2];
+	if (a_pData[1] > 1 || uiImageType < TGA_TYPE_COLOURMAPPED || uiImageType > TGA_TYPE_GREY)
+		return E_FAIL;
+	return Decode(a_pData, a_uiSize);
 }
 
 HRESULT CreateWICTextureFromMemory(ID3D11Device* a_pDevice, const TUINT8* a_pData, SIZE_T a_uiSize, ID3D11Resource** a_ppTexture,

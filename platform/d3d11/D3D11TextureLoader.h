@@ -51,9 +51,11 @@ public:
 	RGBAImage(const RGBAImage&) = delete;
 	RGBAImage& operator=(const RGBAImage&) = delete;
 
-	// E_INVALIDARG without data, E_FAIL when the image cannot be decoded or a side is larger
-	// than TEXTURE_MAX_SIDE.
+	// E_INVALIDARG without data, E_FAIL when the image cannot be decoded, a side is larger
+	// than TEXTURE_MAX_SIDE or the file is too short for its pixels.
 	HRESULT Decode(const TUINT8* a_pData, SIZE_T a_uiSize);
+	// The same for a TGA file only: anything else is E_FAIL.
+	HRESULT DecodeTGA(const TUINT8* a_pData, SIZE_T a_uiSize);
 
 	const D3D11_TEXTURE2D_DESC& GetDesc() const { return m_oDesc; }
 	// Rows of 4 bytes per pixel, top row first, without padding.

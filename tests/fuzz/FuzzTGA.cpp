@@ -1,4 +1,4 @@
-// libFuzzer target: the image route of the TGA texture override (stb_image to R8G8B8A8) over
+// libFuzzer target: the decoder of TGA texture overrides (stb_image to R8G8B8A8) over
 // arbitrary bytes, into the layer's texture description without a device. A decoded image
 // must be described consistently, and its pixels are read.
 
@@ -24,7 +24,7 @@ volatile TUINT8 s_uiSink;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_uiSize)
 {
 	RGBAImage oImage;
-	if (FAILED(oImage.Decode(a_pData, a_uiSize)))
+	if (FAILED(oImage.DecodeTGA(a_pData, a_uiSize)))
 		return 0;
 	const D3D11_TEXTURE2D_DESC& rDesc = oImage.GetDesc();
 	const D3D11_SUBRESOURCE_DATA& rLevel = oImage.GetLevel();

@@ -143,7 +143,7 @@ ID3D11ShaderResourceView* TTexture::LoadFromMemory(const TUINT8* a_pData, TUINT3
 ID3D11ShaderResourceView* TTexture::LoadTGA(const TUINT8* a_pData, TUINT32 a_uiSize)
 {
 	RGBAImage oImage;
-	if (FAILED(oImage.Decode(a_pData, a_uiSize))) return TNULL;
+	if (FAILED(oImage.DecodeTGA(a_pData, a_uiSize))) return TNULL;
 	return TRenderDX11::GetSingleton()->CreateTexture(oImage.GetDesc().Width, oImage.GetDesc().Height,
 	                                                  DXGI_FORMAT_R8G8B8A8_UNORM, oImage.GetPixels(), 0,
 	                                                  D3D11_USAGE_DEFAULT, 0, 1);

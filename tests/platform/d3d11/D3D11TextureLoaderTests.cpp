@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stb/stb_image_write.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +22,19 @@ Bytes GreyTGA(uint8_t a_uiType, uint16_t a_uiWidth, uint16_t a_uiHeight, const B
 	Bytes vecFile = {0, 0, a_uiType, 0, 0, 0, 0, 0, 0, 0, 0, 0, uint8_t(a_uiWidth), uint8_t(a_uiWidth >> 8),
 	                 uint8_t(a_uiHeight), uint8_t(a_uiHeight >> 8), 8, 0};
 	vecFile.insert(vecFile.end(), a_rData.begin(), a_rData.end());
+	return vecFile;
+}
+
+Bytes BluePNG()
+{
+	const uint8_t aucPixels[2 * 2 * 3] = {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255};
+	Bytes vecFile;
+	stbi_write_png_to_func(
+		[](void* a_pContext, void* a_pData, int a_iSize) {
+			auto* pFile = static_cast<Bytes*>(a_pContext);
+			pFile->insert(pFile->end(), static_cast<uint8_t*>(a_pData), static_cast<uint8_t*>(a_pData) + a_iSize);
+		},
+		&vecFile, 2, 2, 3, aucPixels, 6);
 	return vecFile;
 }
 
@@ -50,6 +65,36 @@ TEST(D3D11TextureLoader, ImageSizeIsBoundedBeforeDecoding)
 		EXPECT_EQ(oImage.Decode(rCase.m_vecFile.data(), rCase.m_vecFile.size()), rCase.m_hResult) << rCase.m_szName;
 		EXPECT_EQ(oImage.GetPixels() != TNULL, rCase.m_hResult == S_OK) << rCase.m_szName;
 	}
+}
+
+// The TGA decoder reads nothing but a TGA: stb_image's other decoders are never reached.
+TEST(D3D11TextureLoader, TGADecoderTakesOnlyTGAFiles)
+{
+	struct Case
+	{
+		const char* m_szName;
+		Bytes m_vecFile;
+		HRESULT m_hResult;
+	} aCases[] = {
+		{"grey TGA", GreyTGA(3, 2, 2, {1, 2, 3, 4}), S_OK},
+		{"run-length grey TGA", GreyTGA(11, 2, 2, {0x83, 7}), S_OK},
+		{"PNG", BluePNG(), E_FAIL},
+		{"shorter than a TGA header", Bytes(17, 0), E_FAIL},
+		{"image type 4", GreyTGA(4, 2, 2, {1, 2, 3, 4}), E_FAIL},
+		// Found by fuzzing: a JPEG whose Huffman table counts sum above 256, which makes
+		// stb_image's JPEG decoder write past its table.
+		{"JPEG with an overlong Huffman table",
+		 {0xff, 0xff, 0xd8, 0xff, 0xff, 0xc4, 0x00, 0xc4, 0x00, 0x00, 0x00, 0x00, 0x00, 0xc4, 0x00, 0xc4, 0xc4, 0xc4},
+		 E_FAIL},
+	};
+	for (const Case& rCase : aCases) {
+		RGBAImage oImage;
+		EXPECT_EQ(oImage.DecodeTGA(rCase.m_vecFile.data(), rCase.m_vecFile.size()), rCase.m_hResult) << rCase.m_szName;
+		EXPECT_EQ(oImage.GetPixels() != TNULL, rCase.m_hResult == S_OK) << rCase.m_szName;
+	}
+	RGBAImage oImage;
+	Bytes vecPNG = BluePNG();
+	EXPECT_EQ(oImage.Decode(vecPNG.data(), vecPNG.size()), S_OK);
 }
 
 } // namespace VarenTest
