@@ -131,6 +131,77 @@ HRESULT CreateImmutable(ID3D11Device* a_pDevice, const D3D11_TEXTURE2D_DESC& a_r
 	return S_OK;
 }
 
+
+// stb_image's JPEG reader writes past its Huffman table when a table's code counts add up
+// to more than 256 (its version 2.27 does not check). Every DHT segment of a JPEG, also those
+// between the scans of a progressive file, is checked before the file reaches it.
+constexpr size_t JPEG_MAX_HUFFMAN_CODES = 256;
+
+TBOOL IsJPEG(const TUINT8* a_pData, size_t a_uiSize)
+{
+	// stb_image accepts fill bytes before the start-of-image marker.
+	size_t uiAt = 0;
+	while (uiAt < a_uiSize && a_pData[uiAt] == 0xFF)
+		++uiAt;
+	return uiAt >= 1 && uiAt < a_uiSize && a_pData[uiAt] == 0xD8;
+}
+
+// Checks the tables of the DHT segment whose body starts at a_uiAt and returns where the
+// reader goes on: like stb_image, after the tables it read, which a lying segment length
+// does not bound. Bytes past the end of the file read as zeros there and add no codes.
+TBOOL CheckHuffmanTables(const TUINT8* a_pData, size_t a_uiSize, size_t a_uiLength, size_t& a_ruiAt)
+{
+	TINT64 iLeft = TINT64(a_uiLength) - 2;
+	while (iLeft > 0) {
+		size_t uiCodes = 0;
+		for (size_t i = 1; i <= 16; ++i)
+			if (a_ruiAt + i < a_uiSize)
+				uiCodes += a_pData[a_ruiAt + i];
+		if (uiCodes > JPEG_MAX_HUFFMAN_CODES)
+			return TFALSE;
+		a_ruiAt += 17 + uiCodes;
+		iLeft -= TINT64(17 + uiCodes);
+	}
+	return TTRUE;
+}
+
+// Whether every Huffman table of a JPEG is one stb_image can hold; other files pass.
+TBOOL HasSafeHuffmanTables(const TUINT8* a_pData, size_t a_uiSize)
+{
+	if (!IsJPEG(a_pData, a_uiSize))
+		return TTRUE;
+	size_t uiAt = 0;
+	while (uiAt < a_uiSize && a_pData[uiAt] == 0xFF)
+		++uiAt;
+	++uiAt;
+	while (uiAt < a_uiSize) {
+		if (a_pData[uiAt] != 0xFF) {
+			++uiAt; // entropy-coded data
+			continue;
+		}
+		while (uiAt < a_uiSize && a_pData[uiAt] == 0xFF)
+			++uiAt;
+		if (uiAt >= a_uiSize)
+			break;
+		const TUINT8 uiMarker = a_pData[uiAt++];
+		if (uiMarker == 0x00 || (uiMarker >= 0xD0 && uiMarker <= 0xD9) || uiMarker == 0x01)
+			continue; // stuffed byte, restart markers, start and end of image carry no segment
+		if (a_uiSize - uiAt < 2)
+			break;
+		const size_t uiLength = (size_t(a_pData[uiAt]) << 8) | a_pData[uiAt + 1];
+		if (uiLength < 2)
+			return TFALSE;
+		uiAt += 2;
+		if (uiMarker == 0xC4) {
+			if (!CheckHuffmanTables(a_pData, a_uiSize, uiLength, uiAt))
+				return TFALSE;
+		} else {
+			uiAt += uiLength - 2;
+		}
+	}
+	return TTRUE;
+}
+
 } // namespace
 
 HRESULT DecodeDDS(const TUINT8* a_pData, SIZE_T a_uiSize, SIZE_T a_uiMaxSize, DDSImage& a_rImage)
@@ -241,6 +312,8 @@ HRESULT RGBAImage::Decode(const TUINT8* a_pData, SIZE_T a_uiSize)
 	Release();
 	if (a_pData == TNULL || a_uiSize == 0 || a_uiSize > SIZE_T(TINT32_MAX))
 		return E_INVALIDARG;
+	if (!HasSafeHuffmanTables(a_pData, a_uiSize))
+		return E_FAIL;
 	// stb_image allocates the whole image before it reads the pixels, and fills what a short
 	// file lacks: the size is checked first.
 	int iWidth = 0, iHeight = 0, iChannels = 0;

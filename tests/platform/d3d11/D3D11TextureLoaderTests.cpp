@@ -98,3 +98,70 @@ TEST(D3D11TextureLoader, TGADecoderTakesOnlyTGAFiles)
 }
 
 } // namespace VarenTest
+
+namespace VarenTest {
+
+namespace {
+
+Bytes GreyJPEG()
+{
+	uint8_t aucPixels[8 * 8];
+	for (int i = 0; i < 64; ++i)
+		aucPixels[i] = uint8_t(i * 4);
+	Bytes vecFile;
+	stbi_write_jpg_to_func(
+		[](void* a_pContext, void* a_pData, int a_iSize) {
+			auto* pFile = static_cast<Bytes*>(a_pContext);
+			pFile->insert(pFile->end(), static_cast<uint8_t*>(a_pData), static_cast<uint8_t*>(a_pData) + a_iSize);
+		},
+		&vecFile, 8, 8, 1, aucPixels, 90);
+	return vecFile;
+}
+
+// Offset of the first code count of the first DHT segment.
+size_t FirstHuffmanCounts(const Bytes& a_rFile)
+{
+	for (size_t i = 0; i + 1 < a_rFile.size(); ++i)
+		if (a_rFile[i] == 0xFF && a_rFile[i + 1] == 0xC4)
+			return i + 5;
+	return 0;
+}
+
+} // namespace
+
+// The image route reads every format stb_image knows; its JPEG reader writes past a table
+// whose code counts add up to more than 256, so such files are refused before it runs.
+TEST(D3D11TextureLoader, ImageRouteRefusesHuffmanTablesOfMoreThan256Codes)
+{
+	const Bytes vecGood = GreyJPEG();
+	const size_t uiCounts = FirstHuffmanCounts(vecGood);
+	ASSERT_NE(uiCounts, 0u);
+	RGBAImage oImage;
+	EXPECT_EQ(oImage.Decode(vecGood.data(), vecGood.size()), S_OK);
+
+	struct Case
+	{
+		const char* m_szName;
+		Bytes m_vecFile;
+	} aCases[] = {
+		// Found by fuzzing the TGA route; fill bytes before the start marker.
+		{"overlong table in a short file",
+		 {0xff, 0xff, 0xd8, 0xff, 0xff, 0xc4, 0x00, 0xc4, 0x00, 0x00, 0x00, 0x00, 0x00, 0xc4, 0x00, 0xc4, 0xc4, 0xc4}},
+		{"counts of a real file raised past 256", vecGood},
+		// The first DHT claims 19 bytes but its table has 4 codes: the reader takes them (the
+		// bytes of an APP0 header by the claimed length) and finds the next DHT inside what
+		// the APP0 would cover.
+		{"table hidden behind a short segment length",
+		 {0xff, 0xd8, 0xff, 0xc4, 0x00, 0x13, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+		  0x00, 0x00, 0x00, 0x00, 0x04, 0xff, 0xe0, 0x00, 0x10, 0xff, 0xc4, 0x00, 0x13, 0x00, 0xff, 0xff, 0x00, 0x00,
+		  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
+	};
+	aCases[1].m_vecFile[uiCounts + 15] = 0xFF;
+	aCases[1].m_vecFile[uiCounts + 14] = 0xFF;
+	for (const Case& rCase : aCases) {
+		EXPECT_EQ(oImage.Decode(rCase.m_vecFile.data(), rCase.m_vecFile.size()), E_FAIL) << rCase.m_szName;
+		EXPECT_EQ(oImage.GetPixels(), nullptr) << rCase.m_szName;
+	}
+}
+
+} // namespace VarenTest
