@@ -43,6 +43,32 @@ public:
 	// The container being initialised; null outside InitAssets.
 	static TVRB* GetInitialisingVRB() { return ms_pInitialisingVRB; }
 
+	// Bytes a record's handler relies on once the record is initialised.
+	struct Claim
+	{
+		enum Kind
+		{
+			// Written at run time and the record's alone: the record itself (its links), its
+			// description.
+			KIND_OWNED,
+			// Written at run time with a value found by name (resolved texture pointers):
+			// records may share such bytes exactly.
+			KIND_SHARED,
+			// Read after other records were initialised: names, arrays of settings.
+			KIND_READ,
+		};
+
+		const void* m_pData;
+		TUINT32 m_uiSize;
+		Kind m_eKind;
+	};
+
+	// Records of one container must not lie where another record's handler writes: false when
+	// a claim meets an earlier claim of the initialisation, or another of a_pClaims, unless both
+	// are read or both are the same shared bytes. Otherwise the claims are kept until
+	// InitAssets ends. Outside an initialisation there is nothing to meet: true.
+	static TBOOL ClaimRecord(const Claim* a_pClaims, TINT a_iCount);
+
 private:
 	struct TypeEntry
 	{

@@ -126,6 +126,8 @@ public:
 	}
 
 	void Patch(uint32_t a_uiOffset, uint32_t a_uiValue) { m_oBuilder.PatchWord(m_iSection, a_uiOffset, a_uiValue); }
+	// One more symbol, for records laid over others.
+	void Symbol(const std::string& a_strName, uint32_t a_uiOffset) { m_oBuilder.Symbol(a_strName, m_iSection, a_uiOffset); }
 	uint32_t Size() { return m_oBuilder.AppendZeros(m_iSection, 0); }
 	std::vector<uint8_t> Finish() const { return m_oBuilder.Finish(); }
 
