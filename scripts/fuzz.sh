@@ -13,7 +13,7 @@ JOBS=${FUZZ_JOBS:-3}
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVAREN_SANITIZE=ON -DVAREN_BENCH=OFF -DVAREN_FUZZ=ON \
   -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link > /dev/null
-cmake --build "$BUILD" -j "$JOBS" --target fuzz_vsf_reader fuzz_decompress make_fuzz_corpus
+cmake --build "$BUILD" -j "$JOBS" --target fuzz_vsf_reader fuzz_decompress fuzz_vrb_loader fuzz_vrb_assets make_fuzz_corpus
 
 CORPUS="$BUILD/corpus"
 rm -rf "$CORPUS"
@@ -37,4 +37,6 @@ run() {
 
 run fuzz_vsf_reader "$CORPUS/vsf"
 run fuzz_decompress "$CORPUS/zapk"
+run fuzz_vrb_loader "$CORPUS/vrb"
+run fuzz_vrb_assets "$CORPUS/assets"
 exit $status

@@ -20,6 +20,8 @@ TAssetInit::TypeEntry TAssetInit::ms_aTypes[NUM_TYPES] = {
 
 namespace {
 
+constexpr TUINTPTR RECORD_ALIGNMENT = 4;
+
 // A claimed byte range [m_uiStart, m_uiEnd).
 struct Span
 {
@@ -64,6 +66,20 @@ const Span* Meeting(const TArray<Span>& a_rSpans, const Span& a_rSpan)
 {
 	const TINT i = FirstEndingAfter(a_rSpans, a_rSpan.m_uiStart);
 	return (i < a_rSpans.Size() && a_rSpans[i].m_uiStart < a_rSpan.m_uiEnd) ? &a_rSpans[i] : TNULL;
+}
+
+// The claim lies in a section that stays after the initialisation.
+TBOOL IsKept(const TVRB& a_rVRB, const TAssetInit::Claim& a_rClaim)
+{
+	const TUINTPTR uiAddress = reinterpret_cast<TUINTPTR>(a_rClaim.m_pData);
+	for (TINT i = 0; i < a_rVRB.GetNumSections(); i++) {
+		const TVRB::SecInfo* pInfo = a_rVRB.GetSectionInfo(i);
+		const TUINTPTR uiStart = reinterpret_cast<TUINTPTR>(pInfo->m_pData.Get());
+		if (uiStart != 0 && uiAddress >= uiStart && uiAddress - uiStart < pInfo->m_uiSize)
+			return (pInfo->m_uiFlags & TVRB::SECFLAG_FREEAFTERINIT) == 0;
+	}
+	// Not in the container at all: the caller checked its own spans.
+	return TTRUE;
 }
 
 TBOOL MeetsStored(const Span& a_rSpan, TBOOL a_bRead)
@@ -204,9 +220,11 @@ void TAssetInit::InitAssets(TVRB* a_pVRB, TBOOL a_bFullList, TUINT8)
 TBOOL TAssetInit::ClaimRecord(const Claim* a_pClaims, TINT a_iCount)
 {
 	if (ms_pInitialisingVRB == TNULL) return TTRUE;
-	for (TINT i = 0; i < a_iCount; ++i)
-		if (a_pClaims[i].m_uiSize != 0 && MeetsStored(ToSpan(a_pClaims[i]), a_pClaims[i].m_eKind == Claim::KIND_READ))
-			return TFALSE;
+	for (TINT i = 0; i < a_iCount; ++i) {
+		if (a_pClaims[i].m_uiSize == 0) continue;
+		if (!IsKept(*ms_pInitialisingVRB, a_pClaims[i])) return TFALSE;
+		if (MeetsStored(ToSpan(a_pClaims[i]), a_pClaims[i].m_eKind == Claim::KIND_READ)) return TFALSE;
+	}
 	if (!AreDisjoint(a_pClaims, a_iCount)) return TFALSE;
 	for (TINT i = 0; i < a_iCount; ++i) {
 		if (a_pClaims[i].m_uiSize == 0) continue;
@@ -222,6 +240,13 @@ void TAssetInit::DeinitAssets(TVRB* a_pVRB)
 		InitAssetsOfType(a_pVRB, ms_aTypes[i].m_uiTag, ms_aTypes[i].m_fnDeinit);
 }
 
+TBOOL TAssetInit::HasDeinitHandler(TUINT32 a_uiTag)
+{
+	for (const TypeEntry& rEntry : ms_aTypes)
+		if (rEntry.m_uiTag == a_uiTag) return rEntry.m_fnDeinit != TNULL;
+	return TFALSE;
+}
+
 void TAssetInit::InitAssetsOfType(TVRB* a_pVRB, TUINT32 a_uiTag, t_Handler a_fnHandler)
 {
 	if (a_fnHandler == TNULL) return;
@@ -233,9 +258,22 @@ void TAssetInit::InitAssetsOfType(TVRB* a_pVRB, TUINT32 a_uiTag, t_Handler a_fnH
 			bMatch = TUINT8(szName[c]) == TUINT8(a_uiTag >> (8 * c));
 		if (!bMatch) continue;
 
-		void* pRecord = a_pVRB->GetSymbolAddress(a_pVRB->GetSymbolByIndex(i));
+		const TVRB::TVRBSymbol* pSymbol = a_pVRB->GetSymbolByIndex(i);
+		void* pRecord = a_pVRB->GetSymbolAddress(pSymbol);
 		TASSERT_MSG(pRecord != TNULL, "a record handled after its section was freed");
-		if (pRecord != TNULL) a_fnHandler(pRecord);
+		if (pRecord == TNULL) continue;
+		// Every record type is made of 4-byte fields.
+		if ((reinterpret_cast<TUINTPTR>(pRecord) & (RECORD_ALIGNMENT - 1)) != 0) {
+			TASSERT(!"a record is not aligned to 4 bytes: it is not handled");
+			continue;
+		}
+		// A record whose section goes after the initialisation could never be deinitialised.
+		if (a_pVRB == ms_pInitialisingVRB && HasDeinitHandler(a_uiTag) &&
+		    (a_pVRB->GetSectionInfo(pSymbol->m_iSection)->m_uiFlags & TVRB::SECFLAG_FREEAFTERINIT) != 0) {
+			TASSERT(!"a record lies in a section freed after initialisation: it is not handled");
+			continue;
+		}
+		a_fnHandler(pRecord);
 	}
 }
 

@@ -37,7 +37,9 @@ public:
 	// Runs the deinitialise handlers in reverse type order.
 	static void DeinitAssets(TVRB* a_pVRB);
 	// Calls the handler (when not null) for each record of the type, in symbol-table order. A
-	// name shorter than four characters matches no type.
+	// name shorter than four characters matches no type; a record not aligned to 4 bytes is
+	// reported and not handled, and so, during InitAssets, is a record of a type with a
+	// deinitialise handler that lies in a section freed after the initialisation.
 	static void InitAssetsOfType(TVRB* a_pVRB, TUINT32 a_uiTag, t_Handler a_fnHandler);
 
 	// The container being initialised; null outside InitAssets.
@@ -65,8 +67,9 @@ public:
 
 	// Records of one container must not lie where another record's handler writes: false when
 	// a claim meets an earlier claim of the initialisation, or another of a_pClaims, unless both
-	// are read or both are the same shared bytes. Otherwise the claims are kept until
-	// InitAssets ends. Outside an initialisation there is nothing to meet: true.
+	// are read or both are the same shared bytes, or when it lies in a section freed after the
+	// initialisation. Otherwise the claims are kept until InitAssets ends. Outside an
+	// initialisation there is nothing to meet: true.
 	static TBOOL ClaimRecord(const Claim* a_pClaims, TINT a_iCount);
 
 private:
@@ -82,6 +85,8 @@ private:
 		TUINT32 m_uiTag;
 		t_Handler m_fnInit;
 	};
+
+	static TBOOL HasDeinitHandler(TUINT32 a_uiTag);
 
 	static TypeEntry ms_aTypes[NUM_TYPES];
 	static ReducedEntry ms_aReducedTypes[NUM_REDUCED_TYPES];

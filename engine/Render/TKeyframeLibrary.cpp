@@ -169,6 +169,14 @@ void TKeyframeLibraryInstance::Destroy()
 	m_pLibrary = TNULL;
 }
 
+void TKeyframeLibraryInstance::Forget()
+{
+	m_pLibrary = TNULL;
+	m_iTKeyCount = 0;
+	m_iQKeyCount = 0;
+	m_iSKeyCount = 0;
+}
+
 namespace {
 
 // The index clamped into 0..count-1; the count is not 0.

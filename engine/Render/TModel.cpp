@@ -173,14 +173,18 @@ void TModel::SetSkeleton(const TModelSkeletonHeader* a_pSkeletonHeader, TSkeleto
 	if (a_pSkeletonHeader == TNULL) return;
 	TASSERT_SITE(m_pSkeleton == TNULL, "TNULL == m_pSkeleton", "TASSERT");
 	m_pSkeleton = a_pSkeleton;
-	if (!a_bCreateLibraryInstance || a_pSkeleton == TNULL || a_pSkeletonHeader->m_szKeyLibraryName.Get() == TNULL)
-		return;
+	if (a_pSkeleton == TNULL) return;
 	TRender* pRender = TRender::GetSingleton();
 	TKeyframeLibraryManager* pLibraries = pRender != TNULL ? pRender->GetKeyframeLibraryManager() : TNULL;
+	// Until a model binds it, the skeleton's instance holds what its file held; the model's
+	// destruction releases it.
+	TKeyframeLibraryInstance& rInstance = a_pSkeleton->GetKeyLibraryInstance();
+	if (pLibraries == TNULL || !pLibraries->Holds(rInstance.GetLibrary())) rInstance.Forget();
+	if (!a_bCreateLibraryInstance || a_pSkeletonHeader->m_szKeyLibraryName.Get() == TNULL) return;
 	TKeyframeLibrary* pLibrary =
 	    pLibraries != TNULL ? pLibraries->GetLibrary(a_pSkeletonHeader->m_szKeyLibraryName.Get()) : TNULL;
 	// A library that is missing, or a window outside it, leaves the skeleton unbound.
-	a_pSkeleton->GetKeyLibraryInstance().Create(
+	rInstance.Create(
 	    pLibrary, TINT(a_pSkeletonHeader->m_uiTKeyCount), TINT(a_pSkeletonHeader->m_uiQKeyCount),
 	    TINT(a_pSkeletonHeader->m_uiSKeyCount), TINT(a_pSkeletonHeader->m_uiFirstTKey),
 	    TINT(a_pSkeletonHeader->m_uiFirstQKey), TINT(a_pSkeletonHeader->m_uiFirstSKey));

@@ -211,6 +211,23 @@ TEST_F(Texture, OverlappingRecordsAreRefusedAndRemovalKeepsTheListWhole)
 	}
 }
 
+// Found by fuzzing: a texture record in a section freed after initialisation stayed in the list
+// over freed memory, as nothing could deinitialise it.
+TEST_F(Texture, RecordsInASectionFreedAfterInitialisationStayOutOfTheList)
+{
+	RecordBuilder oBuilder(TVRB::SECFLAG_FREEAFTERINIT);
+	oBuilder.Texture("gone", MakeSolidDDS(RED));
+	oBuilder.Material("tmat_gone", "gone", {"gone"}, {});
+	TVRB* pVRB = Load(oBuilder);
+	ASSERT_NE(pVRB, nullptr);
+	VarenTest::AssertCapture oCapture;
+	TAssetInit::InitAssets(pVRB, TTRUE, 0);
+	EXPECT_EQ(pVRB->GetSection(0), nullptr);
+	EXPECT_EQ(m_pTextures->GetHead(), m_pTextures->GetInvalidTexture());
+	EXPECT_EQ(m_pMaterials->FindMaterial("gone"), nullptr);
+	TAssetInit::DeinitAssets(pVRB);
+}
+
 TEST_F(Texture, SamplerFollowsAddressModesAndFilter)
 {
 	struct Case
