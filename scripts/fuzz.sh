@@ -13,8 +13,8 @@ JOBS=${FUZZ_JOBS:-3}
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVAREN_SANITIZE=ON -DVAREN_BENCH=OFF -DVAREN_FUZZ=ON \
   -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link > /dev/null
-cmake --build "$BUILD" -j "$JOBS" --target fuzz_vsf_reader fuzz_decompress make_fuzz_corpus
-cmake --build "$BUILD" -j "$JOBS" --target fuzz_ini fuzz_locale fuzz_dds fuzz_tga
+cmake --build "$BUILD" -j "$JOBS" --target fuzz_vsf_reader fuzz_decompress fuzz_ini fuzz_locale fuzz_dds fuzz_tga \
+  fuzz_vrb_loader fuzz_vrb_assets make_fuzz_corpus
 
 CORPUS="$BUILD/corpus"
 rm -rf "$CORPUS"
@@ -42,4 +42,6 @@ run fuzz_ini "$CORPUS/ini"
 run fuzz_locale "$CORPUS/locale"
 run fuzz_dds "$CORPUS/dds"
 run fuzz_tga "$CORPUS/tga"
+run fuzz_vrb_loader "$CORPUS/vrb"
+run fuzz_vrb_assets "$CORPUS/assets"
 exit $status

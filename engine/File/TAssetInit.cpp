@@ -1,8 +1,11 @@
 #include "engine/File/TAssetInit.h"
 
+#include <algorithm>
+
 #include "engine/Core/TDebug.h"
 #include "engine/File/TMakeFour.h"
 #include "engine/File/TVRB.h"
+#include "engine/Varen/TArray.h"
 
 namespace Varen {
 
@@ -14,6 +17,156 @@ TAssetInit::TypeEntry TAssetInit::ms_aTypes[NUM_TYPES] = {
 	{TMAKEFOUR("txui"), TNULL, TNULL}, {TMAKEFOUR("tfnt"), TNULL, TNULL}, {TMAKEFOUR("twld"), TNULL, TNULL},
 	{TMAKEFOUR("tpma"), TNULL, TNULL}, {TMAKEFOUR("tpse"), TNULL, TNULL}, {TMAKEFOUR("tpef"), TNULL, TNULL},
 };
+
+namespace {
+
+constexpr TUINTPTR RECORD_ALIGNMENT = 4;
+
+// A claimed byte range [m_uiStart, m_uiEnd).
+struct Span
+{
+	TUINTPTR m_uiStart;
+	TUINTPTR m_uiEnd;
+	TBOOL m_bShared;
+};
+
+// Claims of the records initialised so far, both sorted and disjoint: written bytes (shared
+// bytes several records claim are kept once) and the union of read bytes. Emptied when the
+// initialisation ends.
+TArray<Span> s_oWritten(256, 0);
+TArray<Span> s_oRead(256, 0);
+
+Span ToSpan(const TAssetInit::Claim& a_rClaim)
+{
+	const TUINTPTR uiStart = reinterpret_cast<TUINTPTR>(a_rClaim.m_pData);
+	return {uiStart, uiStart + a_rClaim.m_uiSize, a_rClaim.m_eKind == TAssetInit::Claim::KIND_SHARED};
+}
+
+TBOOL IsSameShared(const Span& a_rFirst, const Span& a_rSecond)
+{
+	return a_rFirst.m_bShared && a_rSecond.m_bShared && a_rFirst.m_uiStart == a_rSecond.m_uiStart &&
+	       a_rFirst.m_uiEnd == a_rSecond.m_uiEnd;
+}
+
+// The first span ending after a_uiStart; in a sorted disjoint array the ends are sorted too.
+TINT FirstEndingAfter(const TArray<Span>& a_rSpans, TUINTPTR a_uiStart)
+{
+	TINT iLow = 0;
+	TINT iHigh = a_rSpans.Size();
+	while (iLow < iHigh) {
+		const TINT iMiddle = (iLow + iHigh) / 2;
+		if (a_rSpans[iMiddle].m_uiEnd <= a_uiStart) iLow = iMiddle + 1;
+		else iHigh = iMiddle;
+	}
+	return iLow;
+}
+
+// The stored span that overlaps a_rSpan, or null.
+const Span* Meeting(const TArray<Span>& a_rSpans, const Span& a_rSpan)
+{
+	const TINT i = FirstEndingAfter(a_rSpans, a_rSpan.m_uiStart);
+	return (i < a_rSpans.Size() && a_rSpans[i].m_uiStart < a_rSpan.m_uiEnd) ? &a_rSpans[i] : TNULL;
+}
+
+// The claim lies in a section that stays after the initialisation.
+TBOOL IsKept(const TVRB& a_rVRB, const TAssetInit::Claim& a_rClaim)
+{
+	const TUINTPTR uiAddress = reinterpret_cast<TUINTPTR>(a_rClaim.m_pData);
+	for (TINT i = 0; i < a_rVRB.GetNumSections(); i++) {
+		const TVRB::SecInfo* pInfo = a_rVRB.GetSectionInfo(i);
+		const TUINTPTR uiStart = reinterpret_cast<TUINTPTR>(pInfo->m_pData.Get());
+		if (uiStart != 0 && uiAddress >= uiStart && uiAddress - uiStart < pInfo->m_uiSize)
+			return (pInfo->m_uiFlags & TVRB::SECFLAG_FREEAFTERINIT) == 0;
+	}
+	// Not in the container at all: the caller checked its own spans.
+	return TTRUE;
+}
+
+TBOOL MeetsStored(const Span& a_rSpan, TBOOL a_bRead)
+{
+	const Span* pWritten = Meeting(s_oWritten, a_rSpan);
+	if (pWritten != TNULL && (a_bRead || !IsSameShared(*pWritten, a_rSpan))) return TTRUE;
+	return !a_bRead && Meeting(s_oRead, a_rSpan) != TNULL;
+}
+
+void InsertAt(TArray<Span>& a_rSpans, TINT a_iIndex, const Span& a_rSpan)
+{
+	a_rSpans.PushBack(a_rSpan);
+	for (TINT i = a_rSpans.Size() - 1; i > a_iIndex; --i)
+		a_rSpans[i] = a_rSpans[i - 1];
+	a_rSpans[a_iIndex] = a_rSpan;
+}
+
+void StoreWritten(const Span& a_rSpan)
+{
+	const TINT i = FirstEndingAfter(s_oWritten, a_rSpan.m_uiStart);
+	// Disjoint from what is stored, or the same shared bytes.
+	if (i < s_oWritten.Size() && s_oWritten[i].m_uiStart < a_rSpan.m_uiEnd) return;
+	InsertAt(s_oWritten, i, a_rSpan);
+}
+
+void StoreRead(const Span& a_rSpan)
+{
+	const TINT iFirst = FirstEndingAfter(s_oRead, a_rSpan.m_uiStart);
+	Span oUnion = a_rSpan;
+	TINT iLast = iFirst;
+	for (; iLast < s_oRead.Size() && s_oRead[iLast].m_uiStart < oUnion.m_uiEnd; ++iLast) {
+		if (s_oRead[iLast].m_uiStart < oUnion.m_uiStart) oUnion.m_uiStart = s_oRead[iLast].m_uiStart;
+		if (s_oRead[iLast].m_uiEnd > oUnion.m_uiEnd) oUnion.m_uiEnd = s_oRead[iLast].m_uiEnd;
+	}
+	if (iLast == iFirst) {
+		InsertAt(s_oRead, iFirst, oUnion);
+		return;
+	}
+	s_oRead[iFirst] = oUnion;
+	const TINT iRemoved = iLast - iFirst - 1;
+	for (TINT i = iFirst + 1; i + iRemoved < s_oRead.Size(); ++i)
+		s_oRead[i] = s_oRead[i + iRemoved];
+	s_oRead.SetSize(s_oRead.Size() - iRemoved);
+}
+
+// The claims of one record against each other: sorted by start, each written span must begin
+// where every span before it has ended (but for the same shared bytes), each read span where
+// every written one has.
+TBOOL AreDisjoint(const TAssetInit::Claim* a_pClaims, TINT a_iCount)
+{
+	struct Entry
+	{
+		Span m_oSpan;
+		TBOOL m_bRead;
+	};
+	Entry* pEntries = new Entry[a_iCount > 0 ? a_iCount : 1];
+	TINT iCount = 0;
+	for (TINT i = 0; i < a_iCount; ++i)
+		if (a_pClaims[i].m_uiSize != 0)
+			pEntries[iCount++] = {ToSpan(a_pClaims[i]), a_pClaims[i].m_eKind == TAssetInit::Claim::KIND_READ};
+	std::sort(pEntries, pEntries + iCount, [](const Entry& a_rFirst, const Entry& a_rSecond) {
+		if (a_rFirst.m_oSpan.m_uiStart != a_rSecond.m_oSpan.m_uiStart)
+			return a_rFirst.m_oSpan.m_uiStart < a_rSecond.m_oSpan.m_uiStart;
+		return a_rFirst.m_oSpan.m_uiEnd < a_rSecond.m_oSpan.m_uiEnd;
+	});
+
+	TBOOL bDisjoint = TTRUE;
+	TUINTPTR uiWrittenEnd = 0;
+	TUINTPTR uiReadEnd = 0;
+	const Span* pLastWritten = TNULL;
+	for (TINT i = 0; i < iCount && bDisjoint; ++i) {
+		const Span& rSpan = pEntries[i].m_oSpan;
+		if (pEntries[i].m_bRead) {
+			bDisjoint = uiWrittenEnd <= rSpan.m_uiStart;
+			if (rSpan.m_uiEnd > uiReadEnd) uiReadEnd = rSpan.m_uiEnd;
+			continue;
+		}
+		bDisjoint = uiReadEnd <= rSpan.m_uiStart &&
+		            (uiWrittenEnd <= rSpan.m_uiStart || IsSameShared(*pLastWritten, rSpan));
+		if (rSpan.m_uiEnd > uiWrittenEnd) uiWrittenEnd = rSpan.m_uiEnd;
+		pLastWritten = &rSpan;
+	}
+	delete[] pEntries;
+	return bDisjoint;
+}
+
+} // namespace
 
 TAssetInit::ReducedEntry TAssetInit::ms_aReducedTypes[NUM_REDUCED_TYPES] = {
 	{TMAKEFOUR("ttex"), TNULL}, {TMAKEFOUR("tfxl"), TNULL}, {TMAKEFOUR("tmat"), TNULL},
@@ -59,13 +212,39 @@ void TAssetInit::InitAssets(TVRB* a_pVRB, TBOOL a_bFullList, TUINT8)
 		const TVRB::SecInfo* pSecInfo = a_pVRB->GetSectionInfo(i);
 		if (pSecInfo != TNULL && (pSecInfo->m_uiFlags & TVRB::SECFLAG_FREEAFTERINIT) != 0) a_pVRB->DeleteSection(i);
 	}
+	s_oWritten.FreeArray();
+	s_oRead.FreeArray();
 	ms_pInitialisingVRB = TNULL;
+}
+
+TBOOL TAssetInit::ClaimRecord(const Claim* a_pClaims, TINT a_iCount)
+{
+	if (ms_pInitialisingVRB == TNULL) return TTRUE;
+	for (TINT i = 0; i < a_iCount; ++i) {
+		if (a_pClaims[i].m_uiSize == 0) continue;
+		if (!IsKept(*ms_pInitialisingVRB, a_pClaims[i])) return TFALSE;
+		if (MeetsStored(ToSpan(a_pClaims[i]), a_pClaims[i].m_eKind == Claim::KIND_READ)) return TFALSE;
+	}
+	if (!AreDisjoint(a_pClaims, a_iCount)) return TFALSE;
+	for (TINT i = 0; i < a_iCount; ++i) {
+		if (a_pClaims[i].m_uiSize == 0) continue;
+		if (a_pClaims[i].m_eKind == Claim::KIND_READ) StoreRead(ToSpan(a_pClaims[i]));
+		else StoreWritten(ToSpan(a_pClaims[i]));
+	}
+	return TTRUE;
 }
 
 void TAssetInit::DeinitAssets(TVRB* a_pVRB)
 {
 	for (TINT i = NUM_TYPES - 1; i >= 0; --i)
 		InitAssetsOfType(a_pVRB, ms_aTypes[i].m_uiTag, ms_aTypes[i].m_fnDeinit);
+}
+
+TBOOL TAssetInit::HasDeinitHandler(TUINT32 a_uiTag)
+{
+	for (const TypeEntry& rEntry : ms_aTypes)
+		if (rEntry.m_uiTag == a_uiTag) return rEntry.m_fnDeinit != TNULL;
+	return TFALSE;
 }
 
 void TAssetInit::InitAssetsOfType(TVRB* a_pVRB, TUINT32 a_uiTag, t_Handler a_fnHandler)
@@ -79,9 +258,22 @@ void TAssetInit::InitAssetsOfType(TVRB* a_pVRB, TUINT32 a_uiTag, t_Handler a_fnH
 			bMatch = TUINT8(szName[c]) == TUINT8(a_uiTag >> (8 * c));
 		if (!bMatch) continue;
 
-		void* pRecord = a_pVRB->GetSymbolAddress(a_pVRB->GetSymbolByIndex(i));
+		const TVRB::TVRBSymbol* pSymbol = a_pVRB->GetSymbolByIndex(i);
+		void* pRecord = a_pVRB->GetSymbolAddress(pSymbol);
 		TASSERT_MSG(pRecord != TNULL, "a record handled after its section was freed");
-		if (pRecord != TNULL) a_fnHandler(pRecord);
+		if (pRecord == TNULL) continue;
+		// Every record type is made of 4-byte fields.
+		if ((reinterpret_cast<TUINTPTR>(pRecord) & (RECORD_ALIGNMENT - 1)) != 0) {
+			TASSERT(!"a record is not aligned to 4 bytes: it is not handled");
+			continue;
+		}
+		// A record whose section goes after the initialisation could never be deinitialised.
+		if (a_pVRB == ms_pInitialisingVRB && HasDeinitHandler(a_uiTag) &&
+		    (a_pVRB->GetSectionInfo(pSymbol->m_iSection)->m_uiFlags & TVRB::SECFLAG_FREEAFTERINIT) != 0) {
+			TASSERT(!"a record lies in a section freed after initialisation: it is not handled");
+			continue;
+		}
+		a_fnHandler(pRecord);
 	}
 }
 

@@ -37,11 +37,40 @@ public:
 	// Runs the deinitialise handlers in reverse type order.
 	static void DeinitAssets(TVRB* a_pVRB);
 	// Calls the handler (when not null) for each record of the type, in symbol-table order. A
-	// name shorter than four characters matches no type.
+	// name shorter than four characters matches no type; a record not aligned to 4 bytes is
+	// reported and not handled, and so, during InitAssets, is a record of a type with a
+	// deinitialise handler that lies in a section freed after the initialisation.
 	static void InitAssetsOfType(TVRB* a_pVRB, TUINT32 a_uiTag, t_Handler a_fnHandler);
 
 	// The container being initialised; null outside InitAssets.
 	static TVRB* GetInitialisingVRB() { return ms_pInitialisingVRB; }
+
+	// Bytes a record's handler relies on once the record is initialised.
+	struct Claim
+	{
+		enum Kind
+		{
+			// Written at run time and the record's alone: the record itself (its links), its
+			// description.
+			KIND_OWNED,
+			// Written at run time with a value found by name (resolved texture pointers):
+			// records may share such bytes exactly.
+			KIND_SHARED,
+			// Read after other records were initialised: names, arrays of settings.
+			KIND_READ,
+		};
+
+		const void* m_pData;
+		TUINT32 m_uiSize;
+		Kind m_eKind;
+	};
+
+	// Records of one container must not lie where another record's handler writes: false when
+	// a claim meets an earlier claim of the initialisation, or another of a_pClaims, unless both
+	// are read or both are the same shared bytes, or when it lies in a section freed after the
+	// initialisation. Otherwise the claims are kept until InitAssets ends. Outside an
+	// initialisation there is nothing to meet: true.
+	static TBOOL ClaimRecord(const Claim* a_pClaims, TINT a_iCount);
 
 private:
 	struct TypeEntry
@@ -56,6 +85,8 @@ private:
 		TUINT32 m_uiTag;
 		t_Handler m_fnInit;
 	};
+
+	static TBOOL HasDeinitHandler(TUINT32 a_uiTag);
 
 	static TypeEntry ms_aTypes[NUM_TYPES];
 	static ReducedEntry ms_aReducedTypes[NUM_REDUCED_TYPES];

@@ -25,6 +25,10 @@ constexpr TUINT32 HUNK_SYMB = TMAKEFOUR("SYMB");
 // A "HEAD" section record: the first 12 bytes of SecInfo.
 constexpr TUINT32 HEAD_RECORD_SIZE = 12;
 
+// Most bytes a compressed stream can produce per byte of it: a back reference of the largest
+// count takes at least three bytes (two count bytes and an offset byte).
+constexpr TUINT64 MAX_OUTPUT_PER_STREAM_BYTE = TCompress::MAX_COUNT / 3 + 1;
+
 // One entry of a "RELC" hunk.
 struct Relocation
 {
@@ -165,7 +169,7 @@ TBOOL TVRB::ReadSectionList(TVSFReader& a_rReader)
 		m_pHeader->m_aSections[i].m_pData = TNULL;
 		m_pHeader->m_aSections[i].m_uiFlags = 0;
 	}
-	return AllocateSections();
+	return TTRUE;
 }
 
 TBOOL TVRB::ReadHeaderImage(TVSFReader& a_rReader)
@@ -191,9 +195,11 @@ TBOOL TVRB::ReadHeaderImage(TVSFReader& a_rReader)
 	}
 	for (TINT32 i = 0; i < iCount; ++i)
 		m_pHeader->m_aSections[i].m_pData = TNULL;
-	return AllocateSections();
+	return TTRUE;
 }
 
+// Sections get their memory here, once their sizes are known to fit the hunk: a size read from
+// the file is never allocated before it is checked.
 TBOOL TVRB::ReadSections(TVSFReader& a_rReader)
 {
 	if (m_pHeader == TNULL) return TFALSE;
@@ -205,23 +211,29 @@ TBOOL TVRB::ReadSections(TVSFReader& a_rReader)
 	for (TINT i = 0; i < m_pHeader->m_i32SectionCount; ++i) {
 		const SecInfo& rSection = m_pHeader->m_aSections[i];
 		TINT iSize = TINT(rSection.m_uiSize);
-		if (rSection.m_pData != TNULL && a_rReader.ReadRaw(rSection.m_pData, iSize) != iSize) return TFALSE;
+		if (rSection.m_pData == TNULL && !AllocateSection(i)) return TFALSE;
+		if (a_rReader.ReadRaw(rSection.m_pData, iSize) != iSize) return TFALSE;
 	}
 	return TTRUE;
 }
 
+// Each section is allocated once its block's header has shown that the block lies in the hunk
+// and can produce the section's size.
 TBOOL TVRB::ReadCompressedSections(TVSFReader& a_rReader)
 {
 	if (m_pHeader == TNULL) return TFALSE;
 	for (TINT i = 0; i < m_pHeader->m_i32SectionCount; ++i) {
 		const SecInfo& rSection = m_pHeader->m_aSections[i];
-		if (rSection.m_pData == TNULL) continue;
 		// A block must fill its section exactly, or part of the section would be left unset.
 		TCompress::Header oHeader;
 		TINT iBlock = a_rReader.Tell();
 		if (a_rReader.ReadRaw(&oHeader, TCompress::HEADER_SIZE) != TCompress::HEADER_SIZE) return TFALSE;
+		TINT64 iLeft = TINT64(a_rReader.GetHunkSize()) - a_rReader.GetReadPos();
 		a_rReader.Seek(iBlock);
-		if (oHeader.m_uiSize != rSection.m_uiSize) return TFALSE;
+		if (oHeader.m_uiSize != rSection.m_uiSize || oHeader.m_uiCompressedSize > iLeft ||
+		    rSection.m_uiSize > oHeader.m_uiCompressedSize * MAX_OUTPUT_PER_STREAM_BYTE)
+			return TFALSE;
+		if (rSection.m_pData == TNULL && !AllocateSection(i)) return TFALSE;
 		if (a_rReader.ReadCompressed(rSection.m_pData, rSection.m_uiSize) != TCompress::RESULT_OK) return TFALSE;
 	}
 	return TTRUE;
@@ -351,20 +363,24 @@ TBOOL TVRB::AllocateSections()
 {
 	TASSERT(TNULL != m_pHeader);
 	if (m_pHeader == TNULL) return TFALSE;
-	for (TINT i = 0; i < m_pHeader->m_i32SectionCount; ++i) {
-		SecInfo& rSection = m_pHeader->m_aSections[i];
-		if (rSection.m_uiAlignment == 0) rSection.m_uiAlignment = DEFAULT_SECTION_ALIGNMENT;
-		if ((rSection.m_uiAlignment & (rSection.m_uiAlignment - 1)) != 0) return TFALSE;
-		void* pData = m_fnAllocate(MEMTYPE_SECTION, rSection.m_uiSize, rSection.m_uiAlignment, rSection.m_uiFlags,
-		                           m_pUserData);
-		if (pData == TNULL) return TFALSE;
-		if (!TPtr32<void>::Fits(pData)) {
-			TASSERT_MSG(TFALSE, "a container section lies above 4 GiB");
-			m_fnFree(MEMTYPE_SECTION, pData, rSection.m_uiAlignment, rSection.m_uiFlags, m_pUserData);
-			return TFALSE;
-		}
-		rSection.m_pData = pData;
+	for (TINT i = 0; i < m_pHeader->m_i32SectionCount; ++i)
+		if (!AllocateSection(i)) return TFALSE;
+	return TTRUE;
+}
+
+TBOOL TVRB::AllocateSection(TINT a_iSection)
+{
+	SecInfo& rSection = m_pHeader->m_aSections[a_iSection];
+	if (rSection.m_uiAlignment == 0) rSection.m_uiAlignment = DEFAULT_SECTION_ALIGNMENT;
+	if ((rSection.m_uiAlignment & (rSection.m_uiAlignment - 1)) != 0) return TFALSE;
+	void* pData = m_fnAllocate(MEMTYPE_SECTION, rSection.m_uiSize, rSection.m_uiAlignment, rSection.m_uiFlags, m_pUserData);
+	if (pData == TNULL) return TFALSE;
+	if (!TPtr32<void>::Fits(pData)) {
+		TASSERT_MSG(TFALSE, "a container section lies above 4 GiB");
+		m_fnFree(MEMTYPE_SECTION, pData, rSection.m_uiAlignment, rSection.m_uiFlags, m_pUserData);
+		return TFALSE;
 	}
+	rSection.m_pData = pData;
 	return TTRUE;
 }
 

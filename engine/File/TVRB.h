@@ -7,7 +7,9 @@
 //
 // Everything read from the file is checked before use: a malformed container fails with
 // ERROR_BADCONTENT and no access leaves the header block, the symbol table or a section.
-// A load that fails leaves nothing loaded.
+// No size is asked of the allocator before the file shows it can be filled: a section's
+// memory is allocated when its contents are read, after its size was checked against their
+// hunk. A load that fails leaves nothing loaded.
 
 #include "engine/Core/TPointer32.h"
 #include "engine/Core/TTypes.h"
@@ -156,7 +158,8 @@ public:
 	// Reader steps. A header block for a_iSectionCount zeroed section records, version 0.
 	TBOOL AllocateHeader(TINT32 a_iSectionCount);
 	// Every section's data; an alignment of 0 becomes DEFAULT_SECTION_ALIGNMENT. False for an
-	// alignment that is not a power of two, a refused allocation or one above 4 GiB.
+	// alignment that is not a power of two, a refused allocation or one above 4 GiB. The file
+	// reader allocates when it reads the contents, whose hunk bounds the sizes.
 	TBOOL AllocateSections();
 	TBOOL AllocateSymbolTable(TUINT32 a_uiSize);
 
@@ -180,6 +183,7 @@ private:
 	TBOOL ReadHeaderImage(TVSFReader& a_rReader);
 	TBOOL ReadSections(TVSFReader& a_rReader);
 	TBOOL ReadCompressedSections(TVSFReader& a_rReader);
+	TBOOL AllocateSection(TINT a_iSection);
 	TBOOL ReadRelocations(TVSFReader& a_rReader);
 	TBOOL Relocate(TINT a_iSection, TINT a_iTargetSection, TUINT32 a_uiOffset);
 	TBOOL ReadSymbolTable(TVSFReader& a_rReader);

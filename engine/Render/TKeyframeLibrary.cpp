@@ -6,7 +6,7 @@
 #include "engine/Core/TDebug.h"
 #include "engine/Core/TMemory.h"
 #include "engine/File/TVRB.h"
-#include "engine/Render/TRecordSpan.h"
+#include "engine/File/TVRBSpan.h"
 #include "platform/win32/Win32Memory.h"
 
 namespace Varen {
@@ -38,14 +38,14 @@ TKeyframeLibrary* TKeyframeLibrary::CreateFromVRB(TVRB* a_pVRB, const TCHAR* a_s
 
 TKeyframeLibrary* TKeyframeLibrary::CreateChecked(const TKeyframeLibraryRecord* a_pRecord, const TVRB* a_pVRB)
 {
-	const TBOOL bRecord = TRecordSpan::IsRecord(a_pVRB, a_pRecord, sizeof(TKeyframeLibraryRecord));
+	const TBOOL bRecord = TVRBSpan::IsRecord(a_pVRB, a_pRecord, sizeof(TKeyframeLibraryRecord));
 	TASSERT_MSG(bRecord || a_pRecord == TNULL, "a keyframe library record lies outside its container");
 	if (!bRecord) return TNULL;
 	const TCHAR* szName = a_pRecord->m_szName;
-	const TBOOL bSound = TRecordSpan::IsString(a_pVRB, szName) &&
-	                     TRecordSpan::IsArray(a_pVRB, a_pRecord->m_pTKeys.Get(), a_pRecord->m_iTKeyCount, TKEY_SIZE) &&
-	                     TRecordSpan::IsArray(a_pVRB, a_pRecord->m_pQKeys.Get(), a_pRecord->m_iQKeyCount, QKEY_SIZE) &&
-	                     TRecordSpan::IsArray(a_pVRB, a_pRecord->m_pSKeys.Get(), a_pRecord->m_iSKeyCount, SKEY_SIZE);
+	const TBOOL bSound = TVRBSpan::IsString(a_pVRB, szName) &&
+	                     TVRBSpan::IsArray(a_pVRB, a_pRecord->m_pTKeys.Get(), a_pRecord->m_iTKeyCount, TKEY_SIZE) &&
+	                     TVRBSpan::IsArray(a_pVRB, a_pRecord->m_pQKeys.Get(), a_pRecord->m_iQKeyCount, QKEY_SIZE) &&
+	                     TVRBSpan::IsArray(a_pVRB, a_pRecord->m_pSKeys.Get(), a_pRecord->m_iSKeyCount, SKEY_SIZE);
 	TASSERT_MSG(bSound, "a keyframe library record has a bad name, count or key array");
 	if (!bSound) return TNULL;
 
@@ -167,6 +167,14 @@ void TKeyframeLibraryInstance::Destroy()
 	if (m_pLibrary.Get() == TNULL) return;
 	m_pLibrary->DecRefCount();
 	m_pLibrary = TNULL;
+}
+
+void TKeyframeLibraryInstance::Forget()
+{
+	m_pLibrary = TNULL;
+	m_iTKeyCount = 0;
+	m_iQKeyCount = 0;
+	m_iSKeyCount = 0;
 }
 
 namespace {

@@ -120,6 +120,9 @@ public:
 	                         TINT a_iFirstTKey, TINT a_iFirstQKey, TINT a_iFirstSKey);
 	TKeyframeLibrary* CreateFromLibrary(TKeyframeLibrary* a_pLibrary);
 	void Destroy();
+	// Unbound, without touching the library it names: for an instance inside a record, whose
+	// fields hold what the file held until a model binds it.
+	void Forget();
 
 	TKeyframeLibrary* GetLibrary() const { return m_pLibrary; }
 	TINT GetTKeyCount() const { return m_iTKeyCount; }

@@ -25,6 +25,13 @@ TKeyframeLibraryManager::~TKeyframeLibraryManager()
 	}
 }
 
+TBOOL TKeyframeLibraryManager::Holds(const TKeyframeLibrary* a_pLibrary) const
+{
+	for (auto it = m_oLibraries.Begin(); it != m_oLibraries.End(); ++it)
+		if (&*it == a_pLibrary) return TTRUE;
+	return TFALSE;
+}
+
 TKeyframeLibrary* TKeyframeLibraryManager::GetLibrary(const TCHAR* a_szName) const
 {
 	if (a_szName == TNULL) return TNULL;

@@ -25,6 +25,8 @@ public:
 
 	// The newest library of the name, ignoring case; null when none.
 	TKeyframeLibrary* GetLibrary(const TCHAR* a_szName) const;
+	// Whether the library is one of the manager's.
+	TBOOL Holds(const TKeyframeLibrary* a_pLibrary) const;
 	TKeyframeLibrary* LoadLibraryFromRecord(const TKeyframeLibraryRecord* a_pRecord);
 	TKeyframeLibrary* LoadLibraryFromVRB(TVRB* a_pVRB, const TCHAR* a_szSymbol);
 	// Loads a whole container file and makes a library of its "tkey" symbol; the library owns the

@@ -4,12 +4,12 @@
 
 #include "engine/Core/TDebug.h"
 #include "engine/File/TVRB.h"
+#include "engine/File/TVRBSpan.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
 #include "engine/Render/TKeyframeLibraryManager.h"
 #include "engine/Render/TMesh.h"
 #include "engine/Render/TModelInstance.h"
 #include "engine/Render/TModelManager.h"
-#include "engine/Render/TRecordSpan.h"
 #include "engine/Render/TSkeleton.h"
 #include "engine/Render/TSkeletonInstance.h"
 
@@ -22,9 +22,9 @@ constexpr TFLOAT DEFAULT_LOD_DISTANCES[TModel::MAX_LODS - 1] = {5.0f, 20.0f, 40.
 // Records reached through a model's own container: they must lie inside it.
 TBOOL IsSoundSkeletonHeader(const TVRB* a_pVRB, const TModelSkeletonHeader* a_pHeader)
 {
-	return TRecordSpan::IsRecord(a_pVRB, a_pHeader, sizeof(TModelSkeletonHeader)) &&
+	return TVRBSpan::IsRecord(a_pVRB, a_pHeader, sizeof(TModelSkeletonHeader)) &&
 	       (a_pHeader->m_szKeyLibraryName.Get() == TNULL ||
-	        TRecordSpan::IsString(a_pVRB, a_pHeader->m_szKeyLibraryName.Get()));
+	        TVRBSpan::IsString(a_pVRB, a_pHeader->m_szKeyLibraryName.Get()));
 }
 
 template <class T>
@@ -37,12 +37,12 @@ T* SymbolOf(TVRB* a_pVRB, const TCHAR* a_szName)
 
 TBOOL TModel::IsSoundCollision(const TVRB* a_pVRB, const TModelCollision* a_pCollision)
 {
-	if (!TRecordSpan::IsRecord(a_pVRB, a_pCollision, sizeof(TModelCollision))) return TFALSE;
+	if (!TVRBSpan::IsRecord(a_pVRB, a_pCollision, sizeof(TModelCollision))) return TFALSE;
 	const TModelCollisionModel* pModels = a_pCollision->m_pCollisionModels.Get();
 	const TINT iCount = a_pCollision->m_iNumCollisionModels;
 	if (iCount > 0 && (reinterpret_cast<TUINTPTR>(pModels) & (TModelCollisionModel::COLLISION_ALIGNMENT - 1)) != 0)
 		return TFALSE;
-	return TRecordSpan::IsArray(a_pVRB, pModels, iCount, sizeof(TModelCollisionModel));
+	return TVRBSpan::IsArray(a_pVRB, pModels, iCount, sizeof(TModelCollisionModel));
 }
 
 TModel* TModelPtr::Get() const
@@ -94,7 +94,7 @@ TBOOL TModel::LoadVRB()
 		TASSERT_MSG(TFALSE, "a model's skeleton header lies outside its container");
 		pSkeletonHeader = TNULL;
 	}
-	if (pSkeleton != TNULL && !TRecordSpan::IsRecord(m_pVRB, pSkeleton, sizeof(TSkeleton))) pSkeleton = TNULL;
+	if (pSkeleton != TNULL && !TVRBSpan::IsRecord(m_pVRB, pSkeleton, sizeof(TSkeleton))) pSkeleton = TNULL;
 	if (pCollision != TNULL && !IsSoundCollision(m_pVRB, pCollision))
 	{
 		TASSERT_MSG(TFALSE, "a model's collision block lies outside its container");
@@ -173,14 +173,18 @@ void TModel::SetSkeleton(const TModelSkeletonHeader* a_pSkeletonHeader, TSkeleto
 	if (a_pSkeletonHeader == TNULL) return;
 	TASSERT_SITE(m_pSkeleton == TNULL, "TNULL == m_pSkeleton", "TASSERT");
 	m_pSkeleton = a_pSkeleton;
-	if (!a_bCreateLibraryInstance || a_pSkeleton == TNULL || a_pSkeletonHeader->m_szKeyLibraryName.Get() == TNULL)
-		return;
+	if (a_pSkeleton == TNULL) return;
 	TRender* pRender = TRender::GetSingleton();
 	TKeyframeLibraryManager* pLibraries = pRender != TNULL ? pRender->GetKeyframeLibraryManager() : TNULL;
+	// Until a model binds it, the skeleton's instance holds what its file held; the model's
+	// destruction releases it.
+	TKeyframeLibraryInstance& rInstance = a_pSkeleton->GetKeyLibraryInstance();
+	if (pLibraries == TNULL || !pLibraries->Holds(rInstance.GetLibrary())) rInstance.Forget();
+	if (!a_bCreateLibraryInstance || a_pSkeletonHeader->m_szKeyLibraryName.Get() == TNULL) return;
 	TKeyframeLibrary* pLibrary =
 	    pLibraries != TNULL ? pLibraries->GetLibrary(a_pSkeletonHeader->m_szKeyLibraryName.Get()) : TNULL;
 	// A library that is missing, or a window outside it, leaves the skeleton unbound.
-	a_pSkeleton->GetKeyLibraryInstance().Create(
+	rInstance.Create(
 	    pLibrary, TINT(a_pSkeletonHeader->m_uiTKeyCount), TINT(a_pSkeletonHeader->m_uiQKeyCount),
 	    TINT(a_pSkeletonHeader->m_uiSKeyCount), TINT(a_pSkeletonHeader->m_uiFirstTKey),
 	    TINT(a_pSkeletonHeader->m_uiFirstQKey), TINT(a_pSkeletonHeader->m_uiFirstSKey));

@@ -5,7 +5,7 @@
 // registry and in the model manager's list, and is referred to through counted handles.
 //
 // The container records below are used in place; their pointer fields are relocated 32-bit
-// fields, checked against the container before use (TRecordSpan).
+// fields, checked against the container before use (TVRBSpan).
 
 #include <cstddef>
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/Core/TDebug.h"
-#include "engine/Render/TRecordSpan.h"
+#include "engine/File/TVRBSpan.h"
 #include "engine/Render/TSkeletonInstance.h"
 #include "engine/Varen/T2String8.h"
 
@@ -255,7 +255,7 @@ TBOOL TSkeleton::ValidateKeys(TBOOL a_bKeys) const
 TBOOL TSkeleton::IsSequenceValid(const TSkeletonSequence& a_rSequence) const
 {
 	const TSkeletonSequenceBone* pTracks = a_rSequence.m_pSeqBones.Get();
-	if (!TRecordSpan::IsRecordArray(pTracks, m_iBoneCount, sizeof(TSkeletonSequenceBone))) return TFALSE;
+	if (!TVRBSpan::IsRecordArray(pTracks, m_iBoneCount, sizeof(TSkeletonSequenceBone))) return TFALSE;
 	const TINT iSphere = a_rSequence.GetBoundingSphere();
 	if (iSphere >= 0 && TUINT32(iSphere) >= m_animationBoundingSpheresCount) return TFALSE;
 	for (TINT b = 0; b < m_iBoneCount; b++)
@@ -264,7 +264,7 @@ TBOOL TSkeleton::IsSequenceValid(const TSkeletonSequence& a_rSequence) const
 		if (rTrack.m_uiKeyCount == 0) continue;
 		const TUINT32 uiMinSize = rTrack.HasTranslation() ? KEY_SIZE_TRANSLATION : KEY_SIZE_ROTATION;
 		if (rTrack.m_uiKeySize < uiMinSize) return TFALSE;
-		if (!TRecordSpan::IsInside(rTrack.m_pKeys.Get(), TUINT32(rTrack.m_uiKeyCount) * rTrack.m_uiKeySize))
+		if (!TVRBSpan::IsInside(rTrack.m_pKeys.Get(), TUINT32(rTrack.m_uiKeyCount) * rTrack.m_uiKeySize))
 			return TFALSE;
 	}
 	return TTRUE;
@@ -274,11 +274,11 @@ TBOOL TSkeleton::IsValid() const
 {
 	TBOOL bValid = m_iBoneCount >= 0 && m_iManualBoneCount >= 0 && m_iManualBoneCount <= m_iBoneCount &&
 	               GetAutoBoneCount() < TANIMATION_MAXBONES && m_iSequenceCount >= 0 && m_iAnimationSlots >= 0 &&
-	               TRecordSpan::IsRecordArray(m_pBones.Get(), m_iBoneCount, sizeof(TSkeletonBone)) &&
+	               TVRBSpan::IsRecordArray(m_pBones.Get(), m_iBoneCount, sizeof(TSkeletonBone)) &&
 	               (reinterpret_cast<TUINTPTR>(m_pBones.Get()) & (BONE_ALIGNMENT - 1)) == 0 &&
-	               TRecordSpan::IsRecordArray(m_SkeletonSequences.Get(), m_iSequenceCount, sizeof(TSkeletonSequence)) &&
+	               TVRBSpan::IsRecordArray(m_SkeletonSequences.Get(), m_iSequenceCount, sizeof(TSkeletonSequence)) &&
 	               m_animationBoundingSpheresCount <= TUINT32(TINT32_MAX) &&
-	               TRecordSpan::IsRecordArray(m_pAnimationBoundingSpheres.Get(), TINT(m_animationBoundingSpheresCount),
+	               TVRBSpan::IsRecordArray(m_pAnimationBoundingSpheres.Get(), TINT(m_animationBoundingSpheresCount),
 	                                    sizeof(TSphere));
 	for (TINT i = 0; bValid && i < m_iBoneCount; i++)
 	{

@@ -1,7 +1,7 @@
 #include "engine/Render/TWorldVISData.h"
 
 #include "engine/Core/TDebug.h"
-#include "engine/Render/TRecordSpan.h"
+#include "engine/File/TVRBSpan.h"
 
 namespace Varen {
 namespace TWorldVISData {
@@ -17,7 +17,7 @@ TBOOL IsSoundTree(TreeNode* a_pRoot, TINT a_iNumObjects)
 	TreeNode* pNode = a_pRoot;
 	for (;;)
 	{
-		if (!TRecordSpan::IsRecord(pNode, TreeNode::INNER_SIZE)) return TFALSE;
+		if (!TVRBSpan::IsRecord(pNode, TreeNode::INNER_SIZE)) return TFALSE;
 		if (!pNode->IsLeaf())
 		{
 			if (iDepth == MAX_CHECKED_TREE_DEPTH) return TFALSE;
@@ -25,8 +25,8 @@ TBOOL IsSoundTree(TreeNode* a_pRoot, TINT a_iNumObjects)
 			pNode = pNode->GetLeft();
 			continue;
 		}
-		if (!TRecordSpan::IsRecord(pNode, TreeNode::LEAF_HEADER_SIZE)) return TFALSE;
-		if (!TRecordSpan::IsArray(pNode->GetIndices(), pNode->m_iNumObjects, sizeof(TINT16))) return TFALSE;
+		if (!TVRBSpan::IsRecord(pNode, TreeNode::LEAF_HEADER_SIZE)) return TFALSE;
+		if (!TVRBSpan::IsArray(pNode->GetIndices(), pNode->m_iNumObjects, sizeof(TINT16))) return TFALSE;
 		for (TINT i = 0; i < pNode->m_iNumObjects; i++)
 		{
 			const TINT iIndex = pNode->GetIndices()[i];
@@ -40,27 +40,27 @@ TBOOL IsSoundTree(TreeNode* a_pRoot, TINT a_iNumObjects)
 
 TBOOL IsSoundPortal(const Portal* a_pPortal, TINT a_iNumCells)
 {
-	if (!TRecordSpan::IsRecord(a_pPortal, sizeof(Portal))) return TFALSE;
-	if (!TRecordSpan::IsRecordArray(a_pPortal->m_piAdjacentCells, a_pPortal->m_iNumAdjacentCells, sizeof(TINT32)))
+	if (!TVRBSpan::IsRecord(a_pPortal, sizeof(Portal))) return TFALSE;
+	if (!TVRBSpan::IsRecordArray(a_pPortal->m_piAdjacentCells, a_pPortal->m_iNumAdjacentCells, sizeof(TINT32)))
 		return TFALSE;
 	for (TINT i = 0; i < a_pPortal->m_iNumAdjacentCells; i++)
 	{
 		const TINT32 iCell = a_pPortal->m_piAdjacentCells[i];
 		if (iCell < 0 || iCell >= a_iNumCells) return TFALSE;
 	}
-	return TRecordSpan::IsRecordArray(a_pPortal->m_pVertices, a_pPortal->m_iNumVertices, sizeof(TVector3));
+	return TVRBSpan::IsRecordArray(a_pPortal->m_pVertices, a_pPortal->m_iNumVertices, sizeof(TVector3));
 }
 
 TBOOL IsSoundCell(Cell* a_pCell, TINT a_iNumCells)
 {
-	if (!TRecordSpan::IsRecord(a_pCell, sizeof(Cell))) return TFALSE;
-	if (!TRecordSpan::IsRecordArray(a_pCell->m_ppPortals, a_pCell->m_iNumPortals, sizeof(TUINT32))) return TFALSE;
+	if (!TVRBSpan::IsRecord(a_pCell, sizeof(Cell))) return TFALSE;
+	if (!TVRBSpan::IsRecordArray(a_pCell->m_ppPortals, a_pCell->m_iNumPortals, sizeof(TUINT32))) return TFALSE;
 	for (TINT i = 0; i < a_pCell->m_iNumPortals; i++)
 		if (!IsSoundPortal(a_pCell->m_ppPortals[i], a_iNumCells)) return TFALSE;
 	const TINT iNumObjects = a_pCell->m_iNumRenderObjects;
-	if (!TRecordSpan::IsRecordArray(a_pCell->m_ppRenderObjects, iNumObjects, sizeof(TUINT32))) return TFALSE;
+	if (!TVRBSpan::IsRecordArray(a_pCell->m_ppRenderObjects, iNumObjects, sizeof(TUINT32))) return TFALSE;
 	for (TINT i = 0; i < iNumObjects; i++)
-		if (!TRecordSpan::IsRecord(a_pCell->m_ppRenderObjects[i], sizeof(RenderObject))) return TFALSE;
+		if (!TVRBSpan::IsRecord(a_pCell->m_ppRenderObjects[i], sizeof(RenderObject))) return TFALSE;
 	// A cell without a tree draws nothing.
 	return a_pCell->m_pTreeRoot.GetAddress() == 0 || IsSoundTree(a_pCell->m_pTreeRoot, iNumObjects);
 }
@@ -69,8 +69,8 @@ TBOOL IsSoundCell(Cell* a_pCell, TINT a_iNumCells)
 
 TBOOL IsSound(const World* a_pWorld)
 {
-	if (!TRecordSpan::IsRecord(a_pWorld, sizeof(World))) return TFALSE;
-	if (!TRecordSpan::IsRecordArray(a_pWorld->m_ppCells, a_pWorld->m_iNumCells, sizeof(TUINT32))) return TFALSE;
+	if (!TVRBSpan::IsRecord(a_pWorld, sizeof(World))) return TFALSE;
+	if (!TVRBSpan::IsRecordArray(a_pWorld->m_ppCells, a_pWorld->m_iNumCells, sizeof(TUINT32))) return TFALSE;
 	for (TINT i = 0; i < a_pWorld->m_iNumCells; i++)
 		if (!IsSoundCell(a_pWorld->m_ppCells[i], a_pWorld->m_iNumCells)) return TFALSE;
 	return TTRUE;
@@ -78,8 +78,8 @@ TBOOL IsSound(const World* a_pWorld)
 
 TBOOL IsSound(const WorldList* a_pList)
 {
-	if (!TRecordSpan::IsRecord(a_pList, sizeof(WorldList))) return TFALSE;
-	if (!TRecordSpan::IsRecordArray(a_pList->m_ppWorlds, a_pList->m_iNumWorlds, sizeof(TUINT32))) return TFALSE;
+	if (!TVRBSpan::IsRecord(a_pList, sizeof(WorldList))) return TFALSE;
+	if (!TVRBSpan::IsRecordArray(a_pList->m_ppWorlds, a_pList->m_iNumWorlds, sizeof(TUINT32))) return TFALSE;
 	for (TINT i = 0; i < a_pList->m_iNumWorlds; i++)
 		if (!IsSound(a_pList->m_ppWorlds[i])) return TFALSE;
 	return TTRUE;

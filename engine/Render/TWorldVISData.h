@@ -104,7 +104,7 @@ struct WorldList
 constexpr TINT MAX_CHECKED_TREE_DEPTH = 1024;
 
 // The world list, its worlds, cells, portals, render objects and sphere trees lie inside the
-// sections of the initialising container (TRecordSpan); counts are not negative; portal cell
+// sections of the initialising container (TVRBSpan); counts are not negative; portal cell
 // indices and leaf object indices are in range; every tree is laid out depth first, each
 // right child starting where its left sibling's subtree ends. The world-mesh records are
 // checked by their loader.

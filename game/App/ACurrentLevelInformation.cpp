@@ -4,8 +4,8 @@
 
 #include "engine/Core/TDebug.h"
 #include "engine/File/TVRB.h"
+#include "engine/File/TVRBSpan.h"
 #include "engine/Varen/TUtil.h"
-#include "game/IO/AVRBRange.h"
 
 using namespace Varen;
 
@@ -94,7 +94,7 @@ TBOOL ACurrentLevelInformation::GetDataBlockPath(TINT a_type, TCHAR* a_szBuffer,
 		iLength = std::snprintf(a_szBuffer, a_iBufferSize, "data/%s", rInfo.m_szFileName);
 	} else {
 		const TCHAR* szFolder = (m_pLevel != TNULL) ? m_pLevel->m_directory.Get() : TNULL;
-		TBOOL bSafe = AIsContainedPath(szFolder);
+		TBOOL bSafe = TVRBSpan::IsContainedPath(szFolder);
 		TASSERT_MSG(bSafe, "a level's data folder must be a relative path inside data/");
 		if (!bSafe) return TFALSE;
 		iLength = std::snprintf(a_szBuffer, a_iBufferSize, "data/%s/%s", szFolder, rInfo.m_szFileName);

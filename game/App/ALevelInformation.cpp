@@ -4,8 +4,8 @@
 #include <initializer_list>
 
 #include "engine/Core/TDebug.h"
+#include "engine/File/TVRBSpan.h"
 #include "engine/Varen/TUtil.h"
-#include "game/IO/AVRBRange.h"
 
 using namespace Varen;
 
@@ -66,27 +66,24 @@ TBOOL ALevelInformation::Load(const TCHAR* a_szFileName)
 TBOOL ALevelInformation::IsRecordSound(const LevelProperties& a_rLevel) const
 {
 	const TCHAR* szDirectory = a_rLevel.m_directory.Get();
-	if (!AVRBContainsText(*this, a_rLevel.m_name, TFALSE) || !AVRBContainsText(*this, szDirectory, TFALSE)) return TFALSE;
+	if (!TVRBSpan::IsString(this, a_rLevel.m_name) || !TVRBSpan::IsString(this, szDirectory)) return TFALSE;
 	if (szDirectory[0] == '\0') return TFALSE;
-	if (!AVRBContainsText(*this, a_rLevel.m_identifier, TTRUE) || !AVRBContainsText(*this, a_rLevel.m_introMovie, TTRUE) ||
-	    !AVRBContainsText(*this, a_rLevel.m_envFxSettings, TTRUE) || !AVRBContainsText(*this, a_rLevel.m_music, TTRUE))
-		return TFALSE;
+	for (const TCHAR* szOptional : { a_rLevel.m_identifier.Get(), a_rLevel.m_introMovie.Get(),
+	                                 a_rLevel.m_envFxSettings.Get(), a_rLevel.m_music.Get() }) {
+		if (szOptional != TNULL && !TVRBSpan::IsString(this, szOptional)) return TFALSE;
+	}
 	for (const TINT32* pValue : { a_rLevel.m_pTimerValue.Get(), a_rLevel.m_pTimerValueMode2.Get() }) {
-		if (pValue != TNULL && !AVRBContains(*this, pValue, sizeof(TINT32))) return TFALSE;
+		if (pValue != TNULL && !TVRBSpan::IsInside(this, pValue, sizeof(TINT32))) return TFALSE;
 	}
 	return TTRUE;
 }
 
 TBOOL ALevelInformation::IsTableSound(const LevelHeader* a_pHeader) const
 {
-	if (a_pHeader == TNULL || !AVRBContains(*this, a_pHeader, sizeof(LevelHeader))) return TFALSE;
+	if (!TVRBSpan::IsInside(this, a_pHeader, sizeof(LevelHeader))) return TFALSE;
 	TINT32 iCount = a_pHeader->m_levelCount;
-	if (iCount < 0) return TFALSE;
-	if (iCount == 0) return TTRUE;
 	const LevelProperties* pLevels = a_pHeader->m_pLevels.Get();
-	TUINT64 uiBytes = static_cast<TUINT64>(iCount) * sizeof(LevelProperties);
-	if (pLevels == TNULL || uiBytes > TUINT32_MAX || !AVRBContains(*this, pLevels, static_cast<TUINT32>(uiBytes)))
-		return TFALSE;
+	if (!TVRBSpan::IsArray(this, pLevels, iCount, sizeof(LevelProperties))) return TFALSE;
 	for (TINT32 i = 0; i < iCount; i++) {
 		if (!IsRecordSound(pLevels[i])) return TFALSE;
 	}

@@ -6,10 +6,10 @@
 #include "engine/Core/TDebug.h"
 #include "engine/File/TAssetInit.h"
 #include "engine/File/TVRB.h"
+#include "engine/File/TVRBSpan.h"
 #include "engine/Varen/TUtil.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/IO/AAssetLoader.h"
-#include "game/IO/AVRBRange.h"
 
 using namespace Varen;
 
@@ -23,11 +23,9 @@ const TCHAR* const CHARACTER_PACK = "data/PlomChar/AssetPack.vrb";
 // The array of a_iCount text pointers lies in the container and so does every text.
 TBOOL AreTextsSound(const TVRB& a_rVRB, const TPtr32<const TCHAR>* a_pTexts, TINT32 a_iCount)
 {
-	if (a_iCount < 0) return TFALSE;
-	if (a_iCount == 0) return TTRUE;
-	if (!AVRBContains(a_rVRB, a_pTexts, TUINT32(a_iCount) * sizeof(TPtr32<const TCHAR>))) return TFALSE;
+	if (!TVRBSpan::IsArray(&a_rVRB, a_pTexts, a_iCount, sizeof(TPtr32<const TCHAR>))) return TFALSE;
 	for (TINT32 i = 0; i < a_iCount; i++) {
-		if (!AVRBContainsText(a_rVRB, a_pTexts[i].Get(), TFALSE)) return TFALSE;
+		if (!TVRBSpan::IsString(&a_rVRB, a_pTexts[i].Get())) return TFALSE;
 	}
 	return TTRUE;
 }
@@ -56,21 +54,17 @@ ARegionManager::~ARegionManager()
 
 TBOOL ARegionManager::IsRuntimeDataSound(const TVRB& a_rVRB, const RuntimeData* a_pRuntimeData)
 {
-	if (a_pRuntimeData == TNULL || !AVRBContains(a_rVRB, a_pRuntimeData, sizeof(RuntimeData))) return TFALSE;
+	if (!TVRBSpan::IsInside(&a_rVRB, a_pRuntimeData, sizeof(RuntimeData))) return TFALSE;
 	TINT32 iNumRegions = a_pRuntimeData->m_iNumRegions;
-	if (iNumRegions < 0) return TFALSE;
-	if (iNumRegions == 0) return TTRUE;
 	const Region* pRegions = a_pRuntimeData->m_pRegions.Get();
-	if (!AVRBContains(a_rVRB, pRegions, TUINT32(iNumRegions) * sizeof(Region))) return TFALSE;
+	if (!TVRBSpan::IsArray(&a_rVRB, pRegions, iNumRegions, sizeof(Region))) return TFALSE;
 	for (TINT32 i = 0; i < iNumRegions; i++) {
 		const Region& rRegion = pRegions[i];
-		if (!AVRBContainsText(a_rVRB, rRegion.m_szName.Get(), TFALSE)) return TFALSE;
+		if (!TVRBSpan::IsString(&a_rVRB, rRegion.m_szName.Get())) return TFALSE;
 		if (!AreTextsSound(a_rVRB, rRegion.m_pAssetNames.Get(), rRegion.m_iNumAssets)) return TFALSE;
 		if (!AreTextsSound(a_rVRB, rRegion.m_pSoundGroups.Get(), rRegion.m_iNumSoundGroups)) return TFALSE;
-		if (rRegion.m_iNumPatternTextures < 0) return TFALSE;
-		if (rRegion.m_iNumPatternTextures > 0 &&
-		    !AVRBContains(a_rVRB, rRegion.m_pPatternTextures.Get(),
-		                  TUINT32(rRegion.m_iNumPatternTextures) * PATTERN_TEXTURE_SIZE))
+		if (!TVRBSpan::IsArray(&a_rVRB, rRegion.m_pPatternTextures.Get(), rRegion.m_iNumPatternTextures,
+		                       PATTERN_TEXTURE_SIZE))
 			return TFALSE;
 	}
 	return TTRUE;
@@ -117,11 +111,11 @@ void ARegionManager::QueueOwnAssets(TINT a_iRegion)
 	const TCHAR* szFolder = (pLevelInfo != TNULL && pLevelInfo->GetLevel() != TNULL)
 	                            ? pLevelInfo->GetLevel()->m_directory.Get()
 	                            : TNULL;
-	TBOOL bFolderSafe = AIsContainedPath(szFolder);
+	TBOOL bFolderSafe = TVRBSpan::IsContainedPath(szFolder);
 	TCHAR szPath[PATH_BUFFER_SIZE];
 	for (TINT32 i = 0; i < rRegion.m_iNumAssets; i++) {
 		const TCHAR* szAsset = rRegion.m_pAssetNames.Get()[i].Get();
-		TBOOL bSafe = bFolderSafe && AIsContainedPath(szAsset);
+		TBOOL bSafe = bFolderSafe && TVRBSpan::IsContainedPath(szAsset);
 		TASSERT_MSG(bSafe, "a region asset must be a relative path inside the level's folder");
 		TINT iLength = bSafe ? std::snprintf(szPath, sizeof(szPath), "data/%s/%s.vrb", szFolder, szAsset) : -1;
 		if (iLength < 0 || iLength >= TINT(sizeof(szPath))) {

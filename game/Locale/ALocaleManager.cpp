@@ -1,10 +1,10 @@
 #include "game/Locale/ALocaleManager.h"
 
 #include "engine/Core/TDebug.h"
+#include "engine/File/TVRBSpan.h"
 #include "engine/Input/TInputDevice.h"
 #include "engine/Varen/TRegion.h"
 #include "engine/Varen/TUtil.h"
-#include "game/IO/AVRBRange.h"
 
 using namespace Varen;
 
@@ -146,12 +146,10 @@ void ALocaleManager::LoadFormats(TINT a_iLangId)
 		return;
 	}
 	const LocaleFormat* pFormat = static_cast<const LocaleFormat*>(m_oFormatVRB.GetSymbol("LocaleFormat"));
-	TUINT64 uiArrayBytes = static_cast<TUINT64>(GetNumStrings()) * sizeof(TUINT32);
 	// One format address per string of the language's table.
-	TBOOL bSound = pFormat != TNULL && AVRBContains(m_oFormatVRB, pFormat, sizeof(LocaleFormat)) &&
-	               uiArrayBytes <= TUINT32_MAX &&
-	               AVRBContains(m_oFormatVRB, TVRB::FromAddress32(pFormat->m_uiFormats),
-	                            static_cast<TUINT32>(uiArrayBytes));
+	TBOOL bSound = TVRBSpan::IsInside(&m_oFormatVRB, pFormat, sizeof(LocaleFormat)) &&
+	               TVRBSpan::IsArray(&m_oFormatVRB, TVRB::FromAddress32(pFormat->m_uiFormats), GetNumStrings(),
+	                                 sizeof(TUINT32));
 	if (!bSound) {
 		TUtil::Log(2, "Locale formats '%s' do not match the language's strings", szFile);
 		CloseFormats();
@@ -167,7 +165,7 @@ const void* ALocaleManager::GetFormat(TINT a_iStringId) const
 	if (m_pLocaleFormat == TNULL || iStringId < 0 || iStringId >= GetNumStrings()) return TNULL;
 	const TUINT32* pFormats = static_cast<const TUINT32*>(TVRB::FromAddress32(m_pLocaleFormat->m_uiFormats));
 	const void* pRecord = TVRB::FromAddress32(pFormats[iStringId]);
-	return AVRBContains(m_oFormatVRB, pRecord, sizeof(TUINT32)) ? pRecord : TNULL;
+	return TVRBSpan::IsInside(&m_oFormatVRB, pRecord, sizeof(TUINT32)) ? pRecord : TNULL;
 }
 
 const void* ALocaleManager::GetFormatShared() const

@@ -1,16 +1,21 @@
 // Writes the seed corpora of the fuzz targets: tagged structured files (both byte orders,
-// nested forms, compressed hunks) into <folder>/vsf and "ZAPK" blocks into <folder>/zapk;
-// INI files into <folder>/ini, language string containers into <folder>/locale, DDS files
-// into <folder>/dds and TGA files into <folder>/tga.
+// nested forms, compressed hunks) into <folder>/vsf, "ZAPK" blocks into <folder>/zapk, asset
+// containers in every layout into <folder>/vrb, asset containers of the renderer's record
+// types, alone and two or three in a row, into <folder>/assets; INI files into <folder>/ini,
+// language string containers into <folder>/locale, DDS files into <folder>/dds and TGA files
+// into <folder>/tga.
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tests/engine/Platform/DX11/RecordBuilder.h"
+#include "tests/engine/Render/SkinTestSupport.h"
 #include "tools/formats/VRBBuilder.h"
 #include "tools/formats/VSFBuilder.h"
 #include "tools/formats/ZapkCompressor.h"
@@ -280,6 +285,66 @@ std::vector<Bytes> TGAFiles()
 		TGAFile({1, 4, 4, 8, 0x20, 4, 24}, vecMap, vecIndexes),
 		TGAFile({9, 4, 4, 8, 0x00, 4, 24}, vecMap, EncodeRLE(vecIndexes, 1)),
 	};
+
+// Records in three sections (one freed after initialisation), pointers within and across
+// them, symbols, in every header form, version and content form.
+std::vector<Bytes> Containers()
+{
+	std::vector<Bytes> vecFiles;
+	for (int iLayout = 0; iLayout < 6; iLayout++) {
+		VRBBuilder oVRB;
+		oVRB.SetHeaderForm(iLayout % 3 == 2 ? VRBBuilder::HeaderForm::Head : VRBBuilder::HeaderForm::Hdrx);
+		oVRB.SetVersion(iLayout % 3 == 1 ? 0x10000 : VRBBuilder::VERSION_OWN_TARGETS);
+		oVRB.SetCompressed(iLayout >= 3);
+		int iRecords = oVRB.AddSection();
+		int iTexts = oVRB.AddSection(64);
+		int iFreed = oVRB.AddSection(16, 0x8);
+		uint32_t uiName = oVRB.Append(iTexts, "first\0second\0", 13);
+		oVRB.AppendZeros(iFreed, 32);
+		uint32_t uiRecord = oVRB.AppendZeros(iRecords, 16);
+		oVRB.Pointer(iRecords, uiRecord, iTexts, uiName + 6);
+		oVRB.Pointer(iRecords, uiRecord + 4, iRecords, 12);
+		oVRB.Pointer(iRecords, uiRecord + 8, iFreed, 4);
+		oVRB.Symbol("Record", iRecords, uiRecord);
+		oVRB.Symbol("Texts", iTexts, uiName);
+		oVRB.Symbol("Extra", iFreed, 4);
+		vecFiles.push_back(oVRB.Finish());
+	}
+	return vecFiles;
+}
+
+Bytes Join(std::initializer_list<const Bytes*> a_lFiles)
+{
+	Bytes vecOut;
+	for (const Bytes* pFile : a_lFiles)
+		vecOut.insert(vecOut.end(), pFile->begin(), pFile->end());
+	return vecOut;
+}
+
+// Textures and materials (the second container's materials name the first's textures), and a
+// keyframe library, skeleton and skinned model, as the render tests lay them out.
+std::vector<Bytes> AssetContainers()
+{
+	VarenTest::RecordBuilder oTextures;
+	oTextures.Texture("stone", VarenTest::MakeSolidDDS(0xFF808080));
+	oTextures.Texture("levels/grass.dds", VarenTest::MakeSolidDDS(0xFF00FF00), 2, 2, 28, 1);
+	oTextures.Material("tmat_stone", "stone", {"stone"}, {"stone", "levels/grass.dds"});
+	const Bytes vecTextures = oTextures.Finish();
+
+	VarenTest::RecordBuilder oMaterials;
+	oMaterials.Material("tmat_wall", "wall", {"stone", "missing"}, {"levels/grass.dds"});
+	oMaterials.Material("tmat_again", "stone", {"stone"}, {});
+	const Bytes vecMaterials = oMaterials.Finish();
+
+	VarenTest::ModelBuilder oModel;
+	VarenTest::LODDesc oLOD;
+	oLOD.m_vecMeshes.resize(2);
+	oLOD.m_vecMeshes[1].m_strMaterial = "stone";
+	oModel.Model({oLOD, VarenTest::LODDesc()});
+	const Bytes vecModel = oModel.Finish();
+
+	return {vecTextures, vecMaterials, vecModel, Join({&vecTextures, &vecMaterials}),
+	        Join({&vecTextures, &vecMaterials, &vecModel}), Join({&vecModel, &vecTextures, &vecTextures})};
 }
 
 bool Write(const std::filesystem::path& a_rPath, const Bytes& a_rBytes)
@@ -301,6 +366,8 @@ int main(int argc, char** argv)
 	std::filesystem::path oRoot(argv[1]);
 	std::filesystem::create_directories(oRoot / "vsf");
 	std::filesystem::create_directories(oRoot / "zapk");
+	std::filesystem::create_directories(oRoot / "vrb");
+	std::filesystem::create_directories(oRoot / "assets");
 
 	bool bOk = true;
 	int iIndex = 0;
@@ -316,6 +383,15 @@ int main(int argc, char** argv)
 		std::filesystem::create_directories(oRoot / szFolder);
 		for (size_t i = 0; i < rFiles.size(); i++)
 			bOk &= Write(oRoot / szFolder / ("seed" + std::to_string(i)), rFiles[i]);
+	}
+	iIndex = 0;
+	for (const Bytes& rFile : Containers())
+		bOk &= Write(oRoot / "vrb" / ("container" + std::to_string(iIndex++)), rFile);
+	iIndex = 0;
+	for (const Bytes& rFile : AssetContainers()) {
+		std::string strIndex = std::to_string(iIndex++);
+		bOk &= Write(oRoot / "vrb" / ("assets" + strIndex), rFile);
+		bOk &= Write(oRoot / "assets" / ("assets" + strIndex), rFile);
 	}
 	return bOk ? 0 : 1;
 }

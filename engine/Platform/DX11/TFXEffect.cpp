@@ -1,10 +1,10 @@
 #include "engine/Platform/DX11/TFXEffect.h"
 
 #include "engine/Core/TDebug.h"
+#include "engine/File/TVRBSpan.h"
 #include "engine/Platform/DX11/TFXConstantTable.h"
 #include "engine/Platform/DX11/TFXManager.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
-#include "engine/Render/TRecordSpan.h"
 
 namespace Varen {
 
@@ -21,8 +21,8 @@ void TFXEffect::DeinitHandler(void* a_pRecord)
 void TFXEffect::Init()
 {
 	TFXManager* pManager = TFXManager::GetSingleton();
-	const TBOOL bSound = TRecordSpan::IsInside(this, sizeof(TFXEffect)) && TRecordSpan::IsString(m_szName) &&
-	                     TRecordSpan::IsString(m_szSource);
+	const TBOOL bSound = TVRBSpan::IsInside(this, sizeof(TFXEffect)) && TVRBSpan::IsString(m_szName) &&
+	                     TVRBSpan::IsString(m_szSource);
 	TASSERT_MSG(bSound, "effect record outside its container");
 	if (!bSound || pManager == TNULL)
 		return;

@@ -10,7 +10,7 @@
 
 namespace Varen {
 
-TMaterialManager::TMaterialManager() : m_pHead(TNULL)
+TMaterialManager::TMaterialManager() : m_pHead(TNULL), m_oRecords(64, 0)
 {
 	TASSERT(TNULL == s_pSingleton);
 	s_pSingleton = this;
@@ -53,6 +53,38 @@ void TMaterialManager::RemoveMaterial(TMaterialRecord* a_pMat)
 	if (pNext != TNULL) pNext->m_pPrev = pPrev;
 	a_pMat->m_pNext = TNULL;
 	a_pMat->m_pPrev = TNULL;
+}
+
+TINT TMaterialManager::FindRecordSlot(const TMaterialRecord* a_pRecord) const
+{
+	TINT iLow = 0;
+	TINT iHigh = m_oRecords.Size();
+	while (iLow < iHigh) {
+		const TINT iMiddle = (iLow + iHigh) / 2;
+		if (m_oRecords[iMiddle] < a_pRecord) iLow = iMiddle + 1;
+		else iHigh = iMiddle;
+	}
+	return iLow;
+}
+
+void TMaterialManager::TrackRecord(TMaterialRecord* a_pRecord)
+{
+	const TINT iSlot = FindRecordSlot(a_pRecord);
+	if (iSlot < m_oRecords.Size() && m_oRecords[iSlot] == a_pRecord) return;
+	m_oRecords.PushBack(a_pRecord);
+	for (TINT i = m_oRecords.Size() - 1; i > iSlot; --i)
+		m_oRecords[i] = m_oRecords[i - 1];
+	m_oRecords[iSlot] = a_pRecord;
+}
+
+TBOOL TMaterialManager::UntrackRecord(TMaterialRecord* a_pRecord)
+{
+	const TINT iSlot = FindRecordSlot(a_pRecord);
+	if (iSlot >= m_oRecords.Size() || m_oRecords[iSlot] != a_pRecord) return TFALSE;
+	for (TINT i = iSlot; i + 1 < m_oRecords.Size(); ++i)
+		m_oRecords[i] = m_oRecords[i + 1];
+	m_oRecords.SetSize(m_oRecords.Size() - 1);
+	return TTRUE;
 }
 
 void TMaterialManager::SetCreateHook(t_CreateHook a_fnHook, void* a_pUserData)

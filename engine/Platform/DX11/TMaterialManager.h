@@ -4,6 +4,7 @@
 // asset containers. Games may hook the creation and destruction of records.
 
 #include "engine/Core/TTypes.h"
+#include "engine/Varen/TArray.h"
 
 namespace Varen {
 
@@ -31,6 +32,12 @@ public:
 	void RemoveMaterial(TMaterialRecord* a_pMat);
 	TMaterialRecord* GetHead() const { return m_pHead; }
 
+	// Records whose initialisation was accepted and that were not deinitialised since: only
+	// those are deinitialised, as a refused record may lie on another one.
+	void TrackRecord(TMaterialRecord* a_pRecord);
+	// False when the record was not tracked.
+	TBOOL UntrackRecord(TMaterialRecord* a_pRecord);
+
 	// Null functions clear the hooks.
 	static void SetCreateHook(t_CreateHook a_fnHook, void* a_pUserData);
 	static void SetDestroyHook(t_DestroyHook a_fnHook, void* a_pUserData);
@@ -38,7 +45,12 @@ public:
 	static void GetDestroyHook(t_DestroyHook& a_rfnHook, void*& a_rpUserData);
 
 private:
+	// Where a_pRecord is or would go in m_oRecords.
+	TINT FindRecordSlot(const TMaterialRecord* a_pRecord) const;
+
 	TMaterialRecord* m_pHead;
+	// Sorted by address.
+	TArray<TMaterialRecord*> m_oRecords;
 
 	static inline TMaterialManager* s_pSingleton = TNULL;
 	static inline t_CreateHook ms_fnCreateHook = TNULL;

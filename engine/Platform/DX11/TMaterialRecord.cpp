@@ -1,13 +1,16 @@
 #include "engine/Platform/DX11/TMaterialRecord.h"
 
+#include <cstring>
+
 #include "engine/Core/TDebug.h"
 #include "engine/File/T2ResourceManager.h"
+#include "engine/File/TAssetInit.h"
 #include "engine/File/TVRB.h"
+#include "engine/File/TVRBSpan.h"
 #include "engine/Platform/DX11/TMaterialManager.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
 #include "engine/Platform/DX11/TTexture.h"
 #include "engine/Platform/DX11/TTextureManager.h"
-#include "engine/Render/TRecordSpan.h"
 #include "engine/Varen/TErrorTable.h"
 
 namespace Varen {
@@ -48,18 +51,44 @@ void TTextureRef::Resolve(const TCHAR* a_szOwner)
 
 TBOOL TMaterialRecord::IsSound() const
 {
-	if (!TRecordSpan::IsRecord(this, sizeof(TMaterialRecord)) || !TRecordSpan::IsString(m_szName)) return TFALSE;
-	if (!TRecordSpan::IsRecordArray(m_pTextures, m_iNumTex, sizeof(TTextureRef))) return TFALSE;
+	if (!TVRBSpan::IsRecord(this, sizeof(TMaterialRecord)) || !TVRBSpan::IsString(m_szName)) return TFALSE;
+	if (!TVRBSpan::IsRecordArray(m_pTextures, m_iNumTex, sizeof(TTextureRef))) return TFALSE;
 	for (TINT i = 0; i < m_iNumTex; i++)
-		if (!TRecordSpan::IsString(m_pTextures[i].m_szName)) return TFALSE;
-	if (!TRecordSpan::IsRecordArray(m_pPasses, m_iNumPasses, sizeof(TMaterialPass))) return TFALSE;
+		if (!TVRBSpan::IsString(m_pTextures[i].m_szName)) return TFALSE;
+	if (!TVRBSpan::IsRecordArray(m_pPasses, m_iNumPasses, sizeof(TMaterialPass))) return TFALSE;
 	for (TINT i = 0; i < m_iNumPasses; i++)
 	{
 		const TTextureRef* pRef = m_pPasses[i].m_pTextureRef;
 		if (pRef == TNULL) continue;
-		if (!TRecordSpan::IsRecord(pRef, sizeof(TTextureRef)) || !TRecordSpan::IsString(pRef->m_szName)) return TFALSE;
+		if (!TVRBSpan::IsRecord(pRef, sizeof(TTextureRef)) || !TVRBSpan::IsString(pRef->m_szName)) return TFALSE;
 	}
 	return TTRUE;
+}
+
+TBOOL TMaterialRecord::ClaimBytes() const
+{
+	typedef TAssetInit::Claim Claim;
+	const TINT iCount = 3 + 2 * m_iNumTex + 2 * m_iNumPasses;
+	Claim* pClaims = new Claim[iCount];
+	TINT iClaim = 0;
+	pClaims[iClaim++] = {this, sizeof(TMaterialRecord), Claim::KIND_OWNED};
+	pClaims[iClaim++] = {m_szName, TUINT32(strlen(m_szName) + 1), Claim::KIND_READ};
+	pClaims[iClaim++] = {m_pPasses, TUINT32(m_iNumPasses) * TUINT32(sizeof(TMaterialPass)), Claim::KIND_READ};
+	for (TINT i = 0; i < m_iNumTex; i++)
+	{
+		pClaims[iClaim++] = {&m_pTextures[i], sizeof(TTextureRef), Claim::KIND_SHARED};
+		pClaims[iClaim++] = {m_pTextures[i].m_szName, TUINT32(strlen(m_pTextures[i].m_szName) + 1), Claim::KIND_READ};
+	}
+	for (TINT i = 0; i < m_iNumPasses; i++)
+	{
+		const TTextureRef* pRef = m_pPasses[i].m_pTextureRef;
+		if (pRef == TNULL) continue;
+		pClaims[iClaim++] = {pRef, sizeof(TTextureRef), Claim::KIND_SHARED};
+		pClaims[iClaim++] = {pRef->m_szName, TUINT32(strlen(pRef->m_szName) + 1), Claim::KIND_READ};
+	}
+	const TBOOL bClaimed = TAssetInit::ClaimRecord(pClaims, iClaim);
+	delete[] pClaims;
+	return bClaimed;
 }
 
 TMaterialRecord* TMaterialRecord::Init()
@@ -67,15 +96,11 @@ TMaterialRecord* TMaterialRecord::Init()
 	if (!IsSound())
 	{
 		TASSERT(!"material record points outside its container");
-		// Emptied, so that its deinitialisation touches nothing else. A record not wholly
-		// inside a section cannot even be written.
-		if (TRecordSpan::IsRecord(this, sizeof(TMaterialRecord)))
-		{
-			m_iNumTex = 0;
-			m_iNumPasses = 0;
-			m_uiFlags = 0;
-			m_iResourceId = T2ResourcePtr::IDINVALID;
-		}
+		return TNULL;
+	}
+	if (!ClaimBytes())
+	{
+		TASSERT(!"material record overlaps another record");
 		return TNULL;
 	}
 	m_pNext = TNULL;
@@ -91,6 +116,7 @@ TMaterialRecord* TMaterialRecord::Init()
 
 	TASSERT(!HasFlag(FLAGS_INMATERIALMANAGER));
 	TMaterialManager* pManager = TMaterialManager::GetSingleton();
+	pManager->TrackRecord(this);
 	TMaterialRecord* pResult = pManager->FindMaterial(m_szName);
 	if (pResult == TNULL)
 	{
@@ -107,6 +133,8 @@ TMaterialRecord* TMaterialRecord::Init()
 
 void TMaterialRecord::Deinit()
 {
+	TMaterialManager* pManager = TMaterialManager::GetSingleton();
+	if (pManager == TNULL || !pManager->UntrackRecord(this)) return;
 	TMaterialManager::t_DestroyHook fnDestroy;
 	void* pUserData;
 	TMaterialManager::GetDestroyHook(fnDestroy, pUserData);
@@ -115,7 +143,7 @@ void TMaterialRecord::Deinit()
 	if (HasFlag(FLAGS_INMATERIALMANAGER))
 	{
 		m_uiFlags &= ~FLAGS_INMATERIALMANAGER;
-		TMaterialManager::GetSingleton()->RemoveMaterial(this);
+		pManager->RemoveMaterial(this);
 	}
 	for (TINT i = 0; i < m_iNumTex; i++)
 		m_pTextures[i].m_pTexture = TNULL;
@@ -164,7 +192,7 @@ void TMaterialRecord::DeinitHandler(void* a_pRecord)
 void TMaterialRecord::ReducedInitHandler(void* a_pRecord)
 {
 	TMaterialRecord* pRecord = static_cast<TMaterialRecord*>(a_pRecord);
-	TMaterialRecord* pManaged = TRecordSpan::IsRecord(pRecord, sizeof(TMaterialRecord)) && TRecordSpan::IsString(pRecord->m_szName)
+	TMaterialRecord* pManaged = TVRBSpan::IsRecord(pRecord, sizeof(TMaterialRecord)) && TVRBSpan::IsString(pRecord->m_szName)
 	                                ? TMaterialManager::GetSingleton()->FindMaterial(pRecord->m_szName)
 	                                : TNULL;
 	if (pManaged != TNULL) pManaged->ResolveTextures();

@@ -6,8 +6,8 @@
 // materials from records they find by name.
 //
 // Records are used in place; pointer fields are four bytes wide. Within a container's
-// initialisation, a record whose arrays or names leave the container's sections is reported
-// and emptied (no textures, no passes), so that nothing reads outside the sections.
+// initialisation, a record whose arrays or names leave the container's sections, or that lies
+// on another record, is reported and refused; its deinitialisation then touches nothing.
 
 #include <cstddef>
 
@@ -61,7 +61,7 @@ public:
 	// creation hook gives); null for a refused record.
 	TMaterialRecord* Init();
 	// Calls the destruction hook, leaves the manager when this record joined it, clears every
-	// texture pointer and releases the resource id.
+	// texture pointer and releases the resource id; nothing for a record Init refused.
 	void Deinit();
 	// Texture entries and pass references get their textures by name (the invalid texture
 	// when missing; a missing pass texture also leaves a message in the error table).
@@ -117,6 +117,8 @@ public:
 private:
 	// Every name and array the record reaches lies inside the initialising container.
 	TBOOL IsSound() const;
+	// What it writes and reads lies on no other record of the container (TAssetInit).
+	TBOOL ClaimBytes() const;
 	const TMaterialPass& PassAt(TINT a_iPass) const;
 };
 

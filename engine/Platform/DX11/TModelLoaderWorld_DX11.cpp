@@ -2,6 +2,7 @@
 
 #include "engine/Core/TDebug.h"
 #include "engine/Core/TMemory.h"
+#include "engine/File/TVRBSpan.h"
 #include "engine/Math/TMath.h"
 #include "engine/Platform/DX11/TMaterialManager.h"
 #include "engine/Platform/DX11/TMaterialRecord.h"
@@ -11,7 +12,6 @@
 #include "engine/Platform/DX11/TWorldMeshDX11.h"
 #include "engine/Platform/DX11/TWorldShaderDX11.h"
 #include "engine/Render/TModelManager.h"
-#include "engine/Render/TRecordSpan.h"
 #include "engine/Render/TWorldMeshRecord.h"
 #include "engine/Varen/T2String8.h"
 
@@ -53,23 +53,23 @@ void ForEachLeafIndex(TreeNode* a_pRoot, VISIT a_fnVisit)
 
 TBOOL TModelLoaderWorld_DX11::IsSoundMeshRecord(const TWorldMeshRecord* a_pRecord)
 {
-	if (!TRecordSpan::IsRecord(a_pRecord, sizeof(TWorldMeshRecord))) return TFALSE;
-	if (!TRecordSpan::IsString(a_pRecord->m_szMaterialName)) return TFALSE;
+	if (!TVRBSpan::IsRecord(a_pRecord, sizeof(TWorldMeshRecord))) return TFALSE;
+	if (!TVRBSpan::IsString(a_pRecord->m_szMaterialName)) return TFALSE;
 	const TUINT64 uiVertexBytes = TUINT64(a_pRecord->m_uiVertexCount) * TWorldMeshRecord::VERTEX_SIZE;
 	const TUINT64 uiIndexBytes = TUINT64(a_pRecord->m_uiIndexCount) * sizeof(TUINT16);
 	if (a_pRecord->m_uiVertexCount == 0 || a_pRecord->m_uiIndexCount == 0) return TFALSE;
 	if (uiVertexBytes > TUINT32_MAX || uiIndexBytes > TUINT32_MAX) return TFALSE;
-	return TRecordSpan::IsInside(a_pRecord->m_pVertices, TUINT32(uiVertexBytes)) &&
-	       TRecordSpan::IsInside(a_pRecord->m_pIndices, TUINT32(uiIndexBytes));
+	return TVRBSpan::IsInside(a_pRecord->m_pVertices, TUINT32(uiVertexBytes)) &&
+	       TVRBSpan::IsInside(a_pRecord->m_pIndices, TUINT32(uiIndexBytes));
 }
 
 TBOOL TModelLoaderWorld_DX11::IsSoundRecord(const TWorldModelRecord* a_pRecord)
 {
-	if (!TRecordSpan::IsRecord(a_pRecord, sizeof(TWorldModelRecord))) return TFALSE;
-	if (!TRecordSpan::IsString(a_pRecord->m_szName)) return TFALSE;
-	if (a_pRecord->m_pSkeletonHeader && !TRecordSpan::IsRecord(a_pRecord->m_pSkeletonHeader, sizeof(TModelSkeletonHeader)))
+	if (!TVRBSpan::IsRecord(a_pRecord, sizeof(TWorldModelRecord))) return TFALSE;
+	if (!TVRBSpan::IsString(a_pRecord->m_szName)) return TFALSE;
+	if (a_pRecord->m_pSkeletonHeader && !TVRBSpan::IsRecord(a_pRecord->m_pSkeletonHeader, sizeof(TModelSkeletonHeader)))
 		return TFALSE;
-	if (a_pRecord->m_pCollision && !TRecordSpan::IsRecord(a_pRecord->m_pCollision, sizeof(TModelCollision)))
+	if (a_pRecord->m_pCollision && !TVRBSpan::IsRecord(a_pRecord->m_pCollision, sizeof(TModelCollision)))
 		return TFALSE;
 	const WorldList* pList = a_pRecord->m_pWorldList;
 	if (!TWorldVISData::IsSound(pList)) return TFALSE;

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "engine/Core/TDebug.h"
+#include "engine/File/TVRBSpan.h"
 #include "engine/Platform/DX11/TMaterialManager.h"
 #include "engine/Platform/DX11/TMaterialRecord.h"
-#include "engine/Render/TRecordSpan.h"
 #include "engine/Render/TSkeleton.h"
 #include "engine/Shaders/TSkinShader.h"
 #include "engine/Varen/T2String8.h"
@@ -48,19 +48,19 @@ TBOOL TModel_DX11::Load(const TCHAR* a_szFileName)
 
 TBOOL TModel_DX11::IsSoundHeader(const TModelHeader* a_pHeader)
 {
-	if (!TRecordSpan::IsRecord(a_pHeader, sizeof(TModelHeader)) || !TRecordSpan::IsString(a_pHeader->m_szName.Get()))
+	if (!TVRBSpan::IsRecord(a_pHeader, sizeof(TModelHeader)) || !TVRBSpan::IsString(a_pHeader->m_szName.Get()))
 		return TFALSE;
 	if (a_pHeader->m_uiLODCount < 1 || a_pHeader->m_uiLODCount > TUINT32(MAX_LODS)) return TFALSE;
 	const TModelSkeletonHeader* pSkeletonHeader = a_pHeader->m_pSkeletonHeader.Get();
 	if (pSkeletonHeader != TNULL &&
-	    (!TRecordSpan::IsRecord(pSkeletonHeader, sizeof(TModelSkeletonHeader)) ||
+	    (!TVRBSpan::IsRecord(pSkeletonHeader, sizeof(TModelSkeletonHeader)) ||
 	     (pSkeletonHeader->m_szKeyLibraryName.Get() != TNULL &&
-	      !TRecordSpan::IsString(pSkeletonHeader->m_szKeyLibraryName.Get()))))
+	      !TVRBSpan::IsString(pSkeletonHeader->m_szKeyLibraryName.Get()))))
 		return TFALSE;
-	if (a_pHeader->m_pSkeleton.Get() != TNULL && !TRecordSpan::IsRecord(a_pHeader->m_pSkeleton.Get(), sizeof(TSkeleton)))
+	if (a_pHeader->m_pSkeleton.Get() != TNULL && !TVRBSpan::IsRecord(a_pHeader->m_pSkeleton.Get(), sizeof(TSkeleton)))
 		return TFALSE;
 	if (a_pHeader->m_pCollision.Get() != TNULL && !IsSoundCollision(TNULL, a_pHeader->m_pCollision.Get())) return TFALSE;
-	return TRecordSpan::IsRecordArray(a_pHeader->m_ppLODs.Get(), TINT(a_pHeader->m_uiLODCount), sizeof(TPtr32<void>));
+	return TVRBSpan::IsRecordArray(a_pHeader->m_ppLODs.Get(), TINT(a_pHeader->m_uiLODCount), sizeof(TPtr32<void>));
 }
 
 void TModel_DX11::CreateFromHeader(TModelHeader* a_pHeader)
@@ -86,8 +86,8 @@ TBOOL TModel_DX11::DefaultCreateCallback(TModel_DX11* a_pModel, TModelHeader* a_
 	for (TINT i = 0; i < a_pModel->GetLODCount(); i++)
 	{
 		TModelLODRecord* pLOD = a_pHeader->m_ppLODs.Get()[i].Get();
-		if (!TRecordSpan::IsRecord(pLOD, sizeof(TModelLODRecord)) ||
-		    !TRecordSpan::IsRecord(pLOD->m_pCounts.Get(), sizeof(TModelLODCounts)))
+		if (!TVRBSpan::IsRecord(pLOD, sizeof(TModelLODRecord)) ||
+		    !TVRBSpan::IsRecord(pLOD->m_pCounts.Get(), sizeof(TModelLODCounts)))
 		{
 			TASSERT_MSG(TFALSE, "a model's LOD record lies outside its container: the LOD stays empty");
 			continue;
@@ -109,7 +109,7 @@ TBOOL TModel_DX11::LoadSkinLOD(TINT a_iLOD, TModelLODRecord* a_pVRBLOD)
 	TASSERT_MSG(pShader != TNULL, "skinned models need a skin shader");
 	if (uiMeshCount != a_pVRBLOD->m_uiMeshCount || pShader == TNULL) return TFALSE;
 	const TBOOL bSound = uiMeshCount <= TUINT64(TUINT16_MAX) &&
-	                     TRecordSpan::IsRecordArray(a_pVRBLOD->m_ppMeshes.Get(), TINT(uiMeshCount), sizeof(TPtr32<void>));
+	                     TVRBSpan::IsRecordArray(a_pVRBLOD->m_ppMeshes.Get(), TINT(uiMeshCount), sizeof(TPtr32<void>));
 	TASSERT_MSG(bSound, "a LOD's mesh list lies outside its container: the LOD stays empty");
 	if (!bSound) return TFALSE;
 
@@ -129,7 +129,7 @@ TBOOL TModel_DX11::LoadSkinLOD(TINT a_iLOD, TModelLODRecord* a_pVRBLOD)
 
 TBOOL TModel_DX11::IsSoundMeshRecord(const TSkinMeshRecord* a_pRecord)
 {
-	if (!TRecordSpan::IsRecord(a_pRecord, sizeof(TSkinMeshRecord)))
+	if (!TVRBSpan::IsRecord(a_pRecord, sizeof(TSkinMeshRecord)))
 	{
 		TASSERT_MSG(TFALSE, "a skin mesh record lies outside its container: the mesh is not loaded");
 		return TFALSE;
@@ -148,8 +148,8 @@ TBOOL TModel_DX11::IsSoundMeshRecord(const TSkinMeshRecord* a_pRecord)
 	    pVRBSkinMesh->m_uiSubMeshCount == 0 || pVRBSkinMesh->m_uiSubMeshCount > TUINT16_MAX)
 		return TFALSE;
 	const TSkinSubMeshRecord* pSubMeshes = a_pRecord->m_pSubMeshes.Get();
-	if (!TRecordSpan::IsString(a_pRecord->m_szMaterialName.Get()) ||
-	    !TRecordSpan::IsRecordArray(pSubMeshes, TINT(a_pRecord->m_uiSubMeshCount), sizeof(TSkinSubMeshRecord)))
+	if (!TVRBSpan::IsString(a_pRecord->m_szMaterialName.Get()) ||
+	    !TVRBSpan::IsRecordArray(pSubMeshes, TINT(a_pRecord->m_uiSubMeshCount), sizeof(TSkinSubMeshRecord)))
 	{
 		TASSERT_MSG(TFALSE, "a skin mesh's material name or sub-meshes lie outside its container");
 		return TFALSE;
@@ -161,9 +161,9 @@ TBOOL TModel_DX11::IsSoundMeshRecord(const TSkinMeshRecord* a_pRecord)
 		const TBOOL bSound =
 		    rSub.m_uiBoneCount <= TUINT32(TSkinMesh::MAX_BONES) && rSub.m_uiNumVertices2 <= TUINT16_MAX &&
 		    rSub.m_uiVertexCount <= a_pRecord->m_uiVertexCount && rSub.m_uiIndexCount <= a_pRecord->m_uiIndexCount &&
-		    TRecordSpan::IsRecordArray(rSub.m_pBones.Get(), TINT(rSub.m_uiBoneCount), sizeof(TUINT32)) &&
-		    TRecordSpan::IsArray(rSub.m_pVertices.Get(), TINT(rSub.m_uiVertexCount), VERTEX_SIZE) &&
-		    TRecordSpan::IsArray(rSub.m_pIndices.Get(), TINT(rSub.m_uiIndexCount), sizeof(TUINT16));
+		    TVRBSpan::IsRecordArray(rSub.m_pBones.Get(), TINT(rSub.m_uiBoneCount), sizeof(TUINT32)) &&
+		    TVRBSpan::IsArray(rSub.m_pVertices.Get(), TINT(rSub.m_uiVertexCount), VERTEX_SIZE) &&
+		    TVRBSpan::IsArray(rSub.m_pIndices.Get(), TINT(rSub.m_uiIndexCount), sizeof(TUINT16));
 		TASSERT_MSG(bSound, "a skin sub-mesh's counts or data do not fit: the mesh is not loaded");
 		if (!bSound) return TFALSE;
 	}

@@ -5,10 +5,11 @@
 #include "engine/Core/TDebug.h"
 #include "engine/Core/TMemory.h"
 #include "engine/File/T2ResourceManager.h"
+#include "engine/File/TAssetInit.h"
 #include "engine/File/TFile.h"
+#include "engine/File/TVRBSpan.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
 #include "engine/Platform/DX11/TTextureManager.h"
-#include "engine/Render/TRecordSpan.h"
 #include "engine/Varen/TString8.h"
 #include "platform/d3d11/D3D11TextureLoader.h"
 #include "platform/win32/Win32Memory.h"
@@ -60,8 +61,18 @@ ID3D11ShaderResourceView* TTexture::GetView() const
 
 TBOOL TTexture::IsSound() const
 {
-	return TRecordSpan::IsRecord(this, sizeof(TTexture)) && TRecordSpan::IsString(m_szName) &&
-	       TRecordSpan::IsRecord(m_pInfo, sizeof(TTextureInfo)) && TRecordSpan::IsInside(m_TexData, m_DataSize);
+	return TVRBSpan::IsRecord(this, sizeof(TTexture)) && TVRBSpan::IsString(m_szName) &&
+	       TVRBSpan::IsRecord(m_pInfo, sizeof(TTextureInfo)) && TVRBSpan::IsInside(m_TexData, m_DataSize);
+}
+
+TBOOL TTexture::ClaimBytes() const
+{
+	const TAssetInit::Claim aClaims[] = {
+		{this, sizeof(TTexture), TAssetInit::Claim::KIND_OWNED},
+		{m_pInfo, sizeof(TTextureInfo), TAssetInit::Claim::KIND_OWNED},
+		{m_szName, TUINT32(strlen(m_szName) + 1), TAssetInit::Claim::KIND_READ},
+	};
+	return TAssetInit::ClaimRecord(aClaims, TINT(sizeof(aClaims) / sizeof(aClaims[0])));
 }
 
 void TTexture::Init()
@@ -70,6 +81,11 @@ void TTexture::Init()
 	if (!IsSound())
 	{
 		TASSERT(!"texture record points outside its container");
+		return;
+	}
+	if (!ClaimBytes())
+	{
+		TASSERT(!"texture record overlaps another record");
 		return;
 	}
 	m_pNext = TNULL;

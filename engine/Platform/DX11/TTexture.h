@@ -85,7 +85,7 @@ public:
 	// Creates the view (override file first, then the embedded image) and adds the texture to
 	// the manager; a texture no loader accepts is reported and stays out of it, without a view.
 	// Within a container's initialisation, a record whose name, description or image is not
-	// inside the container's sections is refused the same way.
+	// inside the container's sections, or that lies on another record, is refused the same way.
 	void Init();
 	// Releases the view and leaves the manager; nothing for a texture that never joined it.
 	void Deinit();
@@ -140,6 +140,8 @@ public:
 private:
 	// The record's name, description and image lie inside the initialising container.
 	TBOOL IsSound() const;
+	// Its links, description and name lie on no other record of the container (TAssetInit).
+	TBOOL ClaimBytes() const;
 	D3D11::ID3D11ShaderResourceView* LoadOverride() const;
 	static D3D11::ID3D11ShaderResourceView* LoadFromMemory(const TUINT8* a_pData, TUINT32 a_uiSize);
 	static D3D11::ID3D11ShaderResourceView* LoadTGA(const TUINT8* a_pData, TUINT32 a_uiSize);

@@ -143,8 +143,8 @@ TBOOL TTextureManager::Contains(const TTexture* a_pTexture) const
 
 void TTextureManager::RemoveTexture(TTexture* a_pTexture)
 {
-	// Only the head has no predecessor: a texture outside the list must not move the head.
-	if (a_pTexture != m_pHead && a_pTexture->m_pPrev.GetAddress() == 0) return;
+	// Links of a texture outside the list are not followed: they may hold anything.
+	if (!Contains(a_pTexture)) return;
 	TTexture* pNext = a_pTexture->m_pNext;
 	TTexture* pPrev = a_pTexture->m_pPrev;
 	if (pPrev != TNULL) pPrev->m_pNext = pNext;

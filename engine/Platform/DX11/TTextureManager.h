@@ -33,8 +33,7 @@ public:
 	TTexture* FindTexture(const TCHAR* a_szName) const;
 	// Pushes in front; the texture must not be in the list.
 	void AddTexture(TTexture* a_pTexture);
-	// Unlinks the texture and clears its links; one with cleared links that is not the head
-	// is left alone.
+	// Unlinks the texture and clears its links; a texture not in the list is left alone.
 	void RemoveTexture(TTexture* a_pTexture);
 	// Walks the list: safe for a record whose links were never set.
 	TBOOL Contains(const TTexture* a_pTexture) const;

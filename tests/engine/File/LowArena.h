@@ -93,7 +93,10 @@ inline void* ArenaAllocate(TINT, TUINT32 a_uiSize, TINT a_iAlignment, TUINT32, v
 	uint32_t uiAlignment = a_iAlignment > 0 ? uint32_t(a_iAlignment) : 16;
 	if ((uiAlignment & (uiAlignment - 1)) != 0) return nullptr;
 	uint32_t uiHeader = uiAlignment > 16 ? uiAlignment : 16;
-	uint8_t* pBlock = static_cast<uint8_t*>(LowArena::Get().Allocate(a_uiSize + uiHeader, uiAlignment));
+	// Sizes near 4 GiB would wrap with the header added.
+	if (a_uiSize > LowArena::CAPACITY) return nullptr;
+	// The block is aligned for its header words too.
+	uint8_t* pBlock = static_cast<uint8_t*>(LowArena::Get().Allocate(a_uiSize + uiHeader, uiHeader));
 	if (pBlock == nullptr) return nullptr;
 	*reinterpret_cast<uint32_t*>(pBlock + uiHeader - 8) = a_uiSize + uiHeader;
 	*reinterpret_cast<uint32_t*>(pBlock + uiHeader - 4) = uiHeader;

@@ -60,8 +60,11 @@ protected:
 		int iKept = oBuilder.AddSection();
 		int iFlagged = oBuilder.AddSection(0, a_uiFlags);
 		oBuilder.AppendZeros(iFlagged, 16);
-		for (const std::string& rName : a_vecNames)
+		// Records start at multiples of 4, as records of 4-byte fields must.
+		for (const std::string& rName : a_vecNames) {
 			oBuilder.Symbol(rName, iKept, oBuilder.Append(iKept, rName.c_str(), rName.size() + 1));
+			oBuilder.AppendZeros(iKept, (4 - (rName.size() + 1) % 4) % 4);
+		}
 		m_vecFile = oBuilder.Finish();
 		ASSERT_EQ(m_oVRB.LoadFromFile(m_oFiles.System().Wrap(m_vecFile)), TVRB::ERROR_OK);
 	}
@@ -126,6 +129,21 @@ TEST_F(AssetInit, ContainerWithoutSymbolsHasNothingToHandle)
 	EXPECT_TRUE(s_vecVisits.empty());
 }
 
+TEST_F(AssetInit, MisalignedRecordIsReportedNotHandled)
+{
+	VRBBuilder oBuilder;
+	int iSection = oBuilder.AddSection();
+	oBuilder.AppendZeros(iSection, 2);
+	oBuilder.Symbol("ttex_odd", iSection, oBuilder.Append(iSection, "ttex_odd", 9));
+	m_vecFile = oBuilder.Finish();
+	ASSERT_EQ(m_oVRB.LoadFromFile(m_oFiles.System().Wrap(m_vecFile)), TVRB::ERROR_OK);
+	VarenTest::AssertCapture oCapture;
+	TAssetInit::InitAssets(&m_oVRB, TTRUE, 0);
+	TAssetInit::DeinitAssets(&m_oVRB);
+	EXPECT_TRUE(s_vecVisits.empty());
+	EXPECT_TRUE(oCapture.Saw("a record is not aligned to 4 bytes: it is not handled"));
+}
+
 TEST_F(AssetInit, RecordInAFreedSectionIsReportedNotHandled)
 {
 	VRBBuilder oBuilder;
@@ -133,8 +151,13 @@ TEST_F(AssetInit, RecordInAFreedSectionIsReportedNotHandled)
 	oBuilder.Symbol("ttex_gone", iSection, oBuilder.Append(iSection, "ttex_gone", 10));
 	m_vecFile = oBuilder.Finish();
 	ASSERT_EQ(m_oVRB.LoadFromFile(m_oFiles.System().Wrap(m_vecFile)), TVRB::ERROR_OK);
-	TAssetInit::InitAssets(&m_oVRB, TTRUE, 0);
-	s_vecVisits.clear();
+	// Nothing could deinitialise it after its section is gone, so it is not initialised either.
+	{
+		VarenTest::AssertCapture oCapture;
+		TAssetInit::InitAssets(&m_oVRB, TTRUE, 0);
+		EXPECT_TRUE(s_vecVisits.empty());
+		EXPECT_TRUE(oCapture.Saw("a record lies in a section freed after initialisation: it is not handled"));
+	}
 	VarenTest::AssertCapture oCapture;
 	TAssetInit::DeinitAssets(&m_oVRB);
 	EXPECT_TRUE(s_vecVisits.empty());

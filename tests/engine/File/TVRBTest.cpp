@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -440,6 +441,71 @@ TEST_F(VRBTest, RefusedSectionFailsTheLoad)
 	m_oVRB.SetMemoryFunctions(&RefuseSections, &VarenTest::ArenaFree, nullptr);
 	EXPECT_EQ(LoadBytes(SampleContainer().Finish()), TVRB::ERROR_BADCONTENT);
 	EXPECT_EQ(VarenTest::LowArena::Get().Live(), 0);
+}
+
+// Refuses every request larger than the file it loads and remembers the largest one.
+struct SizeLog
+{
+	size_t m_uiFileSize = 0;
+	TUINT32 m_uiLargest = 0;
+};
+
+void* FileBoundAllocate(TINT a_iType, TUINT32 a_uiSize, TINT a_iAlignment, TUINT32 a_uiFlags, void* a_pUserData)
+{
+	SizeLog* pLog = static_cast<SizeLog*>(a_pUserData);
+	pLog->m_uiLargest = std::max(pLog->m_uiLargest, a_uiSize);
+	if (a_uiSize > pLog->m_uiFileSize) return nullptr;
+	return VarenTest::ArenaAllocate(a_iType, a_uiSize, a_iAlignment, a_uiFlags, a_pUserData);
+}
+
+// A section size that the file cannot fill was allocated before it was checked; the game's
+// allocator ends the program on such a request. Sizes found by changing bytes of a level table.
+TEST_F(VRBTest, SectionSizesAreCheckedAgainstTheFileBeforeAnythingIsAllocated)
+{
+	const VRBBuilder oSample = SampleContainer();
+	struct Case
+	{
+		const char* m_szName;
+		std::function<Bytes(uint32_t)> m_fnFile;
+	} aCases[] = {
+		{"HDRX and SECT", [&](uint32_t a_uiSize) { Parts o(oSample); Put32(o.m_vecHeader, 8 + 4, a_uiSize); return o.File(); }},
+		{"HEAD and SECT", [&](uint32_t a_uiSize) {
+			 Bytes vecHead = oSample.HeadData();
+			 Put32(vecHead, 4 + 4, a_uiSize);
+			 VSFBuilder oFile("VRBF");
+			 oFile.Hunk("HEAD", vecHead);
+			 oFile.Hunk("SECT", oSample.SectData());
+			 return oFile.Finish();
+		 }},
+		{"HDRX and SECC", [&](uint32_t a_uiSize) {
+			 Parts o(oSample);
+			 o.m_szSectionTag = "SECC";
+			 o.m_vecSections = oSample.SeccData();
+			 Put32(o.m_vecHeader, 8 + 4, a_uiSize);
+			 return o.File();
+		 }},
+		// The block claims the size too: more than its stream can produce.
+		{"SECC block of that size", [&](uint32_t a_uiSize) {
+			 Parts o(oSample);
+			 o.m_szSectionTag = "SECC";
+			 o.m_vecSections = oSample.SeccData();
+			 Put32(o.m_vecHeader, 8 + 4, a_uiSize);
+			 Put32(o.m_vecSections, 12, a_uiSize);
+			 return o.File();
+		 }},
+	};
+	for (uint32_t uiSize : {0xFFFFFFF0u, 0x9C000263u, 0x01000000u}) {
+		for (const Case& rCase : aCases) {
+			SizeLog oLog;
+			m_oVRB.SetMemoryFunctions(&FileBoundAllocate, &VarenTest::ArenaFree, &oLog);
+			Bytes vecFile = rCase.m_fnFile(uiSize);
+			oLog.m_uiFileSize = vecFile.size();
+			VarenTest::AssertCapture oCapture;
+			EXPECT_EQ(LoadBytes(vecFile), TVRB::ERROR_BADCONTENT) << rCase.m_szName << " " << uiSize;
+			EXPECT_LE(oLog.m_uiLargest, vecFile.size()) << rCase.m_szName << " " << uiSize;
+			EXPECT_EQ(VarenTest::LowArena::Get().Live(), 0) << rCase.m_szName << " " << uiSize;
+		}
+	}
 }
 
 struct CallLog

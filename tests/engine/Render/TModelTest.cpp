@@ -219,6 +219,27 @@ TEST_F(ModelTest, BadCountsAreRefusedNotLoaded)
 	}
 }
 
+// Found by fuzzing: the skeleton's library instance, run-time fields inside the record, was
+// released as it stood in the file when a model bound the skeleton: a library pointer of
+// garbage was followed.
+TEST_F(ModelTest, SkeletonInstanceFieldsFromTheFileAreNotFollowed)
+{
+	for (uint32_t uiLibrary : {0xA700FFFFu, 0x00000010u})
+	{
+		ModelBuilder oBuilder;
+		oBuilder.Model(TwoLODs());
+		TVRB* pVRB = Load(oBuilder);
+		ASSERT_NE(pVRB, nullptr);
+		uint8_t* pSkeleton = static_cast<uint8_t*>(pVRB->GetSymbol("Skeleton"));
+		ASSERT_NE(pSkeleton, nullptr);
+		memcpy(pSkeleton + offsetof(TSkeleton, m_KeyLibraryInstance), &uiLibrary, 4);
+		TAssetInit::InitAssets(pVRB, TTRUE, 0);
+		ASSERT_NE(Hero(), nullptr) << uiLibrary;
+		EXPECT_EQ(Hero()->GetSkeleton()->GetKeyLibraryInstance().GetLibrary(), m_oLibraries.GetLibrary("hero")) << uiLibrary;
+		TAssetInit::DeinitAssets(pVRB);
+	}
+}
+
 TEST_F(ModelTest, LODFollowsTheCameraDistanceAndFieldOfView)
 {
 	TModel_DX11* pFive = MakeModel("five", 5, false);

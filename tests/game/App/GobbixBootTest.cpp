@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -190,6 +191,28 @@ TEST_F(GobbixBootTest, SampleDataLoadsThroughTheGameReaders)
 	}
 	ALocaleManager::Destroy();
 	Varen::TFileManager::Destroy();
+}
+
+// A level table whose first section claims a size the file cannot hold (changed bytes of the
+// sample data) was allocated before it was checked, and the failed allocation ended the
+// program. It is refused as bad content and the run goes on.
+TEST_F(GobbixBootTest, ALevelTableClaimingAHugeSectionIsRefusedAndTheRunStillEnds)
+{
+	// The first section's size in "HDRX": root header 12, hunk header 8, version, count, then
+	// the section record's 16-bit fields.
+	constexpr std::streamoff SIZE_OFFSET = 12 + 8 + 4 + 4 + 4;
+	for (uint32_t uiSize : {0xFFFFFFF0u, 0x9C000263u}) {
+		WriteSampleData();
+		{
+			std::fstream oFile("Data/Levels.vrb", std::ios::in | std::ios::out | std::ios::binary);
+			oFile.seekp(SIZE_OFFSET);
+			oFile.write(reinterpret_cast<const char*>(&uiSize), sizeof(uiSize));
+		}
+		ASSERT_EQ(RunProgram("gobbix", {"-multiinstance", "-frames", "30"}), 0) << ReadWholeFile(OUTPUT_FILE);
+		EXPECT_TRUE(AnyLineMatches(ReadLog(), R"([0-9]+ \[Error\]: Level table 'data/Levels\.vrb' could not be loaded \(error 3\).*)"))
+		    << uiSize;
+		for (const std::string& rLog : FindLogs()) std::filesystem::remove(rLog);
+	}
 }
 
 TEST_F(GobbixBootTest, WithoutDataTheMissingLevelTableIsLoggedAndTheRunStillEnds)

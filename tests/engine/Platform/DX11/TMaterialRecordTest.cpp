@@ -172,7 +172,7 @@ TEST_F(MaterialRecord, OutOfRangeAccessIsReportedAndReadsNothing)
 	EXPECT_TRUE(oCapture.Saw("a_iPass < m_iNumPasses"));
 }
 
-TEST_F(MaterialRecord, RecordsReachingOutsideTheContainerAreEmptied)
+TEST_F(MaterialRecord, RecordsReachingOutsideTheContainerAreRefusedAndLeftAlone)
 {
 	struct Case
 	{
@@ -193,14 +193,16 @@ TEST_F(MaterialRecord, RecordsReachingOutsideTheContainerAreEmptied)
 		TVRB* pVRB = Load(oBuilder);
 		ASSERT_NE(pVRB, nullptr) << rCase.m_szWhat;
 
+		TMaterialRecord* pBad = Record<TMaterialRecord>(pVRB, "tmat_bad");
+		const std::vector<uint8_t> vecBefore(reinterpret_cast<uint8_t*>(pBad), reinterpret_cast<uint8_t*>(pBad + 1));
 		VarenTest::AssertCapture oCapture;
 		TAssetInit::InitAssets(pVRB, TTRUE, 0);
 		EXPECT_TRUE(oCapture.Saw("material record points outside its container")) << rCase.m_szWhat;
 		EXPECT_EQ(m_pMaterials->FindMaterial("bad"), nullptr) << rCase.m_szWhat;
-		TMaterialRecord* pBad = Record<TMaterialRecord>(pVRB, "tmat_bad");
-		EXPECT_EQ(pBad->GetNumTextures(), 0) << rCase.m_szWhat;
-		EXPECT_EQ(pBad->GetNumPasses(), 0) << rCase.m_szWhat;
+		// Neither its initialisation nor its deinitialisation writes anything.
 		TAssetInit::DeinitAssets(pVRB);
+		EXPECT_EQ(std::vector<uint8_t>(reinterpret_cast<uint8_t*>(pBad), reinterpret_cast<uint8_t*>(pBad + 1)), vecBefore)
+		    << rCase.m_szWhat;
 	}
 }
 

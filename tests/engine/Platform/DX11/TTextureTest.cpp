@@ -152,6 +152,82 @@ TEST_F(Texture, RecordsPointingOutsideTheContainerAreRefused)
 	}
 }
 
+// A record's run-time fields (links, view) must not lie on another record or on what the list
+// reads (names): a description laid on another texture record once left a cleared record
+// linked after removal, and the next lookup by name crashed.
+TEST_F(Texture, OverlappingRecordsAreRefusedAndRemovalKeepsTheListWhole)
+{
+	enum Overlap
+	{
+		DESCRIPTION_ON_NEXT_RECORD,
+		DESCRIPTION_ON_OWN_RECORD,
+		DESCRIPTION_ON_EARLIER_RECORD,
+		RECORD_TWICE,
+		NAME_ON_EARLIER_RECORD,
+		NAME_ON_OWN_DESCRIPTION,
+	};
+	for (Overlap eOverlap : {DESCRIPTION_ON_NEXT_RECORD, DESCRIPTION_ON_OWN_RECORD, DESCRIPTION_ON_EARLIER_RECORD,
+	                         RECORD_TWICE, NAME_ON_EARLIER_RECORD, NAME_ON_OWN_DESCRIPTION})
+	{
+		RecordBuilder oBuilder;
+		const uint32_t uiFirst = oBuilder.Texture("first", MakeSolidDDS(RED));
+		const uint32_t uiSecond = oBuilder.Texture("second", MakeSolidDDS(GREEN));
+		switch (eOverlap)
+		{
+			case DESCRIPTION_ON_NEXT_RECORD: oBuilder.Patch(uiFirst + 8, uiSecond); break;
+			case DESCRIPTION_ON_OWN_RECORD: oBuilder.Patch(uiSecond + 8, uiSecond + 4); break;
+			case DESCRIPTION_ON_EARLIER_RECORD: oBuilder.Patch(uiSecond + 8, uiFirst + 24); break;
+			case RECORD_TWICE: oBuilder.Symbol("ttex_again", uiFirst); break;
+			// The name would change as the earlier record's links do.
+			case NAME_ON_EARLIER_RECORD: oBuilder.Patch(uiSecond + 4, uiFirst + 20); break;
+			case NAME_ON_OWN_DESCRIPTION:
+				oBuilder.Patch(uiSecond + 4, oBuilder.Size() - 4);
+				oBuilder.Patch(uiSecond + 8, oBuilder.Size() - 24);
+				break;
+		}
+		TVRB* pVRB = Load(oBuilder);
+		ASSERT_NE(pVRB, nullptr) << eOverlap;
+		{
+			VarenTest::AssertCapture oCapture;
+			TAssetInit::InitAssets(pVRB, TTRUE, 0);
+			EXPECT_TRUE(oCapture.Saw("texture record overlaps another record")) << eOverlap;
+		}
+		TAssetInit::DeinitAssets(pVRB);
+		EXPECT_EQ(m_pTextures->GetHead(), m_pTextures->GetInvalidTexture()) << eOverlap;
+		EXPECT_EQ(m_pTextures->GetInvalidTexture()->GetNext(), nullptr) << eOverlap;
+		EXPECT_EQ(m_pTextures->GetInvalidTexture()->GetPrev(), nullptr) << eOverlap;
+
+		// The next container's records are found through the whole list.
+		RecordBuilder oNext;
+		oNext.Texture("third", MakeSolidDDS(BLUE));
+		oNext.Material("tmat_next", "next", {"third", "first"}, {});
+		TVRB* pNext = Load(oNext);
+		ASSERT_NE(pNext, nullptr) << eOverlap;
+		TAssetInit::InitAssets(pNext, TTRUE, 0);
+		const Varen::TMaterialRecord* pMaterial = Record<Varen::TMaterialRecord>(pNext, "tmat_next");
+		EXPECT_EQ(pMaterial->GetTexture(0), m_pTextures->FindTexture("third")) << eOverlap;
+		EXPECT_EQ(pMaterial->GetTexture(1), m_pTextures->GetInvalidTexture()) << eOverlap;
+		TAssetInit::DeinitAssets(pNext);
+	}
+}
+
+// Found by fuzzing: a texture record in a section freed after initialisation stayed in the list
+// over freed memory, as nothing could deinitialise it.
+TEST_F(Texture, RecordsInASectionFreedAfterInitialisationStayOutOfTheList)
+{
+	RecordBuilder oBuilder(TVRB::SECFLAG_FREEAFTERINIT);
+	oBuilder.Texture("gone", MakeSolidDDS(RED));
+	oBuilder.Material("tmat_gone", "gone", {"gone"}, {});
+	TVRB* pVRB = Load(oBuilder);
+	ASSERT_NE(pVRB, nullptr);
+	VarenTest::AssertCapture oCapture;
+	TAssetInit::InitAssets(pVRB, TTRUE, 0);
+	EXPECT_EQ(pVRB->GetSection(0), nullptr);
+	EXPECT_EQ(m_pTextures->GetHead(), m_pTextures->GetInvalidTexture());
+	EXPECT_EQ(m_pMaterials->FindMaterial("gone"), nullptr);
+	TAssetInit::DeinitAssets(pVRB);
+}
+
 TEST_F(Texture, SamplerFollowsAddressModesAndFilter)
 {
 	struct Case
