@@ -285,6 +285,7 @@ std::vector<Bytes> TGAFiles()
 		TGAFile({1, 4, 4, 8, 0x20, 4, 24}, vecMap, vecIndexes),
 		TGAFile({9, 4, 4, 8, 0x00, 4, 24}, vecMap, EncodeRLE(vecIndexes, 1)),
 	};
+}
 
 // Records in three sections (one freed after initialisation), pointers within and across
 // them, symbols, in every header form, version and content form.
