@@ -1,6 +1,8 @@
 #pragma once
-// One operating-system mutex handle, set up and torn down by explicit calls. The owner may
-// lock it again (recursive).
+// One recursive mutex behind a handle, set up and torn down by explicit calls. Taking a free
+// mutex costs one atomic exchange and no system call; a waiter sleeps in the kernel. A mutex
+// whose owner thread ends while holding it is released and handed to the next taker as
+// abandoned.
 
 #include <cstddef>
 
@@ -25,6 +27,7 @@ struct T2Mutex
 	// Waits without limit, or with T2MUTEX_DONTWAIT only tests. False for a time-out or an
 	// abandoned mutex (which the caller then holds, as with a normal acquisition).
 	static TBOOL Lock(T2Mutex* a_pMutex, TUINT32 a_uiFlags = 0);
+	// False when the calling thread does not hold the mutex.
 	static TBOOL Unlock(T2Mutex* a_pMutex);
 };
 

@@ -5,8 +5,9 @@
 
 #include "engine/Core/TDebug.h"
 #include "engine/Core/TMemory.h"
-#include "platform/win32/Win32Memory.h"
 #include "engine/Core/TMemoryHeap.h"
+#include "engine/Core/TMemory_Poison.h"
+#include "platform/win32/Win32Memory.h"
 
 namespace Varen {
 
@@ -16,7 +17,8 @@ TMemoryHeap* s_pGlobalHeap = TNULL;
 T2Mutex s_oMemoryMutex;
 
 constexpr TUINT32 RECORD_SIZE = sizeof(TMemoryHeap);
-constexpr TUINT32 PILE_ALIGNMENT = 4;
+// A pile's plain alignment: that of pointers and 64-bit values.
+constexpr TUINT32 PILE_ALIGNMENT = 8;
 constexpr TINT STACK_FRAMES = 50;
 
 TBOOL IsPile(const TMemoryHeap* a_pHeap) { return (a_pHeap->flags & TMEMORYHEAP_ALLOCASPILE) != 0; }
@@ -55,6 +57,8 @@ void* ReallocOnPile(TMemoryHeap* a_pHeap, void* a_pMem, TUINT32 a_uiSize, TUINT3
 	TUINT8* pNew = static_cast<TUINT8*>(TMemory::AllocOnPile(a_pHeap, a_uiSize, a_uiAlignment));
 	if (pOld != TNULL && pNew != TNULL) {
 		size_t uiCopy = size_t(pNew - pOld) < a_uiSize ? size_t(pNew - pOld) : a_uiSize;
+		// The copy may span the gaps between blocks, which stay addressable after it.
+		TMemory_Unpoison(pOld, uiCopy);
 		memmove(pNew, pOld, uiCopy);
 	}
 	return pNew;
@@ -92,6 +96,7 @@ TMemoryHeap* TMemory::CreateSubHeap(TMemoryHeap* a_pParent, TUINT32 a_uiSize, TU
 		InitRecord(pHeap, a_uiFlags, a_szName);
 		pHeap->pilesize = a_uiSize + RECORD_SIZE;
 		pHeap->pilepos = static_cast<TUINT8*>(pBlock) + RECORD_SIZE;
+		TMemory_Poison(pHeap->pilepos, a_uiSize);
 	} else {
 		pHeap = CreateHeapInPlace(pBlock, a_uiSize + RECORD_SIZE, a_uiFlags, a_szName);
 		if (pHeap == TNULL) {
@@ -183,6 +188,8 @@ TMemoryHeap* TMemory::CreateHeapInPlace(void* a_pMem, TUINT32 a_uiSize, TUINT32 
 	InitRecord(pHeap, a_uiFlags, a_szName);
 	pHeap->mspace = pMSpace;
 	AddInPlaceRange(a_pMem, a_uiSize);
+	// The allocator has the leak checker scan its area; the record holds the mutex's handle.
+	TMemory_AddLeakRoots(pHeap, RECORD_SIZE);
 	return pHeap;
 }
 
@@ -190,7 +197,10 @@ void TMemory::DestroyHeap(TMemoryHeap* a_pHeap)
 {
 	if (a_pHeap == TNULL) return;
 	if (IsThreadSafe(a_pHeap)) DestroyHeapMutex(a_pHeap);
-	if (!IsPile(a_pHeap)) destroy_mspace(a_pHeap->mspace);
+	if (!IsPile(a_pHeap)) {
+		destroy_mspace(a_pHeap->mspace);
+		TMemory_RemoveLeakRoots(a_pHeap, RECORD_SIZE);
+	}
 	a_pHeap->mspace = TNULL;
 	RemoveInPlaceRange(a_pHeap);
 	// The parent recorded itself in the block's footer; on the C run-time route the routed
@@ -202,10 +212,9 @@ TMemoryHeap* TMemory::GetGlobalHeap() { return __atomic_load_n(&s_pGlobalHeap, _
 
 void TMemory::SetGlobalHeap(TMemoryHeap* a_pHeap)
 {
-	TBOOL bLock = s_oMemoryMutex.m_hHandle != TNULL;
-	if (bLock) Lock();
+	Lock();
 	__atomic_store_n(&s_pGlobalHeap, a_pHeap, __ATOMIC_RELEASE);
-	if (bLock) Unlock();
+	Unlock();
 }
 
 void TMemory::GetHeapStats(TMemoryHeap* a_pHeap, TMemoryHeapStats* a_pStats)
@@ -221,7 +230,11 @@ void TMemory::GetHeapStats(TMemoryHeap* a_pHeap, TMemoryHeapStats* a_pStats)
 		a_pStats->m_uiLargestFree = a_pStats->m_uiFree;
 		return;
 	}
+	// The walk first merges the chunks that wait for reuse, so it changes the heap.
+	TBOOL bLock = IsThreadSafe(a_pHeap);
+	if (bLock) LockHeap(a_pHeap);
 	TMallInfo oInfo = mspace_mallinfo(a_pHeap->mspace);
+	if (bLock) UnlockHeap(a_pHeap);
 	a_pStats->m_uiHeapSize = oInfo.usmblks;
 	a_pStats->m_uiFree = oInfo.fordblks;
 	a_pStats->m_uiUsed = oInfo.uordblks;
@@ -331,6 +344,7 @@ void* TMemory::AllocOnPile(TMemoryHeap* a_pHeap, TUINT32 a_uiSize, TUINT32 a_uiA
 		return TNULL;
 	}
 	a_pHeap->pilepos = reinterpret_cast<TUINT8*>(uiPos + a_uiSize);
+	TMemory_Unpoison(reinterpret_cast<void*>(uiPos), a_uiSize);
 	return reinterpret_cast<void*>(uiPos);
 }
 
@@ -366,8 +380,16 @@ void TMemory::ReportRequestFailure(TMemoryHeap* a_pHeap, TUINT64 a_uiSize)
 
 void TMemory::InitMutex() { T2Mutex::Create(&s_oMemoryMutex); }
 void TMemory::DestroyMutex() { T2Mutex::Destroy(&s_oMemoryMutex); }
-void TMemory::Lock() { T2Mutex::Lock(&s_oMemoryMutex); }
-void TMemory::Unlock() { T2Mutex::Unlock(&s_oMemoryMutex); }
+// Before Initialise and after Deinitialise there is no mutex and nothing to guard.
+void TMemory::Lock()
+{
+	if (s_oMemoryMutex.m_hHandle != TNULL) T2Mutex::Lock(&s_oMemoryMutex);
+}
+
+void TMemory::Unlock()
+{
+	if (s_oMemoryMutex.m_hHandle != TNULL) T2Mutex::Unlock(&s_oMemoryMutex);
+}
 void TMemory::InitHeapMutex(TMemoryHeap* a_pHeap) { T2Mutex::Create(&a_pHeap->mutex); }
 void TMemory::DestroyHeapMutex(TMemoryHeap* a_pHeap) { T2Mutex::Destroy(&a_pHeap->mutex); }
 void TMemory::LockHeap(TMemoryHeap*) { Lock(); }

@@ -32,9 +32,7 @@ TEST(ABossEndSeqStateTest, StepsFromTheLetterboxToTheFrontEnd)
 		oController->PushState(pState);
 	}
 	EXPECT_EQ(oServices.Take(), (Trace{"create letterboxbossend.xur"}));
-	if (GameTest::EngineHeapsAreLow()) {
-		EXPECT_TRUE(AXUIPackages::IsLoaded(AXUIPackages::SLOT_Mode));
-	}
+	EXPECT_TRUE(AXUIPackages::IsLoaded(AXUIPackages::SLOT_Mode));
 	EXPECT_NE(APlomInputMap::GetInstance(), nullptr);
 	EXPECT_EQ(oServices.GetFadeAlpha(0), 1.0f);
 
