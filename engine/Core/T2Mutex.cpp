@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdlib>
 #include <linux/futex.h>
+#include <new>
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -10,17 +12,10 @@
 
 namespace Varen {
 
-namespace {
+// Never reused, also not after a fork, so a number names one thread only.
+__thread TUINT64 t_uiT2MutexThread;
 
-// What a handle points at. The state lives in the C run time's heap, so that the memory
-// manager's own mutex can exist before the manager does.
-struct TMutexState
-{
-	TUINT32 m_uiWord;   // futex word: WORD_FREE, WORD_HELD or WORD_SLEEPERS
-	TUINT32 m_uiDepth;  // written by the owner only
-	TUINT64 m_uiOwner;  // number of the owning thread; 0 while free
-	TBOOL m_bAbandoned; // the owner ended holding it; told to the next taker
-};
+namespace {
 
 constexpr TUINT32 WORD_FREE = 0;
 constexpr TUINT32 WORD_HELD = 1;
@@ -29,18 +24,12 @@ constexpr TUINT32 WORD_SLEEPERS = 2; // held, and a waiter may sleep on the word
 // Holders keep these mutexes briefly (the memory mutex guards one allocator call): a short
 // spin saves most waits the cost of sleeping in the kernel.
 constexpr TINT SPIN_TRIES = 100;
-// Mutexes a thread can hold at once and still have released when it ends.
-constexpr TINT MAX_HELD = 16;
 
-// Trivially constructed, so reading it costs no initialisation check.
-struct TThreadRecord
-{
-	TUINT64 m_uiNumber; // 0 until the thread first locks or unlocks; never reused
-	TINT m_iHeld;
-	TMutexState* m_apHeld[MAX_HELD];
-};
-
-thread_local TThreadRecord t_oThread;
+// The states live in the C run time's heap, so that the memory manager's own mutex can exist
+// before the manager does; all live ones form one ring.
+pthread_mutex_t s_oRingLock = PTHREAD_MUTEX_INITIALIZER;
+T2MutexState s_oRing = {0, 0, 0, TFALSE, &s_oRing, &s_oRing};
+TUINT64 s_uiLastThreadNumber = 0;
 
 // Releases, as abandoned, what its thread still holds when the thread ends.
 struct TThreadExit
@@ -51,24 +40,13 @@ struct TThreadExit
 
 thread_local TThreadExit t_oThreadExit;
 
-TUINT64 s_uiLastThreadNumber = 0;
-
-TMutexState* StateOf(const T2Mutex* a_pMutex)
+TUINT64 ThisThread()
 {
-	return static_cast<TMutexState*>(a_pMutex->m_hHandle);
-}
-
-__attribute__((noinline)) TUINT64 NumberThisThread()
-{
-	t_oThreadExit.m_bArmed = TTRUE;
-	t_oThread.m_uiNumber = __atomic_add_fetch(&s_uiLastThreadNumber, 1, __ATOMIC_RELAXED);
-	return t_oThread.m_uiNumber;
-}
-
-inline TUINT64 ThisThread()
-{
-	TUINT64 uiNumber = t_oThread.m_uiNumber;
-	return uiNumber != 0 ? uiNumber : NumberThisThread();
+	if (t_uiT2MutexThread == 0) {
+		t_oThreadExit.m_bArmed = TTRUE;
+		t_uiT2MutexThread = __atomic_add_fetch(&s_uiLastThreadNumber, 1, __ATOMIC_RELAXED);
+	}
+	return t_uiT2MutexThread;
 }
 
 void FutexWait(TUINT32* a_pWord, TUINT32 a_uiExpected)
@@ -81,14 +59,17 @@ void FutexWakeOne(TUINT32* a_pWord)
 	syscall(SYS_futex, a_pWord, FUTEX_WAKE_PRIVATE, 1, TNULL, TNULL, 0);
 }
 
-__attribute__((noinline)) void WaitForWord(TMutexState* a_pState)
+TBOOL TryTake(T2MutexState* a_pState)
+{
+	TUINT32 uiFree = WORD_FREE;
+	return __atomic_compare_exchange_n(&a_pState->m_uiWord, &uiFree, WORD_HELD, TFALSE, __ATOMIC_ACQUIRE,
+	                                   __ATOMIC_RELAXED);
+}
+
+void WaitForWord(T2MutexState* a_pState)
 {
 	for (TINT i = 0; i < SPIN_TRIES; ++i) {
-		TUINT32 uiFree = WORD_FREE;
-		if (__atomic_load_n(&a_pState->m_uiWord, __ATOMIC_RELAXED) == WORD_FREE &&
-		    __atomic_compare_exchange_n(&a_pState->m_uiWord, &uiFree, WORD_HELD, TFALSE, __ATOMIC_ACQUIRE,
-		                                __ATOMIC_RELAXED))
-			return;
+		if (__atomic_load_n(&a_pState->m_uiWord, __ATOMIC_RELAXED) == WORD_FREE && TryTake(a_pState)) return;
 		__builtin_ia32_pause();
 	}
 	// Taken with WORD_SLEEPERS, since other sleepers may remain: the release then wakes one.
@@ -96,45 +77,36 @@ __attribute__((noinline)) void WaitForWord(TMutexState* a_pState)
 		FutexWait(&a_pState->m_uiWord, WORD_SLEEPERS);
 }
 
-void ReleaseWord(TMutexState* a_pState)
-{
-	__atomic_store_n(&a_pState->m_uiOwner, 0, __ATOMIC_RELAXED);
-	if (__atomic_exchange_n(&a_pState->m_uiWord, WORD_FREE, __ATOMIC_RELEASE) == WORD_SLEEPERS)
-		FutexWakeOne(&a_pState->m_uiWord);
-}
-
-void NoteHeld(TMutexState* a_pState)
-{
-	TThreadRecord& rThread = t_oThread;
-	if (rThread.m_iHeld < MAX_HELD) rThread.m_apHeld[rThread.m_iHeld++] = a_pState;
-}
-
-void ForgetHeld(TMutexState* a_pState)
-{
-	TThreadRecord& rThread = t_oThread;
-	for (TINT i = rThread.m_iHeld - 1; i >= 0; --i) {
-		if (rThread.m_apHeld[i] != a_pState) continue;
-		rThread.m_apHeld[i] = rThread.m_apHeld[--rThread.m_iHeld];
-		return;
-	}
-}
-
 TThreadExit::~TThreadExit()
 {
-	TThreadRecord& rThread = t_oThread;
-	while (rThread.m_iHeld > 0) {
-		TMutexState* pState = rThread.m_apHeld[--rThread.m_iHeld];
+	TUINT64 uiSelf = t_uiT2MutexThread;
+	pthread_mutex_lock(&s_oRingLock);
+	for (T2MutexState* pState = s_oRing.m_pNext; pState != &s_oRing; pState = pState->m_pNext) {
+		if (__atomic_load_n(&pState->m_uiOwner, __ATOMIC_RELAXED) != uiSelf) continue;
 		pState->m_uiDepth = 0;
 		pState->m_bAbandoned = TTRUE;
-		ReleaseWord(pState);
+		__atomic_store_n(&pState->m_uiOwner, 0, __ATOMIC_RELAXED);
+		if (__atomic_exchange_n(&pState->m_uiWord, WORD_FREE, __ATOMIC_RELEASE) == WORD_SLEEPERS)
+			FutexWakeOne(&pState->m_uiWord);
 	}
+	pthread_mutex_unlock(&s_oRingLock);
 }
 
 } // namespace
 
 TBOOL T2Mutex::Create(T2Mutex* a_pMutex)
 {
-	a_pMutex->m_hHandle = calloc(1, sizeof(TMutexState));
+	void* pMem = TNULL;
+	if (posix_memalign(&pMem, alignof(T2MutexState), sizeof(T2MutexState)) == 0) {
+		T2MutexState* pState = new (pMem) T2MutexState{};
+		pthread_mutex_lock(&s_oRingLock);
+		pState->m_pNext = s_oRing.m_pNext;
+		pState->m_pPrev = &s_oRing;
+		s_oRing.m_pNext->m_pPrev = pState;
+		s_oRing.m_pNext = pState;
+		pthread_mutex_unlock(&s_oRingLock);
+	}
+	a_pMutex->m_hHandle = pMem;
 	TASSERT(*a_pMutex != NULL);
 	return TTRUE;
 }
@@ -142,16 +114,21 @@ TBOOL T2Mutex::Create(T2Mutex* a_pMutex)
 TBOOL T2Mutex::Destroy(T2Mutex* a_pMutex)
 {
 	TASSERT(*a_pMutex != NULL);
-	TBOOL bClosed = a_pMutex->m_hHandle != TNULL;
-	free(a_pMutex->m_hHandle);
+	T2MutexState* pState = static_cast<T2MutexState*>(a_pMutex->m_hHandle);
 	a_pMutex->m_hHandle = TNULL;
-	return bClosed;
+	if (pState == TNULL) return TFALSE;
+	pthread_mutex_lock(&s_oRingLock);
+	pState->m_pPrev->m_pNext = pState->m_pNext;
+	pState->m_pNext->m_pPrev = pState->m_pPrev;
+	pthread_mutex_unlock(&s_oRingLock);
+	free(pState);
+	return TTRUE;
 }
 
-TBOOL T2Mutex::Lock(T2Mutex* a_pMutex, TUINT32 a_uiFlags)
+TBOOL T2Mutex::LockSlow(T2Mutex* a_pMutex, TUINT32 a_uiFlags)
 {
 	TASSERT(*a_pMutex != NULL);
-	TMutexState* pState = StateOf(a_pMutex);
+	T2MutexState* pState = static_cast<T2MutexState*>(a_pMutex->m_hHandle);
 	if (pState == TNULL) return TFALSE;
 
 	TUINT64 uiSelf = ThisThread();
@@ -160,31 +137,30 @@ TBOOL T2Mutex::Lock(T2Mutex* a_pMutex, TUINT32 a_uiFlags)
 		++pState->m_uiDepth;
 		return TTRUE;
 	}
-	TUINT32 uiFree = WORD_FREE;
-	if (!__atomic_compare_exchange_n(&pState->m_uiWord, &uiFree, WORD_HELD, TFALSE, __ATOMIC_ACQUIRE,
-	                                 __ATOMIC_RELAXED)) {
+	if (!TryTake(pState)) {
 		if (a_uiFlags & T2MUTEX_DONTWAIT) return TFALSE;
 		WaitForWord(pState);
 	}
 	__atomic_store_n(&pState->m_uiOwner, uiSelf, __ATOMIC_RELAXED);
 	pState->m_uiDepth = 1;
-	NoteHeld(pState);
-	if (pState->m_bAbandoned) {
-		pState->m_bAbandoned = TFALSE;
-		return TFALSE;
-	}
-	return TTRUE;
+	return !pState->m_bAbandoned || TakeAbandoned(pState);
 }
 
-TBOOL T2Mutex::Unlock(T2Mutex* a_pMutex)
+TBOOL T2Mutex::UnlockSlow(T2Mutex* a_pMutex)
 {
 	TASSERT(*a_pMutex != NULL);
-	TMutexState* pState = StateOf(a_pMutex);
-	if (pState == TNULL || __atomic_load_n(&pState->m_uiOwner, __ATOMIC_RELAXED) != ThisThread()) return TFALSE;
-	if (--pState->m_uiDepth != 0) return TTRUE;
-	ForgetHeld(pState);
-	ReleaseWord(pState);
-	return TTRUE;
+	return TFALSE;
+}
+
+void T2Mutex::WakeOne(T2MutexState* a_pState)
+{
+	FutexWakeOne(&a_pState->m_uiWord);
+}
+
+TBOOL T2Mutex::TakeAbandoned(T2MutexState* a_pState)
+{
+	a_pState->m_bAbandoned = TFALSE;
+	return TFALSE;
 }
 
 } // namespace Varen

@@ -50,8 +50,10 @@ void ReleaseBlock(void* a_pMem)
 	}
 	// After TMemory::Deinitialise the block's heap is gone with the arena.
 	if (TMemory_Context.sysheap == TNULL) return;
-	if (TMemory::GetGlobalHeap() != TNULL) {
-		TMemory::Free(a_pMem);
+	TMemoryHeap* pGlobal = TMemory::GetGlobalHeap();
+	if (pGlobal != TNULL) {
+		// What the routed free does with a block of a heap.
+		TMemory::FreeOnHeap(pGlobal, a_pMem);
 	} else {
 		// C run-time route: the block comes from a heap its creator built in place.
 		TMemory::FreeOnOwner(a_pMem);

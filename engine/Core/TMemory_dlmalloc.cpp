@@ -188,8 +188,6 @@ TMemoryHeap* TMemory::CreateHeapInPlace(void* a_pMem, TUINT32 a_uiSize, TUINT32 
 	InitRecord(pHeap, a_uiFlags, a_szName);
 	pHeap->mspace = pMSpace;
 	AddInPlaceRange(a_pMem, a_uiSize);
-	// The allocator has the leak checker scan its area; the record holds the mutex's handle.
-	TMemory_AddLeakRoots(pHeap, RECORD_SIZE);
 	return pHeap;
 }
 
@@ -197,10 +195,7 @@ void TMemory::DestroyHeap(TMemoryHeap* a_pHeap)
 {
 	if (a_pHeap == TNULL) return;
 	if (IsThreadSafe(a_pHeap)) DestroyHeapMutex(a_pHeap);
-	if (!IsPile(a_pHeap)) {
-		destroy_mspace(a_pHeap->mspace);
-		TMemory_RemoveLeakRoots(a_pHeap, RECORD_SIZE);
-	}
+	if (!IsPile(a_pHeap)) destroy_mspace(a_pHeap->mspace);
 	a_pHeap->mspace = TNULL;
 	RemoveInPlaceRange(a_pHeap);
 	// The parent recorded itself in the block's footer; on the C run-time route the routed

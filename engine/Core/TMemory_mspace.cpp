@@ -25,10 +25,10 @@
 // segment's free end. Chunks of the mapping threshold or more that the heap cannot serve
 // get a mapping of their own (both in-use bits clear, foot = offset into the mapping).
 // In front of the bins, freed chunks up to MSPACE_QUICK_MAX_CHUNK wait in per-size LIFO
-// lists of recent frees for the next request of exactly their size. They stay marked in use
-// (so nothing coalesces with them) with the quick tag in their foot, which names no state:
-// freeing one again is a usage error. They go to the bins when the heap would otherwise ask
-// the system for memory, and before statistics are taken.
+// lists of recent frees for the next request of exactly their size. They stay marked in use,
+// so nothing coalesces with them, and carry the QUICK bit, so that freeing one again is a
+// usage error. They go to the bins when the heap would otherwise ask the system for memory,
+// and before statistics are taken.
 
 namespace Varen {
 
@@ -39,6 +39,7 @@ constexpr size_t ALIGN_MASK = MSPACE_ALIGNMENT - 1;
 constexpr size_t PINUSE = 1;
 constexpr size_t CINUSE = 2;
 constexpr size_t INUSE = PINUSE | CINUSE;
+constexpr size_t QUICK = 4; // waiting in a quick list
 constexpr size_t FLAG_BITS = 7;
 constexpr size_t FENCEPOST_HEAD = INUSE | SIZE_T_SIZE;
 constexpr size_t MIN_CHUNK = MSPACE_MIN_CHUNK;
@@ -510,12 +511,6 @@ TMSPACE_INTERNAL inline void ReplaceDV(TState* a_pState, TChunk* a_pChunk, size_
 TMSPACE_INTERNAL inline TUINT32 QuickIndex(size_t a_uiSize) { return TUINT32((a_uiSize - MIN_CHUNK) >> SMALLBIN_SHIFT); }
 TMSPACE_INTERNAL inline size_t QuickIndexToSize(TUINT32 a_uiIndex) { return MIN_CHUNK + (size_t(a_uiIndex) << SMALLBIN_SHIFT); }
 
-// A foot that names no state: OwnerOf gives null.
-TMSPACE_INTERNAL inline void MarkQuickFoot(TChunk* a_pChunk, size_t a_uiSize)
-{
-	ChunkAt(a_pChunk, a_uiSize)->m_uiPrevFoot = s_oParams.m_uiMagic;
-}
-
 // False when the chunk is not for a quick list or its list is full.
 TMSPACE_INTERNAL inline TBOOL PushQuick(TState* a_pState, TChunk* a_pChunk, size_t a_uiSize)
 {
@@ -526,7 +521,7 @@ TMSPACE_INTERNAL inline TBOOL PushQuick(TState* a_pState, TChunk* a_pChunk, size
 	a_pState->m_apQuick[i] = a_pChunk;
 	++a_pState->m_auiQuickCount[i];
 	a_pState->m_uiQuickMap |= TUINT64(1) << i;
-	MarkQuickFoot(a_pChunk, a_uiSize);
+	a_pChunk->m_uiHead |= QUICK;
 	return TTRUE;
 }
 
@@ -541,7 +536,7 @@ TMSPACE_INTERNAL inline void DropQuickList(TState* a_pState, TUINT32 a_uiIndex)
 TMSPACE_INTERNAL inline TBOOL IsQuickChunk(const TState* a_pState, const TChunk* a_pChunk, size_t a_uiSize)
 {
 	return (uintptr_t(a_pChunk) & ALIGN_MASK) == 0 && IsOkAddress(a_pState, a_pChunk) && ChunkSize(a_pChunk) == a_uiSize &&
-	       IsCInUse(a_pChunk) && ChunkAt(a_pChunk, a_uiSize)->m_uiPrevFoot == s_oParams.m_uiMagic;
+	       (a_pChunk->m_uiHead & (CINUSE | QUICK)) == (CINUSE | QUICK);
 }
 
 // The newest chunk of exactly a_uiSize, in use and owned again; null when there is none. A
@@ -559,7 +554,7 @@ TMSPACE_INTERNAL inline TChunk* PopQuick(TState* a_pState, size_t a_uiSize)
 	a_pState->m_apQuick[i] = p->m_pFd;
 	--a_pState->m_auiQuickCount[i];
 	if (p->m_pFd == TNULL) a_pState->m_uiQuickMap &= ~(TUINT64(1) << i);
-	MarkInUseFoot(a_pState, p, a_uiSize);
+	p->m_uiHead &= ~QUICK;
 	return p;
 }
 
@@ -1000,7 +995,8 @@ TMSPACE_INTERNAL void DisposeChunk(TState* a_pState, TChunk* a_pChunk, size_t a_
 TMSPACE_INTERNAL inline TBOOL IsFreeable(const TState* a_pState, const TChunk* a_pChunk)
 {
 	const TChunk* pNext = NextChunk(a_pChunk);
-	return IsOkAddress(a_pState, a_pChunk) && IsInUse(a_pChunk) && (const char*)a_pChunk < (const char*)pNext && IsPInUse(pNext);
+	return IsOkAddress(a_pState, a_pChunk) && IsInUse(a_pChunk) && (a_pChunk->m_uiHead & QUICK) == 0 &&
+	       (const char*)a_pChunk < (const char*)pNext && IsPInUse(pNext);
 }
 
 // The owning state named by a block's foot; null after the usage error.
@@ -1038,6 +1034,7 @@ TMSPACE_INTERNAL void DrainQuick(TState* a_pState)
 				break;
 			}
 			TChunk* pNext = p->m_pFd;
+			p->m_uiHead &= ~QUICK;
 			DisposeChunk(a_pState, p, uiSize, TTRUE);
 			p = pNext;
 		}

@@ -33,11 +33,22 @@ T2Mutex* LogMutex()
 	return &s_oMutex;
 }
 
+// The global memory mutex is taken first, always: the heaps report corruption through the
+// log while they hold it, and writing an entry (or a listener) may allocate. The other order
+// would let a thread that logs and a thread that reports wait for each other.
 class TLogLock
 {
 public:
-	TLogLock() { T2Mutex::Lock(LogMutex()); }
-	~TLogLock() { T2Mutex::Unlock(LogMutex()); }
+	TLogLock()
+	{
+		TMemory::Lock();
+		T2Mutex::Lock(LogMutex());
+	}
+	~TLogLock()
+	{
+		T2Mutex::Unlock(LogMutex());
+		TMemory::Unlock();
+	}
 	TLogLock(const TLogLock&) = delete;
 	TLogLock& operator=(const TLogLock&) = delete;
 };

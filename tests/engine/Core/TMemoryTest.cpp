@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "engine/Core/TMemoryListener.h"
 #include "engine/Core/TMemory_Poison.h"
 #include "engine/Core/TMemory_mspace.h"
+#include "engine/Varen/TUtil.h"
 #include "platform/win32/Win32Memory.h"
 #include "tests/support/AssertCapture.h"
 
@@ -597,6 +599,63 @@ TEST(TMemoryRouteDeathTest, FourThreadsShareTheGlobalHeap)
 		oCheck(iCorrupt == 0, "no block shared between threads");
 		oCheck.Exit();
 	});
+}
+
+// --- Lock order ----------------------------------------------------------------------------
+
+// A second thread writes through the log (or the debug print) and allocates from inside it,
+// while the first reports as the heaps do: holding the global memory mutex. With the two
+// locks taken in different orders the threads wait for each other; the alarm ends the child.
+constexpr TUINT WATCHDOG_SECONDS = 20;
+const char* const SECOND_THREAD_TEXT = "from the second thread";
+
+std::atomic<TBOOL> s_bSecondInside{TFALSE};
+std::atomic<TBOOL> s_bFirstLocking{TFALSE};
+
+// Runs inside the second thread's log or print: lets the first thread go for the memory mutex,
+// gives it time to get there, then allocates.
+void AllocateOnceTheFirstLocks(const TCHAR* a_szText)
+{
+	if (strstr(a_szText, SECOND_THREAD_TEXT) == TNULL) return;
+	s_bSecondInside = TTRUE;
+	while (!s_bFirstLocking) std::this_thread::yield();
+	std::this_thread::sleep_for(std::chrono::milliseconds(50));
+	delete[] new char[64];
+}
+
+struct LockOrderCase
+{
+	const char* m_szName;
+	void (*m_fnInstall)();
+	void (*m_fnWrite)(const char* a_szText);
+};
+
+void RunLockOrderCase(const LockOrderCase& a_rCase)
+{
+	alarm(WATCHDOG_SECONDS);
+	a_rCase.m_fnInstall();
+	std::thread oSecond([&a_rCase] { a_rCase.m_fnWrite(SECOND_THREAD_TEXT); });
+	while (!s_bSecondInside) std::this_thread::yield();
+	s_bFirstLocking = TTRUE;
+	TMemory::Lock();
+	a_rCase.m_fnWrite("!\"TMemory: Memory system corruption detected!\"");
+	TMemory::Unlock();
+	oSecond.join();
+	_exit(0);
+}
+
+TEST(TMemoryLockOrderDeathTest, ReportUnderTheMemoryMutexMeetsAThreadThatAllocatesWhileWriting)
+{
+	const LockOrderCase aCases[] = {
+	    {"log",
+	     [] { TUtil::SetLogSink([](TINT, const TCHAR* a_szMessage) { AllocateOnceTheFirstLocks(a_szMessage); }); },
+	     [](const char* a_szText) { TUtil::Log(TUtil::LOGLEVEL_CRITICAL, "%s", a_szText); }},
+	    {"debug print", [] { TDebug_AddOutputCallback(&AllocateOnceTheFirstLocks); },
+	     [](const char* a_szText) { TDebug_Printf("%s\n", a_szText); }},
+	};
+	for (const LockOrderCase& rCase : aCases) {
+		EXPECT_EXIT(RunLockOrderCase(rCase), ::testing::ExitedWithCode(0), "") << rCase.m_szName;
+	}
 }
 
 // --- Small pieces ---------------------------------------------------------------------------
