@@ -26,7 +26,7 @@
 
 namespace Varen {
 
-TMEMORY_NOT_INSTRUMENTED inline void TMemory_Poison(const void* a_pMem, size_t a_uiSize)
+inline void TMemory_Poison(const void* a_pMem, size_t a_uiSize)
 {
 #ifdef TMEMORY_ASAN
 	__asan_poison_memory_region(a_pMem, a_uiSize);
@@ -36,7 +36,7 @@ TMEMORY_NOT_INSTRUMENTED inline void TMemory_Poison(const void* a_pMem, size_t a
 #endif
 }
 
-TMEMORY_NOT_INSTRUMENTED inline void TMemory_Unpoison(const void* a_pMem, size_t a_uiSize)
+inline void TMemory_Unpoison(const void* a_pMem, size_t a_uiSize)
 {
 #ifdef TMEMORY_ASAN
 	__asan_unpoison_memory_region(a_pMem, a_uiSize);

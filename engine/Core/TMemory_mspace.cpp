@@ -1175,7 +1175,7 @@ TMSPACE_INTERNAL void* MoveBlock(TState* a_pState, void* a_pOld, void* a_pNew, s
 	if (a_pNew == TNULL) return TNULL;
 	size_t uiOld = UsableSize(MemToChunk(a_pOld));
 	size_t uiCopy = uiOld < a_uiBytes ? uiOld : a_uiBytes;
-	// What lay beyond the old block's requested size goes along unread by anyone.
+	// The copy may take the old block's bytes past its requested size (poisoned) along.
 	Unpoison(a_pOld, uiCopy);
 	memcpy(a_pNew, a_pOld, uiCopy);
 	InternalFree(a_pState, a_pOld);
