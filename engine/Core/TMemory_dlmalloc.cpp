@@ -21,6 +21,19 @@ constexpr TUINT32 RECORD_SIZE = sizeof(TMemoryHeap);
 constexpr TUINT32 PILE_ALIGNMENT = 8;
 constexpr TINT STACK_FRAMES = 50;
 
+// What TMemory::LockHeap and UnlockHeap do, kept inline on the path of every operation on a
+// thread-safe heap. Before Initialise and after Deinitialise there is no mutex and nothing to
+// guard.
+__attribute__((always_inline)) inline void LockMemory()
+{
+	if (s_oMemoryMutex.m_hHandle != TNULL) T2Mutex::Lock(&s_oMemoryMutex);
+}
+
+__attribute__((always_inline)) inline void UnlockMemory()
+{
+	if (s_oMemoryMutex.m_hHandle != TNULL) T2Mutex::Unlock(&s_oMemoryMutex);
+}
+
 TBOOL IsPile(const TMemoryHeap* a_pHeap) { return (a_pHeap->flags & TMEMORYHEAP_ALLOCASPILE) != 0; }
 TBOOL IsThreadSafe(const TMemoryHeap* a_pHeap) { return (a_pHeap->flags & TMEMORYHEAP_THREADSAFE) != 0; }
 
@@ -42,10 +55,10 @@ template <class CALL>
 void* RunOnHeap(TMemoryHeap* a_pHeap, TUINT32 a_uiRequest, CALL a_fnCall)
 {
 	TBOOL bLock = IsThreadSafe(a_pHeap);
-	if (bLock) TMemory::LockHeap(a_pHeap);
+	if (bLock) LockMemory();
 	void* pMem = a_fnCall(a_pHeap->mspace);
 	if (pMem == TNULL) TMemory::ReportAllocationFailure(a_pHeap, a_uiRequest);
-	if (bLock) TMemory::UnlockHeap(a_pHeap);
+	if (bLock) UnlockMemory();
 	return pMem;
 }
 
@@ -309,9 +322,9 @@ void TMemory::FreeOnHeap(TMemoryHeap* a_pHeap, void* a_pMem)
 		return;
 	}
 	TBOOL bLock = IsThreadSafe(a_pHeap);
-	if (bLock) LockHeap(a_pHeap);
+	if (bLock) LockMemory();
 	mspace_free(a_pHeap->mspace, a_pMem);
-	if (bLock) UnlockHeap(a_pHeap);
+	if (bLock) UnlockMemory();
 }
 
 void TMemory::FreeOnOwner(void* a_pMem)
@@ -375,19 +388,11 @@ void TMemory::ReportRequestFailure(TMemoryHeap* a_pHeap, TUINT64 a_uiSize)
 
 void TMemory::InitMutex() { T2Mutex::Create(&s_oMemoryMutex); }
 void TMemory::DestroyMutex() { T2Mutex::Destroy(&s_oMemoryMutex); }
-// Before Initialise and after Deinitialise there is no mutex and nothing to guard.
-void TMemory::Lock()
-{
-	if (s_oMemoryMutex.m_hHandle != TNULL) T2Mutex::Lock(&s_oMemoryMutex);
-}
-
-void TMemory::Unlock()
-{
-	if (s_oMemoryMutex.m_hHandle != TNULL) T2Mutex::Unlock(&s_oMemoryMutex);
-}
+void TMemory::Lock() { LockMemory(); }
+void TMemory::Unlock() { UnlockMemory(); }
 void TMemory::InitHeapMutex(TMemoryHeap* a_pHeap) { T2Mutex::Create(&a_pHeap->mutex); }
 void TMemory::DestroyHeapMutex(TMemoryHeap* a_pHeap) { T2Mutex::Destroy(&a_pHeap->mutex); }
-void TMemory::LockHeap(TMemoryHeap*) { Lock(); }
-void TMemory::UnlockHeap(TMemoryHeap*) { Unlock(); }
+void TMemory::LockHeap(TMemoryHeap*) { LockMemory(); }
+void TMemory::UnlockHeap(TMemoryHeap*) { UnlockMemory(); }
 
 } // namespace Varen

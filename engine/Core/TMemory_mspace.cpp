@@ -833,13 +833,8 @@ TMSPACE_INTERNAL void* AllocFromTreeLarge(TState* a_pState, size_t a_uiNeeded)
 	return ChunkToMem(p);
 }
 
-TMSPACE_INTERNAL void* InternalMalloc(TState* a_pState, size_t a_uiBytes)
+TMSPACE_INTERNAL void* MallocFromBins(TState* a_pState, size_t a_uiBytes)
 {
-	if (a_uiBytes <= MAX_QUICK_REQUEST && a_pState->m_uiQuickMap != 0) {
-		TChunk* p = PopQuick(a_pState, RequestToSize(a_uiBytes));
-		if (p != TNULL) return ChunkToMem(p);
-	}
-
 	size_t nb;
 	if (a_uiBytes <= MAX_SMALL_REQUEST) {
 		nb = RequestToSize(a_uiBytes);
@@ -918,9 +913,19 @@ TMSPACE_INTERNAL void* InternalMalloc(TState* a_pState, size_t a_uiBytes)
 	if (a_pState->m_uiQuickMap != 0) {
 		// Chunks waiting in the quick lists may make room once merged.
 		DrainQuick(a_pState);
-		return InternalMalloc(a_pState, a_uiBytes);
+		return MallocFromBins(a_pState, a_uiBytes);
 	}
 	return SystemAlloc(a_pState, nb);
+}
+
+// A recent free of the size asked for first: the common case, kept inline.
+TMSPACE_INTERNAL __attribute__((always_inline)) inline void* InternalMalloc(TState* a_pState, size_t a_uiBytes)
+{
+	if (a_uiBytes <= MAX_QUICK_REQUEST && a_pState->m_uiQuickMap != 0) {
+		TChunk* p = PopQuick(a_pState, RequestToSize(a_uiBytes));
+		if (p != TNULL) return ChunkToMem(p);
+	}
+	return MallocFromBins(a_pState, a_uiBytes);
 }
 
 // Freeing -----------------------------------------------------------------------------
