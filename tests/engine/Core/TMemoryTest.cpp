@@ -18,8 +18,12 @@
 #include "engine/Core/TMemoryListener.h"
 #include "engine/Core/TMemory_Poison.h"
 #include "engine/Core/TMemory_mspace.h"
+#include "engine/File/TFile.h"
+#include "engine/File/TFileManager.h"
+#include "engine/File/TLogFile.h"
 #include "engine/Varen/TUtil.h"
 #include "platform/win32/Win32Memory.h"
+#include "tests/engine/Core/TempWorkingFolder.h"
 #include "tests/support/AssertCapture.h"
 
 using namespace Varen;
@@ -656,6 +660,41 @@ TEST(TMemoryLockOrderDeathTest, ReportUnderTheMemoryMutexMeetsAThreadThatAllocat
 	for (const LockOrderCase& rCase : aCases) {
 		EXPECT_EXIT(RunLockOrderCase(rCase), ::testing::ExitedWithCode(0), "") << rCase.m_szName;
 	}
+}
+
+// A file system that a second thread opens from: it allocates under the file manager's lock,
+// once the first thread has had time to start creating the log.
+class AllocatingFileSystem : public TFileSystem
+{
+public:
+	AllocatingFileSystem() : TFileSystem("allocating") {}
+	TFile* CreateFile(const TString8&, TUINT16) override
+	{
+		s_bSecondInside = TTRUE;
+		std::this_thread::sleep_for(std::chrono::milliseconds(100));
+		delete[] new char[64];
+		return TNULL;
+	}
+	void DestroyFile(TFile*) override {}
+	TString8 MakeInternalPath(const TString8& a_rName) override { return a_rName; }
+};
+
+TEST(TMemoryLockOrderDeathTest, LogIsCreatedWhileAnotherThreadOpensAFileAndAllocates)
+{
+	VarenTest::TempWorkingFolder oFolder;
+	ASSERT_FALSE(oFolder.Path().empty());
+	auto fnRun = [] {
+		alarm(WATCHDOG_SECONDS);
+		TFileManager::Create();
+		AllocatingFileSystem oFileSystem;
+		TFileManager::GetSingleton()->MountFileSystem(&oFileSystem);
+		std::thread oSecond([] { TFile::Create(TString8("allocating:x"), TFile::MODE_READ); });
+		while (!s_bSecondInside) std::this_thread::yield();
+		TUtil::LogInitialise();
+		oSecond.join();
+		_exit(TUtil::GetLog() != nullptr && TUtil::GetLog()->IsOpen() ? 0 : 1);
+	};
+	EXPECT_EXIT(fnRun(), ::testing::ExitedWithCode(0), "");
 }
 
 // --- Small pieces ---------------------------------------------------------------------------
