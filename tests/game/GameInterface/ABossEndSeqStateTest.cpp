@@ -27,9 +27,9 @@ TEST(ABossEndSeqStateTest, StepsFromTheLetterboxToTheFrontEnd)
 
 	ABossEndSeqState* pState = new ABossEndSeqState;
 	{
-		// The sanitizer build's heaps lie where the package cannot load.
 		AssertCapture oCapture;
 		oController->PushState(pState);
+		EXPECT_EQ(oCapture.Count(), 0u);
 	}
 	EXPECT_EQ(oServices.Take(), (Trace{"create letterboxbossend.xur"}));
 	EXPECT_TRUE(AXUIPackages::IsLoaded(AXUIPackages::SLOT_Mode));

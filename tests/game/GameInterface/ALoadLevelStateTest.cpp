@@ -276,7 +276,7 @@ TEST_F(ALoadLevelStateTest, ResetMidLoadDeletesTheInGameStateAndWhatTheLoadBuilt
 
 TEST_F(ALoadLevelStateTest, FadesInOnceWhenTheScreenIsBlackAndStill)
 {
-	// Only the fades are under test; the loading screen's report in the sanitizer build is not.
+	// Only the fades are under test.
 	VarenTest::AssertCapture oCapture;
 	m_oServices.SetFadeAlpha(1.0f, 0);
 	m_oServices.m_bFading = TTRUE;
