@@ -1,6 +1,7 @@
 // The engine heap (the thread-safe global heap behind operator new and delete) against the
 // C run time's malloc and free, on an engine-like pattern: blocks of 16 to 512 bytes of
-// random size, replaced at random in a window of live blocks.
+// random size, replaced at random in a window of live blocks. The goal: one thread's
+// new-and-delete pair within twice the C run time's. Also the global memory mutex alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -79,6 +80,17 @@ void BM_Window(benchmark::State& a_rState)
 	a_rState.SetItemsProcessed(a_rState.iterations());
 }
 
+// One take and release of the global memory mutex that nobody else wants.
+void BM_MemoryMutex(benchmark::State& a_rState)
+{
+	for (auto _ : a_rState) {
+		Varen::TMemory::Lock();
+		Varen::TMemory::Unlock();
+	}
+	a_rState.SetItemsProcessed(a_rState.iterations());
+}
+
+BENCHMARK(BM_MemoryMutex);
 BENCHMARK_TEMPLATE(BM_Window, EngineHeap)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_Window, EngineRouted)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_Window, EngineUnlockedHeap)->UseRealTime();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "engine/Core/T2Mutex.h"
+#include "engine/Core/TMemory.h"
 #include "engine/Varen/TUtil.h"
 #include "platform/win32/Win32Debug.h"
 
@@ -134,11 +135,21 @@ T2Mutex* PrintLock()
 	return &s_oLock;
 }
 
+// After the global memory mutex, as the log's lock: the failure report prints while it holds
+// that mutex, and an output function may allocate or log.
 class TPrintLock
 {
 public:
-	TPrintLock() { T2Mutex::Lock(PrintLock()); }
-	~TPrintLock() { T2Mutex::Unlock(PrintLock()); }
+	TPrintLock()
+	{
+		TMemory::Lock();
+		T2Mutex::Lock(PrintLock());
+	}
+	~TPrintLock()
+	{
+		T2Mutex::Unlock(PrintLock());
+		TMemory::Unlock();
+	}
 	TPrintLock(const TPrintLock&) = delete;
 	TPrintLock& operator=(const TPrintLock&) = delete;
 };

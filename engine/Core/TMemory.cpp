@@ -10,6 +10,7 @@
 #include <new>
 
 #include "engine/Core/T2Allocator.h"
+#include "engine/Core/TMemoryHeap.h"
 #include "engine/Core/TMemory_Context.h"
 #include "platform/win32/Win32Memory.h"
 
@@ -49,8 +50,10 @@ void ReleaseBlock(void* a_pMem)
 	}
 	// After TMemory::Deinitialise the block's heap is gone with the arena.
 	if (TMemory_Context.sysheap == TNULL) return;
-	if (TMemory::GetGlobalHeap() != TNULL) {
-		TMemory::Free(a_pMem);
+	TMemoryHeap* pGlobal = TMemory::GetGlobalHeap();
+	if (pGlobal != TNULL) {
+		// What the routed free does with a block of a heap.
+		TMemory::FreeOnHeap(pGlobal, a_pMem);
 	} else {
 		// C run-time route: the block comes from a heap its creator built in place.
 		TMemory::FreeOnOwner(a_pMem);
@@ -91,10 +94,31 @@ void* NewAlignedBlock(size_t a_uiSize, std::align_val_t a_eAlignment)
 	return pMem;
 }
 
+// The alignment an object of a_uiSize bytes may need when the type asks no more than
+// NEW_ALIGNMENT: a type's alignment divides its size. At least that of pointers.
+TUINT32 NaturalAlignment(TUINT32 a_uiSize)
+{
+	TUINT32 uiLowestBit = a_uiSize & (0u - a_uiSize);
+	if (uiLowestBit == 0 || uiLowestBit > NEW_ALIGNMENT) return NEW_ALIGNMENT;
+	return uiLowestBit < sizeof(void*) ? TUINT32(sizeof(void*)) : uiLowestBit;
+}
+
 void* NewOnHeap(size_t a_uiSize, TMemoryHeap* a_pHeap)
 {
 	if (a_pHeap == TNULL) return NewBlock(a_uiSize);
-	void* pMem = TMemory::AllocOnHeap(a_pHeap, CheckedSize(a_uiSize));
+	TUINT32 uiSize = CheckedSize(a_uiSize);
+	// Other heaps align every block to NEW_ALIGNMENT; a pile only to pointers by itself.
+	void* pMem = (a_pHeap->flags & TMEMORYHEAP_ALLOCASPILE)
+	                 ? TMemory::AllocAlignedOnHeap(a_pHeap, NaturalAlignment(uiSize), uiSize)
+	                 : TMemory::AllocOnHeap(a_pHeap, uiSize);
+	if (pMem == TNULL) abort();
+	return pMem;
+}
+
+void* NewAlignedOnHeap(size_t a_uiSize, std::align_val_t a_eAlignment, TMemoryHeap* a_pHeap)
+{
+	if (a_pHeap == TNULL) return NewAlignedBlock(a_uiSize, a_eAlignment);
+	void* pMem = TMemory::AllocAlignedOnHeap(a_pHeap, TUINT32(a_eAlignment), CheckedSize(a_uiSize));
 	if (pMem == TNULL) abort();
 	return pMem;
 }
@@ -229,3 +253,14 @@ void* operator new(size_t a_uiSize, TMemoryHeap* a_pHeap) { return Varen::NewOnH
 void* operator new[](size_t a_uiSize, TMemoryHeap* a_pHeap) { return Varen::NewOnHeap(a_uiSize, a_pHeap); }
 void operator delete(void* a_pMem, TMemoryHeap*) noexcept { Varen::ReleaseBlock(a_pMem); }
 void operator delete[](void* a_pMem, TMemoryHeap*) noexcept { Varen::ReleaseBlock(a_pMem); }
+
+void* operator new(size_t a_uiSize, std::align_val_t a_eAlign, TMemoryHeap* a_pHeap)
+{
+	return Varen::NewAlignedOnHeap(a_uiSize, a_eAlign, a_pHeap);
+}
+void* operator new[](size_t a_uiSize, std::align_val_t a_eAlign, TMemoryHeap* a_pHeap)
+{
+	return Varen::NewAlignedOnHeap(a_uiSize, a_eAlign, a_pHeap);
+}
+void operator delete(void* a_pMem, std::align_val_t, TMemoryHeap*) noexcept { Varen::ReleaseBlock(a_pMem); }
+void operator delete[](void* a_pMem, std::align_val_t, TMemoryHeap*) noexcept { Varen::ReleaseBlock(a_pMem); }

@@ -2,6 +2,8 @@
 // The memory manager: routed global allocation, named heaps and piles.
 // See docs/memory.md for how every block is kept below 4 GiB.
 
+#include <new>
+
 #include "engine/Core/TTypes.h"
 
 namespace Varen {
@@ -81,7 +83,13 @@ public:
 } // namespace Varen
 
 // Placement on an explicit heap; such objects are deleted with the ordinary operator delete.
+// The heap's plain alignment, and on a pile the alignment an object of the size may need;
+// types aligned beyond 16 take the aligned forms.
 void* operator new(size_t a_uiSize, Varen::TMemoryHeap* a_pHeap);
 void* operator new[](size_t a_uiSize, Varen::TMemoryHeap* a_pHeap);
 void operator delete(void* a_pMem, Varen::TMemoryHeap* a_pHeap) noexcept;
 void operator delete[](void* a_pMem, Varen::TMemoryHeap* a_pHeap) noexcept;
+void* operator new(size_t a_uiSize, std::align_val_t a_eAlign, Varen::TMemoryHeap* a_pHeap);
+void* operator new[](size_t a_uiSize, std::align_val_t a_eAlign, Varen::TMemoryHeap* a_pHeap);
+void operator delete(void* a_pMem, std::align_val_t a_eAlign, Varen::TMemoryHeap* a_pHeap) noexcept;
+void operator delete[](void* a_pMem, std::align_val_t a_eAlign, Varen::TMemoryHeap* a_pHeap) noexcept;

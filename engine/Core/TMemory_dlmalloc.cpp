@@ -5,8 +5,9 @@
 
 #include "engine/Core/TDebug.h"
 #include "engine/Core/TMemory.h"
-#include "platform/win32/Win32Memory.h"
 #include "engine/Core/TMemoryHeap.h"
+#include "engine/Core/TMemory_Poison.h"
+#include "platform/win32/Win32Memory.h"
 
 namespace Varen {
 
@@ -16,8 +17,22 @@ TMemoryHeap* s_pGlobalHeap = TNULL;
 T2Mutex s_oMemoryMutex;
 
 constexpr TUINT32 RECORD_SIZE = sizeof(TMemoryHeap);
-constexpr TUINT32 PILE_ALIGNMENT = 4;
+// A pile's plain alignment: that of pointers and 64-bit values.
+constexpr TUINT32 PILE_ALIGNMENT = 8;
 constexpr TINT STACK_FRAMES = 50;
+
+// What TMemory::LockHeap and UnlockHeap do, kept inline on the path of every operation on a
+// thread-safe heap. Before Initialise and after Deinitialise there is no mutex and nothing to
+// guard.
+__attribute__((always_inline)) inline void LockMemory()
+{
+	if (s_oMemoryMutex.m_hHandle != TNULL) T2Mutex::Lock(&s_oMemoryMutex);
+}
+
+__attribute__((always_inline)) inline void UnlockMemory()
+{
+	if (s_oMemoryMutex.m_hHandle != TNULL) T2Mutex::Unlock(&s_oMemoryMutex);
+}
 
 TBOOL IsPile(const TMemoryHeap* a_pHeap) { return (a_pHeap->flags & TMEMORYHEAP_ALLOCASPILE) != 0; }
 TBOOL IsThreadSafe(const TMemoryHeap* a_pHeap) { return (a_pHeap->flags & TMEMORYHEAP_THREADSAFE) != 0; }
@@ -40,10 +55,10 @@ template <class CALL>
 void* RunOnHeap(TMemoryHeap* a_pHeap, TUINT32 a_uiRequest, CALL a_fnCall)
 {
 	TBOOL bLock = IsThreadSafe(a_pHeap);
-	if (bLock) TMemory::LockHeap(a_pHeap);
+	if (bLock) LockMemory();
 	void* pMem = a_fnCall(a_pHeap->mspace);
 	if (pMem == TNULL) TMemory::ReportAllocationFailure(a_pHeap, a_uiRequest);
-	if (bLock) TMemory::UnlockHeap(a_pHeap);
+	if (bLock) UnlockMemory();
 	return pMem;
 }
 
@@ -55,6 +70,8 @@ void* ReallocOnPile(TMemoryHeap* a_pHeap, void* a_pMem, TUINT32 a_uiSize, TUINT3
 	TUINT8* pNew = static_cast<TUINT8*>(TMemory::AllocOnPile(a_pHeap, a_uiSize, a_uiAlignment));
 	if (pOld != TNULL && pNew != TNULL) {
 		size_t uiCopy = size_t(pNew - pOld) < a_uiSize ? size_t(pNew - pOld) : a_uiSize;
+		// The copy may span the gaps between blocks, which stay addressable after it.
+		TMemory_Unpoison(pOld, uiCopy);
 		memmove(pNew, pOld, uiCopy);
 	}
 	return pNew;
@@ -92,6 +109,7 @@ TMemoryHeap* TMemory::CreateSubHeap(TMemoryHeap* a_pParent, TUINT32 a_uiSize, TU
 		InitRecord(pHeap, a_uiFlags, a_szName);
 		pHeap->pilesize = a_uiSize + RECORD_SIZE;
 		pHeap->pilepos = static_cast<TUINT8*>(pBlock) + RECORD_SIZE;
+		TMemory_Poison(pHeap->pilepos, a_uiSize);
 	} else {
 		pHeap = CreateHeapInPlace(pBlock, a_uiSize + RECORD_SIZE, a_uiFlags, a_szName);
 		if (pHeap == TNULL) {
@@ -202,10 +220,9 @@ TMemoryHeap* TMemory::GetGlobalHeap() { return __atomic_load_n(&s_pGlobalHeap, _
 
 void TMemory::SetGlobalHeap(TMemoryHeap* a_pHeap)
 {
-	TBOOL bLock = s_oMemoryMutex.m_hHandle != TNULL;
-	if (bLock) Lock();
+	Lock();
 	__atomic_store_n(&s_pGlobalHeap, a_pHeap, __ATOMIC_RELEASE);
-	if (bLock) Unlock();
+	Unlock();
 }
 
 void TMemory::GetHeapStats(TMemoryHeap* a_pHeap, TMemoryHeapStats* a_pStats)
@@ -221,7 +238,11 @@ void TMemory::GetHeapStats(TMemoryHeap* a_pHeap, TMemoryHeapStats* a_pStats)
 		a_pStats->m_uiLargestFree = a_pStats->m_uiFree;
 		return;
 	}
+	// The walk first merges the chunks that wait for reuse, so it changes the heap.
+	TBOOL bLock = IsThreadSafe(a_pHeap);
+	if (bLock) LockHeap(a_pHeap);
 	TMallInfo oInfo = mspace_mallinfo(a_pHeap->mspace);
+	if (bLock) UnlockHeap(a_pHeap);
 	a_pStats->m_uiHeapSize = oInfo.usmblks;
 	a_pStats->m_uiFree = oInfo.fordblks;
 	a_pStats->m_uiUsed = oInfo.uordblks;
@@ -301,9 +322,9 @@ void TMemory::FreeOnHeap(TMemoryHeap* a_pHeap, void* a_pMem)
 		return;
 	}
 	TBOOL bLock = IsThreadSafe(a_pHeap);
-	if (bLock) LockHeap(a_pHeap);
+	if (bLock) LockMemory();
 	mspace_free(a_pHeap->mspace, a_pMem);
-	if (bLock) UnlockHeap(a_pHeap);
+	if (bLock) UnlockMemory();
 }
 
 void TMemory::FreeOnOwner(void* a_pMem)
@@ -331,6 +352,7 @@ void* TMemory::AllocOnPile(TMemoryHeap* a_pHeap, TUINT32 a_uiSize, TUINT32 a_uiA
 		return TNULL;
 	}
 	a_pHeap->pilepos = reinterpret_cast<TUINT8*>(uiPos + a_uiSize);
+	TMemory_Unpoison(reinterpret_cast<void*>(uiPos), a_uiSize);
 	return reinterpret_cast<void*>(uiPos);
 }
 
@@ -366,11 +388,11 @@ void TMemory::ReportRequestFailure(TMemoryHeap* a_pHeap, TUINT64 a_uiSize)
 
 void TMemory::InitMutex() { T2Mutex::Create(&s_oMemoryMutex); }
 void TMemory::DestroyMutex() { T2Mutex::Destroy(&s_oMemoryMutex); }
-void TMemory::Lock() { T2Mutex::Lock(&s_oMemoryMutex); }
-void TMemory::Unlock() { T2Mutex::Unlock(&s_oMemoryMutex); }
+void TMemory::Lock() { LockMemory(); }
+void TMemory::Unlock() { UnlockMemory(); }
 void TMemory::InitHeapMutex(TMemoryHeap* a_pHeap) { T2Mutex::Create(&a_pHeap->mutex); }
 void TMemory::DestroyHeapMutex(TMemoryHeap* a_pHeap) { T2Mutex::Destroy(&a_pHeap->mutex); }
-void TMemory::LockHeap(TMemoryHeap*) { Lock(); }
-void TMemory::UnlockHeap(TMemoryHeap*) { Unlock(); }
+void TMemory::LockHeap(TMemoryHeap*) { LockMemory(); }
+void TMemory::UnlockHeap(TMemoryHeap*) { UnlockMemory(); }
 
 } // namespace Varen

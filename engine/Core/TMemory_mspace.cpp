@@ -7,8 +7,14 @@
 #include <unistd.h>
 
 #include "engine/Core/TDebug.h"
+#include "engine/Core/TMemory_Poison.h"
 #include "engine/Varen/TUtil.h"
 #include "platform/win32/Win32Memory.h"
+
+// Under AddressSanitizer everything of a heap but the bytes handed out is poisoned: the
+// state, headers, footers, free chunks, the top and unused segment space. The allocator
+// itself reads and writes all of these, so none of its functions is instrumented.
+#define TMSPACE_INTERNAL TMEMORY_NOT_INSTRUMENTED
 
 // Boundary-tag allocator. Every chunk starts with two words: the previous chunk's foot and
 // its own head (size | CINUSE | PINUSE). A free chunk's size is repeated in the next chunk's
@@ -18,6 +24,11 @@
 // remainder of a split, preferred for small requests; the top chunk borders the newest
 // segment's free end. Chunks of the mapping threshold or more that the heap cannot serve
 // get a mapping of their own (both in-use bits clear, foot = offset into the mapping).
+// In front of the bins, freed chunks up to MSPACE_QUICK_MAX_CHUNK wait in per-size LIFO
+// lists of recent frees for the next request of exactly their size. They stay marked in use,
+// so nothing coalesces with them, and carry the QUICK bit, so that freeing one again is a
+// usage error. They go to the bins when the heap would otherwise ask the system for memory,
+// and before statistics are taken.
 
 namespace Varen {
 
@@ -28,6 +39,7 @@ constexpr size_t ALIGN_MASK = MSPACE_ALIGNMENT - 1;
 constexpr size_t PINUSE = 1;
 constexpr size_t CINUSE = 2;
 constexpr size_t INUSE = PINUSE | CINUSE;
+constexpr size_t QUICK = 4; // waiting in a quick list
 constexpr size_t FLAG_BITS = 7;
 constexpr size_t FENCEPOST_HEAD = INUSE | SIZE_T_SIZE;
 constexpr size_t MIN_CHUNK = MSPACE_MIN_CHUNK;
@@ -42,6 +54,10 @@ constexpr TUINT32 SMALLBIN_SHIFT = 4;
 constexpr TUINT32 TREEBIN_SHIFT = 8;
 constexpr size_t MIN_LARGE_SIZE = size_t(1) << TREEBIN_SHIFT;
 constexpr size_t MAX_SMALL_REQUEST = MIN_LARGE_SIZE - 1 - ALIGN_MASK - CHUNK_OVERHEAD;
+
+constexpr TUINT32 NQUICK = (MSPACE_QUICK_MAX_CHUNK - MIN_CHUNK) / MSPACE_ALIGNMENT + 1;
+constexpr size_t MAX_QUICK_REQUEST = MSPACE_QUICK_MAX_CHUNK - CHUNK_OVERHEAD;
+static_assert(NQUICK <= 64, "one bit per quick list");
 
 constexpr TUINT32 SEGMENT_EXTERN = 1; // the caller's area: never given back
 constexpr TUINT32 SEGMENT_MAPPED = 2; // from Win32::VirtualAlloc
@@ -97,6 +113,9 @@ struct TState
 	size_t m_uiFootprint;
 	size_t m_uiMaxFootprint;
 	TSegment m_oSegment; // the newest segment, the one holding the top
+	TUINT64 m_uiQuickMap; // bit i: quick list i holds a chunk
+	TChunk* m_apQuick[NQUICK]; // list i: chunks of MIN_CHUNK + i * MSPACE_ALIGNMENT, linked by fd
+	TUINT8 m_auiQuickCount[NQUICK];
 };
 
 struct TParams
@@ -109,7 +128,7 @@ struct TParams
 TParams s_oParams;
 pthread_once_t s_oParamsOnce = PTHREAD_ONCE_INIT;
 
-constexpr size_t PadRequest(size_t a_uiBytes)
+TMSPACE_INTERNAL constexpr size_t PadRequest(size_t a_uiBytes)
 {
 	return (a_uiBytes + CHUNK_OVERHEAD + ALIGN_MASK) & ~ALIGN_MASK;
 }
@@ -119,7 +138,7 @@ static_assert(PadRequest(sizeof(TSegment)) == MSPACE_SEGMENT_RECORD_SIZE, "MSPAC
 static_assert(MMAP_FOOT_PAD + ALIGN_MASK == MSPACE_MMAP_PADDING, "MSPACE_MMAP_PADDING follows the mapping");
 static_assert(sizeof(TChunk) == MIN_CHUNK, "minimum chunk holds the free links");
 
-void InitParams()
+TMSPACE_INTERNAL void InitParams()
 {
 	Win32::SYSTEM_INFO oInfo;
 	Win32::GetSystemInfo(&oInfo);
@@ -136,137 +155,158 @@ void InitParams()
 	s_oParams.m_uiGranularity = uiGranularity;
 }
 
-__attribute__((noinline, cold)) void UsageError()
+TMSPACE_INTERNAL __attribute__((noinline, cold)) void UsageError()
 {
 	// Logged before the break: without a debugger the break ends the process.
 	TUtil::Log(TUtil::LOGLEVEL_CRITICAL, "%s", s_szUsageError);
 	TDebug_Break();
 }
 
-__attribute__((noinline, cold)) void CorruptionError()
+TMSPACE_INTERNAL __attribute__((noinline, cold)) void CorruptionError()
 {
 	TUtil::Log(TUtil::LOGLEVEL_CRITICAL, "%s", s_szCorruptionError);
 }
 
 // Chunk arithmetic --------------------------------------------------------------------
 
-inline void* ChunkToMem(const void* a_pChunk)
+TMSPACE_INTERNAL inline void* ChunkToMem(const void* a_pChunk)
 {
 	return (char*)a_pChunk + 2 * SIZE_T_SIZE;
 }
 
-inline TChunk* MemToChunk(const void* a_pMem)
+TMSPACE_INTERNAL inline TChunk* MemToChunk(const void* a_pMem)
 {
 	return (TChunk*)((char*)a_pMem - 2 * SIZE_T_SIZE);
 }
 
-inline TChunk* ChunkAt(const void* a_pChunk, size_t a_uiOffset)
+TMSPACE_INTERNAL inline TChunk* ChunkAt(const void* a_pChunk, size_t a_uiOffset)
 {
 	return (TChunk*)((char*)a_pChunk + a_uiOffset);
 }
 
-inline size_t AlignOffset(const void* a_pAddress)
+TMSPACE_INTERNAL inline size_t AlignOffset(const void* a_pAddress)
 {
 	return (MSPACE_ALIGNMENT - (uintptr_t(a_pAddress) & ALIGN_MASK)) & ALIGN_MASK;
 }
 
-inline TChunk* AlignAsChunk(char* a_pAddress)
+TMSPACE_INTERNAL inline TChunk* AlignAsChunk(char* a_pAddress)
 {
 	return (TChunk*)(a_pAddress + AlignOffset(ChunkToMem(a_pAddress)));
 }
 
-inline size_t RequestToSize(size_t a_uiBytes)
+TMSPACE_INTERNAL inline size_t RequestToSize(size_t a_uiBytes)
 {
 	return a_uiBytes < MIN_REQUEST ? MIN_CHUNK : PadRequest(a_uiBytes);
 }
 
-inline size_t GranularityAlign(size_t a_uiSize)
+TMSPACE_INTERNAL inline size_t GranularityAlign(size_t a_uiSize)
 {
 	return (a_uiSize + s_oParams.m_uiGranularity - 1) & ~(s_oParams.m_uiGranularity - 1);
 }
 
-inline size_t ChunkSize(const TChunk* a_pChunk) { return a_pChunk->m_uiHead & ~FLAG_BITS; }
-inline size_t ChunkSize(const TTreeChunk* a_pChunk) { return a_pChunk->m_uiHead & ~FLAG_BITS; }
-inline TBOOL IsCInUse(const TChunk* a_pChunk) { return (a_pChunk->m_uiHead & CINUSE) != 0; }
-inline TBOOL IsPInUse(const TChunk* a_pChunk) { return (a_pChunk->m_uiHead & PINUSE) != 0; }
-inline TBOOL IsInUse(const TChunk* a_pChunk) { return (a_pChunk->m_uiHead & INUSE) != PINUSE; }
-inline TBOOL IsMapped(const TChunk* a_pChunk) { return (a_pChunk->m_uiHead & INUSE) == 0; }
-inline TChunk* NextChunk(const TChunk* a_pChunk) { return ChunkAt(a_pChunk, ChunkSize(a_pChunk)); }
-inline TBOOL IsSmall(size_t a_uiSize) { return (a_uiSize >> SMALLBIN_SHIFT) < NSMALLBINS; }
+TMSPACE_INTERNAL inline size_t ChunkSize(const TChunk* a_pChunk) { return a_pChunk->m_uiHead & ~FLAG_BITS; }
+TMSPACE_INTERNAL inline size_t ChunkSize(const TTreeChunk* a_pChunk) { return a_pChunk->m_uiHead & ~FLAG_BITS; }
+TMSPACE_INTERNAL inline TBOOL IsCInUse(const TChunk* a_pChunk) { return (a_pChunk->m_uiHead & CINUSE) != 0; }
+TMSPACE_INTERNAL inline TBOOL IsPInUse(const TChunk* a_pChunk) { return (a_pChunk->m_uiHead & PINUSE) != 0; }
+TMSPACE_INTERNAL inline TBOOL IsInUse(const TChunk* a_pChunk) { return (a_pChunk->m_uiHead & INUSE) != PINUSE; }
+TMSPACE_INTERNAL inline TBOOL IsMapped(const TChunk* a_pChunk) { return (a_pChunk->m_uiHead & INUSE) == 0; }
+TMSPACE_INTERNAL inline TChunk* NextChunk(const TChunk* a_pChunk) { return ChunkAt(a_pChunk, ChunkSize(a_pChunk)); }
+TMSPACE_INTERNAL inline TBOOL IsSmall(size_t a_uiSize) { return (a_uiSize >> SMALLBIN_SHIFT) < NSMALLBINS; }
 
-inline void SetFoot(TChunk* a_pChunk, size_t a_uiSize)
+TMSPACE_INTERNAL inline void SetFoot(TChunk* a_pChunk, size_t a_uiSize)
 {
 	ChunkAt(a_pChunk, a_uiSize)->m_uiPrevFoot = a_uiSize;
 }
 
-inline void MarkInUseFoot(TState* a_pState, TChunk* a_pChunk, size_t a_uiSize)
+TMSPACE_INTERNAL inline void MarkInUseFoot(TState* a_pState, TChunk* a_pChunk, size_t a_uiSize)
 {
 	ChunkAt(a_pChunk, a_uiSize)->m_uiPrevFoot = size_t(a_pState) ^ s_oParams.m_uiMagic;
 }
 
-inline TState* OwnerOf(const TChunk* a_pChunk)
+TMSPACE_INTERNAL inline TState* OwnerOf(const TChunk* a_pChunk)
 {
 	return (TState*)(ChunkAt(a_pChunk, ChunkSize(a_pChunk))->m_uiPrevFoot ^ s_oParams.m_uiMagic);
 }
 
 // Keeps the free bit of p's predecessor.
-inline void SetInUse(TState* a_pState, TChunk* a_pChunk, size_t a_uiSize)
+TMSPACE_INTERNAL inline void SetInUse(TState* a_pState, TChunk* a_pChunk, size_t a_uiSize)
 {
 	a_pChunk->m_uiHead = (a_pChunk->m_uiHead & PINUSE) | a_uiSize | CINUSE;
 	ChunkAt(a_pChunk, a_uiSize)->m_uiHead |= PINUSE;
 	MarkInUseFoot(a_pState, a_pChunk, a_uiSize);
 }
 
-inline void SetInUseAndPInUse(TState* a_pState, TChunk* a_pChunk, size_t a_uiSize)
+TMSPACE_INTERNAL inline void SetInUseAndPInUse(TState* a_pState, TChunk* a_pChunk, size_t a_uiSize)
 {
 	a_pChunk->m_uiHead = a_uiSize | INUSE;
 	ChunkAt(a_pChunk, a_uiSize)->m_uiHead |= PINUSE;
 	MarkInUseFoot(a_pState, a_pChunk, a_uiSize);
 }
 
-inline void SetSizeAndPInUseOfInUseChunk(TState* a_pState, TChunk* a_pChunk, size_t a_uiSize)
+TMSPACE_INTERNAL inline void SetSizeAndPInUseOfInUseChunk(TState* a_pState, TChunk* a_pChunk, size_t a_uiSize)
 {
 	a_pChunk->m_uiHead = a_uiSize | INUSE;
 	MarkInUseFoot(a_pState, a_pChunk, a_uiSize);
 }
 
-inline void SetSizeAndPInUseOfFreeChunk(TChunk* a_pChunk, size_t a_uiSize)
+TMSPACE_INTERNAL inline void SetSizeAndPInUseOfFreeChunk(TChunk* a_pChunk, size_t a_uiSize)
 {
 	a_pChunk->m_uiHead = a_uiSize | PINUSE;
 	SetFoot(a_pChunk, a_uiSize);
 }
 
-inline void SetFreeWithPInUse(TChunk* a_pChunk, size_t a_uiSize, TChunk* a_pNext)
+TMSPACE_INTERNAL inline void SetFreeWithPInUse(TChunk* a_pChunk, size_t a_uiSize, TChunk* a_pNext)
 {
 	a_pNext->m_uiHead &= ~PINUSE;
 	SetSizeAndPInUseOfFreeChunk(a_pChunk, a_uiSize);
 }
 
+// Poisoning ---------------------------------------------------------------------------
+
+TMSPACE_INTERNAL inline void Poison(const void* a_pMem, size_t a_uiSize) { TMemory_Poison(a_pMem, a_uiSize); }
+TMSPACE_INTERNAL inline void Unpoison(const void* a_pMem, size_t a_uiSize) { TMemory_Unpoison(a_pMem, a_uiSize); }
+
+TMSPACE_INTERNAL inline size_t UsableSize(const TChunk* a_pChunk) { return ChunkSize(a_pChunk) - CHUNK_OVERHEAD; }
+
+// Makes exactly the bytes asked for addressable, and the rest of the block's chunk not.
+TMSPACE_INTERNAL inline void* HandOut(void* a_pMem, size_t a_uiBytes)
+{
+#ifdef TMEMORY_ASAN
+	if (a_pMem != TNULL) {
+		Poison(a_pMem, UsableSize(MemToChunk(a_pMem)));
+		Unpoison(a_pMem, a_uiBytes);
+	}
+#else
+	(void)a_uiBytes;
+#endif
+	return a_pMem;
+}
+
 // A state pointer found in a foot is dereferenced only when it is plausibly one.
-inline TBOOL IsValidState(const TState* a_pState)
+TMSPACE_INTERNAL inline TBOOL IsValidState(const TState* a_pState)
 {
 	return a_pState != TNULL && (uintptr_t(a_pState) & ALIGN_MASK) == 0 && a_pState->m_uiMagic == s_oParams.m_uiMagic;
 }
 
-inline TBOOL IsOkAddress(const TState* a_pState, const void* a_pAddress)
+TMSPACE_INTERNAL inline TBOOL IsOkAddress(const TState* a_pState, const void* a_pAddress)
 {
 	return (const char*)a_pAddress >= a_pState->m_pLeastAddr;
 }
 
 // Bins --------------------------------------------------------------------------------
 
-inline TChunk* SmallBin(TState* a_pState, TUINT32 a_uiIndex)
+TMSPACE_INTERNAL inline TChunk* SmallBin(TState* a_pState, TUINT32 a_uiIndex)
 {
 	return (TChunk*)&a_pState->m_apSmallBins[a_uiIndex * 2];
 }
 
-inline TUINT32 SmallIndex(size_t a_uiSize) { return TUINT32(a_uiSize >> SMALLBIN_SHIFT); }
-inline size_t SmallIndexToSize(TUINT32 a_uiIndex) { return size_t(a_uiIndex) << SMALLBIN_SHIFT; }
-inline TUINT32 IndexToBit(TUINT32 a_uiIndex) { return 1u << a_uiIndex; }
-inline TUINT32 LeftBits(TUINT32 a_uiBits) { return (a_uiBits << 1) | (0u - (a_uiBits << 1)); }
-inline TUINT32 LeastBitIndex(TUINT32 a_uiBits) { return TUINT32(__builtin_ctz(a_uiBits)); }
+TMSPACE_INTERNAL inline TUINT32 SmallIndex(size_t a_uiSize) { return TUINT32(a_uiSize >> SMALLBIN_SHIFT); }
+TMSPACE_INTERNAL inline size_t SmallIndexToSize(TUINT32 a_uiIndex) { return size_t(a_uiIndex) << SMALLBIN_SHIFT; }
+TMSPACE_INTERNAL inline TUINT32 IndexToBit(TUINT32 a_uiIndex) { return 1u << a_uiIndex; }
+TMSPACE_INTERNAL inline TUINT32 LeftBits(TUINT32 a_uiBits) { return (a_uiBits << 1) | (0u - (a_uiBits << 1)); }
+TMSPACE_INTERNAL inline TUINT32 LeastBitIndex(TUINT32 a_uiBits) { return TUINT32(__builtin_ctz(a_uiBits)); }
 
-inline TUINT32 TreeIndex(size_t a_uiSize)
+TMSPACE_INTERNAL inline TUINT32 TreeIndex(size_t a_uiSize)
 {
 	size_t x = a_uiSize >> TREEBIN_SHIFT;
 	if (x == 0) return 0;
@@ -276,17 +316,17 @@ inline TUINT32 TreeIndex(size_t a_uiSize)
 }
 
 // Shift that brings the first size bit below a tree bin's range to the top bit.
-inline TUINT32 LeftShiftForTreeIndex(TUINT32 a_uiIndex)
+TMSPACE_INTERNAL inline TUINT32 LeftShiftForTreeIndex(TUINT32 a_uiIndex)
 {
 	return a_uiIndex == NTREEBINS - 1 ? 0 : 63 - ((a_uiIndex >> 1) + TREEBIN_SHIFT - 2);
 }
 
-inline TTreeChunk* LeftmostChild(const TTreeChunk* a_pNode)
+TMSPACE_INTERNAL inline TTreeChunk* LeftmostChild(const TTreeChunk* a_pNode)
 {
 	return a_pNode->m_apChild[0] != TNULL ? a_pNode->m_apChild[0] : a_pNode->m_apChild[1];
 }
 
-void InsertSmallChunk(TState* a_pState, TChunk* a_pChunk, size_t a_uiSize)
+TMSPACE_INTERNAL void InsertSmallChunk(TState* a_pState, TChunk* a_pChunk, size_t a_uiSize)
 {
 	TUINT32 i = SmallIndex(a_uiSize);
 	TChunk* b = SmallBin(a_pState, i);
@@ -300,7 +340,7 @@ void InsertSmallChunk(TState* a_pState, TChunk* a_pChunk, size_t a_uiSize)
 	a_pChunk->m_pBk = b;
 }
 
-void UnlinkSmallChunk(TState* a_pState, TChunk* a_pChunk, size_t a_uiSize)
+TMSPACE_INTERNAL void UnlinkSmallChunk(TState* a_pState, TChunk* a_pChunk, size_t a_uiSize)
 {
 	TChunk* f = a_pChunk->m_pFd;
 	TChunk* b = a_pChunk->m_pBk;
@@ -320,7 +360,7 @@ void UnlinkSmallChunk(TState* a_pState, TChunk* a_pChunk, size_t a_uiSize)
 	}
 }
 
-void UnlinkFirstSmallChunk(TState* a_pState, TChunk* a_pBin, TChunk* a_pChunk, TUINT32 a_uiIndex)
+TMSPACE_INTERNAL void UnlinkFirstSmallChunk(TState* a_pState, TChunk* a_pBin, TChunk* a_pChunk, TUINT32 a_uiIndex)
 {
 	TChunk* f = a_pChunk->m_pFd;
 	if (a_pBin == f) {
@@ -333,7 +373,7 @@ void UnlinkFirstSmallChunk(TState* a_pState, TChunk* a_pBin, TChunk* a_pChunk, T
 	}
 }
 
-void InsertLargeChunk(TState* a_pState, TTreeChunk* a_pNode, size_t a_uiSize)
+TMSPACE_INTERNAL void InsertLargeChunk(TState* a_pState, TTreeChunk* a_pNode, size_t a_uiSize)
 {
 	TUINT32 i = TreeIndex(a_uiSize);
 	TTreeChunk** ppBin = &a_pState->m_apTreeBins[i];
@@ -378,7 +418,7 @@ void InsertLargeChunk(TState* a_pState, TTreeChunk* a_pNode, size_t a_uiSize)
 	}
 }
 
-void UnlinkLargeChunk(TState* a_pState, TTreeChunk* a_pNode)
+TMSPACE_INTERNAL void UnlinkLargeChunk(TState* a_pState, TTreeChunk* a_pNode)
 {
 	TTreeChunk* xp = a_pNode->m_pParent;
 	TTreeChunk* r;
@@ -446,36 +486,90 @@ void UnlinkLargeChunk(TState* a_pState, TTreeChunk* a_pNode)
 	}
 }
 
-inline void InsertChunk(TState* a_pState, TChunk* a_pChunk, size_t a_uiSize)
+TMSPACE_INTERNAL inline void InsertChunk(TState* a_pState, TChunk* a_pChunk, size_t a_uiSize)
 {
 	if (IsSmall(a_uiSize)) InsertSmallChunk(a_pState, a_pChunk, a_uiSize);
 	else InsertLargeChunk(a_pState, (TTreeChunk*)a_pChunk, a_uiSize);
 }
 
-inline void UnlinkChunk(TState* a_pState, TChunk* a_pChunk, size_t a_uiSize)
+TMSPACE_INTERNAL inline void UnlinkChunk(TState* a_pState, TChunk* a_pChunk, size_t a_uiSize)
 {
 	if (IsSmall(a_uiSize)) UnlinkSmallChunk(a_pState, a_pChunk, a_uiSize);
 	else UnlinkLargeChunk(a_pState, (TTreeChunk*)a_pChunk);
 }
 
 // The previous victim goes back to the bins.
-inline void ReplaceDV(TState* a_pState, TChunk* a_pChunk, size_t a_uiSize)
+TMSPACE_INTERNAL inline void ReplaceDV(TState* a_pState, TChunk* a_pChunk, size_t a_uiSize)
 {
 	if (a_pState->m_uiDVSize != 0) InsertChunk(a_pState, a_pState->m_pDV, a_pState->m_uiDVSize);
 	a_pState->m_uiDVSize = a_uiSize;
 	a_pState->m_pDV = a_pChunk;
 }
 
+// Quick lists -------------------------------------------------------------------------
+
+TMSPACE_INTERNAL inline TUINT32 QuickIndex(size_t a_uiSize) { return TUINT32((a_uiSize - MIN_CHUNK) >> SMALLBIN_SHIFT); }
+TMSPACE_INTERNAL inline size_t QuickIndexToSize(TUINT32 a_uiIndex) { return MIN_CHUNK + (size_t(a_uiIndex) << SMALLBIN_SHIFT); }
+
+// False when the chunk is not for a quick list or its list is full.
+TMSPACE_INTERNAL inline TBOOL PushQuick(TState* a_pState, TChunk* a_pChunk, size_t a_uiSize)
+{
+	if (a_uiSize > MSPACE_QUICK_MAX_CHUNK || IsMapped(a_pChunk)) return TFALSE;
+	TUINT32 i = QuickIndex(a_uiSize);
+	if (a_pState->m_auiQuickCount[i] >= MSPACE_QUICK_DEPTH) return TFALSE;
+	a_pChunk->m_pFd = a_pState->m_apQuick[i];
+	a_pState->m_apQuick[i] = a_pChunk;
+	++a_pState->m_auiQuickCount[i];
+	a_pState->m_uiQuickMap |= TUINT64(1) << i;
+	a_pChunk->m_uiHead |= QUICK;
+	return TTRUE;
+}
+
+TMSPACE_INTERNAL inline void DropQuickList(TState* a_pState, TUINT32 a_uiIndex)
+{
+	a_pState->m_apQuick[a_uiIndex] = TNULL;
+	a_pState->m_auiQuickCount[a_uiIndex] = 0;
+	a_pState->m_uiQuickMap &= ~(TUINT64(1) << a_uiIndex);
+}
+
+// A chunk that sits in a quick list as it was put there.
+TMSPACE_INTERNAL inline TBOOL IsQuickChunk(const TState* a_pState, const TChunk* a_pChunk, size_t a_uiSize)
+{
+	return (uintptr_t(a_pChunk) & ALIGN_MASK) == 0 && IsOkAddress(a_pState, a_pChunk) && ChunkSize(a_pChunk) == a_uiSize &&
+	       (a_pChunk->m_uiHead & (CINUSE | QUICK)) == (CINUSE | QUICK);
+}
+
+// The newest chunk of exactly a_uiSize, in use and owned again; null when there is none. A
+// damaged list is reported and dropped: its chunks are lost to the heap.
+TMSPACE_INTERNAL inline TChunk* PopQuick(TState* a_pState, size_t a_uiSize)
+{
+	TUINT32 i = QuickIndex(a_uiSize);
+	TChunk* p = a_pState->m_apQuick[i];
+	if (p == TNULL) return TNULL;
+	if (!IsQuickChunk(a_pState, p, a_uiSize)) {
+		CorruptionError();
+		DropQuickList(a_pState, i);
+		return TNULL;
+	}
+	a_pState->m_apQuick[i] = p->m_pFd;
+	--a_pState->m_auiQuickCount[i];
+	if (p->m_pFd == TNULL) a_pState->m_uiQuickMap &= ~(TUINT64(1) << i);
+	p->m_uiHead &= ~QUICK;
+	return p;
+}
+
+TMSPACE_INTERNAL void DrainQuick(TState* a_pState);
+
 // Segments and system memory ----------------------------------------------------------
 
-TSegment* SegmentHolding(TState* a_pState, const char* a_pAddress)
+TMSPACE_INTERNAL TSegment* SegmentHolding(TState* a_pState, const char* a_pAddress)
 {
 	for (TSegment* sp = &a_pState->m_oSegment; sp != TNULL; sp = sp->m_pNext)
 		if (a_pAddress >= sp->m_pBase && a_pAddress < sp->m_pBase + sp->m_uiSize) return sp;
 	return TNULL;
 }
 
-void InitTop(TState* a_pState, TChunk* a_pChunk, size_t a_uiSize)
+TMSPACE_INTERNAL void InitTop(TState* a_pState, TChunk* a_pChunk, size_t a_uiSize)
 {
 	size_t uiOffset = AlignOffset(ChunkToMem(a_pChunk));
 	a_pChunk = ChunkAt(a_pChunk, uiOffset);
@@ -486,7 +580,7 @@ void InitTop(TState* a_pState, TChunk* a_pChunk, size_t a_uiSize)
 	a_pState->m_uiTrimCheck = MSPACE_TRIM_THRESHOLD;
 }
 
-void InitBins(TState* a_pState)
+TMSPACE_INTERNAL void InitBins(TState* a_pState)
 {
 	for (TUINT32 i = 0; i < NSMALLBINS; ++i) {
 		TChunk* pBin = SmallBin(a_pState, i);
@@ -494,13 +588,13 @@ void InitBins(TState* a_pState)
 	}
 }
 
-inline void NoteFootprint(TState* a_pState, size_t a_uiAdded)
+TMSPACE_INTERNAL inline void NoteFootprint(TState* a_pState, size_t a_uiAdded)
 {
 	a_pState->m_uiFootprint += a_uiAdded;
 	if (a_pState->m_uiFootprint > a_pState->m_uiMaxFootprint) a_pState->m_uiMaxFootprint = a_pState->m_uiFootprint;
 }
 
-void* MapChunk(TState* a_pState, size_t a_uiNeeded)
+TMSPACE_INTERNAL void* MapChunk(TState* a_pState, size_t a_uiNeeded)
 {
 	size_t uiMapSize = GranularityAlign(a_uiNeeded + MSPACE_MMAP_PADDING);
 	if (uiMapSize <= a_uiNeeded) return TNULL;
@@ -517,19 +611,25 @@ void* MapChunk(TState* a_pState, size_t a_uiNeeded)
 	ChunkAt(p, uiSize + SIZE_T_SIZE)->m_uiHead = 0;
 	if (pMap < a_pState->m_pLeastAddr) a_pState->m_pLeastAddr = pMap;
 	NoteFootprint(a_pState, uiMapSize);
+	Poison(pMap, uiMapSize);
+	TMemory_AddLeakRoots(pMap, uiMapSize);
 	return ChunkToMem(p);
 }
 
-void UnmapChunk(TState* a_pState, TChunk* a_pChunk)
+TMSPACE_INTERNAL void UnmapChunk(TState* a_pState, TChunk* a_pChunk)
 {
 	size_t uiOffset = a_pChunk->m_uiPrevFoot;
 	size_t uiMapSize = ChunkSize(a_pChunk) + uiOffset + MMAP_FOOT_PAD;
-	if (Win32::VirtualFree((char*)a_pChunk - uiOffset)) a_pState->m_uiFootprint -= uiMapSize;
+	char* pMap = (char*)a_pChunk - uiOffset;
+	// The range may be handed out again by others that know nothing of poisoning.
+	Unpoison(pMap, uiMapSize);
+	TMemory_RemoveLeakRoots(pMap, uiMapSize);
+	if (Win32::VirtualFree(pMap)) a_pState->m_uiFootprint -= uiMapSize;
 }
 
 // The new segment becomes the top; the old top's tail holds the old segment's record and
 // fenceposts, and the rest of the old top becomes an ordinary free chunk.
-void AddSegment(TState* a_pState, char* a_pBase, size_t a_uiSize)
+TMSPACE_INTERNAL void AddSegment(TState* a_pState, char* a_pBase, size_t a_uiSize)
 {
 	char* pOldTop = (char*)a_pState->m_pTop;
 	TSegment* pOldSegment = SegmentHolding(a_pState, pOldTop);
@@ -565,7 +665,7 @@ void AddSegment(TState* a_pState, char* a_pBase, size_t a_uiSize)
 	}
 }
 
-void* SystemAlloc(TState* a_pState, size_t a_uiNeeded)
+TMSPACE_INTERNAL void* SystemAlloc(TState* a_pState, size_t a_uiNeeded)
 {
 	if (a_uiNeeded >= MSPACE_MMAP_THRESHOLD) {
 		void* pMem = MapChunk(a_pState, a_uiNeeded);
@@ -576,6 +676,8 @@ void* SystemAlloc(TState* a_pState, size_t a_uiNeeded)
 	if (uiSize <= a_uiNeeded) return TNULL;
 	char* pBase = (char*)Win32::VirtualAlloc(uiSize, TFALSE);
 	if (pBase == TNULL) return TNULL;
+	Poison(pBase, uiSize);
+	TMemory_AddLeakRoots(pBase, uiSize);
 	NoteFootprint(a_pState, uiSize);
 	AddSegment(a_pState, pBase, uiSize);
 	if (pBase < a_pState->m_pLeastAddr) a_pState->m_pLeastAddr = pBase;
@@ -592,7 +694,7 @@ void* SystemAlloc(TState* a_pState, size_t a_uiNeeded)
 }
 
 // Gives back added segments that hold nothing but one free chunk (never the newest).
-size_t ReleaseUnusedSegments(TState* a_pState)
+TMSPACE_INTERNAL size_t ReleaseUnusedSegments(TState* a_pState)
 {
 	size_t uiReleased = 0;
 	size_t uiSegments = 0;
@@ -613,6 +715,8 @@ size_t ReleaseUnusedSegments(TState* a_pState)
 				} else {
 					UnlinkLargeChunk(a_pState, (TTreeChunk*)p);
 				}
+				Unpoison(pBase, uiSize);
+				TMemory_RemoveLeakRoots(pBase, uiSize);
 				if (Win32::VirtualFree(pBase)) {
 					uiReleased += uiSize;
 					a_pState->m_uiFootprint -= uiSize;
@@ -620,6 +724,8 @@ size_t ReleaseUnusedSegments(TState* a_pState)
 					sp = pNext;
 					continue;
 				}
+				Poison(pBase, uiSize);
+				TMemory_AddLeakRoots(pBase, uiSize);
 				InsertLargeChunk(a_pState, (TTreeChunk*)p, uiChunk);
 			}
 		}
@@ -632,14 +738,14 @@ size_t ReleaseUnusedSegments(TState* a_pState)
 
 // System memory goes back only as whole regions, so trimming gives back whole segments;
 // when none can go, trimming rests until the top is set up again.
-void SystemTrim(TState* a_pState)
+TMSPACE_INTERNAL void SystemTrim(TState* a_pState)
 {
 	if (ReleaseUnusedSegments(a_pState) == 0 && a_pState->m_uiTopSize > a_pState->m_uiTrimCheck) a_pState->m_uiTrimCheck = ~size_t(0);
 }
 
 // Allocation --------------------------------------------------------------------------
 
-void* AllocFromTreeSmall(TState* a_pState, size_t a_uiNeeded)
+TMSPACE_INTERNAL void* AllocFromTreeSmall(TState* a_pState, size_t a_uiNeeded)
 {
 	TTreeChunk* t = a_pState->m_apTreeBins[LeastBitIndex(a_pState->m_uiTreeMap)];
 	TTreeChunk* v = t;
@@ -670,7 +776,7 @@ void* AllocFromTreeSmall(TState* a_pState, size_t a_uiNeeded)
 
 // Best fit among the tree bins: down the trie along nb's bits, remembering the nearest
 // larger subtree, then the smallest chunk of that subtree or of the next larger bin.
-void* AllocFromTreeLarge(TState* a_pState, size_t a_uiNeeded)
+TMSPACE_INTERNAL void* AllocFromTreeLarge(TState* a_pState, size_t a_uiNeeded)
 {
 	TTreeChunk* v = TNULL;
 	size_t uiRest = 0 - a_uiNeeded;
@@ -727,7 +833,7 @@ void* AllocFromTreeLarge(TState* a_pState, size_t a_uiNeeded)
 	return ChunkToMem(p);
 }
 
-void* InternalMalloc(TState* a_pState, size_t a_uiBytes)
+TMSPACE_INTERNAL void* MallocFromBins(TState* a_pState, size_t a_uiBytes)
 {
 	size_t nb;
 	if (a_uiBytes <= MAX_SMALL_REQUEST) {
@@ -804,14 +910,29 @@ void* InternalMalloc(TState* a_pState, size_t a_uiBytes)
 		return ChunkToMem(p);
 	}
 
+	if (a_pState->m_uiQuickMap != 0) {
+		// Chunks waiting in the quick lists may make room once merged.
+		DrainQuick(a_pState);
+		return MallocFromBins(a_pState, a_uiBytes);
+	}
 	return SystemAlloc(a_pState, nb);
+}
+
+// A recent free of the size asked for first: the common case, kept inline.
+TMSPACE_INTERNAL __attribute__((always_inline)) inline void* InternalMalloc(TState* a_pState, size_t a_uiBytes)
+{
+	if (a_uiBytes <= MAX_QUICK_REQUEST && a_pState->m_uiQuickMap != 0) {
+		TChunk* p = PopQuick(a_pState, RequestToSize(a_uiBytes));
+		if (p != TNULL) return ChunkToMem(p);
+	}
+	return MallocFromBins(a_pState, a_uiBytes);
 }
 
 // Freeing -----------------------------------------------------------------------------
 
 // Joins a chunk (in use or not yet linked) with its free neighbours and bins it.
 // a_bFromFree: a real free, which also counts towards releasing segments and trimming.
-void DisposeChunk(TState* a_pState, TChunk* a_pChunk, size_t a_uiSize, TBOOL a_bFromFree)
+TMSPACE_INTERNAL void DisposeChunk(TState* a_pState, TChunk* a_pChunk, size_t a_uiSize, TBOOL a_bFromFree)
 {
 	TChunk* pNext = ChunkAt(a_pChunk, a_uiSize);
 	if (!IsPInUse(a_pChunk)) {
@@ -876,14 +997,15 @@ void DisposeChunk(TState* a_pState, TChunk* a_pChunk, size_t a_uiSize, TBOOL a_b
 }
 
 // The checks a chunk must pass before it is freed or resized.
-inline TBOOL IsFreeable(const TState* a_pState, const TChunk* a_pChunk)
+TMSPACE_INTERNAL inline TBOOL IsFreeable(const TState* a_pState, const TChunk* a_pChunk)
 {
 	const TChunk* pNext = NextChunk(a_pChunk);
-	return IsOkAddress(a_pState, a_pChunk) && IsInUse(a_pChunk) && (const char*)a_pChunk < (const char*)pNext && IsPInUse(pNext);
+	return IsOkAddress(a_pState, a_pChunk) && IsInUse(a_pChunk) && (a_pChunk->m_uiHead & QUICK) == 0 &&
+	       (const char*)a_pChunk < (const char*)pNext && IsPInUse(pNext);
 }
 
 // The owning state named by a block's foot; null after the usage error.
-inline TState* CheckedOwner(const void* a_pMem)
+TMSPACE_INTERNAL inline TState* CheckedOwner(const void* a_pMem)
 {
 	TChunk* pChunk = MemToChunk(a_pMem);
 	TState* pState = OwnerOf(pChunk);
@@ -894,16 +1016,40 @@ inline TState* CheckedOwner(const void* a_pMem)
 	return pState;
 }
 
-void InternalFree(TState* a_pState, void* a_pMem)
+TMSPACE_INTERNAL void InternalFree(TState* a_pState, void* a_pMem)
 {
 	TChunk* pChunk = MemToChunk(a_pMem);
-	DisposeChunk(a_pState, pChunk, ChunkSize(pChunk), TTRUE);
+	size_t uiSize = ChunkSize(pChunk);
+	Poison(a_pMem, uiSize - CHUNK_OVERHEAD);
+	if (!PushQuick(a_pState, pChunk, uiSize)) DisposeChunk(a_pState, pChunk, uiSize, TTRUE);
+}
+
+// Merges every chunk of the quick lists into the bins, as the frees that put them there
+// would have.
+TMSPACE_INTERNAL void DrainQuick(TState* a_pState)
+{
+	while (a_pState->m_uiQuickMap != 0) {
+		TUINT32 i = TUINT32(__builtin_ctzll(a_pState->m_uiQuickMap));
+		TChunk* p = a_pState->m_apQuick[i];
+		size_t uiSize = QuickIndexToSize(i);
+		DropQuickList(a_pState, i);
+		while (p != TNULL) {
+			if (!IsQuickChunk(a_pState, p, uiSize)) {
+				CorruptionError();
+				break;
+			}
+			TChunk* pNext = p->m_pFd;
+			p->m_uiHead &= ~QUICK;
+			DisposeChunk(a_pState, p, uiSize, TTRUE);
+			p = pNext;
+		}
+	}
 }
 
 // Resizing ----------------------------------------------------------------------------
 
 // Splits the tail off an in-use chunk when it makes a chunk of its own.
-inline void ShrinkInUse(TState* a_pState, TChunk* a_pChunk, size_t a_uiNeeded, size_t a_uiSize)
+TMSPACE_INTERNAL inline void ShrinkInUse(TState* a_pState, TChunk* a_pChunk, size_t a_uiNeeded, size_t a_uiSize)
 {
 	size_t uiRest = a_uiSize - a_uiNeeded;
 	if (uiRest < MIN_CHUNK) {
@@ -917,7 +1063,7 @@ inline void ShrinkInUse(TState* a_pState, TChunk* a_pChunk, size_t a_uiNeeded, s
 }
 
 // Resizes a checked in-use chunk where it lies; null when it cannot.
-TChunk* ResizeInPlace(TState* a_pState, TChunk* a_pChunk, size_t a_uiNeeded)
+TMSPACE_INTERNAL TChunk* ResizeInPlace(TState* a_pState, TChunk* a_pChunk, size_t a_uiNeeded)
 {
 	size_t uiOld = ChunkSize(a_pChunk);
 	TChunk* pNext = ChunkAt(a_pChunk, uiOld);
@@ -970,7 +1116,7 @@ TChunk* ResizeInPlace(TState* a_pState, TChunk* a_pChunk, size_t a_uiNeeded)
 }
 
 // Alignment is at least 32 and a power of two here.
-void* InternalMemalign(TState* a_pState, size_t a_uiAlignment, size_t a_uiBytes)
+TMSPACE_INTERNAL void* InternalMemalign(TState* a_pState, size_t a_uiAlignment, size_t a_uiBytes)
 {
 	if (a_uiBytes >= MSPACE_MAX_REQUEST - a_uiAlignment) return TNULL;
 	size_t nb = RequestToSize(a_uiBytes);
@@ -1004,7 +1150,7 @@ void* InternalMemalign(TState* a_pState, size_t a_uiAlignment, size_t a_uiBytes)
 
 // Alignments of the chunk alignment or less need nothing more; others become a power of
 // two of at least a minimum chunk.
-inline size_t AdjustAlignment(size_t a_uiAlignment)
+TMSPACE_INTERNAL inline size_t AdjustAlignment(size_t a_uiAlignment)
 {
 	if (a_uiAlignment < MIN_CHUNK) return MIN_CHUNK;
 	if ((a_uiAlignment & (a_uiAlignment - 1)) == 0) return a_uiAlignment;
@@ -1013,7 +1159,35 @@ inline size_t AdjustAlignment(size_t a_uiAlignment)
 	return uiAlignment;
 }
 
-TState* CheckedState(mspace a_pMSpace)
+// Alignment is 16 or more and a power of two here.
+TMSPACE_INTERNAL void* AlignedMalloc(TState* a_pState, size_t a_uiAlignment, size_t a_uiBytes)
+{
+	return a_uiAlignment <= MSPACE_ALIGNMENT ? InternalMalloc(a_pState, a_uiBytes) : InternalMemalign(a_pState, a_uiAlignment, a_uiBytes);
+}
+
+// A block resized where it lies: what it held beyond the new size, a split-off tail
+// included, is no longer addressable.
+TMSPACE_INTERNAL void* HandOutResized(void* a_pMem, size_t a_uiOldUsable, size_t a_uiBytes)
+{
+	Poison(a_pMem, a_uiOldUsable);
+	return HandOut(a_pMem, a_uiBytes);
+}
+
+// Copies the smaller of the old block's usable size and the new size into a_pNew (handed out
+// over a_uiBytes) and frees the old block; a null a_pNew leaves the old block untouched.
+TMSPACE_INTERNAL void* MoveBlock(TState* a_pState, void* a_pOld, void* a_pNew, size_t a_uiBytes)
+{
+	if (a_pNew == TNULL) return TNULL;
+	size_t uiOld = UsableSize(MemToChunk(a_pOld));
+	size_t uiCopy = uiOld < a_uiBytes ? uiOld : a_uiBytes;
+	// The copy may take the old block's bytes past its requested size (poisoned) along.
+	Unpoison(a_pOld, uiCopy);
+	memcpy(a_pNew, a_pOld, uiCopy);
+	InternalFree(a_pState, a_pOld);
+	return a_pNew;
+}
+
+TMSPACE_INTERNAL TState* CheckedState(mspace a_pMSpace)
 {
 	TState* pState = (TState*)a_pMSpace;
 	if (!IsValidState(pState)) {
@@ -1025,7 +1199,7 @@ TState* CheckedState(mspace a_pMSpace)
 
 } // namespace
 
-mspace create_mspace_with_base(void* a_pBase, TUINT32 a_uiCapacity, TINT /*a_iLocked*/)
+TMSPACE_INTERNAL mspace create_mspace_with_base(void* a_pBase, TUINT32 a_uiCapacity, TINT /*a_iLocked*/)
 {
 	pthread_once(&s_oParamsOnce, InitParams);
 	char* pBase = (char*)a_pBase;
@@ -1038,6 +1212,7 @@ mspace create_mspace_with_base(void* a_pBase, TUINT32 a_uiCapacity, TINT /*a_iLo
 	char* pEnd = (char*)(uintptr_t(pBase + a_uiCapacity) & ~uintptr_t(SIZE_T_SIZE - 1));
 	if ((char*)pStateChunk + MSPACE_STATE_SIZE + TOP_FOOT >= pEnd) return TNULL;
 
+	Unpoison(pBase, size_t(pEnd - pBase));
 	memset(pState, 0, sizeof(TState));
 	pStateChunk->m_uiHead = MSPACE_STATE_SIZE | INUSE;
 	pState->m_oSegment.m_pBase = pState->m_pLeastAddr = pBase;
@@ -1048,10 +1223,12 @@ mspace create_mspace_with_base(void* a_pBase, TUINT32 a_uiCapacity, TINT /*a_iLo
 	InitBins(pState);
 	TChunk* pFirst = ChunkAt(pStateChunk, MSPACE_STATE_SIZE);
 	InitTop(pState, pFirst, size_t(pEnd - (char*)pFirst) - TOP_FOOT);
+	Poison(pBase, size_t(pEnd - pBase));
+	TMemory_AddLeakRoots(pBase, size_t(pEnd - pBase));
 	return pState;
 }
 
-TUINT32 destroy_mspace(mspace a_pMSpace)
+TMSPACE_INTERNAL TUINT32 destroy_mspace(mspace a_pMSpace)
 {
 	TState* pState = CheckedState(a_pMSpace);
 	if (pState == TNULL) return 0;
@@ -1063,38 +1240,41 @@ TUINT32 destroy_mspace(mspace a_pMSpace)
 		size_t uiSize = sp->m_uiSize;
 		TUINT32 uiFlags = sp->m_uiFlags;
 		sp = sp->m_pNext;
+		// Plain memory again, for whoever has it next.
+		Unpoison(pBase, uiSize);
+		TMemory_RemoveLeakRoots(pBase, uiSize);
 		if (uiFlags == SEGMENT_MAPPED && Win32::VirtualFree(pBase)) uiFreed += uiSize;
 	}
 	return TUINT32(uiFreed);
 }
 
-void* mspace_malloc(mspace a_pMSpace, TUINT32 a_uiBytes)
+TMSPACE_INTERNAL void* mspace_malloc(mspace a_pMSpace, TUINT32 a_uiBytes)
 {
 	TState* pState = CheckedState(a_pMSpace);
-	return pState != TNULL ? InternalMalloc(pState, a_uiBytes) : TNULL;
+	return pState != TNULL ? HandOut(InternalMalloc(pState, a_uiBytes), a_uiBytes) : TNULL;
 }
 
-void* mspace_calloc(mspace a_pMSpace, TUINT32 a_uiCount, TUINT32 a_uiSize)
+TMSPACE_INTERNAL void* mspace_calloc(mspace a_pMSpace, TUINT32 a_uiCount, TUINT32 a_uiSize)
 {
 	TState* pState = CheckedState(a_pMSpace);
 	if (pState == TNULL) return TNULL;
 	TUINT64 uiBytes = TUINT64(a_uiCount) * a_uiSize;
 	if (uiBytes > TUINT32_MAX) return TNULL;
-	void* pMem = InternalMalloc(pState, size_t(uiBytes));
+	void* pMem = HandOut(InternalMalloc(pState, size_t(uiBytes)), size_t(uiBytes));
 	// System memory arrives cleared.
 	if (pMem != TNULL && !IsMapped(MemToChunk(pMem))) memset(pMem, 0, size_t(uiBytes));
 	return pMem;
 }
 
-void* mspace_memalign(mspace a_pMSpace, TUINT32 a_uiAlignment, TUINT32 a_uiBytes)
+TMSPACE_INTERNAL void* mspace_memalign(mspace a_pMSpace, TUINT32 a_uiAlignment, TUINT32 a_uiBytes)
 {
 	TState* pState = CheckedState(a_pMSpace);
 	if (pState == TNULL) return TNULL;
-	if (a_uiAlignment <= MSPACE_ALIGNMENT) return InternalMalloc(pState, a_uiBytes);
-	return InternalMemalign(pState, AdjustAlignment(a_uiAlignment), a_uiBytes);
+	if (a_uiAlignment <= MSPACE_ALIGNMENT) return HandOut(InternalMalloc(pState, a_uiBytes), a_uiBytes);
+	return HandOut(InternalMemalign(pState, AdjustAlignment(a_uiAlignment), a_uiBytes), a_uiBytes);
 }
 
-void* mspace_realloc(mspace a_pMSpace, void* a_pMem, TUINT32 a_uiBytes)
+TMSPACE_INTERNAL void* mspace_realloc(mspace a_pMSpace, void* a_pMem, TUINT32 a_uiBytes)
 {
 	if (a_pMem == TNULL) return mspace_malloc(a_pMSpace, a_uiBytes);
 	if (a_uiBytes >= MSPACE_MAX_REQUEST) return TNULL;
@@ -1102,18 +1282,12 @@ void* mspace_realloc(mspace a_pMSpace, void* a_pMem, TUINT32 a_uiBytes)
 	if (pState == TNULL) return TNULL;
 
 	TChunk* pChunk = MemToChunk(a_pMem);
-	if (ResizeInPlace(pState, pChunk, RequestToSize(a_uiBytes)) != TNULL) return a_pMem;
-
-	void* pNew = InternalMalloc(pState, a_uiBytes);
-	if (pNew != TNULL) {
-		size_t uiOld = ChunkSize(pChunk) - CHUNK_OVERHEAD;
-		memcpy(pNew, a_pMem, uiOld < a_uiBytes ? uiOld : a_uiBytes);
-		InternalFree(pState, a_pMem);
-	}
-	return pNew;
+	size_t uiOld = UsableSize(pChunk);
+	if (ResizeInPlace(pState, pChunk, RequestToSize(a_uiBytes)) != TNULL) return HandOutResized(a_pMem, uiOld, a_uiBytes);
+	return MoveBlock(pState, a_pMem, HandOut(InternalMalloc(pState, a_uiBytes), a_uiBytes), a_uiBytes);
 }
 
-void* mspace_realloc_aligned(mspace a_pMSpace, void* a_pMem, TUINT32 a_uiBytes, TUINT32 a_uiAlignment)
+TMSPACE_INTERNAL void* mspace_realloc_aligned(mspace a_pMSpace, void* a_pMem, TUINT32 a_uiBytes, TUINT32 a_uiAlignment)
 {
 	size_t uiAlignment = a_uiAlignment < MSPACE_ALIGNMENT ? MSPACE_ALIGNMENT : a_uiAlignment;
 	if ((uiAlignment & (uiAlignment - 1)) != 0) uiAlignment = size_t(1) << (64 - __builtin_clzll(uiAlignment));
@@ -1124,8 +1298,7 @@ void* mspace_realloc_aligned(mspace a_pMSpace, void* a_pMem, TUINT32 a_uiBytes, 
 		TState* pState = CheckedState(a_pMSpace);
 		if (pState == TNULL) return TNULL;
 		if (uiBytes >= MSPACE_MAX_REQUEST) return TNULL;
-		if (uiAlignment <= MSPACE_ALIGNMENT) return InternalMalloc(pState, uiBytes);
-		return InternalMemalign(pState, uiAlignment, uiBytes);
+		return HandOut(AlignedMalloc(pState, uiAlignment, uiBytes), uiBytes);
 	}
 	if (uiBytes >= MSPACE_MAX_REQUEST) return TNULL;
 	TState* pState = CheckedOwner(a_pMem);
@@ -1133,30 +1306,25 @@ void* mspace_realloc_aligned(mspace a_pMSpace, void* a_pMem, TUINT32 a_uiBytes, 
 
 	// A block in place keeps its address only when that meets the alignment asked for.
 	TChunk* pChunk = MemToChunk(a_pMem);
+	size_t uiOld = UsableSize(pChunk);
 	if ((uintptr_t(a_pMem) & (uiAlignment - 1)) == 0 && ResizeInPlace(pState, pChunk, RequestToSize(uiBytes)) != TNULL)
-		return a_pMem;
-
-	void* pNew = uiAlignment <= MSPACE_ALIGNMENT ? InternalMalloc(pState, uiBytes) : InternalMemalign(pState, uiAlignment, uiBytes);
-	if (pNew != TNULL) {
-		size_t uiOld = ChunkSize(pChunk) - CHUNK_OVERHEAD;
-		memcpy(pNew, a_pMem, uiOld < uiBytes ? uiOld : uiBytes);
-		InternalFree(pState, a_pMem);
-	}
-	return pNew;
+		return HandOutResized(a_pMem, uiOld, uiBytes);
+	return MoveBlock(pState, a_pMem, HandOut(AlignedMalloc(pState, uiAlignment, uiBytes), uiBytes), uiBytes);
 }
 
-void mspace_free(mspace /*a_pMSpace*/, void* a_pMem)
+TMSPACE_INTERNAL void mspace_free(mspace /*a_pMSpace*/, void* a_pMem)
 {
 	if (a_pMem == TNULL) return;
 	TState* pState = CheckedOwner(a_pMem);
 	if (pState != TNULL) InternalFree(pState, a_pMem);
 }
 
-TMallInfo mspace_mallinfo(mspace a_pMSpace)
+TMSPACE_INTERNAL TMallInfo mspace_mallinfo(mspace a_pMSpace)
 {
 	TMallInfo oInfo = {};
 	TState* pState = CheckedState(a_pMSpace);
 	if (pState == TNULL) return oInfo;
+	DrainQuick(pState);
 
 	size_t uiFreeChunks = 1; // the top
 	size_t uiFree = pState->m_uiTopSize + TOP_FOOT;
@@ -1192,12 +1360,12 @@ TMallInfo mspace_mallinfo(mspace a_pMSpace)
 	return oInfo;
 }
 
-mspace mspace_owner(const void* a_pMem)
+TMSPACE_INTERNAL mspace mspace_owner(const void* a_pMem)
 {
 	return OwnerOf(MemToChunk(a_pMem));
 }
 
-TUINT32 mspace_usable_size(const void* a_pMem)
+TMSPACE_INTERNAL TUINT32 mspace_usable_size(const void* a_pMem)
 {
 	if (a_pMem == TNULL) return 0;
 	const TChunk* pChunk = MemToChunk(a_pMem);

@@ -16,7 +16,11 @@ constexpr TUINT32 MSPACE_CHUNK_OVERHEAD = 16;
 constexpr TUINT32 MSPACE_MIN_CHUNK = 32;
 // The chunk holding the allocator state at the start of its area (the bytes a fresh heap
 // reports as used when the area starts 16-aligned).
-constexpr TUINT32 MSPACE_STATE_SIZE = 672;
+constexpr TUINT32 MSPACE_STATE_SIZE = 1248;
+// Freed chunks up to this size (requests up to 1024 bytes) wait, at most MSPACE_QUICK_DEPTH
+// of each size, for the next request of their size before they are merged into the bins.
+constexpr TUINT32 MSPACE_QUICK_MAX_CHUNK = 1040;
+constexpr TUINT32 MSPACE_QUICK_DEPTH = 16;
 // The in-use chunk that holds an older segment's record at that segment's end.
 constexpr TUINT32 MSPACE_SEGMENT_RECORD_SIZE = 48;
 // Kept free behind the top chunk of every segment: room for a segment record and fenceposts.

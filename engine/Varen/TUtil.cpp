@@ -33,11 +33,22 @@ T2Mutex* LogMutex()
 	return &s_oMutex;
 }
 
+// The global memory mutex is taken first, always: the heaps report corruption through the
+// log while they hold it, and writing an entry (or a listener) may allocate. The other order
+// would let a thread that logs and a thread that reports wait for each other.
 class TLogLock
 {
 public:
-	TLogLock() { T2Mutex::Lock(LogMutex()); }
-	~TLogLock() { T2Mutex::Unlock(LogMutex()); }
+	TLogLock()
+	{
+		TMemory::Lock();
+		T2Mutex::Lock(LogMutex());
+	}
+	~TLogLock()
+	{
+		T2Mutex::Unlock(LogMutex());
+		TMemory::Unlock();
+	}
 	TLogLock(const TLogLock&) = delete;
 	TLogLock& operator=(const TLogLock&) = delete;
 };
@@ -117,10 +128,9 @@ TBOOL TUtil::CreateLog()
 	TUtil* pUtil = GetSingletonSafe();
 	if (pUtil == TNULL) return TFALSE;
 
-	TLogLock oLock;
+	// Made and opened without the log's lock: opening takes the file manager's lock, under
+	// which threads allocate, so it must not wait while the memory mutex is held.
 	TLogFile* pLog = new TLogFile;
-	pUtil->m_pDefaultLog = pLog;
-	pUtil->m_pCurrentLog = pLog;
 
 	// Before the new log exists, so that it is never among those deleted.
 	TLog_DeleteOldFiles(LOG_FILENAME_PATTERN, LOG_KEEP_COUNT);
@@ -131,11 +141,16 @@ TBOOL TUtil::CreateLog()
 	TCHAR szFileName[256];
 	T2String8::Format(szFileName, sizeof(szFileName), LOG_FILENAME_FORMAT, oLocal.tm_year + 1900, oLocal.tm_mon + 1,
 	                  oLocal.tm_mday, oLocal.tm_hour, oLocal.tm_min, oLocal.tm_sec);
-	if (pLog->Open(szFileName, LOG_TITLE, TFALSE) != TLogFile::OPEN_OK) return TFALSE;
+	TBOOL bOpened = pLog->Open(szFileName, LOG_TITLE, TFALSE) == TLogFile::OPEN_OK;
+	if (bOpened) {
+		pLog->SetIndentationEnabled(TTRUE);
+		pLog->SetShortFormat(TTRUE);
+	}
 
-	pLog->SetIndentationEnabled(TTRUE);
-	pLog->SetShortFormat(TTRUE);
-	return TTRUE;
+	TLogLock oLock;
+	pUtil->m_pDefaultLog = pLog;
+	pUtil->m_pCurrentLog = pLog;
+	return bOpened;
 }
 
 TLogFile* TUtil::GetLog()

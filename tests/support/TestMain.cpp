@@ -1,6 +1,6 @@
 // Shared main of the test programs: assertions are captured, never shown, and the memory
-// manager runs as in the program (the C run-time route under the sanitizers, so that they
-// can see every block).
+// manager runs on the heap route as in the program, also under the sanitizers (the heaps
+// poison what they have not handed out; see docs/memory.md).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -27,11 +27,7 @@ int main(int argc, char** argv)
 	testing::InitGoogleTest(&argc, argv);
 	VarenTest::InstallAssertHook();
 
-#ifdef VAREN_SANITIZE
-	Varen::TMemory::InitParams oParams{Varen::TMemory::TMEMORY_USECRT, 0};
-#else
 	Varen::TMemory::InitParams oParams{0, 64u * 1024 * 1024};
-#endif
 	if (Varen::TMemory::Initialise(oParams) != 0) {
 		fprintf(stderr, "memory manager failed to start\n");
 		return 1;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -15,8 +16,14 @@
 #include "engine/Core/TMemory.h"
 #include "engine/Core/TMemoryHeap.h"
 #include "engine/Core/TMemoryListener.h"
+#include "engine/Core/TMemory_Poison.h"
 #include "engine/Core/TMemory_mspace.h"
+#include "engine/File/TFile.h"
+#include "engine/File/TFileManager.h"
+#include "engine/File/TLogFile.h"
+#include "engine/Varen/TUtil.h"
 #include "platform/win32/Win32Memory.h"
+#include "tests/engine/Core/TempWorkingFolder.h"
 #include "tests/support/AssertCapture.h"
 
 using namespace Varen;
@@ -145,30 +152,66 @@ TEST(TMemoryHeap, Cases)
 		     TMemory::DestroyHeap(pPile);
 		     EXPECT_EQ(Stats(a_pParent).m_uiFree, oBefore.m_uiFree);
 	     }},
-	    {"pile: two blocks of 10 lie 12 apart, an aligned one on the next 16 boundary, and the last byte is usable",
+	    {"pile: two blocks of 10 lie 16 apart, an aligned one on the next 16 boundary, and the last byte is usable",
 	     [](TMemoryHeap* a_pParent) {
 		     TMemoryHeap* pPile = TMemory::CreateSubHeap(a_pParent, 256, TMEMORYHEAP_ALLOCASPILE, "pile");
 		     TUINT8* pFirst = static_cast<TUINT8*>(TMemory::AllocOnHeap(pPile, 10));
 		     TUINT8* pSecond = static_cast<TUINT8*>(TMemory::AllocOnHeap(pPile, 10));
 		     EXPECT_EQ(pFirst, reinterpret_cast<TUINT8*>(pPile) + RECORD_SIZE);
-		     EXPECT_EQ(pSecond - pFirst, 12);
+		     EXPECT_EQ(pSecond - pFirst, 16);
 		     TUINT8* pAligned = static_cast<TUINT8*>(TMemory::AllocAlignedOnHeap(pPile, 16, 1));
 		     EXPECT_EQ(reinterpret_cast<TUINTPTR>(pAligned) % 16, 0u);
 		     EXPECT_GE(pAligned, pSecond + 10);
 		     EXPECT_LT(pAligned, pSecond + 10 + 16);
 		     TUINT8* pEnd = reinterpret_cast<TUINT8*>(pPile) + pPile->pilesize;
-		     TUINT8* pRest = static_cast<TUINT8*>(TMemory::AllocOnHeap(pPile, TUINT32(pEnd - pAligned - 4)));
-		     EXPECT_EQ(pRest, pAligned + 4);
+		     TUINT8* pRest = static_cast<TUINT8*>(TMemory::AllocOnHeap(pPile, TUINT32(pEnd - pAligned - 8)));
+		     EXPECT_EQ(pRest, pAligned + 8);
+		     pRest[pEnd - pRest - 1] = 1;
 		     TMemory::DestroyHeap(pPile);
 	     }},
-	    {"pile: calloc clears, whatever the pile held",
+	    {"pile: what is placed on it gets the alignment its type may need",
 	     [](TMemoryHeap* a_pParent) {
-		     TMemoryHeap* pPile = TMemory::CreateSubHeap(a_pParent, 512, TMEMORYHEAP_ALLOCASPILE, "pile");
-		     memset(pPile->pilepos, 0xAB, 512);
+		     struct Pointers
+		     {
+			     void* m_apWords[3];
+		     };
+		     struct alignas(16) Vector
+		     {
+			     float m_afValues[4];
+		     };
+		     struct alignas(64) Line
+		     {
+			     char m_acBytes[64];
+		     };
+		     TMemoryHeap* pPile = TMemory::CreateSubHeap(a_pParent, 1024, TMEMORYHEAP_ALLOCASPILE, "pile");
+		     // Each placement follows a block of 4 bytes, which leaves the cursor off every wider boundary.
+		     const std::function<void*()> aPlacements[] = {
+			     [pPile] { return static_cast<void*>(new (pPile) Pointers); },
+			     [pPile] { return static_cast<void*>(new (pPile) Vector); },
+			     [pPile] { return static_cast<void*>(new (pPile) Vector[3]); },
+			     [pPile] { return static_cast<void*>(new (pPile) Line); },
+			     [pPile] { return TMemory::AllocOnHeap(pPile, 10); },
+			     [pPile] { return TMemory::CallocOnHeap(pPile, 3, 4); },
+		     };
+		     const TUINT32 aAlignments[] = {alignof(Pointers), alignof(Vector), alignof(Vector), alignof(Line), 8, 8};
+		     for (size_t i = 0; i < TARRAYSIZE(aPlacements); ++i) {
+			     TMemory::AllocOnHeap(pPile, 4);
+			     EXPECT_EQ(reinterpret_cast<TUINTPTR>(aPlacements[i]()) % aAlignments[i], 0u) << i;
+		     }
+		     TMemory::DestroyHeap(pPile);
+	     }},
+	    {"pile: calloc clears, whatever the pile's memory held",
+	     [](TMemoryHeap* a_pParent) {
+		     const TUINT32 uiPile = 512;
+		     void* pDirty = TMemory::AllocOnHeap(a_pParent, uiPile + RECORD_SIZE);
+		     memset(pDirty, 0xAB, uiPile + RECORD_SIZE);
+		     TMemory::FreeOnHeap(a_pParent, pDirty);
+		     TMemoryHeap* pPile = TMemory::CreateSubHeap(a_pParent, uiPile, TMEMORYHEAP_ALLOCASPILE, "pile");
+		     EXPECT_EQ(static_cast<void*>(pPile), pDirty);
 		     const TUINT32 aCases[][2] = {{3, 5}, {0, 7}, {1, 1}, {4, 16}, {16, 4}};
 		     for (const auto& rCase : aCases) {
 			     TUINT8* pMem = static_cast<TUINT8*>(TMemory::CallocOnHeap(pPile, rCase[0], rCase[1]));
-			     EXPECT_EQ(reinterpret_cast<TUINTPTR>(pMem) % 4, 0u);
+			     EXPECT_EQ(reinterpret_cast<TUINTPTR>(pMem) % 8, 0u);
 			     for (TUINT32 i = 0; i < rCase[0] * rCase[1]; ++i) ASSERT_EQ(pMem[i], 0) << rCase[0] << "x" << rCase[1];
 		     }
 		     TMemory::DestroyHeap(pPile);
@@ -222,7 +265,8 @@ TEST(TMemoryHeap, Cases)
 		     EXPECT_EQ(TMemory::ReallocOnHeap(a_pParent, pMem, 100), pMem);
 		     EXPECT_GT(Stats(a_pParent).m_uiFree, uiFree);
 		     TUINT8* pZero = static_cast<TUINT8*>(TMemory::ReallocOnHeap(a_pParent, pMem, 0));
-		     ASSERT_NE(pZero, nullptr);
+		     ASSERT_EQ(pZero, pMem);
+		     EXPECT_EQ(TMemory::ReallocOnHeap(a_pParent, pZero, 1), pZero);
 		     EXPECT_EQ(pZero[0], 0x5A);
 		     TMemory::FreeOnHeap(a_pParent, pZero);
 	     }},
@@ -330,6 +374,75 @@ TEST(TMemoryDeathTest, FailedAllocationsAreFatalWithTheirReport)
 	EXPECT_DEATH((fnEcho(), (void)::operator new(size_t(1) << 33, std::nothrow)), "MEMORY ALLOCATION FAILED");
 	TMemory::DestroyHeap(pPile);
 	TMemory::DestroyHeap(pHeap);
+}
+
+// --- What AddressSanitizer sees inside the heaps ------------------------------------------
+
+__attribute__((noinline)) void Touch(const char* a_pAt)
+{
+	volatile char cRead = *a_pAt;
+	(void)cRead;
+}
+
+struct PoisonCase
+{
+	const char* m_szName;
+	void (*m_fnBadAccess)();
+};
+
+TEST(TMemoryPoisonDeathTest, OverrunsAndUsesAfterFreeInsideEngineHeapsAreReported)
+{
+#ifndef TMEMORY_ASAN
+	GTEST_SKIP() << "built without AddressSanitizer";
+#endif
+	const PoisonCase aCases[] = {
+	    {"one byte past a block of the global heap",
+	     [] {
+		     char* pMem = new char[13];
+		     Touch(pMem + 13);
+	     }},
+	    {"the header before a block", [] { Touch(static_cast<char*>(TMemory::Alloc(32)) - 1); }},
+	    {"an overrun reaching the next block's header",
+	     [] {
+		     char* pFirst = static_cast<char*>(TMemory::Alloc(48));
+		     char* pSecond = static_cast<char*>(TMemory::Alloc(48));
+		     Touch(pFirst + (pSecond - pFirst) - 1);
+	     }},
+	    {"a small block after delete",
+	     [] {
+		     char* pMem = new char[40];
+		     delete[] pMem;
+		     Touch(pMem);
+	     }},
+	    {"a large block after free",
+	     [] {
+		     char* pMem = static_cast<char*>(TMemory::Alloc(100000));
+		     TMemory::Free(pMem);
+		     Touch(pMem + 50000);
+	     }},
+	    {"the tail a shrinking realloc gave back",
+	     [] {
+		     char* pMem = static_cast<char*>(TMemory::Alloc(1000));
+		     pMem = static_cast<char*>(TMemory::Realloc(pMem, 100));
+		     Touch(pMem + 100);
+	     }},
+	    {"a block of a destroyed heap",
+	     [] {
+		     TMemoryHeap* pHeap = TMemory::CreateHeap(64 * 1024, 0, "gone");
+		     char* pMem = static_cast<char*>(TMemory::AllocOnHeap(pHeap, 100));
+		     TMemory::DestroyHeap(pHeap);
+		     Touch(pMem);
+	     }},
+	    {"past a block of a pile",
+	     [] {
+		     TMemoryHeap* pPile = TMemory::CreateHeap(1024, TMEMORYHEAP_ALLOCASPILE, "pile");
+		     char* pMem = static_cast<char*>(TMemory::AllocOnHeap(pPile, 10));
+		     Touch(pMem + 10);
+	     }},
+	};
+	for (const PoisonCase& rCase : aCases) {
+		EXPECT_DEATH(rCase.m_fnBadAccess(), "AddressSanitizer: use-after-poison") << rCase.m_szName;
+	}
 }
 
 // --- Routes and the global operators --------------------------------------------------------
@@ -490,6 +603,98 @@ TEST(TMemoryRouteDeathTest, FourThreadsShareTheGlobalHeap)
 		oCheck(iCorrupt == 0, "no block shared between threads");
 		oCheck.Exit();
 	});
+}
+
+// --- Lock order ----------------------------------------------------------------------------
+
+// A second thread writes through the log (or the debug print) and allocates from inside it,
+// while the first reports as the heaps do: holding the global memory mutex. With the two
+// locks taken in different orders the threads wait for each other; the alarm ends the child.
+constexpr TUINT WATCHDOG_SECONDS = 20;
+const char* const SECOND_THREAD_TEXT = "from the second thread";
+
+std::atomic<TBOOL> s_bSecondInside{TFALSE};
+std::atomic<TBOOL> s_bFirstLocking{TFALSE};
+
+// Runs inside the second thread's log or print: lets the first thread go for the memory mutex,
+// gives it time to get there, then allocates.
+void AllocateOnceTheFirstLocks(const TCHAR* a_szText)
+{
+	if (strstr(a_szText, SECOND_THREAD_TEXT) == TNULL) return;
+	s_bSecondInside = TTRUE;
+	while (!s_bFirstLocking) std::this_thread::yield();
+	std::this_thread::sleep_for(std::chrono::milliseconds(50));
+	delete[] new char[64];
+}
+
+struct LockOrderCase
+{
+	const char* m_szName;
+	void (*m_fnInstall)();
+	void (*m_fnWrite)(const char* a_szText);
+};
+
+void RunLockOrderCase(const LockOrderCase& a_rCase)
+{
+	alarm(WATCHDOG_SECONDS);
+	a_rCase.m_fnInstall();
+	std::thread oSecond([&a_rCase] { a_rCase.m_fnWrite(SECOND_THREAD_TEXT); });
+	while (!s_bSecondInside) std::this_thread::yield();
+	s_bFirstLocking = TTRUE;
+	TMemory::Lock();
+	a_rCase.m_fnWrite("!\"TMemory: Memory system corruption detected!\"");
+	TMemory::Unlock();
+	oSecond.join();
+	_exit(0);
+}
+
+TEST(TMemoryLockOrderDeathTest, ReportUnderTheMemoryMutexMeetsAThreadThatAllocatesWhileWriting)
+{
+	const LockOrderCase aCases[] = {
+	    {"log",
+	     [] { TUtil::SetLogSink([](TINT, const TCHAR* a_szMessage) { AllocateOnceTheFirstLocks(a_szMessage); }); },
+	     [](const char* a_szText) { TUtil::Log(TUtil::LOGLEVEL_CRITICAL, "%s", a_szText); }},
+	    {"debug print", [] { TDebug_AddOutputCallback(&AllocateOnceTheFirstLocks); },
+	     [](const char* a_szText) { TDebug_Printf("%s\n", a_szText); }},
+	};
+	for (const LockOrderCase& rCase : aCases) {
+		EXPECT_EXIT(RunLockOrderCase(rCase), ::testing::ExitedWithCode(0), "") << rCase.m_szName;
+	}
+}
+
+// A file system that a second thread opens from: it allocates under the file manager's lock,
+// once the first thread has had time to start creating the log.
+class AllocatingFileSystem : public TFileSystem
+{
+public:
+	AllocatingFileSystem() : TFileSystem("allocating") {}
+	TFile* CreateFile(const TString8&, TUINT16) override
+	{
+		s_bSecondInside = TTRUE;
+		std::this_thread::sleep_for(std::chrono::milliseconds(100));
+		delete[] new char[64];
+		return TNULL;
+	}
+	void DestroyFile(TFile*) override {}
+	TString8 MakeInternalPath(const TString8& a_rName) override { return a_rName; }
+};
+
+TEST(TMemoryLockOrderDeathTest, LogIsCreatedWhileAnotherThreadOpensAFileAndAllocates)
+{
+	VarenTest::TempWorkingFolder oFolder;
+	ASSERT_FALSE(oFolder.Path().empty());
+	auto fnRun = [] {
+		alarm(WATCHDOG_SECONDS);
+		TFileManager::Create();
+		AllocatingFileSystem oFileSystem;
+		TFileManager::GetSingleton()->MountFileSystem(&oFileSystem);
+		std::thread oSecond([] { TFile::Create(TString8("allocating:x"), TFile::MODE_READ); });
+		while (!s_bSecondInside) std::this_thread::yield();
+		TUtil::LogInitialise();
+		oSecond.join();
+		_exit(TUtil::GetLog() != nullptr && TUtil::GetLog()->IsOpen() ? 0 : 1);
+	};
+	EXPECT_EXIT(fnRun(), ::testing::ExitedWithCode(0), "");
 }
 
 // --- Small pieces ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/Core/TMemory_Poison.h"
 #include "engine/Core/TMemory_mspace.h"
 #include "engine/Varen/TUtil.h"
 #include "platform/win32/Win32Memory.h"
@@ -25,6 +26,14 @@ TUINT32 RoundUp(TUINT32 a_uiValue, TUINT32 a_uiUnit)
 TBOOL IsAligned(const void* a_pMem, TUINT32 a_uiAlignment)
 {
 	return reinterpret_cast<uintptr_t>(a_pMem) % a_uiAlignment == 0;
+}
+
+// Damage as a stray write would do it, past what the sanitizer lets the test touch.
+TMEMORY_NOT_INSTRUMENTED void Scribble(void* a_pAt, const void* a_pValue, size_t a_uiSize)
+{
+	volatile TUINT8* pTo = static_cast<TUINT8*>(a_pAt);
+	const TUINT8* pFrom = static_cast<const TUINT8*>(a_pValue);
+	for (size_t i = 0; i < a_uiSize; ++i) pTo[i] = pFrom[i];
 }
 
 // An allocator state over a granularity-aligned area below 4 GiB.
@@ -112,7 +121,7 @@ TEST(MSpace, AllocationsAreAlignedAndFreeingRestoresTheFreshState)
 		EXPECT_TRUE(IsAligned(pMem, MSPACE_ALIGNMENT));
 		EXPECT_GE(mspace_usable_size(pMem), uiSize);
 		EXPECT_EQ(mspace_owner(pMem), oArea.State());
-		memset(pMem, 0xEE, mspace_usable_size(pMem));
+		memset(pMem, 0xEE, uiSize);
 		aBlocks.push_back(pMem);
 	}
 	EXPECT_EQ(oArea.Info().inusechunks, 1u + aBlocks.size());
@@ -142,14 +151,17 @@ TEST(MSpace, CallocClearsAndRefusesOverflowingProducts)
 TEST(MSpace, ReallocToZeroKeepsAMinimumChunkAndTheFirstBytes)
 {
 	Area oArea(MIB);
+	const TUINT32 uiMinUsable = MSPACE_MIN_CHUNK - MSPACE_CHUNK_OVERHEAD;
 	char* pMem = static_cast<char*>(mspace_malloc(oArea.State(), 100));
 	memcpy(pMem, "0123456789abcdef", 16);
 	char* pSmall = static_cast<char*>(mspace_realloc(oArea.State(), pMem, 0));
 	ASSERT_NE(pSmall, nullptr);
 	EXPECT_EQ(pSmall, pMem);
-	EXPECT_EQ(mspace_usable_size(pSmall), MSPACE_MIN_CHUNK - MSPACE_CHUNK_OVERHEAD);
-	EXPECT_EQ(memcmp(pSmall, "0123456789abcdef", MSPACE_MIN_CHUNK - MSPACE_CHUNK_OVERHEAD), 0);
+	EXPECT_EQ(mspace_usable_size(pSmall), uiMinUsable);
 	EXPECT_EQ(oArea.Info().inusechunks, 2u);
+	// Asking for the minimum chunk's bytes again keeps the block and shows what it kept.
+	EXPECT_EQ(mspace_realloc(oArea.State(), pSmall, uiMinUsable), pSmall);
+	EXPECT_EQ(memcmp(pSmall, "0123456789abcdef", uiMinUsable), 0);
 	mspace_free(oArea.State(), pSmall);
 }
 
@@ -303,6 +315,23 @@ TEST(MSpace, FullAreaGrowsBySegmentsThatDestroyGivesBack)
 	EXPECT_EQ(oInfo.uordblks, MSPACE_STATE_SIZE + MSPACE_SEGMENT_RECORD_SIZE + oInfo.hblkhd);
 }
 
+TEST(MSpace, WaitingChunksAreMergedBeforeTheAreaGrows)
+{
+	Area oArea(64 * KIB);
+	mspace pState = oArea.State();
+	std::vector<void*> aBlocks;
+	// Blocks of 64 bytes until the top cannot serve a chunk of 160 bytes.
+	while (oArea.Info().keepcost > 160 + MSPACE_MIN_CHUNK) aBlocks.push_back(mspace_malloc(pState, 64));
+	ASSERT_GT(aBlocks.size(), 10u);
+	mspace_free(pState, aBlocks[5]);
+	mspace_free(pState, aBlocks[6]);
+
+	// The two neighbours wait apart as chunks of 80 bytes; merged they serve 144 bytes.
+	void* pMerged = mspace_malloc(pState, 144);
+	EXPECT_EQ(pMerged, aBlocks[5]);
+	EXPECT_EQ(oArea.Info().usmblks, 64 * KIB);
+}
+
 TEST(MSpace, DestroyReturnsTheAddedSystemMemory)
 {
 	void* pMem = Win32::VirtualAlloc(MIB, TFALSE);
@@ -322,7 +351,8 @@ TEST(MSpaceDeathTest, OverrunFooterIsLoggedBeforeTheBreak)
 	EXPECT_DEATH(
 		{
 			TUtil::SetLogSink(LogToStderr);
-			pMem[mspace_usable_size(pMem)] = 0x21;
+			const char cOverrun = 0x21;
+			Scribble(pMem + mspace_usable_size(pMem), &cOverrun, 1);
 			mspace_free(oArea.State(), pMem);
 		},
 		USAGE_ERROR_LINE);
@@ -352,32 +382,75 @@ TEST(MSpaceDeathTest, DoubleFreeAndForeignStatesAreUsageErrors)
 	mspace_free(oArea.State(), pFence);
 }
 
-TEST(MSpace, DamagedFreeLinkIsLoggedAndSkipped)
+// Four blocks of 64 bytes: A and C freed, in that order, with the guard between them in use;
+// C's link then points at the guard, as a write after free would leave it.
+struct DamagedLink
+{
+	explicit DamagedLink(mspace a_pState)
+	{
+		m_pA = mspace_malloc(a_pState, 64);
+		m_pGuard = static_cast<char*>(mspace_malloc(a_pState, 64));
+		m_pC = mspace_malloc(a_pState, 64);
+		m_pTail = mspace_malloc(a_pState, 64);
+	}
+	void FreeAndDamage(mspace a_pState)
+	{
+		mspace_free(a_pState, m_pA);
+		mspace_free(a_pState, m_pC);
+		memset(m_pGuard, 0, 64); // its words match no link back to C
+		char* pGuardChunk = m_pGuard - 2 * sizeof(void*);
+		Scribble(m_pC, &pGuardChunk, sizeof(pGuardChunk));
+	}
+	void* m_pA;
+	char* m_pGuard;
+	void* m_pC;
+	void* m_pTail;
+};
+
+const char* const CORRUPTION_TEXT = "!\"TMemory: Memory system corruption detected!\"";
+
+TEST(MSpace, DamagedQuickListIsLoggedAndDropped)
 {
 	Area oArea(MIB);
 	mspace pState = oArea.State();
-	void* pA = mspace_malloc(pState, 64);
-	char* pGuard = static_cast<char*>(mspace_malloc(pState, 64));
-	void* pC = mspace_malloc(pState, 64);
-	void* pTail = mspace_malloc(pState, 64);
-	mspace_free(pState, pA);
-	mspace_free(pState, pC);
+	DamagedLink oLink(pState);
+	oLink.FreeAndDamage(pState);
 
-	// The newest free chunk (C) now links to a chunk in use whose back link is not C.
-	memset(pGuard, 0, 64);
-	char* pGuardChunk = pGuard - 2 * sizeof(void*);
-	memcpy(pC, &pGuardChunk, sizeof(pGuardChunk));
+	TUtil::LogSink fnPrevious = TUtil::SetLogSink(CaptureCritical);
+	s_iCriticalCount = 0;
+	void* pAgain = mspace_malloc(pState, 64); // the newest, still sound
+	void* pNext = mspace_malloc(pState, 64);  // its link is not
+	TUtil::SetLogSink(fnPrevious);
+
+	EXPECT_EQ(pAgain, oLink.m_pC);
+	EXPECT_NE(pNext, nullptr);
+	EXPECT_NE(pNext, oLink.m_pGuard);
+	EXPECT_NE(pNext, oLink.m_pA); // dropped with the list
+	EXPECT_EQ(s_iCriticalCount, 1);
+	EXPECT_STREQ(s_szLastCritical, CORRUPTION_TEXT);
+}
+
+TEST(MSpace, DamagedSmallBinLinkIsLoggedAndSkipped)
+{
+	Area oArea(MIB);
+	mspace pState = oArea.State();
+	// With the quick list of its size full, a freed chunk goes to its small bin.
+	std::vector<void*> aQuick;
+	for (TUINT32 i = 0; i < MSPACE_QUICK_DEPTH; ++i) aQuick.push_back(mspace_malloc(pState, 64));
+	DamagedLink oLink(pState);
+	for (void* pMem : aQuick) mspace_free(pState, pMem);
+	oLink.FreeAndDamage(pState);
+	for (TUINT32 i = 0; i < MSPACE_QUICK_DEPTH; ++i) mspace_malloc(pState, 64); // empties the quick list
 
 	TUtil::LogSink fnPrevious = TUtil::SetLogSink(CaptureCritical);
 	s_iCriticalCount = 0;
 	void* pAgain = mspace_malloc(pState, 64);
 	TUtil::SetLogSink(fnPrevious);
 
-	EXPECT_EQ(pAgain, pC);
+	EXPECT_EQ(pAgain, oLink.m_pC);
 	EXPECT_EQ(s_iCriticalCount, 1);
-	EXPECT_STREQ(s_szLastCritical, "!\"TMemory: Memory system corruption detected!\"");
+	EXPECT_STREQ(s_szLastCritical, CORRUPTION_TEXT);
 	EXPECT_NE(mspace_malloc(pState, 5000), nullptr); // the state still serves other sizes
-	(void)pTail;
 }
 
 // Randomized mixes against a shadow model ------------------------------------------------

@@ -559,8 +559,6 @@ TEST(VRBDefaultMemory, NullAllocatorRestoresTheBuiltInPair)
 	TVRB::SetDefaultMemoryFunctions(nullptr, nullptr, nullptr);
 }
 
-#ifndef VAREN_SANITIZE
-// The engine's own heaps lie below 4 GiB; the C run-time route of the sanitizer build does not.
 TEST_F(VRBTest, BuiltInCallbacksLoadFromTheEngineHeap)
 {
 	TVRB oVRB;
@@ -570,6 +568,5 @@ TEST_F(VRBTest, BuiltInCallbacksLoadFromTheEngineHeap)
 	ASSERT_NE(pRecord, nullptr);
 	EXPECT_STREQ(static_cast<const char*>(TVRB::FromAddress32(pRecord[0])), "second");
 }
-#endif
 
 } // namespace

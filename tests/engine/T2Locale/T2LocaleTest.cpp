@@ -436,9 +436,6 @@ TEST(LocaleContainer, SymbolRecordsReachingOutsideTheirTableAreIgnored)
 
 TEST(LocaleOwnedBuffer, HoldsTheGivenSizeBesidesHeaderAndSymbols)
 {
-#ifdef VAREN_SANITIZE
-	GTEST_SKIP() << "the C run-time route hands out blocks above 4 GiB, which container records cannot address";
-#endif
 	s_mapContainers.clear();
 	TVRB::SetReadFunc(&ReadFakeContainer);
 	FakeContainer& rContainer = s_mapContainers["lang0.vrb"];

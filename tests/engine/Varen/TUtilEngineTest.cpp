@@ -319,11 +319,7 @@ TEST_F(TUtilLog, FourThreadsLoggingAtOnceGiveWholeNumberedEntries)
 
 namespace {
 
-#ifdef VAREN_SANITIZE
-constexpr TMemory::InitParams ENGINE_PARAMS{TMemory::TMEMORY_USECRT, 0};
-#else
 constexpr TMemory::InitParams ENGINE_PARAMS{0, 64u * 1024 * 1024};
-#endif
 
 TINT s_iChildAssertions = 0;
 

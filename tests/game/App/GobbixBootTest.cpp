@@ -161,7 +161,6 @@ TEST_F(GobbixBootTest, BootsOnTheSampleDataRunsItsFramesAndExitsCleanly)
 
 TEST_F(GobbixBootTest, SampleDataLoadsThroughTheGameReaders)
 {
-	if (!GameTest::EngineHeapsAreLow()) GTEST_SKIP() << "engine heaps lie above 4 GiB in this build";
 	WriteSampleData();
 	// Made in the working folder, which it reads from.
 	ASSERT_TRUE(Varen::TFileManager::Create());

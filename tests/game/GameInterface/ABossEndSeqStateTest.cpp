@@ -27,14 +27,12 @@ TEST(ABossEndSeqStateTest, StepsFromTheLetterboxToTheFrontEnd)
 
 	ABossEndSeqState* pState = new ABossEndSeqState;
 	{
-		// The sanitizer build's heaps lie where the package cannot load.
 		AssertCapture oCapture;
 		oController->PushState(pState);
+		EXPECT_EQ(oCapture.Count(), 0u);
 	}
 	EXPECT_EQ(oServices.Take(), (Trace{"create letterboxbossend.xur"}));
-	if (GameTest::EngineHeapsAreLow()) {
-		EXPECT_TRUE(AXUIPackages::IsLoaded(AXUIPackages::SLOT_Mode));
-	}
+	EXPECT_TRUE(AXUIPackages::IsLoaded(AXUIPackages::SLOT_Mode));
 	EXPECT_NE(APlomInputMap::GetInstance(), nullptr);
 	EXPECT_EQ(oServices.GetFadeAlpha(0), 1.0f);
 

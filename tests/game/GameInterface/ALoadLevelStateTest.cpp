@@ -111,14 +111,11 @@ protected:
 		a_rStages.push_back(a_pState->GetState());
 	}
 
-	// The loading screen lives in the UI pool's heap, which container records can address only
-	// where the engine heaps lie below 4 GiB (not in the sanitizer build); there the load fails.
+	// The loading screen lives in the UI pool's heap.
 	static void ExpectLoadingScreen(const ALoadLevelState* a_pState, const VarenTest::AssertCapture& a_rCapture)
 	{
-		EXPECT_EQ(a_pState->IsLoadingScreenLoaded(), GameTest::EngineHeapsAreLow());
-		if (GameTest::EngineHeapsAreLow()) {
-			EXPECT_EQ(a_rCapture.Count(), 0u);
-		}
+		EXPECT_TRUE(a_pState->IsLoadingScreenLoaded());
+		EXPECT_EQ(a_rCapture.Count(), 0u);
 	}
 
 	// The stage after each update until the player is asked to continue.
@@ -279,7 +276,7 @@ TEST_F(ALoadLevelStateTest, ResetMidLoadDeletesTheInGameStateAndWhatTheLoadBuilt
 
 TEST_F(ALoadLevelStateTest, FadesInOnceWhenTheScreenIsBlackAndStill)
 {
-	// Only the fades are under test; the loading screen's report in the sanitizer build is not.
+	// Only the fades are under test.
 	VarenTest::AssertCapture oCapture;
 	m_oServices.SetFadeAlpha(1.0f, 0);
 	m_oServices.m_bFading = TTRUE;

@@ -60,7 +60,6 @@ bool IsInXUIPool(const void* a_pMem)
 
 TEST_F(AXUIPackagesTest, PathsFollowTheLanguage)
 {
-	if (!GameTest::EngineHeapsAreLow()) GTEST_SKIP() << "engine heaps lie above 4 GiB in this build";
 	EXPECT_STREQ(AXUIPackages::MakeXUIPath("common.vrb"), "data/xui/US/common.vrb");
 	{
 		ALocaleManager oLocale;
@@ -85,7 +84,6 @@ TEST_F(AXUIPackagesTest, LongFileNamesAreCut)
 
 TEST_F(AXUIPackagesTest, LoadReplaceAndFail)
 {
-	if (!GameTest::EngineHeapsAreLow()) GTEST_SKIP() << "engine heaps lie above 4 GiB in this build";
 	ASSERT_TRUE(AXUIPackages::LoadCommonPackage("common.vrb"));
 	EXPECT_TRUE(AXUIPackages::IsLoaded(AXUIPackages::SLOT_Common));
 	EXPECT_EQ(PackageValue(AXUIPackages::SLOT_Common), 1u);
@@ -109,7 +107,6 @@ TEST_F(AXUIPackagesTest, LoadReplaceAndFail)
 
 TEST_F(AXUIPackagesTest, StreamedModePackage)
 {
-	if (!GameTest::EngineHeapsAreLow()) GTEST_SKIP() << "engine heaps lie above 4 GiB in this build";
 	GameTest::FakeAssetLoader oLoader;
 	ASSERT_TRUE(AXUIPackages::LoadModePackage("frontend.vrb", TTRUE));
 	ASSERT_EQ(oLoader.NumQueued(), 1);

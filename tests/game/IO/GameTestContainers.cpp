@@ -2,22 +2,9 @@
 
 #include <cstring>
 
-#ifdef VAREN_SANITIZE
-#include "tests/engine/File/LowArena.h"
-#endif
-
 namespace GameTest {
 
 using Varen::TVRB;
-
-bool EngineHeapsAreLow()
-{
-#ifdef VAREN_SANITIZE
-	return false;
-#else
-	return true;
-#endif
-}
 
 uint32_t ContainerImage::Append(const void* a_pData, size_t a_uiSize)
 {
@@ -71,17 +58,11 @@ ContainerFiles::ContainerFiles()
 {
 	ms_pCurrent = this;
 	TVRB::SetReadFunc(&Read);
-#ifdef VAREN_SANITIZE
-	TVRB::SetDefaultMemoryFunctions(&VarenTest::ArenaAllocate, &VarenTest::ArenaFree, nullptr);
-#endif
 }
 
 ContainerFiles::~ContainerFiles()
 {
 	TVRB::SetReadFunc(nullptr);
-#ifdef VAREN_SANITIZE
-	TVRB::SetDefaultMemoryFunctions(nullptr, nullptr, nullptr);
-#endif
 	ms_pCurrent = nullptr;
 }
 

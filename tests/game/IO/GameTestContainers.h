@@ -15,11 +15,6 @@
 
 namespace GameTest {
 
-// False in the sanitizer build, whose engine heaps (and so the game's pools and the locale
-// buffer) lie above 4 GiB where container records cannot address them. Containers that take
-// the default memory callbacks are placed low by ContainerFiles in every build.
-bool EngineHeapsAreLow();
-
 struct ContainerImage
 {
 	std::vector<uint8_t> m_vecData;

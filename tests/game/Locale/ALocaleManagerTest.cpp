@@ -55,7 +55,6 @@ class ALocaleManagerTest : public testing::Test
 protected:
 	void SetUp() override
 	{
-		if (!GameTest::EngineHeapsAreLow()) GTEST_SKIP() << "engine heaps lie above 4 GiB in this build";
 		m_oFiles.Add("Data/Locale/eng.vrb", MakeStrings("s"));
 		m_oFiles.Add("Data/Locale/format_eng.vrb", MakeFormats());
 		m_oFiles.Add("Data/Locale/jpn.vrb", MakeStrings("j"));

@@ -64,7 +64,6 @@ TEST_F(AMemoryTest, CreatingTwiceIsRefused)
 
 TEST_F(AMemoryTest, ContainersKeepTheHeapSelectedWhenMade)
 {
-	if (!GameTest::EngineHeapsAreLow()) GTEST_SKIP() << "engine heaps lie above 4 GiB in this build";
 	AMemory::CreatePools();
 	AMemory::InitVRBAllocation();
 	Varen::TMemoryHeap* pXUI = AMemory::GetPool(AMemory::POOL_XUI);

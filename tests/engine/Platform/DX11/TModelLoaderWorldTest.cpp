@@ -316,11 +316,7 @@ TEST_F(ModelLoaderWorld, MeshesFollowTheTreesAndShareMaterialsByName)
 	EXPECT_EQ(RecordOf(vecMeshes[0]), RecordAt(pVRB, oLayout.m_uiMeshB));
 	EXPECT_EQ(RecordOf(vecMeshes[1]), RecordAt(pVRB, oLayout.m_uiMeshA));
 	EXPECT_EQ(RecordOf(vecMeshes[2]), RecordAt(pVRB, oLayout.m_uiMeshC));
-	// The record names its mesh where the heap lies below 4 GiB (not in sanitizer builds).
-	if (Varen::TPtr32<TMesh>::Fits(vecMeshes[0]))
-	{
-		EXPECT_EQ(RecordOf(vecMeshes[0])->m_pMesh.Get(), vecMeshes[0]);
-	}
+	EXPECT_EQ(RecordOf(vecMeshes[0])->m_pMesh.Get(), vecMeshes[0]);
 	EXPECT_EQ(TModelLoaderWorld_DX11::GetCreatedMaterialsCount(), 2);
 	for (TMesh* pMesh : vecMeshes)
 		EXPECT_TRUE(pMesh->IsCreated());

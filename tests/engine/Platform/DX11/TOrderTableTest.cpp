@@ -289,11 +289,8 @@ TEST_F(OrderTables, BorrowedPacketMemoryIsTheTailOfThePool)
 	void* pLent = TOrderTable::BorrowPacketMemory(2 * uiPacket - 1);
 	EXPECT_TRUE(oCapture.Saw("TFALSE"));
 	ASSERT_NE(pLent, nullptr);
-#ifndef VAREN_SANITIZE
-	// The C run-time route of the sanitizer builds does not honour alignments.
 	const uintptr_t uiPool = reinterpret_cast<uintptr_t>(pLent) - (NUM_PACKETS - 2) * uiPacket;
 	EXPECT_EQ(uiPool % TOrderTable::PACKET_POOL_ALIGNMENT, 0u);
-#endif
 	EXPECT_EQ(TOrderTable::GetMaxRenderPackets(), NUM_PACKETS - 2);
 	EXPECT_EQ(TOrderTable::BorrowPacketMemory(uiPacket), nullptr);
 	EXPECT_TRUE(oCapture.Saw("s_uiMaxRenderPackets == s_uiOrigMaxRenderPackets"));
