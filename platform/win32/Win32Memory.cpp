@@ -19,6 +19,13 @@ constexpr uintptr_t MIN_BASE = 0x10000000ull;
 constexpr uintptr_t BRK_HEADROOM = 0x10000000ull;
 constexpr size_t MIN_RESERVATION = 0x10000000ull;
 #if defined(__SANITIZE_ADDRESS__)
+#define WIN32MEMORY_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WIN32MEMORY_ASAN 1
+#endif
+#endif
+#ifdef WIN32MEMORY_ASAN
 constexpr uintptr_t RESERVATION_TOP = ASAN_SHADOW_START & ~uintptr_t(GRANULARITY - 1);
 #else
 constexpr uintptr_t RESERVATION_TOP = LOW_LIMIT - GRANULARITY;
