@@ -5,6 +5,7 @@
 
 #include "engine/Core/TDebug.h"
 #include "engine/Input/TInputDXDeviceKeyboard.h"
+#include "engine/Physics/TPhysicsManager.h"
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/Varen/TClass.h"
 #include "engine/Varen/TINIFile.h"
@@ -240,7 +241,8 @@ TBOOL AApplication::OnUpdate(TFLOAT a_fDeltaTime)
 	if (!TApplication::OnUpdate(fDeltaTime)) return TFALSE;
 	UpdateManagers(fDeltaTime);
 	UpdateGameState(fDeltaTime);
-	// Not built yet: TPhysicsManager::EndFrame, then the game renderer's update and frame.
+	if (Varen::TPhysicsManager* pPhysics = Varen::TPhysicsManager::GetSingleton()) pPhysics->EndFrame();
+	// Not built yet: the game renderer's update and frame.
 	return TTRUE;
 }
 
@@ -332,11 +334,12 @@ TBOOL AApplication::OnDestroy()
 	// Not built yet, in this order: ADecalManager, AJellyShader, AMusicManager (after
 	// UnloadMusic), ASoundLoadHelper, ASubtitleManager, AMoviePlayer (after its shutdown),
 	// SaveLoad, the EnSaveData object and the save record, APlayerProfileManager,
-	// APlayerManager, APickupManager, ACollisionManager2, TPhysicsManager, ACameraManager,
-	// AModelFactory, ABuildingManager, AChallengeManager, APhysicsSoundManager, the sound
-	// texture-swap map, AModelLoader, AMaterialManager, AEntityData, AGameStatus, the states'
-	// load icon and the 2D GUI texture sections, APositionalSoundManager,
-	// AStreamingSoundPlayer.
+	// APlayerManager, APickupManager and ACollisionManager2.
+	DeleteSingleton<Varen::TPhysicsManager>();
+	// Not built yet, in this order: ACameraManager, AModelFactory, ABuildingManager,
+	// AChallengeManager, APhysicsSoundManager, the sound texture-swap map, AModelLoader,
+	// AMaterialManager, AEntityData, AGameStatus, the states' load icon and the 2D GUI texture
+	// sections, APositionalSoundManager, AStreamingSoundPlayer.
 	DeleteSingleton<ACheatManager>();
 	DeleteSingleton<AAchievements>();
 	// Not built yet, in this order: AGUIManager, AOptions, AFXCompositionManager,

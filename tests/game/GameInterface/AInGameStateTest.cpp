@@ -3,6 +3,8 @@
 #include <string>
 
 #include "engine/Input/TInputDeviceKeyboard.h"
+#include "engine/Physics/TPhysicsManager.h"
+#include "engine/Physics/TPhysicsPluginBase.h"
 #include "game/Console/AConsoleVariables.h"
 #include "game/GameInterface/AInGameState.h"
 #include "game/JobSystem/AJobQueue.h"
@@ -48,26 +50,52 @@ private:
 	Job m_oJob;
 };
 
+// Notes "physics" in the trace when a frame's first physics step begins.
+class StepNote : public Varen::TPhysicsPluginBase
+{
+public:
+	explicit StepNote(FakeServices* a_pServices) : m_pServices(a_pServices) {}
+	void PreStep(TFLOAT, Varen::TPhysicsManager* a_pManager) override
+	{
+		if (a_pManager->GetNumStepsThisFrame() == 0 && GetWorld() == 0) m_pServices->Note("physics");
+	}
+	void PostStep(Varen::TPhysicsManager*) override {}
+
+private:
+	FakeServices* m_pServices;
+};
+
 class AInGameStateTest : public testing::Test
 {
 protected:
 	void SetUp() override
 	{
+		m_pPhysics = Varen::TPhysicsManager::CreateSingleton();
+		m_pPhysics->Create(nullptr);
+		m_pPhysics->AddStepListener(&m_oStepNote);
 		m_pState = new AInGameState;
 		ASSERT_TRUE(m_oController->PushState(m_pState));
 		m_oServices.Take();
 	}
-	void TearDown() override { g_oPauseGame.SetBool(TFALSE); }
+	void TearDown() override
+	{
+		g_oPauseGame.SetBool(TFALSE);
+		if (m_pPhysics->IsInitialised()) m_pPhysics->Destroy();
+		delete m_pPhysics;
+	}
 
-	// Runs the start delay out; the trace of that update is dropped.
+	// Runs the start delay and its fade-in out; the trace of that update is dropped.
 	void Start()
 	{
 		m_pState->OnUpdate(AInGameState::START_DELAY);
 		ASSERT_FALSE(m_pState->IsWaitingToStart());
+		FinishFades(m_oController.Get());
 		m_oServices.Take();
 	}
 
 	FakeServices m_oServices;
+	StepNote m_oStepNote{&m_oServices};
+	Varen::TPhysicsManager* m_pPhysics = TNULL;
 	ControllerScope m_oController;
 	AInGameState* m_pState = TNULL;
 };
@@ -75,8 +103,10 @@ protected:
 TEST_F(AInGameStateTest, LevelStartsBlackAndTicksEveryManagerInOrder)
 {
 	RecordingJobQueue oJobs(&m_oServices);
-	EXPECT_EQ(m_oServices.GetFadeAlpha(0), 1.0f);
+	EXPECT_EQ(m_oController->GetFadeAlpha(0), 1.0f);
 	EXPECT_TRUE(m_pState->IsWaitingToStart());
+	EXPECT_TRUE(m_pPhysics->IsBatchDeferralOn());
+	EXPECT_EQ(m_pPhysics->GetFlushLimit(), AInGameState::PHYSICS_FLUSH_LIMIT);
 
 	// The start delay holds the level; its end fades in and lets the first full update run,
 	// which skips the pause check.
@@ -87,14 +117,21 @@ TEST_F(AInGameStateTest, LevelStartsBlackAndTicksEveryManagerInOrder)
 	                      "enemies",  "paint",     "civs",          "entities",    "physics",         "stencilshadow",
 	                      "projectiles", "pickups", "players",      "gndmotors",   "envfx",           "envparticles",
 	                      "jobs",     "shaderfx"};
-	Trace oExpected = {"streamingsound", "defer on", "fadein 1.0"};
+	Trace oExpected = {"streamingsound"};
 	oExpected.insert(oExpected.end(), oLevel.begin(), oLevel.end());
 	EXPECT_EQ(m_oServices.Take(), oExpected);
+	EXPECT_EQ(RunningFade(m_oController.Get()), "fadein 1.0");
+	// The physics steps whole 1/60 s steps of the frame's time.
+	EXPECT_EQ(m_pPhysics->GetNumStepsThisFrame(), 9);
 
 	m_pState->OnUpdate(0.1f);
-	oExpected = {"streamingsound"};
-	oExpected.insert(oExpected.end(), oLevel.begin(), oLevel.end());
 	EXPECT_EQ(m_oServices.Take(), oExpected);
+	EXPECT_EQ(m_pPhysics->GetTotalSteps(), 15);
+
+	// Its teardown destroys the level's physics world.
+	m_oController->ResetToBase();
+	EXPECT_FALSE(m_pPhysics->IsInitialised());
+	EXPECT_FALSE(m_pPhysics->IsBatchDeferralOn());
 }
 
 TEST_F(AInGameStateTest, WhatHoldsTheLevelBack)
@@ -188,23 +225,31 @@ TEST_P(AInGameStateEndTest, EndOfLevel)
 	m_oServices.m_mapLevelFacts[LF::LEVELFACT_Sprint] = rCase.m_bSprint;
 	m_oServices.m_mapLevelFacts[LF::LEVELFACT_FreePaint] = rCase.m_bFreePaint;
 	m_oServices.Take();
+	m_oController->SetFadeBehindUI(TTRUE);
 
 	Trace oEvents;
+	std::string strLastFade = "none";
 	int iUpdates = 0;
 	while (iUpdates < 50) {
 		m_pState->OnUpdate(0.3f);
 		iUpdates++;
 		TBOOL bDone = TFALSE;
 		for (const std::string& rEvent : m_oServices.Take()) {
-			TBOOL bEvent = rEvent.rfind("fade", 0) == 0 || rEvent.rfind("endmenu", 0) == 0 || rEvent == "pausepositional";
+			TBOOL bEvent = rEvent.rfind("endmenu", 0) == 0 || rEvent == "pausepositional";
 			if (bEvent) oEvents.push_back(rEvent);
-			bDone = bDone || rEvent.rfind("endmenu", 0) == 0 || (rEvent == "fadeout 0.5" && rCase.m_bFreePaint);
+			bDone = bDone || rEvent.rfind("endmenu", 0) == 0;
 		}
+		std::string strFade = RunningFade(m_oController.Get());
+		if (strFade != "none" && strFade != strLastFade) oEvents.push_back(strFade);
+		strLastFade = strFade;
+		bDone = bDone || (strFade == "fadeout 0.5" && rCase.m_bFreePaint);
 		if (bDone) break;
 	}
 	EXPECT_EQ(iUpdates, rCase.m_iUpdates);
 	EXPECT_EQ(oEvents, rCase.m_oEvents);
 	EXPECT_EQ(m_pState->GetEndCountdown(), AInGameState::COUNTDOWN_OFF);
+	// The fade of a completed level is drawn over the user interface.
+	EXPECT_EQ(m_oController->IsFadeBehindUI(), !rCase.m_bCompleted);
 }
 
 // A completed level counts down 2.0 s (3.5 s in multiplayer) at 0.3 s per update and starts
@@ -214,11 +259,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         EndCase{"time up", TFALSE, TFALSE, TFALSE, TFALSE, 2, {"pausepositional", "endmenu timeupmenu.xur"}},
         EndCase{"single", TTRUE, TFALSE, TFALSE, TFALSE, 9,
-                {"fadebehindui off", "fadeout 0.5", "pausepositional", "endmenu scoremenu.xur"}},
+                {"fadeout 0.5", "pausepositional", "endmenu scoremenu.xur"}},
         EndCase{"sprint", TTRUE, TFALSE, TTRUE, TFALSE, 9,
-                {"fadebehindui off", "fadeout 0.5", "pausepositional", "endmenu sprintsummarymenu.xur"}},
+                {"fadeout 0.5", "pausepositional", "endmenu sprintsummarymenu.xur"}},
         EndCase{"multiplayer", TTRUE, TTRUE, TFALSE, TFALSE, 14,
-                {"fadebehindui off", "fadeout 0.5", "pausepositional", "endmenu multiplayerscoremenu.xur"}},
+                {"fadeout 0.5", "pausepositional", "endmenu multiplayerscoremenu.xur"}},
         EndCase{"free paint time up", TFALSE, TFALSE, TFALSE, TTRUE, 2, {"pausepositional", "fadeout 0.5"}}),
     [](const testing::TestParamInfo<EndCase>& a_rInfo) {
 	    std::string strName = a_rInfo.param.m_szName;
@@ -237,7 +282,7 @@ TEST_F(AInGameStateTest, FreePaintLeavesForTheLevelSelectionAfterItsFade)
 	m_oServices.Take();
 	m_pState->OnUpdate(0.1f);
 	EXPECT_EQ(m_oServices.Take(), Trace{}) << "waits while the fade runs";
-	m_oServices.FinishFades();
+	FinishFades(m_oController.Get());
 	m_pState->OnUpdate(0.1f);
 	EXPECT_TRUE(m_pState->IsExitRequested());
 	m_pState->OnUpdate(0.1f);
