@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/File/TVRB.h"
 #include "engine/Input/TInputDeviceKeyboard.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsPluginBase.h"
@@ -9,6 +10,7 @@
 #include "game/GameInterface/AInGameState.h"
 #include "game/JobSystem/AJobQueue.h"
 #include "tests/game/GameInterface/AGameStateServicesTestSupport.h"
+#include "tests/game/IO/GameTestContainers.h"
 #include "tests/game/Input/GameInputTestSupport.h"
 #include "tests/support/AssertCapture.h"
 
@@ -291,6 +293,22 @@ TEST_F(AInGameStateTest, FreePaintLeavesForTheLevelSelectionAfterItsFade)
 	EXPECT_EQ(m_oServices.Take(), (Trace{"streamingsound", "goto levelselection"}));
 }
 
+TEST_F(AInGameStateTest, APausedGameHoldsTheFadesUnlessTheyRunDuringPause)
+{
+	Start();
+	m_pState->SetPaused(TTRUE);
+	m_oController->FadeOut(1.0f, 0);
+	m_oController->UpdateFades(0.5f);
+	EXPECT_EQ(m_oController->GetFadeAlpha(0), 0.0f);
+	m_oController->SetFadeDuringPause(TTRUE);
+	m_oController->UpdateFades(0.5f);
+	EXPECT_EQ(m_oController->GetFadeAlpha(0), 0.5f);
+	m_oController->SetFadeDuringPause(TFALSE);
+	m_pState->SetPaused(TFALSE);
+	m_oController->UpdateFades(0.25f);
+	EXPECT_EQ(m_oController->GetFadeAlpha(0), 0.75f);
+}
+
 TEST_F(AInGameStateTest, HelpTopicQueue)
 {
 	std::string strLong(300, 'x');
@@ -302,6 +320,113 @@ TEST_F(AInGameStateTest, HelpTopicQueue)
 	m_pState->QueueFullscreenHelp(reinterpret_cast<Varen::TVRB*>(&iVRB), "second", TNULL);
 	EXPECT_TRUE(oCapture.Saw("m_pVRB == TNULL"));
 	EXPECT_EQ(std::string(m_pState->GetQueuedHelpTopic()), strLong.substr(0, AInGameState::HELP_TOPIC_SIZE - 1));
+}
+
+// The help container streams behind a load transition (over a HUD) and is opened at once
+// without a help prop, or with one once the transition scene shows.
+TEST_F(AInGameStateTest, FullScreenHelpStreamsItsContainerThenOpens)
+{
+	using SK = AGameStateServices::SCENEKIND;
+	const char* const szTopic = "data/help/jump.vrb";
+	GameTest::ContainerFiles oFiles;
+	GameTest::ContainerImage oImage;
+	oImage.Symbol("Help", oImage.AppendWord(7));
+	oFiles.Add(szTopic, oImage);
+	GameTest::FakeAssetLoader oLoader;
+	int iProp = 0;
+	const struct
+	{
+		const char* m_szName;
+		SK m_eHost;
+		APropTriggerHelp* m_pProp;
+		Trace m_oStart;
+		SK m_eOpensOver;
+	} aCases[] = {
+	    {"over the HUD, no prop", SK::SCENEKIND_Hud, nullptr, {"create loadtransition.xur", "push loadtransition.xur"},
+	     SK::SCENEKIND_Hud},
+	    {"over the letterbox HUD, a prop", SK::SCENEKIND_LetterBoxHud, reinterpret_cast<APropTriggerHelp*>(&iProp),
+	     {"create loadtransition.xur", "push loadtransition.xur"}, SK::SCENEKIND_Transition},
+	    {"over the in-game root", SK::SCENEKIND_InGame, nullptr, {}, SK::SCENEKIND_InGame},
+	};
+	Start();
+	for (const auto& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_szName);
+		Varen::TVRB oHelp;
+		const int iLoads = oLoader.NumQueued();
+		m_pState->QueueFullscreenHelp(&oHelp, szTopic, rCase.m_pProp);
+		// Queued until a host scene shows and no transition runs.
+		m_oServices.m_eSceneKind = SK::SCENEKIND_Other;
+		m_pState->OnUpdate(0.1f);
+		m_oServices.m_eSceneKind = rCase.m_eHost;
+		m_oServices.m_mapUIFacts[AGameStateServices::UIFACT_TransitionPending] = TTRUE;
+		m_pState->OnUpdate(0.1f);
+		EXPECT_EQ(oLoader.NumQueued(), iLoads);
+		EXPECT_STREQ(m_pState->GetQueuedHelpTopic(), szTopic);
+		m_oServices.m_mapUIFacts[AGameStateServices::UIFACT_TransitionPending] = TFALSE;
+		m_oServices.Take();
+
+		m_pState->OnUpdate(0.1f);
+		Trace oTrace = m_oServices.Take();
+		EXPECT_EQ(Trace(oTrace.begin(), oTrace.begin() + rCase.m_oStart.size()), rCase.m_oStart);
+		ASSERT_EQ(oLoader.NumQueued(), iLoads + 1);
+		EXPECT_EQ(oLoader.PathOf(iLoads), szTopic);
+		EXPECT_STREQ(m_pState->GetQueuedHelpTopic(), "");
+		EXPECT_FALSE(AInGameState::IsFullscreenHelpLoaded());
+		ASSERT_TRUE(oLoader.Complete());
+		EXPECT_NE(oHelp.GetSymbol("Help"), nullptr);
+		EXPECT_TRUE(AInGameState::IsFullscreenHelpLoaded());
+
+		if (rCase.m_eOpensOver != rCase.m_eHost) {
+			m_pState->OnUpdate(0.1f);
+			EXPECT_TRUE(AInGameState::IsFullscreenHelpLoaded()) << "a prop waits for the transition";
+			m_oServices.m_eSceneKind = rCase.m_eOpensOver;
+		}
+		m_pState->OnUpdate(0.1f);
+		EXPECT_FALSE(AInGameState::IsFullscreenHelpLoaded()) << "opened";
+	}
+}
+
+TEST(AInGameStateTimerTest, LevelTimerFollowsTheLevelKindAndMode)
+{
+	static const TINT32 s_iFirst = 300;
+	static const TINT32 s_iSecond = 200;
+	struct Case
+	{
+		const char* m_szName;
+		TINT32 m_iSprint;
+		TINT32 m_iPercent;
+		const TINT32* m_pFirst;
+		const TINT32* m_pSecond;
+		TINT m_iMode;
+		AInGameState::SprintChallenge m_oChallenge;
+		bool m_bTimer;
+		TINT m_iTimer;
+	};
+	const Case aCases[] = {
+	    {"untimed sprint challenge", 1, 50, &s_iFirst, nullptr, 0, {TTRUE, 40}, true, -1},
+	    {"sprint: total times percentage", 1, 30, nullptr, nullptr, 0, {TFALSE, 40}, true, 12},
+	    {"sprint: rounded up", 1, 50, nullptr, nullptr, 0, {TFALSE, 7}, true, 4},
+	    {"sprint: a little over rounds up", 1, 33, nullptr, nullptr, 0, {TFALSE, 4}, true, 2},
+	    {"sprint in any mode", 1, 100, nullptr, nullptr, 1, {TFALSE, 90}, true, 90},
+	    {"mode -1: first limit", 0, 0, &s_iFirst, &s_iSecond, -1, {}, true, 300},
+	    {"mode 0: first limit", 0, 0, &s_iFirst, &s_iSecond, 0, {}, true, 300},
+	    {"mode 3: first limit", 0, 0, &s_iFirst, nullptr, 3, {}, true, 300},
+	    {"mode 2: second limit", 0, 0, &s_iFirst, &s_iSecond, 2, {}, true, 200},
+	    {"mode 2 without a second limit", 0, 0, &s_iFirst, nullptr, 2, {}, false, 0},
+	    {"mode 0 without a first limit", 0, 0, nullptr, &s_iSecond, 0, {}, false, 0},
+	    {"free paint has none", 0, 0, &s_iFirst, &s_iSecond, 1, {}, false, 0},
+	};
+	for (const Case& rCase : aCases) {
+		ALevelInformation::LevelProperties oLevel{};
+		oLevel.m_sprintLevel = rCase.m_iSprint;
+		oLevel.m_sprintTimerPercent = rCase.m_iPercent;
+		oLevel.m_pTimerValue = rCase.m_pFirst;
+		oLevel.m_pTimerValueMode2 = rCase.m_pSecond;
+		TINT iTimer = 12345;
+		EXPECT_EQ(bool(AInGameState::GetLevelTimer(oLevel, rCase.m_iMode, rCase.m_oChallenge, iTimer)), rCase.m_bTimer)
+		    << rCase.m_szName;
+		if (rCase.m_bTimer) EXPECT_EQ(iTimer, rCase.m_iTimer) << rCase.m_szName;
+	}
 }
 
 class AInGameStateHelperTest : public GameInputTest
