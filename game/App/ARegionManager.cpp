@@ -20,12 +20,20 @@ namespace {
 const TCHAR* const EFFECT_PACKS[] = { "data/Plom_FX/AssetPack.vrb", "data/ComposedFX/AssetPack.vrb" };
 const TCHAR* const CHARACTER_PACK = "data/PlomChar/AssetPack.vrb";
 
-// The array of a_iCount text pointers lies in the container and so does every text.
-TBOOL AreTextsSound(const TVRB& a_rVRB, const TPtr32<const TCHAR>* a_pTexts, TINT32 a_iCount)
+// The whole array of a_iCount elements of a_uiSize bytes lies in the container. Its size is
+// taken in 64 bits: a count from the file must not wrap it into a small one.
+TBOOL IsArraySound(const TVRB& a_rVRB, const void* a_pArray, TINT32 a_iCount, TUINT32 a_uiSize)
 {
 	if (a_iCount < 0) return TFALSE;
 	if (a_iCount == 0) return TTRUE;
-	if (!AVRBContains(a_rVRB, a_pTexts, TUINT32(a_iCount) * sizeof(TPtr32<const TCHAR>))) return TFALSE;
+	TUINT64 uiBytes = TUINT64(a_iCount) * a_uiSize;
+	return uiBytes <= 0xFFFFFFFFu && AVRBContains(a_rVRB, a_pArray, TUINT32(uiBytes));
+}
+
+// The array of a_iCount text pointers lies in the container and so does every text.
+TBOOL AreTextsSound(const TVRB& a_rVRB, const TPtr32<const TCHAR>* a_pTexts, TINT32 a_iCount)
+{
+	if (!IsArraySound(a_rVRB, a_pTexts, a_iCount, sizeof(TPtr32<const TCHAR>))) return TFALSE;
 	for (TINT32 i = 0; i < a_iCount; i++) {
 		if (!AVRBContainsText(a_rVRB, a_pTexts[i].Get(), TFALSE)) return TFALSE;
 	}
@@ -58,19 +66,14 @@ TBOOL ARegionManager::IsRuntimeDataSound(const TVRB& a_rVRB, const RuntimeData* 
 {
 	if (a_pRuntimeData == TNULL || !AVRBContains(a_rVRB, a_pRuntimeData, sizeof(RuntimeData))) return TFALSE;
 	TINT32 iNumRegions = a_pRuntimeData->m_iNumRegions;
-	if (iNumRegions < 0) return TFALSE;
-	if (iNumRegions == 0) return TTRUE;
 	const Region* pRegions = a_pRuntimeData->m_pRegions.Get();
-	if (!AVRBContains(a_rVRB, pRegions, TUINT32(iNumRegions) * sizeof(Region))) return TFALSE;
+	if (!IsArraySound(a_rVRB, pRegions, iNumRegions, sizeof(Region))) return TFALSE;
 	for (TINT32 i = 0; i < iNumRegions; i++) {
 		const Region& rRegion = pRegions[i];
 		if (!AVRBContainsText(a_rVRB, rRegion.m_szName.Get(), TFALSE)) return TFALSE;
 		if (!AreTextsSound(a_rVRB, rRegion.m_pAssetNames.Get(), rRegion.m_iNumAssets)) return TFALSE;
 		if (!AreTextsSound(a_rVRB, rRegion.m_pSoundGroups.Get(), rRegion.m_iNumSoundGroups)) return TFALSE;
-		if (rRegion.m_iNumPatternTextures < 0) return TFALSE;
-		if (rRegion.m_iNumPatternTextures > 0 &&
-		    !AVRBContains(a_rVRB, rRegion.m_pPatternTextures.Get(),
-		                  TUINT32(rRegion.m_iNumPatternTextures) * PATTERN_TEXTURE_SIZE))
+		if (!IsArraySound(a_rVRB, rRegion.m_pPatternTextures.Get(), rRegion.m_iNumPatternTextures, PATTERN_TEXTURE_SIZE))
 			return TFALSE;
 	}
 	return TTRUE;

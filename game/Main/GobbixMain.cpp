@@ -10,7 +10,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -24,6 +23,7 @@
 #include "engine/Varen/TRegion.h"
 #include "engine/Varen/TUtil.h"
 #include "game/App/AApplication.h"
+#include "game/App/AppBoot.h"
 #include "platform/win32/Win32Debug.h"
 #include "platform/win32/Win32Window.h"
 
@@ -72,14 +72,12 @@ TINT ReadFrameLimit(TINT a_iArgc, TCHAR** a_ppArgv)
 void LogSystem()
 {
 	TUtil::Log("Build Version %s", BUILD_VERSION);
+	AOSVersion oVersion;
+	GetOSVersion(oVersion);
 	TUtil::Log("Command Line: %s", Win32::GetCommandLineA());
-	utsname oName;
-	if (uname(&oName) != 0) {
-		TUtil::Log("OS Name: %s", "unknown");
-		return;
-	}
-	TUtil::Log("OS Name: %s", oName.sysname);
-	TUtil::Log("OS Version: %s %s", oName.release, oName.version);
+	TUtil::Log("OS Name: %s", GetOSName());
+	TUtil::Log("OS Version: %d.%d Build:%d %s", TINT(oVersion.m_uiMajorVersion), TINT(oVersion.m_uiMinorVersion),
+	           TINT(oVersion.m_uiBuildNumber), oVersion.m_szServicePack);
 }
 
 // The lock lives as long as the process: the kernel drops it at exit. -1 when another

@@ -141,8 +141,8 @@ TEST_F(GobbixBootTest, BootsOnTheSampleDataRunsItsFramesAndExitsCleanly)
 	    "Compilation: " + std::string(CTIME_PATTERN),
 	    R"(0 \[Info\]: Build Version 0\.28)",
 	    R"(1 \[Info\]: Command Line: \S*gobbix -multiinstance -frames 30 ?)",
-	    R"(2 \[Info\]: OS Name: Linux)",
-	    R"(3 \[Info\]: OS Version: .+)",
+	    R"(2 \[Info\]: OS Name: unknown)",
+	    R"(3 \[Info\]: OS Version: [0-9]+\.[0-9]+ Build:[0-9]+ Linux)",
 	};
 	ASSERT_GE(vecLines.size(), vecPatterns.size());
 	for (size_t i = 0; i < vecPatterns.size(); ++i)
