@@ -14,6 +14,7 @@
 #include "game/GameInterface/AFrontEndMovieState.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Input/AVibrationManager.h"
+#include "game/Render/ARenderer.h"
 
 TDEFINE_CLASS(AAppInitState, AGameState);
 
@@ -31,7 +32,7 @@ AAppInitState::~AAppInitState() = default;
 TINT AAppInitState::OnUpdate(TFLOAT a_fDeltaTime)
 {
 	if (IsStreaming()) {
-		// Not built yet: ARenderer::SetBackgroundColour(0, 0, 0) while the boot assets stream.
+		if (ARenderer* pRenderer = ARenderer::GetSingleton()) pRenderer->SetBackgroundColour(0, 0, 0);
 		AGameState::OnUpdate(a_fDeltaTime);
 		return 0;
 	}

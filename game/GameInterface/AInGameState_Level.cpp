@@ -4,6 +4,7 @@
 #include "game/GameInterface/AInGameState.h"
 
 #include "engine/Physics/TPhysicsManager.h"
+#include "engine/Platform/DX11/TRenderDX11.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/Cheats/ACheatManager.h"
 #include "game/GameInterface/AGameStateController.h"
@@ -11,8 +12,18 @@
 #include "game/GameInterface/ALoadLevelState.h"
 #include "game/Input/APlomInputMap.h"
 #include "game/Input/AVibrationManager.h"
+#include "game/Render/ARenderer.h"
 
 namespace {
+
+// Resources that die while others are flushed are flushed by a later pass.
+constexpr TINT TEARDOWN_RESOURCE_FLUSHES = 7;
+
+// The level's render work is done before anything it uses is released.
+void WaitForEndOfRender()
+{
+	if (Varen::TRenderDX11* pRender = Varen::TRenderDX11::GetSingleton()) pRender->WaitForEndOfRender();
+}
 
 TBOOL IsMultiplayer()
 {
@@ -108,7 +119,7 @@ void AInGameState::RestartLevel()
 	// back to opaque black (SetFadeColour(0xFF000000, 0)), keeping its alpha.
 	// Not built yet: AGameStatus::ReleaseMultiplayerObjects.
 	SetPhysicsBatchDeferral(TFALSE);
-	// Not built yet: TRenderDX11::WaitForEndOfRender.
+	WaitForEndOfRender();
 	StopEndCountdown();
 	// Not built yet, in this order: AGameStatus::SetLevelData with the current level's entry;
 	// unpausing sound category 2, APositionalSoundManager's StopAll and SetPaused(false); the
@@ -147,7 +158,8 @@ void AInGameState::OnRemoval()
 {
 	AGameStateController* pController = AGameStateController::GetSingleton();
 	SetPhysicsBatchDeferral(TFALSE);
-	// Not built yet: TRenderDX11::WaitForEndOfRender, then AStreamingSoundPlayer::UnloadAll.
+	WaitForEndOfRender();
+	// Not built yet: AStreamingSoundPlayer::UnloadAll.
 	m_pControllerPopup = TNULL;
 	// Not built yet, in this order: AMusicManager's SetPauseLocked(false) and ClearMusicOverride;
 	// AStreamingSoundPlayer's StopAll and SetPaused(false, 0); TXUI::DestroyAllScenes;
@@ -182,8 +194,11 @@ void AInGameState::OnRemoval()
 	// ASkinShader::ResetSkins; ALightingData deleted; TParticleSystem's RemoveAllEffects and
 	// UnloadEffects, asserting that no effect is left.
 	ALoadLevelState::ReleaseLevelData();
-	// Not built yet: TRender::FlushDyingResources seven times; ARenderer's background colour
-	// (0, 0, 0) and fog off.
+	if (Varen::TRender* pRender = Varen::TRender::GetSingleton()) {
+		for (TINT i = 0; i < TEARDOWN_RESOURCE_FLUSHES; i++) pRender->FlushDyingResources();
+	}
+	// Not built yet: the fog of ARenderer switched off.
+	if (ARenderer* pRenderer = ARenderer::GetSingleton()) pRenderer->SetBackgroundColour(0, 0, 0);
 	AGameStateServices::Get().SetApplicationPaused(TFALSE);
 	m_oPauseHelper.Clear();
 	// The help hand-over names a prop of this level.

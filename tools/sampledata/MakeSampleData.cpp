@@ -149,10 +149,8 @@ std::vector<uint8_t> MakeFormats()
 }
 
 const char* const SETUP_TEXT =
-    "; Display settings of the sample data set.\n"
+    "; Display settings of the sample data set: a window of the default size (1280 x 720).\n"
     "[video]\n"
-    "width=1280\n"
-    "height=720\n"
     "windowed=1\n"
     "antialias=1\n"
     "quality=-1\n";

@@ -58,7 +58,9 @@ TEST_F(AFlythroughStateTest, EndsWithItsSequenceBehindAFade)
 	while ((*m_pController)->GetNumStates() == 2 && iFrames < 20) {
 		Frame();
 		iFrames++;
-		if ((*m_pController)->GetNumStates() == 2) EXPECT_EQ(m_oServices.Take(), WORLD) << iFrames;
+		if ((*m_pController)->GetNumStates() == 2) {
+			EXPECT_EQ(m_oServices.Take(), WORLD) << iFrames;
+		}
 	}
 	EXPECT_GE(iFrames, 10);
 	EXPECT_LE(iFrames, 12);

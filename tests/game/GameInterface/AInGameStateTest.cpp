@@ -425,7 +425,9 @@ TEST(AInGameStateTimerTest, LevelTimerFollowsTheLevelKindAndMode)
 		TINT iTimer = 12345;
 		EXPECT_EQ(bool(AInGameState::GetLevelTimer(oLevel, rCase.m_iMode, rCase.m_oChallenge, iTimer)), rCase.m_bTimer)
 		    << rCase.m_szName;
-		if (rCase.m_bTimer) EXPECT_EQ(iTimer, rCase.m_iTimer) << rCase.m_szName;
+		if (rCase.m_bTimer) {
+			EXPECT_EQ(iTimer, rCase.m_iTimer) << rCase.m_szName;
+		}
 	}
 }
 
