@@ -1,6 +1,7 @@
 #include "game/GameInterface/AGameStateServices.h"
 
 #include "game/App/AApplication.h"
+#include "game/GameController/AGameControllerHelper.h"
 #include "game/IO/AAssetStreaming.h"
 #include "game/Input/APlomInputMap.h"
 
@@ -65,4 +66,9 @@ TBOOL AGameStateServices::IsSkipPressed()
 {
 	APlomInputMap* pInputMap = APlomInputMap::GetInstance();
 	return pInputMap != TNULL && pInputMap->WasPressed(0, APlomInputMap::ACTION_Skip);
+}
+
+void AGameStateServices::LoadLevelByName(const TCHAR* a_szName, const TWCHAR* a_wszDisplayName)
+{
+	AGameControllerHelper::LoadLevelByName(a_szName, a_wszDisplayName);
 }

@@ -126,7 +126,8 @@ public:
 	virtual void SetSceneVisible(TXUIScene*, TBOOL) {}
 
 	virtual void GoTo(ROUTE) {}
-	virtual void LoadLevelByName(const TCHAR*, const TWCHAR*) {}
+	// AGameControllerHelper::LoadLevelByName.
+	virtual void LoadLevelByName(const TCHAR* a_szName, const TWCHAR* a_wszDisplayName);
 	// AGameStatus::EndLevel, before the boss ending.
 	virtual void EndLevel() {}
 	// APositionalSoundManager::SetPaused.

@@ -112,6 +112,13 @@ TBOOL ARenderer::CreateTRender(const WindowSettings& a_rSettings)
 	return m_pRender->CreateDisplay(oParams);
 }
 
+void ARenderer::WaitForGPUAndFlush()
+{
+	if (m_pRender == TNULL) return;
+	m_pRender->WaitForEndOfRender();
+	m_pRender->FlushDyingResources();
+}
+
 void ARenderer::SetBackgroundColour(TUINT8 a_uiRed, TUINT8 a_uiGreen, TUINT8 a_uiBlue)
 {
 	// Not built yet: the GUI viewport (TViewport) takes the colour too.

@@ -44,6 +44,8 @@ public:
 
 	// The frame of a_fDeltaTime seconds.
 	void Update(TFLOAT a_fDeltaTime);
+	// Returns once the graphics device has done its work, then destroys the dying resources.
+	void WaitForGPUAndFlush();
 	// The next frame draws nothing and presents nothing.
 	void SkipNextFrame() { m_bSkipNextFrame = TTRUE; }
 	void SetBackgroundColour(TUINT8 a_uiRed, TUINT8 a_uiGreen, TUINT8 a_uiBlue);
