@@ -105,7 +105,8 @@ void BM_InGameFrame(benchmark::State& a_rState)
 		oController.Create();
 		Scene oScene;
 		oController.PushState(new AInGameState);
-		for (TINT i = 0; i < WARM_FRAMES; i++) {
+		// Past the start delay, and to the same step of the scene as the other side.
+		while (pPhysics->GetTotalSteps() < WARM_FRAMES) {
 			oController.Update(FRAME);
 			pPhysics->EndFrame();
 		}
