@@ -42,7 +42,8 @@ ARenderer::~ARenderer()
 {
 	if (m_pRender == TNULL) return;
 	for (TINT i = 0; i < FLUSHES_AT_DESTRUCTION; i++) m_pRender->FlushDyingResources();
-	// Not built yet: the primitive shader (TPrimShader), deleted before the engine renderer.
+	// Not built yet: ARenderer::LoadBootAssets; the primitive shader (TPrimShader) it makes is
+	// deleted here, before the engine renderer.
 	delete m_pRender;
 }
 
@@ -135,7 +136,8 @@ void ARenderer::Update(TFLOAT a_fDeltaTime)
 	// Not built yet: the frame event, and a playing movie (AMoviePlayer) drawing the frame
 	// in place of the scene.
 	m_pRender->Update(a_fDeltaTime);
-	// Not built yet: TWorldShader's per-frame update.
+	// Not built yet: ARenderer::LoadBootAssets, which makes the boot render singletons
+	// (TWorldShaderHAL among them); the world shader's per-frame update runs here once it does.
 	if (!m_pRender->BeginScene()) return;
 	// Not built yet: the level's viewports (AXYZViewportManager, ACameraManager) drawn through
 	// RenderScene while a level is played, or the current state's scene (RenderStateScene).
