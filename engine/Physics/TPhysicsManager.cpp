@@ -60,6 +60,8 @@ TPhysicsManager::~TPhysicsManager()
 	m_phantoms.RemoveAll();
 }
 
+TPhysicsManager* TPhysicsManager::CreateSingleton() { return new (GetHeap()) TPhysicsManager(); }
+
 TMemoryHeap* TPhysicsManager::GetHeap() { return TMemory::GetGlobalHeap(); }
 
 void* TPhysicsManager::KitAlloc(size_t a_uiSize, size_t a_uiAlignment)

@@ -93,6 +93,8 @@ public:
 
 	TPhysicsManager();
 	~TPhysicsManager();
+	// The one manager of the program, on the physics heap.
+	static TPhysicsManager* CreateSingleton();
 
 	// Set-up, worlds and stepping.
 	void Create(const InitData* a_pData);
@@ -106,6 +108,8 @@ public:
 	void BeginBatch();
 	void EndBatch();
 	void SetBatchDeferral(TBOOL a_bOn, TINT a_iLimit);
+	TBOOL IsBatchDeferralOn() const { return m_bDeferredFlushing; }
+	TINT GetFlushLimit() const { return m_iFlushLimit; }
 	TINT GetCurrentWorld() const { return m_iCurrentWorld; }
 	TINT SetCurrentWorld(TINT a_world);
 	const WorldBounds& GetWorldBounds() const;

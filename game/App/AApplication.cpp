@@ -5,6 +5,8 @@
 
 #include "engine/Core/TDebug.h"
 #include "engine/Input/TInputDXDeviceKeyboard.h"
+#include "engine/Physics/TPhysicsManager.h"
+#include "engine/Render/TRender.h"
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/Varen/TClass.h"
 #include "engine/Varen/TINIFile.h"
@@ -28,6 +30,7 @@
 #include "game/Input/AVibrationManager.h"
 #include "game/Locale/ALocaleManager.h"
 #include "game/Memory/AMemory.h"
+#include "game/Render/ARenderer.h"
 #include "platform/win32/Win32Debug.h"
 #include "platform/win32/Win32Window.h"
 
@@ -55,8 +58,8 @@ void InitialiseClassTree(Varen::TClass* a_pClass)
 		InitialiseClassTree(pChild);
 }
 
-// Stands in for the main window's pump until the renderer owns a window. A quit request (SIGINT,
-// SIGTERM) ends the main loop through the exit event, as a close of the window does.
+// The main window's messages, and a quit request (SIGINT, SIGTERM), which ends the main loop
+// through the exit event as a close of the window does.
 void PumpWindowMessages()
 {
 	Win32::MSG oMsg;
@@ -174,9 +177,9 @@ TBOOL AApplication::OnCreate(TINT a_iArgc, TCHAR** a_ppArgv)
 	Varen::TString8::SetDefaultAllocatorCB(&AMemory::GetFrequentAllocationsAllocator);
 	Varen::TString16::SetDefaultAllocatorCB(&AMemory::GetFrequentAllocationsAllocator);
 
-	// Not built yet: ARenderer (order tables of 4500 and 2500 entries, then the display from
-	// the settings; a failure ends the create step with false), then the 2D GUI root T2GUI on
-	// the frequent-allocations pool.
+	ARenderer* pRenderer = new ARenderer;
+	if (!pRenderer->Create({m_iWidth, m_iHeight, m_bWindowed, m_bExclusiveFullScreen})) return TFALSE;
+	// Not built yet: the 2D GUI root T2GUI on the frequent-allocations pool.
 	InitialiseClassTree(&TGetClass(Varen::TObject));
 	new AInputManager2;
 	// Not built yet: TSound with its 128 MiB block (m_pSoundMemory) and its file system.
@@ -240,7 +243,8 @@ TBOOL AApplication::OnUpdate(TFLOAT a_fDeltaTime)
 	if (!TApplication::OnUpdate(fDeltaTime)) return TFALSE;
 	UpdateManagers(fDeltaTime);
 	UpdateGameState(fDeltaTime);
-	// Not built yet: TPhysicsManager::EndFrame, then the game renderer's update and frame.
+	if (Varen::TPhysicsManager* pPhysics = Varen::TPhysicsManager::GetSingleton()) pPhysics->EndFrame();
+	if (ARenderer* pRenderer = ARenderer::GetSingleton()) pRenderer->Update(fDeltaTime);
 	return TTRUE;
 }
 
@@ -320,7 +324,8 @@ TBOOL AApplication::OnDestroy()
 	m_bStatesRunning = TFALSE;
 	if (!TApplication::OnDestroy()) return TFALSE;
 
-	// Not built yet: AAutosaveManager, then TRender::FlushDyingResources.
+	// Not built yet: AAutosaveManager.
+	if (Varen::TRender* pRender = Varen::TRender::GetSingleton()) pRender->FlushDyingResources();
 	if (m_pStateController != TNULL) {
 		m_pStateController->ResetToBase();
 		m_pStateController->Destroy();
@@ -332,11 +337,12 @@ TBOOL AApplication::OnDestroy()
 	// Not built yet, in this order: ADecalManager, AJellyShader, AMusicManager (after
 	// UnloadMusic), ASoundLoadHelper, ASubtitleManager, AMoviePlayer (after its shutdown),
 	// SaveLoad, the EnSaveData object and the save record, APlayerProfileManager,
-	// APlayerManager, APickupManager, ACollisionManager2, TPhysicsManager, ACameraManager,
-	// AModelFactory, ABuildingManager, AChallengeManager, APhysicsSoundManager, the sound
-	// texture-swap map, AModelLoader, AMaterialManager, AEntityData, AGameStatus, the states'
-	// load icon and the 2D GUI texture sections, APositionalSoundManager,
-	// AStreamingSoundPlayer.
+	// APlayerManager, APickupManager and ACollisionManager2.
+	DeleteSingleton<Varen::TPhysicsManager>();
+	// Not built yet, in this order: ACameraManager, AModelFactory, ABuildingManager,
+	// AChallengeManager, APhysicsSoundManager, the sound texture-swap map, AModelLoader,
+	// AMaterialManager, AEntityData, AGameStatus, the states' load icon and the 2D GUI texture
+	// sections, APositionalSoundManager, AStreamingSoundPlayer.
 	DeleteSingleton<ACheatManager>();
 	DeleteSingleton<AAchievements>();
 	// Not built yet, in this order: AGUIManager, AOptions, AFXCompositionManager,
@@ -349,7 +355,8 @@ TBOOL AApplication::OnDestroy()
 		pSystem->GetScheduler()->DestroyAllTasks();
 	// Not built yet: the GUI fonts of T2GUIFontManager and T2GUI.
 	CheckStreamingIsIdle();
-	// Not built yet: ARenderer's destroy step.
+	// Not built yet: ARenderer::DestroyRenderAssets, the boot assets and render resources.
+	DeleteSingleton<ARenderer>();
 	DeleteSingleton<ALevelInformation>();
 	// The console variables stay registered; the console class frees its registries.
 	UnregisterConsoleCommands();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/Physics/TPhysicsManager.h"
 #include "engine/Varen/TUtil.h"
 #include "game/App/AAchievements.h"
 #include "game/App/AApplication.h"
@@ -13,6 +14,7 @@
 #include "game/GameInterface/AFrontEndMovieState.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Input/AVibrationManager.h"
+#include "game/Render/ARenderer.h"
 
 TDEFINE_CLASS(AAppInitState, AGameState);
 
@@ -30,7 +32,7 @@ AAppInitState::~AAppInitState() = default;
 TINT AAppInitState::OnUpdate(TFLOAT a_fDeltaTime)
 {
 	if (IsStreaming()) {
-		// Not built yet: ARenderer::SetBackgroundColour(0, 0, 0) while the boot assets stream.
+		if (ARenderer* pRenderer = ARenderer::GetSingleton()) pRenderer->SetBackgroundColour(0, 0, 0);
 		AGameState::OnUpdate(a_fDeltaTime);
 		return 0;
 	}
@@ -56,9 +58,10 @@ void AAppInitState::CreateManagers()
 	// Not built yet, in this order: with TSound, ASoundInterface::SetMediaPath; AMusicManager;
 	// ASoundLoadHelper; ADX11MoviePlayer with AMoviePlayer::Initialise; ASubtitleManager with
 	// LoadSubtitleFile for T2Locale::GetLanguage; T2GUITextureSectionManager::UpdateMaterials;
-	// TParticleSystem with 80 generic systems (PARTICLES_GENERIC, default 50); AAutosaveManager;
-	// TPhysicsManager::CreateSingleton on the physics heap; ACollisionManager2 (a stateless
-	// singleton); AMaterialManager; AModelLoader; AModelFactory; AJellyShader;
+	// TParticleSystem with 80 generic systems (PARTICLES_GENERIC, default 50); AAutosaveManager.
+	Varen::TPhysicsManager::CreateSingleton();
+	// Not built yet, in this order: ACollisionManager2 (a stateless singleton);
+	// AMaterialManager; AModelLoader; AModelFactory; AJellyShader;
 	// ABuildingManager; AChallengeManager; APositionalSoundManager; APhysicsSoundManager;
 	// AStreamingSoundPlayer; ASoundTextureSwap over
 	// "Data/Sound/TextureSwapSoundData/SoundTextureSwap.vrb" (symbol "SoundTextureSwapMap";

@@ -1,6 +1,7 @@
 #include "game/GameInterface/ABossEndSeqState.h"
 
 #include "engine/Core/TDebug.h"
+#include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/IO/AXUIPackages.h"
 #include "game/Input/APlomInputMap.h"
@@ -37,7 +38,7 @@ void ABossEndSeqState::OnInsertion()
 	rServices.SetActiveScene(pLetterbox);
 	// Not built yet: the letterbox scene plays its named frames "169" to "End169".
 	m_eStep = STEP_Letterbox;
-	rServices.SetFadeAlpha(1.0f, FADE_VIEWPORT);
+	AGameStateController::GetSingleton()->SetFadeAlpha(1.0f, FADE_VIEWPORT);
 	// Not built yet: the persistent "ControllerPopup" scene of "controllerscreen.xur", stored
 	// in m_pControllerPopup and unlinked.
 }
@@ -52,19 +53,19 @@ void ABossEndSeqState::OnRemoval()
 	AXUIPackages::UnloadInGamePackage();
 	// Not built yet: TXUI::UnloadSkin.
 	delete APlomInputMap::GetInstance();
-	rServices.FadeIn(END_FADE_IN, FADE_VIEWPORT);
+	AGameStateController::GetSingleton()->FadeIn(END_FADE_IN, FADE_VIEWPORT);
 	AGameState::OnRemoval();
 	// Not built yet: ASoundInterface::UnloadAllSounds and AGameStatus::Reset.
 }
 
 void ABossEndSeqState::StartMovie()
 {
-	AGameStateServices& rServices = AGameStateServices::Get();
+	AGameStateController* pController = AGameStateController::GetSingleton();
 	// Not built yet: AMusicManager::OpenMusicStream, SetSnapshot("vistacam") and the UI canvas
 	// hidden.
-	rServices.SetFadeColour(FADE_COLOUR_BLACK, FADE_VIEWPORT);
-	rServices.ResetFades();
-	rServices.SetFadeBehindUI(TFALSE);
+	pController->SetFadeColour(FADE_COLOUR_BLACK, FADE_VIEWPORT);
+	pController->ResetFades();
+	pController->SetFadeBehindUI(TFALSE);
 	// Not built yet: the active scene, asserted to be the "LetterBox" scene, is deleted.
 	if (AMoviePlayer* pPlayer = AMoviePlayer::GetSingleton()) pPlayer->PlayMovie("11_Triumph", 0, 0);
 	ResetInputMap();
@@ -111,7 +112,7 @@ TINT ABossEndSeqState::OnUpdate(TFLOAT a_fDeltaTime)
 		return 0;
 	}
 
-	if (!rServices.IsFading(FADE_VIEWPORT) && !AMoviePlayer::IsPlaying())
+	if (!AGameStateController::GetSingleton()->IsFading(FADE_VIEWPORT) && !AMoviePlayer::IsPlaying())
 		rServices.Tick(AGameStateServices::SYSTEM_UIInput, a_fDeltaTime);
 	return AGameState::OnUpdate(a_fDeltaTime);
 }

@@ -1,5 +1,6 @@
 #include "game/GameInterface/AFlythroughState.h"
 
+#include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Input/AInputManager2.h"
 #include "game/JobSystem/AJobQueue.h"
@@ -17,14 +18,14 @@ AFlythroughState::AFlythroughState(const TCHAR* a_szSequence)
 
 void AFlythroughState::OnInsertion()
 {
-	AGameStateServices& rServices = AGameStateServices::Get();
 	// Not built yet: ACameraManager::ActivateCamera(2 scripted, 0, deactivating the others),
 	// whose camera plays m_strSequence (AScriptedCamera::PlaySequence).
-	rServices.FadeIn(FADE_TIME, FADE_VIEWPORT);
+	AGameStateController* pController = AGameStateController::GetSingleton();
+	pController->FadeIn(FADE_TIME, FADE_VIEWPORT);
 	// Not built yet: AEnemyManager::SetSequenceMode(true).
 	if (AInputManager2* pInputManager = AInputManager2::GetSingleton())
 		pInputManager->PushInputContext(AInputManager2::INPUTCONTEXT_Movie);
-	rServices.SetLetterbox(TTRUE, 0.0f);
+	pController->SetLetterbox(TTRUE, 0.0f);
 	AGameState::OnInsertion();
 }
 
@@ -33,7 +34,7 @@ void AFlythroughState::OnRemoval()
 	// Not built yet: ACameraManager::ActivateCamera(1 follow, 0, deactivating the others) and
 	// AEnemyManager::SetSequenceMode(false).
 	if (AInputManager2* pInputManager = AInputManager2::GetSingleton()) pInputManager->PopInputContext();
-	AGameStateServices::Get().SetLetterbox(TFALSE, 0.0f);
+	AGameStateController::GetSingleton()->SetLetterbox(TFALSE, 0.0f);
 	AGameState::OnRemoval();
 }
 
@@ -53,24 +54,25 @@ TBOOL AFlythroughState::IsSkipRequested()
 {
 	AInputManager2* pInputManager = AInputManager2::GetSingleton();
 	TBOOL bHeld = pInputManager != TNULL && pInputManager->IsCommandDown(COMMAND_Skip);
-	if (bHeld && !AGameStateServices::Get().IsFading(FADE_VIEWPORT)) return TTRUE;
+	if (bHeld && !AGameStateController::GetSingleton()->IsFading(FADE_VIEWPORT)) return TTRUE;
 	return m_eStage != STAGE_FadingOut && m_bSkipRequested;
 }
 
 TINT AFlythroughState::OnUpdate(TFLOAT a_fDeltaTime)
 {
 	AGameStateServices& rServices = AGameStateServices::Get();
+	AGameStateController* pController = AGameStateController::GetSingleton();
 	switch (m_eStage) {
 	case STAGE_Playing:
 		if (!rServices.IsCameraSequencePlaying()) {
 			m_eStage = STAGE_FadingOut;
-			rServices.FadeOut(FADE_TIME, FADE_VIEWPORT);
+			pController->FadeOut(FADE_TIME, FADE_VIEWPORT);
 		}
 		break;
 	case STAGE_FadingOut:
-		if (!rServices.IsFading(FADE_VIEWPORT)) {
+		if (!pController->IsFading(FADE_VIEWPORT)) {
 			m_eStage = STAGE_Done;
-			rServices.FadeIn(END_FADE_IN, FADE_VIEWPORT);
+			pController->FadeIn(END_FADE_IN, FADE_VIEWPORT);
 			return 1;
 		}
 		break;
@@ -79,7 +81,7 @@ TINT AFlythroughState::OnUpdate(TFLOAT a_fDeltaTime)
 
 	if (IsSkipRequested()) {
 		rServices.StopCameraSequence();
-		rServices.FadeOut(FADE_TIME, FADE_VIEWPORT);
+		pController->FadeOut(FADE_TIME, FADE_VIEWPORT);
 		m_eStage = STAGE_FadingOut;
 		m_bSkipRequested = TFALSE;
 	}

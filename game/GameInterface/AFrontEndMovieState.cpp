@@ -71,7 +71,7 @@ TINT AFrontEndMovieState::GoToFrontEnd()
 	AGameStateServices& rServices = AGameStateServices::Get();
 	pController->ResetToBase();
 	AXUIPackages::StreamFrontEndCarousel();
-	rServices.SetFadeAlpha(1.0f, FADE_VIEWPORT);
+	pController->SetFadeAlpha(1.0f, FADE_VIEWPORT);
 	// Not built yet: ARenderer::Update(0.0) twice, so that the black screen is presented.
 	TXUIScene* pFrontEnd = rServices.CreateScene("frontend.xur", TNULL);
 	// Not built yet: the front end must be an APlomFrontEnd, whose cursor trails are hidden.

@@ -5,14 +5,29 @@
 #include "engine/Varen/TApplication.h"
 #include "game/Console/AConsoleState.h"
 #include "game/GameInterface/AGameState.h"
+#include "game/GameInterface/AInGameState.h"
 #include "game/Memory/AMemory.h"
 
+namespace {
+
+// Not built yet: T2GUI::GetRootElement and AGUIManager's safe-area element, whose heights size
+// the letterbox bars; until then the bars take the height of the UI canvas.
+constexpr TFLOAT UI_HEIGHT = 1080.0f;
+constexpr TFLOAT TOP_BAR_SHARE = 54.0f / 448.0f;
+constexpr TFLOAT BOTTOM_BAR_SHARE = 74.0f / 448.0f;
+
+} // namespace
+
 AGameStateController::AGameStateController(Varen::TApplication* a_pApplication)
-    : m_bStatePushing(TFALSE), m_bConsoleRequested(TFALSE), m_pApplication(a_pApplication)
+    : m_bStatePushing(TFALSE), m_bConsoleRequested(TFALSE), m_pApplication(a_pApplication), m_aFadeViewPort(),
+      m_fLetterboxElapsed(0.0f), m_fLetterboxDuration(0.0f), m_bLetterboxShowing(TFALSE), m_aLetterbox(),
+      m_bFadeDuringPause(TFALSE), m_bFadeBehindUI(TFALSE)
 {
-	// Not built yet: the fade rectangles per viewport and the letterbox bars (T2GUIRectangle,
-	// AXYZViewportManager, AGUIManager), with FadeIn/FadeOut, UpdateFades, RenderFades and
-	// SetLetterbox/UpdateLetterbox.
+	// Not built yet: the black T2GUIRectangle of each viewport (sized from AXYZViewportManager)
+	// and the two bars under AGUIManager's safe area; the fades and bars keep their state here
+	// and only their drawing waits for them.
+	m_aLetterbox[0].m_fFullHeight = UI_HEIGHT * TOP_BAR_SHARE;
+	m_aLetterbox[1].m_fFullHeight = UI_HEIGHT * BOTTOM_BAR_SHARE;
 }
 
 AGameStateController::~AGameStateController()
@@ -50,7 +65,8 @@ void AGameStateController::Update(TFLOAT a_fDeltaTime)
 	if (m_oStateStack.IsEmpty()) return;
 	if (GetCurrentGameState()->OnUpdate(fDeltaTime) == 1) GetCurrentGameState()->Remove();
 	CheckConsoleRequest();
-	// Not built yet: UpdateFades and UpdateLetterbox with the clamped time.
+	UpdateFades(fDeltaTime);
+	UpdateLetterbox(fDeltaTime);
 }
 
 void AGameStateController::CheckConsoleRequest()
@@ -191,4 +207,170 @@ void AGameStateController::DeactivateState(AGameState* a_pState)
 	if (!a_pState->HasFlags(AGameState::FLAGS_Active)) return;
 	a_pState->OnDeactivate();
 	a_pState->ClearFlags(AGameState::FLAGS_Active);
+}
+
+TBOOL AGameStateController::IsFadeViewport(TINT a_iViewport)
+{
+	TBOOL bValid = a_iViewport >= 0 && a_iViewport < NUM_FADEVIEWPORT;
+	TASSERT_SITE(bValid, "a_iViewport >= 0 && a_iViewport < NUM_FADEVIEWPORT", "TASSERT");
+	return bValid;
+}
+
+void AGameStateController::FadeOut(TFLOAT a_fDuration, TINT a_iViewport)
+{
+	if (!IsFadeViewport(a_iViewport)) return;
+	FadeViewport& rFade = m_aFadeViewPort[a_iViewport];
+	TFLOAT fAlpha = GetFadeAlpha(a_iViewport);
+	rFade.m_eMode = FADEMODE_Out;
+	rFade.m_fDuration = a_fDuration;
+	rFade.m_fElapsed = fAlpha * a_fDuration;
+	SetFadeAlpha(fAlpha, a_iViewport);
+	SetFadeVisible(TTRUE, a_iViewport);
+}
+
+void AGameStateController::FadeIn(TFLOAT a_fDuration, TINT a_iViewport)
+{
+	if (!IsFadeViewport(a_iViewport)) return;
+	FadeViewport& rFade = m_aFadeViewPort[a_iViewport];
+	rFade.m_eMode = FADEMODE_In;
+	rFade.m_fDuration = a_fDuration;
+	rFade.m_fElapsed = 0.0f;
+	SetFadeAlpha(1.0f, a_iViewport);
+	SetFadeVisible(TTRUE, a_iViewport);
+}
+
+TBOOL AGameStateController::IsFading(TINT a_iViewport) const
+{
+	if (!IsFadeViewport(a_iViewport)) return TFALSE;
+	const FadeViewport& rFade = m_aFadeViewPort[a_iViewport];
+	return rFade.m_bVisible && rFade.m_fDuration > 0.0f && rFade.m_fElapsed <= rFade.m_fDuration;
+}
+
+TBOOL AGameStateController::IsFadingOut(TINT a_iViewport) const
+{
+	return IsFading(a_iViewport) && m_aFadeViewPort[a_iViewport].m_eMode == FADEMODE_Out;
+}
+
+TBOOL AGameStateController::IsFadingIn(TINT a_iViewport) const
+{
+	return IsFading(a_iViewport) && m_aFadeViewPort[a_iViewport].m_eMode == FADEMODE_In;
+}
+
+void AGameStateController::StopFade(TINT a_iViewport)
+{
+	if (!IsFadeViewport(a_iViewport)) return;
+	FadeViewport& rFade = m_aFadeViewPort[a_iViewport];
+	rFade.m_eMode = FADEMODE_None;
+	rFade.m_fDuration = 0.0f;
+	rFade.m_fElapsed = 0.0f;
+}
+
+void AGameStateController::SetFadeAlpha(TFLOAT a_fAlpha, TINT a_iViewport)
+{
+	if (!IsFadeViewport(a_iViewport)) return;
+	FadeViewport& rFade = m_aFadeViewPort[a_iViewport];
+	rFade.m_fAlpha = a_fAlpha;
+	rFade.m_bVisible = a_fAlpha != 0.0f;
+}
+
+TFLOAT AGameStateController::GetFadeAlpha(TINT a_iViewport) const
+{
+	return IsFadeViewport(a_iViewport) ? m_aFadeViewPort[a_iViewport].m_fAlpha : 0.0f;
+}
+
+void AGameStateController::SetFadeVisible(TBOOL a_bVisible, TINT a_iViewport)
+{
+	if (IsFadeViewport(a_iViewport)) m_aFadeViewPort[a_iViewport].m_bVisible = a_bVisible;
+}
+
+TBOOL AGameStateController::IsFadeVisible(TINT a_iViewport) const
+{
+	return IsFadeViewport(a_iViewport) && m_aFadeViewPort[a_iViewport].m_bVisible;
+}
+
+void AGameStateController::SetFadeColour(TUINT32, TINT)
+{
+	// Not built yet: T2GUIRectangle::SetColour on the viewport's fade rectangle.
+}
+
+void AGameStateController::ResetFades()
+{
+	for (FadeViewport& rFade : m_aFadeViewPort) rFade = FadeViewport();
+}
+
+TBOOL AGameStateController::AreFadesHeld() const
+{
+	if (m_bFadeDuringPause || m_oStateStack.IsEmpty()) return TFALSE;
+	AInGameState* pInGame = Varen::TObject::DynamicCast<AInGameState>(m_oStateStack.Back());
+	return pInGame != TNULL && pInGame->IsPaused();
+}
+
+void AGameStateController::RenderFades()
+{
+	if (AreFadesHeld()) return;
+	// Not built yet: T2GUIRectangle's PreRender, Render and PostRender for each visible fade,
+	// viewport 11 first.
+}
+
+void AGameStateController::UpdateFades(TFLOAT a_fDeltaTime)
+{
+	if (AreFadesHeld()) return;
+	for (TINT i = NUM_FADEVIEWPORT - 1; i >= 0; i--) {
+		FadeViewport& rFade = m_aFadeViewPort[i];
+		if (!rFade.m_bVisible || rFade.m_eMode == FADEMODE_None) continue;
+		rFade.m_fElapsed += a_fDeltaTime;
+		if (rFade.m_fDuration >= rFade.m_fElapsed) {
+			TFLOAT t = rFade.m_fElapsed / rFade.m_fDuration;
+			if (t > 1.0f) t = 1.0f;
+			SetFadeAlpha(rFade.m_eMode == FADEMODE_Out ? t : 1.0f - t, i);
+			SetFadeVisible(TTRUE, i);
+			continue;
+		}
+		TBOOL bFadedIn = rFade.m_eMode == FADEMODE_In;
+		if (!m_oStateStack.IsEmpty()) m_oStateStack.Back()->OnFadeComplete(i, bFadedIn);
+		SetFadeAlpha(bFadedIn ? 0.0f : 1.0f, i);
+		rFade.m_eMode = FADEMODE_None;
+	}
+}
+
+void AGameStateController::SetLetterboxHeights(TFLOAT a_fFraction)
+{
+	for (LetterboxBar& rBar : m_aLetterbox) rBar.m_fHeight = rBar.m_fFullHeight * a_fFraction;
+}
+
+void AGameStateController::SetLetterbox(TBOOL a_bShow, TFLOAT a_fDuration)
+{
+	for (LetterboxBar& rBar : m_aLetterbox) {
+		if (a_fDuration == 0.0f) {
+			rBar.m_fHeight = rBar.m_fFullHeight;
+			rBar.m_bVisible = a_bShow;
+			continue;
+		}
+		rBar.m_fHeight = a_bShow ? 1.0f : rBar.m_fFullHeight - 1.0f;
+		rBar.m_bVisible = TTRUE;
+	}
+	m_bLetterboxShowing = a_bShow;
+	m_fLetterboxDuration = a_fDuration;
+	m_fLetterboxElapsed = 0.0f;
+}
+
+void AGameStateController::UpdateLetterbox(TFLOAT a_fDeltaTime)
+{
+	if (m_fLetterboxElapsed == m_fLetterboxDuration) {
+		m_fLetterboxElapsed = 0.0f;
+		m_fLetterboxDuration = 0.0f;
+	}
+	if (m_fLetterboxDuration <= 0.0f) return;
+	m_fLetterboxElapsed += a_fDeltaTime;
+	if (m_bLetterboxShowing) {
+		if (m_fLetterboxElapsed > m_fLetterboxDuration) m_fLetterboxElapsed = m_fLetterboxDuration;
+	}
+	else if (m_fLetterboxElapsed >= m_fLetterboxDuration) {
+		for (LetterboxBar& rBar : m_aLetterbox) rBar.m_bVisible = TFALSE;
+		m_fLetterboxElapsed = 0.0f;
+		m_fLetterboxDuration = 0.0f;
+		return;
+	}
+	TFLOAT t = m_fLetterboxElapsed / m_fLetterboxDuration;
+	SetLetterboxHeights(m_bLetterboxShowing ? t : 1.0f - t);
 }

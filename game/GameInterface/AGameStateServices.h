@@ -1,10 +1,9 @@
 #pragma once
-// What the game states ask of neighbouring subsystems that do not exist yet: the screen fades
-// of the state controller, the level's managers, the user interface, the save file, music and
-// the game-flow helper. One instance is installed at a time; tests install a recording one.
-// The base answers as a program without those subsystems would: every manager is absent, a
-// fade completes at once, queries give the neutral answer. Each operation moves to its real
-// owner once that exists.
+// What the game states ask of neighbouring subsystems that do not exist yet: the level's
+// managers, the user interface, the save file, music and the game-flow helper. One instance is
+// installed at a time; tests install a recording one. The base answers as a program without
+// those subsystems would: every manager is absent, queries give the neutral answer. Each
+// operation moves to its real owner once that exists.
 
 #include "engine/Core/TTypes.h"
 
@@ -28,7 +27,6 @@ public:
 		SYSTEM_PaintParticles,    // APaintParticleSystem
 		SYSTEM_SpawnedCivs,       // ASpawnedCivManager
 		SYSTEM_Entities,          // AEntityFactory::Tick
-		SYSTEM_Physics,           // TPhysicsManager::Update
 		SYSTEM_StencilShadow,     // AStencilShadow
 		SYSTEM_Projectiles,       // AProjectileManager
 		SYSTEM_Pickups,           // APickupManager
@@ -67,6 +65,17 @@ public:
 		LEVELFACT_PauseBlockedByHud, // life-lost HUD, or a challenge-end HUD showing its result
 	};
 
+	// The kind of TXUI's active scene, by its class or name.
+	enum SCENEKIND : TINT
+	{
+		SCENEKIND_None,
+		SCENEKIND_InGame,       // APlomInGame, the in-game root
+		SCENEKIND_Hud,          // APlomHud, the main HUD
+		SCENEKIND_LetterBoxHud, // APlomLetterBoxHud
+		SCENEKIND_Transition,   // a scene whose ID is "Transition"
+		SCENEKIND_Other,
+	};
+
 	// User-interface facts TXUI would answer.
 	enum UIFACT : TINT
 	{
@@ -74,8 +83,6 @@ public:
 		UIFACT_MenuAcceptsInput,       // an active scene without back scene, and no transition
 		UIFACT_LetterboxSceneStopped,  // the active scene is "LetterBox" and its timeline stopped
 	};
-
-	static constexpr TINT NUM_FADE_VIEWPORTS = 12;
 
 	AGameStateServices();
 	virtual ~AGameStateServices();
@@ -89,21 +96,6 @@ public:
 	static AGameStateServices* Install(AGameStateServices* a_pServices);
 	// The application whose pause flags the states set; null in tools and most tests.
 	static void SetApplication(AApplication* a_pApplication) { ms_pApplication = a_pApplication; }
-
-	// Screen fades of viewport a_iViewport; durations in seconds, alpha 1 is black.
-	virtual void FadeIn(TFLOAT a_fDuration, TINT a_iViewport);
-	virtual void FadeOut(TFLOAT a_fDuration, TINT a_iViewport);
-	virtual TBOOL IsFading(TINT a_iViewport);
-	virtual TFLOAT GetFadeAlpha(TINT a_iViewport);
-	virtual void SetFadeAlpha(TFLOAT a_fAlpha, TINT a_iViewport);
-	virtual TBOOL IsFadeVisible(TINT a_iViewport);
-	virtual void SetFadeVisible(TBOOL a_bVisible, TINT a_iViewport);
-	virtual void SetFadeColour(TUINT32 a_uiARGB, TINT a_iViewport);
-	virtual void ResetFades();
-	virtual void SetFadeBehindUI(TBOOL) {}
-	virtual void SetFadeDuringPause(TBOOL) {}
-	// a_fDuration 0 shows or hides the bars at once.
-	virtual void SetLetterbox(TBOOL, TFLOAT) {}
 
 	// The application's flags (AApplication); without an application they are kept here.
 	virtual void SetTickEntitiesWhilePaused(TBOOL a_bTick);
@@ -128,16 +120,16 @@ public:
 	virtual void PopScene(TXUIScene*) {}
 	virtual void DestroyAllScenes() {}
 	virtual TXUIScene* GetActiveScene() { return TNULL; }
+	virtual SCENEKIND GetActiveSceneKind() { return SCENEKIND_None; }
 	virtual void SetActiveScene(TXUIScene*) {}
 	// For a menu's scene: the outermost scene among it and its ancestors.
 	virtual void SetSceneVisible(TXUIScene*, TBOOL) {}
 
 	virtual void GoTo(ROUTE) {}
-	virtual void LoadLevelByName(const TCHAR*, const TWCHAR*) {}
+	// AGameControllerHelper::LoadLevelByName.
+	virtual void LoadLevelByName(const TCHAR* a_szName, const TWCHAR* a_wszDisplayName);
 	// AGameStatus::EndLevel, before the boss ending.
 	virtual void EndLevel() {}
-	// TPhysicsManager::SetBatchDeferral.
-	virtual void SetBatchDeferral(TBOOL, TINT) {}
 	// APositionalSoundManager::SetPaused.
 	virtual void SetPositionalSoundsPaused(TBOOL) {}
 	// Builds the "InGame" scene with the end-of-level menu of the scene file and pushes it.
@@ -165,8 +157,6 @@ public:
 	virtual void ApplyOptions() {}
 
 private:
-	TFLOAT m_afFadeAlpha[NUM_FADE_VIEWPORTS];
-	TBOOL m_abFadeVisible[NUM_FADE_VIEWPORTS];
 	TBOOL m_bTickEntitiesWhilePaused;
 
 	static AGameStateServices* ms_pInstalled;

@@ -2,11 +2,13 @@
 
 #include "engine/Core/TDebug.h"
 #include "engine/Math/TVector3.h"
+#include "engine/Physics/TPhysicsManager.h"
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/Varen/T2String8.h"
 #include "game/Console/AConsoleVariables.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
+#include "game/IO/AAssetLoader.h"
 #include "game/Input/AInputManager2.h"
 #include "game/Input/APlomInputMap.h"
 #include "game/Input/AVibrationManager.h"
@@ -14,14 +16,22 @@
 
 TDEFINE_CLASS(AInGameState, AGameState);
 
+TBOOL AInGameState::ms_bHelpLoaded = TFALSE;
+TBOOL AInGameState::ms_bOpenHelpAtOnce = TFALSE;
+APropTriggerHelp* AInGameState::ms_pWaitingHelpProp = TNULL;
+
 namespace {
 
 constexpr TINT FADE_VIEWPORT = 0;
-constexpr TINT BATCH_DEFERRAL_FRAMES = 10;
 
 AGameStateServices& Services()
 {
 	return AGameStateServices::Get();
+}
+
+AGameStateController* Controller()
+{
+	return AGameStateController::GetSingleton();
 }
 
 TBOOL LevelFact(AGameStateServices::LEVELFACT a_eFact)
@@ -67,6 +77,12 @@ void AInGameState::QueueFullscreenHelp(Varen::TVRB* a_pVRB, const TCHAR* a_szTop
 	Varen::T2String8::CopySafe(m_szHelpTopic, a_szTopic != TNULL ? a_szTopic : "", HELP_TOPIC_SIZE);
 }
 
+void AInGameState::SetPhysicsBatchDeferral(TBOOL a_bOn)
+{
+	if (Varen::TPhysicsManager* pPhysics = Varen::TPhysicsManager::GetSingleton())
+		pPhysics->SetBatchDeferral(a_bOn, PHYSICS_FLUSH_LIMIT);
+}
+
 void AInGameState::BeginStartDelay()
 {
 	m_bWaitingToStart = TTRUE;
@@ -95,7 +111,7 @@ TINT AInGameState::OnUpdate(TFLOAT a_fDeltaTime)
 	UpdateFullscreenHelp();
 	Services().Tick(AGameStateServices::SYSTEM_StreamingSound, a_fDeltaTime);
 	UpdateStartDelay(a_fDeltaTime);
-	if (LevelFact(AGameStateServices::LEVELFACT_VistaRunning)) Services().SetBatchDeferral(TFALSE, BATCH_DEFERRAL_FRAMES);
+	if (LevelFact(AGameStateServices::LEVELFACT_VistaRunning)) SetPhysicsBatchDeferral(TFALSE);
 	if (UpdateExit()) return 0;
 
 	if (m_bPaused) {
@@ -121,7 +137,7 @@ TINT AInGameState::OnUpdate(TFLOAT a_fDeltaTime)
 TBOOL AInGameState::UpdateQuitAfterFade()
 {
 	if (!m_bQuitAfterFade) return TFALSE;
-	if (Services().IsFading(FADE_VIEWPORT)) return TTRUE;
+	if (Controller()->IsFading(FADE_VIEWPORT)) return TTRUE;
 	m_bQuitAfterFade = TFALSE;
 	m_bExitRequested = TTRUE;
 	m_bReturnToLevelSelection = TTRUE;
@@ -133,11 +149,11 @@ void AInGameState::UpdateStartDelay(TFLOAT a_fDeltaTime)
 	if (!m_bWaitingToStart) return;
 	m_fStartTimer -= a_fDeltaTime;
 	if (m_fStartTimer > 0.0f || LevelFact(AGameStateServices::LEVELFACT_TerrainLoading)) return;
-	Services().SetBatchDeferral(TTRUE, BATCH_DEFERRAL_FRAMES);
+	SetPhysicsBatchDeferral(TTRUE);
 	m_bWaitingToStart = TFALSE;
-	if (Services().GetFadeAlpha(FADE_VIEWPORT) >= RESUME_AUDIO_ALPHA) {
+	if (Controller()->GetFadeAlpha(FADE_VIEWPORT) >= RESUME_AUDIO_ALPHA) {
 		ShowTimerAndResumeAudio();
-		Services().FadeIn(START_FADE_IN, FADE_VIEWPORT);
+		Controller()->FadeIn(START_FADE_IN, FADE_VIEWPORT);
 	}
 }
 
@@ -146,7 +162,7 @@ TBOOL AInGameState::UpdateExit()
 {
 	if (!m_bExitRequested) return TFALSE;
 	if (m_bExitDelayPassed) {
-		Services().SetFadeDuringPause(TFALSE);
+		Controller()->SetFadeDuringPause(TFALSE);
 		Services().GoTo(m_bReturnToLevelSelection ? AGameStateServices::ROUTE_FrontEndLevelSelection
 		                                          : AGameStateServices::ROUTE_FrontEndMainMenu);
 	}
@@ -184,7 +200,7 @@ void AInGameState::TickWorld(TFLOAT a_fDeltaTime)
 	rServices.Tick(AGameStateServices::SYSTEM_PaintParticles, a_fDeltaTime);
 	rServices.Tick(AGameStateServices::SYSTEM_SpawnedCivs, a_fDeltaTime);
 	rServices.Tick(AGameStateServices::SYSTEM_Entities, a_fDeltaTime);
-	rServices.Tick(AGameStateServices::SYSTEM_Physics, a_fDeltaTime);
+	if (Varen::TPhysicsManager* pPhysics = Varen::TPhysicsManager::GetSingleton()) pPhysics->Update(a_fDeltaTime);
 	rServices.Tick(AGameStateServices::SYSTEM_StencilShadow, a_fDeltaTime);
 	rServices.Tick(AGameStateServices::SYSTEM_Projectiles, a_fDeltaTime);
 	rServices.Tick(AGameStateServices::SYSTEM_Pickups, a_fDeltaTime);
@@ -210,8 +226,8 @@ TBOOL AInGameState::UpdateEndOfLevel(TFLOAT a_fDeltaTime)
 		TFLOAT fOld = m_fEndCountdown;
 		m_fEndCountdown -= a_fDeltaTime;
 		if (fOld > 1.0f && m_fEndCountdown < 1.0f) {
-			rServices.SetFadeBehindUI(TFALSE);
-			rServices.FadeOut(END_FADE_OUT, FADE_VIEWPORT);
+			Controller()->SetFadeBehindUI(TFALSE);
+			Controller()->FadeOut(END_FADE_OUT, FADE_VIEWPORT);
 		}
 		return TFALSE;
 	}
@@ -219,7 +235,7 @@ TBOOL AInGameState::UpdateEndOfLevel(TFLOAT a_fDeltaTime)
 	m_fEndCountdown = COUNTDOWN_OFF;
 	rServices.SetPositionalSoundsPaused(TTRUE);
 	if (LevelFact(AGameStateServices::LEVELFACT_FreePaint)) {
-		rServices.FadeOut(END_FADE_OUT, FADE_VIEWPORT);
+		Controller()->FadeOut(END_FADE_OUT, FADE_VIEWPORT);
 		m_bQuitAfterFade = TTRUE;
 		return TTRUE;
 	}
@@ -237,11 +253,61 @@ TBOOL AInGameState::UpdateEndOfLevel(TFLOAT a_fDeltaTime)
 
 void AInGameState::UpdateFullscreenHelp()
 {
-	// Not built yet: opening a queued help topic needs the HUD scenes (APlomInGame, APlomHud,
-	// APlomLetterBoxHud), APlomHelpFullScreen::EnterHelp, the "loadtransition.xur" scene, sound
-	// 75 of group 1, and streaming the topic's container through AAssetStreaming; its completion
-	// hands the prop to APropTriggerHelp::OpenFullscreenHelp once the "Transition" scene shows.
-	// Until then a queued topic stays queued.
+	StartFullscreenHelp();
+	OpenFullscreenHelp();
+}
+
+void AInGameState::StartFullscreenHelp()
+{
+	AGameStateServices& rServices = Services();
+	if (m_pHelpVRB == TNULL || rServices.GetUIFact(AGameStateServices::UIFACT_TransitionPending)) return;
+	const AGameStateServices::SCENEKIND eScene = rServices.GetActiveSceneKind();
+	const TBOOL bHud = eScene == AGameStateServices::SCENEKIND_Hud || eScene == AGameStateServices::SCENEKIND_LetterBoxHud;
+	if (!bHud && eScene != AGameStateServices::SCENEKIND_InGame) return;
+
+	// Not built yet: APlomHelpFullScreen::EnterHelp, which pauses the game.
+	if (bHud) {
+		rServices.PushScene(rServices.CreateScene("loadtransition.xur", TNULL));
+		// Not built yet: ASoundInterface::PlayEvent(1, 75, 0, true); over the letterbox HUD the
+		// transition's element of load-order ID 1 is shown.
+	}
+	AAssetLoader::Request* pRequest =
+	    AAssetLoader::QueueOrLoad(m_pHelpVRB, m_szHelpTopic, &OnHelpLoaded, m_pHelpProp, "no streaming job for a help topic");
+	// Loaded at once: its completion runs now.
+	if (pRequest == TNULL) OnHelpLoaded(m_pHelpVRB, m_pHelpProp);
+	m_pHelpVRB = TNULL;
+	m_szHelpTopic[0] = '\0';
+	m_pHelpProp = TNULL;
+}
+
+void AInGameState::OnHelpLoaded(Varen::TVRB*, void* a_pUserData)
+{
+	ms_pWaitingHelpProp = static_cast<APropTriggerHelp*>(a_pUserData);
+	// Not built yet: APropTriggerHelp::IsFullscreenHelpPending, which answers false until then.
+	if (ms_pWaitingHelpProp == TNULL) ms_bOpenHelpAtOnce = TTRUE;
+	ms_bHelpLoaded = TTRUE;
+}
+
+void AInGameState::OpenFullscreenHelp()
+{
+	// Not built yet: APropTriggerHelp::IsFullscreenHelpPending (false until then) and the
+	// controller popup's shown state (APlomControllerPopup; not shown until then).
+	if (!ms_bHelpLoaded || (ms_pWaitingHelpProp == TNULL && !ms_bOpenHelpAtOnce)) return;
+	AGameStateServices& rServices = Services();
+	if (rServices.GetUIFact(AGameStateServices::UIFACT_TransitionPending)) return;
+	if (!ms_bOpenHelpAtOnce && rServices.GetActiveSceneKind() != AGameStateServices::SCENEKIND_Transition) return;
+	// Not built yet: APropTriggerHelp::OpenFullscreenHelp(ms_pWaitingHelpProp), which builds the
+	// help scene from the streamed container.
+	ms_pWaitingHelpProp = TNULL;
+	ms_bOpenHelpAtOnce = TFALSE;
+	ms_bHelpLoaded = TFALSE;
+}
+
+void AInGameState::ClearHelpHandOver()
+{
+	ms_pWaitingHelpProp = TNULL;
+	ms_bOpenHelpAtOnce = TFALSE;
+	ms_bHelpLoaded = TFALSE;
 }
 
 TINT AInGameState::UpdatePauseCheck(TFLOAT a_fDeltaTime)

@@ -6,6 +6,7 @@
 // AInGameState_Level.cpp.
 
 #include "engine/Core/TTypes.h"
+#include "game/App/ALevelInformation.h"
 #include "game/GameInterface/AGameState.h"
 #include "game/GameInterface/AInGameStateHelper.h"
 
@@ -33,6 +34,8 @@ public:
 	static constexpr TFLOAT RESUME_AUDIO_ALPHA = 0.98f;
 	// Characters of a help topic, terminator included.
 	static constexpr TINT HELP_TOPIC_SIZE = 256;
+	// Bodies handed to the physics per frame while its batches are deferred.
+	static constexpr TINT PHYSICS_FLUSH_LIMIT = 10;
 
 	AInGameState();
 	~AInGameState() override;
@@ -59,12 +62,18 @@ public:
 	void RequestNextLevel() { m_bNextLevelRequested = TTRUE; }
 	TINT GetNextLevelIndex() const { return m_iNextLevelIndex; }
 	const TWCHAR* GetNextLevelDisplayName() const { return m_wszNextLevelDisplayName; }
-	// A second topic queued before the first was started is reported and refused.
+	// A second topic queued before the first was started is reported and refused. The topic
+	// names the container's file, which streams once a HUD or the in-game root is showing.
 	void QueueFullscreenHelp(Varen::TVRB* a_pVRB, const TCHAR* a_szTopic, APropTriggerHelp* a_pProp);
 	const TCHAR* GetQueuedHelpTopic() const { return m_szHelpTopic; }
+	// A streamed help container waits to be opened.
+	static TBOOL IsFullscreenHelpLoaded() { return ms_bHelpLoaded; }
 
 	// Level start and restart: wait START_DELAY, then fade in.
 	void BeginStartDelay();
+	// Physics changes of the level are handed to the kit PHYSICS_FLUSH_LIMIT at a time while on;
+	// switching it off hands over every queued one at once.
+	static void SetPhysicsBatchDeferral(TBOOL a_bOn);
 	TBOOL IsWaitingToStart() const { return m_bWaitingToStart; }
 	void StopEndCountdown() { m_fEndCountdown = COUNTDOWN_OFF; }
 	TFLOAT GetEndCountdown() const { return m_fEndCountdown; }
@@ -82,6 +91,18 @@ public:
 	// The current state when it is an in-game state, else null.
 	static AInGameState* GetCurrent();
 
+	// What the level timer of a sprint level is made from: the running challenge's data says
+	// it is untimed, or the challenge's progress total scales the record's percentage.
+	struct SprintChallenge
+	{
+		TBOOL m_bUntimed;
+		TINT m_iProgressTotal;
+	};
+	// The level's timer in seconds (-1 for an untimed sprint); false when the level has none.
+	// a_iLevelMode: -1, 0 and 3 take the record's first time limit, 2 the second.
+	static TBOOL GetLevelTimer(const ALevelInformation::LevelProperties& a_rLevel, TINT a_iLevelMode,
+	                           const SprintChallenge& a_rChallenge, TINT& a_riTimer);
+
 private:
 	// Each returns TTRUE when the update ends there with 0.
 	TBOOL UpdateQuitAfterFade();
@@ -92,6 +113,12 @@ private:
 	// The level over: TTRUE when the update ends with 0.
 	TBOOL UpdateEndOfLevel(TFLOAT a_fDeltaTime);
 	void UpdateFullscreenHelp();
+	void StartFullscreenHelp();
+	static void OpenFullscreenHelp();
+	// The streaming's completion of a help container; the user value is the help prop.
+	static void OnHelpLoaded(Varen::TVRB* a_pVRB, void* a_pUserData);
+	static void ClearHelpHandOver();
+	void ApplyLevelTimer();
 	void TickWorld(TFLOAT a_fDeltaTime);
 
 	TBOOL m_bExitDelayPassed;
@@ -112,4 +139,9 @@ private:
 	TCHAR m_szHelpTopic[HELP_TOPIC_SIZE];
 	APropTriggerHelp* m_pHelpProp;
 	APlomControllerPopup* m_pControllerPopup;
+
+	// The full-screen help hand-over between the streaming's completion and the opening.
+	static TBOOL ms_bHelpLoaded;
+	static TBOOL ms_bOpenHelpAtOnce;
+	static APropTriggerHelp* ms_pWaitingHelpProp;
 };

@@ -3,16 +3,27 @@
 // teardown that leaves nothing of the level behind. Each runs its calls in a fixed order.
 #include "game/GameInterface/AInGameState.h"
 
+#include "engine/Physics/TPhysicsManager.h"
+#include "engine/Platform/DX11/TRenderDX11.h"
+#include "game/App/ACurrentLevelInformation.h"
 #include "game/Cheats/ACheatManager.h"
+#include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/ALoadLevelState.h"
 #include "game/Input/APlomInputMap.h"
 #include "game/Input/AVibrationManager.h"
+#include "game/Render/ARenderer.h"
 
 namespace {
 
-// Physics changes queued at most this many at a time while deferral is on.
-constexpr TINT BATCH_DEFERRAL_SIZE = 10;
+// Resources that die while others are flushed are flushed by a later pass.
+constexpr TINT TEARDOWN_RESOURCE_FLUSHES = 7;
+
+// The level's render work is done before anything it uses is released.
+void WaitForEndOfRender()
+{
+	if (Varen::TRenderDX11* pRender = Varen::TRenderDX11::GetSingleton()) pRender->WaitForEndOfRender();
+}
 
 TBOOL IsMultiplayer()
 {
@@ -21,17 +32,61 @@ TBOOL IsMultiplayer()
 
 void BlackOut()
 {
-	AGameStateServices& rServices = AGameStateServices::Get();
-	rServices.FadeOut(0.0f, 0);
-	rServices.SetFadeAlpha(1.0f, 0);
+	AGameStateController* pController = AGameStateController::GetSingleton();
+	pController->FadeOut(0.0f, 0);
+	pController->SetFadeAlpha(1.0f, 0);
+}
+
+// Levels of the game's modes whose timer is the record's first time limit; mode 2 takes the
+// second.
+TBOOL UsesFirstTimeLimit(TINT a_iLevelMode)
+{
+	return a_iLevelMode == -1 || a_iLevelMode == 0 || a_iLevelMode == 3;
 }
 
 } // namespace
 
+TBOOL AInGameState::GetLevelTimer(const ALevelInformation::LevelProperties& a_rLevel, TINT a_iLevelMode,
+                                  const SprintChallenge& a_rChallenge, TINT& a_riTimer)
+{
+	if (a_rLevel.m_sprintLevel != 0) {
+		if (a_rChallenge.m_bUntimed) {
+			a_riTimer = -1;
+			return TTRUE;
+		}
+		// Rounded up, exactly: the product of two 32-bit values in 64 bits.
+		TINT64 iScaled = TINT64(a_rChallenge.m_iProgressTotal) * a_rLevel.m_sprintTimerPercent;
+		TINT64 iTimer = iScaled / 100;
+		if (iScaled % 100 > 0) iTimer++;
+		a_riTimer = TINT(iTimer);
+		return TTRUE;
+	}
+	const TINT32* pLimit = TNULL;
+	if (UsesFirstTimeLimit(a_iLevelMode)) pLimit = a_rLevel.m_pTimerValue.Get();
+	if (pLimit == TNULL && a_iLevelMode == 2) pLimit = a_rLevel.m_pTimerValueMode2.Get();
+	if (pLimit == TNULL) return TFALSE;
+	a_riTimer = *pLimit;
+	return TTRUE;
+}
+
+void AInGameState::ApplyLevelTimer()
+{
+	ACurrentLevelInformation* pLevelInfo = ACurrentLevelInformation::GetSingleton();
+	const ALevelInformation::LevelProperties* pLevel = pLevelInfo != TNULL ? pLevelInfo->GetLevel() : TNULL;
+	if (pLevel == TNULL) return;
+	// Not built yet: AGameStatus's level mode, and AChallengeManager::GetProgressTotal with the
+	// current challenge's data (AChallenge::GetData, byte 52 set: untimed); until they exist the
+	// level mode is -1 and a sprint level's challenge is timed with a total of 0.
+	const TINT iLevelMode = -1;
+	const SprintChallenge oChallenge = {TFALSE, 0};
+	TINT iTimer;
+	if (!GetLevelTimer(*pLevel, iLevelMode, oChallenge, iTimer)) return;
+	// Not built yet: AGameStatus::LevelData::SetTimer(iTimer, 0).
+}
+
 void AInGameState::OnInsertion()
 {
-	AGameStateServices& rServices = AGameStateServices::Get();
-	rServices.SetBatchDeferral(TTRUE, BATCH_DEFERRAL_SIZE);
+	SetPhysicsBatchDeferral(TTRUE);
 	// Not built yet: TXUI. The persistent "ControllerPopup" scene is found, kept as the
 	// controller popup and unlinked from its parent. In a single-player level GetStreamingFocus
 	// becomes ATerrain2Interface's focus callback.
@@ -51,12 +106,8 @@ void AInGameState::OnInsertion()
 	// level AChallengeManager's StartNearestChallenge and SetMarkersHidden(true); the persistent
 	// scenes "InGame" ("ingame.xur") and "PauseMenu" ("mppausemenu.xur" in multiplayer, else
 	// "pausemenu.xur"), created and unlinked.
-	// Not built yet: the level timer rule, which needs AGameStatus and AChallengeManager. A sprint
-	// level's timer is -1 when the current challenge's data has its byte at offset 52 set, else
-	// AChallengeManager::GetProgressTotal times the record's m_sprintTimerPercent / 100, rounded
-	// up; other levels take m_pTimerValue in level modes -1, 0 and 3, else m_pTimerValueMode2 in
-	// mode 2, and have no timer without one. A value goes to AGameStatus::LevelData::SetTimer(value, 0).
-	// Then, in this order: AChallengeManager::CreateChallengeEffect;
+	ApplyLevelTimer();
+	// Not built yet, in this order: AChallengeManager::CreateChallengeEffect;
 	// ACameraManager::ResetCameras; APlayerManager::ClearFocusOverride;
 	// AGameStatus::ResetLevelStatus; APositionalSoundManager::SetPaused(false); the street
 	// spawners' shared live count set to 0.
@@ -64,12 +115,11 @@ void AInGameState::OnInsertion()
 
 void AInGameState::RestartLevel()
 {
-	AGameStateServices& rServices = AGameStateServices::Get();
 	// Not built yet: AGameStatus::GetStoryLevel. In story level 9 viewport 0's fade colour goes
 	// back to opaque black (SetFadeColour(0xFF000000, 0)), keeping its alpha.
 	// Not built yet: AGameStatus::ReleaseMultiplayerObjects.
-	rServices.SetBatchDeferral(TFALSE, BATCH_DEFERRAL_SIZE);
-	// Not built yet: TRenderDX11::WaitForEndOfRender.
+	SetPhysicsBatchDeferral(TFALSE);
+	WaitForEndOfRender();
 	StopEndCountdown();
 	// Not built yet, in this order: AGameStatus::SetLevelData with the current level's entry;
 	// unpausing sound category 2, APositionalSoundManager's StopAll and SetPaused(false); the
@@ -95,21 +145,21 @@ void AInGameState::RestartLevel()
 	// multiplayer, SetPauseLocked(true); AStreamingSoundPlayer's StopAll and SetPaused(false, 0).
 	m_bPaused = TFALSE;
 	// Not built yet: for a sprint level (one player asserted) AChallengeManager::
-	// StartNearestChallenge; then the level timer rule (see OnInsertion).
+	// StartNearestChallenge.
+	ApplyLevelTimer();
 	// Not built yet: APlomHud::ResetForRestart when the main HUD exists.
-	m_pHelpVRB = TNULL;
-	m_szHelpTopic[0] = '\0';
-	m_pHelpProp = TNULL;
-	rServices.SetFadeDuringPause(TFALSE);
+	ClearHelpHandOver();
+	AGameStateController::GetSingleton()->SetFadeDuringPause(TFALSE);
 	// Not built yet: TXUI. The active scene is asserted to be the in-game root (APlomInGame),
 	// whose CloseOverlayScenes runs here.
 }
 
 void AInGameState::OnRemoval()
 {
-	AGameStateServices& rServices = AGameStateServices::Get();
-	rServices.SetBatchDeferral(TFALSE, BATCH_DEFERRAL_SIZE);
-	// Not built yet: TRenderDX11::WaitForEndOfRender, then AStreamingSoundPlayer::UnloadAll.
+	AGameStateController* pController = AGameStateController::GetSingleton();
+	SetPhysicsBatchDeferral(TFALSE);
+	WaitForEndOfRender();
+	// Not built yet: AStreamingSoundPlayer::UnloadAll.
 	m_pControllerPopup = TNULL;
 	// Not built yet, in this order: AMusicManager's SetPauseLocked(false) and ClearMusicOverride;
 	// AStreamingSoundPlayer's StopAll and SetPaused(false, 0); TXUI::DestroyAllScenes;
@@ -126,7 +176,7 @@ void AInGameState::OnRemoval()
 	// APlayerManager::UnbindRegionPatterns; ATerrain2Interface deleted;
 	// ABuildingManager::UnloadLevel; APickupManager::UnloadLevel.
 	if (AVibrationManager* pVibration = AVibrationManager::GetSingleton()) pVibration->StopAll();
-	rServices.ResetFades();
+	pController->ResetFades();
 	// Not built yet, in this order: with TSound, AStreamingSoundPlayer::ForgetVOMappings;
 	// AMusicManager::UnloadMusic; AShaderEffects deleted.
 	if (ACheatManager* pCheats = ACheatManager::GetSingleton()) pCheats->SetEnabled(TFALSE, TTRUE);
@@ -136,18 +186,24 @@ void AInGameState::OnRemoval()
 	// ADecalManager::EndLevel.
 	ALoadLevelState::ReleaseRegions();
 	// Not built yet, in this order: AFXCompositionManager::ReleaseLevelFX; DestroyEntitySingletons;
-	// AShadow::ResetCount; TPhysicsManager::Destroy.
+	// AShadow::ResetCount.
+	ALoadLevelState::ReleasePhysicsWorld();
 	AGameState::OnRemoval();
 	// Not built yet, in this order: the per-level effect references (ALeechBot2, APlomEntity,
 	// APickupManager, AChallengeManager::DestroyChallengeEffect, APropWaterHydrant);
 	// ASkinShader::ResetSkins; ALightingData deleted; TParticleSystem's RemoveAllEffects and
 	// UnloadEffects, asserting that no effect is left.
 	ALoadLevelState::ReleaseLevelData();
-	// Not built yet: TRender::FlushDyingResources seven times; ARenderer's background colour
-	// (0, 0, 0) and fog off.
-	rServices.SetApplicationPaused(TFALSE);
+	if (Varen::TRender* pRender = Varen::TRender::GetSingleton()) {
+		for (TINT i = 0; i < TEARDOWN_RESOURCE_FLUSHES; i++) pRender->FlushDyingResources();
+	}
+	// Not built yet: the fog of ARenderer switched off.
+	if (ARenderer* pRenderer = ARenderer::GetSingleton()) pRenderer->SetBackgroundColour(0, 0, 0);
+	AGameStateServices::Get().SetApplicationPaused(TFALSE);
 	m_oPauseHelper.Clear();
+	// The help hand-over names a prop of this level.
+	ClearHelpHandOver();
 	// Not built yet: AGameStatus::Reset, unless the level was story level 9 and completed;
 	// AMusicManager::PauseMusicImmediately.
-	rServices.ResetFades();
+	pController->ResetFades();
 }

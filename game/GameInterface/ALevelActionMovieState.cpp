@@ -1,27 +1,39 @@
 #include "game/GameInterface/ALevelActionMovieState.h"
 
-#include "game/GameInterface/AGameStateServices.h"
+#include "game/GameInterface/AGameStateController.h"
 
 TDEFINE_CLASS_ABSTRACT(ALevelActionMovieState, AMovieState);
 
 namespace {
+
 constexpr TINT FADE_VIEWPORT = 0;
+
+TBOOL IsFadeVisible()
+{
+	AGameStateController* pController = AGameStateController::GetSingleton();
+	return pController != TNULL && pController->IsFadeVisible(FADE_VIEWPORT);
 }
 
+void SetFadeVisible(TBOOL a_bVisible)
+{
+	if (AGameStateController* pController = AGameStateController::GetSingleton())
+		pController->SetFadeVisible(a_bVisible, FADE_VIEWPORT);
+}
+
+} // namespace
+
 ALevelActionMovieState::ALevelActionMovieState(const TCHAR* a_szMovie)
-    : AMovieState(a_szMovie, TTRUE, TFALSE, TNULL),
-      m_bFadeWasVisible(AGameStateServices::Get().IsFadeVisible(FADE_VIEWPORT))
+    : AMovieState(a_szMovie, TTRUE, TFALSE, TNULL), m_bFadeWasVisible(IsFadeVisible())
 {
 }
 
 ALevelActionMovieState::~ALevelActionMovieState()
 {
-	AGameStateServices::Get().SetFadeVisible(m_bFadeWasVisible, FADE_VIEWPORT);
+	SetFadeVisible(m_bFadeWasVisible);
 }
 
 void ALevelActionMovieState::OnMovieStart()
 {
-	AGameStateServices& rServices = AGameStateServices::Get();
-	m_bFadeWasVisible = rServices.IsFadeVisible(FADE_VIEWPORT);
-	rServices.SetFadeVisible(TFALSE, FADE_VIEWPORT);
+	m_bFadeWasVisible = IsFadeVisible();
+	SetFadeVisible(TFALSE);
 }

@@ -5,6 +5,7 @@
 
 #include "engine/Core/TDebug.h"
 #include "engine/File/TAssetInit.h"
+#include "engine/Physics/TPhysicsManager.h"
 #include "engine/Varen/TUtil.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/App/ARegionManager.h"
@@ -103,10 +104,10 @@ TINT ALoadLevelState::OnUpdate(TFLOAT a_fDeltaTime)
 
 void ALoadLevelState::UpdateFadeIn()
 {
-	AGameStateServices& rServices = AGameStateServices::Get();
-	if (!m_bFadeInPending || rServices.IsFading(0) || rServices.GetFadeAlpha(0) != 1.0f) return;
+	AGameStateController* pController = AGameStateController::GetSingleton();
+	if (!m_bFadeInPending || pController->IsFading(0) || pController->GetFadeAlpha(0) != 1.0f) return;
 	m_bFadeInPending = TFALSE;
-	rServices.FadeIn(FADE_IN_TIME, 0);
+	pController->FadeIn(FADE_IN_TIME, 0);
 }
 
 void ALoadLevelState::SetState(TINT a_iState)
@@ -356,9 +357,42 @@ void ALoadLevelState::EnterWorld()
 	// Not built yet: ATerrain2 with Load(block 19, streaming flag == 1, 14, 28) and, in
 	// multiplayer, LoadMPData(block 23); ALightingData bound to "LightingData" of block 19.
 	if (ARegionManager* pRegions = ARegionManager::GetSingleton()) pRegions->LoadRegion(0);
-	// Not built yet: ATerrain2's region 0 and TPhysicsManager::Create. The world's corners are
-	// GetPhysicsWorldBounds of that region (w = 1); the init record holds the step 1/60 s,
-	// gravity (0, 1, 0, 1) scaled by 80 in x, y and z, and the limits 5500, 800, 200, 400, 100, 100.
+	CreatePhysicsWorld();
+}
+
+void ALoadLevelState::GetPhysicsInitData(const TCHAR* a_szLevelName, TPhysicsManager::InitData& a_rData)
+{
+	a_rData = TPhysicsManager::InitData();
+	a_rData.m_fTimeStep = PHYSICS_TIME_STEP;
+	TVector4 vMin;
+	TVector4 vMax;
+	// Not built yet: ATerrain2::GetRegion(0), whose origin and cell counts give the corners in x
+	// and z; until the terrain exists they keep the manager's default corners.
+	GetPhysicsWorldBounds(a_szLevelName, 0.0f, 0.0f, 0, 0, vMin, vMax);
+	a_rData.m_vWorldMin.y = vMin.y;
+	a_rData.m_vWorldMax.y = vMax.y;
+	a_rData.m_vGravity = TVector4(0.0f, PHYSICS_GRAVITY, 0.0f, 1.0f);
+	a_rData.m_iUnusedLimit = 5500;
+	a_rData.m_iMaxCustomMovers = 800;
+	a_rData.m_iMaxConstraints = 200;
+	a_rData.m_iMaxCollisionCallbacks = 400;
+	a_rData.m_iMaxTriggerCallbacks = 100;
+	a_rData.m_iMaxConstraintBrokenCallbacks = 100;
+}
+
+void ALoadLevelState::CreatePhysicsWorld()
+{
+	TPhysicsManager* pPhysics = TPhysicsManager::GetSingleton();
+	if (pPhysics == TNULL) return;
+	TPhysicsManager::InitData oData;
+	GetPhysicsInitData(m_levelProperties != TNULL ? m_levelProperties->m_name.Get() : TNULL, oData);
+	pPhysics->Create(&oData);
+}
+
+void ALoadLevelState::ReleasePhysicsWorld()
+{
+	TPhysicsManager* pPhysics = TPhysicsManager::GetSingleton();
+	if (pPhysics != TNULL && pPhysics->IsInitialised()) pPhysics->Destroy();
 }
 
 TBOOL ALoadLevelState::FinishWorld()
@@ -425,7 +459,8 @@ void ALoadLevelState::ReleaseLevelData()
 
 void ALoadLevelState::ReleasePartialLevel()
 {
-	// Without this a later load would find the regions and data blocks of this one.
+	// Without this a later load would find the regions, physics world and data blocks of this one.
 	ReleaseRegions();
+	ReleasePhysicsWorld();
 	ReleaseLevelData();
 }

@@ -8,6 +8,7 @@
 #include "engine/Core/TTypes.h"
 #include "engine/File/TVRB.h"
 #include "engine/Math/TVector4.h"
+#include "engine/Physics/TPhysicsManager.h"
 #include "game/App/ALevelInformation.h"
 #include "game/GameInterface/AGameState.h"
 
@@ -57,6 +58,9 @@ public:
 	static constexpr TFLOAT TALL_WORLD_MAX_Y = 1100.0f;
 	// The level whose physics world is taller.
 	static constexpr const TCHAR* TALL_WORLD_LEVEL = "spaceship";
+	// Seconds per physics step, and the level's gravity along +y (down).
+	static constexpr TFLOAT PHYSICS_TIME_STEP = 1.0f / 60.0f;
+	static constexpr TFLOAT PHYSICS_GRAVITY = 80.0f;
 	static constexpr TINT MODE_FreePaint = 1;
 	// The symbol of the region records in the level's region data block.
 	static constexpr const TCHAR* REGION_DATA_SYMBOL = "RegionRuntimeData";
@@ -69,11 +73,12 @@ public:
 	// Deletes the in-game state when it was never pushed.
 	~ALoadLevelState() override;
 
-	// Unload and delete the level's region manager, and its data blocks with the level
-	// information; each does nothing when there is none.
+	// Unload and delete the level's region manager, destroy its physics world, and unload its
+	// data blocks with the level information; each does nothing when there is none.
 	static void ReleaseRegions();
+	static void ReleasePhysicsWorld();
 	static void ReleaseLevelData();
-	// Both, regions first: what a load built goes, finished or not.
+	// All three, in that order: what a load built goes, finished or not.
 	static void ReleasePartialLevel();
 
 	TINT OnUpdate(TFLOAT a_fDeltaTime) override;
@@ -92,6 +97,8 @@ public:
 	// outside the story list; a_iLevelMode 1 is free paint.
 	static const TCHAR* GetLoadingScreenName(TBOOL a_bScene, TBOOL a_bSprintLevel, TINT a_iStoryLevel,
 	                                         TBOOL a_bMultiplayer, TINT a_iLevelMode);
+	// The level's physics set-up: step, world corners, gravity and the limits of its pools.
+	static void GetPhysicsInitData(const TCHAR* a_szLevelName, Varen::TPhysicsManager::InitData& a_rData);
 	// The physics world's corners around the terrain's region 0 (origin and cell counts),
 	// one cell of margin on each side.
 	static void GetPhysicsWorldBounds(const TCHAR* a_szLevelName, TFLOAT a_fOriginX, TFLOAT a_fOriginZ,
@@ -109,6 +116,8 @@ private:
 	TBOOL FinishLevelData();
 	void CreateRegionManager();
 	void EnterWorld();
+	// Made by the physics manager of the initialisation state; nothing without one.
+	void CreatePhysicsWorld();
 	TBOOL FinishWorld();
 	static void BindLevelSharedData();
 

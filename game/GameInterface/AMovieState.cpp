@@ -18,8 +18,8 @@ constexpr TINT FADE_VIEWPORT = 0;
 
 TBOOL IsScreenBlack()
 {
-	AGameStateServices& rServices = AGameStateServices::Get();
-	return !rServices.IsFading(FADE_VIEWPORT) && rServices.GetFadeAlpha(FADE_VIEWPORT) == 1.0f;
+	const AGameStateController* pController = AGameStateController::GetSingleton();
+	return !pController->IsFading(FADE_VIEWPORT) && pController->GetFadeAlpha(FADE_VIEWPORT) == 1.0f;
 }
 
 } // namespace
@@ -74,7 +74,7 @@ void AMovieState::OnActivate()
 		pPlayer->PauseMovie(TFALSE);
 		// Not built yet: ASubtitleManager::SetPaused(false).
 	}
-	if (IsScreenBlack()) AGameStateServices::Get().FadeIn(START_FADE_IN, FADE_VIEWPORT);
+	if (IsScreenBlack()) AGameStateController::GetSingleton()->FadeIn(START_FADE_IN, FADE_VIEWPORT);
 }
 
 void AMovieState::OnDeactivate()
@@ -141,12 +141,12 @@ void AMovieState::NextMovie()
 		PlayMovie(0);
 	}
 	else if (AMoviePlayer::IsPlaying()) {
-		AGameStateServices::Get().FadeOut(END_FADE_OUT, FADE_VIEWPORT);
+		AGameStateController::GetSingleton()->FadeOut(END_FADE_OUT, FADE_VIEWPORT);
 		m_bEnding = TTRUE;
 	}
 	else {
 		m_eStage = STAGE_Done;
-		AGameStateServices::Get().SetFadeAlpha(1.0f, FADE_VIEWPORT);
+		AGameStateController::GetSingleton()->SetFadeAlpha(1.0f, FADE_VIEWPORT);
 	}
 }
 

@@ -60,7 +60,7 @@ void AXUIState::SetExitAction(TINT a_iExitAction)
 {
 	m_iExitAction = a_iExitAction;
 	m_bWaitForFade = a_iExitAction == EXITACTION_LoadLevel;
-	if (m_bWaitForFade) AGameStateServices::Get().FadeOut(EXIT_FADE_OUT, FADE_VIEWPORT);
+	if (m_bWaitForFade) AGameStateController::GetSingleton()->FadeOut(EXIT_FADE_OUT, FADE_VIEWPORT);
 }
 
 void AXUIState::SetLevelToLoad(const TCHAR* a_szLevel, TINT a_iStringId, TINT a_iLevelIndex)
@@ -153,7 +153,7 @@ void AXUIState::ShowDeferredScene()
 	// Not built yet: with m_bFrontEndTransition, the main-menu and level-selection hand-over
 	// (APlomFrontEnd, APlomMainMenu, APlomLevelSelection: transition scenes, back scenes and
 	// background movie 37 + the profile's progress bits 0..9).
-	rServices.FadeIn(SCENE_FADE_IN, FADE_VIEWPORT);
+	AGameStateController::GetSingleton()->FadeIn(SCENE_FADE_IN, FADE_VIEWPORT);
 	m_bSceneReady = TFALSE;
 	m_bSceneActive = TTRUE;
 	// Not built yet: the parent is asserted to be an APlomFrontEnd and shows its cursor trails,
@@ -170,19 +170,20 @@ TINT AXUIState::OnUpdate(TFLOAT a_fDeltaTime)
 	if (!m_bSceneActive) return AGameState::OnUpdate(a_fDeltaTime);
 
 	AGameStateServices& rServices = AGameStateServices::Get();
+	const TBOOL bFading = AGameStateController::GetSingleton()->IsFading(FADE_VIEWPORT);
 	if (m_iExitAction == EXITACTION_None) {
 		if (rServices.GetUIFact(AGameStateServices::UIFACT_MenuAcceptsInput)) m_oInput.Update(a_fDeltaTime);
 	}
 	else if (!m_bWaitForFade) {
 		return HandleExitAction();
 	}
-	else if (!rServices.IsFading(FADE_VIEWPORT)) {
+	else if (!bFading) {
 		// The level loads one update after the fade has ended.
 		if (m_bFadeSeen) return HandleExitAction();
 		m_bFadeSeen = TTRUE;
 	}
 
-	if (!rServices.IsFading(FADE_VIEWPORT) && !AMoviePlayer::IsPlaying())
+	if (!bFading && !AMoviePlayer::IsPlaying())
 		rServices.Tick(AGameStateServices::SYSTEM_UIInput, a_fDeltaTime);
 	rServices.Tick(AGameStateServices::SYSTEM_ControllerPopup, a_fDeltaTime);
 	return AGameState::OnUpdate(a_fDeltaTime);

@@ -129,7 +129,12 @@ void ALocaleManager::SetLanguage(TINT a_iLangId)
 	TBOOL bChanged = a_iLangId != GetLanguage();
 	if (bChanged) CloseFormats();
 	T2Locale::SetLanguage(a_iLangId);
-	if (bChanged && a_iLangId >= 0 && GetLanguage() == a_iLangId) LoadFormats(a_iLangId);
+	if (!bChanged || a_iLangId < 0) return;
+	if (GetLanguage() != a_iLangId) {
+		TUtil::Log(2, "Locale strings '%s' could not be loaded", GetLanguageFilename(a_iLangId));
+		return;
+	}
+	LoadFormats(a_iLangId);
 }
 
 void ALocaleManager::CloseFormats()

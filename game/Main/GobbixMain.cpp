@@ -3,14 +3,13 @@
 //
 //   gobbix [-multiinstance] [-frames N] [settings of the application]
 //
-// "-frames N" ends the run after N frames, whatever state the game is in; it stands in for
-// the front end's quit items. SIGINT and SIGTERM end the run as a close of the window does. A
+// "-frames N" ends the run after N frames, whatever state the game is in, and logs that state;
+// it stands in for the front end's quit items. SIGINT and SIGTERM end the run as a close of the window does. A
 // crash (fatal signal or engine break) is reported on standard output and in the log, with the
 // stack, before the process ends.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -24,6 +23,9 @@
 #include "engine/Varen/TRegion.h"
 #include "engine/Varen/TUtil.h"
 #include "game/App/AApplication.h"
+#include "game/App/AppBoot.h"
+#include "game/GameInterface/AGameState.h"
+#include "game/GameInterface/AGameStateController.h"
 #include "platform/win32/Win32Debug.h"
 #include "platform/win32/Win32Window.h"
 
@@ -46,11 +48,24 @@ public:
 	TBOOL OnUpdate(TFLOAT a_fDeltaTime) override
 	{
 		TBOOL bRunning = AApplication::OnUpdate(a_fDeltaTime);
-		if (m_iFramesLeft > 0 && --m_iFramesLeft == 0) Destroy();
+		if (m_iFramesLeft > 0 && --m_iFramesLeft == 0) {
+			LogCurrentState();
+			Destroy();
+		}
 		return bRunning;
 	}
 
 private:
+	void LogCurrentState()
+	{
+		AGameStateController* pController = GetStateController();
+		const AGameState* pState = pController != TNULL && pController->GetNumStates() > 0
+		                               ? pController->GetCurrentGameState()
+		                               : TNULL;
+		TUtil::Log("Frame limit reached in game state %s", pState != TNULL ? pState->GetClass()->GetName() : "none");
+	}
+
+
 	TINT m_iFramesLeft;
 };
 
@@ -72,14 +87,12 @@ TINT ReadFrameLimit(TINT a_iArgc, TCHAR** a_ppArgv)
 void LogSystem()
 {
 	TUtil::Log("Build Version %s", BUILD_VERSION);
+	AOSVersion oVersion;
+	GetOSVersion(oVersion);
 	TUtil::Log("Command Line: %s", Win32::GetCommandLineA());
-	utsname oName;
-	if (uname(&oName) != 0) {
-		TUtil::Log("OS Name: %s", "unknown");
-		return;
-	}
-	TUtil::Log("OS Name: %s", oName.sysname);
-	TUtil::Log("OS Version: %s %s", oName.release, oName.version);
+	TUtil::Log("OS Name: %s", GetOSName());
+	TUtil::Log("OS Version: %d.%d Build:%d %s", TINT(oVersion.m_uiMajorVersion), TINT(oVersion.m_uiMinorVersion),
+	           TINT(oVersion.m_uiBuildNumber), oVersion.m_szServicePack);
 }
 
 // The lock lives as long as the process: the kernel drops it at exit. -1 when another

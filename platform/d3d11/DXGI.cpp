@@ -2,10 +2,12 @@
 
 #include <SDL2/SDL.h>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "platform/d3d11/D3D11Context.h"
 #include "platform/d3d11/D3D11Device.h"
@@ -208,12 +210,15 @@ public:
 		if (TINT(a_uiSyncInterval) != m_iSwapInterval)
 		{
 			m_iSwapInterval = TINT(a_uiSyncInterval);
-			SDL_GL_SetSwapInterval(a_uiSyncInterval > 0 ? 1 : 0);
+			TBOOL bSet = SDL_GL_SetSwapInterval(a_uiSyncInterval > 0 ? 1 : 0) == 0;
+			m_bDriverWaits = bSet && HasDisplay();
 		}
 		TINT iWidth = 0, iHeight = 0;
 		SDL_GL_GetDrawableSize(m_oDesc.OutputWindow, &iWidth, &iHeight);
 		m_pDevice->GetContext()->PresentTexture(static_cast<Texture2D*>(m_pBackBuffer), iWidth, iHeight);
 		SDL_GL_SwapWindow(m_oDesc.OutputWindow);
+		if (a_uiSyncInterval > 0 && !m_bDriverWaits)
+			WaitForRefresh(a_uiSyncInterval);
 		return S_OK;
 	}
 
@@ -254,10 +259,44 @@ public:
 	}
 
 private:
+	static TBOOL HasDisplay()
+	{
+		const char* szDriver = SDL_GetCurrentVideoDriver();
+		return szDriver != TNULL && std::strcmp(szDriver, "offscreen") != 0 && std::strcmp(szDriver, "dummy") != 0;
+	}
+
+	static UINT64 Now()
+	{
+		timespec oNow;
+		clock_gettime(CLOCK_MONOTONIC, &oNow);
+		return UINT64(oNow.tv_sec) * NANOSECONDS + UINT64(oNow.tv_nsec);
+	}
+
+	void WaitForRefresh(UINT a_uiSyncInterval)
+	{
+		SDL_DisplayMode oMode;
+		TINT iRate = SDL_GetWindowDisplayMode(m_oDesc.OutputWindow, &oMode) == 0 ? oMode.refresh_rate : 0;
+		const UINT64 uiPeriod = NANOSECONDS / UINT64(iRate > 0 ? iRate : DEFAULT_REFRESH_RATE);
+		const UINT64 uiNow = Now();
+		if (m_uiRefreshOrigin == 0)
+			m_uiRefreshOrigin = uiNow;
+		const UINT64 uiWake = GetEmulatedRefreshTime(uiNow, m_uiRefreshOrigin, uiPeriod, a_uiSyncInterval);
+		timespec oWake = { time_t(uiWake / NANOSECONDS), long(uiWake % NANOSECONDS) };
+		while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &oWake, TNULL) == EINTR) {}
+	}
+
+	static constexpr UINT64 NANOSECONDS = 1000000000u;
+	// Hz, where the display mode does not say.
+	static constexpr TINT DEFAULT_REFRESH_RATE = 60;
+
 	Device* m_pDevice;
 	DXGI_SWAP_CHAIN_DESC m_oDesc;
 	ID3D11Texture2D* m_pBackBuffer = TNULL;
 	TINT m_iSwapInterval = -1;
+	// The driver's swap waits for the display's refresh itself.
+	TBOOL m_bDriverWaits = TFALSE;
+	// Nanoseconds of the monotonic clock at the first emulated refresh; 0 before it.
+	UINT64 m_uiRefreshOrigin = 0;
 };
 
 class Factory final : public VideoObject<IDXGIFactory1>
@@ -334,6 +373,14 @@ HRESULT Device::QueryInterface(IDXGIDevice** a_ppDevice)
 		return E_INVALIDARG;
 	*a_ppDevice = new DXGIDevice(this);
 	return S_OK;
+}
+
+UINT64 GetEmulatedRefreshTime(UINT64 a_uiNow, UINT64 a_uiOrigin, UINT64 a_uiPeriod, UINT a_uiSyncInterval)
+{
+	if (a_uiPeriod == 0 || a_uiNow < a_uiOrigin)
+		return a_uiNow;
+	const UINT64 uiRefreshesPassed = (a_uiNow - a_uiOrigin) / a_uiPeriod;
+	return a_uiOrigin + (uiRefreshesPassed + a_uiSyncInterval) * a_uiPeriod;
 }
 
 HRESULT CreateDXGIFactory1(IDXGIFactory1** a_ppFactory)

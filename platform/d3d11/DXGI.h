@@ -80,6 +80,12 @@ public:
 
 HRESULT CreateDXGIFactory1(IDXGIFactory1** a_ppFactory);
 
+// Where the driver does not wait for the display's refresh (the offscreen and dummy drivers
+// have no display), a present with a sync interval waits for refreshes emulated at the
+// display mode's rate. Refreshes come every a_uiPeriod nanoseconds from a_uiOrigin; a present
+// at a_uiNow with sync interval n returns at the n-th refresh after it.
+UINT64 GetEmulatedRefreshTime(UINT64 a_uiNow, UINT64 a_uiOrigin, UINT64 a_uiPeriod, UINT a_uiSyncInterval);
+
 // Test seam: while set, CreateDXGIFactory1 returns what this function gives instead of the
 // SDL-backed factory. Returns the previous override.
 typedef HRESULT (*DXGIFactoryCreator)(IDXGIFactory1** a_ppFactory);

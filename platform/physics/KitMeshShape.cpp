@@ -87,7 +87,8 @@ KitShape* KitMeshShape::CreateTree()
 {
 	if (m_iNumSubparts == 0) return TNULL;
 	btBvhTriangleMeshShape* pTree = new btBvhTriangleMeshShape(m_pArray, true, true);
-	pTree->setMargin(KIT_DEFAULT_CONVEX_RADIUS);
+	// A mesh has no convex radius: bodies rest on its triangles themselves.
+	pTree->setMargin(0.0f);
 	return new KitTreeShape(this, pTree);
 }
 

@@ -12,6 +12,11 @@ namespace PhysicsKit {
 
 namespace {
 
+// Fractions of a body's inner radius: the motion in one step above which it is swept, and the
+// radius of the swept sphere.
+constexpr TFLOAT CCD_MOTION_THRESHOLD = 0.5f;
+constexpr TFLOAT CCD_SWEPT_SPHERE = 0.9f;
+
 TBOOL IsZero(const KitVector4& a_rv) { return a_rv.x == 0.0f && a_rv.y == 0.0f && a_rv.z == 0.0f; }
 
 btTransform CentreOffset(const KitVector4& a_rvCentre)
@@ -122,15 +127,16 @@ void KitRigidBody::ApplyMotionType()
 	m_vKeyLinear = m_vKeyAngular = {0, 0, 0, 0};
 }
 
+// Moving and critical bodies collide continuously: a step that would carry the body further
+// than half its inner radius is swept with a sphere inside it first, so a fast body meets
+// thin fixed geometry instead of passing through it between two steps. Bullet sweeps only
+// convex shapes; debris stays discrete, as the kit's cheapest quality.
 void KitRigidBody::ApplyQualityType()
 {
-	if (m_eQualityType == KITQUALITY_CRITICAL) {
-		TFLOAT fRadius = m_pShape->GetBoundingRadius();
-		m_pBody->setCcdMotionThreshold(fRadius * 0.5f);
-		m_pBody->setCcdSweptSphereRadius(fRadius * 0.2f);
-	} else {
-		m_pBody->setCcdMotionThreshold(0);
-	}
+	TBOOL bContinuous = m_eQualityType == KITQUALITY_MOVING || m_eQualityType == KITQUALITY_CRITICAL;
+	TFLOAT fInner = bContinuous ? m_pShape->GetInnerRadius() : 0.0f;
+	m_pBody->setCcdMotionThreshold(fInner * CCD_MOTION_THRESHOLD);
+	m_pBody->setCcdSweptSphereRadius(fInner * CCD_SWEPT_SPHERE);
 }
 
 void KitRigidBody::SetMotionType(KitMotionType a_eType)

@@ -156,6 +156,16 @@ TFLOAT KitShape::GetBoundingRadius() const
 	return vCentre.length() + fRadius;
 }
 
+TFLOAT KitShape::GetInnerRadius() const
+{
+	if (m_pShape == TNULL || !m_pShape->isConvex()) return 0.0f;
+	btVector3 vMin;
+	btVector3 vMax;
+	m_pShape->getAabb(btTransform::getIdentity(), vMin, vMax);
+	btVector3 vHalf = (vMax - vMin) * 0.5f;
+	return vHalf[vHalf.minAxis()];
+}
+
 void KitShape::ComputeMassProperties(TFLOAT a_fMass, KitMassProperties& a_rOut) const
 {
 	a_rOut.m_fMass = a_fMass;

@@ -12,7 +12,6 @@ class btCollisionShape;
 namespace PhysicsKit {
 
 constexpr TFLOAT KIT_ROUND_SKIN = 0.025f;
-constexpr TFLOAT KIT_DEFAULT_CONVEX_RADIUS = 0.05f;
 
 class KitShape : public KitReferenced
 {
@@ -55,6 +54,9 @@ public:
 	// meshes and other kinds answer a solid sphere of their bounding radius.
 	void ComputeMassProperties(TFLOAT a_fMass, KitMassProperties& a_rOut) const;
 	TFLOAT GetBoundingRadius() const;
+	// The radius of a sphere about the origin that fits inside a convex shape (half its
+	// smallest extent); 0 for every other kind.
+	TFLOAT GetInnerRadius() const;
 
 	btCollisionShape* GetBulletShape() const { return m_pShape; }
 

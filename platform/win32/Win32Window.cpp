@@ -271,7 +271,8 @@ TBOOL SetForegroundWindow(HWND a_hWnd)
 	WindowRecord* pRecord = FindRecord(a_hWnd);
 	if (pRecord == TNULL) return TFALSE;
 	SDL_RaiseWindow(a_hWnd);
-	if ((SDL_GetWindowFlags(a_hWnd) & SDL_WINDOW_INPUT_FOCUS) == 0) return TFALSE;
+	// Without a display no other window can hold the focus, which SDL then never reports.
+	if (!HeadlessVideo() && (SDL_GetWindowFlags(a_hWnd) & SDL_WINDOW_INPUT_FOCUS) == 0) return TFALSE;
 	Activate(a_hWnd, *pRecord);
 	return TTRUE;
 }

@@ -6,6 +6,10 @@
 // <folder>/Data/Levels.vrb    the level table (symbol "LevelsMain")
 // <folder>/Data/Locale/...    a strings container ("LocaleStrings") and a text-format
 //                             container ("LocaleFormat") for each of the 16 languages
+// <folder>/Data/<level>/...   per level folder: the region records ("RegionRuntimeData",
+//                             block 7 of the level) and the first region's asset pack
+// <folder>/Data/Plom_FX, ComposedFX, PlomChar: the asset packs every region shares
+// <folder>/Data/xui/<code>/... the loading screens of the levels, for each language
 //
 // The program is started with <folder> as its working folder. Exit code 0 when every file was
 // written, 1 otherwise.
@@ -46,6 +50,21 @@ const SampleLevel s_aLevels[] = {
 // Language file stems, in the locale manager's language order.
 const char* const s_aLanguages[] = {"eng", "eng-uk", "ned", "ger", "ita", "spa", "las", "fre",
                                     "dan", "nor", "swe", "fin", "jpn", "kor", "pt-br", "zh"};
+
+// Codes of the languages, in the same order: their UI folders.
+const char* const s_aLanguageCodes[] = {"US", "UK", "NL", "DE", "IT", "ES", "LAS", "FR",
+                                        "DA", "NO", "SW", "FI", "JP", "KO", "PT", "ZH"};
+
+// Level folders, each once.
+const char* const s_aLevelFolders[] = {"Tutorial", "Harbour", "Rooftops"};
+// The containers every region loads besides its own.
+const char* const s_aSharedPacks[] = {"Plom_FX/AssetPack.vrb", "ComposedFX/AssetPack.vrb", "PlomChar/AssetPack.vrb"};
+const char* const s_aLoadingScreens[] = {"loadingscreen.vrb", "loadingsprint.vrb"};
+// The region's own pack, in its level's folder.
+const char* const REGION_PACK = "Start";
+constexpr uint32_t REGION_RECORD_SIZE = 28;
+constexpr uint32_t PATTERN_TEXTURE_SIZE = 20;
+constexpr uint32_t NUM_PATTERN_TEXTURES = 2;
 
 const char* const s_aStrings[] = {
     "Gobbix", "Press any button", "New game", "Continue", "Options", "Quit",
@@ -148,11 +167,42 @@ std::vector<uint8_t> MakeFormats()
 	return oVRB.Finish();
 }
 
+// "RegionRuntimeData": the region records and their count. One region, "<folder>Start", with
+// its own pack REGION_PACK, no sound groups and two pattern textures.
+std::vector<uint8_t> MakeRegionData(const std::string& a_strFolder)
+{
+	VRBBuilder oVRB;
+	int iSection = oVRB.AddSection();
+	uint32_t uiHeader = oVRB.AppendWord(iSection, NULL_ADDRESS);
+	oVRB.AppendWord(iSection, 1);
+	uint32_t uiRegion = oVRB.AppendZeros(iSection, REGION_RECORD_SIZE);
+	oVRB.Pointer(iSection, uiHeader, iSection, uiRegion);
+	oVRB.PatchWord(iSection, uiRegion + 4, 1);
+	uint32_t uiAssets = oVRB.AppendWord(iSection, NULL_ADDRESS);
+	oVRB.Pointer(iSection, uiRegion + 8, iSection, uiAssets);
+	oVRB.PatchWord(iSection, uiRegion + 20, NUM_PATTERN_TEXTURES);
+	std::vector<uint8_t> vecPatterns(NUM_PATTERN_TEXTURES * PATTERN_TEXTURE_SIZE);
+	for (size_t i = 0; i < vecPatterns.size(); i++) vecPatterns[i] = uint8_t(i / PATTERN_TEXTURE_SIZE + 1);
+	oVRB.Pointer(iSection, uiRegion + 24, iSection, oVRB.Append(iSection, vecPatterns.data(), vecPatterns.size()));
+	// Texts last, so the words above stay aligned.
+	TextField(oVRB, iSection, uiRegion, (a_strFolder + "Start").c_str());
+	TextField(oVRB, iSection, uiAssets, REGION_PACK);
+	oVRB.Symbol("RegionRuntimeData", iSection, uiHeader);
+	return oVRB.Finish();
+}
+
+// A container with nothing for the game to initialise: one section holding a name.
+std::vector<uint8_t> MakePack(const std::string& a_strName)
+{
+	VRBBuilder oVRB;
+	int iSection = oVRB.AddSection();
+	oVRB.Symbol("Name", iSection, AppendText(oVRB, iSection, a_strName));
+	return oVRB.Finish();
+}
+
 const char* const SETUP_TEXT =
-    "; Display settings of the sample data set.\n"
+    "; Display settings of the sample data set: a window of the default size (1280 x 720).\n"
     "[video]\n"
-    "width=1280\n"
-    "height=720\n"
     "windowed=1\n"
     "antialias=1\n"
     "quality=-1\n";
@@ -185,6 +235,15 @@ int main(int argc, char** argv)
 		std::string strStem(szLanguage);
 		bWritten = WriteFile(oData / "Locale" / (strStem + ".vrb"), MakeStrings(strStem)) && bWritten;
 		bWritten = WriteFile(oData / "Locale" / ("format_" + strStem + ".vrb"), vecFormats) && bWritten;
+	}
+	for (const char* szFolder : s_aLevelFolders) {
+		bWritten = WriteFile(oData / szFolder / "RegionRuntimeData.vrb", MakeRegionData(szFolder)) && bWritten;
+		bWritten = WriteFile(oData / szFolder / (std::string(REGION_PACK) + ".vrb"), MakePack(REGION_PACK)) && bWritten;
+	}
+	for (const char* szPack : s_aSharedPacks) bWritten = WriteFile(oData / szPack, MakePack(szPack)) && bWritten;
+	for (const char* szCode : s_aLanguageCodes) {
+		for (const char* szScreen : s_aLoadingScreens)
+			bWritten = WriteFile(oData / "xui" / szCode / szScreen, MakePack(szScreen)) && bWritten;
 	}
 	return bWritten ? 0 : 1;
 }

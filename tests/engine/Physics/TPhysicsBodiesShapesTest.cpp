@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <btBulletCollisionCommon.h>
 
 #include "engine/Math/TMath.h"
@@ -299,6 +301,63 @@ TEST_F(PhysicsTest, MeshBodiesCollideAndCorruptDataIsRefused)
 	m_pManager->RemoveBody(pGround);
 	EXPECT_EQ(oCapture.Count(), 1u); // the shared tree's references add up
 	m_pManager->DestroyPOC(pGround);
+	delete pMesh;
+}
+
+// Under the game's gravity, fast bodies of the default (moving) quality meet a floor with no
+// thickness and a thin box floor instead of passing through them between two steps, and rest
+// on each at their outer size, as bodies set down gently do: a mesh has no convex radius.
+TEST_F(PhysicsTest, FallingBodiesLandOnMeshAndBoxFloorsFromAnyHeight)
+{
+	m_pManager->Destroy();
+	TPhysicsManager::InitData oData;
+	oData.m_vGravity = TVector4(0, 80, 0, 1);
+	m_pManager->Create(&oData);
+
+	TFLOAT afVertices[12] = {-60, 0, -60, 60, 0, -60, 60, 0, 60, -60, 0, 60};
+	TINT32 aiIndices[6] = {0, 1, 2, 0, 2, 3};
+	TPhysicsMeshContainer* pMesh = TPhysicsMeshContainer::Create(afVertices, 4, aiIndices, 2, nullptr);
+	ASSERT_NE(pMesh, nullptr);
+	// Floors side by side along z, each with its top at y = 0 ("up" is -y).
+	TPhysicsObjectContainer* pMeshFloor = m_pManager->CreatePOC(At(0, 0, -30), nullptr, TPhysicsManager::MotionType_Static, 1);
+	TPhysicsManager::SetMeshShape(pMeshFloor, pMesh);
+	m_pManager->AddBody(Solid(pMeshFloor));
+	TPhysicsObjectContainer* pBoxFloor = m_pManager->CreatePOC(At(0, 0.25f, 30), nullptr, TPhysicsManager::MotionType_Static, 1);
+	TPhysicsManager::SetBoxShape(pBoxFloor, TVector4(60, 0.25f, 25, 0));
+	m_pManager->AddBody(Solid(pBoxFloor));
+
+	struct Case
+	{
+		const char* m_szBody;
+		const char* m_szFloor;
+		TFLOAT m_fHeight;
+		TFLOAT m_fRestY;
+		TPhysicsObjectContainer* m_pBody;
+	};
+	std::vector<Case> vecCases;
+	TFLOAT fX = -45.0f;
+	for (TFLOAT fFloorZ : {-30.0f, 30.0f}) {
+		for (TFLOAT fHeight : {0.01f, 25.0f, 60.0f, 400.0f}) {
+			for (TBOOL bBox : {TFALSE, TTRUE}) {
+				TFLOAT fHalf = bBox ? 1.0f : 0.5f;
+				TPhysicsObjectContainer* pBody =
+				    m_pManager->CreatePOC(At(fX, -fHeight - fHalf, fFloorZ), nullptr, TPhysicsManager::MotionType_Dynamic, 1);
+				if (bBox)
+					TPhysicsManager::SetBoxShape(pBody, TVector4(1, 1, 1, 0));
+				else
+					TPhysicsManager::SetSphereShape(pBody, 0.5f);
+				m_pManager->AddBody(Solid(pBody));
+				vecCases.push_back({bBox ? "box" : "sphere", fFloorZ < 0 ? "mesh" : "box", fHeight, -fHalf, pBody});
+				fX += 6.0f;
+			}
+		}
+	}
+	RunSeconds(6.0f);
+	for (const Case& c : vecCases) {
+		EXPECT_NEAR(c.m_pBody->m_pTransform->GetTranslation().y, c.m_fRestY, 0.005f)
+		    << c.m_szBody << " dropped " << c.m_fHeight << " onto the " << c.m_szFloor << " floor";
+	}
+	m_pManager->Destroy();
 	delete pMesh;
 }
 

@@ -7,6 +7,8 @@
 
 #include "engine/File/TFileManager.h"
 #include "engine/File/TVRB.h"
+#include "engine/Physics/TPhysicsManager.h"
+#include "engine/Platform/DX11/TRenderDX11.h"
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/Varen/TString16.h"
 #include "engine/Varen/TString8.h"
@@ -23,6 +25,7 @@
 #include "game/Input/AVibrationManager.h"
 #include "game/Locale/ALocaleManager.h"
 #include "game/Memory/AMemory.h"
+#include "game/Render/ARenderer.h"
 #include "platform/win32/Win32Debug.h"
 #include "platform/win32/Win32Window.h"
 #include "tests/game/GameInterface/GameStateTestSupport.h"
@@ -232,8 +235,12 @@ TEST_F(AApplicationFrameTest, DestroyStepDeletesWhatTheInitStateCreated)
 	ASSERT_NE(ACheatManager::GetSingleton(), nullptr);
 	ASSERT_NE(AAchievements::GetSingleton(), nullptr);
 	ASSERT_NE(AConsoleState::FindCommand("phys_show_collision"), nullptr);
+	ASSERT_NE(Varen::TPhysicsManager::GetSingleton(), nullptr);
+	EXPECT_FALSE(Varen::TPhysicsManager::GetSingleton()->IsInitialised()) << "a world is made per level";
 
 	EXPECT_TRUE(m_pApplication->OnDestroy());
+	EXPECT_EQ(Varen::TPhysicsManager::GetSingleton(), nullptr);
+	EXPECT_EQ(ARenderer::GetSingleton(), nullptr);
 	EXPECT_EQ(ALevelInformation::GetSingleton(), nullptr);
 	EXPECT_EQ(ARandom::GetSingleton(), nullptr);
 	EXPECT_EQ(AVibrationManager::GetSingleton(), nullptr);
@@ -242,6 +249,31 @@ TEST_F(AApplicationFrameTest, DestroyStepDeletesWhatTheInitStateCreated)
 	EXPECT_EQ(AConsoleState::FindCommand("phys_show_collision"), nullptr);
 	// The variables stay registered after the destroy step.
 	EXPECT_NE(AConsoleState::FindVariable("slow_time"), nullptr);
+}
+
+TEST_F(AApplicationFrameTest, EveryFrameEndsWithThePhysicsBookkeepingAndAPresentedFrame)
+{
+	Varen::TRenderDX11* pRender = Varen::TRenderDX11::GetSingleton();
+	ASSERT_NE(pRender, nullptr);
+	ASSERT_TRUE(pRender->IsDisplayCreated());
+	EXPECT_TRUE(m_pApplication->OnUpdate(0.016f));
+	Varen::TPhysicsManager* pPhysics = Varen::TPhysicsManager::GetSingleton();
+	ASSERT_NE(pPhysics, nullptr);
+	// A body added singly this frame shows in the last frame's counters after the frame.
+	Varen::TPhysicsManager::InitData oData;
+	pPhysics->Create(&oData);
+	Varen::TMatrix44 oAt = Varen::TMatrix44::IDENTITY;
+	Varen::TPhysicsObjectContainer* pBody = pPhysics->CreatePOC(&oAt, nullptr, Varen::TPhysicsManager::MotionType_Static, 1);
+	Varen::TPhysicsManager::SetSphereShape(pBody, 1.0f);
+	pPhysics->AddBody(pBody);
+
+	const TUINT32 uiPresents = pRender->GetPresentCount();
+	for (int i = 0; i < 3; i++) {
+		EXPECT_TRUE(m_pApplication->OnUpdate(0.016f));
+		EXPECT_EQ(pRender->GetPresentCount(), uiPresents + TUINT32(i) + 1);
+		EXPECT_EQ(pPhysics->GetStatistic(Varen::TPhysicsManager::STAT_BODIES_ADDED_SINGLY, TTRUE), i == 0 ? 1 : 0);
+	}
+	pPhysics->Destroy();
 }
 
 TEST_F(AApplicationFrameTest, FrameTimeIsClampedThenScaledBySlowTime)
@@ -269,6 +301,8 @@ TEST_F(AApplicationFrameTest, FrameTimeIsClampedThenScaledBySlowTime)
 TEST_F(AApplicationFrameTest, FocusLossStopsTheStatesAndHoldsInputBack)
 {
 	TraceState* pState = PushState();
+	// The main window's activation when it was made arrives with the first frame.
+	EXPECT_TRUE(m_pApplication->OnUpdate(0.016f));
 	SetFocusLost(TTRUE);
 	m_vecTrace.clear();
 	EXPECT_TRUE(m_pApplication->OnUpdate(0.016f));

@@ -238,6 +238,10 @@ TEST(ARegionManagerDataTest, MalformedRuntimeDataIsRefused)
 		{ "negative asset count", [=](ContainerImage& r) { r.PatchWord(uiRecord + 4, 0x80000000u); } },
 		{ "asset count past the names", [=](ContainerImage& r) { r.PatchWord(uiRecord + 4, 900); } },
 		{ "pattern count past the section", [=](ContainerImage& r) { r.PatchWord(uiRecord + 20, 100000); } },
+		// Counts whose array sizes wrap at 32 bits to a few bytes that the container holds.
+		{ "pattern count x 20 wrapping", [=](ContainerImage& r) { r.PatchWord(uiRecord + 20, 0x0CCCCCCDu); } },
+		{ "asset count x 4 wrapping", [=](ContainerImage& r) { r.PatchWord(uiRecord + 4, 0x40000001u); } },
+		{ "region count x 28 wrapping", [](ContainerImage& r) { r.PatchWord(REGION_COUNT_OFFSET, 0x0924924Au); } },
 		{ "negative sound-group count", [=](ContainerImage& r) { r.PatchWord(uiRecord + 12, 0xFFFFFFF0u); } },
 		{ "no region name",
 		  [=](ContainerImage& r) {

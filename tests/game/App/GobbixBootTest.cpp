@@ -129,21 +129,25 @@ protected:
 	TempWorkingFolder m_oFolder;
 };
 
-TEST_F(GobbixBootTest, BootsOnTheSampleDataRunsItsFramesAndExitsCleanly)
+// Frames of at least one display refresh each (1/60 s): more than the legal screen's five
+// seconds before the front end.
+const char* const BOOT_FRAMES = "420";
+
+TEST_F(GobbixBootTest, BootsOnTheSampleDataIntoTheFirstMenuAndExitsCleanly)
 {
 	WriteSampleData();
 	for (const char* szFile : {"setup.ini", "Data/Levels.vrb", "Data/Locale/eng.vrb", "Data/Locale/format_eng.vrb"})
 		EXPECT_TRUE(std::filesystem::exists(szFile)) << szFile;
 
-	ASSERT_EQ(RunProgram("gobbix", {"-multiinstance", "-frames", "30"}), 0) << ReadWholeFile(OUTPUT_FILE);
+	ASSERT_EQ(RunProgram("gobbix", {"-multiinstance", "-frames", BOOT_FRAMES}), 0) << ReadWholeFile(OUTPUT_FILE);
 	std::vector<std::string> vecLines = ReadLog();
 	const std::vector<std::string> vecPatterns = {
 	    R"(Log created \[gobbix_[0-9_]+\.log\]:\[Varen 2\.0\]: )" + std::string(CTIME_PATTERN),
 	    "Compilation: " + std::string(CTIME_PATTERN),
 	    R"(0 \[Info\]: Build Version 0\.28)",
-	    R"(1 \[Info\]: Command Line: \S*gobbix -multiinstance -frames 30 ?)",
-	    R"(2 \[Info\]: OS Name: Linux)",
-	    R"(3 \[Info\]: OS Version: .+)",
+	    R"(1 \[Info\]: Command Line: \S*gobbix -multiinstance -frames )" + std::string(BOOT_FRAMES) + " ?",
+	    R"(2 \[Info\]: OS Name: unknown)",
+	    R"(3 \[Info\]: OS Version: [0-9]+\.[0-9]+ Build:[0-9]+ Linux)",
 	};
 	ASSERT_GE(vecLines.size(), vecPatterns.size());
 	for (size_t i = 0; i < vecPatterns.size(); ++i)
@@ -152,6 +156,10 @@ TEST_F(GobbixBootTest, BootsOnTheSampleDataRunsItsFramesAndExitsCleanly)
 	// Everything the boot reads is there and sound: no warning, error or crash.
 	for (size_t i = vecPatterns.size(); i < vecLines.size(); ++i)
 		EXPECT_FALSE(std::regex_search(vecLines[i], std::regex(R"(\[(Warning|Error|Critical)\])"))) << vecLines[i];
+	// The run went through the start-up, the legal screen and the movies to the first menu.
+	ASSERT_FALSE(vecLines.empty());
+	EXPECT_TRUE(std::regex_match(vecLines.back(), std::regex(R"([0-9]+ \[Info\]: Frame limit reached in game state AXUIState)")))
+	    << vecLines.back();
 
 	std::string strOutput = ReadWholeFile(OUTPUT_FILE);
 	EXPECT_NE(strOutput.find("Application language = none\n"), std::string::npos) << strOutput;
@@ -249,7 +257,8 @@ TEST_F(GobbixBootTest, AFatalSignalIsReportedWithTheStackAndEndsTheProcess)
 
 	EXPECT_NE(ReadWholeFile(OUTPUT_FILE).find("Plom_UnhandledExceptionFilter\n"), std::string::npos);
 	std::vector<std::string> vecLines = ReadLog();
-	EXPECT_TRUE(AnyLineMatches(vecLines, R"([0-9]+ \[Critical\]: Unhandled exception: SIGSEGV.*)"));
+	// The report keeps the log's indentation of the moment (the renderer's creation indents).
+	EXPECT_TRUE(AnyLineMatches(vecLines, R"([0-9]+ \[Critical\]:\s*Unhandled exception: SIGSEGV.*)"));
 	// The stack runs through the signal frame down to main.
 	EXPECT_TRUE(AnyLineMatches(vecLines, R"([0-9]+ \[Error\]:\s+\[[0-9]+\] 0x[0-9a-f]+ main \(.*)"));
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/Physics/TPhysicsManager.h"
+
 #include "game/App/AAchievements.h"
 #include "game/App/ALevelInformation.h"
 #include "game/App/ARandom.h"
@@ -51,6 +53,7 @@ protected:
 		delete AVibrationManager::GetSingleton();
 		delete AAchievements::GetSingleton();
 		delete ACheatManager::GetSingleton();
+		delete Varen::TPhysicsManager::GetSingleton();
 		UnregisterConsoleCommands();
 		AConsoleState::DestroyLists();
 	}
@@ -59,7 +62,7 @@ protected:
 	{
 		return ALevelInformation::GetSingleton() != nullptr || ARandom::GetSingleton() != nullptr ||
 		       AVibrationManager::GetSingleton() != nullptr || AAchievements::GetSingleton() != nullptr ||
-		       ACheatManager::GetSingleton() != nullptr ||
+		       ACheatManager::GetSingleton() != nullptr || Varen::TPhysicsManager::GetSingleton() != nullptr ||
 		       AConsoleState::FindCommand("phys_show_collision") != nullptr;
 	}
 
@@ -89,6 +92,8 @@ TEST_F(AAppInitStateTest, WaitsForStreamingThenCreatesEverythingInOneFrame)
 	EXPECT_TRUE(AVibrationManager::GetSingleton()->GetFlags() & AVibrationManager::FLAG_ENABLED);
 	EXPECT_NE(AAchievements::GetSingleton(), nullptr);
 	EXPECT_NE(ACheatManager::GetSingleton(), nullptr);
+	ASSERT_NE(Varen::TPhysicsManager::GetSingleton(), nullptr);
+	EXPECT_FALSE(Varen::TPhysicsManager::GetSingleton()->IsInitialised()) << "each level makes its world";
 	EXPECT_NE(AConsoleState::FindCommand("phys_show_collision"), nullptr);
 	EXPECT_NE(AConsoleState::FindVariable("slow_time"), nullptr);
 

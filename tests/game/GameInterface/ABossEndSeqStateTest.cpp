@@ -34,7 +34,8 @@ TEST(ABossEndSeqStateTest, StepsFromTheLetterboxToTheFrontEnd)
 	EXPECT_EQ(oServices.Take(), (Trace{"create letterboxbossend.xur"}));
 	EXPECT_TRUE(AXUIPackages::IsLoaded(AXUIPackages::SLOT_Mode));
 	EXPECT_NE(APlomInputMap::GetInstance(), nullptr);
-	EXPECT_EQ(oServices.GetFadeAlpha(0), 1.0f);
+	EXPECT_EQ(oController->GetFadeAlpha(0), 1.0f);
+	oController->SetFadeBehindUI(TTRUE);
 
 	const struct
 	{
@@ -49,7 +50,7 @@ TEST(ABossEndSeqStateTest, StepsFromTheLetterboxToTheFrontEnd)
 	     {"uiinput"}, ABossEndSeqState::STEP_Sounds},
 	    {"sounds load", [] {}, {"soundloader", "uiinput"}, ABossEndSeqState::STEP_Sounds},
 	    {"sounds loaded", [&] { oServices.m_iSoundLoaderState = ABossEndSeqState::SOUND_GROUPS_LOADED; },
-	     {"fadebehindui off", "play 11_Triumph 0"}, ABossEndSeqState::STEP_Movie},
+	     {"play 11_Triumph 0"}, ABossEndSeqState::STEP_Movie},
 	    {"movie plays", [] {}, {}, ABossEndSeqState::STEP_Movie},
 	    {"skip stops it", [&] { oServices.m_bSkipPressed = TTRUE; }, {"stopmovie", "uiinput"},
 	     ABossEndSeqState::STEP_Movie},
@@ -66,9 +67,13 @@ TEST(ABossEndSeqStateTest, StepsFromTheLetterboxToTheFrontEnd)
 		EXPECT_EQ(oServices.Take(), rFrame.m_oTrace) << rFrame.m_szName;
 		EXPECT_EQ(pState->GetStep(), rFrame.m_eStep) << rFrame.m_szName;
 	}
+	// The movie started with the fades reset and drawn over the user interface.
+	EXPECT_FALSE(oController->IsFadeBehindUI());
+	EXPECT_EQ(oController->GetFadeAlpha(0), 0.0f);
 
 	oController->ResetToBase();
-	EXPECT_EQ(oServices.Take(), (Trace{"destroyallscenes", "fadein 0.5"}));
+	EXPECT_EQ(oServices.Take(), (Trace{"destroyallscenes"}));
+	EXPECT_EQ(RunningFade(oController.Get()), "fadein 0.5");
 	EXPECT_FALSE(AXUIPackages::IsLoaded(AXUIPackages::SLOT_Mode));
 	EXPECT_EQ(APlomInputMap::GetInstance(), nullptr);
 	APlomInputMap::SetSetupFileName("setup.ini");

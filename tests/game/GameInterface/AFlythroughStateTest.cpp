@@ -26,7 +26,7 @@ protected:
 		m_pController = new ControllerScope;
 		m_pState = new AFlythroughState("intro");
 		(*m_pController)->PushState(m_pState);
-		EXPECT_EQ(m_oServices.Take(), (Trace{"fadein 1.0"}));
+		EXPECT_EQ(RunningFade(m_pController->Get()), "fadein 1.0");
 	}
 	void TearDown() override
 	{
@@ -46,17 +46,26 @@ protected:
 
 TEST_F(AFlythroughStateTest, EndsWithItsSequenceBehindAFade)
 {
+	FinishFades(m_pController->Get());
 	Frame();
 	EXPECT_EQ(m_oServices.Take(), WORLD);
 	m_oServices.m_bCameraSequencePlaying = TFALSE;
 	Frame();
-	EXPECT_EQ(m_oServices.Take(), With({"fadeout 1.0"}));
-	Frame();
-	EXPECT_EQ(m_oServices.Take(), WORLD) << "waits for the fade";
-	m_oServices.FinishFades();
-	Frame();
-	EXPECT_EQ(m_oServices.Take(), (Trace{"fadein 0.5"}));
-	EXPECT_EQ((*m_pController)->GetNumStates(), 1);
+	EXPECT_EQ(m_oServices.Take(), WORLD);
+	EXPECT_EQ(RunningFade(m_pController->Get()), "fadeout 1.0");
+	// The state waits the second of its fade, ticking the world, and leaves on the update after.
+	int iFrames = 0;
+	while ((*m_pController)->GetNumStates() == 2 && iFrames < 20) {
+		Frame();
+		iFrames++;
+		if ((*m_pController)->GetNumStates() == 2) {
+			EXPECT_EQ(m_oServices.Take(), WORLD) << iFrames;
+		}
+	}
+	EXPECT_GE(iFrames, 10);
+	EXPECT_LE(iFrames, 12);
+	EXPECT_EQ(m_oServices.Take(), Trace{});
+	EXPECT_EQ(RunningFade(m_pController->Get()), "fadein 0.5");
 }
 
 TEST_F(AFlythroughStateTest, SkipWaitsUntilTheFadeInIsOver)
@@ -64,9 +73,10 @@ TEST_F(AFlythroughStateTest, SkipWaitsUntilTheFadeInIsOver)
 	Key(Varen::TInputDeviceKeyboard::KEY_SPACE, TTRUE);
 	Frame();
 	EXPECT_EQ(m_oServices.Take(), WORLD);
-	m_oServices.FinishFades();
+	FinishFades(m_pController->Get());
 	Frame();
-	EXPECT_EQ(m_oServices.Take(), With({"stopsequence", "fadeout 1.0"}));
+	EXPECT_EQ(m_oServices.Take(), With({"stopsequence"}));
+	EXPECT_EQ(RunningFade(m_pController->Get()), "fadeout 1.0");
 	EXPECT_EQ(m_pState->GetStage(), AFlythroughState::STAGE_FadingOut);
 }
 

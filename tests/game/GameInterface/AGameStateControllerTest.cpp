@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/Varen/TApplication.h"
 #include "tests/game/GameInterface/GameStateTestSupport.h"
 #include "tests/support/AssertCapture.h"
@@ -216,6 +218,120 @@ TEST_F(AGameStateControllerTest, DestroyRemovesTheBaseState)
 	EXPECT_TRUE(SawMessage(oCapture, "State stack is not empty at shutdown!"));
 	EXPECT_EQ(m_pController->GetNumStates(), 0);
 	m_pController->Create();
+}
+
+// Fades of one viewport step by step: after each step the viewport's alpha, whether it still
+// fades, and what the current state heard of a finished fade. Other viewports stay clear.
+TEST_F(AGameStateControllerTest, FadesRunTheirTimeAndTellTheCurrentStateWhenTheyEnd)
+{
+	enum OP { OUT, IN, ALPHA, UPDATE };
+	struct Step
+	{
+		OP m_eOp;
+		TFLOAT m_fValue; // duration, alpha or frame time
+		TFLOAT m_fAlpha;
+		bool m_bFading;
+		const char* m_szHeard; // null: nothing
+	};
+	struct Case
+	{
+		const char* m_szName;
+		std::vector<Step> m_vecSteps;
+	};
+	const Case aCases[] = {
+	    {"out over a second",
+	     {{OUT, 1.0f, 0.0f, true, nullptr},
+	      {UPDATE, 0.25f, 0.25f, true, nullptr},
+	      {UPDATE, 0.5f, 0.75f, true, nullptr},
+	      {UPDATE, 0.25f, 1.0f, true, nullptr},
+	      {UPDATE, 0.01f, 1.0f, false, "a fade 3 out"},
+	      {UPDATE, 0.5f, 1.0f, false, nullptr}}},
+	    {"out from half dark continues from there",
+	     {{ALPHA, 0.5f, 0.5f, false, nullptr},
+	      {OUT, 1.0f, 0.5f, true, nullptr},
+	      {UPDATE, 0.25f, 0.75f, true, nullptr},
+	      {UPDATE, 0.25f, 1.0f, true, nullptr},
+	      {UPDATE, 0.01f, 1.0f, false, "a fade 3 out"}}},
+	    {"in over half a second starts black",
+	     {{IN, 0.5f, 1.0f, true, nullptr},
+	      {UPDATE, 0.125f, 0.75f, true, nullptr},
+	      {UPDATE, 0.375f, 0.0f, true, nullptr},
+	      {UPDATE, 0.01f, 0.0f, false, "a fade 3 in"}}},
+	    {"in of no time clears on the next update",
+	     {{IN, 0.0f, 1.0f, false, nullptr}, {UPDATE, 0.01f, 0.0f, false, "a fade 3 in"}}},
+	    {"a frame of no time moves nothing", {{OUT, 1.0f, 0.0f, true, nullptr}, {UPDATE, 0.0f, 0.0f, true, nullptr}}},
+	    {"a new fade takes over a running one",
+	     {{OUT, 1.0f, 0.0f, true, nullptr},
+	      {UPDATE, 0.5f, 0.5f, true, nullptr},
+	      {IN, 1.0f, 1.0f, true, nullptr},
+	      {UPDATE, 0.25f, 0.75f, true, nullptr}}},
+	};
+	const TINT iViewport = 3;
+	Push("a");
+	for (const Case& rCase : aCases) {
+		m_pController->ResetFades();
+		m_vecTrace.clear();
+		for (size_t i = 0; i < rCase.m_vecSteps.size(); i++) {
+			const Step& rStep = rCase.m_vecSteps[i];
+			switch (rStep.m_eOp) {
+			case OUT: m_pController->FadeOut(rStep.m_fValue, iViewport); break;
+			case IN: m_pController->FadeIn(rStep.m_fValue, iViewport); break;
+			case ALPHA: m_pController->SetFadeAlpha(rStep.m_fValue, iViewport); break;
+			case UPDATE: m_pController->UpdateFades(rStep.m_fValue); break;
+			}
+			EXPECT_FLOAT_EQ(m_pController->GetFadeAlpha(iViewport), rStep.m_fAlpha) << rCase.m_szName << ", step " << i;
+			EXPECT_EQ(bool(m_pController->IsFading(iViewport)), rStep.m_bFading) << rCase.m_szName << ", step " << i;
+			EXPECT_EQ(m_vecTrace, rStep.m_szHeard != nullptr ? Trace{rStep.m_szHeard} : Trace{})
+			    << rCase.m_szName << ", step " << i;
+			m_vecTrace.clear();
+		}
+		EXPECT_EQ(m_pController->GetFadeAlpha(0), 0.0f) << rCase.m_szName;
+		EXPECT_FALSE(m_pController->IsFadeVisible(0)) << rCase.m_szName;
+	}
+
+	// The frame advances the fades with the time the state was given.
+	m_pController->ResetFades();
+	m_pController->FadeOut(1.0f, 0);
+	m_pController->Update(0.5f);
+	EXPECT_FLOAT_EQ(m_pController->GetFadeAlpha(0), AGameStateController::MAX_STATE_DELTA);
+	EXPECT_TRUE(m_pController->IsFadingOut(0));
+	EXPECT_FALSE(m_pController->IsFadingIn(0));
+
+	AssertCapture oCapture;
+	m_pController->FadeIn(1.0f, AGameStateController::NUM_FADEVIEWPORT);
+	EXPECT_TRUE(oCapture.Saw("a_iViewport >= 0 && a_iViewport < NUM_FADEVIEWPORT"));
+}
+
+TEST_F(AGameStateControllerTest, LetterboxBarsGrowAndShrinkOverTheirTime)
+{
+	const AGameStateController::LetterboxBar& rTop = m_pController->GetLetterboxBar(0);
+	const AGameStateController::LetterboxBar& rBottom = m_pController->GetLetterboxBar(1);
+	EXPECT_FLOAT_EQ(rTop.m_fFullHeight / rBottom.m_fFullHeight, 54.0f / 74.0f);
+
+	m_pController->SetLetterbox(TTRUE, 0.5f);
+	EXPECT_TRUE(rTop.m_bVisible);
+	EXPECT_EQ(rTop.m_fHeight, 1.0f);
+	m_pController->UpdateLetterbox(0.25f);
+	EXPECT_FLOAT_EQ(rTop.m_fHeight, rTop.m_fFullHeight * 0.5f);
+	EXPECT_FLOAT_EQ(rBottom.m_fHeight, rBottom.m_fFullHeight * 0.5f);
+	for (int i = 0; i < 3; i++) m_pController->UpdateLetterbox(0.25f);
+	EXPECT_FLOAT_EQ(rTop.m_fHeight, rTop.m_fFullHeight) << "kept at full height";
+	EXPECT_TRUE(rBottom.m_bVisible);
+
+	m_pController->SetLetterbox(TFALSE, 0.5f);
+	EXPECT_FLOAT_EQ(rBottom.m_fHeight, rBottom.m_fFullHeight - 1.0f);
+	m_pController->UpdateLetterbox(0.25f);
+	EXPECT_FLOAT_EQ(rBottom.m_fHeight, rBottom.m_fFullHeight * 0.5f);
+	EXPECT_TRUE(rBottom.m_bVisible);
+	m_pController->UpdateLetterbox(0.25f);
+	EXPECT_FALSE(rTop.m_bVisible);
+	EXPECT_FALSE(rBottom.m_bVisible);
+
+	m_pController->SetLetterbox(TTRUE, 0.0f);
+	EXPECT_TRUE(rTop.m_bVisible);
+	EXPECT_FLOAT_EQ(rTop.m_fHeight, rTop.m_fFullHeight);
+	m_pController->SetLetterbox(TFALSE, 0.0f);
+	EXPECT_FALSE(rTop.m_bVisible);
 }
 
 TEST(AGameStateTest, ChildStatesFollowTheirParent)

@@ -1,10 +1,11 @@
 #pragma once
 // Fakes for the game-state tests: neighbour services that write each call into a trace and
-// answer what the test sets, with fades that run until the test finishes them, and a movie
-// player whose movies play until the test ends them.
+// answer what the test sets, and a movie player whose movies play until the test ends them.
+// Fades are the state controller's own; RunningFade reads them.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,9 +23,9 @@ inline const char* SystemName(AGameStateServices::SYSTEM a_eSystem)
 {
 	static const char* const s_aszNames[] = {
 	    "streamingsound", "cheats",      "buildings", "challenges", "gamestatus",     "positionalsound",
-	    "physicssound",   "enemies",     "paint",     "civs",       "entities",       "physics",
-	    "stencilshadow",  "projectiles", "pickups",   "players",    "gndmotors",      "envfx",
-	    "envparticles",   "shaderfx",    "uiinput",   "popup",      "soundloader",    "subtitle",
+	    "physicssound",   "enemies",     "paint",     "civs",       "entities",       "stencilshadow",
+	    "projectiles",    "pickups",     "players",   "gndmotors",  "envfx",          "envparticles",
+	    "shaderfx",       "uiinput",     "popup",     "soundloader", "subtitle",
 	};
 	return s_aszNames[a_eSystem];
 }
@@ -34,23 +35,6 @@ class FakeServices : public AGameStateServices
 public:
 	FakeServices() { m_pPrevious = Install(this); }
 	~FakeServices() override { Install(m_pPrevious); }
-
-	void FadeIn(TFLOAT a_fDuration, TINT a_iViewport) override { StartFade(a_fDuration, a_iViewport, 0.0f, "fadein"); }
-	void FadeOut(TFLOAT a_fDuration, TINT a_iViewport) override { StartFade(a_fDuration, a_iViewport, 1.0f, "fadeout"); }
-	TBOOL IsFading(TINT a_iViewport) override { return m_abFading[a_iViewport]; }
-	TFLOAT GetFadeAlpha(TINT a_iViewport) override { return m_afAlpha[a_iViewport]; }
-	void SetFadeAlpha(TFLOAT a_fAlpha, TINT a_iViewport) override { m_afAlpha[a_iViewport] = a_fAlpha; }
-	TBOOL IsFadeVisible(TINT a_iViewport) override { return m_abVisible[a_iViewport]; }
-	void SetFadeVisible(TBOOL a_bVisible, TINT a_iViewport) override { m_abVisible[a_iViewport] = a_bVisible; }
-	void SetFadeBehindUI(TBOOL a_bBehind) override { Note(a_bBehind ? "fadebehindui on" : "fadebehindui off"); }
-	// Completes every running fade.
-	void FinishFades()
-	{
-		for (int i = 0; i < NUM_FADE_VIEWPORTS; i++) {
-			if (m_abFading[i]) m_afAlpha[i] = m_afTarget[i];
-			m_abFading[i] = TFALSE;
-		}
-	}
 
 	void SetTickEntitiesWhilePaused(TBOOL a_bTick) override { m_bTickEntities = a_bTick; }
 	TBOOL GetTickEntitiesWhilePaused() override { return m_bTickEntities; }
@@ -87,6 +71,7 @@ public:
 	void PopScene(TXUIScene* a_pScene) override { Note("pop " + NameOf(a_pScene)); }
 	void DestroyAllScenes() override { Note("destroyallscenes"); }
 	TXUIScene* GetActiveScene() override { return m_pActiveScene; }
+	SCENEKIND GetActiveSceneKind() override { return m_eSceneKind; }
 	void SetActiveScene(TXUIScene* a_pScene) override { m_pActiveScene = a_pScene; }
 	void SetSceneVisible(TXUIScene* a_pScene, TBOOL a_bVisible) override
 	{
@@ -110,7 +95,6 @@ public:
 	}
 	void LoadLevelByName(const TCHAR* a_szName, const TWCHAR*) override { Note(std::string("load ") + a_szName); }
 	void EndLevel() override { Note("endlevel"); }
-	void SetBatchDeferral(TBOOL a_bDefer, TINT) override { Note(a_bDefer ? "defer on" : "defer off"); }
 	void SetPositionalSoundsPaused(TBOOL) override { Note("pausepositional"); }
 	void OpenEndMenu(const TCHAR* a_szScene) override { Note(std::string("endmenu ") + a_szScene); }
 	void OpenPauseMenu(const TCHAR* a_szScene, const TCHAR* a_szFrom, const TCHAR*) override
@@ -149,22 +133,10 @@ public:
 	std::vector<TUINT8> m_vecSaveBuffer;
 	TBOOL m_abSlotUsed[4] = {TFALSE, TFALSE, TFALSE, TFALSE};
 	TXUIScene* m_pActiveScene = TNULL;
+	SCENEKIND m_eSceneKind = SCENEKIND_None;
 	std::vector<std::string> m_vecScenes;
-	TFLOAT m_afAlpha[NUM_FADE_VIEWPORTS] = {};
-	TFLOAT m_afTarget[NUM_FADE_VIEWPORTS] = {};
-	TBOOL m_abFading[NUM_FADE_VIEWPORTS] = {};
-	TBOOL m_abVisible[NUM_FADE_VIEWPORTS] = {};
 
 private:
-	void StartFade(TFLOAT a_fDuration, TINT a_iViewport, TFLOAT a_fTarget, const char* a_szName)
-	{
-		char szEvent[64];
-		snprintf(szEvent, sizeof(szEvent), "%s %.1f", a_szName, double(a_fDuration));
-		Note(szEvent);
-		m_afTarget[a_iViewport] = a_fTarget;
-		m_abFading[a_iViewport] = TTRUE;
-	}
-
 	AGameStateServices* m_pPrevious;
 	char m_acSceneTokens[64] = {};
 };
@@ -199,6 +171,23 @@ public:
 private:
 	FakeServices* m_pServices;
 };
+
+// "fadein 1.0", "fadeout 0.5" (direction and duration) while a fade runs on the viewport,
+// else "none".
+inline std::string RunningFade(const AGameStateController& a_rController, TINT a_iViewport = 0)
+{
+	if (!a_rController.IsFading(a_iViewport)) return "none";
+	char szFade[32];
+	snprintf(szFade, sizeof(szFade), "%s %.1f", a_rController.IsFadingIn(a_iViewport) ? "fadein" : "fadeout",
+	         double(a_rController.GetFadeViewport(a_iViewport).m_fDuration));
+	return szFade;
+}
+
+// Runs every fade of the controller to its end.
+inline void FinishFades(AGameStateController& a_rController)
+{
+	a_rController.UpdateFades(1000.0f);
+}
 
 // A state controller with its base state, torn down in order.
 class ControllerScope

@@ -2,11 +2,15 @@
 
 #include <string>
 
+#include "engine/File/TVRB.h"
 #include "engine/Input/TInputDeviceKeyboard.h"
+#include "engine/Physics/TPhysicsManager.h"
+#include "engine/Physics/TPhysicsPluginBase.h"
 #include "game/Console/AConsoleVariables.h"
 #include "game/GameInterface/AInGameState.h"
 #include "game/JobSystem/AJobQueue.h"
 #include "tests/game/GameInterface/AGameStateServicesTestSupport.h"
+#include "tests/game/IO/GameTestContainers.h"
 #include "tests/game/Input/GameInputTestSupport.h"
 #include "tests/support/AssertCapture.h"
 
@@ -48,26 +52,52 @@ private:
 	Job m_oJob;
 };
 
+// Notes "physics" in the trace when a frame's first physics step begins.
+class StepNote : public Varen::TPhysicsPluginBase
+{
+public:
+	explicit StepNote(FakeServices* a_pServices) : m_pServices(a_pServices) {}
+	void PreStep(TFLOAT, Varen::TPhysicsManager* a_pManager) override
+	{
+		if (a_pManager->GetNumStepsThisFrame() == 0 && GetWorld() == 0) m_pServices->Note("physics");
+	}
+	void PostStep(Varen::TPhysicsManager*) override {}
+
+private:
+	FakeServices* m_pServices;
+};
+
 class AInGameStateTest : public testing::Test
 {
 protected:
 	void SetUp() override
 	{
+		m_pPhysics = Varen::TPhysicsManager::CreateSingleton();
+		m_pPhysics->Create(nullptr);
+		m_pPhysics->AddStepListener(&m_oStepNote);
 		m_pState = new AInGameState;
 		ASSERT_TRUE(m_oController->PushState(m_pState));
 		m_oServices.Take();
 	}
-	void TearDown() override { g_oPauseGame.SetBool(TFALSE); }
+	void TearDown() override
+	{
+		g_oPauseGame.SetBool(TFALSE);
+		if (m_pPhysics->IsInitialised()) m_pPhysics->Destroy();
+		delete m_pPhysics;
+	}
 
-	// Runs the start delay out; the trace of that update is dropped.
+	// Runs the start delay and its fade-in out; the trace of that update is dropped.
 	void Start()
 	{
 		m_pState->OnUpdate(AInGameState::START_DELAY);
 		ASSERT_FALSE(m_pState->IsWaitingToStart());
+		FinishFades(m_oController.Get());
 		m_oServices.Take();
 	}
 
 	FakeServices m_oServices;
+	StepNote m_oStepNote{&m_oServices};
+	Varen::TPhysicsManager* m_pPhysics = TNULL;
 	ControllerScope m_oController;
 	AInGameState* m_pState = TNULL;
 };
@@ -75,8 +105,10 @@ protected:
 TEST_F(AInGameStateTest, LevelStartsBlackAndTicksEveryManagerInOrder)
 {
 	RecordingJobQueue oJobs(&m_oServices);
-	EXPECT_EQ(m_oServices.GetFadeAlpha(0), 1.0f);
+	EXPECT_EQ(m_oController->GetFadeAlpha(0), 1.0f);
 	EXPECT_TRUE(m_pState->IsWaitingToStart());
+	EXPECT_TRUE(m_pPhysics->IsBatchDeferralOn());
+	EXPECT_EQ(m_pPhysics->GetFlushLimit(), AInGameState::PHYSICS_FLUSH_LIMIT);
 
 	// The start delay holds the level; its end fades in and lets the first full update run,
 	// which skips the pause check.
@@ -87,14 +119,21 @@ TEST_F(AInGameStateTest, LevelStartsBlackAndTicksEveryManagerInOrder)
 	                      "enemies",  "paint",     "civs",          "entities",    "physics",         "stencilshadow",
 	                      "projectiles", "pickups", "players",      "gndmotors",   "envfx",           "envparticles",
 	                      "jobs",     "shaderfx"};
-	Trace oExpected = {"streamingsound", "defer on", "fadein 1.0"};
+	Trace oExpected = {"streamingsound"};
 	oExpected.insert(oExpected.end(), oLevel.begin(), oLevel.end());
 	EXPECT_EQ(m_oServices.Take(), oExpected);
+	EXPECT_EQ(RunningFade(m_oController.Get()), "fadein 1.0");
+	// The physics steps whole 1/60 s steps of the frame's time.
+	EXPECT_EQ(m_pPhysics->GetNumStepsThisFrame(), 9);
 
 	m_pState->OnUpdate(0.1f);
-	oExpected = {"streamingsound"};
-	oExpected.insert(oExpected.end(), oLevel.begin(), oLevel.end());
 	EXPECT_EQ(m_oServices.Take(), oExpected);
+	EXPECT_EQ(m_pPhysics->GetTotalSteps(), 15);
+
+	// Its teardown destroys the level's physics world.
+	m_oController->ResetToBase();
+	EXPECT_FALSE(m_pPhysics->IsInitialised());
+	EXPECT_FALSE(m_pPhysics->IsBatchDeferralOn());
 }
 
 TEST_F(AInGameStateTest, WhatHoldsTheLevelBack)
@@ -188,23 +227,31 @@ TEST_P(AInGameStateEndTest, EndOfLevel)
 	m_oServices.m_mapLevelFacts[LF::LEVELFACT_Sprint] = rCase.m_bSprint;
 	m_oServices.m_mapLevelFacts[LF::LEVELFACT_FreePaint] = rCase.m_bFreePaint;
 	m_oServices.Take();
+	m_oController->SetFadeBehindUI(TTRUE);
 
 	Trace oEvents;
+	std::string strLastFade = "none";
 	int iUpdates = 0;
 	while (iUpdates < 50) {
 		m_pState->OnUpdate(0.3f);
 		iUpdates++;
 		TBOOL bDone = TFALSE;
 		for (const std::string& rEvent : m_oServices.Take()) {
-			TBOOL bEvent = rEvent.rfind("fade", 0) == 0 || rEvent.rfind("endmenu", 0) == 0 || rEvent == "pausepositional";
+			TBOOL bEvent = rEvent.rfind("endmenu", 0) == 0 || rEvent == "pausepositional";
 			if (bEvent) oEvents.push_back(rEvent);
-			bDone = bDone || rEvent.rfind("endmenu", 0) == 0 || (rEvent == "fadeout 0.5" && rCase.m_bFreePaint);
+			bDone = bDone || rEvent.rfind("endmenu", 0) == 0;
 		}
+		std::string strFade = RunningFade(m_oController.Get());
+		if (strFade != "none" && strFade != strLastFade) oEvents.push_back(strFade);
+		strLastFade = strFade;
+		bDone = bDone || (strFade == "fadeout 0.5" && rCase.m_bFreePaint);
 		if (bDone) break;
 	}
 	EXPECT_EQ(iUpdates, rCase.m_iUpdates);
 	EXPECT_EQ(oEvents, rCase.m_oEvents);
 	EXPECT_EQ(m_pState->GetEndCountdown(), AInGameState::COUNTDOWN_OFF);
+	// The fade of a completed level is drawn over the user interface.
+	EXPECT_EQ(m_oController->IsFadeBehindUI(), !rCase.m_bCompleted);
 }
 
 // A completed level counts down 2.0 s (3.5 s in multiplayer) at 0.3 s per update and starts
@@ -214,11 +261,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         EndCase{"time up", TFALSE, TFALSE, TFALSE, TFALSE, 2, {"pausepositional", "endmenu timeupmenu.xur"}},
         EndCase{"single", TTRUE, TFALSE, TFALSE, TFALSE, 9,
-                {"fadebehindui off", "fadeout 0.5", "pausepositional", "endmenu scoremenu.xur"}},
+                {"fadeout 0.5", "pausepositional", "endmenu scoremenu.xur"}},
         EndCase{"sprint", TTRUE, TFALSE, TTRUE, TFALSE, 9,
-                {"fadebehindui off", "fadeout 0.5", "pausepositional", "endmenu sprintsummarymenu.xur"}},
+                {"fadeout 0.5", "pausepositional", "endmenu sprintsummarymenu.xur"}},
         EndCase{"multiplayer", TTRUE, TTRUE, TFALSE, TFALSE, 14,
-                {"fadebehindui off", "fadeout 0.5", "pausepositional", "endmenu multiplayerscoremenu.xur"}},
+                {"fadeout 0.5", "pausepositional", "endmenu multiplayerscoremenu.xur"}},
         EndCase{"free paint time up", TFALSE, TFALSE, TFALSE, TTRUE, 2, {"pausepositional", "fadeout 0.5"}}),
     [](const testing::TestParamInfo<EndCase>& a_rInfo) {
 	    std::string strName = a_rInfo.param.m_szName;
@@ -237,13 +284,29 @@ TEST_F(AInGameStateTest, FreePaintLeavesForTheLevelSelectionAfterItsFade)
 	m_oServices.Take();
 	m_pState->OnUpdate(0.1f);
 	EXPECT_EQ(m_oServices.Take(), Trace{}) << "waits while the fade runs";
-	m_oServices.FinishFades();
+	FinishFades(m_oController.Get());
 	m_pState->OnUpdate(0.1f);
 	EXPECT_TRUE(m_pState->IsExitRequested());
 	m_pState->OnUpdate(0.1f);
 	m_oServices.Take();
 	m_pState->OnUpdate(0.1f);
 	EXPECT_EQ(m_oServices.Take(), (Trace{"streamingsound", "goto levelselection"}));
+}
+
+TEST_F(AInGameStateTest, APausedGameHoldsTheFadesUnlessTheyRunDuringPause)
+{
+	Start();
+	m_pState->SetPaused(TTRUE);
+	m_oController->FadeOut(1.0f, 0);
+	m_oController->UpdateFades(0.5f);
+	EXPECT_EQ(m_oController->GetFadeAlpha(0), 0.0f);
+	m_oController->SetFadeDuringPause(TTRUE);
+	m_oController->UpdateFades(0.5f);
+	EXPECT_EQ(m_oController->GetFadeAlpha(0), 0.5f);
+	m_oController->SetFadeDuringPause(TFALSE);
+	m_pState->SetPaused(TFALSE);
+	m_oController->UpdateFades(0.25f);
+	EXPECT_EQ(m_oController->GetFadeAlpha(0), 0.75f);
 }
 
 TEST_F(AInGameStateTest, HelpTopicQueue)
@@ -257,6 +320,115 @@ TEST_F(AInGameStateTest, HelpTopicQueue)
 	m_pState->QueueFullscreenHelp(reinterpret_cast<Varen::TVRB*>(&iVRB), "second", TNULL);
 	EXPECT_TRUE(oCapture.Saw("m_pVRB == TNULL"));
 	EXPECT_EQ(std::string(m_pState->GetQueuedHelpTopic()), strLong.substr(0, AInGameState::HELP_TOPIC_SIZE - 1));
+}
+
+// The help container streams behind a load transition (over a HUD) and is opened at once
+// without a help prop, or with one once the transition scene shows.
+TEST_F(AInGameStateTest, FullScreenHelpStreamsItsContainerThenOpens)
+{
+	using SK = AGameStateServices::SCENEKIND;
+	const char* const szTopic = "data/help/jump.vrb";
+	GameTest::ContainerFiles oFiles;
+	GameTest::ContainerImage oImage;
+	oImage.Symbol("Help", oImage.AppendWord(7));
+	oFiles.Add(szTopic, oImage);
+	GameTest::FakeAssetLoader oLoader;
+	int iProp = 0;
+	const struct
+	{
+		const char* m_szName;
+		SK m_eHost;
+		APropTriggerHelp* m_pProp;
+		Trace m_oStart;
+		SK m_eOpensOver;
+	} aCases[] = {
+	    {"over the HUD, no prop", SK::SCENEKIND_Hud, nullptr, {"create loadtransition.xur", "push loadtransition.xur"},
+	     SK::SCENEKIND_Hud},
+	    {"over the letterbox HUD, a prop", SK::SCENEKIND_LetterBoxHud, reinterpret_cast<APropTriggerHelp*>(&iProp),
+	     {"create loadtransition.xur", "push loadtransition.xur"}, SK::SCENEKIND_Transition},
+	    {"over the in-game root", SK::SCENEKIND_InGame, nullptr, {}, SK::SCENEKIND_InGame},
+	};
+	Start();
+	for (const auto& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_szName);
+		Varen::TVRB oHelp;
+		const int iLoads = oLoader.NumQueued();
+		m_pState->QueueFullscreenHelp(&oHelp, szTopic, rCase.m_pProp);
+		// Queued until a host scene shows and no transition runs.
+		m_oServices.m_eSceneKind = SK::SCENEKIND_Other;
+		m_pState->OnUpdate(0.1f);
+		m_oServices.m_eSceneKind = rCase.m_eHost;
+		m_oServices.m_mapUIFacts[AGameStateServices::UIFACT_TransitionPending] = TTRUE;
+		m_pState->OnUpdate(0.1f);
+		EXPECT_EQ(oLoader.NumQueued(), iLoads);
+		EXPECT_STREQ(m_pState->GetQueuedHelpTopic(), szTopic);
+		m_oServices.m_mapUIFacts[AGameStateServices::UIFACT_TransitionPending] = TFALSE;
+		m_oServices.Take();
+
+		m_pState->OnUpdate(0.1f);
+		Trace oTrace = m_oServices.Take();
+		EXPECT_EQ(Trace(oTrace.begin(), oTrace.begin() + rCase.m_oStart.size()), rCase.m_oStart);
+		ASSERT_EQ(oLoader.NumQueued(), iLoads + 1);
+		EXPECT_EQ(oLoader.PathOf(iLoads), szTopic);
+		EXPECT_STREQ(m_pState->GetQueuedHelpTopic(), "");
+		EXPECT_FALSE(AInGameState::IsFullscreenHelpLoaded());
+		ASSERT_TRUE(oLoader.Complete());
+		EXPECT_NE(oHelp.GetSymbol("Help"), nullptr);
+		EXPECT_TRUE(AInGameState::IsFullscreenHelpLoaded());
+
+		if (rCase.m_eOpensOver != rCase.m_eHost) {
+			m_pState->OnUpdate(0.1f);
+			EXPECT_TRUE(AInGameState::IsFullscreenHelpLoaded()) << "a prop waits for the transition";
+			m_oServices.m_eSceneKind = rCase.m_eOpensOver;
+		}
+		m_pState->OnUpdate(0.1f);
+		EXPECT_FALSE(AInGameState::IsFullscreenHelpLoaded()) << "opened";
+	}
+}
+
+TEST(AInGameStateTimerTest, LevelTimerFollowsTheLevelKindAndMode)
+{
+	static const TINT32 s_iFirst = 300;
+	static const TINT32 s_iSecond = 200;
+	struct Case
+	{
+		const char* m_szName;
+		TINT32 m_iSprint;
+		TINT32 m_iPercent;
+		const TINT32* m_pFirst;
+		const TINT32* m_pSecond;
+		TINT m_iMode;
+		AInGameState::SprintChallenge m_oChallenge;
+		bool m_bTimer;
+		TINT m_iTimer;
+	};
+	const Case aCases[] = {
+	    {"untimed sprint challenge", 1, 50, &s_iFirst, nullptr, 0, {TTRUE, 40}, true, -1},
+	    {"sprint: total times percentage", 1, 30, nullptr, nullptr, 0, {TFALSE, 40}, true, 12},
+	    {"sprint: rounded up", 1, 50, nullptr, nullptr, 0, {TFALSE, 7}, true, 4},
+	    {"sprint: a little over rounds up", 1, 33, nullptr, nullptr, 0, {TFALSE, 4}, true, 2},
+	    {"sprint in any mode", 1, 100, nullptr, nullptr, 1, {TFALSE, 90}, true, 90},
+	    {"mode -1: first limit", 0, 0, &s_iFirst, &s_iSecond, -1, {}, true, 300},
+	    {"mode 0: first limit", 0, 0, &s_iFirst, &s_iSecond, 0, {}, true, 300},
+	    {"mode 3: first limit", 0, 0, &s_iFirst, nullptr, 3, {}, true, 300},
+	    {"mode 2: second limit", 0, 0, &s_iFirst, &s_iSecond, 2, {}, true, 200},
+	    {"mode 2 without a second limit", 0, 0, &s_iFirst, nullptr, 2, {}, false, 0},
+	    {"mode 0 without a first limit", 0, 0, nullptr, &s_iSecond, 0, {}, false, 0},
+	    {"free paint has none", 0, 0, &s_iFirst, &s_iSecond, 1, {}, false, 0},
+	};
+	for (const Case& rCase : aCases) {
+		ALevelInformation::LevelProperties oLevel{};
+		oLevel.m_sprintLevel = rCase.m_iSprint;
+		oLevel.m_sprintTimerPercent = rCase.m_iPercent;
+		oLevel.m_pTimerValue = rCase.m_pFirst;
+		oLevel.m_pTimerValueMode2 = rCase.m_pSecond;
+		TINT iTimer = 12345;
+		EXPECT_EQ(bool(AInGameState::GetLevelTimer(oLevel, rCase.m_iMode, rCase.m_oChallenge, iTimer)), rCase.m_bTimer)
+		    << rCase.m_szName;
+		if (rCase.m_bTimer) {
+			EXPECT_EQ(iTimer, rCase.m_iTimer) << rCase.m_szName;
+		}
+	}
 }
 
 class AInGameStateHelperTest : public GameInputTest

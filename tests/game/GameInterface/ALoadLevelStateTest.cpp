@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Physics/TPhysicsManager.h"
+#include "engine/Physics/TPhysicsMeshContainer.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/App/ALevelInformation.h"
 #include "game/App/ARegionManager.h"
@@ -15,6 +17,7 @@
 #include "game/GameInterface/ALoadLevelState.h"
 #include "game/Input/APlomInputMap.h"
 #include "game/Locale/ALocaleManager.h"
+#include "tests/game/GameInterface/AGameStateServicesTestSupport.h"
 #include "tests/game/GameInterface/LevelTestData.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/support/AssertCapture.h"
@@ -26,21 +29,15 @@ namespace {
 class LevelServices : public AGameStateServices
 {
 public:
-	void FadeIn(TFLOAT a_fDuration, TINT a_iViewport) override { m_vecFadeIns.emplace_back(a_fDuration, a_iViewport); }
-	TBOOL IsFading(TINT) override { return m_bFading; }
 	void Tick(SYSTEM a_eSystem, TFLOAT) override { m_iUIInputTicks += a_eSystem == SYSTEM_UIInput; }
 	TBOOL GetLevelFact(LEVELFACT a_eFact) override
 	{
 		return a_eFact == LEVELFACT_Multiplayer ? m_bMultiplayer : AGameStateServices::GetLevelFact(a_eFact);
 	}
-	void SetBatchDeferral(TBOOL a_bOn, TINT) override { m_vecDeferral.push_back(a_bOn); }
 	void SetApplicationPaused(TBOOL a_bPaused) override { m_vecPaused.push_back(a_bPaused); }
 
-	std::vector<std::pair<TFLOAT, TINT>> m_vecFadeIns;
-	TBOOL m_bFading = TFALSE;
 	TBOOL m_bMultiplayer = TFALSE;
 	int m_iUIInputTicks = 0;
-	std::vector<TBOOL> m_vecDeferral;
 	std::vector<TBOOL> m_vecPaused;
 };
 
@@ -65,7 +62,8 @@ std::string LoadingScreenPath(const char* a_szName)
 } // namespace
 
 // The level table ("City" and the sprint level "Sprinty", both in folder "Lvl"), the level's
-// region data, a loading screen, a streaming loader driven by the test and a state stack.
+// region data, a loading screen, a streaming loader driven by the test, the physics manager of
+// the initialisation state and a state stack.
 class ALoadLevelStateTest : public testing::Test
 {
 protected:
@@ -80,6 +78,7 @@ protected:
 		oScreen.Symbol("screen", oScreen.AppendWord(1));
 		m_oFiles.Add(LoadingScreenPath("loadingscreen.vrb"), oScreen);
 		ASSERT_TRUE(m_oLevels.Load("data/Levels.vrb"));
+		m_pPhysics = Varen::TPhysicsManager::CreateSingleton();
 		m_oController.Create();
 	}
 
@@ -91,6 +90,8 @@ protected:
 		m_oController.Destroy();
 		delete ARegionManager::GetSingleton();
 		delete ACurrentLevelInformation::GetSingleton();
+		if (m_pPhysics->IsInitialised()) m_pPhysics->Destroy();
+		delete m_pPhysics;
 		AGameStateServices::Install(m_pPreviousServices);
 		APlomInputMap::SetSetupFileName("setup.ini");
 	}
@@ -147,6 +148,7 @@ protected:
 	AGameStateServices* m_pPreviousServices = nullptr;
 	ALevelInformation m_oLevels;
 	ACheatManager m_oCheats;
+	Varen::TPhysicsManager* m_pPhysics = nullptr;
 	AGameStateController m_oController{ nullptr };
 };
 
@@ -206,17 +208,20 @@ TEST_F(ALoadLevelStateTest, PlayStartsBlackAndRestartKeepsTheLevel)
 	ASSERT_NE(APlomInputMap::GetInstance(), nullptr);
 	EXPECT_TRUE(pGame->IsWaitingToStart());
 	EXPECT_TRUE(m_oCheats.IsEnabled());
-	EXPECT_EQ(m_oServices.GetFadeAlpha(0), 1.0f);
-	EXPECT_EQ(m_oServices.m_vecDeferral, std::vector<TBOOL>{ TTRUE });
+	EXPECT_EQ(m_oController.GetFadeAlpha(0), 1.0f);
+	EXPECT_TRUE(m_pPhysics->IsBatchDeferralOn());
 
 	pGame->SetPaused(TTRUE);
 	APlomInputMap::GetInstance()->SuspendFor(-1.0f);
-	m_oServices.SetFadeAlpha(0.0f, 0);
+	m_oController.SetFadeAlpha(0.0f, 0);
 	pGame->RestartLevel();
 	EXPECT_FALSE(pGame->IsPaused());
 	EXPECT_TRUE(pGame->IsWaitingToStart());
 	EXPECT_EQ(pGame->GetEndCountdown(), AInGameState::COUNTDOWN_OFF);
-	EXPECT_EQ(m_oServices.GetFadeAlpha(0), 1.0f);
+	EXPECT_EQ(m_oController.GetFadeAlpha(0), 1.0f);
+	// Queued physics changes are handed over at once; the world stays.
+	EXPECT_FALSE(m_pPhysics->IsBatchDeferralOn());
+	EXPECT_TRUE(m_pPhysics->IsInitialised());
 	EXPECT_FALSE(APlomInputMap::GetInstance()->IsSuspended());
 	EXPECT_EQ(ARegionManager::GetSingleton(), pRegions);
 	EXPECT_EQ(ACurrentLevelInformation::GetSingleton(), pLevelInfo);
@@ -227,23 +232,103 @@ TEST_F(ALoadLevelStateTest, PlayStartsBlackAndRestartKeepsTheLevel)
 	EXPECT_TRUE(APlomInputMap::GetInstance()->IsSuspended());
 }
 
-TEST_F(ALoadLevelStateTest, TeardownLeavesNothingOfTheLevelAndTheLevelLoadsAgain)
+TEST_F(ALoadLevelStateTest, LoadingMakesTheLevelsPhysicsWorld)
 {
+	ASSERT_FALSE(m_pPhysics->IsInitialised());
+	ASSERT_NE(LoadAndPlay(0), nullptr);
+	ASSERT_TRUE(m_pPhysics->IsInitialised());
+	const Varen::TPhysicsManager::InitData& rData = m_pPhysics->GetInitData();
+	EXPECT_FLOAT_EQ(rData.m_fTimeStep, 1.0f / 60.0f);
+	EXPECT_EQ(rData.m_vGravity.y, 80.0f);
+	EXPECT_EQ(rData.m_vGravity.x, 0.0f);
+	EXPECT_EQ(rData.m_vWorldMin.y, -500.0f);
+	EXPECT_EQ(rData.m_vWorldMax.y, 500.0f);
+	const TINT aiLimits[] = { rData.m_iUnusedLimit,          rData.m_iMaxCustomMovers,    rData.m_iMaxConstraints,
+		                      rData.m_iMaxCollisionCallbacks, rData.m_iMaxTriggerCallbacks,
+		                      rData.m_iMaxConstraintBrokenCallbacks };
+	EXPECT_EQ(std::vector<TINT>(std::begin(aiLimits), std::end(aiLimits)),
+	          (std::vector<TINT>{ 5500, 800, 200, 400, 100, 100 }));
+}
+
+// Balls dropped on a mesh floor, owned by the test as entities would own them.
+struct FallingBalls
+{
+	static constexpr int NUM_BALLS = 3;
+
+	explicit FallingBalls(Varen::TPhysicsManager* a_pPhysics)
+	{
+		m_pMesh = Varen::TPhysicsMeshContainer::Create(m_afVertices, 4, m_aiIndices, 2, nullptr);
+		m_aMatrices[0] = Varen::TMatrix44::IDENTITY;
+		Varen::TPhysicsObjectContainer* pFloor =
+		    a_pPhysics->CreatePOC(&m_aMatrices[0], nullptr, Varen::TPhysicsManager::MotionType_Static, 1);
+		Varen::TPhysicsManager::SetMeshShape(pFloor, m_pMesh);
+		Add(a_pPhysics, pFloor);
+		for (int i = 0; i < NUM_BALLS; i++) {
+			m_aMatrices[i + 1] = Varen::TMatrix44::IDENTITY;
+			m_aMatrices[i + 1].SetTranslation(Varen::TVector4(TFLOAT(i) * 3.0f, -10.0f, 0.0f, 1.0f));
+			m_apBalls[i] = a_pPhysics->CreatePOC(&m_aMatrices[i + 1], nullptr, Varen::TPhysicsManager::MotionType_Dynamic, 1);
+			Varen::TPhysicsManager::SetSphereShape(m_apBalls[i], 0.5f);
+			Add(a_pPhysics, m_apBalls[i]);
+		}
+	}
+	// After the world that held the bodies has gone.
+	~FallingBalls() { delete m_pMesh; }
+
+	static void Add(Varen::TPhysicsManager* a_pPhysics, Varen::TPhysicsObjectContainer* a_pBody)
+	{
+		a_pPhysics->SetCollisionLayer(a_pBody, 1);
+		a_pPhysics->SetCollisionTestFlags(a_pBody, 1);
+		a_pPhysics->AddBody(a_pBody);
+	}
+
+	TFLOAT m_afVertices[12] = { -20, 0, -20, 20, 0, -20, 20, 0, 20, -20, 0, 20 };
+	TINT32 m_aiIndices[6] = { 0, 1, 2, 0, 2, 3 };
+	Varen::TPhysicsMeshContainer* m_pMesh;
+	Varen::TMatrix44 m_aMatrices[NUM_BALLS + 1];
+	Varen::TPhysicsObjectContainer* m_apBalls[NUM_BALLS];
+};
+
+TEST_F(ALoadLevelStateTest, PlayStepsTheWorldEachFrameAndTeardownLeavesNothingOfTheLevel)
+{
+	// A frame a little longer than one physics step: every frame of play takes exactly one step.
+	const TFLOAT fFrame = 1.0f / 60.0f + 1e-6f;
 	for (int iRound = 0; iRound < 2; iRound++) {
 		SCOPED_TRACE(iRound);
-		ASSERT_NE(LoadAndPlay(0), nullptr);
+		AInGameState* pGame = LoadAndPlay(0);
+		ASSERT_NE(pGame, nullptr);
+		ASSERT_TRUE(m_pPhysics->IsInitialised());
+		FallingBalls oBalls(m_pPhysics);
 		m_oServices.m_vecPaused.clear();
-		m_oServices.m_vecDeferral.clear();
+
+		// The start delay holds the level; then play steps the physics once in every frame.
+		int iFrames = 0;
+		while (pGame->IsWaitingToStart() && iFrames < 60) {
+			m_oController.Update(fFrame);
+			iFrames++;
+		}
+		EXPECT_EQ(m_pPhysics->GetTotalSteps(), iRound * 180 + 1);
+		for (int i = 0; i < 179; i++) {
+			m_oController.Update(fFrame);
+			EXPECT_EQ(m_pPhysics->GetNumStepsThisFrame(), 1) << i;
+			m_pPhysics->EndFrame();
+		}
+		EXPECT_EQ(m_pPhysics->GetTotalSteps(), (iRound + 1) * 180);
+		for (Varen::TPhysicsObjectContainer* pBall : oBalls.m_apBalls)
+			EXPECT_NEAR(pBall->m_pTransform->GetTranslation().y, -0.5f, 0.005f) << "the balls fell onto the floor";
 
 		m_oController.ResetToBase();
+		EXPECT_FALSE(m_pPhysics->IsInitialised()) << "the world and its bodies are gone";
+		EXPECT_TRUE(m_pPhysics->GetInactiveBodies().IsEmpty());
+		EXPECT_EQ(m_pPhysics->GetFirstBody(Varen::TPhysicsManager::MotionType_Dynamic), nullptr);
+		EXPECT_FALSE(m_pPhysics->IsBatchDeferralOn());
 		EXPECT_EQ(ARegionManager::GetSingleton(), nullptr);
 		EXPECT_EQ(ACurrentLevelInformation::GetSingleton(), nullptr);
 		EXPECT_EQ(APlomInputMap::GetInstance(), nullptr);
 		EXPECT_FALSE(m_oCheats.IsEnabled());
-		EXPECT_EQ(m_oServices.GetFadeAlpha(0), 0.0f);
+		EXPECT_EQ(m_oController.GetFadeAlpha(0), 0.0f);
+		EXPECT_FALSE(m_oController.IsFadeVisible(0));
 		ASSERT_FALSE(m_oServices.m_vecPaused.empty());
 		EXPECT_FALSE(m_oServices.m_vecPaused.back());
-		EXPECT_EQ(m_oServices.m_vecDeferral, std::vector<TBOOL>{ TFALSE });
 	}
 }
 
@@ -268,6 +353,7 @@ TEST_F(ALoadLevelStateTest, ResetMidLoadDeletesTheInGameStateAndWhatTheLoadBuilt
 	EXPECT_TRUE(bDeleted);
 	EXPECT_EQ(m_oController.GetNumStates(), 1);
 	EXPECT_EQ(ARegionManager::GetSingleton(), nullptr);
+	EXPECT_FALSE(m_pPhysics->IsInitialised());
 	EXPECT_EQ(ACurrentLevelInformation::GetSingleton(), nullptr);
 
 	// The next load finds nothing left over.
@@ -278,18 +364,26 @@ TEST_F(ALoadLevelStateTest, FadesInOnceWhenTheScreenIsBlackAndStill)
 {
 	// Only the fades are under test.
 	VarenTest::AssertCapture oCapture;
-	m_oServices.SetFadeAlpha(1.0f, 0);
-	m_oServices.m_bFading = TTRUE;
+	// The menu's fade to black is in its last moments.
+	m_oController.FadeOut(0.5f, 0);
+	m_oController.UpdateFades(0.45f);
 	Push(0);
-	m_oController.Update(0.016f);
-	EXPECT_TRUE(m_oServices.m_vecFadeIns.empty());
+	int iUpdates = 0;
+	do {
+		m_oController.Update(0.016f);
+		iUpdates++;
+	} while (VarenTest::RunningFade(m_oController) == "fadeout 0.5" && iUpdates < 10);
+	EXPECT_EQ(iUpdates, 4) << "no fade-in while the screen still darkens";
+	EXPECT_EQ(m_oController.GetFadeAlpha(0), 1.0f);
 
-	m_oServices.m_bFading = TFALSE;
-	for (int i = 0; i < 3; i++) m_oController.Update(0.016f);
-	ASSERT_EQ(m_oServices.m_vecFadeIns.size(), 1u);
-	EXPECT_EQ(m_oServices.m_vecFadeIns[0], std::make_pair(ALoadLevelState::FADE_IN_TIME, 0));
+	// The next update sees a black, still screen.
+	m_oController.Update(0.016f);
+	EXPECT_EQ(VarenTest::RunningFade(m_oController), "fadein 0.5");
+	m_oController.Update(0.016f);
+	m_oController.Update(0.016f);
+	EXPECT_FLOAT_EQ(m_oController.GetFadeViewport(0).m_fElapsed, 3 * 0.016f) << "started once";
 	// The user interface gets the input of every frame: the continue prompt's press comes that way.
-	EXPECT_EQ(m_oServices.m_iUIInputTicks, 4);
+	EXPECT_EQ(m_oServices.m_iUIInputTicks, iUpdates + 3);
 }
 
 TEST_F(ALoadLevelStateTest, LoadingScreenComesFromTheLanguageFolder)

@@ -75,13 +75,16 @@ TEST_F(MovieStateTest, SkipCountsAfterOneSecondAndTheEndFadeRemovesTheStateTwoUp
 	EXPECT_EQ(pState->GetStage(), AMovieState::STAGE_Playing) << "skip within the first second";
 	Frames(9);
 	Frame(TInputDeviceKeyboard::KEY_SPACE);
-	EXPECT_EQ(m_oServices.Take(), (Trace{"fadeout 0.5"}));
-	EXPECT_TRUE(m_oPlayer.IsMoviePlaying()) << "plays on behind the fade";
-
-	Frame();
-	EXPECT_TRUE(m_oPlayer.IsMoviePlaying());
-	m_oServices.FinishFades();
-	Frame();
+	EXPECT_EQ(m_oServices.Take(), Trace{});
+	EXPECT_EQ(RunningFade(m_pController->Get()), "fadeout 0.5");
+	// The movie plays on behind the half-second fade and stops once the screen is black.
+	int iFrames = 0;
+	while (m_oPlayer.IsMoviePlaying() && iFrames < 20) {
+		Frame();
+		iFrames++;
+	}
+	EXPECT_GE(iFrames, 5);
+	EXPECT_LE(iFrames, 6);
 	EXPECT_EQ(m_oServices.Take(), (Trace{"stopmovie"}));
 	Frame();
 	EXPECT_EQ(Current(), pState);
@@ -104,7 +107,7 @@ TEST_F(MovieStateTest, ListEndingByItselfGoesBlackAtOnce)
 	EXPECT_EQ(m_oServices.Take(), (Trace{"play a 0", "play b 0", "play c 0"}));
 	EXPECT_EQ(pState->GetCurrentMovie(), 3);
 	EXPECT_EQ(pState->GetStage(), AMovieState::STAGE_Done);
-	EXPECT_EQ(m_oServices.GetFadeAlpha(0), 1.0f);
+	EXPECT_EQ((*m_pController)->GetFadeAlpha(0), 1.0f);
 	Frame();
 	EXPECT_NE(Current(), pState);
 }
@@ -147,13 +150,13 @@ TEST_F(MovieStateTest, Reserved14AnswersWhetherTheInputManagerHoldsHandles)
 
 TEST_F(MovieStateTest, LevelActionMovieHidesTheFadeWhileItPlays)
 {
-	m_oServices.SetFadeVisible(TTRUE, 0);
+	(*m_pController)->SetFadeVisible(TTRUE, 0);
 	(*m_pController)->PushState(new ALevelActionMovieState("action"));
 	Frame();
-	EXPECT_FALSE(m_oServices.IsFadeVisible(0));
+	EXPECT_FALSE((*m_pController)->IsFadeVisible(0));
 	m_oPlayer.EndMovie();
 	Frames(2);
-	EXPECT_TRUE(m_oServices.IsFadeVisible(0));
+	EXPECT_TRUE((*m_pController)->IsFadeVisible(0));
 }
 
 class FrontEndMovieStateTest : public MovieStateTest
@@ -211,7 +214,7 @@ TEST_F(FrontEndMovieStateTest, LegalScreenThenSkippableMoviesThenTheFrontEnd)
 	EXPECT_EQ(m_oServices.Take(), (Trace{"stopmovie", "create frontend.xur"}));
 	EXPECT_EQ((*m_pController)->GetNumStates(), 2);
 	EXPECT_TRUE(Current()->IsExactly(&TGetClass(AXUIState)));
-	EXPECT_EQ(m_oServices.GetFadeAlpha(0), 1.0f);
+	EXPECT_EQ((*m_pController)->GetFadeAlpha(0), 1.0f);
 }
 
 TEST_F(FrontEndMovieStateTest, AMovieThatFailsEndsItsStageOnTheNextFrame)

@@ -75,10 +75,10 @@ TEST_F(AXUIStateTest, LevelLoadsOneUpdateAfterTheFadeEnded)
 	m_oServices.Take();
 	pState->SetLevelToLoad("L03", -1, 2);
 	pState->SetExitAction(AXUIState::EXITACTION_LoadLevel);
-	EXPECT_EQ(m_oServices.Take(), (Trace{"fadeout 0.5"}));
+	EXPECT_EQ(RunningFade(m_oController.Get()), "fadeout 0.5");
 	EXPECT_EQ(pState->OnUpdate(0.1f), 0);
 	EXPECT_EQ(m_oServices.Take(), (Trace{"popup"})) << "the fading menu takes no input";
-	m_oServices.FinishFades();
+	FinishFades(m_oController.Get());
 	EXPECT_EQ(pState->OnUpdate(0.1f), 0);
 	EXPECT_EQ(m_oServices.Take(), (Trace{"uiinput", "popup"}));
 	EXPECT_EQ(pState->OnUpdate(0.1f), 0);
@@ -116,7 +116,8 @@ TEST_F(AXUIStateTest, DeferredMenuWaitsForTheCarousel)
 
 	ASSERT_TRUE(oLoader.Complete());
 	EXPECT_EQ(pState->OnUpdate(0.1f), 1);
-	EXPECT_EQ(m_oServices.Take(), (Trace{"create splash.xur", "push splash.xur", "fadein 0.5"}));
+	EXPECT_EQ(m_oServices.Take(), (Trace{"create splash.xur", "push splash.xur"}));
+	EXPECT_EQ(RunningFade(m_oController.Get()), "fadein 0.5");
 	EXPECT_FALSE(AXUIPackages::IsLoading());
 }
 

@@ -44,6 +44,10 @@ public:
 	}
 	void OnDeactivate() override { Note("deactivate"); }
 	TBOOL CanUpdateWhilePaused() override { return m_bRunsWhilePaused; }
+	void OnFadeComplete(TINT a_iViewport, TBOOL a_bFadedIn) override
+	{
+		Note(("fade " + std::to_string(a_iViewport) + (a_bFadedIn ? " in" : " out")).c_str());
+	}
 
 	TINT m_iUpdateResult = 0;
 	TFLOAT m_fLastDelta = -1.0f;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/Input/TInputDevice.h"
 #include "engine/Varen/TRegion.h"
+#include "engine/Varen/TUtil.h"
 #include "game/Locale/ALocaleManager.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/support/AssertCapture.h"
@@ -130,6 +132,34 @@ TEST_F(ALocaleManagerTest, JapaneseReplacesTwoTexts)
 	EXPECT_EQ(String(520), u"f520");
 	EXPECT_EQ(m_pLocale->GetMovieAudioTrack(), 2);
 	EXPECT_EQ(m_pLocale->GetFormatOverride(520, nullptr), nullptr);
+}
+
+namespace {
+
+std::vector<std::string> s_vecLog;
+
+void CollectLog(TINT a_iLevel, const TCHAR* a_szMessage)
+{
+	s_vecLog.push_back(std::to_string(a_iLevel) + " " + a_szMessage);
+}
+
+} // namespace
+
+TEST(ALocaleManagerFiles, AStringsFileThatDoesNotLoadIsLoggedByName)
+{
+	GameTest::ContainerFiles oNoFiles;
+	s_vecLog.clear();
+	Varen::TUtil::LogSink fnPrevious = Varen::TUtil::SetLogSink(CollectLog);
+	ALocaleManager::Create();
+	ALocaleManager* pLocale = ALocaleManager::GetSingleton();
+	ASSERT_NE(pLocale, nullptr);
+	pLocale->SetLanguage(LOCALE_LANG_DE);
+	EXPECT_EQ(pLocale->GetLanguage(), LOCALE_LANG_INVALID);
+	pLocale->SetLanguage(LOCALE_LANG_INVALID);
+	ALocaleManager::Destroy();
+	Varen::TUtil::SetLogSink(fnPrevious);
+	EXPECT_EQ(s_vecLog, (std::vector<std::string>{"2 Locale strings 'Data/Locale/eng.vrb' could not be loaded",
+	                                              "2 Locale strings 'Data/Locale/ger.vrb' could not be loaded"}));
 }
 
 TEST(ALocaleManagerTable, CodesAndFiles)

@@ -120,4 +120,30 @@ TEST_F(DXGIWindow, EnumerationEndsWithNotFound)
 	pAdapter->Release();
 }
 
+namespace {
+
+TEST(DXGIRefreshTest, EmulatedRefreshesComeOnTheDisplaysBeat)
+{
+	const UINT64 PERIOD = 16666667; // 60 Hz in nanoseconds
+	const UINT64 ORIGIN = 1000;
+	const struct
+	{
+		UINT64 m_uiNow;
+		UINT m_uiInterval;
+		UINT64 m_uiWake;
+	} aCases[] = {
+		{ ORIGIN, 1, ORIGIN + PERIOD },                       // at a refresh: the next one
+		{ ORIGIN + 5, 1, ORIGIN + PERIOD },                   // just after it
+		{ ORIGIN + PERIOD - 1, 1, ORIGIN + PERIOD },          // just before the next
+		{ ORIGIN + 3 * PERIOD + 7, 1, ORIGIN + 4 * PERIOD }, // late frames skip the refreshes they missed
+		{ ORIGIN + 5, 2, ORIGIN + 2 * PERIOD },               // sync interval 2: every other refresh
+		{ ORIGIN + 5, 4, ORIGIN + 4 * PERIOD },
+	};
+	for (const auto& rCase : aCases)
+		EXPECT_EQ(GetEmulatedRefreshTime(rCase.m_uiNow, ORIGIN, PERIOD, rCase.m_uiInterval), rCase.m_uiWake)
+		    << rCase.m_uiNow - ORIGIN << " ns after the first, interval " << rCase.m_uiInterval;
+}
+
+} // namespace
+
 } // namespace VarenTest
