@@ -39,17 +39,13 @@ private:
 	TWindow m_oWindow;
 };
 
-// The stream is read from the file in blocks into a buffer, never further than the bytes
-// allowed; Finish gives the bytes read but not decoded back, so the file stands right after
-// the last byte decoded.
+// The stream is read from the file in blocks into a buffer of BUFFER_SIZE bytes, never
+// further than the bytes allowed; Finish gives the bytes read but not decoded back, so the
+// file stands right after the last byte decoded.
+template <TINT BUFFER_SIZE>
 class TFileSource
 {
 public:
-	// Room for the longest literal run with the token before it, so a refill always brings a
-	// whole run into view when the file has it.
-	static constexpr TINT BUFFER_SIZE = 32768;
-	static_assert(BUFFER_SIZE >= TCompress::MAX_COUNT + MAX_TOKEN_SIZE);
-
 	TFileSource(TFile* a_pFile, TINT64 a_iAllowed) : m_pFile(a_pFile), m_iAllowed(a_iAllowed), m_bEnded(TFALSE) {}
 
 	TWindow Start() const { return TWindow{m_aBuffer, m_aBuffer}; }
@@ -82,7 +78,7 @@ private:
 	TINT64 m_iAllowed;
 	TBOOL m_bEnded;
 	const TUINT8* m_pBufferEnd = m_aBuffer;
-	TUINT8 m_aBuffer[BUFFER_SIZE];
+	alignas(64) TUINT8 m_aBuffer[BUFFER_SIZE];
 };
 
 // Decodes the token at the window's cursor. Bytes of the token, or ERROR_TRUNCATED when the
@@ -261,15 +257,20 @@ TINT TCompress::GetHeader(TFile* a_pFile, Header* a_pHeader)
 
 TINT TCompress::Decompress(TFile* a_pFile, const Header* a_pHeader, void* a_pDestination, TUINT32 a_uiCapacity)
 {
+	// Room for the longest literal run with the token before it, so a refill always brings a
+	// whole run into view when the file has it; larger blocks cost fewer refills, which also
+	// disturb the decoder's caches less.
+	constexpr TINT BLOCK_SIZE = 65536;
+	static_assert(BLOCK_SIZE >= MAX_COUNT + MAX_TOKEN_SIZE);
 	// A token that runs past the stream size is read whole, as far as the file has it, so that
 	// the error says whether the file or the stream size ended it.
-	TFileSource oSource(a_pFile, TINT64(a_pHeader->m_uiCompressedSize) + MAX_TOKEN_SIZE - 1);
+	TFileSource<BLOCK_SIZE> oSource(a_pFile, TINT64(a_pHeader->m_uiCompressedSize) + MAX_TOKEN_SIZE - 1);
 	return DecompressStream(oSource, a_pHeader, a_pDestination, a_uiCapacity);
 }
 
 TINT TCompress::GetCommand(TFile* a_pFile, TBOOL& a_rbLiteral, TINT& a_riCount, TINT& a_riOffset)
 {
-	TFileSource oSource(a_pFile, MAX_TOKEN_SIZE);
+	TFileSource<MAX_TOKEN_SIZE> oSource(a_pFile, MAX_TOKEN_SIZE);
 	TWindow oWindow = oSource.Refill(oSource.Start());
 	TINT iBytes = DecodeToken(oWindow, a_rbLiteral, a_riCount, a_riOffset);
 	oSource.Finish(iBytes < 0 ? oWindow.m_pEnd : oWindow.m_pCursor + iBytes);
