@@ -1,7 +1,7 @@
 // "ZAPK" decompression straight from a cached file into the final buffer, against the floor
 // of the same job: a plain read of the compressed file plus a memcpy of the output size.
-// The memory route (the decoder alone, the source already in memory) shows what the token
-// reads through the file cost.
+// The memory route (the decoder alone, the source already in memory) shows what reading the
+// stream through the file in blocks costs; the file route should stay within 1.3 times it.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

@@ -70,8 +70,19 @@ TUnhandledExceptionFilter TDebug_SetUnhandledExceptionFilter(TUnhandledException
 // Fills a_ppAddresses with up to a_iCount return addresses, the caller's frame first; unused
 // entries are null.
 void TDebug_CaptureStackTrace(TINT a_iCount, void** a_ppAddresses);
-// Prints each frame from a_iFirst up to the first null entry through the debug print.
+// Prints each frame from a_iFirst up to the first null entry through the debug print, as
+// "  [index] address function (module+offset) file(line)": demangled names from the modules'
+// symbol tables, file and line from their line tables, "unknown" and 0 where none is known.
+// Never waits for another thread's resolution: a thread that finds it busy names frames by
+// the loader's exported symbols only.
 void TDebug_ResolveStackTrace(TINT a_iCount, void** a_ppAddresses, TINT a_iFirst);
+// Stack a signal handler needs to resolve a trace: reading a line table takes about 160 KiB
+// of it. A handler on an alternate stack gets at least this much.
+constexpr TINT TDEBUG_STACKTRACE_STACK_SIZE = 512 * 1024;
+// Builds the debug-information session and loads the program's symbol tables now, so that a
+// later resolution (a crash report from a signal handler) only reads what its frames need.
+// Resolution does this itself on first use.
+void TDebug_PrepareStackTrace();
 
 } // namespace Varen
 

@@ -61,7 +61,8 @@ public:
 	// Reads the header at the file position. On an error the position is restored.
 	static TINT GetHeader(TFile* a_pFile, Header* a_pHeader);
 	// Decompresses the stream at the file position. Bytes produced, or a negative code.
-	// A size other than the header's is reported and the count still returned.
+	// A size other than the header's is reported and the count still returned. The stream
+	// is read in blocks; the file is left right after the last byte decoded.
 	static TINT Decompress(TFile* a_pFile, const Header* a_pHeader, void* a_pDestination, TUINT32 a_uiCapacity);
 	// Decodes one token; the offset is 0 for a literal run. Bytes of the token, or
 	// ERROR_TRUNCATED when the file ends inside it.

@@ -153,9 +153,11 @@ public:
 		TASSERT(a_itInsertBefore.m_iIndex >= 0 && a_itInsertBefore.m_iIndex <= m_iNumElements);
 		TINT iIndex = a_itInsertBefore.m_iIndex;
 		if (a_itInsertBefore.m_pVector != this || iIndex < 0 || iIndex > m_iNumElements) return End();
+		// The value may be an element of this vector: copied before the gap shifts it.
+		T oValue(a_rValue);
 		if (!InsertGap(iIndex, 1, a_bRawMove)) return End();
 
-		m_aSlots[iIndex] = a_rValue;
+		m_aSlots[iIndex] = oValue;
 		return Iterator(iIndex, this);
 	}
 

@@ -187,12 +187,13 @@ public:
 
 	T& PushBack(const T& a_rValue)
 	{
+		if (m_iAllocSize > m_iNumElements) return Construct(a_rValue);
+		// The value may be an element of this vector: copied before growth frees the array.
+		T oValue(a_rValue);
 		Grow(1, sizeof(T));
 		// Without room (no allocator, or a failed allocation) the value goes nowhere.
 		if (m_iAllocSize < m_iNumElements + 1) return Scratch();
-		T* pSlot = new (Data() + m_iNumElements) T(a_rValue);
-		m_iNumElements++;
-		return *pSlot;
+		return Construct(oValue);
 	}
 
 	// The removed element is not destroyed; the reference stays valid until the next insertion.
@@ -283,6 +284,14 @@ public:
 
 private:
 	T* Data() const { return static_cast<T*>(m_poElements); }
+
+	// Copy-constructs the value into the slot past the last element, which must exist.
+	T& Construct(const T& a_rValue)
+	{
+		T* pSlot = new (Data() + m_iNumElements) T(a_rValue);
+		m_iNumElements++;
+		return *pSlot;
+	}
 
 	// Where a reported misuse reads or writes instead of outside the array.
 	static T& Scratch()

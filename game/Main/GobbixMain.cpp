@@ -119,8 +119,8 @@ constexpr TINT CRASH_STACK_DEPTH = 48;
 // A report that blocks (a fault inside the log's lock) is cut off after this many seconds.
 constexpr TUINT CRASH_REPORT_SECONDS = 5;
 constexpr TINT FATAL_SIGNALS[] = { SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT };
-// Room for the handler when the fault is a stack overflow.
-alignas(16) TUINT8 s_aCrashStack[65536];
+// Room for the handler, also when the fault is a stack overflow: enough to name the frames.
+alignas(16) TUINT8 s_aCrashStack[TDEBUG_STACKTRACE_STACK_SIZE];
 
 // The log echoes its lines through the debug print, which would bring them back here.
 TBOOL s_bLoggingCrashLine = TFALSE;
@@ -178,9 +178,8 @@ void OnFatalSignal(TINT a_iSignal)
 
 void InstallCrashHandler()
 {
-	// The stack printer loads its unwinder on first use; do that now, not inside a crash.
-	void* apWarmUp[1];
-	TDebug_CaptureStackTrace(1, apWarmUp);
+	// The unwinder and the symbol tables are loaded now, not inside a crash.
+	TDebug_PrepareStackTrace();
 	TDebug_SetUnhandledExceptionFilter(&Plom_UnhandledExceptionFilter);
 
 	stack_t oStack{};

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
+#include <fcntl.h>
 #include <cstring>
 #include <string>
 #include <sys/ptrace.h>
@@ -422,6 +424,65 @@ TEST(TDebugAddress, InvalidValuesAreTheLowRangeAndTheFillPatterns)
 		    << std::hex << rCase.m_uiValue;
 }
 
+// One printed frame: "  [index] address function (module+offset) file(line)".
+struct Frame
+{
+	int m_iIndex;
+	std::string m_strFunction;
+	std::string m_strModule;
+	std::string m_strFile;
+	int m_iLine;
+};
+
+// Parsed from the end, since function names hold spaces and parentheses of their own.
+bool ParseFrame(std::string a_strLine, Frame& a_rFrame)
+{
+	size_t uiOpen = a_strLine.find("  [");
+	size_t uiClose = a_strLine.find("] 0x");
+	if (a_strLine.empty() || a_strLine.back() != '\n' || uiOpen == std::string::npos || uiClose == std::string::npos)
+		return false;
+	a_strLine.pop_back();
+	size_t uiFunction = a_strLine.find(' ', uiClose + 2);
+	size_t uiModuleEnd = a_strLine.rfind(") ");
+	size_t uiModule = a_strLine.rfind(" (", uiModuleEnd);
+	size_t uiOffset = a_strLine.rfind("+0x", uiModuleEnd);
+	size_t uiLine = a_strLine.rfind('(');
+	if (uiFunction == std::string::npos || uiModuleEnd == std::string::npos || uiModule == std::string::npos ||
+	    uiOffset == std::string::npos || uiOffset < uiModule || uiLine < uiModuleEnd + 2 || a_strLine.back() != ')')
+		return false;
+	a_rFrame.m_iIndex = std::stoi(a_strLine.substr(uiOpen + 3, uiClose - uiOpen - 3));
+	a_rFrame.m_strFunction = a_strLine.substr(uiFunction + 1, uiModule - uiFunction - 1);
+	a_rFrame.m_strModule = a_strLine.substr(uiModule + 2, uiOffset - uiModule - 2);
+	a_rFrame.m_strFile = a_strLine.substr(uiModuleEnd + 2, uiLine - uiModuleEnd - 2);
+	a_rFrame.m_iLine = std::stoi(a_strLine.substr(uiLine + 1));
+	return true;
+}
+
+std::vector<Frame> ParseFrames(const std::vector<std::string>& a_rLines)
+{
+	std::vector<Frame> vecFrames;
+	for (const std::string& rLine : a_rLines) {
+		Frame oFrame{};
+		EXPECT_TRUE(ParseFrame(rLine, oFrame)) << rLine;
+		vecFrames.push_back(oFrame);
+	}
+	return vecFrames;
+}
+
+bool EndsWith(const std::string& a_rText, const std::string& a_rEnd)
+{
+	return a_rText.size() >= a_rEnd.size() && a_rText.compare(a_rText.size() - a_rEnd.size(), a_rEnd.size(), a_rEnd) == 0;
+}
+
+// The first frame whose function contains the text; null when none does.
+const Frame* FindFrame(const std::vector<Frame>& a_rFrames, const char* a_szFunction)
+{
+	for (const Frame& rFrame : a_rFrames)
+		if (rFrame.m_strFunction.find(a_szFunction) != std::string::npos) return &rFrame;
+	return nullptr;
+}
+
+constexpr int CAPTURE_FIRST_LINE = __LINE__;
 __attribute__((noinline)) int CaptureHere(void** a_ppFrames, int a_iCount)
 {
 	TDebug_CaptureStackTrace(a_iCount, a_ppFrames);
@@ -429,8 +490,9 @@ __attribute__((noinline)) int CaptureHere(void** a_ppFrames, int a_iCount)
 	while (iFrames < a_iCount && a_ppFrames[iFrames] != TNULL) ++iFrames;
 	return iFrames;
 }
+constexpr int CAPTURE_LAST_LINE = __LINE__;
 
-TEST_F(DebugPrint, StackTraceIsCapturedAndEachFramePrintedFromTheFirstIndex)
+TEST_F(DebugPrint, StackTraceNamesFunctionsFilesAndLinesFromTheFirstIndex)
 {
 	constexpr int FRAMES = 200;
 	void* aFrames[FRAMES];
@@ -443,13 +505,142 @@ TEST_F(DebugPrint, StackTraceIsCapturedAndEachFramePrintedFromTheFirstIndex)
 	TDebug_AddOutputCallback(s_aOutputs[0]);
 	TDebug_ResolveStackTrace(FRAMES, aFrames, 1);
 	ASSERT_EQ(s_vecOutput.size(), size_t(iFrames - 1));
-	EXPECT_NE(s_vecOutput[0].find("[1]"), std::string::npos);
-	EXPECT_NE(s_vecOutput[0].find("unknown(0)"), std::string::npos);
+	std::vector<Frame> vecFrames = ParseFrames(s_vecOutput);
+	ASSERT_EQ(vecFrames.size(), size_t(iFrames - 1));
+	EXPECT_EQ(vecFrames[0].m_iIndex, 1);
+
+	const Frame* pCapture = FindFrame(vecFrames, "CaptureHere(void**, int)");
+	ASSERT_NE(pCapture, nullptr);
+	EXPECT_EQ(pCapture->m_strModule, "test_engine_core");
+	EXPECT_TRUE(EndsWith(pCapture->m_strFile, "tests/engine/Core/TDebugTest.cpp")) << pCapture->m_strFile;
+	EXPECT_GT(pCapture->m_iLine, CAPTURE_FIRST_LINE);
+	EXPECT_LT(pCapture->m_iLine, CAPTURE_LAST_LINE);
+
+	const Frame* pTest = FindFrame(vecFrames, "StackTraceNamesFunctionsFilesAndLinesFromTheFirstIndex_Test::TestBody()");
+	ASSERT_NE(pTest, nullptr);
+	EXPECT_EQ(pTest->m_iIndex, pCapture->m_iIndex + 1);
+	EXPECT_TRUE(EndsWith(pTest->m_strFile, "tests/engine/Core/TDebugTest.cpp")) << pTest->m_strFile;
+	EXPECT_GT(pTest->m_iLine, CAPTURE_LAST_LINE);
+
+	// The C run time's start-up frame: a library frame named with its module and symbol.
+	const Frame* pStart = FindFrame(vecFrames, "__libc_start");
+	ASSERT_NE(pStart, nullptr);
+	EXPECT_EQ(pStart->m_strModule.rfind("libc.so", 0), 0u) << pStart->m_strModule;
 
 	// A short count stops the walk before the first null entry.
 	s_vecOutput.clear();
 	TDebug_ResolveStackTrace(2, aFrames, 0);
 	EXPECT_EQ(s_vecOutput.size(), 2u);
+}
+
+// The crash runs in a fresh process (this program again, running only the crashing test), so
+// that its handler reads the line tables itself, on an alternate stack of the size a crash
+// handler is given, and prints the frames to standard output as the program's handler does.
+constexpr int CRASH_REPORTED = 42;
+constexpr int CRASH_FRAMES = 48;
+const char* const CRASH_TEST = "TDebugStackTrace.DISABLED_CrashingChild";
+
+int s_iCrashOutput = -1;
+
+void WriteCrashOutput(const TCHAR* a_szText)
+{
+	ssize_t iIgnored = write(s_iCrashOutput, a_szText, strlen(a_szText));
+	(void)iIgnored;
+}
+
+void ReportCrash(int)
+{
+	void* apFrames[CRASH_FRAMES];
+	TDebug_CaptureStackTrace(CRASH_FRAMES, apFrames);
+	TDebug_ResolveStackTrace(CRASH_FRAMES, apFrames, 0);
+	_exit(CRASH_REPORTED);
+}
+
+// Read at run time, so that the compiler neither sees nor specialises the bad store.
+volatile uintptr_t s_uiUnmappedAddress = 16;
+
+constexpr int CRASH_FIRST_LINE = __LINE__;
+// Not instrumented: the store must reach the processor and fault.
+__attribute__((noinline, no_sanitize("address", "undefined"))) void CrashHere()
+{
+	*reinterpret_cast<volatile int*>(s_uiUnmappedAddress) = 1;
+}
+constexpr int CRASH_LAST_LINE = __LINE__;
+
+TEST(TDebugStackTrace, DISABLED_CrashingChild)
+{
+	TDebug_PrepareStackTrace();
+	// Printed through the callback alone: the buffered standard output dies with the process.
+	fflush(stdout);
+	s_iCrashOutput = dup(STDOUT_FILENO);
+	if (s_iCrashOutput < 0 || freopen("/dev/null", "w", stdout) == nullptr) _exit(1);
+	TDebug_AddOutputCallback(&WriteCrashOutput);
+	static char s_aSignalStack[TDEBUG_STACKTRACE_STACK_SIZE];
+	stack_t oStack{};
+	oStack.ss_sp = s_aSignalStack;
+	oStack.ss_size = sizeof(s_aSignalStack);
+	struct sigaction oAction{};
+	oAction.sa_handler = &ReportCrash;
+	sigemptyset(&oAction.sa_mask);
+	oAction.sa_flags = SA_RESETHAND | SA_ONSTACK;
+	if (sigaltstack(&oStack, nullptr) != 0 || sigaction(SIGSEGV, &oAction, nullptr) != 0) _exit(1);
+	CrashHere();
+	_exit(0);
+}
+
+std::vector<std::string> ReadLines(int a_iFile)
+{
+	std::string strText;
+	char aBuffer[4096];
+	for (ssize_t iRead; (iRead = read(a_iFile, aBuffer, sizeof(aBuffer))) > 0;) strText.append(aBuffer, size_t(iRead));
+	std::vector<std::string> vecLines;
+	for (size_t uiStart = 0; uiStart < strText.size();) {
+		size_t uiEnd = strText.find('\n', uiStart);
+		uiEnd = uiEnd == std::string::npos ? strText.size() : uiEnd + 1;
+		vecLines.push_back(strText.substr(uiStart, uiEnd - uiStart));
+		uiStart = uiEnd;
+	}
+	return vecLines;
+}
+
+TEST(TDebugStackTrace, ACrashReportNamesTheCrashingFunctionAfterTheSignalFrame)
+{
+	int aPipe[2];
+	ASSERT_EQ(pipe(aPipe), 0);
+	pid_t iChild = fork();
+	ASSERT_GE(iChild, 0);
+	if (iChild == 0) {
+		close(aPipe[0]);
+		if (dup2(aPipe[1], STDOUT_FILENO) < 0) _exit(1);
+		std::string strFilter = std::string("--gtest_filter=") + CRASH_TEST;
+		char szAlso[] = "--gtest_also_run_disabled_tests";
+		char* apArguments[] = {const_cast<char*>("/proc/self/exe"), strFilter.data(), szAlso, nullptr};
+		execv("/proc/self/exe", apArguments);
+		_exit(127);
+	}
+	close(aPipe[1]);
+	std::vector<std::string> vecOutput = ReadLines(aPipe[0]);
+	close(aPipe[0]);
+	int iStatus = 0;
+	ASSERT_EQ(waitpid(iChild, &iStatus, 0), iChild);
+	ASSERT_TRUE(WIFEXITED(iStatus));
+	ASSERT_EQ(WEXITSTATUS(iStatus), CRASH_REPORTED);
+
+	// The test runner's own lines come before the frames.
+	std::vector<std::string> vecLines;
+	for (const std::string& rLine : vecOutput)
+		if (rLine.rfind("  [", 0) == 0) vecLines.push_back(rLine);
+	std::vector<Frame> vecFrames = ParseFrames(vecLines);
+	const Frame* pSignal = FindFrame(vecFrames, "<signal frame>");
+	ASSERT_NE(pSignal, nullptr);
+	ASSERT_LT(size_t(pSignal - vecFrames.data() + 1), vecFrames.size());
+	const Frame& rCrash = pSignal[1];
+	EXPECT_EQ(rCrash.m_strFunction, "(anonymous namespace)::CrashHere()");
+	EXPECT_TRUE(EndsWith(rCrash.m_strFile, "tests/engine/Core/TDebugTest.cpp")) << rCrash.m_strFile;
+	EXPECT_GT(rCrash.m_iLine, CRASH_FIRST_LINE);
+	EXPECT_LT(rCrash.m_iLine, CRASH_LAST_LINE);
+	EXPECT_NE(FindFrame(vecFrames, "ReportCrash"), nullptr);
+	EXPECT_NE(FindFrame(vecFrames, "DISABLED_CrashingChild_Test::TestBody()"), nullptr);
 }
 
 } // namespace

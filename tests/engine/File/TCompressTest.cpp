@@ -214,3 +214,53 @@ TEST_F(TCompressTest, CompressorRoundTrips)
 	EXPECT_LT(Zapk::CompressBlock(vecRecords).size(), vecRecords.size() / 3);
 	EXPECT_LT(Zapk::CompressBlock(vecRepeatFar).size(), vecRepeatFar.size() / 2 + 100);
 }
+
+// Every short period against every count: the output must equal a byte-by-byte copy.
+TEST_F(TCompressTest, ReferencesMatchAByteByByteCopy)
+{
+	Bytes vecPrefix(48);
+	for (size_t i = 0; i < vecPrefix.size(); i++)
+		vecPrefix[i] = uint8_t(i * 37 + 11);
+	for (size_t uiOffset = 1; uiOffset <= vecPrefix.size(); uiOffset++) {
+		for (size_t uiCount : {1, 2, 3, 5, 7, 8, 9, 15, 16, 17, 31, 33, 64, 100, 129, 1000}) {
+			Bytes vecStream;
+			Zapk::PutLiteral(vecStream, vecPrefix.data(), vecPrefix.size());
+			Zapk::PutReference(vecStream, uiCount, uiOffset);
+			Bytes vecExpected = vecPrefix;
+			for (size_t i = 0; i < uiCount; i++)
+				vecExpected.push_back(vecExpected[vecExpected.size() - uiOffset]);
+			TUINT32 uiSize = TUINT32(vecExpected.size());
+			ASSERT_EQ(Decode(Block(vecStream, uiSize), uiSize), TINT(uiSize)) << uiOffset << " " << uiCount;
+			ASSERT_TRUE(std::equal(vecExpected.begin(), vecExpected.end(), m_vecOut.begin())) << uiOffset << " " << uiCount;
+		}
+	}
+}
+
+// Blocks that follow each other in one file (as a container's sections do) decode one after
+// the other: the file stands right after each block, whatever the decoder read ahead.
+TEST_F(TCompressTest, ConsecutiveBlocksDecodeFromOneFile)
+{
+	std::mt19937 oRandom(77);
+	std::vector<Bytes> vecInputs;
+	Bytes vecFile;
+	for (size_t uiSize : {size_t(9), size_t(50000), size_t(1), size_t(70000)}) {
+		Bytes vecInput(uiSize);
+		for (size_t i = 0; i < uiSize; i++)
+			vecInput[i] = i % 3 == 0 ? uint8_t(oRandom()) : uint8_t(i / 100);
+		Bytes vecBlock = Zapk::CompressBlock(vecInput);
+		vecFile.insert(vecFile.end(), vecBlock.begin(), vecBlock.end());
+		vecInputs.push_back(vecInput);
+	}
+	TFile* pFile = m_oFiles.System().Wrap(vecFile);
+	for (const Bytes& rInput : vecInputs) {
+		SCOPED_TRACE(rInput.size());
+		TCompress::Header oHeader;
+		ASSERT_EQ(TCompress::GetHeader(pFile, &oHeader), TCompress::RESULT_OK);
+		Bytes vecOut(rInput.size());
+		TINT iStart = pFile->Tell();
+		EXPECT_EQ(TCompress::Decompress(pFile, &oHeader, vecOut.data(), TUINT32(vecOut.size())), TINT(rInput.size()));
+		EXPECT_EQ(vecOut, rInput);
+		EXPECT_EQ(pFile->Tell(), iStart + TINT(oHeader.m_uiCompressedSize));
+	}
+	pFile->Destroy();
+}

@@ -112,6 +112,41 @@ TEST(T2VectorTest, InsertGivesTheSameOrderWithAndWithoutRawMove)
 	}
 }
 
+// The inserted value may be an element of the vector itself, which the gap shifts.
+TEST(T2VectorTest, InsertingAnElementOfTheVectorItselfStoresItsValue)
+{
+	struct Case
+	{
+		int m_iAt;
+		int m_iSource;
+		std::vector<int> m_vecExpected;
+	};
+	const Case aCases[] = {
+		{0, 1, {2, 1, 2, 3}},
+		{0, 2, {3, 1, 2, 3}},
+		{1, 1, {1, 2, 2, 3}},
+		{1, 2, {1, 3, 2, 3}},
+		{2, 0, {1, 2, 1, 3}},
+		{3, 2, {1, 2, 3, 3}},
+	};
+	for (bool bRaw : {false, true}) {
+		for (const Case& rCase : aCases) {
+			SCOPED_TRACE(testing::Message() << "raw " << bRaw << " at " << rCase.m_iAt << " from " << rCase.m_iSource);
+			IntVector oVector;
+			for (int i : {1, 2, 3}) oVector.PushBack(i);
+			oVector.Insert(IntVector::Iterator(rCase.m_iAt, &oVector), oVector[rCase.m_iSource], bRaw);
+			EXPECT_EQ(Contents(oVector), rCase.m_vecExpected);
+
+			T2Vector<std::string, 4> oStrings;
+			for (int i : {1, 2, 3}) oStrings.PushBack(std::string(40, char('0' + i)));
+			oStrings.Insert(T2Vector<std::string, 4>::Iterator(rCase.m_iAt, &oStrings), oStrings[rCase.m_iSource], bRaw);
+			std::vector<std::string> vecExpected;
+			for (int i : rCase.m_vecExpected) vecExpected.push_back(std::string(40, char('0' + i)));
+			EXPECT_EQ(Contents(oStrings), vecExpected);
+		}
+	}
+}
+
 TEST(T2VectorTest, EraseKeepsOrderAndReturnsTheSameIndex)
 {
 	IntVector oVector;

@@ -84,6 +84,21 @@ TEST(T2DynamicStack, AppendAcrossBlockSizes)
 	EXPECT_EQ(oWide.Size(), 0);
 }
 
+// Pushing an element of the stack itself, and appending a stack to itself, across block ends.
+TEST(T2DynamicStack, ValuesFromTheStackItselfArePushedIntact)
+{
+	VarenTest::CountingAllocator oAllocator;
+	T2DynamicStack<TINT> oStack(&oAllocator, 4);
+	for (TINT i = 0; i < 4; i++) oStack.Push(i);
+	oStack.Push(oStack.Top());
+	oStack.Push(oStack.At(0));
+	oStack.Append(oStack);
+	const TINT aExpected[] = {0, 1, 2, 3, 3, 0, 0, 1, 2, 3, 3, 0};
+	ASSERT_EQ(oStack.Size(), 12);
+	for (TINT i = 0; i < 12; i++) EXPECT_EQ(oStack.At(i), aExpected[i]) << i;
+	EXPECT_EQ(oStack.GetBlockCount(), 3);
+}
+
 TEST(T2DynamicStack, InitialiseChecks)
 {
 	VarenTest::AssertCapture oCapture;

@@ -137,3 +137,33 @@ TEST(T2DynamicVector, EraseSetSizeAndFind)
 	const TINT aAfterGap[] = {10, 11, 12, 30};
 	for (TINT i = 0; i < 4; i++) EXPECT_EQ(oVector[i], aAfterGap[i]);
 }
+
+// A value that lives in the vector stays readable while the push reallocates the array (the
+// test allocator's blocks come from the C run time, so a read of the freed array shows).
+TEST(T2DynamicVector, PushingAnElementOfTheVectorItselfSurvivesGrowth)
+{
+	struct Case
+	{
+		const char* m_szName;
+		TINT m_iStep;
+		TINT m_iSource;
+	};
+	const Case aCases[] = {
+		{"doubling, first element", -1, 0},
+		{"doubling, last element", -1, 3},
+		{"fixed step, first element", 4, 0},
+		{"no growth allowed, middle element", 0, 2},
+	};
+	for (const Case& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_szName);
+		VarenTest::AssertCapture oCapture;
+		VarenTest::CountingAllocator oAllocator;
+		T2DynamicVector<TINT> oVector(&oAllocator, 4, rCase.m_iStep);
+		for (TINT i = 0; i < 4; i++) oVector.PushBack(1000 + i);
+		oVector.PushBack(oVector[rCase.m_iSource]);
+		EXPECT_GT(oVector.GetAllocSize(), 4);
+		ASSERT_EQ(oVector.Size(), 5);
+		for (TINT i = 0; i < 4; i++) EXPECT_EQ(oVector[i], 1000 + i);
+		EXPECT_EQ(oVector[4], 1000 + rCase.m_iSource);
+	}
+}

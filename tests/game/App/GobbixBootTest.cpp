@@ -259,8 +259,13 @@ TEST_F(GobbixBootTest, AFatalSignalIsReportedWithTheStackAndEndsTheProcess)
 	std::vector<std::string> vecLines = ReadLog();
 	// The report keeps the log's indentation of the moment (the renderer's creation indents).
 	EXPECT_TRUE(AnyLineMatches(vecLines, R"([0-9]+ \[Critical\]:\s*Unhandled exception: SIGSEGV.*)"));
-	// The stack runs through the signal frame down to main.
-	EXPECT_TRUE(AnyLineMatches(vecLines, R"([0-9]+ \[Error\]:\s+\[[0-9]+\] 0x[0-9a-f]+ main \(.*)"));
+	// The stack runs from the handler through the signal frame down to main, the program's
+	// frames named with their source file and line.
+	const char* const szFrame = R"([0-9]+ \[Error\]:\s+\[[0-9]+\] 0x[0-9a-f]+ )";
+	const char* const szMainFile = R"( \(gobbix\+0x[0-9a-f]+\) \S*game/Main/GobbixMain\.cpp\([1-9][0-9]*\))";
+	EXPECT_TRUE(AnyLineMatches(vecLines, szFrame + std::string(R"(.*Plom_UnhandledExceptionFilter\(char const\*\))") + szMainFile));
+	EXPECT_TRUE(AnyLineMatches(vecLines, szFrame + std::string(R"(<signal frame> .*)")));
+	EXPECT_TRUE(AnyLineMatches(vecLines, szFrame + std::string("main") + szMainFile));
 }
 
 TEST_F(GobbixBootTest, AnInterruptEndsTheRunThroughTheMainLoop)
