@@ -158,8 +158,8 @@ TEST_F(ATerrainValidatorTest, EachBrokenHeaderIsRefusedWithOneErrorLine)
 		// A text ending exactly at the end of the section has no terminator inside it.
 		if (std::string(rCase.m_szName) == "model name outside the file") PatchByte(oImage, oImage.Size() - 1, 'x');
 		EXPECT_EQ(Load(oImage), nullptr);
-		ASSERT_EQ(s_vecErrors.size(), 1u);
-		EXPECT_EQ(s_vecErrors[0].rfind("Terrain data 'Terrain_Main' refused: ", 0), 0u) << s_vecErrors[0];
+		EXPECT_EQ(s_vecErrors.size(), 1u);
+		if (!s_vecErrors.empty()) EXPECT_EQ(s_vecErrors[0].rfind("Terrain data 'Terrain_Main' refused: ", 0), 0u) << s_vecErrors[0];
 	}
 }
 
