@@ -19,6 +19,8 @@
 #include "game/Cheats/ACheatManager.h"
 #include "game/Console/AConsoleCommands.h"
 #include "game/Console/AConsoleVariables.h"
+#include "game/Entities/AEntityData.h"
+#include "game/Entities/AEntityFactory.h"
 #include "game/GameInterface/AAppInitState.h"
 #include "game/GameInterface/AGameState.h"
 #include "game/GameInterface/AGameStateController.h"
@@ -306,7 +308,8 @@ void AApplication::UpdateGameState(TFLOAT a_fDeltaTime)
 	if (!m_pStateController->GetCurrentGameState()->CanUpdateWhilePaused()) return;
 	m_pStateController->Update(a_fDeltaTime);
 	UpdateSound(a_fDeltaTime);
-	// Not built yet: AEntityFactory::Tick(a_fDeltaTime, 1) when m_bTickEntitiesWhilePaused is set.
+	if (m_bTickEntitiesWhilePaused)
+		if (AEntityFactory* pEntities = AEntityFactory::GetSingleton()) pEntities->Tick(a_fDeltaTime, TTRUE);
 }
 
 void AApplication::UpdateSound(TFLOAT)
@@ -334,9 +337,13 @@ TBOOL AApplication::OnDestroy()
 	// SaveLoad, the EnSaveData object and the save record, APlayerProfileManager,
 	// APlayerManager, APickupManager, ACollisionManager2, TPhysicsManager, ACameraManager,
 	// AModelFactory, ABuildingManager, AChallengeManager, APhysicsSoundManager, the sound
-	// texture-swap map, AModelLoader, AMaterialManager, AEntityData, AGameStatus, the states'
-	// load icon and the 2D GUI texture sections, APositionalSoundManager,
-	// AStreamingSoundPlayer.
+	// texture-swap map, AModelLoader, AMaterialManager.
+	if (AEntityData* pEntityData = AEntityData::GetSingleton()) {
+		pEntityData->Unload();
+		delete pEntityData;
+	}
+	// Not built yet, in this order: AGameStatus, the states' load icon and the 2D GUI texture
+	// sections, APositionalSoundManager, AStreamingSoundPlayer.
 	DeleteSingleton<ACheatManager>();
 	DeleteSingleton<AAchievements>();
 	// Not built yet, in this order: AGUIManager, AOptions, AFXCompositionManager,

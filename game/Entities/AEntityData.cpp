@@ -86,7 +86,6 @@ TVRB* AEntityData::LoadVRB(const TCHAR* a_szFile, TINT& a_riResult)
 {
 	TVRB* pVRB = new TVRB;
 	a_riResult = pVRB->Load(a_szFile, 0);
-	TASSERT_SITE(a_riResult == TVRB::ERROR_OK, "ret == TVRB::ERROR_OK", "TASSERT");
 	return pVRB;
 }
 

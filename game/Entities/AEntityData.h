@@ -66,7 +66,8 @@ public:
 	static const TCHAR* GetFileNamePart(const TCHAR* a_szPath);
 	// The pattern with the type name's file part for %s; false when it does not fit a_iSize.
 	static TBOOL FormatSymbolName(TCHAR* a_szBuffer, TINT a_iSize, const TCHAR* a_szPattern, const TCHAR* a_szTypeName);
-	// A new container with the file loaded into it; the load's result in a_riResult.
+	// A new container with the file loaded into it, empty when the load failed; the load's result
+	// in a_riResult, which the caller reports.
 	static Varen::TVRB* LoadVRB(const TCHAR* a_szFile, TINT& a_riResult);
 
 private:

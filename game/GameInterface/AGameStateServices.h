@@ -27,7 +27,6 @@ public:
 		SYSTEM_Enemies,           // AEnemyManager
 		SYSTEM_PaintParticles,    // APaintParticleSystem
 		SYSTEM_SpawnedCivs,       // ASpawnedCivManager
-		SYSTEM_Entities,          // AEntityFactory::Tick
 		SYSTEM_Physics,           // TPhysicsManager::Update
 		SYSTEM_StencilShadow,     // AStencilShadow
 		SYSTEM_Projectiles,       // AProjectileManager

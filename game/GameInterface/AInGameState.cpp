@@ -5,6 +5,7 @@
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/Varen/T2String8.h"
 #include "game/Console/AConsoleVariables.h"
+#include "game/Entities/AEntityFactory.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Input/AInputManager2.h"
@@ -183,7 +184,7 @@ void AInGameState::TickWorld(TFLOAT a_fDeltaTime)
 	rServices.Tick(AGameStateServices::SYSTEM_Enemies, a_fDeltaTime);
 	rServices.Tick(AGameStateServices::SYSTEM_PaintParticles, a_fDeltaTime);
 	rServices.Tick(AGameStateServices::SYSTEM_SpawnedCivs, a_fDeltaTime);
-	rServices.Tick(AGameStateServices::SYSTEM_Entities, a_fDeltaTime);
+	if (AEntityFactory* pEntities = AEntityFactory::GetSingleton()) pEntities->Tick(a_fDeltaTime, TFALSE);
 	rServices.Tick(AGameStateServices::SYSTEM_Physics, a_fDeltaTime);
 	rServices.Tick(AGameStateServices::SYSTEM_StencilShadow, a_fDeltaTime);
 	rServices.Tick(AGameStateServices::SYSTEM_Projectiles, a_fDeltaTime);

@@ -11,6 +11,8 @@
 #include "game/App/ALevelInformation.h"
 #include "game/GameInterface/AGameState.h"
 
+class AEntityLoader;
+
 class AInGameState;
 
 class ALoadLevelState : public AGameState
@@ -73,7 +75,9 @@ public:
 	// information; each does nothing when there is none.
 	static void ReleaseRegions();
 	static void ReleaseLevelData();
-	// Both, regions first: what a load built goes, finished or not.
+	// The pools, the entities and the entity system's managers, when the system has started.
+	static void ReleaseEntities();
+	// All three, entities first: what a load built goes, finished or not.
 	static void ReleasePartialLevel();
 
 	TINT OnUpdate(TFLOAT a_fDeltaTime) override;
@@ -118,4 +122,6 @@ private:
 	const ALevelInformation::LevelProperties* m_levelProperties;
 	TBOOL m_bFadeInPending;
 	Varen::TVRB m_oLoadingScreenVRB;
+	// Alive through the entity stage.
+	AEntityLoader* m_pEntityLoader;
 };

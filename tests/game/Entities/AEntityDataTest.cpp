@@ -112,7 +112,7 @@ TEST_F(AEntityDataTest, AFileThatFailsToLoadIsReportedAndStaysEmpty)
 		if (rLine.find("could not be loaded") != std::string::npos) vecLines.push_back(rLine);
 	ASSERT_EQ(vecLines.size(), 1u);
 	EXPECT_NE(vecLines[0].find("PoseMaps.vrb"), std::string::npos);
-	EXPECT_TRUE(oAsserts.Saw("ret == TVRB::ERROR_OK"));
+	EXPECT_EQ(oAsserts.Count(), 0u) << "a result to report, not a broken invariant";
 	oData.Unload();
 }
 

@@ -22,7 +22,7 @@ inline const char* SystemName(AGameStateServices::SYSTEM a_eSystem)
 {
 	static const char* const s_aszNames[] = {
 	    "streamingsound", "cheats",      "buildings", "challenges", "gamestatus",     "positionalsound",
-	    "physicssound",   "enemies",     "paint",     "civs",       "entities",       "physics",
+	    "physicssound",   "enemies",     "paint",     "civs",       "physics",
 	    "stencilshadow",  "projectiles", "pickups",   "players",    "gndmotors",      "envfx",
 	    "envparticles",   "shaderfx",    "uiinput",   "popup",      "soundloader",    "subtitle",
 	};
