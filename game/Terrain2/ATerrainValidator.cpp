@@ -127,7 +127,7 @@ TBOOL CheckGrid(Checker& a_rCheck, const Region& a_rRegion, TINT a_iRegion)
 	if (!a_rCheck.Record(pGrid, CellGrid::FIXED_SIZE + uiSquares))
 		return a_rCheck.Fail("region %d: its %u x %u grid runs past the file", a_iRegion, pGrid->width, pGrid->height);
 	for (TUINT32 i = 0; i < uiSquares; i++) {
-		TUINT8 uiCell = pGrid->cellIndex[i];
+		TUINT8 uiCell = pGrid->GetCellIndices()[i];
 		if (uiCell != CellGrid::NO_CELL && TINT32(uiCell) >= a_rRegion.cellCount)
 			return a_rCheck.Fail("region %d: grid square %u names cell %u of %d", a_iRegion, i, uiCell, a_rRegion.cellCount);
 	}

@@ -37,8 +37,10 @@ struct CellGrid
 	TFLOAT originZ;
 	TUINT8 width;
 	TUINT8 height;
-	// width x height bytes, row-major: square (ix, iz) at ix + iz x width.
-	TUINT8 cellIndex[2];
+
+	// The width x height cell indices that follow the fixed part, row-major: square (ix, iz) at
+	// ix + iz x width.
+	const TUINT8* GetCellIndices() const { return reinterpret_cast<const TUINT8*>(this) + FIXED_SIZE; }
 };
 
 namespace CellVis {
@@ -242,7 +244,6 @@ static_assert(offsetof(Region, enemies) == 24 && offsetof(Region, enemyCount) ==
 static_assert(offsetof(Region, numWorldVis) == 32);
 static_assert(sizeof(RegionEnemy) == 8);
 static_assert(offsetof(CellGrid, width) == 8 && offsetof(CellGrid, height) == 9);
-static_assert(offsetof(CellGrid, cellIndex) == CellGrid::FIXED_SIZE);
 static_assert(sizeof(Cell) == 60);
 static_assert(offsetof(Cell, centre) == 8 && offsetof(Cell, extents) == 12 && offsetof(Cell, streamData) == 16);
 static_assert(offsetof(Cell, lowLODModel) == 20 && offsetof(Cell, lowLOD) == 24 && offsetof(Cell, transform) == 28);

@@ -6,6 +6,7 @@
 // <folder>/Data/Levels.vrb    the level table (symbol "LevelsMain")
 // <folder>/Data/Locale/...    a strings container ("LocaleStrings") and a text-format
 //                             container ("LocaleFormat") for each of the 16 languages
+// <folder>/Data/...           the entity data and the sample level "tutorial" (SampleLevel.h)
 //
 // The program is started with <folder> as its working folder. Exit code 0 when every file was
 // written, 1 otherwise.
@@ -17,6 +18,7 @@
 
 #include "tools/formats/VRBBuilder.h"
 #include "tools/formats/VSFBuilder.h"
+#include "tools/sampledata/SampleLevel.h"
 
 namespace {
 
@@ -186,5 +188,7 @@ int main(int argc, char** argv)
 		bWritten = WriteFile(oData / "Locale" / (strStem + ".vrb"), MakeStrings(strStem)) && bWritten;
 		bWritten = WriteFile(oData / "Locale" / ("format_" + strStem + ".vrb"), vecFormats) && bWritten;
 	}
+	for (const SampleData::File& rFile : SampleData::LevelFiles())
+		bWritten = WriteFile(oData / rFile.m_strPath, rFile.m_vecBytes) && bWritten;
 	return bWritten ? 0 : 1;
 }

@@ -40,7 +40,9 @@ TEST_F(APooledEntityManagerTest, TheLevelsPoolsAreSizedFromTheCivilianCountAndTh
 		m_oLevel.m_pFactory->CreateLevelPools();
 		EXPECT_EQ(Pools().GetNumWaiting(APooledEntityManager::POOL_Civilians), rCase.m_iCivilianPool) << rCase.m_iCivilians;
 		EXPECT_EQ(Pools().GetNumWaiting(APooledEntityManager::POOL_Life), 8);
-		if (rCase.m_iCivilianPool == 0) EXPECT_EQ(Spawn(APooledEntityManager::POOL_Civilians), nullptr);
+		if (rCase.m_iCivilianPool == 0) {
+			EXPECT_EQ(Spawn(APooledEntityManager::POOL_Civilians), nullptr);
+		}
 		Pools().DestroyPools();
 	}
 }

@@ -189,7 +189,7 @@ std::vector<std::string> FakeNeighbours::CallsStartingWith(const std::string& a_
 	return vecCalls;
 }
 
-EntityLevel::EntityLevel(TBOOL a_bHash)
+EntityLevel::EntityLevel(TBOOL a_bHash, const std::vector<std::string>& a_rMoreTypes)
 {
 	VarenFormats::EntityDataBuilder oData;
 	oData.m_vecTypes = {
@@ -201,6 +201,7 @@ EntityLevel::EntityLevel(TBOOL a_bHash)
 		{"APropTriggerTimeBonus", "ATestEntity", ""},
 		{"APickupLife", "ATestPickup", ""},
 	};
+	for (const std::string& rType : a_rMoreTypes) oData.m_vecTypes.push_back({rType, "ATestEntity", ""});
 	m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE_EntityData), ToContainer(oData.Build()));
 	for (TINT i = AEntityData::FILE_PoseData; i < AEntityData::FILE_Count; i++)
 		m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE(i)), ToContainer(VarenFormats::RecordImage()));

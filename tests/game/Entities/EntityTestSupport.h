@@ -152,7 +152,8 @@ public:
 	// A record whose class is no registered class.
 	static constexpr const TCHAR* TYPE_NO_CLASS = "Ghost";
 
-	explicit EntityLevel(TBOOL a_bHash = TTRUE);
+	// Further types, each named after a class that the data maps to ATestEntity.
+	explicit EntityLevel(TBOOL a_bHash = TTRUE, const std::vector<std::string>& a_rMoreTypes = {});
 	~EntityLevel();
 
 	ATestEntity* Create(const TCHAR* a_szType = TYPE_ENTITY);

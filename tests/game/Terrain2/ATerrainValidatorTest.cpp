@@ -83,7 +83,7 @@ TEST_F(ATerrainValidatorTest, ASoundHeaderIsUsedInPlace)
 	const TerrainTypes::Region& rRegion = pHeader->regions.Get()[0];
 	EXPECT_EQ(rRegion.cellCount, 9);
 	EXPECT_EQ(rRegion.grid->width, 3);
-	EXPECT_EQ(rRegion.grid->cellIndex[5], 5);
+	EXPECT_EQ(rRegion.grid->GetCellIndices()[5], 5);
 	const TerrainTypes::Cell& rCell = rRegion.cells.Get()[4];
 	EXPECT_STREQ(rCell.name.Get(), "cell_1_1");
 	ASSERT_EQ(rCell.instanceCount, 2);
@@ -159,7 +159,9 @@ TEST_F(ATerrainValidatorTest, EachBrokenHeaderIsRefusedWithOneErrorLine)
 		if (std::string(rCase.m_szName) == "model name outside the file") PatchByte(oImage, oImage.Size() - 1, 'x');
 		EXPECT_EQ(Load(oImage), nullptr);
 		EXPECT_EQ(s_vecErrors.size(), 1u);
-		if (!s_vecErrors.empty()) EXPECT_EQ(s_vecErrors[0].rfind("Terrain data 'Terrain_Main' refused: ", 0), 0u) << s_vecErrors[0];
+		if (!s_vecErrors.empty()) {
+			EXPECT_EQ(s_vecErrors[0].rfind("Terrain data 'Terrain_Main' refused: ", 0), 0u) << s_vecErrors[0];
+		}
 	}
 }
 
