@@ -124,7 +124,7 @@ const AEntityData::TypeRecord* AEntityData::FindTypeRecord(const TCHAR* a_szType
 	if (pVRB == TNULL) return TNULL;
 	const TypeRecord* pRecord = static_cast<const TypeRecord*>(pVRB->GetSymbol(szSymbol));
 	if (pRecord == TNULL) return TNULL;
-	if (!AVRBContains(*pVRB, pRecord, sizeof(TypeRecord)) || !AVRBContainsText(*pVRB, pRecord->m_szClassName, TFALSE) ||
+	if (!AVRBContainsRecords(*pVRB, pRecord, 1) || !AVRBContainsText(*pVRB, pRecord->m_szClassName, TFALSE) ||
 	    !AVRBContainsText(*pVRB, pRecord->m_szModelName, TTRUE)) {
 		TUtil::Log(2, "Entity data '%s' lies outside its file", szSymbol);
 		return TNULL;

@@ -22,18 +22,10 @@ using namespace Varen;
 
 namespace {
 
-constexpr TUINT32 MATRIX_SIZE = 16 * sizeof(TFLOAT);
-constexpr TUINT32 VECTOR_SIZE = 4 * sizeof(TFLOAT);
+constexpr TINT MATRIX_FLOATS = 16;
+constexpr TINT VECTOR_FLOATS = 4;
 // The name a placed camera is registered under when its "IDName" is exactly this.
 constexpr const TCHAR* AUTO_CAMERA_NAME = "auto_cam";
-
-TBOOL ContainsArray(const TVRB& a_rVRB, const void* a_pData, TINT32 a_iCount, TUINT32 a_uiSize)
-{
-	if (a_iCount < 0) return TFALSE;
-	if (a_iCount == 0) return TTRUE;
-	TUINT64 uiBytes = TUINT64(a_iCount) * a_uiSize;
-	return uiBytes <= TUINT32_MAX && AVRBContains(a_rVRB, a_pData, TUINT32(uiBytes));
-}
 
 TBOOL IsStreamingBusy()
 {
@@ -73,10 +65,11 @@ TINT AEntityLoader::EntityData::GetWaypointSetTarget(TINT a_iSetIndex, TINT a_iW
 
 TBOOL AEntityLoader::EntityData::IsContainedIn(const TVRB& a_rVRB) const
 {
-	return AEntityParams::IsContainedIn(a_rVRB) && AVRBContains(a_rVRB, m_pTransform, MATRIX_SIZE) &&
-	       AVRBContains(a_rVRB, m_pBoundingExtents, VECTOR_SIZE) &&
-	       ContainsArray(a_rVRB, m_pTargets, m_iTargetCount, sizeof(TINT32)) &&
-	       ContainsArray(a_rVRB, m_pWaypointSetTargets, m_iWaypointSetTargetCount, 2 * sizeof(TINT32));
+	return AEntityParams::IsContainedIn(a_rVRB) && m_pTransform.Get() != TNULL &&
+	       AVRBContainsRecords(a_rVRB, m_pTransform.Get(), MATRIX_FLOATS) && m_pBoundingExtents.Get() != TNULL &&
+	       AVRBContainsRecords(a_rVRB, m_pBoundingExtents.Get(), VECTOR_FLOATS) &&
+	       AVRBContainsRecords(a_rVRB, m_pTargets.Get(), m_iTargetCount) &&
+	       AVRBContainsRecords(a_rVRB, m_pWaypointSetTargets.Get(), TINT64(m_iWaypointSetTargetCount) * 2);
 }
 
 AEntityLoader::AEntityLoader() : AEntityLoader(TNULL)
@@ -112,8 +105,8 @@ void AEntityLoader::OpenList()
 	const ParamList* pList = m_pEntityFile != TNULL ? static_cast<const ParamList*>(m_pEntityFile->GetSymbol(LIST_SYMBOL)) : TNULL;
 	if (pList == TNULL) {
 		TUtil::Log(2, "The level's entity file has no '%s': the level has no placed entities", LIST_SYMBOL);
-	} else if (!AVRBContains(*m_pEntityFile, pList, sizeof(ParamList)) ||
-	           !ContainsArray(*m_pEntityFile, pList->m_pEntities, pList->m_iEntityCount, sizeof(EntityData))) {
+	} else if (!AVRBContainsRecords(*m_pEntityFile, pList, 1) ||
+	           !AVRBContainsRecords(*m_pEntityFile, pList->m_pEntities.Get(), pList->m_iEntityCount)) {
 		TUtil::Log(2, "The level's entity list lies outside its file: the level has no placed entities");
 		pList = TNULL;
 	}

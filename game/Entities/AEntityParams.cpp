@@ -11,43 +11,43 @@ using namespace Varen;
 
 namespace {
 
-constexpr TUINT32 MATRIX_SIZE = 16 * sizeof(TFLOAT);
+constexpr TINT MATRIX_FLOATS = 16;
+constexpr TINT VECTOR_FLOATS = 4;
 
-// a_iCount elements of a_uiSize bytes inside the file; an empty array is not followed.
-TBOOL ContainsArray(const TVRB& a_rVRB, const void* a_pData, TINT32 a_iCount, TUINT32 a_uiSize)
+// One record of the payload type, which must exist.
+template <class T>
+TBOOL ContainsPayload(const TVRB& a_rVRB, const T* a_pPayload)
 {
-	if (a_iCount < 0) return TFALSE;
-	if (a_iCount == 0) return TTRUE;
-	TUINT64 uiBytes = TUINT64(a_iCount) * a_uiSize;
-	return uiBytes <= TUINT32_MAX && AVRBContains(a_rVRB, a_pData, TUINT32(uiBytes));
+	return a_pPayload != TNULL && AVRBContainsRecords(a_rVRB, a_pPayload, 1);
 }
 
-TUINT32 ElementSize(TINT32 a_eType)
+TBOOL ContainsArrayElements(const TVRB& a_rVRB, const AEntityParam::Array& a_rArray)
 {
-	switch (a_eType) {
-	case AEntityParam::TYPE_INT32:
-	case AEntityParam::TYPE_FLOAT: return 4;
-	case AEntityParam::TYPE_VECTOR4: return sizeof(TVector4);
-	default: return 0;
+	const void* pData = a_rArray.m_pData.Get();
+	switch (a_rArray.m_iDataType) {
+	case AEntityParam::TYPE_INT32: return AVRBContainsRecords(a_rVRB, static_cast<const TINT32*>(pData), a_rArray.m_iCount);
+	case AEntityParam::TYPE_FLOAT: return AVRBContainsRecords(a_rVRB, static_cast<const TFLOAT*>(pData), a_rArray.m_iCount);
+	case AEntityParam::TYPE_VECTOR4: return AVRBContainsRecords(a_rVRB, static_cast<const TVector4*>(pData), a_rArray.m_iCount);
+	default: return TFALSE;
 	}
 }
 
 TBOOL ContainsReferenceList(const TVRB& a_rVRB, const AEntityParam::ReferenceList* a_pList)
 {
-	if (!AVRBContains(a_rVRB, a_pList, sizeof(*a_pList))) return TFALSE;
+	if (!ContainsPayload(a_rVRB, a_pList)) return TFALSE;
 	if (a_pList->m_iCount >= AEntityParam::ReferenceList::MAX_REFERENCES) return TFALSE;
-	return ContainsArray(a_rVRB, a_pList->m_pItems, a_pList->m_iCount, sizeof(TUINT32));
+	return AVRBContainsRecords(a_rVRB, a_pList->m_pItems.Get(), a_pList->m_iCount);
 }
 
 TBOOL ContainsPhysics(const TVRB& a_rVRB, const AEntityParam::Physics* a_pPhysics)
 {
-	if (!AVRBContains(a_rVRB, a_pPhysics, sizeof(*a_pPhysics))) return TFALSE;
+	if (!ContainsPayload(a_rVRB, a_pPhysics)) return TFALSE;
 	const TINT32 iShapes = a_pPhysics->m_iShapeCount;
-	if (!ContainsArray(a_rVRB, a_pPhysics->m_pShapes, iShapes, sizeof(TPtr32<const AEntityParam::PhysicsShape>)))
-		return TFALSE;
+	if (!AVRBContainsRecords(a_rVRB, a_pPhysics->m_pShapes.Get(), iShapes)) return TFALSE;
 	for (TINT32 i = 0; i < iShapes; i++) {
 		const AEntityParam::PhysicsShape* pShape = a_pPhysics->m_pShapes.Get()[i];
-		if (!AVRBContains(a_rVRB, pShape, sizeof(*pShape)) || !AVRBContains(a_rVRB, pShape->m_pMatrix, MATRIX_SIZE))
+		if (!ContainsPayload(a_rVRB, pShape) || pShape->m_pMatrix.Get() == TNULL ||
+		    !AVRBContainsRecords(a_rVRB, pShape->m_pMatrix.Get(), MATRIX_FLOATS))
 			return TFALSE;
 	}
 	return TTRUE;
@@ -106,16 +106,13 @@ TBOOL AEntityParam::IsContainedIn(const TVRB& a_rVRB) const
 	if (!AVRBContainsText(a_rVRB, m_szName, TTRUE)) return TFALSE;
 	switch (m_iDataType) {
 	case TYPE_STRING: return AVRBContainsText(a_rVRB, static_cast<const TCHAR*>(m_pData.Get()), TFALSE);
-	case TYPE_VECTOR4: return AVRBContains(a_rVRB, m_pData, sizeof(TVector4));
+	case TYPE_VECTOR4: {
+		const TFLOAT* pfVector = static_cast<const TFLOAT*>(m_pData.Get());
+		return pfVector != TNULL && AVRBContainsRecords(a_rVRB, pfVector, VECTOR_FLOATS);
+	}
 	case TYPE_ARRAY: {
 		const Array* pArray = static_cast<const Array*>(m_pData.Get());
-		if (!AVRBContains(a_rVRB, pArray, sizeof(Array))) return TFALSE;
-		TUINT32 uiSize = ElementSize(pArray->m_iDataType);
-		if (uiSize == 0) return TFALSE;
-		if (pArray->m_iDataType == TYPE_VECTOR4 && pArray->m_iCount > 0 &&
-		    pArray->m_pData.GetAddress() % alignof(TVector4) != 0)
-			return TFALSE;
-		return ContainsArray(a_rVRB, pArray->m_pData, pArray->m_iCount, uiSize);
+		return ContainsPayload(a_rVRB, pArray) && ContainsArrayElements(a_rVRB, *pArray);
 	}
 	case TYPE_INSTANCELIST:
 	case TYPE_NAVSETLIST:
@@ -123,10 +120,9 @@ TBOOL AEntityParam::IsContainedIn(const TVRB& a_rVRB) const
 	case TYPE_PHYSICS: return ContainsPhysics(a_rVRB, static_cast<const Physics*>(m_pData.Get()));
 	case TYPE_SOUNDACTION: {
 		const SoundAction* pAction = static_cast<const SoundAction*>(m_pData.Get());
-		return AVRBContains(a_rVRB, pAction, sizeof(SoundAction)) &&
-		       ContainsArray(a_rVRB, pAction->m_pItems, pAction->m_iCount, sizeof(TUINT32));
+		return ContainsPayload(a_rVRB, pAction) && AVRBContainsRecords(a_rVRB, pAction->m_pItems.Get(), pAction->m_iCount);
 	}
-	case TYPE_RESPAWN: return AVRBContains(a_rVRB, m_pData, sizeof(Respawn));
+	case TYPE_RESPAWN: return ContainsPayload(a_rVRB, static_cast<const Respawn*>(m_pData.Get()));
 	// Numbers, and codes no getter follows.
 	default: return TTRUE;
 	}
@@ -325,7 +321,7 @@ TBOOL AEntityParams::GetRespawnData(const AEntityParam::Respawn*& a_rpData) cons
 TBOOL AEntityParams::IsContainedIn(const TVRB& a_rVRB) const
 {
 	if (!AVRBContainsText(a_rVRB, m_szClassName, TFALSE)) return TFALSE;
-	if (!ContainsArray(a_rVRB, m_pParams, m_iParamCount, sizeof(AEntityParam))) return TFALSE;
+	if (!AVRBContainsRecords(a_rVRB, m_pParams.Get(), m_iParamCount)) return TFALSE;
 	for (TINT i = 0; i < m_iParamCount; i++) {
 		if (!m_pParams.Get()[i].IsContainedIn(a_rVRB)) return TFALSE;
 	}

@@ -12,8 +12,9 @@ using namespace TerrainTypes;
 
 namespace {
 
-constexpr TUINT32 MATRIX_SIZE = 16 * sizeof(TFLOAT);
-constexpr TUINT32 VECTOR_SIZE = 4 * sizeof(TFLOAT);
+// Floats of a matrix and of a vector in the file.
+constexpr TINT MATRIX_FLOATS = 16;
+constexpr TINT VECTOR_FLOATS = 4;
 
 // Walks one block; the first failure is logged and ends the walk.
 class Checker
@@ -34,16 +35,21 @@ public:
 		return TFALSE;
 	}
 
-	// a_iCount records of a_uiSize bytes at a_pData; a null array passes only when empty.
-	TBOOL Array(const void* a_pData, TINT64 a_iCount, TUINT32 a_uiSize)
+	// a_iCount records at a_pData; a null array passes only when empty.
+	template <class T>
+	TBOOL Array(const T* a_pData, TINT64 a_iCount)
 	{
-		if (a_iCount < 0) return TFALSE;
-		if (a_iCount == 0) return TTRUE;
-		TINT64 iBytes = a_iCount * a_uiSize;
-		return iBytes <= TINT64(TUINT32_MAX) && AVRBContains(m_rVRB, a_pData, TUINT32(iBytes));
+		return AVRBContainsRecords(m_rVRB, a_pData, a_iCount);
 	}
 
-	TBOOL Record(const void* a_pData, TUINT32 a_uiSize) { return AVRBContains(m_rVRB, a_pData, a_uiSize); }
+	template <class T>
+	TBOOL Record(const T* a_pData)
+	{
+		return a_pData != TNULL && AVRBContainsRecords(m_rVRB, a_pData, 1);
+	}
+
+	TBOOL Floats(const TFLOAT* a_pfData, TINT a_iCount) { return a_pfData != TNULL && AVRBContainsRecords(m_rVRB, a_pfData, a_iCount); }
+	TBOOL Bytes(const void* a_pData, TUINT32 a_uiSize) { return AVRBContains(m_rVRB, a_pData, a_uiSize); }
 	TBOOL Text(const TCHAR* a_szText, TBOOL a_bOptional) { return AVRBContainsText(m_rVRB, a_szText, a_bOptional); }
 
 private:
@@ -63,7 +69,7 @@ TINT64 InstanceIndex(const Header& a_rHeader, const Instance* a_pInstance)
 
 TBOOL CheckInstance(Checker& a_rCheck, const Instance& a_rInstance, TINT a_iIndex)
 {
-	if (!a_rCheck.Record(a_rInstance.transform, MATRIX_SIZE))
+	if (!a_rCheck.Floats(a_rInstance.transform, MATRIX_FLOATS))
 		return a_rCheck.Fail("instance %d has no transform", a_iIndex);
 	if (!a_rCheck.Text(a_rInstance.m_szModel, TTRUE) || !a_rCheck.Text(a_rInstance.lowLODModel, TTRUE) ||
 	    !a_rCheck.Text(a_rInstance.symbol, TTRUE))
@@ -72,12 +78,12 @@ TBOOL CheckInstance(Checker& a_rCheck, const Instance& a_rInstance, TINT a_iInde
 	if (a_rInstance.m_szModel.Get() == TNULL && a_rInstance.symbol.Get() != TNULL)
 		return a_rCheck.Fail("instance %d has a material symbol but no model", a_iIndex);
 	const InstanceBounds* pBounds = a_rInstance.bounds;
-	if (!a_rCheck.Record(pBounds, sizeof(InstanceBounds)) || !a_rCheck.Record(pBounds->centre, VECTOR_SIZE) ||
-	    !a_rCheck.Record(pBounds->extents, VECTOR_SIZE))
+	if (!a_rCheck.Record(pBounds) || !a_rCheck.Floats(pBounds->centre, VECTOR_FLOATS) ||
+	    !a_rCheck.Floats(pBounds->extents, VECTOR_FLOATS))
 		return a_rCheck.Fail("instance %d has no bounds", a_iIndex);
 	if (a_rInstance.m_uiFlags & InstanceFlags_Animated) {
 		const InstAnim* pAnim = a_rInstance.instAnim;
-		if (!a_rCheck.Record(pAnim, sizeof(InstAnim)) || !a_rCheck.Text(pAnim->model, TFALSE) ||
+		if (!a_rCheck.Record(pAnim) || !a_rCheck.Text(pAnim->model, TFALSE) ||
 		    !a_rCheck.Text(pAnim->bone, TFALSE) || !a_rCheck.Text(pAnim->sequence, TFALSE))
 			return a_rCheck.Fail("instance %d has no animation record", a_iIndex);
 	}
@@ -89,12 +95,12 @@ TBOOL CheckInstance(Checker& a_rCheck, const Instance& a_rInstance, TINT a_iInde
 
 TBOOL CheckCell(Checker& a_rCheck, const Header& a_rHeader, const Cell& a_rCell, TINT a_iRegion, TINT a_iCell)
 {
-	if (!a_rCheck.Text(a_rCell.name, TFALSE) || !a_rCheck.Record(a_rCell.centre, VECTOR_SIZE) ||
-	    !a_rCheck.Record(a_rCell.extents, VECTOR_SIZE) || !a_rCheck.Record(a_rCell.transform, MATRIX_SIZE))
+	if (!a_rCheck.Text(a_rCell.name, TFALSE) || !a_rCheck.Floats(a_rCell.centre, VECTOR_FLOATS) ||
+	    !a_rCheck.Floats(a_rCell.extents, VECTOR_FLOATS) || !a_rCheck.Floats(a_rCell.transform, MATRIX_FLOATS))
 		return a_rCheck.Fail("region %d cell %d lacks its name, bounds or transform", a_iRegion, a_iCell);
 	if (a_rCell.m_uiFlags & (CellFlag_StreamedNoModel | CellFlag_StreamedModel)) {
 		const CellStreamData* pStream = a_rCell.streamData;
-		if (!a_rCheck.Record(pStream, sizeof(CellStreamData)) || !a_rCheck.Text(pStream->fileName, TFALSE))
+		if (!a_rCheck.Record(pStream) || !a_rCheck.Text(pStream->fileName, TFALSE))
 			return a_rCheck.Fail("region %d cell %d has no stream file", a_iRegion, a_iCell);
 	}
 	if ((a_rCell.m_uiFlags & CellFlag_LowLODModel) && !a_rCheck.Text(a_rCell.lowLODModel, TFALSE))
@@ -110,7 +116,7 @@ TBOOL CheckCell(Checker& a_rCheck, const Header& a_rHeader, const Cell& a_rCell,
 			return a_rCheck.Fail("region %d cell %d: its %d instances lie outside the instance array", a_iRegion,
 			                     a_iCell, a_rCell.instanceCount);
 	}
-	if (!a_rCheck.Array(a_rCell.renderInstances, a_rCell.renderInstanceCount, sizeof(TPtr32<Instance>)))
+	if (!a_rCheck.Array(a_rCell.renderInstances.Get(), a_rCell.renderInstanceCount))
 		return a_rCheck.Fail("region %d cell %d: its render list lies outside the file", a_iRegion, a_iCell);
 	for (TUINT32 i = 0; i < a_rCell.renderInstanceCount; i++) {
 		if (InstanceIndex(a_rHeader, a_rCell.renderInstances.Get()[i]) < 0)
@@ -122,9 +128,12 @@ TBOOL CheckCell(Checker& a_rCheck, const Header& a_rHeader, const Cell& a_rCell,
 TBOOL CheckGrid(Checker& a_rCheck, const Region& a_rRegion, TINT a_iRegion)
 {
 	const CellGrid* pGrid = a_rRegion.grid;
-	if (!a_rCheck.Record(pGrid, CellGrid::FIXED_SIZE)) return a_rCheck.Fail("region %d has no grid", a_iRegion);
+	// The grid's fixed part is shorter than the record type, which is padded: its two floats
+	// give the alignment.
+	if (!a_rCheck.Floats(reinterpret_cast<const TFLOAT*>(pGrid), 2) || !a_rCheck.Bytes(pGrid, CellGrid::FIXED_SIZE))
+		return a_rCheck.Fail("region %d has no grid", a_iRegion);
 	TUINT32 uiSquares = TUINT32(pGrid->width) * pGrid->height;
-	if (!a_rCheck.Record(pGrid, CellGrid::FIXED_SIZE + uiSquares))
+	if (!a_rCheck.Bytes(pGrid, CellGrid::FIXED_SIZE + uiSquares))
 		return a_rCheck.Fail("region %d: its %u x %u grid runs past the file", a_iRegion, pGrid->width, pGrid->height);
 	for (TUINT32 i = 0; i < uiSquares; i++) {
 		TUINT8 uiCell = pGrid->GetCellIndices()[i];
@@ -137,9 +146,9 @@ TBOOL CheckGrid(Checker& a_rCheck, const Region& a_rRegion, TINT a_iRegion)
 TBOOL CheckRegion(Checker& a_rCheck, const Header& a_rHeader, const Region& a_rRegion, TINT a_iRegion)
 {
 	const TINT32 iCells = a_rRegion.cellCount;
-	if (!a_rCheck.Array(a_rRegion.cells, iCells, sizeof(Cell)))
+	if (!a_rCheck.Array(a_rRegion.cells.Get(), iCells))
 		return a_rCheck.Fail("region %d: its %d cells lie outside the file", a_iRegion, iCells);
-	if (!a_rCheck.Array(a_rRegion.cellVis, TINT64(iCells) * CellVis::COUNT, sizeof(TINT32)))
+	if (!a_rCheck.Array(a_rRegion.cellVis.Get(), TINT64(iCells) * CellVis::COUNT))
 		return a_rCheck.Fail("region %d: its neighbour table lies outside the file", a_iRegion);
 	for (TINT64 i = 0; i < TINT64(iCells) * CellVis::COUNT; i++) {
 		TINT32 iNeighbour = a_rRegion.cellVis.Get()[i];
@@ -147,7 +156,7 @@ TBOOL CheckRegion(Checker& a_rCheck, const Header& a_rHeader, const Region& a_rR
 			return a_rCheck.Fail("region %d: cell %d names neighbour %d", a_iRegion, TINT(i / CellVis::COUNT), iNeighbour);
 	}
 	if (!CheckGrid(a_rCheck, a_rRegion, a_iRegion)) return TFALSE;
-	if (!a_rCheck.Array(a_rRegion.enemies, a_rRegion.enemyCount, sizeof(RegionEnemy)))
+	if (!a_rCheck.Array(a_rRegion.enemies.Get(), a_rRegion.enemyCount))
 		return a_rCheck.Fail("region %d: its enemy table lies outside the file", a_iRegion);
 	for (TINT32 i = 0; i < a_rRegion.enemyCount; i++) {
 		if (a_rRegion.enemies.Get()[i].m_iCount < 0)
@@ -161,10 +170,10 @@ TBOOL CheckRegion(Checker& a_rCheck, const Header& a_rHeader, const Region& a_rR
 
 TBOOL CheckHeader(Checker& a_rCheck, const Header* a_pHeader)
 {
-	if (a_pHeader == TNULL || !a_rCheck.Record(a_pHeader, sizeof(Header))) return a_rCheck.Fail("the symbol is missing");
-	if (a_pHeader->regionCount < 1 || !a_rCheck.Array(a_pHeader->regions, a_pHeader->regionCount, sizeof(Region)))
+	if (!a_rCheck.Record(a_pHeader)) return a_rCheck.Fail("the symbol is missing");
+	if (a_pHeader->regionCount < 1 || !a_rCheck.Array(a_pHeader->regions.Get(), a_pHeader->regionCount))
 		return a_rCheck.Fail("%d regions", a_pHeader->regionCount);
-	if (!a_rCheck.Array(a_pHeader->instances, a_pHeader->instancecount, sizeof(Instance)))
+	if (!a_rCheck.Array(a_pHeader->instances.Get(), a_pHeader->instancecount))
 		return a_rCheck.Fail("its %d instances lie outside the file", a_pHeader->instancecount);
 	for (TINT32 i = 0; i < a_pHeader->instancecount; i++) {
 		if (!CheckInstance(a_rCheck, a_pHeader->instances.Get()[i], i)) return TFALSE;
@@ -177,10 +186,10 @@ TBOOL CheckHeader(Checker& a_rCheck, const Header* a_pHeader)
 
 TBOOL CheckMPData(Checker& a_rCheck, const MPHeader* a_pData, const Header& a_rHeader)
 {
-	if (a_pData == TNULL || !a_rCheck.Record(a_pData, sizeof(MPHeader))) return a_rCheck.Fail("the symbol is missing");
+	if (!a_rCheck.Record(a_pData)) return a_rCheck.Fail("the symbol is missing");
 	if (a_pData->instancecount != a_rHeader.instancecount)
 		return a_rCheck.Fail("%d records for %d instances", a_pData->instancecount, a_rHeader.instancecount);
-	if (!a_rCheck.Array(a_pData->records, a_pData->instancecount, sizeof(MPInstanceData)))
+	if (!a_rCheck.Array(a_pData->records.Get(), a_pData->instancecount))
 		return a_rCheck.Fail("its records lie outside the file");
 	return TTRUE;
 }

@@ -216,18 +216,22 @@ TEST_F(AEntityLoaderTest, UnknownClassesAndRecordsOutsideTheFileAreSkipped)
 {
 	Builder oBuilder;
 	oBuilder.m_vecEntities = {Record("NoSuchType", 1), Record(EntityLevel::TYPE_NO_CLASS, 2), Record(EntityLevel::TYPE_ENTITY, 3),
-	                          Record(EntityLevel::TYPE_ENTITY, 4, {Param::Int("Count", 1)})};
+	                          Record(EntityLevel::TYPE_ENTITY, 4, {Param::Int("Count", 1)}),
+	                          Record(EntityLevel::TYPE_ENTITY, 5, {Param::IntArray("Ids", {1, 2})})};
 	VarenFormats::RecordImage oImage = oBuilder.Build();
 	// Record 3's parameter array now runs past the end of the file.
 	oImage.PatchWord(Builder::RecordOffset(3) + 4, 0x10000000);
+	// Record 4's array payload now starts between words, where no record may be read.
+	const uint32_t uiParams = oImage.ReadWord(Builder::RecordOffset(4) + 8);
+	oImage.PatchPointer(uiParams + 8, oImage.ReadWord(uiParams + 8) + 2);
 	m_oLevel.m_oFiles.Add(FILE_NAME, EntityTest::ToContainer(oImage));
 	ASSERT_EQ(m_oVRB.Load(FILE_NAME, 0), Varen::TVRB::ERROR_OK);
 	AEntityLoader oLoader(&m_oVRB);
 	RunToEnd(oLoader);
 	EXPECT_EQ(m_oLevel.m_pFactory->GetEntities().Size(), 1);
 	EXPECT_NE(ABaseEntity::FindIDEntity(3), nullptr);
-	for (TINT iID : {1, 2, 4}) EXPECT_EQ(ABaseEntity::FindIDEntity(iID), nullptr) << iID;
-	EXPECT_EQ(s_vecErrors.size(), 1u) << "only the record outside the file is reported";
+	for (TINT iID : {1, 2, 4, 5}) EXPECT_EQ(ABaseEntity::FindIDEntity(iID), nullptr) << iID;
+	EXPECT_EQ(s_vecErrors.size(), 2u) << "only the records outside the file are reported";
 }
 
 TEST_F(AEntityLoaderTest, AListOutsideTheFileIsLoadedAsEmpty)

@@ -116,6 +116,7 @@ TEST_F(ATerrainValidatorTest, EachBrokenHeaderIsRefusedWithOneErrorLine)
 		{"no region", [](RecordImage& a_r, auto& a_l) { a_r.PatchWord(a_l.m_uiHeader + 4, 0); }},
 		{"negative region count", [](RecordImage& a_r, auto& a_l) { a_r.PatchWord(a_l.m_uiHeader + 4, 0xFFFFFFFFu); }},
 		{"regions past the file", [](RecordImage& a_r, auto& a_l) { a_r.PatchWord(a_l.m_uiHeader + 4, 0x01000000); }},
+		{"instances off their alignment", [](RecordImage& a_r, auto& a_l) { a_r.PatchPointer(a_l.m_uiHeader + 8, a_l.m_uiInstances + 2); }},
 		{"instances past the file", [](RecordImage& a_r, auto& a_l) { a_r.PatchWord(a_l.m_uiHeader + 12, 1000000); }},
 		{"grid square names cell 9 of 9", [](RecordImage& a_r, auto& a_l) { PatchByte(a_r, a_l.m_vecGrids[0] + 10 + 4, 9); }},
 		{"grid larger than the file", [](RecordImage& a_r, auto& a_l) {
