@@ -77,27 +77,28 @@ public:
 	virtual TINT GetLevelMode();
 	virtual TBOOL IsMultiplayerLevel();
 
-	// The loader's level-loaded steps: ABuildingManager's paintable-block set-up and landmark
-	// pass, AChallengeManager's creation of the level's challenges or its pass for levels
-	// played without them.
+	// The loader's level-loaded steps. Not built yet: ABuildingManager's paintable-block set-up
+	// and landmark pass, AChallengeManager::CreateLevelChallenges and SkipLevelChallenges.
 	virtual void SetUpPaintableBlocks() {}
 	virtual void CreateLevelChallenges() {}
 	virtual void SkipLevelChallenges() {}
 	virtual void RunLandmarkPass() {}
 
-	// AEnemyManager: enemies of a type made for the pools, update records for a total, the
-	// enemy models, and the step for enemies waiting in its free lists.
+	// Not built yet: AEnemyManager's enemies of a type made for the pools, update records for a
+	// total, the enemy models, and the step for enemies waiting in its free lists.
 	virtual void CreateEnemies(TINT32, TINT32) {}
 	virtual void CreateEnemyRecords(TINT32) {}
 	virtual void LoadEnemyModels() {}
 	virtual void FinishEnemies() {}
-	// ASpawnedCivManager: the count of civilians to place, raising it, and making its records.
+	// Not built yet: ASpawnedCivManager's count of civilians to place, raising it, and making its
+	// records.
 	virtual TINT GetCiviliansToPlace() { return 0; }
 	virtual void AddCiviliansToPlace(TINT) {}
 	virtual void CreateCivilianRecords() {}
-	// APlatformManager: which platform groups tick this frame.
+	// Not built yet: APlatformManager's choice of the platform groups that tick this frame.
 	virtual void UpdatePlatformTicking() {}
 
+	// Not built yet: the constructors and destructors of the managers of MANAGER.
 	virtual void CreateManager(MANAGER) {}
 	virtual void DestroyManager(MANAGER) {}
 
