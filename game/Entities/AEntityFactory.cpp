@@ -94,6 +94,8 @@ AEntityFactory::EntityType* AEntityFactory::FindOrAddEntityType(const TCHAR* a_s
 
 ABaseEntity* AEntityFactory::CreateEntity(const TCHAR* a_szTypeName)
 {
+	TASSERT(a_szTypeName != TNULL);
+	if (a_szTypeName == TNULL) return TNULL;
 	TString8 strName(TYPE_FOLDER);
 	strName.Concat(a_szTypeName);
 	EntityType* pType = FindOrAddEntityType(strName);
