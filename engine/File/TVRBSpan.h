@@ -27,6 +27,13 @@ public:
 	// A record, or an array of records, of 4-byte fields: as above, and aligned to 4 bytes.
 	static TBOOL IsRecord(const TVRB* a_pVRB, const void* a_pData, TUINT32 a_uiSize);
 	static TBOOL IsRecordArray(const TVRB* a_pVRB, const void* a_pData, TINT a_iCount, TUINT32 a_uiRecordSize);
+	// a_iCount objects of type T: as IsArray, and on a boundary of T's alignment.
+	template <class T>
+	static TBOOL IsArrayOf(const TVRB* a_pVRB, const T* a_pData, TINT64 a_iCount)
+	{
+		if (a_iCount > 0 && reinterpret_cast<TUINTPTR>(a_pData) % alignof(T) != 0) return TFALSE;
+		return a_iCount <= TINT64(TINT32_MAX) && IsArray(a_pVRB, a_pData, TINT(a_iCount), sizeof(T));
+	}
 
 	// The same against the initialising container.
 	static TBOOL IsInside(const void* a_pData, TUINT32 a_uiSize) { return IsInside(TNULL, a_pData, a_uiSize); }

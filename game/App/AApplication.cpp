@@ -21,6 +21,8 @@
 #include "game/Cheats/ACheatManager.h"
 #include "game/Console/AConsoleCommands.h"
 #include "game/Console/AConsoleVariables.h"
+#include "game/Entities/AEntityData.h"
+#include "game/Entities/AEntityFactory.h"
 #include "game/GameInterface/AAppInitState.h"
 #include "game/GameInterface/AGameState.h"
 #include "game/GameInterface/AGameStateController.h"
@@ -310,7 +312,8 @@ void AApplication::UpdateGameState(TFLOAT a_fDeltaTime)
 	if (!m_pStateController->GetCurrentGameState()->CanUpdateWhilePaused()) return;
 	m_pStateController->Update(a_fDeltaTime);
 	UpdateSound(a_fDeltaTime);
-	// Not built yet: AEntityFactory::Tick(a_fDeltaTime, 1) when m_bTickEntitiesWhilePaused is set.
+	if (m_bTickEntitiesWhilePaused)
+		if (AEntityFactory* pEntities = AEntityFactory::GetSingleton()) pEntities->Tick(a_fDeltaTime, TTRUE);
 }
 
 void AApplication::UpdateSound(TFLOAT)
@@ -341,7 +344,12 @@ TBOOL AApplication::OnDestroy()
 	DeleteSingleton<Varen::TPhysicsManager>();
 	// Not built yet, in this order: ACameraManager, AModelFactory, ABuildingManager,
 	// AChallengeManager, APhysicsSoundManager, the sound texture-swap map, AModelLoader,
-	// AMaterialManager, AEntityData, AGameStatus, the states' load icon and the 2D GUI texture
+	// AMaterialManager.
+	if (AEntityData* pEntityData = AEntityData::GetSingleton()) {
+		pEntityData->Unload();
+		delete pEntityData;
+	}
+	// Not built yet, in this order: AGameStatus, the states' load icon and the 2D GUI texture
 	// sections, APositionalSoundManager, AStreamingSoundPlayer.
 	DeleteSingleton<ACheatManager>();
 	DeleteSingleton<AAchievements>();

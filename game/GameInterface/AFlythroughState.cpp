@@ -1,5 +1,6 @@
 #include "game/GameInterface/AFlythroughState.h"
 
+#include "game/Entities/AEntityFactory.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Input/AInputManager2.h"
@@ -86,7 +87,7 @@ TINT AFlythroughState::OnUpdate(TFLOAT a_fDeltaTime)
 		m_bSkipRequested = TFALSE;
 	}
 
-	rServices.Tick(AGameStateServices::SYSTEM_Entities, a_fDeltaTime);
+	if (AEntityFactory* pEntities = AEntityFactory::GetSingleton()) pEntities->Tick(a_fDeltaTime, TFALSE);
 	rServices.Tick(AGameStateServices::SYSTEM_Projectiles, a_fDeltaTime);
 	rServices.Tick(AGameStateServices::SYSTEM_Enemies, a_fDeltaTime);
 	rServices.Tick(AGameStateServices::SYSTEM_Pickups, a_fDeltaTime);

@@ -2,6 +2,7 @@
 
 #include "engine/Core/TMemory.h"
 #include "engine/Varen/TRegion.h"
+#include "game/Entities/AEntityData.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/ASaveLoadStartAppState.h"
@@ -139,7 +140,8 @@ TINT AFrontEndMovieState::OnUpdate(TFLOAT a_fDeltaTime)
 	AGameState::OnUpdate(a_fDeltaTime);
 	if (m_eStage == STAGE_Legal) m_fStageTimer -= a_fDeltaTime;
 	if (!m_bEntityDataCreated) {
-		// Not built yet: AEntityData is created and its files loaded (AEntityData::Load).
+		// A file that fails to load is reported by Load and stays empty.
+		if (AEntityData::GetSingleton() == TNULL) (new AEntityData)->Load();
 		m_bEntityDataCreated = TTRUE;
 	}
 	if (!IsStageOver()) return 0;

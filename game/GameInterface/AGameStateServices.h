@@ -26,7 +26,6 @@ public:
 		SYSTEM_Enemies,           // AEnemyManager
 		SYSTEM_PaintParticles,    // APaintParticleSystem
 		SYSTEM_SpawnedCivs,       // ASpawnedCivManager
-		SYSTEM_Entities,          // AEntityFactory::Tick
 		SYSTEM_StencilShadow,     // AStencilShadow
 		SYSTEM_Projectiles,       // AProjectileManager
 		SYSTEM_Pickups,           // APickupManager

@@ -6,6 +6,7 @@
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/Varen/T2String8.h"
 #include "game/Console/AConsoleVariables.h"
+#include "game/Entities/AEntityFactory.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/IO/AAssetLoader.h"
@@ -199,7 +200,7 @@ void AInGameState::TickWorld(TFLOAT a_fDeltaTime)
 	rServices.Tick(AGameStateServices::SYSTEM_Enemies, a_fDeltaTime);
 	rServices.Tick(AGameStateServices::SYSTEM_PaintParticles, a_fDeltaTime);
 	rServices.Tick(AGameStateServices::SYSTEM_SpawnedCivs, a_fDeltaTime);
-	rServices.Tick(AGameStateServices::SYSTEM_Entities, a_fDeltaTime);
+	if (AEntityFactory* pEntities = AEntityFactory::GetSingleton()) pEntities->Tick(a_fDeltaTime, TFALSE);
 	if (Varen::TPhysicsManager* pPhysics = Varen::TPhysicsManager::GetSingleton()) pPhysics->Update(a_fDeltaTime);
 	rServices.Tick(AGameStateServices::SYSTEM_StencilShadow, a_fDeltaTime);
 	rServices.Tick(AGameStateServices::SYSTEM_Projectiles, a_fDeltaTime);

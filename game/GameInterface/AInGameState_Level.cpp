@@ -7,6 +7,9 @@
 #include "engine/Platform/DX11/TRenderDX11.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/Cheats/ACheatManager.h"
+#include "game/Entities/AEntityFactory.h"
+#include "game/Entities/AEntitySystem.h"
+#include "game/Entities/APooledEntityManager.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/ALoadLevelState.h"
@@ -127,10 +130,12 @@ void AInGameState::RestartLevel()
 	// ABuildingManager::ResetInstances, ADecalManager::ClearDecals, APaintParticleSystem::Clear,
 	// ATerrain2Interface::ResetCells); APointDataFunction's ResetPoints and EnablePoints(0,
 	// true); the street spawners' live count; AEnemyManager::ResetPlayerTargets for players 0-3;
-	// ASpawnedCivManager::ReleaseAll, APooledEntityManager::ResetPools,
-	// AProjectileManager::ClearAll, AEntityFactory::ResetEntities; ACameraManager's
-	// ResetLevelCameras, APlayerManager::ResetForRestart, ACameraManager's ResetCameras and
-	// EnableCameras, APlayerManager::ClearFocusOverride; AEnvironmentFX::ResetSettings,
+	// ASpawnedCivManager::ReleaseAll.
+	if (APooledEntityManager* pPools = APooledEntityManager::GetSingleton()) pPools->ReleaseAll();
+	// Not built yet: AProjectileManager::ClearAll.
+	if (AEntityFactory* pEntities = AEntityFactory::GetSingleton()) pEntities->ResetAllEntities();
+	// Not built yet, in this order: ACameraManager's ResetLevelCameras,
+	// APlayerManager::ResetForRestart, ACameraManager's ResetCameras and EnableCameras, APlayerManager::ClearFocusOverride; AEnvironmentFX::ResetSettings,
 	// AEnvParticles::ReleaseEmitters, TParticleSystem::RemoveAllEffects,
 	// AChallengeManager::ResetChallenges, AGameStatus::ResetLevelStatus.
 	if (APlomInputMap* pInputMap = APlomInputMap::GetInstance()) {
@@ -171,10 +176,12 @@ void AInGameState::OnRemoval()
 	delete APlomInputMap::GetInstance();
 	// Not built yet, in this order: AJellyShader's ResetTransitions and ReleaseLevelResources
 	// (asserting "bRes"); TWorldShader::ClearWaterTextures; AGameStatus::ClearCheckpoints; the
-	// ground-motor list deleted; AEnemyManager::ReleaseAll; APooledEntityManager::ReleasePools;
-	// APlatformManager::ReleaseAll; AEntityFactory::DestroyAllEntities;
-	// APlayerManager::UnbindRegionPatterns; ATerrain2Interface deleted;
-	// ABuildingManager::UnloadLevel; APickupManager::UnloadLevel.
+	// ground-motor list deleted; AEnemyManager::ReleaseAll.
+	if (APooledEntityManager* pPools = APooledEntityManager::GetSingleton()) pPools->DestroyPools();
+	// Not built yet: APlatformManager::ReleaseAll.
+	if (AEntityFactory* pEntities = AEntityFactory::GetSingleton()) pEntities->DestroyAllEntities();
+	// Not built yet, in this order: APlayerManager::UnbindRegionPatterns; ATerrain2Interface
+	// deleted; ABuildingManager::UnloadLevel; APickupManager::UnloadLevel.
 	if (AVibrationManager* pVibration = AVibrationManager::GetSingleton()) pVibration->StopAll();
 	pController->ResetFades();
 	// Not built yet, in this order: with TSound, AStreamingSoundPlayer::ForgetVOMappings;
@@ -185,8 +192,9 @@ void AInGameState::OnRemoval()
 	// AEnvironmentFX deleted; AProjectileManager::DeletePools; AStencilShadow deleted;
 	// ADecalManager::EndLevel.
 	ALoadLevelState::ReleaseRegions();
-	// Not built yet, in this order: AFXCompositionManager::ReleaseLevelFX; DestroyEntitySingletons;
-	// AShadow::ResetCount.
+	// Not built yet: AFXCompositionManager::ReleaseLevelFX.
+	StopEntitySystem();
+	// Not built yet: AShadow::ResetCount.
 	ALoadLevelState::ReleasePhysicsWorld();
 	AGameState::OnRemoval();
 	// Not built yet, in this order: the per-level effect references (ALeechBot2, APlomEntity,

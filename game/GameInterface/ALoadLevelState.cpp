@@ -9,11 +9,16 @@
 #include "engine/Varen/TUtil.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/App/ARegionManager.h"
+#include "game/Entities/AEntityFactory.h"
+#include "game/Entities/AEntityLoader.h"
+#include "game/Entities/AEntitySystem.h"
+#include "game/Entities/APooledEntityManager.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
 #include "game/Locale/ALocaleManager.h"
 #include "game/Memory/AMemory.h"
+#include "game/Terrain2/ATerrainValidator.h"
 
 using namespace Varen;
 
@@ -63,14 +68,14 @@ TBOOL IsMultiplayer()
 
 ALoadLevelState::ALoadLevelState()
     : m_wszDisplayName(TNULL), m_pNextState(TNULL), m_State(STATE_WaitForStreaming), m_levelProperties(TNULL),
-      m_bFadeInPending(TTRUE)
+      m_bFadeInPending(TTRUE), m_pEntityLoader(TNULL)
 {
 }
 
 ALoadLevelState::ALoadLevelState(AInGameState* a_pNextState, const ALevelInformation::LevelProperties* a_pLevel,
                                  const TWCHAR* a_wszDisplayName)
     : m_wszDisplayName(a_wszDisplayName), m_pNextState(a_pNextState), m_State(STATE_WaitForStreaming),
-      m_levelProperties(a_pLevel), m_bFadeInPending(TTRUE)
+      m_levelProperties(a_pLevel), m_bFadeInPending(TTRUE), m_pEntityLoader(TNULL)
 {
 	// Not built yet: AMusicManager::PauseMusicImmediately; AGameStatus::SetLevelIndex with the
 	// record's index in the level table (ALevelInformation::GetLevelIndexFromRecord) and
@@ -81,6 +86,7 @@ ALoadLevelState::ALoadLevelState(AInGameState* a_pNextState, const ALevelInforma
 ALoadLevelState::~ALoadLevelState()
 {
 	if (m_pNextState != TNULL) m_pNextState->Delete();
+	delete m_pEntityLoader;
 }
 
 void ALoadLevelState::OnInsertion()
@@ -161,9 +167,7 @@ void ALoadLevelState::EnterStage(TINT a_iState)
 		// false) for a settings name other than "default" or empty (compared without case), else
 		// LoadSettings(the file name of data block 5, or 6 in multiplayer, true).
 		break;
-	case STATE_Entities:
-		// Not built yet: AEntityLoader over data block 18.
-		break;
+	case STATE_Entities: m_pEntityLoader = new AEntityLoader; break;
 	default: break;
 	}
 }
@@ -243,9 +247,12 @@ TINT ALoadLevelState::UpdateStage(TFLOAT)
 		SetState(STATE_Entities);
 		return 0;
 	case STATE_Entities:
-		// Not built yet: AEntityLoader. While its Update(dt) answers true (it creates and reads
-		// entities in 0.005 s slices) the stage waits; then the loader is deleted, followed by
-		// AEntityFactory::OnLevelLoaded and APlayerManager::BindRegionPatterns.
+		// The loader creates and prepares the placed entities in 0.005 s slices.
+		if (m_pEntityLoader != TNULL && m_pEntityLoader->Update()) return 0;
+		delete m_pEntityLoader;
+		m_pEntityLoader = TNULL;
+		if (AEntityFactory* pEntities = AEntityFactory::GetSingleton()) pEntities->UpdateCellsAndLOD();
+		// Not built yet: APlayerManager::BindRegionPatterns.
 		SetState(STATE_WaitForOK);
 		return 0;
 	case STATE_WaitForOK: return 0;
@@ -274,7 +281,7 @@ const TCHAR* ALoadLevelState::GetLoadingScreenName(TBOOL a_bScene, TBOOL a_bSpri
 
 void ALoadLevelState::BuildLoadingScreen()
 {
-	// Not built yet: CreateEntitySingletons, the entity system's per-level singletons.
+	StartEntitySystem();
 	const TCHAR* szFolder = m_levelProperties != TNULL ? m_levelProperties->m_directory.Get() : TNULL;
 	TASSERT_SITE(szFolder != TNULL && szFolder[0] != '\0',
 	             "TStringManager::String8Length( m_levelProperties->m_directory )", "TASSERT");
@@ -404,7 +411,13 @@ TBOOL ALoadLevelState::FinishWorld()
 	}
 	TASSERT_SITE(!IsStreaming(), "!AAssetStreaming::GetSingleton()->HasActiveJobs()", "TASSERT");
 	// Not built yet, in this order: AJellyShader::CreateLevelResources (asserted), AStencilShadow,
-	// TWorldShader::LoadWaterTextures, ASoundTextureSwap::BindTextures and CreateEntityHash.
+	// TWorldShader::LoadWaterTextures and ASoundTextureSwap::BindTextures.
+	// Not built yet: ATerrain2::Load owns the terrain header; it is checked here meanwhile, and a
+	// level without a sound one has no spatial hash.
+	ACurrentLevelInformation* pLevelInfo = ACurrentLevelInformation::GetSingleton();
+	TVRB* pTerrain = pLevelInfo != TNULL ? pLevelInfo->GetDataBlock(ACurrentLevelInformation::DATABLOCK_Terrain) : TNULL;
+	const TerrainTypes::Header* pHeader = pTerrain != TNULL ? ATerrainValidator::FindHeader(*pTerrain) : TNULL;
+	if (pHeader != TNULL) CreateEntityHash(*pHeader);
 	return TTRUE;
 }
 
@@ -457,9 +470,19 @@ void ALoadLevelState::ReleaseLevelData()
 	}
 }
 
+void ALoadLevelState::ReleaseEntities()
+{
+	if (AEntityFactory::GetSingleton() == TNULL) return;
+	if (APooledEntityManager* pPools = APooledEntityManager::GetSingleton()) pPools->DestroyPools();
+	AEntityFactory::GetSingleton()->DestroyAllEntities();
+	StopEntitySystem();
+}
+
 void ALoadLevelState::ReleasePartialLevel()
 {
-	// Without this a later load would find the regions, physics world and data blocks of this one.
+	// Without this a later load would find the entities, regions, physics world and data blocks
+	// of this one.
+	ReleaseEntities();
 	ReleaseRegions();
 	ReleasePhysicsWorld();
 	ReleaseLevelData();

@@ -12,6 +12,8 @@
 #include "game/App/ALevelInformation.h"
 #include "game/GameInterface/AGameState.h"
 
+class AEntityLoader;
+
 class AInGameState;
 
 class ALoadLevelState : public AGameState
@@ -78,7 +80,9 @@ public:
 	static void ReleaseRegions();
 	static void ReleasePhysicsWorld();
 	static void ReleaseLevelData();
-	// All three, in that order: what a load built goes, finished or not.
+	// The pools, the entities and the entity system's managers, when the system has started.
+	static void ReleaseEntities();
+	// All four, entities first: what a load built goes, finished or not.
 	static void ReleasePartialLevel();
 
 	TINT OnUpdate(TFLOAT a_fDeltaTime) override;
@@ -127,4 +131,6 @@ private:
 	const ALevelInformation::LevelProperties* m_levelProperties;
 	TBOOL m_bFadeInPending;
 	Varen::TVRB m_oLoadingScreenVRB;
+	// Alive through the entity stage.
+	AEntityLoader* m_pEntityLoader;
 };

@@ -2,8 +2,9 @@
 // nested forms, compressed hunks) into <folder>/vsf, "ZAPK" blocks into <folder>/zapk, asset
 // containers in every layout into <folder>/vrb, asset containers of the renderer's record
 // types, alone and two or three in a row, into <folder>/assets; INI files into <folder>/ini,
-// language string containers into <folder>/locale, DDS files into <folder>/dds and TGA files
-// into <folder>/tga.
+// language string containers into <folder>/locale, DDS files into <folder>/dds, TGA files
+// into <folder>/tga, placed-entity files into <folder>/entities and terrain inputs (length,
+// terrain file, multiplayer file) into <folder>/terrain.
 
 #include <algorithm>
 #include <cstdio>
@@ -16,9 +17,12 @@
 
 #include "tests/engine/Platform/DX11/RecordBuilder.h"
 #include "tests/engine/Render/SkinTestSupport.h"
+#include "tools/formats/PlacedEntityBuilder.h"
+#include "tools/formats/TerrainBuilder.h"
 #include "tools/formats/VRBBuilder.h"
 #include "tools/formats/VSFBuilder.h"
 #include "tools/formats/ZapkCompressor.h"
+#include "tools/sampledata/SampleLevel.h"
 
 using namespace VarenFormats;
 
@@ -348,6 +352,37 @@ std::vector<Bytes> AssetContainers()
 	        Join({&vecTextures, &vecMaterials, &vecModel}), Join({&vecModel, &vecTextures, &vecTextures})};
 }
 
+// One record of every parameter kind, placed and linked.
+Bytes EveryParameterKind()
+{
+	typedef PlacedEntityBuilder::Param P;
+	PlacedEntityBuilder oBuilder;
+	PlacedEntityBuilder::Entity oEntity;
+	oEntity.m_strClass = "AGodRay";
+	oEntity.m_iID = 7;
+	oEntity.m_vecTargets = {1, 2};
+	oEntity.m_vecWaypointSets = {{0, 3}};
+	PlacedEntityBuilder::Shape oShape{3, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, {0.5f, 2.0f, 0}};
+	oEntity.m_vecParams = {P::Int("Count", 300), P::Float("Speed", 2.5f), P::Text("IDName", "auto_cam"),
+	                       P::Vector4("Colour", {1, 2, 3, 4}), P::IntArray("Targets", {1, 2, 3}), P::FloatArray("Times", {0.5f}),
+	                       P::VectorArray("Path", {{0, 0, 0, 1}}), P::References("Cams", PlacedEntityBuilder::TYPE_CAMERALIST, {4}),
+	                       P::SoundAction("Sounds", {5, 6}), P::Respawn("Spawn", {1, 2, 3}), P::Physics("Body", 0x81, {oShape}),
+	                       P::Raw("Odd", 10, 0x1000)};
+	oBuilder.m_vecEntities = {oEntity, oEntity};
+	oBuilder.m_vecEntities[1].m_strClass = "APickupLife";
+	oBuilder.m_vecEntities[1].m_iID = 8;
+	return oBuilder.Build().ToVRB();
+}
+
+Bytes TerrainInput(const Bytes& a_rTerrain, const Bytes& a_rMP)
+{
+	uint32_t uiSize = uint32_t(a_rTerrain.size());
+	Bytes vecInput(reinterpret_cast<uint8_t*>(&uiSize), reinterpret_cast<uint8_t*>(&uiSize) + 4);
+	vecInput.insert(vecInput.end(), a_rTerrain.begin(), a_rTerrain.end());
+	vecInput.insert(vecInput.end(), a_rMP.begin(), a_rMP.end());
+	return vecInput;
+}
+
 bool Write(const std::filesystem::path& a_rPath, const Bytes& a_rBytes)
 {
 	if (VSFBuilder::WriteFile(a_rPath.string(), a_rBytes))
@@ -369,6 +404,8 @@ int main(int argc, char** argv)
 	std::filesystem::create_directories(oRoot / "zapk");
 	std::filesystem::create_directories(oRoot / "vrb");
 	std::filesystem::create_directories(oRoot / "assets");
+	std::filesystem::create_directories(oRoot / "entities");
+	std::filesystem::create_directories(oRoot / "terrain");
 
 	bool bOk = true;
 	int iIndex = 0;
@@ -394,5 +431,26 @@ int main(int argc, char** argv)
 		bOk &= Write(oRoot / "vrb" / ("assets" + strIndex), rFile);
 		bOk &= Write(oRoot / "assets" / ("assets" + strIndex), rFile);
 	}
+
+	Bytes vecSampleTerrain;
+	Bytes vecSampleMP;
+	for (const SampleData::File& rFile : SampleData::LevelFiles()) {
+		std::string strName = std::filesystem::path(rFile.m_strPath).filename().string();
+		if (strName == "entities.vrb") bOk &= Write(oRoot / "entities" / "sample", rFile.m_vecBytes);
+		if (strName == "terrain.vrb") vecSampleTerrain = rFile.m_vecBytes;
+		if (strName == "MP_data.vrb") vecSampleMP = rFile.m_vecBytes;
+	}
+	bOk &= Write(oRoot / "entities" / "kinds", EveryParameterKind());
+	bOk &= Write(oRoot / "terrain" / "sample", TerrainInput(vecSampleTerrain, vecSampleMP));
+	TerrainBuilder oWide;
+	oWide.m_vecRegions.push_back(TerrainBuilder::GridRegion(-750.0f, 300.0f, 10, 6));
+	TerrainBuilder::InstanceSpec oNode;
+	oNode.m_uiFlags = 7;
+	oNode.m_strModel = "";
+	oWide.m_vecRegions[0].m_vecCells[12].m_vecInstances = {TerrainBuilder::InstanceSpec(), oNode};
+	oWide.m_vecRegions[0].m_vecCells[20].m_uiFlags = 0x7;
+	oWide.m_vecRegions[0].m_vecCells[20].m_strStreamFile = "data/Wide/cell20.vrb";
+	oWide.m_vecRegions[0].m_vecEnemies = {{2, 4}};
+	bOk &= Write(oRoot / "terrain" / "wide", TerrainInput(oWide.Build().ToVRB(), oWide.BuildMPData().ToVRB()));
 	return bOk ? 0 : 1;
 }

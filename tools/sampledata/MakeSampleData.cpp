@@ -10,6 +10,7 @@
 //                             block 7 of the level) and the first region's asset pack
 // <folder>/Data/Plom_FX, ComposedFX, PlomChar: the asset packs every region shares
 // <folder>/Data/xui/<code>/... the loading screens of the levels, for each language
+// <folder>/Data/...           the entity data and the sample level "tutorial" (SampleLevel.h)
 //
 // The program is started with <folder> as its working folder. Exit code 0 when every file was
 // written, 1 otherwise.
@@ -21,6 +22,7 @@
 
 #include "tools/formats/VRBBuilder.h"
 #include "tools/formats/VSFBuilder.h"
+#include "tools/sampledata/SampleLevel.h"
 
 namespace {
 
@@ -245,5 +247,7 @@ int main(int argc, char** argv)
 		for (const char* szScreen : s_aLoadingScreens)
 			bWritten = WriteFile(oData / "xui" / szCode / szScreen, MakePack(szScreen)) && bWritten;
 	}
+	for (const SampleData::File& rFile : SampleData::LevelFiles())
+		bWritten = WriteFile(oData / rFile.m_strPath, rFile.m_vecBytes) && bWritten;
 	return bWritten ? 0 : 1;
 }

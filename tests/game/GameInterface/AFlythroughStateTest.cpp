@@ -8,7 +8,8 @@
 namespace VarenTest {
 namespace {
 
-const Trace WORLD = {"entities", "projectiles", "enemies", "pickups"};
+// The entity factory ticks first; it is absent here.
+const Trace WORLD = {"projectiles", "enemies", "pickups"};
 
 Trace With(Trace a_oFirst)
 {

@@ -4,6 +4,7 @@
 
 #include "engine/Input/TInputDeviceKeyboard.h"
 #include "engine/Varen/TRegion.h"
+#include "game/Entities/AEntityData.h"
 #include "game/GameInterface/AFrontEndMovieState.h"
 #include "game/GameInterface/ALevelActionMovieState.h"
 #include "game/GameInterface/AMovieState.h"
@@ -168,6 +169,11 @@ protected:
 		while (m_oLoader.Complete()) {
 		}
 		AXUIPackages::SetLoading(TFALSE);
+		// The front end made the entity data; the application would delete it.
+		if (AEntityData* pEntityData = AEntityData::GetSingleton()) {
+			pEntityData->Unload();
+			delete pEntityData;
+		}
 		MovieStateTest::TearDown();
 	}
 

@@ -1,0 +1,107 @@
+#pragma once
+// What the entity framework asks of the subsystems built after it: the terrain's cells and
+// region, the viewport cameras, the game status, and the level's managers that the loader, the
+// pools and the entity-system start and stop drive. One instance is installed at a time (tests
+// install a recording one); the default answers as a program without those subsystems: no cells,
+// no cameras, a single-player game in no special mode, and every manager call does nothing. Each
+// operation moves to its real owner once that exists.
+
+#include "engine/Core/TTypes.h"
+
+namespace Varen {
+class TVector4;
+}
+
+namespace TerrainTypes {
+struct Cell;
+struct Region;
+} // namespace TerrainTypes
+
+class AEntityNeighbours
+{
+public:
+	static constexpr TINT NUM_VIEWPORTS = 12;
+
+	// Per-level managers and shared data the entity-system start makes and its stop destroys,
+	// other than the entity factory, the pools and the spatial hash.
+	enum MANAGER : TINT
+	{
+		MANAGER_LevelDataResources,  // the level-data resource manager
+		MANAGER_AnimationPoseFactory,
+		MANAGER_AINetwork,
+		MANAGER_BuildPathJobQueue,
+		MANAGER_MovementData,        // "GlobalData_AMovementComponentData_EntityData"
+		MANAGER_PickupableData,      // "GlobalData_APickupableComponentData_EntityData"
+		MANAGER_ShakerData,          // "GlobalData_AShakerComponentData_EntityData"
+		MANAGER_CharData,            // "GlobalData_ACharEntityData_EntityData"
+		MANAGER_ProjectileManager,
+		MANAGER_MoveProbes,          // the move probes' and jump trajectories' static data
+		MANAGER_EnemyManager,
+		MANAGER_FXSurfaceLists,
+		MANAGER_PickupData,          // APickupData over "Pickups_data_EntityData"
+		MANAGER_GndMotorList,
+		MANAGER_PlatformManager,
+		MANAGER_SpawnedCivManager,
+		MANAGER_WaypointFreeList,    // the AI paths' free waypoints, released by the stop only
+		MANAGER_WaypointData,        // AWaypointData, made by a loading stage
+	};
+
+	AEntityNeighbours() = default;
+	virtual ~AEntityNeighbours() = default;
+
+	AEntityNeighbours(const AEntityNeighbours&) = delete;
+	AEntityNeighbours& operator=(const AEntityNeighbours&) = delete;
+
+	// The installed instance, or the default one.
+	static AEntityNeighbours& Get();
+	// Returns the previous instance (null for the default); null restores the default.
+	static AEntityNeighbours* Install(AEntityNeighbours* a_pNeighbours);
+
+	// ATerrain2: the cell holding the position in the current region, or null.
+	virtual TerrainTypes::Cell* GetCellFromPos(const Varen::TVector4& a_rvPosition);
+	// ATerrain2: the cells of the active buckets, in the buckets' list order.
+	virtual TINT GetNumActiveCells();
+	virtual TerrainTypes::Cell* GetActiveCell(TINT a_iIndex);
+	// ATerrain2Interface: the record of the current region, or null.
+	virtual const TerrainTypes::Region* GetCurrentRegion();
+
+	// AXYZViewportManager and ACamera: the camera position of a viewport that is active and has
+	// a camera; false otherwise.
+	virtual TBOOL GetViewportCameraPosition(TINT a_iViewport, Varen::TVector4& a_rvPosition);
+	// Whether the sphere is inside all six frustum planes of the viewport's camera.
+	virtual TBOOL IsSphereInViewportFrustum(TINT a_iViewport, const Varen::TVector4& a_rvCentre, TFLOAT a_fRadius);
+
+	// AGameStatus: -1 outside multiplayer, else 0..3; the level mode (-1 none, 0 normal,
+	// 1 free paint, 2, 3); whether the level data is a multiplayer level.
+	virtual TINT GetMultiPlayerGameType();
+	virtual TINT GetLevelMode();
+	virtual TBOOL IsMultiplayerLevel();
+
+	// The loader's level-loaded steps. Not built yet: ABuildingManager's paintable-block set-up
+	// and landmark pass, AChallengeManager::CreateLevelChallenges and SkipLevelChallenges.
+	virtual void SetUpPaintableBlocks() {}
+	virtual void CreateLevelChallenges() {}
+	virtual void SkipLevelChallenges() {}
+	virtual void RunLandmarkPass() {}
+
+	// Not built yet: AEnemyManager's enemies of a type made for the pools, update records for a
+	// total, the enemy models, and the step for enemies waiting in its free lists.
+	virtual void CreateEnemies(TINT32, TINT32) {}
+	virtual void CreateEnemyRecords(TINT32) {}
+	virtual void LoadEnemyModels() {}
+	virtual void FinishEnemies() {}
+	// Not built yet: ASpawnedCivManager's count of civilians to place, raising it, and making its
+	// records.
+	virtual TINT GetCiviliansToPlace() { return 0; }
+	virtual void AddCiviliansToPlace(TINT) {}
+	virtual void CreateCivilianRecords() {}
+	// Not built yet: APlatformManager's choice of the platform groups that tick this frame.
+	virtual void UpdatePlatformTicking() {}
+
+	// Not built yet: the constructors and destructors of the managers of MANAGER.
+	virtual void CreateManager(MANAGER) {}
+	virtual void DestroyManager(MANAGER) {}
+
+private:
+	static AEntityNeighbours* ms_pInstalled;
+};

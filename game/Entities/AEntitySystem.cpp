@@ -1,0 +1,89 @@
+#include "game/Entities/AEntitySystem.h"
+
+#include <cmath>
+
+#include "game/Entities/AEntityFactory.h"
+#include "game/Entities/AEntityHash.h"
+#include "game/Entities/AEntityNeighbours.h"
+#include "game/Entities/APooledEntityManager.h"
+#include "game/Terrain2/TerrainTypes.h"
+
+namespace {
+
+// The hash reaches this many grid cells beyond the region on each side, in squares this wide.
+constexpr TINT HASH_MARGIN_CELLS = 2;
+constexpr TFLOAT HASH_SQUARE_SIZE = 16.0f;
+
+template <class T>
+void DestroySingleton()
+{
+	if (T* pInstance = T::GetSingleton()) delete pInstance;
+}
+
+} // namespace
+
+void StartEntitySystem()
+{
+	AEntityNeighbours& rNeighbours = AEntityNeighbours::Get();
+	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_LevelDataResources);
+	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_AnimationPoseFactory);
+	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_AINetwork);
+	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_BuildPathJobQueue);
+	new AEntityFactory;
+	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_MovementData);
+	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_PickupableData);
+	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_ShakerData);
+	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_CharData);
+	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_ProjectileManager);
+	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_MoveProbes);
+	new APooledEntityManager;
+	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_EnemyManager);
+	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_FXSurfaceLists);
+	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_PickupData);
+	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_GndMotorList);
+	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_PlatformManager);
+	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_SpawnedCivManager);
+}
+
+void CreateEntityHash(const TerrainTypes::Header& a_rHeader)
+{
+	const TerrainTypes::CellGrid& rGrid = *a_rHeader.regions.Get()[0].grid;
+	const TFLOAT fCell = TerrainTypes::CellGrid::CELL_SIZE;
+	const TFLOAT fXMin = rGrid.originX - HASH_MARGIN_CELLS * fCell;
+	const TFLOAT fZMin = rGrid.originZ - HASH_MARGIN_CELLS * fCell;
+	const TFLOAT fWidth = TFLOAT(rGrid.width + 2 * HASH_MARGIN_CELLS) * fCell;
+	const TFLOAT fDepth = TFLOAT(rGrid.height + 2 * HASH_MARGIN_CELLS) * fCell;
+	AEntityHash* pHash = new AEntityHash;
+	pHash->Init(AEntityFactory::GetSingleton(), fXMin, fZMin, fXMin + fWidth, fZMin + fDepth,
+	            TINT(std::lround(fWidth / HASH_SQUARE_SIZE)), TINT(std::lround(fDepth / HASH_SQUARE_SIZE)));
+}
+
+void StopEntitySystem()
+{
+	AEntityNeighbours& rNeighbours = AEntityNeighbours::Get();
+	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_SpawnedCivManager);
+	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_ProjectileManager);
+	DestroySingleton<APooledEntityManager>();
+	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_EnemyManager);
+	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_MoveProbes);
+	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_WaypointFreeList);
+	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_FXSurfaceLists);
+	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_MovementData);
+	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_PickupableData);
+	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_ShakerData);
+	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_CharData);
+	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_AINetwork);
+	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_BuildPathJobQueue);
+	DestroySingleton<AEntityFactory>();
+	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_AnimationPoseFactory);
+	DestroySingleton<AEntityHash>();
+	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_LevelDataResources);
+	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_PickupData);
+	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_WaypointData);
+	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_PlatformManager);
+}
+
+void UpdatePlatformTicking(TFLOAT)
+{
+	AEntityNeighbours::Get().UpdatePlatformTicking();
+}

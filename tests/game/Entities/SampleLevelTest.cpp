@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/File/TVRB.h"
+#include "engine/Varen/TUtil.h"
+#include "game/Entities/AEntityFactory.h"
+#include "game/Entities/AEntityLoader.h"
+#include "game/Entities/APooledEntityManager.h"
+#include "game/Terrain2/ATerrainValidator.h"
+#include "tests/engine/File/FileManagerFixture.h"
+#include "tests/game/Entities/EntityTestSupport.h"
+#include "tools/sampledata/SampleLevel.h"
+
+#ifdef VAREN_SANITIZE
+#include "tests/engine/File/LowArena.h"
+#endif
+
+namespace {
+
+std::vector<std::string> s_vecProblems;
+
+void CollectProblems(TINT a_iLevel, const TCHAR* a_szMessage)
+{
+	if (a_iLevel >= 2) s_vecProblems.push_back(a_szMessage);
+}
+
+// The sample level's files as the sample-data tool writes them, read back through the engine's
+// own container reader.
+class SampleLevelTest : public VarenTest::FileManagerFixture
+{
+protected:
+	void SetUp() override
+	{
+		VarenTest::FileManagerFixture::SetUp();
+		for (const SampleData::File& rFile : SampleData::LevelFiles()) {
+			std::filesystem::path oPath = Path("Data/" + rFile.m_strPath);
+			std::filesystem::create_directories(oPath.parent_path());
+			std::ofstream(oPath, std::ios::binary)
+			    .write(reinterpret_cast<const char*>(rFile.m_vecBytes.data()), std::streamsize(rFile.m_vecBytes.size()));
+		}
+#ifdef VAREN_SANITIZE
+		// Containers made from now on are placed below 4 GiB.
+		Varen::TVRB::SetDefaultMemoryFunctions(&VarenTest::ArenaAllocate, &VarenTest::ArenaFree, nullptr);
+#endif
+		m_pEntities = new Varen::TVRB;
+		m_pTerrain = new Varen::TVRB;
+		m_pMP = new Varen::TVRB;
+		Varen::TVRB::SetDefaultMemoryFunctions(nullptr, nullptr, nullptr);
+		s_vecProblems.clear();
+		m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectProblems);
+	}
+
+	void TearDown() override
+	{
+		Varen::TUtil::SetLogSink(m_fnPreviousSink);
+		delete m_pEntities;
+		delete m_pTerrain;
+		delete m_pMP;
+		VarenTest::FileManagerFixture::TearDown();
+	}
+
+	Varen::TVRB* m_pEntities = nullptr;
+	Varen::TVRB* m_pTerrain = nullptr;
+	Varen::TVRB* m_pMP = nullptr;
+	Varen::TUtil::LogSink m_fnPreviousSink = nullptr;
+};
+
+TEST_F(SampleLevelTest, TheSampleTerrainAndEntitiesLoadCleanly)
+{
+	ASSERT_EQ(m_pTerrain->Load(Abs("Data/Tutorial/terrain.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
+	ASSERT_EQ(m_pMP->Load(Abs("Data/Tutorial/MP_data.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
+	const TerrainTypes::Header* pHeader = ATerrainValidator::FindHeader(*m_pTerrain);
+	ASSERT_NE(pHeader, nullptr);
+	EXPECT_EQ(pHeader->regions.Get()[0].cellCount, 9);
+	EXPECT_EQ(pHeader->regions.Get()[0].grid->originX, -225.0f);
+	EXPECT_NE(ATerrainValidator::FindMPData(*m_pMP, *pHeader), nullptr);
+
+	ASSERT_EQ(m_pEntities->Load(Abs("Data/Tutorial/entities.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
+	const auto* pList = static_cast<const AEntityLoader::ParamList*>(m_pEntities->GetSymbol(AEntityLoader::LIST_SYMBOL));
+	ASSERT_NE(pList, nullptr);
+	EXPECT_GE(pList->m_iEntityCount, 18);
+
+	// Every class of the sample stands for a test class, except the one no part of the game knows.
+	std::vector<std::string> vecTypes;
+	for (TINT i = 0; i < pList->m_iEntityCount; i++) {
+		std::string strClass = pList->m_pEntities.Get()[i].GetClassName();
+		if (strClass != "AUnknownContraption") vecTypes.push_back(strClass);
+	}
+	{
+		EntityTest::EntityLevel oLevel(TTRUE, vecTypes);
+		AEntityLoader oLoader(m_pEntities);
+		for (TINT i = 0; i < 100 && oLoader.Update(); i++) {
+		}
+		EXPECT_EQ(oLoader.GetState(), AEntityLoader::STATE_Done);
+		EXPECT_EQ(oLevel.m_pFactory->GetEntities().Size(), TINT(vecTypes.size()));
+		EXPECT_NE(ABaseEntity::FindNameID("auto_cam"), -1);
+		APooledEntityManager::GetSingleton()->DestroyPools();
+	}
+	EXPECT_TRUE(s_vecProblems.empty()) << s_vecProblems.front();
+}
+
+} // namespace

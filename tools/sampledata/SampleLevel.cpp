@@ -1,0 +1,149 @@
+#include "tools/sampledata/SampleLevel.h"
+
+#include "tools/formats/EntityDataBuilder.h"
+#include "tools/formats/PlacedEntityBuilder.h"
+#include "tools/formats/RecordImage.h"
+#include "tools/formats/TerrainBuilder.h"
+
+namespace SampleData {
+
+namespace {
+
+using VarenFormats::EntityDataBuilder;
+using VarenFormats::PlacedEntityBuilder;
+using VarenFormats::RecordImage;
+using VarenFormats::TerrainBuilder;
+
+const char* const LEVEL_FOLDER = "Tutorial";
+
+// Blocks whose readers come later: a container without symbols.
+const char* const s_aEmptyBlocks[] = {
+	"PatternSettings.vrb", "Common/CameraShakeCommon.vrb", "Plom_FX/FXParticles.vrb",
+	// Beside the entity data: one folder, whatever the case of the names that reach it.
+	"entities/PlomProperties.vrb",
+	"Sound/SoundBreakPoints.vrb", "envfx/default.vrb", "envfx/defaultMP.vrb",
+};
+
+const char* const s_aEmptyLevelBlocks[] = {
+	"NavMarkers.vrb", "ZJumpData.vrb", "Waypoints.vrb", "NEDCamera.vrb", "SSCamera.vrb", "CameraShake.vrb",
+	"PointData.vrb", "SoundEmitter.vrb", "PaintableBlockData.vrb", "Network.vrb", "ChallengeData.vrb",
+	"VOMapping.vrb", "fxdata.vrb",
+};
+
+// Entity types of the sample (type name = class name) and their models.
+struct SampleType
+{
+	const char* m_szType;
+	const char* m_szModel;
+};
+
+const SampleType s_aTypes[] = {
+	{"APickupEnergy", "pickup_energy"}, {"APickupLife", "pickup_life"},   {"APickupBonus", "pickup_bonus"},
+	{"APickupPattern", "pickup_pattern"}, {"APickupPowerUp", "pickup_powerup"}, {"APickupStencil", "pickup_stencil"},
+	{"AGodRay", "godray"},              {"AIdleEntity", "idle_tree"},     {"ACiv", "civ"},
+	{"APropTriggerTimeBonus", ""},
+};
+
+std::vector<uint8_t> EmptyContainer()
+{
+	return RecordImage().ToVRB();
+}
+
+std::vector<uint8_t> EntityData()
+{
+	EntityDataBuilder oData;
+	for (const SampleType& rType : s_aTypes) oData.m_vecTypes.push_back({rType.m_szType, rType.m_szType, rType.m_szModel});
+	oData.m_vecBlankRecords = {
+		{"GlobalData_ACharEntityData_EntityData", 8},      {"GlobalData_AMovementComponentData_EntityData", 8},
+		{"GlobalData_APickupableComponentData_EntityData", 8}, {"GlobalData_AShakerComponentData_EntityData", 8},
+		{"Enemies_data_EntityData", 8},                    {"Pickups_data_EntityData", 8},
+	};
+	return oData.Build().ToVRB();
+}
+
+// One region of 3 x 3 cells round the origin; the middle cell holds two buildings and a Z-jump
+// node. No cell has a streamed file yet.
+TerrainBuilder Terrain()
+{
+	TerrainBuilder oTerrain;
+	oTerrain.m_vecRegions.push_back(TerrainBuilder::GridRegion(-225.0f, -225.0f, 3, 3));
+	TerrainBuilder::InstanceSpec oBuilding;
+	oBuilding.m_uiFlags = 0x401;
+	oBuilding.m_strModel = "building_a";
+	oBuilding.m_afPosition[0] = -30.0f;
+	TerrainBuilder::InstanceSpec oOther = oBuilding;
+	oOther.m_strModel = "building_b";
+	oOther.m_afPosition[0] = 30.0f;
+	TerrainBuilder::InstanceSpec oNode;
+	oNode.m_uiFlags = 7;
+	oNode.m_strModel = "";
+	oNode.m_afPosition[2] = 40.0f;
+	oTerrain.m_vecRegions[0].m_vecCells[4].m_vecInstances = {oBuilding, oOther, oNode};
+	return oTerrain;
+}
+
+PlacedEntityBuilder::Entity Placed(const char* a_szClass, int32_t a_iID, float a_fX, float a_fZ,
+                                   std::vector<PlacedEntityBuilder::Param> a_vecParams = {})
+{
+	PlacedEntityBuilder::Entity oEntity;
+	oEntity.m_strClass = a_szClass;
+	oEntity.m_iID = a_iID;
+	oEntity.SetPosition(a_fX, -1.0f, a_fZ);
+	oEntity.m_afExtents = {0.5f, 1.0f, 0.5f, 1.0f};
+	oEntity.m_vecParams = std::move(a_vecParams);
+	return oEntity;
+}
+
+std::vector<uint8_t> Entities()
+{
+	typedef PlacedEntityBuilder::Param P;
+	PlacedEntityBuilder oBuilder;
+	const char* const aszPickups[] = {"APickupEnergy", "APickupEnergy", "APickupEnergy", "APickupEnergy", "APickupLife",
+	                                  "APickupBonus",  "APickupBonus",  "APickupPattern", "APickupPowerUp", "APickupStencil"};
+	int32_t iID = 0;
+	for (const char* szClass : aszPickups) {
+		const float fX = -180.0f + 40.0f * float(iID);
+		const int32_t iType = iID % 5;
+		oBuilder.m_vecEntities.push_back(Placed(szClass, iID++, fX, -60.0f, {P::Int("PickupType", iType), P::Int("BonusSet", 0)}));
+	}
+	for (int i = 0; i < 3; i++) {
+		oBuilder.m_vecEntities.push_back(Placed("AIdleEntity", iID++, -100.0f + 100.0f * float(i), 100.0f,
+		                                        {P::Text("Mesh", "idle_tree"), P::Float("Ambient Scale", 0.6f),
+		                                         P::Int("IgnoreCellForLOD", 0)}));
+	}
+	oBuilder.m_vecEntities.push_back(Placed("AGodRay", iID++, 0.0f, 0.0f,
+	                                        {P::Text("Mesh", "godray"), P::Vector4("Colour", {1, 0.9f, 0.7f, 0.5f}),
+	                                         P::Int("UseLargeLODDistance", 1)}));
+	oBuilder.m_vecEntities.push_back(Placed("AGodRay", iID++, 150.0f, 150.0f,
+	                                        {P::Text("Mesh", "godray"), P::Int("SkipInLevelType", 0x1F)}));
+	oBuilder.m_vecEntities.push_back(Placed("APickupEnergy", iID++, 60.0f, 60.0f,
+	                                        {P::Text("IDName", "auto_cam"), P::IntArray("Targets", {0, 1})}));
+	oBuilder.m_vecEntities.push_back(Placed("APickupLife", iID++, -60.0f, 60.0f,
+	                                        {P::FloatArray("Times", {0.5f, 1.0f}), P::Int("IdleSoundID", 0x00010029)}));
+	oBuilder.m_vecEntities.push_back(Placed("APickupBonus", iID++, 90.0f, -90.0f,
+	                                        {P::VectorArray("Path", {{0, 0, 0, 1}, {10, 0, 10, 1}}),
+	                                         P::References("Buildings", PlacedEntityBuilder::TYPE_INSTANCELIST, {0, 1})}));
+	// A class no part of the game knows: the loader passes over it.
+	oBuilder.m_vecEntities.push_back(Placed("AUnknownContraption", iID++, 0.0f, -120.0f));
+	return oBuilder.Build().ToVRB();
+}
+
+} // namespace
+
+std::vector<File> LevelFiles()
+{
+	const std::string strLevel = std::string(LEVEL_FOLDER) + "/";
+	std::vector<File> vecFiles;
+	vecFiles.push_back({"entities/EntityData.vrb", EntityData()});
+	for (const char* szFile : {"PoseData.vrb", "PoseMaps.vrb", "StateData.vrb", "ProjectileData.vrb", "FXBreakPoints.vrb"})
+		vecFiles.push_back({std::string("entities/") + szFile, EmptyContainer()});
+	for (const char* szFile : s_aEmptyBlocks) vecFiles.push_back({szFile, EmptyContainer()});
+	for (const char* szFile : s_aEmptyLevelBlocks) vecFiles.push_back({strLevel + szFile, EmptyContainer()});
+	const TerrainBuilder oTerrain = Terrain();
+	vecFiles.push_back({strLevel + "terrain.vrb", oTerrain.Build().ToVRB()});
+	vecFiles.push_back({strLevel + "MP_data.vrb", oTerrain.BuildMPData().ToVRB()});
+	vecFiles.push_back({strLevel + "entities.vrb", Entities()});
+	return vecFiles;
+}
+
+} // namespace SampleData
