@@ -10,6 +10,7 @@
 //                             block 7 of the level) and the first region's asset pack
 // <folder>/Data/Plom_FX, ComposedFX, PlomChar: the asset packs every region shares
 // <folder>/Data/xui/<code>/... the loading screens of the levels, for each language
+// <folder>/Data/BootAssets/BootAssets.vrb  the renderer's boot container
 //
 // The program is started with <folder> as its working folder. Exit code 0 when every file was
 // written, 1 otherwise.
@@ -200,6 +201,8 @@ std::vector<uint8_t> MakePack(const std::string& a_strName)
 	return oVRB.Finish();
 }
 
+// A window without a size: 1280 x 720 whatever the desktop (a headless run's is 1024 x 768),
+// where a size of its own would have to fit the desktop.
 const char* const SETUP_TEXT =
     "; Display settings of the sample data set: a window of the default size (1280 x 720).\n"
     "[video]\n"
@@ -245,5 +248,6 @@ int main(int argc, char** argv)
 		for (const char* szScreen : s_aLoadingScreens)
 			bWritten = WriteFile(oData / "xui" / szCode / szScreen, MakePack(szScreen)) && bWritten;
 	}
+	bWritten = WriteFile(oData / "BootAssets" / "BootAssets.vrb", MakePack("BootAssets")) && bWritten;
 	return bWritten ? 0 : 1;
 }
