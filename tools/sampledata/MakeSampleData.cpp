@@ -202,12 +202,13 @@ std::vector<uint8_t> MakePack(const std::string& a_strName)
 }
 
 // A window without a size: 1280 x 720 whatever the desktop (a headless run's is 1024 x 768),
-// where a size of its own would have to fit the desktop.
+// where a size of its own would have to fit the desktop. No FXAA: the sample runs on a software
+// rasteriser, where the pass costs about a tenth of a second a frame in the sanitizer build.
 const char* const SETUP_TEXT =
     "; Display settings of the sample data set: a window of the default size (1280 x 720).\n"
     "[video]\n"
     "windowed=1\n"
-    "antialias=1\n"
+    "antialias=0\n"
     "quality=-1\n";
 
 bool WriteFile(const std::filesystem::path& a_rPath, const std::vector<uint8_t>& a_rData)

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdint>
@@ -156,13 +157,17 @@ TEST_F(GobbixBootTest, BootsOnTheSampleDataIntoTheFirstMenuAndExitsCleanly)
 	// Everything the boot reads is there and sound: no warning, error or crash.
 	for (size_t i = vecPatterns.size(); i < vecLines.size(); ++i)
 		EXPECT_FALSE(std::regex_search(vecLines[i], std::regex(R"(\[(Warning|Error|Critical)\])"))) << vecLines[i];
-	// The offscreen driver's one adapter and its display modes, listed once at the start.
-	size_t uiAdapters = 0;
-	for (const std::string& rLine : vecLines)
-		if (std::regex_match(rLine, std::regex(R"([0-9]+ \[Info\]:\s*Adapter: .+)"))) uiAdapters++;
-	EXPECT_EQ(uiAdapters, 1u);
-	EXPECT_TRUE(AnyLineMatches(vecLines, R"([0-9]+ \[Info\]: Enum Display Modes)"));
-	EXPECT_TRUE(AnyLineMatches(vecLines, R"([0-9]+ \[Info\]:\s*DisplayMode [0-9]+ x [0-9]+ \([0-9]+\.[0-9]{4} Hz\) = \[[0-9]+ / [0-9]+\])"));
+	// The offscreen driver's one adapter and its display modes, listed once at the start (the
+	// engine's device creation names the adapter before).
+	auto itModes = std::find_if(vecLines.begin(), vecLines.end(), [](const std::string& a_rLine) {
+		return std::regex_match(a_rLine, std::regex(R"([0-9]+ \[Info\]: Enum Display Modes)"));
+	});
+	ASSERT_NE(itModes, vecLines.end());
+	ASSERT_NE(itModes + 1, vecLines.end());
+	EXPECT_TRUE(std::regex_match(*(itModes + 1), std::regex(R"([0-9]+ \[Info\]: \tAdapter: .+)"))) << *(itModes + 1);
+	for (auto it = itModes + 2; it != vecLines.end(); ++it)
+		EXPECT_EQ(it->find("Adapter: "), std::string::npos) << *it;
+	EXPECT_TRUE(AnyLineMatches(vecLines, R"([0-9]+ \[Info\]: \t\tDisplayMode [0-9]+ x [0-9]+ \([0-9]+\.[0-9]{4} Hz\) = \[[0-9]+ / [0-9]+\])"));
 	EXPECT_TRUE(std::filesystem::exists("Data/BootAssets/BootAssets.vrb"));
 	// The run went through the start-up, the legal screen and the movies to the first menu.
 	ASSERT_FALSE(vecLines.empty());
