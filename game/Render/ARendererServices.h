@@ -90,7 +90,12 @@ public:
 	virtual TBOOL IsMoviePlaying();
 	virtual void RenderMovie(TFLOAT a_fDeltaTime);
 
-	// The camera manager (ACameraManager): whether it exists, and its current camera.
+	// The operations below answer "absent" until their owners exist.
+	// Not built yet: ACameraManager::IsSingletonCreated and ACameraManager::GetCurrentCamera;
+	// the scene steps' managers above and their render operations; AMaterialManager's UV clock;
+	// AEntityFactory's after-glow render callbacks; AInstanceRenderer's end-of-frame reset;
+	// AJellyShader's end-of-frame step.
+	// The camera manager: whether it exists, and its current camera.
 	virtual TBOOL HasCameraManager() { return TFALSE; }
 	virtual ACamera* GetCurrentCamera() { return TNULL; }
 
