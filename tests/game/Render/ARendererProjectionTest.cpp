@@ -153,7 +153,9 @@ TEST(ARendererBootAssetsTest, AContainerThatDoesNotLoadIsRefusedAndLogged)
 {
 	VarenTest::TempWorkingFolder oFolder;
 	bool bOwnFiles = Varen::TFileManager::GetSingleton() == nullptr;
-	if (bOwnFiles) ASSERT_TRUE(Varen::TFileManager::Create());
+	if (bOwnFiles) {
+		ASSERT_TRUE(Varen::TFileManager::Create());
+	}
 	static std::vector<std::string> s_vecLog;
 	s_vecLog.clear();
 	Varen::TUtil::LogSink fnPrevious = Varen::TUtil::SetLogSink([](TINT a_iLevel, const TCHAR* a_szMessage) {
