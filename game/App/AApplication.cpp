@@ -179,6 +179,7 @@ TBOOL AApplication::OnCreate(TINT a_iArgc, TCHAR** a_ppArgv)
 	Varen::TString8::SetDefaultAllocatorCB(&AMemory::GetFrequentAllocationsAllocator);
 	Varen::TString16::SetDefaultAllocatorCB(&AMemory::GetFrequentAllocationsAllocator);
 
+	ARenderer::SetAntialias(m_iAntialias);
 	ARenderer* pRenderer = new ARenderer;
 	if (!pRenderer->Create({m_iWidth, m_iHeight, m_bWindowed, m_bExclusiveFullScreen})) return TFALSE;
 	// Not built yet: the 2D GUI root T2GUI on the frequent-allocations pool.
@@ -198,9 +199,9 @@ TBOOL AApplication::OnCreate(TINT a_iArgc, TCHAR** a_ppArgv)
 
 	// Not built yet: the UI canvas scale from the display.
 	new AAssetStreaming;
-	// Not built yet, in this order: the renderer's boot assets (a failure ends the create step
-	// with false), the GUI fonts (T2GUIFontManager), AFontManager, AGUIManager, A2GUIRenderer
-	// and the states' load icon.
+	if (!pRenderer->LoadBootAssets()) return TFALSE;
+	// Not built yet, in this order: the GUI fonts (T2GUIFontManager), AFontManager, AGUIManager,
+	// A2GUIRenderer and the states' load icon.
 	SetTickEntitiesWhilePaused(TTRUE);
 	m_pStateController = new AGameStateController(this);
 	m_pStateController->Create();
@@ -363,7 +364,7 @@ TBOOL AApplication::OnDestroy()
 		pSystem->GetScheduler()->DestroyAllTasks();
 	// Not built yet: the GUI fonts of T2GUIFontManager and T2GUI.
 	CheckStreamingIsIdle();
-	// Not built yet: ARenderer::DestroyRenderAssets, the boot assets and render resources.
+	if (ARenderer* pRenderer = ARenderer::GetSingleton()) pRenderer->DestroyRenderAssets();
 	DeleteSingleton<ARenderer>();
 	DeleteSingleton<ALevelInformation>();
 	// The console variables stay registered; the console class frees its registries.

@@ -10,6 +10,7 @@
 #include "game/IO/AXUIPackages.h"
 #include "game/Memory/AMemory.h"
 #include "game/Movie/AMoviePlayer.h"
+#include "game/Render/ARenderer.h"
 
 TDEFINE_CLASS(AFrontEndMovieState, AGameState);
 
@@ -73,7 +74,11 @@ TINT AFrontEndMovieState::GoToFrontEnd()
 	pController->ResetToBase();
 	AXUIPackages::StreamFrontEndCarousel();
 	pController->SetFadeAlpha(1.0f, FADE_VIEWPORT);
-	// Not built yet: ARenderer::Update(0.0) twice, so that the black screen is presented.
+	// Twice, so that the black screen is presented.
+	if (ARenderer* pRenderer = ARenderer::GetSingleton()) {
+		pRenderer->Update(0.0f);
+		pRenderer->Update(0.0f);
+	}
 	TXUIScene* pFrontEnd = rServices.CreateScene("frontend.xur", TNULL);
 	// Not built yet: the front end must be an APlomFrontEnd, whose cursor trails are hidden.
 

@@ -205,8 +205,10 @@ void AInGameState::OnRemoval()
 	if (Varen::TRender* pRender = Varen::TRender::GetSingleton()) {
 		for (TINT i = 0; i < TEARDOWN_RESOURCE_FLUSHES; i++) pRender->FlushDyingResources();
 	}
-	// Not built yet: the fog of ARenderer switched off.
-	if (ARenderer* pRenderer = ARenderer::GetSingleton()) pRenderer->SetBackgroundColour(0, 0, 0);
+	if (ARenderer* pRenderer = ARenderer::GetSingleton()) {
+		pRenderer->SetBackgroundColour(0, 0, 0);
+		pRenderer->SetFogEnabled(TFALSE);
+	}
 	AGameStateServices::Get().SetApplicationPaused(TFALSE);
 	m_oPauseHelper.Clear();
 	// The help hand-over names a prop of this level.

@@ -18,6 +18,7 @@
 #include "game/GameInterface/AInGameState.h"
 #include "game/Locale/ALocaleManager.h"
 #include "game/Memory/AMemory.h"
+#include "game/Render/ARenderer.h"
 #include "game/Terrain2/ATerrainValidator.h"
 
 using namespace Varen;
@@ -92,7 +93,8 @@ ALoadLevelState::~ALoadLevelState()
 void ALoadLevelState::OnInsertion()
 {
 	AGameStateServices::Get().SetTickEntitiesWhilePaused(TFALSE);
-	// Not built yet, in this order: ARenderer::SetLoadingRender(true); the skin ("skin.vrb",
+	if (ARenderer* pRenderer = ARenderer::GetSingleton()) pRenderer->SetLoadingRender(TTRUE);
+	// Not built yet, in this order: the skin ("skin.vrb",
 	// "skin.xur"), the common in-game package "ingame.vrb" at once and the streamed mode
 	// package ("ingame_mp.vrb" in multiplayer, else "ingame_sp.vrb") through AXUIState; and
 	// AGUIManager::SetActiveCursors with APlayerManager::GetNumPlayers.

@@ -9,6 +9,7 @@
 #include "game/Input/AInputManager2.h"
 #include "game/Locale/ALocaleManager.h"
 #include "game/Movie/AMoviePlayer.h"
+#include "game/Render/ARenderer.h"
 
 TDEFINE_CLASS_ABSTRACT(AMovieState, AGameState);
 
@@ -179,7 +180,8 @@ void AMovieState::PlayMovie(TUINT32 a_uiFlags)
 
 void AMovieState::StopMovie()
 {
-	// Not built yet: the pointer cursor is activated and ARenderer::SkipNextFrame called.
+	// Not built yet: the pointer cursor (AGUICursor) is activated.
+	if (ARenderer* pRenderer = ARenderer::GetSingleton()) pRenderer->SkipNextFrame();
 	if (AMoviePlayer* pPlayer = AMoviePlayer::GetSingleton()) pPlayer->StopMovie();
 	// Not built yet: ASubtitleManager::ReleaseSubtitle(m_pSubtitle).
 	m_pSubtitle = TNULL;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/Platform/DX11/TD3DAdapter.h"
-#include "engine/Render/TRender.h"
+#include "engine/Render/TRenderAdapter.h"
 #include "engine/Varen/TUtil.h"
 
 using namespace Varen;
@@ -22,11 +22,11 @@ void ToText(const D3D11::WCHAR* a_pName, TCHAR* a_szOut)
 
 } // namespace
 
-void ADisplayModes_Win::Initialise(TRender& a_rRender)
+void ADisplayModes_Win::Initialise(TNodeList<TRenderAdapter>& a_rAdapters)
 {
 	TUtil::Log("Enum Display Modes");
 	TUtil::LogIndent();
-	for (auto itAdapter = a_rRender.GetAdapterList().Begin(); itAdapter != a_rRender.GetAdapterList().End(); ++itAdapter) {
+	for (auto itAdapter = a_rAdapters.Begin(); itAdapter != a_rAdapters.End(); ++itAdapter) {
 		TUtil::Log("Adapter: %s", itAdapter->GetDescription());
 		TUtil::LogIndent();
 		D3D11::WCHAR aPreviousName[DISPLAY_NAME_LENGTH] = {};

@@ -7,8 +7,10 @@
 #include "engine/Varen/TObject.h"
 
 namespace Varen {
-class TRender;
-}
+class TRenderAdapter;
+template <class T>
+class TNodeList;
+} // namespace Varen
 
 class ADisplayModes_Win : public Varen::TObject
 {
@@ -25,9 +27,9 @@ public:
 		TUINT32 m_uiBits;
 	};
 
-	// Logs the adapters' modes, adapter by adapter and display by display, and lists each size
-	// once. Sizes past CAPACITY are reported and not listed.
-	void Initialise(Varen::TRender& a_rRender);
+	// Logs the modes of the adapters (Direct3D 11 adapters), adapter by adapter and display by
+	// display, and lists each size once. Sizes past CAPACITY are reported and not listed.
+	void Initialise(Varen::TNodeList<Varen::TRenderAdapter>& a_rAdapters);
 	void AddMode(TUINT32 a_uiWidth, TUINT32 a_uiHeight);
 	TBOOL IsModeAvailable(TINT a_iWidth, TINT a_iHeight, TINT a_iBits) const;
 	TINT GetNumModes() const { return m_oModes.Size(); }

@@ -1,50 +1,90 @@
 #include "game/Render/ARenderer.h"
 
-#include <cstdio>
-
-#include "engine/Platform/DX11/TD3DAdapter.h"
-#include "engine/Platform/DX11/TMSWindow.h"
+#include "engine/Core/TDebug.h"
+#include "engine/File/TAssetInit.h"
+#include "engine/File/TVRB.h"
+#include "engine/Platform/DX11/TGlow.h"
 #include "engine/Platform/DX11/TOrderTable.h"
+#include "engine/Platform/DX11/TPrimShader_DX11.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
+#include "engine/Platform/DX11/TSysShader_DX11.h"
+#include "engine/Platform/DX11/TWorldShaderDX11.h"
+#include "engine/Render/TCameraObject.h"
+#include "engine/Render/TRenderContext.h"
+#include "engine/Render/TRenderParamTable.h"
+#include "engine/Render/TScene.h"
+#include "engine/Render/TViewport.h"
+#include "engine/Varen/TSystemManager.h"
+#include "engine/Varen/TUtil.h"
+#include "game/Cameras/ACamera.h"
+#include "game/Console/AConsoleState.h"
+#include "game/GameInterface/AFrontEndMovieState.h"
+#include "game/GameInterface/AGameState.h"
 #include "game/GameInterface/AGameStateController.h"
-#include "platform/win32/Win32Window.h"
+#include "game/Memory/AMemory.h"
+#include "game/Render/AXYZViewportManager.h"
 
 using namespace Varen;
 
 namespace {
 
-const TCHAR* const MESSAGE_CAPTION = "Invalid args";
 constexpr TUINT32 OPAQUE_BLACK = 0xFF000000u;
-constexpr TUINT32 COLOUR_DEPTH = 32;
 // Resources that die while others are flushed are flushed by the next pass.
 constexpr TINT FLUSHES_AT_DESTRUCTION = 3;
+constexpr TFLOAT GUI_MIN_Z = 0.2f;
+constexpr TFLOAT GUI_MAX_Z = 1.0f;
+constexpr TUINT8 GUI_BACKGROUND_GREY = 64;
+constexpr TFLOAT GLOW_DISTANCE = 1.5f;
+constexpr TFLOAT GLOW_INTENSITY = 4.0f;
+constexpr TFLOAT MIN_FOV = 0.017453294f;
+constexpr TFLOAT MAX_FOV = 3.1415927f;
+// The system shader's seven order values for the game.
+constexpr TINT32 SYSTEM_SHADER_ORDER[TSysShaderHAL::NUM_ORDER_VALUES] = {100, 5220, 5222, 5225, 5215, 500, 5219};
+// The light of a state's own scene: direction and colour of light 0.
+const TVector4 STATE_LIGHT_DIRECTION(0.47f, -0.74f, 0.47f, 0.0f);
+const TVector4 STATE_LIGHT_COLOUR(1.0f, 1.0f, 0.73f, 0.0f);
 
-// The desktop mode of the first adapter; 0 x 0 without one.
-void GetDesktopSize(TRender& a_rRender, TINT& a_riWidth, TINT& a_riHeight)
+const TCHAR* const DIRECTION_CHECKS[3] = {"vDirLight0.w == 0.0f", "vDirLight1.w == 0.0f", "vDirLight2.w == 0.0f"};
+const TCHAR* const COLOUR_CHECKS[3] = {"vDirLight0Colour.w == 0.0f", "vDirLight1Colour.w == 0.0f",
+                                       "vDirLight2Colour.w == 0.0f"};
+
+TFLOAT Clamp(TFLOAT a_fValue, TFLOAT a_fMin, TFLOAT a_fMax)
 {
-	a_riWidth = 0;
-	a_riHeight = 0;
-	auto it = a_rRender.GetAdapterList().Begin();
-	if (it == a_rRender.GetAdapterList().End()) return;
-	const TD3DAdapter::Mode& rDesktop = static_cast<const TD3DAdapter&>(*it).GetDesktopMode();
-	a_riWidth = TINT(rDesktop.GetWidth());
-	a_riHeight = TINT(rDesktop.GetHeight());
+	return a_fValue < a_fMin ? a_fMin : (a_fValue > a_fMax ? a_fMax : a_fValue);
 }
 
 } // namespace
 
-ARenderer::ARenderer() : m_pRender(TNULL), m_uiBackgroundColour(OPAQUE_BLACK), m_bSkipNextFrame(TFALSE)
+TINT ARenderer::ms_iAntialias = ARenderer::DEFAULT_ANTIALIAS;
+TINT ARenderer::s_iCurrentCamera = 0;
+TUINT32 ARenderer::s_uiMetricsFrames = 0;
+
+ARenderer::ARenderer()
+    : m_pRender(TNULL), m_pScene(TNULL), m_pBootAssets(TNULL), m_pPrimShader(TNULL), m_pWorldShader(TNULL),
+      m_pSysShader(TNULL), m_pGUIViewport(TNULL), m_pViewportManager(TNULL), m_eCaptureState(CAPTURESTATE_Idle),
+      m_iCaptureFormat(0), m_pCaptureBuffer(TNULL), m_iCaptureWidth(0), m_iCaptureHeight(0),
+      m_bCaptureSynchronous(TFALSE), m_oFrameEvent(this), m_bRenderGUI(TTRUE), m_bRenderStateScene(TFALSE),
+      m_uiBackgroundColour(OPAQUE_BLACK), m_vAmbientColour(1.0f, 1.0f, 1.0f, 1.0f), m_bSkipNextFrame(TFALSE),
+      m_fRenderTime(0.0f), m_bFogEnabled(TFALSE), m_vFogColour(1.0f, 1.0f, 1.0f, 1.0f), m_fFogStart(350.0f),
+      m_fFogEnd(400.0f), m_afGUIRoot{0.0f, 0.0f, 1920.0f, 1080.0f}
 {
-	// Not built yet: the console command "metrics_reset" and the render timer.
+	AConsoleState::RegisterCommand("metrics_reset", &ResetMetrics);
+	m_oRenderTimer.Reset();
 }
 
 ARenderer::~ARenderer()
 {
-	if (m_pRender == TNULL) return;
-	for (TINT i = 0; i < FLUSHES_AT_DESTRUCTION; i++) m_pRender->FlushDyingResources();
-	// Not built yet: ARenderer::LoadBootAssets; the primitive shader (TPrimShader) it makes is
-	// deleted here, before the engine renderer.
+	AConsoleState::UnregisterCommand(&ResetMetrics);
+	ReleaseScreenCapture();
+	if (m_pRender != TNULL)
+		for (TINT i = 0; i < FLUSHES_AT_DESTRUCTION; i++) m_pRender->FlushDyingResources();
+	delete m_pPrimShader;
 	delete m_pRender;
+}
+
+void ARenderer::ResetMetrics(const TString8*, TINT)
+{
+	s_uiMetricsFrames = 0;
 }
 
 TBOOL ARenderer::Create(const WindowSettings& a_rSettings)
@@ -53,64 +93,90 @@ TBOOL ARenderer::Create(const WindowSettings& a_rSettings)
 	return CreateTRender(a_rSettings);
 }
 
-TBOOL ARenderer::DecideWindowSize(WindowSettings& a_rSettings, TINT a_iDesktopWidth, TINT a_iDesktopHeight,
-                                  const ADisplayModes_Win& a_rModes, TCHAR (&a_szMessage)[MESSAGE_SIZE])
+TBOOL ARenderer::LoadBootAssets()
 {
-	a_szMessage[0] = '\0';
-	TINT& w = a_rSettings.m_iWidth;
-	TINT& h = a_rSettings.m_iHeight;
-	if ((w == -1) != (h == -1)) {
-		std::snprintf(a_szMessage, MESSAGE_SIZE, "You should specify both width and heigth or neither");
+	m_pScene = new TScene;
+	// A container that does not load leaves the boot without its render assets: the create
+	// step ends here rather than far from the cause.
+	m_pBootAssets = new TVRB;
+	TINT iResult = m_pBootAssets->Load(BOOT_ASSETS_FILE, 0);
+	if (iResult != TVRB::ERROR_OK) {
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "Boot assets '%s' could not be loaded (error %d)", BOOT_ASSETS_FILE, iResult);
+		delete m_pBootAssets;
+		m_pBootAssets = TNULL;
 		return TFALSE;
 	}
-	if (w == -1) {
-		// Full screen without a size takes the desktop's, whatever it is.
-		w = a_rSettings.m_bWindowed ? DEFAULT_WIDTH : a_iDesktopWidth;
-		h = a_rSettings.m_bWindowed ? DEFAULT_HEIGHT : a_iDesktopHeight;
-		return TTRUE;
-	}
-	if (a_rSettings.m_bWindowed) {
-		// Compared as unsigned numbers, so a negative size is refused too.
-		TBOOL bFits = w >= DEFAULT_WIDTH && TUINT32(w) <= TUINT32(a_iDesktopWidth) && h >= DEFAULT_HEIGHT &&
-		              TUINT32(h) <= TUINT32(a_iDesktopHeight);
-		if (!bFits)
-			std::snprintf(a_szMessage, MESSAGE_SIZE,
-			              "The specified width and heith must be between 1280x720 and the current desktop resolution (%dx%d)",
-			              a_iDesktopWidth, a_iDesktopHeight);
-		return bFits;
-	}
-	TBOOL bValid = w >= DEFAULT_WIDTH && h >= DEFAULT_HEIGHT &&
-	               a_rModes.IsModeAvailable(w, h, ADisplayModes_Win::BITS_PER_PIXEL);
-	if (!bValid)
-		std::snprintf(a_szMessage, MESSAGE_SIZE,
-		              "The specified width and heith must be greater than 1280x720 and match a valid mode");
-	return bValid;
+	// Every record is checked against the container by its type's handler.
+	TAssetInit::InitAssets(m_pBootAssets, TTRUE, 0);
+	m_pPrimShader = new TPrimShader;
+	m_pWorldShader = new TWorldShaderHAL;
+	m_pWorldShader->Create();
+	// Not built yet, each constructed and then created here: ASkinShaderHAL, ASpriteShaderHAL,
+	// APaintParticleSystem (with 80.0) and ARibbonTrailShader.
+	m_pSysShader = new TSysShaderHAL(SYSTEM_SHADER_ORDER);
+	m_pSysShader->Create();
+	CreateViewports();
+	// Not built yet: the AInstanceRenderer singleton.
+	return TTRUE;
 }
 
-TBOOL ARenderer::CreateTRender(const WindowSettings& a_rSettings)
+void ARenderer::CreateViewports()
 {
-	m_pRender = new TRenderDX11();
-	if (!m_pRender->Create()) return TFALSE;
-	m_oDisplayModes.Initialise(*m_pRender);
+	CreateGUIViewport();
+	TUINT32 uiWidth = 0;
+	TUINT32 uiHeight = 0;
+	if (m_pRender != TNULL) {
+		uiWidth = TUINT32(m_pRender->GetCurrentDisplayParams()->m_iWidth);
+		uiHeight = TUINT32(m_pRender->GetCurrentDisplayParams()->m_iHeight);
+	}
+	m_pViewportManager = new AXYZViewportManager(uiWidth, uiHeight);
+}
 
-	WindowSettings oWindow = a_rSettings;
-	if (TMSWindow::IsBackground()) {
-		oWindow.m_bWindowed = TTRUE;
-		oWindow.m_bExclusiveFullScreen = TFALSE;
+void ARenderer::CreateGUIViewport()
+{
+	m_pGUIViewport = new TViewport;
+	m_pGUIViewport->SetMemoryAllocator(AMemory::GetPool(AMemory::POOL_FrequentAllocations));
+	m_pGUIViewport->SetX(0.0f);
+	m_pGUIViewport->SetY(0.0f);
+	if (m_pRender != TNULL) {
+		m_pGUIViewport->SetWidth(TFLOAT(m_pRender->GetCurrentDisplayParams()->m_iWidth));
+		m_pGUIViewport->SetHeight(TFLOAT(m_pRender->GetCurrentDisplayParams()->m_iHeight));
 	}
-	TINT iDesktopWidth;
-	TINT iDesktopHeight;
-	GetDesktopSize(*m_pRender, iDesktopWidth, iDesktopHeight);
-	TCHAR szMessage[MESSAGE_SIZE];
-	if (!DecideWindowSize(oWindow, iDesktopWidth, iDesktopHeight, m_oDisplayModes, szMessage)) {
-		Win32::MessageBoxA(TNULL, szMessage, MESSAGE_CAPTION, 0);
-		return TFALSE;
+	m_pGUIViewport->SetMinZ(GUI_MIN_Z);
+	m_pGUIViewport->SetMaxZ(GUI_MAX_Z);
+	m_pGUIViewport->AllowBackgroundClear(TTRUE);
+	m_pGUIViewport->AllowDepthClear(TTRUE);
+	m_pGUIViewport->SetBackgroundColour(GUI_BACKGROUND_GREY, GUI_BACKGROUND_GREY, GUI_BACKGROUND_GREY, 255);
+	if (m_pRender != TNULL && m_pRender->GetGlow() != TNULL) {
+		m_pRender->GetGlow()->SetDist(GLOW_DISTANCE);
+		m_pRender->GetGlow()->SetIntensity(GLOW_INTENSITY);
 	}
-	const TRender::DisplayParams oParams = {oWindow.m_iWidth,       oWindow.m_iHeight,
-	                                        COLOUR_DEPTH,           TRender::DEPTHSTENCILFORMAT_D24_S8,
-	                                        oWindow.m_bWindowed,    oWindow.m_bExclusiveFullScreen,
-	                                        1};
-	return m_pRender->CreateDisplay(oParams);
+}
+
+void ARenderer::DestroyRenderAssets()
+{
+	if (m_pBootAssets != TNULL) {
+		TAssetInit::DeinitAssets(m_pBootAssets);
+		m_pBootAssets->Close();
+		delete m_pBootAssets;
+		m_pBootAssets = TNULL;
+	}
+	delete m_pScene;
+	m_pScene = TNULL;
+	// Not built yet: the AInstanceRenderer singleton is deleted first.
+	delete m_pViewportManager;
+	m_pViewportManager = TNULL;
+	delete m_pGUIViewport;
+	m_pGUIViewport = TNULL;
+	// Not built yet, before the world shader and in this order: ASkinShaderHAL, ASpriteShaderHAL,
+	// APaintParticleSystem and ARibbonTrailShader, each invalidated, destroyed and deleted.
+	for (TShader** ppShader : {reinterpret_cast<TShader**>(&m_pWorldShader), reinterpret_cast<TShader**>(&m_pSysShader)}) {
+		if (*ppShader == TNULL) continue;
+		(*ppShader)->Invalidate();
+		(*ppShader)->OnDestroy();
+		delete *ppShader;
+		*ppShader = TNULL;
+	}
 }
 
 void ARenderer::WaitForGPUAndFlush()
@@ -122,8 +188,28 @@ void ARenderer::WaitForGPUAndFlush()
 
 void ARenderer::SetBackgroundColour(TUINT8 a_uiRed, TUINT8 a_uiGreen, TUINT8 a_uiBlue)
 {
-	// Not built yet: the GUI viewport (TViewport) takes the colour too.
+	if (m_pGUIViewport != TNULL) m_pGUIViewport->SetBackgroundColour(a_uiRed, a_uiGreen, a_uiBlue, 255);
 	m_uiBackgroundColour = OPAQUE_BLACK | TUINT32(a_uiRed) << 16 | TUINT32(a_uiGreen) << 8 | TUINT32(a_uiBlue);
+}
+
+TViewport* ARenderer::GetCurrentViewport() const
+{
+	return m_pViewportManager != TNULL ? m_pViewportManager->GetViewport(AXYZViewportManager::VIEWPORT_FullScreen)
+	                                   : TNULL;
+}
+
+ARendererServices::FXAATARGET ARenderer::ChooseFXAATarget(TINT a_iAntialias, TBOOL a_bFrontEndMovie,
+                                                          TUINT32 a_uiMultisampleCount)
+{
+	if (a_iAntialias == 0 || a_bFrontEndMovie) return ARendererServices::FXAATARGET_None;
+	return a_uiMultisampleCount >= 2 ? ARendererServices::FXAATARGET_Resolve : ARendererServices::FXAATARGET_Main;
+}
+
+TFLOAT ARenderer::AdvanceMaterialClock(TFLOAT a_fClock, TFLOAT a_fDeltaTime)
+{
+	// A clock so large that the frame time no longer moves it starts again.
+	TFLOAT fNext = a_fClock + a_fDeltaTime;
+	return (fNext == a_fClock && a_fDeltaTime > 0.0f) ? 0.0f : fNext;
 }
 
 void ARenderer::Update(TFLOAT a_fDeltaTime)
@@ -132,26 +218,305 @@ void ARenderer::Update(TFLOAT a_fDeltaTime)
 		m_bSkipNextFrame = TFALSE;
 		return;
 	}
-	if (m_pRender == TNULL || !m_pRender->IsDisplayCreated()) return;
-	// Not built yet: the frame event, and a playing movie (AMoviePlayer) drawing the frame
-	// in place of the scene.
-	m_pRender->Update(a_fDeltaTime);
-	// Not built yet: ARenderer::LoadBootAssets, which makes the boot render singletons
-	// (TWorldShaderHAL among them); the world shader's per-frame update runs here once it does.
-	if (!m_pRender->BeginScene()) return;
-	// Not built yet: the level's viewports (AXYZViewportManager, ACameraManager) drawn through
-	// RenderScene while a level is played, or the current state's scene (RenderStateScene).
-	RenderGUI();
-	// Not built yet: the FXAA pass of the "antialias" setting, AJellyShader's end of frame and
-	// the screen capture.
-	m_pRender->EndScene();
+	ARendererServices& rServices = ARendererServices::Get();
+	TBOOL bMovie = rServices.IsMoviePlaying();
+	TBOOL bFalse = TFALSE;
+	m_oFrameEvent.Throw(&bFalse);
+
+	rServices.UpdateRender(a_fDeltaTime);
+	rServices.UpdateWorldShader(a_fDeltaTime);
+	if (!rServices.BeginScene()) return;
+	if (!bMovie) {
+		if (rServices.IsWorldActive()) RenderViewports(a_fDeltaTime);
+		else if (m_bRenderStateScene) RenderStateScene(a_fDeltaTime);
+	}
+	else {
+		rServices.RenderMovie(a_fDeltaTime);
+	}
+	if (m_bRenderGUI) RenderGUI(TFALSE);
+	ApplyFXAA();
+
+	m_oRenderTimer.Update();
+	m_fRenderTime = m_oRenderTimer.GetDelta();
+	rServices.EndScene();
+	rServices.EndJellyFrame();
+	m_oRenderTimer.Reset();
+	s_uiMetricsFrames++;
+	UpdateScreenCapture();
 }
 
-void ARenderer::RenderGUI()
+void ARenderer::ResetTransforms()
 {
+	// The stack's bottom entry is never popped: a stack holding entries starts again from an
+	// identity on top of it, as a reset followed by a push would leave it for the draws.
+	if (m_pRender->GetTransformDepth() == 0) m_pRender->PushTransform(TMatrix44::IDENTITY);
+	else m_pRender->GetTransform() = TMatrix44::IDENTITY;
+}
+
+ACamera* ARenderer::FindCamera(TINT a_iViewport) const
+{
+	ACamera* pCamera = m_pViewportManager->GetCamera(a_iViewport);
+	return pCamera != TNULL ? pCamera : ARendererServices::Get().GetCurrentCamera();
+}
+
+void ARenderer::RenderViewports(TFLOAT a_fDeltaTime)
+{
+	ARendererServices& rServices = ARendererServices::Get();
+	// Not built yet: ACameraManager, made by the application's create step. Until it exists a
+	// level frame draws no viewport.
+	if (m_pRender == TNULL || m_pViewportManager == TNULL || !rServices.HasCameraManager()) return;
+	UpdateCameraObjects();
+	ApplyBackgroundColour();
+	rServices.UpdateScene();
+
+	s_iCurrentCamera = 0;
+	for (TINT i = AXYZViewportManager::VIEWPORT_Count - 1; i >= AXYZViewportManager::VIEWPORT_FullScreen; i--) {
+		if (!m_pViewportManager->IsViewportActive(i)) continue;
+		// The level's per-viewport state (terrain fades among others) has room for four.
+		TASSERT(s_iCurrentCamera < MAX_VIEWPORTS_PER_FRAME);
+		if (s_iCurrentCamera >= MAX_VIEWPORTS_PER_FRAME) break;
+		m_pViewportManager->SetViewportBeingRendered(i);
+		RenderViewport(a_fDeltaTime, m_pViewportManager->GetViewport(i), m_pViewportManager->GetCameraObject(i),
+		               FindCamera(i), i == AXYZViewportManager::VIEWPORT_FullScreen);
+		s_iCurrentCamera++;
+	}
+	m_pViewportManager->SetViewportBeingRendered(AXYZViewportManager::VIEWPORT_NONE);
+	rServices.EndInstanceFrame();
+}
+
+void ARenderer::UpdateCameraObjects()
+{
+	TASSERT_SITE(ARendererServices::Get().HasCameraManager(), "ACameraManager::IsSingletonCreated()", "TASSERT");
+	for (TINT i = AXYZViewportManager::VIEWPORT_Count - 1; i >= AXYZViewportManager::VIEWPORT_FullScreen; i--) {
+		if (!m_pViewportManager->IsViewportActive(i)) continue;
+		ACamera* pCamera = FindCamera(i);
+		if (pCamera == TNULL) continue;
+		const ACamera::View& rView = pCamera->GetView();
+		TCameraObject* pObject = m_pViewportManager->GetCameraObject(i);
+		pObject->SetCentre(Clamp(rView.m_fCentreX, 0.0f, 1.0f), Clamp(rView.m_fCentreY, 0.0f, 1.0f));
+		pObject->SetFOV(Clamp(rView.m_fFOV, MIN_FOV, MAX_FOV));
+		pObject->GetTransformObject().SetMatrix(pCamera->GetMatrix());
+		pObject->SetFarClip(rView.m_fFarClip);
+		pObject->SetNearClip(rView.m_fNearClip);
+	}
+}
+
+void ARenderer::ApplyBackgroundColour()
+{
+	for (TINT i = AXYZViewportManager::VIEWPORT_Count - 1; i >= AXYZViewportManager::VIEWPORT_FullScreen; i--) {
+		if (!m_pViewportManager->IsViewportActive(i)) continue;
+		m_pViewportManager->GetViewport(i)->SetBackgroundColour(
+		    TUINT8(m_uiBackgroundColour >> 16), TUINT8(m_uiBackgroundColour >> 8), TUINT8(m_uiBackgroundColour), 255);
+	}
+}
+
+void ARenderer::RenderViewport(TFLOAT a_fDeltaTime, TViewport* a_pViewport, TCameraObject* a_pCameraObject,
+                               ACamera* a_pCamera, TBOOL a_bClearBackground)
+{
+	ARendererServices& rServices = ARendererServices::Get();
+	TRenderContext* pContext = a_pViewport->GetRenderContext();
+	a_pViewport->AllowDepthClear(TTRUE);
+	TRenderContext* pPrevious = m_pRender->SetCurrentRenderContext(pContext);
+	ResetTransforms();
+
+	pContext->EnableFog(m_bFogEnabled);
+	if (m_bFogEnabled) {
+		pContext->SetFogColour(m_vFogColour);
+		// Passed as they come: a fog ending before the near clip gives an end below the start.
+		TFLOAT fNear = a_pCameraObject->GetNearClip();
+		TFLOAT fFar = a_pCameraObject->GetFarClip();
+		pContext->SetFogDistance(fNear > m_fFogStart ? fNear : m_fFogStart, fFar < m_fFogEnd ? fFar : m_fFogEnd);
+	}
+
+	rServices.BeginViewport(a_pViewport, a_bClearBackground);
+	a_pCameraObject->Render();
+	m_pRender->PushTransform(pContext->GetWorldViewMatrix());
+	TCameraObject* pPreviousCamera = pContext->GetCamera();
+	pContext->SetCamera(a_pCameraObject);
+	if (a_pCamera != TNULL) {
+		TPlane aPlanes[TRenderContext::NUM_PLANES];
+		pContext->CopyWorldFrustumPlanes(aPlanes, TRenderContext::NUM_PLANES);
+		a_pCamera->SetFrustumPlanes(aPlanes);
+	}
+	pContext->SetAmbientColour(m_vAmbientColour);
+
+	// Lights 0-2 of the parameter table: direction and colour rows, w 0 for directions.
+	const TRenderParamTable* pParams = m_pRender->GetParamTable();
+	TMatrix44 oDirections = TMatrix44::IDENTITY;
+	TMatrix44 oColours = TMatrix44::IDENTITY;
+	for (TINT iLight = 0; iLight < 3; iLight++) {
+		const TVector4& rvDirection = *pParams->GetParameterV4(TRenderParamTable::V4PARAM_DIRLIGHT0 + 2 * iLight);
+		const TVector4& rvColour = *pParams->GetParameterV4(TRenderParamTable::V4PARAM_DIRLIGHT0COLOUR + 2 * iLight);
+		TASSERT_SITE(rvDirection.w == 0.0f, DIRECTION_CHECKS[iLight], "TASSERT");
+		TASSERT_SITE(rvColour.w == 0.0f, COLOUR_CHECKS[iLight], "TASSERT");
+		oDirections.AsBasisVector4(iLight) = rvDirection;
+		oColours.AsBasisVector4(iLight) = rvColour;
+	}
+	m_pRender->SetLightDirectionMatrix(oDirections);
+	m_pRender->SetLightColourMatrix(oColours);
+
+	RenderScene(a_fDeltaTime, a_pCamera);
+
+	pContext->SetCamera(pPreviousCamera);
+	m_pRender->PopTransform();
+	rServices.EndViewport(a_pViewport);
+	rServices.FlushOrderTables();
+	rServices.ApplyGlow();
+	if (rServices.HasSceneStep(ARendererServices::SCENESTEP_Entities)) {
+		a_pCameraObject->Render();
+		m_pRender->PushTransform(pContext->GetWorldViewMatrix());
+		rServices.RenderAfterGlow(a_fDeltaTime);
+		m_pRender->PopTransform();
+	}
+	rServices.FlushOrderTables();
+	m_pRender->SetCurrentRenderContext(pPrevious);
+}
+
+void ARenderer::RenderScene(TFLOAT a_fDeltaTime, ACamera* a_pCamera)
+{
+	typedef ARendererServices S;
+	S& rServices = S::Get();
+	if (!rServices.IsWorldActive()) return;
+	auto Step = [&](S::SCENESTEP a_eStep) {
+		if (rServices.HasSceneStep(a_eStep)) rServices.RenderSceneStep(a_eStep, a_fDeltaTime, a_pCamera);
+	};
+	for (S::SCENESTEP eStep : {S::SCENESTEP_ResetModelCount, S::SCENESTEP_GameStatus, S::SCENESTEP_JellyShader,
+	                           S::SCENESTEP_PaintParticles, S::SCENESTEP_Entities})
+		Step(eStep);
+	UpdateMaterialClock(a_fDeltaTime);
+	Step(S::SCENESTEP_Models);
+	rServices.RenderGameState();
+	for (S::SCENESTEP eStep : {S::SCENESTEP_Terrain, S::SCENESTEP_Shadows, S::SCENESTEP_InstancedModels,
+	                           S::SCENESTEP_Environment, S::SCENESTEP_Particles, S::SCENESTEP_Decals,
+	                           S::SCENESTEP_StencilShadow})
+		Step(eStep);
+}
+
+void ARenderer::UpdateMaterialClock(TFLOAT a_fDeltaTime)
+{
+	ARendererServices& rServices = ARendererServices::Get();
+	TFLOAT fClock;
+	if (!rServices.GetMaterialClock(fClock)) return;
+	TSystemManager* pSystem = TSystemManager::GetSingleton();
+	rServices.SetMaterialClock(AdvanceMaterialClock(fClock, a_fDeltaTime), pSystem != TNULL ? pSystem->GetFrameCount() : 0);
+}
+
+void ARenderer::RenderStateScene(TFLOAT a_fDeltaTime)
+{
+	ARendererServices& rServices = ARendererServices::Get();
+	if (m_pRender == TNULL || m_pViewportManager == TNULL || !rServices.HasCameraManager()) return;
+	UpdateCameraObjects();
+	ApplyBackgroundColour();
+
+	TViewport* pViewport = m_pViewportManager->GetViewport(AXYZViewportManager::VIEWPORT_FullScreen);
+	TCameraObject* pCameraObject = m_pViewportManager->GetCameraObject(AXYZViewportManager::VIEWPORT_FullScreen);
+	TRenderContext* pContext = pViewport->GetRenderContext();
+	TRenderContext* pPrevious = m_pRender->SetCurrentRenderContext(pContext);
+	ResetTransforms();
+	rServices.BeginViewport(pViewport, TTRUE);
+	pCameraObject->Render();
+	m_pRender->PushTransform(pContext->GetWorldViewMatrix());
+	TCameraObject* pPreviousCamera = pContext->GetCamera();
+	pContext->SetCamera(pCameraObject);
+	if (ACamera* pCamera = rServices.GetCurrentCamera()) {
+		TPlane aPlanes[TRenderContext::NUM_PLANES];
+		pContext->CopyWorldFrustumPlanes(aPlanes, TRenderContext::NUM_PLANES);
+		pCamera->SetFrustumPlanes(aPlanes);
+	}
+	pContext->SetAmbientColour(m_vAmbientColour);
+	TMatrix44 oDirections = TMatrix44::IDENTITY;
+	TMatrix44 oColours = TMatrix44::IDENTITY;
+	oDirections.AsBasisVector4(0) = STATE_LIGHT_DIRECTION;
+	oColours.AsBasisVector4(0) = STATE_LIGHT_COLOUR;
+	m_pRender->SetLightDirectionMatrix(oDirections);
+	m_pRender->SetLightColourMatrix(oColours);
+	UpdateMaterialClock(a_fDeltaTime);
+	rServices.RenderGameState();
+	if (rServices.HasSceneStep(ARendererServices::SCENESTEP_Models))
+		rServices.RenderSceneStep(ARendererServices::SCENESTEP_Models, a_fDeltaTime, rServices.GetCurrentCamera());
+	pContext->SetCamera(pPreviousCamera);
+	m_pRender->PopTransform();
+	rServices.EndViewport(pViewport);
+	rServices.FlushOrderTables();
+	m_pRender->SetCurrentRenderContext(pPrevious);
+}
+
+void ARenderer::RenderGUI(TBOOL a_bClearBackground)
+{
+	if (!m_bRenderGUI) return;
+	ARendererServices& rServices = ARendererServices::Get();
+	if (m_pGUIViewport != TNULL) rServices.BeginViewport(m_pGUIViewport, a_bClearBackground);
+	TBOOL bFadesFirst = rServices.IsFadeBehindUI();
+	if (bFadesFirst) rServices.RenderUI(ARendererServices::UISTEP_Fades);
+	rServices.RenderUI(ARendererServices::UISTEP_XUI);
+	rServices.RenderUI(ARendererServices::UISTEP_GUI);
+	rServices.RenderUI(ARendererServices::UISTEP_Cursor);
+	if (!bFadesFirst) rServices.RenderUI(ARendererServices::UISTEP_Fades);
+	if (m_pGUIViewport != TNULL) rServices.EndViewport(m_pGUIViewport);
+}
+
+void ARenderer::ApplyFXAA()
+{
+	ARendererServices& rServices = ARendererServices::Get();
 	AGameStateController* pController = AGameStateController::GetSingleton();
-	// Not built yet: the GUI viewport, the XUI render, the 2D GUI render and the pointer cursor
-	// (AGUICursor); the fades go before them while the controller's fade-behind flag is set,
-	// else after them.
-	if (pController != TNULL) pController->RenderFades();
+	TBOOL bFrontEndMovie = pController != TNULL && pController->GetNumStates() > 0 &&
+	                       pController->GetCurrentGameState()->IsA(&TGetClass(AFrontEndMovieState));
+	ARendererServices::FXAATARGET eTarget =
+	    ChooseFXAATarget(ms_iAntialias, bFrontEndMovie, rServices.GetMultisampleCount());
+	if (eTarget != ARendererServices::FXAATARGET_None) rServices.ApplyFXAA(eTarget);
+}
+
+TBOOL ARenderer::RequestScreenCapture(TINT a_iWidth, TINT a_iHeight, TINT a_iFormat, TBOOL a_bSynchronous)
+{
+	m_iCaptureWidth = a_iWidth;
+	m_iCaptureHeight = a_iHeight;
+	m_iCaptureFormat = a_iFormat;
+	m_bCaptureSynchronous = a_bSynchronous;
+	ARendererServices::Get().ReleaseCaptureTexture();
+	m_eCaptureState = CAPTURESTATE_Requested;
+	return TTRUE;
+}
+
+void ARenderer::ReleaseScreenCapture()
+{
+	delete[] m_pCaptureBuffer;
+	m_pCaptureBuffer = TNULL;
+	m_eCaptureState = CAPTURESTATE_Idle;
+}
+
+void ARenderer::UpdateScreenCapture()
+{
+	ARendererServices& rServices = ARendererServices::Get();
+	if (m_eCaptureState == CAPTURESTATE_Requested) {
+		if (m_pViewportManager != TNULL && m_pRender != TNULL)
+			m_pRender->SetCurrentRenderContext(
+			    m_pViewportManager->GetViewport(AXYZViewportManager::VIEWPORT_FullScreen)->GetRenderContext());
+		if (!rServices.CreateCaptureTexture(m_iCaptureWidth, m_iCaptureHeight, m_iCaptureFormat)) {
+			// No texture to copy into: the request ends without data.
+			m_eCaptureState = CAPTURESTATE_Idle;
+			return;
+		}
+		rServices.StartCaptureCopy();
+		m_eCaptureState = CAPTURESTATE_Copying;
+		if (m_bCaptureSynchronous) {
+			while (!rServices.IsCaptureReady()) {}
+			ReadScreenCapture();
+			m_eCaptureState = CAPTURESTATE_Requested;
+		}
+	}
+	else if (m_eCaptureState == CAPTURESTATE_Copying && rServices.IsCaptureReady()) {
+		ReadScreenCapture();
+	}
+}
+
+void ARenderer::ReadScreenCapture()
+{
+	m_eCaptureState = CAPTURESTATE_Done;
+	delete[] m_pCaptureBuffer;
+	m_pCaptureBuffer = TNULL;
+	if (m_iCaptureWidth > 0 && m_iCaptureHeight > 0) {
+		m_pCaptureBuffer = new TUINT8[size_t(m_iCaptureWidth) * size_t(m_iCaptureHeight) * 4];
+		ARendererServices::Get().ReadCapture(m_pCaptureBuffer, m_iCaptureWidth, m_iCaptureHeight);
+	}
+	ARendererServices::Get().ReleaseCaptureTexture();
 }

@@ -11,6 +11,7 @@
 // <folder>/Data/Plom_FX, ComposedFX, PlomChar: the asset packs every region shares
 // <folder>/Data/xui/<code>/... the loading screens of the levels, for each language
 // <folder>/Data/...           the entity data and the sample level "tutorial" (SampleLevel.h)
+// <folder>/Data/BootAssets/BootAssets.vrb  the renderer's boot container
 //
 // The program is started with <folder> as its working folder. Exit code 0 when every file was
 // written, 1 otherwise.
@@ -202,11 +203,14 @@ std::vector<uint8_t> MakePack(const std::string& a_strName)
 	return oVRB.Finish();
 }
 
+// A window without a size: 1280 x 720 whatever the desktop (a headless run's is 1024 x 768),
+// where a size of its own would have to fit the desktop. No FXAA: the sample runs on a software
+// rasteriser, where the pass costs about a tenth of a second a frame in the sanitizer build.
 const char* const SETUP_TEXT =
     "; Display settings of the sample data set: a window of the default size (1280 x 720).\n"
     "[video]\n"
     "windowed=1\n"
-    "antialias=1\n"
+    "antialias=0\n"
     "quality=-1\n";
 
 bool WriteFile(const std::filesystem::path& a_rPath, const std::vector<uint8_t>& a_rData)
@@ -249,5 +253,6 @@ int main(int argc, char** argv)
 	}
 	for (const SampleData::File& rFile : SampleData::LevelFiles())
 		bWritten = WriteFile(oData / rFile.m_strPath, rFile.m_vecBytes) && bWritten;
+	bWritten = WriteFile(oData / "BootAssets" / "BootAssets.vrb", MakePack("BootAssets")) && bWritten;
 	return bWritten ? 0 : 1;
 }

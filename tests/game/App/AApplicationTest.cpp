@@ -29,6 +29,7 @@
 #include "platform/win32/Win32Debug.h"
 #include "platform/win32/Win32Window.h"
 #include "tests/game/GameInterface/GameStateTestSupport.h"
+#include "tests/game/IO/GameTestContainers.h"
 #include "tests/game/Input/GameInputTestSupport.h"
 #include "tests/support/AssertCapture.h"
 #include "tests/support/TempFileName.h"
@@ -151,6 +152,10 @@ protected:
 		m_fnString8 = Varen::TString8::GetDefaultAllocatorCB();
 		m_fnString16 = Varen::TString16::GetDefaultAllocatorCB();
 		AApplication::SetSetupFileName("no-such-setup.ini");
+		// The renderer's boot container, without which the create step fails.
+		GameTest::ContainerImage oBootAssets;
+		oBootAssets.Symbol("Name", oBootAssets.AppendText("BootAssets"));
+		m_oFiles.Add(ARenderer::BOOT_ASSETS_FILE, oBootAssets);
 		m_pApplication = new AApplication;
 		char* apArgs[] = {const_cast<char*>("gobbix")};
 		ASSERT_TRUE(m_pApplication->Create("Gobbix", 1, apArgs));
@@ -183,6 +188,7 @@ protected:
 
 	static void SetFocusLost(TBOOL a_bLost) { Varen::TSystemManager::GetSingleton()->SetPaused(a_bLost); }
 
+	GameTest::ContainerFiles m_oFiles;
 	AApplication* m_pApplication = TNULL;
 	std::vector<std::string> m_vecTrace;
 	Varen::TString8::DefaultAllocatorCB m_fnString8 = TNULL;

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdint>
@@ -156,6 +157,18 @@ TEST_F(GobbixBootTest, BootsOnTheSampleDataIntoTheFirstMenuAndExitsCleanly)
 	// Everything the boot reads is there and sound: no warning, error or crash.
 	for (size_t i = vecPatterns.size(); i < vecLines.size(); ++i)
 		EXPECT_FALSE(std::regex_search(vecLines[i], std::regex(R"(\[(Warning|Error|Critical)\])"))) << vecLines[i];
+	// The offscreen driver's one adapter and its display modes, listed once at the start (the
+	// engine's device creation names the adapter before).
+	auto itModes = std::find_if(vecLines.begin(), vecLines.end(), [](const std::string& a_rLine) {
+		return std::regex_match(a_rLine, std::regex(R"([0-9]+ \[Info\]: Enum Display Modes)"));
+	});
+	ASSERT_NE(itModes, vecLines.end());
+	ASSERT_NE(itModes + 1, vecLines.end());
+	EXPECT_TRUE(std::regex_match(*(itModes + 1), std::regex(R"([0-9]+ \[Info\]: \tAdapter: .+)"))) << *(itModes + 1);
+	for (auto it = itModes + 2; it != vecLines.end(); ++it)
+		EXPECT_EQ(it->find("Adapter: "), std::string::npos) << *it;
+	EXPECT_TRUE(AnyLineMatches(vecLines, R"([0-9]+ \[Info\]: \t\tDisplayMode [0-9]+ x [0-9]+ \([0-9]+\.[0-9]{4} Hz\) = \[[0-9]+ / [0-9]+\])"));
+	EXPECT_TRUE(std::filesystem::exists("Data/BootAssets/BootAssets.vrb"));
 	// The run went through the start-up, the legal screen and the movies to the first menu.
 	ASSERT_FALSE(vecLines.empty());
 	EXPECT_TRUE(std::regex_match(vecLines.back(), std::regex(R"([0-9]+ \[Info\]: Frame limit reached in game state AXUIState)")))
@@ -222,10 +235,49 @@ TEST_F(GobbixBootTest, ALevelTableClaimingAHugeSectionIsRefusedAndTheRunStillEnd
 	}
 }
 
-TEST_F(GobbixBootTest, WithoutDataTheMissingLevelTableIsLoggedAndTheRunStillEnds)
+// Without its boot container the renderer has nothing to draw the game with: the create step
+// ends there, said in the log, instead of a run that fails later far from the cause.
+TEST_F(GobbixBootTest, WithoutDataTheMissingBootAssetsEndTheCreateStep)
 {
-	ASSERT_EQ(RunProgram("gobbix", {"-multiinstance", "-frames", "30"}), 0) << ReadWholeFile(OUTPUT_FILE);
-	EXPECT_TRUE(AnyLineMatches(ReadLog(), R"([0-9]+ \[Error\]: Level table 'data/Levels\.vrb' could not be loaded.*)"));
+	EXPECT_EQ(RunProgram("gobbix", {"-multiinstance", "-frames", "30"}), 1) << ReadWholeFile(OUTPUT_FILE);
+	EXPECT_TRUE(AnyLineMatches(
+	    ReadLog(), R"([0-9]+ \[Error\]:\s*Boot assets 'Data\\BootAssets\\BootAssets\.vrb' could not be loaded \(error 1\))"));
+}
+
+// The window-size rules on the headless display (a 1024 x 768 desktop): a width alone is
+// refused with the message box's text, and the create step fails.
+TEST_F(GobbixBootTest, AWidthWithoutAHeightEndsTheCreateStepWithTheMessage)
+{
+	WriteSampleData();
+	EXPECT_EQ(RunProgram("gobbix", {"-multiinstance", "-frames", "30", "-w", "1280"}), 1) << ReadWholeFile(OUTPUT_FILE);
+	EXPECT_NE(ReadWholeFile(OUTPUT_FILE).find("Invalid args: You should specify both width and heigth or neither\n"),
+	          std::string::npos)
+	    << ReadWholeFile(OUTPUT_FILE);
+}
+
+// Width and height of a PNG file from its header; 0 x 0 when it is not one.
+std::pair<uint32_t, uint32_t> PNGSize(const std::string& a_strFile)
+{
+	std::string strBytes = ReadWholeFile(a_strFile);
+	if (strBytes.size() < 24 || strBytes.compare(1, 3, "PNG") != 0) return {0, 0};
+	auto Word = [&](size_t a_uiAt) {
+		return uint32_t(uint8_t(strBytes[a_uiAt])) << 24 | uint32_t(uint8_t(strBytes[a_uiAt + 1])) << 16 |
+		       uint32_t(uint8_t(strBytes[a_uiAt + 2])) << 8 | uint32_t(uint8_t(strBytes[a_uiAt + 3]));
+	};
+	return {Word(16), Word(20)};
+}
+
+TEST_F(GobbixBootTest, AScreenshotOfTheRunHasTheDisplaysSize)
+{
+	WriteSampleData();
+	ASSERT_EQ(RunProgram("gobbix", {"-multiinstance", "-frames", "60", "-devshot", "shot", "-devshotat", "0.1"}), 0)
+	    << ReadWholeFile(OUTPUT_FILE);
+	std::vector<std::string> vecShots;
+	for (const std::string& rName : ListWorkingFolder())
+		if (rName.rfind("shot_", 0) == 0 && rName.size() > 4 && rName.compare(rName.size() - 4, 4, ".png") == 0)
+			vecShots.push_back(rName);
+	ASSERT_EQ(vecShots.size(), 1u);
+	EXPECT_EQ(PNGSize(vecShots[0]), std::make_pair(1280u, 720u));
 }
 
 bool CatchesSignal(pid_t a_iProcess, int a_iSignal)

@@ -1,0 +1,226 @@
+#include "game/Render/ARendererServices.h"
+
+#include <cstring>
+
+#include "engine/Platform/DX11/TFXAA.h"
+#include "engine/Platform/DX11/TGlow.h"
+#include "engine/Platform/DX11/TRenderDX11.h"
+#include "engine/Platform/DX11/TWorldShaderDX11.h"
+#include "engine/Render/TScene.h"
+#include "engine/Render/TViewport.h"
+#include "engine/Shaders/TWorldShader.h"
+#include "game/GameInterface/AGameState.h"
+#include "game/GameInterface/AGameStateController.h"
+#include "game/GameInterface/AGameStateServices.h"
+#include "game/Movie/AMoviePlayer.h"
+
+using namespace Varen;
+
+namespace {
+
+ARendererServices s_oDefaultServices;
+
+TRenderDX11* Render()
+{
+	TRenderDX11* pRender = TRenderDX11::GetSingleton();
+	return pRender != TNULL && pRender->IsDisplayCreated() ? pRender : TNULL;
+}
+
+} // namespace
+
+ARendererServices* ARendererServices::ms_pInstalled = TNULL;
+
+ARendererServices& ARendererServices::Get()
+{
+	return ms_pInstalled != TNULL ? *ms_pInstalled : s_oDefaultServices;
+}
+
+ARendererServices* ARendererServices::Install(ARendererServices* a_pServices)
+{
+	ARendererServices* pPrevious = ms_pInstalled;
+	ms_pInstalled = a_pServices;
+	return pPrevious;
+}
+
+void ARendererServices::UpdateRender(TFLOAT a_fDeltaTime)
+{
+	if (TRenderDX11* pRender = Render()) pRender->Update(a_fDeltaTime);
+}
+
+TBOOL ARendererServices::BeginScene()
+{
+	TRenderDX11* pRender = Render();
+	return pRender != TNULL && pRender->BeginScene();
+}
+
+void ARendererServices::EndScene()
+{
+	if (TRenderDX11* pRender = Render()) pRender->EndScene();
+}
+
+void ARendererServices::UpdateWorldShader(TFLOAT a_fDeltaTime)
+{
+	if (TWorldShader* pShader = TWorldShader::GetSingleton()) static_cast<TWorldShaderHAL*>(pShader)->UpdateWater(a_fDeltaTime);
+}
+
+void ARendererServices::BeginViewport(TViewport* a_pViewport, TBOOL a_bClearBackground)
+{
+	a_pViewport->AllowBackgroundClear(a_bClearBackground);
+	a_pViewport->Begin();
+}
+
+void ARendererServices::EndViewport(TViewport* a_pViewport)
+{
+	a_pViewport->End();
+}
+
+void ARendererServices::FlushOrderTables()
+{
+	if (TRenderDX11* pRender = Render()) pRender->FlushOrderTables();
+}
+
+void ARendererServices::ApplyGlow()
+{
+	TRenderDX11* pRender = Render();
+	if (pRender == TNULL || pRender->GetGlow() == TNULL || pRender->GetResolveResourceView() == TNULL) return;
+	pRender->ResolveMainTarget();
+	pRender->GetGlow()->Render(pRender->GetResolveResourceView(), pRender->GetDepthResourceView());
+}
+
+void ARendererServices::ApplyFXAA(FXAATARGET a_eTarget)
+{
+	TRenderDX11* pRender = Render();
+	if (pRender == TNULL || pRender->GetFXAA() == TNULL || a_eTarget == FXAATARGET_None) return;
+	// A single-sampled frame is read through the resolve target too: the main target cannot be
+	// read while it is bound for drawing.
+	pRender->ResolveMainTarget();
+	if (pRender->GetResolveResourceView() != TNULL) pRender->GetFXAA()->Render(pRender->GetResolveResourceView());
+}
+
+void ARendererServices::UpdateScene()
+{
+	TScene::Flush();
+}
+
+TUINT32 ARendererServices::GetMultisampleCount()
+{
+	TRenderDX11* pRender = Render();
+	return pRender != TNULL ? pRender->GetCurrentDisplayParams()->m_uiMultisampleCount : 1;
+}
+
+TBOOL ARendererServices::IsWorldActive()
+{
+	return AGameStateServices::Get().GetTickEntitiesWhilePaused();
+}
+
+TBOOL ARendererServices::IsMoviePlaying()
+{
+	return AMoviePlayer::IsPlaying();
+}
+
+void ARendererServices::RenderMovie(TFLOAT)
+{
+	// Not built yet: the movie player's render operation (ADX11MoviePlayer), which draws the
+	// movie frame.
+}
+
+void ARendererServices::RenderGameState()
+{
+	AGameStateController* pController = AGameStateController::GetSingleton();
+	if (pController != TNULL && pController->GetNumStates() > 0) pController->GetCurrentGameState()->OnRender();
+}
+
+void ARendererServices::RenderUI(UISTEP a_eStep)
+{
+	switch (a_eStep) {
+	case UISTEP_Fades:
+		// Not built yet: the 2D GUI renderer's BeginScene and EndScene (T2GUIRenderer) around them.
+		if (AGameStateController* pController = AGameStateController::GetSingleton()) pController->RenderFades();
+		break;
+	case UISTEP_XUI:
+		// Not built yet: TXUI's render of its scene tree.
+		break;
+	case UISTEP_GUI:
+		// Not built yet: T2GUI's render of its root element.
+		break;
+	case UISTEP_Cursor:
+		// Not built yet: AGUICursor::Render, with TXUI's renderer set into T2GUI between the 2D GUI
+		// renderer's BeginScene and EndScene and the previous renderer restored.
+		break;
+	}
+}
+
+TBOOL ARendererServices::IsFadeBehindUI()
+{
+	AGameStateController* pController = AGameStateController::GetSingleton();
+	return pController != TNULL && pController->IsFadeBehindUI();
+}
+
+TBOOL ARendererServices::CreateCaptureTexture(TINT a_iWidth, TINT a_iHeight, TINT)
+{
+	TRenderDX11* pRender = Render();
+	if (pRender == TNULL || a_iWidth <= 0 || a_iHeight <= 0) return TFALSE;
+	D3D11::D3D11_TEXTURE2D_DESC oDesc = {};
+	oDesc.Width = TUINT32(a_iWidth);
+	oDesc.Height = TUINT32(a_iHeight);
+	oDesc.MipLevels = 1;
+	oDesc.ArraySize = 1;
+	oDesc.Format = D3D11::DXGI_FORMAT_R8G8B8A8_UNORM;
+	oDesc.SampleDesc = {1, 0};
+	oDesc.Usage = D3D11::D3D11_USAGE_STAGING;
+	oDesc.CPUAccessFlags = D3D11::D3D11_CPU_ACCESS_READ;
+	const D3D11::D3D11_QUERY_DESC oQuery = {D3D11::D3D11_QUERY_EVENT, 0};
+	if (FAILED(pRender->GetDevice()->CreateTexture2D(&oDesc, TNULL, &m_pCaptureTexture)) ||
+	    FAILED(pRender->GetDevice()->CreateQuery(&oQuery, &m_pCaptureQuery))) {
+		ReleaseCaptureTexture();
+		return TFALSE;
+	}
+	m_iCaptureWidth = a_iWidth;
+	m_iCaptureHeight = a_iHeight;
+	return TTRUE;
+}
+
+void ARendererServices::StartCaptureCopy()
+{
+	TRenderDX11* pRender = Render();
+	if (pRender == TNULL || m_pCaptureTexture == TNULL || pRender->GetMainTargetTexture() == TNULL) return;
+	// The top-left corner of the frame, cut to the target.
+	D3D11::D3D11_TEXTURE2D_DESC oTarget;
+	pRender->GetMainTargetTexture()->GetDesc(&oTarget);
+	const D3D11::D3D11_BOX oBox = {0, 0, 0, TUINT32(m_iCaptureWidth) < oTarget.Width ? TUINT32(m_iCaptureWidth) : oTarget.Width,
+	                               TUINT32(m_iCaptureHeight) < oTarget.Height ? TUINT32(m_iCaptureHeight) : oTarget.Height, 1};
+	pRender->GetDeviceContext()->CopySubresourceRegion(m_pCaptureTexture, 0, 0, 0, 0, pRender->GetMainTargetTexture(), 0,
+	                                                   &oBox);
+	pRender->GetDeviceContext()->End(m_pCaptureQuery);
+	pRender->GetDeviceContext()->Flush();
+}
+
+TBOOL ARendererServices::IsCaptureReady()
+{
+	TRenderDX11* pRender = Render();
+	if (pRender == TNULL || m_pCaptureQuery == TNULL) return TTRUE;
+	D3D11::BOOL bDone = TFALSE;
+	return pRender->GetDeviceContext()->GetData(m_pCaptureQuery, &bDone, sizeof(bDone), 0) == D3D11::S_OK;
+}
+
+void ARendererServices::ReadCapture(TUINT8* a_pBuffer, TINT a_iWidth, TINT a_iHeight)
+{
+	std::memset(a_pBuffer, 0, size_t(a_iWidth) * size_t(a_iHeight) * 4);
+	TRenderDX11* pRender = Render();
+	D3D11::D3D11_MAPPED_SUBRESOURCE oMapped;
+	if (pRender == TNULL || m_pCaptureTexture == TNULL ||
+	    FAILED(pRender->GetDeviceContext()->Map(m_pCaptureTexture, 0, D3D11::D3D11_MAP_READ, 0, &oMapped)))
+		return;
+	const TINT iRows = a_iHeight < m_iCaptureHeight ? a_iHeight : m_iCaptureHeight;
+	const TINT iColumns = a_iWidth < m_iCaptureWidth ? a_iWidth : m_iCaptureWidth;
+	for (TINT y = 0; y < iRows; y++)
+		std::memcpy(a_pBuffer + size_t(y) * size_t(a_iWidth) * 4,
+		            static_cast<const TUINT8*>(oMapped.pData) + size_t(y) * oMapped.RowPitch, size_t(iColumns) * 4);
+	pRender->GetDeviceContext()->Unmap(m_pCaptureTexture, 0);
+}
+
+void ARendererServices::ReleaseCaptureTexture()
+{
+	TRenderDX11::ReleaseAndClear(m_pCaptureTexture);
+	TRenderDX11::ReleaseAndClear(m_pCaptureQuery);
+}

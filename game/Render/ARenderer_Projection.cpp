@@ -1,0 +1,136 @@
+// The game renderer's projections of world points to the screen and the user interface, and
+// its colour conversions.
+
+#include <cmath>
+
+#include "engine/Core/TDebug.h"
+#include "engine/Math/TMatrix44.h"
+#include "engine/Platform/DX11/TRenderDX11.h"
+#include "engine/Render/TRenderContext.h"
+#include "engine/Render/TViewport.h"
+#include "game/Render/ARenderer.h"
+#include "game/Render/AXYZViewportManager.h"
+
+using namespace Varen;
+
+namespace {
+
+constexpr TFLOAT OFF_SCREEN = -100.0f;
+constexpr TFLOAT GUI_LIMIT = 5000.0f;
+
+TFLOAT ClampGUI(TFLOAT a_fValue)
+{
+	return a_fValue < -GUI_LIMIT ? -GUI_LIMIT : (a_fValue > GUI_LIMIT ? GUI_LIMIT : a_fValue);
+}
+
+} // namespace
+
+void ARenderer::SetGUIRoot(TFLOAT a_fX, TFLOAT a_fY, TFLOAT a_fWidth, TFLOAT a_fHeight)
+{
+	m_afGUIRoot[0] = a_fX;
+	m_afGUIRoot[1] = a_fY;
+	m_afGUIRoot[2] = a_fWidth;
+	m_afGUIRoot[3] = a_fHeight;
+}
+
+void ARenderer::ProjectToScreen(TVector4& a_rvPos, TViewport* a_pViewport)
+{
+	if (a_pViewport == TNULL) a_pViewport = GetCurrentViewport();
+	if (a_pViewport == TNULL || m_pRender == TNULL || m_pGUIViewport == TNULL) return;
+	const TRenderContext* pContext = a_pViewport->GetRenderContext();
+	TVector3 vView;
+	TMatrix44::TransformVector(vView, pContext->GetWorldViewMatrix(), a_rvPos.AsVector3());
+	const TRenderContext::PROJECTIONPARAMS& rProjection = pContext->GetProjectionParams();
+	if (rProjection.m_fNearClip > vView.z) {
+		a_rvPos.x = OFF_SCREEN;
+		a_rvPos.y = OFF_SCREEN;
+		return;
+	}
+	const TFLOAT fScale = m_pGUIViewport->GetWidth() / TFLOAT(m_pRender->GetCurrentDisplayParams()->m_iWidth);
+	a_rvPos.x = (rProjection.m_Proj.x * vView.x / vView.z + rProjection.m_Centre.x) * fScale;
+	a_rvPos.y = (rProjection.m_Proj.y * vView.y / vView.z + rProjection.m_Centre.y) * fScale;
+}
+
+void ARenderer::ScreenToGUI(TFLOAT& a_rfX, TFLOAT& a_rfY)
+{
+	// Not built yet: T2GUI's root element gives its position and size; until then the canvas.
+	if (m_pRender == TNULL) return;
+	const TRender::DisplayParams& rDisplay = *m_pRender->GetCurrentDisplayParams();
+	a_rfX = ClampGUI((a_rfX - m_afGUIRoot[0]) / (TFLOAT(rDisplay.m_iWidth) / m_afGUIRoot[2]));
+	a_rfY = ClampGUI((a_rfY - m_afGUIRoot[1]) / (TFLOAT(rDisplay.m_iHeight) / m_afGUIRoot[3]));
+}
+
+void ARenderer::WorldToGUI(TVector4& a_rvPos, TViewport* a_pViewport)
+{
+	ProjectToScreen(a_rvPos, a_pViewport);
+	ScreenToGUI(a_rvPos.x, a_rvPos.y);
+}
+
+void ARenderer::WorldToCentredGUI(TVector4& a_rvPos, TViewport* a_pViewport)
+{
+	ProjectToScreen(a_rvPos, a_pViewport);
+	if (m_pRender == TNULL) return;
+	const TRender::DisplayParams& rDisplay = *m_pRender->GetCurrentDisplayParams();
+	a_rvPos.x = (a_rvPos.x - m_afGUIRoot[2] * 0.5f) / (TFLOAT(rDisplay.m_iWidth) / m_afGUIRoot[2]);
+	a_rvPos.y = (a_rvPos.y - m_afGUIRoot[3] * 0.5f) / (TFLOAT(rDisplay.m_iHeight) / m_afGUIRoot[3]);
+}
+
+void ARenderer::HSVToRGB(TFLOAT a_fH, TFLOAT a_fS, TFLOAT a_fV, TUINT32* a_puiOut)
+{
+	TASSERT(a_fH >= 0.0f && a_fH <= 360.0f);
+	TASSERT(a_fS >= 0.0f && a_fS <= 1.0f);
+	TASSERT(a_fV >= 0.0f && a_fV <= 1.0f);
+	const TFLOAT fSector = std::floor(a_fH / 60.0f);
+	const TFLOAT f = a_fH / 60.0f - fSector;
+	const TFLOAT p = a_fV * (1.0f - a_fS);
+	const TFLOAT q = a_fV * (1.0f - f * a_fS);
+	const TFLOAT t = a_fV * (1.0f - (1.0f - f) * a_fS);
+	// Hue 360 is sector 6, the same as 0; a hue outside the range still lands in a sector.
+	TINT iSector = TINT(fSector) % 6;
+	if (iSector < 0) iSector += 6;
+	const TFLOAT afRGB[6][3] = {{a_fV, t, p}, {q, a_fV, p}, {p, a_fV, t}, {p, q, a_fV}, {t, p, a_fV}, {a_fV, p, q}};
+	const TFLOAT* pRGB = afRGB[iSector];
+	*a_puiOut = 0xFF000000u | TUINT32(TUINT8(pRGB[0] * 255.0f)) << 16 | TUINT32(TUINT8(pRGB[1] * 255.0f)) << 8 |
+	            TUINT32(TUINT8(pRGB[2] * 255.0f));
+}
+
+void ARenderer::HSVToRGBBytes(TFLOAT a_fH, TFLOAT a_fS, TFLOAT a_fV, TINT* a_piR, TINT* a_piG, TINT* a_piB)
+{
+	TUINT32 uiColour;
+	HSVToRGB(a_fH, a_fS, a_fV, &uiColour);
+	*a_piR = TINT((uiColour >> 16) & 0xFF);
+	*a_piG = TINT((uiColour >> 8) & 0xFF);
+	*a_piB = TINT(uiColour & 0xFF);
+}
+
+TBOOL ARenderer::RGBToHSV(TUINT8 a_uiR, TUINT8 a_uiG, TUINT8 a_uiB, TFLOAT* a_pfH, TFLOAT* a_pfS, TFLOAT* a_pfV)
+{
+	const TFLOAT fR = a_uiR / 255.0f;
+	const TFLOAT fG = a_uiG / 255.0f;
+	const TFLOAT fB = a_uiB / 255.0f;
+	TASSERT(fR >= 0.0f && fR <= 1.0f);
+	TASSERT(fG >= 0.0f && fG <= 1.0f);
+	TASSERT(fB >= 0.0f && fB <= 1.0f);
+	const TFLOAT fMax = fR > fG ? (fR > fB ? fR : fB) : (fG > fB ? fG : fB);
+	const TFLOAT fMin = fR < fG ? (fR < fB ? fR : fB) : (fG < fB ? fG : fB);
+	if (fMax == fMin) return TFALSE;
+	const TFLOAT fDelta = fMax - fMin;
+	TFLOAT fH;
+	if (fMax == fR) {
+		fH = 60.0f * (fG - fB) / fDelta;
+		if (fH < 0.0f) fH += 360.0f;
+	}
+	else if (fMax == fG) {
+		fH = 60.0f * (fB - fR) / fDelta + 120.0f;
+	}
+	else {
+		fH = 60.0f * (fR - fG) / fDelta + 240.0f;
+	}
+	*a_pfH = fH;
+	*a_pfS = 1.0f - fMin / fMax;
+	*a_pfV = fMax;
+	TASSERT(*a_pfH >= 0.0f && *a_pfH <= 360.0f);
+	TASSERT(*a_pfS >= 0.0f && *a_pfS <= 1.0f);
+	TASSERT(*a_pfV >= 0.0f && *a_pfV <= 1.0f);
+	return TTRUE;
+}

@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/Render/TCameraObject.h"
+#include "engine/Render/TRenderContext.h"
+#include "tests/game/Render/RendererTestSupport.h"
+#include "tests/support/AssertCapture.h"
+
+namespace {
+
+using VarenTest::RecordingRendererServices;
+typedef std::vector<std::string> Log;
+typedef ARendererServices S;
+typedef AXYZViewportManager VM;
+
+// The frame's start and end around what it draws, with the GUI pass of a frame whose fades go
+// over the user interface and FXAA into the main target.
+Log Frame(const Log& a_rMiddle)
+{
+	Log vecLog = {"Update", "WorldShader", "BeginScene"};
+	vecLog.insert(vecLog.end(), a_rMiddle.begin(), a_rMiddle.end());
+	for (const char* szLine : {"Begin GUI", "UI XUI", "UI GUI", "UI Cursor", "UI Fades", "End GUI", "FXAA main",
+	                           "EndScene", "JellyEnd"})
+		vecLog.push_back(szLine);
+	return vecLog;
+}
+
+// One viewport's draw with no manager present: the state's hook is the whole scene.
+Log Viewport(int a_iViewport)
+{
+	std::string strName = "v" + std::to_string(a_iViewport);
+	return {"Begin " + strName + (a_iViewport == 0 ? " clear" : ""), "State", "End " + strName, "Flush", "Glow", "Flush"};
+}
+
+Log Concat(std::initializer_list<Log> a_lstParts)
+{
+	Log vecLog;
+	for (const Log& rPart : a_lstParts) vecLog.insert(vecLog.end(), rPart.begin(), rPart.end());
+	return vecLog;
+}
+
+class ARendererFrameTest : public VarenTest::GameRendererFixture
+{
+protected:
+	void SetUp() override
+	{
+		GameRendererFixture::SetUp();
+		m_pServices = new RecordingRendererServices(m_pRenderer);
+		m_pServices->m_pCurrentCamera = &m_oCurrentCamera;
+	}
+	void TearDown() override
+	{
+		delete m_pServices;
+		GameRendererFixture::TearDown();
+	}
+
+	Log Draw(TFLOAT a_fDeltaTime = 1.0f / 60.0f)
+	{
+		m_pRenderer->Update(a_fDeltaTime);
+		return m_pServices->Take();
+	}
+
+	RecordingRendererServices* m_pServices = nullptr;
+	ACamera m_oCurrentCamera;
+};
+
+TEST_F(ARendererFrameTest, OneViewportIsDrawnWithTheCurrentCameraAndClearsTheBackground)
+{
+	VarenTest::AssertCapture oCapture;
+	EXPECT_EQ(Draw(), Frame(Concat({{"Scene"}, Viewport(0), {"InstanceEnd"}})));
+	EXPECT_EQ(Viewports().GetViewportBeingRendered(), VM::VIEWPORT_NONE);
+	EXPECT_EQ(ARenderer::GetNumViewportsDrawn(), 1);
+	EXPECT_EQ(oCapture.Count(), 0u);
+}
+
+TEST_F(ARendererFrameTest, SplitScreenViewportsAreDrawnFromTheHighestIdAndNoneClears)
+{
+	ACamera aPlayers[4];
+	Viewports().DeactivateAllViewports();
+	for (int i = 0; i < 4; i++) Viewports().ActivateViewport(VM::VIEWPORT_TopLeft + i, &aPlayers[i]);
+	m_pServices->m_setSteps = {S::SCENESTEP_Models};
+	EXPECT_EQ(Draw(), Frame(Concat({{"Scene"},
+	                                {"Begin v4", "Step Models", "State", "End v4", "Flush", "Glow", "Flush"},
+	                                {"Begin v3", "Step Models", "State", "End v3", "Flush", "Glow", "Flush"},
+	                                {"Begin v2", "Step Models", "State", "End v2", "Flush", "Glow", "Flush"},
+	                                {"Begin v1", "Step Models", "State", "End v1", "Flush", "Glow", "Flush"},
+	                                {"InstanceEnd"}})));
+	// Each viewport's scene sees the camera assigned to it.
+	EXPECT_EQ(m_pServices->m_vecStepCameras, (std::vector<ACamera*>{&aPlayers[3], &aPlayers[2], &aPlayers[1], &aPlayers[0]}));
+}
+
+// The level's per-viewport state (the terrain's fades) has room for four viewports: a fifth
+// active one is reported and not drawn, where it used to be drawn past that room.
+TEST_F(ARendererFrameTest, AFifthActiveViewportIsReportedAndNotDrawn)
+{
+	for (int i = VM::VIEWPORT_TopLeft; i <= VM::VIEWPORT_BottomRight; i++) Viewports().ActivateViewport(i, nullptr);
+	VarenTest::AssertCapture oCapture;
+	EXPECT_EQ(Draw(), Frame(Concat({{"Scene"}, Viewport(4), Viewport(3), Viewport(2), Viewport(1), {"InstanceEnd"}})));
+	EXPECT_TRUE(oCapture.Saw("s_iCurrentCamera < MAX_VIEWPORTS_PER_FRAME"));
+	EXPECT_EQ(ARenderer::GetNumViewportsDrawn(), ARenderer::MAX_VIEWPORTS_PER_FRAME);
+}
+
+TEST_F(ARendererFrameTest, AMovieFrameDrawsTheMovieAndTheUserInterfaceOnly)
+{
+	m_pServices->m_bMovie = TTRUE;
+	EXPECT_EQ(Draw(), Frame({"Movie"}));
+}
+
+TEST_F(ARendererFrameTest, TheSkipFlagSkipsExactlyOneWholeFrame)
+{
+	m_pRenderer->RequestScreenCapture(4, 2, 0, TFALSE);
+	m_pServices->Take();
+	m_pRenderer->SkipNextFrame();
+	EXPECT_EQ(Draw(), Log{}) << "no scene, no GUI, no capture";
+	EXPECT_EQ(m_pRenderer->GetScreenCaptureState(), ARenderer::CAPTURESTATE_Requested);
+	Log vecNext = Draw();
+	ASSERT_GE(vecNext.size(), 3u);
+	EXPECT_EQ(vecNext[2], "BeginScene");
+	EXPECT_EQ(vecNext.back(), "CaptureCopy");
+}
+
+TEST_F(ARendererFrameTest, TheSceneRunsItsStepsInOrderAndSkipsAbsentManagers)
+{
+	m_pServices->m_bMaterialManager = TTRUE;
+	for (int i = 0; i < S::SCENESTEP_Count; i++) m_pServices->m_setSteps.insert(S::SCENESTEP(i));
+	const Log vecAll = {"Begin v0 clear",        "Step ResetModelCount", "Step GameStatus", "Step JellyShader",
+	                    "Step PaintParticles",   "Step Entities",        "Clock",           "Step Models",
+	                    "State",                 "Step Terrain",         "Step Shadows",    "Step InstancedModels",
+	                    "Step Environment",      "Step Particles",       "Step Decals",     "Step StencilShadow",
+	                    "End v0",                "Flush",                "Glow",            "AfterGlow",
+	                    "Flush"};
+	EXPECT_EQ(Draw(), Frame(Concat({{"Scene"}, vecAll, {"InstanceEnd"}})));
+
+	m_pServices->m_bMaterialManager = TFALSE;
+	m_pServices->m_setSteps = {S::SCENESTEP_JellyShader, S::SCENESTEP_Terrain, S::SCENESTEP_Decals};
+	EXPECT_EQ(Draw(), Frame({"Scene", "Begin v0 clear", "Step JellyShader", "State", "Step Terrain", "Step Decals",
+	                         "End v0", "Flush", "Glow", "Flush", "InstanceEnd"}));
+}
+
+TEST_F(ARendererFrameTest, OutsideALevelOnlyTheLoadingRenderDrawsTheStatesScene)
+{
+	m_pServices->m_bWorld = TFALSE;
+	m_pServices->m_setSteps = {S::SCENESTEP_Models, S::SCENESTEP_Terrain};
+	EXPECT_EQ(Draw(), Frame({}));
+	m_pRenderer->SetLoadingRender(TTRUE);
+	EXPECT_EQ(Draw(), Frame({"Begin v0 clear", "State", "Step Models", "End v0", "Flush"}));
+}
+
+// In the program no camera manager exists yet: a level's frame draws no viewport and reports
+// nothing, frame after frame.
+TEST_F(ARendererFrameTest, WithoutACameraManagerALevelFrameDrawsNoViewport)
+{
+	m_pServices->m_bCameraManager = TFALSE;
+	VarenTest::AssertCapture oCapture;
+	EXPECT_EQ(Draw(), Frame({}));
+	EXPECT_EQ(Draw(), Frame({}));
+	EXPECT_EQ(oCapture.Count(), 0u);
+}
+
+TEST_F(ARendererFrameTest, TheFadesGoUnderOrOverTheUserInterfaceByTheControllersFlag)
+{
+	m_pServices->m_bWorld = TFALSE;
+	m_pServices->m_bFadesBehind = TTRUE;
+	EXPECT_EQ(Draw(), Log({"Update", "WorldShader", "BeginScene", "Begin GUI", "UI Fades", "UI XUI", "UI GUI",
+	                       "UI Cursor", "End GUI", "FXAA main", "EndScene", "JellyEnd"}));
+	m_pRenderer->SetRenderGUI(TFALSE);
+	EXPECT_EQ(Draw(), Log({"Update", "WorldShader", "BeginScene", "FXAA main", "EndScene", "JellyEnd"}));
+}
+
+TEST_F(ARendererFrameTest, FXAAGoesWhereTheSettingTheStateAndTheSampleCountSay)
+{
+	struct Case
+	{
+		TINT m_iAntialias;
+		TBOOL m_bFrontEndMovie;
+		TUINT32 m_uiSamples;
+		S::FXAATARGET m_eTarget;
+	};
+	const Case aCases[] = {
+	    {1, TFALSE, 1, S::FXAATARGET_Main},     {1, TFALSE, 2, S::FXAATARGET_Resolve},
+	    {1, TFALSE, 4, S::FXAATARGET_Resolve},  {2, TFALSE, 1, S::FXAATARGET_Main},
+	    {-1, TFALSE, 8, S::FXAATARGET_Resolve}, {0, TFALSE, 1, S::FXAATARGET_None},
+	    {0, TFALSE, 4, S::FXAATARGET_None},     {1, TTRUE, 1, S::FXAATARGET_None},
+	    {1, TTRUE, 4, S::FXAATARGET_None},      {1, TFALSE, 0, S::FXAATARGET_Main},
+	};
+	for (const Case& rCase : aCases)
+		EXPECT_EQ(ARenderer::ChooseFXAATarget(rCase.m_iAntialias, rCase.m_bFrontEndMovie, rCase.m_uiSamples), rCase.m_eTarget)
+		    << rCase.m_iAntialias << " " << rCase.m_bFrontEndMovie << " " << rCase.m_uiSamples;
+
+	// The frame asks for the display's sample count and the process-wide setting.
+	m_pServices->m_bWorld = TFALSE;
+	m_pServices->m_uiSamples = 4;
+	Log vecLog = Draw();
+	EXPECT_NE(std::find(vecLog.begin(), vecLog.end(), "FXAA resolve"), vecLog.end());
+	ARenderer::SetAntialias(0);
+	vecLog = Draw();
+	ARenderer::SetAntialias(ARenderer::DEFAULT_ANTIALIAS);
+	EXPECT_EQ(std::count_if(vecLog.begin(), vecLog.end(), [](const std::string& a_rLine) { return a_rLine.rfind("FXAA", 0) == 0; }), 0);
+}
+
+// The environment's fog passes to each viewport's context as the camera bounds it, also when
+// the range comes out reversed.
+TEST_F(ARendererFrameTest, TheFogRangeIsBoundedByTheCameraAndPassedUnchanged)
+{
+	struct Case
+	{
+		float m_fStart, m_fEnd, m_fNear, m_fFar;
+		float m_fContextStart, m_fContextEnd;
+	};
+	const Case aCases[] = {
+	    {350.0f, 400.0f, 1.0f, 200.0f, 350.0f, 200.0f},
+	    {10.0f, 150.0f, 1.0f, 200.0f, 10.0f, 150.0f},
+	    {0.5f, 150.0f, 2.0f, 200.0f, 2.0f, 150.0f},
+	    {0.0f, 0.5f, 1.0f, 200.0f, 1.0f, 0.5f},
+	};
+	m_pRenderer->SetFogEnabled(TTRUE);
+	const Varen::TRenderContext* pContext = Viewports().GetViewport(VM::VIEWPORT_FullScreen)->GetRenderContext();
+	for (const Case& rCase : aCases) {
+		m_pRenderer->SetFogDistance(rCase.m_fStart, rCase.m_fEnd);
+		m_oCurrentCamera.GetView().m_fNearClip = rCase.m_fNear;
+		m_oCurrentCamera.GetView().m_fFarClip = rCase.m_fFar;
+		Draw();
+		EXPECT_TRUE(pContext->IsFogEnabled());
+		EXPECT_FLOAT_EQ(pContext->GetFogStart(), rCase.m_fContextStart) << rCase.m_fStart << ".." << rCase.m_fEnd;
+		EXPECT_FLOAT_EQ(pContext->GetFogEnd(), rCase.m_fContextEnd) << rCase.m_fStart << ".." << rCase.m_fEnd;
+	}
+	m_pRenderer->SetFogEnabled(TFALSE);
+	Draw();
+	EXPECT_FALSE(pContext->IsFogEnabled());
+}
+
+TEST_F(ARendererFrameTest, TheMaterialClockStartsAgainOnceTheFrameTimeNoLongerMovesIt)
+{
+	struct Case
+	{
+		float m_fClock, m_fDelta, m_fResult;
+	};
+	const Case aCases[] = {
+	    {0.0f, 0.5f, 0.5f},        {10.0f, 0.016f, 10.016f}, {16777216.0f, 0.5f, 0.0f},
+	    {16777216.0f, 0.0f, 16777216.0f}, {3.0f, 0.0f, 3.0f},      {1.0e9f, 1.0f / 60.0f, 0.0f},
+	};
+	for (const Case& rCase : aCases)
+		EXPECT_EQ(ARenderer::AdvanceMaterialClock(rCase.m_fClock, rCase.m_fDelta), rCase.m_fResult)
+		    << rCase.m_fClock << " + " << rCase.m_fDelta;
+
+	m_pServices->m_bMaterialManager = TTRUE;
+	m_pServices->m_fClock = 1.0e9f;
+	Draw(0.25f);
+	EXPECT_EQ(m_pServices->m_fClock, 0.0f);
+	Draw(0.25f);
+	EXPECT_EQ(m_pServices->m_fClock, 0.25f);
+}
+
+TEST_F(ARendererFrameTest, AScreenCaptureIsCopiedAtTheEndOfAFrameAndReadOnceReady)
+{
+	m_pServices->m_bWorld = TFALSE;
+	m_pServices->m_iCopyFrames = 2;
+	EXPECT_EQ(m_pRenderer->GetScreenCaptureState(), ARenderer::CAPTURESTATE_Idle);
+	EXPECT_TRUE(m_pRenderer->RequestScreenCapture(4, 2, 7, TFALSE));
+	EXPECT_EQ(m_pRenderer->GetScreenCaptureState(), ARenderer::CAPTURESTATE_Requested);
+	m_pServices->Take();
+
+	Log vecLog = Draw();
+	EXPECT_EQ(Log(vecLog.end() - 3, vecLog.end()), Log({"JellyEnd", "CaptureCreate 4x2", "CaptureCopy"}));
+	EXPECT_EQ(m_pRenderer->GetScreenCaptureState(), ARenderer::CAPTURESTATE_Copying);
+	// Busy for two more frames, then read and the texture released.
+	for (int i = 0; i < 2; i++) {
+		EXPECT_EQ(Draw().back(), "JellyEnd");
+		EXPECT_EQ(m_pRenderer->GetScreenCaptureState(), ARenderer::CAPTURESTATE_Copying);
+	}
+	vecLog = Draw();
+	EXPECT_EQ(Log(vecLog.end() - 2, vecLog.end()), Log({"CaptureRead", "CaptureRelease"}));
+	EXPECT_EQ(m_pRenderer->GetScreenCaptureState(), ARenderer::CAPTURESTATE_Done);
+	ASSERT_NE(m_pRenderer->GetScreenCaptureData(), nullptr);
+	EXPECT_EQ(m_pRenderer->GetScreenCaptureData()[4 * 2 * 4 - 1], 31);
+	EXPECT_EQ(Draw().back(), "JellyEnd") << "done: nothing more is copied";
+
+	m_pRenderer->ReleaseScreenCapture();
+	EXPECT_EQ(m_pRenderer->GetScreenCaptureState(), ARenderer::CAPTURESTATE_Idle);
+	EXPECT_EQ(m_pRenderer->GetScreenCaptureData(), nullptr);
+}
+
+TEST_F(ARendererFrameTest, ASynchronousCaptureWaitsForEachCopyAndRepeatsEveryFrame)
+{
+	m_pServices->m_bWorld = TFALSE;
+	m_pServices->m_iCopyFrames = 3;
+	m_pRenderer->RequestScreenCapture(2, 2, 0, TTRUE);
+	m_pServices->Take();
+	for (int iFrame = 0; iFrame < 2; iFrame++) {
+		Log vecLog = Draw();
+		EXPECT_EQ(Log(vecLog.end() - 4, vecLog.end()), Log({"CaptureCreate 2x2", "CaptureCopy", "CaptureRead", "CaptureRelease"}));
+		EXPECT_EQ(m_pRenderer->GetScreenCaptureState(), ARenderer::CAPTURESTATE_Requested);
+		EXPECT_EQ(m_pRenderer->GetScreenCaptureData()[0], iFrame);
+	}
+	EXPECT_EQ(m_pServices->m_iReadyPolls, 2 * 4) << "three busy polls and the ready one, per frame";
+}
+
+// The camera assigned to a viewport takes the frustum planes of that viewport's draw, which
+// the sphere test then uses.
+TEST_F(ARendererFrameTest, ADrawnCameraSeesWhatLiesInFrontOfIt)
+{
+	ACamera oCamera;
+	Varen::TMatrix44 oMatrix = Varen::TMatrix44::IDENTITY;
+	oMatrix.SetTranslation(Varen::TVector4(0.0f, 0.0f, -50.0f, 1.0f));
+	oCamera.SetMatrix(oMatrix);
+	oCamera.GetView().m_fFOV = 10.0f;
+	Viewports().SetCamera(VM::VIEWPORT_FullScreen, &oCamera);
+	Draw();
+	const Varen::TCameraObject* pObject = Viewports().GetCameraObject(VM::VIEWPORT_FullScreen);
+	EXPECT_FLOAT_EQ(pObject->GetFOV(), 3.1415927f) << "the field of view is clamped";
+	EXPECT_TRUE(Viewports().IsSphereVisible(Varen::TSphere(Varen::TVector3(0.0f, 0.0f, 0.0f), 1.0f)));
+	EXPECT_FALSE(Viewports().IsSphereVisible(Varen::TSphere(Varen::TVector3(0.0f, 0.0f, -500.0f), 1.0f)));
+}
+
+} // namespace
