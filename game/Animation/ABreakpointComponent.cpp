@@ -45,12 +45,16 @@ void ABreakpointComponent::AddBreakpoint(TINT16 a_iSequence, TFLOAT a_fTime, t_C
 
 void ABreakpointComponent::Update()
 {
+	TSystemManager* pSystem = TSystemManager::GetSingleton();
+	Update(pSystem != TNULL && pSystem->GetScheduler() != TNULL ? pSystem->GetScheduler()->GetCurrentDeltaTime() : 0.0f);
+}
+
+void ABreakpointComponent::Update(TFLOAT a_fDeltaTime)
+{
 	TASSERT(!m_Breakpoints.IsEmpty());
 	// An instance without animation interface has no sequences to watch.
 	if (m_pInstance->GetAnimInterface() == TNULL) return;
-	TSystemManager* pSystem = TSystemManager::GetSingleton();
-	const TFLOAT fDeltaTime =
-	    pSystem != TNULL && pSystem->GetScheduler() != TNULL ? pSystem->GetScheduler()->GetCurrentDeltaTime() : 0.0f;
+	const TFLOAT fDeltaTime = a_fDeltaTime;
 	for (T2SList<SequenceGroup>::Iterator it = m_Breakpoints.Begin(); it != m_Breakpoints.End(); ++it)
 		UpdateGroup(it.Get(), fDeltaTime);
 }

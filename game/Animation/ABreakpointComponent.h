@@ -21,8 +21,9 @@ public:
 	// a_bRepeat: fire on every loop, not only in the sequence's first run.
 	void AddBreakpoint(TINT16 a_iSequence, TFLOAT a_fTime, t_Callback a_fnCallback, void* a_pUserData,
 	                   TBOOL a_bRepeat);
-	// Once a frame, before the instance's animations advance.
+	// Once a frame, before the instance's animations advance, with the scheduler's frame time.
 	void Update();
+	void Update(TFLOAT a_fDeltaTime);
 
 private:
 	struct Breakpoint : public Varen::T2SList<Breakpoint>::Node
