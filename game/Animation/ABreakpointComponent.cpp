@@ -73,7 +73,8 @@ void ABreakpointComponent::UpdateGroup(SequenceGroup* a_pGroup, TFLOAT a_fDeltaT
 	     ++it) {
 		Breakpoint* pBreakpoint = it.Get();
 		if (!pBreakpoint->m_bRepeat && pAnimation->GetTime() > fDuration) continue;
-		if (fSeqTime <= pBreakpoint->m_fTime && pBreakpoint->m_fTime <= fEnd)
+		// The window is half open, so a time the sequence lands on exactly fires in one frame only.
+		if (fSeqTime <= pBreakpoint->m_fTime && pBreakpoint->m_fTime < fEnd)
 			pBreakpoint->m_fnCallback(a_pGroup->m_iSequence, pBreakpoint->m_fTime, pBreakpoint->m_pUserData);
 	}
 }
