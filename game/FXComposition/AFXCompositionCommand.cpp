@@ -155,8 +155,9 @@ TBOOL AFXCompositionCommand::Execute(TFLOAT a_fTime, TFLOAT a_fDeltaTime, AFXCom
 TBOOL AFXCompositionCommand::ExecuteLoop(AFXCompositionInstance& a_rInstance) const
 {
 	if (a_rInstance.GetFlags() & AFXCompositionInstance::FLAG_StopRequested) return TTRUE;
-	const TBOOL bFound = a_rInstance.JumpToLoopStart();
-	TASSERT_MSG(bFound, "FX Composer Corresponding StartLoop not found for EndLoop");
+	const TINT iNextCommand = a_rInstance.JumpToLoopStart() ? 0 : -1;
+	// Without a loop start the command is done and play goes on after it.
+	TASSERT_MSG(iNextCommand >= 0, "FX Composer Corresponding StartLoop not found for EndLoop");
 	return TTRUE;
 }
 
