@@ -14,7 +14,7 @@ CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithD
   -DVAREN_SANITIZE=ON -DVAREN_BENCH=OFF -DVAREN_FUZZ=ON \
   -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link > /dev/null
 cmake --build "$BUILD" -j "$JOBS" --target fuzz_vsf_reader fuzz_decompress fuzz_ini fuzz_locale fuzz_dds fuzz_tga \
-  fuzz_vrb_loader fuzz_vrb_assets make_fuzz_corpus
+  fuzz_vrb_loader fuzz_vrb_assets fuzz_fxdata make_fuzz_corpus
 
 CORPUS="$BUILD/corpus"
 rm -rf "$CORPUS"
@@ -44,4 +44,5 @@ run fuzz_dds "$CORPUS/dds"
 run fuzz_tga "$CORPUS/tga"
 run fuzz_vrb_loader "$CORPUS/vrb"
 run fuzz_vrb_assets "$CORPUS/assets"
+run fuzz_fxdata "$CORPUS/fxdata"
 exit $status
