@@ -7,6 +7,7 @@
 #include "engine/Platform/DX11/TRenderDX11.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/Cheats/ACheatManager.h"
+#include "game/FXComposition/AFXCompositionManager.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/ALoadLevelState.h"
@@ -185,8 +186,8 @@ void AInGameState::OnRemoval()
 	// AEnvironmentFX deleted; AProjectileManager::DeletePools; AStencilShadow deleted;
 	// ADecalManager::EndLevel.
 	ALoadLevelState::ReleaseRegions();
-	// Not built yet, in this order: AFXCompositionManager::ReleaseLevelFX; DestroyEntitySingletons;
-	// AShadow::ResetCount.
+	if (AFXCompositionManager* pFX = AFXCompositionManager::GetSingleton()) pFX->Unload();
+	// Not built yet, in this order: DestroyEntitySingletons; AShadow::ResetCount.
 	ALoadLevelState::ReleasePhysicsWorld();
 	AGameState::OnRemoval();
 	// Not built yet, in this order: the per-level effect references (ALeechBot2, APlomEntity,

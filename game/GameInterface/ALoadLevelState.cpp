@@ -9,6 +9,7 @@
 #include "engine/Varen/TUtil.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/App/ARegionManager.h"
+#include "game/FXComposition/AFXCompositionManager.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
@@ -145,7 +146,8 @@ void ALoadLevelState::EnterStage(TINT a_iState)
 		// Not built yet: AAINetwork::BeginLoad.
 		break;
 	case STATE_LevelFX:
-		// Not built yet: AFXCompositionManager::LoadLevelFX(block 22).
+		if (AFXCompositionManager* pFX = AFXCompositionManager::GetSingleton())
+			pFX->LoadFromLevel(ACurrentLevelInformation::DATABLOCK_FxData);
 		break;
 	case STATE_TerrainInstances:
 		// Not built yet: ATerrain2Interface(0), then its InitInstances.
@@ -221,7 +223,9 @@ TINT ALoadLevelState::UpdateStage(TFLOAT)
 		SetState(STATE_LevelFX);
 		return 0;
 	case STATE_LevelFX:
-		// Not built yet: waits for AFXCompositionManager::IsLevelFXReady.
+		if (AFXCompositionManager* pFX = AFXCompositionManager::GetSingleton()) {
+			if (!pFX->PollLoad()) return 0;
+		}
 		SetState(STATE_TerrainInstances);
 		return 0;
 	case STATE_TerrainInstances:
