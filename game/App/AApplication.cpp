@@ -346,15 +346,16 @@ TBOOL AApplication::OnDestroy()
 	DeleteSingleton<Varen::TPhysicsManager>();
 	// Not built yet: ACameraManager.
 	DeleteSingleton<AModelFactory>();
-	// Not built yet, in this order: ABuildingManager, AChallengeManager, APhysicsSoundManager, the sound texture-swap map, AModelLoader,
-	// AMaterialManager, AEntityData, AGameStatus, the states' load icon and the 2D GUI texture
-	// sections, APositionalSoundManager, AStreamingSoundPlayer.
+	// Not built yet, in this order: ABuildingManager, AChallengeManager, APhysicsSoundManager,
+	// the sound texture-swap map, AModelLoader, AMaterialManager, AEntityData, AGameStatus, the
+	// states' load icon and the 2D GUI texture sections, APositionalSoundManager,
+	// AStreamingSoundPlayer.
 	DeleteSingleton<ACheatManager>();
 	DeleteSingleton<AAchievements>();
 	// Not built yet, in this order: AGUIManager and AOptions.
 	DeleteSingleton<AFXCompositionManager>();
-	// Not built yet, in this order: TParticleSystem, AFontManager, the UI canvas and packages, TXUI, TSound and its memory,
-	// and the 2D GUI renderer.
+	// Not built yet, in this order: TParticleSystem, AFontManager, the UI canvas and packages,
+	// TXUI, TSound and its memory, and the 2D GUI renderer.
 	DeleteSingleton<ARandom>();
 	DeleteSingleton<AInputManager2>();
 	DeleteSingleton<AVibrationManager>();

@@ -161,7 +161,8 @@ TBOOL AFXCompositionCommand::ExecuteLoop(AFXCompositionInstance& a_rInstance) co
 	return TTRUE;
 }
 
-TBOOL AFXCompositionCommand::ExecuteModel(TFLOAT a_fTime, TFLOAT a_fDeltaTime, AFXCompositionInstance& a_rInstance) const
+TBOOL AFXCompositionCommand::ExecuteModel(TFLOAT a_fTime, TFLOAT a_fDeltaTime,
+                                         AFXCompositionInstance& a_rInstance) const
 {
 	// Every kind here starts with its model index.
 	AModelInstance2* pModel = a_rInstance.GetModel(m_oShowParams.m_iModel);

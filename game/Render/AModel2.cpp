@@ -87,7 +87,8 @@ void AModel2::Unload()
 	if (!m_pModel.IsValid()) return;
 	// Engine instances may still be referenced by the frame's queued draws.
 	TRender* pRender = TRender::GetSingleton();
-	if (pRender != TNULL && pRender->IsA(&TGetClass(TRenderDX11))) static_cast<TRenderDX11*>(pRender)->WaitForEndOfRender();
+	if (pRender != TNULL && pRender->IsA(&TGetClass(TRenderDX11)))
+		static_cast<TRenderDX11*>(pRender)->WaitForEndOfRender();
 	for (T2DList<AModelInstance2>::Iterator it = m_lInstances.Begin(); it != m_lInstances.End(); ++it)
 		it.Get()->ReleaseModelInstance();
 	m_uiFlags &= ~FLAG_Loaded;

@@ -58,7 +58,8 @@ AModelInstance2* AModelFactory::CreateInstance(const TCHAR* a_szFileName, TBOOL 
 	return CreateManaged(GetFileName(a_szFileName), a_bSoundBreakpoints, a_bAnimated);
 }
 
-AModelInstance2* AModelFactory::CreateInstanceByName(const TCHAR* a_szName, TBOOL a_bSoundBreakpoints, TBOOL a_bAnimated)
+AModelInstance2* AModelFactory::CreateInstanceByName(const TCHAR* a_szName, TBOOL a_bSoundBreakpoints,
+                                                     TBOOL a_bAnimated)
 {
 	return CreateManaged(TString8(a_szName), a_bSoundBreakpoints, a_bAnimated);
 }

@@ -252,7 +252,8 @@ TEST_F(AnimationTest, PoseSetsAreSharedIgnoringCaseAndResolvedOnceTheirModelHasL
 	AModel2 oModel;
 	oModel.SetName("hero.vrb");
 	AAnimationPoseFactory oFactory;
-	TVRB* pPoseVRB = m_oContainers.Load(WritePoseSet("HeroPoses", {{0, {{1.0f, 1.0f, 0.0f, "Idle"}, {1.0f, 1.0f, 0.0f, "walk"}}}}));
+	TVRB* pPoseVRB =
+	    m_oContainers.Load(WritePoseSet("HeroPoses", {{0, {{1.0f, 1.0f, 0.0f, "Idle"}, {1.0f, 1.0f, 0.0f, "walk"}}}}));
 	ASSERT_NE(pPoseVRB, nullptr);
 	ASSERT_NE(pPoseVRB->GetSymbol("HeroPoses_poses_Pose"), nullptr);
 	oFactory.SetPoseVRB(pPoseVRB);

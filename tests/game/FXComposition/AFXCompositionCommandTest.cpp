@@ -169,7 +169,8 @@ const CommandRow s_aRows[] = {
     {"StartLoop", {Cmd(0, K::FXCOMMAND_START_LOOP, {})}, {0.1f, 0.1f},
      [](const RowState& s) { EXPECT_TRUE(s.m_rInstance.IsFinished()); }},
     {"EndLoopJumpsBack",
-     {Cmd(0, K::FXCOMMAND_START_LOOP, {}), Cmd(0.1f, K::FXCOMMAND_SHOW, {I(BOX)}), Cmd(0.2f, K::FXCOMMAND_END_LOOP, {})},
+     {Cmd(0, K::FXCOMMAND_START_LOOP, {}), Cmd(0.1f, K::FXCOMMAND_SHOW, {I(BOX)}),
+      Cmd(0.2f, K::FXCOMMAND_END_LOOP, {})},
      {0.15f, 0.1f},
      [](const RowState& s) {
 	     EXPECT_FLOAT_EQ(s.m_rInstance.GetTime(), 0.0f);

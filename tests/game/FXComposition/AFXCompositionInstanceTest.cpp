@@ -235,7 +235,8 @@ TEST_F(AFXCompositionInstanceTest, ARunningEffectThatEndsDropsTheCommandsOfItsSl
 
 TEST_F(AFXCompositionInstanceTest, StopImmediatelyKillsEveryEffectAndHidesEveryModel)
 {
-	AFXCompositionInstance* pFX = Play({Cmd(0, K::FXCOMMAND_SHOW, {I(BOX)}), Cmd(0, K::FXCOMMAND_TRIGGER_PARTICLE_LOOP, {I(SPARK)}),
+	AFXCompositionInstance* pFX = Play({Cmd(0, K::FXCOMMAND_SHOW, {I(BOX)}),
+	                                    Cmd(0, K::FXCOMMAND_TRIGGER_PARTICLE_LOOP, {I(SPARK)}),
 	                                    Cmd(0, K::FXCOMMAND_SCALE, {I(BOX), F(1), F(1), F(10)})},
 	                                   TMatrix44::IDENTITY);
 	ASSERT_NE(pFX, nullptr);
@@ -312,7 +313,9 @@ INSTANTIATE_TEST_SUITE_P(
         Corruption{"ParticleList", [](AFXCompositionData* p) { p->m_pParticleSystems.SetAddress(0x10); }},
         Corruption{"Command", [](AFXCompositionData* p) { p->m_apCommands[0].SetAddress(0x10); }},
         Corruption{"BoneName",
-                   [](AFXCompositionData* p) { p->m_apCommands[1]->m_oTriggerParticleBoneParams.m_szBone.SetAddress(0x10); }}),
+                   [](AFXCompositionData* p) {
+	                   p->m_apCommands[1]->m_oTriggerParticleBoneParams.m_szBone.SetAddress(0x10);
+                   }}),
     [](const ::testing::TestParamInfo<Corruption>& a_rInfo) { return std::string(a_rInfo.param.m_szName); });
 
 } // namespace

@@ -19,7 +19,10 @@ protected:
 	std::vector<uint8_t> TwoCompositions()
 	{
 		VarenFormats::FXDataWriter oWriter;
-		oWriter.Add({"flash", {"box.vrb"}, {"spark"}, {Cmd(0, K::FXCOMMAND_SHOW, {I(0)}), Cmd(0, K::FXCOMMAND_TRIGGER_PARTICLE_LOOP, {I(0)})}});
+		oWriter.Add({"flash",
+		             {"box.vrb"},
+		             {"spark"},
+		             {Cmd(0, K::FXCOMMAND_SHOW, {I(0)}), Cmd(0, K::FXCOMMAND_TRIGGER_PARTICLE_LOOP, {I(0)})}});
 		oWriter.Add({"burst", {"hero.vrb", "box.vrb"}, {}, {Cmd(0, K::FXCOMMAND_SCALE, {I(1), F(1), F(2), F(5)})}});
 		return oWriter.Finish();
 	}

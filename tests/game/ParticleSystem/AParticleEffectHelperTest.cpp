@@ -64,7 +64,8 @@ public:
 	}
 	TUINT32 Key(int a_iSystem, int a_iKey) const
 	{
-		return Settings(a_iSystem)->GetTimeline(TGenericParticlesSettings::TIMELINE_COLOUR)->GetKeyframe(a_iKey)->GetData()->m_auiPayload[0];
+		const TParticleKeyframeTimeline* pKeys = Settings(a_iSystem)->GetTimeline(TGenericParticlesSettings::TIMELINE_COLOUR);
+		return pKeys->GetKeyframe(a_iKey)->GetData()->m_auiPayload[0];
 	}
 
 private:

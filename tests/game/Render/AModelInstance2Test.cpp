@@ -113,7 +113,8 @@ TEST_P(AModelInstance2CullTest, DistanceAndFrustumDecideTheDraw)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AModelInstance2CullTest,
-    ::testing::Values(CullCase{"Near", 150.0f, 0, 1.0f, 1.0f, true}, CullCase{"BeyondEntry1", 210.0f, 0, 1.0f, 1.0f, false},
+    ::testing::Values(CullCase{"Near", 150.0f, 0, 1.0f, 1.0f, true},
+                      CullCase{"BeyondEntry1", 210.0f, 0, 1.0f, 1.0f, false},
                       CullCase{"FarFlagUsesEntry2", 240.0f, AModelInstance2::FLAG_FarDrawDistance, 1.0f, 1.0f, true},
                       CullCase{"BeyondEntry2", 260.0f, AModelInstance2::FLAG_FarDrawDistance, 1.0f, 1.0f, false},
                       CullCase{"NoDistanceCull", 900.0f, AModelInstance2::FLAG_NoDistanceCull, 1.0f, 1.0f, true},

@@ -27,8 +27,8 @@ TEST(AModelUnloadGLTest, UnloadingAModelWaitsForTheDeviceAndReleasesItsEngineIns
 	pRender->CreateStates();
 	// Work for the device to finish first.
 	const float afColour[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-	ID3D11ShaderResourceView* pView = pRender->CreateTexture(16, 16, DXGI_FORMAT_R8G8B8A8_UNORM, nullptr,
-	                                                          TRenderDX11::TEXTURE_FLAG_RENDERTARGET, D3D11_USAGE_DEFAULT, 0, 1);
+	ID3D11ShaderResourceView* pView = pRender->CreateTexture(
+	    16, 16, DXGI_FORMAT_R8G8B8A8_UNORM, nullptr, TRenderDX11::TEXTURE_FLAG_RENDERTARGET, D3D11_USAGE_DEFAULT, 0, 1);
 	ASSERT_NE(pView, nullptr);
 	ID3D11RenderTargetView* pTarget = pRender->CreateRenderTargetView(pView);
 	ASSERT_NE(pTarget, nullptr);
