@@ -81,6 +81,13 @@ public:
 	TFLOAT GetFadeStart() const { return m_fFadeStart; }
 	TFLOAT GetFadeEnd() const { return m_fFadeEnd; }
 	TFLOAT GetFadeRangeReciprocal() const { return m_fFadeRangeRecip; }
+	// Fixed fade distances (start below end); equal distances let the instance derive them.
+	void SetFadeDistances(TFLOAT a_fStart, TFLOAT a_fEnd)
+	{
+		m_fFadeStart = a_fStart;
+		m_fFadeEnd = a_fEnd;
+		m_fFadeRangeRecip = a_fEnd > a_fStart ? 1.0f / (a_fEnd - a_fStart) : 1.0f;
+	}
 	// A fraction; handed to the render context while the instance draws.
 	void SetLightTexMag(TFLOAT a_fMag) { m_fLightTexMag = a_fMag; }
 	TFLOAT GetLightTexMag() const { return m_fLightTexMag; }

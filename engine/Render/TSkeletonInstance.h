@@ -56,6 +56,7 @@ public:
 	TBOOL IsActive() const { return (m_uiFlags & FLAG_ACTIVE) != 0; }
 	TUINT16 GetFlags() const { return m_uiFlags; }
 	STATE GetState() const { return m_eState; }
+	void SetState(STATE a_eState) { m_eState = a_eState; }
 	TFLOAT GetSpeed() const { return m_fSpeed; }
 	// Returns the previous speed.
 	TFLOAT SetSpeed(TFLOAT a_fSpeed);

@@ -15,6 +15,7 @@
 #include "engine/Varen/TString16.h"
 #include "engine/Varen/TSystemManager.h"
 #include "engine/Varen/TUtil.h"
+#include "game/Animation/AAnimationPoseFactory.h"
 #include "game/App/AAchievements.h"
 #include "game/App/ALevelInformation.h"
 #include "game/App/ARandom.h"
@@ -23,6 +24,7 @@
 #include "game/Console/AConsoleVariables.h"
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityFactory.h"
+#include "game/FXComposition/AFXCompositionManager.h"
 #include "game/GameInterface/AAppInitState.h"
 #include "game/GameInterface/AGameState.h"
 #include "game/GameInterface/AGameStateController.h"
@@ -32,6 +34,7 @@
 #include "game/Input/AVibrationManager.h"
 #include "game/Locale/ALocaleManager.h"
 #include "game/Memory/AMemory.h"
+#include "game/Render/AModelFactory.h"
 #include "game/Render/ARenderer.h"
 #include "platform/win32/Win32Debug.h"
 #include "platform/win32/Win32Window.h"
@@ -294,11 +297,13 @@ void AApplication::UpdateManagers(TFLOAT a_fDeltaTime)
 {
 	// Not built yet, before the input manager: T2GUI's root tick and TXUI::Update.
 	if (AAssetStreaming* pStreaming = AAssetStreaming::GetSingleton()) pStreaming->Update(a_fDeltaTime);
-	// Not built yet: AAnimationPoseFactory.
+	if (AAnimationPoseFactory* pPoses = AAnimationPoseFactory::GetSingleton()) pPoses->Update();
 	if (AInputManager2* pInputManager = AInputManager2::GetSingleton()) pInputManager->Update(a_fDeltaTime);
 	if (AVibrationManager* pVibration = AVibrationManager::GetSingleton()) pVibration->Update(a_fDeltaTime);
-	// Not built yet, after it: ACameraManager, AGUIManager, AFXCompositionManager,
-	// AMoviePlayer, ASubtitleManager, AAutosaveManager and ATerrain2Interface.
+	// Not built yet, after it: ACameraManager and AGUIManager.
+	if (AFXCompositionManager* pFX = AFXCompositionManager::GetSingleton()) pFX->Update(a_fDeltaTime);
+	// Not built yet, after it: AMoviePlayer, ASubtitleManager, AAutosaveManager and
+	// ATerrain2Interface.
 }
 
 void AApplication::UpdateGameState(TFLOAT a_fDeltaTime)
@@ -343,9 +348,10 @@ TBOOL AApplication::OnDestroy()
 	// SaveLoad, the EnSaveData object and the save record, APlayerProfileManager,
 	// APlayerManager, APickupManager and ACollisionManager2.
 	DeleteSingleton<Varen::TPhysicsManager>();
-	// Not built yet, in this order: ACameraManager, AModelFactory, ABuildingManager,
-	// AChallengeManager, APhysicsSoundManager, the sound texture-swap map, AModelLoader,
-	// AMaterialManager.
+	// Not built yet: ACameraManager.
+	DeleteSingleton<AModelFactory>();
+	// Not built yet, in this order: ABuildingManager, AChallengeManager, APhysicsSoundManager,
+	// the sound texture-swap map, AModelLoader, AMaterialManager.
 	if (AEntityData* pEntityData = AEntityData::GetSingleton()) {
 		pEntityData->Unload();
 		delete pEntityData;
@@ -354,9 +360,10 @@ TBOOL AApplication::OnDestroy()
 	// sections, APositionalSoundManager, AStreamingSoundPlayer.
 	DeleteSingleton<ACheatManager>();
 	DeleteSingleton<AAchievements>();
-	// Not built yet, in this order: AGUIManager, AOptions, AFXCompositionManager,
-	// TParticleSystem, AFontManager, the UI canvas and packages, TXUI, TSound and its memory,
-	// and the 2D GUI renderer.
+	// Not built yet, in this order: AGUIManager and AOptions.
+	DeleteSingleton<AFXCompositionManager>();
+	// Not built yet, in this order: TParticleSystem, AFontManager, the UI canvas and packages,
+	// TXUI, TSound and its memory, and the 2D GUI renderer.
 	DeleteSingleton<ARandom>();
 	DeleteSingleton<AInputManager2>();
 	DeleteSingleton<AVibrationManager>();

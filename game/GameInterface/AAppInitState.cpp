@@ -11,9 +11,11 @@
 #include "game/Cheats/ACheatManager.h"
 #include "game/Console/AConsoleCommands.h"
 #include "game/Console/AConsoleVariables.h"
+#include "game/FXComposition/AFXCompositionManager.h"
 #include "game/GameInterface/AFrontEndMovieState.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Input/AVibrationManager.h"
+#include "game/Render/AModelFactory.h"
 #include "game/Render/ARenderer.h"
 
 TDEFINE_CLASS(AAppInitState, AGameState);
@@ -49,8 +51,9 @@ void AAppInitState::CreateManagers()
 	new ARandom;
 	AVibrationManager* pVibration = new AVibrationManager;
 	pVibration->SetEnabled(TTRUE);
-	// Not built yet, in this order: AFXCompositionManager, APickupManager, AGameStatus,
-	// APlayerManager and APlayerProfileManager.
+	new AFXCompositionManager;
+	// Not built yet, in this order: APickupManager, AGameStatus, APlayerManager and
+	// APlayerProfileManager.
 	new ACheatManager;
 	new AAchievements;
 	// Not built yet: ADecalManager.
@@ -61,8 +64,9 @@ void AAppInitState::CreateManagers()
 	// TParticleSystem with 80 generic systems (PARTICLES_GENERIC, default 50); AAutosaveManager.
 	Varen::TPhysicsManager::CreateSingleton();
 	// Not built yet, in this order: ACollisionManager2 (a stateless singleton);
-	// AMaterialManager; AModelLoader; AModelFactory; AJellyShader;
-	// ABuildingManager; AChallengeManager; APositionalSoundManager; APhysicsSoundManager;
+	// AMaterialManager; AModelLoader.
+	new AModelFactory;
+	// Not built yet, in this order: AJellyShader; ABuildingManager; AChallengeManager; APositionalSoundManager; APhysicsSoundManager;
 	// AStreamingSoundPlayer; ASoundTextureSwap over
 	// "Data/Sound/TextureSwapSoundData/SoundTextureSwap.vrb" (symbol "SoundTextureSwapMap";
 	// a file that does not open leaves the map null and the container closed).

@@ -1,12 +1,15 @@
 #include "game/GameInterface/AFXViewState.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/Core/TDebug.h"
 #include "engine/File/TVRB.h"
+#include "engine/File/TVRBSpan.h"
 #include "engine/Math/TMath.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/App/ARegionManager.h"
+#include "game/FXComposition/AFXCompositionManager.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/ALoadLevelState.h"
 #include "game/IO/AAssetLoader.h"
@@ -96,9 +99,10 @@ void AFXViewState::OnActivate()
 void AFXViewState::OnRemoval()
 {
 	if (AInputManager2* pInputManager = AInputManager2::GetSingleton()) pInputManager->PopInputContext();
-	// Not built yet: AFXCompositionInstance::Destroy; ALightingData, the named-VRB resource
-	// registry and AEnvironmentFX deleted; TParticleSystem::RemoveAllEffects and UnloadEffects
-	// (which would own the particle container).
+	m_oComposition.Destroy();
+	// Not built yet: ALightingData, the named-VRB resource registry and AEnvironmentFX deleted;
+	// TParticleSystem::RemoveAllEffects and UnloadEffects (which would own the particle
+	// container).
 	// A load still running keeps its container: the completion frees it.
 	if (m_bParticlesPending)
 		ms_pParticleOwner = TNULL;
@@ -106,7 +110,7 @@ void AFXViewState::OnRemoval()
 		delete m_pParticleVRB;
 	m_pParticleVRB = TNULL;
 	ALoadLevelState::ReleasePartialLevel();
-	// Not built yet: AFXCompositionManager::ReleaseLevelFX.
+	if (AFXCompositionManager* pFX = AFXCompositionManager::GetSingleton()) pFX->Unload();
 	m_pLevel = TNULL;
 	AGameState::OnRemoval();
 }
@@ -131,6 +135,15 @@ void AFXViewState::OnParticlesLoaded(Varen::TVRB* a_pVRB, void*)
 		return;
 	}
 	ms_pParticleOwner->m_bParticlesPending = TFALSE;
+}
+
+void AFXViewState::StartEffectDataLoad()
+{
+	AFXCompositionManager* pFX = AFXCompositionManager::GetSingleton();
+	if (pFX == TNULL || m_pLevel == TNULL || !Varen::TVRBSpan::IsContainedPath(m_pLevel->m_directory)) return;
+	TCHAR szPath[ACurrentLevelInformation::PATH_BUFFER_SIZE];
+	const TINT iLength = std::snprintf(szPath, sizeof(szPath), "data/%s/fxdata.vrb", m_pLevel->m_directory.Get());
+	if (iLength > 0 && iLength < TINT(sizeof(szPath))) pFX->Load(szPath);
 }
 
 void AFXViewState::UpdateLoading()
@@ -174,15 +187,17 @@ void AFXViewState::UpdateLoading()
 		m_eStage = STAGE_Environment;
 		return;
 	case STAGE_Environment:
-		// Not built yet: waits for AEnvironmentFX::IsLoaded, then streams "data/" + the level's
-		// folder + "/fxdata.vrb" (AFXCompositionManager::StreamFXData).
+		// Not built yet: waits for AEnvironmentFX::IsLoaded.
+		StartEffectDataLoad();
 		m_eStage = STAGE_EffectData;
 		return;
-	case STAGE_EffectData:
-		// Not built yet: waits for AFXCompositionManager::IsLevelFXReady, then binds the
-		// composition to "fxpreview" (AFXCompositionInstance::Create).
+	case STAGE_EffectData: {
+		AFXCompositionManager* pFX = AFXCompositionManager::GetSingleton();
+		if (pFX != TNULL && !pFX->PollLoad()) return;
+		m_oComposition.Create("fxpreview");
 		m_eStage = STAGE_Preview;
 		return;
+	}
 	case STAGE_Preview: return;
 	}
 }
@@ -201,18 +216,23 @@ TINT AFXViewState::OnUpdate(TFLOAT a_fDeltaTime)
 TINT AFXViewState::UpdatePreview(TFLOAT a_fDeltaTime)
 {
 	m_fElapsed += a_fDeltaTime;
-	// Not built yet: while rotating, the composition's transform is the identity moved to
-	// GetCompositionPosition; AFXCompositionInstance::Update.
+	if (m_bRotating) {
+		Varen::TMatrix44 oMatrix = Varen::TMatrix44::IDENTITY;
+		const Varen::TVector3 vPosition = GetCompositionPosition();
+		oMatrix.SetTranslation(Varen::TVector4(vPosition.x, vPosition.y, vPosition.z, 1.0f));
+		m_oComposition.SetTransform(oMatrix);
+	}
+	m_oComposition.Update(a_fDeltaTime);
 	m_oInput.Update(a_fDeltaTime);
 	if (m_oInput.IsCommandFired(COMMAND_Trigger)) {
-		// Not built yet: AFXCompositionInstance::Start at the identity transform.
+		m_oComposition.Start(Varen::TMatrix44::IDENTITY);
 	}
 	else if (m_oInput.IsCommandFired(COMMAND_ToggleRotation)) {
 		m_fElapsed = 0.0f;
 		m_bRotating = !m_bRotating;
 	}
 	else if (m_oInput.IsCommandFired(COMMAND_StopLooping)) {
-		// Not built yet: AFXCompositionInstance::Stop.
+		m_oComposition.Stop();
 	}
 	else if (m_oInput.IsCommandFired(COMMAND_ToggleHelp)) {
 		m_bHelpShown = !m_bHelpShown;

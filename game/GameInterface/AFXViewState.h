@@ -6,6 +6,7 @@
 #include "engine/Core/TTypes.h"
 #include "engine/Math/TVector3.h"
 #include "game/App/ALevelInformation.h"
+#include "game/FXComposition/AFXCompositionInstance.h"
 #include "game/GameInterface/AGameState.h"
 #include "game/Input/AInputHelper.h"
 
@@ -65,11 +66,14 @@ private:
 	// Answers 1 to leave.
 	TINT UpdatePreview(TFLOAT a_fDeltaTime);
 	void StartParticleLoad();
+	// Streams the preview level's "fxdata.vrb" through the FX composition manager.
+	void StartEffectDataLoad();
 	static void OnParticlesLoaded(Varen::TVRB* a_pVRB, void* a_pUserData);
 
 	STAGE m_eStage;
-	// Not built yet: the composition (AFXCompositionInstance) and the two text boxes
-	// (T2GUITextBox) that show GetMovementText and GetHelpText.
+	AFXCompositionInstance m_oComposition;
+	// Not built yet: the two text boxes (T2GUITextBox) that show GetMovementText and
+	// GetHelpText.
 	AInputHelper m_oInput;
 	TBOOL m_bRotating;
 	TBOOL m_bHelpShown;

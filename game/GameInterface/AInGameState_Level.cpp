@@ -10,6 +10,7 @@
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntitySystem.h"
 #include "game/Entities/APooledEntityManager.h"
+#include "game/FXComposition/AFXCompositionManager.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/ALoadLevelState.h"
@@ -192,7 +193,7 @@ void AInGameState::OnRemoval()
 	// AEnvironmentFX deleted; AProjectileManager::DeletePools; AStencilShadow deleted;
 	// ADecalManager::EndLevel.
 	ALoadLevelState::ReleaseRegions();
-	// Not built yet: AFXCompositionManager::ReleaseLevelFX.
+	if (AFXCompositionManager* pFX = AFXCompositionManager::GetSingleton()) pFX->Unload();
 	StopEntitySystem();
 	// Not built yet: AShadow::ResetCount.
 	ALoadLevelState::ReleasePhysicsWorld();

@@ -13,6 +13,7 @@
 #include "game/Entities/AEntityLoader.h"
 #include "game/Entities/AEntitySystem.h"
 #include "game/Entities/APooledEntityManager.h"
+#include "game/FXComposition/AFXCompositionManager.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
@@ -153,7 +154,8 @@ void ALoadLevelState::EnterStage(TINT a_iState)
 		// Not built yet: AAINetwork::BeginLoad.
 		break;
 	case STATE_LevelFX:
-		// Not built yet: AFXCompositionManager::LoadLevelFX(block 22).
+		if (AFXCompositionManager* pFX = AFXCompositionManager::GetSingleton())
+			pFX->LoadFromLevel(ACurrentLevelInformation::DATABLOCK_FxData);
 		break;
 	case STATE_TerrainInstances:
 		// Not built yet: ATerrain2Interface(0), then its InitInstances.
@@ -227,7 +229,9 @@ TINT ALoadLevelState::UpdateStage(TFLOAT)
 		SetState(STATE_LevelFX);
 		return 0;
 	case STATE_LevelFX:
-		// Not built yet: waits for AFXCompositionManager::IsLevelFXReady.
+		if (AFXCompositionManager* pFX = AFXCompositionManager::GetSingleton()) {
+			if (!pFX->PollLoad()) return 0;
+		}
 		SetState(STATE_TerrainInstances);
 		return 0;
 	case STATE_TerrainInstances:

@@ -1,7 +1,13 @@
 #include "game/GameInterface/AModelViewState.h"
 
+#include "engine/Render/TModelInstance.h"
+#include "engine/Render/TSkeletonInstance.h"
+#include "game/Animation/AVarenAnimInterface2.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Input/AInputManager2.h"
+#include "game/Render/AModel2.h"
+#include "game/Render/AModelFactory.h"
+#include "game/Render/AModelInstance2.h"
 
 TDEFINE_CLASS(AModelViewState, AGameState);
 
@@ -26,8 +32,9 @@ void AModelViewState::OnInsertion()
 void AModelViewState::OnRemoval()
 {
 	if (AInputManager2* pInputManager = AInputManager2::GetSingleton()) pInputManager->PopInputContext();
-	// Not built yet: AModelFactory::DestroyInstance(m_pModelInstance) and the named-VRB
-	// resource registry deleted.
+	AModelFactory* pFactory = AModelFactory::GetSingleton();
+	if (pFactory != TNULL && m_pModelInstance != TNULL) pFactory->DestroyInstance(m_pModelInstance);
+	// Not built yet: the named-VRB resource registry deleted.
 	m_pModelInstance = TNULL;
 	AGameState::OnRemoval();
 }
@@ -36,16 +43,33 @@ TINT AModelViewState::OnUpdate(TFLOAT a_fDeltaTime)
 {
 	if (!m_bLoaded) {
 		if (!AGameStateServices::Get().IsStreamingIdle()) return AGameState::OnUpdate(a_fDeltaTime);
-		// Not built yet: AModelFactory::CreateInstance("data/WorldModel.vrb", 1, 1) into
-		// m_pModelInstance.
+		if (AModelFactory* pFactory = AModelFactory::GetSingleton())
+			m_pModelInstance = pFactory->CreateInstance("data/WorldModel.vrb", TTRUE, TTRUE);
 		m_bLoaded = TTRUE;
 	}
-	// Not built yet: once the instance's model has loaded (AModel2::IsLoaded), a black
-	// background, identity transform, alpha blending at 1.0 and the instance made visible
-	// (flag 0x0001); then AModelInstance2::Update. With skeleton sequences, m_iCurrentSequence
-	// starts at 0 and moves to the next (wrapping) whenever the current one stops or command 1
-	// is held, each started by AVarenAnimInterface2::PlayAnimation (blend 0.15, weight 1.0,
-	// speed 1.0) after stopping all animations. A model without sequences is only shown.
+	if (m_pModelInstance != TNULL && m_pModelInstance->GetModel()->IsLoaded()) ShowModel(a_fDeltaTime);
 	if (IsCommandHeld(COMMAND_Leave)) return 1;
 	return AGameState::OnUpdate(a_fDeltaTime);
+}
+
+void AModelViewState::ShowModel(TFLOAT a_fDeltaTime)
+{
+	// Not built yet: ARenderer's background colour set to black.
+	m_pModelInstance->SetTransform(Varen::TMatrix44::IDENTITY);
+	Varen::TModelInstance* pEngine = m_pModelInstance->GetModelInstance();
+	pEngine->EnableAlphaBlend(TTRUE);
+	pEngine->SetAlpha(1.0f);
+	m_pModelInstance->SetFlag(AModelInstance2::FLAG_Visible, TTRUE);
+	m_pModelInstance->Update(a_fDeltaTime);
+
+	AVarenAnimInterface2* pAnim = m_pModelInstance->GetAnimInterface();
+	Varen::TSkeletonInstance* pSkeleton = pAnim != TNULL ? pAnim->GetSkeletonInstance() : TNULL;
+	const TINT iSequences = pSkeleton != TNULL ? pSkeleton->GetSkeleton()->GetSequenceCount() : 0;
+	if (iSequences <= 0) return;
+	if (m_iCurrentSequence >= 0 && pSkeleton->IsAnimating(m_iCurrentSequence) != TNULL &&
+	    !IsCommandHeld(COMMAND_NextSequence))
+		return;
+	m_iCurrentSequence = TINT16(m_iCurrentSequence < 0 ? 0 : (m_iCurrentSequence + 1) % iSequences);
+	pAnim->StopAllAnimations(0.0f);
+	pAnim->PlayAnimation(m_iCurrentSequence, 0.15f, 1.0f, 1.0f);
 }

@@ -28,6 +28,8 @@ public:
 
 private:
 	static TBOOL IsCommandHeld(TINT a_iCommand);
+	// Places and shows the loaded model and plays its sequences one after another.
+	void ShowModel(TFLOAT a_fDeltaTime);
 
 	TBOOL m_bLoaded;
 	AModelInstance2* m_pModelInstance;

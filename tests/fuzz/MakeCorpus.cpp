@@ -17,6 +17,7 @@
 
 #include "tests/engine/Platform/DX11/RecordBuilder.h"
 #include "tests/engine/Render/SkinTestSupport.h"
+#include "tools/formats/FXDataWriter.h"
 #include "tools/formats/PlacedEntityBuilder.h"
 #include "tools/formats/TerrainBuilder.h"
 #include "tools/formats/VRBBuilder.h"
@@ -383,6 +384,37 @@ Bytes TerrainInput(const Bytes& a_rTerrain, const Bytes& a_rMP)
 	return vecInput;
 }
 
+// FX containers: one composition using every command kind, one looping with bone-attached
+// effects, one with more models and effects than an instance holds, and a container without
+// the "FXData" marker.
+std::vector<Bytes> FXContainers()
+{
+	using VarenFormats::FXDataWriter;
+	auto F = [](float a_fValue) { return FXDataWriter::Float(a_fValue); };
+	auto Cmd = [](float a_fStart, int a_iKind, std::vector<uint32_t> a_vecParams, int a_iBone = -1) {
+		return FXDataWriter::Command{a_fStart, int16_t(a_iKind), uint8_t(a_iKind % 2), std::move(a_vecParams), a_iBone, "Bone1"};
+	};
+	std::vector<FXDataWriter::Command> vecAll;
+	for (int iKind = 0; iKind < 31; iKind++) {
+		const float fStart = 0.05f * float(iKind);
+		if (iKind == 15 || iKind == 25) vecAll.push_back(Cmd(fStart, iKind, {0, 0, 1}, 1));
+		else if (iKind == 17) vecAll.push_back(Cmd(fStart, iKind, {0, 0, 1, F(0.5f)}, 1));
+		else if (iKind == 6 || iKind == 27) vecAll.push_back(Cmd(fStart, iKind, {1, F(1), F(1), F(1), F(2), F(2), F(2), F(0.5f)}));
+		else vecAll.push_back(Cmd(fStart, iKind, {uint32_t(iKind % 2), F(1), F(2), F(0.5f)}));
+	}
+	FXDataWriter oAll;
+	oAll.Add({"all", {"a.vrb", "b.vrb"}, {"spark", "smoke"}, vecAll});
+	FXDataWriter oLoop;
+	oLoop.Add({"loop", {"hero.vrb"}, {"spark"},
+	           {Cmd(0, 19, {}), Cmd(0.1f, 25, {0, 0, 0}, 1), Cmd(0.2f, 16, {0, F(0.3f)}), Cmd(0.4f, 26, {0}),
+	            Cmd(0.5f, 20, {})}});
+	oLoop.Add({"spin", {"hero.vrb"}, {}, {Cmd(0, 0, {0}), Cmd(0, 22, {0, F(1)}), Cmd(0.2f, 2, {0, F(1), F(0), F(0)})}});
+	FXDataWriter oCrowded;
+	oCrowded.Add({"crowded", std::vector<std::string>(12, "x.vrb"), std::vector<std::string>(7, "spark"),
+	              {Cmd(0, 0, {11}), Cmd(0, 14, {6}), Cmd(0, 20, {})}});
+	return {oAll.Finish(), oLoop.Finish(), oCrowded.Finish(), oAll.Finish(false)};
+}
+
 bool Write(const std::filesystem::path& a_rPath, const Bytes& a_rBytes)
 {
 	if (VSFBuilder::WriteFile(a_rPath.string(), a_rBytes))
@@ -416,7 +448,8 @@ int main(int argc, char** argv)
 		bOk &= Write(oRoot / "vsf" / ("big" + strIndex), SampleFile(VSFBuilder::Order::Big, rPayload));
 	}
 	const std::pair<const char*, std::vector<Bytes>> aReaderSeeds[] = {
-		{"ini", INIFiles()}, {"locale", LocaleContainers()}, {"dds", DDSFiles()}, {"tga", TGAFiles()}};
+		{"ini", INIFiles()}, {"locale", LocaleContainers()}, {"dds", DDSFiles()}, {"tga", TGAFiles()},
+		{"fxdata", FXContainers()}};
 	for (const auto& [szFolder, rFiles] : aReaderSeeds) {
 		std::filesystem::create_directories(oRoot / szFolder);
 		for (size_t i = 0; i < rFiles.size(); i++)

@@ -7,7 +7,12 @@
 // <folder>/Data/Locale/...    a strings container ("LocaleStrings") and a text-format
 //                             container ("LocaleFormat") for each of the 16 languages
 // <folder>/Data/<level>/...   per level folder: the region records ("RegionRuntimeData",
-//                             block 7 of the level) and the first region's asset pack
+//                             block 7 of the level), the first region's asset pack, the FX
+//                             compositions ("fxdata.vrb", block 22: "FXData" and the
+//                             compositions "cube_pop" and "cube_spin") and a model container
+//                             ("Models.vrb": the cube "cube.txs" with a two-bone skeleton and
+//                             the sequences "Idle" and "Spin"). The cube joins the region pack
+//                             once the game has a skin shader to make its meshes with.
 // <folder>/Data/Plom_FX, ComposedFX, PlomChar: the asset packs every region shares
 // <folder>/Data/xui/<code>/... the loading screens of the levels, for each language
 // <folder>/Data/...           the entity data and the sample level "tutorial" (SampleLevel.h)
@@ -21,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/formats/FXDataWriter.h"
+#include "tools/formats/ModelWriter.h"
 #include "tools/formats/VRBBuilder.h"
 #include "tools/formats/VSFBuilder.h"
 #include "tools/sampledata/SampleLevel.h"
@@ -203,6 +210,46 @@ std::vector<uint8_t> MakePack(const std::string& a_strName)
 	return oVRB.Finish();
 }
 
+// The cube model, named as a region pack is.
+std::vector<uint8_t> MakeModels(const std::string& a_strName)
+{
+	VarenFormats::ModelWriter oModel;
+	oModel.SetModelName("cube.txs");
+	oModel.SetLibraryName("cube");
+	oModel.SetBones({"Root", "Top"});
+	oModel.SetSequences({{"Idle", 2.0f}, {"Spin", 1.0f}});
+	VarenFormats::ModelWriter::LODDesc oLOD;
+	oLOD.m_vecMeshes = {VarenFormats::ModelWriter::Cube(0.5f, "cube")};
+	oLOD.m_fRadius = 0.87f;
+	oModel.Model({oLOD});
+	oModel.Builder().Symbol("Name", oModel.Section(), AppendText(oModel.Builder(), oModel.Section(), a_strName));
+	return oModel.Finish();
+}
+
+// "FXData" and two compositions of the cube: it pops up with a spark, and it spins in a loop
+// with smoke at its top bone.
+std::vector<uint8_t> MakeFXData()
+{
+	using VarenFormats::FXDataWriter;
+	const auto F = FXDataWriter::Float;
+	const auto C = [](float a_fStart, int16_t a_iKind, uint8_t a_uiFlags, std::vector<uint32_t> a_vecParams,
+	                  int a_iBoneParam = -1, const char* a_szBone = "") {
+		return FXDataWriter::Command{a_fStart, a_iKind, a_uiFlags, std::move(a_vecParams), a_iBoneParam, a_szBone};
+	};
+	FXDataWriter oWriter;
+	oWriter.Add({"cube_pop",
+	             {"cube.vrb"},
+	             {"spark"},
+	             {C(0.0f, 0, 0, {0}), C(0.0f, 2, 1, {0, F(0.1f), F(1.0f), F(0.3f)}), C(0.1f, 14, 0, {0}),
+	              C(0.5f, 13, 0, {0, F(1.0f), F(0.0f), F(0.5f)}), C(1.0f, 1, 0, {0})}});
+	oWriter.Add({"cube_spin",
+	             {"cube.vrb"},
+	             {"smoke"},
+	             {C(0.0f, 0, 0, {0}), C(0.0f, 19, 0, {}), C(0.0f, 22, 0, {0, F(0.5f)}), C(0.0f, 25, 0, {0, 0, 0}, 1, "Top"),
+	              C(2.0f, 20, 0, {})}});
+	return oWriter.Finish();
+}
+
 // A window without a size: 1280 x 720 whatever the desktop (a headless run's is 1024 x 768),
 // where a size of its own would have to fit the desktop. No FXAA: the sample runs on a software
 // rasteriser, where the pass costs about a tenth of a second a frame in the sanitizer build.
@@ -245,6 +292,8 @@ int main(int argc, char** argv)
 	for (const char* szFolder : s_aLevelFolders) {
 		bWritten = WriteFile(oData / szFolder / "RegionRuntimeData.vrb", MakeRegionData(szFolder)) && bWritten;
 		bWritten = WriteFile(oData / szFolder / (std::string(REGION_PACK) + ".vrb"), MakePack(REGION_PACK)) && bWritten;
+		bWritten = WriteFile(oData / szFolder / "Models.vrb", MakeModels("Models")) && bWritten;
+		bWritten = WriteFile(oData / szFolder / "fxdata.vrb", MakeFXData()) && bWritten;
 	}
 	for (const char* szPack : s_aSharedPacks) bWritten = WriteFile(oData / szPack, MakePack(szPack)) && bWritten;
 	for (const char* szCode : s_aLanguageCodes) {

@@ -27,7 +27,7 @@ const char* const s_aEmptyBlocks[] = {
 const char* const s_aEmptyLevelBlocks[] = {
 	"NavMarkers.vrb", "ZJumpData.vrb", "Waypoints.vrb", "NEDCamera.vrb", "SSCamera.vrb", "CameraShake.vrb",
 	"PointData.vrb", "SoundEmitter.vrb", "PaintableBlockData.vrb", "Network.vrb", "ChallengeData.vrb",
-	"VOMapping.vrb", "fxdata.vrb",
+	"VOMapping.vrb",
 };
 
 // Entity types of the sample (type name = class name) and their models.

@@ -1,8 +1,7 @@
 #pragma once
 // A CPU-side skin shader family for tests: pools that keep their bytes in memory, meshes that
 // record each draw (mesh, skeleton instance and model-view matrix of the current context), and
-// a builder that lays a keyframe library, a skeleton and a skinned "tmod" model out in a
-// container section, and a fixture drawing through them.
+// a fixture drawing through them.
 
 #include <cstdint>
 #include <string>
@@ -16,7 +15,7 @@
 #include "engine/Render/TRender.h"
 #include "engine/Render/TSkeletonInstance.h"
 #include "engine/Shaders/TSkinShader.h"
-#include "tools/formats/VRBBuilder.h"
+#include "tools/formats/ModelWriter.h"
 
 namespace VarenTest {
 
@@ -113,53 +112,9 @@ protected:
 	FakeSkinShader m_oShader;
 };
 
-// Counts of one skin mesh record and its sub-meshes.
-struct MeshDesc
-{
-	uint32_t m_uiVertexCount = 4;
-	uint32_t m_uiIndexCount = 6;
-	uint32_t m_uiSubMeshCount = 2;
-	uint32_t m_uiBoneCount = 2;
-	// Vertices and indices carried by every sub-mesh (vertices only by the first).
-	uint32_t m_uiSubVertices = 4;
-	uint32_t m_uiSubIndices = 6;
-	std::string m_strMaterial = "Skin";
-};
-
-struct LODDesc
-{
-	std::vector<MeshDesc> m_vecMeshes;
-	float m_fRadius = 1.0f;
-	uint32_t m_uiUnsupported = 0;
-	// Written as the record's mesh count when not -1.
-	int64_t m_iMeshCountOverride = -1;
-};
-
-// Section 0 holds a "tkey" library "hero" of two rotation keys, a three-bone skeleton with two
-// sequences reading it, and a model "hero" with the given LODs.
-class ModelBuilder
-{
-public:
-	ModelBuilder();
-
-	void Model(const std::vector<LODDesc>& a_vecLODs, uint32_t a_uiLODCountOverride = 0);
-	std::vector<uint8_t> Finish() const { return m_oBuilder.Finish(); }
-
-	// Vertex bytes of a sub-mesh: byte i is (mesh * 16 + i) & 0xFF; index i is mesh * 100 + i.
-	static uint8_t VertexByte(int a_iMesh, int a_iByte) { return uint8_t((a_iMesh * 16 + a_iByte) & 0xFF); }
-	static uint16_t Index(int a_iMesh, int a_iIndex) { return uint16_t(a_iMesh * 100 + a_iIndex); }
-
-private:
-	void Align(uint32_t a_uiAlignment = 4);
-	uint32_t String(const std::string& a_strText);
-	uint32_t Library();
-	uint32_t Skeleton();
-	uint32_t Mesh(const MeshDesc& a_rDesc);
-	uint32_t LOD(const LODDesc& a_rDesc);
-
-	VarenFormats::VRBBuilder m_oBuilder;
-	int m_iSection;
-	int m_iMeshes = 0;
-};
+// The model container writer of tools/formats, under the names these tests use.
+using ModelBuilder = VarenFormats::ModelWriter;
+using MeshDesc = VarenFormats::ModelWriter::MeshDesc;
+using LODDesc = VarenFormats::ModelWriter::LODDesc;
 
 } // namespace VarenTest

@@ -8,10 +8,12 @@
 #include "game/Cheats/ACheatManager.h"
 #include "game/Console/AConsoleCommands.h"
 #include "game/Console/AConsoleState.h"
+#include "game/FXComposition/AFXCompositionManager.h"
 #include "game/GameInterface/AAppInitState.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Input/AVibrationManager.h"
+#include "game/Render/AModelFactory.h"
 #include "tests/game/GameInterface/LevelTestData.h"
 #include "tests/game/IO/GameTestContainers.h"
 
@@ -54,6 +56,8 @@ protected:
 		delete AAchievements::GetSingleton();
 		delete ACheatManager::GetSingleton();
 		delete Varen::TPhysicsManager::GetSingleton();
+		delete AFXCompositionManager::GetSingleton();
+		delete AModelFactory::GetSingleton();
 		UnregisterConsoleCommands();
 		AConsoleState::DestroyLists();
 	}
@@ -63,6 +67,7 @@ protected:
 		return ALevelInformation::GetSingleton() != nullptr || ARandom::GetSingleton() != nullptr ||
 		       AVibrationManager::GetSingleton() != nullptr || AAchievements::GetSingleton() != nullptr ||
 		       ACheatManager::GetSingleton() != nullptr || Varen::TPhysicsManager::GetSingleton() != nullptr ||
+		       AFXCompositionManager::GetSingleton() != nullptr || AModelFactory::GetSingleton() != nullptr ||
 		       AConsoleState::FindCommand("phys_show_collision") != nullptr;
 	}
 
@@ -92,6 +97,8 @@ TEST_F(AAppInitStateTest, WaitsForStreamingThenCreatesEverythingInOneFrame)
 	EXPECT_TRUE(AVibrationManager::GetSingleton()->GetFlags() & AVibrationManager::FLAG_ENABLED);
 	EXPECT_NE(AAchievements::GetSingleton(), nullptr);
 	EXPECT_NE(ACheatManager::GetSingleton(), nullptr);
+	EXPECT_NE(AFXCompositionManager::GetSingleton(), nullptr);
+	EXPECT_NE(AModelFactory::GetSingleton(), nullptr);
 	ASSERT_NE(Varen::TPhysicsManager::GetSingleton(), nullptr);
 	EXPECT_FALSE(Varen::TPhysicsManager::GetSingleton()->IsInitialised()) << "each level makes its world";
 	EXPECT_NE(AConsoleState::FindCommand("phys_show_collision"), nullptr);

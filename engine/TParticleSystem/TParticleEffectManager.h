@@ -1,0 +1,113 @@
+#pragma once
+// The effects of the loaded particle libraries and a fixed pool of playing effect instances.
+// An instance is handed out by CreateInstance, placed by its owner through GetMatrix, and ends
+// by Stop (its systems run out), Kill (at once) or a kill mark from a steal; its finish
+// callback runs once when it ends, after which the instance is free again.
+
+#include "engine/Core/TTypes.h"
+#include "engine/Math/TMatrix44.h"
+#include "engine/TParticleSystem/TParticleRecords.h"
+
+namespace Varen {
+
+class TParticleEffectManager;
+
+class TParticleEffectInstance
+{
+public:
+	typedef void (*t_Callback)(TParticleEffectInstance* a_pInstance, void* a_pUserData);
+
+	enum : TUINT32
+	{
+		FLAG_KILL = 0x1,
+		FLAG_HELD = 0x2,
+	};
+
+	TMatrix44& GetMatrix() { return m_oMatrix; }
+	TParticleEffect* GetEffect() const { return m_pEffect; }
+	// Null, null clears it.
+	void SetCallback(t_Callback a_fnCallback, void* a_pUserData)
+	{
+		m_pfnCallback = a_fnCallback;
+		m_pCallbackData = a_pUserData;
+	}
+	t_Callback GetCallback() const { return m_pfnCallback; }
+	TUINT32 GetFlags() const { return m_uiFlags; }
+
+	// Emission ends; the instance ends once its systems have no particles left.
+	void Stop();
+	// Ends at once: the callback runs and the instance is free.
+	void Kill();
+	// True while some system runs.
+	TBOOL Update(TFLOAT a_fDeltaTime);
+
+private:
+	friend class TParticleEffectManager;
+
+	enum : TUINT8
+	{
+		SYSTEM_FINISHED = 0x1,
+		SYSTEM_HELD = 0x2,
+	};
+
+	void Init(TParticleEffect* a_pEffect);
+	void CallFinish();
+
+	TMatrix44 m_oMatrix;
+	TParticleEffect* m_pEffect;
+	t_Callback m_pfnCallback;
+	void* m_pCallbackData;
+	TUINT32 m_uiFlags;
+	TUINT8 m_auiSystemFlags[TParticleEffect::s_iMaxSettings];
+	TParticleEffectManager* m_pManager;
+	TParticleEffectInstance* m_pNext;
+	TParticleEffectInstance* m_pPrev;
+};
+
+class TParticleEffectManager
+{
+public:
+	explicit TParticleEffectManager(TINT a_iNumInstances);
+	~TParticleEffectManager();
+
+	TParticleEffectManager(const TParticleEffectManager&) = delete;
+	TParticleEffectManager& operator=(const TParticleEffectManager&) = delete;
+
+	// The effect list, linked through the records' own next and previous words.
+	void AddEffect(TParticleEffect* a_pEffect);
+	// A record that is not in the list changes nothing.
+	void RemoveEffect(TParticleEffect* a_pEffect);
+	// The effect of that name, ignoring case; null when none.
+	TParticleEffect* FindEffect(const TCHAR* a_szName) const;
+	TINT GetNumEffects() const;
+
+	// A playing instance at the identity, or null when the pool is empty.
+	TParticleEffectInstance* CreateInstance(TParticleEffect* a_pEffect);
+	// Ends instances marked for kill and those whose systems have ended, oldest first.
+	void Update(TFLOAT a_fDeltaTime);
+	void KillAll();
+
+	TINT GetNumInstances() const { return m_iNumInstances; }
+	TINT GetNumUsedInstances() const;
+	// Oldest first; for walking the used list.
+	TParticleEffectInstance* GetFirstUsedInstance() const { return m_pUsedInstances; }
+	static TParticleEffectInstance* GetNextInstance(const TParticleEffectInstance* a_pInstance)
+	{
+		return a_pInstance->m_pNext;
+	}
+
+private:
+	friend class TParticleEffectInstance;
+
+	void Free(TParticleEffectInstance* a_pInstance);
+
+	TINT32 m_iNumInstances;
+	TParticleEffect* m_pEffects;
+	TParticleEffectInstance* m_pInstances;
+	TParticleEffectInstance* m_pFreeInstances;
+	TParticleEffectInstance* m_pUsedInstances;
+	TParticleEffectInstance* m_pUsedTail;
+	TBOOL m_bHasStealable;
+};
+
+} // namespace Varen

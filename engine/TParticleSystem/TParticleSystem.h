@@ -1,0 +1,29 @@
+#pragma once
+// The engine's particle singleton: game code reaches the effect manager through it.
+//
+// Not built yet: the effect libraries and their asset handlers (LoadEffects), the particle
+// node pools, the particle material manager and the particle render. What exists is the effect
+// manager with its instance pool, which the game drives.
+
+#include "engine/Core/TTypes.h"
+#include "engine/TParticleSystem/TParticleEffectManager.h"
+#include "engine/Varen/TSingleton.h"
+
+namespace Varen {
+
+class TParticleSystem : public TSingleton<TParticleSystem>
+{
+public:
+	static constexpr TINT DEFAULT_INSTANCES = 128;
+
+	explicit TParticleSystem(TINT a_iNumInstances = DEFAULT_INSTANCES);
+	~TParticleSystem();
+
+	TParticleEffectManager* GetEffectManager() { return &m_oEffectManager; }
+	void Update(TFLOAT a_fDeltaTime) { m_oEffectManager.Update(a_fDeltaTime); }
+
+private:
+	TParticleEffectManager m_oEffectManager;
+};
+
+} // namespace Varen

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "engine/TParticleSystem/TParticleEffectManager.h"
+
+using namespace Varen;
+
+namespace {
+
+void CountEnd(TParticleEffectInstance*, void* a_pCount)
+{
+	++*static_cast<int*>(a_pCount);
+}
+
+// The instance pool the game drives: records made below 4 GiB, where record pointers live.
+class TParticleEffectManagerTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		for (int i = 0; i < 2; i++) {
+			m_apEffects[i] = new TParticleEffect{};
+			m_apEffects[i]->m_szName = i == 0 ? "Spark" : "Smoke";
+			m_apEffects[i]->m_iNumSystems = 1;
+			m_oManager.AddEffect(m_apEffects[i]);
+		}
+	}
+
+	void TearDown() override
+	{
+		m_oManager.KillAll();
+		for (TParticleEffect* pEffect : m_apEffects) delete pEffect;
+	}
+
+	TParticleEffectManager m_oManager{2};
+	TParticleEffect* m_apEffects[2] = {};
+};
+
+TEST_F(TParticleEffectManagerTest, EffectsAreFoundIgnoringCaseAndRemovedOnlyWhenListed)
+{
+	EXPECT_EQ(m_oManager.FindEffect("spark"), m_apEffects[0]);
+	EXPECT_EQ(m_oManager.GetNumEffects(), 2);
+	TParticleEffect oStranger{};
+	m_oManager.RemoveEffect(&oStranger);
+	EXPECT_EQ(m_oManager.GetNumEffects(), 2);
+	m_oManager.RemoveEffect(m_apEffects[0]);
+	EXPECT_EQ(m_oManager.FindEffect("spark"), nullptr);
+	EXPECT_EQ(m_oManager.FindEffect("SMOKE"), m_apEffects[1]);
+}
+
+TEST_F(TParticleEffectManagerTest, ThePoolRunsOutAndAnEndedInstanceIsTheNextHandedOut)
+{
+	TParticleEffectInstance* pFirst = m_oManager.CreateInstance(m_apEffects[0]);
+	TParticleEffectInstance* pSecond = m_oManager.CreateInstance(m_apEffects[1]);
+	ASSERT_NE(pFirst, nullptr);
+	ASSERT_NE(pSecond, nullptr);
+	EXPECT_EQ(m_oManager.CreateInstance(m_apEffects[0]), nullptr);
+	int iEnded = 0;
+	pFirst->SetCallback(&CountEnd, &iEnded);
+	pFirst->Stop();
+	EXPECT_EQ(iEnded, 0);
+	m_oManager.Update(0.1f);
+	EXPECT_EQ(iEnded, 1);
+	EXPECT_EQ(m_oManager.GetNumUsedInstances(), 1);
+	m_oManager.Update(0.1f);
+	EXPECT_EQ(iEnded, 1);
+	EXPECT_EQ(m_oManager.CreateInstance(m_apEffects[1]), pFirst);
+	pSecond->SetCallback(&CountEnd, &iEnded);
+	pSecond->Kill();
+	EXPECT_EQ(iEnded, 2);
+	EXPECT_EQ(m_oManager.GetFirstUsedInstance(), pFirst);
+	EXPECT_EQ(TParticleEffectManager::GetNextInstance(pFirst), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,256 @@
+#include "tools/formats/ModelWriter.h"
+
+#include <cstring>
+
+namespace VarenFormats {
+
+namespace {
+
+constexpr uint32_t LIBRARY_SIZE = 52;
+constexpr uint32_t LIBRARY_QKEY_COUNT = 0x14;
+constexpr uint32_t LIBRARY_QKEYS = 0x2C;
+constexpr uint32_t BONE_SIZE = 176;
+constexpr uint32_t BONE_TRANSFORM = 0x10;
+constexpr uint32_t BONE_TRANSFORM_INV = 0x50;
+constexpr uint32_t BONE_NAME = 0x90;
+constexpr uint32_t BONE_PARENT = 0x94;
+constexpr uint32_t TRACK_SIZE = 8;
+constexpr uint32_t SEQUENCE_SIZE = 24;
+constexpr uint32_t SEQUENCE_DURATION = 0x0C;
+constexpr uint32_t SEQUENCE_TRACKS = 0x10;
+constexpr uint32_t SEQUENCE_SPHERE = 0x14;
+constexpr uint32_t SKELETON_SIZE = 0x48;
+constexpr uint32_t SKELETON_BONES = 0x34;
+constexpr uint32_t SKELETON_SEQUENCES = 0x38;
+constexpr uint32_t SKELETON_INTERPOLATION = 0x3C;
+constexpr uint32_t INTERP_SLERP = 1;
+constexpr uint32_t SKELETON_HEADER_SIZE = 0x1C;
+constexpr uint32_t SKELETON_HEADER_QKEYS = 8;
+constexpr uint32_t SUBMESH_SIZE = 52;
+constexpr uint32_t MESH_SIZE = 0x18;
+constexpr uint32_t LOD_COUNTS_SIZE = 0x1C;
+constexpr uint32_t LOD_COUNTS_RADIUS = 0x18;
+constexpr uint32_t LOD_SIZE = 12;
+constexpr uint32_t MODEL_HEADER_SIZE = 0x1C;
+constexpr uint32_t COLLISION_MODEL_SIZE = 160;
+constexpr uint32_t COLLISION_SIZE = 8;
+constexpr uint32_t MATRIX_TRANSLATION_X = 48;
+
+const float IDENTITY[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+} // namespace
+
+ModelWriter::ModelWriter()
+    : m_iSection(m_oBuilder.AddSection(16)), m_vecBones{"Bone0", "Bone1", "Bone2"},
+      m_vecSequences{{"Idle", 1.0f}, {"Walk", 1.0f}}
+{
+}
+
+void ModelWriter::Align(uint32_t a_uiAlignment)
+{
+	const uint32_t uiSize = m_oBuilder.AppendZeros(m_iSection, 0);
+	if (uiSize % a_uiAlignment) m_oBuilder.AppendZeros(m_iSection, a_uiAlignment - uiSize % a_uiAlignment);
+}
+
+uint32_t ModelWriter::String(const std::string& a_strText)
+{
+	return m_oBuilder.Append(m_iSection, a_strText.c_str(), a_strText.size() + 1);
+}
+
+void ModelWriter::PatchFloat(uint32_t a_uiOffset, float a_fValue)
+{
+	uint32_t uiWord;
+	memcpy(&uiWord, &a_fValue, 4);
+	m_oBuilder.PatchWord(m_iSection, a_uiOffset, uiWord);
+}
+
+uint32_t ModelWriter::Library()
+{
+	Align();
+	const uint32_t uiRecord = m_oBuilder.AppendZeros(m_iSection, LIBRARY_SIZE);
+	m_oBuilder.Pointer(m_iSection, uiRecord, m_iSection, String(m_strLibrary));
+	m_oBuilder.PatchWord(m_iSection, uiRecord + LIBRARY_QKEY_COUNT, 2);
+	Align();
+	const float afKeys[8] = {0, 0, 0, 1, 0, 0, 0, 1};
+	m_oBuilder.Pointer(m_iSection, uiRecord + LIBRARY_QKEYS, m_iSection,
+	                   m_oBuilder.Append(m_iSection, afKeys, sizeof(afKeys)));
+	m_oBuilder.Symbol("tkey_" + m_strLibrary, m_iSection, uiRecord);
+	return uiRecord;
+}
+
+uint32_t ModelWriter::Skeleton()
+{
+	const uint32_t uiBoneCount = uint32_t(m_vecBones.size());
+	const uint32_t uiSequenceCount = uint32_t(m_vecSequences.size());
+	std::vector<uint32_t> vecBoneNames;
+	for (const std::string& rName : m_vecBones) vecBoneNames.push_back(String(rName));
+	std::vector<uint32_t> vecSequenceNames;
+	for (const Sequence& rSequence : m_vecSequences) vecSequenceNames.push_back(String(rSequence.m_strName));
+
+	Align(16);
+	const uint32_t uiBones = m_oBuilder.AppendZeros(m_iSection, uiBoneCount * BONE_SIZE);
+	for (uint32_t i = 0; i < uiBoneCount; i++) {
+		const uint32_t uiBone = uiBones + i * BONE_SIZE;
+		// Rest rotation: the identity quaternion.
+		PatchFloat(uiBone + 12, 1.0f);
+		for (int k = 0; k < 16; k++) {
+			PatchFloat(uiBone + BONE_TRANSFORM + 4 * k, IDENTITY[k]);
+			PatchFloat(uiBone + BONE_TRANSFORM_INV + 4 * k, IDENTITY[k]);
+		}
+		m_oBuilder.Pointer(m_iSection, uiBone + BONE_NAME, m_iSection, vecBoneNames[i]);
+		m_oBuilder.PatchWord(m_iSection, uiBone + BONE_PARENT, uint32_t(uint16_t(i - 1)));
+	}
+	// One key at time 0 reading rotation key 0.
+	const uint32_t uiKeys = m_oBuilder.AppendZeros(m_iSection, 4);
+	Align();
+	const uint32_t uiTracks = m_oBuilder.AppendZeros(m_iSection, uiSequenceCount * uiBoneCount * TRACK_SIZE);
+	for (uint32_t t = 0; t < uiSequenceCount * uiBoneCount; t++) {
+		const uint32_t uiTrack = uiTracks + t * TRACK_SIZE;
+		m_oBuilder.PatchWord(m_iSection, uiTrack, 4u << 8 | 1u << 16);
+		m_oBuilder.Pointer(m_iSection, uiTrack + 4, m_iSection, uiKeys);
+	}
+	const uint32_t uiSequences = m_oBuilder.AppendZeros(m_iSection, uiSequenceCount * SEQUENCE_SIZE);
+	for (uint32_t s = 0; s < uiSequenceCount; s++) {
+		const uint32_t uiSequence = uiSequences + s * SEQUENCE_SIZE;
+		m_oBuilder.Pointer(m_iSection, uiSequence, m_iSection, vecSequenceNames[s]);
+		PatchFloat(uiSequence + SEQUENCE_DURATION, m_vecSequences[s].m_fDuration);
+		m_oBuilder.Pointer(m_iSection, uiSequence + SEQUENCE_TRACKS, m_iSection, uiTracks + s * uiBoneCount * TRACK_SIZE);
+		m_oBuilder.PatchWord(m_iSection, uiSequence + SEQUENCE_SPHERE, uint32_t(-1));
+	}
+	const uint32_t uiSlots = m_iSlots >= 0 ? uint32_t(m_iSlots) : uiSequenceCount;
+	const uint32_t uiSkeleton = m_oBuilder.AppendZeros(m_iSection, SKELETON_SIZE);
+	m_oBuilder.PatchWord(m_iSection, uiSkeleton, uiBoneCount);
+	m_oBuilder.PatchWord(m_iSection, uiSkeleton + 4, uiSequenceCount | uiSlots << 16);
+	m_oBuilder.Pointer(m_iSection, uiSkeleton + SKELETON_BONES, m_iSection, uiBones);
+	m_oBuilder.Pointer(m_iSection, uiSkeleton + SKELETON_SEQUENCES, m_iSection, uiSequences);
+	m_oBuilder.PatchWord(m_iSection, uiSkeleton + SKELETON_INTERPOLATION, INTERP_SLERP);
+	return uiSkeleton;
+}
+
+uint32_t ModelWriter::Mesh(const MeshDesc& a_rDesc)
+{
+	const int iMesh = m_iMeshes++;
+	const uint32_t uiName = String(a_rDesc.m_strMaterial);
+	Align();
+	std::vector<uint32_t> vecBones(a_rDesc.m_uiBoneCount);
+	const uint32_t uiBoneCount = m_vecBones.empty() ? 1 : uint32_t(m_vecBones.size());
+	for (uint32_t b = 0; b < a_rDesc.m_uiBoneCount; b++) vecBones[b] = b % uiBoneCount;
+	const uint32_t uiBones = m_oBuilder.Append(m_iSection, vecBones.data(), vecBones.size() * 4);
+	std::vector<uint8_t> vecVertices = a_rDesc.m_vecVertices;
+	if (vecVertices.empty()) {
+		vecVertices.resize(a_rDesc.m_uiSubVertices * VERTEX_SIZE);
+		for (size_t i = 0; i < vecVertices.size(); i++) vecVertices[i] = VertexByte(iMesh, int(i));
+	}
+	const uint32_t uiVertices = m_oBuilder.Append(m_iSection, vecVertices.data(), vecVertices.size());
+	std::vector<uint16_t> vecIndices = a_rDesc.m_vecIndices;
+	if (vecIndices.empty()) {
+		vecIndices.resize(a_rDesc.m_uiSubIndices);
+		for (size_t i = 0; i < vecIndices.size(); i++) vecIndices[i] = Index(iMesh, int(i));
+	}
+	const uint32_t uiIndices = m_oBuilder.Append(m_iSection, vecIndices.data(), vecIndices.size() * 2);
+	Align();
+	const uint32_t uiSubMeshes = m_oBuilder.AppendZeros(m_iSection, a_rDesc.m_uiSubMeshCount * SUBMESH_SIZE);
+	for (uint32_t j = 0; j < a_rDesc.m_uiSubMeshCount; j++) {
+		const uint32_t uiSub = uiSubMeshes + j * SUBMESH_SIZE;
+		m_oBuilder.PatchWord(m_iSection, uiSub, j == 0 ? a_rDesc.m_uiSubVertices : 0);
+		m_oBuilder.PatchWord(m_iSection, uiSub + 4, 7);
+		m_oBuilder.PatchWord(m_iSection, uiSub + 8, a_rDesc.m_uiSubIndices);
+		m_oBuilder.PatchWord(m_iSection, uiSub + 12, a_rDesc.m_uiBoneCount);
+		m_oBuilder.Pointer(m_iSection, uiSub + 16, m_iSection, uiBones);
+		m_oBuilder.Pointer(m_iSection, uiSub + 20, m_iSection, uiVertices);
+		m_oBuilder.Pointer(m_iSection, uiSub + 24, m_iSection, uiIndices);
+		m_oBuilder.PatchWord(m_iSection, uiSub + 28, 0xA0 + j);
+	}
+	const uint32_t uiRecord = m_oBuilder.AppendZeros(m_iSection, MESH_SIZE);
+	m_oBuilder.PatchWord(m_iSection, uiRecord + 4, a_rDesc.m_uiSubMeshCount);
+	m_oBuilder.PatchWord(m_iSection, uiRecord + 8, a_rDesc.m_uiIndexCount);
+	m_oBuilder.PatchWord(m_iSection, uiRecord + 12, a_rDesc.m_uiVertexCount);
+	m_oBuilder.Pointer(m_iSection, uiRecord + 16, m_iSection, uiName);
+	m_oBuilder.Pointer(m_iSection, uiRecord + 20, m_iSection, uiSubMeshes);
+	return uiRecord;
+}
+
+uint32_t ModelWriter::LOD(const LODDesc& a_rDesc)
+{
+	std::vector<uint32_t> vecMeshes;
+	for (const MeshDesc& rMesh : a_rDesc.m_vecMeshes) vecMeshes.push_back(Mesh(rMesh));
+	Align();
+	const uint32_t uiArray = m_oBuilder.AppendZeros(m_iSection, 4 * vecMeshes.size());
+	for (size_t i = 0; i < vecMeshes.size(); i++)
+		m_oBuilder.Pointer(m_iSection, uint32_t(uiArray + 4 * i), m_iSection, vecMeshes[i]);
+	const uint32_t uiCounts = m_oBuilder.AppendZeros(m_iSection, LOD_COUNTS_SIZE);
+	// All but one mesh count as the first kind, the last as the second.
+	const uint32_t uiMeshes = uint32_t(vecMeshes.size());
+	m_oBuilder.PatchWord(m_iSection, uiCounts, uiMeshes > 0 ? uiMeshes - 1 : 0);
+	m_oBuilder.PatchWord(m_iSection, uiCounts + 4, uiMeshes > 0 ? 1 : 0);
+	m_oBuilder.PatchWord(m_iSection, uiCounts + 8, a_rDesc.m_uiUnsupported);
+	PatchFloat(uiCounts + LOD_COUNTS_RADIUS, a_rDesc.m_fRadius);
+	const uint32_t uiRecord = m_oBuilder.AppendZeros(m_iSection, LOD_SIZE);
+	m_oBuilder.Pointer(m_iSection, uiRecord, m_iSection, uiCounts);
+	if (uiMeshes > 0) m_oBuilder.Pointer(m_iSection, uiRecord + 4, m_iSection, uiArray);
+	m_oBuilder.PatchWord(m_iSection, uiRecord + 8,
+	                     a_rDesc.m_iMeshCountOverride >= 0 ? uint32_t(a_rDesc.m_iMeshCountOverride) : uiMeshes);
+	return uiRecord;
+}
+
+void ModelWriter::Model(const std::vector<LODDesc>& a_vecLODs, uint32_t a_uiLODCountOverride)
+{
+	Library();
+	const uint32_t uiSkeleton = Skeleton();
+	Align();
+	const uint32_t uiSkeletonHeader = m_oBuilder.AppendZeros(m_iSection, SKELETON_HEADER_SIZE);
+	std::string strLibraryName = m_strLibrary;
+	if (!strLibraryName.empty()) strLibraryName[0] = char(toupper(strLibraryName[0]));
+	m_oBuilder.Pointer(m_iSection, uiSkeletonHeader, m_iSection, String(strLibraryName));
+	Align();
+	m_oBuilder.PatchWord(m_iSection, uiSkeletonHeader + SKELETON_HEADER_QKEYS, 2);
+	std::vector<uint32_t> vecLODs;
+	for (const LODDesc& rLOD : a_vecLODs) vecLODs.push_back(LOD(rLOD));
+	// The array always holds as many entries as the header claims, so only the count is wrong.
+	const uint32_t uiLODCount = a_uiLODCountOverride != 0 ? a_uiLODCountOverride : uint32_t(vecLODs.size());
+	const uint32_t uiArray = m_oBuilder.AppendZeros(m_iSection, 4 * uiLODCount);
+	for (uint32_t i = 0; i < uiLODCount; i++)
+		m_oBuilder.Pointer(m_iSection, uiArray + 4 * i, m_iSection, vecLODs[i % vecLODs.size()]);
+	const uint32_t uiName = String(m_strModel);
+	Align();
+	const uint32_t uiHeader = m_oBuilder.AppendZeros(m_iSection, MODEL_HEADER_SIZE);
+	m_oBuilder.Pointer(m_iSection, uiHeader, m_iSection, uiName);
+	m_oBuilder.PatchWord(m_iSection, uiHeader + 4, uiLODCount);
+	PatchFloat(uiHeader + 8, 2.5f);
+	m_oBuilder.Pointer(m_iSection, uiHeader + 0x0C, m_iSection, uiSkeletonHeader);
+	m_oBuilder.Pointer(m_iSection, uiHeader + 0x10, m_iSection, uiSkeleton);
+	m_oBuilder.Pointer(m_iSection, uiHeader + 0x18, m_iSection, uiArray);
+	m_oBuilder.Symbol("tmod_" + m_strModel, m_iSection, uiHeader);
+
+	m_oBuilder.Symbol("SkeletonHeader", m_iSection, uiSkeletonHeader);
+	m_oBuilder.Symbol("Skeleton", m_iSection, uiSkeleton);
+	Align(16);
+	const uint32_t uiCollisionModel = m_oBuilder.AppendZeros(m_iSection, COLLISION_MODEL_SIZE);
+	PatchFloat(uiCollisionModel + MATRIX_TRANSLATION_X, 7.0f);
+	const uint32_t uiCollision = m_oBuilder.AppendZeros(m_iSection, COLLISION_SIZE);
+	m_oBuilder.PatchWord(m_iSection, uiCollision, 1);
+	m_oBuilder.Pointer(m_iSection, uiCollision + 4, m_iSection, uiCollisionModel);
+	m_oBuilder.Symbol("Collision", m_iSection, uiCollision);
+}
+
+ModelWriter::MeshDesc ModelWriter::Cube(float a_fHalfExtent, const std::string& a_strMaterial)
+{
+	MeshDesc oMesh;
+	oMesh.m_uiVertexCount = 8;
+	oMesh.m_uiSubVertices = 8;
+	oMesh.m_uiIndexCount = 36;
+	oMesh.m_uiSubIndices = 36;
+	oMesh.m_uiSubMeshCount = 1;
+	oMesh.m_strMaterial = a_strMaterial;
+	oMesh.m_vecVertices.assign(8 * VERTEX_SIZE, 0);
+	for (int v = 0; v < 8; v++) {
+		const float afPosition[3] = {(v & 1) ? a_fHalfExtent : -a_fHalfExtent, (v & 2) ? a_fHalfExtent : -a_fHalfExtent,
+		                             (v & 4) ? a_fHalfExtent : -a_fHalfExtent};
+		memcpy(&oMesh.m_vecVertices[v * VERTEX_SIZE], afPosition, sizeof(afPosition));
+	}
+	oMesh.m_vecIndices = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+	                      2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+	return oMesh;
+}
+
+} // namespace VarenFormats
