@@ -21,6 +21,9 @@ public:
 
 	TParticleEffectManager* GetEffectManager() { return &m_oEffectManager; }
 	void Update(TFLOAT a_fDeltaTime) { m_oEffectManager.Update(a_fDeltaTime); }
+	// The frame's particles, once a frame from the scene. Without the particle material manager
+	// there is nothing to draw.
+	void Render() {}
 
 private:
 	TParticleEffectManager m_oEffectManager;

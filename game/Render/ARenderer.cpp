@@ -14,14 +14,19 @@
 #include "engine/Render/TRenderParamTable.h"
 #include "engine/Render/TScene.h"
 #include "engine/Render/TViewport.h"
+#include "engine/TParticleSystem/TParticleSystem.h"
 #include "engine/Varen/TSystemManager.h"
 #include "engine/Varen/TUtil.h"
 #include "game/Cameras/ACamera.h"
 #include "game/Console/AConsoleState.h"
+#include "game/Entities/AEntityFactory.h"
 #include "game/GameInterface/AFrontEndMovieState.h"
 #include "game/GameInterface/AGameState.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/Memory/AMemory.h"
+#include "game/Render/AInstanceRenderer.h"
+#include "game/Render/AModelFactory.h"
+#include "game/Render/AModelInstance2.h"
 #include "game/Render/AXYZViewportManager.h"
 
 using namespace Varen;
@@ -61,12 +66,12 @@ TUINT32 ARenderer::s_uiMetricsFrames = 0;
 
 ARenderer::ARenderer()
     : m_pRender(TNULL), m_pScene(TNULL), m_pBootAssets(TNULL), m_pPrimShader(TNULL), m_pWorldShader(TNULL),
-      m_pSysShader(TNULL), m_pGUIViewport(TNULL), m_pViewportManager(TNULL), m_eCaptureState(CAPTURESTATE_Idle),
-      m_iCaptureFormat(0), m_pCaptureBuffer(TNULL), m_iCaptureWidth(0), m_iCaptureHeight(0),
-      m_bCaptureSynchronous(TFALSE), m_oFrameEvent(this), m_bRenderGUI(TTRUE), m_bRenderStateScene(TFALSE),
-      m_uiBackgroundColour(OPAQUE_BLACK), m_vAmbientColour(1.0f, 1.0f, 1.0f, 1.0f), m_bSkipNextFrame(TFALSE),
-      m_fRenderTime(0.0f), m_bFogEnabled(TFALSE), m_vFogColour(1.0f, 1.0f, 1.0f, 1.0f), m_fFogStart(350.0f),
-      m_fFogEnd(400.0f), m_afGUIRoot{0.0f, 0.0f, 1920.0f, 1080.0f}
+      m_pSysShader(TNULL), m_pGUIViewport(TNULL), m_pViewportManager(TNULL), m_pInstanceRenderer(TNULL),
+      m_eCaptureState(CAPTURESTATE_Idle), m_iCaptureFormat(0), m_pCaptureBuffer(TNULL), m_iCaptureWidth(0),
+      m_iCaptureHeight(0), m_bCaptureSynchronous(TFALSE), m_oFrameEvent(this), m_bRenderGUI(TTRUE),
+      m_bRenderStateScene(TFALSE), m_uiBackgroundColour(OPAQUE_BLACK), m_vAmbientColour(1.0f, 1.0f, 1.0f, 1.0f),
+      m_bSkipNextFrame(TFALSE), m_fRenderTime(0.0f), m_bFogEnabled(TFALSE), m_vFogColour(1.0f, 1.0f, 1.0f, 1.0f),
+      m_fFogStart(350.0f), m_fFogEnd(400.0f), m_afGUIRoot{0.0f, 0.0f, 1920.0f, 1080.0f}
 {
 	AConsoleState::RegisterCommand("metrics_reset", &ResetMetrics);
 	m_oRenderTimer.Reset();
@@ -116,7 +121,7 @@ TBOOL ARenderer::LoadBootAssets()
 	m_pSysShader = new TSysShaderHAL(SYSTEM_SHADER_ORDER);
 	m_pSysShader->Create();
 	CreateViewports();
-	// Not built yet: the AInstanceRenderer singleton.
+	m_pInstanceRenderer = new AInstanceRenderer;
 	return TTRUE;
 }
 
@@ -163,7 +168,8 @@ void ARenderer::DestroyRenderAssets()
 	}
 	delete m_pScene;
 	m_pScene = TNULL;
-	// Not built yet: the AInstanceRenderer singleton is deleted first.
+	delete m_pInstanceRenderer;
+	m_pInstanceRenderer = TNULL;
 	delete m_pViewportManager;
 	m_pViewportManager = TNULL;
 	delete m_pGUIViewport;
@@ -281,7 +287,7 @@ void ARenderer::RenderViewports(TFLOAT a_fDeltaTime)
 		s_iCurrentCamera++;
 	}
 	m_pViewportManager->SetViewportBeingRendered(AXYZViewportManager::VIEWPORT_NONE);
-	rServices.EndInstanceFrame();
+	if (AInstanceRenderer* pInstances = AInstanceRenderer::GetInstance()) pInstances->ResetFrame();
 }
 
 void ARenderer::UpdateCameraObjects()
@@ -362,10 +368,10 @@ void ARenderer::RenderViewport(TFLOAT a_fDeltaTime, TViewport* a_pViewport, TCam
 	rServices.EndViewport(a_pViewport);
 	rServices.FlushOrderTables();
 	rServices.ApplyGlow();
-	if (rServices.HasSceneStep(ARendererServices::SCENESTEP_Entities)) {
+	if (AEntityFactory* pEntities = AEntityFactory::GetSingleton()) {
 		a_pCameraObject->Render();
 		m_pRender->PushTransform(pContext->GetWorldViewMatrix());
-		rServices.RenderAfterGlow(a_fDeltaTime);
+		pEntities->RunRenderCallbacks();
 		m_pRender->PopTransform();
 	}
 	rServices.FlushOrderTables();
@@ -380,16 +386,22 @@ void ARenderer::RenderScene(TFLOAT a_fDeltaTime, ACamera* a_pCamera)
 	auto Step = [&](S::SCENESTEP a_eStep) {
 		if (rServices.HasSceneStep(a_eStep)) rServices.RenderSceneStep(a_eStep, a_fDeltaTime, a_pCamera);
 	};
-	for (S::SCENESTEP eStep : {S::SCENESTEP_ResetModelCount, S::SCENESTEP_GameStatus, S::SCENESTEP_JellyShader,
-	                           S::SCENESTEP_PaintParticles, S::SCENESTEP_Entities})
+	AModelInstance2::ResetNumRendered();
+	for (S::SCENESTEP eStep : {S::SCENESTEP_GameStatus, S::SCENESTEP_JellyShader, S::SCENESTEP_PaintParticles})
 		Step(eStep);
+	if (AEntityFactory* pEntities = AEntityFactory::GetSingleton()) pEntities->Render();
 	UpdateMaterialClock(a_fDeltaTime);
-	Step(S::SCENESTEP_Models);
+	// Not built yet: with the follow camera (APlomFollowCamera, ACamera::TYPE_Follow) the model
+	// instances that block its view are drawn with its fade alphas, their own restored after.
+	if (AModelFactory* pModels = AModelFactory::GetSingleton()) pModels->Render();
 	rServices.RenderGameState();
-	for (S::SCENESTEP eStep : {S::SCENESTEP_Terrain, S::SCENESTEP_Shadows, S::SCENESTEP_InstancedModels,
-	                           S::SCENESTEP_Environment, S::SCENESTEP_Particles, S::SCENESTEP_Decals,
-	                           S::SCENESTEP_StencilShadow})
-		Step(eStep);
+	Step(S::SCENESTEP_Terrain);
+	Step(S::SCENESTEP_Shadows);
+	if (AInstanceRenderer* pInstances = AInstanceRenderer::GetInstance()) pInstances->Render();
+	Step(S::SCENESTEP_Environment);
+	if (TParticleSystem* pParticles = TParticleSystem::GetSingleton()) pParticles->Render();
+	Step(S::SCENESTEP_Decals);
+	Step(S::SCENESTEP_StencilShadow);
 }
 
 void ARenderer::UpdateMaterialClock(TFLOAT a_fDeltaTime)
@@ -432,8 +444,7 @@ void ARenderer::RenderStateScene(TFLOAT a_fDeltaTime)
 	m_pRender->SetLightColourMatrix(oColours);
 	UpdateMaterialClock(a_fDeltaTime);
 	rServices.RenderGameState();
-	if (rServices.HasSceneStep(ARendererServices::SCENESTEP_Models))
-		rServices.RenderSceneStep(ARendererServices::SCENESTEP_Models, a_fDeltaTime, rServices.GetCurrentCamera());
+	if (AModelFactory* pModels = AModelFactory::GetSingleton()) pModels->Render();
 	pContext->SetCamera(pPreviousCamera);
 	m_pRender->PopTransform();
 	rServices.EndViewport(pViewport);

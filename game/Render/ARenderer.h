@@ -28,6 +28,7 @@ class TWorldShaderHAL;
 } // namespace Varen
 
 class ACamera;
+class AInstanceRenderer;
 class AXYZViewportManager;
 
 class ARenderer : public Varen::TSingleton<ARenderer>
@@ -85,8 +86,9 @@ public:
 	typedef void (*MessageSink)(const TCHAR* a_szText, const TCHAR* a_szCaption);
 	static MessageSink SetMessageSink(MessageSink a_fnSink);
 
-	// The boot container, then the scene registry, the shaders of the boot, the GUI viewport and
-	// the viewport manager. False, after an error is logged, when the container does not load.
+	// The boot container, then the scene registry, the shaders of the boot, the GUI viewport, the
+	// viewport manager and the instance renderer. False, after an error is logged, when the
+	// container does not load.
 	TBOOL LoadBootAssets();
 	// The GUI viewport and the viewport manager over the current display.
 	void CreateViewports();
@@ -194,6 +196,7 @@ private:
 	Varen::TSysShaderHAL* m_pSysShader;
 	Varen::TViewport* m_pGUIViewport;
 	AXYZViewportManager* m_pViewportManager;
+	AInstanceRenderer* m_pInstanceRenderer;
 	TINT m_eCaptureState;
 	TINT m_iCaptureFormat;
 	TUINT8* m_pCaptureBuffer;

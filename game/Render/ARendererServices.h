@@ -1,9 +1,10 @@
 #pragma once
-// What the game renderer's frame asks of the engine renderer and of the game's managers. One
-// instance is installed at a time; tests install a recording one. The base draws with the
-// engine's Direct3D 11 renderer and answers for every manager that does not exist yet as a
-// program without it would: absent, nothing drawn. Each operation moves to its real owner once
-// that exists.
+// What the game renderer's frame asks of the engine renderer and of the game's managers that do
+// not exist yet. One instance is installed at a time; tests install a recording one. The base
+// draws with the engine's Direct3D 11 renderer and answers for every manager that does not exist
+// yet as a program without it would: absent, nothing drawn. Each operation moves to its real
+// owner once that exists; the frame calls the managers that exist (models, instanced models,
+// entities, engine particles) itself.
 
 #include "engine/Core/TTypes.h"
 
@@ -21,22 +22,18 @@ class ACamera;
 class ARendererServices
 {
 public:
-	// The draws of the scene callback, in its order, by the class that makes them.
+	// The draws of the scene callback by managers not built yet, in its order, by the class that
+	// makes them.
 	enum SCENESTEP : TINT
 	{
-		SCENESTEP_ResetModelCount, // AModelInstance2's per-scene count of visible instances
-		SCENESTEP_GameStatus,      // AGameStatus's overlays
-		SCENESTEP_JellyShader,     // AJellyShader::Update, then its render
-		SCENESTEP_PaintParticles,  // APaintParticleSystem
-		SCENESTEP_Entities,        // the entity factory's render walk (AEntityFactory)
-		SCENESTEP_Models,          // AModelFactory's render, inside the follow camera's fades
-		SCENESTEP_Terrain,         // ATerrain2Interface
-		SCENESTEP_Shadows,         // AShadow's queue flush
-		SCENESTEP_InstancedModels, // AInstanceRenderer
-		SCENESTEP_Environment,     // AEnvironmentFX: the sky
-		SCENESTEP_Particles,       // TParticleSystem
-		SCENESTEP_Decals,          // ADecalManager
-		SCENESTEP_StencilShadow,   // AStencilShadow
+		SCENESTEP_GameStatus,     // AGameStatus's overlays
+		SCENESTEP_JellyShader,    // AJellyShader::Update, then its render
+		SCENESTEP_PaintParticles, // APaintParticleSystem
+		SCENESTEP_Terrain,        // ATerrain2Interface
+		SCENESTEP_Shadows,        // AShadow's queue flush
+		SCENESTEP_Environment,    // AEnvironmentFX: the sky
+		SCENESTEP_Decals,         // ADecalManager
+		SCENESTEP_StencilShadow,  // AStencilShadow
 		SCENESTEP_Count,
 	};
 
@@ -93,7 +90,6 @@ public:
 	// The operations below answer "absent" until their owners exist.
 	// Not built yet: ACameraManager::IsSingletonCreated and ACameraManager::GetCurrentCamera;
 	// the scene steps' managers above and their render operations; AMaterialManager's UV clock;
-	// AEntityFactory's after-glow render callbacks; AInstanceRenderer's end-of-frame reset;
 	// AJellyShader's end-of-frame step.
 	// The camera manager: whether it exists, and its current camera.
 	virtual TBOOL HasCameraManager() { return TFALSE; }
@@ -107,10 +103,6 @@ public:
 	// AMaterialManager's UV-animation clock in seconds; false without a material manager.
 	virtual TBOOL GetMaterialClock(TFLOAT&) { return TFALSE; }
 	virtual void SetMaterialClock(TFLOAT /*a_fClock*/, TUINT32 /*a_uiFrame*/) {}
-	// The entity factory's render callbacks after the glow; only when the factory exists.
-	virtual void RenderAfterGlow(TFLOAT /*a_fDeltaTime*/) {}
-	// AInstanceRenderer's end-of-frame reset.
-	virtual void EndInstanceFrame() {}
 	// AJellyShader's step after the scene ends.
 	virtual void EndJellyFrame() {}
 	virtual void RenderUI(UISTEP a_eStep);

@@ -1,17 +1,30 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <list>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "engine/Platform/DX11/TModel_DX11.h"
 #include "engine/Render/TCameraObject.h"
 #include "engine/Render/TRenderContext.h"
+#include "engine/TParticleSystem/TParticleSystem.h"
+#include "game/Entities/ABaseEntity.h"
+#include "game/Entities/AEntityFactory.h"
+#include "game/Render/AInstanceRenderer.h"
+#include "game/Render/AModelFactory.h"
+#include "game/Render/AModelInstance2.h"
+#include "tests/game/Render/GameRenderTestSupport.h"
 #include "tests/game/Render/RendererTestSupport.h"
 #include "tests/support/AssertCapture.h"
 
 namespace {
 
+using GameRenderTest::RecordingMesh;
 using VarenTest::RecordingRendererServices;
+using Varen::TMatrix44;
+using Varen::TVector4;
 typedef std::vector<std::string> Log;
 typedef ARendererServices S;
 typedef AXYZViewportManager VM;
@@ -27,6 +40,98 @@ Log Frame(const Log& a_rMiddle)
 		vecLog.push_back(szLine);
 	return vecLog;
 }
+
+// An entity whose render hook notes itself in the frame's log.
+class LoggedEntity : public ABaseEntity
+{
+public:
+	explicit LoggedEntity(RecordingRendererServices& a_rLog) : m_rLog(a_rLog) {}
+	void OnRender() override { m_rLog.Note("Entity"); }
+
+private:
+	RecordingRendererServices& m_rLog;
+};
+
+// The scene's managers that exist, made for a test and torn down in order: the entity factory,
+// the model factory, the instance renderer and the particle system. Draws of their models note
+// "Draw <model>" in the frame's log.
+class SceneManagers
+{
+public:
+	explicit SceneManagers(RecordingRendererServices& a_rLog) : m_rLog(a_rLog)
+	{
+		m_pEntities = new AEntityFactory;
+		m_pModels = new AModelFactory;
+		m_pInstances = new AInstanceRenderer;
+		m_pParticles = new Varen::TParticleSystem(8);
+		RecordingMesh::s_fnOnDraw = [this](RecordingMesh* a_pMesh) { m_rLog.Note("Draw " + m_mapNames[a_pMesh]); };
+	}
+
+	~SceneManagers()
+	{
+		RecordingMesh::s_fnOnDraw = nullptr;
+		RecordingMesh::s_vecDraws.clear();
+		delete m_pEntities;
+		for (TINT8 iSlot : m_vecSlots) m_pInstances->UnregisterModel(iSlot);
+		delete m_pInstances;
+		for (AModelInstance2* pInstance : m_vecInstances) m_pModels->DestroyInstance(pInstance);
+		delete m_pModels;
+		for (Varen::TModel_DX11* pModel : m_vecEngineModels) Varen::TModel_DX11::Delete(pModel);
+		delete m_pParticles;
+	}
+
+	// A model of one mesh and radius 1 placed at a position, drawn by the model factory.
+	AModelInstance2* Model(const std::string& a_strName, const TVector4& a_rvAt)
+	{
+		AddEngineModel(a_strName);
+		AModelInstance2* pInstance = m_pModels->CreateInstance((a_strName + ".vrb").c_str(), TFALSE, TFALSE);
+		pInstance->SetPosition(a_rvAt);
+		m_vecInstances.push_back(pInstance);
+		return pInstance;
+	}
+
+	// A model registered with the instance renderer.
+	TINT8 Instanced(const std::string& a_strName)
+	{
+		AddEngineModel(a_strName);
+		m_vecSlots.push_back(m_pInstances->RegisterModel((a_strName + ".vrb").c_str()));
+		return m_vecSlots.back();
+	}
+
+	// An entity that ticks and draws at high detail wherever it is, and an after-glow callback;
+	// each notes itself.
+	void EntityAndAfterGlow()
+	{
+		LoggedEntity* pEntity = new LoggedEntity(m_rLog);
+		pEntity->OnCreate();
+		pEntity->SetFlags(pEntity->GetFlags() | ABaseEntity::FLAG_AlwaysTick | ABaseEntity::FLAG_AlwaysHighLOD);
+		m_pEntities->AddEntity(pEntity);
+		m_pEntities->UpdateCellsAndLOD();
+		m_pEntities->AddRenderCallback(this, [](void* a_pThis) { static_cast<SceneManagers*>(a_pThis)->m_rLog.Note("AfterGlow"); });
+	}
+
+	AInstanceRenderer& Instances() { return *m_pInstances; }
+
+private:
+	void AddEngineModel(const std::string& a_strName)
+	{
+		// The engine model keeps the name it is given, not a copy.
+		m_lstEngineNames.push_back(a_strName + ".txs");
+		m_vecEngineModels.push_back(GameRenderTest::MakeRecordingModel(m_lstEngineNames.back().c_str(), 1));
+		m_mapNames[static_cast<RecordingMesh*>(m_vecEngineModels.back()->GetLOD(0).GetMesh(0))] = a_strName;
+	}
+
+	RecordingRendererServices& m_rLog;
+	AEntityFactory* m_pEntities;
+	AModelFactory* m_pModels;
+	AInstanceRenderer* m_pInstances;
+	Varen::TParticleSystem* m_pParticles;
+	std::list<std::string> m_lstEngineNames;
+	std::vector<Varen::TModel_DX11*> m_vecEngineModels;
+	std::vector<AModelInstance2*> m_vecInstances;
+	std::vector<TINT8> m_vecSlots;
+	std::map<RecordingMesh*, std::string> m_mapNames;
+};
 
 // One viewport's draw with no manager present: the state's hook is the whole scene.
 Log Viewport(int a_iViewport)
@@ -70,7 +175,7 @@ protected:
 TEST_F(ARendererFrameTest, OneViewportIsDrawnWithTheCurrentCameraAndClearsTheBackground)
 {
 	VarenTest::AssertCapture oCapture;
-	EXPECT_EQ(Draw(), Frame(Concat({{"Scene"}, Viewport(0), {"InstanceEnd"}})));
+	EXPECT_EQ(Draw(), Frame(Concat({{"Scene"}, Viewport(0)})));
 	EXPECT_EQ(Viewports().GetViewportBeingRendered(), VM::VIEWPORT_NONE);
 	EXPECT_EQ(ARenderer::GetNumViewportsDrawn(), 1);
 	EXPECT_EQ(oCapture.Count(), 0u);
@@ -81,13 +186,12 @@ TEST_F(ARendererFrameTest, SplitScreenViewportsAreDrawnFromTheHighestIdAndNoneCl
 	ACamera aPlayers[4];
 	Viewports().DeactivateAllViewports();
 	for (int i = 0; i < 4; i++) Viewports().ActivateViewport(VM::VIEWPORT_TopLeft + i, &aPlayers[i]);
-	m_pServices->m_setSteps = {S::SCENESTEP_Models};
+	m_pServices->m_setSteps = {S::SCENESTEP_Terrain};
 	EXPECT_EQ(Draw(), Frame(Concat({{"Scene"},
-	                                {"Begin v4", "Step Models", "State", "End v4", "Flush", "Glow", "Flush"},
-	                                {"Begin v3", "Step Models", "State", "End v3", "Flush", "Glow", "Flush"},
-	                                {"Begin v2", "Step Models", "State", "End v2", "Flush", "Glow", "Flush"},
-	                                {"Begin v1", "Step Models", "State", "End v1", "Flush", "Glow", "Flush"},
-	                                {"InstanceEnd"}})));
+	                                {"Begin v4", "State", "Step Terrain", "End v4", "Flush", "Glow", "Flush"},
+	                                {"Begin v3", "State", "Step Terrain", "End v3", "Flush", "Glow", "Flush"},
+	                                {"Begin v2", "State", "Step Terrain", "End v2", "Flush", "Glow", "Flush"},
+	                                {"Begin v1", "State", "Step Terrain", "End v1", "Flush", "Glow", "Flush"}})));
 	// Each viewport's scene sees the camera assigned to it.
 	EXPECT_EQ(m_pServices->m_vecStepCameras, (std::vector<ACamera*>{&aPlayers[3], &aPlayers[2], &aPlayers[1], &aPlayers[0]}));
 }
@@ -98,7 +202,7 @@ TEST_F(ARendererFrameTest, AFifthActiveViewportIsReportedAndNotDrawn)
 {
 	for (int i = VM::VIEWPORT_TopLeft; i <= VM::VIEWPORT_BottomRight; i++) Viewports().ActivateViewport(i, nullptr);
 	VarenTest::AssertCapture oCapture;
-	EXPECT_EQ(Draw(), Frame(Concat({{"Scene"}, Viewport(4), Viewport(3), Viewport(2), Viewport(1), {"InstanceEnd"}})));
+	EXPECT_EQ(Draw(), Frame(Concat({{"Scene"}, Viewport(4), Viewport(3), Viewport(2), Viewport(1)})));
 	EXPECT_TRUE(oCapture.Saw("s_iCurrentCamera < MAX_VIEWPORTS_PER_FRAME"));
 	EXPECT_EQ(ARenderer::GetNumViewportsDrawn(), ARenderer::MAX_VIEWPORTS_PER_FRAME);
 }
@@ -122,31 +226,79 @@ TEST_F(ARendererFrameTest, TheSkipFlagSkipsExactlyOneWholeFrame)
 	EXPECT_EQ(vecNext.back(), "CaptureCopy");
 }
 
+// The entities' render hooks, the models and the instanced models are the real managers'
+// draws; the particle system draws nothing yet but is called in its place.
 TEST_F(ARendererFrameTest, TheSceneRunsItsStepsInOrderAndSkipsAbsentManagers)
 {
+	SceneManagers oManagers(*m_pServices);
+	oManagers.EntityAndAfterGlow();
+	oManagers.Model("crate", TVector4(0.0f, 0.0f, 10.0f, 1.0f));
+	const TINT8 iPickup = oManagers.Instanced("pickup");
+	const TVector4 vPickupAt(2.0f, 0.0f, 10.0f, 1.0f);
 	m_pServices->m_bMaterialManager = TTRUE;
 	for (int i = 0; i < S::SCENESTEP_Count; i++) m_pServices->m_setSteps.insert(S::SCENESTEP(i));
-	const Log vecAll = {"Begin v0 clear",        "Step ResetModelCount", "Step GameStatus", "Step JellyShader",
-	                    "Step PaintParticles",   "Step Entities",        "Clock",           "Step Models",
-	                    "State",                 "Step Terrain",         "Step Shadows",    "Step InstancedModels",
-	                    "Step Environment",      "Step Particles",       "Step Decals",     "Step StencilShadow",
-	                    "End v0",                "Flush",                "Glow",            "AfterGlow",
-	                    "Flush"};
-	EXPECT_EQ(Draw(), Frame(Concat({{"Scene"}, vecAll, {"InstanceEnd"}})));
+	const Log vecAll = {"Begin v0 clear",   "Step GameStatus", "Step JellyShader", "Step PaintParticles",
+	                    "Entity",           "Clock",           "Draw crate",       "State",
+	                    "Step Terrain",     "Step Shadows",    "Draw pickup",      "Step Environment",
+	                    "Step Decals",      "Step StencilShadow", "End v0",        "Flush",
+	                    "Glow",             "AfterGlow",       "Flush"};
+	for (int iFrame = 0; iFrame < 2; iFrame++) {
+		oManagers.Instances().AddInstance(iPickup, &TMatrix44::IDENTITY, &vPickupAt, 1.0f, 0);
+		EXPECT_EQ(Draw(), Frame(Concat({{"Scene"}, vecAll}))) << iFrame;
+		// Counted afresh in each scene, not summed over frames.
+		EXPECT_EQ(AModelInstance2::GetNumRendered(), 2) << iFrame;
+	}
+	EXPECT_EQ(oManagers.Instances().GetSlot(iPickup).m_uiCount, 0) << "the end of the frame empties the queues";
 
 	m_pServices->m_bMaterialManager = TFALSE;
 	m_pServices->m_setSteps = {S::SCENESTEP_JellyShader, S::SCENESTEP_Terrain, S::SCENESTEP_Decals};
-	EXPECT_EQ(Draw(), Frame({"Scene", "Begin v0 clear", "Step JellyShader", "State", "Step Terrain", "Step Decals",
-	                         "End v0", "Flush", "Glow", "Flush", "InstanceEnd"}));
+	EXPECT_EQ(Draw(), Frame({"Scene", "Begin v0 clear", "Step JellyShader", "Entity", "Draw crate", "State",
+	                         "Step Terrain", "Step Decals", "End v0", "Flush", "Glow", "AfterGlow", "Flush"}))
+	    << "nothing queued: no instanced model";
+}
+
+// Each viewport culls against its own camera: the model instances read the camera the frame
+// applied to the render context, which is the one assigned to the viewport being drawn.
+TEST_F(ARendererFrameTest, EachViewportDrawsTheModelsInsideItsCamerasView)
+{
+	SceneManagers oManagers(*m_pServices);
+	oManagers.Model("ahead", TVector4(0.0f, 0.0f, 10.0f, 1.0f));
+	oManagers.Model("behind", TVector4(0.0f, 0.0f, -10.0f, 1.0f));
+	oManagers.Model("far", TVector4(0.0f, 0.0f, 500.0f, 1.0f));
+	ACamera oForward;
+	ACamera oBackward;
+	TMatrix44 oTurned = TMatrix44::IDENTITY;
+	oTurned.AsBasisVector4(0) = TVector4(-1.0f, 0.0f, 0.0f, 0.0f);
+	oTurned.AsBasisVector4(2) = TVector4(0.0f, 0.0f, -1.0f, 0.0f);
+	oBackward.SetMatrix(oTurned);
+	Viewports().DeactivateAllViewports();
+	Viewports().ActivateViewport(VM::VIEWPORT_LeftHalf, &oForward);
+	Viewports().ActivateViewport(VM::VIEWPORT_RightHalf, &oBackward);
+	const TINT8 iCopy = oManagers.Instanced("copy");
+	const TVector4 vCopyAt(0.0f, 0.0f, -5.0f, 1.0f);
+	oManagers.Instances().AddInstance(iCopy, &TMatrix44::IDENTITY, &vCopyAt, 1.0f, 0);
+
+	EXPECT_EQ(Draw(), Frame(Concat({{"Scene"},
+	                                {"Begin v8", "Draw behind", "State", "Draw copy", "End v8", "Flush", "Glow", "Flush"},
+	                                {"Begin v7", "Draw ahead", "State", "End v7", "Flush", "Glow", "Flush"}})));
+
+	// The state's own scene culls against the current camera in viewport 0.
+	Viewports().ActivateViewport(VM::VIEWPORT_FullScreen, nullptr);
+	m_pServices->m_bWorld = TFALSE;
+	m_pRenderer->SetLoadingRender(TTRUE);
+	m_oCurrentCamera.SetMatrix(oTurned);
+	EXPECT_EQ(Draw(), Frame({"Begin v0 clear", "State", "Draw behind", "End v0", "Flush"}));
 }
 
 TEST_F(ARendererFrameTest, OutsideALevelOnlyTheLoadingRenderDrawsTheStatesScene)
 {
+	SceneManagers oManagers(*m_pServices);
+	oManagers.Model("crate", TVector4(0.0f, 0.0f, 10.0f, 1.0f));
 	m_pServices->m_bWorld = TFALSE;
-	m_pServices->m_setSteps = {S::SCENESTEP_Models, S::SCENESTEP_Terrain};
+	m_pServices->m_setSteps = {S::SCENESTEP_Terrain};
 	EXPECT_EQ(Draw(), Frame({}));
 	m_pRenderer->SetLoadingRender(TTRUE);
-	EXPECT_EQ(Draw(), Frame({"Begin v0 clear", "State", "Step Models", "End v0", "Flush"}));
+	EXPECT_EQ(Draw(), Frame({"Begin v0 clear", "State", "Draw crate", "End v0", "Flush"}));
 }
 
 // In the program no camera manager exists yet: a level's frame draws no viewport and reports

@@ -13,6 +13,7 @@ namespace GameRenderTest {
 TDEFINE_CLASS(RecordingMesh, TMesh);
 
 std::vector<DrawRecord> RecordingMesh::s_vecDraws;
+std::function<void(RecordingMesh*)> RecordingMesh::s_fnOnDraw;
 
 TBOOL RecordingMesh::Render()
 {
@@ -21,6 +22,7 @@ TBOOL RecordingMesh::Render()
 	s_vecDraws.push_back({this, pContext->GetAmbientColour(), pContext->GetAlphaBlend(),
 	                      pRender->GetLightColourMatrix().AsBasisVector4(0), pContext->GetModelViewMatrix(),
 	                      pContext->GetSkeletonInstance(), GetMaterial(), pContext->GetLightTexMag()});
+	if (s_fnOnDraw) s_fnOnDraw(this);
 	return TTRUE;
 }
 
@@ -140,6 +142,13 @@ void RenderFixture::TearDown()
 
 TModel_DX11* RenderFixture::MakeModel(const char* a_szName, int a_iMeshes, float a_fRadius)
 {
+	TModel_DX11* pModel = MakeRecordingModel(a_szName, a_iMeshes, a_fRadius);
+	m_vecModels.push_back(pModel);
+	return pModel;
+}
+
+TModel_DX11* MakeRecordingModel(const char* a_szName, int a_iMeshes, float a_fRadius)
+{
 	TModel_DX11* pModel = new TModel_DX11();
 	pModel->Create(a_szName, TFALSE);
 	pModel->SetLODCount(1);
@@ -149,7 +158,6 @@ TModel_DX11* RenderFixture::MakeModel(const char* a_szName, int a_iMeshes, float
 		for (int i = 0; i < a_iMeshes; i++) pModel->GetLOD(0).m_ppMeshes[i] = new RecordingMesh();
 		pModel->GetLOD(0).m_iMeshCount = a_iMeshes;
 	}
-	m_vecModels.push_back(pModel);
 	return pModel;
 }
 

@@ -5,6 +5,7 @@
 // tools' writers and loaded from memory (also through TVRB::Load by name, as the streaming
 // worker loads them), and a particle system whose effects the test makes.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,7 +48,13 @@ public:
 	TBOOL Render() override;
 
 	static std::vector<DrawRecord> s_vecDraws;
+	// Called with each drawn mesh when set.
+	static std::function<void(RecordingMesh*)> s_fnOnDraw;
 };
+
+// A model of one LOD holding a_iMeshes recording meshes, LOD 0's sphere of the radius at the
+// origin, found by its name; deleted with TModel_DX11::Delete.
+Varen::TModel_DX11* MakeRecordingModel(const char* a_szName, int a_iMeshes, float a_fRadius = 1.0f);
 
 class TestRender final : public Varen::TRender
 {
@@ -123,8 +130,7 @@ protected:
 	void SetUp() override;
 	void TearDown() override;
 
-	// A model of one LOD holding a_iMeshes recording meshes, LOD 0's sphere of the radius at
-	// the origin.
+	// MakeRecordingModel's model, deleted after the test.
 	Varen::TModel_DX11* MakeModel(const char* a_szName, int a_iMeshes, float a_fRadius = 1.0f);
 
 	TestRender m_oRender;

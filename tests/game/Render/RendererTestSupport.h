@@ -1,7 +1,7 @@
 #pragma once
 // The game renderer's tests: an engine renderer without a device (its render contexts,
 // transform stack and parameter table are real; nothing is drawn) and a recording stand-in
-// for what the frame asks of the device and of the game's managers.
+// for what the frame asks of the device and of the game's managers not built yet.
 
 #include <gtest/gtest.h>
 
@@ -52,6 +52,7 @@ protected:
 };
 
 // Records every call of the frame as one line of text; managers answer present when listed.
+// Real managers a test makes write their draws into the same log (Note).
 class RecordingRendererServices : public ARendererServices
 {
 public:
@@ -63,9 +64,8 @@ public:
 
 	static const char* StepName(SCENESTEP a_eStep)
 	{
-		static const char* const s_aNames[SCENESTEP_Count] = {
-		    "ResetModelCount", "GameStatus", "JellyShader", "PaintParticles", "Entities", "Models", "Terrain",
-		    "Shadows", "InstancedModels", "Environment", "Particles", "Decals", "StencilShadow"};
+		static const char* const s_aNames[SCENESTEP_Count] = {"GameStatus", "JellyShader", "PaintParticles", "Terrain",
+		                                                      "Shadows",    "Environment", "Decals",        "StencilShadow"};
 		return s_aNames[a_eStep];
 	}
 
@@ -109,8 +109,6 @@ public:
 		m_fClock = a_fClock;
 		Note("Clock");
 	}
-	void RenderAfterGlow(TFLOAT) override { Note("AfterGlow"); }
-	void EndInstanceFrame() override { Note("InstanceEnd"); }
 	void EndJellyFrame() override { Note("JellyEnd"); }
 	void RenderUI(UISTEP a_eStep) override
 	{
@@ -137,6 +135,8 @@ public:
 		m_iReads++;
 	}
 	void ReleaseCaptureTexture() override { Note("CaptureRelease"); }
+
+	void Note(const std::string& a_strLine) { m_vecLog.push_back(a_strLine); }
 
 	// The lines since the last call.
 	std::vector<std::string> Take()
@@ -170,7 +170,6 @@ private:
 			if (m_pRenderer->GetViewportManager()->GetViewport(i) == a_pViewport) return "v" + std::to_string(i);
 		return "?";
 	}
-	void Note(const std::string& a_strLine) { m_vecLog.push_back(a_strLine); }
 
 	ARenderer* m_pRenderer;
 	ARendererServices* m_pPrevious;
