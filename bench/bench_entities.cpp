@@ -15,11 +15,15 @@
 #include <vector>
 
 #include "engine/Core/TMemory.h"
+#include "engine/Platform/DX11/TRenderDX11.h"
+#include "game/Cameras/ACamera.h"
 #include "game/Entities/ABaseEntity.h"
 #include "game/Entities/AEntityCellPair.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityHash.h"
 #include "game/Entities/AEntityNeighbours.h"
+#include "game/Render/ARenderer.h"
+#include "game/Render/AXYZViewportManager.h"
 #include "game/Terrain2/TerrainTypes.h"
 
 using Varen::TVector4;
@@ -61,12 +65,12 @@ public:
 
 TDEFINE_CLASS(ABenchEntity, ABaseEntity);
 
-// The 3 x 3 cells, all active and loaded, and the viewport cameras, each with a frustum of six
-// planes that it tests in full.
+// The 3 x 3 cells, all active and loaded, and the viewport cameras of the game renderer (over an
+// engine renderer without a device), each with a frustum of six planes that is tested in full.
 class BenchWorld : public AEntityNeighbours
 {
 public:
-	explicit BenchWorld(int a_iViewports) : m_iViewports(a_iViewports)
+	explicit BenchWorld(int a_iViewports)
 	{
 		for (int i = 0; i < GRID * GRID; i++) {
 			s_aCells[i] = {};
@@ -74,9 +78,23 @@ public:
 			s_aCells[i].m_pUnk38 = &s_aLists[i];
 		}
 		m_pPrevious = Install(this);
+		m_pRenderer = new ARenderer;
+		m_pRenderer->AdoptRender(new Varen::TRenderDX11());
+		m_pRenderer->CreateViewports();
+		static const Varen::TPlane s_aPlanes[6] = {{-1, 0, 0, 300}, {1, 0, 0, 300},  {0, -1, 0, 300},
+		                                           {0, 1, 0, 300},  {0, 0, -1, 300}, {0, 0, 1, 100}};
+		for (int i = 0; i < a_iViewports; i++) {
+			Varen::TMatrix44 oMatrix = Varen::TMatrix44::IDENTITY;
+			oMatrix.SetTranslation(TVector4(-150.0f + 100.0f * float(i), -5.0f, -150.0f + 60.0f * float(i), 1.0f));
+			m_aCameras[i].SetMatrix(oMatrix);
+			m_aCameras[i].SetFrustumPlanes(s_aPlanes);
+			m_pRenderer->GetViewportManager()->ActivateViewport(i, &m_aCameras[i]);
+		}
 	}
 	~BenchWorld() override
 	{
+		m_pRenderer->DestroyRenderAssets();
+		delete m_pRenderer;
 		for (TerrainTypes::CellEntityList& rList : s_aLists) rList.RemoveAll();
 		Install(m_pPrevious);
 	}
@@ -90,27 +108,11 @@ public:
 	}
 	TINT GetNumActiveCells() override { return GRID * GRID; }
 	TerrainTypes::Cell* GetActiveCell(TINT a_iIndex) override { return &s_aCells[a_iIndex]; }
-	TBOOL GetViewportCameraPosition(TINT a_iViewport, TVector4& a_rvPosition) override
-	{
-		if (a_iViewport >= m_iViewports) return false;
-		a_rvPosition.Set(-150.0f + 100.0f * float(a_iViewport), -5.0f, -150.0f + 60.0f * float(a_iViewport), 1.0f);
-		return true;
-	}
-	TBOOL IsSphereInViewportFrustum(TINT a_iViewport, const TVector4& a_rvCentre, TFLOAT a_fRadius) override
-	{
-		if (a_iViewport >= m_iViewports) return false;
-		static const TVector4 s_avPlanes[6] = {{1, 0, 0, 300},  {-1, 0, 0, 300}, {0, 1, 0, 300},
-		                                       {0, -1, 0, 300}, {0, 0, 1, 300},  {0, 0, -1, 100}};
-		for (const TVector4& rvPlane : s_avPlanes) {
-			if (rvPlane.x * a_rvCentre.x + rvPlane.y * a_rvCentre.y + rvPlane.z * a_rvCentre.z + rvPlane.w < -a_fRadius)
-				return false;
-		}
-		return true;
-	}
 
 private:
-	int m_iViewports;
 	AEntityNeighbours* m_pPrevious;
+	ARenderer* m_pRenderer;
+	ACamera m_aCameras[AXYZViewportManager::VIEWPORT_Count];
 };
 
 // A level of NUM_ENTITIES entities over the 9 cells, the first NUM_PICKUPS of them pickups.

@@ -29,10 +29,10 @@ public:
 	AAnimationPoseFactory();
 	~AAnimationPoseFactory();
 
-	// The container pose sets are read from.
-	// Not built yet: AEntityData's pose container ("PoseData.vrb"), handed in by the entity
-	// system's start.
+	// The container pose sets are read from: the entity data's "PoseData.vrb", handed in by the
+	// entity system's start.
 	void SetPoseVRB(const Varen::TVRB* a_pVRB) { m_pPoseVRB = a_pVRB; }
+	const Varen::TVRB* GetPoseVRB() const { return m_pPoseVRB; }
 
 	// The shared pose set of that name; a new one when none exists. With the list full a new
 	// set is refused (reported, null).

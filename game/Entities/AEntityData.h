@@ -49,6 +49,8 @@ public:
 	TBOOL Load();
 	void Unload();
 	TBOOL IsLoaded(FILE a_eFile) const { return m_abLoaded[a_eFile]; }
+	// The container of a file that loaded, else null.
+	const Varen::TVRB* GetVRB(FILE a_eFile) const { return m_abLoaded[a_eFile] ? m_apVRB[a_eFile] : TNULL; }
 
 	void* FindEntityData(const TCHAR* a_szSymbol) const { return Find(FILE_EntityData, a_szSymbol); }
 	void* FindPoseData(const TCHAR* a_szSymbol) const { return Find(FILE_PoseData, a_szSymbol); }

@@ -4,14 +4,18 @@
 #include <cmath>
 
 #include "engine/Physics/TPhysicsManager.h"
+#include "engine/Render/TRenderContext.h"
 #include "engine/Varen/TClass.h"
 #include "engine/Varen/TUtil.h"
+#include "game/Cameras/ACamera.h"
 #include "game/Entities/ABaseEntity.h"
 #include "game/Entities/AEntityHash.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AEntityNeighbours.h"
 #include "game/Entities/AEntitySystem.h"
 #include "game/Entities/APooledEntityManager.h"
+#include "game/Render/ARenderer.h"
+#include "game/Render/AXYZViewportManager.h"
 #include "game/Terrain2/TerrainTypes.h"
 
 using namespace Varen;
@@ -55,7 +59,7 @@ void SetLevelBits(ABaseEntity& a_rEntity, TUINT32 a_uiLevel, TBOOL a_bValid)
 
 AEntityFactory::AEntityFactory()
     : m_itAlwaysTick(m_oAlwaysTickEntities.End().GetNode()), m_pEntityCursor(m_lEntities.End().GetNode()),
-      m_EntityFlagsIndex(0)
+      m_EntityFlagsIndex(0), m_apViewportCameras(), m_iNumViewportCameras(0)
 {
 }
 
@@ -277,6 +281,7 @@ void AEntityFactory::UpdateCellsAndLOD()
 {
 	TPhysicsManager* pPhysics = TPhysicsManager::GetSingleton();
 	if (pPhysics != TNULL) pPhysics->BeginBatch();
+	GatherViewportCameras();
 
 	auto fnRefile = [this](ABaseEntity& a_rEntity) {
 		UpdateEntityCell(a_rEntity);
@@ -369,16 +374,26 @@ void AEntityFactory::SetLevel(ABaseEntity& a_rEntity, TUINT32 a_uiLevel)
 	SetLevelBits(a_rEntity, a_uiLevel, TTRUE);
 }
 
+void AEntityFactory::GatherViewportCameras()
+{
+	m_iNumViewportCameras = 0;
+	ARenderer* pRenderer = ARenderer::GetSingleton();
+	const AXYZViewportManager* pViewports = pRenderer != TNULL ? pRenderer->GetViewportManager() : TNULL;
+	if (pViewports == TNULL) return;
+	for (TINT i = 0; i < AXYZViewportManager::VIEWPORT_Count; i++) {
+		const ACamera* pCamera = pViewports->IsViewportActive(i) ? pViewports->GetCamera(i) : TNULL;
+		if (pCamera != TNULL) m_apViewportCameras[m_iNumViewportCameras++] = pCamera;
+	}
+}
+
 void AEntityFactory::UpdateEntityLOD(ABaseEntity& a_rEntity)
 {
 	if (!a_rEntity.IsLinked()) return;
 	if (!a_rEntity.IsFlagged(ABaseEntity::FLAG_AlwaysHighLOD)) {
-		AEntityNeighbours& rNeighbours = AEntityNeighbours::Get();
 		TFLOAT fNearestSq = FLT_MAX;
-		for (TINT i = 0; i < AEntityNeighbours::NUM_VIEWPORTS; i++) {
-			TVector4 vCamera;
-			if (!rNeighbours.GetViewportCameraPosition(i, vCamera)) continue;
-			fNearestSq = std::fmin(fNearestSq, TVector4::DistanceSq(a_rEntity.GetPosition(), vCamera));
+		for (TINT i = 0; i < m_iNumViewportCameras; i++) {
+			const TVector4& rvCamera = m_apViewportCameras[i]->GetMatrix().GetTranslation();
+			fNearestSq = std::fmin(fNearestSq, TVector4::DistanceSq(a_rEntity.GetPosition(), rvCamera));
 		}
 		const TFLOAT fDistance = GetLODDistance(a_rEntity);
 		const Cell* pCell = a_rEntity.GetCellPair().m_pCell;
@@ -412,9 +427,9 @@ TBOOL AEntityFactory::IsEntityInView(const ABaseEntity& a_rEntity, TBOOL a_bIgno
 	// From low detail an entity climbs to high through medium, one step a pass.
 	if (!a_bIgnoreCell && a_rEntity.IsFlagged(ABaseEntity::FLAG_LowLOD)) return TFALSE;
 	const TVector4 vFoot = a_rEntity.GetFootPosition();
-	AEntityNeighbours& rNeighbours = AEntityNeighbours::Get();
-	for (TINT i = 0; i < AEntityNeighbours::NUM_VIEWPORTS; i++) {
-		if (rNeighbours.IsSphereInViewportFrustum(i, vFoot, a_rEntity.GetBoundingRadius())) return TTRUE;
+	const TSphere oSphere(TVector3(vFoot.x, vFoot.y, vFoot.z), a_rEntity.GetBoundingRadius());
+	for (TINT i = 0; i < m_iNumViewportCameras; i++) {
+		if (TRenderContext::CullSphereToFrustum(oSphere, m_apViewportCameras[i]->GetFrustumPlanes())) return TTRUE;
 	}
 	return TFALSE;
 }
@@ -455,6 +470,7 @@ void AEntityFactory::RunRenderCallbacks()
 void AEntityFactory::OnCellLoaded(Cell* a_pCell)
 {
 	if (a_pCell == TNULL || a_pCell->m_pUnk38.Get() == TNULL) return;
+	GatherViewportCameras();
 	WalkPairs(*a_pCell->m_pUnk38, [this](ABaseEntity& a_rEntity) {
 		UpdateEntityLOD(a_rEntity);
 		// Not built yet: APathfindingComponent::GetMotor; a character's ground motor is reset

@@ -15,6 +15,7 @@
 #include "game/App/AStack.h"
 #include "game/Entities/AEntityCellPair.h"
 #include "game/Entities/AEntityData.h"
+#include "game/Render/AXYZViewportManager.h"
 
 namespace Varen {
 class TClass;
@@ -25,6 +26,7 @@ struct Cell;
 }
 
 class ABaseEntity;
+class ACamera;
 
 class AEntityFactory : public Varen::TSingleton<AEntityFactory>
 {
@@ -130,6 +132,8 @@ private:
 	// Unlinks a pair from its list, stepping the walk cursor past it first.
 	void UnlinkPair(AEntityCellPair& a_rPair);
 	void UpdateEntityCell(ABaseEntity& a_rEntity);
+	// The cameras of the active viewports, from viewport 0 up, taken before each detail pass.
+	void GatherViewportCameras();
 	void UpdateEntityLOD(ABaseEntity& a_rEntity);
 	TBOOL IsEntityInView(const ABaseEntity& a_rEntity, TBOOL a_bIgnoreCell) const;
 	void SetLevel(ABaseEntity& a_rEntity, TUINT32 a_uiLevel);
@@ -157,4 +161,6 @@ private:
 	Varen::T2DList<AEntityStaleNode> m_lStaleEntities;
 	Varen::T2DList<RenderCallback> m_lRenderCallbacks;
 	TINT m_EntityFlagsIndex;
+	const ACamera* m_apViewportCameras[AXYZViewportManager::VIEWPORT_Count];
+	TINT m_iNumViewportCameras;
 };

@@ -40,18 +40,6 @@ const TerrainTypes::Region* AEntityNeighbours::GetCurrentRegion()
 	return TNULL;
 }
 
-TBOOL AEntityNeighbours::GetViewportCameraPosition(TINT, Varen::TVector4&)
-{
-	// Not built yet: AXYZViewportManager::IsViewportActive and GetCamera, ACamera::GetMatrix.
-	return TFALSE;
-}
-
-TBOOL AEntityNeighbours::IsSphereInViewportFrustum(TINT, const Varen::TVector4&, TFLOAT)
-{
-	// Not built yet: ACamera::GetFrustumPlanes with TRenderContext::CullSphereToFrustum (mask 63).
-	return TFALSE;
-}
-
 TINT AEntityNeighbours::GetMultiPlayerGameType()
 {
 	// Not built yet: AGameStatus::GetMultiPlayerGameType.

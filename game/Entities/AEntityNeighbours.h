@@ -1,10 +1,10 @@
 #pragma once
 // What the entity framework asks of the subsystems built after it: the terrain's cells and
-// region, the viewport cameras, the game status, and the level's managers that the loader, the
-// pools and the entity-system start and stop drive. One instance is installed at a time (tests
-// install a recording one); the default answers as a program without those subsystems: no cells,
-// no cameras, a single-player game in no special mode, and every manager call does nothing. Each
-// operation moves to its real owner once that exists.
+// region, the game status, and the level's managers that the loader, the pools and the
+// entity-system start and stop drive. One instance is installed at a time (tests install a
+// recording one); the default answers as a program without those subsystems: no cells, a
+// single-player game in no special mode, and every manager call does nothing. Each operation
+// moves to its real owner once that exists.
 
 #include "engine/Core/TTypes.h"
 
@@ -20,14 +20,11 @@ struct Region;
 class AEntityNeighbours
 {
 public:
-	static constexpr TINT NUM_VIEWPORTS = 12;
-
 	// Per-level managers and shared data the entity-system start makes and its stop destroys,
-	// other than the entity factory, the pools and the spatial hash.
+	// other than the pose factory, the entity factory, the pools and the spatial hash.
 	enum MANAGER : TINT
 	{
 		MANAGER_LevelDataResources,  // the level-data resource manager
-		MANAGER_AnimationPoseFactory,
 		MANAGER_AINetwork,
 		MANAGER_BuildPathJobQueue,
 		MANAGER_MovementData,        // "GlobalData_AMovementComponentData_EntityData"
@@ -64,12 +61,6 @@ public:
 	virtual TerrainTypes::Cell* GetActiveCell(TINT a_iIndex);
 	// ATerrain2Interface: the record of the current region, or null.
 	virtual const TerrainTypes::Region* GetCurrentRegion();
-
-	// AXYZViewportManager and ACamera: the camera position of a viewport that is active and has
-	// a camera; false otherwise.
-	virtual TBOOL GetViewportCameraPosition(TINT a_iViewport, Varen::TVector4& a_rvPosition);
-	// Whether the sphere is inside all six frustum planes of the viewport's camera.
-	virtual TBOOL IsSphereInViewportFrustum(TINT a_iViewport, const Varen::TVector4& a_rvCentre, TFLOAT a_fRadius);
 
 	// AGameStatus: -1 outside multiplayer, else 0..3; the level mode (-1 none, 0 normal,
 	// 1 free paint, 2, 3); whether the level data is a multiplayer level.

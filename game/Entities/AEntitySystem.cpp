@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "game/Animation/AAnimationPoseFactory.h"
+#include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityHash.h"
 #include "game/Entities/AEntityNeighbours.h"
@@ -26,7 +28,8 @@ void StartEntitySystem()
 {
 	AEntityNeighbours& rNeighbours = AEntityNeighbours::Get();
 	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_LevelDataResources);
-	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_AnimationPoseFactory);
+	AAnimationPoseFactory* pPoses = new AAnimationPoseFactory;
+	if (AEntityData* pData = AEntityData::GetSingleton()) pPoses->SetPoseVRB(pData->GetVRB(AEntityData::FILE_PoseData));
 	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_AINetwork);
 	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_BuildPathJobQueue);
 	new AEntityFactory;
@@ -75,7 +78,7 @@ void StopEntitySystem()
 	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_AINetwork);
 	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_BuildPathJobQueue);
 	DestroySingleton<AEntityFactory>();
-	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_AnimationPoseFactory);
+	DestroySingleton<AAnimationPoseFactory>();
 	DestroySingleton<AEntityHash>();
 	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_LevelDataResources);
 	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_PickupData);

@@ -52,11 +52,7 @@ protected:
 	FakeNeighbours& World() { return m_oLevel.m_oWorld; }
 	AEntityFactory& Factory() { return *m_oLevel.m_pFactory; }
 
-	void SetCamera(TINT a_iViewport, const TVector4& a_rvPosition)
-	{
-		World().m_abCamera[a_iViewport] = TTRUE;
-		World().m_avCamera[a_iViewport] = a_rvPosition;
-	}
+	void SetCamera(TINT a_iViewport, const TVector4& a_rvPosition) { m_oLevel.m_oCameras.Set(a_iViewport, a_rvPosition); }
 
 	// Whether the hash finds the entity within a radius of 1 around the point.
 	TBOOL HashFinds(const ABaseEntity* a_pEntity, const TVector4& a_rvPoint)
@@ -176,11 +172,8 @@ TEST(AEntityFactoryDetail, DetailFollowsTheCamerasCellsAndFlags)
 
 		pEntity->SetFlags(pEntity->GetFlags() | rCase.m_uiEntityFlags);
 		oLevel.m_oWorld.Cell(CENTRE_CELL)->m_uiFlags |= rCase.m_uiCellFlags;
-		oLevel.m_oWorld.m_bInView = rCase.m_bInView;
-		if (rCase.m_fCameraDistance >= 0.0f) {
-			oLevel.m_oWorld.m_abCamera[7] = TTRUE;
-			oLevel.m_oWorld.m_avCamera[7] = TVector4(rCase.m_fCameraDistance, 0, 0, 1);
-		}
+		oLevel.m_oCameras.SetInView(rCase.m_bInView);
+		if (rCase.m_fCameraDistance >= 0.0f) oLevel.m_oCameras.Set(7, TVector4(rCase.m_fCameraDistance, 0, 0, 1));
 		std::vector<TUINT32> vecLevels;
 		for (size_t i = 0; i < rCase.m_vecLevels.size(); i++) {
 			oLevel.m_pFactory->UpdateCellsAndLOD();
@@ -306,7 +299,7 @@ TEST_F(AEntityFactoryTest, EntitiesThatDespawnRefileOrSwitchTickingLeaveTheOther
 		pEntity->m_fnOnUpdate = nullptr;
 		pEntity->m_iUpdates = 0;
 	}
-	World().m_abCamera[0] = TFALSE;
+	m_oLevel.m_oCameras.Remove(0);
 	Factory().Tick(0.1f, TFALSE);
 	EXPECT_EQ(pD->m_iUpdates, 1);
 	EXPECT_EQ(pB->m_iUpdates, 0) << "in a cell at low detail";
@@ -369,7 +362,8 @@ TEST_F(AEntityFactoryTest, APooledEntityTellsItsOwnerOncePerFallToLowDetail)
 	// Camera near, away, away again, near, away.
 	const std::pair<TBOOL, size_t> aSteps[] = {{TTRUE, 0}, {TFALSE, 1}, {TFALSE, 1}, {TTRUE, 1}, {TFALSE, 2}};
 	for (const auto& rStep : aSteps) {
-		World().m_abCamera[3] = rStep.first;
+		if (rStep.first) SetCamera(3, TVector4(0, 0, 0, 1));
+		else m_oLevel.m_oCameras.Remove(3);
 		Factory().UpdateCellsAndLOD();
 		EXPECT_EQ(pOwner->m_vecMessages.size(), rStep.second);
 	}

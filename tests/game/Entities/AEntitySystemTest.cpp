@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/File/TVRB.h"
+#include "game/Animation/AAnimationPoseFactory.h"
+#include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityHash.h"
 #include "game/Entities/AEntitySystem.h"
@@ -27,22 +29,25 @@ std::string Destroy(M::MANAGER a_eManager, const char* a_szAlso = "")
 	return "destroy " + std::to_string(a_eManager) + a_szAlso;
 }
 
-// The recording shows which of the factory, the pools and the hash existed at each call, so the
-// real managers' places in the order show too.
+// The recording shows which of the pose factory, the entity factory, the pools and the hash
+// existed at each call, so the real managers' places in the order show too.
 TEST(AEntitySystemTest, StartAndStopMakeAndDestroyTheManagersInTheirOrders)
 {
 	FakeNeighbours oWorld;
 	StartEntitySystem();
 	EXPECT_EQ(oWorld.m_vecCalls,
-	          (std::vector<std::string>{Create(M::MANAGER_LevelDataResources), Create(M::MANAGER_AnimationPoseFactory),
-	                                    Create(M::MANAGER_AINetwork), Create(M::MANAGER_BuildPathJobQueue),
-	                                    Create(M::MANAGER_MovementData, " factory"), Create(M::MANAGER_PickupableData, " factory"),
-	                                    Create(M::MANAGER_ShakerData, " factory"), Create(M::MANAGER_CharData, " factory"),
-	                                    Create(M::MANAGER_ProjectileManager, " factory"), Create(M::MANAGER_MoveProbes, " factory"),
-	                                    Create(M::MANAGER_EnemyManager, " factory pools"), Create(M::MANAGER_FXSurfaceLists, " factory pools"),
-	                                    Create(M::MANAGER_PickupData, " factory pools"), Create(M::MANAGER_GndMotorList, " factory pools"),
-	                                    Create(M::MANAGER_PlatformManager, " factory pools"),
-	                                    Create(M::MANAGER_SpawnedCivManager, " factory pools")}));
+	          (std::vector<std::string>{Create(M::MANAGER_LevelDataResources), Create(M::MANAGER_AINetwork, " poses"),
+	                                    Create(M::MANAGER_BuildPathJobQueue, " poses"),
+	                                    Create(M::MANAGER_MovementData, " poses factory"), Create(M::MANAGER_PickupableData, " poses factory"),
+	                                    Create(M::MANAGER_ShakerData, " poses factory"), Create(M::MANAGER_CharData, " poses factory"),
+	                                    Create(M::MANAGER_ProjectileManager, " poses factory"), Create(M::MANAGER_MoveProbes, " poses factory"),
+	                                    Create(M::MANAGER_EnemyManager, " poses factory pools"),
+	                                    Create(M::MANAGER_FXSurfaceLists, " poses factory pools"),
+	                                    Create(M::MANAGER_PickupData, " poses factory pools"),
+	                                    Create(M::MANAGER_GndMotorList, " poses factory pools"),
+	                                    Create(M::MANAGER_PlatformManager, " poses factory pools"),
+	                                    Create(M::MANAGER_SpawnedCivManager, " poses factory pools")}));
+	EXPECT_EQ(AAnimationPoseFactory::GetSingleton()->GetPoseVRB(), nullptr) << "no entity data";
 	VarenFormats::TerrainBuilder oTerrain;
 	oTerrain.m_vecRegions.push_back(VarenFormats::TerrainBuilder::GridRegion(0, 0, 2, 2));
 	GameTest::ContainerFiles oFiles;
@@ -54,23 +59,37 @@ TEST(AEntitySystemTest, StartAndStopMakeAndDestroyTheManagersInTheirOrders)
 	oWorld.m_vecCalls.clear();
 	StopEntitySystem();
 	EXPECT_EQ(oWorld.m_vecCalls,
-	          (std::vector<std::string>{Destroy(M::MANAGER_SpawnedCivManager, " factory pools hash"),
-	                                    Destroy(M::MANAGER_ProjectileManager, " factory pools hash"),
-	                                    Destroy(M::MANAGER_EnemyManager, " factory hash"), Destroy(M::MANAGER_MoveProbes, " factory hash"),
-	                                    Destroy(M::MANAGER_WaypointFreeList, " factory hash"),
-	                                    Destroy(M::MANAGER_FXSurfaceLists, " factory hash"),
-	                                    Destroy(M::MANAGER_MovementData, " factory hash"), Destroy(M::MANAGER_PickupableData, " factory hash"),
-	                                    Destroy(M::MANAGER_ShakerData, " factory hash"), Destroy(M::MANAGER_CharData, " factory hash"),
-	                                    Destroy(M::MANAGER_AINetwork, " factory hash"), Destroy(M::MANAGER_BuildPathJobQueue, " factory hash"),
-	                                    Destroy(M::MANAGER_AnimationPoseFactory, " hash"), Destroy(M::MANAGER_LevelDataResources),
+	          (std::vector<std::string>{Destroy(M::MANAGER_SpawnedCivManager, " poses factory pools hash"),
+	                                    Destroy(M::MANAGER_ProjectileManager, " poses factory pools hash"),
+	                                    Destroy(M::MANAGER_EnemyManager, " poses factory hash"),
+	                                    Destroy(M::MANAGER_MoveProbes, " poses factory hash"),
+	                                    Destroy(M::MANAGER_WaypointFreeList, " poses factory hash"),
+	                                    Destroy(M::MANAGER_FXSurfaceLists, " poses factory hash"),
+	                                    Destroy(M::MANAGER_MovementData, " poses factory hash"),
+	                                    Destroy(M::MANAGER_PickupableData, " poses factory hash"),
+	                                    Destroy(M::MANAGER_ShakerData, " poses factory hash"),
+	                                    Destroy(M::MANAGER_CharData, " poses factory hash"),
+	                                    Destroy(M::MANAGER_AINetwork, " poses factory hash"),
+	                                    Destroy(M::MANAGER_BuildPathJobQueue, " poses factory hash"),
+	                                    Destroy(M::MANAGER_LevelDataResources),
 	                                    Destroy(M::MANAGER_PickupData), Destroy(M::MANAGER_WaypointData),
 	                                    Destroy(M::MANAGER_PlatformManager)}));
 	EXPECT_EQ(AEntityFactory::GetSingleton(), nullptr);
 	EXPECT_EQ(APooledEntityManager::GetSingleton(), nullptr);
 	EXPECT_EQ(AEntityHash::GetSingleton(), nullptr);
+	EXPECT_EQ(AAnimationPoseFactory::GetSingleton(), nullptr);
 
 	// A stop without a start destroys nothing that is not there.
 	StopEntitySystem();
+}
+
+TEST(AEntitySystemTest, ThePoseFactoryReadsTheEntityDatasPoseContainer)
+{
+	EntityTest::EntityLevel oLevel;
+	ASSERT_NE(AAnimationPoseFactory::GetSingleton(), nullptr);
+	EXPECT_EQ(AAnimationPoseFactory::GetSingleton()->GetPoseVRB(),
+	          AEntityData::GetSingleton()->GetVRB(AEntityData::FILE_PoseData));
+	EXPECT_NE(AAnimationPoseFactory::GetSingleton()->GetPoseVRB(), nullptr);
 }
 
 TEST(AEntitySystemTest, TheHashCoversTheRegionAndTwoCellsAroundInSixteenUnitSquares)

@@ -2,13 +2,16 @@
 
 #include <cmath>
 
+#include "engine/Platform/DX11/TRenderDX11.h"
 #include "engine/Varen/THPTimer.h"
+#include "game/Animation/AAnimationPoseFactory.h"
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityHash.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AEntitySystem.h"
 #include "game/Entities/APooledEntityManager.h"
+#include "game/Render/ARenderer.h"
 #include "tools/formats/EntityDataBuilder.h"
 
 namespace EntityTest {
@@ -109,7 +112,6 @@ FakeNeighbours::FakeNeighbours() : m_pPrevious(AEntityNeighbours::Install(this))
 		s_aCells[i] = {};
 		s_aCells[i].m_pUnk38 = &s_aCellLists[i];
 	}
-	for (TVector4& rvCamera : m_avCamera) rvCamera.Set(0, 0, 0, 1);
 }
 
 FakeNeighbours::~FakeNeighbours()
@@ -145,18 +147,6 @@ TerrainTypes::Cell* FakeNeighbours::GetCellFromPos(const TVector4& a_rvPosition)
 	return &s_aCells[TINT(fX) + TINT(fZ) * GRID];
 }
 
-TBOOL FakeNeighbours::GetViewportCameraPosition(TINT a_iViewport, TVector4& a_rvPosition)
-{
-	if (!m_abCamera[a_iViewport]) return TFALSE;
-	a_rvPosition = m_avCamera[a_iViewport];
-	return TTRUE;
-}
-
-TBOOL FakeNeighbours::IsSphereInViewportFrustum(TINT a_iViewport, const TVector4&, TFLOAT)
-{
-	return m_abCamera[a_iViewport] && m_bInView;
-}
-
 void FakeNeighbours::CreateEnemies(TINT32 a_iType, TINT32 a_iCount)
 {
 	Record("CreateEnemies " + std::to_string(a_iType) + " x" + std::to_string(a_iCount));
@@ -170,13 +160,14 @@ void FakeNeighbours::AddCiviliansToPlace(TINT a_iCount)
 
 void FakeNeighbours::CreateManager(MANAGER a_eManager)
 {
-	Record("create " + std::to_string(a_eManager) + (AEntityFactory::GetSingleton() ? " factory" : "") +
-	       (APooledEntityManager::GetSingleton() ? " pools" : ""));
+	Record("create " + std::to_string(a_eManager) + (AAnimationPoseFactory::GetSingleton() ? " poses" : "") +
+	       (AEntityFactory::GetSingleton() ? " factory" : "") + (APooledEntityManager::GetSingleton() ? " pools" : ""));
 }
 
 void FakeNeighbours::DestroyManager(MANAGER a_eManager)
 {
-	Record("destroy " + std::to_string(a_eManager) + (AEntityFactory::GetSingleton() ? " factory" : "") +
+	Record("destroy " + std::to_string(a_eManager) + (AAnimationPoseFactory::GetSingleton() ? " poses" : "") +
+	       (AEntityFactory::GetSingleton() ? " factory" : "") +
 	       (APooledEntityManager::GetSingleton() ? " pools" : "") + (AEntityHash::GetSingleton() ? " hash" : ""));
 }
 
@@ -187,6 +178,43 @@ std::vector<std::string> FakeNeighbours::CallsStartingWith(const std::string& a_
 		if (rCall.compare(0, a_strPrefix.size(), a_strPrefix) == 0) vecCalls.push_back(rCall);
 	}
 	return vecCalls;
+}
+
+ViewportCameras::ViewportCameras()
+{
+	ARenderer* pRenderer = new ARenderer;
+	pRenderer->AdoptRender(new Varen::TRenderDX11());
+	pRenderer->CreateViewports();
+	SetInView(TTRUE);
+}
+
+ViewportCameras::~ViewportCameras()
+{
+	ARenderer* pRenderer = ARenderer::GetSingleton();
+	pRenderer->DestroyRenderAssets();
+	delete pRenderer;
+}
+
+void ViewportCameras::Set(TINT a_iViewport, const TVector4& a_rvPosition)
+{
+	Varen::TMatrix44 oMatrix = Varen::TMatrix44::IDENTITY;
+	oMatrix.SetTranslation(a_rvPosition);
+	m_aCameras[a_iViewport].SetMatrix(oMatrix);
+	ARenderer::GetSingleton()->GetViewportManager()->ActivateViewport(a_iViewport, &m_aCameras[a_iViewport]);
+}
+
+void ViewportCameras::Remove(TINT a_iViewport)
+{
+	ARenderer::GetSingleton()->GetViewportManager()->SetCamera(a_iViewport, TNULL);
+}
+
+void ViewportCameras::SetInView(TBOOL a_bInView)
+{
+	// A plane with no normal keeps every point at the distance -d from it: 0 is inside, a huge
+	// distance outside.
+	const Varen::TPlane oPlane(0.0f, 0.0f, 0.0f, a_bInView ? 0.0f : -1.0e30f);
+	const Varen::TPlane aPlanes[Varen::TRenderContext::NUM_PLANES] = {oPlane, oPlane, oPlane, oPlane, oPlane, oPlane};
+	for (ACamera& rCamera : m_aCameras) rCamera.SetFrustumPlanes(aPlanes);
 }
 
 EntityLevel::EntityLevel(TBOOL a_bHash, const std::vector<std::string>& a_rMoreTypes)

@@ -1,16 +1,19 @@
 #pragma once
 // Shared fixtures of the entity tests: registered test entity classes that record what is done
 // to them, a recording stand-in for the subsystems the framework calls (a 3 x 3 grid of real
-// terrain cell records, twelve viewport cameras, the game status, the level's managers), and a
-// level set up with entity data, the entity system and the spatial hash.
+// terrain cell records, the game status, the level's managers), the game renderer's viewports
+// with a camera for each, and a level set up with entity data, the entity system and the spatial
+// hash.
 
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/Math/TVector4.h"
+#include "game/Cameras/ACamera.h"
 #include "game/Entities/ABaseEntity.h"
 #include "game/Entities/AEntityNeighbours.h"
+#include "game/Render/AXYZViewportManager.h"
 #include "game/Terrain2/TerrainTypes.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tools/formats/RecordImage.h"
@@ -98,8 +101,6 @@ public:
 	TINT GetNumActiveCells() override { return TINT(m_vecActive.size()); }
 	TerrainTypes::Cell* GetActiveCell(TINT a_iIndex) override { return Cell(m_vecActive[a_iIndex]); }
 	const TerrainTypes::Region* GetCurrentRegion() override { return m_pRegion; }
-	TBOOL GetViewportCameraPosition(TINT a_iViewport, Varen::TVector4& a_rvPosition) override;
-	TBOOL IsSphereInViewportFrustum(TINT a_iViewport, const Varen::TVector4& a_rvCentre, TFLOAT a_fRadius) override;
 	TINT GetMultiPlayerGameType() override { return m_iGameType; }
 	TINT GetLevelMode() override { return m_iLevelMode; }
 	TBOOL IsMultiplayerLevel() override { return m_bMultiplayer; }
@@ -123,11 +124,6 @@ public:
 	std::vector<std::string> CallsStartingWith(const std::string& a_strPrefix) const;
 
 	std::vector<std::string> m_vecCalls;
-	// Camera positions of the twelve viewports; a viewport without one is inactive.
-	Varen::TVector4 m_avCamera[NUM_VIEWPORTS];
-	TBOOL m_abCamera[NUM_VIEWPORTS] = {};
-	// Whether a sphere in front of an active camera counts as in view.
-	TBOOL m_bInView = TTRUE;
 	TINT m_iGameType = -1;
 	TINT m_iLevelMode = -1;
 	TBOOL m_bMultiplayer = TFALSE;
@@ -137,6 +133,24 @@ public:
 private:
 	std::vector<TINT> m_vecActive;
 	AEntityNeighbours* m_pPrevious;
+};
+
+// The game renderer's twelve viewports, over an engine renderer without a device, and a camera
+// for each. A camera placed with Set is assigned to its viewport, which becomes active; the
+// cameras see everything around them until SetInView(false) turns every one away.
+class ViewportCameras
+{
+public:
+	ViewportCameras();
+	~ViewportCameras();
+
+	void Set(TINT a_iViewport, const Varen::TVector4& a_rvPosition);
+	// The viewport keeps its active flag and loses its camera.
+	void Remove(TINT a_iViewport);
+	void SetInView(TBOOL a_bInView);
+
+private:
+	ACamera m_aCameras[AXYZViewportManager::VIEWPORT_Count];
 };
 
 // Entity data that maps the test types to the test classes (class names in another case), the
@@ -161,6 +175,7 @@ public:
 
 	GameTest::ContainerFiles m_oFiles;
 	FakeNeighbours m_oWorld;
+	ViewportCameras m_oCameras;
 	AEntityFactory* m_pFactory;
 };
 
