@@ -8,6 +8,7 @@
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Render/TRender.h"
 #include "engine/T2Locale/T2Locale.h"
+#include "engine/TParticleSystem/TParticleSystem.h"
 #include "engine/Varen/TClass.h"
 #include "engine/Varen/TINIFile.h"
 #include "engine/Varen/TObject.h"
@@ -29,6 +30,7 @@
 #include "game/GameInterface/AGameState.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
+#include "game/GameInterface/AInGameState.h"
 #include "game/IO/AAssetStreaming.h"
 #include "game/Input/AInputManager2.h"
 #include "game/Input/AVibrationManager.h"
@@ -83,6 +85,14 @@ template <class T>
 void DeleteSingleton()
 {
 	delete T::GetSingleton();
+}
+
+// Whether the current state is the game in play with its own pause on.
+TBOOL IsGamePaused(AGameStateController* a_pController)
+{
+	if (a_pController == TNULL || a_pController->GetNumStates() == 0) return TFALSE;
+	const AInGameState* pGame = Varen::TObject::DynamicCast<AInGameState>(a_pController->GetCurrentGameState());
+	return pGame != TNULL && pGame->IsPaused();
 }
 
 // Every owner has collected its loads by now. A load still running would fill a container
@@ -309,7 +319,9 @@ void AApplication::UpdateManagers(TFLOAT a_fDeltaTime)
 void AApplication::UpdateGameState(TFLOAT a_fDeltaTime)
 {
 	if (!m_bPaused && m_bStatesRunning) {
-		// Not built yet: TParticleSystem, skipped while the current state is a paused AInGameState.
+		if (Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton()) {
+			if (!IsGamePaused(m_pStateController)) pParticles->Update(a_fDeltaTime);
+		}
 		if (m_pStateController != TNULL) m_pStateController->Update(a_fDeltaTime);
 		UpdateSound(a_fDeltaTime);
 		return;
@@ -362,8 +374,9 @@ TBOOL AApplication::OnDestroy()
 	DeleteSingleton<AAchievements>();
 	// Not built yet, in this order: AGUIManager and AOptions.
 	DeleteSingleton<AFXCompositionManager>();
-	// Not built yet, in this order: TParticleSystem, AFontManager, the UI canvas and packages,
-	// TXUI, TSound and its memory, and the 2D GUI renderer.
+	DeleteSingleton<Varen::TParticleSystem>();
+	// Not built yet, in this order: AFontManager, the UI canvas and packages, TXUI, TSound and its
+	// memory, and the 2D GUI renderer.
 	DeleteSingleton<ARandom>();
 	DeleteSingleton<AInputManager2>();
 	DeleteSingleton<AVibrationManager>();

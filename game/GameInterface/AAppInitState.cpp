@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/Physics/TPhysicsManager.h"
+#include "engine/TParticleSystem/TParticleSystem.h"
 #include "engine/Varen/TUtil.h"
 #include "game/App/AAchievements.h"
 #include "game/App/AApplication.h"
@@ -60,8 +61,11 @@ void AAppInitState::CreateManagers()
 	RegisterConsoleVariables();
 	// Not built yet, in this order: with TSound, ASoundInterface::SetMediaPath; AMusicManager;
 	// ASoundLoadHelper; ADX11MoviePlayer with AMoviePlayer::Initialise; ASubtitleManager with
-	// LoadSubtitleFile for T2Locale::GetLanguage; T2GUITextureSectionManager::UpdateMaterials;
-	// TParticleSystem with 80 generic systems (PARTICLES_GENERIC, default 50); AAutosaveManager.
+	// LoadSubtitleFile for T2Locale::GetLanguage; T2GUITextureSectionManager::UpdateMaterials.
+	// Not built yet: the particle settings' generic systems (PARTICLES_GENERIC, default 50), which
+	// the game raises to 80 for the particle node pools.
+	new Varen::TParticleSystem;
+	// Not built yet: AAutosaveManager.
 	Varen::TPhysicsManager::CreateSingleton();
 	// Not built yet, in this order: ACollisionManager2 (a stateless singleton);
 	// AMaterialManager; AModelLoader.

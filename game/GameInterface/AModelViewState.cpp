@@ -8,6 +8,7 @@
 #include "game/Render/AModel2.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Render/AModelInstance2.h"
+#include "game/Render/ARenderer.h"
 
 TDEFINE_CLASS(AModelViewState, AGameState);
 
@@ -54,7 +55,7 @@ TINT AModelViewState::OnUpdate(TFLOAT a_fDeltaTime)
 
 void AModelViewState::ShowModel(TFLOAT a_fDeltaTime)
 {
-	// Not built yet: ARenderer's background colour set to black.
+	if (ARenderer* pRenderer = ARenderer::GetSingleton()) pRenderer->SetBackgroundColour(0, 0, 0);
 	m_pModelInstance->SetTransform(Varen::TMatrix44::IDENTITY);
 	Varen::TModelInstance* pEngine = m_pModelInstance->GetModelInstance();
 	pEngine->EnableAlphaBlend(TTRUE);

@@ -10,6 +10,7 @@
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
 #include "engine/T2Locale/T2Locale.h"
+#include "engine/TParticleSystem/TParticleSystem.h"
 #include "engine/Varen/TString16.h"
 #include "engine/Varen/TString8.h"
 #include "engine/Varen/TSystemManager.h"
@@ -22,6 +23,7 @@
 #include "game/Console/AConsoleVariables.h"
 #include "game/GameInterface/AAppInitState.h"
 #include "game/GameInterface/AGameStateServices.h"
+#include "game/GameInterface/AInGameState.h"
 #include "game/Input/AVibrationManager.h"
 #include "game/Locale/ALocaleManager.h"
 #include "game/Memory/AMemory.h"
@@ -280,6 +282,37 @@ TEST_F(AApplicationFrameTest, EveryFrameEndsWithThePhysicsBookkeepingAndAPresent
 		EXPECT_EQ(pPhysics->GetStatistic(Varen::TPhysicsManager::STAT_BODIES_ADDED_SINGLY, TTRUE), i == 0 ? 1 : 0);
 	}
 	pPhysics->Destroy();
+}
+
+// An effect instance without systems ends at the particle system's first update after it starts.
+TEST_F(AApplicationFrameTest, ParticlesRunEveryFrameExceptInAPausedGameAndGoWithTheApplication)
+{
+	EXPECT_TRUE(m_pApplication->OnUpdate(0.016f));
+	Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton();
+	ASSERT_NE(pParticles, nullptr) << "made by the init state";
+	Varen::TParticleEffect oEffect{};
+	int iEnded = 0;
+	auto Play = [&] {
+		Varen::TParticleEffectInstance* pInstance = pParticles->GetEffectManager()->CreateInstance(&oEffect);
+		ASSERT_NE(pInstance, nullptr);
+		pInstance->SetCallback([](Varen::TParticleEffectInstance*, void* a_pEnded) { ++*static_cast<int*>(a_pEnded); }, &iEnded);
+	};
+
+	Play();
+	EXPECT_TRUE(m_pApplication->OnUpdate(0.016f));
+	EXPECT_EQ(iEnded, 1);
+	AInGameState* pGame = new AInGameState;
+	m_pApplication->GetStateController()->PushState(pGame);
+	pGame->SetPaused(TTRUE);
+	Play();
+	EXPECT_TRUE(m_pApplication->OnUpdate(0.016f));
+	EXPECT_EQ(iEnded, 1) << "the game in play is paused";
+	pGame->SetPaused(TFALSE);
+	EXPECT_TRUE(m_pApplication->OnUpdate(0.016f));
+	EXPECT_EQ(iEnded, 2);
+
+	EXPECT_TRUE(m_pApplication->OnDestroy());
+	EXPECT_EQ(Varen::TParticleSystem::GetSingleton(), nullptr);
 }
 
 TEST_F(AApplicationFrameTest, FrameTimeIsClampedThenScaledBySlowTime)

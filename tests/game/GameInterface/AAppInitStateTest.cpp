@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Physics/TPhysicsManager.h"
+#include "engine/TParticleSystem/TParticleSystem.h"
 
 #include "game/App/AAchievements.h"
 #include "game/App/ALevelInformation.h"
@@ -58,6 +59,7 @@ protected:
 		delete Varen::TPhysicsManager::GetSingleton();
 		delete AFXCompositionManager::GetSingleton();
 		delete AModelFactory::GetSingleton();
+		delete Varen::TParticleSystem::GetSingleton();
 		UnregisterConsoleCommands();
 		AConsoleState::DestroyLists();
 	}
@@ -68,7 +70,7 @@ protected:
 		       AVibrationManager::GetSingleton() != nullptr || AAchievements::GetSingleton() != nullptr ||
 		       ACheatManager::GetSingleton() != nullptr || Varen::TPhysicsManager::GetSingleton() != nullptr ||
 		       AFXCompositionManager::GetSingleton() != nullptr || AModelFactory::GetSingleton() != nullptr ||
-		       AConsoleState::FindCommand("phys_show_collision") != nullptr;
+		       Varen::TParticleSystem::GetSingleton() != nullptr || AConsoleState::FindCommand("phys_show_collision") != nullptr;
 	}
 
 	GameTest::ContainerFiles m_oFiles;
@@ -99,6 +101,7 @@ TEST_F(AAppInitStateTest, WaitsForStreamingThenCreatesEverythingInOneFrame)
 	EXPECT_NE(ACheatManager::GetSingleton(), nullptr);
 	EXPECT_NE(AFXCompositionManager::GetSingleton(), nullptr);
 	EXPECT_NE(AModelFactory::GetSingleton(), nullptr);
+	EXPECT_NE(Varen::TParticleSystem::GetSingleton(), nullptr);
 	ASSERT_NE(Varen::TPhysicsManager::GetSingleton(), nullptr);
 	EXPECT_FALSE(Varen::TPhysicsManager::GetSingleton()->IsInitialised()) << "each level makes its world";
 	EXPECT_NE(AConsoleState::FindCommand("phys_show_collision"), nullptr);
