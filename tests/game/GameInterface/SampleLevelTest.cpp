@@ -1,7 +1,9 @@
 // The sample level "tutorial" played in-process on the sample data set: the real application
 // boots headless (renderer, game states, asset streaming, physics), the level road the menus
-// take loads the level behind its loading screen, frames play it with bodies falling onto a
-// floor, the last frame is saved as a PNG, and the teardown leaves nothing of the level.
+// take loads the level behind its loading screen with its FX compositions, frames play it with
+// bodies falling onto a floor and a composition's model drawn through the renderer's frame, the
+// last frame is saved as a PNG, and the teardown leaves nothing of the level. Nothing is
+// reported on the way.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -10,12 +12,14 @@
 #include <string>
 #include <unistd.h>
 
+#include "engine/File/TAssetInit.h"
 #include "engine/File/TFileManager.h"
 #include "engine/File/TVRB.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsMeshContainer.h"
 #include "engine/Platform/DX11/DevShot.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
+#include "engine/Shaders/TSkinShader.h"
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/Varen/TString16.h"
 #include "engine/Varen/TString8.h"
@@ -23,15 +27,21 @@
 #include "game/App/AApplication.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/App/ARegionManager.h"
+#include "game/Cameras/ACamera.h"
 #include "game/Console/AConsoleVariables.h"
+#include "game/FXComposition/AFXCompositionInstance.h"
+#include "game/FXComposition/AFXCompositionManager.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
 #include "game/GameInterface/ALoadLevelState.h"
 #include "game/Memory/AMemory.h"
+#include "game/Render/AModelInstance2.h"
+#include "game/Render/ARendererServices.h"
 #include "tests/engine/Core/TempWorkingFolder.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/game/Input/GameInputTestSupport.h"
+#include "tests/support/AssertCapture.h"
 
 namespace VarenTest {
 namespace {
@@ -39,6 +49,42 @@ namespace {
 // One frame a little longer than a physics step: every frame of play takes one step.
 constexpr TFLOAT FRAME = 1.0f / 60.0f + 1e-6f;
 constexpr int MAX_FRAMES = 600;
+// The level folder of "tutorial" and the container of its cube model.
+const char* const CUBE_MODELS = "Data/Tutorial/Models.vrb";
+
+// Stands in for the camera manager, not built yet: its current camera, which the frame gives
+// viewport 0, stands 5 units before the origin and looks at it along +z.
+class CameraManagerStandIn : public ARendererServices
+{
+public:
+	CameraManagerStandIn()
+	{
+		Varen::TMatrix44 oMatrix = Varen::TMatrix44::IDENTITY;
+		oMatrix.SetTranslation(Varen::TVector4(0.0f, 0.0f, -5.0f, 1.0f));
+		m_oCamera.SetMatrix(oMatrix);
+		m_pPrevious = Install(this);
+	}
+	~CameraManagerStandIn() override { Install(m_pPrevious); }
+
+	TBOOL HasCameraManager() override { return TTRUE; }
+	ACamera* GetCurrentCamera() override { return &m_oCamera; }
+
+private:
+	ACamera m_oCamera;
+	ARendererServices* m_pPrevious;
+};
+
+// Stands in for the skin shader, not built yet: the level's skinned cube loads with its
+// skeleton and without meshes, as the region pack will load it once the shader exists.
+class MeshlessSkinShader final : public Varen::TSkinShader
+{
+public:
+	void StartFlush() override {}
+	void EndFlush() override {}
+	void Render(Varen::TRenderPacket*) override {}
+	Varen::TSkinMaterial* CreateMaterial(const TCHAR*) override { return nullptr; }
+	Varen::TSkinMesh* CreateMesh(const TCHAR*) override { return nullptr; }
+};
 
 std::string BuildProgram(const char* a_szName)
 {
@@ -108,6 +154,7 @@ protected:
 
 TEST_F(SampleLevelTest, TutorialLoadsPlaysAndLeavesNothingBehind)
 {
+	VarenTest::AssertCapture oCapture;
 	// The start-up creates the managers, the physics manager among them, and starts the front end.
 	ASSERT_TRUE(FramesUntil([&] { return Varen::TPhysicsManager::GetSingleton() != nullptr; }));
 	Varen::TPhysicsManager* pPhysics = Varen::TPhysicsManager::GetSingleton();
@@ -126,6 +173,12 @@ TEST_F(SampleLevelTest, TutorialLoadsPlaysAndLeavesNothingBehind)
 		EXPECT_EQ(pRegions->GetRegionState(0)->m_iAssetCount, 4) << "its own pack and the three shared ones";
 		EXPECT_EQ(pRegions->GetNumPatternTextures(0), 2);
 		ASSERT_TRUE(pPhysics->IsInitialised());
+		// The FX stage took the level's compositions.
+		AFXCompositionManager* pFX = AFXCompositionManager::GetSingleton();
+		ASSERT_NE(pFX, nullptr);
+		EXPECT_TRUE(pFX->IsLoaded());
+		EXPECT_TRUE(pFX->HasComposition("cube_pop"));
+		EXPECT_TRUE(pFX->HasComposition("cube_spin"));
 
 		pLoad->Continue();
 		AInGameState* pGame = nullptr;
@@ -153,16 +206,36 @@ TEST_F(SampleLevelTest, TutorialLoadsPlaysAndLeavesNothingBehind)
 			pPhysics->AddBody(pBody);
 		}
 
+		// The spinning cube at the origin, as an entity's effect would play it, in front of the
+		// current camera.
+		CameraManagerStandIn oCameras;
+		MeshlessSkinShader oSkinShader;
+		Varen::TVRB oModels;
+		ASSERT_EQ(oModels.Load(CUBE_MODELS, 0), Varen::TVRB::ERROR_OK);
+		Varen::TAssetInit::InitAssets(&oModels, TTRUE, 0);
+		AFXCompositionInstance* pSpin = new AFXCompositionInstance;
+		ASSERT_TRUE(pSpin->Create("cube_spin"));
+		ASSERT_NE(pSpin->GetModel(0)->GetModelInstance(), nullptr) << "the cube model is bound";
+		pSpin->Start(Varen::TMatrix44::IDENTITY);
+
 		const TINT iSteps = pPhysics->GetTotalSteps();
 		Varen::TRenderDX11* pRender = Varen::TRenderDX11::GetSingleton();
 		const TUINT32 uiPresents = pRender->GetPresentCount();
-		for (int i = 0; i < 120; i++) ASSERT_TRUE(m_pApplication->OnUpdate(FRAME));
+		for (int i = 0; i < 120; i++) {
+			ASSERT_TRUE(m_pApplication->OnUpdate(FRAME));
+			pSpin->Update(FRAME);
+		}
 		EXPECT_EQ(pPhysics->GetTotalSteps(), iSteps + 120) << "one step in every frame of play";
 		EXPECT_EQ(pRender->GetPresentCount(), uiPresents + 120) << "one presented frame in every frame";
 		EXPECT_NEAR(oBallAt.GetTranslation().y, -0.5f, 0.005f) << "the ball rests on the floor";
+		EXPECT_FALSE(pSpin->IsFinished());
+		EXPECT_EQ(AModelInstance2::GetNumRendered(), 1) << "the cube, drawn by the model factory in the frame's scene";
 		EXPECT_TRUE(Varen::DevShot::CaptureBackBuffer(pRender->GetDevice(), pRender->GetDeviceContext(),
 		                                              pRender->GetBackBuffer(), "tutorial_last_frame.png"));
 		EXPECT_GT(std::filesystem::file_size("tutorial_last_frame.png"), 0u);
+		delete pSpin;
+		Varen::TAssetInit::DeinitAssets(&oModels);
+		oModels.Close();
 
 		// Back to the front end, as the pause menu's quit takes the game.
 		m_pApplication->GetStateController()->ResetToBase();
@@ -174,6 +247,7 @@ TEST_F(SampleLevelTest, TutorialLoadsPlaysAndLeavesNothingBehind)
 		// The asset streaming has nothing of the level left.
 		EXPECT_TRUE(FramesUntil([] { return AGameStateServices::Get().IsStreamingIdle(); }));
 	}
+	EXPECT_EQ(oCapture.Count(), 0u) << (oCapture.Count() != 0 ? oCapture.Reports()[0].m_strExpression : "");
 }
 
 } // namespace
