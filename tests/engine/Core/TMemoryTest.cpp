@@ -80,6 +80,12 @@ void StartHeapRoute()
 
 void EchoToStderr(const TCHAR* a_szText) { fputs(a_szText, stderr); }
 
+// Death-test children report on standard error, where the parent reads them.
+void EchoAssertion(const TCHAR* a_szExpression, const TCHAR*, TUINT, const TCHAR*)
+{
+	fprintf(stderr, "%s\n", a_szExpression);
+}
+
 // --- Heaps, sub-heaps, in-place heaps and piles -------------------------------------------
 
 struct HeapCase
@@ -309,7 +315,10 @@ TEST(TMemoryDeathTest, FailedAllocationsAreFatalWithTheirReport)
 	LowBlock oBlock(1024 * 1024);
 	TMemoryHeap* pHeap = TMemory::CreateHeapInPlace(oBlock.m_pMem, oBlock.m_uiSize, TMEMORYHEAP_THREADSAFE, "doomed");
 	TMemoryHeap* pPile = TMemory::CreateSubHeap(pHeap, 64, TMEMORYHEAP_ALLOCASPILE, "tinypile");
-	auto fnEcho = [] { TDebug_AddOutputCallback(&EchoToStderr); };
+	auto fnEcho = [] {
+		TDebug_AddOutputCallback(&EchoToStderr);
+		TDebug_SetAssertHook(&EchoAssertion);
+	};
 
 	EXPECT_DEATH((fnEcho(), TMemory::AllocOnHeap(pHeap, 0xF0000000u)),
 	             "=========================================================================\n"
