@@ -55,6 +55,9 @@ function(varen_test name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE varen_test_support ${A_DEPS})
+  # Test code is built for compile time: with the sanitizers, -O2 more than doubles it for the
+  # macro-heavy test bodies. The code under test keeps the build type's flags in its libraries.
+  target_compile_options(${name} PRIVATE -Og)
 
   set(args)
   if(A_SEPARATE)

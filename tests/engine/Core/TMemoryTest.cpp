@@ -80,6 +80,10 @@ void StartHeapRoute()
 
 void EchoToStderr(const TCHAR* a_szText) { fputs(a_szText, stderr); }
 
+// Keeps a block: the compiler may drop an allocation whose result is unused.
+void* volatile s_pKept = nullptr;
+void Keep(void* a_pMem) { s_pKept = a_pMem; }
+
 // Death-test children report on standard error, where the parent reads them.
 void EchoAssertion(const TCHAR* a_szExpression, const TCHAR*, TUINT, const TCHAR*)
 {
@@ -335,8 +339,8 @@ TEST(TMemoryDeathTest, FailedAllocationsAreFatalWithTheirReport)
 	             "out of mem in pile 'tinypile' when trying to alloc 1 bytes.*MEMORY ALLOCATION FAILED.*HEAP: tinypile");
 	EXPECT_DEATH((fnEcho(), TMemory::CallocOnHeap(pPile, 0x10000, 0x10001)),
 	             "HEAP: tinypile.*failed to allocate 4295032832 bytes");
-	EXPECT_DEATH((fnEcho(), (void)::operator new(size_t(1) << 33)), "failed to allocate 8589934592 bytes");
-	EXPECT_DEATH((fnEcho(), (void)::operator new(size_t(1) << 33, std::nothrow)), "MEMORY ALLOCATION FAILED");
+	EXPECT_DEATH((fnEcho(), Keep(::operator new(size_t(1) << 33))), "failed to allocate 8589934592 bytes");
+	EXPECT_DEATH((fnEcho(), Keep(::operator new(size_t(1) << 33, std::nothrow))), "MEMORY ALLOCATION FAILED");
 	TMemory::DestroyHeap(pPile);
 	TMemory::DestroyHeap(pHeap);
 }
