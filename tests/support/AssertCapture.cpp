@@ -4,10 +4,12 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <unistd.h>
 
 #include "engine/Core/TDebug.h"
+#include "platform/win32/Win32Debug.h"
 
 namespace VarenTest {
 
@@ -90,12 +92,45 @@ void AssertCapture::Clear()
 
 namespace {
 
-// Each test starts with every site armed, as if it ran in a process of its own.
+std::string WorkingFolder()
+{
+	std::error_code oError;
+	return std::filesystem::current_path(oError).string();
+}
+
+// Each test starts with every site armed, as if it ran in a process of its own, and must end
+// leaving the process-wide state the next test relies on as it found it.
 class AssertSiteListener : public testing::EmptyTestEventListener
 {
 	void OnTestProgramStart(const testing::UnitTest&) override { s_bInProgram = true; }
-	void OnTestStart(const testing::TestInfo&) override { Varen::TDebug_ResetAssertSites(); }
+
+	void OnTestStart(const testing::TestInfo&) override
+	{
+		Varen::TDebug_ResetAssertSites();
+		m_strWorkingFolder = WorkingFolder();
+		m_strCommandLine = Win32::GetCommandLineA();
+	}
+
+	// Runs before the result is printed: end events reach listeners in reverse order.
+	void OnTestEnd(const testing::TestInfo&) override
+	{
+		if (Varen::TDebug_SetAssertHook(&OnAssert) != &OnAssert)
+			ADD_FAILURE() << "the test left an assertion hook of its own installed";
+		{
+			std::lock_guard<std::mutex> oGuard(s_oLock);
+			if (s_pActive != nullptr) ADD_FAILURE() << "the test left an AssertCapture alive";
+			s_pActive = nullptr;
+		}
+		if (WorkingFolder() != m_strWorkingFolder)
+			ADD_FAILURE() << "the test left the working folder at " << WorkingFolder();
+		if (m_strCommandLine != Win32::GetCommandLineA())
+			ADD_FAILURE() << "the test left the command line as \"" << Win32::GetCommandLineA() << "\"";
+	}
+
 	void OnTestProgramEnd(const testing::UnitTest&) override { s_bInProgram = false; }
+
+	std::string m_strWorkingFolder;
+	std::string m_strCommandLine;
 };
 
 } // namespace

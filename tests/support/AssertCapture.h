@@ -43,7 +43,9 @@ private:
 };
 
 // Installs the hook and the listener that arms every assertion site at the start of each
-// test; called once by the shared main after the test framework has started.
+// test and fails a test that ends with another assertion hook installed, a capture alive, or
+// the working folder or the command line changed. Called once by the shared main after the
+// test framework has started.
 void InstallAssertHook();
 
 } // namespace VarenTest
