@@ -30,17 +30,57 @@ function(varen_library name)
   endif()
 endfunction()
 
-# varen_test(<name> FOLDERS <dir>... [MATCH <regex>] [EXCLUDE <regex>] [DEPS <target>...])
-# One GoogleTest program per suite folder, registered test by test with CTest.
+# varen_test(<name> FOLDERS <dir>... [MATCH <regex>] [EXCLUDE <regex>] [DEPS <target>...]
+#            [SHARDS <n>] [SEPARATE <gtest filter>] [TIMEOUT <seconds>] [COST <weight>])
+# One GoogleTest program per suite folder. Its cases share one process: CTest runs the program
+# as one entry, or as <n> entries <name>/0 .. <name>/<n-1> that GoogleTest shards between them,
+# so that "ctest -j" spreads a big program over the cores. Cases that SEPARATE names (a
+# GoogleTest filter) run as one entry of their own, <name>/separate, started first: a case that
+# takes as long as a whole shard, or one that must not share its process. TIMEOUT is per entry
+# (default 120); COST orders entries on a first run, before CTest has timed them (long first).
 function(varen_test name)
-  cmake_parse_arguments(A "" "MATCH;EXCLUDE" "FOLDERS;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "MATCH;EXCLUDE;SHARDS;SEPARATE;TIMEOUT;COST" "FOLDERS;DEPS" ${ARGN})
   varen_collect(srcs FOLDERS ${A_FOLDERS} MATCH "${A_MATCH}" EXCLUDE "${A_EXCLUDE}")
   if(NOT srcs)
     return()
   endif()
+  if(NOT A_SHARDS)
+    set(A_SHARDS 1)
+  endif()
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 120)
+  endif()
+  if(NOT A_COST)
+    set(A_COST 1)
+  endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE varen_test_support ${A_DEPS})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  # Test code is built for compile time: with the sanitizers, -O2 more than doubles it for the
+  # macro-heavy test bodies. The code under test keeps the build type's flags in its libraries.
+  target_compile_options(${name} PRIVATE -Og)
+
+  set(args)
+  if(A_SEPARATE)
+    add_test(NAME ${name}/separate COMMAND ${name} --gtest_filter=${A_SEPARATE}
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    math(EXPR cost "${A_COST} * 10")
+    set_tests_properties(${name}/separate PROPERTIES TIMEOUT ${A_TIMEOUT} COST ${cost} LABELS ${name})
+    set(args --gtest_filter=-${A_SEPARATE})
+  endif()
+  set(entries)
+  if(A_SHARDS EQUAL 1)
+    add_test(NAME ${name} COMMAND ${name} ${args} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set(entries ${name})
+  else()
+    math(EXPR last "${A_SHARDS} - 1")
+    foreach(index RANGE ${last})
+      add_test(NAME ${name}/${index} COMMAND ${name} ${args} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+      set_tests_properties(${name}/${index} PROPERTIES
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${index}")
+      list(APPEND entries ${name}/${index})
+    endforeach()
+  endif()
+  set_tests_properties(${entries} PROPERTIES TIMEOUT ${A_TIMEOUT} COST ${A_COST} LABELS ${name})
 endfunction()
 
 # varen_bench(<name> <source>... [DEPS <target>...])

@@ -21,6 +21,16 @@ static void SetTestEnvironment()
 	setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
 }
 
+#ifdef VAREN_SANITIZE
+// Many cases share a process, and after some mixes of them LeakSanitizer's record of the GL
+// driver's dynamic thread-local blocks holds a bogus range that crashes its scan at exit.
+// Objects those blocks alone would hold are the driver's; the tests' own are still found.
+extern "C" const char* __asan_default_options()
+{
+	return "intercept_tls_get_addr=0";
+}
+#endif
+
 int main(int argc, char** argv)
 {
 	SetTestEnvironment();

@@ -87,6 +87,16 @@ void StartHeapRoute()
 
 void EchoToStderr(const TCHAR* a_szText) { fputs(a_szText, stderr); }
 
+// Keeps a block: the compiler may drop an allocation whose result is unused.
+void* volatile s_pKept = nullptr;
+void Keep(void* a_pMem) { s_pKept = a_pMem; }
+
+// Death-test children report on standard error, where the parent reads them.
+void EchoAssertion(const TCHAR* a_szExpression, const TCHAR*, TUINT, const TCHAR*)
+{
+	fprintf(stderr, "%s\n", a_szExpression);
+}
+
 // --- Heaps, sub-heaps, in-place heaps and piles -------------------------------------------
 
 struct HeapCase
@@ -353,7 +363,10 @@ TEST(TMemoryDeathTest, FailedAllocationsAreFatalWithTheirReport)
 	LowBlock oBlock(1024 * 1024);
 	TMemoryHeap* pHeap = TMemory::CreateHeapInPlace(oBlock.m_pMem, oBlock.m_uiSize, TMEMORYHEAP_THREADSAFE, "doomed");
 	TMemoryHeap* pPile = TMemory::CreateSubHeap(pHeap, 64, TMEMORYHEAP_ALLOCASPILE, "tinypile");
-	auto fnEcho = [] { TDebug_AddOutputCallback(&EchoToStderr); };
+	auto fnEcho = [] {
+		TDebug_AddOutputCallback(&EchoToStderr);
+		TDebug_SetAssertHook(&EchoAssertion);
+	};
 
 	EXPECT_DEATH((fnEcho(), TMemory::AllocOnHeap(pHeap, 0xF0000000u)),
 	             "=========================================================================\n"
@@ -370,8 +383,8 @@ TEST(TMemoryDeathTest, FailedAllocationsAreFatalWithTheirReport)
 	             "out of mem in pile 'tinypile' when trying to alloc 1 bytes.*MEMORY ALLOCATION FAILED.*HEAP: tinypile");
 	EXPECT_DEATH((fnEcho(), TMemory::CallocOnHeap(pPile, 0x10000, 0x10001)),
 	             "HEAP: tinypile.*failed to allocate 4295032832 bytes");
-	EXPECT_DEATH((fnEcho(), (void)::operator new(size_t(1) << 33)), "failed to allocate 8589934592 bytes");
-	EXPECT_DEATH((fnEcho(), (void)::operator new(size_t(1) << 33, std::nothrow)), "MEMORY ALLOCATION FAILED");
+	EXPECT_DEATH((fnEcho(), Keep(::operator new(size_t(1) << 33))), "failed to allocate 8589934592 bytes");
+	EXPECT_DEATH((fnEcho(), Keep(::operator new(size_t(1) << 33, std::nothrow))), "MEMORY ALLOCATION FAILED");
 	TMemory::DestroyHeap(pPile);
 	TMemory::DestroyHeap(pHeap);
 }

@@ -33,6 +33,7 @@ class InputTest : public ::testing::Test
 protected:
 	void SetUp() override
 	{
+		m_strSavedCommandLine = Win32::GetCommandLineA();
 		SetCommandLine("game");
 		m_pPrevious = Input::SetBackend(&m_oBackend);
 		Varen::TInputDevice::ResetPlayerDevices();
@@ -56,7 +57,7 @@ protected:
 		Varen::TUtil::SetLogSink(m_fnPreviousSink);
 		Input::SetBackend(m_pPrevious);
 		Varen::TInputDeviceKeyboard::ResetDevKeys();
-		SetCommandLine("game");
+		SetCommandLine(m_strSavedCommandLine.c_str());
 	}
 
 	static void SetCommandLine(const char* a_szLine)
@@ -122,6 +123,7 @@ protected:
 private:
 	Input::InputBackend* m_pPrevious = TNULL;
 	Varen::TUtil::LogSink m_fnPreviousSink = TNULL;
+	std::string m_strSavedCommandLine;
 };
 
 } // namespace VarenTest

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/File/TFileManager.h"
 #include "engine/File/TVRB.h"
 #include "engine/T2Locale/T2Locale.h"
 #include "tests/support/AssertCapture.h"
@@ -368,8 +369,10 @@ TEST_F(Locale, MissingFileSymbolOrRecordLeavesNoTable)
 
 TEST(LocaleContainer, MissingFileCannotOpenAndLeavesNothingLoaded)
 {
+	ASSERT_TRUE(Varen::TFileManager::Create());
 	TVRB oVRB;
-	EXPECT_EQ(oVRB.Load("lang0.vrb", 0), TVRB::ERROR_CANNOTOPEN);
+	EXPECT_EQ(oVRB.Load("no_such_language.vrb", 0), TVRB::ERROR_CANNOTOPEN);
+	Varen::TFileManager::Destroy();
 	EXPECT_EQ(oVRB.GetHeader(), nullptr);
 	EXPECT_EQ(oVRB.GetSymbol("LocaleStrings"), nullptr);
 }

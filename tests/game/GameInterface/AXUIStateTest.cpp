@@ -106,6 +106,7 @@ TEST_F(AXUIStateTest, DeferredMenuWaitsForTheCarousel)
 	GameTest::ContainerImage oCarousel;
 	oCarousel.AppendWord(4);
 	oFiles.Add("data/xui/US/frontendcarousel.vrb", oCarousel);
+	GameTest::ContainerFiles::TakeDefaults(AXUIPackages::GetPackage(AXUIPackages::SLOT_FrontEndCarousel));
 	GameTest::FakeAssetLoader oLoader;
 	ASSERT_TRUE(AXUIPackages::StreamFrontEndCarousel());
 

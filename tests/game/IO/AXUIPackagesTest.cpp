@@ -135,6 +135,7 @@ TEST_F(AXUIPackagesTest, CarouselKeepsItsSlotWhileLoading)
 {
 	GameTest::FakeAssetLoader oLoader;
 	m_oFiles.Add("data/xui/US/frontendcarousel.vrb", MakePackage(4));
+	GameTest::ContainerFiles::TakeDefaults(AXUIPackages::GetPackage(AXUIPackages::SLOT_FrontEndCarousel));
 	ASSERT_TRUE(AXUIPackages::StreamFrontEndCarousel());
 	EXPECT_TRUE(AXUIPackages::IsLoading());
 	oLoader.Complete();

@@ -66,6 +66,15 @@ ContainerFiles::~ContainerFiles()
 	ms_pCurrent = nullptr;
 }
 
+void ContainerFiles::TakeDefaults(TVRB& a_rVRB)
+{
+#ifdef VAREN_SANITIZE
+	a_rVRB.SetMemoryFunctions(&VarenTest::ArenaAllocate, &VarenTest::ArenaFree, nullptr);
+#else
+	a_rVRB.SetMemoryFunctions(&TVRB::DefaultAllocate, &TVRB::DefaultFree, nullptr);
+#endif
+}
+
 TINT ContainerFiles::Read(TVRB& a_rVRB, const TCHAR* a_szFileName)
 {
 	ms_pCurrent->m_vecLoads.push_back(a_szFileName);

@@ -1,5 +1,5 @@
 #pragma once
-// A device on the headless GL driver, with helpers to compile the engine-style shader pair,
+// The shared device on the headless GL driver, with helpers to compile the engine-style shader pair,
 // draw a few vertices into a small target and read the target back.
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 
 #include "platform/d3d11/D3D11.h"
 #include "platform/d3d11/D3DCompiler.h"
+#include "tests/support/SharedDevice.h"
 
 namespace VarenTest {
 
@@ -66,16 +67,13 @@ float4 PSPosition(PS_IN i) : SV_Target { return float4(i.pos.xy, i.pos.z, 1.0); 
 class GpuTest : public ::testing::Test
 {
 protected:
-	void SetUp() override
-	{
-		D3D11::D3D_FEATURE_LEVEL eLevel;
-		ASSERT_EQ(D3D11::D3D11CreateDevice(TNULL, D3D11::D3D_DRIVER_TYPE_HARDWARE, TNULL, 0, TNULL, 0, D3D11::D3D11_SDK_VERSION,
-		                                   &m_pDevice, &eLevel, &m_pContext),
-		          D3D11::S_OK);
-	}
+	// The device is the process's shared one, with nothing bound.
+	void SetUp() override { ASSERT_TRUE(SharedDevice::Acquire(&m_pDevice, &m_pContext)); }
 
 	void TearDown() override
 	{
+		if (m_pContext != TNULL)
+			m_pContext->ClearState();
 		for (D3D11::IUnknown* pObject : m_oOwned)
 			pObject->Release();
 		if (m_pContext != TNULL)

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/d3d11/D3DCompiler.h"
+#include "tests/support/SharedDevice.h"
 
 using namespace D3D11;
 
@@ -55,11 +56,47 @@ void SafeRelease(T*& a_rpObject)
 
 } // namespace
 
+// The fixture's programs and layout, made once for the shared device.
+void RenderFixture::UseSharedPrograms()
+{
+	m_pVertexShader = static_cast<ID3D11VertexShader*>(SharedDevice::Find("RenderFixture.vs"));
+	m_pColourShader = static_cast<ID3D11PixelShader*>(SharedDevice::Find("RenderFixture.colour"));
+	m_pTextureShader = static_cast<ID3D11PixelShader*>(SharedDevice::Find("RenderFixture.texture"));
+	m_pLayout = static_cast<ID3D11InputLayout*>(SharedDevice::Find("RenderFixture.layout"));
+	if (m_pLayout != nullptr) return;
+
+	ID3DBlob* pVertexCode = m_pRender->CompileShader(s_szVertexShader, "main", "vs_4_0_level_9_3", nullptr);
+	ID3DBlob* pColourCode = m_pRender->CompileShader(s_szColourShader, "main", "ps_4_0_level_9_3", nullptr);
+	ID3DBlob* pTextureCode = m_pRender->CompileShader(s_szTextureShader, "main", "ps_4_0", nullptr);
+	ASSERT_NE(pVertexCode, nullptr);
+	ASSERT_NE(pColourCode, nullptr);
+	ASSERT_NE(pTextureCode, nullptr);
+	ASSERT_TRUE(SUCCEEDED(m_pRender->CreateVertexShader(pVertexCode->GetBufferPointer(), pVertexCode->GetBufferSize(),
+	                                                     &m_pVertexShader)));
+	ASSERT_TRUE(SUCCEEDED(m_pRender->CreatePixelShader(pColourCode->GetBufferPointer(), pColourCode->GetBufferSize(),
+	                                                    &m_pColourShader)));
+	ASSERT_TRUE(SUCCEEDED(m_pRender->CreatePixelShader(pTextureCode->GetBufferPointer(),
+	                                                    pTextureCode->GetBufferSize(), &m_pTextureShader)));
+	const D3D11_INPUT_ELEMENT_DESC aElements[] = {
+		{"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
+		{"COLOR", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 12, D3D11_INPUT_PER_VERTEX_DATA, 0},
+		{"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 28, D3D11_INPUT_PER_VERTEX_DATA, 0},
+	};
+	ASSERT_TRUE(SUCCEEDED(m_pDevice->CreateInputLayout(aElements, 3, pVertexCode->GetBufferPointer(),
+	                                                   pVertexCode->GetBufferSize(), &m_pLayout)));
+	pVertexCode->Release();
+	pColourCode->Release();
+	pTextureCode->Release();
+	SharedDevice::Keep("RenderFixture.vs", m_pVertexShader);
+	SharedDevice::Keep("RenderFixture.colour", m_pColourShader);
+	SharedDevice::Keep("RenderFixture.texture", m_pTextureShader);
+	SharedDevice::Keep("RenderFixture.layout", m_pLayout);
+}
+
 void RenderFixture::SetUp()
 {
 	ID3D11Device* pDevice = nullptr;
-	ASSERT_TRUE(SUCCEEDED(D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0,
-	                                        D3D11_SDK_VERSION, &pDevice, nullptr, &m_pContext)));
+	ASSERT_TRUE(SharedDevice::Acquire(&pDevice, &m_pContext));
 	m_pDevice = new CountingDevice(pDevice);
 	m_pRender = new Varen::TRenderDX11();
 	m_pRender->AttachDevice(m_pDevice, m_pContext);
@@ -93,29 +130,8 @@ void RenderFixture::SetUp()
 	D3D11_VIEWPORT oViewport = {0.0f, 0.0f, float(SIZE), float(SIZE), 0.0f, 1.0f};
 	m_pContext->RSSetViewports(1, &oViewport);
 
-	ID3DBlob* pVertexCode = m_pRender->CompileShader(s_szVertexShader, "main", "vs_4_0_level_9_3", nullptr);
-	ID3DBlob* pColourCode = m_pRender->CompileShader(s_szColourShader, "main", "ps_4_0_level_9_3", nullptr);
-	ID3DBlob* pTextureCode = m_pRender->CompileShader(s_szTextureShader, "main", "ps_4_0", nullptr);
-	ASSERT_NE(pVertexCode, nullptr);
-	ASSERT_NE(pColourCode, nullptr);
-	ASSERT_NE(pTextureCode, nullptr);
-	ASSERT_TRUE(SUCCEEDED(m_pRender->CreateVertexShader(pVertexCode->GetBufferPointer(), pVertexCode->GetBufferSize(),
-	                                                     &m_pVertexShader)));
-	ASSERT_TRUE(SUCCEEDED(m_pRender->CreatePixelShader(pColourCode->GetBufferPointer(), pColourCode->GetBufferSize(),
-	                                                    &m_pColourShader)));
-	ASSERT_TRUE(SUCCEEDED(m_pRender->CreatePixelShader(pTextureCode->GetBufferPointer(),
-	                                                    pTextureCode->GetBufferSize(), &m_pTextureShader)));
-	const D3D11_INPUT_ELEMENT_DESC aElements[] = {
-		{"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
-		{"COLOR", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 12, D3D11_INPUT_PER_VERTEX_DATA, 0},
-		{"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 28, D3D11_INPUT_PER_VERTEX_DATA, 0},
-	};
-	ASSERT_TRUE(SUCCEEDED(m_pDevice->CreateInputLayout(aElements, 3, pVertexCode->GetBufferPointer(),
-	                                                   pVertexCode->GetBufferSize(), &m_pLayout)));
-	pVertexCode->Release();
-	pColourCode->Release();
-	pTextureCode->Release();
-
+	UseSharedPrograms();
+	if (HasFatalFailure()) return;
 	m_pContext->IASetInputLayout(m_pLayout);
 	m_pContext->VSSetShader(m_pVertexShader, nullptr, 0);
 	m_pContext->PSSetShader(m_pColourShader, nullptr, 0);
@@ -138,10 +154,11 @@ void RenderFixture::ResetStates()
 void RenderFixture::TearDown()
 {
 	if (m_pContext != nullptr) m_pContext->ClearState();
-	SafeRelease(m_pLayout);
-	SafeRelease(m_pTextureShader);
-	SafeRelease(m_pColourShader);
-	SafeRelease(m_pVertexShader);
+	// The programs stay with the shared device.
+	m_pLayout = nullptr;
+	m_pTextureShader = nullptr;
+	m_pColourShader = nullptr;
+	m_pVertexShader = nullptr;
 	SafeRelease(m_pDepth);
 	SafeRelease(m_pTarget);
 	SafeRelease(m_pTargetView);

@@ -144,6 +144,8 @@ protected:
 		NUM_QUAD_VERTICES = 6,
 	};
 
+	// Every case starts with a new renderer on the process's shared device, a new target and
+	// depth buffer bound, and the fixture's programs bound.
 	void SetUp() override;
 	void TearDown() override;
 
@@ -160,12 +162,14 @@ protected:
 	// for the vertex tint.
 	void ResetStates();
 	void SetTint();
+	void UseSharedPrograms();
 	// R, G, B, A bytes of the colour target at (x, y), row 0 at the top.
 	TUINT32 ReadPixel(int a_iX, int a_iY);
 	// The bytes of a texture's mip level, read through a staging copy.
 	std::vector<TUINT8> ReadLevel(D3D11::ID3D11ShaderResourceView* a_pView, TUINT32 a_uiLevel);
 
 	Varen::TRenderDX11* m_pRender = nullptr;
+	// The real device under it is shared by the cases; the counts are this case's.
 	CountingDevice* m_pDevice = nullptr;
 	D3D11::ID3D11DeviceContext* m_pContext = nullptr;
 	D3D11::ID3D11ShaderResourceView* m_pTargetView = nullptr;

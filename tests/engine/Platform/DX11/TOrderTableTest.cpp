@@ -214,6 +214,8 @@ TEST_F(OrderTables, FullPacketPoolGivesNullAndTheDrawIsSkipped)
 	VarenTest::AssertCapture oCapture;
 	EXPECT_EQ(Queue(oLooseMesh), nullptr);
 	EXPECT_TRUE(oCapture.Saw("TDebug_IsValidAddress( m_pRegMaterial )"));
+	// Materials leave only with nothing queued.
+	pTable->Flush();
 }
 
 TEST_F(OrderTables, PacketsDoNotCarryStateOfAnEarlierFrame)
@@ -231,6 +233,7 @@ TEST_F(OrderTables, PacketsDoNotCarryStateOfAnEarlierFrame)
 	EXPECT_EQ(pAgain->GetSkeletonInstance(), nullptr);
 	EXPECT_EQ(pAgain->GetAlpha(), 0);
 	EXPECT_EQ(pAgain->GetNextPacket(), nullptr);
+	pTable->Flush();
 }
 
 TEST_F(OrderTables, MaterialLeavingWithQueuedPacketsIsReportedAndNotDrawn)

@@ -34,6 +34,7 @@ protected:
 		std::string strTemplate = (std::filesystem::temp_directory_path() / "varentex.XXXXXX").string();
 		ASSERT_NE(mkdtemp(strTemplate.data()), nullptr);
 		m_strRoot = strTemplate;
+		m_strSavedCommandLine = Win32::GetCommandLineA();
 		const char* apArgs[] = {"test", "-gamedir", m_strRoot.c_str()};
 		Win32::SetCommandLine(3, apArgs);
 		ASSERT_TRUE(Varen::TFileManager::Create());
@@ -60,7 +61,7 @@ protected:
 		if (m_bOwnErrorTable) Varen::TErrorTable::DestroySingleton();
 		delete m_pFiles;
 		Varen::TFileManager::Destroy();
-		const char* apArgs[] = {"test"};
+		const char* apArgs[] = {m_strSavedCommandLine.c_str()};
 		Win32::SetCommandLine(1, apArgs);
 		std::filesystem::remove_all(m_strRoot);
 		RenderFixture::TearDown();
@@ -102,6 +103,7 @@ protected:
 	}
 
 	std::string m_strRoot;
+	std::string m_strSavedCommandLine;
 	VarenFormatsTest::MemoryFiles* m_pFiles = nullptr;
 	bool m_bOwnErrorTable = false;
 	Varen::TTextureManager* m_pTextures = nullptr;
