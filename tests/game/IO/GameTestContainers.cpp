@@ -68,11 +68,7 @@ ContainerFiles::~ContainerFiles()
 
 void ContainerFiles::TakeDefaults(TVRB& a_rVRB)
 {
-#ifdef VAREN_SANITIZE
-	a_rVRB.SetMemoryFunctions(&VarenTest::ArenaAllocate, &VarenTest::ArenaFree, nullptr);
-#else
 	a_rVRB.SetMemoryFunctions(&TVRB::DefaultAllocate, &TVRB::DefaultFree, nullptr);
-#endif
 }
 
 TINT ContainerFiles::Read(TVRB& a_rVRB, const TCHAR* a_szFileName)

@@ -225,7 +225,9 @@ TEST_F(Texture, RecordsInASectionFreedAfterInitialisationStayOutOfTheList)
 	EXPECT_EQ(pVRB->GetSection(0), nullptr);
 	EXPECT_EQ(m_pTextures->GetHead(), m_pTextures->GetInvalidTexture());
 	EXPECT_EQ(m_pMaterials->FindMaterial("gone"), nullptr);
-	TAssetInit::DeinitAssets(pVRB);
+	// Their records are gone with the section: the deinitialisation reports them and skips them.
+	Unload(pVRB);
+	EXPECT_TRUE(oCapture.Saw("pRecord != TNULL"));
 }
 
 TEST_F(Texture, SamplerFollowsAddressModesAndFilter)

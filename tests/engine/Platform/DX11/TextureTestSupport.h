@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -75,6 +76,14 @@ protected:
 		UseArena(*pVRB);
 		m_vecContainers.push_back(pVRB);
 		return pVRB->LoadFromFile(m_pFiles->System().Wrap(m_vecFiles.back())) == Varen::TVRB::ERROR_OK ? pVRB : nullptr;
+	}
+
+	// Takes a container's records out of the managers and closes it before the test ends.
+	void Unload(Varen::TVRB* a_pVRB)
+	{
+		Varen::TAssetInit::DeinitAssets(a_pVRB);
+		m_vecContainers.erase(std::find(m_vecContainers.begin(), m_vecContainers.end(), a_pVRB));
+		delete a_pVRB;
 	}
 
 	void WriteOverride(const std::string& a_strFile, const std::vector<uint8_t>& a_vecBytes)
