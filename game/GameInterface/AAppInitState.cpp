@@ -9,6 +9,7 @@
 #include "game/App/ALevelInformation.h"
 #include "game/App/ARandom.h"
 #include "game/Cheats/ACheatManager.h"
+#include "game/Collision/ACollisionManager2.h"
 #include "game/Console/AConsoleCommands.h"
 #include "game/Console/AConsoleVariables.h"
 #include "game/GameInterface/AFrontEndMovieState.h"
@@ -60,8 +61,8 @@ void AAppInitState::CreateManagers()
 	// LoadSubtitleFile for T2Locale::GetLanguage; T2GUITextureSectionManager::UpdateMaterials;
 	// TParticleSystem with 80 generic systems (PARTICLES_GENERIC, default 50); AAutosaveManager.
 	Varen::TPhysicsManager::CreateSingleton();
-	// Not built yet, in this order: ACollisionManager2 (a stateless singleton);
-	// AMaterialManager; AModelLoader; AModelFactory; AJellyShader;
+	new ACollisionManager2;
+	// Not built yet, in this order: AMaterialManager; AModelLoader; AModelFactory; AJellyShader;
 	// ABuildingManager; AChallengeManager; APositionalSoundManager; APhysicsSoundManager;
 	// AStreamingSoundPlayer; ASoundTextureSwap over
 	// "Data/Sound/TextureSwapSoundData/SoundTextureSwap.vrb" (symbol "SoundTextureSwapMap";

@@ -6,6 +6,7 @@
 #include "game/App/ALevelInformation.h"
 #include "game/App/ARandom.h"
 #include "game/Cheats/ACheatManager.h"
+#include "game/Collision/ACollisionManager2.h"
 #include "game/Console/AConsoleCommands.h"
 #include "game/Console/AConsoleState.h"
 #include "game/GameInterface/AAppInitState.h"
@@ -53,6 +54,7 @@ protected:
 		delete AVibrationManager::GetSingleton();
 		delete AAchievements::GetSingleton();
 		delete ACheatManager::GetSingleton();
+		delete ACollisionManager2::GetSingleton();
 		delete Varen::TPhysicsManager::GetSingleton();
 		UnregisterConsoleCommands();
 		AConsoleState::DestroyLists();
@@ -63,6 +65,7 @@ protected:
 		return ALevelInformation::GetSingleton() != nullptr || ARandom::GetSingleton() != nullptr ||
 		       AVibrationManager::GetSingleton() != nullptr || AAchievements::GetSingleton() != nullptr ||
 		       ACheatManager::GetSingleton() != nullptr || Varen::TPhysicsManager::GetSingleton() != nullptr ||
+		       ACollisionManager2::GetSingleton() != nullptr ||
 		       AConsoleState::FindCommand("phys_show_collision") != nullptr;
 	}
 
@@ -94,6 +97,7 @@ TEST_F(AAppInitStateTest, WaitsForStreamingThenCreatesEverythingInOneFrame)
 	EXPECT_NE(ACheatManager::GetSingleton(), nullptr);
 	ASSERT_NE(Varen::TPhysicsManager::GetSingleton(), nullptr);
 	EXPECT_FALSE(Varen::TPhysicsManager::GetSingleton()->IsInitialised()) << "each level makes its world";
+	EXPECT_NE(ACollisionManager2::GetSingleton(), nullptr);
 	EXPECT_NE(AConsoleState::FindCommand("phys_show_collision"), nullptr);
 	EXPECT_NE(AConsoleState::FindVariable("slow_time"), nullptr);
 
