@@ -291,7 +291,8 @@ void ACollisionInstance2::Create(const Varen::TModel* a_pModel, const ACollision
 		const TBOOL bStatic = !pModel->HasBone() && !HasTerrainFlags(TERRAIN_Animated | TERRAIN_Moving);
 		if (!bStatic && bRender && k > 0) continue;
 		const TBOOL bUseShapes = a_bUseShapes || !bStatic;
-		if (!bUseShapes && SoundModel(l, TTRUE) == TNULL) continue;
+		TPhysicsMeshContainer* pMesh = bUseShapes ? TNULL : BuildMesh(l);
+		if (!bUseShapes && pMesh == TNULL) continue;
 
 		rPhysics.SetCurrentWorld(bRender ? WORLD_RENDER : WORLD_GAMEPLAY);
 		BodyInfo& rInfo = m_pBodies[k];
@@ -299,7 +300,10 @@ void ACollisionInstance2::Create(const Varen::TModel* a_pModel, const ACollision
 		rInfo.m_oOwner = a_rOwner;
 		TINT iMotion = bStatic ? TPhysicsManager::MotionType_Static : TPhysicsManager::MotionType_Keyframed;
 		rInfo.m_pBody = rPhysics.CreateBody(&rInfo.m_oWorld, &rInfo.m_oOwner, iMotion, 1);
-		if (rInfo.m_pBody == TNULL) continue;
+		if (rInfo.m_pBody == TNULL) {
+			TPhysicsMeshContainer::Destroy(pMesh);
+			continue;
+		}
 		m_uiFlags |= bStatic ? FLAG_Static : FLAG_Keyframed;
 		a_bUseShapes = bUseShapes;
 
@@ -317,7 +321,8 @@ void ACollisionInstance2::Create(const Varen::TModel* a_pModel, const ACollision
 			if (!(uiLayer & LAYER_Render)) uiLayer |= LAYER_World;
 		}
 		else {
-			BuildMeshShape(rInfo, *pModel);
+			rInfo.m_pMesh = pMesh;
+			TPhysicsManager::SetMeshShape(rInfo.m_pBody, pMesh);
 		}
 		rInfo.m_pBody->m_fMass = 1.0f;
 		if (a_bUseShapes || pModel->m_iMaterialCount < 2) SetBodyClass(rInfo.m_pBody, uiLayer, oClass.m_uiTestMask, oClass.m_uiSurface);
@@ -332,12 +337,18 @@ void ACollisionInstance2::Create(const Varen::TModel* a_pModel, const ACollision
 	m_iNumPhysicsObjects = k;
 }
 
-void ACollisionInstance2::BuildMeshShape(BodyInfo& a_rInfo, const ACollisionModel& a_rModel)
+TPhysicsMeshContainer* ACollisionInstance2::BuildMesh(TINT a_iIndex) const
 {
-	TASSERT_SITE(a_rModel.m_fBoundingRadius > 0.0f, "rCollisionData.GetBoundingRadius() > 0.0f", "TASSERT");
-	a_rInfo.m_pMesh = TPhysicsMeshContainer::Create();
-	a_rInfo.m_pMesh->SetCollisionData(a_rModel.GetMeshData());
-	TPhysicsManager::SetMeshShape(a_rInfo.m_pBody, a_rInfo.m_pMesh);
+	const ACollisionModel* pModel = SoundModel(a_iIndex, TTRUE);
+	if (pModel == TNULL) return TNULL;
+	TASSERT_SITE(pModel->m_fBoundingRadius > 0.0f, "rCollisionData.GetBoundingRadius() > 0.0f", "TASSERT");
+	TPhysicsMeshContainer* pMesh = TPhysicsMeshContainer::Create();
+	pMesh->SetCollisionData(pModel->GetMeshData());
+	if (pMesh->IsValid()) return pMesh;
+	// The container reported what it refused (its indices, strips or materials).
+	Varen::TUtil::Log(2, "Collision model %d of '%s' refused: mesh data", a_iIndex, m_pModel->GetName());
+	TPhysicsMeshContainer::Destroy(pMesh);
+	return TNULL;
 }
 
 void ACollisionInstance2::SetMeshMaterialClasses(BodyInfo& a_rInfo, const ACollisionModel& a_rModel, TBOOL a_bOnlyModel)
@@ -486,18 +497,24 @@ void ACollisionInstance2::CreateMeshFromCollisionData(const ACollisionOwner& a_r
 	const TINT iOldWorld = rPhysics.GetCurrentWorld();
 	TINT k = 0;
 	for (TINT l = 0; l < n; l++) {
-		const ACollisionModel* pModel = SoundModel(l, TTRUE);
+		const ACollisionModel* pModel = SoundModel(l, TFALSE);
 		if (pModel == TNULL) continue;
 		const TBOOL bRender = IsRenderSurface(*pModel);
 		if (bRender && !bKeepRender) continue;
+		TPhysicsMeshContainer* pMesh = BuildMesh(l);
+		if (pMesh == TNULL) continue;
 		rPhysics.SetCurrentWorld(bRender ? WORLD_RENDER : WORLD_GAMEPLAY);
 		BodyInfo& rInfo = m_pBodies[k];
 		rInfo.m_iModel = l;
 		rInfo.m_oOwner = a_rOwner;
 		rInfo.m_pBody = CreateBodyFromCollisionData(a_pDescription, rInfo, pModel->HasBone());
-		if (rInfo.m_pBody == TNULL) continue;
+		if (rInfo.m_pBody == TNULL) {
+			TPhysicsMeshContainer::Destroy(pMesh);
+			continue;
+		}
 		m_uiFlags |= BodyFlagOf(rInfo.m_pBody);
-		BuildMeshShape(rInfo, *pModel);
+		rInfo.m_pMesh = pMesh;
+		TPhysicsManager::SetMeshShape(rInfo.m_pBody, pMesh);
 		rInfo.m_pBody->m_fFriction = rBody.m_fFriction;
 		rInfo.m_pBody->m_fRestitution = rBody.m_fRestitution;
 

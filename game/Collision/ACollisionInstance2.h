@@ -138,6 +138,8 @@ public:
 	BodyInfo& GetBodyInfo(TINT a_iIndex);
 	TUINT32 GetBodyKind(const BodyInfo& a_rInfo) const;
 	TUINT32 GetFlags() const { return m_uiFlags; }
+	// The mover that removes the instance for good sets FLAG_Removed; the level restart clears it.
+	void AddFlags(TUINT32 a_uiFlags) { m_uiFlags |= a_uiFlags; }
 	void ClearFlags(TUINT32 a_uiFlags) { m_uiFlags &= ~a_uiFlags; }
 	Varen::TPhysicsConstraintContainer* GetConstraint() const { return m_pConstraint; }
 	ACollisionInstanceResponder* GetResponder() const { return m_pResponder; }
@@ -155,7 +157,9 @@ private:
 	Varen::TPhysicsObjectContainer* CreateBodyFromCollisionData(const ACollisionDescription* a_pDescription,
 	                                                             BodyInfo& a_rInfo, TBOOL a_bKeyframed);
 	static void AddPrimitiveShape(Varen::TPhysicsObjectContainer* a_pBody, const PrimitiveShape& a_rShape);
-	static void BuildMeshShape(BodyInfo& a_rInfo, const ACollisionModel& a_rModel);
+	// The mesh of a collision model, or null when the model or its mesh data is refused (one
+	// Error line).
+	Varen::TPhysicsMeshContainer* BuildMesh(TINT a_iIndex) const;
 	// Each mesh material's filter word, surface and contact; the body's words are their union.
 	void SetMeshMaterialClasses(BodyInfo& a_rInfo, const ACollisionModel& a_rModel, TBOOL a_bOnlyModel);
 	void SetBodyClass(Varen::TPhysicsObjectContainer* a_pBody, TUINT32 a_uiLayer, TUINT32 a_uiTestMask,

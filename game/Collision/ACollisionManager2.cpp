@@ -74,11 +74,24 @@ TVector4 EndOf(const TVector4& a_rvStart, const TVector4& a_rvDirection, TFLOAT 
 	                a_rvStart.z + a_rvDirection.z * a_fDistance, 1.0f);
 }
 
-// Whether the functor rejects a hit by its owner or by a normal; both hooks are always asked.
-TBOOL RejectedByBoth(ACollisionFunctor* a_pFunctor, ACollisionObject* a_pObject, TBOOL a_bNormalRejected)
+enum NormalHook
 {
-	TBOOL bObjectRejected = a_pFunctor->RejectObject(a_pObject);
-	return bObjectRejected || a_bNormalRejected;
+	HOOK_Swept,
+	HOOK_Overlap,
+	HOOK_Normal,
+};
+
+// Whether the functor rejects a hit by its owner or by its face normal; both hooks are asked.
+TBOOL RejectedByBoth(ACollisionFunctor* a_pFunctor, ACollisionObject* a_pObject, const TVector4& a_rvNormal, NormalHook a_eHook)
+{
+	const TBOOL bObject = a_pFunctor->RejectObject(a_pObject);
+	TBOOL bNormal;
+	switch (a_eHook) {
+	case HOOK_Swept: bNormal = a_pFunctor->RejectSweptNormal(a_rvNormal); break;
+	case HOOK_Overlap: bNormal = a_pFunctor->RejectOverlapNormal(a_rvNormal); break;
+	default: bNormal = a_pFunctor->RejectNormal(a_rvNormal); break;
+	}
+	return bObject || bNormal;
 }
 
 } // namespace
@@ -131,7 +144,7 @@ ACollisionObject* ACollisionManager2::SweptSphereTest(const TVector4& a_rcPositi
 		const TPhysicsContact& rHit = aHits[i];
 		ACollisionObject* pObject = GetObjectFromBody(rHit.m_pBody);
 		TBOOL bSkip = pObject == a_pIgnore;
-		if (a_pFunctor != TNULL) bSkip |= RejectedByBoth(a_pFunctor, pObject, a_pFunctor->RejectSweptNormal(rHit.m_vSurfaceNormal));
+		if (a_pFunctor != TNULL) bSkip |= RejectedByBoth(a_pFunctor, pObject, rHit.m_vSurfaceNormal, HOOK_Swept);
 		if (bSkip) continue;
 		a_rvOutNormal = rHit.m_vNormal;
 		ComputeSphereStep(rHit, a_rcPosition, a_fRadius, a_fStepHeight, a_rfOutStep);
@@ -153,7 +166,7 @@ ACollisionObject* ACollisionManager2::BoxOverlapTest(const TVector4& a_rvPositio
 		const TPhysicsContact& rHit = aHits[i];
 		ACollisionObject* pObject = GetObjectFromBody(rHit.m_pBody);
 		TBOOL bSkip = pObject == a_pIgnore;
-		if (a_pFunctor != TNULL) bSkip |= RejectedByBoth(a_pFunctor, pObject, a_pFunctor->RejectNormal(rHit.m_vSurfaceNormal));
+		if (a_pFunctor != TNULL) bSkip |= RejectedByBoth(a_pFunctor, pObject, rHit.m_vSurfaceNormal, HOOK_Normal);
 		if (bSkip) continue;
 		a_rvOutNormal = rHit.m_vSurfaceNormal;
 		return pObject;
@@ -174,7 +187,7 @@ void ACollisionManager2::SphereOverlapTest(TFLOAT a_fX, TFLOAT a_fY, TFLOAT a_fZ
 		ACollisionObject* pObject = GetObjectFromBody(rHit.m_pBody);
 		TBOOL bSkip = pObject == a_pIgnore;
 		if (a_pFunctor != TNULL)
-			bSkip |= RejectedByBoth(a_pFunctor, pObject, a_pFunctor->RejectOverlapNormal(rHit.m_vSurfaceNormal));
+			bSkip |= RejectedByBoth(a_pFunctor, pObject, rHit.m_vSurfaceNormal, HOOK_Overlap);
 		if (bSkip) continue;
 		a_rfOutDistance = TVector4::Distance(vPosition, rHit.m_vPosition);
 		a_rvOutNormal = rHit.m_vNormal;
@@ -223,7 +236,7 @@ ACollisionObject* ACollisionManager2::RaySurfaceTest(const TVector4& a_rvStart, 
 		const TPhysicsContact& rHit = aHits[i];
 		ACollisionObject* pObject = GetObjectFromBody(rHit.m_pBody);
 		TBOOL bSkip = pObject == a_pIgnore;
-		if (a_pFunctor != TNULL) bSkip |= RejectedByBoth(a_pFunctor, pObject, a_pFunctor->RejectNormal(rHit.m_vSurfaceNormal));
+		if (a_pFunctor != TNULL) bSkip |= RejectedByBoth(a_pFunctor, pObject, rHit.m_vSurfaceNormal, HOOK_Normal);
 		if (bSkip) continue;
 		a_rfDistance = rHit.m_fFraction * a_rfDistance;
 		if (a_puiOutSurface != TNULL) *a_puiOutSurface = rHit.m_uiSurfaceFlags;
