@@ -14,7 +14,6 @@ namespace {
 
 constexpr TUINT32 MATRIX_BYTES = 16 * sizeof(TFLOAT);
 constexpr TUINT32 VECTOR_BYTES = 4 * sizeof(TFLOAT);
-constexpr TUINT32 MOPP_RECORD_BYTES = sizeof(Varen::TPhysicsMoppCodeInfo);
 
 // a_iCount elements a_iStride apart, the last of them a_iSize bytes long.
 TBOOL IsStridedArray(const TVRB* a_pVRB, const void* a_pData, TINT64 a_iCount, TINT64 a_iStride, TINT64 a_iSize)
@@ -47,7 +46,7 @@ const TCHAR* CheckMeshArrays(const TVRB* a_pVRB, const TPhysicsCollisionData& r)
 		return "mesh strips outside the file";
 	if (r.m_pMaterialIndices.Get() != TNULL && !IsStridedArray(a_pVRB, r.m_pMaterialIndices.Get(), iTriangles, 1, 1))
 		return "mesh materials outside the file";
-	if (r.m_pMoppCode.Get() != TNULL && !TVRBSpan::IsRecord(a_pVRB, r.m_pMoppCode.Get(), MOPP_RECORD_BYTES))
+	if (r.m_pMoppCode.Get() != TNULL && !TVRBSpan::IsArrayOf(a_pVRB, r.m_pMoppCode.Get(), 1))
 		return "mesh tree outside the file";
 	return TNULL;
 }

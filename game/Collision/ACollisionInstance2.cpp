@@ -106,7 +106,7 @@ void LogRefusedDescription(const TCHAR* a_szReason)
 
 ACollisionInstance2::ACollisionInstance2()
     : m_pModelInstance(TNULL), m_pTerrainInstance(TNULL), m_pModel(TNULL), m_pModelVRB(TNULL), m_iNumPhysicsObjects(0),
-      m_pBodies(TNULL), m_iNumAllocated(0), m_uiFlags(0), m_pConstraint(TNULL), m_pResponder(TNULL)
+      m_pBodies(TNULL), m_iNumAllocated(0), m_uiFlags(0), m_pConstraint(TNULL), m_pResponder(TNULL), m_pDescription(TNULL)
 {}
 
 ACollisionInstance2::~ACollisionInstance2()
@@ -116,6 +116,9 @@ ACollisionInstance2::~ACollisionInstance2()
 		rPhysics.RemoveConstraint(m_pConstraint);
 		rPhysics.DestroyConstraint(m_pConstraint);
 	}
+	// A constraint made later must not find the body in the description.
+	if (m_pDescription != TNULL && m_iNumPhysicsObjects > 0 && m_pDescription->m_pRuntimeBody.Get() == m_pBodies[0].m_pBody)
+		m_pDescription->m_pRuntimeBody = TNULL;
 	for (TINT i = 0; i < m_iNumPhysicsObjects; i++) {
 		BodyInfo& rInfo = m_pBodies[i];
 		if (rInfo.m_pBody == TNULL) continue;
@@ -395,6 +398,7 @@ void ACollisionInstance2::CreateFromCollisionData(const Varen::TModel* a_pModel,
 	if (a_pDescription->IsConstraint() || pBody == TNULL || pBody->m_iShapeCount <= 0) return;
 	m_pModel = a_pModel;
 	m_pModelVRB = a_pModel != TNULL ? a_pModel->GetVRB() : TNULL;
+	m_pDescription = a_pDescription;
 	if (pBody->m_iShapeCount == 1 && pBody->m_pShapes.Get()[0]->m_eKind == ADescriptionShapeKind::Mesh)
 		CreateMeshFromCollisionData(a_rOwner, a_pDescription);
 	else
@@ -549,11 +553,12 @@ void ACollisionInstance2::CreateConstraint(const ACollisionDescription* a_pDescr
 	const ACollisionConstraintDesc& rRecord = *a_pDescription->GetConstraint();
 	TPhysicsObjectContainer* pFirst = rRecord.m_pFirst.Get()->m_pRuntimeBody;
 	TPhysicsObjectContainer* pSecond = rRecord.m_pSecond.Get()->m_pRuntimeBody;
-	if (pFirst == TNULL || pSecond == TNULL) {
+	ACollisionPhysics& rPhysics = ACollisionPhysics::Get();
+	// The run-time words come from the file until a body is built: only bodies that exist count.
+	if (!rPhysics.IsBody(pFirst) || !rPhysics.IsBody(pSecond)) {
 		LogRefusedDescription("constraint between bodies not built");
 		return;
 	}
-	ACollisionPhysics& rPhysics = ACollisionPhysics::Get();
 	TPhysicsConstraintContainer* pConstraint = rPhysics.CreateConstraint(pFirst, pSecond);
 	if (pConstraint == TNULL) return;
 
@@ -594,8 +599,9 @@ void ACollisionInstance2::SetupMotor(const ACollisionConstraintDesc& a_rRecord)
 	TPhysicsManager::MakeBreakable(m_pConstraint, pMotor->m_fValue);
 	for (const ACollisionBreakableAttachment& rAttachment : pMotor->m_aAttachments) {
 		if (!rAttachment.IsUsed()) continue;
+		// Compared, not followed: a word from the file names no body of its own.
 		TPhysicsObjectContainer* pBody = rAttachment.m_pDescription.Get()->m_pRuntimeBody;
-		if (pBody != m_pConstraint->m_pFirstBody && pBody != m_pConstraint->m_pSecondBody) {
+		if (pBody == TNULL || (pBody != m_pConstraint->m_pFirstBody && pBody != m_pConstraint->m_pSecondBody)) {
 			LogRefusedDescription("motor attachment of a body outside its constraint");
 			continue;
 		}

@@ -119,7 +119,8 @@ public:
 	// body of the description's shapes. A refused description builds nothing.
 	void CreateFromCollisionData(const Varen::TModel* a_pModel, const ACollisionOwner& a_rOwner,
 	                             ACollisionDescription* a_pDescription, const Varen::TVRB* a_pVRB);
-	// The first constraint of a constraint description between two bodies built before.
+	// The first constraint of a constraint description between two bodies built before and still
+	// held by the physics manager.
 	void CreateConstraint(const ACollisionDescription* a_pDescription, const Varen::TMatrix44& a_rWorld,
 	                      const Varen::TVRB* a_pVRB);
 
@@ -178,4 +179,6 @@ private:
 	TUINT32 m_uiFlags;
 	Varen::TPhysicsConstraintContainer* m_pConstraint;
 	ACollisionInstanceResponder* m_pResponder;
+	// The description built from, whose run-time body word goes back to 0 with the body.
+	ACollisionDescription* m_pDescription;
 };

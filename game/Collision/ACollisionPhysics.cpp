@@ -79,6 +79,24 @@ void ACollisionPhysics::DestroyBody(TPhysicsObjectContainer* a_pBody)
 	if (TPhysicsManager* pManager = World()) pManager->DestroyPOC(a_pBody);
 }
 
+TBOOL ACollisionPhysics::IsBody(const TPhysicsObjectContainer* a_pBody)
+{
+	TPhysicsManager* pManager = World();
+	if (pManager == TNULL || a_pBody == TNULL) return TFALSE;
+	if (TPhysicsManager::IsBodyInList(a_pBody, pManager->GetInactiveBodies()) ||
+	    TPhysicsManager::IsBodyInList(a_pBody, pManager->GetAddBatch()) ||
+	    TPhysicsManager::IsBodyInList(a_pBody, pManager->GetRemoveBatch()))
+		return TTRUE;
+	const TINT aiActiveLists[] = {TPhysicsManager::MotionType_Static, TPhysicsManager::MotionType_Keyframed,
+	                              TPhysicsManager::MotionType_Dynamic};
+	for (TINT iSelector : aiActiveLists) {
+		for (TPhysicsObjectContainer* pBody = pManager->GetFirstBody(iSelector); pBody != TNULL;
+		     pBody = pManager->GetNextBody(iSelector, pBody))
+			if (pBody == a_pBody) return TTRUE;
+	}
+	return TFALSE;
+}
+
 void ACollisionPhysics::AddBody(TPhysicsObjectContainer* a_pBody)
 {
 	if (TPhysicsManager* pManager = World()) pManager->AddBody(a_pBody);

@@ -46,6 +46,8 @@ public:
 	                                                   TINT a_iQuality);
 	virtual Varen::TPhysicsObjectContainer* CreateTriggerBody(Varen::TMatrix44* a_pTransform, void* a_pOwner);
 	virtual void DestroyBody(Varen::TPhysicsObjectContainer* a_pBody);
+	// Whether the manager holds this body; the pointer is compared, never followed.
+	virtual TBOOL IsBody(const Varen::TPhysicsObjectContainer* a_pBody);
 	virtual void AddBody(Varen::TPhysicsObjectContainer* a_pBody);
 	virtual void RemoveBody(Varen::TPhysicsObjectContainer* a_pBody);
 	virtual void SetMotionType(Varen::TPhysicsObjectContainer* a_pBody, TINT a_iMotionType);

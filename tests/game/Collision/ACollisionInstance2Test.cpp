@@ -673,6 +673,8 @@ TEST_F(ACollisionInstance2Test, ABrokenConstraintBuildsNoConstraintAndSaysWhy)
 		MOTOR_KIND,
 		BODY_OUTSIDE,
 		BODIES_NOT_BUILT,
+		BODIES_GONE,
+		WORDS_FROM_THE_FILE,
 		ATTACHMENT_OUTSIDE,
 	};
 	const struct
@@ -685,6 +687,9 @@ TEST_F(ACollisionInstance2Test, ABrokenConstraintBuildsNoConstraintAndSaysWhy)
 		{"motor kind 12", MOTOR_KIND, "motor kind"},
 		{"body description outside", BODY_OUTSIDE, "constraint body outside the file"},
 		{"bodies not built", BODIES_NOT_BUILT, "constraint between bodies not built"},
+		{"bodies destroyed since", BODIES_GONE, "constraint between bodies not built"},
+		// A description's run-time word holds whatever the file says until a body is built.
+		{"run-time words from the file", WORDS_FROM_THE_FILE, "constraint between bodies not built"},
 		{"attachment outside", ATTACHMENT_OUTSIDE, "motor attachment outside the file"},
 	};
 	for (const auto& rCase : aCases) {
@@ -703,12 +708,20 @@ TEST_F(ACollisionInstance2Test, ABrokenConstraintBuildsNoConstraintAndSaysWhy)
 		VarenFormats::RecordImage oImage = oBuilder.Build(&oLayout);
 		if (rCase.m_eBreak == BODY_OUTSIDE) oImage.PatchWord(oLayout.m_vecConstraints[0] + 24, OUTSIDE);
 		if (rCase.m_eBreak == ATTACHMENT_OUTSIDE) oImage.PatchWord(oLayout.m_vecMotors[0] + 8 + 28 + 4, OUTSIDE);
+		if (rCase.m_eBreak == WORDS_FROM_THE_FILE) {
+			oImage.PatchWord(oLayout.m_vecDescriptions[0] + 24, 0x00123450);
+			oImage.PatchWord(oLayout.m_vecDescriptions[1] + 24, 0x00000001);
+		}
 		Varen::TVRB* pVRB = m_oImages.Load(oImage);
 		Descriptions oDescriptions{pVRB, oLayout};
 		std::unique_ptr<ACollisionInstance2> pFirst, pSecond;
-		if (rCase.m_eBreak != BODIES_NOT_BUILT) {
+		if (rCase.m_eBreak != BODIES_NOT_BUILT && rCase.m_eBreak != WORDS_FROM_THE_FILE) {
 			pFirst = FromDescription(oDescriptions, 0, nullptr);
 			pSecond = FromDescription(oDescriptions, 1, nullptr);
+		}
+		if (rCase.m_eBreak == BODIES_GONE) {
+			pFirst.reset();
+			EXPECT_EQ(oDescriptions.Description(0)->m_pRuntimeBody.Get(), nullptr);
 		}
 		s_vecErrors.clear();
 		m_oPhysics.Take();

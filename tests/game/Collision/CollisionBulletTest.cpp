@@ -23,6 +23,7 @@
 #include "tests/game/Collision/CollisionTestSupport.h"
 #include "tools/formats/CollisionDescBuilder.h"
 #include "tools/formats/CollisionModelBuilder.h"
+#include "tools/sampledata/SampleLevel.h"
 
 using CollisionTest::BoundModel;
 using CollisionTest::LoadedImages;
@@ -329,6 +330,72 @@ TEST_F(CollisionBulletTest, ThePlaygroundStandsAColumnOfBodiesAndARequestStandsI
 	oBench.DestroyPlayground();
 	EXPECT_EQ(oBench.GetAnchor(), nullptr);
 	EXPECT_EQ(m_pPhysics->GetConstraintList().GetNumConstraints(), 0);
+}
+
+// The sample model's collision: the stone box and its water patch stand in the world; the pole
+// on a bone becomes a keyframed capsule along its length.
+TEST_F(CollisionBulletTest, TheSampleModelsCollisionStandsInTheWorld)
+{
+	Varen::TVRB* pVRB = m_oImages.Load(SampleData::CollisionModels());
+	ASSERT_NE(pVRB, nullptr);
+	BoundModel oModel(pVRB, static_cast<Varen::TModelCollision*>(pVRB->GetSymbol("Collision")));
+	ABaseEntity oEntity;
+	ACollisionInstance2 oInstance;
+	const TINT32 aiTypes[] = {Varen::TShapeBaseClass::SHAPE_BOX, Varen::TShapeBaseClass::SHAPE_CAPSULE};
+	oInstance.Create(&oModel, {ACollisionOwnerKind::Entity, &oEntity}, TFALSE, 2, aiTypes);
+	ASSERT_EQ(oInstance.GetNumBodies(), 2);
+	EXPECT_EQ(oInstance.GetBodyKind(oInstance.GetBodyInfo(0)), TUINT32(ACollisionInstance2::BODYKIND_WorldMesh));
+	TPhysicsObjectContainer* pPole = oInstance.GetBodyInfo(1).m_pBody;
+	EXPECT_EQ(pPole->m_uiMotionType, TPhysicsManager::MotionType_Keyframed);
+	ASSERT_EQ(pPole->m_uiShapeType, TPhysicsObjectContainer::SHAPE_CSG);
+	const Varen::TCSGNode* pCapsule = (*static_cast<Varen::TCSGCompound*>(pPole->m_pShapeData))[0];
+	EXPECT_EQ(pCapsule->m_pShape->m_iShapeType, Varen::TShapeBaseClass::SHAPE_CAPSULE);
+	EXPECT_EQ(pCapsule->m_oPlacement.AsBasisVector4(2).y, 1.0f) << "along the pole";
+
+	oInstance.UpdateTransform(TMatrix44::IDENTITY);
+	oInstance.AddToSimulation(ACollisionInstance2::BODYKIND_All);
+	ACollisionTest oBench;
+	EXPECT_STREQ(oBench.GetSurfaceUnderHero(TVector4(4, -5, 0, 1)), "water");
+	EXPECT_STREQ(oBench.GetSurfaceUnderHero(TVector4(0, -5, 0, 1)), "stone");
+	EXPECT_STREQ(oBench.GetSurfaceUnderHero(TVector4(9, -5, 0, 1)), "default");
+	TFLOAT fDistance = 10.0f;
+	TVector4 vNormal;
+	EXPECT_EQ(ACollisionManager2::RayTest(TVector4(0, -5, 0, 1), TVector4(0, 1, 0, 0), fDistance, vNormal, nullptr, nullptr,
+	                                      ACollisionCommon::MASK_GroundProbe, nullptr),
+	          nullptr) << "an entity without a collision object";
+	EXPECT_NEAR(fDistance, 10.0f, 1e-6f);
+}
+
+// Two description bodies joined by a spring: the constraint finds both bodies in the manager
+// and enters the world with them.
+TEST_F(CollisionBulletTest, AConstraintJoinsTwoDescriptionBodiesInTheWorld)
+{
+	CollisionDescBuilder oBuilder;
+	CollisionDescBuilder::Description oBody;
+	oBody.m_vecShapes = {CollisionDescBuilder::Shape::Box(1, 1, 1)};
+	oBuilder.m_vecDescriptions = {oBody, oBody};
+	CollisionDescBuilder::Constraint oSpring;
+	oSpring.m_iType = 10;
+	oSpring.m_afSecondPoint[0] = 3.0f;
+	oBuilder.m_vecConstraints = {oSpring};
+	Varen::TVRB* pVRB = m_oImages.Load(oBuilder.Build());
+	std::vector<std::unique_ptr<Placed>> vecBodies;
+	for (int i = 0; i < 2; i++) {
+		vecBodies.push_back(std::make_unique<Placed>());
+		vecBodies[i]->m_oCollision.CreateFromCollisionData(
+		    nullptr, vecBodies[i]->Owner(), static_cast<ACollisionDescription*>(pVRB->GetSymbol(("Description" + std::to_string(i)).c_str())),
+		    pVRB);
+	}
+	ACollisionInstance2 oJoint;
+	oJoint.CreateConstraint(static_cast<ACollisionDescription*>(pVRB->GetSymbol("ConstraintDescription0")), TMatrix44::IDENTITY, pVRB);
+	ASSERT_NE(oJoint.GetConstraint(), nullptr);
+	EXPECT_EQ(oJoint.GetConstraint()->m_eType, Varen::TPhysicsConstraintContainer::TYPE_STIFF_SPRING);
+	for (int i = 0; i < 2; i++) vecBodies[i]->PlaceAt(TVector4(3.0f * i, 0, 0, 1));
+	oJoint.AddToSimulation(ACollisionInstance2::BODYKIND_All);
+	EXPECT_TRUE(oJoint.GetConstraint()->m_bInWorld);
+	const TUINT32 uiGroup = vecBodies[0]->m_oCollision.GetBodyInfo(0).m_pBody->m_uiCollisionFilter >> 24;
+	EXPECT_NE(uiGroup, 0u);
+	EXPECT_EQ(vecBodies[1]->m_oCollision.GetBodyInfo(0).m_pBody->m_uiCollisionFilter >> 24, uiGroup);
 }
 
 } // namespace

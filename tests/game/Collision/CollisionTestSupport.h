@@ -52,6 +52,7 @@ public:
 	                                           TINT a_iQuality) override;
 	Varen::TPhysicsObjectContainer* CreateTriggerBody(Varen::TMatrix44* a_pTransform, void* a_pOwner) override;
 	void DestroyBody(Varen::TPhysicsObjectContainer* a_pBody) override;
+	TBOOL IsBody(const Varen::TPhysicsObjectContainer* a_pBody) override { return a_pBody != nullptr && IndexOf(a_pBody) >= 0; }
 	void AddBody(Varen::TPhysicsObjectContainer* a_pBody) override;
 	void RemoveBody(Varen::TPhysicsObjectContainer* a_pBody) override;
 	void SetMotionType(Varen::TPhysicsObjectContainer* a_pBody, TINT a_iMotionType) override;
