@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "engine/Physics/TPhysicsManager.h"
+#include "engine/Physics/TPhysicsShapeCache.h"
 #include "engine/Physics/TShapeBaseClass.h"
 #include "engine/Varen/TUtil.h"
 #include "game/Entities/ABaseEntity.h"
 #include "game/Entities/AEntityPhysicsData.h"
 #include "game/Entities/AEntityPhysicsMover.h"
-#include "engine/Physics/TPhysicsShapeCache.h"
 #include "tests/game/Collision/CollisionTestSupport.h"
 
 using CollisionTest::FakePhysics;
