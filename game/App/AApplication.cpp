@@ -21,6 +21,7 @@
 #include "game/App/ALevelInformation.h"
 #include "game/App/ARandom.h"
 #include "game/Cheats/ACheatManager.h"
+#include "game/Collision/ACollisionManager2.h"
 #include "game/Console/AConsoleCommands.h"
 #include "game/Console/AConsoleVariables.h"
 #include "game/Entities/AEntityData.h"
@@ -358,7 +359,8 @@ TBOOL AApplication::OnDestroy()
 	// Not built yet, in this order: ADecalManager, AJellyShader, AMusicManager (after
 	// UnloadMusic), ASoundLoadHelper, ASubtitleManager, AMoviePlayer (after its shutdown),
 	// SaveLoad, the EnSaveData object and the save record, APlayerProfileManager,
-	// APlayerManager, APickupManager and ACollisionManager2.
+	// APlayerManager and APickupManager.
+	DeleteSingleton<ACollisionManager2>();
 	DeleteSingleton<Varen::TPhysicsManager>();
 	// Not built yet: ACameraManager.
 	DeleteSingleton<AModelFactory>();

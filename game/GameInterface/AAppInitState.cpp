@@ -10,6 +10,7 @@
 #include "game/App/ALevelInformation.h"
 #include "game/App/ARandom.h"
 #include "game/Cheats/ACheatManager.h"
+#include "game/Collision/ACollisionManager2.h"
 #include "game/Console/AConsoleCommands.h"
 #include "game/Console/AConsoleVariables.h"
 #include "game/FXComposition/AFXCompositionManager.h"
@@ -67,8 +68,8 @@ void AAppInitState::CreateManagers()
 	new Varen::TParticleSystem;
 	// Not built yet: AAutosaveManager.
 	Varen::TPhysicsManager::CreateSingleton();
-	// Not built yet, in this order: ACollisionManager2 (a stateless singleton);
-	// AMaterialManager; AModelLoader.
+	new ACollisionManager2;
+	// Not built yet, in this order: AMaterialManager; AModelLoader.
 	new AModelFactory;
 	// Not built yet, in this order: AJellyShader; ABuildingManager; AChallengeManager; APositionalSoundManager; APhysicsSoundManager;
 	// AStreamingSoundPlayer; ASoundTextureSwap over

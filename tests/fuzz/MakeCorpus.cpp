@@ -3,8 +3,10 @@
 // containers in every layout into <folder>/vrb, asset containers of the renderer's record
 // types, alone and two or three in a row, into <folder>/assets; INI files into <folder>/ini,
 // language string containers into <folder>/locale, DDS files into <folder>/dds, TGA files
-// into <folder>/tga, placed-entity files into <folder>/entities and terrain inputs (length,
-// terrain file, multiplayer file) into <folder>/terrain.
+// into <folder>/tga, placed-entity files into <folder>/entities, terrain inputs (length,
+// terrain file, multiplayer file) into <folder>/terrain and collision records (a model's
+// collision block, terrain collision descriptions, an entity's physics description and
+// collision parameter) into <folder>/collision.
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +19,8 @@
 
 #include "tests/engine/Platform/DX11/RecordBuilder.h"
 #include "tests/engine/Render/SkinTestSupport.h"
+#include "tools/formats/CollisionDescBuilder.h"
+#include "tools/formats/CollisionModelBuilder.h"
 #include "tools/formats/FXDataWriter.h"
 #include "tools/formats/PlacedEntityBuilder.h"
 #include "tools/formats/TerrainBuilder.h"
@@ -415,6 +419,110 @@ std::vector<Bytes> FXContainers()
 	return {oAll.Finish(), oLoop.Finish(), oCrowded.Finish(), oAll.Finish(false)};
 }
 
+// A model's collision block: a stone floor with a water triangle, a render patch, a box on a
+// bone and a world mesh.
+void AddCollisionModels(RecordImage& a_rImage)
+{
+	CollisionModelBuilder oModels;
+	CollisionModelBuilder::Model oFloor = CollisionModelBuilder::Square(6.0f, 0.0f, "stone");
+	oFloor.m_vecMaterials = {"stone", "water"};
+	oFloor.m_vecTriangleMaterials = {0, 1};
+	const float afHalf[3] = {0.5f, 1.5f, 0.75f};
+	const float afCentre[3] = {0, -1.5f, 0};
+	CollisionModelBuilder::Model oBoneBox = CollisionModelBuilder::Box(afHalf, afCentre, "metal");
+	oBoneBox.m_iBone = 2;
+	CollisionModelBuilder::Model oWorld = CollisionModelBuilder::Square(2.0f, -3.0f, "grass");
+	oWorld.m_uiMeshKind = CollisionModelBuilder::MESHKIND_WORLD;
+	oModels.m_vecModels = {oFloor, CollisionModelBuilder::Square(6.0f, -0.1f, "decal"), oBoneBox, oWorld};
+	oModels.Build(a_rImage);
+}
+
+// Every shape kind, motion and mover record, and a constraint of each kind between them.
+void AddCollisionDescriptions(RecordImage& a_rImage)
+{
+	typedef CollisionDescBuilder::Shape Shape;
+	CollisionDescBuilder oDescriptions;
+	CollisionDescBuilder::Description oStatic;
+	oStatic.m_vecShapes = {Shape::Box(1, 2, 3), Shape::Sphere(0.5f)};
+	oStatic.m_vecShapes[1].m_bMatrix = true;
+	oStatic.m_vecShapes[1].m_afMatrix[12] = 2.0f;
+	CollisionDescBuilder::Description oDynamic;
+	oDynamic.m_vecShapes = {Shape::Capsule(0.5f, 2.0f), Shape::Cylinder(0.4f, 1.0f)};
+	oDynamic.m_uiLayer = 0x040;
+	oDynamic.m_bMotion = true;
+	oDynamic.m_oMotion.m_fMass = 10.0f;
+	oDynamic.m_bMoverParams = true;
+	oDynamic.m_oMoverParams.m_iHitSize = 2;
+	oDynamic.m_oMoverParams.m_iRespawn = 1;
+	oDynamic.m_oMoverParams.m_fRespawnTime = 5.0f;
+	CollisionDescBuilder::Description oKeyframed = oStatic;
+	oKeyframed.m_bMotion = true;
+	oKeyframed.m_oMotion.m_iKind = 1;
+	CollisionDescBuilder::Description oMesh;
+	oMesh.m_vecShapes = {Shape::Mesh(CollisionDescBuilder::MESH_MAY_HOLD_RENDER)};
+	oMesh.m_uiLayer = 0x009;
+	oMesh.m_bLocal = false;
+	oDescriptions.m_vecDescriptions = {oStatic, oDynamic, oKeyframed, oMesh};
+	for (int32_t iType = 7; iType <= 10; iType++) {
+		CollisionDescBuilder::Constraint oConstraint;
+		oConstraint.m_iType = iType;
+		oConstraint.m_iFirst = iType % 2;
+		oConstraint.m_iSecond = 2;
+		oConstraint.m_afSecondPoint[1] = -2.0f;
+		oConstraint.m_afLimits[1] = -1.0f;
+		oConstraint.m_afLimits[0] = 1.0f;
+		oConstraint.m_bMotor = iType >= 9;
+		oConstraint.m_oMotor.m_iKind = iType == 9 ? 14 : 13;
+		oConstraint.m_oMotor.m_fValue = 100.0f;
+		oConstraint.m_oMotor.m_aAttachments[0] = {1, 2, 1.0f, 0.2f, 0.4f, 1};
+		oDescriptions.m_vecConstraints.push_back(oConstraint);
+	}
+	oDescriptions.Build(a_rImage);
+}
+
+// An entity type's physics description (84 bytes) and a collision parameter of a_rShapes
+// {code, values}, each shape at its own matrix.
+void AddEntityPhysics(RecordImage& a_rImage, const std::vector<std::pair<int32_t, std::vector<float>>>& a_rShapes)
+{
+	a_rImage.Align(4);
+	const uint32_t uiDescription = a_rImage.AppendZeros(84);
+	a_rImage.PatchFloat(uiDescription + 8, 20.0f);
+	a_rImage.PatchWord(uiDescription + 72, 2);
+	a_rImage.Symbol("EntityDescription", uiDescription);
+	std::vector<uint32_t> vecShapes;
+	const float afMatrix[16] = {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, -1, 0, 1};
+	for (const auto& [iCode, vecValues] : a_rShapes) {
+		const uint32_t uiMatrix = a_rImage.AppendFloats(afMatrix, 16);
+		vecShapes.push_back(a_rImage.AppendWord(uint32_t(iCode)));
+		a_rImage.AppendPointer(uiMatrix);
+		for (size_t i = 0; i < 3; i++) a_rImage.AppendFloat(i < vecValues.size() ? vecValues[i] : 0.0f);
+	}
+	const uint32_t uiList = a_rImage.Size();
+	for (uint32_t uiShape : vecShapes) a_rImage.AppendPointer(uiShape);
+	const uint32_t uiPhysics = a_rImage.AppendWord(0);
+	for (uint32_t uiWord : {0u, 0u, 0u, 0x81u | 0x4u, 0x10u}) a_rImage.AppendWord(uiWord);
+	a_rImage.AppendWord(uint32_t(vecShapes.size()));
+	a_rImage.AppendPointer(vecShapes.empty() ? RecordImage::NULL_TARGET : uiList);
+	a_rImage.Symbol("Physics", uiPhysics);
+}
+
+std::vector<Bytes> CollisionInputs()
+{
+	RecordImage oAll;
+	AddCollisionModels(oAll);
+	AddCollisionDescriptions(oAll);
+	AddEntityPhysics(oAll, {{3, {0.5f, 2.0f}}, {5, {1, 1, 1}}});
+	oAll.Symbol("Flags", oAll.AppendWord(0x80 | 0x20000));
+	RecordImage oDescriptions;
+	AddCollisionDescriptions(oDescriptions);
+	RecordImage oModels;
+	AddCollisionModels(oModels);
+	oModels.Symbol("Flags", oModels.AppendWord(0x20));
+	RecordImage oEntity;
+	AddEntityPhysics(oEntity, {{2, {1.0f}}});
+	return {oAll.ToVRB(), oDescriptions.ToVRB(), oModels.ToVRB(), oEntity.ToVRB()};
+}
+
 bool Write(const std::filesystem::path& a_rPath, const Bytes& a_rBytes)
 {
 	if (VSFBuilder::WriteFile(a_rPath.string(), a_rBytes))
@@ -449,7 +557,7 @@ int main(int argc, char** argv)
 	}
 	const std::pair<const char*, std::vector<Bytes>> aReaderSeeds[] = {
 		{"ini", INIFiles()}, {"locale", LocaleContainers()}, {"dds", DDSFiles()}, {"tga", TGAFiles()},
-		{"fxdata", FXContainers()}};
+		{"fxdata", FXContainers()}, {"collision", CollisionInputs()}};
 	for (const auto& [szFolder, rFiles] : aReaderSeeds) {
 		std::filesystem::create_directories(oRoot / szFolder);
 		for (size_t i = 0; i < rFiles.size(); i++)

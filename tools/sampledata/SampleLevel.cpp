@@ -1,5 +1,6 @@
 #include "tools/sampledata/SampleLevel.h"
 
+#include "tools/formats/CollisionModelBuilder.h"
 #include "tools/formats/EntityDataBuilder.h"
 #include "tools/formats/PlacedEntityBuilder.h"
 #include "tools/formats/RecordImage.h"
@@ -130,6 +131,27 @@ std::vector<uint8_t> Entities()
 
 } // namespace
 
+RecordImage CollisionModels()
+{
+	using VarenFormats::CollisionModelBuilder;
+	// A 2-unit cube on the ground (y from -2 to 0) and a 4 x 4 patch beside it, at x 2 to 6.
+	CollisionModelBuilder::Model oBox;
+	oBox.m_vecMaterials = {"stone", "water"};
+	oBox.m_uiMeshKind = CollisionModelBuilder::MESHKIND_WORLD;
+	oBox.m_vecVertices = {-1, -2, -1, 1, -2, -1, 1, -2, 1, -1, -2, 1, -1, 0, -1, 1, 0, -1, 1, 0, 1, -1, 0, 1,
+	                      2,  0,  -2, 6, 0,  -2, 6, 0,  2, 2,  0,  2};
+	oBox.m_vecIndices = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 0, 4, 5, 0, 5, 1, 1, 5, 6, 1, 6, 2,
+	                     2, 6, 7, 2, 7, 3, 3, 7, 4, 3, 4, 0, 8, 9, 10, 8, 10, 11};
+	oBox.m_vecTriangleMaterials = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1};
+	const float afPoleHalf[3] = {0.25f, 1.5f, 0.25f};
+	const float afPoleCentre[3] = {-3.0f, -1.5f, 0.0f};
+	CollisionModelBuilder::Model oPole = CollisionModelBuilder::Box(afPoleHalf, afPoleCentre, "wood");
+	oPole.m_iBone = 0;
+	CollisionModelBuilder oBuilder;
+	oBuilder.m_vecModels = {oBox, oPole};
+	return oBuilder.Build();
+}
+
 std::vector<File> LevelFiles()
 {
 	const std::string strLevel = std::string(LEVEL_FOLDER) + "/";
@@ -143,6 +165,7 @@ std::vector<File> LevelFiles()
 	vecFiles.push_back({strLevel + "terrain.vrb", oTerrain.Build().ToVRB()});
 	vecFiles.push_back({strLevel + "MP_data.vrb", oTerrain.BuildMPData().ToVRB()});
 	vecFiles.push_back({strLevel + "entities.vrb", Entities()});
+	vecFiles.push_back({COLLISION_MODELS_FILE, CollisionModels().ToVRB()});
 	return vecFiles;
 }
 

@@ -2,13 +2,19 @@
 // The sample data of the entity framework and of the sample level "tutorial": the six entity-data
 // containers, the data blocks the level road reads (empty where no reader exists yet), the
 // level's terrain and its placed entities. Region data, asset packs and loading screens are
-// written beside them by makesampledata.
+// written beside them by makesampledata. The sample models' collision blocks stand in a
+// container of their own until the model writer makes the sample models.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "tools/formats/RecordImage.h"
+
 namespace SampleData {
+
+// Below the data folder.
+constexpr const char* COLLISION_MODELS_FILE = "models/sample_collision.vrb";
 
 struct File
 {
@@ -18,5 +24,8 @@ struct File
 };
 
 std::vector<File> LevelFiles();
+// The collision block ("Collision") of the sample model: a box of "stone" triangles standing on
+// the ground (y 0, the world y-down) with a "water" patch beside it, then a pole on bone 0.
+VarenFormats::RecordImage CollisionModels();
 
 } // namespace SampleData

@@ -19,6 +19,7 @@
 #include "game/App/ALevelInformation.h"
 #include "game/App/ARandom.h"
 #include "game/Cheats/ACheatManager.h"
+#include "game/Collision/ACollisionManager2.h"
 #include "game/Console/AConsoleState.h"
 #include "game/Console/AConsoleVariables.h"
 #include "game/GameInterface/AAppInitState.h"
@@ -245,8 +246,10 @@ TEST_F(AApplicationFrameTest, DestroyStepDeletesWhatTheInitStateCreated)
 	ASSERT_NE(AConsoleState::FindCommand("phys_show_collision"), nullptr);
 	ASSERT_NE(Varen::TPhysicsManager::GetSingleton(), nullptr);
 	EXPECT_FALSE(Varen::TPhysicsManager::GetSingleton()->IsInitialised()) << "a world is made per level";
+	ASSERT_NE(ACollisionManager2::GetSingleton(), nullptr);
 
 	EXPECT_TRUE(m_pApplication->OnDestroy());
+	EXPECT_EQ(ACollisionManager2::GetSingleton(), nullptr);
 	EXPECT_EQ(Varen::TPhysicsManager::GetSingleton(), nullptr);
 	EXPECT_EQ(ARenderer::GetSingleton(), nullptr);
 	EXPECT_EQ(ALevelInformation::GetSingleton(), nullptr);

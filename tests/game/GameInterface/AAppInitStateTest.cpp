@@ -7,6 +7,7 @@
 #include "game/App/ALevelInformation.h"
 #include "game/App/ARandom.h"
 #include "game/Cheats/ACheatManager.h"
+#include "game/Collision/ACollisionManager2.h"
 #include "game/Console/AConsoleCommands.h"
 #include "game/Console/AConsoleState.h"
 #include "game/FXComposition/AFXCompositionManager.h"
@@ -56,6 +57,7 @@ protected:
 		delete AVibrationManager::GetSingleton();
 		delete AAchievements::GetSingleton();
 		delete ACheatManager::GetSingleton();
+		delete ACollisionManager2::GetSingleton();
 		delete Varen::TPhysicsManager::GetSingleton();
 		delete AFXCompositionManager::GetSingleton();
 		delete AModelFactory::GetSingleton();
@@ -70,7 +72,8 @@ protected:
 		       AVibrationManager::GetSingleton() != nullptr || AAchievements::GetSingleton() != nullptr ||
 		       ACheatManager::GetSingleton() != nullptr || Varen::TPhysicsManager::GetSingleton() != nullptr ||
 		       AFXCompositionManager::GetSingleton() != nullptr || AModelFactory::GetSingleton() != nullptr ||
-		       Varen::TParticleSystem::GetSingleton() != nullptr || AConsoleState::FindCommand("phys_show_collision") != nullptr;
+		       Varen::TParticleSystem::GetSingleton() != nullptr || ACollisionManager2::GetSingleton() != nullptr ||
+		       AConsoleState::FindCommand("phys_show_collision") != nullptr;
 	}
 
 	GameTest::ContainerFiles m_oFiles;
@@ -104,6 +107,7 @@ TEST_F(AAppInitStateTest, WaitsForStreamingThenCreatesEverythingInOneFrame)
 	EXPECT_NE(Varen::TParticleSystem::GetSingleton(), nullptr);
 	ASSERT_NE(Varen::TPhysicsManager::GetSingleton(), nullptr);
 	EXPECT_FALSE(Varen::TPhysicsManager::GetSingleton()->IsInitialised()) << "each level makes its world";
+	EXPECT_NE(ACollisionManager2::GetSingleton(), nullptr);
 	EXPECT_NE(AConsoleState::FindCommand("phys_show_collision"), nullptr);
 	EXPECT_NE(AConsoleState::FindVariable("slow_time"), nullptr);
 
