@@ -18,7 +18,7 @@
 
 #include <btBulletCollisionCommon.h>
 
-#include "engine/Core/TMemory.h"
+#include "bench/BenchMain.h"
 #include "engine/Physics/TPhysicsContact.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsMeshContainer.h"
@@ -388,11 +388,5 @@ BENCHMARK(BM_BulletDirect)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
-	if (TMemory::Initialise({0, 256u << 20}) != 0) return 1;
-	benchmark::Initialize(&argc, argv);
-	if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-	benchmark::RunSpecifiedBenchmarks();
-	benchmark::Shutdown();
-	TMemory::Deinitialise();
-	return 0;
+	return RunBenchmarksOnEngineHeap(argc, argv);
 }

@@ -9,8 +9,8 @@
 #include <random>
 #include <vector>
 
+#include "bench/BenchMain.h"
 #include "engine/Core/T2Allocator.h"
-#include "engine/Core/TMemory.h"
 #include "engine/Varen/T2Map.h"
 
 namespace {
@@ -110,14 +110,5 @@ MAP_BENCHMARK(BM_Erase);
 
 int main(int argc, char** argv)
 {
-	if (Varen::TMemory::Initialise({0, 256u * 1024 * 1024}) != 0) {
-		fprintf(stderr, "memory manager failed to start\n");
-		return 1;
-	}
-	benchmark::Initialize(&argc, argv);
-	if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-	benchmark::RunSpecifiedBenchmarks();
-	benchmark::Shutdown();
-	Varen::TMemory::Deinitialise();
-	return 0;
+	return RunBenchmarksOnEngineHeap(argc, argv);
 }

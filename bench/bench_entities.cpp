@@ -14,7 +14,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/Core/TMemory.h"
+#include "bench/BenchMain.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
 #include "game/Cameras/ACamera.h"
 #include "game/Entities/ABaseEntity.h"
@@ -241,17 +241,7 @@ BENCHMARK(BM_EntityLinearScanQueryMix)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-// Entities live in the engine's heaps, as in the program.
 int main(int argc, char** argv)
 {
-	if (Varen::TMemory::Initialise({0, 256u * 1024 * 1024}) != 0) {
-		fprintf(stderr, "memory manager failed to start\n");
-		return 1;
-	}
-	benchmark::Initialize(&argc, argv);
-	if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-	benchmark::RunSpecifiedBenchmarks();
-	benchmark::Shutdown();
-	Varen::TMemory::Deinitialise();
-	return 0;
+	return RunBenchmarksOnEngineHeap(argc, argv);
 }

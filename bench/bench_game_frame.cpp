@@ -8,7 +8,7 @@
 #include <deque>
 #include <vector>
 
-#include "engine/Core/TMemory.h"
+#include "bench/BenchMain.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsMeshContainer.h"
 #include "game/GameInterface/AGameStateController.h"
@@ -144,15 +144,10 @@ void BM_PhysicsUpdate(benchmark::State& a_rState)
 
 BENCHMARK(BM_InGameFrame)->Unit(benchmark::kMicrosecond)->Iterations(MEASURED_FRAMES)->Repetitions(3);
 BENCHMARK(BM_PhysicsUpdate)->Unit(benchmark::kMicrosecond)->Iterations(MEASURED_FRAMES)->Repetitions(3);
+
 int main(int argc, char** argv)
 {
-	// The engine heap carries every engine allocation, as in the program.
-	if (TMemory::Initialise({0, 512u << 20}) != 0) return 1;
 	// The game's input map reads no setup file here.
 	APlomInputMap::SetSetupFileName("no-such-setup.ini");
-	benchmark::Initialize(&argc, argv);
-	benchmark::RunSpecifiedBenchmarks();
-	benchmark::Shutdown();
-	TMemory::Deinitialise();
-	return 0;
+	return RunBenchmarksOnEngineHeap(argc, argv, 512u << 20);
 }

@@ -8,7 +8,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "engine/Core/TMemory.h"
+#include "bench/BenchMain.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsMeshContainer.h"
 
@@ -170,11 +170,5 @@ BENCHMARK(BM_ManagerStep)->Unit(benchmark::kMicrosecond)->Iterations(MEASURED_ST
 BENCHMARK(BM_BulletStep)->Unit(benchmark::kMicrosecond)->Iterations(MEASURED_STEPS)->Repetitions(3);
 int main(int argc, char** argv)
 {
-	// The engine heap carries every engine allocation, as in the program.
-	if (TMemory::Initialise({0, 512u << 20}) != 0) return 1;
-	benchmark::Initialize(&argc, argv);
-	benchmark::RunSpecifiedBenchmarks();
-	benchmark::Shutdown();
-	TMemory::Deinitialise();
-	return 0;
+	return RunBenchmarksOnEngineHeap(argc, argv, 512u << 20);
 }

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/Core/TMemory.h"
+#include "bench/BenchMain.h"
 #include "engine/Render/TKeyframeLibrary.h"
 #include "engine/Render/TSkeleton.h"
 #include "engine/Render/TSkeletonInstance.h"
@@ -155,15 +155,5 @@ BENCHMARK(BM_PoseBuild)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-	if (TMemory::Initialise({0, 256u * 1024 * 1024}) != 0)
-	{
-		fprintf(stderr, "memory manager failed to start\n");
-		return 1;
-	}
-	benchmark::Initialize(&argc, argv);
-	if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-	benchmark::RunSpecifiedBenchmarks();
-	benchmark::Shutdown();
-	TMemory::Deinitialise();
-	return 0;
+	return RunBenchmarksOnEngineHeap(argc, argv);
 }
