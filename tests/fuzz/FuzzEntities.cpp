@@ -18,6 +18,7 @@
 #include "game/Entities/APooledEntityManager.h"
 #include "tests/fuzz/FuzzContainers.h"
 #include "tests/fuzz/FuzzSetup.h"
+#include "tests/fuzz/FuzzTouch.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tools/formats/EntityDataBuilder.h"
 
@@ -25,21 +26,9 @@ using namespace Varen;
 
 namespace {
 
-// Folded into a global so the reads cannot be optimised away.
-volatile TUINT32 s_uiSink;
-
-void Touch(const void* a_pData, size_t a_uiSize)
-{
-	const uint8_t* pBytes = static_cast<const uint8_t*>(a_pData);
-	TUINT32 uiSum = 0;
-	for (size_t i = 0; i < a_uiSize; i++) uiSum += pBytes[i];
-	s_uiSink = s_uiSink + uiSum;
-}
-
-void TouchText(const TCHAR* a_szText)
-{
-	if (a_szText != TNULL) Touch(a_szText, std::strlen(a_szText) + 1);
-}
+using VarenFuzz::Fold;
+using VarenFuzz::Touch;
+using VarenFuzz::TouchText;
 
 void ReadEveryGetter(const AEntityParams& a_rParams, const TCHAR* a_szKey)
 {
@@ -71,7 +60,7 @@ void ReadEveryGetter(const AEntityParams& a_rParams, const TCHAR* a_szKey)
 	iCount = a_rParams.GetFloatArray(a_szKey, pFloats);
 	if (iCount > 0) Touch(pFloats, size_t(iCount) * 4);
 	iCount = a_rParams.GetVector4Array(a_szKey, pVectors);
-	for (TINT i = 0; i < iCount; i++) s_uiSink = s_uiSink + TUINT32(pVectors[i].MagnitudeSq() > 1.0f);
+	for (TINT i = 0; i < iCount; i++) Fold(TUINT32(pVectors[i].MagnitudeSq() > 1.0f));
 }
 
 void ReadPayloads(const AEntityParams& a_rParams)
@@ -106,9 +95,9 @@ public:
 		for (TINT i = 0; i < a_rData.m_iParamCount; i++) ReadEveryGetter(a_rData, a_rData.m_pParams.Get()[i].m_szName);
 		for (const TCHAR* szKey : {"Mesh", "IDName", "SkipInLevelType", "Targets", "Path", "Colour"}) ReadEveryGetter(a_rData, szKey);
 		ReadPayloads(a_rData);
-		for (TINT i = 0; i < a_rData.GetTargetCount(); i++) s_uiSink = s_uiSink + TUINT32(a_rData.GetTarget(i));
+		for (TINT i = 0; i < a_rData.GetTargetCount(); i++) Fold(TUINT32(a_rData.GetTarget(i)));
 		for (TINT i = 0; i < a_rData.GetWaypointSetTargetCount(); i++)
-			s_uiSink = s_uiSink + TUINT32(a_rData.GetWaypointSetTarget(i, 0)) + TUINT32(a_rData.GetWaypointSetTarget(i, 1));
+			Fold(TUINT32(a_rData.GetWaypointSetTarget(i, 0)) + TUINT32(a_rData.GetWaypointSetTarget(i, 1)));
 	}
 	void OnUpdate(TFLOAT a_fDeltaTime) override
 	{

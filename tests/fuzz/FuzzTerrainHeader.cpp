@@ -14,26 +14,15 @@
 #include "game/Terrain2/ATerrainValidator.h"
 #include "tests/fuzz/FuzzContainers.h"
 #include "tests/fuzz/FuzzSetup.h"
+#include "tests/fuzz/FuzzTouch.h"
 
 using namespace Varen;
 using namespace TerrainTypes;
 
 namespace {
 
-volatile TUINT32 s_uiSink;
-
-void Touch(const void* a_pData, size_t a_uiSize)
-{
-	const uint8_t* pBytes = static_cast<const uint8_t*>(a_pData);
-	TUINT32 uiSum = 0;
-	for (size_t i = 0; i < a_uiSize; i++) uiSum += pBytes[i];
-	s_uiSink = s_uiSink + uiSum;
-}
-
-void TouchText(const TCHAR* a_szText)
-{
-	if (a_szText != TNULL) Touch(a_szText, std::strlen(a_szText) + 1);
-}
+using VarenFuzz::Touch;
+using VarenFuzz::TouchText;
 
 void TouchInstance(const Instance& a_rInstance)
 {
