@@ -35,6 +35,12 @@ uint32_t RecordImage::AppendText(const std::string& a_strText)
 	return Append(a_strText.c_str(), a_strText.size() + 1);
 }
 
+uint32_t RecordImage::AppendText16(const std::u16string& a_strText)
+{
+	Align(2);
+	return Append(a_strText.c_str(), (a_strText.size() + 1) * sizeof(char16_t));
+}
+
 void RecordImage::Align(uint32_t a_uiAlignment)
 {
 	while (Size() % a_uiAlignment != 0) m_vecData.push_back(0);

@@ -27,7 +27,11 @@ public:
 	uint32_t AppendPointer(uint32_t a_uiTarget);
 	// The text and its terminator.
 	uint32_t AppendText(const std::string& a_strText);
+	// The 16-bit text and its terminator, 2-aligned.
+	uint32_t AppendText16(const std::u16string& a_strText);
 	void Align(uint32_t a_uiAlignment);
+	// Drops the bytes from a_uiSize on, pointers and symbols kept: images cut short.
+	void Truncate(uint32_t a_uiSize) { m_vecData.resize(a_uiSize); }
 
 	void PatchWord(uint32_t a_uiOffset, uint32_t a_uiValue);
 	void PatchFloat(uint32_t a_uiOffset, float a_fValue);

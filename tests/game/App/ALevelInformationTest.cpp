@@ -23,8 +23,10 @@ struct LevelEntry
 	std::string m_strDirectory;
 };
 
-// "LevelsMain" with one record per entry; a count of 0 or more replaces the true count.
-ContainerImage MakeTable(const std::vector<LevelEntry>& a_rLevels, int64_t a_iCount = -1)
+// "LevelsMain" (or a_szSymbol) with one record per entry; a count of 0 or more replaces the
+// true count.
+ContainerImage MakeTable(const std::vector<LevelEntry>& a_rLevels, int64_t a_iCount = -1,
+                         const char* a_szSymbol = "LevelsMain")
 {
 	ContainerImage oImage;
 	uint32_t uiHeader =
@@ -43,7 +45,7 @@ ContainerImage MakeTable(const std::vector<LevelEntry>& a_rLevels, int64_t a_iCo
 		oImage.PatchPointer(uiRecord + 92, uiTimer);
 		oImage.PatchWord(uiRecord + 48, static_cast<uint32_t>(i));
 	}
-	oImage.Symbol("LevelsMain", uiHeader);
+	oImage.Symbol(a_szSymbol, uiHeader);
 	return oImage;
 }
 
@@ -97,21 +99,20 @@ TEST_F(ALevelInformationTest, BadTablesHoldNoLevels)
 	};
 	std::vector<Case> vecCases;
 	vecCases.push_back({ "missing file", ContainerImage() });
-	ContainerImage oNoSymbol = MakeTable({ { "A", "A" } });
-	oNoSymbol.m_vecSymbols.clear();
-	vecCases.push_back({ "no LevelsMain", oNoSymbol });
+	vecCases.push_back({ "no LevelsMain", MakeTable({ { "A", "A" } }, -1, "LevelsOther") });
 	vecCases.push_back({ "count past the records", MakeTable({ { "A", "A" } }, 40) });
 	vecCases.push_back({ "negative count", MakeTable({ { "A", "A" } }, 0x80000000LL) });
 	vecCases.push_back({ "empty folder", MakeTable({ { "A", "" } }) });
 	vecCases.push_back({ "name twice", MakeTable({ { "A", "A" }, { "B", "B" }, { "A", "C" } }) });
 	ContainerImage oUnterminated = MakeTable({ { "A", "A" } });
-	oUnterminated.m_vecData.resize(oUnterminated.m_vecData.size() - 5); // cuts the timer and the folder's end
-	oUnterminated.m_vecData.back() = 'x';
+	oUnterminated.Truncate(oUnterminated.Size() - 5); // cuts the timer and the folder's end
+	const uint32_t uiLastWord = oUnterminated.Size() - 4;
+	oUnterminated.PatchWord(uiLastWord, (oUnterminated.ReadWord(uiLastWord) & 0x00FFFFFFu) | (uint32_t('x') << 24));
 	vecCases.push_back({ "text running off the section", oUnterminated });
 
 	for (Case& rCase : vecCases) {
 		ContainerFiles oFiles;
-		if (!rCase.m_oImage.m_vecData.empty()) oFiles.Add(TABLE, rCase.m_oImage);
+		if (rCase.m_oImage.Size() != 0) oFiles.Add(TABLE, rCase.m_oImage);
 		EXPECT_FALSE(m_oLevels.Load(TABLE)) << rCase.m_szWhat;
 		EXPECT_EQ(m_oLevels.GetLevelHeader(), nullptr) << rCase.m_szWhat;
 		EXPECT_EQ(m_oLevels.GetNumLevels(), 0) << rCase.m_szWhat;

@@ -244,10 +244,7 @@ TEST(ARegionManagerDataTest, MalformedRuntimeDataIsRefused)
 		{ "region count x 28 wrapping", [](ContainerImage& r) { r.PatchWord(REGION_COUNT_OFFSET, 0x0924924Au); } },
 		{ "negative sound-group count", [=](ContainerImage& r) { r.PatchWord(uiRecord + 12, 0xFFFFFFF0u); } },
 		{ "no region name",
-		  [=](ContainerImage& r) {
-			  std::erase(r.m_vecPointers, uiRecord);
-			  r.PatchWord(uiRecord, 0);
-		  } },
+		  [=](ContainerImage& r) { r.PatchPointer(uiRecord, ContainerImage::NULL_TARGET); } },
 	};
 
 	ContainerFiles oFiles;

@@ -280,13 +280,8 @@ LoadedImages::~LoadedImages() = default;
 
 Varen::TVRB* LoadedImages::Load(const VarenFormats::RecordImage& a_rImage)
 {
-	GameTest::ContainerImage oImage;
-	oImage.m_vecData = a_rImage.Data();
-	if (oImage.m_vecData.empty()) oImage.m_vecData.resize(4, 0);
-	oImage.m_vecPointers = a_rImage.Pointers();
-	oImage.m_vecSymbols = a_rImage.Symbols();
 	const std::string strName = "image" + std::to_string(m_vecContainers.size()) + ".vrb";
-	m_oFiles.Add(strName, oImage);
+	m_oFiles.Add(strName, a_rImage);
 	m_vecContainers.push_back(std::make_unique<Varen::TVRB>());
 	Varen::TVRB* pVRB = m_vecContainers.back().get();
 	return pVRB->Load(strName.c_str(), 0) == Varen::TVRB::ERROR_OK ? pVRB : nullptr;

@@ -34,11 +34,11 @@ protected:
 		VarenFormats::EntityDataBuilder oData;
 		oData.m_vecTypes = {{"ACiv", "ACiv", "civ_model"}, {"Door", "APropDoor", ""}};
 		oData.m_vecBlankRecords = {{"GlobalData_ACharEntityData_EntityData", 4}};
-		m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE_EntityData), EntityTest::ToContainer(oData.Build()));
+		m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE_EntityData), oData.Build());
 		VarenFormats::RecordImage oPoses;
 		oPoses.Symbol("ACiv_PoseMap_Main", oPoses.AppendWord(7));
 		for (TINT i = AEntityData::FILE_PoseData; i < AEntityData::FILE_Count; i++)
-			if (i != a_iMissing) m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE(i)), EntityTest::ToContainer(oPoses));
+			if (i != a_iMissing) m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE(i)), oPoses);
 	}
 
 	GameTest::ContainerFiles m_oFiles;
@@ -122,11 +122,8 @@ TEST_F(AEntityDataTest, ARecordWhoseClassNameLeavesTheFileIsNoRecord)
 	oData.m_vecTypes = {{"Bad", "ABad", ""}};
 	VarenFormats::RecordImage oImage = oData.Build();
 	// The class name's terminator is cut off by the end of the section.
-	std::vector<uint8_t> vecBytes = oImage.Data();
-	vecBytes.pop_back();
-	GameTest::ContainerImage oContainer = EntityTest::ToContainer(oImage);
-	oContainer.m_vecData = vecBytes;
-	m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE_EntityData), oContainer);
+	oImage.Truncate(oImage.Size() - 1);
+	m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE_EntityData), oImage);
 
 	VarenTest::AssertCapture oAsserts;
 	AEntityData oEntityData;

@@ -454,7 +454,7 @@ TEST_F(AEntityFactoryTest, CreateLevelPoolsSizesTheLevelsEnemiesAndPools)
 	VarenFormats::TerrainBuilder oTerrain;
 	oTerrain.m_vecRegions.push_back(VarenFormats::TerrainBuilder::GridRegion(0, 0, 1, 1));
 	oTerrain.m_vecRegions[0].m_vecEnemies = {{3, 2}, {5, 4}};
-	m_oLevel.m_oFiles.Add("terrain.vrb", EntityTest::ToContainer(oTerrain.Build()));
+	m_oLevel.m_oFiles.Add("terrain.vrb", oTerrain.Build());
 	Varen::TVRB oVRB;
 	ASSERT_EQ(oVRB.Load("terrain.vrb", 0), Varen::TVRB::ERROR_OK);
 	const TerrainTypes::Header* pHeader = ATerrainValidator::FindHeader(oVRB);

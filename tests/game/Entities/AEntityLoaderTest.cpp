@@ -80,7 +80,7 @@ protected:
 
 	void Add(const Builder& a_rBuilder)
 	{
-		m_oLevel.m_oFiles.Add(FILE_NAME, EntityTest::ToContainer(a_rBuilder.Build()));
+		m_oLevel.m_oFiles.Add(FILE_NAME, a_rBuilder.Build());
 		m_oVRB.Close();
 		ASSERT_EQ(m_oVRB.Load(FILE_NAME, 0), Varen::TVRB::ERROR_OK);
 	}
@@ -162,7 +162,7 @@ TEST_F(AEntityLoaderTest, AFileWithoutTheListLoadsNoEntities)
 {
 	VarenFormats::RecordImage oImage;
 	oImage.Symbol("SomethingElse", oImage.AppendWord(0));
-	m_oLevel.m_oFiles.Add(FILE_NAME, EntityTest::ToContainer(oImage));
+	m_oLevel.m_oFiles.Add(FILE_NAME, oImage);
 	ASSERT_EQ(m_oVRB.Load(FILE_NAME, 0), Varen::TVRB::ERROR_OK);
 	AEntityLoader oLoader(&m_oVRB);
 	EXPECT_EQ(RunToEnd(oLoader), (std::vector<TINT>{2, 4, 3, 5, AEntityLoader::STATE_Done}));
@@ -224,7 +224,7 @@ TEST_F(AEntityLoaderTest, UnknownClassesAndRecordsOutsideTheFileAreSkipped)
 	// Record 4's array payload now starts between words, where no record may be read.
 	const uint32_t uiParams = oImage.ReadWord(Builder::RecordOffset(4) + 8);
 	oImage.PatchPointer(uiParams + 8, oImage.ReadWord(uiParams + 8) + 2);
-	m_oLevel.m_oFiles.Add(FILE_NAME, EntityTest::ToContainer(oImage));
+	m_oLevel.m_oFiles.Add(FILE_NAME, oImage);
 	ASSERT_EQ(m_oVRB.Load(FILE_NAME, 0), Varen::TVRB::ERROR_OK);
 	AEntityLoader oLoader(&m_oVRB);
 	RunToEnd(oLoader);
@@ -240,7 +240,7 @@ TEST_F(AEntityLoaderTest, AListOutsideTheFileIsLoadedAsEmpty)
 	oBuilder.m_vecEntities = {Record(EntityLevel::TYPE_ENTITY, 1)};
 	VarenFormats::RecordImage oImage = oBuilder.Build();
 	oImage.PatchWord(4, 0x7FFFFFFF);
-	m_oLevel.m_oFiles.Add(FILE_NAME, EntityTest::ToContainer(oImage));
+	m_oLevel.m_oFiles.Add(FILE_NAME, oImage);
 	ASSERT_EQ(m_oVRB.Load(FILE_NAME, 0), Varen::TVRB::ERROR_OK);
 	AEntityLoader oLoader(&m_oVRB);
 	EXPECT_TRUE(oLoader.Update());

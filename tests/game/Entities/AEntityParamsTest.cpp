@@ -100,7 +100,7 @@ protected:
 		oEntity.m_strClass = "Thing";
 		oEntity.m_vecParams = a_rParams;
 		oBuilder.m_vecEntities.push_back(oEntity);
-		m_oFiles.Add(FILE_NAME, EntityTest::ToContainer(oBuilder.Build()));
+		m_oFiles.Add(FILE_NAME, oBuilder.Build());
 		m_oVRB.Close();
 		EXPECT_EQ(m_oVRB.Load(FILE_NAME, 0), Varen::TVRB::ERROR_OK);
 		const auto* pList = static_cast<const AEntityLoader::ParamList*>(m_oVRB.GetSymbol(AEntityLoader::LIST_SYMBOL));

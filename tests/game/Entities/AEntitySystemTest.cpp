@@ -51,7 +51,7 @@ TEST(AEntitySystemTest, StartAndStopMakeAndDestroyTheManagersInTheirOrders)
 	VarenFormats::TerrainBuilder oTerrain;
 	oTerrain.m_vecRegions.push_back(VarenFormats::TerrainBuilder::GridRegion(0, 0, 2, 2));
 	GameTest::ContainerFiles oFiles;
-	oFiles.Add("terrain.vrb", EntityTest::ToContainer(oTerrain.Build()));
+	oFiles.Add("terrain.vrb", oTerrain.Build());
 	Varen::TVRB oVRB;
 	ASSERT_EQ(oVRB.Load("terrain.vrb", 0), Varen::TVRB::ERROR_OK);
 	CreateEntityHash(*ATerrainValidator::FindHeader(oVRB));
@@ -97,7 +97,7 @@ TEST(AEntitySystemTest, TheHashCoversTheRegionAndTwoCellsAroundInSixteenUnitSqua
 	VarenFormats::TerrainBuilder oTerrain;
 	oTerrain.m_vecRegions.push_back(VarenFormats::TerrainBuilder::GridRegion(1000, 2000, 10, 6));
 	GameTest::ContainerFiles oFiles;
-	oFiles.Add("terrain.vrb", EntityTest::ToContainer(oTerrain.Build()));
+	oFiles.Add("terrain.vrb", oTerrain.Build());
 	Varen::TVRB oVRB;
 	ASSERT_EQ(oVRB.Load("terrain.vrb", 0), Varen::TVRB::ERROR_OK);
 	const TerrainTypes::Header* pHeader = ATerrainValidator::FindHeader(oVRB);

@@ -32,17 +32,6 @@ TerrainTypes::CellEntityList s_aCellLists[FakeNeighbours::GRID * FakeNeighbours:
 
 } // namespace
 
-GameTest::ContainerImage ToContainer(const VarenFormats::RecordImage& a_rImage)
-{
-	GameTest::ContainerImage oImage;
-	oImage.m_vecData = a_rImage.Data();
-	// A container of no bytes is no container.
-	if (oImage.m_vecData.empty()) oImage.m_vecData.resize(4, 0);
-	oImage.m_vecPointers = a_rImage.Pointers();
-	oImage.m_vecSymbols = a_rImage.Symbols();
-	return oImage;
-}
-
 std::vector<std::string>& CallLog()
 {
 	static std::vector<std::string> s_vecLog;
@@ -230,9 +219,9 @@ EntityLevel::EntityLevel(TBOOL a_bHash, const std::vector<std::string>& a_rMoreT
 		{"APickupLife", "ATestPickup", ""},
 	};
 	for (const std::string& rType : a_rMoreTypes) oData.m_vecTypes.push_back({rType, "ATestEntity", ""});
-	m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE_EntityData), ToContainer(oData.Build()));
+	m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE_EntityData), oData.Build());
 	for (TINT i = AEntityData::FILE_PoseData; i < AEntityData::FILE_Count; i++)
-		m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE(i)), ToContainer(VarenFormats::RecordImage()));
+		m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE(i)), VarenFormats::RecordImage());
 	AEntityData* pData = new AEntityData;
 	pData->Load();
 

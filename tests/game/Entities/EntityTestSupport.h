@@ -20,8 +20,6 @@
 
 namespace EntityTest {
 
-GameTest::ContainerImage ToContainer(const VarenFormats::RecordImage& a_rImage);
-
 // The calls the tests look at, in order, across every entity.
 std::vector<std::string>& CallLog();
 

@@ -6,52 +6,6 @@ namespace GameTest {
 
 using Varen::TVRB;
 
-uint32_t ContainerImage::Append(const void* a_pData, size_t a_uiSize)
-{
-	uint32_t uiOffset = Size();
-	const uint8_t* pBytes = static_cast<const uint8_t*>(a_pData);
-	m_vecData.insert(m_vecData.end(), pBytes, pBytes + a_uiSize);
-	return uiOffset;
-}
-
-uint32_t ContainerImage::AppendPointer(uint32_t a_uiTarget)
-{
-	uint32_t uiOffset = AppendWord(0);
-	PatchPointer(uiOffset, a_uiTarget);
-	return uiOffset;
-}
-
-uint32_t ContainerImage::AppendText(const std::string& a_strText)
-{
-	return Append(a_strText.c_str(), a_strText.size() + 1);
-}
-
-uint32_t ContainerImage::AppendText16(const std::u16string& a_strText)
-{
-	Align(2);
-	return Append(a_strText.c_str(), (a_strText.size() + 1) * sizeof(char16_t));
-}
-
-void ContainerImage::Align(uint32_t a_uiAlignment)
-{
-	while (Size() % a_uiAlignment != 0) m_vecData.push_back(0);
-}
-
-void ContainerImage::PatchWord(uint32_t a_uiOffset, uint32_t a_uiValue)
-{
-	std::memcpy(&m_vecData[a_uiOffset], &a_uiValue, 4);
-}
-
-void ContainerImage::PatchPointer(uint32_t a_uiOffset, uint32_t a_uiTarget)
-{
-	if (a_uiTarget == 0xFFFFFFFFu) {
-		PatchWord(a_uiOffset, 0);
-		return;
-	}
-	PatchWord(a_uiOffset, a_uiTarget);
-	m_vecPointers.push_back(a_uiOffset);
-}
-
 ContainerFiles* ContainerFiles::ms_pCurrent = nullptr;
 
 ContainerFiles::ContainerFiles()
@@ -64,6 +18,13 @@ ContainerFiles::~ContainerFiles()
 {
 	TVRB::SetReadFunc(nullptr);
 	ms_pCurrent = nullptr;
+}
+
+void ContainerFiles::Add(const std::string& a_strName, const ContainerImage& a_rImage)
+{
+	ContainerImage& rImage = m_mapImages[a_strName] = a_rImage;
+	// A section of no bytes is no section.
+	if (rImage.Size() == 0) rImage.AppendZeros(4);
 }
 
 void ContainerFiles::TakeDefaults(TVRB& a_rVRB)
@@ -84,8 +45,8 @@ TINT ContainerFiles::Read(TVRB& a_rVRB, const TCHAR* a_szFileName)
 	pInfo->m_uiAlignment = 16;
 	if (!a_rVRB.AllocateSections()) return TVRB::ERROR_BADCONTENT;
 	uint8_t* pSection = static_cast<uint8_t*>(a_rVRB.GetSection(0));
-	std::memcpy(pSection, rImage.m_vecData.data(), rImage.Size());
-	for (uint32_t uiOffset : rImage.m_vecPointers) {
+	std::memcpy(pSection, rImage.Data().data(), rImage.Size());
+	for (uint32_t uiOffset : rImage.Pointers()) {
 		uint32_t uiWord;
 		std::memcpy(&uiWord, pSection + uiOffset, 4);
 		uiWord += TVRB::ToAddress32(pSection);
@@ -94,7 +55,7 @@ TINT ContainerFiles::Read(TVRB& a_rVRB, const TCHAR* a_szFileName)
 
 	std::string strNames;
 	std::vector<TVRB::TVRBSymbol> vecSymbols;
-	for (const auto& rSymbol : rImage.m_vecSymbols) {
+	for (const auto& rSymbol : rImage.Symbols()) {
 		TVRB::TVRBSymbol oSymbol{};
 		oSymbol.m_iSection = 0;
 		oSymbol.m_iNameOffset = static_cast<TINT16>(strNames.size());

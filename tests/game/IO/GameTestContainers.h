@@ -12,28 +12,12 @@
 #include "engine/Core/TTypes.h"
 #include "engine/File/TVRB.h"
 #include "game/IO/AAssetLoader.h"
+#include "tools/formats/RecordImage.h"
 
 namespace GameTest {
 
-struct ContainerImage
-{
-	std::vector<uint8_t> m_vecData;
-	// Offsets of words that hold section offsets; loading makes them addresses.
-	std::vector<uint32_t> m_vecPointers;
-	std::vector<std::pair<std::string, uint32_t>> m_vecSymbols;
-
-	uint32_t Size() const { return static_cast<uint32_t>(m_vecData.size()); }
-	uint32_t Append(const void* a_pData, size_t a_uiSize);
-	uint32_t AppendWord(uint32_t a_uiValue) { return Append(&a_uiValue, 4); }
-	// A pointer word to a_uiTarget (0xFFFFFFFF: a null pointer).
-	uint32_t AppendPointer(uint32_t a_uiTarget);
-	uint32_t AppendText(const std::string& a_strText);
-	uint32_t AppendText16(const std::u16string& a_strText);
-	void Align(uint32_t a_uiAlignment);
-	void PatchWord(uint32_t a_uiOffset, uint32_t a_uiValue);
-	void PatchPointer(uint32_t a_uiOffset, uint32_t a_uiTarget);
-	void Symbol(const std::string& a_strName, uint32_t a_uiOffset) { m_vecSymbols.emplace_back(a_strName, a_uiOffset); }
-};
+// One section's records; an image of no bytes is served as four zero bytes.
+using ContainerImage = VarenFormats::RecordImage;
 
 class ContainerFiles
 {
@@ -41,7 +25,7 @@ public:
 	ContainerFiles();
 	~ContainerFiles();
 
-	void Add(const std::string& a_strName, const ContainerImage& a_rImage) { m_mapImages[a_strName] = a_rImage; }
+	void Add(const std::string& a_strName, const ContainerImage& a_rImage);
 	// Names asked for, in order.
 	const std::vector<std::string>& Loads() const { return m_vecLoads; }
 	// Gives a closed container made earlier (a static one of the game, made by whichever test

@@ -62,7 +62,7 @@ protected:
 
 	const TerrainTypes::Header* Load(const RecordImage& a_rImage)
 	{
-		m_oFiles.Add("terrain.vrb", EntityTest::ToContainer(a_rImage));
+		m_oFiles.Add("terrain.vrb", a_rImage);
 		m_oVRB.Close();
 		EXPECT_EQ(m_oVRB.Load("terrain.vrb", 0), Varen::TVRB::ERROR_OK);
 		return ATerrainValidator::FindHeader(m_oVRB);
@@ -95,7 +95,7 @@ TEST_F(ATerrainValidatorTest, ASoundHeaderIsUsedInPlace)
 	EXPECT_STREQ(rRegion.cells.Get()[5].streamData->fileName.Get(), "data/Level/cell_5.vrb");
 	EXPECT_EQ(rRegion.enemies.Get()[0].m_iCount, 3);
 
-	m_oFiles.Add("MP_data.vrb", EntityTest::ToContainer(oTerrain.BuildMPData()));
+	m_oFiles.Add("MP_data.vrb", oTerrain.BuildMPData());
 	Varen::TVRB oMP;
 	ASSERT_EQ(oMP.Load("MP_data.vrb", 0), Varen::TVRB::ERROR_OK);
 	const TerrainTypes::MPHeader* pMP = ATerrainValidator::FindMPData(oMP, *pHeader);
@@ -180,7 +180,7 @@ TEST_F(ATerrainValidatorTest, AMissingSymbolOrAMismatchedMultiplayerBlockIsRefus
 		s_vecErrors.clear();
 		RecordImage oMPImage = oTerrain.BuildMPData(iCount == -1 ? 3 : iCount);
 		if (iCount == -1) oMPImage.PatchPointer(0, RecordImage::NULL_TARGET);
-		m_oFiles.Add("MP_data.vrb", EntityTest::ToContainer(oMPImage));
+		m_oFiles.Add("MP_data.vrb", oMPImage);
 		Varen::TVRB oMP;
 		ASSERT_EQ(oMP.Load("MP_data.vrb", 0), Varen::TVRB::ERROR_OK);
 		EXPECT_EQ(ATerrainValidator::FindMPData(oMP, *pHeader), nullptr) << iCount;
