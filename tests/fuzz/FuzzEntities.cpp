@@ -145,14 +145,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 	s_pFiles = new GameTest::ContainerFiles;
 	VarenFormats::EntityDataBuilder oData;
 	for (const char* szType : s_aszTypes) oData.m_vecTypes.push_back({szType, "AFuzzEntity", "model"});
-	const VarenFormats::RecordImage oImage = oData.Build();
-	GameTest::ContainerImage oContainer;
-	oContainer.m_vecData = oImage.Data();
-	oContainer.m_vecPointers = oImage.Pointers();
-	oContainer.m_vecSymbols = oImage.Symbols();
-	s_pFiles->Add(AEntityData::GetFileName(AEntityData::FILE_EntityData), oContainer);
-	GameTest::ContainerImage oEmpty;
-	oEmpty.AppendWord(0);
+	s_pFiles->Add(AEntityData::GetFileName(AEntityData::FILE_EntityData), oData.Build());
+	const GameTest::ContainerImage oEmpty;
 	for (TINT i = AEntityData::FILE_PoseData; i < AEntityData::FILE_Count; i++)
 		s_pFiles->Add(AEntityData::GetFileName(AEntityData::FILE(i)), oEmpty);
 	return 0;
