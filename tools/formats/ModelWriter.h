@@ -19,7 +19,8 @@
 //                  rotation interpolation (1 slerp), spheres, sphere count.
 //   skeleton header (28): library name, key counts (3), first keys (3).
 //   sub-mesh (52): vertices carried, 7, indices, bone count, bones, vertices, indices, 24
-//                  bytes (word 0xA0 + sub-mesh index).
+//                  bytes (word 0xA0 + sub-mesh index). Vertices (44 bytes, see SkinModelWriter):
+//                  position, normal, blend weights, blend indices, uv, colour.
 //   skin mesh (24): flags, sub-mesh count, index capacity, vertex capacity, material name,
 //                   sub-meshes.
 //   LOD counts (28): first-kind meshes, second-kind meshes, unsupported meshes, bounding
@@ -56,6 +57,10 @@ public:
 		// place of the patterns below.
 		std::vector<uint8_t> m_vecVertices;
 		std::vector<uint16_t> m_vecIndices;
+		// When given, the bone map of every sub-mesh in place of bone b % the skeleton's bones.
+		std::vector<uint32_t> m_vecBones;
+		// The index pointer written as a raw address that no relocation fixes: it leads nowhere.
+		bool m_bDanglingIndices = false;
 	};
 
 	struct LODDesc
@@ -84,7 +89,8 @@ public:
 	// Animation slots per skeleton instance; the sequence count when not set.
 	void SetAnimationSlots(int a_iSlots) { m_iSlots = a_iSlots; }
 
-	void Model(const std::vector<LODDesc>& a_vecLODs, uint32_t a_uiLODCountOverride = 0);
+	// Returns the offset of the model header, whose word 4 is the LOD count.
+	uint32_t Model(const std::vector<LODDesc>& a_vecLODs, uint32_t a_uiLODCountOverride = 0);
 	std::vector<uint8_t> Finish() const { return m_oBuilder.Finish(); }
 	VRBBuilder& Builder() { return m_oBuilder; }
 	int Section() const { return m_iSection; }
