@@ -17,6 +17,8 @@
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Input/AVibrationManager.h"
 #include "game/Render/AModelFactory.h"
+#include "game/Render/Material/AMaterialManager.h"
+#include "game/Render/ModelLoading/AModelLoader.h"
 #include "game/Render/ARenderer.h"
 
 TDEFINE_CLASS(AAppInitState, AGameState);
@@ -67,8 +69,9 @@ void AAppInitState::CreateManagers()
 	new Varen::TParticleSystem;
 	// Not built yet: AAutosaveManager.
 	Varen::TPhysicsManager::CreateSingleton();
-	// Not built yet, in this order: ACollisionManager2 (a stateless singleton);
-	// AMaterialManager; AModelLoader.
+	// Not built yet: ACollisionManager2 (a stateless singleton).
+	new AMaterialManager;
+	new AModelLoader;
 	new AModelFactory;
 	// Not built yet, in this order: AJellyShader; ABuildingManager; AChallengeManager; APositionalSoundManager; APhysicsSoundManager;
 	// AStreamingSoundPlayer; ASoundTextureSwap over

@@ -227,6 +227,7 @@ uint32_t ModelWriter::Model(const std::vector<LODDesc>& a_vecLODs, uint32_t a_ui
 	m_oBuilder.Pointer(m_iSection, uiHeader + 0x10, m_iSection, uiSkeleton);
 	m_oBuilder.Pointer(m_iSection, uiHeader + 0x18, m_iSection, uiArray);
 	m_oBuilder.Symbol("tmod_" + m_strModel, m_iSection, uiHeader);
+	if (m_iModels++ > 0) return uiHeader;
 
 	m_oBuilder.Symbol("SkeletonHeader", m_iSection, uiSkeletonHeader);
 	m_oBuilder.Symbol("Skeleton", m_iSection, uiSkeleton);

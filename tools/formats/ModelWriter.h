@@ -3,7 +3,8 @@
 // of two identity rotation keys, a skeleton of named bones (each the child of the one before)
 // whose named sequences read that library, and a model ("tmod_<model>") with the given LODs of
 // skin meshes; the skeleton also goes under "SkeletonHeader" and "Skeleton", and one collision
-// model under "Collision".
+// model under "Collision". Further models (with names, bones and a library of their own) go
+// into the same section; the stand-alone symbols stay the first model's.
 //
 // Record layouts, all fields little-endian 32-bit unless noted, pointers relocated:
 //   library (52): name, 3 floats, translation / rotation / scale key counts, 3 words,
@@ -114,6 +115,7 @@ private:
 	VRBBuilder m_oBuilder;
 	int m_iSection;
 	int m_iMeshes = 0;
+	int m_iModels = 0;
 	std::string m_strModel = "hero";
 	std::string m_strLibrary = "hero";
 	std::vector<std::string> m_vecBones;
