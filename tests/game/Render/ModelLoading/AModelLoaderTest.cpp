@@ -344,14 +344,40 @@ TEST_F(ModelLoaderTest, MalformedRecordsRefuseTheModel)
 	}
 }
 
-// A static-instance mesh of the platform, with a pool kept in memory.
+// A vertex pool that hands out bytes of its own.
+class MemoryPool : public Varen::TVertexPoolResourceInterface
+{
+	TDECLARE_CLASS(MemoryPool, Varen::TVertexPoolResourceInterface)
+
+public:
+	TBOOL Lock(LockBuffer* a_pLockBuffer) override
+	{
+		a_pLockBuffer->uiNumStreams = 1;
+		a_pLockBuffer->apStreams[0] = m_aBytes;
+		m_uiLockCount++;
+		return TTRUE;
+	}
+	void Unlock(TUINT16) override { m_uiLockCount--; }
+
+	TUINT8 m_aBytes[64] = {};
+};
+
+TDEFINE_CLASS(MemoryPool, Varen::TVertexPoolResourceInterface);
+
+// A static-instance mesh of a platform, with its pool in memory.
 class TestStaticMesh : public AStaticInstanceMesh
 {
 protected:
-	Varen::TVertexPoolResourceInterface* NewVertexPool(TUINT16, TUINT32) override { return nullptr; }
+	Varen::TVertexPoolResourceInterface* NewVertexPool(TUINT16 a_uiMaxVertices, TUINT32 a_uiFlags) override
+	{
+		auto* pPool = static_cast<MemoryPool*>(
+		    Varen::TRender::GetSingleton()->CreateResource(&TGetClass(MemoryPool), "static pool", nullptr));
+		pPool->Create(nullptr, a_uiMaxVertices, TUINT16(a_uiFlags));
+		return pPool;
+	}
 };
 
-TEST_F(ModelLoaderTest, AStaticInstanceMeshReleasesItsLoaderMaterial)
+TEST_F(ModelLoaderTest, AStaticInstanceMeshRefusesASecondLockAndReleasesItsLoaderMaterial)
 {
 	TModel* pModel = Load(Container("crate.txs", {LOD({Quad("stone")})}), "crate.txs");
 	ASSERT_NE(pModel, nullptr);
@@ -360,7 +386,21 @@ TEST_F(ModelLoaderTest, AStaticInstanceMeshReleasesItsLoaderMaterial)
 	ASSERT_NE(pEntry, nullptr);
 	ASSERT_EQ(AModelLoader::FindMaterial(pEntry->m_szName, pEntry->m_pVRB), pStone);
 	EXPECT_EQ(References(pStone), 2);
+
 	TestStaticMesh* pMesh = new TestStaticMesh;
+	ASSERT_TRUE(pMesh->Create(0, 4, 2));
+	EXPECT_EQ(pMesh->GetNumSubMeshes(), 2);
+	Varen::TVertexPoolResourceInterface::LockBuffer oLock;
+	ASSERT_TRUE(pMesh->Lock(&oLock));
+	EXPECT_TRUE(pMesh->GetFlagsWord() & AStaticInstanceMesh::FLAG_LOCKED);
+	{
+		VarenTest::AssertCapture oCapture;
+		Varen::TVertexPoolResourceInterface::LockBuffer oSecond;
+		EXPECT_FALSE(pMesh->Lock(&oSecond));
+		EXPECT_TRUE(oCapture.Saw("!( m_uiFlags & FLAG_LOCKED )"));
+	}
+	pMesh->Unlock(0xFFFF);
+	EXPECT_EQ(pMesh->GetVertexPool()->GetLockCount(), 0);
 	pMesh->SetMaterial(pStone);
 	pMesh->DestroyResource();
 	EXPECT_EQ(References(pStone), 1);
