@@ -282,12 +282,18 @@ void SkinDeviceTest::TearDown()
 
 TTexture* SkinDeviceTest::Texture(TUINT32 a_uiColour, TUINT32 a_uiFormat, bool a_bAlphaFlag)
 {
-	TTextureInfo oInfo = {2, 2, 1, 0, a_uiFormat, {}};
-	TTexture* pTexture = m_pTextures->CreateRuntimeTexture(oInfo);
-	const TUINT32 auiPixels[4] = {a_uiColour, a_uiColour, a_uiColour, a_uiColour};
-	pTexture->GetInfo()->SetView(
-	    m_pRender->CreateTexture(2, 2, DXGI_FORMAT_R8G8B8A8_UNORM, auiPixels, 0, D3D11_USAGE_DEFAULT, 0, 1));
+	TTexture* pTexture = Texture({a_uiColour, a_uiColour, a_uiColour, a_uiColour});
+	pTexture->GetInfo()->m_eFormat = a_uiFormat;
 	if (a_bAlphaFlag) pTexture->m_uiFlags |= TTexture::FLAGS_ALPHA;
+	return pTexture;
+}
+
+TTexture* SkinDeviceTest::Texture(const std::vector<TUINT32>& a_rTexels)
+{
+	TTextureInfo oInfo = {2, 2, 1, 0, 28, {}};
+	TTexture* pTexture = m_pTextures->CreateRuntimeTexture(oInfo);
+	pTexture->GetInfo()->SetView(
+	    m_pRender->CreateTexture(2, 2, DXGI_FORMAT_R8G8B8A8_UNORM, a_rTexels.data(), 0, D3D11_USAGE_DEFAULT, 0, 1));
 	m_vecTextures.push_back(pTexture);
 	return pTexture;
 }

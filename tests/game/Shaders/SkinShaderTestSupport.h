@@ -214,6 +214,8 @@ protected:
 
 	// A runtime texture of one colour (R in the lowest byte); freed with the fixture.
 	Varen::TTexture* Texture(TUINT32 a_uiColour, TUINT32 a_uiFormat = 28, bool a_bAlphaFlag = false);
+	// A 2 x 2 runtime texture of the four texels, row by row.
+	Varen::TTexture* Texture(const std::vector<TUINT32>& a_rTexels);
 	// A created material of the shader with the textures, freed with the fixture.
 	ASkinMaterialHAL* Material(TINT a_eBlendMode, std::vector<Varen::TTexture*> a_vecTextures = {});
 	// A mesh of the vertices and indices in one sub mesh with the bone map; freed with the fixture.
