@@ -20,7 +20,7 @@ class ID3D11Buffer;
 
 namespace Varen {
 class TMaterialRecord;
-class TMemoryHeap;
+struct TMemoryHeap;
 class TOrderTable;
 } // namespace Varen
 
