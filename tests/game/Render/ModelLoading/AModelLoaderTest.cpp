@@ -258,6 +258,8 @@ TEST_F(ModelLoaderTest, LongNamesKeyWholeAndNameTheMaterialInThirtyOneCharacters
 	oForty.m_vecTextures = {"stone"};
 	SkinModelWriter::Material oSeventy = oForty;
 	oSeventy.m_strName = strSeventy;
+	// The engine's resource record of the seventy-character meta material reports its name.
+	VarenTest::AssertCapture oCapture;
 	TModel* pModel = Load(Container("crate.txs", {LOD({Quad(strForty), Quad(strSeventy), Quad(strSeventy)})}, {oForty, oSeventy}),
 	                      "crate.txs");
 	ASSERT_NE(pModel, nullptr);
