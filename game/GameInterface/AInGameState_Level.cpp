@@ -16,6 +16,7 @@
 #include "game/GameInterface/ALoadLevelState.h"
 #include "game/Input/APlomInputMap.h"
 #include "game/Input/AVibrationManager.h"
+#include "game/Platform/DX11/ASkinShader_DX11.h"
 #include "game/Render/ARenderer.h"
 
 namespace {
@@ -198,9 +199,11 @@ void AInGameState::OnRemoval()
 	// Not built yet: AShadow::ResetCount.
 	ALoadLevelState::ReleasePhysicsWorld();
 	AGameState::OnRemoval();
-	// Not built yet, in this order: the per-level effect references (ALeechBot2, APlomEntity,
-	// APickupManager, AChallengeManager::DestroyChallengeEffect, APropWaterHydrant);
-	// ASkinShader::ResetSkins; ALightingData deleted; TParticleSystem's RemoveAllEffects and
+	// Not built yet: the per-level effect references (ALeechBot2, APlomEntity, APickupManager,
+	// AChallengeManager::DestroyChallengeEffect, APropWaterHydrant).
+	if (ASkinShaderHAL* pSkinShader = Varen::TObject::DynamicCast<ASkinShaderHAL>(ASkinShader::GetSingleton()))
+		pSkinShader->ResetFakeOpaqueFades();
+	// Not built yet, in this order: ALightingData deleted; TParticleSystem's RemoveAllEffects and
 	// UnloadEffects, asserting that no effect is left.
 	ALoadLevelState::ReleaseLevelData();
 	if (Varen::TRender* pRender = Varen::TRender::GetSingleton()) {
