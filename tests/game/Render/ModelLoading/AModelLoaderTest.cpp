@@ -344,6 +344,21 @@ TEST_F(ModelLoaderTest, MalformedRecordsRefuseTheModel)
 		EXPECT_EQ(Load(oWriter.Finish(), "broken.txs"), nullptr) << uiLODs << " levels";
 		m_pContainers = std::make_unique<GameRenderTest::MemoryContainers>();
 	}
+
+	// Found by fuzzing: binding a skeleton that lay on a texture record wrote the keyframe
+	// library over the texture's run-time fields, and the texture's view was lost.
+	SkinModelWriter oWriter;
+	VarenFormats::VRBBuilder& rBuilder = oWriter.Models().Builder();
+	const uint32_t uiStone = (rBuilder.AppendZeros(oWriter.Models().Section(), 0) + 3) & ~3u;
+	AddMaterials(oWriter);
+	oWriter.Models().SetModelName("broken.txs");
+	const uint32_t uiHeader = oWriter.Models().Model({LOD({Quad("stone")})});
+	rBuilder.PatchWord(oWriter.Models().Section(), uiHeader + 0x10, uiStone);
+	VarenTest::AssertCapture oCapture;
+	EXPECT_EQ(Load(oWriter.Finish(), "broken.txs"), nullptr);
+	ASSERT_EQ(oCapture.Count(), 1u);
+	EXPECT_EQ(oCapture.Reports()[0].m_strMessage, "a \"tmod\" record's skeleton overlaps another record: the model is not loaded");
+	EXPECT_NE(m_pTextures->FindTexture("stone")->GetView(), nullptr);
 }
 
 // A vertex pool that hands out bytes of its own.
