@@ -9,6 +9,8 @@
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AEntityModelComponent.h"
 #include "game/Entities/AEntityPhysicsMover.h"
+#include "game/Entities/AEntityPoseController.h"
+#include "game/Entities/AEntityStateComponent.h"
 #include "game/Fx/Shadows/AShadow.h"
 #include "game/Render/AModelInstance2.h"
 
@@ -26,8 +28,12 @@ AVisibleEntity::AVisibleEntity()
 AVisibleEntity::~AVisibleEntity()
 {
 	if (!IsFlagged(FLAG_CustomComponents)) {
+		delete m_pPoseController;
+		m_pPoseController = TNULL;
 		delete m_pModelComponent;
 		m_pModelComponent = TNULL;
+		delete m_pStateComponent;
+		m_pStateComponent = TNULL;
 	}
 	DestroyPhysicsData();
 	delete m_pShadow;
@@ -35,6 +41,7 @@ AVisibleEntity::~AVisibleEntity()
 
 void AVisibleEntity::OnUpdate(TFLOAT a_fDeltaTime)
 {
+	if (m_pPoseController != TNULL) m_pPoseController->OnUpdate(a_fDeltaTime);
 	if (m_pModelComponent != TNULL) {
 		if (IsFlagged(FLAG_VisibilityPending)) {
 			m_Flags &= ~FLAG_VisibilityPending;
@@ -42,6 +49,8 @@ void AVisibleEntity::OnUpdate(TFLOAT a_fDeltaTime)
 		}
 		m_pModelComponent->OnUpdate(a_fDeltaTime);
 	}
+	// Not built yet: AFXBreakpointComponent::OnUpdate.
+	if (m_pStateComponent != TNULL) m_pStateComponent->OnUpdate(a_fDeltaTime);
 	ABaseEntity::OnUpdate(a_fDeltaTime);
 }
 
@@ -85,6 +94,8 @@ void AVisibleEntity::OnCreate()
 	ABaseEntity::OnCreate();
 	if (!IsFlagged(FLAG_CustomComponents)) {
 		CreateModelComponent();
+		CreatePoseController();
+		CreateStateComponent();
 		// Not built yet: AFXBreakpointComponent from GetModelName.
 	}
 	SetVisible(TTRUE);
@@ -201,6 +212,18 @@ void AVisibleEntity::CreateModelComponent(const TCHAR* a_szModelName)
 	if (m_pModelComponent != TNULL) return;
 	m_pModelComponent = new AEntityModelComponent(this, a_szModelName != TNULL ? a_szModelName : GetModelName());
 	if (AModelInstance2* pInstance = m_pModelComponent->GetModelInstance()) pInstance->SetLightTexMag(m_fAmbientScale);
+}
+
+void AVisibleEntity::CreatePoseController()
+{
+	TASSERT(TNULL == m_pPoseController);
+	if (m_pPoseController == TNULL) m_pPoseController = new AEntityPoseController(this, TNULL);
+}
+
+void AVisibleEntity::CreateStateComponent()
+{
+	TASSERT(TNULL == m_pStateComponent);
+	if (m_pStateComponent == TNULL) m_pStateComponent = new AEntityStateComponent(this);
 }
 
 void AVisibleEntity::CreatePhysicsData(const AEntityPhysicsData::Description& a_rDescription,

@@ -51,6 +51,9 @@ public:
 
 	// Null for GetModelName.
 	void CreateModelComponent(const TCHAR* a_szModelName = TNULL);
+	// Without a pose set: the visible entity's pose maps use variants only.
+	void CreatePoseController();
+	void CreateStateComponent();
 	// Builds the body from a description and its shapes; no body (reported) without a shape.
 	void CreatePhysicsData(const AEntityPhysicsData::Description& a_rDescription, const AEntityPhysicsData::Shape* a_pShapes,
 	                       TINT a_iCount, TBOOL a_bTrigger);
