@@ -6,6 +6,7 @@
 #include "engine/Render/TSkeleton.h"
 #include "engine/Render/TSkeletonInstance.h"
 #include "engine/Varen/TUtil.h"
+#include "game/Animation/AAnimationPose.h"
 #include "game/Animation/AVarenAnimInterface2.h"
 #include "game/App/ARandom.h"
 #include "game/Entities/ABaseEntity.h"
@@ -242,7 +243,7 @@ void AEntityPoseController::StopPreviousForAnim(TINT a_iNewSequence, TFLOAT a_fB
 	if (TAnimation* pOverlay = pSkeleton->IsAnimating(m_ManualOverlayAnim)) KeepOnlyOverlay(pOverlay);
 }
 
-void AEntityPoseController::StopPreviousForPose(const AAnimationPose::Pose& a_rNewPose, TFLOAT a_fBlend)
+void AEntityPoseController::StopPreviousForPose(const AAnimationPoseRecord& a_rNewPose, TFLOAT a_fBlend)
 {
 	AVarenAnimInterface2* pAnim = GetAnimInterface();
 	TSkeletonInstance* pSkeleton = GetSkeletonInstance();

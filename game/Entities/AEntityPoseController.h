@@ -8,7 +8,6 @@
 
 #include "engine/Core/TPointer32.h"
 #include "engine/Core/TTypes.h"
-#include "game/Animation/AAnimationPose.h"
 #include "game/Entities/AEntityComponent2.h"
 
 namespace Varen {
@@ -16,7 +15,9 @@ class TAnimation;
 class TSkeletonInstance;
 } // namespace Varen
 
+class AAnimationPose;
 class AVarenAnimInterface2;
+struct AAnimationPoseRecord;
 
 class AEntityPoseController : public AEntityComponent2
 {
@@ -98,7 +99,7 @@ private:
 	TFLOAT GetBlendTime(TINT a_iOldState, TINT a_iNewState) const;
 	void ChangeState(TINT a_iOldState, TINT a_iNewState);
 	void StopPreviousForAnim(TINT a_iNewSequence, TFLOAT a_fBlend);
-	void StopPreviousForPose(const AAnimationPose::Pose& a_rNewPose, TFLOAT a_fBlend);
+	void StopPreviousForPose(const AAnimationPoseRecord& a_rNewPose, TFLOAT a_fBlend);
 	void StopAllKeepingOverlay();
 	// Everything removed at once but the playing overlay, which starts again where it was.
 	void KeepOnlyOverlay(Varen::TAnimation* a_pOverlay);

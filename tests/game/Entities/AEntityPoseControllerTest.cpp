@@ -9,6 +9,7 @@
 #include "engine/Render/TSkeletonInstance.h"
 #include "engine/Varen/TSystemManager.h"
 #include "engine/Varen/TUtil.h"
+#include "game/Animation/AAnimationPose.h"
 #include "game/Animation/AVarenAnimInterface2.h"
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityModelComponent.h"
@@ -17,6 +18,7 @@
 #include "game/Entities/AVisibleEntity.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Render/AModelInstance2.h"
+#include "tests/game/Collision/CollisionTestSupport.h"
 #include "tests/game/Entities/EntityTestSupport.h"
 #include "tests/game/Render/GameRenderTestSupport.h"
 #include "tests/support/AssertCapture.h"
@@ -133,8 +135,46 @@ const std::vector<EntryDesc> ENTRIES = {
 class ATestHero : public AVisibleEntity
 {
 public:
+	~ATestHero() override
+	{
+		if (!IsFlagged(FLAG_CustomComponents)) return;
+		delete m_pPoseController;
+		delete m_pModelComponent;
+		delete m_pStateComponent;
+	}
 	const TCHAR* GetModelName() override { return "hero.vrb"; }
+	// The components a class with a pose set makes itself.
+	void MakeComponents(const AAnimationPose* a_pPoses)
+	{
+		CreateModelComponent();
+		CreateStateComponent();
+		m_pPoseController = new AEntityPoseController(this, a_pPoses);
+	}
 };
+
+// "hero_poses_Pose": pose 5 plays Idle and Walk at half weight, Walk at twice the speed.
+RecordImage PoseSet()
+{
+	RecordImage oImage;
+	const uint32_t uiComponents = oImage.Size();
+	std::vector<uint32_t> vecNames;
+	for (float fSpeed : {1.0f, 2.0f}) {
+		oImage.AppendFloat(0.5f);
+		oImage.AppendFloat(fSpeed);
+		oImage.AppendFloat(0.0f);
+		oImage.AppendWord(uint32_t(-1));
+		vecNames.push_back(oImage.AppendPointer(RecordImage::NULL_TARGET));
+	}
+	const uint32_t uiPose = oImage.AppendPointer(uiComponents);
+	oImage.AppendWord(2);
+	oImage.AppendWord(5);
+	const uint32_t uiHeader = oImage.AppendWord(1);
+	oImage.AppendPointer(uiPose);
+	oImage.PatchPointer(vecNames[0], oImage.AppendText("Idle"));
+	oImage.PatchPointer(vecNames[1], oImage.AppendText("Walk"));
+	oImage.Symbol("hero_poses_Pose", uiHeader);
+	return oImage;
+}
 
 class AEntityPoseControllerTest : public GameRenderTest::RenderFixture
 {
@@ -177,10 +217,12 @@ protected:
 		m_pFiles.reset();
 	}
 
-	ATestHero& MakeHero(const char* a_szType = "data/entities/hero")
+	ATestHero& MakeHero(TUINT32 a_uiFlags = 0, const char* a_szType = "data/entities/hero")
 	{
 		m_oType = {nullptr, Varen::TString8(a_szType), nullptr};
+		m_pHero.reset();
 		m_pHero = std::make_unique<ATestHero>();
+		m_pHero->SetFlags(m_pHero->GetFlags() | a_uiFlags);
 		m_pHero->SetEntityType(&m_oType);
 		m_pHero->OnCreate();
 		return *m_pHero;
@@ -281,6 +323,36 @@ TEST_F(AEntityPoseControllerTest, StateChangesPlayTheMappedSequenceWithoutRestar
 	EXPECT_FALSE(m_pHero->IsStateFinished());
 }
 
+// A pose keeps what it shares with the animation before it and stops what it does not.
+TEST_F(AEntityPoseControllerTest, APoseOfThePoseSetTakesOverFromAnAnimation)
+{
+	LoadData(StateData(STATES), PoseMap(ENTRIES));
+	CollisionTest::LoadedImages oImages;
+	AAnimationPose oPoses("hero");
+	oPoses.Load(oImages.Load(PoseSet()));
+	ATestHero& rHero = MakeHero(ABaseEntity::FLAG_CustomComponents);
+	rHero.MakeComponents(&oPoses);
+	oPoses.ResolveSequences(Skeleton()->GetSkeleton());
+	Frame(1);
+	TAnimation* pWalk = Playing(WALK);
+	ASSERT_NE(pWalk, nullptr);
+
+	Frame(3);
+	EXPECT_EQ(Poses().GetCurrentPose(), 5);
+	EXPECT_EQ(Poses().GetCurrentAnim(), -1);
+	EXPECT_EQ(Playing(WALK), pWalk) << "shared with the pose: left playing";
+	EXPECT_FLOAT_EQ(pWalk->GetSpeed(), 2.0f);
+	EXPECT_FLOAT_EQ(pWalk->GetWeight(), 0.5f);
+	ASSERT_NE(Playing(IDLE), nullptr);
+	EXPECT_FLOAT_EQ(Poses().GetCurrentDuration(), 1.0f);
+
+	Frame(2);
+	EXPECT_EQ(Poses().GetCurrentPose(), -1);
+	EXPECT_EQ(Skeleton()->IsAnimating(WALK), nullptr);
+	EXPECT_EQ(Skeleton()->IsAnimating(IDLE), nullptr);
+	m_pHero.reset();
+}
+
 TEST_F(AEntityPoseControllerTest, AManualOverlaySurvivesAStateThatPlaysNothing)
 {
 	LoadData(StateData(STATES), PoseMap(ENTRIES));
@@ -351,7 +423,7 @@ TEST_F(AEntityPoseControllerTest, MissingPoseSetStateDataOrPoseMapPlaysNothing)
 	EXPECT_EQ(Poses().ResolveState(40, iIndex, fMult), PC::POSETYPE_None) << "past the map";
 
 	s_vecErrors.clear();
-	MakeHero("data/entities/ghost");
+	MakeHero(0, "data/entities/ghost");
 	EXPECT_EQ(m_pHero->GetStateComponent()->GetHeader(), nullptr);
 	EXPECT_EQ(Poses().GetPoseMap(), nullptr);
 	Frame(1);

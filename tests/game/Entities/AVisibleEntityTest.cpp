@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Physics/TPhysicsObjectContainer.h"
+#include "engine/Varen/TClass.h"
 #include "game/Collision/ACollisionObject.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AEntityModelComponent.h"
@@ -248,6 +249,12 @@ TEST_F(AVisibleEntityTest, AnInvisibleEntityDespawnsWhetherShownOrNotAndItsColli
 		pEntity->OnReset(nullptr);
 		EXPECT_TRUE(pEntity->IsFlagged(ABaseEntity::FLAG_Visible));
 		EXPECT_FALSE(pEntity->IsFlagged(ABaseEntity::FLAG_Despawned | ABaseEntity::FLAG_DontTick));
+	}
+	for (const char* szClass : {"AVisibleEntity", "AInvisibleEntity"}) {
+		Varen::TClass* pClass = Varen::TClass::Find(szClass);
+		ASSERT_NE(pClass, nullptr) << szClass;
+		EXPECT_EQ(pClass->GetParent(), &TGetClass(ABaseEntity));
+		EXPECT_EQ(pClass->CreateObject(), nullptr) << "abstract";
 	}
 	ATestInvisible* pEntity = new ATestInvisible;
 	pEntity->OnCreate();
