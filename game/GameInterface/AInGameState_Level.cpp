@@ -11,6 +11,7 @@
 #include "game/Entities/AEntitySystem.h"
 #include "game/Entities/APooledEntityManager.h"
 #include "game/FXComposition/AFXCompositionManager.h"
+#include "game/Fx/Shadows/AShadow.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/ALoadLevelState.h"
@@ -196,7 +197,7 @@ void AInGameState::OnRemoval()
 	ALoadLevelState::ReleaseRegions();
 	if (AFXCompositionManager* pFX = AFXCompositionManager::GetSingleton()) pFX->Unload();
 	StopEntitySystem();
-	// Not built yet: AShadow::ResetCount.
+	AShadow::ResetCount();
 	ALoadLevelState::ReleasePhysicsWorld();
 	AGameState::OnRemoval();
 	// Not built yet: the per-level effect references (ALeechBot2, APlomEntity, APickupManager,

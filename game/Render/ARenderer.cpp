@@ -20,6 +20,7 @@
 #include "game/Cameras/ACamera.h"
 #include "game/Console/AConsoleState.h"
 #include "game/Entities/AEntityFactory.h"
+#include "game/Fx/Shadows/AShadow.h"
 #include "game/GameInterface/AFrontEndMovieState.h"
 #include "game/GameInterface/AGameState.h"
 #include "game/GameInterface/AGameStateController.h"
@@ -401,7 +402,7 @@ void ARenderer::RenderScene(TFLOAT a_fDeltaTime, ACamera* a_pCamera)
 	if (AModelFactory* pModels = AModelFactory::GetSingleton()) pModels->Render();
 	rServices.RenderGameState();
 	Step(S::SCENESTEP_Terrain);
-	Step(S::SCENESTEP_Shadows);
+	AShadow::RenderAll();
 	if (AInstanceRenderer* pInstances = AInstanceRenderer::GetInstance()) pInstances->Render();
 	Step(S::SCENESTEP_Environment);
 	if (TParticleSystem* pParticles = TParticleSystem::GetSingleton()) pParticles->Render();

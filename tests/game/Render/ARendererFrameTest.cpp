@@ -239,7 +239,7 @@ TEST_F(ARendererFrameTest, TheSceneRunsItsStepsInOrderAndSkipsAbsentManagers)
 	for (int i = 0; i < S::SCENESTEP_Count; i++) m_pServices->m_setSteps.insert(S::SCENESTEP(i));
 	const Log vecAll = {"Begin v0 clear",   "Step GameStatus", "Step JellyShader", "Step PaintParticles",
 	                    "Entity",           "Draw crate",      "State",
-	                    "Step Terrain",     "Step Shadows",    "Draw pickup",      "Step Environment",
+	                    "Step Terrain",     "Draw pickup",      "Step Environment",
 	                    "Step Decals",      "Step StencilShadow", "End v0",        "Flush",
 	                    "Glow",             "AfterGlow",       "Flush"};
 	for (int iFrame = 0; iFrame < 2; iFrame++) {

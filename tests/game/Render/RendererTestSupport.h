@@ -65,7 +65,7 @@ public:
 	static const char* StepName(SCENESTEP a_eStep)
 	{
 		static const char* const s_aNames[SCENESTEP_Count] = {"GameStatus", "JellyShader", "PaintParticles", "Terrain",
-		                                                      "Shadows",    "Environment", "Decals",        "StencilShadow"};
+		                                                      "Environment", "Decals",     "StencilShadow"};
 		return s_aNames[a_eStep];
 	}
 
