@@ -289,6 +289,8 @@ protected:
 		AFXCompositionInstance* pSpin = new AFXCompositionInstance;
 		ASSERT_TRUE(pSpin->Create("cube_spin"));
 		ASSERT_NE(pSpin->GetModel(0)->GetModelInstance(), nullptr) << "the cube model is bound";
+		EXPECT_EQ(pSpin->GetModel(0)->GetModelInstance()->GetModel()->GetNumCollisionModels(), 2)
+		    << "the cube's stone box with its water patch, and its pole";
 		pSpin->Start(Varen::TMatrix44::IDENTITY);
 		AModelInstance2* pFlag = PlaceFlag();
 		ASSERT_NE(pFlag, nullptr) << "the placed entity names the flag";
