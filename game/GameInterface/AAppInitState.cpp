@@ -17,6 +17,7 @@
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Input/AVibrationManager.h"
 #include "game/Render/AModelFactory.h"
+#include "game/Render/Decal/ADecalManager.h"
 #include "game/Render/ARenderer.h"
 
 TDEFINE_CLASS(AAppInitState, AGameState);
@@ -57,7 +58,7 @@ void AAppInitState::CreateManagers()
 	// APlayerProfileManager.
 	new ACheatManager;
 	new AAchievements;
-	// Not built yet: ADecalManager.
+	new ADecalManager;
 	RegisterConsoleVariables();
 	// Not built yet, in this order: with TSound, ASoundInterface::SetMediaPath; AMusicManager;
 	// ASoundLoadHelper; ADX11MoviePlayer with AMoviePlayer::Initialise; ASubtitleManager with

@@ -28,12 +28,18 @@
 #include "game/Render/AModelFactory.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Render/AXYZViewportManager.h"
+#include "game/Render/Decal/ADecalManager.h"
+#include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
+#include "game/Shaders/ARibbonTrailShader/ARibbonTrailShader.h"
+#include "game/Shaders/ASpriteShader/ASpriteShaderHAL.h"
 
 using namespace Varen;
 
 namespace {
 
 constexpr TUINT32 OPAQUE_BLACK = 0xFF000000u;
+// Units per second squared, downwards.
+constexpr TFLOAT PAINT_GRAVITY = 80.0f;
 // Resources that die while others are flushed are flushed by the next pass.
 constexpr TINT FLUSHES_AT_DESTRUCTION = 3;
 constexpr TFLOAT GUI_MIN_Z = 0.2f;
@@ -66,7 +72,7 @@ TUINT32 ARenderer::s_uiMetricsFrames = 0;
 
 ARenderer::ARenderer()
     : m_pRender(TNULL), m_pScene(TNULL), m_pBootAssets(TNULL), m_pPrimShader(TNULL), m_pWorldShader(TNULL),
-      m_pSysShader(TNULL), m_pGUIViewport(TNULL), m_pViewportManager(TNULL), m_pInstanceRenderer(TNULL),
+      m_pSysShader(TNULL), m_pSpriteShader(TNULL), m_pPaintParticles(TNULL), m_pRibbonTrailShader(TNULL), m_pGUIViewport(TNULL), m_pViewportManager(TNULL), m_pInstanceRenderer(TNULL),
       m_eCaptureState(CAPTURESTATE_Idle), m_iCaptureFormat(0), m_pCaptureBuffer(TNULL), m_iCaptureWidth(0),
       m_iCaptureHeight(0), m_bCaptureSynchronous(TFALSE), m_oFrameEvent(this), m_bRenderGUI(TTRUE),
       m_bRenderStateScene(TFALSE), m_uiBackgroundColour(OPAQUE_BLACK), m_vAmbientColour(1.0f, 1.0f, 1.0f, 1.0f),
@@ -116,8 +122,13 @@ TBOOL ARenderer::LoadBootAssets()
 	m_pPrimShader = new TPrimShader;
 	m_pWorldShader = new TWorldShaderHAL;
 	m_pWorldShader->Create();
-	// Not built yet, each constructed and then created here: ASkinShaderHAL, ASpriteShaderHAL,
-	// APaintParticleSystem (with 80.0) and ARibbonTrailShader.
+	// Not built yet: ASkinShaderHAL, constructed and then created here.
+	m_pSpriteShader = new ASpriteShaderHAL;
+	m_pSpriteShader->Create();
+	m_pPaintParticles = new APaintParticleSystem(PAINT_GRAVITY);
+	m_pPaintParticles->Create();
+	m_pRibbonTrailShader = new ARibbonTrailShader;
+	m_pRibbonTrailShader->Create();
 	m_pSysShader = new TSysShaderHAL(SYSTEM_SHADER_ORDER);
 	m_pSysShader->Create();
 	CreateViewports();
@@ -174,9 +185,10 @@ void ARenderer::DestroyRenderAssets()
 	m_pViewportManager = TNULL;
 	delete m_pGUIViewport;
 	m_pGUIViewport = TNULL;
-	// Not built yet, before the world shader and in this order: ASkinShaderHAL, ASpriteShaderHAL,
-	// APaintParticleSystem and ARibbonTrailShader, each invalidated, destroyed and deleted.
-	for (TShader** ppShader : {reinterpret_cast<TShader**>(&m_pWorldShader), reinterpret_cast<TShader**>(&m_pSysShader)}) {
+	// Not built yet: ASkinShaderHAL, invalidated, destroyed and deleted first.
+	for (TShader** ppShader : {reinterpret_cast<TShader**>(&m_pSpriteShader), reinterpret_cast<TShader**>(&m_pPaintParticles),
+	                           reinterpret_cast<TShader**>(&m_pRibbonTrailShader),
+	                           reinterpret_cast<TShader**>(&m_pWorldShader), reinterpret_cast<TShader**>(&m_pSysShader)}) {
 		if (*ppShader == TNULL) continue;
 		(*ppShader)->Invalidate();
 		(*ppShader)->OnDestroy();
@@ -387,8 +399,9 @@ void ARenderer::RenderScene(TFLOAT a_fDeltaTime, ACamera* a_pCamera)
 		if (rServices.HasSceneStep(a_eStep)) rServices.RenderSceneStep(a_eStep, a_fDeltaTime, a_pCamera);
 	};
 	AModelInstance2::ResetNumRendered();
-	for (S::SCENESTEP eStep : {S::SCENESTEP_GameStatus, S::SCENESTEP_JellyShader, S::SCENESTEP_PaintParticles})
+	for (S::SCENESTEP eStep : {S::SCENESTEP_GameStatus, S::SCENESTEP_JellyShader})
 		Step(eStep);
+	if (APaintParticleSystem* pPaint = APaintParticleSystem::GetInstance()) pPaint->QueueRender(a_pCamera);
 	if (AEntityFactory* pEntities = AEntityFactory::GetSingleton()) pEntities->Render();
 	UpdateMaterialClock(a_fDeltaTime);
 	// Not built yet: with the follow camera (APlomFollowCamera, ACamera::TYPE_Follow) the model
@@ -400,7 +413,7 @@ void ARenderer::RenderScene(TFLOAT a_fDeltaTime, ACamera* a_pCamera)
 	if (AInstanceRenderer* pInstances = AInstanceRenderer::GetInstance()) pInstances->Render();
 	Step(S::SCENESTEP_Environment);
 	if (TParticleSystem* pParticles = TParticleSystem::GetSingleton()) pParticles->Render();
-	Step(S::SCENESTEP_Decals);
+	if (ADecalManager* pDecals = ADecalManager::GetSingleton()) pDecals->AddRenderCall(a_fDeltaTime, a_pCamera);
 	Step(S::SCENESTEP_StencilShadow);
 }
 

@@ -29,6 +29,9 @@ class TWorldShaderHAL;
 
 class ACamera;
 class AInstanceRenderer;
+class APaintParticleSystem;
+class ARibbonTrailShader;
+class ASpriteShaderHAL;
 class AXYZViewportManager;
 
 class ARenderer : public Varen::TSingleton<ARenderer>
@@ -194,6 +197,9 @@ private:
 	Varen::TPrimShader* m_pPrimShader;
 	Varen::TWorldShaderHAL* m_pWorldShader;
 	Varen::TSysShaderHAL* m_pSysShader;
+	ASpriteShaderHAL* m_pSpriteShader;
+	APaintParticleSystem* m_pPaintParticles;
+	ARibbonTrailShader* m_pRibbonTrailShader;
 	Varen::TViewport* m_pGUIViewport;
 	AXYZViewportManager* m_pViewportManager;
 	AInstanceRenderer* m_pInstanceRenderer;

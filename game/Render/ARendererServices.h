@@ -28,11 +28,9 @@ public:
 	{
 		SCENESTEP_GameStatus,     // AGameStatus's overlays
 		SCENESTEP_JellyShader,    // AJellyShader::Update, then its render
-		SCENESTEP_PaintParticles, // APaintParticleSystem
 		SCENESTEP_Terrain,        // ATerrain2Interface
 		SCENESTEP_Shadows,        // AShadow's queue flush
 		SCENESTEP_Environment,    // AEnvironmentFX: the sky
-		SCENESTEP_Decals,         // ADecalManager
 		SCENESTEP_StencilShadow,  // AStencilShadow
 		SCENESTEP_Count,
 	};

@@ -74,7 +74,9 @@ void ADecalShader::Create(TINT a_iNumVertices)
 	TASSERT(m_iNumVertices % INT_NUM_VERTS_PER_PRIMITIVE == 0);
 	if (TTextureManager* pTextures = TTextureManager::GetSingleton()) m_pTexture = pTextures->GetInvalidTexture();
 
+	// Without a device the shader has no programs and its meshes no buffer: nothing is drawn.
 	TRenderDX11* pRender = TRenderDX11::GetSingleton();
+	if (pRender == TNULL) return;
 	ID3DBlob* pCode = pRender->CompileShader(s_szVertexProgram, "main", "vs_4_0_level_9_3", TNULL);
 	if (pCode != TNULL) {
 		HRESULT hr = pRender->CreateVertexShader(pCode->GetBufferPointer(), pCode->GetBufferSize(), &m_pVertexShader);
@@ -101,9 +103,9 @@ ADecalMesh* ADecalShader::CreateMesh(TINT a_iNumVerts)
 	TASSERT(a_iNumVerts % 3 == 0);
 	if (a_iNumVerts <= 0 || a_iNumVerts % 3 != 0) return TNULL;
 	ADecalMesh* pMesh = new ADecalMesh{TNULL, 0, TUINT32(a_iNumVerts), 0};
-	pMesh->m_pVertexBuffer = TRenderDX11::GetSingleton()->CreateBuffer(
-	    TRenderDX11::BUFFER_VERTEX, pMesh->m_uiVertexBufferSize * VERTEX_STRIDE, TNULL, D3D11_USAGE_DYNAMIC,
-	    D3D11_CPU_ACCESS_WRITE);
+	if (TRenderDX11* pRender = TRenderDX11::GetSingleton())
+		pMesh->m_pVertexBuffer = pRender->CreateBuffer(TRenderDX11::BUFFER_VERTEX, pMesh->m_uiVertexBufferSize * VERTEX_STRIDE,
+		                                               TNULL, D3D11_USAGE_DYNAMIC, D3D11_CPU_ACCESS_WRITE);
 	ClearMesh(pMesh);
 	return pMesh;
 }

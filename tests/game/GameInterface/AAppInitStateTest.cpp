@@ -15,6 +15,7 @@
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Input/AVibrationManager.h"
 #include "game/Render/AModelFactory.h"
+#include "game/Render/Decal/ADecalManager.h"
 #include "tests/game/GameInterface/LevelTestData.h"
 #include "tests/game/IO/GameTestContainers.h"
 
@@ -56,6 +57,7 @@ protected:
 		delete AVibrationManager::GetSingleton();
 		delete AAchievements::GetSingleton();
 		delete ACheatManager::GetSingleton();
+		delete ADecalManager::GetSingleton();
 		delete Varen::TPhysicsManager::GetSingleton();
 		delete AFXCompositionManager::GetSingleton();
 		delete AModelFactory::GetSingleton();
@@ -68,7 +70,8 @@ protected:
 	{
 		return ALevelInformation::GetSingleton() != nullptr || ARandom::GetSingleton() != nullptr ||
 		       AVibrationManager::GetSingleton() != nullptr || AAchievements::GetSingleton() != nullptr ||
-		       ACheatManager::GetSingleton() != nullptr || Varen::TPhysicsManager::GetSingleton() != nullptr ||
+		       ACheatManager::GetSingleton() != nullptr || ADecalManager::GetSingleton() != nullptr ||
+		       Varen::TPhysicsManager::GetSingleton() != nullptr ||
 		       AFXCompositionManager::GetSingleton() != nullptr || AModelFactory::GetSingleton() != nullptr ||
 		       Varen::TParticleSystem::GetSingleton() != nullptr || AConsoleState::FindCommand("phys_show_collision") != nullptr;
 	}
@@ -99,6 +102,7 @@ TEST_F(AAppInitStateTest, WaitsForStreamingThenCreatesEverythingInOneFrame)
 	EXPECT_TRUE(AVibrationManager::GetSingleton()->GetFlags() & AVibrationManager::FLAG_ENABLED);
 	EXPECT_NE(AAchievements::GetSingleton(), nullptr);
 	EXPECT_NE(ACheatManager::GetSingleton(), nullptr);
+	EXPECT_NE(ADecalManager::GetSingleton(), nullptr);
 	EXPECT_NE(AFXCompositionManager::GetSingleton(), nullptr);
 	EXPECT_NE(AModelFactory::GetSingleton(), nullptr);
 	EXPECT_NE(Varen::TParticleSystem::GetSingleton(), nullptr);
