@@ -36,7 +36,8 @@ struct PSIn { float4 pos : SV_POSITION; float4 col : COLOR; float2 uv : TEXCOORD
 float4 main(PSIn i) : SV_TARGET
 {
 	float4 c = i.col * texture0.Sample(sampler0, i.uv);
-	if (alphaTest.x > 0.0 && c.a <= alphaTest.y) discard;
+	// Whole alpha bytes are compared, so that interpolation error cannot move the threshold.
+	if (alphaTest.x > 0.0 && floor(c.a * 255.0 + 0.5) <= floor(alphaTest.y * 255.0 + 0.5)) discard;
 	return c;
 }
 )";
