@@ -8,6 +8,8 @@
 
 #include "engine/Math/TMath.h"
 #include "engine/Physics/TPhysicsContact.h"
+#include "engine/Physics/TPhysicsManager.h"
+#include "engine/Physics/TPhysicsMeshContainer.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "engine/Render/TMaterial.h"
 #include "game/GameInterface/AGameStateServices.h"
@@ -354,6 +356,86 @@ TEST_F(ADecalManagerTest, RenderCallsAreKeptOnlyWhileCreatedAndAtMostFour)
 	EXPECT_EQ(m_pManager->GetMesh(), nullptr);
 	EXPECT_EQ(ADecalShader::GetSingleton(), nullptr);
 	EXPECT_EQ(m_pManager->GetNumRenderCalls(), 0);
+}
+
+} // namespace
+} // namespace VarenTest
+
+namespace VarenTest {
+namespace {
+
+// Floors of collision meshes in the physics worlds: world 1 holds the "render" meshes, world
+// 0 the gameplay ones.
+class ADecalManagerPhysicsTest : public ADecalManagerTest
+{
+protected:
+	void SetUp() override
+	{
+		ADecalManagerTest::SetUp();
+		if (HasFatalFailure()) return;
+		m_pPhysics = new Varen::TPhysicsManager();
+		m_pPhysics->Create(nullptr);
+		for (Varen::TPhysicsMeshContainer*& rpMesh : m_apMeshes)
+			rpMesh = Varen::TPhysicsMeshContainer::Create(m_afVertices, 4, m_aiIndices, 2, nullptr);
+	}
+
+	void TearDown() override
+	{
+		if (m_pPhysics->IsInitialised()) m_pPhysics->Destroy();
+		delete m_pPhysics;
+		for (Varen::TPhysicsMeshContainer* pMesh : m_apMeshes)
+			delete pMesh;
+		ADecalManagerTest::TearDown();
+	}
+
+	void AddFloor(TINT a_iWorld, float a_fY)
+	{
+		m_aMatrices[a_iWorld] = Varen::TMatrix44::IDENTITY;
+		m_aMatrices[a_iWorld].SetTranslation(TVector4(0, a_fY, 0, 1));
+		const TINT iOldWorld = m_pPhysics->SetCurrentWorld(a_iWorld);
+		Varen::TPhysicsObjectContainer* pBody =
+		    m_pPhysics->CreatePOC(&m_aMatrices[a_iWorld], nullptr, Varen::TPhysicsManager::MotionType_Static, 1);
+		Varen::TPhysicsManager::SetMeshShape(pBody, m_apMeshes[a_iWorld]);
+		m_pPhysics->SetCollisionLayer(pBody, ADecalManager::COLLISION_TEST_FLAGS);
+		m_pPhysics->SetCollisionTestFlags(pBody, ADecalManager::COLLISION_TEST_FLAGS);
+		m_pPhysics->AddBody(pBody);
+		m_pPhysics->SetCurrentWorld(iOldWorld);
+	}
+
+	// One frame's flush of the decals: the queue is placed and the ring drawn.
+	std::vector<ADecalVertex> PlaceQueued()
+	{
+		m_pManager->AddRenderCall(0.016f, nullptr);
+		ADecalManager::RenderCallback(m_pManager, nullptr);
+		return Written();
+	}
+
+	Varen::TPhysicsManager* m_pPhysics = nullptr;
+	// One mesh per body: a body holds its own reference to the mesh's tree.
+	Varen::TPhysicsMeshContainer* m_apMeshes[2] = {};
+	Varen::TMatrix44 m_aMatrices[2];
+	TFLOAT m_afVertices[12] = {-10, 0, -10, 10, 0, -10, 10, 0, 10, -10, 0, 10};
+	TINT32 m_aiIndices[6] = {0, 2, 1, 0, 3, 2};
+};
+
+TEST_F(ADecalManagerPhysicsTest, TheRenderWorldIsSearchedFirstAndTheGameplayWorldOnlyWhenItFindsNothing)
+{
+	m_pManager->Create();
+	AddFloor(0, 0.3f);
+	ASSERT_TRUE(m_pManager->AddDecal(TVector4(0, 1, 0, 1), 1.0f, 1.0f, 0xFFFFFFFFu, nullptr, 1));
+	std::vector<ADecalVertex> vecVertices = PlaceQueued();
+	ASSERT_EQ(vecVertices.size(), 6u) << "one quad on the gameplay floor";
+	EXPECT_NEAR(vecVertices[0].y, 0.4f, 1e-4f);
+	EXPECT_EQ(m_pManager->GetNumRequests(), 0);
+
+	m_pManager->ClearDecals();
+	AddFloor(1, 0.0f);
+	ASSERT_TRUE(m_pManager->AddDecal(TVector4(0, 1, 0, 1), 1.0f, 1.0f, 0xFFFFFFFFu, nullptr, 1));
+	vecVertices = PlaceQueued();
+	ASSERT_EQ(vecVertices.size(), 6u) << "one quad on the render floor alone";
+	for (const ADecalVertex& rVertex : vecVertices)
+		EXPECT_NEAR(rVertex.y, 0.1f, 1e-4f);
+	EXPECT_EQ(m_pPhysics->SetCurrentWorld(0), 0) << "the current world is restored";
 }
 
 } // namespace
