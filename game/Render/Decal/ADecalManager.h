@@ -81,8 +81,11 @@ public:
 	TUINT8 GetFlags() const { return m_uiFlags; }
 	TFLOAT GetRotation() const { return m_fRotation; }
 	ADecalMesh* GetMesh() const { return m_pDecalMesh; }
-	// The colour a request will be drawn with.
+	// What a queued request asks for; the colour is the one it will be drawn with.
 	TUINT32 GetRequestColour(TINT a_iRequest) const { return m_auiColours[a_iRequest]; }
+	const Varen::TVector4& GetRequestPosition(TINT a_iRequest) const { return m_avPositions[a_iRequest]; }
+	TFLOAT GetRequestSize(TINT a_iRequest) const { return m_afSizes[a_iRequest]; }
+	TINT GetRequestAtlasCell(TINT a_iRequest) const { return m_aiAtlasCells[a_iRequest]; }
 	// The vertices of the last placed decal.
 	TINT GetNumOutVerts() const { return m_iCurNumOutVerts; }
 	// The triangles the last placement sorted into a bin.
