@@ -16,7 +16,7 @@ void DecalRenderTest::SetUp()
 	ID3D11DeviceContext* pContext = nullptr;
 	ASSERT_TRUE(SharedDevice::Acquire(&m_pDevice, &pContext));
 	m_pRecorder = new DrawRecordingContext(pContext);
-	m_pRender = new Varen::TRenderDX11();
+	m_pRender = new SceneRenderDX11();
 	m_pRender->AttachDevice(m_pDevice, m_pRecorder);
 	m_pRender->CreateStates();
 
@@ -54,7 +54,10 @@ void DecalRenderTest::SetUp()
 
 void DecalRenderTest::TearDown()
 {
-	if (m_pRender != nullptr) m_pRender->SetCurrentRenderContext(nullptr);
+	if (m_pRender != nullptr) {
+		m_pRender->SetInScene(TFALSE);
+		m_pRender->SetCurrentRenderContext(nullptr);
+	}
 	delete m_pRenderContext;
 	for (Varen::TTexture* pTexture : m_vecTextures) {
 		pTexture->GetInfo()->ReleaseView();

@@ -131,6 +131,13 @@ private:
 	D3D11::ULONG m_uiRefs = 1;
 };
 
+// A renderer whose scene can be entered without a display.
+class SceneRenderDX11 final : public Varen::TRenderDX11
+{
+public:
+	void SetInScene(TBOOL a_bInScene) { m_bInScene = a_bInScene; }
+};
+
 class DecalRenderTest : public ::testing::Test
 {
 protected:
@@ -150,7 +157,7 @@ protected:
 	TUINT32 ReadPixel(int a_iX, int a_iY);
 	void ClearTarget();
 
-	Varen::TRenderDX11* m_pRender = nullptr;
+	SceneRenderDX11* m_pRender = nullptr;
 	DrawRecordingContext* m_pRecorder = nullptr;
 	D3D11::ID3D11Device* m_pDevice = nullptr;
 	Varen::TRenderContextDX11* m_pRenderContext = nullptr;
