@@ -86,7 +86,8 @@ public:
 	const Varen::TVector4& GetRequestPosition(TINT a_iRequest) const { return m_avPositions[a_iRequest]; }
 	TFLOAT GetRequestSize(TINT a_iRequest) const { return m_afSizes[a_iRequest]; }
 	TINT GetRequestAtlasCell(TINT a_iRequest) const { return m_aiAtlasCells[a_iRequest]; }
-	// The vertices of the last placed decal.
+	// The vertex total of the last placement; a bin that took it to 64 or more is counted
+	// but not written.
 	TINT GetNumOutVerts() const { return m_iCurNumOutVerts; }
 	// The triangles the last placement sorted into a bin.
 	TINT GetNumBinTriangles(TINT a_iBin) const { return m_aiBinTriangles[a_iBin]; }
