@@ -64,6 +64,17 @@ TFLOAT Clamp(TFLOAT a_fValue, TFLOAT a_fMin, TFLOAT a_fMax)
 	return a_fValue < a_fMin ? a_fMin : (a_fValue > a_fMax ? a_fMax : a_fValue);
 }
 
+// Invalidated, destroyed and deleted; the member is cleared.
+template <class T>
+void DestroyShader(T*& a_rpShader)
+{
+	if (a_rpShader == TNULL) return;
+	a_rpShader->Invalidate();
+	a_rpShader->OnDestroy();
+	delete a_rpShader;
+	a_rpShader = TNULL;
+}
+
 } // namespace
 
 TINT ARenderer::ms_iAntialias = ARenderer::DEFAULT_ANTIALIAS;
@@ -72,7 +83,8 @@ TUINT32 ARenderer::s_uiMetricsFrames = 0;
 
 ARenderer::ARenderer()
     : m_pRender(TNULL), m_pScene(TNULL), m_pBootAssets(TNULL), m_pPrimShader(TNULL), m_pWorldShader(TNULL),
-      m_pSysShader(TNULL), m_pSpriteShader(TNULL), m_pPaintParticles(TNULL), m_pRibbonTrailShader(TNULL), m_pGUIViewport(TNULL), m_pViewportManager(TNULL), m_pInstanceRenderer(TNULL),
+      m_pSysShader(TNULL), m_pSpriteShader(TNULL), m_pPaintParticles(TNULL), m_pRibbonTrailShader(TNULL),
+      m_pGUIViewport(TNULL), m_pViewportManager(TNULL), m_pInstanceRenderer(TNULL),
       m_eCaptureState(CAPTURESTATE_Idle), m_iCaptureFormat(0), m_pCaptureBuffer(TNULL), m_iCaptureWidth(0),
       m_iCaptureHeight(0), m_bCaptureSynchronous(TFALSE), m_oFrameEvent(this), m_bRenderGUI(TTRUE),
       m_bRenderStateScene(TFALSE), m_uiBackgroundColour(OPAQUE_BLACK), m_vAmbientColour(1.0f, 1.0f, 1.0f, 1.0f),
@@ -186,15 +198,11 @@ void ARenderer::DestroyRenderAssets()
 	delete m_pGUIViewport;
 	m_pGUIViewport = TNULL;
 	// Not built yet: ASkinShaderHAL, invalidated, destroyed and deleted first.
-	for (TShader** ppShader : {reinterpret_cast<TShader**>(&m_pSpriteShader), reinterpret_cast<TShader**>(&m_pPaintParticles),
-	                           reinterpret_cast<TShader**>(&m_pRibbonTrailShader),
-	                           reinterpret_cast<TShader**>(&m_pWorldShader), reinterpret_cast<TShader**>(&m_pSysShader)}) {
-		if (*ppShader == TNULL) continue;
-		(*ppShader)->Invalidate();
-		(*ppShader)->OnDestroy();
-		delete *ppShader;
-		*ppShader = TNULL;
-	}
+	DestroyShader(m_pSpriteShader);
+	DestroyShader(m_pPaintParticles);
+	DestroyShader(m_pRibbonTrailShader);
+	DestroyShader(m_pWorldShader);
+	DestroyShader(m_pSysShader);
 }
 
 void ARenderer::WaitForGPUAndFlush()
