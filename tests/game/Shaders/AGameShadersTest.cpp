@@ -207,6 +207,12 @@ TEST(ARibbonTrailMeshTest, CommitCopiesTheRingsValidRunOldestFirst)
 	AssertCapture oCapture;
 	EXPECT_EQ(oMesh.GetIndex(8), nullptr);
 	EXPECT_EQ(oMesh.GetVertex(8), nullptr);
+	// Twice the points must fit the 16-bit counts.
+	ARibbonTrailMeshDynamic oTooBig;
+	EXPECT_FALSE(oTooBig.Create(0x8000));
+	EXPECT_FALSE(oTooBig.Create(0));
+	EXPECT_TRUE(oTooBig.Create(0x7FFF));
+	EXPECT_EQ(oTooBig.GetMaxIndices(), 0xFFFE);
 }
 
 class ARibbonTrailShaderTest : public DecalRenderTest
