@@ -11,6 +11,7 @@
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsMeshContainer.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
+#include "engine/Platform/DX11/TTexture.h"
 #include "engine/Render/TMaterial.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Render/Decal/ADecalManager.h"
@@ -436,6 +437,21 @@ TEST_F(ADecalManagerPhysicsTest, TheRenderWorldIsSearchedFirstAndTheGameplayWorl
 	for (const ADecalVertex& rVertex : vecVertices)
 		EXPECT_NEAR(rVertex.y, 0.1f, 1e-4f);
 	EXPECT_EQ(m_pPhysics->SetCurrentWorld(0), 0) << "the current world is restored";
+}
+
+TEST_F(ADecalManagerPhysicsTest, EveryDecalIsDrawnWithTheTextureOfTheLastPlaced)
+{
+	m_pManager->Create();
+	AddFloor(1, 0.0f);
+	Varen::TMaterial aMaterials[2];
+	Varen::TTexture* apTextures[2] = {MakeTexture(0xFF0000FFu), MakeTexture(0xFF00FF00u)};
+	for (int i = 0; i < 2; i++) {
+		aMaterials[i].SetTextureNum(1);
+		aMaterials[i].SetTexture(0, apTextures[i]);
+		ASSERT_TRUE(m_pManager->AddDecal(TVector4(float(i), 1, 0, 1), 0.5f, 1.0f, 0xFFFFFFFFu, &aMaterials[i], 1));
+	}
+	EXPECT_EQ(PlaceQueued().size(), 12u);
+	EXPECT_EQ(ADecalShader::GetSingleton()->GetTexture(), apTextures[1]);
 }
 
 } // namespace
