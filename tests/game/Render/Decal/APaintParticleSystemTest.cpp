@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/Math/TVector4.h"
 #include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
 
@@ -81,6 +83,36 @@ TEST_F(APaintParticleSystemTest, StreakEndsFadeBy68AFrameAt60HzWhileTheHeadStays
 	m_oSystem.Update(FRAME);
 	m_oSystem.Update(FRAME);
 	EXPECT_EQ(Alpha(m_oSystem.GetPointColour(1)), 0u) << "a streak end that reaches 0 dies";
+}
+
+TEST_F(APaintParticleSystemTest, BeyondAHundredLinesStreaksFadeFaster)
+{
+	// At 240 frames a second streak ends live long enough for 50 drops to leave over 100 lines.
+	const TFLOAT fFrame = 1.0f / 240.0f;
+	for (int i = 0; i < APaintParticleSystem::MAX_PARTICLES; i++)
+		m_oSystem.SpawnParticle(TVector4(float(i), 0, 0, 1), TVector4(0, 0, 1, 1), 0xFFFFFFFFu, 1.0f, nullptr, nullptr,
+		                        nullptr, nullptr);
+	std::set<TUINT32> setCalm, setCrowded;
+	for (int iFrame = 0; iFrame < 60; iFrame++) {
+		const int iLines = m_oSystem.GetLineCount();
+		std::set<int> setHeads;
+		for (int i = 0; i < APaintParticleSystem::MAX_PARTICLES; i++)
+			setHeads.insert(m_oSystem.GetParticle(i).m_iHead);
+		TUINT32 auiBefore[APaintParticleSystem::MAX_POINTS];
+		for (int i = 0; i < APaintParticleSystem::MAX_POINTS; i++)
+			auiBefore[i] = Alpha(m_oSystem.GetPointColour(i));
+		m_oSystem.Update(fFrame);
+		ASSERT_LE(m_oSystem.GetLineCount(), APaintParticleSystem::MAX_LINES);
+		// The fade of streak ends that are no drop's head and stay alive.
+		for (int i = 0; i < APaintParticleSystem::MAX_POINTS; i++) {
+			const TUINT32 uiAfter = Alpha(m_oSystem.GetPointColour(i));
+			if (setHeads.count(i) != 0 || auiBefore[i] == 0 || uiAfter == 0 || uiAfter > auiBefore[i]) continue;
+			(iLines <= 100 ? setCalm : setCrowded).insert(auiBefore[i] - uiAfter);
+		}
+	}
+	EXPECT_EQ(setCalm, (std::set<TUINT32>{17})) << "255 alpha in 1/16 s";
+	ASSERT_FALSE(setCrowded.empty());
+	EXPECT_GT(*setCrowded.begin(), 17u);
 }
 
 TEST_F(APaintParticleSystemTest, PointsFadeWithTheirDistanceFromTheCamera)
