@@ -386,6 +386,8 @@ protected:
 		delete m_pPhysics;
 		for (Varen::TPhysicsMeshContainer* pMesh : m_apMeshes)
 			delete pMesh;
+		for (Varen::TPhysicsMeshContainer* pMesh : m_vecExtraMeshes)
+			delete pMesh;
 		ADecalManagerTest::TearDown();
 	}
 
@@ -403,6 +405,22 @@ protected:
 		m_pPhysics->SetCurrentWorld(iOldWorld);
 	}
 
+	// A mesh of world 1 from the case's own arrays, which outlive it.
+	void AddRenderMesh(const TFLOAT* a_pVertices, TINT a_iNumVertices, const TINT32* a_pIndices, TINT a_iNumTriangles)
+	{
+		Varen::TPhysicsMeshContainer* pMesh =
+		    Varen::TPhysicsMeshContainer::Create(a_pVertices, a_iNumVertices, a_pIndices, a_iNumTriangles, nullptr);
+		m_vecExtraMeshes.push_back(pMesh);
+		const TINT iOldWorld = m_pPhysics->SetCurrentWorld(1);
+		Varen::TPhysicsObjectContainer* pBody =
+		    m_pPhysics->CreatePOC(&m_aMatrices[1], nullptr, Varen::TPhysicsManager::MotionType_Static, 1);
+		Varen::TPhysicsManager::SetMeshShape(pBody, pMesh);
+		m_pPhysics->SetCollisionLayer(pBody, ADecalManager::COLLISION_TEST_FLAGS);
+		m_pPhysics->SetCollisionTestFlags(pBody, ADecalManager::COLLISION_TEST_FLAGS);
+		m_pPhysics->AddBody(pBody);
+		m_pPhysics->SetCurrentWorld(iOldWorld);
+	}
+
 	// One frame's flush of the decals: the queue is placed and the ring drawn.
 	std::vector<ADecalVertex> PlaceQueued()
 	{
@@ -414,7 +432,8 @@ protected:
 	Varen::TPhysicsManager* m_pPhysics = nullptr;
 	// One mesh per body: a body holds its own reference to the mesh's tree.
 	Varen::TPhysicsMeshContainer* m_apMeshes[2] = {};
-	Varen::TMatrix44 m_aMatrices[2];
+	Varen::TMatrix44 m_aMatrices[2] = {Varen::TMatrix44::IDENTITY, Varen::TMatrix44::IDENTITY};
+	std::vector<Varen::TPhysicsMeshContainer*> m_vecExtraMeshes;
 	TFLOAT m_afVertices[12] = {-10, 0, -10, 10, 0, -10, 10, 0, 10, -10, 0, 10};
 	TINT32 m_aiIndices[6] = {0, 2, 1, 0, 3, 2};
 };
@@ -437,6 +456,48 @@ TEST_F(ADecalManagerPhysicsTest, TheRenderWorldIsSearchedFirstAndTheGameplayWorl
 	for (const ADecalVertex& rVertex : vecVertices)
 		EXPECT_NEAR(rVertex.y, 0.1f, 1e-4f);
 	EXPECT_EQ(m_pPhysics->SetCurrentWorld(0), 0) << "the current world is restored";
+}
+
+TEST_F(ADecalManagerPhysicsTest, AFloorMeetingAWallGivesTwoBinsAndAStepNoQuad)
+{
+	m_pManager->Create();
+	// The floor y = 0 up to x = 1 facing up, and the wall x = 1 facing -x.
+	static const TFLOAT s_afEdge[] = {-5, 0, -5, 1, 0, -5, 1, 0, 5, -5, 0, 5, 1, 0, -5, 1, 5, -5, 1, 5, 5, 1, 0, 5};
+	static const TINT32 s_aiEdge[] = {0, 2, 1, 0, 3, 2, 4, 6, 5, 4, 7, 6};
+	AddRenderMesh(s_afEdge, 8, s_aiEdge, 4);
+	ASSERT_TRUE(m_pManager->AddDecal(TVector4(0.5f, 0.5f, 0, 1), 1.0f, 1.0f, 0xFFFFFFFFu, nullptr, 1));
+	std::vector<ADecalVertex> vecVertices = PlaceQueued();
+	int iOnFloor = 0, iOnWall = 0;
+	for (const ADecalVertex& rVertex : vecVertices) {
+		const bool bFloor = std::fabs(rVertex.y - 0.1f) < 1e-4f;
+		const bool bWall = std::fabs(rVertex.x - 0.9f) < 1e-4f;
+		EXPECT_TRUE(bFloor || bWall) << rVertex.x << ", " << rVertex.y << ", " << rVertex.z;
+		iOnFloor += bFloor;
+		iOnWall += bWall;
+	}
+	EXPECT_GT(iOnFloor, 0);
+	EXPECT_GT(iOnWall, 0);
+	EXPECT_NEAR(TotalArea(vecVertices), 6.0f, 1e-3f) << "neither part covers the square";
+
+	// Two floors half a unit apart, without the riser.
+	m_pPhysics->Destroy();
+	m_pPhysics->Create(nullptr);
+	m_pManager->ClearDecals();
+	static const TFLOAT s_afStep[] = {-5, 0, -5, 0, 0, -5, 0, 0, 5, -5, 0, 5, 0, 0.5f, -5, 5, 0.5f, -5, 5, 0.5f, 5, 0, 0.5f, 5};
+	static const TINT32 s_aiStep[] = {0, 2, 1, 0, 3, 2, 4, 6, 5, 4, 7, 6};
+	AddRenderMesh(s_afStep, 8, s_aiStep, 4);
+	ASSERT_TRUE(m_pManager->AddDecal(TVector4(0, 1, 0, 1), 1.0f, 1.0f, 0xFFFFFFFFu, nullptr, 1));
+	vecVertices = PlaceQueued();
+	std::set<float> setHeights;
+	for (const ADecalVertex& rVertex : vecVertices)
+		setHeights.insert(std::round(rVertex.y * 1000.0f) / 1000.0f);
+	EXPECT_EQ(setHeights, (std::set<float>{0.1f, 0.6f})) << "clipped pieces on both levels, no quad";
+	EXPECT_NEAR(TotalArea(vecVertices), 4.0f, 1e-3f);
+
+	// From below the floors every face is turned away, and the gameplay world is empty.
+	m_pManager->ClearDecals();
+	ASSERT_TRUE(m_pManager->AddDecal(TVector4(0, -0.5f, 0, 1), 1.0f, 1.0f, 0xFFFFFFFFu, nullptr, 1));
+	EXPECT_TRUE(PlaceQueued().empty());
 }
 
 TEST_F(ADecalManagerPhysicsTest, EveryDecalIsDrawnWithTheTextureOfTheLastPlaced)
