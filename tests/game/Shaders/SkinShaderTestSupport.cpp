@@ -42,57 +42,47 @@ void SafeRelease(T*& a_rpObject)
 
 } // namespace
 
-ULONG RecordingContext::Release()
-{
-	const ULONG uiRefs = --m_uiRefs;
-	if (uiRefs == 0) {
-		m_pContext->Release();
-		delete this;
-	}
-	return uiRefs;
-}
-
 void RecordingContext::VSSetShader(ID3D11VertexShader* a_pShader, ID3D11ClassInstance* const* a_ppInstances, UINT a_uiNum)
 {
 	m_pVertexShader = a_pShader;
-	m_pContext->VSSetShader(a_pShader, a_ppInstances, a_uiNum);
+	ForwardingContext::VSSetShader(a_pShader, a_ppInstances, a_uiNum);
 }
 
 void RecordingContext::PSSetShader(ID3D11PixelShader* a_pShader, ID3D11ClassInstance* const* a_ppInstances, UINT a_uiNum)
 {
 	m_pPixelShader = a_pShader;
-	m_pContext->PSSetShader(a_pShader, a_ppInstances, a_uiNum);
+	ForwardingContext::PSSetShader(a_pShader, a_ppInstances, a_uiNum);
 }
 
 void RecordingContext::VSSetConstantBuffers(UINT a_uiSlot, UINT a_uiNum, ID3D11Buffer* const* a_ppBuffers)
 {
 	if (a_uiSlot == 0 && a_uiNum > 0) m_pVertexConstants = a_ppBuffers[0];
-	m_pContext->VSSetConstantBuffers(a_uiSlot, a_uiNum, a_ppBuffers);
+	ForwardingContext::VSSetConstantBuffers(a_uiSlot, a_uiNum, a_ppBuffers);
 }
 
 void RecordingContext::PSSetConstantBuffers(UINT a_uiSlot, UINT a_uiNum, ID3D11Buffer* const* a_ppBuffers)
 {
 	if (a_uiSlot == 0 && a_uiNum > 0) m_pPixelConstants = a_ppBuffers[0];
-	m_pContext->PSSetConstantBuffers(a_uiSlot, a_uiNum, a_ppBuffers);
+	ForwardingContext::PSSetConstantBuffers(a_uiSlot, a_uiNum, a_ppBuffers);
 }
 
 void RecordingContext::OMSetBlendState(ID3D11BlendState* a_pState, const FLOAT a_afFactor[4], UINT a_uiMask)
 {
 	m_pBlend = a_pState;
 	for (int i = 0; i < 4; i++) m_afBlendFactor[i] = a_afFactor != nullptr ? a_afFactor[i] : 1.0f;
-	m_pContext->OMSetBlendState(a_pState, a_afFactor, a_uiMask);
+	ForwardingContext::OMSetBlendState(a_pState, a_afFactor, a_uiMask);
 }
 
 void RecordingContext::OMSetDepthStencilState(ID3D11DepthStencilState* a_pState, UINT a_uiRef)
 {
 	m_pDepth = a_pState;
-	m_pContext->OMSetDepthStencilState(a_pState, a_uiRef);
+	ForwardingContext::OMSetDepthStencilState(a_pState, a_uiRef);
 }
 
 void RecordingContext::RSSetState(ID3D11RasterizerState* a_pState)
 {
 	m_pRasterizer = a_pState;
-	m_pContext->RSSetState(a_pState);
+	ForwardingContext::RSSetState(a_pState);
 }
 
 std::vector<float>& RecordingContext::Contents(ID3D11Resource* a_pResource)
@@ -106,7 +96,7 @@ std::vector<float>& RecordingContext::Contents(ID3D11Resource* a_pResource)
 HRESULT RecordingContext::Map(ID3D11Resource* a_pResource, UINT a_uiSubresource, D3D11_MAP a_eType, UINT a_uiFlags,
                               D3D11_MAPPED_SUBRESOURCE* a_pMapped)
 {
-	const HRESULT hr = m_pContext->Map(a_pResource, a_uiSubresource, a_eType, a_uiFlags, a_pMapped);
+	const HRESULT hr = ForwardingContext::Map(a_pResource, a_uiSubresource, a_eType, a_uiFlags, a_pMapped);
 	m_pMapped = SUCCEEDED(hr) ? a_pResource : nullptr;
 	if (SUCCEEDED(hr)) m_oMapped = *a_pMapped;
 	return hr;
@@ -126,13 +116,7 @@ void RecordingContext::Unmap(ID3D11Resource* a_pResource, UINT a_uiSubresource)
 		}
 	}
 	m_pMapped = nullptr;
-	m_pContext->Unmap(a_pResource, a_uiSubresource);
-}
-
-void RecordingContext::UpdateSubresource(ID3D11Resource* a_pDest, UINT a_uiSubresource, const D3D11_BOX* a_pBox,
-                                         const void* a_pData, UINT a_uiRowPitch, UINT a_uiDepthPitch)
-{
-	m_pContext->UpdateSubresource(a_pDest, a_uiSubresource, a_pBox, a_pData, a_uiRowPitch, a_uiDepthPitch);
+	ForwardingContext::Unmap(a_pResource, a_uiSubresource);
 }
 
 void RecordingContext::DrawIndexed(UINT a_uiIndexCount, UINT a_uiStartIndex, INT a_iBaseVertex)
@@ -150,7 +134,7 @@ void RecordingContext::DrawIndexed(UINT a_uiIndexCount, UINT a_uiStartIndex, INT
 	oRecord.m_vecPixel.resize(PIXEL_REGISTERS * 4);
 	oRecord.m_vecVertex.resize(VERTEX_REGISTERS * 4);
 	m_vecDraws.push_back(oRecord);
-	m_pContext->DrawIndexed(a_uiIndexCount, a_uiStartIndex, a_iBaseVertex);
+	ForwardingContext::DrawIndexed(a_uiIndexCount, a_uiStartIndex, a_iBaseVertex);
 }
 
 void RecordingContext::ClearState()
@@ -160,7 +144,7 @@ void RecordingContext::ClearState()
 	m_pRasterizer = nullptr;
 	m_pVertexShader = nullptr;
 	m_pPixelShader = nullptr;
-	m_pContext->ClearState();
+	ForwardingContext::ClearState();
 }
 
 TempFolder::TempFolder(const char* a_szName)

@@ -18,6 +18,7 @@
 #include "engine/Render/TSkeletonInstance.h"
 #include "game/Platform/DX11/ASkinShader_DX11.h"
 #include "platform/d3d11/D3D11.h"
+#include "tests/platform/d3d11/ForwardingContext.h"
 #include "tools/formats/SkinModelWriter.h"
 
 namespace SkinTest {
@@ -41,132 +42,30 @@ struct DrawRecord
 	const float* Vertex(int a_iRegister) const { return &m_vecVertex[size_t(a_iRegister) * 4]; }
 };
 
-// Forwards every call to the device's context and records each indexed draw.
-class RecordingContext final : public D3D11::ID3D11DeviceContext
+// Passes every call on to the device's context and records each indexed draw.
+class RecordingContext final : public VarenTest::ForwardingContext
 {
 public:
-	explicit RecordingContext(D3D11::ID3D11DeviceContext* a_pContext) : m_pContext(a_pContext) {}
+	using ForwardingContext::ForwardingContext;
 
-	D3D11::ULONG AddRef() override { return ++m_uiRefs; }
-	D3D11::ULONG Release() override;
-	void GetDevice(D3D11::ID3D11Device** a_ppDevice) override { m_pContext->GetDevice(a_ppDevice); }
-	D3D11::HRESULT SetPrivateData(const D3D11::GUID& a_rGuid, D3D11::UINT a_uiSize, const void* a_pData) override
-	{
-		return m_pContext->SetPrivateData(a_rGuid, a_uiSize, a_pData);
-	}
-
-	void IASetInputLayout(D3D11::ID3D11InputLayout* a_pLayout) override { m_pContext->IASetInputLayout(a_pLayout); }
-	void IASetVertexBuffers(D3D11::UINT a_uiSlot, D3D11::UINT a_uiNum, D3D11::ID3D11Buffer* const* a_ppBuffers,
-	                        const D3D11::UINT* a_puiStrides, const D3D11::UINT* a_puiOffsets) override
-	{
-		m_pContext->IASetVertexBuffers(a_uiSlot, a_uiNum, a_ppBuffers, a_puiStrides, a_puiOffsets);
-	}
-	void IASetIndexBuffer(D3D11::ID3D11Buffer* a_pBuffer, D3D11::DXGI_FORMAT a_eFormat, D3D11::UINT a_uiOffset) override
-	{
-		m_pContext->IASetIndexBuffer(a_pBuffer, a_eFormat, a_uiOffset);
-	}
-	void IASetPrimitiveTopology(D3D11::D3D11_PRIMITIVE_TOPOLOGY a_eTopology) override
-	{
-		m_pContext->IASetPrimitiveTopology(a_eTopology);
-	}
 	void VSSetShader(D3D11::ID3D11VertexShader* a_pShader, D3D11::ID3D11ClassInstance* const* a_ppInstances,
 	                 D3D11::UINT a_uiNum) override;
 	void PSSetShader(D3D11::ID3D11PixelShader* a_pShader, D3D11::ID3D11ClassInstance* const* a_ppInstances,
 	                 D3D11::UINT a_uiNum) override;
 	void VSSetConstantBuffers(D3D11::UINT a_uiSlot, D3D11::UINT a_uiNum, D3D11::ID3D11Buffer* const* a_ppBuffers) override;
 	void PSSetConstantBuffers(D3D11::UINT a_uiSlot, D3D11::UINT a_uiNum, D3D11::ID3D11Buffer* const* a_ppBuffers) override;
-	void VSSetShaderResources(D3D11::UINT a_uiSlot, D3D11::UINT a_uiNum,
-	                          D3D11::ID3D11ShaderResourceView* const* a_ppViews) override
-	{
-		m_pContext->VSSetShaderResources(a_uiSlot, a_uiNum, a_ppViews);
-	}
-	void PSSetShaderResources(D3D11::UINT a_uiSlot, D3D11::UINT a_uiNum,
-	                          D3D11::ID3D11ShaderResourceView* const* a_ppViews) override
-	{
-		m_pContext->PSSetShaderResources(a_uiSlot, a_uiNum, a_ppViews);
-	}
-	void VSSetSamplers(D3D11::UINT a_uiSlot, D3D11::UINT a_uiNum, D3D11::ID3D11SamplerState* const* a_ppSamplers) override
-	{
-		m_pContext->VSSetSamplers(a_uiSlot, a_uiNum, a_ppSamplers);
-	}
-	void PSSetSamplers(D3D11::UINT a_uiSlot, D3D11::UINT a_uiNum, D3D11::ID3D11SamplerState* const* a_ppSamplers) override
-	{
-		m_pContext->PSSetSamplers(a_uiSlot, a_uiNum, a_ppSamplers);
-	}
-	void OMSetRenderTargets(D3D11::UINT a_uiNum, D3D11::ID3D11RenderTargetView* const* a_ppViews,
-	                        D3D11::ID3D11DepthStencilView* a_pDepth) override
-	{
-		m_pContext->OMSetRenderTargets(a_uiNum, a_ppViews, a_pDepth);
-	}
-	void OMGetRenderTargets(D3D11::UINT a_uiNum, D3D11::ID3D11RenderTargetView** a_ppViews,
-	                        D3D11::ID3D11DepthStencilView** a_ppDepth) override
-	{
-		m_pContext->OMGetRenderTargets(a_uiNum, a_ppViews, a_ppDepth);
-	}
 	void OMSetBlendState(D3D11::ID3D11BlendState* a_pState, const D3D11::FLOAT a_afFactor[4], D3D11::UINT a_uiMask) override;
 	void OMSetDepthStencilState(D3D11::ID3D11DepthStencilState* a_pState, D3D11::UINT a_uiRef) override;
 	void RSSetState(D3D11::ID3D11RasterizerState* a_pState) override;
-	void RSSetViewports(D3D11::UINT a_uiNum, const D3D11::D3D11_VIEWPORT* a_pViewports) override
-	{
-		m_pContext->RSSetViewports(a_uiNum, a_pViewports);
-	}
-	void RSGetViewports(D3D11::UINT* a_puiNum, D3D11::D3D11_VIEWPORT* a_pViewports) override
-	{
-		m_pContext->RSGetViewports(a_puiNum, a_pViewports);
-	}
-	void RSSetScissorRects(D3D11::UINT a_uiNum, const D3D11::D3D11_RECT* a_pRects) override
-	{
-		m_pContext->RSSetScissorRects(a_uiNum, a_pRects);
-	}
 	D3D11::HRESULT Map(D3D11::ID3D11Resource* a_pResource, D3D11::UINT a_uiSubresource, D3D11::D3D11_MAP a_eType,
 	                   D3D11::UINT a_uiFlags, D3D11::D3D11_MAPPED_SUBRESOURCE* a_pMapped) override;
 	void Unmap(D3D11::ID3D11Resource* a_pResource, D3D11::UINT a_uiSubresource) override;
-	void UpdateSubresource(D3D11::ID3D11Resource* a_pDest, D3D11::UINT a_uiSubresource, const D3D11::D3D11_BOX* a_pBox,
-	                       const void* a_pData, D3D11::UINT a_uiRowPitch, D3D11::UINT a_uiDepthPitch) override;
-	void CopyResource(D3D11::ID3D11Resource* a_pDest, D3D11::ID3D11Resource* a_pSource) override
-	{
-		m_pContext->CopyResource(a_pDest, a_pSource);
-	}
-	void CopySubresourceRegion(D3D11::ID3D11Resource* a_pDest, D3D11::UINT a_uiDestSubresource, D3D11::UINT a_uiX,
-	                           D3D11::UINT a_uiY, D3D11::UINT a_uiZ, D3D11::ID3D11Resource* a_pSource,
-	                           D3D11::UINT a_uiSourceSubresource, const D3D11::D3D11_BOX* a_pBox) override
-	{
-		m_pContext->CopySubresourceRegion(a_pDest, a_uiDestSubresource, a_uiX, a_uiY, a_uiZ, a_pSource,
-		                                  a_uiSourceSubresource, a_pBox);
-	}
-	void ResolveSubresource(D3D11::ID3D11Resource* a_pDest, D3D11::UINT a_uiDestSubresource,
-	                        D3D11::ID3D11Resource* a_pSource, D3D11::UINT a_uiSourceSubresource,
-	                        D3D11::DXGI_FORMAT a_eFormat) override
-	{
-		m_pContext->ResolveSubresource(a_pDest, a_uiDestSubresource, a_pSource, a_uiSourceSubresource, a_eFormat);
-	}
-	void ClearRenderTargetView(D3D11::ID3D11RenderTargetView* a_pView, const D3D11::FLOAT a_afColour[4]) override
-	{
-		m_pContext->ClearRenderTargetView(a_pView, a_afColour);
-	}
-	void ClearDepthStencilView(D3D11::ID3D11DepthStencilView* a_pView, D3D11::UINT a_uiFlags, D3D11::FLOAT a_fDepth,
-	                           D3D11::UINT8 a_uiStencil) override
-	{
-		m_pContext->ClearDepthStencilView(a_pView, a_uiFlags, a_fDepth, a_uiStencil);
-	}
-	void GenerateMips(D3D11::ID3D11ShaderResourceView* a_pView) override { m_pContext->GenerateMips(a_pView); }
-	void Draw(D3D11::UINT a_uiCount, D3D11::UINT a_uiStart) override { m_pContext->Draw(a_uiCount, a_uiStart); }
 	void DrawIndexed(D3D11::UINT a_uiIndexCount, D3D11::UINT a_uiStartIndex, D3D11::INT a_iBaseVertex) override;
-	void Begin(D3D11::ID3D11Asynchronous* a_pAsync) override { m_pContext->Begin(a_pAsync); }
-	void End(D3D11::ID3D11Asynchronous* a_pAsync) override { m_pContext->End(a_pAsync); }
-	D3D11::HRESULT GetData(D3D11::ID3D11Asynchronous* a_pAsync, void* a_pData, D3D11::UINT a_uiSize,
-	                       D3D11::UINT a_uiFlags) override
-	{
-		return m_pContext->GetData(a_pAsync, a_pData, a_uiSize, a_uiFlags);
-	}
-	void Flush() override { m_pContext->Flush(); }
 	void ClearState() override;
 
 	std::vector<DrawRecord> m_vecDraws;
 
 private:
-	D3D11::ID3D11DeviceContext* m_pContext;
-	D3D11::ULONG m_uiRefs = 1;
 	D3D11::ID3D11BlendState* m_pBlend = nullptr;
 	float m_afBlendFactor[4] = {1, 1, 1, 1};
 	D3D11::ID3D11DepthStencilState* m_pDepth = nullptr;
