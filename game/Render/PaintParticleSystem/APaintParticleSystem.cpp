@@ -19,6 +19,7 @@
 #include "game/Render/ARenderer.h"
 #include "game/Render/AXYZViewportManager.h"
 #include "game/Render/Decal/ADecalManager.h"
+#include "game/Shaders/ALineShader/ALinePrograms_DX11.h"
 
 using namespace D3D11;
 using namespace Varen;
@@ -28,29 +29,6 @@ TDEFINE_CLASS(APaintParticleSystem, TShader);
 APaintParticleSystem* APaintParticleSystem::s_Instance = TNULL;
 
 namespace {
-
-const TCHAR* const s_szVertexProgram = R"(
-cbuffer VSConstants : register(b0) { float4x4 matWVP : packoffset(c0); };
-struct VSIn { float3 pos : POSITION; float4 col : COLOR; };
-struct VSOut { float4 pos : SV_POSITION; float4 col : COLOR; };
-VSOut main(VSIn i)
-{
-	VSOut o;
-	o.pos = mul(matWVP, float4(i.pos, 1.0));
-	o.col = i.col;
-	return o;
-}
-)";
-
-const TCHAR* const s_szPixelProgram = R"(
-struct PSIn { float4 pos : SV_POSITION; float4 col : COLOR; };
-float4 main(PSIn i) : SV_TARGET { return i.col; }
-)";
-
-const D3D11_INPUT_ELEMENT_DESC s_aVertexElements[] = {
-	{"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
-	{"COLOR", 0, DXGI_FORMAT_B8G8R8A8_UNORM, 0, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA, 0},
-};
 
 struct LineVertex
 {
@@ -161,9 +139,7 @@ TBOOL APaintParticleSystem::Create()
 	Reset();
 
 	TRenderDX11* pRender = TRenderDX11::GetSingleton();
-	m_pVertexShader =
-	    pRender->CreateVertexShaderFromSource(s_szVertexProgram, "vs_4_0_level_9_3", s_aVertexElements, 2, &m_pInputLayout);
-	m_pPixelShader = pRender->CreatePixelShaderFromSource(s_szPixelProgram, "ps_4_0_level_9_3", TNULL);
+	ALinePrograms::Create(pRender, m_pVertexShader, m_pInputLayout, m_pPixelShader);
 	m_pVertexBuffer = pRender->CreateBuffer(TRenderDX11::BUFFER_VERTEX, MAX_POINTS * sizeof(LineVertex), TNULL,
 	                                        D3D11_USAGE_DYNAMIC, D3D11_CPU_ACCESS_WRITE);
 	Validate();
