@@ -14,6 +14,7 @@
 #include "engine/Varen/TUtil.h"
 #include "game/Collision/ACollisionCommon.h"
 #include "game/Collision/ACollisionData.h"
+#include "game/Collision/ACollisionInstanceMover.h"
 #include "game/Collision/ACollisionInstanceResponder.h"
 #include "game/Collision/ACollisionPhysics.h"
 #include "game/Terrain2/TerrainTypes.h"
@@ -122,7 +123,11 @@ ACollisionInstance2::~ACollisionInstance2()
 	for (TINT i = 0; i < m_iNumPhysicsObjects; i++) {
 		BodyInfo& rInfo = m_pBodies[i];
 		if (rInfo.m_pBody == TNULL) continue;
-		// Not built yet: ACollisionInstanceMover, whose registration would be removed here.
+		if (rInfo.m_pInstanceMover != TNULL) {
+			if (rInfo.m_pBody->IsInSimulation()) rPhysics.RemoveCustomMover(rInfo.m_pInstanceMover);
+			delete rInfo.m_pInstanceMover;
+			rInfo.m_pInstanceMover = TNULL;
+		}
 		if (rInfo.m_pBody->IsInSimulation()) rPhysics.RemoveBody(rInfo.m_pBody);
 		rPhysics.DestroyBody(rInfo.m_pBody);
 		TPhysicsMeshContainer::Destroy(rInfo.m_pMesh);
@@ -469,14 +474,22 @@ void ACollisionInstance2::CreateShapesFromCollisionData(const ACollisionOwner& a
 
 	const ACollisionMotionDesc* pMotion = a_pDescription->m_pMotion.Get();
 	if (pMotion != TNULL && pMotion->m_iKind == ACollisionMotionDesc::KIND_Dynamic) {
-		// Not built yet: the body's ACollisionInstanceMover (body, this, no model) in the static
-		// state, its body offset the local matrix and its timers from the mover parameters
-		// (respawn, start delay, remove, no settle), registered as a custom mover and handed to
-		// the responder.
+		// Knocked loose by the responder; the mover is registered with the body in the world.
+		ACollisionInstanceMover* pMover = new ACollisionInstanceMover(pBody, this, -1);
+		pMover->SetBody(pBody, this);
+		pMover->SetBodyOffset(rInfo.m_oLocal);
 		ACollisionInstanceResponderMover* pResponder = new ACollisionInstanceResponderMover(this);
 		ACollisionPhysics::Get().SetResponder(pBody, pResponder);
 		m_uiFlags |= FLAG_Responder;
-		if (const ACollisionMoverParams* pParams = a_pDescription->m_pMoverParams.Get()) pResponder->SetHitSize(pParams->m_iHitSize);
+		if (const ACollisionMoverParams* pParams = a_pDescription->m_pMoverParams.Get()) {
+			pResponder->SetHitSize(pParams->m_iHitSize);
+			pMover->SetStartDelay(pParams->m_fStartDelay);
+			pMover->SetRespawnTimer(pParams->m_iRespawn != 0, pParams->m_fRespawnTime);
+			pMover->SetRemoveTimer(pParams->m_iRemove != 0, pParams->m_fRemoveTime);
+			if (pParams->m_iNoSettle != 0) pMover->AddFlags(ACollisionInstanceMover::Flags_NoSettle);
+		}
+		pResponder->SetMover(pMover);
+		rInfo.m_pInstanceMover = pMover;
 		m_pResponder = pResponder;
 	}
 	// Not built yet: a keyframed body on an instance without terrain record or one not flagged
@@ -615,8 +628,12 @@ void ACollisionInstance2::UpdateTransform(const TMatrix44& a_rWorld)
 	for (TINT i = 0; i < m_iNumPhysicsObjects; i++) {
 		BodyInfo& rInfo = m_pBodies[i];
 		if (rInfo.m_pBody == TNULL) continue;
-		// Not built yet: bodies whose ACollisionInstanceMover is dynamic or keyframed are left to
-		// it, and a mover's rest matrix becomes a_rWorld.
+		if (ACollisionInstanceMover* pMover = rInfo.m_pInstanceMover) {
+			pMover->SetRestMatrix(a_rWorld);
+			if (pMover->GetFlags() & (ACollisionInstanceMover::Flags_MotionStateDynamic |
+			                          ACollisionInstanceMover::Flags_MotionStateKeyframe))
+				continue;
+		}
 		const TMatrix44& rLocal = rInfo.m_pMesh != TNULL && rInfo.m_iModel >= 0
 		                              ? ACollisionModel::Of(m_pModel->GetCollisionModel(rInfo.m_iModel))->m_oLocalMatrix
 		                              : rInfo.m_oLocal;
@@ -628,8 +645,8 @@ void ACollisionInstance2::UpdateTransform(const TMatrix44& a_rWorld)
 void ACollisionInstance2::UpdateBodies()
 {
 	for (TINT i = 0; i < m_iNumPhysicsObjects; i++) {
-		if (m_pBodies[i].m_pBody != TNULL) ACollisionPhysics::Get().UpdateBodyTransform(m_pBodies[i].m_pBody);
-		// Not built yet: ACollisionInstanceMover::SyncToOwner of the body's mover.
+		if (m_pBodies[i].m_pInstanceMover != TNULL) m_pBodies[i].m_pInstanceMover->SyncToOwner();
+		else if (m_pBodies[i].m_pBody != TNULL) ACollisionPhysics::Get().UpdateBodyTransform(m_pBodies[i].m_pBody);
 	}
 }
 
@@ -651,9 +668,10 @@ void ACollisionInstance2::AddToSimulation(TUINT32 a_uiKindMask)
 		// Such bodies wait, static, until their mover knocks them loose.
 		if ((m_uiFlags & FLAG_Responder) || TPhysicsManager::IsDynamic(pBody))
 			rPhysics.SetMotionType(pBody, TPhysicsManager::MotionType_Static);
+		const TBOOL bWasIn = pBody->IsInSimulation();
 		rPhysics.AddBody(pBody);
 		SleepBody(pBody);
-		// Not built yet: the body's ACollisionInstanceMover is registered as a custom mover.
+		if (rInfo.m_pInstanceMover != TNULL && !bWasIn) rPhysics.AddCustomMover(rInfo.m_pInstanceMover);
 	}
 	if (m_pConstraint != TNULL) rPhysics.AddConstraint(m_pConstraint);
 }
@@ -663,9 +681,9 @@ void ACollisionInstance2::RemoveFromSimulation(TUINT32 a_uiKindMask)
 	ACollisionPhysics& rPhysics = ACollisionPhysics::Get();
 	for (TINT i = 0; i < m_iNumPhysicsObjects; i++) {
 		BodyInfo& rInfo = m_pBodies[i];
-		if (rInfo.m_pBody == TNULL || !(GetBodyKind(rInfo) & a_uiKindMask)) continue;
-		if (rInfo.m_pBody->IsInSimulation()) rPhysics.RemoveBody(rInfo.m_pBody);
-		// Not built yet: the body's ACollisionInstanceMover is unregistered.
+		if (rInfo.m_pBody == TNULL || !(GetBodyKind(rInfo) & a_uiKindMask) || !rInfo.m_pBody->IsInSimulation()) continue;
+		rPhysics.RemoveBody(rInfo.m_pBody);
+		if (rInfo.m_pInstanceMover != TNULL) rPhysics.RemoveCustomMover(rInfo.m_pInstanceMover);
 	}
 	if (m_pConstraint != TNULL) rPhysics.RemoveConstraint(m_pConstraint);
 }

@@ -15,6 +15,7 @@
 #include "engine/Varen/TUtil.h"
 #include "game/Collision/ACollisionData.h"
 #include "game/Collision/ACollisionInstance2.h"
+#include "game/Collision/ACollisionInstanceMover.h"
 #include "game/Collision/ACollisionInstanceResponder.h"
 #include "tests/game/Collision/CollisionTestSupport.h"
 #include "tests/support/AssertCapture.h"
@@ -382,6 +383,10 @@ TEST_F(ACollisionInstance2Test, ADescriptionsShapesLayerAndResponderFollowItsMot
 	oDynamic.m_bMotion = true;
 	oDynamic.m_bMoverParams = true;
 	oDynamic.m_oMoverParams.m_iHitSize = 3;
+	oDynamic.m_oMoverParams.m_fStartDelay = 0.25f;
+	oDynamic.m_oMoverParams.m_iRespawn = 1;
+	oDynamic.m_oMoverParams.m_fRespawnTime = 4.0f;
+	oDynamic.m_oMoverParams.m_iNoSettle = 1;
 	oBuilder.m_vecDescriptions = {oStatic, oDynamic};
 	Descriptions oDescriptions = Load(oBuilder);
 
@@ -404,11 +409,18 @@ TEST_F(ACollisionInstance2Test, ADescriptionsShapesLayerAndResponderFollowItsMot
 	ASSERT_NE(pDynamic->GetResponder(), nullptr);
 	EXPECT_EQ(pBody->m_pResponder, pDynamic->GetResponder());
 	EXPECT_EQ(pDynamic->GetResponder()->GetHitSize(), 3);
+	const ACollisionInstanceMover* pMover = pDynamic->GetBodyInfo(0).m_pInstanceMover;
+	ASSERT_NE(pMover, nullptr);
+	EXPECT_EQ(static_cast<ACollisionInstanceResponderMover*>(pDynamic->GetResponder())->GetMover(), pMover);
+	EXPECT_EQ(pMover->GetFlags(), ACollisionInstanceMover::Flags_MotionStateStatic | ACollisionInstanceMover::Flags_CheckSettle |
+	                                  ACollisionInstanceMover::Flags_NoSettle | ACollisionInstanceMover::Flags_RespawnTimer);
 
 	// It waits static in the world until something knocks it.
 	m_oPhysics.Take();
 	pDynamic->AddToSimulation(ACollisionInstance2::BODYKIND_All);
-	EXPECT_EQ(m_oPhysics.Take(), (CollisionTest::Trace{"motion body1 0", "add body1", "sleep body1"}));
+	EXPECT_EQ(m_oPhysics.Take(), (CollisionTest::Trace{"motion body1 0", "add body1", "sleep body1", "add mover"}));
+	pDynamic->RemoveFromSimulation(ACollisionInstance2::BODYKIND_All);
+	EXPECT_EQ(m_oPhysics.Take(), (CollisionTest::Trace{"remove body1", "remove mover"}));
 }
 
 TEST_F(ACollisionInstance2Test, ConstraintKindsAndMotorsSetUpTheEnginesConstraint)
