@@ -1,5 +1,7 @@
 #include "game/Fx/AEnvironmentFX.h"
 
+#include <initializer_list>
+
 #include "engine/Core/TDebug.h"
 #include "engine/File/TVRB.h"
 #include "engine/File/TVRBSpan.h"
