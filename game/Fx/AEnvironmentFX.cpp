@@ -40,17 +40,26 @@ TUINT8 ToByte(TFLOAT a_fChannel)
 }
 
 // Null when "settings" of a_pVRB is a null-terminated array of sound records, else the reason.
+// Only the first MAX_RECORDS are used; they are fixed up in place, so they must not overlap.
 const TCHAR* FindSettings(const TVRB* a_pVRB, const TPtr32<AEnvironmentSettings>*& a_rppArray, TINT& a_riCount)
 {
 	a_rppArray = static_cast<const TPtr32<AEnvironmentSettings>*>(a_pVRB->GetSymbol(SETTINGS_SYMBOL));
 	a_riCount = 0;
 	if (a_rppArray == TNULL) return "no \"settings\"";
-	for (;; a_riCount++) {
-		const TPtr32<AEnvironmentSettings>* pEntry = &a_rppArray[a_riCount];
+	for (TINT i = 0;; i++) {
+		const TPtr32<AEnvironmentSettings>* pEntry = &a_rppArray[i];
 		if (!TVRBSpan::IsRecord(a_pVRB, pEntry, sizeof(*pEntry))) return "settings array not terminated inside the file";
-		if (pEntry->Get() == TNULL) return TNULL;
+		if (pEntry->Get() == TNULL) break;
 		if (const TCHAR* szReason = AEnvironmentSettings::Check(a_pVRB, pEntry->Get())) return szReason;
+		if (i < AEnvironmentFX::MAX_RECORDS) a_riCount = i + 1;
 	}
+	if (a_riCount == 2) {
+		const TUINTPTR uiFirst = reinterpret_cast<TUINTPTR>(a_rppArray[0].Get());
+		const TUINTPTR uiSecond = reinterpret_cast<TUINTPTR>(a_rppArray[1].Get());
+		if ((uiFirst > uiSecond ? uiFirst - uiSecond : uiSecond - uiFirst) < sizeof(AEnvironmentSettings))
+			return "settings records overlap";
+	}
+	return TNULL;
 }
 
 } // namespace

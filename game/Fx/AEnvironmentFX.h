@@ -28,6 +28,8 @@ public:
 	typedef void (*t_DeleteEffect)(Varen::TParticleEffect* a_pClone);
 
 	static constexpr TINT SKYSPACE_VALUES = 6;
+	// The grey city and the painted one; further records are not read.
+	static constexpr TINT MAX_RECORDS = 2;
 	// The game status's fade to a new painted fraction, in seconds.
 	static constexpr TFLOAT PAINT_FADE_TIME = 5.0f;
 

@@ -346,6 +346,11 @@ TEST_F(AEnvironmentFXTest, ABadFileAppliesNothingAndSaysWhyOnce)
 		oImage.PatchPointer(1304, uint32_t(int(oImage.Size()) + a_iFromEnd));
 		return oImage;
 	};
+	const auto SameRecordTwice = [] {
+		VarenFormats::RecordImage oImage = TwoRecords().Image();
+		oImage.PatchPointer(1308, 0);
+		return oImage;
+	};
 	const auto BadSkySpace = [] {
 		EnvFXWriter oWriter = TwoRecords();
 		oWriter.m_bSkySpace = true;
@@ -363,6 +368,7 @@ TEST_F(AEnvironmentFXTest, ABadFileAppliesNothingAndSaysWhyOnce)
 		{"record running past the end", RecordAt(-8), "settings record outside the file"},
 		{"record off its 4-byte boundary", RecordAt(-1302), "settings record outside the file"},
 		{"sky space without descent", BadSkySpace(), "sky-space descent time not above 0"},
+		{"one record listed twice", SameRecordTwice(), "settings records overlap"},
 	};
 	for (const auto& rCase : aCases) {
 		SCOPED_TRACE(rCase.m_szName);

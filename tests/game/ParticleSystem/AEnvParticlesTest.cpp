@@ -8,6 +8,7 @@
 #include "engine/Platform/DX11/TRenderDX11.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "game/Cameras/ACamera.h"
+#include "game/GameInterface/AGameStateServices.h"
 #include "game/ParticleSystem/AEnvParticles.h"
 #include "game/Render/ARenderer.h"
 #include "game/Render/AXYZViewportManager.h"
@@ -138,6 +139,13 @@ TEST_F(AEnvParticlesTest, OnlyEmittersInFrontAndWithinReachStart)
 	EXPECT_EQ(AEnvParticles::GetNumActiveEmitters(), 0);
 	EXPECT_EQ(m_oEffects.NumPlaying(), 1);
 	EXPECT_EQ(pInstance->GetCallback(), nullptr);
+}
+
+TEST_F(AEnvParticlesTest, TheInGameStatesTickUpdatesTheEmitters)
+{
+	AEnvEmitter* pEmitter = m_pParticles->CreateEmitter(m_pMarker, At(300.0f, 400.0f), 0.0f, NORMAL);
+	AGameStateServices::Get().Tick(AGameStateServices::SYSTEM_EnvParticles, 0.1f);
+	EXPECT_TRUE(pEmitter->IsRunning());
 }
 
 TEST_F(AEnvParticlesTest, AnEmitterSeenByTwoViewportsIsCollectedOnce)
