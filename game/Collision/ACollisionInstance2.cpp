@@ -124,7 +124,7 @@ ACollisionInstance2::~ACollisionInstance2()
 		BodyInfo& rInfo = m_pBodies[i];
 		if (rInfo.m_pBody == TNULL) continue;
 		if (rInfo.m_pInstanceMover != TNULL) {
-			if (rInfo.m_pBody->IsInSimulation()) rPhysics.RemoveCustomMover(rInfo.m_pInstanceMover);
+			rPhysics.RemoveCustomMover(rInfo.m_pInstanceMover);
 			delete rInfo.m_pInstanceMover;
 			rInfo.m_pInstanceMover = TNULL;
 		}
@@ -335,9 +335,9 @@ void ACollisionInstance2::Create(const Varen::TModel* a_pModel, const ACollision
 		rInfo.m_pBody->m_fMass = 1.0f;
 		if (a_bUseShapes || pModel->m_iMaterialCount < 2) SetBodyClass(rInfo.m_pBody, uiLayer, oClass.m_uiTestMask, oClass.m_uiSurface);
 		else SetMeshMaterialClasses(rInfo, *pModel, n == 1);
-		// Not built yet: a bone model (not on a terrain instance flagged TERRAIN_Moving) gets an
-		// ACollisionInstanceMover (body, this, l) in the keyframed state, registered as a custom
-		// mover, which drives the body after its bone.
+		// The mover drives the body after its bone.
+		if (pModel->HasBone() && !HasTerrainFlags(TERRAIN_Moving))
+			AttachMover(rInfo, l)->SetMotionState(ACollisionInstanceMover::Flags_MotionStateKeyframe);
 		k++;
 	}
 	rPhysics.SetCurrentWorld(iOldWorld);
@@ -474,9 +474,8 @@ void ACollisionInstance2::CreateShapesFromCollisionData(const ACollisionOwner& a
 
 	const ACollisionMotionDesc* pMotion = a_pDescription->m_pMotion.Get();
 	if (pMotion != TNULL && pMotion->m_iKind == ACollisionMotionDesc::KIND_Dynamic) {
-		// Knocked loose by the responder; the mover is registered with the body in the world.
-		ACollisionInstanceMover* pMover = new ACollisionInstanceMover(pBody, this, -1);
-		pMover->SetBody(pBody, this);
+		// Knocked loose by the responder.
+		ACollisionInstanceMover* pMover = AttachMover(rInfo, -1);
 		pMover->SetBodyOffset(rInfo.m_oLocal);
 		ACollisionInstanceResponderMover* pResponder = new ACollisionInstanceResponderMover(this);
 		ACollisionPhysics::Get().SetResponder(pBody, pResponder);
@@ -486,14 +485,19 @@ void ACollisionInstance2::CreateShapesFromCollisionData(const ACollisionOwner& a
 			pMover->SetStartDelay(pParams->m_fStartDelay);
 			pMover->SetRespawnTimer(pParams->m_iRespawn != 0, pParams->m_fRespawnTime);
 			pMover->SetRemoveTimer(pParams->m_iRemove != 0, pParams->m_fRemoveTime);
-			if (pParams->m_iNoSettle != 0) pMover->AddFlags(ACollisionInstanceMover::Flags_NoSettle);
 		}
 		pResponder->SetMover(pMover);
-		rInfo.m_pInstanceMover = pMover;
 		m_pResponder = pResponder;
 	}
-	// Not built yet: a keyframed body on an instance without terrain record or one not flagged
-	// TERRAIN_Animated gets an ACollisionInstanceMover that follows the instance.
+	else if (BodyFlagOf(pBody) == FLAG_Keyframed && !HasTerrainFlags(TERRAIN_Animated)) {
+		ACollisionInstanceMover* pMover = AttachMover(rInfo, -1);
+		pMover->AddFlags(ACollisionInstanceMover::Flags_FollowInstance);
+		pMover->SetMotionState(ACollisionInstanceMover::Flags_MotionStateKeyframe);
+		pMover->SetBodyOffset(rInfo.m_oLocal);
+	}
+	const ACollisionMoverParams* pParams = a_pDescription->m_pMoverParams.Get();
+	if (rInfo.m_pInstanceMover != TNULL && pParams != TNULL && pParams->m_iNoSettle != 0)
+		rInfo.m_pInstanceMover->AddFlags(ACollisionInstanceMover::Flags_NoSettle);
 	SleepBody(pBody);
 }
 
@@ -543,8 +547,7 @@ void ACollisionInstance2::CreateMeshFromCollisionData(const ACollisionOwner& a_r
 			uiTestMask = bRenderName ? 0 : rBody.m_uiTestMask;
 		}
 		SetBodyClass(rInfo.m_pBody, WithoutDynamicLayerRule(uiLayer), uiTestMask, rBody.m_uiSurface);
-		// Not built yet: a bone model's ACollisionInstanceMover, left static, registered as a
-		// custom mover.
+		if (pModel->HasBone()) AttachMover(rInfo, l);
 		SleepBody(rInfo.m_pBody);
 		if (k == 0) a_pDescription->m_pRuntimeBody = rInfo.m_pBody;
 		k++;
@@ -628,11 +631,12 @@ void ACollisionInstance2::UpdateTransform(const TMatrix44& a_rWorld)
 	for (TINT i = 0; i < m_iNumPhysicsObjects; i++) {
 		BodyInfo& rInfo = m_pBodies[i];
 		if (rInfo.m_pBody == TNULL) continue;
-		if (ACollisionInstanceMover* pMover = rInfo.m_pInstanceMover) {
-			pMover->SetRestMatrix(a_rWorld);
+		ACollisionInstanceMover* pMover = rInfo.m_pInstanceMover;
+		if (pMover != TNULL) {
 			if (pMover->GetFlags() & (ACollisionInstanceMover::Flags_MotionStateDynamic |
 			                          ACollisionInstanceMover::Flags_MotionStateKeyframe))
 				continue;
+			pMover->SetRestMatrix(a_rWorld);
 		}
 		const TMatrix44& rLocal = rInfo.m_pMesh != TNULL && rInfo.m_iModel >= 0
 		                              ? ACollisionModel::Of(m_pModel->GetCollisionModel(rInfo.m_iModel))->m_oLocalMatrix
@@ -695,6 +699,21 @@ void ACollisionInstance2::Sleep()
 
 void ACollisionInstance2::CreateKeyframeMovers()
 {
-	// Not built yet: ACollisionInstanceMover (body, this, index) for every body, flagged
-	// Flags_FollowInstance, keyframed and registered as a custom mover.
+	for (TINT i = 0; i < m_iNumPhysicsObjects; i++) {
+		if (m_pBodies[i].m_pBody == TNULL) continue;
+		ACollisionInstanceMover* pMover = AttachMover(m_pBodies[i], i);
+		pMover->AddFlags(ACollisionInstanceMover::Flags_FollowInstance);
+		pMover->SetMotionState(ACollisionInstanceMover::Flags_MotionStateKeyframe);
+	}
+}
+
+ACollisionInstanceMover* ACollisionInstance2::AttachMover(BodyInfo& a_rInfo, TINT a_iModel)
+{
+	TASSERT_SITE(a_rInfo.m_pInstanceMover == TNULL, "rInfo.m_pInstanceMover == TNULL", "TASSERT");
+	if (a_rInfo.m_pInstanceMover != TNULL) return a_rInfo.m_pInstanceMover;
+	ACollisionInstanceMover* pMover = new ACollisionInstanceMover(a_rInfo.m_pBody, this, TINT16(a_iModel));
+	pMover->SetBody(a_rInfo.m_pBody, this);
+	a_rInfo.m_pInstanceMover = pMover;
+	ACollisionPhysics::Get().AddCustomMover(pMover);
+	return pMover;
 }

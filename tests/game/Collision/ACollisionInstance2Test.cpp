@@ -280,7 +280,10 @@ TEST_F(ACollisionInstance2Test, TheFirstKeyframedBodyTurnsItAndTheRestIntoPrimit
 		EXPECT_EQ(pInstance->GetBodyInfo(i).m_pBody->m_uiShapeType, auiShapes[i]) << i;
 		EXPECT_EQ(pInstance->GetBodyInfo(i).m_pBody->m_uiMotionType, auiMotions[i]) << i;
 		EXPECT_EQ(pInstance->GetBodyInfo(i).m_pMesh != nullptr, i == 0) << i;
+		EXPECT_EQ(pInstance->GetBodyInfo(i).m_pInstanceMover != nullptr, i == 1) << "the bone body's mover, only";
 	}
+	EXPECT_EQ(pInstance->GetBodyInfo(1).m_pInstanceMover->GetFlags() & ACollisionInstanceMover::Flags_MotionStates,
+	          ACollisionInstanceMover::Flags_MotionStateKeyframe);
 	EXPECT_EQ(pInstance->GetFlags(), TUINT32(ACollisionInstance2::FLAG_Static | ACollisionInstance2::FLAG_Keyframed));
 	// A primitive of an entity's only model keeps its render layer and gets no world layer.
 	EXPECT_EQ(Hex(LayerOf(pInstance->GetBodyInfo(1).m_pBody)), Hex(0x091 | 0x400));
@@ -332,11 +335,17 @@ TEST_F(ACollisionInstance2Test, DescriptionBodiesTakeTheirMotionWithTheLeastMass
 		float m_fMass;
 		TINT m_iMotionType;
 		TFLOAT m_fBodyMass;
+		// The mover's flags; 0 for none.
+		TUINT16 m_uiMover;
 	} aCases[] = {
-		{"static", false, 0, 0.0f, TPhysicsManager::MotionType_Static, 50000.0f},
-		{"keyframed", true, 1, 5.0f, TPhysicsManager::MotionType_Keyframed, 50000.0f},
-		{"light dynamic", true, 0, 10.0f, TPhysicsManager::MotionType_Dynamic, 50000.0f},
-		{"heavy dynamic", true, 0, 80000.0f, TPhysicsManager::MotionType_Dynamic, 80000.0f},
+		{"static", false, 0, 0.0f, TPhysicsManager::MotionType_Static, 50000.0f, 0},
+		{"keyframed", true, 1, 5.0f, TPhysicsManager::MotionType_Keyframed, 50000.0f,
+		 ACollisionInstanceMover::Flags_MotionStateKeyframe | ACollisionInstanceMover::Flags_FollowInstance |
+		     ACollisionInstanceMover::Flags_CheckSettle},
+		{"light dynamic", true, 0, 10.0f, TPhysicsManager::MotionType_Dynamic, 50000.0f,
+		 ACollisionInstanceMover::Flags_MotionStateStatic | ACollisionInstanceMover::Flags_CheckSettle},
+		{"heavy dynamic", true, 0, 80000.0f, TPhysicsManager::MotionType_Dynamic, 80000.0f,
+		 ACollisionInstanceMover::Flags_MotionStateStatic | ACollisionInstanceMover::Flags_CheckSettle},
 	};
 	for (const auto& rCase : aCases) {
 		SCOPED_TRACE(rCase.m_szName);
@@ -357,6 +366,8 @@ TEST_F(ACollisionInstance2Test, DescriptionBodiesTakeTheirMotionWithTheLeastMass
 		EXPECT_EQ(pBody->m_uiMotionType, rCase.m_iMotionType);
 		EXPECT_FLOAT_EQ(pBody->m_fMass, rCase.m_fBodyMass);
 		EXPECT_EQ(oDescriptions.Description(0)->m_pRuntimeBody.Get(), pBody);
+		const ACollisionInstanceMover* pMover = pInstance->GetBodyInfo(0).m_pInstanceMover;
+		EXPECT_EQ(pMover != nullptr ? pMover->GetFlags() : 0, rCase.m_uiMover);
 		if (rCase.m_iMotionType == TPhysicsManager::MotionType_Dynamic) {
 			EXPECT_FLOAT_EQ(pBody->m_fMaxLinearVelocity, 10.0f);
 			EXPECT_NEAR(pBody->m_fMaxAngularVelocity, 1.7453294f, 1e-5f);
@@ -546,15 +557,18 @@ TEST_F(ACollisionInstance2Test, AddingSelectsBodiesByKindAndARemovedInstanceAdds
 	pInstance->AddToSimulation(ACollisionInstance2::BODYKIND_WorldMesh);
 	EXPECT_EQ(m_oPhysics.Take(), (CollisionTest::Trace{"add body0", "sleep body0"}));
 	pInstance->AddToSimulation(ACollisionInstance2::BODYKIND_Other);
-	EXPECT_EQ(m_oPhysics.Take(), (CollisionTest::Trace{"add body1", "sleep body1", "add body2", "sleep body2"}));
+	// The bone body's mover goes with it.
+	EXPECT_EQ(m_oPhysics.Take(),
+	          (CollisionTest::Trace{"add body1", "sleep body1", "add body2", "sleep body2", "add mover"}));
 	pInstance->RemoveFromSimulation(ACollisionInstance2::BODYKIND_All);
-	EXPECT_EQ(m_oPhysics.Take(), (CollisionTest::Trace{"remove body0", "remove body1", "remove body2"}));
+	EXPECT_EQ(m_oPhysics.Take(), (CollisionTest::Trace{"remove body0", "remove body1", "remove body2", "remove mover"}));
 
 	// A body of layer 0 stays out; a removed instance adds nothing at all.
 	m_oPhysics.SetCollisionLayer(pInstance->GetBodyInfo(1).m_pBody, 0);
 	m_oPhysics.Take();
 	pInstance->AddToSimulation(ACollisionInstance2::BODYKIND_All);
-	EXPECT_EQ(m_oPhysics.Take(), (CollisionTest::Trace{"add body0", "sleep body0", "add body2", "sleep body2"}));
+	EXPECT_EQ(m_oPhysics.Take(),
+	          (CollisionTest::Trace{"add body0", "sleep body0", "add body2", "sleep body2", "add mover"}));
 	pInstance->RemoveFromSimulation(ACollisionInstance2::BODYKIND_All);
 	pInstance->AddFlags(ACollisionInstance2::FLAG_Removed);
 	m_oPhysics.Take();

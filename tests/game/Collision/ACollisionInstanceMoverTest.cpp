@@ -297,6 +297,32 @@ TEST_F(MoverTest, AfterTumblingForLongerThanItsSettleTimeABodyComesToRestOrStops
 	}
 }
 
+TEST_F(MoverTest, AKeyframedMoverDrivesItsBodyToTheInstanceOnTheFirstStepOfAFrame)
+{
+	m_pMover->AddFlags(Mover::Flags_FollowInstance);
+	m_pMover->SetMotionState(Mover::Flags_MotionStateKeyframe);
+	TMatrix44 oMoved = m_oRest;
+	oMoved.SetTranslation(TVector4(20.0f, 0.0f, 5.0f, 1.0f));
+	m_pModelInstance->GetTransform().SetMatrix(oMoved);
+	m_oPhysics.m_fFrameStepTime = 0.05f;
+	m_oPhysics.m_iStepsThisFrame = 1;
+	m_pMover->Update(STEP, nullptr);
+	EXPECT_FLOAT_EQ(m_oPhysics.m_fLastDriveTime, 0.0f) << "only the frame's first step drives";
+
+	m_oPhysics.m_iStepsThisFrame = 0;
+	m_pMover->OnHit();
+	m_pMover->Update(STEP, nullptr);
+	EXPECT_FLOAT_EQ(m_oPhysics.m_fLastDriveTime, 0.05f);
+	EXPECT_FLOAT_EQ(m_oPhysics.m_oLastDriveTarget.GetTranslation().x, 20.0f);
+	EXPECT_FLOAT_EQ(m_oPhysics.m_oLastDriveTarget.GetTranslation().y, -0.5f) << "the body offset before the instance";
+	EXPECT_FALSE(m_pMover->GetFlags() & Mover::Flags_Hit) << "a keyframed body is not knocked";
+
+	m_oPhysics.Take();
+	m_pMover->SyncToOwner();
+	EXPECT_FLOAT_EQ(m_oBodyMatrix.GetTranslation().x, 20.0f);
+	EXPECT_EQ(m_oPhysics.Take(), (CollisionTest::Trace{"zero body0", "push body0"}));
+}
+
 TEST_F(MoverTest, TheDrawnModelFollowsTheTumblingBody)
 {
 	Knock(0.0f);
