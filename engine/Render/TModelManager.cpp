@@ -7,6 +7,7 @@
 #include "engine/File/TMakeFour.h"
 #include "engine/Platform/DX11/TModelLoaderWorld_DX11.h"
 #include "engine/Platform/DX11/TModel_DX11.h"
+#include "engine/Render/TSkeleton.h"
 #include "engine/Varen/T2String8.h"
 
 namespace Varen {
@@ -85,6 +86,15 @@ void TModelManager::InitModelRecord(void* a_pRecord)
 	if (!TModel_DX11::IsSoundHeader(pHeader))
 	{
 		TASSERT_MSG(TFALSE, "a \"tmod\" record is malformed: the model is not loaded");
+		return;
+	}
+	// Binding the skeleton writes its keyframe-library instance: no other record may lie there.
+	TSkeleton* pSkeleton = pHeader->m_pSkeleton.Get();
+	const TAssetInit::Claim oSkeleton = {pSkeleton, pSkeleton != TNULL ? TUINT32(sizeof(TSkeleton)) : 0u,
+	                                     TAssetInit::Claim::KIND_OWNED};
+	if (!TAssetInit::ClaimRecord(&oSkeleton, 1))
+	{
+		TASSERT_MSG(TFALSE, "a \"tmod\" record's skeleton overlaps another record: the model is not loaded");
 		return;
 	}
 	TModel_DX11* pModel = s_pModelHeap != TNULL ? new (s_pModelHeap) TModel_DX11() : new TModel_DX11();

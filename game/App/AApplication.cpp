@@ -38,6 +38,8 @@
 #include "game/Locale/ALocaleManager.h"
 #include "game/Memory/AMemory.h"
 #include "game/Render/AModelFactory.h"
+#include "game/Render/Material/AMaterialManager.h"
+#include "game/Render/ModelLoading/AModelLoader.h"
 #include "game/Render/ARenderer.h"
 #include "platform/win32/Win32Debug.h"
 #include "platform/win32/Win32Window.h"
@@ -230,7 +232,8 @@ TBOOL AApplication::OnCreate(TINT a_iArgc, TCHAR** a_ppArgv)
 void AApplication::SetPaused(TBOOL a_bPaused)
 {
 	m_bPaused = a_bPaused;
-	// Not built yet: AMaterialManager's pause flag and AMusicManager::PauseMusic(a_bPaused, 0).
+	if (AMaterialManager* pMaterials = AMaterialManager::GetSingleton()) pMaterials->SetPaused(a_bPaused);
+	// Not built yet: AMusicManager::PauseMusic(a_bPaused, 0).
 }
 
 void AApplication::SetCurrentSaveSlot(TINT a_iCurrentSaveSlot)
@@ -364,8 +367,10 @@ TBOOL AApplication::OnDestroy()
 	DeleteSingleton<Varen::TPhysicsManager>();
 	// Not built yet: ACameraManager.
 	DeleteSingleton<AModelFactory>();
-	// Not built yet, in this order: ABuildingManager, AChallengeManager, APhysicsSoundManager,
-	// the sound texture-swap map, AModelLoader, AMaterialManager.
+	// Not built yet, in this order: ABuildingManager, AChallengeManager, APhysicsSoundManager and
+	// the sound texture-swap map.
+	DeleteSingleton<AModelLoader>();
+	DeleteSingleton<AMaterialManager>();
 	if (AEntityData* pEntityData = AEntityData::GetSingleton()) {
 		pEntityData->Unload();
 		delete pEntityData;

@@ -7,9 +7,13 @@
 #include "engine/File/TAssetInit.h"
 #include "engine/File/TVRB.h"
 #include "engine/File/TVRBSpan.h"
+#include "engine/Platform/DX11/TMaterialManager.h"
+#include "engine/Platform/DX11/TMaterialRecord.h"
+#include "engine/Shaders/TWorldShader.h"
 #include "engine/Varen/TUtil.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/IO/AAssetLoader.h"
+#include "game/Render/Material/AMaterialManager.h"
 
 using namespace Varen;
 
@@ -177,19 +181,50 @@ TBOOL ARegionManager::CompleteAsset(TINT a_iRegion, TVRB* a_pVRB)
 	return TTRUE;
 }
 
+TMaterialRecord* ARegionManager::CreateMaterialInfo(TMaterialRecord* a_pRecord, void*)
+{
+	if (AMaterialManager* pManager = AMaterialManager::GetSingleton())
+		pManager->GetOrCreateMaterialInfo(a_pRecord, TNULL, TNULL);
+	return a_pRecord;
+}
+
+void ARegionManager::ReleaseMaterialInfo(void*, TMaterialRecord* a_pRecord)
+{
+	if (AMaterialManager* pManager = AMaterialManager::GetSingleton()) pManager->ReleaseMaterialInfo(a_pRecord, TNULL);
+}
+
+void ARegionManager::OnWorldMaterialCreated(TWorldMaterial* a_pMaterial, const void* a_pMetaMaterial)
+{
+	AMaterialManager* pManager = AMaterialManager::GetSingleton();
+	const TMaterialRecord* pMetaMaterial = static_cast<const TMaterialRecord*>(a_pMetaMaterial);
+	a_pMaterial->SetUserData(pManager != TNULL ? pManager->FindMaterialInfo(pMetaMaterial, TNULL) : TNULL);
+}
+
+void ARegionManager::OnWorldMaterialDestroyed(TWorldMaterial* a_pMaterial)
+{
+	a_pMaterial->SetUserData(TNULL);
+}
+
 void ARegionManager::InitialiseAsset(TVRB* a_pVRB)
 {
-	// Not built yet: the material hooks of the material asset handler. Around the
-	// initialisation, AMaterialManager makes each material's info record and TWorldShader's
-	// material-created hook stores it as the world material's user data.
+	// Around the initialisation each material gets its info record, which the world materials
+	// made from it take as their user data.
+	TWorldShader* pWorldShader = TWorldShader::GetSingleton();
+	TMaterialManager::SetCreateHook(&CreateMaterialInfo, TNULL);
+	if (pWorldShader != TNULL) pWorldShader->SetMaterialCreatedCallback(&OnWorldMaterialCreated);
 	TAssetInit::InitAssets(a_pVRB, TTRUE, 1);
+	TMaterialManager::SetCreateHook(TNULL, TNULL);
+	if (pWorldShader != TNULL) pWorldShader->SetMaterialCreatedCallback(TNULL);
 }
 
 void ARegionManager::UnloadAsset(TVRB* a_pVRB)
 {
-	// Not built yet: the matching removal hooks of AMaterialManager and TWorldShader around
-	// the deinitialisation.
+	TWorldShader* pWorldShader = TWorldShader::GetSingleton();
+	TMaterialManager::SetDestroyHook(&ReleaseMaterialInfo, TNULL);
+	if (pWorldShader != TNULL) pWorldShader->SetMaterialDestroyedCallback(&OnWorldMaterialDestroyed);
 	TAssetInit::DeinitAssets(a_pVRB);
+	TMaterialManager::SetDestroyHook(TNULL, TNULL);
+	if (pWorldShader != TNULL) pWorldShader->SetMaterialDestroyedCallback(TNULL);
 	a_pVRB->Close();
 	delete a_pVRB;
 }

@@ -10,7 +10,9 @@
 #include "engine/Core/TTypes.h"
 
 namespace Varen {
+class TMaterialRecord;
 class TVRB;
+class TWorldMaterial;
 }
 
 class ARegionManager
@@ -98,6 +100,12 @@ private:
 	void UnloadRegionAt(TINT a_iRegion);
 	static void UnloadAsset(Varen::TVRB* a_pVRB);
 	static void InitialiseAsset(Varen::TVRB* a_pVRB);
+	// The material hooks around them: info records of the material manager, and their link
+	// from the world materials made meanwhile.
+	static Varen::TMaterialRecord* CreateMaterialInfo(Varen::TMaterialRecord* a_pRecord, void* a_pUserData);
+	static void ReleaseMaterialInfo(void* a_pUserData, Varen::TMaterialRecord* a_pRecord);
+	static void OnWorldMaterialCreated(Varen::TWorldMaterial* a_pMaterial, const void* a_pMetaMaterial);
+	static void OnWorldMaterialDestroyed(Varen::TWorldMaterial* a_pMaterial);
 	// The loader's completion callback; the user value is the region index.
 	static void OnAssetLoaded(Varen::TVRB* a_pVRB, void* a_pUserData);
 	// False when the region does not hold the container.

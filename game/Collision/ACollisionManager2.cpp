@@ -94,6 +94,24 @@ TBOOL RejectedByBoth(ACollisionFunctor* a_pFunctor, ACollisionObject* a_pObject,
 	return bObject || bNormal;
 }
 
+// The first hit (they come nearest first) whose owner is not a_pIgnore and that the functor
+// accepts by owner and normal; TNULL when there is none.
+const TPhysicsContact* FirstAccepted(const TPhysicsContact* a_pHits, TINT a_iHits, ACollisionObject* a_pIgnore,
+                                     ACollisionFunctor* a_pFunctor, NormalHook a_eHook, ACollisionObject*& a_rpOutObject)
+{
+	for (TINT i = 0; i < a_iHits; i++) {
+		const TPhysicsContact& rHit = a_pHits[i];
+		ACollisionObject* pObject = ACollisionManager2::GetObjectFromBody(rHit.m_pBody);
+		TBOOL bSkip = pObject == a_pIgnore;
+		if (a_pFunctor != TNULL) bSkip |= RejectedByBoth(a_pFunctor, pObject, rHit.m_vSurfaceNormal, a_eHook);
+		if (bSkip) continue;
+		a_rpOutObject = pObject;
+		return &rHit;
+	}
+	a_rpOutObject = TNULL;
+	return TNULL;
+}
+
 } // namespace
 
 ACollisionObject* ACollisionManager2::SweptBoxTest(const TVector4& a_rcPosition, const TVector4& a_rvHalfExtents,
@@ -140,18 +158,13 @@ ACollisionObject* ACollisionManager2::SweptSphereTest(const TVector4& a_rcPositi
 	TPhysicsContact aHits[MAX_HITS];
 	TINT iHits = ACollisionPhysics::Get().SweepShape(oSphere, PlacedAt(a_rcPosition), EndOf(a_rcPosition, a_rvDirection, a_rfDistance),
 	                                                 a_uiLayer, aHits, MAX_HITS, TNULL);
-	for (TINT i = 0; i < iHits; i++) {
-		const TPhysicsContact& rHit = aHits[i];
-		ACollisionObject* pObject = GetObjectFromBody(rHit.m_pBody);
-		TBOOL bSkip = pObject == a_pIgnore;
-		if (a_pFunctor != TNULL) bSkip |= RejectedByBoth(a_pFunctor, pObject, rHit.m_vSurfaceNormal, HOOK_Swept);
-		if (bSkip) continue;
-		a_rvOutNormal = rHit.m_vNormal;
-		ComputeSphereStep(rHit, a_rcPosition, a_fRadius, a_fStepHeight, a_rfOutStep);
-		a_rfDistance = TMath::Max(rHit.m_fFraction * a_rfDistance, 0.0f);
-		return pObject;
-	}
-	return TNULL;
+	ACollisionObject* pObject;
+	const TPhysicsContact* pHit = FirstAccepted(aHits, iHits, a_pIgnore, a_pFunctor, HOOK_Swept, pObject);
+	if (pHit == TNULL) return TNULL;
+	a_rvOutNormal = pHit->m_vNormal;
+	ComputeSphereStep(*pHit, a_rcPosition, a_fRadius, a_fStepHeight, a_rfOutStep);
+	a_rfDistance = TMath::Max(pHit->m_fFraction * a_rfDistance, 0.0f);
+	return pObject;
 }
 
 ACollisionObject* ACollisionManager2::BoxOverlapTest(const TVector4& a_rvPosition, const TVector4& a_rvHalfExtents,
@@ -162,16 +175,10 @@ ACollisionObject* ACollisionManager2::BoxOverlapTest(const TVector4& a_rvPositio
 	oBox.m_vHalfExtents = a_rvHalfExtents;
 	TPhysicsContact aHits[MAX_HITS];
 	TINT iHits = ACollisionPhysics::Get().CollideShape(oBox, PlacedAt(a_rvPosition), a_uiLayer, aHits, MAX_HITS, TNULL);
-	for (TINT i = 0; i < iHits; i++) {
-		const TPhysicsContact& rHit = aHits[i];
-		ACollisionObject* pObject = GetObjectFromBody(rHit.m_pBody);
-		TBOOL bSkip = pObject == a_pIgnore;
-		if (a_pFunctor != TNULL) bSkip |= RejectedByBoth(a_pFunctor, pObject, rHit.m_vSurfaceNormal, HOOK_Normal);
-		if (bSkip) continue;
-		a_rvOutNormal = rHit.m_vSurfaceNormal;
-		return pObject;
-	}
-	return TNULL;
+	ACollisionObject* pObject;
+	const TPhysicsContact* pHit = FirstAccepted(aHits, iHits, a_pIgnore, a_pFunctor, HOOK_Normal, pObject);
+	if (pHit != TNULL) a_rvOutNormal = pHit->m_vSurfaceNormal;
+	return pObject;
 }
 
 void ACollisionManager2::SphereOverlapTest(TFLOAT a_fX, TFLOAT a_fY, TFLOAT a_fZ, TFLOAT& a_rfOutDistance,
@@ -182,17 +189,11 @@ void ACollisionManager2::SphereOverlapTest(TFLOAT a_fX, TFLOAT a_fY, TFLOAT a_fZ
 	TSphereData oSphere;
 	TPhysicsContact aHits[MAX_HITS];
 	TINT iHits = ACollisionPhysics::Get().CollideShape(oSphere, PlacedAt(vPosition), a_uiLayer, aHits, MAX_HITS, TNULL);
-	for (TINT i = 0; i < iHits; i++) {
-		const TPhysicsContact& rHit = aHits[i];
-		ACollisionObject* pObject = GetObjectFromBody(rHit.m_pBody);
-		TBOOL bSkip = pObject == a_pIgnore;
-		if (a_pFunctor != TNULL)
-			bSkip |= RejectedByBoth(a_pFunctor, pObject, rHit.m_vSurfaceNormal, HOOK_Overlap);
-		if (bSkip) continue;
-		a_rfOutDistance = TVector4::Distance(vPosition, rHit.m_vPosition);
-		a_rvOutNormal = rHit.m_vNormal;
-		return;
-	}
+	ACollisionObject* pObject;
+	const TPhysicsContact* pHit = FirstAccepted(aHits, iHits, a_pIgnore, a_pFunctor, HOOK_Overlap, pObject);
+	if (pHit == TNULL) return;
+	a_rfOutDistance = TVector4::Distance(vPosition, pHit->m_vPosition);
+	a_rvOutNormal = pHit->m_vNormal;
 }
 
 ACollisionObject* ACollisionManager2::RayTest(const TVector4& a_rvStart, const TVector4& a_rvDirection, TFLOAT& a_rfDistance,
@@ -232,17 +233,12 @@ ACollisionObject* ACollisionManager2::RaySurfaceTest(const TVector4& a_rvStart, 
 	const TPhysicsRay oRay = {a_rvStart, EndOf(a_rvStart, a_rvDirection, a_rfDistance), a_uiLayer};
 	TPhysicsContact aHits[MAX_HITS];
 	TINT iHits = ACollisionPhysics::Get().CollideRay(oRay, aHits, MAX_HITS, TNULL);
-	for (TINT i = 0; i < iHits; i++) {
-		const TPhysicsContact& rHit = aHits[i];
-		ACollisionObject* pObject = GetObjectFromBody(rHit.m_pBody);
-		TBOOL bSkip = pObject == a_pIgnore;
-		if (a_pFunctor != TNULL) bSkip |= RejectedByBoth(a_pFunctor, pObject, rHit.m_vSurfaceNormal, HOOK_Normal);
-		if (bSkip) continue;
-		a_rfDistance = rHit.m_fFraction * a_rfDistance;
-		if (a_puiOutSurface != TNULL) *a_puiOutSurface = rHit.m_uiSurfaceFlags;
-		return pObject;
-	}
-	return TNULL;
+	ACollisionObject* pObject;
+	const TPhysicsContact* pHit = FirstAccepted(aHits, iHits, a_pIgnore, a_pFunctor, HOOK_Normal, pObject);
+	if (pHit == TNULL) return TNULL;
+	a_rfDistance = pHit->m_fFraction * a_rfDistance;
+	if (a_puiOutSurface != TNULL) *a_puiOutSurface = pHit->m_uiSurfaceFlags;
+	return pObject;
 }
 
 void ACollisionManager2::ProbeDown(const TFLOAT& a_rfLength, ACollisionObject* a_pIgnore, const TVector4& a_rvStart,

@@ -230,3 +230,35 @@ void ACollisionPhysics::SetCollisionTestFlags(TPhysicsPhantomContainer* a_pHelpe
 {
 	if (World() != TNULL) TPhysicsManager::SetCollisionTestFlags(a_pHelper, a_uiFlags);
 }
+
+TUINT32 ACollisionPhysics::GetCollisionTestFlags(const TPhysicsPhantomContainer* a_pHelper)
+{
+	return TPhysicsManager::GetCollisionTestFlags(a_pHelper);
+}
+
+TPhysicsPhantomContainer* ACollisionPhysics::CreateAABBPhantom()
+{
+	TPhysicsManager* pManager = World();
+	return pManager != TNULL ? pManager->CreateAABBPhantom() : TNULL;
+}
+
+void ACollisionPhysics::AddPhantom(TPhysicsPhantomContainer* a_pHelper, const TVector4& a_rvPosition)
+{
+	if (TPhysicsManager* pManager = World()) pManager->AddPhantom(a_pHelper, a_rvPosition);
+}
+
+void ACollisionPhysics::RemovePhantom(TPhysicsPhantomContainer* a_pHelper)
+{
+	if (TPhysicsManager* pManager = World()) pManager->RemovePhantom(a_pHelper);
+}
+
+void ACollisionPhysics::DestroyPhantom(TPhysicsPhantomContainer* a_pHelper)
+{
+	if (TPhysicsManager* pManager = World()) pManager->DestroyPhantom(a_pHelper);
+}
+
+void ACollisionPhysics::UpdateQueryHelperAABB(TPhysicsPhantomContainer* a_pHelper, const TVector4& a_rvCentre,
+                                              const TVector4& a_rvHalfExtents)
+{
+	TPhysicsManager::UpdateQueryHelperAABB(a_pHelper, a_rvCentre, a_rvHalfExtents);
+}

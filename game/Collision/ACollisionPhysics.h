@@ -85,4 +85,14 @@ public:
 	                          Varen::TPhysicsPhantomContainer* a_pHelper);
 	virtual void SetPhantomFilterInfo(Varen::TPhysicsPhantomContainer* a_pHelper, TUINT32 a_uiFilterInfo);
 	virtual void SetCollisionTestFlags(Varen::TPhysicsPhantomContainer* a_pHelper, TUINT32 a_uiFlags);
+	virtual TUINT32 GetCollisionTestFlags(const Varen::TPhysicsPhantomContainer* a_pHelper);
+
+	// Query helpers of their owners: a box phantom, not in the world until added at a position.
+	virtual Varen::TPhysicsPhantomContainer* CreateAABBPhantom();
+	virtual void AddPhantom(Varen::TPhysicsPhantomContainer* a_pHelper, const Varen::TVector4& a_rvPosition);
+	virtual void RemovePhantom(Varen::TPhysicsPhantomContainer* a_pHelper);
+	virtual void DestroyPhantom(Varen::TPhysicsPhantomContainer* a_pHelper);
+	// The box from centre - half extents to centre + half extents, with the manager's margin.
+	virtual void UpdateQueryHelperAABB(Varen::TPhysicsPhantomContainer* a_pHelper, const Varen::TVector4& a_rvCentre,
+	                                   const Varen::TVector4& a_rvHalfExtents);
 };

@@ -6,6 +6,8 @@
 #include "engine/Varen/TString8.h"
 #include "engine/Varen/TUtil.h"
 #include "game/Entities/AEntityCellPair.h"
+#include "game/Entities/AEntityPoseController.h"
+#include "game/Entities/AEntityStateComponent.h"
 
 using namespace Varen;
 
@@ -155,6 +157,20 @@ void ABaseEntity::SetState(TINT a_State)
 	m_iState = TINT16(a_State);
 	m_fStateTime = 0.0f;
 	OnEnterState(a_State);
+}
+
+TBOOL ABaseEntity::IsStateFinished()
+{
+	AEntityStateComponent* pStates = GetStateComponent();
+	const TFLOAT fDuration = pStates != TNULL ? pStates->GetStateDuration(m_iState) : 0.0f;
+	if (fDuration > 0.0f) return m_fStateTime >= fDuration;
+	return IsStatePoseFinished();
+}
+
+TBOOL ABaseEntity::IsStatePoseFinished()
+{
+	AEntityPoseController* pPoses = GetPoseController();
+	return pPoses != TNULL && pPoses->GetCurrentState() == m_iState && m_fStateTime >= pPoses->GetCurrentDuration();
 }
 
 void ABaseEntity::SetTicking(TBOOL a_bTick)

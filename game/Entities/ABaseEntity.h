@@ -116,10 +116,11 @@ public:
 	// A new state leaves the old one (OnExitState) and enters the new (OnEnterState) with the
 	// state time at 0; the current state changes nothing.
 	void SetState(TINT a_iState);
-	// Not built yet: the state component's durations and the pose controller's pose lengths
-	// decide these; without them no state finishes.
-	TBOOL IsStateFinished() const { return TFALSE; }
-	TBOOL IsStatePoseFinished() const { return TFALSE; }
+	// A state with a fixed duration is finished once the time in it reaches the duration;
+	// otherwise once the pose controller plays it and the time reaches what it plays
+	// (IsStatePoseFinished alone).
+	TBOOL IsStateFinished();
+	TBOOL IsStatePoseFinished();
 	// A real change asks the factory to re-file the entity at the end of its tick.
 	void SetTicking(TBOOL a_bTick);
 	void SetHashed(TBOOL a_bHashed);

@@ -18,6 +18,8 @@
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Input/AVibrationManager.h"
 #include "game/Render/AModelFactory.h"
+#include "game/Render/Material/AMaterialManager.h"
+#include "game/Render/ModelLoading/AModelLoader.h"
 #include "game/Render/ARenderer.h"
 
 TDEFINE_CLASS(AAppInitState, AGameState);
@@ -69,7 +71,8 @@ void AAppInitState::CreateManagers()
 	// Not built yet: AAutosaveManager.
 	Varen::TPhysicsManager::CreateSingleton();
 	new ACollisionManager2;
-	// Not built yet, in this order: AMaterialManager; AModelLoader.
+	new AMaterialManager;
+	new AModelLoader;
 	new AModelFactory;
 	// Not built yet, in this order: AJellyShader; ABuildingManager; AChallengeManager; APositionalSoundManager; APhysicsSoundManager;
 	// AStreamingSoundPlayer; ASoundTextureSwap over

@@ -11,11 +11,13 @@
 #include "game/Entities/AEntitySystem.h"
 #include "game/Entities/APooledEntityManager.h"
 #include "game/FXComposition/AFXCompositionManager.h"
+#include "game/Fx/Shadows/AShadow.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/ALoadLevelState.h"
 #include "game/Input/APlomInputMap.h"
 #include "game/Input/AVibrationManager.h"
+#include "game/Platform/DX11/ASkinShader_DX11.h"
 #include "game/Render/ARenderer.h"
 
 namespace {
@@ -195,12 +197,14 @@ void AInGameState::OnRemoval()
 	ALoadLevelState::ReleaseRegions();
 	if (AFXCompositionManager* pFX = AFXCompositionManager::GetSingleton()) pFX->Unload();
 	StopEntitySystem();
-	// Not built yet: AShadow::ResetCount.
+	AShadow::ResetCount();
 	ALoadLevelState::ReleasePhysicsWorld();
 	AGameState::OnRemoval();
-	// Not built yet, in this order: the per-level effect references (ALeechBot2, APlomEntity,
-	// APickupManager, AChallengeManager::DestroyChallengeEffect, APropWaterHydrant);
-	// ASkinShader::ResetSkins; ALightingData deleted; TParticleSystem's RemoveAllEffects and
+	// Not built yet: the per-level effect references (ALeechBot2, APlomEntity, APickupManager,
+	// AChallengeManager::DestroyChallengeEffect, APropWaterHydrant).
+	if (ASkinShaderHAL* pSkinShader = Varen::TObject::DynamicCast<ASkinShaderHAL>(ASkinShader::GetSingleton()))
+		pSkinShader->ResetFakeOpaqueFades();
+	// Not built yet, in this order: ALightingData deleted; TParticleSystem's RemoveAllEffects and
 	// UnloadEffects, asserting that no effect is left.
 	ALoadLevelState::ReleaseLevelData();
 	if (Varen::TRender* pRender = Varen::TRender::GetSingleton()) {

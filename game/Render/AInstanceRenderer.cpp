@@ -5,6 +5,7 @@
 #include "engine/Render/TMesh.h"
 #include "engine/Render/TModelInstance.h"
 #include "engine/Varen/TStringManager.h"
+#include "game/Platform/DX11/ASkinShader_DX11.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Render/AModelInstance2.h"
 
@@ -180,7 +181,8 @@ void AInstanceRenderer::SetModelBlendMode(TINT8 a_Index)
 			TMaterial* pMaterial = pMesh != TNULL ? pMesh->GetMaterial() : TNULL;
 			if (pMaterial != TNULL && pMaterial->IsA(&TGetClass(TWorldMaterialHAL)))
 				static_cast<TWorldMaterialHAL*>(pMaterial)->SetMultiPassBlendType(0, 6);
-			// Not built yet: an ASkinMaterialHAL gets blend mode 1 on pass 0.
+			else if (pMaterial != TNULL && pMaterial->IsA(&TGetClass(ASkinMaterialHAL)))
+				static_cast<ASkinMaterialHAL*>(pMaterial)->SetBlendMode(1, 0);
 		}
 	}
 }

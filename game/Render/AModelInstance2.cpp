@@ -8,9 +8,10 @@
 #include "engine/Render/TRender.h"
 #include "engine/Render/TRenderContext.h"
 #include "engine/Render/TSkeletonInstance.h"
-#include "engine/Shaders/TSkinShader.h"
 #include "game/Animation/AVarenAnimInterface2.h"
+#include "game/Platform/DX11/ASkinShader_DX11.h"
 #include "game/Render/AModel2.h"
+#include "game/Render/Material/AMaterialManager.h"
 
 using namespace Varen;
 
@@ -281,8 +282,7 @@ void AModelInstance2::DrawMeshes(TModelInstance* a_pObj)
 		TMesh* pFirst = rLOD.GetMesh(0);
 		bSkinned = TFALSE;
 		if (pFirst != TNULL && pFirst->IsA(&TGetClass(TWorldMeshHAL))) m_uiFlags |= FLAG_WorldMesh;
-		// Skinned meshes of every shader family derive from the engine's skin mesh.
-		else if (pFirst != TNULL && pFirst->IsA(&TGetClass(TSkinMesh))) {
+		else if (pFirst != TNULL && pFirst->IsA(&TGetClass(ASkinMeshHAL))) {
 			m_uiFlags |= FLAG_SkinMesh;
 			bSkinned = TTRUE;
 		}
@@ -301,7 +301,8 @@ void AModelInstance2::DrawMeshes(TModelInstance* a_pObj)
 		oScaled.Scale(m_vScale);
 		pContext->SetModelViewMatrix(oScaled);
 	}
-	// Not built yet: AMaterialManager::UpdateModelMaterials of the model's LOD 0 meshes.
+	if (AMaterialManager* pMaterials = AMaterialManager::GetSingleton())
+		pMaterials->UpdateModelUVs(a_pObj->GetModel().Get());
 
 	const TMatrix44 oLightDirection = pRender->GetLightDirectionMatrix();
 	const TMatrix44 oLightColour = pRender->GetLightColourMatrix();
@@ -309,8 +310,7 @@ void AModelInstance2::DrawMeshes(TModelInstance* a_pObj)
 	const TFLOAT fLightTexMag = pContext->GetLightTexMag();
 	if (m_uiFlags & FLAG_LightTexMag) pContext->SetLightTexMag(m_fLightTexMag);
 	SetupLighting(m_fLightTexMag, (m_uiFlags & FLAG_EnvironmentTint) != 0);
-	// Not built yet: with FLAG_SkinAltMaterial a skinned instance draws each skin mesh with that
-	// ASkinMesh's alternate material; until then only the material override applies.
+	const TBOOL bAltMaterials = bSkinned && (m_uiFlags & FLAG_SkinAltMaterial);
 
 	for (TINT i = 0; i < rLOD.GetMeshCount(); i++) {
 		TBOOL bColoured = TFALSE;
@@ -322,11 +322,14 @@ void AModelInstance2::DrawMeshes(TModelInstance* a_pObj)
 		TMesh* pMesh = rLOD.GetMesh(i);
 		TASSERT(pMesh == TNULL || pMesh->IsA(&TGetClass(TMesh)));
 		if (pMesh == TNULL) continue;
-		TMaterial* pKept = TNULL;
-		if (m_pMaterialOverride != TNULL) {
-			pKept = pMesh->GetMaterial();
-			pMesh->SetMaterial(m_pMaterialOverride);
+		TMaterial* pChosen = m_pMaterialOverride;
+		if (bAltMaterials) {
+			TASSERT(pMesh == TNULL || pMesh->IsA(&TGetClass(ASkinMesh)));
+			if (pMesh->IsA(&TGetClass(ASkinMesh)) && static_cast<ASkinMesh*>(pMesh)->GetSecondMaterial() != TNULL)
+				pChosen = static_cast<ASkinMesh*>(pMesh)->GetSecondMaterial();
 		}
+		TMaterial* pKept = pMesh->GetMaterial();
+		if (pChosen != TNULL) pMesh->SetMaterial(pChosen);
 		if (bColoured) {
 			const TFLOAT fAlpha = pContext->GetAlphaBlend();
 			const TVector4 vKeptAmbient = pContext->GetAmbientColour();
@@ -338,7 +341,7 @@ void AModelInstance2::DrawMeshes(TModelInstance* a_pObj)
 			pContext->SetAmbientColour(vKeptAmbient);
 		} else
 			pMesh->Render();
-		if (m_pMaterialOverride != TNULL) pMesh->SetMaterial(pKept);
+		if (pChosen != TNULL) pMesh->SetMaterial(pKept);
 	}
 
 	if (m_uiFlags & FLAG_LightTexMag) pContext->SetLightTexMag(fLightTexMag);

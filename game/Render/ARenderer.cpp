@@ -20,14 +20,17 @@
 #include "game/Cameras/ACamera.h"
 #include "game/Console/AConsoleState.h"
 #include "game/Entities/AEntityFactory.h"
+#include "game/Fx/Shadows/AShadow.h"
 #include "game/GameInterface/AFrontEndMovieState.h"
 #include "game/GameInterface/AGameState.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/Memory/AMemory.h"
+#include "game/Platform/DX11/ASkinShader_DX11.h"
 #include "game/Render/AInstanceRenderer.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Render/AXYZViewportManager.h"
+#include "game/Render/Material/AMaterialManager.h"
 
 using namespace Varen;
 
@@ -65,7 +68,7 @@ TINT ARenderer::s_iCurrentCamera = 0;
 TUINT32 ARenderer::s_uiMetricsFrames = 0;
 
 ARenderer::ARenderer()
-    : m_pRender(TNULL), m_pScene(TNULL), m_pBootAssets(TNULL), m_pPrimShader(TNULL), m_pWorldShader(TNULL),
+    : m_pRender(TNULL), m_pScene(TNULL), m_pBootAssets(TNULL), m_pPrimShader(TNULL), m_pWorldShader(TNULL), m_pSkinShader(TNULL),
       m_pSysShader(TNULL), m_pGUIViewport(TNULL), m_pViewportManager(TNULL), m_pInstanceRenderer(TNULL),
       m_eCaptureState(CAPTURESTATE_Idle), m_iCaptureFormat(0), m_pCaptureBuffer(TNULL), m_iCaptureWidth(0),
       m_iCaptureHeight(0), m_bCaptureSynchronous(TFALSE), m_oFrameEvent(this), m_bRenderGUI(TTRUE),
@@ -116,8 +119,10 @@ TBOOL ARenderer::LoadBootAssets()
 	m_pPrimShader = new TPrimShader;
 	m_pWorldShader = new TWorldShaderHAL;
 	m_pWorldShader->Create();
-	// Not built yet, each constructed and then created here: ASkinShaderHAL, ASpriteShaderHAL,
-	// APaintParticleSystem (with 80.0) and ARibbonTrailShader.
+	m_pSkinShader = new ASkinShaderHAL;
+	m_pSkinShader->Create();
+	// Not built yet, each constructed and then created here: ASpriteShaderHAL, APaintParticleSystem
+	// (with 80.0) and ARibbonTrailShader.
 	m_pSysShader = new TSysShaderHAL(SYSTEM_SHADER_ORDER);
 	m_pSysShader->Create();
 	CreateViewports();
@@ -174,9 +179,10 @@ void ARenderer::DestroyRenderAssets()
 	m_pViewportManager = TNULL;
 	delete m_pGUIViewport;
 	m_pGUIViewport = TNULL;
-	// Not built yet, before the world shader and in this order: ASkinShaderHAL, ASpriteShaderHAL,
-	// APaintParticleSystem and ARibbonTrailShader, each invalidated, destroyed and deleted.
-	for (TShader** ppShader : {reinterpret_cast<TShader**>(&m_pWorldShader), reinterpret_cast<TShader**>(&m_pSysShader)}) {
+	// Not built yet, after the skin shader and in this order: ASpriteShaderHAL, APaintParticleSystem
+	// and ARibbonTrailShader, each invalidated, destroyed and deleted.
+	for (TShader** ppShader : {reinterpret_cast<TShader**>(&m_pSkinShader), reinterpret_cast<TShader**>(&m_pWorldShader),
+	                           reinterpret_cast<TShader**>(&m_pSysShader)}) {
 		if (*ppShader == TNULL) continue;
 		(*ppShader)->Invalidate();
 		(*ppShader)->OnDestroy();
@@ -396,7 +402,7 @@ void ARenderer::RenderScene(TFLOAT a_fDeltaTime, ACamera* a_pCamera)
 	if (AModelFactory* pModels = AModelFactory::GetSingleton()) pModels->Render();
 	rServices.RenderGameState();
 	Step(S::SCENESTEP_Terrain);
-	Step(S::SCENESTEP_Shadows);
+	AShadow::RenderAll();
 	if (AInstanceRenderer* pInstances = AInstanceRenderer::GetInstance()) pInstances->Render();
 	Step(S::SCENESTEP_Environment);
 	if (TParticleSystem* pParticles = TParticleSystem::GetSingleton()) pParticles->Render();
@@ -406,11 +412,11 @@ void ARenderer::RenderScene(TFLOAT a_fDeltaTime, ACamera* a_pCamera)
 
 void ARenderer::UpdateMaterialClock(TFLOAT a_fDeltaTime)
 {
-	ARendererServices& rServices = ARendererServices::Get();
-	TFLOAT fClock;
-	if (!rServices.GetMaterialClock(fClock)) return;
+	AMaterialManager* pMaterials = AMaterialManager::GetSingleton();
+	if (pMaterials == TNULL) return;
 	TSystemManager* pSystem = TSystemManager::GetSingleton();
-	rServices.SetMaterialClock(AdvanceMaterialClock(fClock, a_fDeltaTime), pSystem != TNULL ? pSystem->GetFrameCount() : 0);
+	pMaterials->SetUVClock(AdvanceMaterialClock(pMaterials->GetUVClock(), a_fDeltaTime),
+	                       pSystem != TNULL ? pSystem->GetFrameCount() : 0);
 }
 
 void ARenderer::RenderStateScene(TFLOAT a_fDeltaTime)

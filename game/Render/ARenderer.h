@@ -29,6 +29,7 @@ class TWorldShaderHAL;
 
 class ACamera;
 class AInstanceRenderer;
+class ASkinShaderHAL;
 class AXYZViewportManager;
 
 class ARenderer : public Varen::TSingleton<ARenderer>
@@ -196,6 +197,7 @@ private:
 	Varen::TVRB* m_pBootAssets;
 	Varen::TPrimShader* m_pPrimShader;
 	Varen::TWorldShaderHAL* m_pWorldShader;
+	ASkinShaderHAL* m_pSkinShader;
 	Varen::TSysShaderHAL* m_pSysShader;
 	Varen::TViewport* m_pGUIViewport;
 	AXYZViewportManager* m_pViewportManager;

@@ -30,7 +30,6 @@ public:
 		SCENESTEP_JellyShader,    // AJellyShader::Update, then its render
 		SCENESTEP_PaintParticles, // APaintParticleSystem
 		SCENESTEP_Terrain,        // ATerrain2Interface
-		SCENESTEP_Shadows,        // AShadow's queue flush
 		SCENESTEP_Environment,    // AEnvironmentFX: the sky
 		SCENESTEP_Decals,         // ADecalManager
 		SCENESTEP_StencilShadow,  // AStencilShadow
@@ -89,8 +88,8 @@ public:
 
 	// The operations below answer "absent" until their owners exist.
 	// Not built yet: ACameraManager::IsSingletonCreated and ACameraManager::GetCurrentCamera;
-	// the scene steps' managers above and their render operations; AMaterialManager's UV clock;
-	// AJellyShader's end-of-frame step.
+	// the scene steps' managers above and their render operations; AJellyShader's end-of-frame
+	// step.
 	// The camera manager: whether it exists, and its current camera.
 	virtual TBOOL HasCameraManager() { return TFALSE; }
 	virtual ACamera* GetCurrentCamera() { return TNULL; }
@@ -100,9 +99,6 @@ public:
 	virtual void RenderSceneStep(SCENESTEP, TFLOAT /*a_fDeltaTime*/, ACamera*) {}
 	// The current game state's render hook.
 	virtual void RenderGameState();
-	// AMaterialManager's UV-animation clock in seconds; false without a material manager.
-	virtual TBOOL GetMaterialClock(TFLOAT&) { return TFALSE; }
-	virtual void SetMaterialClock(TFLOAT /*a_fClock*/, TUINT32 /*a_uiFrame*/) {}
 	// AJellyShader's step after the scene ends.
 	virtual void EndJellyFrame() {}
 	virtual void RenderUI(UISTEP a_eStep);

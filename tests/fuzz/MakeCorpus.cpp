@@ -4,9 +4,10 @@
 // types, alone and two or three in a row, into <folder>/assets; INI files into <folder>/ini,
 // language string containers into <folder>/locale, DDS files into <folder>/dds, TGA files
 // into <folder>/tga, placed-entity files into <folder>/entities, terrain inputs (length,
-// terrain file, multiplayer file) into <folder>/terrain and collision records (a model's
+// terrain file, multiplayer file) into <folder>/terrain, collision records (a model's
 // collision block, terrain collision descriptions, an entity's physics description and
-// collision parameter) into <folder>/collision and environment files into <folder>/envfx.
+// collision parameter) into <folder>/collision, skinned-model containers of the game's
+// loader into <folder>/skin and environment files into <folder>/envfx.
 
 #include <algorithm>
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include "tools/formats/EnvFXWriter.h"
 #include "tools/formats/FXDataWriter.h"
 #include "tools/formats/PlacedEntityBuilder.h"
+#include "tools/formats/SkinModelWriter.h"
 #include "tools/formats/TerrainBuilder.h"
 #include "tools/formats/VRBBuilder.h"
 #include "tools/formats/VSFBuilder.h"
@@ -547,6 +549,70 @@ std::vector<Bytes> CollisionInputs()
 	return {oAll.ToVRB(), oDescriptions.ToVRB(), oModels.ToVRB(), oEntity.ToVRB()};
 }
 
+// Containers of skinned models: textures, meta materials with skin settings (every UV function,
+// four passes, alpha formats) and models of two LODs whose meshes share a material.
+std::vector<Bytes> SkinModels()
+{
+	typedef SkinModelWriter::Vertex V;
+	auto Vertex = [](float a_fX, float a_fY, int a_iSlot) {
+		return V{{a_fX, a_fY, 0.5f}, {0, 0, -1}, {255, 0, 0, 0}, {uint8_t(3 * a_iSlot), 0, 0, 0}, {a_fX, a_fY}, 0xFFFFFFFF};
+	};
+	auto Quad = [&](const std::string& a_strMaterial, int a_iBones) {
+		ModelWriter::MeshDesc oMesh;
+		oMesh.m_uiSubMeshCount = 1;
+		oMesh.m_uiBoneCount = uint32_t(a_iBones);
+		oMesh.m_strMaterial = a_strMaterial;
+		oMesh.m_vecVertices = SkinModelWriter::Vertices({Vertex(0, 0, 0), Vertex(0, 1, a_iBones - 1),
+		                                                 Vertex(1, 1, 0), Vertex(1, 0, a_iBones - 1)});
+		oMesh.m_vecIndices = {0, 1, 2, 0, 2, 3};
+		return oMesh;
+	};
+	auto Pass = [](int a_iTevMode, const std::string& a_strTexture, int a_iFunction, int a_iModeU, float a_fRate) {
+		SkinModelWriter::Pass oPass;
+		oPass.m_iTevMode = a_iTevMode;
+		oPass.m_strTexture = a_strTexture;
+		oPass.m_iUVFunction = a_iFunction;
+		oPass.m_iModeU = a_iModeU;
+		oPass.m_iModeV = a_iFunction == 2 || a_iFunction == 3 ? 2 : a_iModeU;
+		oPass.m_fRateU = a_fRate;
+		oPass.m_fAmplitudeU = 0.5f;
+		oPass.m_fRateV = a_fRate;
+		oPass.m_fAmplitudeV = 0.25f;
+		return oPass;
+	};
+	std::vector<Bytes> vecFiles;
+	for (int iVariant = 0; iVariant < 3; iVariant++) {
+		SkinModelWriter oWriter;
+		oWriter.AddTexture(SkinModelWriter::Solid("stone", 0xFF808080));
+		SkinModelWriter::Texture oGlass = SkinModelWriter::Solid("glass", 0x80FFFFFF);
+		oGlass.m_uiFormat = iVariant == 1 ? SkinModelWriter::FORMAT_BC3 : SkinModelWriter::FORMAT_R8G8B8A8;
+		oGlass.m_uiFlags = SkinModelWriter::TEXTURE_FLAG_ALPHA;
+		oWriter.AddTexture(oGlass);
+		SkinModelWriter::Material oPainted;
+		oPainted.m_strName = "painted";
+		oPainted.m_iOrderTable = 3 + iVariant;
+		oPainted.m_uiBlend = uint32_t(iVariant);
+		oPainted.m_vecTextures = {"stone", "glass"};
+		oPainted.m_vecPasses = {Pass(0, "stone", 1, 1 + iVariant, 2.0f), Pass(1, "glass", 2, 4, 10.0f),
+		                        Pass(2, "glass", 4, 0, 0.0f), Pass(12, "stone", 3, 2, 5.0f)};
+		oPainted.m_vecPasses.resize(size_t(4 - iVariant));
+		oWriter.AddMaterial(oPainted);
+		SkinModelWriter::Material oPlain;
+		oPlain.m_strName = "plain";
+		oPlain.m_uiFlags = 0;
+		oPlain.m_vecTextures = {"stone"};
+		oWriter.AddMaterial(oPlain);
+		oWriter.Models().SetModelName("crate");
+		ModelWriter::LODDesc oNear;
+		oNear.m_vecMeshes = {Quad("painted", 2), Quad("painted", 1), Quad("plain", 1)};
+		ModelWriter::LODDesc oFar;
+		oFar.m_vecMeshes = {Quad("painted", 1)};
+		oWriter.Models().Model({oNear, oFar});
+		vecFiles.push_back(oWriter.Finish());
+	}
+	return vecFiles;
+}
+
 bool Write(const std::filesystem::path& a_rPath, const Bytes& a_rBytes)
 {
 	if (VSFBuilder::WriteFile(a_rPath.string(), a_rBytes))
@@ -581,7 +647,8 @@ int main(int argc, char** argv)
 	}
 	const std::pair<const char*, std::vector<Bytes>> aReaderSeeds[] = {
 		{"ini", INIFiles()}, {"locale", LocaleContainers()}, {"dds", DDSFiles()}, {"tga", TGAFiles()},
-		{"fxdata", FXContainers()}, {"collision", CollisionInputs()}, {"envfx", EnvFXFiles()}};
+		{"fxdata", FXContainers()}, {"collision", CollisionInputs()}, {"skin", SkinModels()},
+		{"envfx", EnvFXFiles()}};
 	for (const auto& [szFolder, rFiles] : aReaderSeeds) {
 		std::filesystem::create_directories(oRoot / szFolder);
 		for (size_t i = 0; i < rFiles.size(); i++)

@@ -35,6 +35,8 @@ constexpr uint32_t MODEL_HEADER_SIZE = 0x1C;
 constexpr uint32_t COLLISION_MODEL_SIZE = 160;
 constexpr uint32_t COLLISION_SIZE = 8;
 constexpr uint32_t MATRIX_TRANSLATION_X = 48;
+// An address low in memory, where no container is loaded.
+constexpr uint32_t DANGLING_ADDRESS = 0x100;
 
 const float IDENTITY[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
@@ -132,9 +134,12 @@ uint32_t ModelWriter::Mesh(const MeshDesc& a_rDesc)
 	const int iMesh = m_iMeshes++;
 	const uint32_t uiName = String(a_rDesc.m_strMaterial);
 	Align();
-	std::vector<uint32_t> vecBones(a_rDesc.m_uiBoneCount);
-	const uint32_t uiBoneCount = m_vecBones.empty() ? 1 : uint32_t(m_vecBones.size());
-	for (uint32_t b = 0; b < a_rDesc.m_uiBoneCount; b++) vecBones[b] = b % uiBoneCount;
+	std::vector<uint32_t> vecBones = a_rDesc.m_vecBones;
+	if (vecBones.empty()) {
+		vecBones.resize(a_rDesc.m_uiBoneCount);
+		const uint32_t uiBoneCount = m_vecBones.empty() ? 1 : uint32_t(m_vecBones.size());
+		for (uint32_t b = 0; b < a_rDesc.m_uiBoneCount; b++) vecBones[b] = b % uiBoneCount;
+	}
 	const uint32_t uiBones = m_oBuilder.Append(m_iSection, vecBones.data(), vecBones.size() * 4);
 	std::vector<uint8_t> vecVertices = a_rDesc.m_vecVertices;
 	if (vecVertices.empty()) {
@@ -158,7 +163,8 @@ uint32_t ModelWriter::Mesh(const MeshDesc& a_rDesc)
 		m_oBuilder.PatchWord(m_iSection, uiSub + 12, a_rDesc.m_uiBoneCount);
 		m_oBuilder.Pointer(m_iSection, uiSub + 16, m_iSection, uiBones);
 		m_oBuilder.Pointer(m_iSection, uiSub + 20, m_iSection, uiVertices);
-		m_oBuilder.Pointer(m_iSection, uiSub + 24, m_iSection, uiIndices);
+		if (a_rDesc.m_bDanglingIndices) m_oBuilder.PatchWord(m_iSection, uiSub + 24, DANGLING_ADDRESS);
+		else m_oBuilder.Pointer(m_iSection, uiSub + 24, m_iSection, uiIndices);
 		m_oBuilder.PatchWord(m_iSection, uiSub + 28, 0xA0 + j);
 	}
 	const uint32_t uiRecord = m_oBuilder.AppendZeros(m_iSection, MESH_SIZE);
@@ -193,7 +199,7 @@ uint32_t ModelWriter::LOD(const LODDesc& a_rDesc)
 	return uiRecord;
 }
 
-void ModelWriter::Model(const std::vector<LODDesc>& a_vecLODs, uint32_t a_uiLODCountOverride)
+uint32_t ModelWriter::Model(const std::vector<LODDesc>& a_vecLODs, uint32_t a_uiLODCountOverride)
 {
 	Library();
 	const uint32_t uiSkeleton = Skeleton();
@@ -221,6 +227,7 @@ void ModelWriter::Model(const std::vector<LODDesc>& a_vecLODs, uint32_t a_uiLODC
 	m_oBuilder.Pointer(m_iSection, uiHeader + 0x10, m_iSection, uiSkeleton);
 	m_oBuilder.Pointer(m_iSection, uiHeader + 0x18, m_iSection, uiArray);
 	m_oBuilder.Symbol("tmod_" + m_strModel, m_iSection, uiHeader);
+	if (m_iModels++ > 0) return uiHeader;
 
 	m_oBuilder.Symbol("SkeletonHeader", m_iSection, uiSkeletonHeader);
 	m_oBuilder.Symbol("Skeleton", m_iSection, uiSkeleton);
@@ -231,6 +238,7 @@ void ModelWriter::Model(const std::vector<LODDesc>& a_vecLODs, uint32_t a_uiLODC
 	m_oBuilder.PatchWord(m_iSection, uiCollision, 1);
 	m_oBuilder.Pointer(m_iSection, uiCollision + 4, m_iSection, uiCollisionModel);
 	m_oBuilder.Symbol("Collision", m_iSection, uiCollision);
+	return uiHeader;
 }
 
 ModelWriter::MeshDesc ModelWriter::Cube(float a_fHalfExtent, const std::string& a_strMaterial)

@@ -3,7 +3,8 @@
 // of two identity rotation keys, a skeleton of named bones (each the child of the one before)
 // whose named sequences read that library, and a model ("tmod_<model>") with the given LODs of
 // skin meshes; the skeleton also goes under "SkeletonHeader" and "Skeleton", and one collision
-// model under "Collision".
+// model under "Collision". Further models (with names, bones and a library of their own) go
+// into the same section; the stand-alone symbols stay the first model's.
 //
 // Record layouts, all fields little-endian 32-bit unless noted, pointers relocated:
 //   library (52): name, 3 floats, translation / rotation / scale key counts, 3 words,
@@ -19,7 +20,8 @@
 //                  rotation interpolation (1 slerp), spheres, sphere count.
 //   skeleton header (28): library name, key counts (3), first keys (3).
 //   sub-mesh (52): vertices carried, 7, indices, bone count, bones, vertices, indices, 24
-//                  bytes (word 0xA0 + sub-mesh index).
+//                  bytes (word 0xA0 + sub-mesh index). Vertices (44 bytes, see SkinModelWriter):
+//                  position, normal, blend weights, blend indices, uv, colour.
 //   skin mesh (24): flags, sub-mesh count, index capacity, vertex capacity, material name,
 //                   sub-meshes.
 //   LOD counts (28): first-kind meshes, second-kind meshes, unsupported meshes, bounding
@@ -56,6 +58,10 @@ public:
 		// place of the patterns below.
 		std::vector<uint8_t> m_vecVertices;
 		std::vector<uint16_t> m_vecIndices;
+		// When given, the bone map of every sub-mesh in place of bone b % the skeleton's bones.
+		std::vector<uint32_t> m_vecBones;
+		// The index pointer written as a raw address that no relocation fixes: it leads nowhere.
+		bool m_bDanglingIndices = false;
 	};
 
 	struct LODDesc
@@ -84,7 +90,8 @@ public:
 	// Animation slots per skeleton instance; the sequence count when not set.
 	void SetAnimationSlots(int a_iSlots) { m_iSlots = a_iSlots; }
 
-	void Model(const std::vector<LODDesc>& a_vecLODs, uint32_t a_uiLODCountOverride = 0);
+	// Returns the offset of the model header, whose word 4 is the LOD count.
+	uint32_t Model(const std::vector<LODDesc>& a_vecLODs, uint32_t a_uiLODCountOverride = 0);
 	std::vector<uint8_t> Finish() const { return m_oBuilder.Finish(); }
 	VRBBuilder& Builder() { return m_oBuilder; }
 	int Section() const { return m_iSection; }
@@ -108,6 +115,7 @@ private:
 	VRBBuilder m_oBuilder;
 	int m_iSection;
 	int m_iMeshes = 0;
+	int m_iModels = 0;
 	std::string m_strModel = "hero";
 	std::string m_strLibrary = "hero";
 	std::vector<std::string> m_vecBones;

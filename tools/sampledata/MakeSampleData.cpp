@@ -7,12 +7,13 @@
 // <folder>/Data/Locale/...    a strings container ("LocaleStrings") and a text-format
 //                             container ("LocaleFormat") for each of the 16 languages
 // <folder>/Data/<level>/...   per level folder: the region records ("RegionRuntimeData",
-//                             block 7 of the level), the first region's asset pack, the FX
+//                             block 7 of the level), the first region's asset pack ("Start.vrb":
+//                             the cube "cube.txs" with a two-bone skeleton and the sequences
+//                             "Idle" and "Spin", and the flag "flag.txs" of a placed entity, two
+//                             LODs of two meshes sharing the meta material "flag" whose pass
+//                             scrolls its stripes; their materials and textures) and the FX
 //                             compositions ("fxdata.vrb", block 22: "FXData" and the
-//                             compositions "cube_pop" and "cube_spin") and a model container
-//                             ("Models.vrb": the cube "cube.txs" with a two-bone skeleton and
-//                             the sequences "Idle" and "Spin"). The cube joins the region pack
-//                             once the game has a skin shader to make its meshes with.
+//                             compositions "cube_pop" and "cube_spin").
 // <folder>/Data/Plom_FX, ComposedFX, PlomChar: the asset packs every region shares
 // <folder>/Data/xui/<code>/... the loading screens of the levels, for each language
 // <folder>/Data/...           the entity data and the sample level "tutorial" (SampleLevel.h)
@@ -28,6 +29,7 @@
 
 #include "tools/formats/FXDataWriter.h"
 #include "tools/formats/ModelWriter.h"
+#include "tools/formats/SkinModelWriter.h"
 #include "tools/formats/VRBBuilder.h"
 #include "tools/formats/VSFBuilder.h"
 #include "tools/sampledata/SampleLevel.h"
@@ -210,20 +212,106 @@ std::vector<uint8_t> MakePack(const std::string& a_strName)
 	return oVRB.Finish();
 }
 
-// The cube model, named as a region pack is.
-std::vector<uint8_t> MakeModels(const std::string& a_strName)
+using VarenFormats::SkinModelWriter;
+
+// A vertex of full weight on palette slot 0, white.
+SkinModelWriter::Vertex SkinVertex(float a_fX, float a_fY, float a_fZ, float a_fNX, float a_fNY, float a_fNZ, float a_fU,
+                                   float a_fV)
 {
-	VarenFormats::ModelWriter oModel;
-	oModel.SetModelName("cube.txs");
-	oModel.SetLibraryName("cube");
-	oModel.SetBones({"Root", "Top"});
-	oModel.SetSequences({{"Idle", 2.0f}, {"Spin", 1.0f}});
-	VarenFormats::ModelWriter::LODDesc oLOD;
-	oLOD.m_vecMeshes = {VarenFormats::ModelWriter::Cube(0.5f, "cube")};
-	oLOD.m_fRadius = 0.87f;
-	oModel.Model({oLOD});
-	oModel.Builder().Symbol("Name", oModel.Section(), AppendText(oModel.Builder(), oModel.Section(), a_strName));
-	return oModel.Finish();
+	SkinModelWriter::Vertex oVertex = {{a_fX, a_fY, a_fZ}, {a_fNX, a_fNY, a_fNZ}, {255, 0, 0, 0}, {0, 0, 0, 0},
+	                                   {a_fU, a_fV}, 0xFFFFFFFF};
+	return oVertex;
+}
+
+// The cube of the FX compositions: its corners, normals pointing out, on bone "Root".
+VarenFormats::ModelWriter::MeshDesc CubeMesh()
+{
+	VarenFormats::ModelWriter::MeshDesc oMesh = VarenFormats::ModelWriter::Cube(0.5f, "cube");
+	std::vector<SkinModelWriter::Vertex> vecVertices;
+	const float fNormal = 0.57735f;
+	for (int v = 0; v < 8; v++) {
+		const float fX = (v & 1) ? 1.0f : -1.0f;
+		const float fY = (v & 2) ? 1.0f : -1.0f;
+		const float fZ = (v & 4) ? 1.0f : -1.0f;
+		vecVertices.push_back(SkinVertex(0.5f * fX, 0.5f * fY, 0.5f * fZ, fNormal * fX, fNormal * fY, fNormal * fZ,
+		                                 (v & 1) ? 1.0f : 0.0f, (v & 2) ? 1.0f : 0.0f));
+	}
+	oMesh.m_vecVertices = SkinModelWriter::Vertices(vecVertices);
+	return oMesh;
+}
+
+// One half of the flag: a rectangle facing -z, its uv a half of the flag's.
+VarenFormats::ModelWriter::MeshDesc FlagHalf(float a_fX0, float a_fX1, float a_fU0, float a_fU1)
+{
+	VarenFormats::ModelWriter::MeshDesc oMesh;
+	oMesh.m_uiVertexCount = 4;
+	oMesh.m_uiSubVertices = 4;
+	oMesh.m_uiIndexCount = 6;
+	oMesh.m_uiSubIndices = 6;
+	oMesh.m_uiSubMeshCount = 1;
+	oMesh.m_uiBoneCount = 1;
+	oMesh.m_strMaterial = "flag";
+	oMesh.m_vecVertices = SkinModelWriter::Vertices({SkinVertex(a_fX0, -0.5f, 0.0f, 0, 0, -1, a_fU0, 1.0f),
+	                                                 SkinVertex(a_fX0, 0.5f, 0.0f, 0, 0, -1, a_fU0, 0.0f),
+	                                                 SkinVertex(a_fX1, 0.5f, 0.0f, 0, 0, -1, a_fU1, 0.0f),
+	                                                 SkinVertex(a_fX1, -0.5f, 0.0f, 0, 0, -1, a_fU1, 1.0f)});
+	oMesh.m_vecIndices = {0, 1, 2, 0, 2, 3};
+	return oMesh;
+}
+
+// The region's own pack, named as a region pack is: the cube and the flag with their meta
+// materials and textures. Both materials draw front and back faces; the flag's pass scrolls
+// its stripes along U at half a repeat per second.
+std::vector<uint8_t> MakeRegionPack(const std::string& a_strName)
+{
+	SkinModelWriter oPack;
+	oPack.AddTexture(SkinModelWriter::Solid("cube_grey", 0xFFB0B0B0));
+	SkinModelWriter::Texture oStripes;
+	oStripes.m_strName = "flag_stripes";
+	oStripes.m_uiWidth = 4;
+	oStripes.m_uiHeight = 1;
+	// Orange and blue stripes, R in the lowest byte.
+	oStripes.m_vecPixels = {0xFF2080FF, 0xFF2080FF, 0xFFFF4020, 0xFFFF4020};
+	oPack.AddTexture(oStripes);
+	SkinModelWriter::Material oCube;
+	oCube.m_strName = "cube";
+	oCube.m_vecTextures = {"cube_grey"};
+	oCube.m_vecPasses = {SkinModelWriter::Pass{}};
+	oCube.m_vecPasses[0].m_strTexture = "cube_grey";
+	oPack.AddMaterial(oCube);
+	SkinModelWriter::Material oFlag;
+	oFlag.m_strName = "flag";
+	oFlag.m_vecTextures = {"flag_stripes"};
+	SkinModelWriter::Pass oScroll;
+	oScroll.m_strTexture = "flag_stripes";
+	oScroll.m_iUVFunction = 1;
+	oScroll.m_iModeU = 1;
+	oScroll.m_fRateU = 0.5f;
+	oFlag.m_vecPasses = {oScroll};
+	oPack.AddMaterial(oFlag);
+
+	VarenFormats::ModelWriter& rModels = oPack.Models();
+	rModels.SetModelName("cube.txs");
+	rModels.SetLibraryName("cube");
+	rModels.SetBones({"Root", "Top"});
+	rModels.SetSequences({{"Idle", 2.0f}, {"Spin", 1.0f}});
+	VarenFormats::ModelWriter::LODDesc oCubeLOD;
+	oCubeLOD.m_vecMeshes = {CubeMesh()};
+	oCubeLOD.m_fRadius = 0.87f;
+	rModels.Model({oCubeLOD});
+
+	rModels.SetModelName("flag.txs");
+	rModels.SetLibraryName("flag");
+	rModels.SetBones({"Root", "Tip"});
+	rModels.SetSequences({{"Idle", 1.0f}});
+	VarenFormats::ModelWriter::LODDesc oFlagLOD;
+	oFlagLOD.m_vecMeshes = {FlagHalf(-0.8f, 0.0f, 0.0f, 0.5f), FlagHalf(0.0f, 0.8f, 0.5f, 1.0f)};
+	oFlagLOD.m_fRadius = 0.95f;
+	VarenFormats::ModelWriter::LODDesc oFarLOD = oFlagLOD;
+	oFarLOD.m_fRadius = 1.0f;
+	rModels.Model({oFlagLOD, oFarLOD});
+	rModels.Builder().Symbol("Name", rModels.Section(), AppendText(rModels.Builder(), rModels.Section(), a_strName));
+	return oPack.Finish();
 }
 
 // "FXData" and two compositions of the cube: it pops up with a spark, and it spins in a loop
@@ -291,8 +379,7 @@ int main(int argc, char** argv)
 	}
 	for (const char* szFolder : s_aLevelFolders) {
 		bWritten = WriteFile(oData / szFolder / "RegionRuntimeData.vrb", MakeRegionData(szFolder)) && bWritten;
-		bWritten = WriteFile(oData / szFolder / (std::string(REGION_PACK) + ".vrb"), MakePack(REGION_PACK)) && bWritten;
-		bWritten = WriteFile(oData / szFolder / "Models.vrb", MakeModels("Models")) && bWritten;
+		bWritten = WriteFile(oData / szFolder / (std::string(REGION_PACK) + ".vrb"), MakeRegionPack(REGION_PACK)) && bWritten;
 		bWritten = WriteFile(oData / szFolder / "fxdata.vrb", MakeFXData()) && bWritten;
 	}
 	for (const char* szPack : s_aSharedPacks) bWritten = WriteFile(oData / szPack, MakePack(szPack)) && bWritten;

@@ -77,12 +77,12 @@ TBOOL TTexture::ClaimBytes() const
 
 void TTexture::Init()
 {
-	TASSERT(0 < m_DataSize);
 	if (!IsSound())
 	{
 		TASSERT(!"texture record points outside its container");
 		return;
 	}
+	TASSERT(0 < m_DataSize);
 	if (!ClaimBytes())
 	{
 		TASSERT(!"texture record overlaps another record");

@@ -90,6 +90,8 @@ public:
 	TUINT8 GetUVStream(TINT a_iStage) const;
 	// Offsets in -1..1; the pass's generation becomes TEXCOORDGEN_OFFSET.
 	void SetTexOffset(TFLOAT a_fUOffset, TFLOAT a_fVOffset, TINT a_Pass);
+	TFLOAT GetUOffset(TINT a_iPass) const { return IsPassValid(a_iPass) ? m_afUOffset[a_iPass] : 0.0f; }
+	TFLOAT GetVOffset(TINT a_iPass) const { return IsPassValid(a_iPass) ? m_afVOffset[a_iPass] : 0.0f; }
 	void SetMultiPassBlendType(TINT a_iPass, TINT a_eType);
 	TINT GetMultiPassBlendType(TINT a_iPass) const;
 	const TINT32* GetMultiPassBlendTypes() const { return m_aMultiPassBlendTypes; }

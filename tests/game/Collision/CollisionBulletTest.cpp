@@ -17,9 +17,12 @@
 #include "game/Collision/ACollisionInstance2.h"
 #include "game/Collision/ACollisionManager2.h"
 #include "game/Collision/ACollisionTest.h"
+#include "game/Cameras/ACamera.h"
 #include "game/Entities/ABaseEntity.h"
 #include "game/Entities/AEntityPhysicsData.h"
 #include "game/Entities/AEntityPhysicsMover.h"
+#include "game/Fx/Shadows/AShadow.h"
+#include "game/Render/ARendererServices.h"
 #include "tests/game/Collision/CollisionTestSupport.h"
 #include "tools/formats/CollisionDescBuilder.h"
 #include "tools/formats/CollisionModelBuilder.h"
@@ -396,6 +399,46 @@ TEST_F(CollisionBulletTest, AConstraintJoinsTwoDescriptionBodiesInTheWorld)
 	const TUINT32 uiGroup = vecBodies[0]->m_oCollision.GetBodyInfo(0).m_pBody->m_uiCollisionFilter >> 24;
 	EXPECT_NE(uiGroup, 0u);
 	EXPECT_EQ(vecBodies[1]->m_oCollision.GetBodyInfo(0).m_pBody->m_uiCollisionFilter >> 24, uiGroup);
+}
+
+} // namespace
+
+namespace {
+
+class CameraAtOrigin : public ARendererServices
+{
+public:
+	CameraAtOrigin() { m_pPrevious = Install(this); }
+	~CameraAtOrigin() override { Install(m_pPrevious); }
+	ACamera* GetCurrentCamera() override { return &m_oCamera; }
+
+private:
+	ACamera m_oCamera;
+	ARendererServices* m_pPrevious;
+};
+
+// The shadow's probe: its own box phantom around a 12-unit ray down, on the kit's filters and
+// normals. Level ground answers with normal y -1; nothing below answers nothing.
+TEST_F(CollisionBulletTest, AShadowFindsTheGroundBelowItThroughItsPhantom)
+{
+	CameraAtOrigin oCamera;
+	PlaceBox(TVector4(0, 5, 10, 1));
+	RunFrames(1);
+	AShadow oShadow(2.0f, 0);
+	oShadow.Initialise(2.0f, 0);
+	const TVector4 vForward(0, 0, 1, 0);
+	oShadow.Update(TVector4(0, 0, 10, 1), vForward, TFALSE);
+	EXPECT_NEAR(oShadow.GetGroundSlope(), -1.0f, 1e-4f);
+	EXPECT_NEAR(oShadow.GetPosition().y, 4.0f - 0.06f, 1e-3f);
+	EXPECT_TRUE(oShadow.GetFlags() & AShadow::FLAG_Grounded);
+	EXPECT_EQ(m_pPhysics->GetNumPhantomsInSimulation(), 1);
+
+	oShadow.Update(TVector4(5, 0, 10, 1), vForward, TTRUE);
+	EXPECT_EQ(oShadow.GetGroundSlope(), 2.0f) << "beside the box";
+	EXPECT_FALSE(oShadow.GetFlags() & AShadow::FLAG_Grounded);
+	oShadow.SetHidden(TTRUE);
+	EXPECT_EQ(m_pPhysics->GetNumPhantomsInSimulation(), 0);
+	AShadow::ResetCount();
 }
 
 } // namespace

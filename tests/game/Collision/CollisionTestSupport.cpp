@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/Physics/TPhysicsConstraintContainer.h"
+#include "engine/Physics/TPhysicsPhantomContainer.h"
 #include "engine/Physics/TPhysicsRay.h"
 #include "engine/Physics/TShapeBaseClass.h"
 
@@ -29,6 +30,7 @@ FakePhysics::~FakePhysics()
 	ACollisionPhysics::Install(m_pPrevious);
 	for (TPhysicsConstraintContainer* pConstraint : m_vecConstraints) delete pConstraint;
 	for (TPhysicsObjectContainer* pBody : m_vecBodies) delete pBody;
+	for (auto& rPhantom : m_mapPhantomFilters) delete rPhantom.first;
 }
 
 TINT FakePhysics::SetCurrentWorld(TINT a_iWorld)
@@ -228,14 +230,58 @@ TINT FakePhysics::CollideShape(const Varen::TShapeBaseClass& a_rShape, const TMa
 	return Answer(a_pOut, a_iMaxHits);
 }
 
-void FakePhysics::SetPhantomFilterInfo(Varen::TPhysicsPhantomContainer*, TUINT32 a_uiFilterInfo)
+void FakePhysics::SetPhantomFilterInfo(Varen::TPhysicsPhantomContainer* a_pHelper, TUINT32 a_uiFilterInfo)
 {
+	if (m_mapPhantomFilters.count(a_pHelper) != 0) m_mapPhantomFilters[a_pHelper] = a_uiFilterInfo;
 	Note("helper filter " + Hex(a_uiFilterInfo));
 }
 
-void FakePhysics::SetCollisionTestFlags(Varen::TPhysicsPhantomContainer*, TUINT32 a_uiFlags)
+void FakePhysics::SetCollisionTestFlags(Varen::TPhysicsPhantomContainer* a_pHelper, TUINT32 a_uiFlags)
 {
+	auto it = m_mapPhantomFilters.find(a_pHelper);
+	if (it != m_mapPhantomFilters.end()) it->second = (it->second & ~0xFFF000u) | ((a_uiFlags & 0xFFFu) << 12);
 	Note("helper mask " + Hex(a_uiFlags));
+}
+
+TUINT32 FakePhysics::GetCollisionTestFlags(const Varen::TPhysicsPhantomContainer* a_pHelper)
+{
+	auto it = m_mapPhantomFilters.find(a_pHelper);
+	return it != m_mapPhantomFilters.end() ? (it->second >> 12) & 0xFFFu : 0;
+}
+
+Varen::TPhysicsPhantomContainer* FakePhysics::CreateAABBPhantom()
+{
+	Varen::TPhysicsPhantomContainer* pHelper = new Varen::TPhysicsPhantomContainer();
+	pHelper->SetType(Varen::TPhysicsPhantomContainer::TPhantomType_AABB);
+	m_mapPhantomFilters[pHelper] = 0;
+	Note("create phantom");
+	return pHelper;
+}
+
+void FakePhysics::AddPhantom(Varen::TPhysicsPhantomContainer* a_pHelper, const TVector4&)
+{
+	a_pHelper->m_uiFlags |= Varen::TPhysicsPhantomContainer::PPF_IN_SIMULATION;
+	Note("add phantom");
+}
+
+void FakePhysics::RemovePhantom(Varen::TPhysicsPhantomContainer* a_pHelper)
+{
+	a_pHelper->m_uiFlags &= ~TUINT32(Varen::TPhysicsPhantomContainer::PPF_IN_SIMULATION);
+	Note("remove phantom");
+}
+
+void FakePhysics::DestroyPhantom(Varen::TPhysicsPhantomContainer* a_pHelper)
+{
+	if (m_mapPhantomFilters.erase(a_pHelper) == 0) return;
+	Note("destroy phantom");
+	delete a_pHelper;
+}
+
+void FakePhysics::UpdateQueryHelperAABB(Varen::TPhysicsPhantomContainer*, const TVector4& a_rvCentre,
+                                        const TVector4& a_rvHalfExtents)
+{
+	m_vHelperCentre = a_rvCentre;
+	m_vHelperHalfExtents = a_rvHalfExtents;
 }
 
 TPhysicsContact FakePhysics::Hit(TPhysicsObjectContainer* a_pBody, TFLOAT a_fFraction, const TVector4& a_rvNormal,

@@ -5,6 +5,7 @@
 // the format builders' images.
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,6 +86,13 @@ public:
 	                  Varen::TPhysicsContact* a_pOut, TINT a_iMaxHits, Varen::TPhysicsPhantomContainer* a_pHelper) override;
 	void SetPhantomFilterInfo(Varen::TPhysicsPhantomContainer* a_pHelper, TUINT32 a_uiFilterInfo) override;
 	void SetCollisionTestFlags(Varen::TPhysicsPhantomContainer* a_pHelper, TUINT32 a_uiFlags) override;
+	TUINT32 GetCollisionTestFlags(const Varen::TPhysicsPhantomContainer* a_pHelper) override;
+	Varen::TPhysicsPhantomContainer* CreateAABBPhantom() override;
+	void AddPhantom(Varen::TPhysicsPhantomContainer* a_pHelper, const Varen::TVector4& a_rvPosition) override;
+	void RemovePhantom(Varen::TPhysicsPhantomContainer* a_pHelper) override;
+	void DestroyPhantom(Varen::TPhysicsPhantomContainer* a_pHelper) override;
+	void UpdateQueryHelperAABB(Varen::TPhysicsPhantomContainer* a_pHelper, const Varen::TVector4& a_rvCentre,
+	                           const Varen::TVector4& a_rvHalfExtents) override;
 
 	// The hits the next query answers with, nearest first (each query takes one list).
 	void Prepare(const std::vector<Varen::TPhysicsContact>& a_rHits) { m_queHits.push_back(a_rHits); }
@@ -99,6 +107,12 @@ public:
 	int IndexOf(const Varen::TPhysicsObjectContainer* a_pBody) const;
 	Varen::TPhysicsObjectContainer* Body(int a_iIndex) const { return m_vecBodies[size_t(a_iIndex)]; }
 	int NumBodies() const { return int(m_vecBodies.size()); }
+	// Phantoms made and not destroyed.
+	int NumPhantoms() const { return int(m_mapPhantomFilters.size()); }
+
+	// The last box a helper was given.
+	Varen::TVector4 m_vHelperCentre = Varen::TVector4(0, 0, 0, 1);
+	Varen::TVector4 m_vHelperHalfExtents = Varen::TVector4(0, 0, 0, 0);
 
 	std::vector<Query> m_vecQueries;
 	std::vector<Varen::TPhysicsMotionBase*> m_vecMovers;
@@ -119,6 +133,8 @@ private:
 	// Every body made, destroyed ones as null.
 	std::vector<Varen::TPhysicsObjectContainer*> m_vecBodies;
 	std::vector<Varen::TPhysicsConstraintContainer*> m_vecConstraints;
+	// Each live phantom's filter word.
+	std::map<const Varen::TPhysicsPhantomContainer*, TUINT32> m_mapPhantomFilters;
 	std::deque<std::vector<Varen::TPhysicsContact>> m_queHits;
 	Trace m_vecTrace;
 };

@@ -53,7 +53,7 @@ protected:
 TEST_F(SampleFXDataTest, TheTutorialsCubeAndCompositionsLoadBindAndPlay)
 {
 	const std::filesystem::path oLevel = m_oFolder / "Data" / "Tutorial";
-	ASSERT_NE(m_oContainers.LoadAndInit(ReadFile(oLevel / "Models.vrb")), nullptr);
+	ASSERT_NE(m_oContainers.LoadAndInit(ReadFile(oLevel / "Start.vrb")), nullptr);
 	TModel* pCube = TModelManager::GetSingleton()->FindModel("cube.txs").Get();
 	ASSERT_NE(pCube, nullptr);
 	ASSERT_NE(pCube->GetSkeleton(), nullptr);

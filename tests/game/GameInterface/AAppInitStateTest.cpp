@@ -16,6 +16,8 @@
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Input/AVibrationManager.h"
 #include "game/Render/AModelFactory.h"
+#include "game/Render/Material/AMaterialManager.h"
+#include "game/Render/ModelLoading/AModelLoader.h"
 #include "tests/game/GameInterface/LevelTestData.h"
 #include "tests/game/IO/GameTestContainers.h"
 
@@ -61,6 +63,8 @@ protected:
 		delete Varen::TPhysicsManager::GetSingleton();
 		delete AFXCompositionManager::GetSingleton();
 		delete AModelFactory::GetSingleton();
+		delete AModelLoader::GetSingleton();
+		delete AMaterialManager::GetSingleton();
 		delete Varen::TParticleSystem::GetSingleton();
 		UnregisterConsoleCommands();
 		AConsoleState::DestroyLists();
@@ -72,6 +76,7 @@ protected:
 		       AVibrationManager::GetSingleton() != nullptr || AAchievements::GetSingleton() != nullptr ||
 		       ACheatManager::GetSingleton() != nullptr || Varen::TPhysicsManager::GetSingleton() != nullptr ||
 		       AFXCompositionManager::GetSingleton() != nullptr || AModelFactory::GetSingleton() != nullptr ||
+		       AModelLoader::GetSingleton() != nullptr || AMaterialManager::GetSingleton() != nullptr ||
 		       Varen::TParticleSystem::GetSingleton() != nullptr || ACollisionManager2::GetSingleton() != nullptr ||
 		       AConsoleState::FindCommand("phys_show_collision") != nullptr;
 	}
@@ -104,6 +109,8 @@ TEST_F(AAppInitStateTest, WaitsForStreamingThenCreatesEverythingInOneFrame)
 	EXPECT_NE(ACheatManager::GetSingleton(), nullptr);
 	EXPECT_NE(AFXCompositionManager::GetSingleton(), nullptr);
 	EXPECT_NE(AModelFactory::GetSingleton(), nullptr);
+	EXPECT_NE(AMaterialManager::GetSingleton(), nullptr);
+	EXPECT_NE(AModelLoader::GetSingleton(), nullptr);
 	EXPECT_NE(Varen::TParticleSystem::GetSingleton(), nullptr);
 	ASSERT_NE(Varen::TPhysicsManager::GetSingleton(), nullptr);
 	EXPECT_FALSE(Varen::TPhysicsManager::GetSingleton()->IsInitialised()) << "each level makes its world";

@@ -1,25 +1,29 @@
 // The sample level "tutorial" played in-process on the sample data set: the real application
 // boots headless (renderer, game states, asset streaming, physics), the level road the menus
-// take loads the level behind its loading screen with its FX compositions, frames play it with
-// bodies falling onto a floor and a composition's model drawn through the renderer's frame, the
-// last frame is saved as a PNG, and the teardown leaves nothing of the level. Nothing is
+// take loads the level behind its loading screen with its FX compositions and its region pack,
+// frames play it with bodies falling onto a floor, a composition's cube and a placed entity's
+// flag drawn by the skin shader through the renderer's frame (the flag's stripes scrolling),
+// the last frame is saved as a PNG, and the teardown leaves nothing of the level. The first run
+// writes the skin shader's programs to its cache; a second boot compiles none. Nothing is
 // reported on the way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
 
-#include "engine/File/TAssetInit.h"
 #include "engine/File/TFileManager.h"
 #include "engine/File/TVRB.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsMeshContainer.h"
 #include "engine/Platform/DX11/DevShot.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
-#include "engine/Shaders/TSkinShader.h"
+#include "engine/Render/TModel.h"
+#include "engine/Render/TModelInstance.h"
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/Varen/TString16.h"
 #include "engine/Varen/TString8.h"
@@ -28,6 +32,7 @@
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/App/ARegionManager.h"
 #include "game/Cameras/ACamera.h"
+#include "game/Entities/AEntityLoader.h"
 #include "game/Console/AConsoleVariables.h"
 #include "game/FXComposition/AFXCompositionInstance.h"
 #include "game/FXComposition/AFXCompositionManager.h"
@@ -36,6 +41,8 @@
 #include "game/GameInterface/AInGameState.h"
 #include "game/GameInterface/ALoadLevelState.h"
 #include "game/Memory/AMemory.h"
+#include "game/Platform/DX11/ASkinShader_DX11.h"
+#include "game/Render/AModelFactory.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Render/ARendererServices.h"
 #include "tests/engine/Core/TempWorkingFolder.h"
@@ -49,8 +56,8 @@ namespace {
 // One frame a little longer than a physics step: every frame of play takes one step.
 constexpr TFLOAT FRAME = 1.0f / 60.0f + 1e-6f;
 constexpr int MAX_FRAMES = 600;
-// The level folder of "tutorial" and the container of its cube model.
-const char* const CUBE_MODELS = "Data/Tutorial/Models.vrb";
+// Where the skin shader keeps its programs, below the working folder.
+const char* const SKIN_CACHE = "Data/Shaders/Skin";
 
 // Stands in for the camera manager, not built yet: its current camera, which the frame gives
 // viewport 0, stands 5 units before the origin and looks at it along +z.
@@ -74,17 +81,80 @@ private:
 	ARendererServices* m_pPrevious;
 };
 
-// Stands in for the skin shader, not built yet: the level's skinned cube loads with its
-// skeleton and without meshes, as the region pack will load it once the shader exists.
-class MeshlessSkinShader final : public Varen::TSkinShader
+typedef std::vector<std::pair<std::string, std::filesystem::file_time_type>> FileTimes;
+
+// The skin shader's cache files and their modification times.
+FileTimes CacheFiles()
 {
-public:
-	void StartFlush() override {}
-	void EndFlush() override {}
-	void Render(Varen::TRenderPacket*) override {}
-	Varen::TSkinMaterial* CreateMaterial(const TCHAR*) override { return nullptr; }
-	Varen::TSkinMesh* CreateMesh(const TCHAR*) override { return nullptr; }
-};
+	FileTimes vecFiles;
+	if (!std::filesystem::exists(SKIN_CACHE)) return vecFiles;
+	for (const auto& rEntry : std::filesystem::directory_iterator(SKIN_CACHE))
+		vecFiles.emplace_back(rEntry.path().filename().string(), rEntry.last_write_time());
+	std::sort(vecFiles.begin(), vecFiles.end());
+	return vecFiles;
+}
+
+// The frame's pixels near a colour (red in the lowest byte), counted.
+int CountPixelsNear(Varen::TRenderDX11* a_pRender, TUINT32 a_uiColour)
+{
+	D3D11::ID3D11Texture2D* pBackBuffer = a_pRender->GetBackBuffer();
+	D3D11::D3D11_TEXTURE2D_DESC oDesc;
+	pBackBuffer->GetDesc(&oDesc);
+	oDesc.Usage = D3D11::D3D11_USAGE_STAGING;
+	oDesc.BindFlags = 0;
+	oDesc.CPUAccessFlags = D3D11::D3D11_CPU_ACCESS_READ;
+	oDesc.SampleDesc.Count = 1;
+	D3D11::ID3D11Texture2D* pStaging = nullptr;
+	if (FAILED(a_pRender->GetDevice()->CreateTexture2D(&oDesc, nullptr, &pStaging))) return -1;
+	a_pRender->GetDeviceContext()->CopyResource(pStaging, pBackBuffer);
+	D3D11::D3D11_MAPPED_SUBRESOURCE oMapped;
+	int iCount = 0;
+	if (SUCCEEDED(a_pRender->GetDeviceContext()->Map(pStaging, 0, D3D11::D3D11_MAP_READ, 0, &oMapped))) {
+		const bool bBGRA = oDesc.Format == D3D11::DXGI_FORMAT_B8G8R8A8_UNORM;
+		for (TUINT32 y = 0; y < oDesc.Height; y++) {
+			const TUINT8* pRow = static_cast<const TUINT8*>(oMapped.pData) + size_t(y) * oMapped.RowPitch;
+			for (TUINT32 x = 0; x < oDesc.Width; x++) {
+				const TUINT8* p = pRow + 4 * x;
+				const int aiRGB[3] = {bBGRA ? p[2] : p[0], p[1], bBGRA ? p[0] : p[2]};
+				bool bNear = true;
+				for (int c = 0; c < 3; c++) bNear = bNear && std::abs(aiRGB[c] - int((a_uiColour >> (8 * c)) & 0xFF)) <= 8;
+				iCount += bNear;
+			}
+		}
+		a_pRender->GetDeviceContext()->Unmap(pStaging, 0);
+	}
+	pStaging->Release();
+	return iCount;
+}
+
+// The placed entity showing the region pack's flag, as its class will draw it: a model
+// instance of its "Mesh" where it stands.
+AModelInstance2* PlaceFlag()
+{
+	ACurrentLevelInformation* pLevel = ACurrentLevelInformation::GetSingleton();
+	Varen::TVRB* pEntities = pLevel != nullptr ? pLevel->GetDataBlock(ACurrentLevelInformation::DATABLOCK_Entities) : nullptr;
+	const auto* pList = pEntities != nullptr
+	                        ? static_cast<const AEntityLoader::ParamList*>(pEntities->GetSymbol(AEntityLoader::LIST_SYMBOL))
+	                        : nullptr;
+	for (TINT i = 0; pList != nullptr && i < pList->m_iEntityCount; i++) {
+		const AEntityLoader::EntityData& rEntity = pList->m_pEntities.Get()[i];
+		const TCHAR* szMesh = nullptr;
+		if (!rEntity.GetString(szMesh, "Mesh") || std::string(szMesh) != "flag") continue;
+		AModelInstance2* pFlag = AModelFactory::GetSingleton()->CreateInstance("flag.vrb", TFALSE, TFALSE);
+		Varen::TMatrix44 oAt;
+		std::memcpy(&oAt, rEntity.m_pTransform.Get(), sizeof(oAt));
+		pFlag->SetTransform(oAt);
+		return pFlag;
+	}
+	return nullptr;
+}
+
+// The material the flag's first mesh draws with.
+ASkinMaterialHAL* FlagMaterial(AModelInstance2* a_pFlag)
+{
+	Varen::TMesh* pMesh = a_pFlag->GetModelInstance()->GetModel()->GetLOD(0).GetMesh(0);
+	return Varen::TObject::DynamicCast<ASkinMaterialHAL>(pMesh->GetMaterial());
+}
 
 std::string BuildProgram(const char* a_szName)
 {
@@ -105,7 +175,17 @@ protected:
 		std::string strWriter = BuildProgram("makesampledata");
 		ASSERT_TRUE(std::filesystem::exists(strWriter)) << "build the makesampledata target";
 		ASSERT_EQ(std::system((strWriter + " . > /dev/null").c_str()), 0);
+		Boot();
+	}
 
+	void TearDown() override
+	{
+		ShutDown();
+		GameInputTest::TearDown();
+	}
+
+	void Boot()
+	{
 		ASSERT_TRUE(Varen::TSystemManager::Create());
 		ASSERT_TRUE(Varen::TFileManager::Create());
 		m_fnString8 = Varen::TString8::GetDefaultAllocatorCB();
@@ -116,11 +196,13 @@ protected:
 		m_bCreated = true;
 	}
 
-	void TearDown() override
+	void ShutDown()
 	{
 		if (!m_bCreated) return;
 		if (m_pApplication->GetStateController() != TNULL) m_pApplication->OnDestroy();
 		delete m_pApplication;
+		m_pApplication = nullptr;
+		m_bCreated = false;
 		Varen::TString8::SetDefaultAllocatorCB(m_fnString8);
 		Varen::TString16::SetDefaultAllocatorCB(m_fnString16);
 		Varen::T2Locale::SetStringHooks(TNULL, TNULL);
@@ -129,10 +211,16 @@ protected:
 		Varen::TVRB::SetDefaultMemoryFunctions(TNULL, TNULL, TNULL);
 		Varen::TFileManager::Destroy();
 		Varen::TSystemManager::Destroy();
-		GameInputTest::TearDown();
 	}
 
 	AGameState* Current() const { return m_pApplication->GetStateController()->GetCurrentGameState(); }
+
+	// One pass of the main loop: the system manager counts the frame, then the application runs.
+	bool Frame()
+	{
+		Varen::TSystemManager::GetSingleton()->Update();
+		return m_pApplication->OnUpdate(FRAME);
+	}
 
 	// Frames until the condition holds; false when it never did.
 	template <class F>
@@ -140,27 +228,16 @@ protected:
 	{
 		for (int i = 0; i < MAX_FRAMES; i++) {
 			if (a_fnDone()) return true;
-			if (!m_pApplication->OnUpdate(FRAME)) return false;
+			if (!Frame()) return false;
 		}
 		return a_fnDone();
 	}
 
-	TempWorkingFolder m_oFolder;
-	AApplication* m_pApplication = nullptr;
-	bool m_bCreated = false;
-	Varen::TString8::DefaultAllocatorCB m_fnString8 = TNULL;
-	Varen::TString16::DefaultAllocatorCB m_fnString16 = TNULL;
-};
-
-TEST_F(SampleLevelTest, TutorialLoadsPlaysAndLeavesNothingBehind)
-{
-	VarenTest::AssertCapture oCapture;
-	// The start-up creates the managers, the physics manager among them, and starts the front end.
-	ASSERT_TRUE(FramesUntil([&] { return Varen::TPhysicsManager::GetSingleton() != nullptr; }));
-	Varen::TPhysicsManager* pPhysics = Varen::TPhysicsManager::GetSingleton();
-
-	for (int iRound = 0; iRound < 2; iRound++) {
-		SCOPED_TRACE(iRound);
+	// Loads the tutorial through the level road, plays two seconds of it with bodies, the cube
+	// and the flag, and goes back to the front end.
+	void PlayTutorial()
+	{
+		Varen::TPhysicsManager* pPhysics = Varen::TPhysicsManager::GetSingleton();
 		AGameStateServices::Get().LoadLevelByName("tutorial", u"Tutorial");
 		ALoadLevelState* pLoad = Varen::TObject::DynamicCast<ALoadLevelState>(Current());
 		ASSERT_NE(pLoad, nullptr);
@@ -206,36 +283,44 @@ TEST_F(SampleLevelTest, TutorialLoadsPlaysAndLeavesNothingBehind)
 			pPhysics->AddBody(pBody);
 		}
 
-		// The spinning cube at the origin, as an entity's effect would play it, in front of the
-		// current camera.
+		// The spinning cube of the region pack at the origin, as an entity's effect would play
+		// it, and the flag of the placed entity beside it, in front of the current camera.
 		CameraManagerStandIn oCameras;
-		MeshlessSkinShader oSkinShader;
-		Varen::TVRB oModels;
-		ASSERT_EQ(oModels.Load(CUBE_MODELS, 0), Varen::TVRB::ERROR_OK);
-		Varen::TAssetInit::InitAssets(&oModels, TTRUE, 0);
 		AFXCompositionInstance* pSpin = new AFXCompositionInstance;
 		ASSERT_TRUE(pSpin->Create("cube_spin"));
 		ASSERT_NE(pSpin->GetModel(0)->GetModelInstance(), nullptr) << "the cube model is bound";
 		pSpin->Start(Varen::TMatrix44::IDENTITY);
+		AModelInstance2* pFlag = PlaceFlag();
+		ASSERT_NE(pFlag, nullptr) << "the placed entity names the flag";
+		ASSERT_NE(pFlag->GetModelInstance(), nullptr) << "the flag model is bound";
+		ASkinMaterialHAL* pStripes = FlagMaterial(pFlag);
+		ASSERT_NE(pStripes, nullptr);
 
 		const TINT iSteps = pPhysics->GetTotalSteps();
 		Varen::TRenderDX11* pRender = Varen::TRenderDX11::GetSingleton();
 		const TUINT32 uiPresents = pRender->GetPresentCount();
+		TFLOAT fHalfwayOffset = -1.0f;
 		for (int i = 0; i < 120; i++) {
-			ASSERT_TRUE(m_pApplication->OnUpdate(FRAME));
+			ASSERT_TRUE(Frame());
 			pSpin->Update(FRAME);
+			if (i == 60) fHalfwayOffset = pStripes->GetUOffset(0);
 		}
 		EXPECT_EQ(pPhysics->GetTotalSteps(), iSteps + 120) << "one step in every frame of play";
 		EXPECT_EQ(pRender->GetPresentCount(), uiPresents + 120) << "one presented frame in every frame";
 		EXPECT_NEAR(oBallAt.GetTranslation().y, -0.5f, 0.005f) << "the ball rests on the floor";
 		EXPECT_FALSE(pSpin->IsFinished());
-		EXPECT_EQ(AModelInstance2::GetNumRendered(), 1) << "the cube, drawn by the model factory in the frame's scene";
+		EXPECT_EQ(AModelInstance2::GetNumRendered(), 2) << "the cube and the flag, drawn in the frame's scene";
+		EXPECT_EQ(pStripes->GetTexCoordGen(0), ASkinMaterialHAL::TEXCOORD_SCROLL);
+		EXPECT_NE(pStripes->GetUOffset(0), fHalfwayOffset) << "the stripes scroll";
+		// The flag's orange and blue stripes and the cube's grey are on screen.
+		EXPECT_GT(CountPixelsNear(pRender, 0x2080FF), 500);
+		EXPECT_GT(CountPixelsNear(pRender, 0xFF4020), 500);
+		EXPECT_GT(CountPixelsNear(pRender, 0xB0B0B0), 500);
 		EXPECT_TRUE(Varen::DevShot::CaptureBackBuffer(pRender->GetDevice(), pRender->GetDeviceContext(),
 		                                              pRender->GetBackBuffer(), "tutorial_last_frame.png"));
 		EXPECT_GT(std::filesystem::file_size("tutorial_last_frame.png"), 0u);
 		delete pSpin;
-		Varen::TAssetInit::DeinitAssets(&oModels);
-		oModels.Close();
+		AModelFactory::GetSingleton()->DestroyInstance(pFlag);
 
 		// Back to the front end, as the pause menu's quit takes the game.
 		m_pApplication->GetStateController()->ResetToBase();
@@ -247,6 +332,33 @@ TEST_F(SampleLevelTest, TutorialLoadsPlaysAndLeavesNothingBehind)
 		// The asset streaming has nothing of the level left.
 		EXPECT_TRUE(FramesUntil([] { return AGameStateServices::Get().IsStreamingIdle(); }));
 	}
+
+	TempWorkingFolder m_oFolder;
+	AApplication* m_pApplication = nullptr;
+	bool m_bCreated = false;
+	Varen::TString8::DefaultAllocatorCB m_fnString8 = TNULL;
+	Varen::TString16::DefaultAllocatorCB m_fnString16 = TNULL;
+};
+
+TEST_F(SampleLevelTest, TutorialLoadsPlaysAndLeavesNothingBehind)
+{
+	VarenTest::AssertCapture oCapture;
+	// The start-up creates the managers, the physics manager among them, and starts the front end.
+	ASSERT_TRUE(FramesUntil([&] { return Varen::TPhysicsManager::GetSingleton() != nullptr; }));
+	EXPECT_TRUE(std::filesystem::exists(std::string(SKIN_CACHE) + "/hash.txt")) << "the skin shader's cache is set up";
+	for (int iRound = 0; iRound < 2; iRound++) {
+		SCOPED_TRACE(iRound);
+		ASSERT_NO_FATAL_FAILURE(PlayTutorial());
+	}
+	// Every program the level drew with is in the cache, and a second boot draws the level with
+	// them all: no file is written again and none is added.
+	const FileTimes vecWritten = CacheFiles();
+	EXPECT_GE(vecWritten.size(), 3u) << "hash.txt, and programs of both kinds";
+	ShutDown();
+	ASSERT_NO_FATAL_FAILURE(Boot());
+	ASSERT_TRUE(FramesUntil([&] { return Varen::TPhysicsManager::GetSingleton() != nullptr; }));
+	ASSERT_NO_FATAL_FAILURE(PlayTutorial());
+	EXPECT_EQ(CacheFiles(), vecWritten);
 	EXPECT_EQ(oCapture.Count(), 0u) << (oCapture.Count() != 0 ? oCapture.Reports()[0].m_strExpression : "");
 }
 

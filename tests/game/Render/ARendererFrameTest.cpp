@@ -15,6 +15,7 @@
 #include "game/Render/AInstanceRenderer.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Render/AModelInstance2.h"
+#include "game/Render/Material/AMaterialManager.h"
 #include "tests/game/Render/GameRenderTestSupport.h"
 #include "tests/game/Render/RendererTestSupport.h"
 #include "tests/support/AssertCapture.h"
@@ -235,11 +236,10 @@ TEST_F(ARendererFrameTest, TheSceneRunsItsStepsInOrderAndSkipsAbsentManagers)
 	oManagers.Model("crate", TVector4(0.0f, 0.0f, 10.0f, 1.0f));
 	const TINT8 iPickup = oManagers.Instanced("pickup");
 	const TVector4 vPickupAt(2.0f, 0.0f, 10.0f, 1.0f);
-	m_pServices->m_bMaterialManager = TTRUE;
 	for (int i = 0; i < S::SCENESTEP_Count; i++) m_pServices->m_setSteps.insert(S::SCENESTEP(i));
 	const Log vecAll = {"Begin v0 clear",   "Step GameStatus", "Step JellyShader", "Step PaintParticles",
-	                    "Entity",           "Clock",           "Draw crate",       "State",
-	                    "Step Terrain",     "Step Shadows",    "Draw pickup",      "Step Environment",
+	                    "Entity",           "Draw crate",      "State",
+	                    "Step Terrain",     "Draw pickup",      "Step Environment",
 	                    "Step Decals",      "Step StencilShadow", "End v0",        "Flush",
 	                    "Glow",             "AfterGlow",       "Flush"};
 	for (int iFrame = 0; iFrame < 2; iFrame++) {
@@ -250,7 +250,6 @@ TEST_F(ARendererFrameTest, TheSceneRunsItsStepsInOrderAndSkipsAbsentManagers)
 	}
 	EXPECT_EQ(oManagers.Instances().GetSlot(iPickup).m_uiCount, 0) << "the end of the frame empties the queues";
 
-	m_pServices->m_bMaterialManager = TFALSE;
 	m_pServices->m_setSteps = {S::SCENESTEP_JellyShader, S::SCENESTEP_Terrain, S::SCENESTEP_Decals};
 	EXPECT_EQ(Draw(), Frame({"Scene", "Begin v0 clear", "Step JellyShader", "Entity", "Draw crate", "State",
 	                         "Step Terrain", "Step Decals", "End v0", "Flush", "Glow", "AfterGlow", "Flush"}))
@@ -398,12 +397,20 @@ TEST_F(ARendererFrameTest, TheMaterialClockStartsAgainOnceTheFrameTimeNoLongerMo
 		EXPECT_EQ(ARenderer::AdvanceMaterialClock(rCase.m_fClock, rCase.m_fDelta), rCase.m_fResult)
 		    << rCase.m_fClock << " + " << rCase.m_fDelta;
 
-	m_pServices->m_bMaterialManager = TTRUE;
-	m_pServices->m_fClock = 1.0e9f;
+	AMaterialManager oMaterials;
+	oMaterials.SetUVClock(1.0e9f, 0);
 	Draw(0.25f);
-	EXPECT_EQ(m_pServices->m_fClock, 0.0f);
+	EXPECT_EQ(oMaterials.GetUVClock(), 0.0f);
 	Draw(0.25f);
-	EXPECT_EQ(m_pServices->m_fClock, 0.25f);
+	EXPECT_EQ(oMaterials.GetUVClock(), 0.25f);
+
+	// The models of the scene animate on the clock of their frame.
+	SceneManagers oManagers(*m_pServices);
+	oManagers.Model("crate", TVector4(0.0f, 0.0f, 10.0f, 1.0f));
+	TFLOAT fClockAtDraw = -1.0f;
+	RecordingMesh::s_fnOnDraw = [&](RecordingMesh*) { fClockAtDraw = oMaterials.GetUVClock(); };
+	Draw(0.25f);
+	EXPECT_EQ(fClockAtDraw, 0.5f);
 }
 
 TEST_F(ARendererFrameTest, AScreenCaptureIsCopiedAtTheEndOfAFrameAndReadOnceReady)

@@ -65,7 +65,7 @@ public:
 	static const char* StepName(SCENESTEP a_eStep)
 	{
 		static const char* const s_aNames[SCENESTEP_Count] = {"GameStatus", "JellyShader", "PaintParticles", "Terrain",
-		                                                      "Shadows",    "Environment", "Decals",        "StencilShadow"};
+		                                                      "Environment", "Decals",     "StencilShadow"};
 		return s_aNames[a_eStep];
 	}
 
@@ -99,16 +99,6 @@ public:
 		m_vecStepCameras.push_back(a_pCamera);
 	}
 	void RenderGameState() override { Note("State"); }
-	TBOOL GetMaterialClock(TFLOAT& a_rfClock) override
-	{
-		a_rfClock = m_fClock;
-		return m_bMaterialManager;
-	}
-	void SetMaterialClock(TFLOAT a_fClock, TUINT32) override
-	{
-		m_fClock = a_fClock;
-		Note("Clock");
-	}
 	void EndJellyFrame() override { Note("JellyEnd"); }
 	void RenderUI(UISTEP a_eStep) override
 	{
@@ -149,10 +139,8 @@ public:
 	TBOOL m_bWorld = TTRUE;
 	TBOOL m_bMovie = TFALSE;
 	TBOOL m_bCameraManager = TTRUE;
-	TBOOL m_bMaterialManager = TFALSE;
 	TBOOL m_bFadesBehind = TFALSE;
 	TUINT32 m_uiSamples = 1;
-	TFLOAT m_fClock = 0.0f;
 	ACamera* m_pCurrentCamera = nullptr;
 	std::set<SCENESTEP> m_setSteps;
 	std::vector<ACamera*> m_vecStepCameras;

@@ -152,6 +152,22 @@ TEST_F(Texture, RecordsPointingOutsideTheContainerAreRefused)
 	}
 }
 
+TEST_F(Texture, ARecordCutByTheSectionsEndIsRefusedBeforeItsFieldsAreRead)
+{
+	RecordBuilder oBuilder;
+	oBuilder.Texture("fine", MakeSolidDDS(RED));
+	// The last eight bytes: the image size and data words lie past the section.
+	oBuilder.Symbol("ttex_tail", oBuilder.Size() - 8);
+	TVRB* pVRB = Load(oBuilder);
+	ASSERT_NE(pVRB, nullptr);
+
+	VarenTest::AssertCapture oCapture;
+	TAssetInit::InitAssets(pVRB, TTRUE, 0);
+	EXPECT_TRUE(oCapture.Saw("texture record points outside its container"));
+	EXPECT_EQ(FirstTexel(m_pTextures->FindTexture("fine")), RED);
+	TAssetInit::DeinitAssets(pVRB);
+}
+
 // A record's run-time fields (links, view) must not lie on another record or on what the list
 // reads (names): a description laid on another texture record once left a cleared record
 // linked after removal, and the next lookup by name crashed.

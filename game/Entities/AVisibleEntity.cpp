@@ -1,0 +1,290 @@
+#include "game/Entities/AVisibleEntity.h"
+
+#include "engine/Core/TDebug.h"
+#include "engine/Physics/TPhysicsObjectContainer.h"
+#include "engine/Physics/TPhysicsResponder.h"
+#include "engine/TParticleSystem/TParticleEffectManager.h"
+#include "engine/TParticleSystem/TParticleSystem.h"
+#include "game/Collision/ACollisionPhysics.h"
+#include "game/Entities/AEntityIOPacket.h"
+#include "game/Entities/AEntityModelComponent.h"
+#include "game/Entities/AEntityPhysicsMover.h"
+#include "game/Entities/AEntityPoseController.h"
+#include "game/Entities/AEntityStateComponent.h"
+#include "game/Fx/Shadows/AShadow.h"
+#include "game/Render/AModelInstance2.h"
+
+using Varen::TPhysicsObjectContainer;
+
+TDEFINE_CLASS_ABSTRACT(AVisibleEntity, ABaseEntity);
+
+AVisibleEntity::AVisibleEntity()
+    : m_pModelComponent(TNULL), m_pShadow(TNULL), m_fAmbientScale(DEFAULT_AMBIENT_SCALE), m_pPoseController(TNULL),
+      m_pStateComponent(TNULL), m_pPhysicsData(TNULL)
+{
+	m_Flags |= FLAG_VisibleEntity;
+}
+
+AVisibleEntity::~AVisibleEntity()
+{
+	if (!IsFlagged(FLAG_CustomComponents)) {
+		delete m_pPoseController;
+		m_pPoseController = TNULL;
+		delete m_pModelComponent;
+		m_pModelComponent = TNULL;
+		delete m_pStateComponent;
+		m_pStateComponent = TNULL;
+	}
+	DestroyPhysicsData();
+	delete m_pShadow;
+}
+
+void AVisibleEntity::OnUpdate(TFLOAT a_fDeltaTime)
+{
+	if (m_pPoseController != TNULL) m_pPoseController->OnUpdate(a_fDeltaTime);
+	if (m_pModelComponent != TNULL) {
+		if (IsFlagged(FLAG_VisibilityPending)) {
+			m_Flags &= ~FLAG_VisibilityPending;
+			ApplyModelVisibility(IsFlagged(FLAG_Visible));
+		}
+		m_pModelComponent->OnUpdate(a_fDeltaTime);
+	}
+	// Not built yet: AFXBreakpointComponent::OnUpdate.
+	if (m_pStateComponent != TNULL) m_pStateComponent->OnUpdate(a_fDeltaTime);
+	ABaseEntity::OnUpdate(a_fDeltaTime);
+}
+
+void AVisibleEntity::SetModelShown(TBOOL a_bShown)
+{
+	if (AModelInstance2* pInstance = m_pModelComponent->GetModelInstance()) pInstance->SetFlag(AModelInstance2::FLAG_Visible, a_bShown);
+}
+
+void AVisibleEntity::ShowShadow(TBOOL a_bShown)
+{
+	if (m_pShadow != TNULL) m_pShadow->SetHidden(!a_bShown);
+}
+
+void AVisibleEntity::OnLODChanged(TUINT32 a_uiNewLOD)
+{
+	if (m_pModelComponent == TNULL) return;
+	const TBOOL bKeepModel = IsFlagged(FLAG_KeepModelVisibility);
+	if (a_uiNewLOD == FLAG_HighLOD) {
+		if (!bKeepModel) SetModelShown(IsFlagged(FLAG_Visible));
+		if (IsFlagged(FLAG_Visible)) {
+			m_pModelComponent->SetTransform(m_oTransform);
+			m_Flags |= FLAG_TransformChanged;
+		}
+		ShowShadow(TTRUE);
+	} else {
+		if (!bKeepModel) SetModelShown(TFALSE);
+		ShowShadow(TFALSE);
+	}
+	if (a_uiNewLOD == FLAG_LowLOD) RemoveFromSimulation();
+	else if (GetLOD() == FLAG_LowLOD && IsFlagged(FLAG_Visible)) AddToSimulation();
+}
+
+void AVisibleEntity::UpdatePhysicsTransform()
+{
+	if (m_pPhysicsData != TNULL && m_pPhysicsData->m_pPhysicsMover != TNULL)
+		m_pPhysicsData->m_pPhysicsMover->SetBodyTransform(m_oTransform);
+}
+
+void AVisibleEntity::OnCreate()
+{
+	ABaseEntity::OnCreate();
+	if (!IsFlagged(FLAG_CustomComponents)) {
+		CreateModelComponent();
+		CreatePoseController();
+		CreateStateComponent();
+		// Not built yet: AFXBreakpointComponent from GetModelName.
+	}
+	SetVisible(TTRUE);
+}
+
+void AVisibleEntity::ReadParams(const AEntityLoader::EntityData& a_rData)
+{
+	ABaseEntity::ReadParams(a_rData);
+	a_rData.GetFloat(m_fAmbientScale, "Ambient Scale");
+}
+
+void AVisibleEntity::SetVisible(TBOOL a_bVisible)
+{
+	ABaseEntity::SetVisible(a_bVisible);
+	if (m_pModelComponent != TNULL) ApplyModelVisibility(a_bVisible);
+	else m_Flags |= FLAG_VisibilityPending;
+	// Not built yet: AFXBreakpointComponent::SetEnabled with the visibility.
+	ShowShadow(a_bVisible);
+	if (!a_bVisible) RemoveFromSimulation();
+	else if (!IsFlagged(FLAG_LowLOD)) AddToSimulation();
+}
+
+void AVisibleEntity::ApplyModelVisibility(TBOOL a_bVisible)
+{
+	if (a_bVisible && IsFlagged(FLAG_HighLOD | FLAG_KeepModelVisibility)) {
+		SetModelShown(TTRUE);
+		m_pModelComponent->SetTransform(m_oTransform);
+	} else {
+		SetModelShown(TFALSE);
+	}
+}
+
+void AVisibleEntity::OnMessage(ABaseEntity*, AEntityIOPacket* a_pPacket)
+{
+	if (a_pPacket->GetMessage() == AEntityIOPacket::MESSAGE_DESPAWN && IsFlagged(FLAG_Visible))
+		Despawn(a_pPacket->GetParam() != 0);
+}
+
+void AVisibleEntity::OnRender()
+{
+	if (IsFlagged(FLAG_TransformChanged) && m_pModelComponent != TNULL) m_pModelComponent->SetTransform(m_oTransform);
+	if (IsFlagged(FLAG_Visible) && m_pShadow != TNULL)
+		m_pShadow->Update(GetPosition(), m_oTransform.AsBasisVector4(2), IsFlagged(FLAG_TransformChanged));
+}
+
+// The body and its mover enter and leave together, once: a second add would register the mover
+// twice.
+void AVisibleEntity::AddToSimulation()
+{
+	if (!IsFlagged(FLAG_PhysicsEnabled)) return;
+	UpdatePhysicsTransform();
+	if (m_pPhysicsData != TNULL && m_pPhysicsData->m_pBody != TNULL) {
+		ACollisionPhysics& rPhysics = ACollisionPhysics::Get();
+		TPhysicsObjectContainer* pBody = m_pPhysicsData->m_pBody;
+		if (!pBody->IsInSimulation()) {
+			if (m_pPhysicsData->m_pPhysicsMover != TNULL) rPhysics.AddCustomMover(m_pPhysicsData->m_pPhysicsMover);
+			rPhysics.AddBody(pBody);
+		}
+		rPhysics.UpdateBodyTransform(pBody);
+	}
+	// Not built yet: AModelInstance2's ACollisionInstance2 (AddToSimulation with body kinds 96,
+	// then UpdateBodies).
+}
+
+void AVisibleEntity::RemoveFromSimulation()
+{
+	if (m_pPhysicsData != TNULL && TPhysicsObjectContainer::IsInSimulation(m_pPhysicsData->m_pBody)) {
+		ACollisionPhysics& rPhysics = ACollisionPhysics::Get();
+		if (m_pPhysicsData->m_pPhysicsMover != TNULL) rPhysics.RemoveCustomMover(m_pPhysicsData->m_pPhysicsMover);
+		rPhysics.RemoveBody(m_pPhysicsData->m_pBody);
+	}
+	// Not built yet: AModelInstance2's ACollisionInstance2 (RemoveFromSimulation with body kinds 96).
+}
+
+void AVisibleEntity::SetPhysicsEnabled(TBOOL a_bEnabled)
+{
+	if (a_bEnabled == IsFlagged(FLAG_PhysicsEnabled)) return;
+	ABaseEntity::SetPhysicsEnabled(a_bEnabled);
+	if (!a_bEnabled) RemoveFromSimulation();
+	else if (!IsFlagged(FLAG_LowLOD) && IsFlagged(FLAG_Visible)) AddToSimulation();
+}
+
+void AVisibleEntity::Despawn(TBOOL a_bPlayEffect)
+{
+	if (IsFlagged(FLAG_Despawned)) return;
+	Varen::TParticleEffect* pEffect = a_bPlayEffect ? GetDespawnEffect() : TNULL;
+	Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton();
+	if (pEffect != TNULL && pParticles != TNULL) {
+		if (Varen::TParticleEffectInstance* pInstance = pParticles->GetEffectManager()->CreateInstance(pEffect))
+			pInstance->GetMatrix() = m_oTransform;
+	}
+	RemoveFromSimulation();
+	SetVisible(TFALSE);
+	SetTicking(TFALSE);
+	m_Flags |= FLAG_Despawned | FLAG_DontTick;
+	if (AEntityFactory* pFactory = AEntityFactory::GetSingleton()) pFactory->DespawnEntity(this);
+}
+
+void AVisibleEntity::OnReset(ABaseEntity* a_pCaller)
+{
+	UpdatePhysicsTransform();
+	if (IsFlagged(FLAG_Despawned)) {
+		AddToSimulation();
+		SetVisible(TTRUE);
+		SetTicking(TFALSE);
+		m_Flags &= ~(FLAG_Despawned | FLAG_DontTick);
+	}
+	ABaseEntity::OnReset(a_pCaller);
+}
+
+void AVisibleEntity::CreateModelComponent(const TCHAR* a_szModelName)
+{
+	TASSERT(TNULL == m_pModelComponent);
+	if (m_pModelComponent != TNULL) return;
+	m_pModelComponent = new AEntityModelComponent(this, a_szModelName != TNULL ? a_szModelName : GetModelName());
+	if (AModelInstance2* pInstance = m_pModelComponent->GetModelInstance()) pInstance->SetLightTexMag(m_fAmbientScale);
+}
+
+void AVisibleEntity::CreatePoseController()
+{
+	TASSERT(TNULL == m_pPoseController);
+	if (m_pPoseController == TNULL) m_pPoseController = new AEntityPoseController(this, TNULL);
+}
+
+void AVisibleEntity::CreateStateComponent()
+{
+	TASSERT(TNULL == m_pStateComponent);
+	if (m_pStateComponent == TNULL) m_pStateComponent = new AEntityStateComponent(this);
+}
+
+void AVisibleEntity::CreatePhysicsData(const AEntityPhysicsData::Description& a_rDescription,
+                                       const AEntityPhysicsData::Shape* a_pShapes, TINT a_iCount, TBOOL a_bTrigger)
+{
+	TASSERT(TNULL == m_pPhysicsData);
+	if (m_pPhysicsData != TNULL) return;
+	m_pPhysicsData = AEntityPhysicsData::Create(this, a_rDescription, a_pShapes, a_iCount, a_bTrigger);
+}
+
+void AVisibleEntity::CreatePhysicsFromData(const AEntityPhysicsData::Description* a_pRecord, const Varen::TVRB* a_pRecordVRB,
+                                           const AEntityParam::Physics& a_rParam, TBOOL a_bTrigger)
+{
+	TASSERT(TNULL == m_pPhysicsData);
+	if (m_pPhysicsData != TNULL) return;
+	m_pPhysicsData = AEntityPhysicsData::CreateFromData(this, a_pRecord, a_pRecordVRB, a_rParam, a_bTrigger);
+}
+
+void AVisibleEntity::DestroyPhysicsData()
+{
+	AEntityPhysicsData::Destroy(m_pPhysicsData);
+	m_pPhysicsData = TNULL;
+}
+
+void AVisibleEntity::SetPhysicsMover(AEntityPhysicsMover* a_pMover)
+{
+	TASSERT(m_pPhysicsData);
+	if (m_pPhysicsData == TNULL) {
+		delete a_pMover;
+		return;
+	}
+	TASSERT(TNULL == m_pPhysicsData->m_pPhysicsMover);
+	if (m_pPhysicsData->m_pPhysicsMover != TNULL) {
+		delete a_pMover;
+		return;
+	}
+	m_pPhysicsData->m_pPhysicsMover = a_pMover;
+	if (TPhysicsObjectContainer::IsInSimulation(m_pPhysicsData->m_pBody)) ACollisionPhysics::Get().AddCustomMover(a_pMover);
+}
+
+void AVisibleEntity::SetCollisionEventHandler(Varen::TPhysicsResponder* a_pHandler)
+{
+	TASSERT(m_pPhysicsData);
+	if (m_pPhysicsData == TNULL) {
+		delete a_pHandler;
+		return;
+	}
+	TASSERT(TNULL == m_pPhysicsData->m_pCollisionEventHandler);
+	if (m_pPhysicsData->m_pCollisionEventHandler != TNULL) {
+		delete a_pHandler;
+		return;
+	}
+	m_pPhysicsData->m_pCollisionEventHandler = a_pHandler;
+	ACollisionPhysics::Get().SetResponder(m_pPhysicsData->m_pBody, a_pHandler);
+}
+
+void AVisibleEntity::CreateShadow(TFLOAT a_fSize, TFLOAT a_fAlpha)
+{
+	TASSERT(TNULL == m_pShadow);
+	if (m_pShadow != TNULL) return;
+	m_pShadow = new AShadow(a_fSize, 0);
+	m_pShadow->SetAlpha(a_fAlpha);
+	m_pShadow->Initialise(a_fSize, 0);
+}
