@@ -11,6 +11,8 @@
 
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/Varen/TUtil.h"
+#include "game/App/ACurrentLevelInformation.h"
+#include "game/App/ALevelInformation.h"
 #include "game/Fx/AEnvironmentFX.h"
 #include "game/Fx/AEnvironmentSettings.h"
 #include "game/IO/AAssetStreaming.h"
@@ -315,6 +317,39 @@ TEST_F(AEnvironmentFXTest, TheSameLevelLoadedTwiceGivesTheSameColours)
 	EXPECT_FLOAT_EQ(Fog().y, vFirst.y);
 	EXPECT_EQ(m_pRenderer->GetBackgroundColour(), uiBackground);
 	EXPECT_FLOAT_EQ(Fog().x, 0.75f);
+}
+
+TEST_F(AEnvironmentFXTest, TheLevelsDefaultBlockGivesTheSameColoursInEveryLevelLoad)
+{
+	m_oContainers.Add("data/envfx/default.vrb", TwoRecords().Finish());
+	ALevelInformation::LevelProperties oLevel{};
+	oLevel.m_directory = "testlevel";
+	TVector4 avFog[2];
+	for (TVector4& rvFog : avFog) {
+		m_pRenderer->SetFogColour(TVector4(0.0f, 0.0f, 1.0f, 1.0f));
+		ACurrentLevelInformation* pLevel = new ACurrentLevelInformation(&oLevel);
+		pLevel->StartStreaming(TFALSE);
+		for (int i = 0; i < 5000 && pLevel->IsStreaming(); i++) {
+			m_pStreaming->Update(0.0f);
+			std::this_thread::sleep_for(std::chrono::milliseconds(1));
+		}
+		ASSERT_FALSE(pLevel->IsStreaming());
+		m_pEnvironment->Load("ENVFX/Default.vrb");
+		EXPECT_FALSE(m_pEnvironment->IsLoadPending()) << "the level's block, set up at once";
+		EXPECT_EQ(m_pEnvironment->GetNumSettings(), 2);
+		m_pEnvironment->SetBlend(0.25f, 0.0f, TFALSE);
+		m_pEnvironment->Update(0.0f);
+		rvFog = Fog();
+		// The environment goes with the level, before its blocks.
+		delete m_pEnvironment;
+		m_pEnvironment = new AEnvironmentFX();
+		m_pEnvironment->CreateSky();
+		pLevel->UnloadDataBlocks();
+		delete pLevel;
+	}
+	EXPECT_FLOAT_EQ(avFog[0].x, 0.75f);
+	EXPECT_FLOAT_EQ(avFog[1].x, avFog[0].x);
+	EXPECT_FLOAT_EQ(avFog[1].y, avFog[0].y);
 }
 
 TEST_F(AEnvironmentFXTest, ASkySpaceTransitionBlendsByTheSquareOfItsProgress)
