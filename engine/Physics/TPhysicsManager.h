@@ -320,6 +320,8 @@ public:
 	static void UpdateQueryHelperAABB(TPhysicsPhantomContainer* a_pContainer, const TVector4& a_rvCentre,
 	                                  const TVector4& a_rvHalfExtents);
 	static TBOOL IsQueryHelperInSimulation(const TPhysicsPhantomContainer* a_pContainer);
+	// The box of an AABB phantom; false (outputs untouched) for any other phantom or none.
+	static TBOOL GetPhantomAABB(const TPhysicsPhantomContainer* a_pContainer, TVector4& a_rvMin, TVector4& a_rvMax);
 	TINT GetNumPhantomsInSimulation() const;
 	TINT GetNumPhantomAdds() const { return m_iNumPhantomAdds; }
 	TINT GetNumPhantomRemoves() const { return m_iNumPhantomRemoves; }

@@ -129,6 +129,20 @@ void TPhysicsManager::UpdateQueryHelperAABB(TPhysicsPhantomContainer* a_pContain
 	                                 {c.x + vHalf.x, c.y + vHalf.y, c.z + vHalf.z, 0});
 }
 
+TBOOL TPhysicsManager::GetPhantomAABB(const TPhysicsPhantomContainer* a_pContainer, TVector4& a_rvMin,
+                                     TVector4& a_rvMax)
+{
+	if (a_pContainer == TNULL || a_pContainer->m_phantom == TNULL ||
+	    a_pContainer->GetType() != TPhysicsPhantomContainer::TPhantomType_AABB)
+		return TFALSE;
+	KitVector4 vMin;
+	KitVector4 vMax;
+	a_pContainer->m_phantom->GetAABB(vMin, vMax);
+	a_rvMin.Set(vMin.x, vMin.y, vMin.z, 1.0f);
+	a_rvMax.Set(vMax.x, vMax.y, vMax.z, 1.0f);
+	return TTRUE;
+}
+
 TBOOL TPhysicsManager::IsQueryHelperInSimulation(const TPhysicsPhantomContainer* a_pContainer)
 {
 	return a_pContainer && a_pContainer->IsInSimulation();

@@ -41,6 +41,7 @@
 #include "game/Render/Material/AMaterialManager.h"
 #include "game/Render/ModelLoading/AModelLoader.h"
 #include "game/Render/ARenderer.h"
+#include "game/Render/Decal/ADecalManager.h"
 #include "platform/win32/Win32Debug.h"
 #include "platform/win32/Win32Window.h"
 
@@ -359,7 +360,8 @@ TBOOL AApplication::OnDestroy()
 	}
 	// The states' removals above still reach the application's flags.
 	AGameStateServices::SetApplication(TNULL);
-	// Not built yet, in this order: ADecalManager, AJellyShader, AMusicManager (after
+	DeleteSingleton<ADecalManager>();
+	// Not built yet, in this order: AJellyShader, AMusicManager (after
 	// UnloadMusic), ASoundLoadHelper, ASubtitleManager, AMoviePlayer (after its shutdown),
 	// SaveLoad, the EnSaveData object and the save record, APlayerProfileManager,
 	// APlayerManager and APickupManager.

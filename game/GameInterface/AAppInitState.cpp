@@ -18,6 +18,7 @@
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Input/AVibrationManager.h"
 #include "game/Render/AModelFactory.h"
+#include "game/Render/Decal/ADecalManager.h"
 #include "game/Render/Material/AMaterialManager.h"
 #include "game/Render/ModelLoading/AModelLoader.h"
 #include "game/Render/ARenderer.h"
@@ -60,7 +61,7 @@ void AAppInitState::CreateManagers()
 	// APlayerProfileManager.
 	new ACheatManager;
 	new AAchievements;
-	// Not built yet: ADecalManager.
+	new ADecalManager;
 	RegisterConsoleVariables();
 	// Not built yet, in this order: with TSound, ASoundInterface::SetMediaPath; AMusicManager;
 	// ASoundLoadHelper; ADX11MoviePlayer with AMoviePlayer::Initialise; ASubtitleManager with

@@ -24,7 +24,6 @@ public:
 		SYSTEM_PositionalSound,   // APositionalSoundManager
 		SYSTEM_PhysicsSound,      // APhysicsSoundManager
 		SYSTEM_Enemies,           // AEnemyManager
-		SYSTEM_PaintParticles,    // APaintParticleSystem
 		SYSTEM_SpawnedCivs,       // ASpawnedCivManager
 		SYSTEM_StencilShadow,     // AStencilShadow
 		SYSTEM_Projectiles,       // AProjectileManager

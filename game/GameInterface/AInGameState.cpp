@@ -14,6 +14,7 @@
 #include "game/Input/APlomInputMap.h"
 #include "game/Input/AVibrationManager.h"
 #include "game/JobSystem/AJobQueue.h"
+#include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
 
 TDEFINE_CLASS(AInGameState, AGameState);
 
@@ -198,7 +199,7 @@ void AInGameState::TickWorld(TFLOAT a_fDeltaTime)
 {
 	AGameStateServices& rServices = Services();
 	rServices.Tick(AGameStateServices::SYSTEM_Enemies, a_fDeltaTime);
-	rServices.Tick(AGameStateServices::SYSTEM_PaintParticles, a_fDeltaTime);
+	if (APaintParticleSystem* pPaint = APaintParticleSystem::GetInstance()) pPaint->Update(a_fDeltaTime);
 	rServices.Tick(AGameStateServices::SYSTEM_SpawnedCivs, a_fDeltaTime);
 	if (AEntityFactory* pEntities = AEntityFactory::GetSingleton()) pEntities->Tick(a_fDeltaTime, TFALSE);
 	if (Varen::TPhysicsManager* pPhysics = Varen::TPhysicsManager::GetSingleton()) pPhysics->Update(a_fDeltaTime);

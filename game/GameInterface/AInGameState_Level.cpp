@@ -19,6 +19,8 @@
 #include "game/Input/AVibrationManager.h"
 #include "game/Platform/DX11/ASkinShader_DX11.h"
 #include "game/Render/ARenderer.h"
+#include "game/Render/Decal/ADecalManager.h"
+#include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
 
 namespace {
 
@@ -129,11 +131,13 @@ void AInGameState::RestartLevel()
 	StopEndCountdown();
 	// Not built yet, in this order: AGameStatus::SetLevelData with the current level's entry;
 	// unpausing sound category 2, APositionalSoundManager's StopAll and SetPaused(false); the
-	// painted world's reset (AJellyShader::ResetTransitions, AShaderEffects::ClearEffects,
-	// ABuildingManager::ResetInstances, ADecalManager::ClearDecals, APaintParticleSystem::Clear,
-	// ATerrain2Interface::ResetCells); APointDataFunction's ResetPoints and EnablePoints(0,
-	// true); the street spawners' live count; AEnemyManager::ResetPlayerTargets for players 0-3;
-	// ASpawnedCivManager::ReleaseAll.
+	// painted world's reset: AJellyShader::ResetTransitions, AShaderEffects::ClearEffects,
+	// ABuildingManager::ResetInstances.
+	if (ADecalManager* pDecals = ADecalManager::GetSingleton()) pDecals->ClearDecals();
+	if (APaintParticleSystem* pPaint = APaintParticleSystem::GetInstance()) pPaint->Reset();
+	// Not built yet, in this order: ATerrain2Interface::ResetCells; APointDataFunction's
+	// ResetPoints and EnablePoints(0, true); the street spawners' live count;
+	// AEnemyManager::ResetPlayerTargets for players 0-3; ASpawnedCivManager::ReleaseAll.
 	if (APooledEntityManager* pPools = APooledEntityManager::GetSingleton()) pPools->ReleaseAll();
 	// Not built yet: AProjectileManager::ClearAll.
 	if (AEntityFactory* pEntities = AEntityFactory::GetSingleton()) pEntities->ResetAllEntities();
@@ -172,7 +176,9 @@ void AInGameState::OnRemoval()
 	// Not built yet, in this order: AMusicManager's SetPauseLocked(false) and ClearMusicOverride;
 	// AStreamingSoundPlayer's StopAll and SetPaused(false, 0); TXUI::DestroyAllScenes;
 	// APositionalSoundManager::UnloadEmitters, APhysicsSoundManager::ReleaseAll,
-	// ABuildingManager::ResetInstances, APaintParticleSystem::Clear; with TSound, stopping sound
+	// ABuildingManager::ResetInstances.
+	if (APaintParticleSystem* pPaint = APaintParticleSystem::GetInstance()) pPaint->Reset();
+	// Not built yet, in this order: with TSound, stopping sound
 	// category 0; ASpawnedCivManager::ReleaseAll, APlayerManager::ReleasePlayers,
 	// ACameraShakeFunction::ClearCommonCameraShake, APlomEntity::ReleaseProperties; AZJumpData
 	// (marker effects removed) and ANavMarkers deleted; ACameraManager::EndLevel.
@@ -192,8 +198,8 @@ void AInGameState::OnRemoval()
 	if (ACheatManager* pCheats = ACheatManager::GetSingleton()) pCheats->SetEnabled(TFALSE, TTRUE);
 	// Not built yet, in this order: AMusicManager::PauseMusicImmediately; in level modes 0, 3
 	// and -1 (not free paint) AChallengeManager::ReleaseChallengeData; AEnvParticles and
-	// AEnvironmentFX deleted; AProjectileManager::DeletePools; AStencilShadow deleted;
-	// ADecalManager::EndLevel.
+	// AEnvironmentFX deleted; AProjectileManager::DeletePools; AStencilShadow deleted.
+	if (ADecalManager* pDecals = ADecalManager::GetSingleton()) pDecals->Destroy();
 	ALoadLevelState::ReleaseRegions();
 	if (AFXCompositionManager* pFX = AFXCompositionManager::GetSingleton()) pFX->Unload();
 	StopEntitySystem();

@@ -20,6 +20,7 @@
 #include "game/Locale/ALocaleManager.h"
 #include "game/Memory/AMemory.h"
 #include "game/Render/ARenderer.h"
+#include "game/Render/Decal/ADecalManager.h"
 #include "game/Terrain2/ATerrainValidator.h"
 
 using namespace Varen;
@@ -328,7 +329,7 @@ void ALoadLevelState::StartLevelData()
 	if (ACurrentLevelInformation::GetSingleton() != TNULL) return;
 	ACurrentLevelInformation* pLevelInfo = new ACurrentLevelInformation(m_levelProperties);
 	pLevelInfo->StartStreaming(IsMultiplayer());
-	// Not built yet: ADecalManager::BeginLevel.
+	if (ADecalManager* pDecals = ADecalManager::GetSingleton()) pDecals->Create();
 }
 
 TBOOL ALoadLevelState::FinishLevelData()

@@ -115,7 +115,8 @@ TINT TakeInstanceLock()
 
 // The crash handler's answer: the process ends.
 constexpr TINT EXCEPTION_EXECUTE_HANDLER = 1;
-constexpr TINT CRASH_STACK_DEPTH = 48;
+// Deep enough to reach main from inside the GL driver and the shader compilers.
+constexpr TINT CRASH_STACK_DEPTH = 160;
 // A report that blocks (a fault inside the log's lock) is cut off after this many seconds.
 constexpr TUINT CRASH_REPORT_SECONDS = 5;
 constexpr TINT FATAL_SIGNALS[] = { SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT };

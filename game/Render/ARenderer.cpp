@@ -30,13 +30,19 @@
 #include "game/Render/AModelFactory.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Render/AXYZViewportManager.h"
+#include "game/Render/Decal/ADecalManager.h"
 #include "game/Render/Material/AMaterialManager.h"
+#include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
+#include "game/Shaders/ARibbonTrailShader/ARibbonTrailShader.h"
+#include "game/Shaders/ASpriteShader/ASpriteShaderHAL.h"
 
 using namespace Varen;
 
 namespace {
 
 constexpr TUINT32 OPAQUE_BLACK = 0xFF000000u;
+// Units per second squared, downwards.
+constexpr TFLOAT PAINT_GRAVITY = 80.0f;
 // Resources that die while others are flushed are flushed by the next pass.
 constexpr TINT FLUSHES_AT_DESTRUCTION = 3;
 constexpr TFLOAT GUI_MIN_Z = 0.2f;
@@ -61,6 +67,17 @@ TFLOAT Clamp(TFLOAT a_fValue, TFLOAT a_fMin, TFLOAT a_fMax)
 	return a_fValue < a_fMin ? a_fMin : (a_fValue > a_fMax ? a_fMax : a_fValue);
 }
 
+// Invalidated, destroyed and deleted; the member is cleared.
+template <class T>
+void DestroyShader(T*& a_rpShader)
+{
+	if (a_rpShader == TNULL) return;
+	a_rpShader->Invalidate();
+	a_rpShader->OnDestroy();
+	delete a_rpShader;
+	a_rpShader = TNULL;
+}
+
 } // namespace
 
 TINT ARenderer::ms_iAntialias = ARenderer::DEFAULT_ANTIALIAS;
@@ -69,7 +86,8 @@ TUINT32 ARenderer::s_uiMetricsFrames = 0;
 
 ARenderer::ARenderer()
     : m_pRender(TNULL), m_pScene(TNULL), m_pBootAssets(TNULL), m_pPrimShader(TNULL), m_pWorldShader(TNULL), m_pSkinShader(TNULL),
-      m_pSysShader(TNULL), m_pGUIViewport(TNULL), m_pViewportManager(TNULL), m_pInstanceRenderer(TNULL),
+      m_pSysShader(TNULL), m_pSpriteShader(TNULL), m_pPaintParticles(TNULL), m_pRibbonTrailShader(TNULL),
+      m_pGUIViewport(TNULL), m_pViewportManager(TNULL), m_pInstanceRenderer(TNULL),
       m_eCaptureState(CAPTURESTATE_Idle), m_iCaptureFormat(0), m_pCaptureBuffer(TNULL), m_iCaptureWidth(0),
       m_iCaptureHeight(0), m_bCaptureSynchronous(TFALSE), m_oFrameEvent(this), m_bRenderGUI(TTRUE),
       m_bRenderStateScene(TFALSE), m_uiBackgroundColour(OPAQUE_BLACK), m_vAmbientColour(1.0f, 1.0f, 1.0f, 1.0f),
@@ -121,8 +139,12 @@ TBOOL ARenderer::LoadBootAssets()
 	m_pWorldShader->Create();
 	m_pSkinShader = new ASkinShaderHAL;
 	m_pSkinShader->Create();
-	// Not built yet, each constructed and then created here: ASpriteShaderHAL, APaintParticleSystem
-	// (with 80.0) and ARibbonTrailShader.
+	m_pSpriteShader = new ASpriteShaderHAL;
+	m_pSpriteShader->Create();
+	m_pPaintParticles = new APaintParticleSystem(PAINT_GRAVITY);
+	m_pPaintParticles->Create();
+	m_pRibbonTrailShader = new ARibbonTrailShader;
+	m_pRibbonTrailShader->Create();
 	m_pSysShader = new TSysShaderHAL(SYSTEM_SHADER_ORDER);
 	m_pSysShader->Create();
 	CreateViewports();
@@ -179,16 +201,12 @@ void ARenderer::DestroyRenderAssets()
 	m_pViewportManager = TNULL;
 	delete m_pGUIViewport;
 	m_pGUIViewport = TNULL;
-	// Not built yet, after the skin shader and in this order: ASpriteShaderHAL, APaintParticleSystem
-	// and ARibbonTrailShader, each invalidated, destroyed and deleted.
-	for (TShader** ppShader : {reinterpret_cast<TShader**>(&m_pSkinShader), reinterpret_cast<TShader**>(&m_pWorldShader),
-	                           reinterpret_cast<TShader**>(&m_pSysShader)}) {
-		if (*ppShader == TNULL) continue;
-		(*ppShader)->Invalidate();
-		(*ppShader)->OnDestroy();
-		delete *ppShader;
-		*ppShader = TNULL;
-	}
+	DestroyShader(m_pSkinShader);
+	DestroyShader(m_pSpriteShader);
+	DestroyShader(m_pPaintParticles);
+	DestroyShader(m_pRibbonTrailShader);
+	DestroyShader(m_pWorldShader);
+	DestroyShader(m_pSysShader);
 }
 
 void ARenderer::WaitForGPUAndFlush()
@@ -393,8 +411,9 @@ void ARenderer::RenderScene(TFLOAT a_fDeltaTime, ACamera* a_pCamera)
 		if (rServices.HasSceneStep(a_eStep)) rServices.RenderSceneStep(a_eStep, a_fDeltaTime, a_pCamera);
 	};
 	AModelInstance2::ResetNumRendered();
-	for (S::SCENESTEP eStep : {S::SCENESTEP_GameStatus, S::SCENESTEP_JellyShader, S::SCENESTEP_PaintParticles})
+	for (S::SCENESTEP eStep : {S::SCENESTEP_GameStatus, S::SCENESTEP_JellyShader})
 		Step(eStep);
+	if (APaintParticleSystem* pPaint = APaintParticleSystem::GetInstance()) pPaint->QueueRender(a_pCamera);
 	if (AEntityFactory* pEntities = AEntityFactory::GetSingleton()) pEntities->Render();
 	UpdateMaterialClock(a_fDeltaTime);
 	// Not built yet: with the follow camera (APlomFollowCamera, ACamera::TYPE_Follow) the model
@@ -406,7 +425,7 @@ void ARenderer::RenderScene(TFLOAT a_fDeltaTime, ACamera* a_pCamera)
 	if (AInstanceRenderer* pInstances = AInstanceRenderer::GetInstance()) pInstances->Render();
 	Step(S::SCENESTEP_Environment);
 	if (TParticleSystem* pParticles = TParticleSystem::GetSingleton()) pParticles->Render();
-	Step(S::SCENESTEP_Decals);
+	if (ADecalManager* pDecals = ADecalManager::GetSingleton()) pDecals->AddRenderCall(a_fDeltaTime, a_pCamera);
 	Step(S::SCENESTEP_StencilShadow);
 }
 

@@ -29,7 +29,10 @@ class TWorldShaderHAL;
 
 class ACamera;
 class AInstanceRenderer;
+class APaintParticleSystem;
+class ARibbonTrailShader;
 class ASkinShaderHAL;
+class ASpriteShaderHAL;
 class AXYZViewportManager;
 
 class ARenderer : public Varen::TSingleton<ARenderer>
@@ -199,6 +202,9 @@ private:
 	Varen::TWorldShaderHAL* m_pWorldShader;
 	ASkinShaderHAL* m_pSkinShader;
 	Varen::TSysShaderHAL* m_pSysShader;
+	ASpriteShaderHAL* m_pSpriteShader;
+	APaintParticleSystem* m_pPaintParticles;
+	ARibbonTrailShader* m_pRibbonTrailShader;
 	Varen::TViewport* m_pGUIViewport;
 	AXYZViewportManager* m_pViewportManager;
 	AInstanceRenderer* m_pInstanceRenderer;

@@ -28,10 +28,8 @@ public:
 	{
 		SCENESTEP_GameStatus,     // AGameStatus's overlays
 		SCENESTEP_JellyShader,    // AJellyShader::Update, then its render
-		SCENESTEP_PaintParticles, // APaintParticleSystem
 		SCENESTEP_Terrain,        // ATerrain2Interface
 		SCENESTEP_Environment,    // AEnvironmentFX: the sky
-		SCENESTEP_Decals,         // ADecalManager
 		SCENESTEP_StencilShadow,  // AStencilShadow
 		SCENESTEP_Count,
 	};

@@ -613,6 +613,44 @@ std::vector<Bytes> SkinModels()
 	return vecFiles;
 }
 
+// Decal geometry: a floor wholly under the decal, a floor meeting a wall, a step, and a
+// crowd of small triangles around the centre.
+std::vector<Bytes> DecalSoups()
+{
+	auto Put = [](Bytes& a_rBytes, std::initializer_list<float> a_lValues) {
+		for (float fValue : a_lValues) {
+			const uint8_t* pBytes = reinterpret_cast<const uint8_t*>(&fValue);
+			a_rBytes.insert(a_rBytes.end(), pBytes, pBytes + sizeof(fValue));
+		}
+	};
+	auto Header = [&](float a_fX, float a_fY, float a_fZ, float a_fSize) {
+		Bytes vecBytes;
+		Put(vecBytes, {a_fX, a_fY, a_fZ, a_fSize, 0.7f});
+		vecBytes.push_back(1);
+		vecBytes.push_back(1);
+		return vecBytes;
+	};
+	auto Triangle = [&](Bytes& a_rBytes, std::initializer_list<float> a_lCornersAndNormal) {
+		Put(a_rBytes, a_lCornersAndNormal);
+		a_rBytes.push_back(1);
+	};
+	Bytes vecFloor = Header(0, 1, 0, 1);
+	Triangle(vecFloor, {-5, 0, -5, 5, 0, -5, 5, 0, 5, 0, 1, 0});
+	Triangle(vecFloor, {-5, 0, -5, 5, 0, 5, -5, 0, 5, 0, 1, 0});
+	Bytes vecEdge = Header(0.5f, 0.5f, 0, 1);
+	Triangle(vecEdge, {-5, 0, -5, 1, 0, -5, 1, 0, 5, 0, 1, 0});
+	Triangle(vecEdge, {1, 0, -5, 1, 5, -5, 1, 5, 5, -1, 0, 0});
+	Bytes vecStep = Header(0, 1, 0, 1);
+	Triangle(vecStep, {-5, 0, -5, 0, 0, -5, 0, 0, 5, 0, 1, 0});
+	Triangle(vecStep, {0, 0.5f, -5, 5, 0.5f, -5, 5, 0.5f, 5, 0, 1, 0});
+	Bytes vecCrowd = Header(0, 1, 0, 1);
+	for (int i = 0; i < 30; i++) {
+		const float f = 0.1f * float(i % 10) - 0.5f;
+		Triangle(vecCrowd, {f, 0, -2, f + 3, 0, 0.3f * f, f, 0, 2, 0.1f * float(i % 3), 1, 0.2f * float(i % 4)});
+	}
+	return {vecFloor, vecEdge, vecStep, vecCrowd};
+}
+
 bool Write(const std::filesystem::path& a_rPath, const Bytes& a_rBytes)
 {
 	if (VSFBuilder::WriteFile(a_rPath.string(), a_rBytes))
@@ -648,6 +686,7 @@ int main(int argc, char** argv)
 	const std::pair<const char*, std::vector<Bytes>> aReaderSeeds[] = {
 		{"ini", INIFiles()}, {"locale", LocaleContainers()}, {"dds", DDSFiles()}, {"tga", TGAFiles()},
 		{"fxdata", FXContainers()}, {"collision", CollisionInputs()}, {"skin", SkinModels()},
+		{"decals", DecalSoups()},
 		{"envfx", EnvFXFiles()}};
 	for (const auto& [szFolder, rFiles] : aReaderSeeds) {
 		std::filesystem::create_directories(oRoot / szFolder);

@@ -227,18 +227,42 @@ uint32_t ModelWriter::Model(const std::vector<LODDesc>& a_vecLODs, uint32_t a_ui
 	m_oBuilder.Pointer(m_iSection, uiHeader + 0x10, m_iSection, uiSkeleton);
 	m_oBuilder.Pointer(m_iSection, uiHeader + 0x18, m_iSection, uiArray);
 	m_oBuilder.Symbol("tmod_" + m_strModel, m_iSection, uiHeader);
+	uint32_t uiCollision = 0;
+	const bool bOwnCollision = m_oCollision.Size() != 0;
+	if (bOwnCollision) {
+		uiCollision = CollisionBlock();
+		m_oBuilder.Pointer(m_iSection, uiHeader + 0x14, m_iSection, uiCollision);
+	}
 	if (m_iModels++ > 0) return uiHeader;
 
 	m_oBuilder.Symbol("SkeletonHeader", m_iSection, uiSkeletonHeader);
 	m_oBuilder.Symbol("Skeleton", m_iSection, uiSkeleton);
+	m_oBuilder.Symbol("Collision", m_iSection, bOwnCollision ? uiCollision : StandInCollision());
+	return uiHeader;
+}
+
+uint32_t ModelWriter::CollisionBlock()
+{
+	Align(16);
+	const uint32_t uiBase = m_oBuilder.Append(m_iSection, m_oCollision.Data().data(), m_oCollision.Size());
+	for (uint32_t uiPointer : m_oCollision.Pointers())
+		m_oBuilder.Pointer(m_iSection, uiBase + uiPointer, m_iSection, uiBase + m_oCollision.ReadWord(uiPointer));
+	uint32_t uiEntry = uiBase;
+	for (const auto& rSymbol : m_oCollision.Symbols())
+		if (rSymbol.first == "Collision") uiEntry = uiBase + rSymbol.second;
+	m_oCollision = RecordImage();
+	return uiEntry;
+}
+
+uint32_t ModelWriter::StandInCollision()
+{
 	Align(16);
 	const uint32_t uiCollisionModel = m_oBuilder.AppendZeros(m_iSection, COLLISION_MODEL_SIZE);
 	PatchFloat(uiCollisionModel + MATRIX_TRANSLATION_X, 7.0f);
 	const uint32_t uiCollision = m_oBuilder.AppendZeros(m_iSection, COLLISION_SIZE);
 	m_oBuilder.PatchWord(m_iSection, uiCollision, 1);
 	m_oBuilder.Pointer(m_iSection, uiCollision + 4, m_iSection, uiCollisionModel);
-	m_oBuilder.Symbol("Collision", m_iSection, uiCollision);
-	return uiHeader;
+	return uiCollision;
 }
 
 ModelWriter::MeshDesc ModelWriter::Cube(float a_fHalfExtent, const std::string& a_strMaterial)

@@ -3,7 +3,8 @@
 // of two identity rotation keys, a skeleton of named bones (each the child of the one before)
 // whose named sequences read that library, and a model ("tmod_<model>") with the given LODs of
 // skin meshes; the skeleton also goes under "SkeletonHeader" and "Skeleton", and one collision
-// model under "Collision". Further models (with names, bones and a library of their own) go
+// model under "Collision" (a stand-in, or the block set by SetCollision, which the model header
+// then points to). Further models (with names, bones and a library of their own) go
 // into the same section; the stand-alone symbols stay the first model's.
 //
 // Record layouts, all fields little-endian 32-bit unless noted, pointers relocated:
@@ -34,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/formats/RecordImage.h"
 #include "tools/formats/VRBBuilder.h"
 
 namespace VarenFormats {
@@ -90,6 +92,8 @@ public:
 	// Animation slots per skeleton instance; the sequence count when not set.
 	void SetAnimationSlots(int a_iSlots) { m_iSlots = a_iSlots; }
 
+	// The next model's collision block: a_rBlock's records, entered at its "Collision" symbol.
+	void SetCollision(const RecordImage& a_rBlock) { m_oCollision = a_rBlock; }
 	// Returns the offset of the model header, whose word 4 is the LOD count.
 	uint32_t Model(const std::vector<LODDesc>& a_vecLODs, uint32_t a_uiLODCountOverride = 0);
 	std::vector<uint8_t> Finish() const { return m_oBuilder.Finish(); }
@@ -111,6 +115,10 @@ private:
 	uint32_t Skeleton();
 	uint32_t Mesh(const MeshDesc& a_rDesc);
 	uint32_t LOD(const LODDesc& a_rDesc);
+	// The set collision block copied in (16-aligned), relocated; the offset of its entry.
+	uint32_t CollisionBlock();
+	// One stand-in collision model at x 7; the offset of the block.
+	uint32_t StandInCollision();
 
 	VRBBuilder m_oBuilder;
 	int m_iSection;
@@ -121,6 +129,7 @@ private:
 	std::vector<std::string> m_vecBones;
 	std::vector<Sequence> m_vecSequences;
 	int m_iSlots = -1;
+	RecordImage m_oCollision;
 };
 
 } // namespace VarenFormats

@@ -259,8 +259,8 @@ VarenFormats::ModelWriter::MeshDesc FlagHalf(float a_fX0, float a_fX1, float a_f
 	return oMesh;
 }
 
-// The region's own pack, named as a region pack is: the cube and the flag with their meta
-// materials and textures. Both materials draw front and back faces; the flag's pass scrolls
+// The region's own pack, named as a region pack is: the cube (with its collision block) and
+// the flag with their meta materials and textures. Both materials draw front and back faces; the flag's pass scrolls
 // its stripes along U at half a repeat per second.
 std::vector<uint8_t> MakeRegionPack(const std::string& a_strName)
 {
@@ -298,6 +298,7 @@ std::vector<uint8_t> MakeRegionPack(const std::string& a_strName)
 	VarenFormats::ModelWriter::LODDesc oCubeLOD;
 	oCubeLOD.m_vecMeshes = {CubeMesh()};
 	oCubeLOD.m_fRadius = 0.87f;
+	rModels.SetCollision(SampleData::CollisionModels());
 	rModels.Model({oCubeLOD});
 
 	rModels.SetModelName("flag.txs");

@@ -167,7 +167,6 @@ std::vector<File> LevelFiles()
 	vecFiles.push_back({strLevel + "terrain.vrb", oTerrain.Build().ToVRB()});
 	vecFiles.push_back({strLevel + "MP_data.vrb", oTerrain.BuildMPData().ToVRB()});
 	vecFiles.push_back({strLevel + "entities.vrb", Entities()});
-	vecFiles.push_back({COLLISION_MODELS_FILE, CollisionModels().ToVRB()});
 	return vecFiles;
 }
 

@@ -2,8 +2,7 @@
 // The sample data of the entity framework and of the sample level "tutorial": the six entity-data
 // containers, the data blocks the level road reads (empty where no reader exists yet), the
 // level's terrain and its placed entities. Region data, asset packs and loading screens are
-// written beside them by makesampledata. The sample models' collision blocks stand in a
-// container of their own until the model writer makes the sample models.
+// written beside them by makesampledata; the sample cube's collision block is made here.
 
 #include <cstdint>
 #include <string>
@@ -13,9 +12,6 @@
 
 namespace SampleData {
 
-// Below the data folder.
-constexpr const char* COLLISION_MODELS_FILE = "models/sample_collision.vrb";
-
 struct File
 {
 	// Below the data folder.
@@ -24,7 +20,7 @@ struct File
 };
 
 std::vector<File> LevelFiles();
-// The collision block ("Collision") of the sample model: a box of "stone" triangles standing on
+// The collision block ("Collision") of the sample cube: a box of "stone" triangles standing on
 // the ground (y 0, the world y-down) with a "water" patch beside it, then a pole on bone 0.
 VarenFormats::RecordImage CollisionModels();
 

@@ -271,6 +271,8 @@ public:
 	void DestroyStates();
 
 	TUINT64 GetPendingDepthStencilKey() const { return m_uiPendingDepthStencilKey; }
+	// Puts back a key read with GetPendingDepthStencilKey.
+	void SetPendingDepthStencilKey(TUINT64 a_uiKey) { m_uiPendingDepthStencilKey = a_uiKey; }
 	TUINT32 GetPendingBlendKey() const { return m_uiPendingBlendKey; }
 	D3D11::ID3D11SamplerState* GetSamplerState(TUINT32 a_uiIndex) const;
 

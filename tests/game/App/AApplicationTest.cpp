@@ -29,6 +29,7 @@
 #include "game/Locale/ALocaleManager.h"
 #include "game/Memory/AMemory.h"
 #include "game/Render/ARenderer.h"
+#include "game/Render/Decal/ADecalManager.h"
 #include "platform/win32/Win32Debug.h"
 #include "platform/win32/Win32Window.h"
 #include "tests/game/GameInterface/GameStateTestSupport.h"
@@ -243,6 +244,7 @@ TEST_F(AApplicationFrameTest, DestroyStepDeletesWhatTheInitStateCreated)
 	ASSERT_NE(ALevelInformation::GetSingleton(), nullptr);
 	ASSERT_NE(ACheatManager::GetSingleton(), nullptr);
 	ASSERT_NE(AAchievements::GetSingleton(), nullptr);
+	ASSERT_NE(ADecalManager::GetSingleton(), nullptr);
 	ASSERT_NE(AConsoleState::FindCommand("phys_show_collision"), nullptr);
 	ASSERT_NE(Varen::TPhysicsManager::GetSingleton(), nullptr);
 	EXPECT_FALSE(Varen::TPhysicsManager::GetSingleton()->IsInitialised()) << "a world is made per level";
@@ -257,6 +259,7 @@ TEST_F(AApplicationFrameTest, DestroyStepDeletesWhatTheInitStateCreated)
 	EXPECT_EQ(AVibrationManager::GetSingleton(), nullptr);
 	EXPECT_EQ(ACheatManager::GetSingleton(), nullptr);
 	EXPECT_EQ(AAchievements::GetSingleton(), nullptr);
+	EXPECT_EQ(ADecalManager::GetSingleton(), nullptr);
 	EXPECT_EQ(AConsoleState::FindCommand("phys_show_collision"), nullptr);
 	// The variables stay registered after the destroy step.
 	EXPECT_NE(AConsoleState::FindVariable("slow_time"), nullptr);

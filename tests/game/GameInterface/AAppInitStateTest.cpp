@@ -16,6 +16,7 @@
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Input/AVibrationManager.h"
 #include "game/Render/AModelFactory.h"
+#include "game/Render/Decal/ADecalManager.h"
 #include "game/Render/Material/AMaterialManager.h"
 #include "game/Render/ModelLoading/AModelLoader.h"
 #include "tests/game/GameInterface/LevelTestData.h"
@@ -60,6 +61,7 @@ protected:
 		delete AAchievements::GetSingleton();
 		delete ACheatManager::GetSingleton();
 		delete ACollisionManager2::GetSingleton();
+		delete ADecalManager::GetSingleton();
 		delete Varen::TPhysicsManager::GetSingleton();
 		delete AFXCompositionManager::GetSingleton();
 		delete AModelFactory::GetSingleton();
@@ -74,7 +76,8 @@ protected:
 	{
 		return ALevelInformation::GetSingleton() != nullptr || ARandom::GetSingleton() != nullptr ||
 		       AVibrationManager::GetSingleton() != nullptr || AAchievements::GetSingleton() != nullptr ||
-		       ACheatManager::GetSingleton() != nullptr || Varen::TPhysicsManager::GetSingleton() != nullptr ||
+		       ACheatManager::GetSingleton() != nullptr || ADecalManager::GetSingleton() != nullptr ||
+		       Varen::TPhysicsManager::GetSingleton() != nullptr ||
 		       AFXCompositionManager::GetSingleton() != nullptr || AModelFactory::GetSingleton() != nullptr ||
 		       AModelLoader::GetSingleton() != nullptr || AMaterialManager::GetSingleton() != nullptr ||
 		       Varen::TParticleSystem::GetSingleton() != nullptr || ACollisionManager2::GetSingleton() != nullptr ||
@@ -107,6 +110,7 @@ TEST_F(AAppInitStateTest, WaitsForStreamingThenCreatesEverythingInOneFrame)
 	EXPECT_TRUE(AVibrationManager::GetSingleton()->GetFlags() & AVibrationManager::FLAG_ENABLED);
 	EXPECT_NE(AAchievements::GetSingleton(), nullptr);
 	EXPECT_NE(ACheatManager::GetSingleton(), nullptr);
+	EXPECT_NE(ADecalManager::GetSingleton(), nullptr);
 	EXPECT_NE(AFXCompositionManager::GetSingleton(), nullptr);
 	EXPECT_NE(AModelFactory::GetSingleton(), nullptr);
 	EXPECT_NE(AMaterialManager::GetSingleton(), nullptr);

@@ -23,7 +23,7 @@ inline const char* SystemName(AGameStateServices::SYSTEM a_eSystem)
 {
 	static const char* const s_aszNames[] = {
 	    "streamingsound", "cheats",      "buildings", "challenges", "gamestatus",     "positionalsound",
-	    "physicssound",   "enemies",     "paint",     "civs",       "stencilshadow",
+	    "physicssound",   "enemies",     "civs",      "stencilshadow",
 	    "projectiles",    "pickups",     "players",   "gndmotors",  "envfx",          "envparticles",
 	    "shaderfx",       "uiinput",     "popup",     "soundloader", "subtitle",
 	};

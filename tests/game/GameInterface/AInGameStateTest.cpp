@@ -116,7 +116,7 @@ TEST_F(AInGameStateTest, LevelStartsBlackAndTicksEveryManagerInOrder)
 	EXPECT_EQ(m_oServices.Take(), (Trace{"streamingsound"}));
 	m_pState->OnUpdate(0.15f);
 	const Trace oLevel = {"cheats",   "buildings", "challenges",    "gamestatus",  "positionalsound", "physicssound",
-	                      "enemies",  "paint",     "civs",          "physics",     "stencilshadow",
+	                      "enemies",  "civs",      "physics",       "stencilshadow",
 	                      "projectiles", "pickups", "players",      "gndmotors",   "envfx",           "envparticles",
 	                      "jobs",     "shaderfx"};
 	Trace oExpected = {"streamingsound"};

@@ -22,8 +22,11 @@
 #include "engine/Physics/TPhysicsMeshContainer.h"
 #include "engine/Platform/DX11/DevShot.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
+#include "engine/Platform/DX11/TTextureManager.h"
+#include "engine/Render/TMaterial.h"
 #include "engine/Render/TModel.h"
 #include "engine/Render/TModelInstance.h"
+#include "engine/Shaders/TSkinShader.h"
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/Varen/TString16.h"
 #include "engine/Varen/TString8.h"
@@ -45,6 +48,7 @@
 #include "game/Render/AModelFactory.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Render/ARendererServices.h"
+#include "game/Render/Decal/ADecalManager.h"
 #include "tests/engine/Core/TempWorkingFolder.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/game/Input/GameInputTestSupport.h"
@@ -165,6 +169,34 @@ std::string BuildProgram(const char* a_szName)
 	return (std::filesystem::path(szPath).parent_path() / a_szName).string();
 }
 
+// Pixels of the back buffer that are clearly magenta (red and blue high, green low).
+int CountMagentaPixels(Varen::TRenderDX11* a_pRender)
+{
+	D3D11::ID3D11Texture2D* pBackBuffer = a_pRender->GetBackBuffer();
+	D3D11::D3D11_TEXTURE2D_DESC oDesc;
+	pBackBuffer->GetDesc(&oDesc);
+	oDesc.Usage = D3D11::D3D11_USAGE_STAGING;
+	oDesc.BindFlags = 0;
+	oDesc.CPUAccessFlags = D3D11::D3D11_CPU_ACCESS_READ;
+	oDesc.SampleDesc.Count = 1;
+	D3D11::ID3D11Texture2D* pStaging = nullptr;
+	if (FAILED(a_pRender->GetDevice()->CreateTexture2D(&oDesc, nullptr, &pStaging))) return -1;
+	D3D11::ID3D11DeviceContext* pContext = a_pRender->GetDeviceContext();
+	pContext->CopyResource(pStaging, pBackBuffer);
+	int iCount = 0;
+	D3D11::D3D11_MAPPED_SUBRESOURCE oMapped;
+	if (SUCCEEDED(pContext->Map(pStaging, 0, D3D11::D3D11_MAP_READ, 0, &oMapped))) {
+		for (TUINT32 y = 0; y < oDesc.Height; y++) {
+			const TUINT8* pRow = static_cast<const TUINT8*>(oMapped.pData) + size_t(y) * oMapped.RowPitch;
+			for (TUINT32 x = 0; x < oDesc.Width; x++)
+				iCount += pRow[4 * x] > 200 && pRow[4 * x + 1] < 60 && pRow[4 * x + 2] > 200;
+		}
+		pContext->Unmap(pStaging, 0);
+	}
+	pStaging->Release();
+	return iCount;
+}
+
 class SampleLevelTest : public GameInputTest
 {
 protected:
@@ -283,12 +315,35 @@ protected:
 			pPhysics->AddBody(pBody);
 		}
 
+		// The level's render mesh in physics world 1, which the terrain will load: a wall 2 units
+		// behind the origin, facing the camera; a magenta paint decal on it, right of the cube.
+		TFLOAT afWall[12] = {-20, -20, 2, 20, -20, 2, 20, 20, 2, -20, 20, 2};
+		TINT32 aiWallIndices[6] = {0, 2, 1, 0, 3, 2};
+		Varen::TPhysicsMeshContainer* pWallMesh = Varen::TPhysicsMeshContainer::Create(afWall, 4, aiWallIndices, 2, nullptr);
+		Varen::TMatrix44 oWallAt = Varen::TMatrix44::IDENTITY;
+		const TINT iOldWorld = pPhysics->SetCurrentWorld(1);
+		Varen::TPhysicsObjectContainer* pWall =
+		    pPhysics->CreatePOC(&oWallAt, nullptr, Varen::TPhysicsManager::MotionType_Static, 1);
+		Varen::TPhysicsManager::SetMeshShape(pWall, pWallMesh);
+		pPhysics->SetCollisionLayer(pWall, ADecalManager::COLLISION_TEST_FLAGS);
+		pPhysics->SetCollisionTestFlags(pWall, ADecalManager::COLLISION_TEST_FLAGS);
+		pPhysics->AddBody(pWall);
+		pPhysics->SetCurrentWorld(iOldWorld);
+		Varen::TMaterial oDecalMaterial;
+		oDecalMaterial.SetTextureNum(1);
+		oDecalMaterial.SetTexture(0, Varen::TTextureManager::GetSingleton()->GetWhiteTexture());
+		ASSERT_NE(ADecalManager::GetSingleton(), nullptr);
+		ASSERT_TRUE(ADecalManager::GetSingleton()->AddDecal(Varen::TVector4(1.5f, 0, 1, 1), 0.5f, 1.5f, 0xFFFF00FFu,
+		                                                    &oDecalMaterial, 1));
+
 		// The spinning cube of the region pack at the origin, as an entity's effect would play
 		// it, and the flag of the placed entity beside it, in front of the current camera.
 		CameraManagerStandIn oCameras;
 		AFXCompositionInstance* pSpin = new AFXCompositionInstance;
 		ASSERT_TRUE(pSpin->Create("cube_spin"));
 		ASSERT_NE(pSpin->GetModel(0)->GetModelInstance(), nullptr) << "the cube model is bound";
+		EXPECT_EQ(pSpin->GetModel(0)->GetModelInstance()->GetModel()->GetNumCollisionModels(), 2)
+		    << "the cube's stone box with its water patch, and its pole";
 		pSpin->Start(Varen::TMatrix44::IDENTITY);
 		AModelInstance2* pFlag = PlaceFlag();
 		ASSERT_NE(pFlag, nullptr) << "the placed entity names the flag";
@@ -319,6 +374,7 @@ protected:
 		EXPECT_TRUE(Varen::DevShot::CaptureBackBuffer(pRender->GetDevice(), pRender->GetDeviceContext(),
 		                                              pRender->GetBackBuffer(), "tutorial_last_frame.png"));
 		EXPECT_GT(std::filesystem::file_size("tutorial_last_frame.png"), 0u);
+		EXPECT_GT(CountMagentaPixels(pRender), 0) << "the decal is on screen";
 		delete pSpin;
 		AModelFactory::GetSingleton()->DestroyInstance(pFlag);
 
@@ -329,6 +385,7 @@ protected:
 		EXPECT_EQ(ACurrentLevelInformation::GetSingleton(), nullptr);
 		EXPECT_EQ(m_pApplication->GetStateController()->GetFadeAlpha(0), 0.0f);
 		delete pMesh;
+		delete pWallMesh;
 		// The asset streaming has nothing of the level left.
 		EXPECT_TRUE(FramesUntil([] { return AGameStateServices::Get().IsStreamingIdle(); }));
 	}

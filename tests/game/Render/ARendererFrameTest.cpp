@@ -237,11 +237,10 @@ TEST_F(ARendererFrameTest, TheSceneRunsItsStepsInOrderAndSkipsAbsentManagers)
 	const TINT8 iPickup = oManagers.Instanced("pickup");
 	const TVector4 vPickupAt(2.0f, 0.0f, 10.0f, 1.0f);
 	for (int i = 0; i < S::SCENESTEP_Count; i++) m_pServices->m_setSteps.insert(S::SCENESTEP(i));
-	const Log vecAll = {"Begin v0 clear",   "Step GameStatus", "Step JellyShader", "Step PaintParticles",
-	                    "Entity",           "Draw crate",      "State",
-	                    "Step Terrain",     "Draw pickup",      "Step Environment",
-	                    "Step Decals",      "Step StencilShadow", "End v0",        "Flush",
-	                    "Glow",             "AfterGlow",       "Flush"};
+	const Log vecAll = {"Begin v0 clear",     "Step GameStatus", "Step JellyShader", "Entity",
+	                    "Draw crate",         "State",           "Step Terrain",     "Draw pickup",
+	                    "Step Environment",   "Step StencilShadow", "End v0",        "Flush",
+	                    "Glow",               "AfterGlow",       "Flush"};
 	for (int iFrame = 0; iFrame < 2; iFrame++) {
 		oManagers.Instances().AddInstance(iPickup, &TMatrix44::IDENTITY, &vPickupAt, 1.0f, 0);
 		EXPECT_EQ(Draw(), Frame(Concat({{"Scene"}, vecAll}))) << iFrame;
@@ -250,9 +249,9 @@ TEST_F(ARendererFrameTest, TheSceneRunsItsStepsInOrderAndSkipsAbsentManagers)
 	}
 	EXPECT_EQ(oManagers.Instances().GetSlot(iPickup).m_uiCount, 0) << "the end of the frame empties the queues";
 
-	m_pServices->m_setSteps = {S::SCENESTEP_JellyShader, S::SCENESTEP_Terrain, S::SCENESTEP_Decals};
+	m_pServices->m_setSteps = {S::SCENESTEP_JellyShader, S::SCENESTEP_Terrain, S::SCENESTEP_StencilShadow};
 	EXPECT_EQ(Draw(), Frame({"Scene", "Begin v0 clear", "Step JellyShader", "Entity", "Draw crate", "State",
-	                         "Step Terrain", "Step Decals", "End v0", "Flush", "Glow", "AfterGlow", "Flush"}))
+	                         "Step Terrain", "Step StencilShadow", "End v0", "Flush", "Glow", "AfterGlow", "Flush"}))
 	    << "nothing queued: no instanced model";
 }
 

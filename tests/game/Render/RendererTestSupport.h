@@ -64,8 +64,8 @@ public:
 
 	static const char* StepName(SCENESTEP a_eStep)
 	{
-		static const char* const s_aNames[SCENESTEP_Count] = {"GameStatus", "JellyShader", "PaintParticles", "Terrain",
-		                                                      "Environment", "Decals",     "StencilShadow"};
+		static const char* const s_aNames[SCENESTEP_Count] = {"GameStatus", "JellyShader", "Terrain", "Environment",
+		                                                      "StencilShadow"};
 		return s_aNames[a_eStep];
 	}
 
