@@ -14,6 +14,7 @@
 #include "engine/Varen/TUtil.h"
 #include "game/Collision/ACollisionCommon.h"
 #include "game/Collision/ACollisionData.h"
+#include "game/Collision/ACollisionInstanceMover.h"
 #include "game/Collision/ACollisionInstanceResponder.h"
 #include "game/Collision/ACollisionPhysics.h"
 #include "game/Terrain2/TerrainTypes.h"
@@ -122,7 +123,11 @@ ACollisionInstance2::~ACollisionInstance2()
 	for (TINT i = 0; i < m_iNumPhysicsObjects; i++) {
 		BodyInfo& rInfo = m_pBodies[i];
 		if (rInfo.m_pBody == TNULL) continue;
-		// Not built yet: ACollisionInstanceMover, whose registration would be removed here.
+		if (rInfo.m_pInstanceMover != TNULL) {
+			rPhysics.RemoveCustomMover(rInfo.m_pInstanceMover);
+			delete rInfo.m_pInstanceMover;
+			rInfo.m_pInstanceMover = TNULL;
+		}
 		if (rInfo.m_pBody->IsInSimulation()) rPhysics.RemoveBody(rInfo.m_pBody);
 		rPhysics.DestroyBody(rInfo.m_pBody);
 		TPhysicsMeshContainer::Destroy(rInfo.m_pMesh);
@@ -330,9 +335,9 @@ void ACollisionInstance2::Create(const Varen::TModel* a_pModel, const ACollision
 		rInfo.m_pBody->m_fMass = 1.0f;
 		if (a_bUseShapes || pModel->m_iMaterialCount < 2) SetBodyClass(rInfo.m_pBody, uiLayer, oClass.m_uiTestMask, oClass.m_uiSurface);
 		else SetMeshMaterialClasses(rInfo, *pModel, n == 1);
-		// Not built yet: a bone model (not on a terrain instance flagged TERRAIN_Moving) gets an
-		// ACollisionInstanceMover (body, this, l) in the keyframed state, registered as a custom
-		// mover, which drives the body after its bone.
+		// The mover drives the body after its bone.
+		if (pModel->HasBone() && !HasTerrainFlags(TERRAIN_Moving))
+			AttachMover(rInfo, l)->SetMotionState(ACollisionInstanceMover::Flags_MotionStateKeyframe);
 		k++;
 	}
 	rPhysics.SetCurrentWorld(iOldWorld);
@@ -469,18 +474,30 @@ void ACollisionInstance2::CreateShapesFromCollisionData(const ACollisionOwner& a
 
 	const ACollisionMotionDesc* pMotion = a_pDescription->m_pMotion.Get();
 	if (pMotion != TNULL && pMotion->m_iKind == ACollisionMotionDesc::KIND_Dynamic) {
-		// Not built yet: the body's ACollisionInstanceMover (body, this, no model) in the static
-		// state, its body offset the local matrix and its timers from the mover parameters
-		// (respawn, start delay, remove, no settle), registered as a custom mover and handed to
-		// the responder.
+		// Knocked loose by the responder.
+		ACollisionInstanceMover* pMover = AttachMover(rInfo, -1);
+		pMover->SetBodyOffset(rInfo.m_oLocal);
 		ACollisionInstanceResponderMover* pResponder = new ACollisionInstanceResponderMover(this);
 		ACollisionPhysics::Get().SetResponder(pBody, pResponder);
 		m_uiFlags |= FLAG_Responder;
-		if (const ACollisionMoverParams* pParams = a_pDescription->m_pMoverParams.Get()) pResponder->SetHitSize(pParams->m_iHitSize);
+		if (const ACollisionMoverParams* pParams = a_pDescription->m_pMoverParams.Get()) {
+			pResponder->SetHitSize(pParams->m_iHitSize);
+			pMover->SetStartDelay(pParams->m_fStartDelay);
+			pMover->SetRespawnTimer(pParams->m_iRespawn != 0, pParams->m_fRespawnTime);
+			pMover->SetRemoveTimer(pParams->m_iRemove != 0, pParams->m_fRemoveTime);
+		}
+		pResponder->SetMover(pMover);
 		m_pResponder = pResponder;
 	}
-	// Not built yet: a keyframed body on an instance without terrain record or one not flagged
-	// TERRAIN_Animated gets an ACollisionInstanceMover that follows the instance.
+	else if (BodyFlagOf(pBody) == FLAG_Keyframed && !HasTerrainFlags(TERRAIN_Animated)) {
+		ACollisionInstanceMover* pMover = AttachMover(rInfo, -1);
+		pMover->AddFlags(ACollisionInstanceMover::Flags_FollowInstance);
+		pMover->SetMotionState(ACollisionInstanceMover::Flags_MotionStateKeyframe);
+		pMover->SetBodyOffset(rInfo.m_oLocal);
+	}
+	const ACollisionMoverParams* pParams = a_pDescription->m_pMoverParams.Get();
+	if (rInfo.m_pInstanceMover != TNULL && pParams != TNULL && pParams->m_iNoSettle != 0)
+		rInfo.m_pInstanceMover->AddFlags(ACollisionInstanceMover::Flags_NoSettle);
 	SleepBody(pBody);
 }
 
@@ -530,8 +547,7 @@ void ACollisionInstance2::CreateMeshFromCollisionData(const ACollisionOwner& a_r
 			uiTestMask = bRenderName ? 0 : rBody.m_uiTestMask;
 		}
 		SetBodyClass(rInfo.m_pBody, WithoutDynamicLayerRule(uiLayer), uiTestMask, rBody.m_uiSurface);
-		// Not built yet: a bone model's ACollisionInstanceMover, left static, registered as a
-		// custom mover.
+		if (pModel->HasBone()) AttachMover(rInfo, l);
 		SleepBody(rInfo.m_pBody);
 		if (k == 0) a_pDescription->m_pRuntimeBody = rInfo.m_pBody;
 		k++;
@@ -615,8 +631,13 @@ void ACollisionInstance2::UpdateTransform(const TMatrix44& a_rWorld)
 	for (TINT i = 0; i < m_iNumPhysicsObjects; i++) {
 		BodyInfo& rInfo = m_pBodies[i];
 		if (rInfo.m_pBody == TNULL) continue;
-		// Not built yet: bodies whose ACollisionInstanceMover is dynamic or keyframed are left to
-		// it, and a mover's rest matrix becomes a_rWorld.
+		ACollisionInstanceMover* pMover = rInfo.m_pInstanceMover;
+		if (pMover != TNULL) {
+			if (pMover->GetFlags() & (ACollisionInstanceMover::Flags_MotionStateDynamic |
+			                          ACollisionInstanceMover::Flags_MotionStateKeyframe))
+				continue;
+			pMover->SetRestMatrix(a_rWorld);
+		}
 		const TMatrix44& rLocal = rInfo.m_pMesh != TNULL && rInfo.m_iModel >= 0
 		                              ? ACollisionModel::Of(m_pModel->GetCollisionModel(rInfo.m_iModel))->m_oLocalMatrix
 		                              : rInfo.m_oLocal;
@@ -628,8 +649,8 @@ void ACollisionInstance2::UpdateTransform(const TMatrix44& a_rWorld)
 void ACollisionInstance2::UpdateBodies()
 {
 	for (TINT i = 0; i < m_iNumPhysicsObjects; i++) {
-		if (m_pBodies[i].m_pBody != TNULL) ACollisionPhysics::Get().UpdateBodyTransform(m_pBodies[i].m_pBody);
-		// Not built yet: ACollisionInstanceMover::SyncToOwner of the body's mover.
+		if (m_pBodies[i].m_pInstanceMover != TNULL) m_pBodies[i].m_pInstanceMover->SyncToOwner();
+		else if (m_pBodies[i].m_pBody != TNULL) ACollisionPhysics::Get().UpdateBodyTransform(m_pBodies[i].m_pBody);
 	}
 }
 
@@ -651,9 +672,10 @@ void ACollisionInstance2::AddToSimulation(TUINT32 a_uiKindMask)
 		// Such bodies wait, static, until their mover knocks them loose.
 		if ((m_uiFlags & FLAG_Responder) || TPhysicsManager::IsDynamic(pBody))
 			rPhysics.SetMotionType(pBody, TPhysicsManager::MotionType_Static);
+		const TBOOL bWasIn = pBody->IsInSimulation();
 		rPhysics.AddBody(pBody);
 		SleepBody(pBody);
-		// Not built yet: the body's ACollisionInstanceMover is registered as a custom mover.
+		if (rInfo.m_pInstanceMover != TNULL && !bWasIn) rPhysics.AddCustomMover(rInfo.m_pInstanceMover);
 	}
 	if (m_pConstraint != TNULL) rPhysics.AddConstraint(m_pConstraint);
 }
@@ -663,9 +685,9 @@ void ACollisionInstance2::RemoveFromSimulation(TUINT32 a_uiKindMask)
 	ACollisionPhysics& rPhysics = ACollisionPhysics::Get();
 	for (TINT i = 0; i < m_iNumPhysicsObjects; i++) {
 		BodyInfo& rInfo = m_pBodies[i];
-		if (rInfo.m_pBody == TNULL || !(GetBodyKind(rInfo) & a_uiKindMask)) continue;
-		if (rInfo.m_pBody->IsInSimulation()) rPhysics.RemoveBody(rInfo.m_pBody);
-		// Not built yet: the body's ACollisionInstanceMover is unregistered.
+		if (rInfo.m_pBody == TNULL || !(GetBodyKind(rInfo) & a_uiKindMask) || !rInfo.m_pBody->IsInSimulation()) continue;
+		rPhysics.RemoveBody(rInfo.m_pBody);
+		if (rInfo.m_pInstanceMover != TNULL) rPhysics.RemoveCustomMover(rInfo.m_pInstanceMover);
 	}
 	if (m_pConstraint != TNULL) rPhysics.RemoveConstraint(m_pConstraint);
 }
@@ -677,6 +699,21 @@ void ACollisionInstance2::Sleep()
 
 void ACollisionInstance2::CreateKeyframeMovers()
 {
-	// Not built yet: ACollisionInstanceMover (body, this, index) for every body, flagged
-	// Flags_FollowInstance, keyframed and registered as a custom mover.
+	for (TINT i = 0; i < m_iNumPhysicsObjects; i++) {
+		if (m_pBodies[i].m_pBody == TNULL) continue;
+		ACollisionInstanceMover* pMover = AttachMover(m_pBodies[i], i);
+		pMover->AddFlags(ACollisionInstanceMover::Flags_FollowInstance);
+		pMover->SetMotionState(ACollisionInstanceMover::Flags_MotionStateKeyframe);
+	}
+}
+
+ACollisionInstanceMover* ACollisionInstance2::AttachMover(BodyInfo& a_rInfo, TINT a_iModel)
+{
+	TASSERT_SITE(a_rInfo.m_pInstanceMover == TNULL, "rInfo.m_pInstanceMover == TNULL", "TASSERT");
+	if (a_rInfo.m_pInstanceMover != TNULL) return a_rInfo.m_pInstanceMover;
+	ACollisionInstanceMover* pMover = new ACollisionInstanceMover(a_rInfo.m_pBody, this, TINT16(a_iModel));
+	pMover->SetBody(a_rInfo.m_pBody, this);
+	a_rInfo.m_pInstanceMover = pMover;
+	ACollisionPhysics::Get().AddCustomMover(pMover);
+	return pMover;
 }

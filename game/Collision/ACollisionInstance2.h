@@ -168,6 +168,8 @@ private:
 	TUINT32 WithoutDynamicLayerRule(TUINT32 a_uiLayer) const;
 	void SetupMotor(const ACollisionConstraintDesc& a_rConstraint);
 	void SleepBody(Varen::TPhysicsObjectContainer* a_pBody);
+	// A new mover of the body, registered; a body has one at most.
+	ACollisionInstanceMover* AttachMover(BodyInfo& a_rInfo, TINT a_iModel);
 
 	Varen::TModelInstance* m_pModelInstance;
 	TerrainTypes::Instance* m_pTerrainInstance;

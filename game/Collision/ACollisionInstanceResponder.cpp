@@ -1,14 +1,22 @@
 #include "game/Collision/ACollisionInstanceResponder.h"
 
+#include "engine/Physics/TPhysicsCollisionInfo.h"
+#include "engine/Physics/TPhysicsManager.h"
+#include "engine/Physics/TPhysicsObjectContainer.h"
+#include "game/Collision/ACollisionInstanceMover.h"
+#include "game/Collision/ACollisionKinds.h"
+
 void ACollisionInstanceResponder::OnContactPointConfirmed(Varen::TPhysicsCollisionInfo&)
 {
 	// Not built yet: APhysicsSoundManager's contact sound of the confirmed contact.
 }
 
-void ACollisionInstanceResponderMover::OnContactPointAdded(Varen::TPhysicsCollisionInfo&)
+void ACollisionInstanceResponderMover::OnContactPointAdded(Varen::TPhysicsCollisionInfo& a_rInfo)
 {
-	if (m_pMover == TNULL) return;
-	// Not built yet: ACollisionInstanceMover::OnHit, when the other body's layer has 0x004 or
-	// 0x040 and its owner is a terrain instance, or the hero (APlomEntity::GetPlomSize at least
-	// the hit size - 1). No mover exists until then, so nothing gets here.
+	const Varen::TPhysicsObjectContainer* pOther = a_rInfo.m_other.m_pBody;
+	if (m_pMover == TNULL || pOther == TNULL) return;
+	if (!(Varen::TPhysicsManager::GetCollisionLayer(pOther) & KNOCKING_LAYERS)) return;
+	const ACollisionOwner* pOwner = static_cast<const ACollisionOwner*>(pOther->m_pUserData);
+	if (pOwner != TNULL && pOwner->m_eKind == ACollisionOwnerKind::TerrainInstance) m_pMover->OnHit();
+	// Not built yet: the hero's knock, when APlomEntity::GetPlomSize is at least the hit size - 1.
 }

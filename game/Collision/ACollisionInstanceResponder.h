@@ -29,6 +29,9 @@ private:
 class ACollisionInstanceResponderMover : public ACollisionInstanceResponder
 {
 public:
+	// Layers of the bodies whose contact knocks the mover's body.
+	static constexpr TUINT32 KNOCKING_LAYERS = 0x044;
+
 	explicit ACollisionInstanceResponderMover(ACollisionInstance2* a_pInstance)
 	    : ACollisionInstanceResponder(a_pInstance), m_pMover(TNULL)
 	{}

@@ -10,6 +10,7 @@
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/App/ARegionManager.h"
 #include "game/FXComposition/AFXCompositionManager.h"
+#include "game/Fx/AEnvironmentFX.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/ALoadLevelState.h"
 #include "game/IO/AAssetLoader.h"
@@ -23,6 +24,7 @@ namespace {
 
 const TCHAR* const PREVIEW_LEVEL = "FxPreviewLevel";
 const TCHAR* const PARTICLE_FILE = "data/Plom_FX/FXParticles.vrb";
+const TCHAR* const PREVIEW_ENVIRONMENT = "data/envfx/fxpreview.vrb";
 
 const TCHAR* const HELP_TEXT =
     "F1 = Show/Hide help\nSpace = Trigger FX Composition\nA = Rotate Left\nD = Rotate Right\nW = Zoom In\n"
@@ -100,7 +102,8 @@ void AFXViewState::OnRemoval()
 {
 	if (AInputManager2* pInputManager = AInputManager2::GetSingleton()) pInputManager->PopInputContext();
 	m_oComposition.Destroy();
-	// Not built yet: ALightingData, the named-VRB resource registry and AEnvironmentFX deleted;
+	if (AEnvironmentFX::IsSingletonCreated()) AEnvironmentFX::DestroySingleton();
+	// Not built yet: ALightingData and the named-VRB resource registry deleted;
 	// TParticleSystem::RemoveAllEffects and UnloadEffects (which would own the particle
 	// container).
 	// A load still running keeps its container: the completion frees it.
@@ -182,12 +185,16 @@ void AFXViewState::UpdateLoading()
 		return;
 	case STAGE_Particles:
 		if (m_bParticlesPending) return;
-		// Not built yet: TParticleSystem::LoadEffects(container, "data/Plom_FX/FXParticles", 1),
-		// then AEnvironmentFX with CreateSky and LoadSettings("data/envfx/fxpreview.vrb").
+		// Not built yet: TParticleSystem::LoadEffects(container, "data/Plom_FX/FXParticles", 1).
+		if (!AEnvironmentFX::IsSingletonCreated()) {
+			AEnvironmentFX* pEnvironment = new AEnvironmentFX();
+			pEnvironment->CreateSky();
+			pEnvironment->Load(PREVIEW_ENVIRONMENT);
+		}
 		m_eStage = STAGE_Environment;
 		return;
 	case STAGE_Environment:
-		// Not built yet: waits for AEnvironmentFX::IsLoaded.
+		if (AEnvironmentFX::IsSingletonCreated() && !AEnvironmentFX::GetSingleton()->PollLoad()) return;
 		StartEffectDataLoad();
 		m_eStage = STAGE_EffectData;
 		return;

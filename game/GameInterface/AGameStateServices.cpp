@@ -1,9 +1,11 @@
 #include "game/GameInterface/AGameStateServices.h"
 
 #include "game/App/AApplication.h"
+#include "game/Fx/AEnvironmentFX.h"
 #include "game/GameController/AGameControllerHelper.h"
 #include "game/IO/AAssetStreaming.h"
 #include "game/Input/APlomInputMap.h"
+#include "game/ParticleSystem/AEnvParticles.h"
 
 AGameStateServices* AGameStateServices::ms_pInstalled = TNULL;
 AApplication* AGameStateServices::ms_pApplication = TNULL;
@@ -43,6 +45,19 @@ TBOOL AGameStateServices::GetTickEntitiesWhilePaused()
 void AGameStateServices::SetApplicationPaused(TBOOL a_bPaused)
 {
 	if (ms_pApplication != TNULL) ms_pApplication->SetPaused(a_bPaused);
+}
+
+void AGameStateServices::Tick(SYSTEM a_eSystem, TFLOAT a_fDeltaTime)
+{
+	switch (a_eSystem) {
+	case SYSTEM_EnvironmentFX:
+		if (AEnvironmentFX* pEnvironment = AEnvironmentFX::GetSingleton()) pEnvironment->Update(a_fDeltaTime);
+		break;
+	case SYSTEM_EnvParticles:
+		if (AEnvParticles* pParticles = AEnvParticles::GetSingleton()) pParticles->Update(a_fDeltaTime);
+		break;
+	default: break;
+	}
 }
 
 TBOOL AGameStateServices::GetLevelFact(LEVELFACT a_eFact)

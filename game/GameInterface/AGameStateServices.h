@@ -100,7 +100,8 @@ public:
 	virtual TBOOL GetTickEntitiesWhilePaused();
 	virtual void SetApplicationPaused(TBOOL a_bPaused);
 
-	virtual void Tick(SYSTEM, TFLOAT) {}
+	// Ticks the managers that exist; the others are absent.
+	virtual void Tick(SYSTEM a_eSystem, TFLOAT a_fDeltaTime);
 	// The controller popup's per-frame check during play; false while a missing controller
 	// holds the game.
 	virtual TBOOL CheckInGameControllers(TFLOAT) { return TTRUE; }

@@ -119,6 +119,9 @@ public:
 	void SetFogEnabled(TBOOL a_bEnabled) { m_bFogEnabled = a_bEnabled; }
 	TBOOL IsFogEnabled() const { return m_bFogEnabled; }
 	void SetFogColour(const Varen::TVector4& a_rvColour) { m_vFogColour = a_rvColour; }
+	const Varen::TVector4& GetFogColour() const { return m_vFogColour; }
+	TFLOAT GetFogStart() const { return m_fFogStart; }
+	TFLOAT GetFogEnd() const { return m_fFogEnd; }
 	void SetFogDistance(TFLOAT a_fStart, TFLOAT a_fEnd)
 	{
 		m_fFogStart = a_fStart;

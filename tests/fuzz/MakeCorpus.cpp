@@ -6,8 +6,8 @@
 // into <folder>/tga, placed-entity files into <folder>/entities, terrain inputs (length,
 // terrain file, multiplayer file) into <folder>/terrain, collision records (a model's
 // collision block, terrain collision descriptions, an entity's physics description and
-// collision parameter) into <folder>/collision and skinned-model containers of the game's
-// loader into <folder>/skin.
+// collision parameter) into <folder>/collision, skinned-model containers of the game's
+// loader into <folder>/skin and environment files into <folder>/envfx.
 
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +22,7 @@
 #include "tests/engine/Render/SkinTestSupport.h"
 #include "tools/formats/CollisionDescBuilder.h"
 #include "tools/formats/CollisionModelBuilder.h"
+#include "tools/formats/EnvFXWriter.h"
 #include "tools/formats/FXDataWriter.h"
 #include "tools/formats/PlacedEntityBuilder.h"
 #include "tools/formats/SkinModelWriter.h"
@@ -390,6 +391,29 @@ Bytes TerrainInput(const Bytes& a_rTerrain, const Bytes& a_rMP)
 	return vecInput;
 }
 
+// Environment files: two records with both ambient effects and a sky space, one record alone,
+// and records that name an effect no one loaded.
+std::vector<Bytes> EnvFXFiles()
+{
+	using VarenFormats::EnvFXWriter;
+	EnvFXWriter::Record oGrey;
+	for (uint32_t i = 0; i < EnvFXWriter::NUM_FLOATS; i++) oGrey.m_afValues[i] = float(i % 17) * 15.0f;
+	oGrey.m_strEffect = "rain";
+	EnvFXWriter::Record oBright = oGrey;
+	oBright.m_afValues[20] = 255.0f;
+	oBright.m_strEffect = "sun";
+	EnvFXWriter oTwo;
+	oTwo.m_vecRecords = {oGrey, oBright};
+	oTwo.m_bSkySpace = true;
+	oTwo.m_afSkySpace = {3.0f, 1.5f, 0.0f, 1.0f, 2.0f, 3.0f};
+	EnvFXWriter oOne;
+	oOne.m_vecRecords = {oGrey};
+	EnvFXWriter oUnknown = oTwo;
+	oUnknown.m_vecRecords[1].m_strEffect = "nothing";
+	oUnknown.m_bSkySpace = false;
+	return {oTwo.Finish(), oOne.Finish(), oUnknown.Finish()};
+}
+
 // FX containers: one composition using every command kind, one looping with bone-attached
 // effects, one with more models and effects than an instance holds, and a container without
 // the "FXData" marker.
@@ -662,7 +686,8 @@ int main(int argc, char** argv)
 	const std::pair<const char*, std::vector<Bytes>> aReaderSeeds[] = {
 		{"ini", INIFiles()}, {"locale", LocaleContainers()}, {"dds", DDSFiles()}, {"tga", TGAFiles()},
 		{"fxdata", FXContainers()}, {"collision", CollisionInputs()}, {"skin", SkinModels()},
-		{"decals", DecalSoups()}};
+		{"decals", DecalSoups()},
+		{"envfx", EnvFXFiles()}};
 	for (const auto& [szFolder, rFiles] : aReaderSeeds) {
 		std::filesystem::create_directories(oRoot / szFolder);
 		for (size_t i = 0; i < rFiles.size(); i++)

@@ -15,6 +15,7 @@
 #include "engine/Varen/TUtil.h"
 #include "game/Collision/ACollisionData.h"
 #include "game/Collision/ACollisionInstance2.h"
+#include "game/Collision/ACollisionInstanceMover.h"
 #include "game/Collision/ACollisionInstanceResponder.h"
 #include "tests/game/Collision/CollisionTestSupport.h"
 #include "tests/support/AssertCapture.h"
@@ -279,7 +280,10 @@ TEST_F(ACollisionInstance2Test, TheFirstKeyframedBodyTurnsItAndTheRestIntoPrimit
 		EXPECT_EQ(pInstance->GetBodyInfo(i).m_pBody->m_uiShapeType, auiShapes[i]) << i;
 		EXPECT_EQ(pInstance->GetBodyInfo(i).m_pBody->m_uiMotionType, auiMotions[i]) << i;
 		EXPECT_EQ(pInstance->GetBodyInfo(i).m_pMesh != nullptr, i == 0) << i;
+		EXPECT_EQ(pInstance->GetBodyInfo(i).m_pInstanceMover != nullptr, i == 1) << "the bone body's mover, only";
 	}
+	EXPECT_EQ(pInstance->GetBodyInfo(1).m_pInstanceMover->GetFlags() & ACollisionInstanceMover::Flags_MotionStates,
+	          ACollisionInstanceMover::Flags_MotionStateKeyframe);
 	EXPECT_EQ(pInstance->GetFlags(), TUINT32(ACollisionInstance2::FLAG_Static | ACollisionInstance2::FLAG_Keyframed));
 	// A primitive of an entity's only model keeps its render layer and gets no world layer.
 	EXPECT_EQ(Hex(LayerOf(pInstance->GetBodyInfo(1).m_pBody)), Hex(0x091 | 0x400));
@@ -331,11 +335,17 @@ TEST_F(ACollisionInstance2Test, DescriptionBodiesTakeTheirMotionWithTheLeastMass
 		float m_fMass;
 		TINT m_iMotionType;
 		TFLOAT m_fBodyMass;
+		// The mover's flags; 0 for none.
+		TUINT16 m_uiMover;
 	} aCases[] = {
-		{"static", false, 0, 0.0f, TPhysicsManager::MotionType_Static, 50000.0f},
-		{"keyframed", true, 1, 5.0f, TPhysicsManager::MotionType_Keyframed, 50000.0f},
-		{"light dynamic", true, 0, 10.0f, TPhysicsManager::MotionType_Dynamic, 50000.0f},
-		{"heavy dynamic", true, 0, 80000.0f, TPhysicsManager::MotionType_Dynamic, 80000.0f},
+		{"static", false, 0, 0.0f, TPhysicsManager::MotionType_Static, 50000.0f, 0},
+		{"keyframed", true, 1, 5.0f, TPhysicsManager::MotionType_Keyframed, 50000.0f,
+		 ACollisionInstanceMover::Flags_MotionStateKeyframe | ACollisionInstanceMover::Flags_FollowInstance |
+		     ACollisionInstanceMover::Flags_CheckSettle},
+		{"light dynamic", true, 0, 10.0f, TPhysicsManager::MotionType_Dynamic, 50000.0f,
+		 ACollisionInstanceMover::Flags_MotionStateStatic | ACollisionInstanceMover::Flags_CheckSettle},
+		{"heavy dynamic", true, 0, 80000.0f, TPhysicsManager::MotionType_Dynamic, 80000.0f,
+		 ACollisionInstanceMover::Flags_MotionStateStatic | ACollisionInstanceMover::Flags_CheckSettle},
 	};
 	for (const auto& rCase : aCases) {
 		SCOPED_TRACE(rCase.m_szName);
@@ -356,6 +366,8 @@ TEST_F(ACollisionInstance2Test, DescriptionBodiesTakeTheirMotionWithTheLeastMass
 		EXPECT_EQ(pBody->m_uiMotionType, rCase.m_iMotionType);
 		EXPECT_FLOAT_EQ(pBody->m_fMass, rCase.m_fBodyMass);
 		EXPECT_EQ(oDescriptions.Description(0)->m_pRuntimeBody.Get(), pBody);
+		const ACollisionInstanceMover* pMover = pInstance->GetBodyInfo(0).m_pInstanceMover;
+		EXPECT_EQ(pMover != nullptr ? pMover->GetFlags() : 0, rCase.m_uiMover);
 		if (rCase.m_iMotionType == TPhysicsManager::MotionType_Dynamic) {
 			EXPECT_FLOAT_EQ(pBody->m_fMaxLinearVelocity, 10.0f);
 			EXPECT_NEAR(pBody->m_fMaxAngularVelocity, 1.7453294f, 1e-5f);
@@ -382,6 +394,10 @@ TEST_F(ACollisionInstance2Test, ADescriptionsShapesLayerAndResponderFollowItsMot
 	oDynamic.m_bMotion = true;
 	oDynamic.m_bMoverParams = true;
 	oDynamic.m_oMoverParams.m_iHitSize = 3;
+	oDynamic.m_oMoverParams.m_fStartDelay = 0.25f;
+	oDynamic.m_oMoverParams.m_iRespawn = 1;
+	oDynamic.m_oMoverParams.m_fRespawnTime = 4.0f;
+	oDynamic.m_oMoverParams.m_iNoSettle = 1;
 	oBuilder.m_vecDescriptions = {oStatic, oDynamic};
 	Descriptions oDescriptions = Load(oBuilder);
 
@@ -404,11 +420,18 @@ TEST_F(ACollisionInstance2Test, ADescriptionsShapesLayerAndResponderFollowItsMot
 	ASSERT_NE(pDynamic->GetResponder(), nullptr);
 	EXPECT_EQ(pBody->m_pResponder, pDynamic->GetResponder());
 	EXPECT_EQ(pDynamic->GetResponder()->GetHitSize(), 3);
+	const ACollisionInstanceMover* pMover = pDynamic->GetBodyInfo(0).m_pInstanceMover;
+	ASSERT_NE(pMover, nullptr);
+	EXPECT_EQ(static_cast<ACollisionInstanceResponderMover*>(pDynamic->GetResponder())->GetMover(), pMover);
+	EXPECT_EQ(pMover->GetFlags(), ACollisionInstanceMover::Flags_MotionStateStatic | ACollisionInstanceMover::Flags_CheckSettle |
+	                                  ACollisionInstanceMover::Flags_NoSettle | ACollisionInstanceMover::Flags_RespawnTimer);
 
 	// It waits static in the world until something knocks it.
 	m_oPhysics.Take();
 	pDynamic->AddToSimulation(ACollisionInstance2::BODYKIND_All);
-	EXPECT_EQ(m_oPhysics.Take(), (CollisionTest::Trace{"motion body1 0", "add body1", "sleep body1"}));
+	EXPECT_EQ(m_oPhysics.Take(), (CollisionTest::Trace{"motion body1 0", "add body1", "sleep body1", "add mover"}));
+	pDynamic->RemoveFromSimulation(ACollisionInstance2::BODYKIND_All);
+	EXPECT_EQ(m_oPhysics.Take(), (CollisionTest::Trace{"remove body1", "remove mover"}));
 }
 
 TEST_F(ACollisionInstance2Test, ConstraintKindsAndMotorsSetUpTheEnginesConstraint)
@@ -534,15 +557,18 @@ TEST_F(ACollisionInstance2Test, AddingSelectsBodiesByKindAndARemovedInstanceAdds
 	pInstance->AddToSimulation(ACollisionInstance2::BODYKIND_WorldMesh);
 	EXPECT_EQ(m_oPhysics.Take(), (CollisionTest::Trace{"add body0", "sleep body0"}));
 	pInstance->AddToSimulation(ACollisionInstance2::BODYKIND_Other);
-	EXPECT_EQ(m_oPhysics.Take(), (CollisionTest::Trace{"add body1", "sleep body1", "add body2", "sleep body2"}));
+	// The bone body's mover goes with it.
+	EXPECT_EQ(m_oPhysics.Take(),
+	          (CollisionTest::Trace{"add body1", "sleep body1", "add body2", "sleep body2", "add mover"}));
 	pInstance->RemoveFromSimulation(ACollisionInstance2::BODYKIND_All);
-	EXPECT_EQ(m_oPhysics.Take(), (CollisionTest::Trace{"remove body0", "remove body1", "remove body2"}));
+	EXPECT_EQ(m_oPhysics.Take(), (CollisionTest::Trace{"remove body0", "remove body1", "remove body2", "remove mover"}));
 
 	// A body of layer 0 stays out; a removed instance adds nothing at all.
 	m_oPhysics.SetCollisionLayer(pInstance->GetBodyInfo(1).m_pBody, 0);
 	m_oPhysics.Take();
 	pInstance->AddToSimulation(ACollisionInstance2::BODYKIND_All);
-	EXPECT_EQ(m_oPhysics.Take(), (CollisionTest::Trace{"add body0", "sleep body0", "add body2", "sleep body2"}));
+	EXPECT_EQ(m_oPhysics.Take(),
+	          (CollisionTest::Trace{"add body0", "sleep body0", "add body2", "sleep body2", "add mover"}));
 	pInstance->RemoveFromSimulation(ACollisionInstance2::BODYKIND_All);
 	pInstance->AddFlags(ACollisionInstance2::FLAG_Removed);
 	m_oPhysics.Take();

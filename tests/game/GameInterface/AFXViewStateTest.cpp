@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Input/TInputDeviceKeyboard.h"
+#include "game/Fx/AEnvironmentFX.h"
 #include "game/GameInterface/AFXViewState.h"
 #include "game/GameInterface/AModelViewState.h"
 #include "game/Input/AInputMap.h"
@@ -75,6 +76,7 @@ TEST_F(ViewerStateTest, EffectsViewerLoadsStepByStepThenTakesItsCommands)
 	ASSERT_TRUE(m_oLoader.Complete());
 	for (int i = 0; i < 3; i++) Frame();
 	EXPECT_EQ(pState->GetStage(), AFXViewState::STAGE_Preview);
+	EXPECT_TRUE(AEnvironmentFX::IsSingletonCreated()) << "the preview's environment, whose file is missing";
 	// The reader sees the keys released before they count again.
 	Frame();
 	Frame(AInputMap::FindCodeByName("KEY_R"));
@@ -88,6 +90,7 @@ TEST_F(ViewerStateTest, EffectsViewerLoadsStepByStepThenTakesItsCommands)
 	EXPECT_EQ(std::string(pState->GetHelpText()).rfind("F1 = Show/Hide help\n", 0), 0u);
 	Frame(TInputDeviceKeyboard::KEY_ESCAPE);
 	EXPECT_EQ((*m_pController)->GetNumStates(), 1);
+	EXPECT_FALSE(AEnvironmentFX::IsSingletonCreated());
 }
 
 TEST_F(ViewerStateTest, ModelViewerWaitsForStreamingAndLeavesOnCommandZero)
