@@ -13,6 +13,7 @@
 #include "engine/Platform/DX11/TRenderPacket.h"
 #include "engine/Render/TRenderContext.h"
 #include "game/Shaders/ASkinShader/ASkinShader.h"
+#include "tests/platform/d3d11/DepthStencilView.h"
 
 using namespace D3D11;
 using namespace Varen;
@@ -197,19 +198,8 @@ void SkinDeviceTest::SetUp()
 	                                         TRenderDX11::TEXTURE_FLAG_RENDERTARGET, D3D11_USAGE_DEFAULT, 0, 1);
 	ASSERT_NE(m_pTargetView, nullptr);
 	m_pTarget = m_pRender->CreateRenderTargetView(m_pTargetView);
-	D3D11_TEXTURE2D_DESC oDepthDesc = {};
-	oDepthDesc.Width = SIZE;
-	oDepthDesc.Height = SIZE;
-	oDepthDesc.MipLevels = 1;
-	oDepthDesc.ArraySize = 1;
-	oDepthDesc.Format = DXGI_FORMAT_D24_UNORM_S8_UINT;
-	oDepthDesc.SampleDesc.Count = 1;
-	oDepthDesc.Usage = D3D11_USAGE_DEFAULT;
-	oDepthDesc.BindFlags = D3D11_BIND_DEPTH_STENCIL;
-	ID3D11Texture2D* pDepthTexture = nullptr;
-	ASSERT_TRUE(SUCCEEDED(m_pRender->GetDevice()->CreateTexture2D(&oDepthDesc, nullptr, &pDepthTexture)));
-	ASSERT_TRUE(SUCCEEDED(m_pRender->GetDevice()->CreateDepthStencilView(pDepthTexture, nullptr, &m_pDepth)));
-	pDepthTexture->Release();
+	m_pDepth = VarenTest::CreateDepthStencilView(m_pRender->GetDevice(), SIZE);
+	ASSERT_NE(m_pDepth, nullptr);
 	m_pRender->SetDepthStencilView(m_pDepth);
 	m_pRecorder->OMSetRenderTargets(1, &m_pTarget, m_pDepth);
 	const D3D11_VIEWPORT oViewport = {0.0f, 0.0f, float(SIZE), float(SIZE), 0.0f, 1.0f};

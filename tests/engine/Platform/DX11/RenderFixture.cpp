@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/d3d11/D3DCompiler.h"
+#include "tests/platform/d3d11/DepthStencilView.h"
 #include "tests/support/SharedDevice.h"
 
 using namespace D3D11;
@@ -108,22 +109,8 @@ void RenderFixture::SetUp()
 	m_pTarget = m_pRender->CreateRenderTargetView(m_pTargetView);
 	ASSERT_NE(m_pTarget, nullptr);
 
-	D3D11_TEXTURE2D_DESC oDepthDesc = {};
-	oDepthDesc.Width = SIZE;
-	oDepthDesc.Height = SIZE;
-	oDepthDesc.MipLevels = 1;
-	oDepthDesc.ArraySize = 1;
-	oDepthDesc.Format = DXGI_FORMAT_R24G8_TYPELESS;
-	oDepthDesc.SampleDesc.Count = 1;
-	oDepthDesc.Usage = D3D11_USAGE_DEFAULT;
-	oDepthDesc.BindFlags = D3D11_BIND_DEPTH_STENCIL;
-	ID3D11Texture2D* pDepthTexture = nullptr;
-	ASSERT_TRUE(SUCCEEDED(m_pDevice->CreateTexture2D(&oDepthDesc, nullptr, &pDepthTexture)));
-	D3D11_DEPTH_STENCIL_VIEW_DESC oViewDesc = {};
-	oViewDesc.Format = DXGI_FORMAT_D24_UNORM_S8_UINT;
-	oViewDesc.ViewDimension = D3D11_DSV_DIMENSION_TEXTURE2D;
-	ASSERT_TRUE(SUCCEEDED(m_pDevice->CreateDepthStencilView(pDepthTexture, &oViewDesc, &m_pDepth)));
-	pDepthTexture->Release();
+	m_pDepth = VarenTest::CreateDepthStencilView(m_pDevice, SIZE);
+	ASSERT_NE(m_pDepth, nullptr);
 	m_pRender->SetDepthStencilView(m_pDepth);
 
 	m_pContext->OMSetRenderTargets(1, &m_pTarget, m_pDepth);
