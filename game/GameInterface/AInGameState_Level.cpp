@@ -11,12 +11,14 @@
 #include "game/Entities/AEntitySystem.h"
 #include "game/Entities/APooledEntityManager.h"
 #include "game/FXComposition/AFXCompositionManager.h"
+#include "game/Fx/AEnvironmentFX.h"
 #include "game/Fx/Shadows/AShadow.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/ALoadLevelState.h"
 #include "game/Input/APlomInputMap.h"
 #include "game/Input/AVibrationManager.h"
+#include "game/ParticleSystem/AEnvParticles.h"
 #include "game/Platform/DX11/ASkinShader_DX11.h"
 #include "game/Render/ARenderer.h"
 #include "game/Render/Decal/ADecalManager.h"
@@ -142,8 +144,11 @@ void AInGameState::RestartLevel()
 	// Not built yet: AProjectileManager::ClearAll.
 	if (AEntityFactory* pEntities = AEntityFactory::GetSingleton()) pEntities->ResetAllEntities();
 	// Not built yet, in this order: ACameraManager's ResetLevelCameras,
-	// APlayerManager::ResetForRestart, ACameraManager's ResetCameras and EnableCameras, APlayerManager::ClearFocusOverride; AEnvironmentFX::ResetSettings,
-	// AEnvParticles::ReleaseEmitters, TParticleSystem::RemoveAllEffects,
+	// APlayerManager::ResetForRestart, ACameraManager's ResetCameras and EnableCameras,
+	// APlayerManager::ClearFocusOverride.
+	if (AEnvironmentFX* pEnvironment = AEnvironmentFX::GetSingleton()) pEnvironment->Reset();
+	if (AEnvParticles* pEmitters = AEnvParticles::GetSingleton()) pEmitters->KillAllEmitters();
+	// Not built yet, in this order: TParticleSystem::RemoveAllEffects,
 	// AChallengeManager::ResetChallenges, AGameStatus::ResetLevelStatus.
 	if (APlomInputMap* pInputMap = APlomInputMap::GetInstance()) {
 		pInputMap->Reset();
@@ -197,8 +202,9 @@ void AInGameState::OnRemoval()
 	// AMusicManager::UnloadMusic; AShaderEffects deleted.
 	if (ACheatManager* pCheats = ACheatManager::GetSingleton()) pCheats->SetEnabled(TFALSE, TTRUE);
 	// Not built yet, in this order: AMusicManager::PauseMusicImmediately; in level modes 0, 3
-	// and -1 (not free paint) AChallengeManager::ReleaseChallengeData; AEnvParticles and
-	// AEnvironmentFX deleted; AProjectileManager::DeletePools; AStencilShadow deleted.
+	// and -1 (not free paint) AChallengeManager::ReleaseChallengeData.
+	ALoadLevelState::ReleaseEnvironment();
+	// Not built yet, in this order: AProjectileManager::DeletePools; AStencilShadow deleted.
 	if (ADecalManager* pDecals = ADecalManager::GetSingleton()) pDecals->Destroy();
 	ALoadLevelState::ReleaseRegions();
 	if (AFXCompositionManager* pFX = AFXCompositionManager::GetSingleton()) pFX->Unload();

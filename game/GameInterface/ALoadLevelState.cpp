@@ -5,6 +5,7 @@
 
 #include "engine/Core/TDebug.h"
 #include "engine/File/TAssetInit.h"
+#include "engine/File/TVRBSpan.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Varen/TUtil.h"
 #include "game/App/ACurrentLevelInformation.h"
@@ -14,11 +15,13 @@
 #include "game/Entities/AEntitySystem.h"
 #include "game/Entities/APooledEntityManager.h"
 #include "game/FXComposition/AFXCompositionManager.h"
+#include "game/Fx/AEnvironmentFX.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
 #include "game/Locale/ALocaleManager.h"
 #include "game/Memory/AMemory.h"
+#include "game/ParticleSystem/AEnvParticles.h"
 #include "game/Render/ARenderer.h"
 #include "game/Render/Decal/ADecalManager.h"
 #include "game/Terrain2/ATerrainValidator.h"
@@ -71,14 +74,14 @@ TBOOL IsMultiplayer()
 
 ALoadLevelState::ALoadLevelState()
     : m_wszDisplayName(TNULL), m_pNextState(TNULL), m_State(STATE_WaitForStreaming), m_levelProperties(TNULL),
-      m_bFadeInPending(TTRUE), m_pEntityLoader(TNULL)
+      m_bFadeInPending(TTRUE), m_pEntityLoader(TNULL), m_pTerrainHeader(TNULL)
 {
 }
 
 ALoadLevelState::ALoadLevelState(AInGameState* a_pNextState, const ALevelInformation::LevelProperties* a_pLevel,
                                  const TWCHAR* a_wszDisplayName)
     : m_wszDisplayName(a_wszDisplayName), m_pNextState(a_pNextState), m_State(STATE_WaitForStreaming),
-      m_levelProperties(a_pLevel), m_bFadeInPending(TTRUE), m_pEntityLoader(TNULL)
+      m_levelProperties(a_pLevel), m_bFadeInPending(TTRUE), m_pEntityLoader(TNULL), m_pTerrainHeader(TNULL)
 {
 	// Not built yet: AMusicManager::PauseMusicImmediately; AGameStatus::SetLevelIndex with the
 	// record's index in the level table (ALevelInformation::GetLevelIndexFromRecord) and
@@ -148,9 +151,7 @@ void ALoadLevelState::EnterStage(TINT a_iState)
 		// Not built yet: AStreamingSoundPlayer::LoadLevelBanks(record).
 		break;
 	case STATE_World: EnterWorld(); break;
-	case STATE_EnvParticles:
-		// Not built yet: AEnvParticles(500) and its Load("Data/EnvFX/EnvParticles.vrb").
-		break;
+	case STATE_EnvParticles: CreateEnvParticles(); break;
 	case STATE_AINetwork:
 		// Not built yet: AAINetwork::BeginLoad.
 		break;
@@ -167,11 +168,7 @@ void ALoadLevelState::EnterStage(TINT a_iState)
 		// (APointDataFunction::GetFirstPoint, (0, 0, 0, 1) without one) lowered by 10 in y,
 		// facing row 2 of the current camera's matrix (SetStartCell).
 		break;
-	case STATE_EnvironmentFX:
-		// Not built yet: AEnvironmentFX with CreateSky, then LoadSettings("data/envfx/<name>.vrb",
-		// false) for a settings name other than "default" or empty (compared without case), else
-		// LoadSettings(the file name of data block 5, or 6 in multiplayer, true).
-		break;
+	case STATE_EnvironmentFX: StartEnvironment(); break;
 	case STATE_Entities: m_pEntityLoader = new AEntityLoader; break;
 	default: break;
 	}
@@ -221,7 +218,7 @@ TINT ALoadLevelState::UpdateStage(TFLOAT)
 		if (FinishWorld()) SetState(STATE_EnvParticles);
 		return 0;
 	case STATE_EnvParticles:
-		// Not built yet: waits for AEnvParticles::IsLoaded, which answers true at once.
+		// The emitters have nothing to load: they come from the entities that place them.
 		SetState(STATE_AINetwork);
 		return 0;
 	case STATE_AINetwork:
@@ -245,7 +242,7 @@ TINT ALoadLevelState::UpdateStage(TFLOAT)
 		SetState(STATE_EnvironmentFX);
 		return 0;
 	case STATE_EnvironmentFX:
-		// Not built yet: waits for AEnvironmentFX::IsLoaded.
+		if (!PollEnvironment()) return 0;
 		SetState(STATE_Settle);
 		return 0;
 	case STATE_Settle: SetState(STATE_Cameras); return 0;
@@ -423,9 +420,63 @@ TBOOL ALoadLevelState::FinishWorld()
 	// level without a sound one has no spatial hash.
 	ACurrentLevelInformation* pLevelInfo = ACurrentLevelInformation::GetSingleton();
 	TVRB* pTerrain = pLevelInfo != TNULL ? pLevelInfo->GetDataBlock(ACurrentLevelInformation::DATABLOCK_Terrain) : TNULL;
-	const TerrainTypes::Header* pHeader = pTerrain != TNULL ? ATerrainValidator::FindHeader(*pTerrain) : TNULL;
-	if (pHeader != TNULL) CreateEntityHash(*pHeader);
+	m_pTerrainHeader = pTerrain != TNULL ? ATerrainValidator::FindHeader(*pTerrain) : TNULL;
+	if (m_pTerrainHeader != TNULL) CreateEntityHash(*m_pTerrainHeader);
 	return TTRUE;
+}
+
+void ALoadLevelState::CreateEnvParticles()
+{
+	TASSERT(!AEnvParticles::IsSingletonCreated());
+	// Not built yet: ATerrain2::GetRegion(0), whose grid the emitters' hash covers; the checked
+	// header's region 0 stands in for it. Without a terrain there is nowhere to place emitters.
+	if (m_pTerrainHeader == TNULL || AEnvParticles::IsSingletonCreated()) return;
+	new AEnvParticles(MAX_ENV_EMITTERS, *m_pTerrainHeader->regions.Get()[0].grid);
+	// "Data/EnvFX/EnvParticles.vrb" is not read: no layout is defined for it.
+}
+
+TBOOL ALoadLevelState::GetEnvironmentFile(const TCHAR* a_szSettings, TBOOL a_bMultiplayer, TCHAR* a_szOut, TINT a_iSize)
+{
+	TASSERT(a_szOut != TNULL && a_iSize > 0);
+	if (a_szOut == TNULL || a_iSize <= 0) return TFALSE;
+	a_szOut[0] = '\0';
+	TINT iLength;
+	if (a_szSettings == TNULL || a_szSettings[0] == '\0' || strcasecmp(a_szSettings, "default") == 0) {
+		const TINT iBlock = a_bMultiplayer ? ACurrentLevelInformation::DATABLOCK_EnvFxDefaultMP
+		                                   : ACurrentLevelInformation::DATABLOCK_EnvFxDefault;
+		iLength = std::snprintf(a_szOut, a_iSize, "%s", ACurrentLevelInformation::GetDataBlockFileName(iBlock));
+	} else {
+		if (!TVRBSpan::IsContainedPath(a_szSettings)) return TFALSE;
+		iLength = std::snprintf(a_szOut, a_iSize, "data/envfx/%s.vrb", a_szSettings);
+	}
+	if (iLength >= 0 && iLength < a_iSize) return TTRUE;
+	a_szOut[0] = '\0';
+	return TFALSE;
+}
+
+void ALoadLevelState::StartEnvironment()
+{
+	TASSERT(!AEnvironmentFX::IsSingletonCreated());
+	if (AEnvironmentFX::IsSingletonCreated()) return;
+	AEnvironmentFX* pEnvironment = new AEnvironmentFX();
+	pEnvironment->CreateSky();
+	const TCHAR* szSettings = m_levelProperties != TNULL ? m_levelProperties->m_envFxSettings.Get() : TNULL;
+	TCHAR szFile[ENVIRONMENT_PATH_SIZE];
+	if (!GetEnvironmentFile(szSettings, IsMultiplayer(), szFile, sizeof(szFile))) {
+		// The level plays with the renderer's fog and draw distances as they are.
+		TUtil::Log(2, "Environment file refused: the level's settings name '%s' is not a file name", szSettings);
+		return;
+	}
+	pEnvironment->Load(szFile);
+}
+
+TBOOL ALoadLevelState::PollEnvironment()
+{
+	AEnvironmentFX* pEnvironment = AEnvironmentFX::GetSingleton();
+	if (pEnvironment == TNULL) return TTRUE;
+	// A refused file answers false once; the load is over all the same.
+	pEnvironment->PollLoad();
+	return !pEnvironment->IsLoadPending();
 }
 
 void ALoadLevelState::GetPhysicsWorldBounds(const TCHAR* a_szLevelName, TFLOAT a_fOriginX, TFLOAT a_fOriginZ,
@@ -485,10 +536,17 @@ void ALoadLevelState::ReleaseEntities()
 	StopEntitySystem();
 }
 
+void ALoadLevelState::ReleaseEnvironment()
+{
+	if (AEnvParticles::IsSingletonCreated()) AEnvParticles::DestroySingleton();
+	if (AEnvironmentFX::IsSingletonCreated()) AEnvironmentFX::DestroySingleton();
+}
+
 void ALoadLevelState::ReleasePartialLevel()
 {
-	// Without this a later load would find the entities, regions, physics world and data blocks
-	// of this one.
+	// Without this a later load would find the environment, entities, regions, physics world
+	// and data blocks of this one.
+	ReleaseEnvironment();
 	ReleaseEntities();
 	ReleaseRegions();
 	ReleasePhysicsWorld();

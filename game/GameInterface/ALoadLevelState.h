@@ -16,6 +16,10 @@ class AEntityLoader;
 
 class AInGameState;
 
+namespace TerrainTypes {
+struct Header;
+}
+
 class ALoadLevelState : public AGameState
 {
 	TDECLARE_CLASS(ALoadLevelState, AGameState)
@@ -66,6 +70,10 @@ public:
 	static constexpr TINT MODE_FreePaint = 1;
 	// The symbol of the region records in the level's region data block.
 	static constexpr const TCHAR* REGION_DATA_SYMBOL = "RegionRuntimeData";
+	// World emitters of the level's ambient particles.
+	static constexpr TINT MAX_ENV_EMITTERS = 500;
+	// Characters of an environment file's path, terminator included.
+	static constexpr TINT ENVIRONMENT_PATH_SIZE = 128;
 
 	// For the class registry only.
 	ALoadLevelState();
@@ -82,7 +90,9 @@ public:
 	static void ReleaseLevelData();
 	// The pools, the entities and the entity system's managers, when the system has started.
 	static void ReleaseEntities();
-	// All four, entities first: what a load built goes, finished or not.
+	// The world emitters, then the environment.
+	static void ReleaseEnvironment();
+	// All five, the environment and entities first: what a load built goes, finished or not.
 	static void ReleasePartialLevel();
 
 	TINT OnUpdate(TFLOAT a_fDeltaTime) override;
@@ -108,6 +118,11 @@ public:
 	static void GetPhysicsWorldBounds(const TCHAR* a_szLevelName, TFLOAT a_fOriginX, TFLOAT a_fOriginZ,
 	                                  TINT a_iCellsX, TINT a_iCellsZ, Varen::TVector4& a_rMin,
 	                                  Varen::TVector4& a_rMax);
+	// The environment file the level record's settings name selects: "data/envfx/<name>.vrb", or
+	// the name of the default data block (the multiplayer one in multiplayer) for "default" in
+	// any case, empty or null. False, with an empty text, for a name that would leave the folder
+	// or does not fit.
+	static TBOOL GetEnvironmentFile(const TCHAR* a_szSettings, TBOOL a_bMultiplayer, TCHAR* a_szOut, TINT a_iSize);
 
 private:
 	void EnterStage(TINT a_iState);
@@ -124,6 +139,9 @@ private:
 	void CreatePhysicsWorld();
 	TBOOL FinishWorld();
 	static void BindLevelSharedData();
+	void CreateEnvParticles();
+	void StartEnvironment();
+	static TBOOL PollEnvironment();
 
 	const TWCHAR* m_wszDisplayName;
 	AInGameState* m_pNextState;
@@ -133,4 +151,6 @@ private:
 	Varen::TVRB m_oLoadingScreenVRB;
 	// Alive through the entity stage.
 	AEntityLoader* m_pEntityLoader;
+	// The level's checked terrain header, in its data block; null without a sound one.
+	const TerrainTypes::Header* m_pTerrainHeader;
 };

@@ -9,6 +9,7 @@
 #include "engine/Render/TRenderContext.h"
 #include "engine/Render/TSkeletonInstance.h"
 #include "game/Animation/AVarenAnimInterface2.h"
+#include "game/Fx/AEnvironmentFX.h"
 #include "game/Platform/DX11/ASkinShader_DX11.h"
 #include "game/Render/AModel2.h"
 #include "game/Render/Material/AMaterialManager.h"
@@ -361,8 +362,17 @@ void AModelInstance2::SetupLighting(TFLOAT a_fLightTexMag, TBOOL a_bEnvironmentT
 	TVector4 vLight = (m_uiFlags & FLAG_UseLightColour) ? UnpackColour(m_uiLightColour) : oColours.AsBasisVector4(0);
 	TVector4 vAmbient = UnpackColour((m_uiFlags & FLAG_UseAmbientColour) ? m_uiAmbientColour : NO_COLOUR);
 	if (a_bEnvironmentTint) {
-		// Not built yet: AEnvironmentFX::GetAmbientTint at a_fLightTexMag multiplies the light and
-		// ambient colours; without environment settings they stay as they are.
+		// Without environment settings the colours stay as they are.
+		if (const AEnvironmentFX* pEnvironment = AEnvironmentFX::GetSingleton()) {
+			TVector4 vTint;
+			pEnvironment->GetAmbientTint(&vTint, a_fLightTexMag);
+			vLight.x *= vTint.x;
+			vLight.y *= vTint.y;
+			vLight.z *= vTint.z;
+			vAmbient.x *= vTint.x;
+			vAmbient.y *= vTint.y;
+			vAmbient.z *= vTint.z;
+		}
 	} else if (!(m_uiFlags & FLAG_LightTexMag)) {
 		vLight.x *= a_fLightTexMag;
 		vLight.y *= a_fLightTexMag;

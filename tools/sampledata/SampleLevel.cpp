@@ -1,6 +1,7 @@
 #include "tools/sampledata/SampleLevel.h"
 
 #include "tools/formats/CollisionModelBuilder.h"
+#include "tools/formats/EnvFXWriter.h"
 #include "tools/formats/EntityDataBuilder.h"
 #include "tools/formats/PlacedEntityBuilder.h"
 #include "tools/formats/RecordImage.h"
@@ -11,6 +12,7 @@ namespace SampleData {
 namespace {
 
 using VarenFormats::EntityDataBuilder;
+using VarenFormats::EnvFXWriter;
 using VarenFormats::PlacedEntityBuilder;
 using VarenFormats::RecordImage;
 using VarenFormats::TerrainBuilder;
@@ -22,7 +24,7 @@ const char* const s_aEmptyBlocks[] = {
 	"PatternSettings.vrb", "Common/CameraShakeCommon.vrb", "Plom_FX/FXParticles.vrb",
 	// Beside the entity data: one folder, whatever the case of the names that reach it.
 	"entities/PlomProperties.vrb",
-	"Sound/SoundBreakPoints.vrb", "envfx/default.vrb", "envfx/defaultMP.vrb",
+	"Sound/SoundBreakPoints.vrb",
 };
 
 const char* const s_aEmptyLevelBlocks[] = {
@@ -48,6 +50,56 @@ const SampleType s_aTypes[] = {
 std::vector<uint8_t> EmptyContainer()
 {
 	return RecordImage().ToVRB();
+}
+
+// Byte offsets in an environment record (EnvFXWriter.h).
+constexpr uint32_t ENV_FOG_COLOUR = 80;
+// The sky colour groups' colours, every 32 bytes.
+constexpr uint32_t ENV_SKY_COLOURS_FIRST = 272;
+constexpr uint32_t ENV_SKY_COLOURS_LAST = 496;
+constexpr uint32_t ENV_TINT_A = 528;
+constexpr uint32_t ENV_TINT_B = 544;
+constexpr uint32_t ENV_FOG_START = 568;
+constexpr uint32_t ENV_FOG_END = 572;
+constexpr uint32_t ENV_DRAW_DISTANCES = 576;
+constexpr uint32_t ENV_SKY_VALUE = 612;
+
+// One environment record: fog and sky colours 0-255, fog distances, ambient tints, and the draw
+// distances the models use by default (near 200, far 250, large 300, cull 200).
+struct EnvironmentLook
+{
+	float m_afFog[3];
+	float m_afSky[3];
+	float m_afTintA[3];
+	float m_fFogStart;
+	float m_fFogEnd;
+};
+
+EnvFXWriter::Record EnvironmentRecord(const EnvironmentLook& a_rLook)
+{
+	EnvFXWriter::Record oRecord;
+	oRecord.SetVector(ENV_FOG_COLOUR, a_rLook.m_afFog[0], a_rLook.m_afFog[1], a_rLook.m_afFog[2], 255.0f);
+	for (uint32_t uiOffset = ENV_SKY_COLOURS_FIRST; uiOffset <= ENV_SKY_COLOURS_LAST; uiOffset += 32)
+		oRecord.SetVector(uiOffset, a_rLook.m_afSky[0], a_rLook.m_afSky[1], a_rLook.m_afSky[2], 255.0f);
+	oRecord.SetVector(ENV_TINT_A, a_rLook.m_afTintA[0], a_rLook.m_afTintA[1], a_rLook.m_afTintA[2], 255.0f);
+	oRecord.SetVector(ENV_TINT_B, 255.0f, 255.0f, 255.0f, 255.0f);
+	oRecord.Set(ENV_FOG_START, a_rLook.m_fFogStart);
+	oRecord.Set(ENV_FOG_END, a_rLook.m_fFogEnd);
+	const float afDistances[4] = {200.0f, 250.0f, 300.0f, 200.0f};
+	for (uint32_t i = 0; i < 4; i++) oRecord.Set(ENV_DRAW_DISTANCES + 4 * i, afDistances[i]);
+	oRecord.Set(ENV_SKY_VALUE, 1.0f);
+	return oRecord;
+}
+
+// The grey city, then the painted one, and a sky-space transition of 6 s whose clouds descend
+// for 3 s.
+std::vector<uint8_t> Environment(const EnvironmentLook& a_rGrey, const EnvironmentLook& a_rPainted)
+{
+	EnvFXWriter oWriter;
+	oWriter.m_vecRecords = {EnvironmentRecord(a_rGrey), EnvironmentRecord(a_rPainted)};
+	oWriter.m_bSkySpace = true;
+	oWriter.m_afSkySpace = {6.0f, 3.0f, 1.0f, 0.5f, 0.5f, 1.0f};
+	return oWriter.Finish();
 }
 
 std::vector<uint8_t> EntityData()
@@ -162,6 +214,10 @@ std::vector<File> LevelFiles()
 	for (const char* szFile : {"PoseData.vrb", "PoseMaps.vrb", "StateData.vrb", "ProjectileData.vrb", "FXBreakPoints.vrb"})
 		vecFiles.push_back({std::string("entities/") + szFile, EmptyContainer()});
 	for (const char* szFile : s_aEmptyBlocks) vecFiles.push_back({szFile, EmptyContainer()});
+	vecFiles.push_back({"envfx/default.vrb", Environment({{96, 104, 120}, {120, 128, 140}, {200, 200, 210}, 150.0f, 600.0f},
+	                                                     {{150, 190, 235}, {90, 160, 240}, {255, 250, 235}, 200.0f, 800.0f})});
+	vecFiles.push_back({"envfx/defaultMP.vrb", Environment({{110, 96, 88}, {140, 120, 110}, {210, 200, 190}, 150.0f, 600.0f},
+	                                                       {{235, 200, 150}, {240, 170, 90}, {255, 240, 220}, 200.0f, 800.0f})});
 	for (const char* szFile : s_aEmptyLevelBlocks) vecFiles.push_back({strLevel + szFile, EmptyContainer()});
 	const TerrainBuilder oTerrain = Terrain();
 	vecFiles.push_back({strLevel + "terrain.vrb", oTerrain.Build().ToVRB()});

@@ -11,17 +11,24 @@
 #include "game/App/ALevelInformation.h"
 #include "game/App/ARegionManager.h"
 #include "game/Cheats/ACheatManager.h"
+#include "game/Fx/AEnvironmentFX.h"
+#include "game/Fx/AEnvironmentSettings.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
 #include "game/GameInterface/ALoadLevelState.h"
 #include "game/Input/APlomInputMap.h"
 #include "game/Locale/ALocaleManager.h"
+#include "game/ParticleSystem/AEnvParticles.h"
+#include "game/Render/AModelInstance2.h"
+#include "game/Render/ARenderer.h"
 #include "tests/game/GameInterface/AGameStateServicesTestSupport.h"
 #include "tests/game/GameInterface/LevelTestData.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/support/AssertCapture.h"
 #include "tests/support/TempFileName.h"
+#include "tools/formats/EnvFXWriter.h"
+#include "tools/formats/TerrainBuilder.h"
 
 namespace {
 
@@ -59,6 +66,24 @@ const std::vector<int> STAGES_WITHOUT_SOUND = { 1, 2, 2, 5, 8, 9, 10, 10, 11, 12
 std::string LoadingScreenPath(const char* a_szName)
 {
 	return std::string("data/xui/") + ALocaleManager::GetLanguageCode(0) + "/" + a_szName;
+}
+
+// An environment file whose two records differ in fog start (100, then 101); record 0's fog
+// colour is (red, green, 255, 255) of 255, record 1's black.
+GameTest::ContainerImage EnvironmentFile(float a_fRed, float a_fGreen)
+{
+	typedef AEnvironmentSettings S;
+	VarenFormats::EnvFXWriter oWriter;
+	oWriter.m_vecRecords.resize(2);
+	for (int i = 0; i < 2; i++) {
+		VarenFormats::EnvFXWriter::Record& rRecord = oWriter.m_vecRecords[i];
+		if (i == 0) rRecord.SetVector(S::OFFSET_FogColour, a_fRed, a_fGreen, 255.0f, 255.0f);
+		rRecord.Set(S::OFFSET_FogStart, 100.0f + float(i));
+		rRecord.Set(S::OFFSET_FogEnd, 400.0f);
+		for (TUINT32 uiOffset = S::OFFSET_DrawDistance0; uiOffset <= S::OFFSET_DrawDistance3; uiOffset += 4)
+			rRecord.Set(uiOffset, 200.0f);
+	}
+	return oWriter.Image();
 }
 
 } // namespace
@@ -362,6 +387,63 @@ TEST_F(ALoadLevelStateTest, ResetMidLoadDeletesTheInGameStateAndWhatTheLoadBuilt
 	EXPECT_NE(LoadAndPlay(0), nullptr);
 }
 
+// The default block (the multiplayer one in multiplayer) is applied by stage 16; a restart goes
+// back to its first record; an abandoned load and the level's teardown both delete the
+// environment and the world emitters, and the renderer's fog goes.
+TEST_F(ALoadLevelStateTest, TheEnvironmentStageAppliesTheDefaultBlockUntilTheLevelGoes)
+{
+	m_oFiles.Add("data/envfx/default.vrb", EnvironmentFile(255.0f, 0.0f));
+	m_oFiles.Add("data/envfx/defaultMP.vrb", EnvironmentFile(0.0f, 255.0f));
+	VarenFormats::TerrainBuilder oTerrain;
+	oTerrain.m_vecRegions.push_back(VarenFormats::TerrainBuilder::GridRegion(-225.0f, -225.0f, 3, 3));
+	m_oFiles.Add("data/Lvl/terrain.vrb", oTerrain.Build());
+	GameTest::ContainerImage oScreen;
+	oScreen.Symbol("screen", oScreen.AppendWord(1));
+	m_oFiles.Add(LoadingScreenPath("loadingscreen_multi.vrb"), oScreen);
+	ARenderer oRenderer;
+	float afKeptLOD[AModelInstance2::NUM_LOD_DISTANCES];
+	for (int i = 0; i < AModelInstance2::NUM_LOD_DISTANCES; i++) afKeptLOD[i] = AModelInstance2::GetLODDistance(i);
+
+	for (TBOOL bMultiplayer : { TFALSE, TTRUE }) {
+		SCOPED_TRACE(bMultiplayer);
+		m_oServices.m_bMultiplayer = bMultiplayer;
+		ALoadLevelState* pState = Push(0);
+		std::vector<int> vecStages;
+		while (pState->GetState() != ALoadLevelState::STATE_Settle && vecStages.size() < 40) Step(pState, vecStages);
+		ASSERT_NE(AEnvironmentFX::GetSingleton(), nullptr);
+		EXPECT_NE(AEnvParticles::GetSingleton(), nullptr) << "made over the terrain's region 0";
+		m_oController.ResetToBase();
+		EXPECT_EQ(AEnvironmentFX::GetSingleton(), nullptr);
+		EXPECT_EQ(AEnvParticles::GetSingleton(), nullptr);
+
+		AInGameState* pGame = LoadAndPlay(0);
+		ASSERT_NE(pGame, nullptr);
+		AEnvironmentFX* pEnvironment = AEnvironmentFX::GetSingleton();
+		ASSERT_NE(pEnvironment, nullptr);
+		EXPECT_EQ(pEnvironment->GetNumSettings(), 2);
+		const Varen::TVector4 vFog = bMultiplayer ? Varen::TVector4(0, 1, 1, 1) : Varen::TVector4(1, 0, 1, 1);
+		for (int i = 0; i < 4; i++) EXPECT_EQ(oRenderer.GetFogColour().AsArray()[i], vFog.AsArray()[i]) << i;
+		EXPECT_EQ(oRenderer.GetBackgroundColour(), bMultiplayer ? 0xFF00FFFFu : 0xFFFF00FFu);
+		EXPECT_TRUE(oRenderer.IsFogEnabled());
+		EXPECT_EQ(oRenderer.GetFogStart(), 100.0f);
+		EXPECT_EQ(AModelInstance2::GetLODDistance(0), 40000.0f);
+
+		pEnvironment->SetBlend(1.0f, 0.0f, TTRUE);
+		pEnvironment->Update(0.016f);
+		EXPECT_EQ(oRenderer.GetFogStart(), 101.0f);
+		pGame->RestartLevel();
+		EXPECT_EQ(oRenderer.GetFogStart(), 100.0f);
+		EXPECT_EQ(pEnvironment->GetBlend(), 0.0f);
+
+		m_oController.ResetToBase();
+		EXPECT_EQ(AEnvironmentFX::GetSingleton(), nullptr);
+		EXPECT_EQ(AEnvParticles::GetSingleton(), nullptr);
+		EXPECT_FALSE(oRenderer.IsFogEnabled());
+		EXPECT_EQ(oRenderer.GetBackgroundColour(), 0xFF000000u);
+	}
+	for (int i = 0; i < AModelInstance2::NUM_LOD_DISTANCES; i++) AModelInstance2::SetLODDistance(i, afKeptLOD[i]);
+}
+
 TEST_F(ALoadLevelStateTest, FadesInOnceWhenTheScreenIsBlackAndStill)
 {
 	// Only the fades are under test.
@@ -470,5 +552,36 @@ TEST(ALoadLevelStateNamesTest, PhysicsWorldSurroundsTheTerrainWithOneCell)
 			EXPECT_FLOAT_EQ(vMin.AsArray()[i], rCase.m_vMin.AsArray()[i]) << i;
 			EXPECT_FLOAT_EQ(vMax.AsArray()[i], rCase.m_vMax.AsArray()[i]) << i;
 		}
+	}
+}
+
+TEST(ALoadLevelStateNamesTest, EnvironmentFileFollowsTheLevelsSettingsName)
+{
+	struct Case
+	{
+		const char* m_szSettings;
+		TBOOL m_bMultiplayer;
+		const char* m_szFile;
+	};
+	const std::string strLong(ALoadLevelState::ENVIRONMENT_PATH_SIZE, 'a');
+	const Case aCases[] = {
+		{ nullptr, TFALSE, "envfx/default.vrb" },
+		{ "", TTRUE, "envfx/defaultMP.vrb" },
+		{ "DeFault", TFALSE, "envfx/default.vrb" },
+		{ "default", TTRUE, "envfx/defaultMP.vrb" },
+		{ "calm", TFALSE, "data/envfx/calm.vrb" },
+		{ "calm", TTRUE, "data/envfx/calm.vrb" },
+		{ "sky/night", TFALSE, "data/envfx/sky/night.vrb" },
+		// A name that leaves the folder, or does not fit, gives nothing.
+		{ "../save", TFALSE, nullptr },
+		{ "/etc/x", TFALSE, nullptr },
+		{ strLong.c_str(), TFALSE, nullptr },
+	};
+	for (const Case& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_szSettings != nullptr ? rCase.m_szSettings : "(null)");
+		TCHAR szFile[ALoadLevelState::ENVIRONMENT_PATH_SIZE] = "junk";
+		EXPECT_EQ(ALoadLevelState::GetEnvironmentFile(rCase.m_szSettings, rCase.m_bMultiplayer, szFile, sizeof(szFile)),
+		          rCase.m_szFile != nullptr);
+		EXPECT_STREQ(szFile, rCase.m_szFile != nullptr ? rCase.m_szFile : "");
 	}
 }

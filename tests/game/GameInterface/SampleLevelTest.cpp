@@ -1,7 +1,7 @@
 // The sample level "tutorial" played in-process on the sample data set: the real application
 // boots headless (renderer, game states, asset streaming, physics), the level road the menus
-// take loads the level behind its loading screen with its FX compositions and its region pack,
-// frames play it with bodies falling onto a floor, a composition's cube and a placed entity's
+// take loads the level behind its loading screen with its FX compositions, its region pack and
+// its environment (fog and background of the grey city, the world emitters), frames play it with bodies falling onto a floor, a composition's cube and a placed entity's
 // flag drawn by the skin shader through the renderer's frame (the flag's stripes scrolling),
 // the last frame is saved as a PNG, and the teardown leaves nothing of the level. The first run
 // writes the skin shader's programs to its cache; a second boot compiles none. Nothing is
@@ -39,14 +39,17 @@
 #include "game/Console/AConsoleVariables.h"
 #include "game/FXComposition/AFXCompositionInstance.h"
 #include "game/FXComposition/AFXCompositionManager.h"
+#include "game/Fx/AEnvironmentFX.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
 #include "game/GameInterface/ALoadLevelState.h"
 #include "game/Memory/AMemory.h"
+#include "game/ParticleSystem/AEnvParticles.h"
 #include "game/Platform/DX11/ASkinShader_DX11.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Render/AModelInstance2.h"
+#include "game/Render/ARenderer.h"
 #include "game/Render/ARendererServices.h"
 #include "game/Render/Decal/ADecalManager.h"
 #include "tests/engine/Core/TempWorkingFolder.h"
@@ -288,6 +291,22 @@ protected:
 		EXPECT_TRUE(pFX->IsLoaded());
 		EXPECT_TRUE(pFX->HasComposition("cube_pop"));
 		EXPECT_TRUE(pFX->HasComposition("cube_spin"));
+		// The environment stage applied the grey city of "envfx/default.vrb": fog (96, 104, 120)
+		// from 150 to 600, the same colour behind everything.
+		AEnvironmentFX* pEnvironment = AEnvironmentFX::GetSingleton();
+		ASSERT_NE(pEnvironment, nullptr);
+		EXPECT_EQ(pEnvironment->GetNumSettings(), 2);
+		EXPECT_EQ(pEnvironment->GetBlend(), 0.0f);
+		ARenderer* pRenderer = ARenderer::GetSingleton();
+		ASSERT_NE(pRenderer, nullptr);
+		EXPECT_TRUE(pRenderer->IsFogEnabled());
+		EXPECT_FLOAT_EQ(pRenderer->GetFogColour().x, 96.0f / 255.0f);
+		EXPECT_FLOAT_EQ(pRenderer->GetFogColour().y, 104.0f / 255.0f);
+		EXPECT_FLOAT_EQ(pRenderer->GetFogColour().z, 120.0f / 255.0f);
+		EXPECT_EQ(pRenderer->GetFogStart(), 150.0f);
+		EXPECT_EQ(pRenderer->GetFogEnd(), 600.0f);
+		EXPECT_EQ(pRenderer->GetBackgroundColour(), 0xFF606878u);
+		EXPECT_NE(AEnvParticles::GetSingleton(), nullptr) << "made over the terrain's region";
 
 		pLoad->Continue();
 		AInGameState* pGame = nullptr;
@@ -371,6 +390,7 @@ protected:
 		EXPECT_GT(CountPixelsNear(pRender, 0x2080FF), 500);
 		EXPECT_GT(CountPixelsNear(pRender, 0xFF4020), 500);
 		EXPECT_GT(CountPixelsNear(pRender, 0xB0B0B0), 500);
+		EXPECT_GT(CountPixelsNear(pRender, 0x786860), 100000) << "the environment's background";
 		EXPECT_TRUE(Varen::DevShot::CaptureBackBuffer(pRender->GetDevice(), pRender->GetDeviceContext(),
 		                                              pRender->GetBackBuffer(), "tutorial_last_frame.png"));
 		EXPECT_GT(std::filesystem::file_size("tutorial_last_frame.png"), 0u);
@@ -383,6 +403,10 @@ protected:
 		EXPECT_FALSE(pPhysics->IsInitialised());
 		EXPECT_EQ(ARegionManager::GetSingleton(), nullptr);
 		EXPECT_EQ(ACurrentLevelInformation::GetSingleton(), nullptr);
+		EXPECT_EQ(AEnvironmentFX::GetSingleton(), nullptr);
+		EXPECT_EQ(AEnvParticles::GetSingleton(), nullptr);
+		EXPECT_FALSE(pRenderer->IsFogEnabled());
+		EXPECT_EQ(pRenderer->GetBackgroundColour(), 0xFF000000u);
 		EXPECT_EQ(m_pApplication->GetStateController()->GetFadeAlpha(0), 0.0f);
 		delete pMesh;
 		delete pWallMesh;

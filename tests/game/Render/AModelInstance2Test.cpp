@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/Render/TModelInstance.h"
 #include "engine/Render/TRenderContext.h"
+#include "game/Fx/AEnvironmentFX.h"
+#include "game/Fx/AEnvironmentSettings.h"
+#include "game/IO/AAssetStreaming.h"
 #include "game/Render/AModel2.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Render/AModelInstance2.h"
 #include "tests/game/Render/GameRenderTestSupport.h"
 #include "tests/support/AssertCapture.h"
+#include "tools/formats/EnvFXWriter.h"
 
 using namespace Varen;
 using namespace GameRenderTest;
@@ -265,6 +272,59 @@ TEST_F(AModelInstance2Test, WithoutSkeletonThereIsNoBone)
 	VarenTest::AssertCapture oCapture;
 	EXPECT_FALSE(pInstance->GetBoneWorldMatrix(-1, oMatrix));
 	EXPECT_TRUE(oCapture.Saw("a_iBoneId >= 0"));
+}
+
+// The level's environment tints light and ambient (x, y, z) by its ambient tint at the instance's
+// light-texture magnitude, which then no longer scales them.
+TEST_F(AModelInstance2Test, TheEnvironmentsTintAtTheMagnitudeColoursATintedInstance)
+{
+	typedef AEnvironmentSettings S;
+	VarenFormats::EnvFXWriter oWriter;
+	oWriter.m_vecRecords.resize(1);
+	VarenFormats::EnvFXWriter::Record& rRecord = oWriter.m_vecRecords[0];
+	rRecord.SetVector(S::OFFSET_TintA, 51.0f, 102.0f, 204.0f, 255.0f);
+	rRecord.SetVector(S::OFFSET_TintB, 255.0f, 255.0f, 255.0f, 255.0f);
+	const float afDistances[4] = {200.0f, 250.0f, 300.0f, 200.0f};
+	for (int i = 0; i < 4; i++) rRecord.Set(S::OFFSET_DrawDistance0 + 4 * i, afDistances[i]);
+	float afKeptLOD[AModelInstance2::NUM_LOD_DISTANCES];
+	for (int i = 0; i < AModelInstance2::NUM_LOD_DISTANCES; i++) afKeptLOD[i] = AModelInstance2::GetLODDistance(i);
+
+	MemoryContainers oFiles;
+	oFiles.Add("data/envfx/tint.vrb", oWriter.Finish());
+	AAssetStreaming* pStreaming = new AAssetStreaming();
+	AEnvironmentFX* pEnvironment = new AEnvironmentFX();
+	pEnvironment->CreateSky();
+	pEnvironment->Load("data/envfx/tint.vrb");
+	for (int i = 0; i < 5000 && pEnvironment->IsLoadPending(); i++) {
+		pStreaming->Update(0.0f);
+		if (pEnvironment->PollLoad()) break;
+		std::this_thread::sleep_for(std::chrono::milliseconds(1));
+	}
+	ASSERT_EQ(pEnvironment->GetNumSettings(), 1);
+
+	MakeModel("tinted.txs", 1);
+	AModelInstance2* pInstance = Create("tinted.vrb");
+	pInstance->SetAmbientColour(0x40FF8000);
+	pInstance->SetLightTexMag(0.5f);
+	pInstance->SetFlag(AModelInstance2::FLAG_EnvironmentTint, TTRUE);
+	TMatrix44 oColours = TMatrix44::IDENTITY;
+	oColours.AsBasisVector4(0) = TVector4(0.2f, 0.4f, 0.6f, 1.0f);
+	m_oRender.SetLightColourMatrix(oColours);
+	pInstance->Render();
+	delete pEnvironment;
+	delete pStreaming;
+	for (int i = 0; i < AModelInstance2::NUM_LOD_DISTANCES; i++) AModelInstance2::SetLODDistance(i, afKeptLOD[i]);
+
+	ASSERT_EQ(RecordingMesh::s_vecDraws.size(), 1u);
+	const DrawRecord& rDraw = RecordingMesh::s_vecDraws[0];
+	// Halfway from (0.2, 0.4, 0.8) to white.
+	const TVector4 vTint(0.6f, 0.7f, 0.9f, 1.0f);
+	const TVector4 vAmbient(1.0f * vTint.x, R * vTint.y, 0.0f, Q);
+	const TVector4 vLight(0.2f * vTint.x, 0.4f * vTint.y, 0.6f * vTint.z, 1.0f);
+	for (int i = 0; i < 4; i++) {
+		EXPECT_NEAR((&rDraw.m_vAmbient.x)[i], (&vAmbient.x)[i], 1e-5f) << "ambient " << i;
+		EXPECT_NEAR((&rDraw.m_vLightColour.x)[i], (&vLight.x)[i], 1e-5f) << "light " << i;
+	}
 }
 
 } // namespace
