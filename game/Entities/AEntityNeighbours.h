@@ -21,10 +21,10 @@ class AEntityNeighbours
 {
 public:
 	// Per-level managers and shared data the entity-system start makes and its stop destroys,
-	// other than the pose factory, the entity factory, the pools and the spatial hash.
+	// other than the named-VRB registry, the pose factory, the entity factory, the pools, the
+	// spatial hash and the level-data holders.
 	enum MANAGER : TINT
 	{
-		MANAGER_LevelDataResources,  // the level-data resource manager
 		MANAGER_AINetwork,
 		MANAGER_BuildPathJobQueue,
 		MANAGER_MovementData,        // "GlobalData_AMovementComponentData_EntityData"
@@ -40,7 +40,6 @@ public:
 		MANAGER_PlatformManager,
 		MANAGER_SpawnedCivManager,
 		MANAGER_WaypointFreeList,    // the AI paths' free waypoints, released by the stop only
-		MANAGER_WaypointData,        // AWaypointData, made by a loading stage
 	};
 
 	AEntityNeighbours() = default;

@@ -8,6 +8,9 @@
 #include "game/Entities/AEntityHash.h"
 #include "game/Entities/AEntityNeighbours.h"
 #include "game/Entities/APooledEntityManager.h"
+#include "game/Entities/AVRBResource.h"
+#include "game/Entities/AWaypointData.h"
+#include "game/Entities/AZJumpData.h"
 #include "game/Terrain2/TerrainTypes.h"
 
 namespace {
@@ -27,7 +30,7 @@ void DestroySingleton()
 void StartEntitySystem()
 {
 	AEntityNeighbours& rNeighbours = AEntityNeighbours::Get();
-	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_LevelDataResources);
+	new AVRBResourceManager;
 	AAnimationPoseFactory* pPoses = new AAnimationPoseFactory;
 	if (AEntityData* pData = AEntityData::GetSingleton()) pPoses->SetPoseVRB(pData->GetVRB(AEntityData::FILE_PoseData));
 	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_AINetwork);
@@ -80,9 +83,10 @@ void StopEntitySystem()
 	DestroySingleton<AEntityFactory>();
 	DestroySingleton<AAnimationPoseFactory>();
 	DestroySingleton<AEntityHash>();
-	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_LevelDataResources);
+	DestroySingleton<AVRBResourceManager>();
 	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_PickupData);
-	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_WaypointData);
+	DestroySingleton<AWaypointData>();
+	DestroySingleton<AZJumpData>();
 	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_PlatformManager);
 }
 

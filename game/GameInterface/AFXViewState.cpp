@@ -9,6 +9,7 @@
 #include "engine/Math/TMath.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/App/ARegionManager.h"
+#include "game/Entities/AVRBResource.h"
 #include "game/FXComposition/AFXCompositionManager.h"
 #include "game/Fx/AEnvironmentFX.h"
 #include "game/GameInterface/AGameStateServices.h"
@@ -82,7 +83,7 @@ Varen::TVector3 AFXViewState::GetCompositionPosition() const
 
 void AFXViewState::OnInsertion()
 {
-	// Not built yet: the named-VRB resource registry is created.
+	if (!AVRBResourceManager::IsSingletonCreated()) new AVRBResourceManager;
 	AGameState::OnInsertion();
 	// Not built yet: ACameraManager::ActivateCamera(3 free, 0, deactivating the others), the
 	// camera looking from (0, -5, 10) at the origin.
@@ -103,7 +104,8 @@ void AFXViewState::OnRemoval()
 	if (AInputManager2* pInputManager = AInputManager2::GetSingleton()) pInputManager->PopInputContext();
 	m_oComposition.Destroy();
 	if (AEnvironmentFX::IsSingletonCreated()) AEnvironmentFX::DestroySingleton();
-	// Not built yet: ALightingData and the named-VRB resource registry deleted;
+	if (AVRBResourceManager::IsSingletonCreated()) AVRBResourceManager::DestroySingleton();
+	// Not built yet: ALightingData deleted;
 	// TParticleSystem::RemoveAllEffects and UnloadEffects (which would own the particle
 	// container).
 	// A load still running keeps its container: the completion frees it.

@@ -9,6 +9,8 @@
 #include "game/Cheats/ACheatManager.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntitySystem.h"
+#include "game/Entities/ANavMarkers.h"
+#include "game/Entities/AZJumpData.h"
 #include "game/Entities/APooledEntityManager.h"
 #include "game/FXComposition/AFXCompositionManager.h"
 #include "game/Fx/AEnvironmentFX.h"
@@ -185,8 +187,10 @@ void AInGameState::OnRemoval()
 	if (APaintParticleSystem* pPaint = APaintParticleSystem::GetInstance()) pPaint->Reset();
 	// Not built yet, in this order: with TSound, stopping sound
 	// category 0; ASpawnedCivManager::ReleaseAll, APlayerManager::ReleasePlayers,
-	// ACameraShakeFunction::ClearCommonCameraShake, APlomEntity::ReleaseProperties; AZJumpData
-	// (marker effects removed) and ANavMarkers deleted; ACameraManager::EndLevel.
+	// ACameraShakeFunction::ClearCommonCameraShake, APlomEntity::ReleaseProperties.
+	if (AZJumpData* pZJump = AZJumpData::GetSingleton()) pZJump->DestroyMarkerEffects();
+	delete ANavMarkers::GetInstance();
+	// Not built yet: ACameraManager::EndLevel.
 	delete APlomInputMap::GetInstance();
 	// Not built yet, in this order: AJellyShader's ResetTransitions and ReleaseLevelResources
 	// (asserting "bRes"); TWorldShader::ClearWaterTextures; AGameStatus::ClearCheckpoints; the

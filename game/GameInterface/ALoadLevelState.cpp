@@ -13,6 +13,9 @@
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityLoader.h"
 #include "game/Entities/AEntitySystem.h"
+#include "game/Entities/ANavMarkers.h"
+#include "game/Entities/AWaypointData.h"
+#include "game/Entities/AZJumpData.h"
 #include "game/Entities/APooledEntityManager.h"
 #include "game/FXComposition/AFXCompositionManager.h"
 #include "game/Fx/AEnvironmentFX.h"
@@ -222,8 +225,8 @@ TINT ALoadLevelState::UpdateStage(TFLOAT)
 		SetState(STATE_AINetwork);
 		return 0;
 	case STATE_AINetwork:
-		// Not built yet: waits until AAINetwork::Load answers true, then creates AZJumpData
-		// (block 9), ANavMarkers (block 8) and AWaypointData (block 10).
+		// Not built yet: waits until AAINetwork::Load answers true.
+		CreateLevelPoints();
 		SetState(STATE_LevelFX);
 		return 0;
 	case STATE_LevelFX:
@@ -233,8 +236,8 @@ TINT ALoadLevelState::UpdateStage(TFLOAT)
 		SetState(STATE_TerrainInstances);
 		return 0;
 	case STATE_TerrainInstances:
-		// Not built yet: waits while ATerrain2Interface::UpdateInitialLoad(true) reports work, then
-		// AZJumpData::CreateMarkerEffects.
+		// Not built yet: waits while ATerrain2Interface::UpdateInitialLoad(true) reports work.
+		if (AZJumpData* pZJump = AZJumpData::GetSingleton()) pZJump->CreateMarkerEffects();
 		SetState(STATE_StartCells);
 		return 0;
 	case STATE_StartCells:
@@ -361,6 +364,18 @@ void ALoadLevelState::BindLevelSharedData()
 	// of block 1), APlomEntity::LoadProperties(false) (block 3), ALeechBot2::CreateParticleEffects,
 	// APlomEntity::BindParticleEffects, APickupManager::BindParticleEffects and
 	// APropWaterHydrant::BindParticleEffects.
+}
+
+void ALoadLevelState::CreateLevelPoints()
+{
+	ACurrentLevelInformation* pLevelInfo = ACurrentLevelInformation::GetSingleton();
+	auto Block = [pLevelInfo](TINT a_iBlock) { return pLevelInfo != TNULL ? pLevelInfo->GetDataBlock(a_iBlock) : TNULL; };
+	delete AZJumpData::GetSingleton();
+	new AZJumpData(Block(ACurrentLevelInformation::DATABLOCK_ZJumpData));
+	delete ANavMarkers::GetInstance();
+	new ANavMarkers(Block(ACurrentLevelInformation::DATABLOCK_NavMarkers));
+	delete AWaypointData::GetSingleton();
+	new AWaypointData(Block(ACurrentLevelInformation::DATABLOCK_Waypoints));
 }
 
 void ALoadLevelState::EnterWorld()
@@ -533,6 +548,7 @@ void ALoadLevelState::ReleaseEntities()
 	if (AEntityFactory::GetSingleton() == TNULL) return;
 	if (APooledEntityManager* pPools = APooledEntityManager::GetSingleton()) pPools->DestroyPools();
 	AEntityFactory::GetSingleton()->DestroyAllEntities();
+	delete ANavMarkers::GetInstance();
 	StopEntitySystem();
 }
 

@@ -139,6 +139,8 @@ private:
 	void CreatePhysicsWorld();
 	TBOOL FinishWorld();
 	static void BindLevelSharedData();
+	// The level's Z-jump points, navigation markers and waypoint sets from their data blocks.
+	static void CreateLevelPoints();
 	void CreateEnvParticles();
 	void StartEnvironment();
 	static TBOOL PollEnvironment();

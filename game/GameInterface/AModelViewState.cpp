@@ -3,6 +3,7 @@
 #include "engine/Render/TModelInstance.h"
 #include "engine/Render/TSkeletonInstance.h"
 #include "game/Animation/AVarenAnimInterface2.h"
+#include "game/Entities/AVRBResource.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Input/AInputManager2.h"
 #include "game/Render/AModel2.h"
@@ -22,7 +23,7 @@ TBOOL AModelViewState::IsCommandHeld(TINT a_iCommand)
 
 void AModelViewState::OnInsertion()
 {
-	// Not built yet: the entity subsystem's named-VRB resource registry is created.
+	if (!AVRBResourceManager::IsSingletonCreated()) new AVRBResourceManager;
 	AGameState::OnInsertion();
 	// Not built yet: ACameraManager::ActivateCamera(3 free, 0, deactivating the others), the
 	// camera looking from (0, -4, -4) at the origin (ACamera::LookAt).
@@ -35,7 +36,7 @@ void AModelViewState::OnRemoval()
 	if (AInputManager2* pInputManager = AInputManager2::GetSingleton()) pInputManager->PopInputContext();
 	AModelFactory* pFactory = AModelFactory::GetSingleton();
 	if (pFactory != TNULL && m_pModelInstance != TNULL) pFactory->DestroyInstance(m_pModelInstance);
-	// Not built yet: the named-VRB resource registry deleted.
+	if (AVRBResourceManager::IsSingletonCreated()) AVRBResourceManager::DestroySingleton();
 	m_pModelInstance = TNULL;
 	AGameState::OnRemoval();
 }

@@ -36,7 +36,7 @@ TEST(AEntitySystemTest, StartAndStopMakeAndDestroyTheManagersInTheirOrders)
 	FakeNeighbours oWorld;
 	StartEntitySystem();
 	EXPECT_EQ(oWorld.m_vecCalls,
-	          (std::vector<std::string>{Create(M::MANAGER_LevelDataResources), Create(M::MANAGER_AINetwork, " poses"),
+	          (std::vector<std::string>{Create(M::MANAGER_AINetwork, " poses"),
 	                                    Create(M::MANAGER_BuildPathJobQueue, " poses"),
 	                                    Create(M::MANAGER_MovementData, " poses factory"), Create(M::MANAGER_PickupableData, " poses factory"),
 	                                    Create(M::MANAGER_ShakerData, " poses factory"), Create(M::MANAGER_CharData, " poses factory"),
@@ -71,8 +71,7 @@ TEST(AEntitySystemTest, StartAndStopMakeAndDestroyTheManagersInTheirOrders)
 	                                    Destroy(M::MANAGER_CharData, " poses factory hash"),
 	                                    Destroy(M::MANAGER_AINetwork, " poses factory hash"),
 	                                    Destroy(M::MANAGER_BuildPathJobQueue, " poses factory hash"),
-	                                    Destroy(M::MANAGER_LevelDataResources),
-	                                    Destroy(M::MANAGER_PickupData), Destroy(M::MANAGER_WaypointData),
+	                                    Destroy(M::MANAGER_PickupData),
 	                                    Destroy(M::MANAGER_PlatformManager)}));
 	EXPECT_EQ(AEntityFactory::GetSingleton(), nullptr);
 	EXPECT_EQ(APooledEntityManager::GetSingleton(), nullptr);

@@ -1,0 +1,77 @@
+#include "game/Entities/AWaypointData.h"
+
+#include "engine/Core/TDebug.h"
+#include "engine/File/TVRB.h"
+#include "engine/File/TVRBSpan.h"
+#include "engine/Varen/TUtil.h"
+
+using namespace Varen;
+
+const AWaypointLink* AWaypointNode::GetLink(TINT a_iLinkIndex) const
+{
+	TASSERT(a_iLinkIndex >= 0 && a_iLinkIndex < m_uiLinkCount);
+	if (a_iLinkIndex < 0 || a_iLinkIndex >= m_uiLinkCount) return TNULL;
+	return m_pLinks.Get() + a_iLinkIndex;
+}
+
+const AWaypointNode* AWaypointNode::GetLinkedNode(TINT a_iLinkIndex, const AWaypointSet& a_rSet) const
+{
+	const AWaypointLink* pLink = GetLink(a_iLinkIndex);
+	return pLink != TNULL ? a_rSet.GetNode(pLink->m_uiNode) : TNULL;
+}
+
+const AWaypointNode* AWaypointSet::GetNode(TINT a_iIndex) const
+{
+	const TINT16 iIndex = TINT16(a_iIndex);
+	TASSERT(iIndex >= 0 && iIndex < iNodeCount);
+	if (iIndex < 0 || iIndex >= iNodeCount) return TNULL;
+	return m_pNodes.Get() + iIndex;
+}
+
+TINT AWaypointSet::GetStartNodeIndex() const
+{
+	for (TINT i = 0; i < iNodeCount; i++) {
+		if (m_pNodes.Get()[i].m_uiFlags & AWaypointNode::FLAG_Start) return i;
+	}
+	return 0;
+}
+
+AWaypointData::AWaypointData(const TVRB* a_pVRB) : m_pData(TNULL)
+{
+	const Header* pHeader = a_pVRB != TNULL ? static_cast<const Header*>(a_pVRB->GetSymbol(SYMBOL)) : TNULL;
+	if (pHeader == TNULL) return;
+	if (!TVRBSpan::IsArrayOf(a_pVRB, pHeader, 1) || !TVRBSpan::IsArrayOf(a_pVRB, pHeader->m_pSets.Get(), pHeader->iSetCount)) {
+		TUtil::Log(2, "Waypoints.vrb: the set array is malformed; the level has no waypoints");
+		return;
+	}
+	m_pData = pHeader;
+	m_vecSetSound.resize(size_t(pHeader->iSetCount));
+	TINT iSkipped = 0;
+	for (TINT i = 0; i < pHeader->iSetCount; i++) {
+		m_vecSetSound[size_t(i)] = IsSetSound(a_pVRB, pHeader->m_pSets.Get()[i]);
+		if (!m_vecSetSound[size_t(i)]) iSkipped++;
+	}
+	if (iSkipped > 0) TUtil::Log(2, "Waypoints.vrb: %d of %d sets are malformed and skipped", iSkipped, pHeader->iSetCount);
+}
+
+TBOOL AWaypointData::IsSetSound(const TVRB* a_pVRB, const AWaypointSet& a_rSet)
+{
+	const AWaypointNode* pNodes = a_rSet.m_pNodes.Get();
+	if (!TVRBSpan::IsArrayOf(a_pVRB, pNodes, a_rSet.iNodeCount)) return TFALSE;
+	for (TINT i = 0; i < a_rSet.iNodeCount; i++) {
+		const AWaypointNode& rNode = pNodes[i];
+		const AWaypointLink* pLinks = rNode.m_pLinks.Get();
+		if (!TVRBSpan::IsArrayOf(a_pVRB, pLinks, rNode.m_uiLinkCount)) return TFALSE;
+		for (TINT j = 0; j < rNode.m_uiLinkCount; j++) {
+			if (pLinks[j].m_uiNode >= TUINT32(a_rSet.iNodeCount)) return TFALSE;
+		}
+	}
+	return TTRUE;
+}
+
+const AWaypointSet* AWaypointData::GetSet(TINT a_Index) const
+{
+	TASSERT(a_Index >= 0 && a_Index < GetSetCount());
+	if (a_Index < 0 || a_Index >= GetSetCount() || !m_vecSetSound[size_t(a_Index)]) return TNULL;
+	return m_pData->m_pSets.Get() + a_Index;
+}

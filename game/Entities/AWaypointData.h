@@ -1,0 +1,84 @@
+#pragma once
+// The level's waypoint sets: paths of linked nodes that platforms, civilians, flying enemies and
+// race challenges follow, read in place from the level's "Waypoints.vrb". The records are checked
+// when the holder is made: a set whose nodes or links leave the container, or whose links name a
+// node outside the set, is skipped (GetSet answers null for it) and one line reports the skipped
+// sets.
+
+#include <vector>
+
+#include "engine/Core/TPointer32.h"
+#include "engine/Core/TTypes.h"
+#include "engine/Math/TVector4.h"
+#include "engine/Varen/TSingleton.h"
+
+namespace Varen {
+class TVRB;
+}
+
+struct AWaypointLink
+{
+	static constexpr TUINT16 FLAG_Enabled = 0x1;
+
+	// In the same set.
+	TUINT16 m_uiNode;
+	TUINT16 m_uiFlags;
+};
+
+class AWaypointSet;
+
+class AWaypointNode
+{
+public:
+	static constexpr TUINT16 FLAG_Start = 0x2;
+
+	const AWaypointLink* GetLink(TINT a_iLinkIndex) const;
+	const AWaypointNode* GetLinkedNode(TINT a_iLinkIndex, const AWaypointSet& a_rSet) const;
+	TINT GetLinkCount() const { return m_uiLinkCount; }
+
+	Varen::TVector4 m_vPosition;
+	TUINT32 m_uiUnused0;
+	TUINT16 m_uiFlags;
+	TUINT16 m_uiLinkCount;
+	Varen::TPtr32<AWaypointLink> m_pLinks;
+	TUINT32 m_uiUnused1;
+};
+
+class AWaypointSet
+{
+public:
+	// Taken as 16-bit, as the nodes are counted.
+	const AWaypointNode* GetNode(TINT a_iIndex) const;
+	// The first node flagged as the start, or 0 when none is.
+	TINT GetStartNodeIndex() const;
+	TINT GetNodeCount() const { return iNodeCount; }
+
+	TINT16 iNodeCount;
+	TUINT16 m_uiUnused;
+	Varen::TPtr32<AWaypointNode> m_pNodes;
+};
+
+class AWaypointData : public Varen::TSingleton<AWaypointData>
+{
+public:
+	struct Header
+	{
+		TINT32 iSetCount;
+		Varen::TPtr32<AWaypointSet> m_pSets;
+	};
+
+	static constexpr const TCHAR* SYMBOL = "WaypointsMain";
+
+	// A container without the symbol, or whose header or set array leaves it, gives no sets.
+	explicit AWaypointData(const Varen::TVRB* a_pVRB);
+
+	// Null for a set that was skipped.
+	const AWaypointSet* GetSet(TINT a_Index) const;
+	TINT GetSetCount() const { return m_pData != TNULL ? m_pData->iSetCount : 0; }
+
+private:
+	static TBOOL IsSetSound(const Varen::TVRB* a_pVRB, const AWaypointSet& a_rSet);
+
+	const Header* m_pData;
+	std::vector<TBOOL> m_vecSetSound;
+};
