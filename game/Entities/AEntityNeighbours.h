@@ -12,6 +12,8 @@ namespace Varen {
 class TVector4;
 }
 
+class ABaseEntity;
+
 namespace TerrainTypes {
 struct Cell;
 struct Region;
@@ -85,6 +87,10 @@ public:
 	virtual TINT GetCiviliansToPlace() { return 0; }
 	virtual void AddCiviliansToPlace(TINT) {}
 	virtual void CreateCivilianRecords() {}
+	// Not built yet: ACharEntity's ground motor (AGndMotorComponent). The index of the ground
+	// material a character stands on (0 "surface_dust(default)" .. 7 "surface_wood"); -1 for
+	// other entities.
+	virtual TINT GetGroundMaterial(ABaseEntity*) { return -1; }
 	// Not built yet: APlatformManager's choice of the platform groups that tick this frame.
 	virtual void UpdatePlatformTicking() {}
 

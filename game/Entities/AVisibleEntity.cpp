@@ -7,6 +7,7 @@
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/Collision/ACollisionPhysics.h"
 #include "game/Entities/AEntityIOPacket.h"
+#include "game/Entities/AFXBreakpointComponent.h"
 #include "game/Entities/AEntityModelComponent.h"
 #include "game/Entities/AEntityPhysicsMover.h"
 #include "game/Entities/AEntityPoseController.h"
@@ -20,7 +21,7 @@ TDEFINE_CLASS_ABSTRACT(AVisibleEntity, ABaseEntity);
 
 AVisibleEntity::AVisibleEntity()
     : m_pModelComponent(TNULL), m_pShadow(TNULL), m_fAmbientScale(DEFAULT_AMBIENT_SCALE), m_pPoseController(TNULL),
-      m_pStateComponent(TNULL), m_pPhysicsData(TNULL)
+      m_pStateComponent(TNULL), m_pFXBreakpointComponent(TNULL), m_pPhysicsData(TNULL)
 {
 	m_Flags |= FLAG_VisibleEntity;
 }
@@ -28,6 +29,8 @@ AVisibleEntity::AVisibleEntity()
 AVisibleEntity::~AVisibleEntity()
 {
 	if (!IsFlagged(FLAG_CustomComponents)) {
+		delete m_pFXBreakpointComponent;
+		m_pFXBreakpointComponent = TNULL;
 		delete m_pPoseController;
 		m_pPoseController = TNULL;
 		delete m_pModelComponent;
@@ -49,7 +52,7 @@ void AVisibleEntity::OnUpdate(TFLOAT a_fDeltaTime)
 		}
 		m_pModelComponent->OnUpdate(a_fDeltaTime);
 	}
-	// Not built yet: AFXBreakpointComponent::OnUpdate.
+	if (m_pFXBreakpointComponent != TNULL) m_pFXBreakpointComponent->OnUpdate(a_fDeltaTime);
 	if (m_pStateComponent != TNULL) m_pStateComponent->OnUpdate(a_fDeltaTime);
 	ABaseEntity::OnUpdate(a_fDeltaTime);
 }
@@ -75,9 +78,11 @@ void AVisibleEntity::OnLODChanged(TUINT32 a_uiNewLOD)
 			m_Flags |= FLAG_TransformChanged;
 		}
 		ShowShadow(TTRUE);
+		if (m_pFXBreakpointComponent != TNULL) m_pFXBreakpointComponent->SetEnabled(TTRUE);
 	} else {
 		if (!bKeepModel) SetModelShown(TFALSE);
 		ShowShadow(TFALSE);
+		if (m_pFXBreakpointComponent != TNULL) m_pFXBreakpointComponent->SetEnabled(TFALSE);
 	}
 	if (a_uiNewLOD == FLAG_LowLOD) RemoveFromSimulation();
 	else if (GetLOD() == FLAG_LowLOD && IsFlagged(FLAG_Visible)) AddToSimulation();
@@ -96,7 +101,7 @@ void AVisibleEntity::OnCreate()
 		CreateModelComponent();
 		CreatePoseController();
 		CreateStateComponent();
-		// Not built yet: AFXBreakpointComponent from GetModelName.
+		CreateFXBreakpointComponent(TNULL);
 	}
 	SetVisible(TTRUE);
 }
@@ -112,7 +117,7 @@ void AVisibleEntity::SetVisible(TBOOL a_bVisible)
 	ABaseEntity::SetVisible(a_bVisible);
 	if (m_pModelComponent != TNULL) ApplyModelVisibility(a_bVisible);
 	else m_Flags |= FLAG_VisibilityPending;
-	// Not built yet: AFXBreakpointComponent::SetEnabled with the visibility.
+	if (m_pFXBreakpointComponent != TNULL) m_pFXBreakpointComponent->SetEnabled(a_bVisible);
 	ShowShadow(a_bVisible);
 	if (!a_bVisible) RemoveFromSimulation();
 	else if (!IsFlagged(FLAG_LowLOD)) AddToSimulation();
@@ -224,6 +229,13 @@ void AVisibleEntity::CreateStateComponent()
 {
 	TASSERT(TNULL == m_pStateComponent);
 	if (m_pStateComponent == TNULL) m_pStateComponent = new AEntityStateComponent(this);
+}
+
+void AVisibleEntity::CreateFXBreakpointComponent(const TCHAR* a_szModelName)
+{
+	TASSERT(TNULL == m_pFXBreakpointComponent);
+	if (m_pFXBreakpointComponent == TNULL)
+		m_pFXBreakpointComponent = AFXBreakpointComponent::Create(a_szModelName != TNULL ? a_szModelName : GetModelName(), this, TNULL);
 }
 
 void AVisibleEntity::CreatePhysicsData(const AEntityPhysicsData::Description& a_rDescription,

@@ -15,6 +15,7 @@ class TPhysicsResponder;
 } // namespace Varen
 
 class AEntityPhysicsMover;
+class AFXBreakpointComponent;
 class AShadow;
 
 class AVisibleEntity : public ABaseEntity
@@ -54,6 +55,9 @@ public:
 	// Without a pose set: the visible entity's pose maps use variants only.
 	void CreatePoseController();
 	void CreateStateComponent();
+	// None when the model has no break points.
+	void CreateFXBreakpointComponent(const TCHAR* a_szModelName);
+	AFXBreakpointComponent* GetFXBreakpointComponent() const { return m_pFXBreakpointComponent; }
 	// Builds the body from a description and its shapes; no body (reported) without a shape.
 	void CreatePhysicsData(const AEntityPhysicsData::Description& a_rDescription, const AEntityPhysicsData::Shape* a_pShapes,
 	                       TINT a_iCount, TBOOL a_bTrigger);
@@ -78,8 +82,8 @@ protected:
 	TFLOAT m_fAmbientScale;
 	AEntityPoseController* m_pPoseController;
 	AEntityStateComponent* m_pStateComponent;
-	// Not built yet: AFXBreakpointComponent (made from the model's break points, switched with the
-	// entity's visibility and detail, updated each frame).
+	// Made from the model's break points, switched with the entity's visibility.
+	AFXBreakpointComponent* m_pFXBreakpointComponent;
 	AEntityPhysicsData* m_pPhysicsData;
 
 private:
