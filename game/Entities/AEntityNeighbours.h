@@ -39,7 +39,6 @@ public:
 		MANAGER_FXSurfaceLists,
 		MANAGER_PickupData,          // APickupData over "Pickups_data_EntityData"
 		MANAGER_GndMotorList,
-		MANAGER_PlatformManager,
 		MANAGER_SpawnedCivManager,
 		MANAGER_WaypointFreeList,    // the AI paths' free waypoints, released by the stop only
 	};
@@ -91,8 +90,6 @@ public:
 	// material a character stands on (0 "surface_dust(default)" .. 7 "surface_wood"); -1 for
 	// other entities.
 	virtual TINT GetGroundMaterial(ABaseEntity*) { return -1; }
-	// Not built yet: APlatformManager's choice of the platform groups that tick this frame.
-	virtual void UpdatePlatformTicking() {}
 
 	// Not built yet: the constructors and destructors of the managers of MANAGER.
 	virtual void CreateManager(MANAGER) {}

@@ -7,6 +7,7 @@
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityHash.h"
 #include "game/Entities/AEntityNeighbours.h"
+#include "game/Entities/APlatformManager.h"
 #include "game/Entities/APooledEntityManager.h"
 #include "game/Entities/AVRBResource.h"
 #include "game/Entities/AWaypointData.h"
@@ -47,7 +48,7 @@ void StartEntitySystem()
 	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_FXSurfaceLists);
 	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_PickupData);
 	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_GndMotorList);
-	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_PlatformManager);
+	new APlatformManager;
 	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_SpawnedCivManager);
 }
 
@@ -87,10 +88,10 @@ void StopEntitySystem()
 	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_PickupData);
 	DestroySingleton<AWaypointData>();
 	DestroySingleton<AZJumpData>();
-	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_PlatformManager);
+	DestroySingleton<APlatformManager>();
 }
 
 void UpdatePlatformTicking(TFLOAT)
 {
-	AEntityNeighbours::Get().UpdatePlatformTicking();
+	if (APlatformManager* pPlatforms = APlatformManager::GetSingleton()) pPlatforms->UpdateTicking();
 }

@@ -10,6 +10,7 @@
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntitySystem.h"
 #include "game/Entities/ANavMarkers.h"
+#include "game/Entities/APlatformManager.h"
 #include "game/Entities/AZJumpData.h"
 #include "game/Entities/APooledEntityManager.h"
 #include "game/FXComposition/AFXCompositionManager.h"
@@ -196,7 +197,7 @@ void AInGameState::OnRemoval()
 	// (asserting "bRes"); TWorldShader::ClearWaterTextures; AGameStatus::ClearCheckpoints; the
 	// ground-motor list deleted; AEnemyManager::ReleaseAll.
 	if (APooledEntityManager* pPools = APooledEntityManager::GetSingleton()) pPools->DestroyPools();
-	// Not built yet: APlatformManager::ReleaseAll.
+	if (APlatformManager* pPlatforms = APlatformManager::GetSingleton()) pPlatforms->ClearGroups();
 	if (AEntityFactory* pEntities = AEntityFactory::GetSingleton()) pEntities->DestroyAllEntities();
 	// Not built yet, in this order: APlayerManager::UnbindRegionPatterns; ATerrain2Interface
 	// deleted; ABuildingManager::UnloadLevel; APickupManager::UnloadLevel.

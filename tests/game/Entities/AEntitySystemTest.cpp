@@ -9,7 +9,11 @@
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityHash.h"
 #include "game/Entities/AEntitySystem.h"
+#include "game/Entities/APlatformManager.h"
 #include "game/Entities/APooledEntityManager.h"
+#include "game/Entities/AVRBResource.h"
+#include "game/Entities/AWaypointData.h"
+#include "game/Entities/AZJumpData.h"
 #include "game/Terrain2/ATerrainValidator.h"
 #include "tests/game/Entities/EntityTestSupport.h"
 #include "tools/formats/TerrainBuilder.h"
@@ -45,9 +49,13 @@ TEST(AEntitySystemTest, StartAndStopMakeAndDestroyTheManagersInTheirOrders)
 	                                    Create(M::MANAGER_FXSurfaceLists, " poses factory pools"),
 	                                    Create(M::MANAGER_PickupData, " poses factory pools"),
 	                                    Create(M::MANAGER_GndMotorList, " poses factory pools"),
-	                                    Create(M::MANAGER_PlatformManager, " poses factory pools"),
 	                                    Create(M::MANAGER_SpawnedCivManager, " poses factory pools")}));
 	EXPECT_EQ(AAnimationPoseFactory::GetSingleton()->GetPoseVRB(), nullptr) << "no entity data";
+	ASSERT_NE(AVRBResourceManager::GetSingleton(), nullptr);
+	EXPECT_EQ(AVRBResourceManager::GetSingleton()->GetCount(), 0) << "the registry starts empty";
+	EXPECT_NE(APlatformManager::GetSingleton(), nullptr);
+	new AWaypointData(nullptr);
+	new AZJumpData(nullptr);
 	VarenFormats::TerrainBuilder oTerrain;
 	oTerrain.m_vecRegions.push_back(VarenFormats::TerrainBuilder::GridRegion(0, 0, 2, 2));
 	GameTest::ContainerFiles oFiles;
@@ -71,12 +79,15 @@ TEST(AEntitySystemTest, StartAndStopMakeAndDestroyTheManagersInTheirOrders)
 	                                    Destroy(M::MANAGER_CharData, " poses factory hash"),
 	                                    Destroy(M::MANAGER_AINetwork, " poses factory hash"),
 	                                    Destroy(M::MANAGER_BuildPathJobQueue, " poses factory hash"),
-	                                    Destroy(M::MANAGER_PickupData),
-	                                    Destroy(M::MANAGER_PlatformManager)}));
+	                                    Destroy(M::MANAGER_PickupData)}));
 	EXPECT_EQ(AEntityFactory::GetSingleton(), nullptr);
 	EXPECT_EQ(APooledEntityManager::GetSingleton(), nullptr);
 	EXPECT_EQ(AEntityHash::GetSingleton(), nullptr);
 	EXPECT_EQ(AAnimationPoseFactory::GetSingleton(), nullptr);
+	EXPECT_EQ(AVRBResourceManager::GetSingleton(), nullptr);
+	EXPECT_EQ(APlatformManager::GetSingleton(), nullptr);
+	EXPECT_EQ(AWaypointData::GetSingleton(), nullptr) << "the level-data holders go with the entity system";
+	EXPECT_EQ(AZJumpData::GetSingleton(), nullptr);
 
 	// A stop without a start destroys nothing that is not there.
 	StopEntitySystem();

@@ -113,7 +113,6 @@ public:
 	TINT GetCiviliansToPlace() override { return m_iCivilians; }
 	void AddCiviliansToPlace(TINT a_iCount) override;
 	void CreateCivilianRecords() override { Record("CreateCivilianRecords"); }
-	void UpdatePlatformTicking() override { Record("UpdatePlatformTicking"); }
 	void CreateManager(MANAGER a_eManager) override;
 	void DestroyManager(MANAGER a_eManager) override;
 
