@@ -108,8 +108,10 @@ AFXBreakpointComponent* AFXBreakpointComponent::Create(const TCHAR* a_szModelNam
 		return TNULL;
 	}
 
+	// Without a model there is nothing to watch and no sequence to resolve.
 	AModelInstance2* pInstance = a_pOwner != TNULL ? OwnerInstance(a_pOwner) : a_pInstance;
-	AVarenAnimInterface2* pAnim = pInstance != TNULL ? pInstance->GetAnimInterface() : TNULL;
+	if (pInstance == TNULL) return TNULL;
+	AVarenAnimInterface2* pAnim = pInstance->GetAnimInterface();
 	TINT iTotal = 0;
 	for (TINT i = 0; i < pModel->m_iGroupCount; i++) {
 		BreakpointGroup& rGroup = pModel->groups.Get()[i];

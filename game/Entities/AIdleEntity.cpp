@@ -59,7 +59,9 @@ void AIdleEntity::PlayDefaultAnimation(const AEntityLoader::EntityData& a_rData)
 	if (!a_rData.GetString(szAnimation, "DefaultAnimation") || szAnimation[0] == '\0') return;
 	AModelInstance2* pInstance = m_pModelComponent != TNULL ? m_pModelComponent->GetModelInstance() : TNULL;
 	AVarenAnimInterface2* pAnim = pInstance != TNULL ? pInstance->GetAnimInterface() : TNULL;
-	const TUINT16 iAnim = TUINT16(pAnim != TNULL ? pAnim->GetSequenceID(szAnimation) : -1);
+	// A model that did not load has nothing to play.
+	if (pAnim == TNULL) return;
+	const TUINT16 iAnim = TUINT16(pAnim->GetSequenceID(szAnimation));
 	TASSERT_MSG(TUINT16(-1) != iAnim, "IdleEntity animation name is not found");
 	if (iAnim == TUINT16(-1)) {
 		TUtil::Log(2, "IdleEntity animation name '%s' is not found", szAnimation);

@@ -136,7 +136,10 @@ void AZJumpData::CreateMarkerEffects()
 	if (GetPointCount() == 0) return;
 	TParticleSystem* pSystem = TParticleSystem::GetSingleton();
 	m_pEffect = pSystem != TNULL ? pSystem->GetEffectManager()->FindEffect(MARKER_EFFECT) : TNULL;
-	TASSERT(m_pEffect);
+	// Not built yet: TParticleSystem::LoadEffects. Until the level's effects load, a level
+	// without any effect has no marker effect to miss.
+	const TBOOL bEffectsLoaded = pSystem != TNULL && pSystem->GetEffectManager()->GetNumEffects() > 0;
+	TASSERT(m_pEffect || !bEffectsLoaded);
 	for (TINT i = 0; i < GetPointCount(); i++) {
 		const Point* pPoint = GetPoint(i);
 		if (pPoint == TNULL) continue;

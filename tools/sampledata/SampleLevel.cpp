@@ -28,7 +28,7 @@ const char* const s_aEmptyBlocks[] = {
 };
 
 const char* const s_aEmptyLevelBlocks[] = {
-	"NavMarkers.vrb", "ZJumpData.vrb", "Waypoints.vrb", "NEDCamera.vrb", "SSCamera.vrb", "CameraShake.vrb",
+	"NEDCamera.vrb", "SSCamera.vrb", "CameraShake.vrb",
 	"PointData.vrb", "SoundEmitter.vrb", "PaintableBlockData.vrb", "Network.vrb", "ChallengeData.vrb",
 	"VOMapping.vrb",
 };
@@ -44,7 +44,7 @@ const SampleType s_aTypes[] = {
 	{"APickupEnergy", "pickup_energy"}, {"APickupLife", "pickup_life"},   {"APickupBonus", "pickup_bonus"},
 	{"APickupPattern", "pickup_pattern"}, {"APickupPowerUp", "pickup_powerup"}, {"APickupStencil", "pickup_stencil"},
 	{"AGodRay", "godray"},              {"AIdleEntity", "idle_tree"},     {"ACiv", "civ"},
-	{"APropTriggerTimeBonus", ""},
+	{"APropTriggerTimeBonus", ""},     {"APropPlatform", "platform"},
 };
 
 std::vector<uint8_t> EmptyContainer()
@@ -100,6 +100,112 @@ std::vector<uint8_t> Environment(const EnvironmentLook& a_rGrey, const Environme
 	oWriter.m_bSkySpace = true;
 	oWriter.m_afSkySpace = {6.0f, 3.0f, 1.0f, 0.5f, 0.5f, 1.0f};
 	return oWriter.Finish();
+}
+
+// The waypoint set the platforms ride: a loop of four nodes round the origin, starting at node 1.
+std::vector<uint8_t> Waypoints()
+{
+	RecordImage oImage;
+	const uint32_t uiHeader = oImage.AppendWord(1);
+	const uint32_t uiSetsPointer = oImage.AppendPointer(RecordImage::NULL_TARGET);
+	const uint32_t uiSet = oImage.AppendWord(4);
+	const uint32_t uiNodesPointer = oImage.AppendPointer(RecordImage::NULL_TARGET);
+	oImage.PatchPointer(uiSetsPointer, uiSet);
+	oImage.Align(16);
+	oImage.PatchPointer(uiNodesPointer, oImage.Size());
+	const float afCorners[4][2] = {{-40.0f, -40.0f}, {40.0f, -40.0f}, {40.0f, 40.0f}, {-40.0f, 40.0f}};
+	std::vector<uint32_t> vecLinkPointers;
+	for (uint32_t i = 0; i < 4; i++) {
+		const float afPosition[4] = {afCorners[i][0], -5.0f, afCorners[i][1], 1.0f};
+		oImage.AppendFloats(afPosition, 4);
+		oImage.AppendWord(0);
+		// Flags (node 1 starts) and one link.
+		oImage.AppendWord((i == 1 ? 0x2u : 0u) | 1u << 16);
+		vecLinkPointers.push_back(oImage.AppendPointer(RecordImage::NULL_TARGET));
+		oImage.AppendWord(0);
+	}
+	for (uint32_t i = 0; i < 4; i++) oImage.PatchPointer(vecLinkPointers[i], oImage.AppendWord((i + 1) % 4));
+	oImage.Symbol("WaypointsMain", uiHeader);
+	return oImage.ToVRB();
+}
+
+// One set of one point on the terrain's Z-jump node instance (the middle cell's third).
+std::vector<uint8_t> ZJumpData()
+{
+	RecordImage oImage;
+	const uint32_t uiBlock = oImage.AppendPointer(RecordImage::NULL_TARGET);
+	oImage.AppendPointer(RecordImage::NULL_TARGET);
+	oImage.AppendWord(1);
+	oImage.AppendWord(1);
+	const uint32_t uiNode = oImage.AppendWord(1);
+	oImage.AppendZeros(20);
+	const uint32_t uiSet = oImage.AppendPointer(uiNode);
+	const uint32_t uiPointsPointer = oImage.AppendPointer(RecordImage::NULL_TARGET);
+	oImage.AppendWord(0);
+	oImage.AppendWord(1);
+	const uint32_t uiPoint = oImage.AppendPointer(uiNode);
+	oImage.AppendPointer(uiSet);
+	oImage.AppendWord(0);
+	oImage.PatchPointer(uiPointsPointer, uiPoint);
+	oImage.PatchPointer(uiBlock, uiPoint);
+	oImage.PatchPointer(uiBlock + 4, uiSet);
+	oImage.Symbol("ZJumpData", uiBlock);
+	return oImage.ToVRB();
+}
+
+// Two navigation sets of two enabled markers, each pair one chain.
+std::vector<uint8_t> NavMarkers()
+{
+	RecordImage oImage;
+	const uint32_t uiRecord = oImage.AppendPointer(RecordImage::NULL_TARGET);
+	oImage.AppendWord(4);
+	const uint32_t uiSetsPointer = oImage.AppendPointer(RecordImage::NULL_TARGET);
+	oImage.Align(16);
+	const uint32_t uiMarkers = oImage.Size();
+	oImage.PatchPointer(uiRecord, uiMarkers);
+	for (uint32_t i = 0; i < 4; i++) {
+		const float afPosition[4] = {-60.0f + 40.0f * float(i), -1.0f, 80.0f, 1.0f};
+		oImage.AppendFloats(afPosition, 4);
+		oImage.AppendPointer(i % 2 == 1 ? uiMarkers + (i - 1) * 32 : RecordImage::NULL_TARGET);
+		oImage.AppendPointer(i % 2 == 0 ? uiMarkers + (i + 1) * 32 : RecordImage::NULL_TARGET);
+		oImage.AppendWord(0);
+		oImage.AppendWord(1);
+	}
+	oImage.PatchPointer(uiSetsPointer, oImage.Size());
+	for (uint32_t i = 0; i < 2; i++) {
+		oImage.AppendPointer(uiMarkers + i * 64);
+		oImage.AppendWord(2);
+	}
+	oImage.Symbol("NavMarkers", uiRecord);
+	return oImage.ToVRB();
+}
+
+// The flag's "Idle" pops the cube composition at 0.5 s, at the flag's own place.
+std::vector<uint8_t> FXBreakPoints()
+{
+	RecordImage oImage;
+	const uint32_t uiHeader = oImage.AppendWord(1);
+	const uint32_t uiModelsPointer = oImage.AppendPointer(RecordImage::NULL_TARGET);
+	const uint32_t uiModel = oImage.AppendWord(1);
+	const uint32_t uiGroupsPointer = oImage.AppendPointer(RecordImage::NULL_TARGET);
+	const uint32_t uiModelName = oImage.AppendPointer(RecordImage::NULL_TARGET);
+	const uint32_t uiGroup = oImage.AppendWord(1);
+	const uint32_t uiBreakpointsPointer = oImage.AppendPointer(RecordImage::NULL_TARGET);
+	oImage.AppendWord(0xFFFFFFFFu);
+	const uint32_t uiAnimation = oImage.AppendPointer(RecordImage::NULL_TARGET);
+	const uint32_t uiBreakpoint = oImage.AppendPointer(RecordImage::NULL_TARGET);
+	oImage.AppendWord(0xFFFFFFFFu);
+	oImage.AppendFloat(0.5f);
+	oImage.AppendWord(0xFFFFFFFFu);
+	oImage.AppendWord(0xFFFFu << 16);
+	oImage.PatchPointer(uiModelsPointer, uiModel);
+	oImage.PatchPointer(uiGroupsPointer, uiGroup);
+	oImage.PatchPointer(uiBreakpointsPointer, uiBreakpoint);
+	oImage.PatchPointer(uiModelName, oImage.AppendText("flag"));
+	oImage.PatchPointer(uiAnimation, oImage.AppendText("Idle"));
+	oImage.PatchPointer(uiBreakpoint, oImage.AppendText("cube_pop"));
+	oImage.Symbol("Main", uiHeader);
+	return oImage.ToVRB();
 }
 
 std::vector<uint8_t> EntityData()
@@ -166,7 +272,8 @@ std::vector<uint8_t> Entities()
 	}
 	oBuilder.m_vecEntities.push_back(Placed("AGodRay", iID++, 0.0f, 0.0f,
 	                                        {P::Text("Mesh", "godray"), P::Vector4("Colour", {1, 0.9f, 0.7f, 0.5f}),
-	                                         P::Int("UseLargeLODDistance", 1)}));
+	                                         P::Int("UseLargeLODDistance", 1), P::Int("Start Invisible", 1),
+	                                         P::Int("Toggle Vis When Triggered", 1)}));
 	oBuilder.m_vecEntities.push_back(Placed("AGodRay", iID++, 150.0f, 150.0f,
 	                                        {P::Text("Mesh", "godray"), P::Int("SkipInLevelType", 0x1F)}));
 	oBuilder.m_vecEntities.push_back(Placed("APickupEnergy", iID++, 60.0f, 60.0f,
@@ -179,7 +286,15 @@ std::vector<uint8_t> Entities()
 	// A class no part of the game knows: the loader passes over it.
 	oBuilder.m_vecEntities.push_back(Placed("AUnknownContraption", iID++, 0.0f, -120.0f));
 	// The flag of the region pack, beside the origin where the cube of the FX compositions spins.
-	oBuilder.m_vecEntities.push_back(Placed("AIdleEntity", iID++, -1.5f, 0.0f, {P::Text("Mesh", "flag"), P::Float("Ambient Scale", 1.0f)}));
+	oBuilder.m_vecEntities.push_back(Placed("AIdleEntity", iID++, -1.5f, 0.0f,
+	                                        {P::Text("Mesh", "flag"), P::Float("Ambient Scale", 1.0f),
+	                                         P::Text("DefaultAnimation", "Idle"), P::Int("StartVisible", 1)}));
+	// Two platforms riding waypoint set 0 from nodes 0 and 2.
+	for (int32_t iNode : {0, 2}) {
+		PlacedEntityBuilder::Entity oPlatform = Placed("APropPlatform", iID++, iNode == 0 ? -40.0f : 40.0f, iNode == 0 ? -40.0f : 40.0f);
+		oPlatform.m_vecWaypointSets = {{0, iNode}};
+		oBuilder.m_vecEntities.push_back(oPlatform);
+	}
 	return oBuilder.Build().ToVRB();
 }
 
@@ -211,8 +326,9 @@ std::vector<File> LevelFiles()
 	const std::string strLevel = std::string(LEVEL_FOLDER) + "/";
 	std::vector<File> vecFiles;
 	vecFiles.push_back({"entities/EntityData.vrb", EntityData()});
-	for (const char* szFile : {"PoseData.vrb", "PoseMaps.vrb", "StateData.vrb", "ProjectileData.vrb", "FXBreakPoints.vrb"})
+	for (const char* szFile : {"PoseData.vrb", "PoseMaps.vrb", "StateData.vrb", "ProjectileData.vrb"})
 		vecFiles.push_back({std::string("entities/") + szFile, EmptyContainer()});
+	vecFiles.push_back({"entities/FXBreakPoints.vrb", FXBreakPoints()});
 	for (const char* szFile : s_aEmptyBlocks) vecFiles.push_back({szFile, EmptyContainer()});
 	vecFiles.push_back({"envfx/default.vrb", Environment({{96, 104, 120}, {120, 128, 140}, {200, 200, 210}, 150.0f, 600.0f},
 	                                                     {{150, 190, 235}, {90, 160, 240}, {255, 250, 235}, 200.0f, 800.0f})});
@@ -223,6 +339,9 @@ std::vector<File> LevelFiles()
 	vecFiles.push_back({strLevel + "terrain.vrb", oTerrain.Build().ToVRB()});
 	vecFiles.push_back({strLevel + "MP_data.vrb", oTerrain.BuildMPData().ToVRB()});
 	vecFiles.push_back({strLevel + "entities.vrb", Entities()});
+	vecFiles.push_back({strLevel + "Waypoints.vrb", Waypoints()});
+	vecFiles.push_back({strLevel + "ZJumpData.vrb", ZJumpData()});
+	vecFiles.push_back({strLevel + "NavMarkers.vrb", NavMarkers()});
 	return vecFiles;
 }
 

@@ -286,6 +286,7 @@ TEST_F(ZJumpTest, WithoutTheMarkerEffectNoEmitterIsMade)
 	ZJumpImage oImage = MakeZJump({ { 1, 1 } });
 	AZJumpData oData(&Load(oImage.m_oImage));
 	PlaceOnInstances(oData);
+	m_oEffects.Add("another_effect", 1);
 	AssertCapture oAsserts;
 	oData.CreateMarkerEffects();
 	oData.SetMarkerActive(0, TTRUE);

@@ -206,7 +206,8 @@ void ViewportCameras::SetInView(TBOOL a_bInView)
 	for (ACamera& rCamera : m_aCameras) rCamera.SetFrustumPlanes(aPlanes);
 }
 
-EntityLevel::EntityLevel(TBOOL a_bHash, const std::vector<std::string>& a_rMoreTypes)
+EntityLevel::EntityLevel(TBOOL a_bHash, const std::vector<std::string>& a_rMoreTypes,
+                         const std::vector<std::string>& a_rGameTypes)
 {
 	VarenFormats::EntityDataBuilder oData;
 	oData.m_vecTypes = {
@@ -219,6 +220,7 @@ EntityLevel::EntityLevel(TBOOL a_bHash, const std::vector<std::string>& a_rMoreT
 		{"APickupLife", "ATestPickup", ""},
 	};
 	for (const std::string& rType : a_rMoreTypes) oData.m_vecTypes.push_back({rType, "ATestEntity", ""});
+	for (const std::string& rType : a_rGameTypes) oData.m_vecTypes.push_back({rType, rType, ""});
 	m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE_EntityData), oData.Build());
 	for (TINT i = AEntityData::FILE_PoseData; i < AEntityData::FILE_Count; i++)
 		m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE(i)), VarenFormats::RecordImage());

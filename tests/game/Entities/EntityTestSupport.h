@@ -163,8 +163,10 @@ public:
 	// A record whose class is no registered class.
 	static constexpr const TCHAR* TYPE_NO_CLASS = "Ghost";
 
-	// Further types, each named after a class that the data maps to ATestEntity.
-	explicit EntityLevel(TBOOL a_bHash = TTRUE, const std::vector<std::string>& a_rMoreTypes = {});
+	// Further types, each named after a class that the data maps to ATestEntity, and types the
+	// data maps to the game's class of their own name.
+	explicit EntityLevel(TBOOL a_bHash = TTRUE, const std::vector<std::string>& a_rMoreTypes = {},
+	                     const std::vector<std::string>& a_rGameTypes = {});
 	~EntityLevel();
 
 	ATestEntity* Create(const TCHAR* a_szType = TYPE_ENTITY);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -9,7 +10,11 @@
 #include "engine/Varen/TUtil.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityLoader.h"
+#include "game/Entities/ANavMarkers.h"
+#include "game/Entities/AFXBreakpointComponent.h"
 #include "game/Entities/APooledEntityManager.h"
+#include "game/Entities/AWaypointData.h"
+#include "game/Entities/AZJumpData.h"
 #include "game/Terrain2/ATerrainValidator.h"
 #include "tests/engine/File/FileManagerFixture.h"
 #include "tests/game/Entities/EntityTestSupport.h"
@@ -84,21 +89,49 @@ TEST_F(SampleLevelTest, TheSampleTerrainAndEntitiesLoadCleanly)
 	ASSERT_NE(pList, nullptr);
 	EXPECT_GE(pList->m_iEntityCount, 18);
 
-	// Every class of the sample stands for a test class, except the one no part of the game knows.
+	// The scenery classes are the game's own; every other class of the sample stands for a test
+	// class, except the one no part of the game knows.
+	const std::vector<std::string> vecGameTypes = {"AGodRay", "AIdleEntity"};
 	std::vector<std::string> vecTypes;
+	TINT iRecords = 0;
 	for (TINT i = 0; i < pList->m_iEntityCount; i++) {
 		std::string strClass = pList->m_pEntities.Get()[i].GetClassName();
-		if (strClass != "AUnknownContraption") vecTypes.push_back(strClass);
+		if (strClass == "AUnknownContraption") continue;
+		iRecords++;
+		if (std::find(vecGameTypes.begin(), vecGameTypes.end(), strClass) == vecGameTypes.end()) vecTypes.push_back(strClass);
 	}
 	{
-		EntityTest::EntityLevel oLevel(TTRUE, vecTypes);
+		EntityTest::EntityLevel oLevel(TTRUE, vecTypes, vecGameTypes);
 		AEntityLoader oLoader(m_pEntities);
 		for (TINT i = 0; i < 100 && oLoader.Update(); i++) {
 		}
 		EXPECT_EQ(oLoader.GetState(), AEntityLoader::STATE_Done);
-		EXPECT_EQ(oLevel.m_pFactory->GetEntities().Size(), TINT(vecTypes.size()));
+		EXPECT_EQ(oLevel.m_pFactory->GetEntities().Size(), iRecords) << "every record but the unknown class";
 		EXPECT_NE(ABaseEntity::FindNameID("auto_cam"), -1);
 		APooledEntityManager::GetSingleton()->DestroyPools();
+	}
+	EXPECT_TRUE(s_vecProblems.empty()) << s_vecProblems.front();
+}
+
+TEST_F(SampleLevelTest, TheSampleLevelPointsAndBreakPointsReadCleanly)
+{
+	Varen::TVRB oWaypoints, oZJump, oMarkers, oBreakpoints;
+	ASSERT_EQ(oWaypoints.Load(Abs("Data/Tutorial/Waypoints.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
+	ASSERT_EQ(oZJump.Load(Abs("Data/Tutorial/ZJumpData.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
+	ASSERT_EQ(oMarkers.Load(Abs("Data/Tutorial/NavMarkers.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
+	ASSERT_EQ(oBreakpoints.Load(Abs("Data/entities/FXBreakPoints.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
+	{
+		AWaypointData oSets(&oWaypoints);
+		ASSERT_NE(oSets.GetSet(0), nullptr);
+		EXPECT_EQ(oSets.GetSet(0)->GetStartNodeIndex(), 1);
+		AZJumpData oPoints(&oZJump);
+		ASSERT_NE(oPoints.GetPoint(0), nullptr);
+		EXPECT_EQ(oPoints.GetPoint(0)->m_pNode->m_eType, AZJumpData::NodeType_Instance);
+		ANavMarkers oNav(&oMarkers);
+		EXPECT_EQ(oNav.GetSetMarkerCount(0) + oNav.GetSetMarkerCount(1), 4);
+		const auto* pHeader = static_cast<const AFXBreakpointComponent::Header*>(oBreakpoints.GetSymbol("Main"));
+		ASSERT_NE(pHeader, nullptr);
+		EXPECT_STREQ(pHeader->m_pModels.Get()[0].m_szModel.Get(), "flag");
 	}
 	EXPECT_TRUE(s_vecProblems.empty()) << s_vecProblems.front();
 }
