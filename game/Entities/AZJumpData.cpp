@@ -71,6 +71,10 @@ AZJumpData::~AZJumpData()
 TBOOL AZJumpData::IsSetSound(const TVRB* a_pVRB, const Set& a_rSet) const
 {
 	if (!TVRBSpan::IsArrayOf(a_pVRB, a_rSet.m_pNodes.Get(), a_rSet.m_iNodeCount)) return TFALSE;
+	// What a node stands on is filled in at run time; a file that names something is refused.
+	for (TINT i = 0; i < a_rSet.m_iNodeCount; i++) {
+		if (a_rSet.m_pNodes.Get()[i].m_pStandOn.Get() != TNULL) return TFALSE;
+	}
 	if (a_rSet.m_iNodeCount == 0) return TTRUE;
 	const TINT iFirst = GetPointIndex(a_rSet.m_pPoints.Get());
 	return IsElementOf(a_rSet.m_pPoints.Get(), m_pBlock->m_pPoints.Get(), m_pBlock->m_iPointCount) &&

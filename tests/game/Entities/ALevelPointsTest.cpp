@@ -297,16 +297,20 @@ TEST_F(ZJumpTest, WithoutTheMarkerEffectNoEmitterIsMade)
 TEST_F(ZJumpTest, PointsOrSetsOutsideTheirArraysAreSkippedWithOneLine)
 {
 	AddMarkerEffect();
-	ZJumpImage oImage = MakeZJump({ { 1, 1 }, { 1 } });
-	// Point 1 names a node of set 1 while it belongs to set 0; set 1 claims more points than exist.
+	ZJumpImage oImage = MakeZJump({ { 1, 1 }, { 1 }, { 1 } });
+	// Point 1 names a node of set 1 while it belongs to set 0; set 1 claims more points than exist;
+	// set 2's node names in the file what it stands on, which only the run time fills in.
 	oImage.m_oImage.PatchPointer(oImage.m_uiPoints + 12, oImage.m_uiNodes + 2 * 24);
 	oImage.m_oImage.PatchWord(oImage.m_uiSets + 16 + 12, 5);
+	oImage.m_oImage.PatchWord(oImage.m_uiNodes + 3 * 24 + 12, 0x1234);
 	AZJumpData oData(&Load(oImage.m_oImage));
 	PlaceOnInstances(oData);
 	EXPECT_NE(oData.GetPoint(0), nullptr);
 	EXPECT_EQ(oData.GetPoint(1), nullptr);
 	EXPECT_EQ(oData.GetSet(1), nullptr);
 	EXPECT_EQ(oData.GetPoint(2), nullptr) << "a point of a skipped set";
+	EXPECT_EQ(oData.GetSet(2), nullptr);
+	EXPECT_EQ(oData.GetPoint(3), nullptr);
 	ASSERT_EQ(s_vecLog.size(), 1u);
 	oData.CreateMarkerEffects();
 	EXPECT_EQ(m_pParticles->GetNumEmitters(), 1);
