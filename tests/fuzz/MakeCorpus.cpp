@@ -391,6 +391,19 @@ Bytes TerrainInput(const Bytes& a_rTerrain, const Bytes& a_rMP)
 	return vecInput;
 }
 
+// Two length-prefixed files and the last one whole.
+Bytes LevelPointsInput(const Bytes& a_rWaypoints, const Bytes& a_rZJump, const Bytes& a_rMarkers)
+{
+	Bytes vecInput;
+	for (const Bytes* pFile : {&a_rWaypoints, &a_rZJump}) {
+		const uint32_t uiSize = uint32_t(pFile->size());
+		vecInput.insert(vecInput.end(), reinterpret_cast<const uint8_t*>(&uiSize), reinterpret_cast<const uint8_t*>(&uiSize) + 4);
+		vecInput.insert(vecInput.end(), pFile->begin(), pFile->end());
+	}
+	vecInput.insert(vecInput.end(), a_rMarkers.begin(), a_rMarkers.end());
+	return vecInput;
+}
+
 // Environment files: two records with both ambient effects and a sky space, one record alone,
 // and records that name an effect no one loaded.
 std::vector<Bytes> EnvFXFiles()
@@ -705,12 +718,18 @@ int main(int argc, char** argv)
 
 	Bytes vecSampleTerrain;
 	Bytes vecSampleMP;
+	Bytes vecWaypoints, vecZJump, vecMarkers;
 	for (const SampleData::File& rFile : SampleData::LevelFiles()) {
 		std::string strName = std::filesystem::path(rFile.m_strPath).filename().string();
+		if (strName == "Waypoints.vrb") vecWaypoints = rFile.m_vecBytes;
+		if (strName == "ZJumpData.vrb") vecZJump = rFile.m_vecBytes;
+		if (strName == "NavMarkers.vrb") vecMarkers = rFile.m_vecBytes;
 		if (strName == "entities.vrb") bOk &= Write(oRoot / "entities" / "sample", rFile.m_vecBytes);
 		if (strName == "terrain.vrb") vecSampleTerrain = rFile.m_vecBytes;
 		if (strName == "MP_data.vrb") vecSampleMP = rFile.m_vecBytes;
 	}
+	std::filesystem::create_directories(oRoot / "levelpoints");
+	bOk &= Write(oRoot / "levelpoints" / "sample", LevelPointsInput(vecWaypoints, vecZJump, vecMarkers));
 	bOk &= Write(oRoot / "entities" / "kinds", EveryParameterKind());
 	bOk &= Write(oRoot / "terrain" / "sample", TerrainInput(vecSampleTerrain, vecSampleMP));
 	TerrainBuilder oWide;
