@@ -19,7 +19,7 @@ TARGETS=(
   "fuzz_vsf_reader vsf" "fuzz_decompress zapk" "fuzz_ini ini" "fuzz_locale locale" "fuzz_dds dds" "fuzz_tga tga"
   "fuzz_vrb_loader vrb" "fuzz_vrb_assets assets" "fuzz_entities entities" "fuzz_terrain_header terrain"
   "fuzz_fxdata fxdata" "fuzz_collision_desc collision" "fuzz_skin_model skin"
-  "fuzz_decal_geometry decals" "fuzz_envfx envfx" "fuzz_level_points levelpoints"
+  "fuzz_decal_geometry decals" "fuzz_envfx envfx" "fuzz_level_points levelpoints" "fuzz_fx_breakpoints fxbreakpoints"
 )
 NAMES=()
 for entry in "${TARGETS[@]}"; do NAMES+=("${entry%% *}"); done

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <strings.h>
+#include <vector>
 
 #include "engine/Core/TDebug.h"
 #include "engine/File/TVRB.h"
@@ -112,27 +113,55 @@ AFXBreakpointComponent* AFXBreakpointComponent::Create(const TCHAR* a_szModelNam
 	AModelInstance2* pInstance = a_pOwner != TNULL ? OwnerInstance(a_pOwner) : a_pInstance;
 	if (pInstance == TNULL) return TNULL;
 	AVarenAnimInterface2* pAnim = pInstance->GetAnimInterface();
-	TINT iTotal = 0;
-	for (TINT i = 0; i < pModel->m_iGroupCount; i++) {
-		BreakpointGroup& rGroup = pModel->groups.Get()[i];
-		rGroup.animationID = pAnim != TNULL ? TINT16(pAnim->GetSequenceID(rGroup.m_szAnimation.Get())) : -1;
-		TASSERT(rGroup.animationID >= 0);
-		iTotal += rGroup.m_iCount;
-	}
-	if (iTotal == 0) return TNULL;
-
-	AFXBreakpointComponent* pComponent = new AFXBreakpointComponent(a_pOwner, a_pInstance, pModel, iTotal);
-	TINT iFX = 0;
+	// The records are collected before anything is written: records that overlap would otherwise
+	// be read after a write to another changed them.
+	std::vector<TINT32> vecIDs;
+	std::vector<Breakpoint*> vecBreakpoints;
+	std::vector<TINT> vecGroupOf;
 	for (TINT i = 0; i < pModel->m_iGroupCount; i++) {
 		const BreakpointGroup& rGroup = pModel->groups.Get()[i];
-		for (TINT j = 0; j < rGroup.m_iCount; j++, iFX++) {
-			Breakpoint& rBreakpoint = rGroup.m_pBreakpoints.Get()[j];
-			rBreakpoint.m_iAnimationID = TINT16(rGroup.animationID);
-			rBreakpoint.m_iFXIndex = TINT16(iFX);
-			pComponent->m_pFX[iFX].Create(rBreakpoint.m_szFXName.Get());
+		const TINT32 iID = pAnim != TNULL ? TINT16(pAnim->GetSequenceID(rGroup.m_szAnimation.Get())) : -1;
+		TASSERT(iID >= 0);
+		vecIDs.push_back(iID);
+		for (TINT j = 0; j < rGroup.m_iCount; j++) {
+			vecBreakpoints.push_back(rGroup.m_pBreakpoints.Get() + j);
+			vecGroupOf.push_back(i);
 		}
 	}
+	if (vecBreakpoints.empty()) return TNULL;
+	for (TINT i = 0; i < pModel->m_iGroupCount; i++) pModel->groups.Get()[i].animationID = vecIDs[size_t(i)];
+	for (size_t i = 0; i < vecBreakpoints.size(); i++) {
+		vecBreakpoints[i]->m_iAnimationID = TINT16(vecIDs[size_t(vecGroupOf[i])]);
+		vecBreakpoints[i]->m_iFXIndex = TINT16(i);
+	}
+	if (!IsWrittenSound(pVRB, *pModel, vecIDs, vecBreakpoints)) {
+		TUtil::Log(2, "FXBreakPoints.vrb: the break points of '%s' overlap each other and are skipped", szFile);
+		return TNULL;
+	}
+
+	const TINT iTotal = TINT(vecBreakpoints.size());
+	AFXBreakpointComponent* pComponent = new AFXBreakpointComponent(a_pOwner, a_pInstance, pModel, iTotal);
+	for (TINT i = 0; i < iTotal; i++) pComponent->m_pFX[i].Create(vecBreakpoints[size_t(i)]->m_szFXName.Get());
 	return pComponent;
+}
+
+TBOOL AFXBreakpointComponent::IsWrittenSound(const TVRB* a_pVRB, const ModelBreakpoints& a_rModel,
+                                             const std::vector<TINT32>& a_rIDs, const std::vector<Breakpoint*>& a_rBreakpoints)
+{
+	// The FX numbers index the component's FX: they must be what was written, in the same order.
+	if (a_rBreakpoints.size() > size_t(TINT16_MAX) || !IsModelSound(a_pVRB, a_rModel)) return TFALSE;
+	size_t uiNumber = 0;
+	for (TINT i = 0; i < a_rModel.m_iGroupCount; i++) {
+		const BreakpointGroup& rGroup = a_rModel.groups.Get()[i];
+		if (rGroup.animationID != a_rIDs[size_t(i)]) return TFALSE;
+		for (TINT j = 0; j < rGroup.m_iCount; j++, uiNumber++) {
+			const Breakpoint* pBreakpoint = rGroup.m_pBreakpoints.Get() + j;
+			if (uiNumber >= a_rBreakpoints.size() || pBreakpoint != a_rBreakpoints[uiNumber] ||
+			    pBreakpoint->m_iFXIndex != TINT16(uiNumber) || pBreakpoint->m_iAnimationID != TINT16(rGroup.animationID))
+				return TFALSE;
+		}
+	}
+	return uiNumber == a_rBreakpoints.size();
 }
 
 AFXBreakpointComponent::AFXBreakpointComponent(ABaseEntity* a_pOwner, AModelInstance2* a_pInstance,

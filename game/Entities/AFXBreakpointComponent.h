@@ -5,6 +5,8 @@
 // lies per model file under "Main" of the entity data's break-point container; the creation
 // writes the animation ids and FX numbers into it and checks the model's records first.
 
+#include <vector>
+
 #include "engine/Core/TPointer32.h"
 #include "engine/Core/TTypes.h"
 #include "engine/Math/TMatrix44.h"
@@ -98,6 +100,9 @@ private:
 	                       TINT a_iFXCount);
 
 	static TBOOL IsModelSound(const Varen::TVRB* a_pVRB, const ModelBreakpoints& a_rModel);
+	// After the creation's writes: every record still sound and holding what was written.
+	static TBOOL IsWrittenSound(const Varen::TVRB* a_pVRB, const ModelBreakpoints& a_rModel,
+	                            const std::vector<TINT32>& a_rIDs, const std::vector<Breakpoint*>& a_rBreakpoints);
 	void UpdateAttachedFX();
 	TBOOL IsAttached(const Breakpoint* a_pBreakpoint) const;
 	TINT FindFired(const Breakpoint* a_pBreakpoint) const;

@@ -719,8 +719,10 @@ int main(int argc, char** argv)
 	Bytes vecSampleTerrain;
 	Bytes vecSampleMP;
 	Bytes vecWaypoints, vecZJump, vecMarkers;
+	std::filesystem::create_directories(oRoot / "fxbreakpoints");
 	for (const SampleData::File& rFile : SampleData::LevelFiles()) {
 		std::string strName = std::filesystem::path(rFile.m_strPath).filename().string();
+		if (strName == "FXBreakPoints.vrb") bOk &= Write(oRoot / "fxbreakpoints" / "sample", rFile.m_vecBytes);
 		if (strName == "Waypoints.vrb") vecWaypoints = rFile.m_vecBytes;
 		if (strName == "ZJumpData.vrb") vecZJump = rFile.m_vecBytes;
 		if (strName == "NavMarkers.vrb") vecMarkers = rFile.m_vecBytes;

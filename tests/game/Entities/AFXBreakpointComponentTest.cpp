@@ -267,6 +267,27 @@ TEST_F(AFXBreakpointComponentTest, ModelsWithoutBreakpointsOrWithMalformedOnesGe
 	EXPECT_EQ(vecLog.size(), 1u);
 }
 
+// Group 1's break point starts 4 bytes before group 1's record (on group 0's animation-name
+// pointer), so the ids the creation writes into it land on group 1's break-point count.
+TEST_F(AFXBreakpointComponentTest, BreakpointsOverlappingTheirGroupsAreRefusedAfterTheWrites)
+{
+	RecordImage oImage = BreakpointImage("hero.txs", { { "Walk", { { "dust", 0.5f, -1, 0, 0 } } },
+	                                                   { "Walk", { { "dust", 0.5f, -1, 0, 0 } } } });
+	constexpr uint32_t GROUPS = 20;
+	oImage.PatchPointer(GROUPS + 16 + 4, GROUPS + 12);
+	LoadBreakpoints(oImage);
+	m_pModel = m_pFactory->CreateInstance("hero.txs", TFALSE, TTRUE);
+	std::vector<std::string> vecLog;
+	static std::vector<std::string>* s_pLog;
+	s_pLog = &vecLog;
+	Varen::TUtil::LogSink fnPrevious = Varen::TUtil::SetLogSink([](TINT, const TCHAR* a_szLine) { s_pLog->push_back(a_szLine); });
+	m_pComponent.reset(FX::Create("hero.txs", nullptr, m_pModel));
+	Varen::TUtil::SetLogSink(fnPrevious);
+	EXPECT_EQ(m_pComponent, nullptr);
+	ASSERT_EQ(vecLog.size(), 1u);
+	EXPECT_NE(vecLog[0].find("overlap"), std::string::npos) << vecLog[0];
+}
+
 TEST_F(AFXBreakpointComponentTest, LowDetailOrDisabledFiresNothingButRunningFXFollowTheirBones)
 {
 	AFXTestEntity& rEntity = Owned({ { "Walk", { { "dust", 0.5f, 1, 0, 0 }, { "spark", 0.7f, 2, 0, 0 } } } });
