@@ -1,0 +1,488 @@
+#include "game/Terrain2/ACellBucket.h"
+
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/Core/TDebug.h"
+#include "engine/Core/TMemory.h"
+#include "engine/Core/TMemoryHeap.h"
+#include "engine/File/TAssetInit.h"
+#include "engine/File/TVRB.h"
+#include "engine/File/TVRBSpan.h"
+#include "engine/Platform/DX11/TMaterialManager.h"
+#include "engine/Platform/DX11/TMaterialRecord.h"
+#include "engine/Platform/DX11/TTexture.h"
+#include "engine/Platform/DX11/TTextureManager.h"
+#include "engine/Platform/DX11/TWorldMaterialDX11.h"
+#include "engine/Platform/DX11/TWorldShaderDX11.h"
+#include "engine/Varen/TUtil.h"
+#include "game/Render/Material/AMaterialManager.h"
+
+using namespace TerrainTypes;
+using Varen::TMaterialRecord;
+using Varen::TTexture;
+using Varen::TUtil;
+using Varen::TVRB;
+using Varen::TVRBSpan;
+using Varen::TWorldMaterialHAL;
+
+namespace {
+
+// Blend modes, multipass blend types and coordinate sources the name rules give.
+constexpr TINT BLENDMODE_TRANSPARENT = 1;
+constexpr TINT BLENDMODE_WINDOW = 12;
+constexpr TINT ORDERTABLE_TRANSPARENT = 8;
+constexpr TINT ORDERTABLE_STICKER = 4;
+constexpr TINT MPBT_LIGHTMAP = 1;
+constexpr TINT MPBT_LIGHTMAPPED_BASE = 19;
+constexpr TINT MPBT_SPHEREMAP = 8;
+constexpr TINT MPBT_WINDOW_BASE = 9;
+constexpr TUINT32 MATERIALFLAG_NAMERULE = 0x1;
+constexpr TUINT32 MATERIALFLAG_GLASS = 0x400;
+constexpr const TCHAR* WINDOW_SPHEREMAP = "spheremap_windows.tga";
+// First four characters of a meta material's symbol.
+constexpr const TCHAR* META_MATERIAL_TAG = "tmat";
+
+TBOOL StartsWith(const TCHAR* a_szText, const TCHAR* a_szPrefix)
+{
+	return strncmp(a_szText, a_szPrefix, strlen(a_szPrefix)) == 0;
+}
+
+TBOOL IsWindow(const TCHAR* a_szName)
+{
+	return StartsWith(a_szName, "window");
+}
+
+TTexture* FindTexture(const TCHAR* a_szName)
+{
+	Varen::TTextureManager* pTextures = Varen::TTextureManager::GetSingleton();
+	return (pTextures != TNULL && a_szName != TNULL) ? pTextures->FindTexture(a_szName) : TNULL;
+}
+
+void SetOrderTable(TWorldMaterialHAL* a_pMaterial, TINT a_iTable)
+{
+	Varen::TWorldShader* pShader = Varen::TWorldShader::GetSingleton();
+	if (pShader == TNULL || !pShader->IsA(&TGetClass(Varen::TWorldShaderHAL))) return;
+	a_pMaterial->SetOrderTable(static_cast<Varen::TWorldShaderHAL*>(pShader)->GetOrderTable(a_iTable), TTRUE);
+}
+
+// Meta materials are managed under lower-case names.
+TMaterialRecord* FindMetaMaterial(const TCHAR* a_szName)
+{
+	Varen::TMaterialManager* pMetaMaterials = Varen::TMaterialManager::GetSingleton();
+	if (pMetaMaterials == TNULL) return TNULL;
+	TCHAR szName[Varen::TMaterial::NAMESIZE];
+	snprintf(szName, sizeof(szName), "%s", a_szName);
+	for (TCHAR* p = szName; *p != '\0'; p++) *p = TCHAR(tolower(static_cast<unsigned char>(*p)));
+	return pMetaMaterials->FindMaterial(szName);
+}
+
+// Animations a meta material's record asks of its pool: one per animated pass of the first four.
+TINT CountUVAnimations(const TMaterialRecord& a_rRecord)
+{
+	TINT iCount = 0;
+	for (TINT i = 0; i < a_rRecord.m_iNumPasses && i < AMaterialInfo::MAX_UV_ANIMATIONS; i++) {
+		const TINT32 iType = a_rRecord.m_pPasses.Get()[i].m_iValue;
+		if (iType != AMaterialManager::AUVFunctionType_None && iType != AMaterialManager::AUVFunctionType_SphereMap) iCount++;
+	}
+	return iCount;
+}
+
+} // namespace
+
+ACellBucket::ACellBucket()
+    : m_pCell(TNULL), m_iRegion(-1), m_iCell(-1), m_heap(TNULL), m_pVRB(TNULL),
+      m_pMatInfoPool(new AMaterialInfoPool(POOL_SIZE, "terrain cell")),
+      m_pUVAnimPool(new AUVAnimationPool(POOL_SIZE, "terrain cell")), m_uiBucketFlags(0)
+{
+	m_szHeapName[0] = '\0';
+	Reset();
+}
+
+ACellBucket::~ACellBucket()
+{
+	if (m_heap != TNULL) Varen::TMemory::DestroyHeap(m_heap);
+	m_heap = TNULL;
+	Reset();
+	TASSERT(m_oUsedList.IsEmpty());
+	delete m_pUVAnimPool;
+	delete m_pMatInfoPool;
+	if (IsLinked()) Remove();
+}
+
+TBOOL ACellBucket::CreateHeap(TINT a_iIndex)
+{
+	TASSERT_MSG(!m_heap, "Cell has already allocated memory");
+	if (m_heap != TNULL) return TTRUE;
+	snprintf(m_szHeapName, sizeof(m_szHeapName), "terrain%i", a_iIndex);
+	m_heap = Varen::TMemory::CreateHeap(HEAP_SIZE, Varen::TMEMORYHEAP_THREADSAFE, m_szHeapName);
+	return m_heap != TNULL;
+}
+
+void ACellBucket::Reset()
+{
+	m_pCell = TNULL;
+	m_pVRB = TNULL;
+	m_iRegion = -1;
+	m_iCell = -1;
+	m_uiBucketFlags = 0;
+	FreeMaterials();
+}
+
+void ACellBucket::Assign(Cell* a_pCell, TINT a_region, TINT a_cell)
+{
+	m_pCell = a_pCell;
+	m_iRegion = a_region;
+	m_iCell = a_cell;
+	m_uiBucketFlags = 0;
+}
+
+void* ACellBucket::AllocateOnBucket(TINT, TUINT32 a_uiSize, TINT a_iAlignment, TUINT32, void* a_pUserData)
+{
+	ACellBucket* pBucket = static_cast<ACellBucket*>(a_pUserData);
+	return Varen::TMemory::AllocAlignedOnHeap(pBucket->m_heap, TUINT32(a_iAlignment), a_uiSize);
+}
+
+void ACellBucket::FreeOnBucket(TINT, void* a_pMem, TINT, TUINT32, void* a_pUserData)
+{
+	Varen::TMemory::FreeOnHeap(static_cast<ACellBucket*>(a_pUserData)->m_heap, a_pMem);
+}
+
+// Loading
+
+TBOOL ACellBucket::Refuse(const TCHAR* a_szFormat, ...) const
+{
+	TCHAR szReason[256];
+	va_list vargs;
+	va_start(vargs, a_szFormat);
+	vsnprintf(szReason, sizeof(szReason), a_szFormat, vargs);
+	va_end(vargs);
+	TUtil::Log(2, "Terrain cell '%s' refused: %s", m_pCell->name.Get(), szReason);
+	return TFALSE;
+}
+
+TBOOL ACellBucket::CheckMetaMaterials() const
+{
+	TINT iAnimated = 0;
+	TINT iAnimations = 0;
+	const TINT iSymbols = m_pVRB->GetNumSymbols();
+	for (TINT i = 0; i < iSymbols; i++) {
+		const TCHAR* szName = m_pVRB->GetSymbolNameByIndex(i);
+		if (szName == TNULL || strncmp(szName, META_MATERIAL_TAG, 4) != 0) continue;
+		const TMaterialRecord* pRecord = static_cast<const TMaterialRecord*>(m_pVRB->GetSymbolAddress(m_pVRB->GetSymbolByIndex(i)));
+		if (!TVRBSpan::IsRecord(m_pVRB, pRecord, sizeof(TMaterialRecord)) || pRecord->m_iNumPasses < 0 ||
+		    !TVRBSpan::IsRecordArray(m_pVRB, pRecord->m_pPasses.Get(), pRecord->m_iNumPasses, sizeof(Varen::TMaterialPass)))
+			return Refuse("meta material '%s' lies outside the file", szName);
+		for (TINT p = 0; p < pRecord->m_iNumPasses; p++) {
+			const TINT32 iType = pRecord->m_pPasses.Get()[p].m_iValue;
+			if (iType < 0 || iType >= AMaterialManager::AUVFunctionType_NumOf)
+				return Refuse("meta material '%s' pass %d has UV function %d", szName, p, iType);
+		}
+		const TINT iCount = CountUVAnimations(*pRecord);
+		if (iCount > 0) iAnimated++;
+		iAnimations += iCount;
+	}
+	if (iAnimated > POOL_SIZE) return Refuse("%d animated meta materials, at most %d", iAnimated, POOL_SIZE);
+	if (iAnimations > POOL_SIZE) return Refuse("%d UV animations, at most %d", iAnimations, POOL_SIZE);
+	return TTRUE;
+}
+
+TBOOL ACellBucket::CheckMaterialLists() const
+{
+	for (TINT i = 0; i < m_pCell->instanceCount; i++) {
+		const Instance& rInstance = m_pCell->instances.Get()[i];
+		if (!(rInstance.m_uiFlags & InstanceFlags_StreamedMaterials)) continue;
+		const TCHAR* szSymbol = rInstance.symbol;
+		const InstanceMaterialList* pList =
+		    szSymbol != TNULL ? static_cast<const InstanceMaterialList*>(m_pVRB->GetSymbol(szSymbol)) : TNULL;
+		if (!TVRBSpan::IsRecord(m_pVRB, pList, sizeof(InstanceMaterialList)) || pList->count < 0 ||
+		    !TVRBSpan::IsRecordArray(m_pVRB, pList->entries.Get(), pList->count, sizeof(InstanceMaterialEntry)))
+			return Refuse("instance %d has no material list under '%s'", i, szSymbol != TNULL ? szSymbol : "");
+		const TBOOL bLightMapped = (rInstance.m_uiFlags & InstanceFlags_LightMapped) != 0;
+		for (TINT e = 0; e < pList->count; e++) {
+			const InstanceMaterialEntry& rEntry = pList->entries.Get()[e];
+			if (!TVRBSpan::IsString(m_pVRB, rEntry.name))
+				return Refuse("material %d of '%s' has no name", e, szSymbol);
+			if (rEntry.lightMap.Get() != TNULL && !TVRBSpan::IsString(m_pVRB, rEntry.lightMap))
+				return Refuse("material %d of '%s' names a light map outside the file", e, szSymbol);
+			if ((rEntry.lightMap.Get() != TNULL) != bLightMapped)
+				return Refuse("material %d of '%s' disagrees with its instance on light mapping", e, szSymbol);
+		}
+	}
+	return TTRUE;
+}
+
+TBOOL ACellBucket::CheckFile() const
+{
+	return CheckMetaMaterials() && CheckMaterialLists();
+}
+
+void ACellBucket::ResolveMaterialLists(TBOOL a_bLoaded)
+{
+	for (TINT i = 0; i < m_pCell->instanceCount; i++) {
+		Instance& rInstance = m_pCell->instances.Get()[i];
+		if (!(rInstance.m_uiFlags & InstanceFlags_StreamedMaterials)) continue;
+		rInstance.materials = a_bLoaded ? static_cast<InstanceMaterialList*>(m_pVRB->GetSymbol(rInstance.symbol)) : TNULL;
+	}
+}
+
+TMaterialRecord* ACellBucket::OnMetaMaterialCreated(TMaterialRecord* a_pRecord, void* a_pUserData)
+{
+	ACellBucket* pBucket = static_cast<ACellBucket*>(a_pUserData);
+	if (AMaterialManager* pManager = AMaterialManager::GetSingleton())
+		pManager->GetOrCreateMaterialInfo(a_pRecord, pBucket->m_pMatInfoPool, pBucket->m_pUVAnimPool);
+	return a_pRecord;
+}
+
+void ACellBucket::OnMetaMaterialDestroyed(void* a_pUserData, TMaterialRecord* a_pRecord)
+{
+	ACellBucket* pBucket = static_cast<ACellBucket*>(a_pUserData);
+	if (AMaterialManager* pManager = AMaterialManager::GetSingleton())
+		pManager->ReleaseMaterialInfo(a_pRecord, pBucket->m_pMatInfoPool);
+}
+
+void ACellBucket::OnWorldMaterialCreated(Varen::TWorldMaterial* a_pMaterial, const void* a_pMetaMaterial)
+{
+	AMaterialManager* pManager = AMaterialManager::GetSingleton();
+	const TMaterialRecord* pMetaMaterial = static_cast<const TMaterialRecord*>(a_pMetaMaterial);
+	a_pMaterial->SetUserData((pManager != TNULL && ms_pHookBucket != TNULL)
+	                             ? pManager->FindMaterialInfo(pMetaMaterial, ms_pHookBucket->m_pMatInfoPool)
+	                             : TNULL);
+}
+
+void ACellBucket::OnWorldMaterialDestroyed(Varen::TWorldMaterial* a_pMaterial)
+{
+	a_pMaterial->SetUserData(TNULL);
+}
+
+void ACellBucket::InitialiseAssets()
+{
+	TASSERT(m_pMatInfoPool->IsUsedEmpty());
+	TASSERT(m_pUVAnimPool->IsUsedEmpty());
+	Varen::TWorldShader* pWorldShader = Varen::TWorldShader::GetSingleton();
+	ms_pHookBucket = this;
+	Varen::TMaterialManager::SetCreateHook(&OnMetaMaterialCreated, this);
+	if (pWorldShader != TNULL) pWorldShader->SetMaterialCreatedCallback(&OnWorldMaterialCreated);
+	Varen::TAssetInit::InitAssets(m_pVRB, TTRUE, 1);
+	m_uiBucketFlags |= BUCKETFLAG_AssetsInitialised;
+	Varen::TMaterialManager::SetCreateHook(TNULL, TNULL);
+	if (pWorldShader != TNULL) pWorldShader->SetMaterialCreatedCallback(TNULL);
+	ms_pHookBucket = TNULL;
+}
+
+void ACellBucket::DeinitialiseAssets()
+{
+	Varen::TWorldShader* pWorldShader = Varen::TWorldShader::GetSingleton();
+	Varen::TMaterialManager::SetDestroyHook(&OnMetaMaterialDestroyed, this);
+	if (pWorldShader != TNULL) pWorldShader->SetMaterialDestroyedCallback(&OnWorldMaterialDestroyed);
+	Varen::TAssetInit::DeinitAssets(m_pVRB);
+	Varen::TMaterialManager::SetDestroyHook(TNULL, TNULL);
+	if (pWorldShader != TNULL) pWorldShader->SetMaterialDestroyedCallback(TNULL);
+	TASSERT(m_pMatInfoPool->IsUsedEmpty());
+	TASSERT(m_pUVAnimPool->IsUsedEmpty());
+	m_uiBucketFlags &= ~BUCKETFLAG_AssetsInitialised;
+}
+
+TBOOL ACellBucket::OnLoaded()
+{
+	TASSERT(m_pCell != TNULL && m_pVRB != TNULL);
+	if (m_pCell == TNULL || m_pVRB == TNULL || !CheckFile()) return TFALSE;
+	InitialiseAssets();
+	ResolveMaterialLists(TTRUE);
+	// Not built yet: the cell model of a cell with flag 0x2 (TModelManager "%s.txs" model, its
+	// engine model instance and AMaterialManager::AssignMaterialInfos), its collision
+	// (ACollisionInstance2 and ACollisionObject in the bucket's heap, BuildCellCollision), its
+	// TWorldVIS, and the name rules of its LOD 0 materials.
+	m_pCell->m_uiFlags = (m_pCell->m_uiFlags & ~CellRuntimeFlag_Loading) | CellRuntimeFlag_Loaded;
+	return TTRUE;
+}
+
+void ACellBucket::Unload()
+{
+	FreeMaterials();
+	if (m_pCell != TNULL) {
+		m_pCell->m_uiFlags &= ~(CellRuntimeFlag_Loaded | CellRuntimeFlag_Loading | CellRuntimeFlag_CancelLoad);
+		// Not built yet: the cell model's teardown (ground-motor list, ACollisionInstance2
+		// bodies of mask 96, model instance, TWorldVIS) and the four runtime slots.
+	}
+	if (m_pVRB != TNULL) {
+		if (m_uiBucketFlags & BUCKETFLAG_AssetsInitialised) {
+			if (m_pCell != TNULL) ResolveMaterialLists(TFALSE);
+			DeinitialiseAssets();
+		}
+		m_pVRB->Close();
+		delete m_pVRB;
+		m_pVRB = TNULL;
+	}
+	Reset();
+}
+
+// Instance materials
+
+void ACellBucket::FreeMaterials()
+{
+	ATerrain2* pTerrain = ATerrain2::GetInstance();
+	while (!m_oUsedList.IsEmpty()) {
+		ATerrain2::MaterialEntry* pEntry = m_oUsedList.PopFront();
+		if (pTerrain != TNULL) pTerrain->FreeMaterial(pEntry);
+	}
+}
+
+ATerrain2::MaterialEntry* ACellBucket::FindShared(const TCHAR* a_szName, const InstanceMaterialEntry& a_rEntry) const
+{
+	for (auto it = m_oUsedList.Begin(); it != m_oUsedList.End(); ++it) {
+		if (!(it->m_uiMaterialFlags & ATerrain2::MaterialEntry::MATFLAG_Shareable)) continue;
+		TWorldMaterialHAL* pMaterial = it->m_pMaterial;
+		if (pMaterial == TNULL || pMaterial->GetName() == TNULL || strcmp(pMaterial->GetName(), a_szName) != 0) continue;
+		TTexture* pStage1 = pMaterial->GetTextureNum() >= 2 ? pMaterial->GetTexture(1) : TNULL;
+		if (!IsWindow(a_szName) && pStage1 != TNULL) {
+			const TCHAR* szLightMap = a_rEntry.lightMap;
+			const TCHAR* szStage1 = pStage1->GetName();
+			if (szLightMap != TNULL && szStage1 != TNULL && strcmp(szLightMap, szStage1) == 0) return it.Get();
+			continue;
+		}
+		const TBOOL bLightMapped = (it->m_uiMaterialFlags & ATerrain2::MaterialEntry::MATFLAG_LightMapped) != 0;
+		if ((a_rEntry.lightMap.Get() != TNULL) == bLightMapped) return it.Get();
+	}
+	return TNULL;
+}
+
+ATerrain2::MaterialEntry* ACellBucket::BuildMaterial(const InstanceMaterialEntry& a_rEntry, TBOOL a_bShare)
+{
+	ATerrain2* pTerrain = ATerrain2::GetInstance();
+	ATerrain2::MaterialEntry* pEntry = pTerrain != TNULL ? pTerrain->AllocMaterial() : TNULL;
+	if (pEntry == TNULL) return TNULL;
+	m_oUsedList.PushBack(pEntry);
+	const TBOOL bLightMapped = a_rEntry.lightMap.Get() != TNULL;
+	if (a_bShare) pEntry->m_uiMaterialFlags |= ATerrain2::MaterialEntry::MATFLAG_Shareable;
+	if (bLightMapped) pEntry->m_uiMaterialFlags |= ATerrain2::MaterialEntry::MATFLAG_LightMapped;
+	TWorldMaterialHAL* pMat = pEntry->m_pMaterial;
+	if (pMat == TNULL) return pEntry;
+
+	const TCHAR* szName = a_rEntry.name;
+	TMaterialRecord* pMeta = FindMetaMaterial(szName);
+	pMat->SetTextureNum(bLightMapped ? 2 : 1);
+	TTexture* pFirst = pMeta != TNULL ? pMeta->GetTexture(0) : TNULL;
+	pMat->SetFlags(Varen::TMaterial::FLAGS_ALPHA_TEXTURE, pFirst != TNULL && pFirst->HasAlphaFlag());
+	pMat->SetName(szName);
+	pMat->SetBlendMode(0);
+
+	// Stages: the meta material's textures, the light map, then its further pass textures.
+	TINT iPass = 0;
+	TBOOL bTooMany = TFALSE;
+	const TINT iBase = pMeta != TNULL ? pMeta->GetNumTextures() : 0;
+	for (TINT h = 0; h < iBase; h++, iPass++) {
+		if (iPass >= MAX_STAGES) {
+			bTooMany = TTRUE;
+			break;
+		}
+		TTexture* pTexture = pMeta->GetTexture(h);
+		pMat->SetTexture(iPass, pTexture);
+		pMat->SetUVStream(iPass, 0);
+		if (pTexture != TNULL && pTexture->HasAlphaFlag()) pMat->SetBlendMode(BLENDMODE_TRANSPARENT);
+		if (h < pMeta->GetNumPasses()) pMat->SetMultiPassBlendType(iPass, pMeta->GetPassValue2(h));
+	}
+	TBOOL bLightMapStage = TFALSE;
+	if (bLightMapped && !bTooMany) {
+		bLightMapStage = iPass < MAX_STAGES;
+		if (!bLightMapStage) bTooMany = TTRUE;
+		else {
+			pMat->SetTexture(iPass, FindTexture(a_rEntry.lightMap));
+			pMat->SetUVStream(iPass, 1);
+			pMat->SetMultiPassBlendType(iPass, MPBT_LIGHTMAP);
+			iPass++;
+		}
+	}
+	for (TINT h = iBase; pMeta != TNULL && h < pMeta->GetNumPasses() && !bTooMany; h++) {
+		const TCHAR* szTexture = pMeta->GetPassTextureName(h);
+		if (szTexture == TNULL) continue;
+		if (iPass >= MAX_STAGES) {
+			bTooMany = TTRUE;
+			break;
+		}
+		pMat->SetTexture(iPass, FindTexture(szTexture));
+		pMat->SetMultiPassBlendType(iPass, pMeta->GetPassValue2(h));
+		iPass++;
+	}
+	if (bTooMany)
+		TUtil::Log(2, "Terrain material '%s' needs more than %d texture stages: the rest are left out", szName, MAX_STAGES);
+	pMat->SetTextureNum(iPass > 0 ? iPass : 1);
+
+	const TBOOL bGlass = IsWindow(szName) || StartsWith(szName, "sticker");
+	// Not built yet: the pattern stage of a painted building (ABuildingInstance pattern set,
+	// player manager texture and blend type, texture-scale entry), the grown grass texture
+	// (AGrassInstance) and the texture-swap replacement (ATextureSwapInstance).
+	pMat->SetFlags(MATERIALFLAG_GLASS, bGlass);
+	pMat->SetUserData(pMeta != TNULL && AMaterialManager::GetSingleton() != TNULL
+	                      ? AMaterialManager::GetSingleton()->FindMaterialInfo(pMeta, m_pMatInfoPool)
+	                      : TNULL);
+
+	if (StartsWith(szName, "transp_") || strstr(szName, "tube_glass") != TNULL) {
+		pMat->SetTextureNum(1);
+		pMat->SetBlendMode(BLENDMODE_TRANSPARENT);
+		pMat->SetMultiPassBlendType(0, 0);
+		SetOrderTable(pMat, ORDERTABLE_TRANSPARENT);
+		pMat->SetTexCoordGen(0, TWorldMaterialHAL::TEXCOORDGEN_ENVIRONMENT);
+		pMat->SetFlags(MATERIALFLAG_NAMERULE, TTRUE);
+	}
+	else if (strstr(szName, "sticker_arrow") != TNULL) {
+		pMat->SetTextureNum(1);
+		pMat->SetBlendMode(0);
+		pMat->SetFlags(MATERIALFLAG_NAMERULE, TTRUE);
+		pMat->SetMultiPassBlendType(0, 0);
+		SetOrderTable(pMat, ORDERTABLE_STICKER);
+	}
+	else if (IsWindow(szName)) {
+		TTexture* pBase = pMat->GetTexture(bLightMapped ? 1 : 0);
+		TTexture* pSphereMap = FindTexture(WINDOW_SPHEREMAP);
+		pMat->SetTextureNum(2);
+		pMat->SetTexture(0, pSphereMap);
+		pMat->SetTexCoordGen(0, TWorldMaterialHAL::TEXCOORDGEN_ENVIRONMENT);
+		pMat->SetMultiPassBlendType(0, MPBT_SPHEREMAP);
+		pMat->SetTexture(1, pBase);
+		pMat->SetTexCoordGen(1, TWorldMaterialHAL::TEXCOORDGEN_STREAM);
+		pMat->SetMultiPassBlendType(1, MPBT_WINDOW_BASE);
+		pMat->SetBlendMode(BLENDMODE_WINDOW);
+	}
+	// A material whose light map found no stage is drawn as it is.
+	else if (bLightMapStage && pMat->GetTextureNum() > 1) {
+		TASSERT(pMat->GetUVStream(0) == 0 && pMat->GetUVStream(1) == 1);
+		AMaterialInfo::SwapFirstTwoPasses(pMat);
+		pMat->SetMultiPassBlendType(0, MPBT_LIGHTMAPPED_BASE);
+		pMat->SetMultiPassBlendType(1, MPBT_LIGHTMAP);
+	}
+	return pEntry;
+}
+
+void ACellBucket::SetupInstanceMaterials(Instance* a_pInstance)
+{
+	InstanceMaterialList* pList = a_pInstance->materials;
+	if (pList == TNULL) return;
+	// Not built yet: the name fix-up against the instance model's LOD 0 meshes (AModelInstance2),
+	// and the kind values (ABuildingInstance Flags_Painted, AGrassInstance m_bGrown).
+	if (TTexture* pSphereMap = FindTexture(WINDOW_SPHEREMAP)) pSphereMap->SetWrap(TTexture::ADDRESS_CLAMP, TTexture::ADDRESS_CLAMP);
+
+	const TUINT32 uiType = a_pInstance->GetType();
+	const TBOOL bLightMapped = (a_pInstance->m_uiFlags & InstanceFlags_LightMapped) != 0;
+	for (TINT i = 0; i < pList->count; i++) {
+		InstanceMaterialEntry& rEntry = pList->entries.Get()[i];
+		const TCHAR* szName = rEntry.name;
+		TBOOL bShare = TFALSE;
+		switch (uiType) {
+		case InstanceType_Building: bShare = !bLightMapped || IsWindow(szName); break;
+		case InstanceType_Tree: bShare = TTRUE; break;
+		case InstanceType_ToggleVis: bShare = !(a_pInstance->m_uiFlags & InstanceFlags_GlowOnVisToggle); break;
+		case InstanceType_Landmark:
+		case InstanceType_Grass:
+		case InstanceType_TextureSwap: bShare = TFALSE; break;
+		default: bShare = TTRUE; break;
+		}
+		ATerrain2::MaterialEntry* pEntry = bShare ? FindShared(szName, rEntry) : TNULL;
+		if (pEntry == TNULL) pEntry = BuildMaterial(rEntry, bShare);
+		rEntry.material = pEntry != TNULL ? pEntry->m_pMaterial : TNULL;
+	}
+	// Not built yet: the paint glint (challenge manager current challenge, ABuildingInstance or
+	// landmark glint index, game status paint-glint projection slot).
+}
