@@ -11,13 +11,21 @@
 #include "engine/File/TAssetInit.h"
 #include "engine/File/TVRB.h"
 #include "engine/File/TVRBSpan.h"
+#include "engine/Math/TMatrix44.h"
+#include "engine/Physics/TPhysicsManager.h"
 #include "engine/Platform/DX11/TMaterialManager.h"
 #include "engine/Platform/DX11/TMaterialRecord.h"
 #include "engine/Platform/DX11/TTexture.h"
 #include "engine/Platform/DX11/TTextureManager.h"
 #include "engine/Platform/DX11/TWorldMaterialDX11.h"
 #include "engine/Platform/DX11/TWorldShaderDX11.h"
+#include "engine/Render/TModel.h"
+#include "engine/Render/TModelInstance.h"
+#include "engine/Render/TModelManager.h"
 #include "engine/Varen/TUtil.h"
+#include "game/Collision/ACollisionInstance2.h"
+#include "game/Collision/ACollisionKinds.h"
+#include "game/Collision/ACollisionObject.h"
 #include "game/Render/Material/AMaterialManager.h"
 
 using namespace TerrainTypes;
@@ -66,6 +74,48 @@ void SetOrderTable(TWorldMaterialHAL* a_pMaterial, TINT a_iTable)
 	Varen::TWorldShader* pShader = Varen::TWorldShader::GetSingleton();
 	if (pShader == TNULL || !pShader->IsA(&TGetClass(Varen::TWorldShaderHAL))) return;
 	a_pMaterial->SetOrderTable(static_cast<Varen::TWorldShaderHAL*>(pShader)->GetOrderTable(a_iTable), TTRUE);
+}
+
+// Blend, order and stage settings that a material's name asks for, after its stages are built.
+// Windows are the instances' alone: the cell model leaves them as they are.
+void ApplyNameRules(TWorldMaterialHAL* a_pMat, const TCHAR* a_szName, TBOOL a_bLightMapped, TBOOL a_bWindows)
+{
+	if (StartsWith(a_szName, "transp_") || strstr(a_szName, "tube_glass") != TNULL) {
+		a_pMat->SetTextureNum(1);
+		a_pMat->SetBlendMode(BLENDMODE_TRANSPARENT);
+		a_pMat->SetMultiPassBlendType(0, 0);
+		SetOrderTable(a_pMat, ORDERTABLE_TRANSPARENT);
+		a_pMat->SetTexCoordGen(0, TWorldMaterialHAL::TEXCOORDGEN_ENVIRONMENT);
+		a_pMat->SetFlags(MATERIALFLAG_NAMERULE, TTRUE);
+	}
+	else if (strstr(a_szName, "sticker_arrow") != TNULL) {
+		a_pMat->SetTextureNum(1);
+		a_pMat->SetBlendMode(0);
+		a_pMat->SetFlags(MATERIALFLAG_NAMERULE, TTRUE);
+		a_pMat->SetMultiPassBlendType(0, 0);
+		SetOrderTable(a_pMat, ORDERTABLE_STICKER);
+	}
+	else if (a_bWindows && IsWindow(a_szName)) {
+		TTexture* pBase = a_pMat->GetTexture(a_bLightMapped ? 1 : 0);
+		a_pMat->SetTextureNum(2);
+		a_pMat->SetTexture(0, FindTexture(WINDOW_SPHEREMAP));
+		a_pMat->SetTexCoordGen(0, TWorldMaterialHAL::TEXCOORDGEN_ENVIRONMENT);
+		a_pMat->SetMultiPassBlendType(0, MPBT_SPHEREMAP);
+		a_pMat->SetTexture(1, pBase);
+		a_pMat->SetTexCoordGen(1, TWorldMaterialHAL::TEXCOORDGEN_STREAM);
+		a_pMat->SetMultiPassBlendType(1, MPBT_WINDOW_BASE);
+		a_pMat->SetBlendMode(BLENDMODE_WINDOW);
+	}
+	else if (a_bLightMapped) {
+		// The light map goes to stage 0; a material not laid out as base then light map is left.
+		const TBOOL bLaidOut = a_pMat->GetTextureNum() > 1 && a_pMat->GetUVStream(0) == 0 && a_pMat->GetUVStream(1) == 1;
+		TASSERT(bLaidOut);
+		if (!bLaidOut) return;
+		AMaterialInfo::SwapFirstTwoPasses(a_pMat);
+		a_pMat->SetMultiPassBlendType(0, MPBT_LIGHTMAPPED_BASE);
+		a_pMat->SetMultiPassBlendType(1, MPBT_LIGHTMAP);
+		TASSERT(a_pMat->GetUVStream(0) == 1 && a_pMat->GetUVStream(1) == 0);
+	}
 }
 
 // Meta materials are managed under lower-case names.
@@ -291,12 +341,91 @@ TBOOL ACellBucket::OnLoaded()
 	if (m_pCell == TNULL || m_pVRB == TNULL || !CheckFile()) return TFALSE;
 	InitialiseAssets();
 	ResolveMaterialLists(TTRUE);
-	// Not built yet: the cell model of a cell with flag 0x2 (TModelManager "%s.txs" model, its
-	// engine model instance and AMaterialManager::AssignMaterialInfos), its collision
-	// (ACollisionInstance2 and ACollisionObject in the bucket's heap, BuildCellCollision), its
-	// TWorldVIS, and the name rules of its LOD 0 materials.
+	// A cell whose model is missing builds nothing more; the caller unloads what was made.
+	if ((m_pCell->m_uiFlags & CellFlag_StreamedModel) && !BuildCellModel()) return TFALSE;
 	m_pCell->m_uiFlags = (m_pCell->m_uiFlags & ~CellRuntimeFlag_Loading) | CellRuntimeFlag_Loaded;
 	return TTRUE;
+}
+
+TBOOL ACellBucket::FormatModelName(TCHAR* a_szName, TINT a_iSize) const
+{
+	const TINT iLength = snprintf(a_szName, size_t(a_iSize), "%s.txs", m_pCell->name.Get());
+	for (TCHAR* p = a_szName; *p != '\0'; p++) *p = TCHAR(tolower(static_cast<unsigned char>(*p)));
+	return iLength > 0 && iLength < a_iSize;
+}
+
+TBOOL ACellBucket::BuildCellModel()
+{
+	TCHAR szName[MODEL_NAME_SIZE];
+	Varen::TModelManager* pModels = Varen::TModelManager::GetSingleton();
+	Varen::TModelPtr pModelPtr = (FormatModelName(szName, MODEL_NAME_SIZE) && pModels != TNULL) ? pModels->FindModel(szName)
+	                                                                                          : Varen::TModelPtr();
+	Varen::TModel* pModel = pModelPtr.IsValid() ? pModelPtr.Get() : TNULL;
+	if (pModel == TNULL || !pModel->IsCreated() || pModel->GetLODCount() <= 0)
+		return Refuse("its model '%s' is not loaded", szName);
+	// The engine model made from a container's record stays bound to it: no reference to take.
+	CellStreamData* pStream = m_pCell->streamData;
+	Varen::TModelInstance* pInstance = pModel->CreateInstance();
+	if (pInstance == TNULL) return Refuse("no instance of its model '%s'", szName);
+	pStream->modelInstance = pInstance;
+	if (AMaterialManager* pManager = AMaterialManager::GetSingleton()) pManager->AssignMaterialInfos(pModel, m_pMatInfoPool);
+
+	Varen::TMatrix44 oTransform;
+	memcpy(&oTransform, m_pCell->transform.Get(), sizeof(oTransform));
+	if (pModel->GetNumCollisionModels() > 0 && (m_pCell->m_uiFlags & CellFlag_Collision))
+		BuildCellCollision(&oTransform);
+	pInstance->GetTransform().SetMatrix(oTransform);
+	// Not built yet: the TWorldVIS of the cell model (the engine model keeps no typed handle to
+	// its world record's visibility data) and its cell mesh render callback.
+
+	Varen::TModelLOD& rLOD = pModel->GetLOD(0);
+	for (TINT i = 0; i < rLOD.m_iMeshCount; i++) {
+		Varen::TMesh* pMesh = rLOD.m_ppMeshes[i];
+		if (pMesh == TNULL || !pMesh->IsA(&TGetClass(Varen::TWorldMesh))) continue;
+		Varen::TWorldMaterial* pMaterial = static_cast<Varen::TWorldMesh*>(pMesh)->GetMaterial();
+		if (pMaterial == TNULL || !pMaterial->IsA(&TGetClass(TWorldMaterialHAL)) || pMaterial->GetName() == TNULL) continue;
+		TWorldMaterialHAL* pMat = static_cast<TWorldMaterialHAL*>(pMaterial);
+		ApplyNameRules(pMat, pMat->GetName(), pMat->GetUVStream(1) == 1, TFALSE);
+	}
+	return TTRUE;
+}
+
+void ACellBucket::BuildCellCollision(const Varen::TMatrix44* a_pTransform)
+{
+	CellStreamData* pStream = m_pCell->streamData;
+	Varen::TModelInstance* pInstance = static_cast<Varen::TModelInstance*>(pStream->modelInstance.Get());
+	const Varen::TModel* pModel = pInstance->GetModel().Get();
+	TASSERT(pModel->GetNumCollisionModels() > 0);
+	ACollisionInstance2* pCollision = new (m_heap) ACollisionInstance2;
+	pCollision->SetOwner(pInstance, TNULL);
+	const ACollisionOwner oOwner = {ACollisionOwnerKind::TerrainCell, pStream};
+	pCollision->Create(pModel, oOwner, TFALSE, 0, TNULL);
+	pCollision->UpdateTransform(*a_pTransform);
+	Varen::TPhysicsManager* pPhysics = Varen::TPhysicsManager::GetSingleton();
+	if (pPhysics != TNULL) pPhysics->BeginBatch();
+	pCollision->AddToSimulation(ACollisionInstance2::BODYKIND_All);
+	if (pPhysics != TNULL) pPhysics->EndBatch();
+	pStream->collision = pCollision;
+	pStream->collisionObject = new (m_heap) ACollisionObject(TNULL, ACollisionObject::OwnerType::World, 255);
+}
+
+void ACellBucket::DestroyCellModel()
+{
+	CellStreamData* pStream = m_pCell->streamData;
+	// A collision object on the ground-motor list leaves it as it is deleted.
+	delete static_cast<ACollisionObject*>(pStream->collisionObject.Get());
+	if (ACollisionInstance2* pCollision = static_cast<ACollisionInstance2*>(pStream->collision.Get())) {
+		Varen::TPhysicsManager* pPhysics = Varen::TPhysicsManager::GetSingleton();
+		if (pPhysics != TNULL) pPhysics->BeginBatch();
+		pCollision->RemoveFromSimulation(ACollisionInstance2::BODYKIND_All);
+		if (pPhysics != TNULL) pPhysics->EndBatch();
+		delete pCollision;
+	}
+	delete static_cast<Varen::TModelInstance*>(pStream->modelInstance.Get());
+	pStream->modelInstance = TNULL;
+	pStream->collision = TNULL;
+	pStream->collisionObject = TNULL;
+	pStream->worldVis = TNULL;
 }
 
 void ACellBucket::Unload()
@@ -304,8 +433,7 @@ void ACellBucket::Unload()
 	FreeMaterials();
 	if (m_pCell != TNULL) {
 		m_pCell->m_uiFlags &= ~(CellRuntimeFlag_Loaded | CellRuntimeFlag_Loading | CellRuntimeFlag_CancelLoad);
-		// Not built yet: the cell model's teardown (ground-motor list, ACollisionInstance2
-		// bodies of mask 96, model instance, TWorldVIS) and the four runtime slots.
+		if (m_pCell->m_uiFlags & CellFlag_StreamedModel) DestroyCellModel();
 	}
 	if (m_pVRB != TNULL) {
 		if (m_uiBucketFlags & BUCKETFLAG_AssetsInitialised) {
@@ -419,40 +547,8 @@ ATerrain2::MaterialEntry* ACellBucket::BuildMaterial(const InstanceMaterialEntry
 	                      ? AMaterialManager::GetSingleton()->FindMaterialInfo(pMeta, m_pMatInfoPool)
 	                      : TNULL);
 
-	if (StartsWith(szName, "transp_") || strstr(szName, "tube_glass") != TNULL) {
-		pMat->SetTextureNum(1);
-		pMat->SetBlendMode(BLENDMODE_TRANSPARENT);
-		pMat->SetMultiPassBlendType(0, 0);
-		SetOrderTable(pMat, ORDERTABLE_TRANSPARENT);
-		pMat->SetTexCoordGen(0, TWorldMaterialHAL::TEXCOORDGEN_ENVIRONMENT);
-		pMat->SetFlags(MATERIALFLAG_NAMERULE, TTRUE);
-	}
-	else if (strstr(szName, "sticker_arrow") != TNULL) {
-		pMat->SetTextureNum(1);
-		pMat->SetBlendMode(0);
-		pMat->SetFlags(MATERIALFLAG_NAMERULE, TTRUE);
-		pMat->SetMultiPassBlendType(0, 0);
-		SetOrderTable(pMat, ORDERTABLE_STICKER);
-	}
-	else if (IsWindow(szName)) {
-		TTexture* pBase = pMat->GetTexture(bLightMapped ? 1 : 0);
-		TTexture* pSphereMap = FindTexture(WINDOW_SPHEREMAP);
-		pMat->SetTextureNum(2);
-		pMat->SetTexture(0, pSphereMap);
-		pMat->SetTexCoordGen(0, TWorldMaterialHAL::TEXCOORDGEN_ENVIRONMENT);
-		pMat->SetMultiPassBlendType(0, MPBT_SPHEREMAP);
-		pMat->SetTexture(1, pBase);
-		pMat->SetTexCoordGen(1, TWorldMaterialHAL::TEXCOORDGEN_STREAM);
-		pMat->SetMultiPassBlendType(1, MPBT_WINDOW_BASE);
-		pMat->SetBlendMode(BLENDMODE_WINDOW);
-	}
 	// A material whose light map found no stage is drawn as it is.
-	else if (bLightMapStage && pMat->GetTextureNum() > 1) {
-		TASSERT(pMat->GetUVStream(0) == 0 && pMat->GetUVStream(1) == 1);
-		AMaterialInfo::SwapFirstTwoPasses(pMat);
-		pMat->SetMultiPassBlendType(0, MPBT_LIGHTMAPPED_BASE);
-		pMat->SetMultiPassBlendType(1, MPBT_LIGHTMAP);
-	}
+	ApplyNameRules(pMat, szName, bLightMapStage, TTRUE);
 	return pEntry;
 }
 

@@ -12,6 +12,7 @@
 
 namespace Varen {
 class TMaterialRecord;
+class TMatrix44;
 class TVRB;
 class TWorldMaterial;
 struct TMemoryHeap;
@@ -29,6 +30,8 @@ public:
 	static constexpr TINT HEAP_NAME_SIZE = 16;
 	// Texture stages of a world material.
 	static constexpr TINT MAX_STAGES = 5;
+	// Characters of the cell model's name, terminator included.
+	static constexpr TINT MODEL_NAME_SIZE = 128;
 
 	enum : TUINT32
 	{
@@ -51,6 +54,8 @@ public:
 	TBOOL OnLoaded();
 	// The world materials of an instance of the loaded cell, from its material list.
 	void SetupInstanceMaterials(TerrainTypes::Instance* a_pInstance);
+	// The cell model's bodies (all kinds) in the world, and its world-geometry collision object.
+	void BuildCellCollision(const Varen::TMatrix44* a_pTransform);
 	void FreeMaterials();
 	void Unload();
 
@@ -79,6 +84,10 @@ private:
 	TBOOL Refuse(const TCHAR* a_szFormat, ...) const TFORMAT(2, 3);
 	void ResolveMaterialLists(TBOOL a_bLoaded);
 	void InitialiseAssets();
+	// False, with one Error line, when the cell's model is not loaded.
+	TBOOL BuildCellModel();
+	void DestroyCellModel();
+	TBOOL FormatModelName(TCHAR* a_szName, TINT a_iSize) const;
 	void DeinitialiseAssets();
 
 	ATerrain2::MaterialEntry* FindShared(const TCHAR* a_szName, const TerrainTypes::InstanceMaterialEntry& a_rEntry) const;

@@ -13,7 +13,9 @@
 #include "engine/Platform/DX11/TMaterialManager.h"
 #include "engine/Platform/DX11/TMaterialRecord.h"
 #include "engine/Platform/DX11/TWorldMaterialDX11.h"
+#include "engine/Render/TModelInstance.h"
 #include "game/Render/Material/AMaterialManager.h"
+#include "tests/game/Render/GameRenderTestSupport.h"
 #include "tests/game/Terrain2/TerrainTestSupport.h"
 #include "tests/support/AssertCapture.h"
 #include "tests/support/TempFileName.h"
@@ -380,6 +382,76 @@ TEST_F(ACellBucketMaterialTest, AnEmptyMaterialPoolIsRefusedCleanly)
 	EXPECT_EQ(Entry(0, 0).material.Get(), nullptr);
 	for (ATerrain2::MaterialEntry* pEntry : vecTaken) m_pTerrain->FreeMaterial(pEntry);
 	EXPECT_EQ(m_pTerrain->GetNumFreeMaterials(), ATerrain2::MAX_MATERIALS);
+}
+
+TEST_F(ACellBucketMaterialTest, ACellModelGetsItsInstanceAndItsMaterialsFixedByName)
+{
+	GameRenderTest::TestRender oRender;
+	ASSERT_TRUE(oRender.Create());
+	// The model of cell 0; cell 1's model is not loaded.
+	Varen::TModel_DX11* pModel = GameRenderTest::MakeRecordingModel("cell_0_0.txs", 0);
+	const char* aszMaterials[] = {"transp_a", "sticker_arrow_b", "brick", "plain"};
+	std::vector<TWorldMaterialHAL*> vecMaterials;
+	std::vector<Varen::TWorldMesh*> vecMeshes;
+	Varen::TMesh** ppMeshes = new Varen::TMesh*[4];
+	for (int i = 0; i < 4; i++) {
+		TWorldMaterialHAL* pMaterial = new TWorldMaterialHAL();
+		pMaterial->SetName(aszMaterials[i]);
+		pMaterial->SetTextureNum(2);
+		pMaterial->SetUVStream(0, 0);
+		pMaterial->SetUVStream(1, i == 2 ? 1 : 0);
+		Varen::TWorldMesh* pMesh = m_oShader.CreateMesh(nullptr);
+		pMesh->SetMaterial(pMaterial, TFALSE);
+		ppMeshes[i] = pMesh;
+		vecMaterials.push_back(pMaterial);
+		vecMeshes.push_back(pMesh);
+	}
+	pModel->GetLOD(0).m_ppMeshes = ppMeshes;
+	pModel->GetLOD(0).m_iMeshCount = 4;
+
+	TerrainBuilder oTerrain = MakeTerrain({"data/c0.vrb", "data/c1.vrb"});
+	for (auto& rCell : oTerrain.m_vecRegions[0].m_vecCells) rCell.m_uiFlags = CellFlag_StreamedModel;
+	m_pFiles->Add("data/c0.vrb", CellFile({}));
+	m_pFiles->Add("data/c1.vrb", CellFile({}));
+	ASSERT_TRUE(Create(oTerrain, true, 2));
+	m_pTerrain->RequestCell(0, 0, true, false);
+	m_pTerrain->RequestCell(0, 1, true, false);
+	ASSERT_TRUE(Pump());
+	EXPECT_EQ(s_vecCalls, (std::vector<std::string>{"L0"}));
+	ASSERT_EQ(s_vecErrors.size(), 1u);
+	EXPECT_NE(s_vecErrors[0].find("cell_1_0.txs"), std::string::npos) << s_vecErrors[0];
+	EXPECT_EQ(Cell(1)->m_uiFlags & 0xFFFF0000u, 0u);
+
+	const CellStreamData* pStream = Cell(0)->streamData;
+	Varen::TModelInstance* pInstance = static_cast<Varen::TModelInstance*>(pStream->modelInstance.Get());
+	ASSERT_NE(pInstance, nullptr);
+	EXPECT_EQ(pModel->GetInstanceCount(), 1);
+	EXPECT_FLOAT_EQ(pInstance->GetTransform().GetMatrix().m_f41, Cell(0)->transform.Get()[12]);
+	EXPECT_EQ(pStream->collision.Get(), nullptr) << "no collision without flag 0x8";
+
+	EXPECT_EQ(vecMaterials[0]->GetTextureNum(), 1);
+	EXPECT_EQ(vecMaterials[0]->GetBlendMode(), 1);
+	EXPECT_EQ(vecMaterials[0]->GetTexCoordGen(0), TWorldMaterialHAL::TEXCOORDGEN_ENVIRONMENT);
+	EXPECT_EQ(vecMaterials[1]->GetTextureNum(), 1);
+	EXPECT_NE(vecMaterials[1]->GetFlags() & 0x1u, 0u);
+	EXPECT_EQ(vecMaterials[2]->GetUVStream(0), 1) << "the light map swapped to stage 0";
+	EXPECT_EQ(vecMaterials[2]->GetMultiPassBlendType(0), 19);
+	EXPECT_EQ(vecMaterials[3]->GetTextureNum(), 2) << "other names keep their stages";
+	EXPECT_EQ(vecMaterials[3]->GetUVStream(1), 0);
+
+	m_pTerrain->UnloadAllCells(TTRUE);
+	EXPECT_EQ(pStream->modelInstance.Get(), nullptr);
+	EXPECT_EQ(pModel->GetInstanceCount(), 0);
+
+	pModel->GetLOD(0).m_ppMeshes = nullptr;
+	pModel->GetLOD(0).m_iMeshCount = 0;
+	Varen::TModel_DX11::Delete(pModel);
+	for (Varen::TWorldMesh* pMesh : vecMeshes) {
+		pMesh->SetMaterial(nullptr, TFALSE);
+		delete pMesh;
+	}
+	delete[] ppMeshes;
+	for (TWorldMaterialHAL* pMaterial : vecMaterials) delete pMaterial;
 }
 
 } // namespace
