@@ -543,6 +543,12 @@ ATerrain2::MaterialEntry* ACellBucket::BuildMaterial(const InstanceMaterialEntry
 	// player manager texture and blend type, texture-scale entry), the grown grass texture
 	// (AGrassInstance) and the texture-swap replacement (ATextureSwapInstance).
 	pMat->SetFlags(MATERIALFLAG_GLASS, bGlass);
+	if (pMeta != TNULL && pMeta->GetNumPasses() > 0) {
+		pMat->SetBlendMode(pMeta->GetPassBlendMode(0));
+		SetOrderTable(pMat, pMeta->GetShaderIndex());
+		// Not built yet: the material flag of the meta material's mode value (4, 1 or 2), whose
+		// field the engine's meta-material record does not name.
+	}
 	pMat->SetUserData(pMeta != TNULL && AMaterialManager::GetSingleton() != TNULL
 	                      ? AMaterialManager::GetSingleton()->FindMaterialInfo(pMeta, m_pMatInfoPool)
 	                      : TNULL);

@@ -50,6 +50,19 @@ ATerrain2::ATerrain2()
 ATerrain2::~ATerrain2()
 {
 	TASSERT(m_pMaterials == TNULL || m_oFreeList.Size() == MAX_MATERIALS);
+	m_MP_VRB_Header = TNULL;
+	m_activeCellFreeList.RemoveAll();
+	m_queueFreeList.RemoveAll();
+	TASSERT(m_activeCells.IsEmpty());
+	TASSERT(m_loadQueue.IsEmpty());
+	TASSERT(m_unloadQueue.IsEmpty());
+	// Lists still holding entries are emptied so that no node dies linked; the buckets go
+	// before the materials they may still hold.
+	m_activeCells.RemoveAll();
+	m_loadQueue.RemoveAll();
+	m_unloadQueue.RemoveAll();
+	delete[] m_pBuckets;
+	delete[] m_pQueueObjs;
 	m_oFreeList.Clear();
 	if (m_pMaterials != TNULL) {
 		for (TINT i = 0; i < MAX_MATERIALS; i++) {
@@ -57,18 +70,6 @@ ATerrain2::~ATerrain2()
 		}
 		delete[] m_pMaterials;
 	}
-	m_MP_VRB_Header = TNULL;
-	m_activeCellFreeList.RemoveAll();
-	m_queueFreeList.RemoveAll();
-	TASSERT(m_activeCells.IsEmpty());
-	TASSERT(m_loadQueue.IsEmpty());
-	TASSERT(m_unloadQueue.IsEmpty());
-	// Lists still holding entries are emptied so that no node dies linked.
-	m_activeCells.RemoveAll();
-	m_loadQueue.RemoveAll();
-	m_unloadQueue.RemoveAll();
-	delete[] m_pBuckets;
-	delete[] m_pQueueObjs;
 	TASSERT(sm_Instance == this);
 	sm_Instance = TNULL;
 }
