@@ -375,8 +375,8 @@ TBOOL ACellBucket::BuildCellModel()
 	if (pModel->GetNumCollisionModels() > 0 && (m_pCell->m_uiFlags & CellFlag_Collision))
 		BuildCellCollision(&oTransform);
 	pInstance->GetTransform().SetMatrix(oTransform);
-	// Not built yet: the TWorldVIS of the cell model (the engine model keeps no typed handle to
-	// its world record's visibility data) and its cell mesh render callback.
+	// No TWorldVIS is made: the engine model keeps no typed handle to its world record, whose
+	// world list holds the visibility data.
 
 	Varen::TModelLOD& rLOD = pModel->GetLOD(0);
 	for (TINT i = 0; i < rLOD.m_iMeshCount; i++) {
@@ -539,15 +539,15 @@ ATerrain2::MaterialEntry* ACellBucket::BuildMaterial(const InstanceMaterialEntry
 	pMat->SetTextureNum(iPass > 0 ? iPass : 1);
 
 	const TBOOL bGlass = IsWindow(szName) || StartsWith(szName, "sticker");
-	// Not built yet: the pattern stage of a painted building (ABuildingInstance pattern set,
-	// player manager texture and blend type, texture-scale entry), the grown grass texture
-	// (AGrassInstance) and the texture-swap replacement (ATextureSwapInstance).
+	// Not built yet: ABuildingInstance m_iPatternSet with APlayerManager's pattern texture and
+	// blend type (the pattern stage), AGrassInstance grass data (the grown texture) and
+	// ATextureSwapInstance's swap list (the replacement texture).
 	pMat->SetFlags(MATERIALFLAG_GLASS, bGlass);
 	if (pMeta != TNULL && pMeta->GetNumPasses() > 0) {
 		pMat->SetBlendMode(pMeta->GetPassBlendMode(0));
 		SetOrderTable(pMat, pMeta->GetShaderIndex());
-		// Not built yet: the material flag of the meta material's mode value (4, 1 or 2), whose
-		// field the engine's meta-material record does not name.
+		// The material flag of the meta material's mode value (4, 1 or 2) is not set: the
+		// engine's meta-material record names no such field.
 	}
 	pMat->SetUserData(pMeta != TNULL && AMaterialManager::GetSingleton() != TNULL
 	                      ? AMaterialManager::GetSingleton()->FindMaterialInfo(pMeta, m_pMatInfoPool)
@@ -562,8 +562,9 @@ void ACellBucket::SetupInstanceMaterials(Instance* a_pInstance)
 {
 	InstanceMaterialList* pList = a_pInstance->materials;
 	if (pList == TNULL) return;
-	// Not built yet: the name fix-up against the instance model's LOD 0 meshes (AModelInstance2),
-	// and the kind values (ABuildingInstance Flags_Painted, AGrassInstance m_bGrown).
+	// Not built yet: ATerrain2Interface's instance models (the name fix-up against the LOD 0
+	// meshes of the instance's AModelInstance2), ABuildingInstance Flags_Painted and
+	// AGrassInstance m_bGrown (the kind values).
 	if (TTexture* pSphereMap = FindTexture(WINDOW_SPHEREMAP)) pSphereMap->SetWrap(TTexture::ADDRESS_CLAMP, TTexture::ADDRESS_CLAMP);
 
 	const TUINT32 uiType = a_pInstance->GetType();
@@ -585,6 +586,6 @@ void ACellBucket::SetupInstanceMaterials(Instance* a_pInstance)
 		if (pEntry == TNULL) pEntry = BuildMaterial(rEntry, bShare);
 		rEntry.material = pEntry != TNULL ? pEntry->m_pMaterial : TNULL;
 	}
-	// Not built yet: the paint glint (challenge manager current challenge, ABuildingInstance or
-	// landmark glint index, game status paint-glint projection slot).
+	// Not built yet: AChallengeManager's current challenge and ABuildingInstance / ALandmark
+	// glint index for the paint glint (game status paint-glint projection slot).
 }

@@ -7,6 +7,7 @@
 #include "engine/File/TVRB.h"
 #include "engine/File/TVRBSpan.h"
 #include "engine/Math/TVector4.h"
+#include "engine/Physics/TPhysicsManager.h"
 #include "engine/Platform/DX11/TWorldMaterialDX11.h"
 #include "engine/Varen/TUtil.h"
 #include "game/Terrain2/ACellBucket.h"
@@ -109,8 +110,7 @@ void ATerrain2::CreateMaterials()
 	m_pMaterials = new MaterialEntry[MAX_MATERIALS];
 	for (TINT i = 0; i < MAX_MATERIALS; i++) {
 		MaterialEntry& rEntry = m_pMaterials[i];
-		// Not built yet: a world shader in every start of the level road; without one the pool
-		// holds entries without materials.
+		// Without a world shader (a terrain made for its queues alone) entries hold no material.
 		Varen::TWorldMaterial* pMaterial = pShader != TNULL ? pShader->CreateMaterial("") : TNULL;
 		if (pMaterial != TNULL && !pMaterial->IsA(&TGetClass(Varen::TWorldMaterialHAL))) {
 			TASSERT(pMaterial->IsA(&TGetClass(Varen::TWorldMaterialHAL)));
@@ -382,8 +382,8 @@ void ATerrain2::OnCellStreamed(AAssetStreaming::Job* a_pJob, void* a_pUserData)
 		pTerrain->FreeBucket(pBucket);
 		return;
 	}
-	// Not built yet: TWorldVIS render callback of the cell model's visibility object (the
-	// cell mesh render callback), set when the cell has a model.
+	// A cell model has no TWorldVIS here (see ACellBucket::BuildCellModel), so there is no
+	// cell mesh render callback to set.
 	pTerrain->CallCellCallbacks(pTerrain->m_afnCellLoaded, pBucket);
 }
 
@@ -419,8 +419,8 @@ TBOOL ATerrain2::IsLoading() const
 	for (auto it = m_activeCells.Begin(); it != m_activeCells.End(); ++it) {
 		if (it->GetCell()->m_uiFlags & (CellRuntimeFlag_Loading | CellRuntimeFlag_Held)) return TTRUE;
 	}
-	// Not built yet: TPhysicsManager pending body operations (whether it still has any).
-	return TFALSE;
+	const Varen::TPhysicsManager* pPhysics = Varen::TPhysicsManager::GetSingleton();
+	return pPhysics != TNULL && (!pPhysics->GetAddBatch().IsEmpty() || !pPhysics->GetRemoveBatch().IsEmpty());
 }
 
 TINT ATerrain2::GetNumCellsLoading() const
