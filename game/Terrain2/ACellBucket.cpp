@@ -1,9 +1,11 @@
 #include "game/Terrain2/ACellBucket.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/Core/TDebug.h"
 #include "engine/Core/TMemory.h"
@@ -124,7 +126,8 @@ TMaterialRecord* FindMetaMaterial(const TCHAR* a_szName)
 	Varen::TMaterialManager* pMetaMaterials = Varen::TMaterialManager::GetSingleton();
 	if (pMetaMaterials == TNULL) return TNULL;
 	TCHAR szName[Varen::TMaterial::NAMESIZE];
-	snprintf(szName, sizeof(szName), "%s", a_szName);
+	// A longer name would be cut to another material's.
+	if (snprintf(szName, sizeof(szName), "%s", a_szName) >= TINT(sizeof(szName))) return TNULL;
 	for (TCHAR* p = szName; *p != '\0'; p++) *p = TCHAR(tolower(static_cast<unsigned char>(*p)));
 	return pMetaMaterials->FindMaterial(szName);
 }
@@ -138,6 +141,36 @@ TINT CountUVAnimations(const TMaterialRecord& a_rRecord)
 		if (iType != AMaterialManager::AUVFunctionType_None && iType != AMaterialManager::AUVFunctionType_SphereMap) iCount++;
 	}
 	return iCount;
+}
+
+// Bytes of a cell file that are read once the terrain and the asset set-up have written into
+// it, each with the record it belongs to (null: no written word may lie in it).
+struct FileRange
+{
+	TUINTPTR m_uiStart;
+	TUINTPTR m_uiEnd;
+	const void* m_pOwner;
+};
+
+// A 32-bit word written at run time, and the record that writes it.
+struct FileWord
+{
+	TUINTPTR m_uiAddress;
+	const void* m_pOwner;
+
+	TBOOL operator<(const FileWord& a_rOther) const { return m_uiAddress < a_rOther.m_uiAddress; }
+};
+
+FileRange RangeOf(const void* a_pData, TUINTPTR a_uiSize, const void* a_pOwner)
+{
+	const TUINTPTR uiStart = reinterpret_cast<TUINTPTR>(a_pData);
+	return {uiStart, uiStart + a_uiSize, a_pOwner};
+}
+
+void AddWords(std::vector<FileWord>& a_rWords, const void* a_pData, TUINT32 a_uiSize, const void* a_pOwner)
+{
+	for (TUINT32 i = 0; i + 4 <= a_uiSize; i += 4)
+		a_rWords.push_back({reinterpret_cast<TUINTPTR>(a_pData) + i, a_pOwner});
 }
 
 } // namespace
@@ -264,9 +297,57 @@ TBOOL ACellBucket::CheckMaterialLists() const
 	return TTRUE;
 }
 
+TBOOL ACellBucket::CheckWrites() const
+{
+	std::vector<FileRange> vecRead;
+	std::vector<FileWord> vecWords;
+	// Meta materials: their records and texture references are written by their set-up.
+	const TINT iSymbols = m_pVRB->GetNumSymbols();
+	for (TINT i = 0; i < iSymbols; i++) {
+		const TCHAR* szName = m_pVRB->GetSymbolNameByIndex(i);
+		if (szName == TNULL || strncmp(szName, META_MATERIAL_TAG, 4) != 0) continue;
+		const TMaterialRecord* pRecord = static_cast<const TMaterialRecord*>(m_pVRB->GetSymbolAddress(m_pVRB->GetSymbolByIndex(i)));
+		vecRead.push_back(RangeOf(pRecord, sizeof(TMaterialRecord), pRecord));
+		AddWords(vecWords, pRecord, sizeof(TMaterialRecord), pRecord);
+		const TUINT32 uiPasses = TUINT32(pRecord->m_iNumPasses) * sizeof(Varen::TMaterialPass);
+		vecRead.push_back(RangeOf(pRecord->m_pPasses.Get(), uiPasses, pRecord));
+		if (pRecord->m_iNumTex > 0 && TVRBSpan::IsRecordArray(m_pVRB, pRecord->m_pTextures.Get(), pRecord->m_iNumTex, sizeof(Varen::TTextureRef)))
+			AddWords(vecWords, pRecord->m_pTextures.Get(), TUINT32(pRecord->m_iNumTex) * sizeof(Varen::TTextureRef), pRecord);
+		for (TINT p = 0; p < pRecord->m_iNumPasses; p++) {
+			const Varen::TTextureRef* pRef = pRecord->m_pPasses.Get()[p].m_pTextureRef;
+			if (TVRBSpan::IsRecord(m_pVRB, pRef, sizeof(Varen::TTextureRef))) AddWords(vecWords, pRef, sizeof(Varen::TTextureRef), pRecord);
+		}
+	}
+	// Material lists: each entry's material word is written, everything else read.
+	std::vector<const InstanceMaterialList*> vecLists;
+	for (TINT i = 0; i < m_pCell->instanceCount; i++) {
+		const Instance& rInstance = m_pCell->instances.Get()[i];
+		if (!(rInstance.m_uiFlags & InstanceFlags_StreamedMaterials)) continue;
+		const InstanceMaterialList* pList = static_cast<const InstanceMaterialList*>(m_pVRB->GetSymbol(rInstance.symbol));
+		if (std::find(vecLists.begin(), vecLists.end(), pList) != vecLists.end()) continue;
+		vecLists.push_back(pList);
+		vecRead.push_back(RangeOf(pList, sizeof(InstanceMaterialList), TNULL));
+		vecRead.push_back(RangeOf(pList->entries.Get(), TUINTPTR(pList->count) * sizeof(InstanceMaterialEntry), pList));
+		for (TINT e = 0; e < pList->count; e++) {
+			const InstanceMaterialEntry& rEntry = pList->entries.Get()[e];
+			vecWords.push_back({reinterpret_cast<TUINTPTR>(&rEntry.material), pList});
+			vecRead.push_back(RangeOf(rEntry.name.Get(), strlen(rEntry.name) + 1, TNULL));
+			if (rEntry.lightMap.Get() != TNULL) vecRead.push_back(RangeOf(rEntry.lightMap.Get(), strlen(rEntry.lightMap) + 1, TNULL));
+		}
+	}
+	std::sort(vecWords.begin(), vecWords.end());
+	for (const FileRange& rRange : vecRead) {
+		const FileWord oFirst = {rRange.m_uiStart >= 3 ? rRange.m_uiStart - 3 : 0, TNULL};
+		for (auto it = std::lower_bound(vecWords.begin(), vecWords.end(), oFirst); it != vecWords.end() && it->m_uiAddress < rRange.m_uiEnd; ++it) {
+			if (it->m_pOwner != rRange.m_pOwner) return Refuse("records overlap where the game writes into them");
+		}
+	}
+	return TTRUE;
+}
+
 TBOOL ACellBucket::CheckFile() const
 {
-	return CheckMetaMaterials() && CheckMaterialLists();
+	return CheckMetaMaterials() && CheckMaterialLists() && CheckWrites();
 }
 
 void ACellBucket::ResolveMaterialLists(TBOOL a_bLoaded)

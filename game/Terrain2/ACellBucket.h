@@ -81,6 +81,8 @@ private:
 	TBOOL CheckFile() const;
 	TBOOL CheckMetaMaterials() const;
 	TBOOL CheckMaterialLists() const;
+	// No word that the set-up writes into the file lies in bytes read afterwards by another record.
+	TBOOL CheckWrites() const;
 	TBOOL Refuse(const TCHAR* a_szFormat, ...) const TFORMAT(2, 3);
 	void ResolveMaterialLists(TBOOL a_bLoaded);
 	void InitialiseAssets();

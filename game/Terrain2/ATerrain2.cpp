@@ -595,6 +595,8 @@ void ATerrain2::FreeMaterial(MaterialEntry* a_pEntry)
 {
 	if (Varen::TWorldMaterialHAL* pMaterial = a_pEntry->m_pMaterial) {
 		pMaterial->SetUserData(TNULL);
+		// The name lay in the cell's file, which goes with the cell.
+		pMaterial->SetName(TNULL);
 		pMaterial->OnDestroy();
 		for (TINT i = 0; i < Varen::TMaterial::MAXTEXTURES; i++) pMaterial->SetTexture(i, TNULL);
 		// The destroy step leaves the order table and clears created: made again for its next use.

@@ -181,6 +181,13 @@ TEST_F(ACellBucketTest, ABadCellFileLeavesItsCellUnloadedWithOneErrorLine)
 		 InstanceType_Tree | InstanceFlags_StreamedMaterials, [] { return CellFile({{"mats", {{"bark", "lm0"}}}}); }},
 		{"light-mapped instance without light map", "data/c.vrb", uiLightMapped,
 		 [] { return CellFile({{"mats", {{"bark", "lm0"}, {"roof", ""}}}}); }},
+		{"material list whose entries lie on its own header", "data/c.vrb", InstanceType_Tree | InstanceFlags_StreamedMaterials,
+		 [] {
+			 RecordImage oImage = CellFile({{"mats", {{"bark", ""}}}});
+			 // The entry's material word would land on the list's count and entries.
+			 oImage.PatchPointer(4, 0);
+			 return oImage;
+		 }},
 		{"17 animated meta materials", "data/c.vrb", InstanceType_Tree, [] { return CellFile({}, 17); }},
 		{"UV function out of range", "data/c.vrb", InstanceType_Tree,
 		 [] {
@@ -363,6 +370,8 @@ TEST_F(ACellBucketMaterialTest, InstanceMaterialsAreSharedByKindAndBuiltByName)
 	EXPECT_LT(m_pTerrain->GetNumFreeMaterials(), ATerrain2::MAX_MATERIALS);
 	m_pTerrain->UnloadAllCells(TTRUE);
 	EXPECT_EQ(m_pTerrain->GetNumFreeMaterials(), ATerrain2::MAX_MATERIALS);
+	EXPECT_EQ(vecMaterials[0][0]->GetName(), nullptr) << "no name left pointing into the unloaded file";
+	EXPECT_TRUE(vecMaterials[0][0]->IsCreated()) << "ready for its next use";
 }
 
 TEST_F(ACellBucketMaterialTest, AnEmptyMaterialPoolIsRefusedCleanly)
