@@ -16,6 +16,7 @@
 #include "engine/Math/TMatrix44.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Platform/DX11/TMaterialManager.h"
+#include "engine/Platform/DX11/TModelLoaderWorld_DX11.h"
 #include "engine/Platform/DX11/TMaterialRecord.h"
 #include "engine/Platform/DX11/TTexture.h"
 #include "engine/Platform/DX11/TTextureManager.h"
@@ -24,6 +25,7 @@
 #include "engine/Render/TModel.h"
 #include "engine/Render/TModelInstance.h"
 #include "engine/Render/TModelManager.h"
+#include "engine/Render/TWorldVIS.h"
 #include "engine/Varen/TUtil.h"
 #include "game/Collision/ACollisionInstance2.h"
 #include "game/Collision/ACollisionKinds.h"
@@ -54,6 +56,7 @@ constexpr TUINT32 MATERIALFLAG_GLASS = 0x400;
 constexpr const TCHAR* WINDOW_SPHEREMAP = "spheremap_windows.tga";
 // First four characters of a meta material's symbol.
 constexpr const TCHAR* META_MATERIAL_TAG = "tmat";
+constexpr const TCHAR* WORLD_MODEL_TAG = "twld";
 
 TBOOL StartsWith(const TCHAR* a_szText, const TCHAR* a_szPrefix)
 {
@@ -456,8 +459,11 @@ TBOOL ACellBucket::BuildCellModel()
 	if (pModel->GetNumCollisionModels() > 0 && (m_pCell->m_uiFlags & CellFlag_Collision))
 		BuildCellCollision(&oTransform);
 	pInstance->GetTransform().SetMatrix(oTransform);
-	// No TWorldVIS is made: the engine model keeps no typed handle to its world record, whose
-	// world list holds the visibility data.
+	if (Varen::TWorldVISData::World* pWorld = FindCellWorld(pModel)) {
+		Varen::TWorldVIS* pVIS = new (m_heap) Varen::TWorldVIS;
+		pVIS->Create(pWorld, &oTransform);
+		pStream->worldVis = pVIS;
+	}
 
 	Varen::TModelLOD& rLOD = pModel->GetLOD(0);
 	for (TINT i = 0; i < rLOD.m_iMeshCount; i++) {
@@ -469,6 +475,25 @@ TBOOL ACellBucket::BuildCellModel()
 		ApplyNameRules(pMat, pMat->GetName(), pMat->GetUVStream(1) == 1, TFALSE);
 	}
 	return TTRUE;
+}
+
+Varen::TWorldVISData::World* ACellBucket::FindCellWorld(const Varen::TModel* a_pModel) const
+{
+	// The engine model keeps its asset record untyped: it is a world record when it is one of
+	// the file's "twld" symbols.
+	const void* pRecord = a_pModel->GetAssetRecord();
+	const TINT iSymbols = m_pVRB->GetNumSymbols();
+	for (TINT i = 0; pRecord != TNULL && i < iSymbols; i++) {
+		const TCHAR* szName = m_pVRB->GetSymbolNameByIndex(i);
+		if (szName == TNULL || strncmp(szName, WORLD_MODEL_TAG, 4) != 0) continue;
+		if (m_pVRB->GetSymbolAddress(m_pVRB->GetSymbolByIndex(i)) != pRecord) continue;
+		// The record's world list was checked when the model was made from it.
+		const Varen::TWorldVISData::WorldList* pList = static_cast<const Varen::TWorldModelRecord*>(pRecord)->m_pWorldList;
+		if (pList == TNULL || pList->m_iNumWorlds <= 0) return TNULL;
+		Varen::TWorldVISData::World* pWorld = pList->m_ppWorlds.Get()[0];
+		return (pWorld != TNULL && pWorld->m_iNumCells > 0) ? pWorld : TNULL;
+	}
+	return TNULL;
 }
 
 void ACellBucket::BuildCellCollision(const Varen::TMatrix44* a_pTransform)
@@ -502,6 +527,7 @@ void ACellBucket::DestroyCellModel()
 		if (pPhysics != TNULL) pPhysics->EndBatch();
 		delete pCollision;
 	}
+	delete static_cast<Varen::TWorldVIS*>(pStream->worldVis.Get());
 	delete static_cast<Varen::TModelInstance*>(pStream->modelInstance.Get());
 	pStream->modelInstance = TNULL;
 	pStream->collision = TNULL;

@@ -13,9 +13,13 @@
 namespace Varen {
 class TMaterialRecord;
 class TMatrix44;
+class TModel;
 class TVRB;
 class TWorldMaterial;
 struct TMemoryHeap;
+namespace TWorldVISData {
+struct World;
+}
 } // namespace Varen
 
 class AMaterialInfoPool;
@@ -89,6 +93,8 @@ private:
 	// False, with one Error line, when the cell's model is not loaded.
 	TBOOL BuildCellModel();
 	void DestroyCellModel();
+	// The first world of the cell model's visibility data when it has cells, else null.
+	Varen::TWorldVISData::World* FindCellWorld(const Varen::TModel* a_pModel) const;
 	TBOOL FormatModelName(TCHAR* a_szName, TINT a_iSize) const;
 	void DeinitialiseAssets();
 

@@ -9,6 +9,9 @@
 #include "engine/Math/TVector4.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Platform/DX11/TWorldMaterialDX11.h"
+#include "engine/Platform/DX11/TWorldMeshDX11.h"
+#include "engine/Render/TWorldMeshRecord.h"
+#include "engine/Render/TWorldVIS.h"
 #include "engine/Varen/TUtil.h"
 #include "game/Terrain2/ACellBucket.h"
 #include "game/Terrain2/ATerrainValidator.h"
@@ -32,6 +35,19 @@ TBOOL IsFileNameUsable(const Cell* a_pCell)
 {
 	const TCHAR* szName = a_pCell->streamData->fileName;
 	return Varen::TVRBSpan::IsContainedPath(szName) && strlen(szName) < size_t(AAssetStreaming::MAX_FILENAME);
+}
+
+// Draws one mesh of a loaded cell's model for its visibility walk; the user data is the cell.
+void RenderCellMesh(Varen::TWorldVISData::RenderObject* a_pObject, Varen::TWorldVIS::Traversal*, void*)
+{
+	// The record names its mesh only where the mesh lies below 4 GiB; elsewhere it stays null.
+	Varen::TWorldMesh* pMesh = a_pObject->m_pMeshRecord->m_pMesh;
+	if (pMesh == TNULL) return;
+	const TBOOL bWorldMesh = pMesh->IsA(&TGetClass(Varen::TWorldMeshHAL));
+	TASSERT_SITE(bWorldMesh, "pCellMesh->IsA( &TGetClass( TWorldMeshHAL ) )", "TASSERT");
+	if (!bWorldMesh) return;
+	const TBOOL bRes = static_cast<Varen::TWorldMeshHAL*>(pMesh)->Render();
+	TASSERT(bRes);
 }
 
 } // namespace
@@ -382,8 +398,8 @@ void ATerrain2::OnCellStreamed(AAssetStreaming::Job* a_pJob, void* a_pUserData)
 		pTerrain->FreeBucket(pBucket);
 		return;
 	}
-	// A cell model has no TWorldVIS here (see ACellBucket::BuildCellModel), so there is no
-	// cell mesh render callback to set.
+	if (Varen::TWorldVIS* pVIS = static_cast<Varen::TWorldVIS*>(pCell->streamData->worldVis.Get()))
+		pVIS->SetRenderCallbackUser(&RenderCellMesh, pCell);
 	pTerrain->CallCellCallbacks(pTerrain->m_afnCellLoaded, pBucket);
 }
 

@@ -8,12 +8,16 @@
 
 #include "engine/Core/TMemory.h"
 #include "engine/Core/TMemoryHeap.h"
+#include "engine/File/TAssetInit.h"
 #include "engine/File/TFileManager.h"
+#include "engine/File/TMakeFour.h"
 #include "engine/File/TNativeFileSystem.h"
 #include "engine/Platform/DX11/TMaterialManager.h"
 #include "engine/Platform/DX11/TMaterialRecord.h"
+#include "engine/Platform/DX11/TModelLoaderWorld_DX11.h"
 #include "engine/Platform/DX11/TWorldMaterialDX11.h"
 #include "engine/Render/TModelInstance.h"
+#include "engine/Render/TWorldVIS.h"
 #include "game/Render/Material/AMaterialManager.h"
 #include "tests/game/Render/GameRenderTestSupport.h"
 #include "tests/game/Terrain2/TerrainTestSupport.h"
@@ -72,6 +76,27 @@ void WriteFile(const std::string& a_strPath, const std::vector<uint8_t>& a_vecDa
 	std::fwrite(a_vecData.data(), 1, a_vecData.size(), pFile);
 	std::fclose(pFile);
 }
+
+// Appends a world-model record "twld_cell" whose visibility data is one world of one cell.
+void AddWorldRecord(RecordImage& a_rImage)
+{
+	a_rImage.Align(16);
+	uint32_t uiCell = a_rImage.AppendZeros(sizeof(Varen::TWorldVISData::Cell));
+	uint32_t uiCellList = a_rImage.AppendPointer(uiCell);
+	uint32_t uiWorld = a_rImage.AppendWord(1);
+	a_rImage.AppendPointer(uiCellList);
+	uint32_t uiWorlds = a_rImage.AppendPointer(uiWorld);
+	uint32_t uiWorldList = a_rImage.AppendWord(1);
+	a_rImage.AppendPointer(uiWorlds);
+	a_rImage.Align(16);
+	uint32_t uiRecord = a_rImage.AppendZeros(sizeof(Varen::TWorldModelRecord));
+	a_rImage.PatchPointer(uiRecord + 4, uiWorldList);
+	a_rImage.Symbol("twld_cell", uiRecord);
+}
+
+// The world record of the cell file becomes the asset record of the cell's model, as the world
+// loader's handler makes it.
+Varen::TModel* s_pWorldModel = nullptr;
 
 class ACellBucketTest : public TerrainFixture
 {
@@ -420,8 +445,13 @@ TEST_F(ACellBucketMaterialTest, ACellModelGetsItsInstanceAndItsMaterialsFixedByN
 
 	TerrainBuilder oTerrain = MakeTerrain({"data/c0.vrb", "data/c1.vrb"});
 	for (auto& rCell : oTerrain.m_vecRegions[0].m_vecCells) rCell.m_uiFlags = CellFlag_StreamedModel;
-	m_pFiles->Add("data/c0.vrb", CellFile({}));
+	RecordImage oCellFile = CellFile({});
+	AddWorldRecord(oCellFile);
+	m_pFiles->Add("data/c0.vrb", oCellFile);
 	m_pFiles->Add("data/c1.vrb", CellFile({}));
+	s_pWorldModel = pModel;
+	Varen::TAssetInit::SetHandlers(TMAKEFOUR("twld"), [](void* a_pRecord) { s_pWorldModel->SetAssetRecord(a_pRecord); },
+	                               [](void*) { s_pWorldModel->SetAssetRecord(nullptr); });
 	ASSERT_TRUE(Create(oTerrain, true, 2));
 	m_pTerrain->RequestCell(0, 0, true, false);
 	m_pTerrain->RequestCell(0, 1, true, false);
@@ -437,6 +467,10 @@ TEST_F(ACellBucketMaterialTest, ACellModelGetsItsInstanceAndItsMaterialsFixedByN
 	EXPECT_EQ(pModel->GetInstanceCount(), 1);
 	EXPECT_FLOAT_EQ(pInstance->GetTransform().GetMatrix().m_f41, Cell(0)->transform.Get()[12]);
 	EXPECT_EQ(pStream->collision.Get(), nullptr) << "no collision without flag 0x8";
+	const Varen::TWorldVIS* pVIS = static_cast<const Varen::TWorldVIS*>(pStream->worldVis.Get());
+	ASSERT_NE(pVIS, nullptr) << "from the first world of the model's record";
+	EXPECT_EQ(pVIS->GetWorld()->m_iNumCells, 1);
+	EXPECT_TRUE(InsideHeap(m_pTerrain->GetActiveCells().Front()->GetHeap(), pVIS));
 
 	EXPECT_EQ(vecMaterials[0]->GetTextureNum(), 1);
 	EXPECT_EQ(vecMaterials[0]->GetBlendMode(), 1);
@@ -449,7 +483,9 @@ TEST_F(ACellBucketMaterialTest, ACellModelGetsItsInstanceAndItsMaterialsFixedByN
 	EXPECT_EQ(vecMaterials[3]->GetUVStream(1), 0);
 
 	m_pTerrain->UnloadAllCells(TTRUE);
+	Varen::TAssetInit::SetHandlers(TMAKEFOUR("twld"), nullptr, nullptr);
 	EXPECT_EQ(pStream->modelInstance.Get(), nullptr);
+	EXPECT_EQ(pStream->worldVis.Get(), nullptr);
 	EXPECT_EQ(pModel->GetInstanceCount(), 0);
 
 	pModel->GetLOD(0).m_ppMeshes = nullptr;
