@@ -18,8 +18,11 @@
 #include "engine/Platform/DX11/TWorldMaterialDX11.h"
 #include "engine/Render/TModelInstance.h"
 #include "engine/Render/TWorldVIS.h"
+#include "game/Collision/ACollisionInstance2.h"
 #include "game/Render/Material/AMaterialManager.h"
+#include "tests/game/Collision/CollisionTestSupport.h"
 #include "tests/game/Render/GameRenderTestSupport.h"
+#include "tools/formats/CollisionModelBuilder.h"
 #include "tests/game/Terrain2/TerrainTestSupport.h"
 #include "tests/support/AssertCapture.h"
 #include "tests/support/TempFileName.h"
@@ -240,6 +243,71 @@ TEST_F(ACellBucketTest, ABadCellFileLeavesItsCellUnloadedWithOneErrorLine)
 		delete m_pTerrain;
 		m_pTerrain = nullptr;
 	}
+}
+
+TEST_F(ACellBucketTest, ACellWithCollisionPutsItsModelsBodiesInTheWorldUntilItUnloads)
+{
+	GameRenderTest::TestRender oRender;
+	ASSERT_TRUE(oRender.Create());
+	CollisionTest::FakePhysics oPhysics;
+	Varen::TModel_DX11* pModel = GameRenderTest::MakeRecordingModel("cell_0_0.txs", 0);
+	// The cell file carries the model's collision block, bound to the model by its world record.
+	RecordImage oCellFile = CellFile({});
+	VarenFormats::CollisionModelBuilder oCollision;
+	oCollision.m_vecModels = {VarenFormats::CollisionModelBuilder::Square(150.0f, 0.0f, "stone"),
+	                          VarenFormats::CollisionModelBuilder::Square(20.0f, -5.0f, "stone")};
+	oCollision.Build(oCellFile);
+	AddWorldRecord(oCellFile);
+	m_pFiles->Add("data/c0.vrb", oCellFile);
+	s_pWorldModel = pModel;
+	Varen::TAssetInit::SetHandlers(
+	    TMAKEFOUR("twld"),
+	    [](void*) {
+		    void* pBlock = Varen::TAssetInit::GetInitialisingVRB()->GetSymbol("Collision");
+		    s_pWorldModel->SetCollision(static_cast<Varen::TModelCollision*>(pBlock));
+	    },
+	    [](void*) { s_pWorldModel->SetCollision(nullptr); });
+
+	TerrainBuilder oTerrain = MakeTerrain({"data/c0.vrb"});
+	oTerrain.m_vecRegions[0].m_vecCells[0].m_uiFlags = CellFlag_StreamedModel | CellFlag_Collision;
+	ASSERT_TRUE(Create(oTerrain, true, 1));
+	m_pTerrain->RequestCell(0, 0, true, false);
+	ASSERT_TRUE(Pump());
+	ASSERT_EQ(s_vecCalls, (std::vector<std::string>{"L0"}));
+	const CellStreamData* pStream = Cell(0)->streamData;
+	const ACollisionInstance2* pCollision = static_cast<const ACollisionInstance2*>(pStream->collision.Get());
+	ASSERT_NE(pCollision, nullptr);
+	ACellBucket* pBucket = m_pTerrain->GetActiveCells().Front();
+	EXPECT_TRUE(InsideHeap(pBucket->GetHeap(), pCollision));
+	ASSERT_NE(pStream->collisionObject.Get(), nullptr);
+	EXPECT_TRUE(InsideHeap(pBucket->GetHeap(), pStream->collisionObject.Get()));
+	const ACollisionObject* pObject = static_cast<const ACollisionObject*>(pStream->collisionObject.Get());
+	EXPECT_EQ(pObject->GetOwner(), nullptr);
+	EXPECT_FALSE(pObject->IsEntity()) << "world geometry";
+	CollisionTest::Trace vecTrace = oPhysics.Take();
+	int iAdds = 0;
+	for (const std::string& rEvent : vecTrace) iAdds += rEvent.rfind("add ", 0) == 0;
+	EXPECT_EQ(iAdds, 2) << "both bodies of the cell model";
+	// The bodies' owner record is the cell's stream data, of the cell kind.
+	const ACollisionOwner* pOwner = static_cast<const ACollisionOwner*>(oPhysics.Body(0)->m_pUserData);
+	ASSERT_NE(pOwner, nullptr);
+	EXPECT_EQ(pOwner->m_eKind, ACollisionOwnerKind::TerrainCell);
+	EXPECT_EQ(pOwner->m_pOwner, pStream);
+
+	m_pTerrain->UnloadAllCells(TTRUE);
+	Varen::TAssetInit::SetHandlers(TMAKEFOUR("twld"), nullptr, nullptr);
+	vecTrace = oPhysics.Take();
+	int iRemoves = 0;
+	int iDestroys = 0;
+	for (const std::string& rEvent : vecTrace) {
+		iRemoves += rEvent.rfind("remove ", 0) == 0;
+		iDestroys += rEvent.rfind("destroy ", 0) == 0;
+	}
+	EXPECT_EQ(iRemoves, 2);
+	EXPECT_EQ(iDestroys, 2);
+	EXPECT_EQ(pStream->collision.Get(), nullptr);
+	EXPECT_EQ(pStream->collisionObject.Get(), nullptr);
+	Varen::TModel_DX11::Delete(pModel);
 }
 
 TEST_F(ACellBucketTest, SixteenAnimatedMetaMaterialsFitTheCellPools)
