@@ -213,6 +213,48 @@ TEST_F(ATerrain2Test, GetCellFromPosFindsTheGridSquare)
 	}
 }
 
+TEST_F(ATerrain2Test, LookUpsStayInsideTheHeaderAndTheMultiplayerBlock)
+{
+	TerrainBuilder oTerrain = MakeTerrain();
+	TerrainBuilder::InstanceSpec oInstance;
+	oTerrain.m_vecRegions[0].m_vecCells[4].m_vecInstances = {oInstance, oInstance};
+	oTerrain.m_vecRegions[0].m_vecCells[6].m_vecInstances = {oInstance};
+	ASSERT_TRUE(Create(oTerrain, true, 2));
+	EXPECT_EQ(m_pTerrain->GetNumCells(0), 11);
+	EXPECT_EQ(m_pTerrain->GetCellIndex(0, Cell(7)), 7);
+	int iRegion = -1;
+	int iCell = -1;
+	EXPECT_EQ(m_pTerrain->FindCellByName("cell_2_1", &iRegion, &iCell), Cell(6));
+	EXPECT_EQ(iCell, 6);
+	EXPECT_EQ(m_pTerrain->FindCellByName("nowhere", nullptr, nullptr), nullptr);
+	EXPECT_EQ(m_pTerrain->GetCell(0, -1), nullptr);
+	EXPECT_EQ(m_pTerrain->GetCellVis(0, -1), nullptr);
+	ASSERT_EQ(m_pTerrain->GetNumInstances(), 3);
+	EXPECT_EQ(m_pTerrain->GetTerrainInstance(2), &Cell(6)->instances.Get()[0]);
+
+	// A block of another instance count is refused; a matching one answers per instance.
+	m_pFiles->Add("MP_short.vrb", oTerrain.BuildMPData(2));
+	m_pFiles->Add("MP_data.vrb", oTerrain.BuildMPData());
+	Varen::TVRB oShort;
+	Varen::TVRB oMP;
+	ASSERT_EQ(oShort.Load("MP_short.vrb", 0), Varen::TVRB::ERROR_OK);
+	ASSERT_EQ(oMP.Load("MP_data.vrb", 0), Varen::TVRB::ERROR_OK);
+	EXPECT_FALSE(m_pTerrain->SetMPData(&oShort));
+	EXPECT_EQ(m_pTerrain->GetMPInstanceData(m_pTerrain->GetTerrainInstance(0)), nullptr);
+	ASSERT_TRUE(m_pTerrain->SetMPData(&oMP));
+	EXPECT_EQ(m_pTerrain->GetMPInstanceData(m_pTerrain->GetTerrainInstance(2))->m_iRank, 2);
+	{
+		VarenTest::AssertCapture oCapture;
+		EXPECT_EQ(m_pTerrain->GetCell(0, 11), nullptr);
+		EXPECT_EQ(m_pTerrain->GetTerrainInstance(3), nullptr);
+		EXPECT_EQ(m_pTerrain->GetMPInstanceData(m_pTerrain->GetInstances() + 3), nullptr);
+		EXPECT_EQ(m_pTerrain->GetRegion(1), nullptr);
+	}
+	m_pTerrain->Release();
+	oShort.Close();
+	oMP.Close();
+}
+
 TEST_F(ATerrain2Test, UnloadAllCellsCallsBackOnlyLoadedCells)
 {
 	ASSERT_TRUE(Create(MakeTerrain(), true, 3));
