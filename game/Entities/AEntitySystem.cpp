@@ -8,6 +8,7 @@
 #include "game/Entities/AEntityHash.h"
 #include "game/Entities/AEntityNeighbours.h"
 #include "game/Entities/APickupData.h"
+#include "game/Entities/APickupKinds.h"
 #include "game/Entities/APooledEntityManager.h"
 #include "game/Terrain2/TerrainTypes.h"
 
@@ -43,6 +44,7 @@ void StartEntitySystem()
 	new APooledEntityManager;
 	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_EnemyManager);
 	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_FXSurfaceLists);
+	CheckPickupKindsRegistered();
 	new APickupData;
 	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_GndMotorList);
 	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_PlatformManager);

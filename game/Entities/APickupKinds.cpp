@@ -1,7 +1,9 @@
 #include "game/Entities/APickupKinds.h"
 
 #include <cmath>
+#include <initializer_list>
 
+#include "engine/Varen/TClass.h"
 #include "engine/Varen/TStringManager.h"
 #include "engine/Varen/TUtil.h"
 #include "game/Entities/APickupManager.h"
@@ -87,6 +89,13 @@ TBOOL HasOneNumberAtMost(const TWCHAR* a_szFormat)
 }
 
 } // namespace
+
+void CheckPickupKindsRegistered()
+{
+	for (const Varen::TClass* pClass : {&TGetClass(APickupBonus), &TGetClass(APickupEnergy), &TGetClass(APickupLife),
+	                                    &TGetClass(APickupPattern), &TGetClass(APickupPowerUp), &TGetClass(APickupStencil)})
+		TASSERT(pClass->IsAttached());
+}
 
 void FormatPickupNumber(TWCHAR* a_pBuffer, TINT a_iSize, const TWCHAR* a_szFormat, TINT a_iValue)
 {
