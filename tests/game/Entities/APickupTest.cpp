@@ -21,6 +21,7 @@
 #include "game/Entities/APickupKinds.h"
 #include "game/Entities/APickupManager.h"
 #include "game/Entities/APickupNeighbours.h"
+#include "game/Entities/APickupSolid.h"
 #include "game/Entities/APooledEntityManager.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "tests/game/Collision/CollisionTestSupport.h"
@@ -129,6 +130,18 @@ public:
 
 	TINT m_iRemoved = 0;
 	TINT m_iLanded = 0;
+};
+
+// Blinks twice after half a second.
+class ABlinkingPickup : public APickupSolid
+{
+public:
+	ABlinkingPickup() : APickupSolid(PICKUPKIND_Energy) {}
+	TFLOAT GetBlinkDelay() override { return 0.5f; }
+	TINT GetBlinkCount() override { return 2; }
+	void RemoveFromSimulation() override { m_iRemoved++; }
+
+	TINT m_iRemoved = 0;
 };
 
 constexpr TUINT32 LOW = ABaseEntity::FLAG_LowLOD;
@@ -404,6 +417,35 @@ TEST_F(APickupTest, DetailChangesHideAlwaysAndShowOnlyPickupsInPlay)
 		EXPECT_EQ(Visible(rPickup), r.m_bVisible) << int(r.m_uiState) << " " << r.m_uiLOD;
 		EXPECT_EQ(rPickup.GetShadow().GetFlags() & AShadow::FLAG_Hidden, r.m_bVisible ? 0 : AShadow::FLAG_Hidden);
 	}
+}
+
+TEST_F(APickupTest, ASolidPickupFadesAfterItsDelayBlinksItsCountAndLeavesPlay)
+{
+	ABlinkingPickup& rPickup = Make<ABlinkingPickup>(TVector4(0, 0, 0, 1), {}, false);
+	rPickup.StartBlinking();
+	rPickup.OnUpdate(0.25f);
+	EXPECT_EQ(rPickup.GetPickupState(), APickup::PICKUPSTATE_Idle);
+	rPickup.OnUpdate(0.25f);
+	EXPECT_EQ(rPickup.GetPickupState(), APickup::PICKUPSTATE_Fading);
+	// Then 0.1 s steps: faint, shown (one blink), faint, shown (two), gone.
+	const float afAlpha[] = {APickupSolid::BLINK_ALPHA, 1.0f, APickupSolid::BLINK_ALPHA, 1.0f};
+	for (float fAlpha : afAlpha) {
+		rPickup.OnUpdate(0.1f);
+		EXPECT_EQ(rPickup.GetAlpha(), fAlpha);
+		EXPECT_EQ(rPickup.GetPickupState(), APickup::PICKUPSTATE_Fading);
+	}
+	EXPECT_EQ(rPickup.GetBlinksLeft(), 0);
+	rPickup.OnUpdate(0.1f);
+	EXPECT_EQ(rPickup.GetPickupState(), APickup::PICKUPSTATE_Collected);
+	EXPECT_FALSE(Visible(rPickup) || Hashed(rPickup));
+	EXPECT_EQ(rPickup.m_iRemoved, 1);
+
+	rPickup.Respawn();
+	EXPECT_EQ(rPickup.GetBlinksLeft(), APickupSolid::RESPAWN_BLINKS);
+	EXPECT_EQ(rPickup.GetPickupFlags() & (APickupSolid::SOLIDFLAG_TimerRunning | APickupSolid::SOLIDFLAG_BlinkVisible),
+	          APickupSolid::SOLIDFLAG_BlinkVisible);
+	Tick(rPickup, 5.0f);
+	EXPECT_EQ(rPickup.GetPickupState(), APickup::PICKUPSTATE_Idle) << "no timer runs after a respawn";
 }
 
 TEST_F(APickupTest, EnergyAddsItsPointsAndShowsThemThroughABoundedFormat)
