@@ -1,7 +1,6 @@
 // The in-game state's bracket around a level's play: the start on the level the loading state
 // has built, the restart to the level's start without loading anything again, and the
 // teardown that leaves nothing of the level behind. Each runs its calls in a fixed order.
-#include "game/Entities/APickupManager.h"
 #include "game/GameInterface/AInGameState.h"
 
 #include "engine/Physics/TPhysicsManager.h"
@@ -10,6 +9,7 @@
 #include "game/Cheats/ACheatManager.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntitySystem.h"
+#include "game/Entities/APickupManager.h"
 #include "game/Entities/APooledEntityManager.h"
 #include "game/FXComposition/AFXCompositionManager.h"
 #include "game/Fx/AEnvironmentFX.h"
