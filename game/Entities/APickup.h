@@ -110,6 +110,7 @@ public:
 	const Varen::TVector4& GetHomePosition() const { return m_vHomePosition; }
 	TUINT8 GetPickupFlags() const { return m_uiPickupFlags; }
 	TUINT8 GetMeshIndex() const { return m_uiMeshIndex; }
+	TUINT8 GetMesh2Index() const { return m_uiMesh2Index; }
 	AShadow& GetShadow() { return m_oShadow; }
 	ABaseEntity* GetOwner() const { return m_pOwner; }
 

@@ -24,6 +24,8 @@
 #include "game/Entities/APickupSolid.h"
 #include "game/Entities/APooledEntityManager.h"
 #include "game/GameInterface/AGameStateServices.h"
+#include "game/Render/AInstanceRenderer.h"
+#include "game/Render/AModelFactory.h"
 #include "tests/game/Collision/CollisionTestSupport.h"
 #include "tests/game/Entities/EntityTestSupport.h"
 #include "tests/game/Render/GameRenderTestSupport.h"
@@ -395,6 +397,52 @@ TEST_F(APickupTest, ResetShowsACollectedPickupAtFullAlphaAndLowDetail)
 	EXPECT_EQ(rPickup.GetAlpha(), 1.0f);
 	EXPECT_EQ(rPickup.GetFlags() & (ABaseEntity::FLAG_LODMask_Level | ABaseEntity::FLAG_LODValid), LOW);
 	EXPECT_TRUE(rPickup.GetPosition() == TVector4(3, 0, 0, 1));
+}
+
+TEST_F(APickupTest, OnlyVisiblePickupsAtHighDetailQueueTheirMeshesWithTheSharedRotations)
+{
+	auto pModels = std::make_unique<AModelFactory>();
+	auto pInstances = std::make_unique<AInstanceRenderer>();
+	{
+		AProbePickup& rPickup = Make<AProbePickup>(TVector4(3, 0, 0, 1), {Param::Text("Mesh", "gem"), Param::Text("Mesh2", "ring")});
+		ASSERT_NE(rPickup.GetMeshIndex(), APickup::NO_MESH);
+		const AInstanceRenderer::Slot& rGem = pInstances->GetSlot(rPickup.GetMeshIndex());
+		ASSERT_NE(rPickup.GetMesh2Index(), APickup::NO_MESH);
+		const AInstanceRenderer::Slot& rRing = pInstances->GetSlot(rPickup.GetMesh2Index());
+		const struct
+		{
+			TUINT32 m_uiLOD;
+			bool m_bVisible;
+			int m_iQueued;
+		} aRows[] = {{HIGH, true, 1}, {ABaseEntity::FLAG_MediumLOD, true, 0}, {HIGH, false, 0}};
+		for (const auto& r : aRows) {
+			pInstances->ResetFrame();
+			rPickup.SetFlags((rPickup.GetFlags() & ~ABaseEntity::FLAG_LODMask_Level) | r.m_uiLOD);
+			rPickup.SetVisible(r.m_bVisible);
+			rPickup.OnUpdate(0.0f);
+			EXPECT_EQ(rGem.m_uiCount, r.m_iQueued);
+			EXPECT_EQ(rRing.m_uiCount, r.m_iQueued);
+		}
+		pInstances->ResetFrame();
+		rPickup.SetFlags((rPickup.GetFlags() & ~ABaseEntity::FLAG_LODMask_Level) | HIGH);
+		rPickup.SetVisible(TTRUE);
+		rPickup.OnUpdate(0.0f);
+		ASSERT_EQ(rGem.m_uiCount, 1);
+		const TMatrix44* pGemRotation = rGem.m_pBuffers->m_ppOrientations[0];
+		const TMatrix44* pRingRotation = rRing.m_pBuffers->m_ppOrientations[0];
+		bool bGemFirstSet = false;
+		bool bRingSecondSet = false;
+		for (TINT i = 0; i < APickupManager::ROTATION_COUNT; i++) {
+			bGemFirstSet |= pGemRotation == &m_pManager->GetRotation(i, TFALSE);
+			bRingSecondSet |= pRingRotation == &m_pManager->GetRotation(i, TTRUE);
+		}
+		EXPECT_TRUE(bGemFirstSet && bRingSecondSet) << "Mesh turns with the first set, Mesh2 against it";
+		EXPECT_EQ(rGem.m_pBuffers->m_ppPositions[0], &rPickup.GetPosition());
+		pInstances->ResetFrame();
+	}
+	m_pFactory->DestroyAllEntities();
+	pInstances.reset();
+	pModels.reset();
 }
 
 TEST_F(APickupTest, DetailChangesHideAlwaysAndShowOnlyPickupsInPlay)
