@@ -721,9 +721,19 @@ TEST_F(APickupTest, SpawnPickupTakesFromThePoolOnlyInNormalLevelModes)
 	EXPECT_TRUE(Visible(*pPickup) && Hashed(*pPickup) && Ticking(*pPickup));
 	EXPECT_EQ(m_pManager->GetNumPickups(), 1);
 
-	// Collected, it goes back to its pool and leaves the list.
+	// Collected, it runs its callback once, leaves the hero's lost lives, goes back to its pool and
+	// leaves the list.
+	APickupLife* pLife = Varen::TObject::DynamicCast<APickupLife>(pPickup);
+	ASSERT_NE(pLife, nullptr);
+	Varen::T2DList<APickupLife::LifeNode> lLostLives;
+	lLostLives.PushBack(&pLife->GetLifeNode());
+	static int s_iCallbacks;
+	s_iCallbacks = 0;
+	pPickup->SetCollectCallback([](APickup*, void*) { s_iCallbacks++; }, nullptr);
 	AddPlayer();
 	pPickup->OnCollected(&m_oHero);
+	EXPECT_EQ(s_iCallbacks, 1);
+	EXPECT_TRUE(lLostLives.IsEmpty());
 	EXPECT_EQ(pPools->GetNumWaiting(APooledEntityManager::POOL_Life), 2);
 	EXPECT_EQ(m_pManager->GetNumPickups(), 0);
 }
