@@ -17,7 +17,7 @@ CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithD
 # Each target with the folder of its seeds.
 TARGETS=(
   "fuzz_vsf_reader vsf" "fuzz_decompress zapk" "fuzz_ini ini" "fuzz_locale locale" "fuzz_dds dds" "fuzz_tga tga"
-  "fuzz_vrb_loader vrb" "fuzz_vrb_assets assets" "fuzz_entities entities" "fuzz_terrain_header terrain"
+  "fuzz_vrb_loader vrb" "fuzz_vrb_assets assets" "fuzz_entities entities" "fuzz_terrain_header terrain" "fuzz_cell_file cells"
   "fuzz_fxdata fxdata" "fuzz_collision_desc collision" "fuzz_skin_model skin"
   "fuzz_decal_geometry decals" "fuzz_envfx envfx" "fuzz_level_points levelpoints" "fuzz_fx_breakpoints fxbreakpoints"
 )

@@ -7,6 +7,8 @@
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityHash.h"
 #include "game/Entities/AEntityNeighbours.h"
+#include "game/Entities/APickupData.h"
+#include "game/Entities/APickupKinds.h"
 #include "game/Entities/APlatformManager.h"
 #include "game/Entities/APooledEntityManager.h"
 #include "game/Entities/AVRBResource.h"
@@ -46,7 +48,8 @@ void StartEntitySystem()
 	new APooledEntityManager;
 	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_EnemyManager);
 	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_FXSurfaceLists);
-	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_PickupData);
+	CheckPickupKindsRegistered();
+	new APickupData;
 	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_GndMotorList);
 	new APlatformManager;
 	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_SpawnedCivManager);
@@ -85,7 +88,7 @@ void StopEntitySystem()
 	DestroySingleton<AAnimationPoseFactory>();
 	DestroySingleton<AEntityHash>();
 	DestroySingleton<AVRBResourceManager>();
-	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_PickupData);
+	DestroySingleton<APickupData>();
 	DestroySingleton<AWaypointData>();
 	DestroySingleton<AZJumpData>();
 	DestroySingleton<APlatformManager>();

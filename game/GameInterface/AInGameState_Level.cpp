@@ -10,6 +10,7 @@
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntitySystem.h"
 #include "game/Entities/ANavMarkers.h"
+#include "game/Entities/APickupManager.h"
 #include "game/Entities/APlatformManager.h"
 #include "game/Entities/AZJumpData.h"
 #include "game/Entities/APooledEntityManager.h"
@@ -200,7 +201,8 @@ void AInGameState::OnRemoval()
 	if (APlatformManager* pPlatforms = APlatformManager::GetSingleton()) pPlatforms->ClearGroups();
 	if (AEntityFactory* pEntities = AEntityFactory::GetSingleton()) pEntities->DestroyAllEntities();
 	// Not built yet, in this order: APlayerManager::UnbindRegionPatterns; ATerrain2Interface
-	// deleted; ABuildingManager::UnloadLevel; APickupManager::UnloadLevel.
+	// deleted; ABuildingManager::UnloadLevel.
+	if (APickupManager* pPickups = APickupManager::GetSingleton()) pPickups->CheckLevelEnd();
 	if (AVibrationManager* pVibration = AVibrationManager::GetSingleton()) pVibration->StopAll();
 	pController->ResetFades();
 	// Not built yet, in this order: with TSound, AStreamingSoundPlayer::ForgetVOMappings;
@@ -217,8 +219,10 @@ void AInGameState::OnRemoval()
 	AShadow::ResetCount();
 	ALoadLevelState::ReleasePhysicsWorld();
 	AGameState::OnRemoval();
-	// Not built yet: the per-level effect references (ALeechBot2, APlomEntity, APickupManager,
-	// AChallengeManager::DestroyChallengeEffect, APropWaterHydrant).
+	// Not built yet: the per-level effect references (ALeechBot2, APlomEntity,
+	// AChallengeManager::DestroyChallengeEffect, APropWaterHydrant); the pickups' come between
+	// APlomEntity's and the challenge effect.
+	APickupManager::ReleaseEffects();
 	if (ASkinShaderHAL* pSkinShader = Varen::TObject::DynamicCast<ASkinShaderHAL>(ASkinShader::GetSingleton()))
 		pSkinShader->ResetFakeOpaqueFades();
 	// Not built yet, in this order: ALightingData deleted; TParticleSystem's RemoveAllEffects and

@@ -14,6 +14,7 @@
 #include "game/Entities/AEntityLoader.h"
 #include "game/Entities/AEntitySystem.h"
 #include "game/Entities/ANavMarkers.h"
+#include "game/Entities/APickupManager.h"
 #include "game/Entities/AWaypointData.h"
 #include "game/Entities/AZJumpData.h"
 #include "game/Entities/APooledEntityManager.h"
@@ -361,9 +362,10 @@ void ALoadLevelState::CreateRegionManager()
 void ALoadLevelState::BindLevelSharedData()
 {
 	// Not built yet, in this order: ACameraShakeFunction::BindCommonCameraShake ("CommonCameraShake"
-	// of block 1), APlomEntity::LoadProperties(false) (block 3), ALeechBot2::CreateParticleEffects,
-	// APlomEntity::BindParticleEffects, APickupManager::BindParticleEffects and
-	// APropWaterHydrant::BindParticleEffects.
+	// of block 1), APlomEntity::LoadProperties(false) (block 3), ALeechBot2::CreateParticleEffects
+	// and APlomEntity::BindParticleEffects.
+	APickupManager::LoadEffects();
+	// Not built yet: APropWaterHydrant::BindParticleEffects.
 }
 
 void ALoadLevelState::CreateLevelPoints()

@@ -17,6 +17,7 @@ namespace TerrainTypes {
 
 struct Cell;
 struct Instance;
+struct InstanceMaterialList;
 
 // An enemy entry of a region: the level's pools are made for these.
 struct RegionEnemy
@@ -201,7 +202,7 @@ struct Instance
 	Varen::TPtr32<void> collisionObject;
 	Varen::TPtr32<const TCHAR> symbol;
 	// Runtime: the material list found under symbol.
-	Varen::TPtr32<void> materials;
+	Varen::TPtr32<InstanceMaterialList> materials;
 	Varen::TPtr32<const void> collisionData;
 	// Runtime: the owning cell.
 	Varen::TPtr32<Cell> cell;
@@ -219,6 +220,28 @@ struct Instance
 	Varen::TPtr32<InstAnim> instAnim;
 
 	TUINT32 GetType() const { return m_uiFlags & InstanceType_Mask; }
+};
+
+// One entry of an instance's material list in its cell's file: the model material it replaces
+// (by index and name) and the light map it wears.
+struct InstanceMaterialEntry
+{
+	TUINT32 m_uiUnused0;
+	// Runtime: the model material's own name pointer when the names agree.
+	Varen::TPtr32<const TCHAR> name;
+	// Null when the instance is not light-mapped.
+	Varen::TPtr32<const TCHAR> lightMap;
+	TUINT32 m_auiUnused1[2];
+	TUINT32 materialIndex;
+	// Runtime: the world material built for the entry.
+	Varen::TPtr32<void> material;
+};
+
+struct InstanceMaterialList
+{
+	TINT32 count;
+	Varen::TPtr32<InstanceMaterialEntry> entries;
+	TFLOAT m_afUnused[6];
 };
 
 // One record per terrain instance, in the order of the header's instances.
@@ -268,6 +291,9 @@ static_assert(offsetof(Instance, instAnim) == 60);
 static_assert(sizeof(InstanceBounds) == 8);
 static_assert(sizeof(InstAnim) == 24);
 static_assert(offsetof(InstAnim, flags) == 12 && offsetof(InstAnim, phase) == 16 && offsetof(InstAnim, speed) == 20);
+static_assert(sizeof(InstanceMaterialEntry) == 28 && offsetof(InstanceMaterialEntry, name) == 4);
+static_assert(offsetof(InstanceMaterialEntry, lightMap) == 8 && offsetof(InstanceMaterialEntry, materialIndex) == 20);
+static_assert(offsetof(InstanceMaterialEntry, material) == 24 && sizeof(InstanceMaterialList) == 32);
 static_assert(sizeof(MPInstanceData) == 8 && sizeof(MPHeader) == 8 && offsetof(MPHeader, instancecount) == 4);
 
 } // namespace TerrainTypes

@@ -4,10 +4,11 @@
 // types, alone and two or three in a row, into <folder>/assets; INI files into <folder>/ini,
 // language string containers into <folder>/locale, DDS files into <folder>/dds, TGA files
 // into <folder>/tga, placed-entity files into <folder>/entities, terrain inputs (length,
-// terrain file, multiplayer file) into <folder>/terrain, collision records (a model's
-// collision block, terrain collision descriptions, an entity's physics description and
-// collision parameter) into <folder>/collision, skinned-model containers of the game's
-// loader into <folder>/skin and environment files into <folder>/envfx.
+// terrain file, multiplayer file) into <folder>/terrain, terrain cell files into
+// <folder>/cells, collision records (a model's collision block, terrain collision
+// descriptions, an entity's physics description and collision parameter) into
+// <folder>/collision, skinned-model containers of the game's loader into <folder>/skin and
+// environment files into <folder>/envfx.
 
 #include <algorithm>
 #include <cstdio>
@@ -382,6 +383,49 @@ Bytes EveryParameterKind()
 	return oBuilder.Build().ToVRB();
 }
 
+// Cell files of the fuzz target's fixture terrain: material lists "m0".."m7" (the building's,
+// "m1", with light maps), with and without meta materials of animated passes.
+std::vector<Bytes> CellFiles()
+{
+	std::vector<Bytes> vecFiles;
+	for (int iMetas : {0, 3}) {
+		RecordImage oImage;
+		for (int i = 0; i < iMetas; i++) {
+			uint32_t uiName = oImage.AppendText("glow" + std::to_string(i));
+			oImage.Align(4);
+			uint32_t uiPass = oImage.AppendZeros(44);
+			oImage.PatchWord(uiPass + 16, 1);
+			uint32_t uiRecord = oImage.AppendZeros(52);
+			oImage.PatchPointer(uiRecord + 12, uiName);
+			oImage.PatchPointer(uiRecord + 32, uiPass);
+			oImage.PatchWord(uiRecord + 36, 1);
+			oImage.Symbol("tmat_glow" + std::to_string(i), uiRecord);
+		}
+		const char* aszNames[] = {"glow0", "window_a", "transp_b", "wall"};
+		for (int iList = 0; iList < 8; iList++) {
+			uint32_t uiList = oImage.AppendWord(4);
+			oImage.AppendWord(0);
+			oImage.AppendZeros(24);
+			uint32_t uiEntries = oImage.AppendZeros(28 * 4);
+			oImage.PatchPointer(uiList + 4, uiEntries);
+			for (int e = 0; e < 4; e++) {
+				uint32_t uiName = oImage.AppendText(aszNames[e]);
+				oImage.Align(4);
+				oImage.PatchPointer(uiEntries + 28 * e + 4, uiName);
+				if (iList == 1) {
+					uint32_t uiLightMap = oImage.AppendText("lm0");
+					oImage.Align(4);
+					oImage.PatchPointer(uiEntries + 28 * e + 8, uiLightMap);
+				}
+				oImage.PatchWord(uiEntries + 28 * e + 20, uint32_t(e));
+			}
+			oImage.Symbol("m" + std::to_string(iList), uiList);
+		}
+		vecFiles.push_back(oImage.ToVRB());
+	}
+	return vecFiles;
+}
+
 Bytes TerrainInput(const Bytes& a_rTerrain, const Bytes& a_rMP)
 {
 	uint32_t uiSize = uint32_t(a_rTerrain.size());
@@ -699,8 +743,7 @@ int main(int argc, char** argv)
 	const std::pair<const char*, std::vector<Bytes>> aReaderSeeds[] = {
 		{"ini", INIFiles()}, {"locale", LocaleContainers()}, {"dds", DDSFiles()}, {"tga", TGAFiles()},
 		{"fxdata", FXContainers()}, {"collision", CollisionInputs()}, {"skin", SkinModels()},
-		{"decals", DecalSoups()},
-		{"envfx", EnvFXFiles()}};
+		{"decals", DecalSoups()}, {"envfx", EnvFXFiles()}, {"cells", CellFiles()}};
 	for (const auto& [szFolder, rFiles] : aReaderSeeds) {
 		std::filesystem::create_directories(oRoot / szFolder);
 		for (size_t i = 0; i < rFiles.size(); i++)

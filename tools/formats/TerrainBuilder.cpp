@@ -35,6 +35,7 @@ void WriteInstance(RecordImage& a_rImage, uint32_t a_uiRecord, const TerrainBuil
 	a_rImage.PatchWord(a_uiRecord + 4, a_rSpec.m_uiFlags);
 	a_rImage.PatchPointer(a_uiRecord + 8, AppendText(a_rImage, a_rSpec.m_strModel));
 	a_rImage.PatchPointer(a_uiRecord + 12, AppendText(a_rImage, a_rSpec.m_strLowLOD));
+	a_rImage.PatchPointer(a_uiRecord + 32, AppendText(a_rImage, a_rSpec.m_strSymbol));
 	uint32_t uiBounds = a_rImage.AppendZeros(8);
 	a_rImage.PatchPointer(uiBounds, AppendVector(a_rImage, pfPos[0], pfPos[1], pfPos[2], 1.0f));
 	a_rImage.PatchPointer(uiBounds + 4, AppendVector(a_rImage, 5.0f, 5.0f, 5.0f, 0.0f));

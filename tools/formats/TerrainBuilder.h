@@ -46,6 +46,8 @@ public:
 		// Empty for none.
 		std::string m_strModel = "building";
 		std::string m_strLowLOD;
+		// The symbol of the instance's material list in its cell's file; empty for none.
+		std::string m_strSymbol;
 		float m_afPosition[3] = {};
 		int16_t m_iZJumpSet = 0;
 		int16_t m_iZJumpNode = 0;

@@ -47,7 +47,6 @@ TEST(AEntitySystemTest, StartAndStopMakeAndDestroyTheManagersInTheirOrders)
 	                                    Create(M::MANAGER_ProjectileManager, " poses factory"), Create(M::MANAGER_MoveProbes, " poses factory"),
 	                                    Create(M::MANAGER_EnemyManager, " poses factory pools"),
 	                                    Create(M::MANAGER_FXSurfaceLists, " poses factory pools"),
-	                                    Create(M::MANAGER_PickupData, " poses factory pools"),
 	                                    Create(M::MANAGER_GndMotorList, " poses factory pools"),
 	                                    Create(M::MANAGER_SpawnedCivManager, " poses factory pools")}));
 	EXPECT_EQ(AAnimationPoseFactory::GetSingleton()->GetPoseVRB(), nullptr) << "no entity data";
@@ -78,8 +77,7 @@ TEST(AEntitySystemTest, StartAndStopMakeAndDestroyTheManagersInTheirOrders)
 	                                    Destroy(M::MANAGER_ShakerData, " poses factory hash"),
 	                                    Destroy(M::MANAGER_CharData, " poses factory hash"),
 	                                    Destroy(M::MANAGER_AINetwork, " poses factory hash"),
-	                                    Destroy(M::MANAGER_BuildPathJobQueue, " poses factory hash"),
-	                                    Destroy(M::MANAGER_PickupData)}));
+	                                    Destroy(M::MANAGER_BuildPathJobQueue, " poses factory hash")}));
 	EXPECT_EQ(AEntityFactory::GetSingleton(), nullptr);
 	EXPECT_EQ(APooledEntityManager::GetSingleton(), nullptr);
 	EXPECT_EQ(AEntityHash::GetSingleton(), nullptr);
