@@ -317,6 +317,25 @@ TEST_F(AFXBreakpointComponentTest, LowDetailOrDisabledFiresNothingButRunningFXFo
 	EXPECT_TRUE(pFX->GetFX(1).IsFinished()) << "a disabled component fires nothing";
 }
 
+TEST_F(AFXBreakpointComponentTest, TheEntitySwitchesItsBreakpointsWithItsVisibilityAndDetail)
+{
+	AFXTestEntity& rEntity = Owned({ { "Walk", { { "loop", 0.5f, 1, 0, 0 } } } });
+	FX& rFX = *rEntity.GetFXBreakpointComponent();
+	TAnimation* pWalk = Play(WALK);
+	pWalk->SetTime(0.51f);
+	rEntity.OnUpdate(0.02f);
+	ASSERT_EQ(rFX.GetNumAttached(), 1) << "updated with the entity";
+	rEntity.SetVisible(TFALSE);
+	EXPECT_FALSE(rFX.IsEnabled());
+	EXPECT_EQ(rFX.GetNumAttached(), 0) << "switching off empties the slots";
+	rEntity.SetVisible(TTRUE);
+	EXPECT_TRUE(rFX.IsEnabled());
+	rEntity.OnLODChanged(ABaseEntity::FLAG_MediumLOD);
+	EXPECT_FALSE(rFX.IsEnabled());
+	rEntity.OnLODChanged(ABaseEntity::FLAG_HighLOD);
+	EXPECT_TRUE(rFX.IsEnabled());
+}
+
 TEST_F(AFXBreakpointComponentTest, GroundMaterialAndSurfaceFlagsChooseWhatFires)
 {
 	GroundNeighbours oGround;
