@@ -23,6 +23,7 @@
 #include "game/Render/ARenderer.h"
 #include "game/Render/Decal/ADecalManager.h"
 #include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
+#include "game/Terrain2/ATerrain2Interface.h"
 
 namespace {
 
@@ -137,7 +138,8 @@ void AInGameState::RestartLevel()
 	// ABuildingManager::ResetInstances.
 	if (ADecalManager* pDecals = ADecalManager::GetSingleton()) pDecals->ClearDecals();
 	if (APaintParticleSystem* pPaint = APaintParticleSystem::GetInstance()) pPaint->Reset();
-	// Not built yet, in this order: ATerrain2Interface::ResetCells; APointDataFunction's
+	if (ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance()) pTerrain->OnLevelRestart();
+	// Not built yet, in this order: APointDataFunction's
 	// ResetPoints and EnablePoints(0, true); the street spawners' live count;
 	// AEnemyManager::ResetPlayerTargets for players 0-3; ASpawnedCivManager::ReleaseAll.
 	if (APooledEntityManager* pPools = APooledEntityManager::GetSingleton()) pPools->ReleaseAll();
@@ -194,8 +196,9 @@ void AInGameState::OnRemoval()
 	if (APooledEntityManager* pPools = APooledEntityManager::GetSingleton()) pPools->DestroyPools();
 	// Not built yet: APlatformManager::ReleaseAll.
 	if (AEntityFactory* pEntities = AEntityFactory::GetSingleton()) pEntities->DestroyAllEntities();
-	// Not built yet, in this order: APlayerManager::UnbindRegionPatterns; ATerrain2Interface
-	// deleted; ABuildingManager::UnloadLevel; APickupManager::UnloadLevel.
+	// Not built yet: APlayerManager::UnbindRegionPatterns.
+	ALoadLevelState::ReleaseTerrain();
+	// Not built yet, in this order: ABuildingManager::UnloadLevel; APickupManager::UnloadLevel.
 	if (AVibrationManager* pVibration = AVibrationManager::GetSingleton()) pVibration->StopAll();
 	pController->ResetFades();
 	// Not built yet, in this order: with TSound, AStreamingSoundPlayer::ForgetVOMappings;

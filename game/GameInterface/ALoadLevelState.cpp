@@ -24,6 +24,8 @@
 #include "game/ParticleSystem/AEnvParticles.h"
 #include "game/Render/ARenderer.h"
 #include "game/Render/Decal/ADecalManager.h"
+#include "game/Terrain2/ATerrain2.h"
+#include "game/Terrain2/ATerrain2Interface.h"
 #include "game/Terrain2/ATerrainValidator.h"
 
 using namespace Varen;
@@ -160,13 +162,20 @@ void ALoadLevelState::EnterStage(TINT a_iState)
 			pFX->LoadFromLevel(ACurrentLevelInformation::DATABLOCK_FxData);
 		break;
 	case STATE_TerrainInstances:
-		// Not built yet: ATerrain2Interface(0), then its InitInstances.
+		if (ATerrain2::GetInstance() != TNULL && ATerrain2Interface::GetInstance() == TNULL)
+			(new ATerrain2Interface(0, !IsMultiplayer()))->OnLevelStart();
 		break;
 	case STATE_StartCells:
-		// Not built yet: ATerrain2Interface. With a terrain streaming flag of 0 it loads every
-		// cell; otherwise the start cell is the first point of type 1 of the point data
-		// (APointDataFunction::GetFirstPoint, (0, 0, 0, 1) without one) lowered by 10 in y,
-		// facing row 2 of the current camera's matrix (SetStartCell).
+		if (ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance()) {
+			if (!IsTerrainStreamed()) {
+				pTerrain->LoadAllCells();
+				break;
+			}
+			// Not built yet: APointDataFunction::GetFirstPoint (point type 1) gives the start, and
+			// ACameraManager's current camera the facing; (0, 0, 0, 1) stands in.
+			const TVector4 vStart(0.0f, -10.0f, 0.0f, 1.0f);
+			pTerrain->StartAtPosition(&vStart);
+		}
 		break;
 	case STATE_EnvironmentFX: StartEnvironment(); break;
 	case STATE_Entities: m_pEntityLoader = new AEntityLoader; break;
@@ -233,12 +242,16 @@ TINT ALoadLevelState::UpdateStage(TFLOAT)
 		SetState(STATE_TerrainInstances);
 		return 0;
 	case STATE_TerrainInstances:
-		// Not built yet: waits while ATerrain2Interface::UpdateInitialLoad(true) reports work, then
-		// AZJumpData::CreateMarkerEffects.
+		if (ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance()) {
+			if (pTerrain->CreateInstances(TTRUE)) return 0;
+		}
+		// Not built yet: AZJumpData::CreateMarkerEffects.
 		SetState(STATE_StartCells);
 		return 0;
 	case STATE_StartCells:
-		// Not built yet: waits while ATerrain2Interface::IsLoading.
+		if (ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance()) {
+			if (pTerrain->IsLoading()) return 0;
+		}
 		SetState(STATE_EnvironmentFX);
 		return 0;
 	case STATE_EnvironmentFX:
@@ -365,10 +378,31 @@ void ALoadLevelState::BindLevelSharedData()
 
 void ALoadLevelState::EnterWorld()
 {
-	// Not built yet: ATerrain2 with Load(block 19, streaming flag == 1, 14, 28) and, in
-	// multiplayer, LoadMPData(block 23); ALightingData bound to "LightingData" of block 19.
+	CreateTerrain();
+	// Not built yet: ALightingData bound to "LightingData" of block 19.
 	if (ARegionManager* pRegions = ARegionManager::GetSingleton()) pRegions->LoadRegion(0);
 	CreatePhysicsWorld();
+}
+
+TBOOL ALoadLevelState::IsTerrainStreamed() const
+{
+	return m_levelProperties != TNULL && m_levelProperties->m_terrainStreaming != 0;
+}
+
+void ALoadLevelState::CreateTerrain()
+{
+	ACurrentLevelInformation* pLevelInfo = ACurrentLevelInformation::GetSingleton();
+	TVRB* pBlock = pLevelInfo != TNULL ? pLevelInfo->GetDataBlock(ACurrentLevelInformation::DATABLOCK_Terrain) : TNULL;
+	if (pBlock == TNULL || ATerrain2::GetInstance() != TNULL) return;
+	ATerrain2* pTerrain = new ATerrain2;
+	const TBOOL bLimit = m_levelProperties != TNULL && m_levelProperties->m_terrainStreaming == 1;
+	if (!pTerrain->Create(pBlock, bLimit, ATerrain2::NUM_STREAMED_BUCKETS, ATerrain2::NUM_QUEUE_OBJS)) {
+		delete pTerrain;
+		return;
+	}
+	if (!IsMultiplayer()) return;
+	TVRB* pMP = pLevelInfo->GetDataBlock(ACurrentLevelInformation::DATABLOCK_MPData);
+	if (pMP == TNULL || !pTerrain->SetMPData(pMP)) TUtil::Log(2, "Terrain: the level's multiplayer block is missing or refused");
 }
 
 void ALoadLevelState::GetPhysicsInitData(const TCHAR* a_szLevelName, TPhysicsManager::InitData& a_rData)
@@ -536,6 +570,19 @@ void ALoadLevelState::ReleaseEntities()
 	StopEntitySystem();
 }
 
+void ALoadLevelState::ReleaseTerrain()
+{
+	// The interface deletes the terrain it owns.
+	if (ATerrain2Interface* pInterface = ATerrain2Interface::GetInstance()) {
+		delete pInterface;
+		return;
+	}
+	if (ATerrain2* pTerrain = ATerrain2::GetInstance()) {
+		pTerrain->Release();
+		delete pTerrain;
+	}
+}
+
 void ALoadLevelState::ReleaseEnvironment()
 {
 	if (AEnvParticles::IsSingletonCreated()) AEnvParticles::DestroySingleton();
@@ -548,6 +595,7 @@ void ALoadLevelState::ReleasePartialLevel()
 	// and data blocks of this one.
 	ReleaseEnvironment();
 	ReleaseEntities();
+	ReleaseTerrain();
 	ReleaseRegions();
 	ReleasePhysicsWorld();
 	ReleaseLevelData();
