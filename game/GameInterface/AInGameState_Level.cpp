@@ -99,8 +99,15 @@ void AInGameState::OnInsertion()
 {
 	SetPhysicsBatchDeferral(TTRUE);
 	// Not built yet: TXUI. The persistent "ControllerPopup" scene is found, kept as the
-	// controller popup and unlinked from its parent. In a single-player level GetStreamingFocus
-	// becomes ATerrain2Interface's focus callback.
+	// controller popup and unlinked from its parent.
+	ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance();
+	if (pTerrain != TNULL && !IsMultiplayer()) {
+		pTerrain->SetPositionCallback([](ATerrain2Interface*, Varen::TVector4* a_pOut) {
+			Varen::TVector3 vFocus;
+			GetStreamingFocus(vFocus);
+			*a_pOut = Varen::TVector4(vFocus, 1.0f);
+		});
+	}
 	AGameState::OnInsertion();
 	m_oPauseHelper.Init();
 	if (ACheatManager* pCheats = ACheatManager::GetSingleton()) pCheats->SetEnabled(TTRUE, TTRUE);
