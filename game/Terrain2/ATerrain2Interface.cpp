@@ -8,6 +8,7 @@
 
 #include "engine/Math/TMatrix44.h"
 #include "engine/Physics/TPhysicsManager.h"
+#include "engine/Platform/DX11/TWorldMeshDX11.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "engine/File/TVRB.h"
 #include "engine/Render/TBoxTree.h"
@@ -80,6 +81,14 @@ Varen::TModel* FindLoadedModel(const TCHAR* a_szPath, TBOOL a_bFilePart)
 	if (pModels == TNULL || !FormatModelName(szName, a_szPath, a_bFilePart)) return TNULL;
 	Varen::TModelPtr pModel = pModels->FindModel(szName);
 	return (pModel.IsValid() && pModel->IsCreated()) ? pModel.Get() : TNULL;
+}
+
+TBOOL IsPoolable(Varen::TModel* a_pModel)
+{
+	if (a_pModel->GetLODCount() <= 0) return TFALSE;
+	const Varen::TModelLOD& rLOD = a_pModel->GetLOD(0);
+	const Varen::TMesh* pMesh = rLOD.m_iMeshCount > 0 ? rLOD.m_ppMeshes[0] : TNULL;
+	return pMesh != TNULL && pMesh->GetClass() == &TGetClass(Varen::TWorldMeshHAL);
 }
 
 Varen::TMatrix44 ReadMatrix(const TFLOAT* a_pfMatrix)
@@ -445,9 +454,9 @@ void ATerrain2Interface::BuildCellLowLODs()
 			           pCell->lowLODModel.Get());
 			continue;
 		}
-		// A cell without its own model shares one entry per low-detail name; the pooled entry's
-		// visibility object waits for TWorldVIS over the model's world record.
-		if (!(pCell->m_uiFlags & CellFlag_StreamedModel)) {
+		// A cell without its own model whose low-detail model is one world mesh shares one entry
+		// per low-detail name; the pooled entry's visibility object is not made yet.
+		if (!(pCell->m_uiFlags & CellFlag_StreamedModel) && IsPoolable(pModel)) {
 			if (LowLODEntry* pEntry = FindOrAddLowLOD(pCell->lowLODModel)) {
 				pEntry->m_pModel = pModel;
 				pCell->m_uiFlags |= CellRuntimeFlag_PooledLowLOD;

@@ -159,9 +159,12 @@ TEST_F(ATerrain2InterfaceTest, InstancesAreCreatedFiveAPassAndPassesRepeatWithin
 	s_iCounterStep = 3958;
 	EXPECT_TRUE(m_pInterface->CreateInstances(true));
 	EXPECT_EQ(Created(0).size(), 30u);
-	s_iCounterStep = 3959 + 1;
+	// At 3.96 ms a reading only four passes fit: the last ten instances, then empty cells 1 and 2.
+	s_iCounterStep = 3960;
 	EXPECT_TRUE(m_pInterface->CreateInstances(true));
-	EXPECT_EQ(Created(0).size(), 40u) << "four passes at 3.96 ms, the cell ends in the fourth";
+	EXPECT_EQ(Created(0).size(), 40u);
+	EXPECT_NE(Cell(2)->m_pUnk38.Get(), nullptr);
+	EXPECT_EQ(Cell(3)->m_pUnk38.Get(), nullptr);
 }
 
 TEST_F(ATerrain2InterfaceTest, EmptyCellsTakeOnePassEachAndEndWithBoxTrees)
