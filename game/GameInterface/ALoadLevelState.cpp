@@ -411,11 +411,19 @@ void ALoadLevelState::GetPhysicsInitData(const TCHAR* a_szLevelName, TPhysicsMan
 	a_rData.m_fTimeStep = PHYSICS_TIME_STEP;
 	TVector4 vMin;
 	TVector4 vMax;
-	// Not built yet: ATerrain2::GetRegion(0), whose origin and cell counts give the corners in x
-	// and z; until the terrain exists they keep the manager's default corners.
-	GetPhysicsWorldBounds(a_szLevelName, 0.0f, 0.0f, 0, 0, vMin, vMax);
-	a_rData.m_vWorldMin.y = vMin.y;
-	a_rData.m_vWorldMax.y = vMax.y;
+	// Without a terrain the corners in x and z stay the manager's defaults.
+	ATerrain2* pTerrain = ATerrain2::GetInstance();
+	const TerrainTypes::Region* pRegion = pTerrain != TNULL ? pTerrain->GetRegion(0) : TNULL;
+	const TerrainTypes::CellGrid* pGrid = pRegion != TNULL ? pRegion->grid.Get() : TNULL;
+	if (pGrid != TNULL) {
+		GetPhysicsWorldBounds(a_szLevelName, pGrid->originX, pGrid->originZ, pGrid->width, pGrid->height, vMin, vMax);
+		a_rData.m_vWorldMin = vMin;
+		a_rData.m_vWorldMax = vMax;
+	} else {
+		GetPhysicsWorldBounds(a_szLevelName, 0.0f, 0.0f, 0, 0, vMin, vMax);
+		a_rData.m_vWorldMin.y = vMin.y;
+		a_rData.m_vWorldMax.y = vMax.y;
+	}
 	a_rData.m_vGravity = TVector4(0.0f, PHYSICS_GRAVITY, 0.0f, 1.0f);
 	a_rData.m_iUnusedLimit = 5500;
 	a_rData.m_iMaxCustomMovers = 800;

@@ -320,6 +320,9 @@ protected:
 		EXPECT_TRUE(pCell->m_uiFlags & TerrainTypes::CellRuntimeFlag_Loaded);
 		for (int i = 0; i < pCell->instanceCount; i++) EXPECT_EQ(pCell->instances.Get()[i].cell.Get(), pCell) << i;
 		EXPECT_EQ(ATerrain2::GetInstance()->GetNumFreeBuckets(), ATerrain2::GetInstance()->GetNumBuckets() - 9);
+		// The physics world has one cell of margin around the terrain's cells from (-225, -225).
+		EXPECT_EQ(pPhysics->GetInitData().m_vWorldMin.x, -375.0f);
+		EXPECT_EQ(pPhysics->GetInitData().m_vWorldMax.z, 375.0f);
 
 		pLoad->Continue();
 		AInGameState* pGame = nullptr;
