@@ -26,7 +26,6 @@
 #include "game/Render/Decal/ADecalManager.h"
 #include "game/Terrain2/ATerrain2.h"
 #include "game/Terrain2/ATerrain2Interface.h"
-#include "game/Terrain2/ATerrainValidator.h"
 
 using namespace Varen;
 
@@ -458,11 +457,9 @@ TBOOL ALoadLevelState::FinishWorld()
 	TASSERT_SITE(!IsStreaming(), "!AAssetStreaming::GetSingleton()->HasActiveJobs()", "TASSERT");
 	// Not built yet, in this order: AJellyShader::CreateLevelResources (asserted), AStencilShadow,
 	// TWorldShader::LoadWaterTextures and ASoundTextureSwap::BindTextures.
-	// Not built yet: ATerrain2::Load owns the terrain header; it is checked here meanwhile, and a
-	// level without a sound one has no spatial hash.
-	ACurrentLevelInformation* pLevelInfo = ACurrentLevelInformation::GetSingleton();
-	TVRB* pTerrain = pLevelInfo != TNULL ? pLevelInfo->GetDataBlock(ACurrentLevelInformation::DATABLOCK_Terrain) : TNULL;
-	m_pTerrainHeader = pTerrain != TNULL ? ATerrainValidator::FindHeader(*pTerrain) : TNULL;
+	// A level whose terrain was refused has no spatial hash.
+	ATerrain2* pTerrain = ATerrain2::GetInstance();
+	m_pTerrainHeader = pTerrain != TNULL ? pTerrain->GetHeader() : TNULL;
 	if (m_pTerrainHeader != TNULL) CreateEntityHash(*m_pTerrainHeader);
 	return TTRUE;
 }
@@ -470,8 +467,8 @@ TBOOL ALoadLevelState::FinishWorld()
 void ALoadLevelState::CreateEnvParticles()
 {
 	TASSERT(!AEnvParticles::IsSingletonCreated());
-	// Not built yet: ATerrain2::GetRegion(0), whose grid the emitters' hash covers; the checked
-	// header's region 0 stands in for it. Without a terrain there is nowhere to place emitters.
+	// The emitters' hash covers the grid of the terrain's region 0. Without a terrain there is
+	// nowhere to place emitters.
 	if (m_pTerrainHeader == TNULL || AEnvParticles::IsSingletonCreated()) return;
 	new AEnvParticles(MAX_ENV_EMITTERS, *m_pTerrainHeader->regions.Get()[0].grid);
 	// "Data/EnvFX/EnvParticles.vrb" is not read: no layout is defined for it.
