@@ -4,10 +4,13 @@
 #include <vector>
 
 #include "engine/Math/TVector4.h"
+#include "engine/Platform/DX11/TModel_DX11.h"
+#include "engine/Platform/DX11/TWorldMeshDX11.h"
 #include "engine/Render/TBoxTree.h"
 #include "engine/Varen/THPTimer.h"
 #include "game/Collision/ACollisionInstance2.h"
 #include "game/Terrain2/ATerrain2Interface.h"
+#include "tests/game/Render/GameRenderTestSupport.h"
 #include "tests/game/Terrain2/TerrainTestSupport.h"
 
 namespace TerrainTest {
@@ -245,6 +248,40 @@ TEST_F(ATerrain2InterfaceTest, AStartOutsideEveryCellIsReportedAndTheNearestCell
 	for (int iCell : {10, 5, 6, 11}) EXPECT_TRUE(Cell(iCell)->m_uiFlags & CellRuntimeFlag_Loaded) << iCell;
 	EXPECT_FALSE(Cell(12)->m_uiFlags & CellRuntimeFlag_Loaded);
 	EXPECT_EQ(m_pInterface->GetStartPosition().x, -400.0f);
+}
+
+TEST_F(ATerrain2InterfaceTest, CellsNamingOneLowDetailModelThroughOnePointerShareOnePoolEntry)
+{
+	GameRenderTest::TestRender oRender;
+	ASSERT_TRUE(oRender.Create());
+	// cell_0_0_lod is one world mesh and can be pooled; cell_2_0_lod draws through other meshes.
+	Varen::TModel_DX11* pPooled = GameRenderTest::MakeRecordingModel("cell_0_0_lod.txs", 0);
+	pPooled->GetLOD(0).m_ppMeshes = new Varen::TMesh*[1]{new Varen::TWorldMeshHAL};
+	pPooled->GetLOD(0).m_iMeshCount = 1;
+	Varen::TModel_DX11* pOwn = GameRenderTest::MakeRecordingModel("cell_2_0_lod.txs", 1);
+	TerrainBuilder oTerrain;
+	oTerrain.m_vecRegions.push_back(TerrainBuilder::GridRegion(0, 0, 4, 1));
+	for (int iCell : {0, 1, 2}) oTerrain.m_vecRegions[0].m_vecCells[size_t(iCell)].m_uiFlags = CellFlag_LowLODModel;
+	ASSERT_TRUE(Create(oTerrain, false, 4));
+	m_pTerrain->GetRegion(0)->numCellLowLOD = 2;
+	Cell(1)->lowLODModel = Cell(0)->lowLODModel.Get();
+	m_pInterface = new ATerrain2Interface;
+	m_pInterface->LoadAllCells();
+
+	EXPECT_EQ(m_pInterface->GetNumLowLODEntries(), 1);
+	for (int iCell : {0, 1}) EXPECT_TRUE(Cell(iCell)->m_uiFlags & CellRuntimeFlag_PooledLowLOD) << iCell;
+	EXPECT_EQ(Cell(0)->lowLOD.Get(), Cell(1)->lowLOD.Get());
+	EXPECT_FALSE(Cell(2)->m_uiFlags & CellRuntimeFlag_PooledLowLOD);
+	EXPECT_NE(Cell(2)->lowLOD.Get(), nullptr) << "a model instance of its own";
+	EXPECT_EQ(Cell(3)->lowLOD.Get(), nullptr);
+	EXPECT_FALSE(m_pInterface->IsStreaming());
+	EXPECT_TRUE(s_vecErrors.empty());
+
+	delete m_pInterface;
+	m_pInterface = nullptr;
+	m_pTerrain = nullptr;
+	Varen::TModel_DX11::Delete(pPooled);
+	Varen::TModel_DX11::Delete(pOwn);
 }
 
 TEST_F(ATerrain2InterfaceTest, EnteringANeighbourRequestsItsNeighboursUrgentlyAndFarCellsOnlyOnceSeen)
