@@ -212,6 +212,24 @@ TEST_F(ATerrain2InterfaceTest, StartHiddenInstancesStayHiddenAfterCreationAndEve
 	}
 }
 
+TEST_F(ATerrain2InterfaceTest, ARestartOfALevelThatIsNotStreamedRequestsEveryCellAgain)
+{
+	TerrainBuilder oTerrain;
+	oTerrain.m_vecRegions.push_back(TerrainBuilder::GridRegion(0, 0, 4, 1));
+	ASSERT_TRUE(Create(oTerrain, false, 4));
+	m_pInterface = new ATerrain2Interface;
+	m_pInterface->LoadAllCells();
+	for (int c = 0; c < 4; c++) ASSERT_TRUE(Cell(c)->m_uiFlags & CellRuntimeFlag_Loaded) << c;
+	Cell(2)->m_uiFlags |= CellRuntimeFlag_Disabled | CellRuntimeFlag_InView;
+	s_vecCalls.clear();
+	m_pInterface->OnLevelRestart();
+	EXPECT_EQ(s_vecCalls, (std::vector<std::string>{"U3", "U2", "U1", "U0"})) << "most recently activated first";
+	EXPECT_EQ(LoadQueue(), (std::vector<int>{0, 1, 2, 3})) << "the disabled flag is cleared before the requests";
+	EXPECT_FALSE(Cell(2)->m_uiFlags & CellRuntimeFlag_InView);
+	ASSERT_TRUE(Pump());
+	for (int c = 0; c < 4; c++) EXPECT_TRUE(Cell(c)->m_uiFlags & CellRuntimeFlag_Loaded) << c;
+}
+
 TEST_F(ATerrain2InterfaceTest, AnimationStartTimeFollowsTheRecordFlags)
 {
 	struct Case
