@@ -9,6 +9,7 @@
 #include "engine/Render/TBoxTree.h"
 #include "engine/Varen/THPTimer.h"
 #include "game/Collision/ACollisionInstance2.h"
+#include "game/GameInterface/AGameStateServices.h"
 #include "game/Terrain2/ATerrain2Interface.h"
 #include "tests/game/Render/GameRenderTestSupport.h"
 #include "tests/game/Terrain2/TerrainTestSupport.h"
@@ -470,6 +471,8 @@ TEST_F(ATerrain2InterfaceTest, TheCurrentCellIsNotReadyWhileItsStaticBodiesWaitI
 	m_pInterface->StartAtPosition(&vStart);
 	m_pInterface->Update(0.016f);
 	EXPECT_FALSE(m_pInterface->IsCurrentCellReady());
+	EXPECT_FALSE(AGameStateServices::Get().GetLevelFact(AGameStateServices::LEVELFACT_CurrentCellReady));
+	EXPECT_FALSE(AGameStateServices::Get().GetLevelFact(AGameStateServices::LEVELFACT_TerrainLoading));
 	EXPECT_FALSE(m_pInterface->AreNearbyCellsReady());
 	EXPECT_FALSE(m_pInterface->IsPosReady(&vStart, false));
 	EXPECT_TRUE(Cell(7)->m_uiFlags & CellRuntimeFlag_CollisionReady) << "an instance's waiting body holds only its cell";
@@ -478,6 +481,7 @@ TEST_F(ATerrain2InterfaceTest, TheCurrentCellIsNotReadyWhileItsStaticBodiesWaitI
 	s_vecWaiting.clear();
 	m_pInterface->Update(0.016f);
 	EXPECT_TRUE(m_pInterface->IsCurrentCellReady());
+	EXPECT_TRUE(AGameStateServices::Get().GetLevelFact(AGameStateServices::LEVELFACT_CurrentCellReady));
 	EXPECT_TRUE(m_pInterface->AreNearbyCellsReady());
 	Cell(6)->m_uiFlags |= CellRuntimeFlag_Held;
 	EXPECT_FALSE(m_pInterface->IsCurrentCellReady());
