@@ -26,6 +26,7 @@
 #include "game/Console/AConsoleVariables.h"
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityFactory.h"
+#include "game/Entities/APickupManager.h"
 #include "game/FXComposition/AFXCompositionManager.h"
 #include "game/GameInterface/AAppInitState.h"
 #include "game/GameInterface/AGameState.h"
@@ -364,8 +365,9 @@ TBOOL AApplication::OnDestroy()
 	DeleteSingleton<ADecalManager>();
 	// Not built yet, in this order: AJellyShader, AMusicManager (after
 	// UnloadMusic), ASoundLoadHelper, ASubtitleManager, AMoviePlayer (after its shutdown),
-	// SaveLoad, the EnSaveData object and the save record, APlayerProfileManager,
-	// APlayerManager and APickupManager.
+	// SaveLoad, the EnSaveData object and the save record, APlayerProfileManager and
+	// APlayerManager.
+	DeleteSingleton<APickupManager>();
 	DeleteSingleton<ACollisionManager2>();
 	DeleteSingleton<Varen::TPhysicsManager>();
 	// Not built yet: ACameraManager.

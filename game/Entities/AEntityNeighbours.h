@@ -35,7 +35,6 @@ public:
 		MANAGER_MoveProbes,          // the move probes' and jump trajectories' static data
 		MANAGER_EnemyManager,
 		MANAGER_FXSurfaceLists,
-		MANAGER_PickupData,          // APickupData over "Pickups_data_EntityData"
 		MANAGER_GndMotorList,
 		MANAGER_PlatformManager,
 		MANAGER_SpawnedCivManager,

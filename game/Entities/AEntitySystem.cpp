@@ -7,6 +7,8 @@
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityHash.h"
 #include "game/Entities/AEntityNeighbours.h"
+#include "game/Entities/APickupData.h"
+#include "game/Entities/APickupKinds.h"
 #include "game/Entities/APooledEntityManager.h"
 #include "game/Terrain2/TerrainTypes.h"
 
@@ -42,7 +44,8 @@ void StartEntitySystem()
 	new APooledEntityManager;
 	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_EnemyManager);
 	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_FXSurfaceLists);
-	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_PickupData);
+	CheckPickupKindsRegistered();
+	new APickupData;
 	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_GndMotorList);
 	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_PlatformManager);
 	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_SpawnedCivManager);
@@ -81,7 +84,7 @@ void StopEntitySystem()
 	DestroySingleton<AAnimationPoseFactory>();
 	DestroySingleton<AEntityHash>();
 	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_LevelDataResources);
-	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_PickupData);
+	DestroySingleton<APickupData>();
 	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_WaypointData);
 	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_PlatformManager);
 }

@@ -13,6 +13,7 @@
 #include "game/Collision/ACollisionManager2.h"
 #include "game/Console/AConsoleCommands.h"
 #include "game/Console/AConsoleVariables.h"
+#include "game/Entities/APickupManager.h"
 #include "game/FXComposition/AFXCompositionManager.h"
 #include "game/GameInterface/AFrontEndMovieState.h"
 #include "game/GameInterface/AGameStateServices.h"
@@ -57,8 +58,8 @@ void AAppInitState::CreateManagers()
 	AVibrationManager* pVibration = new AVibrationManager;
 	pVibration->SetEnabled(TTRUE);
 	new AFXCompositionManager;
-	// Not built yet, in this order: APickupManager, AGameStatus, APlayerManager and
-	// APlayerProfileManager.
+	new APickupManager;
+	// Not built yet, in this order: AGameStatus, APlayerManager and APlayerProfileManager.
 	new ACheatManager;
 	new AAchievements;
 	new ADecalManager;

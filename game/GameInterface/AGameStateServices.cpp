@@ -1,6 +1,7 @@
 #include "game/GameInterface/AGameStateServices.h"
 
 #include "game/App/AApplication.h"
+#include "game/Entities/APickupManager.h"
 #include "game/Fx/AEnvironmentFX.h"
 #include "game/GameController/AGameControllerHelper.h"
 #include "game/IO/AAssetStreaming.h"
@@ -53,6 +54,9 @@ void AGameStateServices::Tick(SYSTEM a_eSystem, TFLOAT a_fDeltaTime)
 	switch (a_eSystem) {
 	case SYSTEM_EnvironmentFX:
 		if (AEnvironmentFX* pEnvironment = AEnvironmentFX::GetSingleton()) pEnvironment->Update(a_fDeltaTime);
+		break;
+	case SYSTEM_Pickups:
+		if (APickupManager* pPickups = APickupManager::GetSingleton()) pPickups->Update(a_fDeltaTime);
 		break;
 	case SYSTEM_EnvParticles:
 		if (AEnvParticles* pParticles = AEnvParticles::GetSingleton()) pParticles->Update(a_fDeltaTime);

@@ -9,6 +9,7 @@
 #include "game/Cheats/ACheatManager.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntitySystem.h"
+#include "game/Entities/APickupManager.h"
 #include "game/Entities/APooledEntityManager.h"
 #include "game/FXComposition/AFXCompositionManager.h"
 #include "game/Fx/AEnvironmentFX.h"
@@ -205,7 +206,8 @@ void AInGameState::OnRemoval()
 	if (AEntityFactory* pEntities = AEntityFactory::GetSingleton()) pEntities->DestroyAllEntities();
 	// Not built yet: APlayerManager::UnbindRegionPatterns.
 	ALoadLevelState::ReleaseTerrain();
-	// Not built yet, in this order: ABuildingManager::UnloadLevel; APickupManager::UnloadLevel.
+	// Not built yet: ABuildingManager::UnloadLevel.
+	if (APickupManager* pPickups = APickupManager::GetSingleton()) pPickups->CheckLevelEnd();
 	if (AVibrationManager* pVibration = AVibrationManager::GetSingleton()) pVibration->StopAll();
 	pController->ResetFades();
 	// Not built yet, in this order: with TSound, AStreamingSoundPlayer::ForgetVOMappings;
@@ -222,8 +224,10 @@ void AInGameState::OnRemoval()
 	AShadow::ResetCount();
 	ALoadLevelState::ReleasePhysicsWorld();
 	AGameState::OnRemoval();
-	// Not built yet: the per-level effect references (ALeechBot2, APlomEntity, APickupManager,
-	// AChallengeManager::DestroyChallengeEffect, APropWaterHydrant).
+	// Not built yet: the per-level effect references (ALeechBot2, APlomEntity,
+	// AChallengeManager::DestroyChallengeEffect, APropWaterHydrant); the pickups' come between
+	// APlomEntity's and the challenge effect.
+	APickupManager::ReleaseEffects();
 	if (ASkinShaderHAL* pSkinShader = Varen::TObject::DynamicCast<ASkinShaderHAL>(ASkinShader::GetSingleton()))
 		pSkinShader->ResetFakeOpaqueFades();
 	// Not built yet, in this order: ALightingData deleted; TParticleSystem's RemoveAllEffects and

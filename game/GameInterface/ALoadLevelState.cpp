@@ -13,6 +13,7 @@
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityLoader.h"
 #include "game/Entities/AEntitySystem.h"
+#include "game/Entities/APickupManager.h"
 #include "game/Entities/APooledEntityManager.h"
 #include "game/FXComposition/AFXCompositionManager.h"
 #include "game/Fx/AEnvironmentFX.h"
@@ -370,9 +371,10 @@ void ALoadLevelState::CreateRegionManager()
 void ALoadLevelState::BindLevelSharedData()
 {
 	// Not built yet, in this order: ACameraShakeFunction::BindCommonCameraShake ("CommonCameraShake"
-	// of block 1), APlomEntity::LoadProperties(false) (block 3), ALeechBot2::CreateParticleEffects,
-	// APlomEntity::BindParticleEffects, APickupManager::BindParticleEffects and
-	// APropWaterHydrant::BindParticleEffects.
+	// of block 1), APlomEntity::LoadProperties(false) (block 3), ALeechBot2::CreateParticleEffects
+	// and APlomEntity::BindParticleEffects.
+	APickupManager::LoadEffects();
+	// Not built yet: APropWaterHydrant::BindParticleEffects.
 }
 
 void ALoadLevelState::EnterWorld()

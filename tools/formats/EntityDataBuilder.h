@@ -25,6 +25,8 @@ public:
 	std::vector<Type> m_vecTypes;
 	// Symbols whose records are a number of zero words (the global data records).
 	std::vector<std::pair<std::string, uint32_t>> m_vecBlankRecords;
+	// Symbols over records of the given words.
+	std::vector<std::pair<std::string, std::vector<uint32_t>>> m_vecWordRecords;
 
 	RecordImage Build() const;
 };

@@ -109,8 +109,10 @@ std::vector<uint8_t> EntityData()
 	oData.m_vecBlankRecords = {
 		{"GlobalData_ACharEntityData_EntityData", 8},      {"GlobalData_AMovementComponentData_EntityData", 8},
 		{"GlobalData_APickupableComponentData_EntityData", 8}, {"GlobalData_AShakerComponentData_EntityData", 8},
-		{"Enemies_data_EntityData", 8},                    {"Pickups_data_EntityData", 8},
+		{"Enemies_data_EntityData", 8},
 	};
+	// Version 1 for the seven pickup kinds.
+	oData.m_vecWordRecords = {{"Pickups_data_EntityData", {1, 7}}};
 	return oData.Build().ToVRB();
 }
 
@@ -157,7 +159,10 @@ std::vector<uint8_t> Entities()
 	for (const char* szClass : aszPickups) {
 		const float fX = -180.0f + 40.0f * float(iID);
 		const int32_t iType = iID % 5;
-		oBuilder.m_vecEntities.push_back(Placed(szClass, iID++, fX, -60.0f, {P::Int("PickupType", iType), P::Int("BonusSet", 0)}));
+		std::vector<P> vecParams = {P::Int("PickupType", iType), P::Int("BonusSet", 0), P::Int("Energy", 50 * (iID + 1))};
+		// The first comes back 5 s after it is collected.
+		if (iID == 0) vecParams.push_back(P::Float("RespawnTime", 5.0f));
+		oBuilder.m_vecEntities.push_back(Placed(szClass, iID++, fX, -60.0f, vecParams));
 	}
 	for (int i = 0; i < 3; i++) {
 		oBuilder.m_vecEntities.push_back(Placed("AIdleEntity", iID++, -100.0f + 100.0f * float(i), 100.0f,

@@ -112,7 +112,8 @@ void AShadow::Initialise(TFLOAT a_fSize, TUINT8 a_uiKind)
 		if (iSlot != AInstanceRenderer::INVALID_SLOT) {
 			m_uiSlot = TUINT8(iSlot);
 			AModelInstance2* pInstance = pInstances->GetSlot(iSlot).m_pModelInstance;
-			if (ms_bFirstUse && pInstance != TNULL) {
+			// A shadow model that did not load has no engine instance.
+			if (ms_bFirstUse && pInstance != TNULL && pInstance->GetModelInstance() != TNULL) {
 				// The one instance stands for copies all over the world: it must never be culled.
 				Varen::TModel* pModel = pInstance->GetModelInstance()->GetModel().Get();
 				if (pModel != TNULL && pModel->GetLODCount() > 0) pModel->GetLOD(0).m_oBoundingSphere.m_fRadius = 0.0f;

@@ -22,6 +22,7 @@
 #include "game/Collision/ACollisionManager2.h"
 #include "game/Console/AConsoleState.h"
 #include "game/Console/AConsoleVariables.h"
+#include "game/Entities/APickupManager.h"
 #include "game/GameInterface/AAppInitState.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
@@ -245,6 +246,7 @@ TEST_F(AApplicationFrameTest, DestroyStepDeletesWhatTheInitStateCreated)
 	ASSERT_NE(ACheatManager::GetSingleton(), nullptr);
 	ASSERT_NE(AAchievements::GetSingleton(), nullptr);
 	ASSERT_NE(ADecalManager::GetSingleton(), nullptr);
+	ASSERT_NE(APickupManager::GetSingleton(), nullptr);
 	ASSERT_NE(AConsoleState::FindCommand("phys_show_collision"), nullptr);
 	ASSERT_NE(Varen::TPhysicsManager::GetSingleton(), nullptr);
 	EXPECT_FALSE(Varen::TPhysicsManager::GetSingleton()->IsInitialised()) << "a world is made per level";
@@ -260,6 +262,7 @@ TEST_F(AApplicationFrameTest, DestroyStepDeletesWhatTheInitStateCreated)
 	EXPECT_EQ(ACheatManager::GetSingleton(), nullptr);
 	EXPECT_EQ(AAchievements::GetSingleton(), nullptr);
 	EXPECT_EQ(ADecalManager::GetSingleton(), nullptr);
+	EXPECT_EQ(APickupManager::GetSingleton(), nullptr);
 	EXPECT_EQ(AConsoleState::FindCommand("phys_show_collision"), nullptr);
 	// The variables stay registered after the destroy step.
 	EXPECT_NE(AConsoleState::FindVariable("slow_time"), nullptr);

@@ -43,7 +43,6 @@ TEST(AEntitySystemTest, StartAndStopMakeAndDestroyTheManagersInTheirOrders)
 	                                    Create(M::MANAGER_ProjectileManager, " poses factory"), Create(M::MANAGER_MoveProbes, " poses factory"),
 	                                    Create(M::MANAGER_EnemyManager, " poses factory pools"),
 	                                    Create(M::MANAGER_FXSurfaceLists, " poses factory pools"),
-	                                    Create(M::MANAGER_PickupData, " poses factory pools"),
 	                                    Create(M::MANAGER_GndMotorList, " poses factory pools"),
 	                                    Create(M::MANAGER_PlatformManager, " poses factory pools"),
 	                                    Create(M::MANAGER_SpawnedCivManager, " poses factory pools")}));
@@ -72,7 +71,7 @@ TEST(AEntitySystemTest, StartAndStopMakeAndDestroyTheManagersInTheirOrders)
 	                                    Destroy(M::MANAGER_AINetwork, " poses factory hash"),
 	                                    Destroy(M::MANAGER_BuildPathJobQueue, " poses factory hash"),
 	                                    Destroy(M::MANAGER_LevelDataResources),
-	                                    Destroy(M::MANAGER_PickupData), Destroy(M::MANAGER_WaypointData),
+	                                    Destroy(M::MANAGER_WaypointData),
 	                                    Destroy(M::MANAGER_PlatformManager)}));
 	EXPECT_EQ(AEntityFactory::GetSingleton(), nullptr);
 	EXPECT_EQ(APooledEntityManager::GetSingleton(), nullptr);

@@ -10,6 +10,7 @@
 #include "game/Entities/AEntityHash.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AEntitySystem.h"
+#include "game/Entities/APickupData.h"
 #include "game/Entities/APooledEntityManager.h"
 #include "game/Render/ARenderer.h"
 #include "tools/formats/EntityDataBuilder.h"
@@ -219,6 +220,7 @@ EntityLevel::EntityLevel(TBOOL a_bHash, const std::vector<std::string>& a_rMoreT
 		{"APickupLife", "ATestPickup", ""},
 	};
 	for (const std::string& rType : a_rMoreTypes) oData.m_vecTypes.push_back({rType, "ATestEntity", ""});
+	oData.m_vecWordRecords = {{APickupData::SYMBOL, {APickupData::RECORD_VERSION, 7}}};
 	m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE_EntityData), oData.Build());
 	for (TINT i = AEntityData::FILE_PoseData; i < AEntityData::FILE_Count; i++)
 		m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE(i)), VarenFormats::RecordImage());

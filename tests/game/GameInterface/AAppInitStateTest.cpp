@@ -10,6 +10,7 @@
 #include "game/Collision/ACollisionManager2.h"
 #include "game/Console/AConsoleCommands.h"
 #include "game/Console/AConsoleState.h"
+#include "game/Entities/APickupManager.h"
 #include "game/FXComposition/AFXCompositionManager.h"
 #include "game/GameInterface/AAppInitState.h"
 #include "game/GameInterface/AGameStateController.h"
@@ -60,6 +61,7 @@ protected:
 		delete AVibrationManager::GetSingleton();
 		delete AAchievements::GetSingleton();
 		delete ACheatManager::GetSingleton();
+		delete APickupManager::GetSingleton();
 		delete ACollisionManager2::GetSingleton();
 		delete ADecalManager::GetSingleton();
 		delete Varen::TPhysicsManager::GetSingleton();
@@ -77,6 +79,7 @@ protected:
 		return ALevelInformation::GetSingleton() != nullptr || ARandom::GetSingleton() != nullptr ||
 		       AVibrationManager::GetSingleton() != nullptr || AAchievements::GetSingleton() != nullptr ||
 		       ACheatManager::GetSingleton() != nullptr || ADecalManager::GetSingleton() != nullptr ||
+		       APickupManager::GetSingleton() != nullptr ||
 		       Varen::TPhysicsManager::GetSingleton() != nullptr ||
 		       AFXCompositionManager::GetSingleton() != nullptr || AModelFactory::GetSingleton() != nullptr ||
 		       AModelLoader::GetSingleton() != nullptr || AMaterialManager::GetSingleton() != nullptr ||
@@ -111,6 +114,7 @@ TEST_F(AAppInitStateTest, WaitsForStreamingThenCreatesEverythingInOneFrame)
 	EXPECT_NE(AAchievements::GetSingleton(), nullptr);
 	EXPECT_NE(ACheatManager::GetSingleton(), nullptr);
 	EXPECT_NE(ADecalManager::GetSingleton(), nullptr);
+	EXPECT_NE(APickupManager::GetSingleton(), nullptr);
 	EXPECT_NE(AFXCompositionManager::GetSingleton(), nullptr);
 	EXPECT_NE(AModelFactory::GetSingleton(), nullptr);
 	EXPECT_NE(AMaterialManager::GetSingleton(), nullptr);

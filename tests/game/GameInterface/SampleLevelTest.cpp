@@ -35,7 +35,10 @@
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/App/ARegionManager.h"
 #include "game/Cameras/ACamera.h"
+#include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityLoader.h"
+#include "game/Entities/APickupManager.h"
+#include "game/Entities/APooledEntityManager.h"
 #include "game/Console/AConsoleVariables.h"
 #include "game/FXComposition/AFXCompositionInstance.h"
 #include "game/FXComposition/AFXCompositionManager.h"
@@ -275,6 +278,10 @@ protected:
 	void PlayTutorial()
 	{
 		Varen::TPhysicsManager* pPhysics = Varen::TPhysicsManager::GetSingleton();
+		// The entity data, as the front end's movie state loads it; the application deletes it.
+		if (AEntityData::GetSingleton() == nullptr) {
+			ASSERT_TRUE((new AEntityData)->Load());
+		}
 		AGameStateServices::Get().LoadLevelByName("tutorial", u"Tutorial");
 		ALoadLevelState* pLoad = Varen::TObject::DynamicCast<ALoadLevelState>(Current());
 		ASSERT_NE(pLoad, nullptr);
@@ -330,6 +337,14 @@ protected:
 			pGame = Varen::TObject::DynamicCast<AInGameState>(Current());
 			return pGame != nullptr && !pGame->IsWaitingToStart();
 		}));
+		// The loader made the sample's thirteen placed pickups, of every kind, and the extra-life
+		// pool holds real life pickups.
+		ASSERT_NE(APickupManager::GetSingleton(), nullptr);
+		EXPECT_EQ(APickupManager::GetSingleton()->GetNumPickups(), 13);
+		EXPECT_EQ(APickupManager::GetSingleton()->GetNumTagPickups(), 3);
+		EXPECT_EQ(APickupManager::GetSingleton()->GetNumPatternPickups(), 1);
+		ASSERT_NE(APooledEntityManager::GetSingleton(), nullptr);
+		EXPECT_GT(APooledEntityManager::GetSingleton()->GetNumWaiting(APooledEntityManager::POOL_Life), 0);
 
 		// Bodies the level's entities would own: a floor and a ball above it.
 		TFLOAT afVertices[12] = {-20, 0, -20, 20, 0, -20, 20, 0, 20, -20, 0, 20};

@@ -1,0 +1,96 @@
+#pragma once
+// What pickups ask of the subsystems built after them: the players and their heroes, the player
+// records, the current level's counters and score, the HUD, the locale's strings, sounds, music
+// and tutorial help. One instance is installed at a time (tests install a recording one); the
+// default answers as a program without players: no hero exists and every call does nothing.
+// Each operation moves to its real owner once that exists.
+
+#include "engine/Core/TTypes.h"
+#include "engine/Math/TMatrix44.h"
+#include "engine/Math/TVector4.h"
+
+class ABaseEntity;
+
+// The part of a player's record that collecting pickups writes.
+struct APickupPlayerRecord
+{
+	static constexpr TINT BONUS_SETS = 8;
+	static constexpr TINT MAX_LIVES = 10;
+
+	// One bit per collected bonus type (1 << type) in each set's byte.
+	TUINT8 m_auiBonusSets[BONUS_SETS] = {};
+	TUINT32 m_uiPatternMask = 0;
+	TINT m_iPatternCount = 0;
+	TINT m_iLastPattern = -1;
+	TINT m_iPowerUp = -1;
+	TFLOAT m_fPowerUpTime = 0.0f;
+	TFLOAT m_fPowerUpTimeLeft = 0.0f;
+	TUINT16 m_uiStencilMask = 0;
+	TINT m_iLives = 0;
+};
+
+class APickupNeighbours
+{
+public:
+	// Counters of the current level's data, per player where a player is given.
+	enum LEVELCOUNT : TINT
+	{
+		LEVELCOUNT_PlacedBonus,
+		LEVELCOUNT_CollectedBonus,
+		LEVELCOUNT_PlacedPatterns,
+		LEVELCOUNT_CollectedPatterns,
+	};
+
+	// HUD message types.
+	static constexpr TINT HUDMESSAGE_Score = 2;
+	static constexpr TINT HUDMESSAGE_PatternCollected = 7;
+
+	APickupNeighbours() = default;
+	virtual ~APickupNeighbours() = default;
+
+	APickupNeighbours(const APickupNeighbours&) = delete;
+	APickupNeighbours& operator=(const APickupNeighbours&) = delete;
+
+	// The installed instance, or the default one.
+	static APickupNeighbours& Get();
+	// Returns the previous instance (null for the default); null restores the default.
+	static APickupNeighbours* Install(APickupNeighbours* a_pNeighbours);
+
+	// Not built yet: APlayerManager's player count and a player's hero (null when it has none),
+	// and the player index of a hero (-1 for none).
+	virtual TINT GetNumPlayers() { return 0; }
+	virtual ABaseEntity* GetHero(TINT) { return TNULL; }
+	virtual TINT GetPlayerIndex(ABaseEntity*) { return -1; }
+	// Not built yet: APlayerManager's player record of a hero; null for none.
+	virtual APickupPlayerRecord* GetPlayerRecord(ABaseEntity*) { return TNULL; }
+	// Not built yet: APlomEntity's body position, the radius of its current size, its animation
+	// model instance's world matrix and its foot position.
+	virtual Varen::TVector4 GetBodyPosition(ABaseEntity*) { return Varen::TVector4(0, 0, 0, 1); }
+	virtual TFLOAT GetHeroRadius(ABaseEntity*) { return 0.0f; }
+	virtual Varen::TMatrix44 GetHeroModelMatrix(ABaseEntity*) { return Varen::TMatrix44::IDENTITY; }
+	virtual Varen::TVector4 GetHeroFootPosition(ABaseEntity*) { return Varen::TVector4(0, 0, 0, 1); }
+	// Not built yet: APlomEntity leaving its lost-life state.
+	virtual void LeaveLostLifeState(ABaseEntity*) {}
+	// Not built yet: the hero's sound component playing a sound of a group at a position; nothing
+	// for a hero without one.
+	virtual void PlayHeroSound(ABaseEntity*, TINT /*a_iGroup*/, TINT /*a_iSound*/, const Varen::TVector4&) {}
+
+	// Not built yet: AGameStatus::LevelData::AddPoints (player, points, bonus -1) and the level
+	// data's counters.
+	virtual void AddPoints(TINT /*a_iPlayer*/, TINT /*a_iPoints*/) {}
+	virtual void AddLevelCount(LEVELCOUNT, TINT /*a_iPlayer*/) {}
+	// Not built yet: AGameStatus::ShowHudMessage on the first player's HUD; floating score text
+	// (type 2) at a world position.
+	virtual void ShowHudMessage(TINT /*a_iType*/, const TWCHAR*, const Varen::TVector4*) {}
+	// Not built yet: the life HUD's change animation for a player.
+	virtual void PlayLifeChange(TINT /*a_iPlayer*/) {}
+	// Not built yet: AMusicManager playing a music effect at a position at once.
+	virtual void PlayMusicEffect(const TCHAR*, const Varen::TVector4&) {}
+	// Not built yet: APropTriggerHelp::ShowTutorialHelp.
+	virtual void ShowTutorialHelp(TINT /*a_iTopic*/) {}
+	// The locale's string, or null when there is no locale or no such string.
+	virtual const TWCHAR* GetString(TINT a_iStringId);
+
+private:
+	static APickupNeighbours* ms_pInstalled;
+};
