@@ -662,8 +662,9 @@ void ATerrain2Interface::OnCellLoaded(ACellBucket* a_pBucket)
 			if (pCollision != TNULL && (!bModel || (rInstance.m_uiFlags & InstanceFlags_Visible)))
 				s_pOps->m_fnAdd(pCollision, uiMask);
 		}
-		if ((rInstance.m_uiFlags & InstanceFlags_StreamedMaterials) && rInstance.symbol.Get() != TNULL &&
-		    a_pBucket->GetVRB() != TNULL) {
+		// An instance without a model keeps its low-detail collision in symbol, not a name.
+		if ((rInstance.m_uiFlags & InstanceFlags_StreamedMaterials) && rInstance.m_szModel.Get() != TNULL &&
+		    rInstance.symbol.Get() != TNULL && a_pBucket->GetVRB() != TNULL) {
 			rInstance.materials = static_cast<InstanceMaterialList*>(a_pBucket->GetVRB()->GetSymbol(rInstance.symbol));
 			a_pBucket->SetupInstanceMaterials(&rInstance);
 		}
