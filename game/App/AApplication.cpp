@@ -40,6 +40,7 @@
 #include "game/Memory/AMemory.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Render/Material/AMaterialManager.h"
+#include "game/Terrain2/ATerrain2Interface.h"
 #include "game/Render/ModelLoading/AModelLoader.h"
 #include "game/Render/ARenderer.h"
 #include "game/Render/Decal/ADecalManager.h"
@@ -318,8 +319,8 @@ void AApplication::UpdateManagers(TFLOAT a_fDeltaTime)
 	if (AVibrationManager* pVibration = AVibrationManager::GetSingleton()) pVibration->Update(a_fDeltaTime);
 	// Not built yet, after it: ACameraManager and AGUIManager.
 	if (AFXCompositionManager* pFX = AFXCompositionManager::GetSingleton()) pFX->Update(a_fDeltaTime);
-	// Not built yet, after it: AMoviePlayer, ASubtitleManager, AAutosaveManager and
-	// ATerrain2Interface.
+	// Not built yet, after it: AMoviePlayer, ASubtitleManager and AAutosaveManager.
+	if (ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance()) pTerrain->Update(a_fDeltaTime);
 }
 
 void AApplication::UpdateGameState(TFLOAT a_fDeltaTime)

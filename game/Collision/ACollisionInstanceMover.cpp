@@ -13,6 +13,7 @@
 #include "game/Collision/ACollisionPhysics.h"
 #include "game/Render/ARenderer.h"
 #include "game/Render/AXYZViewportManager.h"
+#include "game/Terrain2/ATerrain2Interface.h"
 #include "game/Terrain2/TerrainTypes.h"
 
 using namespace Varen;
@@ -190,7 +191,9 @@ void ACollisionInstanceMover::SetTerrainVisible(TBOOL a_bVisible)
 
 void ACollisionInstanceMover::TakeOffRenderList()
 {
-	// Not built yet: ATerrain2Interface::SetInstanceInCellRenderList (terrain instance, false).
+	ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance();
+	TerrainTypes::Instance* pInstance = m_pInstance != TNULL ? m_pInstance->GetTerrainInstance() : TNULL;
+	if (pTerrain != TNULL && pInstance != TNULL) pTerrain->SetInstanceInCellRenderList(pInstance, TFALSE);
 }
 
 void ACollisionInstanceMover::TurnDynamic()
@@ -210,7 +213,9 @@ void ACollisionInstanceMover::OnHit()
 	if (m_pBody == TNULL) return;
 	if (IsMotionState(Flags_MotionStateStatic) && m_fStartDelay <= 0.0f) {
 		TurnDynamic();
-		// Not built yet: ATerrain2Interface::SetInstanceInCellRenderList (terrain instance, true).
+		ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance();
+		TerrainTypes::Instance* pInstance = m_pInstance != TNULL ? m_pInstance->GetTerrainInstance() : TNULL;
+		if (pTerrain != TNULL && pInstance != TNULL) pTerrain->SetInstanceInCellRenderList(pInstance, TTRUE);
 	}
 	else if (IsMotionState(Flags_MotionStateDynamic)) {
 		if ((m_uiFlags & Flags_RespawnTimer) && m_fRespawnTime > m_fTimer) m_fTimer = 0.0f;

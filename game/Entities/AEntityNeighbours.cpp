@@ -1,6 +1,9 @@
 #include "game/Entities/AEntityNeighbours.h"
 
 #include "engine/Math/TVector4.h"
+#include "game/Terrain2/ACellBucket.h"
+#include "game/Terrain2/ATerrain2.h"
+#include "game/Terrain2/ATerrain2Interface.h"
 
 AEntityNeighbours* AEntityNeighbours::ms_pInstalled = TNULL;
 
@@ -17,27 +20,37 @@ AEntityNeighbours* AEntityNeighbours::Install(AEntityNeighbours* a_pNeighbours)
 	return pPrevious;
 }
 
-TerrainTypes::Cell* AEntityNeighbours::GetCellFromPos(const Varen::TVector4&)
+TerrainTypes::Cell* AEntityNeighbours::GetCellFromPos(const Varen::TVector4& a_rvPos)
 {
-	// Not built yet: ATerrain2::GetCellFromPos in ATerrain2Interface's current region.
-	return TNULL;
+	ATerrain2* pTerrain = ATerrain2::GetInstance();
+	ATerrain2Interface* pInterface = ATerrain2Interface::GetInstance();
+	if (pTerrain == TNULL || pInterface == TNULL) return TNULL;
+	TerrainTypes::Cell* pCell = TNULL;
+	pTerrain->GetCellFromPos(pInterface->GetCurrentRegion(), &a_rvPos, &pCell);
+	return pCell;
 }
 
 TINT AEntityNeighbours::GetNumActiveCells()
 {
-	// Not built yet: ATerrain2's m_activeCells list of cell buckets.
-	return 0;
+	ATerrain2* pTerrain = ATerrain2::GetInstance();
+	return pTerrain != TNULL ? pTerrain->GetActiveCells().Size() : 0;
 }
 
-TerrainTypes::Cell* AEntityNeighbours::GetActiveCell(TINT)
+TerrainTypes::Cell* AEntityNeighbours::GetActiveCell(TINT a_iIndex)
 {
+	ATerrain2* pTerrain = ATerrain2::GetInstance();
+	if (pTerrain == TNULL || a_iIndex < 0) return TNULL;
+	TINT i = 0;
+	for (auto it = pTerrain->GetActiveCells().Begin(); it != pTerrain->GetActiveCells().End(); ++it, i++)
+		if (i == a_iIndex) return it->GetCell();
 	return TNULL;
 }
 
 const TerrainTypes::Region* AEntityNeighbours::GetCurrentRegion()
 {
-	// Not built yet: ATerrain2Interface::GetRegion of m_currentRegion.
-	return TNULL;
+	ATerrain2* pTerrain = ATerrain2::GetInstance();
+	ATerrain2Interface* pInterface = ATerrain2Interface::GetInstance();
+	return (pTerrain != TNULL && pInterface != TNULL) ? pTerrain->GetRegion(pInterface->GetCurrentRegion()) : TNULL;
 }
 
 TINT AEntityNeighbours::GetMultiPlayerGameType()

@@ -7,6 +7,7 @@
 #include "game/IO/AAssetStreaming.h"
 #include "game/Input/APlomInputMap.h"
 #include "game/ParticleSystem/AEnvParticles.h"
+#include "game/Terrain2/ATerrain2Interface.h"
 
 AGameStateServices* AGameStateServices::ms_pInstalled = TNULL;
 AApplication* AGameStateServices::ms_pApplication = TNULL;
@@ -66,8 +67,13 @@ void AGameStateServices::Tick(SYSTEM a_eSystem, TFLOAT a_fDeltaTime)
 
 TBOOL AGameStateServices::GetLevelFact(LEVELFACT a_eFact)
 {
+	ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance();
+	switch (a_eFact) {
+	case LEVELFACT_TerrainLoading: return pTerrain != TNULL && pTerrain->IsLoading();
 	// Without a terrain the current cell is always ready.
-	return a_eFact == LEVELFACT_CurrentCellReady;
+	case LEVELFACT_CurrentCellReady: return pTerrain == TNULL || pTerrain->IsCurrentCellReady();
+	default: return TFALSE;
+	}
 }
 
 TBOOL AGameStateServices::GetUIFact(UIFACT a_eFact)

@@ -27,6 +27,7 @@
 #include "game/Render/ARenderer.h"
 #include "game/Render/Decal/ADecalManager.h"
 #include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
+#include "game/Terrain2/ATerrain2Interface.h"
 
 namespace {
 
@@ -102,8 +103,15 @@ void AInGameState::OnInsertion()
 {
 	SetPhysicsBatchDeferral(TTRUE);
 	// Not built yet: TXUI. The persistent "ControllerPopup" scene is found, kept as the
-	// controller popup and unlinked from its parent. In a single-player level GetStreamingFocus
-	// becomes ATerrain2Interface's focus callback.
+	// controller popup and unlinked from its parent.
+	ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance();
+	if (pTerrain != TNULL && !IsMultiplayer()) {
+		pTerrain->SetPositionCallback([](ATerrain2Interface*, Varen::TVector4* a_pOut) {
+			Varen::TVector3 vFocus;
+			GetStreamingFocus(vFocus);
+			*a_pOut = Varen::TVector4(vFocus, 1.0f);
+		});
+	}
 	AGameState::OnInsertion();
 	m_oPauseHelper.Init();
 	if (ACheatManager* pCheats = ACheatManager::GetSingleton()) pCheats->SetEnabled(TTRUE, TTRUE);
@@ -141,7 +149,8 @@ void AInGameState::RestartLevel()
 	// ABuildingManager::ResetInstances.
 	if (ADecalManager* pDecals = ADecalManager::GetSingleton()) pDecals->ClearDecals();
 	if (APaintParticleSystem* pPaint = APaintParticleSystem::GetInstance()) pPaint->Reset();
-	// Not built yet, in this order: ATerrain2Interface::ResetCells; APointDataFunction's
+	if (ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance()) pTerrain->OnLevelRestart();
+	// Not built yet, in this order: APointDataFunction's
 	// ResetPoints and EnablePoints(0, true); the street spawners' live count;
 	// AEnemyManager::ResetPlayerTargets for players 0-3; ASpawnedCivManager::ReleaseAll.
 	if (APooledEntityManager* pPools = APooledEntityManager::GetSingleton()) pPools->ReleaseAll();
@@ -200,8 +209,9 @@ void AInGameState::OnRemoval()
 	if (APooledEntityManager* pPools = APooledEntityManager::GetSingleton()) pPools->DestroyPools();
 	if (APlatformManager* pPlatforms = APlatformManager::GetSingleton()) pPlatforms->ClearGroups();
 	if (AEntityFactory* pEntities = AEntityFactory::GetSingleton()) pEntities->DestroyAllEntities();
-	// Not built yet, in this order: APlayerManager::UnbindRegionPatterns; ATerrain2Interface
-	// deleted; ABuildingManager::UnloadLevel.
+	// Not built yet: APlayerManager::UnbindRegionPatterns.
+	ALoadLevelState::ReleaseTerrain();
+	// Not built yet: ABuildingManager::UnloadLevel.
 	if (APickupManager* pPickups = APickupManager::GetSingleton()) pPickups->CheckLevelEnd();
 	if (AVibrationManager* pVibration = AVibrationManager::GetSingleton()) pVibration->StopAll();
 	pController->ResetFades();

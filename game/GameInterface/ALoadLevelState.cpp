@@ -28,7 +28,8 @@
 #include "game/ParticleSystem/AEnvParticles.h"
 #include "game/Render/ARenderer.h"
 #include "game/Render/Decal/ADecalManager.h"
-#include "game/Terrain2/ATerrainValidator.h"
+#include "game/Terrain2/ATerrain2.h"
+#include "game/Terrain2/ATerrain2Interface.h"
 
 using namespace Varen;
 
@@ -164,13 +165,20 @@ void ALoadLevelState::EnterStage(TINT a_iState)
 			pFX->LoadFromLevel(ACurrentLevelInformation::DATABLOCK_FxData);
 		break;
 	case STATE_TerrainInstances:
-		// Not built yet: ATerrain2Interface(0), then its InitInstances.
+		if (ATerrain2::GetInstance() != TNULL && ATerrain2Interface::GetInstance() == TNULL)
+			(new ATerrain2Interface(0, !IsMultiplayer()))->OnLevelStart();
 		break;
 	case STATE_StartCells:
-		// Not built yet: ATerrain2Interface. With a terrain streaming flag of 0 it loads every
-		// cell; otherwise the start cell is the first point of type 1 of the point data
-		// (APointDataFunction::GetFirstPoint, (0, 0, 0, 1) without one) lowered by 10 in y,
-		// facing row 2 of the current camera's matrix (SetStartCell).
+		if (ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance()) {
+			if (!IsTerrainStreamed()) {
+				pTerrain->LoadAllCells();
+				break;
+			}
+			// Not built yet: APointDataFunction::GetFirstPoint (point type 1) gives the start, and
+			// ACameraManager's current camera the facing; (0, 0, 0, 1) stands in.
+			const TVector4 vStart(0.0f, -10.0f, 0.0f, 1.0f);
+			pTerrain->StartAtPosition(&vStart);
+		}
 		break;
 	case STATE_EnvironmentFX: StartEnvironment(); break;
 	case STATE_Entities: m_pEntityLoader = new AEntityLoader; break;
@@ -237,12 +245,16 @@ TINT ALoadLevelState::UpdateStage(TFLOAT)
 		SetState(STATE_TerrainInstances);
 		return 0;
 	case STATE_TerrainInstances:
-		// Not built yet: waits while ATerrain2Interface::UpdateInitialLoad(true) reports work.
+		if (ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance()) {
+			if (pTerrain->CreateInstances(TTRUE)) return 0;
+		}
 		if (AZJumpData* pZJump = AZJumpData::GetSingleton()) pZJump->CreateMarkerEffects();
 		SetState(STATE_StartCells);
 		return 0;
 	case STATE_StartCells:
-		// Not built yet: waits while ATerrain2Interface::IsLoading.
+		if (ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance()) {
+			if (pTerrain->IsLoading()) return 0;
+		}
 		SetState(STATE_EnvironmentFX);
 		return 0;
 	case STATE_EnvironmentFX:
@@ -382,10 +394,31 @@ void ALoadLevelState::CreateLevelPoints()
 
 void ALoadLevelState::EnterWorld()
 {
-	// Not built yet: ATerrain2 with Load(block 19, streaming flag == 1, 14, 28) and, in
-	// multiplayer, LoadMPData(block 23); ALightingData bound to "LightingData" of block 19.
+	CreateTerrain();
+	// Not built yet: ALightingData bound to "LightingData" of block 19.
 	if (ARegionManager* pRegions = ARegionManager::GetSingleton()) pRegions->LoadRegion(0);
 	CreatePhysicsWorld();
+}
+
+TBOOL ALoadLevelState::IsTerrainStreamed() const
+{
+	return m_levelProperties != TNULL && m_levelProperties->m_terrainStreaming != 0;
+}
+
+void ALoadLevelState::CreateTerrain()
+{
+	ACurrentLevelInformation* pLevelInfo = ACurrentLevelInformation::GetSingleton();
+	TVRB* pBlock = pLevelInfo != TNULL ? pLevelInfo->GetDataBlock(ACurrentLevelInformation::DATABLOCK_Terrain) : TNULL;
+	if (pBlock == TNULL || ATerrain2::GetInstance() != TNULL) return;
+	ATerrain2* pTerrain = new ATerrain2;
+	const TBOOL bLimit = m_levelProperties != TNULL && m_levelProperties->m_terrainStreaming == 1;
+	if (!pTerrain->Create(pBlock, bLimit, ATerrain2::NUM_STREAMED_BUCKETS, ATerrain2::NUM_QUEUE_OBJS)) {
+		delete pTerrain;
+		return;
+	}
+	if (!IsMultiplayer()) return;
+	TVRB* pMP = pLevelInfo->GetDataBlock(ACurrentLevelInformation::DATABLOCK_MPData);
+	if (pMP == TNULL || !pTerrain->SetMPData(pMP)) TUtil::Log(2, "Terrain: the level's multiplayer block is missing or refused");
 }
 
 void ALoadLevelState::GetPhysicsInitData(const TCHAR* a_szLevelName, TPhysicsManager::InitData& a_rData)
@@ -394,11 +427,19 @@ void ALoadLevelState::GetPhysicsInitData(const TCHAR* a_szLevelName, TPhysicsMan
 	a_rData.m_fTimeStep = PHYSICS_TIME_STEP;
 	TVector4 vMin;
 	TVector4 vMax;
-	// Not built yet: ATerrain2::GetRegion(0), whose origin and cell counts give the corners in x
-	// and z; until the terrain exists they keep the manager's default corners.
-	GetPhysicsWorldBounds(a_szLevelName, 0.0f, 0.0f, 0, 0, vMin, vMax);
-	a_rData.m_vWorldMin.y = vMin.y;
-	a_rData.m_vWorldMax.y = vMax.y;
+	// Without a terrain the corners in x and z stay the manager's defaults.
+	ATerrain2* pTerrain = ATerrain2::GetInstance();
+	const TerrainTypes::Region* pRegion = pTerrain != TNULL ? pTerrain->GetRegion(0) : TNULL;
+	const TerrainTypes::CellGrid* pGrid = pRegion != TNULL ? pRegion->grid.Get() : TNULL;
+	if (pGrid != TNULL) {
+		GetPhysicsWorldBounds(a_szLevelName, pGrid->originX, pGrid->originZ, pGrid->width, pGrid->height, vMin, vMax);
+		a_rData.m_vWorldMin = vMin;
+		a_rData.m_vWorldMax = vMax;
+	} else {
+		GetPhysicsWorldBounds(a_szLevelName, 0.0f, 0.0f, 0, 0, vMin, vMax);
+		a_rData.m_vWorldMin.y = vMin.y;
+		a_rData.m_vWorldMax.y = vMax.y;
+	}
 	a_rData.m_vGravity = TVector4(0.0f, PHYSICS_GRAVITY, 0.0f, 1.0f);
 	a_rData.m_iUnusedLimit = 5500;
 	a_rData.m_iMaxCustomMovers = 800;
@@ -433,11 +474,9 @@ TBOOL ALoadLevelState::FinishWorld()
 	TASSERT_SITE(!IsStreaming(), "!AAssetStreaming::GetSingleton()->HasActiveJobs()", "TASSERT");
 	// Not built yet, in this order: AJellyShader::CreateLevelResources (asserted), AStencilShadow,
 	// TWorldShader::LoadWaterTextures and ASoundTextureSwap::BindTextures.
-	// Not built yet: ATerrain2::Load owns the terrain header; it is checked here meanwhile, and a
-	// level without a sound one has no spatial hash.
-	ACurrentLevelInformation* pLevelInfo = ACurrentLevelInformation::GetSingleton();
-	TVRB* pTerrain = pLevelInfo != TNULL ? pLevelInfo->GetDataBlock(ACurrentLevelInformation::DATABLOCK_Terrain) : TNULL;
-	m_pTerrainHeader = pTerrain != TNULL ? ATerrainValidator::FindHeader(*pTerrain) : TNULL;
+	// A level whose terrain was refused has no spatial hash.
+	ATerrain2* pTerrain = ATerrain2::GetInstance();
+	m_pTerrainHeader = pTerrain != TNULL ? pTerrain->GetHeader() : TNULL;
 	if (m_pTerrainHeader != TNULL) CreateEntityHash(*m_pTerrainHeader);
 	return TTRUE;
 }
@@ -445,8 +484,8 @@ TBOOL ALoadLevelState::FinishWorld()
 void ALoadLevelState::CreateEnvParticles()
 {
 	TASSERT(!AEnvParticles::IsSingletonCreated());
-	// Not built yet: ATerrain2::GetRegion(0), whose grid the emitters' hash covers; the checked
-	// header's region 0 stands in for it. Without a terrain there is nowhere to place emitters.
+	// The emitters' hash covers the grid of the terrain's region 0. Without a terrain there is
+	// nowhere to place emitters.
 	if (m_pTerrainHeader == TNULL || AEnvParticles::IsSingletonCreated()) return;
 	new AEnvParticles(MAX_ENV_EMITTERS, *m_pTerrainHeader->regions.Get()[0].grid);
 	// "Data/EnvFX/EnvParticles.vrb" is not read: no layout is defined for it.
@@ -554,6 +593,19 @@ void ALoadLevelState::ReleaseEntities()
 	StopEntitySystem();
 }
 
+void ALoadLevelState::ReleaseTerrain()
+{
+	// The interface deletes the terrain it owns.
+	if (ATerrain2Interface* pInterface = ATerrain2Interface::GetInstance()) {
+		delete pInterface;
+		return;
+	}
+	if (ATerrain2* pTerrain = ATerrain2::GetInstance()) {
+		pTerrain->Release();
+		delete pTerrain;
+	}
+}
+
 void ALoadLevelState::ReleaseEnvironment()
 {
 	if (AEnvParticles::IsSingletonCreated()) AEnvParticles::DestroySingleton();
@@ -566,6 +618,7 @@ void ALoadLevelState::ReleasePartialLevel()
 	// and data blocks of this one.
 	ReleaseEnvironment();
 	ReleaseEntities();
+	ReleaseTerrain();
 	ReleaseRegions();
 	ReleasePhysicsWorld();
 	ReleaseLevelData();

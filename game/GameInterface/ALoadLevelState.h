@@ -92,7 +92,9 @@ public:
 	static void ReleaseEntities();
 	// The world emitters, then the environment.
 	static void ReleaseEnvironment();
-	// All five, the environment and entities first: what a load built goes, finished or not.
+	// The terrain interface with the terrain it owns, or the terrain alone before the interface.
+	static void ReleaseTerrain();
+	// All six, the environment and entities first: what a load built goes, finished or not.
 	static void ReleasePartialLevel();
 
 	TINT OnUpdate(TFLOAT a_fDeltaTime) override;
@@ -135,6 +137,9 @@ private:
 	TBOOL FinishLevelData();
 	void CreateRegionManager();
 	void EnterWorld();
+	// The level's terrain from its data block; nothing, reported, when the block is refused.
+	void CreateTerrain();
+	TBOOL IsTerrainStreamed() const;
 	// Made by the physics manager of the initialisation state; nothing without one.
 	void CreatePhysicsWorld();
 	TBOOL FinishWorld();

@@ -55,6 +55,8 @@
 #include "game/Render/ARenderer.h"
 #include "game/Render/ARendererServices.h"
 #include "game/Render/Decal/ADecalManager.h"
+#include "game/Terrain2/ATerrain2.h"
+#include "game/Terrain2/ATerrain2Interface.h"
 #include "tests/engine/Core/TempWorkingFolder.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/game/Input/GameInputTestSupport.h"
@@ -314,6 +316,20 @@ protected:
 		EXPECT_EQ(pRenderer->GetFogEnd(), 600.0f);
 		EXPECT_EQ(pRenderer->GetBackgroundColour(), 0xFF606878u);
 		EXPECT_NE(AEnvParticles::GetSingleton(), nullptr) << "made over the terrain's region";
+		// The terrain stages created the instances of the 3 x 3 region and loaded the start cell
+		// and its neighbours, every one of them.
+		ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance();
+		ASSERT_NE(pTerrain, nullptr);
+		EXPECT_FALSE(pTerrain->IsCreationPending());
+		EXPECT_FALSE(pTerrain->IsLoading());
+		EXPECT_EQ(pTerrain->GetCurrentCell(), 4);
+		TerrainTypes::Cell* pCell = ATerrain2::GetInstance()->GetCell(0, 4);
+		EXPECT_TRUE(pCell->m_uiFlags & TerrainTypes::CellRuntimeFlag_Loaded);
+		for (int i = 0; i < pCell->instanceCount; i++) EXPECT_EQ(pCell->instances.Get()[i].cell.Get(), pCell) << i;
+		EXPECT_EQ(ATerrain2::GetInstance()->GetNumFreeBuckets(), ATerrain2::GetInstance()->GetNumBuckets() - 9);
+		// The physics world has one cell of margin around the terrain's cells from (-225, -225).
+		EXPECT_EQ(pPhysics->GetInitData().m_vWorldMin.x, -375.0f);
+		EXPECT_EQ(pPhysics->GetInitData().m_vWorldMax.z, 375.0f);
 
 		pLoad->Continue();
 		AInGameState* pGame = nullptr;
@@ -420,6 +436,8 @@ protected:
 		EXPECT_EQ(ACurrentLevelInformation::GetSingleton(), nullptr);
 		EXPECT_EQ(AEnvironmentFX::GetSingleton(), nullptr);
 		EXPECT_EQ(AEnvParticles::GetSingleton(), nullptr);
+		EXPECT_EQ(ATerrain2Interface::GetInstance(), nullptr);
+		EXPECT_EQ(ATerrain2::GetInstance(), nullptr);
 		EXPECT_FALSE(pRenderer->IsFogEnabled());
 		EXPECT_EQ(pRenderer->GetBackgroundColour(), 0xFF000000u);
 		EXPECT_EQ(m_pApplication->GetStateController()->GetFadeAlpha(0), 0.0f);

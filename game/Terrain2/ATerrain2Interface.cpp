@@ -1,0 +1,865 @@
+#include "game/Terrain2/ATerrain2Interface.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "engine/Math/TMatrix44.h"
+#include "engine/Physics/TPhysicsManager.h"
+#include "engine/Platform/DX11/TWorldMeshDX11.h"
+#include "engine/Physics/TPhysicsObjectContainer.h"
+#include "engine/File/TVRB.h"
+#include "engine/Render/TBoxTree.h"
+#include "engine/Render/TModel.h"
+#include "engine/Render/TModelInstance.h"
+#include "engine/Render/TModelManager.h"
+#include "engine/Render/TSkeleton.h"
+#include "engine/Render/TSkeletonInstance.h"
+#include "engine/Varen/TUtil.h"
+#include "game/App/ARandom.h"
+#include "game/Collision/ACollisionInstance2.h"
+#include "game/Entities/AEntityFactory.h"
+#include "game/Render/AModelFactory.h"
+#include "game/Render/AModelInstance2.h"
+#include "game/Terrain2/ACellBucket.h"
+#include "game/Terrain2/ATerrain2.h"
+
+using namespace TerrainTypes;
+using Varen::TVector4;
+
+namespace {
+
+constexpr TINT MODEL_NAME_SIZE = 128;
+constexpr TFLOAT EMPTY_KEY = 3.4028235e38f;
+
+void AddBodies(ACollisionInstance2* a_pCollision, TUINT32 a_uiMask) { a_pCollision->AddToSimulation(a_uiMask); }
+void RemoveBodies(ACollisionInstance2* a_pCollision, TUINT32 a_uiMask) { a_pCollision->RemoveFromSimulation(a_uiMask); }
+
+TBOOL WaitsInAddBatch(ACollisionInstance2* a_pCollision)
+{
+	for (TINT i = 0; i < a_pCollision->GetNumBodies(); i++) {
+		const Varen::TPhysicsObjectContainer* pBody = a_pCollision->GetBodyInfo(i).m_pBody;
+		if (pBody != TNULL && (pBody->m_flags & Varen::TPhysicsObjectContainer::PMF_IN_ADD_BATCH)) return TTRUE;
+	}
+	return TFALSE;
+}
+
+void BeginBatch()
+{
+	if (Varen::TPhysicsManager* pManager = Varen::TPhysicsManager::GetSingleton()) pManager->BeginBatch();
+}
+
+void EndBatch()
+{
+	if (Varen::TPhysicsManager* pManager = Varen::TPhysicsManager::GetSingleton()) pManager->EndBatch();
+}
+
+const ATerrain2Interface::BodyOps s_oDefaultOps = {AddBodies, RemoveBodies, WaitsInAddBatch, BeginBatch, EndBatch};
+const ATerrain2Interface::BodyOps* s_pOps = &s_oDefaultOps;
+
+// The file part of a path, lower-cased, with the extension given; false when it does not fit.
+TBOOL FormatModelName(TCHAR* a_szOut, const TCHAR* a_szPath, TBOOL a_bFilePart)
+{
+	const TCHAR* szName = a_szPath;
+	if (a_bFilePart) {
+		for (const TCHAR* p = a_szPath; *p != '\0'; p++)
+			if (*p == '/' || *p == '\\') szName = p + 1;
+	}
+	TINT iLength = TINT(strcspn(szName, "."));
+	if (!a_bFilePart) iLength = TINT(strlen(szName));
+	const TINT iWritten = snprintf(a_szOut, MODEL_NAME_SIZE, "%.*s.txs", iLength, szName);
+	for (TCHAR* p = a_szOut; *p != '\0'; p++) *p = TCHAR(tolower(static_cast<unsigned char>(*p)));
+	return iWritten > 0 && iWritten < MODEL_NAME_SIZE;
+}
+
+Varen::TModel* FindLoadedModel(const TCHAR* a_szPath, TBOOL a_bFilePart)
+{
+	TCHAR szName[MODEL_NAME_SIZE];
+	Varen::TModelManager* pModels = Varen::TModelManager::GetSingleton();
+	if (pModels == TNULL || !FormatModelName(szName, a_szPath, a_bFilePart)) return TNULL;
+	Varen::TModelPtr pModel = pModels->FindModel(szName);
+	return (pModel.IsValid() && pModel->IsCreated()) ? pModel.Get() : TNULL;
+}
+
+TBOOL IsPoolable(Varen::TModel* a_pModel)
+{
+	if (a_pModel->GetLODCount() <= 0) return TFALSE;
+	const Varen::TModelLOD& rLOD = a_pModel->GetLOD(0);
+	const Varen::TMesh* pMesh = rLOD.m_iMeshCount > 0 ? rLOD.m_ppMeshes[0] : TNULL;
+	return pMesh != TNULL && pMesh->GetClass() == &TGetClass(Varen::TWorldMeshHAL);
+}
+
+Varen::TMatrix44 ReadMatrix(const TFLOAT* a_pfMatrix)
+{
+	Varen::TMatrix44 oMatrix;
+	memcpy(&oMatrix, a_pfMatrix, sizeof(oMatrix));
+	return oMatrix;
+}
+
+TVector4 ReadVector(const TFLOAT* a_pfVector) { return TVector4(a_pfVector[0], a_pfVector[1], a_pfVector[2], 1.0f); }
+
+Varen::TAABB* MakeInstanceBox(Varen::TAABB* a_pOut, void* a_pItem)
+{
+	const Instance* pInstance = static_cast<const Instance*>(a_pItem);
+	const InstanceBounds* pBounds = pInstance->bounds;
+	a_pOut->m_vCentre = ReadVector(pBounds->centre);
+	a_pOut->m_vHalfExtents = ReadVector(pBounds->extents);
+	return a_pOut;
+}
+
+} // namespace
+
+void ATerrain2Interface::SetBodyOps(const BodyOps* a_pOps) { s_pOps = a_pOps != TNULL ? a_pOps : &s_oDefaultOps; }
+
+ATerrain2Interface::ATerrain2Interface(TINT a_region, TBOOL a_bSinglePlayer)
+    : m_currentRegion(a_region), m_currentCell(-1), m_vPosition(0, 0, 0, 1), m_vStartPosition(0, 0, 0, 1),
+      m_pfnGetPosition(TNULL), m_pfnGetHeroPosition(TNULL), m_bStreaming(TTRUE), m_pInstAnims(TNULL),
+      m_numInstAnims(0), m_pPerCellInstancesVisTree(TNULL), m_apFades(), m_fClock(0.0f), m_uiCreateFlags(0),
+      m_uiCreateCell(0), m_uiCreateInstance(0), m_pCellLowLODPool(TNULL), m_numCellLowLODPool(0), m_numUsedLowLOD(0),
+      m_ppCellRenderLists(TNULL), m_piCellRenderListCounts(TNULL), m_numCells(0), m_bSinglePlayer(a_bSinglePlayer)
+{
+	TASSERT(!sm_Instance);
+	sm_Instance = this;
+	ATerrain2* pTerrain = ATerrain2::GetInstance();
+	TASSERT(pTerrain != TNULL);
+	pTerrain->SetBucketToFreeCallback(ChooseBucketCallback);
+	pTerrain->AddCellLoadedCallback(CellLoadedCallback);
+	pTerrain->AddCellUnloadedCallback(CellUnloadedCallback);
+	// Not built yet: APositionalSoundManager's cell-unloaded callback.
+
+	const Region* pRegion = GetRegion();
+	m_numCells = pRegion != TNULL ? pRegion->cellCount : 0;
+	if (pRegion != TNULL && pRegion->numInstAnimModel > 0) m_pInstAnims = new InstAnim[pRegion->numInstAnimModel];
+	const TINT iInstances = pTerrain->GetNumInstances();
+	for (FadeRecord*& rpFades : m_apFades) {
+		rpFades = new FadeRecord[TUINT32(iInstances > 0 ? iInstances : 1)];
+		for (TINT i = 0; i < iInstances; i++) rpFades[i] = {0.0f, -2.0f};
+	}
+	m_ppCellRenderLists = new Instance* [TUINT32(m_numCells > 0 ? m_numCells : 1)][CELL_RENDER_LIST_SIZE]();
+	m_piCellRenderListCounts = new TINT32[TUINT32(m_numCells > 0 ? m_numCells : 1)]();
+	for (TINT32& rCell : m_aiPhysicsCells) rCell = -1;
+}
+
+ATerrain2Interface::~ATerrain2Interface()
+{
+	ATerrain2* pTerrain = ATerrain2::GetInstance();
+	s_pOps->m_fnBeginBatch();
+	for (TINT32& rCell : m_aiPhysicsCells) {
+		Cell* pCell = GetCell(rCell);
+		if (pCell != TNULL && (pCell->m_uiFlags & CellRuntimeFlag_PhysicsActive)) {
+			pCell->m_uiFlags &= ~CellRuntimeFlag_PhysicsActive;
+			SetCellMovingBodies(pCell, TFALSE);
+		}
+		rCell = -1;
+	}
+	s_pOps->m_fnEndBatch();
+	delete[] m_ppCellRenderLists;
+	delete[] m_piCellRenderListCounts;
+	ReleaseCells();
+	for (TINT i = 0; i < m_numInstAnims; i++) delete m_pInstAnims[i].m_pModelInstance;
+	ReleaseInstances();
+	ReleaseCellLowLODs();
+	delete[] m_pInstAnims;
+	TASSERT(sm_Instance == this);
+	sm_Instance = TNULL;
+	if (pTerrain != TNULL) {
+		pTerrain->SetBucketToFreeCallback(TNULL);
+		pTerrain->RemoveCellLoadedCallback(CellLoadedCallback);
+		pTerrain->RemoveCellUnloadedCallback(CellUnloadedCallback);
+		pTerrain->Release();
+		delete pTerrain;
+	}
+	for (FadeRecord* pFades : m_apFades) delete[] pFades;
+}
+
+Region* ATerrain2Interface::GetRegion() const
+{
+	ATerrain2* pTerrain = ATerrain2::GetInstance();
+	return pTerrain != TNULL ? pTerrain->GetRegion(m_currentRegion) : TNULL;
+}
+
+Cell* ATerrain2Interface::GetCell(TINT a_cell) const
+{
+	ATerrain2* pTerrain = ATerrain2::GetInstance();
+	return pTerrain != TNULL ? pTerrain->GetCell(m_currentRegion, a_cell) : TNULL;
+}
+
+const TINT32* ATerrain2Interface::GetCellVis(TINT a_cell) const
+{
+	ATerrain2* pTerrain = ATerrain2::GetInstance();
+	return (pTerrain != TNULL && a_cell >= 0) ? pTerrain->GetCellVis(m_currentRegion, a_cell) : TNULL;
+}
+
+TBOOL ATerrain2Interface::IsNeighbour(TINT a_cell, TINT a_neighbour) const
+{
+	const TINT32* pVis = GetCellVis(a_cell);
+	if (pVis == TNULL) return TFALSE;
+	for (TINT i = 0; i < CellVis::COUNT; i++)
+		if (pVis[i] != CellVis::NONE && pVis[i] == a_neighbour) return TTRUE;
+	return TFALSE;
+}
+
+Varen::TBoxTree* ATerrain2Interface::GetInstanceTree(TINT a_cell) const
+{
+	return (m_pPerCellInstancesVisTree != TNULL && a_cell >= 0 && a_cell < m_numCells) ? &m_pPerCellInstancesVisTree[a_cell]
+	                                                                                   : TNULL;
+}
+
+// ---- Level start -------------------------------------------------------------------------
+
+void ATerrain2Interface::OnLevelStart()
+{
+	TINT iPaintables = 0, iBuildings = 0, iTrees = 0, iFlaggedLandmarks = 0, iPlainLandmarks = 0, iMarkedLandmarks = 0;
+	for (TINT c = 0; c < m_numCells; c++) {
+		Cell* pCell = GetCell(c);
+		for (TINT i = 0; i < pCell->instanceCount; i++) {
+			Instance& rInstance = pCell->instances.Get()[i];
+			rInstance.worldVisIndex = 255;
+			switch (rInstance.GetType()) {
+			case InstanceType_Landmark: {
+				// Not built yet: ALandmarkInstance's data record (flag byte, byte 21); counted plain.
+				iPlainLandmarks++;
+				break;
+			}
+			case InstanceType_Tree: iTrees++; break;
+			case InstanceType_Grass: iPaintables++; break;
+			case InstanceType_Building:
+				if (rInstance.m_szModel.Get() != TNULL && rInstance.m_szModel.Get()[0] != '\0') {
+					iPaintables++;
+					if (!(rInstance.m_uiFlags & InstanceFlags_Uncounted)) iBuildings++;
+				}
+				break;
+			default: break;
+			}
+		}
+	}
+	// Not built yet: TWorldVIS pool of the streamed-material instances' models (worldVisIndex).
+	// Not built yet: ASoundBreakpointComponent data (symbol "Main" of level data block 4).
+	// Not built yet: ABuildingManager::Init (iPaintables, iFlaggedLandmarks + iPlainLandmarks).
+	// Not built yet: AGameStatus level counts (iBuildings, iTrees, iMarkedLandmarks, iFlaggedLandmarks).
+	(void)iPaintables, (void)iBuildings, (void)iTrees, (void)iFlaggedLandmarks, (void)iMarkedLandmarks;
+	m_uiCreateFlags |= CREATEFLAG_Pending;
+	m_uiCreateCell = 0;
+	m_uiCreateInstance = 0;
+}
+
+TBOOL ATerrain2Interface::CreateInstances(TBOOL a_bTimeSliced)
+{
+	if (!IsCreationPending()) return TTRUE;
+	m_oTimer.Reset();
+	TFLOAT fElapsed = 0.0f;
+	do {
+		Cell* pCell = GetCell(m_uiCreateCell);
+		if (pCell != TNULL) {
+			for (TINT n = 0; n < INSTANCES_PER_PASS && m_uiCreateInstance < pCell->instanceCount; n++)
+				CreateInstance(&pCell->instances.Get()[m_uiCreateInstance++], pCell);
+		}
+		if (pCell == TNULL || m_uiCreateInstance >= pCell->instanceCount) {
+			m_uiCreateInstance = 0;
+			if (pCell != TNULL) FinishCell(pCell);
+			if (++m_uiCreateCell >= m_numCells) {
+				m_uiCreateFlags &= ~CREATEFLAG_Pending;
+				BuildInstanceTrees();
+				return TFALSE;
+			}
+		}
+		if (!a_bTimeSliced) return TTRUE;
+		m_oTimer.Update();
+		fElapsed += m_oTimer.GetDelta();
+	} while (fElapsed <= CREATE_TIME_SLICE);
+	return TTRUE;
+}
+
+void ATerrain2Interface::CreateInstance(Instance* a_pInstance, Cell* a_pCell)
+{
+	a_pInstance->cell = a_pCell;
+	if (!(a_pInstance->m_uiFlags & InstanceFlags_StartHidden)) a_pInstance->m_uiFlags |= InstanceFlags_Visible;
+	const Varen::TMatrix44 oTransform = ReadMatrix(a_pInstance->transform);
+
+	a_pInstance->modelInstance = TNULL;
+	a_pInstance->collisionObject = TNULL;
+	AModelFactory* pFactory = AModelFactory::GetSingleton();
+	if (a_pInstance->m_szModel.Get() != TNULL && pFactory != TNULL) {
+		TCHAR szFile[MODEL_NAME_SIZE];
+		const TINT iWritten = snprintf(szFile, sizeof(szFile), "%s.vrb", a_pInstance->m_szModel.Get());
+		AModelInstance2* pModel = (iWritten > 0 && iWritten < MODEL_NAME_SIZE)
+		                              ? pFactory->CreateUnmanagedInstance(szFile, TFALSE, a_pInstance->m_uiFlags, TTRUE)
+		                              : TNULL;
+		if (pModel != TNULL) {
+			// Not built yet: AModelInstance2's owned ACollisionInstance2 (instance collision and
+			// its ACollisionObject) and the lighting data's ambient scale of skinned kinds.
+			pModel->SetTransform(oTransform);
+			pModel->SetFlag(AModelInstance2::FLAG_Visible, TFALSE);
+			a_pInstance->modelInstance = pModel;
+		}
+	}
+
+	a_pInstance->m_pLowLODInstance = TNULL;
+	const TCHAR* szLowLOD = a_pInstance->lowLODModel;
+	if (szLowLOD != TNULL && szLowLOD[0] != '\0') {
+		if (Varen::TModel* pModel = FindLoadedModel(szLowLOD, TTRUE)) {
+			Varen::TModelInstance* pLow = pModel->CreateInstance();
+			if (pLow != TNULL) {
+				pLow->GetTransform().SetMatrix(oTransform);
+				a_pInstance->m_pLowLODInstance = pLow;
+				if (a_pInstance->m_szModel.Get() == TNULL && a_pInstance->symbol.Get() == TNULL &&
+				    pModel->GetNumCollisionModels() > 0) {
+					ACollisionInstance2* pCollision = new ACollisionInstance2;
+					pCollision->SetOwner(pLow, a_pInstance);
+					pCollision->Create(pModel, ACollisionOwner{ACollisionOwnerKind::TerrainInstance, a_pInstance}, TFALSE, 0,
+					                   TNULL);
+					pCollision->UpdateTransform(oTransform);
+					a_pInstance->symbol.SetAddress(Varen::TPtr32<void>::ToAddress(pCollision));
+				}
+			}
+		}
+	}
+	// Not built yet: ABuildingInstance, ALandmarkInstance, ATreeInstance, AGrassInstance,
+	// ATextureSwapInstance and AToggleVisInstance creation steps (types 1 to 6).
+	if (a_pInstance->modelInstance.Get() != TNULL && (a_pInstance->m_uiFlags & InstanceFlags_Animated))
+		CreateInstanceAnim(a_pInstance);
+	// Not built yet: AZJumpData node of a Z-jump instance.
+}
+
+TFLOAT ATerrain2Interface::GetAnimStartTime(TUINT32 a_uiFlags, TUINT32 a_uiRandom, TFLOAT a_fPhase, TFLOAT a_fDuration)
+{
+	if (a_uiFlags & 0x1) return TFLOAT(a_uiRandom >> 1) * (1.0f / 2147483648.0f) * a_fDuration;
+	if (a_uiFlags & 0x2) return a_fPhase * a_fDuration;
+	return 0.0f;
+}
+
+void ATerrain2Interface::CreateInstanceAnim(Instance* a_pInstance)
+{
+	const Region* pRegion = GetRegion();
+	TerrainTypes::InstAnim* pAnim = a_pInstance->instAnim;
+	if (pAnim == TNULL) return;
+	if (m_numInstAnims >= TINT(pRegion->numInstAnimModel)) {
+		Varen::TUtil::Log(2, "Terrain: more animated instances than the region's %u", pRegion->numInstAnimModel);
+		return;
+	}
+	Varen::TModel* pModel = FindLoadedModel(pAnim->model, TFALSE);
+	Varen::TModelInstance* pModelInstance = pModel != TNULL ? pModel->CreateInstance() : TNULL;
+	Varen::TSkeletonInstance* pSkeleton = pModelInstance != TNULL ? pModelInstance->GetSkeletonInstance() : TNULL;
+	if (pSkeleton == TNULL) {
+		Varen::TUtil::Log(2, "Terrain: the animated model '%s' is not loaded", pAnim->model.Get());
+		delete pModelInstance;
+		return;
+	}
+	InstAnim& rEntry = m_pInstAnims[m_numInstAnims++];
+	rEntry.m_pTerrainInstance = a_pInstance;
+	rEntry.m_pModelInstance = pModelInstance;
+	const Varen::TSkeleton* pSkel = pSkeleton->GetSkeleton();
+	rEntry.m_iBone = pSkel->GetBoneID(pAnim->bone);
+	const TINT iSequence = pSkel->GetSequenceID(pAnim->sequence);
+	// Not built yet: ACollisionInstanceMover for each body of the instance's collision.
+	if (iSequence < 0 || iSequence >= pSkel->GetSequenceCount()) return;
+	Varen::TAnimation* pAnimation = pSkeleton->AddAnimation(iSequence, 1.0f, 0.0f);
+	if (pAnimation == TNULL) return;
+	const TUINT32 uiRandom = ARandom::GetSingleton() != TNULL ? ARandom::GetSingleton()->GetRandom().GetInt() : 0;
+	const TFLOAT fDuration = pSkel->GetSequence(iSequence)->GetDuration();
+	pAnimation->SetSpeed(pAnim->speed);
+	pAnimation->SetTime(GetAnimStartTime(pAnim->flags, uiRandom, pAnim->phase, fDuration));
+	// Not built yet: ASoundBreakpointComponent of the animated model.
+}
+
+void ATerrain2Interface::FinishCell(Cell* a_pCell)
+{
+	// Not built yet: ACollisionInstance2 constraints of instances' collision data, which wait
+	// for AModelInstance2's owned collision instance.
+	if (a_pCell->m_pUnk38.Get() == TNULL) a_pCell->m_pUnk38 = new CellEntityList;
+}
+
+void ATerrain2Interface::BuildInstanceTrees()
+{
+	TASSERT(m_pPerCellInstancesVisTree == TNULL);
+	m_pPerCellInstancesVisTree = new Varen::TBoxTree[TUINT32(m_numCells > 0 ? m_numCells : 1)];
+	for (TINT c = 0; c < m_numCells; c++) {
+		// The tree is built from the instances' bounds rather than read from the file's tree.
+		Varen::TBoxTree& rTree = m_pPerCellInstancesVisTree[c];
+		rTree.m_pMakeAABBFunction = MakeInstanceBox;
+		Cell* pCell = GetCell(c);
+		TINT iItems = 0;
+		for (TINT i = 0; i < pCell->instanceCount; i++) {
+			Instance& rInstance = pCell->instances.Get()[i];
+			if (rInstance.bounds.Get() == TNULL || rInstance.bounds->centre.Get() == TNULL ||
+			    rInstance.bounds->extents.Get() == TNULL)
+				continue;
+			rTree.AddItem(&rInstance);
+			iItems++;
+		}
+		if (iItems > 0) rTree.Build();
+	}
+}
+
+void ATerrain2Interface::StartAtPosition(const TVector4* a_pPos)
+{
+	ATerrain2* pTerrain = ATerrain2::GetInstance();
+	TINT iCell = pTerrain->GetCellFromPos(m_currentRegion, a_pPos, TNULL);
+	if (iCell == CellVis::NONE) {
+		// The nearest cell centre stands in, so the level still starts on ground.
+		TFLOAT fBest = EMPTY_KEY;
+		for (TINT c = 0; c < m_numCells; c++) {
+			const TFLOAT fDistance = (ReadVector(GetCell(c)->centre) - *a_pPos).MagnitudeSq();
+			if (fDistance < fBest) fBest = fDistance, iCell = c;
+		}
+		Varen::TUtil::Log(2, "Terrain: start position (%g, %g, %g) is not inside any known cell; starting in cell %d", a_pPos->x,
+		           a_pPos->y, a_pPos->z, iCell);
+	}
+	if (iCell != CellVis::NONE) {
+		pTerrain->ActivateCell(m_currentRegion, iCell);
+		if (const TINT32* pVis = GetCellVis(iCell)) {
+			for (TINT i = 0; i < CellVis::COUNT; i++)
+				if (pVis[i] != CellVis::NONE) pTerrain->ActivateCell(m_currentRegion, pVis[i]);
+		}
+	}
+	m_currentCell = iCell;
+	m_vStartPosition = *a_pPos;
+	m_vPosition = *a_pPos;
+	BuildCellLowLODs();
+}
+
+void ATerrain2Interface::LoadAllCells()
+{
+	m_bStreaming = TFALSE;
+	for (TINT c = 0; c < m_numCells; c++) ATerrain2::GetInstance()->ActivateCell(m_currentRegion, c);
+	BuildCellLowLODs();
+}
+
+ATerrain2Interface::LowLODEntry* ATerrain2Interface::FindOrAddLowLOD(const TCHAR* a_szName)
+{
+	for (TINT i = 0; i < m_numUsedLowLOD; i++)
+		if (m_pCellLowLODPool[i].m_szName == a_szName) return &m_pCellLowLODPool[i];
+	if (m_numUsedLowLOD >= m_numCellLowLODPool) {
+		Varen::TUtil::Log(2, "Terrain: more shared low-detail cell models than the region's %d", m_numCellLowLODPool);
+		return TNULL;
+	}
+	LowLODEntry* pEntry = &m_pCellLowLODPool[m_numUsedLowLOD++];
+	pEntry->m_szName = a_szName;
+	return pEntry;
+}
+
+void ATerrain2Interface::BuildCellLowLODs()
+{
+	if (m_pCellLowLODPool != TNULL) return;
+	m_numCellLowLODPool = GetRegion()->numCellLowLOD;
+	m_pCellLowLODPool = new LowLODEntry[TUINT32(m_numCellLowLODPool > 0 ? m_numCellLowLODPool : 1)];
+	for (TINT c = 0; c < m_numCells; c++) {
+		Cell* pCell = GetCell(c);
+		if (!(pCell->m_uiFlags & CellFlag_LowLODModel) || pCell->lowLODModel.Get() == TNULL) continue;
+		Varen::TModel* pModel = FindLoadedModel(pCell->lowLODModel, TFALSE);
+		if (pModel == TNULL) {
+			Varen::TUtil::Log(2, "Terrain cell '%s': its low-detail model '%s' is not loaded", pCell->name.Get(),
+			           pCell->lowLODModel.Get());
+			continue;
+		}
+		// A cell without its own model whose low-detail model is one world mesh shares one entry
+		// per low-detail name; the pooled entry's visibility object is not made yet.
+		if (!(pCell->m_uiFlags & CellFlag_StreamedModel) && IsPoolable(pModel)) {
+			if (LowLODEntry* pEntry = FindOrAddLowLOD(pCell->lowLODModel)) {
+				pEntry->m_pModel = pModel;
+				pCell->m_uiFlags |= CellRuntimeFlag_PooledLowLOD;
+				pCell->lowLOD = pEntry;
+				continue;
+			}
+		}
+		Varen::TModelInstance* pInstance = pModel->CreateInstance();
+		if (pInstance != TNULL) pInstance->GetTransform().SetMatrix(ReadMatrix(pCell->transform));
+		pCell->lowLOD = pInstance;
+	}
+}
+
+void ATerrain2Interface::ReleaseCellLowLODs()
+{
+	for (TINT c = 0; c < m_numCells; c++) {
+		Cell* pCell = GetCell(c);
+		if (pCell == TNULL) continue;
+		if (!(pCell->m_uiFlags & CellRuntimeFlag_PooledLowLOD)) delete static_cast<Varen::TModelInstance*>(pCell->lowLOD.Get());
+		pCell->m_uiFlags &= ~CellRuntimeFlag_PooledLowLOD;
+		pCell->lowLOD = TNULL;
+	}
+	delete[] m_pCellLowLODPool;
+	m_pCellLowLODPool = TNULL;
+	m_numUsedLowLOD = 0;
+}
+
+void ATerrain2Interface::ReleaseCells()
+{
+	ATerrain2* pTerrain = ATerrain2::GetInstance();
+	if (pTerrain == TNULL) return;
+	pTerrain->UnloadAllCells(TTRUE);
+	for (TINT c = 0; c < m_numCells; c++) GetCell(c)->m_uiFlags &= ~(CellRuntimeFlag_Disabled | CellRuntimeFlag_InView);
+	m_currentCell = -1;
+}
+
+void ATerrain2Interface::ReleaseInstances()
+{
+	AModelFactory* pFactory = AModelFactory::GetSingleton();
+	for (TINT c = 0; c < m_numCells; c++) {
+		Cell* pCell = GetCell(c);
+		for (TINT i = 0; i < pCell->instanceCount; i++) {
+			Instance& rInstance = pCell->instances.Get()[i];
+			if (AModelInstance2* pModel = static_cast<AModelInstance2*>(rInstance.modelInstance.Get())) {
+				if (pFactory != TNULL) pFactory->DestroyInstance(pModel);
+				rInstance.modelInstance = TNULL;
+			}
+			if (rInstance.m_pLowLODInstance.Get() != TNULL) {
+				if (rInstance.m_szModel.Get() == TNULL) {
+					delete GetInstanceCollision(&rInstance);
+					rInstance.symbol = TNULL;
+				}
+				delete static_cast<Varen::TModelInstance*>(rInstance.m_pLowLODInstance.Get());
+				rInstance.m_pLowLODInstance = TNULL;
+			}
+			// Not built yet: ATextureSwapInstance swap materials; ACollisionObject of model collision.
+		}
+		delete pCell->m_pUnk38.Get();
+		pCell->m_pUnk38 = TNULL;
+	}
+	delete[] m_pPerCellInstancesVisTree;
+	m_pPerCellInstancesVisTree = TNULL;
+}
+
+void ATerrain2Interface::OnLevelRestart()
+{
+	ReleaseCells();
+	if (!m_bStreaming) {
+		for (TINT c = 0; c < m_numCells; c++) ATerrain2::GetInstance()->RequestCell(m_currentRegion, c, TTRUE, TFALSE);
+	}
+	for (TINT c = 0; c < m_numCells; c++) {
+		Cell* pCell = GetCell(c);
+		for (TINT i = 0; i < pCell->instanceCount; i++) {
+			Instance& rInstance = pCell->instances.Get()[i];
+			if (rInstance.m_uiFlags & InstanceFlags_StartHidden) rInstance.m_uiFlags &= ~InstanceFlags_Visible;
+			else rInstance.m_uiFlags |= InstanceFlags_Visible;
+			rInstance.m_uiFlags &= ~RESTART_CLEARED_FLAGS;
+			if (ACollisionInstance2* pCollision = GetInstanceCollision(&rInstance)) {
+				// Not built yet: ACollisionInstanceMover reset of each body's mover.
+				pCollision->ClearFlags(ACollisionInstance2::FLAG_Removed);
+			}
+			// Not built yet: ABuildingInstance, ATreeInstance, ATextureSwapInstance and
+			// AToggleVisInstance reset steps.
+		}
+	}
+}
+
+// ---- Streaming control -------------------------------------------------------------------
+
+ACollisionInstance2* ATerrain2Interface::GetInstanceCollision(const Instance* a_pInstance)
+{
+	// Not built yet: AModelInstance2's owned ACollisionInstance2 for instances with a model.
+	if (a_pInstance->m_szModel.Get() != TNULL) return TNULL;
+	return reinterpret_cast<ACollisionInstance2*>(static_cast<TUINTPTR>(a_pInstance->symbol.GetAddress()));
+}
+
+void ATerrain2Interface::Update(TFLOAT a_fDeltaTime)
+{
+	ATerrain2::GetInstance()->Update();
+	for (TINT i = 0; i < m_numInstAnims; i++) {
+		InstAnim& rEntry = m_pInstAnims[i];
+		Instance* pInstance = rEntry.m_pTerrainInstance;
+		const Cell* pCell = pInstance->cell;
+		if (!(pInstance->m_uiFlags & InstanceFlags_Active) || pCell == TNULL || !(pCell->m_uiFlags & CellRuntimeFlag_InView))
+			continue;
+		Varen::TSkeletonInstance* pSkeleton = rEntry.m_pModelInstance->GetSkeletonInstance();
+		pSkeleton->UpdateTime(a_fDeltaTime);
+		Varen::TMatrix44 oWorld;
+		Varen::TMatrix44 oBone;
+		pSkeleton->GetBoneTransform(rEntry.m_iBone, oBone);
+		oWorld.Multiply(ReadMatrix(pInstance->transform), oBone);
+		if (auto* pLow = static_cast<Varen::TModelInstance*>(pInstance->m_pLowLODInstance.Get()))
+			pLow->GetTransform().SetMatrix(oWorld);
+		if (auto* pModel = static_cast<AModelInstance2*>(pInstance->modelInstance.Get())) pModel->SetTransform(oWorld);
+		// Not built yet: ASoundBreakpointComponent update.
+	}
+	UpdatePositionTracking();
+	UpdateCollisionReadiness();
+	UpdatePhysicsCells();
+	m_fClock += a_fDeltaTime;
+}
+
+void ATerrain2Interface::UpdatePositionTracking()
+{
+	if (m_pfnGetPosition == TNULL) return;
+	m_pfnGetPosition(this, &m_vPosition);
+	ATerrain2* pTerrain = ATerrain2::GetInstance();
+	Cell* pCell = TNULL;
+	const TINT iCell = pTerrain->GetCellFromPos(m_currentRegion, &m_vPosition, &pCell);
+	if (!m_bStreaming) {
+		m_currentCell = iCell;
+		return;
+	}
+	if (pCell == TNULL) return;
+	if (!(pCell->m_uiFlags & CellRuntimeFlag_Loaded)) pTerrain->RequestCell(m_currentRegion, iCell, TTRUE, TTRUE);
+	if (iCell != m_currentCell) {
+		m_currentCell = iCell;
+		if (const TINT32* pVis = GetCellVis(iCell)) {
+			for (TINT i = 0; i < CellVis::COUNT; i++)
+				if (pVis[i] != CellVis::NONE) pTerrain->RequestCell(m_currentRegion, pVis[i], TTRUE, TTRUE);
+		}
+	}
+	const TINT32* pVis = GetCellVis(m_currentCell);
+	for (TINT i = 0; pVis != TNULL && i < CellVis::COUNT; i++) {
+		const TINT32* pFar = pVis[i] != CellVis::NONE ? GetCellVis(pVis[i]) : TNULL;
+		for (TINT j = 0; pFar != TNULL && j < CellVis::COUNT; j++) {
+			const TINT iFar = pFar[j];
+			if (iFar == CellVis::NONE || iFar == m_currentCell || IsNeighbour(m_currentCell, iFar)) continue;
+			if (GetCell(iFar)->m_uiFlags & CellRuntimeFlag_InView) pTerrain->RequestCell(m_currentRegion, iFar, TTRUE, TFALSE);
+		}
+	}
+}
+
+ACellBucket* ATerrain2Interface::ChooseBucketToFree(TBOOL a_bUrgent)
+{
+	const Varen::T2DList<ACellBucket>& rActive = ATerrain2::GetInstance()->GetActiveCells();
+	if (rActive.IsEmpty()) return TNULL;
+	constexpr TUINT32 BUSY = CellRuntimeFlag_Loading | CellRuntimeFlag_CancelLoad | CellRuntimeFlag_QueuedUnload;
+	auto IsAround = [this](TINT a_cell) { return a_cell == m_currentCell || IsNeighbour(m_currentCell, a_cell); };
+
+	for (auto it = rActive.Begin(); it != rActive.End(); ++it) {
+		Cell* pCell = it->GetCell();
+		const TUINT32 uiFlags = pCell->m_uiFlags;
+		if (!(uiFlags & CellRuntimeFlag_Loading) || (uiFlags & (CellRuntimeFlag_CancelLoad | CellRuntimeFlag_QueuedUnload)))
+			continue;
+		if (IsAround(it->GetCellIndex()) || (uiFlags & CellRuntimeFlag_InView)) continue;
+		TASSERT((pCell->m_uiFlags & CellRuntimeFlag_CancelLoad) == 0);
+		TASSERT((pCell->m_uiFlags & CellRuntimeFlag_Loading) != 0);
+		pCell->m_uiFlags |= CellRuntimeFlag_CancelLoad;
+		return TNULL;
+	}
+
+	auto NearNeighbours = [this](TINT a_cell) {
+		const TINT32* pVis = GetCellVis(m_currentCell);
+		for (TINT i = 0; pVis != TNULL && i < CellVis::COUNT; i++)
+			if (pVis[i] != CellVis::NONE && IsNeighbour(pVis[i], a_cell)) return TTRUE;
+		return TFALSE;
+	};
+	for (auto it = rActive.End().Prev(); it != rActive.End(); it = it.Prev()) {
+		const TUINT32 uiFlags = it->GetCell()->m_uiFlags;
+		const TINT iCell = it->GetCellIndex();
+		if ((uiFlags & BUSY) || IsAround(iCell)) continue;
+		if (!(uiFlags & CellRuntimeFlag_InView) || !NearNeighbours(iCell)) return it.Get();
+	}
+	if (!a_bUrgent) return TNULL;
+	for (auto it = rActive.End().Prev(); it != rActive.End(); it = it.Prev()) {
+		if ((it->GetCell()->m_uiFlags & BUSY) || IsAround(it->GetCellIndex())) continue;
+		return it.Get();
+	}
+	return TNULL;
+}
+
+void ATerrain2Interface::OnCellLoaded(ACellBucket* a_pBucket)
+{
+	Cell* pCell = a_pBucket->GetCell();
+	const TUINT32 uiMask = m_bSinglePlayer ? MASK_STATIC : MASK_STATIC | MASK_MOVING;
+	s_pOps->m_fnBeginBatch();
+	for (TINT i = 0; i < pCell->instanceCount; i++) {
+		Instance& rInstance = pCell->instances.Get()[i];
+		if ((rInstance.m_uiFlags & InstanceFlags_Collision) && (pCell->m_uiFlags & CellFlag_Collision)) {
+			ACollisionInstance2* pCollision = GetInstanceCollision(&rInstance);
+			const TBOOL bModel = rInstance.m_szModel.Get() != TNULL;
+			if (pCollision != TNULL && (!bModel || (rInstance.m_uiFlags & InstanceFlags_Visible)))
+				s_pOps->m_fnAdd(pCollision, uiMask);
+		}
+		// An instance without a model keeps its low-detail collision in symbol, not a name.
+		if ((rInstance.m_uiFlags & InstanceFlags_StreamedMaterials) && rInstance.m_szModel.Get() != TNULL &&
+		    rInstance.symbol.Get() != TNULL && a_pBucket->GetVRB() != TNULL) {
+			rInstance.materials = static_cast<InstanceMaterialList*>(a_pBucket->GetVRB()->GetSymbol(rInstance.symbol));
+			a_pBucket->SetupInstanceMaterials(&rInstance);
+		}
+		rInstance.m_uiFlags |= InstanceFlags_Active;
+		// Not built yet: ALandmarkInstance and AToggleVisInstance OnInstanceActivated.
+	}
+	s_pOps->m_fnEndBatch();
+	if (AEntityFactory* pFactory = AEntityFactory::GetSingleton()) pFactory->OnCellLoaded(pCell);
+	// Not built yet: APositionalSoundManager's automatic instance sounds of the cell.
+}
+
+void ATerrain2Interface::OnCellUnloaded(ACellBucket* a_pBucket)
+{
+	Cell* pCell = a_pBucket->GetCell();
+	const TUINT32 uiMask = m_bSinglePlayer ? MASK_STATIC : MASK_STATIC | MASK_MOVING;
+	s_pOps->m_fnBeginBatch();
+	for (TINT i = 0; i < pCell->instanceCount; i++) {
+		Instance& rInstance = pCell->instances.Get()[i];
+		if (!(rInstance.m_uiFlags & InstanceFlags_Active)) continue;
+		rInstance.m_uiFlags &= ~InstanceFlags_Active;
+		if (ACollisionInstance2* pCollision = GetInstanceCollision(&rInstance)) s_pOps->m_fnRemove(pCollision, uiMask);
+		// Not built yet: ALandmarkInstance and ATextureSwapInstance OnInstanceDeactivated;
+		// ABuildingColourChangeShader effects of streamed-material instances.
+		if (rInstance.m_uiFlags & InstanceFlags_StreamedMaterials) rInstance.materials = TNULL;
+	}
+	s_pOps->m_fnEndBatch();
+	a_pBucket->FreeMaterials();
+	if (AEntityFactory* pFactory = AEntityFactory::GetSingleton()) pFactory->OnCellUnloaded(pCell);
+}
+
+void ATerrain2Interface::SetCellMovingBodies(Cell* a_pCell, TBOOL a_bAdd)
+{
+	if (!(a_pCell->m_uiFlags & CellFlag_Collision)) return;
+	for (TINT i = 0; i < a_pCell->instanceCount; i++) {
+		Instance& rInstance = a_pCell->instances.Get()[i];
+		if (!(rInstance.m_uiFlags & InstanceFlags_Collision)) continue;
+		ACollisionInstance2* pCollision = GetInstanceCollision(&rInstance);
+		if (pCollision == TNULL) continue;
+		if (!a_bAdd) s_pOps->m_fnRemove(pCollision, MASK_MOVING);
+		else if (rInstance.m_szModel.Get() == TNULL || (rInstance.m_uiFlags & InstanceFlags_Visible))
+			s_pOps->m_fnAdd(pCollision, MASK_MOVING);
+	}
+}
+
+void ATerrain2Interface::UpdatePhysicsCells()
+{
+	TVector4 vHero;
+	if (!m_bSinglePlayer || m_pfnGetHeroPosition == TNULL || !m_pfnGetHeroPosition(&vHero)) return;
+	struct Candidate
+	{
+		TINT m_iCell;
+		TFLOAT m_fKey;
+	} aCandidates[1 + CellVis::COUNT];
+	for (Candidate& rCandidate : aCandidates) rCandidate = {-1, EMPTY_KEY};
+	const TINT iCell = ATerrain2::GetInstance()->GetCellFromPos(m_currentRegion, &vHero, TNULL);
+	if (const TINT32* pVis = GetCellVis(iCell)) {
+		aCandidates[0] = {iCell, 0.0f};
+		for (TINT i = 0; i < CellVis::COUNT; i++) {
+			if (pVis[i] == CellVis::NONE) continue;
+			aCandidates[i + 1] = {pVis[i], (ReadVector(GetCell(pVis[i])->centre) - vHero).MagnitudeSq()};
+		}
+	}
+	for (TINT k = 0; k < CellVis::COUNT; k++)
+		for (TINT l = k + 1; l <= CellVis::COUNT; l++)
+			if (aCandidates[k].m_fKey > aCandidates[l].m_fKey) std::swap(aCandidates[k], aCandidates[l]);
+
+	s_pOps->m_fnBeginBatch();
+	for (TINT32 iOld : m_aiPhysicsCells) {
+		Cell* pCell = GetCell(iOld);
+		TBOOL bKept = TFALSE;
+		for (TINT k = 0; k < NUM_PHYSICS_CELLS; k++) bKept = bKept || aCandidates[k].m_iCell == iOld;
+		if (pCell == TNULL || bKept || !(pCell->m_uiFlags & CellRuntimeFlag_PhysicsActive)) continue;
+		pCell->m_uiFlags &= ~CellRuntimeFlag_PhysicsActive;
+		SetCellMovingBodies(pCell, TFALSE);
+	}
+	for (TINT k = 0; k < NUM_PHYSICS_CELLS; k++) {
+		m_aiPhysicsCells[k] = aCandidates[k].m_iCell;
+		Cell* pCell = GetCell(aCandidates[k].m_iCell);
+		if (pCell == TNULL || (pCell->m_uiFlags & CellRuntimeFlag_PhysicsActive)) continue;
+		pCell->m_uiFlags |= CellRuntimeFlag_PhysicsActive;
+		SetCellMovingBodies(pCell, TTRUE);
+	}
+	s_pOps->m_fnEndBatch();
+}
+
+void ATerrain2Interface::UpdateCollisionReadiness()
+{
+	for (TINT c = 0; c < m_numCells; c++) {
+		Cell* pCell = GetCell(c);
+		if (!(pCell->m_uiFlags & CellRuntimeFlag_Loaded)) {
+			pCell->m_uiFlags &= ~CellRuntimeFlag_CollisionReady;
+			continue;
+		}
+		if (pCell->m_uiFlags & CellRuntimeFlag_CollisionReady) continue;
+		const CellStreamData* pStream = pCell->streamData;
+		auto* pCellCollision = pStream != TNULL ? static_cast<ACollisionInstance2*>(pStream->collision.Get()) : TNULL;
+		if (pCellCollision != TNULL && s_pOps->m_fnWaitsInAddBatch(pCellCollision)) return;
+		TBOOL bWaiting = TFALSE;
+		for (TINT i = 0; i < pCell->instanceCount && !bWaiting; i++) {
+			ACollisionInstance2* pCollision = GetInstanceCollision(&pCell->instances.Get()[i]);
+			bWaiting = pCollision != TNULL && s_pOps->m_fnWaitsInAddBatch(pCollision);
+		}
+		if (!bWaiting) pCell->m_uiFlags |= CellRuntimeFlag_CollisionReady;
+	}
+}
+
+// ---- Queries ----------------------------------------------------------------------------
+
+TBOOL ATerrain2Interface::IsLoading() const { return ATerrain2::GetInstance()->IsLoading(); }
+
+TBOOL ATerrain2Interface::IsCellReady(const Cell* a_pCell) const
+{
+	const TUINT32 uiFlags = a_pCell->m_uiFlags;
+	if (uiFlags & CellRuntimeFlag_Disabled) return TTRUE;
+	return (uiFlags & CellRuntimeFlag_Loaded) && !(uiFlags & CellRuntimeFlag_Held) && (uiFlags & CellRuntimeFlag_CollisionReady);
+}
+
+TBOOL ATerrain2Interface::IsCurrentCellReady() const
+{
+	if (m_currentCell == -1) return TTRUE;
+	const Cell* pCell = GetCell(m_currentCell);
+	return pCell != TNULL && IsCellReady(pCell);
+}
+
+TBOOL ATerrain2Interface::AreNearbyCellsReady() const
+{
+	if (!IsCurrentCellReady()) return TFALSE;
+	const TINT32* pVis = GetCellVis(m_currentCell);
+	for (TINT i = 0; pVis != TNULL && i < CellVis::COUNT; i++) {
+		const Cell* pCell = pVis[i] != CellVis::NONE ? GetCell(pVis[i]) : TNULL;
+		if (pCell == TNULL || !(pCell->m_uiFlags & CellRuntimeFlag_InView)) continue;
+		if (!(pCell->m_uiFlags & CellRuntimeFlag_Loaded) || (pCell->m_uiFlags & CellRuntimeFlag_Held)) return TFALSE;
+	}
+	return TTRUE;
+}
+
+TBOOL ATerrain2Interface::IsPosReady(const TVector4* a_pPos, TBOOL a_bCheckNeighbours) const
+{
+	Cell* pCell = TNULL;
+	const TINT iCell = ATerrain2::GetInstance()->GetCellFromPos(m_currentRegion, a_pPos, &pCell);
+	if (pCell == TNULL) return TTRUE;
+	if (!(pCell->m_uiFlags & CellRuntimeFlag_CollisionReady)) return TFALSE;
+	if (!a_bCheckNeighbours) return TTRUE;
+	const TINT32* pVis = GetCellVis(iCell);
+	for (TINT i = 0; pVis != TNULL && i < CellVis::COUNT; i++) {
+		const Cell* pNeighbour = pVis[i] != CellVis::NONE ? GetCell(pVis[i]) : TNULL;
+		if (pNeighbour == TNULL || (pNeighbour->m_uiFlags & CellRuntimeFlag_CollisionReady)) continue;
+		const TFLOAT* pfCentre = pNeighbour->centre;
+		const TFLOAT* pfExtents = pNeighbour->extents;
+		const TFLOAT afPos[3] = {a_pPos->x, a_pPos->y, a_pPos->z};
+		TBOOL bInside = TTRUE;
+		for (TINT k = 0; k < 3; k++)
+			bInside = bInside && afPos[k] >= pfCentre[k] - pfExtents[k] && afPos[k] <= pfCentre[k] + pfExtents[k];
+		if (bInside) return TFALSE;
+	}
+	return TTRUE;
+}
+
+void ATerrain2Interface::SetInstanceInCellRenderList(Instance* a_pInstance, TBOOL a_bAdd)
+{
+	const TBOOL bIn = (a_pInstance->m_uiFlags & InstanceFlags_InCellRenderList) != 0;
+	const TINT iCell = ATerrain2::GetInstance()->GetCellIndex(m_currentRegion, a_pInstance->cell);
+	if (bIn == a_bAdd || iCell < 0 || iCell >= m_numCells) return;
+	Instance** ppList = m_ppCellRenderLists[iCell];
+	TINT32& rCount = m_piCellRenderListCounts[iCell];
+	if (a_bAdd) {
+		for (TINT i = 0; i < rCount; i++)
+			if (ppList[i] == a_pInstance) return;
+		if (rCount >= CELL_RENDER_LIST_SIZE) return;
+		ppList[rCount++] = a_pInstance;
+		a_pInstance->m_uiFlags |= InstanceFlags_InCellRenderList;
+		return;
+	}
+	for (TINT i = 0; i < rCount; i++) {
+		if (ppList[i] != a_pInstance) continue;
+		for (TINT j = i + 1; j < rCount; j++) ppList[j - 1] = ppList[j];
+		rCount--;
+		break;
+	}
+	a_pInstance->m_uiFlags &= ~InstanceFlags_InCellRenderList;
+}
+
+// ---- Terrain callbacks ------------------------------------------------------------------
+
+ACellBucket* ATerrain2Interface::ChooseBucketCallback(TBOOL a_bUrgent)
+{
+	return sm_Instance != TNULL ? sm_Instance->ChooseBucketToFree(a_bUrgent) : TNULL;
+}
+
+void ATerrain2Interface::CellLoadedCallback(ACellBucket* a_pBucket)
+{
+	if (sm_Instance != TNULL) sm_Instance->OnCellLoaded(a_pBucket);
+}
+
+void ATerrain2Interface::CellUnloadedCallback(ACellBucket* a_pBucket)
+{
+	if (sm_Instance != TNULL) sm_Instance->OnCellUnloaded(a_pBucket);
+}

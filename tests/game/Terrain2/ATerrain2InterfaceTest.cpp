@@ -1,0 +1,537 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Math/TVector4.h"
+#include "engine/Platform/DX11/TModel_DX11.h"
+#include "engine/Platform/DX11/TWorldMeshDX11.h"
+#include "engine/Render/TBoxTree.h"
+#include "engine/Varen/THPTimer.h"
+#include "game/Collision/ACollisionInstance2.h"
+#include "game/GameInterface/AGameStateServices.h"
+#include "game/Terrain2/ATerrain2Interface.h"
+#include "tests/game/Render/GameRenderTestSupport.h"
+#include "tests/game/Terrain2/TerrainTestSupport.h"
+
+namespace TerrainTest {
+namespace {
+
+using namespace TerrainTypes;
+using VarenFormats::TerrainBuilder;
+using Varen::TVector4;
+
+// 5 x 3 cells of 150 units at the origin: cell x + 5z, centred at ((x + 0.5) 150, 0, (z + 0.5) 150).
+constexpr int WIDTH = 5;
+
+TVector4 CellCentre(int a_iCell, float a_fDX = 0.0f, float a_fDZ = 0.0f)
+{
+	return TVector4((float(a_iCell % WIDTH) + 0.5f) * 150.0f + a_fDX, 0.0f, (float(a_iCell / WIDTH) + 0.5f) * 150.0f + a_fDZ,
+	                1.0f);
+}
+
+TerrainBuilder::InstanceSpec Bare(uint32_t a_uiFlags)
+{
+	TerrainBuilder::InstanceSpec oSpec;
+	oSpec.m_uiFlags = a_uiFlags;
+	oSpec.m_strModel.clear();
+	return oSpec;
+}
+
+// What the interface does with bodies and batches, in order: "B", "E", "+<mask>@<cell>", "-<mask>@<cell>".
+std::vector<std::string> s_vecBodies;
+std::vector<ACollisionInstance2*> s_vecWaiting;
+std::vector<std::pair<ACollisionInstance2*, int>> s_vecOwners;
+TVector4 s_vPosition;
+TVector4 s_vHero;
+TINT64 s_iCounter = 0;
+TINT64 s_iCounterStep = 0;
+
+std::string OwnerOf(ACollisionInstance2* a_pCollision)
+{
+	for (auto& rOwner : s_vecOwners)
+		if (rOwner.first == a_pCollision) return std::to_string(rOwner.second);
+	return "?";
+}
+
+const ATerrain2Interface::BodyOps s_oRecordingOps = {
+    [](ACollisionInstance2* a_p, TUINT32 a_uiMask) { s_vecBodies.push_back("+" + std::to_string(a_uiMask) + "@" + OwnerOf(a_p)); },
+    [](ACollisionInstance2* a_p, TUINT32 a_uiMask) { s_vecBodies.push_back("-" + std::to_string(a_uiMask) + "@" + OwnerOf(a_p)); },
+    [](ACollisionInstance2* a_p) -> TBOOL {
+	    for (ACollisionInstance2* p : s_vecWaiting)
+		    if (p == a_p) return TTRUE;
+	    return TFALSE;
+    },
+    [] { s_vecBodies.push_back("B"); },
+    [] { s_vecBodies.push_back("E"); },
+};
+
+TBOOL FakeCounter(TINT64* a_piValue)
+{
+	*a_piValue = s_iCounter;
+	s_iCounter += s_iCounterStep;
+	return TTRUE;
+}
+
+TBOOL FakeFrequency(TINT64* a_piValue)
+{
+	*a_piValue = 1000000;
+	return TTRUE;
+}
+
+class ATerrain2InterfaceTest : public TerrainFixture
+{
+protected:
+	void SetUp() override
+	{
+		TerrainFixture::SetUp();
+		s_vecBodies.clear();
+		s_vecWaiting.clear();
+		s_vecOwners.clear();
+		s_iCounter = 0;
+		s_iCounterStep = 0;
+		ATerrain2Interface::SetBodyOps(&s_oRecordingOps);
+		Varen::THPTimer::SetCounterSource(FakeCounter, FakeFrequency);
+	}
+
+	void TearDown() override
+	{
+		for (auto& rOwner : s_vecOwners) delete rOwner.first;
+		for (Instance* pInstance : m_vecCollisionInstances) pInstance->symbol = TNULL;
+		s_vecOwners.clear();
+		m_vecCollisionInstances.clear();
+		// The interface releases and deletes the terrain.
+		if (m_pInterface != nullptr) m_pTerrain = nullptr;
+		delete m_pInterface;
+		m_pInterface = nullptr;
+		ATerrain2Interface::SetBodyOps(nullptr);
+		Varen::THPTimer::SetCounterSource(nullptr, nullptr);
+		TerrainFixture::TearDown();
+	}
+
+	static TerrainBuilder Grid(uint8_t a_uiHeight = 3)
+	{
+		TerrainBuilder oTerrain;
+		oTerrain.m_vecRegions.push_back(TerrainBuilder::GridRegion(0, 0, WIDTH, a_uiHeight));
+		return oTerrain;
+	}
+
+	void Start(const TerrainBuilder& a_rTerrain, bool a_bSinglePlayer = true, int a_iBuckets = 14)
+	{
+		ASSERT_TRUE(Create(a_rTerrain, true, a_iBuckets));
+		m_pInterface = new ATerrain2Interface(0, a_bSinglePlayer);
+		m_pInterface->OnLevelStart();
+		while (m_pInterface->CreateInstances(false)) {}
+	}
+
+	// A stand-in collision for an instance without a model, filed under its cell's index.
+	void GiveCollision(int a_iCell, int a_iInstance)
+	{
+		Instance* pInstance = &Cell(a_iCell)->instances.Get()[a_iInstance];
+		ACollisionInstance2* pCollision = new ACollisionInstance2;
+		pInstance->symbol.SetAddress(Varen::TPtr32<void>::ToAddress(pCollision));
+		s_vecOwners.push_back({pCollision, a_iCell});
+		m_vecCollisionInstances.push_back(pInstance);
+	}
+
+	std::vector<int> Created(int a_iCell) const
+	{
+		std::vector<int> vecCreated;
+		for (int i = 0; i < Cell(a_iCell)->instanceCount; i++)
+			if (Cell(a_iCell)->instances.Get()[i].cell.Get() != TNULL) vecCreated.push_back(i);
+		return vecCreated;
+	}
+
+	ATerrain2Interface* m_pInterface = nullptr;
+	std::vector<Instance*> m_vecCollisionInstances;
+};
+
+TEST_F(ATerrain2InterfaceTest, InstancesAreCreatedFiveAPassAndPassesRepeatWithinTheSlice)
+{
+	TerrainBuilder oTerrain = Grid();
+	oTerrain.m_vecRegions[0].m_vecCells[0].m_vecInstances.assign(40, Bare(InstanceType_Building));
+	ASSERT_TRUE(Create(oTerrain, true, 14));
+	m_pInterface = new ATerrain2Interface;
+	EXPECT_TRUE(m_pInterface->CreateInstances(true)) << "nothing pending";
+	EXPECT_TRUE(Created(0).empty());
+
+	m_pInterface->OnLevelStart();
+	EXPECT_TRUE(m_pInterface->CreateInstances(false));
+	EXPECT_EQ(Created(0).size(), 5u);
+	// Every clock reading advances 3.958 ms: after four passes 15.832 ms is still within the
+	// slice, after five 19.79 ms is not.
+	s_iCounterStep = 3958;
+	EXPECT_TRUE(m_pInterface->CreateInstances(true));
+	EXPECT_EQ(Created(0).size(), 30u);
+	// At 3.96 ms a reading only four passes fit: the last ten instances, then empty cells 1 and 2.
+	s_iCounterStep = 3960;
+	EXPECT_TRUE(m_pInterface->CreateInstances(true));
+	EXPECT_EQ(Created(0).size(), 40u);
+	EXPECT_NE(Cell(2)->m_pUnk38.Get(), nullptr);
+	EXPECT_EQ(Cell(3)->m_pUnk38.Get(), nullptr);
+}
+
+TEST_F(ATerrain2InterfaceTest, EmptyCellsTakeOnePassEachAndEndWithBoxTrees)
+{
+	TerrainBuilder oTerrain;
+	TerrainBuilder::RegionSpec oRegion = TerrainBuilder::GridRegion(0, 0, 3, 1);
+	oRegion.m_vecCells[0].m_vecInstances.assign(7, Bare(InstanceType_Building));
+	oTerrain.m_vecRegions.push_back(oRegion);
+	ASSERT_TRUE(Create(oTerrain, true, 14));
+	m_pInterface = new ATerrain2Interface;
+	m_pInterface->OnLevelStart();
+
+	std::vector<bool> vecResults;
+	for (int i = 0; i < 6 && m_pInterface->IsCreationPending(); i++) vecResults.push_back(m_pInterface->CreateInstances(false));
+	EXPECT_EQ(vecResults, (std::vector<bool>{true, true, true, false}));
+	EXPECT_FALSE(m_pInterface->IsCreationPending());
+	EXPECT_TRUE(m_pInterface->CreateInstances(false)) << "nothing pending any more";
+	for (int c = 0; c < 3; c++) {
+		ASSERT_NE(m_pInterface->GetInstanceTree(c), nullptr) << c;
+		EXPECT_EQ(m_pInterface->GetInstanceTree(c)->IsBuilt(), c == 0) << c;
+		EXPECT_NE(Cell(c)->m_pUnk38.Get(), nullptr) << "entity list of cell " << c;
+	}
+	for (int t = 0; t < ATerrain2Interface::NUM_VIEWPORTS; t++) EXPECT_EQ(m_pInterface->GetFades(t)[6].m_fState, -2.0f);
+}
+
+TEST_F(ATerrain2InterfaceTest, StartHiddenInstancesStayHiddenAfterCreationAndEveryRestart)
+{
+	TerrainBuilder oTerrain = Grid();
+	oTerrain.m_vecRegions[0].m_vecCells[0].m_vecInstances = {Bare(InstanceType_Building | InstanceFlags_StartHidden),
+	                                                         Bare(InstanceType_Tree)};
+	Start(oTerrain);
+	Instance* pInstances = Cell(0)->instances;
+	EXPECT_FALSE(pInstances[0].m_uiFlags & InstanceFlags_Visible);
+	EXPECT_TRUE(pInstances[1].m_uiFlags & InstanceFlags_Visible);
+	for (int iRestart = 0; iRestart < 2; iRestart++) {
+		pInstances[0].m_uiFlags |= InstanceFlags_Visible | InstanceFlags_TransitioningOut;
+		pInstances[1].m_uiFlags &= ~InstanceFlags_Visible;
+		m_pInterface->OnLevelRestart();
+		EXPECT_FALSE(pInstances[0].m_uiFlags & (InstanceFlags_Visible | InstanceFlags_TransitioningOut)) << iRestart;
+		EXPECT_TRUE(pInstances[1].m_uiFlags & InstanceFlags_Visible) << iRestart;
+		EXPECT_EQ(m_pInterface->GetCurrentCell(), -1);
+	}
+}
+
+TEST_F(ATerrain2InterfaceTest, ARestartOfALevelThatIsNotStreamedRequestsEveryCellAgain)
+{
+	TerrainBuilder oTerrain;
+	oTerrain.m_vecRegions.push_back(TerrainBuilder::GridRegion(0, 0, 4, 1));
+	ASSERT_TRUE(Create(oTerrain, false, 4));
+	m_pInterface = new ATerrain2Interface;
+	m_pInterface->LoadAllCells();
+	for (int c = 0; c < 4; c++) ASSERT_TRUE(Cell(c)->m_uiFlags & CellRuntimeFlag_Loaded) << c;
+	Cell(2)->m_uiFlags |= CellRuntimeFlag_Disabled | CellRuntimeFlag_InView;
+	s_vecCalls.clear();
+	m_pInterface->OnLevelRestart();
+	EXPECT_EQ(s_vecCalls, (std::vector<std::string>{"U3", "U2", "U1", "U0"})) << "most recently activated first";
+	EXPECT_EQ(LoadQueue(), (std::vector<int>{0, 1, 2, 3})) << "the disabled flag is cleared before the requests";
+	EXPECT_FALSE(Cell(2)->m_uiFlags & CellRuntimeFlag_InView);
+	ASSERT_TRUE(Pump());
+	for (int c = 0; c < 4; c++) EXPECT_TRUE(Cell(c)->m_uiFlags & CellRuntimeFlag_Loaded) << c;
+}
+
+TEST_F(ATerrain2InterfaceTest, AnimationStartTimeFollowsTheRecordFlags)
+{
+	struct Case
+	{
+		TUINT32 m_uiFlags;
+		TUINT32 m_uiRandom;
+		float m_fPhase;
+		float m_fExpected;
+	};
+	const Case aCases[] = {
+	    {0, 0xFFFFFFFFu, 0.5f, 0.0f},           // neither bit: the start
+	    {1, 0, 0.5f, 0.0f},                     // random share of 0
+	    {1, 0x80000000u, 0.5f, 2.0f},           // r >> 1 = 2^30: half the duration
+	    {1, 0xFFFFFFFFu, 0.5f, 4.0f * 0x7FFFFFFF / 2147483648.0f},
+	    {3, 0x40000000u, 0.9f, 1.0f},           // bit 0 wins over bit 1
+	    {2, 0xFFFFFFFFu, 0.25f, 1.0f},          // phase share
+	    {2, 0, 0.0f, 0.0f},
+	};
+	for (const Case& rCase : aCases)
+		EXPECT_FLOAT_EQ(ATerrain2Interface::GetAnimStartTime(rCase.m_uiFlags, rCase.m_uiRandom, rCase.m_fPhase, 4.0f),
+		                rCase.m_fExpected)
+		    << rCase.m_uiFlags << " " << rCase.m_uiRandom;
+}
+
+TEST_F(ATerrain2InterfaceTest, AStartOutsideEveryCellIsReportedAndTheNearestCellStarts)
+{
+	Start(Grid());
+	const TVector4 vOutside(-400.0f, 0.0f, 330.0f, 1.0f);
+	m_pInterface->StartAtPosition(&vOutside);
+	ASSERT_EQ(s_vecErrors.size(), 1u);
+	EXPECT_NE(s_vecErrors[0].find("not inside any known cell"), std::string::npos);
+	// Nearest centre: cell 10 at (75, 0, 375).
+	EXPECT_EQ(m_pInterface->GetCurrentCell(), 10);
+	for (int iCell : {10, 5, 6, 11}) EXPECT_TRUE(Cell(iCell)->m_uiFlags & CellRuntimeFlag_Loaded) << iCell;
+	EXPECT_FALSE(Cell(12)->m_uiFlags & CellRuntimeFlag_Loaded);
+	EXPECT_EQ(m_pInterface->GetStartPosition().x, -400.0f);
+}
+
+TEST_F(ATerrain2InterfaceTest, CellsNamingOneLowDetailModelThroughOnePointerShareOnePoolEntry)
+{
+	GameRenderTest::TestRender oRender;
+	ASSERT_TRUE(oRender.Create());
+	// cell_0_0_lod is one world mesh and can be pooled; cell_2_0_lod draws through other meshes.
+	Varen::TModel_DX11* pPooled = GameRenderTest::MakeRecordingModel("cell_0_0_lod.txs", 0);
+	pPooled->GetLOD(0).m_ppMeshes = new Varen::TMesh*[1]{new Varen::TWorldMeshHAL};
+	pPooled->GetLOD(0).m_iMeshCount = 1;
+	Varen::TModel_DX11* pOwn = GameRenderTest::MakeRecordingModel("cell_2_0_lod.txs", 1);
+	TerrainBuilder oTerrain;
+	oTerrain.m_vecRegions.push_back(TerrainBuilder::GridRegion(0, 0, 4, 1));
+	for (int iCell : {0, 1, 2}) oTerrain.m_vecRegions[0].m_vecCells[size_t(iCell)].m_uiFlags = CellFlag_LowLODModel;
+	ASSERT_TRUE(Create(oTerrain, false, 4));
+	m_pTerrain->GetRegion(0)->numCellLowLOD = 2;
+	Cell(1)->lowLODModel = Cell(0)->lowLODModel.Get();
+	m_pInterface = new ATerrain2Interface;
+	m_pInterface->LoadAllCells();
+
+	EXPECT_EQ(m_pInterface->GetNumLowLODEntries(), 1);
+	for (int iCell : {0, 1}) EXPECT_TRUE(Cell(iCell)->m_uiFlags & CellRuntimeFlag_PooledLowLOD) << iCell;
+	EXPECT_EQ(Cell(0)->lowLOD.Get(), Cell(1)->lowLOD.Get());
+	EXPECT_FALSE(Cell(2)->m_uiFlags & CellRuntimeFlag_PooledLowLOD);
+	EXPECT_NE(Cell(2)->lowLOD.Get(), nullptr) << "a model instance of its own";
+	EXPECT_EQ(Cell(3)->lowLOD.Get(), nullptr);
+	EXPECT_FALSE(m_pInterface->IsStreaming());
+	EXPECT_TRUE(s_vecErrors.empty());
+
+	delete m_pInterface;
+	m_pInterface = nullptr;
+	m_pTerrain = nullptr;
+	Varen::TModel_DX11::Delete(pPooled);
+	Varen::TModel_DX11::Delete(pOwn);
+}
+
+TEST_F(ATerrain2InterfaceTest, EnteringANeighbourRequestsItsNeighboursUrgentlyAndFarCellsOnlyOnceSeen)
+{
+	Start(Grid());
+	const TVector4 vStart = CellCentre(6);
+	m_pInterface->StartAtPosition(&vStart);
+	m_pInterface->SetPositionCallback([](ATerrain2Interface*, TVector4* a_pOut) { *a_pOut = s_vPosition; });
+	s_vPosition = vStart;
+	m_pInterface->Update(0.016f);
+	EXPECT_TRUE(LoadQueue().empty());
+
+	s_vPosition = CellCentre(7);
+	m_pInterface->Update(0.016f);
+	EXPECT_EQ(m_pInterface->GetCurrentCell(), 7);
+	// Neighbours of 7 not loaded yet, each urgent request going to the front.
+	EXPECT_EQ(LoadQueue(), (std::vector<int>{13, 8, 3}));
+
+	Cell(9)->m_uiFlags |= CellRuntimeFlag_InView;
+	m_pInterface->Update(0.016f);
+	// 13 started; 9, two steps away and seen, queues behind.
+	EXPECT_EQ(LoadQueue(), (std::vector<int>{8, 3, 9}));
+	EXPECT_FLOAT_EQ(m_pInterface->GetClock(), 0.048f);
+}
+
+TEST_F(ATerrain2InterfaceTest, ChooseBucketToFreeFollowsTheEvictionOrder)
+{
+	// The current cell is 6; its neighbours V = 0, 1, 2, 5, 7, 10, 11, 12. Cells 3 and 13
+	// touch V; 4, 9 and 14 do not.
+	struct Active
+	{
+		int m_iCell;
+		TUINT32 m_uiFlags;
+	};
+	struct Case
+	{
+		const char* m_szName;
+		// Activated in this order, so the last is at the front.
+		std::vector<Active> m_vecActive;
+		bool m_bUrgent;
+		int m_iChosen;
+		int m_iCancelled;
+	};
+	const TUINT32 uiLoading = CellRuntimeFlag_Loading;
+	const TUINT32 uiView = CellRuntimeFlag_InView;
+	const Case aCases[] = {
+	    {"a loading cell out of view and out of V is cancelled", {{4, 0}, {14, uiLoading}}, false, -1, 14},
+	    {"a loading cell in view is kept", {{4, 0}, {14, uiLoading | uiView}}, false, 4, -1},
+	    {"a loading neighbour is kept", {{7, uiLoading}, {4, 0}}, false, 4, -1},
+	    {"the least recently activated idle cell", {{4, 0}, {14, 0}}, false, 4, -1},
+	    {"in view but touching no cell of V", {{3, uiView}, {9, uiView}}, false, 9, -1},
+	    {"in view next to V waits", {{3, uiView}}, false, -1, -1},
+	    {"an urgent request takes it", {{13, uiView}, {3, uiView}}, true, 13, -1},
+	    {"busy cells are passed over", {{4, CellRuntimeFlag_QueuedUnload}, {9, CellRuntimeFlag_CancelLoad | uiLoading}}, true, -1, -1},
+	    {"the current cell and V never", {{6, 0}, {7, 0}}, true, -1, -1},
+	};
+	Start(Grid());
+	const TVector4 vStart = CellCentre(6);
+	m_pInterface->StartAtPosition(&vStart);
+	m_pTerrain->UnloadAllCells(false);
+	for (const Case& rCase : aCases) {
+		std::vector<TUINT32> vecSaved;
+		for (const Active& rActive : rCase.m_vecActive) {
+			ASSERT_NE(m_pTerrain->ActivateCell(0, rActive.m_iCell), nullptr) << rCase.m_szName;
+			vecSaved.push_back(Cell(rActive.m_iCell)->m_uiFlags);
+			if (rActive.m_uiFlags & uiLoading) Cell(rActive.m_iCell)->m_uiFlags &= ~CellRuntimeFlag_Loaded;
+			Cell(rActive.m_iCell)->m_uiFlags |= rActive.m_uiFlags;
+		}
+		ACellBucket* pChosen = m_pInterface->ChooseBucketToFree(rCase.m_bUrgent);
+		EXPECT_EQ(pChosen != nullptr ? pChosen->GetCellIndex() : -1, rCase.m_iChosen) << rCase.m_szName;
+		for (size_t i = 0; i < rCase.m_vecActive.size(); i++) {
+			TerrainTypes::Cell* pCell = Cell(rCase.m_vecActive[i].m_iCell);
+			EXPECT_EQ((pCell->m_uiFlags & CellRuntimeFlag_CancelLoad) != 0 && !(rCase.m_vecActive[i].m_uiFlags & CellRuntimeFlag_CancelLoad),
+			          rCase.m_vecActive[i].m_iCell == rCase.m_iCancelled)
+			    << rCase.m_szName;
+			pCell->m_uiFlags = vecSaved[i];
+		}
+		m_pTerrain->UnloadAllCells(false);
+	}
+	EXPECT_EQ(m_pInterface->ChooseBucketToFree(true), nullptr) << "no active bucket";
+}
+
+TEST_F(ATerrain2InterfaceTest, CellLoadAndUnloadMoveTheBodiesOfTheGameKindInOneBatch)
+{
+	struct Case
+	{
+		bool m_bSinglePlayer;
+		std::vector<std::string> m_vecLoad;
+		std::vector<std::string> m_vecUnload;
+	};
+	const Case aCases[] = {
+	    {true, {"B", "+32@0", "+32@0", "E"}, {"B", "-32@0", "-32@0", "E"}},
+	    {false, {"B", "+96@0", "+96@0", "E"}, {"B", "-96@0", "-96@0", "E"}},
+	};
+	for (const Case& rCase : aCases) {
+		TerrainBuilder oTerrain = Grid();
+		oTerrain.m_vecRegions[0].m_vecCells[0].m_uiFlags = CellFlag_Collision;
+		oTerrain.m_vecRegions[0].m_vecCells[0].m_vecInstances = {
+		    Bare(InstanceType_Building | InstanceFlags_Collision), Bare(InstanceType_Tree),
+		    Bare(InstanceType_Landmark | InstanceFlags_Collision | InstanceFlags_StartHidden)};
+		Start(oTerrain, rCase.m_bSinglePlayer);
+		GiveCollision(0, 0);
+		GiveCollision(0, 2);
+		s_vecBodies.clear();
+		ASSERT_NE(m_pTerrain->ActivateCell(0, 0), nullptr);
+		EXPECT_EQ(s_vecBodies, rCase.m_vecLoad);
+		for (int i = 0; i < 3; i++) EXPECT_TRUE(Cell(0)->instances.Get()[i].m_uiFlags & InstanceFlags_Active) << i;
+		s_vecBodies.clear();
+		m_pTerrain->UnloadAllCells(true);
+		EXPECT_EQ(s_vecBodies, rCase.m_vecUnload);
+		EXPECT_FALSE(Cell(0)->instances.Get()[0].m_uiFlags & InstanceFlags_Active);
+		TearDown();
+		SetUp();
+	}
+}
+
+TEST_F(ATerrain2InterfaceTest, PhysicsCellsAreTheFourNearestToTheHeroAndNoneInMultiplayer)
+{
+	for (bool bSinglePlayer : {true, false}) {
+		TerrainBuilder oTerrain = Grid();
+		for (int iCell : {1, 13}) {
+			oTerrain.m_vecRegions[0].m_vecCells[size_t(iCell)].m_uiFlags = CellFlag_Collision;
+			oTerrain.m_vecRegions[0].m_vecCells[size_t(iCell)].m_vecInstances = {Bare(InstanceType_Building | InstanceFlags_Collision)};
+		}
+		Start(oTerrain, bSinglePlayer);
+		GiveCollision(1, 0);
+		GiveCollision(13, 0);
+		m_pInterface->SetHeroPositionCallback([](TVector4* a_pOut) -> TBOOL {
+			*a_pOut = s_vHero;
+			return TTRUE;
+		});
+		// Keys from cell 6: 7 at 110² + 10², 11 at 40² + 140², 1 at 40² + 160², 12 at 110² + 140².
+		s_vHero = CellCentre(6, 40.0f, 10.0f);
+		s_vecBodies.clear();
+		m_pInterface->Update(0.016f);
+		const TINT32* piCells = m_pInterface->GetPhysicsCells();
+		if (!bSinglePlayer) {
+			EXPECT_EQ(std::vector<int>(piCells, piCells + 4), (std::vector<int>{-1, -1, -1, -1}));
+			EXPECT_TRUE(s_vecBodies.empty());
+		} else {
+			EXPECT_EQ(std::vector<int>(piCells, piCells + 4), (std::vector<int>{6, 7, 11, 1}));
+			EXPECT_EQ(s_vecBodies, (std::vector<std::string>{"B", "+64@1", "E"}));
+			for (int iCell : {6, 7, 11, 1}) EXPECT_TRUE(Cell(iCell)->m_uiFlags & CellRuntimeFlag_PhysicsActive) << iCell;
+			// Into the corner cell 14 (keys 9: 50² + 190², 13: 200² + 40², 8: 200² + 190²; the rest empty): 1 drops out, 13 comes in.
+			s_vHero = CellCentre(14, 50.0f, 40.0f);
+			s_vecBodies.clear();
+			m_pInterface->Update(0.016f);
+			EXPECT_EQ(std::vector<int>(piCells, piCells + 4), (std::vector<int>{14, 9, 13, 8}));
+			EXPECT_EQ(s_vecBodies, (std::vector<std::string>{"B", "-64@1", "+64@13", "E"}));
+			EXPECT_FALSE(Cell(1)->m_uiFlags & CellRuntimeFlag_PhysicsActive);
+			EXPECT_FALSE(Cell(6)->m_uiFlags & CellRuntimeFlag_PhysicsActive);
+		}
+		TearDown();
+		SetUp();
+	}
+}
+
+TEST_F(ATerrain2InterfaceTest, TheCurrentCellIsNotReadyWhileItsStaticBodiesWaitInTheAddBatch)
+{
+	TerrainBuilder oTerrain = Grid();
+	oTerrain.m_vecRegions[0].m_vecCells[6].m_uiFlags = CellFlag_Collision;
+	oTerrain.m_vecRegions[0].m_vecCells[6].m_vecInstances = {Bare(InstanceType_Building | InstanceFlags_Collision)};
+	Start(oTerrain);
+	EXPECT_TRUE(m_pInterface->IsCurrentCellReady()) << "no current cell";
+	GiveCollision(6, 0);
+	s_vecWaiting.push_back(s_vecOwners[0].first);
+	const TVector4 vStart = CellCentre(6);
+	m_pInterface->StartAtPosition(&vStart);
+	m_pInterface->Update(0.016f);
+	EXPECT_FALSE(m_pInterface->IsCurrentCellReady());
+	EXPECT_FALSE(AGameStateServices::Get().GetLevelFact(AGameStateServices::LEVELFACT_CurrentCellReady));
+	EXPECT_FALSE(AGameStateServices::Get().GetLevelFact(AGameStateServices::LEVELFACT_TerrainLoading));
+	EXPECT_FALSE(m_pInterface->AreNearbyCellsReady());
+	EXPECT_FALSE(m_pInterface->IsPosReady(&vStart, false));
+	EXPECT_TRUE(Cell(7)->m_uiFlags & CellRuntimeFlag_CollisionReady) << "an instance's waiting body holds only its cell";
+	EXPECT_FALSE(Cell(3)->m_uiFlags & CellRuntimeFlag_CollisionReady) << "not loaded";
+
+	s_vecWaiting.clear();
+	m_pInterface->Update(0.016f);
+	EXPECT_TRUE(m_pInterface->IsCurrentCellReady());
+	EXPECT_TRUE(AGameStateServices::Get().GetLevelFact(AGameStateServices::LEVELFACT_CurrentCellReady));
+	EXPECT_TRUE(m_pInterface->AreNearbyCellsReady());
+	Cell(6)->m_uiFlags |= CellRuntimeFlag_Held;
+	EXPECT_FALSE(m_pInterface->IsCurrentCellReady());
+	Cell(6)->m_uiFlags |= CellRuntimeFlag_Disabled;
+	EXPECT_TRUE(m_pInterface->IsCurrentCellReady());
+}
+
+TEST_F(ATerrain2InterfaceTest, IsPosReadyCountsANeighbourBoxWithItsBounds)
+{
+	Start(Grid());
+	Cell(6)->m_uiFlags |= CellRuntimeFlag_CollisionReady;
+	// Cell 7's box widened to x 290..460 (y -100..100); it is not ready.
+	const_cast<TFLOAT*>(Cell(7)->extents.Get())[0] = 85.0f;
+	struct Case
+	{
+		TVector4 m_vPos;
+		bool m_bNeighbours;
+		bool m_bReady;
+	};
+	const Case aCases[] = {
+	    {TVector4(290.0f, 0.0f, 225.0f, 1.0f), true, false},
+	    {TVector4(289.9f, 0.0f, 225.0f, 1.0f), true, true},
+	    {TVector4(290.0f, 0.0f, 225.0f, 1.0f), false, true},
+	    {TVector4(295.0f, 100.0f, 225.0f, 1.0f), true, false},
+	    {TVector4(295.0f, 100.5f, 225.0f, 1.0f), true, true},
+	    {TVector4(310.0f, 0.0f, 225.0f, 1.0f), false, false},
+	    {TVector4(-10.0f, 0.0f, 225.0f, 1.0f), true, true},
+	};
+	for (const Case& rCase : aCases)
+		EXPECT_EQ(m_pInterface->IsPosReady(&rCase.m_vPos, rCase.m_bNeighbours), rCase.m_bReady)
+		    << rCase.m_vPos.x << " " << rCase.m_vPos.y << " " << rCase.m_bNeighbours;
+}
+
+TEST_F(ATerrain2InterfaceTest, TheExtraRenderListHoldsEightAndKeepsItsOrder)
+{
+	TerrainBuilder oTerrain = Grid();
+	oTerrain.m_vecRegions[0].m_vecCells[2].m_vecInstances.assign(9, Bare(InstanceType_Building));
+	Start(oTerrain);
+	Instance* pInstances = Cell(2)->instances;
+	for (int i = 0; i < 9; i++) m_pInterface->SetInstanceInCellRenderList(&pInstances[i], true);
+	EXPECT_EQ(m_pInterface->GetCellRenderListCount(2), 8);
+	EXPECT_FALSE(pInstances[8].m_uiFlags & InstanceFlags_InCellRenderList);
+	m_pInterface->SetInstanceInCellRenderList(&pInstances[1], false);
+	m_pInterface->SetInstanceInCellRenderList(&pInstances[1], false);
+	m_pInterface->SetInstanceInCellRenderList(&pInstances[8], true);
+	std::vector<Instance*> vecList(m_pInterface->GetCellRenderList(2), m_pInterface->GetCellRenderList(2) + 8);
+	EXPECT_EQ(vecList, (std::vector<Instance*>{&pInstances[0], &pInstances[2], &pInstances[3], &pInstances[4],
+	                                           &pInstances[5], &pInstances[6], &pInstances[7], &pInstances[8]}));
+	EXPECT_FALSE(pInstances[1].m_uiFlags & InstanceFlags_InCellRenderList);
+}
+
+} // namespace
+} // namespace TerrainTest
