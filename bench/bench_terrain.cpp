@@ -83,17 +83,7 @@ std::vector<uint8_t> MakeTerrain()
 std::vector<uint8_t> MakeCell()
 {
 	RecordImage oImage;
-	for (int i = 0; i < NUM_METAS; i++) {
-		uint32_t uiName = oImage.AppendText(Numbered("glow", i));
-		oImage.Align(4);
-		uint32_t uiPass = oImage.AppendZeros(44);
-		oImage.PatchWord(uiPass + 16, 1);
-		uint32_t uiRecord = oImage.AppendZeros(52);
-		oImage.PatchPointer(uiRecord + 12, uiName);
-		oImage.PatchPointer(uiRecord + 32, uiPass);
-		oImage.PatchWord(uiRecord + 36, 1);
-		oImage.Symbol(Numbered("tmat_glow", i), uiRecord);
-	}
+	for (int i = 0; i < NUM_METAS; i++) TerrainBuilder::AddAnimatedMetaMaterial(oImage, Numbered("glow", i));
 	for (int i = 0; i < NUM_INSTANCES; i++) {
 		const bool bLit = (InstanceFlags(i) & TerrainTypes::InstanceFlags_LightMapped) != 0;
 		uint32_t uiList = oImage.AppendWord(NUM_ENTRIES);

@@ -390,17 +390,7 @@ std::vector<Bytes> CellFiles()
 	std::vector<Bytes> vecFiles;
 	for (int iMetas : {0, 3}) {
 		RecordImage oImage;
-		for (int i = 0; i < iMetas; i++) {
-			uint32_t uiName = oImage.AppendText("glow" + std::to_string(i));
-			oImage.Align(4);
-			uint32_t uiPass = oImage.AppendZeros(44);
-			oImage.PatchWord(uiPass + 16, 1);
-			uint32_t uiRecord = oImage.AppendZeros(52);
-			oImage.PatchPointer(uiRecord + 12, uiName);
-			oImage.PatchPointer(uiRecord + 32, uiPass);
-			oImage.PatchWord(uiRecord + 36, 1);
-			oImage.Symbol("tmat_glow" + std::to_string(i), uiRecord);
-		}
+		for (int i = 0; i < iMetas; i++) TerrainBuilder::AddAnimatedMetaMaterial(oImage, "glow" + std::to_string(i));
 		const char* aszNames[] = {"glow0", "window_a", "transp_b", "wall"};
 		for (int iList = 0; iList < 8; iList++) {
 			uint32_t uiList = oImage.AppendWord(4);

@@ -50,6 +50,19 @@ void WriteInstance(RecordImage& a_rImage, uint32_t a_uiRecord, const TerrainBuil
 
 } // namespace
 
+void TerrainBuilder::AddAnimatedMetaMaterial(RecordImage& a_rImage, const std::string& a_strName)
+{
+	const uint32_t uiName = a_rImage.AppendText(a_strName);
+	a_rImage.Align(4);
+	const uint32_t uiPass = a_rImage.AppendZeros(44);
+	a_rImage.PatchWord(uiPass + 16, 1);
+	const uint32_t uiRecord = a_rImage.AppendZeros(52);
+	a_rImage.PatchPointer(uiRecord + 12, uiName);
+	a_rImage.PatchPointer(uiRecord + 32, uiPass);
+	a_rImage.PatchWord(uiRecord + 36, 1);
+	a_rImage.Symbol("tmat_" + a_strName, uiRecord);
+}
+
 TerrainBuilder::RegionSpec TerrainBuilder::GridRegion(float a_fOriginX, float a_fOriginZ, uint8_t a_uiWidth,
                                                       uint8_t a_uiHeight)
 {

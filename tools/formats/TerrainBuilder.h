@@ -95,6 +95,10 @@ public:
 	// on square i, each cell's neighbours the squares around it.
 	static RegionSpec GridRegion(float a_fOriginX, float a_fOriginZ, uint8_t a_uiWidth, uint8_t a_uiHeight);
 
+	// A cell file's meta material "tmat_<name>": 52 bytes with one 44-byte pass whose UV
+	// function is an offset (1).
+	static void AddAnimatedMetaMaterial(RecordImage& a_rImage, const std::string& a_strName);
+
 	RecordImage Build(Layout* a_pLayout = nullptr) const;
 	// One (score, rank) record per instance; a_iCount below 0 means the real number.
 	RecordImage BuildMPData(int32_t a_iCount = -1) const;

@@ -37,18 +37,8 @@ RecordImage CellFile(const std::vector<MaterialList>& a_rLists, int a_iAnimatedM
 		}
 		oImage.Symbol(rList.m_strSymbol, uiList);
 	}
-	for (int i = 0; i < a_iAnimatedMetas; i++) {
-		// A 52-byte meta material with one 44-byte pass whose UV function is an offset (1).
-		uint32_t uiName = oImage.AppendText("glow" + std::to_string(i));
-		oImage.Align(4);
-		uint32_t uiPass = oImage.AppendZeros(44);
-		oImage.PatchWord(uiPass + 16, 1);
-		uint32_t uiRecord = oImage.AppendZeros(52);
-		oImage.PatchPointer(uiRecord + 12, uiName);
-		oImage.PatchPointer(uiRecord + 32, uiPass);
-		oImage.PatchWord(uiRecord + 36, 1);
-		oImage.Symbol("tmat_glow" + std::to_string(i), uiRecord);
-	}
+	for (int i = 0; i < a_iAnimatedMetas; i++)
+		VarenFormats::TerrainBuilder::AddAnimatedMetaMaterial(oImage, "glow" + std::to_string(i));
 	if (oImage.Size() == 0) oImage.AppendWord(0);
 	return oImage;
 }
