@@ -338,6 +338,7 @@ TBOOL ATerrain2::StartCellLoad(ACellBucket* a_pBucket)
 	Cell* pCell = a_pBucket->GetCell();
 	if (!HasFile(pCell)) {
 		pCell->m_uiFlags |= CellRuntimeFlag_Loaded;
+		TUtil::Log(0, "Terrain cell '%s' loaded", pCell->name.Get());
 		CallCellCallbacks(m_afnCellLoaded, a_pBucket);
 		return TTRUE;
 	}
@@ -400,6 +401,7 @@ void ATerrain2::OnCellStreamed(AAssetStreaming::Job* a_pJob, void* a_pUserData)
 	}
 	if (Varen::TWorldVIS* pVIS = static_cast<Varen::TWorldVIS*>(pCell->streamData->worldVis.Get()))
 		pVIS->SetRenderCallbackUser(&RenderCellMesh, pCell);
+	TUtil::Log(0, "Terrain cell '%s' loaded from '%s'", pCell->name.Get(), pCell->streamData->fileName.Get());
 	pTerrain->CallCellCallbacks(pTerrain->m_afnCellLoaded, pBucket);
 }
 

@@ -262,6 +262,7 @@ TBOOL ATerrain2Interface::CreateInstances(TBOOL a_bTimeSliced)
 			if (++m_uiCreateCell >= m_numCells) {
 				m_uiCreateFlags &= ~CREATEFLAG_Pending;
 				BuildInstanceTrees();
+				LogInstancesCreated();
 				return TFALSE;
 			}
 		}
@@ -270,6 +271,15 @@ TBOOL ATerrain2Interface::CreateInstances(TBOOL a_bTimeSliced)
 		fElapsed += m_oTimer.GetDelta();
 	} while (fElapsed <= CREATE_TIME_SLICE);
 	return TTRUE;
+}
+
+void ATerrain2Interface::LogInstancesCreated()
+{
+	TINT iInstances = 0;
+	for (TINT i = 0; i < m_numCells; i++) {
+		if (const Cell* pCell = GetCell(i)) iInstances += pCell->instanceCount;
+	}
+	Varen::TUtil::Log(0, "Terrain: %d instances created in %d cells", iInstances, TINT(m_numCells));
 }
 
 void ATerrain2Interface::CreateInstance(Instance* a_pInstance, Cell* a_pCell)

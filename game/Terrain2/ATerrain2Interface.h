@@ -139,6 +139,7 @@ private:
 	void CreateInstanceAnim(TerrainTypes::Instance* a_pInstance);
 	void FinishCell(TerrainTypes::Cell* a_pCell);
 	void BuildInstanceTrees();
+	void LogInstancesCreated();
 	void BuildCellLowLODs();
 	void ReleaseCellLowLODs();
 	LowLODEntry* FindOrAddLowLOD(const TCHAR* a_szName);

@@ -311,6 +311,13 @@ std::vector<uint8_t> MakeRegionPack(const std::string& a_strName)
 	VarenFormats::ModelWriter::LODDesc oFarLOD = oFlagLOD;
 	oFarLOD.m_fRadius = 1.0f;
 	rModels.Model({oFlagLOD, oFarLOD});
+
+	// The model of the terrain's cell "cell_2_1", which the cell takes when its file is in.
+	rModels.SetModelName("cell_2_1.txs");
+	rModels.SetLibraryName("cell_2_1");
+	rModels.SetBones({"Root"});
+	rModels.SetSequences({{"Idle", 1.0f}});
+	rModels.Model({oCubeLOD});
 	rModels.Builder().Symbol("Name", rModels.Section(), AppendText(rModels.Builder(), rModels.Section(), a_strName));
 	return oPack.Finish();
 }

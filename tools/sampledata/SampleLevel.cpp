@@ -222,24 +222,88 @@ std::vector<uint8_t> EntityData()
 	return oData.Build().ToVRB();
 }
 
-// One region of 3 x 3 cells round the origin; the middle cell holds two buildings and a Z-jump
-// node. No cell has a streamed file yet.
+// Cell flags and instance kinds of the terrain header (TerrainBuilder.h).
+constexpr uint32_t CELL_FILE = 0x1;
+constexpr uint32_t CELL_FILE_AND_MODEL = 0x2;
+constexpr uint32_t INSTANCE_STREAMED_MATERIALS = 0x40;
+constexpr uint8_t GRID_WIDTH = 4;
+
+// The streamed cells: square index, flags, and the file below the data folder.
+struct StreamedCell
+{
+	int m_iCell;
+	uint32_t m_uiFlags;
+	const char* m_szFile;
+};
+
+const StreamedCell s_aStreamedCells[] = {
+	{5, CELL_FILE, "data/Tutorial/cell_1_1.vrb"},
+	{6, CELL_FILE_AND_MODEL, "data/Tutorial/cell_2_1.vrb"},
+	{7, CELL_FILE, "data/Tutorial/cell_3_1.vrb"},
+};
+
+// The material list of the streamed-material instances, under this symbol in their cell's file.
+const char* const CELL_MATERIALS = "cube_mats";
+
+// A cell file: one instance material list of the cube's material. Entries of 28 bytes after a
+// 32-byte head (count, entries, six unread floats): 4 unread, name, light map, 8 unread,
+// material index, run-time material.
+std::vector<uint8_t> CellFile()
+{
+	RecordImage oImage;
+	const uint32_t uiList = oImage.AppendWord(1);
+	oImage.AppendWord(0);
+	oImage.AppendZeros(24);
+	const uint32_t uiEntry = oImage.AppendZeros(28);
+	oImage.PatchPointer(uiList + 4, uiEntry);
+	const uint32_t uiName = oImage.AppendText("cube");
+	oImage.Align(4);
+	oImage.PatchPointer(uiEntry + 4, uiName);
+	oImage.Symbol(CELL_MATERIALS, uiList);
+	return oImage.ToVRB();
+}
+
+TerrainBuilder::InstanceSpec Instance(uint32_t a_uiFlags, const char* a_szModel, float a_fX, float a_fZ)
+{
+	TerrainBuilder::InstanceSpec oInstance;
+	oInstance.m_uiFlags = a_uiFlags;
+	oInstance.m_strModel = a_szModel;
+	oInstance.m_afPosition[0] = a_fX;
+	oInstance.m_afPosition[2] = a_fZ;
+	return oInstance;
+}
+
+// One streamed region of 4 x 3 cells from (-225, -225) whose far corner square (11) has no
+// cell. The middle cell (5, round the origin) holds two buildings and a Z-jump node, then a
+// building with its materials in the cell's file; the cell beside it (6) has a cell model and
+// an instance of every other kind on the sample cube; cells 5 to 7 have files, the rest none.
 TerrainBuilder Terrain()
 {
 	TerrainBuilder oTerrain;
-	oTerrain.m_vecRegions.push_back(TerrainBuilder::GridRegion(-225.0f, -225.0f, 3, 3));
-	TerrainBuilder::InstanceSpec oBuilding;
-	oBuilding.m_uiFlags = 0x401;
-	oBuilding.m_strModel = "building_a";
-	oBuilding.m_afPosition[0] = -30.0f;
-	TerrainBuilder::InstanceSpec oOther = oBuilding;
-	oOther.m_strModel = "building_b";
-	oOther.m_afPosition[0] = 30.0f;
-	TerrainBuilder::InstanceSpec oNode;
-	oNode.m_uiFlags = 7;
-	oNode.m_strModel = "";
-	oNode.m_afPosition[2] = 40.0f;
-	oTerrain.m_vecRegions[0].m_vecCells[4].m_vecInstances = {oBuilding, oOther, oNode};
+	TerrainBuilder::RegionSpec oRegion = TerrainBuilder::GridRegion(-225.0f, -225.0f, GRID_WIDTH, 3);
+	const uint8_t uiEmpty = uint8_t(oRegion.m_vecCells.size() - 1);
+	oRegion.m_vecGrid[uiEmpty] = TerrainBuilder::NO_CELL;
+	oRegion.m_vecCells.pop_back();
+	for (TerrainBuilder::CellSpec& rCell : oRegion.m_vecCells)
+		std::erase(rCell.m_vecNeighbours, int32_t(uiEmpty));
+	for (const StreamedCell& rStreamed : s_aStreamedCells) {
+		oRegion.m_vecCells[rStreamed.m_iCell].m_uiFlags = rStreamed.m_uiFlags;
+		oRegion.m_vecCells[rStreamed.m_iCell].m_strStreamFile = rStreamed.m_szFile;
+	}
+
+	TerrainBuilder::InstanceSpec oNode = Instance(7, "", 0.0f, 40.0f);
+	TerrainBuilder::InstanceSpec oStreamed = Instance(1 | INSTANCE_STREAMED_MATERIALS, "cube", 0.0f, -40.0f);
+	oStreamed.m_strSymbol = CELL_MATERIALS;
+	oRegion.m_vecCells[5].m_vecInstances = {Instance(0x401, "building_a", -30.0f, 0.0f),
+	                                        Instance(0x401, "building_b", 30.0f, 0.0f), oNode, oStreamed};
+	// Landmark, tree, grass, texture swap and toggled visibility (hidden at the start).
+	for (uint32_t uiKind = 2; uiKind <= 6; uiKind++) {
+		const uint32_t uiFlags = uiKind == 6 ? uiKind | 0x200 : uiKind;
+		oRegion.m_vecCells[6].m_vecInstances.push_back(Instance(uiFlags, "cube", 100.0f + 10.0f * float(uiKind), 0.0f));
+	}
+	oRegion.m_vecCells[7].m_vecInstances = {Instance(1 | INSTANCE_STREAMED_MATERIALS, "cube", 300.0f, 0.0f)};
+	oRegion.m_vecCells[7].m_vecInstances[0].m_strSymbol = CELL_MATERIALS;
+	oTerrain.m_vecRegions.push_back(oRegion);
 	return oTerrain;
 }
 
@@ -343,6 +407,9 @@ std::vector<File> LevelFiles()
 	const TerrainBuilder oTerrain = Terrain();
 	vecFiles.push_back({strLevel + "terrain.vrb", oTerrain.Build().ToVRB()});
 	vecFiles.push_back({strLevel + "MP_data.vrb", oTerrain.BuildMPData().ToVRB()});
+	// Cell files are named from the game's "data" folder; their place below it is the path's rest.
+	for (const StreamedCell& rStreamed : s_aStreamedCells)
+		vecFiles.push_back({std::string(rStreamed.m_szFile).substr(5), CellFile()});
 	vecFiles.push_back({strLevel + "entities.vrb", Entities()});
 	vecFiles.push_back({strLevel + "Waypoints.vrb", Waypoints()});
 	vecFiles.push_back({strLevel + "ZJumpData.vrb", ZJumpData()});

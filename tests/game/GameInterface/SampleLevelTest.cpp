@@ -13,8 +13,11 @@
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include "engine/File/TFileManager.h"
 #include "engine/File/TVRB.h"
@@ -31,6 +34,7 @@
 #include "engine/Varen/TString16.h"
 #include "engine/Varen/TString8.h"
 #include "engine/Varen/TSystemManager.h"
+#include "engine/Varen/TUtil.h"
 #include "game/App/AApplication.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/App/ARegionManager.h"
@@ -205,6 +209,50 @@ int CountMagentaPixels(Varen::TRenderDX11* a_pRender)
 	return iCount;
 }
 
+// The log lines of a stretch of the run, by level, passed on to the sink before.
+class LogLines
+{
+public:
+	LogLines() { s_fnPrevious = Varen::TUtil::SetLogSink(Collect); }
+	~LogLines()
+	{
+		Varen::TUtil::SetLogSink(s_fnPrevious);
+		std::lock_guard<std::mutex> oLock(s_oMutex);
+		s_vecLines.clear();
+	}
+
+	std::vector<std::string> At(TINT a_iLevel) const
+	{
+		std::lock_guard<std::mutex> oLock(s_oMutex);
+		std::vector<std::string> vecLines;
+		for (const auto& rLine : s_vecLines)
+			if (rLine.first == a_iLevel) vecLines.push_back(rLine.second);
+		return vecLines;
+	}
+
+	// Lines of the level starting with a_szPrefix, in order.
+	std::vector<std::string> Starting(TINT a_iLevel, const char* a_szPrefix) const
+	{
+		std::vector<std::string> vecLines = At(a_iLevel);
+		std::erase_if(vecLines, [&](const std::string& a_rLine) { return a_rLine.rfind(a_szPrefix, 0) != 0; });
+		return vecLines;
+	}
+
+private:
+	static void Collect(TINT a_iLevel, const TCHAR* a_szMessage)
+	{
+		{
+			std::lock_guard<std::mutex> oLock(s_oMutex);
+			s_vecLines.emplace_back(a_iLevel, a_szMessage);
+		}
+		if (s_fnPrevious != nullptr) s_fnPrevious(a_iLevel, a_szMessage);
+	}
+
+	static inline std::mutex s_oMutex;
+	static inline std::vector<std::pair<TINT, std::string>> s_vecLines;
+	static inline Varen::TUtil::LogSink s_fnPrevious = nullptr;
+};
+
 class SampleLevelTest : public GameInputTest
 {
 protected:
@@ -282,6 +330,7 @@ protected:
 		if (AEntityData::GetSingleton() == nullptr) {
 			ASSERT_TRUE((new AEntityData)->Load());
 		}
+		LogLines oLog;
 		AGameStateServices::Get().LoadLevelByName("tutorial", u"Tutorial");
 		ALoadLevelState* pLoad = Varen::TObject::DynamicCast<ALoadLevelState>(Current());
 		ASSERT_NE(pLoad, nullptr);
@@ -316,17 +365,38 @@ protected:
 		EXPECT_EQ(pRenderer->GetFogEnd(), 600.0f);
 		EXPECT_EQ(pRenderer->GetBackgroundColour(), 0xFF606878u);
 		EXPECT_NE(AEnvParticles::GetSingleton(), nullptr) << "made over the terrain's region";
-		// The terrain stages created the instances of the 3 x 3 region and loaded the start cell
-		// and its neighbours, every one of them.
+		// The terrain stages created the instances of the streamed 4 x 3 region (11 cells) and
+		// loaded the start cell round the origin and its neighbours, every one of them: the
+		// three with files from the worker, the start cell's and its right neighbour's with the
+		// cell model; the third file's cell, farther right, stays out.
 		ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance();
 		ASSERT_NE(pTerrain, nullptr);
 		EXPECT_FALSE(pTerrain->IsCreationPending());
 		EXPECT_FALSE(pTerrain->IsLoading());
-		EXPECT_EQ(pTerrain->GetCurrentCell(), 4);
-		TerrainTypes::Cell* pCell = ATerrain2::GetInstance()->GetCell(0, 4);
+		EXPECT_EQ(pTerrain->GetCurrentCell(), 5);
+		ATerrain2* pCells = ATerrain2::GetInstance();
+		EXPECT_EQ(oLog.Starting(0, "Terrain: "), std::vector<std::string>{"Terrain: 10 instances created in 11 cells"});
+		EXPECT_EQ(oLog.Starting(0, "Terrain cell ").size(), 9u);
+		for (const char* szLine : {"Terrain cell 'cell_0_0' loaded", "Terrain cell 'cell_2_2' loaded",
+		                           "Terrain cell 'cell_1_1' loaded from 'data/Tutorial/cell_1_1.vrb'",
+		                           "Terrain cell 'cell_2_1' loaded from 'data/Tutorial/cell_2_1.vrb'"}) {
+			const std::vector<std::string> vecLoaded = oLog.Starting(0, "Terrain cell ");
+			EXPECT_NE(std::find(vecLoaded.begin(), vecLoaded.end(), szLine), vecLoaded.end()) << szLine;
+		}
+		EXPECT_EQ(oLog.Starting(2, "Terrain"), std::vector<std::string>{});
+		TerrainTypes::Cell* pCell = pCells->GetCell(0, 5);
 		EXPECT_TRUE(pCell->m_uiFlags & TerrainTypes::CellRuntimeFlag_Loaded);
 		for (int i = 0; i < pCell->instanceCount; i++) EXPECT_EQ(pCell->instances.Get()[i].cell.Get(), pCell) << i;
-		EXPECT_EQ(ATerrain2::GetInstance()->GetNumFreeBuckets(), ATerrain2::GetInstance()->GetNumBuckets() - 9);
+		ASSERT_EQ(pCell->instanceCount, 4);
+		EXPECT_NE(pCell->instances.Get()[3].materials.Get(), nullptr) << "the streamed building's materials from the cell file";
+		TerrainTypes::Cell* pModelCell = pCells->GetCell(0, 6);
+		EXPECT_TRUE(pModelCell->m_uiFlags & TerrainTypes::CellRuntimeFlag_Loaded);
+		EXPECT_NE(pModelCell->streamData->modelInstance.Get(), nullptr) << "the cell model";
+		EXPECT_FALSE(pCells->GetCell(0, 7)->m_uiFlags & TerrainTypes::CellRuntimeFlag_Loaded);
+		EXPECT_EQ(pCells->GetNumCells(0), 11);
+		const Varen::TVector4 vEmptySquare(300.0f, 0.0f, 150.0f, 1.0f);
+		EXPECT_EQ(pCells->GetCellFromPos(0, &vEmptySquare, nullptr), -1) << "the empty square";
+		EXPECT_EQ(pCells->GetNumFreeBuckets(), pCells->GetNumBuckets() - 9);
 		// The physics world has one cell of margin around the terrain's cells from (-225, -225).
 		EXPECT_EQ(pPhysics->GetInitData().m_vWorldMin.x, -375.0f);
 		EXPECT_EQ(pPhysics->GetInitData().m_vWorldMax.z, 375.0f);
@@ -426,6 +496,10 @@ protected:
 		                                              pRender->GetBackBuffer(), "tutorial_last_frame.png"));
 		EXPECT_GT(std::filesystem::file_size("tutorial_last_frame.png"), 0u);
 		EXPECT_GT(CountMagentaPixels(pRender), 0) << "the decal is on screen";
+		// Play left the terrain with nothing queued, and nothing was reported on the way.
+		EXPECT_TRUE(pCells->GetLoadQueue().IsEmpty());
+		EXPECT_TRUE(pCells->GetUnloadQueue().IsEmpty());
+		EXPECT_EQ(oLog.At(2), std::vector<std::string>{});
 		delete pSpin;
 		AModelFactory::GetSingleton()->DestroyInstance(pFlag);
 
