@@ -1018,15 +1018,15 @@ void ATerrain2Interface::RenderInstance(Instance* a_pInstance)
 	if (!bCellThere) {
 		if (!bLowLOD) return;
 		if (bModel) {
-			if (fDistanceSq >= pfD[3] && !bNoCull) return;
 			TFLOAT fAlpha = NO_ALPHA;
 			TFLOAT fScale = 1.0f;
+			// The full model fades in once the cell is there, wherever the instance was.
 			if (!bNoCull) {
 				fScale = SquashScale(a_pInstance, fDistanceSq);
 				fAlpha = 0.99f;
 				m_apFades[m_iRenderViewport][InstanceIndex(a_pInstance)].m_fState = 2.0f;
 			}
-			s_pRenderOps->m_fnDrawLowLOD(a_pInstance, fAlpha, fScale);
+			if (fDistanceSq < pfD[3] || bNoCull) s_pRenderOps->m_fnDrawLowLOD(a_pInstance, fAlpha, fScale);
 		}
 		else if (fDistanceSq < pfD[1] || bNoCull)
 			s_pRenderOps->m_fnDrawLowLOD(a_pInstance, NO_ALPHA, 1.0f);

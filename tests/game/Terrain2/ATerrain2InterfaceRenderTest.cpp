@@ -254,11 +254,13 @@ TEST_F(ATerrain2InterfaceRenderTest, AnUnloadedCellDrawsLowDetailAndItsInstances
 	Start(1, {{0.0f, 0}, {0.0f, InstanceFlags_NoDistanceCull}});
 	GiveModels(0);
 	GiveModels(1);
-	EXPECT_EQ(RenderAt(-195.0f), (std::vector<std::string>{"L0:0.990/1.00", "L1:-/1.00"}));
-	EXPECT_FLOAT_EQ(State(0), 2.0f);
+	// Beyond D3 only the instance that is never distance-culled shows, unblended and unsquashed.
 	EXPECT_EQ(RenderAt(-310.0f), (std::vector<std::string>{"L1:-/1.00"}));
+	EXPECT_FLOAT_EQ(State(0), 2.0f);
+	EXPECT_EQ(RenderAt(-220.0f), (std::vector<std::string>{"L0:0.990/1.00", "L1:-/1.00"}));
 
 	MarkLoaded(0);
+	EXPECT_EQ(RenderAt(-220.0f), (std::vector<std::string>{"L0:0.990/1.00", "M1"}));
 	EXPECT_EQ(RenderAt(-195.0f), (std::vector<std::string>{"M0", "L0:0.990/1.00", "M1"}));
 	EXPECT_FLOAT_EQ(State(0), -1.0f);
 }
