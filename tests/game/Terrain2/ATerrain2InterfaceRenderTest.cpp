@@ -165,6 +165,21 @@ TEST_F(ATerrain2InterfaceRenderTest, CellsAreCulledAndDrawnFarToNearWithTheCurre
 	EXPECT_FALSE(Cell(3)->m_uiFlags & CellRuntimeFlag_InView);
 }
 
+TEST_F(ATerrain2InterfaceRenderTest, ListedInstancesDrawOnceAfterTheTreeAndHiddenOnesNever)
+{
+	Start(1, {{10.0f, 0}, {20.0f, 0}, {30.0f, 0}});
+	MarkLoaded(0);
+	for (int i = 0; i < 3; i++) {
+		GiveModels(i);
+		s_pFirstInstance[i].m_pLowLODInstance = nullptr;
+	}
+	m_pInterface->SetInstanceInCellRenderList(&s_pFirstInstance[0], true);
+	s_pFirstInstance[2].m_uiFlags &= ~InstanceFlags_Visible;
+	Planes oPlanes;
+	m_pInterface->Render(oPlanes.m_aPlanes, TVector4(0.0f, 0.0f, 0.0f, 1.0f), 0);
+	EXPECT_EQ(s_vecDraws, (std::vector<std::string>{"M1", "M0"}));
+}
+
 // One frame from the origin, steady state before it.
 TEST_F(ATerrain2InterfaceRenderTest, FadeTableByDistanceAndFlags)
 {
