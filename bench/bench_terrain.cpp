@@ -1,3 +1,7 @@
+// Also the CPU cost of ATerrain2Interface::Render over about 5,000 instances in 9 loaded cells
+// (cell culling, box-tree walks, fade steps and squash; the draws themselves are no-ops), for one
+// and for four viewports a frame, with the same "frame_share" counter.
+//
 // Main-thread cost of a streamed terrain cell's completion: ACellBucket::OnLoaded (the file's
 // checks and its asset set-up with the bucket's pools) followed by SetupInstanceMaterials for
 // every instance of a heavy cell: 300 instances of four materials each (buildings light-mapped,
@@ -21,6 +25,7 @@
 #include "game/Render/Material/AMaterialManager.h"
 #include "game/Terrain2/ACellBucket.h"
 #include "game/Terrain2/ATerrain2.h"
+#include "game/Terrain2/ATerrain2Interface.h"
 #include "tools/formats/RecordImage.h"
 #include "tools/formats/TerrainBuilder.h"
 
@@ -171,6 +176,100 @@ void BM_CellCompletion(benchmark::State& a_rState)
 	std::remove(strCell.c_str() + 4);
 }
 BENCHMARK(BM_CellCompletion)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Counts the instance draws, to show the walk reaches the instances.
+TINT64 s_iDraws = 0;
+const ATerrain2Interface::RenderOps s_oCountingOps = {
+    [](TerrainTypes::Cell*) {},
+    [](TerrainTypes::Cell*) {},
+    [](TerrainTypes::Instance*, TFLOAT) { s_iDraws++; },
+    [](TerrainTypes::Instance*, TFLOAT, TFLOAT) { s_iDraws++; },
+};
+
+constexpr int RENDER_GRID = 3;
+constexpr int RENDER_PER_CELL = 556;
+
+void BM_TerrainRender(benchmark::State& a_rState)
+{
+	const int iViewports = int(a_rState.range(0));
+	Varen::TFileManager::Create();
+	TerrainBuilder oBuilder;
+	oBuilder.m_vecRegions.push_back(TerrainBuilder::GridRegion(0, 0, RENDER_GRID, RENDER_GRID));
+	for (int c = 0; c < RENDER_GRID * RENDER_GRID; c++) {
+		TerrainBuilder::CellSpec& rCell = oBuilder.m_vecRegions[0].m_vecCells[size_t(c)];
+		for (int i = 0; i < RENDER_PER_CELL; i++) {
+			TerrainBuilder::InstanceSpec oInstance;
+			oInstance.m_uiFlags = TerrainTypes::InstanceType_Building;
+			oInstance.m_strModel.clear();
+			rCell.m_vecInstances.push_back(oInstance);
+		}
+	}
+	const std::string strTerrain = WriteTemp("render_terrain.vrb", oBuilder.Build().ToVRB());
+	Varen::TVRB oTerrainVRB;
+	ATerrain2* pTerrain = new ATerrain2;
+	if (oTerrainVRB.Load(("abs:" + strTerrain).c_str(), 0) != Varen::TVRB::ERROR_OK ||
+	    !pTerrain->Create(&oTerrainVRB, false, RENDER_GRID * RENDER_GRID, 28)) {
+		a_rState.SkipWithError("the terrain did not load");
+		delete pTerrain;
+		Varen::TFileManager::Destroy();
+		return;
+	}
+	// Boxes spread over each 150-unit cell: the distances cross every level-of-detail band.
+	TerrainTypes::Instance* pInstances = pTerrain->GetInstances();
+	const int iInstances = pTerrain->GetNumInstances();
+	std::vector<TFLOAT> vecBoxes(size_t(iInstances) * 8);
+	std::vector<TerrainTypes::InstanceBounds> vecBounds(static_cast<size_t>(iInstances));
+	for (int c = 0; c < RENDER_GRID * RENDER_GRID; c++) {
+		for (int i = 0; i < RENDER_PER_CELL; i++) {
+			const int n = c * RENDER_PER_CELL + i;
+			TFLOAT* pfBox = &vecBoxes[size_t(n) * 8];
+			pfBox[0] = (TFLOAT(c % RENDER_GRID) + TFLOAT(i % 24) / 24.0f) * 150.0f;
+			pfBox[1] = 0.0f;
+			pfBox[2] = (TFLOAT(c / RENDER_GRID) + TFLOAT(i / 24) / 24.0f) * 150.0f;
+			pfBox[3] = 1.0f;
+			pfBox[4] = pfBox[5] = pfBox[6] = 2.0f;
+			pfBox[7] = 0.0f;
+			vecBounds[size_t(n)].centre = pfBox;
+			vecBounds[size_t(n)].extents = pfBox + 4;
+			pInstances[n].bounds = &vecBounds[size_t(n)];
+		}
+	}
+	ATerrain2Interface* pInterface = new ATerrain2Interface;
+	pInterface->OnLevelStart();
+	while (pInterface->CreateInstances(false)) {}
+	static int s_iModel = 0;
+	for (int n = 0; n < iInstances; n++) pInstances[n].modelInstance = pInstances[n].m_pLowLODInstance = &s_iModel;
+	for (int c = 0; c < RENDER_GRID * RENDER_GRID; c++) pTerrain->GetCell(0, c)->m_uiFlags |= TerrainTypes::CellRuntimeFlag_Loaded;
+
+	const Varen::TPlane aPlanes[6] = {{1, 0, 0, 1e6f}, {-1, 0, 0, 1e6f}, {0, 1, 0, 1e6f},
+	                                  {0, -1, 0, 1e6f}, {0, 0, 1, 1e6f}, {0, 0, -1, 1e6f}};
+	ATerrain2Interface::SetRenderOps(&s_oCountingOps);
+	s_iDraws = 0;
+	double fTimedSeconds = 0.0;
+	int iFrame = 0;
+	for (auto _ : a_rState) {
+		// The camera sweeps across the middle cell, so fades start and run.
+		const TFLOAT fX = 150.0f + TFLOAT(iFrame++ % 60) * 2.5f;
+		const auto oStart = std::chrono::steady_clock::now();
+		for (int v = 0; v < iViewports; v++) pInterface->Render(aPlanes, Varen::TVector4(fX, 0.0f, 225.0f, 1.0f), v);
+		const double fSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - oStart).count();
+		a_rState.SetIterationTime(fSeconds);
+		fTimedSeconds += fSeconds;
+		pInterface->Update(1.0f / 60.0f);
+	}
+	a_rState.counters["frame_share"] = fTimedSeconds / double(a_rState.iterations()) / FRAME_SECONDS;
+	a_rState.counters["draws"] = double(s_iDraws) / double(a_rState.iterations());
+	ATerrain2Interface::SetRenderOps(nullptr);
+
+	for (int n = 0; n < iInstances; n++) pInstances[n].modelInstance = pInstances[n].m_pLowLODInstance = nullptr;
+	for (int c = 0; c < RENDER_GRID * RENDER_GRID; c++) pTerrain->GetCell(0, c)->m_uiFlags &= ~TerrainTypes::CellRuntimeFlag_Loaded;
+	// The interface releases and deletes the terrain.
+	delete pInterface;
+	oTerrainVRB.Close();
+	Varen::TFileManager::Destroy();
+	std::remove(strTerrain.c_str());
+}
+BENCHMARK(BM_TerrainRender)->Arg(1)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

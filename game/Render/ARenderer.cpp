@@ -35,6 +35,7 @@
 #include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
 #include "game/Shaders/ARibbonTrailShader/ARibbonTrailShader.h"
 #include "game/Shaders/ASpriteShader/ASpriteShaderHAL.h"
+#include "game/Terrain2/ATerrain2Interface.h"
 
 using namespace Varen;
 
@@ -420,7 +421,10 @@ void ARenderer::RenderScene(TFLOAT a_fDeltaTime, ACamera* a_pCamera)
 	// instances that block its view are drawn with its fade alphas, their own restored after.
 	if (AModelFactory* pModels = AModelFactory::GetSingleton()) pModels->Render();
 	rServices.RenderGameState();
-	Step(S::SCENESTEP_Terrain);
+	ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance();
+	// The camera holds the viewport's world frustum planes, set as the viewport began.
+	if (pTerrain != TNULL && a_pCamera != TNULL)
+		pTerrain->Render(a_pCamera->GetFrustumPlanes(), a_pCamera->GetMatrix().GetTranslation(), s_iCurrentCamera);
 	AShadow::RenderAll();
 	if (AInstanceRenderer* pInstances = AInstanceRenderer::GetInstance()) pInstances->Render();
 	Step(S::SCENESTEP_Environment);

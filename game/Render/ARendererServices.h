@@ -28,7 +28,6 @@ public:
 	{
 		SCENESTEP_GameStatus,     // AGameStatus's overlays
 		SCENESTEP_JellyShader,    // AJellyShader::Update, then its render
-		SCENESTEP_Terrain,        // ATerrain2Interface
 		SCENESTEP_Environment,    // AEnvironmentFX: the sky
 		SCENESTEP_StencilShadow,  // AStencilShadow
 		SCENESTEP_Count,

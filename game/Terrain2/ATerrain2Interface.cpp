@@ -6,6 +6,7 @@
 #include <new>
 #include <utility>
 
+#include "engine/Math/TMath.h"
 #include "engine/Math/TMatrix44.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Platform/DX11/TWorldMeshDX11.h"
@@ -58,6 +59,49 @@ void EndBatch()
 
 const ATerrain2Interface::BodyOps s_oDefaultOps = {AddBodies, RemoveBodies, WaitsInAddBatch, BeginBatch, EndBatch};
 const ATerrain2Interface::BodyOps* s_pOps = &s_oDefaultOps;
+
+// Not built yet: AMaterialManager's cell-model material preparation and TWorldVIS prepare, cull
+// and render of the cell model's visibility object under its instance transform.
+void DrawCellModel(Cell*) {}
+// Not built yet: ALightMapInstanceRenderer draw of a cell's own low-detail model, and the pooled
+// TWorldVIS draw under the cell transform with ambient (1, 1, 1, 0) through RenderPooledMesh.
+void DrawCellLowLOD(Cell*) {}
+// Not built yet: ALightMapInstanceRenderer draw of the full model with its distance, the render
+// context's light-texture magnitude 0 around it.
+void DrawModel(Instance*, TFLOAT) {}
+// Not built yet: ALightMapInstanceRenderer draw of the low-detail model with its alpha blend and
+// Y scale.
+void DrawLowLOD(Instance*, TFLOAT, TFLOAT) {}
+
+const ATerrain2Interface::RenderOps s_oDefaultRenderOps = {DrawCellModel, DrawCellLowLOD, DrawModel, DrawLowLOD};
+const ATerrain2Interface::RenderOps* s_pRenderOps = &s_oDefaultRenderOps;
+
+TFLOAT DistanceSq(const TVector4& a_rvA, const TFLOAT* a_pfB)
+{
+	const TFLOAT fX = a_pfB[0] - a_rvA.x;
+	const TFLOAT fY = a_pfB[1] - a_rvA.y;
+	const TFLOAT fZ = a_pfB[2] - a_rvA.z;
+	return fX * fX + fY * fY + fZ * fZ;
+}
+
+// The key of an instance's fade records.
+TINT InstanceIndex(const Instance* a_pInstance)
+{
+	return TINT(a_pInstance - ATerrain2::GetInstance()->GetInstances());
+}
+
+// True when the box lies wholly on the outer side of one of the six planes.
+TBOOL IsBoxOutside(const Varen::TPlane* a_pPlanes, const TFLOAT* a_pfCentre, const TFLOAT* a_pfExtents)
+{
+	for (TINT p = 0; p < 6; p++) {
+		const TVector4& rvPlane = a_pPlanes[p].AsVector4();
+		const TFLOAT fS = rvPlane.x * a_pfCentre[0] + rvPlane.y * a_pfCentre[1] + rvPlane.z * a_pfCentre[2] - rvPlane.w;
+		const TFLOAT fR = Varen::TMath::Abs(rvPlane.x) * a_pfExtents[0] + Varen::TMath::Abs(rvPlane.y) * a_pfExtents[1] +
+		                  Varen::TMath::Abs(rvPlane.z) * a_pfExtents[2];
+		if (fS - fR > 0.0f) return TTRUE;
+	}
+	return TFALSE;
+}
 
 // The file part of a path, lower-cased, with the extension given; false when it does not fit.
 TBOOL FormatModelName(TCHAR* a_szOut, const TCHAR* a_szPath, TBOOL a_bFilePart)
@@ -113,12 +157,19 @@ Varen::TAABB* MakeInstanceBox(Varen::TAABB* a_pOut, void* a_pItem)
 
 void ATerrain2Interface::SetBodyOps(const BodyOps* a_pOps) { s_pOps = a_pOps != TNULL ? a_pOps : &s_oDefaultOps; }
 
+void ATerrain2Interface::SetRenderOps(const RenderOps* a_pOps)
+{
+	s_pRenderOps = a_pOps != TNULL ? a_pOps : &s_oDefaultRenderOps;
+}
+
 ATerrain2Interface::ATerrain2Interface(TINT a_region, TBOOL a_bSinglePlayer)
     : m_currentRegion(a_region), m_currentCell(-1), m_vPosition(0, 0, 0, 1), m_vStartPosition(0, 0, 0, 1),
       m_pfnGetPosition(TNULL), m_pfnGetHeroPosition(TNULL), m_bStreaming(TTRUE), m_pInstAnims(TNULL),
       m_numInstAnims(0), m_pPerCellInstancesVisTree(TNULL), m_apFades(), m_fClock(0.0f), m_uiCreateFlags(0),
       m_uiCreateCell(0), m_uiCreateInstance(0), m_pCellLowLODPool(TNULL), m_numCellLowLODPool(0), m_numUsedLowLOD(0),
-      m_ppCellRenderLists(TNULL), m_piCellRenderListCounts(TNULL), m_numCells(0), m_bSinglePlayer(a_bSinglePlayer)
+      m_ppCellRenderLists(TNULL), m_piCellRenderListCounts(TNULL), m_numCells(0), m_bSinglePlayer(a_bSinglePlayer),
+      m_aRenderNodes(), m_pRenderingCellsRoot(TNULL), m_usedRenderNodes(0), m_bTreePass(TTRUE), m_iRenderViewport(0),
+      m_pRenderPlanes(TNULL), m_vRenderCamera(0, 0, 0, 1)
 {
 	TASSERT(!sm_Instance);
 	sm_Instance = this;
@@ -872,4 +923,190 @@ void ATerrain2Interface::CellLoadedCallback(ACellBucket* a_pBucket)
 void ATerrain2Interface::CellUnloadedCallback(ACellBucket* a_pBucket)
 {
 	if (sm_Instance != TNULL) sm_Instance->OnCellUnloaded(a_pBucket);
+}
+
+// ---- Rendering ------------------------------------------------------------------------------
+
+void ATerrain2Interface::Render(const Varen::TPlane* a_pPlanes, const TVector4& a_rvCamera, TINT a_iViewport)
+{
+	// Not built yet: TRenderContext ambient colour and TRender light colour and direction
+	// matrices, saved here and restored at the end once the pooled low-detail draw changes them.
+	const TBOOL bTreePass = m_bTreePass;
+	// The fade records exist for four viewports only.
+	m_iRenderViewport = a_iViewport < 0 ? 0 : (a_iViewport < NUM_VIEWPORTS ? a_iViewport : NUM_VIEWPORTS - 1);
+	m_pRenderPlanes = a_pPlanes;
+	m_vRenderCamera = a_rvCamera;
+
+	m_pRenderingCellsRoot = TNULL;
+	m_usedRenderNodes = 0;
+	for (TINT c = 0; c < m_numCells; c++) {
+		Cell* pCell = GetCell(c);
+		const TBOOL bCulled = c != m_currentCell && IsBoxOutside(a_pPlanes, pCell->centre, pCell->extents);
+		if (bCulled || (pCell->m_uiFlags & CellRuntimeFlag_Disabled)) {
+			pCell->m_uiFlags &= ~CellRuntimeFlag_InView;
+			continue;
+		}
+		pCell->m_uiFlags |= CellRuntimeFlag_InView;
+		AddRenderNode(c, DistanceSq(a_rvCamera, pCell->centre));
+	}
+	for (RenderNode* pNode = m_pRenderingCellsRoot; pNode != TNULL; pNode = pNode->m_pNext) RenderCell(pNode->m_iCell);
+
+	m_pRenderingCellsRoot = TNULL;
+	m_usedRenderNodes = 0;
+	m_bTreePass = bTreePass;
+}
+
+void ATerrain2Interface::AddRenderNode(TINT a_iCell, TFLOAT a_fKey)
+{
+	if (m_usedRenderNodes >= MAX_RENDERING_CELLS) return;
+	RenderNode* pNode = &m_aRenderNodes[m_usedRenderNodes++];
+	pNode->m_iCell = a_iCell;
+	pNode->m_fKey = a_fKey;
+	// After every node of a greater or equal key: far to near, equal keys in insertion order.
+	RenderNode** ppLink = &m_pRenderingCellsRoot;
+	while (*ppLink != TNULL && (*ppLink)->m_fKey >= a_fKey) ppLink = &(*ppLink)->m_pNext;
+	pNode->m_pNext = *ppLink;
+	*ppLink = pNode;
+}
+
+void ATerrain2Interface::RenderCell(TINT a_iCell)
+{
+	Cell* pCell = GetCell(a_iCell);
+	const TUINT32 uiFlags = pCell->m_uiFlags;
+	if ((uiFlags & CellRuntimeFlag_Loaded) && !(uiFlags & CellRuntimeFlag_QueuedUnload) && (uiFlags & CellFlag_StreamedModel))
+		s_pRenderOps->m_fnDrawCellModel(pCell);
+	else if (uiFlags & CellFlag_LowLODModel)
+		s_pRenderOps->m_fnDrawCellLowLOD(pCell);
+
+	Varen::TBoxTree* pTree = GetInstanceTree(a_iCell);
+	if (pTree != TNULL && pTree->IsBuilt()) {
+		m_bTreePass = TFALSE;
+		pTree->m_pPlanes = m_pRenderPlanes;
+		pTree->m_vSortPoint = m_vRenderCamera;
+		pTree->m_pRenderFunction = RenderInstanceCallback;
+		pTree->m_pRenderUserData = this;
+		pTree->Render();
+		pTree->m_pRenderUserData = TNULL;
+	}
+	m_bTreePass = TTRUE;
+	for (TUINT32 i = 0; i < pCell->renderInstanceCount; i++) RenderInstance(pCell->renderInstances.Get()[i]);
+	for (TINT i = 0; i < m_piCellRenderListCounts[a_iCell]; i++) RenderInstance(m_ppCellRenderLists[a_iCell][i]);
+}
+
+void ATerrain2Interface::RenderInstanceCallback(void* a_pItem, void* a_pUserData)
+{
+	static_cast<ATerrain2Interface*>(a_pUserData)->RenderInstance(static_cast<Instance*>(a_pItem));
+}
+
+TFLOAT ATerrain2Interface::SquashScale(Instance* a_pInstance, TFLOAT a_fDistanceSq)
+{
+	const TFLOAT* pfD = ms_afLODDistances;
+	if (a_fDistanceSq <= pfD[2]) {
+		a_pInstance->m_uiFlags |= InstanceFlags_ScaleReset;
+		return 1.0f;
+	}
+	a_pInstance->m_uiFlags &= ~InstanceFlags_ScaleReset;
+	return Varen::TMath::Sin(Varen::TMath::LerpClamped(Varen::TMath::HALF_PI, 0.01f, (a_fDistanceSq - pfD[2]) / (pfD[3] - pfD[2])));
+}
+
+void ATerrain2Interface::RenderInstance(Instance* a_pInstance)
+{
+	const TUINT32 uiFlags = a_pInstance->m_uiFlags;
+	if (!(uiFlags & InstanceFlags_Visible)) return;
+	if (!m_bTreePass && (uiFlags & InstanceFlags_InCellRenderList)) return;
+	if (a_pInstance->bounds.Get() == TNULL || a_pInstance->bounds->centre.Get() == TNULL) return;
+
+	const TFLOAT* pfD = ms_afLODDistances;
+	const TBOOL bModel = a_pInstance->modelInstance.Get() != TNULL;
+	const TBOOL bLowLOD = a_pInstance->m_pLowLODInstance.Get() != TNULL;
+	const TFLOAT fDistanceSq = DistanceSq(m_vRenderCamera, a_pInstance->bounds->centre);
+	const TBOOL bNoCull = (uiFlags & InstanceFlags_NoDistanceCull) != 0;
+	const Cell* pCell = a_pInstance->cell.Get();
+	const TBOOL bCellThere = pCell != TNULL && (pCell->m_uiFlags & CellRuntimeFlag_Loaded) &&
+	                         !(pCell->m_uiFlags & (CellRuntimeFlag_Held | CellRuntimeFlag_QueuedUnload));
+
+	if (!bCellThere) {
+		if (!bLowLOD) return;
+		if (bModel) {
+			TFLOAT fAlpha = NO_ALPHA;
+			TFLOAT fScale = 1.0f;
+			// The full model fades in once the cell is there, wherever the instance was.
+			if (!bNoCull) {
+				fScale = SquashScale(a_pInstance, fDistanceSq);
+				fAlpha = 0.99f;
+				m_apFades[m_iRenderViewport][InstanceIndex(a_pInstance)].m_fState = 2.0f;
+			}
+			if (fDistanceSq < pfD[3] || bNoCull) s_pRenderOps->m_fnDrawLowLOD(a_pInstance, fAlpha, fScale);
+		}
+		else if (fDistanceSq < pfD[1] || bNoCull)
+			s_pRenderOps->m_fnDrawLowLOD(a_pInstance, NO_ALPHA, 1.0f);
+		return;
+	}
+	if (!bModel) {
+		if (bLowLOD && (fDistanceSq < pfD[1] || bNoCull)) s_pRenderOps->m_fnDrawLowLOD(a_pInstance, NO_ALPHA, 1.0f);
+		return;
+	}
+	if (!bLowLOD || bNoCull) {
+		if (fDistanceSq < pfD[1] || bNoCull) s_pRenderOps->m_fnDrawModel(a_pInstance, fDistanceSq);
+		return;
+	}
+	FadeAndDraw(a_pInstance, fDistanceSq);
+}
+
+void ATerrain2Interface::FadeAndDraw(Instance* a_pInstance, TFLOAT a_fDistanceSq)
+{
+	const TFLOAT* pfD = ms_afLODDistances;
+	const TUINT32 uiFlags = a_pInstance->m_uiFlags;
+	TFLOAT fAlpha = NO_ALPHA;
+	TFLOAT fState = -2.0f;
+	if (!(uiFlags & InstanceFlags_NoFade)) {
+		FadeRecord& rFade = m_apFades[m_iRenderViewport][InstanceIndex(a_pInstance)];
+		fState = rFade.m_fState;
+		const TFLOAT fBias = (uiFlags & InstanceFlags_NearFade) ? -19600.0f : ((uiFlags & InstanceFlags_FarFade) ? 52900.0f : 0.0f);
+		if (fState == -2.0f && a_fDistanceSq > pfD[0] + 400.0f + fBias) {
+			if (a_fDistanceSq >= pfD[2])
+				fState = 2.0f; // far this frame: no fade, nothing stored
+			else {
+				fState = rFade.m_fState = 1.0f;
+				rFade.m_fTime = m_fClock;
+			}
+		}
+		else if (fState == 2.0f && a_fDistanceSq < pfD[0] + 200.0f + fBias) {
+			fState = rFade.m_fState = -1.0f;
+			rFade.m_fTime = m_fClock;
+		}
+		if (fState != -2.0f && fState != 2.0f) {
+			const TFLOAT fTimeDelta = m_fClock - rFade.m_fTime;
+			TASSERT(fTimeDelta >= 0.f);
+			rFade.m_fTime = m_fClock;
+			if (fState >= 0.0f) {
+				fAlpha = Varen::TMath::LerpClamped(0.0f, 0.99f, fState - 1.0f);
+				fState = Varen::TMath::Min(Varen::TMath::Max(fState + 2.0f * fTimeDelta, 1.0f), 2.0f);
+			}
+			else {
+				fAlpha = Varen::TMath::LerpClamped(0.99f, 0.0f, Varen::TMath::Abs(fState + 1.0f));
+				fState = Varen::TMath::Min(Varen::TMath::Max(fState - 2.0f * fTimeDelta, -2.0f), -1.0f);
+			}
+			rFade.m_fState = fState;
+		}
+	}
+	if (a_fDistanceSq > pfD[2]) fAlpha = 0.99f;
+	const TFLOAT fScale = SquashScale(a_pInstance, a_fDistanceSq);
+
+	if (uiFlags & InstanceFlags_NoFade) {
+		if (a_fDistanceSq < pfD[0])
+			s_pRenderOps->m_fnDrawModel(a_pInstance, a_fDistanceSq);
+		else if (a_fDistanceSq < pfD[3])
+			s_pRenderOps->m_fnDrawLowLOD(a_pInstance, 0.99f, fScale);
+		return;
+	}
+	if (fState == -2.0f)
+		s_pRenderOps->m_fnDrawModel(a_pInstance, a_fDistanceSq);
+	else if (fState == 2.0f) {
+		if (a_fDistanceSq < pfD[3]) s_pRenderOps->m_fnDrawLowLOD(a_pInstance, 0.99f, fScale);
+	}
+	else {
+		s_pRenderOps->m_fnDrawModel(a_pInstance, a_fDistanceSq);
+		s_pRenderOps->m_fnDrawLowLOD(a_pInstance, fAlpha, fScale);
+	}
 }

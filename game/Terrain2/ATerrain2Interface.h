@@ -13,6 +13,7 @@
 
 namespace Varen {
 class TBoxTree;
+class TPlane;
 class TModelInstance;
 } // namespace Varen
 
@@ -72,6 +73,17 @@ public:
 		TFLOAT m_fState;
 	};
 
+	// What a terrain draw hands to the model renderers. Tests replace it to record the draws.
+	// An alpha below 0 means the low-detail model is drawn without alpha blending.
+	struct RenderOps
+	{
+		void (*m_fnDrawCellModel)(TerrainTypes::Cell* a_pCell);
+		void (*m_fnDrawCellLowLOD)(TerrainTypes::Cell* a_pCell);
+		void (*m_fnDrawModel)(TerrainTypes::Instance* a_pInstance, TFLOAT a_fDistanceSq);
+		void (*m_fnDrawLowLOD)(TerrainTypes::Instance* a_pInstance, TFLOAT a_fAlpha, TFLOAT a_fScaleY);
+	};
+	static constexpr TFLOAT NO_ALPHA = -1.0f;
+
 	// Bodies of static geometry, and of moving pieces, as ACollisionInstance2 selects them.
 	static constexpr TUINT32 MASK_STATIC = 32;
 	static constexpr TUINT32 MASK_MOVING = 64;
@@ -105,6 +117,10 @@ public:
 	void OnCellLoaded(ACellBucket* a_pBucket);
 	void OnCellUnloaded(ACellBucket* a_pBucket);
 
+	// Draws the terrain seen through six world-space planes (outward normals) from a_rvCamera, for
+	// the a_iViewport-th viewport of the frame; viewports past the fourth share the fourth's fades.
+	void Render(const Varen::TPlane* a_pPlanes, const Varen::TVector4& a_rvCamera, TINT a_iViewport);
+
 	void SetPositionCallback(t_PositionCallback a_fnCallback) { m_pfnGetPosition = a_fnCallback; }
 	void SetHeroPositionCallback(t_HeroPositionCallback a_fnCallback) { m_pfnGetHeroPosition = a_fnCallback; }
 
@@ -127,6 +143,7 @@ public:
 	static TFLOAT GetAnimStartTime(TUINT32 a_uiFlags, TUINT32 a_uiRandom, TFLOAT a_fPhase, TFLOAT a_fDuration);
 
 	static void SetBodyOps(const BodyOps* a_pOps);
+	static void SetRenderOps(const RenderOps* a_pOps);
 
 private:
 	TerrainTypes::Region* GetRegion() const;
@@ -152,6 +169,21 @@ private:
 	void UpdateCollisionReadiness();
 	void UpdatePhysicsCells();
 	void SetCellMovingBodies(TerrainTypes::Cell* a_pCell, TBOOL a_bAdd);
+
+	struct RenderNode
+	{
+		RenderNode* m_pNext;
+		TINT32 m_iCell;
+		// Squared distance from the camera to the cell's centre.
+		TFLOAT m_fKey;
+	};
+
+	void AddRenderNode(TINT a_iCell, TFLOAT a_fKey);
+	void RenderCell(TINT a_iCell);
+	void RenderInstance(TerrainTypes::Instance* a_pInstance);
+	void FadeAndDraw(TerrainTypes::Instance* a_pInstance, TFLOAT a_fDistanceSq);
+	static void RenderInstanceCallback(void* a_pItem, void* a_pUserData);
+	static TFLOAT SquashScale(TerrainTypes::Instance* a_pInstance, TFLOAT a_fDistanceSq);
 
 	static ACellBucket* ChooseBucketCallback(TBOOL a_bUrgent);
 	static void CellLoadedCallback(ACellBucket* a_pBucket);
@@ -181,6 +213,15 @@ private:
 	TINT32 m_aiPhysicsCells[NUM_PHYSICS_CELLS];
 	TBOOL m_bSinglePlayer;
 	Varen::THPTimer m_oTimer;
+
+	RenderNode m_aRenderNodes[MAX_RENDERING_CELLS];
+	RenderNode* m_pRenderingCellsRoot;
+	TINT32 m_usedRenderNodes;
+	// False while a cell's box tree is walked: the instances of its render list wait for the list.
+	TBOOL m_bTreePass;
+	TINT32 m_iRenderViewport;
+	const Varen::TPlane* m_pRenderPlanes;
+	Varen::TVector4 m_vRenderCamera;
 
 	// Squared distances shared with the instance and model drawing.
 	static inline TFLOAT ms_afLODDistances[4] = {40000.0f, 40000.0f, 62500.0f, 90000.0f};

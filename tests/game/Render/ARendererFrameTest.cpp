@@ -187,12 +187,12 @@ TEST_F(ARendererFrameTest, SplitScreenViewportsAreDrawnFromTheHighestIdAndNoneCl
 	ACamera aPlayers[4];
 	Viewports().DeactivateAllViewports();
 	for (int i = 0; i < 4; i++) Viewports().ActivateViewport(VM::VIEWPORT_TopLeft + i, &aPlayers[i]);
-	m_pServices->m_setSteps = {S::SCENESTEP_Terrain};
+	m_pServices->m_setSteps = {S::SCENESTEP_Environment};
 	EXPECT_EQ(Draw(), Frame(Concat({{"Scene"},
-	                                {"Begin v4", "State", "Step Terrain", "End v4", "Flush", "Glow", "Flush"},
-	                                {"Begin v3", "State", "Step Terrain", "End v3", "Flush", "Glow", "Flush"},
-	                                {"Begin v2", "State", "Step Terrain", "End v2", "Flush", "Glow", "Flush"},
-	                                {"Begin v1", "State", "Step Terrain", "End v1", "Flush", "Glow", "Flush"}})));
+	                                {"Begin v4", "State", "Step Environment", "End v4", "Flush", "Glow", "Flush"},
+	                                {"Begin v3", "State", "Step Environment", "End v3", "Flush", "Glow", "Flush"},
+	                                {"Begin v2", "State", "Step Environment", "End v2", "Flush", "Glow", "Flush"},
+	                                {"Begin v1", "State", "Step Environment", "End v1", "Flush", "Glow", "Flush"}})));
 	// Each viewport's scene sees the camera assigned to it.
 	EXPECT_EQ(m_pServices->m_vecStepCameras, (std::vector<ACamera*>{&aPlayers[3], &aPlayers[2], &aPlayers[1], &aPlayers[0]}));
 }
@@ -238,7 +238,7 @@ TEST_F(ARendererFrameTest, TheSceneRunsItsStepsInOrderAndSkipsAbsentManagers)
 	const TVector4 vPickupAt(2.0f, 0.0f, 10.0f, 1.0f);
 	for (int i = 0; i < S::SCENESTEP_Count; i++) m_pServices->m_setSteps.insert(S::SCENESTEP(i));
 	const Log vecAll = {"Begin v0 clear",     "Step GameStatus", "Step JellyShader", "Entity",
-	                    "Draw crate",         "State",           "Step Terrain",     "Draw pickup",
+	                    "Draw crate",         "State",           "Draw pickup",
 	                    "Step Environment",   "Step StencilShadow", "End v0",        "Flush",
 	                    "Glow",               "AfterGlow",       "Flush"};
 	for (int iFrame = 0; iFrame < 2; iFrame++) {
@@ -249,9 +249,9 @@ TEST_F(ARendererFrameTest, TheSceneRunsItsStepsInOrderAndSkipsAbsentManagers)
 	}
 	EXPECT_EQ(oManagers.Instances().GetSlot(iPickup).m_uiCount, 0) << "the end of the frame empties the queues";
 
-	m_pServices->m_setSteps = {S::SCENESTEP_JellyShader, S::SCENESTEP_Terrain, S::SCENESTEP_StencilShadow};
+	m_pServices->m_setSteps = {S::SCENESTEP_JellyShader, S::SCENESTEP_StencilShadow};
 	EXPECT_EQ(Draw(), Frame({"Scene", "Begin v0 clear", "Step JellyShader", "Entity", "Draw crate", "State",
-	                         "Step Terrain", "Step StencilShadow", "End v0", "Flush", "Glow", "AfterGlow", "Flush"}))
+	                         "Step StencilShadow", "End v0", "Flush", "Glow", "AfterGlow", "Flush"}))
 	    << "nothing queued: no instanced model";
 }
 
@@ -293,7 +293,7 @@ TEST_F(ARendererFrameTest, OutsideALevelOnlyTheLoadingRenderDrawsTheStatesScene)
 	SceneManagers oManagers(*m_pServices);
 	oManagers.Model("crate", TVector4(0.0f, 0.0f, 10.0f, 1.0f));
 	m_pServices->m_bWorld = TFALSE;
-	m_pServices->m_setSteps = {S::SCENESTEP_Terrain};
+	m_pServices->m_setSteps = {S::SCENESTEP_Environment};
 	EXPECT_EQ(Draw(), Frame({}));
 	m_pRenderer->SetLoadingRender(TTRUE);
 	EXPECT_EQ(Draw(), Frame({"Begin v0 clear", "State", "Draw crate", "End v0", "Flush"}));

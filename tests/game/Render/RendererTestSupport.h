@@ -64,7 +64,7 @@ public:
 
 	static const char* StepName(SCENESTEP a_eStep)
 	{
-		static const char* const s_aNames[SCENESTEP_Count] = {"GameStatus", "JellyShader", "Terrain", "Environment",
+		static const char* const s_aNames[SCENESTEP_Count] = {"GameStatus", "JellyShader", "Environment",
 		                                                      "StencilShadow"};
 		return s_aNames[a_eStep];
 	}
