@@ -118,7 +118,7 @@ constexpr TINT EXCEPTION_EXECUTE_HANDLER = 1;
 // Deep enough to reach main from inside the GL driver and the shader compilers.
 constexpr TINT CRASH_STACK_DEPTH = 160;
 // A report that blocks (a fault inside the log's lock) is cut off after this many seconds.
-constexpr TUINT CRASH_REPORT_SECONDS = 5;
+constexpr TUINT CRASH_REPORT_SECONDS = 15;
 constexpr TINT FATAL_SIGNALS[] = { SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT };
 // Room for the handler, also when the fault is a stack overflow: enough to name the frames.
 alignas(16) TUINT8 s_aCrashStack[TDEBUG_STACKTRACE_STACK_SIZE];
