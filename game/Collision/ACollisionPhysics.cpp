@@ -140,8 +140,8 @@ void ACollisionPhysics::SetResponder(TPhysicsObjectContainer* a_pBody, Varen::TP
 
 void ACollisionPhysics::Sleep(TPhysicsObjectContainer*)
 {
-	// Not built yet: TPhysicsManager's deactivation of a body and its deactivation request for
-	// a static one; until then the kit puts bodies to sleep when they come to rest.
+	// Deliberately nothing: the kit deactivates a body once it comes to rest, and a body forced
+	// to sleep here would stop following a mover that drives it without waking it.
 }
 
 void ACollisionPhysics::UpdateBodyTransform(TPhysicsObjectContainer* a_pBody)

@@ -244,7 +244,7 @@ void ACollisionTest::CreateBody(TINT a_iIndex)
 	pManager->SetCollisionLayer(pBody, BODY_LAYER);
 	pManager->SetCollisionTestFlags(pBody, BODY_TEST_FLAGS);
 	pManager->AddBody(pBody);
-	// Not built yet: TPhysicsManager's deactivation of the new body.
+	// The kit deactivates the body once it comes to rest (see ACollisionPhysics::Sleep).
 }
 
 TVector4 ACollisionTest::RaisedBodyPosition(TINT a_iIndex) const

@@ -161,8 +161,8 @@ void AVisibleEntity::AddToSimulation()
 		}
 		rPhysics.UpdateBodyTransform(pBody);
 	}
-	// Not built yet: AModelInstance2's ACollisionInstance2 (AddToSimulation with body kinds 96,
-	// then UpdateBodies).
+	// Not built yet: the model instance's collision instance that AProp::CreateCollisionInstance
+	// attaches (ACollisionInstance2::AddToSimulation with body kinds 96, then UpdateBodies).
 }
 
 void AVisibleEntity::RemoveFromSimulation()
@@ -172,7 +172,8 @@ void AVisibleEntity::RemoveFromSimulation()
 		if (m_pPhysicsData->m_pPhysicsMover != TNULL) rPhysics.RemoveCustomMover(m_pPhysicsData->m_pPhysicsMover);
 		rPhysics.RemoveBody(m_pPhysicsData->m_pBody);
 	}
-	// Not built yet: AModelInstance2's ACollisionInstance2 (RemoveFromSimulation with body kinds 96).
+	// Not built yet: the model instance's collision instance that AProp::CreateCollisionInstance
+	// attaches (ACollisionInstance2::RemoveFromSimulation with body kinds 96).
 }
 
 void AVisibleEntity::SetPhysicsEnabled(TBOOL a_bEnabled)

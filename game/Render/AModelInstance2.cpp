@@ -74,7 +74,8 @@ void AModelInstance2::SetModelInstance(TModelInstance* a_pInstance)
 void AModelInstance2::ReleaseModelInstance()
 {
 	// Not built yet: ACameraManager::RemoveModelInstance (every follow camera forgets this
-	// instance) and the deletion of the ACollisionInstance2.
+	// instance), and the deletion of the collision instance AProp::CreateCollisionInstance or
+	// the terrain's instance collision attaches.
 	delete m_pModelInstance;
 	m_pModelInstance = TNULL;
 	if (m_pAnimInterface != TNULL) m_pAnimInterface->SetSkeletonInstance(TNULL);
@@ -141,7 +142,9 @@ void AModelInstance2::SetScale(TFLOAT a_fScale)
 void AModelInstance2::SetTransform(const TMatrix44& a_rMatrix)
 {
 	if (m_pModelInstance != TNULL) m_pModelInstance->GetTransform().SetMatrix(a_rMatrix);
-	// Not built yet: the ACollisionInstance2 follows the transform.
+	// Not built yet: AModelInstance2::SetCollisionInstance, for the collision instances that
+	// AProp::CreateCollisionInstance and the terrain's instance collision attach; it follows the
+	// transform here (ACollisionInstance2::UpdateTransform).
 }
 
 void AModelInstance2::GetTransform(TMatrix44& a_rOut) const

@@ -145,7 +145,8 @@ private:
 	AVarenAnimInterface2* m_pAnimInterface;
 	Varen::TModelInstance* m_pModelInstance;
 	Varen::TVector4 m_vScale;
-	// Not built yet: the owned ACollisionInstance2 and ASoundBreakpointComponent.
+	// Not built yet: the owned collision instance (attached by AProp::CreateCollisionInstance and
+	// the terrain's instance collision) and ASoundBreakpointComponent.
 	TUINT16 m_uiFlags;
 	Varen::TMaterial* m_pMaterialOverride;
 	MeshSetting m_aMeshSettings[MAX_MESH_SETTINGS];
