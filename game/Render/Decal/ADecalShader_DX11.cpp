@@ -8,25 +8,12 @@
 #include "engine/Platform/DX11/TRenderDX11.h"
 #include "engine/Platform/DX11/TTexture.h"
 #include "engine/Platform/DX11/TTextureManager.h"
+#include "game/Shaders/ATexturedPrograms_DX11.h"
 
 using namespace D3D11;
 using namespace Varen;
 
 namespace {
-
-const TCHAR* const s_szVertexProgram = R"(
-cbuffer VSConstants : register(b0) { float4x4 matWVP : packoffset(c0); };
-struct VSIn { float3 pos : POSITION; float4 col : COLOR; float2 uv : TEXCOORD; };
-struct VSOut { float4 pos : SV_POSITION; float4 col : COLOR; float2 uv : TEXCOORD0; };
-VSOut main(VSIn i)
-{
-	VSOut o;
-	o.pos = mul(matWVP, float4(i.pos, 1.0));
-	o.col = i.col;
-	o.uv = i.uv;
-	return o;
-}
-)";
 
 const TCHAR* const s_szPixelProgram = R"(
 cbuffer PSConstants : register(b0) { float4 alphaTest : packoffset(c0); };
@@ -41,12 +28,6 @@ float4 main(PSIn i) : SV_TARGET
 	return c;
 }
 )";
-
-const D3D11_INPUT_ELEMENT_DESC s_aVertexElements[] = {
-	{"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
-	{"COLOR", 0, DXGI_FORMAT_B8G8R8A8_UNORM, 0, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA, 0},
-	{"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA, 0},
-};
 
 constexpr TUINT32 VERTEX_STRIDE = sizeof(ADecalVertex);
 // A rasterizer key's cull field (bits 2-3) set to 1: no culling.
@@ -78,12 +59,12 @@ void ADecalShader::Create(TINT a_iNumVertices)
 	// Without a device the shader has no programs and its meshes no buffer: nothing is drawn.
 	TRenderDX11* pRender = TRenderDX11::GetSingleton();
 	if (pRender == TNULL) return;
-	ID3DBlob* pCode = pRender->CompileShader(s_szVertexProgram, "main", "vs_4_0_level_9_3", TNULL);
+	ID3DBlob* pCode = pRender->CompileShader(ATexturedPrograms::VERTEX_PROGRAM, "main", "vs_4_0_level_9_3", TNULL);
 	if (pCode != TNULL) {
 		HRESULT hr = pRender->CreateVertexShader(pCode->GetBufferPointer(), pCode->GetBufferSize(), &m_pVertexShader);
 		TASSERT_SITE(SUCCEEDED(hr), "Couldnt Create Vertex Shader", "TASSERT");
-		pRender->GetDevice()->CreateInputLayout(s_aVertexElements, 3, pCode->GetBufferPointer(), pCode->GetBufferSize(),
-		                                        &m_pInputLayout);
+		pRender->GetDevice()->CreateInputLayout(ATexturedPrograms::VERTEX_ELEMENTS, ATexturedPrograms::NUM_VERTEX_ELEMENTS,
+		                                        pCode->GetBufferPointer(), pCode->GetBufferSize(), &m_pInputLayout);
 		pCode->Release();
 	}
 	pCode = pRender->CompileShader(s_szPixelProgram, "main", "ps_4_0_level_9_3", TNULL);

@@ -8,6 +8,7 @@
 #include "engine/Platform/DX11/TRenderDX11.h"
 #include "engine/Platform/DX11/TRenderPacket.h"
 #include "engine/Platform/DX11/TTexture.h"
+#include "game/Shaders/ATexturedPrograms_DX11.h"
 
 using namespace D3D11;
 using namespace Varen;
@@ -22,57 +23,10 @@ ARibbonTrailShader* ARibbonTrailShader::ms_pSingleton = TNULL;
 
 namespace {
 
-// The skin shader's vertex register layout without its fog constant; the program reads only
-// matWVP.
-const TCHAR* const s_szVertexProgram = R"(
-cbuffer VSConstants : register(b0)
-{
-	float4x4 matWVP : packoffset(c0);
-	float4x4 matWV : packoffset(c4);
-	float3x3 matNorm : packoffset(c8);
-	float4x4 texMtx[6] : packoffset(c12);
-	float4 boneMatrices[90] : packoffset(c40);
-	float4 boneNormalMatrices[90] : packoffset(c130);
-};
-struct VSIn { float3 pos : POSITION; float4 col : COLOR; float2 uv : TEXCOORD; };
-struct VSOut { float4 pos : SV_POSITION; float4 col : COLOR; float2 uv : TEXCOORD0; };
-VSOut main(VSIn i)
-{
-	VSOut o;
-	o.pos = mul(matWVP, float4(i.pos, 1.0));
-	o.col = i.col;
-	o.uv = i.uv;
-	return o;
-}
-)";
-
-// The skin shader's pixel register layout; the program reads alphaTest and texture0.
 const TCHAR* const s_szPixelProgram = R"(
-cbuffer PSConstants : register(b0)
-{
-	float4 alphaTest : packoffset(c0);
-	float4 kColor0 : packoffset(c1);
-	float4 kColor1 : packoffset(c2);
-	float4 kColor2 : packoffset(c3);
-	float4 kColor3 : packoffset(c4);
-	float4 tevReg0 : packoffset(c5);
-	float4 tevReg1 : packoffset(c6);
-	float4 tevReg2 : packoffset(c7);
-	float4 matColour0 : packoffset(c8);
-	float4 matColour1 : packoffset(c9);
-	float4 ambColour0 : packoffset(c10);
-	float4 ambColour1 : packoffset(c11);
-	float4 lightPos[3] : packoffset(c12);
-	float4 lightColour[3] : packoffset(c15);
-};
+cbuffer PSConstants : register(b0) { float4 alphaTest : packoffset(c0); };
 Texture2D texture0 : register(t0);
 SamplerState sampler0 : register(s0);
-Texture2D texture1 : register(t1);
-SamplerState sampler1 : register(s1);
-Texture2D texture2 : register(t2);
-SamplerState sampler2 : register(s2);
-Texture2D texture3 : register(t3);
-SamplerState sampler3 : register(s3);
 struct PSIn { float4 pos : SV_POSITION; float4 col : COLOR; float2 uv : TEXCOORD0; };
 float4 main(PSIn i) : SV_TARGET
 {
@@ -81,12 +35,6 @@ float4 main(PSIn i) : SV_TARGET
 	return c;
 }
 )";
-
-const D3D11_INPUT_ELEMENT_DESC s_aVertexElements[] = {
-	{"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
-	{"COLOR", 0, DXGI_FORMAT_B8G8R8A8_UNORM, 0, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA, 0},
-	{"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA, 0},
-};
 
 // An index record of a static mesh's source.
 constexpr TINT INDEX_RECORD_SIZE = 6;
@@ -115,8 +63,9 @@ TBOOL ARibbonTrailShader::Create()
 	TASSERT(TFALSE == IsCreated());
 	m_oOrderTable.Create(this, ORDER_TABLE_PRIORITY, 255);
 	TRenderDX11* pRender = TRenderDX11::GetSingleton();
-	m_pVertexShader =
-	    pRender->CreateVertexShaderFromSource(s_szVertexProgram, "vs_4_0_level_9_3", s_aVertexElements, 3, &m_pInputLayout);
+	m_pVertexShader = pRender->CreateVertexShaderFromSource(ATexturedPrograms::VERTEX_PROGRAM, "vs_4_0_level_9_3",
+	                                                        ATexturedPrograms::VERTEX_ELEMENTS,
+	                                                        ATexturedPrograms::NUM_VERTEX_ELEMENTS, &m_pInputLayout);
 	m_pPixelShader = pRender->CreatePixelShaderFromSource(s_szPixelProgram, "ps_4_0_level_9_3", TNULL);
 	m_bCreated = TTRUE;
 	return TShader::Create();
