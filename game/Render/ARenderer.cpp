@@ -3,6 +3,7 @@
 #include "engine/Core/TDebug.h"
 #include "engine/File/TAssetInit.h"
 #include "engine/File/TVRB.h"
+#include "engine/Math/TMath.h"
 #include "engine/Platform/DX11/TGlow.h"
 #include "engine/Platform/DX11/TOrderTable.h"
 #include "engine/Platform/DX11/TPrimShader_DX11.h"
@@ -62,11 +63,6 @@ const TVector4 STATE_LIGHT_COLOUR(1.0f, 1.0f, 0.73f, 0.0f);
 const TCHAR* const DIRECTION_CHECKS[3] = {"vDirLight0.w == 0.0f", "vDirLight1.w == 0.0f", "vDirLight2.w == 0.0f"};
 const TCHAR* const COLOUR_CHECKS[3] = {"vDirLight0Colour.w == 0.0f", "vDirLight1Colour.w == 0.0f",
                                        "vDirLight2Colour.w == 0.0f"};
-
-TFLOAT Clamp(TFLOAT a_fValue, TFLOAT a_fMin, TFLOAT a_fMax)
-{
-	return a_fValue < a_fMin ? a_fMin : (a_fValue > a_fMax ? a_fMax : a_fValue);
-}
 
 // Invalidated, destroyed and deleted; the member is cleared.
 template <class T>
@@ -324,8 +320,12 @@ void ARenderer::UpdateCameraObjects()
 		if (pCamera == TNULL) continue;
 		const ACamera::View& rView = pCamera->GetView();
 		TCameraObject* pObject = m_pViewportManager->GetCameraObject(i);
-		pObject->SetCentre(Clamp(rView.m_fCentreX, 0.0f, 1.0f), Clamp(rView.m_fCentreY, 0.0f, 1.0f));
-		pObject->SetFOV(Clamp(rView.m_fFOV, MIN_FOV, MAX_FOV));
+		TFLOAT fCentreX = rView.m_fCentreX, fCentreY = rView.m_fCentreY, fFOV = rView.m_fFOV;
+		TMath::Clamp(fCentreX, 0.0f, 1.0f);
+		TMath::Clamp(fCentreY, 0.0f, 1.0f);
+		TMath::Clamp(fFOV, MIN_FOV, MAX_FOV);
+		pObject->SetCentre(fCentreX, fCentreY);
+		pObject->SetFOV(fFOV);
 		pObject->GetTransformObject().SetMatrix(pCamera->GetMatrix());
 		pObject->SetFarClip(rView.m_fFarClip);
 		pObject->SetNearClip(rView.m_fNearClip);
