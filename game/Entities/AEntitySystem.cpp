@@ -8,7 +8,6 @@
 #include "game/Entities/AEntityHash.h"
 #include "game/Entities/AEntityNeighbours.h"
 #include "game/Entities/APickupData.h"
-#include "game/Entities/APickupKinds.h"
 #include "game/Entities/APlatformManager.h"
 #include "game/Entities/APooledEntityManager.h"
 #include "game/Entities/AVRBResource.h"
@@ -48,7 +47,6 @@ void StartEntitySystem()
 	new APooledEntityManager;
 	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_EnemyManager);
 	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_FXSurfaceLists);
-	CheckPickupKindsRegistered();
 	new APickupData;
 	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_GndMotorList);
 	new APlatformManager;

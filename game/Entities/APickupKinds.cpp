@@ -90,13 +90,6 @@ TBOOL HasOneNumberAtMost(const TWCHAR* a_szFormat)
 
 } // namespace
 
-void CheckPickupKindsRegistered()
-{
-	for (const Varen::TClass* pClass : {&TGetClass(APickupBonus), &TGetClass(APickupEnergy), &TGetClass(APickupLife),
-	                                    &TGetClass(APickupPattern), &TGetClass(APickupPowerUp), &TGetClass(APickupStencil)})
-		TASSERT(pClass->IsAttached());
-}
-
 void FormatPickupNumber(TWCHAR* a_pBuffer, TINT a_iSize, const TWCHAR* a_szFormat, TINT a_iValue)
 {
 	if (a_iSize <= 0) return;

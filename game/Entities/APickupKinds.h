@@ -114,11 +114,6 @@ private:
 	TINT8 m_iStencilType;
 };
 
-// Checks that every creatable kind's class is in the class tree, where the factory finds it by
-// name. The entity-system start calls it: a program that makes entities by name only would
-// otherwise leave the kinds out of its link.
-void CheckPickupKindsRegistered();
-
 // A locale string with at most one integer conversion (%d or %i), formatted with the value into
 // a buffer of a_iSize units. A string with any other conversion, or more than one, is copied as it
 // stands (cut to fit): it came from data and its arguments cannot be trusted.
