@@ -140,8 +140,8 @@ void ACollisionPhysics::SetResponder(TPhysicsObjectContainer* a_pBody, Varen::TP
 
 void ACollisionPhysics::Sleep(TPhysicsObjectContainer*)
 {
-	// Deliberately nothing: the kit deactivates a body once it comes to rest, and a body forced
-	// to sleep here would stop following a mover that drives it without waking it.
+	// Nothing: the physics manager has no deactivation operation, and the kit deactivates a body
+	// once it comes to rest.
 }
 
 void ACollisionPhysics::UpdateBodyTransform(TPhysicsObjectContainer* a_pBody)
