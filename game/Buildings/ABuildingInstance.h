@@ -1,0 +1,126 @@
+#pragma once
+// A paintable terrain instance drawn as a model instance: a building (and, through subclasses, a
+// landmark or grass). It carries the paint state: the colour worn, the player that owns it,
+// whether it is inked, locked, dimmed or pulsing, the contest hold of multiplayer and the pending
+// paint of a hero's touch, which is applied at the building's next Update. The building manager
+// keeps the buildings, ticks the busy ones and owns the city blocks they belong to.
+
+#include "engine/Core/TTypes.h"
+#include "engine/Math/TVector4.h"
+#include "engine/Varen/T2DList.h"
+#include "game/Render/AModelInstance2.h"
+
+class ABaseEntity;
+class AModel2;
+struct PaintableBlock;
+
+namespace TerrainTypes {
+struct Instance;
+}
+
+class ABuildingInstance : public AModelInstance2
+{
+public:
+	enum : TUINT32
+	{
+		Flags_Painted = 0x1,
+		Flags_Inked = 0x4,
+		Flags_KeepActive = 0x8,
+		Flags_Pulse = 0x10,
+		Flags_PulseReturn = 0x20,
+		Flags_InChallenge = 0x40,
+		Flags_Locked = 0x80,
+		Flags_Dimmed = 0x100,
+		Flags_BossLinked = 0x200,
+		Flags_Unpaintable = 0x400,
+		Flags_PaintedOnce = 0x1000,
+		// 0x2000, 0x4000, 0x10000, 0x20000 and 0x40000 are the landmark's.
+	};
+
+	// Seconds an inked building stays black and fades back to grey.
+	static constexpr TFLOAT s_cfFadeTime = 3.0f;
+	// Seconds a colour takes to dim to its dark shade.
+	static constexpr TFLOAT s_cfColourFadeTime = 2.5f;
+	// Seconds of the multiplayer contest hold.
+	static constexpr TFLOAT s_cfContestTime = 0.65f;
+	static constexpr TINT MAX_BLOCKS = 2;
+
+	// The link of the building manager's active list; it knows its building.
+	class ActiveNode : public Varen::T2GenericDList::Node
+	{
+	public:
+		explicit ActiveNode(ABuildingInstance* a_pBuilding) : m_pBuilding(a_pBuilding) {}
+		ABuildingInstance* GetBuilding() const { return m_pBuilding; }
+
+	private:
+		ABuildingInstance* m_pBuilding;
+	};
+
+	// Made by the model factory; the base is built without animation.
+	ABuildingInstance(AModel2* a_pModel, TBOOL a_bSoundBreakpoints);
+	// Leaves the active list and the manager's arrays.
+	~ABuildingInstance() override;
+
+	void Update(TFLOAT a_fDeltaTime) override;
+	// Shows a colour: at once, or through the colour-change shader's transition. The last
+	// argument is not read.
+	virtual void SetColour(TUINT32 a_uiColour, TINT a_iPlayer, TBOOL a_bFast, TINT a_iUnused);
+	// Back to unpainted with no flags; returns -1.
+	virtual TINT Reset();
+
+	// Per-type hooks of the terrain and the building manager.
+	static void OnInstanceCreated(TerrainTypes::Instance* a_pInstance);
+	static void OnInstanceContact(TerrainTypes::Instance* a_pInstance, ABaseEntity* a_pEntity,
+	                              const Varen::TVector4& a_rvPosition);
+	static void OnInstanceReset(TerrainTypes::Instance* a_pInstance);
+	static void OnInstanceTrigger(TerrainTypes::Instance* a_pInstance, ABaseEntity* a_pPlom);
+
+	// A colour set by code: no score, sound, combo or paint cost.
+	void SetPaintColour(TUINT8 a_uiColour, TINT a_iPlayer, TBOOL a_bAnimate, TBOOL a_bFromChain);
+	TBOOL IsAPaintableBuilding() const;
+	TBOOL IsAPaintableBuilding(ABaseEntity* a_pPlom);
+	void StartPulse(TFLOAT a_fDelay);
+	void StopPulse();
+	void Lock();
+	void Unlock();
+	void SetPaintCollision(TBOOL a_bEnable);
+	void StopColourEffect();
+	void TriggerLinkedSpawners();
+	void AddBlock(PaintableBlock* a_pBlock);
+
+	TINT Get_MP_BuildingRank() const;
+	TINT Get_MP_BuildingScore() const;
+	TINT GetMPStartSlot() const;
+	TerrainTypes::Instance* GetTerrainInstance() const { return m_pTerrainInstance; }
+	TUINT32 GetFlags() const { return m_uiFlags; }
+	TUINT8 GetCurrentColour() const { return m_uiCurrentColour; }
+	TINT8 GetMultiplayerOwner() const { return m_iMultiplayerOwner; }
+	PaintableBlock* GetBlock(TINT a_iIndex) const { return m_apBlocks[a_iIndex]; }
+
+	// Each byte: (int)((to - from) x t + from), truncated toward zero.
+	static TUINT32 LerpColour(TUINT32 a_uiFrom, TUINT32 a_uiTo, TFLOAT a_fT);
+
+protected:
+	// Applies a hero's pending paint; called by Update only.
+	void Paint(ABaseEntity* a_pPlom, const Varen::TVector4& a_rvPosition);
+
+public:
+	TUINT32 m_uiFlags;
+	TINT8 m_iMultiplayerOwner;
+	TINT8 m_iContestSize;
+	TUINT8 m_uiCurrentColour;
+	TUINT32 m_uiPaintLayerMask;
+	Varen::TVector4 m_vPendingPaintPos;
+	ABaseEntity* m_pPendingPainter;
+	TFLOAT m_fContestTimer;
+	PaintableBlock* m_apBlocks[MAX_BLOCKS];
+	ActiveNode m_oNode;
+	TerrainTypes::Instance* m_pTerrainInstance;
+	TFLOAT m_fGrymTimer;
+	TFLOAT m_fPulseTime;
+	TFLOAT m_fColourFadeTimer;
+	TFLOAT m_afTexScale[2];
+	TINT16 m_iTexScaleIndex;
+	TINT8 m_iPatternSet;
+	TINT16 m_iGlintIndex;
+};

@@ -1,0 +1,156 @@
+#pragma once
+// What the paintable world (buildings, landmarks, grass, trees, texture swaps, toggles and props)
+// asks of the subsystems built after it: the players and their heroes, the heroes' colour tables,
+// the game status and its level data, the current challenge, music and sound, and the
+// colour-change shader. One instance is installed at a time (tests install a recording one); the
+// default answers as a program without players: no hero exists, no multiplayer game runs and
+// every call does nothing. Each operation moves to its real owner once that exists.
+
+#include "engine/Core/TTypes.h"
+#include "engine/Math/TVector4.h"
+
+class ABaseEntity;
+class ABuildingInstance;
+
+namespace TerrainTypes {
+struct Instance;
+}
+
+class APaintNeighbours
+{
+public:
+	// Paint colour indices of the heroes' colour tables.
+	static constexpr TINT COLOUR_WHITE = 0;
+	static constexpr TINT COLOUR_BLACK = 16;
+	// The ink bit of a hero's colour; such a colour counts as COLOUR_BLACK.
+	static constexpr TINT COLOUR_InkBit = 0x10;
+	// The hero's flag word bit that lets a challenge choose its colour.
+	static constexpr TUINT32 HEROFLAG_ChallengeColour = 0x200000;
+	static constexpr TINT GAMETYPE_MP_NONE = -1;
+
+	enum HEROSTATE : TINT
+	{
+		HEROSTATE_Other,
+		HEROSTATE_Ballistic,
+		HEROSTATE_StuckWall,
+		HEROSTATE_LMark,
+	};
+
+	// The scoring record of the game status.
+	struct ScoringProperties
+	{
+		TFLOAT m_fComboTime = 0.0f;
+		TFLOAT m_fRepaintFactor = 1.0f;
+		TFLOAT m_fMPFirstPaintFactor = 1.0f;
+		TINT m_iBuildingPoints = 0;
+		TINT m_iSecondBuildingPoints = 0;
+		TINT m_iLandmarkTriggerPoints = 0;
+		TINT m_iBillboardPoints = 0;
+		TINT m_iBillboardPointsMP = 0;
+		TINT m_iTreePoints = 0;
+		TINT m_iTextureSwapPoints = 0;
+		TFLOAT m_fRecolourFactor = 1.0f;
+	};
+
+	APaintNeighbours() = default;
+	virtual ~APaintNeighbours() = default;
+
+	APaintNeighbours(const APaintNeighbours&) = delete;
+	APaintNeighbours& operator=(const APaintNeighbours&) = delete;
+
+	// The installed instance, or the default one.
+	static APaintNeighbours& Get();
+	// Returns the previous instance (null for the default); null restores the default.
+	static APaintNeighbours* Install(APaintNeighbours* a_pNeighbours);
+
+	// Not built yet: APlayerManager's players, their heroes (null for none), a hero's player
+	// index (-1 for none), its player record's collected-pattern count, the next pattern of a
+	// player (-1 above 15), keyframe camera shots and the camera-sequence test.
+	virtual TINT GetNumPlayers() { return 0; }
+	virtual ABaseEntity* GetPlayerHero(TINT) { return TNULL; }
+	virtual ABaseEntity* GetCurrentPlayerHero() { return TNULL; }
+	virtual TINT GetPlayerIndex(ABaseEntity*) { return -1; }
+	virtual TINT GetPatternCount(TINT /*a_iPlayer*/) { return 0; }
+	virtual TINT NextPattern(TINT /*a_iPlayer*/) { return -1; }
+	virtual void PlayKeyFrameCamera(TINT /*a_iPlayer*/, TINT /*a_iShot*/) {}
+	virtual TBOOL IsInCameraSequence(TINT /*a_iPlayer*/) { return TFALSE; }
+
+	// Not built yet: APlomEntity. Whether an entity is a hero; its colour index (0..15, with
+	// COLOUR_InkBit when inked), flag word, size index, state, paint points, body position; its
+	// colour component's current ARGB colour and multiplayer colour; spending paint.
+	virtual TBOOL IsHero(ABaseEntity*) { return TFALSE; }
+	virtual TINT GetHeroColour(ABaseEntity*) { return COLOUR_WHITE; }
+	virtual TUINT32 GetHeroFlags(ABaseEntity*) { return 0; }
+	virtual TINT GetPlomSize(ABaseEntity*) { return 0; }
+	virtual HEROSTATE GetHeroState(ABaseEntity*) { return HEROSTATE_Other; }
+	virtual TINT GetPaintPoints(ABaseEntity*) { return 0; }
+	virtual Varen::TVector4 GetBodyPosition(ABaseEntity*) { return Varen::TVector4(0, 0, 0, 1); }
+	virtual TUINT32 GetHeroARGB(ABaseEntity*) { return 0x00FFFFFF; }
+	virtual TINT GetMPColour(ABaseEntity*) { return COLOUR_WHITE; }
+	virtual void SpendPaint(ABaseEntity*, TINT /*a_iPoints*/) {}
+	// Not built yet: the hero's sound component playing a sound of a group; a_bOnce does not
+	// start it again while its previous event is still held.
+	virtual void PlayHeroSound(ABaseEntity*, TINT /*a_iGroup*/, TINT /*a_iSound*/, TBOOL /*a_bOnce*/) {}
+
+	// Not built yet: APlomColourComponent's colour tables: bright and dark shade of a colour
+	// index 0..16, a random basic colour 1..7, "LockedBuildingColour", "LandmarkGlowColourMap"
+	// and the props' paint ambient and light colours.
+	virtual TUINT32 GetBrightColour(TINT a_iColour);
+	virtual TUINT32 GetDarkColour(TINT a_iColour);
+	virtual TINT GetRandomColour() { return 1; }
+	virtual TUINT32 GetLockedBuildingColour() { return 0xFF808080; }
+	virtual TUINT32 GetLandmarkGlowColour(TINT a_iColour) { return GetBrightColour(a_iColour); }
+	virtual TUINT32 GetPaintAmbientColour(TINT a_iColour) { return GetBrightColour(a_iColour); }
+	virtual TUINT32 GetPaintLightColour(TINT a_iColour) { return GetBrightColour(a_iColour); }
+
+	// Not built yet: AGameStatus: the multiplayer game type (GAMETYPE_MP_NONE outside
+	// multiplayer), the level mode (-1 none, 1 free paint), the scoring record, target
+	// buildings, glint slots, awarded points with floating text.
+	virtual TINT GetMultiPlayerGameType() { return GAMETYPE_MP_NONE; }
+	virtual TINT GetLevelMode() { return -1; }
+	virtual const ScoringProperties& GetScoringProperties();
+	virtual TBOOL IsTargetBuilding(ABuildingInstance*) { return TFALSE; }
+	virtual void DetachGlint(TINT /*a_iSlot*/) {}
+	virtual void PushFreeGlint(TINT /*a_iSlot*/) {}
+	virtual void ReleaseBuildingGlint(ABuildingInstance*) {}
+	virtual void AwardPoints(TINT /*a_iPlayer*/, TINT /*a_iPoints*/, const Varen::TVector4&) {}
+
+	// Not built yet: AGameStatus::LevelData: building scores, points with a bonus (-1 none),
+	// painted and lost buildings, combos, civilians to free, landmark and billboard counters.
+	virtual void ScoreBuildingPaint(ABuildingInstance*, TINT /*a_iPlayer*/, const Varen::TVector4&, TINT /*a_iBonus*/,
+	                                TBOOL /*a_bImmediate*/) {}
+	virtual void AddPoints(TINT /*a_iPlayer*/, TINT /*a_iPoints*/, TINT /*a_iBonus*/) {}
+	virtual void OnBuildingPainted(ABuildingInstance*, TINT /*a_iPlayer*/, TBOOL /*a_bPainted*/, const Varen::TVector4&,
+	                               TFLOAT) {}
+	virtual TINT GetComboState(TINT /*a_iPlayer*/) { return 0; }
+	virtual void IncrementCombo(TINT /*a_iPlayer*/) {}
+	virtual void StartCombo(TINT /*a_iPlayer*/, TINT /*a_iMode*/) {}
+	virtual void EndCombo(TINT /*a_iPlayer*/) {}
+	virtual void AddCiviliansToFree(TINT /*a_iCount*/) {}
+	virtual void RemoveCivilianToFree() {}
+	virtual void AddLandmarkCompleted(TINT /*a_iPlayer*/, TINT /*a_iCount*/) {}
+	virtual void AddBillboardTransformed() {}
+
+	// Not built yet: AChallengeManager: the colour the current challenge gives an instance (-1
+	// or 0 for none) and its notice of a painted building.
+	virtual TINT GetChallengeColour(TerrainTypes::Instance*) { return -1; }
+	virtual void NotifyBuildingPainted(ABuildingInstance*) {}
+
+	// Not built yet: AMusicManager's building-colour sound and stingers; ASoundInterface events
+	// (with a position or without).
+	virtual void PlayBuildingColourSound(TINT /*a_iColour*/, const Varen::TVector4&) {}
+	virtual void PlayStinger(const TCHAR* /*a_szName*/, TINT /*a_iKind*/, const Varen::TVector4* /*a_pvPosition*/) {}
+	virtual void PlayEvent3D(TINT /*a_iGroup*/, TINT /*a_iSound*/, const Varen::TVector4&) {}
+	virtual void PlayEvent(TINT /*a_iGroup*/, TINT /*a_iSound*/) {}
+
+	// Not built yet: AJellyShader: a building's colour-change transition (mode, player, speed),
+	// whether one still runs for a building, dropping it, and the texture-scale counter.
+	virtual void StartTransition(ABuildingInstance*, TUINT32 /*a_uiFrom*/, TUINT32 /*a_uiTo*/, TINT /*a_iMode*/,
+	                             TINT /*a_iPlayer*/, TFLOAT /*a_fSpeed*/) {}
+	virtual TBOOL IsBuildingInTransition(ABuildingInstance*) { return TFALSE; }
+	virtual void FinishInstance(ABuildingInstance*) {}
+	virtual TINT16 NextTexScaleIndex() { return 0; }
+
+private:
+	static APaintNeighbours* ms_pInstalled;
+};
