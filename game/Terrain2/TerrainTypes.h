@@ -189,6 +189,15 @@ struct ZJumpNode
 	TINT16 m_iNode;
 };
 
+// The terrain instances and entities an instance tells when it is painted or completed.
+struct InstanceLinks
+{
+	Varen::TPtr32<Varen::TPtr32<Instance>> instances;
+	Varen::TPtr32<TUINT16> entities;
+	TUINT16 instanceCount;
+	TUINT16 entityCount;
+};
+
 struct Instance
 {
 	Varen::TPtr32<const TFLOAT> transform;
@@ -212,7 +221,7 @@ struct Instance
 		TUINT32 typeData;
 		ZJumpNode zjump;
 	};
-	Varen::TPtr32<const void> links;
+	Varen::TPtr32<InstanceLinks> links;
 	// Runtime: entry in the shared visibility pool, 255 for none.
 	TUINT8 worldVisIndex;
 	TINT8 mpStartSlot;
@@ -266,6 +275,7 @@ static_assert(offsetof(Region, numCellLowLOD) == 16 && offsetof(Region, numInstA
 static_assert(offsetof(Region, enemies) == 24 && offsetof(Region, enemyCount) == 28);
 static_assert(offsetof(Region, numWorldVis) == 32);
 static_assert(sizeof(RegionEnemy) == 8);
+static_assert(sizeof(InstanceLinks) == 12);
 static_assert(offsetof(CellGrid, width) == 8 && offsetof(CellGrid, height) == 9);
 static_assert(sizeof(Cell) == 60);
 static_assert(offsetof(Cell, centre) == 8 && offsetof(Cell, extents) == 12 && offsetof(Cell, streamData) == 16);

@@ -28,7 +28,30 @@ uint32_t AppendPlacement(RecordImage& a_rImage, float a_fX, float a_fY, float a_
 	return a_rImage.AppendFloats(afMatrix, 16);
 }
 
-void WriteInstance(RecordImage& a_rImage, uint32_t a_uiRecord, const TerrainBuilder::InstanceSpec& a_rSpec)
+uint32_t AppendLinks(RecordImage& a_rImage, uint32_t a_uiInstances, const TerrainBuilder::InstanceSpec& a_rSpec)
+{
+	const uint32_t uiLinks = a_rImage.AppendZeros(12);
+	if (!a_rSpec.m_vecLinkedInstances.empty()) {
+		const uint32_t uiPointers = a_rImage.AppendZeros(uint32_t(4 * a_rSpec.m_vecLinkedInstances.size()));
+		for (size_t i = 0; i < a_rSpec.m_vecLinkedInstances.size(); i++)
+			a_rImage.PatchPointer(uiPointers + uint32_t(4 * i),
+			                      a_uiInstances + a_rSpec.m_vecLinkedInstances[i] * TerrainBuilder::INSTANCE_SIZE);
+		a_rImage.PatchPointer(uiLinks, uiPointers);
+	}
+	if (!a_rSpec.m_vecLinkedEntities.empty()) {
+		const uint32_t uiIds = a_rImage.Size();
+		for (uint16_t uiId : a_rSpec.m_vecLinkedEntities) a_rImage.Append(&uiId, 2);
+		a_rImage.Align(4);
+		a_rImage.PatchPointer(uiLinks + 4, uiIds);
+	}
+	const uint32_t uiCounts = uint32_t(a_rSpec.m_vecLinkedInstances.size()) |
+	                          (uint32_t(a_rSpec.m_vecLinkedEntities.size()) << 16);
+	a_rImage.PatchWord(uiLinks + 8, uiCounts);
+	return uiLinks;
+}
+
+void WriteInstance(RecordImage& a_rImage, uint32_t a_uiRecord, uint32_t a_uiInstances,
+                   const TerrainBuilder::InstanceSpec& a_rSpec)
 {
 	const float* pfPos = a_rSpec.m_afPosition;
 	a_rImage.PatchPointer(a_uiRecord + 0, AppendPlacement(a_rImage, pfPos[0], pfPos[1], pfPos[2]));
@@ -43,9 +66,15 @@ void WriteInstance(RecordImage& a_rImage, uint32_t a_uiRecord, const TerrainBuil
 	if ((a_rSpec.m_uiFlags & 7) == 7) {
 		uint32_t uiZJump = uint32_t(uint16_t(a_rSpec.m_iZJumpSet)) | (uint32_t(uint16_t(a_rSpec.m_iZJumpNode)) << 16);
 		a_rImage.PatchWord(a_uiRecord + 48, uiZJump);
+	} else if (a_rSpec.m_fnTypeData) {
+		a_rImage.PatchPointer(a_uiRecord + 48, a_rSpec.m_fnTypeData(a_rImage));
+	} else {
+		a_rImage.PatchWord(a_uiRecord + 48, a_rSpec.m_uiTypeData);
 	}
+	if (!a_rSpec.m_vecLinkedInstances.empty() || !a_rSpec.m_vecLinkedEntities.empty())
+		a_rImage.PatchPointer(a_uiRecord + 52, AppendLinks(a_rImage, a_uiInstances, a_rSpec));
 	// No shared visibility entry yet.
-	a_rImage.PatchWord(a_uiRecord + 56, 0xFF);
+	a_rImage.PatchWord(a_uiRecord + 56, 0xFF | (uint32_t(uint8_t(a_rSpec.m_iMPStartSlot)) << 8));
 }
 
 } // namespace
@@ -180,7 +209,7 @@ RecordImage TerrainBuilder::Build(Layout* a_pLayout) const
 			if (!rCell.m_vecInstances.empty())
 				oImage.PatchPointer(uiCell + 40, oLayout.m_uiInstances + uiNextInstance * INSTANCE_SIZE);
 			for (const InstanceSpec& rInstance : rCell.m_vecInstances)
-				WriteInstance(oImage, oLayout.m_uiInstances + (uiNextInstance++) * INSTANCE_SIZE, rInstance);
+				WriteInstance(oImage, oLayout.m_uiInstances + (uiNextInstance++) * INSTANCE_SIZE, oLayout.m_uiInstances, rInstance);
 		}
 		oLayout.m_vecCells.push_back(vecCellOffsets);
 	}

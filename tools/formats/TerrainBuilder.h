@@ -20,9 +20,12 @@
 //   run-time cell word, type data (a word, or Z-jump set and node as two int16), links pointer,
 //   visibility index (byte), multiplayer start slot (byte), ambient scale index (int16), pointer
 //   to the instance animation.
+// Instance links, 12 bytes: pointer to the instance pointers, pointer to the 16-bit entity ids,
+//   instance count and entity count (uint16 each).
 // MP_Data_Header: pointer to one (score, rank) pair of int32 per instance, the instance count.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +54,15 @@ public:
 		float m_afPosition[3] = {};
 		int16_t m_iZJumpSet = 0;
 		int16_t m_iZJumpNode = 0;
+		// Type data of a kind 1 to 6: a word (a building's colour), or, when the writer is set, a
+		// pointer to the record it appends (it returns the record's offset).
+		uint32_t m_uiTypeData = 0;
+		std::function<uint32_t(RecordImage&)> m_fnTypeData;
+		int8_t m_iMPStartSlot = 0;
+		// The links record (none when both are empty): instances by their index in the header's
+		// array, and entity ids.
+		std::vector<uint32_t> m_vecLinkedInstances;
+		std::vector<uint16_t> m_vecLinkedEntities;
 	};
 
 	struct CellSpec
