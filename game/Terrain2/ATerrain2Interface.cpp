@@ -22,6 +22,7 @@
 #include "game/App/ARandom.h"
 #include "game/Collision/ACollisionInstance2.h"
 #include "game/Entities/AEntityFactory.h"
+#include "game/Entities/AZJumpData.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Terrain2/ACellBucket.h"
@@ -381,7 +382,17 @@ void ATerrain2Interface::CreateInstance(Instance* a_pInstance, Cell* a_pCell)
 	// ATextureSwapInstance and AToggleVisInstance creation steps (types 1 to 6).
 	if (a_pInstance->modelInstance.Get() != TNULL && (a_pInstance->m_uiFlags & InstanceFlags_Animated))
 		CreateInstanceAnim(a_pInstance);
-	// Not built yet: AZJumpData node of a Z-jump instance.
+	if (a_pInstance->GetType() == InstanceType_ZJumpNode) {
+		// The level's Z-jump data names in its file no instance a node stands on: each Z-jump
+		// instance fills in its own node. A node that is missing or of another type stays empty.
+		const ZJumpNode oNode = a_pInstance->zjump;
+		AZJumpData* pZJump = AZJumpData::GetSingleton();
+		AZJumpData::Node* pNode = pZJump != TNULL ? pZJump->GetInstanceNode(oNode.m_iSet, oNode.m_iNode) : TNULL;
+		if (pNode != TNULL) pNode->m_pStandOn = a_pInstance;
+		else
+			Varen::TUtil::Log(2, "Terrain: a Z-jump instance of cell '%s' names set %d, node %d, which is no instance node",
+			                  a_pCell->name.Get(), oNode.m_iSet, oNode.m_iNode);
+	}
 }
 
 TFLOAT ATerrain2Interface::GetAnimStartTime(TUINT32 a_uiFlags, TUINT32 a_uiRandom, TFLOAT a_fPhase, TFLOAT a_fDuration)
