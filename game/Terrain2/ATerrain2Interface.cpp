@@ -25,6 +25,7 @@
 #include "game/Entities/AZJumpData.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Render/AModelInstance2.h"
+#include "game/Render/Material/AMaterialManager.h"
 #include "game/Terrain2/ACellBucket.h"
 #include "game/Terrain2/ATerrain2.h"
 
@@ -61,9 +62,17 @@ void EndBatch()
 const ATerrain2Interface::BodyOps s_oDefaultOps = {AddBodies, RemoveBodies, WaitsInAddBatch, BeginBatch, EndBatch};
 const ATerrain2Interface::BodyOps* s_pOps = &s_oDefaultOps;
 
-// Not built yet: AMaterialManager's cell-model material preparation and TWorldVIS prepare, cull
-// and render of the cell model's visibility object under its instance transform.
-void DrawCellModel(Cell*) {}
+// Not built yet: TWorldVIS prepare, cull and render of the cell model's visibility object under
+// its instance transform.
+void DrawCellModel(Cell* a_pCell)
+{
+	// The cell model's animated materials move on before it is drawn.
+	const CellStreamData* pStream = a_pCell->streamData;
+	auto* pInstance = pStream != TNULL ? static_cast<Varen::TModelInstance*>(pStream->modelInstance.Get()) : TNULL;
+	Varen::TModel* pModel = pInstance != TNULL ? pInstance->GetModel().Get() : TNULL;
+	AMaterialManager* pMaterials = AMaterialManager::GetSingleton();
+	if (pModel != TNULL && pMaterials != TNULL) pMaterials->UpdateModelUVs(pModel);
+}
 // Not built yet: ALightMapInstanceRenderer draw of a cell's own low-detail model, and the pooled
 // TWorldVIS draw under the cell transform with ambient (1, 1, 1, 0) through RenderPooledMesh.
 void DrawCellLowLOD(Cell*) {}
