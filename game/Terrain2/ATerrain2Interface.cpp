@@ -20,7 +20,10 @@
 #include "engine/Render/TSkeletonInstance.h"
 #include "engine/Varen/TUtil.h"
 #include "game/App/ARandom.h"
+#include "game/Collision/ACollisionData.h"
 #include "game/Collision/ACollisionInstance2.h"
+#include "game/Collision/ACollisionInstanceMover.h"
+#include "game/Collision/ACollisionObject.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Render/AModelInstance2.h"
@@ -349,8 +352,13 @@ void ATerrain2Interface::CreateInstance(Instance* a_pInstance, Cell* a_pCell)
 		                              ? pFactory->CreateUnmanagedInstance(szFile, TFALSE, a_pInstance->m_uiFlags, TTRUE)
 		                              : TNULL;
 		if (pModel != TNULL) {
-			// Not built yet: AModelInstance2's owned ACollisionInstance2 (instance collision and
-			// its ACollisionObject) and the lighting data's ambient scale of skinned kinds.
+			// Not built yet: the lighting data's ambient scale of skinned kinds.
+			if ((a_pInstance->m_uiFlags & InstanceFlags_Collision) && (a_pCell->m_uiFlags & CellFlag_Collision)) {
+				pModel->SetCollisionInstance(CreateInstanceCollision(a_pInstance, pModel));
+				if (pModel->GetCollisionInstance() != TNULL)
+					a_pInstance->collisionObject.SetAddress(Varen::TPtr32<void>::ToAddress(
+					    new ACollisionObject(TNULL, ACollisionObject::OwnerType::World, 255)));
+			}
 			pModel->SetTransform(oTransform);
 			pModel->SetFlag(AModelInstance2::FLAG_Visible, TFALSE);
 			a_pInstance->modelInstance = pModel;
@@ -384,6 +392,22 @@ void ATerrain2Interface::CreateInstance(Instance* a_pInstance, Cell* a_pCell)
 	// Not built yet: AZJumpData node of a Z-jump instance.
 }
 
+ACollisionInstance2* ATerrain2Interface::CreateInstanceCollision(Instance* a_pInstance, AModelInstance2* a_pModel)
+{
+	Varen::TModelInstance* pEngine = a_pModel->GetModelInstance();
+	const Varen::TModel* pModel = pEngine != TNULL ? pEngine->GetModel().Get() : TNULL;
+	const ACollisionOwner oOwner{ACollisionOwnerKind::TerrainInstance, a_pInstance};
+	auto* pDescription = static_cast<ACollisionDescription*>(const_cast<void*>(a_pInstance->collisionData.Get()));
+	if (pDescription == TNULL && (pModel == TNULL || pModel->GetNumCollisionModels() <= 0)) return TNULL;
+	ACollisionInstance2* pCollision = new ACollisionInstance2;
+	pCollision->SetOwner(pEngine, a_pInstance);
+	if (pDescription != TNULL)
+		pCollision->CreateFromCollisionData(pModel, oOwner, pDescription, ATerrain2::GetInstance()->GetVRB());
+	else
+		pCollision->Create(pModel, oOwner, TFALSE, 0, TNULL);
+	return pCollision;
+}
+
 TFLOAT ATerrain2Interface::GetAnimStartTime(TUINT32 a_uiFlags, TUINT32 a_uiRandom, TFLOAT a_fPhase, TFLOAT a_fDuration)
 {
 	if (a_uiFlags & 0x1) return TFLOAT(a_uiRandom >> 1) * (1.0f / 2147483648.0f) * a_fDuration;
@@ -414,7 +438,7 @@ void ATerrain2Interface::CreateInstanceAnim(Instance* a_pInstance)
 	const Varen::TSkeleton* pSkel = pSkeleton->GetSkeleton();
 	rEntry.m_iBone = pSkel->GetBoneID(pAnim->bone);
 	const TINT iSequence = pSkel->GetSequenceID(pAnim->sequence);
-	// Not built yet: ACollisionInstanceMover for each body of the instance's collision.
+	if (ACollisionInstance2* pCollision = GetInstanceCollision(a_pInstance)) pCollision->CreateKeyframeMovers();
 	if (iSequence < 0 || iSequence >= pSkel->GetSequenceCount()) return;
 	Varen::TAnimation* pAnimation = pSkeleton->AddAnimation(iSequence, 1.0f, 0.0f);
 	if (pAnimation == TNULL) return;
@@ -427,8 +451,14 @@ void ATerrain2Interface::CreateInstanceAnim(Instance* a_pInstance)
 
 void ATerrain2Interface::FinishCell(Cell* a_pCell)
 {
-	// Not built yet: ACollisionInstance2 constraints of instances' collision data, which wait
-	// for AModelInstance2's owned collision instance.
+	// Constraints join bodies of other instances of the cell, which all exist by now.
+	for (TINT i = 0; i < a_pCell->instanceCount; i++) {
+		Instance& rInstance = a_pCell->instances.Get()[i];
+		const auto* pDescription = static_cast<const ACollisionDescription*>(rInstance.collisionData.Get());
+		ACollisionInstance2* pCollision = GetInstanceCollision(&rInstance);
+		if (pDescription != TNULL && rInstance.m_szModel.Get() != TNULL && pCollision != TNULL)
+			pCollision->CreateConstraint(pDescription, ReadMatrix(rInstance.transform), ATerrain2::GetInstance()->GetVRB());
+	}
 	if (a_pCell->m_pUnk38.Get() == TNULL) a_pCell->m_pUnk38 = new CellEntityList;
 }
 
@@ -573,7 +603,11 @@ void ATerrain2Interface::ReleaseInstances()
 				delete static_cast<Varen::TModelInstance*>(rInstance.m_pLowLODInstance.Get());
 				rInstance.m_pLowLODInstance = TNULL;
 			}
-			// Not built yet: ATextureSwapInstance swap materials; ACollisionObject of model collision.
+			// Not built yet: ATextureSwapInstance swap materials.
+			if (auto* pObject = static_cast<ACollisionObject*>(rInstance.collisionObject.Get())) {
+				delete pObject;
+				rInstance.collisionObject = TNULL;
+			}
 		}
 		delete pCell->m_pUnk38.Get();
 		pCell->m_pUnk38 = TNULL;
@@ -596,7 +630,9 @@ void ATerrain2Interface::OnLevelRestart()
 			else rInstance.m_uiFlags |= InstanceFlags_Visible;
 			rInstance.m_uiFlags &= ~RESTART_CLEARED_FLAGS;
 			if (ACollisionInstance2* pCollision = GetInstanceCollision(&rInstance)) {
-				// Not built yet: ACollisionInstanceMover reset of each body's mover.
+				for (TINT b = 0; b < pCollision->GetNumBodies(); b++) {
+					if (ACollisionInstanceMover* pMover = pCollision->GetBodyInfo(b).m_pInstanceMover) pMover->Reset();
+				}
 				pCollision->ClearFlags(ACollisionInstance2::FLAG_Removed);
 			}
 			// Not built yet: ABuildingInstance, ATreeInstance, ATextureSwapInstance and
@@ -609,8 +645,10 @@ void ATerrain2Interface::OnLevelRestart()
 
 ACollisionInstance2* ATerrain2Interface::GetInstanceCollision(const Instance* a_pInstance)
 {
-	// Not built yet: AModelInstance2's owned ACollisionInstance2 for instances with a model.
-	if (a_pInstance->m_szModel.Get() != TNULL) return TNULL;
+	if (a_pInstance->m_szModel.Get() != TNULL) {
+		const auto* pModel = static_cast<const AModelInstance2*>(a_pInstance->modelInstance.Get());
+		return pModel != TNULL ? pModel->GetCollisionInstance() : TNULL;
+	}
 	return reinterpret_cast<ACollisionInstance2*>(static_cast<TUINTPTR>(a_pInstance->symbol.GetAddress()));
 }
 

@@ -1,0 +1,198 @@
+// The collision a model instance owns: attached, moved with the instance and destroyed with it;
+// and the terrain's instance collision built at creation, reset at a restart and released with
+// the terrain. Real models, model factory and terrain; the recording physics stand-in.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/Physics/TPhysicsObjectContainer.h"
+#include "engine/Render/TModelInstance.h"
+#include "game/Collision/ACollisionInstance2.h"
+#include "game/Collision/ACollisionInstanceMover.h"
+#include "game/Collision/ACollisionObject.h"
+#include "game/Render/AModelFactory.h"
+#include "game/Render/AModelInstance2.h"
+#include "game/Terrain2/ATerrain2Interface.h"
+#include "tests/game/Collision/CollisionTestSupport.h"
+#include "tests/game/Render/GameRenderTestSupport.h"
+#include "tests/game/Terrain2/TerrainTestSupport.h"
+#include "tools/formats/CollisionModelBuilder.h"
+#include "tools/formats/ModelWriter.h"
+
+namespace TerrainTest {
+namespace {
+
+using CollisionTest::FakePhysics;
+using namespace TerrainTypes;
+using Varen::TMatrix44;
+using Varen::TVector4;
+using VarenFormats::TerrainBuilder;
+
+// A model "building.txs" with one collision square of 4 units, and no meshes drawn.
+std::vector<uint8_t> CollidingModel()
+{
+	VarenFormats::CollisionModelBuilder oCollision;
+	oCollision.m_vecModels = {VarenFormats::CollisionModelBuilder::Square(4.0f, 0.0f, "stone")};
+	VarenFormats::ModelWriter oWriter;
+	oWriter.SetModelName("building.txs");
+	oWriter.SetLibraryName("building");
+	oWriter.SetCollision(oCollision.Build());
+	VarenFormats::ModelWriter::LODDesc oLOD;
+	oLOD.m_vecMeshes = {VarenFormats::ModelWriter::MeshDesc()};
+	oWriter.Model({oLOD});
+	return oWriter.Finish();
+}
+
+TerrainBuilder::InstanceSpec Placed(uint32_t a_uiFlags, float a_fX)
+{
+	TerrainBuilder::InstanceSpec oSpec;
+	oSpec.m_uiFlags = a_uiFlags;
+	oSpec.m_afPosition[0] = a_fX;
+	return oSpec;
+}
+
+class AInstanceCollisionTest : public TerrainFixture
+{
+protected:
+	void SetUp() override
+	{
+		// Made before the fixture's container files, which then serve the terrain by name.
+		ASSERT_TRUE(m_oRender.Create());
+		m_pContainers = std::make_unique<GameRenderTest::MemoryContainers>();
+		ASSERT_NE(m_pContainers->LoadAndInit(CollidingModel()), nullptr);
+		TerrainFixture::SetUp();
+		m_pModels = std::make_unique<AModelFactory>();
+	}
+	void TearDown() override
+	{
+		if (m_pInterface != nullptr) m_pTerrain = nullptr;
+		delete m_pInterface;
+		m_pInterface = nullptr;
+		TerrainFixture::TearDown();
+		m_pModels.reset();
+		m_pContainers.reset();
+		m_oRender.FlushDyingResources();
+	}
+
+	// Cell 0 (with collision when asked) holds the instances; every instance is created.
+	void Start(const std::vector<TerrainBuilder::InstanceSpec>& a_rInstances, bool a_bCellCollision = true)
+	{
+		TerrainBuilder oTerrain;
+		oTerrain.m_vecRegions.push_back(TerrainBuilder::GridRegion(0, 0, 2, 1));
+		oTerrain.m_vecRegions[0].m_vecCells[0].m_uiFlags = a_bCellCollision ? TUINT32(CellFlag_Collision) : 0u;
+		oTerrain.m_vecRegions[0].m_vecCells[0].m_vecInstances = a_rInstances;
+		ASSERT_TRUE(Create(oTerrain, true, 2));
+		m_pInterface = new ATerrain2Interface(0, true);
+		m_pInterface->OnLevelStart();
+		while (m_pInterface->CreateInstances(false)) {}
+	}
+
+	Instance& At(int a_iInstance) const { return Cell(0)->instances.Get()[a_iInstance]; }
+	static AModelInstance2* Model(const Instance& a_rInstance)
+	{
+		return static_cast<AModelInstance2*>(a_rInstance.modelInstance.Get());
+	}
+	static ACollisionInstance2* Collision(const Instance& a_rInstance)
+	{
+		return Model(a_rInstance) != nullptr ? Model(a_rInstance)->GetCollisionInstance() : nullptr;
+	}
+
+	GameRenderTest::TestRender m_oRender;
+	GameRenderTest::NullSkinShader m_oSkinShader;
+	FakePhysics m_oPhysics;
+	std::unique_ptr<GameRenderTest::MemoryContainers> m_pContainers;
+	std::unique_ptr<AModelFactory> m_pModels;
+	ATerrain2Interface* m_pInterface = nullptr;
+};
+
+TEST_F(AInstanceCollisionTest, AnOwnedCollisionInstanceFollowsTheTransformAndGoesWithItsModelInstance)
+{
+	Start({});
+	AModelInstance2* pModel = m_pModels->CreateUnmanagedInstance("building.vrb", TFALSE, 0, TTRUE);
+	ASSERT_NE(pModel, nullptr);
+	ASSERT_NE(pModel->GetModelInstance(), nullptr);
+	auto* pCollision = new ACollisionInstance2;
+	pCollision->SetOwner(pModel->GetModelInstance(), nullptr);
+	pCollision->Create(pModel->GetModelInstance()->GetModel().Get(), ACollisionOwner{ACollisionOwnerKind::Entity, pModel},
+	                   TFALSE, 0, nullptr);
+	ASSERT_EQ(pCollision->GetNumBodies(), 1);
+	pModel->SetCollisionInstance(pCollision);
+	Varen::TPhysicsObjectContainer* pBody = pCollision->GetBodyInfo(0).m_pBody;
+
+	TMatrix44 oMoved = TMatrix44::IDENTITY;
+	oMoved.SetTranslation(TVector4(10.0f, 2.0f, -3.0f, 1.0f));
+	pModel->SetTransform(oMoved);
+	EXPECT_EQ(pCollision->GetBodyInfo(0).m_oWorld.GetTranslation().x, 10.0f);
+	pCollision->AddToSimulation(ACollisionInstance2::BODYKIND_All);
+	ASSERT_TRUE(pBody->IsInSimulation());
+
+	// Attaching the same instance again keeps it; the body leaves the world with its owner.
+	pModel->SetCollisionInstance(pCollision);
+	EXPECT_TRUE(m_oPhysics.IsBody(pBody));
+	m_pModels->DestroyInstance(pModel);
+	EXPECT_FALSE(m_oPhysics.IsBody(pBody));
+}
+
+TEST_F(AInstanceCollisionTest, InstancesWithCollisionInACollisionCellGetBodiesAndAWorldCollisionObject)
+{
+	Start({Placed(InstanceFlags_Collision, 20.0f), Placed(0, 40.0f), Placed(InstanceFlags_Collision | InstanceFlags_StartHidden, 60.0f)});
+	ACollisionInstance2* pCollision = Collision(At(0));
+	ASSERT_NE(pCollision, nullptr);
+	ASSERT_EQ(pCollision->GetNumBodies(), 1);
+	const ACollisionInstance2::BodyInfo& rBody = pCollision->GetBodyInfo(0);
+	EXPECT_EQ(rBody.m_oOwner.m_eKind, ACollisionOwnerKind::TerrainInstance);
+	EXPECT_EQ(rBody.m_oOwner.m_pOwner, &At(0));
+	EXPECT_EQ(pCollision->GetTerrainInstance(), &At(0));
+	// The bodies sit where the instance stands.
+	EXPECT_EQ(rBody.m_oWorld.GetTranslation().x, 20.0f);
+	auto* pObject = static_cast<ACollisionObject*>(At(0).collisionObject.Get());
+	ASSERT_NE(pObject, nullptr);
+	EXPECT_EQ(pObject->GetOwner(), nullptr);
+	EXPECT_EQ(pObject->GetCollideMask(), 255);
+	EXPECT_FALSE(pObject->IsEntity());
+
+	EXPECT_EQ(Collision(At(1)), nullptr);
+	EXPECT_EQ(At(1).collisionObject.Get(), nullptr);
+
+	// Loading the cell puts the shown instance's bodies into the world, not the hidden one's.
+	ASSERT_NE(m_pTerrain->ActivateCell(0, 0), nullptr);
+	EXPECT_TRUE(rBody.m_pBody->IsInSimulation());
+	EXPECT_FALSE(Collision(At(2))->GetBodyInfo(0).m_pBody->IsInSimulation());
+	m_pTerrain->UnloadAllCells(TTRUE);
+	EXPECT_FALSE(rBody.m_pBody->IsInSimulation());
+
+	// Released with the terrain: every body made is gone.
+	delete m_pInterface;
+	m_pInterface = nullptr;
+	m_pTerrain = nullptr;
+	for (int i = 0; i < m_oPhysics.NumBodies(); i++) EXPECT_EQ(m_oPhysics.Body(i), nullptr) << i;
+}
+
+TEST_F(AInstanceCollisionTest, ACellWithoutCollisionBuildsNone)
+{
+	Start({Placed(InstanceFlags_Collision, 20.0f)}, false);
+	ASSERT_NE(Model(At(0)), nullptr);
+	EXPECT_EQ(Collision(At(0)), nullptr);
+	EXPECT_EQ(At(0).collisionObject.Get(), nullptr);
+}
+
+TEST_F(AInstanceCollisionTest, ARestartPutsKnockedBodiesBackAndLetsARemovedInstanceReturn)
+{
+	Start({Placed(InstanceFlags_Collision, 20.0f)});
+	ACollisionInstance2* pCollision = Collision(At(0));
+	ASSERT_NE(pCollision, nullptr);
+	pCollision->CreateKeyframeMovers();
+	ACollisionInstanceMover* pMover = pCollision->GetBodyInfo(0).m_pInstanceMover;
+	ASSERT_NE(pMover, nullptr);
+	pMover->SetMotionState(ACollisionInstanceMover::Flags_MotionStateDynamic);
+	pMover->AddFlags(ACollisionInstanceMover::Flags_Hit);
+	pCollision->AddFlags(ACollisionInstance2::FLAG_Removed);
+
+	m_pInterface->OnLevelRestart();
+	EXPECT_EQ(pMover->GetFlags() & (ACollisionInstanceMover::Flags_Hit | ACollisionInstanceMover::Flags_MotionStates),
+	          ACollisionInstanceMover::Flags_MotionStateStatic);
+	EXPECT_EQ(pCollision->GetFlags() & ACollisionInstance2::FLAG_Removed, 0u);
+}
+
+} // namespace
+} // namespace TerrainTest
