@@ -151,6 +151,11 @@ public:
 	virtual void FinishInstance(ABuildingInstance*) {}
 	virtual TINT16 NextTexScaleIndex() { return 0; }
 
+	// Props:
+	// Not built yet: ACameraShakeFunction::TriggerLevelShake on the camera manager's shake
+	// function: starts the level's placed camera shake of the id unless it runs already.
+	virtual void TriggerLevelShake(TINT /*a_iShakeID*/) {}
+
 private:
 	static APaintNeighbours* ms_pInstalled;
 };
