@@ -44,7 +44,7 @@ const SampleType s_aTypes[] = {
 	{"APickupEnergy", "pickup_energy"}, {"APickupLife", "pickup_life"},   {"APickupBonus", "pickup_bonus"},
 	{"APickupPattern", "pickup_pattern"}, {"APickupPowerUp", "pickup_powerup"}, {"APickupStencil", "pickup_stencil"},
 	{"AGodRay", "godray"},              {"AIdleEntity", "idle_tree"},     {"ACiv", "civ"},
-	{"APropTriggerTimeBonus", ""},     {"APropPlatform", "platform"},
+	{"APropTriggerTimeBonus", ""},     {"APropPlatform", "platform"},    {"AProp", ""},
 };
 
 std::vector<uint8_t> EmptyContainer()
@@ -364,6 +364,12 @@ std::vector<uint8_t> Entities()
 		oPlatform.m_vecWaypointSets = {{0, iNode}};
 		oBuilder.m_vecEntities.push_back(oPlatform);
 	}
+	// Cubes of the region pack: two the hero paints, one linked to the first pickup.
+	oBuilder.m_vecEntities.push_back(Placed("AProp", iID++, 20.0f, 20.0f, {P::Text("Mesh", "cube"), P::Int("Paintable", 1)}));
+	oBuilder.m_vecEntities.push_back(Placed("AProp", iID++, -20.0f, 20.0f, {P::Text("Mesh", "cube"), P::Int("Paintable", 1)}));
+	PlacedEntityBuilder::Entity oLinked = Placed("AProp", iID++, 0.0f, 30.0f, {P::Text("Mesh", "cube")});
+	oLinked.m_vecTargets = {0};
+	oBuilder.m_vecEntities.push_back(oLinked);
 	return oBuilder.Build().ToVRB();
 }
 

@@ -40,9 +40,12 @@
 #include "game/App/ARegionManager.h"
 #include "game/Cameras/ACamera.h"
 #include "game/Entities/AEntityData.h"
+#include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityLoader.h"
+#include "game/Entities/AEntityModelComponent.h"
 #include "game/Entities/APickupManager.h"
 #include "game/Entities/APooledEntityManager.h"
+#include "game/Entities/AProp.h"
 #include "game/Console/AConsoleVariables.h"
 #include "game/FXComposition/AFXCompositionInstance.h"
 #include "game/FXComposition/AFXCompositionManager.h"
@@ -415,6 +418,15 @@ protected:
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumPatternPickups(), 1);
 		ASSERT_NE(APooledEntityManager::GetSingleton(), nullptr);
 		EXPECT_GT(APooledEntityManager::GetSingleton()->GetNumWaiting(APooledEntityManager::POOL_Life), 0);
+		// And the three props on the region pack's cube, each with its model.
+		TINT iProps = 0;
+		const Varen::T2DList<ABaseEntity>& rEntities = AEntityFactory::GetSingleton()->GetEntities();
+		for (auto it = rEntities.Begin(); it != rEntities.End(); ++it) {
+			if (!it->IsA(&TGetClass(AProp))) continue;
+			iProps++;
+			EXPECT_NE(it->GetModelComponent()->GetModelInstance(), nullptr);
+		}
+		EXPECT_EQ(iProps, 3);
 
 		// Bodies the level's entities would own: a floor and a ball above it.
 		TFLOAT afVertices[12] = {-20, 0, -20, 20, 0, -20, 20, 0, 20, -20, 0, 20};
