@@ -235,13 +235,7 @@ void ABuildingManager::Update(TFLOAT a_fDeltaTime)
 			}
 			else {
 				ABuildingInstance* pBuilding = pRecord->m_pBuilding;
-				const TerrainTypes::Instance* pInstance = pBuilding->GetTerrainInstance();
-				TVector4 vPosition(0, 0, 0, 1);
-				if (pInstance != TNULL && pInstance->transform.Get() != TNULL) {
-					const TFLOAT* pf = pInstance->transform.Get();
-					vPosition = TVector4(pf[12], pf[13], pf[14], 1.0f);
-				}
-				APaintNeighbours::Get().ScoreBuildingPaint(pBuilding, 0, vPosition, 0, TTRUE);
+				APaintNeighbours::Get().ScoreBuildingPaint(pBuilding, 0, pBuilding->GetInstancePosition(), 0, TTRUE);
 				pRecord->m_bDone = TTRUE;
 				m_oActiveJellyInstances.PopFront();
 				m_oFreeJellyInstances.PushBack(pRecord);
@@ -792,9 +786,7 @@ ABuildingInstance* ABuildingManager::PickRankedBuilding(TINT a_iColour, const TV
 		       a_pBuilding->Get_MP_BuildingRank() > 0 && !rN.IsTargetBuilding(a_pBuilding);
 	};
 	auto IsInside = [&](ABuildingInstance* a_pBuilding) {
-		TVector4 vPosition;
-		a_pBuilding->GetPosition(vPosition);
-		return DistanceSq(vPosition, a_rvPosition) < fRadiusSq;
+		return DistanceSq(a_pBuilding->GetInstancePosition(), a_rvPosition) < fRadiusSq;
 	};
 	TINT iHighestRank = INT32_MAX;
 	TINT iNumHighest = 0;
