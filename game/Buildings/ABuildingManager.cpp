@@ -398,8 +398,8 @@ void ABuildingManager::LoadPaintableBlocks(const Varen::TVRB* a_pVRB)
 		}
 		rBlock.m_uiFlags |= PaintableBlock::FlagMask_SetUp;
 	}
-	// Not built yet: the block particle effects ("Plom_Block_Graphic", one clone per building of
-	// the largest block) are not made; completion plays none.
+	// Not built yet: TParticleEffect copies (no copier exists in the particle system) for the
+	// block effects, "Plom_Block_Graphic" cloned once per building of the largest block.
 }
 
 TBOOL ABuildingManager::IsBlockValid(const Varen::TVRB* a_pVRB, const PaintableBlock& a_rBlock, TINT a_iBlock) const
@@ -579,7 +579,8 @@ void ABuildingManager::OnBlockCompleted(PaintableBlock& a_rBlock, TINT a_iNumCol
 			SendEntityMessage(pEntity, ABuildingInstance::MESSAGE_Trigger);
 	}
 	rN.PlayEvent(1, 28);
-	// Not built yet: the block particle effects at each building (see LoadPaintableBlocks).
+	// Not built yet: TParticleEffect copies; each building's block effect clone, its emission
+	// area scaled by the building's bounds extents, at the bounds centre.
 	TINT iSpawners = 0;
 	for (TINT k = 0; k < a_rBlock.m_uiNumSpawners; k++)
 		if (FindSpawner(a_rBlock.m_pSpawnerIds.Get()[k]) != TNULL) iSpawners++;
