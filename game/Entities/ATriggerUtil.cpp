@@ -2,6 +2,7 @@
 
 #include "engine/Core/TDebug.h"
 #include "engine/Varen/TUtil.h"
+#include "game/Buildings/ABuildingManager.h"
 #include "game/Buildings/APaintNeighbours.h"
 #include "game/Entities/ABaseEntity.h"
 #include "game/Entities/AEntityIOPacket.h"
@@ -125,17 +126,12 @@ TerrainTypes::Instance* ATriggerUtil::GetInstance(TINT a_iIndex) const
 	return pTerrain->GetTerrainInstance(iInstance);
 }
 
-TBOOL ATriggerUtil::TriggerInstance(TINT a_iIndex, Varen::TObject* a_pEntity)
+void ATriggerUtil::TriggerInstance(TINT a_iIndex, ABaseEntity* a_pEntity)
 {
-	TerrainTypes::Instance* pInstance = GetInstance(a_iIndex);
-	if (pInstance == TNULL) return TFALSE;
-	// Not built yet: ABuildingManager::TriggerInstance (pInstance, a_pEntity), whose answer this
-	// returns.
-	(void)a_pEntity;
-	return TFALSE;
+	if (TerrainTypes::Instance* pInstance = GetInstance(a_iIndex)) ABuildingManager::TriggerInstance(pInstance, a_pEntity);
 }
 
-void ATriggerUtil::TriggerAllInstances(Varen::TObject* a_pEntity)
+void ATriggerUtil::TriggerAllInstances(ABaseEntity* a_pEntity)
 {
 	for (TINT i = 0; i < m_uiNumInstances; i++) TriggerInstance(i, a_pEntity);
 }

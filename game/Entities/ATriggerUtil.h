@@ -20,10 +20,6 @@ namespace TerrainTypes {
 struct Instance;
 }
 
-namespace Varen {
-class TObject;
-}
-
 class ATriggerUtil
 {
 public:
@@ -57,8 +53,10 @@ public:
 	ABaseEntity* GetEntityTarget(TINT a_iIndex) const;
 	// Null without a terrain or for an index outside it.
 	TerrainTypes::Instance* GetInstance(TINT a_iIndex) const;
-	TBOOL TriggerInstance(TINT a_iIndex, Varen::TObject* a_pEntity);
-	void TriggerAllInstances(Varen::TObject* a_pEntity);
+	// The building manager's trigger of the linked instance for the hero (null or another
+	// entity: player 0's hero); nothing for a link that names no instance.
+	void TriggerInstance(TINT a_iIndex, ABaseEntity* a_pEntity);
+	void TriggerAllInstances(ABaseEntity* a_pEntity);
 
 	TINT GetNumEntityTargets() const { return m_uiNumEntityTargets; }
 	TINT GetNumInstances() const { return m_uiNumInstances; }

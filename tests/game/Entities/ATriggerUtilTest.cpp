@@ -11,9 +11,12 @@
 #include "game/Buildings/APaintNeighbours.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/ATriggerUtil.h"
+#include "game/IO/AAssetStreaming.h"
+#include "game/Terrain2/ATerrain2.h"
 #include "tests/game/Entities/EntityTestSupport.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tools/formats/PlacedEntityBuilder.h"
+#include "tools/formats/TerrainBuilder.h"
 
 namespace {
 
@@ -40,10 +43,16 @@ public:
 	}
 };
 
+// The building manager asks for player 0's hero ("H") when a link triggers an instance.
 class AShakeNeighbours : public APaintNeighbours
 {
 public:
 	void TriggerLevelShake(TINT a_iShakeID) override { s_vecLog.push_back("S" + std::to_string(a_iShakeID)); }
+	ABaseEntity* GetPlayerHero(TINT a_iPlayer) override
+	{
+		s_vecLog.push_back("H" + std::to_string(a_iPlayer));
+		return nullptr;
+	}
 };
 
 std::vector<uint32_t> Words(const std::vector<uint32_t>& a_rItems) { return a_rItems; }
@@ -140,16 +149,35 @@ TEST_F(ATriggerUtilTest, UnresolvedTargetsAreDroppedAndTheRestKeepTheirOrder)
 	EXPECT_EQ(s_vecLog, (std::vector<std::string>{"T4:7/3", "T4:7/3"}));
 }
 
-TEST_F(ATriggerUtilTest, TheTriggerMessageReachesTargetsFirstThenStartsTheShakesLastFirst)
+TEST_F(ATriggerUtilTest, TheTriggerMessageReachesTargetsThenTheBuildingsThenStartsTheShakesLastFirst)
 {
+	// A terrain of three plain instances; a link beyond them names none.
+	VarenFormats::TerrainBuilder oTerrain;
+	oTerrain.m_vecRegions.push_back(VarenFormats::TerrainBuilder::GridRegion(0, 0, 1, 1));
+	VarenFormats::TerrainBuilder::InstanceSpec oPlain;
+	oPlain.m_uiFlags = 0;
+	oPlain.m_strModel.clear();
+	oTerrain.m_vecRegions[0].m_vecCells[0].m_vecInstances = {oPlain, oPlain, oPlain};
+	GameTest::ContainerFiles oFiles;
+	oFiles.Add("terrain.vrb", oTerrain.Build());
+	Varen::TVRB oTerrainVRB;
+	ASSERT_EQ(oTerrainVRB.Load("terrain.vrb", 0), Varen::TVRB::ERROR_OK);
+	AAssetStreaming oStreaming;
+	ATerrain2 oTerrain2;
+	ASSERT_TRUE(oTerrain2.Create(&oTerrainVRB, TTRUE, 1, 1));
+
 	Target(2);
 	Target(3);
 	ATriggerUtil oLinks;
-	oLinks.ReadParams(Record({3, 2}, {P::References("Shakes", PlacedEntityBuilder::TYPE_CAMERALIST, Words({20, 21, 22}))}));
+	oLinks.ReadParams(Record({3, 2}, {P::References("Shakes", PlacedEntityBuilder::TYPE_CAMERALIST, Words({20, 21, 22})),
+	                                  P::References("Buildings", PlacedEntityBuilder::TYPE_INSTANCELIST, Words({2, 7, 0}))}));
 	oLinks.OnLevelLoaded();
+	EXPECT_EQ(oLinks.GetInstance(0), &oTerrain2.GetInstances()[2]);
+	EXPECT_EQ(oLinks.GetInstance(1), nullptr);
 
 	oLinks.SendToTargets(nullptr);
-	EXPECT_EQ(s_vecLog, (std::vector<std::string>{"T3:1/0", "T2:1/0", "S22", "S21", "S20"}));
+	EXPECT_EQ(s_vecLog, (std::vector<std::string>{"T3:1/0", "T2:1/0", "H0", "H0", "S22", "S21", "S20"}));
+	oTerrain2.Release();
 	s_vecLog.clear();
 	oLinks.Send(nullptr, 5, 0);
 	EXPECT_EQ(s_vecLog, (std::vector<std::string>{"T3:5/0", "T2:5/0"}));
