@@ -455,13 +455,16 @@ void ATerrain2Interface::CreateInstanceAnim(Instance* a_pInstance)
 
 void ATerrain2Interface::FinishCell(Cell* a_pCell)
 {
-	// Constraints join bodies of other instances of the cell, which all exist by now.
+	// Constraints join bodies of other instances of the cell, which all exist by now. A
+	// description refused at the instance's creation was reported there.
+	const Varen::TVRB* pVRB = ATerrain2::GetInstance()->GetVRB();
 	for (TINT i = 0; i < a_pCell->instanceCount; i++) {
 		Instance& rInstance = a_pCell->instances.Get()[i];
 		const auto* pDescription = static_cast<const ACollisionDescription*>(rInstance.collisionData.Get());
 		ACollisionInstance2* pCollision = GetInstanceCollision(&rInstance);
-		if (pDescription != TNULL && rInstance.m_szModel.Get() != TNULL && pCollision != TNULL)
-			pCollision->CreateConstraint(pDescription, ReadMatrix(rInstance.transform), ATerrain2::GetInstance()->GetVRB());
+		if (pDescription != TNULL && rInstance.m_szModel.Get() != TNULL && pCollision != TNULL &&
+		    ACollisionDataCheck::CheckDescription(pVRB, pDescription) == TNULL)
+			pCollision->CreateConstraint(pDescription, ReadMatrix(rInstance.transform), pVRB);
 	}
 	if (a_pCell->m_pUnk38.Get() == TNULL) a_pCell->m_pUnk38 = new CellEntityList;
 }

@@ -3,7 +3,9 @@
 // the terrain. Real models, model factory and terrain; the recording physics stand-in.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "engine/Render/TModelInstance.h"
@@ -16,6 +18,7 @@
 #include "tests/game/Collision/CollisionTestSupport.h"
 #include "tests/game/Render/GameRenderTestSupport.h"
 #include "tests/game/Terrain2/TerrainTestSupport.h"
+#include "tools/formats/CollisionDescBuilder.h"
 #include "tools/formats/CollisionModelBuilder.h"
 #include "tools/formats/ModelWriter.h"
 
@@ -74,14 +77,24 @@ protected:
 		m_oRender.FlushDyingResources();
 	}
 
-	// Cell 0 (with collision when asked) holds the instances; every instance is created.
-	void Start(const std::vector<TerrainBuilder::InstanceSpec>& a_rInstances, bool a_bCellCollision = true)
+	// Cell 0 (with collision when asked) holds the instances; every instance is created. The
+	// collision descriptions go into the terrain's file and are given to the instances first.
+	void Start(const std::vector<TerrainBuilder::InstanceSpec>& a_rInstances, bool a_bCellCollision = true,
+	           const VarenFormats::CollisionDescBuilder* a_pDescriptions = nullptr,
+	           const std::function<void()>& a_fnBeforeCreation = {})
 	{
 		TerrainBuilder oTerrain;
 		oTerrain.m_vecRegions.push_back(TerrainBuilder::GridRegion(0, 0, 2, 1));
 		oTerrain.m_vecRegions[0].m_vecCells[0].m_uiFlags = a_bCellCollision ? TUINT32(CellFlag_Collision) : 0u;
 		oTerrain.m_vecRegions[0].m_vecCells[0].m_vecInstances = a_rInstances;
-		ASSERT_TRUE(Create(oTerrain, true, 2));
+		VarenFormats::RecordImage oImage = oTerrain.Build();
+		if (a_pDescriptions != nullptr) a_pDescriptions->Build(oImage);
+		m_pFiles->Add("terrain.vrb", oImage);
+		m_oTerrainVRB.Close();
+		ASSERT_EQ(m_oTerrainVRB.Load("terrain.vrb", 0), Varen::TVRB::ERROR_OK);
+		m_pTerrain = new ATerrain2;
+		ASSERT_TRUE(m_pTerrain->Create(&m_oTerrainVRB, TTRUE, 2, 28));
+		if (a_fnBeforeCreation) a_fnBeforeCreation();
 		m_pInterface = new ATerrain2Interface(0, true);
 		m_pInterface->OnLevelStart();
 		while (m_pInterface->CreateInstances(false)) {}
@@ -166,6 +179,41 @@ TEST_F(AInstanceCollisionTest, InstancesWithCollisionInACollisionCellGetBodiesAn
 	m_pInterface = nullptr;
 	m_pTerrain = nullptr;
 	for (int i = 0; i < m_oPhysics.NumBodies(); i++) EXPECT_EQ(m_oPhysics.Body(i), nullptr) << i;
+}
+
+TEST_F(AInstanceCollisionTest, DescriptionsBuildTheBodiesAndAFinishedCellTheirConstraint)
+{
+	VarenFormats::CollisionDescBuilder oDescriptions;
+	VarenFormats::CollisionDescBuilder::Description oBox;
+	oBox.m_vecShapes = {VarenFormats::CollisionDescBuilder::Shape::Box(1.0f, 1.0f, 1.0f)};
+	oDescriptions.m_vecDescriptions = {oBox, oBox};
+	oDescriptions.m_vecConstraints = {VarenFormats::CollisionDescBuilder::Constraint()};
+	// A description in another container: the terrain's collision may only point into its own.
+	VarenFormats::CollisionDescBuilder oElsewhere;
+	oElsewhere.m_vecDescriptions = {oBox};
+	m_pFiles->Add("other.vrb", oElsewhere.Build());
+	Varen::TVRB oOther;
+	ASSERT_EQ(oOther.Load("other.vrb", 0), Varen::TVRB::ERROR_OK);
+
+	const uint32_t uiFlags = InstanceFlags_Collision;
+	Start({Placed(uiFlags, 10.0f), Placed(uiFlags, 20.0f), Placed(uiFlags, 30.0f), Placed(uiFlags, 40.0f)}, true,
+	      &oDescriptions, [&] {
+		      Instance* pInstances = &Cell(0)->instances.Get()[0];
+		      pInstances[0].collisionData = m_oTerrainVRB.GetSymbol("Description0");
+		      pInstances[1].collisionData = m_oTerrainVRB.GetSymbol("Description1");
+		      pInstances[2].collisionData = m_oTerrainVRB.GetSymbol("ConstraintDescription0");
+		      pInstances[3].collisionData = oOther.GetSymbol("Description0");
+	      });
+	ASSERT_NE(Collision(At(0)), nullptr);
+	EXPECT_EQ(Collision(At(0))->GetNumBodies(), 1);
+	EXPECT_EQ(Collision(At(1))->GetNumBodies(), 1);
+	ASSERT_NE(Collision(At(2)), nullptr);
+	EXPECT_NE(Collision(At(2))->GetConstraint(), nullptr) << "built when the cell was finished";
+	ASSERT_NE(Collision(At(3)), nullptr);
+	EXPECT_EQ(Collision(At(3))->GetNumBodies(), 0);
+	ASSERT_EQ(s_vecErrors.size(), 1u) << "one line for the refused description";
+	EXPECT_NE(s_vecErrors[0].find("refused"), std::string::npos) << s_vecErrors[0];
+	for (int i = 0; i < 4; i++) At(i).collisionData = TNULL;
 }
 
 TEST_F(AInstanceCollisionTest, ACellWithoutCollisionBuildsNone)
