@@ -216,6 +216,36 @@ TEST_F(AInstanceCollisionTest, DescriptionsBuildTheBodiesAndAFinishedCellTheirCo
 	for (int i = 0; i < 4; i++) At(i).collisionData = TNULL;
 }
 
+TEST_F(AInstanceCollisionTest, AnAnimatedInstancesBodiesFollowItThroughKeyframeMovers)
+{
+	TerrainTypes::InstAnim* pAnim = new TerrainTypes::InstAnim{};
+	pAnim->model = "building";
+	pAnim->bone = "Bone1";
+	pAnim->sequence = "Walk";
+	pAnim->speed = 1.0f;
+	// The terrain's file has no animation records: the first instance is given one.
+	Start({Placed(InstanceFlags_Collision, 20.0f), Placed(InstanceFlags_Collision, 40.0f)}, true, nullptr, [&] {
+		m_pTerrain->GetRegion(0)->numInstAnimModel = 1;
+		At(0).m_uiFlags |= InstanceFlags_Animated;
+		At(0).instAnim = pAnim;
+	});
+	for (int i = 0; i < 2; i++) {
+		ACollisionInstance2* pCollision = Collision(At(i));
+		ASSERT_NE(pCollision, nullptr) << i;
+		ASSERT_EQ(pCollision->GetNumBodies(), 1) << i;
+		ACollisionInstanceMover* pMover = pCollision->GetBodyInfo(0).m_pInstanceMover;
+		if (i == 1) {
+			EXPECT_EQ(pMover, nullptr) << "a still instance's bodies stand";
+			continue;
+		}
+		ASSERT_NE(pMover, nullptr);
+		EXPECT_TRUE(pMover->GetFlags() & ACollisionInstanceMover::Flags_FollowInstance);
+		EXPECT_TRUE(pMover->GetFlags() & ACollisionInstanceMover::Flags_MotionStateKeyframe);
+	}
+	At(0).instAnim = TNULL;
+	delete pAnim;
+}
+
 TEST_F(AInstanceCollisionTest, ACellWithoutCollisionBuildsNone)
 {
 	Start({Placed(InstanceFlags_Collision, 20.0f)}, false);
