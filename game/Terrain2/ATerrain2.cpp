@@ -53,7 +53,7 @@ void RenderCellMesh(Varen::TWorldVISData::RenderObject* a_pObject, Varen::TWorld
 } // namespace
 
 ATerrain2::ATerrain2()
-    : m_fnBucketToFree(TNULL), m_Header(TNULL), m_MP_VRB_Header(TNULL), m_pBuckets(TNULL), m_iNumBuckets(0),
+    : m_fnBucketToFree(TNULL), m_Header(TNULL), m_pVRB(TNULL), m_MP_VRB_Header(TNULL), m_pBuckets(TNULL), m_iNumBuckets(0),
       m_pQueueObjs(TNULL), m_iNumQueueObjs(0), m_pMaterials(TNULL)
 {
 	TASSERT(!sm_Instance);
@@ -117,6 +117,7 @@ TBOOL ATerrain2::Create(TVRB* a_pVRB, TBOOL a_bLimitBuckets, TINT a_iNumBuckets,
 	for (TINT i = 0; i < m_iNumQueueObjs; i++) m_queueFreeList.PushFront(&m_pQueueObjs[i]);
 	CreateMaterials();
 	m_Header = pHeader;
+	m_pVRB = a_pVRB;
 	return TTRUE;
 }
 
@@ -158,6 +159,7 @@ void ATerrain2::Release()
 {
 	UnloadAllCells(TFALSE);
 	m_Header = TNULL;
+	m_pVRB = TNULL;
 	m_MP_VRB_Header = TNULL;
 }
 

@@ -20,7 +20,12 @@
 #include "engine/Render/TSkeletonInstance.h"
 #include "engine/Varen/TUtil.h"
 #include "game/App/ARandom.h"
+#include "game/Buildings/ABuildingInstance.h"
+#include "game/Buildings/ABuildingManager.h"
+#include "game/Collision/ACollisionData.h"
 #include "game/Collision/ACollisionInstance2.h"
+#include "game/Collision/ACollisionInstanceMover.h"
+#include "game/Collision/ACollisionObject.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AZJumpData.h"
 #include "game/Render/AModelFactory.h"
@@ -298,9 +303,10 @@ void ATerrain2Interface::OnLevelStart()
 	}
 	// Not built yet: TWorldVIS pool of the streamed-material instances' models (worldVisIndex).
 	// Not built yet: ASoundBreakpointComponent data (symbol "Main" of level data block 4).
-	// Not built yet: ABuildingManager::Init (iPaintables, iFlaggedLandmarks + iPlainLandmarks).
+	if (ABuildingManager* pBuildings = ABuildingManager::GetSingleton())
+		pBuildings->Init(iPaintables, iFlaggedLandmarks + iPlainLandmarks);
 	// Not built yet: AGameStatus level counts (iBuildings, iTrees, iMarkedLandmarks, iFlaggedLandmarks).
-	(void)iPaintables, (void)iBuildings, (void)iTrees, (void)iFlaggedLandmarks, (void)iMarkedLandmarks;
+	(void)iBuildings, (void)iTrees, (void)iFlaggedLandmarks, (void)iMarkedLandmarks;
 	m_uiCreateFlags |= CREATEFLAG_Pending;
 	m_uiCreateCell = 0;
 	m_uiCreateInstance = 0;
@@ -359,8 +365,13 @@ void ATerrain2Interface::CreateInstance(Instance* a_pInstance, Cell* a_pCell)
 		                              ? pFactory->CreateUnmanagedInstance(szFile, TFALSE, a_pInstance->m_uiFlags, TTRUE)
 		                              : TNULL;
 		if (pModel != TNULL) {
-			// Not built yet: AModelInstance2's owned ACollisionInstance2 (instance collision and
-			// its ACollisionObject) and the lighting data's ambient scale of skinned kinds.
+			// Not built yet: the lighting data's ambient scale of skinned kinds.
+			if ((a_pInstance->m_uiFlags & InstanceFlags_Collision) && (a_pCell->m_uiFlags & CellFlag_Collision)) {
+				pModel->SetCollisionInstance(CreateInstanceCollision(a_pInstance, pModel));
+				if (pModel->GetCollisionInstance() != TNULL)
+					a_pInstance->collisionObject.SetAddress(Varen::TPtr32<void>::ToAddress(
+					    new ACollisionObject(TNULL, ACollisionObject::OwnerType::World, 255)));
+			}
 			pModel->SetTransform(oTransform);
 			pModel->SetFlag(AModelInstance2::FLAG_Visible, TFALSE);
 			a_pInstance->modelInstance = pModel;
@@ -387,8 +398,9 @@ void ATerrain2Interface::CreateInstance(Instance* a_pInstance, Cell* a_pCell)
 			}
 		}
 	}
-	// Not built yet: ABuildingInstance, ALandmarkInstance, ATreeInstance, AGrassInstance,
-	// ATextureSwapInstance and AToggleVisInstance creation steps (types 1 to 6).
+	if (a_pInstance->GetType() == InstanceType_Building) ABuildingInstance::OnInstanceCreated(a_pInstance);
+	// Not built yet: ALandmarkInstance, ATreeInstance, AGrassInstance, ATextureSwapInstance and
+	// AToggleVisInstance creation steps (types 2 to 6).
 	if (a_pInstance->modelInstance.Get() != TNULL && (a_pInstance->m_uiFlags & InstanceFlags_Animated))
 		CreateInstanceAnim(a_pInstance);
 	if (a_pInstance->GetType() == InstanceType_ZJumpNode) {
@@ -402,6 +414,22 @@ void ATerrain2Interface::CreateInstance(Instance* a_pInstance, Cell* a_pCell)
 			Varen::TUtil::Log(2, "Terrain: a Z-jump instance of cell '%s' names set %d, node %d, which is no instance node",
 			                  a_pCell->name.Get(), oNode.m_iSet, oNode.m_iNode);
 	}
+}
+
+ACollisionInstance2* ATerrain2Interface::CreateInstanceCollision(Instance* a_pInstance, AModelInstance2* a_pModel)
+{
+	Varen::TModelInstance* pEngine = a_pModel->GetModelInstance();
+	const Varen::TModel* pModel = pEngine != TNULL ? pEngine->GetModel().Get() : TNULL;
+	const ACollisionOwner oOwner{ACollisionOwnerKind::TerrainInstance, a_pInstance};
+	auto* pDescription = static_cast<ACollisionDescription*>(const_cast<void*>(a_pInstance->collisionData.Get()));
+	if (pDescription == TNULL && (pModel == TNULL || pModel->GetNumCollisionModels() <= 0)) return TNULL;
+	ACollisionInstance2* pCollision = new ACollisionInstance2;
+	pCollision->SetOwner(pEngine, a_pInstance);
+	if (pDescription != TNULL)
+		pCollision->CreateFromCollisionData(pModel, oOwner, pDescription, ATerrain2::GetInstance()->GetVRB());
+	else
+		pCollision->Create(pModel, oOwner, TFALSE, 0, TNULL);
+	return pCollision;
 }
 
 TFLOAT ATerrain2Interface::GetAnimStartTime(TUINT32 a_uiFlags, TUINT32 a_uiRandom, TFLOAT a_fPhase, TFLOAT a_fDuration)
@@ -434,7 +462,7 @@ void ATerrain2Interface::CreateInstanceAnim(Instance* a_pInstance)
 	const Varen::TSkeleton* pSkel = pSkeleton->GetSkeleton();
 	rEntry.m_iBone = pSkel->GetBoneID(pAnim->bone);
 	const TINT iSequence = pSkel->GetSequenceID(pAnim->sequence);
-	// Not built yet: ACollisionInstanceMover for each body of the instance's collision.
+	if (ACollisionInstance2* pCollision = GetInstanceCollision(a_pInstance)) pCollision->CreateKeyframeMovers();
 	if (iSequence < 0 || iSequence >= pSkel->GetSequenceCount()) return;
 	Varen::TAnimation* pAnimation = pSkeleton->AddAnimation(iSequence, 1.0f, 0.0f);
 	if (pAnimation == TNULL) return;
@@ -447,8 +475,17 @@ void ATerrain2Interface::CreateInstanceAnim(Instance* a_pInstance)
 
 void ATerrain2Interface::FinishCell(Cell* a_pCell)
 {
-	// Not built yet: ACollisionInstance2 constraints of instances' collision data, which wait
-	// for AModelInstance2's owned collision instance.
+	// Constraints join bodies of other instances of the cell, which all exist by now. A
+	// description refused at the instance's creation was reported there.
+	const Varen::TVRB* pVRB = ATerrain2::GetInstance()->GetVRB();
+	for (TINT i = 0; i < a_pCell->instanceCount; i++) {
+		Instance& rInstance = a_pCell->instances.Get()[i];
+		const auto* pDescription = static_cast<const ACollisionDescription*>(rInstance.collisionData.Get());
+		ACollisionInstance2* pCollision = GetInstanceCollision(&rInstance);
+		if (pDescription != TNULL && rInstance.m_szModel.Get() != TNULL && pCollision != TNULL &&
+		    ACollisionDataCheck::CheckDescription(pVRB, pDescription) == TNULL)
+			pCollision->CreateConstraint(pDescription, ReadMatrix(rInstance.transform), pVRB);
+	}
 	if (a_pCell->m_pUnk38.Get() == TNULL) a_pCell->m_pUnk38 = new CellEntityList;
 }
 
@@ -593,7 +630,11 @@ void ATerrain2Interface::ReleaseInstances()
 				delete static_cast<Varen::TModelInstance*>(rInstance.m_pLowLODInstance.Get());
 				rInstance.m_pLowLODInstance = TNULL;
 			}
-			// Not built yet: ATextureSwapInstance swap materials; ACollisionObject of model collision.
+			// Not built yet: ATextureSwapInstance swap materials.
+			if (auto* pObject = static_cast<ACollisionObject*>(rInstance.collisionObject.Get())) {
+				delete pObject;
+				rInstance.collisionObject = TNULL;
+			}
 		}
 		delete pCell->m_pUnk38.Get();
 		pCell->m_pUnk38 = TNULL;
@@ -616,11 +657,13 @@ void ATerrain2Interface::OnLevelRestart()
 			else rInstance.m_uiFlags |= InstanceFlags_Visible;
 			rInstance.m_uiFlags &= ~RESTART_CLEARED_FLAGS;
 			if (ACollisionInstance2* pCollision = GetInstanceCollision(&rInstance)) {
-				// Not built yet: ACollisionInstanceMover reset of each body's mover.
+				for (TINT b = 0; b < pCollision->GetNumBodies(); b++) {
+					if (ACollisionInstanceMover* pMover = pCollision->GetBodyInfo(b).m_pInstanceMover) pMover->Reset();
+				}
 				pCollision->ClearFlags(ACollisionInstance2::FLAG_Removed);
 			}
-			// Not built yet: ABuildingInstance, ATreeInstance, ATextureSwapInstance and
-			// AToggleVisInstance reset steps.
+			if (rInstance.GetType() == InstanceType_Building) ABuildingInstance::OnInstanceReset(&rInstance);
+			// Not built yet: ATreeInstance, ATextureSwapInstance and AToggleVisInstance reset steps.
 		}
 	}
 }
@@ -629,8 +672,10 @@ void ATerrain2Interface::OnLevelRestart()
 
 ACollisionInstance2* ATerrain2Interface::GetInstanceCollision(const Instance* a_pInstance)
 {
-	// Not built yet: AModelInstance2's owned ACollisionInstance2 for instances with a model.
-	if (a_pInstance->m_szModel.Get() != TNULL) return TNULL;
+	if (a_pInstance->m_szModel.Get() != TNULL) {
+		const auto* pModel = static_cast<const AModelInstance2*>(a_pInstance->modelInstance.Get());
+		return pModel != TNULL ? pModel->GetCollisionInstance() : TNULL;
+	}
 	return reinterpret_cast<ACollisionInstance2*>(static_cast<TUINTPTR>(a_pInstance->symbol.GetAddress()));
 }
 

@@ -19,6 +19,7 @@ class TModelInstance;
 
 class ACellBucket;
 class ACollisionInstance2;
+class AModelInstance2;
 class ATerrain2;
 
 class ATerrain2Interface
@@ -154,6 +155,9 @@ private:
 
 	void CreateInstance(TerrainTypes::Instance* a_pInstance, TerrainTypes::Cell* a_pCell);
 	void CreateInstanceAnim(TerrainTypes::Instance* a_pInstance);
+	// From the instance's collision description, else from its model's collision models; null
+	// when it has neither.
+	static ACollisionInstance2* CreateInstanceCollision(TerrainTypes::Instance* a_pInstance, AModelInstance2* a_pModel);
 	void FinishCell(TerrainTypes::Cell* a_pCell);
 	void BuildInstanceTrees();
 	void LogInstancesCreated();

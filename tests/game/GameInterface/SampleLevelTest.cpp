@@ -38,12 +38,16 @@
 #include "game/App/AApplication.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/App/ARegionManager.h"
+#include "game/Buildings/ABuildingManager.h"
 #include "game/Cameras/ACamera.h"
 #include "game/Entities/AEntityData.h"
+#include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityLoader.h"
+#include "game/Entities/AEntityModelComponent.h"
 #include "game/Entities/APickupManager.h"
 #include "game/Entities/APooledEntityManager.h"
 #include "game/Entities/AZJumpData.h"
+#include "game/Entities/AProp.h"
 #include "game/Console/AConsoleVariables.h"
 #include "game/FXComposition/AFXCompositionInstance.h"
 #include "game/FXComposition/AFXCompositionManager.h"
@@ -419,6 +423,15 @@ protected:
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumPatternPickups(), 1);
 		ASSERT_NE(APooledEntityManager::GetSingleton(), nullptr);
 		EXPECT_GT(APooledEntityManager::GetSingleton()->GetNumWaiting(APooledEntityManager::POOL_Life), 0);
+		// And the three props on the region pack's cube, each with its model.
+		TINT iProps = 0;
+		const Varen::T2DList<ABaseEntity>& rEntities = AEntityFactory::GetSingleton()->GetEntities();
+		for (auto it = rEntities.Begin(); it != rEntities.End(); ++it) {
+			if (!it->IsA(&TGetClass(AProp))) continue;
+			iProps++;
+			EXPECT_NE(it->GetModelComponent()->GetModelInstance(), nullptr);
+		}
+		EXPECT_EQ(iProps, 3);
 
 		// Bodies the level's entities would own: a floor and a ball above it.
 		TFLOAT afVertices[12] = {-20, 0, -20, 20, 0, -20, 20, 0, 20, -20, 0, 20};
@@ -504,6 +517,16 @@ protected:
 		EXPECT_TRUE(pCells->GetLoadQueue().IsEmpty());
 		EXPECT_TRUE(pCells->GetUnloadQueue().IsEmpty());
 		EXPECT_EQ(oLog.At(2), std::vector<std::string>{});
+		// The building manager holds the level's buildings and city blocks (read without an Error
+		// line, above) and ticked the new buildings out of its active list.
+		ABuildingManager* pBuildings = ABuildingManager::GetSingleton();
+		ASSERT_NE(pBuildings, nullptr);
+		EXPECT_EQ(pBuildings->GetNumBuildings(), 4);
+		EXPECT_EQ(pBuildings->GetNumPaintableBlocks(), 3);
+		ASSERT_NE(pBuildings->GetPaintableBlock(0), nullptr);
+		EXPECT_EQ(pBuildings->GetPaintableBlock(0)->GetBuilding(1), nullptr) << "the Z-jump node";
+		EXPECT_EQ(pBuildings->GetPaintableBlock(0)->GetBuilding(0), pBuildings->GetInstanceBuilding(0));
+		EXPECT_EQ(pBuildings->GetNumActive(), 0);
 		delete pSpin;
 		AModelFactory::GetSingleton()->DestroyInstance(pFlag);
 
