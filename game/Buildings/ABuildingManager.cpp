@@ -202,12 +202,17 @@ ABuildingInstance* ABuildingManager::GetInstanceBuilding(TINT a_iInstance) const
 {
 	ATerrain2* pTerrain = ATerrain2::GetInstance();
 	TerrainTypes::Instance* pInstance = pTerrain != TNULL ? pTerrain->GetTerrainInstance(a_iInstance) : TNULL;
-	return pInstance != TNULL ? static_cast<ABuildingInstance*>(pInstance->modelInstance.Get()) : TNULL;
+	return pInstance != TNULL ? AsBuilding(pInstance) : TNULL;
+}
+
+ABuildingInstance* ABuildingManager::AsBuilding(const TerrainTypes::Instance* a_pInstance)
+{
+	return dynamic_cast<ABuildingInstance*>(static_cast<AModelInstance2*>(a_pInstance->modelInstance.Get()));
 }
 
 ABuildingInstance* ABuildingManager::GetLandmarkByInstance(TerrainTypes::Instance* a_pInstance)
 {
-	ABuildingInstance* pBuilding = static_cast<ABuildingInstance*>(a_pInstance->modelInstance.Get());
+	ABuildingInstance* pBuilding = AsBuilding(a_pInstance);
 	if (pBuilding == TNULL || pBuilding->GetTerrainInstance() == TNULL) return TNULL;
 	const TBOOL bLandmark = (pBuilding->GetTerrainInstance()->m_uiFlags & 7) == TerrainTypes::InstanceType_Landmark;
 	TASSERT(bLandmark);
@@ -329,10 +334,10 @@ void ABuildingManager::FireInstanceLinks(TerrainTypes::Instance* a_pInstance, TI
 {
 	APaintNeighbours& rN = APaintNeighbours::Get();
 	ABaseEntity* pHero = rN.GetCurrentPlayerHero();
-	if (a_pInstance->GetType() == TerrainTypes::InstanceType_Building && a_pInstance->modelInstance.Get() != TNULL) {
-		const ABuildingInstance* pBuilding = static_cast<ABuildingInstance*>(a_pInstance->modelInstance.Get());
-		if (pBuilding->GetMultiplayerOwner() >= 0) pHero = rN.GetPlayerHero(pBuilding->GetMultiplayerOwner());
-	}
+	const ABuildingInstance* pBuilding =
+	    a_pInstance->GetType() == TerrainTypes::InstanceType_Building ? AsBuilding(a_pInstance) : TNULL;
+	if (pBuilding != TNULL && pBuilding->GetMultiplayerOwner() >= 0)
+		pHero = rN.GetPlayerHero(pBuilding->GetMultiplayerOwner());
 	const TerrainTypes::InstanceLinks* pLinks = a_pInstance->links.Get();
 	if (pLinks == TNULL) return;
 	if (pLinks->instances.Get() != TNULL) {
@@ -467,8 +472,11 @@ void ABuildingManager::SetUpBlock(PaintableBlock& a_rBlock)
 		// A Z-jump node, or an instance whose model is missing, has no building: the entry is
 		// null and every block operation skips it.
 		ABuildingInstance* pBuilding = TNULL;
-		if (pInstance->GetType() != TerrainTypes::InstanceType_ZJumpNode && pInstance->modelInstance.Get() != TNULL)
-			pBuilding = dynamic_cast<ABuildingInstance*>(static_cast<AModelInstance2*>(pInstance->modelInstance.Get()));
+		if (pInstance->GetType() != TerrainTypes::InstanceType_ZJumpNode) {
+			pBuilding = AsBuilding(pInstance);
+			if (pBuilding == TNULL && pInstance->modelInstance.Get() != TNULL)
+				TUtil::Log(2, "City block: entry %d's instance is drawn without a building: skipped", j);
+		}
 		pEntries[j] = pBuilding;
 		if (pBuilding == TNULL) continue;
 		vCentre += BoundsCentre(pInstance);

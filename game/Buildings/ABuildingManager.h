@@ -135,6 +135,8 @@ public:
 	ABuildingInstance* GetLandmark(TINT a_iIndex) const;
 	TINT GetNumLandmarks() const { return m_iNumLandmarks; }
 	ABuildingInstance* GetInstanceBuilding(TINT a_iInstance) const;
+	// The instance's drawn object when it is a building (or a subclass), else null.
+	static ABuildingInstance* AsBuilding(const TerrainTypes::Instance* a_pInstance);
 	static ABuildingInstance* GetLandmarkByInstance(TerrainTypes::Instance* a_pInstance);
 	TBOOL IsActive(const ABuildingInstance* a_pBuilding) const;
 	TINT GetNumActive() const;

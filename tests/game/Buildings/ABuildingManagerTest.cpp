@@ -160,6 +160,26 @@ TEST_F(ABuildingManagerTest, SpawnerCountsSetTheCiviliansFreed)
 	          (std::vector<std::string>{"ToPlace(8)", "ToFree(8)", "ToPlace(16)", "ToFree(16)", "ToPlace(24)", "ToFree(24)"}));
 }
 
+TEST_F(ABuildingManagerTest, DispersalSpreadsTheBlocksCiviliansFromTheLastSpawner)
+{
+	ProbeEntity* pCaller = AddEntity(50, true);
+	AddEntity(51, true);
+	AddEntity(52, true);
+	m_oN.m_mapSpawnerCivs = {{50, 2}, {52, 3}};
+	m_oN.m_uiSpawnerFlags = 0x4 | 0x8;
+	PaintableBlockWriter::Block oBlock = Block({0});
+	oBlock.m_vecSpawners = {50, 51, 52};
+	LoadBlocks(PaintableBlockWriter::Write({oBlock}));
+	PaintableBlock* pBlock = m_pManager->GetPaintableBlock(0);
+	Building(0)->SetPaintColour(3, 0, TFALSE, TFALSE);
+	ASSERT_NE(pBlock->m_uiFlags & PaintableBlock::FlagMask_Completed, 0u);
+	m_oN.m_vecCalls.clear();
+	m_pManager->DisperseBlockCivilians(pBlock, pCaller);
+	// Five civilians over three spawners, rounded up from the last.
+	EXPECT_EQ(m_oN.m_vecCalls, (std::vector<std::string>{"Give(52,2,1)", "Give(51,2,1)", "Give(50,1,1)"}));
+	EXPECT_NE(pBlock->m_uiFlags & PaintableBlock::FlagMask_Dispersed, 0u);
+}
+
 TEST_F(ABuildingManagerTest, ChainBlockColoursItsBuildingsAQuarterSecondApart)
 {
 	LoadBlocks(PaintableBlockWriter::Write({Block({5, 6, 7, 8, 9}, 7)}));
@@ -287,6 +307,23 @@ TEST_F(ABuildingManagerTest, RankedPickTakesTheBestRankNearThePositionFirst)
 	}
 	EXPECT_EQ(setPicked, (std::set<ABuildingInstance*>{Building(1), Building(5), Building(9)}));
 	EXPECT_EQ(m_pManager->PickRankedBuilding(7, vNear, 0.0f, &oRandom), nullptr);
+}
+
+TEST_F(ABuildingManagerTest, MultiplayerStartOwnersFollowTheSlots)
+{
+	m_oN.m_aHeroes[1].m_iMPColour = 7;
+	Instance(0)->mpStartSlot = 1;
+	Instance(1)->mpStartSlot = 2;
+	Instance(2)->mpStartSlot = 3;
+	Instance(3)->mpStartSlot = 5;
+	EXPECT_EQ(m_pManager->ApplyMPStartOwners(0, 1, -1, 3), 2);
+	EXPECT_EQ(Building(0)->GetMultiplayerOwner(), 0);
+	EXPECT_EQ(Building(0)->GetCurrentColour(), 5);
+	EXPECT_EQ(Building(1)->GetMultiplayerOwner(), 1);
+	EXPECT_EQ(Building(1)->GetCurrentColour(), 7);
+	EXPECT_EQ(Building(1)->GetAmbientColour(), m_oN.GetBrightColour(7));
+	EXPECT_EQ(Building(2)->GetMultiplayerOwner(), -1);
+	EXPECT_EQ(Building(3)->GetCurrentColour(), 0);
 }
 
 TEST_F(ABuildingManagerTest, UpdateRecordPoolRefusesWhenEmpty)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -99,6 +100,8 @@ public:
 	void SetSpawnerBlock(ABaseEntity*, PaintableBlock*) override { Log("SpawnerBlock"); }
 	TUINT8 GetSpawnerFlags(ABaseEntity*) override { return m_uiSpawnerFlags; }
 	TINT GetSpawnerNumSplines(ABaseEntity*) override { return m_iSpawnerSplines; }
+	TINT GetSpawnerNumCivs(ABaseEntity* a_pEntity) override;
+	void GiveSpawnerCivilians(ABaseEntity* a_pEntity, TINT a_iCount, TBOOL a_bOnSplines) override;
 	void SetCivColour(ABaseEntity*, TINT a_iColour) override;
 	void StartCelebration(ABaseEntity*) override { Log("Celebrate"); }
 	void ActivateSpawner(ABaseEntity* a_pEntity) override;
@@ -112,6 +115,8 @@ public:
 	Hero m_aHeroes[NUM_HEROES];
 	std::vector<std::string> m_vecCalls;
 	std::set<ABaseEntity*> m_setSpawners;
+	// Civilians of each spawner, by entity id.
+	std::map<int, int> m_mapSpawnerCivs;
 	ScoringProperties m_oScoring;
 	int m_iNumPlayers = 1;
 	int m_iGameType = GAMETYPE_MP_NONE;
