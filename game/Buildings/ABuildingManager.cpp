@@ -683,18 +683,25 @@ void ABuildingManager::FormatBlockMessage(TINT a_iFormat, const PaintableBlock& 
 	m_szBlockMessage[0] = 0;
 	TASSERT((TUINT8)(a_rBlock.GetType()) < PaintableBlock::NUMOF);
 	Varen::T2Locale* pLocale = Varen::T2Locale::GetSingleton();
-	if (pLocale == TNULL || a_rBlock.GetType() >= PaintableBlock::NUMOF) return;
+	if (pLocale == TNULL || pLocale->GetStringTable() == TNULL || a_rBlock.GetType() >= PaintableBlock::NUMOF) return;
 	const TWCHAR* szFormat = pLocale->GetString(a_iFormat);
 	if (szFormat == TNULL || szFormat[0] == 0) return;
-	if (!IsBlockMessageFormat(szFormat)) {
-		TUtil::Log(2, "Locale string %d is not a block message format (text, number, text, number)", a_iFormat);
-		return;
-	}
 	const TWCHAR* szType = pLocale->GetString(BLOCK_TYPE_NAME_STRING + a_rBlock.GetType());
 	const TWCHAR* szWord = pLocale->GetString(a_iNumColours == 1 ? COLOUR_WORD_STRING : COLOURS_WORD_STRING);
+	if (!FormatBlockText(m_szBlockMessage, BLOCK_MESSAGE_SIZE, szFormat, szType, a_iNumColours, szWord, a_iPoints))
+		TUtil::Log(2, "Locale string %d is not a block message format (text, number, text, number)", a_iFormat);
+}
+
+TBOOL ABuildingManager::FormatBlockText(TWCHAR* a_szOut, TINT a_iSize, const TWCHAR* a_szFormat, const TWCHAR* a_szType,
+                                        TINT a_iNumColours, const TWCHAR* a_szWord, TINT a_iPoints)
+{
+	if (a_iSize <= 0) return TFALSE;
+	a_szOut[0] = 0;
+	if (!IsBlockMessageFormat(a_szFormat)) return TFALSE;
 	static constexpr TWCHAR EMPTY[] = {0};
-	Varen::T2String16::Format(m_szBlockMessage, BLOCK_MESSAGE_SIZE, szFormat, szType != TNULL ? szType : EMPTY,
-	                          a_iNumColours, szWord != TNULL ? szWord : EMPTY, a_iPoints);
+	Varen::T2String16::Format(a_szOut, a_iSize, a_szFormat, a_szType != TNULL ? a_szType : EMPTY, a_iNumColours,
+	                          a_szWord != TNULL ? a_szWord : EMPTY, a_iPoints);
+	return TTRUE;
 }
 
 void ABuildingManager::CancelChainPaint(ABuildingInstance* a_pBuilding)

@@ -171,6 +171,10 @@ public:
 	// Whether a locale format has exactly the conversions of the block messages: a text, a
 	// number, a text, a number.
 	static TBOOL IsBlockMessageFormat(const TWCHAR* a_szFormat);
+	// At most a_iSize - 1 units and a terminator; an empty text and false for a format that
+	// IsBlockMessageFormat refuses.
+	static TBOOL FormatBlockText(TWCHAR* a_szOut, TINT a_iSize, const TWCHAR* a_szFormat, const TWCHAR* a_szType,
+	                             TINT a_iNumColours, const TWCHAR* a_szWord, TINT a_iPoints);
 
 private:
 	TBOOL IsBlockValid(const Varen::TVRB* a_pVRB, const PaintableBlockHeader& a_rHeader, const PaintableBlock& a_rBlock,

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -346,6 +348,27 @@ TEST(ABuildingManagerFormat, BlockMessageFormatsNeedTextNumberTextNumber)
 	EXPECT_FALSE(ABuildingManager::IsBlockMessageFormat(u"%s %*d %s %d"));
 	EXPECT_FALSE(ABuildingManager::IsBlockMessageFormat(u"%s %lld %s %d"));
 	EXPECT_FALSE(ABuildingManager::IsBlockMessageFormat(u"%s %n %s %d"));
+}
+
+TEST(ABuildingManagerFormat, BlockTextsStayInsideTheirBuffer)
+{
+	TWCHAR szText[ABuildingManager::BLOCK_MESSAGE_SIZE];
+	EXPECT_TRUE(ABuildingManager::FormatBlockText(szText, ABuildingManager::BLOCK_MESSAGE_SIZE, u"%s: %d %s, %d",
+	                                              u"Park", 2, u"colours", 80));
+	EXPECT_EQ(std::u16string(szText), u"Park: 2 colours, 80");
+
+	const std::u16string strLong(400, u'x');
+	TWCHAR szGuarded[ABuildingManager::BLOCK_MESSAGE_SIZE + 8];
+	std::fill(std::begin(szGuarded), std::end(szGuarded), TWCHAR(0x7777));
+	ABuildingManager::FormatBlockText(szGuarded, ABuildingManager::BLOCK_MESSAGE_SIZE, u"%s %d %s %d", strLong.c_str(), 1,
+	                                  u"colour", 4);
+	EXPECT_EQ(std::u16string(szGuarded).size(), size_t(ABuildingManager::BLOCK_MESSAGE_SIZE - 1));
+	for (int i = ABuildingManager::BLOCK_MESSAGE_SIZE; i < ABuildingManager::BLOCK_MESSAGE_SIZE + 8; i++)
+		EXPECT_EQ(szGuarded[i], TWCHAR(0x7777));
+
+	EXPECT_FALSE(ABuildingManager::FormatBlockText(szText, ABuildingManager::BLOCK_MESSAGE_SIZE, u"%d %d %d %d", u"Park", 2,
+	                                               u"colours", 80));
+	EXPECT_EQ(szText[0], 0);
 }
 
 class ABuildingManagerChainPoolTest : public BuildingFixture
