@@ -182,6 +182,25 @@ TEST_F(ABuildingManagerTest, DispersalSpreadsTheBlocksCiviliansFromTheLastSpawne
 	EXPECT_NE(pBlock->m_uiFlags & PaintableBlock::FlagMask_Dispersed, 0u);
 }
 
+TEST_F(ABuildingManagerTest, NearestIncompleteBlockHasSpawnersAndIsNoChain)
+{
+	for (int iId : {60, 61, 62}) AddEntity(iId, true);
+	PaintableBlockWriter::Block oNear = Block({0}), oFar = Block({3}), oChain = Block({2}, 7), oEmpty = Block({1});
+	oNear.m_vecSpawners = {60};
+	oFar.m_vecSpawners = {61};
+	oChain.m_vecSpawners = {62};
+	LoadBlocks(PaintableBlockWriter::Write({oFar, oChain, oNear, oEmpty}));
+	m_oN.m_vCamera = Varen::TVector4(18, 0, 0, 1);
+	Varen::TVector4 vCentre;
+	ASSERT_TRUE(m_pManager->GetNearestIncompleteBlock(vCentre));
+	EXPECT_FLOAT_EQ(vCentre.x, 30.0f);
+	Building(3)->SetPaintColour(2, 0, TFALSE, TFALSE);
+	ASSERT_TRUE(m_pManager->GetNearestIncompleteBlock(vCentre));
+	EXPECT_FLOAT_EQ(vCentre.x, 0.0f);
+	m_oN.m_bCamera = false;
+	EXPECT_FALSE(m_pManager->GetNearestIncompleteBlock(vCentre));
+}
+
 TEST_F(ABuildingManagerTest, ChainBlockColoursItsBuildingsAQuarterSecondApart)
 {
 	LoadBlocks(PaintableBlockWriter::Write({Block({5, 6, 7, 8, 9}, 7)}));

@@ -109,6 +109,11 @@ public:
 	void ShowHelp(TINT a_iKind, TINT a_iTextId, TFLOAT, const TWCHAR*) override;
 	void ShowTutorialHelp(TINT a_iHelp) override;
 	void QueueBuildingBanner() override { Log("Banner"); }
+	TBOOL GetCameraPosition(Varen::TVector4& a_rvOut) override
+	{
+		a_rvOut = m_vCamera;
+		return m_bCamera;
+	}
 
 	void Log(const std::string& a_strCall) { m_vecCalls.push_back(a_strCall); }
 
@@ -130,6 +135,8 @@ public:
 	bool m_bTarget = true;
 	bool m_bInTransition = false;
 	bool m_bNoHero = false;
+	bool m_bCamera = true;
+	Varen::TVector4 m_vCamera = Varen::TVector4(0, 0, 0, 1);
 };
 
 // An entity that keeps the messages it receives.
