@@ -179,9 +179,12 @@ TBOOL ABuildingManager::AddUpdateInstance(TerrainTypes::Instance* a_pInstance)
 	TASSERT(!m_FreeUpdateInstanceList.IsEmpty());
 	ATerrain2* pTerrain = ATerrain2::GetInstance();
 	if (m_FreeUpdateInstanceList.IsEmpty() || pTerrain == TNULL || pTerrain->GetInstances() == TNULL) return TFALSE;
+	const TINTPTR iIndex = a_pInstance - pTerrain->GetInstances();
+	TASSERT(iIndex >= 0 && iIndex < pTerrain->GetNumInstances() && iIndex <= TINT16_MAX);
+	if (iIndex < 0 || iIndex >= pTerrain->GetNumInstances() || iIndex > TINT16_MAX) return TFALSE;
 	UpdateInstance* pRecord = m_FreeUpdateInstanceList.PopFront();
 	pRecord->m_fTime = 0.0f;
-	pRecord->m_iInstance = TINT16(a_pInstance - pTerrain->GetInstances());
+	pRecord->m_iInstance = TINT16(iIndex);
 	m_oActiveUpdateInstances.PushBack(pRecord);
 	return TTRUE;
 }
