@@ -5,6 +5,7 @@
 #include "tools/formats/EntityDataBuilder.h"
 #include "tools/formats/PlacedEntityBuilder.h"
 #include "tools/formats/RecordImage.h"
+#include "tools/formats/LightingDataWriter.h"
 #include "tools/formats/TerrainBuilder.h"
 
 namespace SampleData {
@@ -405,7 +406,16 @@ std::vector<File> LevelFiles()
 	                                                       {{235, 200, 150}, {240, 170, 90}, {255, 240, 220}, 200.0f, 800.0f})});
 	for (const char* szFile : s_aEmptyLevelBlocks) vecFiles.push_back({strLevel + szFile, EmptyContainer()});
 	const TerrainBuilder oTerrain = Terrain();
-	vecFiles.push_back({strLevel + "terrain.vrb", oTerrain.Build().ToVRB()});
+	RecordImage oTerrainImage = oTerrain.Build();
+	VarenFormats::LightingDataSpec oLighting;
+	oLighting.m_afDirection[0] = 0.267f;
+	oLighting.m_afDirection[1] = 0.802f;
+	oLighting.m_afDirection[2] = 0.535f;
+	oLighting.m_afColour[2] = 0.9f;
+	// Instances use scale 0; 1 is darker.
+	oLighting.m_vecAmbientScales = {1.0f, 0.8f};
+	VarenFormats::WriteLightingData(oTerrainImage, oLighting);
+	vecFiles.push_back({strLevel + "terrain.vrb", oTerrainImage.ToVRB()});
 	vecFiles.push_back({strLevel + "MP_data.vrb", oTerrain.BuildMPData().ToVRB()});
 	// Cell files are named from the game's "data" folder; their place below it is the path's rest.
 	for (const StreamedCell& rStreamed : s_aStreamedCells)
