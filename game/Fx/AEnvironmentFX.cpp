@@ -1,4 +1,5 @@
 #include "game/Fx/AEnvironmentFX.h"
+#include "game/Render/Sky/ASky_DX11.h"
 
 #include <initializer_list>
 
@@ -78,7 +79,8 @@ AEnvironmentFX::AEnvironmentFX()
 
 AEnvironmentFX::~AEnvironmentFX()
 {
-	// Not built yet: ASky_DX11, deleted here.
+	delete m_pSky;
+	m_pSky = TNULL;
 	KillEffects();
 	delete m_pWorking;
 	m_pWorking = TNULL;
@@ -94,7 +96,7 @@ void AEnvironmentFX::SetEffectCopier(t_CloneEffect a_fnClone, t_DeleteEffect a_f
 void AEnvironmentFX::CreateSky()
 {
 	if (m_pWorking == TNULL) m_pWorking = new AEnvironmentSettings{};
-	// Not built yet: ASky_DX11, created here when the create-sky flag is set.
+	if (m_pSky == TNULL) m_pSky = new ASky;
 }
 
 void AEnvironmentFX::Load(const TCHAR* a_szFileName)
@@ -154,7 +156,7 @@ TBOOL AEnvironmentFX::SetupSettings()
 	ResetBlend();
 	m_bHasSkySpace = pfSkySpace != TNULL;
 	m_pfSkySpace = pfSkySpace;
-	// Not built yet: ASky_DX11's sky-space preparation when the file has "skyspace".
+	if (m_pSky != TNULL && pfSkySpace != TNULL) m_pSky->LoadSkySpace();
 	if (m_iNumSettings > 0 && m_pWorking != TNULL) {
 		m_iCurrentSettings = 0;
 		AEnvironmentSettings::CopyValues(*m_pWorking, *GetSettings(0));
@@ -275,7 +277,10 @@ void AEnvironmentFX::StartSkySpace()
 	ResetBlend();
 	m_fSkySpaceDuration = m_pfSkySpace[0];
 	m_fSkySpaceRemaining = m_pfSkySpace[0];
-	// Not built yet: ASky_DX11's sky-space start with the five values after the transition time.
+	// The five values after the transition time: cloud descent time, descent speed, star drop,
+	// star speed and star time.
+	if (m_pSky != TNULL)
+		m_pSky->StartSkySpaceTransition(m_pfSkySpace[2], m_pfSkySpace[1], m_pfSkySpace[3], m_pfSkySpace[4], m_pfSkySpace[5]);
 	m_bSkySpaceRunning = TTRUE;
 }
 
@@ -309,12 +314,12 @@ void AEnvironmentFX::Update(TFLOAT a_fDeltaTime)
 	}
 	for (TParticleEffectInstance* pInstance : m_apEffectInstances)
 		if (pInstance != TNULL) MoveEffectToCamera(pInstance);
-	// Not built yet: ASky_DX11::Update.
+	if (m_pSky != TNULL) m_pSky->Update(a_fDeltaTime);
 }
 
-void AEnvironmentFX::Render(ACamera*)
+void AEnvironmentFX::Render(ACamera* a_pCamera)
 {
-	// Not built yet: ASky_DX11::Render with the camera.
+	if (m_pSky != TNULL) m_pSky->Render(a_pCamera);
 }
 
 void AEnvironmentFX::Reset()
@@ -326,7 +331,7 @@ void AEnvironmentFX::Reset()
 		AEnvironmentSettings::CopyValues(*m_pWorking, *GetSettings(0));
 		ApplySettings();
 	}
-	// Not built yet: ASky_DX11::Reset.
+	if (m_pSky != TNULL) m_pSky->Reset();
 	KillEffects();
 }
 
