@@ -7,8 +7,9 @@
 // terrain file, multiplayer file) into <folder>/terrain, terrain cell files into
 // <folder>/cells, collision records (a model's collision block, terrain collision
 // descriptions, an entity's physics description and collision parameter) into
-// <folder>/collision, skinned-model containers of the game's loader into <folder>/skin and
-// environment files into <folder>/envfx.
+// <folder>/collision, skinned-model containers of the game's loader into <folder>/skin,
+// environment files into <folder>/envfx and containers of the level's render records into
+// <folder>/renderrecords.
 
 #include <algorithm>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include "tools/formats/CollisionModelBuilder.h"
 #include "tools/formats/EnvFXWriter.h"
 #include "tools/formats/FXDataWriter.h"
+#include "tools/formats/LightingDataWriter.h"
 #include "tools/formats/PlacedEntityBuilder.h"
 #include "tools/formats/SkinModelWriter.h"
 #include "tools/formats/TerrainBuilder.h"
@@ -425,6 +427,26 @@ Bytes TerrainInput(const Bytes& a_rTerrain, const Bytes& a_rMP)
 	return vecInput;
 }
 
+// Containers of the level's render records: whole, with counts past their tables, cut short.
+std::vector<Bytes> RenderRecordContainers()
+{
+	std::vector<Bytes> vecOut;
+	LightingDataSpec oLighting;
+	oLighting.m_vecAmbientScales = {1.0f, 0.75f, 0.5f};
+	for (int32_t iCount : {LightingDataSpec::TABLE_COUNT, 0, 40, -3}) {
+		oLighting.m_iCount = iCount;
+		RecordImage oImage;
+		WriteLightingData(oImage, oLighting);
+		vecOut.push_back(oImage.ToVRB());
+	}
+	RecordImage oCut;
+	oCut.AppendWord(0);
+	const uint32_t uiRecord = WriteLightingData(oCut, LightingDataSpec());
+	oCut.Truncate(uiRecord + 20);
+	vecOut.push_back(oCut.ToVRB());
+	return vecOut;
+}
+
 // Two length-prefixed files and the last one whole.
 Bytes LevelPointsInput(const Bytes& a_rWaypoints, const Bytes& a_rZJump, const Bytes& a_rMarkers)
 {
@@ -753,6 +775,10 @@ int main(int argc, char** argv)
 	Bytes vecSampleMP;
 	Bytes vecWaypoints, vecZJump, vecMarkers;
 	std::filesystem::create_directories(oRoot / "fxbreakpoints");
+	std::filesystem::create_directories(oRoot / "renderrecords");
+	iIndex = 0;
+	for (const Bytes& rFile : RenderRecordContainers())
+		bOk &= Write(oRoot / "renderrecords" / ("records" + std::to_string(iIndex++)), rFile);
 	for (const SampleData::File& rFile : SampleData::LevelFiles()) {
 		std::string strName = std::filesystem::path(rFile.m_strPath).filename().string();
 		if (strName == "FXBreakPoints.vrb") bOk &= Write(oRoot / "fxbreakpoints" / "sample", rFile.m_vecBytes);
@@ -760,7 +786,10 @@ int main(int argc, char** argv)
 		if (strName == "ZJumpData.vrb") vecZJump = rFile.m_vecBytes;
 		if (strName == "NavMarkers.vrb") vecMarkers = rFile.m_vecBytes;
 		if (strName == "entities.vrb") bOk &= Write(oRoot / "entities" / "sample", rFile.m_vecBytes);
-		if (strName == "terrain.vrb") vecSampleTerrain = rFile.m_vecBytes;
+		if (strName == "terrain.vrb") {
+			vecSampleTerrain = rFile.m_vecBytes;
+			bOk &= Write(oRoot / "renderrecords" / "sample_terrain", rFile.m_vecBytes);
+		}
 		if (strName == "MP_data.vrb") vecSampleMP = rFile.m_vecBytes;
 	}
 	std::filesystem::create_directories(oRoot / "levelpoints");
