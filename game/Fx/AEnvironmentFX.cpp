@@ -1,6 +1,6 @@
 #include "game/Fx/AEnvironmentFX.h"
-#include "game/Render/Sky/ASky_DX11.h"
 
+#include <cstring>
 #include <initializer_list>
 
 #include "engine/Core/TDebug.h"
@@ -18,6 +18,7 @@
 #include "game/Render/AModelInstance2.h"
 #include "game/Render/ARenderer.h"
 #include "game/Render/ARendererServices.h"
+#include "game/Render/Sky/ASky_DX11.h"
 
 using namespace Varen;
 
@@ -359,7 +360,14 @@ void AEnvironmentFX::ApplySettings()
 	if (m_pWorking == TNULL || m_iNumSettings <= 0) return;
 	const TFLOAT t = m_bFading && m_fFadeDuration != 0.0f ? m_fFadeElapsed / m_fFadeDuration : 1.0f;
 	const AEnvironmentSettings& W = *m_pWorking;
-	// Not built yet: ASky_DX11::SetColours (t, W's four colour groups) and the sky's value W[612].
+	if (m_pSky != TNULL) {
+		// Group 0 is the background's, groups 1 to 3 the dome layers'.
+		ASky::ColourRecord aGroups[AEnvironmentSettings::NUM_SKY_GROUPS];
+		static_assert(sizeof(ASky::ColourRecord) == AEnvironmentSettings::SKY_GROUP_FLOATS * sizeof(TFLOAT));
+		memcpy(aGroups, W.At(AEnvironmentSettings::OFFSET_SkyGroups), sizeof(aGroups));
+		m_pSky->BlendSettings(t, aGroups[0], &aGroups[1]);
+		m_pSky->SetRotationSpeed(W.Get(AEnvironmentSettings::OFFSET_SkyValue));
+	}
 	ApplyFog(t);
 	m_vTintA = Lerp(m_vTintA, W.At(AEnvironmentSettings::OFFSET_TintA), t);
 	m_vTintB = Lerp(m_vTintB, W.At(AEnvironmentSettings::OFFSET_TintB), t);

@@ -1,9 +1,28 @@
 #include "game/Render/Sky/ASky_DX11.h"
 
+#include <cstring>
+
 #include "engine/Core/TDebug.h"
+#include "engine/File/TVRB.h"
 #include "engine/Math/TMath.h"
 #include "engine/Math/TVector3.h"
+#include "engine/Platform/DX11/TModelLoaderWorld_DX11.h"
+#include "engine/Platform/DX11/TOrderTable.h"
+#include "engine/Platform/DX11/TRenderContextDX11.h"
+#include "engine/Platform/DX11/TRenderDX11.h"
+#include "engine/Platform/DX11/TWorldMaterialDX11.h"
+#include "engine/Platform/DX11/TWorldMeshDX11.h"
+#include "engine/Platform/DX11/TWorldShaderDX11.h"
+#include "engine/Render/TModel.h"
+#include "engine/Render/TModelInstance.h"
+#include "engine/Render/TModelManager.h"
+#include "engine/Render/TRenderContext.h"
+#include "engine/Render/TWorldVIS.h"
+#include "engine/Shaders/TWorldShader.h"
+#include "engine/Varen/TUtil.h"
 #include "game/Cameras/ACamera.h"
+#include "game/Render/Material/AMaterialInfo.h"
+#include "game/Shaders/ALineShader/ALinePrograms_DX11.h"
 
 using namespace Varen;
 
@@ -30,6 +49,61 @@ void Fill(ASky::ColourRecord& a_rRecord)
 	for (TVector4& rvColour : a_rRecord.m_avColours) rvColour = OPAQUE_BLACK;
 }
 
+// The render context's flag the background switches off while it draws.
+constexpr TUINT32 CONTEXT_FLAG_OFF = 0x2;
+// Symbols of world-model records begin with it.
+constexpr const TCHAR* WORLD_MODEL_TAG = "twld";
+
+struct BackgroundVertex
+{
+	TFLOAT m_afPosition[3];
+	TUINT32 m_uiColour;
+};
+
+// Corners in clip space: two at the top, two at the bottom, as a strip.
+constexpr TFLOAT CORNERS[4][2] = {{-1.0f, 1.0f}, {1.0f, 1.0f}, {-1.0f, -1.0f}, {1.0f, -1.0f}};
+
+TWorldShaderHAL* WorldShader()
+{
+	TWorldShaderHAL* pShader = TObject::DynamicCast<TWorldShaderHAL>(TWorldShader::GetSingleton());
+	return pShader != TNULL && pShader->GetNumOrderTables() > 0 ? pShader : TNULL;
+}
+
+// Renderers of other kinds (tests' stand-ins) draw no background.
+TRenderDX11* Device()
+{
+	TRenderDX11* pRender = TObject::DynamicCast<TRenderDX11>(TRender::GetSingleton());
+	return pRender != TNULL && pRender->GetDeviceContext() != TNULL ? pRender : TNULL;
+}
+
+// The first world of a world model's visibility data with cells, or null.
+TWorldVISData::World* FindWorld(const TModel* a_pModel)
+{
+	const TVRB* pVRB = a_pModel->GetVRB();
+	const void* pRecord = a_pModel->GetAssetRecord();
+	if (pVRB == TNULL || pRecord == TNULL) return TNULL;
+	for (TINT i = 0; i < pVRB->GetNumSymbols(); i++) {
+		const TCHAR* szName = pVRB->GetSymbolNameByIndex(i);
+		if (szName == TNULL || strncmp(szName, WORLD_MODEL_TAG, 4) != 0) continue;
+		if (pVRB->GetSymbolAddress(pVRB->GetSymbolByIndex(i)) != pRecord) continue;
+		const TWorldVISData::WorldList* pList = static_cast<const TWorldModelRecord*>(pRecord)->m_pWorldList;
+		if (pList == TNULL || pList->m_iNumWorlds <= 0) return TNULL;
+		TWorldVISData::World* pWorld = pList->m_ppWorlds.Get()[0];
+		return pWorld != TNULL && pWorld->m_iNumCells > 0 ? pWorld : TNULL;
+	}
+	return TNULL;
+}
+
+void RenderSkyMesh(TWorldVISData::RenderObject* a_pObject, TWorldVIS::Traversal*, void*)
+{
+	TWorldMeshRecord* pRecord = a_pObject->m_pMeshRecord.Get();
+	TMesh* pMesh = pRecord != TNULL ? static_cast<TMesh*>(pRecord->m_pMesh.Get()) : TNULL;
+	TASSERT(pMesh != TNULL && ( (TMesh*)( pMesh ) )->IsA( &TGetClass( TWorldMeshHAL ) ));
+	if (pMesh == TNULL || !pMesh->IsA(&TGetClass(TWorldMeshHAL))) return;
+	const TBOOL bRes = pMesh->Render();
+	TASSERT(bRes);
+}
+
 } // namespace
 
 const TCHAR* const ASky::s_aszDomeModels[NUM_LAYERS] = {"sky_base.txs", "sky_cloudsbig.txs", "sky_cloudssmall.txs"};
@@ -43,21 +117,86 @@ const TFLOAT ASky::s_afTwinkleSpeed[NUM_LAYERS] = {0.0f, 0.5f, 0.2f};
 ASky::ASky()
     : m_uiTopColour(0xFF000000u), m_uiBottomColour(0xFF000000u), m_aSlots{}, m_apRenderCalls{}, m_iNumRenderCalls(0),
       m_bSkySpaceLoaded(TFALSE), m_vStarOffset(ORIGIN), m_fStarSpeed(0.0f), m_fStarTime(0.0f), m_afDomeAngle{},
-      m_afStarAngle{}, m_fRotationSpeed(0.0f), m_oLastBackground{}
+      m_afStarAngle{}, m_fRotationSpeed(0.0f), m_oLastBackground{}, m_aDomes{}, m_aStarDomes{}, m_pOrderTable(TNULL),
+      m_pVertexShader(TNULL), m_pPixelShader(TNULL), m_pInputLayout(TNULL)
 {
 	Fill(m_oBackground);
 	for (TINT i = 0; i < NUM_LAYERS; i++) {
-		Fill(m_aClouds[i]);
 		Fill(m_aStars[i]);
+		BuildLayer(m_aDomes[i], i, TFALSE);
 	}
-	// Not built yet: the dome models' world materials (order table 9 of TWorldShaderHAL, blend
-	// mode 19, the first two passes exchanged, multipass blend types 18 and 11, UV stream 1 for
-	// stage 1, user-data index 2 = the layer's colour slot), their TWorldVIS objects with
-	// RenderSkyMesh, and the background's flush callback on order table 9 with its shaders.
+	if (TWorldShaderHAL* pShader = WorldShader()) {
+		m_pOrderTable = pShader->GetOrderTable(ORDER_TABLE);
+		m_pOrderTable->SetPreFlushCallback(FlushCallback, this);
+	}
+	if (TRenderDX11* pRender = Device()) ALinePrograms::Create(pRender, m_pVertexShader, m_pInputLayout, m_pPixelShader);
 	Reset();
 }
 
-ASky::~ASky() {}
+ASky::~ASky()
+{
+	TRenderDX11::ReleaseAndClear(m_pInputLayout);
+	TRenderDX11::ReleaseAndClear(m_pVertexShader);
+	TRenderDX11::ReleaseAndClear(m_pPixelShader);
+	if (m_pOrderTable != TNULL) m_pOrderTable->SetPreFlushCallback(TNULL, TNULL);
+	for (TINT i = 0; i < NUM_LAYERS; i++) {
+		DestroyLayer(m_aDomes[i]);
+		DestroyLayer(m_aStarDomes[i]);
+	}
+}
+
+void ASky::BuildLayer(Layer& a_rLayer, TINT a_iLayer, TBOOL a_bStars)
+{
+	Fill(a_bStars ? m_aStars[a_iLayer] : m_aClouds[a_iLayer]);
+	const TCHAR* szName = a_bStars ? s_aszStarModels[a_iLayer] : s_aszDomeModels[a_iLayer];
+	TModelManager* pModels = TModelManager::GetSingleton();
+	TModelPtr pModelPtr = pModels != TNULL ? pModels->FindModel(szName) : TModelPtr();
+	TModel* pModel = pModelPtr.IsValid() ? pModelPtr.Get() : TNULL;
+	TWorldShaderHAL* pShader = WorldShader();
+	// A level without sky models draws the gradient alone.
+	if (pModel == TNULL || pShader == TNULL) return;
+	TASSERT(0 < pModel->GetLODCount());
+	if (pModel->GetLODCount() <= 0 || pModel->GetLOD(0).GetMeshCount() <= 0) return;
+	TMesh* pMesh = pModel->GetLOD(0).GetMeshes()[0];
+	TMaterial* pCloudMaterial = pMesh != TNULL ? pMesh->GetMaterial() : TNULL;
+	TASSERT(( pCloudMaterial == TNULL ) || pCloudMaterial->IsA( &TGetClass( TWorldMaterialHAL ) ));
+	if (pCloudMaterial == TNULL || !pCloudMaterial->IsA(&TGetClass(TWorldMaterialHAL))) return;
+	TWorldMaterialHAL* pMaterial = static_cast<TWorldMaterialHAL*>(pCloudMaterial);
+	if (!a_bStars) {
+		TASSERT(pCloudMaterial->GetTextureNum() == 2);
+		if (pCloudMaterial->GetTextureNum() != 2) return;
+	} else {
+		TASSERT(pCloudMaterial->GetTextureNum() == 1);
+		if (pCloudMaterial->GetTextureNum() != 1) return;
+	}
+	pMaterial->SetOrderTable(pShader->GetOrderTable(ORDER_TABLE), TTRUE);
+	if (!a_bStars) {
+		pMaterial->SetBlendMode(DOME_BLEND_MODE);
+		AMaterialInfo::SwapFirstTwoPasses(pMaterial);
+		pMaterial->SetMultiPassBlendType(0, 18);
+		pMaterial->SetMultiPassBlendType(1, 11);
+		pMaterial->SetUVStream(1, 1);
+	} else {
+		pMaterial->SetBlendMode(a_iLayer == 0 ? STAR_BLEND_MODE_BASE : STAR_BLEND_MODE);
+		pMaterial->SetMultiPassBlendType(0, 18);
+	}
+	a_rLayer.m_pInstance = pModel->CreateInstance();
+	if (a_rLayer.m_pInstance != TNULL) a_rLayer.m_pInstance->SetFlag(TModelInstance::FLAG_DISTANCECULL, TFALSE);
+	if (TWorldVISData::World* pWorld = FindWorld(pModel)) {
+		a_rLayer.m_pVIS = new TWorldVIS;
+		a_rLayer.m_pVIS->Create(pWorld, TNULL);
+		a_rLayer.m_pVIS->SetRenderCallbackUser(RenderSkyMesh, this);
+	}
+	pMaterial->SetUserDataIndex(TWorldMaterialHAL::UData_2, TINT16(a_bStars ? a_iLayer + STAR_SLOT_OFFSET : a_iLayer));
+}
+
+void ASky::DestroyLayer(Layer& a_rLayer)
+{
+	delete a_rLayer.m_pInstance;
+	a_rLayer.m_pInstance = TNULL;
+	delete a_rLayer.m_pVIS;
+	a_rLayer.m_pVIS = TNULL;
+}
 
 void ASky::Reset()
 {
@@ -76,9 +215,10 @@ void ASky::Reset()
 
 void ASky::LoadSkySpace()
 {
-	// Not built yet: the star models' world materials (one texture, blend mode 20 for layer 0
-	// and 21 for the others, multipass blend type 18) and their TWorldVIS objects.
-	for (ColourRecord& rRecord : m_aStars) Fill(rRecord);
+	for (TINT i = 0; i < NUM_LAYERS; i++) {
+		DestroyLayer(m_aStarDomes[i]);
+		BuildLayer(m_aStarDomes[i], i, TTRUE);
+	}
 	m_bSkySpaceLoaded = TTRUE;
 }
 
@@ -104,7 +244,11 @@ void ASky::SetSlot(TINT a_iSlot, const ColourRecord& a_rRecord, TFLOAT a_fAlphaS
 {
 	m_aSlots[a_iSlot].m_uiColour0 = Pack(a_rRecord.m_avColours[0], a_fAlphaScale);
 	m_aSlots[a_iSlot].m_uiColour1 = Pack(a_rRecord.m_avColours[2], a_fAlphaScale);
-	// Not built yet: TWorldShaderHAL colour slot a_iSlot (GetColours) takes the pair.
+	if (TWorldShaderHAL* pShader = WorldShader()) {
+		TWorldShaderHAL::ColourPair& rPair = pShader->GetColours(a_iSlot);
+		rPair.m_uiColour0 = m_aSlots[a_iSlot].m_uiColour0;
+		rPair.m_uiColour1 = m_aSlots[a_iSlot].m_uiColour1;
+	}
 }
 
 void ASky::BlendSettings(TFLOAT a_fT, const ColourRecord& a_rBackground, const ColourRecord* a_pClouds)
@@ -185,8 +329,6 @@ void ASky::Update(TFLOAT a_fDeltaTime)
 		}
 	}
 	const TFLOAT fTurn = a_fDeltaTime * m_fRotationSpeed;
-	// Not built yet: the dome and star model instances turned about y by these angles
-	// (TMatrix44::RotateY on their transforms).
 	for (TINT i = 0; i < NUM_LAYERS; i++) {
 		if (m_bCloudsVisible) m_afDomeAngle[i] += fTurn * s_afDomeTurn[i];
 		if (m_bStarsVisible) m_afStarAngle[i] += fTurn * s_afStarTurn[i];
@@ -199,19 +341,78 @@ void ASky::Render(ACamera* a_pCamera)
 	// A flush that did not come leaves the list full: later cameras are dropped, not written past it.
 	if (m_iNumRenderCalls >= MAX_RENDER_CALLS) return;
 	m_apRenderCalls[m_iNumRenderCalls++] = a_pCamera;
-	// Not built yet: the dome (and star) layers 2, 1, 0 placed at the camera plus their offset,
-	// culled through their TWorldVIS with the view matrix and drawn through RenderSkyMesh.
+	if (a_pCamera == TNULL) return;
+	const TVector4& rvCamera = a_pCamera->GetMatrix().AsBasisVector4(3);
+	for (TINT i = NUM_LAYERS - 1; i >= 0 && m_bCloudsVisible; i--) {
+		const TVector4 vAt(rvCamera.x + m_vCloudOffset.x, rvCamera.y + m_vCloudOffset.y, rvCamera.z + m_vCloudOffset.z, 1.0f);
+		RenderLayer(m_aDomes[i], vAt, m_afDomeAngle[i]);
+	}
+	for (TINT i = NUM_LAYERS - 1; i >= 0 && m_bStarsVisible; i--) {
+		const TVector4 vAt(rvCamera.x + m_vStarOffset.x, rvCamera.y + m_vStarOffset.y, rvCamera.z + m_vStarOffset.z, 1.0f);
+		RenderLayer(m_aStarDomes[i], vAt, m_afStarAngle[i]);
+	}
+}
+
+void ASky::RenderLayer(Layer& a_rLayer, const TVector4& a_rvPosition, TFLOAT a_fAngle)
+{
+	TRender* pRender = TRender::GetSingleton();
+	TRenderContext* pContext = pRender != TNULL ? pRender->GetCurrentRenderContext() : TNULL;
+	if (a_rLayer.m_pInstance == TNULL || a_rLayer.m_pVIS == TNULL || pContext == TNULL) return;
+	TMatrix44 oPlace = TMatrix44::IDENTITY;
+	oPlace.RotateY(a_fAngle);
+	oPlace.SetTranslation(a_rvPosition);
+	TTransformObject& rTransform = a_rLayer.m_pInstance->GetTransform();
+	rTransform.SetMatrix(oPlace);
+	TMatrix44 oModelView;
+	oModelView.Multiply(pContext->GetWorldViewMatrix(), oPlace);
+	a_rLayer.m_pVIS->Reset();
+	a_rLayer.m_pVIS->Update(oModelView, static_cast<TRenderContextDX11*>(pContext)->GetProjectionMatrix(), 0, TFALSE);
+	rTransform.Push();
+	a_rLayer.m_pVIS->Render(pContext->GetModelViewMatrix(), TNULL, TFALSE);
+	rTransform.Pop();
+}
+
+void ASky::FlushCallback(void* a_pUserData, TOrderTable*)
+{
+	static_cast<ASky*>(a_pUserData)->FlushBackground();
 }
 
 void ASky::FlushBackground()
 {
+	TRenderDX11* pRender = Device();
+	const TBOOL bDraw = pRender != TNULL && m_pVertexShader != TNULL && m_pPixelShader != TNULL && m_pInputLayout != TNULL;
+	if (bDraw && m_iNumRenderCalls > 0) {
+		D3D11::ID3D11DeviceContext* pDeviceContext = pRender->GetDeviceContext();
+		pDeviceContext->IASetInputLayout(m_pInputLayout);
+		pDeviceContext->VSSetShader(m_pVertexShader, TNULL, 0);
+		pDeviceContext->PSSetShader(m_pPixelShader, TNULL, 0);
+	}
 	for (TINT i = 0; i < m_iNumRenderCalls; i++) {
 		if (m_apRenderCalls[i] == TNULL) continue;
 		m_oLastBackground = ComputeBackground(m_apRenderCalls[i]->GetMatrix());
-		// Not built yet: the background quad's draw (input layout, pass-through shaders,
-		// vertex constants 0-3 = the transform, TRenderDX11::DrawImmediate of the strip).
+		if (bDraw) RenderBackground(m_apRenderCalls[i]);
 	}
 	m_iNumRenderCalls = 0;
+}
+
+void ASky::RenderBackground(const ACamera*)
+{
+	TRenderDX11* pRender = Device();
+	TRenderContext* pContext = pRender->GetCurrentRenderContext();
+	const TBOOL bFlagWasOn = pContext != TNULL && (pContext->GetFlags() & CONTEXT_FLAG_OFF) != 0;
+	if (pContext != TNULL) pContext->SetFlag(CONTEXT_FLAG_OFF, TFALSE);
+	pRender->SetZMode(TTRUE, D3D11::D3D11_COMPARISON_LESS_EQUAL, TTRUE);
+	pRender->SetAlphaUpdate(-1.0f);
+	pRender->SetBlendMode(TFALSE, D3D11::D3D11_BLEND_OP_ADD, D3D11::D3D11_BLEND_ONE, D3D11::D3D11_BLEND_ZERO);
+	pRender->SetColourWrite(TTRUE);
+	pRender->SetAlphaWrite(TTRUE);
+	pRender->SetCullMode(D3D11::D3D11_CULL_NONE);
+	pRender->SetVertexShaderConstants(0, &m_oLastBackground.m_oTransform, 4);
+	BackgroundVertex aVertices[4];
+	for (TINT i = 0; i < 4; i++)
+		aVertices[i] = {{CORNERS[i][0], CORNERS[i][1], 1.0f}, i < 2 ? m_oLastBackground.m_uiTop : m_oLastBackground.m_uiBottom};
+	pRender->DrawImmediate({D3D11::D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP, aVertices, 4, sizeof(BackgroundVertex), 0});
+	if (pContext != TNULL && bFlagWasOn) pContext->SetFlag(CONTEXT_FLAG_OFF, TTRUE);
 }
 
 ASky::Background ASky::ComputeBackground(const TMatrix44& a_rCamera) const

@@ -9,9 +9,17 @@
 #include "engine/Math/TMatrix44.h"
 #include "engine/Math/TVector4.h"
 
+namespace D3D11 {
+class ID3D11InputLayout;
+class ID3D11PixelShader;
+class ID3D11VertexShader;
+} // namespace D3D11
+
 namespace Varen {
 class TModelInstance;
-}
+class TOrderTable;
+class TWorldVIS;
+} // namespace Varen
 
 class ACamera;
 
@@ -28,6 +36,11 @@ public:
 	static constexpr TFLOAT MIN_TWINKLE = 0.4f;
 	// Colour slots of the world shader: dome layer i uses i, star layer i uses i + 3.
 	static constexpr TINT STAR_SLOT_OFFSET = 3;
+	// The world shader's table the domes draw in; its flush draws the background first.
+	static constexpr TINT ORDER_TABLE = 9;
+	static constexpr TINT DOME_BLEND_MODE = 19;
+	static constexpr TINT STAR_BLEND_MODE_BASE = 20;
+	static constexpr TINT STAR_BLEND_MODE = 21;
 
 	// Colour 0 is the zenith, colour 2 the horizon; 1 and 3 are blended but not drawn.
 	struct ColourRecord
@@ -102,6 +115,20 @@ public:
 	static TUINT32 Pack(const Varen::TVector4& a_rvColour, TFLOAT a_fAlphaScale);
 
 private:
+	// One dome or star layer: its model instance and its visibility object, or none when the
+	// model was not loaded or not made for the sky.
+	struct Layer
+	{
+		Varen::TModelInstance* m_pInstance;
+		Varen::TWorldVIS* m_pVIS;
+	};
+
+	void BuildLayer(Layer& a_rLayer, TINT a_iLayer, TBOOL a_bStars);
+	void DestroyLayer(Layer& a_rLayer);
+	void RenderLayer(Layer& a_rLayer, const Varen::TVector4& a_rvPosition, TFLOAT a_fAngle);
+	void RenderBackground(const ACamera* a_pCamera);
+	static void FlushCallback(void* a_pUserData, Varen::TOrderTable* a_pTable);
+
 	void SetSlot(TINT a_iSlot, const ColourRecord& a_rRecord, TFLOAT a_fAlphaScale);
 	static void MoveTowards(ColourRecord& a_rRecord, const ColourRecord& a_rTarget, TFLOAT a_fT);
 
@@ -132,4 +159,10 @@ private:
 	TBOOL m_bTransitionStarted;
 	TBOOL m_bTransitionFinished;
 	Background m_oLastBackground;
+	Layer m_aDomes[NUM_LAYERS];
+	Layer m_aStarDomes[NUM_LAYERS];
+	Varen::TOrderTable* m_pOrderTable;
+	D3D11::ID3D11VertexShader* m_pVertexShader;
+	D3D11::ID3D11PixelShader* m_pPixelShader;
+	D3D11::ID3D11InputLayout* m_pInputLayout;
 };
