@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/File/TVRB.h"
@@ -20,6 +21,14 @@ namespace {
 // Indices an instance record may hold, beside every index of the table.
 constexpr TINT SCALE_INDICES_TRIED[] = {-32768, -1, 32767, 65536};
 
+// A float's bits: the values come from the file and need not fit an integer.
+void FoldFloat(TFLOAT a_fValue)
+{
+	TUINT32 uiBits;
+	std::memcpy(&uiBits, &a_fValue, sizeof(uiBits));
+	VarenFuzz::Fold(uiBits);
+}
+
 // "LightingData": the light and every ambient scale, inside the table and out.
 void WalkLightingData(const TVRB* a_pVRB)
 {
@@ -28,9 +37,9 @@ void WalkLightingData(const TVRB* a_pVRB)
 	const ALightingData::Light* pLight = oLighting.GetCurrent();
 	if (pLight != TNULL) {
 		VarenFuzz::Touch(pLight, sizeof(*pLight));
-		for (TINT i = 0; i < pLight->numInstanceAmbientScale; i++) VarenFuzz::Fold(TUINT32(oLighting.GetInstanceAmbientScale(i)));
+		for (TINT i = 0; i < pLight->numInstanceAmbientScale; i++) FoldFloat(oLighting.GetInstanceAmbientScale(i));
 	}
-	for (TINT iIndex : SCALE_INDICES_TRIED) VarenFuzz::Fold(TUINT32(oLighting.GetInstanceAmbientScale(iIndex)));
+	for (TINT iIndex : SCALE_INDICES_TRIED) FoldFloat(oLighting.GetInstanceAmbientScale(iIndex));
 }
 
 struct Reader
