@@ -19,7 +19,6 @@
 #include "engine/Render/TRenderContext.h"
 #include "engine/Render/TWorldVIS.h"
 #include "engine/Shaders/TWorldShader.h"
-#include "engine/Varen/TUtil.h"
 #include "game/Cameras/ACamera.h"
 #include "game/Render/Material/AMaterialInfo.h"
 #include "game/Shaders/ALineShader/ALinePrograms_DX11.h"
