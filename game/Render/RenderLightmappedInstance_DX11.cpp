@@ -19,6 +19,7 @@
 #include "game/Render/AModelInstance2.h"
 #include "game/Render/Lighting/ALightingData.h"
 #include "game/Render/Material/AMaterialManager.h"
+#include "game/Terrain2/ATerrain2Interface.h"
 #include "game/Terrain2/TerrainTypes.h"
 
 using namespace Varen;
@@ -170,12 +171,12 @@ void UpdateSkeleton(TSkeletonInstance* a_pSkeleton)
 		a_pSkeleton->UpdateState(TFALSE);
 }
 
-// The skeleton of the instance animation's model (flag 0x20), or null.
+// The skeleton of the model made for the instance's animation (flag 0x20), or null. The
+// animation record keeps the model's name; the terrain interface holds the model instance.
 TSkeletonInstance* LinkedSkeleton(const Instance* a_pInstance)
 {
-	const TerrainTypes::InstAnim* pAnim = a_pInstance->instAnim.Get();
-	if (pAnim == TNULL) return TNULL;
-	const TModelInstance* pLinked = reinterpret_cast<const TModelInstance*>(pAnim->model.Get());
+	const ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance();
+	const TModelInstance* pLinked = pTerrain != TNULL ? pTerrain->GetInstAnimModel(a_pInstance) : TNULL;
 	return pLinked != TNULL ? pLinked->GetSkeletonInstance() : TNULL;
 }
 
@@ -379,8 +380,8 @@ void RenderLightmappedInstance(TerrainTypes::Cell*, Instance* a_pInstance, TBOOL
 	if ((a_bCull && IsCulled(pModelInstance, *pLOD, pContext->GetWorldFrustumPlanes()))) return;
 	CountVisibleInstance(pContext, a_pInstance, a_fDistanceSq, COUNT_DISTANCE_SQ, LANDMARK_WEIGHT_LIGHTMAPPED);
 
-	UpdateSkeleton((a_pInstance->m_uiFlags & FLAG_LinkedSkeleton) ? LinkedSkeleton(a_pInstance)
-	                                                                  : pModelInstance->GetSkeletonInstance());
+	TSkeletonInstance* pSkeleton = (a_pInstance->m_uiFlags & FLAG_LinkedSkeleton) ? LinkedSkeleton(a_pInstance) : TNULL;
+	UpdateSkeleton(pSkeleton != TNULL ? pSkeleton : pModelInstance->GetSkeletonInstance());
 	PrepareInstanceModel(pModelInstance);
 	s_szMaterialFilter = a_szMaterialFilter;
 	const TFLOAT fAlpha = pContext->GetAlphaBlend();

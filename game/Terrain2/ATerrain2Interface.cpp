@@ -1138,3 +1138,10 @@ void ATerrain2Interface::FadeAndDraw(Instance* a_pInstance, TFLOAT a_fDistanceSq
 		s_pRenderOps->m_fnDrawLowLOD(a_pInstance, fAlpha, fScale);
 	}
 }
+
+Varen::TModelInstance* ATerrain2Interface::GetInstAnimModel(const Instance* a_pInstance) const
+{
+	for (TINT i = 0; i < m_numInstAnims; i++)
+		if (m_pInstAnims[i].m_pTerrainInstance == a_pInstance) return m_pInstAnims[i].m_pModelInstance;
+	return TNULL;
+}

@@ -209,6 +209,22 @@ TEST_F(RenderLightmappedInstanceTest, InstancesAreLitByTheLevelLightAndTheirAmbi
 	EXPECT_EQ(RecordingMesh::s_vecDraws[1].m_vLightColour.y, 0.8f);
 }
 
+// The instance-animation record keeps the animated model's name: the model instance made for
+// it lives with the terrain interface, which holds none here.
+TEST_F(RenderLightmappedInstanceTest, AnAnimatedInstanceWithoutItsAnimationModelDrawsWithItsOwnSkeleton)
+{
+	static const TCHAR s_szModel[] = "crane";
+	std::unique_ptr<TerrainTypes::InstAnim> pAnim(new TerrainTypes::InstAnim{});
+	pAnim->model = s_szModel;
+	Instance* pInstance = Make(1 | LightmappedInstances::FLAG_Visible | LightmappedInstances::FLAG_LinkedSkeleton, 1);
+	pInstance->instAnim = pAnim.get();
+	RenderLightmappedInstance(nullptr, pInstance, TFALSE, nullptr, 100.0f, nullptr);
+	RenderTerrainInstance(nullptr, pInstance, TFALSE, 100.0f);
+	ASSERT_EQ(RecordingMesh::s_vecDraws.size(), 2u);
+	EXPECT_EQ(RecordingMesh::s_vecDraws[0].m_pSkeleton,
+	          static_cast<AModelInstance2*>(pInstance->modelInstance.Get())->GetModelInstance()->GetSkeletonInstance());
+}
+
 TEST_F(RenderLightmappedInstanceTest, TextureSwapsHoldOnlyWhileTheInstanceDraws)
 {
 	TMaterial* pBase = reinterpret_cast<TMaterial*>(uintptr_t(0x1000));
