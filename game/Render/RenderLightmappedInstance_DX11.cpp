@@ -266,7 +266,6 @@ void DrawTerrainModel(Instance* a_pInstance, TModelInstance* a_pModelInstance, T
 	if (pLOD == TNULL || !HasContext()) return;
 	TRenderContext* pContext = Context();
 	if ((a_bCull && IsCulled(a_pModelInstance, *pLOD, pContext->GetWorldFrustumPlanes()))) return;
-	const TBOOL bLandmark = a_pInstance->GetType() == TerrainTypes::InstanceType_Landmark;
 	CountVisibleInstance(pContext, a_pInstance, a_fDistanceSq, COUNT_DISTANCE_SQ, LANDMARK_WEIGHT_PLAIN);
 
 	const KeptState oKept;
@@ -280,7 +279,9 @@ void DrawTerrainModel(Instance* a_pInstance, TModelInstance* a_pModelInstance, T
 	if (a_pInstance->m_uiFlags & FLAG_LinkedSkeleton) UpdateSkeleton(LinkedSkeleton(a_pInstance));
 
 	// Not built yet: ALandmarkInstance's material switch for drawing (and back after it).
-	const TBOOL bSwaps = !bLandmark && (a_pInstance->m_uiFlags & FLAG_TextureSwaps);
+	// The bit is a runtime state of every kind; only texture-swap instances keep a list in the type word.
+	const TBOOL bSwaps = a_pInstance->GetType() == TerrainTypes::InstanceType_TextureSwap &&
+	                     (a_pInstance->m_uiFlags & FLAG_TextureSwaps);
 	if (bSwaps) SwapTextures(a_pInstance, *pLOD, TTRUE);
 	RenderInstanceModel(a_pModelInstance, *pLOD);
 	if (bSwaps) SwapTextures(a_pInstance, *pLOD, TFALSE);

@@ -253,6 +253,12 @@ TEST_F(RenderLightmappedInstanceTest, TextureSwapsHoldOnlyWhileTheInstanceDraws)
 	EXPECT_EQ(rLOD.GetMeshes()[1]->GetMaterial(), pOther);
 	rLOD.GetMeshes()[0]->SetMaterial(nullptr);
 	rLOD.GetMeshes()[1]->SetMaterial(nullptr);
+
+	// The bit is a state of other kinds too: a building's type word is its colour, no list.
+	Instance* pBuilding = Make(1 | LightmappedInstances::FLAG_Visible | LightmappedInstances::FLAG_TextureSwaps, 1);
+	pBuilding->typeData = 0xFF336699u;
+	RenderTerrainInstance(nullptr, pBuilding, TFALSE, 100.0f);
+	EXPECT_EQ(RecordingMesh::s_vecDraws.size(), 3u);
 }
 
 } // namespace
