@@ -24,8 +24,10 @@
 #include "game/App/ARandom.h"
 #include "game/Collision/ACollisionInstance2.h"
 #include "game/Entities/AEntityFactory.h"
+#include "game/Entities/AZJumpData.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Render/AModelInstance2.h"
+#include "game/Render/Material/AMaterialManager.h"
 #include "game/Render/RenderLightmappedInstance_DX11.h"
 #include "game/Terrain2/ACellBucket.h"
 #include "game/Terrain2/ATerrain2.h"
@@ -63,9 +65,17 @@ void EndBatch()
 const ATerrain2Interface::BodyOps s_oDefaultOps = {AddBodies, RemoveBodies, WaitsInAddBatch, BeginBatch, EndBatch};
 const ATerrain2Interface::BodyOps* s_pOps = &s_oDefaultOps;
 
-// Not built yet: AMaterialManager's cell-model material preparation and TWorldVIS prepare, cull
-// and render of the cell model's visibility object under its instance transform.
-void DrawCellModel(Cell*) {}
+// Not built yet: TWorldVIS prepare, cull and render of the cell model's visibility object under
+// its instance transform.
+void DrawCellModel(Cell* a_pCell)
+{
+	// The cell model's animated materials move on before it is drawn.
+	const CellStreamData* pStream = a_pCell->streamData;
+	auto* pInstance = pStream != TNULL ? static_cast<Varen::TModelInstance*>(pStream->modelInstance.Get()) : TNULL;
+	Varen::TModel* pModel = pInstance != TNULL ? pInstance->GetModel().Get() : TNULL;
+	AMaterialManager* pMaterials = AMaterialManager::GetSingleton();
+	if (pModel != TNULL && pMaterials != TNULL) pMaterials->UpdateModelUVs(pModel);
+}
 // Not built yet: the pooled low-detail model's TWorldVIS draw under the cell transform with
 // ambient (1, 1, 1, 0) through RenderPooledMesh, which waits for the TWorldVIS pool.
 void DrawCellLowLOD(Cell* a_pCell)
@@ -409,7 +419,17 @@ void ATerrain2Interface::CreateInstance(Instance* a_pInstance, Cell* a_pCell)
 	// ATextureSwapInstance and AToggleVisInstance creation steps (types 1 to 6).
 	if (a_pInstance->modelInstance.Get() != TNULL && (a_pInstance->m_uiFlags & InstanceFlags_Animated))
 		CreateInstanceAnim(a_pInstance);
-	// Not built yet: AZJumpData node of a Z-jump instance.
+	if (a_pInstance->GetType() == InstanceType_ZJumpNode) {
+		// The level's Z-jump data names in its file no instance a node stands on: each Z-jump
+		// instance fills in its own node. A node that is missing or of another type stays empty.
+		const ZJumpNode oNode = a_pInstance->zjump;
+		AZJumpData* pZJump = AZJumpData::GetSingleton();
+		AZJumpData::Node* pNode = pZJump != TNULL ? pZJump->GetInstanceNode(oNode.m_iSet, oNode.m_iNode) : TNULL;
+		if (pNode != TNULL) pNode->m_pStandOn = a_pInstance;
+		else
+			Varen::TUtil::Log(2, "Terrain: a Z-jump instance of cell '%s' names set %d, node %d, which is no instance node",
+			                  a_pCell->name.Get(), oNode.m_iSet, oNode.m_iNode);
+	}
 }
 
 TFLOAT ATerrain2Interface::GetAnimStartTime(TUINT32 a_uiFlags, TUINT32 a_uiRandom, TFLOAT a_fPhase, TFLOAT a_fDuration)

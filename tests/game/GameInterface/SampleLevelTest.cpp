@@ -44,6 +44,7 @@
 #include "game/Entities/AEntityLoader.h"
 #include "game/Entities/APickupManager.h"
 #include "game/Entities/APooledEntityManager.h"
+#include "game/Entities/AZJumpData.h"
 #include "game/Console/AConsoleVariables.h"
 #include "game/FXComposition/AFXCompositionInstance.h"
 #include "game/FXComposition/AFXCompositionManager.h"
@@ -393,6 +394,9 @@ protected:
 		for (int i = 0; i < pCell->instanceCount; i++) EXPECT_EQ(pCell->instances.Get()[i].cell.Get(), pCell) << i;
 		ASSERT_EQ(pCell->instanceCount, 4);
 		EXPECT_NE(pCell->instances.Get()[3].materials.Get(), nullptr) << "the streamed building's materials from the cell file";
+		ASSERT_NE(AZJumpData::GetSingleton(), nullptr);
+		EXPECT_EQ(AZJumpData::GetSingleton()->GetPoint(0)->m_pNode->m_pStandOn.Get(), &pCell->instances.Get()[2])
+		    << "the Z-jump point stands on the cell's Z-jump instance";
 		TerrainTypes::Cell* pModelCell = pCells->GetCell(0, 6);
 		EXPECT_TRUE(pModelCell->m_uiFlags & TerrainTypes::CellRuntimeFlag_Loaded);
 		EXPECT_NE(pModelCell->streamData->modelInstance.Get(), nullptr) << "the cell model";
