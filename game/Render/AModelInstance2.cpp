@@ -13,6 +13,7 @@
 #include "game/Fx/AEnvironmentFX.h"
 #include "game/Platform/DX11/ASkinShader_DX11.h"
 #include "game/Render/AModel2.h"
+#include "game/Render/Lighting/ALightingData.h"
 #include "game/Render/Material/AMaterialManager.h"
 
 using namespace Varen;
@@ -367,10 +368,18 @@ void AModelInstance2::SetupLighting(TFLOAT a_fLightTexMag, TBOOL a_bEnvironmentT
 {
 	TRender* pRender = TRender::GetSingleton();
 	TRenderContext* pContext = pRender->GetCurrentRenderContext();
-	// Not built yet: ALightingData. Its light record gives row 0 of the light-direction matrix
-	// and the level's light colour; until then both stay as the renderer set them.
 	TMatrix44 oColours = pRender->GetLightColourMatrix();
-	TVector4 vLight = (m_uiFlags & FLAG_UseLightColour) ? UnpackColour(m_uiLightColour) : oColours.AsBasisVector4(0);
+	TVector4 vLevelLight = oColours.AsBasisVector4(0);
+	// Without the level's light record the direction and colour stay as the renderer set them.
+	const ALightingData* pLighting = ALightingData::GetSingleton();
+	if (const ALightingData::Light* pLight = pLighting != TNULL ? pLighting->GetCurrent() : TNULL) {
+		TASSERT(pLight->vLightDirection.w == 0.0f);
+		TMatrix44 oDirections = pRender->GetLightDirectionMatrix();
+		oDirections.AsBasisVector4(0) = ALightingData::ToVector4(pLight->vLightDirection);
+		pRender->SetLightDirectionMatrix(oDirections);
+		vLevelLight = ALightingData::ToVector4(pLight->vLightColour);
+	}
+	TVector4 vLight = (m_uiFlags & FLAG_UseLightColour) ? UnpackColour(m_uiLightColour) : vLevelLight;
 	TVector4 vAmbient = UnpackColour((m_uiFlags & FLAG_UseAmbientColour) ? m_uiAmbientColour : NO_COLOUR);
 	if (a_bEnvironmentTint) {
 		// Without environment settings the colours stay as they are.

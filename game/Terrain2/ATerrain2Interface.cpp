@@ -16,6 +16,8 @@
 #include "engine/Render/TModel.h"
 #include "engine/Render/TModelInstance.h"
 #include "engine/Render/TModelManager.h"
+#include "engine/Render/TRender.h"
+#include "engine/Render/TRenderContext.h"
 #include "engine/Render/TSkeleton.h"
 #include "engine/Render/TSkeletonInstance.h"
 #include "engine/Varen/TUtil.h"
@@ -31,6 +33,7 @@
 #include "game/Render/AModelFactory.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Render/Material/AMaterialManager.h"
+#include "game/Render/RenderLightmappedInstance_DX11.h"
 #include "game/Terrain2/ACellBucket.h"
 #include "game/Terrain2/ATerrain2.h"
 
@@ -78,15 +81,40 @@ void DrawCellModel(Cell* a_pCell)
 	AMaterialManager* pMaterials = AMaterialManager::GetSingleton();
 	if (pModel != TNULL && pMaterials != TNULL) pMaterials->UpdateModelUVs(pModel);
 }
-// Not built yet: ALightMapInstanceRenderer draw of a cell's own low-detail model, and the pooled
-// TWorldVIS draw under the cell transform with ambient (1, 1, 1, 0) through RenderPooledMesh.
-void DrawCellLowLOD(Cell*) {}
-// Not built yet: ALightMapInstanceRenderer draw of the full model with its distance, the render
-// context's light-texture magnitude 0 around it.
-void DrawModel(Instance*, TFLOAT) {}
-// Not built yet: ALightMapInstanceRenderer draw of the low-detail model with its alpha blend and
-// Y scale.
-void DrawLowLOD(Instance*, TFLOAT, TFLOAT) {}
+// Not built yet: the pooled low-detail model's TWorldVIS draw under the cell transform with
+// ambient (1, 1, 1, 0) through RenderPooledMesh, which waits for the TWorldVIS pool.
+void DrawCellLowLOD(Cell* a_pCell)
+{
+	if (a_pCell->m_uiFlags & CellRuntimeFlag_PooledLowLOD) return;
+	if (auto* pLow = static_cast<Varen::TModelInstance*>(a_pCell->lowLOD.Get())) RenderLightmappedModel(pLow);
+}
+
+// Lightmapped instances, and those with materials of their own, take the lightmapped draw.
+void DrawModel(Instance* a_pInstance, TFLOAT a_fDistanceSq)
+{
+	Varen::TRender* pRender = Varen::TRender::GetSingleton();
+	Varen::TRenderContext* pContext = pRender != TNULL ? pRender->GetCurrentRenderContext() : TNULL;
+	if (pContext == TNULL) return;
+	const TFLOAT fLightTexMag = pContext->GetLightTexMag();
+	pContext->SetLightTexMag(0.0f);
+	if (a_pInstance->m_uiFlags & (InstanceFlags_LightMapped | InstanceFlags_StreamedMaterials))
+		RenderLightmappedInstance(a_pInstance->cell, a_pInstance, TTRUE, TNULL, a_fDistanceSq, TNULL);
+	else
+		RenderTerrainInstance(a_pInstance->cell, a_pInstance, TTRUE, a_fDistanceSq);
+	pContext->SetLightTexMag(fLightTexMag);
+}
+
+// Not built yet: ALandmarkInstance::UseLowLODPaintMaterials before and UseLowLODOwnMaterials
+// after a landmark's low-detail draw.
+void DrawLowLOD(Instance* a_pInstance, TFLOAT a_fAlpha, TFLOAT a_fScaleY)
+{
+	auto* pLow = static_cast<Varen::TModelInstance*>(a_pInstance->m_pLowLODInstance.Get());
+	if (pLow == TNULL) return;
+	pLow->EnableAlphaBlend(a_fAlpha >= 0.0f);
+	if (a_fAlpha >= 0.0f) pLow->SetAlpha(a_fAlpha);
+	pLow->GetTransform().SetScale(1.0f, a_fScaleY, 1.0f);
+	RenderTerrainModel(a_pInstance, pLow, TTRUE, -1.0f);
+}
 
 const ATerrain2Interface::RenderOps s_oDefaultRenderOps = {DrawCellModel, DrawCellLowLOD, DrawModel, DrawLowLOD};
 const ATerrain2Interface::RenderOps* s_pRenderOps = &s_oDefaultRenderOps;
@@ -1174,4 +1202,11 @@ void ATerrain2Interface::FadeAndDraw(Instance* a_pInstance, TFLOAT a_fDistanceSq
 		s_pRenderOps->m_fnDrawModel(a_pInstance, a_fDistanceSq);
 		s_pRenderOps->m_fnDrawLowLOD(a_pInstance, fAlpha, fScale);
 	}
+}
+
+Varen::TModelInstance* ATerrain2Interface::GetInstAnimModel(const Instance* a_pInstance) const
+{
+	for (TINT i = 0; i < m_numInstAnims; i++)
+		if (m_pInstAnims[i].m_pTerrainInstance == a_pInstance) return m_pInstAnims[i].m_pModelInstance;
+	return TNULL;
 }

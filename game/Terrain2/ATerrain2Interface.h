@@ -138,6 +138,8 @@ public:
 	TINT GetNumLowLODEntries() const { return m_numUsedLowLOD; }
 	const FadeRecord* GetFades(TINT a_iViewport) const { return m_apFades[a_iViewport]; }
 	static const TFLOAT* GetLODDistances() { return ms_afLODDistances; }
+	// The model instance made for the instance's animation (flag 0x20), or null.
+	Varen::TModelInstance* GetInstAnimModel(const TerrainTypes::Instance* a_pInstance) const;
 
 	// The start time of an instance animation: bit 0 of a_uiFlags a random share of the
 	// duration (a_uiRandom a 32-bit draw), bit 1 a_fPhase of it, else 0.

@@ -6,6 +6,7 @@
 #include "tools/formats/PaintableBlockWriter.h"
 #include "tools/formats/PlacedEntityBuilder.h"
 #include "tools/formats/RecordImage.h"
+#include "tools/formats/LightingDataWriter.h"
 #include "tools/formats/TerrainBuilder.h"
 
 namespace SampleData {
@@ -72,6 +73,7 @@ struct EnvironmentLook
 {
 	float m_afFog[3];
 	float m_afSky[3];
+	float m_afHorizon[3];
 	float m_afTintA[3];
 	float m_fFogStart;
 	float m_fFogEnd;
@@ -81,8 +83,11 @@ EnvFXWriter::Record EnvironmentRecord(const EnvironmentLook& a_rLook)
 {
 	EnvFXWriter::Record oRecord;
 	oRecord.SetVector(ENV_FOG_COLOUR, a_rLook.m_afFog[0], a_rLook.m_afFog[1], a_rLook.m_afFog[2], 255.0f);
-	for (uint32_t uiOffset = ENV_SKY_COLOURS_FIRST; uiOffset <= ENV_SKY_COLOURS_LAST; uiOffset += 32)
-		oRecord.SetVector(uiOffset, a_rLook.m_afSky[0], a_rLook.m_afSky[1], a_rLook.m_afSky[2], 255.0f);
+	// Each sky group's zenith, then its horizon.
+	for (uint32_t uiOffset = ENV_SKY_COLOURS_FIRST; uiOffset <= ENV_SKY_COLOURS_LAST; uiOffset += 32) {
+		const float* pfSky = (uiOffset - ENV_SKY_COLOURS_FIRST) % 64 == 0 ? a_rLook.m_afSky : a_rLook.m_afHorizon;
+		oRecord.SetVector(uiOffset, pfSky[0], pfSky[1], pfSky[2], 255.0f);
+	}
 	oRecord.SetVector(ENV_TINT_A, a_rLook.m_afTintA[0], a_rLook.m_afTintA[1], a_rLook.m_afTintA[2], 255.0f);
 	oRecord.SetVector(ENV_TINT_B, 255.0f, 255.0f, 255.0f, 255.0f);
 	oRecord.Set(ENV_FOG_START, a_rLook.m_fFogStart);
@@ -420,13 +425,22 @@ std::vector<File> LevelFiles()
 		vecFiles.push_back({std::string("entities/") + szFile, EmptyContainer()});
 	vecFiles.push_back({"entities/FXBreakPoints.vrb", FXBreakPoints()});
 	for (const char* szFile : s_aEmptyBlocks) vecFiles.push_back({szFile, EmptyContainer()});
-	vecFiles.push_back({"envfx/default.vrb", Environment({{96, 104, 120}, {120, 128, 140}, {200, 200, 210}, 150.0f, 600.0f},
-	                                                     {{150, 190, 235}, {90, 160, 240}, {255, 250, 235}, 200.0f, 800.0f})});
-	vecFiles.push_back({"envfx/defaultMP.vrb", Environment({{110, 96, 88}, {140, 120, 110}, {210, 200, 190}, 150.0f, 600.0f},
-	                                                       {{235, 200, 150}, {240, 170, 90}, {255, 240, 220}, 200.0f, 800.0f})});
+	vecFiles.push_back({"envfx/default.vrb", Environment({{96, 104, 120}, {120, 128, 140}, {176, 180, 188}, {200, 200, 210}, 150.0f, 600.0f},
+	                                                     {{150, 190, 235}, {90, 160, 240}, {200, 226, 250}, {255, 250, 235}, 200.0f, 800.0f})});
+	vecFiles.push_back({"envfx/defaultMP.vrb", Environment({{110, 96, 88}, {140, 120, 110}, {190, 176, 166}, {210, 200, 190}, 150.0f, 600.0f},
+	                                                       {{235, 200, 150}, {240, 170, 90}, {250, 214, 170}, {255, 240, 220}, 200.0f, 800.0f})});
 	for (const char* szFile : s_aEmptyLevelBlocks) vecFiles.push_back({strLevel + szFile, EmptyContainer()});
 	const TerrainBuilder oTerrain = Terrain();
-	vecFiles.push_back({strLevel + "terrain.vrb", oTerrain.Build().ToVRB()});
+	RecordImage oTerrainImage = oTerrain.Build();
+	VarenFormats::LightingDataSpec oLighting;
+	oLighting.m_afDirection[0] = 0.267f;
+	oLighting.m_afDirection[1] = 0.802f;
+	oLighting.m_afDirection[2] = 0.535f;
+	oLighting.m_afColour[2] = 0.9f;
+	// Instances use scale 0; 1 is darker.
+	oLighting.m_vecAmbientScales = {1.0f, 0.8f};
+	VarenFormats::WriteLightingData(oTerrainImage, oLighting);
+	vecFiles.push_back({strLevel + "terrain.vrb", oTerrainImage.ToVRB()});
 	vecFiles.push_back({strLevel + "MP_data.vrb", oTerrain.BuildMPData().ToVRB()});
 	// Cell files are named from the game's "data" folder; their place below it is the path's rest.
 	for (const StreamedCell& rStreamed : s_aStreamedCells)

@@ -21,6 +21,7 @@
 
 #include "engine/File/TFileManager.h"
 #include "engine/File/TVRB.h"
+#include "engine/Math/TMath.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsMeshContainer.h"
 #include "engine/Platform/DX11/DevShot.h"
@@ -64,6 +65,7 @@
 #include "game/Render/ARenderer.h"
 #include "game/Render/ARendererServices.h"
 #include "game/Render/Decal/ADecalManager.h"
+#include "game/Render/Sky/ASky_DX11.h"
 #include "game/Terrain2/ATerrain2.h"
 #include "game/Terrain2/ATerrain2Interface.h"
 #include "tests/engine/Core/TempWorkingFolder.h"
@@ -115,8 +117,10 @@ FileTimes CacheFiles()
 	return vecFiles;
 }
 
-// The frame's pixels near a colour (red in the lowest byte), counted.
-int CountPixelsNear(Varen::TRenderDX11* a_pRender, TUINT32 a_uiColour)
+// The frame's pixels near a colour (red in the lowest byte), counted, in the rows from a_uiFirstRow
+// up to a_uiEndRow.
+int CountPixelsNear(Varen::TRenderDX11* a_pRender, TUINT32 a_uiColour, TUINT32 a_uiFirstRow = 0,
+                    TUINT32 a_uiEndRow = UINT32_MAX)
 {
 	D3D11::ID3D11Texture2D* pBackBuffer = a_pRender->GetBackBuffer();
 	D3D11::D3D11_TEXTURE2D_DESC oDesc;
@@ -132,7 +136,7 @@ int CountPixelsNear(Varen::TRenderDX11* a_pRender, TUINT32 a_uiColour)
 	int iCount = 0;
 	if (SUCCEEDED(a_pRender->GetDeviceContext()->Map(pStaging, 0, D3D11::D3D11_MAP_READ, 0, &oMapped))) {
 		const bool bBGRA = oDesc.Format == D3D11::DXGI_FORMAT_B8G8R8A8_UNORM;
-		for (TUINT32 y = 0; y < oDesc.Height; y++) {
+		for (TUINT32 y = a_uiFirstRow; y < oDesc.Height && y < a_uiEndRow; y++) {
 			const TUINT8* pRow = static_cast<const TUINT8*>(oMapped.pData) + size_t(y) * oMapped.RowPitch;
 			for (TUINT32 x = 0; x < oDesc.Width; x++) {
 				const TUINT8* p = pRow + 4 * x;
@@ -508,7 +512,25 @@ protected:
 		EXPECT_GT(CountPixelsNear(pRender, 0x2080FF), 500);
 		EXPECT_GT(CountPixelsNear(pRender, 0xFF4020), 500);
 		EXPECT_GT(CountPixelsNear(pRender, 0xB0B0B0), 500);
-		EXPECT_GT(CountPixelsNear(pRender, 0x786860), 100000) << "the environment's background";
+		// The sky's gradient covers the background: the zenith colour of the grey city at the top
+		// of the level camera's view, its horizon at the bottom, each blended towards the other
+		// by the part of the turned quad beyond the screen.
+		const ASky* pSky = AEnvironmentFX::GetSingleton()->GetSky();
+		ASSERT_NE(pSky, nullptr);
+		const float fScale = pSky->GetLastBackground().m_fScale;
+		EXPECT_NEAR(fScale, Varen::TMath::Lerp(ASky::MAX_COVER_SCALE, 1.0f, 0.5f), 1e-4f);
+		const float fEdge = 0.5f + 0.5f / fScale;
+		const float afZenith[3] = {120.0f, 128.0f, 140.0f};
+		const float afHorizon[3] = {176.0f, 180.0f, 188.0f};
+		TUINT32 uiTop = 0;
+		TUINT32 uiBottom = 0;
+		for (int c = 0; c < 3; c++) {
+			uiTop |= TUINT32(afHorizon[c] + (afZenith[c] - afHorizon[c]) * fEdge + 0.5f) << (8 * c);
+			uiBottom |= TUINT32(afZenith[c] + (afHorizon[c] - afZenith[c]) * fEdge + 0.5f) << (8 * c);
+		}
+		EXPECT_GT(CountPixelsNear(pRender, uiTop, 0, 1), 1000) << "the zenith in the top row";
+		EXPECT_GT(CountPixelsNear(pRender, uiBottom, 719, 720), 1000) << "the horizon in the bottom row";
+		EXPECT_EQ(CountPixelsNear(pRender, 0x786860), 0) << "no background colour left uncovered";
 		EXPECT_TRUE(Varen::DevShot::CaptureBackBuffer(pRender->GetDevice(), pRender->GetDeviceContext(),
 		                                              pRender->GetBackBuffer(), "tutorial_last_frame.png"));
 		EXPECT_GT(std::filesystem::file_size("tutorial_last_frame.png"), 0u);
