@@ -20,6 +20,7 @@
 #include "engine/Render/TSkeletonInstance.h"
 #include "engine/Varen/TUtil.h"
 #include "game/App/ARandom.h"
+#include "game/Buildings/ALandmarkData.h"
 #include "game/Collision/ACollisionInstance2.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Render/AModelFactory.h"
@@ -270,8 +271,15 @@ void ATerrain2Interface::OnLevelStart()
 			rInstance.worldVisIndex = 255;
 			switch (rInstance.GetType()) {
 			case InstanceType_Landmark: {
-				// Not built yet: ALandmarkInstance's data record (flag byte, byte 21); counted plain.
-				iPlainLandmarks++;
+				const ALandmarkData* pData = ALandmarkData::Of(rInstance);
+				if (pData == TNULL) break;
+				if (pData->IsBillboard()) {
+					rInstance.m_uiFlags |= InstanceFlags_NearFade;
+					iFlaggedLandmarks++;
+				} else {
+					iPlainLandmarks++;
+					if (pData->numTriggers != 0) iMarkedLandmarks++;
+				}
 				break;
 			}
 			case InstanceType_Tree: iTrees++; break;
