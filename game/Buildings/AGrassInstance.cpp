@@ -1,5 +1,6 @@
 #include "game/Buildings/AGrassInstance.h"
 
+#include "game/Buildings/ABuildingManager.h"
 #include "game/Buildings/APaintNeighbours.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Terrain2/TerrainTypes.h"
@@ -22,7 +23,7 @@ void AGrassInstance::OnInstanceCreated(Instance* a_pInstance)
 	AGrassInstance* pGrass = Of(a_pInstance);
 	if (pGrass == TNULL) return;
 	pGrass->m_pTerrainInstance = a_pInstance;
-	// Not built yet: ABuildingManager::AddBuilding (grass).
+	if (ABuildingManager* pManager = ABuildingManager::GetSingleton()) pManager->AddBuilding(pGrass);
 }
 
 void AGrassInstance::OnInstanceTrigger(Instance* a_pInstance, ABaseEntity*)
@@ -35,7 +36,7 @@ void AGrassInstance::OnInstanceTrigger(Instance* a_pInstance, ABaseEntity*)
 void AGrassInstance::Grow()
 {
 	if (m_bGrown || m_bGrowing) return;
-	// Not built yet: ABuildingManager::ActivateInstance (this).
+	if (ABuildingManager* pManager = ABuildingManager::GetSingleton()) pManager->ActivateInstance(this);
 	m_bGrowing = TTRUE;
 	// The growth runs even outside the active cell set.
 	APaintNeighbours::Get().StartTransition(this, AModelInstance2::NO_COLOUR, AModelInstance2::NO_COLOUR,

@@ -20,6 +20,7 @@
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "engine/Varen/T2String8.h"
 #include "game/Animation/AVarenAnimInterface2.h"
+#include "game/Buildings/ABuildingManager.h"
 #include "game/Buildings/APaintNeighbours.h"
 #include "game/Cameras/ACamera.h"
 #include "game/Collision/ACollisionInstance2.h"
@@ -456,6 +457,7 @@ void ALandmarkInstance::OnInstanceCreated(Instance* a_pInstance)
 	if (pLandmark == TNULL || ALandmarkData::Of(*a_pInstance) == TNULL) return;
 	pLandmark->m_pTerrainInstance = a_pInstance;
 	pLandmark->SetUp(a_pInstance);
+	if (ABuildingManager* pManager = ABuildingManager::GetSingleton()) pManager->AddBuilding(pLandmark);
 	if (!pLandmark->IsABillBoard()) pLandmark->SetPaintCollision(TFALSE);
 }
 
@@ -865,8 +867,7 @@ void ALandmarkInstance::LandmarkPaint()
 			for (TINT i = 0; i < pLinks->instanceCount; i++)
 				if (ALandmarkInstance* pLinked = Of(pLinks->instances.Get()[i])) pLinked->m_pSourceLandmark = this;
 		}
-		// Not built yet: ABuildingManager::FireInstanceLinks (instance, LINK_MESSAGE_COMPLETED).
-		(void)LINK_MESSAGE_COMPLETED;
+		ABuildingManager::FireInstanceLinks(m_pTerrainInstance, LINK_MESSAGE_COMPLETED);
 	}
 }
 
