@@ -109,9 +109,22 @@ TINT TextPresenterOf(TINT a_iColour)
 	return (a_iColour == 1 || a_iColour == 5 || a_iColour == 6) ? 1 : 2;
 }
 
+// World materials keep their name apart from the base's: a pointer into their cell's file.
+const TCHAR* NameOf(const TMaterial* a_pMaterial)
+{
+	if (a_pMaterial->IsA(&TGetClass(TWorldMaterial))) return static_cast<const TWorldMaterial*>(a_pMaterial)->GetName();
+	return a_pMaterial->GetName();
+}
+
+void SetNameOf(TMaterial* a_pMaterial, const TCHAR* a_szName)
+{
+	if (a_pMaterial->IsA(&TGetClass(TWorldMaterial))) static_cast<TWorldMaterial*>(a_pMaterial)->SetName(a_szName);
+	else a_pMaterial->SetName(a_szName);
+}
+
 TBOOL IsGlowMaterial(const TMaterial* a_pMaterial)
 {
-	const TCHAR* szName = a_pMaterial->GetName();
+	const TCHAR* szName = NameOf(a_pMaterial);
 	return szName == TNULL || (std::strncmp(szName, "window", 6) != 0 && std::strncmp(szName, "sticker", 7) != 0);
 }
 
@@ -128,13 +141,14 @@ void CopyMaterial(TMaterial* a_pTo, const TMaterial* a_pFrom)
 {
 	a_pTo->SetTextureNum(a_pFrom->GetTextureNum());
 	for (TINT i = 0; i < a_pFrom->GetTextureNum(); i++) a_pTo->SetTexture(i, a_pFrom->GetTexture(i));
-	a_pTo->SetName(a_pFrom->GetName());
+	SetNameOf(a_pTo, NameOf(a_pFrom));
 }
 
 void ClearTextures(TMaterial* a_pMaterial)
 {
 	for (TINT i = 0; i < a_pMaterial->GetTextureNum(); i++) a_pMaterial->SetTexture(i, TNULL);
 	a_pMaterial->SetTextureNum(0);
+	SetNameOf(a_pMaterial, TNULL);
 }
 
 TFLOAT HorizontalDistanceSq(const TVector4& a_rvA, const TVector4& a_rvB)
@@ -534,7 +548,11 @@ void ALandmarkInstance::SetUpPaintTextures(const ALandmarkData& a_rData)
 		m_apPaintTextures[i] = pTextures != TNULL ? pTextures->FindTexture(a_rData.paintTextureFiles.Get()[i]) : TNULL;
 	// Not built yet: the world shader's "landmark" material family; plain world materials stand in.
 	if (TWorldShader* pShader = TWorldShader::GetSingleton()) {
-		for (TINT i = 0; i < MAX_LANDMARK_MESHES; i++) m_apLandmarkMaterials[i] = pShader->CreateMaterial("landmark");
+		for (TINT i = 0; i < MAX_LANDMARK_MESHES; i++) {
+			TWorldMaterial* pMaterial = pShader->CreateMaterial("landmark");
+			if (pMaterial != TNULL) pMaterial->Create(0);
+			m_apLandmarkMaterials[i] = pMaterial;
+		}
 	}
 	SetUpLowLODMaterials(a_rData);
 }
@@ -554,7 +572,7 @@ void ALandmarkInstance::SetUpLowLODMaterials(const ALandmarkData& a_rData)
 		if (pTexture == TNULL || pTexture->GetName() == TNULL) continue;
 		for (TINT t = 0; t < a_rData.GetNumPaintTextures(); t++) {
 			if (T2String8::CompareNoCase(pTexture->GetName(), a_rData.paintTextureNames.Get()[t]) != 0) continue;
-			ASkinMaterial* pPaint = pSkin->CreateMaterial(pMaterial->GetName());
+			ASkinMaterial* pPaint = pSkin->CreateMaterial(NameOf(pMaterial));
 			if (pPaint == TNULL) break;
 			CopyMaterial(pPaint, pMaterial);
 			pPaint->SetTexture(0, m_apPaintTextures[t]);
@@ -579,7 +597,7 @@ void ALandmarkInstance::SetUpAccessoryMaterials()
 	for (TINT i = 0; i < iMeshes; i++) {
 		TMaterial* pMaterial = rLOD.GetMesh(i) != TNULL ? rLOD.GetMesh(i)->GetMaterial() : TNULL;
 		if (pMaterial == TNULL || pMaterial->GetTextureNum() >= TMaterial::MAXTEXTURES) continue;
-		ASkinMaterial* pGlow = pSkin->CreateMaterial(pMaterial->GetName());
+		ASkinMaterial* pGlow = pSkin->CreateMaterial(NameOf(pMaterial));
 		if (pGlow == TNULL) continue;
 		// Not built yet: the skin shader's per-stage blending, texture-coordinate generation, stage
 		// flag 25 and mode 22 of the glow stage, and the order table of the copy.
