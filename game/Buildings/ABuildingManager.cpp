@@ -381,7 +381,16 @@ void ABuildingManager::LoadPaintableBlocks(const Varen::TVRB* a_pVRB)
 		return;
 	}
 	PaintableBlock* pBlocks = pHeader->blocks.Get();
-	for (TINT i = 0; i < pHeader->count; i++) {
+	const TINT iCount = pHeader->count;
+	// The blocks are written in place (centre, flags): they must not share bytes with the header.
+	const TUINTPTR uiHeader = reinterpret_cast<TUINTPTR>(pHeader);
+	const TUINTPTR uiBlocks = reinterpret_cast<TUINTPTR>(pBlocks);
+	if (iCount > 0 && uiBlocks < uiHeader + sizeof(PaintableBlockHeader) &&
+	    uiHeader < uiBlocks + TUINTPTR(iCount) * sizeof(PaintableBlock)) {
+		TUtil::Log(2, "'%s' overlaps its own blocks: the level has no city blocks", BLOCKS_SYMBOL);
+		return;
+	}
+	for (TINT i = 0; i < iCount; i++) {
 		// Entries already turned into buildings cannot be read as instance indices again.
 		if (pBlocks[i].m_uiFlags & PaintableBlock::FlagMask_SetUp) {
 			TUtil::Log(2, "'%s' was set up before: the level's city blocks are left out", BLOCKS_SYMBOL);
@@ -389,9 +398,9 @@ void ABuildingManager::LoadPaintableBlocks(const Varen::TVRB* a_pVRB)
 		}
 	}
 	m_apPaintableBlocks = pHeader;
-	for (TINT i = 0; i < pHeader->count; i++) {
+	for (TINT i = 0; i < iCount; i++) {
 		PaintableBlock& rBlock = pBlocks[i];
-		if (IsBlockValid(a_pVRB, rBlock, i)) {
+		if (IsBlockValid(a_pVRB, *pHeader, rBlock, i)) {
 			SetUpBlock(rBlock);
 		}
 		else {
@@ -404,13 +413,25 @@ void ABuildingManager::LoadPaintableBlocks(const Varen::TVRB* a_pVRB)
 	// block effects, "Plom_Block_Graphic" cloned once per building of the largest block.
 }
 
-TBOOL ABuildingManager::IsBlockValid(const Varen::TVRB* a_pVRB, const PaintableBlock& a_rBlock, TINT a_iBlock) const
+TBOOL ABuildingManager::IsBlockValid(const Varen::TVRB* a_pVRB, const PaintableBlockHeader& a_rHeader,
+                                     const PaintableBlock& a_rBlock, TINT a_iBlock) const
 {
 	ATerrain2* pTerrain = ATerrain2::GetInstance();
 	const TINT iNumInstances = pTerrain != TNULL ? pTerrain->GetNumInstances() : 0;
 	const TUINT32* puiEntries = reinterpret_cast<const TUINT32*>(a_rBlock.m_ppBuildings.Get());
 	if (a_rBlock.m_uiNumBuildings > 0 && !Varen::TVRBSpan::IsArrayOf(a_pVRB, puiEntries, a_rBlock.m_uiNumBuildings)) {
 		TUtil::Log(2, "City block %d: its building list lies outside the file: left out", a_iBlock);
+		return TFALSE;
+	}
+	// The entries are rewritten in place, so they must not share bytes with the header or a block.
+	const TUINTPTR uiEntries = reinterpret_cast<TUINTPTR>(puiEntries);
+	const TUINTPTR uiEntriesEnd = uiEntries + TUINTPTR(a_rBlock.m_uiNumBuildings) * 4;
+	const TUINTPTR uiHeader = reinterpret_cast<TUINTPTR>(&a_rHeader);
+	const TUINTPTR uiBlocks = reinterpret_cast<TUINTPTR>(a_rHeader.blocks.Get());
+	const TUINTPTR uiBlocksEnd = uiBlocks + TUINTPTR(a_rHeader.count) * sizeof(PaintableBlock);
+	if (a_rBlock.m_uiNumBuildings > 0 && ((uiEntries < uiHeader + sizeof(a_rHeader) && uiHeader < uiEntriesEnd) ||
+	                                      (uiEntries < uiBlocksEnd && uiBlocks < uiEntriesEnd))) {
+		TUtil::Log(2, "City block %d: its building list overlaps the block records: left out", a_iBlock);
 		return TFALSE;
 	}
 	if (a_rBlock.m_uiNumSpawners > 0 &&

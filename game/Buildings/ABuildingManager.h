@@ -171,7 +171,8 @@ public:
 	static TBOOL IsBlockMessageFormat(const TWCHAR* a_szFormat);
 
 private:
-	TBOOL IsBlockValid(const Varen::TVRB* a_pVRB, const PaintableBlock& a_rBlock, TINT a_iBlock) const;
+	TBOOL IsBlockValid(const Varen::TVRB* a_pVRB, const PaintableBlockHeader& a_rHeader, const PaintableBlock& a_rBlock,
+	                   TINT a_iBlock) const;
 	void SetUpBlock(PaintableBlock& a_rBlock);
 	void OnBlockCompleted(PaintableBlock& a_rBlock, TINT a_iNumColours, TINT a_iCivColour);
 	void FormatBlockMessage(TINT a_iFormat, const PaintableBlock& a_rBlock, TINT a_iNumColours, TINT a_iPoints);

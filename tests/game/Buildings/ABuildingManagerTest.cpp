@@ -237,6 +237,27 @@ TEST_F(ABuildingManagerTest, ABlockListOutsideItsFileIsRefused)
 	EXPECT_EQ(s_vecErrors.size(), 1u);
 }
 
+TEST_F(ABuildingManagerTest, BlockListsThatShareBytesWithTheRecordsAreRefused)
+{
+	// Entries are rewritten as buildings: entries over the header would rewrite its count.
+	VarenFormats::RecordImage oEntriesOnHeader = PaintableBlockWriter::Write({Block({0, 1})});
+	oEntriesOnHeader.PatchPointer(16 + 16, 0);
+	LoadBlocks(oEntriesOnHeader);
+	ASSERT_EQ(s_vecErrors.size(), 1u);
+	EXPECT_NE(s_vecErrors[0].find("overlaps the block records"), std::string::npos);
+	EXPECT_EQ(m_pManager->GetPaintableBlock(0)->m_uiNumBuildings, 0);
+	EXPECT_EQ(m_pManager->GetNumPaintableBlocks(), 1);
+}
+
+TEST_F(ABuildingManagerTest, BlocksOverTheirHeaderAreRefused)
+{
+	VarenFormats::RecordImage oBlocksOnHeader = PaintableBlockWriter::Write({Block({0})});
+	oBlocksOnHeader.PatchPointer(0, 0);
+	LoadBlocks(oBlocksOnHeader);
+	EXPECT_EQ(m_pManager->GetNumPaintableBlocks(), 0);
+	EXPECT_EQ(s_vecErrors.size(), 1u);
+}
+
 TEST_F(ABuildingManagerTest, BlocksAreNeverFixedUpTwice)
 {
 	LoadBlocks(PaintableBlockWriter::Write({Block({0, 1})}));
