@@ -592,6 +592,34 @@ TEST_F(ALandmarkMaterialTest, ResetBringsBackTheIdleAccessoryTheTriggersAndTheOw
 	EXPECT_FLOAT_EQ(pLandmark->GetGlowTimer(), -1.0f);
 }
 
+// The landmark keeps 20 slots for the instance's material entries: a longer list is matched and
+// swapped in its first 20 entries only.
+TEST_F(ALandmarkMaterialTest, MaterialListsPastTwentyEntriesAreCut)
+{
+	LandmarkSpec oSpec = TwoTriggers();
+	oSpec.m_vecPaintTextureNames = {"grey_wall"};
+	oSpec.m_vecPaintTextureFiles = {"paint_wall"};
+	CreateLandmarks({oSpec});
+	ALandmarkInstance* pLandmark = Landmark(0);
+	const int ENTRIES = 25;
+	std::unique_ptr<TerrainTypes::InstanceMaterialEntry[]> pLong(new TerrainTypes::InstanceMaterialEntry[ENTRIES]());
+	for (int i = 0; i < ENTRIES; i++) pLong[i].material = m_apOwn[0];
+	m_pList->count = ENTRIES;
+	m_pList->entries = pLong.get();
+	Instance(0)->materials = m_pList;
+	Instance(0)->m_uiFlags |= TerrainTypes::InstanceFlags_Active;
+	pLandmark->OnInstanceTrigger(Instance(0), Hero(3));
+	for (int i = 0; i < ENTRIES; i++) {
+		SCOPED_TRACE(i);
+		if (i < ALandmarkInstance::MAX_LANDMARK_MESHES) EXPECT_EQ(pLong[i].material.Get(), pLandmark->GetLandmarkMaterial(i));
+		else EXPECT_EQ(pLong[i].material.Get(), m_apOwn[0]);
+	}
+	pLandmark->Reset();
+	for (int i = 0; i < ENTRIES; i++) EXPECT_EQ(pLong[i].material.Get(), m_apOwn[0]);
+	m_pList->count = 2;
+	m_pList->entries = m_pEntries;
+}
+
 TEST_F(ALandmarkInstanceTest, LinkedCiviliansStillToFreeAreCountedOut)
 {
 	TerrainBuilder::InstanceSpec oLandmark;
