@@ -336,6 +336,8 @@ ALandmarkInstance::ALandmarkInstance(AModel2* a_pModel, TBOOL a_bSoundBreakpoint
 
 ALandmarkInstance::~ALandmarkInstance()
 {
+	// The instance's material list must not keep landmark materials about to go.
+	RestoreMaterials();
 	delete[] m_pTriggers;
 	m_pTriggers = TNULL;
 	m_iNumTriggers = 0;

@@ -151,7 +151,8 @@ public:
 	};
 
 	ALandmarkInstance(AModel2* a_pModel, TBOOL a_bSoundBreakpoints);
-	// Triggers, accessories and own materials go; then the building part.
+	// The instance's own materials go back to its list; triggers, accessories and the
+	// landmark's materials go; then the building part.
 	~ALandmarkInstance() override;
 
 	void Update(TFLOAT a_fDeltaTime) override;

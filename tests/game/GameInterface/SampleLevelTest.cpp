@@ -505,12 +505,15 @@ protected:
 		// line, above) and ticked the new buildings out of its active list.
 		ABuildingManager* pBuildings = ABuildingManager::GetSingleton();
 		ASSERT_NE(pBuildings, nullptr);
-		EXPECT_EQ(pBuildings->GetNumBuildings(), 4);
+		// Four buildings and the grass; the landmark and the billboard.
+		EXPECT_EQ(pBuildings->GetNumBuildings(), 5);
+		EXPECT_EQ(pBuildings->GetNumLandmarks(), 2);
 		EXPECT_EQ(pBuildings->GetNumPaintableBlocks(), 3);
 		ASSERT_NE(pBuildings->GetPaintableBlock(0), nullptr);
 		EXPECT_EQ(pBuildings->GetPaintableBlock(0)->GetBuilding(1), nullptr) << "the Z-jump node";
 		EXPECT_EQ(pBuildings->GetPaintableBlock(0)->GetBuilding(0), pBuildings->GetInstanceBuilding(0));
-		EXPECT_EQ(pBuildings->GetNumActive(), 0);
+		// Landmarks tick every frame: only they stay active.
+		EXPECT_EQ(pBuildings->GetNumActive(), 2);
 		delete pSpin;
 		AModelFactory::GetSingleton()->DestroyInstance(pFlag);
 
