@@ -24,6 +24,7 @@
 #include "game/Buildings/APaintNeighbours.h"
 #include "game/Cameras/ACamera.h"
 #include "game/Collision/ACollisionInstance2.h"
+#include "game/Collision/ACollisionPhysics.h"
 #include "game/Entities/AFXBreakpointComponent.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AInGameState.h"
@@ -219,10 +220,8 @@ void ALandmarkInstance::Trigger::SetBodiesInWorld(TBOOL a_bIn)
 void ALandmarkInstance::Trigger::RestoreBodyLayer()
 {
 	ACollisionInstance2* pCollision = m_oTarget.m_pCollision;
-	TPhysicsManager* pPhysics = TPhysicsManager::GetSingleton();
-	if (pCollision == TNULL || pPhysics == TNULL || m_iBodyIndex < 0 || m_iBodyIndex >= pCollision->GetNumBodies())
-		return;
-	pPhysics->SetCollisionLayer(pCollision->GetBodyInfo(m_iBodyIndex).m_pBody, m_uiBodyLayer);
+	if (pCollision == TNULL || m_iBodyIndex < 0 || m_iBodyIndex >= pCollision->GetNumBodies()) return;
+	ACollisionPhysics::Get().SetCollisionLayer(pCollision->GetBodyInfo(m_iBodyIndex).m_pBody, m_uiBodyLayer);
 }
 
 void ALandmarkInstance::Trigger::CreateEmitter()
@@ -407,9 +406,11 @@ void ALandmarkInstance::CreateAccessory(Accessory& a_rAccessory, const TCHAR* a_
 	// ambientScaleIndex) as the light-texture magnitude.
 	pInstance->SetFlag(AModelInstance2::FLAG_FarDrawDistance, TTRUE);
 
-	TPhysicsManager* pPhysics = TPhysicsManager::GetSingleton();
 	TModelPtr pModel = pInstance->GetModel()->GetModelPtr();
-	if (!a_bCollision || pPhysics == TNULL || !pModel.IsValid() || pInstance->GetModelInstance() == TNULL) return;
+	if (!a_bCollision || TPhysicsManager::GetSingleton() == TNULL || !pModel.IsValid() ||
+	    pInstance->GetModelInstance() == TNULL)
+		return;
+	ACollisionPhysics& rPhysics = ACollisionPhysics::Get();
 	ACollisionInstance2* pCollision = new ACollisionInstance2;
 	pCollision->SetOwner(pInstance->GetModelInstance(), m_pTerrainInstance);
 	pCollision->Create(pModel.Get(), ACollisionOwner{ACollisionOwnerKind::TerrainInstance, m_pTerrainInstance}, TFALSE, 0,
@@ -420,11 +421,11 @@ void ALandmarkInstance::CreateAccessory(Accessory& a_rAccessory, const TCHAR* a_
 		TPhysicsObjectContainer* pBody = pCollision->GetBodyInfo(i).m_pBody;
 		const TUINT32 uiLayer = TUINT32(TPhysicsManager::GetCollisionLayer(pBody));
 		if (a_pResponder == TNULL) {
-			if (!(uiLayer & LAYERFLAG_Paint)) pPhysics->SetCollisionLayer(pBody, LAYER_Accessory);
+			if (!(uiLayer & LAYERFLAG_Paint)) rPhysics.SetCollisionLayer(pBody, LAYER_Accessory);
 			continue;
 		}
-		pPhysics->SetResponder(pBody, a_pResponder);
-		pPhysics->SetCollisionLayer(pBody, TINT(uiLayer & ~LAYERFLAG_Paint));
+		rPhysics.SetResponder(pBody, a_pResponder);
+		rPhysics.SetCollisionLayer(pBody, uiLayer & ~LAYERFLAG_Paint);
 	}
 }
 
@@ -747,12 +748,11 @@ void ALandmarkInstance::OnTriggerPainted(TINT a_iIndex, ABaseEntity* a_pPlom)
 void ALandmarkInstance::SuspendTriggerCollision()
 {
 	m_fTriggerCollisionTimer = TRIGGER_COLLISION_TIME;
-	TPhysicsManager* pPhysics = TPhysicsManager::GetSingleton();
-	for (TINT i = 0; i < m_iNumTriggers && pPhysics != TNULL; i++) {
+	for (TINT i = 0; i < m_iNumTriggers; i++) {
 		Trigger& rTrigger = m_pTriggers[i];
 		ACollisionInstance2* pCollision = rTrigger.m_oTarget.m_pCollision;
 		if (pCollision != TNULL && rTrigger.m_iBodyIndex >= 0 && rTrigger.m_iBodyIndex < pCollision->GetNumBodies())
-			pPhysics->SetCollisionLayer(pCollision->GetBodyInfo(rTrigger.m_iBodyIndex).m_pBody, 0);
+			ACollisionPhysics::Get().SetCollisionLayer(pCollision->GetBodyInfo(rTrigger.m_iBodyIndex).m_pBody, 0);
 	}
 }
 
@@ -915,13 +915,12 @@ void ALandmarkInstance::Update(TFLOAT a_fDeltaTime)
 		m_fTriggerCollisionTimer -= a_fDeltaTime;
 		if (m_fTriggerCollisionTimer < 0.0f) {
 			m_fTriggerCollisionTimer = 0.0f;
-			TPhysicsManager* pPhysics = TPhysicsManager::GetSingleton();
-			for (TINT i = 0; i < m_iNumTriggers && pPhysics != TNULL; i++) {
+			for (TINT i = 0; i < m_iNumTriggers; i++) {
 				ACollisionInstance2* pCollision = m_pTriggers[i].m_oTarget.m_pCollision;
 				for (TINT b = 0; pCollision != TNULL && b < pCollision->GetNumBodies(); b++) {
 					TPhysicsObjectContainer* pBody = pCollision->GetBodyInfo(b).m_pBody;
 					if (!(TPhysicsManager::GetCollisionLayer(pBody) & LAYERFLAG_Paint))
-						pPhysics->SetCollisionLayer(pBody, LAYER_Accessory);
+						ACollisionPhysics::Get().SetCollisionLayer(pBody, LAYER_Accessory);
 				}
 			}
 		}
@@ -1100,11 +1099,9 @@ void ALandmarkInstance::UpdateTriggerMarkers()
 
 TBOOL ALandmarkInstance::IsOccluded(const TVector4& a_rvFrom, const TVector4& a_rvTo)
 {
-	TPhysicsManager* pPhysics = TPhysicsManager::GetSingleton();
-	if (pPhysics == TNULL) return TFALSE;
 	TPhysicsRay oRay{a_rvFrom, a_rvTo, LAYER_MarkerOcclusion};
 	TPhysicsContact oContact;
-	return pPhysics->CollideRay(oRay, oContact);
+	return ACollisionPhysics::Get().CollideRay(oRay, &oContact, 1, TNULL) > 0;
 }
 
 void ALandmarkInstance::UpdateMarkers(const MarkerView& a_rView)

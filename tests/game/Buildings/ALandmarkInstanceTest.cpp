@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/Physics/TPhysicsRay.h"
 #include "engine/Platform/DX11/TTexture.h"
 #include "engine/Render/TRenderContext.h"
 #include "engine/Shaders/TWorldShader.h"
 #include "game/Buildings/AGrassInstance.h"
 #include "game/Buildings/ALandmarkInstance.h"
 #include "game/Cameras/ACamera.h"
+#include "game/Collision/ACollisionPhysics.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Terrain2/TerrainTypes.h"
 #include "tests/game/Buildings/BuildingTestSupport.h"
@@ -88,6 +90,25 @@ public:
 	bool m_bCameraSequence = false;
 	int m_iPaintPoints = 5;
 	std::vector<int> m_vecCivFlags;
+};
+
+// Rays hit geometry when told to; each is kept.
+class RayPhysics : public ACollisionPhysics
+{
+public:
+	RayPhysics() : m_pPrevious(Install(this)) {}
+	~RayPhysics() override { Install(m_pPrevious); }
+	TINT CollideRay(const Varen::TPhysicsRay& a_rRay, Varen::TPhysicsContact*, TINT, Varen::TPhysicsPhantomContainer*) override
+	{
+		m_vecRays.push_back(a_rRay);
+		return m_bHit ? 1 : 0;
+	}
+
+	std::vector<Varen::TPhysicsRay> m_vecRays;
+	bool m_bHit = false;
+
+private:
+	ACollisionPhysics* m_pPrevious;
 };
 
 class TestWorldShader : public Varen::TWorldShader
@@ -427,6 +448,17 @@ TEST_F(ALandmarkInstanceTest, MarkersShowByDistanceViewAndCounter)
 			EXPECT_NEAR(rMarker.m_fLODBlend, rCase.m_fBlend, 1e-5f);
 		}
 	}
+
+	// Geometry between the camera and the point hides it; the ray runs on layer 16.
+	RayPhysics oPhysics;
+	oPhysics.m_bHit = true;
+	pLandmark->UpdateMarkers({TVector4(10.5f, -30.0f, 20.0f, 1.0f), aPlanes});
+	EXPECT_FALSE(pLandmark->GetTrigger(0)->m_oMarker.m_bVisible);
+	ASSERT_FALSE(oPhysics.m_vecRays.empty());
+	EXPECT_FLOAT_EQ(oPhysics.m_vecRays[0].m_vStart.y, -30.0f);
+	EXPECT_FLOAT_EQ(oPhysics.m_vecRays[0].m_vEnd.x, 10.5f);
+	EXPECT_EQ(oPhysics.m_vecRays[0].m_uiCollisionLayer, 16u);
+	oPhysics.m_bHit = false;
 
 	// A plane the point lies outside of hides it.
 	aPlanes[0] = Varen::TPlane(1.0f, 0.0f, 0.0f, 5.0f);
