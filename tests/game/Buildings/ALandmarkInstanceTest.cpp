@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Physics/TPhysicsCollisionInfo.h"
+#include "engine/Physics/TPhysicsObjectContainer.h"
 #include "engine/Physics/TPhysicsRay.h"
 #include "engine/Platform/DX11/TTexture.h"
 #include "engine/Render/TRenderContext.h"
@@ -13,6 +15,7 @@
 #include "game/Buildings/AGrassInstance.h"
 #include "game/Buildings/ALandmarkInstance.h"
 #include "game/Cameras/ACamera.h"
+#include "game/Collision/ACollisionKinds.h"
 #include "game/Collision/ACollisionPhysics.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Terrain2/TerrainTypes.h"
@@ -322,6 +325,25 @@ TEST_F(ALandmarkInstanceTest, ATriggerRefusesAHeroWhileItsCollisionIsSuspendedOr
 	pLandmark->OnTriggerPainted(0, Hero(3));
 	EXPECT_FALSE(pLandmark->IsTriggerActive(0));
 	EXPECT_FALSE(pLandmark->GetTrigger(0)->OnPlomContact(Hero(3)));
+}
+
+TEST_F(ALandmarkInstanceTest, ATargetsCollisionHandlerDocksAHeroBodyOnly)
+{
+	CreateLandmarks({TwoTriggers()});
+	ALandmarkInstance::Trigger* pTrigger = Landmark(0)->GetTrigger(0);
+	Varen::TPhysicsObjectContainer oBody;
+	ACollisionOwner oOwner{ACollisionOwnerKind::Hero, Hero(3)};
+	oBody.m_pUserData = &oOwner;
+	Varen::TPhysicsCollisionInfo oInfo = {};
+	oInfo.m_other.m_pBody = &oBody;
+	// A body without the hero's layer flag does not dock.
+	oBody.m_uiCollisionFilter = 0x1;
+	pTrigger->m_oCollisionHandler.OnContactProcess(oInfo);
+	EXPECT_TRUE(m_oL.m_vecCalls.empty());
+	oBody.m_uiCollisionFilter = 0x4;
+	pTrigger->m_oCollisionHandler.OnContactProcess(oInfo);
+	EXPECT_EQ(m_oL.Count("Dock(0)"), 1);
+	oBody.m_pUserData = nullptr;
 }
 
 TEST_F(ALandmarkInstanceTest, CompletionWhileASceneIsUpWaitsForTheMainHud)
