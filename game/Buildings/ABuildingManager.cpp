@@ -182,9 +182,12 @@ TBOOL ABuildingManager::AddUpdateInstance(TerrainTypes::Instance* a_pInstance)
 	TASSERT(!m_FreeUpdateInstanceList.IsEmpty());
 	ATerrain2* pTerrain = ATerrain2::GetInstance();
 	if (m_FreeUpdateInstanceList.IsEmpty() || pTerrain == TNULL || pTerrain->GetInstances() == TNULL) return TFALSE;
+	const TINTPTR iIndex = a_pInstance - pTerrain->GetInstances();
+	TASSERT(iIndex >= 0 && iIndex < pTerrain->GetNumInstances() && iIndex <= TINT16_MAX);
+	if (iIndex < 0 || iIndex >= pTerrain->GetNumInstances() || iIndex > TINT16_MAX) return TFALSE;
 	UpdateInstance* pRecord = m_FreeUpdateInstanceList.PopFront();
 	pRecord->m_fTime = 0.0f;
-	pRecord->m_iInstance = TINT16(a_pInstance - pTerrain->GetInstances());
+	pRecord->m_iInstance = TINT16(iIndex);
 	m_oActiveUpdateInstances.PushBack(pRecord);
 	return TTRUE;
 }
@@ -205,12 +208,17 @@ ABuildingInstance* ABuildingManager::GetInstanceBuilding(TINT a_iInstance) const
 {
 	ATerrain2* pTerrain = ATerrain2::GetInstance();
 	TerrainTypes::Instance* pInstance = pTerrain != TNULL ? pTerrain->GetTerrainInstance(a_iInstance) : TNULL;
-	return pInstance != TNULL ? static_cast<ABuildingInstance*>(pInstance->modelInstance.Get()) : TNULL;
+	return pInstance != TNULL ? AsBuilding(pInstance) : TNULL;
+}
+
+ABuildingInstance* ABuildingManager::AsBuilding(const TerrainTypes::Instance* a_pInstance)
+{
+	return dynamic_cast<ABuildingInstance*>(static_cast<AModelInstance2*>(a_pInstance->modelInstance.Get()));
 }
 
 ABuildingInstance* ABuildingManager::GetLandmarkByInstance(TerrainTypes::Instance* a_pInstance)
 {
-	ABuildingInstance* pBuilding = static_cast<ABuildingInstance*>(a_pInstance->modelInstance.Get());
+	ABuildingInstance* pBuilding = AsBuilding(a_pInstance);
 	if (pBuilding == TNULL || pBuilding->GetTerrainInstance() == TNULL) return TNULL;
 	const TBOOL bLandmark = (pBuilding->GetTerrainInstance()->m_uiFlags & 7) == TerrainTypes::InstanceType_Landmark;
 	TASSERT(bLandmark);
@@ -328,10 +336,10 @@ void ABuildingManager::FireInstanceLinks(TerrainTypes::Instance* a_pInstance, TI
 {
 	APaintNeighbours& rN = APaintNeighbours::Get();
 	ABaseEntity* pHero = rN.GetCurrentPlayerHero();
-	if (a_pInstance->GetType() == TerrainTypes::InstanceType_Building && a_pInstance->modelInstance.Get() != TNULL) {
-		const ABuildingInstance* pBuilding = static_cast<ABuildingInstance*>(a_pInstance->modelInstance.Get());
-		if (pBuilding->GetMultiplayerOwner() >= 0) pHero = rN.GetPlayerHero(pBuilding->GetMultiplayerOwner());
-	}
+	const ABuildingInstance* pBuilding =
+	    a_pInstance->GetType() == TerrainTypes::InstanceType_Building ? AsBuilding(a_pInstance) : TNULL;
+	if (pBuilding != TNULL && pBuilding->GetMultiplayerOwner() >= 0)
+		pHero = rN.GetPlayerHero(pBuilding->GetMultiplayerOwner());
 	const TerrainTypes::InstanceLinks* pLinks = a_pInstance->links.Get();
 	if (pLinks == TNULL) return;
 	if (pLinks->instances.Get() != TNULL) {
@@ -469,8 +477,11 @@ void ABuildingManager::SetUpBlock(PaintableBlock& a_rBlock)
 		// A Z-jump node, or an instance whose model is missing, has no building: the entry is
 		// null and every block operation skips it.
 		ABuildingInstance* pBuilding = TNULL;
-		if (pInstance->GetType() != TerrainTypes::InstanceType_ZJumpNode && pInstance->modelInstance.Get() != TNULL)
-			pBuilding = dynamic_cast<ABuildingInstance*>(static_cast<AModelInstance2*>(pInstance->modelInstance.Get()));
+		if (pInstance->GetType() != TerrainTypes::InstanceType_ZJumpNode) {
+			pBuilding = AsBuilding(pInstance);
+			if (pBuilding == TNULL && pInstance->modelInstance.Get() != TNULL)
+				TUtil::Log(2, "City block: entry %d's instance is drawn without a building: skipped", j);
+		}
 		pEntries[j] = pBuilding;
 		if (pBuilding == TNULL) continue;
 		vCentre += BoundsCentre(pInstance);
@@ -677,18 +688,25 @@ void ABuildingManager::FormatBlockMessage(TINT a_iFormat, const PaintableBlock& 
 	m_szBlockMessage[0] = 0;
 	TASSERT((TUINT8)(a_rBlock.GetType()) < PaintableBlock::NUMOF);
 	Varen::T2Locale* pLocale = Varen::T2Locale::GetSingleton();
-	if (pLocale == TNULL || a_rBlock.GetType() >= PaintableBlock::NUMOF) return;
+	if (pLocale == TNULL || pLocale->GetStringTable() == TNULL || a_rBlock.GetType() >= PaintableBlock::NUMOF) return;
 	const TWCHAR* szFormat = pLocale->GetString(a_iFormat);
 	if (szFormat == TNULL || szFormat[0] == 0) return;
-	if (!IsBlockMessageFormat(szFormat)) {
-		TUtil::Log(2, "Locale string %d is not a block message format (text, number, text, number)", a_iFormat);
-		return;
-	}
 	const TWCHAR* szType = pLocale->GetString(BLOCK_TYPE_NAME_STRING + a_rBlock.GetType());
 	const TWCHAR* szWord = pLocale->GetString(a_iNumColours == 1 ? COLOUR_WORD_STRING : COLOURS_WORD_STRING);
+	if (!FormatBlockText(m_szBlockMessage, BLOCK_MESSAGE_SIZE, szFormat, szType, a_iNumColours, szWord, a_iPoints))
+		TUtil::Log(2, "Locale string %d is not a block message format (text, number, text, number)", a_iFormat);
+}
+
+TBOOL ABuildingManager::FormatBlockText(TWCHAR* a_szOut, TINT a_iSize, const TWCHAR* a_szFormat, const TWCHAR* a_szType,
+                                        TINT a_iNumColours, const TWCHAR* a_szWord, TINT a_iPoints)
+{
+	if (a_iSize <= 0) return TFALSE;
+	a_szOut[0] = 0;
+	if (!IsBlockMessageFormat(a_szFormat)) return TFALSE;
 	static constexpr TWCHAR EMPTY[] = {0};
-	Varen::T2String16::Format(m_szBlockMessage, BLOCK_MESSAGE_SIZE, szFormat, szType != TNULL ? szType : EMPTY,
-	                          a_iNumColours, szWord != TNULL ? szWord : EMPTY, a_iPoints);
+	Varen::T2String16::Format(a_szOut, a_iSize, a_szFormat, a_szType != TNULL ? a_szType : EMPTY, a_iNumColours,
+	                          a_szWord != TNULL ? a_szWord : EMPTY, a_iPoints);
+	return TTRUE;
 }
 
 void ABuildingManager::CancelChainPaint(ABuildingInstance* a_pBuilding)

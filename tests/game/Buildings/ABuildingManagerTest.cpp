@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -160,6 +162,45 @@ TEST_F(ABuildingManagerTest, SpawnerCountsSetTheCiviliansFreed)
 	          (std::vector<std::string>{"ToPlace(8)", "ToFree(8)", "ToPlace(16)", "ToFree(16)", "ToPlace(24)", "ToFree(24)"}));
 }
 
+TEST_F(ABuildingManagerTest, DispersalSpreadsTheBlocksCiviliansFromTheLastSpawner)
+{
+	ProbeEntity* pCaller = AddEntity(50, true);
+	AddEntity(51, true);
+	AddEntity(52, true);
+	m_oN.m_mapSpawnerCivs = {{50, 2}, {52, 3}};
+	m_oN.m_uiSpawnerFlags = 0x4 | 0x8;
+	PaintableBlockWriter::Block oBlock = Block({0});
+	oBlock.m_vecSpawners = {50, 51, 52};
+	LoadBlocks(PaintableBlockWriter::Write({oBlock}));
+	PaintableBlock* pBlock = m_pManager->GetPaintableBlock(0);
+	Building(0)->SetPaintColour(3, 0, TFALSE, TFALSE);
+	ASSERT_NE(pBlock->m_uiFlags & PaintableBlock::FlagMask_Completed, 0u);
+	m_oN.m_vecCalls.clear();
+	m_pManager->DisperseBlockCivilians(pBlock, pCaller);
+	// Five civilians over three spawners, rounded up from the last.
+	EXPECT_EQ(m_oN.m_vecCalls, (std::vector<std::string>{"Give(52,2,1)", "Give(51,2,1)", "Give(50,1,1)"}));
+	EXPECT_NE(pBlock->m_uiFlags & PaintableBlock::FlagMask_Dispersed, 0u);
+}
+
+TEST_F(ABuildingManagerTest, NearestIncompleteBlockHasSpawnersAndIsNoChain)
+{
+	for (int iId : {60, 61, 62}) AddEntity(iId, true);
+	PaintableBlockWriter::Block oNear = Block({0}), oFar = Block({3}), oChain = Block({2}, 7), oEmpty = Block({1});
+	oNear.m_vecSpawners = {60};
+	oFar.m_vecSpawners = {61};
+	oChain.m_vecSpawners = {62};
+	LoadBlocks(PaintableBlockWriter::Write({oFar, oChain, oNear, oEmpty}));
+	m_oN.m_vCamera = Varen::TVector4(18, 0, 0, 1);
+	Varen::TVector4 vCentre;
+	ASSERT_TRUE(m_pManager->GetNearestIncompleteBlock(vCentre));
+	EXPECT_FLOAT_EQ(vCentre.x, 30.0f);
+	Building(3)->SetPaintColour(2, 0, TFALSE, TFALSE);
+	ASSERT_TRUE(m_pManager->GetNearestIncompleteBlock(vCentre));
+	EXPECT_FLOAT_EQ(vCentre.x, 0.0f);
+	m_oN.m_bCamera = false;
+	EXPECT_FALSE(m_pManager->GetNearestIncompleteBlock(vCentre));
+}
+
 TEST_F(ABuildingManagerTest, ChainBlockColoursItsBuildingsAQuarterSecondApart)
 {
 	LoadBlocks(PaintableBlockWriter::Write({Block({5, 6, 7, 8, 9}, 7)}));
@@ -289,6 +330,23 @@ TEST_F(ABuildingManagerTest, RankedPickTakesTheBestRankNearThePositionFirst)
 	EXPECT_EQ(m_pManager->PickRankedBuilding(7, vNear, 0.0f, &oRandom), nullptr);
 }
 
+TEST_F(ABuildingManagerTest, MultiplayerStartOwnersFollowTheSlots)
+{
+	m_oN.m_aHeroes[1].m_iMPColour = 7;
+	Instance(0)->mpStartSlot = 1;
+	Instance(1)->mpStartSlot = 2;
+	Instance(2)->mpStartSlot = 3;
+	Instance(3)->mpStartSlot = 5;
+	EXPECT_EQ(m_pManager->ApplyMPStartOwners(0, 1, -1, 3), 2);
+	EXPECT_EQ(Building(0)->GetMultiplayerOwner(), 0);
+	EXPECT_EQ(Building(0)->GetCurrentColour(), 5);
+	EXPECT_EQ(Building(1)->GetMultiplayerOwner(), 1);
+	EXPECT_EQ(Building(1)->GetCurrentColour(), 7);
+	EXPECT_EQ(Building(1)->GetAmbientColour(), m_oN.GetBrightColour(7));
+	EXPECT_EQ(Building(2)->GetMultiplayerOwner(), -1);
+	EXPECT_EQ(Building(3)->GetCurrentColour(), 0);
+}
+
 TEST_F(ABuildingManagerTest, UpdateRecordPoolRefusesWhenEmpty)
 {
 	for (int i = 0; i < ABuildingManager::MAX_UPDATE_INSTANCES; i++) EXPECT_TRUE(m_pManager->AddUpdateInstance(Instance(10)));
@@ -309,6 +367,27 @@ TEST(ABuildingManagerFormat, BlockMessageFormatsNeedTextNumberTextNumber)
 	EXPECT_FALSE(ABuildingManager::IsBlockMessageFormat(u"%s %*d %s %d"));
 	EXPECT_FALSE(ABuildingManager::IsBlockMessageFormat(u"%s %lld %s %d"));
 	EXPECT_FALSE(ABuildingManager::IsBlockMessageFormat(u"%s %n %s %d"));
+}
+
+TEST(ABuildingManagerFormat, BlockTextsStayInsideTheirBuffer)
+{
+	TWCHAR szText[ABuildingManager::BLOCK_MESSAGE_SIZE];
+	EXPECT_TRUE(ABuildingManager::FormatBlockText(szText, ABuildingManager::BLOCK_MESSAGE_SIZE, u"%s: %d %s, %d",
+	                                              u"Park", 2, u"colours", 80));
+	EXPECT_EQ(std::u16string(szText), u"Park: 2 colours, 80");
+
+	const std::u16string strLong(400, u'x');
+	TWCHAR szGuarded[ABuildingManager::BLOCK_MESSAGE_SIZE + 8];
+	std::fill(std::begin(szGuarded), std::end(szGuarded), TWCHAR(0x7777));
+	ABuildingManager::FormatBlockText(szGuarded, ABuildingManager::BLOCK_MESSAGE_SIZE, u"%s %d %s %d", strLong.c_str(), 1,
+	                                  u"colour", 4);
+	EXPECT_EQ(std::u16string(szGuarded).size(), size_t(ABuildingManager::BLOCK_MESSAGE_SIZE - 1));
+	for (int i = ABuildingManager::BLOCK_MESSAGE_SIZE; i < ABuildingManager::BLOCK_MESSAGE_SIZE + 8; i++)
+		EXPECT_EQ(szGuarded[i], TWCHAR(0x7777));
+
+	EXPECT_FALSE(ABuildingManager::FormatBlockText(szText, ABuildingManager::BLOCK_MESSAGE_SIZE, u"%d %d %d %d", u"Park", 2,
+	                                               u"colours", 80));
+	EXPECT_EQ(szText[0], 0);
 }
 
 class ABuildingManagerChainPoolTest : public BuildingFixture
