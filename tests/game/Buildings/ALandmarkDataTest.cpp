@@ -51,7 +51,7 @@ protected:
 	}
 	void TearDown() override { Varen::TUtil::SetLogSink(m_fnPreviousSink); }
 
-	// A terrain whose one cell holds a landmark of the spec (its record then broken by the
+	// A terrain whose one cell holds a landmark of a_rSpec (its record then broken by the
 	// callback) and a building.
 	const TerrainTypes::Header* Load(const LandmarkSpec& a_rSpec,
 	                                 void (*a_fnBreak)(RecordImage&, uint32_t) = nullptr)

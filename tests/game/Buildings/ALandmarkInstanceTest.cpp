@@ -165,7 +165,7 @@ protected:
 		BuildingFixture::TearDown();
 	}
 
-	// One landmark per spec at x = 100 x index, as the terrain makes and sets them up; grass last
+	// One landmark per LandmarkSpec at x = 100 x index, as the terrain makes and sets them up; grass last
 	// when asked.
 	void CreateLandmarks(const std::vector<LandmarkSpec>& a_rSpecs, bool a_bGrass = false)
 	{
