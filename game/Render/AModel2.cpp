@@ -8,6 +8,8 @@
 #include "engine/Varen/TStringManager.h"
 #include "game/IO/AAssetStreaming.h"
 #include "game/Buildings/ABuildingInstance.h"
+#include "game/Buildings/AGrassInstance.h"
+#include "game/Buildings/ALandmarkInstance.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Terrain2/TerrainTypes.h"
 
@@ -101,8 +103,10 @@ AModelInstance2* AModel2::CreateInstance(TBOOL a_bSoundBreakpoints, TUINT32 a_ui
 	AModelInstance2* pInstance;
 	switch (a_uiInstanceType & TerrainTypes::InstanceType_Mask) {
 	case TerrainTypes::InstanceType_Building: pInstance = new ABuildingInstance(this, a_bSoundBreakpoints); break;
-	// Not built yet: types 2 to 4 make an ALandmarkInstance, ATreeInstance or AGrassInstance
-	// (without animation interface); until then they make a plain instance.
+	case TerrainTypes::InstanceType_Landmark: pInstance = new ALandmarkInstance(this, a_bSoundBreakpoints); break;
+	case TerrainTypes::InstanceType_Grass: pInstance = new AGrassInstance(this, a_bSoundBreakpoints); break;
+	// Not built yet: type 3 makes an ATreeInstance (without animation interface); until then it
+	// makes a plain instance.
 	default: pInstance = new AModelInstance2(this, a_bSoundBreakpoints, a_bAnimated); break;
 	}
 	if (m_uiFlags & FLAG_Loaded) pInstance->SetModelInstance(CreateModelInstance());

@@ -23,6 +23,9 @@
 #include "engine/Varen/TUtil.h"
 #include "game/App/ARandom.h"
 #include "game/Buildings/ABuildingInstance.h"
+#include "game/Buildings/AGrassInstance.h"
+#include "game/Buildings/ALandmarkData.h"
+#include "game/Buildings/ALandmarkInstance.h"
 #include "game/Buildings/ABuildingManager.h"
 #include "game/Collision/ACollisionData.h"
 #include "game/Collision/ACollisionInstance2.h"
@@ -313,8 +316,15 @@ void ATerrain2Interface::OnLevelStart()
 			rInstance.worldVisIndex = 255;
 			switch (rInstance.GetType()) {
 			case InstanceType_Landmark: {
-				// Not built yet: ALandmarkInstance's data record (flag byte, byte 21); counted plain.
-				iPlainLandmarks++;
+				const ALandmarkData* pData = ALandmarkData::Of(rInstance);
+				if (pData == TNULL) break;
+				if (pData->IsBillboard()) {
+					rInstance.m_uiFlags |= InstanceFlags_NearFade;
+					iFlaggedLandmarks++;
+				} else {
+					iPlainLandmarks++;
+					if (pData->numTriggers != 0) iMarkedLandmarks++;
+				}
 				break;
 			}
 			case InstanceType_Tree: iTrees++; break;
@@ -427,8 +437,10 @@ void ATerrain2Interface::CreateInstance(Instance* a_pInstance, Cell* a_pCell)
 		}
 	}
 	if (a_pInstance->GetType() == InstanceType_Building) ABuildingInstance::OnInstanceCreated(a_pInstance);
-	// Not built yet: ALandmarkInstance, ATreeInstance, AGrassInstance, ATextureSwapInstance and
-	// AToggleVisInstance creation steps (types 2 to 6).
+	if (a_pInstance->GetType() == InstanceType_Landmark) ALandmarkInstance::OnInstanceCreated(a_pInstance);
+	if (a_pInstance->GetType() == InstanceType_Grass) AGrassInstance::OnInstanceCreated(a_pInstance);
+	// Not built yet: ATreeInstance, ATextureSwapInstance and AToggleVisInstance creation steps
+	// (types 3, 5 and 6).
 	if (a_pInstance->modelInstance.Get() != TNULL && (a_pInstance->m_uiFlags & InstanceFlags_Animated))
 		CreateInstanceAnim(a_pInstance);
 	if (a_pInstance->GetType() == InstanceType_ZJumpNode) {
@@ -823,7 +835,8 @@ void ATerrain2Interface::OnCellLoaded(ACellBucket* a_pBucket)
 			a_pBucket->SetupInstanceMaterials(&rInstance);
 		}
 		rInstance.m_uiFlags |= InstanceFlags_Active;
-		// Not built yet: ALandmarkInstance and AToggleVisInstance OnInstanceActivated.
+		if (rInstance.GetType() == InstanceType_Landmark) ALandmarkInstance::OnInstanceActivated(&rInstance);
+		// Not built yet: AToggleVisInstance OnInstanceActivated.
 	}
 	s_pOps->m_fnEndBatch();
 	if (AEntityFactory* pFactory = AEntityFactory::GetSingleton()) pFactory->OnCellLoaded(pCell);
@@ -840,8 +853,9 @@ void ATerrain2Interface::OnCellUnloaded(ACellBucket* a_pBucket)
 		if (!(rInstance.m_uiFlags & InstanceFlags_Active)) continue;
 		rInstance.m_uiFlags &= ~InstanceFlags_Active;
 		if (ACollisionInstance2* pCollision = GetInstanceCollision(&rInstance)) s_pOps->m_fnRemove(pCollision, uiMask);
-		// Not built yet: ALandmarkInstance and ATextureSwapInstance OnInstanceDeactivated;
-		// ABuildingColourChangeShader effects of streamed-material instances.
+		if (rInstance.GetType() == InstanceType_Landmark) ALandmarkInstance::OnInstanceDeactivated(&rInstance);
+		// Not built yet: ATextureSwapInstance OnInstanceDeactivated; ABuildingColourChangeShader
+		// effects of streamed-material instances.
 		if (rInstance.m_uiFlags & InstanceFlags_StreamedMaterials) rInstance.materials = TNULL;
 	}
 	s_pOps->m_fnEndBatch();

@@ -7,6 +7,7 @@
 #include "tools/formats/PlacedEntityBuilder.h"
 #include "tools/formats/RecordImage.h"
 #include "tools/formats/LightingDataWriter.h"
+#include "tools/formats/LandmarkDataWriter.h"
 #include "tools/formats/TerrainBuilder.h"
 
 namespace SampleData {
@@ -270,6 +271,32 @@ std::vector<uint8_t> CellFile()
 	return oImage.ToVRB();
 }
 
+// The landmark of cell 6: the two sample buildings as its accessories, two triggers beside it
+// (colour 3, and any colour with a docking path).
+uint32_t SampleLandmark(RecordImage& a_rImage)
+{
+	VarenFormats::LandmarkSpec oSpec;
+	oSpec.m_strIdleModel = "building_a";
+	oSpec.m_strTransformModel = "building_b";
+	oSpec.m_vecTriggers.resize(2);
+	oSpec.m_vecTriggers[0].m_iRequiredColour = 3;
+	oSpec.m_vecTriggers[0].m_afMatrix[12] = 112.0f;
+	oSpec.m_vecTriggers[0].m_afMatrix[13] = -2.0f;
+	oSpec.m_vecTriggers[1].m_iRequiredColour = 0;
+	oSpec.m_vecTriggers[1].m_afMatrix[12] = 118.0f;
+	oSpec.m_vecTriggers[1].m_afMatrix[13] = -2.0f;
+	oSpec.m_vecTriggers[1].m_bPath = true;
+	oSpec.m_vecTriggers[1].m_afPath = {118.0f, -2.0f, 4.0f, 1.0f, 118.0f, -2.0f, 1.0f, 1.0f};
+	return VarenFormats::WriteLandmarkData(a_rImage, oSpec);
+}
+
+uint32_t SampleBillboard(RecordImage& a_rImage)
+{
+	VarenFormats::LandmarkSpec oSpec;
+	oSpec.m_bBillboard = true;
+	return VarenFormats::WriteLandmarkData(a_rImage, oSpec);
+}
+
 TerrainBuilder::InstanceSpec Instance(uint32_t a_uiFlags, const char* a_szModel, float a_fX, float a_fZ)
 {
 	TerrainBuilder::InstanceSpec oInstance;
@@ -283,7 +310,8 @@ TerrainBuilder::InstanceSpec Instance(uint32_t a_uiFlags, const char* a_szModel,
 // One streamed region of 4 x 3 cells from (-225, -225) whose far corner square (11) has no
 // cell. The middle cell (5, round the origin) holds two buildings and a Z-jump node, then a
 // building with its materials in the cell's file; the cell beside it (6) has a cell model and
-// an instance of every other kind on the sample cube; cells 5 to 7 have files, the rest none.
+// an instance of every other kind on the sample cube, then a billboard landmark; cells 5 to 7
+// have files, the rest none.
 TerrainBuilder Terrain()
 {
 	TerrainBuilder oTerrain;
@@ -308,6 +336,10 @@ TerrainBuilder Terrain()
 		const uint32_t uiFlags = uiKind == 6 ? uiKind | 0x200 : uiKind;
 		oRegion.m_vecCells[6].m_vecInstances.push_back(Instance(uiFlags, "cube", 100.0f + 10.0f * float(uiKind), 0.0f));
 	}
+	oRegion.m_vecCells[6].m_vecInstances[0].m_fnTypeData = SampleLandmark;
+	TerrainBuilder::InstanceSpec oBillboard = Instance(2, "cube", 120.0f, 30.0f);
+	oBillboard.m_fnTypeData = SampleBillboard;
+	oRegion.m_vecCells[6].m_vecInstances.push_back(oBillboard);
 	oRegion.m_vecCells[7].m_vecInstances = {Instance(1 | INSTANCE_STREAMED_MATERIALS, "cube", 300.0f, 0.0f)};
 	oRegion.m_vecCells[7].m_vecInstances[0].m_strSymbol = CELL_MATERIALS;
 	oTerrain.m_vecRegions.push_back(oRegion);

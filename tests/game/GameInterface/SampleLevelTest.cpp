@@ -384,7 +384,7 @@ protected:
 		EXPECT_FALSE(pTerrain->IsLoading());
 		EXPECT_EQ(pTerrain->GetCurrentCell(), 5);
 		ATerrain2* pCells = ATerrain2::GetInstance();
-		EXPECT_EQ(oLog.Starting(0, "Terrain: "), std::vector<std::string>{"Terrain: 10 instances created in 11 cells"});
+		EXPECT_EQ(oLog.Starting(0, "Terrain: "), std::vector<std::string>{"Terrain: 11 instances created in 11 cells"});
 		EXPECT_EQ(oLog.Starting(0, "Terrain cell ").size(), 9u);
 		for (const char* szLine : {"Terrain cell 'cell_0_0' loaded", "Terrain cell 'cell_2_2' loaded",
 		                           "Terrain cell 'cell_1_1' loaded from 'data/Tutorial/cell_1_1.vrb'",
@@ -543,12 +543,15 @@ protected:
 		// line, above) and ticked the new buildings out of its active list.
 		ABuildingManager* pBuildings = ABuildingManager::GetSingleton();
 		ASSERT_NE(pBuildings, nullptr);
-		EXPECT_EQ(pBuildings->GetNumBuildings(), 4);
+		// Four buildings and the grass; the landmark and the billboard.
+		EXPECT_EQ(pBuildings->GetNumBuildings(), 5);
+		EXPECT_EQ(pBuildings->GetNumLandmarks(), 2);
 		EXPECT_EQ(pBuildings->GetNumPaintableBlocks(), 3);
 		ASSERT_NE(pBuildings->GetPaintableBlock(0), nullptr);
 		EXPECT_EQ(pBuildings->GetPaintableBlock(0)->GetBuilding(1), nullptr) << "the Z-jump node";
 		EXPECT_EQ(pBuildings->GetPaintableBlock(0)->GetBuilding(0), pBuildings->GetInstanceBuilding(0));
-		EXPECT_EQ(pBuildings->GetNumActive(), 0);
+		// Landmarks tick every frame: only they stay active.
+		EXPECT_EQ(pBuildings->GetNumActive(), 2);
 		delete pSpin;
 		AModelFactory::GetSingleton()->DestroyInstance(pFlag);
 
