@@ -37,9 +37,10 @@ TVector4 Lerp4(const TVector4& a_rvA, const TVector4& a_rvB, TFLOAT a_fT)
 	                TMath::Lerp(a_rvA.z, a_rvB.z, a_fT), TMath::Lerp(a_rvA.w, a_rvB.w, a_fT));
 }
 
+// Colours come from the environment file: anything not a number packs as 0.
 TUINT32 ToByte(TFLOAT a_fValue)
 {
-	const TFLOAT fClamped = a_fValue < 0.0f ? 0.0f : (a_fValue > 1.0f ? 1.0f : a_fValue);
+	const TFLOAT fClamped = !(a_fValue > 0.0f) ? 0.0f : (a_fValue > 1.0f ? 1.0f : a_fValue);
 	return TUINT32(fClamped * 255.0f + 0.5f);
 }
 

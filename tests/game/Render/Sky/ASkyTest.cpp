@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/Math/TMath.h"
 #include "engine/Math/TMatrix44.h"
@@ -87,6 +88,13 @@ TEST(ASkyBackgroundTest, EdgeColoursBlendTowardsTheZenithAsTheCameraLooksUp)
 		EXPECT_EQ(oBackground.m_uiTop, rCase.m_uiTop) << rCase.m_szName;
 		EXPECT_EQ(oBackground.m_uiBottom, rCase.m_uiBottom) << rCase.m_szName;
 	}
+}
+
+TEST(ASkyColourTest, ColoursPackClampedAndNotANumberAsZero)
+{
+	const float fNaN = std::numeric_limits<float>::quiet_NaN();
+	EXPECT_EQ(ASky::Pack(TVector4(2.0f, -1.0f, 0.5f, 1.0f), 1.0f), 0xFFFF0080u);
+	EXPECT_EQ(ASky::Pack(TVector4(fNaN, 1.0f, fNaN, fNaN), 1.0f), 0x0000FF00u);
 }
 
 TEST(ASkyColourTest, BlendSettingsMovesEachColourByTheFactor)
