@@ -12,6 +12,10 @@
 class ABaseEntity;
 class ABuildingInstance;
 
+namespace Varen {
+class TTexture;
+}
+
 namespace TerrainTypes {
 struct Instance;
 }
@@ -150,6 +154,14 @@ public:
 	virtual TBOOL IsBuildingInTransition(ABuildingInstance*) { return TFALSE; }
 	virtual void FinishInstance(ABuildingInstance*) {}
 	virtual TINT16 NextTexScaleIndex() { return 0; }
+
+	// Colour change:
+	// Not built yet: ACameraManager's count of active cameras (one outside split screen).
+	virtual TINT GetNumActiveCameras() { return 1; }
+	// Not built yet: APlayerManager's pattern record of a pattern index (16 the ink record): its
+	// texture (null for none) and its multipass blend type.
+	virtual Varen::TTexture* GetPatternTexture(TINT /*a_iPattern*/) { return TNULL; }
+	virtual TINT GetPatternBlendType(TINT /*a_iPattern*/) { return 1; }
 
 private:
 	static APaintNeighbours* ms_pInstalled;

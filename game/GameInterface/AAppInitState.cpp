@@ -1,3 +1,5 @@
+#include "engine/Shaders/TWorldShader.h"
+#include "game/Shaders/AJellyShader.h"
 #include "game/GameInterface/AAppInitState.h"
 
 #include <cstdio>
@@ -76,7 +78,9 @@ void AAppInitState::CreateManagers()
 	new AMaterialManager;
 	new AModelLoader;
 	new AModelFactory;
-	// Not built yet, in this order: AJellyShader; ABuildingManager; AChallengeManager; APositionalSoundManager; APhysicsSoundManager;
+	// The colour change files its order tables on the world shader, so it needs one.
+	if (Varen::TWorldShader::GetSingleton() != TNULL && !AJellyShader::IsSingletonCreated()) new AJellyShader;
+	// Not built yet, in this order: ABuildingManager; AChallengeManager; APositionalSoundManager; APhysicsSoundManager;
 	// AStreamingSoundPlayer; ASoundTextureSwap over
 	// "Data/Sound/TextureSwapSoundData/SoundTextureSwap.vrb" (symbol "SoundTextureSwapMap";
 	// a file that does not open leaves the map null and the container closed).

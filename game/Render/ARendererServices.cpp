@@ -13,6 +13,7 @@
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Movie/AMoviePlayer.h"
+#include "game/Shaders/AJellyShader.h"
 
 using namespace Varen;
 
@@ -122,6 +123,24 @@ void ARendererServices::RenderMovie(TFLOAT)
 {
 	// Not built yet: the movie player's render operation (ADX11MoviePlayer), which draws the
 	// movie frame.
+}
+
+TBOOL ARendererServices::HasSceneStep(SCENESTEP a_eStep)
+{
+	return a_eStep == SCENESTEP_JellyShader && AJellyShader::IsSingletonCreated();
+}
+
+void ARendererServices::RenderSceneStep(SCENESTEP a_eStep, TFLOAT a_fDeltaTime, ACamera* a_pCamera)
+{
+	AJellyShader* pJelly = AJellyShader::GetSingleton();
+	if (a_eStep != SCENESTEP_JellyShader || pJelly == TNULL) return;
+	pJelly->Update(a_fDeltaTime);
+	pJelly->Render(a_fDeltaTime, a_pCamera);
+}
+
+void ARendererServices::EndJellyFrame()
+{
+	if (AJellyShader* pJelly = AJellyShader::GetSingleton()) pJelly->ClearFrameFlags();
 }
 
 void ARendererServices::RenderGameState()
