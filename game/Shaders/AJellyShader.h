@@ -188,6 +188,8 @@ public:
 	// Per viewport draw, in this order (seconds).
 	void Update(TFLOAT a_fDeltaTime);
 	void Render(TFLOAT a_fDeltaTime, const ACamera* a_pCamera);
+	// a_iViewport: the viewport's ordinal among this frame's draws (0 for the first).
+	void Render(TFLOAT a_fDeltaTime, const ACamera* a_pCamera, TINT a_iViewport);
 	// Once a frame, after the scene.
 	void ClearFrameFlags();
 
@@ -224,7 +226,7 @@ private:
 	void FinishTransition(BuildingConfig& a_rConfig, TBOOL a_bApplyPattern);
 	void RestoreMaterials(BuildingConfig& a_rConfig, TBOOL a_bApplyPattern);
 	void PrepareConfig(BuildingConfig& a_rConfig, TFLOAT a_fDeltaTime);
-	void RenderConfig(BuildingConfig& a_rConfig, TFLOAT a_fDeltaTime, const ACamera* a_pCamera);
+	void RenderConfig(BuildingConfig& a_rConfig, TFLOAT a_fDeltaTime, const ACamera* a_pCamera, TINT a_iViewport);
 	void DrawPasses(BuildingConfig& a_rConfig);
 	void EndTransitionInRender(BuildingConfig& a_rConfig);
 	void SetBuildingPassMaterials(BuildingConfig& a_rConfig, TINT a_iBuildingPass);

@@ -56,9 +56,11 @@ TVector4 ColourFromARGB(TUINT32 a_uiColour)
 	                TFLOAT(a_uiColour & 0xFF) / 255.0f, TFLOAT(a_uiColour >> 24) / 255.0f);
 }
 
+// Outside a scene nothing is drawn: the tables keep their packets for the renderer's flush.
 void FlushOrderTables()
 {
-	if (TRender* pRender = TRender::GetSingleton()) pRender->FlushOrderTables();
+	TRender* pRender = TRender::GetSingleton();
+	if (pRender != TNULL && pRender->IsInScene()) pRender->FlushOrderTables();
 }
 
 TBOOL StartsWith(const TCHAR* a_szName, const TCHAR* a_szPrefix)
@@ -345,23 +347,28 @@ TBOOL AJellyShader::IsCulled(const Target& a_rBuilding, const ACamera* a_pCamera
 
 void AJellyShader::Render(TFLOAT a_fDeltaTime, const ACamera* a_pCamera)
 {
+	Render(a_fDeltaTime, a_pCamera, ARenderer::GetNumViewportsDrawn());
+}
+
+void AJellyShader::Render(TFLOAT a_fDeltaTime, const ACamera* a_pCamera, TINT a_iViewport)
+{
 	const TINT iNumConfigs = GetNumConfigs();
 	for (TINT i = 0; i < iNumConfigs; i++) {
 		BuildingConfig& rConfig = m_oBuildingConfigs[i];
-		if (rConfig.IsBusy() && !rConfig.m_bIsReset) RenderConfig(rConfig, a_fDeltaTime, a_pCamera);
+		if (rConfig.IsBusy() && !rConfig.m_bIsReset) RenderConfig(rConfig, a_fDeltaTime, a_pCamera, a_iViewport);
 	}
 }
 
-void AJellyShader::RenderConfig(BuildingConfig& a_rConfig, TFLOAT a_fDeltaTime, const ACamera* a_pCamera)
+void AJellyShader::RenderConfig(BuildingConfig& a_rConfig, TFLOAT a_fDeltaTime, const ACamera* a_pCamera,
+                                TINT a_iViewport)
 {
 	TFLOAT fDistanceSq = 0.0f;
 	const TBOOL bVisible = !IsCulled(a_rConfig.m_oBuilding, a_pCamera, fDistanceSq);
 	TBOOL bSkip = TFALSE;
 	const TBOOL bMultiPlayer = !IsSinglePlayer();
 	if (bMultiPlayer) {
-		// The viewport's ordinal among this frame's draws; marks beyond the mask's bits are lost.
-		const TINT iViewport = ARenderer::GetNumViewportsDrawn();
-		const TUINT32 uiBit = iViewport < MAX_SEEN_VIEWPORTS ? 1u << iViewport : 0u;
+		// Marks of viewports beyond the mask's bits are lost.
+		const TUINT32 uiBit = a_iViewport >= 0 && a_iViewport < MAX_SEEN_VIEWPORTS ? 1u << a_iViewport : 0u;
 		TINT iCameras = APaintNeighbours::Get().GetNumActiveCameras();
 		iCameras = iCameras < 1 ? 1 : (iCameras > MAX_SEEN_VIEWPORTS ? MAX_SEEN_VIEWPORTS : iCameras);
 		const TUINT32 uiAll = (1u << iCameras) - 1u;

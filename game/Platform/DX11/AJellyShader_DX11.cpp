@@ -389,7 +389,7 @@ TMatrix44 AJellyShader::ComputeProjectorView(const TMatrix44& a_rWorld, const TV
 	}
 	TVector4 vProjector(a_rvHero.x + vDirection.x * fDistance, a_rvHero.y + vDirection.y * fDistance,
 	                    a_rvHero.z + vDirection.z * fDistance, 1.0f);
-	// Down is +y: lowering moves towards -y.
+	// Both lose 0.3 d of y, which is upward in the world's y-down frame: the aim stays parallel.
 	vProjector.y -= PROJECTOR_DROP * fDistance;
 	vTarget.y -= PROJECTOR_DROP * fDistance;
 
