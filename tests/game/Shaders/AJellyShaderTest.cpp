@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/File/TVRB.h"
+#include "engine/Platform/DX11/TRenderPacket.h"
 #include "engine/Platform/DX11/TWorldMaterialDX11.h"
 #include "engine/Platform/DX11/TWorldShaderDX11.h"
 #include "engine/Render/TModel.h"
@@ -666,6 +667,97 @@ TEST_F(JellyShaderTest, FinishInstanceEndsOnlyThatInstancesTransitionAndKeepsThe
 	EXPECT_FALSE(m_pJelly->IsBuildingInTransition(pGrass));
 	EXPECT_EQ(pGrass->Mesh(0)->GetTexture(1), m_pGrown) << "grass takes its grown texture in its last stage";
 	EXPECT_EQ(m_pJelly->GetGrassCount(), 1);
+}
+
+// A world mesh of one full-target quad at depth 0.5, drawn from its own buffers in both windings,
+// so that it shows whatever the cull state.
+class JellyQuadMesh final : public TWorldMesh
+{
+public:
+	JellyQuadMesh(TRenderDX11* a_pRender, TWorldShaderHAL* a_pShader) : m_pShader(a_pShader)
+	{
+		float aVertices[12][13];
+		const float aCorners[12][2] = {{-1, -1}, {-1, 1}, {1, 1}, {-1, -1}, {1, 1}, {1, -1},
+		                               {-1, -1}, {1, 1}, {-1, 1}, {-1, -1}, {1, -1}, {1, 1}};
+		for (int i = 0; i < 12; i++) {
+			const float x = aCorners[i][0];
+			const float y = aCorners[i][1];
+			const float aVertex[13] = {x, y, 0.5f, 0, 0, 1, 1, 1, 1, (x + 1) / 2, (1 - y) / 2, (x + 1) / 2, (1 - y) / 2};
+			std::memcpy(aVertices[i], aVertex, sizeof(aVertex));
+		}
+		TUINT16 aIndices[12];
+		for (int i = 0; i < 12; i++) aIndices[i] = TUINT16(i);
+		m_pVertices = a_pRender->CreateBuffer(TRenderDX11::BUFFER_VERTEX, sizeof(aVertices), aVertices,
+		                                      D3D11::D3D11_USAGE_IMMUTABLE, 0);
+		m_pIndices = a_pRender->CreateBuffer(TRenderDX11::BUFFER_INDEX, sizeof(aIndices), aIndices,
+		                                     D3D11::D3D11_USAGE_IMMUTABLE, 0);
+		SetOwnerShader(a_pShader);
+	}
+	~JellyQuadMesh() override
+	{
+		m_pVertices->Release();
+		m_pIndices->Release();
+	}
+	void DrawPacket(TRenderPacket* a_pPacket) override { m_pShader->DrawMeshPacket(a_pPacket, m_pVertices, m_pIndices, 12); }
+
+private:
+	TWorldShaderHAL* m_pShader;
+	D3D11::ID3D11Buffer* m_pVertices;
+	D3D11::ID3D11Buffer* m_pIndices;
+};
+
+TEST_F(JellyShaderTest, SplatPassProjectsAKnownPointOntoTheSplatsCentreTexel)
+{
+	// A 3 x 3 splat whose centre texel alone is opaque.
+	std::vector<TUINT32> vecTexels(9, 0x00FFFFFFu);
+	vecTexels[4] = 0xFFFFFFFFu;
+	TTextureInfo oInfo = {3, 3, 1, 0, 28, {}};
+	TTexture* pSplat = m_pTextures->CreateRuntimeTexture(oInfo);
+	pSplat->GetInfo()->SetView(m_pRender->CreateTexture(3, 3, D3D11::DXGI_FORMAT_R8G8B8A8_UNORM, vecTexels.data(), 0,
+	                                                    D3D11::D3D11_USAGE_DEFAULT, 0, 1));
+	pSplat->SetWrap(TTexture::ADDRESS_CLAMP, TTexture::ADDRESS_CLAMP);
+
+	// The known point K (clip (0.6, -0.6) on the quad, pixel (25, 25)) lies half a unit along the
+	// projector's axis, where a texel of the splat covers about three pixels.
+	TWorldShaderHAL::ProjTexture& rRecord = m_pWorld->GetProjTexture(0);
+	rRecord.m_oMatrixA = TMatrix44::IDENTITY;
+	rRecord.m_oMatrixA.SetTranslation(TVector4(-0.6f, 0.6f, 0.0f, 1.0f));
+	rRecord.m_oMatrixB = J::ComputeProjectorProjection(TFALSE);
+	rRecord.m_uiColour = RED;
+
+	TWorldMaterialHAL* pMaterial = WorldMaterial("wall");
+	pMaterial->SetTextureNum(3);
+	pMaterial->SetTexture(2, pSplat);
+	pMaterial->SetMultiPassBlendType(2, 7);
+	pMaterial->SetTexCoordGen(2, TWorldMaterialHAL::TEXCOORDGEN_PROJECTED);
+	pMaterial->SetUserDataIndex(TWorldMaterialHAL::UData_0, 0);
+	pMaterial->SetBlendModeEx(TWorldMaterialHAL::BLENDMODE_JELLY, 4);
+	ASSERT_EQ(pMaterial->GetOrderTable(), m_pJelly->GetOrderTable(4));
+
+	JellyQuadMesh oMesh(m_pRender, m_pWorld);
+	oMesh.TMesh::SetMaterial(pMaterial);
+	// Destination alpha 0.5: the splat pass leaves 2 x 0.5 x the splat's alpha.
+	Clear(0x80000000u);
+	TRenderPacket* pPacket = pMaterial->AddRenderPacket(&oMesh);
+	ASSERT_NE(pPacket, nullptr);
+	pPacket->SetModelViewMatrix(TMatrix44::IDENTITY);
+	pPacket->SetAlpha(255);
+	pPacket->SetAmbientColour(TVector3(1, 1, 1));
+	pPacket->SetShaderValues(0, 0);
+	pMaterial->GetOrderTable()->Flush();
+	pMaterial->DestroyMaterial();
+	pSplat->GetInfo()->ReleaseView();
+	m_pTextures->DestroyRuntimeTexture(pSplat);
+
+	// The brightest alpha of the target is K's; a few pixels off it the splat is clear.
+	const TUINT32 uiPeak = ReadPixel(25, 25) >> 24;
+	EXPECT_GT(uiPeak, 100u);
+	for (int y = 0; y < SIZE; y++) {
+		for (int x = 0; x < SIZE; x++) ASSERT_LE(ReadPixel(x, y) >> 24, uiPeak) << x << ", " << y;
+	}
+	EXPECT_EQ(ReadPixel(25, 25) & 0x00FFFFFFu, 0u) << "colour writes are off";
+	const int aiAway[][2] = {{21, 25}, {29, 25}, {25, 21}, {25, 29}, {0, 0}};
+	for (const auto& rPixel : aiAway) EXPECT_LT(ReadPixel(rPixel[0], rPixel[1]) >> 24, 40u) << rPixel[0] << ", " << rPixel[1];
 }
 
 // "PatternSettings" tables in a loaded container.
