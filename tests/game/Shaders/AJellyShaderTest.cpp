@@ -706,6 +706,75 @@ private:
 	D3D11::ID3D11Buffer* m_pIndices;
 };
 
+TEST_F(JellyShaderTest, PreRenderHookSetsEachPassesRenderState)
+{
+	using namespace D3D11;
+	struct Case
+	{
+		int m_iPass;
+		const char* m_szName;
+		bool m_bBlend;
+		D3D11_BLEND_OP m_eOp;
+		D3D11_BLEND m_eSource;
+		D3D11_BLEND m_eDest;
+		UINT8 m_uiWriteMask;
+		D3D11_COMPARISON_FUNC m_eDepth;
+		bool m_bDepthWrite;
+	};
+	const UINT8 ALL = D3D11_COLOR_WRITE_ENABLE_ALL;
+	const UINT8 ALPHA = D3D11_COLOR_WRITE_ENABLE_ALPHA;
+	const Case aCases[] = {
+	    {0, "window_a", false, D3D11_BLEND_OP_ADD, D3D11_BLEND_SRC_ALPHA, D3D11_BLEND_INV_SRC_ALPHA, ALL, D3D11_COMPARISON_LESS_EQUAL, true},
+	    {3, "wall", true, D3D11_BLEND_OP_REV_SUBTRACT, D3D11_BLEND_ONE, D3D11_BLEND_ONE, 0, D3D11_COMPARISON_LESS_EQUAL, true},
+	    {3, "sticker_b", true, D3D11_BLEND_OP_REV_SUBTRACT, D3D11_BLEND_ONE, D3D11_BLEND_ONE, 0, D3D11_COMPARISON_LESS_EQUAL, false},
+	    {4, "wall", true, D3D11_BLEND_OP_ADD, D3D11_BLEND_DEST_ALPHA, D3D11_BLEND_ONE, ALPHA, D3D11_COMPARISON_LESS_EQUAL, true},
+	    {4, "window_a", true, D3D11_BLEND_OP_ADD, D3D11_BLEND_DEST_ALPHA, D3D11_BLEND_ONE, 0, D3D11_COMPARISON_NEVER, false},
+	    {5, "wall", true, D3D11_BLEND_OP_ADD, D3D11_BLEND_INV_DEST_ALPHA, D3D11_BLEND_DEST_ALPHA, ALL, D3D11_COMPARISON_LESS_EQUAL, true},
+	    {6, "window_a", false, D3D11_BLEND_OP_ADD, D3D11_BLEND_SRC_ALPHA, D3D11_BLEND_INV_SRC_ALPHA, ALPHA, D3D11_COMPARISON_LESS_EQUAL, true},
+	};
+	JellyQuadMesh oMesh(m_pRender, m_pWorld);
+	for (const Case& rCase : aCases) {
+		TWorldMaterialHAL* pMaterial = WorldMaterial(rCase.m_szName);
+		pMaterial->SetBlendModeEx(TWorldMaterialHAL::BLENDMODE_JELLY, TUINT8(rCase.m_iPass));
+		const std::string strName = rCase.m_szName;
+		const bool bOverlay = strName.rfind("window", 0) == 0 || strName.rfind("sticker", 0) == 0;
+		const bool bWindowTable = bOverlay && rCase.m_iPass >= 4;
+		EXPECT_EQ(pMaterial->GetOrderTable(),
+		          bWindowTable ? m_pJelly->GetWindowOrderTable(rCase.m_iPass) : m_pJelly->GetOrderTable(rCase.m_iPass));
+		oMesh.TMesh::SetMaterial(pMaterial);
+		TakeDraws();
+		TRenderPacket* pPacket = pMaterial->AddRenderPacket(&oMesh);
+		ASSERT_NE(pPacket, nullptr);
+		pPacket->SetModelViewMatrix(TMatrix44::IDENTITY);
+		pPacket->SetAlpha(255);
+		pPacket->SetAmbientColour(TVector3(1, 1, 1));
+		pPacket->SetShaderValues(0, 0);
+		pMaterial->GetOrderTable()->Flush();
+		const std::vector<SkinTest::DrawRecord> vecDraws = TakeDraws();
+		pMaterial->DestroyMaterial();
+		ASSERT_EQ(vecDraws.size(), 1u) << rCase.m_iPass << " " << rCase.m_szName;
+		const D3D11_RENDER_TARGET_BLEND_DESC& rBlend = vecDraws[0].m_oBlend.RenderTarget[0];
+		const std::string strCase = std::to_string(rCase.m_iPass) + " " + rCase.m_szName;
+		// A constant destination alpha keeps the device's blending on with the colour passed through.
+		const bool bPassThrough = rBlend.BlendOp == D3D11_BLEND_OP_ADD && rBlend.SrcBlend == D3D11_BLEND_ONE &&
+		                          rBlend.DestBlend == D3D11_BLEND_ZERO;
+		EXPECT_EQ(rBlend.BlendEnable && !bPassThrough, rCase.m_bBlend) << strCase;
+		const bool bConstantAlpha = rCase.m_iPass == 0 || (rCase.m_iPass == 5 && !bOverlay);
+		EXPECT_EQ(rBlend.SrcBlendAlpha == D3D11_BLEND_BLEND_FACTOR, bConstantAlpha) << strCase;
+		if (rCase.m_bBlend) {
+			EXPECT_EQ(rBlend.BlendOp, rCase.m_eOp) << strCase;
+			EXPECT_EQ(rBlend.SrcBlend, rCase.m_eSource) << strCase;
+			EXPECT_EQ(rBlend.DestBlend, rCase.m_eDest) << strCase;
+		}
+		EXPECT_EQ(rBlend.RenderTargetWriteMask, rCase.m_uiWriteMask) << strCase;
+		EXPECT_EQ(vecDraws[0].m_oDepth.DepthFunc, rCase.m_eDepth) << strCase;
+		EXPECT_EQ(vecDraws[0].m_oDepth.DepthWriteMask == D3D11_DEPTH_WRITE_MASK_ALL, rCase.m_bDepthWrite) << strCase;
+		if (rCase.m_iPass == 3) {
+			EXPECT_NEAR(vecDraws[0].Pixel(7)[3], 131.0f / 255.0f, 1e-5f) << "the flat colour's alpha";
+		}
+	}
+}
+
 TEST_F(JellyShaderTest, SplatPassProjectsAKnownPointOntoTheSplatsCentreTexel)
 {
 	// A 3 x 3 splat whose centre texel alone is opaque.
