@@ -656,6 +656,26 @@ TEST_F(JellyShaderTest, SplitScreenFarViewportShowsTheNewColourAndAllViewportsMa
 	EXPECT_EQ(pBuilding->m_oInstance.GetAmbientColour(), RED);
 }
 
+TEST_F(JellyShaderTest, SplitScreenViewportsThatCannotSeeTheBuildingMarkItAndTheLastEndsIt)
+{
+	m_oNeighbours.m_iGameType = 1;
+	m_oNeighbours.m_iCameras = 2;
+	Building* pBuilding = NewBuilding(TVector4(0, 0, 100, 1));
+	TPlane aPlanes[TRenderContext::NUM_PLANES] = {};
+	aPlanes[0] = TPlane(0, 0, 1, 50);
+	m_oCamera.SetFrustumPlanes(aPlanes);
+	Paint(pBuilding, J::SOLID_MPDrip, 0);
+	Draw(0.01f, 0);
+	EXPECT_TRUE(m_pJelly->IsBuildingInTransition(pBuilding)) << "one of two viewports has passed it";
+	EXPECT_FALSE(pBuilding->m_oTerrain.m_uiFlags & TT::InstanceFlags_Visible);
+	EXPECT_EQ(m_pJelly->GetNumFreeMaterials(), 440);
+	Draw(0.01f, 1);
+	EXPECT_FALSE(m_pJelly->IsBuildingInTransition(pBuilding));
+	EXPECT_TRUE(pBuilding->m_oTerrain.m_uiFlags & TT::InstanceFlags_Visible);
+	EXPECT_EQ(pBuilding->m_oInstance.GetAmbientColour(), RED);
+	EXPECT_TRUE(HasPattern(pBuilding, 0));
+}
+
 TEST_F(JellyShaderTest, FinishInstanceEndsOnlyThatInstancesTransitionAndKeepsTheGrassCount)
 {
 	Building* pA = NewBuilding();
