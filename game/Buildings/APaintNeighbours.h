@@ -147,13 +147,14 @@ public:
 	virtual void PlayEvent3D(TINT /*a_iGroup*/, TINT /*a_iSound*/, const Varen::TVector4&) {}
 	virtual void PlayEvent(TINT /*a_iGroup*/, TINT /*a_iSound*/) {}
 
-	// Not built yet: AJellyShader: a building's colour-change transition (mode, player, speed),
-	// whether one still runs for a building, dropping it, and the texture-scale counter.
-	virtual void StartTransition(ABuildingInstance*, TUINT32 /*a_uiFrom*/, TUINT32 /*a_uiTo*/, TINT /*a_iMode*/,
-	                             TINT /*a_iPlayer*/, TFLOAT /*a_fSpeed*/) {}
-	virtual TBOOL IsBuildingInTransition(ABuildingInstance*) { return TFALSE; }
-	virtual void FinishInstance(ABuildingInstance*) {}
-	virtual TINT16 NextTexScaleIndex() { return 0; }
+	// AJellyShader, when it exists: a building's colour-change transition (mode: the solid type
+	// 0, 2, 3 or 4; player -1 for none; speed 1.0 or 2.0), whether one still runs for a building,
+	// dropping it, and the texture-scale counter (-1 once the table is full; 0 without the shader).
+	virtual void StartTransition(ABuildingInstance* a_pBuilding, TUINT32 a_uiFrom, TUINT32 a_uiTo, TINT a_iMode,
+	                             TINT a_iPlayer, TFLOAT a_fSpeed);
+	virtual TBOOL IsBuildingInTransition(ABuildingInstance* a_pBuilding);
+	virtual void FinishInstance(ABuildingInstance* a_pBuilding);
+	virtual TINT16 NextTexScaleIndex();
 
 	// Colour change:
 	// Not built yet: ACameraManager's count of active cameras (one outside split screen).

@@ -437,6 +437,11 @@ TEST_F(JellyShaderTest, TexScaleIndicesEndAtTheWorldShadersTable)
 	for (int i = 0; i < TWorldShaderHAL::MAX_TEX_SCALES; i++) ASSERT_EQ(m_pJelly->AllocTexScaleIndex(), i);
 	EXPECT_EQ(m_pJelly->AllocTexScaleIndex(), -1);
 	EXPECT_EQ(m_pJelly->AllocTexScaleIndex(), -1);
+	// The paint world's neighbours hand out the same counter.
+	EXPECT_EQ(APaintNeighbours::Get().NextTexScaleIndex(), -1);
+	m_pJelly->ResetAll();
+	EXPECT_EQ(APaintNeighbours::Get().NextTexScaleIndex(), 0);
+	EXPECT_EQ(m_pJelly->AllocTexScaleIndex(), 1);
 }
 
 TEST_F(JellyShaderTest, GateOnTheInstanceFlagsAndItsMeshTable)
