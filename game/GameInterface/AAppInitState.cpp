@@ -11,6 +11,7 @@
 #include "game/App/AApplication.h"
 #include "game/App/ALevelInformation.h"
 #include "game/App/ARandom.h"
+#include "game/Buildings/ABuildingManager.h"
 #include "game/Cheats/ACheatManager.h"
 #include "game/Collision/ACollisionManager2.h"
 #include "game/Console/AConsoleCommands.h"
@@ -80,7 +81,8 @@ void AAppInitState::CreateManagers()
 	new AModelFactory;
 	// The colour change files its order tables on the world shader, so it needs one.
 	if (Varen::TWorldShader::GetSingleton() != TNULL && !AJellyShader::IsSingletonCreated()) new AJellyShader;
-	// Not built yet, in this order: ABuildingManager; AChallengeManager; APositionalSoundManager; APhysicsSoundManager;
+	new ABuildingManager;
+	// Not built yet, in this order: AChallengeManager; APositionalSoundManager; APhysicsSoundManager;
 	// AStreamingSoundPlayer; ASoundTextureSwap over
 	// "Data/Sound/TextureSwapSoundData/SoundTextureSwap.vrb" (symbol "SoundTextureSwapMap";
 	// a file that does not open leaves the map null and the container closed).

@@ -7,6 +7,7 @@
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
 #include "game/App/ACurrentLevelInformation.h"
+#include "game/Buildings/ABuildingManager.h"
 #include "game/Cheats/ACheatManager.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntitySystem.h"
@@ -146,9 +147,10 @@ void AInGameState::RestartLevel()
 	StopEndCountdown();
 	// Not built yet, in this order: AGameStatus::SetLevelData with the current level's entry;
 	// unpausing sound category 2, APositionalSoundManager's StopAll and SetPaused(false); the
-	// painted world's reset: the colour change's transitions (below), AShaderEffects::ClearEffects,
-	// ABuildingManager::ResetInstances.
+	// painted world's reset: the colour change's transitions, AShaderEffects::ClearEffects, the
+	// building manager's instances.
 	if (AJellyShader* pJelly = AJellyShader::GetSingleton()) pJelly->ResetAll();
+	if (ABuildingManager* pBuildings = ABuildingManager::GetSingleton()) pBuildings->ResetAll();
 	if (ADecalManager* pDecals = ADecalManager::GetSingleton()) pDecals->ClearDecals();
 	if (APaintParticleSystem* pPaint = APaintParticleSystem::GetInstance()) pPaint->Reset();
 	if (ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance()) pTerrain->OnLevelRestart();
@@ -195,8 +197,8 @@ void AInGameState::OnRemoval()
 	m_pControllerPopup = TNULL;
 	// Not built yet, in this order: AMusicManager's SetPauseLocked(false) and ClearMusicOverride;
 	// AStreamingSoundPlayer's StopAll and SetPaused(false, 0); TXUI::DestroyAllScenes;
-	// APositionalSoundManager::UnloadEmitters, APhysicsSoundManager::ReleaseAll,
-	// ABuildingManager::ResetInstances.
+	// APositionalSoundManager::UnloadEmitters, APhysicsSoundManager::ReleaseAll.
+	if (ABuildingManager* pBuildings = ABuildingManager::GetSingleton()) pBuildings->ResetAll();
 	if (APaintParticleSystem* pPaint = APaintParticleSystem::GetInstance()) pPaint->Reset();
 	// Not built yet, in this order: with TSound, stopping sound
 	// category 0; ASpawnedCivManager::ReleaseAll, APlayerManager::ReleasePlayers,
@@ -217,7 +219,7 @@ void AInGameState::OnRemoval()
 	if (AEntityFactory* pEntities = AEntityFactory::GetSingleton()) pEntities->DestroyAllEntities();
 	// Not built yet: APlayerManager::UnbindRegionPatterns.
 	ALoadLevelState::ReleaseTerrain();
-	// Not built yet: ABuildingManager::UnloadLevel.
+	if (ABuildingManager* pBuildings = ABuildingManager::GetSingleton()) pBuildings->Deinit();
 	if (APickupManager* pPickups = APickupManager::GetSingleton()) pPickups->CheckLevelEnd();
 	if (AVibrationManager* pVibration = AVibrationManager::GetSingleton()) pVibration->StopAll();
 	pController->ResetFades();

@@ -20,6 +20,8 @@
 #include "engine/Render/TSkeletonInstance.h"
 #include "engine/Varen/TUtil.h"
 #include "game/App/ARandom.h"
+#include "game/Buildings/ABuildingInstance.h"
+#include "game/Buildings/ABuildingManager.h"
 #include "game/Collision/ACollisionInstance2.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Render/AModelFactory.h"
@@ -288,9 +290,10 @@ void ATerrain2Interface::OnLevelStart()
 	}
 	// Not built yet: TWorldVIS pool of the streamed-material instances' models (worldVisIndex).
 	// Not built yet: ASoundBreakpointComponent data (symbol "Main" of level data block 4).
-	// Not built yet: ABuildingManager::Init (iPaintables, iFlaggedLandmarks + iPlainLandmarks).
+	if (ABuildingManager* pBuildings = ABuildingManager::GetSingleton())
+		pBuildings->Init(iPaintables, iFlaggedLandmarks + iPlainLandmarks);
 	// Not built yet: AGameStatus level counts (iBuildings, iTrees, iMarkedLandmarks, iFlaggedLandmarks).
-	(void)iPaintables, (void)iBuildings, (void)iTrees, (void)iFlaggedLandmarks, (void)iMarkedLandmarks;
+	(void)iBuildings, (void)iTrees, (void)iFlaggedLandmarks, (void)iMarkedLandmarks;
 	m_uiCreateFlags |= CREATEFLAG_Pending;
 	m_uiCreateCell = 0;
 	m_uiCreateInstance = 0;
@@ -377,8 +380,9 @@ void ATerrain2Interface::CreateInstance(Instance* a_pInstance, Cell* a_pCell)
 			}
 		}
 	}
-	// Not built yet: ABuildingInstance, ALandmarkInstance, ATreeInstance, AGrassInstance,
-	// ATextureSwapInstance and AToggleVisInstance creation steps (types 1 to 6).
+	if (a_pInstance->GetType() == InstanceType_Building) ABuildingInstance::OnInstanceCreated(a_pInstance);
+	// Not built yet: ALandmarkInstance, ATreeInstance, AGrassInstance, ATextureSwapInstance and
+	// AToggleVisInstance creation steps (types 2 to 6).
 	if (a_pInstance->modelInstance.Get() != TNULL && (a_pInstance->m_uiFlags & InstanceFlags_Animated))
 		CreateInstanceAnim(a_pInstance);
 	// Not built yet: AZJumpData node of a Z-jump instance.
@@ -599,8 +603,8 @@ void ATerrain2Interface::OnLevelRestart()
 				// Not built yet: ACollisionInstanceMover reset of each body's mover.
 				pCollision->ClearFlags(ACollisionInstance2::FLAG_Removed);
 			}
-			// Not built yet: ABuildingInstance, ATreeInstance, ATextureSwapInstance and
-			// AToggleVisInstance reset steps.
+			if (rInstance.GetType() == InstanceType_Building) ABuildingInstance::OnInstanceReset(&rInstance);
+			// Not built yet: ATreeInstance, ATextureSwapInstance and AToggleVisInstance reset steps.
 		}
 	}
 }
