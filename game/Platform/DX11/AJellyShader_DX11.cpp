@@ -165,10 +165,10 @@ TBOOL AJellyShader::Destroy()
 	// A level that ends before its loading made the resources has nothing to give back.
 	if (!m_bCreated) return TTRUE;
 	m_bCreated = TFALSE;
-	TWorldMaterialHAL::s_pfnSetBlendModeCallback = TNULL;
-	TWorldMaterialHAL::s_pfnPreRenderCallback = TNULL;
-	TWorldMaterialHAL::s_pfnPostRenderCallback = TNULL;
-	TWorldShaderHAL::s_pfnRenderPacketCallback = TNULL;
+	// Only its own hooks: the world material's others belong to other classes.
+	if (TWorldMaterialHAL::s_pfnSetBlendModeCallback == OnSetBlendMode)
+		TWorldMaterialHAL::s_pfnSetBlendModeCallback = TNULL;
+	if (TWorldMaterialHAL::s_pfnPreRenderCallback == OnPreRender) TWorldMaterialHAL::s_pfnPreRenderCallback = TNULL;
 
 	DestroySolids();
 
