@@ -32,6 +32,11 @@ void LookUp(const TVRB* a_pVRB, const AJellyShader::PatternSettings* a_pSettings
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+	return VarenFuzz::Start();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_uiSize)
 {
 	std::vector<uint8_t> vecFile(a_pData, a_pData + a_uiSize);
