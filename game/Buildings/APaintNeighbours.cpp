@@ -1,6 +1,8 @@
 #include "game/Buildings/APaintNeighbours.h"
 
+#include "game/Buildings/ABuildingInstance.h"
 #include "game/Shaders/AJellyShader.h"
+#include "game/Terrain2/TerrainTypes.h"
 
 APaintNeighbours* APaintNeighbours::ms_pInstalled = TNULL;
 
@@ -56,4 +58,11 @@ TINT16 APaintNeighbours::NextTexScaleIndex()
 {
 	AJellyShader* pJelly = AJellyShader::GetSingleton();
 	return pJelly != TNULL ? pJelly->AllocTexScaleIndex() : TINT16(0);
+}
+
+TBOOL APaintNeighbours::GetPatternSize(ABuildingInstance* a_pBuilding, TFLOAT& a_rfWidth, TFLOAT& a_rfHeight)
+{
+	const TerrainTypes::Instance* pInstance = a_pBuilding != TNULL ? a_pBuilding->GetTerrainInstance() : TNULL;
+	if (pInstance == TNULL) return TFALSE;
+	return AJellyShader::FindLevelPatternSize(pInstance->m_szModel.Get(), a_rfWidth, a_rfHeight);
 }

@@ -193,9 +193,10 @@ public:
 		a_rvOut = Varen::TVector4(0, 0, 0, 1);
 		return TTRUE;
 	}
-	// Not built yet: AJellyShader's "PatternSettings" entry of a model: the pattern's width and
-	// height in world units; false when the model has none.
-	virtual TBOOL GetPatternSize(ABuildingInstance*, TFLOAT& /*a_rfWidth*/, TFLOAT& /*a_rfHeight*/) { return TFALSE; }
+	// The level's "PatternSettings" entry of the building's model (AJellyShader's lookup: a model
+	// without one takes entry 0): the pattern's width and height in world units; false without a
+	// usable table or entry.
+	virtual TBOOL GetPatternSize(ABuildingInstance* a_pBuilding, TFLOAT& a_rfWidth, TFLOAT& a_rfHeight);
 
 private:
 	static APaintNeighbours* ms_pInstalled;

@@ -207,6 +207,8 @@ public:
 	// table or a chosen entry whose name is unreadable or whose width or height is not above 0.
 	static TBOOL FindPatternSize(const Varen::TVRB* a_pVRB, const PatternSettings* a_pSettings, const TCHAR* a_szModel,
 	                             TFLOAT& a_rfWidth, TFLOAT& a_rfHeight);
+	// The same against the current level's data block 0.
+	static TBOOL FindLevelPatternSize(const TCHAR* a_szModel, TFLOAT& a_rfWidth, TFLOAT& a_rfHeight);
 	static TUINT32 HashModelName(const TCHAR* a_szName);
 	// The drip solid's footprint of a building of half extents a_rvExtents (model space) under W.
 	static Footprint ComputeFootprint(const Varen::TMatrix44& a_rWorld, const Varen::TVector4& a_rvExtents,

@@ -325,6 +325,15 @@ TBOOL AJellyShader::FindPatternSize(const TVRB* a_pVRB, const PatternSettings* a
 	return TTRUE;
 }
 
+TBOOL AJellyShader::FindLevelPatternSize(const TCHAR* a_szModel, TFLOAT& a_rfWidth, TFLOAT& a_rfHeight)
+{
+	ACurrentLevelInformation* pLevel = ACurrentLevelInformation::GetSingleton();
+	TVRB* pBlock = pLevel != TNULL ? pLevel->GetDataBlock(0) : TNULL;
+	const PatternSettings* pSettings =
+	    pBlock != TNULL ? static_cast<const PatternSettings*>(pBlock->GetSymbol(PATTERN_SETTINGS_SYMBOL)) : TNULL;
+	return FindPatternSize(pBlock, pSettings, a_szModel, a_rfWidth, a_rfHeight);
+}
+
 // Geometry of a transition
 
 AJellyShader::Footprint AJellyShader::ComputeFootprint(const TMatrix44& a_rWorld, const TVector4& a_rvExtents,
@@ -556,11 +565,7 @@ void AJellyShader::SetUpTexScale(BuildingConfig& a_rConfig, const TVector4& a_rv
 	TFLOAT fScaleY = 1.0f;
 	TFLOAT fWidth = 0.0f;
 	TFLOAT fHeight = 0.0f;
-	ACurrentLevelInformation* pLevel = ACurrentLevelInformation::GetSingleton();
-	TVRB* pBlock = pLevel != TNULL ? pLevel->GetDataBlock(0) : TNULL;
-	const PatternSettings* pSettings =
-	    pBlock != TNULL ? static_cast<const PatternSettings*>(pBlock->GetSymbol(PATTERN_SETTINGS_SYMBOL)) : TNULL;
-	if (FindPatternSize(pBlock, pSettings, rBuilding.m_pInstance->m_szModel.Get(), fWidth, fHeight)) {
+	if (FindLevelPatternSize(rBuilding.m_pInstance->m_szModel.Get(), fWidth, fHeight)) {
 		fScaleX = a_rvExtents.x / fWidth;
 		fScaleY = a_rvExtents.y / fHeight;
 	}
