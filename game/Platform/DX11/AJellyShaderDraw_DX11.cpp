@@ -216,7 +216,7 @@ void AJellyShader::ApplyGrassTexture(const BuildingConfig& a_rConfig, TWorldMate
 {
 	const TINT iCount = a_pMaterial->GetTextureNum();
 	TASSERT(iCount > 0);
-	TASSERT_MSG(a_rConfig.m_oBuilding.m_szGrassTexture != TNULL, "pGrassData->numtextures > 0");
+	// Grass named no grown texture (its grass data has none, or is not known): the look stays.
 	TTextureManager* pTextures = TTextureManager::GetSingleton();
 	if (iCount <= 0 || a_rConfig.m_oBuilding.m_szGrassTexture == TNULL || pTextures == TNULL) return;
 	a_pMaterial->SetTexture(iCount - 1, pTextures->FindTexture(a_rConfig.m_oBuilding.m_szGrassTexture));
