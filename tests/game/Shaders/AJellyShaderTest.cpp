@@ -20,6 +20,7 @@
 #include "engine/Render/TSkeleton.h"
 #include "engine/Render/TSkeletonInstance.h"
 #include "engine/Varen/TSystemManager.h"
+#include "game/Buildings/ABuildingInstance.h"
 #include "game/Buildings/APaintNeighbours.h"
 #include "game/Cameras/ACamera.h"
 #include "game/Render/AModelInstance2.h"
@@ -679,6 +680,27 @@ TEST_F(JellyShaderTest, SplitScreenViewportsThatCannotSeeTheBuildingMarkItAndThe
 	EXPECT_TRUE(pBuilding->m_oTerrain.m_uiFlags & TT::InstanceFlags_Visible);
 	EXPECT_EQ(pBuilding->m_oInstance.GetAmbientColour(), RED);
 	EXPECT_TRUE(HasPattern(pBuilding, 0));
+}
+
+TEST_F(JellyShaderTest, ABuildingsColourChangeRunsThroughThePaintWorldsNeighbours)
+{
+	// A building of the building manager's kind on a fixture instance's terrain record and model.
+	Building* pFixture = NewBuilding();
+	ABuildingInstance oBuilding(nullptr, TFALSE);
+	EXPECT_EQ(oBuilding.m_iTexScaleIndex, 0) << "the colour change hands out the index";
+	oBuilding.m_pTerrainInstance = &pFixture->m_oTerrain;
+	oBuilding.SetModelInstance(pFixture->m_oModel.CreateInstance());
+	oBuilding.SetAmbientColour(GREY);
+	oBuilding.SetColour(RED, 0, TTRUE, -1);
+	EXPECT_TRUE(APaintNeighbours::Get().IsBuildingInTransition(&oBuilding));
+	EXPECT_EQ(m_pJelly->GetConfig(0).m_uiOldColour, GREY);
+	EXPECT_EQ(m_pJelly->GetConfig(0).m_fSpeed, 2.0f);
+	EXPECT_EQ(oBuilding.m_iPatternSet, 5);
+	EXPECT_EQ(oBuilding.m_afTexScale[0], 1.0f) << "no level: no pattern settings";
+	APaintNeighbours::Get().FinishInstance(&oBuilding);
+	EXPECT_FALSE(m_pJelly->IsBuildingInTransition(&oBuilding));
+	EXPECT_EQ(oBuilding.GetAmbientColour(), RED);
+	EXPECT_TRUE(HasPattern(pFixture, 0));
 }
 
 TEST_F(JellyShaderTest, FinishInstanceEndsOnlyThatInstancesTransitionAndKeepsTheGrassCount)
