@@ -377,7 +377,8 @@ void WorldVISRenderCallback(TWorldVISData::RenderObject* a_pObject, TWorldVIS::T
 	TMesh* pMesh = pVRBMesh != TNULL ? static_cast<TMesh*>(pVRBMesh->m_pMesh.Get()) : TNULL;
 	const TBOOL bWorldMesh = pMesh != TNULL && pMesh->IsA(&TGetClass(TWorldMeshHAL));
 	TASSERT_SITE(bWorldMesh, "( (TMesh*)( pVRBMesh->m_pMesh ) )->IsA( &TGetClass( TWorldMeshHAL ) )", "TASSERT");
-	if (bWorldMesh) RenderWorldMeshWithOverrides(static_cast<TWorldMeshHAL*>(pMesh), static_cast<Instance*>(a_pInstance), TTRUE);
+	if (bWorldMesh)
+		RenderWorldMeshWithOverrides(static_cast<TWorldMeshHAL*>(pMesh), static_cast<Instance*>(a_pInstance), TTRUE);
 }
 
 } // namespace
@@ -424,7 +425,8 @@ void RenderLightmappedInstance(TerrainTypes::Cell*, Instance* a_pInstance, TBOOL
 		// An instance of a model with visibility data walks the pool's object of that model;
 		// any other, or one whose index names no object, is drawn mesh by mesh.
 		const ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance();
-		TWorldVIS* pVIS = (a_pInstance->worldVisIndex != 255 && pTerrain != TNULL) ? pTerrain->GetWorldVis(a_pInstance) : TNULL;
+		TWorldVIS* pVIS =
+		    (a_pInstance->worldVisIndex != 255 && pTerrain != TNULL) ? pTerrain->GetWorldVis(a_pInstance) : TNULL;
 		if (pVIS != TNULL) {
 			pVIS->SetRenderCallbackUser(WorldVISRenderCallback, a_pInstance);
 			const TMatrix44 oToView = pContext->GetModelViewMatrix();

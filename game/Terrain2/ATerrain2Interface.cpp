@@ -442,7 +442,8 @@ void ATerrain2Interface::BuildWorldVisPool()
 			if (!(rInstance.m_uiFlags & InstanceFlags_StreamedMaterials)) continue;
 			const TCHAR* szModel = rInstance.m_szModel.Get();
 			if (szModel == TNULL || szModel[0] == '\0') {
-				Varen::TUtil::Log(2, "Terrain cell '%s': an instance with streamed materials names no model", pCell->name.Get());
+				Varen::TUtil::Log(2, "Terrain cell '%s': an instance with streamed materials names no model",
+				                  pCell->name.Get());
 				continue;
 			}
 			Varen::TModel* pModel = FindLoadedModel(szModel, TFALSE);
@@ -452,7 +453,9 @@ void ATerrain2Interface::BuildWorldVisPool()
 			while (uiEntry < m_numUsedWorldVis && m_pWorldVisPool[uiEntry].m_pModel != pModel) uiEntry++;
 			if (uiEntry == m_numUsedWorldVis) {
 				if (m_numUsedWorldVis >= uiUsable) {
-					Varen::TUtil::Log(2, "Terrain: more instance visibility models than the region's %u; '%s' is drawn mesh by mesh",
+					Varen::TUtil::Log(2,
+					                  "Terrain: more instance visibility models than the region's %u; '%s' is drawn "
+					                  "mesh by mesh",
 					                  TUINT(m_worldVisPoolSize), szModel);
 					continue;
 				}

@@ -426,7 +426,8 @@ TEST_F(ATerrain2InterfaceTest, StreamedMaterialInstancesShareOneVisibilityObject
 
 	auto Indices = [this](int a_iCell) {
 		std::vector<int> vecIndices;
-		for (int i = 0; i < Cell(a_iCell)->instanceCount; i++) vecIndices.push_back(Cell(a_iCell)->instances.Get()[i].worldVisIndex);
+		for (int i = 0; i < Cell(a_iCell)->instanceCount; i++)
+			vecIndices.push_back(Cell(a_iCell)->instances.Get()[i].worldVisIndex);
 		return vecIndices;
 	};
 	EXPECT_EQ(Indices(0), (std::vector<int>{0, 1, 255, 0}));
