@@ -509,5 +509,41 @@ TEST_F(ATerrain2InterfaceRenderTest, AStreamedMaterialInstanceWalksThePoolsObjec
 	Varen::TModel_DX11::Delete(pModel);
 }
 
+TEST_F(ATerrain2InterfaceRenderTest, ThePassHandsBackTheAmbientColourAndTheLightMatrices)
+{
+	GameRenderTest::TestRender oRender;
+	ASSERT_TRUE(oRender.Create());
+	Varen::TRenderContext* pContext = oRender.GetCurrentRenderContext();
+	Start(1);
+	Cell(0)->m_uiFlags |= CellFlag_LowLODModel;
+	// A cell draw that leaves the light state changed.
+	static const ATerrain2Interface::RenderOps s_oDisturbingOps = {
+	    [](TerrainTypes::Cell*) {},
+	    [](TerrainTypes::Cell*) {
+		    Varen::TRender* pRender = Varen::TRender::GetSingleton();
+		    pRender->GetCurrentRenderContext()->SetAmbientColour(TVector4(9, 9, 9, 9));
+		    pRender->SetLightColourMatrix(Varen::TMatrix44::IDENTITY);
+		    pRender->SetLightDirectionMatrix(Varen::TMatrix44::IDENTITY);
+	    },
+	    [](Instance*, TFLOAT) {},
+	    [](Instance*, TFLOAT, TFLOAT) {},
+	};
+	ATerrain2Interface::SetRenderOps(&s_oDisturbingOps);
+	Varen::TMatrix44 oLightColour = Varen::TMatrix44::IDENTITY;
+	oLightColour.m_f11 = 0.5f;
+	Varen::TMatrix44 oLightDirection = Varen::TMatrix44::IDENTITY;
+	oLightDirection.m_f22 = -1.0f;
+	pContext->SetAmbientColour(TVector4(0.25f, 0.5f, 0.75f, 1.0f));
+	oRender.SetLightColourMatrix(oLightColour);
+	oRender.SetLightDirectionMatrix(oLightDirection);
+
+	RenderAt(0.0f);
+	EXPECT_EQ(pContext->GetAmbientColour().x, 0.25f);
+	EXPECT_EQ(pContext->GetAmbientColour().z, 0.75f);
+	EXPECT_EQ(pContext->GetAmbientColour().w, 1.0f);
+	EXPECT_EQ(oRender.GetLightColourMatrix().m_f11, 0.5f);
+	EXPECT_EQ(oRender.GetLightDirectionMatrix().m_f22, -1.0f);
+}
+
 } // namespace
 } // namespace TerrainTest
