@@ -15,6 +15,7 @@
 #include "engine/Render/TRenderContext.h"
 #include "engine/Render/TSkeletonInstance.h"
 #include "engine/Render/TWorldMeshRecord.h"
+#include "engine/Render/TWorldVIS.h"
 #include "game/Fx/AEnvironmentFX.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Render/Lighting/ALightingData.h"
@@ -367,6 +368,21 @@ TBOOL RenderWorldMeshWithOverrides(TWorldMeshHAL* a_pMesh, const Instance* a_pIn
 	return TTRUE;
 }
 
+namespace {
+
+// The draw of an instance's visibility walk; the user data is the instance.
+void WorldVISRenderCallback(TWorldVISData::RenderObject* a_pObject, TWorldVIS::Traversal*, void* a_pInstance)
+{
+	TWorldMeshRecord* pVRBMesh = a_pObject->m_pMeshRecord.Get();
+	TMesh* pMesh = pVRBMesh != TNULL ? static_cast<TMesh*>(pVRBMesh->m_pMesh.Get()) : TNULL;
+	const TBOOL bWorldMesh = pMesh != TNULL && pMesh->IsA(&TGetClass(TWorldMeshHAL));
+	TASSERT_SITE(bWorldMesh, "( (TMesh*)( pVRBMesh->m_pMesh ) )->IsA( &TGetClass( TWorldMeshHAL ) )", "TASSERT");
+	if (bWorldMesh)
+		RenderWorldMeshWithOverrides(static_cast<TWorldMeshHAL*>(pMesh), static_cast<Instance*>(a_pInstance), TTRUE);
+}
+
+} // namespace
+
 void RenderLightmappedInstance(TerrainTypes::Cell*, Instance* a_pInstance, TBOOL a_bCull, const TCHAR* a_szMaterialFilter,
                                TFLOAT a_fDistanceSq, const void* a_pVisParams)
 {
@@ -406,12 +422,22 @@ void RenderLightmappedInstance(TerrainTypes::Cell*, Instance* a_pInstance, TBOOL
 		RenderMeshes(*pLOD);
 	} else {
 		UpdateOverrideUVs(a_pInstance);
-		// Not built yet: the instance's own TWorldVIS from ATerrain2Interface::GetWorldVis
-		// (worldVisIndex below 255), reset, culled with the model-view matrix and a_pVisParams,
-		// and rendered through WorldVISRenderCallback. Until the pool exists every instance is
-		// drawn mesh by mesh.
-		(void)a_pVisParams;
-		for (TINT i = 0; i < pLOD->GetMeshCount(); i++) {
+		// An instance of a model with visibility data walks the pool's object of that model;
+		// any other, or one whose index names no object, is drawn mesh by mesh.
+		const ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance();
+		TWorldVIS* pVIS =
+		    (a_pInstance->worldVisIndex != 255 && pTerrain != TNULL) ? pTerrain->GetWorldVis(a_pInstance) : TNULL;
+		if (pVIS != TNULL) {
+			pVIS->SetRenderCallbackUser(WorldVISRenderCallback, a_pInstance);
+			const TMatrix44 oToView = pContext->GetModelViewMatrix();
+			TMatrix44 oProjection;
+			TRenderContext::ComputePerspectiveProjection(oProjection, pContext->GetViewportParameters(),
+			                                             pContext->GetProjectionParams());
+			pVIS->Reset();
+			pVIS->Update(oToView, oProjection, 0, TTRUE);
+			pVIS->Render(oToView, a_pVisParams, TTRUE);
+		}
+		for (TINT i = 0; pVIS == TNULL && i < pLOD->GetMeshCount(); i++) {
 			TMesh* pMesh = pLOD->GetMeshes()[i];
 			TASSERT(( pMesh == TNULL ) || pMesh->IsA( &TGetClass( TWorldMeshHAL ) ));
 			if (pMesh != TNULL && pMesh->IsA(&TGetClass(TWorldMeshHAL)))

@@ -9,6 +9,7 @@
 #include "engine/Math/TMath.h"
 #include "engine/Math/TMatrix44.h"
 #include "engine/Physics/TPhysicsManager.h"
+#include "engine/Platform/DX11/TModelLoaderWorld_DX11.h"
 #include "engine/Platform/DX11/TWorldMeshDX11.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "engine/File/TVRB.h"
@@ -20,6 +21,9 @@
 #include "engine/Render/TRenderContext.h"
 #include "engine/Render/TSkeleton.h"
 #include "engine/Render/TSkeletonInstance.h"
+#include "engine/Render/TTransformObject.h"
+#include "engine/Render/TWorldMeshRecord.h"
+#include "engine/Render/TWorldVIS.h"
 #include "engine/Varen/TUtil.h"
 #include "game/App/ARandom.h"
 #include "game/Buildings/ABuildingInstance.h"
@@ -73,8 +77,31 @@ void EndBatch()
 const ATerrain2Interface::BodyOps s_oDefaultOps = {AddBodies, RemoveBodies, WaitsInAddBatch, BeginBatch, EndBatch};
 const ATerrain2Interface::BodyOps* s_pOps = &s_oDefaultOps;
 
-// Not built yet: TWorldVIS prepare, cull and render of the cell model's visibility object under
-// its instance transform.
+Varen::TMatrix44 ReadMatrix(const TFLOAT* a_pfMatrix)
+{
+	Varen::TMatrix44 oMatrix;
+	memcpy(&oMatrix, a_pfMatrix, sizeof(oMatrix));
+	return oMatrix;
+}
+
+Varen::TRenderContext* CurrentContext()
+{
+	Varen::TRender* pRender = Varen::TRender::GetSingleton();
+	return pRender != TNULL ? pRender->GetCurrentRenderContext() : TNULL;
+}
+
+// Walks a visibility object from its first cell in the current context; a_oToView takes the
+// space of its spheres to view space.
+void DrawVIS(Varen::TWorldVIS* a_pVIS, Varen::TRenderContext* a_pContext, Varen::TMatrix44 a_oToView)
+{
+	Varen::TMatrix44 oProjection;
+	Varen::TRenderContext::ComputePerspectiveProjection(oProjection, a_pContext->GetViewportParameters(),
+	                                                    a_pContext->GetProjectionParams());
+	a_pVIS->Reset();
+	a_pVIS->Update(a_oToView, oProjection, 0, TTRUE);
+	a_pVIS->Render(a_oToView, &oProjection, TTRUE);
+}
+
 void DrawCellModel(Cell* a_pCell)
 {
 	// The cell model's animated materials move on before it is drawn.
@@ -83,13 +110,53 @@ void DrawCellModel(Cell* a_pCell)
 	Varen::TModel* pModel = pInstance != TNULL ? pInstance->GetModel().Get() : TNULL;
 	AMaterialManager* pMaterials = AMaterialManager::GetSingleton();
 	if (pModel != TNULL && pMaterials != TNULL) pMaterials->UpdateModelUVs(pModel);
+	auto* pVIS = pStream != TNULL ? static_cast<Varen::TWorldVIS*>(pStream->worldVis.Get()) : TNULL;
+	Varen::TRenderContext* pContext = CurrentContext();
+	if (pVIS == TNULL || pInstance == TNULL || pContext == TNULL) return;
+	// The meshes draw under the cell transform; the visibility object was built with it and
+	// places its spheres in the world itself.
+	Varen::TTransformObject& rTransform = pInstance->GetTransform();
+	rTransform.Push();
+	DrawVIS(pVIS, pContext, pContext->GetWorldViewMatrix());
+	rTransform.Pop();
 }
-// Not built yet: the pooled low-detail model's TWorldVIS draw under the cell transform with
-// ambient (1, 1, 1, 0) through RenderPooledMesh, which waits for the TWorldVIS pool.
+
+// The draw of the pooled low-detail meshes; the user data is the cell.
+void RenderPooledMesh(Varen::TWorldVISData::RenderObject* a_pObject, Varen::TWorldVIS::Traversal*, void*)
+{
+	Varen::TWorldMeshRecord* pRecord = a_pObject->m_pMeshRecord.Get();
+	Varen::TMesh* pCellMesh = pRecord != TNULL ? static_cast<Varen::TMesh*>(pRecord->m_pMesh.Get()) : TNULL;
+	const TBOOL bWorldMesh = pCellMesh != TNULL && pCellMesh->IsA(&TGetClass(Varen::TWorldMeshHAL));
+	TASSERT_SITE(bWorldMesh, "pCellMesh->IsA( &TGetClass( TWorldMeshHAL ) )", "TASSERT");
+	if (!bWorldMesh) return;
+	const TBOOL bRes = pCellMesh->Render();
+	TASSERT(bRes);
+}
+
+Varen::TTransformObject& LowLODTransform()
+{
+	static Varen::TTransformObject s_oTransform;
+	return s_oTransform;
+}
+
 void DrawCellLowLOD(Cell* a_pCell)
 {
-	if (a_pCell->m_uiFlags & CellRuntimeFlag_PooledLowLOD) return;
-	if (auto* pLow = static_cast<Varen::TModelInstance*>(a_pCell->lowLOD.Get())) RenderLightmappedModel(pLow);
+	if (!(a_pCell->m_uiFlags & CellRuntimeFlag_PooledLowLOD)) {
+		if (auto* pLow = static_cast<Varen::TModelInstance*>(a_pCell->lowLOD.Get())) RenderLightmappedModel(pLow);
+		return;
+	}
+	const auto* pEntry = static_cast<const ATerrain2Interface::LowLODEntry*>(a_pCell->lowLOD.Get());
+	Varen::TRenderContext* pContext = CurrentContext();
+	if (pEntry == TNULL || pEntry->m_pVIS == TNULL || pContext == TNULL) return;
+	const TVector4 vAmbient = pContext->GetAmbientColour();
+	pContext->SetAmbientColour(TVector4(1.0f, 1.0f, 1.0f, 0.0f));
+	Varen::TTransformObject& rTransform = LowLODTransform();
+	rTransform.SetMatrix(ReadMatrix(a_pCell->transform));
+	rTransform.Push();
+	pEntry->m_pVIS->SetRenderCallbackUser(RenderPooledMesh, a_pCell);
+	DrawVIS(pEntry->m_pVIS, pContext, pContext->GetModelViewMatrix());
+	rTransform.Pop();
+	pContext->SetAmbientColour(vAmbient);
 }
 
 // Lightmapped instances, and those with materials of their own, take the lightmapped draw.
@@ -181,11 +248,20 @@ TBOOL IsPoolable(Varen::TModel* a_pModel)
 	return pMesh != TNULL && pMesh->GetClass() == &TGetClass(Varen::TWorldMeshHAL);
 }
 
-Varen::TMatrix44 ReadMatrix(const TFLOAT* a_pfMatrix)
+// The first world of a model's visibility data when it has cells, else null. Only the world
+// loader makes models of world meshes, and it keeps their checked world record as the asset
+// record.
+Varen::TWorldVISData::World* FindModelWorld(Varen::TModel* a_pModel)
 {
-	Varen::TMatrix44 oMatrix;
-	memcpy(&oMatrix, a_pfMatrix, sizeof(oMatrix));
-	return oMatrix;
+	if (a_pModel->GetLODCount() <= 0) return TNULL;
+	const Varen::TModelLOD& rLOD = a_pModel->GetLOD(0);
+	const Varen::TMesh* pMesh = rLOD.m_iMeshCount > 0 ? rLOD.m_ppMeshes[0] : TNULL;
+	const auto* pRecord = static_cast<const Varen::TWorldModelRecord*>(a_pModel->GetAssetRecord());
+	if (pMesh == TNULL || !pMesh->IsA(&TGetClass(Varen::TWorldMeshHAL)) || pRecord == TNULL) return TNULL;
+	const Varen::TWorldVISData::WorldList* pList = pRecord->m_pWorldList;
+	if (pList == TNULL || pList->m_iNumWorlds <= 0) return TNULL;
+	Varen::TWorldVISData::World* pWorld = pList->m_ppWorlds.Get()[0];
+	return (pWorld != TNULL && pWorld->m_iNumCells > 0) ? pWorld : TNULL;
 }
 
 TVector4 ReadVector(const TFLOAT* a_pfVector) { return TVector4(a_pfVector[0], a_pfVector[1], a_pfVector[2], 1.0f); }
@@ -213,6 +289,7 @@ ATerrain2Interface::ATerrain2Interface(TINT a_region, TBOOL a_bSinglePlayer)
       m_pfnGetPosition(TNULL), m_pfnGetHeroPosition(TNULL), m_bStreaming(TTRUE), m_pInstAnims(TNULL),
       m_numInstAnims(0), m_pPerCellInstancesVisTree(TNULL), m_apFades(), m_fClock(0.0f), m_uiCreateFlags(0),
       m_uiCreateCell(0), m_uiCreateInstance(0), m_pCellLowLODPool(TNULL), m_numCellLowLODPool(0), m_numUsedLowLOD(0),
+      m_pWorldVisPool(TNULL), m_worldVisPoolSize(0), m_numUsedWorldVis(0),
       m_ppCellRenderLists(TNULL), m_piCellRenderListCounts(TNULL), m_numCells(0), m_bSinglePlayer(a_bSinglePlayer),
       m_aRenderNodes(), m_pRenderingCellsRoot(TNULL), m_usedRenderNodes(0), m_bTreePass(TTRUE), m_iRenderViewport(0),
       m_pRenderPlanes(TNULL), m_vRenderCamera(0, 0, 0, 1)
@@ -258,6 +335,7 @@ ATerrain2Interface::~ATerrain2Interface()
 	for (TINT i = 0; i < m_numInstAnims; i++) delete m_pInstAnims[i].m_pModelInstance;
 	ReleaseInstances();
 	ReleaseCellLowLODs();
+	ReleaseWorldVisPool();
 	delete[] m_pInstAnims;
 	TASSERT(sm_Instance == this);
 	sm_Instance = TNULL;
@@ -339,7 +417,7 @@ void ATerrain2Interface::OnLevelStart()
 			}
 		}
 	}
-	// Not built yet: TWorldVIS pool of the streamed-material instances' models (worldVisIndex).
+	BuildWorldVisPool();
 	// Not built yet: ASoundBreakpointComponent data (symbol "Main" of level data block 4).
 	if (ABuildingManager* pBuildings = ABuildingManager::GetSingleton())
 		pBuildings->Init(iPaintables, iFlaggedLandmarks + iPlainLandmarks);
@@ -348,6 +426,66 @@ void ATerrain2Interface::OnLevelStart()
 	m_uiCreateFlags |= CREATEFLAG_Pending;
 	m_uiCreateCell = 0;
 	m_uiCreateInstance = 0;
+}
+
+void ATerrain2Interface::BuildWorldVisPool()
+{
+	ReleaseWorldVisPool();
+	m_worldVisPoolSize = GetRegion() != TNULL ? GetRegion()->numWorldVis : 0;
+	m_pWorldVisPool = new WorldVisEntry[m_worldVisPoolSize > 0 ? m_worldVisPoolSize : 1];
+	// 255 marks an instance without an entry, so no more than 255 entries can be named.
+	const TUINT32 uiUsable = m_worldVisPoolSize < 255 ? m_worldVisPoolSize : 255;
+	for (TINT c = 0; c < m_numCells; c++) {
+		Cell* pCell = GetCell(c);
+		for (TINT i = 0; i < pCell->instanceCount; i++) {
+			Instance& rInstance = pCell->instances.Get()[i];
+			if (!(rInstance.m_uiFlags & InstanceFlags_StreamedMaterials)) continue;
+			const TCHAR* szModel = rInstance.m_szModel.Get();
+			if (szModel == TNULL || szModel[0] == '\0') {
+				Varen::TUtil::Log(2, "Terrain cell '%s': an instance with streamed materials names no model",
+				                  pCell->name.Get());
+				continue;
+			}
+			Varen::TModel* pModel = FindLoadedModel(szModel, TFALSE);
+			Varen::TWorldVISData::World* pWorld = pModel != TNULL ? FindModelWorld(pModel) : TNULL;
+			if (pWorld == TNULL) continue;
+			TUINT32 uiEntry = 0;
+			while (uiEntry < m_numUsedWorldVis && m_pWorldVisPool[uiEntry].m_pModel != pModel) uiEntry++;
+			if (uiEntry == m_numUsedWorldVis) {
+				if (m_numUsedWorldVis >= uiUsable) {
+					Varen::TUtil::Log(2,
+					                  "Terrain: more instance visibility models than the region's %u; '%s' is drawn "
+					                  "mesh by mesh",
+					                  TUINT(m_worldVisPoolSize), szModel);
+					continue;
+				}
+				WorldVisEntry& rEntry = m_pWorldVisPool[m_numUsedWorldVis++];
+				rEntry.m_pModel = pModel;
+				rEntry.m_pVIS = new Varen::TWorldVIS;
+				rEntry.m_pVIS->Create(pWorld, TNULL);
+			}
+			rInstance.worldVisIndex = TUINT8(uiEntry);
+		}
+	}
+}
+
+void ATerrain2Interface::ReleaseWorldVisPool()
+{
+	for (TUINT32 i = m_numUsedWorldVis; i-- > 0;) delete m_pWorldVisPool[i].m_pVIS;
+	delete[] m_pWorldVisPool;
+	m_pWorldVisPool = TNULL;
+	m_worldVisPoolSize = 0;
+	m_numUsedWorldVis = 0;
+}
+
+Varen::TWorldVIS* ATerrain2Interface::GetWorldVis(const Instance* a_pInstance) const
+{
+	const TUINT32 uiIndex = a_pInstance->worldVisIndex;
+	if (uiIndex == 255) return TNULL;
+	// Entries past the used ones hold nothing either.
+	const TBOOL bInPool = uiIndex < m_numUsedWorldVis;
+	TASSERT_SITE(bInPool, "a_instance->worldVisIndex >= 0 && a_instance->worldVisIndex < m_worldVisPoolSize", "TASSERT");
+	return bInPool ? m_pWorldVisPool[uiIndex].m_pVIS : TNULL;
 }
 
 TBOOL ATerrain2Interface::CreateInstances(TBOOL a_bTimeSliced)
@@ -612,11 +750,16 @@ void ATerrain2Interface::BuildCellLowLODs()
 			           pCell->lowLODModel.Get());
 			continue;
 		}
-		// A cell without its own model whose low-detail model is one world mesh shares one entry
-		// per low-detail name; the pooled entry's visibility object is not made yet.
-		if (!(pCell->m_uiFlags & CellFlag_StreamedModel) && IsPoolable(pModel)) {
+		// A cell without its own model whose low-detail model is one world mesh with visibility
+		// data shares one entry, and its visibility object, per low-detail name.
+		Varen::TWorldVISData::World* pWorld = IsPoolable(pModel) ? FindModelWorld(pModel) : TNULL;
+		if (!(pCell->m_uiFlags & CellFlag_StreamedModel) && pWorld != TNULL) {
 			if (LowLODEntry* pEntry = FindOrAddLowLOD(pCell->lowLODModel)) {
 				pEntry->m_pModel = pModel;
+				if (pEntry->m_pVIS == TNULL) {
+					pEntry->m_pVIS = new Varen::TWorldVIS;
+					pEntry->m_pVIS->Create(pWorld, TNULL);
+				}
 				pCell->m_uiFlags |= CellRuntimeFlag_PooledLowLOD;
 				pCell->lowLOD = pEntry;
 				continue;
@@ -637,6 +780,7 @@ void ATerrain2Interface::ReleaseCellLowLODs()
 		pCell->m_uiFlags &= ~CellRuntimeFlag_PooledLowLOD;
 		pCell->lowLOD = TNULL;
 	}
+	for (TINT i = m_numUsedLowLOD; i-- > 0;) delete m_pCellLowLODPool[i].m_pVIS;
 	delete[] m_pCellLowLODPool;
 	m_pCellLowLODPool = TNULL;
 	m_numUsedLowLOD = 0;
@@ -1036,8 +1180,14 @@ void ATerrain2Interface::CellUnloadedCallback(ACellBucket* a_pBucket)
 
 void ATerrain2Interface::Render(const Varen::TPlane* a_pPlanes, const TVector4& a_rvCamera, TINT a_iViewport)
 {
-	// Not built yet: TRenderContext ambient colour and TRender light colour and direction
-	// matrices, saved here and restored at the end once the pooled low-detail draw changes them.
+	// The light-mapped draws change the context's ambient colour and the renderer's light
+	// matrices; the terrain leaves them as it found them.
+	Varen::TRender* pRender = Varen::TRender::GetSingleton();
+	Varen::TRenderContext* pContext = CurrentContext();
+	const TVector4 vAmbient = pContext != TNULL ? pContext->GetAmbientColour() : TVector4(0, 0, 0, 0);
+	const Varen::TMatrix44 oLightColour = pRender != TNULL ? pRender->GetLightColourMatrix() : Varen::TMatrix44::IDENTITY;
+	const Varen::TMatrix44 oLightDirection =
+	    pRender != TNULL ? pRender->GetLightDirectionMatrix() : Varen::TMatrix44::IDENTITY;
 	const TBOOL bTreePass = m_bTreePass;
 	// The fade records exist for four viewports only.
 	m_iRenderViewport = a_iViewport < 0 ? 0 : (a_iViewport < NUM_VIEWPORTS ? a_iViewport : NUM_VIEWPORTS - 1);
@@ -1061,6 +1211,11 @@ void ATerrain2Interface::Render(const Varen::TPlane* a_pPlanes, const TVector4& 
 	m_pRenderingCellsRoot = TNULL;
 	m_usedRenderNodes = 0;
 	m_bTreePass = bTreePass;
+	if (pContext != TNULL) pContext->SetAmbientColour(vAmbient);
+	if (pRender != TNULL) {
+		pRender->SetLightColourMatrix(oLightColour);
+		pRender->SetLightDirectionMatrix(oLightDirection);
+	}
 }
 
 void ATerrain2Interface::AddRenderNode(TINT a_iCell, TFLOAT a_fKey)

@@ -13,8 +13,10 @@
 
 namespace Varen {
 class TBoxTree;
+class TModel;
 class TPlane;
 class TModelInstance;
+class TWorldVIS;
 } // namespace Varen
 
 class ACellBucket;
@@ -66,6 +68,14 @@ public:
 		// The low-detail name pointer of the cells that share the entry.
 		const TCHAR* m_szName = TNULL;
 		void* m_pModel = TNULL;
+		Varen::TWorldVIS* m_pVIS = TNULL;
+	};
+
+	// One visibility object per distinct model of the streamed-material instances.
+	struct WorldVisEntry
+	{
+		Varen::TModel* m_pModel = TNULL;
+		Varen::TWorldVIS* m_pVIS = TNULL;
 	};
 
 	struct FadeRecord
@@ -136,6 +146,10 @@ public:
 	TerrainTypes::Instance* const* GetCellRenderList(TINT a_cell) const { return m_ppCellRenderLists[a_cell]; }
 	Varen::TBoxTree* GetInstanceTree(TINT a_cell) const;
 	TINT GetNumLowLODEntries() const { return m_numUsedLowLOD; }
+	// The shared visibility object of a streamed-material instance; null for index 255, and
+	// null, reported, for an index outside the pool.
+	Varen::TWorldVIS* GetWorldVis(const TerrainTypes::Instance* a_pInstance) const;
+	TINT GetNumWorldVisEntries() const { return TINT(m_numUsedWorldVis); }
 	const FadeRecord* GetFades(TINT a_iViewport) const { return m_apFades[a_iViewport]; }
 	static const TFLOAT* GetLODDistances() { return ms_afLODDistances; }
 	// The model instance made for the instance's animation (flag 0x20), or null.
@@ -163,6 +177,8 @@ private:
 	void FinishCell(TerrainTypes::Cell* a_pCell);
 	void BuildInstanceTrees();
 	void LogInstancesCreated();
+	void BuildWorldVisPool();
+	void ReleaseWorldVisPool();
 	void BuildCellLowLODs();
 	void ReleaseCellLowLODs();
 	LowLODEntry* FindOrAddLowLOD(const TCHAR* a_szName);
@@ -213,6 +229,9 @@ private:
 	LowLODEntry* m_pCellLowLODPool;
 	TINT16 m_numCellLowLODPool;
 	TINT16 m_numUsedLowLOD;
+	WorldVisEntry* m_pWorldVisPool;
+	TUINT32 m_worldVisPoolSize;
+	TUINT32 m_numUsedWorldVis;
 	TerrainTypes::Instance* (*m_ppCellRenderLists)[CELL_RENDER_LIST_SIZE];
 	TINT32* m_piCellRenderListCounts;
 	TINT32 m_numCells;

@@ -13,10 +13,17 @@
 #include "engine/Platform/DX11/TModel_DX11.h"
 #include "engine/Platform/DX11/TWorldMaterialDX11.h"
 #include "engine/Render/TModelInstance.h"
+#include "engine/Render/TRender.h"
+#include "engine/Render/TRenderContext.h"
+#include "engine/Render/TWorldVIS.h"
+#include "game/Render/AModelFactory.h"
 #include "game/Render/Material/AMaterialManager.h"
+#include "game/Render/RenderLightmappedInstance_DX11.h"
 #include "game/Terrain2/ATerrain2Interface.h"
 #include "tests/game/Render/GameRenderTestSupport.h"
 #include "tests/game/Terrain2/TerrainTestSupport.h"
+#include "tests/game/Terrain2/TerrainVisTestSupport.h"
+#include "tests/support/AssertCapture.h"
 
 namespace TerrainTest {
 namespace {
@@ -345,6 +352,197 @@ TEST_F(ATerrain2InterfaceRenderTest, ALoadedCellModelAdvancesItsAnimatedMaterial
 	oMaterials.ReleaseMaterialInfo(&pMeta->m_oRecord, nullptr);
 	pModel->GetLOD(0).m_ppMeshes[0]->SetMaterial(nullptr);
 	Varen::TModel_DX11::Delete(pModel);
+}
+
+TEST_F(ATerrain2InterfaceRenderTest, ALoadedCellModelIsDrawnThroughItsVisibilityObjectUnderItsTransform)
+{
+	GameRenderTest::TestRender oRender;
+	ASSERT_TRUE(oRender.Create());
+	ModelWorld oWorld;
+	Varen::TModel_DX11* pModel = GameRenderTest::MakeRecordingModel("cell_0_0.txs", 1);
+	Varen::TModelInstance* pCellModel = pModel->CreateInstance();
+	TerrainBuilder oTerrain;
+	oTerrain.m_vecRegions.push_back(TerrainBuilder::GridRegion(0, 0, 1, 1));
+	oTerrain.m_vecRegions[0].m_vecCells[0].m_uiFlags = CellFlag_StreamedModel;
+	oTerrain.m_vecRegions[0].m_vecCells[0].m_strStreamFile = "cell_0_0.vrb";
+	ASSERT_TRUE(Create(oTerrain, false, 1));
+	m_pInterface = new ATerrain2Interface;
+	ATerrain2Interface::SetRenderOps(nullptr);
+	// As the cell's bucket builds it: placed by the cell transform, drawing the cell's meshes.
+	Varen::TMatrix44 oTransform;
+	std::memcpy(&oTransform, Cell(0)->transform.Get(), sizeof(oTransform));
+	pCellModel->GetTransform().SetMatrix(oTransform);
+	// On the heap, below 4 GiB, as the stream data's pointer needs.
+	auto pVIS = std::make_unique<Varen::TWorldVIS>();
+	pVIS->Create(oWorld.GetWorld(), &oTransform);
+	pVIS->SetRenderCallbackUser(
+	    [](Varen::TWorldVISData::RenderObject* a_pObject, Varen::TWorldVIS::Traversal*, void*) {
+		    a_pObject->m_pMeshRecord->m_pMesh->Render();
+	    },
+	    nullptr);
+	CellStreamData* pStream = Cell(0)->streamData;
+	pStream->modelInstance = pCellModel;
+	pStream->worldVis = pVIS.get();
+
+	RenderAt(0.0f);
+	EXPECT_TRUE(oWorld.Mesh().m_vecDraws.empty()) << "not loaded";
+	MarkLoaded(0);
+	RenderAt(0.0f);
+	ASSERT_EQ(oWorld.Mesh().m_vecDraws.size(), 1u);
+	EXPECT_EQ(pVIS->GetNumVisibleCells(), 1);
+	const Varen::TMatrix44& rDrawn = oWorld.Mesh().m_vecDraws[0].m_oModelView;
+	EXPECT_FLOAT_EQ(rDrawn.m_f41, oTransform.m_f41);
+	EXPECT_FLOAT_EQ(rDrawn.m_f43, oTransform.m_f43);
+	EXPECT_FLOAT_EQ(oRender.GetCurrentRenderContext()->GetModelViewMatrix().m_f41, 0.0f) << "the transform is popped";
+
+	pStream->modelInstance = nullptr;
+	pStream->worldVis = nullptr;
+	delete pCellModel;
+	Varen::TModel_DX11::Delete(pModel);
+}
+
+TEST_F(ATerrain2InterfaceRenderTest, PooledLowDetailDrawsThroughItsVisibilityObjectInWhiteAndTheContextIsRestored)
+{
+	GameRenderTest::TestRender oRender;
+	ASSERT_TRUE(oRender.Create());
+	Varen::TRenderContext* pContext = oRender.GetCurrentRenderContext();
+	ModelWorld oWorld;
+	Varen::TModel_DX11* pPooled = GameRenderTest::MakeRecordingModel("cell_0_0_lod.txs", 0);
+	pPooled->GetLOD(0).m_ppMeshes = new Varen::TMesh*[1]{new Varen::TWorldMeshHAL};
+	pPooled->GetLOD(0).m_iMeshCount = 1;
+	oWorld.GiveTo(pPooled);
+	TerrainBuilder oTerrain;
+	oTerrain.m_vecRegions.push_back(TerrainBuilder::GridRegion(0, 0, 2, 1));
+	for (auto& rCell : oTerrain.m_vecRegions[0].m_vecCells) rCell.m_uiFlags = CellFlag_LowLODModel;
+	ASSERT_TRUE(Create(oTerrain, false, 2));
+	m_pTerrain->GetRegion(0)->numCellLowLOD = 1;
+	Cell(1)->lowLODModel = Cell(0)->lowLODModel.Get();
+	m_pInterface = new ATerrain2Interface;
+	m_pInterface->LoadAllCells();
+	ATerrain2Interface::SetRenderOps(nullptr);
+
+	// Each mesh draw disturbs what the terrain must hand back.
+	const TVector4 vAmbient(0.25f, 0.5f, 0.75f, 1.0f);
+	Varen::TMatrix44 oLightColour = Varen::TMatrix44::IDENTITY;
+	oLightColour.m_f11 = 0.5f;
+	Varen::TMatrix44 oLightDirection = Varen::TMatrix44::IDENTITY;
+	oLightDirection.m_f22 = -1.0f;
+	pContext->SetAmbientColour(vAmbient);
+	oRender.SetLightColourMatrix(oLightColour);
+	oRender.SetLightDirectionMatrix(oLightDirection);
+	oWorld.Mesh().m_fnOnDraw = [&oRender] {
+		oRender.SetLightColourMatrix(Varen::TMatrix44::IDENTITY);
+		oRender.SetLightDirectionMatrix(Varen::TMatrix44::IDENTITY);
+	};
+
+	RenderAt(0.0f);
+	// Both cells share the one object; each draws it under its own transform, in white.
+	const std::vector<VisDraw>& rDraws = oWorld.Mesh().m_vecDraws;
+	ASSERT_EQ(rDraws.size(), 2u);
+	std::vector<float> vecX;
+	for (const VisDraw& rDraw : rDraws) {
+		EXPECT_EQ(rDraw.m_vAmbient.x, 1.0f);
+		EXPECT_EQ(rDraw.m_vAmbient.y, 1.0f);
+		EXPECT_EQ(rDraw.m_vAmbient.z, 1.0f);
+		EXPECT_EQ(rDraw.m_vAmbient.w, 0.0f);
+		vecX.push_back(rDraw.m_oModelView.m_f41);
+	}
+	std::sort(vecX.begin(), vecX.end());
+	EXPECT_EQ(vecX, (std::vector<float>{Cell(0)->transform.Get()[12], Cell(1)->transform.Get()[12]}));
+
+	EXPECT_EQ(pContext->GetAmbientColour().x, vAmbient.x);
+	EXPECT_EQ(pContext->GetAmbientColour().w, vAmbient.w);
+	EXPECT_EQ(oRender.GetLightColourMatrix().m_f11, 0.5f);
+	EXPECT_EQ(oRender.GetLightDirectionMatrix().m_f22, -1.0f);
+	EXPECT_FLOAT_EQ(pContext->GetModelViewMatrix().m_f41, 0.0f) << "the transform is popped";
+
+	delete m_pInterface;
+	m_pInterface = nullptr;
+	m_pTerrain = nullptr;
+	Varen::TModel_DX11::Delete(pPooled);
+}
+
+TEST_F(ATerrain2InterfaceRenderTest, AStreamedMaterialInstanceWalksThePoolsObjectOfItsModel)
+{
+	GameRenderTest::TestRender oRender;
+	ASSERT_TRUE(oRender.Create());
+	ModelWorld oWorld;
+	Varen::TModel_DX11* pModel = GameRenderTest::MakeRecordingModel("lit.txs", 0);
+	pModel->GetLOD(0).m_ppMeshes = new Varen::TMesh*[1]{new Varen::TWorldMeshHAL};
+	pModel->GetLOD(0).m_iMeshCount = 1;
+	oWorld.GiveTo(pModel);
+	auto pFactory = std::make_unique<AModelFactory>();
+	TerrainBuilder oTerrain;
+	oTerrain.m_vecRegions.push_back(TerrainBuilder::GridRegion(0, 0, 1, 1));
+	TerrainBuilder::InstanceSpec oSpec;
+	oSpec.m_uiFlags = InstanceType_Building | InstanceFlags_StreamedMaterials;
+	oSpec.m_strModel = "lit";
+	oTerrain.m_vecRegions[0].m_vecCells[0].m_vecInstances = {oSpec};
+	ASSERT_TRUE(Create(oTerrain, false, 1));
+	m_pTerrain->GetRegion(0)->numWorldVis = 1;
+	m_pInterface = new ATerrain2Interface;
+	m_pInterface->OnLevelStart();
+	while (m_pInterface->CreateInstances(false)) {}
+	Instance* pInstance = &Cell(0)->instances.Get()[0];
+	ASSERT_NE(pInstance->modelInstance.Get(), nullptr);
+	Varen::TWorldVIS* pVIS = m_pInterface->GetWorldVis(pInstance);
+	ASSERT_NE(pVIS, nullptr);
+
+	EXPECT_EQ(pVIS->GetNumVisibleCells(), 0);
+	RenderLightmappedInstance(nullptr, pInstance, TFALSE, nullptr, 100.0f, nullptr);
+	EXPECT_EQ(pVIS->GetNumVisibleCells(), 1) << "walked for the draw";
+
+	// An index outside the pool is reported and the instance drawn mesh by mesh.
+	pVIS->Reset();
+	{
+		VarenTest::AssertCapture oCapture;
+		pInstance->worldVisIndex = 9;
+		RenderLightmappedInstance(nullptr, pInstance, TFALSE, nullptr, 100.0f, nullptr);
+		EXPECT_TRUE(oCapture.Saw("worldVisIndex < m_worldVisPoolSize"));
+	}
+	EXPECT_EQ(pVIS->GetNumVisibleCells(), 0);
+
+	delete m_pInterface;
+	m_pInterface = nullptr;
+	m_pTerrain = nullptr;
+	pFactory.reset();
+	Varen::TModel_DX11::Delete(pModel);
+}
+
+TEST_F(ATerrain2InterfaceRenderTest, ThePassHandsBackTheAmbientColourAndTheLightMatrices)
+{
+	GameRenderTest::TestRender oRender;
+	ASSERT_TRUE(oRender.Create());
+	Varen::TRenderContext* pContext = oRender.GetCurrentRenderContext();
+	Start(1);
+	Cell(0)->m_uiFlags |= CellFlag_LowLODModel;
+	// A cell draw that leaves the light state changed.
+	static const ATerrain2Interface::RenderOps s_oDisturbingOps = {
+	    [](TerrainTypes::Cell*) {},
+	    [](TerrainTypes::Cell*) {
+		    Varen::TRender* pRender = Varen::TRender::GetSingleton();
+		    pRender->GetCurrentRenderContext()->SetAmbientColour(TVector4(9, 9, 9, 9));
+		    pRender->SetLightColourMatrix(Varen::TMatrix44::IDENTITY);
+		    pRender->SetLightDirectionMatrix(Varen::TMatrix44::IDENTITY);
+	    },
+	    [](Instance*, TFLOAT) {},
+	    [](Instance*, TFLOAT, TFLOAT) {},
+	};
+	ATerrain2Interface::SetRenderOps(&s_oDisturbingOps);
+	Varen::TMatrix44 oLightColour = Varen::TMatrix44::IDENTITY;
+	oLightColour.m_f11 = 0.5f;
+	Varen::TMatrix44 oLightDirection = Varen::TMatrix44::IDENTITY;
+	oLightDirection.m_f22 = -1.0f;
+	pContext->SetAmbientColour(TVector4(0.25f, 0.5f, 0.75f, 1.0f));
+	oRender.SetLightColourMatrix(oLightColour);
+	oRender.SetLightDirectionMatrix(oLightDirection);
+
+	RenderAt(0.0f);
+	EXPECT_EQ(pContext->GetAmbientColour().x, 0.25f);
+	EXPECT_EQ(pContext->GetAmbientColour().z, 0.75f);
+	EXPECT_EQ(pContext->GetAmbientColour().w, 1.0f);
+	EXPECT_EQ(oRender.GetLightColourMatrix().m_f11, 0.5f);
+	EXPECT_EQ(oRender.GetLightDirectionMatrix().m_f22, -1.0f);
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 #include "game/Terrain2/ATerrain2Interface.h"
 #include "tests/game/Render/GameRenderTestSupport.h"
 #include "tests/game/Terrain2/TerrainTestSupport.h"
+#include "tests/game/Terrain2/TerrainVisTestSupport.h"
+#include "tests/support/AssertCapture.h"
 
 namespace TerrainTest {
 namespace {
@@ -351,14 +353,21 @@ TEST_F(ATerrain2InterfaceTest, CellsNamingOneLowDetailModelThroughOnePointerShar
 	GameRenderTest::TestRender oRender;
 	ASSERT_TRUE(oRender.Create());
 	// cell_0_0_lod is one world mesh and can be pooled; cell_2_0_lod draws through other meshes.
+	// cell_0_0_lod is one world mesh with visibility data and can be pooled; cell_2_0_lod draws
+	// through other meshes; cell_3_0_lod is a world mesh without visibility data.
+	ModelWorld oWorld;
 	Varen::TModel_DX11* pPooled = GameRenderTest::MakeRecordingModel("cell_0_0_lod.txs", 0);
 	pPooled->GetLOD(0).m_ppMeshes = new Varen::TMesh*[1]{new Varen::TWorldMeshHAL};
 	pPooled->GetLOD(0).m_iMeshCount = 1;
+	oWorld.GiveTo(pPooled);
 	Varen::TModel_DX11* pOwn = GameRenderTest::MakeRecordingModel("cell_2_0_lod.txs", 1);
+	Varen::TModel_DX11* pNoWorld = GameRenderTest::MakeRecordingModel("cell_3_0_lod.txs", 0);
+	pNoWorld->GetLOD(0).m_ppMeshes = new Varen::TMesh*[1]{new Varen::TWorldMeshHAL};
+	pNoWorld->GetLOD(0).m_iMeshCount = 1;
 	TerrainBuilder oTerrain;
-	oTerrain.m_vecRegions.push_back(TerrainBuilder::GridRegion(0, 0, 4, 1));
-	for (int iCell : {0, 1, 2}) oTerrain.m_vecRegions[0].m_vecCells[size_t(iCell)].m_uiFlags = CellFlag_LowLODModel;
-	ASSERT_TRUE(Create(oTerrain, false, 4));
+	oTerrain.m_vecRegions.push_back(TerrainBuilder::GridRegion(0, 0, 5, 1));
+	for (int iCell : {0, 1, 2, 3}) oTerrain.m_vecRegions[0].m_vecCells[size_t(iCell)].m_uiFlags = CellFlag_LowLODModel;
+	ASSERT_TRUE(Create(oTerrain, false, 5));
 	m_pTerrain->GetRegion(0)->numCellLowLOD = 2;
 	Cell(1)->lowLODModel = Cell(0)->lowLODModel.Get();
 	m_pInterface = new ATerrain2Interface;
@@ -367,9 +376,14 @@ TEST_F(ATerrain2InterfaceTest, CellsNamingOneLowDetailModelThroughOnePointerShar
 	EXPECT_EQ(m_pInterface->GetNumLowLODEntries(), 1);
 	for (int iCell : {0, 1}) EXPECT_TRUE(Cell(iCell)->m_uiFlags & CellRuntimeFlag_PooledLowLOD) << iCell;
 	EXPECT_EQ(Cell(0)->lowLOD.Get(), Cell(1)->lowLOD.Get());
-	EXPECT_FALSE(Cell(2)->m_uiFlags & CellRuntimeFlag_PooledLowLOD);
-	EXPECT_NE(Cell(2)->lowLOD.Get(), nullptr) << "a model instance of its own";
-	EXPECT_EQ(Cell(3)->lowLOD.Get(), nullptr);
+	const auto* pEntry = static_cast<const ATerrain2Interface::LowLODEntry*>(Cell(0)->lowLOD.Get());
+	ASSERT_NE(pEntry->m_pVIS, nullptr);
+	EXPECT_EQ(pEntry->m_pVIS->GetWorld(), oWorld.GetWorld());
+	for (int iCell : {2, 3}) {
+		EXPECT_FALSE(Cell(iCell)->m_uiFlags & CellRuntimeFlag_PooledLowLOD) << iCell;
+		EXPECT_NE(Cell(iCell)->lowLOD.Get(), nullptr) << "a model instance of its own";
+	}
+	EXPECT_EQ(Cell(4)->lowLOD.Get(), nullptr);
 	EXPECT_FALSE(m_pInterface->IsStreaming());
 	EXPECT_TRUE(s_vecErrors.empty());
 
@@ -378,6 +392,70 @@ TEST_F(ATerrain2InterfaceTest, CellsNamingOneLowDetailModelThroughOnePointerShar
 	m_pTerrain = nullptr;
 	Varen::TModel_DX11::Delete(pPooled);
 	Varen::TModel_DX11::Delete(pOwn);
+	Varen::TModel_DX11::Delete(pNoWorld);
+}
+
+TEST_F(ATerrain2InterfaceTest, StreamedMaterialInstancesShareOneVisibilityObjectPerModelAndBadIndicesAreRefused)
+{
+	GameRenderTest::TestRender oRender;
+	ASSERT_TRUE(oRender.Create());
+	// Models lit_a to lit_c carry visibility data (one world, shared); plain is a world mesh without.
+	ModelWorld oWorld;
+	std::vector<Varen::TModel_DX11*> vecModels;
+	for (const char* szName : {"lit_a.txs", "lit_b.txs", "lit_c.txs", "plain.txs"}) {
+		Varen::TModel_DX11* pModel = GameRenderTest::MakeRecordingModel(szName, 0);
+		pModel->GetLOD(0).m_ppMeshes = new Varen::TMesh*[1]{new Varen::TWorldMeshHAL};
+		pModel->GetLOD(0).m_iMeshCount = 1;
+		if (szName[0] == 'l') oWorld.GiveTo(pModel);
+		vecModels.push_back(pModel);
+	}
+	auto Streamed = [](const char* a_szModel, uint32_t a_uiFlags = InstanceFlags_StreamedMaterials) {
+		TerrainBuilder::InstanceSpec oSpec = Bare(InstanceType_Building | a_uiFlags);
+		oSpec.m_strModel = a_szModel;
+		return oSpec;
+	};
+	TerrainBuilder oTerrain = Grid(1);
+	oTerrain.m_vecRegions[0].m_vecCells[0].m_vecInstances = {Streamed("lit_a"), Streamed("LIT_B"), Streamed("plain"),
+	                                                          Streamed("lit_a")};
+	// The pool holds two: lit_c finds it full. Without streamed materials no object is taken.
+	oTerrain.m_vecRegions[0].m_vecCells[1].m_vecInstances = {Streamed("lit_a"), Streamed("lit_c"), Streamed("lit_b", 0)};
+	ASSERT_TRUE(Create(oTerrain, true, 5));
+	m_pTerrain->GetRegion(0)->numWorldVis = 2;
+	m_pInterface = new ATerrain2Interface;
+	m_pInterface->OnLevelStart();
+
+	auto Indices = [this](int a_iCell) {
+		std::vector<int> vecIndices;
+		for (int i = 0; i < Cell(a_iCell)->instanceCount; i++)
+			vecIndices.push_back(Cell(a_iCell)->instances.Get()[i].worldVisIndex);
+		return vecIndices;
+	};
+	EXPECT_EQ(Indices(0), (std::vector<int>{0, 1, 255, 0}));
+	EXPECT_EQ(Indices(1), (std::vector<int>{0, 255, 255}));
+	EXPECT_EQ(m_pInterface->GetNumWorldVisEntries(), 2);
+	Instance* pInstances = Cell(0)->instances.Get();
+	Varen::TWorldVIS* pShared = m_pInterface->GetWorldVis(&pInstances[0]);
+	ASSERT_NE(pShared, nullptr);
+	EXPECT_EQ(pShared->GetWorld(), oWorld.GetWorld());
+	EXPECT_EQ(m_pInterface->GetWorldVis(&pInstances[3]), pShared);
+	EXPECT_EQ(m_pInterface->GetWorldVis(&Cell(1)->instances.Get()[0]), pShared);
+	EXPECT_NE(m_pInterface->GetWorldVis(&pInstances[1]), pShared);
+	EXPECT_EQ(m_pInterface->GetWorldVis(&pInstances[2]), nullptr);
+	ASSERT_EQ(s_vecErrors.size(), 1u);
+	EXPECT_NE(s_vecErrors[0].find("lit_c"), std::string::npos) << s_vecErrors[0];
+
+	// An index the pool does not hold is reported and answers nothing.
+	for (int iIndex : {2, 7, 254}) {
+		VarenTest::AssertCapture oCapture;
+		pInstances[2].worldVisIndex = uint8_t(iIndex);
+		EXPECT_EQ(m_pInterface->GetWorldVis(&pInstances[2]), nullptr) << iIndex;
+		EXPECT_TRUE(oCapture.Saw("worldVisIndex < m_worldVisPoolSize")) << iIndex;
+	}
+
+	delete m_pInterface;
+	m_pInterface = nullptr;
+	m_pTerrain = nullptr;
+	for (Varen::TModel_DX11* pModel : vecModels) Varen::TModel_DX11::Delete(pModel);
 }
 
 TEST_F(ATerrain2InterfaceTest, EnteringANeighbourRequestsItsNeighboursUrgentlyAndFarCellsOnlyOnceSeen)
