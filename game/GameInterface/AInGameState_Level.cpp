@@ -27,6 +27,7 @@
 #include "game/Render/ARenderer.h"
 #include "game/Render/Decal/ADecalManager.h"
 #include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
+#include "game/Shaders/AShaderEffects/AShaderEffects.h"
 #include "game/Terrain2/ATerrain2Interface.h"
 
 namespace {
@@ -145,8 +146,9 @@ void AInGameState::RestartLevel()
 	StopEndCountdown();
 	// Not built yet, in this order: AGameStatus::SetLevelData with the current level's entry;
 	// unpausing sound category 2, APositionalSoundManager's StopAll and SetPaused(false); the
-	// painted world's reset: AJellyShader::ResetTransitions, AShaderEffects::ClearEffects,
-	// ABuildingManager::ResetInstances.
+	// painted world's reset: AJellyShader::ResetTransitions.
+	if (AShaderEffects* pEffects = AShaderEffects::GetSingleton()) pEffects->RemoveAll();
+	// Not built yet: ABuildingManager::ResetInstances.
 	if (ADecalManager* pDecals = ADecalManager::GetSingleton()) pDecals->ClearDecals();
 	if (APaintParticleSystem* pPaint = APaintParticleSystem::GetInstance()) pPaint->Reset();
 	if (ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance()) pTerrain->OnLevelRestart();
@@ -216,7 +218,8 @@ void AInGameState::OnRemoval()
 	if (AVibrationManager* pVibration = AVibrationManager::GetSingleton()) pVibration->StopAll();
 	pController->ResetFades();
 	// Not built yet, in this order: with TSound, AStreamingSoundPlayer::ForgetVOMappings;
-	// AMusicManager::UnloadMusic; AShaderEffects deleted.
+	// AMusicManager::UnloadMusic.
+	delete AShaderEffects::GetSingleton();
 	if (ACheatManager* pCheats = ACheatManager::GetSingleton()) pCheats->SetEnabled(TFALSE, TTRUE);
 	// Not built yet, in this order: AMusicManager::PauseMusicImmediately; in level modes 0, 3
 	// and -1 (not free paint) AChallengeManager::ReleaseChallengeData.
