@@ -6,8 +6,10 @@
 #include "engine/Render/TModelManager.h"
 #include "engine/Render/TSkeleton.h"
 #include "engine/Varen/TStringManager.h"
+#include "game/Buildings/ATreeInstance.h"
 #include "game/IO/AAssetStreaming.h"
 #include "game/Render/AModelInstance2.h"
+#include "game/Terrain2/TerrainTypes.h"
 
 using namespace Varen;
 
@@ -96,10 +98,12 @@ void AModel2::Unload()
 
 AModelInstance2* AModel2::CreateInstance(TBOOL a_bSoundBreakpoints, TUINT32 a_uiInstanceType, TBOOL a_bAnimated)
 {
-	// Not built yet: types 1 to 4 make an ABuildingInstance, ALandmarkInstance, ATreeInstance or
-	// AGrassInstance (without animation interface); until then every type makes a plain instance.
-	(void)a_uiInstanceType;
-	AModelInstance2* pInstance = new AModelInstance2(this, a_bSoundBreakpoints, a_bAnimated);
+	// Not built yet: types 1, 2 and 4 make an ABuildingInstance, ALandmarkInstance or
+	// AGrassInstance (without animation interface); until then they make a plain instance.
+	AModelInstance2* pInstance;
+	if ((a_uiInstanceType & TerrainTypes::InstanceType_Mask) == TerrainTypes::InstanceType_Tree)
+		pInstance = new ATreeInstance(this, a_bSoundBreakpoints);
+	else pInstance = new AModelInstance2(this, a_bSoundBreakpoints, a_bAnimated);
 	if (m_uiFlags & FLAG_Loaded) pInstance->SetModelInstance(CreateModelInstance());
 	if (pInstance->IsRenderable()) m_lInstances.PushFront(pInstance);
 	else m_lInstances.PushBack(pInstance);

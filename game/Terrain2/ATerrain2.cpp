@@ -117,6 +117,7 @@ TBOOL ATerrain2::Create(TVRB* a_pVRB, TBOOL a_bLimitBuckets, TINT a_iNumBuckets,
 	for (TINT i = 0; i < m_iNumQueueObjs; i++) m_queueFreeList.PushFront(&m_pQueueObjs[i]);
 	CreateMaterials();
 	m_Header = pHeader;
+	m_pVRB = a_pVRB;
 	return TTRUE;
 }
 
@@ -159,6 +160,7 @@ void ATerrain2::Release()
 	UnloadAllCells(TFALSE);
 	m_Header = TNULL;
 	m_MP_VRB_Header = TNULL;
+	m_pVRB = TNULL;
 }
 
 // Requests
