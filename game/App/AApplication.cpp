@@ -20,6 +20,7 @@
 #include "game/App/AAchievements.h"
 #include "game/App/ALevelInformation.h"
 #include "game/App/ARandom.h"
+#include "game/Buildings/ABuildingManager.h"
 #include "game/Cheats/ACheatManager.h"
 #include "game/Collision/ACollisionManager2.h"
 #include "game/Console/AConsoleCommands.h"
@@ -372,8 +373,9 @@ TBOOL AApplication::OnDestroy()
 	DeleteSingleton<Varen::TPhysicsManager>();
 	// Not built yet: ACameraManager.
 	DeleteSingleton<AModelFactory>();
-	// Not built yet, in this order: ABuildingManager, AChallengeManager, APhysicsSoundManager and
-	// the sound texture-swap map.
+	DeleteSingleton<ABuildingManager>();
+	// Not built yet, in this order: AChallengeManager, APhysicsSoundManager and the sound
+	// texture-swap map.
 	DeleteSingleton<AModelLoader>();
 	DeleteSingleton<AMaterialManager>();
 	if (AEntityData* pEntityData = AEntityData::GetSingleton()) {

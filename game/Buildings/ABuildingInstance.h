@@ -11,6 +11,7 @@
 #include "game/Render/AModelInstance2.h"
 
 class ABaseEntity;
+class ACollisionInstance2;
 class AModel2;
 struct PaintableBlock;
 
@@ -44,6 +45,18 @@ public:
 	// Seconds of the multiplayer contest hold.
 	static constexpr TFLOAT s_cfContestTime = 0.65f;
 	static constexpr TINT MAX_BLOCKS = 2;
+	// Pulse scale = sin(time x PULSE_RATE) x PULSE_AMPLITUDE + 1 - PULSE_AMPLITUDE.
+	static constexpr TFLOAT PULSE_RATE = 12.0f;
+	static constexpr TFLOAT PULSE_AMPLITUDE = 0.1f;
+	// The colour an unpainted building shows: the model instances' default ambient colour.
+	static constexpr TUINT32 DEFAULT_AMBIENT_COLOUR = 0x00FFFFFF;
+	static constexpr TUINT32 INK_COLOUR = 0xFF2A2718;
+	// The glint slot that is only ever detached, never handed back.
+	static constexpr TINT GLINT_SPECIAL = 90;
+	// Collision-layer flag that paint bodies carry; SetPaintCollision takes it away and back.
+	static constexpr TINT PAINT_LAYER_FLAG = 0x8;
+	// Instance-link and spawner message of a building that takes its first colour.
+	static constexpr TINT MESSAGE_Trigger = 1;
 
 	// The link of the building manager's active list; it knows its building.
 	class ActiveNode : public Varen::T2GenericDList::Node
@@ -100,9 +113,24 @@ public:
 	// Each byte: (int)((to - from) x t + from), truncated toward zero.
 	static TUINT32 LerpColour(TUINT32 a_uiFrom, TUINT32 a_uiTo, TFLOAT a_fT);
 
+	// The layer flag of each body: taken away (remembered in m_uiPaintLayerMask) or given back.
+	static void ApplyPaintCollision(ACollisionInstance2* a_pCollision, TUINT32& a_ruiMask, TBOOL a_bEnable);
+
 protected:
 	// Applies a hero's pending paint; called by Update only.
 	void Paint(ABaseEntity* a_pPlom, const Varen::TVector4& a_rvPosition);
+
+private:
+	TUINT32 GetInstanceFlags() const;
+	Varen::TVector4 GetInstancePosition() const;
+	void UpdateInk(TFLOAT a_fDeltaTime);
+	void UpdateDimming(TFLOAT a_fDeltaTime);
+	void PaintColour(ABaseEntity* a_pPlom, const Varen::TVector4& a_rvPosition, TINT a_iColour, TUINT32 a_uiColour,
+	                 TINT a_iPlayer, TINT a_iScore, TINT a_iGameType);
+	// False when the paint stops before its sound.
+	TBOOL PaintInk(const Varen::TVector4& a_rvPosition, TUINT32 a_uiColour, TINT a_iPlayer, TINT a_iScore);
+	void ReleaseGlintOnPaint(TINT a_iColour);
+	void ActivateSelf();
 
 public:
 	TUINT32 m_uiFlags;

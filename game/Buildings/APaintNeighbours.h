@@ -11,6 +11,7 @@
 
 class ABaseEntity;
 class ABuildingInstance;
+struct PaintableBlock;
 
 namespace TerrainTypes {
 struct Instance;
@@ -150,6 +151,38 @@ public:
 	virtual TBOOL IsBuildingInTransition(ABuildingInstance*) { return TFALSE; }
 	virtual void FinishInstance(ABuildingInstance*) {}
 	virtual TINT16 NextTexScaleIndex() { return 0; }
+
+	// Buildings and city blocks:
+	// Not built yet: ACivSpawner. Whether an entity is a civilian spawner; its block, flag byte,
+	// linked splines, civilians and state; its civilians' colour (kept once not grey),
+	// celebration, activation, and the civilians it is given when its block disperses.
+	virtual TBOOL IsCivSpawner(ABaseEntity*) { return TFALSE; }
+	virtual void SetSpawnerBlock(ABaseEntity*, PaintableBlock*) {}
+	virtual TUINT8 GetSpawnerFlags(ABaseEntity*) { return 0; }
+	virtual TINT GetSpawnerNumSplines(ABaseEntity*) { return 0; }
+	virtual TINT GetSpawnerNumCivs(ABaseEntity*) { return 0; }
+	virtual TINT GetSpawnerState(ABaseEntity*) { return 0; }
+	virtual void SetCivColour(ABaseEntity*, TINT /*a_iColour*/) {}
+	virtual void StartCelebration(ABaseEntity*) {}
+	virtual void ActivateSpawner(ABaseEntity*) {}
+	virtual void GiveSpawnerCivilians(ABaseEntity*, TINT /*a_iCount*/, TBOOL /*a_bOnSplines*/) {}
+	// Not built yet: ASpawnedCivManager's count of civilians to place, raised by the blocks.
+	virtual void AddCiviliansToPlace(TINT /*a_iCount*/) {}
+	// Not built yet: APropTriggerHelp's help message (kind, text id, value, text) and tutorial
+	// help; APlomHud::QueueBuildingBanner.
+	virtual void ShowHelp(TINT /*a_iKind*/, TINT /*a_iTextId*/, TFLOAT /*a_fValue*/, const TWCHAR* /*a_szText*/) {}
+	virtual void ShowTutorialHelp(TINT /*a_iHelp*/) {}
+	virtual void QueueBuildingBanner() {}
+	// Not built yet: ACameraManager's current camera position; false when the manager has no
+	// current camera, the origin without a camera manager.
+	virtual TBOOL GetCameraPosition(Varen::TVector4& a_rvOut)
+	{
+		a_rvOut = Varen::TVector4(0, 0, 0, 1);
+		return TTRUE;
+	}
+	// Not built yet: AJellyShader's "PatternSettings" entry of a model: the pattern's width and
+	// height in world units; false when the model has none.
+	virtual TBOOL GetPatternSize(ABuildingInstance*, TFLOAT& /*a_rfWidth*/, TFLOAT& /*a_rfHeight*/) { return TFALSE; }
 
 	// Trees, swaps and toggles:
 	// Not built yet: AGameStatus: a player's score, and the per-player painted-tree counter of

@@ -11,6 +11,7 @@
 #include "engine/Render/TModel.h"
 #include "engine/Render/TModelInstance.h"
 #include "engine/Varen/TUtil.h"
+#include "game/Buildings/ABuildingManager.h"
 #include "game/Buildings/APaintNeighbours.h"
 #include "game/Entities/ABaseEntity.h"
 #include "game/Shaders/ASkinShader/ASkinShader.h"
@@ -142,7 +143,7 @@ void ATextureSwapInstance::OnInstanceContact(Instance* a_pInstance, ABaseEntity*
 	if (a_pEntity == TNULL || !a_pEntity->IsFlagged(ABaseEntity::FLAG_Player)) return;
 	const TINT iColour = APaintNeighbours::Get().GetHeroColour(a_pEntity);
 	if (iColour <= APaintNeighbours::COLOUR_WHITE || iColour >= APaintNeighbours::COLOUR_BLACK) return;
-	// Not built yet: ABuildingManager::TriggerInstance (instance, entity).
+	ABuildingManager::TriggerInstance(a_pInstance, a_pEntity);
 }
 
 void ATextureSwapInstance::OnInstanceTrigger(Instance* a_pInstance, ABaseEntity* a_pHero)
@@ -153,8 +154,7 @@ void ATextureSwapInstance::OnInstanceTrigger(Instance* a_pInstance, ABaseEntity*
 	const TFLOAT* pfCentre = a_pInstance->bounds->centre;
 	rWorld.AwardPoints(rWorld.GetPlayerIndex(a_pHero), rWorld.GetScoringProperties().m_iTextureSwapPoints,
 	                   TVector4(pfCentre[0], pfCentre[1], pfCentre[2], 1.0f));
-	// Not built yet: ABuildingManager::FireInstanceLinks with LINK_MESSAGE_SWAPPED.
-	(void)LINK_MESSAGE_SWAPPED;
+	ABuildingManager::FireInstanceLinks(a_pInstance, LINK_MESSAGE_SWAPPED);
 
 	const TUINT32 uiNeeded = TerrainTypes::InstanceFlags_Active | TerrainTypes::InstanceFlags_StreamedMaterials;
 	const TerrainTypes::InstanceMaterialList* pList = a_pInstance->materials;

@@ -18,6 +18,7 @@
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "engine/Varen/TUtil.h"
 #include "game/Animation/AVarenAnimInterface2.h"
+#include "game/Buildings/ABuildingManager.h"
 #include "game/Buildings/APaintNeighbours.h"
 #include "game/ParticleSystem/AParticleEffectHelper.h"
 #include "game/Render/AModelFactory.h"
@@ -114,6 +115,11 @@ void StopAll(AModelInstance2* a_pModel)
 	if (a_pModel == TNULL) return;
 	if (a_pModel->GetAnimInterface() != TNULL) a_pModel->GetAnimInterface()->StopAllAnimations(0.0f);
 	a_pModel->SetScale(1.0f);
+}
+
+void JoinUpdates(Instance* a_pInstance)
+{
+	if (ABuildingManager* pManager = ABuildingManager::GetSingleton()) pManager->AddUpdateInstance(a_pInstance);
 }
 
 TBOOL IsLeafMaterial(const TMaterial* a_pMaterial)
@@ -252,8 +258,10 @@ ATreeInstance* ATreeInstance::FromInstance(Instance* a_pInstance)
 const ATreeInstance::TreeData* ATreeInstance::CheckTreeData(const TVRB* a_pVRB, const Instance* a_pInstance)
 {
 	const TreeData* pData = reinterpret_cast<const TreeData*>(static_cast<TUINTPTR>(a_pInstance->typeData));
+	// A tree without data has no models to show.
+	if (pData == TNULL) return TNULL;
 	const TCHAR* szReason = TNULL;
-	if (pData == TNULL || !TVRBSpan::IsRecord(a_pVRB, pData, sizeof(TreeData))) szReason = "its tree data lies outside the file";
+	if (!TVRBSpan::IsRecord(a_pVRB, pData, sizeof(TreeData))) szReason = "its tree data lies outside the file";
 	else {
 		for (const TCHAR* szName : {pData->m_szDeadTreeModel.Get(), pData->m_szTreeModel.Get()}) {
 			if (szName == TNULL) continue;
@@ -356,7 +364,7 @@ void ATreeInstance::Paint(Instance* a_pInstance, ABaseEntity* a_pHero, const TVe
 	const TINT iPoints = rWorld.GetScoringProperties().m_iTreePoints;
 	pTree->m_iColour = a_iColour;
 	pTree->m_bTransforming = TTRUE;
-	// Not built yet: ABuildingManager::AddUpdateInstance (the tree's update record).
+	JoinUpdates(a_pInstance);
 
 	if (pTree->m_bTransformed) {
 		PlayBackwards(pTree->m_pTreeModel, pTree->m_iTreeUpId);
@@ -368,8 +376,7 @@ void ATreeInstance::Paint(Instance* a_pInstance, ABaseEntity* a_pHero, const TVe
 		pTree->ApplyColour();
 		rWorld.AwardPoints(iPlayer, iPoints, a_rvPosition);
 		rWorld.AddPaintedTrees(iPlayer, 1);
-		// Not built yet: ABuildingManager::FireInstanceLinks with LINK_MESSAGE_PAINTED.
-		(void)LINK_MESSAGE_PAINTED;
+		ABuildingManager::FireInstanceLinks(a_pInstance, LINK_MESSAGE_PAINTED);
 	}
 
 	TParticleSystem* pParticles = TParticleSystem::GetSingleton();
@@ -391,7 +398,7 @@ void ATreeInstance::Revert(Instance* a_pInstance)
 	if (!pTree->m_bTransformed || pTree->m_bTransforming) return;
 	APaintNeighbours& rWorld = APaintNeighbours::Get();
 	pTree->m_bTransforming = TTRUE;
-	// Not built yet: ABuildingManager::AddUpdateInstance (the tree's update record).
+	JoinUpdates(a_pInstance);
 	pTree->m_iColour = COLOUR_BLACK;
 	PlayBackwards(pTree->m_pTreeModel, pTree->m_iTreeUpId);
 	pTree->PlaySound(a_pInstance, SOUND_TREE_GREYED);

@@ -64,7 +64,7 @@ public:
 	// through RenderCallback.
 	static AModelInstance2* CreateTreeModel(const TCHAR* a_szName, TerrainTypes::Instance* a_pInstance);
 	// The tree data of a record when it lies inside the container with terminated names of a
-	// usable length; otherwise null after one Error line.
+	// usable length; otherwise null, after one Error line unless the record has no data.
 	static const TreeData* CheckTreeData(const Varen::TVRB* a_pVRB, const TerrainTypes::Instance* a_pInstance);
 
 	static void OnContact(TerrainTypes::Instance* a_pInstance, ABaseEntity* a_pEntity, const Varen::TVector4& a_rvPosition);

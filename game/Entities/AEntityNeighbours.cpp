@@ -1,6 +1,7 @@
 #include "game/Entities/AEntityNeighbours.h"
 
 #include "engine/Math/TVector4.h"
+#include "game/Buildings/ABuildingManager.h"
 #include "game/Terrain2/ACellBucket.h"
 #include "game/Terrain2/ATerrain2.h"
 #include "game/Terrain2/ATerrain2Interface.h"
@@ -69,4 +70,14 @@ TBOOL AEntityNeighbours::IsMultiplayerLevel()
 {
 	// Not built yet: AGameStatus::GetLevelData's m_bMultiplayer.
 	return TFALSE;
+}
+
+void AEntityNeighbours::SetUpPaintableBlocks()
+{
+	if (ABuildingManager* pBuildings = ABuildingManager::GetSingleton()) pBuildings->LoadPaintableBlocks();
+}
+
+void AEntityNeighbours::RunLandmarkPass()
+{
+	if (ABuildingManager::GetSingleton() != TNULL) ABuildingManager::OnEntitiesLoaded();
 }

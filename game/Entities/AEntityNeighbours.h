@@ -67,12 +67,12 @@ public:
 	virtual TINT GetLevelMode();
 	virtual TBOOL IsMultiplayerLevel();
 
-	// The loader's level-loaded steps. Not built yet: ABuildingManager's paintable-block set-up
-	// and landmark pass, AChallengeManager::CreateLevelChallenges and SkipLevelChallenges.
-	virtual void SetUpPaintableBlocks() {}
+	// The loader's level-loaded steps: ABuildingManager's paintable-block set-up and landmark
+	// pass. Not built yet: AChallengeManager::CreateLevelChallenges and SkipLevelChallenges.
+	virtual void SetUpPaintableBlocks();
 	virtual void CreateLevelChallenges() {}
 	virtual void SkipLevelChallenges() {}
-	virtual void RunLandmarkPass() {}
+	virtual void RunLandmarkPass();
 
 	// Not built yet: AEnemyManager's enemies of a type made for the pools, update records for a
 	// total, the enemy models, and the step for enemies waiting in its free lists.

@@ -9,6 +9,7 @@
 #include "game/App/AApplication.h"
 #include "game/App/ALevelInformation.h"
 #include "game/App/ARandom.h"
+#include "game/Buildings/ABuildingManager.h"
 #include "game/Cheats/ACheatManager.h"
 #include "game/Collision/ACollisionManager2.h"
 #include "game/Console/AConsoleCommands.h"
@@ -76,7 +77,9 @@ void AAppInitState::CreateManagers()
 	new AMaterialManager;
 	new AModelLoader;
 	new AModelFactory;
-	// Not built yet, in this order: AJellyShader; ABuildingManager; AChallengeManager; APositionalSoundManager; APhysicsSoundManager;
+	// Not built yet: AJellyShader.
+	new ABuildingManager;
+	// Not built yet, in this order: AChallengeManager; APositionalSoundManager; APhysicsSoundManager;
 	// AStreamingSoundPlayer; ASoundTextureSwap over
 	// "Data/Sound/TextureSwapSoundData/SoundTextureSwap.vrb" (symbol "SoundTextureSwapMap";
 	// a file that does not open leaves the map null and the container closed).

@@ -1,6 +1,7 @@
 #include "game/GameInterface/AGameStateServices.h"
 
 #include "game/App/AApplication.h"
+#include "game/Buildings/ABuildingManager.h"
 #include "game/Entities/APickupManager.h"
 #include "game/Fx/AEnvironmentFX.h"
 #include "game/GameController/AGameControllerHelper.h"
@@ -53,6 +54,9 @@ void AGameStateServices::SetApplicationPaused(TBOOL a_bPaused)
 void AGameStateServices::Tick(SYSTEM a_eSystem, TFLOAT a_fDeltaTime)
 {
 	switch (a_eSystem) {
+	case SYSTEM_Buildings:
+		if (ABuildingManager* pBuildings = ABuildingManager::GetSingleton()) pBuildings->Update(a_fDeltaTime);
+		break;
 	case SYSTEM_EnvironmentFX:
 		if (AEnvironmentFX* pEnvironment = AEnvironmentFX::GetSingleton()) pEnvironment->Update(a_fDeltaTime);
 		break;

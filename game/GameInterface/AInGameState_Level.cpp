@@ -6,6 +6,7 @@
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
 #include "game/App/ACurrentLevelInformation.h"
+#include "game/Buildings/ABuildingManager.h"
 #include "game/Cheats/ACheatManager.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntitySystem.h"
@@ -148,7 +149,7 @@ void AInGameState::RestartLevel()
 	// unpausing sound category 2, APositionalSoundManager's StopAll and SetPaused(false); the
 	// painted world's reset: AJellyShader::ResetTransitions.
 	if (AShaderEffects* pEffects = AShaderEffects::GetSingleton()) pEffects->RemoveAll();
-	// Not built yet: ABuildingManager::ResetInstances.
+	if (ABuildingManager* pBuildings = ABuildingManager::GetSingleton()) pBuildings->ResetAll();
 	if (ADecalManager* pDecals = ADecalManager::GetSingleton()) pDecals->ClearDecals();
 	if (APaintParticleSystem* pPaint = APaintParticleSystem::GetInstance()) pPaint->Reset();
 	if (ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance()) pTerrain->OnLevelRestart();
@@ -195,8 +196,8 @@ void AInGameState::OnRemoval()
 	m_pControllerPopup = TNULL;
 	// Not built yet, in this order: AMusicManager's SetPauseLocked(false) and ClearMusicOverride;
 	// AStreamingSoundPlayer's StopAll and SetPaused(false, 0); TXUI::DestroyAllScenes;
-	// APositionalSoundManager::UnloadEmitters, APhysicsSoundManager::ReleaseAll,
-	// ABuildingManager::ResetInstances.
+	// APositionalSoundManager::UnloadEmitters, APhysicsSoundManager::ReleaseAll.
+	if (ABuildingManager* pBuildings = ABuildingManager::GetSingleton()) pBuildings->ResetAll();
 	if (APaintParticleSystem* pPaint = APaintParticleSystem::GetInstance()) pPaint->Reset();
 	// Not built yet, in this order: with TSound, stopping sound
 	// category 0; ASpawnedCivManager::ReleaseAll, APlayerManager::ReleasePlayers,
@@ -213,7 +214,7 @@ void AInGameState::OnRemoval()
 	if (AEntityFactory* pEntities = AEntityFactory::GetSingleton()) pEntities->DestroyAllEntities();
 	// Not built yet: APlayerManager::UnbindRegionPatterns.
 	ALoadLevelState::ReleaseTerrain();
-	// Not built yet: ABuildingManager::UnloadLevel.
+	if (ABuildingManager* pBuildings = ABuildingManager::GetSingleton()) pBuildings->Deinit();
 	if (APickupManager* pPickups = APickupManager::GetSingleton()) pPickups->CheckLevelEnd();
 	if (AVibrationManager* pVibration = AVibrationManager::GetSingleton()) pVibration->StopAll();
 	pController->ResetFades();

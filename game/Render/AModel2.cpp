@@ -6,6 +6,7 @@
 #include "engine/Render/TModelManager.h"
 #include "engine/Render/TSkeleton.h"
 #include "engine/Varen/TStringManager.h"
+#include "game/Buildings/ABuildingInstance.h"
 #include "game/Buildings/ATreeInstance.h"
 #include "game/IO/AAssetStreaming.h"
 #include "game/Render/AModelInstance2.h"
@@ -98,12 +99,14 @@ void AModel2::Unload()
 
 AModelInstance2* AModel2::CreateInstance(TBOOL a_bSoundBreakpoints, TUINT32 a_uiInstanceType, TBOOL a_bAnimated)
 {
-	// Not built yet: types 1, 2 and 4 make an ABuildingInstance, ALandmarkInstance or
-	// AGrassInstance (without animation interface); until then they make a plain instance.
 	AModelInstance2* pInstance;
-	if ((a_uiInstanceType & TerrainTypes::InstanceType_Mask) == TerrainTypes::InstanceType_Tree)
-		pInstance = new ATreeInstance(this, a_bSoundBreakpoints);
-	else pInstance = new AModelInstance2(this, a_bSoundBreakpoints, a_bAnimated);
+	switch (a_uiInstanceType & TerrainTypes::InstanceType_Mask) {
+	case TerrainTypes::InstanceType_Building: pInstance = new ABuildingInstance(this, a_bSoundBreakpoints); break;
+	case TerrainTypes::InstanceType_Tree: pInstance = new ATreeInstance(this, a_bSoundBreakpoints); break;
+	// Not built yet: types 2 and 4 make an ALandmarkInstance or AGrassInstance (without
+	// animation interface); until then they make a plain instance.
+	default: pInstance = new AModelInstance2(this, a_bSoundBreakpoints, a_bAnimated); break;
+	}
 	if (m_uiFlags & FLAG_Loaded) pInstance->SetModelInstance(CreateModelInstance());
 	if (pInstance->IsRenderable()) m_lInstances.PushFront(pInstance);
 	else m_lInstances.PushBack(pInstance);

@@ -20,6 +20,11 @@
 #include "engine/Render/TSkeletonInstance.h"
 #include "engine/Varen/TUtil.h"
 #include "game/App/ARandom.h"
+#include "game/Buildings/ABuildingInstance.h"
+#include "game/Buildings/ABuildingManager.h"
+#include "game/Buildings/ATextureSwapInstance.h"
+#include "game/Buildings/AToggleVisInstance.h"
+#include "game/Buildings/ATreeInstance.h"
 #include "game/Collision/ACollisionInstance2.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Render/AModelFactory.h"
@@ -288,9 +293,10 @@ void ATerrain2Interface::OnLevelStart()
 	}
 	// Not built yet: TWorldVIS pool of the streamed-material instances' models (worldVisIndex).
 	// Not built yet: ASoundBreakpointComponent data (symbol "Main" of level data block 4).
-	// Not built yet: ABuildingManager::Init (iPaintables, iFlaggedLandmarks + iPlainLandmarks).
+	if (ABuildingManager* pBuildings = ABuildingManager::GetSingleton())
+		pBuildings->Init(iPaintables, iFlaggedLandmarks + iPlainLandmarks);
 	// Not built yet: AGameStatus level counts (iBuildings, iTrees, iMarkedLandmarks, iFlaggedLandmarks).
-	(void)iPaintables, (void)iBuildings, (void)iTrees, (void)iFlaggedLandmarks, (void)iMarkedLandmarks;
+	(void)iBuildings, (void)iTrees, (void)iFlaggedLandmarks, (void)iMarkedLandmarks;
 	m_uiCreateFlags |= CREATEFLAG_Pending;
 	m_uiCreateCell = 0;
 	m_uiCreateInstance = 0;
@@ -377,8 +383,11 @@ void ATerrain2Interface::CreateInstance(Instance* a_pInstance, Cell* a_pCell)
 			}
 		}
 	}
-	// Not built yet: ABuildingInstance, ALandmarkInstance, ATreeInstance, AGrassInstance,
-	// ATextureSwapInstance and AToggleVisInstance creation steps (types 1 to 6).
+	if (a_pInstance->GetType() == InstanceType_Building) ABuildingInstance::OnInstanceCreated(a_pInstance);
+	// Not built yet: ALandmarkInstance and AGrassInstance creation steps (types 2 and 4).
+	if (a_pInstance->GetType() == InstanceType_Tree) ATreeInstance::CreateModels(a_pInstance);
+	if (a_pInstance->GetType() == InstanceType_TextureSwap) ATextureSwapInstance::OnInstanceCreated(a_pInstance);
+	if (a_pInstance->GetType() == InstanceType_ToggleVis) AToggleVisInstance::OnInstanceCreated(a_pInstance);
 	if (a_pInstance->modelInstance.Get() != TNULL && (a_pInstance->m_uiFlags & InstanceFlags_Animated))
 		CreateInstanceAnim(a_pInstance);
 	// Not built yet: AZJumpData node of a Z-jump instance.
@@ -573,7 +582,8 @@ void ATerrain2Interface::ReleaseInstances()
 				delete static_cast<Varen::TModelInstance*>(rInstance.m_pLowLODInstance.Get());
 				rInstance.m_pLowLODInstance = TNULL;
 			}
-			// Not built yet: ATextureSwapInstance swap materials; ACollisionObject of model collision.
+			if (rInstance.GetType() == InstanceType_TextureSwap) ATextureSwapInstance::OnInstanceReleased(&rInstance);
+			// Not built yet: ACollisionObject of model collision.
 		}
 		delete pCell->m_pUnk38.Get();
 		pCell->m_pUnk38 = TNULL;
@@ -599,8 +609,10 @@ void ATerrain2Interface::OnLevelRestart()
 				// Not built yet: ACollisionInstanceMover reset of each body's mover.
 				pCollision->ClearFlags(ACollisionInstance2::FLAG_Removed);
 			}
-			// Not built yet: ABuildingInstance, ATreeInstance, ATextureSwapInstance and
-			// AToggleVisInstance reset steps.
+			if (rInstance.GetType() == InstanceType_Building) ABuildingInstance::OnInstanceReset(&rInstance);
+			if (rInstance.GetType() == InstanceType_Tree) ATreeInstance::Reset(&rInstance);
+			if (rInstance.GetType() == InstanceType_TextureSwap) ATextureSwapInstance::OnInstanceReset(&rInstance);
+			if (rInstance.GetType() == InstanceType_ToggleVis) AToggleVisInstance::OnInstanceReset(&rInstance);
 		}
 	}
 }
@@ -730,7 +742,8 @@ void ATerrain2Interface::OnCellLoaded(ACellBucket* a_pBucket)
 			a_pBucket->SetupInstanceMaterials(&rInstance);
 		}
 		rInstance.m_uiFlags |= InstanceFlags_Active;
-		// Not built yet: ALandmarkInstance and AToggleVisInstance OnInstanceActivated.
+		// Not built yet: ALandmarkInstance::OnInstanceActivated.
+		if (rInstance.GetType() == InstanceType_ToggleVis) AToggleVisInstance::OnInstanceActivated(&rInstance);
 	}
 	s_pOps->m_fnEndBatch();
 	if (AEntityFactory* pFactory = AEntityFactory::GetSingleton()) pFactory->OnCellLoaded(pCell);
@@ -747,8 +760,9 @@ void ATerrain2Interface::OnCellUnloaded(ACellBucket* a_pBucket)
 		if (!(rInstance.m_uiFlags & InstanceFlags_Active)) continue;
 		rInstance.m_uiFlags &= ~InstanceFlags_Active;
 		if (ACollisionInstance2* pCollision = GetInstanceCollision(&rInstance)) s_pOps->m_fnRemove(pCollision, uiMask);
-		// Not built yet: ALandmarkInstance and ATextureSwapInstance OnInstanceDeactivated;
-		// ABuildingColourChangeShader effects of streamed-material instances.
+		// Not built yet: ALandmarkInstance::OnInstanceDeactivated; ABuildingColourChangeShader
+		// effects of streamed-material instances.
+		if (rInstance.GetType() == InstanceType_TextureSwap) ATextureSwapInstance::OnInstanceDeactivated(&rInstance);
 		if (rInstance.m_uiFlags & InstanceFlags_StreamedMaterials) rInstance.materials = TNULL;
 	}
 	s_pOps->m_fnEndBatch();
