@@ -20,6 +20,7 @@ TARGETS=(
   "fuzz_vrb_loader vrb" "fuzz_vrb_assets assets" "fuzz_entities entities" "fuzz_terrain_header terrain" "fuzz_cell_file cells"
   "fuzz_fxdata fxdata" "fuzz_collision_desc collision" "fuzz_skin_model skin"
   "fuzz_decal_geometry decals" "fuzz_envfx envfx" "fuzz_level_points levelpoints" "fuzz_fx_breakpoints fxbreakpoints"
+  "fuzz_paintable paintable"
 )
 NAMES=()
 for entry in "${TARGETS[@]}"; do NAMES+=("${entry%% *}"); done

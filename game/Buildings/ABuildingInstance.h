@@ -105,6 +105,8 @@ public:
 	TINT Get_MP_BuildingScore() const;
 	TINT GetMPStartSlot() const;
 	TerrainTypes::Instance* GetTerrainInstance() const { return m_pTerrainInstance; }
+	// The terrain instance's position; the model instance's without one.
+	Varen::TVector4 GetInstancePosition() const;
 	TUINT32 GetFlags() const { return m_uiFlags; }
 	TUINT8 GetCurrentColour() const { return m_uiCurrentColour; }
 	TINT8 GetMultiplayerOwner() const { return m_iMultiplayerOwner; }
@@ -122,7 +124,6 @@ protected:
 
 private:
 	TUINT32 GetInstanceFlags() const;
-	Varen::TVector4 GetInstancePosition() const;
 	void UpdateInk(TFLOAT a_fDeltaTime);
 	void UpdateDimming(TFLOAT a_fDeltaTime);
 	void PaintColour(ABaseEntity* a_pPlom, const Varen::TVector4& a_rvPosition, TINT a_iColour, TUINT32 a_uiColour,

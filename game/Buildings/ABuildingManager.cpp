@@ -183,9 +183,12 @@ TBOOL ABuildingManager::AddUpdateInstance(TerrainTypes::Instance* a_pInstance)
 	TASSERT(!m_FreeUpdateInstanceList.IsEmpty());
 	ATerrain2* pTerrain = ATerrain2::GetInstance();
 	if (m_FreeUpdateInstanceList.IsEmpty() || pTerrain == TNULL || pTerrain->GetInstances() == TNULL) return TFALSE;
+	const TINTPTR iIndex = a_pInstance - pTerrain->GetInstances();
+	TASSERT(iIndex >= 0 && iIndex < pTerrain->GetNumInstances() && iIndex <= TINT16_MAX);
+	if (iIndex < 0 || iIndex >= pTerrain->GetNumInstances() || iIndex > TINT16_MAX) return TFALSE;
 	UpdateInstance* pRecord = m_FreeUpdateInstanceList.PopFront();
 	pRecord->m_fTime = 0.0f;
-	pRecord->m_iInstance = TINT16(a_pInstance - pTerrain->GetInstances());
+	pRecord->m_iInstance = TINT16(iIndex);
 	m_oActiveUpdateInstances.PushBack(pRecord);
 	return TTRUE;
 }
@@ -206,12 +209,17 @@ ABuildingInstance* ABuildingManager::GetInstanceBuilding(TINT a_iInstance) const
 {
 	ATerrain2* pTerrain = ATerrain2::GetInstance();
 	TerrainTypes::Instance* pInstance = pTerrain != TNULL ? pTerrain->GetTerrainInstance(a_iInstance) : TNULL;
-	return pInstance != TNULL ? static_cast<ABuildingInstance*>(pInstance->modelInstance.Get()) : TNULL;
+	return pInstance != TNULL ? AsBuilding(pInstance) : TNULL;
+}
+
+ABuildingInstance* ABuildingManager::AsBuilding(const TerrainTypes::Instance* a_pInstance)
+{
+	return dynamic_cast<ABuildingInstance*>(static_cast<AModelInstance2*>(a_pInstance->modelInstance.Get()));
 }
 
 ABuildingInstance* ABuildingManager::GetLandmarkByInstance(TerrainTypes::Instance* a_pInstance)
 {
-	ABuildingInstance* pBuilding = static_cast<ABuildingInstance*>(a_pInstance->modelInstance.Get());
+	ABuildingInstance* pBuilding = AsBuilding(a_pInstance);
 	if (pBuilding == TNULL || pBuilding->GetTerrainInstance() == TNULL) return TNULL;
 	const TBOOL bLandmark = (pBuilding->GetTerrainInstance()->m_uiFlags & 7) == TerrainTypes::InstanceType_Landmark;
 	TASSERT(bLandmark);
@@ -239,13 +247,7 @@ void ABuildingManager::Update(TFLOAT a_fDeltaTime)
 			}
 			else {
 				ABuildingInstance* pBuilding = pRecord->m_pBuilding;
-				const TerrainTypes::Instance* pInstance = pBuilding->GetTerrainInstance();
-				TVector4 vPosition(0, 0, 0, 1);
-				if (pInstance != TNULL && pInstance->transform.Get() != TNULL) {
-					const TFLOAT* pf = pInstance->transform.Get();
-					vPosition = TVector4(pf[12], pf[13], pf[14], 1.0f);
-				}
-				APaintNeighbours::Get().ScoreBuildingPaint(pBuilding, 0, vPosition, 0, TTRUE);
+				APaintNeighbours::Get().ScoreBuildingPaint(pBuilding, 0, pBuilding->GetInstancePosition(), 0, TTRUE);
 				pRecord->m_bDone = TTRUE;
 				m_oActiveJellyInstances.PopFront();
 				m_oFreeJellyInstances.PushBack(pRecord);
@@ -337,10 +339,10 @@ void ABuildingManager::FireInstanceLinks(TerrainTypes::Instance* a_pInstance, TI
 {
 	APaintNeighbours& rN = APaintNeighbours::Get();
 	ABaseEntity* pHero = rN.GetCurrentPlayerHero();
-	if (a_pInstance->GetType() == TerrainTypes::InstanceType_Building && a_pInstance->modelInstance.Get() != TNULL) {
-		const ABuildingInstance* pBuilding = static_cast<ABuildingInstance*>(a_pInstance->modelInstance.Get());
-		if (pBuilding->GetMultiplayerOwner() >= 0) pHero = rN.GetPlayerHero(pBuilding->GetMultiplayerOwner());
-	}
+	const ABuildingInstance* pBuilding =
+	    a_pInstance->GetType() == TerrainTypes::InstanceType_Building ? AsBuilding(a_pInstance) : TNULL;
+	if (pBuilding != TNULL && pBuilding->GetMultiplayerOwner() >= 0)
+		pHero = rN.GetPlayerHero(pBuilding->GetMultiplayerOwner());
 	const TerrainTypes::InstanceLinks* pLinks = a_pInstance->links.Get();
 	if (pLinks == TNULL) return;
 	if (pLinks->instances.Get() != TNULL) {
@@ -387,7 +389,16 @@ void ABuildingManager::LoadPaintableBlocks(const Varen::TVRB* a_pVRB)
 		return;
 	}
 	PaintableBlock* pBlocks = pHeader->blocks.Get();
-	for (TINT i = 0; i < pHeader->count; i++) {
+	const TINT iCount = pHeader->count;
+	// The blocks are written in place (centre, flags): they must not share bytes with the header.
+	const TUINTPTR uiHeader = reinterpret_cast<TUINTPTR>(pHeader);
+	const TUINTPTR uiBlocks = reinterpret_cast<TUINTPTR>(pBlocks);
+	if (iCount > 0 && uiBlocks < uiHeader + sizeof(PaintableBlockHeader) &&
+	    uiHeader < uiBlocks + TUINTPTR(iCount) * sizeof(PaintableBlock)) {
+		TUtil::Log(2, "'%s' overlaps its own blocks: the level has no city blocks", BLOCKS_SYMBOL);
+		return;
+	}
+	for (TINT i = 0; i < iCount; i++) {
 		// Entries already turned into buildings cannot be read as instance indices again.
 		if (pBlocks[i].m_uiFlags & PaintableBlock::FlagMask_SetUp) {
 			TUtil::Log(2, "'%s' was set up before: the level's city blocks are left out", BLOCKS_SYMBOL);
@@ -395,9 +406,9 @@ void ABuildingManager::LoadPaintableBlocks(const Varen::TVRB* a_pVRB)
 		}
 	}
 	m_apPaintableBlocks = pHeader;
-	for (TINT i = 0; i < pHeader->count; i++) {
+	for (TINT i = 0; i < iCount; i++) {
 		PaintableBlock& rBlock = pBlocks[i];
-		if (IsBlockValid(a_pVRB, rBlock, i)) {
+		if (IsBlockValid(a_pVRB, *pHeader, rBlock, i)) {
 			SetUpBlock(rBlock);
 		}
 		else {
@@ -406,17 +417,29 @@ void ABuildingManager::LoadPaintableBlocks(const Varen::TVRB* a_pVRB)
 		}
 		rBlock.m_uiFlags |= PaintableBlock::FlagMask_SetUp;
 	}
-	// Not built yet: the block particle effects ("Plom_Block_Graphic", one clone per building of
-	// the largest block) are not made; completion plays none.
+	// Not built yet: TParticleEffect copies (no copier exists in the particle system) for the
+	// block effects, "Plom_Block_Graphic" cloned once per building of the largest block.
 }
 
-TBOOL ABuildingManager::IsBlockValid(const Varen::TVRB* a_pVRB, const PaintableBlock& a_rBlock, TINT a_iBlock) const
+TBOOL ABuildingManager::IsBlockValid(const Varen::TVRB* a_pVRB, const PaintableBlockHeader& a_rHeader,
+                                     const PaintableBlock& a_rBlock, TINT a_iBlock) const
 {
 	ATerrain2* pTerrain = ATerrain2::GetInstance();
 	const TINT iNumInstances = pTerrain != TNULL ? pTerrain->GetNumInstances() : 0;
 	const TUINT32* puiEntries = reinterpret_cast<const TUINT32*>(a_rBlock.m_ppBuildings.Get());
 	if (a_rBlock.m_uiNumBuildings > 0 && !Varen::TVRBSpan::IsArrayOf(a_pVRB, puiEntries, a_rBlock.m_uiNumBuildings)) {
 		TUtil::Log(2, "City block %d: its building list lies outside the file: left out", a_iBlock);
+		return TFALSE;
+	}
+	// The entries are rewritten in place, so they must not share bytes with the header or a block.
+	const TUINTPTR uiEntries = reinterpret_cast<TUINTPTR>(puiEntries);
+	const TUINTPTR uiEntriesEnd = uiEntries + TUINTPTR(a_rBlock.m_uiNumBuildings) * 4;
+	const TUINTPTR uiHeader = reinterpret_cast<TUINTPTR>(&a_rHeader);
+	const TUINTPTR uiBlocks = reinterpret_cast<TUINTPTR>(a_rHeader.blocks.Get());
+	const TUINTPTR uiBlocksEnd = uiBlocks + TUINTPTR(a_rHeader.count) * sizeof(PaintableBlock);
+	if (a_rBlock.m_uiNumBuildings > 0 && ((uiEntries < uiHeader + sizeof(a_rHeader) && uiHeader < uiEntriesEnd) ||
+	                                      (uiEntries < uiBlocksEnd && uiBlocks < uiEntriesEnd))) {
+		TUtil::Log(2, "City block %d: its building list overlaps the block records: left out", a_iBlock);
 		return TFALSE;
 	}
 	if (a_rBlock.m_uiNumSpawners > 0 &&
@@ -454,8 +477,11 @@ void ABuildingManager::SetUpBlock(PaintableBlock& a_rBlock)
 		// A Z-jump node, or an instance whose model is missing, has no building: the entry is
 		// null and every block operation skips it.
 		ABuildingInstance* pBuilding = TNULL;
-		if (pInstance->GetType() != TerrainTypes::InstanceType_ZJumpNode && pInstance->modelInstance.Get() != TNULL)
-			pBuilding = dynamic_cast<ABuildingInstance*>(static_cast<AModelInstance2*>(pInstance->modelInstance.Get()));
+		if (pInstance->GetType() != TerrainTypes::InstanceType_ZJumpNode) {
+			pBuilding = AsBuilding(pInstance);
+			if (pBuilding == TNULL && pInstance->modelInstance.Get() != TNULL)
+				TUtil::Log(2, "City block: entry %d's instance is drawn without a building: skipped", j);
+		}
 		pEntries[j] = pBuilding;
 		if (pBuilding == TNULL) continue;
 		vCentre += BoundsCentre(pInstance);
@@ -587,7 +613,8 @@ void ABuildingManager::OnBlockCompleted(PaintableBlock& a_rBlock, TINT a_iNumCol
 			SendEntityMessage(pEntity, ABuildingInstance::MESSAGE_Trigger);
 	}
 	rN.PlayEvent(1, 28);
-	// Not built yet: the block particle effects at each building (see LoadPaintableBlocks).
+	// Not built yet: TParticleEffect copies; each building's block effect clone, its emission
+	// area scaled by the building's bounds extents, at the bounds centre.
 	TINT iSpawners = 0;
 	for (TINT k = 0; k < a_rBlock.m_uiNumSpawners; k++)
 		if (FindSpawner(a_rBlock.m_pSpawnerIds.Get()[k]) != TNULL) iSpawners++;
@@ -661,18 +688,25 @@ void ABuildingManager::FormatBlockMessage(TINT a_iFormat, const PaintableBlock& 
 	m_szBlockMessage[0] = 0;
 	TASSERT((TUINT8)(a_rBlock.GetType()) < PaintableBlock::NUMOF);
 	Varen::T2Locale* pLocale = Varen::T2Locale::GetSingleton();
-	if (pLocale == TNULL || a_rBlock.GetType() >= PaintableBlock::NUMOF) return;
+	if (pLocale == TNULL || pLocale->GetStringTable() == TNULL || a_rBlock.GetType() >= PaintableBlock::NUMOF) return;
 	const TWCHAR* szFormat = pLocale->GetString(a_iFormat);
 	if (szFormat == TNULL || szFormat[0] == 0) return;
-	if (!IsBlockMessageFormat(szFormat)) {
-		TUtil::Log(2, "Locale string %d is not a block message format (text, number, text, number)", a_iFormat);
-		return;
-	}
 	const TWCHAR* szType = pLocale->GetString(BLOCK_TYPE_NAME_STRING + a_rBlock.GetType());
 	const TWCHAR* szWord = pLocale->GetString(a_iNumColours == 1 ? COLOUR_WORD_STRING : COLOURS_WORD_STRING);
+	if (!FormatBlockText(m_szBlockMessage, BLOCK_MESSAGE_SIZE, szFormat, szType, a_iNumColours, szWord, a_iPoints))
+		TUtil::Log(2, "Locale string %d is not a block message format (text, number, text, number)", a_iFormat);
+}
+
+TBOOL ABuildingManager::FormatBlockText(TWCHAR* a_szOut, TINT a_iSize, const TWCHAR* a_szFormat, const TWCHAR* a_szType,
+                                        TINT a_iNumColours, const TWCHAR* a_szWord, TINT a_iPoints)
+{
+	if (a_iSize <= 0) return TFALSE;
+	a_szOut[0] = 0;
+	if (!IsBlockMessageFormat(a_szFormat)) return TFALSE;
 	static constexpr TWCHAR EMPTY[] = {0};
-	Varen::T2String16::Format(m_szBlockMessage, BLOCK_MESSAGE_SIZE, szFormat, szType != TNULL ? szType : EMPTY,
-	                          a_iNumColours, szWord != TNULL ? szWord : EMPTY, a_iPoints);
+	Varen::T2String16::Format(a_szOut, a_iSize, a_szFormat, a_szType != TNULL ? a_szType : EMPTY, a_iNumColours,
+	                          a_szWord != TNULL ? a_szWord : EMPTY, a_iPoints);
+	return TTRUE;
 }
 
 void ABuildingManager::CancelChainPaint(ABuildingInstance* a_pBuilding)
@@ -794,9 +828,7 @@ ABuildingInstance* ABuildingManager::PickRankedBuilding(TINT a_iColour, const TV
 		       a_pBuilding->Get_MP_BuildingRank() > 0 && !rN.IsTargetBuilding(a_pBuilding);
 	};
 	auto IsInside = [&](ABuildingInstance* a_pBuilding) {
-		TVector4 vPosition;
-		a_pBuilding->GetPosition(vPosition);
-		return DistanceSq(vPosition, a_rvPosition) < fRadiusSq;
+		return DistanceSq(a_pBuilding->GetInstancePosition(), a_rvPosition) < fRadiusSq;
 	};
 	TINT iHighestRank = INT32_MAX;
 	TINT iNumHighest = 0;

@@ -135,6 +135,8 @@ public:
 	ABuildingInstance* GetLandmark(TINT a_iIndex) const;
 	TINT GetNumLandmarks() const { return m_iNumLandmarks; }
 	ABuildingInstance* GetInstanceBuilding(TINT a_iInstance) const;
+	// The instance's drawn object when it is a building (or a subclass), else null.
+	static ABuildingInstance* AsBuilding(const TerrainTypes::Instance* a_pInstance);
 	static ABuildingInstance* GetLandmarkByInstance(TerrainTypes::Instance* a_pInstance);
 	TBOOL IsActive(const ABuildingInstance* a_pBuilding) const;
 	TINT GetNumActive() const;
@@ -169,9 +171,14 @@ public:
 	// Whether a locale format has exactly the conversions of the block messages: a text, a
 	// number, a text, a number.
 	static TBOOL IsBlockMessageFormat(const TWCHAR* a_szFormat);
+	// At most a_iSize - 1 units and a terminator; an empty text and false for a format that
+	// IsBlockMessageFormat refuses.
+	static TBOOL FormatBlockText(TWCHAR* a_szOut, TINT a_iSize, const TWCHAR* a_szFormat, const TWCHAR* a_szType,
+	                             TINT a_iNumColours, const TWCHAR* a_szWord, TINT a_iPoints);
 
 private:
-	TBOOL IsBlockValid(const Varen::TVRB* a_pVRB, const PaintableBlock& a_rBlock, TINT a_iBlock) const;
+	TBOOL IsBlockValid(const Varen::TVRB* a_pVRB, const PaintableBlockHeader& a_rHeader, const PaintableBlock& a_rBlock,
+	                   TINT a_iBlock) const;
 	void SetUpBlock(PaintableBlock& a_rBlock);
 	void OnBlockCompleted(PaintableBlock& a_rBlock, TINT a_iNumColours, TINT a_iCivColour);
 	void FormatBlockMessage(TINT a_iFormat, const PaintableBlock& a_rBlock, TINT a_iNumColours, TINT a_iPoints);

@@ -7,8 +7,8 @@
 // terrain file, multiplayer file) into <folder>/terrain, terrain cell files into
 // <folder>/cells, collision records (a model's collision block, terrain collision
 // descriptions, an entity's physics description and collision parameter) into
-// <folder>/collision, skinned-model containers of the game's loader into <folder>/skin and
-// environment files into <folder>/envfx.
+// <folder>/collision, skinned-model containers of the game's loader into <folder>/skin,
+// environment files into <folder>/envfx and city blocks into <folder>/paintable.
 
 #include <algorithm>
 #include <cstdio>
@@ -25,6 +25,7 @@
 #include "tools/formats/CollisionModelBuilder.h"
 #include "tools/formats/EnvFXWriter.h"
 #include "tools/formats/FXDataWriter.h"
+#include "tools/formats/PaintableBlockWriter.h"
 #include "tools/formats/PlacedEntityBuilder.h"
 #include "tools/formats/SkinModelWriter.h"
 #include "tools/formats/TerrainBuilder.h"
@@ -753,6 +754,7 @@ int main(int argc, char** argv)
 	Bytes vecSampleMP;
 	Bytes vecWaypoints, vecZJump, vecMarkers;
 	std::filesystem::create_directories(oRoot / "fxbreakpoints");
+	std::filesystem::create_directories(oRoot / "paintable");
 	for (const SampleData::File& rFile : SampleData::LevelFiles()) {
 		std::string strName = std::filesystem::path(rFile.m_strPath).filename().string();
 		if (strName == "FXBreakPoints.vrb") bOk &= Write(oRoot / "fxbreakpoints" / "sample", rFile.m_vecBytes);
@@ -762,7 +764,17 @@ int main(int argc, char** argv)
 		if (strName == "entities.vrb") bOk &= Write(oRoot / "entities" / "sample", rFile.m_vecBytes);
 		if (strName == "terrain.vrb") vecSampleTerrain = rFile.m_vecBytes;
 		if (strName == "MP_data.vrb") vecSampleMP = rFile.m_vecBytes;
+		if (strName == "PaintableBlockData.vrb") bOk &= Write(oRoot / "paintable" / "sample", rFile.m_vecBytes);
 	}
+	// On the fuzz target's terrain: buildings 0..5, the Z-jump node 6, the tree 7.
+	PaintableBlockWriter::Block oBlock, oChain, oWrong;
+	oBlock.m_vecBuildings = {0, 1, 6, 2};
+	oBlock.m_vecSpawners = {3, 4};
+	oBlock.m_iCameraShot = 2;
+	oChain.m_vecBuildings = {3, 4, 5, 0};
+	oChain.m_uiType = 7;
+	oWrong.m_vecBuildings = {1, 7, 40};
+	bOk &= Write(oRoot / "paintable" / "blocks", PaintableBlockWriter::Write({oBlock, oChain, oWrong}).ToVRB());
 	std::filesystem::create_directories(oRoot / "levelpoints");
 	bOk &= Write(oRoot / "levelpoints" / "sample", LevelPointsInput(vecWaypoints, vecZJump, vecMarkers));
 	bOk &= Write(oRoot / "entities" / "kinds", EveryParameterKind());

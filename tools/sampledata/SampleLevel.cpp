@@ -3,6 +3,7 @@
 #include "tools/formats/CollisionModelBuilder.h"
 #include "tools/formats/EnvFXWriter.h"
 #include "tools/formats/EntityDataBuilder.h"
+#include "tools/formats/PaintableBlockWriter.h"
 #include "tools/formats/PlacedEntityBuilder.h"
 #include "tools/formats/RecordImage.h"
 #include "tools/formats/TerrainBuilder.h"
@@ -14,6 +15,7 @@ namespace {
 
 using VarenFormats::EntityDataBuilder;
 using VarenFormats::EnvFXWriter;
+using VarenFormats::PaintableBlockWriter;
 using VarenFormats::PlacedEntityBuilder;
 using VarenFormats::RecordImage;
 using VarenFormats::TerrainBuilder;
@@ -31,7 +33,7 @@ const char* const s_aEmptyBlocks[] = {
 
 const char* const s_aEmptyLevelBlocks[] = {
 	"NEDCamera.vrb", "SSCamera.vrb", "CameraShake.vrb",
-	"PointData.vrb", "SoundEmitter.vrb", "PaintableBlockData.vrb", "Network.vrb", "ChallengeData.vrb",
+	"PointData.vrb", "SoundEmitter.vrb", "Network.vrb", "ChallengeData.vrb",
 	"VOMapping.vrb",
 };
 
@@ -328,6 +330,19 @@ TerrainBuilder Terrain()
 	return oTerrain;
 }
 
+// City blocks over the buildings of cell 5 (instances 0, 1 and 3; 2 is its Z-jump node) and
+// of cell 7 (instance 9): two blocks and a chain block.
+std::vector<uint8_t> PaintableBlocks()
+{
+	PaintableBlockWriter::Block oFirst, oSecond, oChain;
+	oFirst.m_vecBuildings = {0, 2};
+	oSecond.m_vecBuildings = {1, 3};
+	oSecond.m_uiType = 1;
+	oChain.m_vecBuildings = {0, 9};
+	oChain.m_uiType = 7;
+	return PaintableBlockWriter::Write({oFirst, oSecond, oChain}).ToVRB();
+}
+
 PlacedEntityBuilder::Entity Placed(const char* a_szClass, int32_t a_iID, float a_fX, float a_fZ,
                                    std::vector<PlacedEntityBuilder::Param> a_vecParams = {})
 {
@@ -435,6 +450,7 @@ std::vector<File> LevelFiles()
 	vecFiles.push_back({strLevel + "Waypoints.vrb", Waypoints()});
 	vecFiles.push_back({strLevel + "ZJumpData.vrb", ZJumpData()});
 	vecFiles.push_back({strLevel + "NavMarkers.vrb", NavMarkers()});
+	vecFiles.push_back({strLevel + "PaintableBlockData.vrb", PaintableBlocks()});
 	return vecFiles;
 }
 

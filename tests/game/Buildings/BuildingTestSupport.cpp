@@ -102,6 +102,17 @@ void RecordingNeighbours::StartTransition(ABuildingInstance*, TUINT32 a_uiTo, TU
 	Log(Format("Transition(%d,%d,%d)", a_iMode, a_iPlayer, int(a_fSpeed)));
 }
 
+TINT RecordingNeighbours::GetSpawnerNumCivs(ABaseEntity* a_pEntity)
+{
+	auto it = m_mapSpawnerCivs.find(a_pEntity->GetID());
+	return it != m_mapSpawnerCivs.end() ? it->second : 0;
+}
+
+void RecordingNeighbours::GiveSpawnerCivilians(ABaseEntity* a_pEntity, TINT a_iCount, TBOOL a_bOnSplines)
+{
+	Log(Format("Give(%d,%d,%d)", a_pEntity->GetID(), a_iCount, a_bOnSplines ? 1 : 0));
+}
+
 void RecordingNeighbours::SetCivColour(ABaseEntity*, TINT a_iColour) { Log(Format("CivColour(%d)", a_iColour)); }
 void RecordingNeighbours::ActivateSpawner(ABaseEntity* a_pEntity) { Log(Format("Activate(%d)", a_pEntity->GetID())); }
 void RecordingNeighbours::AddCiviliansToPlace(TINT a_iCount) { Log(Format("ToPlace(%d)", a_iCount)); }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -99,6 +100,8 @@ public:
 	void SetSpawnerBlock(ABaseEntity*, PaintableBlock*) override { Log("SpawnerBlock"); }
 	TUINT8 GetSpawnerFlags(ABaseEntity*) override { return m_uiSpawnerFlags; }
 	TINT GetSpawnerNumSplines(ABaseEntity*) override { return m_iSpawnerSplines; }
+	TINT GetSpawnerNumCivs(ABaseEntity* a_pEntity) override;
+	void GiveSpawnerCivilians(ABaseEntity* a_pEntity, TINT a_iCount, TBOOL a_bOnSplines) override;
 	void SetCivColour(ABaseEntity*, TINT a_iColour) override;
 	void StartCelebration(ABaseEntity*) override { Log("Celebrate"); }
 	void ActivateSpawner(ABaseEntity* a_pEntity) override;
@@ -106,12 +109,19 @@ public:
 	void ShowHelp(TINT a_iKind, TINT a_iTextId, TFLOAT, const TWCHAR*) override;
 	void ShowTutorialHelp(TINT a_iHelp) override;
 	void QueueBuildingBanner() override { Log("Banner"); }
+	TBOOL GetCameraPosition(Varen::TVector4& a_rvOut) override
+	{
+		a_rvOut = m_vCamera;
+		return m_bCamera;
+	}
 
 	void Log(const std::string& a_strCall) { m_vecCalls.push_back(a_strCall); }
 
 	Hero m_aHeroes[NUM_HEROES];
 	std::vector<std::string> m_vecCalls;
 	std::set<ABaseEntity*> m_setSpawners;
+	// Civilians of each spawner, by entity id.
+	std::map<int, int> m_mapSpawnerCivs;
 	ScoringProperties m_oScoring;
 	int m_iNumPlayers = 1;
 	int m_iGameType = GAMETYPE_MP_NONE;
@@ -125,6 +135,8 @@ public:
 	bool m_bTarget = true;
 	bool m_bInTransition = false;
 	bool m_bNoHero = false;
+	bool m_bCamera = true;
+	Varen::TVector4 m_vCamera = Varen::TVector4(0, 0, 0, 1);
 };
 
 // An entity that keeps the messages it receives.

@@ -38,6 +38,7 @@
 #include "game/App/AApplication.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/App/ARegionManager.h"
+#include "game/Buildings/ABuildingManager.h"
 #include "game/Buildings/ATextureSwapInstance.h"
 #include "game/Buildings/ATreeInstance.h"
 #include "game/Cameras/ACamera.h"
@@ -510,6 +511,16 @@ protected:
 		EXPECT_TRUE(pCells->GetLoadQueue().IsEmpty());
 		EXPECT_TRUE(pCells->GetUnloadQueue().IsEmpty());
 		EXPECT_EQ(oLog.At(2), std::vector<std::string>{});
+		// The building manager holds the level's buildings and city blocks (read without an Error
+		// line, above) and ticked the new buildings out of its active list.
+		ABuildingManager* pBuildings = ABuildingManager::GetSingleton();
+		ASSERT_NE(pBuildings, nullptr);
+		EXPECT_EQ(pBuildings->GetNumBuildings(), 4);
+		EXPECT_EQ(pBuildings->GetNumPaintableBlocks(), 3);
+		ASSERT_NE(pBuildings->GetPaintableBlock(0), nullptr);
+		EXPECT_EQ(pBuildings->GetPaintableBlock(0)->GetBuilding(1), nullptr) << "the Z-jump node";
+		EXPECT_EQ(pBuildings->GetPaintableBlock(0)->GetBuilding(0), pBuildings->GetInstanceBuilding(0));
+		EXPECT_EQ(pBuildings->GetNumActive(), 0);
 		delete pSpin;
 		AModelFactory::GetSingleton()->DestroyInstance(pFlag);
 
