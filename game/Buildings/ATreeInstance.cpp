@@ -6,6 +6,9 @@
 #include "engine/Core/TDebug.h"
 #include "engine/File/TVRBSpan.h"
 #include "engine/Math/TMatrix44.h"
+#include "engine/Platform/DX11/TTexture.h"
+#include "engine/Platform/DX11/TTextureManager.h"
+#include "engine/Platform/DX11/TWorldMaterialDX11.h"
 #include "engine/Render/TMaterial.h"
 #include "engine/Render/TMesh.h"
 #include "engine/Render/TModel.h"
@@ -21,6 +24,7 @@
 #include "game/Buildings/ABuildingManager.h"
 #include "game/Buildings/APaintNeighbours.h"
 #include "game/ParticleSystem/AParticleEffectHelper.h"
+#include "game/Render/Material/AMaterialInfo.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Terrain2/ATerrain2.h"
 #include "game/Terrain2/TerrainTypes.h"
@@ -553,6 +557,66 @@ void ATreeInstance::DeinitEffects()
 TParticleEffect* ATreeInstance::GetEmergeEffect(TINT a_iColour)
 {
 	return a_iColour > COLOUR_WHITE && a_iColour < COLOUR_BLACK ? sm_pTreeEmergeEffects[a_iColour - 1] : TNULL;
+}
+
+// ---- Glint ------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr const TCHAR* GLINT_TEXTURE = "building_glint.tga";
+constexpr TINT GLINT_BLENDMODE = 13;
+constexpr TINT BLEND_GLINT = 21;
+constexpr TINT BLEND_GLINT_WINDOW = 20;
+
+TWorldMaterialHAL* GlintSource(const AModelInstance2* a_pModel, TINT a_iMesh)
+{
+	TModelInstance* pEngineInstance = a_pModel != TNULL ? a_pModel->GetModelInstance() : TNULL;
+	if (pEngineInstance == TNULL) return TNULL;
+	TModelLOD& rLOD = pEngineInstance->GetModel()->GetLOD(0);
+	TMesh* pMesh = a_iMesh < rLOD.GetMeshCount() ? rLOD.GetMesh(a_iMesh) : TNULL;
+	TMaterial* pMaterial = pMesh != TNULL ? pMesh->GetMaterial() : TNULL;
+	if (pMaterial == TNULL) return TNULL;
+	const TBOOL bWorld = pMaterial->IsA(&TGetClass(TWorldMaterialHAL));
+	TASSERT_SITE(bWorld, "pMat->IsA( &TGetClass( TWorldMaterialHAL ) )", "TASSERT");
+	return bWorld ? static_cast<TWorldMaterialHAL*>(pMaterial) : TNULL;
+}
+
+} // namespace
+
+void ATreeInstance::CreateGlintMaterials()
+{
+	TTextureManager* pTextures = TTextureManager::GetSingleton();
+	TTexture* pGlint = pTextures != TNULL ? pTextures->FindTexture(GLINT_TEXTURE) : TNULL;
+	if (pGlint != TNULL) pGlint->SetWrap(TTexture::ADDRESS_CLAMP, TTexture::ADDRESS_CLAMP);
+	TWorldShader* pShader = TWorldShader::GetSingleton();
+	const TWorldMaterialHAL* apSources[2] = {GlintSource(m_pTreeModel, 1), GlintSource(m_pDeadTreeModel, 0)};
+	for (TINT i = 0; i < 2; i++) {
+		TWorldMaterialHAL* pSource = const_cast<TWorldMaterialHAL*>(apSources[i]);
+		if (pSource == TNULL || m_apGlintMaterials[i] != TNULL || pShader == TNULL) continue;
+		TWorldMaterial* pMaterial = pShader->CreateMaterial(TNULL);
+		const TBOOL bWorld = pMaterial == TNULL || pMaterial->IsA(&TGetClass(TWorldMaterialHAL));
+		TASSERT_SITE(bWorld, "pMaterial == TNULL || pMaterial->IsA( &TGetClass( TWorldMaterialHAL ) )", "TASSERT");
+		if (pMaterial == TNULL || !bWorld) {
+			if (pMaterial != TNULL) pMaterial->DestroyMaterial();
+			continue;
+		}
+		TWorldMaterialHAL* pCopy = static_cast<TWorldMaterialHAL*>(pMaterial);
+		pCopy->Create(0);
+		AMaterialInfo::CopyMaterial(pCopy, pSource);
+		const TINT n = pCopy->GetTextureNum();
+		pCopy->SetTexture(n, pGlint);
+		pCopy->SetTextureNum(n + 1);
+		pCopy->SetTexCoordGen(n, TWorldMaterialHAL::TEXCOORDGEN_PROJECTED);
+		const TCHAR* szName = pCopy->GetName();
+		if (szName != TNULL && (strncmp(szName, "window", 6) == 0 || strncmp(szName, "sticker", 7) == 0))
+			pCopy->SetMultiPassBlendType(n, BLEND_GLINT_WINDOW);
+		else {
+			pCopy->SetBlendMode(GLINT_BLENDMODE);
+			pCopy->SetMultiPassBlendType(n, BLEND_GLINT);
+		}
+		pCopy->SetOrderTable(pSource->GetOrderTable(), TTRUE);
+		m_apGlintMaterials[i] = pCopy;
+	}
 }
 
 // ---- Drawing ----------------------------------------------------------------------------------

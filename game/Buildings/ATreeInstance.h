@@ -85,6 +85,12 @@ public:
 	static void DeinitEffects();
 	static Varen::TParticleEffect* GetEmergeEffect(TINT a_iColour);
 
+	// The paint challenge's highlight: copies of the living tree's level-0 mesh 1 material and of
+	// the dead tree's mesh 0 material with one more stage, the projected glint texture.
+	void CreateGlintMaterials();
+	// 0 the living tree's, 1 the dead tree's; null until made.
+	Varen::TMaterial* GetGlintMaterial(TINT a_iIndex) const { return m_apGlintMaterials[a_iIndex]; }
+
 	// The curve's value at a_fTime, linear between keys and held before the first and after
 	// the last, set as the scale (xz, y, xz, 1).
 	static void SetScaleFromCurve(AModelInstance2* a_pModel, TFLOAT a_fTime, const CurveKey* a_pKeys, TINT a_iCount);

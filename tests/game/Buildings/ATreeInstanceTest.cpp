@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/Platform/DX11/TModel_DX11.h"
+#include "engine/Platform/DX11/TWorldMaterialDX11.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "game/Animation/AVarenAnimInterface2.h"
 #include "game/Buildings/ATreeInstance.h"
@@ -327,6 +330,85 @@ TEST_F(BadTreeDataTest, BadTreeDataIsReportedOnceAndLeavesTheTreeBare)
 	Contact(2, m_oKinds.HeroEntity(0));
 	Frames(0.1f);
 	EXPECT_TRUE(pTree->IsTransformed());
+}
+
+// World materials without a device.
+class TestWorldShader : public Varen::TWorldShader
+{
+public:
+	void StartFlush() override {}
+	void EndFlush() override {}
+	void Render(Varen::TRenderPacket*) override {}
+	Varen::TWorldMaterial* CreateMaterial(const TCHAR*) override { return new Varen::TWorldMaterialHAL(); }
+	Varen::TWorldMesh* CreateMesh(const TCHAR*) override { return new Varen::TWorldMesh(); }
+};
+
+// A tree whose two models hold recording meshes with world materials: the living tree's second
+// mesh wears "bark", the dead tree's first "window_dead".
+class GlintTreeTest : public ATreeInstanceTest
+{
+protected:
+	GlintTreeTest() { m_vecSpecs = {TreeSpec("glint_dead", "glint_live")}; }
+
+	void SetUp() override
+	{
+		for (const char* szModel : {"glint_dead.txs", "glint_live.txs"}) {
+			m_vecModels.push_back(GameRenderTest::MakeRecordingModel(szModel, 2));
+			for (int i = 0; i < 2; i++) {
+				m_vecMaterials.push_back(std::make_unique<Varen::TWorldMaterialHAL>());
+				m_vecMaterials.back()->SetTextureNum(1);
+				m_vecModels.back()->GetLOD(0).GetMesh(i)->SetMaterial(m_vecMaterials.back().get());
+			}
+		}
+		m_vecMaterials[0]->SetName("window_dead");
+		m_vecMaterials[3]->SetName("bark");
+		ATreeInstanceTest::SetUp();
+	}
+
+	void TearDown() override
+	{
+		ATreeInstanceTest::TearDown();
+		for (Varen::TModel_DX11* pModel : m_vecModels) Varen::TModel_DX11::Delete(pModel);
+	}
+
+	TestWorldShader m_oWorldShader;
+	std::vector<Varen::TModel_DX11*> m_vecModels;
+	std::vector<std::unique_ptr<Varen::TWorldMaterialHAL>> m_vecMaterials;
+};
+
+TEST_F(GlintTreeTest, GlintCopiesTakeAProjectedStageAndTheHighlightedMeshDrawsWithItsCopy)
+{
+	m_pTree->CreateGlintMaterials();
+	Varen::TWorldMaterialHAL* pLive = static_cast<Varen::TWorldMaterialHAL*>(m_pTree->GetGlintMaterial(0));
+	Varen::TWorldMaterialHAL* pDead = static_cast<Varen::TWorldMaterialHAL*>(m_pTree->GetGlintMaterial(1));
+	ASSERT_NE(pLive, nullptr);
+	ASSERT_NE(pDead, nullptr);
+	EXPECT_STREQ(pLive->GetName(), "bark");
+	EXPECT_EQ(pLive->GetTextureNum(), 2);
+	EXPECT_EQ(pLive->GetTexCoordGen(1), Varen::TWorldMaterialHAL::TEXCOORDGEN_PROJECTED);
+	EXPECT_EQ(pLive->GetMultiPassBlendType(1), 21);
+	EXPECT_EQ(pLive->GetBlendMode(), 13);
+	EXPECT_EQ(pDead->GetMultiPassBlendType(1), 20) << "windows keep their blend mode";
+	EXPECT_EQ(pDead->GetBlendMode(), 0);
+
+	// A grey tree with a glint slot draws its dead tree's first mesh with the copy, once.
+	Instance(0)->cell->m_uiFlags |= TerrainTypes::CellRuntimeFlag_Loaded;
+	m_pTree->SetGlintSlot(8);
+	GameRenderTest::RecordingMesh::s_vecDraws.clear();
+	Varen::TModelInstance* pDeadInstance = m_pTree->GetDeadTreeModel()->GetModelInstance();
+	ATreeInstance::RenderCallback(pDeadInstance, Instance(0));
+	ASSERT_EQ(GameRenderTest::RecordingMesh::s_vecDraws.size(), 2u);
+	EXPECT_EQ(GameRenderTest::RecordingMesh::s_vecDraws[0].m_pMaterial, pDead);
+	EXPECT_EQ(GameRenderTest::RecordingMesh::s_vecDraws[1].m_pMaterial, m_vecMaterials[1].get());
+	EXPECT_EQ(m_vecModels[0]->GetLOD(0).GetMesh(0)->GetMaterial(), m_vecMaterials[0].get()) << "its own material back";
+
+	// Beyond the far draw distance nothing is drawn.
+	GameRenderTest::RecordingMesh::s_vecDraws.clear();
+	const float fFar = AModelInstance2::GetLODDistance(2);
+	AModelInstance2::SetLODDistance(2, -1.0e6f);
+	ATreeInstance::RenderCallback(pDeadInstance, Instance(0));
+	AModelInstance2::SetLODDistance(2, fFar);
+	EXPECT_TRUE(GameRenderTest::RecordingMesh::s_vecDraws.empty());
 }
 
 } // namespace
