@@ -197,10 +197,11 @@ void ATextureSwapInstance::StopEffects(Instance* a_pInstance)
 	for (TextureSwap* pSwap = GetSwapList(a_pInstance); pSwap != TNULL; pSwap = pSwap->m_pNext) {
 		AShaderEffects::Effect* pEffect = pSwap->m_pEffects;
 		pSwap->m_pEffects = TNULL;
-		while (pEffect != TNULL) {
+		// Without the effects their records are gone too; there is nothing to stop.
+		while (pEffects != TNULL && pEffect != TNULL) {
 			AShaderEffects::Effect* pNext = pEffect->m_pChainLink;
 			// Effects ended by RemoveAll are free already, or started again by someone else.
-			if (pEffects != TNULL && pEffects->IsActive(pEffect) && pEffect->m_pUserData == pSwap)
+			if (pEffects->IsActive(pEffect) && pEffect->m_pUserData == pSwap)
 				pEffects->RemoveEffect(pEffect);
 			pEffect = pNext;
 		}

@@ -444,6 +444,8 @@ void ATreeInstance::Finish()
 TBOOL ATreeInstance::UpdateTransformation(TFLOAT a_fDeltaTime)
 {
 	TASSERT(m_bTransforming);
+	// A tree that is not changing has nothing to tick; its record ends.
+	if (!m_bTransforming) return TTRUE;
 	ShowModel(m_pTreeModel, TTRUE);
 	if (m_pTreeModel != TNULL) m_pTreeModel->Update(a_fDeltaTime);
 	if (m_pDeadTreeModel != TNULL) m_pDeadTreeModel->Update(a_fDeltaTime);
