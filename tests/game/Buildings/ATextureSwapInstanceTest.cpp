@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/Platform/DX11/TModel_DX11.h"
 #include "engine/Platform/DX11/TTexture.h"
 #include "engine/Platform/DX11/TWorldMaterialDX11.h"
+#include "engine/Render/TModelInstance.h"
 #include "game/Buildings/ATextureSwapInstance.h"
+#include "game/Shaders/ASkinShader/ASkinShader.h"
 #include "tests/game/Buildings/PaintKindsTestSupport.h"
 #include "tools/formats/TreeSwapWriter.h"
 
@@ -217,6 +220,58 @@ TEST_F(ATextureSwapInstanceTest, DeactivationAndResetStopTheRunningEffects)
 	AShaderEffects::Effect* pOther = m_pEffects->AddEffect(Material({0}, {Texture("x")}), Texture("y"), 0, TFALSE, nullptr, nullptr);
 	ATextureSwapInstance::OnInstanceReset(Instance(0));
 	EXPECT_TRUE(m_pEffects->IsActive(pOther));
+}
+
+// Skin materials without a device.
+class TestSkinMaterial : public ASkinMaterial
+{
+public:
+	void SetOrderTable(Varen::TOrderTable*) override {}
+	Varen::TOrderTable* GetOrderTable() const override { return nullptr; }
+};
+
+class TestSkinShader : public ASkinShader
+{
+public:
+	void StartFlush() override {}
+	void EndFlush() override {}
+	void Render(Varen::TRenderPacket*) override {}
+	ASkinMaterial* CreateMaterial(const TCHAR*) override { return new TestSkinMaterial(); }
+	ASkinMesh* CreateMesh(const TCHAR*) override { return nullptr; }
+	TINT ReservedHook2(TINT, TINT) override { return 0; }
+	void ReservedHook3(TINT, TINT, TINT) override {}
+	void ReservedHook1(TINT) override {}
+};
+
+TEST_F(ATextureSwapInstanceTest, TheLowDetailModelGetsASwapMaterialThatGoesWithTheInstance)
+{
+	TestSkinShader oSkinShader;
+	Varen::TModel_DX11* pLowModel = GameRenderTest::MakeRecordingModel("swap_low.txs", 2);
+	TWorldMaterialHAL* pOther = Material({0}, {Texture("brick")});
+	TWorldMaterialHAL* pMatching = Material({0, 1}, {Texture("old"), Texture("dirt")});
+	pMatching->SetName("cube");
+	pLowModel->GetLOD(0).GetMesh(0)->SetMaterial(pOther);
+	pLowModel->GetLOD(0).GetMesh(1)->SetMaterial(pMatching);
+	Varen::TModelInstance* pLow = pLowModel->CreateInstance();
+	TerrainTypes::Instance* pInstance = Instance(0);
+	pInstance->m_pLowLODInstance = pLow;
+	ATextureSwapInstance::OnInstanceCreated(pInstance);
+	GiveTextures(0);
+
+	Swap* pSwap = ATextureSwapInstance::GetSwapList(pInstance);
+	EXPECT_EQ(pSwap->m_pSourceMaterial.Get(), pMatching);
+	Varen::TMaterial* pSwapped = pSwap->m_pSwappedMaterial;
+	ASSERT_NE(pSwapped, nullptr);
+	EXPECT_STREQ(pSwapped->GetName(), "cube");
+	EXPECT_EQ(pSwapped->GetTextureNum(), 2);
+	EXPECT_EQ(pSwapped->GetTexture(1), pMatching->GetTexture(1));
+	EXPECT_EQ(pSwap->m_pNext->m_pSwappedMaterial.Get(), nullptr) << "no mesh wears \"wall\"";
+
+	ATextureSwapInstance::OnInstanceReleased(pInstance);
+	EXPECT_EQ(pSwap->m_pSwappedMaterial.Get(), nullptr);
+	pInstance->m_pLowLODInstance = nullptr;
+	delete pLow;
+	Varen::TModel_DX11::Delete(pLowModel);
 }
 
 // Lists the creation refuses: one that loops, one whose run-time word is set, and a good one.

@@ -343,8 +343,8 @@ public:
 	Varen::TWorldMesh* CreateMesh(const TCHAR*) override { return new Varen::TWorldMesh(); }
 };
 
-// A tree whose two models hold recording meshes with world materials: the living tree's second
-// mesh wears "bark", the dead tree's first "window_dead".
+// A tree whose two models hold recording meshes with world materials: the living tree's meshes
+// wear "tree04_leaf_big" and "bark", the dead tree's first "window_dead".
 class GlintTreeTest : public ATreeInstanceTest
 {
 protected:
@@ -361,6 +361,7 @@ protected:
 			}
 		}
 		m_vecMaterials[0]->SetName("window_dead");
+		m_vecMaterials[2]->SetName("tree04_leaf_big");
 		m_vecMaterials[3]->SetName("bark");
 		ATreeInstanceTest::SetUp();
 	}
@@ -378,6 +379,8 @@ protected:
 
 TEST_F(GlintTreeTest, GlintCopiesTakeAProjectedStageAndTheHighlightedMeshDrawsWithItsCopy)
 {
+	EXPECT_EQ(m_vecMaterials[2]->GetFlags() & 1u, 1u) << "leaves are flagged";
+	EXPECT_EQ(m_vecMaterials[3]->GetFlags() & 1u, 0u);
 	m_pTree->CreateGlintMaterials();
 	Varen::TWorldMaterialHAL* pLive = static_cast<Varen::TWorldMaterialHAL*>(m_pTree->GetGlintMaterial(0));
 	Varen::TWorldMaterialHAL* pDead = static_cast<Varen::TWorldMaterialHAL*>(m_pTree->GetGlintMaterial(1));
