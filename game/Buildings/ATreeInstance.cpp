@@ -655,7 +655,8 @@ void ATreeInstance::RenderCallback(TModelInstance* a_pModelInstance, void* a_pUs
 	if (!pTree->m_bTransforming && pTree->m_iGlintSlot != -1) {
 		const TBOOL bTree = pTree->m_bTransformed;
 		TMaterial* pGlint = pTree->m_apGlintMaterials[bTree ? 0 : 1];
-		const TBOOL bOwns = pOwner != TNULL && pOwner->GetModelInstance() == a_pModelInstance;
+		const AModelInstance2* pShown = bTree ? pTree->m_pTreeModel : pTree->m_pDeadTreeModel;
+		const TBOOL bOwns = pShown != TNULL && pShown->GetModelInstance() == a_pModelInstance;
 		TASSERT_SITE(bOwns || !bTree, "pTree->GetTreeModel()->GetModelInstance() == a_pModelInstance", "TASSERT");
 		TASSERT_SITE(bOwns || bTree, "pTree->GetDeadTreeModel()->GetModelInstance() == a_pModelInstance", "TASSERT");
 		TModelLOD& rLOD = a_pModelInstance->GetModel()->GetLOD(0);
