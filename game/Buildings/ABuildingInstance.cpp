@@ -548,9 +548,7 @@ void ABuildingInstance::Unlock()
 
 void ABuildingInstance::SetPaintCollision(TBOOL a_bEnable)
 {
-	// Not built yet: AModelInstance2::GetCollisionInstance, the model instance's owned collision
-	// instance; until it exists a building has no bodies to change.
-	ApplyPaintCollision(TNULL, m_uiPaintLayerMask, a_bEnable);
+	ApplyPaintCollision(GetCollisionInstance(), m_uiPaintLayerMask, a_bEnable);
 }
 
 void ABuildingInstance::ApplyPaintCollision(ACollisionInstance2* a_pCollision, TUINT32& a_ruiMask, TBOOL a_bEnable)

@@ -12,6 +12,8 @@
 #include "engine/Varen/TUtil.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/App/ARandom.h"
+#include "game/Buildings/AGrassInstance.h"
+#include "game/Buildings/ALandmarkInstance.h"
 #include "game/Buildings/APaintNeighbours.h"
 #include "game/Buildings/ATextureSwapInstance.h"
 #include "game/Buildings/AToggleVisInstance.h"
@@ -83,7 +85,7 @@ void ABuildingManager::Init(TINT a_iMaxBuildings, TINT a_iMaxLandmarks)
 	m_iNumLandmarks = 0;
 	m_apBuildings = new ABuildingInstance*[m_iMaxBuildings + 1]();
 	m_apLandmarks = new ABuildingInstance*[m_iMaxLandmarks + 1]();
-	// Not built yet: ALandmarkInstance::LoadEffects.
+	ALandmarkInstance::LoadEffects();
 	ATreeInstance::InitEffects();
 	m_aUpdateInstances = new UpdateInstance[MAX_UPDATE_INSTANCES];
 	ResetPools();
@@ -293,7 +295,7 @@ void ABuildingManager::OnInstanceContact(TerrainTypes::Instance* a_pInstance, AB
 		ABuildingInstance::OnInstanceContact(a_pInstance, a_pEntity, a_rvPosition);
 		break;
 	case TerrainTypes::InstanceType_Landmark:
-		// Not built yet: ALandmarkInstance::OnInstanceContact.
+		ALandmarkInstance::OnInstanceContact(a_pInstance, a_pEntity, a_rvPosition);
 		break;
 	case TerrainTypes::InstanceType_Tree:
 		ATreeInstance::OnContact(a_pInstance, a_pEntity, a_rvPosition);
@@ -316,15 +318,11 @@ void ABuildingManager::TriggerInstance(TerrainTypes::Instance* a_pInstance, ABas
 	if (a_pPlom == TNULL) return;
 	switch (a_pInstance->GetType()) {
 	case TerrainTypes::InstanceType_Building: ABuildingInstance::OnInstanceTrigger(a_pInstance, a_pPlom); break;
-	case TerrainTypes::InstanceType_Landmark:
-		// Not built yet: ALandmarkInstance::OnInstanceTrigger.
-		break;
+	case TerrainTypes::InstanceType_Landmark: ALandmarkInstance::OnInstanceTrigger(a_pInstance, a_pPlom); break;
 	case TerrainTypes::InstanceType_Tree:
 		ATreeInstance::Trigger(a_pInstance, a_pPlom);
 		break;
-	case TerrainTypes::InstanceType_Grass:
-		// Not built yet: AGrassInstance::OnInstanceTrigger.
-		break;
+	case TerrainTypes::InstanceType_Grass: AGrassInstance::OnInstanceTrigger(a_pInstance, a_pPlom); break;
 	case TerrainTypes::InstanceType_TextureSwap:
 		ATextureSwapInstance::OnInstanceTrigger(a_pInstance, a_pPlom);
 		break;
@@ -360,8 +358,11 @@ void ABuildingManager::FireInstanceLinks(TerrainTypes::Instance* a_pInstance, TI
 
 void ABuildingManager::OnEntitiesLoaded()
 {
-	// Not built yet: ALandmarkInstance::OnEntitiesLoaded for every landmark instance of the
-	// terrain header.
+	ATerrain2* pTerrain = ATerrain2::GetInstance();
+	for (TINT i = 0; pTerrain != TNULL && i < pTerrain->GetNumInstances(); i++) {
+		TerrainTypes::Instance* pInstance = pTerrain->GetTerrainInstance(i);
+		if (pInstance->GetType() == TerrainTypes::InstanceType_Landmark) ALandmarkInstance::OnEntitiesLoaded(pInstance);
+	}
 }
 
 ABaseEntity* ABuildingManager::FindEntity(TINT a_iId)
@@ -906,6 +907,6 @@ void ABuildingManager::TogglePulseAll()
 
 void ABuildingManager::SetLandmarkCountersVisible(TBOOL a_bVisible)
 {
-	// Not built yet: ALandmarkInstance::SetCountersVisible for every landmark.
-	(void)a_bVisible;
+	for (TINT i = 0; i < m_iNumLandmarks; i++)
+		if (m_apLandmarks[i] != TNULL) static_cast<ALandmarkInstance*>(m_apLandmarks[i])->SetCountersVisible(a_bVisible);
 }

@@ -11,6 +11,7 @@
 
 class ABaseEntity;
 class ABuildingInstance;
+class ALandmarkInstance;
 struct PaintableBlock;
 
 namespace TerrainTypes {
@@ -183,6 +184,53 @@ public:
 	// Not built yet: AJellyShader's "PatternSettings" entry of a model: the pattern's width and
 	// height in world units; false when the model has none.
 	virtual TBOOL GetPatternSize(ABuildingInstance*, TFLOAT& /*a_rfWidth*/, TFLOAT& /*a_rfHeight*/) { return TFALSE; }
+
+	// Props:
+	// Not built yet: ACameraShakeFunction::TriggerLevelShake on the camera manager's shake
+	// function: starts the level's placed camera shake of the id unless it runs already.
+	virtual void TriggerLevelShake(TINT /*a_iShakeID*/) {}
+	// Landmarks:
+	// The user interface's scenes as a landmark sees them.
+	enum SCENE : TINT
+	{
+		SCENE_None,
+		SCENE_MainHud,
+		SCENE_LetterBox,
+		SCENE_Other,
+	};
+	// Not built yet: TXUI's active scene (APlomHud for the main HUD, the "LetterBox" scene), its
+	// pending scene transition or button press, and pushing the scene of "letterbox.xur" and
+	// popping the active one.
+	virtual SCENE GetActiveScene() { return SCENE_None; }
+	virtual TBOOL IsSceneChangePending() { return TFALSE; }
+	virtual void PushLetterbox() {}
+	virtual void PopScene() {}
+	// Not built yet: APlomEntity's landmark state and Z-jump: dropping the Z-jump target, facing
+	// a direction, zeroing the body's velocities (TPhysicsManager::ZeroVelocities of its body),
+	// entering the landmark state at a trigger and leaving it, hiding the landmark HUD elements
+	// (the "SwingRemote" timeline "Hide" to "EndHide", APlomSizeHud::PlayExitLandmark, the HUD
+	// splats), and whether it Z-jumps (states 10 and 11) toward a landmark's trigger target.
+	virtual void DropZJumpTarget(ABaseEntity*) {}
+	virtual void FaceDirection(ABaseEntity*, const Varen::TVector4& /*a_rvDirection*/) {}
+	virtual void ZeroHeroVelocities(ABaseEntity*) {}
+	virtual void EnterLandmarkState(ABaseEntity*, ALandmarkInstance*, TINT /*a_iTrigger*/) {}
+	virtual void LeaveLandmarkState(ABaseEntity*) {}
+	virtual void HideLandmarkHud(ABaseEntity*) {}
+	virtual TBOOL IsZJumpingTo(ABaseEntity*, ALandmarkInstance*) { return TFALSE; }
+	// Not built yet: APlomSizeHud::ShowLandmarkPaint and APlomHud::ShowPaintSplat of a hero's HUD.
+	virtual void ShowLandmarkPaint(ABaseEntity*, TINT /*a_iCounter*/, TINT /*a_iPaintsPerTrigger*/) {}
+	virtual void ShowPaintSplat(ABaseEntity*) {}
+	// Not built yet: AChallengeManager's current challenge hearing of a completed landmark
+	// trigger (its slot 9) and of a landmark transformation (slot 10); whether the level's
+	// landmark challenge runs (the level properties' challenge flag, a Z-jump challenge with its
+	// own flag clear); APlomChallengeStatusHud::SetTriggerCount of the running challenge's HUD.
+	virtual void NotifyLandmarkTrigger(ALandmarkInstance*) {}
+	virtual void NotifyLandmarkTransform(ALandmarkInstance*) {}
+	virtual TBOOL IsLandmarkChallengeRunning() { return TFALSE; }
+	virtual void SetChallengeTriggerCount(ALandmarkInstance*, TINT /*a_iTrigger*/, TINT /*a_iCount*/) {}
+	// Not built yet: ACiv's 16-bit state flags of the entity with an id; false when it is no
+	// civilian.
+	virtual TBOOL GetCivStateFlags(TUINT16 /*a_uiEntityId*/, TUINT16& /*a_ruiFlags*/) { return TFALSE; }
 
 	// Trees, swaps and toggles:
 	// Not built yet: AGameStatus: a player's score, and the per-player painted-tree counter of

@@ -5,6 +5,7 @@
 #include "engine/Varen/T2String16.h"
 #include "game/Debug/ADebugLog.h"
 #include "game/Debug/AStreamingDataSource.h"
+#include "game/Terrain2/ATerrain2.h"
 
 namespace {
 
@@ -152,9 +153,10 @@ void AStreamingDataHudElement::Update(TFLOAT a_fDeltaTime)
 
 void AStreamingDataHudElement::UpdateCounters(TFLOAT a_fDeltaTime)
 {
-	AStreamingDataSource* pSource = AStreamingDataSource::Get();
 	m_fTimeSinceReset += a_fDeltaTime;
-	m_iQueueSize = pSource != TNULL ? pSource->GetTerrainQueueSize() : 0;
+	// Cell loads waiting in the terrain's queue.
+	const ATerrain2* pTerrain = ATerrain2::GetInstance();
+	m_iQueueSize = pTerrain != TNULL ? pTerrain->GetLoadQueue().Size() : 0;
 	if (m_bReading) {
 		m_fReadTime += a_fDeltaTime;
 		if (m_fReadTime > m_fReadTimePeak) m_fReadTimePeak = m_fReadTime;

@@ -1,7 +1,7 @@
 #pragma once
-// The figures the streaming-data display reports, from the sound library, the music manager,
-// the positional-sound manager and the terrain, none of which exist yet; their owner
-// installs an implementation with Set. Without one the display shows zeros and reports the
+// The figures the streaming-data display reports from the sound library, the music manager
+// and the positional-sound manager, none of which exist yet; their owner installs an
+// implementation with Set. Without one the display shows zeros and reports the
 // sound memory as unreadable.
 
 #include "engine/Core/TTypes.h"
@@ -35,8 +35,6 @@ public:
 	virtual TINT GetPositionalSoundsInUse() = 0;
 	virtual TINT GetPositionalSoundsFree() = 0;
 	virtual void GetMusicState(MusicState& a_rState) = 0;
-	// Jobs waiting in the terrain's streaming queue; 0 without terrain.
-	virtual TINT GetTerrainQueueSize() = 0;
 
 	static AStreamingDataSource* Get() { return ms_pSource; }
 	static void Set(AStreamingDataSource* a_pSource) { ms_pSource = a_pSource; }

@@ -10,9 +10,15 @@ public:
 	enum MESSAGE : TINT32
 	{
 		MESSAGE_NONE = 0,
+		// The link message: what an entity sends along its link list when it fires.
+		MESSAGE_TRIGGER = 1,
+		// The hero touched the receiver.
+		MESSAGE_TOUCHED = 4,
 		// A pooled entity fell to low detail: no viewer is near it any more.
 		MESSAGE_OUTOFRANGE = 41,
 		MESSAGE_DESPAWN = 44,
+		// Back to the state of the level's start.
+		MESSAGE_RESET = 46,
 	};
 
 	explicit AEntityIOPacket(TINT32 a_eMessage, TINTPTR a_iParam = 0) : m_eMessage(a_eMessage), m_iParam(a_iParam) {}

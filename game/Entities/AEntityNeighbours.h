@@ -30,7 +30,6 @@ public:
 		MANAGER_AINetwork,
 		MANAGER_BuildPathJobQueue,
 		MANAGER_MovementData,        // "GlobalData_AMovementComponentData_EntityData"
-		MANAGER_PickupableData,      // "GlobalData_APickupableComponentData_EntityData"
 		MANAGER_ShakerData,          // "GlobalData_AShakerComponentData_EntityData"
 		MANAGER_CharData,            // "GlobalData_ACharEntityData_EntityData"
 		MANAGER_ProjectileManager,

@@ -8,6 +8,7 @@
 #include "game/Entities/AEntityHash.h"
 #include "game/Entities/AEntityNeighbours.h"
 #include "game/Entities/APickupData.h"
+#include "game/Entities/APickupableComponent.h"
 #include "game/Entities/APlatformManager.h"
 #include "game/Entities/APooledEntityManager.h"
 #include "game/Entities/AVRBResource.h"
@@ -39,7 +40,7 @@ void StartEntitySystem()
 	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_BuildPathJobQueue);
 	new AEntityFactory;
 	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_MovementData);
-	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_PickupableData);
+	APickupableComponent::LoadGlobalData();
 	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_ShakerData);
 	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_CharData);
 	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_ProjectileManager);
@@ -77,7 +78,7 @@ void StopEntitySystem()
 	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_WaypointFreeList);
 	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_FXSurfaceLists);
 	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_MovementData);
-	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_PickupableData);
+	APickupableComponent::ReleaseGlobalData();
 	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_ShakerData);
 	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_CharData);
 	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_AINetwork);

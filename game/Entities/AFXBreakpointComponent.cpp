@@ -17,6 +17,7 @@
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityModelComponent.h"
 #include "game/Entities/AEntityNeighbours.h"
+#include "game/Entities/AProp.h"
 #include "game/FXComposition/AFXCompositionInstance.h"
 #include "game/Render/AModelInstance2.h"
 
@@ -37,8 +38,12 @@ class AFXHitEntityCollisionFunctor : public ACollisionFunctor
 {
 public:
 	TBOOL OnObject(ACollisionObject*) override { return TFALSE; }
-	// Not built yet: AProp. Until props exist no entity's object is one.
-	TBOOL RejectObject(ACollisionObject* a_pObject) override { return a_pObject != TNULL && a_pObject->IsEntity(); }
+	TBOOL RejectObject(ACollisionObject* a_pObject) override
+	{
+		if (a_pObject == TNULL || !a_pObject->IsEntity()) return TFALSE;
+		const ABaseEntity* pOwner = static_cast<const ABaseEntity*>(a_pObject->GetOwner());
+		return pOwner == TNULL || !pOwner->IsA(&TGetClass(AProp));
+	}
 };
 
 const TCHAR* FilePart(const TCHAR* a_szName)

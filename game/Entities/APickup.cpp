@@ -80,7 +80,7 @@ void APickup::UnregisterMesh(TUINT8& a_ruiSlot)
 void APickup::ReadParams(const AEntityLoader::EntityData& a_rData)
 {
 	ABaseEntity::ReadParams(a_rData);
-	// Not built yet: ATriggerUtil::ReadParams (the pickup's link targets).
+	ATriggerUtil::ReadParams(a_rData);
 	TFLOAT fRespawn;
 	if (a_rData.GetFloat(fRespawn, "RespawnTime")) {
 		if (std::isfinite(fRespawn))
@@ -107,7 +107,7 @@ void APickup::OnCreate()
 
 void APickup::OnLevelLoaded()
 {
-	// Not built yet: ATriggerUtil::ResolveTargets.
+	ATriggerUtil::OnLevelLoaded();
 	m_Flags |= FLAG_Pickup;
 	SetBoundingExtents(PICKUP_EXTENTS);
 	m_vHomePosition = GetPosition();
@@ -290,7 +290,7 @@ void APickup::OnCollected(ABaseEntity*)
 	TASSERT_SITE(m_eState == PICKUPSTATE_Idle || m_eState == PICKUPSTATE_Fading || m_eState == PICKUPSTATE_Flashing,
 	             "( m_eState == PICKUPSTATE_Idle ) || ( m_eState == PICKUPSTATE_Fading ) || ( m_eState == PICKUPSTATE_Flashing )",
 	             "TASSERT");
-	// Not built yet: ATriggerUtil sends its link message (1, parameter 0) to the pickup's targets.
+	SendToTargets(this);
 	Collect();
 	if (m_fRespawnTime > 0.0f) {
 		m_fRespawnTimer = m_fRespawnTime;

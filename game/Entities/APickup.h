@@ -3,17 +3,19 @@
 // with the pickup manager's shared rotations, with a ground shadow and a light collision object.
 // A small state machine (idle, moving, flashing, collected, respawning, delayed) decides what is
 // shown, hashed, ticking and collectable; the manager finds the touches and calls OnCollected.
+// Collecting it fires its link list.
 
 #include "engine/Core/TTypes.h"
 #include "engine/Math/TVector4.h"
 #include "engine/Varen/T2DList.h"
 #include "game/Collision/ACollisionFunctor.h"
 #include "game/Entities/ABaseEntity.h"
+#include "game/Entities/ATriggerUtil.h"
 #include "game/Fx/Shadows/AShadow.h"
 
 class APooledEntity;
 
-class APickup : public ABaseEntity
+class APickup : public ABaseEntity, public ATriggerUtil
 {
 	TDECLARE_CLASS(APickup, ABaseEntity)
 

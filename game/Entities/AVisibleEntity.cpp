@@ -5,6 +5,7 @@
 #include "engine/Physics/TPhysicsResponder.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
+#include "game/Collision/ACollisionInstance2.h"
 #include "game/Collision/ACollisionPhysics.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AFXBreakpointComponent.h"
@@ -161,8 +162,10 @@ void AVisibleEntity::AddToSimulation()
 		}
 		rPhysics.UpdateBodyTransform(pBody);
 	}
-	// Not built yet: the model instance's collision instance that AProp::CreateCollisionInstance
-	// attaches (ACollisionInstance2::AddToSimulation with body kinds 96, then UpdateBodies).
+	if (ACollisionInstance2* pCollision = GetCollisionInstance()) {
+		pCollision->AddToSimulation(ACollisionInstance2::BODYKIND_All);
+		pCollision->UpdateBodies();
+	}
 }
 
 void AVisibleEntity::RemoveFromSimulation()
@@ -172,8 +175,14 @@ void AVisibleEntity::RemoveFromSimulation()
 		if (m_pPhysicsData->m_pPhysicsMover != TNULL) rPhysics.RemoveCustomMover(m_pPhysicsData->m_pPhysicsMover);
 		rPhysics.RemoveBody(m_pPhysicsData->m_pBody);
 	}
-	// Not built yet: the model instance's collision instance that AProp::CreateCollisionInstance
-	// attaches (ACollisionInstance2::RemoveFromSimulation with body kinds 96).
+	if (ACollisionInstance2* pCollision = GetCollisionInstance())
+		pCollision->RemoveFromSimulation(ACollisionInstance2::BODYKIND_All);
+}
+
+ACollisionInstance2* AVisibleEntity::GetCollisionInstance() const
+{
+	AModelInstance2* pInstance = m_pModelComponent != TNULL ? m_pModelComponent->GetModelInstance() : TNULL;
+	return pInstance != TNULL ? pInstance->GetCollisionInstance() : TNULL;
 }
 
 void AVisibleEntity::SetPhysicsEnabled(TBOOL a_bEnabled)

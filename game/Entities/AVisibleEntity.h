@@ -14,6 +14,7 @@ class TParticleEffect;
 class TPhysicsResponder;
 } // namespace Varen
 
+class ACollisionInstance2;
 class AEntityPhysicsMover;
 class AFXBreakpointComponent;
 class AShadow;
@@ -72,6 +73,8 @@ public:
 	void CreateShadow(TFLOAT a_fSize, TFLOAT a_fAlpha);
 	void ApplyModelVisibility(TBOOL a_bVisible);
 
+	// The bodies of the model's own collision, when something attached them; null otherwise.
+	ACollisionInstance2* GetCollisionInstance() const;
 	AShadow* GetShadow() const { return m_pShadow; }
 	AEntityPhysicsData* GetPhysicsData() const { return m_pPhysicsData; }
 	TFLOAT GetAmbientScale() const { return m_fAmbientScale; }

@@ -83,6 +83,9 @@ public:
 	// terrain or the entity has not filled the node in.
 	static Varen::TVector4 GetNodePosition(const Node* a_pNode);
 	const Point* FindPointInSet(const Set* a_pSet, const Node* a_pNode) const;
+	// Node a_iNode of set a_iSet, for the terrain instance that stands for it to fill in; null
+	// for a set out of range or skipped, a node outside its set, or a node of another type.
+	Node* GetInstanceNode(TINT a_iSet, TINT a_iNode) const;
 
 	// Once the terrain's instances exist: one marker at every point. Without the marker effect
 	// no marker is made, now or later.

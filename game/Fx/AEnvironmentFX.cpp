@@ -1,5 +1,6 @@
 #include "game/Fx/AEnvironmentFX.h"
 
+#include <cstring>
 #include <initializer_list>
 
 #include "engine/Core/TDebug.h"
@@ -17,6 +18,7 @@
 #include "game/Render/AModelInstance2.h"
 #include "game/Render/ARenderer.h"
 #include "game/Render/ARendererServices.h"
+#include "game/Render/Sky/ASky_DX11.h"
 
 using namespace Varen;
 
@@ -78,7 +80,8 @@ AEnvironmentFX::AEnvironmentFX()
 
 AEnvironmentFX::~AEnvironmentFX()
 {
-	// Not built yet: ASky_DX11, deleted here.
+	delete m_pSky;
+	m_pSky = TNULL;
 	KillEffects();
 	delete m_pWorking;
 	m_pWorking = TNULL;
@@ -94,7 +97,7 @@ void AEnvironmentFX::SetEffectCopier(t_CloneEffect a_fnClone, t_DeleteEffect a_f
 void AEnvironmentFX::CreateSky()
 {
 	if (m_pWorking == TNULL) m_pWorking = new AEnvironmentSettings{};
-	// Not built yet: ASky_DX11, created here when the create-sky flag is set.
+	if (m_pSky == TNULL) m_pSky = new ASky;
 }
 
 void AEnvironmentFX::Load(const TCHAR* a_szFileName)
@@ -154,7 +157,7 @@ TBOOL AEnvironmentFX::SetupSettings()
 	ResetBlend();
 	m_bHasSkySpace = pfSkySpace != TNULL;
 	m_pfSkySpace = pfSkySpace;
-	// Not built yet: ASky_DX11's sky-space preparation when the file has "skyspace".
+	if (m_pSky != TNULL && pfSkySpace != TNULL) m_pSky->LoadSkySpace();
 	if (m_iNumSettings > 0 && m_pWorking != TNULL) {
 		m_iCurrentSettings = 0;
 		AEnvironmentSettings::CopyValues(*m_pWorking, *GetSettings(0));
@@ -275,7 +278,10 @@ void AEnvironmentFX::StartSkySpace()
 	ResetBlend();
 	m_fSkySpaceDuration = m_pfSkySpace[0];
 	m_fSkySpaceRemaining = m_pfSkySpace[0];
-	// Not built yet: ASky_DX11's sky-space start with the five values after the transition time.
+	// The five values after the transition time: cloud descent time, descent speed, star drop,
+	// star speed and star time.
+	if (m_pSky != TNULL)
+		m_pSky->StartSkySpaceTransition(m_pfSkySpace[2], m_pfSkySpace[1], m_pfSkySpace[3], m_pfSkySpace[4], m_pfSkySpace[5]);
 	m_bSkySpaceRunning = TTRUE;
 }
 
@@ -309,12 +315,12 @@ void AEnvironmentFX::Update(TFLOAT a_fDeltaTime)
 	}
 	for (TParticleEffectInstance* pInstance : m_apEffectInstances)
 		if (pInstance != TNULL) MoveEffectToCamera(pInstance);
-	// Not built yet: ASky_DX11::Update.
+	if (m_pSky != TNULL) m_pSky->Update(a_fDeltaTime);
 }
 
-void AEnvironmentFX::Render(ACamera*)
+void AEnvironmentFX::Render(ACamera* a_pCamera)
 {
-	// Not built yet: ASky_DX11::Render with the camera.
+	if (m_pSky != TNULL) m_pSky->Render(a_pCamera);
 }
 
 void AEnvironmentFX::Reset()
@@ -326,7 +332,7 @@ void AEnvironmentFX::Reset()
 		AEnvironmentSettings::CopyValues(*m_pWorking, *GetSettings(0));
 		ApplySettings();
 	}
-	// Not built yet: ASky_DX11::Reset.
+	if (m_pSky != TNULL) m_pSky->Reset();
 	KillEffects();
 }
 
@@ -354,7 +360,14 @@ void AEnvironmentFX::ApplySettings()
 	if (m_pWorking == TNULL || m_iNumSettings <= 0) return;
 	const TFLOAT t = m_bFading && m_fFadeDuration != 0.0f ? m_fFadeElapsed / m_fFadeDuration : 1.0f;
 	const AEnvironmentSettings& W = *m_pWorking;
-	// Not built yet: ASky_DX11::SetColours (t, W's four colour groups) and the sky's value W[612].
+	if (m_pSky != TNULL) {
+		// Group 0 is the background's, groups 1 to 3 the dome layers'.
+		ASky::ColourRecord aGroups[AEnvironmentSettings::NUM_SKY_GROUPS];
+		static_assert(sizeof(ASky::ColourRecord) == AEnvironmentSettings::SKY_GROUP_FLOATS * sizeof(TFLOAT));
+		memcpy(aGroups, W.At(AEnvironmentSettings::OFFSET_SkyGroups), sizeof(aGroups));
+		m_pSky->BlendSettings(t, aGroups[0], &aGroups[1]);
+		m_pSky->SetRotationSpeed(W.Get(AEnvironmentSettings::OFFSET_SkyValue));
+	}
 	ApplyFog(t);
 	m_vTintA = Lerp(m_vTintA, W.At(AEnvironmentSettings::OFFSET_TintA), t);
 	m_vTintB = Lerp(m_vTintB, W.At(AEnvironmentSettings::OFFSET_TintB), t);

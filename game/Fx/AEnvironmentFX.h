@@ -18,6 +18,7 @@ class TVRB;
 } // namespace Varen
 
 class ACamera;
+class ASky;
 struct AEnvironmentSettings;
 
 class AEnvironmentFX : public Varen::TSingleton<AEnvironmentFX>
@@ -64,6 +65,7 @@ public:
 	TBOOL IsLoadPending() const { return m_pSettingsJob != TNULL; }
 	TBOOL IsFading() const { return m_bFading; }
 	TBOOL IsSkySpaceRunning() const { return m_bSkySpaceRunning; }
+	ASky* GetSky() const { return m_pSky; }
 	TFLOAT GetBlend() const { return m_fBlend; }
 	const AEnvironmentSettings* GetWorkingSettings() const { return m_pWorking; }
 	Varen::TParticleEffectInstance* GetEffectInstance(TINT a_iRecord) const { return m_apEffectInstances[a_iRecord]; }
@@ -78,6 +80,8 @@ public:
 	static void SetEffectCopier(t_CloneEffect a_fnClone, t_DeleteEffect a_fnDelete);
 
 private:
+	// Made by CreateSky; owned.
+	ASky* m_pSky = TNULL;
 	AEnvironmentSettings* GetSettings(TINT a_iIndex) const;
 	// Null when the file can be used, else the reason.
 	const TCHAR* CheckFile(Varen::TVRB* a_pVRB, TINT& a_riNumRecords) const;

@@ -16,6 +16,7 @@
 #include "game/GameInterface/ALoadLevelState.h"
 #include "game/IO/AAssetLoader.h"
 #include "game/Input/AInputManager2.h"
+#include "game/Render/Lighting/ALightingData.h"
 
 TDEFINE_CLASS(AFXViewState, AGameState);
 
@@ -105,9 +106,9 @@ void AFXViewState::OnRemoval()
 	m_oComposition.Destroy();
 	if (AEnvironmentFX::IsSingletonCreated()) AEnvironmentFX::DestroySingleton();
 	if (AVRBResourceManager::IsSingletonCreated()) AVRBResourceManager::DestroySingleton();
-	// Not built yet: ALightingData deleted;
-	// TParticleSystem::RemoveAllEffects and UnloadEffects (which would own the particle
-	// container).
+	delete ALightingData::GetSingleton();
+	// Not built yet: TParticleSystem::RemoveAllEffects and UnloadEffects (which would own the
+	// particle container).
 	// A load still running keeps its container: the completion frees it.
 	if (m_bParticlesPending)
 		ms_pParticleOwner = TNULL;
@@ -159,7 +160,9 @@ void AFXViewState::UpdateLoading()
 		ACurrentLevelInformation* pLevelData = ACurrentLevelInformation::GetSingleton();
 		if (pLevelData != TNULL && pLevelData->IsStreaming()) return;
 		// Not built yet: the FMOD event project "Jfzx75.fev" (EventSystem::load, asserting
-		// "eResult == FMOD_OK") and ALightingData bound to data block 19.
+		// "eResult == FMOD_OK").
+		delete ALightingData::GetSingleton();
+		(new ALightingData)->Load(pLevelData != TNULL ? pLevelData->GetDataBlock(ACurrentLevelInformation::DATABLOCK_Terrain) : TNULL);
 		Varen::TVRB* pBlock =
 		    pLevelData != TNULL ? pLevelData->GetDataBlock(ACurrentLevelInformation::DATABLOCK_RegionRuntimeData) : TNULL;
 		void* pRuntimeData = pBlock != TNULL ? pBlock->GetSymbol(ALoadLevelState::REGION_DATA_SYMBOL) : TNULL;

@@ -27,6 +27,7 @@
 #include "game/Platform/DX11/ASkinShader_DX11.h"
 #include "game/Render/ARenderer.h"
 #include "game/Render/Decal/ADecalManager.h"
+#include "game/Render/Lighting/ALightingData.h"
 #include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
 #include "game/Shaders/AShaderEffects/AShaderEffects.h"
 #include "game/Terrain2/ATerrain2Interface.h"
@@ -239,8 +240,9 @@ void AInGameState::OnRemoval()
 	APickupManager::ReleaseEffects();
 	if (ASkinShaderHAL* pSkinShader = Varen::TObject::DynamicCast<ASkinShaderHAL>(ASkinShader::GetSingleton()))
 		pSkinShader->ResetFakeOpaqueFades();
-	// Not built yet, in this order: ALightingData deleted; TParticleSystem's RemoveAllEffects and
-	// UnloadEffects, asserting that no effect is left.
+	delete ALightingData::GetSingleton();
+	// Not built yet: TParticleSystem's RemoveAllEffects and UnloadEffects, asserting that no
+	// effect is left.
 	ALoadLevelState::ReleaseLevelData();
 	if (Varen::TRender* pRender = Varen::TRender::GetSingleton()) {
 		for (TINT i = 0; i < TEARDOWN_RESOURCE_FLUSHES; i++) pRender->FlushDyingResources();

@@ -28,6 +28,7 @@
 #include "game/ParticleSystem/AEnvParticles.h"
 #include "game/Render/ARenderer.h"
 #include "game/Render/Decal/ADecalManager.h"
+#include "game/Render/Lighting/ALightingData.h"
 #include "game/Shaders/AShaderEffects/AShaderEffects.h"
 #include "game/Terrain2/ATerrain2.h"
 #include "game/Terrain2/ATerrain2Interface.h"
@@ -403,7 +404,9 @@ void ALoadLevelState::CreateLevelPoints()
 void ALoadLevelState::EnterWorld()
 {
 	CreateTerrain();
-	// Not built yet: ALightingData bound to "LightingData" of block 19.
+	ACurrentLevelInformation* pLevelInfo = ACurrentLevelInformation::GetSingleton();
+	delete ALightingData::GetSingleton();
+	(new ALightingData)->Load(pLevelInfo != TNULL ? pLevelInfo->GetDataBlock(ACurrentLevelInformation::DATABLOCK_Terrain) : TNULL);
 	if (ARegionManager* pRegions = ARegionManager::GetSingleton()) pRegions->LoadRegion(0);
 	CreatePhysicsWorld();
 }

@@ -9,9 +9,11 @@
 #include "engine/Render/TRenderContext.h"
 #include "engine/Render/TSkeletonInstance.h"
 #include "game/Animation/AVarenAnimInterface2.h"
+#include "game/Collision/ACollisionInstance2.h"
 #include "game/Fx/AEnvironmentFX.h"
 #include "game/Platform/DX11/ASkinShader_DX11.h"
 #include "game/Render/AModel2.h"
+#include "game/Render/Lighting/ALightingData.h"
 #include "game/Render/Material/AMaterialManager.h"
 
 using namespace Varen;
@@ -49,7 +51,7 @@ TFLOAT AModelInstance2::sm_afLODDistances[NUM_LOD_DISTANCES] = {40000.0f, 40000.
 AModelInstance2::AModelInstance2(AModel2* a_pModel, TBOOL a_bSoundBreakpoints, TBOOL a_bAnimated)
     : m_uiLightColour(DEFAULT_LIGHT_COLOUR), m_uiAmbientColour(NO_COLOUR), m_pModel(a_pModel),
       m_pAnimInterface(a_bAnimated ? new AVarenAnimInterface2 : TNULL), m_pModelInstance(TNULL),
-      m_vScale(1.0f, 1.0f, 1.0f, 1.0f), m_uiFlags(FLAGS_Initial), m_pMaterialOverride(TNULL), m_fLightTexMag(1.0f)
+      m_vScale(1.0f, 1.0f, 1.0f, 1.0f), m_pCollisionInstance(TNULL), m_uiFlags(FLAGS_Initial), m_pMaterialOverride(TNULL), m_fLightTexMag(1.0f)
 {
 	// Not built yet: ASoundBreakpointComponent for this instance when a_bSoundBreakpoints is set,
 	// deleted again at once when the model has no sound break points.
@@ -74,8 +76,10 @@ void AModelInstance2::SetModelInstance(TModelInstance* a_pInstance)
 void AModelInstance2::ReleaseModelInstance()
 {
 	// Not built yet: ACameraManager::RemoveModelInstance (every follow camera forgets this
-	// instance), and the deletion of the collision instance AProp::CreateCollisionInstance or
-	// the terrain's instance collision attaches.
+	// instance).
+	// The bodies leave the world before the engine instance they follow goes.
+	delete m_pCollisionInstance;
+	m_pCollisionInstance = TNULL;
 	delete m_pModelInstance;
 	m_pModelInstance = TNULL;
 	if (m_pAnimInterface != TNULL) m_pAnimInterface->SetSkeletonInstance(TNULL);
@@ -142,9 +146,14 @@ void AModelInstance2::SetScale(TFLOAT a_fScale)
 void AModelInstance2::SetTransform(const TMatrix44& a_rMatrix)
 {
 	if (m_pModelInstance != TNULL) m_pModelInstance->GetTransform().SetMatrix(a_rMatrix);
-	// Not built yet: AModelInstance2::SetCollisionInstance, for the collision instances that
-	// AProp::CreateCollisionInstance and the terrain's instance collision attach; it follows the
-	// transform here (ACollisionInstance2::UpdateTransform).
+	if (m_pCollisionInstance != TNULL) m_pCollisionInstance->UpdateTransform(a_rMatrix);
+}
+
+void AModelInstance2::SetCollisionInstance(ACollisionInstance2* a_pCollisionInstance)
+{
+	if (a_pCollisionInstance == m_pCollisionInstance) return;
+	delete m_pCollisionInstance;
+	m_pCollisionInstance = a_pCollisionInstance;
 }
 
 void AModelInstance2::GetTransform(TMatrix44& a_rOut) const
@@ -359,10 +368,18 @@ void AModelInstance2::SetupLighting(TFLOAT a_fLightTexMag, TBOOL a_bEnvironmentT
 {
 	TRender* pRender = TRender::GetSingleton();
 	TRenderContext* pContext = pRender->GetCurrentRenderContext();
-	// Not built yet: ALightingData. Its light record gives row 0 of the light-direction matrix
-	// and the level's light colour; until then both stay as the renderer set them.
 	TMatrix44 oColours = pRender->GetLightColourMatrix();
-	TVector4 vLight = (m_uiFlags & FLAG_UseLightColour) ? UnpackColour(m_uiLightColour) : oColours.AsBasisVector4(0);
+	TVector4 vLevelLight = oColours.AsBasisVector4(0);
+	// Without the level's light record the direction and colour stay as the renderer set them.
+	const ALightingData* pLighting = ALightingData::GetSingleton();
+	if (const ALightingData::Light* pLight = pLighting != TNULL ? pLighting->GetCurrent() : TNULL) {
+		TASSERT(pLight->vLightDirection.w == 0.0f);
+		TMatrix44 oDirections = pRender->GetLightDirectionMatrix();
+		oDirections.AsBasisVector4(0) = ALightingData::ToVector4(pLight->vLightDirection);
+		pRender->SetLightDirectionMatrix(oDirections);
+		vLevelLight = ALightingData::ToVector4(pLight->vLightColour);
+	}
+	TVector4 vLight = (m_uiFlags & FLAG_UseLightColour) ? UnpackColour(m_uiLightColour) : vLevelLight;
 	TVector4 vAmbient = UnpackColour((m_uiFlags & FLAG_UseAmbientColour) ? m_uiAmbientColour : NO_COLOUR);
 	if (a_bEnvironmentTint) {
 		// Without environment settings the colours stay as they are.

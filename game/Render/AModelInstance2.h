@@ -9,6 +9,7 @@
 #include "engine/Math/TVector4.h"
 #include "engine/Varen/T2DList.h"
 
+class ACollisionInstance2;
 class AModel2;
 class AVarenAnimInterface2;
 
@@ -117,6 +118,10 @@ public:
 	AModel2* GetModel() const { return m_pModel; }
 	AVarenAnimInterface2* GetAnimInterface() const { return m_pAnimInterface; }
 	Varen::TModelInstance* GetModelInstance() const { return m_pModelInstance; }
+	ACollisionInstance2* GetCollisionInstance() const { return m_pCollisionInstance; }
+	// Takes ownership; a collision instance held before is deleted. It follows SetTransform and
+	// goes with ReleaseModelInstance.
+	void SetCollisionInstance(ACollisionInstance2* a_pCollisionInstance);
 
 	// Culls and draws when bound and visible.
 	void Render();
@@ -145,8 +150,8 @@ private:
 	AVarenAnimInterface2* m_pAnimInterface;
 	Varen::TModelInstance* m_pModelInstance;
 	Varen::TVector4 m_vScale;
-	// Not built yet: the owned collision instance (attached by AProp::CreateCollisionInstance and
-	// the terrain's instance collision) and ASoundBreakpointComponent.
+	ACollisionInstance2* m_pCollisionInstance;
+	// Not built yet: ASoundBreakpointComponent.
 	TUINT16 m_uiFlags;
 	Varen::TMaterial* m_pMaterialOverride;
 	MeshSetting m_aMeshSettings[MAX_MESH_SETTINGS];

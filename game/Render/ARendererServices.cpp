@@ -9,6 +9,7 @@
 #include "engine/Render/TScene.h"
 #include "engine/Render/TViewport.h"
 #include "engine/Shaders/TWorldShader.h"
+#include "game/Fx/AEnvironmentFX.h"
 #include "game/GameInterface/AGameState.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
@@ -61,6 +62,27 @@ void ARendererServices::EndScene()
 void ARendererServices::UpdateWorldShader(TFLOAT a_fDeltaTime)
 {
 	if (TWorldShader* pShader = TWorldShader::GetSingleton()) static_cast<TWorldShaderHAL*>(pShader)->UpdateWater(a_fDeltaTime);
+}
+
+TBOOL ARendererServices::HasSceneStep(SCENESTEP a_eStep)
+{
+	switch (a_eStep) {
+	case SCENESTEP_Environment:
+		return AEnvironmentFX::IsSingletonCreated();
+	default:
+		return TFALSE;
+	}
+}
+
+void ARendererServices::RenderSceneStep(SCENESTEP a_eStep, TFLOAT, ACamera* a_pCamera)
+{
+	switch (a_eStep) {
+	case SCENESTEP_Environment:
+		if (AEnvironmentFX* pEnvironment = AEnvironmentFX::GetSingleton()) pEnvironment->Render(a_pCamera);
+		break;
+	default:
+		break;
+	}
 }
 
 void ARendererServices::BeginViewport(TViewport* a_pViewport, TBOOL a_bClearBackground)

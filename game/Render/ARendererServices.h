@@ -85,15 +85,15 @@ public:
 
 	// The operations below answer "absent" until their owners exist.
 	// Not built yet: ACameraManager::IsSingletonCreated and ACameraManager::GetCurrentCamera;
-	// the scene steps' managers above and their render operations; AJellyShader's end-of-frame
-	// step.
+	// the scene steps' managers above and their render operations (the environment's is
+	// drawn); AJellyShader's end-of-frame step.
 	// The camera manager: whether it exists, and its current camera.
 	virtual TBOOL HasCameraManager() { return TFALSE; }
 	virtual ACamera* GetCurrentCamera() { return TNULL; }
 
 	// Whether the manager of a scene step exists; only existing ones are drawn.
-	virtual TBOOL HasSceneStep(SCENESTEP) { return TFALSE; }
-	virtual void RenderSceneStep(SCENESTEP, TFLOAT /*a_fDeltaTime*/, ACamera*) {}
+	virtual TBOOL HasSceneStep(SCENESTEP a_eStep);
+	virtual void RenderSceneStep(SCENESTEP a_eStep, TFLOAT a_fDeltaTime, ACamera* a_pCamera);
 	// The current game state's render hook.
 	virtual void RenderGameState();
 	// AJellyShader's step after the scene ends.

@@ -53,7 +53,7 @@ void RenderCellMesh(Varen::TWorldVISData::RenderObject* a_pObject, Varen::TWorld
 } // namespace
 
 ATerrain2::ATerrain2()
-    : m_fnBucketToFree(TNULL), m_Header(TNULL), m_MP_VRB_Header(TNULL), m_pBuckets(TNULL), m_iNumBuckets(0),
+    : m_fnBucketToFree(TNULL), m_Header(TNULL), m_pVRB(TNULL), m_MP_VRB_Header(TNULL), m_pBuckets(TNULL), m_iNumBuckets(0),
       m_pQueueObjs(TNULL), m_iNumQueueObjs(0), m_pMaterials(TNULL)
 {
 	TASSERT(!sm_Instance);
@@ -159,8 +159,8 @@ void ATerrain2::Release()
 {
 	UnloadAllCells(TFALSE);
 	m_Header = TNULL;
-	m_MP_VRB_Header = TNULL;
 	m_pVRB = TNULL;
+	m_MP_VRB_Header = TNULL;
 }
 
 // Requests

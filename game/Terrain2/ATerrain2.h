@@ -102,8 +102,8 @@ public:
 	void SetBucketToFreeCallback(t_BucketToFreeCallback a_fnCallback) { m_fnBucketToFree = a_fnCallback; }
 
 	TerrainTypes::Header* GetHeader() const { return m_Header; }
-	// The container of the header, against which the kinds' own records are checked.
-	Varen::TVRB* GetVRB() const { return m_pVRB; }
+	// The container the header lies in; records it points to are checked against it.
+	const Varen::TVRB* GetVRB() const { return m_pVRB; }
 	TerrainTypes::Region* GetRegion(TINT a_region) const;
 	TINT GetNumCells(TINT a_region) const;
 	// Null for cell -1 or an index outside the region.
@@ -154,8 +154,8 @@ private:
 	t_CellCallback m_afnCellUnloaded[MAX_CELL_CALLBACKS];
 	t_BucketToFreeCallback m_fnBucketToFree;
 	TerrainTypes::Header* m_Header;
+	const Varen::TVRB* m_pVRB;
 	TerrainTypes::MPHeader* m_MP_VRB_Header;
-	Varen::TVRB* m_pVRB = TNULL;
 	Varen::T2DList<ACellBucket> m_activeCells;
 	Varen::T2DList<ACellBucket> m_activeCellFreeList;
 	ACellBucket* m_pBuckets;

@@ -16,19 +16,30 @@
 #include "engine/Render/TModel.h"
 #include "engine/Render/TModelInstance.h"
 #include "engine/Render/TModelManager.h"
+#include "engine/Render/TRender.h"
+#include "engine/Render/TRenderContext.h"
 #include "engine/Render/TSkeleton.h"
 #include "engine/Render/TSkeletonInstance.h"
 #include "engine/Varen/TUtil.h"
 #include "game/App/ARandom.h"
 #include "game/Buildings/ABuildingInstance.h"
+#include "game/Buildings/AGrassInstance.h"
+#include "game/Buildings/ALandmarkData.h"
+#include "game/Buildings/ALandmarkInstance.h"
 #include "game/Buildings/ABuildingManager.h"
 #include "game/Buildings/ATextureSwapInstance.h"
 #include "game/Buildings/AToggleVisInstance.h"
 #include "game/Buildings/ATreeInstance.h"
+#include "game/Collision/ACollisionData.h"
 #include "game/Collision/ACollisionInstance2.h"
+#include "game/Collision/ACollisionInstanceMover.h"
+#include "game/Collision/ACollisionObject.h"
 #include "game/Entities/AEntityFactory.h"
+#include "game/Entities/AZJumpData.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Render/AModelInstance2.h"
+#include "game/Render/Material/AMaterialManager.h"
+#include "game/Render/RenderLightmappedInstance_DX11.h"
 #include "game/Terrain2/ACellBucket.h"
 #include "game/Terrain2/ATerrain2.h"
 
@@ -65,18 +76,51 @@ void EndBatch()
 const ATerrain2Interface::BodyOps s_oDefaultOps = {AddBodies, RemoveBodies, WaitsInAddBatch, BeginBatch, EndBatch};
 const ATerrain2Interface::BodyOps* s_pOps = &s_oDefaultOps;
 
-// Not built yet: AMaterialManager's cell-model material preparation and TWorldVIS prepare, cull
-// and render of the cell model's visibility object under its instance transform.
-void DrawCellModel(Cell*) {}
-// Not built yet: ALightMapInstanceRenderer draw of a cell's own low-detail model, and the pooled
-// TWorldVIS draw under the cell transform with ambient (1, 1, 1, 0) through RenderPooledMesh.
-void DrawCellLowLOD(Cell*) {}
-// Not built yet: ALightMapInstanceRenderer draw of the full model with its distance, the render
-// context's light-texture magnitude 0 around it.
-void DrawModel(Instance*, TFLOAT) {}
-// Not built yet: ALightMapInstanceRenderer draw of the low-detail model with its alpha blend and
-// Y scale.
-void DrawLowLOD(Instance*, TFLOAT, TFLOAT) {}
+// Not built yet: TWorldVIS prepare, cull and render of the cell model's visibility object under
+// its instance transform.
+void DrawCellModel(Cell* a_pCell)
+{
+	// The cell model's animated materials move on before it is drawn.
+	const CellStreamData* pStream = a_pCell->streamData;
+	auto* pInstance = pStream != TNULL ? static_cast<Varen::TModelInstance*>(pStream->modelInstance.Get()) : TNULL;
+	Varen::TModel* pModel = pInstance != TNULL ? pInstance->GetModel().Get() : TNULL;
+	AMaterialManager* pMaterials = AMaterialManager::GetSingleton();
+	if (pModel != TNULL && pMaterials != TNULL) pMaterials->UpdateModelUVs(pModel);
+}
+// Not built yet: the pooled low-detail model's TWorldVIS draw under the cell transform with
+// ambient (1, 1, 1, 0) through RenderPooledMesh, which waits for the TWorldVIS pool.
+void DrawCellLowLOD(Cell* a_pCell)
+{
+	if (a_pCell->m_uiFlags & CellRuntimeFlag_PooledLowLOD) return;
+	if (auto* pLow = static_cast<Varen::TModelInstance*>(a_pCell->lowLOD.Get())) RenderLightmappedModel(pLow);
+}
+
+// Lightmapped instances, and those with materials of their own, take the lightmapped draw.
+void DrawModel(Instance* a_pInstance, TFLOAT a_fDistanceSq)
+{
+	Varen::TRender* pRender = Varen::TRender::GetSingleton();
+	Varen::TRenderContext* pContext = pRender != TNULL ? pRender->GetCurrentRenderContext() : TNULL;
+	if (pContext == TNULL) return;
+	const TFLOAT fLightTexMag = pContext->GetLightTexMag();
+	pContext->SetLightTexMag(0.0f);
+	if (a_pInstance->m_uiFlags & (InstanceFlags_LightMapped | InstanceFlags_StreamedMaterials))
+		RenderLightmappedInstance(a_pInstance->cell, a_pInstance, TTRUE, TNULL, a_fDistanceSq, TNULL);
+	else
+		RenderTerrainInstance(a_pInstance->cell, a_pInstance, TTRUE, a_fDistanceSq);
+	pContext->SetLightTexMag(fLightTexMag);
+}
+
+// Not built yet: ALandmarkInstance::UseLowLODPaintMaterials before and UseLowLODOwnMaterials
+// after a landmark's low-detail draw.
+void DrawLowLOD(Instance* a_pInstance, TFLOAT a_fAlpha, TFLOAT a_fScaleY)
+{
+	auto* pLow = static_cast<Varen::TModelInstance*>(a_pInstance->m_pLowLODInstance.Get());
+	if (pLow == TNULL) return;
+	pLow->EnableAlphaBlend(a_fAlpha >= 0.0f);
+	if (a_fAlpha >= 0.0f) pLow->SetAlpha(a_fAlpha);
+	pLow->GetTransform().SetScale(1.0f, a_fScaleY, 1.0f);
+	RenderTerrainModel(a_pInstance, pLow, TTRUE, -1.0f);
+}
 
 const ATerrain2Interface::RenderOps s_oDefaultRenderOps = {DrawCellModel, DrawCellLowLOD, DrawModel, DrawLowLOD};
 const ATerrain2Interface::RenderOps* s_pRenderOps = &s_oDefaultRenderOps;
@@ -275,8 +319,15 @@ void ATerrain2Interface::OnLevelStart()
 			rInstance.worldVisIndex = 255;
 			switch (rInstance.GetType()) {
 			case InstanceType_Landmark: {
-				// Not built yet: ALandmarkInstance's data record (flag byte, byte 21); counted plain.
-				iPlainLandmarks++;
+				const ALandmarkData* pData = ALandmarkData::Of(rInstance);
+				if (pData == TNULL) break;
+				if (pData->IsBillboard()) {
+					rInstance.m_uiFlags |= InstanceFlags_NearFade;
+					iFlaggedLandmarks++;
+				} else {
+					iPlainLandmarks++;
+					if (pData->numTriggers != 0) iMarkedLandmarks++;
+				}
 				break;
 			}
 			case InstanceType_Tree: iTrees++; break;
@@ -355,8 +406,13 @@ void ATerrain2Interface::CreateInstance(Instance* a_pInstance, Cell* a_pCell)
 		                              ? pFactory->CreateUnmanagedInstance(szFile, TFALSE, a_pInstance->m_uiFlags, TTRUE)
 		                              : TNULL;
 		if (pModel != TNULL) {
-			// Not built yet: AModelInstance2's owned ACollisionInstance2 (instance collision and
-			// its ACollisionObject) and the lighting data's ambient scale of skinned kinds.
+			// Not built yet: the lighting data's ambient scale of skinned kinds.
+			if ((a_pInstance->m_uiFlags & InstanceFlags_Collision) && (a_pCell->m_uiFlags & CellFlag_Collision)) {
+				pModel->SetCollisionInstance(CreateInstanceCollision(a_pInstance, pModel));
+				if (pModel->GetCollisionInstance() != TNULL)
+					a_pInstance->collisionObject.SetAddress(Varen::TPtr32<void>::ToAddress(
+					    new ACollisionObject(TNULL, ACollisionObject::OwnerType::World, 255)));
+			}
 			pModel->SetTransform(oTransform);
 			pModel->SetFlag(AModelInstance2::FLAG_Visible, TFALSE);
 			a_pInstance->modelInstance = pModel;
@@ -384,13 +440,40 @@ void ATerrain2Interface::CreateInstance(Instance* a_pInstance, Cell* a_pCell)
 		}
 	}
 	if (a_pInstance->GetType() == InstanceType_Building) ABuildingInstance::OnInstanceCreated(a_pInstance);
-	// Not built yet: ALandmarkInstance and AGrassInstance creation steps (types 2 and 4).
+	if (a_pInstance->GetType() == InstanceType_Landmark) ALandmarkInstance::OnInstanceCreated(a_pInstance);
 	if (a_pInstance->GetType() == InstanceType_Tree) ATreeInstance::CreateModels(a_pInstance);
+	if (a_pInstance->GetType() == InstanceType_Grass) AGrassInstance::OnInstanceCreated(a_pInstance);
 	if (a_pInstance->GetType() == InstanceType_TextureSwap) ATextureSwapInstance::OnInstanceCreated(a_pInstance);
 	if (a_pInstance->GetType() == InstanceType_ToggleVis) AToggleVisInstance::OnInstanceCreated(a_pInstance);
 	if (a_pInstance->modelInstance.Get() != TNULL && (a_pInstance->m_uiFlags & InstanceFlags_Animated))
 		CreateInstanceAnim(a_pInstance);
-	// Not built yet: AZJumpData node of a Z-jump instance.
+	if (a_pInstance->GetType() == InstanceType_ZJumpNode) {
+		// The level's Z-jump data names in its file no instance a node stands on: each Z-jump
+		// instance fills in its own node. A node that is missing or of another type stays empty.
+		const ZJumpNode oNode = a_pInstance->zjump;
+		AZJumpData* pZJump = AZJumpData::GetSingleton();
+		AZJumpData::Node* pNode = pZJump != TNULL ? pZJump->GetInstanceNode(oNode.m_iSet, oNode.m_iNode) : TNULL;
+		if (pNode != TNULL) pNode->m_pStandOn = a_pInstance;
+		else
+			Varen::TUtil::Log(2, "Terrain: a Z-jump instance of cell '%s' names set %d, node %d, which is no instance node",
+			                  a_pCell->name.Get(), oNode.m_iSet, oNode.m_iNode);
+	}
+}
+
+ACollisionInstance2* ATerrain2Interface::CreateInstanceCollision(Instance* a_pInstance, AModelInstance2* a_pModel)
+{
+	Varen::TModelInstance* pEngine = a_pModel->GetModelInstance();
+	const Varen::TModel* pModel = pEngine != TNULL ? pEngine->GetModel().Get() : TNULL;
+	const ACollisionOwner oOwner{ACollisionOwnerKind::TerrainInstance, a_pInstance};
+	auto* pDescription = static_cast<ACollisionDescription*>(const_cast<void*>(a_pInstance->collisionData.Get()));
+	if (pDescription == TNULL && (pModel == TNULL || pModel->GetNumCollisionModels() <= 0)) return TNULL;
+	ACollisionInstance2* pCollision = new ACollisionInstance2;
+	pCollision->SetOwner(pEngine, a_pInstance);
+	if (pDescription != TNULL)
+		pCollision->CreateFromCollisionData(pModel, oOwner, pDescription, ATerrain2::GetInstance()->GetVRB());
+	else
+		pCollision->Create(pModel, oOwner, TFALSE, 0, TNULL);
+	return pCollision;
 }
 
 TFLOAT ATerrain2Interface::GetAnimStartTime(TUINT32 a_uiFlags, TUINT32 a_uiRandom, TFLOAT a_fPhase, TFLOAT a_fDuration)
@@ -423,7 +506,7 @@ void ATerrain2Interface::CreateInstanceAnim(Instance* a_pInstance)
 	const Varen::TSkeleton* pSkel = pSkeleton->GetSkeleton();
 	rEntry.m_iBone = pSkel->GetBoneID(pAnim->bone);
 	const TINT iSequence = pSkel->GetSequenceID(pAnim->sequence);
-	// Not built yet: ACollisionInstanceMover for each body of the instance's collision.
+	if (ACollisionInstance2* pCollision = GetInstanceCollision(a_pInstance)) pCollision->CreateKeyframeMovers();
 	if (iSequence < 0 || iSequence >= pSkel->GetSequenceCount()) return;
 	Varen::TAnimation* pAnimation = pSkeleton->AddAnimation(iSequence, 1.0f, 0.0f);
 	if (pAnimation == TNULL) return;
@@ -436,8 +519,17 @@ void ATerrain2Interface::CreateInstanceAnim(Instance* a_pInstance)
 
 void ATerrain2Interface::FinishCell(Cell* a_pCell)
 {
-	// Not built yet: ACollisionInstance2 constraints of instances' collision data, which wait
-	// for AModelInstance2's owned collision instance.
+	// Constraints join bodies of other instances of the cell, which all exist by now. A
+	// description refused at the instance's creation was reported there.
+	const Varen::TVRB* pVRB = ATerrain2::GetInstance()->GetVRB();
+	for (TINT i = 0; i < a_pCell->instanceCount; i++) {
+		Instance& rInstance = a_pCell->instances.Get()[i];
+		const auto* pDescription = static_cast<const ACollisionDescription*>(rInstance.collisionData.Get());
+		ACollisionInstance2* pCollision = GetInstanceCollision(&rInstance);
+		if (pDescription != TNULL && rInstance.m_szModel.Get() != TNULL && pCollision != TNULL &&
+		    ACollisionDataCheck::CheckDescription(pVRB, pDescription) == TNULL)
+			pCollision->CreateConstraint(pDescription, ReadMatrix(rInstance.transform), pVRB);
+	}
 	if (a_pCell->m_pUnk38.Get() == TNULL) a_pCell->m_pUnk38 = new CellEntityList;
 }
 
@@ -583,7 +675,10 @@ void ATerrain2Interface::ReleaseInstances()
 				rInstance.m_pLowLODInstance = TNULL;
 			}
 			if (rInstance.GetType() == InstanceType_TextureSwap) ATextureSwapInstance::OnInstanceReleased(&rInstance);
-			// Not built yet: ACollisionObject of model collision.
+			if (auto* pObject = static_cast<ACollisionObject*>(rInstance.collisionObject.Get())) {
+				delete pObject;
+				rInstance.collisionObject = TNULL;
+			}
 		}
 		delete pCell->m_pUnk38.Get();
 		pCell->m_pUnk38 = TNULL;
@@ -606,7 +701,9 @@ void ATerrain2Interface::OnLevelRestart()
 			else rInstance.m_uiFlags |= InstanceFlags_Visible;
 			rInstance.m_uiFlags &= ~RESTART_CLEARED_FLAGS;
 			if (ACollisionInstance2* pCollision = GetInstanceCollision(&rInstance)) {
-				// Not built yet: ACollisionInstanceMover reset of each body's mover.
+				for (TINT b = 0; b < pCollision->GetNumBodies(); b++) {
+					if (ACollisionInstanceMover* pMover = pCollision->GetBodyInfo(b).m_pInstanceMover) pMover->Reset();
+				}
 				pCollision->ClearFlags(ACollisionInstance2::FLAG_Removed);
 			}
 			if (rInstance.GetType() == InstanceType_Building) ABuildingInstance::OnInstanceReset(&rInstance);
@@ -621,8 +718,10 @@ void ATerrain2Interface::OnLevelRestart()
 
 ACollisionInstance2* ATerrain2Interface::GetInstanceCollision(const Instance* a_pInstance)
 {
-	// Not built yet: AModelInstance2's owned ACollisionInstance2 for instances with a model.
-	if (a_pInstance->m_szModel.Get() != TNULL) return TNULL;
+	if (a_pInstance->m_szModel.Get() != TNULL) {
+		const auto* pModel = static_cast<const AModelInstance2*>(a_pInstance->modelInstance.Get());
+		return pModel != TNULL ? pModel->GetCollisionInstance() : TNULL;
+	}
 	return reinterpret_cast<ACollisionInstance2*>(static_cast<TUINTPTR>(a_pInstance->symbol.GetAddress()));
 }
 
@@ -742,7 +841,7 @@ void ATerrain2Interface::OnCellLoaded(ACellBucket* a_pBucket)
 			a_pBucket->SetupInstanceMaterials(&rInstance);
 		}
 		rInstance.m_uiFlags |= InstanceFlags_Active;
-		// Not built yet: ALandmarkInstance::OnInstanceActivated.
+		if (rInstance.GetType() == InstanceType_Landmark) ALandmarkInstance::OnInstanceActivated(&rInstance);
 		if (rInstance.GetType() == InstanceType_ToggleVis) AToggleVisInstance::OnInstanceActivated(&rInstance);
 	}
 	s_pOps->m_fnEndBatch();
@@ -760,9 +859,9 @@ void ATerrain2Interface::OnCellUnloaded(ACellBucket* a_pBucket)
 		if (!(rInstance.m_uiFlags & InstanceFlags_Active)) continue;
 		rInstance.m_uiFlags &= ~InstanceFlags_Active;
 		if (ACollisionInstance2* pCollision = GetInstanceCollision(&rInstance)) s_pOps->m_fnRemove(pCollision, uiMask);
-		// Not built yet: ALandmarkInstance::OnInstanceDeactivated; ABuildingColourChangeShader
-		// effects of streamed-material instances.
+		if (rInstance.GetType() == InstanceType_Landmark) ALandmarkInstance::OnInstanceDeactivated(&rInstance);
 		if (rInstance.GetType() == InstanceType_TextureSwap) ATextureSwapInstance::OnInstanceDeactivated(&rInstance);
+		// Not built yet: ABuildingColourChangeShader effects of streamed-material instances.
 		if (rInstance.m_uiFlags & InstanceFlags_StreamedMaterials) rInstance.materials = TNULL;
 	}
 	s_pOps->m_fnEndBatch();
@@ -1123,4 +1222,11 @@ void ATerrain2Interface::FadeAndDraw(Instance* a_pInstance, TFLOAT a_fDistanceSq
 		s_pRenderOps->m_fnDrawModel(a_pInstance, a_fDistanceSq);
 		s_pRenderOps->m_fnDrawLowLOD(a_pInstance, fAlpha, fScale);
 	}
+}
+
+Varen::TModelInstance* ATerrain2Interface::GetInstAnimModel(const Instance* a_pInstance) const
+{
+	for (TINT i = 0; i < m_numInstAnims; i++)
+		if (m_pInstAnims[i].m_pTerrainInstance == a_pInstance) return m_pInstAnims[i].m_pModelInstance;
+	return TNULL;
 }

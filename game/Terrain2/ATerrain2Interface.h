@@ -19,6 +19,7 @@ class TModelInstance;
 
 class ACellBucket;
 class ACollisionInstance2;
+class AModelInstance2;
 class ATerrain2;
 
 class ATerrain2Interface
@@ -137,6 +138,8 @@ public:
 	TINT GetNumLowLODEntries() const { return m_numUsedLowLOD; }
 	const FadeRecord* GetFades(TINT a_iViewport) const { return m_apFades[a_iViewport]; }
 	static const TFLOAT* GetLODDistances() { return ms_afLODDistances; }
+	// The model instance made for the instance's animation (flag 0x20), or null.
+	Varen::TModelInstance* GetInstAnimModel(const TerrainTypes::Instance* a_pInstance) const;
 
 	// The start time of an instance animation: bit 0 of a_uiFlags a random share of the
 	// duration (a_uiRandom a 32-bit draw), bit 1 a_fPhase of it, else 0.
@@ -156,6 +159,9 @@ private:
 
 	void CreateInstance(TerrainTypes::Instance* a_pInstance, TerrainTypes::Cell* a_pCell);
 	void CreateInstanceAnim(TerrainTypes::Instance* a_pInstance);
+	// From the instance's collision description, else from its model's collision models; null
+	// when it has neither.
+	static ACollisionInstance2* CreateInstanceCollision(TerrainTypes::Instance* a_pInstance, AModelInstance2* a_pModel);
 	void FinishCell(TerrainTypes::Cell* a_pCell);
 	void BuildInstanceTrees();
 	void LogInstancesCreated();

@@ -6,6 +6,7 @@
 #include "engine/File/TVRB.h"
 #include "engine/Varen/TUtil.h"
 #include "engine/File/TVRBSpan.h"
+#include "game/Buildings/ALandmarkData.h"
 
 using namespace Varen;
 using namespace TerrainTypes;
@@ -200,7 +201,14 @@ Header* ATerrainValidator::FindHeader(const TVRB& a_rVRB)
 {
 	Checker oCheck(a_rVRB, HEADER_SYMBOL);
 	Header* pHeader = static_cast<Header*>(a_rVRB.GetSymbol(HEADER_SYMBOL));
-	return CheckHeader(oCheck, pHeader) ? pHeader : TNULL;
+	if (!CheckHeader(oCheck, pHeader)) return TNULL;
+	// A landmark whose data fails is left out alone: it keeps no data.
+	for (TINT32 i = 0; i < pHeader->instancecount; i++) {
+		Instance& rInstance = pHeader->instances.Get()[i];
+		if (rInstance.GetType() == InstanceType_Landmark && !ALandmarkData::Check(&a_rVRB, rInstance, i))
+			rInstance.typeData = 0;
+	}
+	return pHeader;
 }
 
 MPHeader* ATerrainValidator::FindMPData(const TVRB& a_rVRB, const Header& a_rHeader)

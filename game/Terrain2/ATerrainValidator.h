@@ -1,7 +1,8 @@
 #pragma once
 // Checks a level's terrain header and multiplayer block against the containers that hold them,
 // once, before anything reads them in place: every count, array, record, text and index that the
-// terrain and entity code follow. A block that fails is refused whole with one Error line.
+// terrain and entity code follow. A block that fails is refused whole with one Error line; a
+// landmark whose own data fails is left out alone (ALandmarkData::Check).
 
 #include "engine/Core/TTypes.h"
 #include "game/Terrain2/TerrainTypes.h"

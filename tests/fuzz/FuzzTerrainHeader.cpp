@@ -1,7 +1,8 @@
 // libFuzzer target: a level's terrain header ("terrain.vrb") and multiplayer block ("MP_data.vrb")
 // through the container reader and the terrain validator. An input is a 32-bit length, the
 // terrain file of that length, then the multiplayer file. What the validator accepts is then
-// read whole, as the terrain and entity code read it, and the spatial hash is made over it.
+// read whole, as the terrain, landmark and entity code read it, and the spatial hash is made over
+// it.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "engine/File/TVRB.h"
+#include "game/Buildings/ALandmarkData.h"
 #include "game/Entities/AEntityHash.h"
 #include "game/Entities/AEntitySystem.h"
 #include "game/Terrain2/ATerrainValidator.h"
@@ -24,6 +26,23 @@ namespace {
 using VarenFuzz::Touch;
 using VarenFuzz::TouchText;
 
+// A landmark's data as its set-up and hooks read it; null when the validator left it out.
+void TouchLandmark(const ALandmarkData* a_pData)
+{
+	if (a_pData == TNULL) return;
+	TouchText(a_pData->idleModel);
+	TouchText(a_pData->transformModel);
+	for (TINT i = 0; i < a_pData->numPaintTextures; i++) {
+		TouchText(a_pData->paintTextureNames.Get()[i]);
+		TouchText(a_pData->paintTextureFiles.Get()[i]);
+	}
+	for (TINT i = 0; i < a_pData->numTriggers; i++) {
+		const ALandmarkTriggerData& rTrigger = a_pData->triggers.Get()[i];
+		Touch(rTrigger.matrix.Get(), 64);
+		if (rTrigger.path.Get() != TNULL) Touch(rTrigger.path.Get(), 28);
+	}
+}
+
 void TouchInstance(const Instance& a_rInstance)
 {
 	Touch(a_rInstance.transform.Get(), 64);
@@ -37,6 +56,7 @@ void TouchInstance(const Instance& a_rInstance)
 		TouchText(a_rInstance.instAnim->bone);
 		TouchText(a_rInstance.instAnim->sequence);
 	}
+	if (a_rInstance.GetType() == InstanceType_Landmark) TouchLandmark(ALandmarkData::Of(a_rInstance));
 }
 
 void TouchRegion(const Region& a_rRegion)

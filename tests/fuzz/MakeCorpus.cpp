@@ -8,7 +8,8 @@
 // <folder>/cells, collision records (a model's collision block, terrain collision
 // descriptions, an entity's physics description and collision parameter) into
 // <folder>/collision, skinned-model containers of the game's loader into <folder>/skin,
-// environment files into <folder>/envfx and city blocks into <folder>/paintable.
+// environment files into <folder>/envfx, city blocks into <folder>/paintable and containers of
+// the level's render records into <folder>/renderrecords.
 
 #include <algorithm>
 #include <cstdio>
@@ -26,6 +27,7 @@
 #include "tools/formats/EnvFXWriter.h"
 #include "tools/formats/FXDataWriter.h"
 #include "tools/formats/PaintableBlockWriter.h"
+#include "tools/formats/LightingDataWriter.h"
 #include "tools/formats/PlacedEntityBuilder.h"
 #include "tools/formats/SkinModelWriter.h"
 #include "tools/formats/TerrainBuilder.h"
@@ -426,6 +428,26 @@ Bytes TerrainInput(const Bytes& a_rTerrain, const Bytes& a_rMP)
 	return vecInput;
 }
 
+// Containers of the level's render records: whole, with counts past their tables, cut short.
+std::vector<Bytes> RenderRecordContainers()
+{
+	std::vector<Bytes> vecOut;
+	LightingDataSpec oLighting;
+	oLighting.m_vecAmbientScales = {1.0f, 0.75f, 0.5f};
+	for (int32_t iCount : {LightingDataSpec::TABLE_COUNT, 0, 40, -3}) {
+		oLighting.m_iCount = iCount;
+		RecordImage oImage;
+		WriteLightingData(oImage, oLighting);
+		vecOut.push_back(oImage.ToVRB());
+	}
+	RecordImage oCut;
+	oCut.AppendWord(0);
+	const uint32_t uiRecord = WriteLightingData(oCut, LightingDataSpec());
+	oCut.Truncate(uiRecord + 20);
+	vecOut.push_back(oCut.ToVRB());
+	return vecOut;
+}
+
 // Two length-prefixed files and the last one whole.
 Bytes LevelPointsInput(const Bytes& a_rWaypoints, const Bytes& a_rZJump, const Bytes& a_rMarkers)
 {
@@ -755,6 +777,10 @@ int main(int argc, char** argv)
 	Bytes vecWaypoints, vecZJump, vecMarkers;
 	std::filesystem::create_directories(oRoot / "fxbreakpoints");
 	std::filesystem::create_directories(oRoot / "paintable");
+	std::filesystem::create_directories(oRoot / "renderrecords");
+	iIndex = 0;
+	for (const Bytes& rFile : RenderRecordContainers())
+		bOk &= Write(oRoot / "renderrecords" / ("records" + std::to_string(iIndex++)), rFile);
 	for (const SampleData::File& rFile : SampleData::LevelFiles()) {
 		std::string strName = std::filesystem::path(rFile.m_strPath).filename().string();
 		if (strName == "FXBreakPoints.vrb") bOk &= Write(oRoot / "fxbreakpoints" / "sample", rFile.m_vecBytes);
@@ -762,7 +788,10 @@ int main(int argc, char** argv)
 		if (strName == "ZJumpData.vrb") vecZJump = rFile.m_vecBytes;
 		if (strName == "NavMarkers.vrb") vecMarkers = rFile.m_vecBytes;
 		if (strName == "entities.vrb") bOk &= Write(oRoot / "entities" / "sample", rFile.m_vecBytes);
-		if (strName == "terrain.vrb") vecSampleTerrain = rFile.m_vecBytes;
+		if (strName == "terrain.vrb") {
+			vecSampleTerrain = rFile.m_vecBytes;
+			bOk &= Write(oRoot / "renderrecords" / "sample_terrain", rFile.m_vecBytes);
+		}
 		if (strName == "MP_data.vrb") vecSampleMP = rFile.m_vecBytes;
 		if (strName == "PaintableBlockData.vrb") bOk &= Write(oRoot / "paintable" / "sample", rFile.m_vecBytes);
 	}

@@ -6,6 +6,8 @@
 #include "tools/formats/PaintableBlockWriter.h"
 #include "tools/formats/PlacedEntityBuilder.h"
 #include "tools/formats/RecordImage.h"
+#include "tools/formats/LightingDataWriter.h"
+#include "tools/formats/LandmarkDataWriter.h"
 #include "tools/formats/TerrainBuilder.h"
 #include "tools/formats/TreeSwapWriter.h"
 
@@ -48,7 +50,7 @@ const SampleType s_aTypes[] = {
 	{"APickupEnergy", "pickup_energy"}, {"APickupLife", "pickup_life"},   {"APickupBonus", "pickup_bonus"},
 	{"APickupPattern", "pickup_pattern"}, {"APickupPowerUp", "pickup_powerup"}, {"APickupStencil", "pickup_stencil"},
 	{"AGodRay", "godray"},              {"AIdleEntity", "idle_tree"},     {"ACiv", "civ"},
-	{"APropTriggerTimeBonus", ""},     {"APropPlatform", "platform"},
+	{"APropTriggerTimeBonus", ""},     {"APropPlatform", "platform"},    {"AProp", ""},
 };
 
 std::vector<uint8_t> EmptyContainer()
@@ -74,6 +76,7 @@ struct EnvironmentLook
 {
 	float m_afFog[3];
 	float m_afSky[3];
+	float m_afHorizon[3];
 	float m_afTintA[3];
 	float m_fFogStart;
 	float m_fFogEnd;
@@ -83,8 +86,11 @@ EnvFXWriter::Record EnvironmentRecord(const EnvironmentLook& a_rLook)
 {
 	EnvFXWriter::Record oRecord;
 	oRecord.SetVector(ENV_FOG_COLOUR, a_rLook.m_afFog[0], a_rLook.m_afFog[1], a_rLook.m_afFog[2], 255.0f);
-	for (uint32_t uiOffset = ENV_SKY_COLOURS_FIRST; uiOffset <= ENV_SKY_COLOURS_LAST; uiOffset += 32)
-		oRecord.SetVector(uiOffset, a_rLook.m_afSky[0], a_rLook.m_afSky[1], a_rLook.m_afSky[2], 255.0f);
+	// Each sky group's zenith, then its horizon.
+	for (uint32_t uiOffset = ENV_SKY_COLOURS_FIRST; uiOffset <= ENV_SKY_COLOURS_LAST; uiOffset += 32) {
+		const float* pfSky = (uiOffset - ENV_SKY_COLOURS_FIRST) % 64 == 0 ? a_rLook.m_afSky : a_rLook.m_afHorizon;
+		oRecord.SetVector(uiOffset, pfSky[0], pfSky[1], pfSky[2], 255.0f);
+	}
 	oRecord.SetVector(ENV_TINT_A, a_rLook.m_afTintA[0], a_rLook.m_afTintA[1], a_rLook.m_afTintA[2], 255.0f);
 	oRecord.SetVector(ENV_TINT_B, 255.0f, 255.0f, 255.0f, 255.0f);
 	oRecord.Set(ENV_FOG_START, a_rLook.m_fFogStart);
@@ -267,6 +273,32 @@ std::vector<uint8_t> CellFile()
 	return oImage.ToVRB();
 }
 
+// The landmark of cell 6: the two sample buildings as its accessories, two triggers beside it
+// (colour 3, and any colour with a docking path).
+uint32_t SampleLandmark(RecordImage& a_rImage)
+{
+	VarenFormats::LandmarkSpec oSpec;
+	oSpec.m_strIdleModel = "building_a";
+	oSpec.m_strTransformModel = "building_b";
+	oSpec.m_vecTriggers.resize(2);
+	oSpec.m_vecTriggers[0].m_iRequiredColour = 3;
+	oSpec.m_vecTriggers[0].m_afMatrix[12] = 112.0f;
+	oSpec.m_vecTriggers[0].m_afMatrix[13] = -2.0f;
+	oSpec.m_vecTriggers[1].m_iRequiredColour = 0;
+	oSpec.m_vecTriggers[1].m_afMatrix[12] = 118.0f;
+	oSpec.m_vecTriggers[1].m_afMatrix[13] = -2.0f;
+	oSpec.m_vecTriggers[1].m_bPath = true;
+	oSpec.m_vecTriggers[1].m_afPath = {118.0f, -2.0f, 4.0f, 1.0f, 118.0f, -2.0f, 1.0f, 1.0f};
+	return VarenFormats::WriteLandmarkData(a_rImage, oSpec);
+}
+
+uint32_t SampleBillboard(RecordImage& a_rImage)
+{
+	VarenFormats::LandmarkSpec oSpec;
+	oSpec.m_bBillboard = true;
+	return VarenFormats::WriteLandmarkData(a_rImage, oSpec);
+}
+
 TerrainBuilder::InstanceSpec Instance(uint32_t a_uiFlags, const char* a_szModel, float a_fX, float a_fZ)
 {
 	TerrainBuilder::InstanceSpec oInstance;
@@ -298,7 +330,8 @@ void GiveTreeSwapToggleData(std::vector<TerrainBuilder::InstanceSpec>& a_rInstan
 // One streamed region of 4 x 3 cells from (-225, -225) whose far corner square (11) has no
 // cell. The middle cell (5, round the origin) holds two buildings and a Z-jump node, then a
 // building with its materials in the cell's file; the cell beside it (6) has a cell model and
-// an instance of every other kind on the sample cube; cells 5 to 7 have files, the rest none.
+// an instance of every other kind on the sample cube, then a billboard landmark; cells 5 to 7
+// have files, the rest none.
 TerrainBuilder Terrain()
 {
 	TerrainBuilder oTerrain;
@@ -323,6 +356,10 @@ TerrainBuilder Terrain()
 		const uint32_t uiFlags = uiKind == 6 ? uiKind | 0x200 : uiKind;
 		oRegion.m_vecCells[6].m_vecInstances.push_back(Instance(uiFlags, "cube", 100.0f + 10.0f * float(uiKind), 0.0f));
 	}
+	oRegion.m_vecCells[6].m_vecInstances[0].m_fnTypeData = SampleLandmark;
+	TerrainBuilder::InstanceSpec oBillboard = Instance(2, "cube", 120.0f, 30.0f);
+	oBillboard.m_fnTypeData = SampleBillboard;
+	oRegion.m_vecCells[6].m_vecInstances.push_back(oBillboard);
 	GiveTreeSwapToggleData(oRegion.m_vecCells[6].m_vecInstances);
 	oRegion.m_vecCells[7].m_vecInstances = {Instance(1 | INSTANCE_STREAMED_MATERIALS, "cube", 300.0f, 0.0f)};
 	oRegion.m_vecCells[7].m_vecInstances[0].m_strSymbol = CELL_MATERIALS;
@@ -400,6 +437,12 @@ std::vector<uint8_t> Entities()
 		oPlatform.m_vecWaypointSets = {{0, iNode}};
 		oBuilder.m_vecEntities.push_back(oPlatform);
 	}
+	// Cubes of the region pack: two the hero paints, one linked to the first pickup.
+	oBuilder.m_vecEntities.push_back(Placed("AProp", iID++, 20.0f, 20.0f, {P::Text("Mesh", "cube"), P::Int("Paintable", 1)}));
+	oBuilder.m_vecEntities.push_back(Placed("AProp", iID++, -20.0f, 20.0f, {P::Text("Mesh", "cube"), P::Int("Paintable", 1)}));
+	PlacedEntityBuilder::Entity oLinked = Placed("AProp", iID++, 0.0f, 30.0f, {P::Text("Mesh", "cube")});
+	oLinked.m_vecTargets = {0};
+	oBuilder.m_vecEntities.push_back(oLinked);
 	return oBuilder.Build().ToVRB();
 }
 
@@ -435,13 +478,22 @@ std::vector<File> LevelFiles()
 		vecFiles.push_back({std::string("entities/") + szFile, EmptyContainer()});
 	vecFiles.push_back({"entities/FXBreakPoints.vrb", FXBreakPoints()});
 	for (const char* szFile : s_aEmptyBlocks) vecFiles.push_back({szFile, EmptyContainer()});
-	vecFiles.push_back({"envfx/default.vrb", Environment({{96, 104, 120}, {120, 128, 140}, {200, 200, 210}, 150.0f, 600.0f},
-	                                                     {{150, 190, 235}, {90, 160, 240}, {255, 250, 235}, 200.0f, 800.0f})});
-	vecFiles.push_back({"envfx/defaultMP.vrb", Environment({{110, 96, 88}, {140, 120, 110}, {210, 200, 190}, 150.0f, 600.0f},
-	                                                       {{235, 200, 150}, {240, 170, 90}, {255, 240, 220}, 200.0f, 800.0f})});
+	vecFiles.push_back({"envfx/default.vrb", Environment({{96, 104, 120}, {120, 128, 140}, {176, 180, 188}, {200, 200, 210}, 150.0f, 600.0f},
+	                                                     {{150, 190, 235}, {90, 160, 240}, {200, 226, 250}, {255, 250, 235}, 200.0f, 800.0f})});
+	vecFiles.push_back({"envfx/defaultMP.vrb", Environment({{110, 96, 88}, {140, 120, 110}, {190, 176, 166}, {210, 200, 190}, 150.0f, 600.0f},
+	                                                       {{235, 200, 150}, {240, 170, 90}, {250, 214, 170}, {255, 240, 220}, 200.0f, 800.0f})});
 	for (const char* szFile : s_aEmptyLevelBlocks) vecFiles.push_back({strLevel + szFile, EmptyContainer()});
 	const TerrainBuilder oTerrain = Terrain();
-	vecFiles.push_back({strLevel + "terrain.vrb", oTerrain.Build().ToVRB()});
+	RecordImage oTerrainImage = oTerrain.Build();
+	VarenFormats::LightingDataSpec oLighting;
+	oLighting.m_afDirection[0] = 0.267f;
+	oLighting.m_afDirection[1] = 0.802f;
+	oLighting.m_afDirection[2] = 0.535f;
+	oLighting.m_afColour[2] = 0.9f;
+	// Instances use scale 0; 1 is darker.
+	oLighting.m_vecAmbientScales = {1.0f, 0.8f};
+	VarenFormats::WriteLightingData(oTerrainImage, oLighting);
+	vecFiles.push_back({strLevel + "terrain.vrb", oTerrainImage.ToVRB()});
 	vecFiles.push_back({strLevel + "MP_data.vrb", oTerrain.BuildMPData().ToVRB()});
 	// Cell files are named from the game's "data" folder; their place below it is the path's rest.
 	for (const StreamedCell& rStreamed : s_aStreamedCells)

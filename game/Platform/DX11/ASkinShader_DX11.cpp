@@ -9,6 +9,7 @@
 #include "engine/Platform/DX11/TTextureManager.h"
 #include "engine/Render/TSkeleton.h"
 #include "engine/Render/TSkeletonInstance.h"
+#include "game/Render/Lighting/ALightingData.h"
 
 using namespace D3D11;
 using namespace Varen;
@@ -262,11 +263,13 @@ void ASkinShaderHAL::StartFlush()
 		s_vFogColour = TVector4(rvFog.x, rvFog.y, rvFog.z, 1.0f);
 		s_vFogStartEnd = TVector4(pContext->GetFogStart(), pContext->GetFogEnd(), 1.0f, 0.0f);
 	}
-	// Not built yet: ALightingData's light direction of the level. Until then the direction is
-	// row 0 of the renderer's light-direction matrix, which the level's lighting will fill.
-	const TVector3& rvDirection = pRender->GetLightDirectionMatrix().AsBasisVector3(0);
-	const TVector4 vFarPoint(rvDirection.x * FAR_LIGHT_DISTANCE, rvDirection.y * FAR_LIGHT_DISTANCE,
-	                         rvDirection.z * FAR_LIGHT_DISTANCE, 1.0f);
+	// The level's light direction; without a light record, row 0 of the renderer's matrix.
+	TVector3 vDirection = pRender->GetLightDirectionMatrix().AsBasisVector3(0);
+	const ALightingData* pLighting = ALightingData::GetSingleton();
+	if (const ALightingData::Light* pLight = pLighting != TNULL ? pLighting->GetCurrent() : TNULL)
+		vDirection = TVector3(pLight->vLightDirection.x, pLight->vLightDirection.y, pLight->vLightDirection.z);
+	const TVector4 vFarPoint(vDirection.x * FAR_LIGHT_DISTANCE, vDirection.y * FAR_LIGHT_DISTANCE,
+	                         vDirection.z * FAR_LIGHT_DISTANCE, 1.0f);
 	TMatrix44::TransformVector(m_vLightPosition, pContext->GetWorldViewMatrix(), vFarPoint);
 
 	for (TINT i = 0; i < ASkinShaderPrograms::NUM_STAGES; i++) {

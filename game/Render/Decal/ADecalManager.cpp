@@ -16,6 +16,8 @@
 #include "engine/Render/TMaterial.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Render/Decal/ADecalShader_DX11.h"
+#include "game/Terrain2/ATerrain2.h"
+#include "game/Terrain2/ATerrain2Interface.h"
 
 using namespace Varen;
 
@@ -209,8 +211,9 @@ void ADecalManager::RenderCallback(void* a_pUserData, TOrderTable*)
 
 void ADecalManager::Render(const RenderCall&)
 {
-	// Not built yet: ATerrain2::GetInstance and ATerrain2Interface::GetInstance, without which
-	// nothing is placed or drawn; until the terrain exists a created manager counts as having it.
+	// Decals land on the level's world: until its terrain exists nothing is placed or drawn and
+	// the requests wait.
+	if (ATerrain2::GetInstance() == TNULL || ATerrain2Interface::GetInstance() == TNULL) return;
 	for (TINT i = 0; i < m_iNumRequests; i++)
 		PlaceDecal(i);
 	m_iNumRequests = 0;

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "game/Debug/AStreamingDataHudElement.h"
 #include "game/Debug/AStreamingDataSource.h"
+#include "game/Terrain2/ATerrain2.h"
+#include "tests/game/IO/GameTestContainers.h"
+#include "tools/formats/TerrainBuilder.h"
 
 namespace {
 
@@ -20,11 +24,30 @@ public:
 	TINT GetPositionalSoundsInUse() override { return 10; }
 	TINT GetPositionalSoundsFree() override { return 246; }
 	void GetMusicState(MusicState& a_rState) override { a_rState = m_oMusic; }
-	TINT GetTerrainQueueSize() override { return m_iQueue; }
 
 	TBOOL m_bMemoryReadable = TTRUE;
 	MusicState m_oMusic = {1, 4, 2, 8, 100, 200, 50, TTRUE, TTRUE, TFALSE, 0, TFALSE, 4096};
-	TINT m_iQueue = 0;
+};
+
+// A terrain of four cells whose first a_iQueued cells wait in its load queue.
+class QueuedTerrain
+{
+public:
+	explicit QueuedTerrain(int a_iQueued)
+	{
+		VarenFormats::TerrainBuilder oTerrain;
+		oTerrain.m_vecRegions.push_back(VarenFormats::TerrainBuilder::GridRegion(0, 0, 4, 1));
+		m_oFiles.Add("terrain.vrb", oTerrain.Build());
+		EXPECT_EQ(m_oVRB.Load("terrain.vrb", 0), Varen::TVRB::ERROR_OK);
+		EXPECT_TRUE(m_oTerrain.Create(&m_oVRB, TTRUE, 1, 28));
+		for (int i = 0; i < a_iQueued; i++) m_oTerrain.RequestCell(0, i, TTRUE, TFALSE);
+	}
+	~QueuedTerrain() { m_oTerrain.Release(); }
+
+private:
+	GameTest::ContainerFiles m_oFiles;
+	Varen::TVRB m_oVRB;
+	ATerrain2 m_oTerrain;
 };
 
 std::string Narrow(const TWCHAR* a_wszText)
@@ -83,13 +106,13 @@ TEST_F(StreamingDataHudTest, LinesReportTheSourcesFigures)
 TEST_F(StreamingDataHudTest, CountersShowOneUpdateLateAndResetWhileDisabled)
 {
 	m_oElement.SetDisplayEnabled(TTRUE);
-	m_oSource.m_iQueue = 3;
+	auto pTerrain = std::make_unique<QueuedTerrain>(3);
 	m_oElement.OnReadStart(2048);
 	m_oElement.Update(0.5f);
 	EXPECT_EQ(Line(7), "Queue size 0 queue Peak 0"); // the previous update's values
 	EXPECT_EQ(Line(17), "FMOD - PERFORMING DISC READ");
 
-	m_oSource.m_iQueue = 0;
+	pTerrain.reset();
 	AStreamingDataHudElement::OnReadEnd(&m_oElement);
 	m_oElement.OnReadStart(512);
 	m_oElement.OnReadEnd();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Physics/TPhysicsObjectContainer.h"
 #include "engine/Render/TSkeletonInstance.h"
 #include "engine/Varen/TUtil.h"
 #include "game/Animation/AVarenAnimInterface2.h"
@@ -18,8 +19,10 @@
 #include "game/Entities/AEntityNeighbours.h"
 #include "game/Entities/AFXBreakpointComponent.h"
 #include "game/Entities/AModelsAttachedComponent.h"
+#include "game/Entities/AProp.h"
 #include "game/Entities/AVisibleEntity.h"
 #include "game/Render/AModelInstance2.h"
+#include "tests/game/Collision/CollisionTestSupport.h"
 #include "tests/game/FXComposition/FXTestSupport.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/support/AssertCapture.h"
@@ -349,6 +352,38 @@ TEST_F(AFXBreakpointComponentTest, GroundMaterialAndSurfaceFlagsChooseWhatFires)
 		EXPECT_EQ(FiresAt(rFX, pWalk, 0.51f, 0.02f), iMaterial == 2) << "surface_sand only, not " << iMaterial;
 		EXPECT_TRUE(rFX.GetFX(1).IsFinished()) << "flag 0x2 with a surface other than -1 never fires";
 	}
+}
+
+// An entity other than a prop, with a collision object of its own.
+class AObjectEntity : public ABaseEntity
+{
+public:
+	ACollisionObject* GetCollisionObject() override { return &m_oObject; }
+	ACollisionObject m_oObject{this, ACollisionObject::OwnerType::Entity, 255};
+};
+
+TEST_F(AFXBreakpointComponentTest, TheGroundRayPassesOtherEntitiesAndAlignsToAProp)
+{
+	CollisionTest::FakePhysics oPhysics;
+	AFXTestEntity& rEntity = Owned({ { "Walk", { { "dust", 0.5f, -1, FX::BREAKPOINTFLAG_GroundAligned, 0 } } } });
+	FX& rFX = *rEntity.GetFXBreakpointComponent();
+	// Both give their own normal: the other entity's leans towards +x, the prop's towards -x.
+	auto pOther = std::make_unique<AObjectEntity>();
+	auto pProp = std::make_unique<AProp>();
+	pProp->CreateCollisionObject();
+	for (ACollisionObject* pObject : { pOther->GetCollisionObject(), pProp->GetCollisionObject() }) pObject->AddFlags(0x8);
+	const ACollisionOwner aOwners[] = { { ACollisionOwnerKind::Entity, pOther.get() },
+		                                { ACollisionOwnerKind::Entity, static_cast<ABaseEntity*>(pProp.get()) } };
+	auto pBodies = std::make_unique<Varen::TPhysicsObjectContainer[]>(2);
+	for (int i = 0; i < 2; i++) pBodies[i].m_pUserData = const_cast<ACollisionOwner*>(&aOwners[i]);
+	oPhysics.Prepare({ CollisionTest::FakePhysics::Hit(&pBodies[0], 0.2f, TVector4(0.5f, -0.866f, 0.0f, 0.0f)),
+	                   CollisionTest::FakePhysics::Hit(&pBodies[1], 0.5f, TVector4(-0.5f, -0.866f, 0.0f, 0.0f)) });
+	TAnimation* pWalk = Play(WALK);
+	FiresAt(rFX, pWalk, 0.9f, 0.02f);
+	ASSERT_TRUE(FiresAt(rFX, pWalk, 0.51f, 0.02f));
+	const TVector4& vUp = reinterpret_cast<const TVector4*>(&rFX.GetFX(0).GetMatrix())[1];
+	EXPECT_LT(vUp.x * -vUp.y, 0.0f) << "aligned to the prop's normal, leaning towards -x";
+	EXPECT_NE(vUp.x, 0.0f);
 }
 
 TEST_F(AFXBreakpointComponentTest, SixteenFXAttachAndTheSeventeenthRunsUnattached)

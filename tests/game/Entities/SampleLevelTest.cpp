@@ -13,6 +13,7 @@
 #include "game/Entities/ANavMarkers.h"
 #include "game/Entities/AFXBreakpointComponent.h"
 #include "game/Entities/APooledEntityManager.h"
+#include "game/Entities/AProp.h"
 #include "game/Entities/AWaypointData.h"
 #include "game/Entities/AZJumpData.h"
 #include "game/Terrain2/ATerrainValidator.h"
@@ -95,7 +96,7 @@ TEST_F(SampleLevelTest, TheSampleTerrainAndEntitiesLoadCleanly)
 
 	// The scenery classes are the game's own; every other class of the sample stands for a test
 	// class, except the one no part of the game knows.
-	const std::vector<std::string> vecGameTypes = {"AGodRay", "AIdleEntity"};
+	const std::vector<std::string> vecGameTypes = {"AGodRay", "AIdleEntity", "AProp"};
 	std::vector<std::string> vecTypes;
 	TINT iRecords = 0;
 	for (TINT i = 0; i < pList->m_iEntityCount; i++) {
@@ -111,6 +112,10 @@ TEST_F(SampleLevelTest, TheSampleTerrainAndEntitiesLoadCleanly)
 		}
 		EXPECT_EQ(oLoader.GetState(), AEntityLoader::STATE_Done);
 		EXPECT_EQ(oLevel.m_pFactory->GetEntities().Size(), iRecords) << "every record but the unknown class";
+		TINT iProps = 0;
+		const Varen::T2DList<ABaseEntity>& rEntities = oLevel.m_pFactory->GetEntities();
+		for (auto it = rEntities.Begin(); it != rEntities.End(); ++it) iProps += it->IsA(&TGetClass(AProp)) ? 1 : 0;
+		EXPECT_EQ(iProps, 3) << "the sample's props are the game's own";
 		EXPECT_NE(ABaseEntity::FindNameID("auto_cam"), -1);
 		APooledEntityManager::GetSingleton()->DestroyPools();
 	}

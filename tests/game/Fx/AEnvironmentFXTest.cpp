@@ -18,6 +18,7 @@
 #include "game/IO/AAssetStreaming.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Render/ARenderer.h"
+#include "game/Render/Sky/ASky_DX11.h"
 #include "tests/game/Render/GameRenderTestSupport.h"
 #include "tests/support/AssertCapture.h"
 #include "tools/formats/EnvFXWriter.h"
@@ -366,6 +367,47 @@ TEST_F(AEnvironmentFXTest, ASkySpaceTransitionBlendsByTheSquareOfItsProgress)
 	m_pEnvironment->Update(3.0f);
 	EXPECT_FALSE(m_pEnvironment->IsSkySpaceRunning());
 	EXPECT_FLOAT_EQ(m_pEnvironment->GetBlend(), 1.0f);
+}
+
+// The sky groups are four 64-byte groups of four vectors from 272: the background's, then the
+// three dome layers'; vectors 0 and 2 of a group are its zenith and horizon.
+TEST_F(AEnvironmentFXTest, TheSkyTakesItsColoursTurnSpeedAndSkySpaceFromTheEnvironment)
+{
+	EnvFXWriter oWriter = TwoRecords();
+	for (EnvFXWriter::Record& rRecord : oWriter.m_vecRecords) {
+		rRecord.SetVector(S::OFFSET_SkyGroups, 255.0f, 0.0f, 0.0f, 255.0f);
+		rRecord.SetVector(S::OFFSET_SkyGroups + 32, 0.0f, 0.0f, 255.0f, 255.0f);
+		rRecord.SetVector(S::OFFSET_SkyGroups + 64, 0.0f, 255.0f, 0.0f, 255.0f);
+		rRecord.Set(S::OFFSET_SkyValue, 0.5f);
+	}
+	oWriter.m_bSkySpace = true;
+	// Transition time, then cloud descent time, descent speed, star drop, star speed, star time.
+	oWriter.m_afSkySpace = {4.0f, 2.0f, 1.0f, 3.0f, 0.5f, 1.0f};
+	ASSERT_TRUE(Load(oWriter));
+	const ASky* pSky = m_pEnvironment->GetSky();
+	ASSERT_NE(pSky, nullptr);
+	EXPECT_EQ(pSky->GetTopColour(), 0xFFFF0000u);
+	EXPECT_EQ(pSky->GetBottomColour(), 0xFF0000FFu);
+	EXPECT_EQ(pSky->GetSlotColours(0).m_uiColour0, 0xFF00FF00u) << "the first dome layer's zenith";
+
+	m_pEnvironment->Update(1.0f);
+	EXPECT_FLOAT_EQ(pSky->GetDomeAngle(0), 0.5f);
+	EXPECT_FLOAT_EQ(pSky->GetDomeAngle(2), 1.5f);
+
+	m_pEnvironment->StartSkySpace();
+	EXPECT_TRUE(pSky->IsTransitionStarted());
+	EXPECT_EQ(pSky->GetStarOffset().y, -3.0f);
+	m_pEnvironment->Update(0.5f);
+	EXPECT_EQ(pSky->GetBackgroundFade(), 0.0f);
+	// Speed 1 grown by 2 per second for half a second, then moved for half a second.
+	EXPECT_FLOAT_EQ(pSky->GetCloudOffset().y, 1.0f);
+	m_pEnvironment->Update(2.0f);
+	EXPECT_FALSE(pSky->AreCloudsVisible());
+
+	m_pEnvironment->Reset();
+	EXPECT_TRUE(pSky->AreCloudsVisible());
+	EXPECT_FALSE(pSky->IsTransitionStarted());
+	EXPECT_EQ(pSky->GetBackgroundFade(), 1.0f);
 }
 
 TEST_F(AEnvironmentFXTest, ABadFileAppliesNothingAndSaysWhyOnce)

@@ -21,6 +21,7 @@
 
 #include "engine/File/TFileManager.h"
 #include "engine/File/TVRB.h"
+#include "engine/Math/TMath.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsMeshContainer.h"
 #include "engine/Platform/DX11/DevShot.h"
@@ -43,9 +44,13 @@
 #include "game/Buildings/ATreeInstance.h"
 #include "game/Cameras/ACamera.h"
 #include "game/Entities/AEntityData.h"
+#include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityLoader.h"
+#include "game/Entities/AEntityModelComponent.h"
 #include "game/Entities/APickupManager.h"
 #include "game/Entities/APooledEntityManager.h"
+#include "game/Entities/AZJumpData.h"
+#include "game/Entities/AProp.h"
 #include "game/Console/AConsoleVariables.h"
 #include "game/FXComposition/AFXCompositionInstance.h"
 #include "game/FXComposition/AFXCompositionManager.h"
@@ -62,6 +67,7 @@
 #include "game/Render/ARenderer.h"
 #include "game/Render/ARendererServices.h"
 #include "game/Render/Decal/ADecalManager.h"
+#include "game/Render/Sky/ASky_DX11.h"
 #include "game/Terrain2/ATerrain2.h"
 #include "game/Terrain2/ATerrain2Interface.h"
 #include "tests/engine/Core/TempWorkingFolder.h"
@@ -113,8 +119,10 @@ FileTimes CacheFiles()
 	return vecFiles;
 }
 
-// The frame's pixels near a colour (red in the lowest byte), counted.
-int CountPixelsNear(Varen::TRenderDX11* a_pRender, TUINT32 a_uiColour)
+// The frame's pixels near a colour (red in the lowest byte), counted, in the rows from a_uiFirstRow
+// up to a_uiEndRow.
+int CountPixelsNear(Varen::TRenderDX11* a_pRender, TUINT32 a_uiColour, TUINT32 a_uiFirstRow = 0,
+                    TUINT32 a_uiEndRow = UINT32_MAX)
 {
 	D3D11::ID3D11Texture2D* pBackBuffer = a_pRender->GetBackBuffer();
 	D3D11::D3D11_TEXTURE2D_DESC oDesc;
@@ -130,7 +138,7 @@ int CountPixelsNear(Varen::TRenderDX11* a_pRender, TUINT32 a_uiColour)
 	int iCount = 0;
 	if (SUCCEEDED(a_pRender->GetDeviceContext()->Map(pStaging, 0, D3D11::D3D11_MAP_READ, 0, &oMapped))) {
 		const bool bBGRA = oDesc.Format == D3D11::DXGI_FORMAT_B8G8R8A8_UNORM;
-		for (TUINT32 y = 0; y < oDesc.Height; y++) {
+		for (TUINT32 y = a_uiFirstRow; y < oDesc.Height && y < a_uiEndRow; y++) {
 			const TUINT8* pRow = static_cast<const TUINT8*>(oMapped.pData) + size_t(y) * oMapped.RowPitch;
 			for (TUINT32 x = 0; x < oDesc.Width; x++) {
 				const TUINT8* p = pRow + 4 * x;
@@ -378,7 +386,7 @@ protected:
 		EXPECT_FALSE(pTerrain->IsLoading());
 		EXPECT_EQ(pTerrain->GetCurrentCell(), 5);
 		ATerrain2* pCells = ATerrain2::GetInstance();
-		EXPECT_EQ(oLog.Starting(0, "Terrain: "), std::vector<std::string>{"Terrain: 10 instances created in 11 cells"});
+		EXPECT_EQ(oLog.Starting(0, "Terrain: "), std::vector<std::string>{"Terrain: 11 instances created in 11 cells"});
 		EXPECT_EQ(oLog.Starting(0, "Terrain cell ").size(), 9u);
 		for (const char* szLine : {"Terrain cell 'cell_0_0' loaded", "Terrain cell 'cell_2_2' loaded",
 		                           "Terrain cell 'cell_1_1' loaded from 'data/Tutorial/cell_1_1.vrb'",
@@ -392,6 +400,9 @@ protected:
 		for (int i = 0; i < pCell->instanceCount; i++) EXPECT_EQ(pCell->instances.Get()[i].cell.Get(), pCell) << i;
 		ASSERT_EQ(pCell->instanceCount, 4);
 		EXPECT_NE(pCell->instances.Get()[3].materials.Get(), nullptr) << "the streamed building's materials from the cell file";
+		ASSERT_NE(AZJumpData::GetSingleton(), nullptr);
+		EXPECT_EQ(AZJumpData::GetSingleton()->GetPoint(0)->m_pNode->m_pStandOn.Get(), &pCell->instances.Get()[2])
+		    << "the Z-jump point stands on the cell's Z-jump instance";
 		TerrainTypes::Cell* pModelCell = pCells->GetCell(0, 6);
 		EXPECT_TRUE(pModelCell->m_uiFlags & TerrainTypes::CellRuntimeFlag_Loaded);
 		EXPECT_NE(pModelCell->streamData->modelInstance.Get(), nullptr) << "the cell model";
@@ -426,6 +437,15 @@ protected:
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumPatternPickups(), 1);
 		ASSERT_NE(APooledEntityManager::GetSingleton(), nullptr);
 		EXPECT_GT(APooledEntityManager::GetSingleton()->GetNumWaiting(APooledEntityManager::POOL_Life), 0);
+		// And the three props on the region pack's cube, each with its model.
+		TINT iProps = 0;
+		const Varen::T2DList<ABaseEntity>& rEntities = AEntityFactory::GetSingleton()->GetEntities();
+		for (auto it = rEntities.Begin(); it != rEntities.End(); ++it) {
+			if (!it->IsA(&TGetClass(AProp))) continue;
+			iProps++;
+			EXPECT_NE(it->GetModelComponent()->GetModelInstance(), nullptr);
+		}
+		EXPECT_EQ(iProps, 3);
 
 		// Bodies the level's entities would own: a floor and a ball above it.
 		TFLOAT afVertices[12] = {-20, 0, -20, 20, 0, -20, 20, 0, 20, -20, 0, 20};
@@ -502,7 +522,25 @@ protected:
 		EXPECT_GT(CountPixelsNear(pRender, 0x2080FF), 500);
 		EXPECT_GT(CountPixelsNear(pRender, 0xFF4020), 500);
 		EXPECT_GT(CountPixelsNear(pRender, 0xB0B0B0), 500);
-		EXPECT_GT(CountPixelsNear(pRender, 0x786860), 100000) << "the environment's background";
+		// The sky's gradient covers the background: the zenith colour of the grey city at the top
+		// of the level camera's view, its horizon at the bottom, each blended towards the other
+		// by the part of the turned quad beyond the screen.
+		const ASky* pSky = AEnvironmentFX::GetSingleton()->GetSky();
+		ASSERT_NE(pSky, nullptr);
+		const float fScale = pSky->GetLastBackground().m_fScale;
+		EXPECT_NEAR(fScale, Varen::TMath::Lerp(ASky::MAX_COVER_SCALE, 1.0f, 0.5f), 1e-4f);
+		const float fEdge = 0.5f + 0.5f / fScale;
+		const float afZenith[3] = {120.0f, 128.0f, 140.0f};
+		const float afHorizon[3] = {176.0f, 180.0f, 188.0f};
+		TUINT32 uiTop = 0;
+		TUINT32 uiBottom = 0;
+		for (int c = 0; c < 3; c++) {
+			uiTop |= TUINT32(afHorizon[c] + (afZenith[c] - afHorizon[c]) * fEdge + 0.5f) << (8 * c);
+			uiBottom |= TUINT32(afZenith[c] + (afHorizon[c] - afZenith[c]) * fEdge + 0.5f) << (8 * c);
+		}
+		EXPECT_GT(CountPixelsNear(pRender, uiTop, 0, 1), 1000) << "the zenith in the top row";
+		EXPECT_GT(CountPixelsNear(pRender, uiBottom, 719, 720), 1000) << "the horizon in the bottom row";
+		EXPECT_EQ(CountPixelsNear(pRender, 0x786860), 0) << "no background colour left uncovered";
 		EXPECT_TRUE(Varen::DevShot::CaptureBackBuffer(pRender->GetDevice(), pRender->GetDeviceContext(),
 		                                              pRender->GetBackBuffer(), "tutorial_last_frame.png"));
 		EXPECT_GT(std::filesystem::file_size("tutorial_last_frame.png"), 0u);
@@ -515,12 +553,15 @@ protected:
 		// line, above) and ticked the new buildings out of its active list.
 		ABuildingManager* pBuildings = ABuildingManager::GetSingleton();
 		ASSERT_NE(pBuildings, nullptr);
-		EXPECT_EQ(pBuildings->GetNumBuildings(), 4);
+		// Four buildings and the grass; the landmark and the billboard.
+		EXPECT_EQ(pBuildings->GetNumBuildings(), 5);
+		EXPECT_EQ(pBuildings->GetNumLandmarks(), 2);
 		EXPECT_EQ(pBuildings->GetNumPaintableBlocks(), 3);
 		ASSERT_NE(pBuildings->GetPaintableBlock(0), nullptr);
 		EXPECT_EQ(pBuildings->GetPaintableBlock(0)->GetBuilding(1), nullptr) << "the Z-jump node";
 		EXPECT_EQ(pBuildings->GetPaintableBlock(0)->GetBuilding(0), pBuildings->GetInstanceBuilding(0));
-		EXPECT_EQ(pBuildings->GetNumActive(), 0);
+		// Landmarks tick every frame: only they stay active.
+		EXPECT_EQ(pBuildings->GetNumActive(), 2);
 		delete pSpin;
 		AModelFactory::GetSingleton()->DestroyInstance(pFlag);
 

@@ -23,6 +23,7 @@
 #include "tests/game/Collision/CollisionTestSupport.h"
 #include "tests/game/Render/GameRenderTestSupport.h"
 #include "tools/formats/CollisionModelBuilder.h"
+#include "tools/formats/LandmarkDataWriter.h"
 #include "tests/game/Terrain2/TerrainTestSupport.h"
 #include "tests/support/AssertCapture.h"
 #include "tests/support/TempFileName.h"
@@ -40,6 +41,11 @@ TerrainBuilder::InstanceSpec Instance(uint32_t a_uiFlags, const std::string& a_s
 	TerrainBuilder::InstanceSpec oInstance;
 	oInstance.m_uiFlags = a_uiFlags;
 	oInstance.m_strSymbol = a_strSymbol;
+	// A landmark without its data record is left out.
+	if ((a_uiFlags & TerrainTypes::InstanceType_Mask) == TerrainTypes::InstanceType_Landmark)
+		oInstance.m_fnTypeData = [](VarenFormats::RecordImage& a_rImage) {
+			return VarenFormats::WriteLandmarkData(a_rImage, VarenFormats::LandmarkSpec());
+		};
 	return oInstance;
 }
 

@@ -3,11 +3,19 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Math/TVector4.h"
+#include "engine/Platform/DX11/TMaterialRecord.h"
+#include "engine/Platform/DX11/TModel_DX11.h"
+#include "engine/Platform/DX11/TWorldMaterialDX11.h"
+#include "engine/Render/TModelInstance.h"
+#include "game/Render/Material/AMaterialManager.h"
 #include "game/Terrain2/ATerrain2Interface.h"
+#include "tests/game/Render/GameRenderTestSupport.h"
 #include "tests/game/Terrain2/TerrainTestSupport.h"
 
 namespace TerrainTest {
@@ -278,6 +286,65 @@ TEST_F(ATerrain2InterfaceRenderTest, AnUnloadedCellDrawsLowDetailAndItsInstances
 	EXPECT_EQ(RenderAt(-220.0f), (std::vector<std::string>{"L0:0.990/1.00", "M1"}));
 	EXPECT_EQ(RenderAt(-195.0f), (std::vector<std::string>{"M0", "L0:0.990/1.00", "M1"}));
 	EXPECT_FLOAT_EQ(State(0), -1.0f);
+}
+
+TEST_F(ATerrain2InterfaceRenderTest, ALoadedCellModelAdvancesItsAnimatedMaterialsBeforeItIsDrawn)
+{
+	GameRenderTest::TestRender oRender;
+	ASSERT_TRUE(oRender.Create());
+	AMaterialManager oMaterials;
+	// A meta material whose one pass scrolls U by 0.5 a second; records lie below 4 GiB, on the heap.
+	struct Meta
+	{
+		Varen::TMaterialRecord m_oRecord;
+		Varen::TMaterialPass m_oPass;
+		char m_acName[8] = "glow";
+	};
+	auto pMeta = std::make_unique<Meta>();
+	std::memset(static_cast<void*>(&pMeta->m_oPass), 0, sizeof(pMeta->m_oPass));
+	pMeta->m_oPass.m_iValue = AMaterialManager::AUVFunctionType_UVOffset;
+	pMeta->m_oPass.m_iUVModeU = 1;
+	pMeta->m_oPass.m_fUVSpeedU = 0.5f;
+	std::memset(static_cast<void*>(&pMeta->m_oRecord), 0, sizeof(pMeta->m_oRecord));
+	pMeta->m_oRecord.m_szName = pMeta->m_acName;
+	pMeta->m_oRecord.m_iNumPasses = 1;
+	pMeta->m_oRecord.m_pPasses = &pMeta->m_oPass;
+	Varen::TWorldMaterialHAL oMaterial;
+	oMaterial.SetUserData(oMaterials.GetOrCreateMaterialInfo(&pMeta->m_oRecord, nullptr, nullptr));
+	Varen::TModel_DX11* pModel = GameRenderTest::MakeRecordingModel("cell_0_0.txs", 1);
+	pModel->GetLOD(0).m_ppMeshes[0]->SetMaterial(&oMaterial);
+	Varen::TModelInstance* pCellModel = pModel->CreateInstance();
+
+	TerrainBuilder oTerrain;
+	oTerrain.m_vecRegions.push_back(TerrainBuilder::GridRegion(0, 0, 1, 1));
+	oTerrain.m_vecRegions[0].m_vecCells[0].m_uiFlags = CellFlag_StreamedModel;
+	oTerrain.m_vecRegions[0].m_vecCells[0].m_strStreamFile = "cell_0_0.vrb";
+	ASSERT_TRUE(Create(oTerrain, false, 1));
+	m_pInterface = new ATerrain2Interface;
+	ATerrain2Interface::SetRenderOps(nullptr);
+	CellStreamData* pStream = Cell(0)->streamData;
+	pStream->modelInstance = pCellModel;
+
+	// Not loaded: the cell model is not drawn.
+	oMaterials.SetUVClock(1.0f, 1);
+	RenderAt(0.0f);
+	EXPECT_FLOAT_EQ(oMaterial.GetUOffset(0), 0.0f);
+	MarkLoaded(0);
+	RenderAt(0.0f);
+	EXPECT_FLOAT_EQ(oMaterial.GetUOffset(0), 0.5f);
+	Cell(0)->m_uiFlags |= CellRuntimeFlag_QueuedUnload;
+	oMaterials.SetUVClock(1.5f, 2);
+	RenderAt(0.0f);
+	EXPECT_FLOAT_EQ(oMaterial.GetUOffset(0), 0.5f) << "queued for unload";
+	Cell(0)->m_uiFlags &= ~CellRuntimeFlag_QueuedUnload;
+	RenderAt(0.0f);
+	EXPECT_FLOAT_EQ(oMaterial.GetUOffset(0), 0.75f);
+
+	pStream->modelInstance = nullptr;
+	delete pCellModel;
+	oMaterials.ReleaseMaterialInfo(&pMeta->m_oRecord, nullptr);
+	pModel->GetLOD(0).m_ppMeshes[0]->SetMaterial(nullptr);
+	Varen::TModel_DX11::Delete(pModel);
 }
 
 } // namespace

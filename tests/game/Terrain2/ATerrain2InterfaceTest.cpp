@@ -9,6 +9,7 @@
 #include "engine/Render/TBoxTree.h"
 #include "engine/Varen/THPTimer.h"
 #include "game/Collision/ACollisionInstance2.h"
+#include "game/Entities/AZJumpData.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Terrain2/ATerrain2Interface.h"
 #include "tests/game/Render/GameRenderTestSupport.h"
@@ -229,6 +230,82 @@ TEST_F(ATerrain2InterfaceTest, ARestartOfALevelThatIsNotStreamedRequestsEveryCel
 	EXPECT_FALSE(Cell(2)->m_uiFlags & CellRuntimeFlag_InView);
 	ASSERT_TRUE(Pump());
 	for (int c = 0; c < 4; c++) EXPECT_TRUE(Cell(c)->m_uiFlags & CellRuntimeFlag_Loaded) << c;
+}
+
+// Z-jump data of one point per node: per set, the type of each node.
+VarenFormats::RecordImage ZJumpImage(const std::vector<std::vector<int32_t>>& a_rSets)
+{
+	VarenFormats::RecordImage oImage;
+	size_t uiPoints = 0;
+	for (const auto& rSet : a_rSets) uiPoints += rSet.size();
+	const uint32_t uiBlock = oImage.AppendPointer(VarenFormats::RecordImage::NULL_TARGET);
+	oImage.AppendPointer(VarenFormats::RecordImage::NULL_TARGET);
+	oImage.AppendWord(uint32_t(uiPoints));
+	oImage.AppendWord(uint32_t(a_rSets.size()));
+	std::vector<uint32_t> vecNodes;
+	for (const auto& rSet : a_rSets) {
+		vecNodes.push_back(oImage.Size());
+		for (int32_t iType : rSet) {
+			oImage.AppendWord(uint32_t(iType));
+			oImage.AppendZeros(20);
+		}
+	}
+	const uint32_t uiSets = oImage.AppendZeros(16 * a_rSets.size());
+	const uint32_t uiPointArray = oImage.Size();
+	uint32_t uiPoint = uiPointArray;
+	for (size_t i = 0; i < a_rSets.size(); i++) {
+		const uint32_t uiSet = uiSets + uint32_t(16 * i);
+		oImage.PatchPointer(uiSet, vecNodes[i]);
+		oImage.PatchPointer(uiSet + 4, uiPoint);
+		oImage.PatchWord(uiSet + 12, uint32_t(a_rSets[i].size()));
+		for (size_t j = 0; j < a_rSets[i].size(); j++, uiPoint += 12) {
+			oImage.AppendPointer(vecNodes[i] + uint32_t(24 * j));
+			oImage.AppendPointer(uiSet);
+			oImage.AppendWord(0);
+		}
+	}
+	oImage.PatchPointer(uiBlock, uiPointArray);
+	oImage.PatchPointer(uiBlock + 4, uiSets);
+	oImage.Symbol(AZJumpData::SYMBOL, uiBlock);
+	return oImage;
+}
+
+TEST_F(ATerrain2InterfaceTest, ZJumpInstancesFillInTheirNodesAndBadIndicesAreReported)
+{
+	TerrainBuilder oTerrain = Grid();
+	auto ZJump = [](int16_t a_iSet, int16_t a_iNode, float a_fX) {
+		TerrainBuilder::InstanceSpec oSpec = Bare(InstanceType_ZJumpNode);
+		oSpec.m_iZJumpSet = a_iSet;
+		oSpec.m_iZJumpNode = a_iNode;
+		oSpec.m_afPosition[0] = a_fX;
+		return oSpec;
+	};
+	// Good; an entity node; a node past its set; a set past the data.
+	oTerrain.m_vecRegions[0].m_vecCells[0].m_vecInstances = {ZJump(0, 1, 20.0f), ZJump(1, 0, 30.0f), ZJump(0, 2, 40.0f),
+	                                                         ZJump(2, 0, 50.0f)};
+	m_pFiles->Add("ZJumpData.vrb", ZJumpImage({{1, 1}, {2}}));
+	Varen::TVRB oZJumpVRB;
+	ASSERT_EQ(oZJumpVRB.Load("ZJumpData.vrb", 0), Varen::TVRB::ERROR_OK);
+	AZJumpData* pZJump = new AZJumpData(&oZJumpVRB);
+	Start(oTerrain);
+
+	const Instance* pInstances = Cell(0)->instances;
+	EXPECT_EQ(pZJump->GetSet(0)->m_pNodes.Get()[1].m_pStandOn.Get(), &pInstances[0]);
+	EXPECT_EQ(AZJumpData::GetNodePosition(pZJump->GetPoint(1)->m_pNode).x, 20.0f);
+	EXPECT_EQ(pZJump->GetSet(0)->m_pNodes.Get()[0].m_pStandOn.Get(), nullptr);
+	EXPECT_EQ(pZJump->GetSet(1)->m_pNodes.Get()[0].m_pStandOn.Get(), nullptr) << "an entity's node";
+	ASSERT_EQ(s_vecErrors.size(), 3u);
+	EXPECT_NE(s_vecErrors[0].find("set 1, node 0"), std::string::npos) << s_vecErrors[0];
+	EXPECT_NE(s_vecErrors[2].find("set 2, node 0"), std::string::npos) << s_vecErrors[2];
+	delete pZJump;
+}
+
+TEST_F(ATerrain2InterfaceTest, WithoutZJumpDataAZJumpInstanceIsReported)
+{
+	TerrainBuilder oTerrain = Grid();
+	oTerrain.m_vecRegions[0].m_vecCells[4].m_vecInstances = {Bare(InstanceType_ZJumpNode)};
+	Start(oTerrain);
+	EXPECT_EQ(s_vecErrors.size(), 1u);
 }
 
 TEST_F(ATerrain2InterfaceTest, AnimationStartTimeFollowsTheRecordFlags)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -16,9 +17,13 @@
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Render/Decal/ADecalManager.h"
 #include "game/Render/Decal/ADecalShader_DX11.h"
+#include "game/Terrain2/ATerrain2.h"
+#include "game/Terrain2/ATerrain2Interface.h"
 #include "tests/engine/Platform/DX11/RenderFixture.h"
+#include "tests/game/IO/GameTestContainers.h"
 #include "tests/game/Render/Decal/DecalTestSupport.h"
 #include "tests/support/AssertCapture.h"
+#include "tools/formats/TerrainBuilder.h"
 
 namespace VarenTest {
 namespace {
@@ -365,8 +370,40 @@ TEST_F(ADecalManagerTest, RenderCallsAreKeptOnlyWhileCreatedAndAtMostFour)
 namespace VarenTest {
 namespace {
 
+// A level's terrain of one cell and its interface; without the interface only the terrain.
+class LevelTerrain
+{
+public:
+	explicit LevelTerrain(bool a_bInterface)
+	{
+		VarenFormats::TerrainBuilder oTerrain;
+		oTerrain.m_vecRegions.push_back(VarenFormats::TerrainBuilder::GridRegion(0, 0, 1, 1));
+		m_oFiles.Add("terrain.vrb", oTerrain.Build());
+		EXPECT_EQ(m_oVRB.Load("terrain.vrb", 0), Varen::TVRB::ERROR_OK);
+		m_pTerrain = new ATerrain2;
+		EXPECT_TRUE(m_pTerrain->Create(&m_oVRB, TTRUE, 1, 28));
+		if (a_bInterface) m_pInterface = new ATerrain2Interface;
+	}
+	~LevelTerrain()
+	{
+		// The interface releases and deletes the terrain.
+		if (m_pInterface != nullptr) {
+			delete m_pInterface;
+			return;
+		}
+		m_pTerrain->Release();
+		delete m_pTerrain;
+	}
+
+private:
+	GameTest::ContainerFiles m_oFiles;
+	Varen::TVRB m_oVRB;
+	ATerrain2* m_pTerrain = nullptr;
+	ATerrain2Interface* m_pInterface = nullptr;
+};
+
 // Floors of collision meshes in the physics worlds: world 1 holds the "render" meshes, world
-// 0 the gameplay ones.
+// 0 the gameplay ones. The level's terrain exists.
 class ADecalManagerPhysicsTest : public ADecalManagerTest
 {
 protected:
@@ -378,10 +415,12 @@ protected:
 		m_pPhysics->Create(nullptr);
 		for (Varen::TPhysicsMeshContainer*& rpMesh : m_apMeshes)
 			rpMesh = Varen::TPhysicsMeshContainer::Create(m_afVertices, 4, m_aiIndices, 2, nullptr);
+		m_pTerrain = std::make_unique<LevelTerrain>(true);
 	}
 
 	void TearDown() override
 	{
+		m_pTerrain.reset();
 		if (m_pPhysics->IsInitialised()) m_pPhysics->Destroy();
 		delete m_pPhysics;
 		for (Varen::TPhysicsMeshContainer* pMesh : m_apMeshes)
@@ -429,6 +468,7 @@ protected:
 		return Written();
 	}
 
+	std::unique_ptr<LevelTerrain> m_pTerrain;
 	Varen::TPhysicsManager* m_pPhysics = nullptr;
 	// One mesh per body: a body holds its own reference to the mesh's tree.
 	Varen::TPhysicsMeshContainer* m_apMeshes[2] = {};
@@ -456,6 +496,41 @@ TEST_F(ADecalManagerPhysicsTest, TheRenderWorldIsSearchedFirstAndTheGameplayWorl
 	for (const ADecalVertex& rVertex : vecVertices)
 		EXPECT_NEAR(rVertex.y, 0.1f, 1e-4f);
 	EXPECT_EQ(m_pPhysics->SetCurrentWorld(0), 0) << "the current world is restored";
+}
+
+TEST_F(ADecalManagerPhysicsTest, UntilTheTerrainAndItsInterfaceExistRequestsWaitAndNothingIsDrawn)
+{
+	auto MeanX = [](const std::vector<ADecalVertex>& a_rVertices, size_t a_uiFirst) {
+		float fSum = 0.0f;
+		for (size_t i = a_uiFirst; i < a_uiFirst + 6; i++) fSum += a_rVertices[i].x;
+		return fSum / 6.0f;
+	};
+	m_pManager->Create();
+	AddFloor(1, 0.0f);
+	ASSERT_TRUE(m_pManager->AddDecal(TVector4(0, 1, 0, 1), 1.0f, 1.0f, 0xFFFFFFFFu, nullptr, 1));
+	ASSERT_EQ(PlaceQueued().size(), 6u);
+	const size_t uiDraws = m_pRecorder->m_vecDraws.size();
+	EXPECT_GT(uiDraws, 0u);
+
+	// No terrain at all, then the terrain without its interface.
+	for (int i = 1; i <= 2; i++) {
+		m_pTerrain.reset();
+		if (i == 2) m_pTerrain = std::make_unique<LevelTerrain>(false);
+		ASSERT_TRUE(m_pManager->AddDecal(TVector4(2.0f * float(i), 1, 0, 1), 1.0f, 1.0f, 0xFFFFFFFFu, nullptr, 1));
+		EXPECT_EQ(PlaceQueued().size(), 6u) << "nothing placed, case " << i;
+		EXPECT_EQ(m_pRecorder->m_vecDraws.size(), uiDraws) << "nothing drawn, case " << i;
+		EXPECT_EQ(m_pManager->GetNumRenderCalls(), 0);
+	}
+	EXPECT_EQ(m_pManager->GetNumRequests(), 2) << "both requests wait";
+
+	m_pTerrain.reset();
+	m_pTerrain = std::make_unique<LevelTerrain>(true);
+	std::vector<ADecalVertex> vecVertices = PlaceQueued();
+	ASSERT_EQ(vecVertices.size(), 18u);
+	EXPECT_NEAR(MeanX(vecVertices, 6), 2.0f, 1e-3f) << "placed in request order";
+	EXPECT_NEAR(MeanX(vecVertices, 12), 4.0f, 1e-3f);
+	EXPECT_EQ(m_pManager->GetNumRequests(), 0);
+	EXPECT_GT(m_pRecorder->m_vecDraws.size(), uiDraws);
 }
 
 TEST_F(ADecalManagerPhysicsTest, AFloorMeetingAWallGivesTwoBinsAndAStepNoQuad)

@@ -1,0 +1,90 @@
+#include "game/Buildings/ALandmarkData.h"
+
+#include <cstring>
+
+#include "engine/File/TVRBSpan.h"
+#include "engine/Varen/TUtil.h"
+#include "game/Terrain2/TerrainTypes.h"
+
+using namespace Varen;
+
+namespace {
+
+constexpr TINT MATRIX_FLOATS = 16;
+// Two points of four floats, the w of each unread.
+constexpr TINT PATH_FLOATS = 7;
+constexpr TINT MAX_COLOUR = 16;
+
+TBOOL IsFloats(const TVRB* a_pVRB, const TFLOAT* a_pfData, TINT a_iCount)
+{
+	return a_pfData != TNULL && TVRBSpan::IsArrayOf(a_pVRB, a_pfData, a_iCount);
+}
+
+// Null and "" name no model; anything else must lie in the file, fit with ".vrb" and stay below
+// the data folder.
+TBOOL IsModelName(const TVRB* a_pVRB, const TCHAR* a_szName)
+{
+	if (a_szName == TNULL) return TTRUE;
+	if (!TVRBSpan::IsString(a_pVRB, a_szName)) return TFALSE;
+	if (a_szName[0] == '\0') return TTRUE;
+	return std::strlen(a_szName) + 4 < size_t(ALandmarkData::MAX_MODEL_NAME) && TVRBSpan::IsContainedPath(a_szName);
+}
+
+TBOOL IsNameList(const TVRB* a_pVRB, const TPtr32<const TCHAR>* a_pNames, TINT a_iCount)
+{
+	if (a_iCount == 0) return TTRUE;
+	if (a_pNames == TNULL || !TVRBSpan::IsRecordArray(a_pVRB, a_pNames, a_iCount, sizeof(TPtr32<const TCHAR>)))
+		return TFALSE;
+	for (TINT i = 0; i < a_iCount; i++)
+		if (!TVRBSpan::IsString(a_pVRB, a_pNames[i].Get())) return TFALSE;
+	return TTRUE;
+}
+
+const TCHAR* FindFault(const TVRB* a_pVRB, const ALandmarkData& a_rData)
+{
+	if (!IsModelName(a_pVRB, a_rData.idleModel) || !IsModelName(a_pVRB, a_rData.transformModel))
+		return "an accessory model name is outside the file, too long or not a contained path";
+	if (!IsNameList(a_pVRB, a_rData.paintTextureNames, a_rData.numPaintTextures) ||
+	    !IsNameList(a_pVRB, a_rData.paintTextureFiles, a_rData.numPaintTextures))
+		return "a paint texture list lies outside the file";
+	if (a_rData.numTriggers == 0) return TNULL;
+	const ALandmarkTriggerData* pTriggers = a_rData.triggers;
+	if (pTriggers == TNULL || !TVRBSpan::IsRecordArray(a_pVRB, pTriggers, a_rData.numTriggers, sizeof(ALandmarkTriggerData)))
+		return "the trigger records lie outside the file";
+	for (TINT i = 0; i < a_rData.numTriggers; i++) {
+		const ALandmarkTriggerData& rTrigger = pTriggers[i];
+		if (!IsFloats(a_pVRB, rTrigger.matrix, MATRIX_FLOATS)) return "a trigger has no matrix";
+		if (rTrigger.path.Get() != TNULL && !IsFloats(a_pVRB, rTrigger.path, PATH_FLOATS))
+			return "a trigger path lies outside the file";
+		if (rTrigger.requiredColour < 0 || rTrigger.requiredColour > MAX_COLOUR) return "a trigger colour is not 0..16";
+	}
+	return TNULL;
+}
+
+} // namespace
+
+TINT ALandmarkData::GetNumPaintTextures() const
+{
+	return numPaintTextures < MAX_LANDMARK_MESHES ? numPaintTextures : MAX_LANDMARK_MESHES;
+}
+
+const ALandmarkData* ALandmarkData::Of(const TerrainTypes::Instance& a_rInstance)
+{
+	return reinterpret_cast<const ALandmarkData*>(static_cast<TUINTPTR>(a_rInstance.typeData));
+}
+
+TBOOL ALandmarkData::Check(const TVRB* a_pVRB, const TerrainTypes::Instance& a_rInstance, TINT a_iIndex)
+{
+	const ALandmarkData* pData = Of(a_rInstance);
+	const TCHAR* szFault = TNULL;
+	if (pData == TNULL || !TVRBSpan::IsRecord(a_pVRB, pData, sizeof(ALandmarkData))) szFault = "its data lies outside the file";
+	else szFault = FindFault(a_pVRB, *pData);
+	if (szFault != TNULL) {
+		TUtil::Log(2, "Landmark instance %d left out: %s", a_iIndex, szFault);
+		return TFALSE;
+	}
+	if (pData->numPaintTextures > MAX_LANDMARK_MESHES)
+		TUtil::Log(1, "Landmark instance %d: %u paint textures, only %d used", a_iIndex, pData->numPaintTextures,
+		           MAX_LANDMARK_MESHES);
+	return TTRUE;
+}

@@ -1,0 +1,716 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Physics/TPhysicsCollisionInfo.h"
+#include "engine/Physics/TPhysicsObjectContainer.h"
+#include "engine/Physics/TPhysicsRay.h"
+#include "engine/Platform/DX11/TTexture.h"
+#include "engine/Render/TRenderContext.h"
+#include "engine/Shaders/TWorldShader.h"
+#include "game/Buildings/AGrassInstance.h"
+#include "game/Buildings/ALandmarkInstance.h"
+#include "game/Cameras/ACamera.h"
+#include "game/Collision/ACollisionKinds.h"
+#include "game/Collision/ACollisionPhysics.h"
+#include "game/Render/AModelFactory.h"
+#include "game/Terrain2/TerrainTypes.h"
+#include "tests/game/Buildings/BuildingTestSupport.h"
+#include "tools/formats/LandmarkDataWriter.h"
+
+namespace {
+
+using BuildingTest::BuildingFixture;
+using BuildingTest::RecordingNeighbours;
+using VarenFormats::LandmarkSpec;
+using VarenFormats::TerrainBuilder;
+using Varen::TVector4;
+
+std::string Text(const char* a_szFormat, int a_iA, int a_iB = 0)
+{
+	char szText[64];
+	std::snprintf(szText, sizeof(szText), a_szFormat, a_iA, a_iB);
+	return szText;
+}
+
+class LandmarkNeighbours : public RecordingNeighbours
+{
+public:
+	SCENE GetActiveScene() override { return m_eScene; }
+	TBOOL IsSceneChangePending() override { return m_bScenePending; }
+	void PushLetterbox() override
+	{
+		Log("PushLetterbox");
+		m_eScene = SCENE_LetterBox;
+	}
+	void PopScene() override
+	{
+		Log("PopScene");
+		m_eScene = SCENE_MainHud;
+	}
+	void DropZJumpTarget(ABaseEntity*) override { Log("DropZJump"); }
+	void FaceDirection(ABaseEntity*, const TVector4& a_rvDirection) override
+	{
+		Log(Text("Face(%d,%d)", int(a_rvDirection.x), int(a_rvDirection.z)));
+	}
+	void ZeroHeroVelocities(ABaseEntity*) override { Log("ZeroVelocities"); }
+	void EnterLandmarkState(ABaseEntity*, ALandmarkInstance*, TINT a_iTrigger) override { Log(Text("Dock(%d)", a_iTrigger)); }
+	void LeaveLandmarkState(ABaseEntity*) override { Log("Leave"); }
+	void HideLandmarkHud(ABaseEntity*) override { Log("HideHud"); }
+	TBOOL IsZJumpingTo(ABaseEntity*, ALandmarkInstance*) override { return m_bZJumping; }
+	void ShowLandmarkPaint(ABaseEntity*, TINT a_iCounter, TINT a_iPerTrigger) override
+	{
+		Log(Text("SizeHud(%d,%d)", a_iCounter, a_iPerTrigger));
+	}
+	void NotifyLandmarkTrigger(ALandmarkInstance*) override { Log("ChallengeTrigger"); }
+	void NotifyLandmarkTransform(ALandmarkInstance*) override { Log("ChallengeTransform"); }
+	TBOOL IsInCameraSequence(TINT) override { return m_bCameraSequence; }
+	TINT GetPaintPoints(ABaseEntity*) override { return m_iPaintPoints; }
+	void PlayStinger(const TCHAR* a_szName, TINT a_iKind, const TVector4*) override
+	{
+		Log(std::string("Stinger(") + a_szName + Text(",%d)", a_iKind));
+	}
+	void AddLandmarkCompleted(TINT a_iPlayer, TINT a_iCount) override { Log(Text("Landmarks(%d,%d)", a_iPlayer, a_iCount)); }
+	void AddBillboardTransformed() override { Log("Billboards+1"); }
+	TUINT32 GetLandmarkGlowColour(TINT a_iColour) override { return 0xFF000000u | TUINT32(a_iColour * 0x10) << 16 | 0x3366; }
+	TBOOL GetCivStateFlags(TUINT16 a_uiId, TUINT16& a_ruiFlags) override
+	{
+		if (a_uiId >= m_vecCivFlags.size() || m_vecCivFlags[a_uiId] < 0) return TFALSE;
+		a_ruiFlags = TUINT16(m_vecCivFlags[a_uiId]);
+		return TTRUE;
+	}
+	void RemoveCivilianToFree() override { Log("CivilianFreed"); }
+
+	int Count(const std::string& a_strCall) const { return int(std::count(m_vecCalls.begin(), m_vecCalls.end(), a_strCall)); }
+
+	SCENE m_eScene = SCENE_MainHud;
+	bool m_bScenePending = false;
+	bool m_bZJumping = false;
+	bool m_bCameraSequence = false;
+	int m_iPaintPoints = 5;
+	std::vector<int> m_vecCivFlags;
+};
+
+// Rays hit geometry when told to; each is kept.
+class RayPhysics : public ACollisionPhysics
+{
+public:
+	RayPhysics() : m_pPrevious(Install(this)) {}
+	~RayPhysics() override { Install(m_pPrevious); }
+	TINT CollideRay(const Varen::TPhysicsRay& a_rRay, Varen::TPhysicsContact*, TINT, Varen::TPhysicsPhantomContainer*) override
+	{
+		m_vecRays.push_back(a_rRay);
+		return m_bHit ? 1 : 0;
+	}
+
+	std::vector<Varen::TPhysicsRay> m_vecRays;
+	bool m_bHit = false;
+
+private:
+	ACollisionPhysics* m_pPrevious;
+};
+
+class TestWorldShader : public Varen::TWorldShader
+{
+public:
+	void StartFlush() override {}
+	void EndFlush() override {}
+	void Render(Varen::TRenderPacket*) override {}
+	Varen::TWorldMaterial* CreateMaterial(const TCHAR*) override { return new Varen::TWorldMaterial(); }
+	Varen::TWorldMesh* CreateMesh(const TCHAR*) override { return new Varen::TWorldMesh(); }
+};
+
+// The landmark of the tests: two triggers of colours 3 and 0 (the second with a docking path),
+// two paints each, accessories, a letterbox of 1 s and a camera delay of 1 s.
+LandmarkSpec TwoTriggers()
+{
+	LandmarkSpec oSpec;
+	oSpec.m_strIdleModel = "statue_idle";
+	oSpec.m_strTransformModel = "statue_done";
+	oSpec.m_vecTriggers.resize(2);
+	oSpec.m_vecTriggers[0].m_iRequiredColour = 3;
+	// Scaled by 2 on every axis at (10, 0, 0): the landmark takes the scale away.
+	oSpec.m_vecTriggers[0].m_afMatrix = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 10, 0, 0, 1};
+	oSpec.m_vecTriggers[1].m_iRequiredColour = 0;
+	oSpec.m_vecTriggers[1].m_afMatrix[12] = 20.0f;
+	oSpec.m_vecTriggers[1].m_bPath = true;
+	oSpec.m_vecTriggers[1].m_afPath = {20, -1, 4, 1, 20, -1, 1, 1};
+	oSpec.m_uiPaintsPerTrigger = 2;
+	oSpec.m_fLetterboxTime = 1.0f;
+	oSpec.m_fCameraDelay = 1.0f;
+	return oSpec;
+}
+
+class ALandmarkInstanceTest : public BuildingFixture
+{
+protected:
+	void SetUp() override
+	{
+		BuildingFixture::SetUp();
+		APaintNeighbours::Install(&m_oL);
+		m_oL.m_oScoring.m_iLandmarkTriggerPoints = 100;
+		m_oL.m_oScoring.m_iBillboardPoints = 500;
+		m_oL.m_oScoring.m_iBillboardPointsMP = 50;
+		m_pFactory = new AModelFactory;
+	}
+
+	void TearDown() override
+	{
+		for (auto& rInstance : m_vecInstances) rInstance.reset();
+		delete m_pFactory;
+		BuildingFixture::TearDown();
+	}
+
+	// One landmark per LandmarkSpec at x = 100 x index, as the terrain makes and sets them up; grass last
+	// when asked.
+	void CreateLandmarks(const std::vector<LandmarkSpec>& a_rSpecs, bool a_bGrass = false)
+	{
+		m_vecSpecs = a_rSpecs;
+		std::vector<TerrainBuilder::InstanceSpec> vecInstances;
+		for (size_t i = 0; i < m_vecSpecs.size(); i++) {
+			TerrainBuilder::InstanceSpec oInstance;
+			oInstance.m_uiFlags = TerrainTypes::InstanceType_Landmark;
+			oInstance.m_strModel = "landmark";
+			oInstance.m_afPosition[0] = 100.0f * float(i);
+			const LandmarkSpec* pSpec = &m_vecSpecs[i];
+			oInstance.m_fnTypeData = [pSpec](VarenFormats::RecordImage& a_rImage) {
+				return VarenFormats::WriteLandmarkData(a_rImage, *pSpec);
+			};
+			vecInstances.push_back(oInstance);
+		}
+		if (a_bGrass) {
+			TerrainBuilder::InstanceSpec oGrass;
+			oGrass.m_uiFlags = TerrainTypes::InstanceType_Grass;
+			vecInstances.push_back(oGrass);
+		}
+		CreateCity(vecInstances);
+		m_pManager->Init(m_pTerrain->GetNumInstances(), int(m_vecSpecs.size()));
+		BeforeLandmarks();
+		for (int i = 0; i < m_pTerrain->GetNumInstances(); i++) {
+			TerrainTypes::Instance* pInstance = Instance(i);
+			if (pInstance->GetType() == TerrainTypes::InstanceType_Landmark) {
+				m_vecInstances.push_back(std::make_unique<ALandmarkInstance>(nullptr, TFALSE));
+				pInstance->modelInstance = m_vecInstances.back().get();
+				ALandmarkInstance::OnInstanceCreated(pInstance);
+			} else if (pInstance->GetType() == TerrainTypes::InstanceType_Grass) {
+				m_vecInstances.push_back(std::make_unique<AGrassInstance>(nullptr, TFALSE));
+				pInstance->modelInstance = m_vecInstances.back().get();
+				AGrassInstance::OnInstanceCreated(pInstance);
+			}
+		}
+		m_oL.m_vecCalls.clear();
+	}
+
+	// After the terrain, before the landmarks' set-up.
+	virtual void BeforeLandmarks() {}
+
+	ALandmarkInstance* Landmark(int a_iIndex) const { return ALandmarkInstance::Of(Instance(a_iIndex)); }
+	ABaseEntity* Hero(int a_iColour, TUINT32 a_uiFlags = 0)
+	{
+		m_oL.m_aHeroes[0].m_iColour = a_iColour;
+		m_oL.m_aHeroes[0].m_uiFlags = a_uiFlags;
+		return m_oL.HeroEntity(0);
+	}
+	// Paints every trigger of the landmark down to 0, trigger 0 first.
+	void PaintAll(ALandmarkInstance* a_pLandmark)
+	{
+		for (int t = 0; t < a_pLandmark->GetNumTriggers(); t++)
+			for (int i = 0; i < a_pLandmark->GetPaintsPerTrigger(); i++) a_pLandmark->OnTriggerPainted(t, Hero(3));
+	}
+	void Run(ALandmarkInstance* a_pLandmark, float a_fSeconds, float a_fStep = 1.0f / 60.0f)
+	{
+		for (float fTime = 0.0f; fTime < a_fSeconds - 1e-6f; fTime += a_fStep) a_pLandmark->Update(a_fStep);
+	}
+
+	LandmarkNeighbours m_oL;
+	AModelFactory* m_pFactory = nullptr;
+	std::vector<LandmarkSpec> m_vecSpecs;
+	std::vector<std::unique_ptr<ABuildingInstance>> m_vecInstances;
+};
+
+TEST_F(ALandmarkInstanceTest, SetUpReadsTheTriggersWithoutScaleAndMakesTheAccessories)
+{
+	CreateLandmarks({TwoTriggers()});
+	ALandmarkInstance* pLandmark = Landmark(0);
+	ASSERT_NE(pLandmark, nullptr);
+	EXPECT_EQ(pLandmark->GetTerrainInstance(), Instance(0));
+	EXPECT_EQ(m_pManager->GetNumLandmarks(), 1);
+	ASSERT_EQ(pLandmark->GetNumTriggers(), 2);
+	EXPECT_EQ(pLandmark->GetNumActiveTriggers(), 2);
+	EXPECT_EQ(pLandmark->GetTriggerColour(0), 3);
+	EXPECT_EQ(pLandmark->GetTriggerCounter(1), 2);
+	const Varen::TMatrix44& rMatrix = pLandmark->GetTriggerMatrix(0);
+	EXPECT_FLOAT_EQ(rMatrix.m_f11, 1.0f);
+	EXPECT_FLOAT_EQ(rMatrix.m_f33, 1.0f);
+	EXPECT_FLOAT_EQ(pLandmark->GetTriggerPoint(0).x, 10.0f);
+	TVector4 vStart, vEnd;
+	EXPECT_FALSE(pLandmark->GetTriggerPath(0, vStart, vEnd));
+	ASSERT_TRUE(pLandmark->GetTriggerPath(1, vStart, vEnd));
+	EXPECT_FLOAT_EQ(vStart.z, 4.0f);
+	EXPECT_FLOAT_EQ(vEnd.z, 1.0f);
+	EXPECT_EQ(std::u16string(pLandmark->GetTrigger(0)->m_szCounterText), u"2");
+
+	ASSERT_NE(pLandmark->GetIdleAccessory().m_pInstance, nullptr);
+	ASSERT_NE(pLandmark->GetTransformAccessory().m_pInstance, nullptr);
+	EXPECT_TRUE(pLandmark->GetIdleAccessory().m_pInstance->GetFlags() & AModelInstance2::FLAG_Visible);
+	EXPECT_FALSE(pLandmark->GetTransformAccessory().m_pInstance->GetFlags() & AModelInstance2::FLAG_Visible);
+	EXPECT_TRUE(m_pFactory->HasModel("Landmark_Target_New.vrb")) << "each trigger has its target";
+	EXPECT_TRUE(s_vecErrors.empty());
+}
+
+TEST_F(ALandmarkInstanceTest, TriggerAcceptanceTable)
+{
+	struct Case
+	{
+		int m_iRequired;
+		int m_iHeroColour;
+		TUINT32 m_uiHeroFlags;
+		APaintNeighbours::HEROSTATE m_eState;
+		int m_iPaintPoints;
+		bool m_bDisabled;
+		bool m_bAccepted;
+	};
+	const TUINT32 CHALLENGE = APaintNeighbours::HEROFLAG_ChallengeColour;
+	const APaintNeighbours::HEROSTATE OTHER = APaintNeighbours::HEROSTATE_Other;
+	const Case aCases[] = {
+	    {3, 3, 0, OTHER, 5, false, true},
+	    {3, 2, 0, OTHER, 5, false, false},
+	    {3, 2, CHALLENGE, OTHER, 5, false, true},
+	    {3, 3 | 0x10, 0, OTHER, 5, false, false},
+	    {16, 2 | 0x10, 0, OTHER, 5, false, true},
+	    {0, 1, 0, OTHER, 5, false, true},
+	    {0, 15, 0, OTHER, 5, false, true},
+	    {0, 0, 0, OTHER, 5, false, false},
+	    {0, 4 | 0x10, 0, OTHER, 5, false, false},
+	    {0, 0, CHALLENGE, OTHER, 5, false, false},
+	    {3, 3, 0, APaintNeighbours::HEROSTATE_LMark, 5, false, false},
+	    {3, 3, 0, APaintNeighbours::HEROSTATE_Ballistic, 5, false, true},
+	    {3, 3, 0, OTHER, 0, false, false},
+	    {3, 3, 0, OTHER, 5, true, false},
+	};
+	std::vector<LandmarkSpec> vecSpecs;
+	for (const Case& rCase : aCases) {
+		vecSpecs.push_back(TwoTriggers());
+		vecSpecs.back().m_vecTriggers[0].m_iRequiredColour = int16_t(rCase.m_iRequired);
+	}
+	CreateLandmarks(vecSpecs);
+	for (size_t i = 0; i < std::size(aCases); i++) {
+		const Case& rCase = aCases[i];
+		SCOPED_TRACE(Text("case %d, hero colour %d", int(i), rCase.m_iHeroColour));
+		ALandmarkInstance* pLandmark = Landmark(int(i));
+		if (rCase.m_bDisabled) pLandmark->SetTriggersDisabled(TTRUE);
+		m_oL.m_iPaintPoints = rCase.m_iPaintPoints;
+		m_oL.m_aHeroes[0].m_eState = rCase.m_eState;
+		m_oL.m_vecCalls.clear();
+		EXPECT_EQ(pLandmark->GetTrigger(0)->OnPlomContact(Hero(rCase.m_iHeroColour, rCase.m_uiHeroFlags)), rCase.m_bAccepted);
+		const std::vector<std::string> vecDocked = {"DropZJump", "Face(-1,0)", "ZeroVelocities", "Dock(0)"};
+		EXPECT_EQ(m_oL.m_vecCalls, rCase.m_bAccepted ? vecDocked : std::vector<std::string>());
+	}
+}
+
+TEST_F(ALandmarkInstanceTest, ATriggerRefusesAHeroWhileItsCollisionIsSuspendedOrItIsDone)
+{
+	CreateLandmarks({TwoTriggers()});
+	ALandmarkInstance* pLandmark = Landmark(0);
+	pLandmark->SuspendTriggerCollision();
+	EXPECT_FALSE(pLandmark->GetTrigger(0)->OnPlomContact(Hero(3)));
+	Run(pLandmark, 0.5f);
+	EXPECT_FLOAT_EQ(pLandmark->GetTriggerCollisionTimer(), 0.0f);
+	EXPECT_TRUE(pLandmark->GetTrigger(0)->OnPlomContact(Hero(3)));
+	pLandmark->OnTriggerPainted(0, Hero(3));
+	pLandmark->OnTriggerPainted(0, Hero(3));
+	EXPECT_FALSE(pLandmark->IsTriggerActive(0));
+	EXPECT_FALSE(pLandmark->GetTrigger(0)->OnPlomContact(Hero(3)));
+}
+
+TEST_F(ALandmarkInstanceTest, ATargetsCollisionHandlerDocksAHeroBodyOnly)
+{
+	CreateLandmarks({TwoTriggers()});
+	ALandmarkInstance::Trigger* pTrigger = Landmark(0)->GetTrigger(0);
+	Varen::TPhysicsObjectContainer oBody;
+	ACollisionOwner oOwner{ACollisionOwnerKind::Hero, Hero(3)};
+	oBody.m_pUserData = &oOwner;
+	Varen::TPhysicsCollisionInfo oInfo = {};
+	oInfo.m_other.m_pBody = &oBody;
+	// A body without the hero's layer flag does not dock.
+	oBody.m_uiCollisionFilter = 0x1;
+	pTrigger->m_oCollisionHandler.OnContactProcess(oInfo);
+	EXPECT_TRUE(m_oL.m_vecCalls.empty());
+	oBody.m_uiCollisionFilter = 0x4;
+	pTrigger->m_oCollisionHandler.OnContactProcess(oInfo);
+	EXPECT_EQ(m_oL.Count("Dock(0)"), 1);
+	oBody.m_pUserData = nullptr;
+}
+
+TEST_F(ALandmarkInstanceTest, CompletionWhileASceneIsUpWaitsForTheMainHud)
+{
+	CreateLandmarks({TwoTriggers()});
+	ALandmarkInstance* pLandmark = Landmark(0);
+	pLandmark->OnTriggerPainted(0, Hero(3));
+	EXPECT_EQ(m_oL.m_vecCalls, (std::vector<std::string>{"SizeHud(1,2)"}));
+	EXPECT_EQ(std::u16string(pLandmark->GetTrigger(0)->m_szCounterText), u"1");
+	pLandmark->OnTriggerPainted(0, Hero(3));
+	EXPECT_EQ(pLandmark->GetNumActiveTriggers(), 1);
+	EXPECT_EQ(m_oL.Count("ChallengeTrigger"), 1);
+
+	m_oL.m_eScene = APaintNeighbours::SCENE_Other;
+	m_oL.m_vecCalls.clear();
+	pLandmark->OnTriggerPainted(1, Hero(3));
+	pLandmark->OnTriggerPainted(1, Hero(3));
+	EXPECT_TRUE(pLandmark->GetFlags() & ALandmarkInstance::Flags_LetterboxPending);
+	Run(pLandmark, 1.0f);
+	m_oL.m_eScene = APaintNeighbours::SCENE_MainHud;
+	m_oL.m_bScenePending = true;
+	Run(pLandmark, 0.1f);
+	EXPECT_EQ(m_oL.Count("PushLetterbox"), 0);
+	EXPECT_FALSE(pLandmark->GetFlags() & ALandmarkInstance::Flags_Completed);
+
+	m_oL.m_bScenePending = false;
+	pLandmark->Update(1.0f / 60.0f);
+	EXPECT_FALSE(pLandmark->GetFlags() & ALandmarkInstance::Flags_LetterboxPending);
+	EXPECT_TRUE(pLandmark->GetFlags() & ALandmarkInstance::Flags_Completed);
+	EXPECT_EQ(m_oL.Count("PushLetterbox"), 1);
+	EXPECT_EQ(m_oL.Count("ChallengeTransform"), 1);
+	EXPECT_EQ(m_oL.Count("HideHud"), 1);
+	// Two triggers of two paints at 100 points each.
+	EXPECT_EQ(m_oL.Count("AddPoints(0,400,-1)"), 1);
+	EXPECT_EQ(m_oL.Count("Landmarks(0,1)"), 1);
+	EXPECT_EQ(m_oL.Count("Stinger(landmark_paint,1)"), 1);
+	EXPECT_FALSE(pLandmark->GetIdleAccessory().m_pInstance->GetFlags() & AModelInstance2::FLAG_Visible);
+	EXPECT_TRUE(pLandmark->GetTransformAccessory().m_pInstance->GetFlags() & AModelInstance2::FLAG_Visible);
+
+	// The letterbox stays its 1 s, goes when it can, and the docked hero leaves once the main
+	// HUD is back.
+	m_oL.m_aHeroes[0].m_eState = APaintNeighbours::HEROSTATE_LMark;
+	m_oL.m_bScenePending = true;
+	Run(pLandmark, 2.0f);
+	EXPECT_EQ(m_oL.Count("PopScene"), 0);
+	m_oL.m_bScenePending = false;
+	Run(pLandmark, 0.1f);
+	EXPECT_EQ(m_oL.Count("PopScene"), 1);
+	EXPECT_EQ(m_oL.Count("Leave"), 1);
+	EXPECT_FLOAT_EQ(pLandmark->GetLetterboxTimer(), -1.0f);
+	EXPECT_EQ(m_oL.Count("Stinger(landmark_paint,1)"), 1) << "completed once";
+}
+
+TEST_F(ALandmarkInstanceTest, WithSeveralLocalPlayersTheCompletionOnlyWaits)
+{
+	CreateLandmarks({TwoTriggers()});
+	ALandmarkInstance* pLandmark = Landmark(0);
+	m_oL.m_iNumPlayers = 2;
+	PaintAll(pLandmark);
+	Run(pLandmark, 5.0f);
+	EXPECT_TRUE(pLandmark->GetFlags() & ALandmarkInstance::Flags_LetterboxPending);
+	EXPECT_FALSE(pLandmark->GetFlags() & ALandmarkInstance::Flags_Completed);
+	EXPECT_EQ(m_oL.Count("PushLetterbox"), 0);
+	EXPECT_FLOAT_EQ(pLandmark->GetTransformTimer(), 0.0f);
+}
+
+TEST_F(ALandmarkInstanceTest, ACameraShotDelaysTheTransformationByTheCameraDelay)
+{
+	CreateLandmarks({TwoTriggers()});
+	ALandmarkInstance* pLandmark = Landmark(0);
+	m_oL.m_bCameraSequence = true;
+	PaintAll(pLandmark);
+	EXPECT_EQ(m_oL.Count("PushLetterbox"), 1);
+	EXPECT_FLOAT_EQ(pLandmark->GetTransformTimer(), 1.55f);
+	Run(pLandmark, 0.9f, 0.05f);
+	EXPECT_FALSE(pLandmark->GetFlags() & ALandmarkInstance::Flags_Completed);
+	Run(pLandmark, 0.2f, 0.05f);
+	EXPECT_TRUE(pLandmark->GetFlags() & ALandmarkInstance::Flags_Completed);
+	EXPECT_GT(pLandmark->GetGlowTimer(), 0.0f);
+	Run(pLandmark, 1.0f, 0.05f);
+	EXPECT_EQ(m_oL.Count("Stinger(landmark_paint,1)"), 1);
+	EXPECT_FLOAT_EQ(pLandmark->GetTransformTimer(), 0.0f);
+}
+
+TEST_F(ALandmarkInstanceTest, TheGlowRisesHoldsAndFadesInTheTriggerColour)
+{
+	const float aafCurve[][2] = {{0.0f, 0.0f}, {0.25f, 0.5f}, {0.5f, 1.0f}, {1.5f, 1.0f}, {2.25f, 0.5f}, {3.0f, 0.0f}};
+	for (const auto& rPoint : aafCurve) EXPECT_FLOAT_EQ(ALandmarkInstance::GetGlowStrength(rPoint[0]), rPoint[1]);
+
+	LandmarkSpec oOne = TwoTriggers();
+	oOne.m_vecTriggers.resize(1);
+	CreateLandmarks({oOne});
+	ALandmarkInstance* pLandmark = Landmark(0);
+	pLandmark->OnInstanceTrigger(Instance(0), Hero(3));
+	Run(pLandmark, 0.25f, 0.05f);
+	EXPECT_NEAR(ALandmarkInstance::GetGlowFactor().x, 0.5f, 1e-4f);
+	EXPECT_NEAR(ALandmarkInstance::GetGlowFactor().w, 0.5f, 1e-4f);
+	EXPECT_NEAR(ALandmarkInstance::GetGlowColour().x, 0x30 / 255.0f, 1e-5f) << "colour 3's glow";
+	EXPECT_FLOAT_EQ(ALandmarkInstance::GetGlowColour().w, 0.5f);
+	Run(pLandmark, 2.8f, 0.05f);
+	EXPECT_FLOAT_EQ(pLandmark->GetGlowTimer(), -1.0f) << "removed at 3 s";
+}
+
+TEST_F(ALandmarkInstanceTest, MarkersShowByDistanceViewAndCounter)
+{
+	CreateLandmarks({TwoTriggers()});
+	ALandmarkInstance* pLandmark = Landmark(0);
+	// The marker point of trigger 0 lies half a unit along its first axis: (10.5, 0, 0).
+	Varen::TPlane aPlanes[Varen::TRenderContext::NUM_PLANES] = {};
+	struct Case
+	{
+		float m_fDistance;
+		bool m_bVisible;
+		float m_fBlend;
+	};
+	const Case aCases[] = {{20.0f, true, 0.0f}, {50.0f, true, 0.0f}, {100.0f, true, 0.375f},
+	                       {150.0f, true, 1.0f}, {199.0f, true, 1.0f}, {201.0f, false, 0.0f}};
+	for (const Case& rCase : aCases) {
+		SCOPED_TRACE(Text("distance %d", int(rCase.m_fDistance)));
+		pLandmark->UpdateMarkers({TVector4(10.5f, -30.0f, rCase.m_fDistance, 1.0f), aPlanes});
+		const ALandmarkInstance::Marker& rMarker = pLandmark->GetTrigger(0)->m_oMarker;
+		EXPECT_EQ(rMarker.m_bVisible, rCase.m_bVisible);
+		if (rCase.m_bVisible) {
+			EXPECT_NEAR(rMarker.m_fLODBlend, rCase.m_fBlend, 1e-5f);
+		}
+	}
+
+	// Geometry between the camera and the point hides it; the ray runs on layer 16.
+	RayPhysics oPhysics;
+	oPhysics.m_bHit = true;
+	pLandmark->UpdateMarkers({TVector4(10.5f, -30.0f, 20.0f, 1.0f), aPlanes});
+	EXPECT_FALSE(pLandmark->GetTrigger(0)->m_oMarker.m_bVisible);
+	ASSERT_FALSE(oPhysics.m_vecRays.empty());
+	EXPECT_FLOAT_EQ(oPhysics.m_vecRays[0].m_vStart.y, -30.0f);
+	EXPECT_FLOAT_EQ(oPhysics.m_vecRays[0].m_vEnd.x, 10.5f);
+	EXPECT_EQ(oPhysics.m_vecRays[0].m_uiCollisionLayer, 16u);
+	oPhysics.m_bHit = false;
+
+	// A plane the point lies outside of hides it.
+	aPlanes[0] = Varen::TPlane(1.0f, 0.0f, 0.0f, 5.0f);
+	pLandmark->UpdateMarkers({TVector4(10.5f, 0.0f, 20.0f, 1.0f), aPlanes});
+	EXPECT_FALSE(pLandmark->GetTrigger(0)->m_oMarker.m_bVisible);
+	aPlanes[0] = Varen::TPlane();
+
+	// A colourless trigger tints its marker with the hero's colour.
+	Hero(5);
+	pLandmark->UpdateMarkers({TVector4(20.5f, 0.0f, 20.0f, 1.0f), aPlanes});
+	const ALandmarkInstance::Marker& rAny = pLandmark->GetTrigger(1)->m_oMarker;
+	EXPECT_TRUE(rAny.m_bVisible);
+	EXPECT_EQ(rAny.m_uiDropletColour, m_oL.GetBrightColour(5));
+	EXPECT_EQ(rAny.m_iTextPresenter, 1);
+	Hero(7 | 0x10);
+	pLandmark->UpdateMarkers({TVector4(20.5f, 0.0f, 20.0f, 1.0f), aPlanes});
+	EXPECT_EQ(rAny.m_uiDropletColour, m_oL.GetBrightColour(16));
+	EXPECT_EQ(rAny.m_iTextPresenter, 2);
+
+	// Disabled triggers, finished ones and a Z-jump toward the landmark hide the markers.
+	pLandmark->SetTriggersDisabled(TTRUE);
+	pLandmark->UpdateMarkers({TVector4(20.5f, 0.0f, 20.0f, 1.0f), aPlanes});
+	EXPECT_FALSE(rAny.m_bVisible);
+	pLandmark->SetTriggersDisabled(TFALSE);
+	pLandmark->SetCountersVisible(TTRUE);
+	m_oL.m_bZJumping = true;
+	pLandmark->UpdateTriggerMarkers();
+	EXPECT_FALSE(rAny.m_bVisible);
+}
+
+TEST_F(ALandmarkInstanceTest, ABillboardTransformsOnceForAColouredHero)
+{
+	LandmarkSpec oBillboard;
+	oBillboard.m_bBillboard = true;
+	CreateLandmarks({oBillboard});
+	ALandmarkInstance* pBillboard = Landmark(0);
+	const TVector4 vAt(0, 0, 0, 1);
+	for (int iColour : {0, 0x10 | 3}) {
+		ALandmarkInstance::OnInstanceContact(Instance(0), Hero(iColour), vAt);
+		EXPECT_FALSE(pBillboard->GetFlags() & ALandmarkInstance::Flags_Completed) << iColour;
+	}
+	EXPECT_TRUE(m_oL.m_vecCalls.empty());
+	ALandmarkInstance::OnInstanceContact(Instance(0), Hero(3), vAt);
+	ALandmarkInstance::OnInstanceContact(Instance(0), Hero(4), vAt);
+	EXPECT_EQ(m_oL.m_vecCalls, (std::vector<std::string>{"ReleaseGlint", "Notify", "Award(0,500)",
+	                                                     "Stinger(billboard_transform,2)", "Billboards+1"}));
+	EXPECT_TRUE(pBillboard->GetFlags() & ALandmarkInstance::Flags_Completed);
+
+	// The wobble: 0.7 at its start, back to 1 at its end.
+	EXPECT_NEAR(ALandmarkInstance::GetWobbleScale(0.55f), 0.7f, 1e-5f);
+	EXPECT_NEAR(ALandmarkInstance::GetWobbleScale(0.0f), 1.0f, 1e-5f);
+	Run(pBillboard, 0.6f);
+	EXPECT_FLOAT_EQ(pBillboard->GetScale().x, 1.0f);
+}
+
+TEST_F(ALandmarkInstanceTest, TheIdleAccessoryLeavingItsEffectRangeKeepsTheLandmarkActive)
+{
+	CreateLandmarks({TwoTriggers()});
+	ALandmarkInstance* pLandmark = Landmark(0);
+	pLandmark->m_uiFlags &= ~ABuildingInstance::Flags_KeepActive;
+	pLandmark->Update(0.1f);
+	EXPECT_TRUE(pLandmark->GetFlags() & ABuildingInstance::Flags_KeepActive);
+}
+
+// Materials of the fixture: the instance's list holds two entries whose textures are named
+// "grey_wall" and "window_grey"; the landmark data paints "grey_wall".
+class ALandmarkMaterialTest : public ALandmarkInstanceTest
+{
+protected:
+	void SetUp() override
+	{
+		ALandmarkInstanceTest::SetUp();
+		for (int i = 0; i < 2; i++) {
+			m_apTextureRecords[i] = new unsigned char[sizeof(Varen::TTexture)]();
+			Texture(i)->m_szName = i == 0 ? "grey_wall" : "window_grey";
+			m_apOwn[i] = new Varen::TWorldMaterial();
+			m_apOwn[i]->SetName(i == 0 ? "wall" : "window");
+			m_apOwn[i]->SetTextureNum(1);
+			m_apOwn[i]->SetTexture(0, Texture(i));
+		}
+		m_pEntries = new TerrainTypes::InstanceMaterialEntry[2]();
+		m_pList = new TerrainTypes::InstanceMaterialList();
+		m_pList->count = 2;
+		m_pList->entries = m_pEntries;
+	}
+
+	void TearDown() override
+	{
+		ALandmarkInstanceTest::TearDown();
+		for (int i = 0; i < 2; i++) {
+			delete m_apOwn[i];
+			delete[] m_apTextureRecords[i];
+		}
+		delete[] m_pEntries;
+		delete m_pList;
+		delete m_pShader;
+	}
+
+	// The terrain builds its own materials of a world shader it finds; the landmark's come after.
+	void BeforeLandmarks() override { m_pShader = new TestWorldShader; }
+
+	Varen::TTexture* Texture(int a_iIndex) { return reinterpret_cast<Varen::TTexture*>(m_apTextureRecords[a_iIndex]); }
+
+	void Activate()
+	{
+		for (int i = 0; i < 2; i++) m_pEntries[i].material = m_apOwn[i];
+		Instance(0)->materials = m_pList;
+		Instance(0)->m_uiFlags |= TerrainTypes::InstanceFlags_Active;
+		ALandmarkInstance::OnInstanceActivated(Instance(0));
+	}
+
+	Varen::TMaterial* Entry(int a_iIndex) const { return static_cast<Varen::TMaterial*>(m_pEntries[a_iIndex].material.Get()); }
+
+	TestWorldShader* m_pShader = nullptr;
+	unsigned char* m_apTextureRecords[2] = {};
+	Varen::TWorldMaterial* m_apOwn[2] = {};
+	TerrainTypes::InstanceMaterialEntry* m_pEntries = nullptr;
+	TerrainTypes::InstanceMaterialList* m_pList = nullptr;
+};
+
+TEST_F(ALandmarkMaterialTest, ResetBringsBackTheIdleAccessoryTheTriggersAndTheOwnMaterials)
+{
+	LandmarkSpec oSpec = TwoTriggers();
+	oSpec.m_vecPaintTextureNames = {"grey_wall"};
+	oSpec.m_vecPaintTextureFiles = {"paint_wall"};
+	CreateLandmarks({oSpec});
+	ALandmarkInstance* pLandmark = Landmark(0);
+	Activate();
+	EXPECT_EQ(pLandmark->GetPaintTextureIndex(0), 0);
+	EXPECT_EQ(pLandmark->GetPaintTextureIndex(1), -1);
+	EXPECT_EQ(Entry(0), m_apOwn[0]) << "not completed yet";
+
+	pLandmark->OnInstanceTrigger(Instance(0), Hero(3));
+	Varen::TMaterial* pLandmarkMaterial = pLandmark->GetLandmarkMaterial(0);
+	ASSERT_NE(pLandmarkMaterial, nullptr);
+	EXPECT_EQ(Entry(0), pLandmarkMaterial);
+	EXPECT_EQ(Entry(1), m_apOwn[1]) << "no paint texture for the window";
+	EXPECT_STREQ(static_cast<Varen::TWorldMaterial*>(pLandmarkMaterial)->GetName(), "wall");
+	EXPECT_EQ(pLandmarkMaterial->GetTextureNum(), 2) << "its own texture and the glow stage";
+	EXPECT_EQ(pLandmarkMaterial->GetTexture(0), Texture(0));
+	Run(pLandmark, 1.6f, 0.05f);
+	EXPECT_NE(pLandmarkMaterial->GetTexture(0), Texture(0)) << "the paint texture, past 1.5 s";
+	Run(pLandmark, 1.5f, 0.05f);
+	EXPECT_EQ(pLandmarkMaterial->GetTextureNum(), 1) << "the glow stage goes at 3 s";
+	EXPECT_EQ(pLandmark->GetNumActiveTriggers(), 0);
+
+	EXPECT_EQ(pLandmark->Reset(), -1);
+	EXPECT_EQ(Entry(0), m_apOwn[0]);
+	EXPECT_EQ(m_apOwn[0]->GetTexture(0), Texture(0));
+	EXPECT_EQ(pLandmarkMaterial->GetTextureNum(), 0);
+	EXPECT_EQ(pLandmark->GetNumActiveTriggers(), 2);
+	EXPECT_EQ(pLandmark->GetTriggerCounter(0), 2);
+	EXPECT_TRUE(pLandmark->GetIdleAccessory().m_pInstance->GetFlags() & AModelInstance2::FLAG_Visible);
+	EXPECT_FALSE(pLandmark->GetTransformAccessory().m_pInstance->GetFlags() & AModelInstance2::FLAG_Visible);
+	EXPECT_EQ(pLandmark->GetFlags(), TUINT32(ALandmarkInstance::Flags_PaintMatched));
+	EXPECT_FLOAT_EQ(pLandmark->GetLetterboxTimer(), -1.0f);
+
+	// Leaving the active set while completed gives the own materials back too.
+	pLandmark->OnInstanceTrigger(Instance(0), Hero(3));
+	EXPECT_EQ(Entry(0), pLandmarkMaterial);
+	ALandmarkInstance::OnInstanceDeactivated(Instance(0));
+	EXPECT_EQ(Entry(0), m_apOwn[0]);
+	EXPECT_FLOAT_EQ(pLandmark->GetGlowTimer(), -1.0f);
+}
+
+// The landmark keeps 20 slots for the instance's material entries: a longer list is matched and
+// swapped in its first 20 entries only.
+TEST_F(ALandmarkMaterialTest, MaterialListsPastTwentyEntriesAreCut)
+{
+	LandmarkSpec oSpec = TwoTriggers();
+	oSpec.m_vecPaintTextureNames = {"grey_wall"};
+	oSpec.m_vecPaintTextureFiles = {"paint_wall"};
+	CreateLandmarks({oSpec});
+	ALandmarkInstance* pLandmark = Landmark(0);
+	const int ENTRIES = 25;
+	std::unique_ptr<TerrainTypes::InstanceMaterialEntry[]> pLong(new TerrainTypes::InstanceMaterialEntry[ENTRIES]());
+	for (int i = 0; i < ENTRIES; i++) pLong[i].material = m_apOwn[0];
+	m_pList->count = ENTRIES;
+	m_pList->entries = pLong.get();
+	Instance(0)->materials = m_pList;
+	Instance(0)->m_uiFlags |= TerrainTypes::InstanceFlags_Active;
+	pLandmark->OnInstanceTrigger(Instance(0), Hero(3));
+	for (int i = 0; i < ENTRIES; i++) {
+		SCOPED_TRACE(i);
+		if (i < ALandmarkInstance::MAX_LANDMARK_MESHES) EXPECT_EQ(pLong[i].material.Get(), pLandmark->GetLandmarkMaterial(i));
+		else EXPECT_EQ(pLong[i].material.Get(), m_apOwn[0]);
+	}
+	pLandmark->Reset();
+	for (int i = 0; i < ENTRIES; i++) EXPECT_EQ(pLong[i].material.Get(), m_apOwn[0]);
+	m_pList->count = 2;
+	m_pList->entries = m_pEntries;
+}
+
+TEST_F(ALandmarkInstanceTest, LinkedCiviliansStillToFreeAreCountedOut)
+{
+	TerrainBuilder::InstanceSpec oLandmark;
+	oLandmark.m_uiFlags = TerrainTypes::InstanceType_Landmark;
+	oLandmark.m_vecLinkedEntities = {1, 2, 3, 4, 5};
+	CreateCity({oLandmark});
+	m_oL.m_vecCivFlags = {-1, 0, 0x800, 0x300, 0x100, -1};
+	m_oL.m_vecCalls.clear();
+	ALandmarkInstance::OnEntitiesLoaded(Instance(0));
+	// Civilians 1 and 4 are still to free; 2 is gone (0x800), 3 has both 0x300 bits, 5 is none.
+	EXPECT_EQ(m_oL.Count("CivilianFreed"), 2);
+}
+
+TEST_F(ALandmarkInstanceTest, GrassTriggeredTwiceGrowsOnce)
+{
+	CreateLandmarks({}, true);
+	AGrassInstance* pGrass = AGrassInstance::Of(Instance(0));
+	ASSERT_NE(pGrass, nullptr);
+	EXPECT_EQ(m_pManager->GetNumBuildings(), 1);
+	m_oL.m_bInTransition = true;
+	const std::string strGrow = "Transition(3,-1,1)";
+	AGrassInstance::OnInstanceTrigger(Instance(0), Hero(3));
+	AGrassInstance::OnInstanceTrigger(Instance(0), Hero(3));
+	EXPECT_EQ(m_oL.Count(strGrow), 1);
+	EXPECT_TRUE(pGrass->IsGrowing());
+	pGrass->Update(0.1f);
+	EXPECT_TRUE(pGrass->GetFlags() & ABuildingInstance::Flags_KeepActive);
+	m_oL.m_bInTransition = false;
+	pGrass->m_uiFlags = 0;
+	pGrass->Update(0.1f);
+	EXPECT_TRUE(pGrass->IsGrown());
+	EXPECT_FALSE(pGrass->GetFlags() & ABuildingInstance::Flags_KeepActive);
+	AGrassInstance::OnInstanceTrigger(Instance(0), Hero(3));
+	EXPECT_EQ(m_oL.Count(strGrow), 1) << "grown grass does not grow again";
+	pGrass->Reset();
+	AGrassInstance::OnInstanceTrigger(Instance(0), Hero(3));
+	EXPECT_EQ(m_oL.Count(strGrow), 2);
+}
+
+} // namespace
