@@ -1,3 +1,4 @@
+#include "game/Shaders/AJellyShader.h"
 #include "game/App/AApplication.h"
 
 #include <cstdlib>
@@ -364,7 +365,8 @@ TBOOL AApplication::OnDestroy()
 	// The states' removals above still reach the application's flags.
 	AGameStateServices::SetApplication(TNULL);
 	DeleteSingleton<ADecalManager>();
-	// Not built yet, in this order: AJellyShader, AMusicManager (after
+	DeleteSingleton<AJellyShader>();
+	// Not built yet, in this order: AMusicManager (after
 	// UnloadMusic), ASoundLoadHelper, ASubtitleManager, AMoviePlayer (after its shutdown),
 	// SaveLoad, the EnSaveData object and the save record, APlayerProfileManager and
 	// APlayerManager.

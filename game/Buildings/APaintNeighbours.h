@@ -14,6 +14,10 @@ class ABuildingInstance;
 class ALandmarkInstance;
 struct PaintableBlock;
 
+namespace Varen {
+class TTexture;
+}
+
 namespace TerrainTypes {
 struct Instance;
 }
@@ -145,13 +149,22 @@ public:
 	virtual void PlayEvent3D(TINT /*a_iGroup*/, TINT /*a_iSound*/, const Varen::TVector4&) {}
 	virtual void PlayEvent(TINT /*a_iGroup*/, TINT /*a_iSound*/) {}
 
-	// Not built yet: AJellyShader: a building's colour-change transition (mode, player, speed),
-	// whether one still runs for a building, dropping it, and the texture-scale counter.
-	virtual void StartTransition(ABuildingInstance*, TUINT32 /*a_uiFrom*/, TUINT32 /*a_uiTo*/, TINT /*a_iMode*/,
-	                             TINT /*a_iPlayer*/, TFLOAT /*a_fSpeed*/) {}
-	virtual TBOOL IsBuildingInTransition(ABuildingInstance*) { return TFALSE; }
-	virtual void FinishInstance(ABuildingInstance*) {}
-	virtual TINT16 NextTexScaleIndex() { return 0; }
+	// AJellyShader, when it exists: a building's colour-change transition (mode: the solid type
+	// 0, 2, 3 or 4; player -1 for none; speed 1.0 or 2.0), whether one still runs for a building,
+	// dropping it, and the texture-scale counter (-1 once the table is full; 0 without the shader).
+	virtual void StartTransition(ABuildingInstance* a_pBuilding, TUINT32 a_uiFrom, TUINT32 a_uiTo, TINT a_iMode,
+	                             TINT a_iPlayer, TFLOAT a_fSpeed);
+	virtual TBOOL IsBuildingInTransition(ABuildingInstance* a_pBuilding);
+	virtual void FinishInstance(ABuildingInstance* a_pBuilding);
+	virtual TINT16 NextTexScaleIndex();
+
+	// Colour change:
+	// Not built yet: ACameraManager's count of active cameras (one outside split screen).
+	virtual TINT GetNumActiveCameras() { return 1; }
+	// Not built yet: APlayerManager's pattern record of a pattern index (16 the ink record): its
+	// texture (null for none) and its multipass blend type.
+	virtual Varen::TTexture* GetPatternTexture(TINT /*a_iPattern*/) { return TNULL; }
+	virtual TINT GetPatternBlendType(TINT /*a_iPattern*/) { return 1; }
 
 	// Buildings and city blocks:
 	// Not built yet: ACivSpawner. Whether an entity is a civilian spawner; its block, flag byte,
@@ -181,9 +194,10 @@ public:
 		a_rvOut = Varen::TVector4(0, 0, 0, 1);
 		return TTRUE;
 	}
-	// Not built yet: AJellyShader's "PatternSettings" entry of a model: the pattern's width and
-	// height in world units; false when the model has none.
-	virtual TBOOL GetPatternSize(ABuildingInstance*, TFLOAT& /*a_rfWidth*/, TFLOAT& /*a_rfHeight*/) { return TFALSE; }
+	// The level's "PatternSettings" entry of the building's model (AJellyShader's lookup: a model
+	// without one takes entry 0): the pattern's width and height in world units; false without a
+	// usable table or entry.
+	virtual TBOOL GetPatternSize(ABuildingInstance* a_pBuilding, TFLOAT& a_rfWidth, TFLOAT& a_rfHeight);
 
 	// Props:
 	// Not built yet: ACameraShakeFunction::TriggerLevelShake on the camera manager's shake

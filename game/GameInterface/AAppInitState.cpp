@@ -1,3 +1,5 @@
+#include "engine/Shaders/TWorldShader.h"
+#include "game/Shaders/AJellyShader.h"
 #include "game/GameInterface/AAppInitState.h"
 
 #include <cstdio>
@@ -77,7 +79,8 @@ void AAppInitState::CreateManagers()
 	new AMaterialManager;
 	new AModelLoader;
 	new AModelFactory;
-	// Not built yet: AJellyShader.
+	// The colour change files its order tables on the world shader, so it needs one.
+	if (Varen::TWorldShader::GetSingleton() != TNULL && !AJellyShader::IsSingletonCreated()) new AJellyShader;
 	new ABuildingManager;
 	// Not built yet, in this order: AChallengeManager; APositionalSoundManager; APhysicsSoundManager;
 	// AStreamingSoundPlayer; ASoundTextureSwap over

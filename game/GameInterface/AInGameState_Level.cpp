@@ -1,6 +1,7 @@
 // The in-game state's bracket around a level's play: the start on the level the loading state
 // has built, the restart to the level's start without loading anything again, and the
 // teardown that leaves nothing of the level behind. Each runs its calls in a fixed order.
+#include "game/Shaders/AJellyShader.h"
 #include "game/GameInterface/AInGameState.h"
 
 #include "engine/Physics/TPhysicsManager.h"
@@ -147,8 +148,10 @@ void AInGameState::RestartLevel()
 	WaitForEndOfRender();
 	StopEndCountdown();
 	// Not built yet, in this order: AGameStatus::SetLevelData with the current level's entry;
-	// unpausing sound category 2, APositionalSoundManager's StopAll and SetPaused(false); the
-	// painted world's reset: AJellyShader::ResetTransitions.
+	// unpausing sound category 2, APositionalSoundManager's StopAll and SetPaused(false). Then
+	// the painted world's reset: the colour change's transitions, the shader effects, the
+	// building manager's instances.
+	if (AJellyShader* pJelly = AJellyShader::GetSingleton()) pJelly->ResetAll();
 	if (AShaderEffects* pEffects = AShaderEffects::GetSingleton()) pEffects->RemoveAll();
 	if (ABuildingManager* pBuildings = ABuildingManager::GetSingleton()) pBuildings->ResetAll();
 	if (ADecalManager* pDecals = ADecalManager::GetSingleton()) pDecals->ClearDecals();
@@ -207,8 +210,12 @@ void AInGameState::OnRemoval()
 	delete ANavMarkers::GetInstance();
 	// Not built yet: ACameraManager::EndLevel.
 	delete APlomInputMap::GetInstance();
-	// Not built yet, in this order: AJellyShader's ResetTransitions and ReleaseLevelResources
-	// (asserting "bRes"); TWorldShader::ClearWaterTextures; AGameStatus::ClearCheckpoints; the
+	if (AJellyShader* pJelly = AJellyShader::GetSingleton()) {
+		pJelly->ResetAll();
+		const TBOOL bRes = pJelly->Destroy();
+		TASSERT(bRes);
+	}
+	// Not built yet, in this order: TWorldShader::ClearWaterTextures; AGameStatus::ClearCheckpoints; the
 	// ground-motor list deleted; AEnemyManager::ReleaseAll.
 	if (APooledEntityManager* pPools = APooledEntityManager::GetSingleton()) pPools->DestroyPools();
 	if (APlatformManager* pPlatforms = APlatformManager::GetSingleton()) pPlatforms->ClearGroups();

@@ -1,3 +1,4 @@
+#include "game/Shaders/AJellyShader.h"
 #include "game/GameInterface/ALoadLevelState.h"
 
 #include <cstdio>
@@ -483,7 +484,11 @@ TBOOL ALoadLevelState::FinishWorld()
 		return TFALSE;
 	}
 	TASSERT_SITE(!IsStreaming(), "!AAssetStreaming::GetSingleton()->HasActiveJobs()", "TASSERT");
-	// Not built yet, in this order: AJellyShader::CreateLevelResources (asserted), AStencilShadow,
+	if (AJellyShader* pJelly = AJellyShader::GetSingleton()) {
+		const TBOOL bResult = pJelly->Create();
+		TASSERT(bResult);
+	}
+	// Not built yet, in this order: AStencilShadow,
 	// TWorldShader::LoadWaterTextures and ASoundTextureSwap::BindTextures.
 	// A level whose terrain was refused has no spatial hash.
 	ATerrain2* pTerrain = ATerrain2::GetInstance();

@@ -14,6 +14,7 @@
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Movie/AMoviePlayer.h"
+#include "game/Shaders/AJellyShader.h"
 
 using namespace Varen;
 
@@ -69,16 +70,24 @@ TBOOL ARendererServices::HasSceneStep(SCENESTEP a_eStep)
 	switch (a_eStep) {
 	case SCENESTEP_Environment:
 		return AEnvironmentFX::IsSingletonCreated();
+	case SCENESTEP_JellyShader:
+		return AJellyShader::IsSingletonCreated();
 	default:
 		return TFALSE;
 	}
 }
 
-void ARendererServices::RenderSceneStep(SCENESTEP a_eStep, TFLOAT, ACamera* a_pCamera)
+void ARendererServices::RenderSceneStep(SCENESTEP a_eStep, TFLOAT a_fDeltaTime, ACamera* a_pCamera)
 {
 	switch (a_eStep) {
 	case SCENESTEP_Environment:
 		if (AEnvironmentFX* pEnvironment = AEnvironmentFX::GetSingleton()) pEnvironment->Render(a_pCamera);
+		break;
+	case SCENESTEP_JellyShader:
+		if (AJellyShader* pJelly = AJellyShader::GetSingleton()) {
+			pJelly->Update(a_fDeltaTime);
+			pJelly->Render(a_fDeltaTime, a_pCamera);
+		}
 		break;
 	default:
 		break;
@@ -144,6 +153,11 @@ void ARendererServices::RenderMovie(TFLOAT)
 {
 	// Not built yet: the movie player's render operation (ADX11MoviePlayer), which draws the
 	// movie frame.
+}
+
+void ARendererServices::EndJellyFrame()
+{
+	if (AJellyShader* pJelly = AJellyShader::GetSingleton()) pJelly->ClearFrameFlags();
 }
 
 void ARendererServices::RenderGameState()

@@ -85,8 +85,8 @@ public:
 
 	// The operations below answer "absent" until their owners exist.
 	// Not built yet: ACameraManager::IsSingletonCreated and ACameraManager::GetCurrentCamera;
-	// the scene steps' managers above and their render operations (the environment's is
-	// drawn); AJellyShader's end-of-frame step.
+	// the scene steps' managers above and their render operations (the environment's and the
+	// colour change's are drawn).
 	// The camera manager: whether it exists, and its current camera.
 	virtual TBOOL HasCameraManager() { return TFALSE; }
 	virtual ACamera* GetCurrentCamera() { return TNULL; }
@@ -97,7 +97,7 @@ public:
 	// The current game state's render hook.
 	virtual void RenderGameState();
 	// AJellyShader's step after the scene ends.
-	virtual void EndJellyFrame() {}
+	virtual void EndJellyFrame();
 	virtual void RenderUI(UISTEP a_eStep);
 	// AGameStateController's flag: the fades go under the user interface.
 	virtual TBOOL IsFadeBehindUI();

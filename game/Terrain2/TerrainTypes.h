@@ -253,7 +253,8 @@ struct InstanceMaterialList
 {
 	TINT32 count;
 	Varen::TPtr32<InstanceMaterialEntry> entries;
-	TFLOAT m_afUnused[6];
+	// The instance's box in model space: centre x, y, z, then half extents x, y, z.
+	TFLOAT m_afBox[6];
 };
 
 // One record per terrain instance, in the order of the header's instances.

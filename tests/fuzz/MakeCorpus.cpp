@@ -28,6 +28,7 @@
 #include "tools/formats/FXDataWriter.h"
 #include "tools/formats/PaintableBlockWriter.h"
 #include "tools/formats/LightingDataWriter.h"
+#include "tools/formats/PatternSettingsWriter.h"
 #include "tools/formats/PlacedEntityBuilder.h"
 #include "tools/formats/SkinModelWriter.h"
 #include "tools/formats/TerrainBuilder.h"
@@ -806,6 +807,13 @@ int main(int argc, char** argv)
 	bOk &= Write(oRoot / "paintable" / "blocks", PaintableBlockWriter::Write({oBlock, oChain, oWrong}).ToVRB());
 	std::filesystem::create_directories(oRoot / "levelpoints");
 	bOk &= Write(oRoot / "levelpoints" / "sample", LevelPointsInput(vecWaypoints, vecZJump, vecMarkers));
+	{
+		PatternSettingsWriter oPatterns;
+		oPatterns.m_vecEntries = {{"default.txs", 8.0f, 4.0f}, {"building_a.txs", 2.0f, 3.0f}, {"bldg_\xE9.txs", 0.0f, 6.0f}};
+		RecordImage oImage;
+		oPatterns.Write(oImage);
+		bOk &= Write(oRoot / "renderrecords" / "patterns", oImage.ToVRB());
+	}
 	bOk &= Write(oRoot / "entities" / "kinds", EveryParameterKind());
 	bOk &= Write(oRoot / "terrain" / "sample", TerrainInput(vecSampleTerrain, vecSampleMP));
 	TerrainBuilder oWide;

@@ -23,6 +23,7 @@
 //
 // The program is started with <folder> as its working folder. Exit code 0 when every file was
 // written, 1 otherwise.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -261,6 +262,35 @@ VarenFormats::ModelWriter::MeshDesc FlagHalf(float a_fX0, float a_fX1, float a_f
 	return oMesh;
 }
 
+// The colour change's solids (the cube mesh on its two bones, a 1-second sequence) and its four splat
+// frames: a white 4 x 4 blob whose opaque part grows frame by frame.
+void AddColourChange(SkinModelWriter& a_rPack, const VarenFormats::ModelWriter::LODDesc& a_rLOD)
+{
+	for (int iFrame = 0; iFrame < 4; iFrame++) {
+		SkinModelWriter::Texture oSplat;
+		oSplat.m_strName = "splatlong_frame" + std::to_string(iFrame + 1) + ".tga";
+		oSplat.m_uiWidth = 4;
+		oSplat.m_uiHeight = 4;
+		oSplat.m_uiFormat = SkinModelWriter::FORMAT_R8G8B8A8;
+		for (int y = 0; y < 4; y++) {
+			for (int x = 0; x < 4; x++) {
+				const float fDistance = std::abs(x - 1.5f) + std::abs(y - 1.5f);
+				const bool bOpaque = fDistance <= 1.0f + float(iFrame);
+				oSplat.m_vecPixels.push_back(bOpaque ? 0xFFFFFFFFu : 0x00FFFFFFu);
+			}
+		}
+		a_rPack.AddTexture(oSplat);
+	}
+	VarenFormats::ModelWriter& rModels = a_rPack.Models();
+	for (const char* szSolid : {"solid.txs", "solid_multiplayer.txs", "grass_solid.txs", "solid_fast.txs"}) {
+		rModels.SetModelName(szSolid);
+		rModels.SetLibraryName(szSolid);
+		rModels.SetBones({"Root", "Top"});
+		rModels.SetSequences({{"Drip", 1.0f}});
+		rModels.Model({a_rLOD});
+	}
+}
+
 // The region's own pack, named as a region pack is: the cube (with its collision block) and
 // the flag with their meta materials and textures. Both materials draw front and back faces; the flag's pass scrolls
 // its stripes along U at half a repeat per second.
@@ -331,6 +361,7 @@ std::vector<uint8_t> MakeRegionPack(const std::string& a_strName)
 	rModels.SetBones({"Root"});
 	rModels.SetSequences({{"Idle", 1.0f}});
 	rModels.Model({oCubeLOD});
+	AddColourChange(oPack, oCubeLOD);
 	rModels.Builder().Symbol("Name", rModels.Section(), AppendText(rModels.Builder(), rModels.Section(), a_strName));
 	return oPack.Finish();
 }

@@ -4,6 +4,7 @@
 #include "tools/formats/EnvFXWriter.h"
 #include "tools/formats/EntityDataBuilder.h"
 #include "tools/formats/PaintableBlockWriter.h"
+#include "tools/formats/PatternSettingsWriter.h"
 #include "tools/formats/PlacedEntityBuilder.h"
 #include "tools/formats/RecordImage.h"
 #include "tools/formats/LightingDataWriter.h"
@@ -27,7 +28,7 @@ const char* const LEVEL_FOLDER = "Tutorial";
 
 // Blocks whose readers come later: a container without symbols.
 const char* const s_aEmptyBlocks[] = {
-	"PatternSettings.vrb", "Common/CameraShakeCommon.vrb", "Plom_FX/FXParticles.vrb",
+	"Common/CameraShakeCommon.vrb", "Plom_FX/FXParticles.vrb",
 	// Beside the entity data: one folder, whatever the case of the names that reach it.
 	"entities/PlomProperties.vrb",
 	"Sound/SoundBreakPoints.vrb",
@@ -469,6 +470,20 @@ RecordImage CollisionModels()
 	return oBuilder.Build();
 }
 
+namespace {
+
+// Data block 0: the paint pattern's size on the sample buildings; other models take entry 0's.
+std::vector<uint8_t> PatternSettings()
+{
+	VarenFormats::PatternSettingsWriter oWriter;
+	oWriter.m_vecEntries = {{"default", 4.0f, 4.0f}, {"building_a", 6.0f, 3.0f}, {"building_b", 5.0f, 5.0f}};
+	RecordImage oImage;
+	oWriter.Write(oImage);
+	return oImage.ToVRB();
+}
+
+} // namespace
+
 std::vector<File> LevelFiles()
 {
 	const std::string strLevel = std::string(LEVEL_FOLDER) + "/";
@@ -477,6 +492,7 @@ std::vector<File> LevelFiles()
 	for (const char* szFile : {"PoseData.vrb", "PoseMaps.vrb", "StateData.vrb", "ProjectileData.vrb"})
 		vecFiles.push_back({std::string("entities/") + szFile, EmptyContainer()});
 	vecFiles.push_back({"entities/FXBreakPoints.vrb", FXBreakPoints()});
+	vecFiles.push_back({"PatternSettings.vrb", PatternSettings()});
 	for (const char* szFile : s_aEmptyBlocks) vecFiles.push_back({szFile, EmptyContainer()});
 	vecFiles.push_back({"envfx/default.vrb", Environment({{96, 104, 120}, {120, 128, 140}, {176, 180, 188}, {200, 200, 210}, 150.0f, 600.0f},
 	                                                     {{150, 190, 235}, {90, 160, 240}, {200, 226, 250}, {255, 250, 235}, 200.0f, 800.0f})});

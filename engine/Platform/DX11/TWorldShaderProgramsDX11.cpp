@@ -47,7 +47,12 @@ float2 Mtx2x4Tex1Mtx3(float2 uv0, float2 uv1, float3 pos, float3 nrm) { return m
 float2 Mtx2x4PosMtx0(float2 uv0, float2 uv1, float3 pos, float3 nrm) { return mul(texMtx0, float4(pos, 1.0)).xy; }
 float2 Mtx2x4PosMtx1(float2 uv0, float2 uv1, float3 pos, float3 nrm) { return mul(texMtx1, float4(pos, 1.0)).xy; }
 float2 Mtx3x4Tex0Mtx0(float2 uv0, float2 uv1, float3 pos, float3 nrm) { return mul(texMtx0, float4(uv0, 1.0, 1.0)).xy; }
-float2 Mtx3x4PosMtx0(float2 uv0, float2 uv1, float3 pos, float3 nrm) { return mul(texMtx0, float4(pos, 1.0)).xy; }
+// Projective: a perspective projector's q lands in w (1 for affine matrices).
+float2 Mtx3x4PosMtx0(float2 uv0, float2 uv1, float3 pos, float3 nrm)
+{
+	float4 p = mul(texMtx0, float4(pos, 1.0));
+	return p.xy / p.w;
+}
 float2 Mtx3x4PosMtx1(float2 uv0, float2 uv1, float3 pos, float3 nrm) { return mul(texMtx1, float4(pos, 1.0)).xy; }
 float2 Mtx3x4PosMtx6(float2 uv0, float2 uv1, float3 pos, float3 nrm) { return mul(texMtx6, float4(pos, 1.0)).xy; }
 float2 Mtx3x4NrmMtx7(float2 uv0, float2 uv1, float3 pos, float3 nrm) { return mul(texMtx7, float4(nrm, 1.0)).xy; }
