@@ -15,6 +15,9 @@
 #include "game/Buildings/AGrassInstance.h"
 #include "game/Buildings/ALandmarkInstance.h"
 #include "game/Buildings/APaintNeighbours.h"
+#include "game/Buildings/ATextureSwapInstance.h"
+#include "game/Buildings/AToggleVisInstance.h"
+#include "game/Buildings/ATreeInstance.h"
 #include "game/Entities/ABaseEntity.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Terrain2/ATerrain2.h"
@@ -83,14 +86,14 @@ void ABuildingManager::Init(TINT a_iMaxBuildings, TINT a_iMaxLandmarks)
 	m_apBuildings = new ABuildingInstance*[m_iMaxBuildings + 1]();
 	m_apLandmarks = new ABuildingInstance*[m_iMaxLandmarks + 1]();
 	ALandmarkInstance::LoadEffects();
-	// Not built yet: the ATreeInstance statics.
+	ATreeInstance::InitEffects();
 	m_aUpdateInstances = new UpdateInstance[MAX_UPDATE_INSTANCES];
 	ResetPools();
 }
 
 void ABuildingManager::Deinit()
 {
-	// Not built yet: release of the ATreeInstance statics.
+	ATreeInstance::DeinitEffects();
 	m_oActiveUpdateInstances.RemoveAll();
 	m_FreeUpdateInstanceList.RemoveAll();
 	delete[] m_aUpdateInstances;
@@ -264,12 +267,10 @@ void ABuildingManager::Update(TFLOAT a_fDeltaTime)
 		TBOOL bFinished = TFALSE;
 		switch (pInstance != TNULL ? pInstance->GetType() : 0) {
 		case TerrainTypes::InstanceType_Tree:
-			// Not built yet: ATreeInstance's tick (instance, dt, time); finished until then.
-			bFinished = TTRUE;
+			bFinished = ATreeInstance::Tick(pInstance, a_fDeltaTime, pRecord->m_fTime);
 			break;
 		case TerrainTypes::InstanceType_ToggleVis:
-			// Not built yet: AToggleVisInstance's tick (instance, dt, time); finished until then.
-			bFinished = TTRUE;
+			bFinished = AToggleVisInstance::Tick(pInstance, a_fDeltaTime, pRecord->m_fTime);
 			break;
 		default:
 			TASSERT(TFALSE && "m_aTickFns[pInstance->GetType()]");
@@ -297,13 +298,13 @@ void ABuildingManager::OnInstanceContact(TerrainTypes::Instance* a_pInstance, AB
 		ALandmarkInstance::OnInstanceContact(a_pInstance, a_pEntity, a_rvPosition);
 		break;
 	case TerrainTypes::InstanceType_Tree:
-		// Not built yet: ATreeInstance::OnInstanceContact.
+		ATreeInstance::OnContact(a_pInstance, a_pEntity, a_rvPosition);
 		break;
 	case TerrainTypes::InstanceType_TextureSwap:
-		// Not built yet: ATextureSwapInstance::OnInstanceContact.
+		ATextureSwapInstance::OnInstanceContact(a_pInstance, a_pEntity, a_rvPosition);
 		break;
 	case TerrainTypes::InstanceType_ToggleVis:
-		// Not built yet: AToggleVisInstance::OnInstanceContact.
+		AToggleVisInstance::OnInstanceContact(a_pInstance, a_pEntity, a_rvPosition);
 		break;
 	default: break;
 	}
@@ -319,14 +320,14 @@ void ABuildingManager::TriggerInstance(TerrainTypes::Instance* a_pInstance, ABas
 	case TerrainTypes::InstanceType_Building: ABuildingInstance::OnInstanceTrigger(a_pInstance, a_pPlom); break;
 	case TerrainTypes::InstanceType_Landmark: ALandmarkInstance::OnInstanceTrigger(a_pInstance, a_pPlom); break;
 	case TerrainTypes::InstanceType_Tree:
-		// Not built yet: ATreeInstance::OnInstanceTrigger.
+		ATreeInstance::Trigger(a_pInstance, a_pPlom);
 		break;
 	case TerrainTypes::InstanceType_Grass: AGrassInstance::OnInstanceTrigger(a_pInstance, a_pPlom); break;
 	case TerrainTypes::InstanceType_TextureSwap:
-		// Not built yet: ATextureSwapInstance::OnInstanceTrigger.
+		ATextureSwapInstance::OnInstanceTrigger(a_pInstance, a_pPlom);
 		break;
 	case TerrainTypes::InstanceType_ToggleVis:
-		// Not built yet: AToggleVisInstance::OnInstanceTrigger.
+		AToggleVisInstance::OnInstanceTrigger(a_pInstance, a_pPlom);
 		break;
 	default: break;
 	}

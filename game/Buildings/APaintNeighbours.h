@@ -246,6 +246,18 @@ public:
 	// civilian.
 	virtual TBOOL GetCivStateFlags(TUINT16 /*a_uiEntityId*/, TUINT16& /*a_ruiFlags*/) { return TFALSE; }
 
+	// Trees, swaps and toggles:
+	// Not built yet: AGameStatus: a player's score, and the per-player painted-tree counter of
+	// AGameStatus::LevelData (+1 painted, -1 greyed).
+	virtual TINT GetPlayerScore(TINT /*a_iPlayer*/) { return 0; }
+	virtual void AddPaintedTrees(TINT /*a_iPlayer*/, TINT /*a_iDelta*/) {}
+	// Not built yet: AChallengeManager's notice of a tree that changes colour.
+	virtual void NotifyTreeChanged(TerrainTypes::Instance*) {}
+	// Not built yet: APlomColourComponent's "TreeColourMap" entry of a colour index.
+	virtual TUINT32 GetTreeColour(TINT a_iColour) { return GetBrightColour(a_iColour); }
+	// Not built yet: ATextureSwapSoundMap::PlaySwapSound, the swap sounds mapped to a texture.
+	virtual void PlaySwapSound(const TCHAR* /*a_szTexture*/, const Varen::TVector4&) {}
+
 private:
 	static APaintNeighbours* ms_pInstalled;
 };

@@ -8,6 +8,7 @@
 #include "game/IO/AAssetStreaming.h"
 #include "game/Input/APlomInputMap.h"
 #include "game/ParticleSystem/AEnvParticles.h"
+#include "game/Shaders/AShaderEffects/AShaderEffects.h"
 #include "game/Terrain2/ATerrain2Interface.h"
 
 AGameStateServices* AGameStateServices::ms_pInstalled = TNULL;
@@ -64,6 +65,9 @@ void AGameStateServices::Tick(SYSTEM a_eSystem, TFLOAT a_fDeltaTime)
 		break;
 	case SYSTEM_EnvParticles:
 		if (AEnvParticles* pParticles = AEnvParticles::GetSingleton()) pParticles->Update(a_fDeltaTime);
+		break;
+	case SYSTEM_ShaderEffects:
+		if (AShaderEffects* pEffects = AShaderEffects::GetSingleton()) pEffects->Update(a_fDeltaTime);
 		break;
 	default: break;
 	}

@@ -30,6 +30,7 @@
 #include "game/Render/Decal/ADecalManager.h"
 #include "game/Render/Lighting/ALightingData.h"
 #include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
+#include "game/Shaders/AShaderEffects/AShaderEffects.h"
 #include "game/Terrain2/ATerrain2Interface.h"
 
 namespace {
@@ -147,10 +148,11 @@ void AInGameState::RestartLevel()
 	WaitForEndOfRender();
 	StopEndCountdown();
 	// Not built yet, in this order: AGameStatus::SetLevelData with the current level's entry;
-	// unpausing sound category 2, APositionalSoundManager's StopAll and SetPaused(false); the
-	// painted world's reset: the colour change's transitions, AShaderEffects::ClearEffects, the
+	// unpausing sound category 2, APositionalSoundManager's StopAll and SetPaused(false). Then
+	// the painted world's reset: the colour change's transitions, the shader effects, the
 	// building manager's instances.
 	if (AJellyShader* pJelly = AJellyShader::GetSingleton()) pJelly->ResetAll();
+	if (AShaderEffects* pEffects = AShaderEffects::GetSingleton()) pEffects->RemoveAll();
 	if (ABuildingManager* pBuildings = ABuildingManager::GetSingleton()) pBuildings->ResetAll();
 	if (ADecalManager* pDecals = ADecalManager::GetSingleton()) pDecals->ClearDecals();
 	if (APaintParticleSystem* pPaint = APaintParticleSystem::GetInstance()) pPaint->Reset();
@@ -225,7 +227,8 @@ void AInGameState::OnRemoval()
 	if (AVibrationManager* pVibration = AVibrationManager::GetSingleton()) pVibration->StopAll();
 	pController->ResetFades();
 	// Not built yet, in this order: with TSound, AStreamingSoundPlayer::ForgetVOMappings;
-	// AMusicManager::UnloadMusic; AShaderEffects deleted.
+	// AMusicManager::UnloadMusic.
+	delete AShaderEffects::GetSingleton();
 	if (ACheatManager* pCheats = ACheatManager::GetSingleton()) pCheats->SetEnabled(TFALSE, TTRUE);
 	// Not built yet, in this order: AMusicManager::PauseMusicImmediately; in level modes 0, 3
 	// and -1 (not free paint) AChallengeManager::ReleaseChallengeData.

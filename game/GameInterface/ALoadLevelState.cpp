@@ -30,6 +30,7 @@
 #include "game/Render/ARenderer.h"
 #include "game/Render/Decal/ADecalManager.h"
 #include "game/Render/Lighting/ALightingData.h"
+#include "game/Shaders/AShaderEffects/AShaderEffects.h"
 #include "game/Terrain2/ATerrain2.h"
 #include "game/Terrain2/ATerrain2Interface.h"
 
@@ -92,13 +93,20 @@ ALoadLevelState::ALoadLevelState(AInGameState* a_pNextState, const ALevelInforma
 {
 	// Not built yet: AMusicManager::PauseMusicImmediately; AGameStatus::SetLevelIndex with the
 	// record's index in the level table (ALevelInformation::GetLevelIndexFromRecord) and
-	// SetLevelData with that entry; AShaderEffects, asserted not to exist yet, is created here.
+	// SetLevelData with that entry.
+	TASSERT(!AShaderEffects::IsSingletonCreated());
+	if (!AShaderEffects::IsSingletonCreated()) AShaderEffects::CreateSingleton();
 	SetState(STATE_WaitForStreaming);
 }
 
 ALoadLevelState::~ALoadLevelState()
 {
-	if (m_pNextState != TNULL) m_pNextState->Delete();
+	// A level that never started takes its shader effects with it; a started one's in-game
+	// state deletes them.
+	if (m_pNextState != TNULL) {
+		m_pNextState->Delete();
+		delete AShaderEffects::GetSingleton();
+	}
 	delete m_pEntityLoader;
 }
 
@@ -573,6 +581,7 @@ void ALoadLevelState::OnRemoval()
 	// Abandoned, for example by a reset of the stack.
 	if (m_pNextState != TNULL) m_pNextState->Delete();
 	m_pNextState = TNULL;
+	delete AShaderEffects::GetSingleton();
 	ReleasePartialLevel();
 }
 

@@ -6,10 +6,11 @@
 #include "engine/Render/TModelManager.h"
 #include "engine/Render/TSkeleton.h"
 #include "engine/Varen/TStringManager.h"
-#include "game/IO/AAssetStreaming.h"
 #include "game/Buildings/ABuildingInstance.h"
 #include "game/Buildings/AGrassInstance.h"
 #include "game/Buildings/ALandmarkInstance.h"
+#include "game/Buildings/ATreeInstance.h"
+#include "game/IO/AAssetStreaming.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Terrain2/TerrainTypes.h"
 
@@ -104,9 +105,8 @@ AModelInstance2* AModel2::CreateInstance(TBOOL a_bSoundBreakpoints, TUINT32 a_ui
 	switch (a_uiInstanceType & TerrainTypes::InstanceType_Mask) {
 	case TerrainTypes::InstanceType_Building: pInstance = new ABuildingInstance(this, a_bSoundBreakpoints); break;
 	case TerrainTypes::InstanceType_Landmark: pInstance = new ALandmarkInstance(this, a_bSoundBreakpoints); break;
+	case TerrainTypes::InstanceType_Tree: pInstance = new ATreeInstance(this, a_bSoundBreakpoints); break;
 	case TerrainTypes::InstanceType_Grass: pInstance = new AGrassInstance(this, a_bSoundBreakpoints); break;
-	// Not built yet: type 3 makes an ATreeInstance (without animation interface); until then it
-	// makes a plain instance.
 	default: pInstance = new AModelInstance2(this, a_bSoundBreakpoints, a_bAnimated); break;
 	}
 	if (m_uiFlags & FLAG_Loaded) pInstance->SetModelInstance(CreateModelInstance());

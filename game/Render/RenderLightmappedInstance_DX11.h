@@ -5,6 +5,8 @@
 // carry per-mesh override materials. Both draws count, for the game status, the nearby
 // instances drawn and the painted weight among them.
 
+#include <cstddef>
+
 #include "engine/Core/TPointer32.h"
 #include "engine/Core/TTypes.h"
 
@@ -37,14 +39,20 @@ constexpr TUINT32 FLAG_TextureSwaps = 0x2000000;
 // An override material with this flag draws into the second order table.
 constexpr TUINT32 MATERIAL_SecondTable = 0x400;
 
-// A texture-swap instance's list (head in its typeData): a mesh wearing the base material
-// wears the replacement while drawn.
+// A texture-swap instance's list (head in its typeData), the terrain's 24-byte swap records
+// (ATextureSwapInstance::TextureSwap): a mesh wearing the base material (the record's source)
+// wears the replacement (its swapped material) while drawn.
 struct TextureSwapNode
 {
+	Varen::TPtr32<const TCHAR> m_szMatchName;
+	Varen::TPtr32<void> m_pTexture;
 	Varen::TPtr32<Varen::TMaterial> m_pBase;
 	Varen::TPtr32<Varen::TMaterial> m_pReplacement;
+	Varen::TPtr32<void> m_pEffects;
 	Varen::TPtr32<TextureSwapNode> m_pNext;
 };
+static_assert(sizeof(TextureSwapNode) == 24 && offsetof(TextureSwapNode, m_pBase) == 8 &&
+              offsetof(TextureSwapNode, m_pReplacement) == 12 && offsetof(TextureSwapNode, m_pNext) == 20);
 
 // How the kinds answer "painted" for counting, and how override entries reach the world
 // meshes. Tests replace them to watch the calls.

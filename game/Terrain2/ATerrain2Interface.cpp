@@ -31,6 +31,9 @@
 #include "game/Buildings/ALandmarkData.h"
 #include "game/Buildings/ALandmarkInstance.h"
 #include "game/Buildings/ABuildingManager.h"
+#include "game/Buildings/ATextureSwapInstance.h"
+#include "game/Buildings/AToggleVisInstance.h"
+#include "game/Buildings/ATreeInstance.h"
 #include "game/Collision/ACollisionData.h"
 #include "game/Collision/ACollisionInstance2.h"
 #include "game/Collision/ACollisionInstanceMover.h"
@@ -576,9 +579,10 @@ void ATerrain2Interface::CreateInstance(Instance* a_pInstance, Cell* a_pCell)
 	}
 	if (a_pInstance->GetType() == InstanceType_Building) ABuildingInstance::OnInstanceCreated(a_pInstance);
 	if (a_pInstance->GetType() == InstanceType_Landmark) ALandmarkInstance::OnInstanceCreated(a_pInstance);
+	if (a_pInstance->GetType() == InstanceType_Tree) ATreeInstance::CreateModels(a_pInstance);
 	if (a_pInstance->GetType() == InstanceType_Grass) AGrassInstance::OnInstanceCreated(a_pInstance);
-	// Not built yet: ATreeInstance, ATextureSwapInstance and AToggleVisInstance creation steps
-	// (types 3, 5 and 6).
+	if (a_pInstance->GetType() == InstanceType_TextureSwap) ATextureSwapInstance::OnInstanceCreated(a_pInstance);
+	if (a_pInstance->GetType() == InstanceType_ToggleVis) AToggleVisInstance::OnInstanceCreated(a_pInstance);
 	if (a_pInstance->modelInstance.Get() != TNULL && (a_pInstance->m_uiFlags & InstanceFlags_Animated))
 		CreateInstanceAnim(a_pInstance);
 	if (a_pInstance->GetType() == InstanceType_ZJumpNode) {
@@ -814,7 +818,7 @@ void ATerrain2Interface::ReleaseInstances()
 				delete static_cast<Varen::TModelInstance*>(rInstance.m_pLowLODInstance.Get());
 				rInstance.m_pLowLODInstance = TNULL;
 			}
-			// Not built yet: ATextureSwapInstance swap materials.
+			if (rInstance.GetType() == InstanceType_TextureSwap) ATextureSwapInstance::OnInstanceReleased(&rInstance);
 			if (auto* pObject = static_cast<ACollisionObject*>(rInstance.collisionObject.Get())) {
 				delete pObject;
 				rInstance.collisionObject = TNULL;
@@ -847,7 +851,9 @@ void ATerrain2Interface::OnLevelRestart()
 				pCollision->ClearFlags(ACollisionInstance2::FLAG_Removed);
 			}
 			if (rInstance.GetType() == InstanceType_Building) ABuildingInstance::OnInstanceReset(&rInstance);
-			// Not built yet: ATreeInstance, ATextureSwapInstance and AToggleVisInstance reset steps.
+			if (rInstance.GetType() == InstanceType_Tree) ATreeInstance::Reset(&rInstance);
+			if (rInstance.GetType() == InstanceType_TextureSwap) ATextureSwapInstance::OnInstanceReset(&rInstance);
+			if (rInstance.GetType() == InstanceType_ToggleVis) AToggleVisInstance::OnInstanceReset(&rInstance);
 		}
 	}
 }
@@ -980,7 +986,7 @@ void ATerrain2Interface::OnCellLoaded(ACellBucket* a_pBucket)
 		}
 		rInstance.m_uiFlags |= InstanceFlags_Active;
 		if (rInstance.GetType() == InstanceType_Landmark) ALandmarkInstance::OnInstanceActivated(&rInstance);
-		// Not built yet: AToggleVisInstance OnInstanceActivated.
+		if (rInstance.GetType() == InstanceType_ToggleVis) AToggleVisInstance::OnInstanceActivated(&rInstance);
 	}
 	s_pOps->m_fnEndBatch();
 	if (AEntityFactory* pFactory = AEntityFactory::GetSingleton()) pFactory->OnCellLoaded(pCell);
@@ -998,8 +1004,8 @@ void ATerrain2Interface::OnCellUnloaded(ACellBucket* a_pBucket)
 		rInstance.m_uiFlags &= ~InstanceFlags_Active;
 		if (ACollisionInstance2* pCollision = GetInstanceCollision(&rInstance)) s_pOps->m_fnRemove(pCollision, uiMask);
 		if (rInstance.GetType() == InstanceType_Landmark) ALandmarkInstance::OnInstanceDeactivated(&rInstance);
-		// Not built yet: ATextureSwapInstance OnInstanceDeactivated; ABuildingColourChangeShader
-		// effects of streamed-material instances.
+		if (rInstance.GetType() == InstanceType_TextureSwap) ATextureSwapInstance::OnInstanceDeactivated(&rInstance);
+		// Not built yet: ABuildingColourChangeShader effects of streamed-material instances.
 		if (rInstance.m_uiFlags & InstanceFlags_StreamedMaterials) rInstance.materials = TNULL;
 	}
 	s_pOps->m_fnEndBatch();

@@ -161,6 +161,8 @@ public:
 
 	static void SetBodyOps(const BodyOps* a_pOps);
 	static void SetRenderOps(const RenderOps* a_pOps);
+	// The instance's collision: its model's, or the low-detail collision of one without a model.
+	static ACollisionInstance2* GetInstanceCollision(const TerrainTypes::Instance* a_pInstance);
 
 private:
 	TerrainTypes::Region* GetRegion() const;
@@ -185,8 +187,6 @@ private:
 	void ReleaseCells();
 	void ReleaseInstances();
 
-	// The instance's collision: its model's, or the low-detail collision of one without a model.
-	static ACollisionInstance2* GetInstanceCollision(const TerrainTypes::Instance* a_pInstance);
 	void UpdatePositionTracking();
 	void UpdateCollisionReadiness();
 	void UpdatePhysicsCells();

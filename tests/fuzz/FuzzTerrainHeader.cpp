@@ -1,7 +1,8 @@
 // libFuzzer target: a level's terrain header ("terrain.vrb") and multiplayer block ("MP_data.vrb")
-// through the container reader and the terrain validator. An input is a 32-bit length, the
-// terrain file of that length, then the multiplayer file. What the validator accepts is then
-// read whole, as the terrain, landmark and entity code read it, and the spatial hash is made over
+// through the container reader and the terrain validator, and the trees' data and texture-swap
+// lists through their kinds' checks. An input is a 32-bit length, the terrain file of that
+// length, then the multiplayer file. What the validator and the checks accept is then read whole,
+// as the terrain, landmark, tree, swap and entity code read it, and the spatial hash is made over
 // it.
 
 #include <cstddef>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "engine/File/TVRB.h"
+#include "game/Buildings/ATextureSwapInstance.h"
+#include "game/Buildings/ATreeInstance.h"
 #include "game/Buildings/ALandmarkData.h"
 #include "game/Entities/AEntityHash.h"
 #include "game/Entities/AEntitySystem.h"
@@ -59,6 +62,24 @@ void TouchInstance(const Instance& a_rInstance)
 	if (a_rInstance.GetType() == InstanceType_Landmark) TouchLandmark(ALandmarkData::Of(a_rInstance));
 }
 
+// The tree data and swap lists that their kinds' checks accept, read as the kinds read them.
+void TouchKindData(const TVRB& a_rVRB, const Instance& a_rInstance)
+{
+	if (a_rInstance.GetType() == InstanceType_Tree) {
+		if (const ATreeInstance::TreeData* pData = ATreeInstance::CheckTreeData(&a_rVRB, &a_rInstance)) {
+			TouchText(pData->m_szDeadTreeModel);
+			TouchText(pData->m_szTreeModel);
+		}
+	}
+	if (a_rInstance.GetType() == InstanceType_TextureSwap && ATextureSwapInstance::CheckSwapList(&a_rVRB, &a_rInstance)) {
+		for (const ATextureSwapInstance::TextureSwap* pSwap = ATextureSwapInstance::GetSwapList(&a_rInstance); pSwap != TNULL;
+		     pSwap = pSwap->m_pNext) {
+			TouchText(pSwap->m_szMatchName);
+			TouchText(static_cast<const TCHAR*>(pSwap->m_pTexture.Get()));
+		}
+	}
+}
+
 void TouchRegion(const Region& a_rRegion)
 {
 	const CellGrid& rGrid = *a_rRegion.grid;
@@ -99,7 +120,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_uiSize)
 	if (oTerrain.LoadFromFile(VarenFuzz::Files().Wrap(vecTerrain)) != TVRB::ERROR_OK) return 0;
 	const Header* pHeader = ATerrainValidator::FindHeader(oTerrain);
 	if (pHeader == TNULL) return 0;
-	for (TINT32 i = 0; i < pHeader->instancecount; i++) TouchInstance(pHeader->instances.Get()[i]);
+	for (TINT32 i = 0; i < pHeader->instancecount; i++) {
+		TouchInstance(pHeader->instances.Get()[i]);
+		TouchKindData(oTerrain, pHeader->instances.Get()[i]);
+	}
 	for (TINT32 i = 0; i < pHeader->regionCount; i++) TouchRegion(pHeader->regions.Get()[i]);
 	CreateEntityHash(*pHeader);
 	delete AEntityHash::GetSingleton();

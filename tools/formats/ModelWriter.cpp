@@ -16,6 +16,8 @@ constexpr uint32_t BONE_NAME = 0x90;
 constexpr uint32_t BONE_PARENT = 0x94;
 constexpr uint32_t TRACK_SIZE = 8;
 constexpr uint32_t SEQUENCE_SIZE = 24;
+// Flags in the low half-word, the play mode in the high one.
+constexpr uint32_t SEQUENCE_FLAGS = 0x04;
 constexpr uint32_t SEQUENCE_DURATION = 0x0C;
 constexpr uint32_t SEQUENCE_TRACKS = 0x10;
 constexpr uint32_t SEQUENCE_SPHERE = 0x14;
@@ -115,6 +117,7 @@ uint32_t ModelWriter::Skeleton()
 	for (uint32_t s = 0; s < uiSequenceCount; s++) {
 		const uint32_t uiSequence = uiSequences + s * SEQUENCE_SIZE;
 		m_oBuilder.Pointer(m_iSection, uiSequence, m_iSection, vecSequenceNames[s]);
+		m_oBuilder.PatchWord(m_iSection, uiSequence + SEQUENCE_FLAGS, uint32_t(m_vecSequences[s].m_uiMode) << 16);
 		PatchFloat(uiSequence + SEQUENCE_DURATION, m_vecSequences[s].m_fDuration);
 		m_oBuilder.Pointer(m_iSection, uiSequence + SEQUENCE_TRACKS, m_iSection, uiTracks + s * uiBoneCount * TRACK_SIZE);
 		m_oBuilder.PatchWord(m_iSection, uiSequence + SEQUENCE_SPHERE, uint32_t(-1));

@@ -79,6 +79,8 @@ public:
 	{
 		std::string m_strName;
 		float m_fDuration;
+		// 0 loops; another value plays once.
+		uint16_t m_uiMode = 0;
 	};
 
 	// The skeleton and names of the engine's model tests: three bones, two one-second

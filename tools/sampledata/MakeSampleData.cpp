@@ -11,7 +11,9 @@
 //                             the cube "cube.txs" with a two-bone skeleton and the sequences
 //                             "Idle" and "Spin", and the flag "flag.txs" of a placed entity, two
 //                             LODs of two meshes sharing the meta material "flag" whose pass
-//                             scrolls its stripes; their materials and textures) and the FX
+//                             scrolls its stripes; the tree models "tree_dead.txs" ("tree_down")
+//                             and "tree_live.txs" ("tree_up", "transform"), both with
+//                             "idle_loop"; their materials and textures) and the FX
 //                             compositions ("fxdata.vrb", block 22: "FXData" and the
 //                             compositions "cube_pop" and "cube_spin").
 // <folder>/Data/Plom_FX, ComposedFX, PlomChar: the asset packs every region shares
@@ -341,6 +343,17 @@ std::vector<uint8_t> MakeRegionPack(const std::string& a_strName)
 	VarenFormats::ModelWriter::LODDesc oFarLOD = oFlagLOD;
 	oFarLOD.m_fRadius = 1.0f;
 	rModels.Model({oFlagLOD, oFarLOD});
+
+	// The sample tree's two models on the cube: the grey one shrinks away, the living one grows.
+	rModels.SetModelName("tree_dead.txs");
+	rModels.SetLibraryName("tree_dead");
+	rModels.SetBones({"Root"});
+	rModels.SetSequences({{"idle_loop", 1.0f}, {"tree_down", 0.23f, 1}});
+	rModels.Model({oCubeLOD});
+	rModels.SetModelName("tree_live.txs");
+	rModels.SetLibraryName("tree_live");
+	rModels.SetSequences({{"idle_loop", 1.0f}, {"tree_up", 0.66f, 1}, {"transform", 0.66f, 1}});
+	rModels.Model({oCubeLOD});
 
 	// The model of the terrain's cell "cell_2_1", which the cell takes when its file is in.
 	rModels.SetModelName("cell_2_1.txs");

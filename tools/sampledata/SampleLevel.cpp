@@ -10,6 +10,7 @@
 #include "tools/formats/LightingDataWriter.h"
 #include "tools/formats/LandmarkDataWriter.h"
 #include "tools/formats/TerrainBuilder.h"
+#include "tools/formats/TreeSwapWriter.h"
 
 namespace SampleData {
 
@@ -21,6 +22,7 @@ using VarenFormats::PaintableBlockWriter;
 using VarenFormats::PlacedEntityBuilder;
 using VarenFormats::RecordImage;
 using VarenFormats::TerrainBuilder;
+using VarenFormats::TreeSwapWriter;
 
 const char* const LEVEL_FOLDER = "Tutorial";
 
@@ -308,6 +310,24 @@ TerrainBuilder::InstanceSpec Instance(uint32_t a_uiFlags, const char* a_szModel,
 	return oInstance;
 }
 
+// The tree of cell 6 grows "tree_live" from "tree_dead", the texture swap turns the cube's grey
+// into the flag's stripes, and the hidden toggle is paintable, scales and may come back.
+void GiveTreeSwapToggleData(std::vector<TerrainBuilder::InstanceSpec>& a_rInstances)
+{
+	for (TerrainBuilder::InstanceSpec& rInstance : a_rInstances) {
+		switch (rInstance.m_uiFlags & 7) {
+		case 3:
+			rInstance.m_fnTypeData = [](RecordImage& a_rImage) { return TreeSwapWriter::TreeData(a_rImage, "tree_dead", "tree_live"); };
+			break;
+		case 5:
+			rInstance.m_fnTypeData = [](RecordImage& a_rImage) { return TreeSwapWriter::SwapList(a_rImage, {{"cube_grey", "flag_stripes"}}); };
+			break;
+		case 6: rInstance.m_uiFlags |= 0x400 | 0x1000 | 0x4000; break;
+		default: break;
+		}
+	}
+}
+
 // One streamed region of 4 x 3 cells from (-225, -225) whose far corner square (11) has no
 // cell. The middle cell (5, round the origin) holds two buildings and a Z-jump node, then a
 // building with its materials in the cell's file; the cell beside it (6) has a cell model and
@@ -341,6 +361,7 @@ TerrainBuilder Terrain()
 	TerrainBuilder::InstanceSpec oBillboard = Instance(2, "cube", 120.0f, 30.0f);
 	oBillboard.m_fnTypeData = SampleBillboard;
 	oRegion.m_vecCells[6].m_vecInstances.push_back(oBillboard);
+	GiveTreeSwapToggleData(oRegion.m_vecCells[6].m_vecInstances);
 	oRegion.m_vecCells[7].m_vecInstances = {Instance(1 | INSTANCE_STREAMED_MATERIALS, "cube", 300.0f, 0.0f)};
 	oRegion.m_vecCells[7].m_vecInstances[0].m_strSymbol = CELL_MATERIALS;
 	oTerrain.m_vecRegions.push_back(oRegion);

@@ -7,6 +7,7 @@
 
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsMeshContainer.h"
+#include "engine/Platform/DX11/TWorldMaterialDX11.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/App/ALevelInformation.h"
 #include "game/App/ARegionManager.h"
@@ -22,6 +23,7 @@
 #include "game/ParticleSystem/AEnvParticles.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Render/ARenderer.h"
+#include "game/Shaders/AShaderEffects/AShaderEffects.h"
 #include "tests/game/GameInterface/AGameStateServicesTestSupport.h"
 #include "tests/game/GameInterface/LevelTestData.h"
 #include "tests/game/IO/GameTestContainers.h"
@@ -241,7 +243,14 @@ TEST_F(ALoadLevelStateTest, PlayStartsBlackAndRestartKeepsTheLevel)
 	pGame->SetPaused(TTRUE);
 	APlomInputMap::GetInstance()->SuspendFor(-1.0f);
 	m_oController.SetFadeAlpha(0.0f, 0);
+	// The level's texture cross-fades end with a restart, without their callbacks.
+	ASSERT_NE(AShaderEffects::GetSingleton(), nullptr);
+	Varen::TWorldMaterialHAL oSwapped;
+	oSwapped.SetTextureNum(1);
+	ASSERT_NE(AShaderEffects::GetSingleton()->AddEffect(&oSwapped, nullptr, 0, TFALSE, nullptr, nullptr), nullptr);
 	pGame->RestartLevel();
+	EXPECT_EQ(AShaderEffects::GetSingleton()->GetNumActive(), 0);
+	EXPECT_EQ(oSwapped.GetTextureNum(), 1);
 	EXPECT_FALSE(pGame->IsPaused());
 	EXPECT_TRUE(pGame->IsWaitingToStart());
 	EXPECT_EQ(pGame->GetEndCountdown(), AInGameState::COUNTDOWN_OFF);
@@ -257,6 +266,8 @@ TEST_F(ALoadLevelStateTest, PlayStartsBlackAndRestartKeepsTheLevel)
 	m_oServices.m_bMultiplayer = TTRUE;
 	pGame->RestartLevel();
 	EXPECT_TRUE(APlomInputMap::GetInstance()->IsSuspended());
+	m_oController.ResetToBase();
+	EXPECT_EQ(AShaderEffects::GetSingleton(), nullptr) << "gone with the level";
 }
 
 TEST_F(ALoadLevelStateTest, LoadingMakesTheLevelsPhysicsWorld)

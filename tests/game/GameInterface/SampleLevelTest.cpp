@@ -40,6 +40,8 @@
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/App/ARegionManager.h"
 #include "game/Buildings/ABuildingManager.h"
+#include "game/Buildings/ATextureSwapInstance.h"
+#include "game/Buildings/ATreeInstance.h"
 #include "game/Cameras/ACamera.h"
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityFactory.h"
@@ -404,6 +406,14 @@ protected:
 		TerrainTypes::Cell* pModelCell = pCells->GetCell(0, 6);
 		EXPECT_TRUE(pModelCell->m_uiFlags & TerrainTypes::CellRuntimeFlag_Loaded);
 		EXPECT_NE(pModelCell->streamData->modelInstance.Get(), nullptr) << "the cell model";
+		// Cell 6 holds kinds 2 to 6: the tree has its two models with their sequences.
+		ATreeInstance* pTree = ATreeInstance::FromInstance(&pModelCell->instances.Get()[1]);
+		ASSERT_NE(pTree, nullptr);
+		ASSERT_NE(pTree->GetTreeModel(), nullptr);
+		ASSERT_NE(pTree->GetDeadTreeModel(), nullptr);
+		EXPECT_GE(pTree->GetTreeUpId(), 0);
+		EXPECT_GE(pTree->GetTreeDownId(), 0);
+		EXPECT_NE(ATextureSwapInstance::GetSwapList(&pModelCell->instances.Get()[3]), nullptr);
 		EXPECT_FALSE(pCells->GetCell(0, 7)->m_uiFlags & TerrainTypes::CellRuntimeFlag_Loaded);
 		EXPECT_EQ(pCells->GetNumCells(0), 11);
 		const Varen::TVector4 vEmptySquare(300.0f, 0.0f, 150.0f, 1.0f);
