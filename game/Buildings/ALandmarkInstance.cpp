@@ -33,6 +33,7 @@
 #include "game/Render/AModelFactory.h"
 #include "game/Render/ARenderer.h"
 #include "game/Render/ARendererServices.h"
+#include "game/Render/Lighting/ALightingData.h"
 #include "game/Shaders/ASkinShader/ASkinShader.h"
 #include "game/Terrain2/TerrainTypes.h"
 
@@ -176,6 +177,14 @@ void StartEffect(TParticleEffect* a_pEffect, const TVector4& a_rvPosition)
 	pInstance->GetMatrix().SetTranslation(a_rvPosition);
 }
 
+// The light-texture magnitude of a landmark's extra models: its instance's ambient scale.
+TFLOAT AmbientScaleOf(const TerrainTypes::Instance* a_pInstance)
+{
+	const ALightingData* pLighting = ALightingData::GetSingleton();
+	return pLighting != TNULL && a_pInstance != TNULL ? pLighting->GetInstanceAmbientScale(a_pInstance->ambientScaleIndex)
+	                                                  : ALightingData::DEFAULT_AMBIENT_SCALE;
+}
+
 } // namespace
 
 // ---- Triggers ----------------------------------------------------------------------------
@@ -246,8 +255,9 @@ void ALandmarkInstance::Trigger::Enable()
 {
 	m_bDone = TFALSE;
 	SetCounter(m_pLandmark->m_iPaintsPerTrigger);
-	// Not built yet: ALightingData's instance ambient scale as the target's light-texture
-	// magnitude, and AModelInstance2's alpha blending at m_fTargetAlpha.
+	// Not built yet: AModelInstance2's alpha blending at m_fTargetAlpha.
+	if (m_oTarget.m_pInstance != TNULL)
+		m_oTarget.m_pInstance->SetLightTexMag(AmbientScaleOf(m_pLandmark->GetTerrainInstance()));
 	ShowAccessory(m_oTarget, TTRUE);
 	m_fTargetAlpha = 1.0f;
 	CreateEmitter();
@@ -402,8 +412,7 @@ void ALandmarkInstance::CreateAccessory(Accessory& a_rAccessory, const TCHAR* a_
 	a_rAccessory.m_pInstance = pInstance;
 	if (pInstance == TNULL) return;
 	pInstance->SetTransform(a_rMatrix);
-	// Not built yet: ALightingData's instance ambient scale (m_pTerrainInstance's
-	// ambientScaleIndex) as the light-texture magnitude.
+	pInstance->SetLightTexMag(AmbientScaleOf(m_pTerrainInstance));
 	pInstance->SetFlag(AModelInstance2::FLAG_FarDrawDistance, TTRUE);
 
 	TModelPtr pModel = pInstance->GetModel()->GetModelPtr();

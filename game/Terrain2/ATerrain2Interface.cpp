@@ -42,6 +42,8 @@
 #include "game/Entities/AZJumpData.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Render/AModelInstance2.h"
+#include "game/Platform/DX11/ASkinShader_DX11.h"
+#include "game/Render/Lighting/ALightingData.h"
 #include "game/Render/Material/AMaterialManager.h"
 #include "game/Render/RenderLightmappedInstance_DX11.h"
 #include "game/Terrain2/ACellBucket.h"
@@ -54,6 +56,18 @@ namespace {
 
 constexpr TINT MODEL_NAME_SIZE = 128;
 constexpr TFLOAT EMPTY_KEY = 3.4028235e38f;
+
+// Whether the first level of detail of the instance's model holds a skinned mesh.
+TBOOL HasSkinnedMesh(const AModelInstance2* a_pModel)
+{
+	Varen::TModelInstance* pInstance = a_pModel->GetModelInstance();
+	if (pInstance == TNULL || !pInstance->GetModel().IsValid()) return TFALSE;
+	Varen::TModelLOD& rLOD = pInstance->GetModel()->GetLOD(0);
+	for (TINT i = 0; i < rLOD.GetMeshCount(); i++) {
+		if (rLOD.GetMesh(i) != TNULL && rLOD.GetMesh(i)->IsA(&TGetClass(ASkinMeshHAL))) return TTRUE;
+	}
+	return TFALSE;
+}
 
 void AddBodies(ACollisionInstance2* a_pCollision, TUINT32 a_uiMask) { a_pCollision->AddToSimulation(a_uiMask); }
 void RemoveBodies(ACollisionInstance2* a_pCollision, TUINT32 a_uiMask) { a_pCollision->RemoveFromSimulation(a_uiMask); }
@@ -544,7 +558,12 @@ void ATerrain2Interface::CreateInstance(Instance* a_pInstance, Cell* a_pCell)
 		                              ? pFactory->CreateUnmanagedInstance(szFile, TFALSE, a_pInstance->m_uiFlags, TTRUE)
 		                              : TNULL;
 		if (pModel != TNULL) {
-			// Not built yet: the lighting data's ambient scale of skinned kinds.
+			// Skinned models of the kinds without a paint class are lit at the instance's ambient scale.
+			const TUINT32 uiType = a_pInstance->GetType();
+			ALightingData* pLighting = ALightingData::GetSingleton();
+			if ((uiType < InstanceType_Building || uiType > InstanceType_Grass) && pLighting != TNULL &&
+			    HasSkinnedMesh(pModel))
+				pModel->SetLightTexMag(pLighting->GetInstanceAmbientScale(a_pInstance->ambientScaleIndex));
 			if ((a_pInstance->m_uiFlags & InstanceFlags_Collision) && (a_pCell->m_uiFlags & CellFlag_Collision)) {
 				pModel->SetCollisionInstance(CreateInstanceCollision(a_pInstance, pModel));
 				if (pModel->GetCollisionInstance() != TNULL)

@@ -18,9 +18,11 @@
 #include "game/Collision/ACollisionKinds.h"
 #include "game/Collision/ACollisionPhysics.h"
 #include "game/Render/AModelFactory.h"
+#include "game/Render/Lighting/ALightingData.h"
 #include "game/Terrain2/TerrainTypes.h"
 #include "tests/game/Buildings/BuildingTestSupport.h"
 #include "tools/formats/LandmarkDataWriter.h"
+#include "tools/formats/LightingDataWriter.h"
 
 namespace {
 
@@ -260,6 +262,27 @@ TEST_F(ALandmarkInstanceTest, SetUpReadsTheTriggersWithoutScaleAndMakesTheAccess
 	EXPECT_FALSE(pLandmark->GetTransformAccessory().m_pInstance->GetFlags() & AModelInstance2::FLAG_Visible);
 	EXPECT_TRUE(m_pFactory->HasModel("Landmark_Target_New.vrb")) << "each trigger has its target";
 	EXPECT_TRUE(s_vecErrors.empty());
+}
+
+TEST_F(ALandmarkInstanceTest, AccessoriesAndTargetsAreLitAtTheInstancesAmbientScale)
+{
+	VarenFormats::LightingDataSpec oSpec;
+	oSpec.m_vecAmbientScales = {0.25f};
+	VarenFormats::RecordImage oImage;
+	VarenFormats::WriteLightingData(oImage, oSpec);
+	m_pFiles->Add("lighting.vrb", oImage);
+	Varen::TVRB oVRB;
+	ASSERT_EQ(oVRB.Load("lighting.vrb", 0), Varen::TVRB::ERROR_OK);
+	ALightingData oLighting;
+	oLighting.Load(&oVRB);
+
+	CreateLandmarks({TwoTriggers()});
+	ALandmarkInstance* pLandmark = Landmark(0);
+	ASSERT_NE(pLandmark, nullptr);
+	ASSERT_NE(pLandmark->GetIdleAccessory().m_pInstance, nullptr);
+	EXPECT_EQ(pLandmark->GetIdleAccessory().m_pInstance->GetLightTexMag(), 0.25f);
+	ASSERT_NE(pLandmark->GetTrigger(0)->m_oTarget.m_pInstance, nullptr);
+	EXPECT_EQ(pLandmark->GetTrigger(0)->m_oTarget.m_pInstance->GetLightTexMag(), 0.25f);
 }
 
 TEST_F(ALandmarkInstanceTest, TriggerAcceptanceTable)
