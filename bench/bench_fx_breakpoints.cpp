@@ -32,6 +32,7 @@
 #include "game/Render/AModelInstance2.h"
 #include "tests/engine/File/LowArena.h"
 #include "tests/engine/File/MemoryFileSystem.h"
+#include "tools/formats/FXBreakpointWriter.h"
 #include "tools/formats/FXDataWriter.h"
 #include "tools/formats/ModelWriter.h"
 #include "tools/formats/RecordImage.h"
@@ -88,38 +89,9 @@ std::vector<uint8_t> Walker()
 // and 0.85.
 std::vector<uint8_t> Breakpoints()
 {
-	const struct
-	{
-		const char* m_szFX;
-		float m_fTime;
-	} aBreakpoints[] = {{"dust", 0.1f}, {"spark", 0.35f}, {"dust", 0.6f}, {"spark", 0.85f}};
-	RecordImage oImage;
-	const uint32_t uiHeader = oImage.AppendWord(1);
-	const uint32_t uiModelsPointer = oImage.AppendPointer(RecordImage::NULL_TARGET);
-	const uint32_t uiModel = oImage.AppendWord(1);
-	const uint32_t uiGroupsPointer = oImage.AppendPointer(RecordImage::NULL_TARGET);
-	const uint32_t uiModelName = oImage.AppendPointer(RecordImage::NULL_TARGET);
-	const uint32_t uiGroup = oImage.AppendWord(4);
-	const uint32_t uiBreakpointsPointer = oImage.AppendPointer(RecordImage::NULL_TARGET);
-	oImage.AppendWord(0xFFFFFFFFu);
-	const uint32_t uiAnimation = oImage.AppendPointer(RecordImage::NULL_TARGET);
-	std::vector<uint32_t> vecNames;
-	const uint32_t uiBreakpoints = oImage.Size();
-	for (const auto& rBreakpoint : aBreakpoints) {
-		vecNames.push_back(oImage.AppendPointer(RecordImage::NULL_TARGET));
-		oImage.AppendWord(0xFFFFFFFFu);
-		oImage.AppendFloat(rBreakpoint.m_fTime);
-		oImage.AppendWord(0xFFFFFFFFu);
-		oImage.AppendWord(0xFFFFu << 16);
-	}
-	oImage.PatchPointer(uiModelsPointer, uiModel);
-	oImage.PatchPointer(uiGroupsPointer, uiGroup);
-	oImage.PatchPointer(uiBreakpointsPointer, uiBreakpoints);
-	oImage.PatchPointer(uiModelName, oImage.AppendText("walker.txs"));
-	oImage.PatchPointer(uiAnimation, oImage.AppendText("Walk"));
-	for (size_t i = 0; i < vecNames.size(); i++) oImage.PatchPointer(vecNames[i], oImage.AppendText(aBreakpoints[i].m_szFX));
-	oImage.Symbol(AFXBreakpointComponent::SYMBOL, uiHeader);
-	return oImage.ToVRB();
+	return VarenFormats::WriteFXBreakpoints(
+	           "walker.txs", {{"Walk", {{"dust", 0.1f}, {"spark", 0.35f}, {"dust", 0.6f}, {"spark", 0.85f}}}})
+	    .ToVRB();
 }
 
 // "dust" shows a box for 1 s, "spark" for 0.2 s.

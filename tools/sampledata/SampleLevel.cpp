@@ -3,6 +3,7 @@
 #include "tools/formats/CollisionModelBuilder.h"
 #include "tools/formats/EnvFXWriter.h"
 #include "tools/formats/EntityDataBuilder.h"
+#include "tools/formats/FXBreakpointWriter.h"
 #include "tools/formats/PaintableBlockWriter.h"
 #include "tools/formats/PatternSettingsWriter.h"
 #include "tools/formats/PlacedEntityBuilder.h"
@@ -18,6 +19,7 @@ namespace {
 
 using VarenFormats::EntityDataBuilder;
 using VarenFormats::EnvFXWriter;
+using VarenFormats::WriteFXBreakpoints;
 using VarenFormats::PaintableBlockWriter;
 using VarenFormats::PlacedEntityBuilder;
 using VarenFormats::RecordImage;
@@ -194,29 +196,7 @@ std::vector<uint8_t> NavMarkers()
 // The flag's "Idle" pops the cube composition at 0.5 s, at the flag's own place.
 std::vector<uint8_t> FXBreakPoints()
 {
-	RecordImage oImage;
-	const uint32_t uiHeader = oImage.AppendWord(1);
-	const uint32_t uiModelsPointer = oImage.AppendPointer(RecordImage::NULL_TARGET);
-	const uint32_t uiModel = oImage.AppendWord(1);
-	const uint32_t uiGroupsPointer = oImage.AppendPointer(RecordImage::NULL_TARGET);
-	const uint32_t uiModelName = oImage.AppendPointer(RecordImage::NULL_TARGET);
-	const uint32_t uiGroup = oImage.AppendWord(1);
-	const uint32_t uiBreakpointsPointer = oImage.AppendPointer(RecordImage::NULL_TARGET);
-	oImage.AppendWord(0xFFFFFFFFu);
-	const uint32_t uiAnimation = oImage.AppendPointer(RecordImage::NULL_TARGET);
-	const uint32_t uiBreakpoint = oImage.AppendPointer(RecordImage::NULL_TARGET);
-	oImage.AppendWord(0xFFFFFFFFu);
-	oImage.AppendFloat(0.5f);
-	oImage.AppendWord(0xFFFFFFFFu);
-	oImage.AppendWord(0xFFFFu << 16);
-	oImage.PatchPointer(uiModelsPointer, uiModel);
-	oImage.PatchPointer(uiGroupsPointer, uiGroup);
-	oImage.PatchPointer(uiBreakpointsPointer, uiBreakpoint);
-	oImage.PatchPointer(uiModelName, oImage.AppendText("flag"));
-	oImage.PatchPointer(uiAnimation, oImage.AppendText("Idle"));
-	oImage.PatchPointer(uiBreakpoint, oImage.AppendText("cube_pop"));
-	oImage.Symbol("Main", uiHeader);
-	return oImage.ToVRB();
+	return WriteFXBreakpoints("flag", {{"Idle", {{"cube_pop", 0.5f}}}}).ToVRB();
 }
 
 std::vector<uint8_t> EntityData()

@@ -26,6 +26,7 @@
 #include "tests/game/FXComposition/FXTestSupport.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/support/AssertCapture.h"
+#include "tools/formats/FXBreakpointWriter.h"
 
 namespace {
 
@@ -38,59 +39,13 @@ using FX = AFXBreakpointComponent;
 constexpr int IDLE = 0;
 constexpr int WALK = 1;
 
-struct BreakpointDesc
-{
-	const char* m_szFX;
-	float m_fTime;
-	int32_t m_iBone;
-	uint16_t m_uiFlags;
-	int16_t m_iSurface;
-};
-
-struct GroupDesc
-{
-	const char* m_szAnimation;
-	std::vector<BreakpointDesc> m_vecBreakpoints;
-};
+using BreakpointDesc = VarenFormats::FXBreakpointDesc;
+using GroupDesc = VarenFormats::FXBreakpointGroupDesc;
 
 // "Main" with one model record.
 RecordImage BreakpointImage(const char* a_szModel, const std::vector<GroupDesc>& a_rGroups)
 {
-	RecordImage oImage;
-	const uint32_t uiHeader = oImage.AppendWord(1);
-	const uint32_t uiModelPointer = oImage.AppendPointer(RecordImage::NULL_TARGET);
-	const uint32_t uiModel = oImage.AppendWord(uint32_t(a_rGroups.size()));
-	oImage.PatchPointer(uiModelPointer, uiModel);
-	const uint32_t uiGroupsPointer = oImage.AppendPointer(RecordImage::NULL_TARGET);
-	const uint32_t uiModelName = oImage.AppendPointer(RecordImage::NULL_TARGET);
-	const uint32_t uiGroups = oImage.Size();
-	oImage.PatchPointer(uiGroupsPointer, uiGroups);
-	for (const GroupDesc& rGroup : a_rGroups) {
-		oImage.AppendWord(uint32_t(rGroup.m_vecBreakpoints.size()));
-		oImage.AppendPointer(RecordImage::NULL_TARGET);
-		oImage.AppendWord(0xFFFFFFFFu);
-		oImage.AppendPointer(RecordImage::NULL_TARGET);
-	}
-	for (size_t i = 0; i < a_rGroups.size(); i++) {
-		oImage.PatchPointer(uiGroups + uint32_t(i) * 16 + 12, oImage.AppendText(a_rGroups[i].m_szAnimation));
-		oImage.Align(4);
-		const uint32_t uiBreakpoints = oImage.Size();
-		oImage.PatchPointer(uiGroups + uint32_t(i) * 16 + 4, uiBreakpoints);
-		std::vector<uint32_t> vecNames;
-		for (const BreakpointDesc& rBreakpoint : a_rGroups[i].m_vecBreakpoints) {
-			vecNames.push_back(oImage.AppendPointer(RecordImage::NULL_TARGET));
-			oImage.AppendWord(0xFFFFFFFFu);
-			oImage.AppendFloat(rBreakpoint.m_fTime);
-			oImage.AppendWord(uint32_t(rBreakpoint.m_iBone));
-			oImage.AppendWord(uint32_t(rBreakpoint.m_uiFlags) | uint32_t(uint16_t(rBreakpoint.m_iSurface)) << 16);
-		}
-		for (size_t j = 0; j < vecNames.size(); j++)
-			oImage.PatchPointer(vecNames[j], oImage.AppendText(a_rGroups[i].m_vecBreakpoints[j].m_szFX));
-		oImage.Align(4);
-	}
-	oImage.PatchPointer(uiModelName, oImage.AppendText(a_szModel));
-	oImage.Symbol(FX::SYMBOL, uiHeader);
-	return oImage;
+	return VarenFormats::WriteFXBreakpoints(a_szModel, a_rGroups);
 }
 
 class AFXTestEntity : public AVisibleEntity

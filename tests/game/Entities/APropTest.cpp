@@ -20,8 +20,6 @@
 #include "tests/game/Entities/EntityTestSupport.h"
 #include "tests/game/FXComposition/FXTestSupport.h"
 #include "tests/game/IO/GameTestContainers.h"
-#include "tools/formats/CollisionModelBuilder.h"
-#include "tools/formats/ModelWriter.h"
 #include "tools/formats/PlacedEntityBuilder.h"
 
 namespace {
@@ -45,28 +43,13 @@ public:
 	TINT m_iSpent = 0;
 };
 
-// A skinned "crate.txs" with one collision square.
-std::vector<uint8_t> CollidingModel()
-{
-	VarenFormats::CollisionModelBuilder oCollision;
-	oCollision.m_vecModels = {VarenFormats::CollisionModelBuilder::Square(2.0f, 0.0f, "wood")};
-	VarenFormats::ModelWriter oWriter;
-	oWriter.SetModelName("crate.txs");
-	oWriter.SetLibraryName("crate");
-	oWriter.SetCollision(oCollision.Build());
-	VarenFormats::ModelWriter::LODDesc oLOD;
-	oLOD.m_vecMeshes = {VarenFormats::ModelWriter::MeshDesc()};
-	oWriter.Model({oLOD});
-	return oWriter.Finish();
-}
-
 class APropTest : public GameRenderTest::FXFixture
 {
 protected:
 	void SetUp() override
 	{
 		FXFixture::SetUp();
-		ASSERT_NE(m_oContainers.LoadAndInit(CollidingModel()), nullptr);
+		ASSERT_NE(m_oContainers.LoadAndInit(GameRenderTest::WriteCollidingModel("crate", 2.0f, "wood")), nullptr);
 		m_pPrevious = APaintNeighbours::Install(&m_oNeighbours);
 		m_oNeighbours.m_pHero = &m_oHero;
 	}

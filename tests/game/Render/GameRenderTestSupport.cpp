@@ -5,6 +5,7 @@
 #include "engine/Platform/DX11/TRenderContextDX11.h"
 #include "engine/Render/TRenderContext.h"
 #include "tests/engine/File/LowArena.h"
+#include "tools/formats/CollisionModelBuilder.h"
 
 using namespace Varen;
 
@@ -88,6 +89,20 @@ std::vector<uint8_t> WriteSkeletonModel(const char* a_szModel, int a_iSequences,
 		vecSequences.push_back({i == 0 ? "Idle" : i == 1 ? "Walk" : "Seq" + std::to_string(i), 1.0f});
 	oWriter.SetSequences(vecSequences);
 	oWriter.SetAnimationSlots(a_iSlots);
+	VarenFormats::ModelWriter::LODDesc oLOD;
+	oLOD.m_vecMeshes = {VarenFormats::ModelWriter::MeshDesc()};
+	oWriter.Model({oLOD});
+	return oWriter.Finish();
+}
+
+std::vector<uint8_t> WriteCollidingModel(const char* a_szName, float a_fSize, const char* a_szSurface)
+{
+	VarenFormats::CollisionModelBuilder oCollision;
+	oCollision.m_vecModels = {VarenFormats::CollisionModelBuilder::Square(a_fSize, 0.0f, a_szSurface)};
+	VarenFormats::ModelWriter oWriter;
+	oWriter.SetModelName(std::string(a_szName) + ".txs");
+	oWriter.SetLibraryName(a_szName);
+	oWriter.SetCollision(oCollision.Build());
 	VarenFormats::ModelWriter::LODDesc oLOD;
 	oLOD.m_vecMeshes = {VarenFormats::ModelWriter::MeshDesc()};
 	oWriter.Model({oLOD});

@@ -105,6 +105,9 @@ private:
 
 // A skinned model container of the writer, named a_szModel, whose meshes are not made.
 std::vector<uint8_t> WriteSkeletonModel(const char* a_szModel, int a_iSequences, int a_iSlots);
+// A skinned model "<a_szName>.txs" with one collision square of a_fSize on a_szSurface, whose
+// mesh is not made.
+std::vector<uint8_t> WriteCollidingModel(const char* a_szName, float a_fSize, const char* a_szSurface);
 
 // Particle effects made in memory (below 4 GiB, as records are) and registered by name.
 class TestEffects

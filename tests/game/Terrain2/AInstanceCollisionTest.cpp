@@ -19,8 +19,6 @@
 #include "tests/game/Render/GameRenderTestSupport.h"
 #include "tests/game/Terrain2/TerrainTestSupport.h"
 #include "tools/formats/CollisionDescBuilder.h"
-#include "tools/formats/CollisionModelBuilder.h"
-#include "tools/formats/ModelWriter.h"
 
 namespace TerrainTest {
 namespace {
@@ -30,21 +28,6 @@ using namespace TerrainTypes;
 using Varen::TMatrix44;
 using Varen::TVector4;
 using VarenFormats::TerrainBuilder;
-
-// A model "building.txs" with one collision square of 4 units, and no meshes drawn.
-std::vector<uint8_t> CollidingModel()
-{
-	VarenFormats::CollisionModelBuilder oCollision;
-	oCollision.m_vecModels = {VarenFormats::CollisionModelBuilder::Square(4.0f, 0.0f, "stone")};
-	VarenFormats::ModelWriter oWriter;
-	oWriter.SetModelName("building.txs");
-	oWriter.SetLibraryName("building");
-	oWriter.SetCollision(oCollision.Build());
-	VarenFormats::ModelWriter::LODDesc oLOD;
-	oLOD.m_vecMeshes = {VarenFormats::ModelWriter::MeshDesc()};
-	oWriter.Model({oLOD});
-	return oWriter.Finish();
-}
 
 TerrainBuilder::InstanceSpec Placed(uint32_t a_uiFlags, float a_fX)
 {
@@ -62,7 +45,7 @@ protected:
 		// Made before the fixture's container files, which then serve the terrain by name.
 		ASSERT_TRUE(m_oRender.Create());
 		m_pContainers = std::make_unique<GameRenderTest::MemoryContainers>();
-		ASSERT_NE(m_pContainers->LoadAndInit(CollidingModel()), nullptr);
+		ASSERT_NE(m_pContainers->LoadAndInit(GameRenderTest::WriteCollidingModel("building", 4.0f, "stone")), nullptr);
 		TerrainFixture::SetUp();
 		m_pModels = std::make_unique<AModelFactory>();
 	}
