@@ -214,10 +214,12 @@ TBOOL ALandmarkInstance::Trigger::AcceptsColour(TINT a_iRequiredColour, TINT a_i
 void ALandmarkInstance::Trigger::SetCounter(TINT a_iCounter)
 {
 	m_iCounter = a_iCounter;
-	TCHAR szText[8];
+	// Room for any int; the counter text keeps what fits.
+	TCHAR szText[16];
 	std::snprintf(szText, sizeof(szText), "%d", a_iCounter);
+	constexpr TINT MAX_CHARS = TINT(sizeof(m_szCounterText) / sizeof(m_szCounterText[0])) - 1;
 	TINT i = 0;
-	for (; szText[i] != '\0'; i++) m_szCounterText[i] = char16_t(szText[i]);
+	for (; szText[i] != '\0' && i < MAX_CHARS; i++) m_szCounterText[i] = char16_t(szText[i]);
 	m_szCounterText[i] = u'\0';
 }
 
