@@ -98,8 +98,9 @@ uint32_t MeshRecord(RecordImage& a_rImage, const WorldModelWriter::Mesh& a_rMesh
 {
 	const uint32_t uiName = a_rImage.AppendText(a_rMesh.m_strMaterial);
 	a_rImage.Align(4);
-	const uint32_t uiVertices = a_rImage.Append(a_rMesh.m_vecVertices.data(), a_rMesh.m_vecVertices.size() * sizeof(WorldModelWriter::Vertex));
-	const uint32_t uiIndices = a_rImage.Append(a_rMesh.m_vecIndices.data(), a_rMesh.m_vecIndices.size() * sizeof(uint16_t));
+	const std::vector<WorldModelWriter::Vertex>& rVertices = a_rMesh.m_vecVertices;
+	const uint32_t uiVertices = a_rImage.Append(rVertices.data(), rVertices.size() * sizeof(WorldModelWriter::Vertex));
+	const uint32_t uiIndices = a_rImage.Append(a_rMesh.m_vecIndices.data(), a_rMesh.m_vecIndices.size() * 2);
 	a_rImage.Align(4);
 	const uint32_t uiRecord = a_rImage.AppendZeros(MESH_SIZE);
 	a_rImage.PatchWord(uiRecord + MESH_INDEX_COUNT, uint32_t(a_rMesh.m_vecIndices.size()));
@@ -182,7 +183,8 @@ WorldModelWriter::CellLayout WriteCell(RecordImage& a_rImage, const WorldModelWr
 		for (size_t i = 0; i < a_rCell.m_vecMeshes.size(); i++) vecLeaves[0].push_back(int16_t(i));
 	}
 	Tree(a_rImage, vecLeaves, vecSpheres, oLayout);
-	for (const std::vector<int32_t>& rPortal : a_rCell.m_vecPortals) oLayout.m_vecPortals.push_back(Portal(a_rImage, rPortal));
+	for (const std::vector<int32_t>& rPortal : a_rCell.m_vecPortals)
+		oLayout.m_vecPortals.push_back(Portal(a_rImage, rPortal));
 	const uint32_t uiPortals = Pointers(a_rImage, oLayout.m_vecPortals);
 
 	oLayout.m_uiCell = a_rImage.AppendZeros(CELL_SIZE);

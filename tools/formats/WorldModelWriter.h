@@ -85,7 +85,7 @@ public:
 
 	static Layout Write(RecordImage& a_rImage, const Model& a_rModel);
 
-	// Two triangles (0 1 2, 0 2 3) of the four corners, one colour, uv0 = uv1 from the corner's
+	// Two triangles (0 1 2, 0 2 3) of the four corners, white, normal +z, uv0 = uv1 from the corner's
 	// place in the square: (0, 0), (1, 0), (1, 1), (0, 1).
 	static Mesh Quad(const std::string& a_strMaterial, const float (&a_afCorners)[4][3]);
 

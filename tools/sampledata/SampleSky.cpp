@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/formats/RecordImage.h"
@@ -111,7 +112,8 @@ void AddSky(SkinModelWriter& a_rPack)
 	AddWorldModel(a_rPack, "sky_cloudssmall.txs", DomeBand("sky_clouds", DOME_RADIUS - 10.0f, 70.0f, 80.0f, 1, 16, 4));
 	AddWorldModel(a_rPack, "sky_base_stars.txs", DomeBand("sky_stars_base", DOME_RADIUS, 0.0f, 90.0f, 3, 12, 1));
 	AddWorldModel(a_rPack, "sky_cloudsbig_stars.txs", DomeBand("sky_stars", DOME_RADIUS - 5.0f, 20.0f, 70.0f, 2, 12, 2));
-	AddWorldModel(a_rPack, "sky_cloudssmall_stars.txs", DomeBand("sky_stars", DOME_RADIUS - 10.0f, 30.0f, 80.0f, 2, 16, 3));
+	AddWorldModel(a_rPack, "sky_cloudssmall_stars.txs",
+	              DomeBand("sky_stars", DOME_RADIUS - 10.0f, 30.0f, 80.0f, 2, 16, 3));
 }
 
 } // namespace SampleData
