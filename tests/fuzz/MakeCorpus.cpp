@@ -34,6 +34,7 @@
 #include "tools/formats/TerrainBuilder.h"
 #include "tools/formats/VRBBuilder.h"
 #include "tools/formats/VSFBuilder.h"
+#include "tools/formats/WorldModelWriter.h"
 #include "tools/formats/ZapkCompressor.h"
 #include "tools/sampledata/SampleLevel.h"
 
@@ -361,8 +362,24 @@ std::vector<Bytes> AssetContainers()
 	oModel.Model({oLOD, VarenTest::LODDesc()});
 	const Bytes vecModel = oModel.Finish();
 
+	// A world model of two cells joined by a portal, its meshes naming the materials above.
+	const float afFloor[4][3] = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
+	const float afWall[4][3] = {{-1, 0, 1}, {1, 0, 1}, {1, 2, 1}, {-1, 2, 1}};
+	VarenFormats::WorldModelWriter::Model oWorld;
+	oWorld.m_strName = "room";
+	oWorld.m_vecCells.resize(2);
+	oWorld.m_vecCells[0].m_vecMeshes = {VarenFormats::WorldModelWriter::Quad("stone", afFloor),
+	                                    VarenFormats::WorldModelWriter::Quad("wall", afWall)};
+	oWorld.m_vecCells[0].m_vecLeaves = {{1}, {0}};
+	oWorld.m_vecCells[0].m_vecPortals = {{1}};
+	oWorld.m_vecCells[1].m_vecMeshes = {VarenFormats::WorldModelWriter::Quad("Stone", afWall)};
+	VarenFormats::RecordImage oWorldImage;
+	VarenFormats::WorldModelWriter::Write(oWorldImage, oWorld);
+	const Bytes vecWorld = oWorldImage.ToVRB();
+
 	return {vecTextures, vecMaterials, vecModel, Join({&vecTextures, &vecMaterials}),
-	        Join({&vecTextures, &vecMaterials, &vecModel}), Join({&vecModel, &vecTextures, &vecTextures})};
+	        Join({&vecTextures, &vecMaterials, &vecModel}), Join({&vecModel, &vecTextures, &vecTextures}),
+	        Join({&vecTextures, &vecMaterials, &vecWorld})};
 }
 
 // One record of every parameter kind, placed and linked.

@@ -36,6 +36,7 @@
 #include "tools/formats/VRBBuilder.h"
 #include "tools/formats/VSFBuilder.h"
 #include "tools/sampledata/SampleLevel.h"
+#include "tools/sampledata/SampleSky.h"
 
 namespace {
 
@@ -362,6 +363,7 @@ std::vector<uint8_t> MakeRegionPack(const std::string& a_strName)
 	rModels.SetSequences({{"Idle", 1.0f}});
 	rModels.Model({oCubeLOD});
 	AddColourChange(oPack, oCubeLOD);
+	SampleData::AddSky(oPack);
 	rModels.Builder().Symbol("Name", rModels.Section(), AppendText(rModels.Builder(), rModels.Section(), a_strName));
 	return oPack.Finish();
 }

@@ -76,22 +76,34 @@ TRenderDX11* Device()
 	return pRender != TNULL && pRender->GetDeviceContext() != TNULL ? pRender : TNULL;
 }
 
-// The first world of a world model's visibility data with cells, or null.
-TWorldVISData::World* FindWorld(const TModel* a_pModel)
+// Whether the model's asset record is a "twld" record: a model loaded from its own file names
+// it by such a symbol; one the world loader made from a record of a pack has world meshes.
+TBOOL HasWorldRecord(TModel* a_pModel)
 {
 	const TVRB* pVRB = a_pModel->GetVRB();
 	const void* pRecord = a_pModel->GetAssetRecord();
-	if (pVRB == TNULL || pRecord == TNULL) return TNULL;
+	if (pVRB == TNULL) {
+		TModelLOD& rLOD = a_pModel->GetLOD(0);
+		TMesh* pMesh = rLOD.GetMeshCount() > 0 ? rLOD.GetMeshes()[0] : TNULL;
+		return pMesh != TNULL && pMesh->IsA(&TGetClass(TWorldMeshHAL));
+	}
 	for (TINT i = 0; i < pVRB->GetNumSymbols(); i++) {
 		const TCHAR* szName = pVRB->GetSymbolNameByIndex(i);
 		if (szName == TNULL || strncmp(szName, WORLD_MODEL_TAG, 4) != 0) continue;
-		if (pVRB->GetSymbolAddress(pVRB->GetSymbolByIndex(i)) != pRecord) continue;
-		const TWorldVISData::WorldList* pList = static_cast<const TWorldModelRecord*>(pRecord)->m_pWorldList;
-		if (pList == TNULL || pList->m_iNumWorlds <= 0) return TNULL;
-		TWorldVISData::World* pWorld = pList->m_ppWorlds.Get()[0];
-		return pWorld != TNULL && pWorld->m_iNumCells > 0 ? pWorld : TNULL;
+		if (pVRB->GetSymbolAddress(pVRB->GetSymbolByIndex(i)) == pRecord) return TTRUE;
 	}
-	return TNULL;
+	return TFALSE;
+}
+
+// The first world of a world model's visibility data with cells, or null.
+TWorldVISData::World* FindWorld(TModel* a_pModel)
+{
+	const void* pRecord = a_pModel->GetAssetRecord();
+	if (pRecord == TNULL || !HasWorldRecord(a_pModel)) return TNULL;
+	const TWorldVISData::WorldList* pList = static_cast<const TWorldModelRecord*>(pRecord)->m_pWorldList;
+	if (pList == TNULL || pList->m_iNumWorlds <= 0) return TNULL;
+	TWorldVISData::World* pWorld = pList->m_ppWorlds.Get()[0];
+	return pWorld != TNULL && pWorld->m_iNumCells > 0 ? pWorld : TNULL;
 }
 
 void RenderSkyMesh(TWorldVISData::RenderObject* a_pObject, TWorldVIS::Traversal*, void*)

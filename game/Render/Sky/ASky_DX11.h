@@ -111,6 +111,12 @@ public:
 	TFLOAT GetStarAngle(TINT a_iLayer) const { return m_afStarAngle[a_iLayer]; }
 	TINT GetNumRenderCalls() const { return m_iNumRenderCalls; }
 	const Background& GetLastBackground() const { return m_oLastBackground; }
+	// A dome or star layer with its model instance and visibility object, ready to draw.
+	TBOOL IsLayerBuilt(TINT a_iLayer, TBOOL a_bStars) const
+	{
+		const Layer& rLayer = a_bStars ? m_aStarDomes[a_iLayer] : m_aDomes[a_iLayer];
+		return rLayer.m_pInstance != TNULL && rLayer.m_pVIS != TNULL;
+	}
 
 	static TUINT32 Pack(const Varen::TVector4& a_rvColour, TFLOAT a_fAlphaScale);
 

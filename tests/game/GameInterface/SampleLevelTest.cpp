@@ -522,23 +522,29 @@ protected:
 		EXPECT_GT(CountPixelsNear(pRender, 0x2080FF), 500);
 		EXPECT_GT(CountPixelsNear(pRender, 0xFF4020), 500);
 		EXPECT_GT(CountPixelsNear(pRender, 0xB0B0B0), 500);
-		// The sky's gradient covers the background: the zenith colour of the grey city at the top
-		// of the level camera's view, its horizon at the bottom, each blended towards the other
-		// by the part of the turned quad beyond the screen.
+		// The sky covers the background. Above the horizon its base dome (every layer built)
+		// shows the zenith colour of the grey city, right down to the horizon at mid-height;
+		// below it the gradient's horizon colour is at the bottom of the level camera's view,
+		// blended towards the zenith by the part of the turned quad beyond the screen.
 		const ASky* pSky = AEnvironmentFX::GetSingleton()->GetSky();
 		ASSERT_NE(pSky, nullptr);
+		for (TINT i = 0; i < ASky::NUM_LAYERS; i++) {
+			EXPECT_TRUE(pSky->IsLayerBuilt(i, TFALSE)) << "dome " << ASky::s_aszDomeModels[i];
+			EXPECT_TRUE(pSky->IsLayerBuilt(i, TTRUE)) << "stars " << ASky::s_aszStarModels[i];
+		}
 		const float fScale = pSky->GetLastBackground().m_fScale;
 		EXPECT_NEAR(fScale, Varen::TMath::Lerp(ASky::MAX_COVER_SCALE, 1.0f, 0.5f), 1e-4f);
 		const float fEdge = 0.5f + 0.5f / fScale;
 		const float afZenith[3] = {120.0f, 128.0f, 140.0f};
 		const float afHorizon[3] = {176.0f, 180.0f, 188.0f};
-		TUINT32 uiTop = 0;
+		TUINT32 uiZenith = 0;
 		TUINT32 uiBottom = 0;
 		for (int c = 0; c < 3; c++) {
-			uiTop |= TUINT32(afHorizon[c] + (afZenith[c] - afHorizon[c]) * fEdge + 0.5f) << (8 * c);
+			uiZenith |= TUINT32(afZenith[c]) << (8 * c);
 			uiBottom |= TUINT32(afZenith[c] + (afHorizon[c] - afZenith[c]) * fEdge + 0.5f) << (8 * c);
 		}
-		EXPECT_GT(CountPixelsNear(pRender, uiTop, 0, 1), 1000) << "the zenith in the top row";
+		EXPECT_GT(CountPixelsNear(pRender, uiZenith, 0, 1), 1000) << "the dome in the top row";
+		EXPECT_GT(CountPixelsNear(pRender, uiZenith, 330, 331), 800) << "the dome down to the horizon";
 		EXPECT_GT(CountPixelsNear(pRender, uiBottom, 719, 720), 1000) << "the horizon in the bottom row";
 		EXPECT_EQ(CountPixelsNear(pRender, 0x786860), 0) << "no background colour left uncovered";
 		EXPECT_TRUE(Varen::DevShot::CaptureBackBuffer(pRender->GetDevice(), pRender->GetDeviceContext(),

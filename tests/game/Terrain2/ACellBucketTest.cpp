@@ -24,6 +24,7 @@
 #include "tests/game/Render/GameRenderTestSupport.h"
 #include "tools/formats/CollisionModelBuilder.h"
 #include "tools/formats/LandmarkDataWriter.h"
+#include "tools/formats/WorldModelWriter.h"
 #include "tests/game/Terrain2/TerrainTestSupport.h"
 #include "tests/support/AssertCapture.h"
 #include "tests/support/TempFileName.h"
@@ -89,18 +90,7 @@ void WriteFile(const std::string& a_strPath, const std::vector<uint8_t>& a_vecDa
 // Appends a world-model record "twld_cell" whose visibility data is one world of one cell.
 void AddWorldRecord(RecordImage& a_rImage)
 {
-	a_rImage.Align(16);
-	uint32_t uiCell = a_rImage.AppendZeros(sizeof(Varen::TWorldVISData::Cell));
-	uint32_t uiCellList = a_rImage.AppendPointer(uiCell);
-	uint32_t uiWorld = a_rImage.AppendWord(1);
-	a_rImage.AppendPointer(uiCellList);
-	uint32_t uiWorlds = a_rImage.AppendPointer(uiWorld);
-	uint32_t uiWorldList = a_rImage.AppendWord(1);
-	a_rImage.AppendPointer(uiWorlds);
-	a_rImage.Align(16);
-	uint32_t uiRecord = a_rImage.AppendZeros(sizeof(Varen::TWorldModelRecord));
-	a_rImage.PatchPointer(uiRecord + 4, uiWorldList);
-	a_rImage.Symbol("twld_cell", uiRecord);
+	VarenFormats::WorldModelWriter::Write(a_rImage, {"cell", {VarenFormats::WorldModelWriter::Cell{}}});
 }
 
 // The world record of the cell file becomes the asset record of the cell's model, as the world

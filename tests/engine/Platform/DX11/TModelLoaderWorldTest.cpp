@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,8 @@
 #include "tests/engine/Platform/DX11/TWorldShaderTestSupport.h"
 #include "tests/engine/Platform/DX11/TextureTestSupport.h"
 #include "tests/support/AssertCapture.h"
+#include "tools/formats/RecordImage.h"
+#include "tools/formats/WorldModelWriter.h"
 
 using Varen::TAssetInit;
 using Varen::TMesh;
@@ -29,141 +30,26 @@ using Varen::TWorldShaderHAL;
 
 namespace {
 
-// A "twld" container laid out in one section: records, trees, mesh records and their data.
-class WorldBuilder
+using VarenFormats::RecordImage;
+using VarenFormats::WorldModelWriter;
+
+// A mesh of the six vertices, drawn in order.
+WorldModelWriter::Mesh Mesh(const std::string& a_strMaterial, const VarenTest::WorldVertex (&a_aVertices)[6])
 {
-public:
-	WorldBuilder() : m_iSection(m_oVRB.AddSection()) {}
+	WorldModelWriter::Mesh oMesh;
+	oMesh.m_strMaterial = a_strMaterial;
+	oMesh.m_vecVertices.resize(6);
+	memcpy(oMesh.m_vecVertices.data(), a_aVertices, sizeof(a_aVertices));
+	oMesh.m_vecIndices = {0, 1, 2, 3, 4, 5};
+	return oMesh;
+}
 
-	uint32_t Zeros(size_t a_uiSize)
-	{
-		Align();
-		return m_oVRB.AppendZeros(m_iSection, a_uiSize);
-	}
-	uint32_t End()
-	{
-		Align();
-		return m_oVRB.AppendZeros(m_iSection, 0);
-	}
-	uint32_t String(const std::string& a_strText)
-	{
-		return m_oVRB.Append(m_iSection, a_strText.c_str(), a_strText.size() + 1);
-	}
-	void Pointer(uint32_t a_uiAt, uint32_t a_uiTarget) { m_oVRB.Pointer(m_iSection, a_uiAt, m_iSection, a_uiTarget); }
-	void Word(uint32_t a_uiAt, uint32_t a_uiValue) { m_oVRB.PatchWord(m_iSection, a_uiAt, a_uiValue); }
-	void Float(uint32_t a_uiAt, float a_fValue)
-	{
-		uint32_t uiBits;
-		memcpy(&uiBits, &a_fValue, 4);
-		Word(a_uiAt, uiBits);
-	}
-	void Sphere(uint32_t a_uiAt, float a_fRadius)
-	{
-		Float(a_uiAt + 12, a_fRadius);
-	}
-	// An array of pointers to the given offsets.
-	uint32_t Pointers(const std::vector<uint32_t>& a_vecTargets)
-	{
-		const uint32_t uiArray = Zeros(4 * a_vecTargets.size());
-		for (size_t i = 0; i < a_vecTargets.size(); i++)
-			Pointer(uint32_t(uiArray + 4 * i), a_vecTargets[i]);
-		return uiArray;
-	}
-
-	uint32_t MeshRecord(const std::string& a_strMaterial)
-	{
-		VarenTest::WorldVertex aVertices[6];
-		VarenTest::MakeWorldQuad(aVertices, 0.5f);
-		return MeshRecord(a_strMaterial, aVertices);
-	}
-	uint32_t MeshRecord(const std::string& a_strMaterial, const VarenTest::WorldVertex (&a_aVertices)[6])
-	{
-		const uint32_t uiRecord = Zeros(0x20);
-		Word(uiRecord + 0x04, 6);
-		Word(uiRecord + 0x08, 6);
-		Pointer(uiRecord + 0x10, String(a_strMaterial));
-		Align();
-		Pointer(uiRecord + 0x14, m_oVRB.Append(m_iSection, a_aVertices, sizeof(a_aVertices)));
-		const uint16_t aIndices[6] = {0, 1, 2, 3, 4, 5};
-		Pointer(uiRecord + 0x18, m_oVRB.Append(m_iSection, aIndices, sizeof(aIndices)));
-		return uiRecord;
-	}
-	uint32_t Object(uint32_t a_uiMeshRecord)
-	{
-		const uint32_t uiObject = Zeros(0x14);
-		Sphere(uiObject, 1.0f);
-		Pointer(uiObject + 0x10, a_uiMeshRecord);
-		return uiObject;
-	}
-	uint32_t Cell(const std::vector<uint32_t>& a_vecObjects)
-	{
-		const uint32_t uiCell = Zeros(0x90);
-		Word(uiCell + 0x84, uint32_t(a_vecObjects.size()));
-		Pointer(uiCell + 0x88, Pointers(a_vecObjects));
-		return uiCell;
-	}
-	// Tree nodes, written depth first with nothing in between.
-	uint32_t Inner()
-	{
-		const uint32_t uiNode = Zeros(0x14);
-		Sphere(uiNode, 10.0f);
-		return uiNode;
-	}
-	void Right(uint32_t a_uiInner) { Pointer(a_uiInner + 0x10, End()); }
-	uint32_t Leaf(std::initializer_list<int16_t> a_lIndices)
-	{
-		const uint32_t uiLeaf = Zeros((0x18 + 2 * a_lIndices.size() + 3) & ~size_t(3));
-		Sphere(uiLeaf, 10.0f);
-		Word(uiLeaf + 0x14, uint32_t(a_lIndices.size()));
-		uint32_t uiAt = uiLeaf + 0x18;
-		for (int16_t iIndex : a_lIndices)
-		{
-			PatchShort(uiAt, uint16_t(iIndex));
-			uiAt += 2;
-		}
-		return uiLeaf;
-	}
-	uint32_t Portal(std::initializer_list<int32_t> a_lCells)
-	{
-		const uint32_t uiPortal = Zeros(0x20);
-		Word(uiPortal + 0x04, uint32_t(a_lCells.size()));
-		const uint32_t uiCells = Zeros(4 * a_lCells.size());
-		uint32_t uiAt = uiCells;
-		for (int32_t iCell : a_lCells)
-		{
-			Word(uiAt, uint32_t(iCell));
-			uiAt += 4;
-		}
-		Pointer(uiPortal + 0x08, uiCells);
-		Float(uiPortal + 0x14, -1.0f);
-		Word(uiPortal + 0x18, 4);
-		Pointer(uiPortal + 0x1C, Zeros(4 * 12));
-		return uiPortal;
-	}
-
-	void Symbol(const std::string& a_strName, uint32_t a_uiOffset) { m_oVRB.Symbol(a_strName, m_iSection, a_uiOffset); }
-	std::vector<uint8_t> Finish() const { return m_oVRB.Finish(); }
-
-private:
-	void Align()
-	{
-		const uint32_t uiSize = m_oVRB.AppendZeros(m_iSection, 0);
-		if (uiSize % 4) m_oVRB.AppendZeros(m_iSection, 4 - uiSize % 4);
-	}
-	void PatchShort(uint32_t a_uiAt, uint16_t a_uiValue)
-	{
-		const uint32_t uiWordAt = a_uiAt & ~3u;
-		std::vector<uint8_t> vecBytes = m_oVRB.SectData();
-		uint32_t uiWord;
-		memcpy(&uiWord, vecBytes.data() + uiWordAt, 4);
-		const uint32_t uiShift = (a_uiAt & 2) * 8;
-		uiWord = (uiWord & ~(0xFFFFu << uiShift)) | (uint32_t(a_uiValue) << uiShift);
-		Word(uiWordAt, uiWord);
-	}
-
-	VarenFormats::VRBBuilder m_oVRB;
-	int m_iSection;
-};
+WorldModelWriter::Mesh Mesh(const std::string& a_strMaterial)
+{
+	VarenTest::WorldVertex aVertices[6];
+	VarenTest::MakeWorldQuad(aVertices, 0.5f);
+	return Mesh(a_strMaterial, aVertices);
+}
 
 // Offsets of the standard world that the malformed cases patch.
 struct Layout
@@ -172,53 +58,27 @@ struct Layout
 	uint32_t m_uiRoot, m_uiFirstLeaf, m_uiPortal;
 };
 
-// Cell 0 lists meshes A ("Stone") and B ("grass"); its tree stores B's leaf first. Cell 1
-// holds mesh C ("STONE") in a single leaf; a portal of cell 0 leads to it.
-Layout BuildWorld(WorldBuilder& a_rBuilder)
+// "twld_level": cell 0 lists meshes A ("Stone") and B ("grass"); its tree stores B's leaf
+// first. Cell 1 holds mesh C ("STONE") in a single leaf; a portal of cell 0 leads to it.
+Layout BuildWorld(RecordImage& a_rImage)
 {
-	Layout oLayout;
-	oLayout.m_uiMeshA = a_rBuilder.MeshRecord("Stone");
-	oLayout.m_uiMeshB = a_rBuilder.MeshRecord("grass");
-	oLayout.m_uiMeshC = a_rBuilder.MeshRecord("STONE");
-	const uint32_t uiCell0 = a_rBuilder.Cell({a_rBuilder.Object(oLayout.m_uiMeshA), a_rBuilder.Object(oLayout.m_uiMeshB)});
-	oLayout.m_uiRoot = a_rBuilder.Inner();
-	oLayout.m_uiFirstLeaf = a_rBuilder.Leaf({1});
-	a_rBuilder.Right(oLayout.m_uiRoot);
-	a_rBuilder.Leaf({0});
-	a_rBuilder.Pointer(uiCell0 + 0x8C, oLayout.m_uiRoot);
-	oLayout.m_uiPortal = a_rBuilder.Portal({1});
-	a_rBuilder.Word(uiCell0 + 0x70, 1);
-	a_rBuilder.Pointer(uiCell0 + 0x74, a_rBuilder.Pointers({oLayout.m_uiPortal}));
-
-	const uint32_t uiCell1 = a_rBuilder.Cell({a_rBuilder.Object(oLayout.m_uiMeshC)});
-	a_rBuilder.Pointer(uiCell1 + 0x8C, a_rBuilder.Leaf({0}));
-
-	const uint32_t uiWorld = a_rBuilder.Zeros(8);
-	a_rBuilder.Word(uiWorld, 2);
-	a_rBuilder.Pointer(uiWorld + 4, a_rBuilder.Pointers({uiCell0, uiCell1}));
-	const uint32_t uiList = a_rBuilder.Zeros(8);
-	a_rBuilder.Word(uiList, 1);
-	a_rBuilder.Pointer(uiList + 4, a_rBuilder.Pointers({uiWorld}));
-	const uint32_t uiRecord = a_rBuilder.Zeros(0x28);
-	a_rBuilder.Pointer(uiRecord, a_rBuilder.String("level"));
-	a_rBuilder.Pointer(uiRecord + 4, uiList);
-	a_rBuilder.Symbol("twld_level", uiRecord);
-	return oLayout;
+	WorldModelWriter::Model oModel;
+	oModel.m_strName = "level";
+	oModel.m_vecCells.resize(2);
+	oModel.m_vecCells[0].m_vecMeshes = {Mesh("Stone"), Mesh("grass")};
+	oModel.m_vecCells[0].m_vecLeaves = {{1}, {0}};
+	oModel.m_vecCells[0].m_vecPortals = {{1}};
+	oModel.m_vecCells[1].m_vecMeshes = {Mesh("STONE")};
+	const WorldModelWriter::Layout oWritten = WorldModelWriter::Write(a_rImage, oModel);
+	const WorldModelWriter::CellLayout& rCell0 = oWritten.m_vecCells[0];
+	return {rCell0.m_vecMeshRecords[0], rCell0.m_vecMeshRecords[1], oWritten.m_vecCells[1].m_vecMeshRecords[0],
+	        rCell0.m_uiRoot,           rCell0.m_vecLeaves[0],        rCell0.m_vecPortals[0]};
 }
 
 // A record "twld_<name>" of one world holding only the given cell.
-void OneCellWorld(WorldBuilder& a_rBuilder, uint32_t a_uiCell, const std::string& a_strName)
+void OneCellWorld(RecordImage& a_rImage, const WorldModelWriter::Cell& a_rCell, const std::string& a_strName)
 {
-	const uint32_t uiWorld = a_rBuilder.Zeros(8);
-	a_rBuilder.Word(uiWorld, 1);
-	a_rBuilder.Pointer(uiWorld + 4, a_rBuilder.Pointers({a_uiCell}));
-	const uint32_t uiList = a_rBuilder.Zeros(8);
-	a_rBuilder.Word(uiList, 1);
-	a_rBuilder.Pointer(uiList + 4, a_rBuilder.Pointers({uiWorld}));
-	const uint32_t uiRecord = a_rBuilder.Zeros(0x28);
-	a_rBuilder.Pointer(uiRecord, a_rBuilder.String(a_strName));
-	a_rBuilder.Pointer(uiRecord + 4, uiList);
-	a_rBuilder.Symbol("twld_" + a_strName, uiRecord);
+	WorldModelWriter::Write(a_rImage, {a_strName, {a_rCell}});
 }
 
 class ModelLoaderWorld : public VarenTest::TextureFixture
@@ -267,9 +127,9 @@ protected:
 	}
 
 	// Loads and initialises a world container; the model made from its record, or null.
-	Varen::TModel* InitWorldContainer(const WorldBuilder& a_rBuilder, const char* a_szSymbol = "twld_level")
+	Varen::TModel* InitWorldContainer(const RecordImage& a_rImage, const char* a_szSymbol = "twld_level")
 	{
-		m_vecFiles.push_back(a_rBuilder.Finish());
+		m_vecFiles.push_back(a_rImage.ToVRB());
 		auto* pVRB = new Varen::TVRB();
 		VarenTest::UseArena(*pVRB);
 		m_vecContainers.push_back(pVRB);
@@ -302,9 +162,9 @@ protected:
 
 TEST_F(ModelLoaderWorld, MeshesFollowTheTreesAndShareMaterialsByName)
 {
-	WorldBuilder oBuilder;
-	const Layout oLayout = BuildWorld(oBuilder);
-	Varen::TModel* pModel = InitWorldContainer(oBuilder);
+	RecordImage oImage;
+	const Layout oLayout = BuildWorld(oImage);
+	Varen::TModel* pModel = InitWorldContainer(oImage);
 	ASSERT_NE(pModel, nullptr);
 	EXPECT_STREQ(pModel->GetName(), "level");
 	EXPECT_EQ(pModel->GetLODCount(), 1);
@@ -359,16 +219,13 @@ TEST_F(ModelLoaderWorld, LoadedMeshesDrawWhereTheirVerticesLie)
 {
 	// One cell of two objects, counter-clockwise rectangles over the top half of the target:
 	// "Red" (one texture) on the left, "pair" (two textures on two UV streams) on the right.
-	WorldBuilder oBuilder;
 	VarenTest::WorldVertex aLeft[6];
 	VarenTest::WorldVertex aRight[6];
 	VarenTest::MakeWorldRect(aLeft, -1.0f, 0.0f, 0.0f, 1.0f, 0.5f, true);
 	VarenTest::MakeWorldRect(aRight, 0.0f, 0.0f, 1.0f, 1.0f, 0.5f, true);
-	const uint32_t uiCell = oBuilder.Cell(
-	    {oBuilder.Object(oBuilder.MeshRecord("Red", aLeft)), oBuilder.Object(oBuilder.MeshRecord("pair", aRight))});
-	oBuilder.Pointer(uiCell + 0x8C, oBuilder.Leaf({0, 1}));
-	OneCellWorld(oBuilder, uiCell, "half");
-	Varen::TModel* pModel = InitWorldContainer(oBuilder, "twld_half");
+	RecordImage oImage;
+	OneCellWorld(oImage, {{Mesh("Red", aLeft), Mesh("pair", aRight)}, {}, {}}, "half");
+	Varen::TModel* pModel = InitWorldContainer(oImage, "twld_half");
 	ASSERT_NE(pModel, nullptr);
 	const std::vector<TMesh*> vecMeshes = Meshes(pModel);
 	ASSERT_EQ(vecMeshes.size(), 2u);
@@ -396,33 +253,32 @@ TEST_F(ModelLoaderWorld, MalformedWorldsAreRefused)
 	struct Case
 	{
 		const char* m_szWhat;
-		void (*m_fnBreak)(WorldBuilder& a_rBuilder, const Layout& a_rLayout);
+		void (*m_fnBreak)(RecordImage& a_rImage, const Layout& a_rLayout);
 	};
 	const Case aCases[] = {
 	    {"leaf index past the cell's objects",
-	     [](WorldBuilder& a_rBuilder, const Layout& a_rLayout) { a_rBuilder.Word(a_rLayout.m_uiFirstLeaf + 0x18, 2); }},
+	     [](RecordImage& a_rImage, const Layout& a_rLayout) { a_rImage.PatchWord(a_rLayout.m_uiFirstLeaf + 0x18, 2); }},
 	    {"right child not where the left subtree ends",
-	     [](WorldBuilder& a_rBuilder, const Layout& a_rLayout) {
-		     a_rBuilder.Word(a_rLayout.m_uiRoot + 0x10, a_rLayout.m_uiRoot);
+	     [](RecordImage& a_rImage, const Layout& a_rLayout) {
+		     a_rImage.PatchWord(a_rLayout.m_uiRoot + 0x10, a_rLayout.m_uiRoot);
 	     }},
 	    {"portal to a cell that does not exist",
-	     [](WorldBuilder& a_rBuilder, const Layout& a_rLayout) {
-		     const uint32_t uiCells = a_rBuilder.Zeros(4);
-		     a_rBuilder.Word(uiCells, 2);
-		     a_rBuilder.Word(a_rLayout.m_uiPortal + 0x08, uiCells);
+	     [](RecordImage& a_rImage, const Layout& a_rLayout) {
+		     const uint32_t uiCells = a_rImage.AppendWord(2);
+		     a_rImage.PatchWord(a_rLayout.m_uiPortal + 0x08, uiCells);
 	     }},
 	    {"vertices past the section",
-	     [](WorldBuilder& a_rBuilder, const Layout& a_rLayout) { a_rBuilder.Word(a_rLayout.m_uiMeshC + 0x08, 100000); }},
+	     [](RecordImage& a_rImage, const Layout& a_rLayout) { a_rImage.PatchWord(a_rLayout.m_uiMeshC + 0x08, 100000); }},
 	    {"no indices",
-	     [](WorldBuilder& a_rBuilder, const Layout& a_rLayout) { a_rBuilder.Word(a_rLayout.m_uiMeshA + 0x04, 0); }},
+	     [](RecordImage& a_rImage, const Layout& a_rLayout) { a_rImage.PatchWord(a_rLayout.m_uiMeshA + 0x04, 0); }},
 	};
 	for (const Case& rCase : aCases)
 	{
-		WorldBuilder oBuilder;
-		const Layout oLayout = BuildWorld(oBuilder);
-		rCase.m_fnBreak(oBuilder, oLayout);
+		RecordImage oImage;
+		const Layout oLayout = BuildWorld(oImage);
+		rCase.m_fnBreak(oImage, oLayout);
 		VarenTest::AssertCapture oCapture;
-		EXPECT_EQ(InitWorldContainer(oBuilder), nullptr) << rCase.m_szWhat;
+		EXPECT_EQ(InitWorldContainer(oImage), nullptr) << rCase.m_szWhat;
 		EXPECT_TRUE(oCapture.Saw("TFALSE")) << rCase.m_szWhat;
 	}
 }
@@ -430,23 +286,92 @@ TEST_F(ModelLoaderWorld, MalformedWorldsAreRefused)
 TEST_F(ModelLoaderWorld, AnObjectListedTwiceDoesNotOverrunTheLOD)
 {
 	// One object, listed by both leaves: the LOD holds one mesh.
-	WorldBuilder oBuilder;
-	const uint32_t uiMesh = oBuilder.MeshRecord("stone");
-	const uint32_t uiCell = oBuilder.Cell({oBuilder.Object(uiMesh)});
-	const uint32_t uiRoot = oBuilder.Inner();
-	oBuilder.Leaf({0});
-	oBuilder.Right(uiRoot);
-	oBuilder.Leaf({0});
-	oBuilder.Pointer(uiCell + 0x8C, uiRoot);
-	OneCellWorld(oBuilder, uiCell, "twice");
+	RecordImage oImage;
+	OneCellWorld(oImage, {{Mesh("stone")}, {{0}, {0}}, {}}, "twice");
 
 	VarenTest::AssertCapture oCapture;
-	Varen::TModel* pModel = InitWorldContainer(oBuilder, "twld_twice");
+	Varen::TModel* pModel = InitWorldContainer(oImage, "twld_twice");
 	ASSERT_NE(pModel, nullptr);
 	const std::vector<TMesh*> vecMeshes = Meshes(pModel);
 	ASSERT_EQ(vecMeshes.size(), 1u);
 	EXPECT_NE(vecMeshes[0], nullptr);
 	EXPECT_TRUE(oCapture.Saw("s_iMeshLoadCount < a_iMeshCount"));
+}
+
+TEST_F(ModelLoaderWorld, AWrittenWorldModelLoadsWithItsMeshesAndCells)
+{
+	// Three cells: two quads in one leaf, a quad in a chain of three leaves (one empty), and
+	// a cell of nothing; portals join the first two. The loader takes every mesh, in order.
+	const float afNear[4][3] = {{-1, -1, 2}, {1, -1, 2}, {1, 1, 2}, {-1, 1, 2}};
+	const float afFar[4][3] = {{10, 0, -5}, {12, 0, -5}, {12, 4, -5}, {10, 4, -5}};
+	WorldModelWriter::Model oModel;
+	oModel.m_strName = "sky_test.txs";
+	oModel.m_vecCells.resize(3);
+	oModel.m_vecCells[0].m_vecMeshes = {WorldModelWriter::Quad("red", afNear), WorldModelWriter::Quad("pair", afFar)};
+	oModel.m_vecCells[0].m_vecPortals = {{1}};
+	oModel.m_vecCells[1].m_vecMeshes = {WorldModelWriter::Quad("Red", afFar)};
+	oModel.m_vecCells[1].m_vecLeaves = {{}, {0}, {}};
+	oModel.m_vecCells[1].m_vecPortals = {{0, 2}};
+	RecordImage oImage;
+	oImage.AppendText("before");
+	const WorldModelWriter::Layout oLayout = WorldModelWriter::Write(oImage, oModel);
+	ASSERT_EQ(oLayout.m_uiRecord % 16, 0u);
+
+	VarenTest::AssertCapture oCapture;
+	Varen::TModel* pModel = InitWorldContainer(oImage, "twld_sky_test.txs");
+	ASSERT_NE(pModel, nullptr);
+	EXPECT_EQ(oCapture.Count(), 0u);
+	EXPECT_STREQ(pModel->GetName(), "sky_test.txs");
+	EXPECT_EQ(m_pModels->FindModel("sky_test.txs").Get(), pModel);
+	Varen::TVRB* pVRB = m_vecContainers.back();
+	const std::vector<TMesh*> vecMeshes = Meshes(pModel);
+	ASSERT_EQ(vecMeshes.size(), 3u);
+	EXPECT_EQ(RecordOf(vecMeshes[0]), RecordAt(pVRB, oLayout.m_vecCells[0].m_vecMeshRecords[0]));
+	EXPECT_EQ(RecordOf(vecMeshes[1]), RecordAt(pVRB, oLayout.m_vecCells[0].m_vecMeshRecords[1]));
+	EXPECT_EQ(RecordOf(vecMeshes[2]), RecordAt(pVRB, oLayout.m_vecCells[1].m_vecMeshRecords[0]));
+	EXPECT_EQ(vecMeshes[2]->GetMaterial(), vecMeshes[0]->GetMaterial()) << "names match in any case";
+	EXPECT_EQ(TModelLoaderWorld_DX11::GetCreatedMaterialsCount(), 2);
+	const TWorldMeshRecord* pFar = RecordOf(vecMeshes[1]);
+	EXPECT_EQ(pFar->m_uiVertexCount, 4u);
+	ASSERT_EQ(pFar->m_uiIndexCount, 6u);
+	EXPECT_STREQ(pFar->m_szMaterialName.Get(), "pair");
+	EXPECT_EQ(pFar->m_pIndices.Get()[5], 3);
+	float afPosition[3];
+	memcpy(afPosition, pFar->m_pVertices.Get() + 2 * 52, sizeof(afPosition));
+	EXPECT_EQ(afPosition[0], 12.0f);
+	EXPECT_EQ(afPosition[1], 4.0f);
+
+	// The visibility data: one world of the three cells, portals as given, every sphere around
+	// what it holds.
+	const auto* pRecord = static_cast<const TWorldModelRecord*>(pModel->GetAssetRecord());
+	const Varen::TWorldVISData::WorldList* pList = pRecord->m_pWorldList;
+	ASSERT_EQ(pList->m_iNumWorlds, 1);
+	const Varen::TWorldVISData::World* pWorld = pList->m_ppWorlds.Get()[0];
+	ASSERT_EQ(pWorld->m_iNumCells, 3);
+	const Varen::TWorldVISData::Cell* pCell0 = pWorld->m_ppCells.Get()[0];
+	const Varen::TWorldVISData::Cell* pCell1 = pWorld->m_ppCells.Get()[1];
+	const Varen::TWorldVISData::Cell* pCell2 = pWorld->m_ppCells.Get()[2];
+	ASSERT_EQ(pCell0->m_iNumPortals, 1);
+	EXPECT_EQ(pCell0->m_ppPortals.Get()[0]->m_piAdjacentCells.Get()[0], 1);
+	ASSERT_EQ(pCell1->m_iNumPortals, 1);
+	EXPECT_EQ(pCell1->m_ppPortals.Get()[0]->m_iNumAdjacentCells, 2);
+	EXPECT_EQ(pCell2->m_iNumRenderObjects, 0);
+	EXPECT_EQ(pCell2->m_pTreeRoot.Get(), nullptr);
+	const auto Encloses = [](const Varen::TSphere& a_rSphere, const float (&a_afCorners)[4][3]) {
+		for (const auto& rCorner : a_afCorners) {
+			const Varen::TVector3& rvOrigin = a_rSphere.GetOrigin();
+			const Varen::TVector3 vOffset(rCorner[0] - rvOrigin.x, rCorner[1] - rvOrigin.y, rCorner[2] - rvOrigin.z);
+			if (vOffset.Magnitude() > a_rSphere.GetRadius() + 1e-4f) return false;
+		}
+		return true;
+	};
+	EXPECT_TRUE(Encloses(pCell0->m_ppRenderObjects.Get()[1]->m_oSphere, afFar));
+	EXPECT_FALSE(Encloses(pCell0->m_ppRenderObjects.Get()[0]->m_oSphere, afFar)) << "each object its own sphere";
+	EXPECT_TRUE(Encloses(pCell0->m_pTreeRoot->m_oSphere, afNear));
+	EXPECT_TRUE(Encloses(pCell0->m_pTreeRoot->m_oSphere, afFar));
+	EXPECT_TRUE(Encloses(pCell1->m_pTreeRoot->m_oSphere, afFar)) << "the chain's first node holds every leaf";
+	EXPECT_TRUE(Encloses(pRecord->m_oSphere, afNear));
+	EXPECT_TRUE(Encloses(pRecord->m_oSphere, afFar));
 }
 
 } // namespace

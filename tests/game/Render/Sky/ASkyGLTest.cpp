@@ -12,6 +12,7 @@
 #include "game/Render/Sky/ASky_DX11.h"
 #include "tests/engine/Platform/DX11/RenderFixture.h"
 #include "tests/engine/Platform/DX11/TWorldShaderTestSupport.h"
+#include "tests/game/Terrain2/TerrainVisTestSupport.h"
 #include "tests/support/AssertCapture.h"
 
 using namespace Varen;
@@ -190,6 +191,27 @@ TEST_F(ASkyDomeGLTest, ADomeWithTheWrongTexturesIsReportedAndLeftAlone)
 	EXPECT_TRUE(oCapture.Saw("pCloudMaterial->GetTextureNum() == 2"));
 	EXPECT_EQ(pDome->GetOrderTable(), nullptr);
 	EXPECT_NE(pDome->GetBlendMode(), 19);
+}
+
+TEST_F(ASkyDomeGLTest, ADomeOfAWorldRecordDrawsThroughItsVisibilityData)
+{
+	// As the world loader makes a model from a pack's record: world meshes, the record as the
+	// asset record, no container of its own.
+	MakeModel(ASky::s_aszDomeModels[0], 2);
+	TerrainTest::ModelWorld oWorld;
+	oWorld.GiveTo(m_vecModels.back());
+	// A dome model without visibility data is not drawn.
+	MakeModel(ASky::s_aszDomeModels[1], 2);
+	ASky oSky;
+	EXPECT_TRUE(oSky.IsLayerBuilt(0, TFALSE));
+	EXPECT_FALSE(oSky.IsLayerBuilt(1, TFALSE));
+
+	ACamera oCamera;
+	VarenTest::AssertCapture oCapture;
+	oSky.Render(&oCamera);
+	EXPECT_EQ(oWorld.Mesh().m_vecDraws.size(), 1u) << "the cell's render object, found by the walk";
+	EXPECT_EQ(oCapture.Count(), 0u);
+	m_pShader->GetOrderTable(ASky::ORDER_TABLE)->Flush();
 }
 
 } // namespace
