@@ -16,6 +16,9 @@
 #include "engine/Render/TSkeletonInstance.h"
 #include "engine/Render/TWorldMeshRecord.h"
 #include "engine/Render/TWorldVIS.h"
+#include "game/Buildings/ABuildingInstance.h"
+#include "game/Buildings/ALandmarkInstance.h"
+#include "game/Buildings/ATreeInstance.h"
 #include "game/Fx/AEnvironmentFX.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Render/Lighting/ALightingData.h"
@@ -45,11 +48,19 @@ TINT32 s_iVisibleInstanceCount = 0;
 TINT32 s_iVisiblePaintedWeight = 0;
 const TCHAR* s_szMaterialFilter = TNULL;
 
-TBOOL IsPaintedDefault(const Instance*, AModelInstance2*)
+// The model factory makes the game model instance of the instance's kind.
+TBOOL IsPaintedDefault(const Instance* a_pInstance, AModelInstance2* a_pModel)
 {
-	// Not built yet: ABuildingInstance's Flags_Painted (bit 0 of its flags), ATreeInstance's
-	// m_bTransformed and ALandmarkInstance's flag 0x4000; until then nothing counts as painted.
-	return TFALSE;
+	switch (a_pInstance->GetType()) {
+	case TerrainTypes::InstanceType_Building:
+		return (static_cast<ABuildingInstance*>(a_pModel)->GetFlags() & ABuildingInstance::Flags_Painted) != 0;
+	case TerrainTypes::InstanceType_Tree:
+		return static_cast<ATreeInstance*>(a_pModel)->IsTransformed();
+	case TerrainTypes::InstanceType_Landmark:
+		return (static_cast<ALandmarkInstance*>(a_pModel)->GetFlags() & ALandmarkInstance::Flags_Completed) != 0;
+	default:
+		return TFALSE;
+	}
 }
 
 void QueueDefault(TWorldMeshHAL* a_pMesh, TWorldMaterialHAL* a_pMaterial, TUINT32 a_uiOrderFlags)
@@ -279,13 +290,16 @@ void DrawTerrainModel(Instance* a_pInstance, TModelInstance* a_pModelInstance, T
 		                                                                                         : 0xFFFFFFFFu);
 	if (a_pInstance->m_uiFlags & FLAG_LinkedSkeleton) UpdateSkeleton(LinkedSkeleton(a_pInstance));
 
-	// Not built yet: ALandmarkInstance's material switch for drawing (and back after it).
+	// A completed landmark's low-detail model wears its paint materials while drawn.
+	ALandmarkInstance* pLandmark = ALandmarkInstance::Of(a_pInstance);
 	// The bit is a runtime state of every kind; only texture-swap instances keep a list in the type word.
 	const TBOOL bSwaps = a_pInstance->GetType() == TerrainTypes::InstanceType_TextureSwap &&
 	                     (a_pInstance->m_uiFlags & FLAG_TextureSwaps);
-	if (bSwaps) SwapTextures(a_pInstance, *pLOD, TTRUE);
+	if (pLandmark != TNULL) pLandmark->UseLowLODPaintMaterials();
+	else if (bSwaps) SwapTextures(a_pInstance, *pLOD, TTRUE);
 	RenderInstanceModel(a_pModelInstance, *pLOD);
-	if (bSwaps) SwapTextures(a_pInstance, *pLOD, TFALSE);
+	if (pLandmark != TNULL) pLandmark->UseLowLODOwnMaterials();
+	else if (bSwaps) SwapTextures(a_pInstance, *pLOD, TFALSE);
 	oKept.Restore();
 }
 

@@ -191,8 +191,7 @@ void DrawModel(Instance* a_pInstance, TFLOAT a_fDistanceSq)
 	pContext->SetLightTexMag(fLightTexMag);
 }
 
-// Not built yet: ALandmarkInstance::UseLowLODPaintMaterials before and UseLowLODOwnMaterials
-// after a landmark's low-detail draw.
+// A completed landmark's low-detail model draws in its paint materials.
 void DrawLowLOD(Instance* a_pInstance, TFLOAT a_fAlpha, TFLOAT a_fScaleY)
 {
 	auto* pLow = static_cast<Varen::TModelInstance*>(a_pInstance->m_pLowLODInstance.Get());
@@ -200,7 +199,10 @@ void DrawLowLOD(Instance* a_pInstance, TFLOAT a_fAlpha, TFLOAT a_fScaleY)
 	pLow->EnableAlphaBlend(a_fAlpha >= 0.0f);
 	if (a_fAlpha >= 0.0f) pLow->SetAlpha(a_fAlpha);
 	pLow->GetTransform().SetScale(1.0f, a_fScaleY, 1.0f);
+	ALandmarkInstance* pLandmark = ALandmarkInstance::Of(a_pInstance);
+	if (pLandmark != TNULL) pLandmark->UseLowLODPaintMaterials();
 	RenderTerrainModel(a_pInstance, pLow, TTRUE, -1.0f);
+	if (pLandmark != TNULL) pLandmark->UseLowLODOwnMaterials();
 }
 
 const ATerrain2Interface::RenderOps s_oDefaultRenderOps = {DrawCellModel, DrawCellLowLOD, DrawModel, DrawLowLOD};

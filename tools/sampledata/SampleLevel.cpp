@@ -217,6 +217,8 @@ std::vector<uint8_t> EntityData()
 constexpr uint32_t CELL_FILE = 0x1;
 constexpr uint32_t CELL_FILE_AND_MODEL = 0x2;
 constexpr uint32_t INSTANCE_STREAMED_MATERIALS = 0x40;
+// Light-mapped, changes colour through the colour-change shader, paintable.
+constexpr uint32_t INSTANCE_COLOUR_CHANGE = 0x10 | 0x100 | 0x400;
 constexpr uint8_t GRID_WIDTH = 4;
 
 // The streamed cells: square index, flags, and the file below the data folder.
@@ -225,31 +227,41 @@ struct StreamedCell
 	int m_iCell;
 	uint32_t m_uiFlags;
 	const char* m_szFile;
+	// The light map the cell's material list names: its streamed instance is light-mapped.
+	const char* m_szLightMap;
 };
 
 const StreamedCell s_aStreamedCells[] = {
-	{5, CELL_FILE, "data/Tutorial/cell_1_1.vrb"},
-	{6, CELL_FILE_AND_MODEL, "data/Tutorial/cell_2_1.vrb"},
-	{7, CELL_FILE, "data/Tutorial/cell_3_1.vrb"},
+	{5, CELL_FILE, "data/Tutorial/cell_1_1.vrb", "cube_lightmap"},
+	{6, CELL_FILE_AND_MODEL, "data/Tutorial/cell_2_1.vrb", nullptr},
+	{7, CELL_FILE, "data/Tutorial/cell_3_1.vrb", nullptr},
 };
 
 // The material list of the streamed-material instances, under this symbol in their cell's file.
 const char* const CELL_MATERIALS = "cube_mats";
 
 // A cell file: one instance material list of the cube's material. Entries of 28 bytes after a
-// 32-byte head (count, entries, six unread floats): 4 unread, name, light map, 8 unread,
-// material index, run-time material.
-std::vector<uint8_t> CellFile()
+// 32-byte head (count, entries, the instance's model-space box: centre, half extents): 4 unread,
+// name, light map, 8 unread, material index, run-time material. A light-mapped instance's entry
+// names its light map.
+std::vector<uint8_t> CellFile(const char* a_szLightMap)
 {
 	RecordImage oImage;
 	const uint32_t uiList = oImage.AppendWord(1);
 	oImage.AppendWord(0);
-	oImage.AppendZeros(24);
+	// The cube's box: half a unit each way round its origin.
+	const float afBox[6] = {0.0f, 0.0f, 0.0f, 0.5f, 0.5f, 0.5f};
+	oImage.AppendFloats(afBox, 6);
 	const uint32_t uiEntry = oImage.AppendZeros(28);
 	oImage.PatchPointer(uiList + 4, uiEntry);
 	const uint32_t uiName = oImage.AppendText("cube");
 	oImage.Align(4);
 	oImage.PatchPointer(uiEntry + 4, uiName);
+	if (a_szLightMap != nullptr) {
+		const uint32_t uiLightMap = oImage.AppendText(a_szLightMap);
+		oImage.Align(4);
+		oImage.PatchPointer(uiEntry + 8, uiLightMap);
+	}
 	oImage.Symbol(CELL_MATERIALS, uiList);
 	return oImage.ToVRB();
 }
@@ -310,9 +322,9 @@ void GiveTreeSwapToggleData(std::vector<TerrainBuilder::InstanceSpec>& a_rInstan
 
 // One streamed region of 4 x 3 cells from (-225, -225) whose far corner square (11) has no
 // cell. The middle cell (5, round the origin) holds two buildings and a Z-jump node, then a
-// building with its materials in the cell's file; the cell beside it (6) has a cell model and
-// an instance of every other kind on the sample cube, then a billboard landmark; cells 5 to 7
-// have files, the rest none.
+// building with its materials in the cell's file, which changes colour through the transition;
+// the cell beside it (6) has a cell model and an instance of every other kind on the sample
+// cube, then a billboard landmark; cells 5 to 7 have files, the rest none.
 TerrainBuilder Terrain()
 {
 	TerrainBuilder oTerrain;
@@ -328,7 +340,8 @@ TerrainBuilder Terrain()
 	}
 
 	TerrainBuilder::InstanceSpec oNode = Instance(7, "", 0.0f, 40.0f);
-	TerrainBuilder::InstanceSpec oStreamed = Instance(1 | INSTANCE_STREAMED_MATERIALS, "cube", 0.0f, -40.0f);
+	TerrainBuilder::InstanceSpec oStreamed =
+	    Instance(1 | INSTANCE_STREAMED_MATERIALS | INSTANCE_COLOUR_CHANGE, "cube", 0.0f, -40.0f);
 	oStreamed.m_strSymbol = CELL_MATERIALS;
 	oRegion.m_vecCells[5].m_vecInstances = {Instance(0x401, "building_a", -30.0f, 0.0f),
 	                                        Instance(0x401, "building_b", 30.0f, 0.0f), oNode, oStreamed};
@@ -456,7 +469,8 @@ namespace {
 std::vector<uint8_t> PatternSettings()
 {
 	VarenFormats::PatternSettingsWriter oWriter;
-	oWriter.m_vecEntries = {{"default", 4.0f, 4.0f}, {"building_a", 6.0f, 3.0f}, {"building_b", 5.0f, 5.0f}};
+	oWriter.m_vecEntries = {{"default", 4.0f, 4.0f}, {"building_a", 6.0f, 3.0f}, {"building_b", 5.0f, 5.0f},
+	                        {"cube", 2.0f, 2.0f}};
 	RecordImage oImage;
 	oWriter.Write(oImage);
 	return oImage.ToVRB();
@@ -493,7 +507,7 @@ std::vector<File> LevelFiles()
 	vecFiles.push_back({strLevel + "MP_data.vrb", oTerrain.BuildMPData().ToVRB()});
 	// Cell files are named from the game's "data" folder; their place below it is the path's rest.
 	for (const StreamedCell& rStreamed : s_aStreamedCells)
-		vecFiles.push_back({std::string(rStreamed.m_szFile).substr(5), CellFile()});
+		vecFiles.push_back({std::string(rStreamed.m_szFile).substr(5), CellFile(rStreamed.m_szLightMap)});
 	vecFiles.push_back({strLevel + "entities.vrb", Entities()});
 	vecFiles.push_back({strLevel + "Waypoints.vrb", Waypoints()});
 	vecFiles.push_back({strLevel + "ZJumpData.vrb", ZJumpData()});

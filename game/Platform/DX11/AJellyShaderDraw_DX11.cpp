@@ -18,6 +18,7 @@
 #include "game/Platform/DX11/ASkinShader_DX11.h"
 #include "game/Render/ARenderer.h"
 #include "game/Render/AModelInstance2.h"
+#include "game/Render/RenderLightmappedInstance_DX11.h"
 #include "game/Shaders/AJellyShader.h"
 #include "game/Terrain2/TerrainTypes.h"
 
@@ -296,10 +297,9 @@ void AJellyShader::DrawBuilding(const Target& a_rBuilding, const TCHAR* a_szMate
 	const TBOOL bTerrainDrawn = (uiFlags & TerrainTypes::InstanceFlags_LightMapped) ||
 	                            a_rBuilding.m_pInstance->GetType() == TerrainTypes::InstanceType_Grass;
 	if (bTerrainDrawn && (uiFlags & TerrainTypes::InstanceFlags_Active)) {
-		// Not built yet: ALightMapInstanceRenderer::RenderLightmappedInstance (instance, its cell, no
-		// culling, the material filter, distance -1, the context's visibility parameters). Until
-		// then the instance draws through its model, without the window-only pass.
-		if (a_szMaterialFilter == TNULL) a_rBuilding.m_pModel->Render();
+		// The terrain's own draw reads the lent materials from the instance's material list.
+		TerrainTypes::Instance* pInstance = a_rBuilding.m_pInstance;
+		RenderLightmappedInstance(pInstance->cell, pInstance, TFALSE, a_szMaterialFilter, -1.0f, TNULL);
 		return;
 	}
 	TASSERT_MSG(a_szMaterialFilter == TNULL, "Unsupported.");

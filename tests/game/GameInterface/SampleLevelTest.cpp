@@ -3,7 +3,8 @@
 // take loads the level behind its loading screen with its FX compositions, its region pack and
 // its environment (fog and background of the grey city, the world emitters), frames play it with bodies falling onto a floor, a composition's cube and a placed entity's
 // flag drawn by the skin shader through the renderer's frame (the flag's stripes scrolling),
-// the last frame is saved as a PNG, and the teardown leaves nothing of the level. The first run
+// the last frame is saved as a PNG, a building painted from code off screen takes its colour at
+// the next draw, and the teardown leaves nothing of the level. The first run
 // writes the skin shader's programs to its cache; a second boot compiles none. Nothing is
 // reported on the way.
 #include <gtest/gtest.h>
@@ -39,6 +40,7 @@
 #include "game/App/AApplication.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/App/ARegionManager.h"
+#include "game/Buildings/ABuildingInstance.h"
 #include "game/Buildings/ABuildingManager.h"
 #include "game/Buildings/ATextureSwapInstance.h"
 #include "game/Buildings/ATreeInstance.h"
@@ -68,8 +70,10 @@
 #include "game/Render/ARendererServices.h"
 #include "game/Render/Decal/ADecalManager.h"
 #include "game/Render/Sky/ASky_DX11.h"
+#include "game/Shaders/AJellyShader.h"
 #include "game/Terrain2/ATerrain2.h"
 #include "game/Terrain2/ATerrain2Interface.h"
+#include "game/Terrain2/TerrainTypes.h"
 #include "tests/engine/Core/TempWorkingFolder.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/game/Input/GameInputTestSupport.h"
@@ -568,6 +572,7 @@ protected:
 		EXPECT_EQ(pBuildings->GetPaintableBlock(0)->GetBuilding(0), pBuildings->GetInstanceBuilding(0));
 		// Landmarks tick every frame: only they stay active.
 		EXPECT_EQ(pBuildings->GetNumActive(), 2);
+		ASSERT_NO_FATAL_FAILURE(PaintSampleBuilding(oLog));
 		delete pSpin;
 		AModelFactory::GetSingleton()->DestroyInstance(pFlag);
 
@@ -587,6 +592,45 @@ protected:
 		delete pWallMesh;
 		// The asset streaming has nothing of the level left.
 		EXPECT_TRUE(FramesUntil([] { return AGameStateServices::Get().IsStreamingIdle(); }));
+	}
+
+	// The streamed building of the start cell, behind the camera, painted red from code without
+	// a painter: the transition takes a slot and the pattern size of the building's model from
+	// "PatternSettings"; the next frame's draw finds it off screen and, in single player, ends it
+	// with the new colour, the building shown again and every slot free.
+	void PaintSampleBuilding(const LogLines& a_rLog)
+	{
+		constexpr TUINT32 RED = 0xFFE03020;
+		AJellyShader* pJelly = AJellyShader::GetSingleton();
+		ASSERT_NE(pJelly, nullptr);
+		ABuildingInstance* pBuilding = ABuildingManager::GetSingleton()->GetInstanceBuilding(3);
+		ASSERT_NE(pBuilding, nullptr);
+		TerrainTypes::Instance* pInstance = pBuilding->GetTerrainInstance();
+		const TUINT32 uiEffect = TerrainTypes::InstanceFlags_LightMapped | TerrainTypes::InstanceFlags_ColourEffect |
+		                         TerrainTypes::InstanceFlags_Paintable | TerrainTypes::InstanceFlags_Active;
+		ASSERT_EQ(pInstance->m_uiFlags & uiEffect, uiEffect);
+		ASSERT_NE(pInstance->materials.Get(), nullptr);
+		const TUINT32 uiOldColour = pBuilding->GetAmbientColour();
+
+		pBuilding->SetColour(RED, -1, TFALSE, -1);
+		ASSERT_TRUE(pJelly->IsBuildingInTransition(pBuilding));
+		const AJellyShader::BuildingConfig* pSlot = nullptr;
+		for (TINT i = 0; i < AJellyShader::NUM_CONFIGS; i++)
+			if (pJelly->GetConfig(i).m_oBuilding.m_pKey == pBuilding) pSlot = &pJelly->GetConfig(i);
+		ASSERT_NE(pSlot, nullptr);
+		EXPECT_EQ(pSlot->m_uiOldColour, uiOldColour);
+		EXPECT_EQ(pSlot->m_uiNewColour, RED);
+		EXPECT_FALSE(pSlot->m_bProjector) << "no painter";
+		// The cube's half extents (0.5) over its model's pattern size (2 x 2), not entry 0's (4 x 4).
+		EXPECT_FLOAT_EQ(pBuilding->m_afTexScale[0], 0.25f);
+		EXPECT_FLOAT_EQ(pBuilding->m_afTexScale[1], 0.25f);
+
+		ASSERT_TRUE(Frame());
+		EXPECT_FALSE(pJelly->IsBuildingInTransition(pBuilding));
+		for (TINT i = 0; i < AJellyShader::NUM_CONFIGS; i++) EXPECT_FALSE(pJelly->GetConfig(i).IsBusy()) << i;
+		EXPECT_EQ(pBuilding->GetAmbientColour(), RED);
+		EXPECT_TRUE(pInstance->m_uiFlags & TerrainTypes::InstanceFlags_Visible);
+		EXPECT_EQ(a_rLog.At(2), std::vector<std::string>{});
 	}
 
 	TempWorkingFolder m_oFolder;

@@ -7,6 +7,8 @@
 
 #include "engine/Render/TModelInstance.h"
 #include "engine/Render/TRenderContext.h"
+#include "game/Buildings/ABuildingInstance.h"
+#include "game/Buildings/ALandmarkInstance.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Render/Lighting/ALightingData.h"
@@ -56,7 +58,8 @@ protected:
 		const std::string strName = "inst" + std::to_string(m_vecInstances.size());
 		m_lstNames.push_back(strName + ".txs");
 		MakeModel(m_lstNames.back().c_str(), a_iMeshes);
-		AModelInstance2* pModel = m_pFactory->CreateInstance((strName + ".vrb").c_str(), TFALSE, TFALSE);
+		// The game model instance of the kind, as the terrain makes it.
+		AModelInstance2* pModel = m_pFactory->CreateUnmanagedInstance((strName + ".vrb").c_str(), TFALSE, a_uiFlags, TFALSE);
 		pModel->SetTransform(At(0, 0, a_fZ));
 		m_vecModels.push_back(pModel);
 		Instance* pInstance = new Instance{};
@@ -124,6 +127,39 @@ TEST_F(RenderLightmappedInstanceTest, DrawnInstancesAreCountedByKindPaintAndDist
 	LightmappedInstances::ResetCounts();
 	RenderLightmappedInstance(nullptr, Make(1 | V, 1, 300.0f), TFALSE, nullptr, -1.0f, nullptr);
 	EXPECT_EQ(LightmappedInstances::GetVisibleInstanceCount(), 0);
+}
+
+// The kinds' own paint state, read by the default operations: a painted building, a completed
+// landmark, a transformed tree.
+TEST_F(RenderLightmappedInstanceTest, DefaultPaintedStateIsEachKindsOwn)
+{
+	LightmappedInstances::SetOps(nullptr);
+	constexpr TUINT32 V = LightmappedInstances::FLAG_Visible;
+	struct Case
+	{
+		const char* m_szName;
+		TUINT32 m_uiFlags;
+		TUINT32 m_uiModelFlags;
+		int m_iWeight;
+	};
+	const Case aCases[] = {
+		{"painted building", 1 | V, ABuildingInstance::Flags_Painted, 1},
+		{"building painted once, grey now", 1 | V, ABuildingInstance::Flags_PaintedOnce, 0},
+		{"completed landmark", 2 | V, ALandmarkInstance::Flags_Completed, 10},
+		{"landmark without completion", 2 | V, ABuildingInstance::Flags_Painted, 0},
+		{"tree not transformed", 3 | V, 0, 0},
+	};
+	for (const Case& rCase : aCases) {
+		LightmappedInstances::ResetCounts();
+		Instance* pInstance = Make(rCase.m_uiFlags, 1);
+		// Buildings and landmarks.
+		if (rCase.m_uiModelFlags != 0)
+			static_cast<ABuildingInstance*>(static_cast<AModelInstance2*>(pInstance->modelInstance.Get()))->m_uiFlags |=
+			    rCase.m_uiModelFlags;
+		RenderLightmappedInstance(nullptr, pInstance, TFALSE, nullptr, 100.0f, nullptr);
+		EXPECT_EQ(LightmappedInstances::GetVisibleInstanceCount(), 1) << rCase.m_szName;
+		EXPECT_EQ(LightmappedInstances::GetVisiblePaintedWeight(), rCase.m_iWeight) << rCase.m_szName;
+	}
 }
 
 TEST_F(RenderLightmappedInstanceTest, CulledInstancesAreNeitherDrawnNorCounted)

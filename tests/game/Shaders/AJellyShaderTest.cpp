@@ -13,17 +13,20 @@
 #include "engine/File/TVRB.h"
 #include "engine/Platform/DX11/TRenderPacket.h"
 #include "engine/Platform/DX11/TWorldMaterialDX11.h"
+#include "engine/Platform/DX11/TWorldMeshDX11.h"
 #include "engine/Platform/DX11/TWorldShaderDX11.h"
 #include "engine/Render/TModel.h"
 #include "engine/Render/TModelInstance.h"
 #include "engine/Render/TModelManager.h"
 #include "engine/Render/TSkeleton.h"
 #include "engine/Render/TSkeletonInstance.h"
+#include "engine/Render/TWorldMeshRecord.h"
 #include "engine/Varen/TSystemManager.h"
 #include "game/Buildings/ABuildingInstance.h"
 #include "game/Buildings/APaintNeighbours.h"
 #include "game/Cameras/ACamera.h"
 #include "game/Render/AModelInstance2.h"
+#include "game/Render/RenderLightmappedInstance_DX11.h"
 #include "game/Shaders/AJellyShader.h"
 #include "game/Terrain2/TerrainTypes.h"
 #include "tests/game/Render/GameRenderTestSupport.h"
@@ -622,6 +625,67 @@ TEST_F(JellyShaderTest, AFinishedSolidEndsTheTransitionWithColourAndPattern)
 	EXPECT_TRUE(HasPattern(pBuilding, 0));
 	EXPECT_TRUE(pBuilding->m_oTerrain.m_uiFlags & TT::InstanceFlags_Visible);
 	EXPECT_EQ(m_pJelly->GetNumFreeMaterials(), 440);
+}
+
+// The queued override entries of the light-mapped draw: material name and its pass byte.
+std::vector<std::string> s_vecQueued;
+
+TBOOL NeverPainted(const TT::Instance*, AModelInstance2*) { return TFALSE; }
+
+void RecordQueue(TWorldMeshHAL*, TWorldMaterialHAL* a_pMaterial, TUINT32 a_uiOrderFlags)
+{
+	s_vecQueued.push_back(std::string(a_pMaterial->GetName()) + " " + std::to_string(a_pMaterial->GetExtra()) + " " +
+	                      std::to_string(a_uiOrderFlags));
+}
+
+void IgnoreDraw(TWorldMeshHAL*, TINT) {}
+
+const LightmappedInstances::Ops s_oRecordingOps = {NeverPainted, RecordQueue, IgnoreDraw};
+
+// The building's world mesh: records live in the program's data, below 4 GiB, as they need.
+const TCHAR* const MESH_MATERIAL = "facade";
+// Three vertices of the world layout (13 floats each), position first.
+float s_afMeshVertices[3][TWorldMeshRecord::VERTEX_SIZE / 4] = {{0, 0, 10}, {1, 0, 10}, {0, 1, 10}};
+TUINT16 s_auiMeshIndices[3] = {0, 1, 2};
+TWorldMeshRecord s_oMeshRecord{};
+
+TEST_F(JellyShaderTest, EachPassDrawsTheLentMaterialsThroughTheLightmappedDraw)
+{
+	Building* pBuilding = NewBuilding();
+	// One world mesh whose record's material every entry replaces.
+	s_oMeshRecord = TWorldMeshRecord{};
+	s_oMeshRecord.m_uiIndexCount = 3;
+	s_oMeshRecord.m_uiVertexCount = 3;
+	s_oMeshRecord.m_szMaterialName = MESH_MATERIAL;
+	s_oMeshRecord.m_pVertices = reinterpret_cast<const TUINT8*>(s_afMeshVertices);
+	s_oMeshRecord.m_pIndices = s_auiMeshIndices;
+	auto pMesh = std::make_unique<TWorldMeshHAL>();
+	ASSERT_TRUE(pMesh->Create(&s_oMeshRecord));
+	TMesh* apMeshes[1] = {pMesh.get()};
+	TModelLOD& rLOD = pBuilding->m_oModel.GetLOD(0);
+	rLOD.m_ppMeshes = apMeshes;
+	rLOD.m_iMeshCount = 1;
+	for (TT::InstanceMaterialEntry& rEntry : pBuilding->m_aEntries) rEntry.name = MESH_MATERIAL;
+	pBuilding->m_oTerrain.m_uiFlags |= TT::InstanceFlags_StreamedMaterials;
+	pBuilding->m_oTerrain.modelInstance = &pBuilding->m_oInstance;
+	pBuilding->m_oTerrain.worldVisIndex = 255;
+	LightmappedInstances::SetOps(&s_oRecordingOps);
+	s_vecQueued.clear();
+
+	Paint(pBuilding);
+	Draw(0.01f);
+	LightmappedInstances::SetOps(nullptr);
+	rLOD.m_ppMeshes = nullptr;
+	rLOD.m_iMeshCount = 0;
+	// Passes 0, 3, 4 and 5 queue every lent copy unfiltered (order flags 6: instance lists are
+	// off while the passes draw); pass 6 only the window's, filtered (0).
+	std::vector<std::string> vecExpected;
+	for (int iPass : {0, 3, 4, 5})
+		for (const char* szName : {"wall", "roof", "window_a"}) vecExpected.push_back(std::string(szName) + " " + std::to_string(iPass) + " 6");
+	vecExpected.push_back("window_a 6 0");
+	EXPECT_EQ(s_vecQueued, vecExpected);
+	EXPECT_EQ(m_pJelly->GetNumFreeMaterials(), 440);
+	for (int i = 0; i < Building::NUM_MESHES; i++) EXPECT_EQ(pBuilding->Mesh(i), pBuilding->m_apOwn[i]);
 }
 
 TEST_F(JellyShaderTest, OffScreenInSinglePlayerFinishesAtOnce)
