@@ -87,6 +87,11 @@ TBOOL TMaterialManager::UntrackRecord(TMaterialRecord* a_pRecord)
 	return TTRUE;
 }
 
+void TMaterialManager::ForgetTexture(const TTexture* a_pTexture)
+{
+	for (TINT i = 0; i < m_oRecords.Size(); i++) m_oRecords[i]->ForgetTexture(a_pTexture);
+}
+
 void TMaterialManager::SetCreateHook(t_CreateHook a_fnHook, void* a_pUserData)
 {
 	ms_fnCreateHook = a_fnHook;

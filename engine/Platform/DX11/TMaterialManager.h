@@ -9,6 +9,7 @@
 namespace Varen {
 
 class TMaterialRecord;
+class TTexture;
 
 class TMaterialManager
 {
@@ -37,6 +38,8 @@ public:
 	void TrackRecord(TMaterialRecord* a_pRecord);
 	// False when the record was not tracked.
 	TBOOL UntrackRecord(TMaterialRecord* a_pRecord);
+	// A texture leaves the texture manager: tracked records stop pointing at it.
+	void ForgetTexture(const TTexture* a_pTexture);
 
 	// Null functions clear the hooks.
 	static void SetCreateHook(t_CreateHook a_fnHook, void* a_pUserData);

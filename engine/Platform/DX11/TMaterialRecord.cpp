@@ -168,6 +168,16 @@ void TMaterialRecord::ResolveTextures()
 	}
 }
 
+void TMaterialRecord::ForgetTexture(const TTexture* a_pTexture)
+{
+	for (TINT i = 0; i < m_iNumTex; i++)
+		if (m_pTextures[i].m_pTexture.Get() == a_pTexture) m_pTextures[i].m_pTexture = TNULL;
+	for (TINT i = 0; i < m_iNumPasses; i++) {
+		TTextureRef* pRef = m_pPasses[i].m_pTextureRef;
+		if (pRef != TNULL && pRef->m_pTexture.Get() == a_pTexture) pRef->m_pTexture = TNULL;
+	}
+}
+
 void* TMaterialRecord::OnResourceReload(void* a_pUserData, TVRB* a_pVRB, TBOOL a_bLoaded)
 {
 	if (!a_bLoaded) return TNULL;

@@ -66,6 +66,8 @@ public:
 	// Texture entries and pass references get their textures by name (the invalid texture
 	// when missing; a missing pass texture also leaves a message in the error table).
 	void ResolveTextures();
+	// Entries and pass references holding a_pTexture hold null instead.
+	void ForgetTexture(const TTexture* a_pTexture);
 	void Reload() { ResolveTextures(); }
 	// Resource callback: the container's "tmat" record, resolved, while it is loaded.
 	static void* OnResourceReload(void* a_pUserData, TVRB* a_pVRB, TBOOL a_bLoaded);

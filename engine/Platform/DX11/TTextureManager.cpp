@@ -7,6 +7,7 @@
 #include "engine/File/T2ResourceManager.h"
 #include "engine/File/TAssetInit.h"
 #include "engine/File/TMakeFour.h"
+#include "engine/Platform/DX11/TMaterialManager.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
 #include "engine/Platform/DX11/TTexture.h"
 #include "engine/Varen/T2String8.h"
@@ -152,6 +153,8 @@ void TTextureManager::RemoveTexture(TTexture* a_pTexture)
 	if (pNext != TNULL) pNext->m_pPrev = pPrev;
 	a_pTexture->m_pNext = TNULL;
 	a_pTexture->m_pPrev = TNULL;
+	// Material records found it by name; they must not keep it past its life.
+	if (TMaterialManager* pMaterials = TMaterialManager::GetSingleton()) pMaterials->ForgetTexture(a_pTexture);
 }
 
 } // namespace Varen

@@ -66,6 +66,26 @@ TEST_F(MaterialRecord, TexturesResolveByNameAndMissingPassTexturesAreRecorded)
 	EXPECT_EQ(pWall->m_iResourceId, 0);
 }
 
+TEST_F(MaterialRecord, ATextureClosedBeforeItsMaterialLeavesTheRecordPointingAtNothing)
+{
+	RecordBuilder oTextures, oMaterials;
+	oTextures.Texture("rock", MakeSolidDDS(0xFF808080));
+	oMaterials.Material("tmat_wall", "wall", {"rock"}, {"rock"});
+	TVRB* pTextures = Load(oTextures);
+	TVRB* pMaterials = Load(oMaterials);
+	ASSERT_NE(pTextures, nullptr);
+	ASSERT_NE(pMaterials, nullptr);
+	TAssetInit::InitAssets(pTextures, TTRUE, 0);
+	TAssetInit::InitAssets(pMaterials, TTRUE, 0);
+	TMaterialRecord* pWall = Record<TMaterialRecord>(pMaterials, "tmat_wall");
+	ASSERT_EQ(pWall->GetTexture(0), m_pTextures->FindTexture("rock"));
+
+	TAssetInit::DeinitAssets(pTextures);
+	EXPECT_EQ(pWall->GetTexture(0), nullptr);
+	EXPECT_EQ(pWall->GetPassTextureRef(0)->m_pTexture.Get(), nullptr);
+	TAssetInit::DeinitAssets(pMaterials);
+}
+
 TEST_F(MaterialRecord, ContainersSharingANameShareTheFirstRecord)
 {
 	RecordBuilder oFirst, oSecond;
