@@ -16,6 +16,7 @@
 #include "game/Entities/AEntitySystem.h"
 #include "game/Entities/ANavMarkers.h"
 #include "game/Entities/APickupManager.h"
+#include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/AWaypointData.h"
 #include "game/Entities/AZJumpData.h"
 #include "game/Entities/APooledEntityManager.h"
@@ -383,9 +384,10 @@ void ALoadLevelState::CreateRegionManager()
 
 void ALoadLevelState::BindLevelSharedData()
 {
-	// Not built yet, in this order: ACameraShakeFunction::BindCommonCameraShake ("CommonCameraShake"
-	// of block 1), APlomEntity::LoadProperties(false) (block 3), ALeechBot2::CreateParticleEffects
-	// and APlomEntity::BindParticleEffects.
+	// Not built yet: ACameraShakeFunction::BindCommonCameraShake ("CommonCameraShake" of block 1).
+	APlomProperties::LoadProperties(TFALSE);
+	// Not built yet, in this order: ALeechBot2::CreateParticleEffects and
+	// APlomEntity::BindParticleEffects.
 	APickupManager::LoadEffects();
 	// Not built yet: APropWaterHydrant::BindParticleEffects.
 }

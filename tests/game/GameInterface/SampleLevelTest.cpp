@@ -48,6 +48,7 @@
 #include "game/Entities/AEntityLoader.h"
 #include "game/Entities/AEntityModelComponent.h"
 #include "game/Entities/APickupManager.h"
+#include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/APooledEntityManager.h"
 #include "game/Entities/AZJumpData.h"
 #include "game/Entities/AProp.h"
@@ -400,6 +401,9 @@ protected:
 		for (int i = 0; i < pCell->instanceCount; i++) EXPECT_EQ(pCell->instances.Get()[i].cell.Get(), pCell) << i;
 		ASSERT_EQ(pCell->instanceCount, 4);
 		EXPECT_NE(pCell->instances.Get()[3].materials.Get(), nullptr) << "the streamed building's materials from the cell file";
+		EXPECT_EQ(oLog.Starting(2, "Entities/PlomProperties.vrb"), std::vector<std::string>{});
+		ASSERT_TRUE(APlomProperties::IsLoaded()) << "the hero's properties of block 3";
+		EXPECT_EQ(APlomProperties::GetNumSizes(), 11);
 		ASSERT_NE(AZJumpData::GetSingleton(), nullptr);
 		EXPECT_EQ(AZJumpData::GetSingleton()->GetPoint(0)->m_pNode->m_pStandOn.Get(), &pCell->instances.Get()[2])
 		    << "the Z-jump point stands on the cell's Z-jump instance";
@@ -570,6 +574,7 @@ protected:
 		EXPECT_FALSE(pPhysics->IsInitialised());
 		EXPECT_EQ(ARegionManager::GetSingleton(), nullptr);
 		EXPECT_EQ(ACurrentLevelInformation::GetSingleton(), nullptr);
+		EXPECT_FALSE(APlomProperties::IsLoaded());
 		EXPECT_EQ(AEnvironmentFX::GetSingleton(), nullptr);
 		EXPECT_EQ(AEnvParticles::GetSingleton(), nullptr);
 		EXPECT_EQ(ATerrain2Interface::GetInstance(), nullptr);
