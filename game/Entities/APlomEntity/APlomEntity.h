@@ -169,6 +169,7 @@ public:
 	// Physics words of the body and the phantoms (layer bits 0-11, test bits 12-23).
 	static constexpr TINT BODY_COLLISION_LAYER = 4;
 	static constexpr TINT BODY_COLLISION_TEST_FLAGS = 0x2c7;
+	static constexpr TUINT32 BODY_SURFACE_WORD = 4096;
 	static constexpr TUINT32 FILTER_LIQUIDRAY = 0x20000;
 	static constexpr TUINT32 FILTER_NEARBY = 0x100000;
 	static constexpr TUINT32 FILTER_JELLY = 0x83000;
@@ -445,7 +446,14 @@ private:
 	void CreatePhantoms();
 	void DestroyPhantoms();
 	void DestroyBody();
-	void SetStartSizeAndPoints();
+	// Straight to the kit: the manager's setters skip changes below their tolerance.
+	void SetKitVelocities(const Varen::TVector4& a_rvLinear, const Varen::TVector4& a_rvAngular);
+	// Size from the level's start size; points 10 x size + 10, or the evil hero's 30 in game type 1.
+	void SetStartSizeAndPoints(TINT a_iGameType);
+	// The colour component's colour and ARGB (white without one), its colour change and reset.
+	TUINT32 GetColourARGB() const;
+	void SetColourIndex(TINT a_iColour);
+	void ResetColour();
 
 	CollisionCache m_oMotion;
 	Varen::TMatrix44 m_oPhysicsMatrix;

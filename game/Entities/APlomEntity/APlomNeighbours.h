@@ -98,16 +98,11 @@ public:
 	// Not built yet: APlomNavRingComponent::Update and Reset.
 	virtual void UpdateNavRing(APlomEntity*, TFLOAT) {}
 	virtual void ResetNavRing(APlomEntity*) {}
-	// Not built yet: the control reference update (Part of the hero's input) and its reset.
+	// Not built yet: the control reference of the hero's input step: its update and its reset.
 	virtual void UpdateControlReference(APlomEntity*, TFLOAT) {}
 	virtual void ResetControlReference(APlomEntity*) {}
 	// Not built yet: the hero's size change (body and model follow m_iSize).
 	virtual void ApplySizeChange(APlomEntity*) {}
-	// Not built yet: the paint particle carrying a spray drop (start, velocity, size, ARGB, tinted
-	// effect, leaves a splat).
-	virtual void EmitSprayParticle(APlomEntity*, const Varen::TVector4& /*a_rvStart*/,
-	                               const Varen::TVector4& /*a_rvVelocity*/, TFLOAT /*a_fSize*/, TUINT32 /*a_uiARGB*/,
-	                               TBOOL /*a_bEffect*/, TBOOL /*a_bSplat*/) {}
 
 private:
 	static APlomNeighbours* ms_pInstalled;
