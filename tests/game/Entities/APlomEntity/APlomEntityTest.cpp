@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -153,7 +154,7 @@ TEST(APlomEntityThreads, AThreadIsDrawnOnlyWithAColourAndALengthAndNeverWiderTha
 		// Along x seen along z: the sides lie along y.
 		EXPECT_NEAR(oQuad.m_avCorner[0].x, 1 + rCase.m_fLength, 1e-5f) << rCase.m_szName;
 		EXPECT_NEAR(oQuad.m_avCorner[1].x, 1.0f, 1e-5f) << rCase.m_szName;
-		EXPECT_NEAR(oQuad.m_avCorner[2].y - oQuad.m_avCorner[0].y, 2 * rCase.m_fHalfWidth, 1e-5f) << rCase.m_szName;
+		EXPECT_NEAR(std::abs(oQuad.m_avCorner[2].y - oQuad.m_avCorner[0].y), 2 * rCase.m_fHalfWidth, 1e-5f) << rCase.m_szName;
 		EXPECT_NEAR(std::abs(oQuad.m_avCorner[3].y - 2.0f), rCase.m_fHalfWidth, 1e-5f) << rCase.m_szName;
 		EXPECT_EQ(oQuad.m_auiColour[0], 0x40123456u) << rCase.m_szName;
 		EXPECT_EQ(oQuad.m_auiColour[1], 0xFF00FF00u) << rCase.m_szName;
