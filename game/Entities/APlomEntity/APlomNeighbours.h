@@ -104,6 +104,16 @@ public:
 	// Not built yet: the hero's size change (body and model follow m_iSize).
 	virtual void ApplySizeChange(APlomEntity*) {}
 
+	// The hero's colour (APlomColourComponent):
+	// Not built yet: ALevelInformation's multiplayer-level test of the current level.
+	virtual TBOOL IsMultiPlayerLevel() { return TFALSE; }
+	// Not built yet: APlomHud, the main HUD scene: its ink element plays the timeline from
+	// a_szStart to a_szEnd; nothing without the scene.
+	virtual void PlayInkHudTimeline(const TCHAR* /*a_szStart*/, const TCHAR* /*a_szEnd*/) {}
+	// Not built yet: the hero's colour listener (its colour operation), then
+	// APlomZJumpComponent::OnColourChanged and APlomAnimationComponent::RequestColourFlash.
+	virtual void OnColourChanged(APlomEntity*, TUINT /*a_uiColour*/) {}
+
 private:
 	static APlomNeighbours* ms_pInstalled;
 };
