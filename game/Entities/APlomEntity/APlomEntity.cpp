@@ -9,6 +9,7 @@
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "game/Collision/ACollisionObject.h"
+#include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/AFXBreakpointComponent.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
@@ -182,7 +183,7 @@ APlomEntity::APlomEntity()
     , m_iStepsBetween(0)
     , m_oSmoothedMatrix(Varen::TMatrix44::IDENTITY)
 {
-	const PlomEntityProperties* pSize0 = GetSizeProperties(0);
+	const PlomEntityProperties* pSize0 = FindSizeProperties(0);
 	SetAxes(m_oPositionSpring.m_vStiffness, pSize0 != TNULL ? pSize0->m_fSpringStiffness : 0.0f);
 	SetAxes(m_oPositionSpring.m_vDamping, POSITION_SPRING_DAMPING);
 	m_oScaleSpring.m_fStiffness = 20.0f;
@@ -220,7 +221,7 @@ void APlomEntity::OnCreate()
 
 	CreateBody(0.0f);
 
-	if (const PlomEntityProperties* pSize = GetSizeProperties(m_iSize)) {
+	if (const PlomEntityProperties* pSize = FindSizeProperties(m_iSize)) {
 		TFLOAT fStiffness = m_oPositionSpring.m_vStiffness.x;
 		SetAxes(m_oPositionSpring.m_vDamping,
 		        Varen::TMath::Sqrt(4.0f * fStiffness * m_oPositionSpring.m_fMass) * pSize->m_fSpringDampingRatio);
@@ -229,7 +230,7 @@ void APlomEntity::OnCreate()
 		m_fBoundingRadius = r;
 	}
 
-	// Not built yet: APlomColourComponent is made here once it exists beside the hero.
+	m_pColourComponent = new APlomColourComponent(this);
 	rNeighbours.CreateComponents(this);
 	m_pCollisionObject = new ACollisionObject(this, ACollisionObject::OwnerType::Hero, 255);
 	TASSERT(rNeighbours.HasGameStatus());
@@ -280,7 +281,7 @@ void APlomEntity::OnUpdate(TFLOAT a_fDeltaTime)
 	m_Flags |= FLAG_TransformChanged;
 
 	rNeighbours.UpdateAnimation(this, a_fDeltaTime);
-	// Not built yet: APlomColourComponent::Update once the colour component exists beside the hero.
+	if (m_pColourComponent != TNULL) m_pColourComponent->OnUpdate(a_fDeltaTime);
 	rNeighbours.UpdateDecalTrail(this);
 	rNeighbours.UpdateRibbonTrail(this, a_fDeltaTime);
 	rNeighbours.UpdateSound(this, a_fDeltaTime);
@@ -378,7 +379,7 @@ void APlomEntity::UpdateSpraying(TFLOAT a_fDeltaTime)
 void APlomEntity::EmitSprayParticle(TINT a_iColour)
 {
 	APaintParticleSystem* pParticles = APaintParticleSystem::GetInstance();
-	const PlomEntityProperties* pSize = GetSizeProperties(m_iSize);
+	const PlomEntityProperties* pSize = FindSizeProperties(m_iSize);
 	if (pParticles == TNULL || pSize == TNULL) return;
 	Varen::TRandom& rRandom = Random();
 	TFLOAT r = pSize->m_fRadius;
@@ -410,7 +411,8 @@ void APlomEntity::OnDestroy()
 	}
 	delete m_pFXBreakpointComponent;
 	m_pFXBreakpointComponent = TNULL;
-	// Not built yet: APlomColourComponent is deleted here once it exists beside the hero.
+	delete m_pColourComponent;
+	m_pColourComponent = TNULL;
 	APlomNeighbours::Get().DestroyComponents(this);
 	delete m_pCollisionObject;
 	m_pCollisionObject = TNULL;
@@ -455,25 +457,24 @@ void APlomEntity::OnOutOfBounds()
 
 TINT APlomEntity::GetColour()
 {
-	// Not built yet: APlomColourComponent::GetColour once the colour component exists beside the hero.
-	return COLOUR_WHITE;
+	if (m_pColourComponent == TNULL) return COLOUR_WHITE;
+	return TINT(APlomColourComponent::GetLookupColour(m_pColourComponent->GetColour()));
 }
 
 TUINT32 APlomEntity::GetColourARGB() const
 {
-	// Not built yet: APlomColourComponent::GetColourARGB.
-	return 0x00FFFFFF;
+	return m_pColourComponent != TNULL ? m_pColourComponent->GetColourARGB()
+	                                   : APlomColourComponent::GetPaintARGB(APlomColourComponent::COLOUR_WHITE);
 }
 
 void APlomEntity::SetColourIndex(TINT a_iColour)
 {
-	// Not built yet: APlomColourComponent::SetColour.
-	(void)a_iColour;
+	if (m_pColourComponent != TNULL) m_pColourComponent->SetColour(TUINT(a_iColour));
 }
 
 void APlomEntity::ResetColour()
 {
-	// Not built yet: APlomColourComponent's reset to the start colour.
+	if (m_pColourComponent != TNULL) m_pColourComponent->Reset();
 }
 
 TINT APlomEntity::GetZJumpState() const

@@ -450,6 +450,8 @@ private:
 	void SetKitVelocities(const Varen::TVector4& a_rvLinear, const Varen::TVector4& a_rvAngular);
 	// Size from the level's start size; points 10 x size + 10, or the evil hero's 30 in game type 1.
 	void SetStartSizeAndPoints(TINT a_iGameType);
+	// Null while no properties are loaded or for a size they do not hold.
+	static const PlomEntityProperties* FindSizeProperties(TINT a_iSize);
 	// The colour component's colour and ARGB (white without one), its colour change and reset.
 	TUINT32 GetColourARGB() const;
 	void SetColourIndex(TINT a_iColour);

@@ -43,26 +43,22 @@ TVector4 Raised(const TVector4& a_rvPoint, TFLOAT a_fHeight)
 
 } // namespace
 
-const PlomEntityCommonProperties* APlomEntity::GetCommonProperties()
+const PlomEntityProperties* APlomEntity::FindSizeProperties(TINT a_iSize)
 {
-	return APlomProperties::GetCommonProperties();
-}
-
-const PlomEntityProperties* APlomEntity::GetSizeProperties(TINT a_iSize)
-{
-	return APlomProperties::IsLoaded() ? APlomProperties::GetSizeProperties(a_iSize) : TNULL;
+	if (!APlomProperties::IsLoaded() || a_iSize < 0 || a_iSize >= APlomProperties::GetNumSizes()) return TNULL;
+	return GetSizeProperties(a_iSize);
 }
 
 TFLOAT APlomEntity::GetRadius() const
 {
-	const PlomEntityProperties* pSize = GetSizeProperties(m_iSize);
+	const PlomEntityProperties* pSize = FindSizeProperties(m_iSize);
 	return pSize != TNULL ? pSize->m_fRadius : 0.0f;
 }
 
 void APlomEntity::CreateBody(TFLOAT a_fLinearDamping)
 {
 	TPhysicsManager* pPhysics = TPhysicsManager::GetSingleton();
-	const PlomEntityProperties* pSize = GetSizeProperties(m_iSize);
+	const PlomEntityProperties* pSize = FindSizeProperties(m_iSize);
 	const PlomEntityCommonProperties* pCommon = GetCommonProperties();
 	TASSERT(pPhysics != TNULL && pSize != TNULL && pCommon != TNULL);
 	if (pPhysics == TNULL || pSize == TNULL || pCommon == TNULL) return;
@@ -326,7 +322,7 @@ void APlomEntity::AdjustRespawnPosition(const TVector4& a_rvIn, TVector4& a_rvOu
 		if (!bOverFloat) a_rvOut = Raised(a_rvOut, GetRadius() + RESPAWN_CLEARANCE);
 		return;
 	}
-	const PlomEntityProperties* pLargest = GetSizeProperties(PLOM_SIZE_RAINBOW);
+	const PlomEntityProperties* pLargest = FindSizeProperties(PLOM_SIZE_RAINBOW);
 	a_rvOut = Raised(a_rvOut, (pLargest != TNULL ? pLargest->m_fRadius : 0.0f) + RESPAWN_CLEARANCE);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/Physics/TPhysicsKitConvert.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "engine/Physics/TPhysicsShapeCache.h"
+#include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "platform/physics/KitRigidBody.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
@@ -66,11 +67,26 @@ TEST_F(APlomEntityBodyTest, FourGrapplersMakeAFivePartCompoundAndWithoutThemTheB
 	EXPECT_EQ(m_oLevel.Physics().GetNumPhantomsInSimulation(), 6);
 }
 
-TEST_F(APlomEntityBodyTest, WithoutAColourComponentTheBodyTakesTheInkedMass)
+TEST_F(APlomEntityBodyTest, AnInkedHeroIsHeavierByThePenalty)
 {
 	// Size 0 has mass 1; the inked penalty is 0.5.
-	EXPECT_FLOAT_EQ(Body()->m_fMass, 2.0f);
-	EXPECT_FLOAT_EQ(Body()->m_body->GetMass(), 2.0f);
+	struct Case
+	{
+		TUINT m_uiColour;
+		TFLOAT m_fMass;
+	};
+	const Case aCases[] = {
+	    {APlomColourComponent::COLOUR_WHITE, 1.0f},
+	    {APlomColourComponent::COLOUR_GREEN, 1.0f},
+	    {APlomColourComponent::COLOUR_BLACK, 2.0f},
+	    {APlomColourComponent::COLOUR_InkBit | APlomColourComponent::COLOUR_RED, 2.0f},
+	};
+	for (const Case& rCase : aCases) {
+		m_pHero->GetColourComponent()->SetColour(rCase.m_uiColour);
+		m_pHero->RebuildBody();
+		EXPECT_FLOAT_EQ(Body()->m_fMass, rCase.m_fMass) << rCase.m_uiColour;
+		EXPECT_FLOAT_EQ(Body()->m_body->GetMass(), rCase.m_fMass) << rCase.m_uiColour;
+	}
 }
 
 TEST_F(APlomEntityBodyTest, ARebuildKeepsEvenTheSmallestVelocitiesAndZeroingLeavesNone)

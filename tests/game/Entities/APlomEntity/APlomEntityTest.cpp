@@ -6,6 +6,7 @@
 
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "engine/Physics/TPhysicsPhantomContainer.h"
+#include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
@@ -114,15 +115,57 @@ TEST_F(APlomEntityTest, SprayingNeedsMultiplayerTheBrakeAndAColour)
 {
 	APlomEntity* pHero = m_oLevel.CreateHero();
 	ASSERT_NE(pHero, nullptr);
-	// Without a colour (white) nothing sprays, whatever the game and the buttons.
-	for (TINT iGameType : {-1, 0, 1}) {
-		Neighbours().m_iGameType = iGameType;
-		APlomEntityTestAccess::Buttons(*pHero) = 0x20;
+	struct Case
+	{
+		const char* m_szName;
+		TINT m_iGameType;
+		TUINT32 m_uiButtons;
+		TUINT m_uiColour;
+	};
+	const Case aCases[] = {
+	    {"single player", -1, 0x20, APlomColourComponent::COLOUR_RED},
+	    {"white", 0, 0x20, APlomColourComponent::COLOUR_WHITE},
+	    {"ink", 0, 0x20, APlomColourComponent::COLOUR_BLACK},
+	    {"ink over red", 0, 0x20, APlomColourComponent::COLOUR_InkBit | APlomColourComponent::COLOUR_RED},
+	    {"no brake", 0, 0xFFFFFFDF, APlomColourComponent::COLOUR_RED},
+	};
+	for (const Case& rCase : aCases) {
+		Neighbours().m_iGameType = rCase.m_iGameType;
+		pHero->GetColourComponent()->SetColour(rCase.m_uiColour);
+		APlomEntityTestAccess::Buttons(*pHero) = rCase.m_uiButtons;
 		for (TINT i = 0; i < 30; i++) pHero->OnUpdate(FRAME);
-		EXPECT_FALSE(pHero->IsSpraying()) << iGameType;
-		EXPECT_EQ(pHero->GetPoints(), 10u) << iGameType;
+		EXPECT_FALSE(pHero->IsSpraying()) << rCase.m_szName;
+		EXPECT_EQ(pHero->GetPoints(), 10u) << rCase.m_szName;
 	}
 	EXPECT_TRUE(Neighbours().CallsStartingWith("SpraySound").empty());
+}
+
+TEST_F(APlomEntityTest, SprayingStartsAfterAFifthOfASecondAndCostsAPointEachInterval)
+{
+	Neighbours().m_iGameType = 0;
+	Neighbours().m_iStartSize = 5;
+	APlomEntity* pHero = m_oLevel.CreateHero();
+	ASSERT_NE(pHero, nullptr);
+	pHero->GetColourComponent()->SetColour(APlomColourComponent::COLOUR_BLUE);
+	APlomEntityTestAccess::Buttons(*pHero) = 0x20;
+	Neighbours().m_vecCalls.clear();
+
+	// Steps of 1/8 s: held 0.125 s, then spraying; a point goes each time 0.15 s is passed.
+	const TUINT32 auiPoints[] = {60, 60, 59, 59, 58, 58, 57};
+	for (TINT i = 0; i < 7; i++) {
+		pHero->OnUpdate(0.125f);
+		EXPECT_EQ(pHero->IsSpraying(), i >= 1) << i;
+		EXPECT_EQ(pHero->GetPoints(), auiPoints[i]) << i;
+	}
+	EXPECT_EQ(Neighbours().CallsStartingWith("SpraySound").size(), 1u);
+	EXPECT_EQ(Neighbours().CallsStartingWith("AnimState"), std::vector<std::string>{"AnimState 23"});
+
+	APlomEntityTestAccess::Buttons(*pHero) = 0;
+	pHero->OnUpdate(0.125f);
+	EXPECT_FALSE(pHero->IsSpraying());
+	EXPECT_EQ(Neighbours().CallsStartingWith("AnimState"), (std::vector<std::string>{"AnimState 23", "AnimState 24"}));
+	pHero->OnUpdate(0.125f);
+	EXPECT_EQ(Neighbours().CallsStartingWith("AnimState").size(), 2u);
 }
 
 TEST(APlomEntityThreads, AThreadIsDrawnOnlyWithAColourAndALengthAndNeverWiderThanItsLimit)
