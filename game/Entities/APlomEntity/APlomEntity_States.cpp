@@ -64,8 +64,9 @@ void APlomEntity::SetState(TINT a_eState)
 	EnterState(eOld, a_eState);
 	// Entering FLOAT may spend the last point: the death set the state already and stands.
 	if (m_eState != eOld) return;
-	PlaceBodyForState(a_eState);
+	// SuspendPhysics reads the state, so the body follows the new one.
 	m_eState = a_eState;
+	PlaceBodyForState(a_eState);
 	APlomNeighbours::Get().SetSoundState(this, a_eState);
 }
 
