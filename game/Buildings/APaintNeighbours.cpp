@@ -1,6 +1,9 @@
 #include "game/Buildings/APaintNeighbours.h"
 
+#include "game/App/ARandom.h"
 #include "game/Buildings/ABuildingInstance.h"
+#include "game/Entities/APlomEntity/APlomColourComponent.h"
+#include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Shaders/AJellyShader.h"
 #include "game/Terrain2/TerrainTypes.h"
 
@@ -19,15 +22,63 @@ APaintNeighbours* APaintNeighbours::Install(APaintNeighbours* a_pNeighbours)
 	return pPrevious;
 }
 
-// Without the heroes' colour data every colour shows white and every dark shade grey.
+// The hero's paint colour table; a colour outside it shows white.
 TUINT32 APaintNeighbours::GetBrightColour(TINT a_iColour)
 {
-	return a_iColour == COLOUR_WHITE ? 0x00FFFFFF : a_iColour == COLOUR_BLACK ? 0xFF2A2718 : 0xFFFFFFFF;
+	if (a_iColour < 0) return 0xFFFFFFFF;
+	const TUINT uiColour = APlomColourComponent::GetLookupColour(TUINT(a_iColour));
+	return uiColour < APlomColourComponent::COLOUR_NUMOF ? APlomColourComponent::s_auiPaintColours[uiColour] : 0xFFFFFFFF;
 }
 
+// The hero's data holds no dark shades: every dark shade is grey.
 TUINT32 APaintNeighbours::GetDarkColour(TINT a_iColour)
 {
 	return a_iColour == COLOUR_WHITE ? 0x00FFFFFF : 0xFF404040;
+}
+
+TINT APaintNeighbours::GetRandomColour()
+{
+	return ARandom::GetSingleton() != TNULL ? TINT(APlomColourComponent::GetRandomColour()) : 1;
+}
+
+namespace {
+
+// Entry a_iColour of a loaded map of the hero's properties; a_uiOtherwise while they are not
+// loaded or for a colour outside the map (ink).
+TUINT32 MapColour(APlomProperties::ColourMap a_eMap, TINT a_iColour, TUINT32 a_uiOtherwise)
+{
+	const TUINT32* puiMap = APlomProperties::GetColourMap(a_eMap);
+	if (puiMap == TNULL || a_iColour < 0 || a_iColour >= APlomProperties::COLOURS_PER_MAP) return a_uiOtherwise;
+	return puiMap[a_iColour];
+}
+
+} // namespace
+
+TUINT32 APaintNeighbours::GetLockedBuildingColour()
+{
+	TUINT32 uiColour = 0xFF808080;
+	APlomProperties::GetLockedBuildingColour(uiColour);
+	return uiColour;
+}
+
+TUINT32 APaintNeighbours::GetLandmarkGlowColour(TINT a_iColour)
+{
+	return MapColour(APlomProperties::MAP_LandmarkGlow, a_iColour, GetBrightColour(a_iColour));
+}
+
+TUINT32 APaintNeighbours::GetPaintAmbientColour(TINT a_iColour)
+{
+	return MapColour(APlomProperties::MAP_EnemyBody, a_iColour, GetBrightColour(a_iColour));
+}
+
+TUINT32 APaintNeighbours::GetPaintLightColour(TINT a_iColour)
+{
+	return MapColour(APlomProperties::MAP_EnemyLight, a_iColour, GetBrightColour(a_iColour));
+}
+
+TUINT32 APaintNeighbours::GetTreeColour(TINT a_iColour)
+{
+	return MapColour(APlomProperties::MAP_Tree, a_iColour, GetBrightColour(a_iColour));
 }
 
 const APaintNeighbours::ScoringProperties& APaintNeighbours::GetScoringProperties()

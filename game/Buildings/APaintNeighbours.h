@@ -98,16 +98,18 @@ public:
 	// start it again while its previous event is still held.
 	virtual void PlayHeroSound(ABaseEntity*, TINT /*a_iGroup*/, TINT /*a_iSound*/, TBOOL /*a_bOnce*/) {}
 
-	// Not built yet: APlomColourComponent's colour tables: bright and dark shade of a colour
-	// index 0..16, a random basic colour 1..7, "LockedBuildingColour", "LandmarkGlowColourMap"
-	// and the props' paint ambient and light colours.
+	// APlomColourComponent's colour tables: bright and dark shade of a colour index 0..16, a
+	// random basic colour 1..7 (1 without the game's random source); from the hero's loaded
+	// properties "LockedBuildingColour", "LandmarkGlowColourMap" and the props' paint ambient and
+	// light colours ("EnemyBodyColourMap", "EnemyLightColourMap"), which give grey and the bright
+	// colour while none are loaded.
 	virtual TUINT32 GetBrightColour(TINT a_iColour);
 	virtual TUINT32 GetDarkColour(TINT a_iColour);
-	virtual TINT GetRandomColour() { return 1; }
-	virtual TUINT32 GetLockedBuildingColour() { return 0xFF808080; }
-	virtual TUINT32 GetLandmarkGlowColour(TINT a_iColour) { return GetBrightColour(a_iColour); }
-	virtual TUINT32 GetPaintAmbientColour(TINT a_iColour) { return GetBrightColour(a_iColour); }
-	virtual TUINT32 GetPaintLightColour(TINT a_iColour) { return GetBrightColour(a_iColour); }
+	virtual TINT GetRandomColour();
+	virtual TUINT32 GetLockedBuildingColour();
+	virtual TUINT32 GetLandmarkGlowColour(TINT a_iColour);
+	virtual TUINT32 GetPaintAmbientColour(TINT a_iColour);
+	virtual TUINT32 GetPaintLightColour(TINT a_iColour);
 
 	// Not built yet: AGameStatus: the multiplayer game type (GAMETYPE_MP_NONE outside
 	// multiplayer), the level mode (-1 none, 1 free paint), the scoring record, target
@@ -253,8 +255,8 @@ public:
 	virtual void AddPaintedTrees(TINT /*a_iPlayer*/, TINT /*a_iDelta*/) {}
 	// Not built yet: AChallengeManager's notice of a tree that changes colour.
 	virtual void NotifyTreeChanged(TerrainTypes::Instance*) {}
-	// Not built yet: APlomColourComponent's "TreeColourMap" entry of a colour index.
-	virtual TUINT32 GetTreeColour(TINT a_iColour) { return GetBrightColour(a_iColour); }
+	// The hero's loaded "TreeColourMap" entry of a colour index; the bright colour while none is loaded.
+	virtual TUINT32 GetTreeColour(TINT a_iColour);
 	// Not built yet: ATextureSwapSoundMap::PlaySwapSound, the swap sounds mapped to a texture.
 	virtual void PlaySwapSound(const TCHAR* /*a_szTexture*/, const Varen::TVector4&) {}
 

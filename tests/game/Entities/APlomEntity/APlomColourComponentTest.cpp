@@ -6,6 +6,7 @@
 
 #include "engine/File/TVRB.h"
 #include "game/App/ARandom.h"
+#include "game/Buildings/APaintNeighbours.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
@@ -231,6 +232,11 @@ protected:
 		std::vector<uint32_t>& rPairs = oSpec.m_mapColours["PlomColourInterpolationMap"];
 		rPairs[2 * 5] = 0xFF000000;
 		rPairs[2 * 5 + 1] = 0xFF0000C8;
+		oSpec.m_mapColours["TreeColourMap"][3] = 0xFF010203;
+		oSpec.m_mapColours["LandmarkGlowColourMap"][4] = 0xFF040506;
+		oSpec.m_mapColours["EnemyBodyColourMap"][5] = 0xFF070809;
+		oSpec.m_mapColours["EnemyLightColourMap"][5] = 0xFF0A0B0C;
+		oSpec.m_mapColours["LockedBuildingColour"][0] = 0xFF0D0E0F;
 		VarenFormats::RecordImage oImage;
 		VarenFormats::WritePlomProperties(oImage, oSpec);
 		m_oFiles.Add("props.vrb", oImage);
@@ -270,6 +276,33 @@ TEST_F(APlomColourTintTest, InkHasNoPairAndPulsesOnItsOwnColour)
 	}
 	EXPECT_EQ(GetPlomBodyColourMap()[1], 0xFFF1D507u);
 	EXPECT_NE(GetPlomLightColourMap(), nullptr);
+}
+
+TEST_F(APlomColourTintTest, ThePaintWorldsColourTablesAreTheHerosWhileItsPropertiesAreLoaded)
+{
+	APaintNeighbours& rWorld = APaintNeighbours::Get();
+	EXPECT_EQ(rWorld.GetTreeColour(3), 0xFF010203u);
+	EXPECT_EQ(rWorld.GetLandmarkGlowColour(4), 0xFF040506u);
+	EXPECT_EQ(rWorld.GetPaintAmbientColour(5), 0xFF070809u);
+	EXPECT_EQ(rWorld.GetPaintLightColour(5), 0xFF0A0B0Cu);
+	EXPECT_EQ(rWorld.GetLockedBuildingColour(), 0xFF0D0E0Fu);
+	// The maps hold no ink: ink takes its bright colour.
+	EXPECT_EQ(rWorld.GetTreeColour(16), 0xFF2A2718u);
+	EXPECT_EQ(rWorld.GetBrightColour(6), 0xFFA582BCu);
+	EXPECT_EQ(rWorld.GetBrightColour(0x14), 0xFF2A2718u);
+	EXPECT_EQ(rWorld.GetBrightColour(0), 0x00FFFFFFu);
+	EXPECT_EQ(rWorld.GetBrightColour(-1), 0xFFFFFFFFu);
+	EXPECT_EQ(rWorld.GetBrightColour(40), 0xFFFFFFFFu);
+
+	APlomProperties::Unload();
+	EXPECT_EQ(rWorld.GetTreeColour(3), 0xFF668527u);
+	EXPECT_EQ(rWorld.GetLandmarkGlowColour(4), 0xFFAE280Du);
+	EXPECT_EQ(rWorld.GetPaintAmbientColour(5), 0xFFF38701u);
+	EXPECT_EQ(rWorld.GetLockedBuildingColour(), 0xFF808080u);
+	EXPECT_EQ(rWorld.GetRandomColour(), 1) << "without the game's random source";
+	ARandom oRandom;
+	const TINT iRandom = rWorld.GetRandomColour();
+	EXPECT_TRUE(iRandom >= 1 && iRandom <= 7) << iRandom;
 }
 
 } // namespace

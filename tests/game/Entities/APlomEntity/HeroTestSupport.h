@@ -30,6 +30,11 @@ public:
 	static TINT32& CamShakeHotPlateID(APlomEntity& a_rHero) { return a_rHero.m_iCamShakeHotPlateID; }
 	static TBOOL& RespawnWithCamera(APlomEntity& a_rHero) { return a_rHero.m_bRespawnWithCamera; }
 	static APlomEntity::CollisionCache& Motion(APlomEntity& a_rHero) { return a_rHero.m_oMotion; }
+	// States, paint and messages.
+	static TFLOAT& DrainTime(APlomEntity& a_rHero) { return a_rHero.m_fDrainTime; }
+	static TFLOAT& IdleLookReload(APlomEntity& a_rHero) { return a_rHero.m_fIdleLookReload; }
+	static TFLOAT& RecoilTime(APlomEntity& a_rHero) { return a_rHero.m_fRecoilTime; }
+	static TINT32& LandmarkTrigger(APlomEntity& a_rHero) { return a_rHero.m_iCurrentLandmarkTrigger; }
 };
 
 namespace HeroTest {
