@@ -43,6 +43,7 @@ constexpr TFLOAT SHOCKWAVE_RATE = 1.1f;
 constexpr TFLOAT SHOCKWAVE_LIFT = 0.6f;
 constexpr TFLOAT SHOCKWAVE_START_SCALE = 0.01f;
 constexpr TFLOAT POSITION_SPRING_DAMPING = 9.0f;
+constexpr TFLOAT RIPPLE_SCALE = 0.2f;
 
 Varen::TRandom& Random()
 {
@@ -338,8 +339,8 @@ void APlomEntity::UpdateLiquidRipple(TFLOAT a_fDeltaTime)
 	if (m_eState != STATE_FLOAT || m_fRippleTime > 0.0f) return;
 	if (TVector4::DotProduct3(m_oMotion.m_vLiquidNormal, TVector4(0, -1, 0, 0)) <= s_fCos15) return;
 	m_fRippleTime = fInterval;
-	// Not built yet: the "Plom_WaterRipple" template of the hero's effects, started at the
-	// liquid surface with scale 0.2 when the hero touches water.
+	if (m_oMotion.m_uiContactFlags & FLAG_HIT_WATER)
+		APlomNeighbours::Get().StartEffect(this, "Plom_WaterRipple", m_oMotion.m_vLiquidSurface, RIPPLE_SCALE);
 }
 
 void APlomEntity::UpdateSpraying(TFLOAT a_fDeltaTime)

@@ -168,6 +168,34 @@ TEST_F(APlomEntityTest, SprayingStartsAfterAFifthOfASecondAndCostsAPointEachInte
 	EXPECT_EQ(Neighbours().CallsStartingWith("AnimState").size(), 2u);
 }
 
+TEST_F(APlomEntityTest, FloatingOnLevelWaterRipplesAtAnIntervalThatShrinksWithSpeed)
+{
+	APlomEntity* pHero = m_oLevel.CreateHero();
+	ASSERT_NE(pHero, nullptr);
+	APlomEntityTestAccess::State(*pHero) = APlomEntity::STATE_FLOAT;
+	APlomEntity::CollisionCache& rMotion = APlomEntityTestAccess::Motion(*pHero);
+	rMotion.m_uiContactFlags = APlomEntity::FLAG_HIT_WATER;
+	rMotion.m_vLiquidNormal = TVector4(0, -1, 0, 0);
+	Neighbours().m_vecCalls.clear();
+
+	// At rest the interval is 0.5 s.
+	pHero->OnUpdate(FRAME);
+	EXPECT_EQ(Neighbours().CallsStartingWith("Effect"), std::vector<std::string>{"Effect Plom_WaterRipple 0.200000"});
+	for (TINT i = 0; i < 29; i++) pHero->OnUpdate(FRAME);
+	EXPECT_EQ(Neighbours().CallsStartingWith("Effect").size(), 1u);
+	pHero->OnUpdate(0.25f);
+	EXPECT_EQ(Neighbours().CallsStartingWith("Effect").size(), 2u);
+
+	// A steep surface, or ink, makes no ripple.
+	rMotion.m_vLiquidNormal = TVector4(0, -0.9f, 0.4359f, 0);
+	pHero->OnUpdate(1.0f);
+	rMotion.m_vLiquidNormal = TVector4(0, -1, 0, 0);
+	rMotion.m_uiContactFlags = APlomEntity::FLAG_HIT_INK;
+	pHero->OnUpdate(1.0f);
+	EXPECT_EQ(Neighbours().CallsStartingWith("Effect").size(), 2u);
+	APlomEntityTestAccess::State(*pHero) = APlomEntity::STATE_ROLL;
+}
+
 TEST(APlomEntityThreads, AThreadIsDrawnOnlyWithAColourAndALengthAndNeverWiderThanItsLimit)
 {
 	struct Case

@@ -66,6 +66,12 @@ public:
 	void UpdateControlReference(APlomEntity*, TFLOAT) override { Record("ControlReference"); }
 	TBOOL IsLifePending(APlomEntity*) override { return m_bLifePending; }
 	void SetLifePending(APlomEntity*, TBOOL a_bPending) override { Record("LifePending " + std::to_string(a_bPending)); }
+	Varen::TParticleEffectInstance* StartEffect(APlomEntity*, const TCHAR* a_szName, const Varen::TVector4&,
+	                                            TFLOAT a_fScale) override
+	{
+		Record(std::string("Effect ") + a_szName + " " + std::to_string(a_fScale));
+		return TNULL;
+	}
 
 	void Record(const std::string& a_strCall) { m_vecCalls.push_back(a_strCall); }
 	// The calls whose text starts with the prefix.
