@@ -200,7 +200,8 @@ APlomEntity::~APlomEntity() = default;
 
 void APlomEntity::SetStartSizeAndPoints(TINT a_iGameType)
 {
-	TINT iSize = APlomNeighbours::Get().GetLevelStartSize();
+	// The level table's value indexes the size records: kept within the sizes points give.
+	TINT iSize = std::clamp(APlomNeighbours::Get().GetLevelStartSize(), 0, PLOM_SIZE_MAX);
 	m_iSize = iSize;
 	m_iAppliedSize = iSize;
 	if (a_iGameType == 1) {

@@ -73,6 +73,27 @@ TEST_F(APlomEntityTest, MadeByClassNameAtTheStartSizeWithItsBodyAtTheStartPoint)
 	EXPECT_EQ(pHero->GetFreeThreads().m_pTail, &pHero->GetThread(15));
 }
 
+TEST_F(APlomEntityTest, AStartSizeOutsideTheSizesIsKeptWithinThem)
+{
+	struct Case
+	{
+		TINT m_iStartSize;
+		TINT m_iSize;
+		TUINT32 m_uiPoints;
+	};
+	for (const Case& rCase : {Case{12, 9, 100}, Case{-3, 0, 10}, Case{9, 9, 100}}) {
+		Neighbours().m_iStartSize = rCase.m_iStartSize;
+		APlomEntity* pHero = m_oLevel.CreateHero();
+		ASSERT_NE(pHero, nullptr);
+		EXPECT_EQ(pHero->GetPlomSize(), rCase.m_iSize) << rCase.m_iStartSize;
+		EXPECT_EQ(pHero->GetPoints(), rCase.m_uiPoints) << rCase.m_iStartSize;
+		ASSERT_NE(pHero->GetBody(), nullptr);
+		pHero->OnReset(TNULL);
+		EXPECT_EQ(pHero->GetPlomSize(), rCase.m_iSize) << rCase.m_iStartSize;
+		m_oLevel.DestroyHero(pHero);
+	}
+}
+
 TEST_F(APlomEntityTest, UpdateRunsItsStepsInOrderAndRebuildsAfterTheComponents)
 {
 	APlomEntity* pHero = m_oLevel.CreateHero();
