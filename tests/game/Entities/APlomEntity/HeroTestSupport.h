@@ -4,6 +4,7 @@
 // 1 + s; inked penalty 0.5) and the entity system, in which heroes are made by class name, and
 // access to the hero's private members.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,14 @@ public:
 		Record("StartRespawnCamera");
 	}
 	void CutCamera(APlomEntity*) override { Record("CutCamera"); }
+	void StartLevelIntro(APlomEntity*) override { Record("StartLevelIntro"); }
+	void SetAnimationVisible(APlomEntity*, TBOOL a_bVisible) override { Record("AnimVisible " + std::to_string(a_bVisible)); }
+	void SetRibbonTrailVisible(APlomEntity*, TBOOL a_bVisible) override
+	{
+		Record("RibbonVisible " + std::to_string(a_bVisible));
+	}
+	// The level point of a type, when m_mapLevelPoints holds one.
+	TBOOL GetLevelPoint(TINT a_iType, const Varen::TVector4&, Varen::TVector4& a_rvOut, TUINT32& a_ruiFlags) override;
 	TBOOL IsInLoadedWorld(const Varen::TVector4&) override { return m_bInLoadedWorld; }
 	void AddGrapplerPart(APlomEntity*, Varen::TPhysicsObjectContainer* a_pBody, TINT a_iIndex) override;
 	void UpdateAnimation(APlomEntity*, TFLOAT) override { Record("Animation"); }
@@ -83,6 +92,12 @@ public:
 	TINT m_iNumPlayers = 1;
 	TBOOL m_bInLoadedWorld = TTRUE;
 	TBOOL m_bLifePending = TFALSE;
+	struct LevelPoint
+	{
+		Varen::TVector4 m_vPosition;
+		TUINT32 m_uiFlags;
+	};
+	std::map<TINT, LevelPoint> m_mapLevelPoints;
 
 private:
 	APlomNeighbours* m_pPrevious;
