@@ -6,6 +6,7 @@
 
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "engine/Physics/TPhysicsPhantomContainer.h"
+#include "game/Entities/APickupNeighbours.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
@@ -331,6 +332,20 @@ TEST_F(APlomEntityTest, TheHeroIsNoTargetInsideAWindCannon)
 	APlomEntityTestAccess::State(*pHero) = APlomEntity::STATE_CANNON;
 	EXPECT_FALSE(pHero->IsTargetable());
 	APlomEntityTestAccess::State(*pHero) = APlomEntity::STATE_ROLL;
+}
+
+TEST_F(APlomEntityTest, PickupsFindTheHerosBodyAndSize)
+{
+	Neighbours().m_iStartSize = 2;
+	APlomEntity* pHero = m_oLevel.CreateHero();
+	ASSERT_NE(pHero, nullptr);
+	APickupNeighbours& rPickups = APickupNeighbours::Get();
+	EXPECT_FLOAT_EQ(rPickups.GetBodyPosition(pHero).z, 33.0f);
+	EXPECT_FLOAT_EQ(rPickups.GetHeroRadius(pHero), 1.5f);
+	EXPECT_FLOAT_EQ(rPickups.GetHeroFootPosition(pHero).x, pHero->GetFootPosition().x);
+	EntityTest::ATestEntity* pOther = m_oLevel.Entities().Create();
+	EXPECT_FLOAT_EQ(rPickups.GetHeroRadius(pOther), 0.0f);
+	EXPECT_FLOAT_EQ(rPickups.GetBodyPosition(nullptr).w, 1.0f);
 }
 
 } // namespace

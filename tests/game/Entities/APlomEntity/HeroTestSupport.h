@@ -114,6 +114,7 @@ public:
 	APlomEntity* CreateHero();
 	void DestroyHero(APlomEntity* a_pHero);
 	Varen::TPhysicsManager& Physics() { return *m_pPhysics; }
+	EntityTest::EntityLevel& Entities() { return *m_pEntities; }
 	// A fixed box of the given half extents whose top face is at a_fTopY (y grows downwards),
 	// centred on x and z; surface flags as given; collision layer 1.
 	Varen::TPhysicsObjectContainer* AddFloor(TFLOAT a_fX, TFLOAT a_fTopY, TFLOAT a_fZ, TUINT32 a_uiSurfaceFlags);
