@@ -8,6 +8,7 @@
 #include "engine/Math/TRandom.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
+#include "game/Cameras/ACamera.h"
 #include "game/Collision/ACollisionObject.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/AFXBreakpointComponent.h"
@@ -44,6 +45,7 @@ constexpr TFLOAT SHOCKWAVE_LIFT = 0.6f;
 constexpr TFLOAT SHOCKWAVE_START_SCALE = 0.01f;
 constexpr TFLOAT POSITION_SPRING_DAMPING = 9.0f;
 constexpr TFLOAT RIPPLE_SCALE = 0.2f;
+constexpr TINT CAMERA_TYPE_FREE = 3;
 
 Varen::TRandom& Random()
 {
@@ -546,8 +548,13 @@ void APlomEntity::Render()
 {
 	APlomNeighbours& rNeighbours = APlomNeighbours::Get();
 	if (rNeighbours.IsAnimationVisible(this)) {
-		TVector4 vForward = rNeighbours.GetCameraForward(this);
-		vForward.Multiply(-1.0f);
+		ACamera* pCamera = GetCamera();
+		// The camera's forward axis (its third row), negated.
+		TVector4 vForward(0, 0, -1, 0);
+		if (pCamera != TNULL) {
+			const TVector4& rvAxis = pCamera->GetMatrix().AsBasisVector4(2);
+			vForward.Set(-rvAxis.x, -rvAxis.y, -rvAxis.z, 0.0f);
+		}
 		TFLOAT fBallAlpha = rNeighbours.GetBallAlpha(this);
 		for (const PlomThread& rThread : m_aThreads) {
 			ThreadQuad oQuad;
@@ -599,10 +606,12 @@ TVector4 APlomEntity::GetBodyPosition() const
 	return v;
 }
 
-void* APlomEntity::GetCamera() const
+ACamera* APlomEntity::GetCamera() const
 {
-	// Not built yet: ACameraManager's free camera, else APlayerManager's current camera.
-	return TNULL;
+	APlomNeighbours& rNeighbours = APlomNeighbours::Get();
+	ACamera* pCamera = rNeighbours.GetManagerCamera();
+	if (pCamera != TNULL && pCamera->GetType() == CAMERA_TYPE_FREE) return pCamera;
+	return rNeighbours.GetPlayerCamera(const_cast<APlomEntity*>(this));
 }
 
 void APlomEntity::APlomCollisionEventHandler::OnContactPointAdded(Varen::TPhysicsCollisionInfo&)

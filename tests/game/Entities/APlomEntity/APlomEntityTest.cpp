@@ -6,6 +6,7 @@
 
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "engine/Physics/TPhysicsPhantomContainer.h"
+#include "game/Cameras/ACamera.h"
 #include "game/Entities/APickupNeighbours.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
@@ -346,6 +347,24 @@ TEST_F(APlomEntityTest, PickupsFindTheHerosBodyAndSize)
 	EntityTest::ATestEntity* pOther = m_oLevel.Entities().Create();
 	EXPECT_FLOAT_EQ(rPickups.GetHeroRadius(pOther), 0.0f);
 	EXPECT_FLOAT_EQ(rPickups.GetBodyPosition(nullptr).w, 1.0f);
+}
+
+TEST_F(APlomEntityTest, TheHerosCameraIsTheFreeCameraWhenItIsCurrentElseThePlayers)
+{
+	APlomEntity* pHero = m_oLevel.CreateHero();
+	ASSERT_NE(pHero, nullptr);
+	EXPECT_EQ(pHero->GetCamera(), nullptr);
+	ACamera oFollow(1);
+	ACamera oFree(3);
+	ACamera oPlayer(1);
+	Neighbours().m_pPlayerCamera = &oPlayer;
+	EXPECT_EQ(pHero->GetCamera(), &oPlayer);
+	Neighbours().m_pManagerCamera = &oFollow;
+	EXPECT_EQ(pHero->GetCamera(), &oPlayer);
+	Neighbours().m_pManagerCamera = &oFree;
+	EXPECT_EQ(pHero->GetCamera(), &oFree);
+	Neighbours().m_pManagerCamera = nullptr;
+	Neighbours().m_pPlayerCamera = nullptr;
 }
 
 } // namespace

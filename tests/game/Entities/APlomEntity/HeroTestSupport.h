@@ -54,6 +54,8 @@ public:
 		Record("StartRespawnCamera");
 	}
 	void CutCamera(APlomEntity*) override { Record("CutCamera"); }
+	ACamera* GetPlayerCamera(APlomEntity*) override { return m_pPlayerCamera; }
+	ACamera* GetManagerCamera() override { return m_pManagerCamera; }
 	void StartLevelIntro(APlomEntity*) override { Record("StartLevelIntro"); }
 	void SetAnimationVisible(APlomEntity*, TBOOL a_bVisible) override { Record("AnimVisible " + std::to_string(a_bVisible)); }
 	void SetRibbonTrailVisible(APlomEntity*, TBOOL a_bVisible) override
@@ -92,6 +94,8 @@ public:
 	TINT m_iNumPlayers = 1;
 	TBOOL m_bInLoadedWorld = TTRUE;
 	TBOOL m_bLifePending = TFALSE;
+	ACamera* m_pPlayerCamera = TNULL;
+	ACamera* m_pManagerCamera = TNULL;
 	struct LevelPoint
 	{
 		Varen::TVector4 m_vPosition;
