@@ -8,6 +8,7 @@
 
 #include "engine/File/TVRB.h"
 #include "engine/Varen/TUtil.h"
+#include "game/App/ACurrentLevelInformation.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/support/AssertCapture.h"
@@ -112,6 +113,16 @@ TEST_F(APlomPropertiesTest, AnAngleBelowTheLimitIsOnlyConverted)
 	oSpec.SetCommonFloat(PlomPropertiesSpec::COMMON_WallJumpAngleBlend, 30.0f);
 	ASSERT_TRUE(APlomProperties::Load(&Container(oSpec)));
 	EXPECT_FLOAT_EQ(APlomProperties::GetCommonProperties()->m_fWallJumpAngleBlend, 30.0f * 3.14159265f / 180.0f);
+}
+
+TEST_F(APlomPropertiesTest, ANonPositiveInkedPenaltyIsReportedAndRaised)
+{
+	PlomPropertiesSpec oSpec = VarenFormats::DefaultPlomProperties();
+	oSpec.SetCommonFloat(PlomPropertiesSpec::COMMON_InkedPenalty, -1.0f);
+	VarenTest::AssertCapture oCapture;
+	ASSERT_TRUE(APlomProperties::Load(&Container(oSpec)));
+	EXPECT_TRUE(oCapture.Saw("m_fInkedPenalty > 0.0f"));
+	EXPECT_FLOAT_EQ(APlomProperties::GetCommonProperties()->m_fInkedPenalty, 0.1f);
 }
 
 TEST_F(APlomPropertiesTest, EveryMapReadsItsColoursWithTheFirstAndThirdBytesExchanged)
@@ -256,6 +267,33 @@ TEST_F(APlomPropertiesTest, BrokenFieldsAreRefusedNamingTheField)
 		EXPECT_EQ(APlomProperties::GetColourMap(APlomProperties::MAP_Tree), nullptr) << rCase.m_szName;
 		EXPECT_TRUE(LoggedError(rCase.m_szLogged)) << rCase.m_szName << ": " << (s_vecLog.empty() ? "" : s_vecLog[0].second);
 	}
+}
+
+TEST_F(APlomPropertiesTest, TheLevelsBlockIsLoadedAndAReloadReadsTheFileAgain)
+{
+	PlomPropertiesSpec oSpec = VarenFormats::DefaultPlomProperties();
+	RecordImage oFirst;
+	VarenFormats::WritePlomProperties(oFirst, oSpec);
+	m_oFiles.Add("data/Entities/PlomProperties.vrb", oFirst);
+	ALevelInformation::LevelProperties oLevel{};
+	oLevel.m_directory = "testlevel";
+	ACurrentLevelInformation* pLevel = new ACurrentLevelInformation(&oLevel);
+	pLevel->StartStreaming(TFALSE);
+	ASSERT_FALSE(pLevel->IsStreaming());
+	EXPECT_TRUE(APlomProperties::LoadProperties(TFALSE));
+	EXPECT_FLOAT_EQ(APlomProperties::GetSizeProperties(0)->m_fRadius, 1.0f);
+
+	oSpec.SetSizeFloat(0, PlomPropertiesSpec::SIZE_Radius, 0.5f);
+	RecordImage oEdited;
+	VarenFormats::WritePlomProperties(oEdited, oSpec);
+	m_oFiles.Add("data/Entities/PlomProperties.vrb", oEdited);
+	EXPECT_TRUE(APlomProperties::LoadProperties(TTRUE));
+	EXPECT_FLOAT_EQ(APlomProperties::GetSizeProperties(0)->m_fRadius, 0.5f);
+	EXPECT_EQ(APlomProperties::GetRibbonProperties(),
+	          pLevel->GetDataBlock(ACurrentLevelInformation::DATABLOCK_PlomProperties)->GetSymbol("PlomRibbonProperties"));
+	APlomProperties::Unload();
+	pLevel->UnloadDataBlocks();
+	delete pLevel;
 }
 
 TEST_F(APlomPropertiesTest, WithoutALevelNothingIsLoaded)
