@@ -51,6 +51,7 @@ const SampleType s_aTypes[] = {
 	{"APickupPattern", "pickup_pattern"}, {"APickupPowerUp", "pickup_powerup"}, {"APickupStencil", "pickup_stencil"},
 	{"AGodRay", "godray"},              {"AIdleEntity", "idle_tree"},     {"ACiv", "civ"},
 	{"APropTriggerTimeBonus", ""},     {"APropPlatform", "platform"},    {"AProp", ""},
+	{"APlomEntity", ""},
 };
 
 std::vector<uint8_t> EmptyContainer()

@@ -1,9 +1,20 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Core/TDebug.h"
+#include "engine/Math/TMath.h"
+#include "engine/Math/TRandom.h"
+#include "engine/Physics/TPhysicsManager.h"
+#include "engine/TParticleSystem/TParticleEffectManager.h"
+#include "game/Collision/ACollisionObject.h"
+#include "game/Entities/APlomEntity/APlomColourComponent.h"
+#include "game/Entities/AFXBreakpointComponent.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
+#include "game/Entities/APlomEntity/APlomProperties.h"
+#include "game/Render/Decal/ADecalManager.h"
+#include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
 
 TDEFINE_CLASS(APlomEntity, ABaseEntity);
 
@@ -11,9 +22,38 @@ TBOOL APlomEntity::ms_bInvincible = TFALSE;
 const TFLOAT APlomEntity::s_fCos70 = std::cos(70.0f * 3.14159265f / 180.0f);
 const TFLOAT APlomEntity::s_fCos15 = std::cos(15.0f * 3.14159265f / 180.0f);
 
+using Varen::TMatrix44;
+using Varen::TVector4;
+
 namespace {
 
-const Varen::TVector4 POINT_ORIGIN(0, 0, 0, 1);
+const TVector4 POINT_ORIGIN(0, 0, 0, 1);
+const TVector4 START_RESPAWN_POSITION(-40, -10, 33, 1);
+
+// The "Brake" action bit of m_uiButtons.
+constexpr TUINT32 BUTTON_BRAKE = 0x20;
+// Spraying starts once the action is held this long and costs a point each interval after.
+constexpr TFLOAT SPRAY_START_TIME = 0.2f;
+constexpr TFLOAT SPRAY_POINT_INTERVAL = 0.15f;
+constexpr TFLOAT THREAD_MIN_LENGTH = 0.05f;
+constexpr TFLOAT THREAD_MAX_HALF_WIDTH = 0.2f;
+constexpr TFLOAT THREAD_WIDTH_FACTOR = 0.3f;
+// The shock wave runs slightly faster than real time.
+constexpr TFLOAT SHOCKWAVE_RATE = 1.1f;
+constexpr TFLOAT SHOCKWAVE_LIFT = 0.6f;
+constexpr TFLOAT SHOCKWAVE_START_SCALE = 0.01f;
+constexpr TFLOAT POSITION_SPRING_DAMPING = 9.0f;
+
+Varen::TRandom& Random()
+{
+	static Varen::TRandom s_oRandom;
+	return s_oRandom;
+}
+
+void SetAxes(TVector4& a_rv, TFLOAT a_fValue)
+{
+	a_rv.Set(a_fValue, a_fValue, a_fValue, 0.0f);
+}
 
 } // namespace
 
@@ -143,61 +183,436 @@ APlomEntity::APlomEntity()
     , m_iStepsBetween(0)
     , m_oSmoothedMatrix(Varen::TMatrix44::IDENTITY)
 {
+	const PlomEntityProperties* pSize0 = FindSizeProperties(0);
+	SetAxes(m_oPositionSpring.m_vStiffness, pSize0 != TNULL ? pSize0->m_fSpringStiffness : 0.0f);
+	SetAxes(m_oPositionSpring.m_vDamping, POSITION_SPRING_DAMPING);
 	m_oScaleSpring.m_fStiffness = 20.0f;
 	m_oScaleSpring.m_fDamping = 9.0f;
-	m_Flags |= FLAG_Player | 0x4;
+	const PlomEntityCommonProperties* pCommon = GetCommonProperties();
+	if (pCommon != TNULL) m_fTurnRate = pCommon->m_fTurnRate;
+	m_Flags |= FLAG_Player | FLAG_Visible;
 	SetTicking(TTRUE);
 	m_uiGroupFlags = static_cast<TUINT16>((m_uiGroupFlags & 0xFF) | 0x2400);
 }
 
 APlomEntity::~APlomEntity() = default;
 
-void APlomEntity::OnUpdate(TFLOAT a_fDeltaTime)
+void APlomEntity::SetStartSizeAndPoints(TINT a_iGameType)
 {
-	ABaseEntity::OnUpdate(a_fDeltaTime);
+	TINT iSize = APlomNeighbours::Get().GetLevelStartSize();
+	m_iSize = iSize;
+	m_iAppliedSize = iSize;
+	if (a_iGameType == 1) {
+		m_uiPoints = 30;
+		if (!(m_uiFlags & BFLAG_SIZELOCKED)) m_iSize = (m_uiFlags & BFLAG_RAINBOW) ? PLOM_SIZE_RAINBOW : 3;
+		return;
+	}
+	m_uiPoints = TUINT32(10 * iSize + 10);
 }
-
-void APlomEntity::OnOutOfBounds() {}
 
 void APlomEntity::OnCreate()
 {
 	ABaseEntity::OnCreate();
+	APlomNeighbours& rNeighbours = APlomNeighbours::Get();
+
+	SetStartSizeAndPoints(APlomNeighbours::GAMETYPE_MP_NONE);
+	m_oOwnerInfo.m_iOwnerType = 1;
+	m_oOwnerInfo.m_pOwner = this;
+
+	CreateBody(0.0f);
+
+	if (const PlomEntityProperties* pSize = FindSizeProperties(m_iSize)) {
+		TFLOAT fStiffness = m_oPositionSpring.m_vStiffness.x;
+		SetAxes(m_oPositionSpring.m_vDamping,
+		        Varen::TMath::Sqrt(4.0f * fStiffness * m_oPositionSpring.m_fMass) * pSize->m_fSpringDampingRatio);
+		TFLOAT r = pSize->m_fRadius;
+		SetBoundingExtents(TVector4(r, r, r, 0.0f));
+		m_fBoundingRadius = r;
+	}
+
+	m_pColourComponent = new APlomColourComponent(this);
+	rNeighbours.CreateComponents(this);
+	m_pCollisionObject = new ACollisionObject(this, ACollisionObject::OwnerType::Hero, 255);
+	TASSERT(rNeighbours.HasGameStatus());
+	TBOOL bMultiplayer = rNeighbours.GetMultiPlayerGameType() >= 0;
+	m_pFXBreakpointComponent =
+	    AFXBreakpointComponent::Create(bMultiplayer ? "plom_bodya_mp.vrb" : "plom_bodya.vrb", this, TNULL);
+
+	m_vRespawnPosition = START_RESPAWN_POSITION;
+	m_vRespawnFacing = POINT_ORIGIN;
+	m_bRespawnHasFacing = TFALSE;
+	m_bRespawnCameraFlag = TFALSE;
+	m_fRespawnCameraTimeA = 0.0f;
+	m_fRespawnCameraTimeB = 1.0f;
+
+	SetBodyPosition(m_vRespawnPosition);
+	ZeroVelocities();
+	m_oPositionSpring.m_vTarget = m_vRespawnPosition;
+	m_oPositionSpring.m_vPosition = m_vRespawnPosition;
+	m_oPositionSpring.m_vVelocity = POINT_ORIGIN;
+	m_vSquashOffset = POINT_ORIGIN;
+	m_vModelCentre = m_vRespawnPosition;
+
+	// Not built yet: the system shader's materials ("test_splat.tga", "thread.tga") and the
+	// threads' meshes; without them no splat is left and no thread is drawn.
+	for (TINT i = 0; i < NUM_THREADS; i++) {
+		m_aThreads[i].m_pPrev = i > 0 ? &m_aThreads[i - 1] : TNULL;
+		m_aThreads[i].m_pNext = i + 1 < NUM_THREADS ? &m_aThreads[i + 1] : TNULL;
+	}
+	m_oFreeThreads = {&m_aThreads[0], &m_aThreads[NUM_THREADS - 1], NUM_THREADS};
+	m_oUsedThreads = {};
+
+	// Not built yet: TParticleEffect clones for the four template slots ("Plom_Electrocution",
+	// "Plom_SpikeHaemorrhage", "Plom_Stunned", "Plom_Rockslide"); the slots stay empty.
+	rNeighbours.RegisterHero(this);
+	// Not built yet: AEntityFactory::AddRenderCallback with RenderShockwave, the texture
+	// "shockwave_noise.tga" and the model instance "distort_wave.txs" (a distortion pass).
+	m_fShockwaveTime = 0.0f;
+	m_fShockwaveDuration = 0.0f;
+	m_fShockwaveAlpha = 1.0f;
+}
+
+void APlomEntity::OnUpdate(TFLOAT a_fDeltaTime)
+{
+	APlomNeighbours& rNeighbours = APlomNeighbours::Get();
+	ABaseEntity::OnUpdate(a_fDeltaTime);
+	UpdateShockwaveModel(a_fDeltaTime);
+	rNeighbours.UpdateControlReference(this, a_fDeltaTime);
+	m_Flags |= FLAG_TransformChanged;
+
+	rNeighbours.UpdateAnimation(this, a_fDeltaTime);
+	if (m_pColourComponent != TNULL) m_pColourComponent->OnUpdate(a_fDeltaTime);
+	rNeighbours.UpdateDecalTrail(this);
+	rNeighbours.UpdateRibbonTrail(this, a_fDeltaTime);
+	rNeighbours.UpdateSound(this, a_fDeltaTime);
+	rNeighbours.UpdateZJump(this, a_fDeltaTime);
+	rNeighbours.UpdateNavRing(this, a_fDeltaTime);
+
+	if (m_uiFlags & BFLAG_REBUILDBODY) {
+		m_uiFlags &= ~BFLAG_REBUILDBODY;
+		RebuildBody();
+	}
+	UpdateLiquidRipple(a_fDeltaTime);
+	// Not built yet: the shield loop (effect slot 10) following the animation component's bone.
+
+	if (!(m_uiFlags & BFLAG_PHYSICSSUSPENDED)) {
+		if (m_fIdleLookTime > 0.0f) m_fIdleLookTime -= a_fDeltaTime;
+		if (m_fGreetTime > 0.0f) m_fGreetTime -= a_fDeltaTime;
+	}
+	if (m_fInvulnerableTime > 0.0f) m_fInvulnerableTime -= a_fDeltaTime;
+	if (m_pFXBreakpointComponent != TNULL) m_pFXBreakpointComponent->OnUpdate(a_fDeltaTime);
+
+	if (rNeighbours.GetMultiPlayerGameType() < 0 && m_oLifeList.Size() == 0 &&
+	    rNeighbours.IsLifePending(this))
+		rNeighbours.SetLifePending(this, TFALSE);
+
+	if (m_uiFlags & BFLAG_RAINBOW) UpdateRainbow(a_fDeltaTime);
+	UpdateSpraying(a_fDeltaTime);
+	if (m_fSizeChangeTime > 0.0f) m_fSizeChangeTime -= a_fDeltaTime;
+
+	if (!(m_uiFlags & BFLAG_INHYDRANT)) {
+		m_fHydrantTime = 0.0f;
+		m_fHydrantInterval = 0.0f;
+		if (m_uiPrevFlags & BFLAG_INHYDRANT) rNeighbours.RequestLandedAnim(this);
+	}
+	m_uiPrevFlags = m_uiFlags;
+	m_uiFlags &= ~BFLAG_INHYDRANT;
+
+	if (!(m_oMotion.m_uiContactFlags & FLAG_HIT_LANDMARK)) {
+		if (Varen::TParticleEffectInstance* pContact = GetEffectInstance(EFFECT_Contact)) {
+			m_apEffects[EFFECT_Contact] = TNULL;
+			pContact->Stop();
+		}
+	}
+	m_oMotion.m_uiContactFlags &= ~FLAG_HIT_LANDMARK;
+	TASSERT_MSG((m_iCamShakeHotPlateID >= 0) == (m_eState == STATE_HOTPLATE),
+	            "( m_iCamShakeHotPlateID >= 0 ) == ( m_eState == STATE_HOTPLATE )");
+}
+
+void APlomEntity::UpdateLiquidRipple(TFLOAT a_fDeltaTime)
+{
+	TVector4 vVelocity(0, 0, 0, 1);
+	if (m_pBody != TNULL) Varen::TPhysicsManager::GetSingleton()->GetLinearVelocity(m_pBody, vVelocity);
+	TFLOAT fInterval = Varen::TMath::Lerp(0.5f, 0.1f, std::min(vVelocity.MagnitudeXZ() / 10.0f, 1.0f));
+	m_fRippleTime = std::clamp(m_fRippleTime - a_fDeltaTime, 0.0f, fInterval);
+	if (m_eState != STATE_FLOAT || m_fRippleTime > 0.0f) return;
+	if (TVector4::DotProduct3(m_oMotion.m_vLiquidNormal, TVector4(0, -1, 0, 0)) <= s_fCos15) return;
+	m_fRippleTime = fInterval;
+	// Not built yet: the "Plom_WaterRipple" template of the hero's effects, started at the
+	// liquid surface with scale 0.2 when the hero touches water.
+}
+
+void APlomEntity::UpdateSpraying(TFLOAT a_fDeltaTime)
+{
+	APlomNeighbours& rNeighbours = APlomNeighbours::Get();
+	TINT iColour = GetColour();
+	TBOOL bSpray = (m_uiButtons & BUTTON_BRAKE) && iColour != COLOUR_WHITE && iColour != COLOUR_INK &&
+	               rNeighbours.GetMultiPlayerGameType() >= 0;
+	if (!bSpray) {
+		m_fSprayTime = 0.0f;
+		m_bSpraying = TFALSE;
+		if (m_uiFlags & BFLAG_SPRAYING) rNeighbours.SetAnimState(this, ANIMSTATE_SprayEnd);
+		m_uiFlags &= ~BFLAG_SPRAYING;
+		m_fSprayPointTime = 0.0f;
+		if (Varen::TParticleEffectInstance* pSpray = GetEffectInstance(EFFECT_Spray)) {
+			m_apEffects[EFFECT_Spray] = TNULL;
+			pSpray->Stop();
+		}
+		return;
+	}
+	m_fSprayTime += a_fDeltaTime;
+	if (m_fSprayTime <= SPRAY_START_TIME) return;
+	m_bSpraying = TTRUE;
+	if (!(m_uiFlags & BFLAG_SPRAYING)) {
+		rNeighbours.StartSpraySound(this);
+		rNeighbours.SetAnimState(this, ANIMSTATE_SprayStart);
+	}
+	m_uiFlags |= BFLAG_SPRAYING;
+	m_fSprayPointTime += a_fDeltaTime;
+	if (m_fSprayPointTime > SPRAY_POINT_INTERVAL) {
+		m_fSprayPointTime = 0.0f;
+		SpendPaint(1, TFALSE);
+	}
+	EmitSprayParticle(iColour);
+}
+
+void APlomEntity::EmitSprayParticle(TINT a_iColour)
+{
+	APaintParticleSystem* pParticles = APaintParticleSystem::GetInstance();
+	const PlomEntityProperties* pSize = FindSizeProperties(m_iSize);
+	if (pParticles == TNULL || pSize == TNULL) return;
+	Varen::TRandom& rRandom = Random();
+	TFLOAT r = pSize->m_fRadius;
+	TFLOAT s = pSize->m_fMaxSpin;
+	TVector4 vDirection(rRandom.GetFloat(-0.3f, 0.3f), -1.0f, rRandom.GetFloat(-0.3f, 0.3f), 0.0f);
+	TVector4 vVelocity = vDirection;
+	vVelocity.Multiply(rRandom.GetFloat(0.9f * s, 1.2f * s) * r);
+	TVector4 vOffset = vDirection;
+	vOffset.Multiply(0.8f * r);
+	TVector4 vStart = GetBodyPosition() + vOffset;
+	// Not built yet: the tinted spray effect of the colour from the hero's effect tables, carried
+	// by one drop in five (a draw of its own, before the splat's).
+	(void)a_iColour;
+	Varen::TMaterial* pSplat = rRandom.GetFloat() > 0.8f ? m_pSplatMaterial : TNULL;
+	pParticles->SpawnParticle(vStart, vVelocity, GetColourARGB(), 0.75f * r, pSplat, TNULL, m_pPaintQueryHelper,
+	                          m_pPaintQueryHelperOther);
 }
 
 void APlomEntity::OnDestroy()
 {
+	m_pShockwaveTexture = TNULL;
+	// Not built yet: the shock-wave model instance and the thread meshes and materials of the
+	// system shader (none is made).
+	DestroyPhantoms();
+	DestroyBody();
+	if (ADecalManager* pDecals = ADecalManager::GetSingleton()) {
+		pDecals->ClearDecals();
+		pDecals->SetRainbow(TFALSE);
+	}
+	delete m_pFXBreakpointComponent;
+	m_pFXBreakpointComponent = TNULL;
+	delete m_pColourComponent;
+	m_pColourComponent = TNULL;
+	APlomNeighbours::Get().DestroyComponents(this);
+	delete m_pCollisionObject;
+	m_pCollisionObject = TNULL;
+	KillEffectInstances();
 	ABaseEntity::OnDestroy();
+}
+
+void APlomEntity::KillEffectInstances()
+{
+	for (TINT i = EFFECT_FIRST_INSTANCE; i < EFFECT_COUNT; i++) {
+		Varen::TParticleEffectInstance* pInstance = GetEffectInstance(i);
+		m_apEffects[i] = TNULL;
+		if (pInstance != TNULL) pInstance->Kill();
+	}
+}
+
+Varen::TParticleEffectInstance* APlomEntity::GetEffectInstance(TINT a_iSlot) const
+{
+	TASSERT(a_iSlot >= EFFECT_FIRST_INSTANCE && a_iSlot < EFFECT_COUNT);
+	if (a_iSlot < EFFECT_FIRST_INSTANCE || a_iSlot >= EFFECT_COUNT) return TNULL;
+	return static_cast<Varen::TParticleEffectInstance*>(m_apEffects[a_iSlot]);
 }
 
 void APlomEntity::SetVisible(TBOOL a_bVisible)
 {
 	ABaseEntity::SetVisible(a_bVisible);
+	APlomNeighbours::Get().SetAnimationVisible(this, a_bVisible);
+	// Not built yet: the FX break point component's visibility operation.
+	APlomNeighbours::Get().SetRibbonTrailVisible(this, a_bVisible);
 }
 
-void APlomEntity::SetFacing(const Varen::TVector4& a_rvDirection)
+void APlomEntity::SetFacing(const TVector4& a_rvDirection)
 {
 	m_vFacingDirection = a_rvDirection;
 }
 
+void APlomEntity::OnOutOfBounds()
+{
+	Respawn(TTRUE, TTRUE, TNULL);
+	APlomNeighbours::Get().CutCamera(this);
+}
+
 TINT APlomEntity::GetColour()
 {
-	return COLOUR_WHITE;
+	if (m_pColourComponent == TNULL) return COLOUR_WHITE;
+	return TINT(APlomColourComponent::GetLookupColour(m_pColourComponent->GetColour()));
 }
 
-void APlomEntity::OnReset(ABaseEntity* a_pCaller)
+TUINT32 APlomEntity::GetColourARGB() const
 {
-	ABaseEntity::OnReset(a_pCaller);
+	return m_pColourComponent != TNULL ? m_pColourComponent->GetColourARGB()
+	                                   : APlomColourComponent::GetPaintARGB(APlomColourComponent::COLOUR_WHITE);
 }
 
-Varen::TVector4 APlomEntity::GetBodyPosition() const
+void APlomEntity::SetColourIndex(TINT a_iColour)
 {
-	Varen::TVector4 v = m_oPhysicsMatrix.GetTranslation();
+	if (m_pColourComponent != TNULL) m_pColourComponent->SetColour(TUINT(a_iColour));
+}
+
+void APlomEntity::ResetColour()
+{
+	if (m_pColourComponent != TNULL) m_pColourComponent->Reset();
+}
+
+TINT APlomEntity::GetZJumpState() const
+{
+	return APlomNeighbours::Get().GetZJumpState(const_cast<APlomEntity*>(this));
+}
+
+TVector4 APlomEntity::GetSmoothedPosition() const
+{
+	TVector4 v = m_oSmoothedMatrix.GetTranslation();
 	v.w = 1.0f;
 	return v;
 }
 
-void APlomEntity::APlomCollisionEventHandler::OnContactPointAdded(Varen::TPhysicsCollisionInfo&) {}
+const TVector4& APlomEntity::GetLiquidSurface() const
+{
+	TASSERT(IsInLiquid());
+	return m_oMotion.m_vLiquidSurface;
+}
+
+void APlomEntity::SetColourListener(void* a_pListener)
+{
+	m_pColourListener = a_pListener;
+	// Not built yet: the listener's colour operation (the HUD's colour display) told GetColour().
+}
+
+TINT APlomEntity::GetProgressPercent() const
+{
+	if (m_eState != STATE_HOTPLATE && m_eState != STATE_LMARK && m_eState != STATE_BOSS) return 0;
+	TINT16 iCount = static_cast<TINT16>(m_uiProgressCount);
+	if (m_iProgressTarget == 0) return 100;
+	return static_cast<TINT>(TFLOAT(iCount) * 100.0f / TFLOAT(m_iProgressTarget));
+}
+
+TBOOL APlomEntity::BuildThreadQuad(const PlomThread& a_rThread, const TVector4& a_rvCameraForward, TFLOAT a_fBallAlpha,
+                                   ThreadQuad& a_rOut)
+{
+	if (a_rThread.m_uiHeroColour == 0) return TFALSE;
+	TVector4 vAlong = a_rThread.m_vEndPoint - a_rThread.m_vAnchorPoint;
+	TFLOAT fLength = vAlong.Magnitude();
+	if (fLength < THREAD_MIN_LENGTH) return TFALSE;
+	vAlong.Multiply(1.0f / fLength);
+	TFLOAT fHalfWidth = std::min(THREAD_WIDTH_FACTOR / fLength, THREAD_MAX_HALF_WIDTH);
+
+	TVector4 vSide;
+	vSide.CrossProduct(vAlong, a_rvCameraForward);
+	vSide.Multiply(fHalfWidth);
+	const TVector4& rEnd = a_rThread.m_vEndPoint;
+	const TVector4& rAnchor = a_rThread.m_vAnchorPoint;
+	a_rOut.m_avCorner[0] = rEnd - vSide;
+	a_rOut.m_avCorner[1] = rAnchor - vSide;
+	a_rOut.m_avCorner[2] = rEnd + vSide;
+	a_rOut.m_avCorner[3] = rAnchor + vSide;
+
+	TUINT32 uiAlpha = a_rThread.m_uiStuckColour >> 24;
+	uiAlpha = static_cast<TUINT32>(std::lround(TFLOAT(uiAlpha) * std::clamp(a_fBallAlpha, 0.0f, 1.0f)));
+	TUINT32 uiStuck = (a_rThread.m_uiStuckColour & 0x00FFFFFFu) | (uiAlpha << 24);
+	for (TINT i = 0; i < 4; i++) {
+		a_rOut.m_afU[i] = (i & 2) ? 1.0f : 0.0f;
+		a_rOut.m_afV[i] = (i & 1) ? 1.0f : 0.0f;
+		a_rOut.m_auiColour[i] = (i & 1) ? a_rThread.m_uiHeroColour : uiStuck;
+	}
+	return TTRUE;
+}
+
+void APlomEntity::Render()
+{
+	APlomNeighbours& rNeighbours = APlomNeighbours::Get();
+	if (rNeighbours.IsAnimationVisible(this)) {
+		TVector4 vForward = rNeighbours.GetCameraForward(this);
+		vForward.Multiply(-1.0f);
+		TFLOAT fBallAlpha = rNeighbours.GetBallAlpha(this);
+		for (const PlomThread& rThread : m_aThreads) {
+			ThreadQuad oQuad;
+			if (rThread.m_pMesh == TNULL || !BuildThreadQuad(rThread, vForward, fBallAlpha, oQuad)) continue;
+			// Not built yet: the system shader's mesh lock, fill (4 vertices, indices 0..3) and draw.
+		}
+	}
+	rNeighbours.RenderRibbonTrail(this);
+	rNeighbours.RenderAnimation(this);
+}
+
+void APlomEntity::StartShockwave(const TVector4& a_rvPos, const TVector4& a_rvDir, TFLOAT a_fDuration, TFLOAT a_fAlpha,
+                                 TBOOL a_bOrient)
+{
+	// The wave is timed without its model too; the model only draws it.
+	(void)a_bOrient;
+	if (m_fShockwaveTime > 0.0f) return;
+	m_fShockwaveTime = a_fDuration;
+	m_fShockwaveDuration = a_fDuration;
+	m_fShockwaveAlpha = a_fAlpha;
+	m_vShockwavePosition = a_rvPos + TVector4(0, SHOCKWAVE_LIFT, 0, 0);
+	m_vShockwaveDirection = a_rvDir;
+}
+
+void APlomEntity::UpdateShockwave(const TVector4& a_rvPos, const TVector4& a_rvDir)
+{
+	if (m_fShockwaveTime <= 0.0f) return;
+	m_vShockwavePosition = a_rvPos + TVector4(0, SHOCKWAVE_LIFT, 0, 0);
+	m_vShockwaveDirection = a_rvDir;
+}
+
+void APlomEntity::UpdateShockwaveModel(TFLOAT a_fDeltaTime)
+{
+	if (m_fShockwaveTime <= 0.0f) return;
+	// Not built yet: the model placed at the wave's position, scaled from 0.01 up to
+	// Lerp(0.65, 1.8, size / 10) over the wave.
+	m_fShockwaveTime -= SHOCKWAVE_RATE * a_fDeltaTime;
+}
+
+void APlomEntity::RenderShockwave()
+{
+	// Not built yet: the distortion pass drawing the "distort_wave.txs" instance.
+}
+
+TVector4 APlomEntity::GetBodyPosition() const
+{
+	TVector4 v = m_oPhysicsMatrix.GetTranslation();
+	v.w = 1.0f;
+	return v;
+}
+
+void* APlomEntity::GetCamera() const
+{
+	// Not built yet: ACameraManager's free camera, else APlayerManager's current camera.
+	return TNULL;
+}
+
+void APlomEntity::APlomCollisionEventHandler::OnContactPointAdded(Varen::TPhysicsCollisionInfo&)
+{
+	// Not built yet: the hero's physics coupling (contact cache and surface reactions).
+}
+
 void APlomEntity::APlomCollisionEventHandler::OnContactProcess(Varen::TPhysicsCollisionInfo&) {}
-void APlomEntity::APlomPhysicsMover::Update(TFLOAT, Varen::TPhysicsManager*) {}
-void APlomEntity::APlomPhysicsPlugin::PreStep(TFLOAT, Varen::TPhysicsManager*) {}
+
+void APlomEntity::APlomPhysicsPlugin::PreStep(TFLOAT, Varen::TPhysicsManager*)
+{
+	// Not built yet: the hero's physics step.
+}
+
 void APlomEntity::APlomPhysicsPlugin::PostStep(Varen::TPhysicsManager*) {}

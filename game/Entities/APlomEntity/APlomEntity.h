@@ -30,6 +30,7 @@ class APlomNavRingComponent;
 class APlomRibbonTrailComponent;
 class APlomDecalTrail;
 class APlomSizeHud;
+class AAttackMessage;
 class APropTriggerHelp;
 class APropTriggerLevelComplete;
 class AModelInstance2;
@@ -169,6 +170,7 @@ public:
 	// Physics words of the body and the phantoms (layer bits 0-11, test bits 12-23).
 	static constexpr TINT BODY_COLLISION_LAYER = 4;
 	static constexpr TINT BODY_COLLISION_TEST_FLAGS = 0x2c7;
+	static constexpr TUINT32 BODY_SURFACE_WORD = 4096;
 	static constexpr TUINT32 FILTER_LIQUIDRAY = 0x20000;
 	static constexpr TUINT32 FILTER_NEARBY = 0x100000;
 	static constexpr TUINT32 FILTER_JELLY = 0x83000;
@@ -255,6 +257,32 @@ public:
 		TFLOAT m_afU[4];
 		TFLOAT m_afV[4];
 		TUINT32 m_auiColour[4];
+	};
+
+	// The parameter of message 28: a wind push.
+	struct WindPush
+	{
+		Varen::TVector4 m_vVelocity;
+		Varen::TVector4 m_vPosition;
+		TINT32 m_iKind;
+		TBOOL m_bTeleport;
+	};
+
+	// Message ids the hero answers.
+	enum MESSAGE : TINT32
+	{
+		MESSAGE_LauncherHold = 1,
+		MESSAGE_LauncherLeave = 2,
+		MESSAGE_Touched = 4,
+		MESSAGE_Greet = 5,
+		MESSAGE_HeroAttack = 7,
+		MESSAGE_SlamFailed = 10,
+		MESSAGE_EnemyAttack = 11,
+		MESSAGE_Attack = 12,
+		MESSAGE_InstantDeath = 16,
+		MESSAGE_LauncherEnter = 18,
+		MESSAGE_WindPush = 28,
+		MESSAGE_Rammed = 34,
 	};
 
 	class APlomCollisionEventHandler : public Varen::TPhysicsResponder
@@ -445,7 +473,37 @@ private:
 	void CreatePhantoms();
 	void DestroyPhantoms();
 	void DestroyBody();
-	void SetStartSizeAndPoints();
+	// Straight to the kit: the manager's setters skip changes below their tolerance.
+	void SetKitVelocities(const Varen::TVector4& a_rvLinear, const Varen::TVector4& a_rvAngular);
+	// Size from the level's start size; points 10 x size + 10, or the evil hero's 30 in game type 1.
+	void SetStartSizeAndPoints(TINT a_iGameType);
+	// Null while no properties are loaded or for a size they do not hold.
+	static const PlomEntityProperties* FindSizeProperties(TINT a_iSize);
+	// The colour component's colour and ARGB (white without one), its colour change and reset.
+	TUINT32 GetColourARGB() const;
+	void SetColourIndex(TINT a_iColour);
+	void ResetColour();
+
+	// States, paint and messages (APlomEntity_States.cpp, APlomEntity_Messages.cpp).
+	void LeaveState(TINT a_eNewState);
+	void EnterState(TINT a_eOldState, TINT a_eNewState);
+	void EnterFloat();
+	void PlaceBodyForState(TINT a_eState);
+	void ResetProgress();
+	// Stops (or kills) the running instance of an effect slot and empties it.
+	void EndEffectSlot(TINT a_iSlot, TBOOL a_bKill);
+	void SetEffectSlotEmission(TINT a_iSlot, TBOOL a_bOn);
+	// An instance of the named effect in an empty slot; its end empties the slot.
+	void StartEffectInSlot(TINT a_iSlot, const TCHAR* a_szName, const Varen::TVector4& a_rvAt, TFLOAT a_fScale);
+	static void OnSlotEffectFinished(Varen::TParticleEffectInstance* a_pInstance, void* a_pHero);
+	TINT CurrentColour() const;
+	void SetLinearVelocity(const Varen::TVector4& a_rvVelocity);
+	void OnTouchedByHero(ABaseEntity* a_pCaller);
+	void OnHeroAttack(ABaseEntity* a_pCaller, const AAttackMessage* a_pAttack);
+	void OnInkAttack(TINT a_iMessage, ABaseEntity* a_pCaller, const AAttackMessage* a_pAttack);
+	void OnSlamFailed(const AAttackMessage* a_pAttack);
+	void OnWindPush(const WindPush* a_pPush);
+	void ShieldFrom(APlomEntity* a_pCaller);
 
 	CollisionCache m_oMotion;
 	Varen::TMatrix44 m_oPhysicsMatrix;

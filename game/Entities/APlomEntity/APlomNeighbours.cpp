@@ -14,3 +14,8 @@ APlomNeighbours* APlomNeighbours::Install(APlomNeighbours* a_pNeighbours)
 	ms_pInstalled = a_pNeighbours;
 	return pPrevious;
 }
+
+Varen::TMatrix44 APlomNeighbours::GetLandmarkTriggerMatrix(void*, TINT)
+{
+	return Varen::TMatrix44::IDENTITY;
+}

@@ -8,11 +8,15 @@
 // real owner once that exists.
 
 #include "engine/Core/TTypes.h"
+#include "engine/Math/TMatrix44.h"
 #include "engine/Math/TVector4.h"
 
+class ABaseEntity;
 class APlomEntity;
 
 namespace Varen {
+class TParticleEffect;
+class TParticleEffectInstance;
 class TPhysicsObjectContainer;
 }
 
@@ -98,16 +102,11 @@ public:
 	// Not built yet: APlomNavRingComponent::Update and Reset.
 	virtual void UpdateNavRing(APlomEntity*, TFLOAT) {}
 	virtual void ResetNavRing(APlomEntity*) {}
-	// Not built yet: the control reference update (Part of the hero's input) and its reset.
+	// Not built yet: the control reference of the hero's input step: its update and its reset.
 	virtual void UpdateControlReference(APlomEntity*, TFLOAT) {}
 	virtual void ResetControlReference(APlomEntity*) {}
 	// Not built yet: the hero's size change (body and model follow m_iSize).
 	virtual void ApplySizeChange(APlomEntity*) {}
-	// Not built yet: the paint particle carrying a spray drop (start, velocity, size, ARGB, tinted
-	// effect, leaves a splat).
-	virtual void EmitSprayParticle(APlomEntity*, const Varen::TVector4& /*a_rvStart*/,
-	                               const Varen::TVector4& /*a_rvVelocity*/, TFLOAT /*a_fSize*/, TUINT32 /*a_uiARGB*/,
-	                               TBOOL /*a_bEffect*/, TBOOL /*a_bSplat*/) {}
 
 	// The hero's colour (APlomColourComponent):
 	// Not built yet: ALevelInformation's multiplayer-level test of the current level.
@@ -118,6 +117,123 @@ public:
 	// Not built yet: the hero's colour listener (its colour operation), then
 	// APlomZJumpComponent::OnColourChanged and APlomAnimationComponent::RequestColourFlash.
 	virtual void OnColourChanged(APlomEntity*, TUINT /*a_uiColour*/) {}
+
+	// States, paint and messages:
+	// Sounds of the hero's sound component.
+	enum HEROSOUND : TINT
+	{
+		HEROSOUND_OutOfPaint,
+		HEROSOUND_HotPlateStart,
+		HEROSOUND_HotPlateStop,
+		HEROSOUND_ShakerLoop,
+		HEROSOUND_Rainbow,
+		HEROSOUND_RainbowStop,
+		HEROSOUND_ShieldHit,
+		HEROSOUND_Death,
+		HEROSOUND_FirstHit,
+	};
+	// Timelines of the hero's HUD panel.
+	enum HUDTIMELINE : TINT
+	{
+		HUDTIMELINE_Sooty,
+		HUDTIMELINE_Inkbot,
+		HUDTIMELINE_Water,
+		HUDTIMELINE_EvilPlom,
+		HUDTIMELINE_LandmarkExit,
+	};
+	// Not built yet: APlomSoundComponent: told the state and the colour; its sounds and loops.
+	virtual void SetSoundState(APlomEntity*, TINT /*a_eState*/) {}
+	virtual void SetSoundColour(APlomEntity*, TINT /*a_iColour*/) {}
+	virtual void PlayHeroSound(APlomEntity*, HEROSOUND) {}
+	// Not built yet: APlomAnimationComponent's current state.
+	virtual TINT GetAnimState(APlomEntity*) { return 0; }
+	// Not built yet: APlomZJumpComponent: EndAttack, CancelTargeting, OnHeroContact, the boss
+	// entry, the slam failure, refreshing targets, and whether its current target is an entity
+	// target whose entity is a player.
+	virtual void EndZJumpAttack(APlomEntity*, TBOOL /*a_bSlam*/) {}
+	virtual void CancelZJumpTargeting(APlomEntity*) {}
+	virtual void OnZJumpHeroContact(APlomEntity*) {}
+	virtual void OnZJumpEnterBoss(APlomEntity*) {}
+	virtual void OnZJumpSlamFailed(APlomEntity*) {}
+	virtual void RefreshZJumpTargets(APlomEntity*) {}
+	virtual TBOOL IsZJumpTargetPlayer(APlomEntity*) { return TFALSE; }
+	// Not built yet: the effect manager's instance of a hero effect template by name, placed at
+	// a point with a uniform scale (null when the template is missing or the pool is empty), and
+	// pausing or resuming an instance's emission.
+	virtual Varen::TParticleEffectInstance* StartEffect(APlomEntity*, const TCHAR* /*a_szName*/,
+	                                                    const Varen::TVector4& /*a_rvPosition*/, TFLOAT /*a_fScale*/)
+	{
+		return TNULL;
+	}
+	virtual void SetEffectEmission(Varen::TParticleEffectInstance*, TBOOL /*a_bOn*/) {}
+	// Not built yet: ACameraManager's camera shakes (an id, -1 when none starts) for this
+	// hero's player or every player, stopping one, and the fade-in of the player's viewport when
+	// its alpha is above 0 (two or more players).
+	virtual TINT StartCameraShake(APlomEntity*, TINT /*a_iType*/, const Varen::TVector4&, TFLOAT /*a_fStrength*/,
+	                              TBOOL /*a_bAllPlayers*/)
+	{
+		return -1;
+	}
+	virtual void StopCameraShake(TINT /*a_iID*/) {}
+	virtual void FadeInViewport(APlomEntity*) {}
+	// Not built yet: APropWindCannon: the exact class test, OnHeroMoving and the translation of
+	// its barrel entity.
+	virtual TBOOL IsWindCannon(ABaseEntity*) { return TFALSE; }
+	virtual void OnLauncherHeroMoving(void* /*a_pLauncher*/) {}
+	virtual Varen::TVector4 GetLauncherMouth(void* /*a_pLauncher*/) { return Varen::TVector4(0, 0, 0, 1); }
+	// Not built yet: ACiv: whether the entity is a civilian whose greeting flag is set.
+	virtual TBOOL IsGreetingCiv(ABaseEntity*) { return TFALSE; }
+	// Not built yet: AEnemyGrappler::ReleaseAll of the grapplers on a hero.
+	virtual void ReleaseGrapplers(APlomEntity*) {}
+	// Not built yet: APlomSizeHud and APlomHud: a timeline of the panel, its colour, the
+	// landmark or boss panel (ARGB, count, value), the screen paint splats, the "SwingRemote"
+	// prompt (remote or pad pictures, message text) and its hiding, the HUD mode word.
+	virtual void PlayHud(APlomEntity*, HUDTIMELINE) {}
+	virtual void SetHudColour(APlomEntity*, TUINT32 /*a_uiARGB*/) {}
+	virtual void ShowLandmarkPanel(APlomEntity*, TUINT32 /*a_uiARGB*/, TINT /*a_iCount*/, TINT /*a_iValue*/) {}
+	virtual void ShowPaintSplats(APlomEntity*, TBOOL /*a_bShow*/) {}
+	virtual void ShowSwingPrompt(APlomEntity*, TBOOL /*a_bPad*/, const TWCHAR* /*a_szMessage*/) {}
+	virtual void HideSwingPrompt(APlomEntity*) {}
+	virtual void SetHudMode(APlomEntity*, TINT /*a_iMode*/) {}
+	// Not built yet: T2Locale's string of an id (null when none).
+	virtual const TWCHAR* GetLocaleString(TINT /*a_iId*/) { return TNULL; }
+	// Not built yet: APropTriggerHelp: a help message (locale string, seconds), the tutorial help
+	// of a type, and whether the game status suppresses help.
+	virtual void ShowHelp(APlomEntity*, TINT /*a_iTextId*/, TFLOAT /*a_fSeconds*/) {}
+	virtual void ShowTutorialHelp(APlomEntity*, TINT /*a_iType*/) {}
+	virtual TBOOL IsHelpSuppressed() { return TFALSE; }
+	// Not built yet: ALandmarkInstance (or the boss): the trigger's matrix, its colour (-1 for
+	// none), the trigger count and a trigger's value; the boss's two counts.
+	virtual Varen::TMatrix44 GetLandmarkTriggerMatrix(void* /*a_pLandmark*/, TINT /*a_iTrigger*/);
+	virtual TINT GetLandmarkTriggerColour(void* /*a_pLandmark*/, TINT /*a_iTrigger*/) { return -1; }
+	virtual TINT GetLandmarkTriggerCount(void* /*a_pLandmark*/) { return 0; }
+	virtual TINT GetLandmarkTriggerValue(void* /*a_pLandmark*/, TINT /*a_iTrigger*/) { return 0; }
+	virtual void GetBossCounts(void* /*a_pBoss*/, TINT& a_riFirst, TINT& a_riSecond) { a_riFirst = a_riSecond = 0; }
+	// Not built yet: ABuildingManager's landmark flag.
+	virtual void SetLandmarkFlag(TBOOL) {}
+	// Not built yet: the player's pad rumble pattern.
+	virtual void Rumble(APlomEntity*, TINT /*a_iPattern*/) {}
+	// Not built yet: APlayerManager::AreAllPlomsUncoloured.
+	virtual TBOOL AreAllPlomsUncoloured() { return TFALSE; }
+	// Not built yet: AGameStatus: the hit (scorer, victim) and tag records, a player's death,
+	// and the player record's lives: losing one (never below 0) returns those left; whether the
+	// level gives endless lives.
+	virtual void RecordHit(TINT /*a_iScorer*/, TINT /*a_iVictim*/) {}
+	virtual void RecordTag(TINT /*a_iScorer*/, TINT /*a_iVictim*/) {}
+	virtual void NoteDeath(APlomEntity*) {}
+	virtual TINT LoseLife(APlomEntity*) { return 1; }
+	virtual TBOOL HasEndlessLives() { return TFALSE; }
+	// Not built yet: AProjectileManager and AChallengeManager told of a death, and the
+	// paint-vision screen closed.
+	virtual void OnHeroDied(APlomEntity*) {}
+	virtual void ClosePlomVision(APlomEntity*) {}
+	// Not built yet: the level data's pause flag.
+	virtual TBOOL IsLevelPaused() { return TFALSE; }
+	// Not built yet: the effect manager's instance of an attacker's effect at a point.
+	virtual void StartAttackEffect(Varen::TParticleEffect*, const Varen::TVector4& /*a_rvPosition*/) {}
+	// Not built yet: the death burst's 40 ink drops of the paint particle system.
+	virtual void EmitBurstDrop(APlomEntity*, const Varen::TVector4& /*a_rvStart*/,
+	                           const Varen::TVector4& /*a_rvVelocity*/, TFLOAT /*a_fSize*/) {}
 
 private:
 	static APlomNeighbours* ms_pInstalled;
