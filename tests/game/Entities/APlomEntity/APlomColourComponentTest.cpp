@@ -77,8 +77,10 @@ TEST(APlomColourComponentMixing, InkAndFurtherColoursReplace)
 	    {0, 16, 16},  {7, 16, 16}, {20, 16, 16}, {12, 16, 16}, // ink replaces anything
 	    {16, 8, 8},   {20, 15, 15}, {3, 9, 9},   {9, 3, 3},  {9, 0, 0}, {9, 12, 12},
 	};
-	for (const Case& r : aCases)
-		EXPECT_EQ(Colour::MixColours(r.m_uiCurrent, r.m_uiAdded), r.m_uiResult) << r.m_uiCurrent << " + " << r.m_uiAdded;
+	for (const Case& r : aCases) {
+		EXPECT_EQ(Colour::MixColours(r.m_uiCurrent, r.m_uiAdded), r.m_uiResult)
+		    << r.m_uiCurrent << " + " << r.m_uiAdded;
+	}
 }
 
 TEST(APlomColourComponentMixing, LerpTruncatesEachByteTowardItsStart)
