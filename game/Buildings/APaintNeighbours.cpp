@@ -106,7 +106,8 @@ TUINT32 APaintNeighbours::GetBrightColour(TINT a_iColour)
 {
 	if (a_iColour < 0) return 0xFFFFFFFF;
 	const TUINT uiColour = APlomColourComponent::GetLookupColour(TUINT(a_iColour));
-	return uiColour < APlomColourComponent::COLOUR_NUMOF ? APlomColourComponent::s_auiPaintColours[uiColour] : 0xFFFFFFFF;
+	if (uiColour >= APlomColourComponent::COLOUR_NUMOF) return 0xFFFFFFFF;
+	return APlomColourComponent::s_auiPaintColours[uiColour];
 }
 
 // The hero's data holds no dark shades: every dark shade is grey.

@@ -31,8 +31,10 @@ void WalkProperties()
 		const TINT8* pPriority = APlomProperties::GetZTargetPriority(i);
 		if (pPriority != TNULL) VarenFuzz::Touch(pPriority, 4);
 	}
-	for (TINT i = 0; i < APlomProperties::MAP_NumOf; i++)
-		VarenFuzz::Touch(APlomProperties::GetColourMap(APlomProperties::ColourMap(i)), APlomProperties::COLOURS_PER_MAP * 4);
+	for (TINT i = 0; i < APlomProperties::MAP_NumOf; i++) {
+		const TUINT32* puiMap = APlomProperties::GetColourMap(APlomProperties::ColourMap(i));
+		VarenFuzz::Touch(puiMap, APlomProperties::COLOURS_PER_MAP * 4);
+	}
 	VarenFuzz::Touch(APlomProperties::GetInterpolationMap(), APlomProperties::COLOURS_PER_MAP * 2 * 4);
 }
 

@@ -101,12 +101,6 @@ const void* APlomProperties::ms_pAnimation = TNULL;
 const TINT8* APlomProperties::ms_pPriorities = TNULL;
 APlomProperties::Loaded* APlomProperties::ms_pLoaded = TNULL;
 
-const TCHAR* APlomProperties::GetColourMapSymbol(ColourMap a_eMap)
-{
-	TASSERT(a_eMap >= 0 && a_eMap < MAP_NumOf);
-	return a_eMap >= 0 && a_eMap < MAP_NumOf ? s_aszColourMaps[a_eMap] : TNULL;
-}
-
 TBOOL APlomProperties::LoadProperties(TBOOL a_bReload)
 {
 	ACurrentLevelInformation* pLevel = ACurrentLevelInformation::GetSingleton();

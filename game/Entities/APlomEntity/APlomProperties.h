@@ -169,7 +169,6 @@ public:
 	static constexpr const TCHAR* SYMBOL_Animation = "PlomAnimationProperties";
 	static constexpr const TCHAR* SYMBOL_Interpolation = "PlomColourInterpolationMap";
 	static constexpr const TCHAR* SYMBOL_LockedBuilding = "LockedBuildingColour";
-	static const TCHAR* GetColourMapSymbol(ColourMap a_eMap);
 
 	// The file a reload reads into block 3.
 	static constexpr const TCHAR* RELOAD_FILE = "data/Entities/PlomProperties.vrb";

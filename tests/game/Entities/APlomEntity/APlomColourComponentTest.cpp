@@ -11,6 +11,7 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
+#include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/support/AssertCapture.h"
 #include "tools/formats/PlomPropertiesWriter.h"
@@ -76,8 +77,10 @@ TEST(APlomColourComponentMixing, InkAndFurtherColoursReplace)
 	    {0, 16, 16},  {7, 16, 16}, {20, 16, 16}, {12, 16, 16}, // ink replaces anything
 	    {16, 8, 8},   {20, 15, 15}, {3, 9, 9},   {9, 3, 3},  {9, 0, 0}, {9, 12, 12},
 	};
-	for (const Case& r : aCases)
-		EXPECT_EQ(Colour::MixColours(r.m_uiCurrent, r.m_uiAdded), r.m_uiResult) << r.m_uiCurrent << " + " << r.m_uiAdded;
+	for (const Case& r : aCases) {
+		EXPECT_EQ(Colour::MixColours(r.m_uiCurrent, r.m_uiAdded), r.m_uiResult)
+		    << r.m_uiCurrent << " + " << r.m_uiAdded;
+	}
 }
 
 TEST(APlomColourComponentMixing, LerpTruncatesEachByteTowardItsStart)
@@ -220,6 +223,20 @@ TEST_F(APlomColourComponentTest, ResetReturnsToTheStartColour)
 	EXPECT_EQ(m_oColour.GetPulsePosition(), 0.0f);
 	EXPECT_EQ(m_oColour.GetPulseColourA(), 0u);
 	EXPECT_EQ(m_oColour.GetRainbowColour(), 0u);
+}
+
+TEST_F(APlomColourComponentTest, InRainbowModeTheHueRunsRoundTheCircle)
+{
+	APlomEntityTestAccess::Flags(m_oHero) |= APlomEntity::BFLAG_RAINBOW;
+	m_oColour.OnUpdate(1.0f);
+	EXPECT_FLOAT_EQ(m_oColour.GetHue(), 180.0f);
+	EXPECT_EQ(m_oColour.GetRainbowColour(), 0x0000FFFFu) << "cyan, alpha byte 0";
+	m_oColour.OnUpdate(1.5f);
+	EXPECT_FLOAT_EQ(m_oColour.GetHue(), 90.0f);
+	EXPECT_EQ(m_oColour.GetRainbowColour() & 0xFF00FFFFu, 0x0000FF00u) << "yellow-green";
+	APlomEntityTestAccess::Flags(m_oHero) &= ~TUINT32(APlomEntity::BFLAG_RAINBOW);
+	m_oColour.OnUpdate(1.0f);
+	EXPECT_FLOAT_EQ(m_oColour.GetHue(), 90.0f) << "held outside rainbow mode";
 }
 
 // The tints pulse between the ends of the colour's interpolation pair from the loaded properties.

@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "engine/File/TVRB.h"
 #include "engine/Varen/TUtil.h"
+#include "game/App/ACurrentLevelInformation.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/support/AssertCapture.h"
@@ -114,6 +116,16 @@ TEST_F(APlomPropertiesTest, AnAngleBelowTheLimitIsOnlyConverted)
 	EXPECT_FLOAT_EQ(APlomProperties::GetCommonProperties()->m_fWallJumpAngleBlend, 30.0f * 3.14159265f / 180.0f);
 }
 
+TEST_F(APlomPropertiesTest, ANonPositiveInkedPenaltyIsReportedAndRaised)
+{
+	PlomPropertiesSpec oSpec = VarenFormats::DefaultPlomProperties();
+	oSpec.SetCommonFloat(PlomPropertiesSpec::COMMON_InkedPenalty, -1.0f);
+	VarenTest::AssertCapture oCapture;
+	ASSERT_TRUE(APlomProperties::Load(&Container(oSpec)));
+	EXPECT_TRUE(oCapture.Saw("m_fInkedPenalty > 0.0f"));
+	EXPECT_FLOAT_EQ(APlomProperties::GetCommonProperties()->m_fInkedPenalty, 0.1f);
+}
+
 TEST_F(APlomPropertiesTest, EveryMapReadsItsColoursWithTheFirstAndThirdBytesExchanged)
 {
 	PlomPropertiesSpec oSpec = VarenFormats::DefaultPlomProperties();
@@ -213,49 +225,87 @@ TEST_F(APlomPropertiesTest, AContainerMissingASymbolIsRefusedNamingIt)
 		EXPECT_FALSE(APlomProperties::Load(&Container(oSpec))) << rSymbol;
 		EXPECT_FALSE(APlomProperties::IsLoaded()) << rSymbol;
 		EXPECT_TRUE(LoggedError(rSymbol + " is missing")) << rSymbol;
+		EXPECT_EQ(s_vecLog.size(), 1u) << rSymbol;
 	}
+}
+
+using Spec = PlomPropertiesSpec;
+using Break = std::function<void(Spec&)>;
+
+Break SizeField(size_t a_uiSize, uint32_t a_uiOffset, float a_fValue)
+{
+	return [=](Spec& s) { s.SetSizeFloat(a_uiSize, a_uiOffset, a_fValue); };
+}
+
+Break CommonField(uint32_t a_uiOffset, float a_fValue)
+{
+	return [=](Spec& s) { s.SetCommonFloat(a_uiOffset, a_fValue); };
 }
 
 TEST_F(APlomPropertiesTest, BrokenFieldsAreRefusedNamingTheField)
 {
+	const float fNaN = std::numeric_limits<float>::quiet_NaN();
 	struct Case
 	{
 		const char* m_szName;
-		void (*m_fnBreak)(PlomPropertiesSpec&);
+		Break m_fnBreak;
 		const char* m_szLogged;
 	};
+	const char* const szStick = "m_fStickOuterThreshold is not above m_fStickInnerThreshold";
 	const Case aCases[] = {
-	    {"ten size records", [](PlomPropertiesSpec& s) { s.m_vecSizes.resize(10); }, "NumPlomEntitySizes is 10"},
-	    {"count above the records", [](PlomPropertiesSpec& s) { s.m_iNumSizes = 4000; }, "PlomEntityProperties holds fewer"},
-	    {"count negative", [](PlomPropertiesSpec& s) { s.m_iNumSizes = -1; }, "NumPlomEntitySizes is -1"},
-	    {"37 priorities", [](PlomPropertiesSpec& s) { s.m_vecPriorities.resize(37); }, "instead of 37"},
-	    {"39 priorities", [](PlomPropertiesSpec& s) { s.m_vecPriorities.resize(39); }, "instead of 39"},
-	    {"radius 0", [](PlomPropertiesSpec& s) { s.SetSizeFloat(4, PlomPropertiesSpec::SIZE_Radius, 0.0f); },
-	     "PlomEntityProperties[4].m_fRadius"},
-	    {"rainbow radius NaN", [](PlomPropertiesSpec& s) { s.SetSizeFloat(10, PlomPropertiesSpec::SIZE_Radius, std::numeric_limits<float>::quiet_NaN()); },
-	     "PlomEntityProperties[10].m_fRadius"},
-	    {"mass -1", [](PlomPropertiesSpec& s) { s.SetSizeFloat(0, PlomPropertiesSpec::SIZE_Mass, -1.0f); },
-	     "PlomEntityProperties[0].m_fMass"},
-	    {"climb height 0", [](PlomPropertiesSpec& s) { s.SetCommonFloat(PlomPropertiesSpec::COMMON_WallClimbHeight, 0.0f); },
-	     "m_fWallClimbHeight is not above 0"},
-	    {"wall-jump distance -2", [](PlomPropertiesSpec& s) { s.SetCommonFloat(PlomPropertiesSpec::COMMON_WallJumpDistance, -2.0f); },
+	    {"ten size records", [](Spec& s) { s.m_vecSizes.resize(10); }, "NumPlomEntitySizes is 10"},
+	    {"count above the records", [](Spec& s) { s.m_iNumSizes = 4000; }, "PlomEntityProperties holds fewer"},
+	    {"count negative", [](Spec& s) { s.m_iNumSizes = -1; }, "NumPlomEntitySizes is -1"},
+	    {"37 priorities", [](Spec& s) { s.m_vecPriorities.resize(37); }, "instead of 37"},
+	    {"39 priorities", [](Spec& s) { s.m_vecPriorities.resize(39); }, "instead of 39"},
+	    {"radius 0", SizeField(4, Spec::SIZE_Radius, 0.0f), "PlomEntityProperties[4].m_fRadius"},
+	    {"rainbow radius NaN", SizeField(10, Spec::SIZE_Radius, fNaN), "PlomEntityProperties[10].m_fRadius"},
+	    {"mass -1", SizeField(0, Spec::SIZE_Mass, -1.0f), "PlomEntityProperties[0].m_fMass"},
+	    {"climb height 0", CommonField(Spec::COMMON_WallClimbHeight, 0.0f), "m_fWallClimbHeight is not above 0"},
+	    {"wall-jump distance -2", CommonField(Spec::COMMON_WallJumpDistance, -2.0f),
 	     "m_fWallJumpDistance is not above 0"},
-	    {"stick thresholds equal", [](PlomPropertiesSpec& s) { s.SetCommonFloat(PlomPropertiesSpec::COMMON_StickOuterThreshold, 0.2f); },
-	     "m_fStickOuterThreshold is not above m_fStickInnerThreshold"},
-	    {"stick thresholds crossed", [](PlomPropertiesSpec& s) { s.SetCommonFloat(PlomPropertiesSpec::COMMON_StickInnerThreshold, 0.95f); },
-	     "m_fStickOuterThreshold is not above m_fStickInnerThreshold"},
+	    {"stick thresholds equal", CommonField(Spec::COMMON_StickOuterThreshold, 0.2f), szStick},
+	    {"stick thresholds crossed", CommonField(Spec::COMMON_StickInnerThreshold, 0.95f), szStick},
 	};
 	for (const Case& rCase : aCases) {
 		// A good load first: a refused container must leave nothing of it either.
 		ASSERT_TRUE(APlomProperties::Load(&Container(VarenFormats::DefaultPlomProperties())));
 		s_vecLog.clear();
-		PlomPropertiesSpec oSpec = VarenFormats::DefaultPlomProperties();
+		Spec oSpec = VarenFormats::DefaultPlomProperties();
 		rCase.m_fnBreak(oSpec);
 		EXPECT_FALSE(APlomProperties::Load(&Container(oSpec))) << rCase.m_szName;
 		EXPECT_FALSE(APlomProperties::IsLoaded()) << rCase.m_szName;
 		EXPECT_EQ(APlomProperties::GetColourMap(APlomProperties::MAP_Tree), nullptr) << rCase.m_szName;
-		EXPECT_TRUE(LoggedError(rCase.m_szLogged)) << rCase.m_szName << ": " << (s_vecLog.empty() ? "" : s_vecLog[0].second);
+		EXPECT_TRUE(LoggedError(rCase.m_szLogged)) << rCase.m_szName;
+		EXPECT_EQ(s_vecLog.size(), 1u) << rCase.m_szName;
 	}
+}
+
+TEST_F(APlomPropertiesTest, TheLevelsBlockIsLoadedAndAReloadReadsTheFileAgain)
+{
+	PlomPropertiesSpec oSpec = VarenFormats::DefaultPlomProperties();
+	RecordImage oFirst;
+	VarenFormats::WritePlomProperties(oFirst, oSpec);
+	m_oFiles.Add("data/Entities/PlomProperties.vrb", oFirst);
+	ALevelInformation::LevelProperties oLevel{};
+	oLevel.m_directory = "testlevel";
+	ACurrentLevelInformation* pLevel = new ACurrentLevelInformation(&oLevel);
+	pLevel->StartStreaming(TFALSE);
+	EXPECT_FALSE(pLevel->IsStreaming()) << "without an asset loader every block loads at once";
+	EXPECT_TRUE(APlomProperties::LoadProperties(TFALSE));
+	EXPECT_FLOAT_EQ(APlomProperties::GetSizeProperties(0)->m_fRadius, 1.0f);
+
+	oSpec.SetSizeFloat(0, PlomPropertiesSpec::SIZE_Radius, 0.5f);
+	RecordImage oEdited;
+	VarenFormats::WritePlomProperties(oEdited, oSpec);
+	m_oFiles.Add("data/Entities/PlomProperties.vrb", oEdited);
+	EXPECT_TRUE(APlomProperties::LoadProperties(TTRUE));
+	EXPECT_FLOAT_EQ(APlomProperties::GetSizeProperties(0)->m_fRadius, 0.5f);
+	const Varen::TVRB* pBlock = pLevel->GetDataBlock(ACurrentLevelInformation::DATABLOCK_PlomProperties);
+	EXPECT_EQ(APlomProperties::GetRibbonProperties(), pBlock->GetSymbol("PlomRibbonProperties"));
+	APlomProperties::Unload();
+	pLevel->UnloadDataBlocks();
+	delete pLevel;
 }
 
 TEST_F(APlomPropertiesTest, WithoutALevelNothingIsLoaded)
