@@ -3,6 +3,7 @@
 #include "game/App/ARandom.h"
 #include "game/Buildings/ABuildingInstance.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
+#include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Shaders/AJellyShader.h"
 #include "game/Terrain2/TerrainTypes.h"
@@ -20,6 +21,84 @@ APaintNeighbours* APaintNeighbours::Install(APaintNeighbours* a_pNeighbours)
 	APaintNeighbours* pPrevious = ms_pInstalled;
 	ms_pInstalled = a_pNeighbours;
 	return pPrevious;
+}
+
+namespace {
+
+APlomEntity* AsHero(ABaseEntity* a_pEntity)
+{
+	return a_pEntity != TNULL && a_pEntity->IsExactly(&TGetClass(APlomEntity)) ? static_cast<APlomEntity*>(a_pEntity)
+	                                                                          : TNULL;
+}
+
+} // namespace
+
+TBOOL APaintNeighbours::IsHero(ABaseEntity* a_pEntity)
+{
+	return AsHero(a_pEntity) != TNULL;
+}
+
+TINT APaintNeighbours::GetHeroColour(ABaseEntity* a_pEntity)
+{
+	APlomEntity* pHero = AsHero(a_pEntity);
+	const APlomColourComponent* pColour = pHero != TNULL ? pHero->GetColourComponent() : TNULL;
+	return pColour != TNULL ? TINT(pColour->GetColour()) : COLOUR_WHITE;
+}
+
+TUINT32 APaintNeighbours::GetHeroFlags(ABaseEntity* a_pEntity)
+{
+	APlomEntity* pHero = AsHero(a_pEntity);
+	return pHero != TNULL ? pHero->GetPlomFlags() : 0;
+}
+
+TINT APaintNeighbours::GetPlomSize(ABaseEntity* a_pEntity)
+{
+	APlomEntity* pHero = AsHero(a_pEntity);
+	return pHero != TNULL ? pHero->GetPlomSize() : 0;
+}
+
+APaintNeighbours::HEROSTATE APaintNeighbours::GetHeroState(ABaseEntity* a_pEntity)
+{
+	APlomEntity* pHero = AsHero(a_pEntity);
+	switch (pHero != TNULL ? pHero->GetPlomState() : -1)
+	{
+	case APlomEntity::STATE_BALLISTIC: return HEROSTATE_Ballistic;
+	case APlomEntity::STATE_STUCKWALL: return HEROSTATE_StuckWall;
+	case APlomEntity::STATE_LMARK: return HEROSTATE_LMark;
+	default: return HEROSTATE_Other;
+	}
+}
+
+TINT APaintNeighbours::GetPaintPoints(ABaseEntity* a_pEntity)
+{
+	APlomEntity* pHero = AsHero(a_pEntity);
+	return pHero != TNULL ? TINT(pHero->GetPoints()) : 0;
+}
+
+Varen::TVector4 APaintNeighbours::GetBodyPosition(ABaseEntity* a_pEntity)
+{
+	APlomEntity* pHero = AsHero(a_pEntity);
+	return pHero != TNULL ? pHero->GetBodyPosition() : Varen::TVector4(0, 0, 0, 1);
+}
+
+TUINT32 APaintNeighbours::GetHeroARGB(ABaseEntity* a_pEntity)
+{
+	APlomEntity* pHero = AsHero(a_pEntity);
+	const APlomColourComponent* pColour = pHero != TNULL ? pHero->GetColourComponent() : TNULL;
+	return pColour != TNULL ? pColour->GetColourARGB() : 0x00FFFFFF;
+}
+
+TINT APaintNeighbours::GetMPColour(ABaseEntity* a_pEntity)
+{
+	APlomEntity* pHero = AsHero(a_pEntity);
+	const APlomColourComponent* pColour = pHero != TNULL ? pHero->GetColourComponent() : TNULL;
+	return pColour != TNULL ? TINT(pColour->GetMPColour()) : COLOUR_WHITE;
+}
+
+void APaintNeighbours::SpendPaint(ABaseEntity* a_pEntity, TINT a_iPoints)
+{
+	APlomEntity* pHero = AsHero(a_pEntity);
+	if (pHero != TNULL && a_iPoints > 0) pHero->SpendPaint(TUINT32(a_iPoints), TFALSE);
 }
 
 // The hero's paint colour table; a colour outside it shows white.

@@ -81,19 +81,20 @@ public:
 	virtual void PlayKeyFrameCamera(TINT /*a_iPlayer*/, TINT /*a_iShot*/) {}
 	virtual TBOOL IsInCameraSequence(TINT /*a_iPlayer*/) { return TFALSE; }
 
-	// Not built yet: APlomEntity. Whether an entity is a hero; its colour index (0..15, with
+	// The hero (APlomEntity): whether an entity is one; its colour index (0..15, with
 	// COLOUR_InkBit when inked), flag word, size index, state, paint points, body position; its
-	// colour component's current ARGB colour and multiplayer colour; spending paint.
-	virtual TBOOL IsHero(ABaseEntity*) { return TFALSE; }
-	virtual TINT GetHeroColour(ABaseEntity*) { return COLOUR_WHITE; }
-	virtual TUINT32 GetHeroFlags(ABaseEntity*) { return 0; }
-	virtual TINT GetPlomSize(ABaseEntity*) { return 0; }
-	virtual HEROSTATE GetHeroState(ABaseEntity*) { return HEROSTATE_Other; }
-	virtual TINT GetPaintPoints(ABaseEntity*) { return 0; }
-	virtual Varen::TVector4 GetBodyPosition(ABaseEntity*) { return Varen::TVector4(0, 0, 0, 1); }
-	virtual TUINT32 GetHeroARGB(ABaseEntity*) { return 0x00FFFFFF; }
-	virtual TINT GetMPColour(ABaseEntity*) { return COLOUR_WHITE; }
-	virtual void SpendPaint(ABaseEntity*, TINT /*a_iPoints*/) {}
+	// colour component's current ARGB colour and multiplayer colour; spending paint (no harm).
+	// Entities that are no hero answer as a white hero at the origin.
+	virtual TBOOL IsHero(ABaseEntity* a_pEntity);
+	virtual TINT GetHeroColour(ABaseEntity* a_pEntity);
+	virtual TUINT32 GetHeroFlags(ABaseEntity* a_pEntity);
+	virtual TINT GetPlomSize(ABaseEntity* a_pEntity);
+	virtual HEROSTATE GetHeroState(ABaseEntity* a_pEntity);
+	virtual TINT GetPaintPoints(ABaseEntity* a_pEntity);
+	virtual Varen::TVector4 GetBodyPosition(ABaseEntity* a_pEntity);
+	virtual TUINT32 GetHeroARGB(ABaseEntity* a_pEntity);
+	virtual TINT GetMPColour(ABaseEntity* a_pEntity);
+	virtual void SpendPaint(ABaseEntity* a_pEntity, TINT a_iPoints);
 	// Not built yet: the hero's sound component playing a sound of a group; a_bOnce does not
 	// start it again while its previous event is still held.
 	virtual void PlayHeroSound(ABaseEntity*, TINT /*a_iGroup*/, TINT /*a_iSound*/, TBOOL /*a_bOnce*/) {}

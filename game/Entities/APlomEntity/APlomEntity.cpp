@@ -8,6 +8,7 @@
 #include "engine/Math/TRandom.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
+#include "game/Cameras/ACamera.h"
 #include "game/Collision/ACollisionObject.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/AFXBreakpointComponent.h"
@@ -43,6 +44,8 @@ constexpr TFLOAT SHOCKWAVE_RATE = 1.1f;
 constexpr TFLOAT SHOCKWAVE_LIFT = 0.6f;
 constexpr TFLOAT SHOCKWAVE_START_SCALE = 0.01f;
 constexpr TFLOAT POSITION_SPRING_DAMPING = 9.0f;
+constexpr TFLOAT RIPPLE_SCALE = 0.2f;
+constexpr TINT CAMERA_TYPE_FREE = 3;
 
 Varen::TRandom& Random()
 {
@@ -199,7 +202,8 @@ APlomEntity::~APlomEntity() = default;
 
 void APlomEntity::SetStartSizeAndPoints(TINT a_iGameType)
 {
-	TINT iSize = APlomNeighbours::Get().GetLevelStartSize();
+	// The level table's value indexes the size records: kept within the sizes points give.
+	TINT iSize = std::clamp(APlomNeighbours::Get().GetLevelStartSize(), 0, PLOM_SIZE_MAX);
 	m_iSize = iSize;
 	m_iAppliedSize = iSize;
 	if (a_iGameType == 1) {
@@ -338,8 +342,8 @@ void APlomEntity::UpdateLiquidRipple(TFLOAT a_fDeltaTime)
 	if (m_eState != STATE_FLOAT || m_fRippleTime > 0.0f) return;
 	if (TVector4::DotProduct3(m_oMotion.m_vLiquidNormal, TVector4(0, -1, 0, 0)) <= s_fCos15) return;
 	m_fRippleTime = fInterval;
-	// Not built yet: the "Plom_WaterRipple" template of the hero's effects, started at the
-	// liquid surface with scale 0.2 when the hero touches water.
+	if (m_oMotion.m_uiContactFlags & FLAG_HIT_WATER)
+		APlomNeighbours::Get().StartEffect(this, "Plom_WaterRipple", m_oMotion.m_vLiquidSurface, RIPPLE_SCALE);
 }
 
 void APlomEntity::UpdateSpraying(TFLOAT a_fDeltaTime)
@@ -544,8 +548,13 @@ void APlomEntity::Render()
 {
 	APlomNeighbours& rNeighbours = APlomNeighbours::Get();
 	if (rNeighbours.IsAnimationVisible(this)) {
-		TVector4 vForward = rNeighbours.GetCameraForward(this);
-		vForward.Multiply(-1.0f);
+		ACamera* pCamera = GetCamera();
+		// The camera's forward axis (its third row), negated.
+		TVector4 vForward(0, 0, -1, 0);
+		if (pCamera != TNULL) {
+			const TVector4& rvAxis = pCamera->GetMatrix().AsBasisVector4(2);
+			vForward.Set(-rvAxis.x, -rvAxis.y, -rvAxis.z, 0.0f);
+		}
 		TFLOAT fBallAlpha = rNeighbours.GetBallAlpha(this);
 		for (const PlomThread& rThread : m_aThreads) {
 			ThreadQuad oQuad;
@@ -597,10 +606,12 @@ TVector4 APlomEntity::GetBodyPosition() const
 	return v;
 }
 
-void* APlomEntity::GetCamera() const
+ACamera* APlomEntity::GetCamera() const
 {
-	// Not built yet: ACameraManager's free camera, else APlayerManager's current camera.
-	return TNULL;
+	APlomNeighbours& rNeighbours = APlomNeighbours::Get();
+	ACamera* pCamera = rNeighbours.GetManagerCamera();
+	if (pCamera != TNULL && pCamera->GetType() == CAMERA_TYPE_FREE) return pCamera;
+	return rNeighbours.GetPlayerCamera(const_cast<APlomEntity*>(this));
 }
 
 void APlomEntity::APlomCollisionEventHandler::OnContactPointAdded(Varen::TPhysicsCollisionInfo&)

@@ -19,6 +19,7 @@
 #include "engine/Varen/T2DList.h"
 #include "game/Entities/ABaseEntity.h"
 
+class ACamera;
 class ACollisionObject;
 class AEntityIOPacket;
 class AFXBreakpointComponent;
@@ -362,8 +363,8 @@ public:
 	const Varen::TVector4& GetRespawnPosition() const { return m_vRespawnPosition; }
 	TINT GetController() const { return m_iController; }
 	void SetController(TINT a_iController) { m_iController = static_cast<TINT8>(a_iController); }
-	// Not built yet: ACameraManager / APlayerManager's current camera; reached through APlomNeighbours.
-	void* GetCamera() const;
+	// The debug free camera when it is current, else the player's current camera; null for none.
+	ACamera* GetCamera() const;
 	void SetHud(APlomSizeHud* a_pHud) { m_pHud = a_pHud; }
 	APlomSizeHud* GetHud() const { return m_pHud; }
 	// The listener is told the current colour (16 for ink) at once.

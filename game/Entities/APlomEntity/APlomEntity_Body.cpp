@@ -378,16 +378,19 @@ void APlomEntity::Respawn(TBOOL a_bNoSequence, TBOOL a_bAdjust, const TVector4* 
 
 	if (rNeighbours.GetNumPlayers() == 1 && !a_bNoSequence) {
 		if (bIntro) {
+			// The state first: entering it puts the body back, and the intro keeps it out.
+			SetState(STATE_BALLISTIC);
 			m_uiFlags = (m_uiFlags & ~BFLAG_READDPHYSICS) | BFLAG_PHYSICSSUSPENDED;
 			if (m_pBody != TNULL) TPhysicsManager::GetSingleton()->RemoveBody(m_pBody, TTRUE);
 			rNeighbours.StartLevelIntro(this);
 			rNeighbours.SetAnimState(this, ANIMSTATE_LevelIntro);
-			SetState(STATE_BALLISTIC);
 			return;
 		}
 		if (m_bRespawnWithCamera) {
 			SetState(STATE_RESPAWN);
-			if (m_pBody != TNULL) TPhysicsManager::GetSingleton()->RemoveBody(m_pBody, TTRUE);
+			// Suspended rather than only removed, so that the state change of FinishRespawn
+			// brings the body back.
+			SuspendPhysics(TTRUE);
 			rNeighbours.StartRespawnCamera(this, vTarget, m_vRespawnFacing, m_bRespawnCameraFlag, m_fRespawnCameraTimeA,
 			                               m_fRespawnCameraTimeB);
 			return;

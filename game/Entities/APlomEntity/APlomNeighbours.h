@@ -12,6 +12,7 @@
 #include "engine/Math/TVector4.h"
 
 class ABaseEntity;
+class ACamera;
 class APlomEntity;
 
 namespace Varen {
@@ -52,10 +53,11 @@ public:
 	                                TFLOAT /*a_fTimeA*/, TFLOAT /*a_fTimeB*/) {}
 	virtual TBOOL GetLevelPoint(TINT /*a_iType*/, const Varen::TVector4& /*a_rvNear*/, Varen::TVector4& /*a_rvOut*/,
 	                            TUINT32& /*a_ruiFlags*/) { return TFALSE; }
-	// Not built yet: the player's camera (APlayerManager / ACameraManager): cut, and its forward
-	// axis (negated third row of its matrix).
+	// Not built yet: the player's camera (APlayerManager): cut, and the current one; and
+	// ACameraManager's current camera (the debug free camera has type 3). Null for none.
 	virtual void CutCamera(APlomEntity*) {}
-	virtual Varen::TVector4 GetCameraForward(APlomEntity*) { return Varen::TVector4(0, 0, 1, 0); }
+	virtual ACamera* GetPlayerCamera(APlomEntity*) { return TNULL; }
+	virtual ACamera* GetManagerCamera() { return TNULL; }
 	// Not built yet: the player's life display (AHudLives): pending, and leaving it.
 	virtual TBOOL IsLifePending(APlomEntity*) { return TFALSE; }
 	virtual void SetLifePending(APlomEntity*, TBOOL) {}

@@ -167,6 +167,8 @@ TEST_F(APlomEntityBodyTest, ARespawnWithTheCameraWaitsOutOfTheWorldUntilItIsFini
 	m_pHero->FinishRespawn();
 	EXPECT_EQ(m_pHero->GetPlomState(), APlomEntity::STATE_BALLISTIC);
 	EXPECT_FLOAT_EQ(m_pHero->GetInvulnerableTime(), 2.0f);
+	EXPECT_TRUE(Body()->IsInSimulation());
+	EXPECT_FLOAT_EQ(m_pHero->GetBodyPosition().x, 5.0f);
 
 	// Without a sequence the camera is skipped.
 	m_pHero->Respawn(TTRUE, TFALSE, TNULL);
@@ -241,6 +243,75 @@ TEST_F(APlomEntityBodyTest, PendingPointsWaitForTheEndOfTheRespawn)
 	EXPECT_EQ(m_pHero->GetPlomSize(), 7);
 	m_pHero->FinishRespawn();
 	EXPECT_EQ(m_pHero->GetPoints(), 70u);
+}
+
+TEST_F(APlomEntityBodyTest, OutOfBoundsTheHeroComesBackRaisedAtItsRespawnPointAndTheCameraCuts)
+{
+	m_pHero->SetRespawnPoint(TVector4(10, -5, 20, 1), 0, 0, 0, 1, TFALSE, TFALSE, TFALSE, 0, 1);
+	m_pHero->SetBodyPosition(TVector4(0, 400, 0, 1));
+	m_pHero->SetVisible(TFALSE);
+	Neighbours().m_vecCalls.clear();
+	m_pHero->OnOutOfBounds();
+	TVector4 vBody = m_pHero->GetBodyPosition();
+	EXPECT_FLOAT_EQ(vBody.x, 10.0f);
+	EXPECT_FLOAT_EQ(vBody.y, -5.0f - (RADIUS_RAINBOW + 0.5f));
+	EXPECT_FLOAT_EQ(vBody.z, 20.0f);
+	EXPECT_EQ(Neighbours().CallsStartingWith("CutCamera").size(), 1u);
+	EXPECT_TRUE(m_pHero->IsFlagged(ABaseEntity::FLAG_Visible));
+	EXPECT_EQ(Neighbours().CallsStartingWith("AnimVisible"), std::vector<std::string>{"AnimVisible 1"});
+	EXPECT_EQ(Neighbours().CallsStartingWith("RibbonVisible"), std::vector<std::string>{"RibbonVisible 1"});
+}
+
+TEST_F(APlomEntityBodyTest, RespawnPointsComeFromTheLevelPointsOfThePlayerInMultiplayer)
+{
+	m_pHero->SetRespawnPoint(TVector4(1, -2, 3, 1), 0, 0.7071f, 0, 0.7071f, TTRUE, TTRUE, TFALSE, 0.25f, 3.0f);
+	Neighbours().m_mapLevelPoints[1] = {TVector4(7, -1, 7, 1), 0};
+	Neighbours().m_mapLevelPoints[9] = {TVector4(9, -1, 9, 1), 0};
+	struct Case
+	{
+		TINT m_iGameType;
+		TFLOAT m_fX;
+		TBOOL m_bWithCamera;
+	};
+	// Single player keeps its own point; type 3 the player's first point; 0 .. 2 the chosen one.
+	for (const Case& rCase : {Case{-1, 1, TTRUE}, Case{4, 1, TTRUE}, Case{3, 7, TFALSE}, Case{0, 9, TFALSE}}) {
+		Neighbours().m_iGameType = rCase.m_iGameType;
+		TVector4 vPoint;
+		TVector4 qFacing;
+		TBOOL bHasFacing, bWithCamera, bCameraFlag;
+		TFLOAT fTimeA, fTimeB;
+		m_pHero->GetRespawnPoint(vPoint, qFacing, bHasFacing, bWithCamera, bCameraFlag, fTimeA, fTimeB);
+		EXPECT_FLOAT_EQ(vPoint.x, rCase.m_fX) << rCase.m_iGameType;
+		EXPECT_EQ(bWithCamera, rCase.m_bWithCamera) << rCase.m_iGameType;
+		EXPECT_EQ(bHasFacing, rCase.m_bWithCamera) << rCase.m_iGameType;
+	}
+	// Without a level point the body position stays the respawn point.
+	Neighbours().m_mapLevelPoints.clear();
+	TVector4 vPoint;
+	TVector4 qFacing;
+	TBOOL bHasFacing, bWithCamera, bCameraFlag;
+	TFLOAT fTimeA, fTimeB;
+	m_pHero->GetRespawnPoint(vPoint, qFacing, bHasFacing, bWithCamera, bCameraFlag, fTimeA, fTimeB);
+	EXPECT_FLOAT_EQ(vPoint.x, -40.0f);
+	EXPECT_TRUE(bCameraFlag);
+	EXPECT_FLOAT_EQ(fTimeB, 1.0f);
+}
+
+TEST_F(APlomEntityBodyTest, ARespawnAtTheLevelsIntroPointStartsTheIntroWithTheBodyOut)
+{
+	Neighbours().m_mapLevelPoints[1] = {TVector4(-40, -10.5f, 33, 1), 1};
+	m_pHero->Respawn(TFALSE, TTRUE, TNULL);
+	EXPECT_EQ(Neighbours().CallsStartingWith("StartLevelIntro").size(), 1u);
+	EXPECT_EQ(m_pHero->GetPlomState(), APlomEntity::STATE_BALLISTIC);
+	EXPECT_FALSE(Body()->IsInSimulation());
+	EXPECT_NE(m_pHero->GetPlomFlags() & APlomEntity::BFLAG_PHYSICSSUSPENDED, 0u);
+	// The intro point is not raised.
+	EXPECT_FLOAT_EQ(m_pHero->GetBodyPosition().y, -10.0f);
+
+	// A point without the intro flag is an ordinary respawn.
+	Neighbours().m_mapLevelPoints[1].m_uiFlags = 0;
+	m_pHero->Respawn(TFALSE, TFALSE, TNULL);
+	EXPECT_EQ(Neighbours().CallsStartingWith("StartLevelIntro").size(), 1u);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "game/Buildings/APaintNeighbours.h"
 #include "game/Entities/AAttackMessage.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AIdleEntity.h"
@@ -619,6 +620,35 @@ TEST_F(APlomEntityMessagesTest, AHeroFlyingAtAPlayerIsHitOnlyByABiggerOrHigherOn
 		EXPECT_EQ(m_pHero->IsHitBy(m_pOther), rCase.m_bHit)
 		    << rCase.m_iZJumpState << " " << rCase.m_iOtherSize << " " << rCase.m_fOtherY;
 	}
+}
+
+} // namespace
+
+namespace {
+
+// The paint world's default neighbours answer from the real hero.
+TEST_F(APlomEntityMessagesTest, ThePaintWorldReadsAndChargesTheRealHero)
+{
+	APaintNeighbours* pPrevious = APaintNeighbours::Install(nullptr);
+	APaintNeighbours& rPaint = APaintNeighbours::Get();
+	m_pHero->SetPaintPoints(40);
+	SetColour(m_pHero, COLOUR_INK | APlomColourComponent::COLOUR_RED);
+	m_pHero->SetState(APlomEntity::STATE_STUCKWALL);
+
+	EXPECT_TRUE(rPaint.IsHero(m_pHero));
+	EXPECT_FALSE(rPaint.IsHero(&m_oWrong));
+	EXPECT_FALSE(rPaint.IsHero(nullptr));
+	EXPECT_EQ(rPaint.GetHeroColour(m_pHero), TINT(COLOUR_INK | APlomColourComponent::COLOUR_RED));
+	EXPECT_EQ(rPaint.GetHeroState(m_pHero), APaintNeighbours::HEROSTATE_StuckWall);
+	EXPECT_EQ(rPaint.GetPlomSize(m_pHero), 4);
+	EXPECT_EQ(rPaint.GetHeroFlags(m_pHero), m_pHero->GetPlomFlags());
+	rPaint.SpendPaint(m_pHero, 3);
+	EXPECT_EQ(rPaint.GetPaintPoints(m_pHero), 37);
+	EXPECT_EQ(rPaint.GetBodyPosition(m_pHero).y, m_pHero->GetBodyPosition().y);
+	// What is no hero pays nothing and reads as a white hero.
+	rPaint.SpendPaint(&m_oWrong, 3);
+	EXPECT_EQ(rPaint.GetHeroColour(&m_oWrong), APaintNeighbours::COLOUR_WHITE);
+	APaintNeighbours::Install(pPrevious);
 }
 
 } // namespace

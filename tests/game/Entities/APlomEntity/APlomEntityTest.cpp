@@ -6,6 +6,8 @@
 
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "engine/Physics/TPhysicsPhantomContainer.h"
+#include "game/Cameras/ACamera.h"
+#include "game/Entities/APickupNeighbours.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
@@ -71,6 +73,27 @@ TEST_F(APlomEntityTest, MadeByClassNameAtTheStartSizeWithItsBodyAtTheStartPoint)
 	EXPECT_EQ(m_oLevel.Physics().GetNumPhantomsInSimulation(), 6);
 	EXPECT_EQ(pHero->GetFreeThreads().m_iCount, APlomEntity::NUM_THREADS);
 	EXPECT_EQ(pHero->GetFreeThreads().m_pTail, &pHero->GetThread(15));
+}
+
+TEST_F(APlomEntityTest, AStartSizeOutsideTheSizesIsKeptWithinThem)
+{
+	struct Case
+	{
+		TINT m_iStartSize;
+		TINT m_iSize;
+		TUINT32 m_uiPoints;
+	};
+	for (const Case& rCase : {Case{12, 9, 100}, Case{-3, 0, 10}, Case{9, 9, 100}}) {
+		Neighbours().m_iStartSize = rCase.m_iStartSize;
+		APlomEntity* pHero = m_oLevel.CreateHero();
+		ASSERT_NE(pHero, nullptr);
+		EXPECT_EQ(pHero->GetPlomSize(), rCase.m_iSize) << rCase.m_iStartSize;
+		EXPECT_EQ(pHero->GetPoints(), rCase.m_uiPoints) << rCase.m_iStartSize;
+		ASSERT_NE(pHero->GetBody(), nullptr);
+		pHero->OnReset(TNULL);
+		EXPECT_EQ(pHero->GetPlomSize(), rCase.m_iSize) << rCase.m_iStartSize;
+		m_oLevel.DestroyHero(pHero);
+	}
 }
 
 TEST_F(APlomEntityTest, UpdateRunsItsStepsInOrderAndRebuildsAfterTheComponents)
@@ -166,6 +189,34 @@ TEST_F(APlomEntityTest, SprayingStartsAfterAFifthOfASecondAndCostsAPointEachInte
 	EXPECT_EQ(Neighbours().CallsStartingWith("AnimState"), (std::vector<std::string>{"AnimState 23", "AnimState 24"}));
 	pHero->OnUpdate(0.125f);
 	EXPECT_EQ(Neighbours().CallsStartingWith("AnimState").size(), 2u);
+}
+
+TEST_F(APlomEntityTest, FloatingOnLevelWaterRipplesAtAnIntervalThatShrinksWithSpeed)
+{
+	APlomEntity* pHero = m_oLevel.CreateHero();
+	ASSERT_NE(pHero, nullptr);
+	APlomEntityTestAccess::State(*pHero) = APlomEntity::STATE_FLOAT;
+	APlomEntity::CollisionCache& rMotion = APlomEntityTestAccess::Motion(*pHero);
+	rMotion.m_uiContactFlags = APlomEntity::FLAG_HIT_WATER;
+	rMotion.m_vLiquidNormal = TVector4(0, -1, 0, 0);
+	Neighbours().m_vecCalls.clear();
+
+	// At rest the interval is 0.5 s.
+	pHero->OnUpdate(FRAME);
+	EXPECT_EQ(Neighbours().CallsStartingWith("Effect"), std::vector<std::string>{"Effect Plom_WaterRipple 0.200000"});
+	for (TINT i = 0; i < 29; i++) pHero->OnUpdate(FRAME);
+	EXPECT_EQ(Neighbours().CallsStartingWith("Effect").size(), 1u);
+	pHero->OnUpdate(0.25f);
+	EXPECT_EQ(Neighbours().CallsStartingWith("Effect").size(), 2u);
+
+	// A steep surface, or ink, makes no ripple.
+	rMotion.m_vLiquidNormal = TVector4(0, -0.9f, 0.4359f, 0);
+	pHero->OnUpdate(1.0f);
+	rMotion.m_vLiquidNormal = TVector4(0, -1, 0, 0);
+	rMotion.m_uiContactFlags = APlomEntity::FLAG_HIT_INK;
+	pHero->OnUpdate(1.0f);
+	EXPECT_EQ(Neighbours().CallsStartingWith("Effect").size(), 2u);
+	APlomEntityTestAccess::State(*pHero) = APlomEntity::STATE_ROLL;
 }
 
 TEST(APlomEntityThreads, AThreadIsDrawnOnlyWithAColourAndALengthAndNeverWiderThanItsLimit)
@@ -282,6 +333,38 @@ TEST_F(APlomEntityTest, TheHeroIsNoTargetInsideAWindCannon)
 	APlomEntityTestAccess::State(*pHero) = APlomEntity::STATE_CANNON;
 	EXPECT_FALSE(pHero->IsTargetable());
 	APlomEntityTestAccess::State(*pHero) = APlomEntity::STATE_ROLL;
+}
+
+TEST_F(APlomEntityTest, PickupsFindTheHerosBodyAndSize)
+{
+	Neighbours().m_iStartSize = 2;
+	APlomEntity* pHero = m_oLevel.CreateHero();
+	ASSERT_NE(pHero, nullptr);
+	APickupNeighbours& rPickups = APickupNeighbours::Get();
+	EXPECT_FLOAT_EQ(rPickups.GetBodyPosition(pHero).z, 33.0f);
+	EXPECT_FLOAT_EQ(rPickups.GetHeroRadius(pHero), 1.5f);
+	EXPECT_FLOAT_EQ(rPickups.GetHeroFootPosition(pHero).x, pHero->GetFootPosition().x);
+	EntityTest::ATestEntity* pOther = m_oLevel.Entities().Create();
+	EXPECT_FLOAT_EQ(rPickups.GetHeroRadius(pOther), 0.0f);
+	EXPECT_FLOAT_EQ(rPickups.GetBodyPosition(nullptr).w, 1.0f);
+}
+
+TEST_F(APlomEntityTest, TheHerosCameraIsTheFreeCameraWhenItIsCurrentElseThePlayers)
+{
+	APlomEntity* pHero = m_oLevel.CreateHero();
+	ASSERT_NE(pHero, nullptr);
+	EXPECT_EQ(pHero->GetCamera(), nullptr);
+	ACamera oFollow(1);
+	ACamera oFree(3);
+	ACamera oPlayer(1);
+	Neighbours().m_pPlayerCamera = &oPlayer;
+	EXPECT_EQ(pHero->GetCamera(), &oPlayer);
+	Neighbours().m_pManagerCamera = &oFollow;
+	EXPECT_EQ(pHero->GetCamera(), &oPlayer);
+	Neighbours().m_pManagerCamera = &oFree;
+	EXPECT_EQ(pHero->GetCamera(), &oFree);
+	Neighbours().m_pManagerCamera = nullptr;
+	Neighbours().m_pPlayerCamera = nullptr;
 }
 
 } // namespace

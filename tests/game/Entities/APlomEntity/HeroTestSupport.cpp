@@ -33,6 +33,15 @@ void FakeHeroNeighbours::AddGrapplerPart(APlomEntity* a_pHero, Varen::TPhysicsOb
 	TPhysicsManager::AddCSGSphere(a_pBody, oPlacement, GRAPPLER_PART_RADIUS);
 }
 
+TBOOL FakeHeroNeighbours::GetLevelPoint(TINT a_iType, const TVector4&, TVector4& a_rvOut, TUINT32& a_ruiFlags)
+{
+	auto it = m_mapLevelPoints.find(a_iType);
+	if (it == m_mapLevelPoints.end()) return TFALSE;
+	a_rvOut = it->second.m_vPosition;
+	a_ruiFlags = it->second.m_uiFlags;
+	return TTRUE;
+}
+
 std::vector<std::string> FakeHeroNeighbours::CallsStartingWith(const std::string& a_strPrefix) const
 {
 	std::vector<std::string> vecOut;

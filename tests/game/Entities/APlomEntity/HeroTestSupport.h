@@ -4,6 +4,7 @@
 // 1 + s; inked penalty 0.5) and the entity system, in which heroes are made by class name, and
 // access to the hero's private members.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,16 @@ public:
 		Record("StartRespawnCamera");
 	}
 	void CutCamera(APlomEntity*) override { Record("CutCamera"); }
+	ACamera* GetPlayerCamera(APlomEntity*) override { return m_pPlayerCamera; }
+	ACamera* GetManagerCamera() override { return m_pManagerCamera; }
+	void StartLevelIntro(APlomEntity*) override { Record("StartLevelIntro"); }
+	void SetAnimationVisible(APlomEntity*, TBOOL a_bVisible) override { Record("AnimVisible " + std::to_string(a_bVisible)); }
+	void SetRibbonTrailVisible(APlomEntity*, TBOOL a_bVisible) override
+	{
+		Record("RibbonVisible " + std::to_string(a_bVisible));
+	}
+	// The level point of a type, when m_mapLevelPoints holds one.
+	TBOOL GetLevelPoint(TINT a_iType, const Varen::TVector4&, Varen::TVector4& a_rvOut, TUINT32& a_ruiFlags) override;
 	TBOOL IsInLoadedWorld(const Varen::TVector4&) override { return m_bInLoadedWorld; }
 	void AddGrapplerPart(APlomEntity*, Varen::TPhysicsObjectContainer* a_pBody, TINT a_iIndex) override;
 	void UpdateAnimation(APlomEntity*, TFLOAT) override { Record("Animation"); }
@@ -66,6 +77,12 @@ public:
 	void UpdateControlReference(APlomEntity*, TFLOAT) override { Record("ControlReference"); }
 	TBOOL IsLifePending(APlomEntity*) override { return m_bLifePending; }
 	void SetLifePending(APlomEntity*, TBOOL a_bPending) override { Record("LifePending " + std::to_string(a_bPending)); }
+	Varen::TParticleEffectInstance* StartEffect(APlomEntity*, const TCHAR* a_szName, const Varen::TVector4&,
+	                                            TFLOAT a_fScale) override
+	{
+		Record(std::string("Effect ") + a_szName + " " + std::to_string(a_fScale));
+		return TNULL;
+	}
 
 	void Record(const std::string& a_strCall) { m_vecCalls.push_back(a_strCall); }
 	// The calls whose text starts with the prefix.
@@ -77,6 +94,14 @@ public:
 	TINT m_iNumPlayers = 1;
 	TBOOL m_bInLoadedWorld = TTRUE;
 	TBOOL m_bLifePending = TFALSE;
+	ACamera* m_pPlayerCamera = TNULL;
+	ACamera* m_pManagerCamera = TNULL;
+	struct LevelPoint
+	{
+		Varen::TVector4 m_vPosition;
+		TUINT32 m_uiFlags;
+	};
+	std::map<TINT, LevelPoint> m_mapLevelPoints;
 
 private:
 	APlomNeighbours* m_pPrevious;
@@ -93,6 +118,7 @@ public:
 	APlomEntity* CreateHero();
 	void DestroyHero(APlomEntity* a_pHero);
 	Varen::TPhysicsManager& Physics() { return *m_pPhysics; }
+	EntityTest::EntityLevel& Entities() { return *m_pEntities; }
 	// A fixed box of the given half extents whose top face is at a_fTopY (y grows downwards),
 	// centred on x and z; surface flags as given; collision layer 1.
 	Varen::TPhysicsObjectContainer* AddFloor(TFLOAT a_fX, TFLOAT a_fTopY, TFLOAT a_fZ, TUINT32 a_uiSurfaceFlags);
