@@ -189,12 +189,13 @@ public:
 	virtual void ReleaseGrapplers(APlomEntity*) {}
 	// Not built yet: APlomSizeHud and APlomHud: a timeline of the panel, its colour, the
 	// landmark or boss panel (ARGB, count, value), the screen paint splats, the "SwingRemote"
-	// prompt (remote or pad pictures, message text) and its hiding, the HUD mode word.
+	// prompt (its "Drum" picture, or "swing_pc", and the message text) and its hiding, the HUD
+	// mode word.
 	virtual void PlayHud(APlomEntity*, HUDTIMELINE) {}
 	virtual void SetHudColour(APlomEntity*, TUINT32 /*a_uiARGB*/) {}
 	virtual void ShowLandmarkPanel(APlomEntity*, TUINT32 /*a_uiARGB*/, TINT /*a_iCount*/, TINT /*a_iValue*/) {}
 	virtual void ShowPaintSplats(APlomEntity*, TBOOL /*a_bShow*/) {}
-	virtual void ShowSwingPrompt(APlomEntity*, TBOOL /*a_bPad*/, const TWCHAR* /*a_szMessage*/) {}
+	virtual void ShowSwingPrompt(APlomEntity*, TBOOL /*a_bDrum*/, const TWCHAR* /*a_szMessage*/) {}
 	virtual void HideSwingPrompt(APlomEntity*) {}
 	virtual void SetHudMode(APlomEntity*, TINT /*a_iMode*/) {}
 	// Not built yet: T2Locale's string of an id (null when none).

@@ -719,15 +719,15 @@ class PromptNeighbours : public StateNeighbours
 {
 public:
 	const TWCHAR* GetLocaleString(TINT) override { return m_strLong.c_str(); }
-	void ShowSwingPrompt(APlomEntity*, TBOOL a_bPad, const TWCHAR* a_szMessage) override
+	void ShowSwingPrompt(APlomEntity*, TBOOL a_bDrum, const TWCHAR* a_szMessage) override
 	{
-		m_bPad = a_bPad;
+		m_bDrum = a_bDrum;
 		m_strMessage = a_szMessage;
 	}
 
 	std::u16string m_strLong = std::u16string(300, u'x');
 	std::u16string m_strMessage;
-	TBOOL m_bPad = TFALSE;
+	TBOOL m_bDrum = TFALSE;
 };
 
 TEST_F(APlomEntityStatesTest, TheLandmarkPromptCutsLongTextsToItsBuffer)
@@ -740,7 +740,7 @@ TEST_F(APlomEntityStatesTest, TheLandmarkPromptCutsLongTextsToItsBuffer)
 		m_pHero->SetState(APlomEntity::STATE_BALLISTIC);
 		int iLandmark = 0;
 		m_pHero->EnterLandmark(&iLandmark, 0);
-		EXPECT_EQ(oPrompt.m_bPad, iType == 0);
+		EXPECT_EQ(oPrompt.m_bDrum, iType == 0);
 		EXPECT_EQ(oPrompt.m_strMessage, std::u16string(255, u'x')) << iType;
 		Access::LandmarkTrigger(*m_pHero) = -1;
 	}
