@@ -58,6 +58,11 @@ public:
 	}
 	TBOOL IsGreetingCiv(ABaseEntity* a_pEntity) override { return a_pEntity == m_pCiv; }
 	TINT LoseLife(APlomEntity*) override { return --m_iLives; }
+	// The tests dock at stand-in landmarks.
+	Varen::TMatrix44 GetLandmarkTriggerMatrix(void*, TINT) override { return Varen::TMatrix44::IDENTITY; }
+	TINT GetLandmarkTriggerColour(void*, TINT) override { return -1; }
+	TINT GetLandmarkTriggerCount(void*) override { return 0; }
+	TINT GetLandmarkTriggerValue(void*, TINT) override { return 0; }
 
 	TINT m_iNextShake = 7;
 	TINT m_iLives = 3;
@@ -658,6 +663,12 @@ TEST_F(APlomEntityMessagesTest, ThePaintWorldReadsAndChargesTheRealHero)
 	// What is no hero pays nothing and reads as a white hero.
 	rPaint.SpendPaint(&m_oWrong, 3);
 	EXPECT_EQ(rPaint.GetHeroColour(&m_oWrong), APaintNeighbours::COLOUR_WHITE);
+	// A landmark docks the hero (the seam stands in for the landmark's trigger data).
+	int iLandmark = 0;
+	rPaint.EnterLandmarkState(m_pHero, reinterpret_cast<ALandmarkInstance*>(&iLandmark), 1);
+	EXPECT_EQ(rPaint.GetHeroState(m_pHero), APaintNeighbours::HEROSTATE_LMark);
+	rPaint.EnterLandmarkState(&m_oWrong, reinterpret_cast<ALandmarkInstance*>(&iLandmark), 1);
+	Access::LandmarkTrigger(*m_pHero) = -1;
 	APaintNeighbours::Install(pPrevious);
 }
 
