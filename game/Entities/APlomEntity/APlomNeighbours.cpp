@@ -1,5 +1,7 @@
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 
+#include "engine/TParticleSystem/TParticleEffectManager.h"
+#include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/Buildings/ALandmarkInstance.h"
 
 APlomNeighbours* APlomNeighbours::ms_pInstalled = TNULL;
@@ -39,4 +41,20 @@ TINT APlomNeighbours::GetLandmarkTriggerCount(void* a_pLandmark)
 TINT APlomNeighbours::GetLandmarkTriggerValue(void* a_pLandmark, TINT a_iTrigger)
 {
 	return a_pLandmark != TNULL ? static_cast<ALandmarkInstance*>(a_pLandmark)->GetTriggerCounter(a_iTrigger) : 0;
+}
+
+Varen::TParticleEffectInstance* APlomNeighbours::StartEffect(APlomEntity*, const TCHAR* a_szName,
+                                                             const Varen::TVector4& a_rvPosition, TFLOAT a_fScale)
+{
+	Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton();
+	if (pParticles == TNULL) return TNULL;
+	Varen::TParticleEffectManager* pManager = pParticles->GetEffectManager();
+	Varen::TParticleEffect* pEffect = pManager->FindEffect(a_szName);
+	Varen::TParticleEffectInstance* pInstance = pEffect != TNULL ? pManager->CreateInstance(pEffect) : TNULL;
+	if (pInstance == TNULL) return TNULL;
+	Varen::TMatrix44& rMatrix = pInstance->GetMatrix();
+	rMatrix = Varen::TMatrix44::IDENTITY;
+	rMatrix.Scale(a_fScale, a_fScale, a_fScale);
+	rMatrix.SetTranslation(Varen::TVector4(a_rvPosition.x, a_rvPosition.y, a_rvPosition.z, 1.0f));
+	return pInstance;
 }

@@ -159,14 +159,12 @@ public:
 	virtual void OnZJumpSlamFailed(APlomEntity*) {}
 	virtual void RefreshZJumpTargets(APlomEntity*) {}
 	virtual TBOOL IsZJumpTargetPlayer(APlomEntity*) { return TFALSE; }
-	// Not built yet: the effect manager's instance of a hero effect template by name, placed at
-	// a point with a uniform scale (null when the template is missing or the pool is empty), and
-	// pausing or resuming an instance's emission.
-	virtual Varen::TParticleEffectInstance* StartEffect(APlomEntity*, const TCHAR* /*a_szName*/,
-	                                                    const Varen::TVector4& /*a_rvPosition*/, TFLOAT /*a_fScale*/)
-	{
-		return TNULL;
-	}
+	// An instance of the particle system's effect of that name, placed at a point with a uniform
+	// scale; null without the particle system, the effect or a free instance. The templates are
+	// looked up at each start until the hero's effect table (LoadEffects) exists.
+	virtual Varen::TParticleEffectInstance* StartEffect(APlomEntity*, const TCHAR* a_szName,
+	                                                    const Varen::TVector4& a_rvPosition, TFLOAT a_fScale);
+	// Not built yet: pausing or resuming a TParticleEffectInstance's emission.
 	virtual void SetEffectEmission(Varen::TParticleEffectInstance*, TBOOL /*a_bOn*/) {}
 	// Not built yet: ACameraManager's camera shakes (an id, -1 when none starts) for this
 	// hero's player or every player, stopping one, and the fade-in of the player's viewport when

@@ -6,6 +6,8 @@
 
 #include "game/Buildings/APaintNeighbours.h"
 #include "engine/Input/TInputDevice.h"
+#include "engine/TParticleSystem/TParticleEffectManager.h"
+#include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/Entities/AAttackMessage.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AIdleEntity.h"
@@ -756,6 +758,65 @@ TEST_F(APlomEntityStatesTest, TheLandmarkPromptCutsLongTextsToItsBuffer)
 		Access::LandmarkTrigger(*m_pHero) = -1;
 	}
 	Varen::TInputDevice::SetActiveDeviceType(iDevice);
+}
+
+} // namespace
+
+namespace {
+
+// Named effects with one empty system each.
+class HeroEffects
+{
+public:
+	HeroEffects()
+	{
+		for (const char* szName : {"Plom_HotPlate", "Plom_Rainbow"})
+		{
+			m_aEffects[m_iCount].m_uiVer = Varen::TParticleEffect::s_LatestVer;
+			m_aEffects[m_iCount].m_szName = szName;
+			m_aEffects[m_iCount].m_iNumSystems = 1;
+			m_aEffects[m_iCount].m_pSystems = &m_aSystems[m_iCount];
+			m_oSystem.GetEffectManager()->AddEffect(&m_aEffects[m_iCount]);
+			++m_iCount;
+		}
+	}
+	~HeroEffects()
+	{
+		for (TINT i = 0; i < m_iCount; ++i) m_oSystem.GetEffectManager()->RemoveEffect(&m_aEffects[i]);
+	}
+
+	Varen::TParticleSystem m_oSystem{8};
+	Varen::TParticleEffect m_aEffects[2] = {};
+	Varen::TParticleEffectSystem m_aSystems[2] = {};
+	TINT m_iCount = 0;
+};
+
+TEST_F(APlomEntityStatesTest, EffectSlotsKeepTheirInstanceUntilItEnds)
+{
+	auto* pEffects = new HeroEffects();
+	APlomNeighbours::Install(nullptr);
+	Varen::TParticleEffectManager& rManager = *pEffects->m_oSystem.GetEffectManager();
+
+	m_pHero->SetState(APlomEntity::STATE_HOTPLATE);
+	Varen::TParticleEffectInstance* pHotPlate = m_pHero->GetEffectInstance(APlomEntity::EFFECT_HotPlate);
+	ASSERT_NE(pHotPlate, nullptr);
+	// Leaving pauses the hot-plate effect; coming back resumes the same instance.
+	m_pHero->SetState(APlomEntity::STATE_ROLL);
+	m_pHero->SetState(APlomEntity::STATE_HOTPLATE);
+	EXPECT_EQ(m_pHero->GetEffectInstance(APlomEntity::EFFECT_HotPlate), pHotPlate);
+	EXPECT_EQ(rManager.GetNumUsedInstances(), 1);
+
+	m_pHero->StartRainbow();
+	ASSERT_NE(m_pHero->GetEffectInstance(APlomEntity::EFFECT_Rainbow), nullptr);
+	m_pHero->EndRainbow();
+	// The stopped effect runs out and its end empties the slot.
+	rManager.Update(0.1f);
+	rManager.Update(0.1f);
+	EXPECT_EQ(m_pHero->GetEffectInstance(APlomEntity::EFFECT_Rainbow), nullptr);
+
+	m_oLevel.DestroyHero(m_pHero);
+	APlomNeighbours::Install(&m_oFake);
+	delete pEffects;
 }
 
 } // namespace
