@@ -168,11 +168,12 @@ public:
 	virtual void SetEffectEmission(Varen::TParticleEffectInstance*, TBOOL /*a_bOn*/) {}
 	// Not built yet: ACameraManager's camera shakes (an id, -1 when none starts) for this
 	// hero's player or every player, stopping one, and the fade-in of the player's viewport when
-	// its alpha is above 0 (two or more players).
+	// its alpha is above 0 (two or more players). Without cameras every shake is id 0, so that
+	// the hero's hot-plate shake is held exactly while on the hot plate.
 	virtual TINT StartCameraShake(APlomEntity*, TINT /*a_iType*/, const Varen::TVector4&, TFLOAT /*a_fStrength*/,
 	                              TBOOL /*a_bAllPlayers*/)
 	{
-		return -1;
+		return 0;
 	}
 	virtual void StopCameraShake(TINT /*a_iID*/) {}
 	virtual void FadeInViewport(APlomEntity*) {}

@@ -805,6 +805,8 @@ TEST_F(APlomEntityStatesTest, EffectSlotsKeepTheirInstanceUntilItEnds)
 	m_pHero->SetState(APlomEntity::STATE_HOTPLATE);
 	EXPECT_EQ(m_pHero->GetEffectInstance(APlomEntity::EFFECT_HotPlate), pHotPlate);
 	EXPECT_EQ(rManager.GetNumUsedInstances(), 1);
+	// Without cameras the hot-plate shake bookkeeping still holds: the update reports nothing.
+	m_pHero->OnUpdate(1.0f / 60.0f);
 
 	m_pHero->StartRainbow();
 	ASSERT_NE(m_pHero->GetEffectInstance(APlomEntity::EFFECT_Rainbow), nullptr);
