@@ -13,6 +13,7 @@
 #include "game/Entities/AEntitySystem.h"
 #include "game/Entities/ANavMarkers.h"
 #include "game/Entities/APickupManager.h"
+#include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/APlatformManager.h"
 #include "game/Entities/AZJumpData.h"
@@ -207,6 +208,7 @@ void AInGameState::OnRemoval()
 	// Not built yet, in this order: with TSound, stopping sound
 	// category 0; ASpawnedCivManager::ReleaseAll, APlayerManager::ReleasePlayers,
 	// ACameraShakeFunction::ClearCommonCameraShake.
+	APlomEntity::UnloadEffects();
 	APlomProperties::Unload();
 	if (AZJumpData* pZJump = AZJumpData::GetSingleton()) pZJump->DestroyMarkerEffects();
 	delete ANavMarkers::GetInstance();

@@ -16,6 +16,7 @@
 #include "game/Entities/AEntitySystem.h"
 #include "game/Entities/ANavMarkers.h"
 #include "game/Entities/APickupManager.h"
+#include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/AWaypointData.h"
 #include "game/Entities/AZJumpData.h"
@@ -386,8 +387,8 @@ void ALoadLevelState::BindLevelSharedData()
 {
 	// Not built yet: ACameraShakeFunction::BindCommonCameraShake ("CommonCameraShake" of block 1).
 	APlomProperties::LoadProperties(TFALSE);
-	// Not built yet, in this order: ALeechBot2::CreateParticleEffects and
-	// APlomEntity::BindParticleEffects.
+	// Not built yet: ALeechBot2::CreateParticleEffects.
+	APlomEntity::LoadEffects();
 	APickupManager::LoadEffects();
 	// Not built yet: APropWaterHydrant::BindParticleEffects.
 }

@@ -398,6 +398,9 @@ public:
 	static void UnloadProperties();
 	static void LoadEffects();
 	static void UnloadEffects();
+	// A template found by LoadEffects, by its name; null when the level lacks it or it is no
+	// template of the hero's.
+	static Varen::TParticleEffect* GetLoadedEffect(const TCHAR* a_szName);
 	static const PlomEntityCommonProperties* GetCommonProperties();
 	static const PlomEntityProperties* GetSizeProperties(TINT a_iSize);
 

@@ -3,6 +3,7 @@
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/Buildings/ALandmarkInstance.h"
+#include "game/Entities/APlomEntity/APlomEntity.h"
 
 APlomNeighbours* APlomNeighbours::ms_pInstalled = TNULL;
 
@@ -47,10 +48,9 @@ Varen::TParticleEffectInstance* APlomNeighbours::StartEffect(APlomEntity*, const
                                                              const Varen::TVector4& a_rvPosition, TFLOAT a_fScale)
 {
 	Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton();
-	if (pParticles == TNULL) return TNULL;
-	Varen::TParticleEffectManager* pManager = pParticles->GetEffectManager();
-	Varen::TParticleEffect* pEffect = pManager->FindEffect(a_szName);
-	Varen::TParticleEffectInstance* pInstance = pEffect != TNULL ? pManager->CreateInstance(pEffect) : TNULL;
+	Varen::TParticleEffect* pEffect = APlomEntity::GetLoadedEffect(a_szName);
+	if (pParticles == TNULL || pEffect == TNULL) return TNULL;
+	Varen::TParticleEffectInstance* pInstance = pParticles->GetEffectManager()->CreateInstance(pEffect);
 	if (pInstance == TNULL) return TNULL;
 	Varen::TMatrix44& rMatrix = pInstance->GetMatrix();
 	rMatrix = Varen::TMatrix44::IDENTITY;

@@ -159,9 +159,9 @@ public:
 	virtual void OnZJumpSlamFailed(APlomEntity*) {}
 	virtual void RefreshZJumpTargets(APlomEntity*) {}
 	virtual TBOOL IsZJumpTargetPlayer(APlomEntity*) { return TFALSE; }
-	// An instance of the particle system's effect of that name, placed at a point with a uniform
-	// scale; null without the particle system, the effect or a free instance. The templates are
-	// looked up at each start until the hero's effect table (LoadEffects) exists.
+	// An instance of the hero's effect template of that name (APlomEntity::LoadEffects), placed
+	// at a point with a uniform scale; null without the particle system, the template or a free
+	// instance.
 	virtual Varen::TParticleEffectInstance* StartEffect(APlomEntity*, const TCHAR* a_szName,
 	                                                    const Varen::TVector4& a_rvPosition, TFLOAT a_fScale);
 	// Not built yet: pausing or resuming a TParticleEffectInstance's emission.

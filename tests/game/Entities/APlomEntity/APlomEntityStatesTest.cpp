@@ -797,6 +797,12 @@ TEST_F(APlomEntityStatesTest, EffectSlotsKeepTheirInstanceUntilItEnds)
 	APlomNeighbours::Install(nullptr);
 	Varen::TParticleEffectManager& rManager = *pEffects->m_oSystem.GetEffectManager();
 
+	// Until the level's templates are bound nothing starts.
+	m_pHero->SetState(APlomEntity::STATE_HOTPLATE);
+	EXPECT_EQ(m_pHero->GetEffectInstance(APlomEntity::EFFECT_HotPlate), nullptr);
+	m_pHero->SetState(APlomEntity::STATE_ROLL);
+	APlomEntity::LoadEffects();
+
 	m_pHero->SetState(APlomEntity::STATE_HOTPLATE);
 	Varen::TParticleEffectInstance* pHotPlate = m_pHero->GetEffectInstance(APlomEntity::EFFECT_HotPlate);
 	ASSERT_NE(pHotPlate, nullptr);
@@ -817,6 +823,8 @@ TEST_F(APlomEntityStatesTest, EffectSlotsKeepTheirInstanceUntilItEnds)
 	EXPECT_EQ(m_pHero->GetEffectInstance(APlomEntity::EFFECT_Rainbow), nullptr);
 
 	m_oLevel.DestroyHero(m_pHero);
+	APlomEntity::UnloadEffects();
+	EXPECT_EQ(APlomEntity::GetLoadedEffect("Plom_HotPlate"), nullptr);
 	APlomNeighbours::Install(&m_oFake);
 	delete pEffects;
 }
