@@ -171,7 +171,6 @@ public:
 	// Physics words of the body and the phantoms (layer bits 0-11, test bits 12-23).
 	static constexpr TINT BODY_COLLISION_LAYER = 4;
 	static constexpr TINT BODY_COLLISION_TEST_FLAGS = 0x2c7;
-	static constexpr TUINT32 BODY_SURFACE_WORD = 4096;
 	static constexpr TUINT32 FILTER_LIQUIDRAY = 0x20000;
 	static constexpr TUINT32 FILTER_NEARBY = 0x100000;
 	static constexpr TUINT32 FILTER_JELLY = 0x83000;
