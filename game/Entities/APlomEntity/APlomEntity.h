@@ -8,7 +8,8 @@
 //
 // The operations are spread over several files: the class, its update and services here
 // (APlomEntity.cpp), the body and respawn (APlomEntity_Body.cpp), the states
-// (APlomEntity_States.cpp) and the paint, messages and lives (APlomEntity_Messages.cpp).
+// (APlomEntity_States.cpp), the paint, messages and lives (APlomEntity_Messages.cpp) and the
+// properties (APlomEntity_Properties.cpp).
 
 #include "engine/Core/TTypes.h"
 #include "engine/Math/TMatrix44.h"
