@@ -293,7 +293,10 @@ TEST_F(APlomPropertiesTest, TheLevelsBlockIsLoadedAndAReloadReadsTheFileAgain)
 	pLevel->StartStreaming(TFALSE);
 	EXPECT_FALSE(pLevel->IsStreaming()) << "without an asset loader every block loads at once";
 	EXPECT_TRUE(APlomProperties::LoadProperties(TFALSE));
-	EXPECT_FLOAT_EQ(APlomProperties::GetSizeProperties(0)->m_fRadius, 1.0f);
+	const PlomEntityProperties oFirstSize = *APlomProperties::GetSizeProperties(0);
+	EXPECT_FLOAT_EQ(oFirstSize.m_fRadius, 1.0f);
+	EXPECT_TRUE(APlomProperties::LoadProperties(TFALSE));
+	EXPECT_EQ(std::memcmp(APlomProperties::GetSizeProperties(0), &oFirstSize, sizeof(oFirstSize)), 0);
 
 	oSpec.SetSizeFloat(0, PlomPropertiesSpec::SIZE_Radius, 0.5f);
 	RecordImage oEdited;
