@@ -101,6 +101,26 @@ void APaintNeighbours::SpendPaint(ABaseEntity* a_pEntity, TINT a_iPoints)
 	if (pHero != TNULL && a_iPoints > 0) pHero->SpendPaint(TUINT32(a_iPoints), TFALSE);
 }
 
+void APaintNeighbours::FaceDirection(ABaseEntity* a_pEntity, const Varen::TVector4& a_rvDirection)
+{
+	if (APlomEntity* pHero = AsHero(a_pEntity)) pHero->SetFacing(a_rvDirection);
+}
+
+void APaintNeighbours::ZeroHeroVelocities(ABaseEntity* a_pEntity)
+{
+	if (APlomEntity* pHero = AsHero(a_pEntity)) pHero->ZeroVelocities();
+}
+
+void APaintNeighbours::EnterLandmarkState(ABaseEntity* a_pEntity, ALandmarkInstance* a_pLandmark, TINT a_iTrigger)
+{
+	if (APlomEntity* pHero = AsHero(a_pEntity)) pHero->EnterLandmark(a_pLandmark, a_iTrigger);
+}
+
+void APaintNeighbours::HideLandmarkHud(ABaseEntity* a_pEntity)
+{
+	if (APlomEntity* pHero = AsHero(a_pEntity)) pHero->HideLandmarkPrompt();
+}
+
 // The hero's paint colour table; a colour outside it shows white.
 TUINT32 APaintNeighbours::GetBrightColour(TINT a_iColour)
 {

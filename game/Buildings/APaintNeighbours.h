@@ -222,17 +222,18 @@ public:
 	virtual TBOOL IsSceneChangePending() { return TFALSE; }
 	virtual void PushLetterbox() {}
 	virtual void PopScene() {}
-	// Not built yet: APlomEntity's landmark state and Z-jump: dropping the Z-jump target, facing
-	// a direction, zeroing the body's velocities (TPhysicsManager::ZeroVelocities of its body),
-	// entering the landmark state at a trigger and leaving it, hiding the landmark HUD elements
-	// (the "SwingRemote" timeline "Hide" to "EndHide", APlomSizeHud::PlayExitLandmark, the HUD
-	// splats), and whether it Z-jumps (states 10 and 11) toward a landmark's trigger target.
+	// The hero's landmark state (APlomEntity): facing a direction, zeroing the body's
+	// velocities, entering the landmark state at a trigger, hiding the landmark HUD elements (the
+	// "SwingRemote" timeline "Hide" to "EndHide", APlomSizeHud::PlayExitLandmark, the HUD splats);
+	// nothing for an entity that is no hero.
+	virtual void FaceDirection(ABaseEntity* a_pEntity, const Varen::TVector4& a_rvDirection);
+	virtual void ZeroHeroVelocities(ABaseEntity* a_pEntity);
+	virtual void EnterLandmarkState(ABaseEntity* a_pEntity, ALandmarkInstance* a_pLandmark, TINT a_iTrigger);
+	virtual void HideLandmarkHud(ABaseEntity* a_pEntity);
+	// Not built yet: APlomEntity's landmark exit, and its Z-jump: dropping the Z-jump target, and
+	// whether it Z-jumps (states 10 and 11) toward a landmark's trigger target.
 	virtual void DropZJumpTarget(ABaseEntity*) {}
-	virtual void FaceDirection(ABaseEntity*, const Varen::TVector4& /*a_rvDirection*/) {}
-	virtual void ZeroHeroVelocities(ABaseEntity*) {}
-	virtual void EnterLandmarkState(ABaseEntity*, ALandmarkInstance*, TINT /*a_iTrigger*/) {}
 	virtual void LeaveLandmarkState(ABaseEntity*) {}
-	virtual void HideLandmarkHud(ABaseEntity*) {}
 	virtual TBOOL IsZJumpingTo(ABaseEntity*, ALandmarkInstance*) { return TFALSE; }
 	// Not built yet: APlomSizeHud::ShowLandmarkPaint and APlomHud::ShowPaintSplat of a hero's HUD.
 	virtual void ShowLandmarkPaint(ABaseEntity*, TINT /*a_iCounter*/, TINT /*a_iPaintsPerTrigger*/) {}

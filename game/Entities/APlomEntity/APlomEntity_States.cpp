@@ -38,7 +38,7 @@ constexpr TINT ZJUMP_LandmarkFlight = 11;
 // Locale strings of the landmark prompt.
 constexpr TINT TEXT_SwingRemote = 876;
 constexpr TINT TEXT_SwingAction = 518;
-constexpr TINT TEXT_SwingPad = 812;
+constexpr TINT TEXT_SwingDrum = 812;
 constexpr TINT PROMPT_LENGTH = 256;
 
 TBOOL IsBodyOutState(TINT a_eState)
@@ -309,12 +309,12 @@ void APlomEntity::ResetProgress()
 void APlomEntity::EnterLandmark(void* a_pLandmark, TINT a_iTrigger)
 {
 	APlomNeighbours& rN = APlomNeighbours::Get();
-	const TBOOL bPad = Varen::TInputDevice::GetActiveDeviceType() == 0;
+	const TBOOL bDrum = Varen::TInputDevice::GetActiveDeviceType() == 0;
 	TWCHAR szMessage[PROMPT_LENGTH] = {};
-	if (bPad)
+	if (bDrum)
 	{
-		const TWCHAR* szPad = rN.GetLocaleString(TEXT_SwingPad);
-		if (szPad != TNULL) Varen::T2String16::Format(szMessage, PROMPT_LENGTH, u"%ls", szPad);
+		const TWCHAR* szDrum = rN.GetLocaleString(TEXT_SwingDrum);
+		if (szDrum != TNULL) Varen::T2String16::Format(szMessage, PROMPT_LENGTH, u"%ls", szDrum);
 	}
 	else
 	{
@@ -324,7 +324,7 @@ void APlomEntity::EnterLandmark(void* a_pLandmark, TINT a_iTrigger)
 		Varen::T2String16::Format(szMessage, PROMPT_LENGTH, u"%ls %ls", szRemote != TNULL ? szRemote : u"",
 		                          szAction != TNULL ? szAction : u"");
 	}
-	rN.ShowSwingPrompt(this, bPad, szMessage);
+	rN.ShowSwingPrompt(this, bDrum, szMessage);
 
 	TASSERT(STATE_LMARK != m_eState);
 	TASSERT(m_iCurrentLandmarkTrigger < 0);

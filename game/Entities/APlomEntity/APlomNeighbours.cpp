@@ -1,5 +1,7 @@
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 
+#include "game/Buildings/ALandmarkInstance.h"
+
 APlomNeighbours* APlomNeighbours::ms_pInstalled = TNULL;
 
 APlomNeighbours& APlomNeighbours::Get()
@@ -15,7 +17,26 @@ APlomNeighbours* APlomNeighbours::Install(APlomNeighbours* a_pNeighbours)
 	return pPrevious;
 }
 
-Varen::TMatrix44 APlomNeighbours::GetLandmarkTriggerMatrix(void*, TINT)
+Varen::TMatrix44 APlomNeighbours::GetLandmarkTriggerMatrix(void* a_pLandmark, TINT a_iTrigger)
 {
-	return Varen::TMatrix44::IDENTITY;
+	if (a_pLandmark == TNULL) return Varen::TMatrix44::IDENTITY;
+	return static_cast<ALandmarkInstance*>(a_pLandmark)->GetTriggerMatrix(a_iTrigger);
+}
+
+TINT APlomNeighbours::GetLandmarkTriggerColour(void* a_pLandmark, TINT a_iTrigger)
+{
+	// White is no required colour.
+	const TINT iColour =
+	    a_pLandmark != TNULL ? static_cast<ALandmarkInstance*>(a_pLandmark)->GetTriggerColour(a_iTrigger) : 0;
+	return iColour > 0 ? iColour : -1;
+}
+
+TINT APlomNeighbours::GetLandmarkTriggerCount(void* a_pLandmark)
+{
+	return a_pLandmark != TNULL ? static_cast<ALandmarkInstance*>(a_pLandmark)->GetNumTriggers() : 0;
+}
+
+TINT APlomNeighbours::GetLandmarkTriggerValue(void* a_pLandmark, TINT a_iTrigger)
+{
+	return a_pLandmark != TNULL ? static_cast<ALandmarkInstance*>(a_pLandmark)->GetTriggerCounter(a_iTrigger) : 0;
 }

@@ -189,12 +189,13 @@ public:
 	virtual void ReleaseGrapplers(APlomEntity*) {}
 	// Not built yet: APlomSizeHud and APlomHud: a timeline of the panel, its colour, the
 	// landmark or boss panel (ARGB, count, value), the screen paint splats, the "SwingRemote"
-	// prompt (remote or pad pictures, message text) and its hiding, the HUD mode word.
+	// prompt (its "Drum" picture, or "swing_pc", and the message text) and its hiding, the HUD
+	// mode word.
 	virtual void PlayHud(APlomEntity*, HUDTIMELINE) {}
 	virtual void SetHudColour(APlomEntity*, TUINT32 /*a_uiARGB*/) {}
 	virtual void ShowLandmarkPanel(APlomEntity*, TUINT32 /*a_uiARGB*/, TINT /*a_iCount*/, TINT /*a_iValue*/) {}
 	virtual void ShowPaintSplats(APlomEntity*, TBOOL /*a_bShow*/) {}
-	virtual void ShowSwingPrompt(APlomEntity*, TBOOL /*a_bPad*/, const TWCHAR* /*a_szMessage*/) {}
+	virtual void ShowSwingPrompt(APlomEntity*, TBOOL /*a_bDrum*/, const TWCHAR* /*a_szMessage*/) {}
 	virtual void HideSwingPrompt(APlomEntity*) {}
 	virtual void SetHudMode(APlomEntity*, TINT /*a_iMode*/) {}
 	// Not built yet: T2Locale's string of an id (null when none).
@@ -204,12 +205,13 @@ public:
 	virtual void ShowHelp(APlomEntity*, TINT /*a_iTextId*/, TFLOAT /*a_fSeconds*/) {}
 	virtual void ShowTutorialHelp(APlomEntity*, TINT /*a_iType*/) {}
 	virtual TBOOL IsHelpSuppressed() { return TFALSE; }
-	// Not built yet: ALandmarkInstance (or the boss): the trigger's matrix, its colour (-1 for
-	// none), the trigger count and a trigger's value; the boss's two counts.
-	virtual Varen::TMatrix44 GetLandmarkTriggerMatrix(void* /*a_pLandmark*/, TINT /*a_iTrigger*/);
-	virtual TINT GetLandmarkTriggerColour(void* /*a_pLandmark*/, TINT /*a_iTrigger*/) { return -1; }
-	virtual TINT GetLandmarkTriggerCount(void* /*a_pLandmark*/) { return 0; }
-	virtual TINT GetLandmarkTriggerValue(void* /*a_pLandmark*/, TINT /*a_iTrigger*/) { return 0; }
+	// The landmark the hero docks at (an ALandmarkInstance): a trigger's matrix, its required
+	// colour (-1 for none), the trigger count and a trigger's counter.
+	virtual Varen::TMatrix44 GetLandmarkTriggerMatrix(void* a_pLandmark, TINT a_iTrigger);
+	virtual TINT GetLandmarkTriggerColour(void* a_pLandmark, TINT a_iTrigger);
+	virtual TINT GetLandmarkTriggerCount(void* a_pLandmark);
+	virtual TINT GetLandmarkTriggerValue(void* a_pLandmark, TINT a_iTrigger);
+	// Not built yet: the boss's two counts for the HUD panel.
 	virtual void GetBossCounts(void* /*a_pBoss*/, TINT& a_riFirst, TINT& a_riSecond) { a_riFirst = a_riSecond = 0; }
 	// Not built yet: ABuildingManager's landmark flag.
 	virtual void SetLandmarkFlag(TBOOL) {}

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/Buildings/APaintNeighbours.h"
+#include "engine/Input/TInputDevice.h"
 #include "game/Entities/AAttackMessage.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AIdleEntity.h"
@@ -57,6 +58,11 @@ public:
 	}
 	TBOOL IsGreetingCiv(ABaseEntity* a_pEntity) override { return a_pEntity == m_pCiv; }
 	TINT LoseLife(APlomEntity*) override { return --m_iLives; }
+	// The tests dock at stand-in landmarks.
+	Varen::TMatrix44 GetLandmarkTriggerMatrix(void*, TINT) override { return Varen::TMatrix44::IDENTITY; }
+	TINT GetLandmarkTriggerColour(void*, TINT) override { return -1; }
+	TINT GetLandmarkTriggerCount(void*) override { return 0; }
+	TINT GetLandmarkTriggerValue(void*, TINT) override { return 0; }
 
 	TINT m_iNextShake = 7;
 	TINT m_iLives = 3;
@@ -169,6 +175,15 @@ TEST_F(APlomEntityStatesTest, FloatingInInkWithTheLastPointEndsDeadAndStaysDead)
 	EXPECT_EQ(m_pHero->GetPoints(), 0u);
 	EXPECT_TRUE(BodyOut());
 	EXPECT_EQ(m_oFake.m_iLives, 2);
+
+	// With the last life the end state stands as well.
+	m_oFake.m_iLives = 1;
+	m_pHero->SetState(APlomEntity::STATE_BALLISTIC);
+	SetColour(m_pHero, COLOUR_GREEN);
+	m_pHero->SetPaintPoints(1);
+	Access::Flags(*m_pHero) |= APlomEntity::BFLAG_ININK;
+	m_pHero->SetState(APlomEntity::STATE_FLOAT);
+	EXPECT_EQ(m_pHero->GetPlomState(), APlomEntity::STATE_LOSTLASTLIFE);
 }
 
 TEST_F(APlomEntityStatesTest, FloatingInWaterDrainsOrRefillsTowardTheFloatPoints)
@@ -648,7 +663,99 @@ TEST_F(APlomEntityMessagesTest, ThePaintWorldReadsAndChargesTheRealHero)
 	// What is no hero pays nothing and reads as a white hero.
 	rPaint.SpendPaint(&m_oWrong, 3);
 	EXPECT_EQ(rPaint.GetHeroColour(&m_oWrong), APaintNeighbours::COLOUR_WHITE);
+	// A landmark docks the hero (the seam stands in for the landmark's trigger data).
+	int iLandmark = 0;
+	rPaint.EnterLandmarkState(m_pHero, reinterpret_cast<ALandmarkInstance*>(&iLandmark), 1);
+	EXPECT_EQ(rPaint.GetHeroState(m_pHero), APaintNeighbours::HEROSTATE_LMark);
+	rPaint.EnterLandmarkState(&m_oWrong, reinterpret_cast<ALandmarkInstance*>(&iLandmark), 1);
+	Access::LandmarkTrigger(*m_pHero) = -1;
 	APaintNeighbours::Install(pPrevious);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(APlomEntityStatesTest, TheLastLifeLostEndsTheGameUnlessLivesAreEndless)
+{
+	struct Case
+	{
+		TINT m_iLives;
+		TINT m_iGameType;
+		TBOOL m_bFail;
+		TINT m_eState;
+	};
+	const Case aCases[] = {
+	    {3, -1, false, APlomEntity::STATE_DEAD},
+	    {3, -1, true, APlomEntity::STATE_FAIL},
+	    {1, -1, false, APlomEntity::STATE_LOSTLASTLIFE},
+	    {1, 0, false, APlomEntity::STATE_DEAD},
+	};
+	for (const Case& rCase : aCases)
+	{
+		m_pHero->SetState(APlomEntity::STATE_BALLISTIC);
+		Access::InvulnerableTime(*m_pHero) = -1.0f;
+		m_oFake.m_iLives = rCase.m_iLives;
+		m_oFake.m_iGameType = rCase.m_iGameType;
+		m_pHero->Die(rCase.m_bFail);
+		EXPECT_EQ(m_pHero->GetPlomState(), rCase.m_eState) << rCase.m_iLives << " " << rCase.m_iGameType;
+		EXPECT_FLOAT_EQ(m_pHero->GetInvulnerableTime(),
+		                rCase.m_eState == APlomEntity::STATE_LOSTLASTLIFE ? 10.0f : -1.0f);
+		// A second death changes nothing.
+		const TINT iLives = m_oFake.m_iLives;
+		m_pHero->Die(TFALSE);
+		EXPECT_EQ(m_oFake.m_iLives, iLives);
+	}
+}
+
+TEST_F(APlomEntityStatesTest, AFifthGrapplerAndADetachWithNoneAreRefused)
+{
+	for (TINT i = 1; i <= APlomEntity::MAX_GRAPPLERS; ++i)
+		EXPECT_EQ(m_pHero->AttachLeechbot(), i);
+	{
+		VarenTest::AssertCapture oCapture;
+		EXPECT_EQ(m_pHero->AttachLeechbot(), APlomEntity::MAX_GRAPPLERS);
+		EXPECT_TRUE(oCapture.Saw("ENEMYGRAPPLER_MAX_GRAPPLERS"));
+	}
+	EXPECT_EQ(m_pHero->GetLeechbotsAttached(), APlomEntity::MAX_GRAPPLERS);
+	for (TINT i = 0; i < APlomEntity::MAX_GRAPPLERS; ++i) m_pHero->DetachLeechbot();
+	VarenTest::AssertCapture oCapture;
+	m_pHero->DetachLeechbot();
+	EXPECT_TRUE(oCapture.Saw("0 < m_iLeechbotsAttached"));
+	EXPECT_EQ(m_pHero->GetLeechbotsAttached(), 0);
+}
+
+// Serves long locale texts and keeps the landmark prompt's message.
+class PromptNeighbours : public StateNeighbours
+{
+public:
+	const TWCHAR* GetLocaleString(TINT) override { return m_strLong.c_str(); }
+	void ShowSwingPrompt(APlomEntity*, TBOOL a_bDrum, const TWCHAR* a_szMessage) override
+	{
+		m_bDrum = a_bDrum;
+		m_strMessage = a_szMessage;
+	}
+
+	std::u16string m_strLong = std::u16string(300, u'x');
+	std::u16string m_strMessage;
+	TBOOL m_bDrum = TFALSE;
+};
+
+TEST_F(APlomEntityStatesTest, TheLandmarkPromptCutsLongTextsToItsBuffer)
+{
+	PromptNeighbours oPrompt;
+	const TINT iDevice = Varen::TInputDevice::GetActiveDeviceType();
+	for (TINT iType : {0, 1})
+	{
+		Varen::TInputDevice::SetActiveDeviceType(iType);
+		m_pHero->SetState(APlomEntity::STATE_BALLISTIC);
+		int iLandmark = 0;
+		m_pHero->EnterLandmark(&iLandmark, 0);
+		EXPECT_EQ(oPrompt.m_bDrum, iType == 0);
+		EXPECT_EQ(oPrompt.m_strMessage, std::u16string(255, u'x')) << iType;
+		Access::LandmarkTrigger(*m_pHero) = -1;
+	}
+	Varen::TInputDevice::SetActiveDeviceType(iDevice);
 }
 
 } // namespace
