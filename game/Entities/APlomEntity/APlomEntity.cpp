@@ -7,6 +7,8 @@
 #include "engine/Math/TMath.h"
 #include "engine/Math/TRandom.h"
 #include "engine/Physics/TPhysicsManager.h"
+#include "engine/Platform/DX11/TTextureManager.h"
+#include "engine/Shaders/TSysShader.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "game/Cameras/ACamera.h"
 #include "game/Collision/ACollisionObject.h"
@@ -257,8 +259,7 @@ void APlomEntity::OnCreate()
 	m_vSquashOffset = POINT_ORIGIN;
 	m_vModelCentre = m_vRespawnPosition;
 
-	// Not built yet: the system shader's materials ("test_splat.tga", "thread.tga") and the
-	// threads' meshes; without them no splat is left and no thread is drawn.
+	CreateThreadResources();
 	for (TINT i = 0; i < NUM_THREADS; i++) {
 		m_aThreads[i].m_pPrev = i > 0 ? &m_aThreads[i - 1] : TNULL;
 		m_aThreads[i].m_pNext = i + 1 < NUM_THREADS ? &m_aThreads[i + 1] : TNULL;
@@ -274,6 +275,43 @@ void APlomEntity::OnCreate()
 	m_fShockwaveTime = 0.0f;
 	m_fShockwaveDuration = 0.0f;
 	m_fShockwaveAlpha = 1.0f;
+}
+
+void APlomEntity::CreateThreadResources()
+{
+	// Without the system shader no splat is left and no thread is drawn.
+	Varen::TSysShader* pSysShader = Varen::TSysShader::GetSingleton();
+	if (pSysShader == TNULL) return;
+	Varen::TTextureManager* pTextures = Varen::TTextureManager::GetSingleton();
+	auto MakeMaterial = [&](TUINT32 a_uiBlendMode, TUINT32 a_uiFlags, const TCHAR* a_szTexture) {
+		Varen::TSysMaterial* pMaterial = pSysShader->CreateMaterial(TNULL);
+		pMaterial->Create(a_uiBlendMode);
+		pMaterial->SetFlags(a_uiFlags, TTRUE);
+		pMaterial->SetTextureNum(1);
+		pMaterial->SetTexture(0, pTextures != TNULL ? pTextures->FindTexture(a_szTexture) : TNULL);
+		return pMaterial;
+	};
+	m_pSplatMaterial = MakeMaterial(0, 1, "test_splat.tga");
+	m_pThreadMaterial = MakeMaterial(1, 1 | Varen::TMaterial::FLAGS_NO_ALPHA_WRITE, "thread.tga");
+	for (PlomThread& rThread : m_aThreads) {
+		Varen::TSysMesh* pMesh = pSysShader->CreateMesh(TNULL);
+		// One quad.
+		pMesh->Create(0, 4, 4);
+		pMesh->SetMaterial(m_pThreadMaterial);
+		rThread.m_pMesh = pMesh;
+	}
+}
+
+void APlomEntity::DestroyThreadResources()
+{
+	for (PlomThread& rThread : m_aThreads) {
+		if (rThread.m_pMesh != TNULL) rThread.m_pMesh->DestroyResource();
+		rThread.m_pMesh = TNULL;
+	}
+	for (Varen::TMaterial** ppMaterial : {&m_pSplatMaterial, &m_pSpareMaterial, &m_pThreadMaterial}) {
+		if (*ppMaterial != TNULL) (*ppMaterial)->DestroyMaterial();
+		*ppMaterial = TNULL;
+	}
 }
 
 void APlomEntity::OnUpdate(TFLOAT a_fDeltaTime)
@@ -405,10 +443,10 @@ void APlomEntity::EmitSprayParticle(TINT a_iColour)
 void APlomEntity::OnDestroy()
 {
 	m_pShockwaveTexture = TNULL;
-	// Not built yet: the shock-wave model instance and the thread meshes and materials of the
-	// system shader (none is made).
+	// Not built yet: the shock-wave model instance (none is made).
 	DestroyPhantoms();
 	DestroyBody();
+	DestroyThreadResources();
 	if (ADecalManager* pDecals = ADecalManager::GetSingleton()) {
 		pDecals->ClearDecals();
 		pDecals->SetRainbow(TFALSE);
@@ -559,11 +597,26 @@ void APlomEntity::Render()
 		for (const PlomThread& rThread : m_aThreads) {
 			ThreadQuad oQuad;
 			if (rThread.m_pMesh == TNULL || !BuildThreadQuad(rThread, vForward, fBallAlpha, oQuad)) continue;
-			// Not built yet: the system shader's mesh lock, fill (4 vertices, indices 0..3) and draw.
+			DrawThreadQuad(static_cast<Varen::TSysMesh*>(rThread.m_pMesh), oQuad);
 		}
 	}
 	rNeighbours.RenderRibbonTrail(this);
 	rNeighbours.RenderAnimation(this);
+}
+
+void APlomEntity::DrawThreadQuad(Varen::TSysMesh* a_pMesh, const ThreadQuad& a_rQuad)
+{
+	Varen::TSysMesh::LockBuffer oLock;
+	if (!a_pMesh->Lock(&oLock) || oLock.pIndices == TNULL) return;
+	auto* pVertices = static_cast<Varen::TSysMesh::Vertex*>(oLock.oVertices.apStreams[0]);
+	for (TINT i = 0; i < 4; i++) {
+		const TVector4& rCorner = a_rQuad.m_avCorner[i];
+		pVertices[i] = {rCorner.x, rCorner.y, rCorner.z, a_rQuad.m_auiColour[i], a_rQuad.m_afU[i], a_rQuad.m_afV[i]};
+		oLock.pIndices[i] = TUINT16(i);
+	}
+	a_pMesh->Unlock(4, 4);
+	a_pMesh->Validate();
+	a_pMesh->Render();
 }
 
 void APlomEntity::StartShockwave(const TVector4& a_rvPos, const TVector4& a_rvDir, TFLOAT a_fDuration, TFLOAT a_fAlpha,

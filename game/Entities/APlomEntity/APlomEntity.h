@@ -8,7 +8,8 @@
 //
 // The operations are spread over several files: the class, its update and services here
 // (APlomEntity.cpp), the body and respawn (APlomEntity_Body.cpp), the states
-// (APlomEntity_States.cpp) and the paint, messages and lives (APlomEntity_Messages.cpp).
+// (APlomEntity_States.cpp), the paint, messages and lives (APlomEntity_Messages.cpp) and the
+// properties (APlomEntity_Properties.cpp).
 
 #include "engine/Core/TTypes.h"
 #include "engine/Math/TMatrix44.h"
@@ -41,6 +42,7 @@ struct PlomEntityCommonProperties;
 namespace Varen {
 class TMaterial;
 class TMesh;
+class TSysMesh;
 class TTexture;
 class TVRB;
 class TParticleEffect;
@@ -166,12 +168,10 @@ public:
 	static constexpr TINT COLOUR_INK = 16;
 	static constexpr TINT MAX_GRAPPLERS = 4;
 	static constexpr TINT NUM_THREADS = 16;
-	static constexpr TINT THREAD_VERTICES = 100;
 	static constexpr TUINT32 EVIL_PLOM_ARGB = 0xff2a2718;
 	// Physics words of the body and the phantoms (layer bits 0-11, test bits 12-23).
 	static constexpr TINT BODY_COLLISION_LAYER = 4;
 	static constexpr TINT BODY_COLLISION_TEST_FLAGS = 0x2c7;
-	static constexpr TUINT32 BODY_SURFACE_WORD = 4096;
 	static constexpr TUINT32 FILTER_LIQUIDRAY = 0x20000;
 	static constexpr TUINT32 FILTER_NEARBY = 0x100000;
 	static constexpr TUINT32 FILTER_JELLY = 0x83000;
@@ -477,6 +477,10 @@ private:
 	void CreatePhantoms();
 	void DestroyPhantoms();
 	void DestroyBody();
+	// The system shader's splat and thread materials and one quad mesh per thread.
+	void CreateThreadResources();
+	void DestroyThreadResources();
+	static void DrawThreadQuad(Varen::TSysMesh* a_pMesh, const ThreadQuad& a_rQuad);
 	// Straight to the kit: the manager's setters skip changes below their tolerance.
 	void SetKitVelocities(const Varen::TVector4& a_rvLinear, const Varen::TVector4& a_rvAngular);
 	// Size from the level's start size; points 10 x size + 10, or the evil hero's 30 in game type 1.

@@ -82,7 +82,6 @@ void APlomEntity::CreateBody(TFLOAT a_fLinearDamping)
 	pPhysics->SetResponder(m_pBody, &m_oCollisionEventHandler);
 	pPhysics->SetCollisionLayer(m_pBody, BODY_COLLISION_LAYER);
 	pPhysics->SetCollisionTestFlags(m_pBody, BODY_COLLISION_TEST_FLAGS);
-	m_pBody->m_uiSurfaceFlags = BODY_SURFACE_WORD;
 
 	// Registering again replaces the old registration.
 	pPhysics->RemoveCustomMover(&m_oPhysicsMover);

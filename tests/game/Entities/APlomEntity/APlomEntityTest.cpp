@@ -128,10 +128,14 @@ TEST_F(APlomEntityTest, UpdateCountsDownTheTimersAndClearsTheHydrantBit)
 	pHero->OnUpdate(0.25f);
 	EXPECT_FLOAT_EQ(pHero->GetInvulnerableTime(), 0.75f);
 	EXPECT_EQ(pHero->GetPlomFlags() & APlomEntity::BFLAG_INHYDRANT, 0u);
-	EXPECT_TRUE(Neighbours().CallsStartingWith("Landed").empty());
+	EXPECT_TRUE(Neighbours().CallsStartingWith("LandedAnim").empty());
+	// The first frame out of the hydrant's spray lands the hero's animation, once.
 	APlomEntityTestAccess::InvulnerableTime(*pHero) = -1.0f;
 	pHero->OnUpdate(0.25f);
 	EXPECT_FLOAT_EQ(pHero->GetInvulnerableTime(), -1.0f);
+	EXPECT_EQ(Neighbours().CallsStartingWith("LandedAnim").size(), 1u);
+	pHero->OnUpdate(0.25f);
+	EXPECT_EQ(Neighbours().CallsStartingWith("LandedAnim").size(), 1u);
 }
 
 TEST_F(APlomEntityTest, SprayingNeedsMultiplayerTheBrakeAndAColour)

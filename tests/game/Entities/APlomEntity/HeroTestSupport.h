@@ -69,6 +69,7 @@ public:
 	void UpdateAnimation(APlomEntity*, TFLOAT) override { Record("Animation"); }
 	void SetAnimState(APlomEntity*, TINT a_iState) override { Record("AnimState " + std::to_string(a_iState)); }
 	void UpdateDecalTrail(APlomEntity*) override { Record("DecalTrail"); }
+	void RequestLandedAnim(APlomEntity*) override { Record("LandedAnim"); }
 	void UpdateRibbonTrail(APlomEntity*, TFLOAT) override { Record("RibbonTrail"); }
 	void UpdateSound(APlomEntity*, TFLOAT) override { Record("Sound"); }
 	void StartSpraySound(APlomEntity*) override { Record("SpraySound"); }
