@@ -830,3 +830,55 @@ TEST_F(APlomEntityStatesTest, EffectSlotsKeepTheirInstanceUntilItEnds)
 }
 
 } // namespace
+
+namespace {
+
+// A wind cannon that keeps the messages it is sent.
+class RecordingCannon : public AInvisibleEntity
+{
+public:
+	void OnMessage(ABaseEntity* a_pCaller, AEntityIOPacket* a_pPacket) override
+	{
+		m_vecMessages.push_back(a_pPacket->GetMessage());
+		m_pCaller = a_pCaller;
+	}
+
+	std::vector<TINT> m_vecMessages;
+	ABaseEntity* m_pCaller = TNULL;
+};
+
+class CannonNeighbours : public StateNeighbours
+{
+public:
+	TVector4 GetLauncherMouth(void*) override { return TVector4(5, 10, 0, 1); }
+	TINT GetAnimState(APlomEntity*) override { return 17; }
+};
+
+TEST_F(APlomEntityStatesTest, AWindCannonHoldsTheHeroAtItsMouthAndLetsItGo)
+{
+	CannonNeighbours oCannonWorld;
+	RecordingCannon oCannon;
+	oCannonWorld.m_pCannon = &oCannon;
+	AEntityIOPacket oHold(APlomEntity::MESSAGE_LauncherHold);
+	m_pHero->OnMessage(&oCannon, &oHold);
+
+	m_pHero->SetState(APlomEntity::STATE_CANNON);
+	ASSERT_EQ(oCannon.m_vecMessages.size(), 1u);
+	EXPECT_EQ(oCannon.m_vecMessages[0], APlomEntity::MESSAGE_LauncherEnter);
+	EXPECT_EQ(oCannon.m_pCaller, m_pHero);
+	// The body sits the size radius above the mouth; up is -y.
+	const TVector4 vBody = m_pHero->GetBodyPosition();
+	EXPECT_FLOAT_EQ(vBody.x, 5.0f);
+	EXPECT_FLOAT_EQ(vBody.y, 10.0f - APlomProperties::GetSizeProperties(m_pHero->GetPlomSize())->m_fRadius);
+
+	oCannonWorld.m_vecCalls.clear();
+	m_pHero->SetState(APlomEntity::STATE_BALLISTIC);
+	EXPECT_EQ(oCannonWorld.CallsStartingWith("CannonMoving").size(), 1u);
+	EXPECT_EQ(oCannonWorld.CallsStartingWith("AnimState 0").size(), 1u);
+	// The cannon is forgotten: leaving it again tells nobody.
+	m_pHero->SetState(APlomEntity::STATE_CANNON);
+	m_pHero->SetState(APlomEntity::STATE_BALLISTIC);
+	EXPECT_EQ(oCannonWorld.CallsStartingWith("CannonMoving").size(), 1u);
+}
+
+} // namespace
