@@ -21,7 +21,7 @@ TARGETS=(
   "fuzz_fxdata fxdata" "fuzz_collision_desc collision" "fuzz_skin_model skin"
   "fuzz_decal_geometry decals" "fuzz_envfx envfx" "fuzz_level_points levelpoints" "fuzz_fx_breakpoints fxbreakpoints"
   "fuzz_paintable paintable"
-  "fuzz_level_render_records renderrecords"
+  "fuzz_level_render_records renderrecords" "fuzz_hero_properties heroproperties"
 )
 NAMES=()
 for entry in "${TARGETS[@]}"; do NAMES+=("${entry%% *}"); done

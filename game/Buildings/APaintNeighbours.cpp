@@ -1,6 +1,10 @@
 #include "game/Buildings/APaintNeighbours.h"
 
+#include "game/App/ARandom.h"
 #include "game/Buildings/ABuildingInstance.h"
+#include "game/Entities/APlomEntity/APlomColourComponent.h"
+#include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Shaders/AJellyShader.h"
 #include "game/Terrain2/TerrainTypes.h"
 
@@ -19,15 +23,162 @@ APaintNeighbours* APaintNeighbours::Install(APaintNeighbours* a_pNeighbours)
 	return pPrevious;
 }
 
-// Without the heroes' colour data every colour shows white and every dark shade grey.
-TUINT32 APaintNeighbours::GetBrightColour(TINT a_iColour)
+namespace {
+
+APlomEntity* AsHero(ABaseEntity* a_pEntity)
 {
-	return a_iColour == COLOUR_WHITE ? 0x00FFFFFF : a_iColour == COLOUR_BLACK ? 0xFF2A2718 : 0xFFFFFFFF;
+	return a_pEntity != TNULL && a_pEntity->IsExactly(&TGetClass(APlomEntity)) ? static_cast<APlomEntity*>(a_pEntity)
+	                                                                          : TNULL;
 }
 
+} // namespace
+
+TBOOL APaintNeighbours::IsHero(ABaseEntity* a_pEntity)
+{
+	return AsHero(a_pEntity) != TNULL;
+}
+
+TINT APaintNeighbours::GetHeroColour(ABaseEntity* a_pEntity)
+{
+	APlomEntity* pHero = AsHero(a_pEntity);
+	const APlomColourComponent* pColour = pHero != TNULL ? pHero->GetColourComponent() : TNULL;
+	return pColour != TNULL ? TINT(pColour->GetColour()) : COLOUR_WHITE;
+}
+
+TUINT32 APaintNeighbours::GetHeroFlags(ABaseEntity* a_pEntity)
+{
+	APlomEntity* pHero = AsHero(a_pEntity);
+	return pHero != TNULL ? pHero->GetPlomFlags() : 0;
+}
+
+TINT APaintNeighbours::GetPlomSize(ABaseEntity* a_pEntity)
+{
+	APlomEntity* pHero = AsHero(a_pEntity);
+	return pHero != TNULL ? pHero->GetPlomSize() : 0;
+}
+
+APaintNeighbours::HEROSTATE APaintNeighbours::GetHeroState(ABaseEntity* a_pEntity)
+{
+	APlomEntity* pHero = AsHero(a_pEntity);
+	switch (pHero != TNULL ? pHero->GetPlomState() : -1)
+	{
+	case APlomEntity::STATE_BALLISTIC: return HEROSTATE_Ballistic;
+	case APlomEntity::STATE_STUCKWALL: return HEROSTATE_StuckWall;
+	case APlomEntity::STATE_LMARK: return HEROSTATE_LMark;
+	default: return HEROSTATE_Other;
+	}
+}
+
+TINT APaintNeighbours::GetPaintPoints(ABaseEntity* a_pEntity)
+{
+	APlomEntity* pHero = AsHero(a_pEntity);
+	return pHero != TNULL ? TINT(pHero->GetPoints()) : 0;
+}
+
+Varen::TVector4 APaintNeighbours::GetBodyPosition(ABaseEntity* a_pEntity)
+{
+	APlomEntity* pHero = AsHero(a_pEntity);
+	return pHero != TNULL ? pHero->GetBodyPosition() : Varen::TVector4(0, 0, 0, 1);
+}
+
+TUINT32 APaintNeighbours::GetHeroARGB(ABaseEntity* a_pEntity)
+{
+	APlomEntity* pHero = AsHero(a_pEntity);
+	const APlomColourComponent* pColour = pHero != TNULL ? pHero->GetColourComponent() : TNULL;
+	return pColour != TNULL ? pColour->GetColourARGB() : 0x00FFFFFF;
+}
+
+TINT APaintNeighbours::GetMPColour(ABaseEntity* a_pEntity)
+{
+	APlomEntity* pHero = AsHero(a_pEntity);
+	const APlomColourComponent* pColour = pHero != TNULL ? pHero->GetColourComponent() : TNULL;
+	return pColour != TNULL ? TINT(pColour->GetMPColour()) : COLOUR_WHITE;
+}
+
+void APaintNeighbours::SpendPaint(ABaseEntity* a_pEntity, TINT a_iPoints)
+{
+	APlomEntity* pHero = AsHero(a_pEntity);
+	if (pHero != TNULL && a_iPoints > 0) pHero->SpendPaint(TUINT32(a_iPoints), TFALSE);
+}
+
+void APaintNeighbours::FaceDirection(ABaseEntity* a_pEntity, const Varen::TVector4& a_rvDirection)
+{
+	if (APlomEntity* pHero = AsHero(a_pEntity)) pHero->SetFacing(a_rvDirection);
+}
+
+void APaintNeighbours::ZeroHeroVelocities(ABaseEntity* a_pEntity)
+{
+	if (APlomEntity* pHero = AsHero(a_pEntity)) pHero->ZeroVelocities();
+}
+
+void APaintNeighbours::EnterLandmarkState(ABaseEntity* a_pEntity, ALandmarkInstance* a_pLandmark, TINT a_iTrigger)
+{
+	if (APlomEntity* pHero = AsHero(a_pEntity)) pHero->EnterLandmark(a_pLandmark, a_iTrigger);
+}
+
+void APaintNeighbours::HideLandmarkHud(ABaseEntity* a_pEntity)
+{
+	if (APlomEntity* pHero = AsHero(a_pEntity)) pHero->HideLandmarkPrompt();
+}
+
+// The hero's paint colour table; a colour outside it shows white.
+TUINT32 APaintNeighbours::GetBrightColour(TINT a_iColour)
+{
+	if (a_iColour < 0) return 0xFFFFFFFF;
+	const TUINT uiColour = APlomColourComponent::GetLookupColour(TUINT(a_iColour));
+	if (uiColour >= APlomColourComponent::COLOUR_NUMOF) return 0xFFFFFFFF;
+	return APlomColourComponent::s_auiPaintColours[uiColour];
+}
+
+// The hero's data holds no dark shades: every dark shade is grey.
 TUINT32 APaintNeighbours::GetDarkColour(TINT a_iColour)
 {
 	return a_iColour == COLOUR_WHITE ? 0x00FFFFFF : 0xFF404040;
+}
+
+TINT APaintNeighbours::GetRandomColour()
+{
+	return ARandom::GetSingleton() != TNULL ? TINT(APlomColourComponent::GetRandomColour()) : 1;
+}
+
+namespace {
+
+// Entry a_iColour of a loaded map of the hero's properties; a_uiOtherwise while they are not
+// loaded or for a colour outside the map (ink).
+TUINT32 MapColour(APlomProperties::ColourMap a_eMap, TINT a_iColour, TUINT32 a_uiOtherwise)
+{
+	const TUINT32* puiMap = APlomProperties::GetColourMap(a_eMap);
+	if (puiMap == TNULL || a_iColour < 0 || a_iColour >= APlomProperties::COLOURS_PER_MAP) return a_uiOtherwise;
+	return puiMap[a_iColour];
+}
+
+} // namespace
+
+TUINT32 APaintNeighbours::GetLockedBuildingColour()
+{
+	TUINT32 uiColour = 0xFF808080;
+	APlomProperties::GetLockedBuildingColour(uiColour);
+	return uiColour;
+}
+
+TUINT32 APaintNeighbours::GetLandmarkGlowColour(TINT a_iColour)
+{
+	return MapColour(APlomProperties::MAP_LandmarkGlow, a_iColour, GetBrightColour(a_iColour));
+}
+
+TUINT32 APaintNeighbours::GetPaintAmbientColour(TINT a_iColour)
+{
+	return MapColour(APlomProperties::MAP_EnemyBody, a_iColour, GetBrightColour(a_iColour));
+}
+
+TUINT32 APaintNeighbours::GetPaintLightColour(TINT a_iColour)
+{
+	return MapColour(APlomProperties::MAP_EnemyLight, a_iColour, GetBrightColour(a_iColour));
+}
+
+TUINT32 APaintNeighbours::GetTreeColour(TINT a_iColour)
+{
+	return MapColour(APlomProperties::MAP_Tree, a_iColour, GetBrightColour(a_iColour));
 }
 
 const APaintNeighbours::ScoringProperties& APaintNeighbours::GetScoringProperties()

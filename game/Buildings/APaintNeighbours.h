@@ -81,33 +81,36 @@ public:
 	virtual void PlayKeyFrameCamera(TINT /*a_iPlayer*/, TINT /*a_iShot*/) {}
 	virtual TBOOL IsInCameraSequence(TINT /*a_iPlayer*/) { return TFALSE; }
 
-	// Not built yet: APlomEntity. Whether an entity is a hero; its colour index (0..15, with
+	// The hero (APlomEntity): whether an entity is one; its colour index (0..15, with
 	// COLOUR_InkBit when inked), flag word, size index, state, paint points, body position; its
-	// colour component's current ARGB colour and multiplayer colour; spending paint.
-	virtual TBOOL IsHero(ABaseEntity*) { return TFALSE; }
-	virtual TINT GetHeroColour(ABaseEntity*) { return COLOUR_WHITE; }
-	virtual TUINT32 GetHeroFlags(ABaseEntity*) { return 0; }
-	virtual TINT GetPlomSize(ABaseEntity*) { return 0; }
-	virtual HEROSTATE GetHeroState(ABaseEntity*) { return HEROSTATE_Other; }
-	virtual TINT GetPaintPoints(ABaseEntity*) { return 0; }
-	virtual Varen::TVector4 GetBodyPosition(ABaseEntity*) { return Varen::TVector4(0, 0, 0, 1); }
-	virtual TUINT32 GetHeroARGB(ABaseEntity*) { return 0x00FFFFFF; }
-	virtual TINT GetMPColour(ABaseEntity*) { return COLOUR_WHITE; }
-	virtual void SpendPaint(ABaseEntity*, TINT /*a_iPoints*/) {}
+	// colour component's current ARGB colour and multiplayer colour; spending paint (no harm).
+	// Entities that are no hero answer as a white hero at the origin.
+	virtual TBOOL IsHero(ABaseEntity* a_pEntity);
+	virtual TINT GetHeroColour(ABaseEntity* a_pEntity);
+	virtual TUINT32 GetHeroFlags(ABaseEntity* a_pEntity);
+	virtual TINT GetPlomSize(ABaseEntity* a_pEntity);
+	virtual HEROSTATE GetHeroState(ABaseEntity* a_pEntity);
+	virtual TINT GetPaintPoints(ABaseEntity* a_pEntity);
+	virtual Varen::TVector4 GetBodyPosition(ABaseEntity* a_pEntity);
+	virtual TUINT32 GetHeroARGB(ABaseEntity* a_pEntity);
+	virtual TINT GetMPColour(ABaseEntity* a_pEntity);
+	virtual void SpendPaint(ABaseEntity* a_pEntity, TINT a_iPoints);
 	// Not built yet: the hero's sound component playing a sound of a group; a_bOnce does not
 	// start it again while its previous event is still held.
 	virtual void PlayHeroSound(ABaseEntity*, TINT /*a_iGroup*/, TINT /*a_iSound*/, TBOOL /*a_bOnce*/) {}
 
-	// Not built yet: APlomColourComponent's colour tables: bright and dark shade of a colour
-	// index 0..16, a random basic colour 1..7, "LockedBuildingColour", "LandmarkGlowColourMap"
-	// and the props' paint ambient and light colours.
+	// APlomColourComponent's colour tables: bright and dark shade of a colour index 0..16, a
+	// random basic colour 1..7 (1 without the game's random source); from the hero's loaded
+	// properties "LockedBuildingColour", "LandmarkGlowColourMap" and the props' paint ambient and
+	// light colours ("EnemyBodyColourMap", "EnemyLightColourMap"), which give grey and the bright
+	// colour while none are loaded.
 	virtual TUINT32 GetBrightColour(TINT a_iColour);
 	virtual TUINT32 GetDarkColour(TINT a_iColour);
-	virtual TINT GetRandomColour() { return 1; }
-	virtual TUINT32 GetLockedBuildingColour() { return 0xFF808080; }
-	virtual TUINT32 GetLandmarkGlowColour(TINT a_iColour) { return GetBrightColour(a_iColour); }
-	virtual TUINT32 GetPaintAmbientColour(TINT a_iColour) { return GetBrightColour(a_iColour); }
-	virtual TUINT32 GetPaintLightColour(TINT a_iColour) { return GetBrightColour(a_iColour); }
+	virtual TINT GetRandomColour();
+	virtual TUINT32 GetLockedBuildingColour();
+	virtual TUINT32 GetLandmarkGlowColour(TINT a_iColour);
+	virtual TUINT32 GetPaintAmbientColour(TINT a_iColour);
+	virtual TUINT32 GetPaintLightColour(TINT a_iColour);
 
 	// Not built yet: AGameStatus: the multiplayer game type (GAMETYPE_MP_NONE outside
 	// multiplayer), the level mode (-1 none, 1 free paint), the scoring record, target
@@ -219,17 +222,18 @@ public:
 	virtual TBOOL IsSceneChangePending() { return TFALSE; }
 	virtual void PushLetterbox() {}
 	virtual void PopScene() {}
-	// Not built yet: APlomEntity's landmark state and Z-jump: dropping the Z-jump target, facing
-	// a direction, zeroing the body's velocities (TPhysicsManager::ZeroVelocities of its body),
-	// entering the landmark state at a trigger and leaving it, hiding the landmark HUD elements
-	// (the "SwingRemote" timeline "Hide" to "EndHide", APlomSizeHud::PlayExitLandmark, the HUD
-	// splats), and whether it Z-jumps (states 10 and 11) toward a landmark's trigger target.
+	// The hero's landmark state (APlomEntity): facing a direction, zeroing the body's
+	// velocities, entering the landmark state at a trigger, hiding the landmark HUD elements (the
+	// "SwingRemote" timeline "Hide" to "EndHide", APlomSizeHud::PlayExitLandmark, the HUD splats);
+	// nothing for an entity that is no hero.
+	virtual void FaceDirection(ABaseEntity* a_pEntity, const Varen::TVector4& a_rvDirection);
+	virtual void ZeroHeroVelocities(ABaseEntity* a_pEntity);
+	virtual void EnterLandmarkState(ABaseEntity* a_pEntity, ALandmarkInstance* a_pLandmark, TINT a_iTrigger);
+	virtual void HideLandmarkHud(ABaseEntity* a_pEntity);
+	// Not built yet: APlomEntity's landmark exit, and its Z-jump: dropping the Z-jump target, and
+	// whether it Z-jumps (states 10 and 11) toward a landmark's trigger target.
 	virtual void DropZJumpTarget(ABaseEntity*) {}
-	virtual void FaceDirection(ABaseEntity*, const Varen::TVector4& /*a_rvDirection*/) {}
-	virtual void ZeroHeroVelocities(ABaseEntity*) {}
-	virtual void EnterLandmarkState(ABaseEntity*, ALandmarkInstance*, TINT /*a_iTrigger*/) {}
 	virtual void LeaveLandmarkState(ABaseEntity*) {}
-	virtual void HideLandmarkHud(ABaseEntity*) {}
 	virtual TBOOL IsZJumpingTo(ABaseEntity*, ALandmarkInstance*) { return TFALSE; }
 	// Not built yet: APlomSizeHud::ShowLandmarkPaint and APlomHud::ShowPaintSplat of a hero's HUD.
 	virtual void ShowLandmarkPaint(ABaseEntity*, TINT /*a_iCounter*/, TINT /*a_iPaintsPerTrigger*/) {}
@@ -253,8 +257,8 @@ public:
 	virtual void AddPaintedTrees(TINT /*a_iPlayer*/, TINT /*a_iDelta*/) {}
 	// Not built yet: AChallengeManager's notice of a tree that changes colour.
 	virtual void NotifyTreeChanged(TerrainTypes::Instance*) {}
-	// Not built yet: APlomColourComponent's "TreeColourMap" entry of a colour index.
-	virtual TUINT32 GetTreeColour(TINT a_iColour) { return GetBrightColour(a_iColour); }
+	// The hero's loaded "TreeColourMap" entry of a colour index; the bright colour while none is loaded.
+	virtual TUINT32 GetTreeColour(TINT a_iColour);
 	// Not built yet: ATextureSwapSoundMap::PlaySwapSound, the swap sounds mapped to a texture.
 	virtual void PlaySwapSound(const TCHAR* /*a_szTexture*/, const Varen::TVector4&) {}
 

@@ -1,6 +1,7 @@
 #include "game/Entities/APickupNeighbours.h"
 
 #include "engine/T2Locale/T2Locale.h"
+#include "game/Entities/APlomEntity/APlomEntity.h"
 
 APickupNeighbours* APickupNeighbours::ms_pInstalled = TNULL;
 
@@ -21,4 +22,32 @@ const TWCHAR* APickupNeighbours::GetString(TINT a_iStringId)
 {
 	Varen::T2Locale* pLocale = Varen::T2Locale::GetSingleton();
 	return pLocale != TNULL ? pLocale->GetString(a_iStringId) : TNULL;
+}
+
+namespace {
+
+const APlomEntity* AsHero(ABaseEntity* a_pEntity)
+{
+	return a_pEntity != TNULL && a_pEntity->IsA(&TGetClass(APlomEntity)) ? static_cast<const APlomEntity*>(a_pEntity)
+	                                                                     : TNULL;
+}
+
+} // namespace
+
+Varen::TVector4 APickupNeighbours::GetBodyPosition(ABaseEntity* a_pHero)
+{
+	const APlomEntity* pHero = AsHero(a_pHero);
+	return pHero != TNULL ? pHero->GetBodyPosition() : Varen::TVector4(0, 0, 0, 1);
+}
+
+TFLOAT APickupNeighbours::GetHeroRadius(ABaseEntity* a_pHero)
+{
+	const APlomEntity* pHero = AsHero(a_pHero);
+	return pHero != TNULL ? pHero->GetRadius() : 0.0f;
+}
+
+Varen::TVector4 APickupNeighbours::GetHeroFootPosition(ABaseEntity* a_pHero)
+{
+	const APlomEntity* pHero = AsHero(a_pHero);
+	return pHero != TNULL ? pHero->GetFootPosition() : Varen::TVector4(0, 0, 0, 1);
 }

@@ -63,12 +63,13 @@ public:
 	virtual TINT GetPlayerIndex(ABaseEntity*) { return -1; }
 	// Not built yet: APlayerManager's player record of a hero; null for none.
 	virtual APickupPlayerRecord* GetPlayerRecord(ABaseEntity*) { return TNULL; }
-	// Not built yet: APlomEntity's body position, the radius of its current size, its animation
-	// model instance's world matrix and its foot position.
-	virtual Varen::TVector4 GetBodyPosition(ABaseEntity*) { return Varen::TVector4(0, 0, 0, 1); }
-	virtual TFLOAT GetHeroRadius(ABaseEntity*) { return 0.0f; }
+	// The hero's body position, the radius of its current size and its foot position; the
+	// origin and 0 for an entity that is no hero.
+	virtual Varen::TVector4 GetBodyPosition(ABaseEntity* a_pHero);
+	virtual TFLOAT GetHeroRadius(ABaseEntity* a_pHero);
+	// Not built yet: APlomAnimationComponent's model instance world matrix of the hero.
 	virtual Varen::TMatrix44 GetHeroModelMatrix(ABaseEntity*) { return Varen::TMatrix44::IDENTITY; }
-	virtual Varen::TVector4 GetHeroFootPosition(ABaseEntity*) { return Varen::TVector4(0, 0, 0, 1); }
+	virtual Varen::TVector4 GetHeroFootPosition(ABaseEntity* a_pHero);
 	// Not built yet: APlomEntity leaving its lost-life state.
 	virtual void LeaveLostLifeState(ABaseEntity*) {}
 	// Not built yet: the hero's sound component playing a sound of a group at a position; nothing

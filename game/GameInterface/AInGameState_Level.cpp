@@ -13,6 +13,8 @@
 #include "game/Entities/AEntitySystem.h"
 #include "game/Entities/ANavMarkers.h"
 #include "game/Entities/APickupManager.h"
+#include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/APlatformManager.h"
 #include "game/Entities/AZJumpData.h"
 #include "game/Entities/APooledEntityManager.h"
@@ -205,7 +207,9 @@ void AInGameState::OnRemoval()
 	if (APaintParticleSystem* pPaint = APaintParticleSystem::GetInstance()) pPaint->Reset();
 	// Not built yet, in this order: with TSound, stopping sound
 	// category 0; ASpawnedCivManager::ReleaseAll, APlayerManager::ReleasePlayers,
-	// ACameraShakeFunction::ClearCommonCameraShake, APlomEntity::ReleaseProperties.
+	// ACameraShakeFunction::ClearCommonCameraShake.
+	APlomEntity::UnloadEffects();
+	APlomProperties::Unload();
 	if (AZJumpData* pZJump = AZJumpData::GetSingleton()) pZJump->DestroyMarkerEffects();
 	delete ANavMarkers::GetInstance();
 	// Not built yet: ACameraManager::EndLevel.

@@ -16,6 +16,8 @@
 #include "game/Entities/AEntitySystem.h"
 #include "game/Entities/ANavMarkers.h"
 #include "game/Entities/APickupManager.h"
+#include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/AWaypointData.h"
 #include "game/Entities/AZJumpData.h"
 #include "game/Entities/APooledEntityManager.h"
@@ -383,9 +385,10 @@ void ALoadLevelState::CreateRegionManager()
 
 void ALoadLevelState::BindLevelSharedData()
 {
-	// Not built yet, in this order: ACameraShakeFunction::BindCommonCameraShake ("CommonCameraShake"
-	// of block 1), APlomEntity::LoadProperties(false) (block 3), ALeechBot2::CreateParticleEffects
-	// and APlomEntity::BindParticleEffects.
+	// Not built yet: ACameraShakeFunction::BindCommonCameraShake ("CommonCameraShake" of block 1).
+	APlomProperties::LoadProperties(TFALSE);
+	// Not built yet: ALeechBot2::CreateParticleEffects.
+	APlomEntity::LoadEffects();
 	APickupManager::LoadEffects();
 	// Not built yet: APropWaterHydrant::BindParticleEffects.
 }

@@ -8,8 +8,9 @@
 // <folder>/cells, collision records (a model's collision block, terrain collision
 // descriptions, an entity's physics description and collision parameter) into
 // <folder>/collision, skinned-model containers of the game's loader into <folder>/skin,
-// environment files into <folder>/envfx, city blocks into <folder>/paintable and containers of
-// the level's render records into <folder>/renderrecords.
+// environment files into <folder>/envfx, city blocks into <folder>/paintable, containers of
+// the level's render records into <folder>/renderrecords and the hero's properties, sound and
+// broken, into <folder>/heroproperties.
 
 #include <algorithm>
 #include <cstdio>
@@ -30,6 +31,7 @@
 #include "tools/formats/LightingDataWriter.h"
 #include "tools/formats/PatternSettingsWriter.h"
 #include "tools/formats/PlacedEntityBuilder.h"
+#include "tools/formats/PlomPropertiesWriter.h"
 #include "tools/formats/SkinModelWriter.h"
 #include "tools/formats/TerrainBuilder.h"
 #include "tools/formats/VRBBuilder.h"
@@ -830,6 +832,22 @@ int main(int argc, char** argv)
 		RecordImage oImage;
 		oPatterns.Write(oImage);
 		bOk &= Write(oRoot / "renderrecords" / "patterns", oImage.ToVRB());
+	}
+	{
+		// The sound set, then one field or count at each edge the loader checks.
+		std::filesystem::create_directories(oRoot / "heroproperties");
+		std::vector<PlomPropertiesSpec> vecSpecs(6, DefaultPlomProperties());
+		vecSpecs[1].m_vecSizes.resize(10);
+		vecSpecs[2].m_iNumPriorities = 37;
+		vecSpecs[3].SetSizeFloat(10, PlomPropertiesSpec::SIZE_Radius, 0.0f);
+		vecSpecs[4].SetCommonFloat(PlomPropertiesSpec::COMMON_InkedPenalty, -1.0f);
+		vecSpecs[5].m_iNumSizes = 1000;
+		iIndex = 0;
+		for (const PlomPropertiesSpec& rSpec : vecSpecs) {
+			RecordImage oImage;
+			WritePlomProperties(oImage, rSpec);
+			bOk &= Write(oRoot / "heroproperties" / ("props" + std::to_string(iIndex++)), oImage.ToVRB());
+		}
 	}
 	bOk &= Write(oRoot / "entities" / "kinds", EveryParameterKind());
 	bOk &= Write(oRoot / "terrain" / "sample", TerrainInput(vecSampleTerrain, vecSampleMP));

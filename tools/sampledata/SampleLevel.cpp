@@ -6,6 +6,7 @@
 #include "tools/formats/FXBreakpointWriter.h"
 #include "tools/formats/PaintableBlockWriter.h"
 #include "tools/formats/PatternSettingsWriter.h"
+#include "tools/formats/PlomPropertiesWriter.h"
 #include "tools/formats/PlacedEntityBuilder.h"
 #include "tools/formats/RecordImage.h"
 #include "tools/formats/LightingDataWriter.h"
@@ -31,8 +32,6 @@ const char* const LEVEL_FOLDER = "Tutorial";
 // Blocks whose readers come later: a container without symbols.
 const char* const s_aEmptyBlocks[] = {
 	"Common/CameraShakeCommon.vrb", "Plom_FX/FXParticles.vrb",
-	// Beside the entity data: one folder, whatever the case of the names that reach it.
-	"entities/PlomProperties.vrb",
 	"Sound/SoundBreakPoints.vrb",
 };
 
@@ -54,6 +53,7 @@ const SampleType s_aTypes[] = {
 	{"APickupPattern", "pickup_pattern"}, {"APickupPowerUp", "pickup_powerup"}, {"APickupStencil", "pickup_stencil"},
 	{"AGodRay", "godray"},              {"AIdleEntity", "idle_tree"},     {"ACiv", "civ"},
 	{"APropTriggerTimeBonus", ""},     {"APropPlatform", "platform"},    {"AProp", ""},
+	{"APlomEntity", ""},
 };
 
 std::vector<uint8_t> EmptyContainer()
@@ -476,6 +476,14 @@ std::vector<uint8_t> PatternSettings()
 	return oImage.ToVRB();
 }
 
+// Data block 3: the hero's properties, every symbol with the writer's sound set.
+std::vector<uint8_t> PlomProperties()
+{
+	RecordImage oImage;
+	VarenFormats::WritePlomProperties(oImage, VarenFormats::DefaultPlomProperties());
+	return oImage.ToVRB();
+}
+
 } // namespace
 
 std::vector<File> LevelFiles()
@@ -487,6 +495,8 @@ std::vector<File> LevelFiles()
 		vecFiles.push_back({std::string("entities/") + szFile, EmptyContainer()});
 	vecFiles.push_back({"entities/FXBreakPoints.vrb", FXBreakPoints()});
 	vecFiles.push_back({"PatternSettings.vrb", PatternSettings()});
+	// Beside the entity data: one folder, whatever the case of the names that reach it.
+	vecFiles.push_back({"entities/PlomProperties.vrb", PlomProperties()});
 	for (const char* szFile : s_aEmptyBlocks) vecFiles.push_back({szFile, EmptyContainer()});
 	vecFiles.push_back({"envfx/default.vrb", Environment({{96, 104, 120}, {120, 128, 140}, {176, 180, 188}, {200, 200, 210}, 150.0f, 600.0f},
 	                                                     {{150, 190, 235}, {90, 160, 240}, {200, 226, 250}, {255, 250, 235}, 200.0f, 800.0f})});

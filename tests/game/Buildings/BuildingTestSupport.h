@@ -59,6 +59,9 @@ public:
 	TINT GetPlomSize(ABaseEntity* a_pEntity) override { return HeroOf(a_pEntity)->m_iSize; }
 	HEROSTATE GetHeroState(ABaseEntity* a_pEntity) override { return HeroOf(a_pEntity)->m_eState; }
 	TUINT32 GetHeroARGB(ABaseEntity* a_pEntity) override { return HeroOf(a_pEntity)->m_uiARGB; }
+	// The stand-ins are no entities: the default answers would read them as heroes.
+	TINT GetPaintPoints(ABaseEntity*) override { return 0; }
+	Varen::TVector4 GetBodyPosition(ABaseEntity*) override { return Varen::TVector4(0, 0, 0, 1); }
 	TINT GetMPColour(ABaseEntity* a_pEntity) override { return HeroOf(a_pEntity)->m_iMPColour; }
 	void SpendPaint(ABaseEntity*, TINT a_iPoints) override;
 	void PlayHeroSound(ABaseEntity*, TINT a_iGroup, TINT a_iSound, TBOOL) override;

@@ -50,6 +50,8 @@
 #include "game/Entities/AEntityLoader.h"
 #include "game/Entities/AEntityModelComponent.h"
 #include "game/Entities/APickupManager.h"
+#include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/APooledEntityManager.h"
 #include "game/Entities/AZJumpData.h"
 #include "game/Entities/AProp.h"
@@ -404,6 +406,9 @@ protected:
 		for (int i = 0; i < pCell->instanceCount; i++) EXPECT_EQ(pCell->instances.Get()[i].cell.Get(), pCell) << i;
 		ASSERT_EQ(pCell->instanceCount, 4);
 		EXPECT_NE(pCell->instances.Get()[3].materials.Get(), nullptr) << "the streamed building's materials from the cell file";
+		EXPECT_EQ(oLog.Starting(2, "Entities/PlomProperties.vrb"), std::vector<std::string>{});
+		ASSERT_TRUE(APlomProperties::IsLoaded()) << "the hero's properties of block 3";
+		EXPECT_EQ(APlomProperties::GetNumSizes(), 11);
 		ASSERT_NE(AZJumpData::GetSingleton(), nullptr);
 		EXPECT_EQ(AZJumpData::GetSingleton()->GetPoint(0)->m_pNode->m_pStandOn.Get(), &pCell->instances.Get()[2])
 		    << "the Z-jump point stands on the cell's Z-jump instance";
@@ -451,8 +456,9 @@ protected:
 		}
 		EXPECT_EQ(iProps, 3);
 
-		// Bodies the level's entities would own: a floor and a ball above it.
-		TFLOAT afVertices[12] = {-20, 0, -20, 20, 0, -20, 20, 0, 20, -20, 0, 20};
+		// Bodies the level's entities would own: a floor and a ball above it; the floor reaches
+		// under the hero's start point.
+		TFLOAT afVertices[12] = {-50, 0, -20, 20, 0, -20, 20, 0, 50, -50, 0, 50};
 		TINT32 aiIndices[6] = {0, 1, 2, 0, 2, 3};
 		Varen::TPhysicsMeshContainer* pMesh = Varen::TPhysicsMeshContainer::Create(afVertices, 4, aiIndices, 2, nullptr);
 		Varen::TMatrix44 oFloorAt = Varen::TMatrix44::IDENTITY;
@@ -506,6 +512,14 @@ protected:
 		ASkinMaterialHAL* pStripes = FlagMaterial(pFlag);
 		ASSERT_NE(pStripes, nullptr);
 
+		// Hero 0, made by class name as the player manager makes it, starts above the floor.
+		ABaseEntity* pHeroEntity = AEntityFactory::GetSingleton()->CreateEntity("APlomEntity");
+		ASSERT_NE(pHeroEntity, nullptr);
+		ASSERT_TRUE(pHeroEntity->IsExactly(&TGetClass(APlomEntity)));
+		APlomEntity* pHero = static_cast<APlomEntity*>(pHeroEntity);
+		EXPECT_EQ(pHero->GetBodyPosition().y, -10.0f);
+		EXPECT_EQ(pHero->GetBodyPosition().x, -40.0f);
+
 		const TINT iSteps = pPhysics->GetTotalSteps();
 		Varen::TRenderDX11* pRender = Varen::TRenderDX11::GetSingleton();
 		const TUINT32 uiPresents = pRender->GetPresentCount();
@@ -518,6 +532,9 @@ protected:
 		EXPECT_EQ(pPhysics->GetTotalSteps(), iSteps + 120) << "one step in every frame of play";
 		EXPECT_EQ(pRender->GetPresentCount(), uiPresents + 120) << "one presented frame in every frame";
 		EXPECT_NEAR(oBallAt.GetTranslation().y, -0.5f, 0.005f) << "the ball rests on the floor";
+		EXPECT_NEAR(pHero->GetBodyPosition().y, -pHero->GetRadius(), 0.05f) << "the hero fell onto the floor";
+		EXPECT_NEAR(pHero->GetBodyPosition().z, 33.0f, 0.05f);
+		AEntityFactory::GetSingleton()->DestroyEntity(pHero);
 		EXPECT_FALSE(pSpin->IsFinished());
 		EXPECT_EQ(AModelInstance2::GetNumRendered(), 2) << "the cube and the flag, drawn in the frame's scene";
 		EXPECT_EQ(pStripes->GetTexCoordGen(0), ASkinMaterialHAL::TEXCOORD_SCROLL);
@@ -581,6 +598,7 @@ protected:
 		EXPECT_FALSE(pPhysics->IsInitialised());
 		EXPECT_EQ(ARegionManager::GetSingleton(), nullptr);
 		EXPECT_EQ(ACurrentLevelInformation::GetSingleton(), nullptr);
+		EXPECT_FALSE(APlomProperties::IsLoaded());
 		EXPECT_EQ(AEnvironmentFX::GetSingleton(), nullptr);
 		EXPECT_EQ(AEnvParticles::GetSingleton(), nullptr);
 		EXPECT_EQ(ATerrain2Interface::GetInstance(), nullptr);

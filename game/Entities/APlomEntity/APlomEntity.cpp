@@ -1,0 +1,682 @@
+#include "game/Entities/APlomEntity/APlomEntity.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Core/TDebug.h"
+#include "engine/Math/TMath.h"
+#include "engine/Math/TRandom.h"
+#include "engine/Physics/TPhysicsManager.h"
+#include "engine/Platform/DX11/TTextureManager.h"
+#include "engine/Shaders/TSysShader.h"
+#include "engine/TParticleSystem/TParticleEffectManager.h"
+#include "game/Cameras/ACamera.h"
+#include "game/Collision/ACollisionObject.h"
+#include "game/Entities/APlomEntity/APlomColourComponent.h"
+#include "game/Entities/AFXBreakpointComponent.h"
+#include "game/Entities/APlomEntity/APlomNeighbours.h"
+#include "game/Entities/APlomEntity/APlomProperties.h"
+#include "game/Render/Decal/ADecalManager.h"
+#include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
+
+TDEFINE_CLASS(APlomEntity, ABaseEntity);
+
+TBOOL APlomEntity::ms_bInvincible = TFALSE;
+const TFLOAT APlomEntity::s_fCos70 = std::cos(70.0f * 3.14159265f / 180.0f);
+const TFLOAT APlomEntity::s_fCos15 = std::cos(15.0f * 3.14159265f / 180.0f);
+
+using Varen::TMatrix44;
+using Varen::TVector4;
+
+namespace {
+
+const TVector4 POINT_ORIGIN(0, 0, 0, 1);
+const TVector4 START_RESPAWN_POSITION(-40, -10, 33, 1);
+
+// The "Brake" action bit of m_uiButtons.
+constexpr TUINT32 BUTTON_BRAKE = 0x20;
+// Spraying starts once the action is held this long and costs a point each interval after.
+constexpr TFLOAT SPRAY_START_TIME = 0.2f;
+constexpr TFLOAT SPRAY_POINT_INTERVAL = 0.15f;
+constexpr TFLOAT THREAD_MIN_LENGTH = 0.05f;
+constexpr TFLOAT THREAD_MAX_HALF_WIDTH = 0.2f;
+constexpr TFLOAT THREAD_WIDTH_FACTOR = 0.3f;
+// The shock wave runs slightly faster than real time.
+constexpr TFLOAT SHOCKWAVE_RATE = 1.1f;
+constexpr TFLOAT SHOCKWAVE_LIFT = 0.6f;
+constexpr TFLOAT SHOCKWAVE_START_SCALE = 0.01f;
+constexpr TFLOAT POSITION_SPRING_DAMPING = 9.0f;
+constexpr TFLOAT RIPPLE_SCALE = 0.2f;
+constexpr TINT CAMERA_TYPE_FREE = 3;
+
+Varen::TRandom& Random()
+{
+	static Varen::TRandom s_oRandom;
+	return s_oRandom;
+}
+
+void SetAxes(TVector4& a_rv, TFLOAT a_fValue)
+{
+	a_rv.Set(a_fValue, a_fValue, a_fValue, 0.0f);
+}
+
+} // namespace
+
+APlomEntity::APlomEntity()
+    : m_oPhysicsMatrix(Varen::TMatrix44::IDENTITY)
+    , m_oModelMatrix(Varen::TMatrix44::IDENTITY)
+    , m_eState(STATE_ROLL)
+    , m_uiPoints(0)
+    , m_iSize(0)
+    , m_iAppliedSize(0)
+    , m_fLandmarkGlowTime(0.0f)
+    , m_pColourComponent(TNULL)
+    , m_pDecalTrail(TNULL)
+    , m_pRibbonTrailComponent(TNULL)
+    , m_pSoundComponent(TNULL)
+    , m_pZJumpComponent(TNULL)
+    , m_pAnimationComponent(TNULL)
+    , m_pFXBreakpointComponent(TNULL)
+    , m_pNavRingComponent(TNULL)
+    , m_pBody(TNULL)
+    , m_oCollisionEventHandler(this)
+    , m_oPhysicsMover(this)
+    , m_oPhysicsPlugin(this)
+    , m_pCollisionObject(TNULL)
+    , m_pLiquidRayCastHelper(TNULL)
+    , m_pUnk424(TNULL)
+    , m_pJellyQueryHelper(TNULL)
+    , m_pSoftCollisionQueryHelper(TNULL)
+    , m_pPaintQueryHelper(TNULL)
+    , m_pPaintQueryHelperOther(TNULL)
+    , m_vSquashOffset(POINT_ORIGIN)
+    , m_vModelCentre(POINT_ORIGIN)
+    , m_vJellyPosition(POINT_ORIGIN)
+    , m_vFacingDirection(0, 0, 1, 1)
+    , m_qFacing(POINT_ORIGIN)
+    , m_vRespawnPosition(POINT_ORIGIN)
+    , m_vRespawnFacing(POINT_ORIGIN)
+    , m_vAnchorPosition(POINT_ORIGIN)
+    , m_vLastStepPosition(POINT_ORIGIN)
+    , m_uiFlags(0)
+    , m_uiPrevFlags(0)
+    , m_uiButtons(0)
+    , m_uiPrevButtons(0)
+    , m_fStateTime(0.0f)
+    , m_fJumpGrace(0.0f)
+    , m_fFloatTime(0.0f)
+    , m_fDrainTime(0.0f)
+    , m_fDripTime(0.0f)
+    , m_fSpinSprayTime(0.0f)
+    , m_fSplashSquashScale(1.0f)
+    , m_fRecoilTime(0.0f)
+    , m_fZappedTime(0.0f)
+    , m_fInkedTime(0.0f)
+    , m_fDeathTime(0.0f)
+    , m_fRippleTime(0.0f)
+    , m_fIdleLookTime(0.0f)
+    , m_fIdleLookReload(5.0f)
+    , m_fGreetTime(0.0f)
+    , m_fTurnRate(0.0f)
+    , m_fInvulnerableTime(-1.0f)
+    , m_fStuckTime(0.0f)
+    , m_fMovingTime(0.0f)
+    , m_fHydrantTime(0.0f)
+    , m_fHydrantInterval(0.0f)
+    , m_fRainbowColourTime(0.0f)
+    , m_fRainbowTime(0.0f)
+    , m_uiRainbowSavedPoints(0)
+    , m_fSprayPointTime(0.0f)
+    , m_fSprayTime(0.0f)
+    , m_fControlDirectionHold(0.0f)
+    , m_vControlDirection(1, 0, 0, 1)
+    , m_vLaunchDirection(POINT_ORIGIN)
+    , m_vLaunchPosition(POINT_ORIGIN)
+    , m_vFallStart(POINT_ORIGIN)
+    , m_iController(-1)
+    , m_vSquashNormal(0, -1, 0, 1)
+    , m_fSquash(1.0f)
+    , m_fSquashScale(1.0f)
+    , m_vStretchDirection(0, -1, 0, 1)
+    , m_fStretch(1.0f)
+    , m_fStretchScale(1.0f)
+    , m_fStretchTime(0.0f)
+    , m_pSplatMaterial(TNULL)
+    , m_pSpareMaterial(TNULL)
+    , m_pThreadMaterial(TNULL)
+    , m_fThreadDistance(0.0f)
+    , m_vThreadPosition(POINT_ORIGIN)
+    , m_iLeechbotsAttached(0)
+    , m_iMaxLeechbotsAttached(0)
+    , m_uiHitCount(0)
+    , m_uiProgressCount(0)
+    , m_iProgressTarget(0)
+    , m_apEffects{}
+    , m_pHud(TNULL)
+    , m_pColourListener(TNULL)
+    , m_iZPlayerAttackStage(0)
+    , m_fZPlayerAttackTime(0.0f)
+    , m_iCamShakeHotPlateID(-1)
+    , m_iCamShakeID(-1)
+    , m_fSizeChangeTime(0.0f)
+    , m_pCurrentLandmark(TNULL)
+    , m_iCurrentLandmarkTrigger(-1)
+    , m_pHelpTrigger(TNULL)
+    , m_pHotPlate(TNULL)
+    , m_pLauncher(TNULL)
+    , m_pLevelExit(TNULL)
+    , m_bPlomVisionOpen(TFALSE)
+    , m_bLifeLostShown(TFALSE)
+    , m_bRespawnHasFacing(TFALSE)
+    , m_bRespawnWithCamera(TFALSE)
+    , m_bRespawnCameraFlag(TFALSE)
+    , m_fRespawnCameraTimeA(0.0f)
+    , m_fRespawnCameraTimeB(1.0f)
+    , m_bSpraying(TFALSE)
+    , m_iPendingPoints(-1)
+    , m_iPendingColour(-1)
+    , m_pShockwaveModel(TNULL)
+    , m_fShockwaveTime(0.0f)
+    , m_fShockwaveDuration(0.0f)
+    , m_fShockwaveAlpha(1.0f)
+    , m_vShockwavePosition(POINT_ORIGIN)
+    , m_vShockwaveDirection(POINT_ORIGIN)
+    , m_pShockwaveTexture(TNULL)
+    , m_oPrevPhysicsMatrix(Varen::TMatrix44::IDENTITY)
+    , m_oCurPhysicsMatrix(Varen::TMatrix44::IDENTITY)
+    , m_iLastPhysicsStep(0)
+    , m_iStepsBetween(0)
+    , m_oSmoothedMatrix(Varen::TMatrix44::IDENTITY)
+{
+	const PlomEntityProperties* pSize0 = FindSizeProperties(0);
+	SetAxes(m_oPositionSpring.m_vStiffness, pSize0 != TNULL ? pSize0->m_fSpringStiffness : 0.0f);
+	SetAxes(m_oPositionSpring.m_vDamping, POSITION_SPRING_DAMPING);
+	m_oScaleSpring.m_fStiffness = 20.0f;
+	m_oScaleSpring.m_fDamping = 9.0f;
+	const PlomEntityCommonProperties* pCommon = GetCommonProperties();
+	if (pCommon != TNULL) m_fTurnRate = pCommon->m_fTurnRate;
+	m_Flags |= FLAG_Player | FLAG_Visible;
+	SetTicking(TTRUE);
+	m_uiGroupFlags = static_cast<TUINT16>((m_uiGroupFlags & 0xFF) | 0x2400);
+}
+
+APlomEntity::~APlomEntity() = default;
+
+void APlomEntity::SetStartSizeAndPoints(TINT a_iGameType)
+{
+	// The level table's value indexes the size records: kept within the sizes points give.
+	TINT iSize = std::clamp(APlomNeighbours::Get().GetLevelStartSize(), 0, PLOM_SIZE_MAX);
+	m_iSize = iSize;
+	m_iAppliedSize = iSize;
+	if (a_iGameType == 1) {
+		m_uiPoints = 30;
+		if (!(m_uiFlags & BFLAG_SIZELOCKED)) m_iSize = (m_uiFlags & BFLAG_RAINBOW) ? PLOM_SIZE_RAINBOW : 3;
+		return;
+	}
+	m_uiPoints = TUINT32(10 * iSize + 10);
+}
+
+void APlomEntity::OnCreate()
+{
+	ABaseEntity::OnCreate();
+	APlomNeighbours& rNeighbours = APlomNeighbours::Get();
+
+	SetStartSizeAndPoints(APlomNeighbours::GAMETYPE_MP_NONE);
+	m_oOwnerInfo.m_iOwnerType = 1;
+	m_oOwnerInfo.m_pOwner = this;
+
+	CreateBody(0.0f);
+
+	if (const PlomEntityProperties* pSize = FindSizeProperties(m_iSize)) {
+		TFLOAT fStiffness = m_oPositionSpring.m_vStiffness.x;
+		SetAxes(m_oPositionSpring.m_vDamping,
+		        Varen::TMath::Sqrt(4.0f * fStiffness * m_oPositionSpring.m_fMass) * pSize->m_fSpringDampingRatio);
+		TFLOAT r = pSize->m_fRadius;
+		SetBoundingExtents(TVector4(r, r, r, 0.0f));
+		m_fBoundingRadius = r;
+	}
+
+	m_pColourComponent = new APlomColourComponent(this);
+	rNeighbours.CreateComponents(this);
+	m_pCollisionObject = new ACollisionObject(this, ACollisionObject::OwnerType::Hero, 255);
+	TASSERT(rNeighbours.HasGameStatus());
+	TBOOL bMultiplayer = rNeighbours.GetMultiPlayerGameType() >= 0;
+	m_pFXBreakpointComponent =
+	    AFXBreakpointComponent::Create(bMultiplayer ? "plom_bodya_mp.vrb" : "plom_bodya.vrb", this, TNULL);
+
+	m_vRespawnPosition = START_RESPAWN_POSITION;
+	m_vRespawnFacing = POINT_ORIGIN;
+	m_bRespawnHasFacing = TFALSE;
+	m_bRespawnCameraFlag = TFALSE;
+	m_fRespawnCameraTimeA = 0.0f;
+	m_fRespawnCameraTimeB = 1.0f;
+
+	SetBodyPosition(m_vRespawnPosition);
+	ZeroVelocities();
+	m_oPositionSpring.m_vTarget = m_vRespawnPosition;
+	m_oPositionSpring.m_vPosition = m_vRespawnPosition;
+	m_oPositionSpring.m_vVelocity = POINT_ORIGIN;
+	m_vSquashOffset = POINT_ORIGIN;
+	m_vModelCentre = m_vRespawnPosition;
+
+	CreateThreadResources();
+	for (TINT i = 0; i < NUM_THREADS; i++) {
+		m_aThreads[i].m_pPrev = i > 0 ? &m_aThreads[i - 1] : TNULL;
+		m_aThreads[i].m_pNext = i + 1 < NUM_THREADS ? &m_aThreads[i + 1] : TNULL;
+	}
+	m_oFreeThreads = {&m_aThreads[0], &m_aThreads[NUM_THREADS - 1], NUM_THREADS};
+	m_oUsedThreads = {};
+
+	// Not built yet: TParticleEffect clones for the four template slots ("Plom_Electrocution",
+	// "Plom_SpikeHaemorrhage", "Plom_Stunned", "Plom_Rockslide"); the slots stay empty.
+	rNeighbours.RegisterHero(this);
+	// Not built yet: AEntityFactory::AddRenderCallback with RenderShockwave, the texture
+	// "shockwave_noise.tga" and the model instance "distort_wave.txs" (a distortion pass).
+	m_fShockwaveTime = 0.0f;
+	m_fShockwaveDuration = 0.0f;
+	m_fShockwaveAlpha = 1.0f;
+}
+
+void APlomEntity::CreateThreadResources()
+{
+	// Without the system shader no splat is left and no thread is drawn.
+	Varen::TSysShader* pSysShader = Varen::TSysShader::GetSingleton();
+	if (pSysShader == TNULL) return;
+	Varen::TTextureManager* pTextures = Varen::TTextureManager::GetSingleton();
+	auto MakeMaterial = [&](TUINT32 a_uiBlendMode, TUINT32 a_uiFlags, const TCHAR* a_szTexture) {
+		Varen::TSysMaterial* pMaterial = pSysShader->CreateMaterial(TNULL);
+		pMaterial->Create(a_uiBlendMode);
+		pMaterial->SetFlags(a_uiFlags, TTRUE);
+		pMaterial->SetTextureNum(1);
+		pMaterial->SetTexture(0, pTextures != TNULL ? pTextures->FindTexture(a_szTexture) : TNULL);
+		return pMaterial;
+	};
+	m_pSplatMaterial = MakeMaterial(0, 1, "test_splat.tga");
+	m_pThreadMaterial = MakeMaterial(1, 1 | Varen::TMaterial::FLAGS_NO_ALPHA_WRITE, "thread.tga");
+	for (PlomThread& rThread : m_aThreads) {
+		Varen::TSysMesh* pMesh = pSysShader->CreateMesh(TNULL);
+		// One quad.
+		pMesh->Create(0, 4, 4);
+		pMesh->SetMaterial(m_pThreadMaterial);
+		rThread.m_pMesh = pMesh;
+	}
+}
+
+void APlomEntity::DestroyThreadResources()
+{
+	for (PlomThread& rThread : m_aThreads) {
+		if (rThread.m_pMesh != TNULL) rThread.m_pMesh->DestroyResource();
+		rThread.m_pMesh = TNULL;
+	}
+	for (Varen::TMaterial** ppMaterial : {&m_pSplatMaterial, &m_pSpareMaterial, &m_pThreadMaterial}) {
+		if (*ppMaterial != TNULL) (*ppMaterial)->DestroyMaterial();
+		*ppMaterial = TNULL;
+	}
+}
+
+void APlomEntity::OnUpdate(TFLOAT a_fDeltaTime)
+{
+	APlomNeighbours& rNeighbours = APlomNeighbours::Get();
+	ABaseEntity::OnUpdate(a_fDeltaTime);
+	UpdateShockwaveModel(a_fDeltaTime);
+	rNeighbours.UpdateControlReference(this, a_fDeltaTime);
+	m_Flags |= FLAG_TransformChanged;
+
+	rNeighbours.UpdateAnimation(this, a_fDeltaTime);
+	if (m_pColourComponent != TNULL) m_pColourComponent->OnUpdate(a_fDeltaTime);
+	rNeighbours.UpdateDecalTrail(this);
+	rNeighbours.UpdateRibbonTrail(this, a_fDeltaTime);
+	rNeighbours.UpdateSound(this, a_fDeltaTime);
+	rNeighbours.UpdateZJump(this, a_fDeltaTime);
+	rNeighbours.UpdateNavRing(this, a_fDeltaTime);
+
+	if (m_uiFlags & BFLAG_REBUILDBODY) {
+		m_uiFlags &= ~BFLAG_REBUILDBODY;
+		RebuildBody();
+	}
+	UpdateLiquidRipple(a_fDeltaTime);
+	// Not built yet: the shield loop (effect slot 10) following the animation component's bone.
+
+	if (!(m_uiFlags & BFLAG_PHYSICSSUSPENDED)) {
+		if (m_fIdleLookTime > 0.0f) m_fIdleLookTime -= a_fDeltaTime;
+		if (m_fGreetTime > 0.0f) m_fGreetTime -= a_fDeltaTime;
+	}
+	if (m_fInvulnerableTime > 0.0f) m_fInvulnerableTime -= a_fDeltaTime;
+	if (m_pFXBreakpointComponent != TNULL) m_pFXBreakpointComponent->OnUpdate(a_fDeltaTime);
+
+	if (rNeighbours.GetMultiPlayerGameType() < 0 && m_oLifeList.Size() == 0 &&
+	    rNeighbours.IsLifePending(this))
+		rNeighbours.SetLifePending(this, TFALSE);
+
+	if (m_uiFlags & BFLAG_RAINBOW) UpdateRainbow(a_fDeltaTime);
+	UpdateSpraying(a_fDeltaTime);
+	if (m_fSizeChangeTime > 0.0f) m_fSizeChangeTime -= a_fDeltaTime;
+
+	if (!(m_uiFlags & BFLAG_INHYDRANT)) {
+		m_fHydrantTime = 0.0f;
+		m_fHydrantInterval = 0.0f;
+		if (m_uiPrevFlags & BFLAG_INHYDRANT) rNeighbours.RequestLandedAnim(this);
+	}
+	m_uiPrevFlags = m_uiFlags;
+	m_uiFlags &= ~BFLAG_INHYDRANT;
+
+	if (!(m_oMotion.m_uiContactFlags & FLAG_HIT_LANDMARK)) {
+		if (Varen::TParticleEffectInstance* pContact = GetEffectInstance(EFFECT_Contact)) {
+			m_apEffects[EFFECT_Contact] = TNULL;
+			pContact->Stop();
+		}
+	}
+	m_oMotion.m_uiContactFlags &= ~FLAG_HIT_LANDMARK;
+	TASSERT_MSG((m_iCamShakeHotPlateID >= 0) == (m_eState == STATE_HOTPLATE),
+	            "( m_iCamShakeHotPlateID >= 0 ) == ( m_eState == STATE_HOTPLATE )");
+}
+
+void APlomEntity::UpdateLiquidRipple(TFLOAT a_fDeltaTime)
+{
+	TVector4 vVelocity(0, 0, 0, 1);
+	if (m_pBody != TNULL) Varen::TPhysicsManager::GetSingleton()->GetLinearVelocity(m_pBody, vVelocity);
+	TFLOAT fInterval = Varen::TMath::Lerp(0.5f, 0.1f, std::min(vVelocity.MagnitudeXZ() / 10.0f, 1.0f));
+	m_fRippleTime = std::clamp(m_fRippleTime - a_fDeltaTime, 0.0f, fInterval);
+	if (m_eState != STATE_FLOAT || m_fRippleTime > 0.0f) return;
+	if (TVector4::DotProduct3(m_oMotion.m_vLiquidNormal, TVector4(0, -1, 0, 0)) <= s_fCos15) return;
+	m_fRippleTime = fInterval;
+	if (m_oMotion.m_uiContactFlags & FLAG_HIT_WATER)
+		APlomNeighbours::Get().StartEffect(this, "Plom_WaterRipple", m_oMotion.m_vLiquidSurface, RIPPLE_SCALE);
+}
+
+void APlomEntity::UpdateSpraying(TFLOAT a_fDeltaTime)
+{
+	APlomNeighbours& rNeighbours = APlomNeighbours::Get();
+	TINT iColour = GetColour();
+	TBOOL bSpray = (m_uiButtons & BUTTON_BRAKE) && iColour != COLOUR_WHITE && iColour != COLOUR_INK &&
+	               rNeighbours.GetMultiPlayerGameType() >= 0;
+	if (!bSpray) {
+		m_fSprayTime = 0.0f;
+		m_bSpraying = TFALSE;
+		if (m_uiFlags & BFLAG_SPRAYING) rNeighbours.SetAnimState(this, ANIMSTATE_SprayEnd);
+		m_uiFlags &= ~BFLAG_SPRAYING;
+		m_fSprayPointTime = 0.0f;
+		if (Varen::TParticleEffectInstance* pSpray = GetEffectInstance(EFFECT_Spray)) {
+			m_apEffects[EFFECT_Spray] = TNULL;
+			pSpray->Stop();
+		}
+		return;
+	}
+	m_fSprayTime += a_fDeltaTime;
+	if (m_fSprayTime <= SPRAY_START_TIME) return;
+	m_bSpraying = TTRUE;
+	if (!(m_uiFlags & BFLAG_SPRAYING)) {
+		rNeighbours.StartSpraySound(this);
+		rNeighbours.SetAnimState(this, ANIMSTATE_SprayStart);
+	}
+	m_uiFlags |= BFLAG_SPRAYING;
+	m_fSprayPointTime += a_fDeltaTime;
+	if (m_fSprayPointTime > SPRAY_POINT_INTERVAL) {
+		m_fSprayPointTime = 0.0f;
+		SpendPaint(1, TFALSE);
+	}
+	EmitSprayParticle(iColour);
+}
+
+void APlomEntity::EmitSprayParticle(TINT a_iColour)
+{
+	APaintParticleSystem* pParticles = APaintParticleSystem::GetInstance();
+	const PlomEntityProperties* pSize = FindSizeProperties(m_iSize);
+	if (pParticles == TNULL || pSize == TNULL) return;
+	Varen::TRandom& rRandom = Random();
+	TFLOAT r = pSize->m_fRadius;
+	TFLOAT s = pSize->m_fMaxSpin;
+	TVector4 vDirection(rRandom.GetFloat(-0.3f, 0.3f), -1.0f, rRandom.GetFloat(-0.3f, 0.3f), 0.0f);
+	TVector4 vVelocity = vDirection;
+	vVelocity.Multiply(rRandom.GetFloat(0.9f * s, 1.2f * s) * r);
+	TVector4 vOffset = vDirection;
+	vOffset.Multiply(0.8f * r);
+	TVector4 vStart = GetBodyPosition() + vOffset;
+	// Not built yet: the tinted spray effect of the colour from the hero's effect tables, carried
+	// by one drop in five (a draw of its own, before the splat's).
+	(void)a_iColour;
+	Varen::TMaterial* pSplat = rRandom.GetFloat() > 0.8f ? m_pSplatMaterial : TNULL;
+	pParticles->SpawnParticle(vStart, vVelocity, GetColourARGB(), 0.75f * r, pSplat, TNULL, m_pPaintQueryHelper,
+	                          m_pPaintQueryHelperOther);
+}
+
+void APlomEntity::OnDestroy()
+{
+	m_pShockwaveTexture = TNULL;
+	// Not built yet: the shock-wave model instance (none is made).
+	DestroyPhantoms();
+	DestroyBody();
+	DestroyThreadResources();
+	if (ADecalManager* pDecals = ADecalManager::GetSingleton()) {
+		pDecals->ClearDecals();
+		pDecals->SetRainbow(TFALSE);
+	}
+	delete m_pFXBreakpointComponent;
+	m_pFXBreakpointComponent = TNULL;
+	delete m_pColourComponent;
+	m_pColourComponent = TNULL;
+	APlomNeighbours::Get().DestroyComponents(this);
+	delete m_pCollisionObject;
+	m_pCollisionObject = TNULL;
+	KillEffectInstances();
+	ABaseEntity::OnDestroy();
+}
+
+void APlomEntity::KillEffectInstances()
+{
+	for (TINT i = EFFECT_FIRST_INSTANCE; i < EFFECT_COUNT; i++) {
+		Varen::TParticleEffectInstance* pInstance = GetEffectInstance(i);
+		m_apEffects[i] = TNULL;
+		if (pInstance != TNULL) pInstance->Kill();
+	}
+}
+
+Varen::TParticleEffectInstance* APlomEntity::GetEffectInstance(TINT a_iSlot) const
+{
+	TASSERT(a_iSlot >= EFFECT_FIRST_INSTANCE && a_iSlot < EFFECT_COUNT);
+	if (a_iSlot < EFFECT_FIRST_INSTANCE || a_iSlot >= EFFECT_COUNT) return TNULL;
+	return static_cast<Varen::TParticleEffectInstance*>(m_apEffects[a_iSlot]);
+}
+
+void APlomEntity::SetVisible(TBOOL a_bVisible)
+{
+	ABaseEntity::SetVisible(a_bVisible);
+	APlomNeighbours::Get().SetAnimationVisible(this, a_bVisible);
+	// Not built yet: the FX break point component's visibility operation.
+	APlomNeighbours::Get().SetRibbonTrailVisible(this, a_bVisible);
+}
+
+void APlomEntity::SetFacing(const TVector4& a_rvDirection)
+{
+	m_vFacingDirection = a_rvDirection;
+}
+
+void APlomEntity::OnOutOfBounds()
+{
+	Respawn(TTRUE, TTRUE, TNULL);
+	APlomNeighbours::Get().CutCamera(this);
+}
+
+TINT APlomEntity::GetColour()
+{
+	if (m_pColourComponent == TNULL) return COLOUR_WHITE;
+	return TINT(APlomColourComponent::GetLookupColour(m_pColourComponent->GetColour()));
+}
+
+TUINT32 APlomEntity::GetColourARGB() const
+{
+	return m_pColourComponent != TNULL ? m_pColourComponent->GetColourARGB()
+	                                   : APlomColourComponent::GetPaintARGB(APlomColourComponent::COLOUR_WHITE);
+}
+
+void APlomEntity::SetColourIndex(TINT a_iColour)
+{
+	if (m_pColourComponent != TNULL) m_pColourComponent->SetColour(TUINT(a_iColour));
+}
+
+void APlomEntity::ResetColour()
+{
+	if (m_pColourComponent != TNULL) m_pColourComponent->Reset();
+}
+
+TINT APlomEntity::GetZJumpState() const
+{
+	return APlomNeighbours::Get().GetZJumpState(const_cast<APlomEntity*>(this));
+}
+
+TVector4 APlomEntity::GetSmoothedPosition() const
+{
+	TVector4 v = m_oSmoothedMatrix.GetTranslation();
+	v.w = 1.0f;
+	return v;
+}
+
+const TVector4& APlomEntity::GetLiquidSurface() const
+{
+	TASSERT(IsInLiquid());
+	return m_oMotion.m_vLiquidSurface;
+}
+
+void APlomEntity::SetColourListener(void* a_pListener)
+{
+	m_pColourListener = a_pListener;
+	// Not built yet: the listener's colour operation (the HUD's colour display) told GetColour().
+}
+
+TINT APlomEntity::GetProgressPercent() const
+{
+	if (m_eState != STATE_HOTPLATE && m_eState != STATE_LMARK && m_eState != STATE_BOSS) return 0;
+	TINT16 iCount = static_cast<TINT16>(m_uiProgressCount);
+	if (m_iProgressTarget == 0) return 100;
+	return static_cast<TINT>(TFLOAT(iCount) * 100.0f / TFLOAT(m_iProgressTarget));
+}
+
+TBOOL APlomEntity::BuildThreadQuad(const PlomThread& a_rThread, const TVector4& a_rvCameraForward, TFLOAT a_fBallAlpha,
+                                   ThreadQuad& a_rOut)
+{
+	if (a_rThread.m_uiHeroColour == 0) return TFALSE;
+	TVector4 vAlong = a_rThread.m_vEndPoint - a_rThread.m_vAnchorPoint;
+	TFLOAT fLength = vAlong.Magnitude();
+	if (fLength < THREAD_MIN_LENGTH) return TFALSE;
+	vAlong.Multiply(1.0f / fLength);
+	TFLOAT fHalfWidth = std::min(THREAD_WIDTH_FACTOR / fLength, THREAD_MAX_HALF_WIDTH);
+
+	TVector4 vSide;
+	vSide.CrossProduct(vAlong, a_rvCameraForward);
+	vSide.Multiply(fHalfWidth);
+	const TVector4& rEnd = a_rThread.m_vEndPoint;
+	const TVector4& rAnchor = a_rThread.m_vAnchorPoint;
+	a_rOut.m_avCorner[0] = rEnd - vSide;
+	a_rOut.m_avCorner[1] = rAnchor - vSide;
+	a_rOut.m_avCorner[2] = rEnd + vSide;
+	a_rOut.m_avCorner[3] = rAnchor + vSide;
+
+	TUINT32 uiAlpha = a_rThread.m_uiStuckColour >> 24;
+	uiAlpha = static_cast<TUINT32>(std::lround(TFLOAT(uiAlpha) * std::clamp(a_fBallAlpha, 0.0f, 1.0f)));
+	TUINT32 uiStuck = (a_rThread.m_uiStuckColour & 0x00FFFFFFu) | (uiAlpha << 24);
+	for (TINT i = 0; i < 4; i++) {
+		a_rOut.m_afU[i] = (i & 2) ? 1.0f : 0.0f;
+		a_rOut.m_afV[i] = (i & 1) ? 1.0f : 0.0f;
+		a_rOut.m_auiColour[i] = (i & 1) ? a_rThread.m_uiHeroColour : uiStuck;
+	}
+	return TTRUE;
+}
+
+void APlomEntity::Render()
+{
+	APlomNeighbours& rNeighbours = APlomNeighbours::Get();
+	if (rNeighbours.IsAnimationVisible(this)) {
+		ACamera* pCamera = GetCamera();
+		// The camera's forward axis (its third row), negated.
+		TVector4 vForward(0, 0, -1, 0);
+		if (pCamera != TNULL) {
+			const TVector4& rvAxis = pCamera->GetMatrix().AsBasisVector4(2);
+			vForward.Set(-rvAxis.x, -rvAxis.y, -rvAxis.z, 0.0f);
+		}
+		TFLOAT fBallAlpha = rNeighbours.GetBallAlpha(this);
+		for (const PlomThread& rThread : m_aThreads) {
+			ThreadQuad oQuad;
+			if (rThread.m_pMesh == TNULL || !BuildThreadQuad(rThread, vForward, fBallAlpha, oQuad)) continue;
+			DrawThreadQuad(static_cast<Varen::TSysMesh*>(rThread.m_pMesh), oQuad);
+		}
+	}
+	rNeighbours.RenderRibbonTrail(this);
+	rNeighbours.RenderAnimation(this);
+}
+
+void APlomEntity::DrawThreadQuad(Varen::TSysMesh* a_pMesh, const ThreadQuad& a_rQuad)
+{
+	Varen::TSysMesh::LockBuffer oLock;
+	if (!a_pMesh->Lock(&oLock) || oLock.pIndices == TNULL) return;
+	auto* pVertices = static_cast<Varen::TSysMesh::Vertex*>(oLock.oVertices.apStreams[0]);
+	for (TINT i = 0; i < 4; i++) {
+		const TVector4& rCorner = a_rQuad.m_avCorner[i];
+		pVertices[i] = {rCorner.x, rCorner.y, rCorner.z, a_rQuad.m_auiColour[i], a_rQuad.m_afU[i], a_rQuad.m_afV[i]};
+		oLock.pIndices[i] = TUINT16(i);
+	}
+	a_pMesh->Unlock(4, 4);
+	a_pMesh->Validate();
+	a_pMesh->Render();
+}
+
+void APlomEntity::StartShockwave(const TVector4& a_rvPos, const TVector4& a_rvDir, TFLOAT a_fDuration, TFLOAT a_fAlpha,
+                                 TBOOL a_bOrient)
+{
+	// The wave is timed without its model too; the model only draws it.
+	(void)a_bOrient;
+	if (m_fShockwaveTime > 0.0f) return;
+	m_fShockwaveTime = a_fDuration;
+	m_fShockwaveDuration = a_fDuration;
+	m_fShockwaveAlpha = a_fAlpha;
+	m_vShockwavePosition = a_rvPos + TVector4(0, SHOCKWAVE_LIFT, 0, 0);
+	m_vShockwaveDirection = a_rvDir;
+}
+
+void APlomEntity::UpdateShockwave(const TVector4& a_rvPos, const TVector4& a_rvDir)
+{
+	if (m_fShockwaveTime <= 0.0f) return;
+	m_vShockwavePosition = a_rvPos + TVector4(0, SHOCKWAVE_LIFT, 0, 0);
+	m_vShockwaveDirection = a_rvDir;
+}
+
+void APlomEntity::UpdateShockwaveModel(TFLOAT a_fDeltaTime)
+{
+	if (m_fShockwaveTime <= 0.0f) return;
+	// Not built yet: the model placed at the wave's position, scaled from 0.01 up to
+	// Lerp(0.65, 1.8, size / 10) over the wave.
+	m_fShockwaveTime -= SHOCKWAVE_RATE * a_fDeltaTime;
+}
+
+void APlomEntity::RenderShockwave()
+{
+	// Not built yet: the distortion pass drawing the "distort_wave.txs" instance.
+}
+
+TVector4 APlomEntity::GetBodyPosition() const
+{
+	TVector4 v = m_oPhysicsMatrix.GetTranslation();
+	v.w = 1.0f;
+	return v;
+}
+
+ACamera* APlomEntity::GetCamera() const
+{
+	APlomNeighbours& rNeighbours = APlomNeighbours::Get();
+	ACamera* pCamera = rNeighbours.GetManagerCamera();
+	if (pCamera != TNULL && pCamera->GetType() == CAMERA_TYPE_FREE) return pCamera;
+	return rNeighbours.GetPlayerCamera(const_cast<APlomEntity*>(this));
+}
+
+void APlomEntity::APlomCollisionEventHandler::OnContactPointAdded(Varen::TPhysicsCollisionInfo&)
+{
+	// Not built yet: the hero's physics coupling (contact cache and surface reactions).
+}
+
+void APlomEntity::APlomCollisionEventHandler::OnContactProcess(Varen::TPhysicsCollisionInfo&) {}
+
+void APlomEntity::APlomPhysicsPlugin::PreStep(TFLOAT, Varen::TPhysicsManager*)
+{
+	// Not built yet: the hero's physics step.
+}
+
+void APlomEntity::APlomPhysicsPlugin::PostStep(Varen::TPhysicsManager*) {}

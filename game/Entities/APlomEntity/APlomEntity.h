@@ -1,0 +1,654 @@
+#pragma once
+// The player's hero: a paint ball with one physics body, six query phantoms, its components
+// (colour, sound, animation, Z-jump, navigation ring, guide ribbon, FX break points, a decal
+// trail), paint points and size, a state, a respawn point, sixteen drawn threads, a shock wave
+// and a table of particle-effect slots. The player manager makes one per local player through
+// the entity factory ("APlomEntity"); the factory owns it and ticks it every frame. The world's
+// y axis points down: "up" is (0, -1, 0).
+//
+// The operations are spread over several files: the class, its update and services here
+// (APlomEntity.cpp), the body and respawn (APlomEntity_Body.cpp), the states
+// (APlomEntity_States.cpp), the paint, messages and lives (APlomEntity_Messages.cpp) and the
+// properties (APlomEntity_Properties.cpp).
+
+#include "engine/Core/TTypes.h"
+#include "engine/Math/TMatrix44.h"
+#include "engine/Math/TVector4.h"
+#include "engine/Physics/TPhysicsMotionBase.h"
+#include "engine/Physics/TPhysicsPluginBase.h"
+#include "engine/Physics/TPhysicsResponder.h"
+#include "engine/Varen/T2DList.h"
+#include "game/Entities/ABaseEntity.h"
+
+class ACamera;
+class ACollisionObject;
+class AEntityIOPacket;
+class AFXBreakpointComponent;
+class APlomColourComponent;
+class APlomSoundComponent;
+class APlomZJumpComponent;
+class APlomAnimationComponent;
+class APlomNavRingComponent;
+class APlomRibbonTrailComponent;
+class APlomDecalTrail;
+class APlomSizeHud;
+class AAttackMessage;
+class APropTriggerHelp;
+class APropTriggerLevelComplete;
+class AModelInstance2;
+struct PlomEntityProperties;
+struct PlomEntityCommonProperties;
+
+namespace Varen {
+class TMaterial;
+class TMesh;
+class TSysMesh;
+class TTexture;
+class TVRB;
+class TParticleEffect;
+class TParticleEffectInstance;
+class TPhysicsObjectContainer;
+class TPhysicsPhantomContainer;
+class TPhysicsManager;
+struct TPhysicsCollisionInfo;
+} // namespace Varen
+
+class APlomEntity : public ABaseEntity
+{
+	TDECLARE_CLASS(APlomEntity, ABaseEntity)
+
+public:
+	enum STATE : TINT
+	{
+		STATE_ROLL,
+		STATE_BALLISTIC,
+		STATE_STUCKWALL,
+		STATE_HOTPLATE,
+		STATE_LMARK,
+		STATE_BOSS,
+		STATE_FLOAT,
+		STATE_CANNON,
+		STATE_GRASSBOMB,
+		STATE_RESPAWN,
+		STATE_LEVEL_EXIT,
+		STATE_DEAD,
+		STATE_FAIL,
+		STATE_VICTORY,
+		STATE_LOSTLASTLIFE,
+		STATE_COUNT,
+	};
+
+	// Bits of m_uiFlags.
+	enum BFLAG : TUINT32
+	{
+		BFLAG_PHYSICSCONTACT = 0x4,
+		BFLAG_TOUCHING = 0x8,
+		// The body waits outside the simulation until the hero is inside the loaded world.
+		BFLAG_READDPHYSICS = 0x20,
+		BFLAG_NAVRINGREQUEST = 0x40,
+		BFLAG_INWATER = 0x80,
+		BFLAG_ININK = 0x100,
+		BFLAG_INFORCEFIELD = 0x200,
+		// Set by a water hydrant's spray for one frame; cleared at the end of every update.
+		BFLAG_INHYDRANT = 0x400,
+		BFLAG_WALLJUMPED = 0x800,
+		BFLAG_FLOATJUMP = 0x1000,
+		BFLAG_SLAMMING = 0x2000,
+		BFLAG_BUTTONSCONSUMED = 0x4000,
+		BFLAG_SLAMRECOIL = 0x8000,
+		BFLAG_RECOIL = 0x10000,
+		BFLAG_SLAMSPEED = 0x20000,
+		BFLAG_ANCHORED = 0x40000,
+		// The body is out of the simulation.
+		BFLAG_PHYSICSSUSPENDED = 0x80000,
+		BFLAG_RIDING = 0x100000,
+		BFLAG_RAINBOW = 0x200000,
+		BFLAG_SPRAYING = 0x400000,
+		BFLAG_DESCENDING = 0x800000,
+		BFLAG_NOAIRCONTROL = 0x1000000,
+		BFLAG_ELECTROCUTED = 0x2000000,
+		BFLAG_LAUNCHED = 0x4000000,
+		// Points do not change m_iSize.
+		BFLAG_SIZELOCKED = 0x8000000,
+		// Rebuild the body at the next update.
+		BFLAG_REBUILDBODY = 0x20000000,
+		BFLAG_BEATPULSE = 0x80000000,
+	};
+
+	// Bits of CollisionCache::m_uiContactFlags.
+	enum CONTACTFLAG : TUINT32
+	{
+		FLAG_HIT_WATER = 0x1,
+		FLAG_HIT_INK = 0x2,
+		FLAG_HIT_LANDMARK = 0x80,
+	};
+
+	// Slots of m_apEffects: 0 .. 3 templates owned by the hero, 4 .. 16 running instances.
+	enum EFFECTSLOT : TINT
+	{
+		EFFECT_ElectrocutionTemplate,
+		EFFECT_SpikeHaemorrhageTemplate,
+		EFFECT_StunnedTemplate,
+		EFFECT_RockslideTemplate,
+		EFFECT_InkStink,
+		EFFECT_LandmarkGlow,
+		EFFECT_Electrocution,
+		EFFECT_HotPlate,
+		EFFECT_SpikeColoured,
+		EFFECT_SpikeClear,
+		EFFECT_ShieldLoop,
+		EFFECT_RockslideDust,
+		EFFECT_DeathSplat,
+		EFFECT_Spray,
+		EFFECT_WindCannonTrail,
+		EFFECT_Rainbow,
+		EFFECT_Contact,
+		EFFECT_COUNT,
+		EFFECT_FIRST_INSTANCE = EFFECT_InkStink,
+		EFFECT_TEMPLATE_COUNT = EFFECT_InkStink,
+	};
+
+	// Animation states the entity itself asks for.
+	enum ANIMSTATE : TINT
+	{
+		ANIMSTATE_Idle = 0,
+		ANIMSTATE_Inked = 10,
+		ANIMSTATE_LevelIntro = 22,
+		ANIMSTATE_SprayStart = 23,
+		ANIMSTATE_SprayEnd = 24,
+		ANIMSTATE_Rainbow = 31,
+	};
+
+	static constexpr TUINT32 POINTS_MAX = 100;
+	// Size indices 0 .. 9 follow the points; 10 is the rainbow size.
+	static constexpr TINT PLOM_SIZE_MAX = 9;
+	static constexpr TINT PLOM_SIZE_RAINBOW = 10;
+	static constexpr TINT PLOM_SIZE_ABS_MAX = 10;
+	static constexpr TINT COLOUR_WHITE = 0;
+	static constexpr TINT COLOUR_INK = 16;
+	static constexpr TINT MAX_GRAPPLERS = 4;
+	static constexpr TINT NUM_THREADS = 16;
+	static constexpr TUINT32 EVIL_PLOM_ARGB = 0xff2a2718;
+	// Physics words of the body and the phantoms (layer bits 0-11, test bits 12-23).
+	static constexpr TINT BODY_COLLISION_LAYER = 4;
+	static constexpr TINT BODY_COLLISION_TEST_FLAGS = 0x2c7;
+	static constexpr TUINT32 FILTER_LIQUIDRAY = 0x20000;
+	static constexpr TUINT32 FILTER_NEARBY = 0x100000;
+	static constexpr TUINT32 FILTER_JELLY = 0x83000;
+	static constexpr TUINT32 FILTER_SOFTCOLLISION = 0xe3000;
+	static constexpr TUINT32 FILTER_PAINT = 0xa1000;
+	static constexpr TUINT32 FILTER_PAINTOTHER = 0x8000;
+	static constexpr TFLOAT NEARBY_RADIUS = 30.0f;
+	static constexpr TFLOAT SOFTCOLLISION_SKIN = 0.7f;
+
+	// Contact and liquid cache of the physics step.
+	struct CollisionCache
+	{
+		TUINT32 m_uiContactFlags = 0;
+		// Two query surface words and the body contacts, cleared on a jump or a landing.
+		TUINT32 m_auiQuerySurface[2] = {};
+		TINT m_iNumBodyContacts = 0;
+		Varen::TVector4 m_vLiquidSurface = Varen::TVector4(0, 0, 0, 1);
+		Varen::TVector4 m_vLiquidNormal = Varen::TVector4(0, -1, 0, 0);
+		Varen::TVector4 m_vGroundNormal = Varen::TVector4(0, -1, 0, 0);
+		Varen::TVector4 m_vWallNormal = Varen::TVector4(0, 0, 0, 0);
+		Varen::TVector4 m_vContactPoint = Varen::TVector4(0, 0, 0, 1);
+	};
+
+	// User data of the body: owner type 1 names a hero.
+	struct OwnerInfo
+	{
+		TINT m_iOwnerType = 0;
+		ABaseEntity* m_pOwner = TNULL;
+		TINT m_aiSpare[7] = {};
+	};
+
+	// A critically damped-ish spring per axis; the state of the squash and jelly (stepped by the
+	// physics step).
+	struct Spring3
+	{
+		Varen::TVector4 m_vPosition = Varen::TVector4(0, 0, 0, 1);
+		Varen::TVector4 m_vTarget = Varen::TVector4(0, 0, 0, 1);
+		Varen::TVector4 m_vVelocity = Varen::TVector4(0, 0, 0, 1);
+		Varen::TVector4 m_vForce = Varen::TVector4(0, 0, 0, 1);
+		Varen::TVector4 m_vStiffness = Varen::TVector4(0, 0, 0, 0);
+		Varen::TVector4 m_vDamping = Varen::TVector4(0, 0, 0, 0);
+		TFLOAT m_fMass = 1.0f;
+		TFLOAT m_fInvMass = 1.0f;
+	};
+
+	struct ScalarSpring
+	{
+		TFLOAT m_fValue = 0.0f;
+		TFLOAT m_fVelocity = 0.0f;
+		TFLOAT m_fStiffness = 0.0f;
+		TFLOAT m_fDamping = 0.0f;
+		TFLOAT m_fMass = 1.0f;
+	};
+
+	// One drawn thread from the ball to where it stuck.
+	struct PlomThread
+	{
+		// On the ball, local.
+		Varen::TVector4 m_vAnchorDirection = Varen::TVector4(0, 0, 0, 1);
+		// World: the hero's end.
+		Varen::TVector4 m_vAnchorPoint = Varen::TVector4(0, 0, 0, 1);
+		// World: where the thread sticks.
+		Varen::TVector4 m_vEndPoint = Varen::TVector4(0, 0, 0, 1);
+		// ARGB; the alpha byte is scaled by the ball's alpha when drawn.
+		TUINT32 m_uiStuckColour = 0;
+		// ARGB, set every frame; a thread is drawn only while this is not 0.
+		TUINT32 m_uiHeroColour = 0;
+		Varen::TMesh* m_pMesh = TNULL;
+		PlomThread* m_pPrev = TNULL;
+		PlomThread* m_pNext = TNULL;
+	};
+
+	struct ThreadList
+	{
+		PlomThread* m_pHead = TNULL;
+		PlomThread* m_pTail = TNULL;
+		TINT m_iCount = 0;
+	};
+
+	// One quad drawn for a thread: corners in drawing order.
+	struct ThreadQuad
+	{
+		Varen::TVector4 m_avCorner[4];
+		TFLOAT m_afU[4];
+		TFLOAT m_afV[4];
+		TUINT32 m_auiColour[4];
+	};
+
+	// The parameter of message 28: a wind push.
+	struct WindPush
+	{
+		Varen::TVector4 m_vVelocity;
+		Varen::TVector4 m_vPosition;
+		TINT32 m_iKind;
+		TBOOL m_bTeleport;
+	};
+
+	// Message ids the hero answers.
+	enum MESSAGE : TINT32
+	{
+		MESSAGE_LauncherHold = 1,
+		MESSAGE_LauncherLeave = 2,
+		MESSAGE_Touched = 4,
+		MESSAGE_Greet = 5,
+		MESSAGE_HeroAttack = 7,
+		MESSAGE_SlamFailed = 10,
+		MESSAGE_EnemyAttack = 11,
+		MESSAGE_Attack = 12,
+		MESSAGE_InstantDeath = 16,
+		MESSAGE_LauncherEnter = 18,
+		MESSAGE_WindPush = 28,
+		MESSAGE_Rammed = 34,
+	};
+
+	class APlomCollisionEventHandler : public Varen::TPhysicsResponder
+	{
+	public:
+		explicit APlomCollisionEventHandler(APlomEntity* a_pHero) : m_pHero(a_pHero) {}
+		void OnContactPointAdded(Varen::TPhysicsCollisionInfo& a_rInfo) override;
+		void OnContactProcess(Varen::TPhysicsCollisionInfo& a_rInfo) override;
+
+	private:
+		APlomEntity* m_pHero;
+	};
+
+	class APlomPhysicsMover : public Varen::TPhysicsMotionBase
+	{
+	public:
+		explicit APlomPhysicsMover(APlomEntity* a_pHero) : m_pHero(a_pHero) {}
+		void OnManagerDestroyed() override {}
+		// Retries re-adding a body that waits outside the loaded world.
+		void Update(TFLOAT a_fTimeStep, Varen::TPhysicsManager* a_pManager) override;
+
+	private:
+		APlomEntity* m_pHero;
+	};
+
+	class APlomPhysicsPlugin : public Varen::TPhysicsPluginBase
+	{
+	public:
+		explicit APlomPhysicsPlugin(APlomEntity* a_pHero) : m_pHero(a_pHero) {}
+		void PreStep(TFLOAT a_fTimeStep, Varen::TPhysicsManager* a_pManager) override;
+		void PostStep(Varen::TPhysicsManager* a_pManager) override;
+
+	private:
+		APlomEntity* m_pHero;
+	};
+
+	APlomEntity();
+	~APlomEntity() override;
+
+	// ABaseEntity
+	void OnUpdate(TFLOAT a_fDeltaTime) override;
+	void OnOutOfBounds() override;
+	void OnCreate() override;
+	void OnDestroy() override;
+	void SetVisible(TBOOL a_bVisible) override;
+	void SetFacing(const Varen::TVector4& a_rvDirection) override;
+	void OnMessage(ABaseEntity* a_pCaller, AEntityIOPacket* a_pPacket) override;
+	ACollisionObject* GetCollisionObject() override { return m_pCollisionObject; }
+	Varen::TVector4 GetFootPosition() const override { return GetPosition(); }
+	TBOOL IsTargetable() override { return m_eState != STATE_CANNON; }
+	TINT GetColour() override;
+	void OnReset(ABaseEntity* a_pCaller) override;
+
+	// Accessors.
+	TINT GetPlomState() const { return m_eState; }
+	TUINT32 GetPlomFlags() const { return m_uiFlags; }
+	TUINT32 GetPoints() const { return m_uiPoints; }
+	TINT GetPlomSize() const { return m_iSize; }
+	TINT GetAppliedSize() const { return m_iAppliedSize; }
+	Varen::TPhysicsObjectContainer* GetBody() const { return m_pBody; }
+	Varen::TVector4 GetBodyPosition() const;
+	APlomColourComponent* GetColourComponent() const { return m_pColourComponent; }
+	APlomSoundComponent* GetSoundComponent() const { return m_pSoundComponent; }
+	APlomAnimationComponent* GetAnimationComponent() const { return m_pAnimationComponent; }
+	APlomZJumpComponent* GetZJumpComponent() const { return m_pZJumpComponent; }
+	AFXBreakpointComponent* GetFXBreakpointComponent() const { return m_pFXBreakpointComponent; }
+	TINT GetZJumpState() const;
+	const Varen::TMatrix44& GetSmoothedMatrix() const { return m_oSmoothedMatrix; }
+	Varen::TVector4 GetSmoothedPosition() const;
+	TFLOAT GetRadius() const;
+	TFLOAT GetInvulnerableTime() const { return m_fInvulnerableTime; }
+	const CollisionCache& GetMotion() const { return m_oMotion; }
+	TBOOL IsInLiquid() const { return (m_oMotion.m_uiContactFlags & (FLAG_HIT_WATER | FLAG_HIT_INK)) != 0; }
+	const Varen::TVector4& GetLiquidSurface() const;
+	TBOOL IsSpraying() const { return (m_uiFlags & BFLAG_SPRAYING) != 0; }
+	TINT GetLeechbotsAttached() const { return m_iLeechbotsAttached; }
+	const Varen::TVector4& GetRespawnPosition() const { return m_vRespawnPosition; }
+	TINT GetController() const { return m_iController; }
+	void SetController(TINT a_iController) { m_iController = static_cast<TINT8>(a_iController); }
+	// The debug free camera when it is current, else the player's current camera; null for none.
+	ACamera* GetCamera() const;
+	void SetHud(APlomSizeHud* a_pHud) { m_pHud = a_pHud; }
+	APlomSizeHud* GetHud() const { return m_pHud; }
+	// The listener is told the current colour (16 for ink) at once.
+	void SetColourListener(void* a_pListener);
+	// Percent of the hits needed in the hot-plate, landmark and boss states; 0 elsewhere.
+	TINT GetProgressPercent() const;
+	const PlomThread& GetThread(TINT a_iIndex) const { return m_aThreads[a_iIndex]; }
+	PlomThread& GetThread(TINT a_iIndex) { return m_aThreads[a_iIndex]; }
+	const ThreadList& GetFreeThreads() const { return m_oFreeThreads; }
+	const ThreadList& GetUsedThreads() const { return m_oUsedThreads; }
+	Varen::TParticleEffectInstance* GetEffectInstance(TINT a_iSlot) const;
+	TFLOAT GetShockwaveTime() const { return m_fShockwaveTime; }
+	TFLOAT GetShockwaveAlpha() const { return m_fShockwaveAlpha; }
+	const Varen::TVector4& GetShockwavePosition() const { return m_vShockwavePosition; }
+
+	// Draw hook of the players' render pass: threads, then the ribbon trail and the animation.
+	void Render();
+	// The quad of a thread seen along the camera's forward axis; false when it is not drawn
+	// (hero-end colour 0, or shorter than 0.05). a_fBallAlpha scales the stuck end's alpha.
+	static TBOOL BuildThreadQuad(const PlomThread& a_rThread, const Varen::TVector4& a_rvCameraForward,
+	                             TFLOAT a_fBallAlpha, ThreadQuad& a_rOut);
+
+	// A second start while one runs is ignored.
+	void StartShockwave(const Varen::TVector4& a_rvPos, const Varen::TVector4& a_rvDir, TFLOAT a_fDuration,
+	                    TFLOAT a_fAlpha, TBOOL a_bOrient);
+	void UpdateShockwave(const Varen::TVector4& a_rvPos, const Varen::TVector4& a_rvDir);
+	void RenderShockwave();
+
+	// Properties (the hero's properties container, APlomProperties) and the effect templates.
+	static TBOOL LoadProperties(TBOOL a_bReload);
+	static void UnloadProperties();
+	static void LoadEffects();
+	static void UnloadEffects();
+	// A template found by LoadEffects, by its name; null when the level lacks it or it is no
+	// template of the hero's.
+	static Varen::TParticleEffect* GetLoadedEffect(const TCHAR* a_szName);
+	static const PlomEntityCommonProperties* GetCommonProperties();
+	static const PlomEntityProperties* GetSizeProperties(TINT a_iSize);
+
+	// States.
+	void SetState(TINT a_eState);
+	void EnterLandmark(void* a_pLandmark, TINT a_iTrigger);
+	void ExitLandmark(TBOOL a_bFlag);
+	void HideLandmarkPrompt();
+	void EnterBoss(void* a_pBoss);
+	void ExitBoss();
+	void SetLevelExit(APropTriggerLevelComplete* a_pTrigger, const Varen::TVector4& a_rvTarget);
+
+	// Paint, colours, messages and lives.
+	void SetPaintPoints(TUINT32 a_uiPoints);
+	void AddPaintPoints(TUINT32 a_uiPoints);
+	void AddTenPoints() { AddPaintPoints(10); }
+	// Returns the points left unpaid.
+	TUINT32 SpendPaint(TUINT32 a_uiPoints, TBOOL a_bHarm);
+	TBOOL CanBeHurt() const;
+	TBOOL IsInvulnerable() const { return !CanBeHurt(); }
+	void AbsorbPaint(TINT a_iColour);
+	void WashColour();
+	TBOOL IsEvilPlom() const;
+	void BecomeEvilPlom();
+	void GetInkedBy(APlomEntity* a_pOther);
+	void StartRainbow();
+	void UpdateRainbow(TFLOAT a_fDeltaTime);
+	void EndRainbow();
+	TBOOL CanAffect(APlomEntity* a_pTarget) const;
+	TBOOL IsHitBy(APlomEntity* a_pOther) const;
+	void Die(TBOOL a_bFail);
+	void Burst();
+	TINT AttachLeechbot();
+	void DetachLeechbot();
+	void AddProgressHit();
+	void Lift(const Varen::TVector4& a_rvVelocity);
+	void LaunchUp();
+	void StopSpikeEffects();
+	void ReleaseFromWall();
+
+	// Body and respawn.
+	void CreateBody(TFLOAT a_fLinearDamping);
+	// Remakes the body with the same velocities; nothing while BFLAG_REBUILDBODY is set.
+	void RebuildBody();
+	void SuspendPhysics(TBOOL a_bSuspend);
+	void SetBodyPosition(const Varen::TVector4& a_rvPosition);
+	void ZeroVelocities();
+	void WakeBody();
+	void ResetSquash();
+	void SetRespawnPoint(const Varen::TVector4& a_rvPosition, TFLOAT a_fQx, TFLOAT a_fQy, TFLOAT a_fQz,
+	                     TFLOAT a_fQw, TBOOL a_bHasFacing, TBOOL a_bWithCamera, TBOOL a_bCameraFlag,
+	                     TFLOAT a_fTimeA, TFLOAT a_fTimeB);
+	void GetRespawnPoint(Varen::TVector4& a_rvPosition, Varen::TVector4& a_rqFacing, TBOOL& a_rbHasFacing,
+	                     TBOOL& a_rbWithCamera, TBOOL& a_rbCameraFlag, TFLOAT& a_rfTimeA, TFLOAT& a_rfTimeB) const;
+	TBOOL IsRespawnOverFloatSurface(const Varen::TVector4* a_pvPoint, Varen::TVector4* a_pvOut);
+	void AdjustRespawnPosition(const Varen::TVector4& a_rvIn, Varen::TVector4& a_rvOut);
+	void Respawn(TBOOL a_bNoSequence, TBOOL a_bAdjust, const Varen::TVector4* a_pvPosition);
+	void RespawnAt(const Varen::TVector4& a_rvPosition, TBOOL a_bSetPoint, TBOOL a_bAdjust);
+	void MoveToRespawnPoint(const Varen::TVector4* a_pvPosition, const TINT* a_piPoints, const TINT* a_piColour);
+	void FinishRespawn();
+
+	// When set the hero takes no harm (a console cheat; the player manager clears it).
+	static TBOOL ms_bInvincible;
+
+	static const TFLOAT s_fCos70;
+	static const TFLOAT s_fCos15;
+
+private:
+	void UpdateSpraying(TFLOAT a_fDeltaTime);
+	void EmitSprayParticle(TINT a_iColour);
+	void UpdateLiquidRipple(TFLOAT a_fDeltaTime);
+	void UpdateShockwaveModel(TFLOAT a_fDeltaTime);
+	void KillEffectInstances();
+	void CreatePhantoms();
+	void DestroyPhantoms();
+	void DestroyBody();
+	// The system shader's splat and thread materials and one quad mesh per thread.
+	void CreateThreadResources();
+	void DestroyThreadResources();
+	static void DrawThreadQuad(Varen::TSysMesh* a_pMesh, const ThreadQuad& a_rQuad);
+	// Straight to the kit: the manager's setters skip changes below their tolerance.
+	void SetKitVelocities(const Varen::TVector4& a_rvLinear, const Varen::TVector4& a_rvAngular);
+	// Size from the level's start size; points 10 x size + 10, or the evil hero's 30 in game type 1.
+	void SetStartSizeAndPoints(TINT a_iGameType);
+	// Null while no properties are loaded or for a size they do not hold.
+	static const PlomEntityProperties* FindSizeProperties(TINT a_iSize);
+	// The colour component's colour and ARGB (white without one), its colour change and reset.
+	TUINT32 GetColourARGB() const;
+	void SetColourIndex(TINT a_iColour);
+	void ResetColour();
+
+	// States, paint and messages (APlomEntity_States.cpp, APlomEntity_Messages.cpp).
+	void LeaveState(TINT a_eNewState);
+	void EnterState(TINT a_eOldState, TINT a_eNewState);
+	void EnterFloat();
+	void PlaceBodyForState(TINT a_eState);
+	void ResetProgress();
+	// Stops (or kills) the running instance of an effect slot and empties it.
+	void EndEffectSlot(TINT a_iSlot, TBOOL a_bKill);
+	void SetEffectSlotEmission(TINT a_iSlot, TBOOL a_bOn);
+	// An instance of the named effect in an empty slot; its end empties the slot.
+	void StartEffectInSlot(TINT a_iSlot, const TCHAR* a_szName, const Varen::TVector4& a_rvAt, TFLOAT a_fScale);
+	static void OnSlotEffectFinished(Varen::TParticleEffectInstance* a_pInstance, void* a_pHero);
+	TINT CurrentColour() const;
+	void SetLinearVelocity(const Varen::TVector4& a_rvVelocity);
+	void OnTouchedByHero(ABaseEntity* a_pCaller);
+	void OnHeroAttack(ABaseEntity* a_pCaller, const AAttackMessage* a_pAttack);
+	void OnInkAttack(TINT a_iMessage, ABaseEntity* a_pCaller, const AAttackMessage* a_pAttack);
+	void OnSlamFailed(const AAttackMessage* a_pAttack);
+	void OnWindPush(const WindPush* a_pPush);
+	void ShieldFrom(APlomEntity* a_pCaller);
+
+	CollisionCache m_oMotion;
+	Varen::TMatrix44 m_oPhysicsMatrix;
+	Varen::TMatrix44 m_oModelMatrix;
+	TINT m_eState;
+	TUINT32 m_uiPoints;
+	TINT32 m_iSize;
+	TINT32 m_iAppliedSize;
+	TFLOAT m_fLandmarkGlowTime;
+	APlomColourComponent* m_pColourComponent;
+	APlomDecalTrail* m_pDecalTrail;
+	APlomRibbonTrailComponent* m_pRibbonTrailComponent;
+	APlomSoundComponent* m_pSoundComponent;
+	APlomZJumpComponent* m_pZJumpComponent;
+	APlomAnimationComponent* m_pAnimationComponent;
+	AFXBreakpointComponent* m_pFXBreakpointComponent;
+	APlomNavRingComponent* m_pNavRingComponent;
+	Varen::TPhysicsObjectContainer* m_pBody;
+	APlomCollisionEventHandler m_oCollisionEventHandler;
+	APlomPhysicsMover m_oPhysicsMover;
+	APlomPhysicsPlugin m_oPhysicsPlugin;
+	OwnerInfo m_oOwnerInfo;
+	ACollisionObject* m_pCollisionObject;
+	Varen::TPhysicsPhantomContainer* m_pLiquidRayCastHelper;
+	Varen::TPhysicsPhantomContainer* m_pUnk424;
+	Varen::TPhysicsPhantomContainer* m_pJellyQueryHelper;
+	Varen::TPhysicsPhantomContainer* m_pSoftCollisionQueryHelper;
+	Varen::TPhysicsPhantomContainer* m_pPaintQueryHelper;
+	Varen::TPhysicsPhantomContainer* m_pPaintQueryHelperOther;
+	// While empty the player's life display leaves its pending state.
+	Varen::T2GenericDList m_oLifeList;
+	Spring3 m_oPositionSpring;
+	ScalarSpring m_oScaleSpring;
+	Varen::TVector4 m_vSquashOffset;
+	Varen::TVector4 m_vModelCentre;
+	Varen::TVector4 m_vJellyPosition;
+	Varen::TVector4 m_vFacingDirection;
+	Varen::TVector4 m_qFacing;
+	Varen::TVector4 m_vRespawnPosition;
+	// A quaternion; the identity when none.
+	Varen::TVector4 m_vRespawnFacing;
+	Varen::TVector4 m_vAnchorPosition;
+	Varen::TVector4 m_vLastStepPosition;
+	TUINT32 m_uiFlags;
+	TUINT32 m_uiPrevFlags;
+	TUINT32 m_uiButtons;
+	TUINT32 m_uiPrevButtons;
+	TFLOAT m_fStateTime;
+	TFLOAT m_fJumpGrace;
+	TFLOAT m_fFloatTime;
+	TFLOAT m_fDrainTime;
+	TFLOAT m_fDripTime;
+	TFLOAT m_fSpinSprayTime;
+	TFLOAT m_fSplashSquashScale;
+	TFLOAT m_fRecoilTime;
+	TFLOAT m_fZappedTime;
+	TFLOAT m_fInkedTime;
+	TFLOAT m_fDeathTime;
+	TFLOAT m_fRippleTime;
+	TFLOAT m_fIdleLookTime;
+	TFLOAT m_fIdleLookReload;
+	TFLOAT m_fGreetTime;
+	TFLOAT m_fTurnRate;
+	// Seconds; counts down while > 0, -1 when none.
+	TFLOAT m_fInvulnerableTime;
+	TFLOAT m_fStuckTime;
+	TFLOAT m_fMovingTime;
+	TFLOAT m_fHydrantTime;
+	TFLOAT m_fHydrantInterval;
+	TFLOAT m_fRainbowColourTime;
+	TFLOAT m_fRainbowTime;
+	TUINT32 m_uiRainbowSavedPoints;
+	TFLOAT m_fSprayPointTime;
+	TFLOAT m_fSprayTime;
+	TFLOAT m_fControlDirectionHold;
+	Varen::TVector4 m_vControlDirection;
+	Varen::TVector4 m_vLaunchDirection;
+	Varen::TVector4 m_vLaunchPosition;
+	Varen::TVector4 m_vFallStart;
+	TINT8 m_iController;
+	Varen::TVector4 m_vSquashNormal;
+	TFLOAT m_fSquash;
+	TFLOAT m_fSquashScale;
+	Varen::TVector4 m_vStretchDirection;
+	TFLOAT m_fStretch;
+	TFLOAT m_fStretchScale;
+	TFLOAT m_fStretchTime;
+	Varen::TMaterial* m_pSplatMaterial;
+	Varen::TMaterial* m_pSpareMaterial;
+	Varen::TMaterial* m_pThreadMaterial;
+	PlomThread m_aThreads[NUM_THREADS];
+	ThreadList m_oFreeThreads;
+	ThreadList m_oUsedThreads;
+	TFLOAT m_fThreadDistance;
+	Varen::TVector4 m_vThreadPosition;
+	TINT32 m_iLeechbotsAttached;
+	TINT32 m_iMaxLeechbotsAttached;
+	TUINT16 m_uiHitCount;
+	TUINT16 m_uiProgressCount;
+	TINT16 m_iProgressTarget;
+	// Slots 0 .. 3 hold TParticleEffect templates, 4 .. 16 TParticleEffectInstance pointers.
+	void* m_apEffects[EFFECT_COUNT];
+	APlomSizeHud* m_pHud;
+	void* m_pColourListener;
+	TINT32 m_iZPlayerAttackStage;
+	TFLOAT m_fZPlayerAttackTime;
+	TINT32 m_iCamShakeHotPlateID;
+	TINT32 m_iCamShakeID;
+	TFLOAT m_fSizeChangeTime;
+	void* m_pCurrentLandmark;
+	TINT32 m_iCurrentLandmarkTrigger;
+	APropTriggerHelp* m_pHelpTrigger;
+	void* m_pHotPlate;
+	void* m_pLauncher;
+	APropTriggerLevelComplete* m_pLevelExit;
+	TBOOL m_bPlomVisionOpen;
+	TBOOL m_bLifeLostShown;
+	TBOOL m_bRespawnHasFacing;
+	TBOOL m_bRespawnWithCamera;
+	TBOOL m_bRespawnCameraFlag;
+	TFLOAT m_fRespawnCameraTimeA;
+	TFLOAT m_fRespawnCameraTimeB;
+	TBOOL m_bSpraying;
+	TINT32 m_iPendingPoints;
+	TINT32 m_iPendingColour;
+	AModelInstance2* m_pShockwaveModel;
+	TFLOAT m_fShockwaveTime;
+	TFLOAT m_fShockwaveDuration;
+	TFLOAT m_fShockwaveAlpha;
+	Varen::TVector4 m_vShockwavePosition;
+	Varen::TVector4 m_vShockwaveDirection;
+	Varen::TTexture* m_pShockwaveTexture;
+	Varen::TMatrix44 m_oPrevPhysicsMatrix;
+	Varen::TMatrix44 m_oCurPhysicsMatrix;
+	TINT32 m_iLastPhysicsStep;
+	TINT32 m_iStepsBetween;
+	Varen::TMatrix44 m_oSmoothedMatrix;
+
+	friend class APlomEntityTestAccess;
+};

@@ -1,0 +1,60 @@
+#include "game/Entities/APlomEntity/APlomNeighbours.h"
+
+#include "engine/TParticleSystem/TParticleEffectManager.h"
+#include "engine/TParticleSystem/TParticleSystem.h"
+#include "game/Buildings/ALandmarkInstance.h"
+#include "game/Entities/APlomEntity/APlomEntity.h"
+
+APlomNeighbours* APlomNeighbours::ms_pInstalled = TNULL;
+
+APlomNeighbours& APlomNeighbours::Get()
+{
+	static APlomNeighbours s_oDefault;
+	return ms_pInstalled != TNULL ? *ms_pInstalled : s_oDefault;
+}
+
+APlomNeighbours* APlomNeighbours::Install(APlomNeighbours* a_pNeighbours)
+{
+	APlomNeighbours* pPrevious = ms_pInstalled;
+	ms_pInstalled = a_pNeighbours;
+	return pPrevious;
+}
+
+Varen::TMatrix44 APlomNeighbours::GetLandmarkTriggerMatrix(void* a_pLandmark, TINT a_iTrigger)
+{
+	if (a_pLandmark == TNULL) return Varen::TMatrix44::IDENTITY;
+	return static_cast<ALandmarkInstance*>(a_pLandmark)->GetTriggerMatrix(a_iTrigger);
+}
+
+TINT APlomNeighbours::GetLandmarkTriggerColour(void* a_pLandmark, TINT a_iTrigger)
+{
+	// White is no required colour.
+	const TINT iColour =
+	    a_pLandmark != TNULL ? static_cast<ALandmarkInstance*>(a_pLandmark)->GetTriggerColour(a_iTrigger) : 0;
+	return iColour > 0 ? iColour : -1;
+}
+
+TINT APlomNeighbours::GetLandmarkTriggerCount(void* a_pLandmark)
+{
+	return a_pLandmark != TNULL ? static_cast<ALandmarkInstance*>(a_pLandmark)->GetNumTriggers() : 0;
+}
+
+TINT APlomNeighbours::GetLandmarkTriggerValue(void* a_pLandmark, TINT a_iTrigger)
+{
+	return a_pLandmark != TNULL ? static_cast<ALandmarkInstance*>(a_pLandmark)->GetTriggerCounter(a_iTrigger) : 0;
+}
+
+Varen::TParticleEffectInstance* APlomNeighbours::StartEffect(APlomEntity*, const TCHAR* a_szName,
+                                                             const Varen::TVector4& a_rvPosition, TFLOAT a_fScale)
+{
+	Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton();
+	Varen::TParticleEffect* pEffect = APlomEntity::GetLoadedEffect(a_szName);
+	if (pParticles == TNULL || pEffect == TNULL) return TNULL;
+	Varen::TParticleEffectInstance* pInstance = pParticles->GetEffectManager()->CreateInstance(pEffect);
+	if (pInstance == TNULL) return TNULL;
+	Varen::TMatrix44& rMatrix = pInstance->GetMatrix();
+	rMatrix = Varen::TMatrix44::IDENTITY;
+	rMatrix.Scale(a_fScale, a_fScale, a_fScale);
+	rMatrix.SetTranslation(Varen::TVector4(a_rvPosition.x, a_rvPosition.y, a_rvPosition.z, 1.0f));
+	return pInstance;
+}

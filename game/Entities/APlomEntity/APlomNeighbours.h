@@ -1,0 +1,243 @@
+#pragma once
+// What the hero asks of the subsystems built after it: the level's start size, the game status
+// and its multiplayer game type, the players, cameras and HUD, the enemies, the props that hold
+// the hero, and the hero's own components that are not built yet (sound, Z-jump, guide ribbon,
+// decal trail, animation, navigation ring). One instance is installed at a time (tests install a
+// recording one); the default answers as a single-player program without those subsystems:
+// every call does nothing and every question has a neutral answer. Each operation moves to its
+// real owner once that exists.
+
+#include "engine/Core/TTypes.h"
+#include "engine/Math/TMatrix44.h"
+#include "engine/Math/TVector4.h"
+
+class ABaseEntity;
+class ACamera;
+class APlomEntity;
+
+namespace Varen {
+class TParticleEffect;
+class TParticleEffectInstance;
+class TPhysicsObjectContainer;
+}
+
+class APlomNeighbours
+{
+public:
+	static constexpr TINT GAMETYPE_MP_NONE = -1;
+
+	APlomNeighbours() = default;
+	virtual ~APlomNeighbours() = default;
+
+	APlomNeighbours(const APlomNeighbours&) = delete;
+	APlomNeighbours& operator=(const APlomNeighbours&) = delete;
+
+	// The installed instance, or the default one.
+	static APlomNeighbours& Get();
+	// Returns the previous instance (null for the default); null restores the default.
+	static APlomNeighbours* Install(APlomNeighbours* a_pNeighbours);
+
+	// Not built yet: ALevelInformation's record of the current level: the hero's start size.
+	virtual TINT GetLevelStartSize() { return 0; }
+	// Not built yet: AGameStatus: the multiplayer game type (GAMETYPE_MP_NONE in single player),
+	// whether the game status exists, and its level intro.
+	virtual TINT GetMultiPlayerGameType() { return GAMETYPE_MP_NONE; }
+	virtual TBOOL HasGameStatus() { return TTRUE; }
+	virtual void StartLevelIntro(APlomEntity*) {}
+	// Not built yet: APlayerManager's player count, a hero's player index (-1 for none), the
+	// respawn camera and the level points used as multiplayer respawn points (false when none).
+	virtual TINT GetNumPlayers() { return 1; }
+	virtual TINT GetPlayerIndex(APlomEntity*) { return 0; }
+	virtual void StartRespawnCamera(APlomEntity*, const Varen::TVector4& /*a_rvTarget*/,
+	                                const Varen::TVector4& /*a_rqFacing*/, TBOOL /*a_bCameraFlag*/,
+	                                TFLOAT /*a_fTimeA*/, TFLOAT /*a_fTimeB*/) {}
+	virtual TBOOL GetLevelPoint(TINT /*a_iType*/, const Varen::TVector4& /*a_rvNear*/, Varen::TVector4& /*a_rvOut*/,
+	                            TUINT32& /*a_ruiFlags*/) { return TFALSE; }
+	// Not built yet: the player's camera (APlayerManager): cut, and the current one; and
+	// ACameraManager's current camera (the debug free camera has type 3). Null for none.
+	virtual void CutCamera(APlomEntity*) {}
+	virtual ACamera* GetPlayerCamera(APlomEntity*) { return TNULL; }
+	virtual ACamera* GetManagerCamera() { return TNULL; }
+	// Not built yet: the player's life display (AHudLives): pending, and leaving it.
+	virtual TBOOL IsLifePending(APlomEntity*) { return TFALSE; }
+	virtual void SetLifePending(APlomEntity*, TBOOL) {}
+	// Not built yet: the terrain streaming's test that a point lies inside the loaded world.
+	virtual TBOOL IsInLoadedWorld(const Varen::TVector4&) { return TTRUE; }
+	// Not built yet: AEnemyManager learning of a hero, and AEnemyGrappler adding its part of the
+	// body (grappler a_iIndex of those attached) to a compound body.
+	virtual void RegisterHero(APlomEntity*) {}
+	virtual void AddGrapplerPart(APlomEntity*, Varen::TPhysicsObjectContainer*, TINT /*a_iIndex*/) {}
+	// Not built yet: APropWindCannon::OnHeroPositionSet.
+	virtual void OnLauncherHeroPositionSet(void* /*a_pLauncher*/, APlomEntity*) {}
+	// Not built yet: APlomSizeHud's respawn timeline ("Normal" or "EvilPlom") with points and colour.
+	virtual void PlayHudRespawn(APlomEntity*, TBOOL /*a_bEvil*/, TUINT32 /*a_uiPoints*/, TUINT32 /*a_uiARGB*/) {}
+
+	// Not built yet: the hero's own components of the later subsystems: made and deleted with
+	// the hero, updated in the hero's order.
+	virtual void CreateComponents(APlomEntity*) {}
+	virtual void DestroyComponents(APlomEntity*) {}
+	// Not built yet: APlomAnimationComponent::Update, SetAnimState, RequestLandedAnim, SetVisible,
+	// Reset, and the visibility of its ball.
+	virtual void UpdateAnimation(APlomEntity*, TFLOAT) {}
+	virtual void SetAnimState(APlomEntity*, TINT /*a_iState*/) {}
+	virtual void RequestLandedAnim(APlomEntity*) {}
+	virtual void SetAnimationVisible(APlomEntity*, TBOOL) {}
+	virtual void ResetAnimation(APlomEntity*) {}
+	virtual TBOOL IsAnimationVisible(APlomEntity*) { return TTRUE; }
+	virtual TFLOAT GetBallAlpha(APlomEntity*) { return 1.0f; }
+	virtual void RenderAnimation(APlomEntity*) {}
+	// Not built yet: APlomDecalTrail::Update (it takes no time).
+	virtual void UpdateDecalTrail(APlomEntity*) {}
+	// Not built yet: APlomRibbonTrailComponent::Update, its restart at a point, its visible flag
+	// and its drawing.
+	virtual void UpdateRibbonTrail(APlomEntity*, TFLOAT) {}
+	virtual void RestartRibbonTrail(APlomEntity*, const Varen::TVector4&) {}
+	virtual void SetRibbonTrailVisible(APlomEntity*, TBOOL) {}
+	virtual void RenderRibbonTrail(APlomEntity*) {}
+	// Not built yet: APlomSoundComponent::Update and the spray sound.
+	virtual void UpdateSound(APlomEntity*, TFLOAT) {}
+	virtual void StartSpraySound(APlomEntity*) {}
+	// Not built yet: APlomZJumpComponent::Update, its state and its level reset.
+	virtual void UpdateZJump(APlomEntity*, TFLOAT) {}
+	virtual TINT GetZJumpState(APlomEntity*) { return 0; }
+	virtual void ResetZJump(APlomEntity*) {}
+	// Not built yet: APlomNavRingComponent::Update and Reset.
+	virtual void UpdateNavRing(APlomEntity*, TFLOAT) {}
+	virtual void ResetNavRing(APlomEntity*) {}
+	// Not built yet: the control reference of the hero's input step: its update and its reset.
+	virtual void UpdateControlReference(APlomEntity*, TFLOAT) {}
+	virtual void ResetControlReference(APlomEntity*) {}
+	// Not built yet: the hero's size change (body and model follow m_iSize).
+	virtual void ApplySizeChange(APlomEntity*) {}
+
+	// The hero's colour (APlomColourComponent):
+	// Not built yet: ALevelInformation's multiplayer-level test of the current level.
+	virtual TBOOL IsMultiPlayerLevel() { return TFALSE; }
+	// Not built yet: APlomHud, the main HUD scene: its ink element plays the timeline from
+	// a_szStart to a_szEnd; nothing without the scene.
+	virtual void PlayInkHudTimeline(const TCHAR* /*a_szStart*/, const TCHAR* /*a_szEnd*/) {}
+	// Not built yet: the hero's colour listener (its colour operation), then
+	// APlomZJumpComponent::OnColourChanged and APlomAnimationComponent::RequestColourFlash.
+	virtual void OnColourChanged(APlomEntity*, TUINT /*a_uiColour*/) {}
+
+	// States, paint and messages:
+	// Sounds of the hero's sound component.
+	enum HEROSOUND : TINT
+	{
+		HEROSOUND_OutOfPaint,
+		HEROSOUND_HotPlateStart,
+		HEROSOUND_HotPlateStop,
+		HEROSOUND_ShakerLoop,
+		HEROSOUND_Rainbow,
+		HEROSOUND_RainbowStop,
+		HEROSOUND_ShieldHit,
+		HEROSOUND_Death,
+		HEROSOUND_FirstHit,
+	};
+	// Timelines of the hero's HUD panel.
+	enum HUDTIMELINE : TINT
+	{
+		HUDTIMELINE_Sooty,
+		HUDTIMELINE_Inkbot,
+		HUDTIMELINE_Water,
+		HUDTIMELINE_EvilPlom,
+		HUDTIMELINE_LandmarkExit,
+	};
+	// Not built yet: APlomSoundComponent: told the state and the colour; its sounds and loops.
+	virtual void SetSoundState(APlomEntity*, TINT /*a_eState*/) {}
+	virtual void SetSoundColour(APlomEntity*, TINT /*a_iColour*/) {}
+	virtual void PlayHeroSound(APlomEntity*, HEROSOUND) {}
+	// Not built yet: APlomAnimationComponent's current state.
+	virtual TINT GetAnimState(APlomEntity*) { return 0; }
+	// Not built yet: APlomZJumpComponent: EndAttack, CancelTargeting, OnHeroContact, the boss
+	// entry, the slam failure, refreshing targets, and whether its current target is an entity
+	// target whose entity is a player.
+	virtual void EndZJumpAttack(APlomEntity*, TBOOL /*a_bSlam*/) {}
+	virtual void CancelZJumpTargeting(APlomEntity*) {}
+	virtual void OnZJumpHeroContact(APlomEntity*) {}
+	virtual void OnZJumpEnterBoss(APlomEntity*) {}
+	virtual void OnZJumpSlamFailed(APlomEntity*) {}
+	virtual void RefreshZJumpTargets(APlomEntity*) {}
+	virtual TBOOL IsZJumpTargetPlayer(APlomEntity*) { return TFALSE; }
+	// An instance of the hero's effect template of that name (APlomEntity::LoadEffects), placed
+	// at a point with a uniform scale; null without the particle system, the template or a free
+	// instance.
+	virtual Varen::TParticleEffectInstance* StartEffect(APlomEntity*, const TCHAR* a_szName,
+	                                                    const Varen::TVector4& a_rvPosition, TFLOAT a_fScale);
+	// Not built yet: pausing or resuming a TParticleEffectInstance's emission.
+	virtual void SetEffectEmission(Varen::TParticleEffectInstance*, TBOOL /*a_bOn*/) {}
+	// Not built yet: ACameraManager's camera shakes (an id, -1 when none starts) for this
+	// hero's player or every player, stopping one, and the fade-in of the player's viewport when
+	// its alpha is above 0 (two or more players). Without cameras every shake is id 0, so that
+	// the hero's hot-plate shake is held exactly while on the hot plate.
+	virtual TINT StartCameraShake(APlomEntity*, TINT /*a_iType*/, const Varen::TVector4&, TFLOAT /*a_fStrength*/,
+	                              TBOOL /*a_bAllPlayers*/)
+	{
+		return 0;
+	}
+	virtual void StopCameraShake(TINT /*a_iID*/) {}
+	virtual void FadeInViewport(APlomEntity*) {}
+	// Not built yet: APropWindCannon: the exact class test, OnHeroMoving and the translation of
+	// its barrel entity.
+	virtual TBOOL IsWindCannon(ABaseEntity*) { return TFALSE; }
+	virtual void OnLauncherHeroMoving(void* /*a_pLauncher*/) {}
+	virtual Varen::TVector4 GetLauncherMouth(void* /*a_pLauncher*/) { return Varen::TVector4(0, 0, 0, 1); }
+	// Not built yet: ACiv: whether the entity is a civilian whose greeting flag is set.
+	virtual TBOOL IsGreetingCiv(ABaseEntity*) { return TFALSE; }
+	// Not built yet: AEnemyGrappler::ReleaseAll of the grapplers on a hero.
+	virtual void ReleaseGrapplers(APlomEntity*) {}
+	// Not built yet: APlomSizeHud and APlomHud: a timeline of the panel, its colour, the
+	// landmark or boss panel (ARGB, count, value), the screen paint splats, the "SwingRemote"
+	// prompt (its "Drum" picture, or "swing_pc", and the message text) and its hiding, the HUD
+	// mode word.
+	virtual void PlayHud(APlomEntity*, HUDTIMELINE) {}
+	virtual void SetHudColour(APlomEntity*, TUINT32 /*a_uiARGB*/) {}
+	virtual void ShowLandmarkPanel(APlomEntity*, TUINT32 /*a_uiARGB*/, TINT /*a_iCount*/, TINT /*a_iValue*/) {}
+	virtual void ShowPaintSplats(APlomEntity*, TBOOL /*a_bShow*/) {}
+	virtual void ShowSwingPrompt(APlomEntity*, TBOOL /*a_bDrum*/, const TWCHAR* /*a_szMessage*/) {}
+	virtual void HideSwingPrompt(APlomEntity*) {}
+	virtual void SetHudMode(APlomEntity*, TINT /*a_iMode*/) {}
+	// Not built yet: T2Locale's string of an id (null when none).
+	virtual const TWCHAR* GetLocaleString(TINT /*a_iId*/) { return TNULL; }
+	// Not built yet: APropTriggerHelp: a help message (locale string, seconds), the tutorial help
+	// of a type, and whether the game status suppresses help.
+	virtual void ShowHelp(APlomEntity*, TINT /*a_iTextId*/, TFLOAT /*a_fSeconds*/) {}
+	virtual void ShowTutorialHelp(APlomEntity*, TINT /*a_iType*/) {}
+	virtual TBOOL IsHelpSuppressed() { return TFALSE; }
+	// The landmark the hero docks at (an ALandmarkInstance): a trigger's matrix, its required
+	// colour (-1 for none), the trigger count and a trigger's counter.
+	virtual Varen::TMatrix44 GetLandmarkTriggerMatrix(void* a_pLandmark, TINT a_iTrigger);
+	virtual TINT GetLandmarkTriggerColour(void* a_pLandmark, TINT a_iTrigger);
+	virtual TINT GetLandmarkTriggerCount(void* a_pLandmark);
+	virtual TINT GetLandmarkTriggerValue(void* a_pLandmark, TINT a_iTrigger);
+	// Not built yet: the boss's two counts for the HUD panel.
+	virtual void GetBossCounts(void* /*a_pBoss*/, TINT& a_riFirst, TINT& a_riSecond) { a_riFirst = a_riSecond = 0; }
+	// Not built yet: ABuildingManager's landmark flag.
+	virtual void SetLandmarkFlag(TBOOL) {}
+	// Not built yet: the player's pad rumble pattern.
+	virtual void Rumble(APlomEntity*, TINT /*a_iPattern*/) {}
+	// Not built yet: APlayerManager::AreAllPlomsUncoloured.
+	virtual TBOOL AreAllPlomsUncoloured() { return TFALSE; }
+	// Not built yet: AGameStatus: the hit (scorer, victim) and tag records, a player's death,
+	// and the player record's lives: losing one (never below 0) returns those left; whether the
+	// level gives endless lives.
+	virtual void RecordHit(TINT /*a_iScorer*/, TINT /*a_iVictim*/) {}
+	virtual void RecordTag(TINT /*a_iScorer*/, TINT /*a_iVictim*/) {}
+	virtual void NoteDeath(APlomEntity*) {}
+	virtual TINT LoseLife(APlomEntity*) { return 1; }
+	virtual TBOOL HasEndlessLives() { return TFALSE; }
+	// Not built yet: AProjectileManager and AChallengeManager told of a death, and the
+	// paint-vision screen closed.
+	virtual void OnHeroDied(APlomEntity*) {}
+	virtual void ClosePlomVision(APlomEntity*) {}
+	// Not built yet: the level data's pause flag.
+	virtual TBOOL IsLevelPaused() { return TFALSE; }
+	// Not built yet: the effect manager's instance of an attacker's effect at a point.
+	virtual void StartAttackEffect(Varen::TParticleEffect*, const Varen::TVector4& /*a_rvPosition*/) {}
+	// Not built yet: the death burst's 40 ink drops of the paint particle system.
+	virtual void EmitBurstDrop(APlomEntity*, const Varen::TVector4& /*a_rvStart*/,
+	                           const Varen::TVector4& /*a_rvVelocity*/, TFLOAT /*a_fSize*/) {}
+
+private:
+	static APlomNeighbours* ms_pInstalled;
+};

@@ -1,0 +1,137 @@
+#pragma once
+// Shared fixtures of the hero tests: a recording stand-in for the subsystems the hero calls, a
+// level with the physics manager, the hero's properties (size s has radius 1 + 0.25 s and mass
+// 1 + s; inked penalty 0.5) and the entity system, in which heroes are made by class name, and
+// access to the hero's private members.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Physics/TPhysicsManager.h"
+#include "engine/Varen/TUtil.h"
+#include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/APlomEntity/APlomNeighbours.h"
+#include "tests/game/Entities/EntityTestSupport.h"
+#include "tools/formats/PlomPropertiesWriter.h"
+
+// The hero's private members, for tests.
+class APlomEntityTestAccess
+{
+public:
+	static TUINT32& Flags(APlomEntity& a_rHero) { return a_rHero.m_uiFlags; }
+	static TUINT32& Buttons(APlomEntity& a_rHero) { return a_rHero.m_uiButtons; }
+	static TINT32& Leechbots(APlomEntity& a_rHero) { return a_rHero.m_iLeechbotsAttached; }
+	static TINT& State(APlomEntity& a_rHero) { return a_rHero.m_eState; }
+	static TINT32& Size(APlomEntity& a_rHero) { return a_rHero.m_iSize; }
+	static TFLOAT& InvulnerableTime(APlomEntity& a_rHero) { return a_rHero.m_fInvulnerableTime; }
+	static TUINT16& ProgressCount(APlomEntity& a_rHero) { return a_rHero.m_uiProgressCount; }
+	static TINT16& ProgressTarget(APlomEntity& a_rHero) { return a_rHero.m_iProgressTarget; }
+	static TINT32& CamShakeHotPlateID(APlomEntity& a_rHero) { return a_rHero.m_iCamShakeHotPlateID; }
+	static TBOOL& RespawnWithCamera(APlomEntity& a_rHero) { return a_rHero.m_bRespawnWithCamera; }
+	static APlomEntity::CollisionCache& Motion(APlomEntity& a_rHero) { return a_rHero.m_oMotion; }
+	// States, paint and messages.
+	static TFLOAT& DrainTime(APlomEntity& a_rHero) { return a_rHero.m_fDrainTime; }
+	static TFLOAT& IdleLookReload(APlomEntity& a_rHero) { return a_rHero.m_fIdleLookReload; }
+	static TFLOAT& RecoilTime(APlomEntity& a_rHero) { return a_rHero.m_fRecoilTime; }
+	static TINT32& LandmarkTrigger(APlomEntity& a_rHero) { return a_rHero.m_iCurrentLandmarkTrigger; }
+};
+
+namespace HeroTest {
+
+class FakeHeroNeighbours : public APlomNeighbours
+{
+public:
+	FakeHeroNeighbours();
+	~FakeHeroNeighbours() override;
+
+	TINT GetLevelStartSize() override { return m_iStartSize; }
+	TINT GetMultiPlayerGameType() override { return m_iGameType; }
+	TINT GetNumPlayers() override { return m_iNumPlayers; }
+	void StartRespawnCamera(APlomEntity*, const Varen::TVector4&, const Varen::TVector4&, TBOOL, TFLOAT, TFLOAT) override
+	{
+		Record("StartRespawnCamera");
+	}
+	void CutCamera(APlomEntity*) override { Record("CutCamera"); }
+	ACamera* GetPlayerCamera(APlomEntity*) override { return m_pPlayerCamera; }
+	ACamera* GetManagerCamera() override { return m_pManagerCamera; }
+	void StartLevelIntro(APlomEntity*) override { Record("StartLevelIntro"); }
+	void SetAnimationVisible(APlomEntity*, TBOOL a_bVisible) override { Record("AnimVisible " + std::to_string(a_bVisible)); }
+	void SetRibbonTrailVisible(APlomEntity*, TBOOL a_bVisible) override
+	{
+		Record("RibbonVisible " + std::to_string(a_bVisible));
+	}
+	// The level point of a type, when m_mapLevelPoints holds one.
+	TBOOL GetLevelPoint(TINT a_iType, const Varen::TVector4&, Varen::TVector4& a_rvOut, TUINT32& a_ruiFlags) override;
+	TBOOL IsInLoadedWorld(const Varen::TVector4&) override { return m_bInLoadedWorld; }
+	void AddGrapplerPart(APlomEntity*, Varen::TPhysicsObjectContainer* a_pBody, TINT a_iIndex) override;
+	void UpdateAnimation(APlomEntity*, TFLOAT) override { Record("Animation"); }
+	void SetAnimState(APlomEntity*, TINT a_iState) override { Record("AnimState " + std::to_string(a_iState)); }
+	void UpdateDecalTrail(APlomEntity*) override { Record("DecalTrail"); }
+	void RequestLandedAnim(APlomEntity*) override { Record("LandedAnim"); }
+	void UpdateRibbonTrail(APlomEntity*, TFLOAT) override { Record("RibbonTrail"); }
+	void UpdateSound(APlomEntity*, TFLOAT) override { Record("Sound"); }
+	void StartSpraySound(APlomEntity*) override { Record("SpraySound"); }
+	void UpdateZJump(APlomEntity*, TFLOAT) override { Record("ZJump"); }
+	void UpdateNavRing(APlomEntity*, TFLOAT) override { Record("NavRing"); }
+	void UpdateControlReference(APlomEntity*, TFLOAT) override { Record("ControlReference"); }
+	TBOOL IsLifePending(APlomEntity*) override { return m_bLifePending; }
+	void SetLifePending(APlomEntity*, TBOOL a_bPending) override { Record("LifePending " + std::to_string(a_bPending)); }
+	Varen::TParticleEffectInstance* StartEffect(APlomEntity*, const TCHAR* a_szName, const Varen::TVector4&,
+	                                            TFLOAT a_fScale) override
+	{
+		Record(std::string("Effect ") + a_szName + " " + std::to_string(a_fScale));
+		return TNULL;
+	}
+
+	void Record(const std::string& a_strCall) { m_vecCalls.push_back(a_strCall); }
+	// The calls whose text starts with the prefix.
+	std::vector<std::string> CallsStartingWith(const std::string& a_strPrefix) const;
+
+	std::vector<std::string> m_vecCalls;
+	TINT m_iStartSize = 0;
+	TINT m_iGameType = GAMETYPE_MP_NONE;
+	TINT m_iNumPlayers = 1;
+	TBOOL m_bInLoadedWorld = TTRUE;
+	TBOOL m_bLifePending = TFALSE;
+	ACamera* m_pPlayerCamera = TNULL;
+	ACamera* m_pManagerCamera = TNULL;
+	struct LevelPoint
+	{
+		Varen::TVector4 m_vPosition;
+		TUINT32 m_uiFlags;
+	};
+	std::map<TINT, LevelPoint> m_mapLevelPoints;
+
+private:
+	APlomNeighbours* m_pPrevious;
+};
+
+// The physics manager (both worlds), the properties and the entity system with the hero's type.
+class HeroLevel
+{
+public:
+	explicit HeroLevel(const VarenFormats::PlomPropertiesSpec& a_rProperties = VarenFormats::DefaultPlomProperties());
+	~HeroLevel();
+
+	// A hero made by class name through the entity factory.
+	APlomEntity* CreateHero();
+	void DestroyHero(APlomEntity* a_pHero);
+	Varen::TPhysicsManager& Physics() { return *m_pPhysics; }
+	EntityTest::EntityLevel& Entities() { return *m_pEntities; }
+	// A fixed box of the given half extents whose top face is at a_fTopY (y grows downwards),
+	// centred on x and z; surface flags as given; collision layer 1.
+	Varen::TPhysicsObjectContainer* AddFloor(TFLOAT a_fX, TFLOAT a_fTopY, TFLOAT a_fZ, TUINT32 a_uiSurfaceFlags);
+
+	FakeHeroNeighbours m_oNeighbours;
+
+private:
+	std::unique_ptr<EntityTest::EntityLevel> m_pEntities;
+	Varen::TPhysicsManager* m_pPhysics;
+	Varen::TVRB* m_pProperties;
+	std::vector<std::unique_ptr<Varen::TMatrix44>> m_vecFloorMatrices;
+	std::vector<Varen::TPhysicsObjectContainer*> m_vecFloors;
+};
+
+} // namespace HeroTest

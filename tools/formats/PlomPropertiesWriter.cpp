@@ -1,0 +1,157 @@
+#include "tools/formats/PlomPropertiesWriter.h"
+
+#include <cstring>
+
+namespace VarenFormats {
+
+namespace {
+
+uint32_t FloatWord(float a_fValue)
+{
+	uint32_t uiWord;
+	std::memcpy(&uiWord, &a_fValue, 4);
+	return uiWord;
+}
+
+uint32_t Stored(uint32_t a_uiColour)
+{
+	return (a_uiColour & 0xFF00FF00u) | ((a_uiColour & 0xFFu) << 16) | ((a_uiColour >> 16) & 0xFFu);
+}
+
+const uint32_t s_aPaintColours[16] = {
+	0x00FFFFFF, 0xFFF1D507, 0xFF0E697B, 0xFF668527, 0xFFAE280D, 0xFFF38701, 0xFFA582BC, 0xFF706741,
+	0xFFFF9480, 0xFF24D6CD, 0xFF8CE8B3, 0xFF7342BA, 0xFF005EA3, 0xFF94E735, 0xFFAE780D, 0xFFE340A7,
+};
+
+// Each colour channel halved, alpha kept.
+uint32_t Darker(uint32_t a_uiColour)
+{
+	return (a_uiColour & 0xFF000000u) | ((a_uiColour >> 1) & 0x007F7F7Fu);
+}
+
+uint32_t WriteWords(RecordImage& a_rImage, const uint32_t* a_puiWords, size_t a_uiCount)
+{
+	a_rImage.Align(4);
+	const uint32_t uiOffset = a_rImage.Size();
+	for (size_t i = 0; i < a_uiCount; i++) a_rImage.AppendWord(a_puiWords[i]);
+	return uiOffset;
+}
+
+} // namespace
+
+const std::vector<std::pair<std::string, uint32_t>>& PlomPropertiesSpec::ColourSymbols()
+{
+	static const std::vector<std::pair<std::string, uint32_t>> s_vecSymbols = {
+	    {"PlomColourInterpolationMap", 32}, {"PlomBodyColourMap", 16},       {"PlomLipColourMap", 16},
+	    {"PlomLightColourMap", 16},         {"PlomClearBodyColourMap", 16},  {"PlomClearLipColourMap", 16},
+	    {"PlomClearLightColourMap", 16},    {"PlomSkelLightColourMap", 16},  {"EnemyBodyColourMap", 16},
+	    {"EnemyLightColourMap", 16},        {"GlintColourMap", 16},          {"LandmarkGlowColourMap", 16},
+	    {"TreeColourMap", 16},              {"LockedBuildingColour", 1},
+	};
+	return s_vecSymbols;
+}
+
+void PlomPropertiesSpec::SetCommonFloat(uint32_t a_uiOffset, float a_fValue)
+{
+	m_aCommon[a_uiOffset / 4] = FloatWord(a_fValue);
+}
+
+void PlomPropertiesSpec::SetSizeFloat(size_t a_uiSize, uint32_t a_uiOffset, float a_fValue)
+{
+	m_vecSizes[a_uiSize][a_uiOffset / 4] = FloatWord(a_fValue);
+}
+
+PlomPropertiesSpec DefaultPlomProperties()
+{
+	PlomPropertiesSpec oSpec;
+	// Common record, word by word from offset 0.
+	const float afCommon[PlomPropertiesSpec::COMMON_WORDS] = {
+	    0.2f, 0.0f, 0.1f, 0.9f, 0.0f, 0.0f,  // stick; wall input mode
+	    0.2f, 0.2f, 1.0f, 0.8f, 1.0f, 1.0f, 0.0f, // wall; can stick (set below)
+	    0.5f, 0.5f, 40.0f, 0.0f, 50.0f, 0.0f, 0.0f, 2.0f, 30.0f, 20.0f, // jump carry .. brake slam
+	    10.0f, 0.0f, 0.0f, 10.0f, 0.0f, 45.0f, // climb height, jump speed, -, wall-jump distance, speed, angle
+	    2.0f, 1.0f, 0.5f, 0.5f, 1.0f, 0.5f, 0.0f, // ground friction .. control hold
+	    0.5f, 0.0f, 0.0f, 10.0f, 1.0f, 0.3f, 0.6f, 0.4f, 0.3f, 0.05f, 5.0f, 10.0f, // inked penalty .. fidget
+	    0.05f, 300.0f, 0.3f, 0.1f, 200.0f, 0.3f, // beat and bar pulses
+	    2.0f, 10.0f, 1.5f, 0.0f, 0.05f, 0.1f, 0.05f, 0.1f, 0.5f, 1.0f, // respawn .. shock animation
+	    10.0f, 0.5f, 1.0f, 0.2f, 0.1f, 0.0f, 0.5f, 1.0f, 15.0f, 0.5f, // rainbow .. spikes
+	};
+	for (uint32_t i = 0; i < PlomPropertiesSpec::COMMON_WORDS; i++) oSpec.m_aCommon[i] = FloatWord(afCommon[i]);
+	oSpec.SetCommonWord(PlomPropertiesSpec::COMMON_StickInnerCurve, 1);
+	oSpec.SetCommonWord(PlomPropertiesSpec::COMMON_StickOuterCurve, 1);
+	oSpec.SetCommonWord(48, 1); // walls hold the hero
+	oSpec.SetCommonWord(276, 10); // float points
+
+	for (int i = 0; i < 11; i++) {
+		const float f = float(i);
+		const float afSize[PlomPropertiesSpec::SIZE_WORDS] = {
+		    0.0f, 0.5f + 0.1f * f, 200.0f, 0.5f, 1.0f, 1.0f + 0.25f * f, 1.0f + f, 0.0f, 10.0f, 5.0f,
+		    0.8f, 0.2f, 20.0f + f, 8.0f, 0.0f, 0.2f, 5.0f, 0.0f, 3.0f,
+		};
+		std::array<uint32_t, PlomPropertiesSpec::SIZE_WORDS> aWords;
+		for (uint32_t w = 0; w < PlomPropertiesSpec::SIZE_WORDS; w++) aWords[w] = FloatWord(afSize[w]);
+		oSpec.m_vecSizes.push_back(aWords);
+	}
+	oSpec.m_aRibbon[0] = FloatWord(1.0f);
+	for (uint32_t i = 0; i < 38; i++) oSpec.m_vecPriorities.push_back(i | (1u << 8) | (2u << 16));
+
+	for (const auto& rSymbol : PlomPropertiesSpec::ColourSymbols()) {
+		std::vector<uint32_t>& rColours = oSpec.m_mapColours[rSymbol.first];
+		if (rSymbol.second == 1) {
+			rColours = {0xFF808080};
+			continue;
+		}
+		for (uint32_t c = 0; c < 16; c++) {
+			rColours.push_back(s_aPaintColours[c]);
+			if (rSymbol.second == 32) rColours.push_back(Darker(s_aPaintColours[c]));
+		}
+	}
+	return oSpec;
+}
+
+uint32_t WritePlomProperties(RecordImage& a_rImage, const PlomPropertiesSpec& a_rSpec)
+{
+	auto Wanted = [&a_rSpec](const char* a_szSymbol) { return a_rSpec.m_setOmit.count(a_szSymbol) == 0; };
+	auto Name = [&](const char* a_szSymbol, uint32_t a_uiOffset) {
+		if (Wanted(a_szSymbol)) a_rImage.Symbol(a_szSymbol, a_uiOffset);
+	};
+
+	const uint32_t uiCommon = WriteWords(a_rImage, a_rSpec.m_aCommon.data(), a_rSpec.m_aCommon.size());
+	Name("PlomEntityCommonProperties", uiCommon);
+
+	a_rImage.Align(4);
+	const uint32_t uiSizes = a_rImage.Size();
+	for (const auto& rSize : a_rSpec.m_vecSizes) WriteWords(a_rImage, rSize.data(), rSize.size());
+	Name("PlomEntityProperties", uiSizes);
+	const int32_t iNumSizes = a_rSpec.m_iNumSizes != PlomPropertiesSpec::COUNT_OF_RECORDS
+	                              ? a_rSpec.m_iNumSizes
+	                              : int32_t(a_rSpec.m_vecSizes.size());
+	Name("NumPlomEntitySizes", a_rImage.AppendWord(uint32_t(iNumSizes)));
+
+	Name("PlomRibbonProperties", WriteWords(a_rImage, a_rSpec.m_aRibbon.data(), a_rSpec.m_aRibbon.size()));
+
+	a_rImage.Align(4);
+	const uint32_t uiPriorities = a_rImage.Size();
+	for (uint32_t uiWord : a_rSpec.m_vecPriorities) a_rImage.AppendWord(uiWord);
+	Name("PlomZTargetPriorities", uiPriorities);
+	const int32_t iNumPriorities = a_rSpec.m_iNumPriorities != PlomPropertiesSpec::COUNT_OF_RECORDS
+	                                   ? a_rSpec.m_iNumPriorities
+	                                   : int32_t(a_rSpec.m_vecPriorities.size());
+	Name("NumPlomZTargetPriorities", a_rImage.AppendWord(uint32_t(iNumPriorities)));
+
+	Name("PlomAnimationProperties", WriteWords(a_rImage, a_rSpec.m_vecAnimation.data(), a_rSpec.m_vecAnimation.size()));
+
+	for (const auto& rSymbol : PlomPropertiesSpec::ColourSymbols()) {
+		const auto it = a_rSpec.m_mapColours.find(rSymbol.first);
+		a_rImage.Align(4);
+		const uint32_t uiMap = a_rImage.Size();
+		for (uint32_t c = 0; c < rSymbol.second; c++) {
+			const bool bGiven = it != a_rSpec.m_mapColours.end() && c < it->second.size();
+			a_rImage.AppendWord(bGiven ? Stored(it->second[c]) : 0);
+		}
+		Name(rSymbol.first.c_str(), uiMap);
+	}
+	return uiCommon;
+}
+
+} // namespace VarenFormats
