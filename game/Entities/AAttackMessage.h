@@ -8,9 +8,13 @@
 class AAttackMessage
 {
 public:
+	// The entity message that carries an attack.
+	static constexpr TINT32 MESSAGE_Attack = 12;
+
 	enum ATTACKTYPE : TINT32
 	{
 		ATTACK_PlayerSlamDirect = 3,
+		ATTACK_ThrownImpact = 6,
 		ATTACK_PlayerSlamSplash = 4,
 		ATTACK_SlamFailedRecoil = 8,
 	};

@@ -7,6 +7,7 @@
 #include "engine/Varen/TUtil.h"
 #include "game/Collision/ACollisionManager2.h"
 #include "game/Collision/ACollisionObject.h"
+#include "game/Entities/AAttackMessage.h"
 #include "game/Entities/ABaseEntity.h"
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityHash.h"
@@ -218,9 +219,10 @@ void APickupableComponent::Impact(const TVector4& a_rvDirection)
 {
 	ABaseEntity* apVictims[MAX_IMPACT_RESULTS];
 	const TINT iVictims = FindImpactVictims(apVictims, MAX_IMPACT_RESULTS);
-	// Not built yet: AAttackMessage::Init (attack type 6, the owner's position, m_iImpactDamage,
-	// m_iImpactValue, a_rvDirection, flag 1), sent to each victim as message 12 with the owner as
-	// sender.
-	(void)iVictims;
-	(void)a_rvDirection;
+	ABaseEntity* pOwner = GetOwner();
+	AAttackMessage oAttack;
+	oAttack.Init(AAttackMessage::ATTACK_ThrownImpact, pOwner->GetPosition(), m_iImpactDamage, m_iImpactValue, a_rvDirection,
+	             TTRUE);
+	AEntityIOPacket oPacket(AAttackMessage::MESSAGE_Attack, reinterpret_cast<TINTPTR>(&oAttack));
+	for (TINT i = 0; i < iVictims; i++) apVictims[i]->OnMessage(pOwner, &oPacket);
 }

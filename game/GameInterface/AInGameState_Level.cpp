@@ -208,7 +208,6 @@ void AInGameState::OnRemoval()
 	// Not built yet, in this order: with TSound, stopping sound
 	// category 0; ASpawnedCivManager::ReleaseAll, APlayerManager::ReleasePlayers,
 	// ACameraShakeFunction::ClearCommonCameraShake.
-	APlomEntity::UnloadEffects();
 	APlomProperties::Unload();
 	if (AZJumpData* pZJump = AZJumpData::GetSingleton()) pZJump->DestroyMarkerEffects();
 	delete ANavMarkers::GetInstance();
@@ -245,10 +244,11 @@ void AInGameState::OnRemoval()
 	AShadow::ResetCount();
 	ALoadLevelState::ReleasePhysicsWorld();
 	AGameState::OnRemoval();
-	// Not built yet: the per-level effect references (ALeechBot2, APlomEntity,
-	// AChallengeManager::DestroyChallengeEffect, APropWaterHydrant); the pickups' come between
-	// APlomEntity's and the challenge effect.
+	// Not built yet: ALeechBot2's per-level effect references, before the hero's.
+	APlomEntity::UnloadEffects();
 	APickupManager::ReleaseEffects();
+	// Not built yet: AChallengeManager::DestroyChallengeEffect and APropWaterHydrant's effect
+	// references.
 	if (ASkinShaderHAL* pSkinShader = Varen::TObject::DynamicCast<ASkinShaderHAL>(ASkinShader::GetSingleton()))
 		pSkinShader->ResetFakeOpaqueFades();
 	delete ALightingData::GetSingleton();

@@ -10,6 +10,7 @@
 #include "engine/Varen/TUtil.h"
 #include "game/Collision/ACollisionManager2.h"
 #include "game/Collision/ACollisionObject.h"
+#include "game/Entities/AAttackMessage.h"
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityHash.h"
@@ -50,6 +51,23 @@ std::unique_ptr<AProp> MakeProp(const TVector4& a_rvPosition)
 	pProp->SetBoundingExtents(TVector4(0.5f, 0.5f, 0.5f, 0.0f));
 	return pProp;
 }
+
+// A prop that keeps the attacks it is sent.
+class AttackedProp : public AProp
+{
+public:
+	void OnMessage(ABaseEntity* a_pCaller, AEntityIOPacket* a_pPacket) override
+	{
+		if (a_pPacket->GetMessage() == AAttackMessage::MESSAGE_Attack) {
+			m_vecAttacks.push_back(*static_cast<const AAttackMessage*>(a_pPacket->GetParamPointer()));
+			m_pAttacker = a_pCaller;
+		}
+		AProp::OnMessage(a_pCaller, a_pPacket);
+	}
+
+	std::vector<AAttackMessage> m_vecAttacks;
+	ABaseEntity* m_pAttacker = nullptr;
+};
 
 class APickupableComponentTest : public testing::Test
 {
@@ -159,6 +177,44 @@ TEST_F(APickupableComponentTest, TheFlightStopsOnTheFirstHitThatIsNeitherAPlayer
 	EXPECT_TRUE(oFilter.RejectObject(pPlayer->GetCollisionObject()));
 	EXPECT_FALSE(oFilter.RejectObject(pBystander->GetCollisionObject()));
 	EXPECT_FALSE(oFilter.RejectObject(&pWall->m_oObject));
+}
+
+TEST_F(APickupableComponentTest, AnImpactSendsAnAttackToWhatItsSphereTouches)
+{
+	auto pWall = std::make_unique<CollisionTest::WorldThing>(Varen::TShapeBaseClass::SHAPE_BOX);
+	AttackedProp oNear, oFar;
+	for (AttackedProp* pVictim : {&oNear, &oFar}) {
+		pVictim->OnCreate();
+		pVictim->CreateCollisionObject();
+		pVictim->SetBoundingExtents(TVector4(0.5f, 0.5f, 0.5f, 0.0f));
+	}
+	// The impact is where the flight step starts: the origin.
+	oNear.SetPosition(TVector4(0.7f, 0.0f, 0.0f, 1.0f));
+	oFar.SetPosition(TVector4(0.0f, 0.0f, 1.0f, 1.0f));
+	AEntityHash* pHash = AEntityHash::GetSingleton();
+	pHash->Insert(oNear);
+	pHash->Insert(oFar);
+
+	PickUpAndThrow(TVector4(1.0f, 0.0f, 0.0f, 0.0f));
+	m_oPhysics.Prepare({FakePhysics::Hit(&pWall->m_oBody, 0.25f, TVector4(-1, 0, 0, 0))});
+	pHash->Insert(*m_pProp);
+	m_pComponent->OnUpdate(0.5f);
+	ASSERT_EQ(m_pComponent->GetState(), PC::STATE_Landed);
+
+	ASSERT_EQ(oNear.m_vecAttacks.size(), 1u);
+	const AAttackMessage& rAttack = oNear.m_vecAttacks[0];
+	EXPECT_EQ(rAttack.m_eType, AAttackMessage::ATTACK_ThrownImpact);
+	EXPECT_EQ(rAttack.m_iValue, 10);
+	EXPECT_EQ(rAttack.m_iStrength, 2);
+	// The flight step's direction: along the throw, bent by gravity.
+	EXPECT_NEAR(rAttack.m_vDirection.Magnitude(), 1.0f, 1e-5f);
+	EXPECT_GT(rAttack.m_vDirection.x, 0.9f);
+	EXPECT_TRUE(rAttack.m_bFlag);
+	EXPECT_EQ(oNear.m_pAttacker, m_pProp.get());
+	EXPECT_TRUE(oFar.m_vecAttacks.empty());
+	pHash->Remove(*m_pProp);
+	pHash->Remove(oNear);
+	pHash->Remove(oFar);
 }
 
 TEST_F(APickupableComponentTest, AThrowWhileNotHeldIsReportedAndCarriedOutAndDropsAndMessage16Land)
