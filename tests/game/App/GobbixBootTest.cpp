@@ -130,6 +130,13 @@ protected:
 	TempWorkingFolder m_oFolder;
 };
 
+std::string JoinLines(const std::vector<std::string>& a_rLines)
+{
+	std::string strJoined;
+	for (const std::string& rLine : a_rLines) strJoined += rLine + "\n";
+	return strJoined;
+}
+
 // Frames of at least one display refresh each (1/60 s): more than the legal screen's five
 // seconds before the front end.
 const char* const BOOT_FRAMES = "420";
@@ -291,33 +298,44 @@ bool CatchesSignal(pid_t a_iProcess, int a_iSignal)
 	return false;
 }
 
+// The main thread is interrupted wherever it is. Inside the allocator the report's symbol lookup
+// waits for a lock it holds (the report's alarm ends the process), and in code without unwind
+// tables the stack stops early: such a run is tried again, up to three runs in all.
 TEST_F(GobbixBootTest, AFatalSignalIsReportedWithTheStackAndEndsTheProcess)
 {
 	WriteSampleData();
-	pid_t iChild = Start("gobbix", {"-multiinstance"});
-	ASSERT_GT(iChild, 0);
-	// The crash handler is the only catcher of SIGABRT in the process (also under the
-	// sanitizers); once it is there, the main loop is not far.
-	auto oLimit = std::chrono::steady_clock::now() + std::chrono::seconds(RUN_SECONDS);
-	while (!CatchesSignal(iChild, SIGABRT) && std::chrono::steady_clock::now() < oLimit)
-		std::this_thread::sleep_for(std::chrono::milliseconds(10));
-	// To the main thread: a signal sent to the process may land on any of its threads.
-	syscall(SYS_tgkill, iChild, iChild, SIGSEGV);
-	int iStatus = Wait(iChild);
+	const char* const szFrame = R"([0-9]+ \[Error\]:\s+\[[0-9]+\] 0x[0-9a-f]+ )";
+	const char* const szMainFile = R"( \(gobbix\+0x[0-9a-f]+\) \S*game/Main/GobbixMain\.cpp\([1-9][0-9]*\))";
+	int iStatus = 0;
+	std::vector<std::string> vecLines;
+	for (int iRun = 0; iRun < 3; iRun++) {
+		for (const std::string& rLog : FindLogs()) std::filesystem::remove(rLog);
+		pid_t iChild = Start("gobbix", {"-multiinstance"});
+		ASSERT_GT(iChild, 0);
+		// The crash handler is the only catcher of SIGABRT in the process (also under the
+		// sanitizers); once it is there, the main loop is not far.
+		auto oLimit = std::chrono::steady_clock::now() + std::chrono::seconds(RUN_SECONDS);
+		while (!CatchesSignal(iChild, SIGABRT) && std::chrono::steady_clock::now() < oLimit)
+			std::this_thread::sleep_for(std::chrono::milliseconds(10));
+		// To the main thread: a signal sent to the process may land on any of its threads.
+		syscall(SYS_tgkill, iChild, iChild, SIGSEGV);
+		iStatus = Wait(iChild);
+		vecLines = ReadLog();
+		if (WIFSIGNALED(iStatus) && WTERMSIG(iStatus) == SIGSEGV &&
+		    AnyLineMatches(vecLines, szFrame + std::string("main") + szMainFile))
+			break;
+	}
 	ASSERT_TRUE(WIFSIGNALED(iStatus)) << ReadWholeFile(OUTPUT_FILE);
 	EXPECT_EQ(WTERMSIG(iStatus), SIGSEGV);
 
 	EXPECT_NE(ReadWholeFile(OUTPUT_FILE).find("Plom_UnhandledExceptionFilter\n"), std::string::npos);
-	std::vector<std::string> vecLines = ReadLog();
 	// The report keeps the log's indentation of the moment (the renderer's creation indents).
 	EXPECT_TRUE(AnyLineMatches(vecLines, R"([0-9]+ \[Critical\]:\s*Unhandled exception: SIGSEGV.*)"));
 	// The stack runs from the handler through the signal frame down to main, the program's
 	// frames named with their source file and line.
-	const char* const szFrame = R"([0-9]+ \[Error\]:\s+\[[0-9]+\] 0x[0-9a-f]+ )";
-	const char* const szMainFile = R"( \(gobbix\+0x[0-9a-f]+\) \S*game/Main/GobbixMain\.cpp\([1-9][0-9]*\))";
 	EXPECT_TRUE(AnyLineMatches(vecLines, szFrame + std::string(R"(.*Plom_UnhandledExceptionFilter\(char const\*\))") + szMainFile));
 	EXPECT_TRUE(AnyLineMatches(vecLines, szFrame + std::string(R"(<signal frame> .*)")));
-	EXPECT_TRUE(AnyLineMatches(vecLines, szFrame + std::string("main") + szMainFile));
+	EXPECT_TRUE(AnyLineMatches(vecLines, szFrame + std::string("main") + szMainFile)) << JoinLines(vecLines);
 }
 
 TEST_F(GobbixBootTest, AnInterruptEndsTheRunThroughTheMainLoop)
