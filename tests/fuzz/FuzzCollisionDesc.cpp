@@ -249,9 +249,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_uiSize)
 {
-	std::vector<uint8_t> vecFile(a_pData, a_pData + a_uiSize);
 	TVRB oVRB;
-	VarenFuzz::UseLowMemory(oVRB);
-	if (oVRB.LoadFromFile(VarenFuzz::Files().Wrap(vecFile)) == TVRB::ERROR_OK) Build(oVRB);
+	if (VarenFuzz::LoadInput(oVRB, a_pData, a_uiSize)) Build(oVRB);
 	return 0;
 }

@@ -4,8 +4,13 @@
 // header arithmetic only within what it handles: a size within its capacity, an alignment of at
 // least 16 (a stronger alignment than asked is always allowed).
 
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 #include "engine/File/TVRB.h"
 #include "tests/engine/File/LowArena.h"
+#include "tests/fuzz/FuzzSetup.h"
 
 namespace VarenFuzz {
 
@@ -20,6 +25,14 @@ inline void* ContainerAllocate(TINT a_iType, TUINT32 a_uiSize, TINT a_iAlignment
 inline void UseLowMemory(Varen::TVRB& a_rVRB)
 {
 	a_rVRB.SetMemoryFunctions(&ContainerAllocate, &VarenTest::ArenaFree, nullptr);
+}
+
+// Loads the fuzzer's input as one container in the low arena; false when the loader refuses it.
+inline bool LoadInput(Varen::TVRB& a_rVRB, const uint8_t* a_pData, size_t a_uiSize)
+{
+	std::vector<uint8_t> vecFile(a_pData, a_pData + a_uiSize);
+	UseLowMemory(a_rVRB);
+	return a_rVRB.LoadFromFile(Files().Wrap(vecFile)) == Varen::TVRB::ERROR_OK;
 }
 
 } // namespace VarenFuzz

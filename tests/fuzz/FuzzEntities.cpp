@@ -154,9 +154,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_uiSize)
 {
-	std::vector<uint8_t> vecFile(a_pData, a_pData + a_uiSize);
 	TVRB oVRB;
-	VarenFuzz::UseLowMemory(oVRB);
-	if (oVRB.LoadFromFile(VarenFuzz::Files().Wrap(vecFile)) == TVRB::ERROR_OK) LoadLevel(oVRB);
+	if (VarenFuzz::LoadInput(oVRB, a_pData, a_uiSize)) LoadLevel(oVRB);
 	return 0;
 }

@@ -44,7 +44,6 @@ constexpr TFLOAT THREAD_WIDTH_FACTOR = 0.3f;
 // The shock wave runs slightly faster than real time.
 constexpr TFLOAT SHOCKWAVE_RATE = 1.1f;
 constexpr TFLOAT SHOCKWAVE_LIFT = 0.6f;
-constexpr TFLOAT SHOCKWAVE_START_SCALE = 0.01f;
 constexpr TFLOAT POSITION_SPRING_DAMPING = 9.0f;
 constexpr TFLOAT RIPPLE_SCALE = 0.2f;
 constexpr TINT CAMERA_TYPE_FREE = 3;
