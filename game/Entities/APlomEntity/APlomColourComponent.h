@@ -62,6 +62,8 @@ public:
 	TUINT GetMPColour() const { return m_uiMPColour; }
 	// The multiplayer set-up and the console set both together.
 	void SetPlayerColours(TUINT a_uiStartColour, TUINT a_uiMPColour);
+	void SetStartColour(TUINT a_uiColour) { m_uiStartColour = a_uiColour; }
+	void SetMPColour(TUINT a_uiColour) { m_uiMPColour = a_uiColour; }
 	TUINT32 GetPulseColourA() const { return m_uiPulseColourA; }
 	TUINT32 GetPulseColourB() const { return m_uiPulseColourB; }
 	// 0x00RRGGBB.

@@ -462,8 +462,10 @@ public:
 	void MoveToRespawnPoint(const Varen::TVector4* a_pvPosition, const TINT* a_piPoints, const TINT* a_piColour);
 	void FinishRespawn();
 
-	// When set the hero takes no harm (a console cheat; the player manager clears it).
+	// When set the hero takes no harm (a cheat; the player manager clears it).
 	static TBOOL ms_bInvincible;
+	// Flips ms_bInvincible for every hero; returns the new state.
+	static TBOOL ToggleInvincible() { return ms_bInvincible = !ms_bInvincible; }
 
 	static const TFLOAT s_fCos70;
 	static const TFLOAT s_fCos15;

@@ -226,6 +226,12 @@ public:
 	virtual void NoteDeath(APlomEntity*) {}
 	virtual TINT LoseLife(APlomEntity*) { return 1; }
 	virtual TBOOL HasEndlessLives() { return TFALSE; }
+	// Not built yet: the player record's lives (APlayerManager) read, and set and shown on its
+	// lives display with the change animation (APlomLifeHud::SetLives).
+	virtual TINT GetLives(APlomEntity*) { return 0; }
+	virtual void SetLives(APlomEntity*, TINT /*a_iLives*/) {}
+	// Not built yet: ASoundInterface::PlayEvent3D of a sound of a group at a point.
+	virtual void PlaySoundEvent3D(TINT /*a_iGroup*/, TINT /*a_iSound*/, const Varen::TVector4&) {}
 	// Not built yet: AProjectileManager and AChallengeManager told of a death, and the
 	// paint-vision screen closed.
 	virtual void OnHeroDied(APlomEntity*) {}

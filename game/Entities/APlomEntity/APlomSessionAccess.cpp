@@ -1,0 +1,101 @@
+#include "game/Entities/APlomEntity/APlomSessionAccess.h"
+
+#include "game/Entities/APlomEntity/APlomColourComponent.h"
+#include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/APlomEntity/APlomNeighbours.h"
+
+APlomSessionAccess::APlomSessionAccess() : m_apHeroes{}, m_iNumPlayers(0), m_iCurrentPlayer(-1) {}
+
+void APlomSessionAccess::SetHeroes(APlomEntity* const* a_ppHeroes, TINT a_iCount)
+{
+	m_iNumPlayers = a_iCount < 0 ? 0 : a_iCount > MAX_PLAYERS ? MAX_PLAYERS : a_iCount;
+	for (TINT i = 0; i < MAX_PLAYERS; i++) m_apHeroes[i] = i < m_iNumPlayers ? a_ppHeroes[i] : TNULL;
+}
+
+APlomEntity* APlomSessionAccess::GetHero(TINT a_iPlayer) const
+{
+	return a_iPlayer >= 0 && a_iPlayer < m_iNumPlayers ? m_apHeroes[a_iPlayer] : TNULL;
+}
+
+// The colour operations: the hero's colour component, or nothing for a player without one.
+namespace {
+
+APlomColourComponent* ColourOf(APlomEntity* a_pHero)
+{
+	return a_pHero != TNULL ? a_pHero->GetColourComponent() : TNULL;
+}
+
+} // namespace
+
+TINT APlomSessionAccess::GetColour(TINT a_iPlayer)
+{
+	APlomColourComponent* pColour = ColourOf(GetHero(a_iPlayer));
+	return pColour != TNULL ? TINT(pColour->GetColour()) : 0;
+}
+
+void APlomSessionAccess::SetColour(TINT a_iPlayer, TINT a_iColour)
+{
+	if (APlomColourComponent* pColour = ColourOf(GetHero(a_iPlayer))) pColour->SetColour(TUINT(a_iColour));
+}
+
+void APlomSessionAccess::SetPaintColour(TINT a_iPlayer, TINT a_iColour)
+{
+	if (APlomEntity* pHero = GetHero(a_iPlayer)) pHero->AbsorbPaint(a_iColour);
+}
+
+void APlomSessionAccess::WashOffPaint(TINT a_iPlayer)
+{
+	if (APlomEntity* pHero = GetHero(a_iPlayer)) pHero->WashColour();
+}
+
+TINT APlomSessionAccess::GetStartColour(TINT a_iPlayer)
+{
+	APlomColourComponent* pColour = ColourOf(GetHero(a_iPlayer));
+	return pColour != TNULL ? TINT(pColour->GetStartColour()) : 0;
+}
+
+void APlomSessionAccess::SetStartColour(TINT a_iPlayer, TINT a_iColour)
+{
+	if (APlomColourComponent* pColour = ColourOf(GetHero(a_iPlayer))) pColour->SetStartColour(TUINT(a_iColour));
+}
+
+void APlomSessionAccess::SetMPColour(TINT a_iPlayer, TINT a_iColour)
+{
+	if (APlomColourComponent* pColour = ColourOf(GetHero(a_iPlayer))) pColour->SetMPColour(TUINT(a_iColour));
+}
+
+TINT APlomSessionAccess::GetPaintPoints(TINT a_iPlayer)
+{
+	APlomEntity* pHero = GetHero(a_iPlayer);
+	return pHero != TNULL ? TINT(pHero->GetPoints()) : 0;
+}
+
+void APlomSessionAccess::SetPaintPoints(TINT a_iPlayer, TINT a_iPoints)
+{
+	APlomEntity* pHero = GetHero(a_iPlayer);
+	if (pHero == TNULL) return;
+	const TINT iMax = TINT(APlomEntity::POINTS_MAX);
+	pHero->SetPaintPoints(TUINT32(a_iPoints < 0 ? 0 : a_iPoints > iMax ? iMax : a_iPoints));
+}
+
+TBOOL APlomSessionAccess::ToggleInvulnerability()
+{
+	return APlomEntity::ToggleInvincible();
+}
+
+void APlomSessionAccess::PlayExtraLifeSound()
+{
+	if (APlomEntity* pHero = GetHero(m_iCurrentPlayer))
+		APlomNeighbours::Get().PlaySoundEvent3D(EXTRALIFE_SOUND_GROUP, EXTRALIFE_SOUND, pHero->GetBodyPosition());
+}
+
+TINT APlomSessionAccess::GetLives()
+{
+	APlomEntity* pHero = GetHero(m_iCurrentPlayer);
+	return pHero != TNULL ? APlomNeighbours::Get().GetLives(pHero) : 0;
+}
+
+void APlomSessionAccess::SetLives(TINT a_iLives)
+{
+	if (APlomEntity* pHero = GetHero(m_iCurrentPlayer)) APlomNeighbours::Get().SetLives(pHero, a_iLives);
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The heroes' side of what the console commands and the cheats read and change of the play
+// session: each local player's hero (colours, paint points, washing), the invulnerability of
+// every hero, and the current player's hero (its lives and the extra-life sound). It answers
+// from up to four heroes that the player manager gives it; the game status, the challenge, the
+// game states and the profile are not the heroes' and get neutral answers here.
+//
+// Not built yet: APlayerManager gives it the heroes and the current player when it sets up the
+// players, and installs it with AConsolePlayerAccess::Set and ACheatGameAccess::Set.
+
+#include "engine/Core/TTypes.h"
+#include "game/Cheats/ACheatGameAccess.h"
+#include "game/Console/AConsolePlayerAccess.h"
+
+class APlomEntity;
+
+class APlomSessionAccess : public AConsolePlayerAccess, public ACheatGameAccess
+{
+public:
+	static constexpr TINT MAX_PLAYERS = 4;
+	// The extra life's sound: sound 39 of group 1.
+	static constexpr TINT EXTRALIFE_SOUND_GROUP = 1;
+	static constexpr TINT EXTRALIFE_SOUND = 39;
+
+	APlomSessionAccess();
+	virtual ~APlomSessionAccess() = default;
+
+	// The local players' heroes, player 0 first; a_iCount 0 to MAX_PLAYERS (kept within it), and
+	// an entry may be null for a player without a hero.
+	void SetHeroes(APlomEntity* const* a_ppHeroes, TINT a_iCount);
+	// -1 for none.
+	void SetCurrentPlayer(TINT a_iPlayer) { m_iCurrentPlayer = a_iPlayer; }
+	// Null when the player is no local player or has no hero.
+	APlomEntity* GetHero(TINT a_iPlayer) const;
+
+	// AConsolePlayerAccess. A player without a hero reads 0 and ignores every change.
+	TINT GetNumPlayers() override { return m_iNumPlayers; }
+	TBOOL HasHero(TINT a_iPlayer) override { return GetHero(a_iPlayer) != TNULL; }
+	TINT GetColour(TINT a_iPlayer) override;
+	void SetColour(TINT a_iPlayer, TINT a_iColour) override;
+	// Absorbed as paint: mixed into the current colour, 16 is ink.
+	void SetPaintColour(TINT a_iPlayer, TINT a_iColour) override;
+	void WashOffPaint(TINT a_iPlayer) override;
+	TINT GetStartColour(TINT a_iPlayer) override;
+	void SetStartColour(TINT a_iPlayer, TINT a_iColour) override;
+	void SetMPColour(TINT a_iPlayer, TINT a_iColour) override;
+	TINT GetPaintPoints(TINT a_iPlayer) override;
+	// Kept within 0 to APlomEntity::POINTS_MAX.
+	void SetPaintPoints(TINT a_iPlayer, TINT a_iPoints) override;
+
+	// Not built yet: AGameStatus::IsMultiplayer, the player's level points (AGameStatus::LevelData
+	// GetPoints and AddPoints) and the level timer (GetLevelTimeLeft, SetLevelTimeLeft).
+	TBOOL IsMultiplayer() override { return TFALSE; }
+	TINT GetLevelPoints(TINT) override { return 0; }
+	void AddLevelPoints(TINT, TINT, TINT) override {}
+	TFLOAT GetLevelTimeLeft() override { return 0.0f; }
+	void SetLevelTimeLeft(TFLOAT) override {}
+
+	// Not built yet: AChallengeManager::GetCurrentChallenge and its time left.
+	TBOOL HasCurrentChallenge() override { return TFALSE; }
+	TFLOAT GetChallengeTimeLeft() override { return 0.0f; }
+	void SetChallengeTimeLeft(TFLOAT) override {}
+
+	// ACheatGameAccess.
+	// Not built yet: APlayerManager answers the current game state's class and the front end's
+	// focused menu (AGameStateController, APlomFrontEnd); no state offers cheats here.
+	TBOOL IsInGameState() override { return TFALSE; }
+	TBOOL IsPlainXUIState() override { return TFALSE; }
+	MENU GetMenu() override { return MENU_None; }
+	// Not built yet: AGameStatus: its existence, the sprint flag of its level properties and the
+	// level mode.
+	TBOOL HasGameStatus() override { return TFALSE; }
+	TBOOL IsSprintLevel() override { return TFALSE; }
+	TINT GetLevelMode() override { return 0; }
+
+	TBOOL ToggleInvulnerability() override;
+	TBOOL HasCurrentHero() override { return GetHero(m_iCurrentPlayer) != TNULL; }
+	// At the current hero's body.
+	void PlayExtraLifeSound() override;
+	TINT GetLives() override;
+	void SetLives(TINT a_iLives) override;
+
+	// Not built yet: APlayerProfileManager's current profile, its unlocks and its save.
+	TBOOL HasCurrentProfile() override { return TFALSE; }
+	void UnlockLevels() override {}
+	void UnlockGroup2() override {}
+	void UnlockGroup3() override {}
+	void UnlockMusic(TUINT32) override {}
+	void SaveProfile() override {}
+
+private:
+	APlomEntity* m_apHeroes[MAX_PLAYERS];
+	TINT m_iNumPlayers;
+	TINT m_iCurrentPlayer;
+};
