@@ -363,7 +363,8 @@ TBOOL ACellBucket::CheckWrites() const
 			if (TVRBSpan::IsRecord(m_pVRB, pRef, sizeof(Varen::TTextureRef))) AddWords(vecWords, pRef, sizeof(Varen::TTextureRef), pRecord);
 		}
 	}
-	// Material lists: each entry's material word is written, everything else read.
+	// Material lists: each entry's name (fixed to its model's) and material words are written,
+	// everything else read.
 	std::vector<const InstanceMaterialList*> vecLists;
 	for (TINT i = 0; i < m_pCell->instanceCount; i++) {
 		const Instance& rInstance = m_pCell->instances.Get()[i];
@@ -375,6 +376,7 @@ TBOOL ACellBucket::CheckWrites() const
 		vecRead.push_back(RangeOf(pList->entries.Get(), TUINTPTR(pList->count) * sizeof(InstanceMaterialEntry), pList));
 		for (TINT e = 0; e < pList->count; e++) {
 			const InstanceMaterialEntry& rEntry = pList->entries.Get()[e];
+			vecWords.push_back({reinterpret_cast<TUINTPTR>(&rEntry.name), pList});
 			vecWords.push_back({reinterpret_cast<TUINTPTR>(&rEntry.material), pList});
 			vecRead.push_back(RangeOf(rEntry.name.Get(), strlen(rEntry.name) + 1, TNULL));
 			if (rEntry.lightMap.Get() != TNULL) vecRead.push_back(RangeOf(rEntry.lightMap.Get(), strlen(rEntry.lightMap) + 1, TNULL));

@@ -683,6 +683,7 @@ protected:
 		ASSERT_NE(pInstance->materials.Get(), nullptr);
 		const TUINT32 uiOldColour = pBuilding->GetAmbientColour();
 
+		const std::vector<std::string> vecWarnings = a_rLog.At(1);
 		// 5 units before the building at (0, 0, -40): its grey fills the middle of the frame.
 		Varen::TRenderDX11* pRender = Varen::TRenderDX11::GetSingleton();
 		a_rCameras.MoveTo(Varen::TVector4(0.0f, 0.0f, -45.0f, 1.0f));
@@ -719,6 +720,7 @@ protected:
 		EXPECT_TRUE(AllNear(vecAfter, RED_ON_GREY)) << std::hex << vecAfter[0];
 		EXPECT_TRUE(Capture(pRender, "paint_after.png"));
 		EXPECT_EQ(a_rLog.At(2), std::vector<std::string>{});
+		EXPECT_EQ(a_rLog.At(1), vecWarnings) << "no Warning line from the paint";
 	}
 
 	TempWorkingFolder m_oFolder;
