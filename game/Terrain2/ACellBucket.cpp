@@ -190,8 +190,8 @@ void FixEntryNames(InstanceMaterialList* a_pList, const Instance* a_pInstance)
 	Varen::TModel* pModel = pEngine != TNULL ? pEngine->GetModel().Get() : TNULL;
 	if (pModel == TNULL || pModel->GetLODCount() <= 0) return;
 	const Varen::TModelLOD& rLOD = pModel->GetLOD(0);
-	if (rLOD.m_iMeshCount <= 0 || rLOD.m_ppMeshes[0] == TNULL || !rLOD.m_ppMeshes[0]->IsA(&TGetClass(Varen::TWorldMeshHAL)))
-		return;
+	const Varen::TMesh* pFirst = rLOD.m_iMeshCount > 0 ? rLOD.m_ppMeshes[0] : TNULL;
+	if (pFirst == TNULL || !pFirst->IsA(&TGetClass(Varen::TWorldMeshHAL))) return;
 
 	std::vector<const Varen::TMaterial*> vecMaterials;
 	std::vector<TUINT32> vecIndices;
