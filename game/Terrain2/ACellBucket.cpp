@@ -21,6 +21,7 @@
 #include "engine/Platform/DX11/TTexture.h"
 #include "engine/Platform/DX11/TTextureManager.h"
 #include "engine/Platform/DX11/TWorldMaterialDX11.h"
+#include "engine/Platform/DX11/TWorldMeshDX11.h"
 #include "engine/Platform/DX11/TWorldShaderDX11.h"
 #include "engine/Render/TModel.h"
 #include "engine/Render/TModelInstance.h"
@@ -30,6 +31,7 @@
 #include "game/Collision/ACollisionInstance2.h"
 #include "game/Collision/ACollisionKinds.h"
 #include "game/Collision/ACollisionObject.h"
+#include "game/Render/AModelInstance2.h"
 #include "game/Render/Material/AMaterialManager.h"
 
 using namespace TerrainTypes;
@@ -174,6 +176,46 @@ void AddWords(std::vector<FileWord>& a_rWords, const void* a_pData, TUINT32 a_ui
 {
 	for (TUINT32 i = 0; i + 4 <= a_uiSize; i += 4)
 		a_rWords.push_back({reinterpret_cast<TUINTPTR>(a_pData) + i, a_pOwner});
+}
+
+// Entries name the model material they replace by index and name, and the override draw
+// matches them to a world mesh by the mesh record's own name pointer: each entry whose index and
+// name agree with a mesh of LOD 0 takes that pointer. A model material's index is its place
+// among the distinct materials of LOD 0 in mesh order, the order the world loader makes them in.
+// Models of other meshes are left alone.
+void FixEntryNames(InstanceMaterialList* a_pList, const Instance* a_pInstance)
+{
+	const auto* pGame = static_cast<const AModelInstance2*>(a_pInstance->modelInstance.Get());
+	const Varen::TModelInstance* pEngine = pGame != TNULL ? pGame->GetModelInstance() : TNULL;
+	Varen::TModel* pModel = pEngine != TNULL ? pEngine->GetModel().Get() : TNULL;
+	if (pModel == TNULL || pModel->GetLODCount() <= 0) return;
+	const Varen::TModelLOD& rLOD = pModel->GetLOD(0);
+	const Varen::TMesh* pFirst = rLOD.m_iMeshCount > 0 ? rLOD.m_ppMeshes[0] : TNULL;
+	if (pFirst == TNULL || !pFirst->IsA(&TGetClass(Varen::TWorldMeshHAL))) return;
+
+	std::vector<const Varen::TMaterial*> vecMaterials;
+	std::vector<TUINT32> vecIndices;
+	for (TINT m = 0; m < rLOD.m_iMeshCount; m++) {
+		const Varen::TMesh* pMesh = rLOD.m_ppMeshes[m];
+		const Varen::TMaterial* pMaterial = pMesh != TNULL ? pMesh->GetMaterial() : TNULL;
+		auto it = std::find(vecMaterials.begin(), vecMaterials.end(), pMaterial);
+		if (it == vecMaterials.end()) it = vecMaterials.insert(it, pMaterial);
+		vecIndices.push_back(TUINT32(it - vecMaterials.begin()));
+	}
+	for (TINT i = 0; i < a_pList->count; i++) {
+		InstanceMaterialEntry& rEntry = a_pList->entries.Get()[i];
+		for (TINT m = 0; m < rLOD.m_iMeshCount && rEntry.name.Get() != TNULL; m++) {
+			Varen::TMesh* pMesh = rLOD.m_ppMeshes[m];
+			const TBOOL bWorldMesh = pMesh == TNULL || pMesh->IsA(&TGetClass(Varen::TWorldMeshHAL));
+			TASSERT_SITE(bWorldMesh, "( pMesh == TNULL ) || pMesh->IsA( &TGetClass( TWorldMeshHAL ) )", "TASSERT");
+			if (pMesh == TNULL || !bWorldMesh || vecIndices[size_t(m)] != rEntry.materialIndex) continue;
+			const Varen::TWorldMeshRecord* pRecord = static_cast<Varen::TWorldMeshHAL*>(pMesh)->GetRecord();
+			const TCHAR* szOwn = pRecord != TNULL ? pRecord->m_szMaterialName.Get() : TNULL;
+			if (szOwn == TNULL || std::strcmp(szOwn, rEntry.name.Get()) != 0) continue;
+			rEntry.name = szOwn;
+			break;
+		}
+	}
 }
 
 } // namespace
@@ -321,7 +363,8 @@ TBOOL ACellBucket::CheckWrites() const
 			if (TVRBSpan::IsRecord(m_pVRB, pRef, sizeof(Varen::TTextureRef))) AddWords(vecWords, pRef, sizeof(Varen::TTextureRef), pRecord);
 		}
 	}
-	// Material lists: each entry's material word is written, everything else read.
+	// Material lists: each entry's name (fixed to its model's) and material words are written,
+	// everything else read.
 	std::vector<const InstanceMaterialList*> vecLists;
 	for (TINT i = 0; i < m_pCell->instanceCount; i++) {
 		const Instance& rInstance = m_pCell->instances.Get()[i];
@@ -333,6 +376,7 @@ TBOOL ACellBucket::CheckWrites() const
 		vecRead.push_back(RangeOf(pList->entries.Get(), TUINTPTR(pList->count) * sizeof(InstanceMaterialEntry), pList));
 		for (TINT e = 0; e < pList->count; e++) {
 			const InstanceMaterialEntry& rEntry = pList->entries.Get()[e];
+			vecWords.push_back({reinterpret_cast<TUINTPTR>(&rEntry.name), pList});
 			vecWords.push_back({reinterpret_cast<TUINTPTR>(&rEntry.material), pList});
 			vecRead.push_back(RangeOf(rEntry.name.Get(), strlen(rEntry.name) + 1, TNULL));
 			if (rEntry.lightMap.Get() != TNULL) vecRead.push_back(RangeOf(rEntry.lightMap.Get(), strlen(rEntry.lightMap) + 1, TNULL));
@@ -669,9 +713,8 @@ void ACellBucket::SetupInstanceMaterials(Instance* a_pInstance)
 {
 	InstanceMaterialList* pList = a_pInstance->materials;
 	if (pList == TNULL) return;
-	// Not built yet: ATerrain2Interface's instance models (the name fix-up against the LOD 0
-	// meshes of the instance's AModelInstance2), ABuildingInstance Flags_Painted and
-	// AGrassInstance m_bGrown (the kind values).
+	FixEntryNames(pList, a_pInstance);
+	// Not built yet: ABuildingInstance Flags_Painted and AGrassInstance m_bGrown (the kind values).
 	if (TTexture* pSphereMap = FindTexture(WINDOW_SPHEREMAP)) pSphereMap->SetWrap(TTexture::ADDRESS_CLAMP, TTexture::ADDRESS_CLAMP);
 
 	const TUINT32 uiType = a_pInstance->GetType();

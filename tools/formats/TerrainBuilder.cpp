@@ -179,6 +179,7 @@ RecordImage TerrainBuilder::Build(Layout* a_pLayout) const
 		oImage.PatchPointer(uiRegion + 12, uiGrid);
 		oImage.PatchPointer(uiRegion + 24, rSpec.m_vecEnemies.empty() ? RecordImage::NULL_TARGET : uiEnemies);
 		oImage.PatchWord(uiRegion + 28, uint32_t(rSpec.m_vecEnemies.size()));
+		oImage.PatchWord(uiRegion + 32, rSpec.m_uiNumWorldVis);
 
 		std::vector<uint32_t> vecCellOffsets;
 		for (uint32_t c = 0; c < uiCellCount; c++) {

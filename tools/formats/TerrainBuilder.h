@@ -87,6 +87,9 @@ public:
 		std::vector<CellSpec> m_vecCells;
 		// (enemy type, count).
 		std::vector<std::pair<int32_t, int32_t>> m_vecEnemies;
+		// Entries of the shared instance visibility pool: one per world model of the region's
+		// streamed-material instances.
+		uint32_t m_uiNumWorldVis = 0;
 	};
 
 	// Where Build put the records, for tests that break them.

@@ -23,6 +23,7 @@
 //
 // The program is started with <folder> as its working folder. Exit code 0 when every file was
 // written, 1 otherwise.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -35,6 +36,7 @@
 #include "tools/formats/SkinModelWriter.h"
 #include "tools/formats/VRBBuilder.h"
 #include "tools/formats/VSFBuilder.h"
+#include "tools/formats/WorldModelWriter.h"
 #include "tools/sampledata/SampleLevel.h"
 #include "tools/sampledata/SampleSky.h"
 
@@ -292,13 +294,52 @@ void AddColourChange(SkinModelWriter& a_rPack, const VarenFormats::ModelWriter::
 	}
 }
 
+using VarenFormats::WorldModelWriter;
+
+// The world model of the terrain's streamed building: a box of half a unit each way round its
+// origin, one mesh of the material "cube" that the cell's material list replaces. Each face is
+// wound both ways, so it shows whatever side the world shader culls.
+void AddBuildingBox(SkinModelWriter& a_rPack)
+{
+	WorldModelWriter::Mesh oBox;
+	oBox.m_strMaterial = "cube";
+	for (int iAxis = 0; iAxis < 3; iAxis++) {
+		for (float fSide : {-0.5f, 0.5f}) {
+			// The face's corners round its centre, in the two other axes.
+			const int iU = (iAxis + 1) % 3;
+			const int iV = (iAxis + 2) % 3;
+			const float afSquare[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+			float afCorners[4][3];
+			for (int c = 0; c < 4; c++) {
+				afCorners[c][iAxis] = fSide;
+				afCorners[c][iU] = afSquare[c][0];
+				afCorners[c][iV] = afSquare[c][1];
+			}
+			const WorldModelWriter::Mesh oFace = WorldModelWriter::Quad("cube", afCorners);
+			const uint16_t uiBase = uint16_t(oBox.m_vecVertices.size());
+			for (WorldModelWriter::Vertex oVertex : oFace.m_vecVertices) {
+				std::fill(oVertex.m_afNormal, oVertex.m_afNormal + 3, 0.0f);
+				oVertex.m_afNormal[iAxis] = fSide < 0.0f ? -1.0f : 1.0f;
+				oBox.m_vecVertices.push_back(oVertex);
+			}
+			for (uint16_t uiIndex : {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2}) oBox.m_vecIndices.push_back(uint16_t(uiBase + uiIndex));
+		}
+	}
+	VarenFormats::RecordImage oImage;
+	WorldModelWriter::Write(oImage, {"building_box.txs", {{{oBox}, {}, {}}}});
+	WorldModelWriter::AppendImage(a_rPack.Models().Builder(), a_rPack.Models().Section(), oImage);
+}
+
 // The region's own pack, named as a region pack is: the cube (with its collision block) and
 // the flag with their meta materials and textures. Both materials draw front and back faces; the flag's pass scrolls
-// its stripes along U at half a repeat per second.
+// its stripes along U at half a repeat per second. The terrain's streamed building is a world
+// model of the cube's material, with its cell's light map.
 std::vector<uint8_t> MakeRegionPack(const std::string& a_strName)
 {
 	SkinModelWriter oPack;
 	oPack.AddTexture(SkinModelWriter::Solid("cube_grey", 0xFFB0B0B0));
+	// The light map of the start cell's building: full light.
+	oPack.AddTexture(SkinModelWriter::Solid("cube_lightmap", 0xFFFFFFFF));
 	SkinModelWriter::Texture oStripes;
 	oStripes.m_strName = "flag_stripes";
 	oStripes.m_uiWidth = 4;
@@ -363,6 +404,7 @@ std::vector<uint8_t> MakeRegionPack(const std::string& a_strName)
 	rModels.SetSequences({{"Idle", 1.0f}});
 	rModels.Model({oCubeLOD});
 	AddColourChange(oPack, oCubeLOD);
+	AddBuildingBox(oPack);
 	SampleData::AddSky(oPack);
 	rModels.Builder().Symbol("Name", rModels.Section(), AppendText(rModels.Builder(), rModels.Section(), a_strName));
 	return oPack.Finish();

@@ -322,7 +322,8 @@ void GiveTreeSwapToggleData(std::vector<TerrainBuilder::InstanceSpec>& a_rInstan
 
 // One streamed region of 4 x 3 cells from (-225, -225) whose far corner square (11) has no
 // cell. The middle cell (5, round the origin) holds two buildings and a Z-jump node, then a
-// building with its materials in the cell's file, which changes colour through the transition;
+// building (the world model "building_box") with its materials in the cell's file, which
+// changes colour through the transition;
 // the cell beside it (6) has a cell model and an instance of every other kind on the sample
 // cube, then a billboard landmark; cells 5 to 7 have files, the rest none.
 TerrainBuilder Terrain()
@@ -341,7 +342,7 @@ TerrainBuilder Terrain()
 
 	TerrainBuilder::InstanceSpec oNode = Instance(7, "", 0.0f, 40.0f);
 	TerrainBuilder::InstanceSpec oStreamed =
-	    Instance(1 | INSTANCE_STREAMED_MATERIALS | INSTANCE_COLOUR_CHANGE, "cube", 0.0f, -40.0f);
+	    Instance(1 | INSTANCE_STREAMED_MATERIALS | INSTANCE_COLOUR_CHANGE, "building_box", 0.0f, -40.0f);
 	oStreamed.m_strSymbol = CELL_MATERIALS;
 	oRegion.m_vecCells[5].m_vecInstances = {Instance(0x401, "building_a", -30.0f, 0.0f),
 	                                        Instance(0x401, "building_b", 30.0f, 0.0f), oNode, oStreamed};
@@ -357,6 +358,8 @@ TerrainBuilder Terrain()
 	GiveTreeSwapToggleData(oRegion.m_vecCells[6].m_vecInstances);
 	oRegion.m_vecCells[7].m_vecInstances = {Instance(1 | INSTANCE_STREAMED_MATERIALS, "cube", 300.0f, 0.0f)};
 	oRegion.m_vecCells[7].m_vecInstances[0].m_strSymbol = CELL_MATERIALS;
+	// The streamed building's world model has the region's one shared visibility object.
+	oRegion.m_uiNumWorldVis = 1;
 	oTerrain.m_vecRegions.push_back(oRegion);
 	return oTerrain;
 }
@@ -470,7 +473,7 @@ std::vector<uint8_t> PatternSettings()
 {
 	VarenFormats::PatternSettingsWriter oWriter;
 	oWriter.m_vecEntries = {{"default", 4.0f, 4.0f}, {"building_a", 6.0f, 3.0f}, {"building_b", 5.0f, 5.0f},
-	                        {"cube", 2.0f, 2.0f}};
+	                        {"cube", 2.0f, 2.0f}, {"building_box", 2.0f, 2.0f}};
 	RecordImage oImage;
 	oWriter.Write(oImage);
 	return oImage.ToVRB();

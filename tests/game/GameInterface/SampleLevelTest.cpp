@@ -3,8 +3,8 @@
 // take loads the level behind its loading screen with its FX compositions, its region pack and
 // its environment (fog and background of the grey city, the world emitters), frames play it with bodies falling onto a floor, a composition's cube and a placed entity's
 // flag drawn by the skin shader through the renderer's frame (the flag's stripes scrolling),
-// the last frame is saved as a PNG, a building painted from code off screen takes its colour at
-// the next draw, and the teardown leaves nothing of the level. The first run
+// the last frame is saved as a PNG, a building painted from code in front of the camera shows
+// the transition, then its new colour, and the teardown leaves nothing of the level. The first run
 // writes the skin shader's programs to its cache; a second boot compiles none. Nothing is
 // reported on the way.
 #include <gtest/gtest.h>
@@ -97,12 +97,18 @@ class CameraManagerStandIn : public ARendererServices
 public:
 	CameraManagerStandIn()
 	{
-		Varen::TMatrix44 oMatrix = Varen::TMatrix44::IDENTITY;
-		oMatrix.SetTranslation(Varen::TVector4(0.0f, 0.0f, -5.0f, 1.0f));
-		m_oCamera.SetMatrix(oMatrix);
+		MoveTo(Varen::TVector4(0.0f, 0.0f, -5.0f, 1.0f));
 		m_pPrevious = Install(this);
 	}
 	~CameraManagerStandIn() override { Install(m_pPrevious); }
+
+	// The camera at a_vAt, still looking along +z.
+	void MoveTo(const Varen::TVector4& a_vAt)
+	{
+		Varen::TMatrix44 oMatrix = Varen::TMatrix44::IDENTITY;
+		oMatrix.SetTranslation(a_vAt);
+		m_oCamera.SetMatrix(oMatrix);
+	}
 
 	TBOOL HasCameraManager() override { return TTRUE; }
 	ACamera* GetCurrentCamera() override { return &m_oCamera; }
@@ -158,6 +164,38 @@ int CountPixelsNear(Varen::TRenderDX11* a_pRender, TUINT32 a_uiColour, TUINT32 a
 	}
 	pStaging->Release();
 	return iCount;
+}
+
+// The colours (red in the lowest byte) of the frame's centre square, a_iHalf pixels each way
+// from the middle, row by row.
+std::vector<TUINT32> CentrePixels(Varen::TRenderDX11* a_pRender, int a_iHalf)
+{
+	D3D11::ID3D11Texture2D* pBackBuffer = a_pRender->GetBackBuffer();
+	D3D11::D3D11_TEXTURE2D_DESC oDesc;
+	pBackBuffer->GetDesc(&oDesc);
+	oDesc.Usage = D3D11::D3D11_USAGE_STAGING;
+	oDesc.BindFlags = 0;
+	oDesc.CPUAccessFlags = D3D11::D3D11_CPU_ACCESS_READ;
+	oDesc.SampleDesc.Count = 1;
+	D3D11::ID3D11Texture2D* pStaging = nullptr;
+	std::vector<TUINT32> vecPixels;
+	if (FAILED(a_pRender->GetDevice()->CreateTexture2D(&oDesc, nullptr, &pStaging))) return vecPixels;
+	a_pRender->GetDeviceContext()->CopyResource(pStaging, pBackBuffer);
+	D3D11::D3D11_MAPPED_SUBRESOURCE oMapped;
+	if (SUCCEEDED(a_pRender->GetDeviceContext()->Map(pStaging, 0, D3D11::D3D11_MAP_READ, 0, &oMapped))) {
+		const bool bBGRA = oDesc.Format == D3D11::DXGI_FORMAT_B8G8R8A8_UNORM;
+		const int iX = int(oDesc.Width / 2), iY = int(oDesc.Height / 2);
+		for (int y = iY - a_iHalf; y <= iY + a_iHalf; y++) {
+			const TUINT8* pRow = static_cast<const TUINT8*>(oMapped.pData) + size_t(y) * oMapped.RowPitch;
+			for (int x = iX - a_iHalf; x <= iX + a_iHalf; x++) {
+				const TUINT8* p = pRow + 4 * x;
+				vecPixels.push_back(TUINT32(bBGRA ? p[2] : p[0]) | TUINT32(p[1]) << 8 | TUINT32(bBGRA ? p[0] : p[2]) << 16);
+			}
+		}
+		a_pRender->GetDeviceContext()->Unmap(pStaging, 0);
+	}
+	pStaging->Release();
+	return vecPixels;
 }
 
 // The placed entity showing the region pack's flag, as its class will draw it: a model
@@ -589,7 +627,7 @@ protected:
 		EXPECT_EQ(pBuildings->GetPaintableBlock(0)->GetBuilding(0), pBuildings->GetInstanceBuilding(0));
 		// Landmarks tick every frame: only they stay active.
 		EXPECT_EQ(pBuildings->GetNumActive(), 2);
-		ASSERT_NO_FATAL_FAILURE(PaintSampleBuilding(oLog));
+		ASSERT_NO_FATAL_FAILURE(PaintSampleBuilding(oLog, oCameras));
 		delete pSpin;
 		AModelFactory::GetSingleton()->DestroyInstance(pFlag);
 
@@ -612,13 +650,28 @@ protected:
 		EXPECT_TRUE(FramesUntil([] { return AGameStateServices::Get().IsStreamingIdle(); }));
 	}
 
-	// The streamed building of the start cell, behind the camera, painted red from code without
-	// a painter: the transition takes a slot and the pattern size of the building's model from
-	// "PatternSettings"; the next frame's draw finds it off screen and, in single player, ends it
-	// with the new colour, the building shown again and every slot free.
-	void PaintSampleBuilding(const LogLines& a_rLog)
+	// The streamed building of the start cell (a world model of the cube's material, with its
+	// cell's materials) in front of the camera, painted red from code without a painter: the
+	// transition takes a slot and the pattern size of the building's model from
+	// "PatternSettings"; the frames show the transition over the grey, then the red on the
+	// grey texture once it has ended, the building shown and every slot free. The three moments
+	// are saved as PNGs.
+	void PaintSampleBuilding(const LogLines& a_rLog, CameraManagerStandIn& a_rCameras)
 	{
 		constexpr TUINT32 RED = 0xFFE03020;
+		// The cube's grey texture (0xB0) tinted by the red, red in the lowest byte.
+		constexpr TUINT32 RED_ON_GREY = (0xE0 * 0xB0 / 0xFF) | (0x30 * 0xB0 / 0xFF) << 8 | (0x20 * 0xB0 / 0xFF) << 16;
+		const auto AllNear = [](const std::vector<TUINT32>& a_rPixels, TUINT32 a_uiColour) {
+			return !a_rPixels.empty() && std::all_of(a_rPixels.begin(), a_rPixels.end(), [&](TUINT32 a_uiPixel) {
+				for (int c = 0; c < 3; c++)
+					if (std::abs(int((a_uiPixel >> (8 * c)) & 0xFF) - int((a_uiColour >> (8 * c)) & 0xFF)) > 8) return false;
+				return true;
+			});
+		};
+		const auto Capture = [](Varen::TRenderDX11* a_pRender, const char* a_szFile) {
+			return Varen::DevShot::CaptureBackBuffer(a_pRender->GetDevice(), a_pRender->GetDeviceContext(),
+			                                         a_pRender->GetBackBuffer(), a_szFile);
+		};
 		AJellyShader* pJelly = AJellyShader::GetSingleton();
 		ASSERT_NE(pJelly, nullptr);
 		ABuildingInstance* pBuilding = ABuildingManager::GetSingleton()->GetInstanceBuilding(3);
@@ -630,6 +683,15 @@ protected:
 		ASSERT_NE(pInstance->materials.Get(), nullptr);
 		const TUINT32 uiOldColour = pBuilding->GetAmbientColour();
 
+		const std::vector<std::string> vecWarnings = a_rLog.At(1);
+		// 5 units before the building at (0, 0, -40): its grey fills the middle of the frame.
+		Varen::TRenderDX11* pRender = Varen::TRenderDX11::GetSingleton();
+		a_rCameras.MoveTo(Varen::TVector4(0.0f, 0.0f, -45.0f, 1.0f));
+		ASSERT_TRUE(Frame());
+		const std::vector<TUINT32> vecBefore = CentrePixels(pRender, 2);
+		EXPECT_TRUE(AllNear(vecBefore, 0xB0B0B0)) << std::hex << vecBefore[0];
+		EXPECT_TRUE(Capture(pRender, "paint_before.png"));
+
 		pBuilding->SetColour(RED, -1, TFALSE, -1);
 		ASSERT_TRUE(pJelly->IsBuildingInTransition(pBuilding));
 		const AJellyShader::BuildingConfig* pSlot = nullptr;
@@ -639,16 +701,26 @@ protected:
 		EXPECT_EQ(pSlot->m_uiOldColour, uiOldColour);
 		EXPECT_EQ(pSlot->m_uiNewColour, RED);
 		EXPECT_FALSE(pSlot->m_bProjector) << "no painter";
-		// The cube's half extents (0.5) over its model's pattern size (2 x 2), not entry 0's (4 x 4).
+		// The box's half extents (0.5) over its model's pattern size (2 x 2), not entry 0's (4 x 4).
 		EXPECT_FLOAT_EQ(pBuilding->m_afTexScale[0], 0.25f);
 		EXPECT_FLOAT_EQ(pBuilding->m_afTexScale[1], 0.25f);
 
 		ASSERT_TRUE(Frame());
-		EXPECT_FALSE(pJelly->IsBuildingInTransition(pBuilding));
+		ASSERT_TRUE(pJelly->IsBuildingInTransition(pBuilding)) << "on screen, the transition plays";
+		const std::vector<TUINT32> vecDuring = CentrePixels(pRender, 2);
+		EXPECT_FALSE(AllNear(vecDuring, 0xB0B0B0)) << std::hex << vecDuring[0];
+		EXPECT_TRUE(Capture(pRender, "paint_during.png"));
+
+		ASSERT_TRUE(FramesUntil([&] { return !pJelly->IsBuildingInTransition(pBuilding); }));
 		for (TINT i = 0; i < AJellyShader::NUM_CONFIGS; i++) EXPECT_FALSE(pJelly->GetConfig(i).IsBusy()) << i;
 		EXPECT_EQ(pBuilding->GetAmbientColour(), RED);
 		EXPECT_TRUE(pInstance->m_uiFlags & TerrainTypes::InstanceFlags_Visible);
+		ASSERT_TRUE(Frame());
+		const std::vector<TUINT32> vecAfter = CentrePixels(pRender, 2);
+		EXPECT_TRUE(AllNear(vecAfter, RED_ON_GREY)) << std::hex << vecAfter[0];
+		EXPECT_TRUE(Capture(pRender, "paint_after.png"));
 		EXPECT_EQ(a_rLog.At(2), std::vector<std::string>{});
+		EXPECT_EQ(a_rLog.At(1), vecWarnings) << "no Warning line from the paint";
 	}
 
 	TempWorkingFolder m_oFolder;

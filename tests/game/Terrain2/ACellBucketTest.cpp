@@ -212,6 +212,16 @@ TEST_F(ACellBucketTest, ABadCellFileLeavesItsCellUnloadedWithOneErrorLine)
 			 oImage.PatchPointer(4, 0);
 			 return oImage;
 		 }},
+		{"material list whose entry's name word lies on its own header", "data/c.vrb",
+		 InstanceType_Tree | InstanceFlags_StreamedMaterials,
+		 [] {
+			 RecordImage oImage = CellFile({{"mats", {{"bark", ""}}}});
+			 // The entry moved to offset 8: its name word (12, pointed at the name after the
+			 // entries) in the header's box, its material word (32) past the header.
+			 oImage.PatchPointer(4, 8);
+			 oImage.PatchPointer(12, 32 + 28);
+			 return oImage;
+		 }},
 		{"17 animated meta materials", "data/c.vrb", InstanceType_Tree, [] { return CellFile({}, 17); }},
 		{"UV function out of range", "data/c.vrb", InstanceType_Tree,
 		 [] {
