@@ -220,7 +220,7 @@ void APlomEntity::APlomCollisionEventHandler::OnContactProcess(Varen::TPhysicsCo
 	APlomEntity* pHero = m_pOwner;
 	if (pHero == TNULL) return;
 	// A point of another body would corrupt the record: reported and ignored.
-	TASSERT_MSG(pHero->m_pBody == a_rInfo.m_self.m_pBody, "m_pOwner->m_pBody == a_pInfo->m_self.m_pBody");
+	TASSERT_SITE(pHero->m_pBody == a_rInfo.m_self.m_pBody, "m_pOwner->m_pBody == a_pInfo->m_self.m_pBody", "TASSERT");
 	if (pHero->m_pBody != a_rInfo.m_self.m_pBody) return;
 	if (pHero->OnContactOwner(a_rInfo)) return;
 	pHero->OnBodyContact(a_rInfo);
@@ -263,7 +263,7 @@ TBOOL APlomEntity::OnContactOwner(const Varen::TPhysicsCollisionInfo& a_rInfo)
 	{
 		// Only a hero answers as one; anything else under the hero kind is ignored.
 		ABaseEntity* pEntity = static_cast<ABaseEntity*>(pOwner->m_pOwner);
-		TASSERT_MSG(pEntity->IsA(&TGetClass(APlomEntity)), "pOtherEntity->IsA( &TGetClass( APlomEntity ) )");
+		TASSERT_SITE(pEntity->IsA(&TGetClass(APlomEntity)), "pOtherEntity->IsA( &TGetClass( APlomEntity ) )", "TASSERT");
 		if (!pEntity->IsA(&TGetClass(APlomEntity))) return TFALSE;
 		AEntityIOPacket oTouched(MESSAGE_Touched, reinterpret_cast<TINTPTR>(&oContact));
 		pEntity->OnMessage(this, &oTouched);

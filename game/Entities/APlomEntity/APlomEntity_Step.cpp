@@ -144,7 +144,7 @@ void APlomEntity::UpdateSoftContacts()
 
 	TPhysicsManager* pPhysics = TPhysicsManager::GetSingleton();
 	if (pPhysics == TNULL) return;
-	TASSERT_MSG(m_pSoftCollisionQueryHelper != TNULL, "m_pSoftCollisionQueryHelper");
+	TASSERT_SITE(m_pSoftCollisionQueryHelper != TNULL, "m_pSoftCollisionQueryHelper", "TASSERT");
 	Varen::TPhysicsPhantomContainer* pHelper =
 	    TPhysicsManager::IsQueryHelperInSimulation(m_pSoftCollisionQueryHelper) ? m_pSoftCollisionQueryHelper : TNULL;
 	const Varen::TSphereData oSphere(GetRadius() + SOFTCOLLISION_SKIN);
