@@ -255,6 +255,23 @@ TEST_F(APlomEntityCouplingTest, ASlamOnAnEnemySendsItTheDirectAttackAndSplashesT
 	m_oLevel.Physics().DestroyPOC(pEnemyBody);
 }
 
+TEST_F(APlomEntityCouplingTest, ABodyOfTheHeroKindWhoseOwnerIsNoHeroGetsNoMessages)
+{
+	ATestEntity* pImpostor = m_oLevel.Entities().Create();
+	ACollisionOwner oOwner{ACollisionOwnerKind::Hero, pImpostor};
+	TMatrix44 oMatrix = TMatrix44::IDENTITY;
+	TPhysicsObjectContainer* pBody = m_oLevel.Physics().CreatePOC(&oMatrix, &oOwner, TPhysicsManager::MotionType_Keyframed, 1);
+	TPhysicsManager::SetSphereShape(pBody, 1.0f);
+	TPhysicsCollisionInfo oInfo = Contact(pBody, TVector4(0, -1, 0, 1));
+	VarenTest::AssertCapture oCapture;
+	APlomEntityTestAccess::ContactHandler(*m_pHero).OnContactProcess(oInfo);
+	EXPECT_TRUE(oCapture.Saw("pOtherEntity->IsA( &TGetClass( APlomEntity ) )"));
+	EXPECT_TRUE(pImpostor->m_vecMessages.empty());
+	// The point still counts as ground.
+	EXPECT_EQ(Motion().m_pGroundBody, pBody);
+	m_oLevel.Physics().DestroyPOC(pBody);
+}
+
 // Riding: a keyframed platform moving along x under a resting hero.
 class APlomEntityRidingTest : public APlomEntityCouplingTest
 {
