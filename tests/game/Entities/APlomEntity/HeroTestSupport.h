@@ -36,6 +36,16 @@ public:
 	static TFLOAT& IdleLookReload(APlomEntity& a_rHero) { return a_rHero.m_fIdleLookReload; }
 	static TFLOAT& RecoilTime(APlomEntity& a_rHero) { return a_rHero.m_fRecoilTime; }
 	static TINT32& LandmarkTrigger(APlomEntity& a_rHero) { return a_rHero.m_iCurrentLandmarkTrigger; }
+	// Physics coupling and step.
+	static TFLOAT& InkedTime(APlomEntity& a_rHero) { return a_rHero.m_fInkedTime; }
+	static TFLOAT& SpinSprayTime(APlomEntity& a_rHero) { return a_rHero.m_fSpinSprayTime; }
+	static TINT32& AppliedSize(APlomEntity& a_rHero) { return a_rHero.m_iAppliedSize; }
+	static APlomEntity::APlomCollisionEventHandler& ContactHandler(APlomEntity& a_rHero)
+	{
+		return a_rHero.m_oCollisionEventHandler;
+	}
+	static APlomEntity::APlomPhysicsPlugin& Plugin(APlomEntity& a_rHero) { return a_rHero.m_oPhysicsPlugin; }
+	static void SetColour(APlomEntity& a_rHero, TINT a_iColour) { a_rHero.SetColourIndex(a_iColour); }
 };
 
 namespace HeroTest {
