@@ -45,6 +45,7 @@ public:
 	static Varen::TMaterial*& SplatMaterial(APlomEntity& a_rHero) { return a_rHero.m_pSplatMaterial; }
 	static Varen::TVector4& LastStepPosition(APlomEntity& a_rHero) { return a_rHero.m_vLastStepPosition; }
 	static TFLOAT& MovingTime(APlomEntity& a_rHero) { return a_rHero.m_fMovingTime; }
+	static TFLOAT& StuckTime(APlomEntity& a_rHero) { return a_rHero.m_fStuckTime; }
 	static TFLOAT& FloatTime(APlomEntity& a_rHero) { return a_rHero.m_fFloatTime; }
 	static void*& CurrentLandmark(APlomEntity& a_rHero) { return a_rHero.m_pCurrentLandmark; }
 	static void*& HotPlate(APlomEntity& a_rHero) { return a_rHero.m_pHotPlate; }
