@@ -291,6 +291,12 @@ public:
 	// Not built yet: ALandmarkInstance's flags word and the end of its painting.
 	virtual TUINT32 GetLandmarkFlags(void* /*a_pLandmark*/) { return 0; }
 	virtual void EndLandmarkPainting(void* /*a_pLandmark*/, TINT /*a_iTrigger*/, TBOOL /*a_bComplete*/) {}
+	// Not built yet: APlayerManager::GetCurrentCamera of the hero's player and
+	// AXYZViewportManager::GetViewportIndexForCamera (-1 for none).
+	virtual TINT GetPlayerViewport(APlomEntity*) { return -1; }
+	// Not built yet: TXUI's "lifelost.xur" scene (made on scene layer 20) given the hero by
+	// APlomLifeLostHud::Show and pushed.
+	virtual void ShowLifeLostScreen(APlomEntity*) {}
 
 private:
 	static APlomNeighbours* ms_pInstalled;

@@ -6,7 +6,9 @@
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
+#include "engine/Physics/TPhysicsKitConvert.h"
 #include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
+#include "platform/physics/KitRigidBody.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 
 namespace {
@@ -371,6 +373,15 @@ TEST_F(APlomEntityHazardsTest, StuckDeathComesOnlyInTheAirWithJumpHeldPastThree)
 			EXPECT_EQ(pHero->GetStuckTime(), 0.0f);
 		}
 	}
+}
+
+TEST_F(APlomEntityHazardsTest, ZeroKitVelocitiesClearsEvenATinyDriftAndLeavesABodyOutsideAlone)
+{
+	TPhysicsObjectContainer* pBody = m_pHero->GetBody();
+	pBody->m_body->SetLinearVelocity(Varen::ToKitVector(TVector4(1.0e-5f, 0.0f, 0.0f, 0.0f)));
+	APlomEntity::ZeroKitVelocities(pBody);
+	EXPECT_EQ(Velocity().x, 0.0f);
+	APlomEntity::ZeroKitVelocities(nullptr);
 }
 
 } // namespace
