@@ -462,6 +462,39 @@ public:
 	void MoveToRespawnPoint(const Varen::TVector4* a_pvPosition, const TINT* a_piPoints, const TINT* a_piColour);
 	void FinishRespawn();
 
+	// Motion (APlomEntity_Motion.cpp). Gravity of every launch arc, +y.
+	static constexpr TFLOAT LAUNCH_GRAVITY = 80.0f;
+	static constexpr TINT Z_ATTACKSTAGE_NONE = 0;
+	static constexpr TINT Z_ATTACKSTAGE_COUNT = 5;
+	// A signed stick value shaped by the common stick thresholds and curves; in [-1, 1].
+	static TFLOAT ShapeStickInput(TFLOAT a_fInput);
+	static TFLOAT ShapeStickInput(TFLOAT a_fInput, const PlomEntityCommonProperties& a_rCommon);
+	// Launch velocity from a_rvPos to a_rvTarget (gravity +y) at a trajectory angle above the
+	// horizontal, or at a speed; returns the flight time. No arc exists for coincident points, an
+	// angle outside (0, pi/2), a target the angle cannot reach, or a speed <= 0: the velocity is
+	// zero and the time 0, and the caller does not launch.
+	static TFLOAT CalcLaunchVelocityForAngle(TFLOAT a_fTrajectory, const Varen::TVector4& a_rvPos,
+	                                         const Varen::TVector4& a_rvTarget, TFLOAT a_fGravity,
+	                                         Varen::TVector4& a_rvVelocity);
+	static TFLOAT CalcLaunchVelocityForSpeed(const Varen::TVector4& a_rvPos, const Varen::TVector4& a_rvTarget,
+	                                         TFLOAT a_fSpeed, TFLOAT a_fGravity, Varen::TVector4& a_rvVelocity);
+	// The elevation of the straight line from a_rvPos to a_rvTarget, moved toward straight up by
+	// a_fBlend (0 .. 1).
+	static TFLOAT BlendLaunchAngle(const Varen::TVector4& a_rvPos, const Varen::TVector4& a_rvTarget, TFLOAT a_fBlend);
+	// Wall-jump direction (unit) from the wall normal and the stick's along and up values on the
+	// wall; false when the stick asks for no jump (along within +-0.5 and up not below -0.75).
+	static TBOOL CalcWallJumpDirection(const Varen::TVector4& a_rvWallNormal, TFLOAT a_fAlong, TFLOAT a_fUp,
+	                                   Varen::TVector4& a_rvDirection);
+	// STATE_STUCKWALL: the wall jump on "Jump" newly pressed, the stick given along and up the wall.
+	TBOOL TryWallJump(TFLOAT a_fAlong, TFLOAT a_fUp);
+	// The staged attack on another player's hero during a Z-jump flight; true when it is over.
+	TBOOL UpdateZPlayerAttack(TFLOAT a_fDeltaTime);
+	void ResetZPlayerAttack();
+	TBOOL IsZAttackingPlayer() const;
+	TINT GetZPlayerAttackStage() const { return m_iZPlayerAttackStage; }
+	// Rebuilds the body for m_iSize; on the ground the ball's bottom stays where it is.
+	void ApplySizeChange();
+
 	// When set the hero takes no harm (a console cheat; the player manager clears it).
 	static TBOOL ms_bInvincible;
 

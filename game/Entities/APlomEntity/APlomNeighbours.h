@@ -238,6 +238,26 @@ public:
 	virtual void EmitBurstDrop(APlomEntity*, const Varen::TVector4& /*a_rvStart*/,
 	                           const Varen::TVector4& /*a_rvVelocity*/, TFLOAT /*a_fSize*/) {}
 
+	// Motion (jump arcs, Z-jump flights, player attacks, size change):
+	// Not built yet: APlomZJumpComponent: the entity of its current target when that is an entity
+	// target (null otherwise), the hero's launch point and the target point it recorded at
+	// launch (false when no flight runs), its tracked target point, BeginFlight (false: refused)
+	// and OnSizeChanged.
+	virtual ABaseEntity* GetZJumpTargetEntity(APlomEntity*) { return TNULL; }
+	virtual TBOOL GetZJumpLaunchPoints(APlomEntity*, Varen::TVector4& /*a_rvLaunch*/, Varen::TVector4& /*a_rvTarget*/)
+	{
+		return TFALSE;
+	}
+	virtual Varen::TVector4 GetZJumpTrackedPoint(APlomEntity*) { return Varen::TVector4(0, 0, 0, 1); }
+	virtual void SetZJumpTrackedPoint(APlomEntity*, const Varen::TVector4&) {}
+	virtual TBOOL BeginZJumpFlight(APlomEntity*, TFLOAT /*a_fFlightTime*/) { return TTRUE; }
+	virtual void OnZJumpSizeChanged(APlomEntity*) {}
+	// Not built yet: APlomSoundComponent::PlayJump, PlaySizeUp and PlaySizeDown.
+	virtual void PlayJumpSound(APlomEntity*) {}
+	virtual void PlaySizeSound(APlomEntity*, TBOOL /*a_bUp*/) {}
+	// Not built yet: APlomSizeHud's "SizeChanging" / "EndSizeChanging" timeline.
+	virtual void PlaySizeChangeHud(APlomEntity*) {}
+
 private:
 	static APlomNeighbours* ms_pInstalled;
 };
