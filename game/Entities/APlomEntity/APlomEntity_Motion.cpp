@@ -324,7 +324,7 @@ void APlomEntity::ApplySizeChange()
 		// The bottom of the ball (y grows downwards) stays on the ground.
 		TVector4 vPosition = m_oPhysicsMatrix.GetTranslation();
 		vPosition.y += fOldRadius - pNew->m_fRadius;
-		m_oPhysicsMatrix.SetTranslation(vPosition);
+		SetBodyPosition(vPosition);
 		if ((m_uiFlags & BFLAG_RAINBOW) && rNeighbours.GetAnimState(this) == ANIMSTATE_RAINBOW)
 			m_vAnchorPosition = vPosition;
 	}
