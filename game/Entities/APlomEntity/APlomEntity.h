@@ -576,8 +576,6 @@ public:
 	void ResetZPlayerAttack();
 	TBOOL IsZAttackingPlayer() const;
 	TINT GetZPlayerAttackStage() const { return m_iZPlayerAttackStage; }
-	// Rebuilds the body for m_iSize; on the ground the ball's bottom stays where it is.
-	void ApplySizeChange();
 
 	// When set the hero takes no harm (a console cheat; the player manager clears it).
 	static TBOOL ms_bInvincible;
@@ -594,7 +592,8 @@ public:
 
 	// Operations the physics step and the contact handler call. Each one lives in the file of
 	// its subsystem; APlomEntity_StepHooks.cpp holds a placeholder for those not built yet.
-	// Size change (APlomEntity_Motion.cpp).
+	// Size change (APlomEntity_Motion.cpp): rebuilds the body for m_iSize; on the ground the
+	// ball's bottom stays where it is.
 	void ApplySizeChange();
 	// Hazards (APlomEntity_Hazards.cpp).
 	void EndElectrocution();

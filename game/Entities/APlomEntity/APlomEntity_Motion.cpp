@@ -19,9 +19,6 @@ using Varen::TVector4;
 namespace {
 
 constexpr TUINT32 BUTTON_JUMP = 0x1;
-// Contact-cache bits of the ground.
-constexpr TUINT32 CONTACT_GROUND = 0x8;
-constexpr TUINT32 CONTACT_PHYSICSGROUND = 0x20;
 // Layers the wall-jump ray tests.
 constexpr TUINT32 WALLJUMP_RAY_LAYERS = 129;
 // e - 1: the exponential curves reach 1 at the end of their range.

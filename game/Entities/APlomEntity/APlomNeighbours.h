@@ -107,8 +107,6 @@ public:
 	// Not built yet: the control reference of the hero's input step: its update and its reset.
 	virtual void UpdateControlReference(APlomEntity*, TFLOAT) {}
 	virtual void ResetControlReference(APlomEntity*) {}
-	// Not built yet: the hero's size change (body and model follow m_iSize).
-	virtual void ApplySizeChange(APlomEntity*) {}
 
 	// The hero's colour (APlomColourComponent):
 	// Not built yet: ALevelInformation's multiplayer-level test of the current level.

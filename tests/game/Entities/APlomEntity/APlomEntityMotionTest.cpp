@@ -21,7 +21,6 @@ constexpr TFLOAT FRAME = 1.0f / 60.0f;
 constexpr TFLOAT G = APlomEntity::LAUNCH_GRAVITY;
 constexpr TFLOAT PI = Varen::TMath::PI;
 constexpr TUINT32 BUTTON_JUMP = 0x1;
-constexpr TUINT32 CONTACT_GROUND = 0x8;
 constexpr TFLOAT ZJUMP_SPEED = 40.0f;
 constexpr TFLOAT WALLJUMP_DISTANCE = 12.0f;
 constexpr TFLOAT WALLJUMP_BLEND_DEGREES = 30.0f;
@@ -367,7 +366,8 @@ TEST_F(APlomEntityMotionTest, ASizeChangeOnTheGroundKeepsTheBottomOfTheBall)
 		APlomEntityTestAccess::Size(*m_pHero) = rCase.m_iFrom;
 		m_pHero->ApplySizeChange();
 		m_pHero->SetBodyPosition(TVector4(4, -3, 2, 1));
-		APlomEntityTestAccess::Motion(*m_pHero).m_uiContactFlags = rCase.m_bOnGround ? CONTACT_GROUND : 0;
+		APlomEntityTestAccess::Motion(*m_pHero).m_uiContactFlags =
+		    static_cast<TUINT16>(rCase.m_bOnGround ? TUINT32(APlomEntity::CONTACT_GROUND) : 0u);
 		m_oNeighbours.m_vecCalls.clear();
 
 		APlomEntityTestAccess::Size(*m_pHero) = rCase.m_iTo;
