@@ -571,6 +571,17 @@ public:
 	                                   Varen::TVector4& a_rvDirection);
 	// STATE_STUCKWALL: the wall jump on "Jump" newly pressed, the stick given along and up the wall.
 	TBOOL TryWallJump(TFLOAT a_fAlong, TFLOAT a_fUp);
+	// STATE_ROLL (or STATE_BALLISTIC while stuck): the jump on "Jump" newly pressed.
+	TBOOL TryJump(TFLOAT a_fDeltaTime);
+	// The launch toward the Z-jump component's target in its locked states, pushed off by
+	// a_rvPushOff x 0.2; false when refused (no arc, or the component refuses the flight).
+	TBOOL StartZJump(TFLOAT a_fDeltaTime, const Varen::TVector4& a_rvPushOff);
+	TBOOL TryZJumpFromLiquid(TFLOAT a_fDeltaTime);
+	TBOOL TryZJumpFromGround(TFLOAT a_fDeltaTime);
+	TBOOL TryZJumpFromWall(TFLOAT a_fDeltaTime);
+	TBOOL TryZJumpFromAir(TFLOAT a_fDeltaTime);
+	// A physics step of the Z-jump flight homing in on its target; true when the flight is over.
+	TBOOL UpdateZAttackFlight(TFLOAT a_fDeltaTime);
 	// The staged attack on another player's hero during a Z-jump flight; true when it is over.
 	TBOOL UpdateZPlayerAttack(TFLOAT a_fDeltaTime);
 	void ResetZPlayerAttack();
@@ -802,6 +813,10 @@ private:
 	void UpdateInkDrain(TFLOAT a_fDeltaTime);
 	void UpdateThreads();
 	void UpdateInteract();
+
+	// Motion: a sphere of the body's radius swept between two points on the Z-jump flight's
+	// layers; true on a hit, with the fraction of the way that is free.
+	TBOOL SweepBody(const Varen::TVector4& a_rvFrom, const Varen::TVector4& a_rvTo, TFLOAT& a_rfFraction) const;
 
 	friend class APlomEntityTestAccess;
 };

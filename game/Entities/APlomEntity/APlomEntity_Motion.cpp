@@ -10,6 +10,7 @@
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "engine/Physics/TPhysicsRay.h"
+#include "engine/Physics/TShapeBaseClass.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
@@ -19,8 +20,22 @@ using Varen::TVector4;
 namespace {
 
 constexpr TUINT32 BUTTON_JUMP = 0x1;
-// Layers the wall-jump ray tests.
+// Layers the wall-jump ray and the Z-jump flight's sweeps test.
 constexpr TUINT32 WALLJUMP_RAY_LAYERS = 129;
+constexpr TUINT32 ZFLIGHT_SWEEP_LAYERS = 131;
+constexpr TUINT32 SURFACE_SLIPPERY = APlomEntity::SURFACE_ICE | APlomEntity::SURFACE_ROCKSLIDE;
+constexpr TFLOAT JUMP_LIFT = 0.2f;
+constexpr TFLOAT MIN_CARRY_SPEED = 0.05f;
+constexpr TFLOAT ZJUMP_PUSHOFF = 0.2f;
+// A pressure switch whose up axis is within this of vertical lies flat.
+constexpr TFLOAT FLAT_SWITCH_Y = 0.8f;
+constexpr TFLOAT FLAT_SWITCH_BLEND = 0.2f;
+constexpr TFLOAT ZFLIGHT_ARRIVED_SQ = 0.5f;
+constexpr TFLOAT ZFLIGHT_RETARGET_SQ = 0.25f;
+constexpr TINT ANIMSTATE_TAKEOFF = 20;
+constexpr TINT ANIMSTATE_JUMP = 4;
+// Z-jump component states.
+constexpr TINT ZSTATE_ATTACKFLIGHT = 9;
 // e - 1: the exponential curves reach 1 at the end of their range.
 constexpr TFLOAT EXP_RANGE = 1.7182817f;
 constexpr TFLOAT MIN_STICK_SQ = 0.001f;
@@ -34,6 +49,22 @@ constexpr TFLOAT WALLJUMP_STANDOFF = 0.1f;
 constexpr TFLOAT SIZE_CHANGE_TIME = 0.6f;
 constexpr TINT RUMBLE_SIZECHANGE = 4;
 constexpr TINT ANIMSTATE_RAINBOW = 31;
+
+TBOOL IsLockedZState(TINT a_iState)
+{
+	return a_iState == 1 || a_iState == 4 || a_iState == 8 || a_iState == 10;
+}
+
+TBOOL SamePoint(const TVector4& a_rvA, const TVector4& a_rvB)
+{
+	return a_rvA.x == a_rvB.x && a_rvA.y == a_rvB.y && a_rvA.z == a_rvB.z;
+}
+
+TVector4 Lerp(const TVector4& a_rvFrom, const TVector4& a_rvTo, TFLOAT a_f)
+{
+	return TVector4(a_rvFrom.x + (a_rvTo.x - a_rvFrom.x) * a_f, a_rvFrom.y + (a_rvTo.y - a_rvFrom.y) * a_f,
+	                a_rvFrom.z + (a_rvTo.z - a_rvFrom.z) * a_f, 1.0f);
+}
 
 TFLOAT Sign(TFLOAT a_f)
 {
@@ -218,8 +249,6 @@ void APlomEntity::ResetZPlayerAttack()
 TBOOL APlomEntity::IsZAttackingPlayer() const
 {
 	APlomNeighbours& rNeighbours = APlomNeighbours::Get();
-	// The Z-jump component's attack flight.
-	constexpr TINT ZSTATE_ATTACKFLIGHT = 9;
 	if (GetZJumpState() != ZSTATE_ATTACKFLIGHT) return TFALSE;
 	ABaseEntity* pTarget = rNeighbours.GetZJumpTargetEntity(const_cast<APlomEntity*>(this));
 	return pTarget != TNULL && pTarget->IsFlagged(FLAG_Player);
@@ -339,4 +368,203 @@ void APlomEntity::ApplySizeChange()
 	rNeighbours.Rumble(this, RUMBLE_SIZECHANGE);
 	rNeighbours.PlaySizeSound(this, m_iSize >= m_iAppliedSize);
 	m_iAppliedSize = m_iSize;
+}
+
+TBOOL APlomEntity::TryJump(TFLOAT)
+{
+	const PlomEntityCommonProperties* pCommon = GetCommonProperties();
+	const PlomEntityProperties* pSize = FindSizeProperties(m_iSize);
+	Varen::TPhysicsManager* pPhysics = Varen::TPhysicsManager::GetSingleton();
+	if (pCommon == TNULL || pSize == TNULL || pPhysics == TNULL || m_pBody == TNULL) return TFALSE;
+	APlomNeighbours& rNeighbours = APlomNeighbours::Get();
+	if (m_fJumpGrace > 0.0f || m_iLeechbotsAttached > 0 || rNeighbours.GetAnimState(this) == 12) return TFALSE;
+	if (!(m_uiButtons & BUTTON_JUMP) || (m_uiPrevButtons & BUTTON_JUMP)) return TFALSE;
+	const TBOOL bSlippery = (m_oMotion.m_uiGroundSurface & SURFACE_SLIPPERY) != 0;
+	const TBOOL bGround = (m_oMotion.m_uiContactFlags & CONTACT_GROUND) && !bSlippery;
+	const TBOOL bStuck = m_fStuckTime > 0.4f && m_fMovingTime <= 0.0f;
+	const TBOOL bFromRoll = m_eState == STATE_ROLL && (bGround || (bStuck && !bSlippery));
+	const TBOOL bFromAir = m_eState == STATE_BALLISTIC && bStuck;
+	if (!bFromRoll && !bFromAir) return TFALSE;
+
+	const TBOOL bInked = CurrentColour() == COLOUR_INK;
+	TVector4 v;
+	pPhysics->GetLinearVelocity(m_pBody, v);
+	const TFLOAT fSpeed = v.Magnitude();
+	TVector4 vVelocity(0, 0, 0, 0);
+	if (fSpeed >= MIN_CARRY_SPEED) {
+		const TFLOAT fCarry = fSpeed * pCommon->m_fJumpCarryFactor * (bInked ? pCommon->m_fInkedPenalty : 1.0f);
+		vVelocity = TVector4(v.x / fSpeed * fCarry, 0.0f, v.z / fSpeed * fCarry, 0.0f);
+	}
+	// The old vertical velocity is dropped for the jump's own.
+	vVelocity.y = -(bInked ? pCommon->m_fInkedJumpSpeed : pCommon->m_fJumpSpeed);
+	TVector4 vLifted = GetBodyPosition();
+	vLifted.y -= JUMP_LIFT;
+	SetBodyPosition(vLifted);
+	SetLinearVelocity(vVelocity);
+	m_vLaunchPosition = vLifted;
+	m_vLaunchDirection = UnitOrZero(vVelocity);
+	m_uiFlags &= ~BFLAG_DESCENDING;
+	rNeighbours.PlayJumpSound(this);
+	rNeighbours.BeginZJumpFlight(this, 0.0f);
+	if (rNeighbours.GetAnimState(this) == ANIMSTATE_TAKEOFF) rNeighbours.SetAnimState(this, ANIMSTATE_JUMP);
+	m_fStretchTime = pSize->m_fLaunchStretchTime;
+	m_fJumpGrace = LAUNCH_GRACE;
+	SetState(STATE_BALLISTIC);
+	return TTRUE;
+}
+
+TBOOL APlomEntity::StartZJump(TFLOAT, const TVector4& a_rvPushOff)
+{
+	const PlomEntityCommonProperties* pCommon = GetCommonProperties();
+	const PlomEntityProperties* pSize = FindSizeProperties(m_iSize);
+	Varen::TPhysicsManager* pPhysics = Varen::TPhysicsManager::GetSingleton();
+	if (pCommon == TNULL || pSize == TNULL || pPhysics == TNULL || m_pBody == TNULL) return TFALSE;
+	APlomNeighbours& rNeighbours = APlomNeighbours::Get();
+	const TINT iZState = GetZJumpState();
+	if (!IsLockedZState(iZState)) return TFALSE;
+	TVector4 vTarget;
+	TFLOAT fHeightOffset = 0.0f;
+	if (!rNeighbours.GetZJumpTargetPosition(this, vTarget, fHeightOffset)) return TFALSE;
+	vTarget.y -= fHeightOffset;
+	vTarget.w = 1.0f;
+	const TVector4 vBody = GetBodyPosition();
+	const TVector4 vStart(vBody.x + a_rvPushOff.x * ZJUMP_PUSHOFF, vBody.y + a_rvPushOff.y * ZJUMP_PUSHOFF,
+	                      vBody.z + a_rvPushOff.z * ZJUMP_PUSHOFF, 1.0f);
+
+	TVector4 vVelocity(0, 0, 0, 0);
+	TFLOAT fTime = 0.0f;
+	ABaseEntity* pEntity = rNeighbours.GetZJumpTargetEntity(this);
+	const TBOOL bSwitch = iZState == 8 && pEntity != TNULL && rNeighbours.IsPressureSwitch(pEntity);
+	if (bSwitch && pEntity->GetTransform().m_f22 > FLAT_SWITCH_Y) {
+		// A switch lying flat is landed on from above.
+		fTime = CalcLaunchVelocityForAngle(BlendLaunchAngle(vStart, vTarget, FLAT_SWITCH_BLEND), vStart, vTarget,
+		                                   LAUNCH_GRAVITY, vVelocity);
+		if (fTime <= 0.0f) return TFALSE;
+	} else if (!SamePoint(vStart, vTarget) || (iZState == 8 && !bSwitch)) {
+		// (Otherwise the hero is already there: the flight ends at once with no arc.)
+		fTime = CalcLaunchVelocityForSpeed(vStart, vTarget, pCommon->m_fZJumpSpeed, LAUNCH_GRAVITY, vVelocity);
+		if (fTime <= 0.0f) return TFALSE;
+	}
+	if (iZState == 8)
+		rNeighbours.PlayJumpSound(this);
+	else if (fTime > 0.0f)
+		rNeighbours.PlayZJumpSound(this, fTime);
+	if (!rNeighbours.BeginZJumpFlight(this, fTime)) return TFALSE;
+
+	TASSERT_SITE(m_eState != STATE_DEAD, "STATE_DEAD != m_eState", "TASSERT");
+	SetBodyPosition(vStart);
+	TVector4 vAngular;
+	pPhysics->GetAngularVelocity(m_pBody, vAngular);
+	pPhysics->RemoveBody(m_pBody, TTRUE);
+	pPhysics->AddBody(m_pBody);
+	SetKitVelocities(vVelocity, vAngular);
+	m_vLaunchPosition = vStart;
+	m_vLaunchDirection = UnitOrZero(vVelocity);
+	m_uiFlags &= ~BFLAG_DESCENDING;
+	m_fStretchTime = pSize->m_fLaunchStretchTime;
+	m_fJumpGrace = LAUNCH_GRACE;
+	return TTRUE;
+}
+
+TBOOL APlomEntity::TryZJumpFromLiquid(TFLOAT a_fDeltaTime)
+{
+	if (m_eState != STATE_FLOAT || (m_uiFlags & BFLAG_FLOATJUMP)) return TFALSE;
+	if (!(m_uiButtons & BUTTON_JUMP) || (m_uiPrevButtons & BUTTON_JUMP)) return TFALSE;
+	if (!StartZJump(a_fDeltaTime, TVector4(0, 0, 0, 0))) return TFALSE;
+	m_uiFlags |= BFLAG_FLOATJUMP;
+	return TTRUE;
+}
+
+TBOOL APlomEntity::TryZJumpFromGround(TFLOAT a_fDeltaTime)
+{
+	if (m_eState != STATE_ROLL || !IsLockedZState(GetZJumpState())) return TFALSE;
+	if (!(m_uiButtons & BUTTON_JUMP) || (m_uiPrevButtons & BUTTON_JUMP)) return TFALSE;
+	if (!(m_oMotion.m_uiContactFlags & CONTACT_GROUND) || (m_oMotion.m_uiGroundSurface & SURFACE_SLIPPERY)) return TFALSE;
+	if (m_fJumpGrace > 0.0f || m_iLeechbotsAttached > 0) return TFALSE;
+	if (!StartZJump(a_fDeltaTime, m_oMotion.m_vContactNormal)) return TFALSE;
+	SetState(STATE_BALLISTIC);
+	return TTRUE;
+}
+
+TBOOL APlomEntity::TryZJumpFromWall(TFLOAT a_fDeltaTime)
+{
+	if (m_eState != STATE_STUCKWALL) return TFALSE;
+	if (!(m_uiButtons & BUTTON_JUMP) || (m_uiPrevButtons & BUTTON_JUMP)) return TFALSE;
+	if (!StartZJump(a_fDeltaTime, m_oMotion.m_vWallNormal)) return TFALSE;
+	SetState(STATE_BALLISTIC);
+	return TTRUE;
+}
+
+TBOOL APlomEntity::TryZJumpFromAir(TFLOAT a_fDeltaTime)
+{
+	if (m_eState != STATE_BALLISTIC || m_iLeechbotsAttached > 0) return TFALSE;
+	if (!(m_uiButtons & BUTTON_JUMP) || (m_uiPrevButtons & BUTTON_JUMP)) return TFALSE;
+	if (!StartZJump(a_fDeltaTime, TVector4(0, 0, 0, 0))) return TFALSE;
+	SetState(STATE_BALLISTIC);
+	return TTRUE;
+}
+
+TBOOL APlomEntity::SweepBody(const TVector4& a_rvFrom, const TVector4& a_rvTo, TFLOAT& a_rfFraction) const
+{
+	a_rfFraction = 1.0f;
+	Varen::TPhysicsManager* pPhysics = Varen::TPhysicsManager::GetSingleton();
+	const PlomEntityProperties* pSize = FindSizeProperties(m_iSize);
+	if (pPhysics == TNULL || pSize == TNULL || SamePoint(a_rvFrom, a_rvTo)) return TFALSE;
+	const Varen::TSphereData oSphere(pSize->m_fRadius);
+	Varen::TMatrix44 oStart = Varen::TMatrix44::IDENTITY;
+	oStart.SetTranslation(a_rvFrom);
+	Varen::TPhysicsContact oHit;
+	if (!pPhysics->SweepShape(oSphere, oStart, a_rvTo, ZFLIGHT_SWEEP_LAYERS, oHit)) return TFALSE;
+	a_rfFraction = std::clamp(oHit.m_fFraction, 0.0f, 1.0f);
+	return TTRUE;
+}
+
+TBOOL APlomEntity::UpdateZAttackFlight(TFLOAT a_fDeltaTime)
+{
+	APlomNeighbours& rNeighbours = APlomNeighbours::Get();
+	const PlomEntityCommonProperties* pCommon = GetCommonProperties();
+	TVector4 vTarget;
+	TFLOAT fHeightOffset = 0.0f;
+	if (pCommon == TNULL || !rNeighbours.GetZJumpTargetPosition(this, vTarget, fHeightOffset)) return TTRUE;
+	ABaseEntity* pEntity = rNeighbours.GetZJumpTargetEntity(this);
+	if (pEntity != TNULL && pEntity->IsFlagged(FLAG_Player)) return UpdateZPlayerAttack(a_fDeltaTime);
+	if (pEntity != TNULL && pEntity->IsFlagged(FLAG_Dead)) return TTRUE;
+	vTarget.y -= fHeightOffset;
+	vTarget.w = 1.0f;
+	const TVector4 vBody = GetBodyPosition();
+	if ((vTarget - vBody).MagnitudeSq() < ZFLIGHT_ARRIVED_SQ) return TTRUE;
+
+	TFLOAT fElapsed = 0.0f;
+	TFLOAT fTotal = 0.0f;
+	rNeighbours.GetZJumpFlightTime(this, fElapsed, fTotal);
+	TFLOAT fFraction = 1.0f;
+	if (fElapsed >= fTotal || fTotal < 1e-5f) {
+		// Time is up: the rest of the way at once, as far as the way is free.
+		SweepBody(vBody, vTarget, fFraction);
+		SetBodyPosition(Lerp(vBody, vTarget, fFraction));
+		return TTRUE;
+	}
+	const TVector4 vTracked = rNeighbours.GetZJumpTrackedPoint(this);
+	if ((vTarget - vTracked).MagnitudeSq() <= ZFLIGHT_RETARGET_SQ && !(m_uiFlags & BFLAG_PHYSICSCONTACT)) return TFALSE;
+
+	// Re-aim the arc from the launch point and put the body where the new arc is now.
+	TVector4 vVelocity;
+	const TFLOAT fTime =
+	    CalcLaunchVelocityForSpeed(m_vLaunchPosition, vTarget, pCommon->m_fZJumpSpeed, LAUNCH_GRAVITY, vVelocity);
+	if (fTime <= 0.0f) return TFALSE;
+	const TFLOAT r = fElapsed / fTotal;
+	TFLOAT t = r * fTime;
+	TVector4 vOnArc(m_vLaunchPosition.x + (vTarget.x - m_vLaunchPosition.x) * r,
+	                m_vLaunchPosition.y + vVelocity.y * t + 0.5f * LAUNCH_GRAVITY * t * t,
+	                m_vLaunchPosition.z + (vTarget.z - m_vLaunchPosition.z) * r, 1.0f);
+	if (SweepBody(vBody, vOnArc, fFraction)) {
+		vOnArc = Lerp(vBody, vOnArc, fFraction);
+		t *= fFraction;
+	}
+	SetBodyPosition(vOnArc);
+	m_vLaunchDirection = UnitOrZero(vVelocity);
+	vVelocity.y += LAUNCH_GRAVITY * t;
+	SetLinearVelocity(vVelocity);
+	rNeighbours.SetZJumpTrackedPoint(this, vTarget);
+	return TFALSE;
 }

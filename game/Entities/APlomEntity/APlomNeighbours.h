@@ -249,9 +249,21 @@ public:
 	virtual Varen::TVector4 GetZJumpTrackedPoint(APlomEntity*) { return Varen::TVector4(0, 0, 0, 1); }
 	virtual void SetZJumpTrackedPoint(APlomEntity*, const Varen::TVector4&) {}
 	virtual TBOOL BeginZJumpFlight(APlomEntity*, TFLOAT /*a_fFlightTime*/) { return TTRUE; }
+	// Not built yet: APlomZJumpComponent: its current target's position and height offset (false
+	// without a current target), and the flight's elapsed and total time.
+	virtual TBOOL GetZJumpTargetPosition(APlomEntity*, Varen::TVector4& /*a_rvPosition*/, TFLOAT& a_rfHeightOffset)
+	{
+		a_rfHeightOffset = 0.0f;
+		return TFALSE;
+	}
+	virtual void GetZJumpFlightTime(APlomEntity*, TFLOAT& a_rfElapsed, TFLOAT& a_rfTotal) { a_rfElapsed = a_rfTotal = 0.0f; }
+	// Not built yet: APropSwitchPressure's exact class test.
+	virtual TBOOL IsPressureSwitch(ABaseEntity*) { return TFALSE; }
 	virtual void OnZJumpSizeChanged(APlomEntity*) {}
-	// Not built yet: APlomSoundComponent::PlayJump, PlaySizeUp and PlaySizeDown.
+	// Not built yet: APlomSoundComponent::PlayJump, PlayZJump (with the flight time), PlaySizeUp
+	// and PlaySizeDown.
 	virtual void PlayJumpSound(APlomEntity*) {}
+	virtual void PlayZJumpSound(APlomEntity*, TFLOAT /*a_fFlightTime*/) {}
 	virtual void PlaySizeSound(APlomEntity*, TBOOL /*a_bUp*/) {}
 	// Not built yet: APlomSizeHud's "SizeChanging" / "EndSizeChanging" timeline.
 	virtual void PlaySizeChangeHud(APlomEntity*) {}

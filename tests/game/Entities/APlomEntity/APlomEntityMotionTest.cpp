@@ -241,16 +241,39 @@ public:
 	}
 	TVector4 GetZJumpTrackedPoint(APlomEntity*) override { return m_vTracked; }
 	void SetZJumpTrackedPoint(APlomEntity*, const TVector4& a_rvPoint) override { m_vTracked = a_rvPoint; }
-	TBOOL BeginZJumpFlight(APlomEntity*, TFLOAT) override
+	TBOOL BeginZJumpFlight(APlomEntity*, TFLOAT a_fTime) override
 	{
-		Record("BeginFlight");
-		return TTRUE;
+		Record("BeginFlight " + std::to_string(a_fTime));
+		return !m_bRefuseFlight;
 	}
 	void OnZJumpSizeChanged(APlomEntity*) override { Record("ZJumpSizeChanged"); }
 	void PlayJumpSound(APlomEntity*) override { Record("JumpSound"); }
 	void PlaySizeSound(APlomEntity*, TBOOL a_bUp) override { Record(a_bUp ? "SizeUp" : "SizeDown"); }
 	void Rumble(APlomEntity*, TINT a_iPattern) override { Record("Rumble " + std::to_string(a_iPattern)); }
 
+	TINT GetZJumpState(APlomEntity*) override { return m_iZState; }
+	TBOOL GetZJumpTargetPosition(APlomEntity*, TVector4& a_rvPosition, TFLOAT& a_rfHeightOffset) override
+	{
+		a_rvPosition = m_vTargetPosition;
+		a_rfHeightOffset = m_fHeightOffset;
+		return m_bHasTarget;
+	}
+	void GetZJumpFlightTime(APlomEntity*, TFLOAT& a_rfElapsed, TFLOAT& a_rfTotal) override
+	{
+		a_rfElapsed = m_fElapsed;
+		a_rfTotal = m_fTotal;
+	}
+	TBOOL IsPressureSwitch(ABaseEntity* a_pEntity) override { return a_pEntity == m_pSwitch; }
+	void PlayZJumpSound(APlomEntity*, TFLOAT) override { Record("ZJumpSound"); }
+
+	TINT m_iZState = 0;
+	TBOOL m_bHasTarget = TFALSE;
+	TVector4 m_vTargetPosition = TVector4(0, 0, 0, 1);
+	TFLOAT m_fHeightOffset = 0.0f;
+	TFLOAT m_fElapsed = 0.0f;
+	TFLOAT m_fTotal = 0.0f;
+	ABaseEntity* m_pSwitch = TNULL;
+	TBOOL m_bRefuseFlight = TFALSE;
 	ABaseEntity* m_pTarget = TNULL;
 	TVector4 m_vLaunch = TVector4(0, 0, 0, 1);
 	TVector4 m_vLaunchTarget = TVector4(0, 0, 0, 1);
@@ -475,6 +498,152 @@ TEST_F(APlomEntityWallJumpTest, AJumpWhosePathHitsGeometryStopsARadiusShortOfThe
 	ASSERT_TRUE(m_pHero->TryWallJump(0.0f, -1.0f));
 	const TFLOAT fRadius = 1.0f;
 	ExpectNear(Landing(TVector4(0, 0, 0, 1)), TVector4(5.0f - fRadius, 0, 0, 1), 1e-2f);
+}
+
+TEST_F(APlomEntityMotionTest, AJumpCarriesPartOfTheSpeedAndIsRefusedOnIceOrDuringTheGrace)
+{
+	const PlomEntityCommonProperties* pCommon = APlomEntity::GetCommonProperties();
+	struct Case
+	{
+		const char* m_szName;
+		TUINT32 m_uiGroundSurface;
+		TFLOAT m_fGrace;
+		TBOOL m_bJumps;
+	};
+	const Case aCases[] = {
+	    {"ground", 0, 0.0f, TTRUE},
+	    {"ice", APlomEntity::SURFACE_ICE, 0.0f, TFALSE},
+	    {"rockslide", APlomEntity::SURFACE_ROCKSLIDE, 0.0f, TFALSE},
+	    {"grace", 0, 0.03f, TFALSE},
+	};
+	for (const Case& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_szName);
+		m_pHero->SetBodyPosition(TVector4(0, 0, 0, 1));
+		Varen::TPhysicsManager::SetLinearVelocity(m_pHero->GetBody(), TVector4(6, 3, 8, 0));
+		APlomEntityTestAccess::State(*m_pHero) = APlomEntity::STATE_ROLL;
+		APlomEntityTestAccess::Buttons(*m_pHero) = BUTTON_JUMP;
+		APlomEntity::CollisionCache& rMotion = APlomEntityTestAccess::Motion(*m_pHero);
+		rMotion.m_uiContactFlags = APlomEntity::CONTACT_GROUND;
+		rMotion.m_uiGroundSurface = rCase.m_uiGroundSurface;
+		APlomEntityTestAccess::JumpGrace(*m_pHero) = rCase.m_fGrace;
+
+		ASSERT_EQ(m_pHero->TryJump(FRAME), rCase.m_bJumps);
+		if (!rCase.m_bJumps) {
+			EXPECT_EQ(m_pHero->GetPlomState(), APlomEntity::STATE_ROLL);
+			continue;
+		}
+		EXPECT_EQ(m_pHero->GetPlomState(), APlomEntity::STATE_BALLISTIC);
+		ExpectNear(m_pHero->GetBodyPosition(), TVector4(0, -0.2f, 0, 1), 1e-5f);
+		// Speed |(6, 3, 8)| carried along its horizontal direction; the vertical one replaced.
+		const TFLOAT fSpeed = std::sqrt(109.0f) * pCommon->m_fJumpCarryFactor;
+		ExpectNear(Velocity(m_pHero), TVector4(6 / std::sqrt(109.0f) * fSpeed, -pCommon->m_fJumpSpeed,
+		                                       8 / std::sqrt(109.0f) * fSpeed, 0), 1e-3f);
+		EXPECT_EQ(m_oNeighbours.CallsStartingWith("BeginFlight 0").size(), 1u);
+		m_oNeighbours.m_vecCalls.clear();
+	}
+}
+
+TEST_F(APlomEntityMotionTest, AZJumpToAFlatPressureSwitchTakesTheAngledArcAndOtherTargetsTheSpeedArc)
+{
+	APlomEntity* pEntity = m_oLevel.CreateHero();
+	ASSERT_NE(pEntity, nullptr);
+	const TVector4 vTarget(12, 4, 5, 1);
+	for (const TBOOL bSwitch : {TTRUE, TFALSE}) {
+		SCOPED_TRACE(bSwitch ? "switch" : "entity");
+		m_pHero->SetBodyPosition(TVector4(0, 0, 0, 1));
+		m_oNeighbours.m_iZState = 8;
+		m_oNeighbours.m_bHasTarget = TTRUE;
+		m_oNeighbours.m_vTargetPosition = TVector4(12, 5, 5, 1);
+		m_oNeighbours.m_fHeightOffset = 1.0f;
+		m_oNeighbours.m_pTarget = pEntity;
+		m_oNeighbours.m_pSwitch = bSwitch ? pEntity : TNULL;
+		// Pushed off the ground (normal up) by 0.2.
+		const TVector4 vStart(0, -0.2f, 0, 1);
+		ASSERT_TRUE(m_pHero->StartZJump(FRAME, TVector4(0, -1, 0, 0)));
+		ExpectNear(m_pHero->GetBodyPosition(), vStart, 1e-5f);
+		TVector4 vExpected;
+		const TFLOAT fTime =
+		    bSwitch ? APlomEntity::CalcLaunchVelocityForAngle(APlomEntity::BlendLaunchAngle(vStart, vTarget, 0.2f),
+		                                                      vStart, vTarget, G, vExpected)
+		            : APlomEntity::CalcLaunchVelocityForSpeed(vStart, vTarget, ZJUMP_SPEED, G, vExpected);
+		ASSERT_GT(fTime, 0.0f);
+		const TVector4 v = Velocity(m_pHero);
+		ExpectNear(v, vExpected, 1e-3f);
+		ExpectNear(ArcPoint(vStart, v, fTime), vTarget, 1e-2f);
+		EXPECT_EQ(m_oNeighbours.CallsStartingWith("BeginFlight " + std::to_string(fTime)).size(), 1u);
+		m_oNeighbours.m_vecCalls.clear();
+	}
+	m_oLevel.DestroyHero(pEntity);
+}
+
+TEST_F(APlomEntityMotionTest, AZJumpTheComponentRefusesOrWithoutAnArcLeavesTheBodyAlone)
+{
+	struct Case
+	{
+		const char* m_szName;
+		TINT m_iZState;
+		TBOOL m_bHasTarget;
+		TBOOL m_bRefuse;
+	};
+	const Case aCases[] = {
+	    {"refused flight", 1, TTRUE, TTRUE},
+	    {"no target", 8, TFALSE, TFALSE},
+	    {"not locked", 5, TTRUE, TFALSE},
+	};
+	for (const Case& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_szName);
+		m_pHero->SetBodyPosition(TVector4(0, 0, 0, 1));
+		Varen::TPhysicsManager::SetLinearVelocity(m_pHero->GetBody(), TVector4(1, 2, 3, 0));
+		m_oNeighbours.m_iZState = rCase.m_iZState;
+		m_oNeighbours.m_bHasTarget = rCase.m_bHasTarget;
+		m_oNeighbours.m_vTargetPosition = TVector4(10, 0, 0, 1);
+		m_oNeighbours.m_bRefuseFlight = rCase.m_bRefuse;
+		EXPECT_FALSE(m_pHero->StartZJump(FRAME, TVector4(0, -1, 0, 0)));
+		ExpectNear(m_pHero->GetBodyPosition(), TVector4(0, 0, 0, 1), 0.0f);
+		ExpectNear(Velocity(m_pHero), TVector4(1, 2, 3, 0), 1e-5f);
+	}
+}
+
+TEST_F(APlomEntityMotionTest, AZJumpFlightWhoseTimeIsUpGoesToTheTargetAsFarAsTheWayIsFree)
+{
+	m_oNeighbours.m_bHasTarget = TTRUE;
+	m_oNeighbours.m_fElapsed = 1.0f;
+	m_oNeighbours.m_fTotal = 1.0f;
+	m_oNeighbours.m_vTargetPosition = TVector4(8, 0, 0, 1);
+	m_pHero->SetBodyPosition(TVector4(0, 0, 0, 1));
+	EXPECT_TRUE(m_pHero->UpdateZAttackFlight(FRAME));
+	ExpectNear(m_pHero->GetBodyPosition(), TVector4(8, 0, 0, 1), 1e-4f);
+
+	// A box whose near face is 5 along +x: the ball (radius 1) stops against it.
+	m_oLevel.AddFloor(10.0f, -5.0f, 0.0f, 0);
+	m_pHero->SetBodyPosition(TVector4(0, 0, 0, 1));
+	EXPECT_TRUE(m_pHero->UpdateZAttackFlight(FRAME));
+	ExpectNear(m_pHero->GetBodyPosition(), TVector4(4, 0, 0, 1), 0.05f);
+}
+
+TEST_F(APlomEntityMotionTest, AZJumpFlightReAimsFromTheLaunchPointWhenTheTargetMoves)
+{
+	const TVector4 vLaunch(0, 0, 0, 1);
+	const TVector4 vTarget(20, 0, 0, 1);
+	APlomEntityTestAccess::LaunchPosition(*m_pHero) = vLaunch;
+	m_pHero->SetBodyPosition(TVector4(5, -3, 0, 1));
+	m_oNeighbours.m_bHasTarget = TTRUE;
+	m_oNeighbours.m_vTargetPosition = vTarget;
+	m_oNeighbours.m_fElapsed = 0.25f;
+	m_oNeighbours.m_fTotal = 1.0f;
+	// The tracked point is the old target: the flight moves to the new arc a quarter along.
+	m_oNeighbours.m_vTracked = TVector4(15, 0, 0, 1);
+	EXPECT_FALSE(m_pHero->UpdateZAttackFlight(FRAME));
+	TVector4 v;
+	const TFLOAT fTime = APlomEntity::CalcLaunchVelocityForSpeed(vLaunch, vTarget, ZJUMP_SPEED, G, v);
+	ExpectNear(m_pHero->GetBodyPosition(), ArcPoint(vLaunch, v, 0.25f * fTime), 1e-4f);
+	ExpectNear(Velocity(m_pHero), TVector4(v.x, v.y + G * 0.25f * fTime, v.z, 0), 1e-3f);
+	ExpectNear(m_oNeighbours.m_vTracked, vTarget, 0.0f);
+
+	// A target that stays put leaves the body to its flight.
+	m_pHero->SetBodyPosition(TVector4(6, -3, 0, 1));
+	EXPECT_FALSE(m_pHero->UpdateZAttackFlight(FRAME));
+	ExpectNear(m_pHero->GetBodyPosition(), TVector4(6, -3, 0, 1), 0.0f);
 }
 
 } // namespace
