@@ -585,6 +585,48 @@ public:
 	TFLOAT GetStuckTime() const { return m_fStuckTime; }
 	TFLOAT GetZappedTime() const { return m_fZappedTime; }
 
+	// Motion (APlomEntity_Motion.cpp). Gravity of every launch arc, +y.
+	static constexpr TFLOAT LAUNCH_GRAVITY = 80.0f;
+	static constexpr TINT Z_ATTACKSTAGE_NONE = 0;
+	static constexpr TINT Z_ATTACKSTAGE_COUNT = 5;
+	// A signed stick value shaped by the common stick thresholds and curves; in [-1, 1].
+	static TFLOAT ShapeStickInput(TFLOAT a_fInput);
+	static TFLOAT ShapeStickInput(TFLOAT a_fInput, const PlomEntityCommonProperties& a_rCommon);
+	// Launch velocity from a_rvPos to a_rvTarget (gravity +y) at a trajectory angle above the
+	// horizontal, or at a speed; returns the flight time. No arc exists for coincident points, an
+	// angle outside (0, pi/2), a target the angle cannot reach, or a speed <= 0: the velocity is
+	// zero and the time 0, and the caller does not launch.
+	static TFLOAT CalcLaunchVelocityForAngle(TFLOAT a_fTrajectory, const Varen::TVector4& a_rvPos,
+	                                         const Varen::TVector4& a_rvTarget, TFLOAT a_fGravity,
+	                                         Varen::TVector4& a_rvVelocity);
+	static TFLOAT CalcLaunchVelocityForSpeed(const Varen::TVector4& a_rvPos, const Varen::TVector4& a_rvTarget,
+	                                         TFLOAT a_fSpeed, TFLOAT a_fGravity, Varen::TVector4& a_rvVelocity);
+	// The elevation of the straight line from a_rvPos to a_rvTarget, moved toward straight up by
+	// a_fBlend (0 .. 1).
+	static TFLOAT BlendLaunchAngle(const Varen::TVector4& a_rvPos, const Varen::TVector4& a_rvTarget, TFLOAT a_fBlend);
+	// Wall-jump direction (unit) from the wall normal and the stick's along and up values on the
+	// wall; false when the stick asks for no jump (along within +-0.5 and up not below -0.75).
+	static TBOOL CalcWallJumpDirection(const Varen::TVector4& a_rvWallNormal, TFLOAT a_fAlong, TFLOAT a_fUp,
+	                                   Varen::TVector4& a_rvDirection);
+	// STATE_STUCKWALL: the wall jump on "Jump" newly pressed, the stick given along and up the wall.
+	TBOOL TryWallJump(TFLOAT a_fAlong, TFLOAT a_fUp);
+	// STATE_ROLL (or STATE_BALLISTIC while stuck): the jump on "Jump" newly pressed.
+	TBOOL TryJump(TFLOAT a_fDeltaTime);
+	// The launch toward the Z-jump component's target in its locked states, pushed off by
+	// a_rvPushOff x 0.2; false when refused (no arc, or the component refuses the flight).
+	TBOOL StartZJump(TFLOAT a_fDeltaTime, const Varen::TVector4& a_rvPushOff);
+	TBOOL TryZJumpFromLiquid(TFLOAT a_fDeltaTime);
+	TBOOL TryZJumpFromGround(TFLOAT a_fDeltaTime);
+	TBOOL TryZJumpFromWall(TFLOAT a_fDeltaTime);
+	TBOOL TryZJumpFromAir(TFLOAT a_fDeltaTime);
+	// A physics step of the Z-jump flight homing in on its target; true when the flight is over.
+	TBOOL UpdateZAttackFlight(TFLOAT a_fDeltaTime);
+	// The staged attack on another player's hero during a Z-jump flight; true when it is over.
+	TBOOL UpdateZPlayerAttack(TFLOAT a_fDeltaTime);
+	void ResetZPlayerAttack();
+	TBOOL IsZAttackingPlayer() const;
+	TINT GetZPlayerAttackStage() const { return m_iZPlayerAttackStage; }
+
 	// When set the hero takes no harm (a console cheat; the player manager clears it).
 	static TBOOL ms_bInvincible;
 
@@ -600,7 +642,8 @@ public:
 
 	// Operations the physics step and the contact handler call. Each one lives in the file of
 	// its subsystem; APlomEntity_StepHooks.cpp holds a placeholder for those not built yet.
-	// Size change (APlomEntity_Motion.cpp).
+	// Size change (APlomEntity_Motion.cpp): rebuilds the body for m_iSize; on the ground the
+	// ball's bottom stays where it is.
 	void ApplySizeChange();
 	// Hazards (APlomEntity_Hazards.cpp).
 	void EndElectrocution();
@@ -820,6 +863,10 @@ private:
 	void StartSlotFromTemplate(TINT a_iSlot, TINT a_iTemplate, const Varen::TVector4& a_rvAt);
 	// Moves the running instance of a slot to a point; nothing for an empty slot.
 	void MoveEffectSlot(TINT a_iSlot, const Varen::TVector4& a_rvAt);
+
+	// Motion: a sphere of the body's radius swept between two points on the Z-jump flight's
+	// layers; true on a hit, with the fraction of the way that is free.
+	TBOOL SweepBody(const Varen::TVector4& a_rvFrom, const Varen::TVector4& a_rvTo, TFLOAT& a_rfFraction) const;
 
 	friend class APlomEntityTestAccess;
 };

@@ -55,7 +55,6 @@ constexpr TFLOAT BOSS_EXIT_DISTANCE = 5.0f;
 constexpr TFLOAT BOSS_EXIT_FORCE = 2000.0f;
 constexpr TFLOAT LANDMARK_EXIT_DISTANCE = 2.0f;
 constexpr TUINT32 LANDMARK_FLAG_NOHUD = 0x4000;
-constexpr TFLOAT LAUNCH_GRAVITY = 80.0f;
 
 Varen::TRandom& HazardRandom()
 {
@@ -71,29 +70,6 @@ const PlomEntityCommonProperties* Common()
 TVector4 Scaled(const TVector4& a_rv, TFLOAT a_fScale)
 {
 	return TVector4(a_rv.x * a_fScale, a_rv.y * a_fScale, a_rv.z * a_fScale, 1.0f);
-}
-
-// The velocity that carries a body from a_rvFrom to a_rvTo when thrown a_fAngle above the
-// horizontal under gravity a_fGravity along +y (y grows downwards). False when no such throw
-// exists (coincident points, a target the angle cannot reach, an angle outside (0, pi/2)).
-TBOOL LaunchVelocityForAngle(TFLOAT a_fAngle, const TVector4& a_rvFrom, const TVector4& a_rvTo, TFLOAT a_fGravity,
-                             TVector4& a_rvOut)
-{
-	TFLOAT fDx = a_rvTo.x - a_rvFrom.x;
-	TFLOAT fDz = a_rvTo.z - a_rvFrom.z;
-	TFLOAT fD = Varen::TMath::Sqrt(fDx * fDx + fDz * fDz);
-	// Height gained, upwards positive.
-	TFLOAT fH = a_rvFrom.y - a_rvTo.y;
-	if (!(a_fAngle > 0.0f && a_fAngle < Varen::TMath::HALF_PI) || fD <= 0.0f) return TFALSE;
-	TFLOAT fCos = Varen::TMath::Cos(a_fAngle);
-	TFLOAT fSin = Varen::TMath::Sin(a_fAngle);
-	TFLOAT fRise = fD * fSin / fCos - fH;
-	if (fRise <= 0.0f) return TFALSE;
-	TFLOAT fSpeedSq = a_fGravity * fD * fD / (2.0f * fCos * fCos * fRise);
-	if (!(fSpeedSq > 0.0f)) return TFALSE;
-	TFLOAT fSpeed = Varen::TMath::Sqrt(fSpeedSq);
-	a_rvOut.Set(fDx / fD * fSpeed * fCos, -fSpeed * fSin, fDz / fD * fSpeed * fCos, 1.0f);
-	return TTRUE;
 }
 
 } // namespace
@@ -469,8 +445,8 @@ void APlomEntity::EndLandmark(TBOOL a_bComplete)
 		// A fifth of the way towards vertical.
 		const TFLOAT fSteeper = fAngle + 0.2f * (Varen::TMath::HALF_PI - fAngle);
 		TVector4 vVelocity;
-		// A path that cannot be thrown leaves the body still at the start.
-		if (!LaunchVelocityForAngle(fSteeper, vStart, vTarget, LAUNCH_GRAVITY, vVelocity))
+		// A path no throw can follow (coincident points) leaves the body still at the start.
+		if (CalcLaunchVelocityForAngle(fSteeper, vStart, vTarget, LAUNCH_GRAVITY, vVelocity) <= 0.0f)
 			vVelocity.Set(0.0f, 0.0f, 0.0f, 1.0f);
 		if (m_pBody != TNULL) {
 			Varen::TPhysicsManager::SetLinearVelocity(m_pBody, vVelocity);

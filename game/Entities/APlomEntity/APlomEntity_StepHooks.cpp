@@ -6,18 +6,6 @@
 
 using Varen::TVector4;
 
-// Size change.
-
-void APlomEntity::ApplySizeChange()
-{
-	// Not built yet: APlomEntity::ApplySizeChange (the body and model follow m_iSize).
-	APlomNeighbours::Get().ApplySizeChange(this);
-}
-
-
-
-
-
 // Liquids and force fields.
 
 void APlomEntity::UpdateLiquid(const TVector4&)
@@ -41,8 +29,6 @@ void APlomEntity::UpdateStateWork(TFLOAT)
 {
 	// Not built yet: the per-state work of the physics step.
 }
-
-
 
 // Input.
 

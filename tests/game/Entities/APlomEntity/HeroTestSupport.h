@@ -41,7 +41,7 @@ public:
 	static APlomEntity::Spring3& PositionSpring(APlomEntity& a_rHero) { return a_rHero.m_oPositionSpring; }
 	static TFLOAT& SplashSquashScale(APlomEntity& a_rHero) { return a_rHero.m_fSplashSquashScale; }
 	static TFLOAT& StretchTime(APlomEntity& a_rHero) { return a_rHero.m_fStretchTime; }
-	static Varen::TVector4& LaunchPosition(APlomEntity& a_rHero) { return a_rHero.m_vLaunchPosition; }
+	// LaunchPosition: with the motion's below.
 	static Varen::TMaterial*& SplatMaterial(APlomEntity& a_rHero) { return a_rHero.m_pSplatMaterial; }
 	static Varen::TVector4& LastStepPosition(APlomEntity& a_rHero) { return a_rHero.m_vLastStepPosition; }
 	static TFLOAT& MovingTime(APlomEntity& a_rHero) { return a_rHero.m_fMovingTime; }
@@ -49,6 +49,10 @@ public:
 	static TFLOAT& FloatTime(APlomEntity& a_rHero) { return a_rHero.m_fFloatTime; }
 	static void*& CurrentLandmark(APlomEntity& a_rHero) { return a_rHero.m_pCurrentLandmark; }
 	static void*& HotPlate(APlomEntity& a_rHero) { return a_rHero.m_pHotPlate; }
+
+	// Motion.
+	static TFLOAT& JumpGrace(APlomEntity& a_rHero) { return a_rHero.m_fJumpGrace; }
+	static Varen::TVector4& LaunchPosition(APlomEntity& a_rHero) { return a_rHero.m_vLaunchPosition; }
 };
 
 namespace HeroTest {
