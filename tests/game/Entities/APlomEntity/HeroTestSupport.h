@@ -53,6 +53,17 @@ public:
 	// Motion.
 	static TFLOAT& JumpGrace(APlomEntity& a_rHero) { return a_rHero.m_fJumpGrace; }
 	static Varen::TVector4& LaunchPosition(APlomEntity& a_rHero) { return a_rHero.m_vLaunchPosition; }
+
+	// Physics coupling and step.
+	static TFLOAT& InkedTime(APlomEntity& a_rHero) { return a_rHero.m_fInkedTime; }
+	static TFLOAT& SpinSprayTime(APlomEntity& a_rHero) { return a_rHero.m_fSpinSprayTime; }
+	static TINT32& AppliedSize(APlomEntity& a_rHero) { return a_rHero.m_iAppliedSize; }
+	static APlomEntity::APlomCollisionEventHandler& ContactHandler(APlomEntity& a_rHero)
+	{
+		return a_rHero.m_oCollisionEventHandler;
+	}
+	static APlomEntity::APlomPhysicsPlugin& Plugin(APlomEntity& a_rHero) { return a_rHero.m_oPhysicsPlugin; }
+	static void SetColour(APlomEntity& a_rHero, TINT a_iColour) { a_rHero.SetColourIndex(a_iColour); }
 };
 
 namespace HeroTest {
