@@ -132,6 +132,17 @@ TEST_F(APlomEntityHazardsTest, SpikesTakePaintOnceOnTheStepTheyAreFound)
 	EXPECT_EQ(m_pHero->GetPoints(), uiPoints - 1);
 }
 
+TEST_F(APlomEntityHazardsTest, AHeroRestingOnSpikesThroughThePhysicsStepPaysOnce)
+{
+	m_oLevel.AddFloor(0.0f, 0.0f, 20.0f, APlomEntity::SURFACE_SPIKES);
+	m_pHero->SetBodyPosition(TVector4(0.0f, -m_fRadius, 20.0f, 1.0f));
+	APlomEntityTestAccess::State(*m_pHero) = APlomEntity::STATE_ROLL;
+	const TUINT32 uiPoints = m_pHero->GetPoints();
+	for (TINT i = 0; i < 10; i++) m_pHero->UpdatePhysics(STEP);
+	EXPECT_EQ(m_pHero->GetPoints(), uiPoints - 1);
+	EXPECT_EQ(m_pHero->GetMotion().m_uiQueryGroundSurface & APlomEntity::SURFACE_SPIKES, APlomEntity::SURFACE_SPIKES);
+}
+
 TEST_F(APlomEntityHazardsTest, NewSpikesKillAHeroWithoutPaint)
 {
 	m_pHero->SetPaintPoints(0);
