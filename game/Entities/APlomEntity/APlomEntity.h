@@ -51,6 +51,7 @@ class TPhysicsObjectContainer;
 class TPhysicsPhantomContainer;
 class TPhysicsManager;
 struct TPhysicsCollisionInfo;
+struct TPhysicsContact;
 } // namespace Varen
 
 class APlomEntity : public ABaseEntity
@@ -467,6 +468,45 @@ public:
 
 	static const TFLOAT s_fCos70;
 	static const TFLOAT s_fCos15;
+
+	// Liquids and force fields (APlomEntity_Liquids.cpp). Water and ink are surfaces on the
+	// liquid layer, force fields surfaces on the field layer.
+	static constexpr TUINT32 LAYER_LIQUID = 0x20;
+	static constexpr TUINT32 LAYER_FORCEFIELD = 0x100;
+	static constexpr TUINT32 SURFACE_WATER = 0x10;
+	static constexpr TUINT32 SURFACE_INK = 0x2000;
+	static constexpr TUINT32 SURFACE_FORCEFIELDEDGE = 0x4000000;
+	static constexpr TUINT32 LIQUID_SIDE_TEST_FLAGS = 0xe3;
+	static constexpr TFLOAT FORCEFIELD_RADIUS = 30.0f;
+	// Push of one force-field surface kind.
+	struct ForceFieldParams
+	{
+		TFLOAT m_fPushScale;
+		TFLOAT m_fDepthSpeed;
+		TFLOAT m_fRimSpeed;
+		TFLOAT m_fReachFactor;
+		TFLOAT m_fWobble;
+	};
+	static const ForceFieldParams& GetForceFieldParams(TUINT32 a_uiSurfaceFlags);
+	// The liquid test at a probe point: FLAG_HIT_WATER / FLAG_HIT_INK and the liquid surface.
+	void UpdateLiquid(const Varen::TVector4& a_rvProbe);
+	// True when a liquid was entered this step.
+	TBOOL CheckLiquidEntry();
+	void UpdateBuoyancy();
+	void UpdateSwimming(TFLOAT a_fDeltaTime);
+	TBOOL JumpFromLiquid(TFLOAT a_fDeltaTime);
+	void UpdateForceFields();
+	// The surface the liquid ray chose among its hits (top first): the index, or -1. a_fWindow is
+	// the half height of the window around the probe, a_fMinDrop how much lower a second surface
+	// must lie to replace the first.
+	static TINT ChooseLiquidSurface(const Varen::TPhysicsContact* a_pHits, TINT a_iNumHits, TFLOAT a_fProbeY,
+	                                TFLOAT a_fWindow, TFLOAT a_fMinDrop);
+	// Vertical buoyancy acceleration at a depth below the surface (y down, positive below);
+	// a_fTimeLeft drives the bobbing.
+	static TFLOAT BuoyancyAcceleration(TFLOAT a_fDepth, TFLOAT a_fRadius, TFLOAT a_fVelocityY, TFLOAT a_fTimeLeft);
+	// The velocity with its part along a_rvNormal clamped to [a_fMin, a_fMax].
+	static Varen::TVector4 ClampNormalSpeed(const Varen::TVector4& a_rvVelocity, const Varen::TVector4& a_rvNormal,
+	                                        TFLOAT a_fMin, TFLOAT a_fMax);
 
 private:
 	void UpdateSpraying(TFLOAT a_fDeltaTime);

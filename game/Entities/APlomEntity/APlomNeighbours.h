@@ -238,6 +238,26 @@ public:
 	virtual void EmitBurstDrop(APlomEntity*, const Varen::TVector4& /*a_rvStart*/,
 	                           const Varen::TVector4& /*a_rvVelocity*/, TFLOAT /*a_fSize*/) {}
 
+	// Liquids, force fields and state physics:
+	// Not built yet: AGameStatus's level timer: seconds left and the level's total seconds.
+	virtual TFLOAT GetLevelTimeLeft() { return 0.0f; }
+	virtual TFLOAT GetLevelTotalTime() { return 0.0f; }
+	// Not built yet: APlomSoundComponent::PlaySplash and APlomSoundComponent::PlayJump.
+	virtual void PlaySplash(APlomEntity*) {}
+	virtual void PlayJump(APlomEntity*) {}
+	// Not built yet: APlomZJumpComponent::BeginFlight (a launch started, with its time).
+	virtual void BeginZJumpFlight(APlomEntity*, TFLOAT /*a_fTime*/) {}
+	// Not built yet: whether APlomAnimationComponent is in its STATE_LEVEL_EXIT.
+	virtual TBOOL IsAnimLevelExit(APlomEntity*) { return TFALSE; }
+	// Not built yet: the tinted instance of a hero effect for a colour (1 .. 16) at a point,
+	// from the first of the two tinted tables.
+	virtual void StartTintedEffect(APlomEntity*, const TCHAR* /*a_szName*/, TINT /*a_iColour*/,
+	                               const Varen::TVector4& /*a_rvPosition*/)
+	{
+	}
+	// Not built yet: the controller's stick of the hero's player ((0, 0) without a controller).
+	virtual Varen::TVector4 GetStick(APlomEntity*) { return Varen::TVector4(0, 0, 0, 0); }
+
 private:
 	static APlomNeighbours* ms_pInstalled;
 };
