@@ -359,13 +359,13 @@ void APlomEntity::OnUpdate(TFLOAT a_fDeltaTime)
 	m_uiPrevFlags = m_uiFlags;
 	m_uiFlags &= ~BFLAG_INHYDRANT;
 
-	if (!(m_oMotion.m_uiContactFlags & FLAG_HIT_LANDMARK)) {
+	if (!(m_oMotion.m_uiContactFlags & CONTACT_LANDMARK)) {
 		if (Varen::TParticleEffectInstance* pContact = GetEffectInstance(EFFECT_Contact)) {
 			m_apEffects[EFFECT_Contact] = TNULL;
 			pContact->Stop();
 		}
 	}
-	m_oMotion.m_uiContactFlags &= ~FLAG_HIT_LANDMARK;
+	m_oMotion.m_uiContactFlags &= ~CONTACT_LANDMARK;
 	TASSERT_MSG((m_iCamShakeHotPlateID >= 0) == (m_eState == STATE_HOTPLATE),
 	            "( m_iCamShakeHotPlateID >= 0 ) == ( m_eState == STATE_HOTPLATE )");
 }
@@ -665,17 +665,3 @@ ACamera* APlomEntity::GetCamera() const
 	if (pCamera != TNULL && pCamera->GetType() == CAMERA_TYPE_FREE) return pCamera;
 	return rNeighbours.GetPlayerCamera(const_cast<APlomEntity*>(this));
 }
-
-void APlomEntity::APlomCollisionEventHandler::OnContactPointAdded(Varen::TPhysicsCollisionInfo&)
-{
-	// Not built yet: the hero's physics coupling (contact cache and surface reactions).
-}
-
-void APlomEntity::APlomCollisionEventHandler::OnContactProcess(Varen::TPhysicsCollisionInfo&) {}
-
-void APlomEntity::APlomPhysicsPlugin::PreStep(TFLOAT, Varen::TPhysicsManager*)
-{
-	// Not built yet: the hero's physics step.
-}
-
-void APlomEntity::APlomPhysicsPlugin::PostStep(Varen::TPhysicsManager*) {}

@@ -14,6 +14,7 @@
 #include "engine/Core/TTypes.h"
 #include "engine/Math/TMatrix44.h"
 #include "engine/Math/TVector4.h"
+#include "engine/Physics/TPhysicsContact.h"
 #include "engine/Physics/TPhysicsMotionBase.h"
 #include "engine/Physics/TPhysicsPluginBase.h"
 #include "engine/Physics/TPhysicsResponder.h"
@@ -119,9 +120,19 @@ public:
 	// Bits of CollisionCache::m_uiContactFlags.
 	enum CONTACTFLAG : TUINT32
 	{
+		// Set by the liquid test.
 		FLAG_HIT_WATER = 0x1,
 		FLAG_HIT_INK = 0x2,
-		FLAG_HIT_LANDMARK = 0x80,
+		// From the soft-collision query of the physics step.
+		CONTACT_WALL = 0x4,
+		CONTACT_GROUND = 0x8,
+		// From the body's contact points of the last world step.
+		CONTACT_PHYSICSWALL = 0x10,
+		CONTACT_PHYSICSGROUND = 0x20,
+		// Set by the squash test.
+		CONTACT_SQUASH = 0x40,
+		// Touching a landmark that cannot be painted now.
+		CONTACT_LANDMARK = 0x80,
 	};
 
 	// Slots of m_apEffects: 0 .. 3 templates owned by the hero, 4 .. 16 running instances.
@@ -182,18 +193,81 @@ public:
 	static constexpr TFLOAT NEARBY_RADIUS = 30.0f;
 	static constexpr TFLOAT SOFTCOLLISION_SKIN = 0.7f;
 
-	// Contact and liquid cache of the physics step.
+	// Surface type flags the hero reacts to (the collision data's surface types).
+	enum SURFACE : TUINT32
+	{
+		SURFACE_WATER = 0x10,
+		SURFACE_PLOM = 0x1000,
+		SURFACE_INK = 0x2000,
+		SURFACE_ICE = 0x4000,
+		SURFACE_ELECTRIC = 0x8000,
+		SURFACE_HOT = 0x10000,
+		SURFACE_INKWALL = 0x20000,
+		SURFACE_INKGROUND = 0x80000,
+		SURFACE_SPIKES = 0x100000,
+		SURFACE_STAMPER = 0x800000,
+		SURFACE_GLASS = 0x1000000,
+		SURFACE_ROCKSLIDE = 0x2000000,
+		SURFACE_FORCEFIELDEDGE = 0x4000000,
+		// Liquids: handled by the liquid test, never contacts.
+		SURFACE_LIQUID_MASK = SURFACE_WATER | SURFACE_INK,
+		// Grounds the hero never rides.
+		SURFACE_NORIDE_MASK = SURFACE_ICE | SURFACE_STAMPER | SURFACE_GLASS | SURFACE_ROCKSLIDE,
+	};
+
+	static constexpr TINT MAX_CONTACTS = 4;
+	static constexpr TUINT8 NO_CONTACT = 0xff;
+	// At most this many hits of the soft-collision query are looked at.
+	static constexpr TINT MAX_SOFT_HITS = 16;
+	// The action bits of m_uiButtons the step reads.
+	static constexpr TUINT32 BUTTON_INTERACT = 0x4;
+	static constexpr TUINT32 BUTTON_BRAKE = 0x20;
+	static constexpr TUINT32 BUTTON_PLOMVISION = 0x400;
+	static constexpr TUINT32 BUTTON_SHAKE = 0x4000;
+
+	// The contact record: filled by the physics step (query contacts, liquid) and by the body's
+	// contact points (physics ground and wall), read by the step and the riding.
 	struct CollisionCache
 	{
-		TUINT32 m_uiContactFlags = 0;
-		// Two query surface words and the body contacts, cleared on a jump or a landing.
-		TUINT32 m_auiQuerySurface[2] = {};
-		TINT m_iNumBodyContacts = 0;
+		// The first solid hits of this step's soft-collision query.
+		Varen::TPhysicsContact m_aContacts[MAX_CONTACTS] = {};
+		// The body transform in the ground body's frame while riding.
+		Varen::TMatrix44 m_oGroundRelativeMatrix = Varen::TMatrix44::IDENTITY;
 		Varen::TVector4 m_vLiquidSurface = Varen::TVector4(0, 0, 0, 1);
-		Varen::TVector4 m_vLiquidNormal = Varen::TVector4(0, -1, 0, 0);
-		Varen::TVector4 m_vGroundNormal = Varen::TVector4(0, -1, 0, 0);
-		Varen::TVector4 m_vWallNormal = Varen::TVector4(0, 0, 0, 0);
-		Varen::TVector4 m_vContactPoint = Varen::TVector4(0, 0, 0, 1);
+		Varen::TVector4 m_vLiquidNormal = Varen::TVector4(0, -1, 0, 1);
+		// The first contact's normal, turned towards the hero.
+		Varen::TVector4 m_vContactNormal = Varen::TVector4(0, -1, 0, 1);
+		// Of the ground under the hero at the contact point (riding).
+		Varen::TVector4 m_vGroundVelocity = Varen::TVector4(0, 0, 0, 1);
+		Varen::TVector4 m_vGroundAngularVelocity = Varen::TVector4(0, 0, 0, 1);
+		// Last points of the body's ground and wall contacts.
+		Varen::TVector4 m_vGroundContact = Varen::TVector4(0, 0, 0, 1);
+		Varen::TVector4 m_vWallContact = Varen::TVector4(0, 0, 0, 1);
+		// Turned towards the hero: the query's wall and ground contacts.
+		Varen::TVector4 m_vWallNormal = Varen::TVector4(0, -1, 0, 1);
+		Varen::TVector4 m_vFloorNormal = Varen::TVector4(0, -1, 0, 1);
+		Varen::TPhysicsObjectContainer* m_pGroundBody = TNULL;
+		TUINT32 m_uiGroundSurface = 0;
+		Varen::TPhysicsObjectContainer* m_pWallBody = TNULL;
+		TUINT32 m_uiWallSurface = 0;
+		Varen::TPhysicsObjectContainer* m_pLastContactBody = TNULL;
+		// The first query contact's body and surface, kept while later steps find neither
+		// ground nor wall first; with their values of the previous step.
+		Varen::TPhysicsObjectContainer* m_pQueryBody = TNULL;
+		TUINT32 m_uiQueryGroundSurface = 0;
+		TUINT32 m_uiQueryWallSurface = 0;
+		Varen::TPhysicsObjectContainer* m_pPrevQueryBody = TNULL;
+		TUINT32 m_uiPrevQueryGroundSurface = 0;
+		TUINT32 m_uiPrevQueryWallSurface = 0;
+		TUINT16 m_uiContactFlags = 0;
+		TUINT16 m_uiPrevContactFlags = 0;
+		TUINT8 m_uiNumContacts = 0;
+		TUINT8 m_uiGroundContact = NO_CONTACT;
+		TUINT8 m_uiWallContact = NO_CONTACT;
+
+		void Reset();
+		// Only what the body's contact points wrote.
+		void ClearBodyContacts();
 	};
 
 	// User data of the body: owner type 1 names a hero.
@@ -287,38 +361,48 @@ public:
 		MESSAGE_Rammed = 34,
 	};
 
+	// The body's responder: turns its contact points into the contact record, messages to what
+	// it touches, slam attacks and effects.
 	class APlomCollisionEventHandler : public Varen::TPhysicsResponder
 	{
 	public:
-		explicit APlomCollisionEventHandler(APlomEntity* a_pHero) : m_pHero(a_pHero) {}
-		void OnContactPointAdded(Varen::TPhysicsCollisionInfo& a_rInfo) override;
+		explicit APlomCollisionEventHandler(APlomEntity* a_pOwner) : m_pOwner(a_pOwner) {}
+		void OnContactPointConfirmed(Varen::TPhysicsCollisionInfo& a_rInfo) override;
 		void OnContactProcess(Varen::TPhysicsCollisionInfo& a_rInfo) override;
 
 	private:
-		APlomEntity* m_pHero;
+		APlomEntity* m_pOwner;
 	};
 
+	// Runs the hero's physics step on every fixed step of its world, before the world steps.
 	class APlomPhysicsMover : public Varen::TPhysicsMotionBase
 	{
 	public:
-		explicit APlomPhysicsMover(APlomEntity* a_pHero) : m_pHero(a_pHero) {}
+		explicit APlomPhysicsMover(APlomEntity* a_pOwner) : m_pOwner(a_pOwner) {}
 		void OnManagerDestroyed() override {}
-		// Retries re-adding a body that waits outside the loaded world.
+		// Re-adds a body that waits outside the loaded world, then steps the hero unless its body
+		// is suspended.
 		void Update(TFLOAT a_fTimeStep, Varen::TPhysicsManager* a_pManager) override;
+		// (0, 0, 0, 1) while the body is out of the simulation.
+		Varen::TVector4 GetLinearVelocity(Varen::TPhysicsManager* a_pManager) const;
 
 	private:
-		APlomEntity* m_pHero;
+		APlomEntity* m_pOwner;
 	};
 
+	// Clears the contact record before each world step and carries the hero on moving ground
+	// after it.
 	class APlomPhysicsPlugin : public Varen::TPhysicsPluginBase
 	{
 	public:
-		explicit APlomPhysicsPlugin(APlomEntity* a_pHero) : m_pHero(a_pHero) {}
+		explicit APlomPhysicsPlugin(APlomEntity* a_pOwner) : m_pOwner(a_pOwner) {}
 		void PreStep(TFLOAT a_fTimeStep, Varen::TPhysicsManager* a_pManager) override;
 		void PostStep(Varen::TPhysicsManager* a_pManager) override;
 
 	private:
-		APlomEntity* m_pHero;
+		APlomEntity* m_pOwner;
+		// The ground body at the last pre-step.
+		Varen::TPhysicsObjectContainer* m_pPrevGround = TNULL;
 	};
 
 	APlomEntity();
@@ -469,13 +553,40 @@ public:
 	static const TFLOAT s_fCos70;
 	static const TFLOAT s_fCos15;
 
+	// The physics step (APlomEntity_Step.cpp): once per fixed world step, before the world steps,
+	// while the body is not suspended. It calls the operations below in this order.
+	void UpdatePhysics(TFLOAT a_fDeltaTime);
+	// The soft-collision contacts and their ground and wall classification (part of the step).
+	void UpdateSoftContacts();
+	void ClassifyContacts();
+
+	// Operations the physics step and the contact handler call. Each one lives in the file of
+	// its subsystem; APlomEntity_StepHooks.cpp holds a placeholder for those not built yet.
+	// Size change (APlomEntity_Motion.cpp).
+	void ApplySizeChange();
+	// Hazards (APlomEntity_Hazards.cpp).
+	void EndElectrocution();
+	void CheckHazards();
+	void UpdateStuck(TFLOAT a_fDeltaTime);
+	// Throws the hero off the surface it touches (an ink wall's knock-back).
+	void PushOffSurface();
+	// Liquids and force fields (APlomEntity_Liquids.cpp).
+	void UpdateLiquid(const Varen::TVector4& a_rvProbe);
+	void UpdateForceFields();
+	// State physics (APlomEntity_StatePhysics.cpp): the state change from the contacts, and the
+	// work of the current state.
+	void UpdatePhysicsState(TFLOAT a_fDeltaTime);
+	void UpdateStateWork(TFLOAT a_fDeltaTime);
+	// Squash and threads (APlomEntity_Squash.cpp); a_rvNormal points from the surface to the ball.
+	void UpdateSquash(TFLOAT a_fDeltaTime);
+	void AddThread(const Varen::TVector4& a_rvPoint, const Varen::TVector4& a_rvNormal);
+	// Input (paint vision may open now).
+	TBOOL CanOpenPlomVision() const;
+
 	// Liquids and force fields (APlomEntity_Liquids.cpp). Water and ink are surfaces on the
 	// liquid layer, force fields surfaces on the field layer.
 	static constexpr TUINT32 LAYER_LIQUID = 0x20;
 	static constexpr TUINT32 LAYER_FORCEFIELD = 0x100;
-	static constexpr TUINT32 SURFACE_WATER = 0x10;
-	static constexpr TUINT32 SURFACE_INK = 0x2000;
-	static constexpr TUINT32 SURFACE_FORCEFIELDEDGE = 0x4000000;
 	static constexpr TUINT32 LIQUID_SIDE_TEST_FLAGS = 0xe3;
 	static constexpr TFLOAT FORCEFIELD_RADIUS = 30.0f;
 	// Push of one force-field surface kind.
@@ -488,14 +599,11 @@ public:
 		TFLOAT m_fWobble;
 	};
 	static const ForceFieldParams& GetForceFieldParams(TUINT32 a_uiSurfaceFlags);
-	// The liquid test at a probe point: FLAG_HIT_WATER / FLAG_HIT_INK and the liquid surface.
-	void UpdateLiquid(const Varen::TVector4& a_rvProbe);
 	// True when a liquid was entered this step.
 	TBOOL CheckLiquidEntry();
 	void UpdateBuoyancy();
 	void UpdateSwimming(TFLOAT a_fDeltaTime);
 	TBOOL JumpFromLiquid(TFLOAT a_fDeltaTime);
-	void UpdateForceFields();
 	// The surface the liquid ray chose among its hits (top first): the index, or -1. a_fWindow is
 	// the half height of the window around the probe, a_fMinDrop how much lower a second surface
 	// must lie to replace the first.
@@ -689,6 +797,13 @@ private:
 	TINT32 m_iLastPhysicsStep;
 	TINT32 m_iStepsBetween;
 	Varen::TMatrix44 m_oSmoothedMatrix;
+
+	// Physics step.
+	// The paint spray of a fast-spinning ball (a colour is needed).
+	void UpdateSpinSpray(TFLOAT a_fDeltaTime);
+	void UpdateInkDrain(TFLOAT a_fDeltaTime);
+	void UpdateThreads();
+	void UpdateInteract();
 
 	friend class APlomEntityTestAccess;
 };

@@ -218,11 +218,6 @@ void APlomEntity::SuspendPhysics(TBOOL a_bSuspend)
 	m_uiFlags &= ~(BFLAG_READDPHYSICS | BFLAG_PHYSICSSUSPENDED);
 }
 
-void APlomEntity::APlomPhysicsMover::Update(TFLOAT, Varen::TPhysicsManager*)
-{
-	if (m_pHero->m_uiFlags & BFLAG_READDPHYSICS) m_pHero->SuspendPhysics(TFALSE);
-}
-
 void APlomEntity::SetBodyPosition(const TVector4& a_rvPosition)
 {
 	TASSERT_MSG(a_rvPosition.w == 1.0f, "a_rPosition.w == 1.0f");

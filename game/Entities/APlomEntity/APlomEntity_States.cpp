@@ -173,8 +173,8 @@ void APlomEntity::EnterState(TINT a_eOldState, TINT a_eNewState)
 		m_fStateTime = 0.0f;
 		m_fDripTime = 0.0f;
 		m_vFallStart = POINT_ORIGIN;
-		m_oMotion.m_auiQuerySurface[0] = m_oMotion.m_auiQuerySurface[1] = 0;
-		m_oMotion.m_iNumBodyContacts = 0;
+		m_oMotion.m_uiQueryGroundSurface = m_oMotion.m_uiQueryWallSurface = 0;
+		m_oMotion.m_uiNumContacts = 0;
 		if (a_eOldState == STATE_ROLL) m_fJumpGrace = 0.2f;
 		break;
 	case STATE_HOTPLATE:
@@ -262,8 +262,8 @@ void APlomEntity::EnterFloat()
 	TASSERT(m_uiFlags & 0x180);
 	m_uiFlags &= ~BFLAG_SLAMSPEED;
 	m_fStateTime = 0.0f;
-	m_oMotion.m_auiQuerySurface[0] = m_oMotion.m_auiQuerySurface[1] = 0;
-	m_oMotion.m_iNumBodyContacts = 0;
+	m_oMotion.m_uiQueryGroundSurface = m_oMotion.m_uiQueryWallSurface = 0;
+	m_oMotion.m_uiNumContacts = 0;
 	if (!IsEvilPlom() && (m_uiFlags & BFLAG_RAINBOW) == 0)
 	{
 		const PlomEntityCommonProperties* pCommon = APlomProperties::GetCommonProperties();
