@@ -616,6 +616,23 @@ public:
 	static Varen::TVector4 ClampNormalSpeed(const Varen::TVector4& a_rvVelocity, const Varen::TVector4& a_rvNormal,
 	                                        TFLOAT a_fMin, TFLOAT a_fMax);
 
+	// State physics (APlomEntity_StatePhysics.cpp).
+	// Seconds of the fade before a multiplayer respawn.
+	static constexpr TFLOAT s_cfFadeTime = 0.5f;
+	static constexpr TUINT32 BUTTON_JUMP = 0x1;
+	static constexpr TUINT32 BUTTON_SHAKE2 = 0x8000;
+	static constexpr TINT ZJUMP_ATTACKSLAM = 5;
+	static constexpr TINT ZJUMP_ATTACKFLIGHT = 9;
+	// Seconds: a rolling ball without ground turns ballistic after ROLL_AIR_TIME, a flight lasts
+	// at least MIN_FLIGHT_TIME, a hero off the wall lets go after WALL_RELEASE_TIME.
+	static constexpr TFLOAT ROLL_AIR_TIME = 0.1f;
+	static constexpr TFLOAT MIN_FLIGHT_TIME = 0.05f;
+	static constexpr TFLOAT WALL_RELEASE_TIME = 0.05f;
+	static constexpr TFLOAT PAINT_RECOIL_TIME = 0.5f;
+	// Whether a hero of a colour (16 ink, 0 none) paints a landmark trigger needing a_iNeed
+	// (-1: any colour).
+	static TBOOL CanPaintTrigger(TINT a_iNeed, TINT a_iColour, TBOOL a_bRainbow);
+
 private:
 	void UpdateSpraying(TFLOAT a_fDeltaTime);
 	void EmitSprayParticle(TINT a_iColour);
@@ -660,6 +677,23 @@ private:
 	void OnSlamFailed(const AAttackMessage* a_pAttack);
 	void OnWindPush(const WindPush* a_pPush);
 	void ShieldFrom(APlomEntity* a_pCaller);
+
+	// State physics (APlomEntity_StatePhysics.cpp).
+	void UpdateLandmarkGlow(TFLOAT a_fDeltaTime);
+	void UpdateBallisticChange(TFLOAT a_fDeltaTime, TBOOL a_bBothGround);
+	void UpdateStuckWallChange(TFLOAT a_fDeltaTime, TBOOL a_bBothGround);
+	void UpdateFloatChange(TFLOAT a_fDeltaTime, TBOOL a_bBothGround);
+	TBOOL TryStickToWall();
+	void UpdateBallisticWork();
+	void UpdateStuckWallWork();
+	void UpdateHotPlateWork(TFLOAT a_fDeltaTime);
+	void UpdatePaintingWork(TFLOAT a_fDeltaTime);
+	void UpdateFloatWork(TFLOAT a_fDeltaTime);
+	void UpdateDeadWork(TFLOAT a_fDeltaTime);
+	// Keeps the body on m_vAnchorPosition, taken from the body the first time.
+	void HoldAtAnchor();
+	// The landmark or boss painting ends unfinished, with the recoil.
+	void EndPainting();
 
 	CollisionCache m_oMotion;
 	Varen::TMatrix44 m_oPhysicsMatrix;

@@ -242,6 +242,7 @@ TBOOL APlomEntity::JumpFromLiquid(TFLOAT /*a_fDeltaTime*/)
 	const TBOOL bInked = CurrentColour() == TINT(COLOUR_INK);
 	TVector4 vVelocity;
 	pPhysics->GetLinearVelocity(m_pBody, vVelocity);
+	if (m_oMotion.m_uiContactFlags & CONTACT_PHYSICSGROUND) vVelocity -= m_oMotion.m_vGroundVelocity;
 	vVelocity.w = 0.0f;
 	const TFLOAT fSpeed = vVelocity.Magnitude();
 	if (fSpeed > 0.0f) vVelocity.Multiply(pCommon->m_fJumpCarryFactor * (bInked ? pCommon->m_fInkedPenalty : 1.0f));

@@ -257,6 +257,28 @@ public:
 	}
 	// Not built yet: the controller's stick of the hero's player ((0, 0) without a controller).
 	virtual Varen::TVector4 GetStick(APlomEntity*) { return Varen::TVector4(0, 0, 0, 0); }
+	// Not built yet: APlomAnimationComponent: its pain state and OnHeroStateEvent.
+	virtual void RequestPainAnim(APlomEntity*) {}
+	virtual void OnAnimHeroStateEvent(APlomEntity*) {}
+	// Not built yet: APlomSizeHud: the paint meter and the hot-plate progress in percent.
+	virtual void SetHudPaintAmount(APlomEntity*, TUINT32 /*a_uiPoints*/) {}
+	virtual void SetHudProgress(APlomEntity*, TINT /*a_iPercent*/) {}
+	// Not built yet: APlomSoundComponent::StartSwing and StopSwing.
+	virtual void StartSwingSound(APlomEntity*) {}
+	virtual void StopSwingSound(APlomEntity*) {}
+	// Not built yet: the landmark taking one splat at a trigger from the hero (ALandmarkInstance).
+	virtual void SplatLandmark(void* /*a_pLandmark*/, TINT /*a_iTrigger*/, APlomEntity*) {}
+	// Not built yet: the viewport of the player's camera (-1 for none), whether it fades out, and
+	// its fade-out over a time.
+	virtual TINT GetPlayerViewport(APlomEntity*) { return -1; }
+	virtual TBOOL IsViewportFadingOut(TINT /*a_iViewport*/) { return TFALSE; }
+	virtual void FadeOutViewport(TINT /*a_iViewport*/, TFLOAT /*a_fTime*/) {}
+	// Not built yet: the hero's terrain cell ready with no loading under way and the UI not
+	// changing scenes (a multiplayer respawn may run); the UI idle on the in-game root scene, and
+	// the life-lost screen.
+	virtual TBOOL IsRespawnReady(APlomEntity*) { return TTRUE; }
+	virtual TBOOL IsInGameSceneIdle() { return TFALSE; }
+	virtual void ShowLifeLostScreen(APlomEntity*) {}
 
 private:
 	static APlomNeighbours* ms_pInstalled;
