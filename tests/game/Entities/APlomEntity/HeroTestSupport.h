@@ -36,6 +36,12 @@ public:
 	static TFLOAT& IdleLookReload(APlomEntity& a_rHero) { return a_rHero.m_fIdleLookReload; }
 	static TFLOAT& RecoilTime(APlomEntity& a_rHero) { return a_rHero.m_fRecoilTime; }
 	static TINT32& LandmarkTrigger(APlomEntity& a_rHero) { return a_rHero.m_iCurrentLandmarkTrigger; }
+	// State physics, liquids and force fields.
+	static TUINT32& PrevButtons(APlomEntity& a_rHero) { return a_rHero.m_uiPrevButtons; }
+	static TFLOAT& StateTime(APlomEntity& a_rHero) { return a_rHero.m_fStateTime; }
+	static TFLOAT& DeathTime(APlomEntity& a_rHero) { return a_rHero.m_fDeathTime; }
+	static void*& CurrentLandmark(APlomEntity& a_rHero) { return a_rHero.m_pCurrentLandmark; }
+	static Varen::TVector4& LastStepPosition(APlomEntity& a_rHero) { return a_rHero.m_vLastStepPosition; }
 };
 
 namespace HeroTest {
