@@ -324,6 +324,12 @@ public:
 		PlomThread* m_pHead = TNULL;
 		PlomThread* m_pTail = TNULL;
 		TINT m_iCount = 0;
+
+		// Squash and threads (APlomEntity_Squash.cpp): the head is the newest thread.
+		void PushFront(PlomThread* a_pThread);
+		// The tail thread unlinked, or null when the list is empty.
+		PlomThread* PopBack();
+		TBOOL IsInList(const PlomThread* a_pThread) const;
 	};
 
 	// One quad drawn for a thread: corners in drawing order.
@@ -546,6 +552,32 @@ public:
 	void RespawnAt(const Varen::TVector4& a_rvPosition, TBOOL a_bSetPoint, TBOOL a_bAdjust);
 	void MoveToRespawnPoint(const Varen::TVector4* a_pvPosition, const TINT* a_piPoints, const TINT* a_piColour);
 	void FinishRespawn();
+
+	// Squash, stretch and paint threads (APlomEntity_Squash.cpp); UpdateSquash and AddThread are
+	// declared with the step's hooks below.
+	TFLOAT GetSquash() const { return m_fSquash; }
+	TFLOAT GetSquashScale() const { return m_fSquashScale; }
+	const Varen::TVector4& GetSquashOffset() const { return m_vSquashOffset; }
+	const Varen::TVector4& GetSquashNormal() const { return m_vSquashNormal; }
+	TFLOAT GetStretch() const { return m_fStretch; }
+	const Varen::TVector4& GetStretchDirection() const { return m_vStretchDirection; }
+	const Varen::TVector4& GetJellyPosition() const { return m_vJellyPosition; }
+
+	// Hazards and special states (APlomEntity_Hazards.cpp). The hazard and stuck tests run in the
+	// physics step; the cannon calls come from the wind cannon while the hero is in STATE_CANNON
+	// with its body out of the simulation; the end operations leave the boss and landmark states.
+	// CheckHazards, UpdateStuck, EndElectrocution and PushOffSurface are declared with the step's
+	// hooks below. a_pHazard: the APropHazard whose surface zapped the hero.
+	void Electrocute(void* a_pHazard);
+	void UpdateSpikeEffect();
+	void UpdateRockslideEffect();
+	void EnterCannon(const Varen::TMatrix44& a_rMount, TUINT a_uiSize);
+	void AimCannon(const Varen::TMatrix44& a_rMount);
+	void FireCannon(const Varen::TVector4& a_rvPosition, const Varen::TVector4& a_rvVelocity);
+	void EndBoss(TBOOL a_bBeaten);
+	void EndLandmark(TBOOL a_bComplete);
+	TFLOAT GetStuckTime() const { return m_fStuckTime; }
+	TFLOAT GetZappedTime() const { return m_fZappedTime; }
 
 	// When set the hero takes no harm (a console cheat; the player manager clears it).
 	static TBOOL ms_bInvincible;
@@ -838,6 +870,12 @@ private:
 	void UpdateInkDrain(TFLOAT a_fDeltaTime);
 	void UpdateThreads();
 	void UpdateInteract();
+
+	// Squash and threads (APlomEntity_Squash.cpp): the drops of one splash.
+	void ThrowSquashSplash(const Varen::TVector4& a_rvBase, const Varen::TVector4& a_rvVelocity, TFLOAT a_fInward,
+	                       TFLOAT a_fDiff, TFLOAT a_fRadius);
+	// Hazards (APlomEntity_Hazards.cpp): whether the query's ground or wall contact has a surface flag.
+	TBOOL ContactHasSurface(TUINT32 a_uiFlag) const;
 
 	friend class APlomEntityTestAccess;
 };

@@ -23,6 +23,8 @@ constexpr TUINT32 SURFACE_NOSTICK_MASK = APlomEntity::SURFACE_ROCKSLIDE | APlomE
 constexpr TUINT32 SURFACE_SLIPWALL_MASK = APlomEntity::SURFACE_ROCKSLIDE | APlomEntity::SURFACE_GLASS |
                                           APlomEntity::SURFACE_ICE;
 constexpr TINT LAYER_NOSTICK = 0x40;
+// A landmark flagged so ends any painting at once.
+constexpr TUINT32 LANDMARK_FLAG_ENDED = 0x2000;
 constexpr TINT ZJUMP_WALL = 3;
 constexpr TINT ZJUMP_WALLATTACHED = 4;
 constexpr TINT ZJUMP_POINTFLIGHT = 2;
@@ -380,6 +382,10 @@ void APlomEntity::UpdatePaintingWork(TFLOAT a_fDeltaTime)
 	APlomNeighbours& rN = APlomNeighbours::Get();
 	const TBOOL bLandmark = m_eState == STATE_LMARK;
 	if (bLandmark) {
+		if (rN.GetLandmarkFlags(m_pCurrentLandmark) & LANDMARK_FLAG_ENDED) {
+			EndLandmark(TFALSE);
+			return;
+		}
 		const TINT iNeed = rN.GetLandmarkTriggerColour(m_pCurrentLandmark, m_iCurrentLandmarkTrigger);
 		if (rN.GetLandmarkTriggerValue(m_pCurrentLandmark, m_iCurrentLandmarkTrigger) <= 0) return;
 		const TBOOL bCanPaint = CanPaintTrigger(iNeed, CurrentColour(), (m_uiFlags & BFLAG_RAINBOW) != 0);
@@ -411,22 +417,33 @@ void APlomEntity::UpdatePaintingWork(TFLOAT a_fDeltaTime)
 		if (bLandmark) rN.SplatLandmark(m_pCurrentLandmark, m_iCurrentLandmarkTrigger, this);
 		SpendPaint(1, TFALSE);
 		if (m_uiPoints == 0) {
-			// Not built yet: the boss's remaining hits (EndBoss with a boss left unpainted).
-			if (!bLandmark || rN.GetLandmarkTriggerValue(m_pCurrentLandmark, m_iCurrentLandmarkTrigger) > 0) {
-				SetState(STATE_BALLISTIC);
+			// Not built yet: the boss's remaining hits; a boss ends unbeaten when the paint runs out.
+			if (!bLandmark) {
+				EndBoss(TFALSE);
+				return;
+			}
+			if (rN.GetLandmarkTriggerValue(m_pCurrentLandmark, m_iCurrentLandmarkTrigger) > 0) {
+				EndLandmark(TFALSE);
 				return;
 			}
 			break;
 		}
 	}
-	// Not built yet: the trigger's completion (APlomEntity::EndLandmark (true), the shaker loop).
+	if (!bLandmark || rN.GetLandmarkTriggerValue(m_pCurrentLandmark, m_iCurrentLandmarkTrigger) > 0) return;
+	// A filled trigger lets the hero go while others wait; the last one keeps it until the
+	// landmark's completion ends the painting.
+	if (rN.LandmarkHasUnpaintedTriggers(m_pCurrentLandmark))
+		EndLandmark(TTRUE);
+	else
+		rN.PlayHazardSound(this, APlomNeighbours::HAZARDSOUND_ShakerLoopStop);
 }
 
 void APlomEntity::EndPainting()
 {
-	// Not built yet: APlomEntity::EndLandmark / APlomEntity::EndBoss (false): the landmark and
-	// HUD work of the ending; the hero leaves for BALLISTIC with the recoil.
-	SetState(STATE_BALLISTIC);
+	if (m_eState == STATE_LMARK)
+		EndLandmark(TFALSE);
+	else
+		EndBoss(TFALSE);
 	m_uiFlags |= BFLAG_RECOIL;
 	m_fRecoilTime = PAINT_RECOIL_TIME;
 }

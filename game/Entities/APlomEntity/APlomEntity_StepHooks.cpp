@@ -14,41 +14,6 @@ void APlomEntity::ApplySizeChange()
 	APlomNeighbours::Get().ApplySizeChange(this);
 }
 
-// Hazards.
-
-void APlomEntity::EndElectrocution()
-{
-	// Not built yet: APlomEntity::EndElectrocution.
-	m_uiFlags &= ~BFLAG_ELECTROCUTED;
-}
-
-void APlomEntity::CheckHazards()
-{
-	// Not built yet: APlomEntity::CheckHazards.
-}
-
-void APlomEntity::UpdateStuck(TFLOAT)
-{
-	// Not built yet: APlomEntity::UpdateStuck.
-}
-
-void APlomEntity::PushOffSurface()
-{
-	// Not built yet: APlomEntity::PushOffSurface.
-}
-
-// Squash and threads.
-
-void APlomEntity::UpdateSquash(TFLOAT)
-{
-	// Not built yet: APlomEntity::UpdateSquash.
-}
-
-void APlomEntity::AddThread(const TVector4&, const TVector4&)
-{
-	// Not built yet: APlomEntity::AddThread.
-}
-
 // Input.
 
 TBOOL APlomEntity::CanOpenPlomVision() const

@@ -238,6 +238,60 @@ public:
 	virtual void EmitBurstDrop(APlomEntity*, const Varen::TVector4& /*a_rvStart*/,
 	                           const Varen::TVector4& /*a_rvVelocity*/, TFLOAT /*a_fSize*/) {}
 
+	// Hazards and special states:
+	enum HAZARDSOUND : TINT
+	{
+		HAZARDSOUND_SpikeLoopsStart,
+		HAZARDSOUND_SpikeLoopsStop,
+		HAZARDSOUND_SpikeHurt,
+		HAZARDSOUND_SpikeTouch,
+		HAZARDSOUND_ElectrocutionStart,
+		HAZARDSOUND_ElectrocutionStop,
+		HAZARDSOUND_ShakerLoopStop,
+	};
+	// Not built yet: APlomSoundComponent::StartSpikeLoops, StopSpikeLoops, PlaySpikeHurt,
+	// PlaySpikeTouch, StartElectrocution, StopElectrocution and StopShakerLoop.
+	virtual void PlayHazardSound(APlomEntity*, HAZARDSOUND) {}
+	// Not built yet: APropHazard: the hazard entity that owns a body (owner kind 2), null for
+	// none; whether it is the hot plate; its up axis (minus its transform's second row, w = 1).
+	virtual void* GetHazardOfBody(Varen::TPhysicsObjectContainer*) { return TNULL; }
+	virtual TBOOL IsHotPlateHazard(void* /*a_pHazard*/) { return TFALSE; }
+	virtual Varen::TVector4 GetHazardUp(void* /*a_pHazard*/) { return Varen::TVector4(0, -1, 0, 1); }
+	// Not built yet: the life lost to a hazard flying away: APropHazard's pickup spawn point,
+	// APickupManager::SpawnPickup of a life pickup (type 4) with the value, thrown towards that
+	// point and linked into the hero's life list. False when no pickup was had (the point is
+	// released).
+	virtual TBOOL SpawnLostLife(APlomEntity*, void* /*a_pHazard*/, const Varen::TVector4& /*a_rvAt*/,
+	                            TFLOAT /*a_fValue*/)
+	{
+		return TFALSE;
+	}
+	// Not built yet: APlayerManager::GetPlomData: the player record's life count.
+	virtual TINT GetLives(APlomEntity*) { return 1; }
+	// Not built yet: APlomSizeHud: "Zapped" to "EndZapped" (true) or "Normal" to "EndNormal"
+	// (false); its size element told to refresh.
+	virtual void PlayHudZapped(APlomEntity*, TBOOL /*a_bZapped*/) {}
+	virtual void RefreshHudSize(APlomEntity*) {}
+	// Not built yet: APlomInputMap::GetStick of a controller.
+	virtual void GetStick(TINT /*a_iController*/, TFLOAT& a_rfX, TFLOAT& a_rfY) { a_rfX = a_rfY = 0.0f; }
+	// Not built yet: AModelInstance2::SetTransform of the hero's character model.
+	virtual void SetCharacterTransform(APlomEntity*, const Varen::TMatrix44&) {}
+	// Not built yet: the boss: its exit position a distance along its facing from its bone, and
+	// the end of its painting.
+	virtual Varen::TVector4 GetBossExitPosition(void* /*a_pBoss*/, TFLOAT /*a_fDistance*/)
+	{
+		return Varen::TVector4(0, 0, 0, 1);
+	}
+	virtual void EndBossPainting(void* /*a_pBoss*/, TBOOL /*a_bBeaten*/) {}
+	// Not built yet: the level data's flag set while a boss or landmark is painted.
+	virtual void ClearPaintingLevelFlag() {}
+	// The landmark's exit path of a trigger (start, target); false when it has none.
+	virtual TBOOL GetLandmarkExitPath(void* a_pLandmark, TINT a_iTrigger, Varen::TVector4& a_rvStart,
+	                                  Varen::TVector4& a_rvTarget);
+	// Not built yet: ALandmarkInstance's flags word and the end of its painting.
+	virtual TUINT32 GetLandmarkFlags(void* /*a_pLandmark*/) { return 0; }
+	virtual void EndLandmarkPainting(void* /*a_pLandmark*/, TINT /*a_iTrigger*/, TBOOL /*a_bComplete*/) {}
+
 	// Liquids, force fields and state physics:
 	// Not built yet: AGameStatus's level timer: seconds left and the level's total seconds.
 	virtual TFLOAT GetLevelTimeLeft() { return 0.0f; }
@@ -255,8 +309,6 @@ public:
 	                               const Varen::TVector4& /*a_rvPosition*/)
 	{
 	}
-	// Not built yet: the controller's stick of the hero's player ((0, 0) without a controller).
-	virtual Varen::TVector4 GetStick(APlomEntity*) { return Varen::TVector4(0, 0, 0, 0); }
 	// Not built yet: APlomAnimationComponent: its pain state and OnHeroStateEvent.
 	virtual void RequestPainAnim(APlomEntity*) {}
 	virtual void OnAnimHeroStateEvent(APlomEntity*) {}
@@ -268,6 +320,8 @@ public:
 	virtual void StopSwingSound(APlomEntity*) {}
 	// Not built yet: the landmark taking one splat at a trigger from the hero (ALandmarkInstance).
 	virtual void SplatLandmark(void* /*a_pLandmark*/, TINT /*a_iTrigger*/, APlomEntity*) {}
+	// Not built yet: whether the landmark still has triggers not painted (ALandmarkInstance).
+	virtual TBOOL LandmarkHasUnpaintedTriggers(void* /*a_pLandmark*/) { return TFALSE; }
 	// Not built yet: the viewport of the player's camera (-1 for none), whether it fades out, and
 	// its fade-out over a time.
 	virtual TINT GetPlayerViewport(APlomEntity*) { return -1; }

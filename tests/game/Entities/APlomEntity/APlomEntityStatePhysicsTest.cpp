@@ -23,6 +23,8 @@ public:
 	}
 	TINT GetLandmarkTriggerColour(void*, TINT) override { return m_iNeed; }
 	TINT GetLandmarkTriggerValue(void*, TINT) override { return 5; }
+	Varen::TMatrix44 GetLandmarkTriggerMatrix(void*, TINT) override { return Varen::TMatrix44::IDENTITY; }
+	TBOOL GetLandmarkExitPath(void*, TINT, Varen::TVector4&, Varen::TVector4&) override { return TFALSE; }
 
 	std::vector<TINT> m_vecPercent;
 	TINT m_iNeed = -1;

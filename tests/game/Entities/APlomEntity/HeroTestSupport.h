@@ -36,12 +36,22 @@ public:
 	static TFLOAT& IdleLookReload(APlomEntity& a_rHero) { return a_rHero.m_fIdleLookReload; }
 	static TFLOAT& RecoilTime(APlomEntity& a_rHero) { return a_rHero.m_fRecoilTime; }
 	static TINT32& LandmarkTrigger(APlomEntity& a_rHero) { return a_rHero.m_iCurrentLandmarkTrigger; }
+	// Squash, threads and hazards.
+	static Varen::TMatrix44& PhysicsMatrix(APlomEntity& a_rHero) { return a_rHero.m_oPhysicsMatrix; }
+	static APlomEntity::Spring3& PositionSpring(APlomEntity& a_rHero) { return a_rHero.m_oPositionSpring; }
+	static TFLOAT& SplashSquashScale(APlomEntity& a_rHero) { return a_rHero.m_fSplashSquashScale; }
+	static TFLOAT& StretchTime(APlomEntity& a_rHero) { return a_rHero.m_fStretchTime; }
+	static Varen::TVector4& LaunchPosition(APlomEntity& a_rHero) { return a_rHero.m_vLaunchPosition; }
+	static Varen::TMaterial*& SplatMaterial(APlomEntity& a_rHero) { return a_rHero.m_pSplatMaterial; }
+	static Varen::TVector4& LastStepPosition(APlomEntity& a_rHero) { return a_rHero.m_vLastStepPosition; }
+	static TFLOAT& MovingTime(APlomEntity& a_rHero) { return a_rHero.m_fMovingTime; }
+	static TFLOAT& FloatTime(APlomEntity& a_rHero) { return a_rHero.m_fFloatTime; }
+	static void*& CurrentLandmark(APlomEntity& a_rHero) { return a_rHero.m_pCurrentLandmark; }
+	static void*& HotPlate(APlomEntity& a_rHero) { return a_rHero.m_pHotPlate; }
 	// State physics, liquids and force fields.
 	static TUINT32& PrevButtons(APlomEntity& a_rHero) { return a_rHero.m_uiPrevButtons; }
 	static TFLOAT& StateTime(APlomEntity& a_rHero) { return a_rHero.m_fStateTime; }
 	static TFLOAT& DeathTime(APlomEntity& a_rHero) { return a_rHero.m_fDeathTime; }
-	static void*& CurrentLandmark(APlomEntity& a_rHero) { return a_rHero.m_pCurrentLandmark; }
-	static Varen::TVector4& LastStepPosition(APlomEntity& a_rHero) { return a_rHero.m_vLastStepPosition; }
 };
 
 namespace HeroTest {
