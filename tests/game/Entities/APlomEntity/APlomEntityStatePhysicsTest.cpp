@@ -22,12 +22,16 @@ public:
 		Record("FadeOut " + std::to_string(a_iViewport) + " " + std::to_string(a_fTime));
 	}
 	TINT GetLandmarkTriggerColour(void*, TINT) override { return m_iNeed; }
-	TINT GetLandmarkTriggerValue(void*, TINT) override { return 5; }
+	TINT GetLandmarkTriggerValue(void*, TINT) override { return m_iValue; }
+	void SplatLandmark(void*, TINT, APlomEntity*) override { m_iValue--; }
+	TBOOL LandmarkHasUnpaintedTriggers(void*) override { return m_bOthersUnpainted; }
 	Varen::TMatrix44 GetLandmarkTriggerMatrix(void*, TINT) override { return Varen::TMatrix44::IDENTITY; }
 	TBOOL GetLandmarkExitPath(void*, TINT, Varen::TVector4&, Varen::TVector4&) override { return TFALSE; }
 
 	std::vector<TINT> m_vecPercent;
 	TINT m_iNeed = -1;
+	TINT m_iValue = 5;
+	TBOOL m_bOthersUnpainted = TFALSE;
 };
 
 class APlomEntityStatePhysicsTest : public testing::Test
@@ -164,6 +168,25 @@ TEST_F(APlomEntityStatePhysicsTest, PaintingALandmarkWithoutColourEndsAtOnceWith
 	EXPECT_EQ(m_pHero->GetPlomState(), APlomEntity::STATE_BALLISTIC);
 	EXPECT_NE(m_pHero->GetPlomFlags() & APlomEntity::BFLAG_RECOIL, 0u);
 	EXPECT_FLOAT_EQ(Access::RecoilTime(*m_pHero), 0.5f);
+}
+
+TEST_F(APlomEntityStatePhysicsTest, FillingATriggerReleasesTheHeroOnlyWhileOtherTriggersWaitForPaint)
+{
+	for (TBOOL bOthers : {TTRUE, TFALSE}) {
+		Force(APlomEntity::STATE_LMARK);
+		Access::CurrentLandmark(*m_pHero) = &m_oNeighbours;
+		m_pHero->AbsorbPaint(3);
+		m_oNeighbours.m_iNeed = 3;
+		m_oNeighbours.m_iValue = 1;
+		m_oNeighbours.m_bOthersUnpainted = bOthers;
+		const TUINT32 uiPoints = m_pHero->GetPoints();
+		Press(APlomEntity::BUTTON_SHAKE, 0.01f);
+
+		EXPECT_EQ(m_oNeighbours.m_iValue, 0);
+		EXPECT_EQ(m_pHero->GetPoints(), uiPoints - 1);
+		EXPECT_EQ(m_pHero->GetPlomState(), bOthers ? APlomEntity::STATE_BALLISTIC : APlomEntity::STATE_LMARK) << bOthers;
+		EXPECT_EQ(m_pHero->GetPlomFlags() & APlomEntity::BFLAG_RECOIL, 0u);
+	}
 }
 
 TEST_F(APlomEntityStatePhysicsTest, TheMultiplayerDeathTimerFadesTheViewportOutOnceAsItPassesHalfASecond)
