@@ -2,6 +2,8 @@
 
 #include "engine/Physics/TPhysicsContact.h"
 #include "engine/Physics/TPhysicsManager.h"
+#include "engine/Physics/TPhysicsMeshContainer.h"
+#include "engine/Physics/TPhysicsObjectContainer.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
@@ -187,6 +189,39 @@ TEST_F(APlomEntityLiquidsTest, AForceFieldHoldsTheNormalSpeedBetweenTheDepthTarg
 	TPhysicsManager::SetLinearVelocity(m_pHero->GetBody(), TVector4(0, -10.0f * pSize->m_fMaxSpeed, 0, 0));
 	m_pHero->UpdateForceFields();
 	EXPECT_NEAR(-Velocity().y, pSize->m_fMaxSpeed, 1e-3f);
+}
+
+TEST_F(APlomEntityLiquidsTest, AFieldEdgeActsOnlyOverItsOwnTriangle)
+{
+	// One triangle at y = 0, where x > z.
+	TFLOAT afVertices[] = {-10, 0, -10, 10, 0, -10, 10, 0, 10};
+	TINT32 aiIndices[] = {0, 1, 2};
+	Varen::TPhysicsMeshContainer* pMesh = Varen::TPhysicsMeshContainer::Create(afVertices, 3, aiIndices, 1, nullptr);
+	Varen::TMatrix44 oAt = Varen::TMatrix44::IDENTITY;
+	TPhysicsManager& rPhysics = m_oLevel.Physics();
+	Varen::TPhysicsObjectContainer* pEdge = rPhysics.CreatePOC(&oAt, nullptr, TPhysicsManager::MotionType_Static, 1);
+	TPhysicsManager::SetMeshShape(pEdge, pMesh);
+	pEdge->m_uiSurfaceFlags = APlomEntity::SURFACE_FORCEFIELDEDGE;
+	rPhysics.SetCollisionLayer(pEdge, APlomEntity::LAYER_FORCEFIELD);
+	rPhysics.AddBody(pEdge);
+
+	struct Case
+	{
+		TFLOAT m_fX;
+		TFLOAT m_fZ;
+		TFLOAT m_fNormalSpeed;
+	};
+	// Over the triangle the edge's full-depth target is 5; beside it the ball keeps its speed.
+	const Case aCases[] = {{5.0f, -5.0f, 5.0f}, {-5.0f, 5.0f, -20.0f}};
+	for (const Case& rCase : aCases) {
+		m_pHero->SetBodyPosition(TVector4(rCase.m_fX, -5.0f, rCase.m_fZ, 1));
+		Access::LastStepPosition(*m_pHero) = m_pHero->GetBodyPosition();
+		TPhysicsManager::SetLinearVelocity(m_pHero->GetBody(), TVector4(0, 20, 0, 0));
+		m_pHero->UpdateForceFields();
+		EXPECT_NEAR(-Velocity().y, rCase.m_fNormalSpeed, 1e-3f) << rCase.m_fX;
+	}
+	rPhysics.DestroyPOC(pEdge);
+	delete pMesh;
 }
 
 TEST_F(APlomEntityLiquidsTest, ABallThatJumpedThroughAFieldInOneStepIsPutBackInFrontOfIt)
