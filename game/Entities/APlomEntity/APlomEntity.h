@@ -224,6 +224,11 @@ public:
 	static constexpr TUINT32 BUTTON_BRAKE = 0x20;
 	static constexpr TUINT32 BUTTON_PLOMVISION = 0x400;
 	static constexpr TUINT32 BUTTON_SHAKE = 0x4000;
+	// States of the Z-jump component the coupling tests.
+	static constexpr TINT ZJUMP_STATE_ATTACKSLAM = 5;
+	static constexpr TINT ZJUMP_STATE_ATTACKFLIGHT = 9;
+	// The big hero: landings from this size on shake the camera.
+	static constexpr TINT LANDING_SHAKE_SIZE = 6;
 
 	// The contact record: filled by the physics step (query contacts, liquid) and by the body's
 	// contact points (physics ground and wall), read by the step and the riding.
@@ -870,6 +875,18 @@ private:
 	void UpdateInkDrain(TFLOAT a_fDeltaTime);
 	void UpdateThreads();
 	void UpdateInteract();
+	// Coupling (APlomEntity_Coupling.cpp): the contact handler's work by the kind of what was
+	// touched (true: nothing more for this point), then the point's effect on the hero and the
+	// contact record.
+	TBOOL OnContactOwner(const Varen::TPhysicsCollisionInfo& a_rInfo);
+	void OnBodyContact(const Varen::TPhysicsCollisionInfo& a_rInfo);
+	void SendSlamSplash(const Varen::TVector4& a_rvPoint, ABaseEntity* a_pTouched);
+	// Message 7 with an attack from a_rvPoint, directed away from the target's foot.
+	void SendSlamAttack(ABaseEntity* a_pTarget, TINT a_eType, const Varen::TVector4& a_rvPoint);
+	// A slam that ends on what it broke bounces back at the slam speed without spin.
+	void BounceOffSlam();
+	// The player's movement stick, (0, 0) without a controller.
+	Varen::TVector4 GetMoveStick() const;
 
 	// Squash and threads (APlomEntity_Squash.cpp): the drops of one splash.
 	void ThrowSquashSplash(const Varen::TVector4& a_rvBase, const Varen::TVector4& a_rvVelocity, TFLOAT a_fInward,

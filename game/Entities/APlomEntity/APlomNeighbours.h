@@ -333,6 +333,26 @@ public:
 	virtual TBOOL IsRespawnReady(APlomEntity*) { return TTRUE; }
 	virtual TBOOL IsInGameSceneIdle() { return TFALSE; }
 	virtual void ShowLifeLostScreen(APlomEntity*) {}
+	// The hero's physics coupling:
+	// Not built yet: the flags of the terrain cell record under the hero (its cell pair); 0 when
+	// it stands on none.
+	virtual TUINT32 GetTerrainCellFlags(APlomEntity*) { return 0; }
+	// Not built yet: APlomZJumpComponent: the body the hero touches (null for none), dropping an
+	// entity as its target.
+	virtual void SetZJumpTouchedBody(APlomEntity*, Varen::TPhysicsObjectContainer*) {}
+	virtual void DropZJumpTarget(APlomEntity*, ABaseEntity*) {}
+	// Not built yet: exact class tests of APropPlatform, AInkJet, ACar and ALeechBot2.
+	virtual TBOOL IsPlatform(ABaseEntity*) { return TFALSE; }
+	virtual TBOOL IsInkJet(ABaseEntity*) { return TFALSE; }
+	virtual TBOOL IsCar(ABaseEntity*) { return TFALSE; }
+	virtual TBOOL IsLeechBot(ABaseEntity*) { return TFALSE; }
+	// Not built yet: APlomAnimationComponent's recoil animation request.
+	virtual void RequestRecoilAnim(APlomEntity*) {}
+	// Not built yet: APlomRibbonTrailComponent::OnImpact along a normal.
+	virtual void OnRibbonTrailImpact(APlomEntity*, const Varen::TVector4& /*a_rvNormal*/) {}
+	// Not built yet: the touch operation of a terrain instance's type (TerrainTypes::InstanceType)
+	// with the hero and the contact point.
+	virtual void TouchTerrainInstance(void* /*a_pInstance*/, APlomEntity*, const Varen::TVector4& /*a_rvPoint*/) {}
 
 private:
 	static APlomNeighbours* ms_pInstalled;

@@ -52,6 +52,16 @@ public:
 	static TUINT32& PrevButtons(APlomEntity& a_rHero) { return a_rHero.m_uiPrevButtons; }
 	static TFLOAT& StateTime(APlomEntity& a_rHero) { return a_rHero.m_fStateTime; }
 	static TFLOAT& DeathTime(APlomEntity& a_rHero) { return a_rHero.m_fDeathTime; }
+	// Physics coupling and step.
+	static TFLOAT& InkedTime(APlomEntity& a_rHero) { return a_rHero.m_fInkedTime; }
+	static TFLOAT& SpinSprayTime(APlomEntity& a_rHero) { return a_rHero.m_fSpinSprayTime; }
+	static TINT32& AppliedSize(APlomEntity& a_rHero) { return a_rHero.m_iAppliedSize; }
+	static APlomEntity::APlomCollisionEventHandler& ContactHandler(APlomEntity& a_rHero)
+	{
+		return a_rHero.m_oCollisionEventHandler;
+	}
+	static APlomEntity::APlomPhysicsPlugin& Plugin(APlomEntity& a_rHero) { return a_rHero.m_oPhysicsPlugin; }
+	static void SetColour(APlomEntity& a_rHero, TINT a_iColour) { a_rHero.SetColourIndex(a_iColour); }
 };
 
 namespace HeroTest {
