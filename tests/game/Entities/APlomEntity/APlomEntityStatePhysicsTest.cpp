@@ -77,6 +77,34 @@ TEST_F(APlomEntityStatePhysicsTest, ARollingBallWithoutGroundTurnsBallisticAfter
 	EXPECT_EQ(m_pHero->GetPlomState(), APlomEntity::STATE_BALLISTIC);
 }
 
+TEST_F(APlomEntityStatePhysicsTest, InTheWorldABallLosingItsFloorFliesAfterATenthOfASecondAndLandsOnTheFloorBelow)
+{
+	constexpr TFLOAT STEP = 1.0f / 60.0f;
+	Varen::TPhysicsManager& rPhysics = m_oLevel.Physics();
+	Varen::TPhysicsObjectContainer* pFloor = m_oLevel.AddFloor(0, 0, 0, 0);
+	m_pHero->SetBodyPosition(Varen::TVector4(0, -m_pHero->GetRadius(), 0, 1));
+	m_pHero->ZeroVelocities();
+	Force(APlomEntity::STATE_ROLL);
+	for (TINT i = 0; i < 10; i++) rPhysics.Update(STEP);
+	ASSERT_EQ(m_pHero->GetPlomState(), APlomEntity::STATE_ROLL);
+
+	rPhysics.RemoveBody(pFloor);
+	m_oLevel.AddFloor(0, 5, 0, 0);
+	TINT iSteps = 0;
+	while (m_pHero->GetPlomState() == APlomEntity::STATE_ROLL && iSteps < 60) {
+		rPhysics.Update(STEP);
+		iSteps++;
+	}
+	EXPECT_EQ(m_pHero->GetPlomState(), APlomEntity::STATE_BALLISTIC);
+	// Contacts may linger for a step after the floor goes.
+	EXPECT_GE(iSteps, 7);
+	EXPECT_LE(iSteps, 9);
+
+	for (TINT i = 0; i < 120 && m_pHero->GetPlomState() == APlomEntity::STATE_BALLISTIC; i++) rPhysics.Update(STEP);
+	EXPECT_EQ(m_pHero->GetPlomState(), APlomEntity::STATE_ROLL);
+	EXPECT_GT(m_pHero->GetBodyPosition().y, 3.0f);
+}
+
 TEST_F(APlomEntityStatePhysicsTest, ALandingNeedsTheShortestFlightAndGroundFromBothTheQueryAndThePhysics)
 {
 	struct Case
