@@ -52,6 +52,7 @@ class TPhysicsObjectContainer;
 class TPhysicsPhantomContainer;
 class TPhysicsManager;
 struct TPhysicsCollisionInfo;
+struct TPhysicsContact;
 } // namespace Varen
 
 class APlomEntity : public ABaseEntity
@@ -669,6 +670,56 @@ public:
 	// Input (paint vision may open now).
 	TBOOL CanOpenPlomVision() const;
 
+	// Liquids and force fields (APlomEntity_Liquids.cpp). Water and ink are surfaces on the
+	// liquid layer, force fields surfaces on the field layer.
+	static constexpr TUINT32 LAYER_LIQUID = 0x20;
+	static constexpr TUINT32 LAYER_FORCEFIELD = 0x100;
+	static constexpr TUINT32 LIQUID_SIDE_TEST_FLAGS = 0xe3;
+	static constexpr TFLOAT FORCEFIELD_RADIUS = 30.0f;
+	// Push of one force-field surface kind.
+	struct ForceFieldParams
+	{
+		TFLOAT m_fPushScale;
+		TFLOAT m_fDepthSpeed;
+		TFLOAT m_fRimSpeed;
+		TFLOAT m_fReachFactor;
+		TFLOAT m_fWobble;
+	};
+	static const ForceFieldParams& GetForceFieldParams(TUINT32 a_uiSurfaceFlags);
+	// True when a liquid was entered this step.
+	TBOOL CheckLiquidEntry();
+	void UpdateBuoyancy();
+	void UpdateSwimming(TFLOAT a_fDeltaTime);
+	TBOOL JumpFromLiquid(TFLOAT a_fDeltaTime);
+	// The surface the liquid ray chose among its hits (top first): the index, or -1. a_fWindow is
+	// the half height of the window around the probe, a_fMinDrop how much lower a second surface
+	// must lie to replace the first.
+	static TINT ChooseLiquidSurface(const Varen::TPhysicsContact* a_pHits, TINT a_iNumHits, TFLOAT a_fProbeY,
+	                                TFLOAT a_fWindow, TFLOAT a_fMinDrop);
+	// Vertical buoyancy acceleration at a depth below the surface (y down, positive below);
+	// a_fTimeLeft drives the bobbing.
+	static TFLOAT BuoyancyAcceleration(TFLOAT a_fDepth, TFLOAT a_fRadius, TFLOAT a_fVelocityY, TFLOAT a_fTimeLeft);
+	// The velocity with its part along a_rvNormal clamped to [a_fMin, a_fMax].
+	static Varen::TVector4 ClampNormalSpeed(const Varen::TVector4& a_rvVelocity, const Varen::TVector4& a_rvNormal,
+	                                        TFLOAT a_fMin, TFLOAT a_fMax);
+
+	// State physics (APlomEntity_StatePhysics.cpp).
+	// Seconds of the fade before a multiplayer respawn.
+	static constexpr TFLOAT s_cfFadeTime = 0.5f;
+	static constexpr TUINT32 BUTTON_JUMP = 0x1;
+	static constexpr TUINT32 BUTTON_SHAKE2 = 0x8000;
+	static constexpr TINT ZJUMP_ATTACKSLAM = 5;
+	static constexpr TINT ZJUMP_ATTACKFLIGHT = 9;
+	// Seconds: a rolling ball without ground turns ballistic after ROLL_AIR_TIME, a flight lasts
+	// at least MIN_FLIGHT_TIME, a hero off the wall lets go after WALL_RELEASE_TIME.
+	static constexpr TFLOAT ROLL_AIR_TIME = 0.1f;
+	static constexpr TFLOAT MIN_FLIGHT_TIME = 0.05f;
+	static constexpr TFLOAT WALL_RELEASE_TIME = 0.05f;
+	static constexpr TFLOAT PAINT_RECOIL_TIME = 0.5f;
+	// Whether a hero of a colour (16 ink, 0 none) paints a landmark trigger needing a_iNeed
+	// (-1: any colour).
+	static TBOOL CanPaintTrigger(TINT a_iNeed, TINT a_iColour, TBOOL a_bRainbow);
+
 private:
 	void UpdateSpraying(TFLOAT a_fDeltaTime);
 	void EmitSprayParticle(TINT a_iColour);
@@ -713,6 +764,23 @@ private:
 	void OnSlamFailed(const AAttackMessage* a_pAttack);
 	void OnWindPush(const WindPush* a_pPush);
 	void ShieldFrom(APlomEntity* a_pCaller);
+
+	// State physics (APlomEntity_StatePhysics.cpp).
+	void UpdateLandmarkGlow(TFLOAT a_fDeltaTime);
+	void UpdateBallisticChange(TFLOAT a_fDeltaTime, TBOOL a_bBothGround);
+	void UpdateStuckWallChange(TFLOAT a_fDeltaTime, TBOOL a_bBothGround);
+	void UpdateFloatChange(TFLOAT a_fDeltaTime, TBOOL a_bBothGround);
+	TBOOL TryStickToWall();
+	void UpdateBallisticWork();
+	void UpdateStuckWallWork();
+	void UpdateHotPlateWork(TFLOAT a_fDeltaTime);
+	void UpdatePaintingWork(TFLOAT a_fDeltaTime);
+	void UpdateFloatWork(TFLOAT a_fDeltaTime);
+	void UpdateDeadWork(TFLOAT a_fDeltaTime);
+	// Keeps the body on m_vAnchorPosition, taken from the body the first time.
+	void HoldAtAnchor();
+	// The landmark or boss painting ends unfinished, with the recoil.
+	void EndPainting();
 
 	CollisionCache m_oMotion;
 	Varen::TMatrix44 m_oPhysicsMatrix;

@@ -116,7 +116,11 @@ void APlomEntity::APlomPhysicsPlugin::PreStep(TFLOAT, TPhysicsManager*)
 		m_pOwner->m_uiFlags &= ~BFLAG_PHYSICSCONTACT;
 		return;
 	}
+	// The rider's place on its ground outlives the reset: without it a riding hero would be put
+	// on the ground body's origin at the next post-step.
+	const TMatrix44 oGroundRelative = rM.m_oGroundRelativeMatrix;
 	rM.Reset();
+	if (m_pOwner->m_uiFlags & BFLAG_RIDING) rM.m_oGroundRelativeMatrix = oGroundRelative;
 	m_pOwner->m_uiFlags &= ~(BFLAG_PHYSICSCONTACT | BFLAG_TOUCHING);
 	rN.SetZJumpTouchedBody(m_pOwner, TNULL);
 }
@@ -181,7 +185,7 @@ void APlomEntity::APlomPhysicsPlugin::PostStep(TPhysicsManager* a_pManager)
 	TPhysicsManager::SetLinearVelocity(rHero.m_pBody, rM.m_vGroundVelocity);
 	if (rHero.m_uiFlags & BFLAG_RIDING)
 	{
-		rHero.m_oPhysicsMatrix.Multiply(rM.m_oGroundRelativeMatrix, *pGround->m_pTransform);
+		rHero.m_oPhysicsMatrix.Multiply(*pGround->m_pTransform, rM.m_oGroundRelativeMatrix);
 		TPhysicsManager::UpdateBodyTransform(rHero.m_pBody);
 		rHero.m_vLastStepPosition = rHero.GetBodyPosition();
 	}

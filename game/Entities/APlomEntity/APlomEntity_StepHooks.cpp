@@ -6,30 +6,6 @@
 
 using Varen::TVector4;
 
-// Liquids and force fields.
-
-void APlomEntity::UpdateLiquid(const TVector4&)
-{
-	// Not built yet: APlomEntity::UpdateLiquid.
-}
-
-void APlomEntity::UpdateForceFields()
-{
-	// Not built yet: APlomEntity::UpdateForceFields.
-}
-
-// State physics.
-
-void APlomEntity::UpdatePhysicsState(TFLOAT)
-{
-	// Not built yet: APlomEntity::UpdatePhysicsState.
-}
-
-void APlomEntity::UpdateStateWork(TFLOAT)
-{
-	// Not built yet: the per-state work of the physics step.
-}
-
 // Input.
 
 TBOOL APlomEntity::CanOpenPlomVision() const

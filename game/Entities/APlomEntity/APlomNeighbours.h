@@ -289,12 +289,7 @@ public:
 	// Not built yet: ALandmarkInstance's flags word and the end of its painting.
 	virtual TUINT32 GetLandmarkFlags(void* /*a_pLandmark*/) { return 0; }
 	virtual void EndLandmarkPainting(void* /*a_pLandmark*/, TINT /*a_iTrigger*/, TBOOL /*a_bComplete*/) {}
-	// Not built yet: APlayerManager::GetCurrentCamera of the hero's player and
-	// AXYZViewportManager::GetViewportIndexForCamera (-1 for none).
-	virtual TINT GetPlayerViewport(APlomEntity*) { return -1; }
-	// Not built yet: TXUI's "lifelost.xur" scene (made on scene layer 20) given the hero by
-	// APlomLifeLostHud::Show and pushed.
-	virtual void ShowLifeLostScreen(APlomEntity*) {}
+	// GetPlayerViewport and ShowLifeLostScreen: with the state physics' below.
 
 	// Motion (jump arcs, Z-jump flights, player attacks, size change):
 	// Not built yet: APlomZJumpComponent: the entity of its current target when that is an entity
@@ -328,6 +323,47 @@ public:
 	// Not built yet: APlomSizeHud's "SizeChanging" / "EndSizeChanging" timeline.
 	virtual void PlaySizeChangeHud(APlomEntity*) {}
 
+
+	// Liquids, force fields and state physics:
+	// Not built yet: AGameStatus's level timer: seconds left and the level's total seconds.
+	virtual TFLOAT GetLevelTimeLeft() { return 0.0f; }
+	virtual TFLOAT GetLevelTotalTime() { return 0.0f; }
+	// Not built yet: APlomSoundComponent::PlaySplash and APlomSoundComponent::PlayJump.
+	virtual void PlaySplash(APlomEntity*) {}
+	virtual void PlayJump(APlomEntity*) {}
+	// APlomZJumpComponent::BeginFlight: with the motion's above.
+	// Not built yet: whether APlomAnimationComponent is in its STATE_LEVEL_EXIT.
+	virtual TBOOL IsAnimLevelExit(APlomEntity*) { return TFALSE; }
+	// Not built yet: the tinted instance of a hero effect for a colour (1 .. 16) at a point,
+	// from the first of the two tinted tables.
+	virtual void StartTintedEffect(APlomEntity*, const TCHAR* /*a_szName*/, TINT /*a_iColour*/,
+	                               const Varen::TVector4& /*a_rvPosition*/)
+	{
+	}
+	// Not built yet: APlomAnimationComponent: its pain state and OnHeroStateEvent.
+	virtual void RequestPainAnim(APlomEntity*) {}
+	virtual void OnAnimHeroStateEvent(APlomEntity*) {}
+	// Not built yet: APlomSizeHud: the paint meter and the hot-plate progress in percent.
+	virtual void SetHudPaintAmount(APlomEntity*, TUINT32 /*a_uiPoints*/) {}
+	virtual void SetHudProgress(APlomEntity*, TINT /*a_iPercent*/) {}
+	// Not built yet: APlomSoundComponent::StartSwing and StopSwing.
+	virtual void StartSwingSound(APlomEntity*) {}
+	virtual void StopSwingSound(APlomEntity*) {}
+	// Not built yet: the landmark taking one splat at a trigger from the hero (ALandmarkInstance).
+	virtual void SplatLandmark(void* /*a_pLandmark*/, TINT /*a_iTrigger*/, APlomEntity*) {}
+	// Not built yet: whether the landmark still has triggers not painted (ALandmarkInstance).
+	virtual TBOOL LandmarkHasUnpaintedTriggers(void* /*a_pLandmark*/) { return TFALSE; }
+	// Not built yet: the viewport of the player's camera (-1 for none), whether it fades out, and
+	// its fade-out over a time.
+	virtual TINT GetPlayerViewport(APlomEntity*) { return -1; }
+	virtual TBOOL IsViewportFadingOut(TINT /*a_iViewport*/) { return TFALSE; }
+	virtual void FadeOutViewport(TINT /*a_iViewport*/, TFLOAT /*a_fTime*/) {}
+	// Not built yet: the hero's terrain cell ready with no loading under way and the UI not
+	// changing scenes (a multiplayer respawn may run); the UI idle on the in-game root scene, and
+	// the life-lost screen.
+	virtual TBOOL IsRespawnReady(APlomEntity*) { return TTRUE; }
+	virtual TBOOL IsInGameSceneIdle() { return TFALSE; }
+	virtual void ShowLifeLostScreen(APlomEntity*) {}
 	// The hero's physics coupling:
 	// Not built yet: the flags of the terrain cell record under the hero (its cell pair); 0 when
 	// it stands on none.

@@ -22,6 +22,8 @@ using Varen::TVector4;
 
 constexpr TFLOAT STEP = 1.0f / 60.0f;
 constexpr TFLOAT PLATFORM_SPEED = 3.0f;
+// Where the rider rests, along x from the platform's centre.
+constexpr TFLOAT RIDER_OFFSET = 2.0f;
 
 // Records what the coupling asks of the Z-jump component, the camera and the class tests.
 class CouplingNeighbours : public HeroTest::FakeHeroNeighbours
@@ -82,11 +84,11 @@ protected:
 		return oInfo;
 	}
 
-	// The hero rests on a floor whose top is at y = 0.
-	void RestOnFloor(TPhysicsObjectContainer* a_pFloor = TNULL)
+	// The hero rests on a floor whose top is at y = 0, a_fX along x.
+	void RestOnFloor(TPhysicsObjectContainer* a_pFloor = TNULL, TFLOAT a_fX = 0.0f)
 	{
 		if (a_pFloor == TNULL) m_oLevel.AddFloor(0, 0, 0, 0);
-		m_pHero->SetBodyPosition(TVector4(0, -Radius(), 0, 1));
+		m_pHero->SetBodyPosition(TVector4(a_fX, -Radius(), 0, 1));
 		m_pHero->ZeroVelocities();
 	}
 
@@ -253,6 +255,23 @@ TEST_F(APlomEntityCouplingTest, ASlamOnAnEnemySendsItTheDirectAttackAndSplashesT
 	m_oLevel.Physics().DestroyPOC(pEnemyBody);
 }
 
+TEST_F(APlomEntityCouplingTest, ABodyOfTheHeroKindWhoseOwnerIsNoHeroGetsNoMessages)
+{
+	ATestEntity* pImpostor = m_oLevel.Entities().Create();
+	ACollisionOwner oOwner{ACollisionOwnerKind::Hero, pImpostor};
+	TMatrix44 oMatrix = TMatrix44::IDENTITY;
+	TPhysicsObjectContainer* pBody = m_oLevel.Physics().CreatePOC(&oMatrix, &oOwner, TPhysicsManager::MotionType_Keyframed, 1);
+	TPhysicsManager::SetSphereShape(pBody, 1.0f);
+	TPhysicsCollisionInfo oInfo = Contact(pBody, TVector4(0, -1, 0, 1));
+	VarenTest::AssertCapture oCapture;
+	APlomEntityTestAccess::ContactHandler(*m_pHero).OnContactProcess(oInfo);
+	EXPECT_TRUE(oCapture.Saw("pOtherEntity->IsA( &TGetClass( APlomEntity ) )"));
+	EXPECT_TRUE(pImpostor->m_vecMessages.empty());
+	// The point still counts as ground.
+	EXPECT_EQ(Motion().m_pGroundBody, pBody);
+	m_oLevel.Physics().DestroyPOC(pBody);
+}
+
 // Riding: a keyframed platform moving along x under a resting hero.
 class APlomEntityRidingTest : public APlomEntityCouplingTest
 {
@@ -309,7 +328,13 @@ TEST_F(APlomEntityRidingTest, AHeroRestingOnAMovingPlatformRidesItOnlyWhereItMay
 	{
 		SCOPED_TRACE(rCase.m_szName);
 		TPhysicsObjectContainer* pPlatform = AddPlatform(rCase.m_iMotionType, rCase.m_uiSurface);
-		RestOnFloor(pPlatform);
+		RestOnFloor(pPlatform, RIDER_OFFSET);
+		if (rCase.m_eState == APlomEntity::STATE_FLOAT)
+		{
+			// A floating hero stays afloat only in a liquid (layer 0x20, which the body ignores).
+			TPhysicsObjectContainer* pWater = m_oLevel.AddFloor(RIDER_OFFSET, -Radius() - 0.5f, 0, APlomEntity::SURFACE_WATER);
+			m_oLevel.Physics().SetCollisionLayer(pWater, APlomEntity::LAYER_LIQUID);
+		}
 		// At rest on the platform: moving with it.
 		TPhysicsManager::SetLinearVelocity(Body(), TVector4(PLATFORM_SPEED, 0, 0, 0));
 		Flags() &= ~APlomEntity::BFLAG_RIDING;
@@ -320,10 +345,10 @@ TEST_F(APlomEntityRidingTest, AHeroRestingOnAMovingPlatformRidesItOnlyWhereItMay
 		if (rCase.m_bRides)
 		{
 			// Carried rigidly: the hero keeps its place on the platform.
-			const TFLOAT fStart = m_pHero->GetBodyPosition().x - pPlatform->m_pTransform->GetTranslation().x;
 			DrivePlatform(pPlatform, 30);
-			const TFLOAT fEnd = m_pHero->GetBodyPosition().x - pPlatform->m_pTransform->GetTranslation().x;
-			EXPECT_NEAR(fEnd, fStart, 1e-3f);
+			const TVector4 vOffset = m_pHero->GetBodyPosition() - pPlatform->m_pTransform->GetTranslation();
+			EXPECT_NEAR(vOffset.x, RIDER_OFFSET, 0.01f);
+			EXPECT_NEAR(m_pHero->GetBodyPosition().y, -Radius(), 0.01f);
 			TVector4 v;
 			m_oLevel.Physics().GetLinearVelocity(Body(), v);
 			EXPECT_NEAR(v.x, PLATFORM_SPEED, 0.05f);
@@ -332,6 +357,40 @@ TEST_F(APlomEntityRidingTest, AHeroRestingOnAMovingPlatformRidesItOnlyWhereItMay
 		m_oLevel.Physics().DestroyPOC(pPlatform);
 		m_oLevel.Physics().Update(STEP);
 	}
+}
+
+TEST_F(APlomEntityRidingTest, ARiderTurnsWithItsPlatform)
+{
+	TPhysicsObjectContainer* pPlatform = AddPlatform(TPhysicsManager::MotionType_Keyframed, 0);
+	const TVector4 vCentre = pPlatform->m_pTransform->GetTranslation();
+	RestOnFloor(pPlatform, RIDER_OFFSET);
+	const TVector4 vStart = m_pHero->GetBodyPosition();
+	TMatrix44 oTurned = TMatrix44::IDENTITY;
+	oTurned.RotateY(0.5f * 3.14159265f);
+	oTurned.SetTranslation(vCentre);
+	TPhysicsManager::DriveKeyframedBody(pPlatform, oTurned, STEP);
+
+	// A slamming hero takes its place on the ground at once and stays where it is.
+	APlomEntity::APlomPhysicsPlugin& rPlugin = APlomEntityTestAccess::Plugin(*m_pHero);
+	Motion().m_pGroundBody = pPlatform;
+	Motion().m_vGroundContact = vStart + TVector4(0, Radius(), 0, 0);
+	Flags() |= APlomEntity::BFLAG_SLAMSPEED;
+	rPlugin.PostStep(&m_oLevel.Physics());
+	ASSERT_NE(Flags() & APlomEntity::BFLAG_RIDING, 0u);
+	EXPECT_NEAR(TVector4::Distance(m_pHero->GetBodyPosition(), vStart), 0.0f, 1e-4f);
+
+	// A quarter turn later the rider has turned with it about its centre.
+	Flags() &= ~APlomEntity::BFLAG_SLAMSPEED;
+	rPlugin.PreStep(STEP, &m_oLevel.Physics());
+	*pPlatform->m_pTransform = oTurned;
+	Motion().m_pGroundBody = pPlatform;
+	Motion().m_vGroundContact = vStart + TVector4(0, Radius(), 0, 0);
+	rPlugin.PostStep(&m_oLevel.Physics());
+	TVector4 vExpected;
+	TMatrix44::RotateVector(vExpected, oTurned, vStart - vCentre);
+	vExpected = vExpected + vCentre;
+	EXPECT_NEAR(TVector4::Distance(m_pHero->GetBodyPosition(), vExpected), 0.0f, 1e-4f);
+	EXPECT_GT(TVector4::Distance(vExpected, vStart), 1.0f);
 }
 
 TEST_F(APlomEntityRidingTest, AnInkJetIsNeverRidden)
