@@ -386,6 +386,18 @@ TEST_F(APlomEntityHazardsTest, StuckDeathComesOnlyInTheAirWithJumpHeldPastThree)
 	}
 }
 
+TEST_F(APlomEntityHazardsTest, AWhiteHeroBleedsClearOnSpikesAndAHiddenOneNotAtAll)
+{
+	m_pHero->SetVisible(TTRUE);
+	m_pHero->UpdateSpikeEffect();
+	EXPECT_EQ(m_oN.CallsStartingWith("Effect Plom_SpikeHaemorrhageClear").size(), 1u);
+
+	m_oN.m_vecCalls.clear();
+	m_pHero->SetVisible(TFALSE);
+	m_pHero->UpdateSpikeEffect();
+	EXPECT_TRUE(m_oN.CallsStartingWith("Effect").empty());
+}
+
 TEST_F(APlomEntityHazardsTest, ZeroKitVelocitiesClearsEvenATinyDriftAndLeavesABodyOutsideAlone)
 {
 	TPhysicsObjectContainer* pBody = m_pHero->GetBody();
