@@ -52,6 +52,7 @@ class TPhysicsObjectContainer;
 class TPhysicsPhantomContainer;
 class TPhysicsManager;
 struct TPhysicsCollisionInfo;
+struct TPhysicsContact;
 } // namespace Varen
 
 class APlomEntity : public ABaseEntity
@@ -328,6 +329,12 @@ public:
 		PlomThread* m_pHead = TNULL;
 		PlomThread* m_pTail = TNULL;
 		TINT m_iCount = 0;
+
+		// Squash and threads (APlomEntity_Squash.cpp): the head is the newest thread.
+		void PushFront(PlomThread* a_pThread);
+		// The tail thread unlinked, or null when the list is empty.
+		PlomThread* PopBack();
+		TBOOL IsInList(const PlomThread* a_pThread) const;
 	};
 
 	// One quad drawn for a thread: corners in drawing order.
@@ -551,7 +558,82 @@ public:
 	void MoveToRespawnPoint(const Varen::TVector4* a_pvPosition, const TINT* a_piPoints, const TINT* a_piColour);
 	void FinishRespawn();
 
-	// When set the hero takes no harm (a cheat; the player manager clears it).
+	// Squash, stretch and paint threads (APlomEntity_Squash.cpp); UpdateSquash and AddThread are
+	// declared with the step's hooks below.
+	TFLOAT GetSquash() const { return m_fSquash; }
+	TFLOAT GetSquashScale() const { return m_fSquashScale; }
+	const Varen::TVector4& GetSquashOffset() const { return m_vSquashOffset; }
+	const Varen::TVector4& GetSquashNormal() const { return m_vSquashNormal; }
+	TFLOAT GetStretch() const { return m_fStretch; }
+	const Varen::TVector4& GetStretchDirection() const { return m_vStretchDirection; }
+	const Varen::TVector4& GetJellyPosition() const { return m_vJellyPosition; }
+
+	// Hazards and special states (APlomEntity_Hazards.cpp). The hazard and stuck tests run in the
+	// physics step; the cannon calls come from the wind cannon while the hero is in STATE_CANNON
+	// with its body out of the simulation; the end operations leave the boss and landmark states.
+	// CheckHazards, UpdateStuck, EndElectrocution and PushOffSurface are declared with the step's
+	// hooks below. a_pHazard: the APropHazard whose surface zapped the hero.
+	void Electrocute(void* a_pHazard);
+	void UpdateSpikeEffect();
+	void UpdateRockslideEffect();
+	void EnterCannon(const Varen::TMatrix44& a_rMount, TUINT a_uiSize);
+	void AimCannon(const Varen::TMatrix44& a_rMount);
+	void FireCannon(const Varen::TVector4& a_rvPosition, const Varen::TVector4& a_rvVelocity);
+	void EndBoss(TBOOL a_bBeaten);
+	void EndLandmark(TBOOL a_bComplete);
+	// Helpers of the state update: the viewport (0 .. 11) that shows the hero's player's camera,
+	// -1 for none; the life-lost screen; zero velocities set straight on the kit's body (no
+	// tolerance), when the body is in the simulation; an instance of an effect at a point.
+	static TINT GetPlayerViewport(APlomEntity* a_pHero);
+	static void ShowLifeLostScreen(APlomEntity* a_pHero);
+	static void ZeroKitVelocities(Varen::TPhysicsObjectContainer* a_pBody);
+	static void SpawnEffectAt(Varen::TParticleEffect* a_pEffect, const Varen::TVector4& a_rvAt);
+	TFLOAT GetStuckTime() const { return m_fStuckTime; }
+	TFLOAT GetZappedTime() const { return m_fZappedTime; }
+
+	// Motion (APlomEntity_Motion.cpp). Gravity of every launch arc, +y.
+	static constexpr TFLOAT LAUNCH_GRAVITY = 80.0f;
+	static constexpr TINT Z_ATTACKSTAGE_NONE = 0;
+	static constexpr TINT Z_ATTACKSTAGE_COUNT = 5;
+	// A signed stick value shaped by the common stick thresholds and curves; in [-1, 1].
+	static TFLOAT ShapeStickInput(TFLOAT a_fInput);
+	static TFLOAT ShapeStickInput(TFLOAT a_fInput, const PlomEntityCommonProperties& a_rCommon);
+	// Launch velocity from a_rvPos to a_rvTarget (gravity +y) at a trajectory angle above the
+	// horizontal, or at a speed; returns the flight time. No arc exists for coincident points, an
+	// angle outside (0, pi/2), a target the angle cannot reach, or a speed <= 0: the velocity is
+	// zero and the time 0, and the caller does not launch.
+	static TFLOAT CalcLaunchVelocityForAngle(TFLOAT a_fTrajectory, const Varen::TVector4& a_rvPos,
+	                                         const Varen::TVector4& a_rvTarget, TFLOAT a_fGravity,
+	                                         Varen::TVector4& a_rvVelocity);
+	static TFLOAT CalcLaunchVelocityForSpeed(const Varen::TVector4& a_rvPos, const Varen::TVector4& a_rvTarget,
+	                                         TFLOAT a_fSpeed, TFLOAT a_fGravity, Varen::TVector4& a_rvVelocity);
+	// The elevation of the straight line from a_rvPos to a_rvTarget, moved toward straight up by
+	// a_fBlend (0 .. 1).
+	static TFLOAT BlendLaunchAngle(const Varen::TVector4& a_rvPos, const Varen::TVector4& a_rvTarget, TFLOAT a_fBlend);
+	// Wall-jump direction (unit) from the wall normal and the stick's along and up values on the
+	// wall; false when the stick asks for no jump (along within +-0.5 and up not below -0.75).
+	static TBOOL CalcWallJumpDirection(const Varen::TVector4& a_rvWallNormal, TFLOAT a_fAlong, TFLOAT a_fUp,
+	                                   Varen::TVector4& a_rvDirection);
+	// STATE_STUCKWALL: the wall jump on "Jump" newly pressed, the stick given along and up the wall.
+	TBOOL TryWallJump(TFLOAT a_fAlong, TFLOAT a_fUp);
+	// STATE_ROLL (or STATE_BALLISTIC while stuck): the jump on "Jump" newly pressed.
+	TBOOL TryJump(TFLOAT a_fDeltaTime);
+	// The launch toward the Z-jump component's target in its locked states, pushed off by
+	// a_rvPushOff x 0.2; false when refused (no arc, or the component refuses the flight).
+	TBOOL StartZJump(TFLOAT a_fDeltaTime, const Varen::TVector4& a_rvPushOff);
+	TBOOL TryZJumpFromLiquid(TFLOAT a_fDeltaTime);
+	TBOOL TryZJumpFromGround(TFLOAT a_fDeltaTime);
+	TBOOL TryZJumpFromWall(TFLOAT a_fDeltaTime);
+	TBOOL TryZJumpFromAir(TFLOAT a_fDeltaTime);
+	// A physics step of the Z-jump flight homing in on its target; true when the flight is over.
+	TBOOL UpdateZAttackFlight(TFLOAT a_fDeltaTime);
+	// The staged attack on another player's hero during a Z-jump flight; true when it is over.
+	TBOOL UpdateZPlayerAttack(TFLOAT a_fDeltaTime);
+	void ResetZPlayerAttack();
+	TBOOL IsZAttackingPlayer() const;
+	TINT GetZPlayerAttackStage() const { return m_iZPlayerAttackStage; }
+
+	// When set the hero takes no harm (a console cheat; the player manager clears it).
 	static TBOOL ms_bInvincible;
 	// Flips ms_bInvincible for every hero; returns the new state.
 	static TBOOL ToggleInvincible() { return ms_bInvincible = !ms_bInvincible; }
@@ -568,7 +650,8 @@ public:
 
 	// Operations the physics step and the contact handler call. Each one lives in the file of
 	// its subsystem; APlomEntity_StepHooks.cpp holds a placeholder for those not built yet.
-	// Size change (APlomEntity_Motion.cpp).
+	// Size change (APlomEntity_Motion.cpp): rebuilds the body for m_iSize; on the ground the
+	// ball's bottom stays where it is.
 	void ApplySizeChange();
 	// Hazards (APlomEntity_Hazards.cpp).
 	void EndElectrocution();
@@ -588,6 +671,56 @@ public:
 	void AddThread(const Varen::TVector4& a_rvPoint, const Varen::TVector4& a_rvNormal);
 	// Input (paint vision may open now).
 	TBOOL CanOpenPlomVision() const;
+
+	// Liquids and force fields (APlomEntity_Liquids.cpp). Water and ink are surfaces on the
+	// liquid layer, force fields surfaces on the field layer.
+	static constexpr TUINT32 LAYER_LIQUID = 0x20;
+	static constexpr TUINT32 LAYER_FORCEFIELD = 0x100;
+	static constexpr TUINT32 LIQUID_SIDE_TEST_FLAGS = 0xe3;
+	static constexpr TFLOAT FORCEFIELD_RADIUS = 30.0f;
+	// Push of one force-field surface kind.
+	struct ForceFieldParams
+	{
+		TFLOAT m_fPushScale;
+		TFLOAT m_fDepthSpeed;
+		TFLOAT m_fRimSpeed;
+		TFLOAT m_fReachFactor;
+		TFLOAT m_fWobble;
+	};
+	static const ForceFieldParams& GetForceFieldParams(TUINT32 a_uiSurfaceFlags);
+	// True when a liquid was entered this step.
+	TBOOL CheckLiquidEntry();
+	void UpdateBuoyancy();
+	void UpdateSwimming(TFLOAT a_fDeltaTime);
+	TBOOL JumpFromLiquid(TFLOAT a_fDeltaTime);
+	// The surface the liquid ray chose among its hits (top first): the index, or -1. a_fWindow is
+	// the half height of the window around the probe, a_fMinDrop how much lower a second surface
+	// must lie to replace the first.
+	static TINT ChooseLiquidSurface(const Varen::TPhysicsContact* a_pHits, TINT a_iNumHits, TFLOAT a_fProbeY,
+	                                TFLOAT a_fWindow, TFLOAT a_fMinDrop);
+	// Vertical buoyancy acceleration at a depth below the surface (y down, positive below);
+	// a_fTimeLeft drives the bobbing.
+	static TFLOAT BuoyancyAcceleration(TFLOAT a_fDepth, TFLOAT a_fRadius, TFLOAT a_fVelocityY, TFLOAT a_fTimeLeft);
+	// The velocity with its part along a_rvNormal clamped to [a_fMin, a_fMax].
+	static Varen::TVector4 ClampNormalSpeed(const Varen::TVector4& a_rvVelocity, const Varen::TVector4& a_rvNormal,
+	                                        TFLOAT a_fMin, TFLOAT a_fMax);
+
+	// State physics (APlomEntity_StatePhysics.cpp).
+	// Seconds of the fade before a multiplayer respawn.
+	static constexpr TFLOAT s_cfFadeTime = 0.5f;
+	static constexpr TUINT32 BUTTON_JUMP = 0x1;
+	static constexpr TUINT32 BUTTON_SHAKE2 = 0x8000;
+	static constexpr TINT ZJUMP_ATTACKSLAM = 5;
+	static constexpr TINT ZJUMP_ATTACKFLIGHT = 9;
+	// Seconds: a rolling ball without ground turns ballistic after ROLL_AIR_TIME, a flight lasts
+	// at least MIN_FLIGHT_TIME, a hero off the wall lets go after WALL_RELEASE_TIME.
+	static constexpr TFLOAT ROLL_AIR_TIME = 0.1f;
+	static constexpr TFLOAT MIN_FLIGHT_TIME = 0.05f;
+	static constexpr TFLOAT WALL_RELEASE_TIME = 0.05f;
+	static constexpr TFLOAT PAINT_RECOIL_TIME = 0.5f;
+	// Whether a hero of a colour (16 ink, 0 none) paints a landmark trigger needing a_iNeed
+	// (-1: any colour).
+	static TBOOL CanPaintTrigger(TINT a_iNeed, TINT a_iColour, TBOOL a_bRainbow);
 
 private:
 	void UpdateSpraying(TFLOAT a_fDeltaTime);
@@ -633,6 +766,23 @@ private:
 	void OnSlamFailed(const AAttackMessage* a_pAttack);
 	void OnWindPush(const WindPush* a_pPush);
 	void ShieldFrom(APlomEntity* a_pCaller);
+
+	// State physics (APlomEntity_StatePhysics.cpp).
+	void UpdateLandmarkGlow(TFLOAT a_fDeltaTime);
+	void UpdateBallisticChange(TFLOAT a_fDeltaTime, TBOOL a_bBothGround);
+	void UpdateStuckWallChange(TFLOAT a_fDeltaTime, TBOOL a_bBothGround);
+	void UpdateFloatChange(TFLOAT a_fDeltaTime, TBOOL a_bBothGround);
+	TBOOL TryStickToWall();
+	void UpdateBallisticWork();
+	void UpdateStuckWallWork();
+	void UpdateHotPlateWork(TFLOAT a_fDeltaTime);
+	void UpdatePaintingWork(TFLOAT a_fDeltaTime);
+	void UpdateFloatWork(TFLOAT a_fDeltaTime);
+	void UpdateDeadWork(TFLOAT a_fDeltaTime);
+	// Keeps the body on m_vAnchorPosition, taken from the body the first time.
+	void HoldAtAnchor();
+	// The landmark or boss painting ends unfinished, with the recoil.
+	void EndPainting();
 
 	CollisionCache m_oMotion;
 	Varen::TMatrix44 m_oPhysicsMatrix;
@@ -789,6 +939,21 @@ private:
 	void BounceOffSlam();
 	// The player's movement stick, (0, 0) without a controller.
 	Varen::TVector4 GetMoveStick() const;
+
+	// Squash and threads (APlomEntity_Squash.cpp): the drops of one splash.
+	void ThrowSquashSplash(const Varen::TVector4& a_rvBase, const Varen::TVector4& a_rvVelocity, TFLOAT a_fInward,
+	                       TFLOAT a_fDiff, TFLOAT a_fRadius);
+	// Hazards (APlomEntity_Hazards.cpp): whether the query's ground or wall contact has a surface flag.
+	TBOOL ContactHasSurface(TUINT32 a_uiFlag) const;
+	// An instance of the hero's own template in a_iTemplate for an empty slot, at a point; the
+	// slot stays empty without the template or a free instance.
+	void StartSlotFromTemplate(TINT a_iSlot, TINT a_iTemplate, const Varen::TVector4& a_rvAt);
+	// Moves the running instance of a slot to a point; nothing for an empty slot.
+	void MoveEffectSlot(TINT a_iSlot, const Varen::TVector4& a_rvAt);
+
+	// Motion: a sphere of the body's radius swept between two points on the Z-jump flight's
+	// layers; true on a hit, with the fraction of the way that is free.
+	TBOOL SweepBody(const Varen::TVector4& a_rvFrom, const Varen::TVector4& a_rvTo, TFLOAT& a_rfFraction) const;
 
 	friend class APlomEntityTestAccess;
 };

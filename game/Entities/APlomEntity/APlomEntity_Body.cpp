@@ -451,7 +451,7 @@ void APlomEntity::FinishRespawn()
 	ZeroVelocities();
 	WakeBody();
 	SetState(STATE_BALLISTIC);
-	APlomNeighbours::Get().ApplySizeChange(this);
+	ApplySizeChange();
 	APlomNeighbours::Get().ResetControlReference(this);
 	if (m_fInvulnerableTime < 2.0f) m_fInvulnerableTime = 2.0f;
 }

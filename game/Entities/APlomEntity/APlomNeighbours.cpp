@@ -58,3 +58,10 @@ Varen::TParticleEffectInstance* APlomNeighbours::StartEffect(APlomEntity*, const
 	rMatrix.SetTranslation(Varen::TVector4(a_rvPosition.x, a_rvPosition.y, a_rvPosition.z, 1.0f));
 	return pInstance;
 }
+
+TBOOL APlomNeighbours::GetLandmarkExitPath(void* a_pLandmark, TINT a_iTrigger, Varen::TVector4& a_rvStart,
+                                          Varen::TVector4& a_rvTarget)
+{
+	if (a_pLandmark == TNULL) return TFALSE;
+	return static_cast<ALandmarkInstance*>(a_pLandmark)->GetTriggerPath(a_iTrigger, a_rvStart, a_rvTarget);
+}

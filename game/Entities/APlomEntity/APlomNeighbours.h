@@ -107,8 +107,6 @@ public:
 	// Not built yet: the control reference of the hero's input step: its update and its reset.
 	virtual void UpdateControlReference(APlomEntity*, TFLOAT) {}
 	virtual void ResetControlReference(APlomEntity*) {}
-	// Not built yet: the hero's size change (body and model follow m_iSize).
-	virtual void ApplySizeChange(APlomEntity*) {}
 
 	// The hero's colour (APlomColourComponent):
 	// Not built yet: ALevelInformation's multiplayer-level test of the current level.
@@ -244,6 +242,132 @@ public:
 	virtual void EmitBurstDrop(APlomEntity*, const Varen::TVector4& /*a_rvStart*/,
 	                           const Varen::TVector4& /*a_rvVelocity*/, TFLOAT /*a_fSize*/) {}
 
+	// Hazards and special states:
+	enum HAZARDSOUND : TINT
+	{
+		HAZARDSOUND_SpikeLoopsStart,
+		HAZARDSOUND_SpikeLoopsStop,
+		HAZARDSOUND_SpikeHurt,
+		HAZARDSOUND_SpikeTouch,
+		HAZARDSOUND_ElectrocutionStart,
+		HAZARDSOUND_ElectrocutionStop,
+		HAZARDSOUND_ShakerLoopStop,
+	};
+	// Not built yet: APlomSoundComponent::StartSpikeLoops, StopSpikeLoops, PlaySpikeHurt,
+	// PlaySpikeTouch, StartElectrocution, StopElectrocution and StopShakerLoop.
+	virtual void PlayHazardSound(APlomEntity*, HAZARDSOUND) {}
+	// Not built yet: APropHazard: the hazard entity that owns a body (owner kind 2), null for
+	// none; whether it is the hot plate; its up axis (minus its transform's second row, w = 1).
+	virtual void* GetHazardOfBody(Varen::TPhysicsObjectContainer*) { return TNULL; }
+	virtual TBOOL IsHotPlateHazard(void* /*a_pHazard*/) { return TFALSE; }
+	virtual Varen::TVector4 GetHazardUp(void* /*a_pHazard*/) { return Varen::TVector4(0, -1, 0, 1); }
+	// Not built yet: the life lost to a hazard flying away: APropHazard's pickup spawn point,
+	// APickupManager::SpawnPickup of a life pickup (type 4) with the value, thrown towards that
+	// point and linked into the hero's life list. False when no pickup was had (the point is
+	// released).
+	virtual TBOOL SpawnLostLife(APlomEntity*, void* /*a_pHazard*/, const Varen::TVector4& /*a_rvAt*/,
+	                            TFLOAT /*a_fValue*/)
+	{
+		return TFALSE;
+	}
+	// Not built yet: APlomSizeHud: "Zapped" to "EndZapped" (true) or "Normal" to "EndNormal"
+	// (false); its size element told to refresh.
+	virtual void PlayHudZapped(APlomEntity*, TBOOL /*a_bZapped*/) {}
+	virtual void RefreshHudSize(APlomEntity*) {}
+	// Not built yet: APlomInputMap::GetStick of a controller.
+	virtual void GetStick(TINT /*a_iController*/, TFLOAT& a_rfX, TFLOAT& a_rfY) { a_rfX = a_rfY = 0.0f; }
+	// Not built yet: AModelInstance2::SetTransform of the hero's character model.
+	virtual void SetCharacterTransform(APlomEntity*, const Varen::TMatrix44&) {}
+	// Not built yet: the boss: its exit position a distance along its facing from its bone, and
+	// the end of its painting.
+	virtual Varen::TVector4 GetBossExitPosition(void* /*a_pBoss*/, TFLOAT /*a_fDistance*/)
+	{
+		return Varen::TVector4(0, 0, 0, 1);
+	}
+	virtual void EndBossPainting(void* /*a_pBoss*/, TBOOL /*a_bBeaten*/) {}
+	// Not built yet: the level data's flag set while a boss or landmark is painted.
+	virtual void ClearPaintingLevelFlag() {}
+	// The landmark's exit path of a trigger (start, target); false when it has none.
+	virtual TBOOL GetLandmarkExitPath(void* a_pLandmark, TINT a_iTrigger, Varen::TVector4& a_rvStart,
+	                                  Varen::TVector4& a_rvTarget);
+	// Not built yet: ALandmarkInstance's flags word and the end of its painting.
+	virtual TUINT32 GetLandmarkFlags(void* /*a_pLandmark*/) { return 0; }
+	virtual void EndLandmarkPainting(void* /*a_pLandmark*/, TINT /*a_iTrigger*/, TBOOL /*a_bComplete*/) {}
+	// GetPlayerViewport and ShowLifeLostScreen: with the state physics' below.
+
+	// Motion (jump arcs, Z-jump flights, player attacks, size change):
+	// Not built yet: APlomZJumpComponent: the entity of its current target when that is an entity
+	// target (null otherwise), the hero's launch point and the target point it recorded at
+	// launch (false when no flight runs), its tracked target point, BeginFlight (false: refused)
+	// and OnSizeChanged.
+	virtual ABaseEntity* GetZJumpTargetEntity(APlomEntity*) { return TNULL; }
+	virtual TBOOL GetZJumpLaunchPoints(APlomEntity*, Varen::TVector4& /*a_rvLaunch*/, Varen::TVector4& /*a_rvTarget*/)
+	{
+		return TFALSE;
+	}
+	virtual Varen::TVector4 GetZJumpTrackedPoint(APlomEntity*) { return Varen::TVector4(0, 0, 0, 1); }
+	virtual void SetZJumpTrackedPoint(APlomEntity*, const Varen::TVector4&) {}
+	virtual TBOOL BeginZJumpFlight(APlomEntity*, TFLOAT /*a_fFlightTime*/) { return TTRUE; }
+	// Not built yet: APlomZJumpComponent: its current target's position and height offset (false
+	// without a current target), and the flight's elapsed and total time.
+	virtual TBOOL GetZJumpTargetPosition(APlomEntity*, Varen::TVector4& /*a_rvPosition*/, TFLOAT& a_rfHeightOffset)
+	{
+		a_rfHeightOffset = 0.0f;
+		return TFALSE;
+	}
+	virtual void GetZJumpFlightTime(APlomEntity*, TFLOAT& a_rfElapsed, TFLOAT& a_rfTotal) { a_rfElapsed = a_rfTotal = 0.0f; }
+	// Not built yet: APropSwitchPressure's exact class test.
+	virtual TBOOL IsPressureSwitch(ABaseEntity*) { return TFALSE; }
+	virtual void OnZJumpSizeChanged(APlomEntity*) {}
+	// Not built yet: APlomSoundComponent::PlayJump, PlayZJump (with the flight time), PlaySizeUp
+	// and PlaySizeDown.
+	virtual void PlayJumpSound(APlomEntity*) {}
+	virtual void PlayZJumpSound(APlomEntity*, TFLOAT /*a_fFlightTime*/) {}
+	virtual void PlaySizeSound(APlomEntity*, TBOOL /*a_bUp*/) {}
+	// Not built yet: APlomSizeHud's "SizeChanging" / "EndSizeChanging" timeline.
+	virtual void PlaySizeChangeHud(APlomEntity*) {}
+
+
+	// Liquids, force fields and state physics:
+	// Not built yet: AGameStatus's level timer: seconds left and the level's total seconds.
+	virtual TFLOAT GetLevelTimeLeft() { return 0.0f; }
+	virtual TFLOAT GetLevelTotalTime() { return 0.0f; }
+	// Not built yet: APlomSoundComponent::PlaySplash and APlomSoundComponent::PlayJump.
+	virtual void PlaySplash(APlomEntity*) {}
+	virtual void PlayJump(APlomEntity*) {}
+	// APlomZJumpComponent::BeginFlight: with the motion's above.
+	// Not built yet: whether APlomAnimationComponent is in its STATE_LEVEL_EXIT.
+	virtual TBOOL IsAnimLevelExit(APlomEntity*) { return TFALSE; }
+	// Not built yet: the tinted instance of a hero effect for a colour (1 .. 16) at a point,
+	// from the first of the two tinted tables.
+	virtual void StartTintedEffect(APlomEntity*, const TCHAR* /*a_szName*/, TINT /*a_iColour*/,
+	                               const Varen::TVector4& /*a_rvPosition*/)
+	{
+	}
+	// Not built yet: APlomAnimationComponent: its pain state and OnHeroStateEvent.
+	virtual void RequestPainAnim(APlomEntity*) {}
+	virtual void OnAnimHeroStateEvent(APlomEntity*) {}
+	// Not built yet: APlomSizeHud: the paint meter and the hot-plate progress in percent.
+	virtual void SetHudPaintAmount(APlomEntity*, TUINT32 /*a_uiPoints*/) {}
+	virtual void SetHudProgress(APlomEntity*, TINT /*a_iPercent*/) {}
+	// Not built yet: APlomSoundComponent::StartSwing and StopSwing.
+	virtual void StartSwingSound(APlomEntity*) {}
+	virtual void StopSwingSound(APlomEntity*) {}
+	// Not built yet: the landmark taking one splat at a trigger from the hero (ALandmarkInstance).
+	virtual void SplatLandmark(void* /*a_pLandmark*/, TINT /*a_iTrigger*/, APlomEntity*) {}
+	// Not built yet: whether the landmark still has triggers not painted (ALandmarkInstance).
+	virtual TBOOL LandmarkHasUnpaintedTriggers(void* /*a_pLandmark*/) { return TFALSE; }
+	// Not built yet: the viewport of the player's camera (-1 for none), whether it fades out, and
+	// its fade-out over a time.
+	virtual TINT GetPlayerViewport(APlomEntity*) { return -1; }
+	virtual TBOOL IsViewportFadingOut(TINT /*a_iViewport*/) { return TFALSE; }
+	virtual void FadeOutViewport(TINT /*a_iViewport*/, TFLOAT /*a_fTime*/) {}
+	// Not built yet: the hero's terrain cell ready with no loading under way and the UI not
+	// changing scenes (a multiplayer respawn may run); the UI idle on the in-game root scene, and
+	// the life-lost screen.
+	virtual TBOOL IsRespawnReady(APlomEntity*) { return TTRUE; }
+	virtual TBOOL IsInGameSceneIdle() { return TFALSE; }
+	virtual void ShowLifeLostScreen(APlomEntity*) {}
 	// The hero's physics coupling:
 	// Not built yet: the flags of the terrain cell record under the hero (its cell pair); 0 when
 	// it stands on none.

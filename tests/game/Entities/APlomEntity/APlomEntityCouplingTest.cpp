@@ -351,6 +351,12 @@ TEST_F(APlomEntityRidingTest, AHeroRestingOnAMovingPlatformRidesItOnlyWhereItMay
 		SCOPED_TRACE(rCase.m_szName);
 		TPhysicsObjectContainer* pPlatform = AddPlatform(rCase.m_iMotionType, rCase.m_uiSurface);
 		RestOnFloor(pPlatform, RIDER_OFFSET);
+		if (rCase.m_eState == APlomEntity::STATE_FLOAT)
+		{
+			// A floating hero stays afloat only in a liquid (layer 0x20, which the body ignores).
+			TPhysicsObjectContainer* pWater = m_oLevel.AddFloor(RIDER_OFFSET, -Radius() - 0.5f, 0, APlomEntity::SURFACE_WATER);
+			m_oLevel.Physics().SetCollisionLayer(pWater, APlomEntity::LAYER_LIQUID);
+		}
 		// At rest on the platform: moving with it.
 		TPhysicsManager::SetLinearVelocity(Body(), TVector4(PLATFORM_SPEED, 0, 0, 0));
 		Flags() &= ~APlomEntity::BFLAG_RIDING;

@@ -36,6 +36,28 @@ public:
 	static TFLOAT& IdleLookReload(APlomEntity& a_rHero) { return a_rHero.m_fIdleLookReload; }
 	static TFLOAT& RecoilTime(APlomEntity& a_rHero) { return a_rHero.m_fRecoilTime; }
 	static TINT32& LandmarkTrigger(APlomEntity& a_rHero) { return a_rHero.m_iCurrentLandmarkTrigger; }
+	// Squash, threads and hazards.
+	static Varen::TMatrix44& PhysicsMatrix(APlomEntity& a_rHero) { return a_rHero.m_oPhysicsMatrix; }
+	static APlomEntity::Spring3& PositionSpring(APlomEntity& a_rHero) { return a_rHero.m_oPositionSpring; }
+	static TFLOAT& SplashSquashScale(APlomEntity& a_rHero) { return a_rHero.m_fSplashSquashScale; }
+	static TFLOAT& StretchTime(APlomEntity& a_rHero) { return a_rHero.m_fStretchTime; }
+	// LaunchPosition: with the motion's below.
+	static Varen::TMaterial*& SplatMaterial(APlomEntity& a_rHero) { return a_rHero.m_pSplatMaterial; }
+	static Varen::TVector4& LastStepPosition(APlomEntity& a_rHero) { return a_rHero.m_vLastStepPosition; }
+	static TFLOAT& MovingTime(APlomEntity& a_rHero) { return a_rHero.m_fMovingTime; }
+	static TFLOAT& StuckTime(APlomEntity& a_rHero) { return a_rHero.m_fStuckTime; }
+	static TFLOAT& FloatTime(APlomEntity& a_rHero) { return a_rHero.m_fFloatTime; }
+	static void*& CurrentLandmark(APlomEntity& a_rHero) { return a_rHero.m_pCurrentLandmark; }
+	static void*& HotPlate(APlomEntity& a_rHero) { return a_rHero.m_pHotPlate; }
+
+	// Motion.
+	static TFLOAT& JumpGrace(APlomEntity& a_rHero) { return a_rHero.m_fJumpGrace; }
+	static Varen::TVector4& LaunchPosition(APlomEntity& a_rHero) { return a_rHero.m_vLaunchPosition; }
+
+	// State physics, liquids and force fields.
+	static TUINT32& PrevButtons(APlomEntity& a_rHero) { return a_rHero.m_uiPrevButtons; }
+	static TFLOAT& StateTime(APlomEntity& a_rHero) { return a_rHero.m_fStateTime; }
+	static TFLOAT& DeathTime(APlomEntity& a_rHero) { return a_rHero.m_fDeathTime; }
 	// Physics coupling and step.
 	static TFLOAT& InkedTime(APlomEntity& a_rHero) { return a_rHero.m_fInkedTime; }
 	static TFLOAT& SpinSprayTime(APlomEntity& a_rHero) { return a_rHero.m_fSpinSprayTime; }

@@ -1,0 +1,518 @@
+// The hero's state physics: inside each physics step the state change the contacts call for,
+// and later the work of the state the hero is in.
+
+#include <cmath>
+
+#include "engine/Core/TDebug.h"
+#include "engine/Physics/TPhysicsManager.h"
+#include "engine/Physics/TPhysicsObjectContainer.h"
+#include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/APlomEntity/APlomNeighbours.h"
+#include "game/Entities/APlomEntity/APlomProperties.h"
+
+using Varen::TPhysicsManager;
+using Varen::TVector4;
+
+namespace {
+
+constexpr TFLOAT LANDMARK_GLOW_COST = 10;
+// Surfaces a wall stick refuses, and those that release a stuck hero.
+constexpr TUINT32 SURFACE_NOSTICK_MASK = APlomEntity::SURFACE_ROCKSLIDE | APlomEntity::SURFACE_GLASS |
+                                         APlomEntity::SURFACE_INKWALL | APlomEntity::SURFACE_ELECTRIC |
+                                         APlomEntity::SURFACE_ICE;
+constexpr TUINT32 SURFACE_SLIPWALL_MASK = APlomEntity::SURFACE_ROCKSLIDE | APlomEntity::SURFACE_GLASS |
+                                          APlomEntity::SURFACE_ICE;
+constexpr TINT LAYER_NOSTICK = 0x40;
+// A landmark flagged so ends any painting at once.
+constexpr TUINT32 LANDMARK_FLAG_ENDED = 0x2000;
+constexpr TINT ZJUMP_WALL = 3;
+constexpr TINT ZJUMP_WALLATTACHED = 4;
+constexpr TINT ZJUMP_POINTFLIGHT = 2;
+constexpr TINT ZJUMP_LANDED = 6;
+constexpr TINT ZJUMP_HOLD = 7;
+// Away from the wall when the hero lets go of it.
+constexpr TFLOAT WALL_RELEASE_PUSH = 0.1f;
+constexpr TFLOAT MIN_INVULNERABLE_PAINTING = 1.0f;
+constexpr TFLOAT SWING_HOLD_TIME = 0.1f;
+constexpr TFLOAT FLOAT_FAST_DRAIN = 0.1f;
+constexpr TFLOAT GRAVITY = 80.0f;
+constexpr TFLOAT LEAVE_LIQUID_DEPTH = 0.5f;
+constexpr TINT COLOUR_NONE = 0;
+constexpr TINT COLOUR_INK = 16;
+const TVector4 UP(0, -1, 0, 0);
+
+TBOOL Pressed(TUINT32 a_uiButtons, TUINT32 a_uiPrev, TUINT32 a_uiBit)
+{
+	return (a_uiButtons & a_uiBit) && !(a_uiPrev & a_uiBit);
+}
+
+} // namespace
+
+TBOOL APlomEntity::CanPaintTrigger(TINT a_iNeed, TINT a_iColour, TBOOL a_bRainbow)
+{
+	if (a_iNeed < 0) return a_iColour != COLOUR_NONE && a_iColour != COLOUR_INK;
+	return a_iNeed == a_iColour || a_bRainbow;
+}
+
+void APlomEntity::UpdatePhysicsState(TFLOAT a_fDeltaTime)
+{
+	UpdateLandmarkGlow(a_fDeltaTime);
+	const TUINT32 uiContacts = m_oMotion.m_uiContactFlags;
+	const TBOOL bBothGround = (uiContacts & (CONTACT_GROUND | CONTACT_PHYSICSGROUND)) == (CONTACT_GROUND | CONTACT_PHYSICSGROUND);
+	switch (m_eState)
+	{
+	case STATE_ROLL:
+		if (uiContacts & CONTACT_GROUND)
+			m_fStateTime = 0.0f;
+		else {
+			m_fStateTime += a_fDeltaTime;
+			if (m_fStateTime > ROLL_AIR_TIME) {
+				SetState(STATE_BALLISTIC);
+				break;
+			}
+		}
+		if (CheckLiquidEntry()) SetState(STATE_FLOAT);
+		break;
+	case STATE_BALLISTIC:
+		UpdateBallisticChange(a_fDeltaTime, bBothGround);
+		break;
+	case STATE_STUCKWALL:
+		UpdateStuckWallChange(a_fDeltaTime, bBothGround);
+		break;
+	case STATE_HOTPLATE:
+		if (((m_oMotion.m_uiGroundSurface | m_oMotion.m_uiWallSurface) & SURFACE_HOT) == 0)
+			SetState(bBothGround ? STATE_ROLL : (uiContacts & CONTACT_WALL) ? STATE_STUCKWALL : STATE_BALLISTIC);
+		break;
+	case STATE_FLOAT:
+		UpdateFloatChange(a_fDeltaTime, bBothGround);
+		break;
+	case STATE_LMARK:
+	case STATE_BOSS:
+		if (m_fInvulnerableTime < MIN_INVULNERABLE_PAINTING) m_fInvulnerableTime = MIN_INVULNERABLE_PAINTING;
+		break;
+	default:
+		break;
+	}
+	if (m_pHud != TNULL) {
+		APlomNeighbours& rN = APlomNeighbours::Get();
+		rN.SetHudPaintAmount(this, m_uiPoints);
+		// Not built yet: APlomSizeHud::SetColour with the rainbow state and the level's paint left.
+	}
+}
+
+void APlomEntity::UpdateLandmarkGlow(TFLOAT a_fDeltaTime)
+{
+	if (m_fLandmarkGlowTime <= 0.0f) return;
+	// A point of glow costs paint for every whole second it crosses.
+	if (m_fLandmarkGlowTime - std::floor(m_fLandmarkGlowTime) - a_fDeltaTime < 0.0f) SpendPaint(TUINT32(LANDMARK_GLOW_COST), TFALSE);
+	m_fLandmarkGlowTime -= a_fDeltaTime;
+	if (m_fLandmarkGlowTime < 0.0f) {
+		m_fLandmarkGlowTime = 0.0f;
+		EndEffectSlot(EFFECT_LandmarkGlow, TFALSE);
+	} else if (m_apEffects[EFFECT_LandmarkGlow] == TNULL) {
+		StartEffectInSlot(EFFECT_LandmarkGlow, "Plom_Landmark", GetBodyPosition(), 1.0f);
+	}
+}
+
+void APlomEntity::UpdateBallisticChange(TFLOAT a_fDeltaTime, TBOOL a_bBothGround)
+{
+	APlomNeighbours& rN = APlomNeighbours::Get();
+	m_fStateTime += a_fDeltaTime;
+	if (m_uiFlags & BFLAG_PHYSICSCONTACT) {
+		const TINT iBefore = GetZJumpState();
+		rN.OnZJumpHeroContact(this);
+		if (m_eState == STATE_LMARK || m_eState == STATE_BOSS) return;
+		rN.OnAnimHeroStateEvent(this);
+		const TINT iNow = GetZJumpState();
+		if ((iNow == ZJUMP_ATTACKSLAM || iNow == 0) && iBefore == ZJUMP_ATTACKFLIGHT) {
+			const TVector4& rvN = m_oMotion.m_vContactNormal;
+			const TVector4 vBody = GetBodyPosition();
+			SetBodyPosition(TVector4(vBody.x + rvN.x * 0.5f, vBody.y + rvN.y * 0.5f, vBody.z + rvN.z * 0.5f, 1.0f));
+			// The next step slams.
+			if (m_eState == STATE_BALLISTIC) m_uiButtons |= BUTTON_BRAKE;
+			return;
+		}
+		if (iNow == ZJUMP_WALL) {
+			ZeroVelocities();
+			SetState(STATE_STUCKWALL);
+			return;
+		}
+		if (iNow == ZJUMP_LANDED) {
+			if (iBefore == ZJUMP_POINTFLIGHT) {
+				ZeroVelocities();
+				m_uiFlags &= ~BFLAG_DESCENDING;
+				m_vFallStart = TVector4(0, 0, 0, 1);
+			}
+			return;
+		}
+		if (iNow == ZJUMP_HOLD) return;
+	}
+	if (m_fStateTime >= MIN_FLIGHT_TIME && a_bBothGround) {
+		SetState(STATE_ROLL);
+		return;
+	}
+	const TINT iZJump = GetZJumpState();
+	if (iZJump == ZJUMP_ATTACKFLIGHT || iZJump == 11) {
+		// Not built yet: APlomEntity::UpdateZAttackFlight and the attack's end (the hero's motion).
+		return;
+	}
+	if (TryStickToWall()) return;
+	if (CheckLiquidEntry()) {
+		rN.OnAnimHeroStateEvent(this);
+		SetState(STATE_FLOAT);
+	}
+}
+
+TBOOL APlomEntity::TryStickToWall()
+{
+	const PlomEntityCommonProperties* pCommon = GetCommonProperties();
+	if (pCommon == TNULL || m_pBody == TNULL) return TFALSE;
+	if (m_fJumpGrace > 0.0f || !(m_uiFlags & BFLAG_PHYSICSCONTACT) || (m_uiFlags & BFLAG_RECOIL)) return TFALSE;
+	if (m_iLeechbotsAttached > 0 || !(m_oMotion.m_uiContactFlags & CONTACT_WALL) || pCommon->m_bCanStickToWalls == 0) return TFALSE;
+	if (m_oMotion.m_uiQueryWallSurface & SURFACE_NOSTICK_MASK) return TFALSE;
+	const Varen::TPhysicsObjectContainer* pWall = m_oMotion.m_pLastContactBody;
+	if (pWall == TNULL || (TPhysicsManager::GetCollisionLayer(pWall) & LAYER_NOSTICK)) return TFALSE;
+	// Not built yet: the wall owner's ABaseEntity::IsStickable and the terrain's Tree instances.
+	if ((m_uiFlags & BFLAG_WALLJUMPED) && m_vLaunchPosition.y > GetBodyPosition().y) return TFALSE;
+
+	TPhysicsManager* pPhysics = TPhysicsManager::GetSingleton();
+	TVector4 vVelocity;
+	pPhysics->GetLinearVelocity(m_pBody, vVelocity);
+	if (vVelocity.y >= 0.0f) vVelocity.y = 0.0f;
+	TPhysicsManager::SetAngularVelocity(m_pBody, TVector4(0, 0, 0, 0));
+	TPhysicsManager::SetLinearVelocity(m_pBody, vVelocity);
+	m_fStateTime = 0.0f;
+	SetState(STATE_STUCKWALL);
+	return TTRUE;
+}
+
+void APlomEntity::UpdateStuckWallChange(TFLOAT a_fDeltaTime, TBOOL a_bBothGround)
+{
+	const TBOOL bBrake = (m_uiButtons & BUTTON_BRAKE) != 0;
+	const TINT iZJump = GetZJumpState();
+	if (iZJump == ZJUMP_WALL || iZJump == ZJUMP_WALLATTACHED) {
+		if (bBrake) ReleaseFromWall();
+		return;
+	}
+	if (a_bBothGround) {
+		SetState(STATE_ROLL);
+		return;
+	}
+	if (m_oMotion.m_uiContactFlags & CONTACT_WALL) {
+		if (bBrake || m_oMotion.m_vContactNormal.y > s_fCos70 || (m_oMotion.m_uiQueryWallSurface & SURFACE_SLIPWALL_MASK))
+			ReleaseFromWall();
+		else if (CheckLiquidEntry()) {
+			APlomNeighbours::Get().OnAnimHeroStateEvent(this);
+			SetState(STATE_FLOAT);
+		}
+		return;
+	}
+	m_fStateTime += a_fDeltaTime;
+	if (m_fStateTime <= WALL_RELEASE_TIME) return;
+	m_fStateTime = 0.0f;
+	m_fDripTime = 0.0f;
+	const TVector4& rvN = m_oMotion.m_vWallNormal;
+	const TVector4 vBody = GetBodyPosition();
+	SetBodyPosition(TVector4(vBody.x + rvN.x * WALL_RELEASE_PUSH, vBody.y + rvN.y * WALL_RELEASE_PUSH,
+	                         vBody.z + rvN.z * WALL_RELEASE_PUSH, 1.0f));
+	SetState(STATE_BALLISTIC);
+}
+
+void APlomEntity::UpdateFloatChange(TFLOAT a_fDeltaTime, TBOOL a_bBothGround)
+{
+	m_fStateTime += a_fDeltaTime;
+	if (m_uiFlags & (BFLAG_PHYSICSCONTACT | BFLAG_TOUCHING)) m_uiFlags &= ~BFLAG_FLOATJUMP;
+	if (TVector4::DotProduct3(m_oMotion.m_vLiquidNormal, UP) < s_fCos15) m_uiFlags &= ~BFLAG_FLOATJUMP;
+	m_uiFlags &= ~(BFLAG_INWATER | BFLAG_ININK);
+	if (m_oMotion.m_uiContactFlags & FLAG_HIT_WATER) m_uiFlags |= BFLAG_INWATER;
+	if (m_oMotion.m_uiContactFlags & FLAG_HIT_INK) m_uiFlags |= BFLAG_ININK;
+	if (m_uiFlags & (BFLAG_INWATER | BFLAG_ININK)) return;
+	APlomNeighbours::Get().RequestLandedAnim(this);
+	SetState(a_bBothGround && m_fStateTime >= MIN_FLIGHT_TIME ? STATE_ROLL : STATE_BALLISTIC);
+}
+
+void APlomEntity::UpdateStateWork(TFLOAT a_fDeltaTime)
+{
+	switch (m_eState)
+	{
+	case STATE_ROLL:
+		// Not built yet: critters and civilians, spikes, rockslide, braking, rolling and jumps
+		// (the hero's motion and hazards).
+		break;
+	case STATE_BALLISTIC:
+		UpdateBallisticWork();
+		break;
+	case STATE_STUCKWALL:
+		UpdateStuckWallWork();
+		break;
+	case STATE_HOTPLATE:
+		UpdateHotPlateWork(a_fDeltaTime);
+		break;
+	case STATE_RESPAWN:
+		if (m_pBody != TNULL && m_pBody->IsInSimulation()) ZeroVelocities();
+		break;
+	case STATE_LMARK:
+	case STATE_BOSS:
+		UpdatePaintingWork(a_fDeltaTime);
+		break;
+	case STATE_FLOAT:
+		UpdateFloatWork(a_fDeltaTime);
+		break;
+	case STATE_GRASSBOMB:
+		if (m_oMotion.m_uiContactFlags & CONTACT_PHYSICSGROUND) {
+			SuspendPhysics(TTRUE);
+			ResetSquash();
+		}
+		break;
+	case STATE_LEVEL_EXIT:
+		ResetSquash();
+		CheckLiquidEntry();
+		break;
+	case STATE_DEAD:
+		UpdateDeadWork(a_fDeltaTime);
+		break;
+	case STATE_FAIL:
+	case STATE_VICTORY:
+	case STATE_LOSTLASTLIFE:
+		ZeroVelocities();
+		ResetSquash();
+		// Not built yet: the follow camera's arrival (APlomFollowCamera) before the end screens.
+		break;
+	default:
+		break;
+	}
+}
+
+void APlomEntity::UpdateBallisticWork()
+{
+	TPhysicsManager* pPhysics = TPhysicsManager::GetSingleton();
+	const PlomEntityCommonProperties* pCommon = GetCommonProperties();
+	if (pPhysics == TNULL || m_pBody == TNULL || pCommon == TNULL) return;
+	TVector4 vVelocity;
+	pPhysics->GetLinearVelocity(m_pBody, vVelocity);
+	if (vVelocity.y >= 0.0f && !(m_uiFlags & BFLAG_DESCENDING)) {
+		m_vFallStart = GetBodyPosition();
+		m_uiFlags |= BFLAG_DESCENDING;
+	}
+	if ((m_uiFlags & BFLAG_RECOIL) || m_iLeechbotsAttached > 0) return;
+	const TINT iZJump = GetZJumpState();
+	if (iZJump != ZJUMP_ATTACKFLIGHT && iZJump != ZJUMP_ATTACKSLAM && (m_uiButtons & BUTTON_BRAKE)) {
+		// Brake slam: straight down.
+		TVector4 vDown(0.0f, vVelocity.y, 0.0f, 0.0f);
+		if (!(m_uiFlags & BFLAG_SLAMSPEED)) {
+			if (vDown.y < pCommon->m_fBrakeSlamSpeed) vDown.y = pCommon->m_fBrakeSlamSpeed;
+			m_uiFlags |= BFLAG_SLAMSPEED;
+		}
+		TPhysicsManager::SetLinearVelocity(m_pBody, vDown);
+		TPhysicsManager::SetAngularVelocity(m_pBody, TVector4(0, 0, 0, 0));
+		m_uiFlags = (m_uiFlags & ~(BFLAG_WALLJUMPED | BFLAG_NOAIRCONTROL)) | BFLAG_SLAMMING;
+		APlomNeighbours& rN = APlomNeighbours::Get();
+		rN.EndZJumpAttack(this, TFALSE);
+		rN.CancelZJumpTargeting(this);
+		const PlomEntityProperties* pSize = FindSizeProperties(m_iSize);
+		TVector4 vJelly = GetBodyPosition();
+		if (pSize != TNULL) vJelly.y += 0.5f * pSize->m_fContactOffset * pSize->m_fRadius;
+		m_oPositionSpring.m_vTarget = vJelly;
+		m_oPositionSpring.m_vPosition = vJelly;
+		EndEffectSlot(EFFECT_WindCannonTrail, TFALSE);
+		return;
+	}
+	m_uiFlags &= ~(BFLAG_SLAMMING | BFLAG_SLAMSPEED | BFLAG_ANCHORED);
+	if (iZJump == ZJUMP_ATTACKSLAM) {
+		TVector4 vDown(0.0f, std::fmax(vVelocity.y, pCommon->m_fSlamSpeed), 0.0f, 0.0f);
+		TPhysicsManager::SetLinearVelocity(m_pBody, vDown);
+		m_uiFlags |= BFLAG_SLAMSPEED;
+	}
+	// Not built yet: APlomEntity::UpdateAirControl and the paint drip (the hero's motion, the
+	// paint particle system).
+}
+
+void APlomEntity::UpdateStuckWallWork()
+{
+	TPhysicsManager* pPhysics = TPhysicsManager::GetSingleton();
+	const PlomEntityCommonProperties* pCommon = GetCommonProperties();
+	const PlomEntityProperties* pSize = FindSizeProperties(m_iSize);
+	if (pPhysics == TNULL || m_pBody == TNULL || pCommon == TNULL || pSize == TNULL) return;
+	const TINT iZJump = GetZJumpState();
+	// Not built yet: spikes on the wall and the wall and Z jumps (the hero's motion and hazards).
+	if (iZJump == ZJUMP_WALL || iZJump == ZJUMP_WALLATTACHED) {
+		HoldAtAnchor();
+		return;
+	}
+	const TVector4& rvN = m_oMotion.m_vWallNormal;
+	const TFLOAT fPull = -GRAVITY * pCommon->m_fWallStickForce * pSize->m_fMass;
+	TVector4 vForce(rvN.x * fPull, rvN.y * fPull, rvN.z * fPull, 0.0f);
+	TVector4 vVelocity;
+	pPhysics->GetLinearVelocity(m_pBody, vVelocity);
+	if (vVelocity.y >= 0.0f) vForce.y += GRAVITY * -(pSize->m_fMass * pCommon->m_fWallGravityScale);
+	pPhysics->ApplyForce(m_pBody, vForce);
+	// Not built yet: APlomEntity::UpdateWallMovement (the hero's motion).
+}
+
+void APlomEntity::HoldAtAnchor()
+{
+	if (!(m_uiFlags & BFLAG_ANCHORED)) {
+		m_uiFlags |= BFLAG_ANCHORED;
+		m_vAnchorPosition = GetBodyPosition();
+	}
+	SetBodyPosition(m_vAnchorPosition);
+	ZeroVelocities();
+}
+
+void APlomEntity::UpdateHotPlateWork(TFLOAT a_fDeltaTime)
+{
+	APlomNeighbours& rN = APlomNeighbours::Get();
+	if (Pressed(m_uiButtons, m_uiPrevButtons, BUTTON_SHAKE)) {
+		m_uiProgressCount++;
+		rN.SetHudProgress(this, GetProgressPercent());
+		if (TINT(m_uiProgressCount) >= m_iProgressTarget) {
+			PushOffSurface();
+			rN.RequestPainAnim(this);
+			return;
+		}
+	}
+	m_fFloatTime += a_fDeltaTime;
+	// Not built yet: the paint pickup thrown towards the hot plate's spawn point every drain time
+	// (APickupManager::SpawnPickup, AGameStatus::ShowHudMessage).
+	HoldAtAnchor();
+}
+
+void APlomEntity::UpdatePaintingWork(TFLOAT a_fDeltaTime)
+{
+	APlomNeighbours& rN = APlomNeighbours::Get();
+	const TBOOL bLandmark = m_eState == STATE_LMARK;
+	if (bLandmark) {
+		if (rN.GetLandmarkFlags(m_pCurrentLandmark) & LANDMARK_FLAG_ENDED) {
+			EndLandmark(TFALSE);
+			return;
+		}
+		const TINT iNeed = rN.GetLandmarkTriggerColour(m_pCurrentLandmark, m_iCurrentLandmarkTrigger);
+		if (rN.GetLandmarkTriggerValue(m_pCurrentLandmark, m_iCurrentLandmarkTrigger) <= 0) return;
+		const TBOOL bCanPaint = CanPaintTrigger(iNeed, CurrentColour(), (m_uiFlags & BFLAG_RAINBOW) != 0);
+		if (!bCanPaint || Pressed(m_uiButtons, m_uiPrevButtons, BUTTON_BRAKE)) {
+			EndPainting();
+			return;
+		}
+	} else if (Pressed(m_uiButtons, m_uiPrevButtons, BUTTON_BRAKE)) {
+		EndPainting();
+		return;
+	}
+
+	TINT iPresses = Pressed(m_uiButtons, m_uiPrevButtons, BUTTON_SHAKE) ? 1 : 0;
+	// Not built yet: only with the active input device of type 0 does the second binding count.
+	if (Pressed(m_uiButtons, m_uiPrevButtons, BUTTON_SHAKE2)) iPresses++;
+	if (iPresses > 0) {
+		rN.StartSwingSound(this);
+		m_fFloatTime = SWING_HOLD_TIME;
+	} else {
+		m_fFloatTime -= a_fDeltaTime;
+		if (m_fFloatTime < 0.0f) {
+			m_fFloatTime = 0.0f;
+			rN.StopSwingSound(this);
+		}
+	}
+	for (TINT i = 0; i < iPresses; i++) {
+		if (bLandmark && rN.GetLandmarkTriggerValue(m_pCurrentLandmark, m_iCurrentLandmarkTrigger) <= 0) break;
+		rN.StartEffect(this, "Plom_Landmark_PaintSplat", GetBodyPosition(), 1.0f);
+		if (bLandmark) rN.SplatLandmark(m_pCurrentLandmark, m_iCurrentLandmarkTrigger, this);
+		SpendPaint(1, TFALSE);
+		if (m_uiPoints == 0) {
+			// Not built yet: the boss's remaining hits; a boss ends unbeaten when the paint runs out.
+			if (!bLandmark) {
+				EndBoss(TFALSE);
+				return;
+			}
+			if (rN.GetLandmarkTriggerValue(m_pCurrentLandmark, m_iCurrentLandmarkTrigger) > 0) {
+				EndLandmark(TFALSE);
+				return;
+			}
+			break;
+		}
+	}
+	if (!bLandmark || rN.GetLandmarkTriggerValue(m_pCurrentLandmark, m_iCurrentLandmarkTrigger) > 0) return;
+	// A filled trigger lets the hero go while others wait; the last one keeps it until the
+	// landmark's completion ends the painting.
+	if (rN.LandmarkHasUnpaintedTriggers(m_pCurrentLandmark))
+		EndLandmark(TTRUE);
+	else
+		rN.PlayHazardSound(this, APlomNeighbours::HAZARDSOUND_ShakerLoopStop);
+}
+
+void APlomEntity::EndPainting()
+{
+	if (m_eState == STATE_LMARK)
+		EndLandmark(TFALSE);
+	else
+		EndBoss(TFALSE);
+	m_uiFlags |= BFLAG_RECOIL;
+	m_fRecoilTime = PAINT_RECOIL_TIME;
+}
+
+void APlomEntity::UpdateFloatWork(TFLOAT a_fDeltaTime)
+{
+	TASSERT(m_uiFlags & (BFLAG_INWATER | BFLAG_ININK));
+	TASSERT(m_oMotion.m_uiContactFlags & (FLAG_HIT_WATER | FLAG_HIT_INK));
+	const PlomEntityCommonProperties* pCommon = GetCommonProperties();
+	const PlomEntityProperties* pSize = FindSizeProperties(m_iSize);
+	if (pCommon == TNULL || pSize == TNULL) return;
+	APlomNeighbours& rN = APlomNeighbours::Get();
+	const TBOOL bUncolouredMP = rN.GetMultiPlayerGameType() == 1 && CurrentColour() == COLOUR_NONE && !rN.AreAllPlomsUncoloured();
+	if (!(m_uiFlags & BFLAG_RAINBOW) && !bUncolouredMP) {
+		if (m_uiFlags & BFLAG_INWATER) {
+			WashColour();
+			if (m_uiPoints != pCommon->m_uiFloatPoints) {
+				m_fFloatTime += a_fDeltaTime;
+				if (m_fFloatTime > m_fDrainTime) {
+					m_fFloatTime = 0.0f;
+					if (m_uiPoints > pCommon->m_uiFloatPoints) {
+						SpendPaint(1, TFALSE);
+						m_fDrainTime = std::fmax(m_fDrainTime - pCommon->m_fFloatDrainStep, pCommon->m_fFloatDrainMin);
+					} else {
+						AddPaintPoints(1);
+						m_fDrainTime = FLOAT_FAST_DRAIN;
+					}
+				}
+			}
+		} else if (CurrentColour() != COLOUR_INK) {
+			SetColourIndex(COLOUR_INK);
+		}
+	}
+	UpdateBuoyancy();
+	UpdateSwimming(a_fDeltaTime);
+	const TFLOAT fDepth = GetBodyPosition().y - m_oMotion.m_vLiquidSurface.y - LEAVE_LIQUID_DEPTH;
+	if (TVector4::DotProduct3(m_oMotion.m_vLiquidNormal, UP) > s_fCos15 && 2.0f * pSize->m_fRadius > fDepth) {
+		// Not built yet: APlomEntity::TryZJumpFromLiquid in Z-jump states 1, 8 and 10.
+		JumpFromLiquid(a_fDeltaTime);
+	}
+}
+
+void APlomEntity::UpdateDeadWork(TFLOAT a_fDeltaTime)
+{
+	ZeroVelocities();
+	APlomNeighbours& rN = APlomNeighbours::Get();
+	const TINT iPlayers = rN.GetNumPlayers();
+	if (iPlayers == 1 && !m_bLifeLostShown) {
+		if (rN.IsInGameSceneIdle()) {
+			m_bLifeLostShown = TTRUE;
+			rN.ShowLifeLostScreen(this);
+		}
+		return;
+	}
+	if (iPlayers < 2) return;
+	const TFLOAT fBefore = m_fDeathTime;
+	if (fBefore <= 0.0f) {
+		if (rN.IsRespawnReady(this)) Respawn(TFALSE, TTRUE, TNULL);
+		return;
+	}
+	m_fDeathTime -= a_fDeltaTime;
+	if (m_fDeathTime <= 0.0f) {
+		MoveToRespawnPoint(TNULL, TNULL, TNULL);
+		return;
+	}
+	if (m_fDeathTime <= s_cfFadeTime && fBefore > s_cfFadeTime) {
+		const TINT iViewport = rN.GetPlayerViewport(this);
+		if (iViewport < 0 || iViewport > 11 || rN.IsViewportFadingOut(iViewport)) return;
+		TASSERT(m_fDeathTime > 0.0f && m_fDeathTime <= s_cfFadeTime);
+		rN.FadeOutViewport(iViewport, s_cfFadeTime);
+	}
+}
