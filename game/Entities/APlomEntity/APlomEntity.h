@@ -571,6 +571,12 @@ public:
 	                                   Varen::TVector4& a_rvDirection);
 	// STATE_STUCKWALL: the wall jump on "Jump" newly pressed, the stick given along and up the wall.
 	TBOOL TryWallJump(TFLOAT a_fAlong, TFLOAT a_fUp);
+	// STATE_ROLL: holds the ball where it stopped while "Brake" is held; true while braking.
+	TBOOL UpdateBrake(TFLOAT a_fDeltaTime);
+	// Slows the horizontal velocity (relative to a moving ground) by a_fFriction per second,
+	// keeping the part along a_rvDirection while that is below a_fLimit; not on a slick ground.
+	void ApplyGroundFriction(TFLOAT a_fDeltaTime, TFLOAT a_fFriction, const Varen::TVector4& a_rvDirection,
+	                         TFLOAT a_fLimit);
 	// STATE_ROLL (or STATE_BALLISTIC while stuck): the jump on "Jump" newly pressed.
 	TBOOL TryJump(TFLOAT a_fDeltaTime);
 	// The launch toward the Z-jump component's target in its locked states, pushed off by

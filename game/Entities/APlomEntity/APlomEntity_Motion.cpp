@@ -24,6 +24,8 @@ constexpr TUINT32 BUTTON_JUMP = 0x1;
 constexpr TUINT32 WALLJUMP_RAY_LAYERS = 129;
 constexpr TUINT32 ZFLIGHT_SWEEP_LAYERS = 131;
 constexpr TUINT32 SURFACE_SLIPPERY = APlomEntity::SURFACE_ICE | APlomEntity::SURFACE_ROCKSLIDE;
+constexpr TUINT32 SURFACE_SLICK = SURFACE_SLIPPERY | APlomEntity::SURFACE_GLASS;
+constexpr TFLOAT FRICTION_STOP_SQ = 0.01f;
 constexpr TFLOAT JUMP_LIFT = 0.2f;
 constexpr TFLOAT MIN_CARRY_SPEED = 0.05f;
 constexpr TFLOAT ZJUMP_PUSHOFF = 0.2f;
@@ -567,4 +569,63 @@ TBOOL APlomEntity::UpdateZAttackFlight(TFLOAT a_fDeltaTime)
 	SetLinearVelocity(vVelocity);
 	rNeighbours.SetZJumpTrackedPoint(this, vTarget);
 	return TFALSE;
+}
+
+TBOOL APlomEntity::UpdateBrake(TFLOAT)
+{
+	TASSERT_SITE(m_eState == STATE_ROLL, "STATE_ROLL == m_eState", "TASSERT");
+	const PlomEntityProperties* pSize = FindSizeProperties(m_iSize);
+	// Not built yet: ACar: a wall contact that is a vehicle of type 0, 4, 5 or 7 lets the hero
+	// brake only while it is also the ground.
+	const TBOOL bBrake = pSize != TNULL && m_pBody != TNULL && (m_uiButtons & BUTTON_BRAKE) &&
+	                     !(m_uiFlags & (BFLAG_RECOIL | BFLAG_INFORCEFIELD)) && m_iLeechbotsAttached <= 0 &&
+	                     !(m_oMotion.m_uiGroundSurface & SURFACE_SLICK) && !(m_oMotion.m_uiWallSurface & SURFACE_STAMPER);
+	if (!bBrake) {
+		m_uiFlags &= ~(BFLAG_ANCHORED | BFLAG_SLAMMING);
+		return TFALSE;
+	}
+	const TVector4& vGround = m_oMotion.m_vGroundVelocity;
+	if (vGround.x == 0.0f && vGround.y == 0.0f && vGround.z == 0.0f) {
+		if (!(m_uiFlags & BFLAG_ANCHORED)) {
+			m_uiFlags |= BFLAG_ANCHORED;
+			m_vAnchorPosition = GetBodyPosition();
+		}
+		SetBodyPosition(m_vAnchorPosition);
+		ZeroVelocities();
+	}
+	m_uiFlags |= BFLAG_SLAMMING;
+	const TVector4 vBody = GetBodyPosition();
+	if (m_uiFlags & BFLAG_SPRAYING) {
+		m_oPositionSpring.m_vTarget = vBody;
+	} else {
+		// Squashed toward the contact by half the contact offset.
+		const TFLOAT fOffset = -0.5f * pSize->m_fContactOffset * pSize->m_fRadius;
+		const TVector4& n = m_oMotion.m_vContactNormal;
+		m_oPositionSpring.m_vTarget = TVector4(vBody.x + n.x * fOffset, vBody.y + n.y * fOffset, vBody.z + n.z * fOffset, 1.0f);
+	}
+	return TTRUE;
+}
+
+void APlomEntity::ApplyGroundFriction(TFLOAT a_fDeltaTime, TFLOAT a_fFriction, const TVector4& a_rvDirection,
+                                      TFLOAT a_fLimit)
+{
+	Varen::TPhysicsManager* pPhysics = Varen::TPhysicsManager::GetSingleton();
+	if (pPhysics == TNULL || m_pBody == TNULL || (m_oMotion.m_uiGroundSurface & SURFACE_SLICK)) return;
+	const TBOOL bMovingGround = (m_oMotion.m_uiContactFlags & CONTACT_PHYSICSGROUND) != 0;
+	const TVector4& vGround = m_oMotion.m_vGroundVelocity;
+	TVector4 v;
+	pPhysics->GetLinearVelocity(m_pBody, v);
+	if (bMovingGround) v -= vGround;
+	const TFLOAT a = v.DotProduct(a_rvDirection);
+	// The push the stick asks for, while under the limit, is spared the friction.
+	TVector4 vKeep(0, 0, 0, 0);
+	if (a < a_fLimit) vKeep = TVector4(a_rvDirection.x * a, a_rvDirection.y * a, a_rvDirection.z * a, 0.0f);
+	v -= vKeep;
+	const TFLOAT fScale = 1.0f - a_fFriction * a_fDeltaTime;
+	v.x *= fScale;
+	v.z *= fScale;
+	if (v.MagnitudeSqXZ() < FRICTION_STOP_SQ) v.x = v.z = 0.0f;
+	v += vKeep;
+	if (bMovingGround) v += vGround;
+	SetLinearVelocity(TVector4(v.x, v.y, v.z, 0.0f));
 }

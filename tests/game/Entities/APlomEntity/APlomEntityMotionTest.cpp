@@ -646,4 +646,66 @@ TEST_F(APlomEntityMotionTest, AZJumpFlightReAimsFromTheLaunchPointWhenTheTargetM
 	ExpectNear(m_pHero->GetBodyPosition(), TVector4(6, -3, 0, 1), 0.0f);
 }
 
+TEST_F(APlomEntityMotionTest, GroundFrictionSparesThePushAlongTheStickUnderItsLimit)
+{
+	struct Case
+	{
+		const char* m_szName;
+		TVector4 m_vVelocity;
+		TVector4 m_vDirection;
+		TFLOAT m_fLimit;
+		TUINT32 m_uiContactFlags;
+		TUINT32 m_uiGroundSurface;
+		TVector4 m_vExpected;
+	};
+	// Friction 2 per second over 0.1 s: horizontal velocity x 0.8.
+	const Case aCases[] = {
+	    {"no direction", TVector4(10, 5, 0, 0), TVector4(0, 0, 0, 0), 0.0f, 0, 0, TVector4(8, 5, 0, 0)},
+	    {"along, under the limit", TVector4(10, 0, 4, 0), TVector4(1, 0, 0, 0), 20.0f, 0, 0, TVector4(10, 0, 3.2f, 0)},
+	    {"along, at the limit", TVector4(10, 0, 4, 0), TVector4(1, 0, 0, 0), 10.0f, 0, 0, TVector4(8, 0, 3.2f, 0)},
+	    {"nearly stopped", TVector4(0.05f, 1, 0.05f, 0), TVector4(0, 0, 0, 0), 0.0f, 0, 0, TVector4(0, 1, 0, 0)},
+	    {"ice", TVector4(10, 0, 0, 0), TVector4(0, 0, 0, 0), 0.0f, 0, APlomEntity::SURFACE_ICE, TVector4(10, 0, 0, 0)},
+	    {"glass", TVector4(10, 0, 0, 0), TVector4(0, 0, 0, 0), 0.0f, 0, APlomEntity::SURFACE_GLASS, TVector4(10, 0, 0, 0)},
+	    {"moving ground", TVector4(15, 0, 0, 0), TVector4(0, 0, 0, 0), 0.0f, APlomEntity::CONTACT_PHYSICSGROUND, 0,
+	     TVector4(13, 0, 0, 0)},
+	};
+	for (const Case& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_szName);
+		APlomEntity::CollisionCache& rMotion = APlomEntityTestAccess::Motion(*m_pHero);
+		rMotion.m_uiContactFlags = static_cast<TUINT16>(rCase.m_uiContactFlags);
+		rMotion.m_uiGroundSurface = rCase.m_uiGroundSurface;
+		rMotion.m_vGroundVelocity = TVector4(5, 0, 0, 1);
+		Varen::TPhysicsManager::SetLinearVelocity(m_pHero->GetBody(), rCase.m_vVelocity);
+		m_pHero->ApplyGroundFriction(0.1f, 2.0f, rCase.m_vDirection, rCase.m_fLimit);
+		ExpectNear(Velocity(m_pHero), rCase.m_vExpected, 1e-4f);
+	}
+}
+
+TEST_F(APlomEntityMotionTest, BrakingAnchorsTheBallWhereItStoppedUntilBrakeIsReleased)
+{
+	APlomEntityTestAccess::State(*m_pHero) = APlomEntity::STATE_ROLL;
+	APlomEntity::CollisionCache& rMotion = APlomEntityTestAccess::Motion(*m_pHero);
+	rMotion.m_vGroundVelocity = TVector4(0, 0, 0, 1);
+	m_pHero->SetBodyPosition(TVector4(3, 0, 1, 1));
+	Varen::TPhysicsManager::SetLinearVelocity(m_pHero->GetBody(), TVector4(4, 0, 0, 0));
+	APlomEntityTestAccess::Buttons(*m_pHero) = APlomEntity::BUTTON_BRAKE;
+	EXPECT_TRUE(m_pHero->UpdateBrake(FRAME));
+	const TUINT32 uiBraking = APlomEntity::BFLAG_ANCHORED | APlomEntity::BFLAG_SLAMMING;
+	EXPECT_EQ(m_pHero->GetPlomFlags() & uiBraking, uiBraking);
+	ExpectNear(Velocity(m_pHero), TVector4(0, 0, 0, 0), 0.0f);
+
+	// Pushed away, it is put back where braking began.
+	m_pHero->SetBodyPosition(TVector4(5, 0, 1, 1));
+	EXPECT_TRUE(m_pHero->UpdateBrake(FRAME));
+	ExpectNear(m_pHero->GetBodyPosition(), TVector4(3, 0, 1, 1), 0.0f);
+
+	// On glass there is no braking, and releasing the button frees the ball.
+	rMotion.m_uiGroundSurface = APlomEntity::SURFACE_GLASS;
+	EXPECT_FALSE(m_pHero->UpdateBrake(FRAME));
+	rMotion.m_uiGroundSurface = 0;
+	APlomEntityTestAccess::Buttons(*m_pHero) = 0;
+	EXPECT_FALSE(m_pHero->UpdateBrake(FRAME));
+	EXPECT_EQ(m_pHero->GetPlomFlags() & uiBraking, 0u);
+}
+
 } // namespace
