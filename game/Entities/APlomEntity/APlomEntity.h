@@ -571,6 +571,18 @@ public:
 	                                   Varen::TVector4& a_rvDirection);
 	// STATE_STUCKWALL: the wall jump on "Jump" newly pressed, the stick given along and up the wall.
 	TBOOL TryWallJump(TFLOAT a_fAlong, TFLOAT a_fUp);
+	// The control reference: the horizontal direction from the camera to the hero. A camera that
+	// swings more than 70 degrees around a moving hero turns it only after the hold time.
+	void UpdateControlReference(TFLOAT a_fDeltaTime);
+	void ResetControlReference();
+	// Horizontal unit forward and right of the stick, from the camera and the control reference.
+	void GetControlAxes(Varen::TVector4& a_rvForward, Varen::TVector4& a_rvRight) const;
+	// STATE_ROLL when not braking: rolling under the controller's stick, friction and riding.
+	void UpdateRollMovement(TFLOAT a_fDeltaTime);
+	void ApplyRollInput(TFLOAT a_fDeltaTime, TFLOAT a_fStickX, TFLOAT a_fStickY);
+	// STATE_BALLISTIC: steering in the air under the controller's stick.
+	void UpdateAirControl(TFLOAT a_fDeltaTime);
+	void ApplyAirInput(TFLOAT a_fStickX, TFLOAT a_fStickY);
 	// STATE_ROLL: holds the ball where it stopped while "Brake" is held; true while braking.
 	TBOOL UpdateBrake(TFLOAT a_fDeltaTime);
 	// Slows the horizontal velocity (relative to a moving ground) by a_fFriction per second,
@@ -820,6 +832,10 @@ private:
 	void UpdateThreads();
 	void UpdateInteract();
 
+	// Motion: the controller's stick (x right, y forward); zero without a controller or input.
+	void GetStickInput(TFLOAT& a_rfX, TFLOAT& a_rfY) const;
+	// The horizontal direction from the camera to the hero; false without a camera.
+	TBOOL GetCameraDirection(Varen::TVector4& a_rvDirection) const;
 	// Motion: a sphere of the body's radius swept between two points on the Z-jump flight's
 	// layers; true on a hit, with the fraction of the way that is free.
 	TBOOL SweepBody(const Varen::TVector4& a_rvFrom, const Varen::TVector4& a_rvTo, TFLOAT& a_rfFraction) const;

@@ -104,9 +104,6 @@ public:
 	// Not built yet: APlomNavRingComponent::Update and Reset.
 	virtual void UpdateNavRing(APlomEntity*, TFLOAT) {}
 	virtual void ResetNavRing(APlomEntity*) {}
-	// Not built yet: the control reference of the hero's input step: its update and its reset.
-	virtual void UpdateControlReference(APlomEntity*, TFLOAT) {}
-	virtual void ResetControlReference(APlomEntity*) {}
 
 	// The hero's colour (APlomColourComponent):
 	// Not built yet: ALevelInformation's multiplayer-level test of the current level.

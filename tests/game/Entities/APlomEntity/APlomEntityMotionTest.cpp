@@ -8,6 +8,7 @@
 #include "engine/Math/TMath.h"
 #include "engine/Math/TRandom.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
+#include "game/Cameras/ACamera.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
@@ -23,6 +24,7 @@ constexpr TFLOAT PI = Varen::TMath::PI;
 constexpr TUINT32 BUTTON_JUMP = 0x1;
 constexpr TFLOAT ZJUMP_SPEED = 40.0f;
 constexpr TFLOAT WALLJUMP_DISTANCE = 12.0f;
+constexpr TFLOAT CONTROL_HOLD_TIME = 0.5f;
 constexpr TFLOAT WALLJUMP_BLEND_DEGREES = 30.0f;
 
 // Where a body launched from a_rvStart with a_rvVelocity is after a_fTime under the launch
@@ -284,6 +286,7 @@ VarenFormats::PlomPropertiesSpec MotionProperties()
 {
 	VarenFormats::PlomPropertiesSpec oSpec = VarenFormats::DefaultPlomProperties();
 	oSpec.SetCommonFloat(offsetof(PlomEntityCommonProperties, m_fZJumpSpeed), ZJUMP_SPEED);
+	oSpec.SetCommonFloat(offsetof(PlomEntityCommonProperties, m_fControlHoldTime), CONTROL_HOLD_TIME);
 	oSpec.SetCommonFloat(VarenFormats::PlomPropertiesSpec::COMMON_WallJumpDistance, WALLJUMP_DISTANCE);
 	oSpec.SetCommonFloat(VarenFormats::PlomPropertiesSpec::COMMON_WallJumpAngleBlend, WALLJUMP_BLEND_DEGREES);
 	return oSpec;
@@ -706,6 +709,117 @@ TEST_F(APlomEntityMotionTest, BrakingAnchorsTheBallWhereItStoppedUntilBrakeIsRel
 	APlomEntityTestAccess::Buttons(*m_pHero) = 0;
 	EXPECT_FALSE(m_pHero->UpdateBrake(FRAME));
 	EXPECT_EQ(m_pHero->GetPlomFlags() & uiBraking, 0u);
+}
+
+// A camera at a_rvPosition whose rows are right, screen-down and forward.
+Varen::TMatrix44 CameraMatrix(const TVector4& a_rvRight, const TVector4& a_rvDown, const TVector4& a_rvForward,
+                              const TVector4& a_rvPosition)
+{
+	return Varen::TMatrix44(a_rvRight.x, a_rvRight.y, a_rvRight.z, 0, a_rvDown.x, a_rvDown.y, a_rvDown.z, 0,
+	                        a_rvForward.x, a_rvForward.y, a_rvForward.z, 0, a_rvPosition.x, a_rvPosition.y,
+	                        a_rvPosition.z, 1);
+}
+
+TEST_F(APlomEntityMotionTest, TheControlAxesFollowTheCameraAndItsPitch)
+{
+	ACamera oCamera;
+	m_oNeighbours.m_pPlayerCamera = &oCamera;
+	m_pHero->SetBodyPosition(TVector4(0, 0, 0, 1));
+	struct Case
+	{
+		const char* m_szName;
+		Varen::TMatrix44 m_oCamera;
+		TVector4 m_vForward;
+		TVector4 m_vRight;
+	};
+	const Case aCases[] = {
+	    {"level, behind", CameraMatrix(TVector4(1, 0, 0, 0), TVector4(0, 1, 0, 0), TVector4(0, 0, 1, 0), TVector4(0, -5, -10, 1)),
+	     TVector4(0, 0, 1, 0), TVector4(1, 0, 0, 0)},
+	    {"level, to the side", CameraMatrix(TVector4(0, 0, -1, 0), TVector4(0, 1, 0, 0), TVector4(1, 0, 0, 0), TVector4(-10, -5, 0, 1)),
+	     TVector4(1, 0, 0, 0), TVector4(0, 0, -1, 0)},
+	    // Looking straight down, screen-up (+z) is forward.
+	    {"straight down", CameraMatrix(TVector4(1, 0, 0, 0), TVector4(0, 0, -1, 0), TVector4(0, 1, 0, 0), TVector4(-3, -20, 0.0f, 1)),
+	     TVector4(0, 0, 1, 0), TVector4(1, 0, 0, 0)},
+	    // Upside down, the reference turns round.
+	    {"upside down", CameraMatrix(TVector4(-1, 0, 0, 0), TVector4(0, -1, 0, 0), TVector4(0, 0, 1, 0), TVector4(0, -5, -10, 1)),
+	     TVector4(0, 0, -1, 0), TVector4(-1, 0, 0, 0)},
+	};
+	for (const Case& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_szName);
+		oCamera.SetMatrix(rCase.m_oCamera);
+		m_pHero->ResetControlReference();
+		TVector4 vForward;
+		TVector4 vRight;
+		m_pHero->GetControlAxes(vForward, vRight);
+		ExpectNear(vForward, rCase.m_vForward, 1e-5f);
+		ExpectNear(vRight, rCase.m_vRight, 1e-5f);
+	}
+}
+
+TEST_F(APlomEntityMotionTest, ACameraSwingingRoundAMovingHeroTurnsTheControlsOnlyAfterTheHoldTime)
+{
+	ACamera oCamera;
+	m_oNeighbours.m_pPlayerCamera = &oCamera;
+	m_pHero->SetBodyPosition(TVector4(0, 0, 0, 1));
+	const Varen::TMatrix44 oBehind =
+	    CameraMatrix(TVector4(1, 0, 0, 0), TVector4(0, 1, 0, 0), TVector4(0, 0, 1, 0), TVector4(0, -5, -10, 1));
+	const Varen::TMatrix44 oInFront =
+	    CameraMatrix(TVector4(-1, 0, 0, 0), TVector4(0, 1, 0, 0), TVector4(0, 0, -1, 0), TVector4(0, -5, 10, 1));
+	auto Forward = [this]() {
+		TVector4 vForward;
+		TVector4 vRight;
+		m_pHero->GetControlAxes(vForward, vRight);
+		return vForward;
+	};
+	for (const TBOOL bMoving : {TTRUE, TFALSE}) {
+		SCOPED_TRACE(bMoving ? "moving" : "still");
+		oCamera.SetMatrix(oBehind);
+		m_pHero->UpdateControlReference(0.2f);
+		ExpectNear(Forward(), TVector4(0, 0, 1, 0), 1e-5f);
+		Varen::TPhysicsManager::SetLinearVelocity(m_pHero->GetBody(), bMoving ? TVector4(5, 0, 0, 0) : TVector4(0, 0, 0, 0));
+		oCamera.SetMatrix(oInFront);
+		// Held 0.5 s while moving: two frames of 0.2 keep the old reference, the third turns it.
+		for (TINT i = 0; i < 2 && bMoving; i++) {
+			m_pHero->UpdateControlReference(0.2f);
+			ExpectNear(Forward(), TVector4(0, 0, 1, 0), 1e-5f);
+		}
+		m_pHero->UpdateControlReference(0.2f);
+		ExpectNear(Forward(), TVector4(0, 0, -1, 0), 1e-5f);
+	}
+}
+
+TEST_F(APlomEntityMotionTest, TheStickRollsTheBallAlongTheCameraAxes)
+{
+	ACamera oCamera;
+	m_oNeighbours.m_pPlayerCamera = &oCamera;
+	// Seen from -x: forward is +x, right is -z.
+	oCamera.SetMatrix(CameraMatrix(TVector4(0, 0, -1, 0), TVector4(0, 1, 0, 0), TVector4(1, 0, 0, 0), TVector4(-10, -5, 0, 1)));
+	m_pHero->SetBodyPosition(TVector4(0, -20, 0, 1));
+	m_pHero->ResetControlReference();
+	APlomEntity::CollisionCache& rMotion = APlomEntityTestAccess::Motion(*m_pHero);
+	struct Case
+	{
+		TFLOAT m_fX;
+		TFLOAT m_fY;
+		TVector4 m_vDirection;
+	};
+	const Case aCases[] = {
+	    {0.0f, 1.0f, TVector4(1, 0, 0, 0)},
+	    {1.0f, 0.0f, TVector4(0, 0, -1, 0)},
+	    {-1.0f, 0.0f, TVector4(0, 0, 1, 0)},
+	};
+	for (const Case& rCase : aCases) {
+		SCOPED_TRACE(testing::Message() << rCase.m_fX << ", " << rCase.m_fY);
+		Varen::TPhysicsManager::SetLinearVelocity(m_pHero->GetBody(), TVector4(0, 0, 0, 0));
+		rMotion.m_uiContactFlags = APlomEntity::CONTACT_GROUND;
+		rMotion.m_uiGroundSurface = 0;
+		m_pHero->ApplyRollInput(FRAME, rCase.m_fX, rCase.m_fY);
+		m_oLevel.Physics().Update(FRAME);
+		const TVector4 v = Velocity(m_pHero);
+		const TFLOAT fAlong = v.x * rCase.m_vDirection.x + v.z * rCase.m_vDirection.z;
+		EXPECT_GT(fAlong, 0.01f);
+		EXPECT_NEAR(v.x * rCase.m_vDirection.z - v.z * rCase.m_vDirection.x, 0.0f, 1e-3f);
+	}
 }
 
 } // namespace
