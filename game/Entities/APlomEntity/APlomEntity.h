@@ -569,8 +569,17 @@ public:
 	// wall; false when the stick asks for no jump (along within +-0.5 and up not below -0.75).
 	static TBOOL CalcWallJumpDirection(const Varen::TVector4& a_rvWallNormal, TFLOAT a_fAlong, TFLOAT a_fUp,
 	                                   Varen::TVector4& a_rvDirection);
-	// STATE_STUCKWALL: the wall jump on "Jump" newly pressed, the stick given along and up the wall.
+	// STATE_STUCKWALL: the wall jump on "Jump" newly pressed, from the controller's stick, or
+	// with the stick's values along and up the wall given.
+	TBOOL TryWallJump(TFLOAT a_fDeltaTime);
 	TBOOL TryWallJump(TFLOAT a_fAlong, TFLOAT a_fUp);
+	// The stick on the wall: the wall's along axis (horizontal) and up axis, and the stick's
+	// values along them, camera-relative or not as the properties say.
+	void GetWallInput(TFLOAT a_fStickX, TFLOAT a_fStickY, Varen::TVector4& a_rvAlongAxis, Varen::TVector4& a_rvUpAxis,
+	                  TFLOAT& a_rfAlong, TFLOAT& a_rfUp) const;
+	// STATE_STUCKWALL: rolling along and climbing the wall under the stick.
+	void UpdateWallMovement(TFLOAT a_fDeltaTime);
+	void ApplyWallInput(TFLOAT a_fDeltaTime, TFLOAT a_fStickX, TFLOAT a_fStickY);
 	// The control reference: the horizontal direction from the camera to the hero. A camera that
 	// swings more than 70 degrees around a moving hero turns it only after the hold time.
 	void UpdateControlReference(TFLOAT a_fDeltaTime);

@@ -809,3 +809,107 @@ void APlomEntity::ApplyAirInput(TFLOAT a_fStickX, TFLOAT a_fStickY)
 	pPhysics->ApplyForce(m_pBody, TVector4(vForward.x * a_fStickY * fImpulse, 0.0f, vForward.z * a_fStickY * fImpulse, 0.0f));
 	pPhysics->ApplyForce(m_pBody, TVector4(vRight.x * a_fStickX * fImpulse, 0.0f, vRight.z * a_fStickX * fImpulse, 0.0f));
 }
+
+TBOOL APlomEntity::TryWallJump(TFLOAT)
+{
+	TFLOAT fX;
+	TFLOAT fY;
+	GetStickInput(fX, fY);
+	if (fX * fX + fY * fY <= MIN_STICK_SQ) return TFALSE;
+	TVector4 vAlongAxis;
+	TVector4 vUpAxis;
+	TFLOAT fAlong;
+	TFLOAT fUp;
+	GetWallInput(fX, fY, vAlongAxis, vUpAxis, fAlong, fUp);
+	return TryWallJump(fAlong, fUp);
+}
+
+void APlomEntity::GetWallInput(TFLOAT a_fStickX, TFLOAT a_fStickY, TVector4& a_rvAlongAxis, TVector4& a_rvUpAxis,
+                               TFLOAT& a_rfAlong, TFLOAT& a_rfUp) const
+{
+	const TVector4 n = UnitOrZero(m_oMotion.m_vWallNormal);
+	// t = up x n, u = n x t, with up = (0, -1, 0).
+	const TVector4 t = UnitOrZero(TVector4(-n.z, 0.0f, n.x, 0.0f));
+	const TVector4 u(n.y * t.z - n.z * t.y, n.z * t.x - n.x * t.z, n.x * t.y - n.y * t.x, 0.0f);
+	a_rvAlongAxis = t;
+	a_rvUpAxis = u;
+	TVector4 F;
+	TVector4 R;
+	if (const ACamera* pCamera = GetCamera()) {
+		const Varen::TMatrix44& rMatrix = pCamera->GetMatrix();
+		F = UnitOrZero(TVector4(rMatrix.m_f31, 0.0f, rMatrix.m_f33, 0.0f));
+		R = UnitOrZero(TVector4(rMatrix.m_f11, 0.0f, rMatrix.m_f13, 0.0f));
+	} else {
+		GetControlAxes(F, R);
+	}
+	const TFLOAT a = t.DotProduct(F);
+	const TFLOAT b = t.DotProduct(R);
+	const TFLOAT c = -u.y;
+	const TFLOAT fSign = Sign(n.DotProduct(F));
+	const PlomEntityCommonProperties* pCommon = GetCommonProperties();
+	if (pCommon != TNULL && pCommon->m_bWallInputCameraRelative) {
+		a_rfAlong = b * a_fStickX * -fSign * b + a * a_fStickY * c;
+		a_rfUp = c * a_fStickY * b - a_fStickX * c * a;
+	} else {
+		a_rfAlong = a_fStickX * (a * a + b * b);
+		a_rfUp = c * a_fStickY;
+	}
+}
+
+void APlomEntity::UpdateWallMovement(TFLOAT a_fDeltaTime)
+{
+	TFLOAT fX;
+	TFLOAT fY;
+	GetStickInput(fX, fY);
+	ApplyWallInput(a_fDeltaTime, fX, fY);
+}
+
+void APlomEntity::ApplyWallInput(TFLOAT a_fDeltaTime, TFLOAT a_fStickX, TFLOAT a_fStickY)
+{
+	const PlomEntityCommonProperties* pCommon = GetCommonProperties();
+	const PlomEntityProperties* pSize = FindSizeProperties(m_iSize);
+	Varen::TPhysicsManager* pPhysics = Varen::TPhysicsManager::GetSingleton();
+	if (pCommon == TNULL || pSize == TNULL || pPhysics == TNULL || m_pBody == TNULL) return;
+	const TFLOAT fStickSq = a_fStickX * a_fStickX + a_fStickY * a_fStickY;
+	if (fStickSq < MIN_STICK_SQ) {
+		ApplyGroundFriction(a_fDeltaTime, pCommon->m_fGroundFriction, TVector4(0, 0, 0, 0), 0.0f);
+		return;
+	}
+	const TFLOAT k = ShapeStickInput(std::min(std::sqrt(fStickSq), 1.0f));
+	TVector4 v;
+	pPhysics->GetLinearVelocity(m_pBody, v);
+	if (v.Magnitude() >= pSize->m_fMaxSpeed * k) return;
+	TVector4 t;
+	TVector4 u;
+	TFLOAT fAlong;
+	TFLOAT fUp;
+	GetWallInput(a_fStickX, a_fStickY, t, u, fAlong, fUp);
+	auto DeadZone = [](TFLOAT a_fValue, TFLOAT a_fZone) {
+		return Sign(a_fValue) * std::max(std::fabs(a_fValue) - a_fZone, 0.0f) / (1.0f - a_fZone);
+	};
+	fAlong = DeadZone(fAlong * k, pCommon->m_fWallAlongDeadZone);
+	fUp = DeadZone(fUp * k, pCommon->m_fWallUpDeadZone);
+	auto Scaled = [](const TVector4& a_rv, TFLOAT a_f) { return TVector4(a_rv.x * a_f, a_rv.y * a_f, a_rv.z * a_f, 0.0f); };
+
+	TVector4 w;
+	pPhysics->GetAngularVelocity(m_pBody, w);
+	if (w.Magnitude() < pSize->m_fMaxSpin * k) {
+		pPhysics->ApplyTorque(m_pBody, Scaled(u, pCommon->m_fWallAlongFactor * fAlong * pSize->m_fRollTorque));
+		pPhysics->ApplyTorque(m_pBody, Scaled(t, pCommon->m_fWallUpFactor * fUp * pSize->m_fRollTorque));
+	}
+	if (!(m_uiFlags & (BFLAG_PHYSICSCONTACT | BFLAG_TOUCHING))) return;
+	const TVector4 vBody = GetBodyPosition();
+	// The climb is capped once the ball slides down or has risen the climb height.
+	if (v.y > 0.0f || m_vLaunchPosition.y - vBody.y > pCommon->m_fWallClimbHeight) {
+		m_uiFlags |= BFLAG_DESCENDING;
+		m_vFallStart = vBody;
+		if (v.y < 0.0f) SetLinearVelocity(TVector4(v.x, 0.0f, v.z, 0.0f));
+	}
+	if (m_uiFlags & BFLAG_DESCENDING) {
+		pPhysics->ApplyForce(m_pBody, Scaled(t, pCommon->m_fWallAlongFactor * fAlong * pSize->m_fRollImpulse));
+		pPhysics->ApplyForce(m_pBody, Scaled(u, pCommon->m_fWallUpFactor * fUp * pSize->m_fRollImpulse));
+	} else {
+		pPhysics->ApplyForce(m_pBody, Scaled(t, pCommon->m_fWallAlongFactor * 0.5f * fAlong * pSize->m_fRollImpulse));
+		pPhysics->ApplyForce(m_pBody, Scaled(u, 0.5f * fUp * pSize->m_fRollImpulse));
+	}
+}

@@ -822,4 +822,61 @@ TEST_F(APlomEntityMotionTest, TheStickRollsTheBallAlongTheCameraAxes)
 	}
 }
 
+TEST_F(APlomEntityMotionTest, TheStickOnAWallFacingTheCameraMovesAlongAndUpIt)
+{
+	ACamera oCamera;
+	m_oNeighbours.m_pPlayerCamera = &oCamera;
+	oCamera.SetMatrix(CameraMatrix(TVector4(1, 0, 0, 0), TVector4(0, 1, 0, 0), TVector4(0, 0, 1, 0), TVector4(0, -5, -10, 1)));
+	m_pHero->SetBodyPosition(TVector4(0, 0, 0, 1));
+	APlomEntityTestAccess::Motion(*m_pHero).m_vWallNormal = TVector4(0, 0, -1, 0);
+	struct Case
+	{
+		TFLOAT m_fX;
+		TFLOAT m_fY;
+		TFLOAT m_fAlong;
+		TFLOAT m_fUp;
+	};
+	const Case aCases[] = {
+	    {1.0f, 0.0f, 1.0f, 0.0f},
+	    {-0.5f, 0.0f, -0.5f, 0.0f},
+	    {0.0f, 1.0f, 0.0f, 1.0f},
+	    {0.0f, -0.8f, 0.0f, -0.8f},
+	};
+	for (const Case& rCase : aCases) {
+		SCOPED_TRACE(testing::Message() << rCase.m_fX << ", " << rCase.m_fY);
+		TVector4 vAlongAxis;
+		TVector4 vUpAxis;
+		TFLOAT fAlong;
+		TFLOAT fUp;
+		m_pHero->GetWallInput(rCase.m_fX, rCase.m_fY, vAlongAxis, vUpAxis, fAlong, fUp);
+		ExpectNear(vAlongAxis, TVector4(1, 0, 0, 0), 1e-5f);
+		ExpectNear(vUpAxis, TVector4(0, -1, 0, 0), 1e-5f);
+		EXPECT_NEAR(fAlong, rCase.m_fAlong, 1e-5f);
+		EXPECT_NEAR(fUp, rCase.m_fUp, 1e-5f);
+	}
+}
+
+TEST_F(APlomEntityMotionTest, ClimbingAWallStopsRisingAboveTheClimbHeight)
+{
+	const TFLOAT fClimb = APlomEntity::GetCommonProperties()->m_fWallClimbHeight;
+	APlomEntityTestAccess::State(*m_pHero) = APlomEntity::STATE_STUCKWALL;
+	APlomEntityTestAccess::Motion(*m_pHero).m_vWallNormal = TVector4(0, 0, -1, 0);
+	APlomEntityTestAccess::LaunchPosition(*m_pHero) = TVector4(0, 0, 0, 1);
+	APlomEntityTestAccess::Flags(*m_pHero) |= APlomEntity::BFLAG_TOUCHING;
+	for (const TFLOAT fRisen : {fClimb - 0.5f, fClimb + 0.5f}) {
+		SCOPED_TRACE(fRisen);
+		APlomEntityTestAccess::Flags(*m_pHero) &= ~APlomEntity::BFLAG_DESCENDING;
+		m_pHero->SetBodyPosition(TVector4(0, -fRisen, 0, 1));
+		Varen::TPhysicsManager::SetLinearVelocity(m_pHero->GetBody(), TVector4(0, -0.5f, 0, 0));
+		m_pHero->ApplyWallInput(FRAME, 0.0f, 1.0f);
+		const TBOOL bCapped = fRisen > fClimb;
+		EXPECT_EQ((m_pHero->GetPlomFlags() & APlomEntity::BFLAG_DESCENDING) != 0, bCapped);
+		// The upward speed is dropped when capped; the stick's own push up the wall is small.
+		if (bCapped)
+			EXPECT_GT(Velocity(m_pHero).y, -0.1f);
+		else
+			EXPECT_LE(Velocity(m_pHero).y, -0.5f);
+	}
+}
+
 } // namespace
