@@ -614,8 +614,35 @@ public:
 	// wall; false when the stick asks for no jump (along within +-0.5 and up not below -0.75).
 	static TBOOL CalcWallJumpDirection(const Varen::TVector4& a_rvWallNormal, TFLOAT a_fAlong, TFLOAT a_fUp,
 	                                   Varen::TVector4& a_rvDirection);
-	// STATE_STUCKWALL: the wall jump on "Jump" newly pressed, the stick given along and up the wall.
+	// STATE_STUCKWALL: the wall jump on "Jump" newly pressed, from the controller's stick, or
+	// with the stick's values along and up the wall given.
+	TBOOL TryWallJump(TFLOAT a_fDeltaTime);
 	TBOOL TryWallJump(TFLOAT a_fAlong, TFLOAT a_fUp);
+	// The stick on the wall: the wall's along axis (horizontal) and up axis, and the stick's
+	// values along them, camera-relative or not as the properties say.
+	void GetWallInput(TFLOAT a_fStickX, TFLOAT a_fStickY, Varen::TVector4& a_rvAlongAxis, Varen::TVector4& a_rvUpAxis,
+	                  TFLOAT& a_rfAlong, TFLOAT& a_rfUp) const;
+	// STATE_STUCKWALL: rolling along and climbing the wall under the stick.
+	void UpdateWallMovement(TFLOAT a_fDeltaTime);
+	void ApplyWallInput(TFLOAT a_fDeltaTime, TFLOAT a_fStickX, TFLOAT a_fStickY);
+	// The control reference: the horizontal direction from the camera to the hero. A camera that
+	// swings more than 70 degrees around a moving hero turns it only after the hold time.
+	void UpdateControlReference(TFLOAT a_fDeltaTime);
+	void ResetControlReference();
+	// Horizontal unit forward and right of the stick, from the camera and the control reference.
+	void GetControlAxes(Varen::TVector4& a_rvForward, Varen::TVector4& a_rvRight) const;
+	// STATE_ROLL when not braking: rolling under the controller's stick, friction and riding.
+	void UpdateRollMovement(TFLOAT a_fDeltaTime);
+	void ApplyRollInput(TFLOAT a_fDeltaTime, TFLOAT a_fStickX, TFLOAT a_fStickY);
+	// STATE_BALLISTIC: steering in the air under the controller's stick.
+	void UpdateAirControl(TFLOAT a_fDeltaTime);
+	void ApplyAirInput(TFLOAT a_fStickX, TFLOAT a_fStickY);
+	// STATE_ROLL: holds the ball where it stopped while "Brake" is held; true while braking.
+	TBOOL UpdateBrake(TFLOAT a_fDeltaTime);
+	// Slows the horizontal velocity (relative to a moving ground) by a_fFriction per second,
+	// keeping the part along a_rvDirection while that is below a_fLimit; not on a slick ground.
+	void ApplyGroundFriction(TFLOAT a_fDeltaTime, TFLOAT a_fFriction, const Varen::TVector4& a_rvDirection,
+	                         TFLOAT a_fLimit);
 	// STATE_ROLL (or STATE_BALLISTIC while stuck): the jump on "Jump" newly pressed.
 	TBOOL TryJump(TFLOAT a_fDeltaTime);
 	// The launch toward the Z-jump component's target in its locked states, pushed off by
@@ -951,6 +978,10 @@ private:
 	// Moves the running instance of a slot to a point; nothing for an empty slot.
 	void MoveEffectSlot(TINT a_iSlot, const Varen::TVector4& a_rvAt);
 
+	// Motion: the controller's stick (x right, y forward); zero without a controller or input.
+	void GetStickInput(TFLOAT& a_rfX, TFLOAT& a_rfY) const;
+	// The horizontal direction from the camera to the hero; false without a camera.
+	TBOOL GetCameraDirection(Varen::TVector4& a_rvDirection) const;
 	// Motion: a sphere of the body's radius swept between two points on the Z-jump flight's
 	// layers; true on a hit, with the fraction of the way that is free.
 	TBOOL SweepBody(const Varen::TVector4& a_rvFrom, const Varen::TVector4& a_rvTo, TFLOAT& a_rfFraction) const;

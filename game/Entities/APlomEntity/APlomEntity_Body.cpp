@@ -452,7 +452,7 @@ void APlomEntity::FinishRespawn()
 	WakeBody();
 	SetState(STATE_BALLISTIC);
 	ApplySizeChange();
-	APlomNeighbours::Get().ResetControlReference(this);
+	ResetControlReference();
 	if (m_fInvulnerableTime < 2.0f) m_fInvulnerableTime = 2.0f;
 }
 

@@ -6,14 +6,17 @@
 
 #include "engine/Core/TDebug.h"
 #include "engine/Math/TMath.h"
+#include "engine/Math/TVector2.h"
 #include "engine/Physics/TPhysicsContact.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "engine/Physics/TPhysicsRay.h"
 #include "engine/Physics/TShapeBaseClass.h"
+#include "game/Cameras/ACamera.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
+#include "game/Input/APlomInputMap.h"
 
 using Varen::TVector4;
 
@@ -24,6 +27,11 @@ constexpr TUINT32 BUTTON_JUMP = 0x1;
 constexpr TUINT32 WALLJUMP_RAY_LAYERS = 129;
 constexpr TUINT32 ZFLIGHT_SWEEP_LAYERS = 131;
 constexpr TUINT32 SURFACE_SLIPPERY = APlomEntity::SURFACE_ICE | APlomEntity::SURFACE_ROCKSLIDE;
+constexpr TUINT32 SURFACE_SLICK = SURFACE_SLIPPERY | APlomEntity::SURFACE_GLASS;
+constexpr TFLOAT FRICTION_STOP_SQ = 0.01f;
+constexpr TFLOAT COS_70 = 0.34202014f;
+constexpr TINT ANIMSTATE_NOCONTROL = 12;
+constexpr TINT ZSTATE_FROZEN = 1;
 constexpr TFLOAT JUMP_LIFT = 0.2f;
 constexpr TFLOAT MIN_CARRY_SPEED = 0.05f;
 constexpr TFLOAT ZJUMP_PUSHOFF = 0.2f;
@@ -567,4 +575,341 @@ TBOOL APlomEntity::UpdateZAttackFlight(TFLOAT a_fDeltaTime)
 	SetLinearVelocity(vVelocity);
 	rNeighbours.SetZJumpTrackedPoint(this, vTarget);
 	return TFALSE;
+}
+
+TBOOL APlomEntity::UpdateBrake(TFLOAT)
+{
+	TASSERT_SITE(m_eState == STATE_ROLL, "STATE_ROLL == m_eState", "TASSERT");
+	const PlomEntityProperties* pSize = FindSizeProperties(m_iSize);
+	// Not built yet: ACar: a wall contact that is a vehicle of type 0, 4, 5 or 7 lets the hero
+	// brake only while it is also the ground.
+	const TBOOL bBrake = pSize != TNULL && m_pBody != TNULL && (m_uiButtons & BUTTON_BRAKE) &&
+	                     !(m_uiFlags & (BFLAG_RECOIL | BFLAG_INFORCEFIELD)) && m_iLeechbotsAttached <= 0 &&
+	                     !(m_oMotion.m_uiGroundSurface & SURFACE_SLICK) && !(m_oMotion.m_uiWallSurface & SURFACE_STAMPER);
+	if (!bBrake) {
+		m_uiFlags &= ~(BFLAG_ANCHORED | BFLAG_SLAMMING);
+		return TFALSE;
+	}
+	const TVector4& vGround = m_oMotion.m_vGroundVelocity;
+	if (vGround.x == 0.0f && vGround.y == 0.0f && vGround.z == 0.0f) {
+		if (!(m_uiFlags & BFLAG_ANCHORED)) {
+			m_uiFlags |= BFLAG_ANCHORED;
+			m_vAnchorPosition = GetBodyPosition();
+		}
+		SetBodyPosition(m_vAnchorPosition);
+		ZeroVelocities();
+	}
+	m_uiFlags |= BFLAG_SLAMMING;
+	const TVector4 vBody = GetBodyPosition();
+	if (m_uiFlags & BFLAG_SPRAYING) {
+		m_oPositionSpring.m_vTarget = vBody;
+	} else {
+		// Squashed toward the contact by half the contact offset.
+		const TFLOAT fOffset = -0.5f * pSize->m_fContactOffset * pSize->m_fRadius;
+		const TVector4& n = m_oMotion.m_vContactNormal;
+		m_oPositionSpring.m_vTarget = TVector4(vBody.x + n.x * fOffset, vBody.y + n.y * fOffset, vBody.z + n.z * fOffset, 1.0f);
+	}
+	return TTRUE;
+}
+
+void APlomEntity::ApplyGroundFriction(TFLOAT a_fDeltaTime, TFLOAT a_fFriction, const TVector4& a_rvDirection,
+                                      TFLOAT a_fLimit)
+{
+	Varen::TPhysicsManager* pPhysics = Varen::TPhysicsManager::GetSingleton();
+	if (pPhysics == TNULL || m_pBody == TNULL || (m_oMotion.m_uiGroundSurface & SURFACE_SLICK)) return;
+	const TBOOL bMovingGround = (m_oMotion.m_uiContactFlags & CONTACT_PHYSICSGROUND) != 0;
+	const TVector4& vGround = m_oMotion.m_vGroundVelocity;
+	TVector4 v;
+	pPhysics->GetLinearVelocity(m_pBody, v);
+	if (bMovingGround) v -= vGround;
+	const TFLOAT a = v.DotProduct(a_rvDirection);
+	// The push the stick asks for, while under the limit, is spared the friction.
+	TVector4 vKeep(0, 0, 0, 0);
+	if (a < a_fLimit) vKeep = TVector4(a_rvDirection.x * a, a_rvDirection.y * a, a_rvDirection.z * a, 0.0f);
+	v -= vKeep;
+	const TFLOAT fScale = 1.0f - a_fFriction * a_fDeltaTime;
+	v.x *= fScale;
+	v.z *= fScale;
+	if (v.MagnitudeSqXZ() < FRICTION_STOP_SQ) v.x = v.z = 0.0f;
+	v += vKeep;
+	if (bMovingGround) v += vGround;
+	SetLinearVelocity(TVector4(v.x, v.y, v.z, 0.0f));
+}
+
+void APlomEntity::GetStickInput(TFLOAT& a_rfX, TFLOAT& a_rfY) const
+{
+	a_rfX = a_rfY = 0.0f;
+	const APlomInputMap* pInput = APlomInputMap::GetInstance();
+	if (pInput == TNULL || m_iController < 0) return;
+	if (APlomNeighbours::Get().GetAnimState(const_cast<APlomEntity*>(this)) == ANIMSTATE_NOCONTROL) return;
+	const Varen::TVector2& rvMove = pInput->GetPlayerInput(m_iController).m_vMove;
+	a_rfX = rvMove.x;
+	a_rfY = rvMove.y;
+}
+
+TBOOL APlomEntity::GetCameraDirection(TVector4& a_rvDirection) const
+{
+	const ACamera* pCamera = GetCamera();
+	if (pCamera == TNULL) return TFALSE;
+	const Varen::TMatrix44& rMatrix = pCamera->GetMatrix();
+	const TVector4 vBody = GetBodyPosition();
+	TVector4 d = UnitOrZero(TVector4(vBody.x - rMatrix.m_f41, 0.0f, vBody.z - rMatrix.m_f43, 0.0f));
+	if (d.MagnitudeSq() == 0.0f) return TFALSE;
+	// An upside-down camera (screen-down row pointing up) turns the controls round.
+	if (rMatrix.m_f22 <= 0.0f) d = TVector4(-d.x, 0.0f, -d.z, 0.0f);
+	a_rvDirection = d;
+	return TTRUE;
+}
+
+void APlomEntity::UpdateControlReference(TFLOAT a_fDeltaTime)
+{
+	TVector4 d;
+	if (!GetCameraDirection(d)) return;
+	const PlomEntityCommonProperties* pCommon = GetCommonProperties();
+	Varen::TPhysicsManager* pPhysics = Varen::TPhysicsManager::GetSingleton();
+	TVector4 v(0, 0, 0, 0);
+	if (pPhysics != TNULL && m_pBody != TNULL) pPhysics->GetLinearVelocity(m_pBody, v);
+	if (v.MagnitudeSq() > 1.0f && d.DotProduct(m_vControlDirection) < COS_70) {
+		m_fControlDirectionHold -= a_fDeltaTime;
+		if (m_fControlDirectionHold > 0.0f) return;
+		m_vControlDirection = d;
+		return;
+	}
+	m_vControlDirection = d;
+	m_fControlDirectionHold = pCommon != TNULL ? pCommon->m_fControlHoldTime : 0.0f;
+}
+
+void APlomEntity::ResetControlReference()
+{
+	TVector4 d;
+	if (GetCameraDirection(d)) m_vControlDirection = d;
+}
+
+void APlomEntity::GetControlAxes(TVector4& a_rvForward, TVector4& a_rvRight) const
+{
+	TVector4 vReference = UnitOrZero(TVector4(m_vControlDirection.x, 0.0f, m_vControlDirection.z, 0.0f));
+	if (vReference.MagnitudeSq() == 0.0f) vReference = TVector4(0, 0, 1, 0);
+	TVector4 vForward = vReference;
+	if (const ACamera* pCamera = GetCamera()) {
+		const Varen::TMatrix44& rMatrix = pCamera->GetMatrix();
+		// The steeper the camera looks down, the more the screen's up direction is forward.
+		const TFLOAT p = std::clamp(rMatrix.m_f32, 0.0f, 1.0f);
+		vForward = UnitOrZero(TVector4(vReference.x * (1.0f - p) - rMatrix.m_f21, 0.0f,
+		                               vReference.z * (1.0f - p) - rMatrix.m_f23, 0.0f));
+		if (vForward.MagnitudeSq() == 0.0f) vForward = vReference;
+	}
+	a_rvForward = vForward;
+	// forward x up, up = (0, -1, 0).
+	a_rvRight = TVector4(vForward.z, 0.0f, -vForward.x, 0.0f);
+}
+
+void APlomEntity::UpdateRollMovement(TFLOAT a_fDeltaTime)
+{
+	TFLOAT fX;
+	TFLOAT fY;
+	GetStickInput(fX, fY);
+	ApplyRollInput(a_fDeltaTime, fX, fY);
+}
+
+void APlomEntity::ApplyRollInput(TFLOAT a_fDeltaTime, TFLOAT a_fStickX, TFLOAT a_fStickY)
+{
+	const PlomEntityCommonProperties* pCommon = GetCommonProperties();
+	const PlomEntityProperties* pSize = FindSizeProperties(m_iSize);
+	Varen::TPhysicsManager* pPhysics = Varen::TPhysicsManager::GetSingleton();
+	if (pCommon == TNULL || pSize == TNULL || pPhysics == TNULL || m_pBody == TNULL || !(a_fDeltaTime > 0.0f)) return;
+	TVector4 v;
+	pPhysics->GetLinearVelocity(m_pBody, v);
+	if (GetZJumpState() == ZSTATE_FROZEN) {
+		SetLinearVelocity(TVector4(0.0f, v.y, 0.0f, 0.0f));
+		return;
+	}
+	const TUINT32 uiGround = m_oMotion.m_uiGroundSurface;
+	const TFLOAT fStickSq = a_fStickX * a_fStickX + a_fStickY * a_fStickY;
+	TFLOAT k = ShapeStickInput(std::min(std::sqrt(fStickSq), 1.0f));
+	if (uiGround & SURFACE_SLICK) k *= 0.9f;
+	TVector4 vForward;
+	TVector4 vRight;
+	GetControlAxes(vForward, vRight);
+	const TVector4 d(vForward.x * a_fStickY + vRight.x * a_fStickX, 0.0f, vForward.z * a_fStickY + vRight.z * a_fStickX,
+	                 0.0f);
+	const TBOOL bMoving = fStickSq > MIN_STICK_SQ;
+	const TVector4& vGround = m_oMotion.m_vGroundVelocity;
+	const TBOOL bStillGround = vGround.x == 0.0f && vGround.y == 0.0f && vGround.z == 0.0f;
+	const TFLOAT fLimit = pSize->m_fMaxSpeed * k;
+
+	if (!(m_oMotion.m_uiContactFlags & CONTACT_PHYSICSGROUND) || bStillGround) {
+		ApplyGroundFriction(a_fDeltaTime, pCommon->m_fGroundFriction, d, fLimit);
+		m_uiFlags &= ~BFLAG_RIDING;
+	} else {
+		// Match the moving ground: fully while riding with the stick released, a tenth otherwise.
+		const TVector4 vRelative = v - vGround;
+		TFLOAT fFactor = 0.1f;
+		if (m_uiFlags & BFLAG_RIDING) {
+			if (bMoving)
+				m_uiFlags &= ~BFLAG_RIDING;
+			else
+				fFactor = 1.0f;
+		} else if (!bMoving && vRelative.MagnitudeSqXZ() < MIN_STICK_SQ) {
+			fFactor = 1.0f;
+		}
+		const TFLOAT fScale = -fFactor / a_fDeltaTime;
+		const TVector4 vAcceleration(vRelative.x * fScale, 0.0f, vRelative.z * fScale, 0.0f);
+		pPhysics->ApplyMassForceAtPoint(m_pBody, GetBodyPosition(), vAcceleration);
+		if (m_uiFlags & BFLAG_RIDING)
+			ApplyGroundFriction(a_fDeltaTime, pCommon->m_fGroundFriction, UnitOrZero(vAcceleration), fLimit);
+	}
+
+	if (!bMoving || !(fLimit > v.DotProduct(d))) return;
+	if (CurrentColour() == COLOUR_INK) k *= pCommon->m_fInkedPenalty;
+	TVector4 w;
+	pPhysics->GetAngularVelocity(m_pBody, w);
+	if (w.Magnitude() < pSize->m_fMaxSpin * k) {
+		const TFLOAT fTorque = k * pSize->m_fRollTorque;
+		pPhysics->ApplyTorque(m_pBody, TVector4(vRight.x * -(a_fStickY * fTorque), 0.0f, vRight.z * -(a_fStickY * fTorque), 0.0f));
+		pPhysics->ApplyTorque(m_pBody, TVector4(vForward.x * a_fStickX * fTorque, 0.0f, vForward.z * a_fStickX * fTorque, 0.0f));
+	}
+	if (!(m_oMotion.m_uiContactFlags & CONTACT_GROUND)) return;
+	TFLOAT f = 1.0f;
+	if (uiGround & SURFACE_SLIPPERY)
+		f = 0.2f;
+	else if (uiGround & SURFACE_GLASS)
+		f = 0.02f;
+	// A stuck ball pushes harder.
+	const TFLOAT g = (m_fStuckTime > 0.5f && m_fMovingTime <= 0.0f) ? 3.0f : 1.0f;
+	const TFLOAT fImpulse = k * g * pSize->m_fRollImpulse * f;
+	pPhysics->ApplyForce(m_pBody, TVector4(vForward.x * a_fStickY * fImpulse, 0.0f, vForward.z * a_fStickY * fImpulse, 0.0f));
+	pPhysics->ApplyForce(m_pBody, TVector4(vRight.x * a_fStickX * fImpulse, 0.0f, vRight.z * a_fStickX * fImpulse, 0.0f));
+}
+
+void APlomEntity::UpdateAirControl(TFLOAT)
+{
+	TFLOAT fX;
+	TFLOAT fY;
+	GetStickInput(fX, fY);
+	ApplyAirInput(fX, fY);
+}
+
+void APlomEntity::ApplyAirInput(TFLOAT a_fStickX, TFLOAT a_fStickY)
+{
+	const PlomEntityCommonProperties* pCommon = GetCommonProperties();
+	const PlomEntityProperties* pSize = FindSizeProperties(m_iSize);
+	Varen::TPhysicsManager* pPhysics = Varen::TPhysicsManager::GetSingleton();
+	if (pCommon == TNULL || pSize == TNULL || pPhysics == TNULL || m_pBody == TNULL) return;
+	const TFLOAT k =
+	    ShapeStickInput(std::min(std::sqrt(a_fStickX * a_fStickX + a_fStickY * a_fStickY), 1.0f)) * pCommon->m_fAirControl;
+	TVector4 vForward;
+	TVector4 vRight;
+	GetControlAxes(vForward, vRight);
+	const TVector4 d = UnitOrZero(TVector4(vForward.x * a_fStickY + vRight.x * a_fStickX, 0.0f,
+	                                       vForward.z * a_fStickY + vRight.z * a_fStickX, 0.0f));
+	TVector4 v;
+	pPhysics->GetLinearVelocity(m_pBody, v);
+	if (!(pSize->m_fMaxSpeed * k > v.DotProduct(d))) return;
+	const TFLOAT fImpulse = k * pSize->m_fRollImpulse;
+	pPhysics->ApplyForce(m_pBody, TVector4(vForward.x * a_fStickY * fImpulse, 0.0f, vForward.z * a_fStickY * fImpulse, 0.0f));
+	pPhysics->ApplyForce(m_pBody, TVector4(vRight.x * a_fStickX * fImpulse, 0.0f, vRight.z * a_fStickX * fImpulse, 0.0f));
+}
+
+TBOOL APlomEntity::TryWallJump(TFLOAT)
+{
+	TFLOAT fX;
+	TFLOAT fY;
+	GetStickInput(fX, fY);
+	if (fX * fX + fY * fY <= MIN_STICK_SQ) return TFALSE;
+	TVector4 vAlongAxis;
+	TVector4 vUpAxis;
+	TFLOAT fAlong;
+	TFLOAT fUp;
+	GetWallInput(fX, fY, vAlongAxis, vUpAxis, fAlong, fUp);
+	return TryWallJump(fAlong, fUp);
+}
+
+void APlomEntity::GetWallInput(TFLOAT a_fStickX, TFLOAT a_fStickY, TVector4& a_rvAlongAxis, TVector4& a_rvUpAxis,
+                               TFLOAT& a_rfAlong, TFLOAT& a_rfUp) const
+{
+	const TVector4 n = UnitOrZero(m_oMotion.m_vWallNormal);
+	// t = up x n, u = n x t, with up = (0, -1, 0).
+	const TVector4 t = UnitOrZero(TVector4(-n.z, 0.0f, n.x, 0.0f));
+	const TVector4 u(n.y * t.z - n.z * t.y, n.z * t.x - n.x * t.z, n.x * t.y - n.y * t.x, 0.0f);
+	a_rvAlongAxis = t;
+	a_rvUpAxis = u;
+	TVector4 F;
+	TVector4 R;
+	if (const ACamera* pCamera = GetCamera()) {
+		const Varen::TMatrix44& rMatrix = pCamera->GetMatrix();
+		F = UnitOrZero(TVector4(rMatrix.m_f31, 0.0f, rMatrix.m_f33, 0.0f));
+		R = UnitOrZero(TVector4(rMatrix.m_f11, 0.0f, rMatrix.m_f13, 0.0f));
+	} else {
+		GetControlAxes(F, R);
+	}
+	const TFLOAT a = t.DotProduct(F);
+	const TFLOAT b = t.DotProduct(R);
+	const TFLOAT c = -u.y;
+	const TFLOAT fSign = Sign(n.DotProduct(F));
+	const PlomEntityCommonProperties* pCommon = GetCommonProperties();
+	if (pCommon != TNULL && pCommon->m_bWallInputCameraRelative) {
+		a_rfAlong = b * a_fStickX * -fSign * b + a * a_fStickY * c;
+		a_rfUp = c * a_fStickY * b - a_fStickX * c * a;
+	} else {
+		a_rfAlong = a_fStickX * (a * a + b * b);
+		a_rfUp = c * a_fStickY;
+	}
+}
+
+void APlomEntity::UpdateWallMovement(TFLOAT a_fDeltaTime)
+{
+	TFLOAT fX;
+	TFLOAT fY;
+	GetStickInput(fX, fY);
+	ApplyWallInput(a_fDeltaTime, fX, fY);
+}
+
+void APlomEntity::ApplyWallInput(TFLOAT a_fDeltaTime, TFLOAT a_fStickX, TFLOAT a_fStickY)
+{
+	const PlomEntityCommonProperties* pCommon = GetCommonProperties();
+	const PlomEntityProperties* pSize = FindSizeProperties(m_iSize);
+	Varen::TPhysicsManager* pPhysics = Varen::TPhysicsManager::GetSingleton();
+	if (pCommon == TNULL || pSize == TNULL || pPhysics == TNULL || m_pBody == TNULL) return;
+	const TFLOAT fStickSq = a_fStickX * a_fStickX + a_fStickY * a_fStickY;
+	if (fStickSq < MIN_STICK_SQ) {
+		ApplyGroundFriction(a_fDeltaTime, pCommon->m_fGroundFriction, TVector4(0, 0, 0, 0), 0.0f);
+		return;
+	}
+	const TFLOAT k = ShapeStickInput(std::min(std::sqrt(fStickSq), 1.0f));
+	TVector4 v;
+	pPhysics->GetLinearVelocity(m_pBody, v);
+	if (v.Magnitude() >= pSize->m_fMaxSpeed * k) return;
+	TVector4 t;
+	TVector4 u;
+	TFLOAT fAlong;
+	TFLOAT fUp;
+	GetWallInput(a_fStickX, a_fStickY, t, u, fAlong, fUp);
+	auto DeadZone = [](TFLOAT a_fValue, TFLOAT a_fZone) {
+		return Sign(a_fValue) * std::max(std::fabs(a_fValue) - a_fZone, 0.0f) / (1.0f - a_fZone);
+	};
+	fAlong = DeadZone(fAlong * k, pCommon->m_fWallAlongDeadZone);
+	fUp = DeadZone(fUp * k, pCommon->m_fWallUpDeadZone);
+	auto Scaled = [](const TVector4& a_rv, TFLOAT a_f) { return TVector4(a_rv.x * a_f, a_rv.y * a_f, a_rv.z * a_f, 0.0f); };
+
+	TVector4 w;
+	pPhysics->GetAngularVelocity(m_pBody, w);
+	if (w.Magnitude() < pSize->m_fMaxSpin * k) {
+		pPhysics->ApplyTorque(m_pBody, Scaled(u, pCommon->m_fWallAlongFactor * fAlong * pSize->m_fRollTorque));
+		pPhysics->ApplyTorque(m_pBody, Scaled(t, pCommon->m_fWallUpFactor * fUp * pSize->m_fRollTorque));
+	}
+	if (!(m_uiFlags & (BFLAG_PHYSICSCONTACT | BFLAG_TOUCHING))) return;
+	const TVector4 vBody = GetBodyPosition();
+	// The climb is capped once the ball slides down or has risen the climb height.
+	if (v.y > 0.0f || m_vLaunchPosition.y - vBody.y > pCommon->m_fWallClimbHeight) {
+		m_uiFlags |= BFLAG_DESCENDING;
+		m_vFallStart = vBody;
+		if (v.y < 0.0f) SetLinearVelocity(TVector4(v.x, 0.0f, v.z, 0.0f));
+	}
+	if (m_uiFlags & BFLAG_DESCENDING) {
+		pPhysics->ApplyForce(m_pBody, Scaled(t, pCommon->m_fWallAlongFactor * fAlong * pSize->m_fRollImpulse));
+		pPhysics->ApplyForce(m_pBody, Scaled(u, pCommon->m_fWallUpFactor * fUp * pSize->m_fRollImpulse));
+	} else {
+		pPhysics->ApplyForce(m_pBody, Scaled(t, pCommon->m_fWallAlongFactor * 0.5f * fAlong * pSize->m_fRollImpulse));
+		pPhysics->ApplyForce(m_pBody, Scaled(u, 0.5f * fUp * pSize->m_fRollImpulse));
+	}
 }

@@ -8,9 +8,11 @@
 #include "engine/Math/TMath.h"
 #include "engine/Math/TRandom.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
+#include "game/Cameras/ACamera.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
+#include "tests/support/AssertCapture.h"
 
 namespace {
 
@@ -23,6 +25,7 @@ constexpr TFLOAT PI = Varen::TMath::PI;
 constexpr TUINT32 BUTTON_JUMP = 0x1;
 constexpr TFLOAT ZJUMP_SPEED = 40.0f;
 constexpr TFLOAT WALLJUMP_DISTANCE = 12.0f;
+constexpr TFLOAT CONTROL_HOLD_TIME = 0.5f;
 constexpr TFLOAT WALLJUMP_BLEND_DEGREES = 30.0f;
 
 // Where a body launched from a_rvStart with a_rvVelocity is after a_fTime under the launch
@@ -284,6 +287,7 @@ VarenFormats::PlomPropertiesSpec MotionProperties()
 {
 	VarenFormats::PlomPropertiesSpec oSpec = VarenFormats::DefaultPlomProperties();
 	oSpec.SetCommonFloat(offsetof(PlomEntityCommonProperties, m_fZJumpSpeed), ZJUMP_SPEED);
+	oSpec.SetCommonFloat(offsetof(PlomEntityCommonProperties, m_fControlHoldTime), CONTROL_HOLD_TIME);
 	oSpec.SetCommonFloat(VarenFormats::PlomPropertiesSpec::COMMON_WallJumpDistance, WALLJUMP_DISTANCE);
 	oSpec.SetCommonFloat(VarenFormats::PlomPropertiesSpec::COMMON_WallJumpAngleBlend, WALLJUMP_BLEND_DEGREES);
 	return oSpec;
@@ -367,6 +371,25 @@ TEST_F(APlomEntityMotionTest, AnAttackWhoseTargetIsReachedPushesAtOnce)
 	EXPECT_TRUE(m_pHero->UpdateZPlayerAttack(FRAME));
 	ExpectNear(Velocity(m_pHero), TVector4(30, 0, 0, 0), 1e-3f);
 	m_oLevel.DestroyHero(pTarget);
+}
+
+TEST_F(APlomEntityMotionTest, AnAttackOnAPlayerEntityThatIsNoHeroEndsWithoutMovingTheBody)
+{
+	ABaseEntity* pImpostor = m_oLevel.Entities().CreateAt(TVector4(20, 0, 0, 1));
+	ASSERT_NE(pImpostor, nullptr);
+	pImpostor->SetFlags(pImpostor->GetFlags() | ABaseEntity::FLAG_Player);
+	m_oNeighbours.m_pTarget = pImpostor;
+	m_oNeighbours.m_bHasTarget = TTRUE;
+	m_oNeighbours.m_vTargetPosition = TVector4(20, 0, 0, 1);
+	m_oNeighbours.m_fTotal = 1.0f;
+	m_pHero->SetBodyPosition(TVector4(0, 0, 0, 1));
+	Varen::TPhysicsManager::SetLinearVelocity(m_pHero->GetBody(), TVector4(1, 2, 3, 0));
+	VarenTest::AssertCapture oCapture;
+	EXPECT_TRUE(m_pHero->UpdateZAttackFlight(FRAME));
+	EXPECT_EQ(oCapture.Count(), 1u);
+	EXPECT_EQ(m_pHero->GetZPlayerAttackStage(), APlomEntity::Z_ATTACKSTAGE_NONE);
+	ExpectNear(Velocity(m_pHero), TVector4(1, 2, 3, 0), 1e-5f);
+	ExpectNear(m_pHero->GetBodyPosition(), TVector4(0, 0, 0, 1), 0.0f);
 }
 
 TEST_F(APlomEntityMotionTest, ASizeChangeOnTheGroundKeepsTheBottomOfTheBall)
@@ -644,6 +667,236 @@ TEST_F(APlomEntityMotionTest, AZJumpFlightReAimsFromTheLaunchPointWhenTheTargetM
 	m_pHero->SetBodyPosition(TVector4(6, -3, 0, 1));
 	EXPECT_FALSE(m_pHero->UpdateZAttackFlight(FRAME));
 	ExpectNear(m_pHero->GetBodyPosition(), TVector4(6, -3, 0, 1), 0.0f);
+}
+
+TEST_F(APlomEntityMotionTest, GroundFrictionSparesThePushAlongTheStickUnderItsLimit)
+{
+	struct Case
+	{
+		const char* m_szName;
+		TVector4 m_vVelocity;
+		TVector4 m_vDirection;
+		TFLOAT m_fLimit;
+		TUINT32 m_uiContactFlags;
+		TUINT32 m_uiGroundSurface;
+		TVector4 m_vExpected;
+	};
+	// Friction 2 per second over 0.1 s: horizontal velocity x 0.8.
+	const Case aCases[] = {
+	    {"no direction", TVector4(10, 5, 0, 0), TVector4(0, 0, 0, 0), 0.0f, 0, 0, TVector4(8, 5, 0, 0)},
+	    {"along, under the limit", TVector4(10, 0, 4, 0), TVector4(1, 0, 0, 0), 20.0f, 0, 0, TVector4(10, 0, 3.2f, 0)},
+	    {"along, at the limit", TVector4(10, 0, 4, 0), TVector4(1, 0, 0, 0), 10.0f, 0, 0, TVector4(8, 0, 3.2f, 0)},
+	    {"nearly stopped", TVector4(0.05f, 1, 0.05f, 0), TVector4(0, 0, 0, 0), 0.0f, 0, 0, TVector4(0, 1, 0, 0)},
+	    {"ice", TVector4(10, 0, 0, 0), TVector4(0, 0, 0, 0), 0.0f, 0, APlomEntity::SURFACE_ICE, TVector4(10, 0, 0, 0)},
+	    {"glass", TVector4(10, 0, 0, 0), TVector4(0, 0, 0, 0), 0.0f, 0, APlomEntity::SURFACE_GLASS, TVector4(10, 0, 0, 0)},
+	    {"moving ground", TVector4(15, 0, 0, 0), TVector4(0, 0, 0, 0), 0.0f, APlomEntity::CONTACT_PHYSICSGROUND, 0,
+	     TVector4(13, 0, 0, 0)},
+	};
+	for (const Case& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_szName);
+		APlomEntity::CollisionCache& rMotion = APlomEntityTestAccess::Motion(*m_pHero);
+		rMotion.m_uiContactFlags = static_cast<TUINT16>(rCase.m_uiContactFlags);
+		rMotion.m_uiGroundSurface = rCase.m_uiGroundSurface;
+		rMotion.m_vGroundVelocity = TVector4(5, 0, 0, 1);
+		Varen::TPhysicsManager::SetLinearVelocity(m_pHero->GetBody(), rCase.m_vVelocity);
+		m_pHero->ApplyGroundFriction(0.1f, 2.0f, rCase.m_vDirection, rCase.m_fLimit);
+		ExpectNear(Velocity(m_pHero), rCase.m_vExpected, 1e-4f);
+	}
+}
+
+TEST_F(APlomEntityMotionTest, BrakingAnchorsTheBallWhereItStoppedUntilBrakeIsReleased)
+{
+	APlomEntityTestAccess::State(*m_pHero) = APlomEntity::STATE_ROLL;
+	APlomEntity::CollisionCache& rMotion = APlomEntityTestAccess::Motion(*m_pHero);
+	rMotion.m_vGroundVelocity = TVector4(0, 0, 0, 1);
+	m_pHero->SetBodyPosition(TVector4(3, 0, 1, 1));
+	Varen::TPhysicsManager::SetLinearVelocity(m_pHero->GetBody(), TVector4(4, 0, 0, 0));
+	APlomEntityTestAccess::Buttons(*m_pHero) = APlomEntity::BUTTON_BRAKE;
+	EXPECT_TRUE(m_pHero->UpdateBrake(FRAME));
+	const TUINT32 uiBraking = APlomEntity::BFLAG_ANCHORED | APlomEntity::BFLAG_SLAMMING;
+	EXPECT_EQ(m_pHero->GetPlomFlags() & uiBraking, uiBraking);
+	ExpectNear(Velocity(m_pHero), TVector4(0, 0, 0, 0), 0.0f);
+
+	// Pushed away, it is put back where braking began.
+	m_pHero->SetBodyPosition(TVector4(5, 0, 1, 1));
+	EXPECT_TRUE(m_pHero->UpdateBrake(FRAME));
+	ExpectNear(m_pHero->GetBodyPosition(), TVector4(3, 0, 1, 1), 0.0f);
+
+	// On glass there is no braking, and releasing the button frees the ball.
+	rMotion.m_uiGroundSurface = APlomEntity::SURFACE_GLASS;
+	EXPECT_FALSE(m_pHero->UpdateBrake(FRAME));
+	rMotion.m_uiGroundSurface = 0;
+	APlomEntityTestAccess::Buttons(*m_pHero) = 0;
+	EXPECT_FALSE(m_pHero->UpdateBrake(FRAME));
+	EXPECT_EQ(m_pHero->GetPlomFlags() & uiBraking, 0u);
+}
+
+// A camera at a_rvPosition whose rows are right, screen-down and forward.
+Varen::TMatrix44 CameraMatrix(const TVector4& a_rvRight, const TVector4& a_rvDown, const TVector4& a_rvForward,
+                              const TVector4& a_rvPosition)
+{
+	return Varen::TMatrix44(a_rvRight.x, a_rvRight.y, a_rvRight.z, 0, a_rvDown.x, a_rvDown.y, a_rvDown.z, 0,
+	                        a_rvForward.x, a_rvForward.y, a_rvForward.z, 0, a_rvPosition.x, a_rvPosition.y,
+	                        a_rvPosition.z, 1);
+}
+
+TEST_F(APlomEntityMotionTest, TheControlAxesFollowTheCameraAndItsPitch)
+{
+	ACamera oCamera;
+	m_oNeighbours.m_pPlayerCamera = &oCamera;
+	m_pHero->SetBodyPosition(TVector4(0, 0, 0, 1));
+	struct Case
+	{
+		const char* m_szName;
+		Varen::TMatrix44 m_oCamera;
+		TVector4 m_vForward;
+		TVector4 m_vRight;
+	};
+	const Case aCases[] = {
+	    {"level, behind", CameraMatrix(TVector4(1, 0, 0, 0), TVector4(0, 1, 0, 0), TVector4(0, 0, 1, 0), TVector4(0, -5, -10, 1)),
+	     TVector4(0, 0, 1, 0), TVector4(1, 0, 0, 0)},
+	    {"level, to the side", CameraMatrix(TVector4(0, 0, -1, 0), TVector4(0, 1, 0, 0), TVector4(1, 0, 0, 0), TVector4(-10, -5, 0, 1)),
+	     TVector4(1, 0, 0, 0), TVector4(0, 0, -1, 0)},
+	    // Looking straight down, screen-up (+z) is forward.
+	    {"straight down", CameraMatrix(TVector4(1, 0, 0, 0), TVector4(0, 0, -1, 0), TVector4(0, 1, 0, 0), TVector4(-3, -20, 0.0f, 1)),
+	     TVector4(0, 0, 1, 0), TVector4(1, 0, 0, 0)},
+	    // Upside down, the reference turns round.
+	    {"upside down", CameraMatrix(TVector4(-1, 0, 0, 0), TVector4(0, -1, 0, 0), TVector4(0, 0, 1, 0), TVector4(0, -5, -10, 1)),
+	     TVector4(0, 0, -1, 0), TVector4(-1, 0, 0, 0)},
+	};
+	for (const Case& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_szName);
+		oCamera.SetMatrix(rCase.m_oCamera);
+		m_pHero->ResetControlReference();
+		TVector4 vForward;
+		TVector4 vRight;
+		m_pHero->GetControlAxes(vForward, vRight);
+		ExpectNear(vForward, rCase.m_vForward, 1e-5f);
+		ExpectNear(vRight, rCase.m_vRight, 1e-5f);
+	}
+}
+
+TEST_F(APlomEntityMotionTest, ACameraSwingingRoundAMovingHeroTurnsTheControlsOnlyAfterTheHoldTime)
+{
+	ACamera oCamera;
+	m_oNeighbours.m_pPlayerCamera = &oCamera;
+	m_pHero->SetBodyPosition(TVector4(0, 0, 0, 1));
+	const Varen::TMatrix44 oBehind =
+	    CameraMatrix(TVector4(1, 0, 0, 0), TVector4(0, 1, 0, 0), TVector4(0, 0, 1, 0), TVector4(0, -5, -10, 1));
+	const Varen::TMatrix44 oInFront =
+	    CameraMatrix(TVector4(-1, 0, 0, 0), TVector4(0, 1, 0, 0), TVector4(0, 0, -1, 0), TVector4(0, -5, 10, 1));
+	auto Forward = [this]() {
+		TVector4 vForward;
+		TVector4 vRight;
+		m_pHero->GetControlAxes(vForward, vRight);
+		return vForward;
+	};
+	for (const TBOOL bMoving : {TTRUE, TFALSE}) {
+		SCOPED_TRACE(bMoving ? "moving" : "still");
+		oCamera.SetMatrix(oBehind);
+		m_pHero->UpdateControlReference(0.2f);
+		ExpectNear(Forward(), TVector4(0, 0, 1, 0), 1e-5f);
+		Varen::TPhysicsManager::SetLinearVelocity(m_pHero->GetBody(), bMoving ? TVector4(5, 0, 0, 0) : TVector4(0, 0, 0, 0));
+		oCamera.SetMatrix(oInFront);
+		// Held 0.5 s while moving: two frames of 0.2 keep the old reference, the third turns it.
+		for (TINT i = 0; i < 2 && bMoving; i++) {
+			m_pHero->UpdateControlReference(0.2f);
+			ExpectNear(Forward(), TVector4(0, 0, 1, 0), 1e-5f);
+		}
+		m_pHero->UpdateControlReference(0.2f);
+		ExpectNear(Forward(), TVector4(0, 0, -1, 0), 1e-5f);
+	}
+}
+
+TEST_F(APlomEntityMotionTest, TheStickRollsTheBallAlongTheCameraAxes)
+{
+	ACamera oCamera;
+	m_oNeighbours.m_pPlayerCamera = &oCamera;
+	// Seen from -x: forward is +x, right is -z.
+	oCamera.SetMatrix(CameraMatrix(TVector4(0, 0, -1, 0), TVector4(0, 1, 0, 0), TVector4(1, 0, 0, 0), TVector4(-10, -5, 0, 1)));
+	m_pHero->SetBodyPosition(TVector4(0, -20, 0, 1));
+	m_pHero->ResetControlReference();
+	APlomEntity::CollisionCache& rMotion = APlomEntityTestAccess::Motion(*m_pHero);
+	struct Case
+	{
+		TFLOAT m_fX;
+		TFLOAT m_fY;
+		TVector4 m_vDirection;
+	};
+	const Case aCases[] = {
+	    {0.0f, 1.0f, TVector4(1, 0, 0, 0)},
+	    {1.0f, 0.0f, TVector4(0, 0, -1, 0)},
+	    {-1.0f, 0.0f, TVector4(0, 0, 1, 0)},
+	};
+	for (const Case& rCase : aCases) {
+		SCOPED_TRACE(testing::Message() << rCase.m_fX << ", " << rCase.m_fY);
+		Varen::TPhysicsManager::SetLinearVelocity(m_pHero->GetBody(), TVector4(0, 0, 0, 0));
+		rMotion.m_uiContactFlags = APlomEntity::CONTACT_GROUND;
+		rMotion.m_uiGroundSurface = 0;
+		m_pHero->ApplyRollInput(FRAME, rCase.m_fX, rCase.m_fY);
+		m_oLevel.Physics().Update(FRAME);
+		const TVector4 v = Velocity(m_pHero);
+		const TFLOAT fAlong = v.x * rCase.m_vDirection.x + v.z * rCase.m_vDirection.z;
+		EXPECT_GT(fAlong, 0.01f);
+		EXPECT_NEAR(v.x * rCase.m_vDirection.z - v.z * rCase.m_vDirection.x, 0.0f, 1e-3f);
+	}
+}
+
+TEST_F(APlomEntityMotionTest, TheStickOnAWallFacingTheCameraMovesAlongAndUpIt)
+{
+	ACamera oCamera;
+	m_oNeighbours.m_pPlayerCamera = &oCamera;
+	oCamera.SetMatrix(CameraMatrix(TVector4(1, 0, 0, 0), TVector4(0, 1, 0, 0), TVector4(0, 0, 1, 0), TVector4(0, -5, -10, 1)));
+	m_pHero->SetBodyPosition(TVector4(0, 0, 0, 1));
+	APlomEntityTestAccess::Motion(*m_pHero).m_vWallNormal = TVector4(0, 0, -1, 0);
+	struct Case
+	{
+		TFLOAT m_fX;
+		TFLOAT m_fY;
+		TFLOAT m_fAlong;
+		TFLOAT m_fUp;
+	};
+	const Case aCases[] = {
+	    {1.0f, 0.0f, 1.0f, 0.0f},
+	    {-0.5f, 0.0f, -0.5f, 0.0f},
+	    {0.0f, 1.0f, 0.0f, 1.0f},
+	    {0.0f, -0.8f, 0.0f, -0.8f},
+	};
+	for (const Case& rCase : aCases) {
+		SCOPED_TRACE(testing::Message() << rCase.m_fX << ", " << rCase.m_fY);
+		TVector4 vAlongAxis;
+		TVector4 vUpAxis;
+		TFLOAT fAlong;
+		TFLOAT fUp;
+		m_pHero->GetWallInput(rCase.m_fX, rCase.m_fY, vAlongAxis, vUpAxis, fAlong, fUp);
+		ExpectNear(vAlongAxis, TVector4(1, 0, 0, 0), 1e-5f);
+		ExpectNear(vUpAxis, TVector4(0, -1, 0, 0), 1e-5f);
+		EXPECT_NEAR(fAlong, rCase.m_fAlong, 1e-5f);
+		EXPECT_NEAR(fUp, rCase.m_fUp, 1e-5f);
+	}
+}
+
+TEST_F(APlomEntityMotionTest, ClimbingAWallStopsRisingAboveTheClimbHeight)
+{
+	const TFLOAT fClimb = APlomEntity::GetCommonProperties()->m_fWallClimbHeight;
+	APlomEntityTestAccess::State(*m_pHero) = APlomEntity::STATE_STUCKWALL;
+	APlomEntityTestAccess::Motion(*m_pHero).m_vWallNormal = TVector4(0, 0, -1, 0);
+	APlomEntityTestAccess::LaunchPosition(*m_pHero) = TVector4(0, 0, 0, 1);
+	APlomEntityTestAccess::Flags(*m_pHero) |= APlomEntity::BFLAG_TOUCHING;
+	for (const TFLOAT fRisen : {fClimb - 0.5f, fClimb + 0.5f}) {
+		SCOPED_TRACE(fRisen);
+		APlomEntityTestAccess::Flags(*m_pHero) &= ~APlomEntity::BFLAG_DESCENDING;
+		m_pHero->SetBodyPosition(TVector4(0, -fRisen, 0, 1));
+		Varen::TPhysicsManager::SetLinearVelocity(m_pHero->GetBody(), TVector4(0, -0.5f, 0, 0));
+		m_pHero->ApplyWallInput(FRAME, 0.0f, 1.0f);
+		const TBOOL bCapped = fRisen > fClimb;
+		EXPECT_EQ((m_pHero->GetPlomFlags() & APlomEntity::BFLAG_DESCENDING) != 0, bCapped);
+		// The upward speed is dropped when capped; the stick's own push up the wall is small.
+		if (bCapped)
+			EXPECT_GT(Velocity(m_pHero).y, -0.1f);
+		else
+			EXPECT_LE(Velocity(m_pHero).y, -0.5f);
+	}
 }
 
 } // namespace

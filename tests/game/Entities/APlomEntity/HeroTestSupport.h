@@ -107,7 +107,6 @@ public:
 	void StartSpraySound(APlomEntity*) override { Record("SpraySound"); }
 	void UpdateZJump(APlomEntity*, TFLOAT) override { Record("ZJump"); }
 	void UpdateNavRing(APlomEntity*, TFLOAT) override { Record("NavRing"); }
-	void UpdateControlReference(APlomEntity*, TFLOAT) override { Record("ControlReference"); }
 	TBOOL IsLifePending(APlomEntity*) override { return m_bLifePending; }
 	void SetLifePending(APlomEntity*, TBOOL a_bPending) override { Record("LifePending " + std::to_string(a_bPending)); }
 	Varen::TParticleEffectInstance* StartEffect(APlomEntity*, const TCHAR* a_szName, const Varen::TVector4&,
