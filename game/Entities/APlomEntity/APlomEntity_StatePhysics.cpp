@@ -236,14 +236,17 @@ void APlomEntity::UpdateStateWork(TFLOAT a_fDeltaTime)
 	switch (m_eState)
 	{
 	case STATE_ROLL:
-		// Not built yet: critters and civilians, spikes, rockslide, braking, rolling and jumps
-		// (the hero's motion and hazards).
+		// Not built yet: the critters and civilians near the hero react (AEnemyManager).
+		if (UpdateSpikes(a_fDeltaTime, m_oMotion.m_uiQueryGroundSurface | m_oMotion.m_uiQueryWallSurface)) break;
+		UpdateRockslideEffect();
+		// Not built yet: APlomEntity::UpdateBrake, UpdateRollMovement, TryZJumpFromGround and
+		// TryJump (the hero's motion).
 		break;
 	case STATE_BALLISTIC:
 		UpdateBallisticWork();
 		break;
 	case STATE_STUCKWALL:
-		UpdateStuckWallWork();
+		UpdateStuckWallWork(a_fDeltaTime);
 		break;
 	case STATE_HOTPLATE:
 		UpdateHotPlateWork(a_fDeltaTime);
@@ -285,6 +288,7 @@ void APlomEntity::UpdateStateWork(TFLOAT a_fDeltaTime)
 
 void APlomEntity::UpdateBallisticWork()
 {
+	UpdateRockslideEffect();
 	TPhysicsManager* pPhysics = TPhysicsManager::GetSingleton();
 	const PlomEntityCommonProperties* pCommon = GetCommonProperties();
 	if (pPhysics == TNULL || m_pBody == TNULL || pCommon == TNULL) return;
@@ -327,14 +331,15 @@ void APlomEntity::UpdateBallisticWork()
 	// paint particle system).
 }
 
-void APlomEntity::UpdateStuckWallWork()
+void APlomEntity::UpdateStuckWallWork(TFLOAT a_fDeltaTime)
 {
 	TPhysicsManager* pPhysics = TPhysicsManager::GetSingleton();
 	const PlomEntityCommonProperties* pCommon = GetCommonProperties();
 	const PlomEntityProperties* pSize = FindSizeProperties(m_iSize);
 	if (pPhysics == TNULL || m_pBody == TNULL || pCommon == TNULL || pSize == TNULL) return;
+	if (UpdateSpikes(a_fDeltaTime, m_oMotion.m_uiQueryWallSurface)) return;
 	const TINT iZJump = GetZJumpState();
-	// Not built yet: spikes on the wall and the wall and Z jumps (the hero's motion and hazards).
+	// Not built yet: the wall and Z jumps (APlomEntity::StartZJump, TryWallJump of the hero's motion).
 	if (iZJump == ZJUMP_WALL || iZJump == ZJUMP_WALLATTACHED) {
 		HoldAtAnchor();
 		return;
@@ -347,6 +352,30 @@ void APlomEntity::UpdateStuckWallWork()
 	if (vVelocity.y >= 0.0f) vForce.y += GRAVITY * -(pSize->m_fMass * pCommon->m_fWallGravityScale);
 	pPhysics->ApplyForce(m_pBody, vForce);
 	// Not built yet: APlomEntity::UpdateWallMovement (the hero's motion).
+}
+
+TBOOL APlomEntity::UpdateSpikes(TFLOAT a_fDeltaTime, TUINT32 a_uiSurfaces)
+{
+	if (!CanBeHurt()) return TFALSE;
+	if (!(a_uiSurfaces & SURFACE_SPIKES)) {
+		m_fFloatTime = 0.0f;
+		StopSpikeEffects();
+		return TFALSE;
+	}
+	m_fFloatTime -= a_fDeltaTime;
+	if (m_fFloatTime < 0.0f) {
+		const PlomEntityCommonProperties* pCommon = GetCommonProperties();
+		m_fFloatTime = pCommon != TNULL ? pCommon->m_fSpikeDamageTime : 0.0f;
+		SpendPaint(1, TTRUE);
+		if (m_uiPoints == 0) {
+			Die(TFALSE);
+			return TTRUE;
+		}
+	}
+	UpdateSpikeEffect();
+	if (!APlomNeighbours::Get().IsAnimPain(this) || m_oMotion.m_vGroundVelocity.MagnitudeSq() > 0.0f) return TFALSE;
+	HoldAtAnchor();
+	return TTRUE;
 }
 
 void APlomEntity::HoldAtAnchor()

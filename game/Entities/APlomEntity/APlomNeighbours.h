@@ -309,8 +309,10 @@ public:
 	                               const Varen::TVector4& /*a_rvPosition*/)
 	{
 	}
-	// Not built yet: APlomAnimationComponent: its pain state and OnHeroStateEvent.
+	// Not built yet: APlomAnimationComponent: asking for its pain state, whether it is in it,
+	// and OnHeroStateEvent.
 	virtual void RequestPainAnim(APlomEntity*) {}
+	virtual TBOOL IsAnimPain(APlomEntity*) { return TFALSE; }
 	virtual void OnAnimHeroStateEvent(APlomEntity*) {}
 	// Not built yet: APlomSizeHud: the paint meter and the hot-plate progress in percent.
 	virtual void SetHudPaintAmount(APlomEntity*, TUINT32 /*a_uiPoints*/) {}

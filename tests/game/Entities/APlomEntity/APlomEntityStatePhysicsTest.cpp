@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/APlomEntity/APlomProperties.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 
 namespace {
@@ -215,6 +216,30 @@ TEST_F(APlomEntityStatePhysicsTest, FillingATriggerReleasesTheHeroOnlyWhileOther
 		EXPECT_EQ(m_pHero->GetPlomState(), bOthers ? APlomEntity::STATE_BALLISTIC : APlomEntity::STATE_LMARK) << bOthers;
 		EXPECT_EQ(m_pHero->GetPlomFlags() & APlomEntity::BFLAG_RECOIL, 0u);
 	}
+}
+
+TEST_F(APlomEntityStatePhysicsTest, SpikesUnderARollingBallCostAPointAtOnceAndThenOneEveryDamageInterval)
+{
+	const PlomEntityCommonProperties* pCommon = APlomEntity::GetCommonProperties();
+	ASSERT_NE(pCommon, nullptr);
+	const TFLOAT fInterval = pCommon->m_fSpikeDamageTime;
+	ASSERT_GT(fInterval, 0.0f);
+	Force(APlomEntity::STATE_ROLL);
+	const TUINT32 uiStart = m_pHero->GetPoints();
+	Access::Motion(*m_pHero).m_uiQueryGroundSurface = APlomEntity::SURFACE_SPIKES;
+	m_pHero->UpdateStateWork(0.01f);
+	EXPECT_EQ(m_pHero->GetPoints(), uiStart - 1);
+	m_pHero->UpdateStateWork(0.9f * fInterval);
+	EXPECT_EQ(m_pHero->GetPoints(), uiStart - 1);
+	m_pHero->UpdateStateWork(0.2f * fInterval);
+	EXPECT_EQ(m_pHero->GetPoints(), uiStart - 2);
+
+	// Off the spikes the interval starts afresh.
+	Access::Motion(*m_pHero).m_uiQueryGroundSurface = 0;
+	m_pHero->UpdateStateWork(0.01f);
+	Access::Motion(*m_pHero).m_uiQueryGroundSurface = APlomEntity::SURFACE_SPIKES;
+	m_pHero->UpdateStateWork(0.01f);
+	EXPECT_EQ(m_pHero->GetPoints(), uiStart - 3);
 }
 
 TEST_F(APlomEntityStatePhysicsTest, TheMultiplayerDeathTimerFadesTheViewportOutOnceAsItPassesHalfASecond)
