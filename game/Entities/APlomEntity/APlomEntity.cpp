@@ -318,7 +318,7 @@ void APlomEntity::OnUpdate(TFLOAT a_fDeltaTime)
 	APlomNeighbours& rNeighbours = APlomNeighbours::Get();
 	ABaseEntity::OnUpdate(a_fDeltaTime);
 	UpdateShockwaveModel(a_fDeltaTime);
-	rNeighbours.UpdateControlReference(this, a_fDeltaTime);
+	UpdateControlReference(a_fDeltaTime);
 	m_Flags |= FLAG_TransformChanged;
 
 	rNeighbours.UpdateAnimation(this, a_fDeltaTime);

@@ -583,6 +583,74 @@ public:
 	void EndLandmark(TBOOL a_bComplete);
 	TFLOAT GetStuckTime() const { return m_fStuckTime; }
 	TFLOAT GetZappedTime() const { return m_fZappedTime; }
+	// Motion (APlomEntity_Motion.cpp). Gravity of every launch arc, +y.
+	static constexpr TFLOAT LAUNCH_GRAVITY = 80.0f;
+	static constexpr TINT Z_ATTACKSTAGE_NONE = 0;
+	static constexpr TINT Z_ATTACKSTAGE_COUNT = 5;
+	// A signed stick value shaped by the common stick thresholds and curves; in [-1, 1].
+	static TFLOAT ShapeStickInput(TFLOAT a_fInput);
+	static TFLOAT ShapeStickInput(TFLOAT a_fInput, const PlomEntityCommonProperties& a_rCommon);
+	// Launch velocity from a_rvPos to a_rvTarget (gravity +y) at a trajectory angle above the
+	// horizontal, or at a speed; returns the flight time. No arc exists for coincident points, an
+	// angle outside (0, pi/2), a target the angle cannot reach, or a speed <= 0: the velocity is
+	// zero and the time 0, and the caller does not launch.
+	static TFLOAT CalcLaunchVelocityForAngle(TFLOAT a_fTrajectory, const Varen::TVector4& a_rvPos,
+	                                         const Varen::TVector4& a_rvTarget, TFLOAT a_fGravity,
+	                                         Varen::TVector4& a_rvVelocity);
+	static TFLOAT CalcLaunchVelocityForSpeed(const Varen::TVector4& a_rvPos, const Varen::TVector4& a_rvTarget,
+	                                         TFLOAT a_fSpeed, TFLOAT a_fGravity, Varen::TVector4& a_rvVelocity);
+	// The elevation of the straight line from a_rvPos to a_rvTarget, moved toward straight up by
+	// a_fBlend (0 .. 1).
+	static TFLOAT BlendLaunchAngle(const Varen::TVector4& a_rvPos, const Varen::TVector4& a_rvTarget, TFLOAT a_fBlend);
+	// Wall-jump direction (unit) from the wall normal and the stick's along and up values on the
+	// wall; false when the stick asks for no jump (along within +-0.5 and up not below -0.75).
+	static TBOOL CalcWallJumpDirection(const Varen::TVector4& a_rvWallNormal, TFLOAT a_fAlong, TFLOAT a_fUp,
+	                                   Varen::TVector4& a_rvDirection);
+	// STATE_STUCKWALL: the wall jump on "Jump" newly pressed, from the controller's stick, or
+	// with the stick's values along and up the wall given.
+	TBOOL TryWallJump(TFLOAT a_fDeltaTime);
+	TBOOL TryWallJump(TFLOAT a_fAlong, TFLOAT a_fUp);
+	// The stick on the wall: the wall's along axis (horizontal) and up axis, and the stick's
+	// values along them, camera-relative or not as the properties say.
+	void GetWallInput(TFLOAT a_fStickX, TFLOAT a_fStickY, Varen::TVector4& a_rvAlongAxis, Varen::TVector4& a_rvUpAxis,
+	                  TFLOAT& a_rfAlong, TFLOAT& a_rfUp) const;
+	// STATE_STUCKWALL: rolling along and climbing the wall under the stick.
+	void UpdateWallMovement(TFLOAT a_fDeltaTime);
+	void ApplyWallInput(TFLOAT a_fDeltaTime, TFLOAT a_fStickX, TFLOAT a_fStickY);
+	// The control reference: the horizontal direction from the camera to the hero. A camera that
+	// swings more than 70 degrees around a moving hero turns it only after the hold time.
+	void UpdateControlReference(TFLOAT a_fDeltaTime);
+	void ResetControlReference();
+	// Horizontal unit forward and right of the stick, from the camera and the control reference.
+	void GetControlAxes(Varen::TVector4& a_rvForward, Varen::TVector4& a_rvRight) const;
+	// STATE_ROLL when not braking: rolling under the controller's stick, friction and riding.
+	void UpdateRollMovement(TFLOAT a_fDeltaTime);
+	void ApplyRollInput(TFLOAT a_fDeltaTime, TFLOAT a_fStickX, TFLOAT a_fStickY);
+	// STATE_BALLISTIC: steering in the air under the controller's stick.
+	void UpdateAirControl(TFLOAT a_fDeltaTime);
+	void ApplyAirInput(TFLOAT a_fStickX, TFLOAT a_fStickY);
+	// STATE_ROLL: holds the ball where it stopped while "Brake" is held; true while braking.
+	TBOOL UpdateBrake(TFLOAT a_fDeltaTime);
+	// Slows the horizontal velocity (relative to a moving ground) by a_fFriction per second,
+	// keeping the part along a_rvDirection while that is below a_fLimit; not on a slick ground.
+	void ApplyGroundFriction(TFLOAT a_fDeltaTime, TFLOAT a_fFriction, const Varen::TVector4& a_rvDirection,
+	                         TFLOAT a_fLimit);
+	// STATE_ROLL (or STATE_BALLISTIC while stuck): the jump on "Jump" newly pressed.
+	TBOOL TryJump(TFLOAT a_fDeltaTime);
+	// The launch toward the Z-jump component's target in its locked states, pushed off by
+	// a_rvPushOff x 0.2; false when refused (no arc, or the component refuses the flight).
+	TBOOL StartZJump(TFLOAT a_fDeltaTime, const Varen::TVector4& a_rvPushOff);
+	TBOOL TryZJumpFromLiquid(TFLOAT a_fDeltaTime);
+	TBOOL TryZJumpFromGround(TFLOAT a_fDeltaTime);
+	TBOOL TryZJumpFromWall(TFLOAT a_fDeltaTime);
+	TBOOL TryZJumpFromAir(TFLOAT a_fDeltaTime);
+	// A physics step of the Z-jump flight homing in on its target; true when the flight is over.
+	TBOOL UpdateZAttackFlight(TFLOAT a_fDeltaTime);
+	// The staged attack on another player's hero during a Z-jump flight; true when it is over.
+	TBOOL UpdateZPlayerAttack(TFLOAT a_fDeltaTime);
+	void ResetZPlayerAttack();
+	TBOOL IsZAttackingPlayer() const;
+	TINT GetZPlayerAttackStage() const { return m_iZPlayerAttackStage; }
 
 	// When set the hero takes no harm (a console cheat; the player manager clears it).
 	static TBOOL ms_bInvincible;
@@ -599,7 +667,8 @@ public:
 
 	// Operations the physics step and the contact handler call. Each one lives in the file of
 	// its subsystem; APlomEntity_StepHooks.cpp holds a placeholder for those not built yet.
-	// Size change (APlomEntity_Motion.cpp).
+	// Size change (APlomEntity_Motion.cpp): rebuilds the body for m_iSize; on the ground the
+	// ball's bottom stays where it is.
 	void ApplySizeChange();
 	// Hazards (APlomEntity_Hazards.cpp).
 	void EndElectrocution();
@@ -895,6 +964,14 @@ private:
 	                       TFLOAT a_fDiff, TFLOAT a_fRadius);
 	// Hazards (APlomEntity_Hazards.cpp): whether the query's ground or wall contact has a surface flag.
 	TBOOL ContactHasSurface(TUINT32 a_uiFlag) const;
+
+	// Motion: the controller's stick (x right, y forward); zero without a controller or input.
+	void GetStickInput(TFLOAT& a_rfX, TFLOAT& a_rfY) const;
+	// The horizontal direction from the camera to the hero; false without a camera.
+	TBOOL GetCameraDirection(Varen::TVector4& a_rvDirection) const;
+	// Motion: a sphere of the body's radius swept between two points on the Z-jump flight's
+	// layers; true on a hit, with the fraction of the way that is free.
+	TBOOL SweepBody(const Varen::TVector4& a_rvFrom, const Varen::TVector4& a_rvTo, TFLOAT& a_rfFraction) const;
 
 	friend class APlomEntityTestAccess;
 };

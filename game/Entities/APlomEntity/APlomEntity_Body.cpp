@@ -451,8 +451,8 @@ void APlomEntity::FinishRespawn()
 	ZeroVelocities();
 	WakeBody();
 	SetState(STATE_BALLISTIC);
-	APlomNeighbours::Get().ApplySizeChange(this);
-	APlomNeighbours::Get().ResetControlReference(this);
+	ApplySizeChange();
+	ResetControlReference();
 	if (m_fInvulnerableTime < 2.0f) m_fInvulnerableTime = 2.0f;
 }
 

@@ -256,7 +256,7 @@ TBOOL APlomEntity::JumpFromLiquid(TFLOAT /*a_fDeltaTime*/)
 	m_fJumpGrace = FLOAT_JUMP_GRACE;
 	m_uiFlags = (m_uiFlags & ~BFLAG_DESCENDING) | BFLAG_FLOATJUMP;
 	APlomNeighbours& rN = APlomNeighbours::Get();
-	rN.PlayJump(this);
+	rN.PlayJumpSound(this);
 	rN.BeginZJumpFlight(this, 0.0f);
 	m_fStretchTime = pSize->m_fLaunchStretchTime;
 	return TTRUE;

@@ -6,14 +6,6 @@
 
 using Varen::TVector4;
 
-// Size change.
-
-void APlomEntity::ApplySizeChange()
-{
-	// Not built yet: APlomEntity::ApplySizeChange (the body and model follow m_iSize).
-	APlomNeighbours::Get().ApplySizeChange(this);
-}
-
 // Input.
 
 TBOOL APlomEntity::CanOpenPlomVision() const

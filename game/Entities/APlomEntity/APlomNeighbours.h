@@ -104,11 +104,6 @@ public:
 	// Not built yet: APlomNavRingComponent::Update and Reset.
 	virtual void UpdateNavRing(APlomEntity*, TFLOAT) {}
 	virtual void ResetNavRing(APlomEntity*) {}
-	// Not built yet: the control reference of the hero's input step: its update and its reset.
-	virtual void UpdateControlReference(APlomEntity*, TFLOAT) {}
-	virtual void ResetControlReference(APlomEntity*) {}
-	// Not built yet: the hero's size change (body and model follow m_iSize).
-	virtual void ApplySizeChange(APlomEntity*) {}
 
 	// The hero's colour (APlomColourComponent):
 	// Not built yet: ALevelInformation's multiplayer-level test of the current level.
@@ -296,11 +291,8 @@ public:
 	// Not built yet: AGameStatus's level timer: seconds left and the level's total seconds.
 	virtual TFLOAT GetLevelTimeLeft() { return 0.0f; }
 	virtual TFLOAT GetLevelTotalTime() { return 0.0f; }
-	// Not built yet: APlomSoundComponent::PlaySplash and APlomSoundComponent::PlayJump.
+	// Not built yet: APlomSoundComponent::PlaySplash.
 	virtual void PlaySplash(APlomEntity*) {}
-	virtual void PlayJump(APlomEntity*) {}
-	// Not built yet: APlomZJumpComponent::BeginFlight (a launch started, with its time).
-	virtual void BeginZJumpFlight(APlomEntity*, TFLOAT /*a_fTime*/) {}
 	// Not built yet: whether APlomAnimationComponent is in its STATE_LEVEL_EXIT.
 	virtual TBOOL IsAnimLevelExit(APlomEntity*) { return TFALSE; }
 	// Not built yet: the tinted instance of a hero effect for a colour (1 .. 16) at a point,
@@ -355,6 +347,37 @@ public:
 	// Not built yet: the touch operation of a terrain instance's type (TerrainTypes::InstanceType)
 	// with the hero and the contact point.
 	virtual void TouchTerrainInstance(void* /*a_pInstance*/, APlomEntity*, const Varen::TVector4& /*a_rvPoint*/) {}
+	// Motion (jump arcs, Z-jump flights, player attacks, size change):
+	// Not built yet: APlomZJumpComponent: the entity of its current target when that is an entity
+	// target (null otherwise), the hero's launch point and the target point it recorded at
+	// launch (false when no flight runs), its tracked target point, BeginFlight (false: refused)
+	// and OnSizeChanged.
+	virtual ABaseEntity* GetZJumpTargetEntity(APlomEntity*) { return TNULL; }
+	virtual TBOOL GetZJumpLaunchPoints(APlomEntity*, Varen::TVector4& /*a_rvLaunch*/, Varen::TVector4& /*a_rvTarget*/)
+	{
+		return TFALSE;
+	}
+	virtual Varen::TVector4 GetZJumpTrackedPoint(APlomEntity*) { return Varen::TVector4(0, 0, 0, 1); }
+	virtual void SetZJumpTrackedPoint(APlomEntity*, const Varen::TVector4&) {}
+	virtual TBOOL BeginZJumpFlight(APlomEntity*, TFLOAT /*a_fFlightTime*/) { return TTRUE; }
+	// Not built yet: APlomZJumpComponent: its current target's position and height offset (false
+	// without a current target), and the flight's elapsed and total time.
+	virtual TBOOL GetZJumpTargetPosition(APlomEntity*, Varen::TVector4& /*a_rvPosition*/, TFLOAT& a_rfHeightOffset)
+	{
+		a_rfHeightOffset = 0.0f;
+		return TFALSE;
+	}
+	virtual void GetZJumpFlightTime(APlomEntity*, TFLOAT& a_rfElapsed, TFLOAT& a_rfTotal) { a_rfElapsed = a_rfTotal = 0.0f; }
+	// Not built yet: APropSwitchPressure's exact class test.
+	virtual TBOOL IsPressureSwitch(ABaseEntity*) { return TFALSE; }
+	virtual void OnZJumpSizeChanged(APlomEntity*) {}
+	// Not built yet: APlomSoundComponent::PlayJump, PlayZJump (with the flight time), PlaySizeUp
+	// and PlaySizeDown.
+	virtual void PlayJumpSound(APlomEntity*) {}
+	virtual void PlayZJumpSound(APlomEntity*, TFLOAT /*a_fFlightTime*/) {}
+	virtual void PlaySizeSound(APlomEntity*, TBOOL /*a_bUp*/) {}
+	// Not built yet: APlomSizeHud's "SizeChanging" / "EndSizeChanging" timeline.
+	virtual void PlaySizeChangeHud(APlomEntity*) {}
 
 private:
 	static APlomNeighbours* ms_pInstalled;

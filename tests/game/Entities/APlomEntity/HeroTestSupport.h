@@ -62,6 +62,8 @@ public:
 	}
 	static APlomEntity::APlomPhysicsPlugin& Plugin(APlomEntity& a_rHero) { return a_rHero.m_oPhysicsPlugin; }
 	static void SetColour(APlomEntity& a_rHero, TINT a_iColour) { a_rHero.SetColourIndex(a_iColour); }
+	// Motion.
+	static TFLOAT& JumpGrace(APlomEntity& a_rHero) { return a_rHero.m_fJumpGrace; }
 };
 
 namespace HeroTest {
@@ -101,7 +103,6 @@ public:
 	void StartSpraySound(APlomEntity*) override { Record("SpraySound"); }
 	void UpdateZJump(APlomEntity*, TFLOAT) override { Record("ZJump"); }
 	void UpdateNavRing(APlomEntity*, TFLOAT) override { Record("NavRing"); }
-	void UpdateControlReference(APlomEntity*, TFLOAT) override { Record("ControlReference"); }
 	TBOOL IsLifePending(APlomEntity*) override { return m_bLifePending; }
 	void SetLifePending(APlomEntity*, TBOOL a_bPending) override { Record("LifePending " + std::to_string(a_bPending)); }
 	Varen::TParticleEffectInstance* StartEffect(APlomEntity*, const TCHAR* a_szName, const Varen::TVector4&,
