@@ -790,7 +790,8 @@ private:
 	void UpdateStuckWallChange(TFLOAT a_fDeltaTime, TBOOL a_bBothGround);
 	void UpdateFloatChange(TFLOAT a_fDeltaTime, TBOOL a_bBothGround);
 	TBOOL TryStickToWall();
-	void UpdateBallisticWork();
+	void UpdateRollWork(TFLOAT a_fDeltaTime);
+	void UpdateBallisticWork(TFLOAT a_fDeltaTime);
 	void UpdateStuckWallWork(TFLOAT a_fDeltaTime);
 	// Spike damage from the surfaces touched; true when the hero is held or lost its life.
 	TBOOL UpdateSpikes(TFLOAT a_fDeltaTime, TUINT32 a_uiSurfaces);
