@@ -242,6 +242,24 @@ TEST_F(APlomEntityStatePhysicsTest, SpikesUnderARollingBallCostAPointAtOnceAndTh
 	EXPECT_EQ(m_pHero->GetPoints(), uiStart - 3);
 }
 
+TEST_F(APlomEntityStatePhysicsTest, BrakingInTheAirSlamsStraightDownAtLeastAtTheBrakeSlamSpeed)
+{
+	const PlomEntityCommonProperties* pCommon = APlomEntity::GetCommonProperties();
+	ASSERT_NE(pCommon, nullptr);
+	Force(APlomEntity::STATE_BALLISTIC);
+	Varen::TPhysicsManager::SetLinearVelocity(m_pHero->GetBody(), Varen::TVector4(6, -2, 3, 0));
+	Access::Buttons(*m_pHero) = APlomEntity::BUTTON_BRAKE;
+	m_pHero->UpdateStateWork(0.01f);
+
+	Varen::TVector4 v;
+	m_oLevel.Physics().GetLinearVelocity(m_pHero->GetBody(), v);
+	EXPECT_FLOAT_EQ(v.x, 0.0f);
+	EXPECT_FLOAT_EQ(v.z, 0.0f);
+	EXPECT_FLOAT_EQ(v.y, pCommon->m_fBrakeSlamSpeed);
+	const TUINT32 uiSlam = APlomEntity::BFLAG_SLAMMING | APlomEntity::BFLAG_SLAMSPEED;
+	EXPECT_EQ(m_pHero->GetPlomFlags() & uiSlam, uiSlam);
+}
+
 TEST_F(APlomEntityStatePhysicsTest, TheMultiplayerDeathTimerFadesTheViewportOutOnceAsItPassesHalfASecond)
 {
 	m_oNeighbours.m_iNumPlayers = 2;
