@@ -132,7 +132,7 @@ void APlomEntity::APlomPhysicsPlugin::PostStep(TPhysicsManager* a_pManager)
 	Varen::TPhysicsObjectContainer* pGround = rM.m_pGroundBody;
 	if (pGround == TNULL || a_pManager == TNULL) return;
 	APlomNeighbours& rN = APlomNeighbours::Get();
-	ABaseEntity* pEntity = OwnerEntityOf(pGround);
+	ABaseEntity* pEntity = IsEntityOwned(pGround) ? OwnerEntityOf(pGround) : TNULL;
 	const TBOOL bPlatform = pEntity != TNULL && rN.IsPlatform(pEntity);
 	const TBOOL bSelfDriven = bPlatform && (pEntity->GetFlags() & ENTITY_FLAG_SELFDRIVEN) != 0;
 	const TVector4 vGroundPos = pGround->m_pTransform != TNULL ? pGround->m_pTransform->GetTranslation() : POINT_REST;

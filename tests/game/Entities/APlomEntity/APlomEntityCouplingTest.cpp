@@ -255,6 +255,28 @@ TEST_F(APlomEntityCouplingTest, ASlamOnAnEnemySendsItTheDirectAttackAndSplashesT
 	m_oLevel.Physics().DestroyPOC(pEnemyBody);
 }
 
+TEST_F(APlomEntityCouplingTest, ASlamThatFindsItsEnemyDeadBouncesBackAndRecordsNoContact)
+{
+	ATestEntity* pEnemy = m_oLevel.Entities().Create();
+	pEnemy->SetFlags(pEnemy->GetFlags() | ABaseEntity::FLAG_Dead);
+	ACollisionOwner oOwner{ACollisionOwnerKind::Entity, pEnemy};
+	TMatrix44 oMatrix = TMatrix44::IDENTITY;
+	TPhysicsObjectContainer* pBody = m_oLevel.Physics().CreatePOC(&oMatrix, &oOwner, TPhysicsManager::MotionType_Keyframed, 1);
+	TPhysicsManager::SetSphereShape(pBody, 1.0f);
+	m_oNeighbours.m_iZJumpState = APlomEntity::ZJUMP_STATE_ATTACKSLAM;
+	TPhysicsCollisionInfo oInfo = Contact(pBody, TVector4(0, -1, 0, 1), TVector4(0, 30, 0, 1));
+	APlomEntityTestAccess::ContactHandler(*m_pHero).OnContactProcess(oInfo);
+
+	// The direct attack only: a dead enemy is not touched.
+	EXPECT_EQ(pEnemy->m_vecMessages, std::vector<TINT32>{APlomEntity::MESSAGE_HeroAttack});
+	TVector4 v;
+	m_oLevel.Physics().GetLinearVelocity(Body(), v);
+	EXPECT_FLOAT_EQ(v.y, APlomEntity::GetCommonProperties()->m_fSlamSpeed);
+	EXPECT_EQ(Motion().m_uiContactFlags, 0);
+	EXPECT_TRUE(m_oNeighbours.CallsStartingWith("EndAttack").empty());
+	m_oLevel.Physics().DestroyPOC(pBody);
+}
+
 TEST_F(APlomEntityCouplingTest, ABodyOfTheHeroKindWhoseOwnerIsNoHeroGetsNoMessages)
 {
 	ATestEntity* pImpostor = m_oLevel.Entities().Create();
