@@ -465,7 +465,7 @@ void APlomEntity::ReleaseFromWall()
 		                                  vVelocity.z + vNormal.z * 10.0f, 0.0f));
 	}
 	SetState(STATE_BALLISTIC);
-	// Not built yet: APlomZJumpComponent::OnLeftWall.
+	APlomNeighbours::Get().OnZJumpLeftWall(this);
 }
 
 // Effect slots.

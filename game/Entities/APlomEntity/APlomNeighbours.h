@@ -350,8 +350,8 @@ public:
 	// Motion (jump arcs, Z-jump flights, player attacks, size change):
 	// Not built yet: APlomZJumpComponent: the entity of its current target when that is an entity
 	// target (null otherwise), the hero's launch point and the target point it recorded at
-	// launch (false when no flight runs), its tracked target point, BeginFlight (false: refused)
-	// and OnSizeChanged.
+	// launch (false when no flight runs), its tracked target point, BeginFlight (false: refused),
+	// OnSizeChanged and OnLeftWall.
 	virtual ABaseEntity* GetZJumpTargetEntity(APlomEntity*) { return TNULL; }
 	virtual TBOOL GetZJumpLaunchPoints(APlomEntity*, Varen::TVector4& /*a_rvLaunch*/, Varen::TVector4& /*a_rvTarget*/)
 	{
@@ -371,6 +371,7 @@ public:
 	// Not built yet: APropSwitchPressure's exact class test.
 	virtual TBOOL IsPressureSwitch(ABaseEntity*) { return TFALSE; }
 	virtual void OnZJumpSizeChanged(APlomEntity*) {}
+	virtual void OnZJumpLeftWall(APlomEntity*) {}
 	// Not built yet: APlomSoundComponent::PlayJump, PlayZJump (with the flight time), PlaySizeUp
 	// and PlaySizeDown.
 	virtual void PlayJumpSound(APlomEntity*) {}

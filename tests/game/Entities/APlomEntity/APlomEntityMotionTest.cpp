@@ -12,6 +12,7 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
+#include "tests/support/AssertCapture.h"
 
 namespace {
 
@@ -370,6 +371,25 @@ TEST_F(APlomEntityMotionTest, AnAttackWhoseTargetIsReachedPushesAtOnce)
 	EXPECT_TRUE(m_pHero->UpdateZPlayerAttack(FRAME));
 	ExpectNear(Velocity(m_pHero), TVector4(30, 0, 0, 0), 1e-3f);
 	m_oLevel.DestroyHero(pTarget);
+}
+
+TEST_F(APlomEntityMotionTest, AnAttackOnAPlayerEntityThatIsNoHeroEndsWithoutMovingTheBody)
+{
+	ABaseEntity* pImpostor = m_oLevel.Entities().CreateAt(TVector4(20, 0, 0, 1));
+	ASSERT_NE(pImpostor, nullptr);
+	pImpostor->SetFlags(pImpostor->GetFlags() | ABaseEntity::FLAG_Player);
+	m_oNeighbours.m_pTarget = pImpostor;
+	m_oNeighbours.m_bHasTarget = TTRUE;
+	m_oNeighbours.m_vTargetPosition = TVector4(20, 0, 0, 1);
+	m_oNeighbours.m_fTotal = 1.0f;
+	m_pHero->SetBodyPosition(TVector4(0, 0, 0, 1));
+	Varen::TPhysicsManager::SetLinearVelocity(m_pHero->GetBody(), TVector4(1, 2, 3, 0));
+	VarenTest::AssertCapture oCapture;
+	EXPECT_TRUE(m_pHero->UpdateZAttackFlight(FRAME));
+	EXPECT_EQ(oCapture.Count(), 1u);
+	EXPECT_EQ(m_pHero->GetZPlayerAttackStage(), APlomEntity::Z_ATTACKSTAGE_NONE);
+	ExpectNear(Velocity(m_pHero), TVector4(1, 2, 3, 0), 1e-5f);
+	ExpectNear(m_pHero->GetBodyPosition(), TVector4(0, 0, 0, 1), 0.0f);
 }
 
 TEST_F(APlomEntityMotionTest, ASizeChangeOnTheGroundKeepsTheBottomOfTheBall)
