@@ -581,8 +581,16 @@ public:
 	void FireCannon(const Varen::TVector4& a_rvPosition, const Varen::TVector4& a_rvVelocity);
 	void EndBoss(TBOOL a_bBeaten);
 	void EndLandmark(TBOOL a_bComplete);
+	// Helpers of the state update: the viewport (0 .. 11) that shows the hero's player's camera,
+	// -1 for none; the life-lost screen; zero velocities set straight on the kit's body (no
+	// tolerance), when the body is in the simulation; an instance of an effect at a point.
+	static TINT GetPlayerViewport(APlomEntity* a_pHero);
+	static void ShowLifeLostScreen(APlomEntity* a_pHero);
+	static void ZeroKitVelocities(Varen::TPhysicsObjectContainer* a_pBody);
+	static void SpawnEffectAt(Varen::TParticleEffect* a_pEffect, const Varen::TVector4& a_rvAt);
 	TFLOAT GetStuckTime() const { return m_fStuckTime; }
 	TFLOAT GetZappedTime() const { return m_fZappedTime; }
+
 	// Motion (APlomEntity_Motion.cpp). Gravity of every launch arc, +y.
 	static constexpr TFLOAT LAUNCH_GRAVITY = 80.0f;
 	static constexpr TINT Z_ATTACKSTAGE_NONE = 0;
@@ -965,6 +973,11 @@ private:
 	                       TFLOAT a_fDiff, TFLOAT a_fRadius);
 	// Hazards (APlomEntity_Hazards.cpp): whether the query's ground or wall contact has a surface flag.
 	TBOOL ContactHasSurface(TUINT32 a_uiFlag) const;
+	// An instance of the hero's own template in a_iTemplate for an empty slot, at a point; the
+	// slot stays empty without the template or a free instance.
+	void StartSlotFromTemplate(TINT a_iSlot, TINT a_iTemplate, const Varen::TVector4& a_rvAt);
+	// Moves the running instance of a slot to a point; nothing for an empty slot.
+	void MoveEffectSlot(TINT a_iSlot, const Varen::TVector4& a_rvAt);
 
 	// Motion: the controller's stick (x right, y forward); zero without a controller or input.
 	void GetStickInput(TFLOAT& a_rfX, TFLOAT& a_rfY) const;

@@ -7,12 +7,16 @@
 #include "engine/Core/TDebug.h"
 #include "engine/Math/TMath.h"
 #include "engine/Math/TRandom.h"
+#include "engine/Physics/TPhysicsKitConvert.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
+#include "engine/TParticleSystem/TParticleEffectManager.h"
+#include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
+#include "platform/physics/KitRigidBody.h"
 
 using Varen::TMatrix44;
 using Varen::TVector4;
@@ -51,7 +55,6 @@ constexpr TFLOAT BOSS_EXIT_DISTANCE = 5.0f;
 constexpr TFLOAT BOSS_EXIT_FORCE = 2000.0f;
 constexpr TFLOAT LANDMARK_EXIT_DISTANCE = 2.0f;
 constexpr TUINT32 LANDMARK_FLAG_NOHUD = 0x4000;
-constexpr TFLOAT LAUNCH_GRAVITY = 80.0f;
 
 Varen::TRandom& HazardRandom()
 {
@@ -69,29 +72,6 @@ TVector4 Scaled(const TVector4& a_rv, TFLOAT a_fScale)
 	return TVector4(a_rv.x * a_fScale, a_rv.y * a_fScale, a_rv.z * a_fScale, 1.0f);
 }
 
-// The velocity that carries a body from a_rvFrom to a_rvTo when thrown a_fAngle above the
-// horizontal under gravity a_fGravity along +y (y grows downwards). False when no such throw
-// exists (coincident points, a target the angle cannot reach, an angle outside (0, pi/2)).
-TBOOL LaunchVelocityForAngle(TFLOAT a_fAngle, const TVector4& a_rvFrom, const TVector4& a_rvTo, TFLOAT a_fGravity,
-                             TVector4& a_rvOut)
-{
-	TFLOAT fDx = a_rvTo.x - a_rvFrom.x;
-	TFLOAT fDz = a_rvTo.z - a_rvFrom.z;
-	TFLOAT fD = Varen::TMath::Sqrt(fDx * fDx + fDz * fDz);
-	// Height gained, upwards positive.
-	TFLOAT fH = a_rvFrom.y - a_rvTo.y;
-	if (!(a_fAngle > 0.0f && a_fAngle < Varen::TMath::HALF_PI) || fD <= 0.0f) return TFALSE;
-	TFLOAT fCos = Varen::TMath::Cos(a_fAngle);
-	TFLOAT fSin = Varen::TMath::Sin(a_fAngle);
-	TFLOAT fRise = fD * fSin / fCos - fH;
-	if (fRise <= 0.0f) return TFALSE;
-	TFLOAT fSpeedSq = a_fGravity * fD * fD / (2.0f * fCos * fCos * fRise);
-	if (!(fSpeedSq > 0.0f)) return TFALSE;
-	TFLOAT fSpeed = Varen::TMath::Sqrt(fSpeedSq);
-	a_rvOut.Set(fDx / fD * fSpeed * fCos, -fSpeed * fSin, fDz / fD * fSpeed * fCos, 1.0f);
-	return TTRUE;
-}
-
 } // namespace
 
 TBOOL APlomEntity::ContactHasSurface(TUINT32 a_uiFlag) const
@@ -102,6 +82,25 @@ TBOOL APlomEntity::ContactHasSurface(TUINT32 a_uiFlag) const
 		return TTRUE;
 	return (rM.m_uiContactFlags & CONTACT_WALL) && rM.m_uiWallContact < rM.m_uiNumContacts &&
 	       (rM.m_aContacts[rM.m_uiWallContact].m_uiSurfaceFlags & a_uiFlag);
+}
+
+void APlomEntity::StartSlotFromTemplate(TINT a_iSlot, TINT a_iTemplate, const TVector4& a_rvAt)
+{
+	Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton();
+	auto* pTemplate = static_cast<Varen::TParticleEffect*>(m_apEffects[a_iTemplate]);
+	if (m_apEffects[a_iSlot] != TNULL || pParticles == TNULL || pTemplate == TNULL) return;
+	Varen::TParticleEffectInstance* pInstance = pParticles->GetEffectManager()->CreateInstance(pTemplate);
+	if (pInstance == TNULL) return;
+	pInstance->GetMatrix() = TMatrix44::IDENTITY;
+	pInstance->SetCallback(OnSlotEffectFinished, this);
+	m_apEffects[a_iSlot] = pInstance;
+	MoveEffectSlot(a_iSlot, a_rvAt);
+}
+
+void APlomEntity::MoveEffectSlot(TINT a_iSlot, const TVector4& a_rvAt)
+{
+	auto* pInstance = static_cast<Varen::TParticleEffectInstance*>(m_apEffects[a_iSlot]);
+	if (pInstance != TNULL) pInstance->GetMatrix().SetTranslation(TVector4(a_rvAt.x, a_rvAt.y, a_rvAt.z, 1.0f));
 }
 
 void APlomEntity::CheckHazards()
@@ -189,7 +188,7 @@ void APlomEntity::UpdateSpikeEffect()
 		if (m_apEffects[EFFECT_SpikeColoured] != TNULL) {
 			SetEffectSlotEmission(EFFECT_SpikeColoured, TTRUE);
 		} else {
-			StartEffectInSlot(EFFECT_SpikeColoured, "Plom_SpikeHaemorrhage", vAt, 1.0f);
+			StartSlotFromTemplate(EFFECT_SpikeColoured, EFFECT_SpikeHaemorrhageTemplate, vAt);
 			if (m_apEffects[EFFECT_SpikeColoured] == TNULL) return;
 		}
 		// Not built yet: AParticleEffectHelper::SetColour of the "Plom_SpikeHaemorrhage"
@@ -211,9 +210,9 @@ void APlomEntity::UpdateRockslideEffect()
 	vAt.y += GetRadius();
 	if (m_apEffects[EFFECT_RockslideDust] != TNULL) {
 		SetEffectSlotEmission(EFFECT_RockslideDust, bOn);
-		// Not built yet: moving the running TParticleEffectInstance to vAt.
-	} else if (bOn && m_apEffects[EFFECT_RockslideTemplate] != TNULL) {
-		StartEffectInSlot(EFFECT_RockslideDust, "Plom_Rockslide", vAt, 1.0f);
+		if (bOn) MoveEffectSlot(EFFECT_RockslideDust, vAt);
+	} else if (bOn) {
+		StartSlotFromTemplate(EFFECT_RockslideDust, EFFECT_RockslideTemplate, vAt);
 	}
 }
 
@@ -239,8 +238,9 @@ void APlomEntity::Electrocute(void* a_pHazard)
 	rN.SetLifePending(this, TTRUE);
 	rN.CancelZJumpTargeting(this);
 	rN.PlayHazardSound(this, APlomNeighbours::HAZARDSOUND_ElectrocutionStart);
-	if (m_apEffects[EFFECT_Electrocution] == TNULL)
-		StartEffectInSlot(EFFECT_Electrocution, "Plom_Electrocution", GetBodyPosition(), 1.0f);
+	TASSERT_MSG(m_oPhysicsMatrix.m_f44 == 1.0f, "m_oPhysicsMatrix.m_f44 == 1.0f");
+	StartSlotFromTemplate(EFFECT_Electrocution, EFFECT_ElectrocutionTemplate, GetBodyPosition());
+	MoveEffectSlot(EFFECT_Electrocution, GetBodyPosition());
 	if (m_pHud != TNULL && !IsEvilPlom()) rN.PlayHudZapped(this, TTRUE);
 	PushOffSurface();
 }
@@ -378,8 +378,8 @@ void APlomEntity::FireCannon(const TVector4& a_rvPosition, const TVector4& a_rvV
 
 	m_vLaunchPosition = a_rvPosition;
 	m_fStretchTime = pSize != TNULL ? pSize->m_fLaunchStretchTime : 0.0f;
-	if (m_apEffects[EFFECT_WindCannonTrail] == TNULL)
-		StartEffectInSlot(EFFECT_WindCannonTrail, "Plom_WindLauncher_Trail", vBody, 1.0f);
+	TASSERT_MSG(m_oPhysicsMatrix.m_f44 == 1.0f, "m_oPhysicsMatrix.m_f44 == 1.0f");
+	StartEffectInSlot(EFFECT_WindCannonTrail, "Plom_WindLauncher_Trail", vBody, 1.0f);
 	SetState(STATE_BALLISTIC);
 }
 
@@ -445,8 +445,8 @@ void APlomEntity::EndLandmark(TBOOL a_bComplete)
 		// A fifth of the way towards vertical.
 		const TFLOAT fSteeper = fAngle + 0.2f * (Varen::TMath::HALF_PI - fAngle);
 		TVector4 vVelocity;
-		// A path that cannot be thrown leaves the body still at the start.
-		if (!LaunchVelocityForAngle(fSteeper, vStart, vTarget, LAUNCH_GRAVITY, vVelocity))
+		// A path no throw can follow (coincident points) leaves the body still at the start.
+		if (CalcLaunchVelocityForAngle(fSteeper, vStart, vTarget, LAUNCH_GRAVITY, vVelocity) <= 0.0f)
 			vVelocity.Set(0.0f, 0.0f, 0.0f, 1.0f);
 		if (m_pBody != TNULL) {
 			Varen::TPhysicsManager::SetLinearVelocity(m_pBody, vVelocity);
@@ -459,4 +459,30 @@ void APlomEntity::EndLandmark(TBOOL a_bComplete)
 	}
 	rN.SetAnimState(this, a_bComplete ? ANIM_LandmarkOut : ANIM_AnimToBall);
 	rN.SetAnimationVisible(this, TTRUE);
+}
+
+TINT APlomEntity::GetPlayerViewport(APlomEntity* a_pHero)
+{
+	return APlomNeighbours::Get().GetPlayerViewport(a_pHero);
+}
+
+void APlomEntity::ShowLifeLostScreen(APlomEntity* a_pHero)
+{
+	APlomNeighbours::Get().ShowLifeLostScreen(a_pHero);
+}
+
+void APlomEntity::ZeroKitVelocities(Varen::TPhysicsObjectContainer* a_pBody)
+{
+	// Straight to the kit: the manager's setters skip changes below their tolerance.
+	if (!Varen::TPhysicsObjectContainer::IsInSimulation(a_pBody) || a_pBody->m_body == TNULL) return;
+	a_pBody->m_body->SetLinearVelocity(Varen::ToKitVector(TVector4(0.0f, 0.0f, 0.0f, 0.0f)));
+	a_pBody->m_body->SetAngularVelocity(Varen::ToKitVector(TVector4(0.0f, 0.0f, 0.0f, 0.0f)));
+}
+
+void APlomEntity::SpawnEffectAt(Varen::TParticleEffect* a_pEffect, const TVector4& a_rvAt)
+{
+	Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton();
+	if (pParticles == TNULL || a_pEffect == TNULL) return;
+	Varen::TParticleEffectInstance* pInstance = pParticles->GetEffectManager()->CreateInstance(a_pEffect);
+	if (pInstance != TNULL) pInstance->GetMatrix().SetTranslation(TVector4(a_rvAt.x, a_rvAt.y, a_rvAt.z, 1.0f));
 }

@@ -286,6 +286,41 @@ public:
 	// Not built yet: ALandmarkInstance's flags word and the end of its painting.
 	virtual TUINT32 GetLandmarkFlags(void* /*a_pLandmark*/) { return 0; }
 	virtual void EndLandmarkPainting(void* /*a_pLandmark*/, TINT /*a_iTrigger*/, TBOOL /*a_bComplete*/) {}
+	// GetPlayerViewport and ShowLifeLostScreen: with the state physics' below.
+
+	// Motion (jump arcs, Z-jump flights, player attacks, size change):
+	// Not built yet: APlomZJumpComponent: the entity of its current target when that is an entity
+	// target (null otherwise), the hero's launch point and the target point it recorded at
+	// launch (false when no flight runs), its tracked target point, BeginFlight (false: refused)
+	// and OnSizeChanged.
+	virtual ABaseEntity* GetZJumpTargetEntity(APlomEntity*) { return TNULL; }
+	virtual TBOOL GetZJumpLaunchPoints(APlomEntity*, Varen::TVector4& /*a_rvLaunch*/, Varen::TVector4& /*a_rvTarget*/)
+	{
+		return TFALSE;
+	}
+	virtual Varen::TVector4 GetZJumpTrackedPoint(APlomEntity*) { return Varen::TVector4(0, 0, 0, 1); }
+	virtual void SetZJumpTrackedPoint(APlomEntity*, const Varen::TVector4&) {}
+	virtual TBOOL BeginZJumpFlight(APlomEntity*, TFLOAT /*a_fFlightTime*/) { return TTRUE; }
+	// Not built yet: APlomZJumpComponent: its current target's position and height offset (false
+	// without a current target), and the flight's elapsed and total time.
+	virtual TBOOL GetZJumpTargetPosition(APlomEntity*, Varen::TVector4& /*a_rvPosition*/, TFLOAT& a_rfHeightOffset)
+	{
+		a_rfHeightOffset = 0.0f;
+		return TFALSE;
+	}
+	virtual void GetZJumpFlightTime(APlomEntity*, TFLOAT& a_rfElapsed, TFLOAT& a_rfTotal) { a_rfElapsed = a_rfTotal = 0.0f; }
+	// Not built yet: APropSwitchPressure's exact class test.
+	virtual TBOOL IsPressureSwitch(ABaseEntity*) { return TFALSE; }
+	virtual void OnZJumpSizeChanged(APlomEntity*) {}
+	virtual void OnZJumpLeftWall(APlomEntity*) {}
+	// Not built yet: APlomSoundComponent::PlayJump, PlayZJump (with the flight time), PlaySizeUp
+	// and PlaySizeDown.
+	virtual void PlayJumpSound(APlomEntity*) {}
+	virtual void PlayZJumpSound(APlomEntity*, TFLOAT /*a_fFlightTime*/) {}
+	virtual void PlaySizeSound(APlomEntity*, TBOOL /*a_bUp*/) {}
+	// Not built yet: APlomSizeHud's "SizeChanging" / "EndSizeChanging" timeline.
+	virtual void PlaySizeChangeHud(APlomEntity*) {}
+
 
 	// Liquids, force fields and state physics:
 	// Not built yet: AGameStatus's level timer: seconds left and the level's total seconds.
@@ -347,38 +382,6 @@ public:
 	// Not built yet: the touch operation of a terrain instance's type (TerrainTypes::InstanceType)
 	// with the hero and the contact point.
 	virtual void TouchTerrainInstance(void* /*a_pInstance*/, APlomEntity*, const Varen::TVector4& /*a_rvPoint*/) {}
-	// Motion (jump arcs, Z-jump flights, player attacks, size change):
-	// Not built yet: APlomZJumpComponent: the entity of its current target when that is an entity
-	// target (null otherwise), the hero's launch point and the target point it recorded at
-	// launch (false when no flight runs), its tracked target point, BeginFlight (false: refused),
-	// OnSizeChanged and OnLeftWall.
-	virtual ABaseEntity* GetZJumpTargetEntity(APlomEntity*) { return TNULL; }
-	virtual TBOOL GetZJumpLaunchPoints(APlomEntity*, Varen::TVector4& /*a_rvLaunch*/, Varen::TVector4& /*a_rvTarget*/)
-	{
-		return TFALSE;
-	}
-	virtual Varen::TVector4 GetZJumpTrackedPoint(APlomEntity*) { return Varen::TVector4(0, 0, 0, 1); }
-	virtual void SetZJumpTrackedPoint(APlomEntity*, const Varen::TVector4&) {}
-	virtual TBOOL BeginZJumpFlight(APlomEntity*, TFLOAT /*a_fFlightTime*/) { return TTRUE; }
-	// Not built yet: APlomZJumpComponent: its current target's position and height offset (false
-	// without a current target), and the flight's elapsed and total time.
-	virtual TBOOL GetZJumpTargetPosition(APlomEntity*, Varen::TVector4& /*a_rvPosition*/, TFLOAT& a_rfHeightOffset)
-	{
-		a_rfHeightOffset = 0.0f;
-		return TFALSE;
-	}
-	virtual void GetZJumpFlightTime(APlomEntity*, TFLOAT& a_rfElapsed, TFLOAT& a_rfTotal) { a_rfElapsed = a_rfTotal = 0.0f; }
-	// Not built yet: APropSwitchPressure's exact class test.
-	virtual TBOOL IsPressureSwitch(ABaseEntity*) { return TFALSE; }
-	virtual void OnZJumpSizeChanged(APlomEntity*) {}
-	virtual void OnZJumpLeftWall(APlomEntity*) {}
-	// Not built yet: APlomSoundComponent::PlayJump, PlayZJump (with the flight time), PlaySizeUp
-	// and PlaySizeDown.
-	virtual void PlayJumpSound(APlomEntity*) {}
-	virtual void PlayZJumpSound(APlomEntity*, TFLOAT /*a_fFlightTime*/) {}
-	virtual void PlaySizeSound(APlomEntity*, TBOOL /*a_bUp*/) {}
-	// Not built yet: APlomSizeHud's "SizeChanging" / "EndSizeChanging" timeline.
-	virtual void PlaySizeChangeHud(APlomEntity*) {}
 
 private:
 	static APlomNeighbours* ms_pInstalled;

@@ -41,13 +41,19 @@ public:
 	static APlomEntity::Spring3& PositionSpring(APlomEntity& a_rHero) { return a_rHero.m_oPositionSpring; }
 	static TFLOAT& SplashSquashScale(APlomEntity& a_rHero) { return a_rHero.m_fSplashSquashScale; }
 	static TFLOAT& StretchTime(APlomEntity& a_rHero) { return a_rHero.m_fStretchTime; }
-	static Varen::TVector4& LaunchPosition(APlomEntity& a_rHero) { return a_rHero.m_vLaunchPosition; }
+	// LaunchPosition: with the motion's below.
 	static Varen::TMaterial*& SplatMaterial(APlomEntity& a_rHero) { return a_rHero.m_pSplatMaterial; }
 	static Varen::TVector4& LastStepPosition(APlomEntity& a_rHero) { return a_rHero.m_vLastStepPosition; }
 	static TFLOAT& MovingTime(APlomEntity& a_rHero) { return a_rHero.m_fMovingTime; }
+	static TFLOAT& StuckTime(APlomEntity& a_rHero) { return a_rHero.m_fStuckTime; }
 	static TFLOAT& FloatTime(APlomEntity& a_rHero) { return a_rHero.m_fFloatTime; }
 	static void*& CurrentLandmark(APlomEntity& a_rHero) { return a_rHero.m_pCurrentLandmark; }
 	static void*& HotPlate(APlomEntity& a_rHero) { return a_rHero.m_pHotPlate; }
+
+	// Motion.
+	static TFLOAT& JumpGrace(APlomEntity& a_rHero) { return a_rHero.m_fJumpGrace; }
+	static Varen::TVector4& LaunchPosition(APlomEntity& a_rHero) { return a_rHero.m_vLaunchPosition; }
+
 	// State physics, liquids and force fields.
 	static TUINT32& PrevButtons(APlomEntity& a_rHero) { return a_rHero.m_uiPrevButtons; }
 	static TFLOAT& StateTime(APlomEntity& a_rHero) { return a_rHero.m_fStateTime; }
@@ -62,8 +68,6 @@ public:
 	}
 	static APlomEntity::APlomPhysicsPlugin& Plugin(APlomEntity& a_rHero) { return a_rHero.m_oPhysicsPlugin; }
 	static void SetColour(APlomEntity& a_rHero, TINT a_iColour) { a_rHero.SetColourIndex(a_iColour); }
-	// Motion.
-	static TFLOAT& JumpGrace(APlomEntity& a_rHero) { return a_rHero.m_fJumpGrace; }
 };
 
 namespace HeroTest {
