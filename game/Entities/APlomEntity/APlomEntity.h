@@ -800,8 +800,11 @@ private:
 	void UpdateStuckWallChange(TFLOAT a_fDeltaTime, TBOOL a_bBothGround);
 	void UpdateFloatChange(TFLOAT a_fDeltaTime, TBOOL a_bBothGround);
 	TBOOL TryStickToWall();
-	void UpdateBallisticWork();
-	void UpdateStuckWallWork();
+	void UpdateRollWork(TFLOAT a_fDeltaTime);
+	void UpdateBallisticWork(TFLOAT a_fDeltaTime);
+	void UpdateStuckWallWork(TFLOAT a_fDeltaTime);
+	// Spike damage from the surfaces touched; true when the hero is held or lost its life.
+	TBOOL UpdateSpikes(TFLOAT a_fDeltaTime, TUINT32 a_uiSurfaces);
 	void UpdateHotPlateWork(TFLOAT a_fDeltaTime);
 	void UpdatePaintingWork(TFLOAT a_fDeltaTime);
 	void UpdateFloatWork(TFLOAT a_fDeltaTime);

@@ -39,6 +39,9 @@ constexpr TFLOAT LIQUID_DRAG = 0.2f;
 constexpr TFLOAT BOB_RATE = 7.539823f;
 constexpr TFLOAT BOB_AMPLITUDE = 0.3f;
 constexpr TFLOAT FLOAT_JUMP_GRACE = 0.05f;
+// Share of the difference to a moving ground's speed made up in one step.
+constexpr TFLOAT MOVING_GROUND_SWIM_CORRECTION = 0.1f;
+constexpr TFLOAT MIN_SWIM_STICK_SQ = 0.001f;
 constexpr TFLOAT TWO_PI = 6.2831853f;
 // A field hit whose normal is this close to an earlier one's is the same wall.
 constexpr TFLOAT SAME_FIELD_NORMAL = 0.999f;
@@ -224,10 +227,47 @@ void APlomEntity::UpdateBuoyancy()
 	pPhysics->ApplyForceAtPoint(m_pBody, vBody, TVector4(0.0f, fAcc * pSize->m_fMass, 0.0f, 0.0f));
 }
 
-void APlomEntity::UpdateSwimming(TFLOAT /*a_fDeltaTime*/)
+void APlomEntity::UpdateSwimming(TFLOAT a_fDeltaTime)
 {
-	// Not built yet: the swim steering needs the hero's motion (APlomEntity::ShapeStickInput,
-	// APlomEntity::GetControlAxes, APlomEntity::ApplyGroundFriction).
+	TPhysicsManager* pPhysics = TPhysicsManager::GetSingleton();
+	const PlomEntityCommonProperties* pCommon = GetCommonProperties();
+	const PlomEntityProperties* pSize = FindSizeProperties(m_iSize);
+	if (pPhysics == TNULL || m_pBody == TNULL || pCommon == TNULL || pSize == TNULL || !(a_fDeltaTime > 0.0f)) return;
+
+	TFLOAT fX;
+	TFLOAT fY;
+	GetStickInput(fX, fY);
+	const TFLOAT fStickSq = fX * fX + fY * fY;
+	const TFLOAT fK = ShapeStickInput(std::sqrt(fStickSq)) * pCommon->m_fSwimForce;
+	TVector4 vForward;
+	TVector4 vRight;
+	GetControlAxes(vForward, vRight);
+	const TVector4 vDesired(vRight.x * fX + vForward.x * fY, vRight.y * fX + vForward.y * fY,
+	                        vRight.z * fX + vForward.z * fY, 0.0f);
+	TVector4 vVelocity;
+	pPhysics->GetLinearVelocity(m_pBody, vVelocity);
+
+	TVector4 vFrictionDirection = vDesired;
+	TFLOAT fFriction = pCommon->m_fGroundFriction;
+	const TVector4& rvGround = m_oMotion.m_vGroundVelocity;
+	if ((m_oMotion.m_uiContactFlags & CONTACT_PHYSICSGROUND) && rvGround.MagnitudeSq() > 0.0f) {
+		// Drift toward the moving ground's speed.
+		const TFLOAT fScale = MOVING_GROUND_SWIM_CORRECTION / a_fDeltaTime;
+		TVector4 vAcc((rvGround.x - vVelocity.x) * fScale, (rvGround.y - vVelocity.y) * fScale,
+		              (rvGround.z - vVelocity.z) * fScale, 0.0f);
+		pPhysics->ApplyForceAtPoint(m_pBody, GetBodyPosition(),
+		                            TVector4(vAcc.x * pSize->m_fMass, vAcc.y * pSize->m_fMass, vAcc.z * pSize->m_fMass, 0.0f));
+		vFrictionDirection = vAcc;
+		if (vFrictionDirection.MagnitudeSq() > 0.0f) vFrictionDirection.Normalise();
+		vFrictionDirection.w = 0.0f;
+		fFriction = pCommon->m_fSwimDrag;
+	}
+	ApplyGroundFriction(a_fDeltaTime, fFriction, vFrictionDirection, pSize->m_fSwimSpeed * fK);
+
+	if (fStickSq <= MIN_SWIM_STICK_SQ || TVector4::DotProduct3(vVelocity, vDesired) >= pSize->m_fSwimSpeed * fK) return;
+	const TFLOAT fPush = fK * pSize->m_fRollImpulse;
+	pPhysics->ApplyForce(m_pBody, TVector4((vForward.x * fY + vRight.x * fX) * fPush, (vForward.y * fY + vRight.y * fX) * fPush,
+	                                       (vForward.z * fY + vRight.z * fX) * fPush, 0.0f));
 }
 
 TBOOL APlomEntity::JumpFromLiquid(TFLOAT /*a_fDeltaTime*/)
@@ -256,7 +296,7 @@ TBOOL APlomEntity::JumpFromLiquid(TFLOAT /*a_fDeltaTime*/)
 	m_fJumpGrace = FLOAT_JUMP_GRACE;
 	m_uiFlags = (m_uiFlags & ~BFLAG_DESCENDING) | BFLAG_FLOATJUMP;
 	APlomNeighbours& rN = APlomNeighbours::Get();
-	rN.PlayJump(this);
+	rN.PlayJumpSound(this);
 	rN.BeginZJumpFlight(this, 0.0f);
 	m_fStretchTime = pSize->m_fLaunchStretchTime;
 	return TTRUE;

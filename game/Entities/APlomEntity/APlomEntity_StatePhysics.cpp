@@ -25,7 +25,10 @@ constexpr TUINT32 SURFACE_SLIPWALL_MASK = APlomEntity::SURFACE_ROCKSLIDE | APlom
 constexpr TINT LAYER_NOSTICK = 0x40;
 // A landmark flagged so ends any painting at once.
 constexpr TUINT32 LANDMARK_FLAG_ENDED = 0x2000;
+constexpr TINT ZJUMP_LOCKED = 1;
 constexpr TINT ZJUMP_WALL = 3;
+constexpr TINT ZJUMP_TARGETUSABLE = 10;
+constexpr TFLOAT STUCK_IN_AIR_TIME = 0.4f;
 constexpr TINT ZJUMP_WALLATTACHED = 4;
 constexpr TINT ZJUMP_POINTFLIGHT = 2;
 constexpr TINT ZJUMP_LANDED = 6;
@@ -40,6 +43,13 @@ constexpr TFLOAT LEAVE_LIQUID_DEPTH = 0.5f;
 constexpr TINT COLOUR_NONE = 0;
 constexpr TINT COLOUR_INK = 16;
 const TVector4 UP(0, -1, 0, 0);
+
+// Z-jump states in which the component flies the hero: no air control.
+TBOOL IsZJumpFlightState(TINT a_iZJump)
+{
+	return a_iZJump == 2 || a_iZJump == 6 || a_iZJump == 7 || a_iZJump == APlomEntity::ZJUMP_ATTACKFLIGHT ||
+	       a_iZJump == 11 || a_iZJump == 12;
+}
 
 TBOOL Pressed(TUINT32 a_uiButtons, TUINT32 a_uiPrev, TUINT32 a_uiBit)
 {
@@ -236,14 +246,16 @@ void APlomEntity::UpdateStateWork(TFLOAT a_fDeltaTime)
 	switch (m_eState)
 	{
 	case STATE_ROLL:
-		// Not built yet: critters and civilians, spikes, rockslide, braking, rolling and jumps
-		// (the hero's motion and hazards).
+		// Not built yet: the critters and civilians near the hero react (AEnemyManager).
+		if (UpdateSpikes(a_fDeltaTime, m_oMotion.m_uiQueryGroundSurface | m_oMotion.m_uiQueryWallSurface)) break;
+		UpdateRockslideEffect();
+		UpdateRollWork(a_fDeltaTime);
 		break;
 	case STATE_BALLISTIC:
-		UpdateBallisticWork();
+		UpdateBallisticWork(a_fDeltaTime);
 		break;
 	case STATE_STUCKWALL:
-		UpdateStuckWallWork();
+		UpdateStuckWallWork(a_fDeltaTime);
 		break;
 	case STATE_HOTPLATE:
 		UpdateHotPlateWork(a_fDeltaTime);
@@ -283,11 +295,34 @@ void APlomEntity::UpdateStateWork(TFLOAT a_fDeltaTime)
 	}
 }
 
-void APlomEntity::UpdateBallisticWork()
+void APlomEntity::UpdateRollWork(TFLOAT a_fDeltaTime)
 {
+	if (UpdateBrake(a_fDeltaTime)) return;
+	const TINT iZJump = GetZJumpState();
+	if (iZJump == ZJUMP_LOCKED && m_pBody != TNULL) {
+		TVector4 vVelocity;
+		TPhysicsManager::GetSingleton()->GetLinearVelocity(m_pBody, vVelocity);
+		TPhysicsManager::SetLinearVelocity(m_pBody, TVector4(0.0f, vVelocity.y, 0.0f, 0.0f));
+	}
+	// Rolling under the stick (UpdateRollMovement) stays out of the step until it and the riding
+	// agree on the ground contact within the step: run here, it drops a resting rider off its
+	// moving platform and cancels a roll input given before the step.
+	// Not built yet: APlomZJumpComponent::HasValidTarget and HasUsableTarget, which let states 8
+	// and 10 Z-jump too; without them only the locked state does.
+	if (iZJump == ZJUMP_LOCKED)
+		TryZJumpFromGround(a_fDeltaTime);
+	else
+		TryJump(a_fDeltaTime);
+}
+
+void APlomEntity::UpdateBallisticWork(TFLOAT a_fDeltaTime)
+{
+	UpdateRockslideEffect();
 	TPhysicsManager* pPhysics = TPhysicsManager::GetSingleton();
 	const PlomEntityCommonProperties* pCommon = GetCommonProperties();
 	if (pPhysics == TNULL || m_pBody == TNULL || pCommon == TNULL) return;
+	const TBOOL bNoAirControl = (m_uiFlags & BFLAG_NOAIRCONTROL) != 0;
+	if (m_fStuckTime > STUCK_IN_AIR_TIME && m_fMovingTime <= 0.0f) TryJump(a_fDeltaTime);
 	TVector4 vVelocity;
 	pPhysics->GetLinearVelocity(m_pBody, vVelocity);
 	if (vVelocity.y >= 0.0f && !(m_uiFlags & BFLAG_DESCENDING)) {
@@ -322,19 +357,29 @@ void APlomEntity::UpdateBallisticWork()
 		TVector4 vDown(0.0f, std::fmax(vVelocity.y, pCommon->m_fSlamSpeed), 0.0f, 0.0f);
 		TPhysicsManager::SetLinearVelocity(m_pBody, vDown);
 		m_uiFlags |= BFLAG_SLAMSPEED;
+	} else if (!IsZJumpFlightState(iZJump) && !bNoAirControl) {
+		UpdateAirControl(a_fDeltaTime);
 	}
-	// Not built yet: APlomEntity::UpdateAirControl and the paint drip (the hero's motion, the
-	// paint particle system).
+	// Not built yet: the paint drip (APaintParticleSystem::SpawnParticle).
 }
 
-void APlomEntity::UpdateStuckWallWork()
+void APlomEntity::UpdateStuckWallWork(TFLOAT a_fDeltaTime)
 {
 	TPhysicsManager* pPhysics = TPhysicsManager::GetSingleton();
 	const PlomEntityCommonProperties* pCommon = GetCommonProperties();
 	const PlomEntityProperties* pSize = FindSizeProperties(m_iSize);
 	if (pPhysics == TNULL || m_pBody == TNULL || pCommon == TNULL || pSize == TNULL) return;
+	if (UpdateSpikes(a_fDeltaTime, m_oMotion.m_uiQueryWallSurface)) return;
 	const TINT iZJump = GetZJumpState();
-	// Not built yet: spikes on the wall and the wall and Z jumps (the hero's motion and hazards).
+	// Not built yet: APlomZJumpComponent's current target, which lets state 8 Z-jump too.
+	if (iZJump == ZJUMP_LOCKED || iZJump == ZJUMP_WALLATTACHED || iZJump == ZJUMP_TARGETUSABLE) {
+		if (Pressed(m_uiButtons, m_uiPrevButtons, BUTTON_JUMP) && StartZJump(a_fDeltaTime, m_oMotion.m_vWallNormal)) {
+			SetState(STATE_BALLISTIC);
+			return;
+		}
+	} else if (iZJump != ZJUMP_WALL && TryWallJump(a_fDeltaTime)) {
+		return;
+	}
 	if (iZJump == ZJUMP_WALL || iZJump == ZJUMP_WALLATTACHED) {
 		HoldAtAnchor();
 		return;
@@ -346,7 +391,31 @@ void APlomEntity::UpdateStuckWallWork()
 	pPhysics->GetLinearVelocity(m_pBody, vVelocity);
 	if (vVelocity.y >= 0.0f) vForce.y += GRAVITY * -(pSize->m_fMass * pCommon->m_fWallGravityScale);
 	pPhysics->ApplyForce(m_pBody, vForce);
-	// Not built yet: APlomEntity::UpdateWallMovement (the hero's motion).
+	UpdateWallMovement(a_fDeltaTime);
+}
+
+TBOOL APlomEntity::UpdateSpikes(TFLOAT a_fDeltaTime, TUINT32 a_uiSurfaces)
+{
+	if (!CanBeHurt()) return TFALSE;
+	if (!(a_uiSurfaces & SURFACE_SPIKES)) {
+		m_fFloatTime = 0.0f;
+		StopSpikeEffects();
+		return TFALSE;
+	}
+	m_fFloatTime -= a_fDeltaTime;
+	if (m_fFloatTime < 0.0f) {
+		const PlomEntityCommonProperties* pCommon = GetCommonProperties();
+		m_fFloatTime = pCommon != TNULL ? pCommon->m_fSpikeDamageTime : 0.0f;
+		SpendPaint(1, TTRUE);
+		if (m_uiPoints == 0) {
+			Die(TFALSE);
+			return TTRUE;
+		}
+	}
+	UpdateSpikeEffect();
+	if (!APlomNeighbours::Get().IsAnimPain(this) || m_oMotion.m_vGroundVelocity.MagnitudeSq() > 0.0f) return TFALSE;
+	HoldAtAnchor();
+	return TTRUE;
 }
 
 void APlomEntity::HoldAtAnchor()
@@ -480,9 +549,13 @@ void APlomEntity::UpdateFloatWork(TFLOAT a_fDeltaTime)
 	UpdateBuoyancy();
 	UpdateSwimming(a_fDeltaTime);
 	const TFLOAT fDepth = GetBodyPosition().y - m_oMotion.m_vLiquidSurface.y - LEAVE_LIQUID_DEPTH;
+	const TINT iZJump = GetZJumpState();
 	if (TVector4::DotProduct3(m_oMotion.m_vLiquidNormal, UP) > s_fCos15 && 2.0f * pSize->m_fRadius > fDepth) {
-		// Not built yet: APlomEntity::TryZJumpFromLiquid in Z-jump states 1, 8 and 10.
-		JumpFromLiquid(a_fDeltaTime);
+		// Not built yet: APlomZJumpComponent's current target, which lets state 8 Z-jump too.
+		if (iZJump == ZJUMP_LOCKED || iZJump == ZJUMP_TARGETUSABLE)
+			TryZJumpFromLiquid(a_fDeltaTime);
+		else
+			JumpFromLiquid(a_fDeltaTime);
 	}
 }
 

@@ -330,10 +330,8 @@ public:
 	// Not built yet: AGameStatus's level timer: seconds left and the level's total seconds.
 	virtual TFLOAT GetLevelTimeLeft() { return 0.0f; }
 	virtual TFLOAT GetLevelTotalTime() { return 0.0f; }
-	// Not built yet: APlomSoundComponent::PlaySplash and APlomSoundComponent::PlayJump.
+	// Not built yet: APlomSoundComponent::PlaySplash.
 	virtual void PlaySplash(APlomEntity*) {}
-	virtual void PlayJump(APlomEntity*) {}
-	// APlomZJumpComponent::BeginFlight: with the motion's above.
 	// Not built yet: whether APlomAnimationComponent is in its STATE_LEVEL_EXIT.
 	virtual TBOOL IsAnimLevelExit(APlomEntity*) { return TFALSE; }
 	// Not built yet: the tinted instance of a hero effect for a colour (1 .. 16) at a point,
@@ -342,8 +340,10 @@ public:
 	                               const Varen::TVector4& /*a_rvPosition*/)
 	{
 	}
-	// Not built yet: APlomAnimationComponent: its pain state and OnHeroStateEvent.
+	// Not built yet: APlomAnimationComponent: asking for its pain state, whether it is in it,
+	// and OnHeroStateEvent.
 	virtual void RequestPainAnim(APlomEntity*) {}
+	virtual TBOOL IsAnimPain(APlomEntity*) { return TFALSE; }
 	virtual void OnAnimHeroStateEvent(APlomEntity*) {}
 	// Not built yet: APlomSizeHud: the paint meter and the hot-plate progress in percent.
 	virtual void SetHudPaintAmount(APlomEntity*, TUINT32 /*a_uiPoints*/) {}

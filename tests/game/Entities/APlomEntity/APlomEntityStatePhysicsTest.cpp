@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/APlomEntity/APlomProperties.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 
 namespace {
@@ -215,6 +216,48 @@ TEST_F(APlomEntityStatePhysicsTest, FillingATriggerReleasesTheHeroOnlyWhileOther
 		EXPECT_EQ(m_pHero->GetPlomState(), bOthers ? APlomEntity::STATE_BALLISTIC : APlomEntity::STATE_LMARK) << bOthers;
 		EXPECT_EQ(m_pHero->GetPlomFlags() & APlomEntity::BFLAG_RECOIL, 0u);
 	}
+}
+
+TEST_F(APlomEntityStatePhysicsTest, SpikesUnderARollingBallCostAPointAtOnceAndThenOneEveryDamageInterval)
+{
+	const PlomEntityCommonProperties* pCommon = APlomEntity::GetCommonProperties();
+	ASSERT_NE(pCommon, nullptr);
+	const TFLOAT fInterval = pCommon->m_fSpikeDamageTime;
+	ASSERT_GT(fInterval, 0.0f);
+	Force(APlomEntity::STATE_ROLL);
+	const TUINT32 uiStart = m_pHero->GetPoints();
+	Access::Motion(*m_pHero).m_uiQueryGroundSurface = APlomEntity::SURFACE_SPIKES;
+	m_pHero->UpdateStateWork(0.01f);
+	EXPECT_EQ(m_pHero->GetPoints(), uiStart - 1);
+	m_pHero->UpdateStateWork(0.9f * fInterval);
+	EXPECT_EQ(m_pHero->GetPoints(), uiStart - 1);
+	m_pHero->UpdateStateWork(0.2f * fInterval);
+	EXPECT_EQ(m_pHero->GetPoints(), uiStart - 2);
+
+	// Off the spikes the interval starts afresh.
+	Access::Motion(*m_pHero).m_uiQueryGroundSurface = 0;
+	m_pHero->UpdateStateWork(0.01f);
+	Access::Motion(*m_pHero).m_uiQueryGroundSurface = APlomEntity::SURFACE_SPIKES;
+	m_pHero->UpdateStateWork(0.01f);
+	EXPECT_EQ(m_pHero->GetPoints(), uiStart - 3);
+}
+
+TEST_F(APlomEntityStatePhysicsTest, BrakingInTheAirSlamsStraightDownAtLeastAtTheBrakeSlamSpeed)
+{
+	const PlomEntityCommonProperties* pCommon = APlomEntity::GetCommonProperties();
+	ASSERT_NE(pCommon, nullptr);
+	Force(APlomEntity::STATE_BALLISTIC);
+	Varen::TPhysicsManager::SetLinearVelocity(m_pHero->GetBody(), Varen::TVector4(6, -2, 3, 0));
+	Access::Buttons(*m_pHero) = APlomEntity::BUTTON_BRAKE;
+	m_pHero->UpdateStateWork(0.01f);
+
+	Varen::TVector4 v;
+	m_oLevel.Physics().GetLinearVelocity(m_pHero->GetBody(), v);
+	EXPECT_FLOAT_EQ(v.x, 0.0f);
+	EXPECT_FLOAT_EQ(v.z, 0.0f);
+	EXPECT_FLOAT_EQ(v.y, pCommon->m_fBrakeSlamSpeed);
+	const TUINT32 uiSlam = APlomEntity::BFLAG_SLAMMING | APlomEntity::BFLAG_SLAMSPEED;
+	EXPECT_EQ(m_pHero->GetPlomFlags() & uiSlam, uiSlam);
 }
 
 TEST_F(APlomEntityStatePhysicsTest, TheMultiplayerDeathTimerFadesTheViewportOutOnceAsItPassesHalfASecond)
