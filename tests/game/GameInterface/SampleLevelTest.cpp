@@ -675,7 +675,7 @@ protected:
 	// The hero's course of the sample data, its bodies built by the collision code, and hero 0
 	// resting at its start driven over it as a player drives it: the stick held forward (the
 	// keyboard's W; with no camera, forward is +x here) rolls it across the floor, a fresh "Jump" in
-	// its button word makes it fly and it lands rolling.
+	// its button word makes it fly and it lands rolling, and rolling on it floats in the water.
 	void DriveHero(APlomEntity* a_pHero)
 	{
 		Varen::TVRB oCourse;
@@ -705,7 +705,12 @@ protected:
 		EXPECT_EQ(a_pHero->GetPlomState(), APlomEntity::STATE_BALLISTIC) << "jumped";
 		APlomEntityTestAccess::Buttons(*a_pHero) = 0;
 		EXPECT_TRUE(FramesUntil([&] { return a_pHero->GetPlomState() == APlomEntity::STATE_ROLL; })) << "landed rolling";
+
+		EXPECT_TRUE(FramesUntil([&] { return a_pHero->GetPlomState() == APlomEntity::STATE_FLOAT; })) << "reached the water";
+		EXPECT_GT(a_pHero->GetBodyPosition().x, -33.0f);
 		Key(iW, TFALSE);
+		for (int i = 0; i < 30; i++) ASSERT_TRUE(Frame());
+		EXPECT_EQ(a_pHero->GetPlomState(), APlomEntity::STATE_FLOAT) << "floats";
 		oBodies.RemoveFromSimulation(ACollisionInstance2::BODYKIND_All);
 	}
 
