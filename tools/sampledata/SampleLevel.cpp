@@ -468,6 +468,50 @@ RecordImage CollisionModels()
 
 namespace {
 
+// A box of world-mesh triangles facing out, between a_afMin and a_afMax.
+VarenFormats::CollisionModelBuilder::Model MeshBox(const float a_afMin[3], const float a_afMax[3], const char* a_szMaterial)
+{
+	VarenFormats::CollisionModelBuilder::Model oBox;
+	oBox.m_vecMaterials = {a_szMaterial};
+	oBox.m_uiMeshKind = VarenFormats::CollisionModelBuilder::MESHKIND_WORLD;
+	// The upper face (lower y) first, then the lower one, each (-x, -z), (+x, -z), (+x, +z), (-x, +z).
+	for (const float fY : {a_afMin[1], a_afMax[1]})
+		for (int i = 0; i < 4; i++)
+			oBox.m_vecVertices.insert(oBox.m_vecVertices.end(),
+			                          {(i == 1 || i == 2) ? a_afMax[0] : a_afMin[0], fY, i >= 2 ? a_afMax[2] : a_afMin[2]});
+	oBox.m_vecIndices = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 0, 4, 5, 0, 5, 1,
+	                     1, 5, 6, 1, 6, 2, 2, 6, 7, 2, 7, 3, 3, 7, 4, 3, 4, 0};
+	oBox.m_vecTriangleMaterials.assign(12, 0);
+	return oBox;
+}
+
+} // namespace
+
+RecordImage HeroCourseCollision()
+{
+	using VarenFormats::CollisionModelBuilder;
+	CollisionModelBuilder::Model oSlope;
+	oSlope.m_vecMaterials = {"stone"};
+	oSlope.m_uiMeshKind = CollisionModelBuilder::MESHKIND_WORLD;
+	// From the floor at x -34 up to y -3 at x -24, z 20 to 26; the top faces up (-y).
+	oSlope.m_vecVertices = {-34, 0, 20, -24, -3, 20, -24, -3, 26, -34, 0, 26};
+	oSlope.m_vecIndices = {0, 1, 2, 0, 2, 3};
+	oSlope.m_vecTriangleMaterials = {0, 0};
+	const float afWallMin[3] = {-47.5f, -4.0f, 27.0f};
+	const float afWallMax[3] = {-46.5f, 0.0f, 39.0f};
+	const float afWaterMin[3] = {-32.0f, -2.0f, 29.0f};
+	const float afWaterMax[3] = {-24.0f, 0.0f, 37.0f};
+	CollisionModelBuilder oBuilder;
+	// The water names its material twice: the triangles of a mesh of one material carry no surface
+	// (the body keeps it), and the hero's liquid test reads the surface of its ray's hits.
+	CollisionModelBuilder::Model oWater = MeshBox(afWaterMin, afWaterMax, "water");
+	oWater.m_vecMaterials.push_back("water");
+	oBuilder.m_vecModels = {oSlope, MeshBox(afWallMin, afWallMax, "stone"), oWater};
+	return oBuilder.Build();
+}
+
+namespace {
+
 // Data block 0: the paint pattern's size on the sample buildings; other models take entry 0's.
 std::vector<uint8_t> PatternSettings()
 {
@@ -526,6 +570,7 @@ std::vector<File> LevelFiles()
 	vecFiles.push_back({strLevel + "ZJumpData.vrb", ZJumpData()});
 	vecFiles.push_back({strLevel + "NavMarkers.vrb", NavMarkers()});
 	vecFiles.push_back({strLevel + "PaintableBlockData.vrb", PaintableBlocks()});
+	vecFiles.push_back({strLevel + "HeroCourse.vrb", HeroCourseCollision().ToVRB()});
 	return vecFiles;
 }
 

@@ -303,10 +303,9 @@ void APlomEntity::UpdateRollWork(TFLOAT a_fDeltaTime)
 		TVector4 vVelocity;
 		TPhysicsManager::GetSingleton()->GetLinearVelocity(m_pBody, vVelocity);
 		TPhysicsManager::SetLinearVelocity(m_pBody, TVector4(0.0f, vVelocity.y, 0.0f, 0.0f));
+	} else {
+		UpdateRollMovement(a_fDeltaTime);
 	}
-	// Rolling under the stick (UpdateRollMovement) stays out of the step until it and the riding
-	// agree on the ground contact within the step: run here, it drops a resting rider off its
-	// moving platform and cancels a roll input given before the step.
 	// Not built yet: APlomZJumpComponent::HasValidTarget and HasUsableTarget, which let states 8
 	// and 10 Z-jump too; without them only the locked state does.
 	if (iZJump == ZJUMP_LOCKED)

@@ -45,6 +45,8 @@
 #include "game/Buildings/ATextureSwapInstance.h"
 #include "game/Buildings/ATreeInstance.h"
 #include "game/Cameras/ACamera.h"
+#include "game/Collision/ACollisionCommon.h"
+#include "game/Collision/ACollisionInstance2.h"
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityLoader.h"
@@ -63,6 +65,8 @@
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
 #include "game/GameInterface/ALoadLevelState.h"
+#include "game/Input/AInputMap.h"
+#include "game/Input/APlomInputMap.h"
 #include "game/Memory/AMemory.h"
 #include "game/ParticleSystem/AEnvParticles.h"
 #include "game/Platform/DX11/ASkinShader_DX11.h"
@@ -78,6 +82,7 @@
 #include "game/Terrain2/TerrainTypes.h"
 #include "tests/engine/Core/TempWorkingFolder.h"
 #include "tests/game/IO/GameTestContainers.h"
+#include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tests/game/Input/GameInputTestSupport.h"
 #include "tests/support/AssertCapture.h"
 
@@ -116,6 +121,18 @@ public:
 private:
 	ACamera m_oCamera;
 	ARendererServices* m_pPrevious;
+};
+
+// A model holding only a collision block read from a container, as a level's model holds it.
+class CollisionOnlyModel : public Varen::TModel
+{
+public:
+	explicit CollisionOnlyModel(Varen::TVRB* a_pVRB)
+	{
+		m_pVRB = a_pVRB;
+		SetCollision(static_cast<Varen::TModelCollision*>(a_pVRB->GetSymbol("Collision")));
+	}
+	~CollisionOnlyModel() { m_pVRB = TNULL; }
 };
 
 typedef std::vector<std::pair<std::string, std::filesystem::file_time_type>> FileTimes;
@@ -572,6 +589,11 @@ protected:
 		EXPECT_NEAR(oBallAt.GetTranslation().y, -0.5f, 0.005f) << "the ball rests on the floor";
 		EXPECT_NEAR(pHero->GetBodyPosition().y, -pHero->GetRadius(), 0.05f) << "the hero fell onto the floor";
 		EXPECT_NEAR(pHero->GetBodyPosition().z, 33.0f, 0.05f);
+		// Driven in the first play of the first boot, while the keyboard is that boot's.
+		if (m_bDriveHero) {
+			ASSERT_NO_FATAL_FAILURE(DriveHero(pHero));
+		}
+		m_bDriveHero = false;
 		AEntityFactory::GetSingleton()->DestroyEntity(pHero);
 		EXPECT_FALSE(pSpin->IsFinished());
 		EXPECT_EQ(AModelInstance2::GetNumRendered(), 2) << "the cube and the flag, drawn in the frame's scene";
@@ -650,6 +672,48 @@ protected:
 		EXPECT_TRUE(FramesUntil([] { return AGameStateServices::Get().IsStreamingIdle(); }));
 	}
 
+	// The hero's course of the sample data, its bodies built by the collision code, and hero 0
+	// resting at its start driven over it as a player drives it: the stick held forward (the
+	// keyboard's W; with no camera, forward is +x here) rolls it across the floor, a fresh "Jump" in
+	// its button word makes it fly and it lands rolling, and rolling on it floats in the water.
+	void DriveHero(APlomEntity* a_pHero)
+	{
+		Varen::TVRB oCourse;
+		ASSERT_EQ(oCourse.Load("Data/Tutorial/HeroCourse.vrb", 0), Varen::TVRB::ERROR_OK);
+		CollisionOnlyModel oModel(&oCourse);
+		ACollisionInstance2 oBodies;
+		oBodies.Create(&oModel, {ACollisionOwnerKind::TerrainCell, nullptr}, TFALSE, 0, nullptr);
+		ASSERT_EQ(oBodies.GetNumBodies(), 3) << "the slope, the wall and the water";
+		for (TINT i = 0; i < 2; i++)
+			EXPECT_NE(Varen::TPhysicsManager::GetCollisionLayer(oBodies.GetBodyInfo(i).m_pBody) & ACollisionCommon::LAYER_Static, 0) << i;
+		EXPECT_EQ(Varen::TPhysicsManager::GetCollisionLayer(oBodies.GetBodyInfo(2).m_pBody), TINT(ACollisionCommon::LAYER_Water));
+		oBodies.UpdateTransform(Varen::TMatrix44::IDENTITY);
+		oBodies.AddToSimulation(ACollisionInstance2::BODYKIND_All);
+
+		a_pHero->SetController(0);
+		const Varen::TVector4 vStart = a_pHero->GetBodyPosition();
+		const TINT iW = AInputMap::FindCodeByName("KEY_W");
+		Key(iW, TTRUE);
+		for (int i = 0; i < 60; i++) ASSERT_TRUE(Frame());
+		EXPECT_EQ(a_pHero->GetPlomState(), APlomEntity::STATE_ROLL);
+		EXPECT_GT(a_pHero->GetBodyPosition().x - vStart.x, 0.3f) << "rolled forward";
+		EXPECT_NEAR(a_pHero->GetBodyPosition().z, vStart.z, 0.1f);
+		EXPECT_LT(a_pHero->GetBodyPosition().x, -33.0f) << "short of the water";
+
+		APlomEntityTestAccess::Buttons(*a_pHero) = APlomInputMap::FLAG_Jump;
+		ASSERT_TRUE(Frame());
+		EXPECT_EQ(a_pHero->GetPlomState(), APlomEntity::STATE_BALLISTIC) << "jumped";
+		APlomEntityTestAccess::Buttons(*a_pHero) = 0;
+		EXPECT_TRUE(FramesUntil([&] { return a_pHero->GetPlomState() == APlomEntity::STATE_ROLL; })) << "landed rolling";
+
+		EXPECT_TRUE(FramesUntil([&] { return a_pHero->GetPlomState() == APlomEntity::STATE_FLOAT; })) << "reached the water";
+		EXPECT_GT(a_pHero->GetBodyPosition().x, -33.0f);
+		Key(iW, TFALSE);
+		for (int i = 0; i < 30; i++) ASSERT_TRUE(Frame());
+		EXPECT_EQ(a_pHero->GetPlomState(), APlomEntity::STATE_FLOAT) << "floats";
+		oBodies.RemoveFromSimulation(ACollisionInstance2::BODYKIND_All);
+	}
+
 	// The streamed building of the start cell (a world model of the cube's material, with its
 	// cell's materials) in front of the camera, painted red from code without a painter: the
 	// transition takes a slot and the pattern size of the building's model from
@@ -726,6 +790,7 @@ protected:
 	TempWorkingFolder m_oFolder;
 	AApplication* m_pApplication = nullptr;
 	bool m_bCreated = false;
+	bool m_bDriveHero = true;
 	Varen::TString8::DefaultAllocatorCB m_fnString8 = TNULL;
 	Varen::TString16::DefaultAllocatorCB m_fnString16 = TNULL;
 };

@@ -357,7 +357,11 @@ TEST_F(APlomEntityRidingTest, AHeroRestingOnAMovingPlatformRidesItOnlyWhereItMay
 			TPhysicsObjectContainer* pWater = m_oLevel.AddFloor(RIDER_OFFSET, -Radius() - 0.5f, 0, APlomEntity::SURFACE_WATER);
 			m_oLevel.Physics().SetCollisionLayer(pWater, APlomEntity::LAYER_LIQUID);
 		}
-		// At rest on the platform: moving with it.
+		// At rest on the platform: moving with it, and the record of the step before holds the
+		// moving ground (the rolling work of the first step would otherwise brake the ball
+		// against a ground it does not know to move yet).
+		TPhysicsManager::SetLinearVelocity(Body(), TVector4(PLATFORM_SPEED, 0, 0, 0));
+		DrivePlatform(pPlatform, 1);
 		TPhysicsManager::SetLinearVelocity(Body(), TVector4(PLATFORM_SPEED, 0, 0, 0));
 		Flags() &= ~APlomEntity::BFLAG_RIDING;
 		APlomEntityTestAccess::State(*m_pHero) = rCase.m_eState;

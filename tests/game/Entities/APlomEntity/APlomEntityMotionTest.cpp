@@ -833,8 +833,9 @@ TEST_F(APlomEntityMotionTest, TheStickRollsTheBallAlongTheCameraAxes)
 		Varen::TPhysicsManager::SetLinearVelocity(m_pHero->GetBody(), TVector4(0, 0, 0, 0));
 		rMotion.m_uiContactFlags = APlomEntity::CONTACT_GROUND;
 		rMotion.m_uiGroundSurface = 0;
+		// The pushes act at once; a world step would also run the step's own rolling work, which
+		// reads the (released) stick of the controller.
 		m_pHero->ApplyRollInput(FRAME, rCase.m_fX, rCase.m_fY);
-		m_oLevel.Physics().Update(FRAME);
 		const TVector4 v = Velocity(m_pHero);
 		const TFLOAT fAlong = v.x * rCase.m_vDirection.x + v.z * rCase.m_vDirection.z;
 		EXPECT_GT(fAlong, 0.01f);

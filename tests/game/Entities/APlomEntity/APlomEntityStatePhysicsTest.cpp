@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
@@ -104,6 +106,29 @@ TEST_F(APlomEntityStatePhysicsTest, InTheWorldABallLosingItsFloorFliesAfterATent
 	for (TINT i = 0; i < 120 && m_pHero->GetPlomState() == APlomEntity::STATE_BALLISTIC; i++) rPhysics.Update(STEP);
 	EXPECT_EQ(m_pHero->GetPlomState(), APlomEntity::STATE_ROLL);
 	EXPECT_GT(m_pHero->GetBodyPosition().y, 3.0f);
+}
+
+TEST_F(APlomEntityStatePhysicsTest, InTheWorldARollingBallWithTheStickReleasedSlowsUnderGroundFriction)
+{
+	constexpr TFLOAT STEP = 1.0f / 60.0f;
+	constexpr TFLOAT SPEED = 10.0f;
+	constexpr TINT STEPS = 20;
+	Varen::TPhysicsManager& rPhysics = m_oLevel.Physics();
+	m_oLevel.AddFloor(0, 0, 0, 0);
+	m_pHero->SetBodyPosition(Varen::TVector4(0, -m_pHero->GetRadius(), 0, 1));
+	Force(APlomEntity::STATE_ROLL);
+	// Rolling without slip along +x (y points down).
+	Varen::TPhysicsManager::SetLinearVelocity(m_pHero->GetBody(), Varen::TVector4(SPEED, 0, 0, 0));
+	Varen::TPhysicsManager::SetAngularVelocity(m_pHero->GetBody(), Varen::TVector4(0, 0, SPEED / m_pHero->GetRadius(), 0));
+	for (TINT i = 0; i < STEPS; i++) rPhysics.Update(STEP);
+	ASSERT_EQ(m_pHero->GetPlomState(), APlomEntity::STATE_ROLL);
+
+	Varen::TVector4 v;
+	rPhysics.GetLinearVelocity(m_pHero->GetBody(), v);
+	const TFLOAT fFriction = APlomProperties::GetCommonProperties()->m_fGroundFriction;
+	const TFLOAT fExpected = SPEED * std::pow(1.0f - fFriction * STEP, TFLOAT(STEPS));
+	EXPECT_NEAR(v.x, fExpected, 0.1f * SPEED);
+	EXPECT_LT(v.x, 0.9f * SPEED);
 }
 
 TEST_F(APlomEntityStatePhysicsTest, ALandingNeedsTheShortestFlightAndGroundFromBothTheQueryAndThePhysics)
