@@ -163,7 +163,8 @@ void APlomEntity::UpdateBallisticChange(TFLOAT a_fDeltaTime, TBOOL a_bBothGround
 	}
 	const TINT iZJump = GetZJumpState();
 	if (iZJump == ZJUMP_ATTACKFLIGHT || iZJump == 11) {
-		// Not built yet: APlomEntity::UpdateZAttackFlight and the attack's end (the hero's motion).
+		// Not built yet: APlomZJumpComponent's attack flight (its target's priority category and
+		// the attack's end); UpdateZAttackFlight runs here with it.
 		return;
 	}
 	if (TryStickToWall()) return;
