@@ -148,11 +148,17 @@ FileTimes CacheFiles()
 	return vecFiles;
 }
 
-// The frame's pixels near a colour (red in the lowest byte), counted, in the rows from a_uiFirstRow
-// up to a_uiEndRow.
-int CountPixelsNear(Varen::TRenderDX11* a_pRender, TUINT32 a_uiColour, TUINT32 a_uiFirstRow = 0,
-                    TUINT32 a_uiEndRow = UINT32_MAX)
+// The frame's pixels, row by row, red in the lowest byte; empty when it cannot be read.
+struct Frame
 {
+	TUINT32 m_uiWidth = 0;
+	TUINT32 m_uiHeight = 0;
+	std::vector<TUINT32> m_vecPixels;
+};
+
+Frame ReadFrame(Varen::TRenderDX11* a_pRender)
+{
+	Frame oFrame;
 	D3D11::ID3D11Texture2D* pBackBuffer = a_pRender->GetBackBuffer();
 	D3D11::D3D11_TEXTURE2D_DESC oDesc;
 	pBackBuffer->GetDesc(&oDesc);
@@ -161,25 +167,45 @@ int CountPixelsNear(Varen::TRenderDX11* a_pRender, TUINT32 a_uiColour, TUINT32 a
 	oDesc.CPUAccessFlags = D3D11::D3D11_CPU_ACCESS_READ;
 	oDesc.SampleDesc.Count = 1;
 	D3D11::ID3D11Texture2D* pStaging = nullptr;
-	if (FAILED(a_pRender->GetDevice()->CreateTexture2D(&oDesc, nullptr, &pStaging))) return -1;
+	if (FAILED(a_pRender->GetDevice()->CreateTexture2D(&oDesc, nullptr, &pStaging))) return oFrame;
 	a_pRender->GetDeviceContext()->CopyResource(pStaging, pBackBuffer);
 	D3D11::D3D11_MAPPED_SUBRESOURCE oMapped;
-	int iCount = 0;
 	if (SUCCEEDED(a_pRender->GetDeviceContext()->Map(pStaging, 0, D3D11::D3D11_MAP_READ, 0, &oMapped))) {
 		const bool bBGRA = oDesc.Format == D3D11::DXGI_FORMAT_B8G8R8A8_UNORM;
-		for (TUINT32 y = a_uiFirstRow; y < oDesc.Height && y < a_uiEndRow; y++) {
+		oFrame.m_uiWidth = oDesc.Width;
+		oFrame.m_uiHeight = oDesc.Height;
+		oFrame.m_vecPixels.reserve(size_t(oDesc.Width) * oDesc.Height);
+		for (TUINT32 y = 0; y < oDesc.Height; y++) {
 			const TUINT8* pRow = static_cast<const TUINT8*>(oMapped.pData) + size_t(y) * oMapped.RowPitch;
 			for (TUINT32 x = 0; x < oDesc.Width; x++) {
 				const TUINT8* p = pRow + 4 * x;
-				const int aiRGB[3] = {bBGRA ? p[2] : p[0], p[1], bBGRA ? p[0] : p[2]};
-				bool bNear = true;
-				for (int c = 0; c < 3; c++) bNear = bNear && std::abs(aiRGB[c] - int((a_uiColour >> (8 * c)) & 0xFF)) <= 8;
-				iCount += bNear;
+				oFrame.m_vecPixels.push_back(TUINT32(bBGRA ? p[2] : p[0]) | TUINT32(p[1]) << 8 |
+				                             TUINT32(bBGRA ? p[0] : p[2]) << 16);
 			}
 		}
 		a_pRender->GetDeviceContext()->Unmap(pStaging, 0);
 	}
 	pStaging->Release();
+	return oFrame;
+}
+
+// The frame's pixels near a colour (red in the lowest byte), counted, in the rows from a_uiFirstRow
+// up to a_uiEndRow; -1 when the frame cannot be read.
+int CountPixelsNear(Varen::TRenderDX11* a_pRender, TUINT32 a_uiColour, TUINT32 a_uiFirstRow = 0,
+                    TUINT32 a_uiEndRow = UINT32_MAX)
+{
+	const Frame oFrame = ReadFrame(a_pRender);
+	if (oFrame.m_vecPixels.empty()) return -1;
+	int iCount = 0;
+	for (TUINT32 y = a_uiFirstRow; y < oFrame.m_uiHeight && y < a_uiEndRow; y++) {
+		for (TUINT32 x = 0; x < oFrame.m_uiWidth; x++) {
+			const TUINT32 uiPixel = oFrame.m_vecPixels[size_t(y) * oFrame.m_uiWidth + x];
+			bool bNear = true;
+			for (int c = 0; c < 3; c++)
+				bNear = bNear && std::abs(int((uiPixel >> (8 * c)) & 0xFF) - int((a_uiColour >> (8 * c)) & 0xFF)) <= 8;
+			iCount += bNear;
+		}
+	}
 	return iCount;
 }
 
@@ -187,31 +213,13 @@ int CountPixelsNear(Varen::TRenderDX11* a_pRender, TUINT32 a_uiColour, TUINT32 a
 // from the middle, row by row.
 std::vector<TUINT32> CentrePixels(Varen::TRenderDX11* a_pRender, int a_iHalf)
 {
-	D3D11::ID3D11Texture2D* pBackBuffer = a_pRender->GetBackBuffer();
-	D3D11::D3D11_TEXTURE2D_DESC oDesc;
-	pBackBuffer->GetDesc(&oDesc);
-	oDesc.Usage = D3D11::D3D11_USAGE_STAGING;
-	oDesc.BindFlags = 0;
-	oDesc.CPUAccessFlags = D3D11::D3D11_CPU_ACCESS_READ;
-	oDesc.SampleDesc.Count = 1;
-	D3D11::ID3D11Texture2D* pStaging = nullptr;
+	const Frame oFrame = ReadFrame(a_pRender);
 	std::vector<TUINT32> vecPixels;
-	if (FAILED(a_pRender->GetDevice()->CreateTexture2D(&oDesc, nullptr, &pStaging))) return vecPixels;
-	a_pRender->GetDeviceContext()->CopyResource(pStaging, pBackBuffer);
-	D3D11::D3D11_MAPPED_SUBRESOURCE oMapped;
-	if (SUCCEEDED(a_pRender->GetDeviceContext()->Map(pStaging, 0, D3D11::D3D11_MAP_READ, 0, &oMapped))) {
-		const bool bBGRA = oDesc.Format == D3D11::DXGI_FORMAT_B8G8R8A8_UNORM;
-		const int iX = int(oDesc.Width / 2), iY = int(oDesc.Height / 2);
-		for (int y = iY - a_iHalf; y <= iY + a_iHalf; y++) {
-			const TUINT8* pRow = static_cast<const TUINT8*>(oMapped.pData) + size_t(y) * oMapped.RowPitch;
-			for (int x = iX - a_iHalf; x <= iX + a_iHalf; x++) {
-				const TUINT8* p = pRow + 4 * x;
-				vecPixels.push_back(TUINT32(bBGRA ? p[2] : p[0]) | TUINT32(p[1]) << 8 | TUINT32(bBGRA ? p[0] : p[2]) << 16);
-			}
-		}
-		a_pRender->GetDeviceContext()->Unmap(pStaging, 0);
-	}
-	pStaging->Release();
+	if (oFrame.m_vecPixels.empty()) return vecPixels;
+	const int iX = int(oFrame.m_uiWidth / 2), iY = int(oFrame.m_uiHeight / 2);
+	for (int y = iY - a_iHalf; y <= iY + a_iHalf; y++)
+		for (int x = iX - a_iHalf; x <= iX + a_iHalf; x++)
+			vecPixels.push_back(oFrame.m_vecPixels[size_t(y) * oFrame.m_uiWidth + size_t(x)]);
 	return vecPixels;
 }
 
