@@ -46,6 +46,7 @@
 #include "game/Render/Lighting/ALightingData.h"
 #include "game/Render/Material/AMaterialManager.h"
 #include "game/Render/RenderLightmappedInstance_DX11.h"
+#include "game/Shaders/AJellyShader.h"
 #include "game/Terrain2/ACellBucket.h"
 #include "game/Terrain2/ATerrain2.h"
 
@@ -1026,8 +1027,11 @@ void ATerrain2Interface::OnCellUnloaded(ACellBucket* a_pBucket)
 		if (ACollisionInstance2* pCollision = GetInstanceCollision(&rInstance)) s_pOps->m_fnRemove(pCollision, uiMask);
 		if (rInstance.GetType() == InstanceType_Landmark) ALandmarkInstance::OnInstanceDeactivated(&rInstance);
 		if (rInstance.GetType() == InstanceType_TextureSwap) ATextureSwapInstance::OnInstanceDeactivated(&rInstance);
-		// Not built yet: ABuildingColourChangeShader effects of streamed-material instances.
-		if (rInstance.m_uiFlags & InstanceFlags_StreamedMaterials) rInstance.materials = TNULL;
+		// The materials go with the bucket: a streamed-material building leaves the colour change.
+		if (rInstance.m_uiFlags & InstanceFlags_StreamedMaterials) {
+			if (AJellyShader* pJelly = AJellyShader::GetSingleton()) pJelly->FinishInstance(&rInstance);
+			rInstance.materials = TNULL;
+		}
 	}
 	s_pOps->m_fnEndBatch();
 	a_pBucket->FreeMaterials();
