@@ -502,11 +502,7 @@ RecordImage HeroCourseCollision()
 	const float afWaterMin[3] = {-32.0f, -2.0f, 29.0f};
 	const float afWaterMax[3] = {-24.0f, 0.0f, 37.0f};
 	CollisionModelBuilder oBuilder;
-	// The water names its material twice: the triangles of a mesh of one material carry no surface
-	// (the body keeps it), and the hero's liquid test reads the surface of its ray's hits.
-	CollisionModelBuilder::Model oWater = MeshBox(afWaterMin, afWaterMax, "water");
-	oWater.m_vecMaterials.push_back("water");
-	oBuilder.m_vecModels = {oSlope, MeshBox(afWallMin, afWallMax, "stone"), oWater};
+	oBuilder.m_vecModels = {oSlope, MeshBox(afWallMin, afWallMax, "stone"), MeshBox(afWaterMin, afWaterMax, "water")};
 	return oBuilder.Build();
 }
 
