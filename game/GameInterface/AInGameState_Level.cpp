@@ -117,6 +117,8 @@ void AInGameState::OnInsertion()
 			GetStreamingFocus(vFocus);
 			*a_pOut = Varen::TVector4(vFocus, 1.0f);
 		});
+		// Not built yet: APlayerManager's current player's hero, whose body position the terrain's
+		// hero-position callback answers (the world meshes of the cells round it enter the world).
 	}
 	AGameState::OnInsertion();
 	m_oPauseHelper.Init();

@@ -216,6 +216,8 @@ std::vector<uint8_t> EntityData()
 // Cell flags and instance kinds of the terrain header (TerrainBuilder.h).
 constexpr uint32_t CELL_FILE = 0x1;
 constexpr uint32_t CELL_FILE_AND_MODEL = 0x2;
+constexpr uint32_t CELL_COLLISION = 0x8;
+constexpr uint32_t INSTANCE_COLLISION = 0x800;
 constexpr uint32_t INSTANCE_STREAMED_MATERIALS = 0x40;
 // Light-mapped, changes colour through the colour-change shader, paintable.
 constexpr uint32_t INSTANCE_COLOUR_CHANGE = 0x10 | 0x100 | 0x400;
@@ -232,7 +234,7 @@ struct StreamedCell
 };
 
 const StreamedCell s_aStreamedCells[] = {
-	{5, CELL_FILE, "data/Tutorial/cell_1_1.vrb", "cube_lightmap"},
+	{5, CELL_FILE | CELL_COLLISION, "data/Tutorial/cell_1_1.vrb", "cube_lightmap"},
 	{6, CELL_FILE_AND_MODEL, "data/Tutorial/cell_2_1.vrb", nullptr},
 	{7, CELL_FILE, "data/Tutorial/cell_3_1.vrb", nullptr},
 };
@@ -323,7 +325,7 @@ void GiveTreeSwapToggleData(std::vector<TerrainBuilder::InstanceSpec>& a_rInstan
 // One streamed region of 4 x 3 cells from (-225, -225) whose far corner square (11) has no
 // cell. The middle cell (5, round the origin) holds two buildings and a Z-jump node, then a
 // building (the world model "building_box") with its materials in the cell's file, which
-// changes colour through the transition;
+// changes colour through the transition, and the hero's course, collision only;
 // the cell beside it (6) has a cell model and an instance of every other kind on the sample
 // cube, then a billboard landmark; cells 5 to 7 have files, the rest none.
 TerrainBuilder Terrain()
@@ -345,7 +347,8 @@ TerrainBuilder Terrain()
 	    Instance(1 | INSTANCE_STREAMED_MATERIALS | INSTANCE_COLOUR_CHANGE, "building_box", 0.0f, -40.0f);
 	oStreamed.m_strSymbol = CELL_MATERIALS;
 	oRegion.m_vecCells[5].m_vecInstances = {Instance(0x401, "building_a", -30.0f, 0.0f),
-	                                        Instance(0x401, "building_b", 30.0f, 0.0f), oNode, oStreamed};
+	                                        Instance(0x401, "building_b", 30.0f, 0.0f), oNode, oStreamed,
+	                                        Instance(INSTANCE_COLLISION, "hero_course", 0.0f, 0.0f)};
 	// Landmark, tree, grass, texture swap and toggled visibility (hidden at the start).
 	for (uint32_t uiKind = 2; uiKind <= 6; uiKind++) {
 		const uint32_t uiFlags = uiKind == 6 ? uiKind | 0x200 : uiKind;
@@ -365,14 +368,14 @@ TerrainBuilder Terrain()
 }
 
 // City blocks over the buildings of cell 5 (instances 0, 1 and 3; 2 is its Z-jump node) and
-// of cell 7 (instance 9): two blocks and a chain block.
+// of cell 7 (instance 10): two blocks and a chain block.
 std::vector<uint8_t> PaintableBlocks()
 {
 	PaintableBlockWriter::Block oFirst, oSecond, oChain;
 	oFirst.m_vecBuildings = {0, 2};
 	oSecond.m_vecBuildings = {1, 3};
 	oSecond.m_uiType = 1;
-	oChain.m_vecBuildings = {0, 9};
+	oChain.m_vecBuildings = {0, 10};
 	oChain.m_uiType = 7;
 	return PaintableBlockWriter::Write({oFirst, oSecond, oChain}).ToVRB();
 }
@@ -566,7 +569,6 @@ std::vector<File> LevelFiles()
 	vecFiles.push_back({strLevel + "ZJumpData.vrb", ZJumpData()});
 	vecFiles.push_back({strLevel + "NavMarkers.vrb", NavMarkers()});
 	vecFiles.push_back({strLevel + "PaintableBlockData.vrb", PaintableBlocks()});
-	vecFiles.push_back({strLevel + "HeroCourse.vrb", HeroCourseCollision().ToVRB()});
 	return vecFiles;
 }
 

@@ -26,8 +26,8 @@ VarenFormats::RecordImage CollisionModels();
 // The hero's course beside its start point on the sample floor (x -40, z 33; the world y-down,
 // the floor at y 0): a "stone" slope rising 3 over 10 along +x beside the start's line (z 20 to
 // 26), a "stone" wall west of the start, and 8 units ahead along +x a "water" volume 2 deep
-// standing on the floor, which the collision code puts on the liquid layer. Written as
-// "Tutorial/HeroCourse.vrb" (symbol "Collision").
+// standing on the floor, which the collision code puts on the liquid layer. The collision of the
+// model "hero_course", which a collision instance of the start cell places at the origin.
 VarenFormats::RecordImage HeroCourseCollision();
 
 } // namespace SampleData

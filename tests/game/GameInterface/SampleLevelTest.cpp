@@ -123,18 +123,6 @@ private:
 	ARendererServices* m_pPrevious;
 };
 
-// A model holding only a collision block read from a container, as a level's model holds it.
-class CollisionOnlyModel : public Varen::TModel
-{
-public:
-	explicit CollisionOnlyModel(Varen::TVRB* a_pVRB)
-	{
-		m_pVRB = a_pVRB;
-		SetCollision(static_cast<Varen::TModelCollision*>(a_pVRB->GetSymbol("Collision")));
-	}
-	~CollisionOnlyModel() { m_pVRB = TNULL; }
-};
-
 typedef std::vector<std::pair<std::string, std::filesystem::file_time_type>> FileTimes;
 
 // The skin shader's cache files and their modification times.
@@ -455,7 +443,7 @@ protected:
 		EXPECT_FALSE(pTerrain->IsLoading());
 		EXPECT_EQ(pTerrain->GetCurrentCell(), 5);
 		ATerrain2* pCells = ATerrain2::GetInstance();
-		EXPECT_EQ(oLog.Starting(0, "Terrain: "), std::vector<std::string>{"Terrain: 11 instances created in 11 cells"});
+		EXPECT_EQ(oLog.Starting(0, "Terrain: "), std::vector<std::string>{"Terrain: 12 instances created in 11 cells"});
 		EXPECT_EQ(oLog.Starting(0, "Terrain cell ").size(), 9u);
 		for (const char* szLine : {"Terrain cell 'cell_0_0' loaded", "Terrain cell 'cell_2_2' loaded",
 		                           "Terrain cell 'cell_1_1' loaded from 'data/Tutorial/cell_1_1.vrb'",
@@ -467,8 +455,17 @@ protected:
 		TerrainTypes::Cell* pCell = pCells->GetCell(0, 5);
 		EXPECT_TRUE(pCell->m_uiFlags & TerrainTypes::CellRuntimeFlag_Loaded);
 		for (int i = 0; i < pCell->instanceCount; i++) EXPECT_EQ(pCell->instances.Get()[i].cell.Get(), pCell) << i;
-		ASSERT_EQ(pCell->instanceCount, 4);
+		ASSERT_EQ(pCell->instanceCount, 5);
 		EXPECT_NE(pCell->instances.Get()[3].materials.Get(), nullptr) << "the streamed building's materials from the cell file";
+		// The hero's course: a slope, a wall and water, world meshes that wait for a hero near them.
+		m_pCourse = ATerrain2Interface::GetInstanceCollision(&pCell->instances.Get()[4]);
+		ASSERT_NE(m_pCourse, nullptr);
+		ASSERT_EQ(m_pCourse->GetNumBodies(), 3) << "the slope, the wall and the water";
+		for (TINT i = 0; i < 3; i++) EXPECT_FALSE(Varen::TPhysicsObjectContainer::IsInSimulation(m_pCourse->GetBodyInfo(i).m_pBody)) << i;
+		for (TINT i = 0; i < 2; i++)
+			EXPECT_NE(Varen::TPhysicsManager::GetCollisionLayer(m_pCourse->GetBodyInfo(i).m_pBody) & ACollisionCommon::LAYER_EntityStatic, 0) << i;
+		EXPECT_EQ(Varen::TPhysicsManager::GetCollisionLayer(m_pCourse->GetBodyInfo(2).m_pBody) & ACollisionCommon::LAYER_Water,
+		          TUINT32(ACollisionCommon::LAYER_Water));
 		EXPECT_EQ(oLog.Starting(2, "Entities/PlomProperties.vrb"), std::vector<std::string>{});
 		ASSERT_TRUE(APlomProperties::IsLoaded()) << "the hero's properties of block 3";
 		EXPECT_EQ(APlomProperties::GetNumSizes(), 11);
@@ -582,6 +579,13 @@ protected:
 		APlomEntity* pHero = static_cast<APlomEntity*>(pHeroEntity);
 		EXPECT_EQ(pHero->GetBodyPosition().y, -10.0f);
 		EXPECT_EQ(pHero->GetBodyPosition().x, -40.0f);
+		// The current player's hero, as the player manager hands it to the terrain: the course's
+		// bodies come into the world around it.
+		s_pTerrainHero = pHero;
+		pTerrain->SetHeroPositionCallback([](Varen::TVector4* a_pOut) {
+			*a_pOut = s_pTerrainHero->GetBodyPosition();
+			return TTRUE;
+		});
 
 		const TINT iSteps = pPhysics->GetTotalSteps();
 		Varen::TRenderDX11* pRender = Varen::TRenderDX11::GetSingleton();
@@ -597,11 +601,13 @@ protected:
 		EXPECT_NEAR(oBallAt.GetTranslation().y, -0.5f, 0.005f) << "the ball rests on the floor";
 		EXPECT_NEAR(pHero->GetBodyPosition().y, -pHero->GetRadius(), 0.05f) << "the hero fell onto the floor";
 		EXPECT_NEAR(pHero->GetBodyPosition().z, 33.0f, 0.05f);
+		for (TINT i = 0; i < 3; i++) EXPECT_TRUE(Varen::TPhysicsObjectContainer::IsInSimulation(m_pCourse->GetBodyInfo(i).m_pBody)) << i;
 		// Driven in the first play of the first boot, while the keyboard is that boot's.
 		if (m_bDriveHero) {
 			ASSERT_NO_FATAL_FAILURE(DriveHero(pHero));
 		}
 		m_bDriveHero = false;
+		pTerrain->SetHeroPositionCallback(nullptr);
 		AEntityFactory::GetSingleton()->DestroyEntity(pHero);
 		EXPECT_FALSE(pSpin->IsFinished());
 		EXPECT_EQ(AModelInstance2::GetNumRendered(), 2) << "the cube and the flag, drawn in the frame's scene";
@@ -680,24 +686,12 @@ protected:
 		EXPECT_TRUE(FramesUntil([] { return AGameStateServices::Get().IsStreamingIdle(); }));
 	}
 
-	// The hero's course of the sample data, its bodies built by the collision code, and hero 0
-	// resting at its start driven over it as a player drives it: the stick held forward (the
-	// keyboard's W; with no camera, forward is +x here) rolls it across the floor, a fresh "Jump" in
-	// its button word makes it fly and it lands rolling, and rolling on it floats in the water.
+	// Hero 0 resting at its start beside the level's course, driven over it as a player drives
+	// it: the stick held forward (the keyboard's W; with no camera, forward is +x here) rolls it
+	// across the floor, a fresh "Jump" in its button word makes it fly and it lands rolling, and
+	// rolling on it floats in the course's water.
 	void DriveHero(APlomEntity* a_pHero)
 	{
-		Varen::TVRB oCourse;
-		ASSERT_EQ(oCourse.Load("Data/Tutorial/HeroCourse.vrb", 0), Varen::TVRB::ERROR_OK);
-		CollisionOnlyModel oModel(&oCourse);
-		ACollisionInstance2 oBodies;
-		oBodies.Create(&oModel, {ACollisionOwnerKind::TerrainCell, nullptr}, TFALSE, 0, nullptr);
-		ASSERT_EQ(oBodies.GetNumBodies(), 3) << "the slope, the wall and the water";
-		for (TINT i = 0; i < 2; i++)
-			EXPECT_NE(Varen::TPhysicsManager::GetCollisionLayer(oBodies.GetBodyInfo(i).m_pBody) & ACollisionCommon::LAYER_Static, 0) << i;
-		EXPECT_EQ(Varen::TPhysicsManager::GetCollisionLayer(oBodies.GetBodyInfo(2).m_pBody), TINT(ACollisionCommon::LAYER_Water));
-		oBodies.UpdateTransform(Varen::TMatrix44::IDENTITY);
-		oBodies.AddToSimulation(ACollisionInstance2::BODYKIND_All);
-
 		a_pHero->SetController(0);
 		const Varen::TVector4 vStart = a_pHero->GetBodyPosition();
 		const TINT iW = AInputMap::FindCodeByName("KEY_W");
@@ -719,7 +713,6 @@ protected:
 		Key(iW, TFALSE);
 		for (int i = 0; i < 30; i++) ASSERT_TRUE(Frame());
 		EXPECT_EQ(a_pHero->GetPlomState(), APlomEntity::STATE_FLOAT) << "floats";
-		oBodies.RemoveFromSimulation(ACollisionInstance2::BODYKIND_All);
 	}
 
 	// The streamed building of the start cell (a world model of the cube's material, with its
@@ -799,6 +792,8 @@ protected:
 	AApplication* m_pApplication = nullptr;
 	bool m_bCreated = false;
 	bool m_bDriveHero = true;
+	ACollisionInstance2* m_pCourse = nullptr;
+	static inline APlomEntity* s_pTerrainHero = nullptr;
 	Varen::TString8::DefaultAllocatorCB m_fnString8 = TNULL;
 	Varen::TString16::DefaultAllocatorCB m_fnString16 = TNULL;
 };
