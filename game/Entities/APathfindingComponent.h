@@ -3,8 +3,10 @@
 // the flags that narrow what its moves collide with. The characters' code owns the rest.
 
 #include "engine/Core/TTypes.h"
+#include "engine/Math/TVector4.h"
 #include "game/Entities/AEntityComponent2.h"
 
+class ACollisionObject;
 class AGndMotorComponent;
 
 class APathfindingComponent : public AEntityComponent2
@@ -21,9 +23,31 @@ public:
 		FLAG_MoveSkipsLayer4 = 0x20,
 	};
 
+	// What the navigator is doing, as the ground motor reads it.
+	enum NAVSTATE : TINT
+	{
+		NAVSTATE_Idle = 0,
+		NAVSTATE_Moving = 1,
+		NAVSTATE_Finished = 2,
+	};
+
 	APathfindingComponent(ABaseEntity* a_pOwner, AGndMotorComponent* a_pMotor)
-	    : AEntityComponent2(a_pOwner), m_pMotor(a_pMotor), m_uiFlags(0)
+	    : AEntityComponent2(a_pOwner), m_pMotor(a_pMotor), m_uiFlags(0), m_pBlocker(TNULL),
+	      m_vBlockerNormal(0.0f, 0.0f, 0.0f, 1.0f)
 	{}
+
+	// Not built yet: AAINavigator's state; without a navigator the component is idle.
+	NAVSTATE GetNavigatorState() const { return NAVSTATE_Idle; }
+
+	// What blocked the last frame move: the object and its normal (null and (0, 0, 0, 1) for
+	// nothing).
+	void SetBlocker(ACollisionObject* a_pBlocker, const Varen::TVector4& a_rvNormal)
+	{
+		m_pBlocker = a_pBlocker;
+		m_vBlockerNormal = a_rvNormal;
+	}
+	ACollisionObject* GetBlocker() const { return m_pBlocker; }
+	const Varen::TVector4& GetBlockerNormal() const { return m_vBlockerNormal; }
 
 	AGndMotorComponent* GetMotor() const { return m_pMotor; }
 	TUINT32 GetFlags() const { return m_uiFlags; }
@@ -32,4 +56,6 @@ public:
 private:
 	AGndMotorComponent* m_pMotor;
 	TUINT32 m_uiFlags;
+	ACollisionObject* m_pBlocker;
+	Varen::TVector4 m_vBlockerNormal;
 };
