@@ -27,7 +27,6 @@ public:
 	// spatial hash and the level-data holders.
 	enum MANAGER : TINT
 	{
-		MANAGER_AINetwork,
 		MANAGER_BuildPathJobQueue,
 		MANAGER_MovementData,        // "GlobalData_AMovementComponentData_EntityData"
 		MANAGER_ShakerData,          // "GlobalData_AShakerComponentData_EntityData"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/Animation/AAnimationPoseFactory.h"
+#include "game/Entities/AAINetwork.h"
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityHash.h"
@@ -36,7 +37,7 @@ void StartEntitySystem()
 	new AVRBResourceManager;
 	AAnimationPoseFactory* pPoses = new AAnimationPoseFactory;
 	if (AEntityData* pData = AEntityData::GetSingleton()) pPoses->SetPoseVRB(pData->GetVRB(AEntityData::FILE_PoseData));
-	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_AINetwork);
+	new AAINetwork;
 	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_BuildPathJobQueue);
 	new AEntityFactory;
 	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_MovementData);
@@ -81,7 +82,7 @@ void StopEntitySystem()
 	APickupableComponent::ReleaseGlobalData();
 	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_ShakerData);
 	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_CharData);
-	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_AINetwork);
+	DestroySingleton<AAINetwork>();
 	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_BuildPathJobQueue);
 	DestroySingleton<AEntityFactory>();
 	DestroySingleton<AAnimationPoseFactory>();

@@ -11,6 +11,7 @@
 #include "engine/Varen/TUtil.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/App/ARegionManager.h"
+#include "game/Entities/AAINetwork.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityLoader.h"
 #include "game/Entities/AEntitySystem.h"
@@ -170,7 +171,10 @@ void ALoadLevelState::EnterStage(TINT a_iState)
 	case STATE_World: EnterWorld(); break;
 	case STATE_EnvParticles: CreateEnvParticles(); break;
 	case STATE_AINetwork:
-		// Not built yet: AAINetwork::BeginLoad.
+		if (AAINetwork* pNetwork = AAINetwork::GetSingleton()) {
+			ACurrentLevelInformation* pLevelInfo = ACurrentLevelInformation::GetSingleton();
+			pNetwork->BeginLoad(pLevelInfo != TNULL ? pLevelInfo->GetDataBlock(ACurrentLevelInformation::DATABLOCK_Network) : TNULL);
+		}
 		break;
 	case STATE_LevelFX:
 		if (AFXCompositionManager* pFX = AFXCompositionManager::GetSingleton())
@@ -246,7 +250,9 @@ TINT ALoadLevelState::UpdateStage(TFLOAT)
 		SetState(STATE_AINetwork);
 		return 0;
 	case STATE_AINetwork:
-		// Not built yet: waits until AAINetwork::Load answers true.
+		if (AAINetwork* pNetwork = AAINetwork::GetSingleton()) {
+			if (!pNetwork->UpdateLoad()) return 0;
+		}
 		CreateLevelPoints();
 		SetState(STATE_LevelFX);
 		return 0;

@@ -1,5 +1,6 @@
 #include "tools/sampledata/SampleLevel.h"
 
+#include "tools/formats/AINetworkWriter.h"
 #include "tools/formats/CollisionModelBuilder.h"
 #include "tools/formats/EnvFXWriter.h"
 #include "tools/formats/EntityDataBuilder.h"
@@ -37,7 +38,7 @@ const char* const s_aEmptyBlocks[] = {
 
 const char* const s_aEmptyLevelBlocks[] = {
 	"NEDCamera.vrb", "SSCamera.vrb", "CameraShake.vrb",
-	"PointData.vrb", "SoundEmitter.vrb", "Network.vrb", "ChallengeData.vrb",
+	"PointData.vrb", "SoundEmitter.vrb", "ChallengeData.vrb",
 	"VOMapping.vrb",
 };
 
@@ -490,6 +491,17 @@ VarenFormats::CollisionModelBuilder::Model MeshBox(const float a_afMin[3], const
 
 } // namespace
 
+RecordImage AINetwork()
+{
+	using VarenFormats::AINetworkSpec;
+	// A 4 x 3 grid south-west of the start cell's buildings, and beside it a 2 x 2 grid in a
+	// segment of its own; the first row of the big grid crosses a gap by a jump link.
+	AINetworkSpec oSpec = AINetworkSpec::Grid(4, 3, 5.0f, -60.0f, -60.0f);
+	oSpec.m_vecLinks[oSpec.FindLink(0, 1)].m_uiMoveType = 1;
+	oSpec.Append(AINetworkSpec::Grid(2, 2, 5.0f, -20.0f, -60.0f, 1));
+	return VarenFormats::WriteAINetwork(oSpec);
+}
+
 RecordImage HeroCourseCollision()
 {
 	using VarenFormats::CollisionModelBuilder;
@@ -569,6 +581,7 @@ std::vector<File> LevelFiles()
 	vecFiles.push_back({strLevel + "ZJumpData.vrb", ZJumpData()});
 	vecFiles.push_back({strLevel + "NavMarkers.vrb", NavMarkers()});
 	vecFiles.push_back({strLevel + "PaintableBlockData.vrb", PaintableBlocks()});
+	vecFiles.push_back({strLevel + "Network.vrb", AINetwork().ToVRB()});
 	return vecFiles;
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/File/TVRB.h"
 #include "game/Animation/AAnimationPoseFactory.h"
+#include "game/Entities/AAINetwork.h"
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityHash.h"
@@ -40,8 +41,7 @@ TEST(AEntitySystemTest, StartAndStopMakeAndDestroyTheManagersInTheirOrders)
 	FakeNeighbours oWorld;
 	StartEntitySystem();
 	EXPECT_EQ(oWorld.m_vecCalls,
-	          (std::vector<std::string>{Create(M::MANAGER_AINetwork, " poses"),
-	                                    Create(M::MANAGER_BuildPathJobQueue, " poses"),
+	          (std::vector<std::string>{Create(M::MANAGER_BuildPathJobQueue, " poses"),
 	                                    Create(M::MANAGER_MovementData, " poses factory"),
 	                                    Create(M::MANAGER_ShakerData, " poses factory"), Create(M::MANAGER_CharData, " poses factory"),
 	                                    Create(M::MANAGER_ProjectileManager, " poses factory"), Create(M::MANAGER_MoveProbes, " poses factory"),
@@ -53,6 +53,7 @@ TEST(AEntitySystemTest, StartAndStopMakeAndDestroyTheManagersInTheirOrders)
 	ASSERT_NE(AVRBResourceManager::GetSingleton(), nullptr);
 	EXPECT_EQ(AVRBResourceManager::GetSingleton()->GetCount(), 0) << "the registry starts empty";
 	EXPECT_NE(APlatformManager::GetSingleton(), nullptr);
+	EXPECT_NE(AAINetwork::GetSingleton(), nullptr);
 	new AWaypointData(nullptr);
 	new AZJumpData(nullptr);
 	VarenFormats::TerrainBuilder oTerrain;
@@ -75,9 +76,9 @@ TEST(AEntitySystemTest, StartAndStopMakeAndDestroyTheManagersInTheirOrders)
 	                                    Destroy(M::MANAGER_MovementData, " poses factory hash"),
 	                                    Destroy(M::MANAGER_ShakerData, " poses factory hash"),
 	                                    Destroy(M::MANAGER_CharData, " poses factory hash"),
-	                                    Destroy(M::MANAGER_AINetwork, " poses factory hash"),
 	                                    Destroy(M::MANAGER_BuildPathJobQueue, " poses factory hash")}));
 	EXPECT_EQ(AEntityFactory::GetSingleton(), nullptr);
+	EXPECT_EQ(AAINetwork::GetSingleton(), nullptr);
 	EXPECT_EQ(APooledEntityManager::GetSingleton(), nullptr);
 	EXPECT_EQ(AEntityHash::GetSingleton(), nullptr);
 	EXPECT_EQ(AAnimationPoseFactory::GetSingleton(), nullptr);

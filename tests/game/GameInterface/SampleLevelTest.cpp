@@ -47,6 +47,7 @@
 #include "game/Cameras/ACamera.h"
 #include "game/Collision/ACollisionCommon.h"
 #include "game/Collision/ACollisionInstance2.h"
+#include "game/Entities/AAINetwork.h"
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityLoader.h"
@@ -402,8 +403,17 @@ protected:
 		AGameStateServices::Get().LoadLevelByName("tutorial", u"Tutorial");
 		ALoadLevelState* pLoad = Varen::TObject::DynamicCast<ALoadLevelState>(Current());
 		ASSERT_NE(pLoad, nullptr);
-		ASSERT_TRUE(FramesUntil([&] { return pLoad->GetState() == ALoadLevelState::STATE_WaitForOK; }));
+		TINT iNetworkFrames = 0;
+		ASSERT_TRUE(FramesUntil([&] {
+			iNetworkFrames += pLoad->GetState() == ALoadLevelState::STATE_AINetwork;
+			return pLoad->GetState() == ALoadLevelState::STATE_WaitForOK;
+		}));
 		EXPECT_TRUE(pLoad->IsLoadingScreenLoaded());
+		// The AI network of "Network.vrb", loaded a slice a frame.
+		ASSERT_NE(AAINetwork::GetSingleton(), nullptr);
+		EXPECT_EQ(AAINetwork::GetSingleton()->GetNodeCount(), 16);
+		EXPECT_EQ(AAINetwork::GetSingleton()->GetLinkCount(), 21);
+		EXPECT_GE(iNetworkFrames, 6);
 		ARegionManager* pRegions = ARegionManager::GetSingleton();
 		ASSERT_NE(pRegions, nullptr);
 		ASSERT_EQ(pRegions->GetNumRegions(), 1);
