@@ -149,20 +149,21 @@ const AAINetwork::Header* AAINetwork::CheckHeader(const TVRB* a_pBlock)
 		TUtil::Log(0, "AI network: the level has none");
 		return TNULL;
 	}
-	const TCHAR* szReason = CheckRecords(a_pBlock, *pHeader);
+	const TCHAR* szReason = CheckRecords(a_pBlock, pHeader);
 	if (szReason == TNULL) return pHeader;
 	TUtil::Log(2, "Network.vrb: %s; the level has an empty AI network", szReason);
 	return TNULL;
 }
 
-const TCHAR* AAINetwork::CheckRecords(const TVRB* a_pBlock, const Header& a_rHeader)
+const TCHAR* AAINetwork::CheckRecords(const TVRB* a_pBlock, const Header* a_pHeader)
 {
-	if (!TVRBSpan::IsRecord(a_pBlock, &a_rHeader, sizeof(Header))) return "the header leaves the block";
-	const TINT iNodes = a_rHeader.iNodeCount;
-	const TINT iLinks = a_rHeader.iLinkCount;
+	if (!TVRBSpan::IsRecord(a_pBlock, a_pHeader, sizeof(Header))) return "the header leaves the block";
+	const Header& rHeader = *a_pHeader;
+	const TINT iNodes = rHeader.iNodeCount;
+	const TINT iLinks = rHeader.iLinkCount;
 	if (iNodes < 0 || iNodes > MAX_COUNT || iLinks < 0 || iLinks > MAX_COUNT) return "a count is outside 0 to 65535";
-	const NodeRecord* pNodes = a_rHeader.pNodes.Get();
-	const LinkRecord* pLinks = a_rHeader.pLinks.Get();
+	const NodeRecord* pNodes = rHeader.pNodes.Get();
+	const LinkRecord* pLinks = rHeader.pLinks.Get();
 	if (!TVRBSpan::IsRecordArray(a_pBlock, pNodes, iNodes, sizeof(NodeRecord))) return "the node records leave the block";
 	if (!TVRBSpan::IsRecordArray(a_pBlock, pLinks, iLinks, sizeof(LinkRecord))) return "the link records leave the block";
 	std::vector<TBOOL> vecSeen(size_t(iNodes), TFALSE);
@@ -461,6 +462,8 @@ void AAINetwork::Expand(ComparisonNode* a_pCurrent, ComparisonList& a_rOpen, con
 	AAILink* const* apLinks = pNode->GetLinks();
 	for (TINT i = 0; i < pNode->GetLinkCount(); i++) {
 		AAINode* pOther = apLinks[i]->GetOtherNode(pNode);
+		// A link from a node to itself leads nowhere; the node is in neither list while expanded.
+		if (pOther == pNode) continue;
 		const TFLOAT fNewG = GetLinkCost(pNode, pOther, a_pEntity) + a_pCurrent->g;
 		if (fNewG > a_fCutoff) continue;
 		const TBOOL bOpen = pOther->IsFlagged(AAINode::FLAG_InOpenList);

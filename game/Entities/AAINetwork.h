@@ -230,7 +230,7 @@ private:
 	// The whole block's records, or null (logged) when it cannot be built from.
 	static const Header* CheckHeader(const Varen::TVRB* a_pBlock);
 	// Why the records cannot be built from, or null.
-	static const TCHAR* CheckRecords(const Varen::TVRB* a_pBlock, const Header& a_rHeader);
+	static const TCHAR* CheckRecords(const Varen::TVRB* a_pBlock, const Header* a_pHeader);
 	void AllocateBlocks(TINT a_iNodeCount, TINT a_iLinkCount);
 	void LoadNode(const NodeRecord& a_rRecord, TBOOL a_bLinkCounts);
 	void LoadLink(TINT a_iIndex, const LinkRecord& a_rRecord);

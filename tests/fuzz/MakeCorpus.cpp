@@ -9,8 +9,8 @@
 // descriptions, an entity's physics description and collision parameter) into
 // <folder>/collision, skinned-model containers of the game's loader into <folder>/skin,
 // environment files into <folder>/envfx, city blocks into <folder>/paintable, containers of
-// the level's render records into <folder>/renderrecords and the hero's properties, sound and
-// broken, into <folder>/heroproperties.
+// the level's render records into <folder>/renderrecords, the hero's properties, sound and
+// broken, into <folder>/heroproperties and AI networks into <folder>/ainetwork.
 
 #include <algorithm>
 #include <cstdio>
@@ -23,6 +23,7 @@
 
 #include "tests/engine/Platform/DX11/RecordBuilder.h"
 #include "tests/engine/Render/SkinTestSupport.h"
+#include "tools/formats/AINetworkWriter.h"
 #include "tools/formats/CollisionDescBuilder.h"
 #include "tools/formats/CollisionModelBuilder.h"
 #include "tools/formats/EnvFXWriter.h"
@@ -801,6 +802,13 @@ int main(int argc, char** argv)
 	iIndex = 0;
 	for (const Bytes& rFile : RenderRecordContainers())
 		bOk &= Write(oRoot / "renderrecords" / ("records" + std::to_string(iIndex++)), rFile);
+	std::filesystem::create_directories(oRoot / "ainetwork");
+	{
+		AINetworkSpec oGrid = AINetworkSpec::Grid(6, 5, 3.0f);
+		oGrid.m_vecLinks[3].m_uiMoveType = 1;
+		oGrid.m_uiVersion = AINetworkSpec::VERSION_1_0;
+		bOk &= Write(oRoot / "ainetwork" / "grid", WriteAINetwork(oGrid).ToVRB());
+	}
 	for (const SampleData::File& rFile : SampleData::LevelFiles()) {
 		std::string strName = std::filesystem::path(rFile.m_strPath).filename().string();
 		if (strName == "FXBreakPoints.vrb") bOk &= Write(oRoot / "fxbreakpoints" / "sample", rFile.m_vecBytes);
@@ -814,6 +822,7 @@ int main(int argc, char** argv)
 		}
 		if (strName == "MP_data.vrb") vecSampleMP = rFile.m_vecBytes;
 		if (strName == "PaintableBlockData.vrb") bOk &= Write(oRoot / "paintable" / "sample", rFile.m_vecBytes);
+		if (strName == "Network.vrb") bOk &= Write(oRoot / "ainetwork" / "sample", rFile.m_vecBytes);
 	}
 	// On the fuzz target's terrain: buildings 0..5, the Z-jump node 6, the tree 7.
 	PaintableBlockWriter::Block oBlock, oChain, oWrong;

@@ -466,6 +466,22 @@ TEST_F(AAINetworkTest, AGoalWithoutLinkSlotsIsNeverReached)
 	ExpectSearchCleared(AAINetwork::COMPARISON_NODE_BATCH);
 }
 
+// A link from a node to itself fills two of its slots (reported) and is passed over by the search,
+// which would otherwise open the node it is expanding and lose that record.
+TEST_F(AAINetworkTest, ALinkFromANodeToItselfLeavesTheSearchSound)
+{
+	AINetworkSpec oSpec = AINetworkSpec::Grid(3, 1, 1.0f);
+	oSpec.m_vecLinks.push_back({1, 1});
+	{
+		VarenTest::AssertCapture oCapture;
+		Load(oSpec);
+		EXPECT_TRUE(oCapture.Saw("a_pLink != m_apLinks[i]"));
+	}
+	EXPECT_EQ(Node(1)->GetLinkCount(), 4);
+	EXPECT_EQ(Path(0, 2), (std::vector<TINT>{2, 1, 0}));
+	ExpectSearchCleared(AAINetwork::COMPARISON_NODE_BATCH);
+}
+
 // A corridor of 200 nodes: the path does not fit the 128-entry buffer, so the search fails
 // cleanly instead of writing past it.
 TEST_F(AAINetworkTest, APathLongerThanTheBufferFailsCleanly)
