@@ -11,7 +11,10 @@
 #include "engine/Math/TMath.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "game/Collision/ACollisionManager2.h"
+#include "game/Console/AConsoleState.h"
+#include "game/Console/AConsoleVar.h"
 #include "game/Entities/AAIJumpTrajectory.h"
+#include "game/Entities/AEntitySystem.h"
 #include "game/Entities/APathfindingComponent.h"
 #include "tests/game/Collision/CollisionTestSupport.h"
 #include "tests/game/Entities/CharTestSupport.h"
@@ -306,6 +309,16 @@ TEST_F(AAIJumpTrajectoryTest, AnOccupiedLandingInvalidatesTheArcAndCountsOnlyNea
 	m_oPhysics.Prepare({FakePhysics::Hit(&m_pWall->m_oBody, 0.0f, TVector4(1, 0, 0, 0))});
 	EXPECT_TRUE(oArc.CheckLanding(0.0f));
 	EXPECT_FALSE(oArc.HasValidTrajectory());
+}
+
+TEST(AAIJumpTrajectory, TheDebugVariableIsRegisteredWhileTheEntitySystemRuns)
+{
+	EXPECT_EQ(AConsoleState::FindVariable("ai_jump_trajectory"), nullptr);
+	StartEntitySystem();
+	EXPECT_EQ(AConsoleState::FindVariable("ai_jump_trajectory"), &AAIJumpTrajectory::GetDebugVariable());
+	EXPECT_FALSE(AAIJumpTrajectory::GetDebugVariable().GetBool());
+	StopEntitySystem();
+	EXPECT_EQ(AConsoleState::FindVariable("ai_jump_trajectory"), nullptr);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "game/Entities/AAttackMessage.h"
 #include "game/Entities/AEntityHash.h"
 #include "game/Entities/AEntityIOPacket.h"
+#include "game/Entities/AEntityNeighbours.h"
 #include "tests/game/Collision/CollisionTestSupport.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tests/game/Entities/CharTestSupport.h"
@@ -72,6 +73,34 @@ TEST_F(ACharEntityTest, CreationMakesTheComponentsEnabledAndGrantsWalkingAtTheRu
 	EXPECT_EQ(pObject->GetOwner(), pChar.get());
 	EXPECT_EQ(pObject->GetCollideMask(), 251);
 	EXPECT_EQ(pObject->GetFlags() & 0x1E, ACollisionObject::FLAG_Active | ACollisionObject::FLAG_TransformChanged | ACollisionObject::FLAG_OwnerType1);
+}
+
+TEST_F(ACharEntityTest, TheGroundMaterialIsTheMotorsGroundSurface)
+{
+	std::unique_ptr<ATestChar> pChar = Make();
+	EXPECT_EQ(AEntityNeighbours::Get().GetGroundMaterial(pChar.get()), 0) << "surface_dust(default)";
+	std::unique_ptr<ATestChar> pWithout = Make(TVector4(0, 0, 0, 1), ABaseEntity::FLAG_CustomComponents);
+	EXPECT_EQ(AEntityNeighbours::Get().GetGroundMaterial(pWithout.get()), -1);
+}
+
+TEST_F(ACharEntityTest, TheMotorListHoldsTheMotorsOfAlwaysTickingAndHighDetailCharacters)
+{
+	AGndMotorList oList;
+	std::unique_ptr<ATestChar> pTicking = Make(TVector4(0, 0, 0, 1), ABaseEntity::FLAG_AlwaysTick);
+	EXPECT_EQ(oList.GetCount(), 1);
+	std::unique_ptr<ATestChar> pChar = Make(TVector4(5, 0, 0, 1));
+	EXPECT_EQ(oList.GetCount(), 1);
+	pChar->OnLODChanged(ABaseEntity::FLAG_HighLOD);
+	EXPECT_EQ(oList.GetCount(), 2);
+	pChar->SetFlags((pChar->GetFlags() & ~ABaseEntity::FLAG_LODMask_Level) | ABaseEntity::FLAG_HighLOD);
+	pChar->OnLODChanged(ABaseEntity::FLAG_MediumLOD);
+	EXPECT_EQ(oList.GetCount(), 1);
+	// An always-ticking character stays listed whatever its detail, until it goes.
+	pTicking->SetFlags((pTicking->GetFlags() & ~ABaseEntity::FLAG_LODMask_Level) | ABaseEntity::FLAG_HighLOD);
+	pTicking->OnLODChanged(ABaseEntity::FLAG_LowLOD);
+	EXPECT_EQ(oList.GetCount(), 1);
+	pTicking.reset();
+	EXPECT_EQ(oList.GetCount(), 0);
 }
 
 TEST_F(ACharEntityTest, CustomComponentsAreLeftToTheDerivedClassAndFreedWhateverTheFlags)
