@@ -17,6 +17,7 @@
 #include "game/Entities/AEntitySystem.h"
 #include "game/Entities/APathfindingComponent.h"
 #include "tests/game/Collision/CollisionTestSupport.h"
+#include "tests/game/Entities/AIPhysicsWorld.h"
 #include "tests/game/Entities/CharTestSupport.h"
 
 namespace {
@@ -319,6 +320,57 @@ TEST(AAIJumpTrajectory, TheDebugVariableIsRegisteredWhileTheEntitySystemRuns)
 	EXPECT_FALSE(AAIJumpTrajectory::GetDebugVariable().GetBool());
 	StopEntitySystem();
 	EXPECT_EQ(AConsoleState::FindVariable("ai_jump_trajectory"), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The same checks against real geometry.
+class AAIJumpTrajectoryWorld : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		m_pFloor = m_oWorld.MeshFloor(0.0f);
+		m_pChar.reset(CharTest::MakeChar(TVector4(0, 0, 0, 1)));
+		m_pChar->GetMotorComponent()->SetGround(AGndMotorComponent::GROUND_World, 0.0f);
+	}
+
+	JumpParams Params(const TVector4& a_rvEnd, AIBlocker* a_pObstruction)
+	{
+		JumpParams oParams;
+		oParams.m_pOwner = m_pChar.get();
+		oParams.m_vStart = m_pChar->GetPosition();
+		oParams.m_vEnd = a_rvEnd;
+		oParams.m_iTestEndGround = 1;
+		oParams.m_pObstruction = a_pObstruction;
+		return oParams;
+	}
+
+	AITest::PhysicsWorld m_oWorld;
+	ACollisionObject* m_pFloor = nullptr;
+	std::unique_ptr<CharTest::ATestChar> m_pChar;
+};
+
+TEST_F(AAIJumpTrajectoryWorld, TheEndSnapsOntoTheFloorAndAWallInTheWayBlocksTheArc)
+{
+	AIBlocker oBlocker;
+	AAIJumpTrajectory oArc;
+	ASSERT_TRUE(oArc.Create(Params(TVector4(1.2f, -0.3f, 0, 1), &oBlocker)));
+	EXPECT_EQ(oBlocker.m_pObject, nullptr);
+	TVector4 vEnd;
+	oArc.GetPosition(vEnd, oArc.GetTotalTime());
+	EXPECT_NEAR(vEnd.y, 0.0f, 1e-4f);
+	EXPECT_NEAR(vEnd.x, 1.2f, 1e-4f);
+
+	// Nothing under the end.
+	EXPECT_FALSE(oArc.Create(Params(TVector4(1.2f, -3.0f, 0, 1), &oBlocker)));
+
+	ACollisionObject* pWall = m_oWorld.Wall(0.7f);
+	EXPECT_FALSE(oArc.Create(Params(TVector4(1.2f, 0, 0, 1), &oBlocker)));
+	EXPECT_EQ(oBlocker.m_pObject, pWall);
+	EXPECT_LT(oBlocker.m_vNormal.x, -0.9f);
 }
 
 } // namespace
