@@ -235,6 +235,27 @@ TEST_F(AAIJumpTrajectoryTest, CrossingTheBoostContinuesFromTheExactPositionWithT
 	EXPECT_NEAR(vVelocity.y, -8.0f + 80.0f * fAfter, 1e-4f);
 }
 
+TEST_F(AAIJumpTrajectoryTest, OneStepPastBothEventsEndsWhereSmallStepsDo)
+{
+	m_pChar->GetPathfindingComponent()->AddMoveAbilities(MOVEABILITY_JumpArc);
+	// Travel stops at 0.05 s, the boost comes at 0.1 s.
+	AAIJumpTrajectory oOneStep;
+	ASSERT_TRUE(oOneStep.Create(Params(TVector4(1, 0, 0, 1), AAIJumpTrajectory::ARC_TravelThenFall)));
+	ASSERT_TRUE(oOneStep.FitDoubleJump(TVector4(0, 0, 0, 1), TVector4(0.25f, 0, 0, 1), 80.0f, 8.0f, 0.25f, 5.0f, 0, nullptr));
+	ASSERT_NEAR(oOneStep.GetHorizontalEventTime(), 0.05f, 1e-6f);
+	AAIJumpTrajectory oSmallSteps = oOneStep;
+	oOneStep.Update(0.15f);
+	for (TINT i = 0; i < 15; i++) oSmallSteps.Update(0.01f);
+	TVector4 vOne;
+	TVector4 vSmall;
+	oOneStep.GetPosition(vOne, 0.0f);
+	oSmallSteps.GetPosition(vSmall, 0.0f);
+	EXPECT_NEAR(vOne.x, 0.25f, 1e-5f);
+	EXPECT_NEAR(vOne.x, vSmall.x, 1e-5f);
+	EXPECT_NEAR(vOne.y, vSmall.y, 1e-4f);
+	EXPECT_NEAR(vOne.y, -0.4f - 8.0f * 0.05f + 40.0f * 0.05f * 0.05f, 1e-4f);
+}
+
 TEST_F(AAIJumpTrajectoryTest, ThePositionIsHeldAtTheEndOfTheFlight)
 {
 	AAIJumpTrajectory oArc;
