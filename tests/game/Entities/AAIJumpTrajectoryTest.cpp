@@ -94,6 +94,10 @@ TEST_F(AAIJumpTrajectoryTest, EndsCloserThanTheMinimumAreRefusedUnlessTheTestIsS
 	EXPECT_TRUE(oArc.Create(oSkipped));
 	EXPECT_TRUE(oArc.Create(Params(TVector4(0.15f, 0, 0, 1))));
 	EXPECT_EQ(Queries("ray"), 0u);
+	// A refused jump leaves no arc to fly.
+	EXPECT_TRUE(oArc.HasValidTrajectory());
+	EXPECT_FALSE(oArc.Create(Params(TVector4(0.1f, 0, 0, 1))));
+	EXPECT_FALSE(oArc.HasValidTrajectory());
 }
 
 TEST_F(AAIJumpTrajectoryTest, AnAirborneStartSnapsToGroundWithinTheSlopeDropOfItsRadius)
