@@ -12,6 +12,7 @@
 #include "engine/Varen/TUtil.h"
 #include "game/Collision/ACollisionObject.h"
 #include "game/Collision/ACollisionPhysics.h"
+#include "game/Entities/AAIJumpTrajectory.h"
 #include "game/Entities/AAICollisionLayers.h"
 #include "game/Entities/ABaseEntity.h"
 #include "game/Entities/AEntityData.h"
@@ -183,6 +184,7 @@ AGndMotorComponent::~AGndMotorComponent()
 	ACollisionPhysics& rPhysics = ACollisionPhysics::Get();
 	for (TPhysicsPhantomContainer* pPhantom : {m_pContactPhantom, m_pMovePhantom, m_pGroundPhantom})
 		if (pPhantom != TNULL) rPhysics.DestroyPhantom(pPhantom);
+	delete m_pJumpParabola;
 }
 
 void AGndMotorComponent::OnReset()

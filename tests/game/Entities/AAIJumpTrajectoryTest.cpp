@@ -4,6 +4,7 @@
 // physics stand-in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -396,6 +397,45 @@ TEST_F(AAIJumpTrajectoryWorld, TheEndSnapsOntoTheFloorAndAWallInTheWayBlocksTheA
 	EXPECT_FALSE(oArc.Create(Params(TVector4(1.2f, 0, 0, 1), &oBlocker)));
 	EXPECT_EQ(oBlocker.m_pObject, pWall);
 	EXPECT_LT(oBlocker.m_vNormal.x, -0.9f);
+}
+
+TEST_F(AAIJumpTrajectoryWorld, AJumpTargetIsFlownAndLandsOnIt)
+{
+	// A block whose top is one unit up, its near face at x = 1.
+	m_oWorld.Box(TVector4(3, -0.5f, 0, 1), TVector4(2, 0.5f, 2, 0));
+	AGndMotorComponent* pMotor = m_pChar->GetMotorComponent();
+	AIMoveGoal_t oGoal;
+	oGoal.m_vGoal = TVector4(1.5f, -1.0f, 0.3f, 1);
+	oGoal.m_iMoveKind = AGndMotorComponent::MOVEMODE_Jump;
+
+	TFLOAT fHighest = 0.0f;
+	TINT iFrames = 0;
+	ASSERT_EQ(pMotor->SetMoveTarget(oGoal, FRAME, AGndMotorComponent::MOVEMODE_Jump), AGndMotorComponent::MOVERESULT_Moved);
+	EXPECT_NEAR(pMotor->GetFacing().x, 1.5f / std::sqrt(1.5f * 1.5f + 0.09f), 1e-5f);
+	for (; iFrames < 120; iFrames++) {
+		m_pChar->OnUpdate(FRAME);
+		fHighest = std::min(fHighest, m_pChar->GetPosition().y);
+		ASSERT_EQ(pMotor->SetMoveTarget(oGoal, FRAME, AGndMotorComponent::MOVEMODE_Jump), AGndMotorComponent::MOVERESULT_Moved);
+		if (!pMotor->GetJumpParabola()->HasValidTrajectory()) break;
+	}
+	// Up to one unit above the block, and down on the goal when the flight is over.
+	EXPECT_NEAR(fHighest, -2.0f, 0.05f);
+	EXPECT_LT(iFrames, 40);
+	EXPECT_LT(TVector4::Distance(m_pChar->GetPosition(), oGoal.m_vGoal), 0.001f);
+}
+
+TEST_F(AAIJumpTrajectoryWorld, AWalkTargetDropsTheJumpAndAJumpWithoutGroundAtItsEndIsRefused)
+{
+	AGndMotorComponent* pMotor = m_pChar->GetMotorComponent();
+	AIMoveGoal_t oGoal;
+	oGoal.m_vGoal = TVector4(1, 0, 0, 1);
+	ASSERT_EQ(pMotor->SetMoveTarget(oGoal, FRAME, AGndMotorComponent::MOVEMODE_Jump), AGndMotorComponent::MOVERESULT_Moved);
+	ASSERT_TRUE(pMotor->GetJumpParabola()->HasValidTrajectory());
+	pMotor->SetMoveTarget(oGoal, FRAME, AGndMotorComponent::MOVEMODE_Walk);
+	EXPECT_FALSE(pMotor->GetJumpParabola()->HasValidTrajectory());
+
+	oGoal.m_vGoal = TVector4(1, -5, 0, 1);
+	EXPECT_EQ(pMotor->SetMoveTarget(oGoal, FRAME, AGndMotorComponent::MOVEMODE_Jump), AGndMotorComponent::MOVERESULT_Blocked);
 }
 
 } // namespace
