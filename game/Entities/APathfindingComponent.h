@@ -33,11 +33,12 @@ public:
 
 	APathfindingComponent(ABaseEntity* a_pOwner, AGndMotorComponent* a_pMotor)
 	    : AEntityComponent2(a_pOwner), m_pMotor(a_pMotor), m_uiFlags(0), m_pBlocker(TNULL),
-	      m_vBlockerNormal(0.0f, 0.0f, 0.0f, 1.0f)
+	      m_vBlockerNormal(0.0f, 0.0f, 0.0f, 1.0f), m_eNavigatorState(NAVSTATE_Idle)
 	{}
 
-	// Not built yet: AAINavigator's state; without a navigator the component is idle.
-	NAVSTATE GetNavigatorState() const { return NAVSTATE_Idle; }
+	// Not built yet: AAINavigator, which reports its state here; idle until then.
+	NAVSTATE GetNavigatorState() const { return m_eNavigatorState; }
+	void SetNavigatorState(NAVSTATE a_eState) { m_eNavigatorState = a_eState; }
 
 	// What blocked the last frame move: the object and its normal (null and (0, 0, 0, 1) for
 	// nothing).
@@ -58,4 +59,5 @@ private:
 	TUINT32 m_uiFlags;
 	ACollisionObject* m_pBlocker;
 	Varen::TVector4 m_vBlockerNormal;
+	NAVSTATE m_eNavigatorState;
 };
