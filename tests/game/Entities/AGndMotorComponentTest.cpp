@@ -435,6 +435,39 @@ TEST_F(GndMotorWorldTest, AJumpFliesItsArcAndLandsOnTheGoal)
 	    << "no ground at the end";
 }
 
+// The query phantoms sweep the motor's own boxes: a walker with them in the world finds its
+// ground, walks into a wall and notices an entity over its head as one without them.
+TEST_F(GndMotorWorldTest, WithItsPhantomsInTheWorldTheMotorQueriesAsWithout)
+{
+	m_oWorld.MeshFloor(0.0f);
+	ACollisionObject* pWall = m_oWorld.Wall(0.55f);
+	Walker& rWalker = Add(TVector4(0, -0.1f, 0, 1));
+	rWalker.m_bPathfinding = TTRUE;
+	rWalker.m_oPathfinding.SetNavigatorState(APathfindingComponent::NAVSTATE_Moving);
+	G& rMotor = rWalker.m_oMotor;
+	rMotor.SetPhysicsActive(TTRUE);
+	rMotor.SetMaxSpeed(3.0f);
+	rMotor.OnReset();
+	rMotor.OnUpdate(DT);
+	EXPECT_EQ(rMotor.GetGroundState(), G::GROUND_World);
+	for (int i = 0; i < 5; i++) {
+		rMotor.SetVelocity(TVector4(3, 0, 0, 0));
+		rMotor.OnUpdate(DT);
+	}
+	EXPECT_GT(rWalker.GetPosition().x, 0.0f);
+	EXPECT_LE(rWalker.GetPosition().x, 0.051f) << "at the wall";
+	EXPECT_EQ(rMotor.GetMoveResult(), G::MOVERESULT_Blocked);
+	EXPECT_EQ(rWalker.m_oPathfinding.GetBlocker(), pWall);
+
+	Walker& rAbove = Add(TVector4(0, -2.03f, 0, 1));
+	m_oWorld.EntityBox(&rAbove, &rAbove.m_oOwner, TVector4(0, -2.53f, 0, 1), TVector4(0.5f, 0.5f, 0.5f, 0));
+	rMotor.ProbeContacts(DT);
+	bool bFound = false;
+	for (int i = 0; i < rMotor.GetContacts().Size(); i++) bFound |= rMotor.GetContacts()[i].m_pObject == rAbove.GetCollisionObject();
+	EXPECT_TRUE(bFound);
+	rMotor.SetPhysicsActive(TFALSE);
+}
+
 TEST_F(GndMotorWorldTest, FlyingUpIntoACeilingStopsTheRise)
 {
 	m_oWorld.Ceiling(-3.0f);
