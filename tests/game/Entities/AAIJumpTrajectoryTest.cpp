@@ -416,7 +416,7 @@ TEST_F(AAIJumpTrajectoryWorld, AJumpTargetIsFlownAndLandsOnIt)
 		m_pChar->OnUpdate(FRAME);
 		fHighest = std::min(fHighest, m_pChar->GetPosition().y);
 		ASSERT_EQ(pMotor->SetMoveTarget(oGoal, FRAME, AGndMotorComponent::MOVEMODE_Jump), AGndMotorComponent::MOVERESULT_Moved);
-		if (!pMotor->GetJumpParabola()->HasValidTrajectory()) break;
+		if (!pMotor->GetJumpParabola().HasValidTrajectory()) break;
 	}
 	// Up to one unit above the block, and down on the goal when the flight is over.
 	EXPECT_NEAR(fHighest, -2.0f, 0.05f);
@@ -430,9 +430,9 @@ TEST_F(AAIJumpTrajectoryWorld, AWalkTargetDropsTheJumpAndAJumpWithoutGroundAtIts
 	AIMoveGoal_t oGoal;
 	oGoal.m_vGoal = TVector4(1, 0, 0, 1);
 	ASSERT_EQ(pMotor->SetMoveTarget(oGoal, FRAME, AGndMotorComponent::MOVEMODE_Jump), AGndMotorComponent::MOVERESULT_Moved);
-	ASSERT_TRUE(pMotor->GetJumpParabola()->HasValidTrajectory());
+	ASSERT_TRUE(pMotor->GetJumpParabola().HasValidTrajectory());
 	pMotor->SetMoveTarget(oGoal, FRAME, AGndMotorComponent::MOVEMODE_Walk);
-	EXPECT_FALSE(pMotor->GetJumpParabola()->HasValidTrajectory());
+	EXPECT_FALSE(pMotor->GetJumpParabola().HasValidTrajectory());
 
 	oGoal.m_vGoal = TVector4(1, -5, 0, 1);
 	EXPECT_EQ(pMotor->SetMoveTarget(oGoal, FRAME, AGndMotorComponent::MOVEMODE_Jump), AGndMotorComponent::MOVERESULT_Blocked);

@@ -3,6 +3,7 @@
 // feet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -400,6 +401,71 @@ TEST_F(GndMotorWorldTest, StopKeepsTheFallWhileJumpingAndClearsEverythingWhileFl
 	EXPECT_EQ(rMotor.GetVelocity(), TVector4(0, 0, 0, 1));
 	EXPECT_EQ(rMotor.GetSpeed(), 0.0f);
 	EXPECT_EQ(rMotor.SetMoveTarget(Goal(TVector4(5, -25, 0, 1)), DT, 3), G::MOVERESULT_Blocked) << "no fourth mode";
+}
+
+TEST_F(GndMotorWorldTest, AJumpFliesItsArcAndLandsOnTheGoal)
+{
+	m_oWorld.MeshFloor(0.0f);
+	m_oWorld.Box(TVector4(2.5f, 0.5f, 0, 1), TVector4(0.5f, 1.0f, 2.0f, 0));
+	Walker& rWalker = Standing(TVector4(0, 0, 0, 1));
+	rWalker.m_bPathfinding = TTRUE;
+	G& rMotor = rWalker.m_oMotor;
+	// The arc rises 1 above the higher end and travels at the speed limit.
+	rMotor.SetMaxSpeed(20.0f);
+	const AIMoveGoal_t oGoal = Goal(TVector4(5, 0, 0, 1));
+	ASSERT_EQ(rMotor.SetMoveTarget(oGoal, DT, G::MOVEMODE_Jump), G::MOVERESULT_Moved);
+	ASSERT_TRUE(rMotor.GetJumpParabola().HasValidTrajectory());
+	EXPECT_NEAR(rMotor.GetFacing().x, 1.0f, 1e-5f);
+	TFLOAT fHighest = 0.0f;
+	int iFrames = 0;
+	for (; iFrames < 200 && rMotor.GetJumpParabola().HasValidTrajectory(); iFrames++) {
+		rMotor.OnUpdate(DT);
+		fHighest = std::min(fHighest, rWalker.GetPosition().y);
+		EXPECT_EQ(rMotor.SetMoveTarget(oGoal, DT, G::MOVEMODE_Jump), G::MOVERESULT_Moved);
+	}
+	EXPECT_LT(iFrames, 200);
+	EXPECT_LT(fHighest, -0.9f) << "1 above the ground at the apex, over the block";
+	EXPECT_NEAR(rWalker.GetPosition().x, 5.0f, 1e-3f);
+	EXPECT_NEAR(rWalker.GetPosition().y, 0.0f, 1e-3f);
+	EXPECT_NEAR(rWalker.GetPosition().z, 0.0f, 1e-3f);
+
+	EXPECT_EQ(rMotor.SetMoveTarget(Goal(TVector4(5.1f, 0, 0, 1)), DT, G::MOVEMODE_Jump), G::MOVERESULT_Blocked)
+	    << "0.1 away is too short a jump";
+	EXPECT_EQ(rMotor.SetMoveTarget(Goal(TVector4(5, -30, 9, 1)), DT, G::MOVEMODE_Jump), G::MOVERESULT_Blocked)
+	    << "no ground at the end";
+}
+
+// The query phantoms sweep the motor's own boxes: a walker with them in the world finds its
+// ground, walks into a wall and notices an entity over its head as one without them.
+TEST_F(GndMotorWorldTest, WithItsPhantomsInTheWorldTheMotorQueriesAsWithout)
+{
+	m_oWorld.MeshFloor(0.0f);
+	ACollisionObject* pWall = m_oWorld.Wall(0.55f);
+	Walker& rWalker = Add(TVector4(0, -0.1f, 0, 1));
+	rWalker.m_bPathfinding = TTRUE;
+	rWalker.m_oPathfinding.SetNavigatorState(APathfindingComponent::NAVSTATE_Moving);
+	G& rMotor = rWalker.m_oMotor;
+	rMotor.SetPhysicsActive(TTRUE);
+	rMotor.SetMaxSpeed(3.0f);
+	rMotor.OnReset();
+	rMotor.OnUpdate(DT);
+	EXPECT_EQ(rMotor.GetGroundState(), G::GROUND_World);
+	for (int i = 0; i < 5; i++) {
+		rMotor.SetVelocity(TVector4(3, 0, 0, 0));
+		rMotor.OnUpdate(DT);
+	}
+	EXPECT_GT(rWalker.GetPosition().x, 0.0f);
+	EXPECT_LE(rWalker.GetPosition().x, 0.051f) << "at the wall";
+	EXPECT_EQ(rMotor.GetMoveResult(), G::MOVERESULT_Blocked);
+	EXPECT_EQ(rWalker.m_oPathfinding.GetBlocker(), pWall);
+
+	Walker& rAbove = Add(TVector4(0, -2.03f, 0, 1));
+	m_oWorld.EntityBox(&rAbove, &rAbove.m_oOwner, TVector4(0, -2.53f, 0, 1), TVector4(0.5f, 0.5f, 0.5f, 0));
+	rMotor.ProbeContacts(DT);
+	bool bFound = false;
+	for (int i = 0; i < rMotor.GetContacts().Size(); i++) bFound |= rMotor.GetContacts()[i].m_pObject == rAbove.GetCollisionObject();
+	EXPECT_TRUE(bFound);
+	rMotor.SetPhysicsActive(TFALSE);
 }
 
 TEST_F(GndMotorWorldTest, FlyingUpIntoACeilingStopsTheRise)
