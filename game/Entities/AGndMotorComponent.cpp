@@ -12,6 +12,7 @@
 #include "engine/Varen/TUtil.h"
 #include "game/Collision/ACollisionObject.h"
 #include "game/Collision/ACollisionPhysics.h"
+#include "game/Entities/AAIJumpTrajectory.h"
 #include "game/Entities/AAICollisionLayers.h"
 #include "game/Entities/ABaseEntity.h"
 #include "game/Entities/AEntityData.h"

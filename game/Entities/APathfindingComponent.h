@@ -114,5 +114,5 @@ private:
 	TUINT32 m_uiProbeFlags;
 	TUINT8 m_uiMoveAbilities;
 	AIBlocker m_oBlocker;
-	NAVSTATE m_eNavigatorState = NAVSTATE_Idle;
+	NAVSTATE m_eNavigatorState;
 };
