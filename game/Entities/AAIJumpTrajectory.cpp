@@ -67,6 +67,8 @@ TBOOL AAIJumpTrajectory::Create(JumpParams a_oParams)
 	TASSERT(a_oParams.m_pOwner);
 	m_pOwner = a_oParams.m_pOwner;
 	m_eArcKind = -1;
+	// Only a fit that succeeds flies.
+	m_bValid = TFALSE;
 	AGndMotorComponent* pMotor = MotorOf(m_pOwner);
 	TASSERT(pMotor != TNULL);
 	if (pMotor == TNULL) return TFALSE;
@@ -102,7 +104,6 @@ TBOOL AAIJumpTrajectory::Create(JumpParams a_oParams)
 		return m_bValid;
 	if (FitDoubleJump(vStart, vEnd, fGravity, fLaunchSpeed, fDistance, fSpeed, a_oParams.m_iMoveFlags, a_oParams.m_pObstruction))
 		return m_bValid;
-	m_bValid = TFALSE;
 	return TFALSE;
 }
 
@@ -143,33 +144,28 @@ void AAIJumpTrajectory::Rebase(TFLOAT a_fTime)
 TBOOL AAIJumpTrajectory::Update(TFLOAT a_fDeltaTime)
 {
 	m_fTime += m_fTimeScale * a_fDeltaTime;
-	// A step may pass both events: the earlier one re-bases the arc first, so that the later one
-	// is placed on the arc as it then is.
-	for (;;) {
-		const TBOOL bBoost = m_fBoostTime != -1.0f && m_fBoostTime <= m_fTime;
-		const TBOOL bHorizontal = m_fHorizontalEventTime != -1.0f && m_fHorizontalEventTime <= m_fTime;
-		if (bBoost && (!bHorizontal || m_fBoostTime <= m_fHorizontalEventTime)) {
-			const TFLOAT fAt = m_fBoostTime;
-			Rebase(fAt);
-			m_vVelocity0.y -= m_fBoostSpeed;
-			if (m_fHorizontalEventTime != -1.0f) m_fHorizontalEventTime -= fAt;
-			m_fBoostTime = -1.0f;
-			m_fBoostSpeed = 0.0f;
-		} else if (bHorizontal) {
-			const TFLOAT fAt = m_fHorizontalEventTime;
-			Rebase(fAt);
-			if (m_eArcKind == ARC_TravelThenFall) {
-				m_vVelocity0.x = 0.0f;
-				m_vVelocity0.z = 0.0f;
-			} else if (m_eArcKind == ARC_RiseThenTravel) {
-				m_vVelocity0.x = m_vLateHorizontalVelocity.x;
-				m_vVelocity0.z = m_vLateHorizontalVelocity.z;
-			}
-			if (m_fBoostTime != -1.0f) m_fBoostTime -= fAt;
-			m_fHorizontalEventTime = -1.0f;
-		} else {
-			break;
+	// A re-base keeps the curve it is on and the two events change different axes, so a step past
+	// both may take them in this order whichever came first.
+	if (m_fBoostTime != -1.0f && m_fBoostTime <= m_fTime) {
+		const TFLOAT fAt = m_fBoostTime;
+		Rebase(fAt);
+		m_vVelocity0.y -= m_fBoostSpeed;
+		if (m_fHorizontalEventTime != -1.0f) m_fHorizontalEventTime -= fAt;
+		m_fBoostTime = -1.0f;
+		m_fBoostSpeed = 0.0f;
+	}
+	if (m_fHorizontalEventTime != -1.0f && m_fHorizontalEventTime <= m_fTime) {
+		const TFLOAT fAt = m_fHorizontalEventTime;
+		Rebase(fAt);
+		if (m_eArcKind == ARC_TravelThenFall) {
+			m_vVelocity0.x = 0.0f;
+			m_vVelocity0.z = 0.0f;
+		} else if (m_eArcKind == ARC_RiseThenTravel) {
+			m_vVelocity0.x = m_vLateHorizontalVelocity.x;
+			m_vVelocity0.z = m_vLateHorizontalVelocity.z;
 		}
+		if (m_fBoostTime != -1.0f) m_fBoostTime -= fAt;
+		m_fHorizontalEventTime = -1.0f;
 	}
 	return m_fTime <= m_fTotalTime;
 }
@@ -237,6 +233,20 @@ TBOOL AAIJumpTrajectory::IsArcClear(TINT32 a_iFlags, AIBlocker* a_pObstruction)
 	return TTRUE;
 }
 
+void AAIJumpTrajectory::SetArc(const TVector4& a_rvStart, const TVector4& a_rvEnd, TFLOAT a_fGravity, TFLOAT a_fLaunchSpeed,
+                               TFLOAT a_fTotalTime, TFLOAT a_fDistance, TFLOAT a_fSpeed)
+{
+	TVector4 vDirection = a_rvEnd - a_rvStart;
+	vDirection.y = 0.0f;
+	vDirection.w = 0.0f;
+	if (vDirection.NormaliseMag() <= EPSILON) vDirection = TVector4(0, 0, 1, 0);
+	m_vStart = a_rvStart;
+	m_vAccel = TVector4(0, a_fGravity * 0.5f, 0, 0);
+	m_fTotalTime = a_fTotalTime;
+	m_vVelocity0 = TVector4(0, -a_fLaunchSpeed, 0, 0);
+	SetHorizontalMotion(vDirection, a_fDistance, a_fSpeed, a_fTotalTime);
+}
+
 void AAIJumpTrajectory::SetHorizontalMotion(const TVector4& a_rvDirection, TFLOAT a_fDistance, TFLOAT a_fSpeed,
                                             TFLOAT a_fTotalTime)
 {
@@ -269,17 +279,9 @@ TBOOL AAIJumpTrajectory::FitJump(const TVector4& a_rvStart, const TVector4& a_rv
 	const TFLOAT fTotalTime = a_fLaunchSpeed / a_fGravity + FallTime(a_rvEnd.y - fApexY, a_fGravity);
 	if (fTotalTime < a_fDistance / a_fSpeed) return TFALSE;
 
-	TVector4 vDirection = a_rvEnd - a_rvStart;
-	vDirection.y = 0.0f;
-	vDirection.w = 0.0f;
-	if (vDirection.NormaliseMag() <= EPSILON) vDirection = TVector4(0, 0, 1, 0);
-	m_vStart = a_rvStart;
-	m_vAccel = TVector4(0, a_fGravity * 0.5f, 0, 0);
-	m_fTotalTime = fTotalTime;
-	m_vVelocity0 = TVector4(0, -a_fLaunchSpeed, 0, 0);
+	SetArc(a_rvStart, a_rvEnd, a_fGravity, a_fLaunchSpeed, fTotalTime, a_fDistance, a_fSpeed);
 	m_fBoostTime = -1.0f;
 	m_fBoostSpeed = 0.0f;
-	SetHorizontalMotion(vDirection, a_fDistance, a_fSpeed, fTotalTime);
 	return FinishFit(a_iFlags, a_pObstruction);
 }
 
@@ -302,17 +304,9 @@ TBOOL AAIJumpTrajectory::FitDoubleJump(const TVector4& a_rvStart, const TVector4
 	const TFLOAT fTotalTime = 2.0f * fRiseTime + FallTime(a_rvEnd.y - fSecondApexY, a_fGravity);
 	if (fTotalTime < a_fDistance / a_fSpeed) return TFALSE;
 
-	TVector4 vDirection = a_rvEnd - a_rvStart;
-	vDirection.y = 0.0f;
-	vDirection.w = 0.0f;
-	if (vDirection.NormaliseMag() <= EPSILON) vDirection = TVector4(0, 0, 1, 0);
-	m_vStart = a_rvStart;
-	m_vAccel = TVector4(0, a_fGravity * 0.5f, 0, 0);
-	m_fTotalTime = fTotalTime;
-	m_vVelocity0 = TVector4(0, -a_fLaunchSpeed, 0, 0);
+	SetArc(a_rvStart, a_rvEnd, a_fGravity, a_fLaunchSpeed, fTotalTime, a_fDistance, a_fSpeed);
 	m_fBoostSpeed = a_fLaunchSpeed;
 	m_fBoostTime = fRiseTime;
-	SetHorizontalMotion(vDirection, a_fDistance, a_fSpeed, fTotalTime);
 	return FinishFit(a_iFlags, a_pObstruction);
 }
 

@@ -110,6 +110,9 @@ private:
 	Varen::TVector4 PositionAt(TFLOAT a_fTime) const;
 	// Moves the arc's start to its point at a_fTime, with the velocity it has there.
 	void Rebase(TFLOAT a_fTime);
+	// The launch from a_rvStart towards a_rvEnd with its horizontal motion; the boost is the caller's.
+	void SetArc(const Varen::TVector4& a_rvStart, const Varen::TVector4& a_rvEnd, TFLOAT a_fGravity, TFLOAT a_fLaunchSpeed,
+	            TFLOAT a_fTotalTime, TFLOAT a_fDistance, TFLOAT a_fSpeed);
 	// Sets the horizontal launch velocity and event for the arc kind over flight time T.
 	void SetHorizontalMotion(const Varen::TVector4& a_rvDirection, TFLOAT a_fDistance, TFLOAT a_fSpeed, TFLOAT a_fTotalTime);
 	TBOOL FinishFit(TINT32 a_iFlags, AIBlocker* a_pObstruction);

@@ -8,6 +8,7 @@
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityHash.h"
 #include "game/Entities/AEntityNeighbours.h"
+#include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/APickupData.h"
 #include "game/Entities/APickupableComponent.h"
 #include "game/Entities/APlatformManager.h"
@@ -40,7 +41,7 @@ void StartEntitySystem()
 	new AAINetwork;
 	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_BuildPathJobQueue);
 	new AEntityFactory;
-	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_MovementData);
+	AGndMotorComponent::LoadData();
 	APickupableComponent::LoadGlobalData();
 	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_ShakerData);
 	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_CharData);
@@ -50,7 +51,7 @@ void StartEntitySystem()
 	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_EnemyManager);
 	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_FXSurfaceLists);
 	new APickupData;
-	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_GndMotorList);
+	new AGndMotorList;
 	new APlatformManager;
 	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_SpawnedCivManager);
 }
@@ -78,7 +79,7 @@ void StopEntitySystem()
 	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_MoveProbes);
 	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_WaypointFreeList);
 	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_FXSurfaceLists);
-	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_MovementData);
+	AGndMotorComponent::UnloadData();
 	APickupableComponent::ReleaseGlobalData();
 	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_ShakerData);
 	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_CharData);
@@ -92,6 +93,7 @@ void StopEntitySystem()
 	DestroySingleton<AWaypointData>();
 	DestroySingleton<AZJumpData>();
 	DestroySingleton<APlatformManager>();
+	DestroySingleton<AGndMotorList>();
 }
 
 void UpdatePlatformTicking(TFLOAT)

@@ -12,6 +12,7 @@
 #include "engine/Varen/TUtil.h"
 #include "game/Collision/ACollisionObject.h"
 #include "game/Collision/ACollisionPhysics.h"
+#include "game/Entities/AAIJumpTrajectory.h"
 #include "game/Entities/AAICollisionLayers.h"
 #include "game/Entities/ABaseEntity.h"
 #include "game/Entities/AEntityData.h"
@@ -166,7 +167,7 @@ AGndMotorComponent::AGndMotorComponent(ABaseEntity* a_pOwner)
     : AEntityComponent2(a_pOwner), m_oListNode(this), m_vAcceleration(0.0f, 0.0f, 0.0f, 1.0f),
       m_vVelocity(0.0f, 0.0f, 0.0f, 1.0f), m_vGroundNormal(0.0f, -1.0f, 0.0f, 1.0f),
       m_vLastPosition(0.0f, 0.0f, 0.0f, 1.0f), m_vFacing(0.0f, 0.0f, 1.0f, 1.0f), m_vMoveDirection(0.0f, 0.0f, 1.0f, 1.0f),
-      m_vPushVelocity(0.0f, 0.0f, 0.0f, 1.0f), m_oGroundCache(), m_pJumpParabola(TNULL), m_lContacts(), m_fMaxSpeed(3.0f),
+      m_vPushVelocity(0.0f, 0.0f, 0.0f, 1.0f), m_oGroundCache(), m_JumpParabola(), m_lContacts(), m_fMaxSpeed(3.0f),
       m_fMaxFallSpeed(200.0f), m_eGroundState(GROUND_None), m_fGroundDistance(0.0f), m_bPushed(TFALSE), m_fSpeed(0.0f),
       m_fImpulseTime(0.0f), m_fImpulseDrag(0.0f), m_eMoveMode(MOVEMODE_Walk), m_fMoveDeltaTime(0.0f), m_iUnstickIndex(0),
       m_fGravityOverride(0.0f), m_uiFlags(FLAG_SnapToGround), m_fTopSpeed(0.0f),

@@ -13,6 +13,7 @@
 #include "engine/Varen/T2DList.h"
 #include "engine/Varen/TSingleton.h"
 #include "game/Collision/ACollisionFunctor.h"
+#include "game/Entities/AAIJumpTrajectory.h"
 #include "game/Entities/AEntityComponent2.h"
 #include "game/Entities/AMoveHelper.h"
 
@@ -21,7 +22,6 @@ class TPhysicsPhantomContainer;
 struct TSurfaceType;
 } // namespace Varen
 
-class AAIJumpTrajectory;
 class ABaseEntity;
 class ACollisionObject;
 class AGndMotorComponent;
@@ -260,8 +260,8 @@ public:
 	TINT FlyTo(const AIMoveGoal_t& a_rTarget, TFLOAT a_fDeltaTime);
 	void UpdateJump(TFLOAT a_fDeltaTime);
 	void UpdateFree(TFLOAT a_fDeltaTime);
-	// The arc of the jump mode; null until the first jump.
-	AAIJumpTrajectory* GetJumpParabola() const { return m_pJumpParabola; }
+	// The arc of the jump mode.
+	const AAIJumpTrajectory& GetJumpParabola() const { return m_JumpParabola; }
 
 	// The motor list's link.
 	Varen::T2DListPointerNode<AGndMotorComponent>& GetListNode() { return m_oListNode; }
@@ -288,7 +288,7 @@ private:
 	Varen::TVector4 m_vMoveDirection;
 	Varen::TVector4 m_vPushVelocity;
 	GroundCache m_oGroundCache;
-	AAIJumpTrajectory* m_pJumpParabola;
+	AAIJumpTrajectory m_JumpParabola;
 	AMoveHelper::ContactList m_lContacts;
 	TFLOAT m_fMaxSpeed;
 	TFLOAT m_fMaxFallSpeed;

@@ -59,14 +59,23 @@ TBOOL IsWellInside(const TVector4& a_rvPoint, const TVector4* a_pTriangle)
 	return TTRUE;
 }
 
-// The cached triangle against a box swept down; its winding is not known, so both faces count.
+// The cached triangle against a box swept down (the triangle faces up, see CacheTriangle).
 TBOOL SweepCachedTriangle(const TVector4& a_rvCentre, const TVector4& a_rvHalf, const TVector4& a_rvDirection,
                           const TVector4* a_pTriangle, TFLOAT& a_rfDistance)
 {
-	const Varen::TTriangleRecord4 oFront = {{&a_pTriangle[0], &a_pTriangle[1], &a_pTriangle[2]}};
-	const Varen::TTriangleRecord4 oBack = {{&a_pTriangle[0], &a_pTriangle[2], &a_pTriangle[1]}};
-	return Varen::TIntersect::AABBSweepVsTriangle(a_rvCentre, a_rvHalf, a_rvDirection, oFront, a_rfDistance) ||
-	       Varen::TIntersect::AABBSweepVsTriangle(a_rvCentre, a_rvHalf, a_rvDirection, oBack, a_rfDistance);
+	const Varen::TTriangleRecord4 oTriangle = {{&a_pTriangle[0], &a_pTriangle[1], &a_pTriangle[2]}};
+	return Varen::TIntersect::AABBSweepVsTriangle(a_rvCentre, a_rvHalf, a_rvDirection, oTriangle, a_rfDistance);
+}
+
+// Copies the corners wound so that the triangle faces up (-y): the sweep down meets its front.
+void CacheTriangle(TVector4* a_pOut, const TVector4* a_pTriangle)
+{
+	TVector4 vNormal;
+	Varen::TMath::TriangleNormal(vNormal, a_pTriangle[0], a_pTriangle[1], a_pTriangle[2]);
+	const TBOOL bFlip = vNormal.y > 0.0f;
+	a_pOut[0] = a_pTriangle[0];
+	a_pOut[1] = a_pTriangle[bFlip ? 2 : 1];
+	a_pOut[2] = a_pTriangle[bFlip ? 1 : 2];
 }
 
 } // namespace
@@ -132,7 +141,7 @@ TBOOL AGndMotorComponent::ProbeGround(TFLOAT a_fTolerance, GroundContact* a_pCon
 			                         (pGround->GetFlags() & ACollisionObject::FLAG_OwnerType0) &&
 			                         -vNormal.y > s_fMaxStandableGroundDot;
 			if (bCacheable) {
-				for (TINT i = 0; i < 3; i++) m_oGroundCache.m_avTriangle[i] = oFunctor.m_avTriangle[i];
+				CacheTriangle(m_oGroundCache.m_avTriangle, oFunctor.m_avTriangle);
 				m_oGroundCache.m_oContact = *a_pContact;
 				m_uiFlags |= FLAG_GroundCached;
 			}

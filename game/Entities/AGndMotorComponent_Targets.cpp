@@ -30,7 +30,7 @@ TINT AGndMotorComponent::SetMoveTarget(const AIMoveGoal_t& a_rTarget, TFLOAT a_f
 	m_fMoveDeltaTime = a_fDeltaTime;
 	switch (a_eMode) {
 	case MOVEMODE_Walk:
-		// Not built yet: AAIJumpTrajectory. A valid jump arc is invalidated before walking.
+		if (m_JumpParabola.HasValidTrajectory()) m_JumpParabola.Invalidate();
 		return WalkTo(a_rTarget, a_fDeltaTime);
 	case MOVEMODE_Jump: return JumpTo(a_rTarget);
 	case MOVEMODE_Free: return FlyTo(a_rTarget, a_fDeltaTime);
@@ -110,15 +110,41 @@ TINT AGndMotorComponent::WalkTo(const AIMoveGoal_t& a_rTarget, TFLOAT a_fDeltaTi
 
 TINT AGndMotorComponent::JumpTo(const AIMoveGoal_t& a_rTarget)
 {
-	// Not built yet: AAIJumpTrajectory::Create and its flight; without an arc the jump cannot
-	// be made.
-	(void)a_rTarget;
-	return MOVERESULT_Blocked;
+	ABaseEntity* pOwner = GetOwner();
+	if (!m_JumpParabola.HasValidTrajectory()) {
+		AAIJumpTrajectory::JumpParams oParams;
+		oParams.m_pOwner = pOwner;
+		oParams.m_vStart = pOwner->GetPosition();
+		oParams.m_vEnd = a_rTarget.GetGoal();
+		oParams.m_iTestEndGround = 1;
+		if (!m_JumpParabola.Create(oParams)) return MOVERESULT_Blocked;
+		m_vFacing.Set(oParams.m_vEnd.x - oParams.m_vStart.x, 0.0f, oParams.m_vEnd.z - oParams.m_vStart.z, 1.0f);
+		m_vFacing.NormaliseXZ();
+		return MOVERESULT_Moved;
+	}
+	m_eGroundState = GROUND_None;
+	if (m_JumpParabola.GetTime() > m_JumpParabola.GetTotalTime()) {
+		m_JumpParabola.Invalidate();
+		return MOVERESULT_Moved;
+	}
+	if (m_JumpParabola.CheckLanding(0.0f)) {
+		m_JumpParabola.Invalidate();
+		return MOVERESULT_Blocked;
+	}
+	return MOVERESULT_Moved;
 }
 
-void AGndMotorComponent::UpdateJump(TFLOAT)
+void AGndMotorComponent::UpdateJump(TFLOAT a_fDeltaTime)
 {
-	// Not built yet: AAIJumpTrajectory::Update, GetPosition and GetVelocity.
+	if (!m_JumpParabola.HasValidTrajectory()) return;
+	// The step that ends the flight lands on the arc's end (the position is held at the total
+	// time), not a frame short of it.
+	m_JumpParabola.Update(a_fDeltaTime);
+	TVector4 vPosition;
+	m_JumpParabola.GetPosition(vPosition, 0.0f);
+	GetOwner()->SetPosition(vPosition);
+	m_JumpParabola.GetVelocity(m_vVelocity);
+	m_vVelocity.w = 1.0f;
 }
 
 TINT AGndMotorComponent::FlyTo(const AIMoveGoal_t& a_rTarget, TFLOAT a_fDeltaTime)

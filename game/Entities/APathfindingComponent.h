@@ -90,8 +90,9 @@ public:
 	// Jumping for the probes: MOVEABILITY_Jump without MOVEABILITY_NoJump.
 	TBOOL AbleToJump() const { return (m_uiMoveAbilities & (MOVEABILITY_Jump | MOVEABILITY_NoJump)) == MOVEABILITY_Jump; }
 
-	// Not built yet: AAINavigator's state; without a navigator the component is idle.
-	NAVSTATE GetNavigatorState() const { return NAVSTATE_Idle; }
+	// Not built yet: AAINavigator, which reports its state here; idle until then.
+	NAVSTATE GetNavigatorState() const { return m_eNavigatorState; }
+	void SetNavigatorState(NAVSTATE a_eState) { m_eNavigatorState = a_eState; }
 
 	// What blocked the last probe or frame move.
 	AIBlocker& GetBlockerRecord() { return m_oBlocker; }
@@ -113,4 +114,5 @@ private:
 	TUINT32 m_uiProbeFlags;
 	TUINT8 m_uiMoveAbilities;
 	AIBlocker m_oBlocker;
+	NAVSTATE m_eNavigatorState;
 };

@@ -11,6 +11,7 @@
 #include "game/Cheats/ACheatManager.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntitySystem.h"
+#include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/ANavMarkers.h"
 #include "game/Entities/APickupManager.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
@@ -220,8 +221,9 @@ void AInGameState::OnRemoval()
 		const TBOOL bRes = pJelly->Destroy();
 		TASSERT(bRes);
 	}
-	// Not built yet, in this order: TWorldShader::ClearWaterTextures; AGameStatus::ClearCheckpoints; the
-	// ground-motor list deleted; AEnemyManager::ReleaseAll.
+	// Not built yet, in this order: TWorldShader::ClearWaterTextures; AGameStatus::ClearCheckpoints.
+	delete AGndMotorList::GetSingleton();
+	// Not built yet: AEnemyManager::ReleaseAll.
 	if (APooledEntityManager* pPools = APooledEntityManager::GetSingleton()) pPools->DestroyPools();
 	if (APlatformManager* pPlatforms = APlatformManager::GetSingleton()) pPlatforms->ClearGroups();
 	if (AEntityFactory* pEntities = AEntityFactory::GetSingleton()) pEntities->DestroyAllEntities();

@@ -4,6 +4,7 @@
 #include "tools/formats/CollisionModelBuilder.h"
 #include "tools/formats/EnvFXWriter.h"
 #include "tools/formats/EntityDataBuilder.h"
+#include "tools/formats/MovementDataWriter.h"
 #include "tools/formats/FXBreakpointWriter.h"
 #include "tools/formats/PaintableBlockWriter.h"
 #include "tools/formats/PatternSettingsWriter.h"
@@ -205,13 +206,18 @@ std::vector<uint8_t> EntityData()
 	EntityDataBuilder oData;
 	for (const SampleType& rType : s_aTypes) oData.m_vecTypes.push_back({rType.m_szType, rType.m_szType, rType.m_szModel});
 	oData.m_vecBlankRecords = {
-		{"GlobalData_ACharEntityData_EntityData", 8},      {"GlobalData_AMovementComponentData_EntityData", 8},
+		{"GlobalData_ACharEntityData_EntityData", 8},
 		{"GlobalData_APickupableComponentData_EntityData", 8}, {"GlobalData_AShakerComponentData_EntityData", 8},
 		{"Enemies_data_EntityData", 8},
 	};
 	// Version 1 for the seven pickup kinds.
 	oData.m_vecWordRecords = {{"Pickups_data_EntityData", {1, 7}}};
-	return oData.Build().ToVRB();
+	VarenFormats::RecordImage oImage = oData.Build();
+	// The characters' movement: gravity, then traction and friction (per axis) on the ground and
+	// in the air.
+	VarenFormats::WriteMovementData(oImage, {80.0f, {8.0f, 1.0f, 8.0f, 1.0f}, {2.0f, 1.0f, 2.0f, 1.0f},
+	                                         {40.0f, 0.0f, 40.0f, 1.0f}, {1.0f, 0.0f, 1.0f, 1.0f}});
+	return oImage.ToVRB();
 }
 
 // Cell flags and instance kinds of the terrain header (TerrainBuilder.h).

@@ -4,6 +4,7 @@
 // physics stand-in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -11,9 +12,13 @@
 #include "engine/Math/TMath.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "game/Collision/ACollisionManager2.h"
+#include "game/Console/AConsoleState.h"
+#include "game/Console/AConsoleVar.h"
 #include "game/Entities/AAIJumpTrajectory.h"
+#include "game/Entities/AEntitySystem.h"
 #include "game/Entities/APathfindingComponent.h"
 #include "tests/game/Collision/CollisionTestSupport.h"
+#include "tests/game/Entities/AIPhysicsWorld.h"
 #include "tests/game/Entities/CharTestSupport.h"
 
 namespace {
@@ -90,6 +95,10 @@ TEST_F(AAIJumpTrajectoryTest, EndsCloserThanTheMinimumAreRefusedUnlessTheTestIsS
 	EXPECT_TRUE(oArc.Create(oSkipped));
 	EXPECT_TRUE(oArc.Create(Params(TVector4(0.15f, 0, 0, 1))));
 	EXPECT_EQ(Queries("ray"), 0u);
+	// A refused jump leaves no arc to fly.
+	EXPECT_TRUE(oArc.HasValidTrajectory());
+	EXPECT_FALSE(oArc.Create(Params(TVector4(0.1f, 0, 0, 1))));
+	EXPECT_FALSE(oArc.HasValidTrajectory());
 }
 
 TEST_F(AAIJumpTrajectoryTest, AnAirborneStartSnapsToGroundWithinTheSlopeDropOfItsRadius)
@@ -231,6 +240,27 @@ TEST_F(AAIJumpTrajectoryTest, CrossingTheBoostContinuesFromTheExactPositionWithT
 	EXPECT_NEAR(vVelocity.y, -8.0f + 80.0f * fAfter, 1e-4f);
 }
 
+TEST_F(AAIJumpTrajectoryTest, OneStepPastBothEventsEndsWhereSmallStepsDo)
+{
+	m_pChar->GetPathfindingComponent()->AddMoveAbilities(MOVEABILITY_JumpArc);
+	// Travel stops at 0.05 s, the boost comes at 0.1 s.
+	AAIJumpTrajectory oOneStep;
+	ASSERT_TRUE(oOneStep.Create(Params(TVector4(1, 0, 0, 1), AAIJumpTrajectory::ARC_TravelThenFall)));
+	ASSERT_TRUE(oOneStep.FitDoubleJump(TVector4(0, 0, 0, 1), TVector4(0.25f, 0, 0, 1), 80.0f, 8.0f, 0.25f, 5.0f, 0, nullptr));
+	ASSERT_NEAR(oOneStep.GetHorizontalEventTime(), 0.05f, 1e-6f);
+	AAIJumpTrajectory oSmallSteps = oOneStep;
+	oOneStep.Update(0.15f);
+	for (TINT i = 0; i < 15; i++) oSmallSteps.Update(0.01f);
+	TVector4 vOne;
+	TVector4 vSmall;
+	oOneStep.GetPosition(vOne, 0.0f);
+	oSmallSteps.GetPosition(vSmall, 0.0f);
+	EXPECT_NEAR(vOne.x, 0.25f, 1e-5f);
+	EXPECT_NEAR(vOne.x, vSmall.x, 1e-5f);
+	EXPECT_NEAR(vOne.y, vSmall.y, 1e-4f);
+	EXPECT_NEAR(vOne.y, -0.4f - 8.0f * 0.05f + 40.0f * 0.05f * 0.05f, 1e-4f);
+}
+
 TEST_F(AAIJumpTrajectoryTest, ThePositionIsHeldAtTheEndOfTheFlight)
 {
 	AAIJumpTrajectory oArc;
@@ -306,6 +336,123 @@ TEST_F(AAIJumpTrajectoryTest, AnOccupiedLandingInvalidatesTheArcAndCountsOnlyNea
 	m_oPhysics.Prepare({FakePhysics::Hit(&m_pWall->m_oBody, 0.0f, TVector4(1, 0, 0, 0))});
 	EXPECT_TRUE(oArc.CheckLanding(0.0f));
 	EXPECT_FALSE(oArc.HasValidTrajectory());
+}
+
+TEST(AAIJumpTrajectory, TheDebugVariableIsRegisteredWhileTheEntitySystemRuns)
+{
+	EXPECT_EQ(AConsoleState::FindVariable("ai_jump_trajectory"), nullptr);
+	StartEntitySystem();
+	EXPECT_EQ(AConsoleState::FindVariable("ai_jump_trajectory"), &AAIJumpTrajectory::GetDebugVariable());
+	EXPECT_FALSE(AAIJumpTrajectory::GetDebugVariable().GetBool());
+	StopEntitySystem();
+	EXPECT_EQ(AConsoleState::FindVariable("ai_jump_trajectory"), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The same checks against real geometry.
+class AAIJumpTrajectoryWorld : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		m_pFloor = m_oWorld.MeshFloor(0.0f);
+		m_pChar.reset(CharTest::MakeChar(TVector4(0, 0, 0, 1)));
+		m_pChar->GetMotorComponent()->SetGround(AGndMotorComponent::GROUND_World, 0.0f);
+	}
+
+	JumpParams Params(const TVector4& a_rvEnd, AIBlocker* a_pObstruction)
+	{
+		JumpParams oParams;
+		oParams.m_pOwner = m_pChar.get();
+		oParams.m_vStart = m_pChar->GetPosition();
+		oParams.m_vEnd = a_rvEnd;
+		oParams.m_iTestEndGround = 1;
+		oParams.m_pObstruction = a_pObstruction;
+		return oParams;
+	}
+
+	AITest::PhysicsWorld m_oWorld;
+	ACollisionObject* m_pFloor = nullptr;
+	std::unique_ptr<CharTest::ATestChar> m_pChar;
+};
+
+TEST_F(AAIJumpTrajectoryWorld, TheEndSnapsOntoTheFloorAndAWallInTheWayBlocksTheArc)
+{
+	AIBlocker oBlocker;
+	AAIJumpTrajectory oArc;
+	ASSERT_TRUE(oArc.Create(Params(TVector4(1.2f, -0.3f, 0, 1), &oBlocker)));
+	EXPECT_EQ(oBlocker.m_pObject, nullptr);
+	TVector4 vEnd;
+	oArc.GetPosition(vEnd, oArc.GetTotalTime());
+	EXPECT_NEAR(vEnd.y, 0.0f, 1e-4f);
+	EXPECT_NEAR(vEnd.x, 1.2f, 1e-4f);
+
+	// Nothing under the end.
+	EXPECT_FALSE(oArc.Create(Params(TVector4(1.2f, -3.0f, 0, 1), &oBlocker)));
+
+	ACollisionObject* pWall = m_oWorld.Wall(0.7f);
+	EXPECT_FALSE(oArc.Create(Params(TVector4(1.2f, 0, 0, 1), &oBlocker)));
+	EXPECT_EQ(oBlocker.m_pObject, pWall);
+	EXPECT_LT(oBlocker.m_vNormal.x, -0.9f);
+}
+
+TEST_F(AAIJumpTrajectoryWorld, ACharacterInTheWayBlocksTheArcUnlessTheFlagsLeaveCharactersOut)
+{
+	std::unique_ptr<CharTest::ATestChar> pOther(CharTest::MakeChar(TVector4(0.6f, 0, 0, 1)));
+	ACollisionOwner oOwner{ACollisionOwnerKind::Entity, pOther.get()};
+	m_oWorld.EntityBox(pOther.get(), &oOwner, TVector4(0.6f, -1.0f, 0, 1), TVector4(0.1f, 1.0f, 0.5f, 0));
+	AIBlocker oBlocker;
+	AAIJumpTrajectory oArc;
+	JumpParams oParams = Params(TVector4(1.2f, 0, 0, 1), &oBlocker);
+	EXPECT_FALSE(oArc.Create(oParams));
+	EXPECT_EQ(oBlocker.m_pObject, pOther->GetCollisionObject());
+
+	oBlocker.Clear();
+	oParams.m_iMoveFlags = 0x04;
+	EXPECT_TRUE(oArc.Create(oParams));
+	EXPECT_EQ(oBlocker.m_pObject, nullptr);
+}
+
+TEST_F(AAIJumpTrajectoryWorld, AJumpTargetIsFlownAndLandsOnIt)
+{
+	// A block whose top is one unit up, its near face at x = 1.
+	m_oWorld.Box(TVector4(3, -0.5f, 0, 1), TVector4(2, 0.5f, 2, 0));
+	AGndMotorComponent* pMotor = m_pChar->GetMotorComponent();
+	AIMoveGoal_t oGoal;
+	oGoal.m_vGoal = TVector4(1.5f, -1.0f, 0.3f, 1);
+	oGoal.m_iMoveKind = AGndMotorComponent::MOVEMODE_Jump;
+
+	TFLOAT fHighest = 0.0f;
+	TINT iFrames = 0;
+	ASSERT_EQ(pMotor->SetMoveTarget(oGoal, FRAME, AGndMotorComponent::MOVEMODE_Jump), AGndMotorComponent::MOVERESULT_Moved);
+	EXPECT_NEAR(pMotor->GetFacing().x, 1.5f / std::sqrt(1.5f * 1.5f + 0.09f), 1e-5f);
+	for (; iFrames < 120; iFrames++) {
+		m_pChar->OnUpdate(FRAME);
+		fHighest = std::min(fHighest, m_pChar->GetPosition().y);
+		ASSERT_EQ(pMotor->SetMoveTarget(oGoal, FRAME, AGndMotorComponent::MOVEMODE_Jump), AGndMotorComponent::MOVERESULT_Moved);
+		if (!pMotor->GetJumpParabola().HasValidTrajectory()) break;
+	}
+	// Up to one unit above the block, and down on the goal when the flight is over.
+	EXPECT_NEAR(fHighest, -2.0f, 0.05f);
+	EXPECT_LT(iFrames, 40);
+	EXPECT_LT(TVector4::Distance(m_pChar->GetPosition(), oGoal.m_vGoal), 0.001f);
+}
+
+TEST_F(AAIJumpTrajectoryWorld, AWalkTargetDropsTheJumpAndAJumpWithoutGroundAtItsEndIsRefused)
+{
+	AGndMotorComponent* pMotor = m_pChar->GetMotorComponent();
+	AIMoveGoal_t oGoal;
+	oGoal.m_vGoal = TVector4(1, 0, 0, 1);
+	ASSERT_EQ(pMotor->SetMoveTarget(oGoal, FRAME, AGndMotorComponent::MOVEMODE_Jump), AGndMotorComponent::MOVERESULT_Moved);
+	ASSERT_TRUE(pMotor->GetJumpParabola().HasValidTrajectory());
+	pMotor->SetMoveTarget(oGoal, FRAME, AGndMotorComponent::MOVEMODE_Walk);
+	EXPECT_FALSE(pMotor->GetJumpParabola().HasValidTrajectory());
+
+	oGoal.m_vGoal = TVector4(1, -5, 0, 1);
+	EXPECT_EQ(pMotor->SetMoveTarget(oGoal, FRAME, AGndMotorComponent::MOVEMODE_Jump), AGndMotorComponent::MOVERESULT_Blocked);
 }
 
 } // namespace

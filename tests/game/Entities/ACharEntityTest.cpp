@@ -10,12 +10,14 @@
 
 #include "engine/Math/TMath.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
+#include "engine/Varen/TClass.h"
 #include "game/Collision/ACollisionManager2.h"
 #include "game/Collision/ACollisionObject.h"
 #include "game/Entities/AAIScheduleList.h"
 #include "game/Entities/AAttackMessage.h"
 #include "game/Entities/AEntityHash.h"
 #include "game/Entities/AEntityIOPacket.h"
+#include "game/Entities/AEntityNeighbours.h"
 #include "tests/game/Collision/CollisionTestSupport.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tests/game/Entities/CharTestSupport.h"
@@ -60,9 +62,8 @@ TEST_F(ACharEntityTest, CreationMakesTheComponentsEnabledAndGrantsWalkingAtTheRu
 	EXPECT_EQ(pChar->GetPathfindingComponent()->GetMotor(), pMotor);
 	EXPECT_EQ(pChar->GetPathfindingComponent()->GetMoveAbilities(), MOVEABILITY_Walk);
 	EXPECT_EQ(pMotor->GetMaxSpeed(), 5.0f);
-	for (AEntityComponent2* pPart : {static_cast<AEntityComponent2*>(pMotor), static_cast<AEntityComponent2*>(pChar->GetPathfindingComponent()),
-	                                 static_cast<AEntityComponent2*>(pChar->GetBehaviour()), static_cast<AEntityComponent2*>(pChar->GetSchedule())})
-		EXPECT_TRUE(pPart != nullptr && pPart->IsEnabled());
+	const AEntityComponent2* apParts[] = {pMotor, pChar->GetPathfindingComponent(), pChar->GetBehaviour(), pChar->GetSchedule()};
+	for (const AEntityComponent2* pPart : apParts) EXPECT_TRUE(pPart != nullptr && pPart->IsEnabled());
 	EXPECT_EQ(pChar->GetTask(), ACharEntity::TASK_NONE);
 	EXPECT_EQ(pChar->GetHitPoints(), 7);
 	EXPECT_FLOAT_EQ(pChar->GetBoundingRadius(), std::sqrt(1.5f));
@@ -71,7 +72,44 @@ TEST_F(ACharEntityTest, CreationMakesTheComponentsEnabledAndGrantsWalkingAtTheRu
 	ASSERT_NE(pObject, nullptr);
 	EXPECT_EQ(pObject->GetOwner(), pChar.get());
 	EXPECT_EQ(pObject->GetCollideMask(), 251);
-	EXPECT_EQ(pObject->GetFlags() & 0x1E, ACollisionObject::FLAG_Active | ACollisionObject::FLAG_TransformChanged | ACollisionObject::FLAG_OwnerType1);
+	EXPECT_EQ(pObject->GetFlags() & 0x1E,
+	          ACollisionObject::FLAG_Active | ACollisionObject::FLAG_TransformChanged | ACollisionObject::FLAG_OwnerType1);
+}
+
+TEST_F(ACharEntityTest, TheClassIsRegisteredButOnlyDerivedClassesAreMadeByName)
+{
+	Varen::TClass* pClass = Varen::TClass::Find("acharentity");
+	ASSERT_EQ(pClass, &TGetClass(ACharEntity));
+	EXPECT_EQ(pClass->GetParent(), &TGetClass(AVisibleEntity));
+	EXPECT_EQ(pClass->CreateObject(), nullptr);
+}
+
+TEST_F(ACharEntityTest, TheGroundMaterialIsTheMotorsGroundSurface)
+{
+	std::unique_ptr<ATestChar> pChar = Make();
+	EXPECT_EQ(AEntityNeighbours::Get().GetGroundMaterial(pChar.get()), 0) << "surface_dust(default)";
+	std::unique_ptr<ATestChar> pWithout = Make(TVector4(0, 0, 0, 1), ABaseEntity::FLAG_CustomComponents);
+	EXPECT_EQ(AEntityNeighbours::Get().GetGroundMaterial(pWithout.get()), -1);
+}
+
+TEST_F(ACharEntityTest, TheMotorListHoldsTheMotorsOfAlwaysTickingAndHighDetailCharacters)
+{
+	AGndMotorList oList;
+	std::unique_ptr<ATestChar> pTicking = Make(TVector4(0, 0, 0, 1), ABaseEntity::FLAG_AlwaysTick);
+	EXPECT_EQ(oList.GetCount(), 1);
+	std::unique_ptr<ATestChar> pChar = Make(TVector4(5, 0, 0, 1));
+	EXPECT_EQ(oList.GetCount(), 1);
+	pChar->OnLODChanged(ABaseEntity::FLAG_HighLOD);
+	EXPECT_EQ(oList.GetCount(), 2);
+	pChar->SetFlags((pChar->GetFlags() & ~ABaseEntity::FLAG_LODMask_Level) | ABaseEntity::FLAG_HighLOD);
+	pChar->OnLODChanged(ABaseEntity::FLAG_MediumLOD);
+	EXPECT_EQ(oList.GetCount(), 1);
+	// An always-ticking character stays listed whatever its detail, until it goes.
+	pTicking->SetFlags((pTicking->GetFlags() & ~ABaseEntity::FLAG_LODMask_Level) | ABaseEntity::FLAG_HighLOD);
+	pTicking->OnLODChanged(ABaseEntity::FLAG_LowLOD);
+	EXPECT_EQ(oList.GetCount(), 1);
+	pTicking.reset();
+	EXPECT_EQ(oList.GetCount(), 0);
 }
 
 TEST_F(ACharEntityTest, CustomComponentsAreLeftToTheDerivedClassAndFreedWhateverTheFlags)

@@ -10,6 +10,7 @@
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityHash.h"
 #include "game/Entities/AEntitySystem.h"
+#include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/APlatformManager.h"
 #include "game/Entities/APooledEntityManager.h"
 #include "game/Entities/AVRBResource.h"
@@ -42,18 +43,18 @@ TEST(AEntitySystemTest, StartAndStopMakeAndDestroyTheManagersInTheirOrders)
 	StartEntitySystem();
 	EXPECT_EQ(oWorld.m_vecCalls,
 	          (std::vector<std::string>{Create(M::MANAGER_BuildPathJobQueue, " poses"),
-	                                    Create(M::MANAGER_MovementData, " poses factory"),
 	                                    Create(M::MANAGER_ShakerData, " poses factory"), Create(M::MANAGER_CharData, " poses factory"),
 	                                    Create(M::MANAGER_ProjectileManager, " poses factory"), Create(M::MANAGER_MoveProbes, " poses factory"),
 	                                    Create(M::MANAGER_EnemyManager, " poses factory pools"),
 	                                    Create(M::MANAGER_FXSurfaceLists, " poses factory pools"),
-	                                    Create(M::MANAGER_GndMotorList, " poses factory pools"),
 	                                    Create(M::MANAGER_SpawnedCivManager, " poses factory pools")}));
 	EXPECT_EQ(AAnimationPoseFactory::GetSingleton()->GetPoseVRB(), nullptr) << "no entity data";
 	ASSERT_NE(AVRBResourceManager::GetSingleton(), nullptr);
 	EXPECT_EQ(AVRBResourceManager::GetSingleton()->GetCount(), 0) << "the registry starts empty";
 	EXPECT_NE(APlatformManager::GetSingleton(), nullptr);
 	EXPECT_NE(AAINetwork::GetSingleton(), nullptr);
+	EXPECT_NE(AGndMotorList::GetSingleton(), nullptr);
+	EXPECT_TRUE(AGndMotorComponent::IsUsingFallbackData()) << "no entity data: the motors' built-in tuning";
 	new AWaypointData(nullptr);
 	new AZJumpData(nullptr);
 	VarenFormats::TerrainBuilder oTerrain;
@@ -73,7 +74,6 @@ TEST(AEntitySystemTest, StartAndStopMakeAndDestroyTheManagersInTheirOrders)
 	                                    Destroy(M::MANAGER_MoveProbes, " poses factory hash"),
 	                                    Destroy(M::MANAGER_WaypointFreeList, " poses factory hash"),
 	                                    Destroy(M::MANAGER_FXSurfaceLists, " poses factory hash"),
-	                                    Destroy(M::MANAGER_MovementData, " poses factory hash"),
 	                                    Destroy(M::MANAGER_ShakerData, " poses factory hash"),
 	                                    Destroy(M::MANAGER_CharData, " poses factory hash"),
 	                                    Destroy(M::MANAGER_BuildPathJobQueue, " poses factory hash")}));
@@ -84,6 +84,7 @@ TEST(AEntitySystemTest, StartAndStopMakeAndDestroyTheManagersInTheirOrders)
 	EXPECT_EQ(AAnimationPoseFactory::GetSingleton(), nullptr);
 	EXPECT_EQ(AVRBResourceManager::GetSingleton(), nullptr);
 	EXPECT_EQ(APlatformManager::GetSingleton(), nullptr);
+	EXPECT_EQ(AGndMotorList::GetSingleton(), nullptr);
 	EXPECT_EQ(AWaypointData::GetSingleton(), nullptr) << "the level-data holders go with the entity system";
 	EXPECT_EQ(AZJumpData::GetSingleton(), nullptr);
 

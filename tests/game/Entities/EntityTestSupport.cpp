@@ -14,6 +14,7 @@
 #include "game/Entities/APooledEntityManager.h"
 #include "game/Render/ARenderer.h"
 #include "tools/formats/EntityDataBuilder.h"
+#include "tools/formats/MovementDataWriter.h"
 
 namespace EntityTest {
 
@@ -223,7 +224,10 @@ EntityLevel::EntityLevel(TBOOL a_bHash, const std::vector<std::string>& a_rMoreT
 	for (const std::string& rType : a_rMoreTypes) oData.m_vecTypes.push_back({rType, "ATestEntity", ""});
 	for (const std::string& rType : a_rGameTypes) oData.m_vecTypes.push_back({rType, rType, ""});
 	oData.m_vecWordRecords = {{APickupData::SYMBOL, {APickupData::RECORD_VERSION, 7}}};
-	m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE_EntityData), oData.Build());
+	VarenFormats::RecordImage oImage = oData.Build();
+	VarenFormats::WriteMovementData(oImage, {80.0f, {8.0f, 1.0f, 8.0f, 1.0f}, {2.0f, 1.0f, 2.0f, 1.0f},
+	                                         {40.0f, 0.0f, 40.0f, 1.0f}, {1.0f, 0.0f, 1.0f, 1.0f}});
+	m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE_EntityData), oImage);
 	for (TINT i = AEntityData::FILE_PoseData; i < AEntityData::FILE_Count; i++)
 		m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE(i)), VarenFormats::RecordImage());
 	AEntityData* pData = new AEntityData;

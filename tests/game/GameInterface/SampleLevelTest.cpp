@@ -52,6 +52,7 @@
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityLoader.h"
 #include "game/Entities/AEntityModelComponent.h"
+#include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/APickupManager.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
@@ -516,6 +517,10 @@ protected:
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumPatternPickups(), 1);
 		ASSERT_NE(APooledEntityManager::GetSingleton(), nullptr);
 		EXPECT_GT(APooledEntityManager::GetSingleton()->GetNumWaiting(APooledEntityManager::POOL_Life), 0);
+		// The ground-motor list runs with the entity system, on the sample's movement tuning.
+		EXPECT_NE(AGndMotorList::GetSingleton(), nullptr);
+		EXPECT_FALSE(AGndMotorComponent::IsUsingFallbackData());
+		EXPECT_EQ(AGndMotorComponent::GetData().Gravity, 80.0f);
 		// And the three props on the region pack's cube, each with its model.
 		TINT iProps = 0;
 		const Varen::T2DList<ABaseEntity>& rEntities = AEntityFactory::GetSingleton()->GetEntities();
@@ -686,6 +691,7 @@ protected:
 		EXPECT_EQ(AEnvironmentFX::GetSingleton(), nullptr);
 		EXPECT_EQ(AEnvParticles::GetSingleton(), nullptr);
 		EXPECT_EQ(ATerrain2Interface::GetInstance(), nullptr);
+		EXPECT_EQ(AGndMotorList::GetSingleton(), nullptr);
 		EXPECT_EQ(ATerrain2::GetInstance(), nullptr);
 		EXPECT_FALSE(pRenderer->IsFogEnabled());
 		EXPECT_EQ(pRenderer->GetBackgroundColour(), 0xFF000000u);
