@@ -529,7 +529,7 @@ void APlomNavRingComponent::UpdatePaintBots(TFLOAT a_fDeltaTime)
 void APlomNavRingComponent::PlaceIcon(void* a_pIcon, const TVector4& a_rvTarget, TFLOAT a_fScale)
 {
 	APlomNeighbours& rNeighbours = APlomNeighbours::Get();
-	const TVector4 vHero = m_pOwner->GetPosition();
+	const TVector4 vHero = m_pOwner->GetBodyPosition();
 	TVector4 vDirection(a_rvTarget.x - vHero.x, 0.0f, a_rvTarget.z - vHero.z, 0.0f);
 	const TFLOAT fLength = vDirection.MagnitudeXZ();
 	const TFLOAT fDistance = fLength > 0.0f ? m_fFade * RING_RADIUS / fLength : 0.0f;
