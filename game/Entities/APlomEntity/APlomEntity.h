@@ -449,6 +449,7 @@ public:
 	AFXBreakpointComponent* GetFXBreakpointComponent() const { return m_pFXBreakpointComponent; }
 	TINT GetZJumpState() const;
 	const Varen::TMatrix44& GetSmoothedMatrix() const { return m_oSmoothedMatrix; }
+	const Varen::TVector4& GetFacingDirection() const { return m_vFacingDirection; }
 	Varen::TVector4 GetSmoothedPosition() const;
 	TFLOAT GetRadius() const;
 	TFLOAT GetInvulnerableTime() const { return m_fInvulnerableTime; }
