@@ -10,7 +10,9 @@
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsRay.h"
 #include "engine/Physics/TShapeBaseClass.h"
+#include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/APlomEntity/APlomNavRingComponent.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "platform/physics/KitRigidBody.h"
@@ -491,7 +493,7 @@ void APlomEntity::OnReset(ABaseEntity* a_pCaller)
 	m_iCamShakeID = -1;
 	m_fSizeChangeTime = 0.0f;
 	SetVisible(TTRUE);
-	rNeighbours.ResetAnimation(this);
+	if (m_pAnimationComponent != TNULL) m_pAnimationComponent->Reset();
 	m_fLandmarkGlowTime = 0.0f;
 	KillEffectInstances();
 	EndRainbow();
@@ -500,7 +502,7 @@ void APlomEntity::OnReset(ABaseEntity* a_pCaller)
 	rNeighbours.PlayHudRespawn(this, bEvil, m_uiPoints, bEvil ? EVIL_PLOM_ARGB : GetColourARGB());
 	m_uiFlags = 0;
 	m_uiPrevFlags = 0;
-	rNeighbours.ResetNavRing(this);
+	if (m_pNavRingComponent != TNULL) m_pNavRingComponent->Hide();
 	m_pHelpTrigger = TNULL;
 	m_bPlomVisionOpen = TFALSE;
 	m_bLifeLostShown = TFALSE;

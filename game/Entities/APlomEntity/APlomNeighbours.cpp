@@ -3,7 +3,9 @@
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/Buildings/ALandmarkInstance.h"
+#include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Render/AModelInstance2.h"
 
 APlomNeighbours* APlomNeighbours::ms_pInstalled = TNULL;
 
@@ -64,4 +66,11 @@ TBOOL APlomNeighbours::GetLandmarkExitPath(void* a_pLandmark, TINT a_iTrigger, V
 {
 	if (a_pLandmark == TNULL) return TFALSE;
 	return static_cast<ALandmarkInstance*>(a_pLandmark)->GetTriggerPath(a_iTrigger, a_rvStart, a_rvTarget);
+}
+
+void APlomNeighbours::SetCharacterTransform(APlomEntity* a_pHero, const Varen::TMatrix44& a_rTransform)
+{
+	APlomAnimationComponent* pAnimation = a_pHero->GetAnimationComponent();
+	AModelInstance2* pCharacter = pAnimation != TNULL ? pAnimation->GetModelInstance() : TNULL;
+	if (pCharacter != TNULL) pCharacter->SetTransform(a_rTransform);
 }

@@ -12,8 +12,10 @@
 #include "engine/Math/TVector4.h"
 
 class ABaseEntity;
+class ABuildingInstance;
 class ACamera;
 class APlomEntity;
+class APropTriggerLevelComplete;
 
 namespace Varen {
 class TParticleEffect;
@@ -76,16 +78,8 @@ public:
 	// the hero, updated in the hero's order.
 	virtual void CreateComponents(APlomEntity*) {}
 	virtual void DestroyComponents(APlomEntity*) {}
-	// Not built yet: APlomAnimationComponent::Update, SetAnimState, RequestLandedAnim, SetVisible,
-	// Reset, and the visibility of its ball.
-	virtual void UpdateAnimation(APlomEntity*, TFLOAT) {}
+	// Not built yet: APlomAnimationComponent::SetAnimState.
 	virtual void SetAnimState(APlomEntity*, TINT /*a_iState*/) {}
-	virtual void RequestLandedAnim(APlomEntity*) {}
-	virtual void SetAnimationVisible(APlomEntity*, TBOOL) {}
-	virtual void ResetAnimation(APlomEntity*) {}
-	virtual TBOOL IsAnimationVisible(APlomEntity*) { return TTRUE; }
-	virtual TFLOAT GetBallAlpha(APlomEntity*) { return 1.0f; }
-	virtual void RenderAnimation(APlomEntity*) {}
 	// Not built yet: APlomDecalTrail::Update (it takes no time).
 	virtual void UpdateDecalTrail(APlomEntity*) {}
 	// Not built yet: APlomRibbonTrailComponent::Update, its restart at a point, its visible flag
@@ -101,9 +95,6 @@ public:
 	virtual void UpdateZJump(APlomEntity*, TFLOAT) {}
 	virtual TINT GetZJumpState(APlomEntity*) { return 0; }
 	virtual void ResetZJump(APlomEntity*) {}
-	// Not built yet: APlomNavRingComponent::Update and Reset.
-	virtual void UpdateNavRing(APlomEntity*, TFLOAT) {}
-	virtual void ResetNavRing(APlomEntity*) {}
 
 	// The hero's colour (APlomColourComponent):
 	// Not built yet: ALevelInformation's multiplayer-level test of the current level.
@@ -112,7 +103,7 @@ public:
 	// a_szStart to a_szEnd; nothing without the scene.
 	virtual void PlayInkHudTimeline(const TCHAR* /*a_szStart*/, const TCHAR* /*a_szEnd*/) {}
 	// Not built yet: the hero's colour listener (its colour operation), then
-	// APlomZJumpComponent::OnColourChanged and APlomAnimationComponent::RequestColourFlash.
+	// APlomZJumpComponent::OnColourChanged (the animation component's flash follows).
 	virtual void OnColourChanged(APlomEntity*, TUINT /*a_uiColour*/) {}
 
 	// States, paint and messages:
@@ -271,10 +262,9 @@ public:
 	// (false); its size element told to refresh.
 	virtual void PlayHudZapped(APlomEntity*, TBOOL /*a_bZapped*/) {}
 	virtual void RefreshHudSize(APlomEntity*) {}
-	// Not built yet: APlomInputMap::GetStick of a controller.
-	virtual void GetStick(TINT /*a_iController*/, TFLOAT& a_rfX, TFLOAT& a_rfY) { a_rfX = a_rfY = 0.0f; }
-	// Not built yet: AModelInstance2::SetTransform of the hero's character model.
-	virtual void SetCharacterTransform(APlomEntity*, const Varen::TMatrix44&) {}
+	// The drawn transform of the hero's character model (its animation component's instance);
+	// tests read it here.
+	virtual void SetCharacterTransform(APlomEntity* a_pHero, const Varen::TMatrix44& a_rTransform);
 	// Not built yet: the boss: its exit position a distance along its facing from its bone, and
 	// the end of its painting.
 	virtual Varen::TVector4 GetBossExitPosition(void* /*a_pBoss*/, TFLOAT /*a_fDistance*/)
@@ -379,13 +369,169 @@ public:
 	virtual TBOOL IsInkJet(ABaseEntity*) { return TFALSE; }
 	virtual TBOOL IsCar(ABaseEntity*) { return TFALSE; }
 	virtual TBOOL IsLeechBot(ABaseEntity*) { return TFALSE; }
-	// Not built yet: APlomAnimationComponent's recoil animation request.
-	virtual void RequestRecoilAnim(APlomEntity*) {}
 	// Not built yet: APlomRibbonTrailComponent::OnImpact along a normal.
 	virtual void OnRibbonTrailImpact(APlomEntity*, const Varen::TVector4& /*a_rvNormal*/) {}
 	// Not built yet: the touch operation of a terrain instance's type (TerrainTypes::InstanceType)
 	// with the hero and the contact point.
 	virtual void TouchTerrainInstance(void* /*a_pInstance*/, APlomEntity*, const Varen::TVector4& /*a_rvPoint*/) {}
+
+	// Navigation ring (APlomNavRingComponent):
+	// Challenge types (AChallenge::GetType).
+	enum CHALLENGE : TINT
+	{
+		CHALLENGE_Paint = 0,
+		CHALLENGE_Landmark = 1,
+		CHALLENGE_Civilian = 2,
+		CHALLENGE_ZJump = 3,
+		CHALLENGE_Combat = 4,
+		CHALLENGE_Race = 5,
+		CHALLENGE_Car = 6,
+		CHALLENGE_Null = 7,
+		CHALLENGE_Uber = 8,
+	};
+	// A target of a challenge: its entry in the challenge's data, the object it points at (for a
+	// combat entry of linked enemies, the enemy chosen) and where it stands.
+	struct NavTarget
+	{
+		void* m_pEntry;
+		void* m_pObject;
+		Varen::TVector4 m_vPosition;
+	};
+	// What the ring's entity filter sees in an entity.
+	enum NAVENTITY : TINT
+	{
+		NAVENTITY_None,
+		NAVENTITY_LeechBot,
+		NAVENTITY_BigPaintBot,
+		NAVENTITY_Civilian,
+		NAVENTITY_Hydrant,
+	};
+	// A water point of the level: up to two neighbours (indices, -1 for none); flag 0x1 usable.
+	struct NavWaterPoint
+	{
+		Varen::TVector4 m_vPosition;
+		TINT m_aiNeighbours[2];
+		TUINT32 m_uiFlags;
+	};
+	// Not built yet: TXUI::CreateScene of "NavRingIcon" from the resource "ingame.xur" (not
+	// persistent), its image set when given and, when tinted, the colour of its child element
+	// "Icon"; and the scene's deletion. Null without the user interface.
+	virtual void* CreateNavRingIcon(const TWCHAR* /*a_szImage*/, TUINT32 /*a_uiARGB*/, TBOOL /*a_bTint*/)
+	{
+		return TNULL;
+	}
+	virtual void DestroyNavRingIcon(void* /*a_pIcon*/) {}
+	// Not built yet: TXUIElement's image, named timeline (start, end), visibility, width and
+	// height; T2GUIElement's transform reset to the two-scale transform and its position.
+	virtual void SetNavRingIconImage(void* /*a_pIcon*/, const TWCHAR* /*a_szImage*/) {}
+	virtual void PlayNavRingIconTimeline(void* /*a_pIcon*/, const TCHAR* /*a_szStart*/, const TCHAR* /*a_szEnd*/) {}
+	virtual void SetNavRingIconVisible(void* /*a_pIcon*/, TBOOL /*a_bVisible*/) {}
+	virtual void GetNavRingIconSize(void* /*a_pIcon*/, TFLOAT& a_rfWidth, TFLOAT& a_rfHeight) { a_rfWidth = a_rfHeight = 0.0f; }
+	virtual void SetNavRingIconTransform(void* /*a_pIcon*/, TFLOAT /*a_fScale*/, TFLOAT /*a_fX*/, TFLOAT /*a_fY*/) {}
+	// Not built yet: APlomRibbonTrailComponent's navigation-ring values: the ring drives it (with
+	// a fade and a width) or releases it.
+	virtual void SetRibbonNavRing(APlomEntity*, TBOOL /*a_bDriven*/, TFLOAT /*a_fFade*/, TFLOAT /*a_fWidth*/) {}
+	// Not built yet: AGameStatus::GetLevelMode (Mode_FreePaint 1).
+	virtual TINT GetLevelMode() { return 0; }
+	// Not built yet: AChallengeManager::GetCurrentChallenge, AChallenge::GetType,
+	// AUberChallenge::GetCurrSubChallenge, the challenge's completed flag (0x1) and position, and
+	// AChallengeManager::GetNearestChallenge (available, not completed, by horizontal distance).
+	virtual void* GetCurrentChallenge() { return TNULL; }
+	virtual TINT GetChallengeType(void* /*a_pChallenge*/) { return CHALLENGE_Null; }
+	virtual void* GetUberSubChallenge(void* /*a_pChallenge*/) { return TNULL; }
+	virtual TBOOL IsChallengeCompleted(void* /*a_pChallenge*/) { return TFALSE; }
+	virtual Varen::TVector4 GetChallengePosition(void* /*a_pChallenge*/) { return Varen::TVector4(0, 0, 0, 1); }
+	virtual void* GetNearestChallenge(const Varen::TVector4& /*a_rvPosition*/) { return TNULL; }
+	// Not built yet: AChallenge::GetData of paint, landmark, civilian and combat challenges: the
+	// targets still to reach (paint: buildings and landmarks not done, trees neither dead nor
+	// painted; landmark: landmarks with triggers not done; civilian: entities not done; combat:
+	// entries not done, with each alive enemy linked to a kind-0 entry (not type 2 of sub-types
+	// 3-5) as a target of its own), at most a_iMax; and whether a chosen target still is one
+	// (its position brought up to date).
+	virtual TINT GetChallengeTargets(void* /*a_pChallenge*/, NavTarget* /*a_pTargets*/, TINT /*a_iMax*/) { return 0; }
+	virtual TBOOL IsChallengeTargetValid(void* /*a_pChallenge*/, NavTarget&) { return TFALSE; }
+	// Not built yet: ARaceChallenge's next checkpoint position (false when none).
+	virtual TBOOL GetRaceCheckpoint(void* /*a_pChallenge*/, Varen::TVector4& /*a_rvPosition*/) { return TFALSE; }
+	// Not built yet: the level's grass-bomb list (APropGrassBomb); count returned.
+	virtual TINT GetGrassBombs(ABaseEntity* const*& a_rpBombs)
+	{
+		a_rpBombs = TNULL;
+		return 0;
+	}
+	// Not built yet: the level's water points; count returned.
+	virtual TINT GetWaterPoints(const NavWaterPoint*& a_rpPoints)
+	{
+		a_rpPoints = TNULL;
+		return 0;
+	}
+	// Not built yet: the class tests of ALeechBot2 and ABigPaintBot (with the leech bot's colour
+	// code or the big bot's colour in a_riColour), ACiv (civilians that may be targeted) and
+	// APropWaterHydrant.
+	virtual NAVENTITY GetNavEntityKind(ABaseEntity*, TINT& a_riColour)
+	{
+		a_riColour = 0;
+		return NAVENTITY_None;
+	}
+	// Not built yet: AGameStatus's paint glint of a building: its slot (-1 for none), attaching
+	// and detaching a slot, and its updates with the frame time and the camera.
+	virtual TINT GetGlintSlot(ABuildingInstance*) { return -1; }
+	virtual void AttachGlint(ABuildingInstance*, TINT /*a_iSlot*/) {}
+	virtual void DetachGlint(ABuildingInstance*) {}
+	virtual void UpdateGlint(ABuildingInstance*, TFLOAT /*a_fDeltaTime*/, ACamera*) {}
+
+	// The stencil shadow (AStencilShadow):
+	// Not built yet: APlayerManager::IsSingletonCreated and GetPlayerPlom (null for none).
+	virtual TBOOL HasPlayerManager() { return TFALSE; }
+	virtual APlomEntity* GetPlayerHero(TINT /*a_iPlayer*/) { return TNULL; }
+	// Not built yet: the animation table's ball record (general slot 4 of
+	// APlomAnimationComponent's table): its sequence of the character skeleton, -1 for none.
+	virtual TINT GetBallSequence() { return -1; }
+
+	// The hero's animation component:
+	// Not built yet: ACameraManager's number of active cameras (more than one in split screen).
+	virtual TINT GetNumActiveCameras() { return 1; }
+
+	// Control input and the drawn transform:
+	// Not built yet: APlomZJumpComponent::Lock (it picks its target).
+	virtual void LockZJump(APlomEntity*) {}
+	// Not built yet: APlomRibbonTrailComponent::SetStrength and GetStrength.
+	virtual void SetRibbonStrength(APlomEntity*, TUINT16 /*a_uiStrength*/) {}
+	virtual TINT16 GetRibbonStrength(APlomEntity*) { return 0; }
+	// Not built yet: AGameStatus: the level-ended flag, the score multiplier of the hero's
+	// player's chain count, HasStartDoor and GetStartDoorHeroPosition (true while the door
+	// carries the hero).
+	virtual TBOOL IsLevelEnded() { return TFALSE; }
+	virtual TINT GetScoreMultiplier(APlomEntity*) { return 1; }
+	virtual TBOOL HasStartDoor() { return TFALSE; }
+	virtual TBOOL GetStartDoorHeroPosition(Varen::TVector4& /*a_rvOut*/) { return TFALSE; }
+	// Not built yet: the hold byte of the hero's player record (APlayerManager::GetPlomData).
+	virtual TBOOL IsPlayerHeld(APlomEntity*) { return TFALSE; }
+	// Not built yet: AChallengeManager: a pending challenge, a current one and its flags, and
+	// IsChallengeEnding.
+	virtual TBOOL HasPendingChallenge() { return TFALSE; }
+	virtual TBOOL HasCurrentChallenge() { return TFALSE; }
+	virtual TUINT32 GetCurrentChallengeFlags() { return 0; }
+	virtual TBOOL IsChallengeEnding() { return TFALSE; }
+	// Not built yet: TXUI: the active scene is the main HUD (APlomHud) with no scene transition
+	// or control press under way.
+	virtual TBOOL IsMainHudIdle() { return TFALSE; }
+	// Not built yet: APropWindCannon: its state and the hero-settled notification.
+	virtual TINT GetLauncherState(void* /*a_pLauncher*/) { return 0; }
+	virtual void OnLauncherHeroSettled(void* /*a_pLauncher*/) {}
+	// Not built yet: APropTriggerLevelComplete's target matrix.
+	virtual Varen::TMatrix44 GetLevelExitMatrix(APropTriggerLevelComplete*) { return Varen::TMatrix44::IDENTITY; }
+	// Not built yet: APlomAnimationComponent: the ball body model's transform (the ears and the
+	// character take SetCharacterTransform's), whether a one-shot animation plays, a greeting
+	// animation tried (true when one starts), and the model centre (the world position of the
+	// character's body bone while the character shows with a record of flag 1; false otherwise).
+	virtual void SetBallTransform(APlomEntity*, const Varen::TMatrix44&) {}
+	virtual TBOOL IsAnimOneShotPlaying(APlomEntity*) { return TFALSE; }
+	virtual TBOOL TryGreetAnim(APlomEntity*) { return TFALSE; }
+	virtual TBOOL GetModelCentre(APlomEntity*, Varen::TVector4& /*a_rvOut*/) { return TFALSE; }
+	// Not built yet: the class tests of the idle look: exactly ACiv, or an AEnemy.
+	virtual TBOOL IsIdleLookTarget(ABaseEntity*) { return TFALSE; }
+	// Not built yet: APlomSoundComponent::UpdateBounce.
+	virtual void UpdateBounceSound(APlomEntity*) {}
 
 private:
 	static APlomNeighbours* ms_pInstalled;
