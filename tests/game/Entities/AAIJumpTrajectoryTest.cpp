@@ -399,6 +399,23 @@ TEST_F(AAIJumpTrajectoryWorld, TheEndSnapsOntoTheFloorAndAWallInTheWayBlocksTheA
 	EXPECT_LT(oBlocker.m_vNormal.x, -0.9f);
 }
 
+TEST_F(AAIJumpTrajectoryWorld, ACharacterInTheWayBlocksTheArcUnlessTheFlagsLeaveCharactersOut)
+{
+	std::unique_ptr<CharTest::ATestChar> pOther(CharTest::MakeChar(TVector4(0.6f, 0, 0, 1)));
+	ACollisionOwner oOwner{ACollisionOwnerKind::Entity, pOther.get()};
+	m_oWorld.EntityBox(&oOwner, TVector4(0.6f, -1.0f, 0, 1), TVector4(0.1f, 1.0f, 0.5f, 0));
+	AIBlocker oBlocker;
+	AAIJumpTrajectory oArc;
+	JumpParams oParams = Params(TVector4(1.2f, 0, 0, 1), &oBlocker);
+	EXPECT_FALSE(oArc.Create(oParams));
+	EXPECT_EQ(oBlocker.m_pObject, pOther->GetCollisionObject());
+
+	oBlocker.Clear();
+	oParams.m_iMoveFlags = 0x04;
+	EXPECT_TRUE(oArc.Create(oParams));
+	EXPECT_EQ(oBlocker.m_pObject, nullptr);
+}
+
 TEST_F(AAIJumpTrajectoryWorld, AJumpTargetIsFlownAndLandsOnIt)
 {
 	// A block whose top is one unit up, its near face at x = 1.

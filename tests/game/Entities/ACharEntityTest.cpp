@@ -10,6 +10,7 @@
 
 #include "engine/Math/TMath.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
+#include "engine/Varen/TClass.h"
 #include "game/Collision/ACollisionManager2.h"
 #include "game/Collision/ACollisionObject.h"
 #include "game/Entities/AAIScheduleList.h"
@@ -61,9 +62,8 @@ TEST_F(ACharEntityTest, CreationMakesTheComponentsEnabledAndGrantsWalkingAtTheRu
 	EXPECT_EQ(pChar->GetPathfindingComponent()->GetMotor(), pMotor);
 	EXPECT_EQ(pChar->GetPathfindingComponent()->GetMoveAbilities(), MOVEABILITY_Walk);
 	EXPECT_EQ(pMotor->GetMaxSpeed(), 5.0f);
-	for (AEntityComponent2* pPart : {static_cast<AEntityComponent2*>(pMotor), static_cast<AEntityComponent2*>(pChar->GetPathfindingComponent()),
-	                                 static_cast<AEntityComponent2*>(pChar->GetBehaviour()), static_cast<AEntityComponent2*>(pChar->GetSchedule())})
-		EXPECT_TRUE(pPart != nullptr && pPart->IsEnabled());
+	const AEntityComponent2* apParts[] = {pMotor, pChar->GetPathfindingComponent(), pChar->GetBehaviour(), pChar->GetSchedule()};
+	for (const AEntityComponent2* pPart : apParts) EXPECT_TRUE(pPart != nullptr && pPart->IsEnabled());
 	EXPECT_EQ(pChar->GetTask(), ACharEntity::TASK_NONE);
 	EXPECT_EQ(pChar->GetHitPoints(), 7);
 	EXPECT_FLOAT_EQ(pChar->GetBoundingRadius(), std::sqrt(1.5f));
@@ -72,7 +72,16 @@ TEST_F(ACharEntityTest, CreationMakesTheComponentsEnabledAndGrantsWalkingAtTheRu
 	ASSERT_NE(pObject, nullptr);
 	EXPECT_EQ(pObject->GetOwner(), pChar.get());
 	EXPECT_EQ(pObject->GetCollideMask(), 251);
-	EXPECT_EQ(pObject->GetFlags() & 0x1E, ACollisionObject::FLAG_Active | ACollisionObject::FLAG_TransformChanged | ACollisionObject::FLAG_OwnerType1);
+	EXPECT_EQ(pObject->GetFlags() & 0x1E,
+	          ACollisionObject::FLAG_Active | ACollisionObject::FLAG_TransformChanged | ACollisionObject::FLAG_OwnerType1);
+}
+
+TEST_F(ACharEntityTest, TheClassIsRegisteredButOnlyDerivedClassesAreMadeByName)
+{
+	Varen::TClass* pClass = Varen::TClass::Find("acharentity");
+	ASSERT_EQ(pClass, &TGetClass(ACharEntity));
+	EXPECT_EQ(pClass->GetParent(), &TGetClass(AVisibleEntity));
+	EXPECT_EQ(pClass->CreateObject(), nullptr);
 }
 
 TEST_F(ACharEntityTest, TheGroundMaterialIsTheMotorsGroundSurface)
