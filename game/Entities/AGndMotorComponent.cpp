@@ -210,9 +210,10 @@ TBOOL AGndMotorComponent::IsStandable(ACollisionObject* a_pObject, const TVector
 	if (a_pObject->GetFlags() & ACollisionObject::FLAG_OwnerType0)
 		return a_rvNormal == TVector4(0.0f, 0.0f, 0.0f, 1.0f) || a_rvNormal.y <= -s_fMaxStandableGroundDot;
 	if (!a_pObject->IsEntity() || a_pObject->GetOwner() == TNULL) return TFALSE;
+	// Visible entities carry characters; players, enemies and flag 0x08 never do.
 	const TUINT32 uiFlags = static_cast<const ABaseEntity*>(a_pObject->GetOwner())->GetFlags();
-	if (uiFlags & 0x38) return TFALSE;
-	return (uiFlags & 0x04) != 0;
+	if (uiFlags & (0x08 | ABaseEntity::FLAG_Player | ABaseEntity::FLAG_Enemy)) return TFALSE;
+	return (uiFlags & ABaseEntity::FLAG_Visible) != 0;
 }
 
 TFLOAT AGndMotorComponent::GetGravity() const
@@ -301,7 +302,6 @@ void AGndMotorComponent::OnCollisionObjectRemoved(ACollisionObject* a_pObject)
 {
 	if (a_pObject == TNULL || m_oGroundCache.m_oContact.pObject != a_pObject) return;
 	EmptyGroundCache();
-	m_oGroundCache.m_oContact.vNormal.Set(0.0f, -1.0f, 0.0f, 1.0f);
 	m_uiFlags &= ~FLAG_GroundCached;
 }
 

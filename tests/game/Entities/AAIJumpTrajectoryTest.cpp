@@ -403,7 +403,7 @@ TEST_F(AAIJumpTrajectoryWorld, ACharacterInTheWayBlocksTheArcUnlessTheFlagsLeave
 {
 	std::unique_ptr<CharTest::ATestChar> pOther(CharTest::MakeChar(TVector4(0.6f, 0, 0, 1)));
 	ACollisionOwner oOwner{ACollisionOwnerKind::Entity, pOther.get()};
-	m_oWorld.EntityBox(pOther.get(), &oOwner, TVector4(0.6f, -1.0f, 0, 1), TVector4(0.1f, 1.0f, 0.5f, 0));
+	m_oWorld.EntityBox(&oOwner, TVector4(0.6f, -1.0f, 0, 1), TVector4(0.1f, 1.0f, 0.5f, 0));
 	AIBlocker oBlocker;
 	AAIJumpTrajectory oArc;
 	JumpParams oParams = Params(TVector4(1.2f, 0, 0, 1), &oBlocker);

@@ -66,6 +66,15 @@ TEST_F(GndMotorWorldTest, GroundAtOrJustAboveTheFeetIsFoundAndAStepRaisesTheWalk
 		EXPECT_NEAR(oContact.vNormal.y, -1.0f, 1e-4f);
 		EXPECT_TRUE(oContact.uiFlags & G::GroundContact::CONTACT_HasTriangle);
 	}
+	// Half over a kerb 0.3 high: up onto it.
+	ACollisionObject* pKerb = m_oWorld.Kerb(10.0f, 0.3f);
+	Walker& rAtKerb = Add(TVector4(9.8f, 0, 3, 1));
+	G::GroundContact oKerbContact;
+	ASSERT_TRUE(rAtKerb.m_oMotor.ProbeGround(0.2f, &oKerbContact));
+	EXPECT_EQ(oKerbContact.pObject, pKerb);
+	EXPECT_NEAR(rAtKerb.GetPosition().y, -0.3f, 2e-3f);
+	EXPECT_EQ(oKerbContact.fDistance, 0.0f);
+
 	Walker& rHigh = Add(TVector4(2, -0.3f, 3, 1));
 	EXPECT_FALSE(rHigh.m_oMotor.ProbeGround(0.2f, nullptr)) << "0.3 below the feet is beyond the tolerance";
 	rHigh.m_oMotor.UpdateGround(DT);
@@ -112,7 +121,7 @@ TEST_F(GndMotorWorldTest, EntityGroundNearTheFeetIsAContactWorldGroundNever)
 	m_oWorld.MeshFloor(0.1f, 10.0f, 1, -20.0f);
 	Walker& rPlatform = Add(TVector4(20, 5, 0, 1));
 	rPlatform.SetEntityFlags(0x04);
-	m_oWorld.EntityBox(&rPlatform, &rPlatform.m_oOwner, TVector4(20, 0.6f, 0, 1), TVector4(2, 0.5f, 2, 0));
+	m_oWorld.EntityBox(&rPlatform.m_oOwner, TVector4(20, 0.6f, 0, 1), TVector4(2, 0.5f, 2, 0));
 
 	Walker& rOnWorld = Add(TVector4(-20, 0, 0, 1));
 	G::GroundContact oContact;
@@ -230,7 +239,7 @@ TEST_F(GndMotorWorldTest, AMotorAtRestMakesNoQueryAndAnEntityThatPushesItWakesIt
 	Walker& rPusher = Add(TVector4(5, -2.03f, -5, 1));
 	rPusher.m_vSurfaceVelocity = TVector4(1.5f, 0, 0, 0);
 	rPusher.GetCollisionObject()->SetCollideMask(0x00);
-	m_oWorld.EntityBox(&rPusher, &rPusher.m_oOwner, TVector4(5, -2.53f, -5, 1), TVector4(0.5f, 0.5f, 0.5f, 0));
+	m_oWorld.EntityBox(&rPusher.m_oOwner, TVector4(5, -2.53f, -5, 1), TVector4(0.5f, 0.5f, 0.5f, 0));
 	AGndMotorList oList;
 	oList.Add(&rMotor);
 	oList.WakeNext();
@@ -371,7 +380,7 @@ TEST_F(GndMotorWorldTest, OnAPlatformATargetPastItsEdgeIsRefused)
 {
 	Walker& rPlatform = Add(TVector4(40, 5, 0, 1));
 	rPlatform.SetEntityFlags(0x04);
-	m_oWorld.EntityBox(&rPlatform, &rPlatform.m_oOwner, TVector4(40, 0.5f, 0, 1), TVector4(2, 0.5f, 2, 0));
+	m_oWorld.EntityBox(&rPlatform.m_oOwner, TVector4(40, 0.5f, 0, 1), TVector4(2, 0.5f, 2, 0));
 	Walker& rWalker = Standing(TVector4(40, 0, 0, 1));
 	rWalker.m_bPathfinding = TTRUE;
 	ASSERT_EQ(rWalker.m_oMotor.GetGroundState(), G::GROUND_Entity);
@@ -460,7 +469,7 @@ TEST_F(GndMotorWorldTest, WithItsPhantomsInTheWorldTheMotorQueriesAsWithout)
 	EXPECT_EQ(rWalker.m_oPathfinding.GetBlocker(), pWall);
 
 	Walker& rAbove = Add(TVector4(0, -2.03f, 0, 1));
-	m_oWorld.EntityBox(&rAbove, &rAbove.m_oOwner, TVector4(0, -2.53f, 0, 1), TVector4(0.5f, 0.5f, 0.5f, 0));
+	m_oWorld.EntityBox(&rAbove.m_oOwner, TVector4(0, -2.53f, 0, 1), TVector4(0.5f, 0.5f, 0.5f, 0));
 	rMotor.ProbeContacts(DT);
 	bool bFound = false;
 	for (int i = 0; i < rMotor.GetContacts().Size(); i++) bFound |= rMotor.GetContacts()[i].m_pObject == rAbove.GetCollisionObject();

@@ -11,6 +11,7 @@
 #include "engine/Varen/TUtil.h"
 #include "game/Collision/ACollisionManager2.h"
 #include "game/Entities/AAICollisionLayers.h"
+#include "game/GameInterface/AGameStateServices.h"
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AGndMotorComponent.h"
 #include "tests/game/Collision/CollisionTestSupport.h"
@@ -405,6 +406,16 @@ TEST_F(GndMotorTest, WakeNextFlagsTheOneRestingMotorOnEveryCallAndRemoveKeepsThe
 	oList.WakeNext();
 	EXPECT_EQ(oList.GetCursor(), &oSecond.m_oMotor) << "nothing rests: the cursor stays";
 	EXPECT_EQ(oList.GetCount(), 1);
+}
+
+TEST_F(GndMotorTest, TheInGameStatesGroundMotorTickWakesTheNextRestingMotor)
+{
+	AGameStateServices::Get().Tick(AGameStateServices::SYSTEM_GndMotors, 0.1f);
+	AGndMotorList oList;
+	oList.Add(&Motor());
+	Motor().AddFlags(G::FLAG_AtRest);
+	AGameStateServices::Get().Tick(AGameStateServices::SYSTEM_GndMotors, 0.1f);
+	EXPECT_TRUE(Motor().GetFlags() & G::FLAG_ProbeContacts);
 }
 
 TEST_F(GndMotorTest, AMotorLeavesItsListAndDestroysItsPhantomsWhenDeleted)

@@ -188,7 +188,7 @@ ACollisionObject* PhysicsWorld::Box(const TVector4& a_rvCentre, const TVector4& 
 	return AddWorldBody(pBody, m_vecPieces.back().get());
 }
 
-TPhysicsObjectContainer* PhysicsWorld::EntityBox(ABaseEntity*, ACollisionOwner* a_pOwner, const TVector4& a_rvCentre,
+TPhysicsObjectContainer* PhysicsWorld::EntityBox(ACollisionOwner* a_pOwner, const TVector4& a_rvCentre,
                                                  const TVector4& a_rvHalfExtents)
 {
 	m_dequeMatrices.emplace_back(TMatrix44::IDENTITY);

@@ -114,7 +114,7 @@ public:
 	// A fixed box body (no triangles) of the world.
 	ACollisionObject* Box(const Varen::TVector4& a_rvCentre, const Varen::TVector4& a_rvHalfExtents);
 	// A fixed box body owned by an entity, on the characters' layer.
-	Varen::TPhysicsObjectContainer* EntityBox(ABaseEntity* a_pEntity, ACollisionOwner* a_pOwner, const Varen::TVector4& a_rvCentre,
+	Varen::TPhysicsObjectContainer* EntityBox(ACollisionOwner* a_pOwner, const Varen::TVector4& a_rvCentre,
 	                                          const Varen::TVector4& a_rvHalfExtents);
 	// Gives the walker a body of its own on the characters' layer.
 	void GiveBody(Walker& a_rWalker);
