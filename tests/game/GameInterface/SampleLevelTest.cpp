@@ -103,6 +103,8 @@ public:
 	CameraManagerStandIn()
 	{
 		MoveTo(Varen::TVector4(0.0f, 0.0f, -5.0f, 1.0f));
+		// The flag stands closer than a camera's default near clip.
+		m_oCamera.SetNear(1.0f);
 		m_pPrevious = Install(this);
 	}
 	~CameraManagerStandIn() override { Install(m_pPrevious); }
@@ -112,7 +114,7 @@ public:
 	{
 		Varen::TMatrix44 oMatrix = Varen::TMatrix44::IDENTITY;
 		oMatrix.SetTranslation(a_vAt);
-		m_oCamera.SetMatrix(oMatrix);
+		m_oCamera.SetTransform(oMatrix);
 	}
 
 	TBOOL HasCameraManager() override { return TTRUE; }

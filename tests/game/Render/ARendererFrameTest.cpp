@@ -268,7 +268,7 @@ TEST_F(ARendererFrameTest, EachViewportDrawsTheModelsInsideItsCamerasView)
 	TMatrix44 oTurned = TMatrix44::IDENTITY;
 	oTurned.AsBasisVector4(0) = TVector4(-1.0f, 0.0f, 0.0f, 0.0f);
 	oTurned.AsBasisVector4(2) = TVector4(0.0f, 0.0f, -1.0f, 0.0f);
-	oBackward.SetMatrix(oTurned);
+	oBackward.SetTransform(oTurned);
 	Viewports().DeactivateAllViewports();
 	Viewports().ActivateViewport(VM::VIEWPORT_LeftHalf, &oForward);
 	Viewports().ActivateViewport(VM::VIEWPORT_RightHalf, &oBackward);
@@ -284,7 +284,7 @@ TEST_F(ARendererFrameTest, EachViewportDrawsTheModelsInsideItsCamerasView)
 	Viewports().ActivateViewport(VM::VIEWPORT_FullScreen, nullptr);
 	m_pServices->m_bWorld = TFALSE;
 	m_pRenderer->SetLoadingRender(TTRUE);
-	m_oCurrentCamera.SetMatrix(oTurned);
+	m_oCurrentCamera.SetTransform(oTurned);
 	EXPECT_EQ(Draw(), Frame({"Begin v0 clear", "State", "Draw behind", "End v0", "Flush"}));
 }
 
@@ -370,8 +370,8 @@ TEST_F(ARendererFrameTest, TheFogRangeIsBoundedByTheCameraAndPassedUnchanged)
 	const Varen::TRenderContext* pContext = Viewports().GetViewport(VM::VIEWPORT_FullScreen)->GetRenderContext();
 	for (const Case& rCase : aCases) {
 		m_pRenderer->SetFogDistance(rCase.m_fStart, rCase.m_fEnd);
-		m_oCurrentCamera.GetView().m_fNearClip = rCase.m_fNear;
-		m_oCurrentCamera.GetView().m_fFarClip = rCase.m_fFar;
+		m_oCurrentCamera.GetMatrix().m_fNear = rCase.m_fNear;
+		m_oCurrentCamera.GetMatrix().m_fFar = rCase.m_fFar;
 		Draw();
 		EXPECT_TRUE(pContext->IsFogEnabled());
 		EXPECT_FLOAT_EQ(pContext->GetFogStart(), rCase.m_fContextStart) << rCase.m_fStart << ".." << rCase.m_fEnd;
@@ -463,8 +463,8 @@ TEST_F(ARendererFrameTest, ADrawnCameraSeesWhatLiesInFrontOfIt)
 	ACamera oCamera;
 	Varen::TMatrix44 oMatrix = Varen::TMatrix44::IDENTITY;
 	oMatrix.SetTranslation(Varen::TVector4(0.0f, 0.0f, -50.0f, 1.0f));
-	oCamera.SetMatrix(oMatrix);
-	oCamera.GetView().m_fFOV = 10.0f;
+	oCamera.SetTransform(oMatrix);
+	oCamera.GetMatrix().m_fFOV = 10.0f;
 	Viewports().SetCamera(VM::VIEWPORT_FullScreen, &oCamera);
 	Draw();
 	const Varen::TCameraObject* pObject = Viewports().GetCameraObject(VM::VIEWPORT_FullScreen);
