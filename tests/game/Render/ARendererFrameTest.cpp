@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Math/TMath.h"
 #include "engine/Platform/DX11/TModel_DX11.h"
 #include "engine/Render/TCameraObject.h"
 #include "engine/Render/TRenderContext.h"
@@ -471,6 +472,24 @@ TEST_F(ARendererFrameTest, ADrawnCameraSeesWhatLiesInFrontOfIt)
 	EXPECT_FLOAT_EQ(pObject->GetFOV(), 3.1415927f) << "the field of view is clamped";
 	EXPECT_TRUE(Viewports().IsSphereVisible(Varen::TSphere(Varen::TVector3(0.0f, 0.0f, 0.0f), 1.0f)));
 	EXPECT_FALSE(Viewports().IsSphereVisible(Varen::TSphere(Varen::TVector3(0.0f, 0.0f, -500.0f), 1.0f)));
+}
+
+// The shake turns the view about the camera's own axes: its position stays, its frustum turns.
+TEST_F(ARendererFrameTest, AViewportIsDrawnThroughTheCameraTurnedByItsShake)
+{
+	ACamera oCamera;
+	Varen::TMatrix44 oMatrix = Varen::TMatrix44::IDENTITY;
+	oMatrix.SetTranslation(Varen::TVector4(0.0f, 0.0f, -50.0f, 1.0f));
+	oCamera.SetTransform(oMatrix);
+	oCamera.GetShakeMatrix().RotateY(Varen::TMath::PI);
+	Viewports().SetCamera(VM::VIEWPORT_FullScreen, &oCamera);
+	Draw();
+	const Varen::TMatrix44& rDrawn = Viewports().GetCameraObject(VM::VIEWPORT_FullScreen)->GetTransformObject().GetMatrix();
+	EXPECT_NEAR(rDrawn.GetTranslation().z, -50.0f, 1e-4f);
+	EXPECT_NEAR(rDrawn.AsBasisVector4(2).z, -1.0f, 1e-4f);
+	EXPECT_FALSE(Viewports().IsSphereVisible(Varen::TSphere(Varen::TVector3(0.0f, 0.0f, 0.0f), 1.0f)));
+	EXPECT_TRUE(Viewports().IsSphereVisible(Varen::TSphere(Varen::TVector3(0.0f, 0.0f, -100.0f), 1.0f)));
+	EXPECT_EQ(oCamera.GetMatrix().m_mTransform.AsBasisVector4(2).z, 1.0f) << "the camera itself is not turned";
 }
 
 } // namespace
