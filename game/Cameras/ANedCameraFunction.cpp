@@ -1,6 +1,8 @@
 #include "game/Cameras/ANedCameraFunction.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <vector>
 
 #include "engine/Core/TDebug.h"
 #include "engine/File/TVRB.h"
@@ -29,8 +31,34 @@ TBOOL IsRecordOf(const TVRB* a_pVRB, const T* a_pRecord, TUINT32 a_uiSize)
 	return reinterpret_cast<TUINTPTR>(a_pRecord) % alignof(T) == 0 && TVRBSpan::IsInside(a_pVRB, a_pRecord, a_uiSize);
 }
 
-// What is wrong with one region, or null.
-const TCHAR* CheckRegion(const TVRB* a_pVRB, const ANedCameraFunction::Region& a_rRegion, TINT a_iNumInstances)
+// The bytes a record or an array of records takes.
+struct Extent
+{
+	TUINTPTR m_uiStart;
+	TUINTPTR m_uiEnd;
+};
+
+void AddExtent(std::vector<Extent>& a_rExtents, const void* a_pData, TINT a_iCount, TUINT32 a_uiSize)
+{
+	if (a_iCount <= 0) return;
+	const TUINTPTR uiStart = reinterpret_cast<TUINTPTR>(a_pData);
+	a_rExtents.push_back({uiStart, uiStart + TUINTPTR(a_iCount) * a_uiSize});
+}
+
+// Records hold run-time state (flags, use counts, resolved instances), so no two may share bytes:
+// a write to one would change another after it was checked.
+TBOOL AreDisjoint(std::vector<Extent>& a_rExtents)
+{
+	std::sort(a_rExtents.begin(), a_rExtents.end(), [](const Extent& a_rA, const Extent& a_rB) { return a_rA.m_uiStart < a_rB.m_uiStart; });
+	for (size_t i = 1; i < a_rExtents.size(); i++) {
+		if (a_rExtents[i].m_uiStart < a_rExtents[i - 1].m_uiEnd) return TFALSE;
+	}
+	return TTRUE;
+}
+
+// What is wrong with one region, or null; the extents of its records are added.
+const TCHAR* CheckRegion(const TVRB* a_pVRB, const ANedCameraFunction::Region& a_rRegion, TINT a_iNumInstances,
+                         std::vector<Extent>& a_rExtents)
 {
 	const TBOOL bCylinder = (a_rRegion.m_iFLAGS & ANedCameraFunction::RF_CYLINDER) != 0;
 	const TUINT32 uiVolumeSize = bCylinder ? ANedCameraFunction::Volume::CYLINDER_SIZE : ANedCameraFunction::Volume::BOX_SIZE;
@@ -38,6 +66,10 @@ const TCHAR* CheckRegion(const TVRB* a_pVRB, const ANedCameraFunction::Region& a
 	if (!TVRBSpan::IsArrayOf(a_pVRB, a_rRegion.m_pFixedCams.Get(), a_rRegion.m_iNumFixedCams)) return "fixed cameras";
 	if (!TVRBSpan::IsArrayOf(a_pVRB, a_rRegion.m_pSequences.Get(), a_rRegion.m_iNumSequences)) return "sequence triggers";
 	if (!TVRBSpan::IsArrayOf(a_pVRB, a_rRegion.m_pSplines.Get(), a_rRegion.m_iNumSplines)) return "spline references";
+	AddExtent(a_rExtents, a_rRegion.m_pVolume.Get(), 1, uiVolumeSize);
+	AddExtent(a_rExtents, a_rRegion.m_pFixedCams.Get(), a_rRegion.m_iNumFixedCams, sizeof(ANedCameraFunction::FixedCam));
+	AddExtent(a_rExtents, a_rRegion.m_pSequences.Get(), a_rRegion.m_iNumSequences, sizeof(ANedCameraFunction::SequenceTrigger));
+	AddExtent(a_rExtents, a_rRegion.m_pSplines.Get(), a_rRegion.m_iNumSplines, sizeof(ANedCameraFunction::SplineRef));
 	for (TINT i = 0; i < a_rRegion.m_iNumFixedCams; i++) {
 		const ANedCameraFunction::FixedCam& rCam = a_rRegion.m_pFixedCams.Get()[i];
 		const ANedCameraFunction::InstanceRef* pInstances = rCam.m_piInstances.Get();
@@ -45,6 +77,7 @@ const TCHAR* CheckRegion(const TVRB* a_pVRB, const ANedCameraFunction::Region& a
 		for (TINT n = 0; n < rCam.m_iNumInstances; n++) {
 			if (pInstances[n].m_iIndex < 0 || pInstances[n].m_iIndex >= a_iNumInstances) return "terrain instance index";
 		}
+		AddExtent(a_rExtents, pInstances, rCam.m_iNumInstances, sizeof(ANedCameraFunction::InstanceRef));
 	}
 	return TNULL;
 }
@@ -70,12 +103,19 @@ TBOOL ANedCameraFunction::Load(const TVRB* a_pVRB, TerrainTypes::Instance* a_pIn
 		TUtil::Log(2, "NEDCamera.vrb: the region array is malformed; the level has no camera regions");
 		return TFALSE;
 	}
+	std::vector<Extent> vecExtents;
+	AddExtent(vecExtents, pHeader, 1, sizeof(Header));
+	AddExtent(vecExtents, pHeader->m_pRegions.Get(), pHeader->m_iNumRegions, sizeof(Region));
 	for (TINT i = 0; i < pHeader->m_iNumRegions; i++) {
-		const TCHAR* szFault = CheckRegion(a_pVRB, pHeader->m_pRegions.Get()[i], a_iNumInstances);
+		const TCHAR* szFault = CheckRegion(a_pVRB, pHeader->m_pRegions.Get()[i], a_iNumInstances, vecExtents);
 		if (szFault != TNULL) {
 			TUtil::Log(2, "NEDCamera.vrb: region %d has a malformed %s; the level has no camera regions", i, szFault);
 			return TFALSE;
 		}
+	}
+	if (!AreDisjoint(vecExtents)) {
+		TUtil::Log(2, "NEDCamera.vrb: records share bytes; the level has no camera regions");
+		return TFALSE;
 	}
 	// Checked whole before anything changes: a refused block is left as it was loaded.
 	for (TINT i = 0; i < pHeader->m_iNumRegions; i++) {

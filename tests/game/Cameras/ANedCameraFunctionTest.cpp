@@ -301,7 +301,10 @@ TEST_F(NedCameraTest, AMalformedBlockIsNoDataWithOneLogLine)
 		std::function<void(NedCameraSpec&)> m_fnBreak;
 		// Bytes cut from the end of the image.
 		uint32_t m_uiCut = 0;
+		std::function<void(RecordImage&)> m_fnPatch = nullptr;
 	};
+	// Region i of the image: the header (8 bytes) comes first.
+	auto Region = [](int a_iIndex) { return 8u + 52u * uint32_t(a_iIndex); };
 	const Case aCases[] = {
 	    {"negative region count", [](NedCameraSpec& s) { s.m_iNumRegions = -1; }},
 	    {"regions past the block", [](NedCameraSpec& s) { s.m_iNumRegions = 100000; }},
@@ -314,6 +317,15 @@ TEST_F(NedCameraTest, AMalformedBlockIsNoDataWithOneLogLine)
 	    {"negative instance index", [](NedCameraSpec& s) { s.m_vecRegions[0].m_vecFixedCams[0].m_vecInstances = {-1}; }},
 	    {"instances past the block", [](NedCameraSpec& s) { s.m_vecRegions[0].m_vecFixedCams[0].m_iNumInstances = 9999; }},
 	    {"cut into the splines", [](NedCameraSpec&) {}, 4},
+	    // Both regions' cameras would then resolve one instance list twice.
+	    {"a fixed camera array shared by two regions", [](NedCameraSpec&) {}, 0,
+	     [&Region](RecordImage& a_rImage) {
+		     a_rImage.PatchPointer(Region(1) + 4, a_rImage.ReadWord(Region(0) + 4));
+		     a_rImage.PatchWord(Region(1) + 40, 1);
+	     }},
+	    // A trigger's use count over the region's count of fixed cameras.
+	    {"a trigger inside the region array", [](NedCameraSpec&) {}, 0,
+	     [&Region](RecordImage& a_rImage) { a_rImage.PatchPointer(Region(1) + 8, Region(0) + 16); }},
 	};
 	for (const Case& rCase : aCases) {
 		SCOPED_TRACE(rCase.m_szName);
@@ -322,6 +334,7 @@ TEST_F(NedCameraTest, AMalformedBlockIsNoDataWithOneLogLine)
 		RecordImage oImage;
 		VarenFormats::WriteNedCamera(oImage, oSpec);
 		oImage.Truncate(oImage.Size() - rCase.m_uiCut);
+		if (rCase.m_fnPatch) rCase.m_fnPatch(oImage);
 		ms_vecLog.clear();
 		EXPECT_FALSE(LoadImage(oImage));
 		EXPECT_EQ(m_oNed.GetHeader(), nullptr);
