@@ -133,6 +133,17 @@ TEST_F(NedCameraTest, PointsOnTheBoundsOfAVolumeAreInside)
 	for (const Case& rCase : aCases)
 		EXPECT_EQ(Ned::IsInRegion(rCase.m_pRegion, rCase.m_vPoint), rCase.m_bInside)
 		    << rCase.m_vPoint.x << ", " << rCase.m_vPoint.y << ", " << rCase.m_vPoint.z;
+
+	// The corners go round the face below the third axis, then the face above it.
+	const Ned::Volume& rBox = *pBox->m_pVolume.Get();
+	TVector4 avCorners[8];
+	Ned::GetBoxCorners(avCorners, rBox.m_vCentre, rBox.m_avAxes, rBox.m_afHalfExtents);
+	const float aafExpected[8][3] = {{14, -3, -2}, {14, -3, 2}, {14, 3, 2}, {14, 3, -2},
+	                                 {6, -3, -2},  {6, -3, 2},  {6, 3, 2},  {6, 3, -2}};
+	for (int i = 0; i < 8; i++) {
+		EXPECT_TRUE(avCorners[i].IsEqual(TVector4(aafExpected[i][0], aafExpected[i][1], aafExpected[i][2], 1.0f))) << i;
+		EXPECT_TRUE(Ned::IsInRegion(pBox, avCorners[i])) << i;
+	}
 }
 
 TEST_F(NedCameraTest, NestedCylindersGiveTheSmallerEvenWhenItIsDisabled)
