@@ -12,6 +12,8 @@
 #include "tools/formats/RecordImage.h"
 #include "tools/formats/LightingDataWriter.h"
 #include "tools/formats/LandmarkDataWriter.h"
+#include "tools/formats/NedCameraWriter.h"
+#include "tools/formats/SSCameraWriter.h"
 #include "tools/formats/TerrainBuilder.h"
 #include "tools/formats/TreeSwapWriter.h"
 
@@ -37,7 +39,6 @@ const char* const s_aEmptyBlocks[] = {
 };
 
 const char* const s_aEmptyLevelBlocks[] = {
-	"NEDCamera.vrb", "SSCamera.vrb",
 	"PointData.vrb", "SoundEmitter.vrb", "Network.vrb", "ChallengeData.vrb",
 	"VOMapping.vrb",
 };
@@ -600,6 +601,84 @@ std::vector<uint8_t> PlomProperties()
 	return oImage.ToVRB();
 }
 
+// Camera regions: a zone about the hero's start with the follow camera's distances, a fixed
+// vista camera before the landmark (instance 4) and a region that rides camera set 10.
+std::vector<uint8_t> NEDCamera()
+{
+	using VarenFormats::NedRegionSpec;
+	constexpr uint32_t GENERAL = 0x1, VISTA = 0x40, SPLINE = 0x100, ALWAYS = 0x10000, NEAREST = 0x80000;
+	NedRegionSpec oZone;
+	oZone.m_uiFlags = GENERAL | NedRegionSpec::FLAG_CYLINDER;
+	oZone.m_iID = 1;
+	oZone.m_afCentre = {-40.0f, 0.0f, 33.0f};
+	oZone.m_fRadius = 30.0f;
+	oZone.m_fHeight = 20.0f;
+	oZone.m_afDistances = {6.0f, 9.0f, 14.0f};
+	NedRegionSpec oLandmark;
+	oLandmark.m_uiFlags = GENERAL | VISTA;
+	oLandmark.m_iID = 2;
+	oLandmark.m_afCentre = {120.0f, -5.0f, -10.0f};
+	oLandmark.m_afHalfExtents = {25.0f, 10.0f, 25.0f};
+	VarenFormats::NedFixedCamSpec oVista;
+	// Looking along +z at the landmark.
+	oVista.m_afPosition = {120.0f, -10.0f, -25.0f};
+	oVista.m_uiFlags = GENERAL | VISTA | ALWAYS;
+	oVista.m_iVistaID = 0;
+	oVista.m_fFOVBlendRate = 2.0f;
+	oVista.m_fEnterDelay = 0.5f;
+	oVista.m_fHoldTime = 2.0f;
+	oVista.m_vecInstances = {4};
+	oLandmark.m_vecFixedCams = {oVista};
+	NedRegionSpec oRide;
+	oRide.m_uiFlags = GENERAL | SPLINE;
+	oRide.m_iID = 3;
+	oRide.m_afCentre = {0.0f, -5.0f, 80.0f};
+	oRide.m_afHalfExtents = {40.0f, 10.0f, 20.0f};
+	VarenFormats::NedSplineSpec oSpline;
+	oSpline.m_iSetID = 10;
+	oSpline.m_uiFlags = GENERAL | SPLINE | ALWAYS | NEAREST;
+	// Radius, min offset, offset angle, track rate, turn rate, FOV blend rate.
+	oSpline.m_afValues = {8.0f, 2.0f, 0.3f, 4.0f, 2.0f, 2.0f};
+	oRide.m_vecSplines = {oSpline};
+	VarenFormats::NedCameraSpec oSpec;
+	oSpec.m_vecRegions = {oZone, oLandmark, oRide};
+	RecordImage oImage;
+	VarenFormats::WriteNedCamera(oImage, oSpec);
+	return oImage.ToVRB();
+}
+
+// Camera sets: set 10 sweeps along the ride region's north side and chains to set 11, a smooth
+// close-up of the start.
+std::vector<uint8_t> SSCamera()
+{
+	using VarenFormats::SSKeySpec;
+	const std::vector<std::pair<float, float>> vecLinear = {{0, 0}, {0, 0}, {1, 1}, {1, 1}};
+	auto Key = [&vecLinear](float a_fTime, float a_fX, float a_fZ) {
+		SSKeySpec oKey;
+		oKey.m_fTime = a_fTime;
+		oKey.m_afPosition = {a_fX, -8.0f, a_fZ};
+		oKey.m_vecPositionEase = vecLinear;
+		oKey.m_vecRotationEase = vecLinear;
+		return oKey;
+	};
+	VarenFormats::SSSetSpec oSweep;
+	oSweep.m_iID = 10;
+	oSweep.m_iNextID = 11;
+	oSweep.m_afAxisStart = {0.0f, 0.0f, 80.0f};
+	oSweep.m_afAxisEnd = {0.0f, -1.0f, 80.0f};
+	oSweep.m_vecKeys = {Key(0.0f, -40.0f, 60.0f), Key(2.0f, -20.0f, 60.0f), Key(4.0f, 0.0f, 60.0f), Key(6.0f, 20.0f, 60.0f),
+	                    Key(8.0f, 40.0f, 60.0f)};
+	VarenFormats::SSSetSpec oCloseUp;
+	oCloseUp.m_iID = 11;
+	oCloseUp.m_uiFlags = 0x1;
+	oCloseUp.m_vecKeys = {Key(0.0f, -40.0f, 20.0f), Key(3.0f, -45.0f, 25.0f)};
+	VarenFormats::SSCameraSpec oSpec;
+	oSpec.m_vecSets = {oSweep, oCloseUp};
+	RecordImage oImage;
+	VarenFormats::WriteSSCamera(oImage, oSpec);
+	return oImage.ToVRB();
+}
+
 } // namespace
 
 std::vector<File> LevelFiles()
@@ -638,6 +717,8 @@ std::vector<File> LevelFiles()
 	vecFiles.push_back({strLevel + "Waypoints.vrb", Waypoints()});
 	vecFiles.push_back({strLevel + "ZJumpData.vrb", ZJumpData()});
 	vecFiles.push_back({strLevel + "NavMarkers.vrb", NavMarkers()});
+	vecFiles.push_back({strLevel + "NEDCamera.vrb", NEDCamera()});
+	vecFiles.push_back({strLevel + "SSCamera.vrb", SSCamera()});
 	vecFiles.push_back({"Common/CameraShakeCommon.vrb", CommonCameraShakes()});
 	vecFiles.push_back({strLevel + "CameraShake.vrb", LevelCameraShakes()});
 	vecFiles.push_back({strLevel + "PaintableBlockData.vrb", PaintableBlocks()});

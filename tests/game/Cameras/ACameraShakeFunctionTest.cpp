@@ -9,8 +9,8 @@
 #include "engine/Varen/TUtil.h"
 #include "game/App/ARandom.h"
 #include "game/Cameras/ACamera.h"
-#include "game/Cameras/ACameraPlayers.h"
 #include "game/Cameras/ACameraShakeFunction.h"
+#include "tests/game/Cameras/CameraTestSupport.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/support/AssertCapture.h"
 #include "tools/formats/CameraShakeWriter.h"
@@ -30,23 +30,6 @@ void CollectLines(TINT a_iLevel, const TCHAR* a_szMessage)
 {
 	if (a_iLevel >= 1) s_vecLines.push_back(a_szMessage);
 }
-
-// Players' current cameras and the heroes that cameras view.
-class FakeCameraPlayers : public ACameraPlayers
-{
-public:
-	ACamera* GetCurrentCamera(TINT a_iPlayer) override { return m_apCurrent[a_iPlayer]; }
-	TBOOL GetHeroPositionForCamera(const ACamera* a_pCamera, TVector4& a_rvOut) override
-	{
-		if (a_pCamera != m_pHeroCamera) return TFALSE;
-		a_rvOut = m_vHero;
-		return TTRUE;
-	}
-
-	ACamera* m_apCurrent[MAX_PLAYERS] = {};
-	const ACamera* m_pHeroCamera = nullptr;
-	TVector4 m_vHero = TVector4(0, 0, 0, 1);
-};
 
 // Delay 1, ramp-up 2, sustain 1, ramp-down 2, rest 1: 7 s in all, strength 2.
 ShakeData Envelope(TINT32 a_iFlags)
@@ -83,12 +66,10 @@ protected:
 	{
 		s_vecLines.clear();
 		m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectLines);
-		m_pPreviousPlayers = ACameraPlayers::Install(&m_oPlayers);
 	}
 	void TearDown() override
 	{
 		ACameraShakeFunction::UnloadCommonShakes();
-		ACameraPlayers::Install(m_pPreviousPlayers);
 		Varen::TUtil::SetLogSink(m_fnPreviousSink);
 	}
 
@@ -120,10 +101,9 @@ protected:
 	GameTest::ContainerFiles m_oFiles;
 	Varen::TVRB m_oCommonVRB;
 	Varen::TVRB m_oLevelVRB;
-	FakeCameraPlayers m_oPlayers;
+	CameraTest::ShakePlayers m_oPlayers;
 	ACameraShakeFunction m_oShakes;
 	ACamera m_oCamera;
-	ACameraPlayers* m_pPreviousPlayers = nullptr;
 	Varen::TUtil::LogSink m_fnPreviousSink = nullptr;
 };
 
