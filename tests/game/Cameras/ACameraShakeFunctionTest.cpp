@@ -423,6 +423,22 @@ TEST_F(ACameraShakeFunctionTest, MalformedShakeBlocksGiveNoDataWithOneLogLine)
 		m_oShakes.ApplyToCamera(&m_oCamera);
 	}
 
+	// A header lying in the first record's run-time fields: the time written there would make
+	// its pointer null and its flags its count.
+	{
+		s_vecLines.clear();
+		RecordImage oImage;
+		VarenFormats::AppendCameraShake(oImage, CameraShakeSpec());
+		VarenFormats::AppendCameraShake(oImage, CameraShakeSpec());
+		oImage.PatchPointer(60, 0);
+		oImage.PatchWord(64, 2);
+		oImage.Symbol("CameraShakeHeader", 60);
+		m_oShakes.LoadLevelData(LoadImage(m_oLevelVRB, "Overlap.vrb", oImage));
+		EXPECT_EQ(m_oShakes.GetLevelShakes(), nullptr);
+		EXPECT_EQ(s_vecLines.size(), 1u);
+		m_oShakes.Update(0.1f);
+	}
+
 	// The templates: eleven records, or one naming player 5.
 	for (const int iBad : {0, 1}) {
 		s_vecLines.clear();
