@@ -1,5 +1,6 @@
 #include "tools/sampledata/SampleLevel.h"
 
+#include "tools/formats/CameraShakeWriter.h"
 #include "tools/formats/CollisionModelBuilder.h"
 #include "tools/formats/EnvFXWriter.h"
 #include "tools/formats/EntityDataBuilder.h"
@@ -33,12 +34,11 @@ const char* const LEVEL_FOLDER = "Tutorial";
 
 // Blocks whose readers come later: a container without symbols.
 const char* const s_aEmptyBlocks[] = {
-	"Common/CameraShakeCommon.vrb", "Plom_FX/FXParticles.vrb",
+	"Plom_FX/FXParticles.vrb",
 	"Sound/SoundBreakPoints.vrb",
 };
 
 const char* const s_aEmptyLevelBlocks[] = {
-	"CameraShake.vrb",
 	"PointData.vrb", "SoundEmitter.vrb", "Network.vrb", "ChallengeData.vrb",
 	"VOMapping.vrb",
 };
@@ -165,6 +165,74 @@ std::vector<uint8_t> ZJumpData()
 	oImage.PatchPointer(uiBlock, uiPoint);
 	oImage.PatchPointer(uiBlock + 4, uiSet);
 	oImage.Symbol("ZJumpData", uiBlock);
+	return oImage.ToVRB();
+}
+
+// The twelve shakes gameplay starts, by type: 0 an impact, 1 a heavy landing, 2 a hot plate
+// (held until stopped), 3 a cannon, 4 a pressure switch, 5 a Z-jump landing, 6 and 7 spare
+// rumbles, 8 a projectile, 9 an ink jet, 10 a vehicle or turret, 11 shake painting.
+std::vector<uint8_t> CommonCameraShakes()
+{
+	using Shake = VarenFormats::CameraShakeSpec;
+	struct Values
+	{
+		float m_fStrength, m_fFull, m_fFallOff, m_fStart, m_fSustain, m_fEnd, m_fLookAt;
+		int32_t m_iFlags;
+	};
+	const Values aTypes[] = {
+	    {0.30f, -1.0f, 0.0f, 0.05f, 0.10f, 0.30f, 0.0f, Shake::FLAG_SQUARED_END},
+	    {0.50f, -1.0f, 0.0f, 0.05f, 0.15f, 0.40f, 0.0f, Shake::FLAG_SQUARED_END},
+	    {0.15f, -1.0f, 0.0f, 0.20f, 0.50f, 0.20f, 0.0f, Shake::FLAG_LOOP_CONSTANT},
+	    {0.40f, -1.0f, 0.0f, 0.05f, 0.20f, 0.50f, 0.0f, Shake::FLAG_SQUARED_START | Shake::FLAG_SQUARED_END},
+	    {0.20f, 10.0f, 15.0f, 0.05f, 0.10f, 0.25f, 0.3f, 0},
+	    {0.25f, 5.0f, 10.0f, 0.05f, 0.05f, 0.30f, 0.0f, Shake::FLAG_DISTANCE_FROM_HERO | Shake::FLAG_SQUARED_END},
+	    {0.10f, -1.0f, 0.0f, 0.50f, 1.00f, 0.50f, 0.0f, 0},
+	    {0.60f, -1.0f, 0.0f, 0.10f, 0.50f, 1.00f, 0.0f, Shake::FLAG_SQUARED_END},
+	    {0.35f, 8.0f, 20.0f, 0.02f, 0.05f, 0.30f, 0.5f, Shake::FLAG_SQUARED_END},
+	    {0.20f, 6.0f, 12.0f, 0.10f, 0.20f, 0.30f, 0.5f, 0},
+	    {0.15f, 10.0f, 25.0f, 0.30f, 0.40f, 0.30f, 0.2f, Shake::FLAG_LOOP_PULSE},
+	    {0.10f, -1.0f, 0.0f, 0.05f, 0.05f, 0.10f, 0.0f, 0},
+	};
+	std::vector<Shake> vecShakes;
+	for (const Values& rType : aTypes) {
+		Shake oShake;
+		oShake.m_iID = int32_t(vecShakes.size());
+		oShake.m_fStrength = rType.m_fStrength;
+		oShake.m_fFullStrengthDistance = rType.m_fFull;
+		oShake.m_fFallOffDistance = rType.m_fFallOff;
+		oShake.m_fStart = rType.m_fStart;
+		oShake.m_fSustain = rType.m_fSustain;
+		oShake.m_fEnd = rType.m_fEnd;
+		oShake.m_fLookAtDirEffect = rType.m_fLookAt;
+		oShake.m_iFlags = rType.m_iFlags;
+		vecShakes.push_back(oShake);
+	}
+	RecordImage oImage;
+	VarenFormats::WriteCommonCameraShakes(oImage, vecShakes);
+	return oImage.ToVRB();
+}
+
+// One placed shake, on from the level's start: a slow pulsing rumble around x 40, z 80,
+// felt within 30 units.
+std::vector<uint8_t> LevelCameraShakes()
+{
+	VarenFormats::LevelCameraShakesSpec oLevel;
+	VarenFormats::CameraShakeSpec oRumble;
+	oRumble.m_afPosition[0] = 40.0f;
+	oRumble.m_afPosition[2] = 80.0f;
+	oRumble.m_iID = 1;
+	oRumble.m_fStrength = 0.1f;
+	oRumble.m_fFullStrengthDistance = 10.0f;
+	oRumble.m_fFallOffDistance = 20.0f;
+	oRumble.m_fDelay = 1.0f;
+	oRumble.m_fStart = 1.0f;
+	oRumble.m_fSustain = 2.0f;
+	oRumble.m_fEnd = 1.0f;
+	oRumble.m_fRest = 3.0f;
+	oRumble.m_iFlags = VarenFormats::CameraShakeSpec::FLAG_ENABLE_ON_START | VarenFormats::CameraShakeSpec::FLAG_LOOP_PULSE;
+	oLevel.m_vecShakes.push_back(oRumble);
+	RecordImage oImage;
+	VarenFormats::WriteLevelCameraShakes(oImage, oLevel);
 	return oImage.ToVRB();
 }
 
@@ -651,6 +719,8 @@ std::vector<File> LevelFiles()
 	vecFiles.push_back({strLevel + "NavMarkers.vrb", NavMarkers()});
 	vecFiles.push_back({strLevel + "NEDCamera.vrb", NEDCamera()});
 	vecFiles.push_back({strLevel + "SSCamera.vrb", SSCamera()});
+	vecFiles.push_back({"Common/CameraShakeCommon.vrb", CommonCameraShakes()});
+	vecFiles.push_back({strLevel + "CameraShake.vrb", LevelCameraShakes()});
 	vecFiles.push_back({strLevel + "PaintableBlockData.vrb", PaintableBlocks()});
 	vecFiles.push_back({strLevel + "HeroCourse.vrb", HeroCourseCollision().ToVRB()});
 	return vecFiles;
