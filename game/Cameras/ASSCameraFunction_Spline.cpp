@@ -78,7 +78,7 @@ TBOOL ASSCameraFunction::FollowPlane(const SSCam* a_pCam, const TVector4& a_rvAx
                                      const TVector4& a_rvTarget, const TVector4& a_rvCamera, TVector4& a_rvSpline,
                                      TQuaternion& a_rqRotation, TFLOAT& a_rfFOV, TFLOAT a_fPlaneRadius, TBOOL a_bClosed)
 {
-	TASSERT(a_pCam != TNULL && a_pCam->m_iCount > 0);
+	TASSERT_SITE(HasKeys(a_pCam), "a_pCam->m_iCount > 0", "TASSERT");
 	if (!HasKeys(a_pCam)) return TFALSE;
 	const SSKeyFrame* pKeys = a_pCam->m_pKeyFrames.Get();
 	const TINT iLast = a_pCam->m_iCount - 1;
@@ -139,7 +139,7 @@ TBOOL ASSCameraFunction::FollowNearest(const SSCam* a_pCam, const TVector4& a_rv
                                        TQuaternion& a_rqRotation, TFLOAT& a_rfFOV, TFLOAT a_fRadius, TFLOAT a_fMinOffset,
                                        TFLOAT a_fOffsetAngle)
 {
-	TASSERT(a_pCam != TNULL && a_pCam->m_iCount > 0);
+	TASSERT_SITE(HasKeys(a_pCam), "a_pCam->m_iCount > 0", "TASSERT");
 	TASSERT(a_fOffsetAngle >= 0.0f && a_fOffsetAngle < TMath::HALF_PI);
 	if (!HasKeys(a_pCam)) return TFALSE;
 	const SSKeyFrame* pKeys = a_pCam->m_pKeyFrames.Get();
@@ -180,12 +180,15 @@ TBOOL ASSCameraFunction::FollowNearest(const SSCam* a_pCam, const TVector4& a_rv
 
 	const TPlane oPlane(vChord.x, vChord.y, vChord.z, vCross.DotProduct3(vChord));
 	TVector4 vHit;
-	for (TINT i = 0; i < iLast; i++) {
-		if (!IntersectSegment(oPlane, pKeys[i].m_vPosition, pKeys[i + 1].m_vPosition, vHit)) continue;
+	TBOOL bHasIntersected = TFALSE;
+	TINT iKey = 0;
+	for (; iKey < iLast && !bHasIntersected; iKey++)
+		bHasIntersected = IntersectSegment(oPlane, pKeys[iKey].m_vPosition, pKeys[iKey + 1].m_vPosition, vHit);
+	TASSERT(bHasIntersected);
+	if (bHasIntersected) {
 		a_rvSpline = vHit;
-		return InterpolateAlongSpline(a_pCam, a_rvSpline, a_rqRotation, a_rfFOV, i, i + 1, TFALSE);
+		return InterpolateAlongSpline(a_pCam, a_rvSpline, a_rqRotation, a_rfFOV, iKey - 1, iKey, TFALSE);
 	}
-	TASSERT_MSG(TFALSE, "bHasIntersected");
 	const TBOOL bFirstNearer = TVector4::DistanceSq(pKeys[iLast].m_vPosition, a_rvTarget) >
 	                           TVector4::DistanceSq(rvFirst, a_rvTarget);
 	OutputKey(&pKeys[bFirstNearer ? 0 : iLast], a_rvSpline, a_rqRotation, a_rfFOV);
@@ -195,7 +198,7 @@ TBOOL ASSCameraFunction::FollowNearest(const SSCam* a_pCam, const TVector4& a_rv
 TBOOL ASSCameraFunction::InterpolateAlongSpline(const SSCam* a_pCam, TVector4& a_rvSpline, TQuaternion& a_rqRotation,
                                                 TFLOAT& a_rfFOV, TINT a_iKeyA, TINT a_iKeyB, TBOOL a_bClosed)
 {
-	TASSERT(a_pCam != TNULL && a_pCam->m_iCount > 0);
+	TASSERT_SITE(HasKeys(a_pCam), "a_pCam->m_iCount > 0", "TASSERT");
 	if (!HasKeys(a_pCam) || !IsKey(a_pCam, a_iKeyA) || !IsKey(a_pCam, a_iKeyB)) return TFALSE;
 	const SSKeyFrame* pKeys = a_pCam->m_pKeyFrames.Get();
 	const TINT iCount = a_pCam->m_iCount;

@@ -1,9 +1,11 @@
-// libFuzzer target: a level's camera regions ("NEDCamera.vrb") and camera sets ("SSCamera.vrb")
-// through the container reader and the cameras' readers. An input is a 32-bit length, the region
-// file of that length, then the set file. What the readers accept is used as the cameras use
-// it: region and record searches at points inside and around every volume, with the fixed
-// cameras' instances touched, and every set evaluated both ways and followed as a spline by
-// each method.
+// libFuzzer target: a level's camera regions ("NEDCamera.vrb"), camera sets ("SSCamera.vrb") and
+// shakes ("CameraShake.vrb"), and the common shake templates ("Common/CameraShakeCommon.vrb"),
+// through the container reader and the cameras' readers. An input is three files each after its
+// 32-bit length (regions, sets, level shakes), then the templates' file. What the readers accept
+// is used as the cameras use it: region and record searches at every region's centre, with the
+// fixed cameras' instances touched; every set evaluated both ways and followed as a spline by
+// each method; every template and level shake started, the shakes updated and applied to a
+// camera.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +13,11 @@
 #include <vector>
 
 #include "engine/File/TVRB.h"
+#include "engine/Math/TMatrix44.h"
 #include "engine/Math/TQuaternion.h"
+#include "game/App/ARandom.h"
+#include "game/Cameras/ACamera.h"
+#include "game/Cameras/ACameraShakeFunction.h"
 #include "game/Cameras/ANedCameraFunction.h"
 #include "game/Cameras/ASSCameraFunction.h"
 #include "game/Terrain2/TerrainTypes.h"
@@ -26,6 +32,9 @@ namespace {
 constexpr TINT NUM_INSTANCES = 8;
 constexpr TINT REGIONS_TRIED = 16;
 constexpr TINT SETS_TRIED = 16;
+constexpr TINT TEMPLATES_TRIED = 13;
+constexpr TINT LEVEL_SHAKES_TRIED = 16;
+constexpr TINT SHAKE_FRAMES = 4;
 
 std::vector<uint8_t> Take(const uint8_t*& a_rpData, size_t& a_ruiSize)
 {
@@ -118,6 +127,36 @@ void EvaluateSets(const ASSCameraFunction& a_rSS)
 	}
 }
 
+// Level shakes armed, started and stopped by id, templates started; frames of updates applied to
+// a camera.
+void RunShakes(const TVRB* a_pLevel, const TVRB* a_pCommon)
+{
+	ACameraShakeFunction oShakes;
+	ACameraShakeFunction::LoadCommonShakes(a_pCommon);
+	oShakes.LoadLevelData(a_pLevel);
+	const ACameraShakeFunction::LevelShakes* pLevel = oShakes.GetLevelShakes();
+	for (TINT i = 0; pLevel != TNULL && i < pLevel->m_iCount && i < LEVEL_SHAKES_TRIED; i++) {
+		const TINT iID = pLevel->m_pShakes.Get()[i].m_iID;
+		TouchRecord(oShakes.FindLevelShake(iID));
+		oShakes.StartLevelShake(iID);
+		if ((i & 1) != 0) oShakes.StopLevelLooping(iID);
+	}
+	for (TINT i = -1; i < TEMPLATES_TRIED; i++) {
+		TouchRecord(ACameraShakeFunction::GetCommonShake(i));
+		const TINT iID = oShakes.StartShake(i, TVector4(1.0f, -1.0f, 2.0f, 1.0f), 1.0f, i % 5 - 1);
+		if ((i & 1) != 0) oShakes.StopLooping(iID);
+	}
+	// The shake's rotations draw on the game's random numbers.
+	ARandom oRandom;
+	ACamera oCamera;
+	for (TINT i = 0; i < SHAKE_FRAMES; i++) {
+		oShakes.Update(0.3f);
+		oShakes.ApplyToCamera(&oCamera);
+	}
+	VarenFuzz::Touch(&oCamera.GetMatrix(), sizeof(TMatrix44));
+	ACameraShakeFunction::UnloadCommonShakes();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -128,8 +167,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_uiSize)
 {
 	std::vector<uint8_t> vecRegions = Take(a_pData, a_uiSize);
-	std::vector<uint8_t> vecSets(a_pData, a_pData + a_uiSize);
-	TVRB oRegions, oSets;
+	std::vector<uint8_t> vecSets = Take(a_pData, a_uiSize);
+	std::vector<uint8_t> vecLevelShakes = Take(a_pData, a_uiSize);
+	std::vector<uint8_t> vecCommonShakes(a_pData, a_pData + a_uiSize);
+	TVRB oRegions, oSets, oLevelShakes, oCommonShakes;
 	// Static, so that the references the reader stores lie below 4 GiB.
 	static TerrainTypes::Instance s_aInstances[NUM_INSTANCES];
 	if (Load(oRegions, vecRegions)) {
@@ -140,5 +181,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_uiSize)
 		ASSCameraFunction oSS;
 		if (oSS.Load(&oSets)) EvaluateSets(oSS);
 	}
+	const TBOOL bLevelShakes = Load(oLevelShakes, vecLevelShakes);
+	const TBOOL bCommonShakes = Load(oCommonShakes, vecCommonShakes);
+	RunShakes(bLevelShakes ? &oLevelShakes : TNULL, bCommonShakes ? &oCommonShakes : TNULL);
 	return 0;
 }

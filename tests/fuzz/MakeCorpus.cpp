@@ -10,8 +10,8 @@
 // <folder>/collision, skinned-model containers of the game's loader into <folder>/skin,
 // environment files into <folder>/envfx, city blocks into <folder>/paintable, containers of
 // the level's render records into <folder>/renderrecords and the hero's properties, sound and
-// broken, into <folder>/heroproperties; the sample level's camera regions and sets, whole and
-// with a count beyond its records, into <folder>/cameradata.
+// broken, into <folder>/heroproperties; the sample level's camera regions, sets and shakes with
+// the common shake templates, whole and with counts beyond their records, into <folder>/cameradata.
 
 #include <algorithm>
 #include <cstdio>
@@ -484,13 +484,17 @@ Bytes LevelPointsInput(const Bytes& a_rWaypoints, const Bytes& a_rZJump, const B
 	return vecInput;
 }
 
-// The camera regions' file after its length, then the camera sets' file.
-Bytes CameraDataInput(const Bytes& a_rRegions, const Bytes& a_rSets)
+// The camera regions', sets' and level shakes' files each after its length, then the shake
+// templates' file.
+Bytes CameraDataInput(std::initializer_list<Bytes> a_lstFiles, const Bytes& a_rTemplates)
 {
-	const uint32_t uiSize = uint32_t(a_rRegions.size());
-	Bytes vecInput(reinterpret_cast<const uint8_t*>(&uiSize), reinterpret_cast<const uint8_t*>(&uiSize) + 4);
-	vecInput.insert(vecInput.end(), a_rRegions.begin(), a_rRegions.end());
-	vecInput.insert(vecInput.end(), a_rSets.begin(), a_rSets.end());
+	Bytes vecInput;
+	for (const Bytes& rFile : a_lstFiles) {
+		const uint32_t uiSize = uint32_t(rFile.size());
+		vecInput.insert(vecInput.end(), reinterpret_cast<const uint8_t*>(&uiSize), reinterpret_cast<const uint8_t*>(&uiSize) + 4);
+		vecInput.insert(vecInput.end(), rFile.begin(), rFile.end());
+	}
+	vecInput.insert(vecInput.end(), a_rTemplates.begin(), a_rTemplates.end());
 	return vecInput;
 }
 
@@ -808,7 +812,7 @@ int main(int argc, char** argv)
 	Bytes vecSampleTerrain;
 	Bytes vecSampleMP;
 	Bytes vecWaypoints, vecZJump, vecMarkers;
-	Bytes vecCameraRegions, vecCameraSets;
+	Bytes vecCameraRegions, vecCameraSets, vecLevelShakes, vecCommonShakes;
 	std::filesystem::create_directories(oRoot / "fxbreakpoints");
 	std::filesystem::create_directories(oRoot / "paintable");
 	std::filesystem::create_directories(oRoot / "renderrecords");
@@ -823,6 +827,8 @@ int main(int argc, char** argv)
 		if (strName == "NavMarkers.vrb") vecMarkers = rFile.m_vecBytes;
 		if (strName == "NEDCamera.vrb") vecCameraRegions = rFile.m_vecBytes;
 		if (strName == "SSCamera.vrb") vecCameraSets = rFile.m_vecBytes;
+		if (strName == "CameraShake.vrb") vecLevelShakes = rFile.m_vecBytes;
+		if (strName == "CameraShakeCommon.vrb") vecCommonShakes = rFile.m_vecBytes;
 		if (strName == "entities.vrb") bOk &= Write(oRoot / "entities" / "sample", rFile.m_vecBytes);
 		if (strName == "terrain.vrb") {
 			vecSampleTerrain = rFile.m_vecBytes;
@@ -843,7 +849,7 @@ int main(int argc, char** argv)
 	std::filesystem::create_directories(oRoot / "levelpoints");
 	bOk &= Write(oRoot / "levelpoints" / "sample", LevelPointsInput(vecWaypoints, vecZJump, vecMarkers));
 	std::filesystem::create_directories(oRoot / "cameradata");
-	bOk &= Write(oRoot / "cameradata" / "sample", CameraDataInput(vecCameraRegions, vecCameraSets));
+	bOk &= Write(oRoot / "cameradata" / "sample", CameraDataInput({vecCameraRegions, vecCameraSets, vecLevelShakes}, vecCommonShakes));
 	{
 		// A region with fixed cameras past the block, a set with keys past it.
 		VarenFormats::NedCameraSpec oRegions;
@@ -860,7 +866,7 @@ int main(int argc, char** argv)
 		RecordImage oRegionImage, oSetImage;
 		VarenFormats::WriteNedCamera(oRegionImage, oRegions);
 		VarenFormats::WriteSSCamera(oSetImage, oSets);
-		bOk &= Write(oRoot / "cameradata" / "counts", CameraDataInput(oRegionImage.ToVRB(), oSetImage.ToVRB()));
+		bOk &= Write(oRoot / "cameradata" / "counts", CameraDataInput({oRegionImage.ToVRB(), oSetImage.ToVRB(), vecLevelShakes}, vecCommonShakes));
 	}
 	{
 		PatternSettingsWriter oPatterns;

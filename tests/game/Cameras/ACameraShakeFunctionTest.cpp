@@ -101,7 +101,7 @@ protected:
 	GameTest::ContainerFiles m_oFiles;
 	Varen::TVRB m_oCommonVRB;
 	Varen::TVRB m_oLevelVRB;
-	CameraTest::ShakePlayers m_oPlayers;
+	CameraTest::FakePlayers m_oPlayers;
 	ACameraShakeFunction m_oShakes;
 	ACamera m_oCamera;
 	Varen::TUtil::LogSink m_fnPreviousSink = nullptr;
@@ -254,11 +254,10 @@ TEST_F(ACameraShakeFunctionTest, APlacedShakeIsFullWithinItsRadiusAndFallsToNoth
 
 	// Measured from the hero of the camera's player, except for keyframe and scripted cameras.
 	oShake.m_iStatusFlag |= ACameraShakeFunction::SF_DISTANCE_FROM_HERO;
-	m_oPlayers.m_pHeroCamera = &m_oCamera;
-	m_oPlayers.m_vHero = TVector4(0, 0, 17.5f, 1);
+	m_oPlayers.SetHero(&m_oCamera, TVector4(0, 0, 17.5f, 1));
 	EXPECT_FLOAT_EQ(ACameraShakeFunction::GetShakeStrength(oShake, &m_oCamera, 0.0f), 1.0f);
 	ACamera oScripted(ACamera::CT_SCRIPTED);
-	m_oPlayers.m_pHeroCamera = &oScripted;
+	m_oPlayers.SetHero(&oScripted, TVector4(0, 0, 17.5f, 1));
 	EXPECT_FLOAT_EQ(ACameraShakeFunction::GetShakeStrength(oShake, &oScripted, 0.0f), 2.0f);
 }
 

@@ -15,11 +15,7 @@
 #include "game/Terrain2/TerrainTypes.h"
 #include "tests/game/IO/GameTestContainers.h"
 
-class ACamera;
-
 namespace CameraTest {
-
-// ---- Level camera data (regions, sets, splines) ----
 
 // The terrain's instance table as the camera regions see it: records that only need addresses.
 class FakeTerrainInstances
@@ -35,27 +31,34 @@ private:
 	std::vector<TerrainTypes::Instance> m_vecInstances;
 };
 
-// The player manager as the cameras see it: the player a camera belongs to (-1 for none) and
-// where that player's hero stands (none for a player without a hero).
-class FakePlayers
+// The player manager as the cameras see it, installed while alive: each player's current camera
+// and the hero position that a camera views (none for a camera that views no hero).
+class FakePlayers : public ACameraPlayers
 {
 public:
-	void SetCameraPlayer(const ACamera* a_pCamera, int a_iPlayer) { m_mapCameraPlayers[a_pCamera] = a_iPlayer; }
-	int GetCameraPlayer(const ACamera* a_pCamera) const
+	FakePlayers() : m_pPrevious(ACameraPlayers::Install(this)) {}
+	~FakePlayers() override { ACameraPlayers::Install(m_pPrevious); }
+	FakePlayers(const FakePlayers&) = delete;
+	FakePlayers& operator=(const FakePlayers&) = delete;
+
+	ACamera* GetCurrentCamera(TINT a_iPlayer) override
 	{
-		auto it = m_mapCameraPlayers.find(a_pCamera);
-		return it != m_mapCameraPlayers.end() ? it->second : -1;
+		return a_iPlayer >= 0 && a_iPlayer < MAX_PLAYERS ? m_apCurrent[a_iPlayer] : nullptr;
 	}
-	void SetHeroPosition(int a_iPlayer, const Varen::TVector4& a_rvPosition) { m_mapHeroPositions[a_iPlayer] = a_rvPosition; }
-	const Varen::TVector4* GetHeroPosition(int a_iPlayer) const
+	TBOOL GetHeroPositionForCamera(const ACamera* a_pCamera, Varen::TVector4& a_rvOut) override
 	{
-		auto it = m_mapHeroPositions.find(a_iPlayer);
-		return it != m_mapHeroPositions.end() ? &it->second : nullptr;
+		auto it = m_mapHeroes.find(a_pCamera);
+		if (it == m_mapHeroes.end()) return TFALSE;
+		a_rvOut = it->second;
+		return TTRUE;
 	}
+	void SetHero(const ACamera* a_pCamera, const Varen::TVector4& a_rvPosition) { m_mapHeroes[a_pCamera] = a_rvPosition; }
+
+	ACamera* m_apCurrent[MAX_PLAYERS] = {};
 
 private:
-	std::map<const ACamera*, int> m_mapCameraPlayers;
-	std::map<int, Varen::TVector4> m_mapHeroPositions;
+	std::map<const ACamera*, Varen::TVector4> m_mapHeroes;
+	ACameraPlayers* m_pPrevious;
 };
 
 // Loads record images as containers, served from memory; collects logged lines.
@@ -84,32 +87,6 @@ protected:
 	GameTest::ContainerFiles m_oFiles;
 	std::vector<std::unique_ptr<Varen::TVRB>> m_vecVRBs;
 	Varen::TUtil::LogSink m_fnPreviousSink = nullptr;
-};
-
-// ---- Camera base and shake ----
-
-// The player manager as the shake asks it, installed while alive: each player's current camera
-// and the hero position seen from one camera.
-class ShakePlayers : public ACameraPlayers
-{
-public:
-	ShakePlayers() : m_pPrevious(Install(this)) {}
-	~ShakePlayers() override { Install(m_pPrevious); }
-
-	ACamera* GetCurrentCamera(TINT a_iPlayer) override { return m_apCurrent[a_iPlayer]; }
-	TBOOL GetHeroPositionForCamera(const ACamera* a_pCamera, Varen::TVector4& a_rvOut) override
-	{
-		if (a_pCamera != m_pHeroCamera) return TFALSE;
-		a_rvOut = m_vHero;
-		return TTRUE;
-	}
-
-	ACamera* m_apCurrent[MAX_PLAYERS] = {};
-	const ACamera* m_pHeroCamera = nullptr;
-	Varen::TVector4 m_vHero = Varen::TVector4(0, 0, 0, 1);
-
-private:
-	ACameraPlayers* m_pPrevious;
 };
 
 } // namespace CameraTest
