@@ -23,6 +23,7 @@ TARGETS=(
   "fuzz_paintable paintable"
   "fuzz_level_render_records renderrecords" "fuzz_hero_properties heroproperties"
   "fuzz_ai_network ainetwork"
+  "fuzz_camera_data cameradata"
 )
 NAMES=()
 for entry in "${TARGETS[@]}"; do NAMES+=("${entry%% *}"); done

@@ -401,7 +401,7 @@ void AEntityFactory::UpdateEntityLOD(ABaseEntity& a_rEntity)
 	if (!a_rEntity.IsFlagged(ABaseEntity::FLAG_AlwaysHighLOD)) {
 		TFLOAT fNearestSq = FLT_MAX;
 		for (TINT i = 0; i < m_iNumViewportCameras; i++) {
-			const TVector4& rvCamera = m_apViewportCameras[i]->GetMatrix().GetTranslation();
+			const TVector4& rvCamera = m_apViewportCameras[i]->GetMatrix().m_mTransform.GetTranslation();
 			fNearestSq = std::fmin(fNearestSq, TVector4::DistanceSq(a_rEntity.GetPosition(), rvCamera));
 		}
 		const TFLOAT fDistance = GetLODDistance(a_rEntity);

@@ -8,6 +8,7 @@
 #include "engine/Platform/DX11/TRenderDX11.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/Buildings/ABuildingManager.h"
+#include "game/Cameras/ACameraShakeFunction.h"
 #include "game/Cheats/ACheatManager.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntitySystem.h"
@@ -210,8 +211,8 @@ void AInGameState::OnRemoval()
 	if (ABuildingManager* pBuildings = ABuildingManager::GetSingleton()) pBuildings->ResetAll();
 	if (APaintParticleSystem* pPaint = APaintParticleSystem::GetInstance()) pPaint->Reset();
 	// Not built yet, in this order: with TSound, stopping sound
-	// category 0; ASpawnedCivManager::ReleaseAll, APlayerManager::ReleasePlayers,
-	// ACameraShakeFunction::ClearCommonCameraShake.
+	// category 0; ASpawnedCivManager::ReleaseAll, APlayerManager::ReleasePlayers.
+	ACameraShakeFunction::UnloadCommonShakes();
 	APlomProperties::Unload();
 	if (AZJumpData* pZJump = AZJumpData::GetSingleton()) pZJump->DestroyMarkerEffects();
 	delete ANavMarkers::GetInstance();

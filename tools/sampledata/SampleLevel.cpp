@@ -1,6 +1,7 @@
 #include "tools/sampledata/SampleLevel.h"
 
 #include "tools/formats/AINetworkWriter.h"
+#include "tools/formats/CameraShakeWriter.h"
 #include "tools/formats/CollisionModelBuilder.h"
 #include "tools/formats/EnvFXWriter.h"
 #include "tools/formats/EntityDataBuilder.h"
@@ -13,6 +14,8 @@
 #include "tools/formats/RecordImage.h"
 #include "tools/formats/LightingDataWriter.h"
 #include "tools/formats/LandmarkDataWriter.h"
+#include "tools/formats/NedCameraWriter.h"
+#include "tools/formats/SSCameraWriter.h"
 #include "tools/formats/TerrainBuilder.h"
 #include "tools/formats/TreeSwapWriter.h"
 
@@ -33,12 +36,11 @@ const char* const LEVEL_FOLDER = "Tutorial";
 
 // Blocks whose readers come later: a container without symbols.
 const char* const s_aEmptyBlocks[] = {
-	"Common/CameraShakeCommon.vrb", "Plom_FX/FXParticles.vrb",
+	"Plom_FX/FXParticles.vrb",
 	"Sound/SoundBreakPoints.vrb",
 };
 
 const char* const s_aEmptyLevelBlocks[] = {
-	"NEDCamera.vrb", "SSCamera.vrb", "CameraShake.vrb",
 	"PointData.vrb", "SoundEmitter.vrb", "ChallengeData.vrb",
 	"VOMapping.vrb",
 };
@@ -165,6 +167,74 @@ std::vector<uint8_t> ZJumpData()
 	oImage.PatchPointer(uiBlock, uiPoint);
 	oImage.PatchPointer(uiBlock + 4, uiSet);
 	oImage.Symbol("ZJumpData", uiBlock);
+	return oImage.ToVRB();
+}
+
+// The twelve shakes gameplay starts, by type: 0 an impact, 1 a heavy landing, 2 a hot plate
+// (held until stopped), 3 a cannon, 4 a pressure switch, 5 a Z-jump landing, 6 and 7 spare
+// rumbles, 8 a projectile, 9 an ink jet, 10 a vehicle or turret, 11 shake painting.
+std::vector<uint8_t> CommonCameraShakes()
+{
+	using Shake = VarenFormats::CameraShakeSpec;
+	struct Values
+	{
+		float m_fStrength, m_fFull, m_fFallOff, m_fStart, m_fSustain, m_fEnd, m_fLookAt;
+		int32_t m_iFlags;
+	};
+	const Values aTypes[] = {
+	    {0.30f, -1.0f, 0.0f, 0.05f, 0.10f, 0.30f, 0.0f, Shake::FLAG_SQUARED_END},
+	    {0.50f, -1.0f, 0.0f, 0.05f, 0.15f, 0.40f, 0.0f, Shake::FLAG_SQUARED_END},
+	    {0.15f, -1.0f, 0.0f, 0.20f, 0.50f, 0.20f, 0.0f, Shake::FLAG_LOOP_CONSTANT},
+	    {0.40f, -1.0f, 0.0f, 0.05f, 0.20f, 0.50f, 0.0f, Shake::FLAG_SQUARED_START | Shake::FLAG_SQUARED_END},
+	    {0.20f, 10.0f, 15.0f, 0.05f, 0.10f, 0.25f, 0.3f, 0},
+	    {0.25f, 5.0f, 10.0f, 0.05f, 0.05f, 0.30f, 0.0f, Shake::FLAG_DISTANCE_FROM_HERO | Shake::FLAG_SQUARED_END},
+	    {0.10f, -1.0f, 0.0f, 0.50f, 1.00f, 0.50f, 0.0f, 0},
+	    {0.60f, -1.0f, 0.0f, 0.10f, 0.50f, 1.00f, 0.0f, Shake::FLAG_SQUARED_END},
+	    {0.35f, 8.0f, 20.0f, 0.02f, 0.05f, 0.30f, 0.5f, Shake::FLAG_SQUARED_END},
+	    {0.20f, 6.0f, 12.0f, 0.10f, 0.20f, 0.30f, 0.5f, 0},
+	    {0.15f, 10.0f, 25.0f, 0.30f, 0.40f, 0.30f, 0.2f, Shake::FLAG_LOOP_PULSE},
+	    {0.10f, -1.0f, 0.0f, 0.05f, 0.05f, 0.10f, 0.0f, 0},
+	};
+	std::vector<Shake> vecShakes;
+	for (const Values& rType : aTypes) {
+		Shake oShake;
+		oShake.m_iID = int32_t(vecShakes.size());
+		oShake.m_fStrength = rType.m_fStrength;
+		oShake.m_fFullStrengthDistance = rType.m_fFull;
+		oShake.m_fFallOffDistance = rType.m_fFallOff;
+		oShake.m_fStart = rType.m_fStart;
+		oShake.m_fSustain = rType.m_fSustain;
+		oShake.m_fEnd = rType.m_fEnd;
+		oShake.m_fLookAtDirEffect = rType.m_fLookAt;
+		oShake.m_iFlags = rType.m_iFlags;
+		vecShakes.push_back(oShake);
+	}
+	RecordImage oImage;
+	VarenFormats::WriteCommonCameraShakes(oImage, vecShakes);
+	return oImage.ToVRB();
+}
+
+// One placed shake, on from the level's start: a slow pulsing rumble around x 40, z 80,
+// felt within 30 units.
+std::vector<uint8_t> LevelCameraShakes()
+{
+	VarenFormats::LevelCameraShakesSpec oLevel;
+	VarenFormats::CameraShakeSpec oRumble;
+	oRumble.m_afPosition[0] = 40.0f;
+	oRumble.m_afPosition[2] = 80.0f;
+	oRumble.m_iID = 1;
+	oRumble.m_fStrength = 0.1f;
+	oRumble.m_fFullStrengthDistance = 10.0f;
+	oRumble.m_fFallOffDistance = 20.0f;
+	oRumble.m_fDelay = 1.0f;
+	oRumble.m_fStart = 1.0f;
+	oRumble.m_fSustain = 2.0f;
+	oRumble.m_fEnd = 1.0f;
+	oRumble.m_fRest = 3.0f;
+	oRumble.m_iFlags = VarenFormats::CameraShakeSpec::FLAG_ENABLE_ON_START | VarenFormats::CameraShakeSpec::FLAG_LOOP_PULSE;
+	oLevel.m_vecShakes.push_back(oRumble);
+	RecordImage oImage;
+	VarenFormats::WriteLevelCameraShakes(oImage, oLevel);
 	return oImage.ToVRB();
 }
 
@@ -548,6 +618,84 @@ std::vector<uint8_t> PlomProperties()
 	return oImage.ToVRB();
 }
 
+// Camera regions: a zone about the hero's start with the follow camera's distances, a fixed
+// vista camera before the landmark (instance 4) and a region that rides camera set 10.
+std::vector<uint8_t> NEDCamera()
+{
+	using VarenFormats::NedRegionSpec;
+	constexpr uint32_t GENERAL = 0x1, VISTA = 0x40, SPLINE = 0x100, ALWAYS = 0x10000, NEAREST = 0x80000;
+	NedRegionSpec oZone;
+	oZone.m_uiFlags = GENERAL | NedRegionSpec::FLAG_CYLINDER;
+	oZone.m_iID = 1;
+	oZone.m_afCentre = {-40.0f, 0.0f, 33.0f};
+	oZone.m_fRadius = 30.0f;
+	oZone.m_fHeight = 20.0f;
+	oZone.m_afDistances = {6.0f, 9.0f, 14.0f};
+	NedRegionSpec oLandmark;
+	oLandmark.m_uiFlags = GENERAL | VISTA;
+	oLandmark.m_iID = 2;
+	oLandmark.m_afCentre = {120.0f, -5.0f, -10.0f};
+	oLandmark.m_afHalfExtents = {25.0f, 10.0f, 25.0f};
+	VarenFormats::NedFixedCamSpec oVista;
+	// Looking along +z at the landmark.
+	oVista.m_afPosition = {120.0f, -10.0f, -25.0f};
+	oVista.m_uiFlags = GENERAL | VISTA | ALWAYS;
+	oVista.m_iVistaID = 0;
+	oVista.m_fFOVBlendRate = 2.0f;
+	oVista.m_fEnterDelay = 0.5f;
+	oVista.m_fHoldTime = 2.0f;
+	oVista.m_vecInstances = {4};
+	oLandmark.m_vecFixedCams = {oVista};
+	NedRegionSpec oRide;
+	oRide.m_uiFlags = GENERAL | SPLINE;
+	oRide.m_iID = 3;
+	oRide.m_afCentre = {0.0f, -5.0f, 80.0f};
+	oRide.m_afHalfExtents = {40.0f, 10.0f, 20.0f};
+	VarenFormats::NedSplineSpec oSpline;
+	oSpline.m_iSetID = 10;
+	oSpline.m_uiFlags = GENERAL | SPLINE | ALWAYS | NEAREST;
+	// Radius, min offset, offset angle, track rate, turn rate, FOV blend rate.
+	oSpline.m_afValues = {8.0f, 2.0f, 0.3f, 4.0f, 2.0f, 2.0f};
+	oRide.m_vecSplines = {oSpline};
+	VarenFormats::NedCameraSpec oSpec;
+	oSpec.m_vecRegions = {oZone, oLandmark, oRide};
+	RecordImage oImage;
+	VarenFormats::WriteNedCamera(oImage, oSpec);
+	return oImage.ToVRB();
+}
+
+// Camera sets: set 10 sweeps along the ride region's north side and chains to set 11, a smooth
+// close-up of the start.
+std::vector<uint8_t> SSCamera()
+{
+	using VarenFormats::SSKeySpec;
+	const std::vector<std::pair<float, float>> vecLinear = {{0, 0}, {0, 0}, {1, 1}, {1, 1}};
+	auto Key = [&vecLinear](float a_fTime, float a_fX, float a_fZ) {
+		SSKeySpec oKey;
+		oKey.m_fTime = a_fTime;
+		oKey.m_afPosition = {a_fX, -8.0f, a_fZ};
+		oKey.m_vecPositionEase = vecLinear;
+		oKey.m_vecRotationEase = vecLinear;
+		return oKey;
+	};
+	VarenFormats::SSSetSpec oSweep;
+	oSweep.m_iID = 10;
+	oSweep.m_iNextID = 11;
+	oSweep.m_afAxisStart = {0.0f, 0.0f, 80.0f};
+	oSweep.m_afAxisEnd = {0.0f, -1.0f, 80.0f};
+	oSweep.m_vecKeys = {Key(0.0f, -40.0f, 60.0f), Key(2.0f, -20.0f, 60.0f), Key(4.0f, 0.0f, 60.0f), Key(6.0f, 20.0f, 60.0f),
+	                    Key(8.0f, 40.0f, 60.0f)};
+	VarenFormats::SSSetSpec oCloseUp;
+	oCloseUp.m_iID = 11;
+	oCloseUp.m_uiFlags = 0x1;
+	oCloseUp.m_vecKeys = {Key(0.0f, -40.0f, 20.0f), Key(3.0f, -45.0f, 25.0f)};
+	VarenFormats::SSCameraSpec oSpec;
+	oSpec.m_vecSets = {oSweep, oCloseUp};
+	RecordImage oImage;
+	VarenFormats::WriteSSCamera(oImage, oSpec);
+	return oImage.ToVRB();
+}
+
 } // namespace
 
 std::vector<File> LevelFiles()
@@ -586,6 +734,10 @@ std::vector<File> LevelFiles()
 	vecFiles.push_back({strLevel + "Waypoints.vrb", Waypoints()});
 	vecFiles.push_back({strLevel + "ZJumpData.vrb", ZJumpData()});
 	vecFiles.push_back({strLevel + "NavMarkers.vrb", NavMarkers()});
+	vecFiles.push_back({strLevel + "NEDCamera.vrb", NEDCamera()});
+	vecFiles.push_back({strLevel + "SSCamera.vrb", SSCamera()});
+	vecFiles.push_back({"Common/CameraShakeCommon.vrb", CommonCameraShakes()});
+	vecFiles.push_back({strLevel + "CameraShake.vrb", LevelCameraShakes()});
 	vecFiles.push_back({strLevel + "PaintableBlockData.vrb", PaintableBlocks()});
 	vecFiles.push_back({strLevel + "Network.vrb", AINetwork().ToVRB()});
 	return vecFiles;

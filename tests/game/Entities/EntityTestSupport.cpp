@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Platform/DX11/TRenderDX11.h"
+#include "engine/Render/TRenderContext.h"
 #include "engine/Varen/THPTimer.h"
 #include "game/Animation/AAnimationPoseFactory.h"
 #include "game/Entities/AEntityData.h"
@@ -190,7 +191,7 @@ void ViewportCameras::Set(TINT a_iViewport, const TVector4& a_rvPosition)
 {
 	Varen::TMatrix44 oMatrix = Varen::TMatrix44::IDENTITY;
 	oMatrix.SetTranslation(a_rvPosition);
-	m_aCameras[a_iViewport].SetMatrix(oMatrix);
+	m_aCameras[a_iViewport].SetTransform(oMatrix);
 	ARenderer::GetSingleton()->GetViewportManager()->ActivateViewport(a_iViewport, &m_aCameras[a_iViewport]);
 }
 
@@ -205,7 +206,7 @@ void ViewportCameras::SetInView(TBOOL a_bInView)
 	// distance outside.
 	const Varen::TPlane oPlane(0.0f, 0.0f, 0.0f, a_bInView ? 0.0f : -1.0e30f);
 	const Varen::TPlane aPlanes[Varen::TRenderContext::NUM_PLANES] = {oPlane, oPlane, oPlane, oPlane, oPlane, oPlane};
-	for (ACamera& rCamera : m_aCameras) rCamera.SetFrustumPlanes(aPlanes);
+	for (ACamera& rCamera : m_aCameras) rCamera.SetFrustumPlanes(aPlanes, ACamera::NUM_FRUSTUM_PLANES);
 }
 
 EntityLevel::EntityLevel(TBOOL a_bHash, const std::vector<std::string>& a_rMoreTypes,

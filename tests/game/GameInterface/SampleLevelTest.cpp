@@ -46,6 +46,7 @@
 #include "game/Buildings/ATextureSwapInstance.h"
 #include "game/Buildings/ATreeInstance.h"
 #include "game/Cameras/ACamera.h"
+#include "game/Cameras/ACameraShakeFunction.h"
 #include "game/Collision/ACollisionCommon.h"
 #include "game/Collision/ACollisionInstance2.h"
 #include "game/Entities/AAINetwork.h"
@@ -106,6 +107,8 @@ public:
 	CameraManagerStandIn()
 	{
 		MoveTo(Varen::TVector4(0.0f, 0.0f, -5.0f, 1.0f));
+		// The flag stands closer than a camera's default near clip.
+		m_oCamera.SetNear(1.0f);
 		m_pPrevious = Install(this);
 	}
 	~CameraManagerStandIn() override { Install(m_pPrevious); }
@@ -115,7 +118,7 @@ public:
 	{
 		Varen::TMatrix44 oMatrix = Varen::TMatrix44::IDENTITY;
 		oMatrix.SetTranslation(a_vAt);
-		m_oCamera.SetMatrix(oMatrix);
+		m_oCamera.SetTransform(oMatrix);
 	}
 
 	TBOOL HasCameraManager() override { return TTRUE; }
@@ -505,6 +508,8 @@ protected:
 		EXPECT_EQ(oLog.Starting(2, "Entities/PlomProperties.vrb"), std::vector<std::string>{});
 		ASSERT_TRUE(APlomProperties::IsLoaded()) << "the hero's properties of block 3";
 		EXPECT_EQ(APlomProperties::GetNumSizes(), 11);
+		EXPECT_EQ(oLog.Starting(2, "CameraShakeCommon.vrb"), std::vector<std::string>{});
+		ASSERT_NE(ACameraShakeFunction::GetCommonShake(11), nullptr) << "the common shakes of block 1";
 		ASSERT_NE(AZJumpData::GetSingleton(), nullptr);
 		EXPECT_EQ(AZJumpData::GetSingleton()->GetPoint(0)->m_pNode->m_pStandOn.Get(), &pCell->instances.Get()[2])
 		    << "the Z-jump point stands on the cell's Z-jump instance";
@@ -713,6 +718,7 @@ protected:
 		EXPECT_EQ(ARegionManager::GetSingleton(), nullptr);
 		EXPECT_EQ(ACurrentLevelInformation::GetSingleton(), nullptr);
 		EXPECT_FALSE(APlomProperties::IsLoaded());
+		EXPECT_EQ(ACameraShakeFunction::GetCommonShake(0), nullptr);
 		EXPECT_EQ(AEnvironmentFX::GetSingleton(), nullptr);
 		EXPECT_EQ(AEnvParticles::GetSingleton(), nullptr);
 		EXPECT_EQ(ATerrain2Interface::GetInstance(), nullptr);
