@@ -910,7 +910,7 @@ void APlomAnimationComponent::RenderCrown()
 	TVector4 vPosition;
 	m_pCharModelI->GetPosition(vPosition);
 	vPosition.y -= m_pPlom != TNULL ? m_pPlom->GetRadius() : 0.0f;
-	const TVector4& rvCamera = pCamera->GetMatrix().AsBasisVector4(3);
+	const TVector4& rvCamera = pCamera->GetMatrix().m_mTransform.AsBasisVector4(3);
 	TVector4 vToCamera(rvCamera.x - vPosition.x, rvCamera.y - vPosition.y, rvCamera.z - vPosition.z, 0.0f);
 	const TFLOAT fDistance = vToCamera.Magnitude();
 	if (fDistance > 0.0f) {

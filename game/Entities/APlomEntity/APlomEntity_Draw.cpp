@@ -306,7 +306,7 @@ void APlomEntity::FaceCamera(TFLOAT a_fRate)
 	const ACamera* pCamera = GetCamera();
 	if (pCamera == TNULL) return;
 	TVector4 vForward;
-	if (Horizontal(pCamera->GetMatrix().AsBasisVector4(2), vForward))
+	if (Horizontal(pCamera->GetMatrix().m_mTransform.AsBasisVector4(2), vForward))
 		m_vFacingDirection.Set(-vForward.x, 0.0f, -vForward.z, 0.0f);
 }
 
