@@ -119,6 +119,7 @@ AAILink* AAINode::FindLinkWith(const AAINode* a_pOther) const
 AAINetwork::AAINetwork()
 {
 	m_NearestNodes.reserve(MAX_NODES);
+	m_vecOpen.reserve(COMPARISON_NODE_BATCH);
 	AllocateComparisonNodes();
 }
 
@@ -352,22 +353,38 @@ void AAINetwork::ReleaseComparisonNode(ComparisonNode* a_pRecord)
 	m_FreeComparisonNodes.PushBack(a_pRecord);
 }
 
-void AAINetwork::ReleaseLists(ComparisonList& a_rOpen, ComparisonList& a_rClosed)
+void AAINetwork::ReleaseLists(ComparisonList& a_rClosed)
 {
 	while (!a_rClosed.IsEmpty()) ReleaseComparisonNode(a_rClosed.PopBack());
-	while (!a_rOpen.IsEmpty()) ReleaseComparisonNode(a_rOpen.PopBack());
+	for (ComparisonNode* pRecord : m_vecOpen) ReleaseComparisonNode(pRecord);
+	m_vecOpen.clear();
 }
 
-void AAINetwork::InsertOpen(ComparisonList& a_rOpen, ComparisonNode* a_pRecord)
+namespace {
+
+// The heap's order: the later of two records by open key, then by entry.
+TBOOL OpensAfter(const AAIComparisonNode* a_pA, const AAIComparisonNode* a_pB)
 {
-	// In front of the first record of a strictly greater f: equal f goes first in, first out.
-	for (auto it = a_rOpen.Begin(); it != a_rOpen.End(); ++it) {
-		if (it->f > a_pRecord->f) {
-			a_rOpen.InsertBefore(it, a_pRecord);
-			return;
-		}
-	}
-	a_rOpen.PushBack(a_pRecord);
+	if (a_pA->fOpenKey != a_pB->fOpenKey) return a_pA->fOpenKey > a_pB->fOpenKey;
+	return a_pA->uiOpenOrder > a_pB->uiOpenOrder;
+}
+
+} // namespace
+
+void AAINetwork::PushOpen(ComparisonNode* a_pRecord)
+{
+	a_pRecord->fOpenKey = a_pRecord->f;
+	a_pRecord->uiOpenOrder = m_uiOpenOrder++;
+	m_vecOpen.push_back(a_pRecord);
+	std::push_heap(m_vecOpen.begin(), m_vecOpen.end(), OpensAfter);
+}
+
+AAINetwork::ComparisonNode* AAINetwork::PopOpen()
+{
+	std::pop_heap(m_vecOpen.begin(), m_vecOpen.end(), OpensAfter);
+	ComparisonNode* pRecord = m_vecOpen.back();
+	m_vecOpen.pop_back();
+	return pRecord;
 }
 
 AAINetwork::ComparisonNode* AAINetwork::FindComparisonNode(const AAINode* a_pNode, const ComparisonList& a_rList)
@@ -418,8 +435,8 @@ AAINode** AAINetwork::FindPath(AAINode* a_pStart, AAINode* a_pGoal, ABaseEntity*
 	TASSERT(TFALSE == a_pStart->IsFlagged(AAINode::FLAG_InClosedList));
 	TASSERT(TFALSE == a_pStart->IsFlagged(AAINode::FLAG_InOpenList));
 
-	ComparisonList oOpen;
 	ComparisonList oClosed;
+	m_uiOpenOrder = 0;
 	ComparisonNode* pStart = TakeComparisonNode();
 	pStart->node = a_pStart;
 	pStart->parent = TNULL;
@@ -428,11 +445,11 @@ AAINode** AAINetwork::FindPath(AAINode* a_pStart, AAINode* a_pGoal, ABaseEntity*
 	pStart->f = pStart->h;
 	a_pStart->m_uiFlags |= AAINode::FLAG_InOpenList;
 	a_pStart->m_pComparisonNode = pStart;
-	oOpen.PushBack(pStart);
+	PushOpen(pStart);
 
 	TBOOL bFound = TFALSE;
-	while (!oOpen.IsEmpty()) {
-		ComparisonNode* pCurrent = oOpen.PopFront();
+	while (!m_vecOpen.empty()) {
+		ComparisonNode* pCurrent = PopOpen();
 		AAINode* pNode = pCurrent->node;
 		TASSERT(TTRUE == pNode->IsFlagged(AAINode::FLAG_InOpenList));
 		pNode->m_uiFlags &= ~AAINode::FLAG_InOpenList;
@@ -443,20 +460,19 @@ AAINode** AAINetwork::FindPath(AAINode* a_pStart, AAINode* a_pGoal, ABaseEntity*
 				ReleaseComparisonNode(pCurrent);
 				break;
 			}
-			Expand(pCurrent, oOpen, rvGoal, fCutoff, a_pEntity);
+			Expand(pCurrent, rvGoal, fCutoff, a_pEntity);
 		}
 		oClosed.PushBack(pCurrent);
 		pNode->m_uiFlags |= AAINode::FLAG_InClosedList;
 		pNode->m_pComparisonNode = pCurrent;
 	}
-	ReleaseLists(oOpen, oClosed);
+	ReleaseLists(oClosed);
 	if (bFound) return m_apPath;
 	a_rPathLength = 0;
 	return TNULL;
 }
 
-void AAINetwork::Expand(ComparisonNode* a_pCurrent, ComparisonList& a_rOpen, const TVector4& a_rvGoal, TFLOAT a_fCutoff,
-                        ABaseEntity* a_pEntity)
+void AAINetwork::Expand(ComparisonNode* a_pCurrent, const TVector4& a_rvGoal, TFLOAT a_fCutoff, ABaseEntity* a_pEntity)
 {
 	AAINode* pNode = a_pCurrent->node;
 	AAILink* const* apLinks = pNode->GetLinks();
@@ -485,7 +501,7 @@ void AAINetwork::Expand(ComparisonNode* a_pCurrent, ComparisonList& a_rOpen, con
 		pRecord->f = pRecord->g + pRecord->h;
 		// An open record keeps its place in the list.
 		if (bOpen) continue;
-		InsertOpen(a_rOpen, pRecord);
+		PushOpen(pRecord);
 		pOther->m_uiFlags |= AAINode::FLAG_InOpenList;
 		pOther->m_pComparisonNode = pRecord;
 	}

@@ -69,6 +69,9 @@ struct AAIComparisonNode : public Varen::T2DList<AAIComparisonNode>::Node
 	TFLOAT g = 0.0f;
 	TFLOAT h = 0.0f;
 	TFLOAT f = 0.0f;
+	// The open list's order: f when the record entered it, then the order of entry.
+	TFLOAT fOpenKey = 0.0f;
+	TUINT32 uiOpenOrder = 0;
 };
 
 class AAINode
@@ -241,11 +244,13 @@ private:
 	void AllocateComparisonNodes();
 	ComparisonNode* TakeComparisonNode();
 	void ReleaseComparisonNode(ComparisonNode* a_pRecord);
-	static void InsertOpen(ComparisonList& a_rOpen, ComparisonNode* a_pRecord);
+	// The open list is a binary heap ordered as a list kept sorted by f at insertion, equal f
+	// first in, first out: a record whose cost drops keeps its place.
+	void PushOpen(ComparisonNode* a_pRecord);
+	ComparisonNode* PopOpen();
 	// Opens or reopens the neighbours of a_pCurrent that its links reach more cheaply.
-	void Expand(ComparisonNode* a_pCurrent, ComparisonList& a_rOpen, const Varen::TVector4& a_rvGoal, TFLOAT a_fCutoff,
-	            ABaseEntity* a_pEntity);
-	void ReleaseLists(ComparisonList& a_rOpen, ComparisonList& a_rClosed);
+	void Expand(ComparisonNode* a_pCurrent, const Varen::TVector4& a_rvGoal, TFLOAT a_fCutoff, ABaseEntity* a_pEntity);
+	void ReleaseLists(ComparisonList& a_rClosed);
 	// Writes the path ending at a_pGoal; false when it would not fit the buffer.
 	TBOOL WritePath(ComparisonNode* a_pGoal, TINT& a_rPathLength);
 
@@ -261,4 +266,7 @@ private:
 	AAINode* m_pNodeBlock = TNULL;
 	AAILink* m_pLinkBlock = TNULL;
 	AAINode* m_apPath[MAX_PATH_SIZE] = {};
+	// The open records of the search running; its room is kept from search to search.
+	std::vector<ComparisonNode*> m_vecOpen;
+	TUINT32 m_uiOpenOrder = 0;
 };
