@@ -691,6 +691,8 @@ public:
 	// Liquids and force fields (APlomEntity_Liquids.cpp).
 	void UpdateLiquid(const Varen::TVector4& a_rvProbe);
 	void UpdateForceFields();
+	// The point the liquid test looks at (APlomEntity_Step.cpp).
+	Varen::TVector4 GetLiquidProbe() const;
 	// State physics (APlomEntity_StatePhysics.cpp): the state change from the contacts, and the
 	// work of the current state.
 	void UpdatePhysicsState(TFLOAT a_fDeltaTime);

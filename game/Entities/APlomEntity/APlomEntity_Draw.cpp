@@ -12,10 +12,12 @@
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "game/Cameras/ACamera.h"
 #include "game/Entities/AEntityHash.h"
+#include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
+#include "game/Render/AModelInstance2.h"
 
 using Varen::TMatrix44;
 using Varen::TQuaternion;
@@ -221,9 +223,12 @@ void APlomEntity::UpdateRenderTransform(TFLOAT a_fDeltaTime)
 	// The body's matrix is the hero's own physics matrix: its smoothed rotation turns the ball.
 	const TMatrix44 B = Then(Then(RotationPart(S), D), Translation(p));
 	UpdateThreadEnds(B, p);
-	TMatrix44 oBall = B;
-	oBall.Scale(R * BALL_MODEL_SCALE / MODEL_RADIUS, R * BALL_MODEL_SCALE / MODEL_RADIUS, R * BALL_MODEL_SCALE / MODEL_RADIUS);
-	rN.SetBallTransform(this, oBall);
+	AModelInstance2* pBall = m_pAnimationComponent != TNULL ? m_pAnimationComponent->GetBallBodyModel() : TNULL;
+	if (pBall != TNULL) {
+		TMatrix44 oBall = B;
+		oBall.Scale(R * BALL_MODEL_SCALE / MODEL_RADIUS, R * BALL_MODEL_SCALE / MODEL_RADIUS, R * BALL_MODEL_SCALE / MODEL_RADIUS);
+		pBall->SetTransform(oBall);
+	}
 
 	UpdateFacing();
 	TVector4 u = WORLD_UP;
@@ -253,13 +258,20 @@ void APlomEntity::UpdateRenderTransform(TFLOAT a_fDeltaTime)
 	const TQuaternion qFacing(m_qFacing.x, m_qFacing.y, m_qFacing.z, m_qFacing.w);
 	TMatrix44 C = Then(Then(RotationOf(qFacing), D), Translation(p));
 	C.Scale(R / MODEL_RADIUS, R / MODEL_RADIUS, R / MODEL_RADIUS);
-	rN.SetCharacterTransform(this, C);
+	AModelInstance2* pCharacter = TNULL;
+	if (m_pAnimationComponent != TNULL) {
+		AModelInstance2* pEars = m_pAnimationComponent->GetBallEarsModel();
+		if (pEars != TNULL && (pEars->GetFlags() & AModelInstance2::FLAG_Visible)) pEars->SetTransform(C);
+		pCharacter = m_pAnimationComponent->GetModelInstance();
+		if (pCharacter != TNULL) pCharacter->SetTransform(C);
+	}
 
-	TVector4 vCentre;
-	if (rN.GetModelCentre(this, vCentre))
-		m_vModelCentre = vCentre;
-	else
-		m_vModelCentre = TVector4(S.GetTranslation().x, S.GetTranslation().y, S.GetTranslation().z, 1.0f);
+	// The body bone of a shown character whose record asks for it; else the smoothed body.
+	m_vModelCentre = TVector4(S.GetTranslation().x, S.GetTranslation().y, S.GetTranslation().z, 1.0f);
+	TMatrix44 oBone;
+	if (pCharacter != TNULL && (pCharacter->GetFlags() & AModelInstance2::FLAG_Visible) && rN.IsAnimCentredOnBody(this) &&
+	    pCharacter->GetBoneWorldMatrix(APlomAnimationComponent::GetBoneSBBody(), oBone))
+		m_vModelCentre = TVector4(oBone.GetTranslation().x, oBone.GetTranslation().y, oBone.GetTranslation().z, 1.0f);
 }
 
 void APlomEntity::UpdateThreadEnds(const TMatrix44& a_rBall, const TVector4& a_rvPosition)
@@ -270,7 +282,8 @@ void APlomEntity::UpdateThreadEnds(const TMatrix44& a_rBall, const TVector4& a_r
 	const TUINT32 uiBody = (pBodyMap != TNULL && iColour >= 0 && iColour < APlomProperties::COLOURS_PER_MAP)
 	                           ? pBodyMap[iColour]
 	                           : APlomColourComponent::GetPaintARGB(TUINT(iColour));
-	const TUINT32 uiAlpha = TUINT32(APlomNeighbours::Get().GetBallAlpha(this) * THREAD_ALPHA) & 0xFFu;
+	const TFLOAT fBallAlpha = m_pAnimationComponent != TNULL ? m_pAnimationComponent->GetBallAlpha() : 1.0f;
+	const TUINT32 uiAlpha = TUINT32(fBallAlpha * THREAD_ALPHA) & 0xFFu;
 	const TUINT32 uiColour = (uiBody & 0x00FFFFFFu) | (uiAlpha << 24);
 
 	PlomThread* pThread = m_oUsedThreads.m_pHead;

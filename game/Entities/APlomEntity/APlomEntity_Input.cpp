@@ -10,6 +10,7 @@
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "game/Cameras/ACamera.h"
+#include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
@@ -225,7 +226,7 @@ void APlomEntity::UpdateRibbonStrength()
 void APlomEntity::UpdateAttachedEffects()
 {
 	APlomNeighbours& rN = APlomNeighbours::Get();
-	const TBOOL bVisible = rN.IsAnimationVisible(this);
+	const TBOOL bVisible = m_pAnimationComponent != TNULL && m_pAnimationComponent->IsVisible();
 	const TVector4 vBody = GetBodyPosition();
 
 	if ((m_uiFlags & BFLAG_RAINBOW) && bVisible) {

@@ -77,16 +77,8 @@ public:
 	// the hero, updated in the hero's order.
 	virtual void CreateComponents(APlomEntity*) {}
 	virtual void DestroyComponents(APlomEntity*) {}
-	// Not built yet: APlomAnimationComponent::Update, SetAnimState, RequestLandedAnim, SetVisible,
-	// Reset, and the visibility of its ball.
-	virtual void UpdateAnimation(APlomEntity*, TFLOAT) {}
+	// Not built yet: APlomAnimationComponent::SetAnimState.
 	virtual void SetAnimState(APlomEntity*, TINT /*a_iState*/) {}
-	virtual void RequestLandedAnim(APlomEntity*) {}
-	virtual void SetAnimationVisible(APlomEntity*, TBOOL) {}
-	virtual void ResetAnimation(APlomEntity*) {}
-	virtual TBOOL IsAnimationVisible(APlomEntity*) { return TTRUE; }
-	virtual TFLOAT GetBallAlpha(APlomEntity*) { return 1.0f; }
-	virtual void RenderAnimation(APlomEntity*) {}
 	// Not built yet: APlomDecalTrail::Update (it takes no time).
 	virtual void UpdateDecalTrail(APlomEntity*) {}
 	// Not built yet: APlomRibbonTrailComponent::Update, its restart at a point, its visible flag
@@ -113,7 +105,7 @@ public:
 	// a_szStart to a_szEnd; nothing without the scene.
 	virtual void PlayInkHudTimeline(const TCHAR* /*a_szStart*/, const TCHAR* /*a_szEnd*/) {}
 	// Not built yet: the hero's colour listener (its colour operation), then
-	// APlomZJumpComponent::OnColourChanged and APlomAnimationComponent::RequestColourFlash.
+	// APlomZJumpComponent::OnColourChanged (the animation component's flash follows).
 	virtual void OnColourChanged(APlomEntity*, TUINT /*a_uiColour*/) {}
 
 	// States, paint and messages:
@@ -272,8 +264,6 @@ public:
 	// (false); its size element told to refresh.
 	virtual void PlayHudZapped(APlomEntity*, TBOOL /*a_bZapped*/) {}
 	virtual void RefreshHudSize(APlomEntity*) {}
-	// Not built yet: AModelInstance2::SetTransform of the hero's character model.
-	virtual void SetCharacterTransform(APlomEntity*, const Varen::TMatrix44&) {}
 	// Not built yet: the boss: its exit position a distance along its facing from its bone, and
 	// the end of its painting.
 	virtual Varen::TVector4 GetBossExitPosition(void* /*a_pBoss*/, TFLOAT /*a_fDistance*/)
@@ -378,13 +368,15 @@ public:
 	virtual TBOOL IsInkJet(ABaseEntity*) { return TFALSE; }
 	virtual TBOOL IsCar(ABaseEntity*) { return TFALSE; }
 	virtual TBOOL IsLeechBot(ABaseEntity*) { return TFALSE; }
-	// Not built yet: APlomAnimationComponent's recoil animation request.
-	virtual void RequestRecoilAnim(APlomEntity*) {}
 	// Not built yet: APlomRibbonTrailComponent::OnImpact along a normal.
 	virtual void OnRibbonTrailImpact(APlomEntity*, const Varen::TVector4& /*a_rvNormal*/) {}
 	// Not built yet: the touch operation of a terrain instance's type (TerrainTypes::InstanceType)
 	// with the hero and the contact point.
 	virtual void TouchTerrainInstance(void* /*a_pInstance*/, APlomEntity*, const Varen::TVector4& /*a_rvPoint*/) {}
+
+	// The hero's animation component:
+	// Not built yet: ACameraManager's number of active cameras (more than one in split screen).
+	virtual TINT GetNumActiveCameras() { return 1; }
 
 	// Control input and the drawn transform:
 	// Not built yet: APlomZJumpComponent::Lock (it picks its target).
@@ -420,14 +412,13 @@ public:
 	virtual void OnLauncherHeroSettled(void* /*a_pLauncher*/) {}
 	// Not built yet: APropTriggerLevelComplete's target matrix.
 	virtual Varen::TMatrix44 GetLevelExitMatrix(APropTriggerLevelComplete*) { return Varen::TMatrix44::IDENTITY; }
-	// Not built yet: APlomAnimationComponent: the ball body model's transform (the ears and the
-	// character take SetCharacterTransform's), whether a one-shot animation plays, a greeting
-	// animation tried (true when one starts), and the model centre (the world position of the
-	// character's body bone while the character shows with a record of flag 1; false otherwise).
-	virtual void SetBallTransform(APlomEntity*, const Varen::TMatrix44&) {}
+	// Not built yet: APlomAnimationComponent's states: whether a one-shot record plays
+	// (GetActiveFidgetAnim), a greeting picked from the table's greeting list tried with
+	// PlayOneShot (true when one starts), and whether the current record has flag 1 (the model
+	// centre follows the character's body bone).
 	virtual TBOOL IsAnimOneShotPlaying(APlomEntity*) { return TFALSE; }
 	virtual TBOOL TryGreetAnim(APlomEntity*) { return TFALSE; }
-	virtual TBOOL GetModelCentre(APlomEntity*, Varen::TVector4& /*a_rvOut*/) { return TFALSE; }
+	virtual TBOOL IsAnimCentredOnBody(APlomEntity*) { return TFALSE; }
 	// Not built yet: the class tests of the idle look: exactly ACiv, or an AEnemy.
 	virtual TBOOL IsIdleLookTarget(ABaseEntity*) { return TFALSE; }
 	// Not built yet: APlomSoundComponent::UpdateBounce.

@@ -9,6 +9,8 @@
 #include "game/Cameras/ACamera.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
+#include "game/Render/AModelInstance2.h"
+#include "tests/game/Entities/APlomEntity/AnimationTestSupport.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 
 namespace {
@@ -29,13 +31,18 @@ public:
 		a_rfHeightOffset = 0.0f;
 		return TTRUE;
 	}
-	void SetBallTransform(APlomEntity*, const TMatrix44& a_rMatrix) override { m_oBall = a_rMatrix; }
-	void SetCharacterTransform(APlomEntity*, const TMatrix44& a_rMatrix) override { m_oCharacter = a_rMatrix; }
 
 	TINT m_iZJump = 0;
 	TVector4 m_vTarget = TVector4(0, 0, 0, 1);
-	TMatrix44 m_oBall = TMatrix44::IDENTITY;
-	TMatrix44 m_oCharacter = TMatrix44::IDENTITY;
+};
+
+// With the sample hero's models.
+class ClingNeighbours : public AnimTest::AnimationNeighbours
+{
+public:
+	TINT GetZJumpState(APlomEntity*) override { return m_iZJump; }
+
+	TINT m_iZJump = 0;
 };
 
 void ExpectNear(const TVector4& a_rvActual, const TVector4& a_rvExpected, TFLOAT a_fTolerance = 1e-4f)
@@ -155,22 +162,36 @@ TEST_F(APlomEntityDrawTest, ADeformationScalesAlongItsAxisAndAcrossIt)
 	}
 }
 
-TEST_F(APlomEntityDrawTest, TheModelsAreDrawnAtTheBodyAndAgainstTheWallWhenClinging)
+class APlomEntityDrawModelsTest : public AnimTest::SkinnedHeroTest
 {
-	const TFLOAT R = m_pHero->GetRadius();
-	Access::Motion(*m_pHero).m_vWallNormal = TVector4(1, 0, 0, 1);
-	m_pHero->SuspendPhysics(TTRUE);
-	m_pHero->SetBodyPosition(TVector4(4, -2, 7, 1));
+};
+
+TEST_F(APlomEntityDrawModelsTest, TheModelsAreDrawnAtTheBodyAndAgainstTheWallWhenClinging)
+{
+	ClingNeighbours oNeighbours;
+	APlomEntity* pHero = CreateHero();
+	ASSERT_NE(pHero, nullptr);
+	AModelInstance2* pBall = Animation(pHero).GetBallBodyModel();
+	AModelInstance2* pCharacter = Animation(pHero).GetModelInstance();
+	ASSERT_NE(pBall, nullptr);
+	ASSERT_NE(pCharacter, nullptr);
+	const TFLOAT R = pHero->GetRadius();
+	Access::Motion(*pHero).m_vWallNormal = TVector4(1, 0, 0, 1);
+	pHero->SuspendPhysics(TTRUE);
+	pHero->SetBodyPosition(TVector4(4, -2, 7, 1));
 	for (TINT iZJump : {0, 3, 4}) {
 		SCOPED_TRACE(iZJump);
-		m_oNeighbours.m_iZJump = iZJump;
-		m_pHero->UpdateRenderTransform(1.0f / 60.0f);
+		oNeighbours.m_iZJump = iZJump;
+		pHero->UpdateRenderTransform(1.0f / 60.0f);
 		const TVector4 vDrawn(iZJump == 0 ? 4.0f : 4.0f - 0.5f * R, -2, 7, 1);
-		ExpectNear(m_oNeighbours.m_oBall.GetTranslation(), vDrawn);
-		ExpectNear(m_oNeighbours.m_oCharacter.GetTranslation(), vDrawn);
-		EXPECT_NEAR(RowLength(m_oNeighbours.m_oBall, 1), R * 1.02f / 3.6f, 1e-5f);
-		EXPECT_NEAR(RowLength(m_oNeighbours.m_oCharacter, 1), R / 3.6f, 1e-5f);
-		ExpectNear(m_pHero->GetModelCentre(), TVector4(4, -2, 7, 1));
+		TMatrix44 oBall, oCharacter;
+		pBall->GetTransform(oBall);
+		pCharacter->GetTransform(oCharacter);
+		ExpectNear(oBall.GetTranslation(), vDrawn);
+		ExpectNear(oCharacter.GetTranslation(), vDrawn);
+		EXPECT_NEAR(RowLength(oBall, 1), R * 1.02f / 3.6f, 1e-5f);
+		EXPECT_NEAR(RowLength(oCharacter, 1), R / 3.6f, 1e-5f);
+		ExpectNear(pHero->GetModelCentre(), TVector4(4, -2, 7, 1));
 	}
 }
 
