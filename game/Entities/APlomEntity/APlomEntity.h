@@ -447,6 +447,7 @@ public:
 	APlomSoundComponent* GetSoundComponent() const { return m_pSoundComponent; }
 	APlomAnimationComponent* GetAnimationComponent() const { return m_pAnimationComponent; }
 	APlomZJumpComponent* GetZJumpComponent() const { return m_pZJumpComponent; }
+	APlomNavRingComponent* GetNavRingComponent() const { return m_pNavRingComponent; }
 	AFXBreakpointComponent* GetFXBreakpointComponent() const { return m_pFXBreakpointComponent; }
 	TINT GetZJumpState() const;
 	const Varen::TMatrix44& GetSmoothedMatrix() const { return m_oSmoothedMatrix; }
