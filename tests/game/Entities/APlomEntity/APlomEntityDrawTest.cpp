@@ -12,6 +12,7 @@
 #include "game/Render/AModelInstance2.h"
 #include "tests/game/Entities/APlomEntity/AnimationTestSupport.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
+#include "tests/support/AssertCapture.h"
 
 namespace {
 
@@ -260,6 +261,38 @@ TEST_F(APlomEntityDrawTest, AThreadSnapsWhenTooLongOrBehindItsAnchorAndIsFreeAtO
 		EXPECT_EQ(m_pHero->GetFreeThreads().m_iCount, iFree + (rCase.m_bSnaps ? 1 : 0));
 		EXPECT_EQ(m_pHero->GetFreeThreads().m_iCount + m_pHero->GetUsedThreads().m_iCount, APlomEntity::NUM_THREADS);
 	}
+}
+
+TEST_F(APlomEntityDrawTest, ThreadListsUnlinkAnyMemberAndReportARemovalOfAStranger)
+{
+	APlomEntity::PlomThread aThreads[4];
+	for (TINT iRemoved = 0; iRemoved < 3; iRemoved++) {
+		SCOPED_TRACE(iRemoved);
+		APlomEntity::ThreadList oList;
+		for (TINT i = 2; i >= 0; i--) oList.PushFront(&aThreads[i]);
+		oList.Remove(&aThreads[iRemoved]);
+		EXPECT_EQ(oList.m_iCount, 2);
+		EXPECT_FALSE(oList.IsInList(&aThreads[iRemoved]));
+		EXPECT_EQ(aThreads[iRemoved].m_pPrev, nullptr);
+		EXPECT_EQ(aThreads[iRemoved].m_pNext, nullptr);
+		// The others stay linked both ways, head to tail.
+		const APlomEntity::PlomThread* pFirst = &aThreads[iRemoved == 0 ? 1 : 0];
+		const APlomEntity::PlomThread* pLast = &aThreads[iRemoved == 2 ? 1 : 2];
+		EXPECT_EQ(oList.m_pHead, pFirst);
+		EXPECT_EQ(oList.m_pTail, pLast);
+		EXPECT_EQ(pFirst->m_pNext, pLast);
+		EXPECT_EQ(pLast->m_pPrev, pFirst);
+	}
+
+	// A thread of no list is reported and the list is left as it was.
+	APlomEntity::ThreadList oList;
+	oList.PushFront(&aThreads[0]);
+	VarenTest::AssertCapture oCapture;
+	oList.Remove(&aThreads[3]);
+	EXPECT_EQ(oCapture.Count(), 1u);
+	EXPECT_EQ(oList.m_iCount, 1);
+	EXPECT_EQ(oList.m_pHead, &aThreads[0]);
+	EXPECT_EQ(oList.m_pTail, &aThreads[0]);
 }
 
 } // namespace
