@@ -1,0 +1,244 @@
+#pragma once
+// The hero's look: its models (a ball of body and ears, the character, in multiplayer a shield
+// and a crown), their skin materials, the per-frame tint from the paint colour, the cross-fade
+// between ball and character, the X-ray skeleton while shocked, the colour flash, the shield,
+// the eye textures that follow the eye-control bones, and the drawing from the hero's render
+// hook. Which animation the character plays is the state machine's (the block below, with its
+// own source file).
+//
+// Every hero uses the same character model: the bone and sequence ids are looked up once, by
+// the first component, and shared. The eye-control bone matrices are each component's own.
+
+#include "engine/Core/TTypes.h"
+#include "engine/Math/TMatrix44.h"
+
+class AModelInstance2;
+class APlomEntity;
+class ASkinMaterialHAL;
+
+namespace Varen {
+class TSkeleton;
+}
+
+class APlomAnimationComponent
+{
+public:
+	// Bits of m_uiFlags.
+	enum : TUINT
+	{
+		FLAG_Visible = 0x1,
+		FLAG_SkeletonShown = 0x2,
+	};
+
+	// Multiplayer looks of a white hero.
+	enum SKELETONMODE : TINT
+	{
+		SKELETONMODE_Normal = 0,
+		SKELETONMODE_Clear = 1,
+		SKELETONMODE_Skeleton = 2,
+	};
+
+	// Meshes of the character's first level of detail.
+	enum : TINT
+	{
+		MESH_Body = 0,
+		MESH_Lips = 1,
+		MESH_Scroll0 = 2,
+		MESH_Scroll1 = 3,
+		MESH_Skeleton = 4,
+		MESH_COUNT = 5,
+	};
+
+	static constexpr TFLOAT FLASH_TIME = 0.3f;
+	static constexpr TFLOAT LANDED_WINDOW = 3.0f;
+	static constexpr TFLOAT RECOIL_WINDOW = 0.5f;
+	static constexpr TFLOAT PAINTREACT_WINDOW = 1.0f;
+	// Every shield scale is multiplied by this.
+	static constexpr TFLOAT SHIELD_SCALE = 1.5f;
+
+	// Makes and sets up the models and materials of the hero (the game status must exist).
+	explicit APlomAnimationComponent(APlomEntity* a_pPlom);
+	~APlomAnimationComponent();
+
+	APlomAnimationComponent(const APlomAnimationComponent&) = delete;
+	APlomAnimationComponent& operator=(const APlomAnimationComponent&) = delete;
+
+	void Update(TFLOAT a_fDeltaTime);
+	// Draws the hero's models now; called from the hero's render hook inside a viewport pass.
+	void Render();
+
+	// The start look: the ball, fully opaque and visible, no flash, shock or shield.
+	void Reset();
+	void SetVisible(TBOOL a_bVisible);
+	TBOOL IsVisible() const { return (m_uiFlags & FLAG_Visible) != 0; }
+	// m_fAlpha moves toward a_fTarget (0..1) at a_fRate per second.
+	void SetTargetAlpha(TFLOAT a_fTarget, TFLOAT a_fRate);
+	TFLOAT GetAlpha() const { return m_fAlpha; }
+
+	// Requests served by the state machine while their window is open.
+	void RequestLandedAnim() { m_fLandedTime = LANDED_WINDOW; }
+	void RequestRecoilAnim() { m_fRecoilTime = RECOIL_WINDOW; }
+	void RequestPaintReactAnim() { m_fPaintReactTime = PAINTREACT_WINDOW; }
+	// Starts a flash of the body at the end of the next update (coloured hero, one camera only).
+	void RequestColourFlash();
+	// Shows the skeleton for a_fDuration seconds.
+	void SetShocked(TFLOAT a_fDuration);
+
+	AModelInstance2* GetModelInstance() const { return m_pCharModelI; }
+	AModelInstance2* GetBallBodyModel() const { return m_pBallBodyModelI; }
+	AModelInstance2* GetBallEarsModel() const { return m_pBallEarsModelI; }
+	AModelInstance2* GetShieldModel() const { return m_pShieldModelI; }
+	// Null in single player.
+	AModelInstance2* GetCrownModel() const { return m_pCrownModelI; }
+	TUINT GetFlags() const { return m_uiFlags; }
+	TINT GetSkeletonMode() const { return m_eSkeletonMode; }
+	TFLOAT GetFlashTime() const { return m_fFlashTime; }
+	TBOOL IsFlashPending() const { return m_bFlashPending; }
+
+	// Bones of the shared character skeleton, -1 before the first hero or when missing.
+	static TINT16 GetBoneSBBase() { return ms_iBoneSBBase; }
+	static TINT16 GetBoneSBBody() { return ms_iBoneSBBody; }
+	static TINT16 GetBoneEffect1() { return ms_iBoneEffect1; }
+	static TINT16 GetBoneEffect2() { return ms_iBoneEffect2; }
+	static Varen::TSkeleton* GetCharacterSkeleton() { return ms_pSkeletonChar; }
+
+private:
+	// Construction steps: models, materials, the shared skeleton look-ups.
+	void CreateModels();
+	void SetUpMaterials();
+	void SetUpBallModel(AModelInstance2* a_pModel);
+	void SetUpCharacter();
+	void SetUpShield();
+	void TakeSharedSkeleton();
+	void DestroyModels();
+
+	void UpdateFlash(TFLOAT a_fDeltaTime);
+	void UpdateShock(TFLOAT a_fDeltaTime);
+	void ApplySkeletonLook();
+	void UpdateFade(TFLOAT a_fDeltaTime);
+	void UpdateSkeletonMode();
+	void UpdateColours();
+	void UpdateEyes();
+	void StartFlash();
+	void EndFlash();
+	void SetBodyFlashMaterials(TINT a_eBlendMode, TINT32 a_iPass1TevMode);
+
+	void RenderSkeletonLook();
+	void RenderCrown();
+
+	// One cross-fade step from a_pFrom to a_pTo (ball and character fade states).
+	void CrossFadeStep(AModelInstance2* a_pFrom, AModelInstance2* a_pTo, TFLOAT a_fDeltaTime);
+	// The ball shown and the character hidden, or the reverse.
+	void ShowBall();
+	void ShowChar();
+	void HideAll();
+	// The shield fading on or off (true when its last key was reached) and the active shield.
+	TBOOL UpdateShieldKeys(TFLOAT a_fDeltaTime, TBOOL a_bActivating);
+	void PlaceShield(TFLOAT a_fScale);
+	void HideShield();
+
+	TBOOL IsMultiplayer() const;
+	TBOOL IsSkeletonLook() const;
+
+	APlomEntity* m_pPlom;
+	TFLOAT m_fLandedTime;
+	TFLOAT m_fRecoilTime;
+	TFLOAT m_fPaintReactTime;
+	TFLOAT m_fShockTime;
+	TFLOAT m_fShockAnimTime;
+	TFLOAT m_fAlpha;
+	TFLOAT m_fTargetAlpha;
+	TFLOAT m_fAlphaRate;
+	TUINT m_uiFlags;
+	TINT m_eSkeletonMode;
+	AModelInstance2* m_pBallBodyModelI;
+	AModelInstance2* m_pBallEarsModelI;
+	AModelInstance2* m_pCharModelI;
+	AModelInstance2* m_pShieldModelI;
+	AModelInstance2* m_pCrownModelI;
+	ASkinMaterialHAL* m_pShockedMaterial;
+	ASkinMaterialHAL* m_pZPassMaterial;
+	TFLOAT m_fFlashTime;
+	TBOOL m_bFlashPending;
+	TFLOAT m_fShieldTime;
+	TINT m_iCurShieldKey;
+	// This hero's eye-control bone matrices (null without them) and the eye materials.
+	const Varen::TMatrix44* m_pLeftEyeMatrix;
+	const Varen::TMatrix44* m_pRightEyeMatrix;
+	ASkinMaterialHAL* m_pLeftEyeMaterial;
+	ASkinMaterialHAL* m_pRightEyeMaterial;
+
+	static Varen::TSkeleton* ms_pSkeletonChar;
+	static TINT16 ms_iBoneSBBase;
+	static TINT16 ms_iBoneSBBody;
+	static TINT16 ms_iBoneEffect1;
+	static TINT16 ms_iBoneEffect2;
+	static TBOOL ms_bShieldMaterialReady;
+
+	friend class APlomAnimationComponentTestAccess;
+
+	// ------------------------------------------------------------------------------------
+	// States and the animation table (this block and APlomAnimationComponent_States.cpp)
+	// ------------------------------------------------------------------------------------
+public:
+	enum STATE : TINT
+	{
+		STATE_BALL = 0,
+		STATE_FADETOCHAR = 1,
+		STATE_ANIMTOCHAR = 2,
+		STATE_CHAR = 3,
+		STATE_ANIMTOBALL = 4,
+		STATE_FADETOBALL = 5,
+		STATE_FLOAT = 6,
+		STATE_LOCKED = 7,
+		STATE_HOTPLATE = 8,
+		STATE_SHOCK_RECOVER = 9,
+		STATE_PAIN = 10,
+		STATE_DEAD = 11,
+		STATE_ZJUMPFAIL = 12,
+		STATE_LMARK_IN = 13,
+		STATE_LMARK_OUT = 14,
+		STATE_LEVEL_START = 15,
+		STATE_LEVEL_EXIT = 16,
+		STATE_ENTER_CANNON = 17,
+		STATE_INSIDE_CANNON = 18,
+		STATE_EXIT_CANNON = 19,
+		STATE_BRAKE = 20,
+		STATE_RESPAWN = 21,
+		STATE_RESPAWN_POOL = 22,
+		STATE_SHIELD_ACTIVATING = 23,
+		STATE_SHIELD_DEACTIVATING = 24,
+		STATE_SHIELD_ACTIVE = 25,
+		STATE_CHALLENGE_VICTORY = 26,
+		STATE_CHALLENGE_DEFEAT = 27,
+		STATE_VICTORY = 28,
+		STATE_DEFEAT = 29,
+		STATE_LOSTLASTLIFE = 30,
+		STATE_POWERUP = 31,
+		STATE_GRASSBOMB = 32,
+		STATE_NUMOF = 33,
+	};
+
+	// Entry actions; nothing when the state is the current one.
+	void SetState(TINT a_eState);
+	TINT GetState() const { return m_eState; }
+
+private:
+	// Called by the first component once it holds the shared skeleton.
+	void OnSkeletonTaken();
+	// The first animation of a new hero.
+	void PlayStartAnimation();
+	// The current state's per-frame logic.
+	void UpdateState(TFLOAT a_fDeltaTime);
+	// Reset's part of the state machine, after SetState(STATE_BALL).
+	void ResetStateMachine();
+
+	// Initialised here, so that the constructor need not know them.
+	TINT m_eState = STATE_BALL;
+	TINT m_eEyeMode = 0;
+	TFLOAT m_fFidgetTimer = 0.0f;
+	TINT m_iShockAnimIndex = 0;
+	// ------------------------------------------------------------------------------------
+	// End of the states block
+	// ------------------------------------------------------------------------------------
+};
