@@ -1,6 +1,7 @@
 #include "game/Entities/APlomEntity/APlomAnimationTable.h"
 
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 
 #include "engine/Core/TDebug.h"
@@ -39,6 +40,29 @@ TBOOL IsInRecordLists(const PlomAnimationProperties& a_rRoot, const PlomAnimatio
 		if ((uiAddress - uiBase) / sizeof(PlomAnimation) + TUINT64(a_iCount) <= TUINT64(pList->m_iCount)) return TTRUE;
 	}
 	return TFALSE;
+}
+
+// Whether a_uiSize bytes from a_pData share a byte with one of the root's record lists. The ids
+// are written into those lists, so nothing else the table reads may lie there.
+TBOOL OverlapsRecordLists(const PlomAnimationProperties& a_rRoot, const void* a_pData, TUINT64 a_uiSize)
+{
+	const TUINT64 uiStart = reinterpret_cast<TUINTPTR>(a_pData);
+	for (const PlomAnimationList* pList : {&a_rRoot.m_oCommon, &a_rRoot.m_oSP, &a_rRoot.m_oMP}) {
+		const TUINT64 uiBase = pList->m_pAnims.GetAddress();
+		const TUINT64 uiEnd = uiBase + TUINT64(pList->m_iCount) * sizeof(PlomAnimation);
+		if (uiStart < uiEnd && uiBase < uiStart + a_uiSize) return TTRUE;
+	}
+	return TFALSE;
+}
+
+TBOOL CheckNames(const PlomAnimationProperties& a_rRoot, const PlomAnimationList& a_rList, const TCHAR* a_szWhat)
+{
+	for (TINT i = 0; i < a_rList.m_iCount; i++) {
+		const TCHAR* szName = a_rList.m_pAnims.Get()[i].m_szName;
+		if (OverlapsRecordLists(a_rRoot, szName, std::strlen(szName) + 1))
+			return RefuseNamed(a_szWhat, i, "has a name inside the record lists");
+	}
+	return TTRUE;
 }
 
 TBOOL CheckList(const PlomAnimationProperties& a_rRoot, const PlomAnimationList& a_rList, const TCHAR* a_szWhat)
@@ -101,6 +125,14 @@ PlomAnimationProperties* APlomAnimationTable::Check(const TVRB* a_pVRB, void* a_
 	    !CheckRecordList(a_pVRB, rRoot.m_oMP, "multiplayer list"))
 		return TNULL;
 
+	if (!CheckNames(rRoot, rRoot.m_oCommon, "common list") || !CheckNames(rRoot, rRoot.m_oSP, "single-player list") ||
+	    !CheckNames(rRoot, rRoot.m_oMP, "multiplayer list"))
+		return TNULL;
+	if (OverlapsRecordLists(rRoot, pRoot, sizeof(PlomAnimationProperties))) {
+		Refuse("the root record lies inside its record lists");
+		return TNULL;
+	}
+
 	const PlomAnimationGeneral* pGeneral = rRoot.m_pGeneral;
 	const PlomAnimationTableBlock* pTable = rRoot.m_pTable;
 	const PlomAnimationShield* pShield = rRoot.m_pShield;
@@ -110,6 +142,12 @@ PlomAnimationProperties* APlomAnimationTable::Check(const TVRB* a_pVRB, void* a_
 	}
 	if (!TVRBSpan::IsRecord(a_pVRB, pTable, sizeof(PlomAnimationTableBlock))) {
 		Refuse("the table block is missing or cut short");
+		return TNULL;
+	}
+	if (OverlapsRecordLists(rRoot, pGeneral, sizeof(PlomAnimationGeneral)) ||
+	    OverlapsRecordLists(rRoot, pTable, sizeof(PlomAnimationTableBlock)) ||
+	    (pShield != TNULL && OverlapsRecordLists(rRoot, pShield, sizeof(PlomAnimationShield)))) {
+		Refuse("a block lies inside the record lists");
 		return TNULL;
 	}
 	// Without a shield block the shield states play nothing.

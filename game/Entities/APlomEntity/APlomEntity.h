@@ -468,6 +468,8 @@ public:
 	// Percent of the hits needed in the hot-plate, landmark and boss states; 0 elsewhere.
 	TINT GetProgressPercent() const;
 	const PlomThread& GetThread(TINT a_iIndex) const { return m_aThreads[a_iIndex]; }
+	// The action bits latched for the physics step (the animation states read "Brake").
+	TUINT32 GetButtons() const { return m_uiButtons; }
 	PlomThread& GetThread(TINT a_iIndex) { return m_aThreads[a_iIndex]; }
 	const ThreadList& GetFreeThreads() const { return m_oFreeThreads; }
 	const ThreadList& GetUsedThreads() const { return m_oUsedThreads; }

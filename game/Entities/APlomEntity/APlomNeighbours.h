@@ -387,6 +387,22 @@ public:
 	// with the hero and the contact point.
 	virtual void TouchTerrainInstance(void* /*a_pInstance*/, APlomEntity*, const Varen::TVector4& /*a_rvPoint*/) {}
 
+	// Animation states (APlomAnimationComponent):
+	// Not built yet: AChallengeManager's current challenge (an uber challenge's current
+	// sub-challenge): its type (-1 for none) and, for a landmark challenge, its landmark index
+	// (-1 for none).
+	virtual TINT GetCurrentChallengeType() { return -1; }
+	virtual TINT GetCurrentChallengeLandmark() { return -1; }
+	// Not built yet: AGameStatus::HasStartDoor and the time of the start door's carrying
+	// animation; false without a start door.
+	virtual TBOOL GetStartDoorAnimTime(TFLOAT& /*a_rfTime*/) { return TFALSE; }
+	// Not built yet: the exit animation time of the hero's level-complete trigger
+	// (APropTriggerLevelComplete); false without one.
+	virtual TBOOL GetLevelExitAnimTime(APlomEntity*, TFLOAT& /*a_rfTime*/) { return TFALSE; }
+	// Not built yet: in free-paint mode, or while the main HUD's held element is visible,
+	// AGameStatus's level data clears its scripted-sequence flag.
+	virtual void EndLevelStartSequence() {}
+
 private:
 	static APlomNeighbours* ms_pInstalled;
 };

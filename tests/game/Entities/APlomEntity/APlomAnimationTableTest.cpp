@@ -179,6 +179,13 @@ TEST_F(APlomAnimationTableTest, ABadTableIsRefusedWithAnErrorAndNothingElse)
 	     {}, [&](RecordImage& i, const PlomAnimationTableLayout& l) {
 		     i.PatchPointer(l.m_auiLists[1] + 16, RecordImage::NULL_TARGET);
 	     }, "single-player list 1 has a name"},
+	    // Ids are written into the lists: what else the table reads must lie elsewhere.
+	    {"a general block over the common records", {}, [&](RecordImage& i, const PlomAnimationTableLayout& l) {
+		     i.PatchPointer(l.m_uiRoot, l.m_auiLists[0] + 16);
+	     }, "a block lies inside the record lists"},
+	    {"a name inside the record lists", {}, [&](RecordImage& i, const PlomAnimationTableLayout& l) {
+		     i.PatchPointer(l.m_auiLists[2], l.m_auiLists[2] + 8);
+	     }, "multiplayer list 0 has a name inside the record lists"},
 	    {"no general block", {}, [&](RecordImage& i, const PlomAnimationTableLayout& l) {
 		     i.PatchPointer(l.m_uiRoot, RecordImage::NULL_TARGET);
 	     }, "the general block is missing"},
