@@ -96,6 +96,8 @@ public:
 	TINT GetSkeletonMode() const { return m_eSkeletonMode; }
 	TFLOAT GetFlashTime() const { return m_fFlashTime; }
 	TBOOL IsFlashPending() const { return m_bFlashPending; }
+	// The current alpha of the ball body model (1 when it did not load).
+	TFLOAT GetBallAlpha() const;
 
 	// Bones of the shared character skeleton, -1 before the first hero or when missing.
 	static TINT16 GetBoneSBBase() { return ms_iBoneSBBase; }
@@ -126,6 +128,7 @@ private:
 	void SetBodyFlashMaterials(TINT a_eBlendMode, TINT32 a_iPass1TevMode);
 
 	void RenderSkeletonLook();
+	void DrawSkeletonMesh();
 	void RenderCrown();
 
 	// One cross-fade step from a_pFrom to a_pTo (ball and character fade states).
@@ -137,9 +140,12 @@ private:
 	// The shield fading on or off (true when its last key was reached) and the active shield.
 	TBOOL UpdateShieldKeys(TFLOAT a_fDeltaTime, TBOOL a_bActivating);
 	void PlaceShield(TFLOAT a_fScale);
+	void ShowShield();
 	void HideShield();
 
 	TBOOL IsMultiplayer() const;
+	TUINT HeroColour() const;
+	TUINT HeroStartColour() const;
 	TBOOL IsSkeletonLook() const;
 
 	APlomEntity* m_pPlom;
@@ -270,6 +276,8 @@ private:
 	void UpdateState(TFLOAT a_fDeltaTime);
 	// Reset's part of the state machine, after SetState(STATE_BALL).
 	void ResetStateMachine();
+	// The next animation of the electrocution list, while the skeleton blinks.
+	void AdvanceShockAnim();
 
 	// Stops the current record and starts this one (null or id -1 starts nothing).
 	void PlayAnim(const PlomAnimation* a_pAnim, TFLOAT a_fBlendIn);

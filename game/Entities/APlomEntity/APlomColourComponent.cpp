@@ -4,6 +4,7 @@
 
 #include "engine/Core/TDebug.h"
 #include "game/App/ARandom.h"
+#include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
@@ -126,7 +127,10 @@ void APlomColourComponent::ChangeColour(TUINT a_uiPaint, TUINT a_uiNewColour)
 			rNeighbours.PlayInkHudTimeline("FromInked", "EndFromInked");
 	}
 	m_uiColour = a_uiNewColour;
-	if (APlomEntity* pHero = GetHero()) rNeighbours.OnColourChanged(pHero, m_uiColour);
+	if (APlomEntity* pHero = GetHero()) {
+		rNeighbours.OnColourChanged(pHero, m_uiColour);
+		if (APlomAnimationComponent* pAnimation = pHero->GetAnimationComponent()) pAnimation->RequestColourFlash();
+	}
 	OnUpdate(0.0f);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "game/Cameras/ACamera.h"
 #include "game/Collision/ACollisionObject.h"
+#include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/AFXBreakpointComponent.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
@@ -236,6 +237,7 @@ void APlomEntity::OnCreate()
 	}
 
 	m_pColourComponent = new APlomColourComponent(this);
+	m_pAnimationComponent = new APlomAnimationComponent(this);
 	rNeighbours.CreateComponents(this);
 	m_pCollisionObject = new ACollisionObject(this, ACollisionObject::OwnerType::Hero, 255);
 	TASSERT(rNeighbours.HasGameStatus());
@@ -321,7 +323,7 @@ void APlomEntity::OnUpdate(TFLOAT a_fDeltaTime)
 	UpdateControlReference(a_fDeltaTime);
 	m_Flags |= FLAG_TransformChanged;
 
-	rNeighbours.UpdateAnimation(this, a_fDeltaTime);
+	if (m_pAnimationComponent != TNULL) m_pAnimationComponent->Update(a_fDeltaTime);
 	if (m_pColourComponent != TNULL) m_pColourComponent->OnUpdate(a_fDeltaTime);
 	rNeighbours.UpdateDecalTrail(this);
 	rNeighbours.UpdateRibbonTrail(this, a_fDeltaTime);
@@ -354,7 +356,7 @@ void APlomEntity::OnUpdate(TFLOAT a_fDeltaTime)
 	if (!(m_uiFlags & BFLAG_INHYDRANT)) {
 		m_fHydrantTime = 0.0f;
 		m_fHydrantInterval = 0.0f;
-		if (m_uiPrevFlags & BFLAG_INHYDRANT) rNeighbours.RequestLandedAnim(this);
+		if ((m_uiPrevFlags & BFLAG_INHYDRANT) && m_pAnimationComponent != TNULL) m_pAnimationComponent->RequestLandedAnim();
 	}
 	m_uiPrevFlags = m_uiFlags;
 	m_uiFlags &= ~BFLAG_INHYDRANT;
@@ -452,6 +454,8 @@ void APlomEntity::OnDestroy()
 	}
 	delete m_pFXBreakpointComponent;
 	m_pFXBreakpointComponent = TNULL;
+	delete m_pAnimationComponent;
+	m_pAnimationComponent = TNULL;
 	delete m_pColourComponent;
 	m_pColourComponent = TNULL;
 	APlomNeighbours::Get().DestroyComponents(this);
@@ -480,7 +484,7 @@ Varen::TParticleEffectInstance* APlomEntity::GetEffectInstance(TINT a_iSlot) con
 void APlomEntity::SetVisible(TBOOL a_bVisible)
 {
 	ABaseEntity::SetVisible(a_bVisible);
-	APlomNeighbours::Get().SetAnimationVisible(this, a_bVisible);
+	if (m_pAnimationComponent != TNULL) m_pAnimationComponent->SetVisible(a_bVisible);
 	// Not built yet: the FX break point component's visibility operation.
 	APlomNeighbours::Get().SetRibbonTrailVisible(this, a_bVisible);
 }
@@ -584,7 +588,7 @@ TBOOL APlomEntity::BuildThreadQuad(const PlomThread& a_rThread, const TVector4& 
 void APlomEntity::Render()
 {
 	APlomNeighbours& rNeighbours = APlomNeighbours::Get();
-	if (rNeighbours.IsAnimationVisible(this)) {
+	if (m_pAnimationComponent != TNULL && m_pAnimationComponent->IsVisible()) {
 		ACamera* pCamera = GetCamera();
 		// The camera's forward axis (its third row), negated.
 		TVector4 vForward(0, 0, -1, 0);
@@ -592,7 +596,7 @@ void APlomEntity::Render()
 			const TVector4& rvAxis = pCamera->GetMatrix().AsBasisVector4(2);
 			vForward.Set(-rvAxis.x, -rvAxis.y, -rvAxis.z, 0.0f);
 		}
-		TFLOAT fBallAlpha = rNeighbours.GetBallAlpha(this);
+		TFLOAT fBallAlpha = m_pAnimationComponent->GetBallAlpha();
 		for (const PlomThread& rThread : m_aThreads) {
 			ThreadQuad oQuad;
 			if (rThread.m_pMesh == TNULL || !BuildThreadQuad(rThread, vForward, fBallAlpha, oQuad)) continue;
@@ -600,7 +604,7 @@ void APlomEntity::Render()
 		}
 	}
 	rNeighbours.RenderRibbonTrail(this);
-	rNeighbours.RenderAnimation(this);
+	if (m_pAnimationComponent != TNULL) m_pAnimationComponent->Render();
 }
 
 void APlomEntity::DrawThreadQuad(Varen::TSysMesh* a_pMesh, const ThreadQuad& a_rQuad)

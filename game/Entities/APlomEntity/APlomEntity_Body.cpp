@@ -10,6 +10,7 @@
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsRay.h"
 #include "engine/Physics/TShapeBaseClass.h"
+#include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
@@ -491,7 +492,7 @@ void APlomEntity::OnReset(ABaseEntity* a_pCaller)
 	m_iCamShakeID = -1;
 	m_fSizeChangeTime = 0.0f;
 	SetVisible(TTRUE);
-	rNeighbours.ResetAnimation(this);
+	if (m_pAnimationComponent != TNULL) m_pAnimationComponent->Reset();
 	m_fLandmarkGlowTime = 0.0f;
 	KillEffectInstances();
 	EndRainbow();

@@ -10,6 +10,7 @@
 #include "game/Entities/AAttackMessage.h"
 #include "game/Entities/AEntityHash.h"
 #include "game/Entities/AEntityIOPacket.h"
+#include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
@@ -260,7 +261,7 @@ TBOOL APlomEntity::OnContactOwner(const Varen::TPhysicsCollisionInfo& a_rInfo)
 		rN.DropZJumpTarget(this, pEntity);
 		if (iZJump != ZJUMP_STATE_ATTACKSLAM) return TFALSE;
 		BounceOffSlam();
-		if (!rN.IsLeechBot(pEntity)) rN.RequestRecoilAnim(this);
+		if (!rN.IsLeechBot(pEntity) && m_pAnimationComponent != TNULL) m_pAnimationComponent->RequestRecoilAnim();
 		return TTRUE;
 	}
 	case ACollisionOwnerKind::Hero:

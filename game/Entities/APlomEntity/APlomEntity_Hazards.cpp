@@ -12,9 +12,11 @@
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
+#include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
+#include "game/Render/AModelInstance2.h"
 #include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
 #include "platform/physics/KitRigidBody.h"
 
@@ -35,6 +37,13 @@ constexpr TINT ANIM_ExitCannon = 19;
 constexpr TUINT32 BUTTON_JUMP = 0x1;
 // The base entity's visible flag.
 constexpr TUINT32 ENTITY_VISIBLE = 0x4;
+
+// The cannon places the character at its mount.
+void SetCharacterTransform(APlomAnimationComponent* a_pAnimation, const TMatrix44& a_rMount)
+{
+	AModelInstance2* pCharacter = a_pAnimation != TNULL ? a_pAnimation->GetModelInstance() : TNULL;
+	if (pCharacter != TNULL) pCharacter->SetTransform(a_rMount);
+}
 
 // Squared speeds (units / s) below which the body counts as not moving.
 constexpr TFLOAT STUCK_SPEED_SQ = 0.0025f;
@@ -314,7 +323,7 @@ void APlomEntity::EnterCannon(const TMatrix44& a_rMount, TUINT a_uiSize)
 	}
 	SetBodyPosition(a_rMount.GetTranslation());
 	APlomNeighbours& rN = APlomNeighbours::Get();
-	rN.SetCharacterTransform(this, a_rMount);
+	SetCharacterTransform(m_pAnimationComponent, a_rMount);
 	rN.SetAnimState(this, ANIM_InsideCannon);
 }
 
@@ -326,7 +335,7 @@ void APlomEntity::AimCannon(const TMatrix44& a_rMount)
 	SetBodyPosition(vAt);
 	m_oPositionSpring.m_vTarget = vAt;
 	m_oPositionSpring.m_vPosition = vAt;
-	APlomNeighbours::Get().SetCharacterTransform(this, a_rMount);
+	SetCharacterTransform(m_pAnimationComponent, a_rMount);
 }
 
 void APlomEntity::FireCannon(const TVector4& a_rvPosition, const TVector4& a_rvVelocity)
@@ -400,7 +409,7 @@ void APlomEntity::EndBoss(TBOOL a_bBeaten)
 		                                                              Scaled(m_vFacingDirection, BOSS_EXIT_FORCE));
 	}
 	rN.SetAnimState(this, ANIM_LandmarkOut);
-	rN.SetAnimationVisible(this, TTRUE);
+	if (m_pAnimationComponent != TNULL) m_pAnimationComponent->SetVisible(TTRUE);
 	if (m_pHud != TNULL) rN.RefreshHudSize(this);
 	rN.PlayHazardSound(this, APlomNeighbours::HAZARDSOUND_ShakerLoopStop);
 	rN.ShowPaintSplats(this, TFALSE);
@@ -458,7 +467,7 @@ void APlomEntity::EndLandmark(TBOOL a_bComplete)
 		m_vLaunchPosition = vStart;
 	}
 	rN.SetAnimState(this, a_bComplete ? ANIM_LandmarkOut : ANIM_AnimToBall);
-	rN.SetAnimationVisible(this, TTRUE);
+	if (m_pAnimationComponent != TNULL) m_pAnimationComponent->SetVisible(TTRUE);
 }
 
 TINT APlomEntity::GetPlayerViewport(APlomEntity* a_pHero)

@@ -14,6 +14,7 @@
 #include "engine/Physics/TPhysicsPhantomContainer.h"
 #include "engine/Physics/TShapeBaseClass.h"
 #include "engine/Core/TDebug.h"
+#include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
@@ -301,7 +302,8 @@ void APlomEntity::AddThread(const TVector4& a_rvContact, const TVector4& a_rvNor
 	TUINT32 uiBody = (pBodyMap != TNULL && iColour >= 0 && iColour < APlomProperties::COLOURS_PER_MAP)
 	                     ? pBodyMap[iColour]
 	                     : APlomColourComponent::GetPaintARGB(TUINT(iColour));
-	TUINT32 uiAlpha = TUINT32(APlomNeighbours::Get().GetBallAlpha(this) * 192.0f) & 0xFFu;
+	const TFLOAT fBallAlpha = m_pAnimationComponent != TNULL ? m_pAnimationComponent->GetBallAlpha() : 1.0f;
+	TUINT32 uiAlpha = TUINT32(fBallAlpha * 192.0f) & 0xFFu;
 	pThread->m_uiHeroColour = (uiBody & 0x00FFFFFFu) | (uiAlpha << 24);
 	TUINT32 uiPulse = m_pColourComponent != TNULL ? m_pColourComponent->GetPulseColourB() : GetColourARGB();
 	pThread->m_uiStuckColour = (uiPulse & 0x00FFFFFFu) | (THREAD_STUCK_ALPHA << 24);

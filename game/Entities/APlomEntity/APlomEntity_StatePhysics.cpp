@@ -6,6 +6,7 @@
 #include "engine/Core/TDebug.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
+#include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
@@ -238,7 +239,7 @@ void APlomEntity::UpdateFloatChange(TFLOAT a_fDeltaTime, TBOOL a_bBothGround)
 	if (m_oMotion.m_uiContactFlags & FLAG_HIT_WATER) m_uiFlags |= BFLAG_INWATER;
 	if (m_oMotion.m_uiContactFlags & FLAG_HIT_INK) m_uiFlags |= BFLAG_ININK;
 	if (m_uiFlags & (BFLAG_INWATER | BFLAG_ININK)) return;
-	APlomNeighbours::Get().RequestLandedAnim(this);
+	if (m_pAnimationComponent != TNULL) m_pAnimationComponent->RequestLandedAnim();
 	SetState(a_bBothGround && m_fStateTime >= MIN_FLIGHT_TIME ? STATE_ROLL : STATE_BALLISTIC);
 }
 

@@ -76,16 +76,8 @@ public:
 	// the hero, updated in the hero's order.
 	virtual void CreateComponents(APlomEntity*) {}
 	virtual void DestroyComponents(APlomEntity*) {}
-	// Not built yet: APlomAnimationComponent::Update, SetAnimState, RequestLandedAnim, SetVisible,
-	// Reset, and the visibility of its ball.
-	virtual void UpdateAnimation(APlomEntity*, TFLOAT) {}
+	// Not built yet: APlomAnimationComponent::SetAnimState.
 	virtual void SetAnimState(APlomEntity*, TINT /*a_iState*/) {}
-	virtual void RequestLandedAnim(APlomEntity*) {}
-	virtual void SetAnimationVisible(APlomEntity*, TBOOL) {}
-	virtual void ResetAnimation(APlomEntity*) {}
-	virtual TBOOL IsAnimationVisible(APlomEntity*) { return TTRUE; }
-	virtual TFLOAT GetBallAlpha(APlomEntity*) { return 1.0f; }
-	virtual void RenderAnimation(APlomEntity*) {}
 	// Not built yet: APlomDecalTrail::Update (it takes no time).
 	virtual void UpdateDecalTrail(APlomEntity*) {}
 	// Not built yet: APlomRibbonTrailComponent::Update, its restart at a point, its visible flag
@@ -112,7 +104,7 @@ public:
 	// a_szStart to a_szEnd; nothing without the scene.
 	virtual void PlayInkHudTimeline(const TCHAR* /*a_szStart*/, const TCHAR* /*a_szEnd*/) {}
 	// Not built yet: the hero's colour listener (its colour operation), then
-	// APlomZJumpComponent::OnColourChanged and APlomAnimationComponent::RequestColourFlash.
+	// APlomZJumpComponent::OnColourChanged (the animation component's flash follows).
 	virtual void OnColourChanged(APlomEntity*, TUINT /*a_uiColour*/) {}
 
 	// States, paint and messages:
@@ -273,8 +265,6 @@ public:
 	virtual void RefreshHudSize(APlomEntity*) {}
 	// Not built yet: APlomInputMap::GetStick of a controller.
 	virtual void GetStick(TINT /*a_iController*/, TFLOAT& a_rfX, TFLOAT& a_rfY) { a_rfX = a_rfY = 0.0f; }
-	// Not built yet: AModelInstance2::SetTransform of the hero's character model.
-	virtual void SetCharacterTransform(APlomEntity*, const Varen::TMatrix44&) {}
 	// Not built yet: the boss: its exit position a distance along its facing from its bone, and
 	// the end of its painting.
 	virtual Varen::TVector4 GetBossExitPosition(void* /*a_pBoss*/, TFLOAT /*a_fDistance*/)
@@ -379,13 +369,15 @@ public:
 	virtual TBOOL IsInkJet(ABaseEntity*) { return TFALSE; }
 	virtual TBOOL IsCar(ABaseEntity*) { return TFALSE; }
 	virtual TBOOL IsLeechBot(ABaseEntity*) { return TFALSE; }
-	// Not built yet: APlomAnimationComponent's recoil animation request.
-	virtual void RequestRecoilAnim(APlomEntity*) {}
 	// Not built yet: APlomRibbonTrailComponent::OnImpact along a normal.
 	virtual void OnRibbonTrailImpact(APlomEntity*, const Varen::TVector4& /*a_rvNormal*/) {}
 	// Not built yet: the touch operation of a terrain instance's type (TerrainTypes::InstanceType)
 	// with the hero and the contact point.
 	virtual void TouchTerrainInstance(void* /*a_pInstance*/, APlomEntity*, const Varen::TVector4& /*a_rvPoint*/) {}
+
+	// The hero's animation component:
+	// Not built yet: ACameraManager's number of active cameras (more than one in split screen).
+	virtual TINT GetNumActiveCameras() { return 1; }
 
 	// Animation states (APlomAnimationComponent):
 	// Not built yet: AChallengeManager's current challenge (an uber challenge's current

@@ -3,6 +3,7 @@
 #include "engine/Physics/TPhysicsKitConvert.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "engine/Physics/TPhysicsShapeCache.h"
+#include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "platform/physics/KitRigidBody.h"
@@ -258,7 +259,8 @@ TEST_F(APlomEntityBodyTest, OutOfBoundsTheHeroComesBackRaisedAtItsRespawnPointAn
 	EXPECT_FLOAT_EQ(vBody.z, 20.0f);
 	EXPECT_EQ(Neighbours().CallsStartingWith("CutCamera").size(), 1u);
 	EXPECT_TRUE(m_pHero->IsFlagged(ABaseEntity::FLAG_Visible));
-	EXPECT_EQ(Neighbours().CallsStartingWith("AnimVisible"), std::vector<std::string>{"AnimVisible 1"});
+	ASSERT_NE(m_pHero->GetAnimationComponent(), nullptr);
+	EXPECT_TRUE(m_pHero->GetAnimationComponent()->IsVisible());
 	EXPECT_EQ(Neighbours().CallsStartingWith("RibbonVisible"), std::vector<std::string>{"RibbonVisible 1"});
 }
 

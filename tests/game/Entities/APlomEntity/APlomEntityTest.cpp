@@ -9,6 +9,7 @@
 #include "game/Cameras/ACamera.h"
 #include "game/Entities/APickupNeighbours.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
+#include "tests/game/Entities/APlomEntity/AnimationTestSupport.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
@@ -107,7 +108,7 @@ TEST_F(APlomEntityTest, UpdateRunsItsStepsInOrderAndRebuildsAfterTheComponents)
 
 	pHero->OnUpdate(FRAME);
 	EXPECT_EQ(Neighbours().m_vecCalls,
-	          (std::vector<std::string>{"Animation", "DecalTrail", "RibbonTrail", "Sound", "ZJump", "NavRing",
+	          (std::vector<std::string>{"DecalTrail", "RibbonTrail", "Sound", "ZJump", "NavRing",
 	                                    "GrapplerPart 0", "LifePending 0"}));
 	EXPECT_EQ(pHero->GetPlomFlags() & APlomEntity::BFLAG_REBUILDBODY, 0u);
 	EXPECT_TRUE(pHero->IsFlagged(ABaseEntity::FLAG_TransformChanged));
@@ -128,14 +129,17 @@ TEST_F(APlomEntityTest, UpdateCountsDownTheTimersAndClearsTheHydrantBit)
 	pHero->OnUpdate(0.25f);
 	EXPECT_FLOAT_EQ(pHero->GetInvulnerableTime(), 0.75f);
 	EXPECT_EQ(pHero->GetPlomFlags() & APlomEntity::BFLAG_INHYDRANT, 0u);
-	EXPECT_TRUE(Neighbours().CallsStartingWith("LandedAnim").empty());
-	// The first frame out of the hydrant's spray lands the hero's animation, once.
+	APlomAnimationComponent* pAnimation = pHero->GetAnimationComponent();
+	ASSERT_NE(pAnimation, nullptr);
+	EXPECT_LE(APlomAnimationComponentTestAccess::LandedTime(*pAnimation), 0.0f);
+	// The first frame out of the hydrant's spray opens the landing window, once.
 	APlomEntityTestAccess::InvulnerableTime(*pHero) = -1.0f;
 	pHero->OnUpdate(0.25f);
 	EXPECT_FLOAT_EQ(pHero->GetInvulnerableTime(), -1.0f);
-	EXPECT_EQ(Neighbours().CallsStartingWith("LandedAnim").size(), 1u);
+	EXPECT_FLOAT_EQ(APlomAnimationComponentTestAccess::LandedTime(*pAnimation), APlomAnimationComponent::LANDED_WINDOW);
 	pHero->OnUpdate(0.25f);
-	EXPECT_EQ(Neighbours().CallsStartingWith("LandedAnim").size(), 1u);
+	EXPECT_FLOAT_EQ(APlomAnimationComponentTestAccess::LandedTime(*pAnimation),
+	                APlomAnimationComponent::LANDED_WINDOW - 0.25f);
 }
 
 TEST_F(APlomEntityTest, SprayingNeedsMultiplayerTheBrakeAndAColour)

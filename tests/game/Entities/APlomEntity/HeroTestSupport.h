@@ -89,7 +89,6 @@ public:
 	ACamera* GetPlayerCamera(APlomEntity*) override { return m_pPlayerCamera; }
 	ACamera* GetManagerCamera() override { return m_pManagerCamera; }
 	void StartLevelIntro(APlomEntity*) override { Record("StartLevelIntro"); }
-	void SetAnimationVisible(APlomEntity*, TBOOL a_bVisible) override { Record("AnimVisible " + std::to_string(a_bVisible)); }
 	void SetRibbonTrailVisible(APlomEntity*, TBOOL a_bVisible) override
 	{
 		Record("RibbonVisible " + std::to_string(a_bVisible));
@@ -98,10 +97,8 @@ public:
 	TBOOL GetLevelPoint(TINT a_iType, const Varen::TVector4&, Varen::TVector4& a_rvOut, TUINT32& a_ruiFlags) override;
 	TBOOL IsInLoadedWorld(const Varen::TVector4&) override { return m_bInLoadedWorld; }
 	void AddGrapplerPart(APlomEntity*, Varen::TPhysicsObjectContainer* a_pBody, TINT a_iIndex) override;
-	void UpdateAnimation(APlomEntity*, TFLOAT) override { Record("Animation"); }
 	void SetAnimState(APlomEntity*, TINT a_iState) override { Record("AnimState " + std::to_string(a_iState)); }
 	void UpdateDecalTrail(APlomEntity*) override { Record("DecalTrail"); }
-	void RequestLandedAnim(APlomEntity*) override { Record("LandedAnim"); }
 	void UpdateRibbonTrail(APlomEntity*, TFLOAT) override { Record("RibbonTrail"); }
 	void UpdateSound(APlomEntity*, TFLOAT) override { Record("Sound"); }
 	void StartSpraySound(APlomEntity*) override { Record("SpraySound"); }
