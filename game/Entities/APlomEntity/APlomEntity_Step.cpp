@@ -8,10 +8,12 @@
 #include "engine/Math/TRandom.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TShapeBaseClass.h"
+#include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
+#include "game/Render/AModelInstance2.h"
 #include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
 
 using Varen::TMatrix44;
@@ -61,8 +63,12 @@ void APlomEntity::UpdatePhysics(TFLOAT a_fDeltaTime)
 	    m_eState != STATE_LEVEL_EXIT && m_eState != STATE_DEAD)
 		ApplySizeChange();
 
-	// Not built yet: APlomAnimationComponent::STATE_POWERUP, during which a rainbow hero is held
-	// on m_vAnchorPosition with its velocities zeroed.
+	// The rainbow power-up animation holds the hero where the rainbow started.
+	if ((m_uiFlags & BFLAG_RAINBOW) && APlomNeighbours::Get().GetAnimState(this) == APlomAnimationComponent::STATE_POWERUP)
+	{
+		SetBodyPosition(m_vAnchorPosition);
+		ZeroVelocities();
+	}
 
 	if (m_uiFlags & BFLAG_RECOIL)
 	{
@@ -80,9 +86,7 @@ void APlomEntity::UpdatePhysics(TFLOAT a_fDeltaTime)
 
 	CheckHazards();
 	UpdateStuck(a_fDeltaTime);
-	// Not built yet: in STATE_LEVEL_EXIT the probe is the animation model's "plom_sb_base" bone
-	// (APlomAnimationComponent::GetModelInstance) raised by the radius; the body serves until then.
-	UpdateLiquid(GetBodyPosition());
+	UpdateLiquid(GetLiquidProbe());
 	UpdatePhysicsState(a_fDeltaTime);
 
 	if (m_eState == STATE_CANNON)
@@ -115,6 +119,23 @@ void APlomEntity::UpdatePhysics(TFLOAT a_fDeltaTime)
 	m_uiFlags &= ~(BFLAG_PHYSICSCONTACT | BFLAG_TOUCHING | BFLAG_SLAMRECOIL | BFLAG_BEATPULSE);
 	m_uiFlags |= BFLAG_BUTTONSCONSUMED;
 	m_vLastStepPosition = GetBodyPosition();
+}
+
+TVector4 APlomEntity::GetLiquidProbe() const
+{
+	APlomEntity* pThis = const_cast<APlomEntity*>(this);
+	if (m_eState != STATE_LEVEL_EXIT || m_pAnimationComponent == TNULL || !APlomNeighbours::Get().IsAnimLevelExit(pThis))
+		return GetBodyPosition();
+	TASSERT_MSG(!Varen::TPhysicsObjectContainer::IsInSimulation(m_pBody), "!pPM->IsInSimulation(m_pBody)");
+	const AModelInstance2* pModel = m_pAnimationComponent->GetModelInstance();
+	TMatrix44 oBone;
+	if (pModel == TNULL || APlomAnimationComponent::GetBoneSBBase() < 0 ||
+	    !pModel->GetBoneWorldMatrix(APlomAnimationComponent::GetBoneSBBase(), oBone))
+		return GetBodyPosition();
+	TVector4 vProbe = oBone.GetTranslation();
+	vProbe.y -= GetRadius();
+	vProbe.w = 1.0f;
+	return vProbe;
 }
 
 void APlomEntity::UpdateInkDrain(TFLOAT a_fDeltaTime)

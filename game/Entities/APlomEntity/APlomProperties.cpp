@@ -8,6 +8,7 @@
 #include "engine/File/TVRBSpan.h"
 #include "engine/Varen/TUtil.h"
 #include "game/App/ACurrentLevelInformation.h"
+#include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomAnimationTable.h"
 
 using namespace Varen;
@@ -220,12 +221,14 @@ TBOOL APlomProperties::Load(const TVRB* a_pVRB)
 	ms_pRibbon = pRibbon;
 	// The ids are filled at run time, in the loaded container.
 	ms_pAnimation = APlomAnimationTable::Check(a_pVRB, const_cast<void*>(pAnimation));
+	APlomAnimationComponent::LoadProperties(ms_pAnimation);
 	ms_pPriorities = static_cast<const TINT8*>(pPrioritiesSymbol);
 	return TTRUE;
 }
 
 void APlomProperties::Unload()
 {
+	if (ms_pAnimation != TNULL) APlomAnimationComponent::UnloadProperties();
 	ms_pCommon = TNULL;
 	ms_pSizes = TNULL;
 	ms_iNumSizes = 0;
