@@ -349,3 +349,27 @@ TEST_F(APlomAnimationStatesTest, TheHerosSeamsReadAndSetTheComponentsState)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(APlomAnimationStatesTest, ThePowerUpHoldsARainbowHeroOnItsAnchor)
+{
+	// The anchor is the origin until a rainbow starts elsewhere.
+	APlomEntityTestAccess::Flags(*m_pHero) |= APlomEntity::BFLAG_RAINBOW;
+	for (TINT eState : {TINT(Anim::STATE_CHAR), TINT(Anim::STATE_POWERUP)}) {
+		m_pAnim->SetState(eState);
+		m_pHero->SetBodyPosition(TVector4(3.0f, -2.0f, 1.0f, 1.0f));
+		SetSpeed(5.0f);
+		m_pHero->UpdatePhysics(STEP);
+		TVector4 vVelocity;
+		m_pLevel->Physics().GetLinearVelocity(m_pHero->GetBody(), vVelocity);
+		const bool bHeld = eState == Anim::STATE_POWERUP;
+		EXPECT_EQ(m_pHero->GetBodyPosition().x, bHeld ? 0.0f : 3.0f) << eState;
+		if (bHeld)
+			EXPECT_EQ(vVelocity.x, 0.0f);
+		else
+			EXPECT_GT(vVelocity.x, 1.0f) << "rolling on";
+	}
+}
+
+} // namespace
