@@ -1142,7 +1142,7 @@ void APlomAnimationComponent::UpdateFloat(TFLOAT a_fDeltaTime)
 
 	// Bobbing on the surface is no movement.
 	const TFLOAT fRadius = m_pPlom->GetRadius();
-	const TBOOL bAtSurface = std::fabs(m_pPlom->GetBodyPosition().y - m_pPlom->GetLiquidSurface().y) < fRadius;
+	const TBOOL bAtSurface = std::fabs(m_pPlom->GetBodyPosition().y - m_pPlom->GetMotion().m_vLiquidSurface.y) < fRadius;
 	const Speeds oSpeeds = HeroSpeeds(*m_pPlom, bAtSurface);
 	if (oSpeeds.m_fSpeed > oSpeeds.m_fBall) {
 		SetState(STATE_ANIMTOBALL);

@@ -690,10 +690,9 @@ public:
 	void PushOffSurface();
 	// Liquids and force fields (APlomEntity_Liquids.cpp).
 	void UpdateLiquid(const Varen::TVector4& a_rvProbe);
-	// The liquid test's probe: the body, or while the level-exit animation carries the hero, its
-	// base bone raised by the radius.
-	Varen::TVector4 GetLiquidProbe() const;
 	void UpdateForceFields();
+	// The point the liquid test looks at (APlomEntity_Step.cpp).
+	Varen::TVector4 GetLiquidProbe() const;
 	// State physics (APlomEntity_StatePhysics.cpp): the state change from the contacts, and the
 	// work of the current state.
 	void UpdatePhysicsState(TFLOAT a_fDeltaTime);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "engine/Core/TDebug.h"
 #include "engine/Math/TRandom.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TShapeBaseClass.h"
@@ -119,23 +120,6 @@ void APlomEntity::UpdatePhysics(TFLOAT a_fDeltaTime)
 	m_uiFlags &= ~(BFLAG_PHYSICSCONTACT | BFLAG_TOUCHING | BFLAG_SLAMRECOIL | BFLAG_BEATPULSE);
 	m_uiFlags |= BFLAG_BUTTONSCONSUMED;
 	m_vLastStepPosition = GetBodyPosition();
-}
-
-TVector4 APlomEntity::GetLiquidProbe() const
-{
-	APlomEntity* pThis = const_cast<APlomEntity*>(this);
-	if (m_eState != STATE_LEVEL_EXIT || m_pAnimationComponent == TNULL || !APlomNeighbours::Get().IsAnimLevelExit(pThis))
-		return GetBodyPosition();
-	TASSERT_MSG(!Varen::TPhysicsObjectContainer::IsInSimulation(m_pBody), "!pPM->IsInSimulation(m_pBody)");
-	const AModelInstance2* pModel = m_pAnimationComponent->GetModelInstance();
-	TMatrix44 oBone;
-	if (pModel == TNULL || APlomAnimationComponent::GetBoneSBBase() < 0 ||
-	    !pModel->GetBoneWorldMatrix(APlomAnimationComponent::GetBoneSBBase(), oBone))
-		return GetBodyPosition();
-	TVector4 vProbe = oBone.GetTranslation();
-	vProbe.y -= GetRadius();
-	vProbe.w = 1.0f;
-	return vProbe;
 }
 
 void APlomEntity::UpdateInkDrain(TFLOAT a_fDeltaTime)
@@ -300,4 +284,21 @@ void APlomEntity::UpdateSpinSpray(TFLOAT a_fDeltaTime)
 		}
 	}
 	m_fSpinSprayTime = (0.01f + 0.01f * rRandom.GetFloat()) * r;
+}
+
+Varen::TVector4 APlomEntity::GetLiquidProbe() const
+{
+	// Leaving the level the body is out of the world and the character walks on: its base bone,
+	// raised by the radius (up is -y), is where the hero is.
+	const TBOOL bExit = m_eState == STATE_LEVEL_EXIT && m_pAnimationComponent != TNULL &&
+	                    m_pAnimationComponent->GetState() == APlomAnimationComponent::STATE_LEVEL_EXIT;
+	AModelInstance2* pCharacter = bExit ? m_pAnimationComponent->GetModelInstance() : TNULL;
+	Varen::TMatrix44 oBone;
+	if (pCharacter == TNULL || !pCharacter->GetBoneWorldMatrix(APlomAnimationComponent::GetBoneSBBase(), oBone))
+		return GetBodyPosition();
+	TASSERT_MSG(!Varen::TPhysicsObjectContainer::IsInSimulation(m_pBody), "!pPM->IsInSimulation(m_pBody)");
+	Varen::TVector4 vProbe = oBone.AsBasisVector4(3);
+	vProbe.y -= GetRadius();
+	vProbe.w = 1.0f;
+	return vProbe;
 }
