@@ -18,7 +18,8 @@ class SkinModelWriter;
 
 namespace SampleData {
 
-// The character's sequences, each with its "<name>_eyes" overlay, and "Idle_Angered_Eyes".
+// The character's sequences: every record name of the sample animation table, each with its
+// "<name>_eyes" overlay, and "Idle_Angered_Eyes".
 const std::vector<std::string>& HeroSequences();
 // Bones of the character, root first.
 const std::vector<std::string>& HeroBones();
