@@ -7,6 +7,7 @@
 #include "engine/Math/TQuaternion.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "game/Cameras/ACamera.h"
+#include "game/Entities/AEntityHash.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Render/AModelInstance2.h"
@@ -32,9 +33,11 @@ public:
 		a_rfHeightOffset = 0.0f;
 		return TTRUE;
 	}
+	TBOOL IsIdleLookTarget(ABaseEntity* a_pEntity) override { return a_pEntity == m_pLookTarget; }
 
 	TINT m_iZJump = 0;
 	TVector4 m_vTarget = TVector4(0, 0, 0, 1);
+	ABaseEntity* m_pLookTarget = TNULL;
 };
 
 // With the sample hero's models.
@@ -225,6 +228,47 @@ TEST_F(APlomEntityDrawTest, TheCharacterFacesItsMotionItsTargetOrTheCamera)
 	m_pHero->UpdateRenderTransform(1.0f / 60.0f);
 	ExpectNear(m_pHero->GetFacingDirection(), TVector4(0, 0, -1, 0));
 	EXPECT_FLOAT_EQ(m_pHero->GetTurnRate(), 4.0f * fRate);
+}
+
+TEST_F(APlomEntityDrawTest, AnIdleCharacterTurnsSlowlyToTheNearestCharacterAroundOrElseToTheCamera)
+{
+	ACamera oCamera; // looking along +z
+	m_oNeighbours.m_pPlayerCamera = &oCamera;
+	const TFLOAT fRate = APlomEntity::GetCommonProperties()->m_fTurnRate;
+	const struct
+	{
+		const char* m_szName;
+		TVector4 m_vOther;
+		bool m_bLooks;
+		bool m_bFacesOther;
+	} aCases[] = {
+	    {"a character nearby", TVector4(5, 0, 0, 1), true, true},
+	    {"beyond the reach", TVector4(0, 0, 28, 1), true, false},
+	    {"ten units below", TVector4(5, 10, 0, 1), true, false},
+	    {"not a character", TVector4(5, 0, 0, 1), false, false},
+	};
+	for (const auto& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_szName);
+		APlomEntity* pHero = m_oLevel.CreateHero();
+		APlomEntity* pOther = m_oLevel.CreateHero();
+		ASSERT_NE(pOther, nullptr);
+		pHero->SuspendPhysics(TTRUE);
+		pHero->SetBodyPosition(TVector4(0, 0, 0, 1));
+		pOther->SuspendPhysics(TTRUE);
+		TMatrix44 oAt = TMatrix44::IDENTITY;
+		oAt.SetTranslation(rCase.m_vOther);
+		pOther->SetTransform(oAt);
+		AEntityHash::GetSingleton()->Insert(*pOther);
+		m_oNeighbours.m_pLookTarget = rCase.m_bLooks ? pOther : TNULL;
+		Access::IdleLookReload(*pHero) = 1.0f;
+
+		pHero->UpdateRenderTransform(1.0f / 60.0f);
+		ExpectNear(pHero->GetFacingDirection(), rCase.m_bFacesOther ? TVector4(1, 0, 0, 0) : TVector4(0, 0, -1, 0));
+		EXPECT_FLOAT_EQ(pHero->GetTurnRate(), 0.25f * fRate);
+		EXPECT_EQ(Access::IdleLookReload(*pHero), 5.0f) << "looks again in 5 s";
+		m_oLevel.DestroyHero(pOther);
+		m_oLevel.DestroyHero(pHero);
+	}
 }
 
 TEST_F(APlomEntityDrawTest, AThreadSnapsWhenTooLongOrBehindItsAnchorAndIsFreeAtOnce)
