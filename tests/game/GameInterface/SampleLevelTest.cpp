@@ -83,7 +83,6 @@
 #include "game/Terrain2/TerrainTypes.h"
 #include "tests/engine/Core/TempWorkingFolder.h"
 #include "tests/game/IO/GameTestContainers.h"
-#include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tests/game/Input/GameInputTestSupport.h"
 #include "tests/support/AssertCapture.h"
 
