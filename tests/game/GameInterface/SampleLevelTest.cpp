@@ -22,6 +22,7 @@
 
 #include "engine/File/TFileManager.h"
 #include "engine/File/TVRB.h"
+#include "engine/Input/TInputDXInterface.h"
 #include "engine/Math/TMath.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsMeshContainer.h"
@@ -333,6 +334,25 @@ private:
 	static inline Varen::TUtil::LogSink s_fnPrevious = nullptr;
 };
 
+// Stands in for the player manager, not built yet, in its tick of the in-game state: the hero of
+// player 0 takes its input step from controller 0.
+class PlayerManagerStandIn : public AGameStateServices
+{
+public:
+	explicit PlayerManagerStandIn(APlomEntity* a_pHero) : m_pHero(a_pHero) { m_pPrevious = Install(this); }
+	~PlayerManagerStandIn() override { Install(m_pPrevious); }
+
+	void Tick(SYSTEM a_eSystem, TFLOAT a_fDeltaTime) override
+	{
+		AGameStateServices::Tick(a_eSystem, a_fDeltaTime);
+		if (a_eSystem == SYSTEM_Players) m_pHero->UpdateInput(a_fDeltaTime, 0);
+	}
+
+private:
+	APlomEntity* m_pHero;
+	AGameStateServices* m_pPrevious;
+};
+
 class SampleLevelTest : public GameInputTest
 {
 protected:
@@ -354,6 +374,10 @@ protected:
 
 	void Boot()
 	{
+		// A boot stands for a new run of the program, whose process-wide list of known input
+		// devices starts empty: left over from the last boot, it would hide the keyboard and
+		// the mouse from the new input interface.
+		Varen::TInputDXInterface::ForgetKnownInstances();
 		ASSERT_TRUE(Varen::TSystemManager::Create());
 		ASSERT_TRUE(Varen::TFileManager::Create());
 		m_fnString8 = Varen::TString8::GetDefaultAllocatorCB();
@@ -362,6 +386,7 @@ protected:
 		char* apArgs[] = {const_cast<char*>("gobbix")};
 		ASSERT_TRUE(m_pApplication->Create("Gobbix", 1, apArgs));
 		m_bCreated = true;
+		m_bDriveHero = true;
 	}
 
 	void ShutDown()
@@ -597,7 +622,7 @@ protected:
 		EXPECT_NEAR(oBallAt.GetTranslation().y, -0.5f, 0.005f) << "the ball rests on the floor";
 		EXPECT_NEAR(pHero->GetBodyPosition().y, -pHero->GetRadius(), 0.05f) << "the hero fell onto the floor";
 		EXPECT_NEAR(pHero->GetBodyPosition().z, 33.0f, 0.05f);
-		// Driven in the first play of the first boot, while the keyboard is that boot's.
+		// Driven in the first play of each boot.
 		if (m_bDriveHero) {
 			ASSERT_NO_FATAL_FAILURE(DriveHero(pHero));
 		}
@@ -681,9 +706,10 @@ protected:
 	}
 
 	// The hero's course of the sample data, its bodies built by the collision code, and hero 0
-	// resting at its start driven over it as a player drives it: the stick held forward (the
-	// keyboard's W; with no camera, forward is +x here) rolls it across the floor, a fresh "Jump" in
-	// its button word makes it fly and it lands rolling, and rolling on it floats in the water.
+	// resting at its start driven over it as a player drives it, from the keyboard through
+	// controller 0 of the action map: the stick held forward (W; with no camera, forward is +x
+	// here) rolls it across the floor, a tap of "Jump" (Space) makes it fly and it lands rolling,
+	// and rolling on it floats in the water.
 	void DriveHero(APlomEntity* a_pHero)
 	{
 		Varen::TVRB oCourse;
@@ -698,7 +724,7 @@ protected:
 		oBodies.UpdateTransform(Varen::TMatrix44::IDENTITY);
 		oBodies.AddToSimulation(ACollisionInstance2::BODYKIND_All);
 
-		a_pHero->SetController(0);
+		PlayerManagerStandIn oPlayers(a_pHero);
 		const Varen::TVector4 vStart = a_pHero->GetBodyPosition();
 		const TINT iW = AInputMap::FindCodeByName("KEY_W");
 		Key(iW, TTRUE);
@@ -708,10 +734,16 @@ protected:
 		EXPECT_NEAR(a_pHero->GetBodyPosition().z, vStart.z, 0.1f);
 		EXPECT_LT(a_pHero->GetBodyPosition().x, -33.0f) << "short of the water";
 
-		APlomEntityTestAccess::Buttons(*a_pHero) = APlomInputMap::FLAG_Jump;
+		EXPECT_EQ(a_pHero->GetController(), 0);
+		// Held for one frame, after that frame's step: the latch carries it to the next one.
+		const TINT iSpace = AInputMap::FindCodeByName("KEY_SPACE");
+		Key(iSpace, TTRUE);
+		ASSERT_TRUE(Frame());
+		EXPECT_EQ(a_pHero->GetPlomState(), APlomEntity::STATE_ROLL);
+		EXPECT_NE(a_pHero->GetButtons() & APlomEntity::BUTTON_JUMP, 0u) << "latched from the keyboard";
+		Key(iSpace, TFALSE);
 		ASSERT_TRUE(Frame());
 		EXPECT_EQ(a_pHero->GetPlomState(), APlomEntity::STATE_BALLISTIC) << "jumped";
-		APlomEntityTestAccess::Buttons(*a_pHero) = 0;
 		EXPECT_TRUE(FramesUntil([&] { return a_pHero->GetPlomState() == APlomEntity::STATE_ROLL; })) << "landed rolling";
 
 		EXPECT_TRUE(FramesUntil([&] { return a_pHero->GetPlomState() == APlomEntity::STATE_FLOAT; })) << "reached the water";
