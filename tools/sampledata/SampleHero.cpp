@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "tools/formats/ModelWriter.h"
+#include "tools/formats/PlomPropertiesWriter.h"
 #include "tools/formats/SkinModelWriter.h"
 
 namespace SampleData {
@@ -129,12 +130,12 @@ std::vector<ModelWriter::Sequence> Sequences(const std::vector<std::string>& a_r
 
 const std::vector<std::string>& HeroSequences()
 {
+	// Every record of the sample animation table, so that each state plays.
 	static const std::vector<std::string> s_vecNames = [] {
 		std::vector<std::string> vecNames;
-		for (const char* szBase : {"Ball", "Idle", "Run", "BallToChar", "CharToBall", "Fidget", "Land", "Recoil", "Float",
-		                           "Pain", "Locked", "LevelStart", "Victory", "Defeat"}) {
-			vecNames.push_back(szBase);
-			vecNames.push_back(std::string(szBase) + "_eyes");
+		for (const std::string& rName : VarenFormats::PlomAnimationNames(VarenFormats::DefaultPlomAnimationTable())) {
+			vecNames.push_back(rName);
+			vecNames.push_back(rName + "_eyes");
 		}
 		vecNames.push_back("Idle_Angered_Eyes");
 		return vecNames;

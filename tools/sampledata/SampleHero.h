@@ -23,7 +23,8 @@ namespace SampleData {
 // The sample level's body colour of a white hero (0xAARRGGBB): a warm white.
 constexpr uint32_t HERO_WHITE_BODY = 0xFFF0E0D0;
 
-// The character's sequences, each with its "<name>_eyes" overlay, and "Idle_Angered_Eyes".
+// The character's sequences: every record name of the sample animation table, each with its
+// "<name>_eyes" overlay, and "Idle_Angered_Eyes".
 const std::vector<std::string>& HeroSequences();
 // Bones of the character, root first.
 const std::vector<std::string>& HeroBones();

@@ -64,8 +64,12 @@ void APlomEntity::UpdatePhysics(TFLOAT a_fDeltaTime)
 	    m_eState != STATE_LEVEL_EXIT && m_eState != STATE_DEAD)
 		ApplySizeChange();
 
-	// Not built yet: APlomAnimationComponent::STATE_POWERUP, during which a rainbow hero is held
-	// on m_vAnchorPosition with its velocities zeroed.
+	// The rainbow power-up animation holds the hero where the rainbow started.
+	if ((m_uiFlags & BFLAG_RAINBOW) && APlomNeighbours::Get().GetAnimState(this) == APlomAnimationComponent::STATE_POWERUP)
+	{
+		SetBodyPosition(m_vAnchorPosition);
+		ZeroVelocities();
+	}
 
 	if (m_uiFlags & BFLAG_RECOIL)
 	{

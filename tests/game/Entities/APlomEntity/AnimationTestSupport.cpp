@@ -74,6 +74,8 @@ APlomEntity* SkinnedHeroTest::CreateHero()
 	EXPECT_NE(pHero, nullptr);
 	if (pHero != nullptr) {
 		EXPECT_NE(pHero->GetAnimationComponent(), nullptr);
+		// In flight the animation states keep the ball: the look is what the tests change.
+		APlomEntityTestAccess::State(*pHero) = APlomEntity::STATE_BALLISTIC;
 	}
 	return pHero;
 }
