@@ -471,8 +471,6 @@ public:
 	// Percent of the hits needed in the hot-plate, landmark and boss states; 0 elsewhere.
 	TINT GetProgressPercent() const;
 	const PlomThread& GetThread(TINT a_iIndex) const { return m_aThreads[a_iIndex]; }
-	// The action bits latched for the physics step (the animation states read "Brake").
-	TUINT32 GetButtons() const { return m_uiButtons; }
 	PlomThread& GetThread(TINT a_iIndex) { return m_aThreads[a_iIndex]; }
 	const ThreadList& GetFreeThreads() const { return m_oFreeThreads; }
 	const ThreadList& GetUsedThreads() const { return m_oUsedThreads; }
@@ -724,6 +722,8 @@ public:
 	// composed onto a_rMatrix's rotation; its translation becomes a_rvAxis x (1 - a_fAlong).
 	static void ApplyDeformation(Varen::TMatrix44& a_rMatrix, const Varen::TVector4& a_rvAxis, TFLOAT a_fAlong,
 	                             TFLOAT a_fAcross);
+	// The action bits latched for the physics step.
+	TUINT32 GetButtons() const { return m_uiButtons; }
 	const Varen::TVector4& GetFacingDirection() const { return m_vFacingDirection; }
 	TFLOAT GetTurnRate() const { return m_fTurnRate; }
 	const Varen::TVector4& GetModelCentre() const { return m_vModelCentre; }

@@ -233,12 +233,9 @@ void APlomEntity::UpdateRenderTransform(TFLOAT a_fDeltaTime)
 	// The body's matrix is the hero's own physics matrix: its smoothed rotation turns the ball.
 	const TMatrix44 B = Then(Then(RotationPart(S), D), Translation(p));
 	UpdateThreadEnds(B, p);
-	AModelInstance2* pBall = m_pAnimationComponent != TNULL ? m_pAnimationComponent->GetBallBodyModel() : TNULL;
-	if (pBall != TNULL) {
-		TMatrix44 oBall = B;
-		oBall.Scale(R * BALL_MODEL_SCALE / MODEL_RADIUS, R * BALL_MODEL_SCALE / MODEL_RADIUS, R * BALL_MODEL_SCALE / MODEL_RADIUS);
-		pBall->SetTransform(oBall);
-	}
+	TMatrix44 oBall = B;
+	oBall.Scale(R * BALL_MODEL_SCALE / MODEL_RADIUS, R * BALL_MODEL_SCALE / MODEL_RADIUS, R * BALL_MODEL_SCALE / MODEL_RADIUS);
+	if (m_pAnimationComponent != TNULL) m_pAnimationComponent->SetBallTransform(oBall);
 
 	UpdateFacing();
 	TVector4 u = WORLD_UP;
@@ -268,13 +265,8 @@ void APlomEntity::UpdateRenderTransform(TFLOAT a_fDeltaTime)
 	const TQuaternion qFacing(m_qFacing.x, m_qFacing.y, m_qFacing.z, m_qFacing.w);
 	TMatrix44 C = Then(Then(RotationOf(qFacing), D), Translation(p));
 	C.Scale(R / MODEL_RADIUS, R / MODEL_RADIUS, R / MODEL_RADIUS);
-	AModelInstance2* pCharacter = TNULL;
-	if (m_pAnimationComponent != TNULL) {
-		AModelInstance2* pEars = m_pAnimationComponent->GetBallEarsModel();
-		if (pEars != TNULL && (pEars->GetFlags() & AModelInstance2::FLAG_Visible)) pEars->SetTransform(C);
-		pCharacter = m_pAnimationComponent->GetModelInstance();
-		if (pCharacter != TNULL) pCharacter->SetTransform(C);
-	}
+	if (m_pAnimationComponent != TNULL) m_pAnimationComponent->SetCharacterTransform(C);
+	AModelInstance2* pCharacter = m_pAnimationComponent != TNULL ? m_pAnimationComponent->GetModelInstance() : TNULL;
 
 	// The body bone of a shown character whose record asks for it; else the smoothed body.
 	m_vModelCentre = TVector4(S.GetTranslation().x, S.GetTranslation().y, S.GetTranslation().z, 1.0f);

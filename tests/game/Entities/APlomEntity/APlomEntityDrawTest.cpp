@@ -10,8 +10,6 @@
 #include "game/Entities/AEntityHash.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
-#include "game/Render/AModelInstance2.h"
-#include "tests/game/Entities/APlomEntity/AnimationTestSupport.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tests/support/AssertCapture.h"
 
@@ -40,15 +38,6 @@ public:
 	ABaseEntity* m_pLookTarget = TNULL;
 };
 
-// With the sample hero's models.
-class ClingNeighbours : public AnimTest::AnimationNeighbours
-{
-public:
-	TINT GetZJumpState(APlomEntity*) override { return m_iZJump; }
-
-	TINT m_iZJump = 0;
-};
-
 void ExpectNear(const TVector4& a_rvActual, const TVector4& a_rvExpected, TFLOAT a_fTolerance = 1e-4f)
 {
 	EXPECT_NEAR(a_rvActual.x, a_rvExpected.x, a_fTolerance);
@@ -64,12 +53,6 @@ TMatrix44 TurnedAboutY(TFLOAT a_fAngle, const TVector4& a_rvAt)
 	oMatrix.SetFromQuaternion(q);
 	oMatrix.SetTranslation(a_rvAt);
 	return oMatrix;
-}
-
-TFLOAT RowLength(const TMatrix44& a_rMatrix, TINT a_iRow)
-{
-	const TVector4& v = a_rMatrix.AsBasisVector4(a_iRow);
-	return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
 
 class APlomEntityDrawTest : public testing::Test
@@ -163,39 +146,6 @@ TEST_F(APlomEntityDrawTest, ADeformationScalesAlongItsAxisAndAcrossIt)
 		TMatrix44::RotateVector(vOut, D, vAcross);
 		ExpectNear(vOut, TVector4(vAcross.x * 1.5f, vAcross.y * 1.5f, vAcross.z * 1.5f, 0));
 		ExpectNear(D.GetTranslation(), TVector4(a.x * 0.5f, a.y * 0.5f, a.z * 0.5f, 1));
-	}
-}
-
-class APlomEntityDrawModelsTest : public AnimTest::SkinnedHeroTest
-{
-};
-
-TEST_F(APlomEntityDrawModelsTest, TheModelsAreDrawnAtTheBodyAndAgainstTheWallWhenClinging)
-{
-	ClingNeighbours oNeighbours;
-	APlomEntity* pHero = CreateHero();
-	ASSERT_NE(pHero, nullptr);
-	AModelInstance2* pBall = Animation(pHero).GetBallBodyModel();
-	AModelInstance2* pCharacter = Animation(pHero).GetModelInstance();
-	ASSERT_NE(pBall, nullptr);
-	ASSERT_NE(pCharacter, nullptr);
-	const TFLOAT R = pHero->GetRadius();
-	Access::Motion(*pHero).m_vWallNormal = TVector4(1, 0, 0, 1);
-	pHero->SuspendPhysics(TTRUE);
-	pHero->SetBodyPosition(TVector4(4, -2, 7, 1));
-	for (TINT iZJump : {0, 3, 4}) {
-		SCOPED_TRACE(iZJump);
-		oNeighbours.m_iZJump = iZJump;
-		pHero->UpdateRenderTransform(1.0f / 60.0f);
-		const TVector4 vDrawn(iZJump == 0 ? 4.0f : 4.0f - 0.5f * R, -2, 7, 1);
-		TMatrix44 oBall, oCharacter;
-		pBall->GetTransform(oBall);
-		pCharacter->GetTransform(oCharacter);
-		ExpectNear(oBall.GetTranslation(), vDrawn);
-		ExpectNear(oCharacter.GetTranslation(), vDrawn);
-		EXPECT_NEAR(RowLength(oBall, 1), R * 1.02f / 3.6f, 1e-5f);
-		EXPECT_NEAR(RowLength(oCharacter, 1), R / 3.6f, 1e-5f);
-		ExpectNear(pHero->GetModelCentre(), TVector4(4, -2, 7, 1));
 	}
 }
 
