@@ -17,6 +17,8 @@
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityModelComponent.h"
 #include "game/Entities/AEntityNeighbours.h"
+#include "game/Entities/APlomEntity/APlomAnimationComponent.h"
+#include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/AProp.h"
 #include "game/FXComposition/AFXCompositionInstance.h"
 #include "game/Render/AModelInstance2.h"
@@ -59,8 +61,13 @@ const TCHAR* FilePart(const TCHAR* a_szName)
 
 AModelInstance2* OwnerInstance(ABaseEntity* a_pOwner)
 {
-	// Not built yet: APlomEntity. The hero's instance comes from its animation component; until
-	// the hero exists every owner's comes from its model component.
+	// A player's instance is its hero's animation component's character.
+	if (a_pOwner->IsFlagged(ABaseEntity::FLAG_Player)) {
+		TASSERT(a_pOwner->IsA(&TGetClass(APlomEntity)));
+		if (!a_pOwner->IsA(&TGetClass(APlomEntity))) return TNULL;
+		APlomAnimationComponent* pAnimation = static_cast<APlomEntity*>(a_pOwner)->GetAnimationComponent();
+		return pAnimation != TNULL ? pAnimation->GetModelInstance() : TNULL;
+	}
 	AEntityModelComponent* pModel = a_pOwner->GetModelComponent();
 	return pModel != TNULL ? pModel->GetModelInstance() : TNULL;
 }

@@ -1,7 +1,9 @@
 #include "game/Entities/APickupNeighbours.h"
 
 #include "engine/T2Locale/T2Locale.h"
+#include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Render/AModelInstance2.h"
 
 APickupNeighbours* APickupNeighbours::ms_pInstalled = TNULL;
 
@@ -44,6 +46,16 @@ TFLOAT APickupNeighbours::GetHeroRadius(ABaseEntity* a_pHero)
 {
 	const APlomEntity* pHero = AsHero(a_pHero);
 	return pHero != TNULL ? pHero->GetRadius() : 0.0f;
+}
+
+Varen::TMatrix44 APickupNeighbours::GetHeroModelMatrix(ABaseEntity* a_pHero)
+{
+	const APlomEntity* pHero = AsHero(a_pHero);
+	const APlomAnimationComponent* pAnimation = pHero != TNULL ? pHero->GetAnimationComponent() : TNULL;
+	const AModelInstance2* pEars = pAnimation != TNULL ? pAnimation->GetBallEarsModel() : TNULL;
+	Varen::TMatrix44 oMatrix = Varen::TMatrix44::IDENTITY;
+	if (pEars != TNULL) pEars->GetTransform(oMatrix);
+	return oMatrix;
 }
 
 Varen::TVector4 APickupNeighbours::GetHeroFootPosition(ABaseEntity* a_pHero)

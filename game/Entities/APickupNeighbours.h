@@ -67,8 +67,9 @@ public:
 	// origin and 0 for an entity that is no hero.
 	virtual Varen::TVector4 GetBodyPosition(ABaseEntity* a_pHero);
 	virtual TFLOAT GetHeroRadius(ABaseEntity* a_pHero);
-	// Not built yet: APlomAnimationComponent's model instance world matrix of the hero.
-	virtual Varen::TMatrix44 GetHeroModelMatrix(ABaseEntity*) { return Varen::TMatrix44::IDENTITY; }
+	// The world matrix of the hero's ball ears model (its animation component's); the identity
+	// for an entity that is no hero or a hero without that model.
+	virtual Varen::TMatrix44 GetHeroModelMatrix(ABaseEntity* a_pHero);
 	virtual Varen::TVector4 GetHeroFootPosition(ABaseEntity* a_pHero);
 	// Not built yet: APlomEntity leaving its lost-life state.
 	virtual void LeaveLostLifeState(ABaseEntity*) {}

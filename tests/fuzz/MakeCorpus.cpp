@@ -10,9 +10,10 @@
 // <folder>/collision, skinned-model containers of the game's loader into <folder>/skin,
 // environment files into <folder>/envfx, city blocks into <folder>/paintable, containers of
 // the level's render records into <folder>/renderrecords, the hero's properties, sound and
-// broken, into <folder>/heroproperties, AI networks into <folder>/ainetwork, and the sample
-// level's camera regions, sets and shakes with the common shake templates, whole and with counts
-// beyond their records, into <folder>/cameradata.
+// broken, into <folder>/heroproperties, AI networks into <folder>/ainetwork, the sample level's
+// camera regions, sets and shakes with the common shake templates, whole and with counts beyond
+// their records, into <folder>/cameradata, and the hero's animation table, sound and broken, into
+// <folder>/animtable.
 
 #include <algorithm>
 #include <cstdio>
@@ -899,6 +900,22 @@ int main(int argc, char** argv)
 			RecordImage oImage;
 			WritePlomProperties(oImage, rSpec);
 			bOk &= Write(oRoot / "heroproperties" / ("props" + std::to_string(iIndex++)), oImage.ToVRB());
+		}
+	}
+	{
+		// The sound table, then a slot run, a list count, a set and a list of the root at an edge.
+		std::filesystem::create_directories(oRoot / "animtable");
+		std::vector<PlomAnimationTableSpec> vecTables(5, DefaultPlomAnimationTable());
+		vecTables[1].m_oGeneralSlots.m_iFirst = 10;
+		vecTables[2].m_aGeneralLists[0].m_iCount = 39;
+		vecTables[3].m_aSets[1] = vecTables[3].m_aSets[0];
+		vecTables[3].m_aSets[1].m_iFirst += 1;
+		vecTables[4].m_aiListCounts[PlomAnimationTableSpec::LIST_MP] = 2;
+		iIndex = 0;
+		for (const PlomAnimationTableSpec& rTable : vecTables) {
+			RecordImage oImage;
+			oImage.Symbol("PlomAnimationProperties", WritePlomAnimationTable(oImage, rTable));
+			bOk &= Write(oRoot / "animtable" / ("table" + std::to_string(iIndex++)), oImage.ToVRB());
 		}
 	}
 	bOk &= Write(oRoot / "entities" / "kinds", EveryParameterKind());

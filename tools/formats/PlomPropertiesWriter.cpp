@@ -37,7 +37,143 @@ uint32_t WriteWords(RecordImage& a_rImage, const uint32_t* a_puiWords, size_t a_
 	return uiOffset;
 }
 
+const char* const s_aszGeneralSlots[PlomAnimationTableSpec::GENERAL_SLOTS] = {
+	"Idle",         "Run",           "BallToChar",     "CharToBall",   "Ball",          "Pain",
+	"SlowMove",     "FloatFidget",   "FloatIdle",      "Land",         "InkedIdle",     "InkedFidget",
+	"InkedBallToChar", "InkedCharToBall", "LockedStart", "LockedLoop", "WallStick",     "WallToBall",
+	"LockedToBall", "PaintReact",    "ZJumpFailStart", "ZJumpFailFall", "ZJumpFailLand", "CannonEnter",
+	"CannonInside", "CannonExit",    "BrakeStart",     "BrakeAir",     "BrakeLoop",
+};
+const char* const s_aszOtherSlots[PlomAnimationTableSpec::OTHER_SLOTS] = {
+	"ShockRecover", "HotPlateStart", "HotPlateLoop", "LandmarkIn", "LandmarkOut",
+	"LandmarkOutLoop", "LevelExit", "PowerUp", "GrassBomb",
+};
+const char* const s_aszPaintSet[PlomAnimationTableSpec::SET_SIZE] = {
+	"Paint_Defeat_A", "Paint_Defeat_B", "Paint_Idle",    "Paint_Fidget_A", "Paint_Fidget_B",
+	"Paint_BallToChar", "Paint_CharToBall", "Paint_Victory_A", "Paint_Victory_B", "Paint_Victory_C",
+};
+
+// Appends records named a_pszNames to a list; the run they form.
+PlomAnimationRun AddRecords(PlomAnimationTableSpec& a_rSpec, int32_t a_iList, const char* const* a_pszNames,
+                            int32_t a_iCount, uint32_t a_uiFlags = 0)
+{
+	std::vector<PlomAnimationRecordSpec>& rList = a_rSpec.m_avecLists[a_iList];
+	const PlomAnimationRun oRun{a_iList, int32_t(rList.size()), a_iCount};
+	for (int32_t i = 0; i < a_iCount; i++) rList.push_back({a_pszNames[i], a_uiFlags, 1.0f});
+	return oRun;
+}
+
+uint32_t RunTarget(const PlomAnimationRun& a_rRun, const uint32_t* a_puiLists)
+{
+	if (a_rRun.m_iList < 0 || a_rRun.m_iList >= PlomAnimationTableSpec::LIST_NumOf) return RecordImage::NULL_TARGET;
+	return a_puiLists[a_rRun.m_iList] + uint32_t(a_rRun.m_iFirst) * PlomAnimationTableSpec::RECORD_SIZE;
+}
+
+void AppendRun(RecordImage& a_rImage, const PlomAnimationRun& a_rRun, const uint32_t* a_puiLists)
+{
+	a_rImage.AppendPointer(RunTarget(a_rRun, a_puiLists));
+	a_rImage.AppendWord(uint32_t(a_rRun.m_iCount));
+}
+
 } // namespace
+
+PlomAnimationTableSpec DefaultPlomAnimationTable()
+{
+	using Spec = PlomAnimationTableSpec;
+	PlomAnimationTableSpec oSpec;
+	oSpec.m_oGeneralSlots = AddRecords(oSpec, Spec::LIST_Common, s_aszGeneralSlots, Spec::GENERAL_SLOTS);
+	const char* const aszFidget[] = {"Fidget_A", "Fidget_B"};
+	const char* const aszRecoil[] = {"Recoil_A", "Recoil_B"};
+	const char* const aszGreeting[] = {"Greeting"};
+	const char* const aszVictory[] = {"Victory_A", "Victory_B"};
+	const char* const aszDefeat[] = {"Defeat_A", "Defeat_B"};
+	oSpec.m_aGeneralLists[0] = AddRecords(oSpec, Spec::LIST_Common, aszFidget, 2);
+	oSpec.m_aGeneralLists[1] = AddRecords(oSpec, Spec::LIST_Common, aszRecoil, 2);
+	oSpec.m_aGeneralLists[2] = AddRecords(oSpec, Spec::LIST_Common, aszGreeting, 1);
+	oSpec.m_aGeneralLists[3] = AddRecords(oSpec, Spec::LIST_Common, aszVictory, 2);
+	oSpec.m_aGeneralLists[4] = AddRecords(oSpec, Spec::LIST_Common, aszDefeat, 2, 0x4);
+
+	oSpec.m_oOtherSlots = AddRecords(oSpec, Spec::LIST_SP, s_aszOtherSlots, Spec::OTHER_SLOTS);
+	const char* const aszLostLastLife[] = {"LostLastLife"};
+	const char* const aszElectrocution[] = {"Electrocuted_A", "Electrocuted_B"};
+	const char* const aszLevelStart[] = {"LevelStart_A", "LevelStart_B", "LevelStart_C"};
+	const char* const aszRespawnPool[] = {"RespawnPool"};
+	const char* const aszLandmarks[] = {"Landmark_Victory_A", "Landmark_Victory_B"};
+	oSpec.m_aTableLists[0] = AddRecords(oSpec, Spec::LIST_SP, aszLostLastLife, 1);
+	oSpec.m_aTableLists[1] = AddRecords(oSpec, Spec::LIST_SP, aszElectrocution, 2);
+	oSpec.m_aTableLists[2] = AddRecords(oSpec, Spec::LIST_SP, aszLevelStart, 3);
+	oSpec.m_aTableLists[3] = AddRecords(oSpec, Spec::LIST_SP, aszRespawnPool, 1);
+	oSpec.m_aSets[0] = AddRecords(oSpec, Spec::LIST_SP, s_aszPaintSet, Spec::SET_SIZE);
+	for (uint32_t i = 0; i < 2; i++) oSpec.m_avecLists[Spec::LIST_SP][oSpec.m_aSets[0].m_iFirst + i].m_uiFlags = 0x4;
+	oSpec.m_oLandmarks = AddRecords(oSpec, Spec::LIST_SP, aszLandmarks, 2);
+
+	const char* const aszShield[] = {"Shield_On", "Shield_Active", "Shield_Off"};
+	oSpec.m_oShield = AddRecords(oSpec, Spec::LIST_MP, aszShield, Spec::SHIELD_ANIMS);
+	return oSpec;
+}
+
+std::vector<std::string> PlomAnimationNames(const PlomAnimationTableSpec& a_rSpec)
+{
+	std::vector<std::string> vecNames;
+	std::set<std::string> setSeen;
+	for (const auto& rList : a_rSpec.m_avecLists)
+		for (const PlomAnimationRecordSpec& rRecord : rList)
+			if (setSeen.insert(rRecord.m_strName).second) vecNames.push_back(rRecord.m_strName);
+	return vecNames;
+}
+
+uint32_t WritePlomAnimationTable(RecordImage& a_rImage, const PlomAnimationTableSpec& a_rSpec,
+                                 PlomAnimationTableLayout* a_pLayout)
+{
+	using Spec = PlomAnimationTableSpec;
+	PlomAnimationTableLayout oLayout;
+	// Names first, then the three lists of records.
+	std::vector<uint32_t> avecNames[Spec::LIST_NumOf];
+	for (int32_t l = 0; l < Spec::LIST_NumOf; l++)
+		for (const PlomAnimationRecordSpec& rRecord : a_rSpec.m_avecLists[l])
+			avecNames[l].push_back(a_rImage.AppendText(rRecord.m_strName));
+	for (int32_t l = 0; l < Spec::LIST_NumOf; l++) {
+		a_rImage.Align(4);
+		oLayout.m_auiLists[l] = a_rImage.Size();
+		for (size_t i = 0; i < a_rSpec.m_avecLists[l].size(); i++) {
+			const PlomAnimationRecordSpec& rRecord = a_rSpec.m_avecLists[l][i];
+			a_rImage.AppendPointer(avecNames[l][i]);
+			a_rImage.AppendWord(0xFFFFFFFFu);
+			a_rImage.AppendWord(rRecord.m_uiFlags);
+			a_rImage.AppendFloat(rRecord.m_fSpeed);
+		}
+	}
+	const uint32_t* puiLists = oLayout.m_auiLists;
+
+	oLayout.m_uiGeneral = a_rImage.Size();
+	for (const PlomAnimationRun& rRun : a_rSpec.m_aGeneralLists) AppendRun(a_rImage, rRun, puiLists);
+	a_rImage.AppendPointer(RunTarget(a_rSpec.m_oGeneralSlots, puiLists));
+
+	oLayout.m_uiTable = a_rImage.Size();
+	a_rImage.AppendPointer(RunTarget(a_rSpec.m_oOtherSlots, puiLists));
+	for (const PlomAnimationRun& rRun : a_rSpec.m_aTableLists) AppendRun(a_rImage, rRun, puiLists);
+	for (const PlomAnimationRun& rRun : a_rSpec.m_aSets) a_rImage.AppendPointer(RunTarget(rRun, puiLists));
+	AppendRun(a_rImage, a_rSpec.m_oLandmarks, puiLists);
+
+	if (a_rSpec.m_oShield.m_iList != Spec::LIST_Null) {
+		oLayout.m_uiShield = a_rImage.Size();
+		a_rImage.AppendPointer(RunTarget(a_rSpec.m_oShield, puiLists));
+	}
+
+	oLayout.m_uiRoot = a_rImage.Size();
+	a_rImage.AppendPointer(oLayout.m_uiGeneral);
+	a_rImage.AppendPointer(oLayout.m_uiTable);
+	a_rImage.AppendPointer(oLayout.m_uiShield);
+	for (int32_t l = 0; l < Spec::LIST_NumOf; l++) {
+		const int32_t iCount = a_rSpec.m_aiListCounts[l] != Spec::COUNT_OF_RECORDS
+		                           ? a_rSpec.m_aiListCounts[l]
+		                           : int32_t(a_rSpec.m_avecLists[l].size());
+		a_rImage.AppendPointer(a_rSpec.m_avecLists[l].empty() ? RecordImage::NULL_TARGET : puiLists[l]);
+		a_rImage.AppendWord(uint32_t(iCount));
+	}
+	if (a_pLayout != nullptr) *a_pLayout = oLayout;
+	return oLayout.m_uiRoot;
+}
 
 const std::vector<std::pair<std::string, uint32_t>>& PlomPropertiesSpec::ColourSymbols()
 {
@@ -93,6 +229,7 @@ PlomPropertiesSpec DefaultPlomProperties()
 		oSpec.m_vecSizes.push_back(aWords);
 	}
 	oSpec.m_aRibbon[0] = FloatWord(1.0f);
+	oSpec.m_oAnimation = DefaultPlomAnimationTable();
 	for (uint32_t i = 0; i < 38; i++) oSpec.m_vecPriorities.push_back(i | (1u << 8) | (2u << 16));
 
 	for (const auto& rSymbol : PlomPropertiesSpec::ColourSymbols()) {
@@ -139,7 +276,10 @@ uint32_t WritePlomProperties(RecordImage& a_rImage, const PlomPropertiesSpec& a_
 	                                   : int32_t(a_rSpec.m_vecPriorities.size());
 	Name("NumPlomZTargetPriorities", a_rImage.AppendWord(uint32_t(iNumPriorities)));
 
-	Name("PlomAnimationProperties", WriteWords(a_rImage, a_rSpec.m_vecAnimation.data(), a_rSpec.m_vecAnimation.size()));
+	if (!a_rSpec.m_vecAnimation.empty())
+		Name("PlomAnimationProperties", WriteWords(a_rImage, a_rSpec.m_vecAnimation.data(), a_rSpec.m_vecAnimation.size()));
+	else
+		Name("PlomAnimationProperties", WritePlomAnimationTable(a_rImage, a_rSpec.m_oAnimation));
 
 	for (const auto& rSymbol : PlomPropertiesSpec::ColourSymbols()) {
 		const auto it = a_rSpec.m_mapColours.find(rSymbol.first);

@@ -7,7 +7,7 @@
 //   "PlomRibbonProperties"        84 bytes
 //   "PlomZTargetPriorities"       4 bytes per category: three signed bytes, a reserved byte
 //   "NumPlomZTargetPriorities"    int32
-//   "PlomAnimationProperties"     the animation record (a root word by default)
+//   "PlomAnimationProperties"     the animation table below
 //   12 maps of 16 colours, "PlomColourInterpolationMap" of 32 (two per paint colour) and
 //   "LockedBuildingColour" of 1. Colours are given as 0xAARRGGBB and stored with their first
 //   and third bytes exchanged.
@@ -22,6 +22,83 @@
 #include "tools/formats/RecordImage.h"
 
 namespace VarenFormats {
+
+// The animation table: three lists of 16-byte records (name pointer, two int16 sequence ids
+// written as -1, flags, speed): common, single-player and multiplayer. The root (36 bytes:
+// general, table and shield block pointers, then each list's pointer and count), the general
+// block (44 bytes: five lists, then the 29 general slots), the table block (60 bytes: the 9
+// other slots, four lists, four challenge sets of 10 records, the landmark records and their
+// count) and the shield block (a pointer to 3 records) point at runs of those records.
+struct PlomAnimationRecordSpec
+{
+	std::string m_strName;
+	uint32_t m_uiFlags = 0;
+	float m_fSpeed = 1.0f;
+};
+
+// Records m_iFirst.. of a list, and the count written beside the pointer where the block has
+// one. LIST_Null writes a null pointer.
+struct PlomAnimationRun
+{
+	int32_t m_iList = -1;
+	int32_t m_iFirst = 0;
+	int32_t m_iCount = 0;
+};
+
+struct PlomAnimationTableSpec
+{
+	enum List : int32_t
+	{
+		LIST_Null = -1,
+		LIST_Common,
+		LIST_SP,
+		LIST_MP,
+		LIST_NumOf
+	};
+	static constexpr uint32_t RECORD_SIZE = 16;
+	static constexpr uint32_t GENERAL_SLOTS = 29;
+	static constexpr uint32_t OTHER_SLOTS = 9;
+	static constexpr uint32_t SET_SIZE = 10;
+	static constexpr uint32_t SHIELD_ANIMS = 3;
+	static constexpr int32_t COUNT_OF_RECORDS = INT32_MIN;
+
+	std::vector<PlomAnimationRecordSpec> m_avecLists[LIST_NumOf];
+	// Counts written for the three lists: the records' number, or any other value.
+	int32_t m_aiListCounts[LIST_NumOf] = {COUNT_OF_RECORDS, COUNT_OF_RECORDS, COUNT_OF_RECORDS};
+	// Fidget, recoil, greeting, victory, defeat.
+	PlomAnimationRun m_aGeneralLists[5];
+	PlomAnimationRun m_oGeneralSlots;
+	PlomAnimationRun m_oOtherSlots;
+	// Lost last life, electrocution, level start, respawn pool.
+	PlomAnimationRun m_aTableLists[4];
+	// Paint, civilian and car; landmark; combat; Z-jump and race.
+	PlomAnimationRun m_aSets[4];
+	PlomAnimationRun m_oLandmarks;
+	// LIST_Null writes no shield block (a null root pointer).
+	PlomAnimationRun m_oShield;
+};
+
+// Offsets of what WritePlomAnimationTable wrote, for tests that break a table afterwards.
+struct PlomAnimationTableLayout
+{
+	uint32_t m_uiRoot = 0;
+	uint32_t m_uiGeneral = 0;
+	uint32_t m_uiTable = 0;
+	uint32_t m_uiShield = RecordImage::NULL_TARGET;
+	uint32_t m_auiLists[PlomAnimationTableSpec::LIST_NumOf] = {};
+};
+
+// A sound table with every role filled: the 29 general slots and the general lists in the
+// common list; the other slots, the single-player lists, a paint-challenge set and two landmark
+// records in the single-player list; the three shield records in the multiplayer list. Names
+// are distinct; defeat records carry the angered-eyes flag 0x4.
+PlomAnimationTableSpec DefaultPlomAnimationTable();
+// Every record name of the table once, in list order: the sequences a character skeleton
+// needs (each with its "<name>_eyes" overlay) to play the whole table.
+std::vector<std::string> PlomAnimationNames(const PlomAnimationTableSpec& a_rSpec);
+// Appends the table; the offset of its root.
+uint32_t WritePlomAnimationTable(RecordImage& a_rImage, const PlomAnimationTableSpec& a_rSpec,
+                                 PlomAnimationTableLayout* a_pLayout = nullptr);
 
 struct PlomPropertiesSpec
 {
@@ -69,7 +146,9 @@ struct PlomPropertiesSpec
 	std::vector<std::array<uint32_t, SIZE_WORDS>> m_vecSizes;
 	std::array<uint32_t, RIBBON_WORDS> m_aRibbon{};
 	std::vector<uint32_t> m_vecPriorities;
-	std::vector<uint32_t> m_vecAnimation{0};
+	PlomAnimationTableSpec m_oAnimation;
+	// When not empty, written as the animation symbol in place of the table.
+	std::vector<uint32_t> m_vecAnimation;
 	// By symbol name; a map shorter than its symbol's count is padded with 0.
 	std::map<std::string, std::vector<uint32_t>> m_mapColours;
 	// The counts written: the records' number, or any other value for malformed containers.
@@ -80,7 +159,7 @@ struct PlomPropertiesSpec
 };
 
 // A sound set: 11 sizes growing from radius 1, 38 priorities, every map filled from the paint
-// colours (white 0x00FFFFFF, yellow 0xFFF1D507, ...).
+// colours (white 0x00FFFFFF, yellow 0xFFF1D507, ...), the default animation table.
 PlomPropertiesSpec DefaultPlomProperties();
 
 // Appends every symbol not omitted; the offset of the common record.

@@ -16,7 +16,8 @@
 //                             "idle_loop"; their materials and textures) and the FX
 //                             compositions ("fxdata.vrb", block 22: "FXData" and the
 //                             compositions "cube_pop" and "cube_spin").
-// <folder>/Data/Plom_FX, ComposedFX, PlomChar: the asset packs every region shares
+// <folder>/Data/Plom_FX, ComposedFX: the asset packs every region shares
+// <folder>/Data/PlomChar, PlomChar_MP: the character packs, the hero's models (SampleHero.h)
 // <folder>/Data/xui/<code>/... the loading screens of the levels, for each language
 // <folder>/Data/...           the entity data and the sample level "tutorial" (SampleLevel.h)
 // <folder>/Data/BootAssets/BootAssets.vrb  the renderer's boot container
@@ -38,6 +39,7 @@
 #include "tools/formats/VSFBuilder.h"
 #include "tools/formats/WorldModelWriter.h"
 #include "tools/sampledata/SampleLevel.h"
+#include "tools/sampledata/SampleHero.h"
 #include "tools/sampledata/SampleSky.h"
 
 namespace {
@@ -76,7 +78,7 @@ const char* const s_aLanguageCodes[] = {"US", "UK", "NL", "DE", "IT", "ES", "LAS
 // Level folders, each once.
 const char* const s_aLevelFolders[] = {"Tutorial", "Harbour", "Rooftops"};
 // The containers every region loads besides its own.
-const char* const s_aSharedPacks[] = {"Plom_FX/AssetPack.vrb", "ComposedFX/AssetPack.vrb", "PlomChar/AssetPack.vrb"};
+const char* const s_aSharedPacks[] = {"Plom_FX/AssetPack.vrb", "ComposedFX/AssetPack.vrb"};
 const char* const s_aLoadingScreens[] = {"loadingscreen.vrb", "loadingsprint.vrb"};
 // The region's own pack, in its level's folder.
 const char* const REGION_PACK = "Start";
@@ -417,6 +419,16 @@ std::vector<uint8_t> MakeRegionPack(const std::string& a_strName)
 	return oPack.Finish();
 }
 
+// The hero's models (SampleHero.h), single player or multiplayer.
+std::vector<uint8_t> MakeCharacterPack(const std::string& a_strName, bool a_bMultiplayer)
+{
+	SkinModelWriter oPack;
+	SampleData::AddHeroModels(oPack, a_bMultiplayer);
+	VarenFormats::ModelWriter& rModels = oPack.Models();
+	rModels.Builder().Symbol("Name", rModels.Section(), AppendText(rModels.Builder(), rModels.Section(), a_strName));
+	return oPack.Finish();
+}
+
 // "FXData" and two compositions of the cube: it pops up with a spark, and it spins in a loop
 // with smoke at its top bone.
 std::vector<uint8_t> MakeFXData()
@@ -486,6 +498,10 @@ int main(int argc, char** argv)
 		bWritten = WriteFile(oData / szFolder / "fxdata.vrb", MakeFXData()) && bWritten;
 	}
 	for (const char* szPack : s_aSharedPacks) bWritten = WriteFile(oData / szPack, MakePack(szPack)) && bWritten;
+	bWritten = WriteFile(oData / "PlomChar" / "AssetPack.vrb", MakeCharacterPack("PlomChar/AssetPack.vrb", false)) &&
+	           bWritten;
+	bWritten = WriteFile(oData / "PlomChar_MP" / "AssetPack.vrb", MakeCharacterPack("PlomChar_MP/AssetPack.vrb", true)) &&
+	           bWritten;
 	for (const char* szCode : s_aLanguageCodes) {
 		for (const char* szScreen : s_aLoadingScreens)
 			bWritten = WriteFile(oData / "xui" / szCode / szScreen, MakePack(szScreen)) && bWritten;

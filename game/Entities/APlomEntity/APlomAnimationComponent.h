@@ -15,6 +15,8 @@
 class AModelInstance2;
 class APlomEntity;
 class ASkinMaterialHAL;
+struct PlomAnimation;
+struct PlomAnimationProperties;
 
 namespace Varen {
 class TSkeleton;
@@ -83,6 +85,10 @@ public:
 	void RequestColourFlash();
 	// Shows the skeleton for a_fDuration seconds.
 	void SetShocked(TFLOAT a_fDuration);
+
+	// The drawn transforms: the ball body's, and the character's (which the ears take while shown).
+	void SetBallTransform(const Varen::TMatrix44& a_rMatrix);
+	void SetCharacterTransform(const Varen::TMatrix44& a_rMatrix);
 
 	AModelInstance2* GetModelInstance() const { return m_pCharModelI; }
 	AModelInstance2* GetBallBodyModel() const { return m_pBallBodyModelI; }
@@ -225,9 +231,45 @@ public:
 		STATE_NUMOF = 33,
 	};
 
+	// Eye overlays of the playing record.
+	enum EYEMODE : TINT
+	{
+		EYEMODE_Normal = 0,
+		EYEMODE_Angered = 1,
+	};
+
+	// Seconds of a blend between two records, and the other blends of the states.
+	static constexpr TFLOAT BLEND_TIME = 0.15f;
+	static constexpr TFLOAT RECOIL_BLEND_TIME = 1.0f;
+	// A level-start record follows the start door until this sequence time.
+	static constexpr TFLOAT LEVEL_START_DOOR_TIME = 3.75f;
+	// Upward speed given to the body when the level start ends (the world's up is -y).
+	static constexpr TFLOAT LEVEL_START_LIFT = 15.0f;
+	// Shield scale when it starts to come on.
+	static constexpr TFLOAT SHIELD_START_SCALE = 0.32f;
+
 	// Entry actions; nothing when the state is the current one.
 	void SetState(TINT a_eState);
 	TINT GetState() const { return m_eState; }
+	TINT GetEyeMode() const { return m_eEyeMode; }
+	// Plays a one-shot record (a greeting) while the character stands with nothing else to
+	// finish; false otherwise.
+	TBOOL PlayOneShot(const PlomAnimation* a_pAnim);
+	// A contact or a fall into a liquid while the hero flies.
+	void OnHeroStateEvent();
+	const PlomAnimation* GetCurrentAnim() const { return m_pCurrentAnim; }
+	// The one-shot record that must run out before the idle logic chooses again; null for none.
+	const PlomAnimation* GetActiveFidgetAnim() const { return m_pFidgetAnim; }
+
+	// The animation table (checked), taken while the hero's properties are loaded; null for
+	// none. With the character skeleton known, its ids are resolved with the eye checks.
+	static void LoadProperties(PlomAnimationProperties* a_pTable);
+	static void UnloadProperties();
+	static PlomAnimationProperties* GetAnimationProperties() { return ms_pAnimationProperties; }
+	// Records of the table's slot arrays; null without a table or outside the array.
+	static const PlomAnimation* GetGeneralAnim(TINT a_iSlot);
+	static const PlomAnimation* GetOtherAnim(TINT a_iSlot);
+	static const PlomAnimation* GetShieldAnim(TINT a_iSlot);
 
 private:
 	// Called by the first component once it holds the shared skeleton.
@@ -241,11 +283,57 @@ private:
 	// The next animation of the electrocution list, while the skeleton blinks.
 	void AdvanceShockAnim();
 
+	// Stops the current record and starts this one (null or id -1 starts nothing).
+	void PlayAnim(const PlomAnimation* a_pAnim, TFLOAT a_fBlendIn);
+	void StopAnim(TFLOAT a_fBlendOut);
+	TBOOL IsAnimPlaying(const PlomAnimation* a_pAnim) const;
+	TBOOL IsAnimFinished(const PlomAnimation* a_pAnim) const;
+	// Not playing, or played to its end.
+	TBOOL IsAnimDone(const PlomAnimation* a_pAnim) const;
+	void SetEyeMode(TINT a_eMode, TBOOL a_bApply);
+	// The base and overlay of the current record held at a time, the pose rebuilt.
+	void SetCurrentAnimTime(TFLOAT a_fTime);
+	void ReturnToHeroState();
+	// Drops the records of a table that has been unloaded or replaced.
+	void ForgetStaleRecords();
+	TBOOL CanFidget() const;
+	TBOOL IsInked() const;
+	void EnterState(TINT a_ePrevious);
+
+	// Per-state logic, by state group.
+	void UpdateBall();
+	void UpdateFadeToChar(TFLOAT a_fDeltaTime);
+	void UpdateAnimToChar();
+	void UpdateChar(TFLOAT a_fDeltaTime);
+	void UpdateCharIdle(TFLOAT a_fDeltaTime);
+	void UpdateAnimToBall();
+	void UpdateFadeToBall(TFLOAT a_fDeltaTime);
+	void UpdateFloat(TFLOAT a_fDeltaTime);
+	void UpdateLocked();
+	void UpdateZJumpFail();
+	void UpdateLandmarkOut();
+	void UpdateLevelStart();
+	void UpdateBrake();
+
 	// Initialised here, so that the constructor need not know them.
 	TINT m_eState = STATE_BALL;
-	TINT m_eEyeMode = 0;
+	TINT m_eEyeMode = EYEMODE_Normal;
 	TFLOAT m_fFidgetTimer = 0.0f;
 	TINT m_iShockAnimIndex = 0;
+	const PlomAnimation* m_pCurrentAnim = TNULL;
+	// The overlay started with the current record (-1 for none).
+	TINT16 m_iCurrentEyeOLay = -1;
+	const PlomAnimation* m_pFidgetAnim = TNULL;
+	const PlomAnimation* m_pTransitionAnim = TNULL;
+	// The table the record pointers above belong to (ms_uiTableGeneration when taken).
+	TUINT32 m_uiTableGeneration = 0;
+
+	static PlomAnimationProperties* ms_pAnimationProperties;
+	static TINT16 ms_iAngeredEyes;
+	// The level-start record picked last, so that two starts in a row differ; -1 before.
+	static TINT ms_iLastLevelStart;
+	// Counts every load and unload of the table.
+	static TUINT32 ms_uiTableGeneration;
 	// ------------------------------------------------------------------------------------
 	// End of the states block
 	// ------------------------------------------------------------------------------------

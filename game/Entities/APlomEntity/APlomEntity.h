@@ -692,6 +692,8 @@ public:
 	// Liquids and force fields (APlomEntity_Liquids.cpp).
 	void UpdateLiquid(const Varen::TVector4& a_rvProbe);
 	void UpdateForceFields();
+	// The point the liquid test looks at (APlomEntity_Step.cpp).
+	Varen::TVector4 GetLiquidProbe() const;
 	// State physics (APlomEntity_StatePhysics.cpp): the state change from the contacts, and the
 	// work of the current state.
 	void UpdatePhysicsState(TFLOAT a_fDeltaTime);
@@ -720,6 +722,7 @@ public:
 	// composed onto a_rMatrix's rotation; its translation becomes a_rvAxis x (1 - a_fAlong).
 	static void ApplyDeformation(Varen::TMatrix44& a_rMatrix, const Varen::TVector4& a_rvAxis, TFLOAT a_fAlong,
 	                             TFLOAT a_fAcross);
+	// The action bits latched for the physics step.
 	TUINT32 GetButtons() const { return m_uiButtons; }
 	const Varen::TVector4& GetFacingDirection() const { return m_vFacingDirection; }
 	TFLOAT GetTurnRate() const { return m_fTurnRate; }
@@ -795,6 +798,9 @@ private:
 	void FaceCamera(TFLOAT a_fRate);
 	// Turns toward the nearest civilian or enemy around; false when there is none.
 	TBOOL FaceNearbyCharacter();
+	// A greeting picked at random from the animation table's greetings, played by the animation
+	// component; false when none starts.
+	TBOOL TryGreeting();
 	// The hero ends of the active threads on the ball matrix; a thread that gets too long or
 	// whose end lies behind its anchor snaps back to the free list.
 	void UpdateThreadEnds(const Varen::TMatrix44& a_rBall, const Varen::TVector4& a_rvPosition);

@@ -231,7 +231,7 @@ void APlomEntity::UpdateRibbonStrength()
 void APlomEntity::UpdateAttachedEffects()
 {
 	APlomNeighbours& rN = APlomNeighbours::Get();
-	const TBOOL bVisible = m_pAnimationComponent == TNULL || m_pAnimationComponent->IsVisible();
+	const TBOOL bVisible = m_pAnimationComponent != TNULL && m_pAnimationComponent->IsVisible();
 	const TVector4 vBody = GetBodyPosition();
 
 	if ((m_uiFlags & BFLAG_RAINBOW) && bVisible) {

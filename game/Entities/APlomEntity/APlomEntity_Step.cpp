@@ -5,13 +5,16 @@
 
 #include <cmath>
 
+#include "engine/Core/TDebug.h"
 #include "engine/Math/TRandom.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TShapeBaseClass.h"
+#include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
+#include "game/Render/AModelInstance2.h"
 #include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
 
 using Varen::TMatrix44;
@@ -61,8 +64,12 @@ void APlomEntity::UpdatePhysics(TFLOAT a_fDeltaTime)
 	    m_eState != STATE_LEVEL_EXIT && m_eState != STATE_DEAD)
 		ApplySizeChange();
 
-	// Not built yet: APlomAnimationComponent::STATE_POWERUP, during which a rainbow hero is held
-	// on m_vAnchorPosition with its velocities zeroed.
+	// The rainbow power-up animation holds the hero where the rainbow started.
+	if ((m_uiFlags & BFLAG_RAINBOW) && APlomNeighbours::Get().GetAnimState(this) == APlomAnimationComponent::STATE_POWERUP)
+	{
+		SetBodyPosition(m_vAnchorPosition);
+		ZeroVelocities();
+	}
 
 	if (m_uiFlags & BFLAG_RECOIL)
 	{
@@ -80,9 +87,7 @@ void APlomEntity::UpdatePhysics(TFLOAT a_fDeltaTime)
 
 	CheckHazards();
 	UpdateStuck(a_fDeltaTime);
-	// Not built yet: in STATE_LEVEL_EXIT the probe is the animation model's "plom_sb_base" bone
-	// (APlomAnimationComponent::GetModelInstance) raised by the radius; the body serves until then.
-	UpdateLiquid(GetBodyPosition());
+	UpdateLiquid(GetLiquidProbe());
 	UpdatePhysicsState(a_fDeltaTime);
 
 	if (m_eState == STATE_CANNON)
@@ -279,4 +284,21 @@ void APlomEntity::UpdateSpinSpray(TFLOAT a_fDeltaTime)
 		}
 	}
 	m_fSpinSprayTime = (0.01f + 0.01f * rRandom.GetFloat()) * r;
+}
+
+Varen::TVector4 APlomEntity::GetLiquidProbe() const
+{
+	// Leaving the level the body is out of the world and the character walks on: its base bone,
+	// raised by the radius (up is -y), is where the hero is.
+	const TBOOL bExit = m_eState == STATE_LEVEL_EXIT && m_pAnimationComponent != TNULL &&
+	                    m_pAnimationComponent->GetState() == APlomAnimationComponent::STATE_LEVEL_EXIT;
+	AModelInstance2* pCharacter = bExit ? m_pAnimationComponent->GetModelInstance() : TNULL;
+	Varen::TMatrix44 oBone;
+	if (pCharacter == TNULL || !pCharacter->GetBoneWorldMatrix(APlomAnimationComponent::GetBoneSBBase(), oBone))
+		return GetBodyPosition();
+	TASSERT_MSG(!Varen::TPhysicsObjectContainer::IsInSimulation(m_pBody), "!pPM->IsInSimulation(m_pBody)");
+	Varen::TVector4 vProbe = oBone.AsBasisVector4(3);
+	vProbe.y -= GetRadius();
+	vProbe.w = 1.0f;
+	return vProbe;
 }

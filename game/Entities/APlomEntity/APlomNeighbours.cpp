@@ -5,7 +5,6 @@
 #include "game/Buildings/ALandmarkInstance.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
-#include "game/Render/AModelInstance2.h"
 
 APlomNeighbours* APlomNeighbours::ms_pInstalled = TNULL;
 
@@ -68,9 +67,38 @@ TBOOL APlomNeighbours::GetLandmarkExitPath(void* a_pLandmark, TINT a_iTrigger, V
 	return static_cast<ALandmarkInstance*>(a_pLandmark)->GetTriggerPath(a_iTrigger, a_rvStart, a_rvTarget);
 }
 
-void APlomNeighbours::SetCharacterTransform(APlomEntity* a_pHero, const Varen::TMatrix44& a_rTransform)
+void APlomNeighbours::SetAnimState(APlomEntity* a_pPlom, TINT a_iState)
 {
-	APlomAnimationComponent* pAnimation = a_pHero->GetAnimationComponent();
-	AModelInstance2* pCharacter = pAnimation != TNULL ? pAnimation->GetModelInstance() : TNULL;
-	if (pCharacter != TNULL) pCharacter->SetTransform(a_rTransform);
+	APlomAnimationComponent* pAnimation = a_pPlom != TNULL ? a_pPlom->GetAnimationComponent() : TNULL;
+	if (pAnimation != TNULL) pAnimation->SetState(a_iState);
+}
+
+TINT APlomNeighbours::GetAnimState(APlomEntity* a_pPlom)
+{
+	APlomAnimationComponent* pAnimation = a_pPlom != TNULL ? a_pPlom->GetAnimationComponent() : TNULL;
+	return pAnimation != TNULL ? pAnimation->GetState() : TINT(APlomAnimationComponent::STATE_BALL);
+}
+
+TBOOL APlomNeighbours::IsAnimLevelExit(APlomEntity* a_pPlom)
+{
+	return a_pPlom != TNULL && a_pPlom->GetAnimationComponent() != TNULL &&
+	       GetAnimState(a_pPlom) == APlomAnimationComponent::STATE_LEVEL_EXIT;
+}
+
+void APlomNeighbours::RequestPainAnim(APlomEntity* a_pPlom)
+{
+	APlomAnimationComponent* pAnimation = a_pPlom != TNULL ? a_pPlom->GetAnimationComponent() : TNULL;
+	if (pAnimation != TNULL) pAnimation->SetState(APlomAnimationComponent::STATE_PAIN);
+}
+
+TBOOL APlomNeighbours::IsAnimPain(APlomEntity* a_pPlom)
+{
+	return a_pPlom != TNULL && a_pPlom->GetAnimationComponent() != TNULL &&
+	       GetAnimState(a_pPlom) == APlomAnimationComponent::STATE_PAIN;
+}
+
+void APlomNeighbours::OnAnimHeroStateEvent(APlomEntity* a_pPlom)
+{
+	APlomAnimationComponent* pAnimation = a_pPlom != TNULL ? a_pPlom->GetAnimationComponent() : TNULL;
+	if (pAnimation != TNULL) pAnimation->OnHeroStateEvent();
 }

@@ -78,8 +78,8 @@ public:
 	// the hero, updated in the hero's order.
 	virtual void CreateComponents(APlomEntity*) {}
 	virtual void DestroyComponents(APlomEntity*) {}
-	// Not built yet: APlomAnimationComponent::SetAnimState.
-	virtual void SetAnimState(APlomEntity*, TINT /*a_iState*/) {}
+	// APlomAnimationComponent::SetState of the hero's component (nothing without one).
+	virtual void SetAnimState(APlomEntity* a_pPlom, TINT a_iState);
 	// Not built yet: APlomDecalTrail::Update (it takes no time).
 	virtual void UpdateDecalTrail(APlomEntity*) {}
 	// Not built yet: APlomRibbonTrailComponent::Update, its restart at a point, its visible flag
@@ -133,8 +133,8 @@ public:
 	virtual void SetSoundState(APlomEntity*, TINT /*a_eState*/) {}
 	virtual void SetSoundColour(APlomEntity*, TINT /*a_iColour*/) {}
 	virtual void PlayHeroSound(APlomEntity*, HEROSOUND) {}
-	// Not built yet: APlomAnimationComponent's current state.
-	virtual TINT GetAnimState(APlomEntity*) { return 0; }
+	// The hero's APlomAnimationComponent: its current state (STATE_BALL without one).
+	virtual TINT GetAnimState(APlomEntity* a_pPlom);
 	// Not built yet: APlomZJumpComponent: EndAttack, CancelTargeting, OnHeroContact, the boss
 	// entry, the slam failure, refreshing targets, and whether its current target is an entity
 	// target whose entity is a player.
@@ -262,9 +262,6 @@ public:
 	// (false); its size element told to refresh.
 	virtual void PlayHudZapped(APlomEntity*, TBOOL /*a_bZapped*/) {}
 	virtual void RefreshHudSize(APlomEntity*) {}
-	// The drawn transform of the hero's character model (its animation component's instance);
-	// tests read it here.
-	virtual void SetCharacterTransform(APlomEntity* a_pHero, const Varen::TMatrix44& a_rTransform);
 	// Not built yet: the boss: its exit position a distance along its facing from its bone, and
 	// the end of its painting.
 	virtual Varen::TVector4 GetBossExitPosition(void* /*a_pBoss*/, TFLOAT /*a_fDistance*/)
@@ -322,19 +319,19 @@ public:
 	virtual TFLOAT GetLevelTotalTime() { return 0.0f; }
 	// Not built yet: APlomSoundComponent::PlaySplash.
 	virtual void PlaySplash(APlomEntity*) {}
-	// Not built yet: whether APlomAnimationComponent is in its STATE_LEVEL_EXIT.
-	virtual TBOOL IsAnimLevelExit(APlomEntity*) { return TFALSE; }
+	// Whether the hero's APlomAnimationComponent is in its STATE_LEVEL_EXIT.
+	virtual TBOOL IsAnimLevelExit(APlomEntity* a_pPlom);
 	// Not built yet: the tinted instance of a hero effect for a colour (1 .. 16) at a point,
 	// from the first of the two tinted tables.
 	virtual void StartTintedEffect(APlomEntity*, const TCHAR* /*a_szName*/, TINT /*a_iColour*/,
 	                               const Varen::TVector4& /*a_rvPosition*/)
 	{
 	}
-	// Not built yet: APlomAnimationComponent: asking for its pain state, whether it is in it,
-	// and OnHeroStateEvent.
-	virtual void RequestPainAnim(APlomEntity*) {}
-	virtual TBOOL IsAnimPain(APlomEntity*) { return TFALSE; }
-	virtual void OnAnimHeroStateEvent(APlomEntity*) {}
+	// The hero's APlomAnimationComponent: entering its pain state, whether it is in it, and
+	// OnHeroStateEvent.
+	virtual void RequestPainAnim(APlomEntity* a_pPlom);
+	virtual TBOOL IsAnimPain(APlomEntity* a_pPlom);
+	virtual void OnAnimHeroStateEvent(APlomEntity* a_pPlom);
 	// Not built yet: APlomSizeHud: the paint meter and the hot-plate progress in percent.
 	virtual void SetHudPaintAmount(APlomEntity*, TUINT32 /*a_uiPoints*/) {}
 	virtual void SetHudProgress(APlomEntity*, TINT /*a_iPercent*/) {}
@@ -491,6 +488,22 @@ public:
 	// Not built yet: ACameraManager's number of active cameras (more than one in split screen).
 	virtual TINT GetNumActiveCameras() { return 1; }
 
+	// Animation states (APlomAnimationComponent):
+	// Not built yet: AChallengeManager's current challenge (an uber challenge's current
+	// sub-challenge): its type (-1 for none) and, for a landmark challenge, its landmark index
+	// (-1 for none).
+	virtual TINT GetCurrentChallengeType() { return -1; }
+	virtual TINT GetCurrentChallengeLandmark() { return -1; }
+	// Not built yet: AGameStatus::HasStartDoor and the time of the start door's carrying
+	// animation; false without a start door.
+	virtual TBOOL GetStartDoorAnimTime(TFLOAT& /*a_rfTime*/) { return TFALSE; }
+	// Not built yet: the exit animation time of the hero's level-complete trigger
+	// (APropTriggerLevelComplete); false without one.
+	virtual TBOOL GetLevelExitAnimTime(APlomEntity*, TFLOAT& /*a_rfTime*/) { return TFALSE; }
+	// Not built yet: in free-paint mode, or while the main HUD's held element is visible,
+	// AGameStatus's level data clears its scripted-sequence flag.
+	virtual void EndLevelStartSequence() {}
+
 	// Control input and the drawn transform:
 	// Not built yet: APlomZJumpComponent::Lock (it picks its target).
 	virtual void LockZJump(APlomEntity*) {}
@@ -520,14 +533,6 @@ public:
 	virtual void OnLauncherHeroSettled(void* /*a_pLauncher*/) {}
 	// Not built yet: APropTriggerLevelComplete's target matrix.
 	virtual Varen::TMatrix44 GetLevelExitMatrix(APropTriggerLevelComplete*) { return Varen::TMatrix44::IDENTITY; }
-	// Not built yet: APlomAnimationComponent: the ball body model's transform (the ears and the
-	// character take SetCharacterTransform's), whether a one-shot animation plays, a greeting
-	// animation tried (true when one starts), and the model centre (the world position of the
-	// character's body bone while the character shows with a record of flag 1; false otherwise).
-	virtual void SetBallTransform(APlomEntity*, const Varen::TMatrix44&) {}
-	virtual TBOOL IsAnimOneShotPlaying(APlomEntity*) { return TFALSE; }
-	virtual TBOOL TryGreetAnim(APlomEntity*) { return TFALSE; }
-	virtual TBOOL GetModelCentre(APlomEntity*, Varen::TVector4& /*a_rvOut*/) { return TFALSE; }
 	// Not built yet: the class tests of the idle look: exactly ACiv, or an AEnemy.
 	virtual TBOOL IsIdleLookTarget(ABaseEntity*) { return TFALSE; }
 	// Not built yet: APlomSoundComponent::UpdateBounce.

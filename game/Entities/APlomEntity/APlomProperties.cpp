@@ -8,6 +8,8 @@
 #include "engine/File/TVRBSpan.h"
 #include "engine/Varen/TUtil.h"
 #include "game/App/ACurrentLevelInformation.h"
+#include "game/Entities/APlomEntity/APlomAnimationComponent.h"
+#include "game/Entities/APlomEntity/APlomAnimationTable.h"
 
 using namespace Varen;
 
@@ -97,7 +99,7 @@ const PlomEntityCommonProperties* APlomProperties::ms_pCommon = TNULL;
 const PlomEntityProperties* APlomProperties::ms_pSizes = TNULL;
 TINT APlomProperties::ms_iNumSizes = 0;
 const void* APlomProperties::ms_pRibbon = TNULL;
-const void* APlomProperties::ms_pAnimation = TNULL;
+PlomAnimationProperties* APlomProperties::ms_pAnimation = TNULL;
 const TINT8* APlomProperties::ms_pPriorities = TNULL;
 APlomProperties::Loaded* APlomProperties::ms_pLoaded = TNULL;
 
@@ -211,20 +213,22 @@ TBOOL APlomProperties::Load(const TVRB* a_pVRB)
 		for (TINT c = 0; c < COLOURS_PER_MAP; c++) pLoaded->m_aaMaps[i][c] = SwapStoredColour(apMaps[i][c]);
 	for (TINT c = 0; c < COLOURS_PER_MAP * 2; c++) pLoaded->m_aInterpolation[c] = SwapStoredColour(pInterpolation[c]);
 	pLoaded->m_uiLockedBuilding = SwapStoredColour(*puiLocked);
-	// Not built yet: APlomAnimationComponent's property load of "PlomAnimationProperties".
 
 	ms_pLoaded = pLoaded;
 	ms_pCommon = &pLoaded->m_oCommon;
 	ms_pSizes = pLoaded->m_vecSizes.data();
 	ms_iNumSizes = iNumSizes;
 	ms_pRibbon = pRibbon;
-	ms_pAnimation = pAnimation;
+	// The ids are filled at run time, in the loaded container.
+	ms_pAnimation = APlomAnimationTable::Check(a_pVRB, const_cast<void*>(pAnimation));
+	APlomAnimationComponent::LoadProperties(ms_pAnimation);
 	ms_pPriorities = static_cast<const TINT8*>(pPrioritiesSymbol);
 	return TTRUE;
 }
 
 void APlomProperties::Unload()
 {
+	if (ms_pAnimation != TNULL) APlomAnimationComponent::UnloadProperties();
 	ms_pCommon = TNULL;
 	ms_pSizes = TNULL;
 	ms_iNumSizes = 0;

@@ -12,13 +12,15 @@
 // A container is checked whole before anything is taken from it: a missing or short symbol,
 // fewer than SIZE_RECORDS_MIN size records, a priority count other than ZPRIORITY_COUNT, a size
 // with no radius or mass, no climb height or wall-jump distance, or stick thresholds out of order
-// is logged as an Error naming the symbol or field, and no properties are loaded.
+// is logged as an Error naming the symbol or field, and no properties are loaded. The animation
+// table is checked on its own: a bad one is logged and left out, the rest still loads.
 
 #include "engine/Core/TTypes.h"
 
 namespace Varen {
 class TVRB;
 }
+struct PlomAnimationProperties;
 
 // Common record, 296 bytes.
 struct PlomEntityCommonProperties
@@ -187,7 +189,8 @@ public:
 	static const PlomEntityProperties* GetSizeProperties(TINT a_iSize);
 	static TINT GetNumSizes() { return ms_iNumSizes; }
 	static const void* GetRibbonProperties() { return ms_pRibbon; }
-	static const void* GetAnimationProperties() { return ms_pAnimation; }
+	// The animation table; null when it was refused (the hero then plays nothing).
+	static PlomAnimationProperties* GetAnimationProperties() { return ms_pAnimation; }
 	// The three signed bytes and the reserved byte of a category; null outside 0..37 (asserted).
 	static const TINT8* GetZTargetPriority(TINT a_iCategory);
 
@@ -210,7 +213,7 @@ private:
 	static const PlomEntityProperties* ms_pSizes;
 	static TINT ms_iNumSizes;
 	static const void* ms_pRibbon;
-	static const void* ms_pAnimation;
+	static PlomAnimationProperties* ms_pAnimation;
 	static const TINT8* ms_pPriorities;
 	static Loaded* ms_pLoaded;
 };

@@ -175,7 +175,8 @@ std::vector<std::string> FakeNeighbours::CallsStartingWith(const std::string& a_
 ViewportCameras::ViewportCameras()
 {
 	ARenderer* pRenderer = new ARenderer;
-	pRenderer->AdoptRender(new Varen::TRenderDX11());
+	// A test on the device keeps its own engine renderer.
+	if (Varen::TRender::GetSingleton() == TNULL) pRenderer->AdoptRender(new Varen::TRenderDX11());
 	pRenderer->CreateViewports();
 	SetInView(TTRUE);
 }

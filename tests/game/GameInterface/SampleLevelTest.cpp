@@ -56,6 +56,8 @@
 #include "game/Entities/AEntityModelComponent.h"
 #include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/APickupManager.h"
+#include "game/Entities/APlomEntity/APlomAnimationComponent.h"
+#include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/APooledEntityManager.h"
@@ -87,6 +89,7 @@
 #include "tests/engine/Core/TempWorkingFolder.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
+#include "tools/sampledata/SampleHero.h"
 #include "tests/game/Input/GameInputTestSupport.h"
 #include "tests/support/AssertCapture.h"
 
@@ -344,6 +347,23 @@ public:
 private:
 	APlomEntity* m_pHero;
 	AGameStateServices* m_pPrevious;
+};
+
+// Stands in for the player manager's render pass, not built yet: the hero's render hook draws
+// after the scene of each viewport, as an entity render callback.
+class HeroRenderStandIn
+{
+public:
+	explicit HeroRenderStandIn(APlomEntity* a_pHero) : m_pHero(a_pHero)
+	{
+		AEntityFactory::GetSingleton()->AddRenderCallback(this, &Draw);
+	}
+	~HeroRenderStandIn() { AEntityFactory::GetSingleton()->RemoveRenderCallback(this); }
+
+private:
+	static void Draw(void* a_pUserData) { static_cast<HeroRenderStandIn*>(a_pUserData)->m_pHero->Render(); }
+
+	APlomEntity* m_pHero;
 };
 
 class SampleLevelTest : public GameInputTest
@@ -651,6 +671,11 @@ protected:
 		if (m_bDriveHero) {
 			ASSERT_NO_FATAL_FAILURE(DriveHero(pHero));
 		}
+		// Seen in the first play.
+		if (m_bSeeHero) {
+			ASSERT_NO_FATAL_FAILURE(SeeHero(pHero));
+		}
+		m_bSeeHero = false;
 		m_bDriveHero = false;
 		pTerrain->SetHeroPositionCallback(nullptr);
 		AEntityFactory::GetSingleton()->DestroyEntity(pHero);
@@ -731,6 +756,62 @@ protected:
 		delete pWallMesh;
 		// The asset streaming has nothing of the level left.
 		EXPECT_TRUE(FramesUntil([] { return AGameStateServices::Get().IsStreamingIdle(); }));
+	}
+
+	// Hero 0 put 3 units before the fixed camera (its physics suspended), where its body projects
+	// to the middle of the screen. Held in the air it turns into its ball, which shows the start
+	// colour's body colour (white's, a warm white, unlit as the sample's white light is black);
+	// standing still it turns into the character, smaller and lit by its rim. The hero goes back
+	// as it was, and a last frame without it leaves the scene as it was.
+	void SeeHero(APlomEntity* a_pHero)
+	{
+		APlomAnimationComponent* pAnimation = a_pHero->GetAnimationComponent();
+		ASSERT_NE(pAnimation, nullptr);
+		ASSERT_NE(pAnimation->GetBallBodyModel()->GetModelInstance(), nullptr) << "the character pack's ball is bound";
+		ASSERT_NE(pAnimation->GetModelInstance()->GetModelInstance(), nullptr) << "and its character";
+		ASSERT_EQ(a_pHero->GetColourComponent()->GetStartColour(), TUINT(APlomColourComponent::COLOUR_WHITE));
+		// Red in the lowest byte.
+		const TUINT32 uiBody = ((SampleData::HERO_WHITE_BODY >> 16) & 0xFF) | (SampleData::HERO_WHITE_BODY & 0xFF00) |
+		                       ((SampleData::HERO_WHITE_BODY & 0xFF) << 16);
+		Varen::TRenderDX11* pRender = Varen::TRenderDX11::GetSingleton();
+		const Varen::TVector4 vWas = a_pHero->GetBodyPosition();
+		const TINT eWasState = APlomEntityTestAccess::State(*a_pHero);
+		a_pHero->SuspendPhysics(TTRUE);
+		a_pHero->SetBodyPosition(Varen::TVector4(0.0f, 0.0f, -2.0f, 1.0f));
+		TUINT32 uiBallMiddle = 0;
+		TUINT32 uiCharacterMiddle = 0;
+		int iBallPixels = 0;
+		int iCharacterPixels = 0;
+		{
+			PlayerManagerStandIn oPlayers(a_pHero);
+			HeroRenderStandIn oRender(a_pHero);
+			APlomEntityTestAccess::State(*a_pHero) = APlomEntity::STATE_BALLISTIC;
+			ASSERT_TRUE(FramesUntil([&] { return pAnimation->GetState() == APlomAnimationComponent::STATE_BALL; }))
+			    << "in the air the hero is a ball";
+			ASSERT_TRUE(Frame());
+			uiBallMiddle = CentrePixels(pRender, 0)[0];
+			iBallPixels = CountPixelsNear(pRender, uiBody);
+			APlomEntityTestAccess::State(*a_pHero) = APlomEntity::STATE_ROLL;
+			ASSERT_TRUE(FramesUntil([&] { return pAnimation->GetState() == APlomAnimationComponent::STATE_CHAR; }))
+			    << "standing still it becomes the character";
+			ASSERT_TRUE(Frame());
+			uiCharacterMiddle = CentrePixels(pRender, 0)[0];
+			iCharacterPixels = CountPixelsNear(pRender, uiBody);
+		}
+		APlomEntityTestAccess::State(*a_pHero) = eWasState;
+		a_pHero->SetBodyPosition(vWas);
+		a_pHero->SuspendPhysics(TFALSE);
+		ASSERT_TRUE(Frame());
+		const TUINT32 uiSceneMiddle = CentrePixels(pRender, 0)[0];
+		for (int c = 0; c < 3; c++) {
+			EXPECT_NEAR(int((uiBallMiddle >> (8 * c)) & 0xFF), int((uiBody >> (8 * c)) & 0xFF), 8)
+			    << "the ball's body colour at the body, channel " << c;
+		}
+		EXPECT_GT(iBallPixels, 20000) << "the ball fills much of the view";
+		EXPECT_NE(uiCharacterMiddle, uiSceneMiddle) << "the character stands at the body";
+		EXPECT_NE(uiCharacterMiddle, uiBallMiddle);
+		EXPECT_LT(iCharacterPixels, iBallPixels / 4) << "the ball is gone";
+		EXPECT_EQ(CountPixelsNear(pRender, uiBody), 0) << "nothing of the hero in the last frame";
 	}
 
 	// Hero 0 resting at its start beside the level's course, driven over it as a player drives
@@ -845,6 +926,7 @@ protected:
 	AApplication* m_pApplication = nullptr;
 	bool m_bCreated = false;
 	bool m_bDriveHero = true;
+	bool m_bSeeHero = true;
 	ACollisionInstance2* m_pCourse = nullptr;
 	static inline APlomEntity* s_pTerrainHero = nullptr;
 	Varen::TString8::DefaultAllocatorCB m_fnString8 = TNULL;

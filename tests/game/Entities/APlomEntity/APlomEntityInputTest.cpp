@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/Physics/TPhysicsManager.h"
+#include "game/Cameras/ACamera.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNavRingComponent.h"
@@ -33,11 +34,24 @@ public:
 	TVector4 GetLauncherMouth(void*) override { return m_vMouth; }
 	void OnLauncherHeroMoving(void*) override { Record("CannonMoving"); }
 	void OnLauncherHeroSettled(void*) override { Record("CannonSettled"); }
+	TINT16 GetRibbonStrength(APlomEntity*) override { return m_iRibbonNow; }
+	TINT GetScoreMultiplier(APlomEntity*) override { return m_iMultiplier; }
+	TINT GetAnimState(APlomEntity*) override { return m_iAnim; }
+	TBOOL IsMainHudIdle() override { return m_bHudIdle; }
+	TBOOL HasCurrentChallenge() override { return m_uiChallengeFlags != 0; }
+	TUINT32 GetCurrentChallengeFlags() override { return m_uiChallengeFlags; }
+	TBOOL IsChallengeEnding() override { return m_bChallengeEnding; }
 
 	TINT m_iZJump = 0;
 	TINT m_iRibbon = -1;
 	ABaseEntity* m_pCannon = TNULL;
 	TVector4 m_vMouth = TVector4(0, 0, 0, 1);
+	TINT16 m_iRibbonNow = 0;
+	TINT m_iMultiplier = 1;
+	TINT m_iAnim = 0;
+	TBOOL m_bHudIdle = TTRUE;
+	TUINT32 m_uiChallengeFlags = 0;
+	TBOOL m_bChallengeEnding = TFALSE;
 };
 
 class APlomEntityInputTest : public VarenTest::GameInputTest
@@ -73,6 +87,18 @@ protected:
 	}
 	void Force(TINT a_eState) { Access::State(*m_pHero) = a_eState; }
 	APlomNavRingComponent& Ring() { return *m_pHero->GetNavRingComponent(); }
+	// The ring brought to a state through its own operations.
+	void RingTo(TINT a_eState)
+	{
+		const TBOOL bShown = a_eState < APlomNavRingComponent::STATE_CLOSING;
+		if (bShown != (Ring().GetState() < APlomNavRingComponent::STATE_CLOSING)) bShown ? Ring().Show() : Ring().Hide();
+		if (a_eState == APlomNavRingComponent::STATE_CLOSING) {
+			RingTo(APlomNavRingComponent::STATE_OPEN);
+			Ring().Hide();
+		}
+		for (TINT i = 0; i < 10 && Ring().GetState() != a_eState; i++) Ring().Update(1.0f);
+		ASSERT_EQ(Ring().GetState(), a_eState);
+	}
 	InputNeighbours& N() { return *m_pNeighbours; }
 
 	std::unique_ptr<HeroLevel> m_pLevel;
@@ -265,6 +291,68 @@ TEST_F(APlomEntityInputTest, AWindCannonPullsUntilTheStickMovesAndSettlesTheHero
 	EXPECT_EQ(v.z, 0.0f);
 	EXPECT_NEAR(v.y, 1.0f, 1e-3f);
 	EXPECT_EQ(N().CallsStartingWith("CannonSettled").size(), 1u);
+}
+
+TEST_F(APlomEntityInputTest, TheGuideRibbonGivesWayToTheRingAndInkAndShowsFlightsAndTheMultiplier)
+{
+	Force(APlomEntity::STATE_ROLL);
+	const struct
+	{
+		const char* m_szName;
+		TINT m_iRing;
+		TINT m_iColour;
+		TINT m_iZJump;
+		TINT16 m_iNow;
+		TINT m_iMultiplier;
+		TINT m_iExpected;
+	} aCases[] = {
+	    {"ring open", 1, 1, 9, 100, 3, 0},     {"attack flight", 3, 1, 9, 0, 1, 128},
+	    {"Z flight", 2, 1, 2, 0, 1, 128},      {"multiplier", 3, 1, 0, 20, 3, 48},
+	    {"stronger already", 3, 1, 0, 60, 3, 60}, {"no chain", 3, 0, 0, 0, 1, 16},
+	    {"inked", 3, 16, 9, 100, 3, 0},
+	};
+	// The open ring stays open while held.
+	Hold(APlomInputMap::ACTION_NavRing, TTRUE);
+	for (const auto& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_szName);
+		ASSERT_NO_FATAL_FAILURE(RingTo(rCase.m_iRing));
+		N().m_iZJump = rCase.m_iZJump;
+		N().m_iRibbonNow = rCase.m_iNow;
+		N().m_iMultiplier = rCase.m_iMultiplier;
+		Access::SetColour(*m_pHero, rCase.m_iColour);
+		InputFrame();
+		EXPECT_EQ(N().m_iRibbon, rCase.m_iExpected);
+		Hold(APlomInputMap::ACTION_NavRing, TFALSE);
+	}
+}
+
+TEST_F(APlomEntityInputTest, PaintVisionOpensOnlyForOneRollingPlayerOnAnIdleHud)
+{
+	ACamera oFreeCamera(3);
+	const struct
+	{
+		const char* m_szName;
+		void (*m_pfnSet)(InputNeighbours&, APlomEntity&, ACamera&);
+		bool m_bOpens;
+	} aCases[] = {
+	    {"rolling alone", [](InputNeighbours&, APlomEntity&, ACamera&) {}, true},
+	    {"in the air", [](InputNeighbours&, APlomEntity& h, ACamera&) { Access::State(h) = APlomEntity::STATE_BALLISTIC; }, false},
+	    {"HUD busy", [](InputNeighbours& n, APlomEntity&, ACamera&) { n.m_bHudIdle = TFALSE; }, false},
+	    {"two players", [](InputNeighbours& n, APlomEntity&, ACamera&) { n.m_iNumPlayers = 2; }, false},
+	    {"locked on", [](InputNeighbours& n, APlomEntity&, ACamera&) { n.m_iZJump = 1; }, false},
+	    {"animation 32", [](InputNeighbours& n, APlomEntity&, ACamera&) { n.m_iAnim = 32; }, false},
+	    {"free camera", [](InputNeighbours& n, APlomEntity&, ACamera& c) { n.m_pManagerCamera = &c; }, false},
+	    {"challenge ending", [](InputNeighbours& n, APlomEntity&, ACamera&) { n.m_bChallengeEnding = TTRUE; }, false},
+	    {"challenge without vision", [](InputNeighbours& n, APlomEntity&, ACamera&) { n.m_uiChallengeFlags = 0x8; }, false},
+	    {"challenge allowing it", [](InputNeighbours& n, APlomEntity&, ACamera&) { n.m_uiChallengeFlags = 0x1; }, true},
+	};
+	for (const auto& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_szName);
+		InputNeighbours oNeighbours;
+		Force(APlomEntity::STATE_ROLL);
+		rCase.m_pfnSet(oNeighbours, *m_pHero, oFreeCamera);
+		EXPECT_EQ(m_pHero->CanOpenPlomVision(), rCase.m_bOpens);
+	}
 }
 
 } // namespace
