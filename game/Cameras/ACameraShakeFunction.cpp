@@ -135,6 +135,16 @@ TBOOL ACameraShakeFunction::AreRecordsSound(const ShakeData* a_pShakes, TINT a_i
 	return TTRUE;
 }
 
+// The records' run-time fields are written in place: a header among them would have its pointer
+// or count rewritten after the checks.
+TBOOL ACameraShakeFunction::IsHeaderInRecords(const LevelShakes& a_rHeader)
+{
+	const TUINTPTR uiHeader = reinterpret_cast<TUINTPTR>(&a_rHeader);
+	const TUINTPTR uiFirst = reinterpret_cast<TUINTPTR>(a_rHeader.m_pShakes.Get());
+	const TUINTPTR uiEnd = uiFirst + TUINTPTR(a_rHeader.m_iCount) * sizeof(ShakeData);
+	return uiHeader + sizeof(LevelShakes) > uiFirst && uiHeader < uiEnd;
+}
+
 void ACameraShakeFunction::LoadLevelData()
 {
 	ACurrentLevelInformation* pLevel = ACurrentLevelInformation::GetSingleton();
@@ -148,7 +158,7 @@ void ACameraShakeFunction::LoadLevelData(const TVRB* a_pBlock)
 	if (pHeader != TNULL) {
 		if (TVRBSpan::IsArrayOf(a_pBlock, pHeader, 1) &&
 		    TVRBSpan::IsArrayOf(a_pBlock, pHeader->m_pShakes.Get(), pHeader->m_iCount) &&
-		    AreRecordsSound(pHeader->m_pShakes.Get(), pHeader->m_iCount))
+		    !IsHeaderInRecords(*pHeader) && AreRecordsSound(pHeader->m_pShakes.Get(), pHeader->m_iCount))
 			m_pLevelShakes = pHeader;
 		else TUtil::Log(2, "CameraShake.vrb: the level's camera shakes are malformed; the level has none");
 	}

@@ -9,8 +9,8 @@
 #include "engine/Varen/TUtil.h"
 #include "game/App/ARandom.h"
 #include "game/Cameras/ACamera.h"
-#include "game/Cameras/ACameraPlayers.h"
 #include "game/Cameras/ACameraShakeFunction.h"
+#include "tests/game/Cameras/CameraTestSupport.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/support/AssertCapture.h"
 #include "tools/formats/CameraShakeWriter.h"
@@ -30,23 +30,6 @@ void CollectLines(TINT a_iLevel, const TCHAR* a_szMessage)
 {
 	if (a_iLevel >= 1) s_vecLines.push_back(a_szMessage);
 }
-
-// Players' current cameras and the heroes that cameras view.
-class FakeCameraPlayers : public ACameraPlayers
-{
-public:
-	ACamera* GetCurrentCamera(TINT a_iPlayer) override { return m_apCurrent[a_iPlayer]; }
-	TBOOL GetHeroPositionForCamera(const ACamera* a_pCamera, TVector4& a_rvOut) override
-	{
-		if (a_pCamera != m_pHeroCamera) return TFALSE;
-		a_rvOut = m_vHero;
-		return TTRUE;
-	}
-
-	ACamera* m_apCurrent[MAX_PLAYERS] = {};
-	const ACamera* m_pHeroCamera = nullptr;
-	TVector4 m_vHero = TVector4(0, 0, 0, 1);
-};
 
 // Delay 1, ramp-up 2, sustain 1, ramp-down 2, rest 1: 7 s in all, strength 2.
 ShakeData Envelope(TINT32 a_iFlags)
@@ -83,12 +66,10 @@ protected:
 	{
 		s_vecLines.clear();
 		m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectLines);
-		m_pPreviousPlayers = ACameraPlayers::Install(&m_oPlayers);
 	}
 	void TearDown() override
 	{
 		ACameraShakeFunction::UnloadCommonShakes();
-		ACameraPlayers::Install(m_pPreviousPlayers);
 		Varen::TUtil::SetLogSink(m_fnPreviousSink);
 	}
 
@@ -120,10 +101,9 @@ protected:
 	GameTest::ContainerFiles m_oFiles;
 	Varen::TVRB m_oCommonVRB;
 	Varen::TVRB m_oLevelVRB;
-	FakeCameraPlayers m_oPlayers;
+	CameraTest::FakePlayers m_oPlayers;
 	ACameraShakeFunction m_oShakes;
 	ACamera m_oCamera;
-	ACameraPlayers* m_pPreviousPlayers = nullptr;
 	Varen::TUtil::LogSink m_fnPreviousSink = nullptr;
 };
 
@@ -274,11 +254,10 @@ TEST_F(ACameraShakeFunctionTest, APlacedShakeIsFullWithinItsRadiusAndFallsToNoth
 
 	// Measured from the hero of the camera's player, except for keyframe and scripted cameras.
 	oShake.m_iStatusFlag |= ACameraShakeFunction::SF_DISTANCE_FROM_HERO;
-	m_oPlayers.m_pHeroCamera = &m_oCamera;
-	m_oPlayers.m_vHero = TVector4(0, 0, 17.5f, 1);
+	m_oPlayers.SetHero(&m_oCamera, TVector4(0, 0, 17.5f, 1));
 	EXPECT_FLOAT_EQ(ACameraShakeFunction::GetShakeStrength(oShake, &m_oCamera, 0.0f), 1.0f);
 	ACamera oScripted(ACamera::CT_SCRIPTED);
-	m_oPlayers.m_pHeroCamera = &oScripted;
+	m_oPlayers.SetHero(&oScripted, TVector4(0, 0, 17.5f, 1));
 	EXPECT_FLOAT_EQ(ACameraShakeFunction::GetShakeStrength(oShake, &oScripted, 0.0f), 2.0f);
 }
 
@@ -441,6 +420,22 @@ TEST_F(ACameraShakeFunctionTest, MalformedShakeBlocksGiveNoDataWithOneLogLine)
 		EXPECT_EQ(s_vecLines.size(), 1u) << rCase.m_szName;
 		m_oShakes.Update(0.1f);
 		m_oShakes.ApplyToCamera(&m_oCamera);
+	}
+
+	// A header lying in the first record's run-time fields: the time written there would make
+	// its pointer null and its flags its count.
+	{
+		s_vecLines.clear();
+		RecordImage oImage;
+		VarenFormats::AppendCameraShake(oImage, CameraShakeSpec());
+		VarenFormats::AppendCameraShake(oImage, CameraShakeSpec());
+		oImage.PatchPointer(60, 0);
+		oImage.PatchWord(64, 2);
+		oImage.Symbol("CameraShakeHeader", 60);
+		m_oShakes.LoadLevelData(LoadImage(m_oLevelVRB, "Overlap.vrb", oImage));
+		EXPECT_EQ(m_oShakes.GetLevelShakes(), nullptr);
+		EXPECT_EQ(s_vecLines.size(), 1u);
+		m_oShakes.Update(0.1f);
 	}
 
 	// The templates: eleven records, or one naming player 5.

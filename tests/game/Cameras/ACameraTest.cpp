@@ -2,6 +2,7 @@
 
 #include "engine/Math/TMath.h"
 #include "engine/Math/TMatrix44.h"
+#include "engine/Varen/TClass.h"
 #include "game/Cameras/ACamera.h"
 #include "tests/support/AssertCapture.h"
 
@@ -44,6 +45,13 @@ TEST(ACameraTest, ANewCameraIsInactiveAtTheOriginLookingAlongZWithTheDefaultView
 	EXPECT_EQ(rView.m_fCentreX, 0.5f);
 	EXPECT_EQ(rView.m_fCentreY, 0.5f);
 	EXPECT_EQ(ACamera(ACamera::CT_KEYFRAME).GetType(), ACamera::CT_KEYFRAME);
+
+	// The class registry knows the camera by name but never makes a plain one.
+	const Varen::TClass* pClass = Varen::TClass::Find("acamera");
+	ASSERT_EQ(pClass, &TGetClass(ACamera));
+	EXPECT_EQ(pClass->GetParent(), &TGetClass(Varen::TObject));
+	EXPECT_EQ(pClass->CreateObject(), nullptr);
+	EXPECT_TRUE(oCamera.IsA(&TGetClass(ACamera)));
 }
 
 TEST(ACameraTest, RotationFollowsTheViewDirectionInAYDownWorld)

@@ -1,5 +1,5 @@
-// The sample level's camera regions and camera sets, as the sample-data tool writes them, read
-// back through the engine's container reader and the cameras' own readers.
+// The sample level's camera regions, camera sets and camera shakes, as the sample-data tool
+// writes them, read back through the engine's container reader and the cameras' own readers.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 
 #include "engine/File/TVRB.h"
 #include "engine/Varen/TUtil.h"
+#include "game/Cameras/ACameraShakeFunction.h"
 #include "game/Cameras/ANedCameraFunction.h"
 #include "game/Cameras/ASSCameraFunction.h"
 #include "tests/engine/File/FileManagerFixture.h"
@@ -117,6 +118,28 @@ TEST_F(SampleCameraDataTest, TheSampleRegionsAndSetsReadCleanly)
 
 	ASSCameraFunction::SSKeyFrame oFrame{};
 	EXPECT_TRUE(ASSCameraFunction::EvaluateSmooth(oSS.FindSet(pSweep->m_iNextID), 1.5f, oFrame, nullptr, nullptr, nullptr));
+	EXPECT_TRUE(s_vecProblems.empty()) << s_vecProblems.front();
+}
+
+TEST_F(SampleCameraDataTest, TheSampleCameraShakesReadCleanly)
+{
+	Varen::TVRB oCommon, oLevel;
+	ASSERT_EQ(oCommon.Load(Abs("Data/Common/CameraShakeCommon.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
+	ASSERT_EQ(oLevel.Load(Abs("Data/Tutorial/CameraShake.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
+	ACameraShakeFunction::LoadCommonShakes(&oCommon);
+	ASSERT_NE(ACameraShakeFunction::GetCommonShake(ACameraShakeFunction::SHAKE_CUSTOM_TOTAL - 1), nullptr);
+	EXPECT_TRUE(ACameraShakeFunction::GetCommonShake(2)->m_iStatusFlag & ACameraShakeFunction::SF_LOOPING_EFFECT_CONSTANT)
+	    << "the hot plate's shake holds until stopped";
+	ACameraShakeFunction::UnloadCommonShakes();
+	{
+		ACameraShakeFunction oShakes;
+		oShakes.LoadLevelData(&oLevel);
+		ASSERT_NE(oShakes.GetLevelShakes(), nullptr);
+		EXPECT_EQ(oShakes.GetLevelShakes()->m_iCount, 1);
+		const ACameraShakeFunction::ShakeData* pRumble = oShakes.FindLevelShake(1);
+		ASSERT_NE(pRumble, nullptr);
+		EXPECT_TRUE(pRumble->m_iStatusFlag & ACameraShakeFunction::SF_ENABLED) << "on from the level's start";
+	}
 	EXPECT_TRUE(s_vecProblems.empty()) << s_vecProblems.front();
 }
 

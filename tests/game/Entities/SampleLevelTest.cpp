@@ -8,7 +8,6 @@
 
 #include "engine/File/TVRB.h"
 #include "engine/Varen/TUtil.h"
-#include "game/Cameras/ACameraShakeFunction.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityLoader.h"
 #include "game/Entities/ANavMarkers.h"
@@ -142,28 +141,6 @@ TEST_F(SampleLevelTest, TheSampleLevelPointsAndBreakPointsReadCleanly)
 		const auto* pHeader = static_cast<const AFXBreakpointComponent::Header*>(oBreakpoints.GetSymbol("Main"));
 		ASSERT_NE(pHeader, nullptr);
 		EXPECT_STREQ(pHeader->m_pModels.Get()[0].m_szModel.Get(), "flag");
-	}
-	EXPECT_TRUE(s_vecProblems.empty()) << s_vecProblems.front();
-}
-
-TEST_F(SampleLevelTest, TheSampleCameraShakesReadCleanly)
-{
-	Varen::TVRB oCommon, oLevel;
-	ASSERT_EQ(oCommon.Load(Abs("Data/Common/CameraShakeCommon.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
-	ASSERT_EQ(oLevel.Load(Abs("Data/Tutorial/CameraShake.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
-	ACameraShakeFunction::LoadCommonShakes(&oCommon);
-	ASSERT_NE(ACameraShakeFunction::GetCommonShake(ACameraShakeFunction::SHAKE_CUSTOM_TOTAL - 1), nullptr);
-	EXPECT_TRUE(ACameraShakeFunction::GetCommonShake(2)->m_iStatusFlag & ACameraShakeFunction::SF_LOOPING_EFFECT_CONSTANT)
-	    << "the hot plate's shake holds until stopped";
-	ACameraShakeFunction::UnloadCommonShakes();
-	{
-		ACameraShakeFunction oShakes;
-		oShakes.LoadLevelData(&oLevel);
-		ASSERT_NE(oShakes.GetLevelShakes(), nullptr);
-		EXPECT_EQ(oShakes.GetLevelShakes()->m_iCount, 1);
-		const ACameraShakeFunction::ShakeData* pRumble = oShakes.FindLevelShake(1);
-		ASSERT_NE(pRumble, nullptr);
-		EXPECT_TRUE(pRumble->m_iStatusFlag & ACameraShakeFunction::SF_ENABLED) << "on from the level's start";
 	}
 	EXPECT_TRUE(s_vecProblems.empty()) << s_vecProblems.front();
 }
