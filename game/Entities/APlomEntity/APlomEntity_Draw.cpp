@@ -257,7 +257,7 @@ void APlomEntity::UpdateRenderTransform(TFLOAT a_fDeltaTime)
 	if (m_pAnimationComponent != TNULL) m_pAnimationComponent->SetCharacterTransform(C);
 
 	TVector4 vCentre;
-	if (rN.GetModelCentre(this, vCentre))
+	if (m_pAnimationComponent != TNULL && m_pAnimationComponent->GetModelCentre(vCentre))
 		m_vModelCentre = vCentre;
 	else
 		m_vModelCentre = TVector4(S.GetTranslation().x, S.GetTranslation().y, S.GetTranslation().z, 1.0f);
@@ -355,7 +355,7 @@ void APlomEntity::UpdateFacing()
 		m_fTurnRate = fRate;
 		return;
 	}
-	if (m_fIdleLookTime > 0.0f || rN.IsAnimOneShotPlaying(this)) return;
+	if (m_fIdleLookTime > 0.0f || (m_pAnimationComponent != TNULL && m_pAnimationComponent->IsOneShotPlaying())) return;
 	if (FaceNearbyCharacter()) return;
 	m_fIdleLookReload = m_fIdleLookTime = IDLE_LOOK_TIME;
 	FaceCamera(SLOW_TURN);
@@ -388,7 +388,7 @@ TBOOL APlomEntity::FaceNearbyCharacter()
 	if (pWinner == TNULL) return TFALSE;
 	Horizontal(pWinner->GetFootPosition() - vBody, m_vFacingDirection);
 	if (rN.IsGreetingCiv(pWinner)) {
-		if (rN.TryGreetAnim(this)) m_fGreetTime = m_fIdleLookReload = IDLE_LOOK_TIME;
+		if (m_pAnimationComponent != TNULL && m_pAnimationComponent->TryGreeting()) m_fGreetTime = m_fIdleLookReload = IDLE_LOOK_TIME;
 		m_fTurnRate = CommonTurnRate();
 		m_fIdleLookTime = m_fIdleLookReload;
 	} else {

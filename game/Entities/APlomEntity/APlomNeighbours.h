@@ -412,12 +412,6 @@ public:
 	virtual void OnLauncherHeroSettled(void* /*a_pLauncher*/) {}
 	// Not built yet: APropTriggerLevelComplete's target matrix.
 	virtual Varen::TMatrix44 GetLevelExitMatrix(APropTriggerLevelComplete*) { return Varen::TMatrix44::IDENTITY; }
-	// Not built yet: APlomAnimationComponent: whether a one-shot animation plays, a greeting
-	// animation tried (true when one starts), and the model centre (the world position of the
-	// character's body bone while the character shows with a record of flag 1; false otherwise).
-	virtual TBOOL IsAnimOneShotPlaying(APlomEntity*) { return TFALSE; }
-	virtual TBOOL TryGreetAnim(APlomEntity*) { return TFALSE; }
-	virtual TBOOL GetModelCentre(APlomEntity*, Varen::TVector4& /*a_rvOut*/) { return TFALSE; }
 	// Not built yet: the class tests of the idle look: exactly ACiv, or an AEnemy.
 	virtual TBOOL IsIdleLookTarget(ABaseEntity*) { return TFALSE; }
 	// Not built yet: APlomSoundComponent::UpdateBounce.
