@@ -446,8 +446,10 @@ TEST_F(SkinnedHeroTest, TheCrownIsTurnedToEachViewportsCameraAndMovedAtMostOneUn
 	for (const auto& rView : aViews) {
 		SCOPED_TRACE(rView.m_eViewport);
 		pViewports->SetViewportBeingRendered(rView.m_eViewport);
+		AModelInstance2::ResetNumRendered();
 		rAnim.Render();
 		FlushSkinTables();
+		EXPECT_EQ(AModelInstance2::GetNumRendered(), 3) << "the ball, its ears and the crown, once";
 		TMatrix44 oCrown;
 		pCrown->GetTransform(oCrown);
 		const TVector4& rvAt = oCrown.AsBasisVector4(3);
