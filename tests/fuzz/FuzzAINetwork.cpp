@@ -46,10 +46,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_uiSize)
 {
-	std::vector<uint8_t> vecBytes(a_pData, a_pData + a_uiSize);
 	TVRB oVRB;
-	VarenFuzz::UseLowMemory(oVRB);
-	const TBOOL bLoaded = oVRB.LoadFromFile(VarenFuzz::Files().Wrap(vecBytes)) == TVRB::ERROR_OK;
+	const TBOOL bLoaded = VarenFuzz::LoadInput(oVRB, a_pData, a_uiSize);
 	AAINetwork oNetwork;
 	oNetwork.BeginLoad(bLoaded ? &oVRB : TNULL);
 	for (TINT i = 0; i < MAX_LOAD_CALLS && !oNetwork.UpdateLoad(); i++) {

@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "engine/File/TVRB.h"
@@ -35,27 +34,6 @@ constexpr TINT SETS_TRIED = 16;
 constexpr TINT TEMPLATES_TRIED = 13;
 constexpr TINT LEVEL_SHAKES_TRIED = 16;
 constexpr TINT SHAKE_FRAMES = 4;
-
-std::vector<uint8_t> Take(const uint8_t*& a_rpData, size_t& a_ruiSize)
-{
-	uint32_t uiLength = 0;
-	if (a_ruiSize >= 4) {
-		std::memcpy(&uiLength, a_rpData, 4);
-		a_rpData += 4;
-		a_ruiSize -= 4;
-	}
-	if (uiLength > a_ruiSize) uiLength = uint32_t(a_ruiSize);
-	std::vector<uint8_t> vecFile(a_rpData, a_rpData + uiLength);
-	a_rpData += uiLength;
-	a_ruiSize -= uiLength;
-	return vecFile;
-}
-
-TBOOL Load(TVRB& a_rVRB, std::vector<uint8_t>& a_rBytes)
-{
-	VarenFuzz::UseLowMemory(a_rVRB);
-	return a_rVRB.LoadFromFile(VarenFuzz::Files().Wrap(a_rBytes)) == TVRB::ERROR_OK;
-}
 
 template <class T>
 void TouchRecord(const T* a_pRecord)
@@ -166,23 +144,23 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_uiSize)
 {
-	std::vector<uint8_t> vecRegions = Take(a_pData, a_uiSize);
-	std::vector<uint8_t> vecSets = Take(a_pData, a_uiSize);
-	std::vector<uint8_t> vecLevelShakes = Take(a_pData, a_uiSize);
+	std::vector<uint8_t> vecRegions = VarenFuzz::TakeFile(a_pData, a_uiSize);
+	std::vector<uint8_t> vecSets = VarenFuzz::TakeFile(a_pData, a_uiSize);
+	std::vector<uint8_t> vecLevelShakes = VarenFuzz::TakeFile(a_pData, a_uiSize);
 	std::vector<uint8_t> vecCommonShakes(a_pData, a_pData + a_uiSize);
 	TVRB oRegions, oSets, oLevelShakes, oCommonShakes;
 	// Static, so that the references the reader stores lie below 4 GiB.
 	static TerrainTypes::Instance s_aInstances[NUM_INSTANCES];
-	if (Load(oRegions, vecRegions)) {
+	if (VarenFuzz::LoadFile(oRegions, vecRegions)) {
 		ANedCameraFunction oNed;
 		if (oNed.Load(&oRegions, s_aInstances, NUM_INSTANCES)) SearchRegions(oNed, s_aInstances);
 	}
-	if (Load(oSets, vecSets)) {
+	if (VarenFuzz::LoadFile(oSets, vecSets)) {
 		ASSCameraFunction oSS;
 		if (oSS.Load(&oSets)) EvaluateSets(oSS);
 	}
-	const TBOOL bLevelShakes = Load(oLevelShakes, vecLevelShakes);
-	const TBOOL bCommonShakes = Load(oCommonShakes, vecCommonShakes);
+	const TBOOL bLevelShakes = VarenFuzz::LoadFile(oLevelShakes, vecLevelShakes);
+	const TBOOL bCommonShakes = VarenFuzz::LoadFile(oCommonShakes, vecCommonShakes);
 	RunShakes(bLevelShakes ? &oLevelShakes : TNULL, bCommonShakes ? &oCommonShakes : TNULL);
 	return 0;
 }

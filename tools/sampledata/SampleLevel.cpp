@@ -1,5 +1,8 @@
 #include "tools/sampledata/SampleLevel.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include "tools/formats/AINetworkWriter.h"
 #include "tools/formats/CameraShakeWriter.h"
 #include "tools/formats/CollisionModelBuilder.h"
@@ -746,6 +749,20 @@ std::vector<File> LevelFiles()
 	vecFiles.push_back({strLevel + "PaintableBlockData.vrb", PaintableBlocks()});
 	vecFiles.push_back({strLevel + "Network.vrb", AINetwork().ToVRB()});
 	return vecFiles;
+}
+
+bool WriteLevelFiles(const std::string& a_strFolder, const std::string& a_strPart)
+{
+	bool bWritten = true;
+	for (const File& rFile : LevelFiles()) {
+		if (rFile.m_strPath.find(a_strPart) == std::string::npos) continue;
+		const std::filesystem::path oPath = std::filesystem::path(a_strFolder) / rFile.m_strPath;
+		std::filesystem::create_directories(oPath.parent_path());
+		std::ofstream oFile(oPath, std::ios::binary);
+		oFile.write(reinterpret_cast<const char*>(rFile.m_vecBytes.data()), std::streamsize(rFile.m_vecBytes.size()));
+		bWritten = bWritten && bool(oFile);
+	}
+	return bWritten;
 }
 
 } // namespace SampleData

@@ -20,6 +20,9 @@ struct File
 };
 
 std::vector<File> LevelFiles();
+// Writes the level files whose path contains a_strPart (all for an empty part) below a_strFolder,
+// making their folders; false when one cannot be written.
+bool WriteLevelFiles(const std::string& a_strFolder, const std::string& a_strPart = "");
 // The collision block ("Collision") of the sample cube: a box of "stone" triangles standing on
 // the ground (y 0, the world y-down) with a "water" patch beside it, then a pole on bone 0.
 VarenFormats::RecordImage CollisionModels();
