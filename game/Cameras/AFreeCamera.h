@@ -85,6 +85,8 @@ public:
 private:
 	void LoadProfilePositions();
 	void ClearProfilePositions();
+	// Along row a_iAxis of the transform, a_fAmount times the speed.
+	void Move(TINT a_iAxis, TFLOAT a_fAmount);
 
 	TFLOAT m_fFreeCamSpeed;
 	AInputManager2::DeviceSlot m_oController;

@@ -58,6 +58,11 @@ public:
 	void OnUpdate(TFLOAT a_fDeltaTime) override;
 
 	// Both exist, rotations within 0.001 per component, positions within 0.001 squared.
+	// Not built yet: ACameraManager::GetSSCameraFunction. The level's sets that Load (by id), the
+	// chain and Skip look in, until the camera manager owns them; null for none.
+	static void SetSSCameraFunction(const ASSCameraFunction* a_pFunction) { ms_pSets = a_pFunction; }
+	static const ASSCameraFunction* GetSSCameraFunction() { return ms_pSets; }
+
 	static TBOOL IsSameKey(const SSKeyFrame* a_pA, const SSKeyFrame* a_pB);
 	static TBOOL IsSameRotation(const Varen::TQuaternion& a_rq, const SSKeyFrame& a_rKey, TFLOAT a_fTolerance);
 	static TBOOL IsSamePosition(const Varen::TVector4& a_rv, const SSKeyFrame& a_rKey, TFLOAT a_fToleranceSq);
@@ -65,8 +70,8 @@ public:
 	static void NormaliseQuaternion(Varen::TQuaternion& a_rq);
 
 private:
-	// A new current key that lies at time 0 or at its predecessor's time is cut to.
-	void TakeLinearKey(const SSKeyFrame* a_pCurrent, const SSKeyFrame* a_pPrevious);
+	// Takes a new current key; true when it lies at time 0 or at its predecessor's time, a cut.
+	TBOOL TakeLinearKey(const SSKeyFrame* a_pCurrent, const SSKeyFrame* a_pPrevious);
 	void Step(TFLOAT a_fDeltaTime);
 	void UpdateLinear(TFLOAT a_fDeltaTime);
 	void UpdateSpline(TFLOAT a_fDeltaTime);
@@ -74,6 +79,10 @@ private:
 	void UpdateHelpTriggers(TFLOAT a_fDeltaTime);
 	void UpdateFade();
 	void CheckSkip();
+	// Whether a_pSet is among the first a_iCount sets of the chain from m_pSSCam.
+	TBOOL IsInChain(const SSCam* a_pSet, TINT a_iCount) const;
+
+	static const ASSCameraFunction* ms_pSets;
 
 	SSKeyFrame m_oKeyFrame;
 	const SSCam* m_pSSCam;
