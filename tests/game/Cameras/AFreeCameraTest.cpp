@@ -17,6 +17,7 @@
 #include "game/Input/AInputMap.h"
 #include "tests/game/Input/GameInputTestSupport.h"
 #include "tests/support/TempFileName.h"
+#include "tools/sampledata/SampleLevel.h"
 
 namespace {
 
@@ -91,6 +92,18 @@ TEST(FreeCameraStatsLogTest, OnlyTheCurrentLevelsCompleteRecordsAreReadInFileOrd
 	EXPECT_EQ(vecRotated[0].m_afPosition[2], 7.0f);
 	EXPECT_EQ(vecRotated[0].m_afRotation[1], -0.5f);
 	EXPECT_EQ(vecRotated[0].m_afRotation[3], 0.75f);
+}
+
+TEST(FreeCameraStatsLogTest, TheSampleLogHoldsTwoPositionsOfTheSampleLevelAndOneOfAnother)
+{
+	const std::string strText = SampleData::StatsLogText();
+	std::vector<Position> vecTutorial = Parse(strText, "tutorial");
+	ASSERT_EQ(vecTutorial.size(), 2u);
+	EXPECT_EQ(vecTutorial[0].m_afPosition[0], -40.0f);
+	EXPECT_EQ(vecTutorial[1].m_afPosition[2], 45.0f);
+	EXPECT_FLOAT_EQ(vecTutorial[1].m_afRotation[0], 0.2588190f);
+	EXPECT_EQ(Parse(strText, "harbour").size(), 1u);
+	EXPECT_EQ(Parse(strText, "rooftops").size(), 0u);
 }
 
 // The camera with the game's input manager over the scripted keyboard, at the origin looking
