@@ -1,6 +1,7 @@
 #pragma once
-// What the cameras ask of the player manager, which is not built yet: a player's current camera
-// and the hero that a camera views. One instance is installed at a time (tests install a fake);
+// What the cameras ask of the player manager and the game status, which are not built yet: a
+// player's current camera, the hero that a camera views, a hero's player index and the level's
+// points. One instance is installed at a time (tests install a fake);
 // the default answers as a program without players.
 //
 // The keyframe camera also asks here for its viewport's fade and for whether the terrain around
@@ -12,6 +13,7 @@
 #include "game/Cameras/ASSCameraFunction.h"
 
 class ACamera;
+class APlomEntity;
 
 class ACameraPlayers
 {
@@ -30,6 +32,11 @@ public:
 	// Not built yet: APlayerManager::GetPlomForCamera and that hero's APlomEntity::GetBodyPosition.
 	// False when no player's hero is viewed by the camera.
 	virtual TBOOL GetHeroPositionForCamera(const ACamera* /*a_pCamera*/, Varen::TVector4& /*a_rvOut*/) { return TFALSE; }
+	// Not built yet: APlayerManager::GetPlayerIndex. -1 when the hero is no player's.
+	virtual TINT GetPlayerIndex(const APlomEntity* /*a_pPlom*/) { return -1; }
+	// Not built yet: AGameStatus::GetPointDataFunction and APointDataFunction::GetFirstPoint. False
+	// when the level has no point of the type.
+	virtual TBOOL GetFirstPoint(TINT /*a_iType*/, Varen::TVector4& /*a_rvOut*/) { return TFALSE; }
 
 	// Keyframe camera.
 	// Not built yet: APlayerManager::OnKeyFrameSetChanged.
