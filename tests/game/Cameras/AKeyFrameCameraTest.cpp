@@ -9,6 +9,7 @@
 
 #include "engine/File/TVRB.h"
 #include "engine/Input/TInputDeviceKeyboard.h"
+#include "game/Cameras/ACameraManager.h"
 #include "game/Cameras/AKeyFrameCamera.h"
 #include "tests/game/Cameras/CameraTestSupport.h"
 #include "tests/game/IO/GameTestContainers.h"
@@ -83,7 +84,7 @@ public:
 	int m_iAlphaWrites = 0;
 };
 
-// The level's sets, read from the SS writer's block and named to the camera.
+// The level's sets, read from the SS writer's block into a camera manager.
 class LevelSets
 {
 public:
@@ -93,17 +94,15 @@ public:
 		VarenFormats::WriteSSCamera(oImage, a_rSpec);
 		m_oFiles.Add("SSCamera.vrb", oImage);
 		EXPECT_EQ(m_oVRB.Load("SSCamera.vrb", 0), Varen::TVRB::ERROR_OK);
-		EXPECT_TRUE(m_oSS.Load(&m_oVRB));
-		AKeyFrameCamera::SetSSCameraFunction(&m_oSS);
+		EXPECT_TRUE(m_oManager.GetSSCameraFunction().Load(&m_oVRB));
 	}
-	~LevelSets() { AKeyFrameCamera::SetSSCameraFunction(nullptr); }
 
-	const SSCam* Find(int a_iID) const { return m_oSS.FindSet(a_iID); }
+	const SSCam* Find(int a_iID) { return m_oManager.GetSSCameraFunction().FindSet(a_iID); }
 
 private:
 	GameTest::ContainerFiles m_oFiles;
 	Varen::TVRB m_oVRB;
-	ASSCameraFunction m_oSS;
+	ACameraManager m_oManager;
 };
 
 float X(const ACamera& a_rCamera) { return a_rCamera.GetMatrix().m_mTransform.GetTranslation().x; }
