@@ -14,6 +14,7 @@
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/Cameras/AFreeCamera.h"
 #include "game/Console/AConsoleVariables.h"
+#include "game/Entities/ABaseEntity.h"
 #include "game/Input/AInputMap.h"
 #include "tests/game/Input/GameInputTestSupport.h"
 #include "tests/support/TempFileName.h"
@@ -204,6 +205,30 @@ TEST_F(FreeCameraTest, WithoutInputLockedInProfileModeOrWithoutSlowTimeTheCamera
 	oCamera.SetProfileMode(TFALSE);
 	Fly(oCamera, 0.5f, 1.0f);
 	EXPECT_GT(oCamera.GetMatrix().m_mTransform.GetTranslation().z, mStart.GetTranslation().z);
+}
+
+TEST_F(FreeCameraTest, AnAttachedCameraSitsOnItsEntityLookingAlongItsForwardWhateverTheKeys)
+{
+	ACamera oPlacement;
+	oPlacement.SetPositionAndTarget(Varen::TVector4(5, -3, 2, 1), Varen::TVector4(9, -1, 6, 1));
+	ABaseEntity oEntity;
+	oEntity.SetTransform(oPlacement.GetMatrix().m_mTransform);
+	AFreeCamera oCamera;
+	oCamera.SetTarget(&oEntity);
+	Press("KEY_I", TTRUE);
+	Fly(oCamera, 0.25f, 1.0f);
+	const TMatrix44& rmCamera = oCamera.GetMatrix().m_mTransform;
+	const TMatrix44& rmEntity = oEntity.GetTransform();
+	for (int iRow : {2, 3}) {
+		const Varen::TVector4& rvCamera = rmCamera.AsBasisVector4(iRow);
+		const Varen::TVector4& rvEntity = rmEntity.AsBasisVector4(iRow);
+		EXPECT_NEAR(rvCamera.x, rvEntity.x, 1e-5f) << iRow;
+		EXPECT_NEAR(rvCamera.y, rvEntity.y, 1e-5f) << iRow;
+		EXPECT_NEAR(rvCamera.z, rvEntity.z, 1e-5f) << iRow;
+	}
+	oCamera.SetTarget(nullptr);
+	Fly(oCamera, 0.25f, 1.0f);
+	EXPECT_GT(rmCamera.GetTranslation().x, rmEntity.GetTranslation().x);
 }
 
 TEST_F(FreeCameraTest, PitchStopsShortOfTheVertical)
