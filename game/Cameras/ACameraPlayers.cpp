@@ -1,5 +1,9 @@
 #include "game/Cameras/ACameraPlayers.h"
 
+#include "game/GameInterface/AGameStateController.h"
+#include "game/Render/ARenderer.h"
+#include "game/Render/AXYZViewportManager.h"
+
 ACameraPlayers* ACameraPlayers::ms_pInstalled = TNULL;
 
 ACameraPlayers& ACameraPlayers::Get()
@@ -13,4 +17,40 @@ ACameraPlayers* ACameraPlayers::Install(ACameraPlayers* a_pPlayers)
 	ACameraPlayers* pPrevious = ms_pInstalled;
 	ms_pInstalled = a_pPlayers;
 	return pPrevious;
+}
+
+TINT ACameraPlayers::GetViewportForCamera(const ACamera* a_pCamera)
+{
+	ARenderer* pRenderer = ARenderer::GetSingleton();
+	if (pRenderer == TNULL || pRenderer->GetViewportManager() == TNULL) return -1;
+	return pRenderer->GetViewportManager()->GetViewportIndexForCamera(a_pCamera);
+}
+
+TBOOL ACameraPlayers::IsFadingOut(TINT a_iViewport)
+{
+	AGameStateController* pController = AGameStateController::GetSingleton();
+	return pController != TNULL && pController->IsFadingOut(a_iViewport);
+}
+
+TBOOL ACameraPlayers::IsFadingIn(TINT a_iViewport)
+{
+	AGameStateController* pController = AGameStateController::GetSingleton();
+	return pController != TNULL && pController->IsFadingIn(a_iViewport);
+}
+
+TFLOAT ACameraPlayers::GetFadeAlpha(TINT a_iViewport)
+{
+	AGameStateController* pController = AGameStateController::GetSingleton();
+	return pController != TNULL ? pController->GetFadeAlpha(a_iViewport) : 0.0f;
+}
+
+void ACameraPlayers::StopFade(TINT a_iViewport)
+{
+	if (AGameStateController* pController = AGameStateController::GetSingleton()) pController->StopFade(a_iViewport);
+}
+
+void ACameraPlayers::SetFadeAlpha(TFLOAT a_fAlpha, TINT a_iViewport)
+{
+	if (AGameStateController* pController = AGameStateController::GetSingleton())
+		pController->SetFadeAlpha(a_fAlpha, a_iViewport);
 }

@@ -1,12 +1,19 @@
 #pragma once
-// What the cameras ask of the player manager, which is not built yet: a player's current camera
-// and the hero that a camera views. One instance is installed at a time (tests install a fake);
+// What the cameras ask of the player manager and the game status, which are not built yet: a
+// player's current camera, the hero that a camera views, a hero's player index and the level's
+// points. One instance is installed at a time (tests install a fake);
 // the default answers as a program without players.
+//
+// The keyframe camera also asks here for its viewport's fade and for whether the terrain around
+// the view has loaded; the default answers these from the renderer's viewports, the game-state
+// controller's fades and a terrain that is always ready.
 
 #include "engine/Core/TTypes.h"
 #include "engine/Math/TVector4.h"
+#include "game/Cameras/ASSCameraFunction.h"
 
 class ACamera;
+class APlomEntity;
 
 class ACameraPlayers
 {
@@ -25,6 +32,30 @@ public:
 	// Not built yet: APlayerManager::GetPlomForCamera and that hero's APlomEntity::GetBodyPosition.
 	// False when no player's hero is viewed by the camera.
 	virtual TBOOL GetHeroPositionForCamera(const ACamera* /*a_pCamera*/, Varen::TVector4& /*a_rvOut*/) { return TFALSE; }
+	// Not built yet: APlayerManager::GetPlayerIndex. -1 when the hero is no player's.
+	virtual TINT GetPlayerIndex(const APlomEntity* /*a_pPlom*/) { return -1; }
+	// Not built yet: AGameStatus::GetPointDataFunction and APointDataFunction::GetFirstPoint. False
+	// when the level has no point of the type.
+	virtual TBOOL GetFirstPoint(TINT /*a_iType*/, Varen::TVector4& /*a_rvOut*/) { return TFALSE; }
+
+	// Keyframe camera.
+	// Not built yet: APlayerManager::OnKeyFrameSetChanged.
+	virtual void OnKeyFrameSetChanged(const ASSCameraFunction::SSCam* /*a_pSet*/) {}
+	// Not built yet: APlayerManager::GetPlomForCamera and APlayerManager::GetPlayerController.
+	// The controller index of the player whose follow or keyframe camera this is; -1 for none.
+	virtual TINT GetControllerForCamera(const ACamera* /*a_pCamera*/) { return -1; }
+	// Not built yet: clearing the running camera sequence flag of AGameStatus's level data and
+	// AChallengeManager::OnCutsceneSkipped.
+	virtual void OnKeyFrameSequenceSkipped() {}
+	// Not built yet: ATerrain2Interface::IsViewAreaReady.
+	virtual TBOOL IsViewAreaReady() { return TTRUE; }
+	// -1 when no viewport shows the camera.
+	virtual TINT GetViewportForCamera(const ACamera* a_pCamera);
+	virtual TBOOL IsFadingOut(TINT a_iViewport);
+	virtual TBOOL IsFadingIn(TINT a_iViewport);
+	virtual TFLOAT GetFadeAlpha(TINT a_iViewport);
+	virtual void StopFade(TINT a_iViewport);
+	virtual void SetFadeAlpha(TFLOAT a_fAlpha, TINT a_iViewport);
 
 private:
 	static ACameraPlayers* ms_pInstalled;

@@ -111,6 +111,9 @@ public:
 	// The follow camera's factors for the remote's pointer: its speed (0.5 .. 1) and whether the
 	// vertical axis is inverted. Speed 1, not inverted until set.
 	static void SetPointerCameraFactors(TFLOAT a_fSpeed, TBOOL a_bInvert);
+	static TFLOAT GetPointerSpeed() { return ms_fPointerSpeed; }
+	// -1 when inverted, else 1.
+	static TFLOAT GetPointerVerticalSign() { return ms_fPointerVerticalSign; }
 
 	// a_fDeltaTime in seconds.
 	void Update(TFLOAT a_fDeltaTime);

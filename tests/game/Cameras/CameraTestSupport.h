@@ -31,8 +31,9 @@ private:
 	std::vector<TerrainTypes::Instance> m_vecInstances;
 };
 
-// The player manager as the cameras see it, installed while alive: each player's current camera
-// and the hero position that a camera views (none for a camera that views no hero).
+// The player manager as the cameras see it, installed while alive: each player's current camera,
+// the hero position that a camera views (none for a camera that views no hero), the heroes'
+// player index and the level's points.
 class FakePlayers : public ACameraPlayers
 {
 public:
@@ -53,8 +54,19 @@ public:
 		return TTRUE;
 	}
 	void SetHero(const ACamera* a_pCamera, const Varen::TVector4& a_rvPosition) { m_mapHeroes[a_pCamera] = a_rvPosition; }
+	TINT GetPlayerIndex(const APlomEntity*) override { return m_iPlayerIndex; }
+	TBOOL GetFirstPoint(TINT a_iType, Varen::TVector4& a_rvOut) override
+	{
+		auto it = m_mapPoints.find(a_iType);
+		if (it == m_mapPoints.end()) return TFALSE;
+		a_rvOut = it->second;
+		return TTRUE;
+	}
 
 	ACamera* m_apCurrent[MAX_PLAYERS] = {};
+	// Every hero is this player's; the level's first point of each type.
+	TINT m_iPlayerIndex = -1;
+	std::map<TINT, Varen::TVector4> m_mapPoints;
 
 private:
 	std::map<const ACamera*, Varen::TVector4> m_mapHeroes;

@@ -1,0 +1,217 @@
+#pragma once
+// The camera that follows a player's hero during play: its state, the tuning shared by every
+// follow camera with the motion table of each position type, attachment to a hero and the
+// immediate placement (the snap) of level start, restart and respawn.
+
+#include "engine/Core/TTypes.h"
+#include "engine/Math/TMatrix44.h"
+#include "engine/Math/TVector4.h"
+#include "game/Cameras/ACamera.h"
+#include "game/Cameras/ANedCameraFunction.h"
+
+namespace Varen {
+class TPhysicsPhantomContainer;
+} // namespace Varen
+
+class AModelInstance2;
+class APlomEntity;
+
+class APlomFollowCamera : public ACamera
+{
+	TDECLARE_CLASS(APlomFollowCamera, ACamera)
+
+public:
+	static constexpr TINT MAX_ALPHA_INSTANCES = 20;
+	static constexpr TINT NUM_POS_TYPE_PARAMS = 14;
+
+	enum POS_HANDLE : TINT32
+	{
+		POS_HANDLE_NONE = 0,
+		POS_HANDLE_CHALLENGE = 1,
+		POS_HANDLE_DEATH = 2,
+		POS_HANDLE_MANUAL = 3,
+		POS_HANDLE_FIXED = 4,
+		POS_HANDLE_FOLLOW = 5,
+		POS_HANDLE_SPLINE = 6,
+		POS_HANDLE_FIRSTPERSON = 7,
+		POS_HANDLE_OVERHEAD = 8,
+		POS_HANDLE_BOSS = 9,
+		POS_HANDLE_ANIMATION = 10,
+	};
+
+	// The travel of one position type.
+	struct PosTypeParams
+	{
+		TFLOAT m_fAcceleration;
+		TFLOAT m_fMaxSpeed;
+		TFLOAT m_fDampeningDist;
+		TFLOAT m_fSmoothingRate;
+	};
+
+	// World units and seconds of the snap's own placement.
+	static constexpr TFLOAT SNAP_BEHIND = 15.0f;
+	static constexpr TFLOAT SNAP_ABOVE = 130.0f;
+	static constexpr TFLOAT DEFAULT_FOV = 1.0471976f;
+	static constexpr TFLOAT SPLINE_START_FOV = 1.5707964f;
+	static constexpr TFLOAT MIN_SPEED = 0.5f;
+	static constexpr TFLOAT MAX_SPEED = 1.0f;
+	// Spawn points of player i have point type i + SPAWN_POINT_TYPE.
+	static constexpr TINT SPAWN_POINT_TYPE = 5;
+
+	APlomFollowCamera();
+	~APlomFollowCamera() override;
+
+	void OnUpdate(TFLOAT a_fDeltaTime) override;
+	void Reset() override;
+	void OnActivate() override;
+	void OnDeactivate() override;
+	void OnRemove() override;
+
+	void SetTarget(APlomEntity* a_pPlom);
+	void ClearTarget();
+	APlomEntity* GetTarget() const { return m_pPlom; }
+	// Places the camera at once: a spawn point (a_bSpawn), a fixed camera or spline of the
+	// level's regions, or behind and above the hero. Nothing without a hero.
+	void Snap(TBOOL a_bSpawn, TBOOL a_bAlternate);
+	void SetFromCamera(const ACamera* a_pCamera);
+	void SetScriptedCamera(ACamera* a_pCamera) { m_pScriptedCam = a_pCamera; }
+	void StartRotationBlend();
+	void SetInputDisabled(TBOOL a_bDisabled);
+
+	static void SetSpeed(TFLOAT a_fSpeed);
+	static void SetInvert(TBOOL a_bInvert);
+	static TFLOAT GetSpeed() { return ms_fSpeed; }
+	static TFLOAT GetInvert() { return ms_fInvert; }
+	static TFLOAT GetMinSpeed() { return MIN_SPEED; }
+	static TFLOAT GetMaxSpeed() { return MAX_SPEED; }
+	static void ResetTuning();
+	// Region kind 2 (landmark) row 5, 16 and 32 (Z-jump) row 4, others row 3.
+	static void GetBlendParams(TINT a_iRegionKind, TFLOAT& a_rfAcceleration, TFLOAT& a_rfMaxSpeed,
+	                           TFLOAT& a_rfDampeningDist, TFLOAT& a_rfSmoothingRate);
+	// Moves a_rfValue from a_fFrom toward a_fTo by the difference times the rate of that
+	// direction times the seconds, stopping at a_fTo; true on arrival.
+	static TBOOL Approach(TFLOAT& a_rfValue, TFLOAT a_fFrom, TFLOAT a_fTo, TFLOAT a_fRateDown, TFLOAT a_fRateUp,
+	                      TFLOAT a_fSeconds);
+	static void ToggleOverhead() { ms_bOverheadCamera = !ms_bOverheadCamera; }
+	static const PosTypeParams& GetPosTypeParams(TINT a_iRow);
+
+	AModelInstance2** GetAlphaInstances(TINT& a_riCount)
+	{
+		a_riCount = MAX_ALPHA_INSTANCES;
+		return m_apAlphaInstances;
+	}
+	TFLOAT GetAlpha(TINT a_iIndex) const;
+	TFLOAT GetSavedAlpha(TINT a_iIndex) const;
+	void SetSavedAlpha(TINT a_iIndex, TFLOAT a_fAlpha);
+	// Empties every slot that lists the instance.
+	void ForgetAlphaInstance(const AModelInstance2* a_pInstance);
+
+	// The tuning statics; the ones ResetTuning writes are not const.
+	static TFLOAT ms_fSpeed;
+	static TFLOAT ms_fInvert;
+	static TFLOAT ms_fProbeRadius;
+	static TFLOAT ms_fDefaultMaxDist;
+	static TFLOAT ms_fDefaultIdealDist;
+	static TFLOAT ms_fAcceptableIdealDist;
+	static TFLOAT ms_fDefaultMinDist;
+	static TFLOAT ms_fTurnSpeedInit;
+	static TFLOAT ms_fStickDeadZoneX;
+	static TFLOAT ms_fStickDeadZoneY;
+	static TFLOAT ms_fLeadPitchScale;
+	static TFLOAT ms_fLeadYawScale;
+	static TFLOAT ms_fPitchBlendRate;
+	static TFLOAT ms_fBaseFOV;
+	static TFLOAT ms_fFollowPitchMin;
+	static TFLOAT ms_fFollowPitchMax;
+	static TFLOAT ms_fSlowPitch;
+	static TFLOAT ms_fFastPitch;
+	static TFLOAT ms_fFOVBlendRate;
+	static TFLOAT ms_fStickTurnRate;
+	static TFLOAT ms_fMaxSpeedFOV;
+	static PosTypeParams ms_aPosTypeParams[NUM_POS_TYPE_PARAMS];
+	static TBOOL ms_bOverheadCamera;
+
+	static constexpr TFLOAT ms_fLeadAngleLimit = 0.8f;
+	static constexpr TFLOAT ms_fAnimCamDistance = 32.0f;
+	static constexpr TFLOAT ms_fAnimCamHeight = 32.0f;
+	static constexpr TFLOAT ms_fAnimLookHeight = 19.0f;
+	static constexpr TFLOAT ms_fDeathLookHeight = 1.5f;
+	static constexpr TFLOAT ms_fRotationCatchUp = 50.0f;
+	static constexpr TFLOAT ms_fRotationRecover = 1.0f;
+	static constexpr TFLOAT ms_fRotationDelay = 1.0f;
+	static constexpr TFLOAT ms_fFreeLookMaxPitch = 2.7925268f;
+	static constexpr TFLOAT ms_fFreeLookMinPitch = 0.34906584f;
+	static constexpr TFLOAT ms_fPathMinDistSq = 49.0f;
+
+private:
+	friend class APlomFollowCameraTestAccess;
+
+	void ResetAlphaSlots();
+	void DestroyPhantoms();
+	Varen::TPhysicsPhantomContainer* CreatePhantom(const Varen::TVector4& a_rvPosition);
+	TBOOL SnapToSpawnPoint(const Varen::TVector4& a_rvHeroPos);
+	TBOOL SnapToFixedCamera(const Varen::TVector4& a_rvHeroPos, const Varen::TVector4& a_rvCameraPos, TINT a_iBit,
+	                        TFLOAT& a_rfFOV);
+	TBOOL SnapToSpline(const Varen::TVector4& a_rvHeroPos, TINT a_iBit, TFLOAT& a_rfFOV);
+	void SnapBehind(const Varen::TVector4& a_rvHeroPos);
+	// Moves the camera to the position and looks at the hero, or takes the rotation as given.
+	void Place(const Varen::TVector4& a_rvPosition, const Varen::TQuaternion& a_rqRotation, TBOOL a_bLookAtHero,
+	           const Varen::TVector4& a_rvHeroPos);
+
+	ANedCameraFunction::SplineRef* m_pPrevSpline;
+	ANedCameraFunction::SplineRef* m_pCurrSpline;
+	ANedCameraFunction::SplineRef* m_pPendingSpline;
+	TUINT32 m_uiSplineRegion;
+	TFLOAT m_fSplineTimer;
+	Varen::TVector4 m_vSplineHeroPos;
+	ANedCameraFunction::FixedCam* m_pNedFixedCam;
+	ANedCameraFunction::FixedCam* m_pPendingFixedCam;
+	ANedCameraFunction::FixedCam* m_pPrevFixedCam;
+	TUINT32 m_uiFixedCamRegion;
+	ANedCameraFunction::Region* m_pCameraZone;
+	TFLOAT m_fMaxDist;
+	TFLOAT m_fIdealDist;
+	TFLOAT m_fMinDist;
+	TFLOAT m_fZoneHoldTime;
+	APlomEntity* m_pPlom;
+	Varen::TVector4 m_vVelocity;
+	Varen::TVector4 m_vTargetPos;
+	Varen::TVector4 m_vCurrentPos;
+	Varen::TVector4 m_vLookAtPos;
+	Varen::TVector4 m_vPosTypeChangePos;
+	Varen::TVector4 m_vManualPos;
+	TBOOL m_bManualActive;
+	TFLOAT m_fStickX;
+	TFLOAT m_fStickY;
+	TBOOL m_bStickActive;
+	TBOOL m_bInputDisabled;
+	TFLOAT m_fFixedCamTimer;
+	TFLOAT m_fLeadPitch;
+	TFLOAT m_fLeadYaw;
+	TFLOAT m_fTurnSpeed;
+	TFLOAT m_fYawRate;
+	TUINT32 m_uiInputFlags;
+	TUINT32 m_uiPrevInputFlags;
+	TINT32 m_iPosType;
+	TFLOAT m_fSplineTurnRate;
+	TFLOAT m_fManualHoldTime;
+	TFLOAT m_fSideSearchTime;
+	TFLOAT m_fLowTime;
+	TFLOAT m_fLookBlend;
+	TFLOAT m_fStillTime;
+	Varen::TMatrix44 m_mEntryTransform;
+	TFLOAT m_fEntryFOV;
+	Varen::TPhysicsPhantomContainer* m_pPhantom1;
+	Varen::TPhysicsPhantomContainer* m_pPhantom2;
+	AModelInstance2* m_apAlphaInstances[MAX_ALPHA_INSTANCES];
+	TFLOAT m_afAlpha[MAX_ALPHA_INSTANCES];
+	TFLOAT m_afSavedAlpha[MAX_ALPHA_INSTANCES];
+	TBOOL m_abAlphaUsed[MAX_ALPHA_INSTANCES];
+	TBOOL m_bFreeLookEnabled;
+	ACamera* m_pScriptedCam;
+	Varen::TMatrix44 m_mPrevTransform;
+	TFLOAT m_fRotationSpeed;
+	TFLOAT m_fRotationSpeedTarget;
+	TFLOAT m_fRotationBlendTime;
+	TUINT32 m_uiFlags;
+};
