@@ -1,7 +1,8 @@
 #pragma once
 // A real physics world (Bullet under the physics manager) for the characters' tests, +y down:
-// mesh floors, ramps at given angles, walls, ceilings and kerbs as world geometry with their
-// collision objects, box bodies without triangles, and entity-owned bodies. It counts the
+// mesh and height-field floors, ramps at given angles, walls, thin walls, ceilings, kerbs and
+// mesh boxes as world geometry with their collision objects, box bodies without triangles, and
+// entity-owned bodies. It counts the
 // queries that reach the physics manager, so tests can tell that no sweep was made.
 //
 // Walker is a character-sized test entity (half extents 0.5, 1, 0.5 by default) with a ground
