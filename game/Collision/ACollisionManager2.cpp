@@ -1,5 +1,7 @@
 #include "game/Collision/ACollisionManager2.h"
 
+#include <utility>
+
 #include "engine/Core/TDebug.h"
 #include "engine/Math/TMath.h"
 #include "engine/Math/TMatrix44.h"
@@ -34,10 +36,11 @@ TBOOL IsMesh(const TPhysicsObjectContainer* a_pBody)
 	return a_pBody != TNULL && a_pBody->m_uiShapeType == TPhysicsObjectContainer::SHAPE_MESH;
 }
 
-// The hit triangle's corners for a mesh hit, else null.
+// The hit triangle's corners for a mesh or height-field hit, else null.
 const TVector4* TriangleOf(const TPhysicsContact& a_rHit)
 {
-	return IsMesh(a_rHit.m_pBody) ? a_rHit.m_avTriangle : TNULL;
+	const TBOOL bField = a_rHit.m_pBody != TNULL && a_rHit.m_pBody->m_uiShapeType == TPhysicsObjectContainer::SHAPE_HEIGHTFIELD;
+	return IsMesh(a_rHit.m_pBody) || bField ? a_rHit.m_avTriangle : TNULL;
 }
 
 // The triangle's highest point: its smallest y.
@@ -59,6 +62,31 @@ TFLOAT MeshStep(TFLOAT a_fRise, TFLOAT a_fStepHeight)
 TPhysicsPhantomContainer* HelperInSimulation(TPhysicsPhantomContainer* a_pHelper)
 {
 	return TPhysicsManager::IsQueryHelperInSimulation(a_pHelper) ? a_pHelper : TNULL;
+}
+
+// Hits whose fractions differ by no more than this reach their obstacles together.
+constexpr TFLOAT TIED_FRACTION = 1e-5f;
+
+// A mesh triangle whose face the sweep does not move against is only met at an edge.
+TBOOL Grazes(const TPhysicsContact& a_rHit, const TVector4& a_rvDirection)
+{
+	return IsMesh(a_rHit.m_pBody) && TVector4::DotProduct3(a_rHit.m_vSurfaceNormal, a_rvDirection) >= 0.0f;
+}
+
+// Among hits reached together (a box meets a ledge's face and the edge of its top at once), the
+// faces the sweep runs into come before the triangles it only grazes, so that the hit answered
+// carries the face's normal. Otherwise the order, nearest first, stays.
+void FacesBeforeGrazedEdges(TPhysicsContact* a_pHits, TINT a_iHits, const TVector4& a_rvDirection)
+{
+	for (TINT i = 1; i < a_iHits; i++) {
+		for (TINT j = i; j > 0; j--) {
+			TPhysicsContact& rEarlier = a_pHits[j - 1];
+			TPhysicsContact& rLater = a_pHits[j];
+			if (rLater.m_fFraction - rEarlier.m_fFraction > TIED_FRACTION) break;
+			if (!Grazes(rEarlier, a_rvDirection) || Grazes(rLater, a_rvDirection)) break;
+			std::swap(rEarlier, rLater);
+		}
+	}
 }
 
 TMatrix44 PlacedAt(const TVector4& a_rvPosition)
@@ -127,6 +155,7 @@ ACollisionObject* ACollisionManager2::SweptBoxTest(const TVector4& a_rcPosition,
 	TPhysicsContact aHits[MAX_HITS];
 	TINT iHits = ACollisionPhysics::Get().SweepShape(oBox, PlacedAt(a_rcPosition), EndOf(a_rcPosition, a_rvDirection, a_rfDistance),
 	                                                 a_uiLayer, aHits, MAX_HITS, HelperInSimulation(a_pHelper));
+	FacesBeforeGrazedEdges(aHits, iHits, a_rvDirection);
 	for (TINT i = 0; i < iHits; i++) {
 		const TPhysicsContact& rHit = aHits[i];
 		ACollisionObject* pObject = GetObjectFromBody(rHit.m_pBody);

@@ -4,6 +4,7 @@
 #include "engine/Math/TVector4.h"
 #include "game/Buildings/ABuildingManager.h"
 #include "game/Entities/AAIJumpTrajectory.h"
+#include "game/Entities/AAIMoveProbe.h"
 #include "game/Entities/ABaseEntity.h"
 #include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/APathfindingComponent.h"
@@ -100,7 +101,7 @@ void AEntityNeighbours::CreateManager(MANAGER a_eManager)
 	switch (a_eManager) {
 	case MANAGER_MoveProbes:
 		AAIJumpTrajectory::OnEntitySystemStart();
-		// Not built yet: AAIMoveProbe::OnEntitySystemStart.
+		AAIMoveProbe::OnEntitySystemStart();
 		break;
 	default: break;
 	}
@@ -111,7 +112,7 @@ void AEntityNeighbours::DestroyManager(MANAGER a_eManager)
 	switch (a_eManager) {
 	case MANAGER_MoveProbes:
 		AAIJumpTrajectory::OnEntitySystemStop();
-		// Not built yet: AAIMoveProbe::OnEntitySystemStop.
+		AAIMoveProbe::OnEntitySystemStop();
 		break;
 	default: break;
 	}

@@ -1,12 +1,15 @@
 #include "game/Entities/APathfindingComponent.h"
 
+#include "game/Entities/AAIMoveProbe.h"
+
 APathfindingComponent::APathfindingComponent(ABaseEntity* a_pOwner, AGndMotorComponent* a_pMotor)
     : AEntityComponent2(a_pOwner), m_pMotorComponent(a_pMotor), m_pMoveProbe(TNULL), m_pSteer(TNULL),
       m_pPathFinder(TNULL), m_pNavigator(TNULL), m_uiProbeFlags(0), m_uiMoveAbilities(0),
       m_eNavigatorState(NAVSTATE_Idle)
 {
-	// Not built yet: the move probe (AAIMoveProbe), the steering (AAISteer), the path finder
-	// (AAIPathFinder) and the navigator (AAINavigator) are made here for the owner, in that order.
+	m_pMoveProbe = new AAIMoveProbe(a_pOwner);
+	// Not built yet: the steering (AAISteer), the path finder (AAIPathFinder) and the navigator
+	// (AAINavigator) are made here for the owner, after the move probe, in that order.
 }
 
 APathfindingComponent::~APathfindingComponent()

@@ -9,6 +9,7 @@
 #include "engine/Math/TVector4.h"
 #include "game/Entities/AEntityComponent2.h"
 
+class AAIMoveProbe;
 class ACollisionObject;
 class AGndMotorComponent;
 
@@ -69,9 +70,9 @@ public:
 	void OnReset() override;
 
 	AGndMotorComponent* GetMotor() const { return m_pMotorComponent; }
-	// Not built yet: AAIMoveProbe, AAISteer, AAIPathFinder and AAINavigator; until they are, the
-	// character moves without them and these answer null.
-	AEntityComponent2* GetMoveProbe() const { return m_pMoveProbe; }
+	AAIMoveProbe* GetMoveProbe() const { return m_pMoveProbe; }
+	// Not built yet: AAISteer, AAIPathFinder and AAINavigator; until they are, the character
+	// moves without them and these answer null.
 	AEntityComponent2* GetSteer() const { return m_pSteer; }
 	AEntityComponent2* GetPathFinder() const { return m_pPathFinder; }
 	AEntityComponent2* GetNavigator() const { return m_pNavigator; }
@@ -107,7 +108,7 @@ public:
 
 private:
 	AGndMotorComponent* m_pMotorComponent;
-	AEntityComponent2* m_pMoveProbe;
+	AAIMoveProbe* m_pMoveProbe;
 	AEntityComponent2* m_pSteer;
 	AEntityComponent2* m_pPathFinder;
 	AEntityComponent2* m_pNavigator;

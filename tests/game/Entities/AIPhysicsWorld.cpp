@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/Physics/TPhysicsHFContainer.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsMeshContainer.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
@@ -82,12 +83,17 @@ struct PhysicsWorld::WorldPiece
 		m_oInstance.collisionObject = &m_oObject;
 		m_oOwner = {ACollisionOwnerKind::TerrainInstance, &m_oInstance};
 	}
-	~WorldPiece() { delete m_pMesh; }
+	~WorldPiece()
+	{
+		delete m_pMesh;
+		Varen::TPhysicsHFContainer::Destroy(m_pField);
+	}
 
 	ACollisionObject m_oObject;
 	TerrainTypes::Instance m_oInstance;
 	ACollisionOwner m_oOwner;
 	Varen::TPhysicsMeshContainer* m_pMesh = nullptr;
+	Varen::TPhysicsHFContainer* m_pField = nullptr;
 	std::vector<TFLOAT> m_vecVertices;
 	std::vector<TINT32> m_vecIndices;
 };
@@ -129,14 +135,18 @@ ACollisionObject* PhysicsWorld::AddMesh(const std::vector<TVector4>& a_rvecVerti
 	return AddWorldBody(pBody, pPiece);
 }
 
-ACollisionObject* PhysicsWorld::MeshFloor(TFLOAT a_fY, TFLOAT a_fSize, TINT a_iCells, TFLOAT a_fX, TFLOAT a_fZ)
+ACollisionObject* PhysicsWorld::GridMesh(TFLOAT a_fY, TFLOAT a_fRise, TFLOAT a_fSize, TINT a_iCells, TFLOAT a_fX, TFLOAT a_fZ)
 {
 	std::vector<TVector4> vecVertices;
 	std::vector<TINT32> vecIndices;
 	const TFLOAT fStep = a_fSize / TFLOAT(a_iCells);
 	const TFLOAT fX0 = a_fX - a_fSize * 0.5f, fZ0 = a_fZ - a_fSize * 0.5f;
-	for (TINT iZ = 0; iZ <= a_iCells; iZ++)
-		for (TINT iX = 0; iX <= a_iCells; iX++) vecVertices.emplace_back(fX0 + fStep * TFLOAT(iX), a_fY, fZ0 + fStep * TFLOAT(iZ), 1.0f);
+	for (TINT iZ = 0; iZ <= a_iCells; iZ++) {
+		for (TINT iX = 0; iX <= a_iCells; iX++) {
+			const TFLOAT fX = fX0 + fStep * TFLOAT(iX);
+			vecVertices.emplace_back(fX, a_fY + a_fRise * (fX - a_fX), fZ0 + fStep * TFLOAT(iZ), 1.0f);
+		}
+	}
 	const TINT iRow = a_iCells + 1;
 	for (TINT iZ = 0; iZ < a_iCells; iZ++) {
 		for (TINT iX = 0; iX < a_iCells; iX++) {
@@ -147,14 +157,69 @@ ACollisionObject* PhysicsWorld::MeshFloor(TFLOAT a_fY, TFLOAT a_fSize, TINT a_iC
 	return AddMesh(vecVertices, vecIndices);
 }
 
-ACollisionObject* PhysicsWorld::Ramp(TFLOAT a_fDegrees, TFLOAT a_fY, TFLOAT a_fSize)
+ACollisionObject* PhysicsWorld::MeshFloor(TFLOAT a_fY, TFLOAT a_fSize, TINT a_iCells, TFLOAT a_fX, TFLOAT a_fZ)
+{
+	return GridMesh(a_fY, 0.0f, a_fSize, a_iCells, a_fX, a_fZ);
+}
+
+ACollisionObject* PhysicsWorld::Ramp(TFLOAT a_fDegrees, TFLOAT a_fY, TFLOAT a_fSize, TINT a_iCells)
 {
 	// Rising towards -x: y falls (goes up) as x falls.
-	const TFLOAT fSlope = std::tan(a_fDegrees * 3.14159265f / 180.0f);
+	return GridMesh(a_fY, std::tan(a_fDegrees * 3.14159265f / 180.0f), a_fSize, a_iCells, 0.0f, 0.0f);
+}
+
+ACollisionObject* PhysicsWorld::HeightFieldFloor(TFLOAT a_fY, TFLOAT a_fSize, TINT a_iCells, const std::vector<TFLOAT>& a_rvecHeights)
+{
+	m_vecPieces.push_back(std::make_unique<WorldPiece>());
+	WorldPiece* pPiece = m_vecPieces.back().get();
+	// Grid points a_fSize / a_iCells apart: the container spaces them by its width over its count.
+	const TINT iPoints = a_iCells + 1;
+	const TFLOAT fExtent = a_fSize * TFLOAT(iPoints) / TFLOAT(a_iCells);
+	pPiece->m_pField = Varen::TPhysicsHFContainer::Create();
+	pPiece->m_pField->Initialise(iPoints, iPoints, 0.0f, 2.0f, fExtent, fExtent);
+	for (size_t i = 0; i < a_rvecHeights.size() && i < size_t(iPoints * iPoints); i++)
+		pPiece->m_pField->SetHeight(TINT(i) % iPoints, TINT(i) / iPoints, a_rvecHeights[i]);
+	// The placement turns the grid's heights to +z and its rows to -y and moves it by its depth
+	// along y; this body matrix, applied before it, makes the heights -y and the rows -z, the
+	// grid's first corner (-a_fSize / 2, a_fY, a_fSize / 2).
 	const TFLOAT fHalf = a_fSize * 0.5f;
-	const std::vector<TVector4> vecVertices = {TVector4(-fHalf, a_fY - fHalf * fSlope, -fHalf, 1), TVector4(fHalf, a_fY + fHalf * fSlope, -fHalf, 1),
-	                                           TVector4(fHalf, a_fY + fHalf * fSlope, fHalf, 1), TVector4(-fHalf, a_fY - fHalf * fSlope, fHalf, 1)};
-	return AddMesh(vecVertices, {0, 1, 2, 0, 2, 3});
+	m_dequeMatrices.emplace_back(1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, -1.0f, 0.0f, 0.0f, -fHalf, fHalf,
+	                             fExtent - a_fY, 1.0f);
+	TPhysicsObjectContainer* pBody = m_pManager->CreatePOC(&m_dequeMatrices.back(), nullptr, TPhysicsManager::MotionType_Static, 1);
+	TPhysicsManager::SetHeightFieldShape(pBody, pPiece->m_pField, TFALSE);
+	return AddWorldBody(pBody, pPiece);
+}
+
+ACollisionObject* PhysicsWorld::MeshBox(const TVector4& a_rvMin, const TVector4& a_rvMax)
+{
+	std::vector<TVector4> vecCorners;
+	for (TINT i = 0; i < 8; i++)
+		vecCorners.emplace_back((i & 1) ? a_rvMax.x : a_rvMin.x, (i & 2) ? a_rvMax.y : a_rvMin.y, (i & 4) ? a_rvMax.z : a_rvMin.z, 1.0f);
+	const TVector4 vCentre((a_rvMin.x + a_rvMax.x) * 0.5f, (a_rvMin.y + a_rvMax.y) * 0.5f, (a_rvMin.z + a_rvMax.z) * 0.5f, 1.0f);
+	// Each face as a quad of corner numbers; each triangle is wound to face away from the centre.
+	const TINT aaFaces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
+	std::vector<TINT32> vecIndices;
+	for (const auto& raFace : aaFaces) {
+		const TINT32 aaTriangles[2][3] = {{raFace[0], raFace[1], raFace[2]}, {raFace[0], raFace[2], raFace[3]}};
+		for (const auto& raTriangle : aaTriangles) {
+			const TVector4& v0 = vecCorners[raTriangle[0]];
+			TVector4 vNormal;
+			vNormal.CrossProduct(vecCorners[raTriangle[1]] - v0, vecCorners[raTriangle[2]] - v0);
+			const TBOOL bOut = TVector4::DotProduct3(vNormal, v0 - vCentre) > 0.0f;
+			vecIndices.insert(vecIndices.end(), {raTriangle[0], bOut ? raTriangle[1] : raTriangle[2], bOut ? raTriangle[2] : raTriangle[1]});
+		}
+	}
+	return AddMesh(vecCorners, vecIndices);
+}
+
+ACollisionObject* PhysicsWorld::MeshKerb(TFLOAT a_fX, TFLOAT a_fHeight, TFLOAT a_fDepth, TFLOAT a_fY)
+{
+	return MeshBox(TVector4(a_fX, a_fY - a_fHeight, -10.0f, 1.0f), TVector4(a_fX + a_fDepth, a_fY, 10.0f, 1.0f));
+}
+
+ACollisionObject* PhysicsWorld::ThinWall(TFLOAT a_fX, TFLOAT a_fThickness, TFLOAT a_fTop, TFLOAT a_fBottom)
+{
+	return MeshBox(TVector4(a_fX, a_fTop, -10.0f, 1.0f), TVector4(a_fX + a_fThickness, a_fBottom, 10.0f, 1.0f));
 }
 
 ACollisionObject* PhysicsWorld::Wall(TFLOAT a_fX, TFLOAT a_fTop, TFLOAT a_fBottom, TFLOAT a_fSize)
@@ -189,14 +254,14 @@ ACollisionObject* PhysicsWorld::Box(const TVector4& a_rvCentre, const TVector4& 
 }
 
 TPhysicsObjectContainer* PhysicsWorld::EntityBox(ACollisionOwner* a_pOwner, const TVector4& a_rvCentre,
-                                                 const TVector4& a_rvHalfExtents)
+                                                 const TVector4& a_rvHalfExtents, TUINT32 a_uiLayer)
 {
 	m_dequeMatrices.emplace_back(TMatrix44::IDENTITY);
 	m_dequeMatrices.back().SetTranslation(a_rvCentre);
 	TPhysicsObjectContainer* pBody = m_pManager->CreatePOC(&m_dequeMatrices.back(), a_pOwner, TPhysicsManager::MotionType_Static, 1);
 	TPhysicsManager::SetBoxShape(pBody, a_rvHalfExtents);
 	pBody->m_pUserData = a_pOwner;
-	m_pManager->SetCollisionLayer(pBody, LAYER_CHARACTERS);
+	m_pManager->SetCollisionLayer(pBody, a_uiLayer);
 	m_pManager->SetCollisionTestFlags(pBody, LAYER_WORLD | LAYER_CHARACTERS);
 	m_pManager->AddBody(pBody);
 	return pBody;

@@ -1,7 +1,8 @@
 #pragma once
 // A real physics world (Bullet under the physics manager) for the characters' tests, +y down:
-// mesh floors, ramps at given angles, walls, ceilings and kerbs as world geometry with their
-// collision objects, box bodies without triangles, and entity-owned bodies. It counts the
+// mesh and height-field floors, ramps at given angles, walls, thin walls, ceilings, kerbs and
+// mesh boxes as world geometry with their collision objects, box bodies without triangles, and
+// entity-owned bodies. It counts the
 // queries that reach the physics manager, so tests can tell that no sweep was made.
 //
 // Walker is a character-sized test entity (half extents 0.5, 1, 0.5 by default) with a ground
@@ -102,8 +103,9 @@ public:
 	// a_fY, centred on (a_fX, a_fZ).
 	ACollisionObject* MeshFloor(TFLOAT a_fY = 0.0f, TFLOAT a_fSize = 40.0f, TINT a_iCells = 1, TFLOAT a_fX = 0.0f,
 	                            TFLOAT a_fZ = 0.0f);
-	// A mesh ramp rising towards -x at a_fDegrees from level, through (0, a_fY, 0), a_fSize across.
-	ACollisionObject* Ramp(TFLOAT a_fDegrees, TFLOAT a_fY = 0.0f, TFLOAT a_fSize = 20.0f);
+	// A mesh ramp rising towards -x at a_fDegrees from level, through (0, a_fY, 0), a_fSize across,
+	// of 2 x a_iCells x a_iCells triangles.
+	ACollisionObject* Ramp(TFLOAT a_fDegrees, TFLOAT a_fY = 0.0f, TFLOAT a_fSize = 20.0f, TINT a_iCells = 1);
 	// A mesh wall in the plane x = a_fX facing -x, from a_fTop down to a_fBottom.
 	ACollisionObject* Wall(TFLOAT a_fX, TFLOAT a_fTop = -10.0f, TFLOAT a_fBottom = 10.0f, TFLOAT a_fSize = 20.0f);
 	// A mesh ceiling at a_fY facing down.
@@ -111,11 +113,23 @@ public:
 	// A step of a_fHeight on a floor at a_fY: a box whose near face is at x = a_fX and which
 	// reaches 10 along +x.
 	ACollisionObject* Kerb(TFLOAT a_fX, TFLOAT a_fHeight, TFLOAT a_fY = 0.0f);
+	// A height-field floor at a_fY, a_fSize across on a grid of a_iCells x a_iCells cells,
+	// centred on the origin. Flat, or raised by the heights given (0 to 2, row by row of the
+	// grid's points; the grid's rows run towards -z).
+	ACollisionObject* HeightFieldFloor(TFLOAT a_fY = 0.0f, TFLOAT a_fSize = 40.0f, TINT a_iCells = 8,
+	                                   const std::vector<TFLOAT>& a_rvecHeights = {});
+	// A closed mesh box of the world (12 triangles facing out) between two corners.
+	ACollisionObject* MeshBox(const Varen::TVector4& a_rvMin, const Varen::TVector4& a_rvMax);
+	// A kerb of mesh triangles on a floor at a_fY: a_fHeight high, its near face at x = a_fX,
+	// a_fDepth along +x and 20 across.
+	ACollisionObject* MeshKerb(TFLOAT a_fX, TFLOAT a_fHeight, TFLOAT a_fDepth = 10.0f, TFLOAT a_fY = 0.0f);
+	// A mesh wall a_fThickness thick whose near face is at x = a_fX, from a_fTop down to a_fBottom.
+	ACollisionObject* ThinWall(TFLOAT a_fX, TFLOAT a_fThickness = 0.05f, TFLOAT a_fTop = -10.0f, TFLOAT a_fBottom = 10.0f);
 	// A fixed box body (no triangles) of the world.
 	ACollisionObject* Box(const Varen::TVector4& a_rvCentre, const Varen::TVector4& a_rvHalfExtents);
-	// A fixed box body owned by an entity, on the characters' layer.
+	// A fixed box body owned by an entity, on the characters' layer unless told otherwise.
 	Varen::TPhysicsObjectContainer* EntityBox(ACollisionOwner* a_pOwner, const Varen::TVector4& a_rvCentre,
-	                                          const Varen::TVector4& a_rvHalfExtents);
+	                                          const Varen::TVector4& a_rvHalfExtents, TUINT32 a_uiLayer = LAYER_CHARACTERS);
 	// Gives the walker a body of its own on the characters' layer.
 	void GiveBody(Walker& a_rWalker);
 
@@ -125,6 +139,9 @@ public:
 
 private:
 	struct WorldPiece;
+	// A square grid of 2 x a_iCells x a_iCells triangles facing up, a_fSize across and centred
+	// on (a_fX, a_fZ), whose height at x is a_fY + a_fRise * (x - a_fX).
+	ACollisionObject* GridMesh(TFLOAT a_fY, TFLOAT a_fRise, TFLOAT a_fSize, TINT a_iCells, TFLOAT a_fX, TFLOAT a_fZ);
 	ACollisionObject* AddMesh(const std::vector<Varen::TVector4>& a_rvecVertices, const std::vector<TINT32>& a_rvecIndices);
 	ACollisionObject* AddWorldBody(Varen::TPhysicsObjectContainer* a_pBody, WorldPiece* a_pPiece);
 

@@ -51,9 +51,6 @@ TEST(APathfindingComponent, ProbeFlagsAndTheBlockerAreKeptBitByBitAndClearedToge
 	EXPECT_EQ(oPathfinding.GetBlocker(), nullptr);
 	const TVector4& rvNormal = oPathfinding.GetBlockerNormal();
 	EXPECT_TRUE(rvNormal.x == 0 && rvNormal.y == 0 && rvNormal.z == 0 && rvNormal.w == 1);
-	// Without its movement parts the component updates and resets nothing.
-	oPathfinding.OnUpdate(0.1f);
-	oPathfinding.OnReset();
 }
 
 } // namespace
