@@ -117,6 +117,8 @@ public:
 	TINT GetNumStepsThisFrame() const { return m_iNumStepsThisFrame; }
 	TFLOAT GetFrameStepTime() const { return m_fFrameStepTime; }
 	TINT GetTotalSteps() const { return m_iTotalSteps; }
+	// Frame time not yet stepped (below one fixed step after an update).
+	TFLOAT GetTimeAccumulator() const { return m_fAccumulator; }
 	TBOOL IsInitialised() const { return m_initialised; }
 	TBOOL IsStepping() const { return m_bStepping; }
 	TINT GetStatistic(Statistic a_eStat, TBOOL a_bLastFrame) const;

@@ -61,8 +61,10 @@ const TCHAR* FilePart(const TCHAR* a_szName)
 
 AModelInstance2* OwnerInstance(ABaseEntity* a_pOwner)
 {
-	// The hero's instance is its animation component's character.
-	if (a_pOwner->IsA(&TGetClass(APlomEntity))) {
+	// A player's instance is its hero's animation component's character.
+	if (a_pOwner->IsFlagged(ABaseEntity::FLAG_Player)) {
+		TASSERT(a_pOwner->IsA(&TGetClass(APlomEntity)));
+		if (!a_pOwner->IsA(&TGetClass(APlomEntity))) return TNULL;
 		APlomAnimationComponent* pAnimation = static_cast<APlomEntity*>(a_pOwner)->GetAnimationComponent();
 		return pAnimation != TNULL ? pAnimation->GetModelInstance() : TNULL;
 	}

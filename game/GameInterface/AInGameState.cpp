@@ -357,7 +357,8 @@ void AInGameState::OnActivate()
 	Services().SetApplicationPaused(g_oPauseGame.GetBool());
 	AGameState::OnActivate();
 	if (APlomInputMap* pInputMap = APlomInputMap::GetInstance()) pInputMap->Reset();
-	// Not built yet: APlomEntity::ClearPendingInput on the hero of each of the four players.
+	// Not built yet: APlayerManager's heroes of the four players, each of which drops its latched
+	// input (APlomEntity::ClearPendingInput).
 }
 
 void AInGameState::OnDeactivate()

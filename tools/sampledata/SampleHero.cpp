@@ -15,11 +15,18 @@ using VarenFormats::ModelWriter;
 using VarenFormats::SkinModelWriter;
 
 constexpr float PI = 3.14159265f;
+// The hero's models are made at radius 3.6; the hero scales them to its size.
+constexpr float MODEL_RADIUS = 3.6f;
 
 SkinModelWriter::Vertex Vertex(float a_fX, float a_fY, float a_fZ, float a_fNX, float a_fNY, float a_fNZ, float a_fU,
                                float a_fV)
 {
-	return {{a_fX, a_fY, a_fZ}, {a_fNX, a_fNY, a_fNZ}, {255, 0, 0, 0}, {0, 0, 0, 0}, {a_fU, a_fV}, 0xFFFFFFFF};
+	return {{a_fX * MODEL_RADIUS, a_fY * MODEL_RADIUS, a_fZ * MODEL_RADIUS},
+	        {a_fNX, a_fNY, a_fNZ},
+	        {255, 0, 0, 0},
+	        {0, 0, 0, 0},
+	        {a_fU, a_fV},
+	        0xFFFFFFFF};
 }
 
 ModelWriter::MeshDesc Mesh(const std::string& a_strMaterial, const std::vector<SkinModelWriter::Vertex>& a_rVertices,
@@ -98,7 +105,7 @@ ModelWriter::LODDesc LOD(std::vector<ModelWriter::MeshDesc> a_vecMeshes, float a
 {
 	ModelWriter::LODDesc oLOD;
 	oLOD.m_vecMeshes = std::move(a_vecMeshes);
-	oLOD.m_fRadius = a_fRadius;
+	oLOD.m_fRadius = a_fRadius * MODEL_RADIUS;
 	return oLOD;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The hero's sample models, written into the character pack: the ball ("plomball_body.txs",
+// The hero's sample models, written into the character pack, at the model radius 3.6 that the
+// hero scales to its size (below in units of that radius): the ball ("plomball_body.txs",
 // a sphere of radius 1) with its ears ("plomball_ears.txs", two small cones on top), and the
 // character ("plom_bodya.txs") with the hero's bones and its five meshes (body, lips, left and
 // right eye, skeleton). Multiplayer adds "_mp" to the three names and writes the shield
@@ -9,6 +10,7 @@
 //
 // The world's up is -y: the ears sit at negative y.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,9 @@ class SkinModelWriter;
 } // namespace VarenFormats
 
 namespace SampleData {
+
+// The sample level's body colour of a white hero (0xAARRGGBB): a warm white.
+constexpr uint32_t HERO_WHITE_BODY = 0xFFF0E0D0;
 
 // The character's sequences: every record name of the sample animation table, each with its
 // "<name>_eyes" overlay, and "Idle_Angered_Eyes".

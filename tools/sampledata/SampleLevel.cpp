@@ -13,6 +13,7 @@
 #include "tools/formats/LandmarkDataWriter.h"
 #include "tools/formats/TerrainBuilder.h"
 #include "tools/formats/TreeSwapWriter.h"
+#include "tools/sampledata/SampleHero.h"
 
 namespace SampleData {
 
@@ -523,11 +524,15 @@ std::vector<uint8_t> PatternSettings()
 	return oImage.ToVRB();
 }
 
-// Data block 3: the hero's properties, every symbol with the writer's sound set.
+// Data block 3: the hero's properties, every symbol with the writer's sound set but for the
+// white hero's body, which shows a warm white.
 std::vector<uint8_t> PlomProperties()
 {
 	RecordImage oImage;
-	VarenFormats::WritePlomProperties(oImage, VarenFormats::DefaultPlomProperties());
+	VarenFormats::PlomPropertiesSpec oSpec = VarenFormats::DefaultPlomProperties();
+	oSpec.m_mapColours["PlomBodyColourMap"][0] = SampleData::HERO_WHITE_BODY;
+	oSpec.m_mapColours["PlomLightColourMap"][0] = 0xFF000000;
+	VarenFormats::WritePlomProperties(oImage, oSpec);
 	return oImage.ToVRB();
 }
 

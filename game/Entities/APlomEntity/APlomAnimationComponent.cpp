@@ -931,6 +931,17 @@ void APlomAnimationComponent::RenderCrown()
 	m_pCrownModelI->Render();
 }
 
+void APlomAnimationComponent::SetBallTransform(const TMatrix44& a_rMatrix)
+{
+	if (m_pBallBodyModelI != TNULL) m_pBallBodyModelI->SetTransform(a_rMatrix);
+}
+
+void APlomAnimationComponent::SetCharacterTransform(const TMatrix44& a_rMatrix)
+{
+	if (IsShown(m_pBallEarsModelI)) m_pBallEarsModelI->SetTransform(a_rMatrix);
+	if (m_pCharModelI != TNULL) m_pCharModelI->SetTransform(a_rMatrix);
+}
+
 TFLOAT APlomAnimationComponent::GetBallAlpha() const
 {
 	// A ball that did not load leaves what is drawn with it opaque.

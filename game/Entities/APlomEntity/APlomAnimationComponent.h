@@ -86,6 +86,10 @@ public:
 	// Shows the skeleton for a_fDuration seconds.
 	void SetShocked(TFLOAT a_fDuration);
 
+	// The drawn transforms: the ball body's, and the character's (which the ears take while shown).
+	void SetBallTransform(const Varen::TMatrix44& a_rMatrix);
+	void SetCharacterTransform(const Varen::TMatrix44& a_rMatrix);
+
 	AModelInstance2* GetModelInstance() const { return m_pCharModelI; }
 	AModelInstance2* GetBallBodyModel() const { return m_pBallBodyModelI; }
 	AModelInstance2* GetBallEarsModel() const { return m_pBallEarsModelI; }
@@ -251,6 +255,8 @@ public:
 	// Plays a one-shot record (a greeting) while the character stands with nothing else to
 	// finish; false otherwise.
 	TBOOL PlayOneShot(const PlomAnimation* a_pAnim);
+	// PlayOneShot of a random record of the greeting list.
+	TBOOL PlayGreeting();
 	// A contact or a fall into a liquid while the hero flies.
 	void OnHeroStateEvent();
 	const PlomAnimation* GetCurrentAnim() const { return m_pCurrentAnim; }

@@ -334,6 +334,8 @@ public:
 		void PushFront(PlomThread* a_pThread);
 		// The tail thread unlinked, or null when the list is empty.
 		PlomThread* PopBack();
+		// Unlinks a thread of this list (APlomEntity_Draw.cpp).
+		void Remove(PlomThread* a_pThread);
 		TBOOL IsInList(const PlomThread* a_pThread) const;
 	};
 
@@ -468,8 +470,6 @@ public:
 	// Percent of the hits needed in the hot-plate, landmark and boss states; 0 elsewhere.
 	TINT GetProgressPercent() const;
 	const PlomThread& GetThread(TINT a_iIndex) const { return m_aThreads[a_iIndex]; }
-	// The action bits latched for the physics step (the animation states read "Brake").
-	TUINT32 GetButtons() const { return m_uiButtons; }
 	PlomThread& GetThread(TINT a_iIndex) { return m_aThreads[a_iIndex]; }
 	const ThreadList& GetFreeThreads() const { return m_oFreeThreads; }
 	const ThreadList& GetUsedThreads() const { return m_oUsedThreads; }
@@ -678,7 +678,7 @@ public:
 	void ClassifyContacts();
 
 	// Operations the physics step and the contact handler call. Each one lives in the file of
-	// its subsystem; APlomEntity_StepHooks.cpp holds a placeholder for those not built yet.
+	// its subsystem.
 	// Size change (APlomEntity_Motion.cpp): rebuilds the body for m_iSize; on the ground the
 	// ball's bottom stays where it is.
 	void ApplySizeChange();
@@ -700,8 +700,34 @@ public:
 	// Squash and threads (APlomEntity_Squash.cpp); a_rvNormal points from the surface to the ball.
 	void UpdateSquash(TFLOAT a_fDeltaTime);
 	void AddThread(const Varen::TVector4& a_rvPoint, const Varen::TVector4& a_rvNormal);
-	// Input (paint vision may open now).
+	// Input (APlomEntity_Input.cpp): paint vision may open now.
 	TBOOL CanOpenPlomVision() const;
+
+	// Control input and the drawn transform (APlomEntity_Input.cpp, APlomEntity_Draw.cpp).
+	// The input step: once per frame for the player driving the hero (controller a_iController
+	// of the action map); it latches the held actions into m_uiButtons until a physics step has
+	// consumed them, works the Z lock, the navigation ring, the wind cannon's pull, the attached
+	// effects and the guide ribbon, and ends with the render step.
+	void UpdateInput(TFLOAT a_fDeltaTime, TINT a_iController);
+	// Drops the latched actions (the game comes back from a menu).
+	void ClearPendingInput();
+	// The render step: the smoothed matrix, the deformations, the ball and character models, the
+	// facing, and the threads' hero ends.
+	void UpdateRenderTransform(TFLOAT a_fDeltaTime);
+	// The body matrix between the last two physics steps at the time not yet stepped; the current
+	// one right after a jump of more than 3 units a step, or without the body in the simulation.
+	void GetSmoothedPhysicsMatrix(Varen::TMatrix44& a_rOut);
+	// The deformation of a unit ball along a_rvAxis: a_fAlong along it, a_fAcross across it,
+	// composed onto a_rMatrix's rotation; its translation becomes a_rvAxis x (1 - a_fAlong).
+	static void ApplyDeformation(Varen::TMatrix44& a_rMatrix, const Varen::TVector4& a_rvAxis, TFLOAT a_fAlong,
+	                             TFLOAT a_fAcross);
+	TUINT32 GetButtons() const { return m_uiButtons; }
+	const Varen::TVector4& GetFacingDirection() const { return m_vFacingDirection; }
+	TFLOAT GetTurnRate() const { return m_fTurnRate; }
+	const Varen::TVector4& GetModelCentre() const { return m_vModelCentre; }
+	// Action bits of m_uiButtons read by the input step.
+	static constexpr TUINT32 BUTTON_NAVRING = 0x2;
+	static constexpr TUINT32 BUTTON_ZLOCK = 0x1000;
 
 	// Liquids and force fields (APlomEntity_Liquids.cpp). Water and ink are surfaces on the
 	// liquid layer, force fields surfaces on the field layer.
@@ -754,6 +780,26 @@ public:
 	static TBOOL CanPaintTrigger(TINT a_iNeed, TINT a_iColour, TBOOL a_bRainbow);
 
 private:
+	// Control input and the drawn transform (APlomEntity_Input.cpp, APlomEntity_Draw.cpp).
+	void UpdateZLock(TBOOL a_bBlocked, TUINT32 a_uiHeld, TUINT32 a_uiPrevHeld);
+	TBOOL CanRequestNavRing() const;
+	// While no stick, no brake and no Z-jump flight: drawn to the wind cannon's mouth, or settled
+	// there within half a unit.
+	void PullIntoLauncher();
+	void UpdateNavRingDisplay();
+	void UpdateRibbonStrength();
+	void UpdateAttachedEffects();
+	void UpdateDeathSplat();
+	// The desired facing and turn rate of the character.
+	void UpdateFacing();
+	// Faces the hero's player's camera at a_fRate times the common turn rate.
+	void FaceCamera(TFLOAT a_fRate);
+	// Turns toward the nearest civilian or enemy around; false when there is none.
+	TBOOL FaceNearbyCharacter();
+	// The hero ends of the active threads on the ball matrix; a thread that gets too long or
+	// whose end lies behind its anchor snaps back to the free list.
+	void UpdateThreadEnds(const Varen::TMatrix44& a_rBall, const Varen::TVector4& a_rvPosition);
+
 	void UpdateSpraying(TFLOAT a_fDeltaTime);
 	void EmitSprayParticle(TINT a_iColour);
 	void UpdateLiquidRipple(TFLOAT a_fDeltaTime);

@@ -299,9 +299,9 @@ void APlomEntity::UpdateStuck(TFLOAT a_fDeltaTime)
 	} else if (GetZJumpState() != 1 && m_oMotion.m_uiNumContacts > 1 && !(m_uiButtons & BUTTON_BRAKE) &&
 	           Varen::TPhysicsObjectContainer::IsInSimulation(m_pBody)) {
 		if (m_eState == STATE_ROLL) {
-			TFLOAT fX = 0.0f, fY = 0.0f;
-			APlomNeighbours::Get().GetStick(m_iController, fX, fY);
-			if (fX * fX + fY * fY > STUCK_STICK_SQ || (m_uiButtons & BUTTON_JUMP)) m_fStuckTime += a_fDeltaTime;
+			const TVector4 vStick = GetMoveStick();
+			if (vStick.x * vStick.x + vStick.y * vStick.y > STUCK_STICK_SQ || (m_uiButtons & BUTTON_JUMP))
+				m_fStuckTime += a_fDeltaTime;
 		} else if (m_eState == STATE_BALLISTIC && (m_uiButtons & BUTTON_JUMP)) {
 			m_fStuckTime += STUCK_JUMP_STEP;
 			if (m_fStuckTime > STUCK_DEATH_TIME) {

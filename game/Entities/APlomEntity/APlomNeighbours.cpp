@@ -4,7 +4,9 @@
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/Buildings/ALandmarkInstance.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
+#include "game/Entities/APlomEntity/APlomAnimationTable.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Render/AModelInstance2.h"
 
 APlomNeighbours* APlomNeighbours::ms_pInstalled = TNULL;
 
@@ -101,4 +103,31 @@ void APlomNeighbours::OnAnimHeroStateEvent(APlomEntity* a_pPlom)
 {
 	APlomAnimationComponent* pAnimation = a_pPlom != TNULL ? a_pPlom->GetAnimationComponent() : TNULL;
 	if (pAnimation != TNULL) pAnimation->OnHeroStateEvent();
+}
+
+TBOOL APlomNeighbours::IsAnimOneShotPlaying(APlomEntity* a_pPlom)
+{
+	APlomAnimationComponent* pAnimation = a_pPlom != TNULL ? a_pPlom->GetAnimationComponent() : TNULL;
+	return pAnimation != TNULL && pAnimation->GetActiveFidgetAnim() != TNULL;
+}
+
+TBOOL APlomNeighbours::TryGreetAnim(APlomEntity* a_pPlom)
+{
+	APlomAnimationComponent* pAnimation = a_pPlom != TNULL ? a_pPlom->GetAnimationComponent() : TNULL;
+	return pAnimation != TNULL && pAnimation->PlayGreeting();
+}
+
+TBOOL APlomNeighbours::GetModelCentre(APlomEntity* a_pPlom, Varen::TVector4& a_rvOut)
+{
+	APlomAnimationComponent* pAnimation = a_pPlom != TNULL ? a_pPlom->GetAnimationComponent() : TNULL;
+	const AModelInstance2* pCharacter = pAnimation != TNULL ? pAnimation->GetModelInstance() : TNULL;
+	const PlomAnimation* pAnim = pAnimation != TNULL ? pAnimation->GetCurrentAnim() : TNULL;
+	if (pCharacter == TNULL || !(pCharacter->GetFlags() & AModelInstance2::FLAG_Visible) || pAnim == TNULL ||
+	    !(pAnim->m_uiFlags & PlomAnimation::FLAG_BODYCENTRE))
+		return TFALSE;
+	Varen::TMatrix44 oBone;
+	if (!pCharacter->GetBoneWorldMatrix(APlomAnimationComponent::GetBoneSBBody(), oBone)) return TFALSE;
+	a_rvOut = oBone.GetTranslation();
+	a_rvOut.w = 1.0f;
+	return TTRUE;
 }

@@ -14,6 +14,7 @@
 class ABaseEntity;
 class ACamera;
 class APlomEntity;
+class APropTriggerLevelComplete;
 
 namespace Varen {
 class TParticleEffect;
@@ -263,8 +264,6 @@ public:
 	// (false); its size element told to refresh.
 	virtual void PlayHudZapped(APlomEntity*, TBOOL /*a_bZapped*/) {}
 	virtual void RefreshHudSize(APlomEntity*) {}
-	// Not built yet: APlomInputMap::GetStick of a controller.
-	virtual void GetStick(TINT /*a_iController*/, TFLOAT& a_rfX, TFLOAT& a_rfY) { a_rfX = a_rfY = 0.0f; }
 	// Not built yet: the boss: its exit position a distance along its facing from its bone, and
 	// the end of its painting.
 	virtual Varen::TVector4 GetBossExitPosition(void* /*a_pBoss*/, TFLOAT /*a_fDistance*/)
@@ -378,6 +377,51 @@ public:
 	// The hero's animation component:
 	// Not built yet: ACameraManager's number of active cameras (more than one in split screen).
 	virtual TINT GetNumActiveCameras() { return 1; }
+
+	// Control input and the drawn transform:
+	// Not built yet: APlomZJumpComponent::Lock (it picks its target).
+	virtual void LockZJump(APlomEntity*) {}
+	// Not built yet: APlomNavRingComponent: its state (0 opening, 1 open, 2 closing, 3 hidden),
+	// Show and Hide.
+	virtual TINT GetNavRingState(APlomEntity*) { return 3; }
+	virtual void ShowNavRing(APlomEntity*) {}
+	virtual void HideNavRing(APlomEntity*) {}
+	// Not built yet: APlomRibbonTrailComponent::SetStrength and GetStrength.
+	virtual void SetRibbonStrength(APlomEntity*, TUINT16 /*a_uiStrength*/) {}
+	virtual TINT16 GetRibbonStrength(APlomEntity*) { return 0; }
+	// Not built yet: AGameStatus: the level-ended flag, the score multiplier of the hero's
+	// player's chain count, HasStartDoor and GetStartDoorHeroPosition (true while the door
+	// carries the hero).
+	virtual TBOOL IsLevelEnded() { return TFALSE; }
+	virtual TINT GetScoreMultiplier(APlomEntity*) { return 1; }
+	virtual TBOOL HasStartDoor() { return TFALSE; }
+	virtual TBOOL GetStartDoorHeroPosition(Varen::TVector4& /*a_rvOut*/) { return TFALSE; }
+	// Not built yet: the hold byte of the hero's player record (APlayerManager::GetPlomData).
+	virtual TBOOL IsPlayerHeld(APlomEntity*) { return TFALSE; }
+	// Not built yet: AChallengeManager: a pending challenge, a current one and its flags, and
+	// IsChallengeEnding.
+	virtual TBOOL HasPendingChallenge() { return TFALSE; }
+	virtual TBOOL HasCurrentChallenge() { return TFALSE; }
+	virtual TUINT32 GetCurrentChallengeFlags() { return 0; }
+	virtual TBOOL IsChallengeEnding() { return TFALSE; }
+	// Not built yet: TXUI: the active scene is the main HUD (APlomHud) with no scene transition
+	// or control press under way.
+	virtual TBOOL IsMainHudIdle() { return TFALSE; }
+	// Not built yet: APropWindCannon: its state and the hero-settled notification.
+	virtual TINT GetLauncherState(void* /*a_pLauncher*/) { return 0; }
+	virtual void OnLauncherHeroSettled(void* /*a_pLauncher*/) {}
+	// Not built yet: APropTriggerLevelComplete's target matrix.
+	virtual Varen::TMatrix44 GetLevelExitMatrix(APropTriggerLevelComplete*) { return Varen::TMatrix44::IDENTITY; }
+	// The hero's APlomAnimationComponent: whether a one-shot animation plays, a greeting
+	// animation tried (true when one starts), and the model centre (the world position of the
+	// character's body bone while the character shows with a record of flag 1; false otherwise).
+	virtual TBOOL IsAnimOneShotPlaying(APlomEntity* a_pPlom);
+	virtual TBOOL TryGreetAnim(APlomEntity* a_pPlom);
+	virtual TBOOL GetModelCentre(APlomEntity* a_pPlom, Varen::TVector4& a_rvOut);
+	// Not built yet: the class tests of the idle look: exactly ACiv, or an AEnemy.
+	virtual TBOOL IsIdleLookTarget(ABaseEntity*) { return TFALSE; }
+	// Not built yet: APlomSoundComponent::UpdateBounce.
+	virtual void UpdateBounceSound(APlomEntity*) {}
 
 	// Animation states (APlomAnimationComponent):
 	// Not built yet: AChallengeManager's current challenge (an uber challenge's current

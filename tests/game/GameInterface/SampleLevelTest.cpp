@@ -22,6 +22,7 @@
 
 #include "engine/File/TFileManager.h"
 #include "engine/File/TVRB.h"
+#include "engine/Input/TInputDXInterface.h"
 #include "engine/Math/TMath.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsMeshContainer.h"
@@ -52,6 +53,8 @@
 #include "game/Entities/AEntityLoader.h"
 #include "game/Entities/AEntityModelComponent.h"
 #include "game/Entities/APickupManager.h"
+#include "game/Entities/APlomEntity/APlomAnimationComponent.h"
+#include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/APooledEntityManager.h"
@@ -83,6 +86,7 @@
 #include "tests/engine/Core/TempWorkingFolder.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
+#include "tools/sampledata/SampleHero.h"
 #include "tests/game/Input/GameInputTestSupport.h"
 #include "tests/support/AssertCapture.h"
 
@@ -333,6 +337,42 @@ private:
 	static inline Varen::TUtil::LogSink s_fnPrevious = nullptr;
 };
 
+// Stands in for the player manager, not built yet, in its tick of the in-game state: the hero of
+// player 0 takes its input step from controller 0.
+class PlayerManagerStandIn : public AGameStateServices
+{
+public:
+	explicit PlayerManagerStandIn(APlomEntity* a_pHero) : m_pHero(a_pHero) { m_pPrevious = Install(this); }
+	~PlayerManagerStandIn() override { Install(m_pPrevious); }
+
+	void Tick(SYSTEM a_eSystem, TFLOAT a_fDeltaTime) override
+	{
+		AGameStateServices::Tick(a_eSystem, a_fDeltaTime);
+		if (a_eSystem == SYSTEM_Players) m_pHero->UpdateInput(a_fDeltaTime, 0);
+	}
+
+private:
+	APlomEntity* m_pHero;
+	AGameStateServices* m_pPrevious;
+};
+
+// Stands in for the player manager's render pass, not built yet: the hero's render hook draws
+// after the scene of each viewport, as an entity render callback.
+class HeroRenderStandIn
+{
+public:
+	explicit HeroRenderStandIn(APlomEntity* a_pHero) : m_pHero(a_pHero)
+	{
+		AEntityFactory::GetSingleton()->AddRenderCallback(this, &Draw);
+	}
+	~HeroRenderStandIn() { AEntityFactory::GetSingleton()->RemoveRenderCallback(this); }
+
+private:
+	static void Draw(void* a_pUserData) { static_cast<HeroRenderStandIn*>(a_pUserData)->m_pHero->Render(); }
+
+	APlomEntity* m_pHero;
+};
+
 class SampleLevelTest : public GameInputTest
 {
 protected:
@@ -354,6 +394,10 @@ protected:
 
 	void Boot()
 	{
+		// A boot stands for a new run of the program, whose process-wide list of known input
+		// devices starts empty: left over from the last boot, it would hide the keyboard and
+		// the mouse from the new input interface.
+		Varen::TInputDXInterface::ForgetKnownInstances();
 		ASSERT_TRUE(Varen::TSystemManager::Create());
 		ASSERT_TRUE(Varen::TFileManager::Create());
 		m_fnString8 = Varen::TString8::GetDefaultAllocatorCB();
@@ -362,6 +406,7 @@ protected:
 		char* apArgs[] = {const_cast<char*>("gobbix")};
 		ASSERT_TRUE(m_pApplication->Create("Gobbix", 1, apArgs));
 		m_bCreated = true;
+		m_bDriveHero = true;
 	}
 
 	void ShutDown()
@@ -597,10 +642,11 @@ protected:
 		EXPECT_NEAR(oBallAt.GetTranslation().y, -0.5f, 0.005f) << "the ball rests on the floor";
 		EXPECT_NEAR(pHero->GetBodyPosition().y, -pHero->GetRadius(), 0.05f) << "the hero fell onto the floor";
 		EXPECT_NEAR(pHero->GetBodyPosition().z, 33.0f, 0.05f);
-		// Driven in the first play of the first boot, while the keyboard is that boot's.
+		// Driven in the first play of each boot.
 		if (m_bDriveHero) {
 			ASSERT_NO_FATAL_FAILURE(DriveHero(pHero));
 		}
+		ASSERT_NO_FATAL_FAILURE(SeeHero(pHero));
 		m_bDriveHero = false;
 		AEntityFactory::GetSingleton()->DestroyEntity(pHero);
 		EXPECT_FALSE(pSpin->IsFinished());
@@ -681,9 +727,64 @@ protected:
 	}
 
 	// The hero's course of the sample data, its bodies built by the collision code, and hero 0
-	// resting at its start driven over it as a player drives it: the stick held forward (the
-	// keyboard's W; with no camera, forward is +x here) rolls it across the floor, a fresh "Jump" in
-	// its button word makes it fly and it lands rolling, and rolling on it floats in the water.
+	// resting at its start driven over it as a player drives it, from the keyboard through
+	// controller 0 of the action map: the stick held forward (W; with no camera, forward is +x
+	// here) rolls it across the floor, a tap of "Jump" (Space) makes it fly and it lands rolling,
+	// and rolling on it floats in the water.
+	// Hero 0 put 3 units before the fixed camera (its physics suspended), where its body projects
+	// to the middle of the screen: its ball shows the start colour's body colour (white's, a warm
+	// white, unlit as the sample's white light is black), then the character, smaller and lit by
+	// its rim, once the animation shows it. The hero goes back with its ball, and a last frame
+	// without it leaves the scene as it was.
+	void SeeHero(APlomEntity* a_pHero)
+	{
+		APlomAnimationComponent* pAnimation = a_pHero->GetAnimationComponent();
+		ASSERT_NE(pAnimation, nullptr);
+		ASSERT_NE(pAnimation->GetBallBodyModel()->GetModelInstance(), nullptr) << "the character pack's ball is bound";
+		ASSERT_NE(pAnimation->GetModelInstance()->GetModelInstance(), nullptr) << "and its character";
+		ASSERT_EQ(a_pHero->GetColourComponent()->GetStartColour(), TUINT(APlomColourComponent::COLOUR_WHITE));
+		// Red in the lowest byte.
+		const TUINT32 uiBody = ((SampleData::HERO_WHITE_BODY >> 16) & 0xFF) | (SampleData::HERO_WHITE_BODY & 0xFF00) |
+		                       ((SampleData::HERO_WHITE_BODY & 0xFF) << 16);
+		Varen::TRenderDX11* pRender = Varen::TRenderDX11::GetSingleton();
+		const Varen::TVector4 vWas = a_pHero->GetBodyPosition();
+		a_pHero->SuspendPhysics(TTRUE);
+		a_pHero->SetBodyPosition(Varen::TVector4(0.0f, 0.0f, -2.0f, 1.0f));
+		// A still hero turns into the character by itself; held by a grappler it keeps its ball.
+		APlomEntityTestAccess::Leechbots(*a_pHero) = 1;
+		pAnimation->SetState(APlomAnimationComponent::STATE_BALL);
+		TUINT32 uiBallMiddle = 0;
+		TUINT32 uiCharacterMiddle = 0;
+		int iBallPixels = 0;
+		int iCharacterPixels = 0;
+		{
+			PlayerManagerStandIn oPlayers(a_pHero);
+			HeroRenderStandIn oRender(a_pHero);
+			for (int i = 0; i < 2; i++) ASSERT_TRUE(Frame());
+			uiBallMiddle = CentrePixels(pRender, 0)[0];
+			iBallPixels = CountPixelsNear(pRender, uiBody);
+			APlomEntityTestAccess::Leechbots(*a_pHero) = 0;
+			pAnimation->SetState(APlomAnimationComponent::STATE_CHAR);
+			for (int i = 0; i < 2; i++) ASSERT_TRUE(Frame());
+			uiCharacterMiddle = CentrePixels(pRender, 0)[0];
+			iCharacterPixels = CountPixelsNear(pRender, uiBody);
+			pAnimation->SetState(APlomAnimationComponent::STATE_BALL);
+		}
+		a_pHero->SetBodyPosition(vWas);
+		a_pHero->SuspendPhysics(TFALSE);
+		ASSERT_TRUE(Frame());
+		const TUINT32 uiSceneMiddle = CentrePixels(pRender, 0)[0];
+		for (int c = 0; c < 3; c++) {
+			EXPECT_NEAR(int((uiBallMiddle >> (8 * c)) & 0xFF), int((uiBody >> (8 * c)) & 0xFF), 8)
+			    << "the ball's body colour at the body, channel " << c;
+		}
+		EXPECT_GT(iBallPixels, 20000) << "the ball fills much of the view";
+		EXPECT_NE(uiCharacterMiddle, uiSceneMiddle) << "the character stands at the body";
+		EXPECT_NE(uiCharacterMiddle, uiBallMiddle);
+		EXPECT_LT(iCharacterPixels, iBallPixels / 4) << "the ball is gone";
+		EXPECT_EQ(CountPixelsNear(pRender, uiBody), 0) << "nothing of the hero in the last frame";
+	}
+
 	void DriveHero(APlomEntity* a_pHero)
 	{
 		Varen::TVRB oCourse;
@@ -698,7 +799,7 @@ protected:
 		oBodies.UpdateTransform(Varen::TMatrix44::IDENTITY);
 		oBodies.AddToSimulation(ACollisionInstance2::BODYKIND_All);
 
-		a_pHero->SetController(0);
+		PlayerManagerStandIn oPlayers(a_pHero);
 		const Varen::TVector4 vStart = a_pHero->GetBodyPosition();
 		const TINT iW = AInputMap::FindCodeByName("KEY_W");
 		Key(iW, TTRUE);
@@ -708,10 +809,16 @@ protected:
 		EXPECT_NEAR(a_pHero->GetBodyPosition().z, vStart.z, 0.1f);
 		EXPECT_LT(a_pHero->GetBodyPosition().x, -33.0f) << "short of the water";
 
-		APlomEntityTestAccess::Buttons(*a_pHero) = APlomInputMap::FLAG_Jump;
+		EXPECT_EQ(a_pHero->GetController(), 0);
+		// Held for one frame, after that frame's step: the latch carries it to the next one.
+		const TINT iSpace = AInputMap::FindCodeByName("KEY_SPACE");
+		Key(iSpace, TTRUE);
+		ASSERT_TRUE(Frame());
+		EXPECT_EQ(a_pHero->GetPlomState(), APlomEntity::STATE_ROLL);
+		EXPECT_NE(a_pHero->GetButtons() & APlomEntity::BUTTON_JUMP, 0u) << "latched from the keyboard";
+		Key(iSpace, TFALSE);
 		ASSERT_TRUE(Frame());
 		EXPECT_EQ(a_pHero->GetPlomState(), APlomEntity::STATE_BALLISTIC) << "jumped";
-		APlomEntityTestAccess::Buttons(*a_pHero) = 0;
 		EXPECT_TRUE(FramesUntil([&] { return a_pHero->GetPlomState() == APlomEntity::STATE_ROLL; })) << "landed rolling";
 
 		EXPECT_TRUE(FramesUntil([&] { return a_pHero->GetPlomState() == APlomEntity::STATE_FLOAT; })) << "reached the water";

@@ -476,4 +476,44 @@ TEST_F(SkinnedHeroTest, ThePickupsReadTheHerosEarsMatrix)
 	EXPECT_FLOAT_EQ(oRead.AsBasisVector4(3).z, 7.0f);
 }
 
+TFLOAT RowLength(const TMatrix44& a_rMatrix, TINT a_iRow)
+{
+	return a_rMatrix.AsBasisVector4(a_iRow).Magnitude();
+}
+
+TEST_F(SkinnedHeroTest, TheModelsAreDrawnAtTheBodyAndAgainstTheWallWhenClinging)
+{
+	APlomEntity* pHero = CreateHero();
+	ASSERT_NE(pHero, nullptr);
+	Anim& rAnim = Animation(pHero);
+	const TFLOAT R = pHero->GetRadius();
+	APlomEntityTestAccess::Motion(*pHero).m_vWallNormal = TVector4(1, 0, 0, 1);
+	pHero->SuspendPhysics(TTRUE);
+	pHero->SetBodyPosition(TVector4(4, -2, 7, 1));
+	for (TINT iZJump : {0, 3, 4}) {
+		SCOPED_TRACE(iZJump);
+		Neighbours().m_iZJump = iZJump;
+		pHero->UpdateRenderTransform(FRAME);
+		const TVector4 vDrawn(iZJump == 0 ? 4.0f : 4.0f - 0.5f * R, -2, 7, 1);
+		TMatrix44 oBall;
+		TMatrix44 oEars;
+		TMatrix44 oChar;
+		rAnim.GetBallBodyModel()->GetTransform(oBall);
+		rAnim.GetBallEarsModel()->GetTransform(oEars);
+		rAnim.GetModelInstance()->GetTransform(oChar);
+		for (const TMatrix44* pMatrix : {&oBall, &oEars, &oChar}) {
+			EXPECT_NEAR(pMatrix->AsBasisVector4(3).x, vDrawn.x, 1e-4f);
+			EXPECT_NEAR(pMatrix->AsBasisVector4(3).y, vDrawn.y, 1e-4f);
+			EXPECT_NEAR(pMatrix->AsBasisVector4(3).z, vDrawn.z, 1e-4f);
+		}
+		// Models are made at radius 3.6; the ball a little larger than the body.
+		EXPECT_NEAR(RowLength(oBall, 1), R * 1.02f / 3.6f, 1e-5f);
+		EXPECT_NEAR(RowLength(oEars, 1), R / 3.6f, 1e-5f);
+		EXPECT_NEAR(RowLength(oChar, 1), R / 3.6f, 1e-5f);
+		const TVector4 vCentre = pHero->GetModelCentre();
+		EXPECT_NEAR(vCentre.x, 4.0f, 1e-4f);
+		EXPECT_NEAR(vCentre.z, 7.0f, 1e-4f);
+	}
+}
+
 } // namespace

@@ -408,3 +408,20 @@ TEST_F(APlomAnimationStatesTest, ADefeatAngersTheEyesOfFlaggedRecordsUntilTheBal
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(APlomAnimationStatesTest, AGreetingPlaysOnceOnlyOnAStandingCharacterWithNothingToFinish)
+{
+	APlomNeighbours& rBase = *m_pNeighbours;
+	m_pAnim->SetState(Anim::STATE_BALL);
+	EXPECT_FALSE(rBase.APlomNeighbours::TryGreetAnim(m_pHero));
+	m_pAnim->SetState(Anim::STATE_CHAR);
+	EXPECT_FALSE(rBase.APlomNeighbours::IsAnimOneShotPlaying(m_pHero));
+	EXPECT_TRUE(rBase.APlomNeighbours::TryGreetAnim(m_pHero));
+	EXPECT_EQ(Current(), "Greeting");
+	EXPECT_TRUE(rBase.APlomNeighbours::IsAnimOneShotPlaying(m_pHero));
+	EXPECT_FALSE(rBase.APlomNeighbours::TryGreetAnim(m_pHero)) << "the greeting must run out first";
+}
+
+} // namespace

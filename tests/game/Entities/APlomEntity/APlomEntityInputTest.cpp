@@ -1,0 +1,356 @@
+// The hero's input step driven from the keyboard through the action map: latching between
+// physics steps, the Z lock's press edge, the navigation ring, suspended physics and the wind
+// cannon's pull.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/Physics/TPhysicsManager.h"
+#include "game/Cameras/ACamera.h"
+#include "game/Entities/AEntityIOPacket.h"
+#include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Input/APlomInputMap.h"
+#include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
+#include "tests/game/Input/GameInputTestSupport.h"
+
+namespace {
+
+using Access = APlomEntityTestAccess;
+using HeroTest::HeroLevel;
+using Varen::TVector4;
+
+constexpr TFLOAT STEP = 1.0f / 60.0f;
+
+class InputNeighbours : public HeroTest::FakeHeroNeighbours
+{
+public:
+	TINT GetZJumpState(APlomEntity*) override { return m_iZJump; }
+	void LockZJump(APlomEntity*) override { Record("Lock"); }
+	void CancelZJumpTargeting(APlomEntity*) override { Record("Cancel"); }
+	TINT GetNavRingState(APlomEntity*) override { return m_iRing; }
+	// Shown, the ring opens; hidden, it closes.
+	void ShowNavRing(APlomEntity*) override
+	{
+		Record("ShowRing");
+		m_iRing = 0;
+	}
+	void HideNavRing(APlomEntity*) override
+	{
+		Record("HideRing");
+		m_iRing = 2;
+	}
+	void SetRibbonStrength(APlomEntity*, TUINT16 a_uiStrength) override { m_iRibbon = a_uiStrength; }
+	TBOOL IsWindCannon(ABaseEntity* a_pEntity) override { return a_pEntity == m_pCannon; }
+	TVector4 GetLauncherMouth(void*) override { return m_vMouth; }
+	void OnLauncherHeroMoving(void*) override { Record("CannonMoving"); }
+	void OnLauncherHeroSettled(void*) override { Record("CannonSettled"); }
+	TINT16 GetRibbonStrength(APlomEntity*) override { return m_iRibbonNow; }
+	TINT GetScoreMultiplier(APlomEntity*) override { return m_iMultiplier; }
+	TINT GetAnimState(APlomEntity*) override { return m_iAnim; }
+	TBOOL IsMainHudIdle() override { return m_bHudIdle; }
+	TBOOL HasCurrentChallenge() override { return m_uiChallengeFlags != 0; }
+	TUINT32 GetCurrentChallengeFlags() override { return m_uiChallengeFlags; }
+	TBOOL IsChallengeEnding() override { return m_bChallengeEnding; }
+
+	TINT m_iZJump = 0;
+	TINT m_iRing = 3;
+	TINT m_iRibbon = -1;
+	ABaseEntity* m_pCannon = TNULL;
+	TVector4 m_vMouth = TVector4(0, 0, 0, 1);
+	TINT16 m_iRibbonNow = 0;
+	TINT m_iMultiplier = 1;
+	TINT m_iAnim = 0;
+	TBOOL m_bHudIdle = TTRUE;
+	TUINT32 m_uiChallengeFlags = 0;
+	TBOOL m_bChallengeEnding = TFALSE;
+};
+
+class APlomEntityInputTest : public VarenTest::GameInputTest
+{
+protected:
+	void SetUp() override
+	{
+		GameInputTest::SetUp();
+		m_pLevel = std::make_unique<HeroLevel>();
+		m_pNeighbours = std::make_unique<InputNeighbours>();
+		CreateManager();
+		m_pMap = std::make_unique<APlomInputMap>();
+		m_pHero = m_pLevel->CreateHero();
+		ASSERT_NE(m_pHero, nullptr);
+	}
+
+	void TearDown() override
+	{
+		m_pMap.reset();
+		m_pNeighbours.reset();
+		m_pLevel.reset();
+		GameInputTest::TearDown();
+	}
+
+	// An action's key held or released.
+	void Hold(TINT a_iAction, TBOOL a_bDown) { Key(APlomInputMap::ms_aKeyboardBindings[a_iAction].m_iValue, a_bDown); }
+	// One frame without a physics step: the devices, the action map, then the hero's input.
+	void InputFrame()
+	{
+		Update(STEP);
+		m_pMap->Update(STEP);
+		m_pHero->UpdateInput(STEP, 0);
+	}
+	void Force(TINT a_eState) { Access::State(*m_pHero) = a_eState; }
+	InputNeighbours& N() { return *m_pNeighbours; }
+
+	std::unique_ptr<HeroLevel> m_pLevel;
+	std::unique_ptr<InputNeighbours> m_pNeighbours;
+	std::unique_ptr<APlomInputMap> m_pMap;
+	APlomEntity* m_pHero = nullptr;
+};
+
+TEST_F(APlomEntityInputTest, AJumpTappedBetweenTwoStepsReachesTheNextStepOnceAsANewPress)
+{
+	Varen::TPhysicsManager& rPhysics = m_pLevel->Physics();
+	m_pLevel->AddFloor(0, 0, 0, 0);
+	m_pHero->SetBodyPosition(TVector4(0, -m_pHero->GetRadius(), 0, 1));
+	m_pHero->ZeroVelocities();
+	Force(APlomEntity::STATE_ROLL);
+	for (TINT i = 0; i < 10; i++) rPhysics.Update(STEP);
+	ASSERT_EQ(m_pHero->GetPlomState(), APlomEntity::STATE_ROLL);
+
+	// Pressed and released on two frames with no step between them.
+	Hold(APlomInputMap::ACTION_Jump, TTRUE);
+	InputFrame();
+	Hold(APlomInputMap::ACTION_Jump, TFALSE);
+	InputFrame();
+	EXPECT_NE(m_pHero->GetButtons() & APlomEntity::BUTTON_JUMP, 0u) << "still latched";
+	const TINT iSteps = rPhysics.GetTotalSteps();
+	rPhysics.Update(STEP);
+	ASSERT_EQ(rPhysics.GetTotalSteps(), iSteps + 1);
+	EXPECT_EQ(m_pHero->GetPlomState(), APlomEntity::STATE_BALLISTIC) << "the step saw a new jump";
+	EXPECT_NE(Access::PrevButtons(*m_pHero) & APlomEntity::BUTTON_JUMP, 0u);
+
+	// The next frame starts the latch again from what is held: nothing.
+	InputFrame();
+	EXPECT_EQ(m_pHero->GetButtons(), 0u);
+	rPhysics.Update(STEP);
+	EXPECT_EQ(Access::PrevButtons(*m_pHero), 0u);
+
+	// Latched actions are dropped on demand.
+	Hold(APlomInputMap::ACTION_Brake, TTRUE);
+	InputFrame();
+	EXPECT_NE(m_pHero->GetButtons() & APlomEntity::BUTTON_BRAKE, 0u);
+	m_pHero->ClearPendingInput();
+	EXPECT_EQ(m_pHero->GetButtons(), 0u);
+	EXPECT_EQ(Access::PrevButtons(*m_pHero), 0u);
+}
+
+TEST_F(APlomEntityInputTest, SuspendedPhysicsReadsNoControllerAndReleasesTheLockAndTheRing)
+{
+	Force(APlomEntity::STATE_ROLL);
+	m_pHero->SuspendPhysics(TTRUE);
+	N().m_iZJump = 1;
+	N().m_iRing = 1;
+	Access::Buttons(*m_pHero) = APlomEntity::BUTTON_JUMP;
+	Access::PrevButtons(*m_pHero) = APlomEntity::BUTTON_JUMP;
+	Hold(APlomInputMap::ACTION_ZLock, TTRUE);
+	InputFrame();
+	EXPECT_EQ(m_pHero->GetController(), -1);
+	EXPECT_EQ(m_pHero->GetButtons(), 0u);
+	EXPECT_EQ(Access::PrevButtons(*m_pHero), 0u);
+	EXPECT_EQ(N().CallsStartingWith("Cancel").size(), 1u);
+	EXPECT_EQ(N().CallsStartingWith("HideRing").size(), 1u);
+	EXPECT_TRUE(N().CallsStartingWith("Lock").empty());
+
+	// Back in the simulation, the held lock is no press.
+	m_pHero->SuspendPhysics(TFALSE);
+	N().m_iZJump = 0;
+	InputFrame();
+	EXPECT_EQ(m_pHero->GetController(), 0);
+	EXPECT_EQ(m_pHero->GetButtons(), APlomEntity::BUTTON_ZLOCK);
+	EXPECT_TRUE(N().CallsStartingWith("Lock").empty());
+}
+
+TEST_F(APlomEntityInputTest, ZLockLocksOnlyOnItsPressInTheStatesThatAllowIt)
+{
+	const struct
+	{
+		TINT m_eState;
+		bool m_bLocks;
+	} aCases[] = {
+	    {APlomEntity::STATE_ROLL, true},     {APlomEntity::STATE_BALLISTIC, true}, {APlomEntity::STATE_STUCKWALL, true},
+	    {APlomEntity::STATE_FLOAT, true},    {APlomEntity::STATE_RESPAWN, true},   {APlomEntity::STATE_HOTPLATE, false},
+	    {APlomEntity::STATE_CANNON, false},  {APlomEntity::STATE_DEAD, false},
+	};
+	for (const auto& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_eState);
+		Force(rCase.m_eState);
+		N().m_vecCalls.clear();
+		Hold(APlomInputMap::ACTION_ZLock, TTRUE);
+		InputFrame();
+		EXPECT_EQ(N().CallsStartingWith("Lock").size(), rCase.m_bLocks ? 1u : 0u);
+		Hold(APlomInputMap::ACTION_ZLock, TFALSE);
+		InputFrame();
+	}
+
+	// Pressed on the hot plate and held into rolling: no lock.
+	N().m_vecCalls.clear();
+	Force(APlomEntity::STATE_HOTPLATE);
+	Hold(APlomInputMap::ACTION_ZLock, TTRUE);
+	InputFrame();
+	Force(APlomEntity::STATE_ROLL);
+	InputFrame();
+	InputFrame();
+	EXPECT_TRUE(N().CallsStartingWith("Lock").empty());
+
+	// Released while locked: the lock goes; released with none held: nothing to cancel.
+	N().m_iZJump = 8;
+	Hold(APlomInputMap::ACTION_ZLock, TFALSE);
+	InputFrame();
+	EXPECT_EQ(N().CallsStartingWith("Cancel").size(), 1u);
+	N().m_iZJump = 0;
+	InputFrame();
+	EXPECT_EQ(N().CallsStartingWith("Cancel").size(), 1u);
+}
+
+TEST_F(APlomEntityInputTest, TheNavRingStaysHiddenDuringAZFlightAndClosesOnRelease)
+{
+	Force(APlomEntity::STATE_ROLL);
+	N().m_iZJump = 2;
+	Hold(APlomInputMap::ACTION_NavRing, TTRUE);
+	InputFrame();
+	EXPECT_NE(m_pHero->GetPlomFlags() & APlomEntity::BFLAG_NAVRINGREQUEST, 0u);
+	EXPECT_TRUE(N().CallsStartingWith("ShowRing").empty()) << "flying";
+	EXPECT_EQ(N().m_iRibbon, 128) << "the ribbon shows the flight";
+
+	N().m_iZJump = 0;
+	InputFrame();
+	EXPECT_EQ(N().CallsStartingWith("ShowRing").size(), 1u);
+	EXPECT_EQ(N().m_iRibbon, 0);
+
+	// Opening, then released: closed.
+	Hold(APlomInputMap::ACTION_NavRing, TFALSE);
+	InputFrame();
+	EXPECT_EQ(m_pHero->GetPlomFlags() & APlomEntity::BFLAG_NAVRINGREQUEST, 0u);
+	EXPECT_EQ(N().CallsStartingWith("HideRing").size(), 1u);
+
+	// Not in multiplayer, and not from a state that keeps the ring away.
+	N().m_iRing = 3;
+	N().m_vecCalls.clear();
+	Hold(APlomInputMap::ACTION_NavRing, TTRUE);
+	Force(APlomEntity::STATE_CANNON);
+	InputFrame();
+	Force(APlomEntity::STATE_ROLL);
+	N().m_iGameType = 1;
+	InputFrame();
+	EXPECT_TRUE(N().CallsStartingWith("ShowRing").empty());
+}
+
+TEST_F(APlomEntityInputTest, AWindCannonPullsUntilTheStickMovesAndSettlesTheHeroWithinHalfAUnit)
+{
+	Varen::TPhysicsManager& rPhysics = *Varen::TPhysicsManager::GetSingleton();
+	APlomEntity* pCannon = m_pLevel->CreateHero();
+	ASSERT_NE(pCannon, nullptr);
+	N().m_pCannon = pCannon;
+	AEntityIOPacket oHold(APlomEntity::MESSAGE_LauncherHold, 0);
+	m_pHero->OnMessage(pCannon, &oHold);
+	Force(APlomEntity::STATE_ROLL);
+	const TFLOAT r = m_pHero->GetRadius();
+	// The mouth holds the ball's centre one radius above it (up is -y).
+	N().m_vMouth = TVector4(10, r, 0, 1);
+	m_pHero->SetBodyPosition(TVector4(0, 0, 0, 1));
+	Varen::TPhysicsManager::SetLinearVelocity(m_pHero->GetBody(), TVector4(0, 0, 3, 0));
+
+	InputFrame();
+	TVector4 v;
+	rPhysics.GetLinearVelocity(m_pHero->GetBody(), v);
+	// Pushed toward the mouth, and the sideways speed turned toward it too.
+	EXPECT_GT(v.x, 3.0f);
+	EXPECT_NEAR(v.y, 0.0f, 1e-3f);
+	EXPECT_NEAR(v.z, 0.0f, 1e-3f);
+	EXPECT_EQ(N().CallsStartingWith("CannonMoving").size(), 1u);
+
+	// The stick stops the pull.
+	Varen::TPhysicsManager::SetLinearVelocity(m_pHero->GetBody(), TVector4(0, 0, 3, 0));
+	Hold(APlomInputMap::ACTION_Up, TTRUE);
+	InputFrame();
+	rPhysics.GetLinearVelocity(m_pHero->GetBody(), v);
+	EXPECT_NEAR(v.z, 3.0f, 1e-3f);
+	EXPECT_EQ(N().CallsStartingWith("CannonMoving").size(), 1u);
+	Hold(APlomInputMap::ACTION_Up, TFALSE);
+
+	// Within half a unit the hero snaps to the mouth at its own height and stops across.
+	m_pHero->SetBodyPosition(TVector4(9.7f, 0, 0.3f, 1));
+	Varen::TPhysicsManager::SetLinearVelocity(m_pHero->GetBody(), TVector4(2, 1, 2, 0));
+	InputFrame();
+	EXPECT_FLOAT_EQ(m_pHero->GetBodyPosition().x, 10.0f);
+	EXPECT_FLOAT_EQ(m_pHero->GetBodyPosition().y, 0.0f);
+	EXPECT_FLOAT_EQ(m_pHero->GetBodyPosition().z, 0.0f);
+	rPhysics.GetLinearVelocity(m_pHero->GetBody(), v);
+	EXPECT_EQ(v.x, 0.0f);
+	EXPECT_EQ(v.z, 0.0f);
+	EXPECT_NEAR(v.y, 1.0f, 1e-3f);
+	EXPECT_EQ(N().CallsStartingWith("CannonSettled").size(), 1u);
+}
+
+TEST_F(APlomEntityInputTest, TheGuideRibbonGivesWayToTheRingAndInkAndShowsFlightsAndTheMultiplier)
+{
+	Force(APlomEntity::STATE_ROLL);
+	const struct
+	{
+		const char* m_szName;
+		TINT m_iRing;
+		TINT m_iColour;
+		TINT m_iZJump;
+		TINT16 m_iNow;
+		TINT m_iMultiplier;
+		TINT m_iExpected;
+	} aCases[] = {
+	    {"ring open", 1, 1, 9, 100, 3, 0},     {"attack flight", 3, 1, 9, 0, 1, 128},
+	    {"Z flight", 2, 1, 2, 0, 1, 128},      {"multiplier", 3, 1, 0, 20, 3, 48},
+	    {"stronger already", 3, 1, 0, 60, 3, 60}, {"no chain", 3, 0, 0, 0, 1, 16},
+	    {"inked", 3, 16, 9, 100, 3, 0},
+	};
+	// The open ring stays open while held.
+	Hold(APlomInputMap::ACTION_NavRing, TTRUE);
+	for (const auto& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_szName);
+		N().m_iRing = rCase.m_iRing;
+		N().m_iZJump = rCase.m_iZJump;
+		N().m_iRibbonNow = rCase.m_iNow;
+		N().m_iMultiplier = rCase.m_iMultiplier;
+		Access::SetColour(*m_pHero, rCase.m_iColour);
+		InputFrame();
+		EXPECT_EQ(N().m_iRibbon, rCase.m_iExpected);
+		Hold(APlomInputMap::ACTION_NavRing, TFALSE);
+	}
+}
+
+TEST_F(APlomEntityInputTest, PaintVisionOpensOnlyForOneRollingPlayerOnAnIdleHud)
+{
+	ACamera oFreeCamera(3);
+	const struct
+	{
+		const char* m_szName;
+		void (*m_pfnSet)(InputNeighbours&, APlomEntity&, ACamera&);
+		bool m_bOpens;
+	} aCases[] = {
+	    {"rolling alone", [](InputNeighbours&, APlomEntity&, ACamera&) {}, true},
+	    {"in the air", [](InputNeighbours&, APlomEntity& h, ACamera&) { Access::State(h) = APlomEntity::STATE_BALLISTIC; }, false},
+	    {"HUD busy", [](InputNeighbours& n, APlomEntity&, ACamera&) { n.m_bHudIdle = TFALSE; }, false},
+	    {"two players", [](InputNeighbours& n, APlomEntity&, ACamera&) { n.m_iNumPlayers = 2; }, false},
+	    {"locked on", [](InputNeighbours& n, APlomEntity&, ACamera&) { n.m_iZJump = 1; }, false},
+	    {"animation 32", [](InputNeighbours& n, APlomEntity&, ACamera&) { n.m_iAnim = 32; }, false},
+	    {"free camera", [](InputNeighbours& n, APlomEntity&, ACamera& c) { n.m_pManagerCamera = &c; }, false},
+	    {"challenge ending", [](InputNeighbours& n, APlomEntity&, ACamera&) { n.m_bChallengeEnding = TTRUE; }, false},
+	    {"challenge without vision", [](InputNeighbours& n, APlomEntity&, ACamera&) { n.m_uiChallengeFlags = 0x8; }, false},
+	    {"challenge allowing it", [](InputNeighbours& n, APlomEntity&, ACamera&) { n.m_uiChallengeFlags = 0x1; }, true},
+	};
+	for (const auto& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_szName);
+		InputNeighbours oNeighbours;
+		Force(APlomEntity::STATE_ROLL);
+		rCase.m_pfnSet(oNeighbours, *m_pHero, oFreeCamera);
+		EXPECT_EQ(m_pHero->CanOpenPlomVision(), rCase.m_bOpens);
+	}
+}
+
+} // namespace
