@@ -7,6 +7,7 @@
 #include "game/GameController/AGameControllerHelper.h"
 #include "game/IO/AAssetStreaming.h"
 #include "game/Input/APlomInputMap.h"
+#include "game/Platform/DX11/AStencilShadow_DX11.h"
 #include "game/ParticleSystem/AEnvParticles.h"
 #include "game/Shaders/AShaderEffects/AShaderEffects.h"
 #include "game/Terrain2/ATerrain2Interface.h"
@@ -65,6 +66,9 @@ void AGameStateServices::Tick(SYSTEM a_eSystem, TFLOAT a_fDeltaTime)
 		break;
 	case SYSTEM_EnvParticles:
 		if (AEnvParticles* pParticles = AEnvParticles::GetSingleton()) pParticles->Update(a_fDeltaTime);
+		break;
+	case SYSTEM_StencilShadow:
+		if (AStencilShadow* pShadow = AStencilShadow::GetSingleton()) pShadow->Update(a_fDeltaTime);
 		break;
 	case SYSTEM_ShaderEffects:
 		if (AShaderEffects* pEffects = AShaderEffects::GetSingleton()) pEffects->Update(a_fDeltaTime);

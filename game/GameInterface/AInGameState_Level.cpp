@@ -28,6 +28,7 @@
 #include "game/Input/AVibrationManager.h"
 #include "game/ParticleSystem/AEnvParticles.h"
 #include "game/Platform/DX11/ASkinShader_DX11.h"
+#include "game/Platform/DX11/AStencilShadow_DX11.h"
 #include "game/Render/ARenderer.h"
 #include "game/Render/Decal/ADecalManager.h"
 #include "game/Render/Lighting/ALightingData.h"
@@ -236,7 +237,8 @@ void AInGameState::OnRemoval()
 	// Not built yet, in this order: AMusicManager::PauseMusicImmediately; in level modes 0, 3
 	// and -1 (not free paint) AChallengeManager::ReleaseChallengeData.
 	ALoadLevelState::ReleaseEnvironment();
-	// Not built yet, in this order: AProjectileManager::DeletePools; AStencilShadow deleted.
+	// Not built yet: AProjectileManager::DeletePools.
+	delete AStencilShadow::GetSingleton();
 	if (ADecalManager* pDecals = ADecalManager::GetSingleton()) pDecals->Destroy();
 	ALoadLevelState::ReleaseRegions();
 	if (AFXCompositionManager* pFX = AFXCompositionManager::GetSingleton()) pFX->Unload();

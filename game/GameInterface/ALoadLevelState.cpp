@@ -17,6 +17,7 @@
 #include "game/Entities/ANavMarkers.h"
 #include "game/Entities/APickupManager.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/AWaypointData.h"
 #include "game/Entities/AZJumpData.h"
@@ -28,6 +29,7 @@
 #include "game/GameInterface/AInGameState.h"
 #include "game/Locale/ALocaleManager.h"
 #include "game/Memory/AMemory.h"
+#include "game/Platform/DX11/AStencilShadow_DX11.h"
 #include "game/ParticleSystem/AEnvParticles.h"
 #include "game/Render/ARenderer.h"
 #include "game/Render/Decal/ADecalManager.h"
@@ -491,8 +493,10 @@ TBOOL ALoadLevelState::FinishWorld()
 		const TBOOL bResult = pJelly->Create();
 		TASSERT(bResult);
 	}
-	// Not built yet, in this order: AStencilShadow,
-	// TWorldShader::LoadWaterTextures and ASoundTextureSwap::BindTextures.
+	// The shadow follows the players' heroes: without the player manager there are none.
+	if (APlomNeighbours::Get().HasPlayerManager() && !AStencilShadow::IsSingletonCreated()) new AStencilShadow;
+	// Not built yet, in this order: TWorldShader::LoadWaterTextures and
+	// ASoundTextureSwap::BindTextures.
 	// A level whose terrain was refused has no spatial hash.
 	ATerrain2* pTerrain = ATerrain2::GetInstance();
 	m_pTerrainHeader = pTerrain != TNULL ? pTerrain->GetHeader() : TNULL;

@@ -14,6 +14,7 @@
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Movie/AMoviePlayer.h"
+#include "game/Platform/DX11/AStencilShadow_DX11.h"
 #include "game/Shaders/AJellyShader.h"
 
 using namespace Varen;
@@ -72,6 +73,8 @@ TBOOL ARendererServices::HasSceneStep(SCENESTEP a_eStep)
 		return AEnvironmentFX::IsSingletonCreated();
 	case SCENESTEP_JellyShader:
 		return AJellyShader::IsSingletonCreated();
+	case SCENESTEP_StencilShadow:
+		return AStencilShadow::IsSingletonCreated();
 	default:
 		return TFALSE;
 	}
@@ -88,6 +91,9 @@ void ARendererServices::RenderSceneStep(SCENESTEP a_eStep, TFLOAT a_fDeltaTime, 
 			pJelly->Update(a_fDeltaTime);
 			pJelly->Render(a_fDeltaTime, a_pCamera);
 		}
+		break;
+	case SCENESTEP_StencilShadow:
+		if (AStencilShadow* pShadow = AStencilShadow::GetSingleton()) pShadow->Render();
 		break;
 	default:
 		break;

@@ -255,8 +255,6 @@ public:
 	// Plays a one-shot record (a greeting) while the character stands with nothing else to
 	// finish; false otherwise.
 	TBOOL PlayOneShot(const PlomAnimation* a_pAnim);
-	// PlayOneShot of a random record of the greeting list.
-	TBOOL PlayGreeting();
 	// A contact or a fall into a liquid while the hero flies.
 	void OnHeroStateEvent();
 	const PlomAnimation* GetCurrentAnim() const { return m_pCurrentAnim; }
@@ -268,6 +266,8 @@ public:
 	static void LoadProperties(PlomAnimationProperties* a_pTable);
 	static void UnloadProperties();
 	static PlomAnimationProperties* GetAnimationProperties() { return ms_pAnimationProperties; }
+	// The ball record's slot among the general records (the stencil shadow's default sequence).
+	static constexpr TINT GENERAL_SLOT_BALL = 4;
 	// Records of the table's slot arrays; null without a table or outside the array.
 	static const PlomAnimation* GetGeneralAnim(TINT a_iSlot);
 	static const PlomAnimation* GetOtherAnim(TINT a_iSlot);

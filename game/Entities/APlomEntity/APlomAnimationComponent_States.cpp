@@ -445,13 +445,6 @@ TBOOL APlomAnimationComponent::PlayOneShot(const PlomAnimation* a_pAnim)
 	return TTRUE;
 }
 
-TBOOL APlomAnimationComponent::PlayGreeting()
-{
-	ForgetStaleRecords();
-	if (ms_pAnimationProperties == TNULL) return TFALSE;
-	return PlayOneShot(RandomOf(ms_pAnimationProperties->m_pGeneral->m_oGreeting));
-}
-
 // ---------------------------------------------------------------------------------------------
 // Shared tests of the per-frame logic
 

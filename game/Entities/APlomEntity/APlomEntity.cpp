@@ -14,6 +14,7 @@
 #include "game/Collision/ACollisionObject.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
+#include "game/Entities/APlomEntity/APlomNavRingComponent.h"
 #include "game/Entities/AFXBreakpointComponent.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
@@ -238,6 +239,7 @@ void APlomEntity::OnCreate()
 
 	m_pColourComponent = new APlomColourComponent(this);
 	m_pAnimationComponent = new APlomAnimationComponent(this);
+	m_pNavRingComponent = new APlomNavRingComponent(this);
 	rNeighbours.CreateComponents(this);
 	m_pCollisionObject = new ACollisionObject(this, ACollisionObject::OwnerType::Hero, 255);
 	TASSERT(rNeighbours.HasGameStatus());
@@ -329,7 +331,7 @@ void APlomEntity::OnUpdate(TFLOAT a_fDeltaTime)
 	rNeighbours.UpdateRibbonTrail(this, a_fDeltaTime);
 	rNeighbours.UpdateSound(this, a_fDeltaTime);
 	rNeighbours.UpdateZJump(this, a_fDeltaTime);
-	rNeighbours.UpdateNavRing(this, a_fDeltaTime);
+	if (m_pNavRingComponent != TNULL) m_pNavRingComponent->Update(a_fDeltaTime);
 
 	if (m_uiFlags & BFLAG_REBUILDBODY) {
 		m_uiFlags &= ~BFLAG_REBUILDBODY;
@@ -458,6 +460,8 @@ void APlomEntity::OnDestroy()
 	m_pAnimationComponent = TNULL;
 	delete m_pColourComponent;
 	m_pColourComponent = TNULL;
+	delete m_pNavRingComponent;
+	m_pNavRingComponent = TNULL;
 	APlomNeighbours::Get().DestroyComponents(this);
 	delete m_pCollisionObject;
 	m_pCollisionObject = TNULL;

@@ -447,6 +447,7 @@ public:
 	APlomSoundComponent* GetSoundComponent() const { return m_pSoundComponent; }
 	APlomAnimationComponent* GetAnimationComponent() const { return m_pAnimationComponent; }
 	APlomZJumpComponent* GetZJumpComponent() const { return m_pZJumpComponent; }
+	APlomNavRingComponent* GetNavRingComponent() const { return m_pNavRingComponent; }
 	AFXBreakpointComponent* GetFXBreakpointComponent() const { return m_pFXBreakpointComponent; }
 	TINT GetZJumpState() const;
 	const Varen::TMatrix44& GetSmoothedMatrix() const { return m_oSmoothedMatrix; }
@@ -721,6 +722,7 @@ public:
 	// composed onto a_rMatrix's rotation; its translation becomes a_rvAxis x (1 - a_fAlong).
 	static void ApplyDeformation(Varen::TMatrix44& a_rMatrix, const Varen::TVector4& a_rvAxis, TFLOAT a_fAlong,
 	                             TFLOAT a_fAcross);
+	// The action bits latched for the physics step.
 	TUINT32 GetButtons() const { return m_uiButtons; }
 	const Varen::TVector4& GetFacingDirection() const { return m_vFacingDirection; }
 	TFLOAT GetTurnRate() const { return m_fTurnRate; }
@@ -796,6 +798,9 @@ private:
 	void FaceCamera(TFLOAT a_fRate);
 	// Turns toward the nearest civilian or enemy around; false when there is none.
 	TBOOL FaceNearbyCharacter();
+	// A greeting picked at random from the animation table's greetings, played by the animation
+	// component; false when none starts.
+	TBOOL TryGreeting();
 	// The hero ends of the active threads on the ball matrix; a thread that gets too long or
 	// whose end lies behind its anchor snaps back to the free list.
 	void UpdateThreadEnds(const Varen::TMatrix44& a_rBall, const Varen::TVector4& a_rvPosition);

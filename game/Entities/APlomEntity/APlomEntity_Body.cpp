@@ -12,6 +12,7 @@
 #include "engine/Physics/TShapeBaseClass.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/APlomEntity/APlomNavRingComponent.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "platform/physics/KitRigidBody.h"
@@ -501,7 +502,7 @@ void APlomEntity::OnReset(ABaseEntity* a_pCaller)
 	rNeighbours.PlayHudRespawn(this, bEvil, m_uiPoints, bEvil ? EVIL_PLOM_ARGB : GetColourARGB());
 	m_uiFlags = 0;
 	m_uiPrevFlags = 0;
-	rNeighbours.ResetNavRing(this);
+	if (m_pNavRingComponent != TNULL) m_pNavRingComponent->Hide();
 	m_pHelpTrigger = TNULL;
 	m_bPlomVisionOpen = TFALSE;
 	m_bLifeLostShown = TFALSE;

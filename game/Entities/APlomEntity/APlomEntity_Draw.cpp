@@ -8,15 +8,18 @@
 #include "engine/Core/TDebug.h"
 #include "engine/Math/TMath.h"
 #include "engine/Math/TQuaternion.h"
+#include "engine/Math/TRandom.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "game/Cameras/ACamera.h"
 #include "game/Entities/AEntityHash.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
+#include "game/Entities/APlomEntity/APlomAnimationTable.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
+#include "game/Render/AModelInstance2.h"
 
 using Varen::TMatrix44;
 using Varen::TQuaternion;
@@ -46,6 +49,8 @@ constexpr TINT ZJUMP_LOCKED_ENTITY = 8;
 constexpr TINT ANIMSTATE_WALL = 10;
 constexpr TINT ANIMSTATE_FACE_CAMERA_A = 31;
 constexpr TINT ANIMSTATE_FACE_CAMERA_B = 32;
+// An animation record with this flag moves the model centre to the character's body bone.
+constexpr TUINT32 ANIM_FLAG_CENTRE = 0x1;
 const TVector4 WORLD_UP(0.0f, -1.0f, 0.0f, 0.0f);
 
 // a_rFirst, then a_rSecond.
@@ -92,6 +97,12 @@ TBOOL Horizontal(const TVector4& a_rv, TVector4& a_rvOut)
 	if (fLength <= 0.0f) return TFALSE;
 	a_rvOut.Set(a_rv.x / fLength, 0.0f, a_rv.z / fLength, 0.0f);
 	return TTRUE;
+}
+
+Varen::TRandom& DrawRandom()
+{
+	static Varen::TRandom s_oRandom;
+	return s_oRandom;
 }
 
 TFLOAT CommonTurnRate()
@@ -255,12 +266,16 @@ void APlomEntity::UpdateRenderTransform(TFLOAT a_fDeltaTime)
 	TMatrix44 C = Then(Then(RotationOf(qFacing), D), Translation(p));
 	C.Scale(R / MODEL_RADIUS, R / MODEL_RADIUS, R / MODEL_RADIUS);
 	if (m_pAnimationComponent != TNULL) m_pAnimationComponent->SetCharacterTransform(C);
+	AModelInstance2* pCharacter = m_pAnimationComponent != TNULL ? m_pAnimationComponent->GetModelInstance() : TNULL;
 
-	TVector4 vCentre;
-	if (rN.GetModelCentre(this, vCentre))
-		m_vModelCentre = vCentre;
-	else
-		m_vModelCentre = TVector4(S.GetTranslation().x, S.GetTranslation().y, S.GetTranslation().z, 1.0f);
+	// The body bone of a shown character whose record asks for it; else the smoothed body.
+	m_vModelCentre = TVector4(S.GetTranslation().x, S.GetTranslation().y, S.GetTranslation().z, 1.0f);
+	const PlomAnimation* pAnim = m_pAnimationComponent != TNULL ? m_pAnimationComponent->GetCurrentAnim() : TNULL;
+	TMatrix44 oBone;
+	if (pCharacter != TNULL && (pCharacter->GetFlags() & AModelInstance2::FLAG_Visible) && pAnim != TNULL &&
+	    (pAnim->m_uiFlags & ANIM_FLAG_CENTRE) &&
+	    pCharacter->GetBoneWorldMatrix(APlomAnimationComponent::GetBoneSBBody(), oBone))
+		m_vModelCentre = TVector4(oBone.GetTranslation().x, oBone.GetTranslation().y, oBone.GetTranslation().z, 1.0f);
 }
 
 void APlomEntity::UpdateThreadEnds(const TMatrix44& a_rBall, const TVector4& a_rvPosition)
@@ -355,7 +370,8 @@ void APlomEntity::UpdateFacing()
 		m_fTurnRate = fRate;
 		return;
 	}
-	if (m_fIdleLookTime > 0.0f || rN.IsAnimOneShotPlaying(this)) return;
+	if (m_fIdleLookTime > 0.0f) return;
+	if (m_pAnimationComponent != TNULL && m_pAnimationComponent->GetActiveFidgetAnim() != TNULL) return;
 	if (FaceNearbyCharacter()) return;
 	m_fIdleLookReload = m_fIdleLookTime = IDLE_LOOK_TIME;
 	FaceCamera(SLOW_TURN);
@@ -388,7 +404,7 @@ TBOOL APlomEntity::FaceNearbyCharacter()
 	if (pWinner == TNULL) return TFALSE;
 	Horizontal(pWinner->GetFootPosition() - vBody, m_vFacingDirection);
 	if (rN.IsGreetingCiv(pWinner)) {
-		if (rN.TryGreetAnim(this)) m_fGreetTime = m_fIdleLookReload = IDLE_LOOK_TIME;
+		if (TryGreeting()) m_fGreetTime = m_fIdleLookReload = IDLE_LOOK_TIME;
 		m_fTurnRate = CommonTurnRate();
 		m_fIdleLookTime = m_fIdleLookReload;
 	} else {
@@ -396,4 +412,14 @@ TBOOL APlomEntity::FaceNearbyCharacter()
 		m_fTurnRate = CommonTurnRate() * SLOW_TURN;
 	}
 	return TTRUE;
+}
+
+TBOOL APlomEntity::TryGreeting()
+{
+	const PlomAnimationProperties* pTable = APlomAnimationComponent::GetAnimationProperties();
+	if (m_pAnimationComponent == TNULL || pTable == TNULL) return TFALSE;
+	const PlomAnimationList& rGreetings = pTable->m_pGeneral->m_oGreeting;
+	if (rGreetings.m_iCount <= 0) return TFALSE;
+	const TINT i = Varen::TMath::Min(TINT(DrawRandom().GetFloat() * TFLOAT(rGreetings.m_iCount)), rGreetings.m_iCount - 1);
+	return m_pAnimationComponent->PlayOneShot(&rGreetings.m_pAnims.Get()[i]);
 }

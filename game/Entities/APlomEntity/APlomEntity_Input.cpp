@@ -12,6 +12,7 @@
 #include "game/Cameras/ACamera.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/APlomEntity/APlomNavRingComponent.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Input/APlomInputMap.h"
@@ -31,8 +32,12 @@ constexpr TINT ZJUMP_LOCKED_ENTITY = 8;
 constexpr TINT ZJUMP_LOCKED_COLOUR = 10;
 constexpr TINT ZJUMP_STATE_11 = 11;
 constexpr TINT ZJUMP_STATE_12 = 12;
-// States of the navigation ring.
-constexpr TINT NAVRING_CLOSING = 2;
+// The navigation ring's state; a hero without one counts as hidden.
+TINT NavRingState(const APlomNavRingComponent* a_pRing)
+{
+	return a_pRing != TNULL ? a_pRing->GetState() : APlomNavRingComponent::STATE_HIDDEN;
+}
+constexpr TINT NAVRING_CLOSING = APlomNavRingComponent::STATE_CLOSING;
 // Wind-cannon states in which the cannon places the hero itself.
 constexpr TINT LAUNCHER_LAUNCHING_A = 6;
 constexpr TINT LAUNCHER_LAUNCHING_B = 7;
@@ -89,7 +94,7 @@ void APlomEntity::UpdateInput(TFLOAT a_fDeltaTime, TINT a_iController)
 		m_iController = -1;
 		m_uiButtons = m_uiPrevButtons = 0;
 		if (IsZJumpLocked(GetZJumpState())) rN.CancelZJumpTargeting(this);
-		if (rN.GetNavRingState(this) < NAVRING_CLOSING) rN.HideNavRing(this);
+		if (NavRingState(m_pNavRingComponent) < NAVRING_CLOSING) m_pNavRingComponent->Hide();
 	} else if (a_iController < 0) {
 		m_uiButtons = 0;
 	} else {
@@ -192,13 +197,13 @@ void APlomEntity::UpdateNavRingDisplay()
 	APlomNeighbours& rN = APlomNeighbours::Get();
 	const TBOOL bFlying = GetZJumpState() == ZJUMP_FLYING;
 	const TBOOL bRequested = (m_uiFlags & BFLAG_NAVRINGREQUEST) != 0;
-	if (rN.GetNavRingState(this) >= NAVRING_CLOSING) {
-		if (bRequested && !bFlying) {
+	if (NavRingState(m_pNavRingComponent) >= NAVRING_CLOSING) {
+		if (bRequested && !bFlying && m_pNavRingComponent != TNULL) {
 			rN.SetRibbonStrength(this, 0);
-			rN.ShowNavRing(this);
+			m_pNavRingComponent->Show();
 		}
 	} else if (!bRequested || bFlying) {
-		rN.HideNavRing(this);
+		m_pNavRingComponent->Hide();
 	}
 }
 
@@ -207,7 +212,7 @@ void APlomEntity::UpdateRibbonStrength()
 	APlomNeighbours& rN = APlomNeighbours::Get();
 	TINT iStrength = 0;
 	const TINT iZJump = GetZJumpState();
-	if (rN.GetNavRingState(this) < NAVRING_CLOSING || (CurrentColour() & COLOUR_INK)) {
+	if (NavRingState(m_pNavRingComponent) < NAVRING_CLOSING || (CurrentColour() & COLOUR_INK)) {
 		iStrength = 0;
 	} else if (IsZJumpMoving(iZJump)) {
 		iStrength = RIBBON_FULL;
@@ -226,7 +231,7 @@ void APlomEntity::UpdateRibbonStrength()
 void APlomEntity::UpdateAttachedEffects()
 {
 	APlomNeighbours& rN = APlomNeighbours::Get();
-	const TBOOL bVisible = m_pAnimationComponent == TNULL || m_pAnimationComponent->IsVisible();
+	const TBOOL bVisible = m_pAnimationComponent != TNULL && m_pAnimationComponent->IsVisible();
 	const TVector4 vBody = GetBodyPosition();
 
 	if ((m_uiFlags & BFLAG_RAINBOW) && bVisible) {

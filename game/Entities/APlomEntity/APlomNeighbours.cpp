@@ -105,29 +105,8 @@ void APlomNeighbours::OnAnimHeroStateEvent(APlomEntity* a_pPlom)
 	if (pAnimation != TNULL) pAnimation->OnHeroStateEvent();
 }
 
-TBOOL APlomNeighbours::IsAnimOneShotPlaying(APlomEntity* a_pPlom)
+TINT APlomNeighbours::GetBallSequence()
 {
-	APlomAnimationComponent* pAnimation = a_pPlom != TNULL ? a_pPlom->GetAnimationComponent() : TNULL;
-	return pAnimation != TNULL && pAnimation->GetActiveFidgetAnim() != TNULL;
-}
-
-TBOOL APlomNeighbours::TryGreetAnim(APlomEntity* a_pPlom)
-{
-	APlomAnimationComponent* pAnimation = a_pPlom != TNULL ? a_pPlom->GetAnimationComponent() : TNULL;
-	return pAnimation != TNULL && pAnimation->PlayGreeting();
-}
-
-TBOOL APlomNeighbours::GetModelCentre(APlomEntity* a_pPlom, Varen::TVector4& a_rvOut)
-{
-	APlomAnimationComponent* pAnimation = a_pPlom != TNULL ? a_pPlom->GetAnimationComponent() : TNULL;
-	const AModelInstance2* pCharacter = pAnimation != TNULL ? pAnimation->GetModelInstance() : TNULL;
-	const PlomAnimation* pAnim = pAnimation != TNULL ? pAnimation->GetCurrentAnim() : TNULL;
-	if (pCharacter == TNULL || !(pCharacter->GetFlags() & AModelInstance2::FLAG_Visible) || pAnim == TNULL ||
-	    !(pAnim->m_uiFlags & PlomAnimation::FLAG_BODYCENTRE))
-		return TFALSE;
-	Varen::TMatrix44 oBone;
-	if (!pCharacter->GetBoneWorldMatrix(APlomAnimationComponent::GetBoneSBBody(), oBone)) return TFALSE;
-	a_rvOut = oBone.GetTranslation();
-	a_rvOut.w = 1.0f;
-	return TTRUE;
+	const PlomAnimation* pBall = APlomAnimationComponent::GetGeneralAnim(APlomAnimationComponent::GENERAL_SLOT_BALL);
+	return pBall != TNULL ? pBall->m_iAnim : -1;
 }

@@ -12,6 +12,7 @@
 #include "engine/Math/TVector4.h"
 
 class ABaseEntity;
+class ABuildingInstance;
 class ACamera;
 class APlomEntity;
 class APropTriggerLevelComplete;
@@ -94,9 +95,6 @@ public:
 	virtual void UpdateZJump(APlomEntity*, TFLOAT) {}
 	virtual TINT GetZJumpState(APlomEntity*) { return 0; }
 	virtual void ResetZJump(APlomEntity*) {}
-	// Not built yet: APlomNavRingComponent::Update and Reset.
-	virtual void UpdateNavRing(APlomEntity*, TFLOAT) {}
-	virtual void ResetNavRing(APlomEntity*) {}
 
 	// The hero's colour (APlomColourComponent):
 	// Not built yet: ALevelInformation's multiplayer-level test of the current level.
@@ -374,18 +372,141 @@ public:
 	// with the hero and the contact point.
 	virtual void TouchTerrainInstance(void* /*a_pInstance*/, APlomEntity*, const Varen::TVector4& /*a_rvPoint*/) {}
 
+	// Navigation ring (APlomNavRingComponent):
+	// Challenge types (AChallenge::GetType).
+	enum CHALLENGE : TINT
+	{
+		CHALLENGE_Paint = 0,
+		CHALLENGE_Landmark = 1,
+		CHALLENGE_Civilian = 2,
+		CHALLENGE_ZJump = 3,
+		CHALLENGE_Combat = 4,
+		CHALLENGE_Race = 5,
+		CHALLENGE_Car = 6,
+		CHALLENGE_Null = 7,
+		CHALLENGE_Uber = 8,
+	};
+	// A target of a challenge: its entry in the challenge's data, the object it points at (for a
+	// combat entry of linked enemies, the enemy chosen) and where it stands.
+	struct NavTarget
+	{
+		void* m_pEntry;
+		void* m_pObject;
+		Varen::TVector4 m_vPosition;
+	};
+	// What the ring's entity filter sees in an entity.
+	enum NAVENTITY : TINT
+	{
+		NAVENTITY_None,
+		NAVENTITY_LeechBot,
+		NAVENTITY_BigPaintBot,
+		NAVENTITY_Civilian,
+		NAVENTITY_Hydrant,
+	};
+	// A water point of the level: up to two neighbours (indices, -1 for none); flag 0x1 usable.
+	struct NavWaterPoint
+	{
+		Varen::TVector4 m_vPosition;
+		TINT m_aiNeighbours[2];
+		TUINT32 m_uiFlags;
+	};
+	// Not built yet: TXUI::CreateScene of "NavRingIcon" from the resource "ingame.xur" (not
+	// persistent), its image set when given and, when tinted, the colour of its child element
+	// "Icon"; and the scene's deletion. Null without the user interface.
+	virtual void* CreateNavRingIcon(const TWCHAR* /*a_szImage*/, TUINT32 /*a_uiARGB*/, TBOOL /*a_bTint*/)
+	{
+		return TNULL;
+	}
+	virtual void DestroyNavRingIcon(void* /*a_pIcon*/) {}
+	// Not built yet: TXUIElement's image, named timeline (start, end), visibility, width and
+	// height; T2GUIElement's transform reset to the two-scale transform and its position.
+	virtual void SetNavRingIconImage(void* /*a_pIcon*/, const TWCHAR* /*a_szImage*/) {}
+	virtual void PlayNavRingIconTimeline(void* /*a_pIcon*/, const TCHAR* /*a_szStart*/, const TCHAR* /*a_szEnd*/) {}
+	virtual void SetNavRingIconVisible(void* /*a_pIcon*/, TBOOL /*a_bVisible*/) {}
+	virtual void GetNavRingIconSize(void* /*a_pIcon*/, TFLOAT& a_rfWidth, TFLOAT& a_rfHeight) { a_rfWidth = a_rfHeight = 0.0f; }
+	virtual void SetNavRingIconTransform(void* /*a_pIcon*/, TFLOAT /*a_fScale*/, TFLOAT /*a_fX*/, TFLOAT /*a_fY*/) {}
+	// Not built yet: APlomRibbonTrailComponent's navigation-ring values: the ring drives it (with
+	// a fade and a width) or releases it.
+	virtual void SetRibbonNavRing(APlomEntity*, TBOOL /*a_bDriven*/, TFLOAT /*a_fFade*/, TFLOAT /*a_fWidth*/) {}
+	// Not built yet: AGameStatus::GetLevelMode (Mode_FreePaint 1).
+	virtual TINT GetLevelMode() { return 0; }
+	// Not built yet: AChallengeManager::GetCurrentChallenge, AChallenge::GetType,
+	// AUberChallenge::GetCurrSubChallenge, the challenge's completed flag (0x1) and position, and
+	// AChallengeManager::GetNearestChallenge (available, not completed, by horizontal distance).
+	virtual void* GetCurrentChallenge() { return TNULL; }
+	virtual TINT GetChallengeType(void* /*a_pChallenge*/) { return CHALLENGE_Null; }
+	virtual void* GetUberSubChallenge(void* /*a_pChallenge*/) { return TNULL; }
+	virtual TBOOL IsChallengeCompleted(void* /*a_pChallenge*/) { return TFALSE; }
+	virtual Varen::TVector4 GetChallengePosition(void* /*a_pChallenge*/) { return Varen::TVector4(0, 0, 0, 1); }
+	virtual void* GetNearestChallenge(const Varen::TVector4& /*a_rvPosition*/) { return TNULL; }
+	// Not built yet: AChallenge::GetData of paint, landmark, civilian and combat challenges: the
+	// targets still to reach (paint: buildings and landmarks not done, trees neither dead nor
+	// painted; landmark: landmarks with triggers not done; civilian: entities not done; combat:
+	// entries not done, with each alive enemy linked to a kind-0 entry (not type 2 of sub-types
+	// 3-5) as a target of its own), at most a_iMax; and whether a chosen target still is one
+	// (its position brought up to date).
+	virtual TINT GetChallengeTargets(void* /*a_pChallenge*/, NavTarget* /*a_pTargets*/, TINT /*a_iMax*/) { return 0; }
+	virtual TBOOL IsChallengeTargetValid(void* /*a_pChallenge*/, NavTarget&) { return TFALSE; }
+	// Not built yet: ARaceChallenge's next checkpoint position (false when none).
+	virtual TBOOL GetRaceCheckpoint(void* /*a_pChallenge*/, Varen::TVector4& /*a_rvPosition*/) { return TFALSE; }
+	// Not built yet: the level's grass-bomb list (APropGrassBomb); count returned.
+	virtual TINT GetGrassBombs(ABaseEntity* const*& a_rpBombs)
+	{
+		a_rpBombs = TNULL;
+		return 0;
+	}
+	// Not built yet: the level's water points; count returned.
+	virtual TINT GetWaterPoints(const NavWaterPoint*& a_rpPoints)
+	{
+		a_rpPoints = TNULL;
+		return 0;
+	}
+	// Not built yet: the class tests of ALeechBot2 and ABigPaintBot (with the leech bot's colour
+	// code or the big bot's colour in a_riColour), ACiv (civilians that may be targeted) and
+	// APropWaterHydrant.
+	virtual NAVENTITY GetNavEntityKind(ABaseEntity*, TINT& a_riColour)
+	{
+		a_riColour = 0;
+		return NAVENTITY_None;
+	}
+	// Not built yet: AGameStatus's paint glint of a building: its slot (-1 for none), attaching
+	// and detaching a slot, and its updates with the frame time and the camera.
+	virtual TINT GetGlintSlot(ABuildingInstance*) { return -1; }
+	virtual void AttachGlint(ABuildingInstance*, TINT /*a_iSlot*/) {}
+	virtual void DetachGlint(ABuildingInstance*) {}
+	virtual void UpdateGlint(ABuildingInstance*, TFLOAT /*a_fDeltaTime*/, ACamera*) {}
+
+	// The stencil shadow (AStencilShadow):
+	// Not built yet: APlayerManager::IsSingletonCreated and GetPlayerPlom (null for none).
+	virtual TBOOL HasPlayerManager() { return TFALSE; }
+	virtual APlomEntity* GetPlayerHero(TINT /*a_iPlayer*/) { return TNULL; }
+	// The animation table's ball record (general slot 4 of APlomAnimationComponent's table): its
+	// sequence of the character skeleton, -1 for none.
+	virtual TINT GetBallSequence();
+
 	// The hero's animation component:
 	// Not built yet: ACameraManager's number of active cameras (more than one in split screen).
 	virtual TINT GetNumActiveCameras() { return 1; }
 
+	// Animation states (APlomAnimationComponent):
+	// Not built yet: AChallengeManager's current challenge (an uber challenge's current
+	// sub-challenge): its type (-1 for none) and, for a landmark challenge, its landmark index
+	// (-1 for none).
+	virtual TINT GetCurrentChallengeType() { return -1; }
+	virtual TINT GetCurrentChallengeLandmark() { return -1; }
+	// Not built yet: AGameStatus::HasStartDoor and the time of the start door's carrying
+	// animation; false without a start door.
+	virtual TBOOL GetStartDoorAnimTime(TFLOAT& /*a_rfTime*/) { return TFALSE; }
+	// Not built yet: the exit animation time of the hero's level-complete trigger
+	// (APropTriggerLevelComplete); false without one.
+	virtual TBOOL GetLevelExitAnimTime(APlomEntity*, TFLOAT& /*a_rfTime*/) { return TFALSE; }
+	// Not built yet: in free-paint mode, or while the main HUD's held element is visible,
+	// AGameStatus's level data clears its scripted-sequence flag.
+	virtual void EndLevelStartSequence() {}
+
 	// Control input and the drawn transform:
 	// Not built yet: APlomZJumpComponent::Lock (it picks its target).
 	virtual void LockZJump(APlomEntity*) {}
-	// Not built yet: APlomNavRingComponent: its state (0 opening, 1 open, 2 closing, 3 hidden),
-	// Show and Hide.
-	virtual TINT GetNavRingState(APlomEntity*) { return 3; }
-	virtual void ShowNavRing(APlomEntity*) {}
-	virtual void HideNavRing(APlomEntity*) {}
 	// Not built yet: APlomRibbonTrailComponent::SetStrength and GetStrength.
 	virtual void SetRibbonStrength(APlomEntity*, TUINT16 /*a_uiStrength*/) {}
 	virtual TINT16 GetRibbonStrength(APlomEntity*) { return 0; }
@@ -412,32 +533,10 @@ public:
 	virtual void OnLauncherHeroSettled(void* /*a_pLauncher*/) {}
 	// Not built yet: APropTriggerLevelComplete's target matrix.
 	virtual Varen::TMatrix44 GetLevelExitMatrix(APropTriggerLevelComplete*) { return Varen::TMatrix44::IDENTITY; }
-	// The hero's APlomAnimationComponent: whether a one-shot animation plays, a greeting
-	// animation tried (true when one starts), and the model centre (the world position of the
-	// character's body bone while the character shows with a record of flag 1; false otherwise).
-	virtual TBOOL IsAnimOneShotPlaying(APlomEntity* a_pPlom);
-	virtual TBOOL TryGreetAnim(APlomEntity* a_pPlom);
-	virtual TBOOL GetModelCentre(APlomEntity* a_pPlom, Varen::TVector4& a_rvOut);
 	// Not built yet: the class tests of the idle look: exactly ACiv, or an AEnemy.
 	virtual TBOOL IsIdleLookTarget(ABaseEntity*) { return TFALSE; }
 	// Not built yet: APlomSoundComponent::UpdateBounce.
 	virtual void UpdateBounceSound(APlomEntity*) {}
-
-	// Animation states (APlomAnimationComponent):
-	// Not built yet: AChallengeManager's current challenge (an uber challenge's current
-	// sub-challenge): its type (-1 for none) and, for a landmark challenge, its landmark index
-	// (-1 for none).
-	virtual TINT GetCurrentChallengeType() { return -1; }
-	virtual TINT GetCurrentChallengeLandmark() { return -1; }
-	// Not built yet: AGameStatus::HasStartDoor and the time of the start door's carrying
-	// animation; false without a start door.
-	virtual TBOOL GetStartDoorAnimTime(TFLOAT& /*a_rfTime*/) { return TFALSE; }
-	// Not built yet: the exit animation time of the hero's level-complete trigger
-	// (APropTriggerLevelComplete); false without one.
-	virtual TBOOL GetLevelExitAnimTime(APlomEntity*, TFLOAT& /*a_rfTime*/) { return TFALSE; }
-	// Not built yet: in free-paint mode, or while the main HUD's held element is visible,
-	// AGameStatus's level data clears its scripted-sequence flag.
-	virtual void EndLevelStartSequence() {}
 
 private:
 	static APlomNeighbours* ms_pInstalled;

@@ -97,7 +97,10 @@ void ASkinMaterialHAL::SetBlendMode(TINT a_eBlendMode, TINT a_iPass)
 {
 	TASSERT(0 <= a_eBlendMode && a_eBlendMode < BLENDMODE_NUMOF);
 	ASkinShaderHAL* pShader = GetSkinShader();
-	if (a_iPass == 0) {
+	// The jelly and stencil modes file every pass, 0 included, in their own tables: the shadow's
+	// first pass is a stencil material of pass 0.
+	const TBOOL bPassTables = a_eBlendMode == BLENDMODE_JELLY || a_eBlendMode == BLENDMODE_STENCIL;
+	if (a_iPass == 0 && !bPassTables) {
 		switch (a_eBlendMode) {
 		case 0:
 		case 13:

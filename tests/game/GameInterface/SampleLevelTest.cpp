@@ -646,7 +646,11 @@ protected:
 		if (m_bDriveHero) {
 			ASSERT_NO_FATAL_FAILURE(DriveHero(pHero));
 		}
-		ASSERT_NO_FATAL_FAILURE(SeeHero(pHero));
+		// Seen in the first play.
+		if (m_bSeeHero) {
+			ASSERT_NO_FATAL_FAILURE(SeeHero(pHero));
+		}
+		m_bSeeHero = false;
 		m_bDriveHero = false;
 		AEntityFactory::GetSingleton()->DestroyEntity(pHero);
 		EXPECT_FALSE(pSpin->IsFinished());
@@ -732,10 +736,10 @@ protected:
 	// here) rolls it across the floor, a tap of "Jump" (Space) makes it fly and it lands rolling,
 	// and rolling on it floats in the water.
 	// Hero 0 put 3 units before the fixed camera (its physics suspended), where its body projects
-	// to the middle of the screen: its ball shows the start colour's body colour (white's, a warm
-	// white, unlit as the sample's white light is black), then the character, smaller and lit by
-	// its rim, once the animation shows it. The hero goes back with its ball, and a last frame
-	// without it leaves the scene as it was.
+	// to the middle of the screen. Held in the air it turns into its ball, which shows the start
+	// colour's body colour (white's, a warm white, unlit as the sample's white light is black);
+	// standing still it turns into the character, smaller and lit by its rim. The hero goes back
+	// as it was, and a last frame without it leaves the scene as it was.
 	void SeeHero(APlomEntity* a_pHero)
 	{
 		APlomAnimationComponent* pAnimation = a_pHero->GetAnimationComponent();
@@ -748,11 +752,9 @@ protected:
 		                       ((SampleData::HERO_WHITE_BODY & 0xFF) << 16);
 		Varen::TRenderDX11* pRender = Varen::TRenderDX11::GetSingleton();
 		const Varen::TVector4 vWas = a_pHero->GetBodyPosition();
+		const TINT eWasState = APlomEntityTestAccess::State(*a_pHero);
 		a_pHero->SuspendPhysics(TTRUE);
 		a_pHero->SetBodyPosition(Varen::TVector4(0.0f, 0.0f, -2.0f, 1.0f));
-		// A still hero turns into the character by itself; held by a grappler it keeps its ball.
-		APlomEntityTestAccess::Leechbots(*a_pHero) = 1;
-		pAnimation->SetState(APlomAnimationComponent::STATE_BALL);
 		TUINT32 uiBallMiddle = 0;
 		TUINT32 uiCharacterMiddle = 0;
 		int iBallPixels = 0;
@@ -760,16 +762,20 @@ protected:
 		{
 			PlayerManagerStandIn oPlayers(a_pHero);
 			HeroRenderStandIn oRender(a_pHero);
-			for (int i = 0; i < 2; i++) ASSERT_TRUE(Frame());
+			APlomEntityTestAccess::State(*a_pHero) = APlomEntity::STATE_BALLISTIC;
+			ASSERT_TRUE(FramesUntil([&] { return pAnimation->GetState() == APlomAnimationComponent::STATE_BALL; }))
+			    << "in the air the hero is a ball";
+			ASSERT_TRUE(Frame());
 			uiBallMiddle = CentrePixels(pRender, 0)[0];
 			iBallPixels = CountPixelsNear(pRender, uiBody);
-			APlomEntityTestAccess::Leechbots(*a_pHero) = 0;
-			pAnimation->SetState(APlomAnimationComponent::STATE_CHAR);
-			for (int i = 0; i < 2; i++) ASSERT_TRUE(Frame());
+			APlomEntityTestAccess::State(*a_pHero) = APlomEntity::STATE_ROLL;
+			ASSERT_TRUE(FramesUntil([&] { return pAnimation->GetState() == APlomAnimationComponent::STATE_CHAR; }))
+			    << "standing still it becomes the character";
+			ASSERT_TRUE(Frame());
 			uiCharacterMiddle = CentrePixels(pRender, 0)[0];
 			iCharacterPixels = CountPixelsNear(pRender, uiBody);
-			pAnimation->SetState(APlomAnimationComponent::STATE_BALL);
 		}
+		APlomEntityTestAccess::State(*a_pHero) = eWasState;
 		a_pHero->SetBodyPosition(vWas);
 		a_pHero->SuspendPhysics(TFALSE);
 		ASSERT_TRUE(Frame());
@@ -906,6 +912,7 @@ protected:
 	AApplication* m_pApplication = nullptr;
 	bool m_bCreated = false;
 	bool m_bDriveHero = true;
+	bool m_bSeeHero = true;
 	Varen::TString8::DefaultAllocatorCB m_fnString8 = TNULL;
 	Varen::TString16::DefaultAllocatorCB m_fnString16 = TNULL;
 };

@@ -411,17 +411,19 @@ TEST_F(APlomAnimationStatesTest, ADefeatAngersTheEyesOfFlaggedRecordsUntilTheBal
 
 namespace {
 
-TEST_F(APlomAnimationStatesTest, AGreetingPlaysOnceOnlyOnAStandingCharacterWithNothingToFinish)
+TEST_F(APlomAnimationStatesTest, AOneShotPlaysOnlyOnAStandingCharacterWithNothingToFinish)
 {
-	APlomNeighbours& rBase = *m_pNeighbours;
+	const PlomAnimation* pGreeting = Anim::GetAnimationProperties()->m_pGeneral->m_oGreeting.m_pAnims;
+	SetHeroState(APlomEntity::STATE_ROLL);
 	m_pAnim->SetState(Anim::STATE_BALL);
-	EXPECT_FALSE(rBase.APlomNeighbours::TryGreetAnim(m_pHero));
+	EXPECT_FALSE(m_pAnim->PlayOneShot(pGreeting));
 	m_pAnim->SetState(Anim::STATE_CHAR);
-	EXPECT_FALSE(rBase.APlomNeighbours::IsAnimOneShotPlaying(m_pHero));
-	EXPECT_TRUE(rBase.APlomNeighbours::TryGreetAnim(m_pHero));
+	EXPECT_TRUE(m_pAnim->PlayOneShot(pGreeting));
 	EXPECT_EQ(Current(), "Greeting");
-	EXPECT_TRUE(rBase.APlomNeighbours::IsAnimOneShotPlaying(m_pHero));
-	EXPECT_FALSE(rBase.APlomNeighbours::TryGreetAnim(m_pHero)) << "the greeting must run out first";
+	EXPECT_EQ(m_pAnim->GetActiveFidgetAnim(), pGreeting);
+	EXPECT_FALSE(m_pAnim->PlayOneShot(pGreeting)) << "the greeting must run out first";
+	RunOut();
+	EXPECT_EQ(m_pAnim->GetActiveFidgetAnim(), nullptr) << "the idle logic drops it once done";
 }
 
 } // namespace

@@ -7,9 +7,11 @@
 #include "engine/Math/TQuaternion.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "game/Cameras/ACamera.h"
+#include "game/Entities/AEntityHash.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
+#include "tests/support/AssertCapture.h"
 
 namespace {
 
@@ -29,9 +31,11 @@ public:
 		a_rfHeightOffset = 0.0f;
 		return TTRUE;
 	}
+	TBOOL IsIdleLookTarget(ABaseEntity* a_pEntity) override { return a_pEntity == m_pLookTarget; }
 
 	TINT m_iZJump = 0;
 	TVector4 m_vTarget = TVector4(0, 0, 0, 1);
+	ABaseEntity* m_pLookTarget = TNULL;
 };
 
 void ExpectNear(const TVector4& a_rvActual, const TVector4& a_rvExpected, TFLOAT a_fTolerance = 1e-4f)
@@ -176,6 +180,47 @@ TEST_F(APlomEntityDrawTest, TheCharacterFacesItsMotionItsTargetOrTheCamera)
 	EXPECT_FLOAT_EQ(m_pHero->GetTurnRate(), 4.0f * fRate);
 }
 
+TEST_F(APlomEntityDrawTest, AnIdleCharacterTurnsSlowlyToTheNearestCharacterAroundOrElseToTheCamera)
+{
+	ACamera oCamera; // looking along +z
+	m_oNeighbours.m_pPlayerCamera = &oCamera;
+	const TFLOAT fRate = APlomEntity::GetCommonProperties()->m_fTurnRate;
+	const struct
+	{
+		const char* m_szName;
+		TVector4 m_vOther;
+		bool m_bLooks;
+		bool m_bFacesOther;
+	} aCases[] = {
+	    {"a character nearby", TVector4(5, 0, 0, 1), true, true},
+	    {"beyond the reach", TVector4(0, 0, 28, 1), true, false},
+	    {"ten units below", TVector4(5, 10, 0, 1), true, false},
+	    {"not a character", TVector4(5, 0, 0, 1), false, false},
+	};
+	for (const auto& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_szName);
+		APlomEntity* pHero = m_oLevel.CreateHero();
+		APlomEntity* pOther = m_oLevel.CreateHero();
+		ASSERT_NE(pOther, nullptr);
+		pHero->SuspendPhysics(TTRUE);
+		pHero->SetBodyPosition(TVector4(0, 0, 0, 1));
+		pOther->SuspendPhysics(TTRUE);
+		TMatrix44 oAt = TMatrix44::IDENTITY;
+		oAt.SetTranslation(rCase.m_vOther);
+		pOther->SetTransform(oAt);
+		AEntityHash::GetSingleton()->Insert(*pOther);
+		m_oNeighbours.m_pLookTarget = rCase.m_bLooks ? pOther : TNULL;
+		Access::IdleLookReload(*pHero) = 1.0f;
+
+		pHero->UpdateRenderTransform(1.0f / 60.0f);
+		ExpectNear(pHero->GetFacingDirection(), rCase.m_bFacesOther ? TVector4(1, 0, 0, 0) : TVector4(0, 0, -1, 0));
+		EXPECT_FLOAT_EQ(pHero->GetTurnRate(), 0.25f * fRate);
+		EXPECT_EQ(Access::IdleLookReload(*pHero), 5.0f) << "looks again in 5 s";
+		m_oLevel.DestroyHero(pOther);
+		m_oLevel.DestroyHero(pHero);
+	}
+}
+
 TEST_F(APlomEntityDrawTest, AThreadSnapsWhenTooLongOrBehindItsAnchorAndIsFreeAtOnce)
 {
 	const TFLOAT R = m_pHero->GetRadius();
@@ -210,6 +255,38 @@ TEST_F(APlomEntityDrawTest, AThreadSnapsWhenTooLongOrBehindItsAnchorAndIsFreeAtO
 		EXPECT_EQ(m_pHero->GetFreeThreads().m_iCount, iFree + (rCase.m_bSnaps ? 1 : 0));
 		EXPECT_EQ(m_pHero->GetFreeThreads().m_iCount + m_pHero->GetUsedThreads().m_iCount, APlomEntity::NUM_THREADS);
 	}
+}
+
+TEST_F(APlomEntityDrawTest, ThreadListsUnlinkAnyMemberAndReportARemovalOfAStranger)
+{
+	APlomEntity::PlomThread aThreads[4];
+	for (TINT iRemoved = 0; iRemoved < 3; iRemoved++) {
+		SCOPED_TRACE(iRemoved);
+		APlomEntity::ThreadList oList;
+		for (TINT i = 2; i >= 0; i--) oList.PushFront(&aThreads[i]);
+		oList.Remove(&aThreads[iRemoved]);
+		EXPECT_EQ(oList.m_iCount, 2);
+		EXPECT_FALSE(oList.IsInList(&aThreads[iRemoved]));
+		EXPECT_EQ(aThreads[iRemoved].m_pPrev, nullptr);
+		EXPECT_EQ(aThreads[iRemoved].m_pNext, nullptr);
+		// The others stay linked both ways, head to tail.
+		const APlomEntity::PlomThread* pFirst = &aThreads[iRemoved == 0 ? 1 : 0];
+		const APlomEntity::PlomThread* pLast = &aThreads[iRemoved == 2 ? 1 : 2];
+		EXPECT_EQ(oList.m_pHead, pFirst);
+		EXPECT_EQ(oList.m_pTail, pLast);
+		EXPECT_EQ(pFirst->m_pNext, pLast);
+		EXPECT_EQ(pLast->m_pPrev, pFirst);
+	}
+
+	// A thread of no list is reported and the list is left as it was.
+	APlomEntity::ThreadList oList;
+	oList.PushFront(&aThreads[0]);
+	VarenTest::AssertCapture oCapture;
+	oList.Remove(&aThreads[3]);
+	EXPECT_EQ(oCapture.Count(), 1u);
+	EXPECT_EQ(oList.m_iCount, 1);
+	EXPECT_EQ(oList.m_pHead, &aThreads[0]);
+	EXPECT_EQ(oList.m_pTail, &aThreads[0]);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "game/Cameras/ACamera.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/APlomEntity/APlomNavRingComponent.h"
 #include "game/Input/APlomInputMap.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tests/game/Input/GameInputTestSupport.h"
@@ -28,18 +29,6 @@ public:
 	TINT GetZJumpState(APlomEntity*) override { return m_iZJump; }
 	void LockZJump(APlomEntity*) override { Record("Lock"); }
 	void CancelZJumpTargeting(APlomEntity*) override { Record("Cancel"); }
-	TINT GetNavRingState(APlomEntity*) override { return m_iRing; }
-	// Shown, the ring opens; hidden, it closes.
-	void ShowNavRing(APlomEntity*) override
-	{
-		Record("ShowRing");
-		m_iRing = 0;
-	}
-	void HideNavRing(APlomEntity*) override
-	{
-		Record("HideRing");
-		m_iRing = 2;
-	}
 	void SetRibbonStrength(APlomEntity*, TUINT16 a_uiStrength) override { m_iRibbon = a_uiStrength; }
 	TBOOL IsWindCannon(ABaseEntity* a_pEntity) override { return a_pEntity == m_pCannon; }
 	TVector4 GetLauncherMouth(void*) override { return m_vMouth; }
@@ -54,7 +43,6 @@ public:
 	TBOOL IsChallengeEnding() override { return m_bChallengeEnding; }
 
 	TINT m_iZJump = 0;
-	TINT m_iRing = 3;
 	TINT m_iRibbon = -1;
 	ABaseEntity* m_pCannon = TNULL;
 	TVector4 m_vMouth = TVector4(0, 0, 0, 1);
@@ -98,6 +86,19 @@ protected:
 		m_pHero->UpdateInput(STEP, 0);
 	}
 	void Force(TINT a_eState) { Access::State(*m_pHero) = a_eState; }
+	APlomNavRingComponent& Ring() { return *m_pHero->GetNavRingComponent(); }
+	// The ring brought to a state through its own operations.
+	void RingTo(TINT a_eState)
+	{
+		const TBOOL bShown = a_eState < APlomNavRingComponent::STATE_CLOSING;
+		if (bShown != (Ring().GetState() < APlomNavRingComponent::STATE_CLOSING)) bShown ? Ring().Show() : Ring().Hide();
+		if (a_eState == APlomNavRingComponent::STATE_CLOSING) {
+			RingTo(APlomNavRingComponent::STATE_OPEN);
+			Ring().Hide();
+		}
+		for (TINT i = 0; i < 10 && Ring().GetState() != a_eState; i++) Ring().Update(1.0f);
+		ASSERT_EQ(Ring().GetState(), a_eState);
+	}
 	InputNeighbours& N() { return *m_pNeighbours; }
 
 	std::unique_ptr<HeroLevel> m_pLevel;
@@ -148,7 +149,7 @@ TEST_F(APlomEntityInputTest, SuspendedPhysicsReadsNoControllerAndReleasesTheLock
 	Force(APlomEntity::STATE_ROLL);
 	m_pHero->SuspendPhysics(TTRUE);
 	N().m_iZJump = 1;
-	N().m_iRing = 1;
+	Ring().Show();
 	Access::Buttons(*m_pHero) = APlomEntity::BUTTON_JUMP;
 	Access::PrevButtons(*m_pHero) = APlomEntity::BUTTON_JUMP;
 	Hold(APlomInputMap::ACTION_ZLock, TTRUE);
@@ -157,7 +158,7 @@ TEST_F(APlomEntityInputTest, SuspendedPhysicsReadsNoControllerAndReleasesTheLock
 	EXPECT_EQ(m_pHero->GetButtons(), 0u);
 	EXPECT_EQ(Access::PrevButtons(*m_pHero), 0u);
 	EXPECT_EQ(N().CallsStartingWith("Cancel").size(), 1u);
-	EXPECT_EQ(N().CallsStartingWith("HideRing").size(), 1u);
+	EXPECT_EQ(Ring().GetState(), APlomNavRingComponent::STATE_CLOSING);
 	EXPECT_TRUE(N().CallsStartingWith("Lock").empty());
 
 	// Back in the simulation, the held lock is no press.
@@ -218,22 +219,23 @@ TEST_F(APlomEntityInputTest, TheNavRingStaysHiddenDuringAZFlightAndClosesOnRelea
 	Hold(APlomInputMap::ACTION_NavRing, TTRUE);
 	InputFrame();
 	EXPECT_NE(m_pHero->GetPlomFlags() & APlomEntity::BFLAG_NAVRINGREQUEST, 0u);
-	EXPECT_TRUE(N().CallsStartingWith("ShowRing").empty()) << "flying";
+	EXPECT_EQ(Ring().GetState(), APlomNavRingComponent::STATE_HIDDEN) << "flying";
 	EXPECT_EQ(N().m_iRibbon, 128) << "the ribbon shows the flight";
 
 	N().m_iZJump = 0;
 	InputFrame();
-	EXPECT_EQ(N().CallsStartingWith("ShowRing").size(), 1u);
+	EXPECT_EQ(Ring().GetState(), APlomNavRingComponent::STATE_OPENING);
 	EXPECT_EQ(N().m_iRibbon, 0);
 
 	// Opening, then released: closed.
 	Hold(APlomInputMap::ACTION_NavRing, TFALSE);
 	InputFrame();
 	EXPECT_EQ(m_pHero->GetPlomFlags() & APlomEntity::BFLAG_NAVRINGREQUEST, 0u);
-	EXPECT_EQ(N().CallsStartingWith("HideRing").size(), 1u);
+	EXPECT_EQ(Ring().GetState(), APlomNavRingComponent::STATE_CLOSING);
 
 	// Not in multiplayer, and not from a state that keeps the ring away.
-	N().m_iRing = 3;
+	Ring().Update(1.0f);
+	ASSERT_EQ(Ring().GetState(), APlomNavRingComponent::STATE_HIDDEN);
 	N().m_vecCalls.clear();
 	Hold(APlomInputMap::ACTION_NavRing, TTRUE);
 	Force(APlomEntity::STATE_CANNON);
@@ -241,7 +243,7 @@ TEST_F(APlomEntityInputTest, TheNavRingStaysHiddenDuringAZFlightAndClosesOnRelea
 	Force(APlomEntity::STATE_ROLL);
 	N().m_iGameType = 1;
 	InputFrame();
-	EXPECT_TRUE(N().CallsStartingWith("ShowRing").empty());
+	EXPECT_EQ(Ring().GetState(), APlomNavRingComponent::STATE_HIDDEN);
 }
 
 TEST_F(APlomEntityInputTest, AWindCannonPullsUntilTheStickMovesAndSettlesTheHeroWithinHalfAUnit)
@@ -313,7 +315,7 @@ TEST_F(APlomEntityInputTest, TheGuideRibbonGivesWayToTheRingAndInkAndShowsFlight
 	Hold(APlomInputMap::ACTION_NavRing, TTRUE);
 	for (const auto& rCase : aCases) {
 		SCOPED_TRACE(rCase.m_szName);
-		N().m_iRing = rCase.m_iRing;
+		ASSERT_NO_FATAL_FAILURE(RingTo(rCase.m_iRing));
 		N().m_iZJump = rCase.m_iZJump;
 		N().m_iRibbonNow = rCase.m_iNow;
 		N().m_iMultiplier = rCase.m_iMultiplier;
