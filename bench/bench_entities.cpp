@@ -86,8 +86,8 @@ public:
 		for (int i = 0; i < a_iViewports; i++) {
 			Varen::TMatrix44 oMatrix = Varen::TMatrix44::IDENTITY;
 			oMatrix.SetTranslation(TVector4(-150.0f + 100.0f * float(i), -5.0f, -150.0f + 60.0f * float(i), 1.0f));
-			m_aCameras[i].SetMatrix(oMatrix);
-			m_aCameras[i].SetFrustumPlanes(s_aPlanes);
+			m_aCameras[i].SetTransform(oMatrix);
+			m_aCameras[i].SetFrustumPlanes(s_aPlanes, ACamera::NUM_FRUSTUM_PLANES);
 			m_pRenderer->GetViewportManager()->ActivateViewport(i, &m_aCameras[i]);
 		}
 	}

@@ -58,7 +58,7 @@ struct Setup
 		for (TINT i = 0; i < 4; i++) {
 			TMatrix44 oMatrix = TMatrix44::IDENTITY;
 			oMatrix.SetTranslation(TVector4(10.0f * i, 0.0f, -50.0f, 1.0f));
-			aCameras[i].SetMatrix(oMatrix);
+			aCameras[i].SetTransform(oMatrix);
 			pViewports->ActivateViewport(AXYZViewportManager::VIEWPORT_TopLeft + i, &aCameras[i]);
 		}
 		pPrevious = ARendererServices::Install(&oServices);

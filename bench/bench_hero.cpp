@@ -1,9 +1,9 @@
 // The hero's body and frame. RebuildBody from a sphere to a five-part compound (four grapplers)
 // and back, through the hero and the physics manager, against the same two Bullet bodies built,
 // added and removed directly; the update of four heroes with neutral neighbours against the
-// 16.7 ms frame; and one fixed physics step with four heroes resting on a floor (each hero's step,
-// its soft-collision query, the world step, the contact points and the riding post-step) against
-// the same four sphere queries made directly on Bullet.
+// 16.7 ms frame; and one fixed physics step with four heroes resting on a level's mesh floor of
+// 20,000 triangles (each hero's step, its queries, the world step, the contact points and the
+// riding post-step) against the same four sphere queries made directly on Bullet.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +17,7 @@
 #include "engine/Core/TDebug.h"
 #include "engine/File/TVRB.h"
 #include "engine/Physics/TPhysicsManager.h"
+#include "engine/Physics/TPhysicsMeshContainer.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "engine/Physics/TPhysicsShapeCache.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
@@ -47,6 +48,32 @@ constexpr double FRAME_BUDGET_MS = 1000.0 / 60.0;
 constexpr TFLOAT FLOOR_HALF = 50.0f;
 constexpr TFLOAT HERO_SPACING = 6.0f;
 constexpr TINT MAX_HITS = 16;
+// Quads along each side of the floor mesh; two triangles each.
+constexpr TINT FLOOR_QUADS = 100;
+
+// The floor mesh, top at y = 0: a grid of FLOOR_QUADS x FLOOR_QUADS quads across +-FLOOR_HALF,
+// wound to face up (-y).
+struct FloorMesh
+{
+	FloorMesh()
+	{
+		const TFLOAT fStep = 2.0f * FLOOR_HALF / TFLOAT(FLOOR_QUADS);
+		for (TINT z = 0; z <= FLOOR_QUADS; z++)
+			for (TINT x = 0; x <= FLOOR_QUADS; x++)
+				m_vecVertices.insert(m_vecVertices.end(), {-FLOOR_HALF + fStep * TFLOAT(x), 0.0f, -FLOOR_HALF + fStep * TFLOAT(z)});
+		for (TINT z = 0; z < FLOOR_QUADS; z++)
+			for (TINT x = 0; x < FLOOR_QUADS; x++) {
+				const TINT32 i = z * (FLOOR_QUADS + 1) + x;
+				const TINT32 j = i + FLOOR_QUADS + 1;
+				m_vecIndices.insert(m_vecIndices.end(), {i, i + 1, j + 1, i, j + 1, j});
+			}
+	}
+	TINT NumVertices() const { return TINT(m_vecVertices.size() / 3); }
+	TINT NumTriangles() const { return TINT(m_vecIndices.size() / 3); }
+
+	std::vector<TFLOAT> m_vecVertices;
+	std::vector<TINT32> m_vecIndices;
+};
 
 void IgnoreAssert(const TCHAR*, const TCHAR*, TUINT, const TCHAR*) {}
 
@@ -89,6 +116,7 @@ public:
 			m_pPhysics->RemoveBody(m_pFloor);
 			m_pPhysics->DestroyPOC(m_pFloor);
 		}
+		delete m_pFloorMesh;
 		APlomNeighbours::Install(m_pPrevious);
 		APlomProperties::Unload();
 		m_oVRB.Close();
@@ -104,12 +132,13 @@ public:
 		return pHero;
 	}
 
-	// A floor whose top is at y = 0.
+	// The mesh floor, its top at y = 0.
 	void AddFloor()
 	{
-		m_oFloorMatrix.SetTranslation(TVector4(0, FLOOR_HALF, 0, 1));
+		m_pFloorMesh = TPhysicsMeshContainer::Create(m_oFloor.m_vecVertices.data(), m_oFloor.NumVertices(),
+		                                             m_oFloor.m_vecIndices.data(), m_oFloor.NumTriangles(), nullptr);
 		m_pFloor = m_pPhysics->CreatePOC(&m_oFloorMatrix, TNULL, TPhysicsManager::MotionType_Static, 1);
-		TPhysicsManager::SetBoxShape(m_pFloor, TVector4(FLOOR_HALF, FLOOR_HALF, FLOOR_HALF, 0));
+		TPhysicsManager::SetMeshShape(m_pFloor, m_pFloorMesh);
 		m_pPhysics->SetCollisionLayer(m_pFloor, 1);
 		m_pPhysics->AddBody(m_pFloor);
 	}
@@ -118,6 +147,8 @@ public:
 	TPhysicsManager* m_pPhysics = new TPhysicsManager();
 	TMatrix44 m_oFloorMatrix = TMatrix44::IDENTITY;
 	TPhysicsObjectContainer* m_pFloor = nullptr;
+	FloorMesh m_oFloor;
+	TPhysicsMeshContainer* m_pFloorMesh = nullptr;
 	TVRB m_oVRB;
 	std::vector<uint8_t> m_vecBytes;
 	BenchNeighbours m_oNeighbours;
@@ -248,6 +279,8 @@ void BM_HeroPhysicsStepFourHeroes(benchmark::State& a_rState)
 		fTotalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - tStart).count();
 	}
 	a_rState.counters["frame_share"] = fTotalMs / double(a_rState.iterations()) / FRAME_BUDGET_MS;
+	// The heroes rest on the mesh: about -1 (their radius above it).
+	a_rState.counters["hero0_y"] = oScene.m_vecHeroes[0]->GetBodyPosition().y;
 }
 
 // Collects the first hits of a contact test, as the hero's query keeps at most 16.
@@ -263,8 +296,8 @@ struct HitCollector : public btCollisionWorld::ContactResultCallback
 	TINT m_iHits = 0;
 };
 
-// The four soft-collision spheres (radius + 0.7 of size 0) tested against the same floor in a
-// Bullet world of its own.
+// The four soft-collision spheres (radius + 0.7 of size 0) tested against the same mesh floor in
+// a Bullet world of its own.
 void BM_BulletQueriesFourHeroes(benchmark::State& a_rState)
 {
 	btDefaultCollisionConfiguration oConfiguration;
@@ -272,11 +305,13 @@ void BM_BulletQueriesFourHeroes(benchmark::State& a_rState)
 	btDbvtBroadphase oBroadPhase;
 	btSequentialImpulseConstraintSolver oSolver;
 	btDiscreteDynamicsWorld oWorld(&oDispatcher, &oBroadPhase, &oSolver, &oConfiguration);
-	btBoxShape oFloorShape(btVector3(FLOOR_HALF, FLOOR_HALF, FLOOR_HALF));
+	FloorMesh oMesh;
+	btTriangleIndexVertexArray oTriangles(oMesh.NumTriangles(), oMesh.m_vecIndices.data(), 3 * sizeof(TINT32),
+	                                      oMesh.NumVertices(), oMesh.m_vecVertices.data(), 3 * sizeof(TFLOAT));
+	btBvhTriangleMeshShape oFloorShape(&oTriangles, true);
 	btCollisionObject oFloor;
 	btTransform oAt;
 	oAt.setIdentity();
-	oAt.setOrigin(btVector3(0, FLOOR_HALF, 0));
 	oFloor.setCollisionShape(&oFloorShape);
 	oFloor.setWorldTransform(oAt);
 	oWorld.addCollisionObject(&oFloor, 1, 0xffff);

@@ -4,7 +4,7 @@
 // BM_HeroFrameFourViewports: each hero's animation component updates once (flash, skeleton
 // look, fade, colours, eyes, the character's animation), then in each of the four viewports
 // every hero draws through the component and the skin order tables are flushed. Two heroes
-// show their ball (body and ears), two their character. The frame's share of the 16.7 ms frame
+// in the air show their ball (body and ears), two standing their character. The frame's share of the 16.7 ms frame
 // is reported as "frame_share".
 //
 // BM_PlainModelsFourViewports: the same models as plain model instances of the factory, the
@@ -51,6 +51,13 @@
 
 using namespace Varen;
 using namespace D3D11;
+
+// The hero's state, which its physics sets in the game: in the air its animation keeps the ball.
+class APlomEntityTestAccess
+{
+public:
+	static void SetState(APlomEntity& a_rHero, TINT a_eState) { a_rHero.m_eState = a_eState; }
+};
 
 namespace {
 
@@ -148,7 +155,8 @@ public:
 		delete m_pRender;
 	}
 
-	// Four heroes side by side before the camera; the last two show their character.
+	// Four heroes side by side before the camera: the first two in the air show their ball,
+	// the last two stand as their character.
 	void AddHeroes()
 	{
 		for (TINT i = 0; i < NUM_HEROES; i++) {
@@ -156,7 +164,10 @@ public:
 			pHero->OnCreate();
 			m_vecHeroes.push_back(pHero);
 			APlomAnimationComponent* pAnimation = pHero->GetAnimationComponent();
-			if (i >= NUM_HEROES / 2) pAnimation->SetState(APlomAnimationComponent::STATE_CHAR);
+			if (i < NUM_HEROES / 2)
+				APlomEntityTestAccess::SetState(*pHero, APlomEntity::STATE_BALLISTIC);
+			else
+				pAnimation->SetState(APlomAnimationComponent::STATE_CHAR);
 			const TMatrix44 oAt = Placement(i);
 			pAnimation->SetBallTransform(oAt);
 			pAnimation->SetCharacterTransform(oAt);

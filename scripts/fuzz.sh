@@ -22,6 +22,8 @@ TARGETS=(
   "fuzz_decal_geometry decals" "fuzz_envfx envfx" "fuzz_level_points levelpoints" "fuzz_fx_breakpoints fxbreakpoints"
   "fuzz_paintable paintable"
   "fuzz_level_render_records renderrecords" "fuzz_hero_properties heroproperties"
+  "fuzz_ai_network ainetwork"
+  "fuzz_camera_data cameradata"
   "fuzz_hero_animation_table animtable"
 )
 NAMES=()

@@ -29,8 +29,9 @@ public:
 	TShapeBaseClass() : m_iShapeType(SHAPE_BASE), m_iRefCount(0), m_pCache(TNULL) {}
 	virtual ~TShapeBaseClass() = default;
 
-	// The first call records the cache and enters the object in it.
-	virtual void AddRef(TShapeCache* a_pCache);
+	// The first call records the cache and enters the object in it; a full cache reports and
+	// leaves the object without one. Returns the new count of references.
+	virtual TINT AddRef(TShapeCache* a_pCache);
 	// At the last reference the object leaves its cache and is deleted.
 	virtual void Release();
 

@@ -163,7 +163,7 @@ TBOOL GetCameraPosition(TVector4& a_rvOut)
 {
 	ACamera* pCamera = ARendererServices::Get().GetCurrentCamera();
 	if (pCamera == TNULL) return TFALSE;
-	a_rvOut = pCamera->GetMatrix().GetTranslation();
+	a_rvOut = pCamera->GetMatrix().m_mTransform.GetTranslation();
 	return TTRUE;
 }
 
@@ -1105,7 +1105,7 @@ void ALandmarkInstance::UpdateTriggerMarkers()
 	if (pState == TNULL || !pState->IsA(&TGetClass(AInGameState))) return;
 	ACamera* pCamera = ARendererServices::Get().GetCurrentCamera();
 	if (pCamera == TNULL) return;
-	UpdateMarkers(MarkerView{pCamera->GetMatrix().GetTranslation(), pCamera->GetFrustumPlanes()});
+	UpdateMarkers(MarkerView{pCamera->GetMatrix().m_mTransform.GetTranslation(), pCamera->GetFrustumPlanes()});
 }
 
 TBOOL ALandmarkInstance::IsOccluded(const TVector4& a_rvFrom, const TVector4& a_rvTo)

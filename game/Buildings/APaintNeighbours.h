@@ -203,8 +203,8 @@ public:
 	virtual TBOOL GetPatternSize(ABuildingInstance* a_pBuilding, TFLOAT& a_rfWidth, TFLOAT& a_rfHeight);
 
 	// Props:
-	// Not built yet: ACameraShakeFunction::TriggerLevelShake on the camera manager's shake
-	// function: starts the level's placed camera shake of the id unless it runs already.
+	// Not built yet: ACameraManager, whose shake function's ACameraShakeFunction::StartLevelShake
+	// starts the level's placed camera shake of the id unless it runs already.
 	virtual void TriggerLevelShake(TINT /*a_iShakeID*/) {}
 	// Landmarks:
 	// The user interface's scenes as a landmark sees them.

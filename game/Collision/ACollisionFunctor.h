@@ -1,7 +1,8 @@
 #pragma once
 // A caller's filter of the collision queries' hits: reject an owner, reject a contact by its
 // normal or its mesh triangle (three world-space corners, null for other bodies), and hear which
-// hit was taken. The base filters nothing and hears nothing.
+// hit was taken. Each reject operation answers true to reject. The base filters nothing and
+// hears nothing.
 
 #include "engine/Core/TTypes.h"
 #include "engine/Math/TVector4.h"
@@ -13,33 +14,35 @@ class ACollisionFunctor
 public:
 	virtual ~ACollisionFunctor() = default;
 
-	virtual TBOOL RejectContact(const Varen::TVector4& a_rvNormal, const Varen::TVector4* a_pTriangle)
+	virtual TBOOL AcceptSweepHit(const Varen::TVector4& a_rvNormal, const Varen::TVector4* a_pTriangle)
 	{
 		(void)a_rvNormal, (void)a_pTriangle;
 		return TFALSE;
 	}
-	virtual TBOOL RejectSweptNormal(const Varen::TVector4& a_rvNormal)
+	virtual TBOOL RejectSphereSweepHit(const Varen::TVector4& a_rvNormal)
 	{
 		(void)a_rvNormal;
 		return TFALSE;
 	}
-	virtual TBOOL RejectOverlapNormal(const Varen::TVector4& a_rvNormal)
+	virtual TBOOL RejectSphereOverlapHit(const Varen::TVector4& a_rvNormal)
 	{
 		(void)a_rvNormal;
 		return TFALSE;
 	}
-	virtual TBOOL RejectNormal(const Varen::TVector4& a_rvNormal)
+	virtual TBOOL RejectHit(const Varen::TVector4& a_rvNormal)
 	{
 		(void)a_rvNormal;
 		return TFALSE;
 	}
-	// Not called by the queries; movers call it for objects they touch.
-	virtual TBOOL OnObject(ACollisionObject* a_pObject)
+	// Neither is called by the queries: movers tell a functor of the objects they touch, and
+	// owners hand it a parameter of their own.
+	virtual TBOOL OnTouch(ACollisionObject* a_pObject)
 	{
 		(void)a_pObject;
 		return TFALSE;
 	}
-	virtual TBOOL RejectObject(ACollisionObject* a_pObject)
+	virtual void SetParam(const void* a_pParam, TINT a_iParam) { (void)a_pParam, (void)a_iParam; }
+	virtual TBOOL IgnoreObject(ACollisionObject* a_pObject)
 	{
 		(void)a_pObject;
 		return TFALSE;

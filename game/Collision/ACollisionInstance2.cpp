@@ -198,6 +198,15 @@ void ACollisionInstance2::SetBodyClass(TPhysicsObjectContainer* a_pBody, TUINT32
 	a_pBody->m_uiSurfaceFlags = a_uiSurface;
 }
 
+void ACollisionInstance2::SetMeshEntryClass(Varen::TPhysicsMeshMaterial& a_rEntry, TUINT32 a_uiLayer, TUINT32 a_uiTestMask,
+                                            TUINT32 a_uiSurface)
+{
+	a_rEntry.m_uiFilterInfo = (a_rEntry.m_uiFilterInfo & FILTER_GROUP_BITS) | ((a_uiTestMask & LAYER_BITS) << TEST_FLAGS_SHIFT) |
+	                          (a_uiLayer & LAYER_BITS);
+	a_rEntry.m_uiSurfaceFlags = a_uiSurface;
+	GetSurfaceContact(a_uiSurface, a_rEntry.m_fFriction, a_rEntry.m_fRestitution);
+}
+
 TUINT32 ACollisionInstance2::WithoutDynamicLayerRule(TUINT32 a_uiLayer) const
 {
 	if (m_uiFlags & FLAG_Dynamic) return a_uiLayer;
@@ -333,7 +342,12 @@ void ACollisionInstance2::Create(const Varen::TModel* a_pModel, const ACollision
 			TPhysicsManager::SetMeshShape(rInfo.m_pBody, pMesh);
 		}
 		rInfo.m_pBody->m_fMass = 1.0f;
-		if (a_bUseShapes || pModel->m_iMaterialCount < 2) SetBodyClass(rInfo.m_pBody, uiLayer, oClass.m_uiTestMask, oClass.m_uiSurface);
+		if (a_bUseShapes || pModel->m_iMaterialCount < 2) {
+			SetBodyClass(rInfo.m_pBody, uiLayer, oClass.m_uiTestMask, oClass.m_uiSurface);
+			// Hits on the triangles of a one-material mesh report its entry: the body's class.
+			if (Varen::TPhysicsMeshMaterial* pEntry = rInfo.m_pMesh != TNULL ? rInfo.m_pMesh->GetMaterial(0) : TNULL)
+				SetMeshEntryClass(*pEntry, uiLayer, oClass.m_uiTestMask, oClass.m_uiSurface);
+		}
 		else SetMeshMaterialClasses(rInfo, *pModel, n == 1);
 		// The mover drives the body after its bone.
 		if (pModel->HasBone() && !HasTerrainFlags(TERRAIN_Moving))
@@ -378,10 +392,7 @@ void ACollisionInstance2::SetMeshMaterialClasses(BodyInfo& a_rInfo, const AColli
 		TUINT32 uiMaterialSurface = 0;
 		if (Varen::TPhysicsMeshMaterial* pEntry = a_rInfo.m_pMesh->GetMaterial(m)) {
 			uiMaterialSurface = oClass.m_uiSurface;
-			pEntry->m_uiFilterInfo = (pEntry->m_uiFilterInfo & FILTER_GROUP_BITS) |
-			                         ((oClass.m_uiTestMask & LAYER_BITS) << TEST_FLAGS_SHIFT) | (uiMaterialLayer & LAYER_BITS);
-			pEntry->m_uiSurfaceFlags = uiMaterialSurface;
-			GetSurfaceContact(uiMaterialSurface, pEntry->m_fFriction, pEntry->m_fRestitution);
+			SetMeshEntryClass(*pEntry, uiMaterialLayer, oClass.m_uiTestMask, uiMaterialSurface);
 		}
 		uiLayer |= uiMaterialLayer;
 		uiTestMask |= oClass.m_uiTestMask;

@@ -19,6 +19,7 @@ class TModel;
 class TModelInstance;
 class TPhysicsConstraintContainer;
 class TPhysicsMeshContainer;
+struct TPhysicsMeshMaterial;
 class TPhysicsObjectContainer;
 class TVRB;
 } // namespace Varen
@@ -163,6 +164,8 @@ private:
 	Varen::TPhysicsMeshContainer* BuildMesh(TINT a_iIndex) const;
 	// Each mesh material's filter word, surface and contact; the body's words are their union.
 	void SetMeshMaterialClasses(BodyInfo& a_rInfo, const ACollisionModel& a_rModel, TBOOL a_bOnlyModel);
+	static void SetMeshEntryClass(Varen::TPhysicsMeshMaterial& a_rEntry, TUINT32 a_uiLayer, TUINT32 a_uiTestMask,
+	                              TUINT32 a_uiSurface);
 	void SetBodyClass(Varen::TPhysicsObjectContainer* a_pBody, TUINT32 a_uiLayer, TUINT32 a_uiTestMask,
 	                  TUINT32 a_uiSurface);
 	TUINT32 WithoutDynamicLayerRule(TUINT32 a_uiLayer) const;

@@ -84,12 +84,12 @@ enum NormalHook
 // Whether the functor rejects a hit by its owner or by its face normal; both hooks are asked.
 TBOOL RejectedByBoth(ACollisionFunctor* a_pFunctor, ACollisionObject* a_pObject, const TVector4& a_rvNormal, NormalHook a_eHook)
 {
-	const TBOOL bObject = a_pFunctor->RejectObject(a_pObject);
+	const TBOOL bObject = a_pFunctor->IgnoreObject(a_pObject);
 	TBOOL bNormal;
 	switch (a_eHook) {
-	case HOOK_Swept: bNormal = a_pFunctor->RejectSweptNormal(a_rvNormal); break;
-	case HOOK_Overlap: bNormal = a_pFunctor->RejectOverlapNormal(a_rvNormal); break;
-	default: bNormal = a_pFunctor->RejectNormal(a_rvNormal); break;
+	case HOOK_Swept: bNormal = a_pFunctor->RejectSphereSweepHit(a_rvNormal); break;
+	case HOOK_Overlap: bNormal = a_pFunctor->RejectSphereOverlapHit(a_rvNormal); break;
+	default: bNormal = a_pFunctor->RejectHit(a_rvNormal); break;
 	}
 	return bObject || bNormal;
 }
@@ -130,12 +130,12 @@ ACollisionObject* ACollisionManager2::SweptBoxTest(const TVector4& a_rcPosition,
 	for (TINT i = 0; i < iHits; i++) {
 		const TPhysicsContact& rHit = aHits[i];
 		ACollisionObject* pObject = GetObjectFromBody(rHit.m_pBody);
-		TBOOL bRejected = a_pFunctor != TNULL && a_pFunctor->RejectObject(pObject);
+		TBOOL bRejected = a_pFunctor != TNULL && a_pFunctor->IgnoreObject(pObject);
 		if (pObject == a_pIgnore || bRejected) continue;
 		const TFLOAT fDistance = rHit.m_fFraction * a_rfDistance;
 		if (a_pFunctor != TNULL) {
 			const TVector4* pTriangle = TriangleOf(rHit);
-			if (a_pFunctor->RejectContact(rHit.m_vSurfaceNormal, pTriangle)) continue;
+			if (a_pFunctor->AcceptSweepHit(rHit.m_vSurfaceNormal, pTriangle)) continue;
 			a_pFunctor->OnHitAccepted(pTriangle, fDistance);
 		}
 		a_rvOutNormal = rHit.m_vSurfaceNormal;
@@ -211,9 +211,9 @@ ACollisionObject* ACollisionManager2::RayTest(const TVector4& a_rvStart, const T
 		if (pObject == a_pIgnore) continue;
 		const TFLOAT fDistance = rHit.m_fFraction * a_rfDistance;
 		if (a_pFunctor != TNULL) {
-			if (a_pFunctor->RejectObject(pObject)) continue;
+			if (a_pFunctor->IgnoreObject(pObject)) continue;
 			const TVector4* pTriangle = TriangleOf(rHit);
-			if (a_pFunctor->RejectContact(rHit.m_vSurfaceNormal, pTriangle)) continue;
+			if (a_pFunctor->AcceptSweepHit(rHit.m_vSurfaceNormal, pTriangle)) continue;
 			a_pFunctor->OnHitAccepted(pTriangle, fDistance);
 		}
 		a_rfDistance = fDistance;

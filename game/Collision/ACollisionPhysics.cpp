@@ -242,6 +242,12 @@ TPhysicsPhantomContainer* ACollisionPhysics::CreateAABBPhantom()
 	return pManager != TNULL ? pManager->CreateAABBPhantom() : TNULL;
 }
 
+TPhysicsPhantomContainer* ACollisionPhysics::CreateShapePhantom(const Varen::TShapeBaseClass& a_rShape)
+{
+	TPhysicsManager* pManager = World();
+	return pManager != TNULL ? pManager->CreateShapePhantom(a_rShape) : TNULL;
+}
+
 void ACollisionPhysics::AddPhantom(TPhysicsPhantomContainer* a_pHelper, const TVector4& a_rvPosition)
 {
 	if (TPhysicsManager* pManager = World()) pManager->AddPhantom(a_pHelper, a_rvPosition);

@@ -89,6 +89,8 @@ public:
 
 	// Query helpers of their owners: a box phantom, not in the world until added at a position.
 	virtual Varen::TPhysicsPhantomContainer* CreateAABBPhantom();
+	// A phantom of the shape, which the shape queries given it sweep or place.
+	virtual Varen::TPhysicsPhantomContainer* CreateShapePhantom(const Varen::TShapeBaseClass& a_rShape);
 	virtual void AddPhantom(Varen::TPhysicsPhantomContainer* a_pHelper, const Varen::TVector4& a_rvPosition);
 	virtual void RemovePhantom(Varen::TPhysicsPhantomContainer* a_pHelper);
 	virtual void DestroyPhantom(Varen::TPhysicsPhantomContainer* a_pHelper);

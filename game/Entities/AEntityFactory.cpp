@@ -13,6 +13,8 @@
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AEntityNeighbours.h"
 #include "game/Entities/AEntitySystem.h"
+#include "game/Entities/AGndMotorComponent.h"
+#include "game/Entities/APathfindingComponent.h"
 #include "game/Entities/APooledEntityManager.h"
 #include "game/Render/ARenderer.h"
 #include "game/Render/AXYZViewportManager.h"
@@ -53,6 +55,13 @@ void SetLevelBits(ABaseEntity& a_rEntity, TUINT32 a_uiLevel, TBOOL a_bValid)
 	TUINT32 uiFlags = a_rEntity.GetFlags() & ~ABaseEntity::FLAG_LODMask_Level;
 	if (a_bValid) uiFlags |= ABaseEntity::FLAG_LODValid;
 	a_rEntity.SetFlags(uiFlags | a_uiLevel);
+}
+
+// A character's motor forgets its ground and motion when its cell comes or goes.
+void ResetGroundMotor(ABaseEntity& a_rEntity)
+{
+	APathfindingComponent* pPathfinding = a_rEntity.GetPathfindingComponent();
+	if (pPathfinding != TNULL && pPathfinding->GetMotor() != TNULL) pPathfinding->GetMotor()->OnReset();
 }
 
 } // namespace
@@ -392,7 +401,7 @@ void AEntityFactory::UpdateEntityLOD(ABaseEntity& a_rEntity)
 	if (!a_rEntity.IsFlagged(ABaseEntity::FLAG_AlwaysHighLOD)) {
 		TFLOAT fNearestSq = FLT_MAX;
 		for (TINT i = 0; i < m_iNumViewportCameras; i++) {
-			const TVector4& rvCamera = m_apViewportCameras[i]->GetMatrix().GetTranslation();
+			const TVector4& rvCamera = m_apViewportCameras[i]->GetMatrix().m_mTransform.GetTranslation();
 			fNearestSq = std::fmin(fNearestSq, TVector4::DistanceSq(a_rEntity.GetPosition(), rvCamera));
 		}
 		const TFLOAT fDistance = GetLODDistance(a_rEntity);
@@ -473,8 +482,7 @@ void AEntityFactory::OnCellLoaded(Cell* a_pCell)
 	GatherViewportCameras();
 	WalkPairs(*a_pCell->m_pUnk38, [this](ABaseEntity& a_rEntity) {
 		UpdateEntityLOD(a_rEntity);
-		// Not built yet: APathfindingComponent::GetMotor; a character's ground motor is reset
-		// (AEntityComponent2::OnReset).
+		ResetGroundMotor(a_rEntity);
 	});
 }
 
@@ -482,7 +490,7 @@ void AEntityFactory::OnCellUnloaded(Cell* a_pCell)
 {
 	if (a_pCell == TNULL || a_pCell->m_pUnk38.Get() == TNULL) return;
 	WalkPairs(*a_pCell->m_pUnk38, [](ABaseEntity& a_rEntity) {
-		// Not built yet: APathfindingComponent::GetMotor; a character's ground motor is reset.
+		ResetGroundMotor(a_rEntity);
 		const TBOOL bLowApplied = a_rEntity.IsFlagged(ABaseEntity::FLAG_LowLOD) && a_rEntity.IsFlagged(ABaseEntity::FLAG_LODValid);
 		if (bLowApplied || a_rEntity.IsFlagged(ABaseEntity::FLAG_IgnoreCellForLOD)) return;
 		a_rEntity.OnLODChanged(ABaseEntity::FLAG_LowLOD);

@@ -1,7 +1,12 @@
 #include "game/Entities/AEntityNeighbours.h"
 
+#include "engine/Math/TIntersect.h"
 #include "engine/Math/TVector4.h"
 #include "game/Buildings/ABuildingManager.h"
+#include "game/Entities/AAIJumpTrajectory.h"
+#include "game/Entities/ABaseEntity.h"
+#include "game/Entities/AGndMotorComponent.h"
+#include "game/Entities/APathfindingComponent.h"
 #include "game/Terrain2/ACellBucket.h"
 #include "game/Terrain2/ATerrain2.h"
 #include "game/Terrain2/ATerrain2Interface.h"
@@ -72,6 +77,14 @@ TBOOL AEntityNeighbours::IsMultiplayerLevel()
 	return TFALSE;
 }
 
+TINT AEntityNeighbours::GetGroundMaterial(ABaseEntity* a_pEntity)
+{
+	APathfindingComponent* pPathfinding = a_pEntity != TNULL ? a_pEntity->GetPathfindingComponent() : TNULL;
+	AGndMotorComponent* pMotor = pPathfinding != TNULL ? pPathfinding->GetMotor() : TNULL;
+	const Varen::TSurfaceType* pSurface = pMotor != TNULL ? pMotor->GetGroundSurface() : TNULL;
+	return pSurface != TNULL ? pSurface->m_iIndex : -1;
+}
+
 void AEntityNeighbours::SetUpPaintableBlocks()
 {
 	if (ABuildingManager* pBuildings = ABuildingManager::GetSingleton()) pBuildings->LoadPaintableBlocks();
@@ -80,4 +93,26 @@ void AEntityNeighbours::SetUpPaintableBlocks()
 void AEntityNeighbours::RunLandmarkPass()
 {
 	if (ABuildingManager::GetSingleton() != TNULL) ABuildingManager::OnEntitiesLoaded();
+}
+
+void AEntityNeighbours::CreateManager(MANAGER a_eManager)
+{
+	switch (a_eManager) {
+	case MANAGER_MoveProbes:
+		AAIJumpTrajectory::OnEntitySystemStart();
+		// Not built yet: AAIMoveProbe::OnEntitySystemStart.
+		break;
+	default: break;
+	}
+}
+
+void AEntityNeighbours::DestroyManager(MANAGER a_eManager)
+{
+	switch (a_eManager) {
+	case MANAGER_MoveProbes:
+		AAIJumpTrajectory::OnEntitySystemStop();
+		// Not built yet: AAIMoveProbe::OnEntitySystemStop.
+		break;
+	default: break;
+	}
 }

@@ -27,7 +27,6 @@ public:
 	// spatial hash and the level-data holders.
 	enum MANAGER : TINT
 	{
-		MANAGER_AINetwork,
 		MANAGER_BuildPathJobQueue,
 		MANAGER_MovementData,        // "GlobalData_AMovementComponentData_EntityData"
 		MANAGER_ShakerData,          // "GlobalData_AShakerComponentData_EntityData"
@@ -84,14 +83,14 @@ public:
 	virtual TINT GetCiviliansToPlace() { return 0; }
 	virtual void AddCiviliansToPlace(TINT) {}
 	virtual void CreateCivilianRecords() {}
-	// Not built yet: ACharEntity's ground motor (AGndMotorComponent). The index of the ground
-	// material a character stands on (0 "surface_dust(default)" .. 7 "surface_wood"); -1 for
-	// other entities.
-	virtual TINT GetGroundMaterial(ABaseEntity*) { return -1; }
+	// The index of the ground material a character's motor stands on (0 "surface_dust(default)"
+	// .. 7 "surface_wood"); -1 for entities without a ground motor.
+	virtual TINT GetGroundMaterial(ABaseEntity* a_pEntity);
 
-	// Not built yet: the constructors and destructors of the managers of MANAGER.
-	virtual void CreateManager(MANAGER) {}
-	virtual void DestroyManager(MANAGER) {}
+	// The managers of MANAGER that exist: made and destroyed here. Not built yet: the
+	// constructors and destructors of the others.
+	virtual void CreateManager(MANAGER a_eManager);
+	virtual void DestroyManager(MANAGER a_eManager);
 
 private:
 	static AEntityNeighbours* ms_pInstalled;

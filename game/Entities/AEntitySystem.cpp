@@ -3,10 +3,12 @@
 #include <cmath>
 
 #include "game/Animation/AAnimationPoseFactory.h"
+#include "game/Entities/AAINetwork.h"
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityHash.h"
 #include "game/Entities/AEntityNeighbours.h"
+#include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/APickupData.h"
 #include "game/Entities/APickupableComponent.h"
 #include "game/Entities/APlatformManager.h"
@@ -36,10 +38,10 @@ void StartEntitySystem()
 	new AVRBResourceManager;
 	AAnimationPoseFactory* pPoses = new AAnimationPoseFactory;
 	if (AEntityData* pData = AEntityData::GetSingleton()) pPoses->SetPoseVRB(pData->GetVRB(AEntityData::FILE_PoseData));
-	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_AINetwork);
+	new AAINetwork;
 	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_BuildPathJobQueue);
 	new AEntityFactory;
-	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_MovementData);
+	AGndMotorComponent::LoadData();
 	APickupableComponent::LoadGlobalData();
 	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_ShakerData);
 	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_CharData);
@@ -49,7 +51,7 @@ void StartEntitySystem()
 	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_EnemyManager);
 	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_FXSurfaceLists);
 	new APickupData;
-	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_GndMotorList);
+	new AGndMotorList;
 	new APlatformManager;
 	rNeighbours.CreateManager(AEntityNeighbours::MANAGER_SpawnedCivManager);
 }
@@ -77,11 +79,11 @@ void StopEntitySystem()
 	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_MoveProbes);
 	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_WaypointFreeList);
 	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_FXSurfaceLists);
-	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_MovementData);
+	AGndMotorComponent::UnloadData();
 	APickupableComponent::ReleaseGlobalData();
 	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_ShakerData);
 	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_CharData);
-	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_AINetwork);
+	DestroySingleton<AAINetwork>();
 	rNeighbours.DestroyManager(AEntityNeighbours::MANAGER_BuildPathJobQueue);
 	DestroySingleton<AEntityFactory>();
 	DestroySingleton<AAnimationPoseFactory>();
@@ -91,6 +93,7 @@ void StopEntitySystem()
 	DestroySingleton<AWaypointData>();
 	DestroySingleton<AZJumpData>();
 	DestroySingleton<APlatformManager>();
+	DestroySingleton<AGndMotorList>();
 }
 
 void UpdatePlatformTicking(TFLOAT)

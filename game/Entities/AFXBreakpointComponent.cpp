@@ -39,8 +39,8 @@ constexpr TFLOAT MAX_GROUND_TILT = 0.6981317f;
 class AFXHitEntityCollisionFunctor : public ACollisionFunctor
 {
 public:
-	TBOOL OnObject(ACollisionObject*) override { return TFALSE; }
-	TBOOL RejectObject(ACollisionObject* a_pObject) override
+	TBOOL OnTouch(ACollisionObject*) override { return TFALSE; }
+	TBOOL IgnoreObject(ACollisionObject* a_pObject) override
 	{
 		if (a_pObject == TNULL || !a_pObject->IsEntity()) return TFALSE;
 		const ABaseEntity* pOwner = static_cast<const ABaseEntity*>(a_pObject->GetOwner());

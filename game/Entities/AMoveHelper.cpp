@@ -61,13 +61,13 @@ ACollisionObject* SweepBox(ABaseEntity* a_pEntity, const TVector4& a_rvFrom, con
 
 } // namespace
 
-TBOOL AMoveHelper::MoveHelperFunctor::OnObject(ACollisionObject* a_pObject)
+TBOOL AMoveHelper::MoveHelperFunctor::OnTouch(ACollisionObject* a_pObject)
 {
 	AddContact(m_pContacts, a_pObject, TVector4(0, 0, 0, 0));
 	return TFALSE;
 }
 
-TBOOL AMoveHelper::SlideCollisionFunctor::RejectContact(const TVector4& a_rvNormal, const TVector4* a_pTriangle)
+TBOOL AMoveHelper::SlideCollisionFunctor::AcceptSweepHit(const TVector4& a_rvNormal, const TVector4* a_pTriangle)
 {
 	if (a_rvNormal.y > GROUND_NORMAL_Y || a_pTriangle == TNULL) return TFALSE;
 	const TFLOAT fLowest = TMath::Max(a_pTriangle[0].y, TMath::Max(a_pTriangle[1].y, a_pTriangle[2].y));

@@ -43,8 +43,8 @@ public:
 	{
 	public:
 		MoveHelperFunctor(ContactList* a_pContacts, ACollisionObject* a_pIgnore) : m_pContacts(a_pContacts), m_pIgnore(a_pIgnore) {}
-		TBOOL OnObject(ACollisionObject* a_pObject) override;
-		TBOOL RejectObject(ACollisionObject* a_pObject) override { return a_pObject == m_pIgnore; }
+		TBOOL OnTouch(ACollisionObject* a_pObject) override;
+		TBOOL IgnoreObject(ACollisionObject* a_pObject) override { return a_pObject == m_pIgnore; }
 
 	private:
 		ContactList* m_pContacts;
@@ -59,7 +59,7 @@ public:
 		SlideCollisionFunctor(ContactList* a_pContacts, ACollisionObject* a_pIgnore)
 		    : MoveHelperFunctor(a_pContacts, a_pIgnore), m_fHeightLimit(0.0f)
 		{}
-		TBOOL RejectContact(const Varen::TVector4& a_rvNormal, const Varen::TVector4* a_pTriangle) override;
+		TBOOL AcceptSweepHit(const Varen::TVector4& a_rvNormal, const Varen::TVector4* a_pTriangle) override;
 		void SetHeightLimit(TFLOAT a_fLimit) { m_fHeightLimit = a_fLimit; }
 
 	private:

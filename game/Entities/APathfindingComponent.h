@@ -1,16 +1,49 @@
 #pragma once
-// A character's pathfinding part, as far as the entity framework reads it: its ground motor and
-// the flags that narrow what its moves collide with. The characters' code owns the rest.
+// The component through which an AI character moves with intent. It holds what the movement
+// parts share: the character's ground motor (not owned), the flags handed to every move probe,
+// what the character may do (walk, jump, fly ...) and what blocked the last probe. It owns the
+// four movement parts (move probe, steering, path finder, navigator) and forwards its update
+// and reset to them, in that order.
 
 #include "engine/Core/TTypes.h"
+#include "engine/Math/TVector4.h"
 #include "game/Entities/AEntityComponent2.h"
 
+class ACollisionObject;
 class AGndMotorComponent;
+
+// The movement abilities.
+enum MOVEABILITY : TUINT8
+{
+	MOVEABILITY_Walk = 0x01,
+	MOVEABILITY_Jump = 0x02,
+	// May double-jump.
+	MOVEABILITY_JumpArc = 0x04,
+	MOVEABILITY_Fly = 0x08,
+	// When walking straight fails, a detour to one side of the goal direction is tried.
+	MOVEABILITY_ApexDetour = 0x20,
+	MOVEABILITY_UseNetwork = 0x40,
+	// Suppresses MOVEABILITY_Jump for the probes.
+	MOVEABILITY_NoJump = 0x80,
+};
+
+// What stopped a probe: the object hit and the hit normal; null and (0, 0, 0, 1) for nothing.
+struct AIBlocker
+{
+	ACollisionObject* m_pObject = TNULL;
+	Varen::TVector4 m_vNormal = Varen::TVector4(0, 0, 0, 1);
+
+	void Clear()
+	{
+		m_pObject = TNULL;
+		m_vNormal = Varen::TVector4(0, 0, 0, 1);
+	}
+};
 
 class APathfindingComponent : public AEntityComponent2
 {
 public:
-	// What the flags do to the move helper's sweeps; what they mean is the characters' own.
+	// Probe flags that the move helper's sweeps read as well: they narrow the collision layers.
 	enum FLAGS : TUINT32
 	{
 		// Test layers 0x083 instead of 0x087.
@@ -21,15 +54,65 @@ public:
 		FLAG_MoveSkipsLayer4 = 0x20,
 	};
 
-	APathfindingComponent(ABaseEntity* a_pOwner, AGndMotorComponent* a_pMotor)
-	    : AEntityComponent2(a_pOwner), m_pMotor(a_pMotor), m_uiFlags(0)
-	{}
+	// What the navigator is doing, as the ground motor reads it.
+	enum NAVSTATE : TINT
+	{
+		NAVSTATE_Idle = 0,
+		NAVSTATE_Moving = 1,
+		NAVSTATE_Finished = 2,
+	};
 
-	AGndMotorComponent* GetMotor() const { return m_pMotor; }
-	TUINT32 GetFlags() const { return m_uiFlags; }
-	void SetFlags(TUINT32 a_uiFlags) { m_uiFlags = a_uiFlags; }
+	APathfindingComponent(ABaseEntity* a_pOwner, AGndMotorComponent* a_pMotor);
+	~APathfindingComponent() override;
+
+	void OnUpdate(TFLOAT a_fDeltaTime) override;
+	void OnReset() override;
+
+	AGndMotorComponent* GetMotor() const { return m_pMotorComponent; }
+	// Not built yet: AAIMoveProbe, AAISteer, AAIPathFinder and AAINavigator; until they are, the
+	// character moves without them and these answer null.
+	AEntityComponent2* GetMoveProbe() const { return m_pMoveProbe; }
+	AEntityComponent2* GetSteer() const { return m_pSteer; }
+	AEntityComponent2* GetPathFinder() const { return m_pPathFinder; }
+	AEntityComponent2* GetNavigator() const { return m_pNavigator; }
+
+	// The probe flags.
+	TUINT32 GetFlags() const { return m_uiProbeFlags; }
+	void SetFlags(TUINT32 a_uiFlags) { m_uiProbeFlags = a_uiFlags; }
+	void SetProbeFlag(TUINT32 a_uiBit, TBOOL a_bSet)
+	{
+		m_uiProbeFlags = a_bSet ? (m_uiProbeFlags | a_uiBit) : (m_uiProbeFlags & ~a_uiBit);
+	}
+
+	TUINT8 GetMoveAbilities() const { return m_uiMoveAbilities; }
+	void AddMoveAbilities(TUINT8 a_uiBits) { m_uiMoveAbilities |= a_uiBits; }
+	TBOOL AbleToFly() const { return (m_uiMoveAbilities & MOVEABILITY_Fly) != 0; }
+	// Jumping for the probes: MOVEABILITY_Jump without MOVEABILITY_NoJump.
+	TBOOL AbleToJump() const { return (m_uiMoveAbilities & (MOVEABILITY_Jump | MOVEABILITY_NoJump)) == MOVEABILITY_Jump; }
+
+	// Not built yet: AAINavigator, which reports its state here; idle until then.
+	NAVSTATE GetNavigatorState() const { return m_eNavigatorState; }
+	void SetNavigatorState(NAVSTATE a_eState) { m_eNavigatorState = a_eState; }
+
+	// What blocked the last probe or frame move.
+	AIBlocker& GetBlockerRecord() { return m_oBlocker; }
+	void SetBlocker(ACollisionObject* a_pBlocker, const Varen::TVector4& a_rvNormal)
+	{
+		m_oBlocker.m_pObject = a_pBlocker;
+		m_oBlocker.m_vNormal = a_rvNormal;
+	}
+	ACollisionObject* GetBlocker() const { return m_oBlocker.m_pObject; }
+	const Varen::TVector4& GetBlockerNormal() const { return m_oBlocker.m_vNormal; }
+	void ClearBlocker() { m_oBlocker.Clear(); }
 
 private:
-	AGndMotorComponent* m_pMotor;
-	TUINT32 m_uiFlags;
+	AGndMotorComponent* m_pMotorComponent;
+	AEntityComponent2* m_pMoveProbe;
+	AEntityComponent2* m_pSteer;
+	AEntityComponent2* m_pPathFinder;
+	AEntityComponent2* m_pNavigator;
+	TUINT32 m_uiProbeFlags;
+	TUINT8 m_uiMoveAbilities;
+	AIBlocker m_oBlocker;
+	NAVSTATE m_eNavigatorState;
 };

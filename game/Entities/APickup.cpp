@@ -410,7 +410,7 @@ void APickup::Spawn(const TVector4& a_rvPosition, TFLOAT a_fDelay, TFLOAT a_fLif
 	if (APickupManager* pManager = APickupManager::GetSingleton()) pManager->AddPickup(*this);
 }
 
-TBOOL APickupCollisionFunctor::RejectObject(ACollisionObject* a_pObject)
+TBOOL APickupCollisionFunctor::IgnoreObject(ACollisionObject* a_pObject)
 {
 	ABaseEntity* pOwner = m_pPickup->GetOwner();
 	return pOwner != TNULL && a_pObject != TNULL && a_pObject->IsEntity() && a_pObject->GetOwner() == pOwner;

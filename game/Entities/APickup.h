@@ -157,7 +157,7 @@ class APickupCollisionFunctor : public ACollisionFunctor
 {
 public:
 	explicit APickupCollisionFunctor(APickup* a_pPickup) : m_pPickup(a_pPickup) {}
-	TBOOL RejectObject(ACollisionObject* a_pObject) override;
+	TBOOL IgnoreObject(ACollisionObject* a_pObject) override;
 
 private:
 	APickup* m_pPickup;

@@ -49,7 +49,7 @@ TBOOL CrossAxis(const TVector4& a_rvA, const TVector4& a_rvB, TVector4& a_rvOut)
 
 } // namespace
 
-TBOOL HittableCollisionFunctor::RejectObject(ACollisionObject* a_pObject)
+TBOOL HittableCollisionFunctor::IgnoreObject(ACollisionObject* a_pObject)
 {
 	if (a_pObject == TNULL) return TFALSE;
 	if (m_pHolder != TNULL && a_pObject == m_pHolder->GetCollisionObject()) return TTRUE;

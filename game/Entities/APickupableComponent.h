@@ -20,7 +20,7 @@ class HittableCollisionFunctor : public ACollisionFunctor
 {
 public:
 	explicit HittableCollisionFunctor(ABaseEntity* a_pHolder) : m_pHolder(a_pHolder) {}
-	TBOOL RejectObject(ACollisionObject* a_pObject) override;
+	TBOOL IgnoreObject(ACollisionObject* a_pObject) override;
 
 private:
 	ABaseEntity* m_pHolder;

@@ -445,5 +445,5 @@ void AEnvironmentFX::MoveEffectToCamera(TParticleEffectInstance* a_pInstance)
 	const ACamera* pCamera = ARendererServices::Get().GetCurrentCamera();
 	TMatrix44& rMatrix = a_pInstance->GetMatrix();
 	rMatrix = TMatrix44::IDENTITY;
-	if (pCamera != TNULL) rMatrix.SetTranslation(pCamera->GetMatrix().GetTranslation());
+	if (pCamera != TNULL) rMatrix.SetTranslation(pCamera->GetMatrix().m_mTransform.GetTranslation());
 }

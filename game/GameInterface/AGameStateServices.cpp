@@ -2,6 +2,7 @@
 
 #include "game/App/AApplication.h"
 #include "game/Buildings/ABuildingManager.h"
+#include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/APickupManager.h"
 #include "game/Fx/AEnvironmentFX.h"
 #include "game/GameController/AGameControllerHelper.h"
@@ -63,6 +64,9 @@ void AGameStateServices::Tick(SYSTEM a_eSystem, TFLOAT a_fDeltaTime)
 		break;
 	case SYSTEM_Pickups:
 		if (APickupManager* pPickups = APickupManager::GetSingleton()) pPickups->Update(a_fDeltaTime);
+		break;
+	case SYSTEM_GndMotors:
+		if (AGndMotorList* pMotors = AGndMotorList::GetSingleton()) pMotors->WakeNext();
 		break;
 	case SYSTEM_EnvParticles:
 		if (AEnvParticles* pParticles = AEnvParticles::GetSingleton()) pParticles->Update(a_fDeltaTime);

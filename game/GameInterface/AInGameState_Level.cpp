@@ -8,9 +8,11 @@
 #include "engine/Platform/DX11/TRenderDX11.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/Buildings/ABuildingManager.h"
+#include "game/Cameras/ACameraShakeFunction.h"
 #include "game/Cheats/ACheatManager.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntitySystem.h"
+#include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/ANavMarkers.h"
 #include "game/Entities/APickupManager.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
@@ -118,6 +120,8 @@ void AInGameState::OnInsertion()
 			GetStreamingFocus(vFocus);
 			*a_pOut = Varen::TVector4(vFocus, 1.0f);
 		});
+		// Not built yet: APlayerManager's current player's hero, whose body position the terrain's
+		// hero-position callback answers (the world meshes of the cells round it enter the world).
 	}
 	AGameState::OnInsertion();
 	m_oPauseHelper.Init();
@@ -207,8 +211,8 @@ void AInGameState::OnRemoval()
 	if (ABuildingManager* pBuildings = ABuildingManager::GetSingleton()) pBuildings->ResetAll();
 	if (APaintParticleSystem* pPaint = APaintParticleSystem::GetInstance()) pPaint->Reset();
 	// Not built yet, in this order: with TSound, stopping sound
-	// category 0; ASpawnedCivManager::ReleaseAll, APlayerManager::ReleasePlayers,
-	// ACameraShakeFunction::ClearCommonCameraShake.
+	// category 0; ASpawnedCivManager::ReleaseAll, APlayerManager::ReleasePlayers.
+	ACameraShakeFunction::UnloadCommonShakes();
 	APlomProperties::Unload();
 	if (AZJumpData* pZJump = AZJumpData::GetSingleton()) pZJump->DestroyMarkerEffects();
 	delete ANavMarkers::GetInstance();
@@ -219,8 +223,9 @@ void AInGameState::OnRemoval()
 		const TBOOL bRes = pJelly->Destroy();
 		TASSERT(bRes);
 	}
-	// Not built yet, in this order: TWorldShader::ClearWaterTextures; AGameStatus::ClearCheckpoints; the
-	// ground-motor list deleted; AEnemyManager::ReleaseAll.
+	// Not built yet, in this order: TWorldShader::ClearWaterTextures; AGameStatus::ClearCheckpoints.
+	delete AGndMotorList::GetSingleton();
+	// Not built yet: AEnemyManager::ReleaseAll.
 	if (APooledEntityManager* pPools = APooledEntityManager::GetSingleton()) pPools->DestroyPools();
 	if (APlatformManager* pPlatforms = APlatformManager::GetSingleton()) pPlatforms->ClearGroups();
 	if (AEntityFactory* pEntities = AEntityFactory::GetSingleton()) pEntities->DestroyAllEntities();

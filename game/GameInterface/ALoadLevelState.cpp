@@ -11,6 +11,9 @@
 #include "engine/Varen/TUtil.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/App/ARegionManager.h"
+#include "game/Cameras/ACamera.h"
+#include "game/Cameras/ACameraShakeFunction.h"
+#include "game/Entities/AAINetwork.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityLoader.h"
 #include "game/Entities/AEntitySystem.h"
@@ -32,6 +35,7 @@
 #include "game/Platform/DX11/AStencilShadow_DX11.h"
 #include "game/ParticleSystem/AEnvParticles.h"
 #include "game/Render/ARenderer.h"
+#include "game/Render/ARendererServices.h"
 #include "game/Render/Decal/ADecalManager.h"
 #include "game/Render/Lighting/ALightingData.h"
 #include "game/Shaders/AShaderEffects/AShaderEffects.h"
@@ -172,7 +176,10 @@ void ALoadLevelState::EnterStage(TINT a_iState)
 	case STATE_World: EnterWorld(); break;
 	case STATE_EnvParticles: CreateEnvParticles(); break;
 	case STATE_AINetwork:
-		// Not built yet: AAINetwork::BeginLoad.
+		if (AAINetwork* pNetwork = AAINetwork::GetSingleton()) {
+			ACurrentLevelInformation* pLevelInfo = ACurrentLevelInformation::GetSingleton();
+			pNetwork->BeginLoad(pLevelInfo != TNULL ? pLevelInfo->GetDataBlock(ACurrentLevelInformation::DATABLOCK_Network) : TNULL);
+		}
 		break;
 	case STATE_LevelFX:
 		if (AFXCompositionManager* pFX = AFXCompositionManager::GetSingleton())
@@ -248,7 +255,9 @@ TINT ALoadLevelState::UpdateStage(TFLOAT)
 		SetState(STATE_AINetwork);
 		return 0;
 	case STATE_AINetwork:
-		// Not built yet: waits until AAINetwork::Load answers true.
+		if (AAINetwork* pNetwork = AAINetwork::GetSingleton()) {
+			if (!pNetwork->UpdateLoad()) return 0;
+		}
 		CreateLevelPoints();
 		SetState(STATE_LevelFX);
 		return 0;
@@ -387,7 +396,7 @@ void ALoadLevelState::CreateRegionManager()
 
 void ALoadLevelState::BindLevelSharedData()
 {
-	// Not built yet: ACameraShakeFunction::BindCommonCameraShake ("CommonCameraShake" of block 1).
+	ACameraShakeFunction::LoadCommonShakes();
 	APlomProperties::LoadProperties(TFALSE);
 	// Not built yet: ALeechBot2::CreateParticleEffects.
 	APlomEntity::LoadEffects();
@@ -577,7 +586,8 @@ void ALoadLevelState::OnRemoval()
 		TAssetInit::DeinitAssets(&m_oLoadingScreenVRB);
 		m_oLoadingScreenVRB.Close();
 	}
-	// Not built yet: the current camera's SetLocked(false).
+	// Not built yet: ACameraManager::GetCurrentCamera; the renderer's stand-in gives it.
+	if (ACamera* pCamera = ARendererServices::Get().GetCurrentCamera()) pCamera->SetLocked(TFALSE);
 
 	if (m_State == STATE_Done) {
 		AInGameState* pNextState = m_pNextState;

@@ -220,7 +220,7 @@ void AEnvParticles::Update(TFLOAT)
 	const AXYZViewportManager* pViewports = pRenderer != TNULL ? pRenderer->GetViewportManager() : TNULL;
 	for (TINT v = 0; pViewports != TNULL && v < AXYZViewportManager::VIEWPORT_Count; v++) {
 		const ACamera* pCamera = pViewports->IsViewportActive(v) ? pViewports->GetCamera(v) : TNULL;
-		if (pCamera != TNULL) CollectInView(pCamera->GetMatrix(), aiCounts);
+		if (pCamera != TNULL) CollectInView(pCamera->GetMatrix().m_mTransform, aiCounts);
 	}
 	// Running but seen by no camera: they fade out.
 	StopList(m_oWorkNormal, TFALSE);

@@ -318,7 +318,7 @@ void ARenderer::UpdateCameraObjects()
 		if (!m_pViewportManager->IsViewportActive(i)) continue;
 		ACamera* pCamera = FindCamera(i);
 		if (pCamera == TNULL) continue;
-		const ACamera::View& rView = pCamera->GetView();
+		const ACameraMatrix& rView = pCamera->GetMatrix();
 		TCameraObject* pObject = m_pViewportManager->GetCameraObject(i);
 		TFLOAT fCentreX = rView.m_fCentreX, fCentreY = rView.m_fCentreY, fFOV = rView.m_fFOV;
 		TMath::Clamp(fCentreX, 0.0f, 1.0f);
@@ -326,9 +326,12 @@ void ARenderer::UpdateCameraObjects()
 		TMath::Clamp(fFOV, MIN_FOV, MAX_FOV);
 		pObject->SetCentre(fCentreX, fCentreY);
 		pObject->SetFOV(fFOV);
-		pObject->GetTransformObject().SetMatrix(pCamera->GetMatrix());
-		pObject->SetFarClip(rView.m_fFarClip);
-		pObject->SetNearClip(rView.m_fNearClip);
+		// The shake turns the view about the camera's own axes.
+		TMatrix44 oWorld;
+		oWorld.Multiply(rView.m_mTransform, rView.m_mShake);
+		pObject->GetTransformObject().SetMatrix(oWorld);
+		pObject->SetFarClip(rView.m_fFar);
+		pObject->SetNearClip(rView.m_fNear);
 	}
 }
 
@@ -367,7 +370,7 @@ void ARenderer::RenderViewport(TFLOAT a_fDeltaTime, TViewport* a_pViewport, TCam
 	if (a_pCamera != TNULL) {
 		TPlane aPlanes[TRenderContext::NUM_PLANES];
 		pContext->CopyWorldFrustumPlanes(aPlanes, TRenderContext::NUM_PLANES);
-		a_pCamera->SetFrustumPlanes(aPlanes);
+		a_pCamera->SetFrustumPlanes(aPlanes, TRenderContext::NUM_PLANES);
 	}
 	pContext->SetAmbientColour(m_vAmbientColour);
 
@@ -417,14 +420,14 @@ void ARenderer::RenderScene(TFLOAT a_fDeltaTime, ACamera* a_pCamera)
 	if (APaintParticleSystem* pPaint = APaintParticleSystem::GetInstance()) pPaint->QueueRender(a_pCamera);
 	if (AEntityFactory* pEntities = AEntityFactory::GetSingleton()) pEntities->Render();
 	UpdateMaterialClock(a_fDeltaTime);
-	// Not built yet: with the follow camera (APlomFollowCamera, ACamera::TYPE_Follow) the model
+	// Not built yet: with the follow camera (APlomFollowCamera, ACamera::CT_FOLLOW) the model
 	// instances that block its view are drawn with its fade alphas, their own restored after.
 	if (AModelFactory* pModels = AModelFactory::GetSingleton()) pModels->Render();
 	rServices.RenderGameState();
 	ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance();
 	// The camera holds the viewport's world frustum planes, set as the viewport began.
 	if (pTerrain != TNULL && a_pCamera != TNULL)
-		pTerrain->Render(a_pCamera->GetFrustumPlanes(), a_pCamera->GetMatrix().GetTranslation(), s_iCurrentCamera);
+		pTerrain->Render(a_pCamera->GetFrustumPlanes(), a_pCamera->GetMatrix().m_mTransform.GetTranslation(), s_iCurrentCamera);
 	AShadow::RenderAll();
 	if (AInstanceRenderer* pInstances = AInstanceRenderer::GetInstance()) pInstances->Render();
 	Step(S::SCENESTEP_Environment);
@@ -462,7 +465,7 @@ void ARenderer::RenderStateScene(TFLOAT a_fDeltaTime)
 	if (ACamera* pCamera = rServices.GetCurrentCamera()) {
 		TPlane aPlanes[TRenderContext::NUM_PLANES];
 		pContext->CopyWorldFrustumPlanes(aPlanes, TRenderContext::NUM_PLANES);
-		pCamera->SetFrustumPlanes(aPlanes);
+		pCamera->SetFrustumPlanes(aPlanes, TRenderContext::NUM_PLANES);
 	}
 	pContext->SetAmbientColour(m_vAmbientColour);
 	TMatrix44 oDirections = TMatrix44::IDENTITY;

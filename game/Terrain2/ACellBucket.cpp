@@ -31,6 +31,7 @@
 #include "game/Collision/ACollisionInstance2.h"
 #include "game/Collision/ACollisionKinds.h"
 #include "game/Collision/ACollisionObject.h"
+#include "game/Entities/AGndMotorComponent.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Render/Material/AMaterialManager.h"
 
@@ -562,8 +563,10 @@ void ACellBucket::BuildCellCollision(const Varen::TMatrix44* a_pTransform)
 void ACellBucket::DestroyCellModel()
 {
 	CellStreamData* pStream = m_pCell->streamData;
-	// A collision object on the ground-motor list leaves it as it is deleted.
-	delete static_cast<ACollisionObject*>(pStream->collisionObject.Get());
+	ACollisionObject* pObject = static_cast<ACollisionObject*>(pStream->collisionObject.Get());
+	// No motor may keep the cell's ground cached.
+	if (AGndMotorList* pMotors = AGndMotorList::GetSingleton()) pMotors->OnCollisionObjectRemoved(pObject);
+	delete pObject;
 	if (ACollisionInstance2* pCollision = static_cast<ACollisionInstance2*>(pStream->collision.Get())) {
 		Varen::TPhysicsManager* pPhysics = Varen::TPhysicsManager::GetSingleton();
 		if (pPhysics != TNULL) pPhysics->BeginBatch();

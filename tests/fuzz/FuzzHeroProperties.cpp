@@ -26,7 +26,8 @@ void WalkProperties()
 		if (pSize != TNULL) VarenFuzz::Touch(pSize, sizeof(*pSize));
 	}
 	VarenFuzz::Touch(APlomProperties::GetRibbonProperties(), APlomProperties::RIBBON_RECORD_SIZE);
-	VarenFuzz::Touch(APlomProperties::GetAnimationProperties(), 4);
+	// A table the animation component's check refuses is not handed out.
+	if (const void* pTable = APlomProperties::GetAnimationProperties()) VarenFuzz::Touch(pTable, 4);
 	for (TINT i = APlomProperties::ZPRIORITY_INVALID; i <= APlomProperties::ZPRIORITY_COUNT; i++) {
 		const TINT8* pPriority = APlomProperties::GetZTargetPriority(i);
 		if (pPriority != TNULL) VarenFuzz::Touch(pPriority, 4);

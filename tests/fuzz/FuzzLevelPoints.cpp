@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "engine/File/TVRB.h"
@@ -31,28 +30,6 @@ template <class T>
 void TouchRecord(const T* a_pRecord)
 {
 	if (a_pRecord != TNULL) VarenFuzz::Touch(a_pRecord, sizeof(T));
-}
-
-// The next file of the input: a length word (all that is left when it claims more) and the bytes.
-std::vector<uint8_t> Take(const uint8_t*& a_rpData, size_t& a_ruiSize)
-{
-	uint32_t uiLength = 0;
-	if (a_ruiSize >= 4) {
-		std::memcpy(&uiLength, a_rpData, 4);
-		a_rpData += 4;
-		a_ruiSize -= 4;
-	}
-	if (uiLength > a_ruiSize) uiLength = uint32_t(a_ruiSize);
-	std::vector<uint8_t> vecFile(a_rpData, a_rpData + uiLength);
-	a_rpData += uiLength;
-	a_ruiSize -= uiLength;
-	return vecFile;
-}
-
-TBOOL Load(TVRB& a_rVRB, std::vector<uint8_t>& a_rBytes)
-{
-	VarenFuzz::UseLowMemory(a_rVRB);
-	return a_rVRB.LoadFromFile(VarenFuzz::Files().Wrap(a_rBytes)) == TVRB::ERROR_OK;
 }
 
 void WalkWaypoints(const TVRB* a_pVRB)
@@ -120,12 +97,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_uiSize)
 {
-	std::vector<uint8_t> vecWaypoints = Take(a_pData, a_uiSize);
-	std::vector<uint8_t> vecZJump = Take(a_pData, a_uiSize);
+	std::vector<uint8_t> vecWaypoints = VarenFuzz::TakeFile(a_pData, a_uiSize);
+	std::vector<uint8_t> vecZJump = VarenFuzz::TakeFile(a_pData, a_uiSize);
 	std::vector<uint8_t> vecMarkers(a_pData, a_pData + a_uiSize);
 	TVRB oWaypoints, oZJump, oMarkers;
-	if (Load(oWaypoints, vecWaypoints)) WalkWaypoints(&oWaypoints);
-	if (Load(oZJump, vecZJump)) WalkZJump(&oZJump);
-	if (Load(oMarkers, vecMarkers)) WalkMarkers(&oMarkers);
+	if (VarenFuzz::LoadFile(oWaypoints, vecWaypoints)) WalkWaypoints(&oWaypoints);
+	if (VarenFuzz::LoadFile(oZJump, vecZJump)) WalkZJump(&oZJump);
+	if (VarenFuzz::LoadFile(oMarkers, vecMarkers)) WalkMarkers(&oMarkers);
 	return 0;
 }

@@ -9,8 +9,10 @@
 // descriptions, an entity's physics description and collision parameter) into
 // <folder>/collision, skinned-model containers of the game's loader into <folder>/skin,
 // environment files into <folder>/envfx, city blocks into <folder>/paintable, containers of
-// the level's render records into <folder>/renderrecords and the hero's properties, sound and
-// broken, into <folder>/heroproperties; the hero's animation table, sound and broken, into
+// the level's render records into <folder>/renderrecords, the hero's properties, sound and
+// broken, into <folder>/heroproperties, AI networks into <folder>/ainetwork, the sample level's
+// camera regions, sets and shakes with the common shake templates, whole and with counts beyond
+// their records, into <folder>/cameradata, and the hero's animation table, sound and broken, into
 // <folder>/animtable.
 
 #include <algorithm>
@@ -24,14 +26,17 @@
 
 #include "tests/engine/Platform/DX11/RecordBuilder.h"
 #include "tests/engine/Render/SkinTestSupport.h"
+#include "tools/formats/AINetworkWriter.h"
 #include "tools/formats/CollisionDescBuilder.h"
 #include "tools/formats/CollisionModelBuilder.h"
 #include "tools/formats/EnvFXWriter.h"
 #include "tools/formats/FXDataWriter.h"
 #include "tools/formats/PaintableBlockWriter.h"
 #include "tools/formats/LightingDataWriter.h"
+#include "tools/formats/NedCameraWriter.h"
 #include "tools/formats/PatternSettingsWriter.h"
 #include "tools/formats/PlacedEntityBuilder.h"
+#include "tools/formats/SSCameraWriter.h"
 #include "tools/formats/PlomPropertiesWriter.h"
 #include "tools/formats/SkinModelWriter.h"
 #include "tools/formats/TerrainBuilder.h"
@@ -482,6 +487,20 @@ Bytes LevelPointsInput(const Bytes& a_rWaypoints, const Bytes& a_rZJump, const B
 	return vecInput;
 }
 
+// The camera regions', sets' and level shakes' files each after its length, then the shake
+// templates' file.
+Bytes CameraDataInput(std::initializer_list<Bytes> a_lstFiles, const Bytes& a_rTemplates)
+{
+	Bytes vecInput;
+	for (const Bytes& rFile : a_lstFiles) {
+		const uint32_t uiSize = uint32_t(rFile.size());
+		vecInput.insert(vecInput.end(), reinterpret_cast<const uint8_t*>(&uiSize), reinterpret_cast<const uint8_t*>(&uiSize) + 4);
+		vecInput.insert(vecInput.end(), rFile.begin(), rFile.end());
+	}
+	vecInput.insert(vecInput.end(), a_rTemplates.begin(), a_rTemplates.end());
+	return vecInput;
+}
+
 // Environment files: two records with both ambient effects and a sky space, one record alone,
 // and records that name an effect no one loaded.
 std::vector<Bytes> EnvFXFiles()
@@ -796,18 +815,30 @@ int main(int argc, char** argv)
 	Bytes vecSampleTerrain;
 	Bytes vecSampleMP;
 	Bytes vecWaypoints, vecZJump, vecMarkers;
+	Bytes vecCameraRegions, vecCameraSets, vecLevelShakes, vecCommonShakes;
 	std::filesystem::create_directories(oRoot / "fxbreakpoints");
 	std::filesystem::create_directories(oRoot / "paintable");
 	std::filesystem::create_directories(oRoot / "renderrecords");
 	iIndex = 0;
 	for (const Bytes& rFile : RenderRecordContainers())
 		bOk &= Write(oRoot / "renderrecords" / ("records" + std::to_string(iIndex++)), rFile);
+	std::filesystem::create_directories(oRoot / "ainetwork");
+	{
+		AINetworkSpec oGrid = AINetworkSpec::Grid(6, 5, 3.0f);
+		oGrid.m_vecLinks[3].m_uiMoveType = 1;
+		oGrid.m_uiVersion = AINetworkSpec::VERSION_1_0;
+		bOk &= Write(oRoot / "ainetwork" / "grid", WriteAINetwork(oGrid).ToVRB());
+	}
 	for (const SampleData::File& rFile : SampleData::LevelFiles()) {
 		std::string strName = std::filesystem::path(rFile.m_strPath).filename().string();
 		if (strName == "FXBreakPoints.vrb") bOk &= Write(oRoot / "fxbreakpoints" / "sample", rFile.m_vecBytes);
 		if (strName == "Waypoints.vrb") vecWaypoints = rFile.m_vecBytes;
 		if (strName == "ZJumpData.vrb") vecZJump = rFile.m_vecBytes;
 		if (strName == "NavMarkers.vrb") vecMarkers = rFile.m_vecBytes;
+		if (strName == "NEDCamera.vrb") vecCameraRegions = rFile.m_vecBytes;
+		if (strName == "SSCamera.vrb") vecCameraSets = rFile.m_vecBytes;
+		if (strName == "CameraShake.vrb") vecLevelShakes = rFile.m_vecBytes;
+		if (strName == "CameraShakeCommon.vrb") vecCommonShakes = rFile.m_vecBytes;
 		if (strName == "entities.vrb") bOk &= Write(oRoot / "entities" / "sample", rFile.m_vecBytes);
 		if (strName == "terrain.vrb") {
 			vecSampleTerrain = rFile.m_vecBytes;
@@ -815,6 +846,7 @@ int main(int argc, char** argv)
 		}
 		if (strName == "MP_data.vrb") vecSampleMP = rFile.m_vecBytes;
 		if (strName == "PaintableBlockData.vrb") bOk &= Write(oRoot / "paintable" / "sample", rFile.m_vecBytes);
+		if (strName == "Network.vrb") bOk &= Write(oRoot / "ainetwork" / "sample", rFile.m_vecBytes);
 	}
 	// On the fuzz target's terrain: buildings 0..5, the Z-jump node 6, the tree 7.
 	PaintableBlockWriter::Block oBlock, oChain, oWrong;
@@ -827,6 +859,26 @@ int main(int argc, char** argv)
 	bOk &= Write(oRoot / "paintable" / "blocks", PaintableBlockWriter::Write({oBlock, oChain, oWrong}).ToVRB());
 	std::filesystem::create_directories(oRoot / "levelpoints");
 	bOk &= Write(oRoot / "levelpoints" / "sample", LevelPointsInput(vecWaypoints, vecZJump, vecMarkers));
+	std::filesystem::create_directories(oRoot / "cameradata");
+	bOk &= Write(oRoot / "cameradata" / "sample", CameraDataInput({vecCameraRegions, vecCameraSets, vecLevelShakes}, vecCommonShakes));
+	{
+		// A region with fixed cameras past the block, a set with keys past it.
+		VarenFormats::NedCameraSpec oRegions;
+		oRegions.m_vecRegions.resize(2);
+		oRegions.m_vecRegions[1].m_uiFlags = VarenFormats::NedRegionSpec::FLAG_CYLINDER | 0x1;
+		oRegions.m_vecRegions[1].m_vecFixedCams.resize(1);
+		oRegions.m_vecRegions[1].m_vecFixedCams[0].m_vecInstances = {1, 7};
+		oRegions.m_vecRegions[1].m_iNumFixedCams = 3;
+		VarenFormats::SSCameraSpec oSets;
+		oSets.m_vecSets.resize(1);
+		oSets.m_vecSets[0].m_vecKeys.resize(2);
+		oSets.m_vecSets[0].m_vecKeys[1].m_fTime = 1.0f;
+		oSets.m_vecSets[0].m_iNumKeys = 9;
+		RecordImage oRegionImage, oSetImage;
+		VarenFormats::WriteNedCamera(oRegionImage, oRegions);
+		VarenFormats::WriteSSCamera(oSetImage, oSets);
+		bOk &= Write(oRoot / "cameradata" / "counts", CameraDataInput({oRegionImage.ToVRB(), oSetImage.ToVRB(), vecLevelShakes}, vecCommonShakes));
+	}
 	{
 		PatternSettingsWriter oPatterns;
 		oPatterns.m_vecEntries = {{"default.txs", 8.0f, 4.0f}, {"building_a.txs", 2.0f, 3.0f}, {"bldg_\xE9.txs", 0.0f, 6.0f}};

@@ -405,6 +405,13 @@ std::vector<uint8_t> MakeRegionPack(const std::string& a_strName)
 	rModels.SetBones({"Root"});
 	rModels.SetSequences({{"Idle", 1.0f}});
 	rModels.Model({oCubeLOD});
+	// The hero's course: collision only, nothing to draw.
+	rModels.SetModelName("hero_course.txs");
+	rModels.SetLibraryName("hero_course");
+	VarenFormats::ModelWriter::LODDesc oCourseLOD;
+	oCourseLOD.m_fRadius = 30.0f;
+	rModels.SetCollision(SampleData::HeroCourseCollision());
+	rModels.Model({oCourseLOD});
 	AddColourChange(oPack, oCubeLOD);
 	AddBuildingBox(oPack);
 	SampleData::AddSky(oPack);

@@ -1,8 +1,14 @@
 #include "tools/sampledata/SampleLevel.h"
 
+#include <filesystem>
+#include <fstream>
+
+#include "tools/formats/AINetworkWriter.h"
+#include "tools/formats/CameraShakeWriter.h"
 #include "tools/formats/CollisionModelBuilder.h"
 #include "tools/formats/EnvFXWriter.h"
 #include "tools/formats/EntityDataBuilder.h"
+#include "tools/formats/MovementDataWriter.h"
 #include "tools/formats/FXBreakpointWriter.h"
 #include "tools/formats/PaintableBlockWriter.h"
 #include "tools/formats/PatternSettingsWriter.h"
@@ -11,6 +17,8 @@
 #include "tools/formats/RecordImage.h"
 #include "tools/formats/LightingDataWriter.h"
 #include "tools/formats/LandmarkDataWriter.h"
+#include "tools/formats/NedCameraWriter.h"
+#include "tools/formats/SSCameraWriter.h"
 #include "tools/formats/TerrainBuilder.h"
 #include "tools/formats/TreeSwapWriter.h"
 #include "tools/sampledata/SampleHero.h"
@@ -32,13 +40,12 @@ const char* const LEVEL_FOLDER = "Tutorial";
 
 // Blocks whose readers come later: a container without symbols.
 const char* const s_aEmptyBlocks[] = {
-	"Common/CameraShakeCommon.vrb", "Plom_FX/FXParticles.vrb",
+	"Plom_FX/FXParticles.vrb",
 	"Sound/SoundBreakPoints.vrb",
 };
 
 const char* const s_aEmptyLevelBlocks[] = {
-	"NEDCamera.vrb", "SSCamera.vrb", "CameraShake.vrb",
-	"PointData.vrb", "SoundEmitter.vrb", "Network.vrb", "ChallengeData.vrb",
+	"PointData.vrb", "SoundEmitter.vrb", "ChallengeData.vrb",
 	"VOMapping.vrb",
 };
 
@@ -167,6 +174,74 @@ std::vector<uint8_t> ZJumpData()
 	return oImage.ToVRB();
 }
 
+// The twelve shakes gameplay starts, by type: 0 an impact, 1 a heavy landing, 2 a hot plate
+// (held until stopped), 3 a cannon, 4 a pressure switch, 5 a Z-jump landing, 6 and 7 spare
+// rumbles, 8 a projectile, 9 an ink jet, 10 a vehicle or turret, 11 shake painting.
+std::vector<uint8_t> CommonCameraShakes()
+{
+	using Shake = VarenFormats::CameraShakeSpec;
+	struct Values
+	{
+		float m_fStrength, m_fFull, m_fFallOff, m_fStart, m_fSustain, m_fEnd, m_fLookAt;
+		int32_t m_iFlags;
+	};
+	const Values aTypes[] = {
+	    {0.30f, -1.0f, 0.0f, 0.05f, 0.10f, 0.30f, 0.0f, Shake::FLAG_SQUARED_END},
+	    {0.50f, -1.0f, 0.0f, 0.05f, 0.15f, 0.40f, 0.0f, Shake::FLAG_SQUARED_END},
+	    {0.15f, -1.0f, 0.0f, 0.20f, 0.50f, 0.20f, 0.0f, Shake::FLAG_LOOP_CONSTANT},
+	    {0.40f, -1.0f, 0.0f, 0.05f, 0.20f, 0.50f, 0.0f, Shake::FLAG_SQUARED_START | Shake::FLAG_SQUARED_END},
+	    {0.20f, 10.0f, 15.0f, 0.05f, 0.10f, 0.25f, 0.3f, 0},
+	    {0.25f, 5.0f, 10.0f, 0.05f, 0.05f, 0.30f, 0.0f, Shake::FLAG_DISTANCE_FROM_HERO | Shake::FLAG_SQUARED_END},
+	    {0.10f, -1.0f, 0.0f, 0.50f, 1.00f, 0.50f, 0.0f, 0},
+	    {0.60f, -1.0f, 0.0f, 0.10f, 0.50f, 1.00f, 0.0f, Shake::FLAG_SQUARED_END},
+	    {0.35f, 8.0f, 20.0f, 0.02f, 0.05f, 0.30f, 0.5f, Shake::FLAG_SQUARED_END},
+	    {0.20f, 6.0f, 12.0f, 0.10f, 0.20f, 0.30f, 0.5f, 0},
+	    {0.15f, 10.0f, 25.0f, 0.30f, 0.40f, 0.30f, 0.2f, Shake::FLAG_LOOP_PULSE},
+	    {0.10f, -1.0f, 0.0f, 0.05f, 0.05f, 0.10f, 0.0f, 0},
+	};
+	std::vector<Shake> vecShakes;
+	for (const Values& rType : aTypes) {
+		Shake oShake;
+		oShake.m_iID = int32_t(vecShakes.size());
+		oShake.m_fStrength = rType.m_fStrength;
+		oShake.m_fFullStrengthDistance = rType.m_fFull;
+		oShake.m_fFallOffDistance = rType.m_fFallOff;
+		oShake.m_fStart = rType.m_fStart;
+		oShake.m_fSustain = rType.m_fSustain;
+		oShake.m_fEnd = rType.m_fEnd;
+		oShake.m_fLookAtDirEffect = rType.m_fLookAt;
+		oShake.m_iFlags = rType.m_iFlags;
+		vecShakes.push_back(oShake);
+	}
+	RecordImage oImage;
+	VarenFormats::WriteCommonCameraShakes(oImage, vecShakes);
+	return oImage.ToVRB();
+}
+
+// One placed shake, on from the level's start: a slow pulsing rumble around x 40, z 80,
+// felt within 30 units.
+std::vector<uint8_t> LevelCameraShakes()
+{
+	VarenFormats::LevelCameraShakesSpec oLevel;
+	VarenFormats::CameraShakeSpec oRumble;
+	oRumble.m_afPosition[0] = 40.0f;
+	oRumble.m_afPosition[2] = 80.0f;
+	oRumble.m_iID = 1;
+	oRumble.m_fStrength = 0.1f;
+	oRumble.m_fFullStrengthDistance = 10.0f;
+	oRumble.m_fFallOffDistance = 20.0f;
+	oRumble.m_fDelay = 1.0f;
+	oRumble.m_fStart = 1.0f;
+	oRumble.m_fSustain = 2.0f;
+	oRumble.m_fEnd = 1.0f;
+	oRumble.m_fRest = 3.0f;
+	oRumble.m_iFlags = VarenFormats::CameraShakeSpec::FLAG_ENABLE_ON_START | VarenFormats::CameraShakeSpec::FLAG_LOOP_PULSE;
+	oLevel.m_vecShakes.push_back(oRumble);
+	RecordImage oImage;
+	VarenFormats::WriteLevelCameraShakes(oImage, oLevel);
+	return oImage.ToVRB();
+}
+
 // Two navigation sets of two enabled markers, each pair one chain.
 std::vector<uint8_t> NavMarkers()
 {
@@ -205,18 +280,25 @@ std::vector<uint8_t> EntityData()
 	EntityDataBuilder oData;
 	for (const SampleType& rType : s_aTypes) oData.m_vecTypes.push_back({rType.m_szType, rType.m_szType, rType.m_szModel});
 	oData.m_vecBlankRecords = {
-		{"GlobalData_ACharEntityData_EntityData", 8},      {"GlobalData_AMovementComponentData_EntityData", 8},
+		{"GlobalData_ACharEntityData_EntityData", 8},
 		{"GlobalData_APickupableComponentData_EntityData", 8}, {"GlobalData_AShakerComponentData_EntityData", 8},
 		{"Enemies_data_EntityData", 8},
 	};
 	// Version 1 for the seven pickup kinds.
 	oData.m_vecWordRecords = {{"Pickups_data_EntityData", {1, 7}}};
-	return oData.Build().ToVRB();
+	VarenFormats::RecordImage oImage = oData.Build();
+	// The characters' movement: gravity, then traction and friction (per axis) on the ground and
+	// in the air.
+	VarenFormats::WriteMovementData(oImage, {80.0f, {8.0f, 1.0f, 8.0f, 1.0f}, {2.0f, 1.0f, 2.0f, 1.0f},
+	                                         {40.0f, 0.0f, 40.0f, 1.0f}, {1.0f, 0.0f, 1.0f, 1.0f}});
+	return oImage.ToVRB();
 }
 
 // Cell flags and instance kinds of the terrain header (TerrainBuilder.h).
 constexpr uint32_t CELL_FILE = 0x1;
 constexpr uint32_t CELL_FILE_AND_MODEL = 0x2;
+constexpr uint32_t CELL_COLLISION = 0x8;
+constexpr uint32_t INSTANCE_COLLISION = 0x800;
 constexpr uint32_t INSTANCE_STREAMED_MATERIALS = 0x40;
 // Light-mapped, changes colour through the colour-change shader, paintable.
 constexpr uint32_t INSTANCE_COLOUR_CHANGE = 0x10 | 0x100 | 0x400;
@@ -233,7 +315,7 @@ struct StreamedCell
 };
 
 const StreamedCell s_aStreamedCells[] = {
-	{5, CELL_FILE, "data/Tutorial/cell_1_1.vrb", "cube_lightmap"},
+	{5, CELL_FILE | CELL_COLLISION, "data/Tutorial/cell_1_1.vrb", "cube_lightmap"},
 	{6, CELL_FILE_AND_MODEL, "data/Tutorial/cell_2_1.vrb", nullptr},
 	{7, CELL_FILE, "data/Tutorial/cell_3_1.vrb", nullptr},
 };
@@ -324,7 +406,7 @@ void GiveTreeSwapToggleData(std::vector<TerrainBuilder::InstanceSpec>& a_rInstan
 // One streamed region of 4 x 3 cells from (-225, -225) whose far corner square (11) has no
 // cell. The middle cell (5, round the origin) holds two buildings and a Z-jump node, then a
 // building (the world model "building_box") with its materials in the cell's file, which
-// changes colour through the transition;
+// changes colour through the transition, and the hero's course, collision only;
 // the cell beside it (6) has a cell model and an instance of every other kind on the sample
 // cube, then a billboard landmark; cells 5 to 7 have files, the rest none.
 TerrainBuilder Terrain()
@@ -346,7 +428,8 @@ TerrainBuilder Terrain()
 	    Instance(1 | INSTANCE_STREAMED_MATERIALS | INSTANCE_COLOUR_CHANGE, "building_box", 0.0f, -40.0f);
 	oStreamed.m_strSymbol = CELL_MATERIALS;
 	oRegion.m_vecCells[5].m_vecInstances = {Instance(0x401, "building_a", -30.0f, 0.0f),
-	                                        Instance(0x401, "building_b", 30.0f, 0.0f), oNode, oStreamed};
+	                                        Instance(0x401, "building_b", 30.0f, 0.0f), oNode, oStreamed,
+	                                        Instance(INSTANCE_COLLISION, "hero_course", 0.0f, 0.0f)};
 	// Landmark, tree, grass, texture swap and toggled visibility (hidden at the start).
 	for (uint32_t uiKind = 2; uiKind <= 6; uiKind++) {
 		const uint32_t uiFlags = uiKind == 6 ? uiKind | 0x200 : uiKind;
@@ -366,14 +449,14 @@ TerrainBuilder Terrain()
 }
 
 // City blocks over the buildings of cell 5 (instances 0, 1 and 3; 2 is its Z-jump node) and
-// of cell 7 (instance 9): two blocks and a chain block.
+// of cell 7 (instance 10): two blocks and a chain block.
 std::vector<uint8_t> PaintableBlocks()
 {
 	PaintableBlockWriter::Block oFirst, oSecond, oChain;
 	oFirst.m_vecBuildings = {0, 2};
 	oSecond.m_vecBuildings = {1, 3};
 	oSecond.m_uiType = 1;
-	oChain.m_vecBuildings = {0, 9};
+	oChain.m_vecBuildings = {0, 10};
 	oChain.m_uiType = 7;
 	return PaintableBlockWriter::Write({oFirst, oSecond, oChain}).ToVRB();
 }
@@ -488,6 +571,17 @@ VarenFormats::CollisionModelBuilder::Model MeshBox(const float a_afMin[3], const
 
 } // namespace
 
+RecordImage AINetwork()
+{
+	using VarenFormats::AINetworkSpec;
+	// A 4 x 3 grid south-west of the start cell's buildings, and beside it a 2 x 2 grid in a
+	// segment of its own; the first row of the big grid crosses a gap by a jump link.
+	AINetworkSpec oSpec = AINetworkSpec::Grid(4, 3, 5.0f, -60.0f, -60.0f);
+	oSpec.m_vecLinks[oSpec.FindLink(0, 1)].m_uiMoveType = 1;
+	oSpec.Append(AINetworkSpec::Grid(2, 2, 5.0f, -20.0f, -60.0f, 1));
+	return VarenFormats::WriteAINetwork(oSpec);
+}
+
 RecordImage HeroCourseCollision()
 {
 	using VarenFormats::CollisionModelBuilder;
@@ -503,11 +597,7 @@ RecordImage HeroCourseCollision()
 	const float afWaterMin[3] = {-32.0f, -2.0f, 29.0f};
 	const float afWaterMax[3] = {-24.0f, 0.0f, 37.0f};
 	CollisionModelBuilder oBuilder;
-	// The water names its material twice: the triangles of a mesh of one material carry no surface
-	// (the body keeps it), and the hero's liquid test reads the surface of its ray's hits.
-	CollisionModelBuilder::Model oWater = MeshBox(afWaterMin, afWaterMax, "water");
-	oWater.m_vecMaterials.push_back("water");
-	oBuilder.m_vecModels = {oSlope, MeshBox(afWallMin, afWallMax, "stone"), oWater};
+	oBuilder.m_vecModels = {oSlope, MeshBox(afWallMin, afWallMax, "stone"), MeshBox(afWaterMin, afWaterMax, "water")};
 	return oBuilder.Build();
 }
 
@@ -533,6 +623,84 @@ std::vector<uint8_t> PlomProperties()
 	oSpec.m_mapColours["PlomBodyColourMap"][0] = SampleData::HERO_WHITE_BODY;
 	oSpec.m_mapColours["PlomLightColourMap"][0] = 0xFF000000;
 	VarenFormats::WritePlomProperties(oImage, oSpec);
+	return oImage.ToVRB();
+}
+
+// Camera regions: a zone about the hero's start with the follow camera's distances, a fixed
+// vista camera before the landmark (instance 4) and a region that rides camera set 10.
+std::vector<uint8_t> NEDCamera()
+{
+	using VarenFormats::NedRegionSpec;
+	constexpr uint32_t GENERAL = 0x1, VISTA = 0x40, SPLINE = 0x100, ALWAYS = 0x10000, NEAREST = 0x80000;
+	NedRegionSpec oZone;
+	oZone.m_uiFlags = GENERAL | NedRegionSpec::FLAG_CYLINDER;
+	oZone.m_iID = 1;
+	oZone.m_afCentre = {-40.0f, 0.0f, 33.0f};
+	oZone.m_fRadius = 30.0f;
+	oZone.m_fHeight = 20.0f;
+	oZone.m_afDistances = {6.0f, 9.0f, 14.0f};
+	NedRegionSpec oLandmark;
+	oLandmark.m_uiFlags = GENERAL | VISTA;
+	oLandmark.m_iID = 2;
+	oLandmark.m_afCentre = {120.0f, -5.0f, -10.0f};
+	oLandmark.m_afHalfExtents = {25.0f, 10.0f, 25.0f};
+	VarenFormats::NedFixedCamSpec oVista;
+	// Looking along +z at the landmark.
+	oVista.m_afPosition = {120.0f, -10.0f, -25.0f};
+	oVista.m_uiFlags = GENERAL | VISTA | ALWAYS;
+	oVista.m_iVistaID = 0;
+	oVista.m_fFOVBlendRate = 2.0f;
+	oVista.m_fEnterDelay = 0.5f;
+	oVista.m_fHoldTime = 2.0f;
+	oVista.m_vecInstances = {4};
+	oLandmark.m_vecFixedCams = {oVista};
+	NedRegionSpec oRide;
+	oRide.m_uiFlags = GENERAL | SPLINE;
+	oRide.m_iID = 3;
+	oRide.m_afCentre = {0.0f, -5.0f, 80.0f};
+	oRide.m_afHalfExtents = {40.0f, 10.0f, 20.0f};
+	VarenFormats::NedSplineSpec oSpline;
+	oSpline.m_iSetID = 10;
+	oSpline.m_uiFlags = GENERAL | SPLINE | ALWAYS | NEAREST;
+	// Radius, min offset, offset angle, track rate, turn rate, FOV blend rate.
+	oSpline.m_afValues = {8.0f, 2.0f, 0.3f, 4.0f, 2.0f, 2.0f};
+	oRide.m_vecSplines = {oSpline};
+	VarenFormats::NedCameraSpec oSpec;
+	oSpec.m_vecRegions = {oZone, oLandmark, oRide};
+	RecordImage oImage;
+	VarenFormats::WriteNedCamera(oImage, oSpec);
+	return oImage.ToVRB();
+}
+
+// Camera sets: set 10 sweeps along the ride region's north side and chains to set 11, a smooth
+// close-up of the start.
+std::vector<uint8_t> SSCamera()
+{
+	using VarenFormats::SSKeySpec;
+	const std::vector<std::pair<float, float>> vecLinear = {{0, 0}, {0, 0}, {1, 1}, {1, 1}};
+	auto Key = [&vecLinear](float a_fTime, float a_fX, float a_fZ) {
+		SSKeySpec oKey;
+		oKey.m_fTime = a_fTime;
+		oKey.m_afPosition = {a_fX, -8.0f, a_fZ};
+		oKey.m_vecPositionEase = vecLinear;
+		oKey.m_vecRotationEase = vecLinear;
+		return oKey;
+	};
+	VarenFormats::SSSetSpec oSweep;
+	oSweep.m_iID = 10;
+	oSweep.m_iNextID = 11;
+	oSweep.m_afAxisStart = {0.0f, 0.0f, 80.0f};
+	oSweep.m_afAxisEnd = {0.0f, -1.0f, 80.0f};
+	oSweep.m_vecKeys = {Key(0.0f, -40.0f, 60.0f), Key(2.0f, -20.0f, 60.0f), Key(4.0f, 0.0f, 60.0f), Key(6.0f, 20.0f, 60.0f),
+	                    Key(8.0f, 40.0f, 60.0f)};
+	VarenFormats::SSSetSpec oCloseUp;
+	oCloseUp.m_iID = 11;
+	oCloseUp.m_uiFlags = 0x1;
+	oCloseUp.m_vecKeys = {Key(0.0f, -40.0f, 20.0f), Key(3.0f, -45.0f, 25.0f)};
+	VarenFormats::SSCameraSpec oSpec;
+	oSpec.m_vecSets = {oSweep, oCloseUp};
+	RecordImage oImage;
+	VarenFormats::WriteSSCamera(oImage, oSpec);
 	return oImage.ToVRB();
 }
 
@@ -574,9 +742,27 @@ std::vector<File> LevelFiles()
 	vecFiles.push_back({strLevel + "Waypoints.vrb", Waypoints()});
 	vecFiles.push_back({strLevel + "ZJumpData.vrb", ZJumpData()});
 	vecFiles.push_back({strLevel + "NavMarkers.vrb", NavMarkers()});
+	vecFiles.push_back({strLevel + "NEDCamera.vrb", NEDCamera()});
+	vecFiles.push_back({strLevel + "SSCamera.vrb", SSCamera()});
+	vecFiles.push_back({"Common/CameraShakeCommon.vrb", CommonCameraShakes()});
+	vecFiles.push_back({strLevel + "CameraShake.vrb", LevelCameraShakes()});
 	vecFiles.push_back({strLevel + "PaintableBlockData.vrb", PaintableBlocks()});
-	vecFiles.push_back({strLevel + "HeroCourse.vrb", HeroCourseCollision().ToVRB()});
+	vecFiles.push_back({strLevel + "Network.vrb", AINetwork().ToVRB()});
 	return vecFiles;
+}
+
+bool WriteLevelFiles(const std::string& a_strFolder, const std::string& a_strPart)
+{
+	bool bWritten = true;
+	for (const File& rFile : LevelFiles()) {
+		if (rFile.m_strPath.find(a_strPart) == std::string::npos) continue;
+		const std::filesystem::path oPath = std::filesystem::path(a_strFolder) / rFile.m_strPath;
+		std::filesystem::create_directories(oPath.parent_path());
+		std::ofstream oFile(oPath, std::ios::binary);
+		oFile.write(reinterpret_cast<const char*>(rFile.m_vecBytes.data()), std::streamsize(rFile.m_vecBytes.size()));
+		bWritten = bWritten && bool(oFile);
+	}
+	return bWritten;
 }
 
 } // namespace SampleData

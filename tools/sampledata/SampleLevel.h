@@ -20,14 +20,20 @@ struct File
 };
 
 std::vector<File> LevelFiles();
+// Writes the level files whose path contains a_strPart (all for an empty part) below a_strFolder,
+// making their folders; false when one cannot be written.
+bool WriteLevelFiles(const std::string& a_strFolder, const std::string& a_strPart = "");
 // The collision block ("Collision") of the sample cube: a box of "stone" triangles standing on
 // the ground (y 0, the world y-down) with a "water" patch beside it, then a pole on bone 0.
 VarenFormats::RecordImage CollisionModels();
 // The hero's course beside its start point on the sample floor (x -40, z 33; the world y-down,
 // the floor at y 0): a "stone" slope rising 3 over 10 along +x beside the start's line (z 20 to
 // 26), a "stone" wall west of the start, and 8 units ahead along +x a "water" volume 2 deep
-// standing on the floor, which the collision code puts on the liquid layer. Written as
-// "Tutorial/HeroCourse.vrb" (symbol "Collision").
+// standing on the floor, which the collision code puts on the liquid layer. The collision of the
+// model "hero_course", which a collision instance of the start cell places at the origin.
 VarenFormats::RecordImage HeroCourseCollision();
+// The level's AI network ("Network.vrb"): a 4 x 3 grid of nodes 5 apart from (-60, -60), the
+// first link a jump, and a 2 x 2 grid in segment 1 from (-20, -60): 16 nodes, 21 links.
+VarenFormats::RecordImage AINetwork();
 
 } // namespace SampleData

@@ -15,6 +15,7 @@
 #include "game/Animation/AVarenAnimInterface2.h"
 #include "game/App/ARandom.h"
 #include "game/Cameras/ACamera.h"
+#include "game/Entities/APlomEntity/APlomAnimationTable.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
@@ -63,6 +64,9 @@ constexpr TUINT32 SKELETON_MESH_COLOUR = 0xFF808080;
 constexpr TFLOAT CROWN_MAX_SHIFT = 1.0f;
 // A white or inked hero has no flash.
 constexpr TUINT COLOUR_INK_BIT = APlomColourComponent::COLOUR_InkBit;
+
+// A record of this flag moves the character's body away from the ball's place.
+constexpr TUINT32 MODEL_CENTRE_FLAG = 0x1;
 
 constexpr const TCHAR* RIM_TEXTURE = "rim_add_plom.tga";
 constexpr const TCHAR* SHIELD_TEXTURE = "spheremap_mp_shield.tga";
@@ -910,7 +914,7 @@ void APlomAnimationComponent::RenderCrown()
 	TVector4 vPosition;
 	m_pCharModelI->GetPosition(vPosition);
 	vPosition.y -= m_pPlom != TNULL ? m_pPlom->GetRadius() : 0.0f;
-	const TVector4& rvCamera = pCamera->GetMatrix().AsBasisVector4(3);
+	const TVector4& rvCamera = pCamera->GetMatrix().m_mTransform.AsBasisVector4(3);
 	TVector4 vToCamera(rvCamera.x - vPosition.x, rvCamera.y - vPosition.y, rvCamera.z - vPosition.z, 0.0f);
 	const TFLOAT fDistance = vToCamera.Magnitude();
 	if (fDistance > 0.0f) {
@@ -940,6 +944,33 @@ void APlomAnimationComponent::SetCharacterTransform(const TMatrix44& a_rMatrix)
 {
 	if (IsShown(m_pBallEarsModelI)) m_pBallEarsModelI->SetTransform(a_rMatrix);
 	if (m_pCharModelI != TNULL) m_pCharModelI->SetTransform(a_rMatrix);
+}
+
+TBOOL APlomAnimationComponent::TryGreeting()
+{
+	const PlomAnimationProperties* pTable = GetAnimationProperties();
+	const PlomAnimationGeneral* pGeneral = pTable != TNULL ? pTable->m_pGeneral.Get() : TNULL;
+	if (pGeneral == TNULL || pGeneral->m_oGreeting.m_iCount <= 0) return TFALSE;
+	ARandom* pRandom = ARandom::GetSingleton();
+	const TINT iCount = pGeneral->m_oGreeting.m_iCount;
+	const TINT iPick = pRandom != TNULL && iCount > 1 ? TINT(pRandom->GetRandom().GetInt(TUINT32(iCount))) : 0;
+	return PlayOneShot(&pGeneral->m_oGreeting.m_pAnims.Get()[iPick]);
+}
+
+TBOOL APlomAnimationComponent::IsOneShotPlaying() const
+{
+	return GetActiveFidgetAnim() != TNULL;
+}
+
+TBOOL APlomAnimationComponent::GetModelCentre(TVector4& a_rvOut) const
+{
+	const PlomAnimation* pCurrent = GetCurrentAnim();
+	if (!IsShown(m_pCharModelI) || pCurrent == TNULL || !(pCurrent->m_uiFlags & MODEL_CENTRE_FLAG)) return TFALSE;
+	TMatrix44 oBone;
+	if (!m_pCharModelI->GetBoneWorldMatrix(ms_iBoneSBBody, oBone)) return TFALSE;
+	a_rvOut = oBone.AsBasisVector4(3);
+	a_rvOut.w = 1.0f;
+	return TTRUE;
 }
 
 TFLOAT APlomAnimationComponent::GetBallAlpha() const

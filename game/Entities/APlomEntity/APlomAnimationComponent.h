@@ -86,6 +86,13 @@ public:
 	// Shows the skeleton for a_fDuration seconds.
 	void SetShocked(TFLOAT a_fDuration);
 
+	// A random greeting of the table played as a one-shot (true when it starts), and whether a
+	// one-shot plays.
+	TBOOL TryGreeting();
+	TBOOL IsOneShotPlaying() const;
+	// While the character shows a record of flag 1, the world position of its body bone.
+	TBOOL GetModelCentre(Varen::TVector4& a_rvOut) const;
+
 	// The drawn transforms: the ball body's, and the character's (which the ears take while shown).
 	void SetBallTransform(const Varen::TMatrix44& a_rMatrix);
 	void SetCharacterTransform(const Varen::TMatrix44& a_rMatrix);

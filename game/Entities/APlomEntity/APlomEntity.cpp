@@ -48,7 +48,6 @@ constexpr TFLOAT SHOCKWAVE_RATE = 1.1f;
 constexpr TFLOAT SHOCKWAVE_LIFT = 0.6f;
 constexpr TFLOAT POSITION_SPRING_DAMPING = 9.0f;
 constexpr TFLOAT RIPPLE_SCALE = 0.2f;
-constexpr TINT CAMERA_TYPE_FREE = 3;
 
 Varen::TRandom& Random()
 {
@@ -597,7 +596,7 @@ void APlomEntity::Render()
 		// The camera's forward axis (its third row), negated.
 		TVector4 vForward(0, 0, -1, 0);
 		if (pCamera != TNULL) {
-			const TVector4& rvAxis = pCamera->GetMatrix().AsBasisVector4(2);
+			const TVector4& rvAxis = pCamera->GetMatrix().m_mTransform.AsBasisVector4(2);
 			vForward.Set(-rvAxis.x, -rvAxis.y, -rvAxis.z, 0.0f);
 		}
 		TFLOAT fBallAlpha = m_pAnimationComponent->GetBallAlpha();
@@ -670,6 +669,6 @@ ACamera* APlomEntity::GetCamera() const
 {
 	APlomNeighbours& rNeighbours = APlomNeighbours::Get();
 	ACamera* pCamera = rNeighbours.GetManagerCamera();
-	if (pCamera != TNULL && pCamera->GetType() == CAMERA_TYPE_FREE) return pCamera;
+	if (pCamera != TNULL && pCamera->GetType() == ACamera::CT_FREE) return pCamera;
 	return rNeighbours.GetPlayerCamera(const_cast<APlomEntity*>(this));
 }

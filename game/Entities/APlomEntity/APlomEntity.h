@@ -798,9 +798,6 @@ private:
 	void FaceCamera(TFLOAT a_fRate);
 	// Turns toward the nearest civilian or enemy around; false when there is none.
 	TBOOL FaceNearbyCharacter();
-	// A greeting picked at random from the animation table's greetings, played by the animation
-	// component; false when none starts.
-	TBOOL TryGreeting();
 	// The hero ends of the active threads on the ball matrix; a thread that gets too long or
 	// whose end lies behind its anchor snaps back to the free list.
 	void UpdateThreadEnds(const Varen::TMatrix44& a_rBall, const Varen::TVector4& a_rvPosition);

@@ -489,7 +489,7 @@ void APlomEntity::OnReset(ABaseEntity* a_pCaller)
 	m_fMovingTime = 0.0f;
 	m_iLeechbotsAttached = 0;
 	m_iMaxLeechbotsAttached = 0;
-	// Not built yet: ACameraShake stopping m_iCamShakeID.
+	// Not built yet: ACameraManager, whose ACameraShakeFunction::StopShake stops m_iCamShakeID.
 	m_iCamShakeID = -1;
 	m_fSizeChangeTime = 0.0f;
 	SetVisible(TTRUE);

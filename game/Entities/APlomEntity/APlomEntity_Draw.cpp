@@ -268,14 +268,11 @@ void APlomEntity::UpdateRenderTransform(TFLOAT a_fDeltaTime)
 	if (m_pAnimationComponent != TNULL) m_pAnimationComponent->SetCharacterTransform(C);
 	AModelInstance2* pCharacter = m_pAnimationComponent != TNULL ? m_pAnimationComponent->GetModelInstance() : TNULL;
 
-	// The body bone of a shown character whose record asks for it; else the smoothed body.
-	m_vModelCentre = TVector4(S.GetTranslation().x, S.GetTranslation().y, S.GetTranslation().z, 1.0f);
-	const PlomAnimation* pAnim = m_pAnimationComponent != TNULL ? m_pAnimationComponent->GetCurrentAnim() : TNULL;
-	TMatrix44 oBone;
-	if (pCharacter != TNULL && (pCharacter->GetFlags() & AModelInstance2::FLAG_Visible) && pAnim != TNULL &&
-	    (pAnim->m_uiFlags & ANIM_FLAG_CENTRE) &&
-	    pCharacter->GetBoneWorldMatrix(APlomAnimationComponent::GetBoneSBBody(), oBone))
-		m_vModelCentre = TVector4(oBone.GetTranslation().x, oBone.GetTranslation().y, oBone.GetTranslation().z, 1.0f);
+	TVector4 vCentre;
+	if (m_pAnimationComponent != TNULL && m_pAnimationComponent->GetModelCentre(vCentre))
+		m_vModelCentre = vCentre;
+	else
+		m_vModelCentre = TVector4(S.GetTranslation().x, S.GetTranslation().y, S.GetTranslation().z, 1.0f);
 }
 
 void APlomEntity::UpdateThreadEnds(const TMatrix44& a_rBall, const TVector4& a_rvPosition)
@@ -321,7 +318,7 @@ void APlomEntity::FaceCamera(TFLOAT a_fRate)
 	const ACamera* pCamera = GetCamera();
 	if (pCamera == TNULL) return;
 	TVector4 vForward;
-	if (Horizontal(pCamera->GetMatrix().AsBasisVector4(2), vForward))
+	if (Horizontal(pCamera->GetMatrix().m_mTransform.AsBasisVector4(2), vForward))
 		m_vFacingDirection.Set(-vForward.x, 0.0f, -vForward.z, 0.0f);
 }
 
@@ -370,8 +367,7 @@ void APlomEntity::UpdateFacing()
 		m_fTurnRate = fRate;
 		return;
 	}
-	if (m_fIdleLookTime > 0.0f) return;
-	if (m_pAnimationComponent != TNULL && m_pAnimationComponent->GetActiveFidgetAnim() != TNULL) return;
+	if (m_fIdleLookTime > 0.0f || (m_pAnimationComponent != TNULL && m_pAnimationComponent->IsOneShotPlaying())) return;
 	if (FaceNearbyCharacter()) return;
 	m_fIdleLookReload = m_fIdleLookTime = IDLE_LOOK_TIME;
 	FaceCamera(SLOW_TURN);
@@ -404,7 +400,7 @@ TBOOL APlomEntity::FaceNearbyCharacter()
 	if (pWinner == TNULL) return TFALSE;
 	Horizontal(pWinner->GetFootPosition() - vBody, m_vFacingDirection);
 	if (rN.IsGreetingCiv(pWinner)) {
-		if (TryGreeting()) m_fGreetTime = m_fIdleLookReload = IDLE_LOOK_TIME;
+		if (m_pAnimationComponent != TNULL && m_pAnimationComponent->TryGreeting()) m_fGreetTime = m_fIdleLookReload = IDLE_LOOK_TIME;
 		m_fTurnRate = CommonTurnRate();
 		m_fIdleLookTime = m_fIdleLookReload;
 	} else {
@@ -412,14 +408,4 @@ TBOOL APlomEntity::FaceNearbyCharacter()
 		m_fTurnRate = CommonTurnRate() * SLOW_TURN;
 	}
 	return TTRUE;
-}
-
-TBOOL APlomEntity::TryGreeting()
-{
-	const PlomAnimationProperties* pTable = APlomAnimationComponent::GetAnimationProperties();
-	if (m_pAnimationComponent == TNULL || pTable == TNULL) return TFALSE;
-	const PlomAnimationList& rGreetings = pTable->m_pGeneral->m_oGreeting;
-	if (rGreetings.m_iCount <= 0) return TFALSE;
-	const TINT i = Varen::TMath::Min(TINT(DrawRandom().GetFloat() * TFLOAT(rGreetings.m_iCount)), rGreetings.m_iCount - 1);
-	return m_pAnimationComponent->PlayOneShot(&rGreetings.m_pAnims.Get()[i]);
 }

@@ -651,7 +651,7 @@ TBOOL APlomEntity::GetCameraDirection(TVector4& a_rvDirection) const
 {
 	const ACamera* pCamera = GetCamera();
 	if (pCamera == TNULL) return TFALSE;
-	const Varen::TMatrix44& rMatrix = pCamera->GetMatrix();
+	const Varen::TMatrix44& rMatrix = pCamera->GetMatrix().m_mTransform;
 	const TVector4 vBody = GetBodyPosition();
 	TVector4 d = UnitOrZero(TVector4(vBody.x - rMatrix.m_f41, 0.0f, vBody.z - rMatrix.m_f43, 0.0f));
 	if (d.MagnitudeSq() == 0.0f) return TFALSE;
@@ -691,7 +691,7 @@ void APlomEntity::GetControlAxes(TVector4& a_rvForward, TVector4& a_rvRight) con
 	if (vReference.MagnitudeSq() == 0.0f) vReference = TVector4(0, 0, 1, 0);
 	TVector4 vForward = vReference;
 	if (const ACamera* pCamera = GetCamera()) {
-		const Varen::TMatrix44& rMatrix = pCamera->GetMatrix();
+		const Varen::TMatrix44& rMatrix = pCamera->GetMatrix().m_mTransform;
 		// The steeper the camera looks down, the more the screen's up direction is forward.
 		const TFLOAT p = std::clamp(rMatrix.m_f32, 0.0f, 1.0f);
 		vForward = UnitOrZero(TVector4(vReference.x * (1.0f - p) - rMatrix.m_f21, 0.0f,
@@ -836,7 +836,7 @@ void APlomEntity::GetWallInput(TFLOAT a_fStickX, TFLOAT a_fStickY, TVector4& a_r
 	TVector4 F;
 	TVector4 R;
 	if (const ACamera* pCamera = GetCamera()) {
-		const Varen::TMatrix44& rMatrix = pCamera->GetMatrix();
+		const Varen::TMatrix44& rMatrix = pCamera->GetMatrix().m_mTransform;
 		F = UnitOrZero(TVector4(rMatrix.m_f31, 0.0f, rMatrix.m_f33, 0.0f));
 		R = UnitOrZero(TVector4(rMatrix.m_f11, 0.0f, rMatrix.m_f13, 0.0f));
 	} else {

@@ -542,7 +542,7 @@ void APlomNavRingComponent::PlaceIcon(void* a_pIcon, const TVector4& a_rvTarget,
 	if (pCamera != TNULL && pRenderer != TNULL && pRenderer->GetViewportManager() != TNULL)
 		pViewport = pRenderer->GetViewportManager()->GetViewportForCamera(pCamera);
 	if (pViewport != TNULL) {
-		const TMatrix44& rCamera = pCamera->GetMatrix();
+		const TMatrix44& rCamera = pCamera->GetMatrix().m_mTransform;
 		const TFLOAT fDepth = (vPoint - rCamera.GetTranslation()).DotProduct3(rCamera.AsBasisVector4(2));
 		// Behind the camera the scale would turn the icon over (or divide by zero).
 		if (fDepth <= 0.0f) {

@@ -54,7 +54,7 @@ TFLOAT CameraDistanceSq(const TVector4& a_rvPosition)
 {
 	ACamera* pCamera = ARendererServices::Get().GetCurrentCamera();
 	if (pCamera == TNULL) return -1.0f;
-	return TVector4::DistanceSq(pCamera->GetMatrix().GetTranslation(), a_rvPosition);
+	return TVector4::DistanceSq(pCamera->GetMatrix().m_mTransform.GetTranslation(), a_rvPosition);
 }
 
 TBOOL IsInView(const TVector4& a_rvPosition, TFLOAT a_fRadius)

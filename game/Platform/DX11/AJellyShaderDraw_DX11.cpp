@@ -335,7 +335,7 @@ TBOOL AJellyShader::IsCulled(const Target& a_rBuilding, const ACamera* a_pCamera
 	                       oSphere.m_vOrigin.z * rvScale.z);
 	TVector3 vCentre;
 	TMatrix44::TransformVector(vCentre, oLocal, vScaled);
-	const TVector4& rvCamera = a_pCamera->GetMatrix().GetTranslation();
+	const TVector4& rvCamera = a_pCamera->GetMatrix().m_mTransform.GetTranslation();
 	const TFLOAT dx = vCentre.x - rvCamera.x;
 	const TFLOAT dy = vCentre.y - rvCamera.y;
 	const TFLOAT dz = vCentre.z - rvCamera.z;

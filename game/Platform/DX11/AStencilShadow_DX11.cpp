@@ -117,8 +117,10 @@ void AStencilShadow::MapSequences(TBOOL a_bMultiplayer)
 		const TSkeletonSequence* pSequence = pHeroSkeleton->GetSequence(i);
 		if (pSequence == TNULL) continue;
 		const TINT iShadow = pShadowSkeleton->GetSequenceID(pSequence->GetName());
-		m_aiHeroToShadow[i] = iShadow;
+		// A shadow sequence past the reverse map is not used: the shadow could not tell when the
+		// hero stops it.
 		if (iShadow >= MAX_SEQUENCES) continue;
+		m_aiHeroToShadow[i] = iShadow;
 		if (iShadow >= 0) {
 			m_aiShadowToHero[iShadow] = i;
 			continue;

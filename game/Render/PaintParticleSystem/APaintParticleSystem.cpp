@@ -390,7 +390,7 @@ void APaintParticleSystem::QueueRender(ACamera* a_pCamera)
 	if (pViewport == TNULL) return;
 	TRenderPacket* pPacket = m_DummyMaterial.AddRenderPacket(&m_DummyMesh);
 	if (pPacket != TNULL) pPacket->SetModelViewMatrix(pViewport->GetRenderContext()->GetWorldViewMatrix());
-	m_oCameraMatrix = a_pCamera->GetMatrix();
+	m_oCameraMatrix = a_pCamera->GetMatrix().m_mTransform;
 }
 
 TUINT32 APaintParticleSystem::FadeByDistance(TUINT32 a_uiColour, TFLOAT a_fDistanceSq)

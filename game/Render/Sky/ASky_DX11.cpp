@@ -354,7 +354,7 @@ void ASky::Render(ACamera* a_pCamera)
 	if (m_iNumRenderCalls >= MAX_RENDER_CALLS) return;
 	m_apRenderCalls[m_iNumRenderCalls++] = a_pCamera;
 	if (a_pCamera == TNULL) return;
-	const TVector4& rvCamera = a_pCamera->GetMatrix().AsBasisVector4(3);
+	const TVector4& rvCamera = a_pCamera->GetMatrix().m_mTransform.AsBasisVector4(3);
 	for (TINT i = NUM_LAYERS - 1; i >= 0 && m_bCloudsVisible; i--) {
 		const TVector4 vAt(rvCamera.x + m_vCloudOffset.x, rvCamera.y + m_vCloudOffset.y, rvCamera.z + m_vCloudOffset.z, 1.0f);
 		RenderLayer(m_aDomes[i], vAt, m_afDomeAngle[i]);
@@ -401,7 +401,7 @@ void ASky::FlushBackground()
 	}
 	for (TINT i = 0; i < m_iNumRenderCalls; i++) {
 		if (m_apRenderCalls[i] == TNULL) continue;
-		m_oLastBackground = ComputeBackground(m_apRenderCalls[i]->GetMatrix());
+		m_oLastBackground = ComputeBackground(m_apRenderCalls[i]->GetMatrix().m_mTransform);
 		if (bDraw) RenderBackground(m_apRenderCalls[i]);
 	}
 	m_iNumRenderCalls = 0;

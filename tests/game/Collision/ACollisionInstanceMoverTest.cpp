@@ -12,6 +12,7 @@
 #include "engine/Platform/DX11/TRenderDX11.h"
 #include "engine/Render/TModel.h"
 #include "engine/Render/TModelInstance.h"
+#include "engine/Render/TRenderContext.h"
 #include "game/Cameras/ACamera.h"
 #include "game/Collision/ACollisionInstance2.h"
 #include "game/Collision/ACollisionInstanceMover.h"
@@ -94,7 +95,7 @@ protected:
 	{
 		const Varen::TPlane oPlane(0.0f, 0.0f, 0.0f, a_bSees ? 0.0f : -1.0e30f);
 		const Varen::TPlane aPlanes[Varen::TRenderContext::NUM_PLANES] = {oPlane, oPlane, oPlane, oPlane, oPlane, oPlane};
-		m_oCamera.SetFrustumPlanes(aPlanes);
+		m_oCamera.SetFrustumPlanes(aPlanes, ACamera::NUM_FRUSTUM_PLANES);
 	}
 
 	void Step(int a_iSteps)
@@ -232,7 +233,7 @@ TEST_F(MoverTest, ARespawnInViewOfASecondPlayersCameraWaits)
 	ACamera oSecond;
 	const Varen::TPlane oInside(0.0f, 0.0f, 0.0f, 0.0f);
 	const Varen::TPlane aPlanes[Varen::TRenderContext::NUM_PLANES] = {oInside, oInside, oInside, oInside, oInside, oInside};
-	oSecond.SetFrustumPlanes(aPlanes);
+	oSecond.SetFrustumPlanes(aPlanes, ACamera::NUM_FRUSTUM_PLANES);
 	m_pRenderer->GetViewportManager()->ActivateViewport(AXYZViewportManager::VIEWPORT_BottomHalf, &oSecond);
 	m_pMover->AddFlags(Mover::Flags_NoSettle);
 	Knock(1.0f);

@@ -30,15 +30,15 @@ const TVector4 FACING_MINUS_X(-1, 0, 0, 1);
 class RecordingFunctor : public ACollisionFunctor
 {
 public:
-	TBOOL RejectContact(const TVector4&, const TVector4* a_pTriangle) override
+	TBOOL AcceptSweepHit(const TVector4&, const TVector4* a_pTriangle) override
 	{
 		m_vecCalls.push_back(a_pTriangle != nullptr ? "contact triangle" : "contact");
 		return m_bRejectContacts;
 	}
-	TBOOL RejectSweptNormal(const TVector4&) override { return Normal("swept"); }
-	TBOOL RejectOverlapNormal(const TVector4&) override { return Normal("overlap"); }
-	TBOOL RejectNormal(const TVector4&) override { return Normal("normal"); }
-	TBOOL RejectObject(ACollisionObject* a_pObject) override
+	TBOOL RejectSphereSweepHit(const TVector4&) override { return Normal("swept"); }
+	TBOOL RejectSphereOverlapHit(const TVector4&) override { return Normal("overlap"); }
+	TBOOL RejectHit(const TVector4&) override { return Normal("normal"); }
+	TBOOL IgnoreObject(ACollisionObject* a_pObject) override
 	{
 		m_vecCalls.push_back("object");
 		return a_pObject != nullptr && a_pObject == m_pRejected;

@@ -168,7 +168,7 @@ TEST_F(AMoveHelperTest, HeadOnIntoALowObstacleTheSlideStartsAboveIt)
 	};
 	for (const auto& rCase : aCases) {
 		SCOPED_TRACE(rCase.m_szName);
-		m_pWalker->m_oMotor.SetGround(AGndMotorComponent::GROUND_Standing, rCase.m_fGroundDistance);
+		m_pWalker->m_oMotor.SetGround(AGndMotorComponent::GROUND_World, rCase.m_fGroundDistance);
 		m_oPhysics.m_vecQueries.clear();
 		m_oPhysics.Prepare({WallHit(0, 0.5f, rCase.m_vNormal, fBoxFeet, 0.3f)});
 		TVector4 vPosition;
@@ -248,9 +248,9 @@ TEST_F(AMoveHelperTest, AMoveSweepsAtMostFiveTimesAndNotesAtMostFiveContacts)
 	EXPECT_EQ(oCapture.Count(), 0u) << "a full list is not pushed";
 
 	AMoveHelper::MoveHelperFunctor oFunctor(&oContacts, &oEarlier);
-	EXPECT_FALSE(oFunctor.OnObject(&m_vecThings[4]->m_oObject));
+	EXPECT_FALSE(oFunctor.OnTouch(&m_vecThings[4]->m_oObject));
 	EXPECT_EQ(oContacts.Size(), 5);
-	EXPECT_TRUE(oFunctor.RejectObject(&oEarlier));
+	EXPECT_TRUE(oFunctor.IgnoreObject(&oEarlier));
 }
 
 // Ground triangles wholly above the slide's height limit (the feet) are passed over.
@@ -261,10 +261,10 @@ TEST_F(AMoveHelperTest, TheSlideFilterPassesOverGroundAboveTheFeet)
 	const TVector4 avAbove[3] = {TVector4(0, 1, 0, 1), TVector4(1, 1.5f, 0, 1), TVector4(0, 1.9f, 1, 1)};
 	const TVector4 avReaching[3] = {TVector4(0, 1, 0, 1), TVector4(1, 2.5f, 0, 1), TVector4(0, 1.9f, 1, 1)};
 	const TVector4 vGround(0, -1, 0, 0);
-	EXPECT_TRUE(oFunctor.RejectContact(vGround, avAbove));
-	EXPECT_FALSE(oFunctor.RejectContact(vGround, avReaching));
-	EXPECT_FALSE(oFunctor.RejectContact(TVector4(-1, 0, 0, 0), avAbove)) << "a wall";
-	EXPECT_FALSE(oFunctor.RejectContact(vGround, nullptr)) << "no triangle";
+	EXPECT_TRUE(oFunctor.AcceptSweepHit(vGround, avAbove));
+	EXPECT_FALSE(oFunctor.AcceptSweepHit(vGround, avReaching));
+	EXPECT_FALSE(oFunctor.AcceptSweepHit(TVector4(-1, 0, 0, 0), avAbove)) << "a wall";
+	EXPECT_FALSE(oFunctor.AcceptSweepHit(vGround, nullptr)) << "no triangle";
 }
 
 } // namespace

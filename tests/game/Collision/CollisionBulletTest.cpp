@@ -181,6 +181,24 @@ TEST_F(CollisionBulletTest, ARayOntoAMeshTriangleGivesItsWorldCornersAndItsMater
 	}
 }
 
+// A mesh of one material keeps its class on the body; a ray onto one of its triangles still
+// reports that material's surface, not an unclassed entry's 0.
+TEST_F(CollisionBulletTest, ARayOntoAOneMaterialMeshGivesThatMaterialsSurface)
+{
+	CollisionModelBuilder::Model oPool;
+	oPool.m_vecMaterials = {"water"};
+	oPool.m_vecVertices = {0, 0, 0, 4, 0, 0, 0, 0, 4, 4, 0, 4};
+	oPool.m_vecIndices = {0, 1, 2, 1, 3, 2};
+	oPool.m_vecTriangleMaterials = {0, 0};
+	Placed& rPool = Place({oPool}, TVector4(10, 2, 0, 1));
+	TUINT32 uiSurface = 0;
+	TFLOAT fDistance = 10.0f;
+	EXPECT_EQ(ACollisionManager2::RaySurfaceTest(TVector4(11, -5, 1, 1), TVector4(0, 1, 0, 0), fDistance, nullptr, nullptr,
+	                                             ACollisionTest::SURFACE_LAYERS, &uiSurface),
+	          &rPool.m_oObject);
+	EXPECT_EQ(uiSurface, 0x10u);
+}
+
 TEST_F(CollisionBulletTest, ABoxSweepMeetsTheNearerOfTwoBoxesFirst)
 {
 	Placed& rNear = PlaceBox(TVector4(5, 0, 0, 1));

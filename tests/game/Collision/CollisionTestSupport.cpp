@@ -270,6 +270,15 @@ void FakePhysics::RemovePhantom(Varen::TPhysicsPhantomContainer* a_pHelper)
 	Note("remove phantom");
 }
 
+Varen::TPhysicsPhantomContainer* FakePhysics::CreateShapePhantom(const Varen::TShapeBaseClass&)
+{
+	Varen::TPhysicsPhantomContainer* pHelper = new Varen::TPhysicsPhantomContainer();
+	pHelper->SetType(Varen::TPhysicsPhantomContainer::TPhantomType_Simple);
+	m_mapPhantomFilters[pHelper] = 0;
+	Note("create shape phantom");
+	return pHelper;
+}
+
 void FakePhysics::DestroyPhantom(Varen::TPhysicsPhantomContainer* a_pHelper)
 {
 	if (m_mapPhantomFilters.erase(a_pHelper) == 0) return;

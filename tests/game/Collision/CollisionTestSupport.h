@@ -88,6 +88,7 @@ public:
 	void SetCollisionTestFlags(Varen::TPhysicsPhantomContainer* a_pHelper, TUINT32 a_uiFlags) override;
 	TUINT32 GetCollisionTestFlags(const Varen::TPhysicsPhantomContainer* a_pHelper) override;
 	Varen::TPhysicsPhantomContainer* CreateAABBPhantom() override;
+	Varen::TPhysicsPhantomContainer* CreateShapePhantom(const Varen::TShapeBaseClass& a_rShape) override;
 	void AddPhantom(Varen::TPhysicsPhantomContainer* a_pHelper, const Varen::TVector4& a_rvPosition) override;
 	void RemovePhantom(Varen::TPhysicsPhantomContainer* a_pHelper) override;
 	void DestroyPhantom(Varen::TPhysicsPhantomContainer* a_pHelper) override;

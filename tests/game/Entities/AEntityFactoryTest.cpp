@@ -10,6 +10,7 @@
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/APooledEntityManager.h"
 #include "game/Terrain2/ATerrainValidator.h"
+#include "tests/game/Entities/CharTestSupport.h"
 #include "tests/game/Entities/EntityTestSupport.h"
 #include "tests/support/AssertCapture.h"
 #include "tools/formats/TerrainBuilder.h"
@@ -447,6 +448,24 @@ TEST_F(AEntityFactoryTest, CellLoadAndUnloadSetTheDetailOfTheCellsEntities)
 	World().Cell(CENTRE_CELL)->m_uiFlags |= TerrainTypes::CellRuntimeFlag_Loaded;
 	Factory().OnCellLoaded(World().Cell(CENTRE_CELL));
 	EXPECT_EQ(Level(pEntity), MEDIUM);
+}
+
+TEST_F(AEntityFactoryTest, CellLoadAndUnloadResetTheGroundMotorsOfTheCellsCharacters)
+{
+	World().ActivateCells({CENTRE_CELL});
+	ATestEntity* pEntity = m_oLevel.CreateAt(TVector4(0, 0, 0, 1));
+	CharTest::RecordingMotor oMotor(pEntity);
+	APathfindingComponent oPathfinding(pEntity, &oMotor);
+	pEntity->m_pPathfinding = &oPathfinding;
+	m_oLevel.CreateAt(TVector4(1, 0, 0, 1));
+	Factory().UpdateCellsAndLOD();
+	CharTest::Log().clear();
+
+	Factory().OnCellUnloaded(World().Cell(CENTRE_CELL));
+	EXPECT_EQ(CharTest::Log(), std::vector<std::string>{"reset motor"});
+	Factory().OnCellLoaded(World().Cell(CENTRE_CELL));
+	EXPECT_EQ(CharTest::Log(), (std::vector<std::string>{"reset motor", "reset motor"}));
+	pEntity->m_pPathfinding = nullptr;
 }
 
 TEST_F(AEntityFactoryTest, CreateLevelPoolsSizesTheLevelsEnemiesAndPools)

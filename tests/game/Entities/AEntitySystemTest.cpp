@@ -5,10 +5,12 @@
 
 #include "engine/File/TVRB.h"
 #include "game/Animation/AAnimationPoseFactory.h"
+#include "game/Entities/AAINetwork.h"
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityHash.h"
 #include "game/Entities/AEntitySystem.h"
+#include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/APlatformManager.h"
 #include "game/Entities/APooledEntityManager.h"
 #include "game/Entities/AVRBResource.h"
@@ -40,19 +42,19 @@ TEST(AEntitySystemTest, StartAndStopMakeAndDestroyTheManagersInTheirOrders)
 	FakeNeighbours oWorld;
 	StartEntitySystem();
 	EXPECT_EQ(oWorld.m_vecCalls,
-	          (std::vector<std::string>{Create(M::MANAGER_AINetwork, " poses"),
-	                                    Create(M::MANAGER_BuildPathJobQueue, " poses"),
-	                                    Create(M::MANAGER_MovementData, " poses factory"),
+	          (std::vector<std::string>{Create(M::MANAGER_BuildPathJobQueue, " poses"),
 	                                    Create(M::MANAGER_ShakerData, " poses factory"), Create(M::MANAGER_CharData, " poses factory"),
 	                                    Create(M::MANAGER_ProjectileManager, " poses factory"), Create(M::MANAGER_MoveProbes, " poses factory"),
 	                                    Create(M::MANAGER_EnemyManager, " poses factory pools"),
 	                                    Create(M::MANAGER_FXSurfaceLists, " poses factory pools"),
-	                                    Create(M::MANAGER_GndMotorList, " poses factory pools"),
 	                                    Create(M::MANAGER_SpawnedCivManager, " poses factory pools")}));
 	EXPECT_EQ(AAnimationPoseFactory::GetSingleton()->GetPoseVRB(), nullptr) << "no entity data";
 	ASSERT_NE(AVRBResourceManager::GetSingleton(), nullptr);
 	EXPECT_EQ(AVRBResourceManager::GetSingleton()->GetCount(), 0) << "the registry starts empty";
 	EXPECT_NE(APlatformManager::GetSingleton(), nullptr);
+	EXPECT_NE(AAINetwork::GetSingleton(), nullptr);
+	EXPECT_NE(AGndMotorList::GetSingleton(), nullptr);
+	EXPECT_TRUE(AGndMotorComponent::IsUsingFallbackData()) << "no entity data: the motors' built-in tuning";
 	new AWaypointData(nullptr);
 	new AZJumpData(nullptr);
 	VarenFormats::TerrainBuilder oTerrain;
@@ -72,17 +74,17 @@ TEST(AEntitySystemTest, StartAndStopMakeAndDestroyTheManagersInTheirOrders)
 	                                    Destroy(M::MANAGER_MoveProbes, " poses factory hash"),
 	                                    Destroy(M::MANAGER_WaypointFreeList, " poses factory hash"),
 	                                    Destroy(M::MANAGER_FXSurfaceLists, " poses factory hash"),
-	                                    Destroy(M::MANAGER_MovementData, " poses factory hash"),
 	                                    Destroy(M::MANAGER_ShakerData, " poses factory hash"),
 	                                    Destroy(M::MANAGER_CharData, " poses factory hash"),
-	                                    Destroy(M::MANAGER_AINetwork, " poses factory hash"),
 	                                    Destroy(M::MANAGER_BuildPathJobQueue, " poses factory hash")}));
 	EXPECT_EQ(AEntityFactory::GetSingleton(), nullptr);
+	EXPECT_EQ(AAINetwork::GetSingleton(), nullptr);
 	EXPECT_EQ(APooledEntityManager::GetSingleton(), nullptr);
 	EXPECT_EQ(AEntityHash::GetSingleton(), nullptr);
 	EXPECT_EQ(AAnimationPoseFactory::GetSingleton(), nullptr);
 	EXPECT_EQ(AVRBResourceManager::GetSingleton(), nullptr);
 	EXPECT_EQ(APlatformManager::GetSingleton(), nullptr);
+	EXPECT_EQ(AGndMotorList::GetSingleton(), nullptr);
 	EXPECT_EQ(AWaypointData::GetSingleton(), nullptr) << "the level-data holders go with the entity system";
 	EXPECT_EQ(AZJumpData::GetSingleton(), nullptr);
 

@@ -31,6 +31,7 @@
 #include "tests/game/Render/GameRenderTestSupport.h"
 #include "tests/support/AssertCapture.h"
 #include "tools/formats/EntityDataBuilder.h"
+#include "tools/formats/MovementDataWriter.h"
 #include "tools/formats/PlacedEntityBuilder.h"
 
 using Varen::TMatrix44;
@@ -163,7 +164,10 @@ protected:
 		                            "APickupStencil"})
 			oData.m_vecTypes.push_back({szClass, szClass, ""});
 		oData.m_vecWordRecords = m_vecPickupData;
-		m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE_EntityData), oData.Build());
+		VarenFormats::RecordImage oImage = oData.Build();
+		// The characters' movement record, so that only the pickups' records are reported.
+		VarenFormats::WriteMovementData(oImage, {80.0f, {8, 1, 8, 1}, {2, 1, 2, 1}, {40, 0, 40, 1}, {1, 0, 1, 1}});
+		m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE_EntityData), oImage);
 		for (TINT i = AEntityData::FILE_PoseData; i < AEntityData::FILE_Count; i++)
 			m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE(i)), VarenFormats::RecordImage());
 		(new AEntityData)->Load();

@@ -173,10 +173,10 @@ TEST_F(APickupableComponentTest, TheFlightStopsOnTheFirstHitThatIsNeitherAPlayer
 	pPlayer->SetFlags(pPlayer->GetFlags() | ABaseEntity::FLAG_Player);
 	auto pBystander = MakeProp(TVector4(0, 0, 0, 1));
 	HittableCollisionFunctor oFilter(pHolder.get());
-	EXPECT_TRUE(oFilter.RejectObject(pHolder->GetCollisionObject()));
-	EXPECT_TRUE(oFilter.RejectObject(pPlayer->GetCollisionObject()));
-	EXPECT_FALSE(oFilter.RejectObject(pBystander->GetCollisionObject()));
-	EXPECT_FALSE(oFilter.RejectObject(&pWall->m_oObject));
+	EXPECT_TRUE(oFilter.IgnoreObject(pHolder->GetCollisionObject()));
+	EXPECT_TRUE(oFilter.IgnoreObject(pPlayer->GetCollisionObject()));
+	EXPECT_FALSE(oFilter.IgnoreObject(pBystander->GetCollisionObject()));
+	EXPECT_FALSE(oFilter.IgnoreObject(&pWall->m_oObject));
 }
 
 TEST_F(APickupableComponentTest, AnImpactSendsAnAttackToWhatItsSphereTouches)

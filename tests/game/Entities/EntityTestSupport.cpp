@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Platform/DX11/TRenderDX11.h"
+#include "engine/Render/TRenderContext.h"
 #include "engine/Varen/THPTimer.h"
 #include "game/Animation/AAnimationPoseFactory.h"
 #include "game/Entities/AEntityData.h"
@@ -14,6 +15,7 @@
 #include "game/Entities/APooledEntityManager.h"
 #include "game/Render/ARenderer.h"
 #include "tools/formats/EntityDataBuilder.h"
+#include "tools/formats/MovementDataWriter.h"
 
 namespace EntityTest {
 
@@ -190,7 +192,7 @@ void ViewportCameras::Set(TINT a_iViewport, const TVector4& a_rvPosition)
 {
 	Varen::TMatrix44 oMatrix = Varen::TMatrix44::IDENTITY;
 	oMatrix.SetTranslation(a_rvPosition);
-	m_aCameras[a_iViewport].SetMatrix(oMatrix);
+	m_aCameras[a_iViewport].SetTransform(oMatrix);
 	ARenderer::GetSingleton()->GetViewportManager()->ActivateViewport(a_iViewport, &m_aCameras[a_iViewport]);
 }
 
@@ -205,7 +207,7 @@ void ViewportCameras::SetInView(TBOOL a_bInView)
 	// distance outside.
 	const Varen::TPlane oPlane(0.0f, 0.0f, 0.0f, a_bInView ? 0.0f : -1.0e30f);
 	const Varen::TPlane aPlanes[Varen::TRenderContext::NUM_PLANES] = {oPlane, oPlane, oPlane, oPlane, oPlane, oPlane};
-	for (ACamera& rCamera : m_aCameras) rCamera.SetFrustumPlanes(aPlanes);
+	for (ACamera& rCamera : m_aCameras) rCamera.SetFrustumPlanes(aPlanes, ACamera::NUM_FRUSTUM_PLANES);
 }
 
 EntityLevel::EntityLevel(TBOOL a_bHash, const std::vector<std::string>& a_rMoreTypes,
@@ -224,7 +226,10 @@ EntityLevel::EntityLevel(TBOOL a_bHash, const std::vector<std::string>& a_rMoreT
 	for (const std::string& rType : a_rMoreTypes) oData.m_vecTypes.push_back({rType, "ATestEntity", ""});
 	for (const std::string& rType : a_rGameTypes) oData.m_vecTypes.push_back({rType, rType, ""});
 	oData.m_vecWordRecords = {{APickupData::SYMBOL, {APickupData::RECORD_VERSION, 7}}};
-	m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE_EntityData), oData.Build());
+	VarenFormats::RecordImage oImage = oData.Build();
+	VarenFormats::WriteMovementData(oImage, {80.0f, {8.0f, 1.0f, 8.0f, 1.0f}, {2.0f, 1.0f, 2.0f, 1.0f},
+	                                         {40.0f, 0.0f, 40.0f, 1.0f}, {1.0f, 0.0f, 1.0f, 1.0f}});
+	m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE_EntityData), oImage);
 	for (TINT i = AEntityData::FILE_PoseData; i < AEntityData::FILE_Count; i++)
 		m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE(i)), VarenFormats::RecordImage());
 	AEntityData* pData = new AEntityData;

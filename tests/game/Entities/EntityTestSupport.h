@@ -43,6 +43,7 @@ public:
 	void SetActive(TBOOL a_bActive) override { m_bActive = a_bActive; }
 	void OnExitState(TINT a_iState) override;
 	void OnEnterState(TINT a_iState) override;
+	APathfindingComponent* GetPathfindingComponent() override { return m_pPathfinding; }
 
 	const std::string& Label() const { return m_strLabel; }
 	void SetLabel(const std::string& a_strLabel) { m_strLabel = a_strLabel; }
@@ -56,6 +57,8 @@ public:
 	std::vector<TUINT32> m_vecLODChanges;
 	std::vector<TINT32> m_vecMessages;
 	void* m_pPoolOwner = TNULL;
+	// Not owned.
+	APathfindingComponent* m_pPathfinding = TNULL;
 	// Run inside OnUpdate and OnLevelLoaded.
 	std::function<void(ATestEntity&)> m_fnOnUpdate;
 	std::function<void(ATestEntity&)> m_fnOnLevelLoaded;

@@ -42,12 +42,7 @@ protected:
 	void SetUp() override
 	{
 		VarenTest::FileManagerFixture::SetUp();
-		for (const SampleData::File& rFile : SampleData::LevelFiles()) {
-			std::filesystem::path oPath = Path("Data/" + rFile.m_strPath);
-			std::filesystem::create_directories(oPath.parent_path());
-			std::ofstream(oPath, std::ios::binary)
-			    .write(reinterpret_cast<const char*>(rFile.m_vecBytes.data()), std::streamsize(rFile.m_vecBytes.size()));
-		}
+		ASSERT_TRUE(SampleData::WriteLevelFiles(Path("Data")));
 #ifdef VAREN_SANITIZE
 		// Containers made from now on are placed below 4 GiB.
 		Varen::TVRB::SetDefaultMemoryFunctions(&VarenTest::ArenaAllocate, &VarenTest::ArenaFree, nullptr);

@@ -61,9 +61,9 @@ private:
 	bool* m_pDeleted;
 };
 
-// The entity loader of stage 18 takes one step a frame: list, level-loaded preparation and walk,
-// challenges, landmarks.
-const std::vector<int> STAGES_WITHOUT_SOUND = { 1, 2, 2, 5, 8, 9, 10, 10, 11, 12, 13, 14, 15, 16, 17, 3, 18, 18, 18, 18, 18, 19 };
+// The AI network of stage 12 loads in six slices a frame, even empty; the entity loader of stage
+// 18 takes one step a frame: list, level-loaded preparation and walk, challenges, landmarks.
+const std::vector<int> STAGES_WITHOUT_SOUND = { 1, 2, 2, 5, 8, 9, 10, 10, 11, 12, 12, 12, 12, 12, 12, 13, 14, 15, 16, 17, 3, 18, 18, 18, 18, 18, 19 };
 
 std::string LoadingScreenPath(const char* a_szName)
 {

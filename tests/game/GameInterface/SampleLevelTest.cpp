@@ -46,12 +46,15 @@
 #include "game/Buildings/ATextureSwapInstance.h"
 #include "game/Buildings/ATreeInstance.h"
 #include "game/Cameras/ACamera.h"
+#include "game/Cameras/ACameraShakeFunction.h"
 #include "game/Collision/ACollisionCommon.h"
 #include "game/Collision/ACollisionInstance2.h"
+#include "game/Entities/AAINetwork.h"
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityLoader.h"
 #include "game/Entities/AEntityModelComponent.h"
+#include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/APickupManager.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
@@ -107,6 +110,8 @@ public:
 	CameraManagerStandIn()
 	{
 		MoveTo(Varen::TVector4(0.0f, 0.0f, -5.0f, 1.0f));
+		// The flag stands closer than a camera's default near clip.
+		m_oCamera.SetNear(1.0f);
 		m_pPrevious = Install(this);
 	}
 	~CameraManagerStandIn() override { Install(m_pPrevious); }
@@ -116,7 +121,7 @@ public:
 	{
 		Varen::TMatrix44 oMatrix = Varen::TMatrix44::IDENTITY;
 		oMatrix.SetTranslation(a_vAt);
-		m_oCamera.SetMatrix(oMatrix);
+		m_oCamera.SetTransform(oMatrix);
 	}
 
 	TBOOL HasCameraManager() override { return TTRUE; }
@@ -125,18 +130,6 @@ public:
 private:
 	ACamera m_oCamera;
 	ARendererServices* m_pPrevious;
-};
-
-// A model holding only a collision block read from a container, as a level's model holds it.
-class CollisionOnlyModel : public Varen::TModel
-{
-public:
-	explicit CollisionOnlyModel(Varen::TVRB* a_pVRB)
-	{
-		m_pVRB = a_pVRB;
-		SetCollision(static_cast<Varen::TModelCollision*>(a_pVRB->GetSymbol("Collision")));
-	}
-	~CollisionOnlyModel() { m_pVRB = TNULL; }
 };
 
 typedef std::vector<std::pair<std::string, std::filesystem::file_time_type>> FileTimes;
@@ -459,8 +452,17 @@ protected:
 		AGameStateServices::Get().LoadLevelByName("tutorial", u"Tutorial");
 		ALoadLevelState* pLoad = Varen::TObject::DynamicCast<ALoadLevelState>(Current());
 		ASSERT_NE(pLoad, nullptr);
-		ASSERT_TRUE(FramesUntil([&] { return pLoad->GetState() == ALoadLevelState::STATE_WaitForOK; }));
+		TINT iNetworkFrames = 0;
+		ASSERT_TRUE(FramesUntil([&] {
+			iNetworkFrames += pLoad->GetState() == ALoadLevelState::STATE_AINetwork;
+			return pLoad->GetState() == ALoadLevelState::STATE_WaitForOK;
+		}));
 		EXPECT_TRUE(pLoad->IsLoadingScreenLoaded());
+		// The AI network of "Network.vrb", loaded a slice a frame.
+		ASSERT_NE(AAINetwork::GetSingleton(), nullptr);
+		EXPECT_EQ(AAINetwork::GetSingleton()->GetNodeCount(), 16);
+		EXPECT_EQ(AAINetwork::GetSingleton()->GetLinkCount(), 21);
+		EXPECT_GE(iNetworkFrames, 6);
 		ARegionManager* pRegions = ARegionManager::GetSingleton();
 		ASSERT_NE(pRegions, nullptr);
 		ASSERT_EQ(pRegions->GetNumRegions(), 1);
@@ -500,7 +502,7 @@ protected:
 		EXPECT_FALSE(pTerrain->IsLoading());
 		EXPECT_EQ(pTerrain->GetCurrentCell(), 5);
 		ATerrain2* pCells = ATerrain2::GetInstance();
-		EXPECT_EQ(oLog.Starting(0, "Terrain: "), std::vector<std::string>{"Terrain: 11 instances created in 11 cells"});
+		EXPECT_EQ(oLog.Starting(0, "Terrain: "), std::vector<std::string>{"Terrain: 12 instances created in 11 cells"});
 		EXPECT_EQ(oLog.Starting(0, "Terrain cell ").size(), 9u);
 		for (const char* szLine : {"Terrain cell 'cell_0_0' loaded", "Terrain cell 'cell_2_2' loaded",
 		                           "Terrain cell 'cell_1_1' loaded from 'data/Tutorial/cell_1_1.vrb'",
@@ -512,11 +514,22 @@ protected:
 		TerrainTypes::Cell* pCell = pCells->GetCell(0, 5);
 		EXPECT_TRUE(pCell->m_uiFlags & TerrainTypes::CellRuntimeFlag_Loaded);
 		for (int i = 0; i < pCell->instanceCount; i++) EXPECT_EQ(pCell->instances.Get()[i].cell.Get(), pCell) << i;
-		ASSERT_EQ(pCell->instanceCount, 4);
+		ASSERT_EQ(pCell->instanceCount, 5);
 		EXPECT_NE(pCell->instances.Get()[3].materials.Get(), nullptr) << "the streamed building's materials from the cell file";
+		// The hero's course: a slope, a wall and water, world meshes that wait for a hero near them.
+		m_pCourse = ATerrain2Interface::GetInstanceCollision(&pCell->instances.Get()[4]);
+		ASSERT_NE(m_pCourse, nullptr);
+		ASSERT_EQ(m_pCourse->GetNumBodies(), 3) << "the slope, the wall and the water";
+		for (TINT i = 0; i < 3; i++) EXPECT_FALSE(Varen::TPhysicsObjectContainer::IsInSimulation(m_pCourse->GetBodyInfo(i).m_pBody)) << i;
+		for (TINT i = 0; i < 2; i++)
+			EXPECT_NE(Varen::TPhysicsManager::GetCollisionLayer(m_pCourse->GetBodyInfo(i).m_pBody) & ACollisionCommon::LAYER_EntityStatic, 0) << i;
+		EXPECT_EQ(Varen::TPhysicsManager::GetCollisionLayer(m_pCourse->GetBodyInfo(2).m_pBody) & ACollisionCommon::LAYER_Water,
+		          TUINT32(ACollisionCommon::LAYER_Water));
 		EXPECT_EQ(oLog.Starting(2, "Entities/PlomProperties.vrb"), std::vector<std::string>{});
 		ASSERT_TRUE(APlomProperties::IsLoaded()) << "the hero's properties of block 3";
 		EXPECT_EQ(APlomProperties::GetNumSizes(), 11);
+		EXPECT_EQ(oLog.Starting(2, "CameraShakeCommon.vrb"), std::vector<std::string>{});
+		ASSERT_NE(ACameraShakeFunction::GetCommonShake(11), nullptr) << "the common shakes of block 1";
 		ASSERT_NE(AZJumpData::GetSingleton(), nullptr);
 		EXPECT_EQ(AZJumpData::GetSingleton()->GetPoint(0)->m_pNode->m_pStandOn.Get(), &pCell->instances.Get()[2])
 		    << "the Z-jump point stands on the cell's Z-jump instance";
@@ -554,6 +567,10 @@ protected:
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumPatternPickups(), 1);
 		ASSERT_NE(APooledEntityManager::GetSingleton(), nullptr);
 		EXPECT_GT(APooledEntityManager::GetSingleton()->GetNumWaiting(APooledEntityManager::POOL_Life), 0);
+		// The ground-motor list runs with the entity system, on the sample's movement tuning.
+		EXPECT_NE(AGndMotorList::GetSingleton(), nullptr);
+		EXPECT_FALSE(AGndMotorComponent::IsUsingFallbackData());
+		EXPECT_EQ(AGndMotorComponent::GetData().Gravity, 80.0f);
 		// And the three props on the region pack's cube, each with its model.
 		TINT iProps = 0;
 		const Varen::T2DList<ABaseEntity>& rEntities = AEntityFactory::GetSingleton()->GetEntities();
@@ -627,6 +644,13 @@ protected:
 		APlomEntity* pHero = static_cast<APlomEntity*>(pHeroEntity);
 		EXPECT_EQ(pHero->GetBodyPosition().y, -10.0f);
 		EXPECT_EQ(pHero->GetBodyPosition().x, -40.0f);
+		// The current player's hero, as the player manager hands it to the terrain: the course's
+		// bodies come into the world around it.
+		s_pTerrainHero = pHero;
+		pTerrain->SetHeroPositionCallback([](Varen::TVector4* a_pOut) {
+			*a_pOut = s_pTerrainHero->GetBodyPosition();
+			return TTRUE;
+		});
 
 		const TINT iSteps = pPhysics->GetTotalSteps();
 		Varen::TRenderDX11* pRender = Varen::TRenderDX11::GetSingleton();
@@ -642,6 +666,7 @@ protected:
 		EXPECT_NEAR(oBallAt.GetTranslation().y, -0.5f, 0.005f) << "the ball rests on the floor";
 		EXPECT_NEAR(pHero->GetBodyPosition().y, -pHero->GetRadius(), 0.05f) << "the hero fell onto the floor";
 		EXPECT_NEAR(pHero->GetBodyPosition().z, 33.0f, 0.05f);
+		for (TINT i = 0; i < 3; i++) EXPECT_TRUE(Varen::TPhysicsObjectContainer::IsInSimulation(m_pCourse->GetBodyInfo(i).m_pBody)) << i;
 		// Driven in the first play of each boot.
 		if (m_bDriveHero) {
 			ASSERT_NO_FATAL_FAILURE(DriveHero(pHero));
@@ -652,6 +677,7 @@ protected:
 		}
 		m_bSeeHero = false;
 		m_bDriveHero = false;
+		pTerrain->SetHeroPositionCallback(nullptr);
 		AEntityFactory::GetSingleton()->DestroyEntity(pHero);
 		EXPECT_FALSE(pSpin->IsFinished());
 		EXPECT_EQ(AModelInstance2::GetNumRendered(), 2) << "the cube and the flag, drawn in the frame's scene";
@@ -717,9 +743,11 @@ protected:
 		EXPECT_EQ(ARegionManager::GetSingleton(), nullptr);
 		EXPECT_EQ(ACurrentLevelInformation::GetSingleton(), nullptr);
 		EXPECT_FALSE(APlomProperties::IsLoaded());
+		EXPECT_EQ(ACameraShakeFunction::GetCommonShake(0), nullptr);
 		EXPECT_EQ(AEnvironmentFX::GetSingleton(), nullptr);
 		EXPECT_EQ(AEnvParticles::GetSingleton(), nullptr);
 		EXPECT_EQ(ATerrain2Interface::GetInstance(), nullptr);
+		EXPECT_EQ(AGndMotorList::GetSingleton(), nullptr);
 		EXPECT_EQ(ATerrain2::GetInstance(), nullptr);
 		EXPECT_FALSE(pRenderer->IsFogEnabled());
 		EXPECT_EQ(pRenderer->GetBackgroundColour(), 0xFF000000u);
@@ -730,11 +758,6 @@ protected:
 		EXPECT_TRUE(FramesUntil([] { return AGameStateServices::Get().IsStreamingIdle(); }));
 	}
 
-	// The hero's course of the sample data, its bodies built by the collision code, and hero 0
-	// resting at its start driven over it as a player drives it, from the keyboard through
-	// controller 0 of the action map: the stick held forward (W; with no camera, forward is +x
-	// here) rolls it across the floor, a tap of "Jump" (Space) makes it fly and it lands rolling,
-	// and rolling on it floats in the water.
 	// Hero 0 put 3 units before the fixed camera (its physics suspended), where its body projects
 	// to the middle of the screen. Held in the air it turns into its ball, which shows the start
 	// colour's body colour (white's, a warm white, unlit as the sample's white light is black);
@@ -791,20 +814,12 @@ protected:
 		EXPECT_EQ(CountPixelsNear(pRender, uiBody), 0) << "nothing of the hero in the last frame";
 	}
 
+	// Hero 0 resting at its start beside the level's course, driven over it as a player drives
+	// it, from the keyboard through controller 0 of the action map: the stick held forward (W;
+	// with no camera, forward is +x here) rolls it across the floor, a tap of "Jump" (Space) makes
+	// it fly and it lands rolling, and rolling on it floats in the course's water.
 	void DriveHero(APlomEntity* a_pHero)
 	{
-		Varen::TVRB oCourse;
-		ASSERT_EQ(oCourse.Load("Data/Tutorial/HeroCourse.vrb", 0), Varen::TVRB::ERROR_OK);
-		CollisionOnlyModel oModel(&oCourse);
-		ACollisionInstance2 oBodies;
-		oBodies.Create(&oModel, {ACollisionOwnerKind::TerrainCell, nullptr}, TFALSE, 0, nullptr);
-		ASSERT_EQ(oBodies.GetNumBodies(), 3) << "the slope, the wall and the water";
-		for (TINT i = 0; i < 2; i++)
-			EXPECT_NE(Varen::TPhysicsManager::GetCollisionLayer(oBodies.GetBodyInfo(i).m_pBody) & ACollisionCommon::LAYER_Static, 0) << i;
-		EXPECT_EQ(Varen::TPhysicsManager::GetCollisionLayer(oBodies.GetBodyInfo(2).m_pBody), TINT(ACollisionCommon::LAYER_Water));
-		oBodies.UpdateTransform(Varen::TMatrix44::IDENTITY);
-		oBodies.AddToSimulation(ACollisionInstance2::BODYKIND_All);
-
 		PlayerManagerStandIn oPlayers(a_pHero);
 		const Varen::TVector4 vStart = a_pHero->GetBodyPosition();
 		const TINT iW = AInputMap::FindCodeByName("KEY_W");
@@ -832,7 +847,6 @@ protected:
 		Key(iW, TFALSE);
 		for (int i = 0; i < 30; i++) ASSERT_TRUE(Frame());
 		EXPECT_EQ(a_pHero->GetPlomState(), APlomEntity::STATE_FLOAT) << "floats";
-		oBodies.RemoveFromSimulation(ACollisionInstance2::BODYKIND_All);
 	}
 
 	// The streamed building of the start cell (a world model of the cube's material, with its
@@ -913,6 +927,8 @@ protected:
 	bool m_bCreated = false;
 	bool m_bDriveHero = true;
 	bool m_bSeeHero = true;
+	ACollisionInstance2* m_pCourse = nullptr;
+	static inline APlomEntity* s_pTerrainHero = nullptr;
 	Varen::TString8::DefaultAllocatorCB m_fnString8 = TNULL;
 	Varen::TString16::DefaultAllocatorCB m_fnString16 = TNULL;
 };

@@ -71,7 +71,7 @@ protected:
 
 	void Look(int a_iViewport, float a_fX, float a_fZ)
 	{
-		m_aCameras[a_iViewport].SetMatrix(At(a_fX, a_fZ));
+		m_aCameras[a_iViewport].SetTransform(At(a_fX, a_fZ));
 		m_pRenderer->GetViewportManager()->ActivateViewport(a_iViewport, &m_aCameras[a_iViewport]);
 	}
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Math/TMath.h"
 #include "engine/Platform/DX11/TModel_DX11.h"
 #include "engine/Render/TCameraObject.h"
 #include "engine/Render/TRenderContext.h"
@@ -268,7 +269,7 @@ TEST_F(ARendererFrameTest, EachViewportDrawsTheModelsInsideItsCamerasView)
 	TMatrix44 oTurned = TMatrix44::IDENTITY;
 	oTurned.AsBasisVector4(0) = TVector4(-1.0f, 0.0f, 0.0f, 0.0f);
 	oTurned.AsBasisVector4(2) = TVector4(0.0f, 0.0f, -1.0f, 0.0f);
-	oBackward.SetMatrix(oTurned);
+	oBackward.SetTransform(oTurned);
 	Viewports().DeactivateAllViewports();
 	Viewports().ActivateViewport(VM::VIEWPORT_LeftHalf, &oForward);
 	Viewports().ActivateViewport(VM::VIEWPORT_RightHalf, &oBackward);
@@ -284,7 +285,7 @@ TEST_F(ARendererFrameTest, EachViewportDrawsTheModelsInsideItsCamerasView)
 	Viewports().ActivateViewport(VM::VIEWPORT_FullScreen, nullptr);
 	m_pServices->m_bWorld = TFALSE;
 	m_pRenderer->SetLoadingRender(TTRUE);
-	m_oCurrentCamera.SetMatrix(oTurned);
+	m_oCurrentCamera.SetTransform(oTurned);
 	EXPECT_EQ(Draw(), Frame({"Begin v0 clear", "State", "Draw behind", "End v0", "Flush"}));
 }
 
@@ -370,8 +371,8 @@ TEST_F(ARendererFrameTest, TheFogRangeIsBoundedByTheCameraAndPassedUnchanged)
 	const Varen::TRenderContext* pContext = Viewports().GetViewport(VM::VIEWPORT_FullScreen)->GetRenderContext();
 	for (const Case& rCase : aCases) {
 		m_pRenderer->SetFogDistance(rCase.m_fStart, rCase.m_fEnd);
-		m_oCurrentCamera.GetView().m_fNearClip = rCase.m_fNear;
-		m_oCurrentCamera.GetView().m_fFarClip = rCase.m_fFar;
+		m_oCurrentCamera.GetMatrix().m_fNear = rCase.m_fNear;
+		m_oCurrentCamera.GetMatrix().m_fFar = rCase.m_fFar;
 		Draw();
 		EXPECT_TRUE(pContext->IsFogEnabled());
 		EXPECT_FLOAT_EQ(pContext->GetFogStart(), rCase.m_fContextStart) << rCase.m_fStart << ".." << rCase.m_fEnd;
@@ -463,14 +464,32 @@ TEST_F(ARendererFrameTest, ADrawnCameraSeesWhatLiesInFrontOfIt)
 	ACamera oCamera;
 	Varen::TMatrix44 oMatrix = Varen::TMatrix44::IDENTITY;
 	oMatrix.SetTranslation(Varen::TVector4(0.0f, 0.0f, -50.0f, 1.0f));
-	oCamera.SetMatrix(oMatrix);
-	oCamera.GetView().m_fFOV = 10.0f;
+	oCamera.SetTransform(oMatrix);
+	oCamera.GetMatrix().m_fFOV = 10.0f;
 	Viewports().SetCamera(VM::VIEWPORT_FullScreen, &oCamera);
 	Draw();
 	const Varen::TCameraObject* pObject = Viewports().GetCameraObject(VM::VIEWPORT_FullScreen);
 	EXPECT_FLOAT_EQ(pObject->GetFOV(), 3.1415927f) << "the field of view is clamped";
 	EXPECT_TRUE(Viewports().IsSphereVisible(Varen::TSphere(Varen::TVector3(0.0f, 0.0f, 0.0f), 1.0f)));
 	EXPECT_FALSE(Viewports().IsSphereVisible(Varen::TSphere(Varen::TVector3(0.0f, 0.0f, -500.0f), 1.0f)));
+}
+
+// The shake turns the view about the camera's own axes: its position stays, its frustum turns.
+TEST_F(ARendererFrameTest, AViewportIsDrawnThroughTheCameraTurnedByItsShake)
+{
+	ACamera oCamera;
+	Varen::TMatrix44 oMatrix = Varen::TMatrix44::IDENTITY;
+	oMatrix.SetTranslation(Varen::TVector4(0.0f, 0.0f, -50.0f, 1.0f));
+	oCamera.SetTransform(oMatrix);
+	oCamera.GetShakeMatrix().RotateY(Varen::TMath::PI);
+	Viewports().SetCamera(VM::VIEWPORT_FullScreen, &oCamera);
+	Draw();
+	const Varen::TMatrix44& rDrawn = Viewports().GetCameraObject(VM::VIEWPORT_FullScreen)->GetTransformObject().GetMatrix();
+	EXPECT_NEAR(rDrawn.GetTranslation().z, -50.0f, 1e-4f);
+	EXPECT_NEAR(rDrawn.AsBasisVector4(2).z, -1.0f, 1e-4f);
+	EXPECT_FALSE(Viewports().IsSphereVisible(Varen::TSphere(Varen::TVector3(0.0f, 0.0f, 0.0f), 1.0f)));
+	EXPECT_TRUE(Viewports().IsSphereVisible(Varen::TSphere(Varen::TVector3(0.0f, 0.0f, -100.0f), 1.0f)));
+	EXPECT_EQ(oCamera.GetMatrix().m_mTransform.AsBasisVector4(2).z, 1.0f) << "the camera itself is not turned";
 }
 
 } // namespace

@@ -160,7 +160,7 @@ void SetBoxPlanes(ACamera& a_rCamera, float a_fCentreX)
 		float fOffset = aNormals[i].x * a_fCentreX;
 		aPlanes[i].AsVector4() = TVector4(aNormals[i].x, aNormals[i].y, aNormals[i].z, 10.0f + fOffset);
 	}
-	a_rCamera.SetFrustumPlanes(aPlanes);
+	a_rCamera.SetFrustumPlanes(aPlanes, ACamera::NUM_FRUSTUM_PLANES);
 }
 
 TEST_F(AXYZViewportManagerTest, ASphereIsVisibleToTheCameraOfAnActiveViewport)

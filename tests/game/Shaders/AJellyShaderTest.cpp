@@ -694,7 +694,7 @@ TEST_F(JellyShaderTest, OffScreenInSinglePlayerFinishesAtOnce)
 	// One plane facing away from the building: everything beyond z = 50 is outside.
 	TPlane aPlanes[TRenderContext::NUM_PLANES] = {};
 	aPlanes[0] = TPlane(0, 0, 1, 50);
-	m_oCamera.SetFrustumPlanes(aPlanes);
+	m_oCamera.SetFrustumPlanes(aPlanes, ACamera::NUM_FRUSTUM_PLANES);
 	Paint(pBuilding);
 	Draw(0.01f);
 	EXPECT_FALSE(m_pJelly->IsBuildingInTransition(pBuilding));
@@ -717,10 +717,10 @@ TEST_F(JellyShaderTest, SplitScreenFarViewportShowsTheNewColourAndAllViewportsMa
 	// Viewport 1 near it draws the effect; then it too is far: both marked, the transition ends.
 	TMatrix44 oNear = TMatrix44::IDENTITY;
 	oNear.SetTranslation(TVector4(0, 0, 90, 1));
-	m_oCamera.SetMatrix(oNear);
+	m_oCamera.SetTransform(oNear);
 	Draw(0.01f, 1);
 	EXPECT_TRUE(m_pJelly->IsBuildingInTransition(pBuilding));
-	m_oCamera.SetMatrix(TMatrix44::IDENTITY);
+	m_oCamera.SetTransform(TMatrix44::IDENTITY);
 	Draw(0.01f, 1);
 	EXPECT_FALSE(m_pJelly->IsBuildingInTransition(pBuilding));
 	EXPECT_EQ(pBuilding->m_oInstance.GetAmbientColour(), RED);
@@ -733,7 +733,7 @@ TEST_F(JellyShaderTest, SplitScreenViewportsThatCannotSeeTheBuildingMarkItAndThe
 	Building* pBuilding = NewBuilding(TVector4(0, 0, 100, 1));
 	TPlane aPlanes[TRenderContext::NUM_PLANES] = {};
 	aPlanes[0] = TPlane(0, 0, 1, 50);
-	m_oCamera.SetFrustumPlanes(aPlanes);
+	m_oCamera.SetFrustumPlanes(aPlanes, ACamera::NUM_FRUSTUM_PLANES);
 	Paint(pBuilding, J::SOLID_MPDrip, 0);
 	Draw(0.01f, 0);
 	EXPECT_TRUE(m_pJelly->IsBuildingInTransition(pBuilding)) << "one of two viewports has passed it";

@@ -154,6 +154,21 @@ TEST_F(StencilShadowTest, SequencesMapByNameBothWaysAndUnmatchedShadowSequencesM
 	EXPECT_TRUE(oAsserts.Saw("IsOverlay")) << "a base sequence without a shadow is reported";
 }
 
+TEST_F(StencilShadowTest, ShadowSequencesPastTheMapAreIgnored)
+{
+	// The hero's second sequence is the shadow's 259th.
+	std::vector<std::string> vecShadow;
+	for (int i = 0; i < 260; i++) vecShadow.push_back("s" + std::to_string(i));
+	ASSERT_NO_FATAL_FAILURE(Make({"s0", "s258"}, vecShadow));
+	EXPECT_EQ(m_pShadow->GetShadowSequence(1), -1);
+	for (int i = 1; i < Shadow::MAX_SEQUENCES; i++) EXPECT_EQ(m_pShadow->GetHeroSequence(i), -1) << i;
+	for (int i = 0; i < Shadow::MAX_SHADOWS; i++) EXPECT_EQ(m_pShadow->GetMatrix(i), TMatrix44::IDENTITY) << i;
+	// Playing it gives the shadow nothing to play.
+	Play(Hero(), 1);
+	m_pShadow->MirrorAnimations(0, Hero(), -1, 0.0f);
+	EXPECT_EQ(ShadowSkeleton()->GetBaseAnimationCount(), 0);
+}
+
 TEST_F(StencilShadowTest, EachPassHasStencilMaterialsOfItsOwnAndTheLoadedOnesComeBack)
 {
 	ASSERT_NO_FATAL_FAILURE(Make({"idle"}, {"idle"}));

@@ -10,6 +10,7 @@
 #include "engine/Render/TModelInstance.h"
 #include "engine/Render/TSkeletonInstance.h"
 #include "game/Animation/AVarenAnimInterface2.h"
+#include "game/App/ARandom.h"
 #include "game/Cameras/ACamera.h"
 #include "game/Entities/APickupNeighbours.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
@@ -445,8 +446,10 @@ TEST_F(SkinnedHeroTest, TheCrownIsTurnedToEachViewportsCameraAndMovedAtMostOneUn
 	for (const auto& rView : aViews) {
 		SCOPED_TRACE(rView.m_eViewport);
 		pViewports->SetViewportBeingRendered(rView.m_eViewport);
+		AModelInstance2::ResetNumRendered();
 		rAnim.Render();
 		FlushSkinTables();
+		EXPECT_EQ(AModelInstance2::GetNumRendered(), 3) << "the ball, its ears and the crown, once";
 		TMatrix44 oCrown;
 		pCrown->GetTransform(oCrown);
 		const TVector4& rvAt = oCrown.AsBasisVector4(3);
@@ -514,6 +517,45 @@ TEST_F(SkinnedHeroTest, TheModelsAreDrawnAtTheBodyAndAgainstTheWallWhenClinging)
 		EXPECT_NEAR(vCentre.x, 4.0f, 1e-4f);
 		EXPECT_NEAR(vCentre.z, 7.0f, 1e-4f);
 	}
+}
+
+TEST_F(SkinnedHeroTest, TheRenderStepAsksForGreetingsOneShotsAndTheModelCentre)
+{
+	// The idle and greeting choices draw from the game's generator.
+	ARandom oRandom;
+	APlomEntity* pHero = CreateHero();
+	ASSERT_NE(pHero, nullptr);
+	Anim& rAnim = Animation(pHero);
+	TVector4 vCentre;
+	// The ball greets no one and has no centre of its own.
+	EXPECT_FALSE(rAnim.TryGreeting());
+	EXPECT_FALSE(rAnim.IsOneShotPlaying());
+	EXPECT_FALSE(rAnim.GetModelCentre(vCentre));
+
+	// A record of flag 1 puts the centre at the character's body bone.
+	TMatrix44 oAt = TMatrix44::IDENTITY;
+	oAt.AsBasisVector4(3).Set(5.0f, -2.0f, 7.0f, 1.0f);
+	rAnim.SetCharacterTransform(oAt);
+	rAnim.SetState(Anim::STATE_ENTER_CANNON);
+	ASSERT_NE(rAnim.GetCurrentAnim(), nullptr);
+	ASSERT_TRUE(rAnim.GetModelCentre(vCentre));
+	TMatrix44 oBone;
+	ASSERT_TRUE(rAnim.GetModelInstance()->GetBoneWorldMatrix(Anim::GetBoneSBBody(), oBone));
+	EXPECT_FLOAT_EQ(vCentre.x, oBone.AsBasisVector4(3).x);
+	EXPECT_FLOAT_EQ(vCentre.z, oBone.AsBasisVector4(3).z);
+	EXPECT_EQ(vCentre.w, 1.0f);
+
+	// Standing, the character greets once; the greeting runs as a one-shot.
+	rAnim.SetState(Anim::STATE_CHAR);
+	EXPECT_FALSE(rAnim.GetModelCentre(vCentre)) << "the idle record keeps the ball's place";
+	{
+		// The sample's greeting sequences loop: reported.
+		VarenTest::AssertCapture oLooped;
+		EXPECT_TRUE(rAnim.TryGreeting());
+		EXPECT_TRUE(oLooped.Saw("MODE_LOOPED"));
+	}
+	EXPECT_TRUE(rAnim.IsOneShotPlaying());
+	EXPECT_FALSE(rAnim.TryGreeting()) << "one greeting at a time";
 }
 
 } // namespace

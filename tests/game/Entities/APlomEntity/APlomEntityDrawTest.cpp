@@ -153,7 +153,7 @@ TEST_F(APlomEntityDrawTest, TheCharacterFacesItsMotionItsTargetOrTheCamera)
 {
 	ACamera oCamera;
 	TMatrix44 oView = TMatrix44::IDENTITY; // looking along +z
-	oCamera.SetMatrix(oView);
+	oCamera.SetTransform(oView);
 	m_oNeighbours.m_pPlayerCamera = &oCamera;
 	const TFLOAT fRate = APlomEntity::GetCommonProperties()->m_fTurnRate;
 	m_pHero->SetBodyPosition(TVector4(0, 0, 0, 1));

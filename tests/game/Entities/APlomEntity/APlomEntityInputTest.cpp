@@ -328,7 +328,7 @@ TEST_F(APlomEntityInputTest, TheGuideRibbonGivesWayToTheRingAndInkAndShowsFlight
 
 TEST_F(APlomEntityInputTest, PaintVisionOpensOnlyForOneRollingPlayerOnAnIdleHud)
 {
-	ACamera oFreeCamera(3);
+	ACamera oFreeCamera(ACamera::CT_FREE);
 	const struct
 	{
 		const char* m_szName;

@@ -766,7 +766,7 @@ TEST_F(APlomEntityMotionTest, TheControlAxesFollowTheCameraAndItsPitch)
 	};
 	for (const Case& rCase : aCases) {
 		SCOPED_TRACE(rCase.m_szName);
-		oCamera.SetMatrix(rCase.m_oCamera);
+		oCamera.SetTransform(rCase.m_oCamera);
 		m_pHero->ResetControlReference();
 		TVector4 vForward;
 		TVector4 vRight;
@@ -793,11 +793,11 @@ TEST_F(APlomEntityMotionTest, ACameraSwingingRoundAMovingHeroTurnsTheControlsOnl
 	};
 	for (const TBOOL bMoving : {TTRUE, TFALSE}) {
 		SCOPED_TRACE(bMoving ? "moving" : "still");
-		oCamera.SetMatrix(oBehind);
+		oCamera.SetTransform(oBehind);
 		m_pHero->UpdateControlReference(0.2f);
 		ExpectNear(Forward(), TVector4(0, 0, 1, 0), 1e-5f);
 		Varen::TPhysicsManager::SetLinearVelocity(m_pHero->GetBody(), bMoving ? TVector4(5, 0, 0, 0) : TVector4(0, 0, 0, 0));
-		oCamera.SetMatrix(oInFront);
+		oCamera.SetTransform(oInFront);
 		// Held 0.5 s while moving: two frames of 0.2 keep the old reference, the third turns it.
 		for (TINT i = 0; i < 2 && bMoving; i++) {
 			m_pHero->UpdateControlReference(0.2f);
@@ -813,7 +813,7 @@ TEST_F(APlomEntityMotionTest, TheStickRollsTheBallAlongTheCameraAxes)
 	ACamera oCamera;
 	m_oNeighbours.m_pPlayerCamera = &oCamera;
 	// Seen from -x: forward is +x, right is -z.
-	oCamera.SetMatrix(CameraMatrix(TVector4(0, 0, -1, 0), TVector4(0, 1, 0, 0), TVector4(1, 0, 0, 0), TVector4(-10, -5, 0, 1)));
+	oCamera.SetTransform(CameraMatrix(TVector4(0, 0, -1, 0), TVector4(0, 1, 0, 0), TVector4(1, 0, 0, 0), TVector4(-10, -5, 0, 1)));
 	m_pHero->SetBodyPosition(TVector4(0, -20, 0, 1));
 	m_pHero->ResetControlReference();
 	APlomEntity::CollisionCache& rMotion = APlomEntityTestAccess::Motion(*m_pHero);
@@ -847,7 +847,7 @@ TEST_F(APlomEntityMotionTest, TheStickOnAWallFacingTheCameraMovesAlongAndUpIt)
 {
 	ACamera oCamera;
 	m_oNeighbours.m_pPlayerCamera = &oCamera;
-	oCamera.SetMatrix(CameraMatrix(TVector4(1, 0, 0, 0), TVector4(0, 1, 0, 0), TVector4(0, 0, 1, 0), TVector4(0, -5, -10, 1)));
+	oCamera.SetTransform(CameraMatrix(TVector4(1, 0, 0, 0), TVector4(0, 1, 0, 0), TVector4(0, 0, 1, 0), TVector4(0, -5, -10, 1)));
 	m_pHero->SetBodyPosition(TVector4(0, 0, 0, 1));
 	APlomEntityTestAccess::Motion(*m_pHero).m_vWallNormal = TVector4(0, 0, -1, 0);
 	struct Case

@@ -362,9 +362,9 @@ TEST_F(APlomEntityTest, TheHerosCameraIsTheFreeCameraWhenItIsCurrentElseThePlaye
 	APlomEntity* pHero = m_oLevel.CreateHero();
 	ASSERT_NE(pHero, nullptr);
 	EXPECT_EQ(pHero->GetCamera(), nullptr);
-	ACamera oFollow(1);
-	ACamera oFree(3);
-	ACamera oPlayer(1);
+	ACamera oFollow(ACamera::CT_FOLLOW);
+	ACamera oFree(ACamera::CT_FREE);
+	ACamera oPlayer(ACamera::CT_FOLLOW);
 	Neighbours().m_pPlayerCamera = &oPlayer;
 	EXPECT_EQ(pHero->GetCamera(), &oPlayer);
 	Neighbours().m_pManagerCamera = &oFollow;

@@ -376,10 +376,10 @@ TEST_F(NavRingTest, AnIconBehindTheCameraIsHiddenAndOneInFrontScalesWithDepth)
 	EXPECT_NEAR(Objective().m_fScale, 50.0f * Ring::OBJECTIVE_SCALE / 27.5f, 1e-4f);
 
 	// Looking the other way, the icon lies behind the camera.
-	TMatrix44 oView = pCamera->GetMatrix();
+	TMatrix44 oView = pCamera->GetMatrix().m_mTransform;
 	oView.AsBasisVector4(0) = TVector4(-1, 0, 0, 0);
 	oView.AsBasisVector4(2) = TVector4(0, 0, -1, 0);
-	pCamera->SetMatrix(oView);
+	pCamera->SetTransform(oView);
 	m_pRing->Update(FRAME);
 	EXPECT_FALSE(Objective().m_bVisible);
 }

@@ -40,6 +40,9 @@ VarenFormats::PlomPropertiesSpec AnimationProperties()
 	}
 	// White's body is half transparent.
 	oSpec.m_mapColours["PlomBodyColourMap"][0] = 0x80100000;
+	// Entering a cannon plays a record that moves the character off the ball's place.
+	VarenFormats::PlomAnimationTableSpec& rTable = oSpec.m_oAnimation;
+	rTable.m_avecLists[rTable.m_oGeneralSlots.m_iList][size_t(rTable.m_oGeneralSlots.m_iFirst) + 23].m_uiFlags |= 0x1;
 	return oSpec;
 }
 

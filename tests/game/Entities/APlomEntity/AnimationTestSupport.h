@@ -55,7 +55,8 @@ public:
 // Ball alpha 0.6, cross-fade time 0.5 s, fidget times 2..4 s, skeleton shown for 0.125 s
 // and hidden for 0.25 s while electrocuted. Colour maps: entry c of the body map is 0xFF1000cc
 // (white's 0x80100000), light 0xFF2000cc, lips 0xC03000cc, clear body 0x404000cc, clear lips
-// 0xFF5000cc, clear light 0xFF6000cc, skeleton light 0xFF7000cc.
+// 0xFF5000cc, clear light 0xFF6000cc, skeleton light 0xFF7000cc. The cannon's entry record
+// (general slot 23) has flag 1.
 VarenFormats::PlomPropertiesSpec AnimationProperties();
 
 class SkinnedHeroTest : public SkinTest::SkinDeviceTest

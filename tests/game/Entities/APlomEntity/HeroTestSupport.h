@@ -21,6 +21,7 @@ class APlomEntityTestAccess
 {
 public:
 	static TUINT32& Flags(APlomEntity& a_rHero) { return a_rHero.m_uiFlags; }
+	static Varen::TPhysicsObjectContainer*& Body(APlomEntity& a_rHero) { return a_rHero.m_pBody; }
 	static TUINT32& Buttons(APlomEntity& a_rHero) { return a_rHero.m_uiButtons; }
 	static TINT32& Leechbots(APlomEntity& a_rHero) { return a_rHero.m_iLeechbotsAttached; }
 	static TINT& State(APlomEntity& a_rHero) { return a_rHero.m_eState; }

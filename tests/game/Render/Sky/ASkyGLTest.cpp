@@ -29,7 +29,7 @@ protected:
 	{
 		Clear({0.0f, 0.0f, 0.0f, 1.0f});
 		ACamera oCamera;
-		oCamera.SetMatrix(a_rCamera);
+		oCamera.SetTransform(a_rCamera);
 		m_pSky->Render(&oCamera);
 		m_pSky->FlushBackground();
 	}

@@ -229,7 +229,7 @@ TEST(ASkyRenderTest, AFifthCameraBeforeAFlushIsReportedAndDropped)
 		EXPECT_TRUE(oCapture.Saw("m_iNumRenderCalls < MAX_RENDER_CALLS"));
 	}
 	EXPECT_EQ(oSky.GetNumRenderCalls(), 4);
-	aCameras[3].SetMatrix(Rolled(45.0f));
+	aCameras[3].SetTransform(Rolled(45.0f));
 	oSky.FlushBackground();
 	EXPECT_EQ(oSky.GetNumRenderCalls(), 0);
 	EXPECT_NEAR(oSky.GetLastBackground().m_fScale, COVER_MAX, 1e-4f);

@@ -1,0 +1,92 @@
+#pragma once
+// Shared fakes and fixtures of the camera tests.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/File/TVRB.h"
+#include "engine/Math/TVector4.h"
+#include "engine/Varen/TUtil.h"
+#include "game/Cameras/ACameraPlayers.h"
+#include "game/Terrain2/TerrainTypes.h"
+#include "tests/game/IO/GameTestContainers.h"
+
+namespace CameraTest {
+
+// The terrain's instance table as the camera regions see it: records that only need addresses.
+class FakeTerrainInstances
+{
+public:
+	explicit FakeTerrainInstances(int a_iCount) : m_vecInstances(size_t(a_iCount)) {}
+
+	TerrainTypes::Instance* Data() { return m_vecInstances.empty() ? nullptr : m_vecInstances.data(); }
+	int Count() const { return int(m_vecInstances.size()); }
+	TerrainTypes::Instance* At(int a_iIndex) { return &m_vecInstances[size_t(a_iIndex)]; }
+
+private:
+	std::vector<TerrainTypes::Instance> m_vecInstances;
+};
+
+// The player manager as the cameras see it, installed while alive: each player's current camera
+// and the hero position that a camera views (none for a camera that views no hero).
+class FakePlayers : public ACameraPlayers
+{
+public:
+	FakePlayers() : m_pPrevious(ACameraPlayers::Install(this)) {}
+	~FakePlayers() override { ACameraPlayers::Install(m_pPrevious); }
+	FakePlayers(const FakePlayers&) = delete;
+	FakePlayers& operator=(const FakePlayers&) = delete;
+
+	ACamera* GetCurrentCamera(TINT a_iPlayer) override
+	{
+		return a_iPlayer >= 0 && a_iPlayer < MAX_PLAYERS ? m_apCurrent[a_iPlayer] : nullptr;
+	}
+	TBOOL GetHeroPositionForCamera(const ACamera* a_pCamera, Varen::TVector4& a_rvOut) override
+	{
+		auto it = m_mapHeroes.find(a_pCamera);
+		if (it == m_mapHeroes.end()) return TFALSE;
+		a_rvOut = it->second;
+		return TTRUE;
+	}
+	void SetHero(const ACamera* a_pCamera, const Varen::TVector4& a_rvPosition) { m_mapHeroes[a_pCamera] = a_rvPosition; }
+
+	ACamera* m_apCurrent[MAX_PLAYERS] = {};
+
+private:
+	std::map<const ACamera*, Varen::TVector4> m_mapHeroes;
+	ACameraPlayers* m_pPrevious;
+};
+
+// Loads record images as containers, served from memory; collects logged lines.
+class CameraDataFixture : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		ms_vecLog.clear();
+		m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectLog);
+	}
+	void TearDown() override { Varen::TUtil::SetLogSink(m_fnPreviousSink); }
+
+	// Each call loads into a container of its own, alive until the test ends.
+	const Varen::TVRB* LoadImage(const std::string& a_strName, const VarenFormats::RecordImage& a_rImage)
+	{
+		m_oFiles.Add(a_strName, a_rImage);
+		m_vecVRBs.emplace_back(new Varen::TVRB);
+		EXPECT_EQ(m_vecVRBs.back()->Load(a_strName.c_str(), 0), Varen::TVRB::ERROR_OK);
+		return m_vecVRBs.back().get();
+	}
+
+	static void CollectLog(TINT, const TCHAR* a_szMessage) { ms_vecLog.push_back(a_szMessage); }
+
+	static inline std::vector<std::string> ms_vecLog;
+	GameTest::ContainerFiles m_oFiles;
+	std::vector<std::unique_ptr<Varen::TVRB>> m_vecVRBs;
+	Varen::TUtil::LogSink m_fnPreviousSink = nullptr;
+};
+
+} // namespace CameraTest
