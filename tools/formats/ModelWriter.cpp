@@ -117,7 +117,7 @@ uint32_t ModelWriter::Skeleton()
 	for (uint32_t s = 0; s < uiSequenceCount; s++) {
 		const uint32_t uiSequence = uiSequences + s * SEQUENCE_SIZE;
 		m_oBuilder.Pointer(m_iSection, uiSequence, m_iSection, vecSequenceNames[s]);
-		m_oBuilder.PatchWord(m_iSection, uiSequence + SEQUENCE_FLAGS, uint32_t(m_vecSequences[s].m_uiMode) << 16);
+		m_oBuilder.PatchWord(m_iSection, uiSequence + SEQUENCE_FLAGS, (uint32_t(m_vecSequences[s].m_uiMode) << 16) | m_vecSequences[s].m_uiFlags);
 		PatchFloat(uiSequence + SEQUENCE_DURATION, m_vecSequences[s].m_fDuration);
 		m_oBuilder.Pointer(m_iSection, uiSequence + SEQUENCE_TRACKS, m_iSection, uiTracks + s * uiBoneCount * TRACK_SIZE);
 		m_oBuilder.PatchWord(m_iSection, uiSequence + SEQUENCE_SPHERE, uint32_t(-1));

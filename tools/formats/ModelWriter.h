@@ -81,6 +81,8 @@ public:
 		float m_fDuration;
 		// 0 loops; another value plays once.
 		uint16_t m_uiMode = 0;
+		// 0x1: an overlay.
+		uint16_t m_uiFlags = 0;
 	};
 
 	// The skeleton and names of the engine's model tests: three bones, two one-second

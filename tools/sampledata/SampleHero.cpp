@@ -122,7 +122,11 @@ void AddMaterial(SkinModelWriter& a_rPack, const std::string& a_strName, const s
 std::vector<ModelWriter::Sequence> Sequences(const std::vector<std::string>& a_rNames)
 {
 	std::vector<ModelWriter::Sequence> vecSequences;
-	for (const std::string& rName : a_rNames) vecSequences.push_back({rName, 1.0f});
+	// The eye sequences play over the others.
+	for (const std::string& rName : a_rNames) {
+		const bool bEyes = rName.size() > 5 && (rName.ends_with("_eyes") || rName.ends_with("_Eyes"));
+		vecSequences.push_back({rName, 1.0f, 0, uint16_t(bEyes ? 1 : 0)});
+	}
 	return vecSequences;
 }
 

@@ -273,6 +273,8 @@ public:
 	static void LoadProperties(PlomAnimationProperties* a_pTable);
 	static void UnloadProperties();
 	static PlomAnimationProperties* GetAnimationProperties() { return ms_pAnimationProperties; }
+	// The ball record's slot among the general records (the stencil shadow's default sequence).
+	static constexpr TINT GENERAL_SLOT_BALL = 4;
 	// Records of the table's slot arrays; null without a table or outside the array.
 	static const PlomAnimation* GetGeneralAnim(TINT a_iSlot);
 	static const PlomAnimation* GetOtherAnim(TINT a_iSlot);

@@ -604,8 +604,8 @@ void APlomAnimationComponent::EnterState(TINT a_ePrevious)
 		break;
 	case STATE_CHAR: {
 		ShowChar();
-		const PlomAnimation* pRecoil = pTable != TNULL ? RandomOf(pTable->m_pGeneral->m_oRecoil) : TNULL;
 		if (m_fRecoilTime > 0.0f) {
+			const PlomAnimation* pRecoil = pTable != TNULL ? RandomOf(pTable->m_pGeneral->m_oRecoil) : TNULL;
 			PlayAnim(pRecoil, RECOIL_BLEND_TIME);
 			m_pFidgetAnim = pRecoil;
 			m_fRecoilTime = 0.0f;

@@ -22,6 +22,8 @@ struct PlomAnimation
 {
 	enum : TUINT32
 	{
+		// While it plays on the shown character, the hero's model centre is its body bone.
+		FLAG_BODYCENTRE = 0x1,
 		// The eye overlay becomes the angered eyes while the eye mode is 1.
 		FLAG_ANGEREDEYES = 0x4,
 	};

@@ -4,7 +4,9 @@
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/Buildings/ALandmarkInstance.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
+#include "game/Entities/APlomEntity/APlomAnimationTable.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Render/AModelInstance2.h"
 
 APlomNeighbours* APlomNeighbours::ms_pInstalled = TNULL;
 
@@ -101,4 +103,10 @@ void APlomNeighbours::OnAnimHeroStateEvent(APlomEntity* a_pPlom)
 {
 	APlomAnimationComponent* pAnimation = a_pPlom != TNULL ? a_pPlom->GetAnimationComponent() : TNULL;
 	if (pAnimation != TNULL) pAnimation->OnHeroStateEvent();
+}
+
+TINT APlomNeighbours::GetBallSequence()
+{
+	const PlomAnimation* pBall = APlomAnimationComponent::GetGeneralAnim(APlomAnimationComponent::GENERAL_SLOT_BALL);
+	return pBall != TNULL ? pBall->m_iAnim : -1;
 }

@@ -480,9 +480,9 @@ public:
 	// Not built yet: APlayerManager::IsSingletonCreated and GetPlayerPlom (null for none).
 	virtual TBOOL HasPlayerManager() { return TFALSE; }
 	virtual APlomEntity* GetPlayerHero(TINT /*a_iPlayer*/) { return TNULL; }
-	// Not built yet: the animation table's ball record (general slot 4 of
-	// APlomAnimationComponent's table): its sequence of the character skeleton, -1 for none.
-	virtual TINT GetBallSequence() { return -1; }
+	// The animation table's ball record (general slot 4 of APlomAnimationComponent's table): its
+	// sequence of the character skeleton, -1 for none.
+	virtual TINT GetBallSequence();
 
 	// The hero's animation component:
 	// Not built yet: ACameraManager's number of active cameras (more than one in split screen).

@@ -39,8 +39,11 @@ std::vector<uint8_t> WriteCharacter(const std::vector<std::string>& a_vecSequenc
 	oWriter.SetBones({"plom_sb_base", "plom_sb_body", "plom_lb_particleeffect1", "plom_lb_particleeffect2",
 	                  "plom_lb_eyectrl_lf", "plom_lb_eyectrl_rt"});
 	std::vector<VarenFormats::ModelWriter::Sequence> vecSequences;
-	// Played once, so that a record runs out.
-	for (const std::string& rName : a_vecSequences) vecSequences.push_back({rName, SEQUENCE_SECONDS, 1});
+	// Played once, so that a record runs out; eye sequences are overlays.
+	for (const std::string& rName : a_vecSequences) {
+		const bool bEyes = rName.ends_with("_eyes") || rName.ends_with("_Eyes");
+		vecSequences.push_back({rName, SEQUENCE_SECONDS, 1, uint16_t(bEyes ? 1 : 0)});
+	}
 	oWriter.SetSequences(vecSequences);
 	// Enough for every record started within one frame.
 	oWriter.SetAnimationSlots(64);
@@ -68,7 +71,10 @@ class APlomAnimationStatesTest : public testing::Test
 protected:
 	void SetUp() override { Start(VarenFormats::DefaultPlomAnimationTable(), {}); }
 
-	void Start(const PlomAnimationTableSpec& a_rTable, const std::vector<std::string>& a_vecMissing)
+	// a_vecEyes: records that get their "<name>_eyes" overlay; "Idle_Angered_Eyes" comes with
+	// them.
+	void Start(const PlomAnimationTableSpec& a_rTable, const std::vector<std::string>& a_vecMissing,
+	           const std::vector<std::string>& a_vecEyes = {})
 	{
 		ASSERT_TRUE(TSystemManager::Create());
 		m_pRandom = std::make_unique<ARandom>();
@@ -83,6 +89,8 @@ protected:
 			for (const std::string& rMissing : a_vecMissing) bMissing |= rName == rMissing;
 			if (!bMissing) vecSequences.push_back(rName);
 		}
+		for (const std::string& rName : a_vecEyes) vecSequences.push_back(rName + "_eyes");
+		if (!a_vecEyes.empty()) vecSequences.push_back("Idle_Angered_Eyes");
 		m_pContainers = std::make_unique<GameRenderTest::MemoryContainers>();
 		ASSERT_NE(m_pContainers->LoadAndInit(WriteCharacter(vecSequences)), nullptr);
 		m_pModels = std::make_unique<AModelFactory>();
@@ -122,6 +130,14 @@ protected:
 		std::vector<std::string> vecNames;
 		TDList<TAnimation>& rBase = Skeleton()->GetBaseAnimations();
 		for (auto it = rBase.Begin(); it != rBase.End(); ++it)
+			if (it->GetState() != TAnimation::STATE_BLENDINGOUT) vecNames.push_back(it->GetSkeletonSequence()->GetName());
+		return vecNames;
+	}
+	std::vector<std::string> Overlays() const
+	{
+		std::vector<std::string> vecNames;
+		TDList<TAnimation>& rOverlays = Skeleton()->GetOverlayAnimations();
+		for (auto it = rOverlays.Begin(); it != rOverlays.End(); ++it)
 			if (it->GetState() != TAnimation::STATE_BLENDINGOUT) vecNames.push_back(it->GetSkeletonSequence()->GetName());
 		return vecNames;
 	}
@@ -370,6 +386,44 @@ TEST_F(APlomAnimationStatesTest, ThePowerUpHoldsARainbowHeroOnItsAnchor)
 		else
 			EXPECT_GT(vVelocity.x, 1.0f) << "rolling on";
 	}
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(APlomAnimationStatesTest, ADefeatAngersTheEyesOfFlaggedRecordsUntilTheBall)
+{
+	TearDown();
+	Start(VarenFormats::DefaultPlomAnimationTable(), {}, {"Idle", "Defeat_A", "Defeat_B", "Ball"});
+	m_pAnim->SetState(Anim::STATE_CHAR);
+	EXPECT_EQ(Overlays(), std::vector<std::string>{"Idle_eyes"});
+	m_pAnim->SetState(Anim::STATE_DEFEAT);
+	EXPECT_EQ(m_pAnim->GetEyeMode(), Anim::EYEMODE_Angered);
+	EXPECT_EQ(Current().rfind("Defeat_", 0), 0u);
+	EXPECT_EQ(Overlays(), std::vector<std::string>{"Idle_Angered_Eyes"}) << "defeat records carry flag 0x4";
+	m_pAnim->SetState(Anim::STATE_BALL);
+	EXPECT_EQ(m_pAnim->GetEyeMode(), Anim::EYEMODE_Normal);
+	EXPECT_EQ(Overlays(), std::vector<std::string>{"Ball_eyes"});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(APlomAnimationStatesTest, AOneShotPlaysOnlyOnAStandingCharacterWithNothingToFinish)
+{
+	const PlomAnimation* pGreeting = Anim::GetAnimationProperties()->m_pGeneral->m_oGreeting.m_pAnims;
+	SetHeroState(APlomEntity::STATE_ROLL);
+	m_pAnim->SetState(Anim::STATE_BALL);
+	EXPECT_FALSE(m_pAnim->PlayOneShot(pGreeting));
+	m_pAnim->SetState(Anim::STATE_CHAR);
+	EXPECT_TRUE(m_pAnim->PlayOneShot(pGreeting));
+	EXPECT_EQ(Current(), "Greeting");
+	EXPECT_EQ(m_pAnim->GetActiveFidgetAnim(), pGreeting);
+	EXPECT_FALSE(m_pAnim->PlayOneShot(pGreeting)) << "the greeting must run out first";
+	RunOut();
+	EXPECT_EQ(m_pAnim->GetActiveFidgetAnim(), nullptr) << "the idle logic drops it once done";
 }
 
 } // namespace
