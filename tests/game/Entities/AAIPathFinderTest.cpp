@@ -15,6 +15,7 @@
 #include "game/Entities/AAIWaypoint.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "tests/game/Entities/AIPhysicsWorld.h"
+#include "tests/game/Entities/CharTestSupport.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tests/game/Entities/ScriptedMoveProbe.h"
 #include "tests/game/IO/GameTestContainers.h"
@@ -346,6 +347,21 @@ TEST_F(AAIPathFinderTest, ReachingAnEndNodeByJumpOrFlightMarksThatEndsWaypoint)
 	EXPECT_EQ(AAIPathFinder::GetFirstWaypoint(&m_oPath), vecWaypoints[0]);
 }
 
+TEST_F(AAIPathFinderTest, AnEndNodeWithoutALocalPathToTheGoalIsReported)
+{
+	Abilities(MOVEABILITY_Walk);
+	LoadNetwork(AINetworkSpec::Grid(3, 1, 5.0f));
+	// In the air the nodes are still reachable, but no local path is built from the end node.
+	m_oWalker.m_oMotor.SetGround(AGndMotorComponent::GROUND_None, 1.0f);
+	VarenTest::AssertCapture oAsserts;
+	EXPECT_EQ(Finder().PathFind(TVector4(-1, 0, 0, 1), TVector4(11, 0, 0, 1), &m_oPath, 0.5f), AAIPathFinder::RESULT_Found);
+	ASSERT_EQ(oAsserts.Count(), 1u);
+	EXPECT_NE(oAsserts.Reports()[0].m_strMessage.find("During Pathfind from (-1.000000, 0.000000, 0.000000, 1.000000) to "
+	                                                  "(11.000000, 0.000000, 0.000000, 1.000000)"),
+	          std::string::npos);
+	EXPECT_EQ(Waypoints().size(), 4u) << "the network path";
+}
+
 TEST_F(AAIPathFinderTest, EndsInDifferentSegmentsGiveNoPathWithoutASearch)
 {
 	Abilities(MOVEABILITY_Walk);
@@ -388,6 +404,89 @@ TEST_F(AAIPathFinderTest, TheNodeCacheIsKeptWhileThePositionMovesAtMostAFifth)
 	oCache.m_apNodes[0] = Node(2);
 	EXPECT_EQ(Finder().GetClosestReachableNode(oCache, TVector4(4.19f, 0, 0, 1), iKind, TFALSE, 0), Node(2));
 	EXPECT_EQ(Finder().GetClosestReachableNode(oCache, TVector4(4.21f, 0, 0, 1), iKind, TFALSE, 0), Node(1)) << "refilled";
+}
+
+// ---- On real geometry ---------------------------------------------------------------------
+
+// Issue 37's test character with its own move probe, on a floor of the physics test world.
+class AAIPathFinderWorld : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		m_oWorld.MeshFloor(0.0f);
+		m_pChar.reset(CharTest::MakeChar(START_ON_FLOOR));
+		m_pChar->GetMotorComponent()->SetGround(AGndMotorComponent::GROUND_World, 0.0f);
+	}
+	void TearDown() override
+	{
+		m_pPath.reset();
+		AAIWaypoint::DeleteFreeList();
+	}
+
+	APathfindingComponent& Pathfinding() { return *m_pChar->GetPathfindingComponent(); }
+	std::vector<TVector4> Positions() const
+	{
+		std::vector<TVector4> vecPositions;
+		for (auto it = m_pPath->m_Path.Begin(); it != m_pPath->m_Path.End(); ++it) vecPositions.push_back(it->m_vPosition);
+		return vecPositions;
+	}
+
+	// Feet a little above the floor at y = 0; half extents (0.5, 1, 0.5).
+	static constexpr TVector4 START_ON_FLOOR = TVector4(0, -0.05f, 0, 1);
+
+	AITest::PhysicsWorld m_oWorld;
+	std::unique_ptr<CharTest::ATestChar> m_pChar;
+	std::unique_ptr<AAIPath> m_pPath;
+};
+
+TEST_F(AAIPathFinderWorld, APillarBeforeTheGoalIsPassedBesideIt)
+{
+	m_pPath = std::make_unique<AAIPath>(m_pChar.get());
+	const TVector4 vGoal(10, -0.05f, 0, 1);
+	AAIPathFinder& rFinder = *Pathfinding().GetPathFinder();
+	EXPECT_EQ(rFinder.PathFindLocal(START_ON_FLOOR, vGoal, m_pPath.get(), 0.5f), AAIPathFinder::RESULT_Found)
+	    << "open floor";
+	EXPECT_EQ(Positions().size(), 1u);
+
+	// A pillar 1 across on the straight line, 2 short of the goal.
+	m_oWorld.MeshBox(TVector4(7.5f, -3, -0.5f, 1), TVector4(8, 0, 0.5f, 1));
+	EXPECT_EQ(rFinder.PathFindLocal(START_ON_FLOOR, vGoal, m_pPath.get(), 0.5f), AAIPathFinder::RESULT_NoWay);
+	EXPECT_NE(Pathfinding().GetBlocker(), nullptr);
+	EXPECT_TRUE(m_pPath->m_Path.IsEmpty());
+
+	// Able to detour: 4 half widths (2) beside the goal, the +z side first.
+	Pathfinding().AddMoveAbilities(MOVEABILITY_ApexDetour);
+	EXPECT_EQ(rFinder.PathFindLocal(START_ON_FLOOR, vGoal, m_pPath.get(), 0.5f), AAIPathFinder::RESULT_Found);
+	const std::vector<TVector4> vecPositions = Positions();
+	ASSERT_EQ(vecPositions.size(), 2u);
+	EXPECT_TRUE(vecPositions[0].IsEqual(TVector4(10, -0.05f, 2, 1)));
+	EXPECT_TRUE(vecPositions[1].IsEqual(vGoal));
+}
+
+TEST_F(AAIPathFinderWorld, ANetworkPathIsBuiltWithTheRealProbes)
+{
+	GameTest::ContainerFiles oFiles;
+	oFiles.Add("Network.vrb", VarenFormats::WriteAINetwork(AINetworkSpec::Grid(4, 1, 5.0f)));
+	Varen::TVRB oVRB;
+	ASSERT_EQ(oVRB.Load("Network.vrb", 0), Varen::TVRB::ERROR_OK);
+	AAINetwork oNetwork;
+	oNetwork.BeginLoad(&oVRB);
+	while (!oNetwork.UpdateLoad()) {}
+
+	m_pPath = std::make_unique<AAIPath>(m_pChar.get());
+	const TVector4 vGoal(16, -0.05f, 0, 1);
+	EXPECT_EQ(Pathfinding().GetPathFinder()->PathFind(START_ON_FLOOR, vGoal, m_pPath.get(), 0.5f), AAIPathFinder::RESULT_Found);
+	const std::vector<TVector4> vecPositions = Positions();
+	ASSERT_EQ(vecPositions.size(), 5u);
+	for (TINT i = 0; i < 4; i++) EXPECT_TRUE(vecPositions[i].IsEqual(oNetwork.GetNode(i)->GetPosition())) << i;
+	EXPECT_TRUE(vecPositions[4].IsEqual(vGoal));
+
+	// A wall across the floor between the start and every node: no start node.
+	m_oWorld.ThinWall(-0.6f);
+	m_pPath->Clear();
+	EXPECT_EQ(Pathfinding().GetPathFinder()->PathFind(TVector4(-1.5f, -0.05f, 0, 1), vGoal, m_pPath.get(), 0.5f),
+	          AAIPathFinder::RESULT_NoWay);
 }
 
 } // namespace

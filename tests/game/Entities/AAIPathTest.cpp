@@ -5,16 +5,21 @@
 
 #include <vector>
 
+#include "engine/File/TVRB.h"
+#include "game/Entities/AAINetwork.h"
 #include "game/Entities/AAIPath.h"
 #include "game/Entities/AAIWaypoint.h"
 #include "game/Entities/AEntitySystem.h"
 #include "tests/game/Entities/AIPhysicsWorld.h"
 #include "tests/game/Entities/ScriptedMoveProbe.h"
+#include "tests/game/IO/GameTestContainers.h"
+#include "tools/formats/AINetworkWriter.h"
 
 namespace {
 
 using AITest::ScriptedMoveProbe;
 using Varen::TVector4;
+using VarenFormats::AINetworkSpec;
 
 TEST(AAIWaypoint, AnEmptyPoolGrowsBy64AndTheTakenWaypointHasNoFlags)
 {
@@ -194,6 +199,32 @@ TEST_F(AAIPathTest, AJumpAheadStopsTheSearchBeforeIt)
 	AAIWaypoint* pNext = m_oPath.AdvanceWithShortcut(pStart);
 	EXPECT_EQ(pNext->m_vPosition.x, 2.0f);
 	EXPECT_EQ(Xs(), (std::vector<TFLOAT>{2, 4, 6, 8, 10}));
+}
+
+TEST_F(AAIPathTest, AJumpLinkAheadStopsTheSearchLikeAJumpWaypoint)
+{
+	// Nodes at x = 0, 2, 4, 6; the link from 2 to 4 is a jump.
+	AINetworkSpec oSpec = AINetworkSpec::Grid(4, 1, 2.0f);
+	oSpec.m_vecLinks[oSpec.FindLink(1, 2)].m_uiMoveType = 1;
+	GameTest::ContainerFiles oFiles;
+	oFiles.Add("Network.vrb", VarenFormats::WriteAINetwork(oSpec));
+	Varen::TVRB oVRB;
+	ASSERT_EQ(oVRB.Load("Network.vrb", 0), Varen::TVRB::ERROR_OK);
+	AAINetwork oNetwork;
+	oNetwork.BeginLoad(&oVRB);
+	while (!oNetwork.UpdateLoad()) {}
+
+	AAIWaypoint* pStart = nullptr;
+	for (TINT i = 0; i < 4; i++) {
+		AAIWaypoint* pWaypoint = Add(2.0f * TFLOAT(i));
+		pWaypoint->m_pNode = oNetwork.GetNode(i);
+		if (i == 0) pStart = pWaypoint;
+	}
+	Add(8.0f);
+	// Only the next waypoint is left to walk to.
+	EXPECT_EQ(m_oPath.AdvanceWithShortcut(pStart)->m_vPosition.x, 2.0f);
+	EXPECT_EQ(Xs(), (std::vector<TFLOAT>{2, 4, 6, 8}));
+	m_oPath.Clear();
 }
 
 TEST_F(AAIPathTest, TheGoalIsCutToOnlyFromAPointNearTheOwnerAndKeepsItsWaypoint)
