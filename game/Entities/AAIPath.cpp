@@ -207,8 +207,8 @@ TFLOAT AAIPath::GetFarthestWalkablePoint(TVector4& a_rvOut, const AAINode* a_pNo
 	const TFLOAT fLength = TVector4::Distance(a_rvA, a_rvB);
 	// A step of nothing, or a segment shorter than the step, samples the end alone.
 	const TFLOAT fIncrement = fLength > 0.0f && a_fStep > 0.0f ? a_fStep / fLength : 1.0f;
-	TFLOAT fT = fIncrement;
-	for (;;) {
+	for (TINT i = 1;; i++) {
+		const TFLOAT fT = fIncrement * TFLOAT(i);
 		const TFLOAT fSample = fT < 1.0f ? fT : 1.0f;
 		TVector4 vSample;
 		vSample.Lerp(a_rvA, a_rvB, fSample);
@@ -217,7 +217,6 @@ TFLOAT AAIPath::GetFarthestWalkablePoint(TVector4& a_rvOut, const AAINode* a_pNo
 			fFound = fSample;
 		}
 		if (fSample >= 1.0f) break;
-		fT += fIncrement;
 	}
 	return fFound;
 }

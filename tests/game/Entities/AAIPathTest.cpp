@@ -235,6 +235,36 @@ TEST_F(AAIPathTest, TheGoalIsCutToOnlyFromAPointNearTheOwnerAndKeepsItsWaypoint)
 	EXPECT_EQ(Xs(), (std::vector<TFLOAT>{6}));
 }
 
+TEST_F(AAIPathTest, TheFarthestWalkableSampleOfASegmentIsFoundFromANode)
+{
+	const AAINode oNode;
+	TVector4 vOut;
+	// Samples at 0.4, 0.8 and 1 of the way; every one is tried.
+	WalkableTo(8.5f);
+	EXPECT_FLOAT_EQ(m_oPath.GetFarthestWalkablePoint(vOut, &oNode, TVector4(0, 0, 0, 1), TVector4(10, 0, 0, 1), 4.0f), 0.8f);
+	EXPECT_FLOAT_EQ(vOut.x, 8.0f);
+	EXPECT_EQ(m_pProbe->m_vecCalls.size(), 3u);
+	EXPECT_EQ(m_pProbe->m_vecCalls[0].m_uiFlags, 0u);
+	EXPECT_TRUE(m_pProbe->m_vecCalls[0].m_vFrom.IsEqual(oNode.GetPosition()));
+
+	WalkableTo(-1.0f);
+	EXPECT_EQ(m_oPath.GetFarthestWalkablePoint(vOut, &oNode, TVector4(1, 0, 0, 1), TVector4(10, 0, 0, 1), 4.0f), 0.0f);
+	EXPECT_TRUE(vOut.IsEqual(TVector4(1, 0, 0, 1))) << "none walkable: the segment's start";
+}
+
+TEST_F(AAIPathTest, AShortcutFromTheOwnerNeedsLookAheadLeft)
+{
+	AAIWaypoint* pStart = Corridor(8.0f);
+	AAIWaypoint* pNew = nullptr;
+	AAIPath::ShortcutParams oShort = AAIPath::ms_ShortcutParams;
+	oShort.fLookAhead = 0.05f;
+	EXPECT_FALSE(m_oPath.ShortcutFromOwner(oShort, pStart, pNew));
+	EXPECT_TRUE(m_pProbe->m_vecCalls.empty());
+	EXPECT_TRUE(m_oPath.ShortcutFromOwner(AAIPath::ms_ShortcutParams, pStart, pNew));
+	EXPECT_EQ(pNew, m_oPath.m_Path.Back());
+	EXPECT_EQ(Xs(), (std::vector<TFLOAT>{8}));
+}
+
 TEST_F(AAIPathTest, ReplacingARangeAtItsLastPositionKeepsTheLastWaypoint)
 {
 	AAIWaypoint* pFirst = Corridor(6.0f);
