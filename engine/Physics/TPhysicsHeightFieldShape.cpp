@@ -70,6 +70,31 @@ void TPhysicsHeightFieldShape::CollideSpheres(const TVector4* a_pSpheres, TINT a
 	}
 }
 
+TBOOL TPhysicsHeightFieldShape::GetCellTriangle(const TVector4& a_rvLocal, TVector4 a_avOut[3]) const
+{
+	const TVector4 vScale = GetScale();
+	const TINT iX = GetXResolution();
+	const TINT iZ = GetZResolution();
+	if (m_pContainer->GetSamples() == TNULL || iX < 2 || iZ < 2 || !(vScale.x > 0.0f && vScale.z > 0.0f)) return TFALSE;
+	const TFLOAT px = a_rvLocal.x / vScale.x;
+	const TFLOAT pz = a_rvLocal.z / vScale.z;
+	// Clamped in floats first; NaN falls to cell 0.
+	TFLOAT fCellX = std::floor(px);
+	TFLOAT fCellZ = std::floor(pz);
+	TMath::Clamp(fCellX, 0.0f, TFLOAT(iX - 2));
+	TMath::Clamp(fCellZ, 0.0f, TFLOAT(iZ - 2));
+	const TINT x = fCellX >= 0.0f ? TINT(fCellX) : 0;
+	const TINT z = fCellZ >= 0.0f ? TINT(fCellZ) : 0;
+	auto Corner = [&](TINT a_iX, TINT a_iZ) {
+		return TVector4(TFLOAT(a_iX) * vScale.x, GetHeightAt(a_iX, a_iZ) * vScale.y, TFLOAT(a_iZ) * vScale.z, 1.0f);
+	};
+	// The same split as CollideSpheres: along the diagonal from (x, z) to (x + 1, z + 1).
+	a_avOut[0] = Corner(x, z);
+	a_avOut[2] = Corner(x + 1, z + 1);
+	a_avOut[1] = px - fCellX > pz - fCellZ ? Corner(x + 1, z) : Corner(x, z + 1);
+	return TTRUE;
+}
+
 PhysicsKit::KitShape* TPhysicsHeightFieldShape::CreateKitShape() const
 {
 	TINT iX = GetXResolution();

@@ -35,6 +35,10 @@ public:
 	// grid gets (0, 1, 0) and NO_HIT_DISTANCE.
 	void CollideSpheres(const TVector4* a_pSpheres, TINT a_iCount, TVector4* a_pResults) const;
 
+	// The corners, in the shape's frame, of the grid triangle under a_rvLocal (a point in that
+	// frame; a point off the grid takes the nearest cell); false without usable samples.
+	TBOOL GetCellTriangle(const TVector4& a_rvLocal, TVector4 a_avOut[3]) const;
+
 	// The kit's height field over the container; null without usable samples (a side below
 	// 2 points, or a width or depth that is not positive).
 	PhysicsKit::KitShape* CreateKitShape() const;

@@ -305,10 +305,12 @@ public:
 	TBOOL IsSweepInWorld(const TMatrix44& a_rTransform, const TVector4& a_rvTarget) const;
 	// Bounds inclusive, on x, y and z.
 	static TBOOL IsPointInAABB(const TVector4& a_rvPoint, const TVector4& a_rvMin, const TVector4& a_rvMax);
-	// Corners and face normal of a hit mesh triangle; true only when a mesh material gave the
-	// surface flags.
+	// Corners and face normal of a hit mesh triangle or height-field cell triangle (found from the
+	// contact's position); true only when a mesh material gave the surface flags.
 	static TBOOL GetTriangleContactInfo(const TPhysicsObjectContainer* a_pBody, TINT a_iPart, TINT a_iTriangle,
 	                                    TPhysicsContact& a_rContact);
+	// The cell triangle of a height-field body under the contact's position, and its face normal.
+	static void GetHeightFieldTriangle(const TPhysicsObjectContainer* a_pBody, TPhysicsContact& a_rContact);
 
 	// Phantoms and query helpers.
 	TPhysicsPhantomContainer* CreateShapePhantom(const TShapeBaseClass& a_rShape);

@@ -7,6 +7,8 @@
 #include "engine/Physics/TPhysicsContact.h"
 #include "engine/Physics/TPhysicsKitConvert.h"
 #include "engine/Physics/TPhysicsManager.h"
+#include "engine/Physics/TPhysicsHFContainer.h"
+#include "engine/Physics/TPhysicsHeightFieldShape.h"
 #include "engine/Physics/TPhysicsMeshContainer.h"
 #include "engine/Physics/TPhysicsRay.h"
 #include "engine/Physics/TShapeBaseClass.h"
@@ -146,6 +148,10 @@ TBOOL TPhysicsManager::IsSweepInWorld(const TMatrix44& a_rTransform, const TVect
 TBOOL TPhysicsManager::GetTriangleContactInfo(const TPhysicsObjectContainer* a_pBody, TINT a_iPart, TINT a_iTriangle,
                                               TPhysicsContact& a_rContact)
 {
+	if (a_pBody != TNULL && a_pBody->m_uiShapeType == TPhysicsObjectContainer::SHAPE_HEIGHTFIELD) {
+		GetHeightFieldTriangle(a_pBody, a_rContact);
+		return TFALSE;
+	}
 	if (a_iTriangle < 0 || a_pBody == TNULL || a_pBody->m_geom == TNULL) return TFALSE;
 	PhysicsKit::KitVector4 avCorners[3];
 	if (!PhysicsKit::GetMeshTriangle(a_pBody->m_geom, a_iPart, a_iTriangle, avCorners)) return TFALSE;
@@ -166,6 +172,26 @@ TBOOL TPhysicsManager::GetTriangleContactInfo(const TPhysicsObjectContainer* a_p
 	if (pMaterial == TNULL) return TFALSE;
 	a_rContact.m_uiSurfaceFlags = pMaterial->m_uiSurfaceFlags;
 	return TTRUE;
+}
+
+void TPhysicsManager::GetHeightFieldTriangle(const TPhysicsObjectContainer* a_pBody, TPhysicsContact& a_rContact)
+{
+	const TPhysicsHFContainer* pContainer = static_cast<const TPhysicsHFContainer*>(a_pBody->m_pShapeData);
+	if (pContainer == TNULL || a_pBody->m_pTransform == TNULL) return;
+	// The kit reports no usable triangle for a height field: the cell under the hit point is
+	// looked up in the grid instead.
+	TVector4 vLocal;
+	TMatrix44::TransformVector(vLocal, pContainer->m_oInverseTransform, a_rContact.m_vPosition);
+	TVector4 avCorners[3];
+	if (!TPhysicsHeightFieldShape(pContainer).GetCellTriangle(vLocal, avCorners)) return;
+	for (TINT i = 0; i < 3; i++) TMatrix44::TransformVector(a_rContact.m_avTriangle[i], *a_pBody->m_pTransform, avCorners[i]);
+	const TVector4* v = a_rContact.m_avTriangle;
+	TVector4& n = a_rContact.m_vSurfaceNormal;
+	n.CrossProduct(v[0] - v[1], v[1] - v[2]);
+	n.Normalise();
+	// Facing the grid's up, the side its heights rise to.
+	if (TVector4::DotProduct3(n, a_pBody->m_pTransform->AsBasisVector4(1)) < 0.0f) n.Set(-n.x, -n.y, -n.z, 0.0f);
+	n.w = 1.0f;
 }
 
 TINT TPhysicsManager::CollideRay(const TPhysicsRay& a_rRay, TPhysicsContact* a_pOut, TINT a_iMaxHits,

@@ -36,10 +36,11 @@ TBOOL IsMesh(const TPhysicsObjectContainer* a_pBody)
 	return a_pBody != TNULL && a_pBody->m_uiShapeType == TPhysicsObjectContainer::SHAPE_MESH;
 }
 
-// The hit triangle's corners for a mesh hit, else null.
+// The hit triangle's corners for a mesh or height-field hit, else null.
 const TVector4* TriangleOf(const TPhysicsContact& a_rHit)
 {
-	return IsMesh(a_rHit.m_pBody) ? a_rHit.m_avTriangle : TNULL;
+	const TBOOL bField = a_rHit.m_pBody != TNULL && a_rHit.m_pBody->m_uiShapeType == TPhysicsObjectContainer::SHAPE_HEIGHTFIELD;
+	return IsMesh(a_rHit.m_pBody) || bField ? a_rHit.m_avTriangle : TNULL;
 }
 
 // The triangle's highest point: its smallest y.

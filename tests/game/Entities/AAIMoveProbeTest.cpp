@@ -6,8 +6,10 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/Physics/TPhysicsManager.h"
+#include "game/Collision/ACollisionManager2.h"
 #include "game/Collision/ACollisionObject.h"
 #include "game/Entities/AAICollisionLayers.h"
 #include "game/Entities/AAIMoveProbe.h"
@@ -132,6 +134,81 @@ TEST_F(AAIMoveProbeTest, WalkTestAnswersWhatIsInTheWay)
 			EXPECT_GT(pPathfinding->GetBlockerNormal().y, -0.65f) << rCase.m_szName;
 		}
 	}
+}
+
+TEST_F(AAIMoveProbeTest, WalkTestAnswersAlikeOverAMeshAndAHeightFieldFloor)
+{
+	// Both floors: 8 x 8 cells of 5 units, split along the same diagonals; off the grid lines.
+	const TVector4 vStart(0.3f, -0.05f, 2.1f, 1);
+	for (TBOOL bField : {TFALSE, TTRUE}) {
+		Fresh();
+		if (bField) m_pWorld->HeightFieldFloor(0.0f, 40.0f, 8);
+		else m_pWorld->MeshFloor(0.0f, 40.0f, 8);
+
+		// The ground sweep captures the corners of the cell triangle under the box.
+		AAIMoveProbe::GroundPolyFunctor oGround;
+		TFLOAT fDistance = 1.0f, fStep;
+		TVector4 vNormal;
+		ASSERT_NE(m_pWorld->m_pCollision->SweptBoxTest(TVector4(1.3f, -1.2f, 2.1f, 1), TVector4(0.5f, 1, 0.5f, 0), TVector4(0, 1, 0, 0),
+		                                               fDistance, vNormal, 0.0f, fStep, nullptr, &oGround,
+		                                               AAICollisionLayers::MASK_Move, nullptr),
+		          nullptr)
+		    << bField;
+		ASSERT_TRUE(oGround.m_bHasTriangle) << bField;
+		EXPECT_NEAR(fDistance, 0.2f, 0.01f) << bField;
+		EXPECT_NEAR(vNormal.y, -1.0f, 1e-4f) << bField;
+		// In the cell from (0, 0) to (5, 5): the mesh splits it along x = z, the field (whose rows
+		// run towards -z) along x + z = 5.
+		const TVector4 avMesh[3] = {TVector4(0, 0, 0, 1), TVector4(5, 0, 5, 1), TVector4(0, 0, 5, 1)};
+		const TVector4 avField[3] = {TVector4(0, 0, 0, 1), TVector4(5, 0, 0, 1), TVector4(0, 0, 5, 1)};
+		for (const TVector4& rvExpected : bField ? avField : avMesh) {
+			TBOOL bFound = TFALSE;
+			for (const TVector4& rvCorner : oGround.m_avTriangle) bFound |= TVector4::Distance(rvCorner, rvExpected) < 1e-3f;
+			EXPECT_TRUE(bFound) << bField << " " << rvExpected.x << " " << rvExpected.z;
+		}
+
+		EXPECT_EQ(Probe().TestWalk(vStart, TVector4(6, 0, 2.1f, 1), 0), PROBE_Clear) << bField;
+		EXPECT_EQ(Probe().TestWalk(vStart, TVector4(-12, 0, -9, 1), 0), PROBE_Clear) << bField;
+		EXPECT_EQ(Probe().TestWalk(vStart, TVector4(30, 0, 2.1f, 1), 0), PROBE_NoGround) << bField;
+		ACollisionObject* pWall = m_pWorld->ThinWall(3.0f);
+		EXPECT_EQ(Probe().TestWalk(vStart, TVector4(6, 0, 2.1f, 1), 0), PROBE_Blocked) << bField;
+		EXPECT_EQ(Blocker(), pWall) << bField;
+	}
+}
+
+TEST_F(AAIMoveProbeTest, AHeightFieldHitCarriesTheCellTriangleThePhysicsCollidedWith)
+{
+	// Raised grid points, so that the two ways of splitting a cell give different surfaces.
+	std::vector<TFLOAT> vecHeights(81, 0.0f);
+	vecHeights[4 + 4 * 9] = 1.0f;
+	vecHeights[5 + 3 * 9] = 0.5f;
+	vecHeights[3 + 5 * 9] = 1.5f;
+	m_pWorld->HeightFieldFloor(0.0f, 40.0f, 8, vecHeights);
+	TINT iRaised = 0;
+	for (TFLOAT fX = -9.9f; fX < 10.0f; fX += 0.37f) {
+		for (TFLOAT fZ = -9.9f; fZ < 10.0f; fZ += 0.41f) {
+			TFLOAT fDistance = 20.0f, fStep;
+			TVector4 vNormal;
+			AAIMoveProbe::GroundPolyFunctor oGround;
+			const TVector4 vFrom(fX, -10.0f, fZ, 1);
+			ASSERT_NE(m_pWorld->m_pCollision->SweptBoxTest(vFrom, TVector4(0.01f, 0.01f, 0.01f, 0), TVector4(0, 1, 0, 0), fDistance,
+			                                               vNormal, 0.0f, fStep, nullptr, &oGround, AAICollisionLayers::MASK_Move,
+			                                               nullptr),
+			          nullptr);
+			ASSERT_TRUE(oGround.m_bHasTriangle);
+			// The point hit lies on the captured triangle's plane, and the normal is the face's.
+			const TVector4* v = oGround.m_avTriangle;
+			TVector4 vFace;
+			vFace.CrossProduct(v[1] - v[0], v[2] - v[0]);
+			vFace.Normalise();
+			const TVector4 vHit(fX, -10.0f + fDistance + 0.01f, fZ, 1);
+			EXPECT_NEAR(TVector4::DotProduct3(vHit - v[0], vFace), 0.0f, 2e-3f) << fX << " " << fZ;
+			EXPECT_NEAR(std::fabs(TVector4::DotProduct3(vNormal, vFace)), 1.0f, 1e-4f) << fX << " " << fZ;
+			EXPECT_LT(vNormal.y, 0.0f);
+			iRaised += vHit.y < -0.01f;
+		}
+	}
+	EXPECT_GT(iRaised, 100);
 }
 
 TEST_F(AAIMoveProbeTest, TheFlagsLeaveTheHeroOrOtherCharactersOutOfTheWalk)

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/Physics/TPhysicsHFContainer.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsMeshContainer.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
@@ -82,12 +83,17 @@ struct PhysicsWorld::WorldPiece
 		m_oInstance.collisionObject = &m_oObject;
 		m_oOwner = {ACollisionOwnerKind::TerrainInstance, &m_oInstance};
 	}
-	~WorldPiece() { delete m_pMesh; }
+	~WorldPiece()
+	{
+		delete m_pMesh;
+		Varen::TPhysicsHFContainer::Destroy(m_pField);
+	}
 
 	ACollisionObject m_oObject;
 	TerrainTypes::Instance m_oInstance;
 	ACollisionOwner m_oOwner;
 	Varen::TPhysicsMeshContainer* m_pMesh = nullptr;
+	Varen::TPhysicsHFContainer* m_pField = nullptr;
 	std::vector<TFLOAT> m_vecVertices;
 	std::vector<TINT32> m_vecIndices;
 };
@@ -160,6 +166,28 @@ ACollisionObject* PhysicsWorld::Ramp(TFLOAT a_fDegrees, TFLOAT a_fY, TFLOAT a_fS
 {
 	// Rising towards -x: y falls (goes up) as x falls.
 	return GridMesh(a_fY, std::tan(a_fDegrees * 3.14159265f / 180.0f), a_fSize, a_iCells, 0.0f, 0.0f);
+}
+
+ACollisionObject* PhysicsWorld::HeightFieldFloor(TFLOAT a_fY, TFLOAT a_fSize, TINT a_iCells, const std::vector<TFLOAT>& a_rvecHeights)
+{
+	m_vecPieces.push_back(std::make_unique<WorldPiece>());
+	WorldPiece* pPiece = m_vecPieces.back().get();
+	// Grid points a_fSize / a_iCells apart: the container spaces them by its width over its count.
+	const TINT iPoints = a_iCells + 1;
+	const TFLOAT fExtent = a_fSize * TFLOAT(iPoints) / TFLOAT(a_iCells);
+	pPiece->m_pField = Varen::TPhysicsHFContainer::Create();
+	pPiece->m_pField->Initialise(iPoints, iPoints, 0.0f, 2.0f, fExtent, fExtent);
+	for (size_t i = 0; i < a_rvecHeights.size() && i < size_t(iPoints * iPoints); i++)
+		pPiece->m_pField->SetHeight(TINT(i) % iPoints, TINT(i) / iPoints, a_rvecHeights[i]);
+	// The placement turns the grid's heights to +z and its rows to -y and moves it by its depth
+	// along y; this body matrix, applied before it, makes the heights -y and the rows -z, the
+	// grid's first corner (-a_fSize / 2, a_fY, a_fSize / 2).
+	const TFLOAT fHalf = a_fSize * 0.5f;
+	m_dequeMatrices.emplace_back(1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, -1.0f, 0.0f, 0.0f, -fHalf, fHalf,
+	                             fExtent - a_fY, 1.0f);
+	TPhysicsObjectContainer* pBody = m_pManager->CreatePOC(&m_dequeMatrices.back(), nullptr, TPhysicsManager::MotionType_Static, 1);
+	TPhysicsManager::SetHeightFieldShape(pBody, pPiece->m_pField, TFALSE);
+	return AddWorldBody(pBody, pPiece);
 }
 
 ACollisionObject* PhysicsWorld::MeshBox(const TVector4& a_rvMin, const TVector4& a_rvMax)

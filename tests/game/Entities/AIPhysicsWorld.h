@@ -1,7 +1,8 @@
 #pragma once
 // A real physics world (Bullet under the physics manager) for the characters' tests, +y down:
-// mesh floors, ramps at given angles, walls, ceilings and kerbs as world geometry with their
-// collision objects, box bodies without triangles, and entity-owned bodies. It counts the
+// mesh and height-field floors, ramps at given angles, walls, thin walls, ceilings, kerbs and
+// mesh boxes as world geometry with their collision objects, box bodies without triangles, and
+// entity-owned bodies. It counts the
 // queries that reach the physics manager, so tests can tell that no sweep was made.
 //
 // Walker is a character-sized test entity (half extents 0.5, 1, 0.5 by default) with a ground
@@ -112,6 +113,11 @@ public:
 	// A step of a_fHeight on a floor at a_fY: a box whose near face is at x = a_fX and which
 	// reaches 10 along +x.
 	ACollisionObject* Kerb(TFLOAT a_fX, TFLOAT a_fHeight, TFLOAT a_fY = 0.0f);
+	// A height-field floor at a_fY, a_fSize across on a grid of a_iCells x a_iCells cells,
+	// centred on the origin. Flat, or raised by the heights given (0 to 2, row by row of the
+	// grid's points; the grid's rows run towards -z).
+	ACollisionObject* HeightFieldFloor(TFLOAT a_fY = 0.0f, TFLOAT a_fSize = 40.0f, TINT a_iCells = 8,
+	                                   const std::vector<TFLOAT>& a_rvecHeights = {});
 	// A closed mesh box of the world (12 triangles facing out) between two corners.
 	ACollisionObject* MeshBox(const Varen::TVector4& a_rvMin, const Varen::TVector4& a_rvMax);
 	// A kerb of mesh triangles on a floor at a_fY: a_fHeight high, its near face at x = a_fX,
