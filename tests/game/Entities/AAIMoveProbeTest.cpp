@@ -176,6 +176,32 @@ TEST_F(AAIMoveProbeTest, WalkTestAnswersAlikeOverAMeshAndAHeightFieldFloor)
 	}
 }
 
+TEST_F(AAIMoveProbeTest, ABoxSweepMeetingALedgeFaceAndItsTopEdgeTogetherAnswersWithTheFace)
+{
+	// The box's side reaches the ledge's near face and the edge of its top at the same distance,
+	// along x and, from above, along y.
+	ACollisionObject* pLedge = m_pWorld->MeshKerb(2.0f, 1.5f);
+	struct Case
+	{
+		TVector4 m_vFrom;
+		TVector4 m_vDirection;
+		TVector4 m_vFace;
+	};
+	const Case aCases[] = {
+	    {TVector4(0, -1.1f, 0, 1), TVector4(1, 0, 0, 0), TVector4(-1, 0, 0, 0)},
+	    {TVector4(2.3f, -4.0f, 0, 1), TVector4(0, 1, 0, 0), TVector4(0, -1, 0, 0)},
+	};
+	for (const Case& rCase : aCases) {
+		TFLOAT fDistance = 3.0f, fStep;
+		TVector4 vNormal;
+		EXPECT_EQ(m_pWorld->m_pCollision->SweptBoxTest(rCase.m_vFrom, TVector4(0.5f, 1, 0.5f, 0), rCase.m_vDirection, fDistance, vNormal,
+		                                               0.0f, fStep, nullptr, nullptr, AAICollisionLayers::MASK_Move, nullptr),
+		          pLedge);
+		EXPECT_NEAR(fDistance, 1.5f, 0.01f);
+		EXPECT_NEAR(TVector4::DotProduct3(vNormal, rCase.m_vFace), 1.0f, 1e-4f) << rCase.m_vDirection.x;
+	}
+}
+
 TEST_F(AAIMoveProbeTest, AHeightFieldHitCarriesTheCellTriangleThePhysicsCollidedWith)
 {
 	// Raised grid points, so that the two ways of splitting a cell give different surfaces.
