@@ -94,10 +94,11 @@ public:
 	void OnReset() override;
 
 	// Each test clears the blocker record and answers a PROBE value. a_uiFlags are the
-	// pathfinding component's probe flags; they narrow the collision layers.
-	TINT TestWalk(const Varen::TVector4& a_rvStart, const Varen::TVector4& a_rvGoal, TUINT32 a_uiFlags);
-	TINT TestFly(const Varen::TVector4& a_rvStart, const Varen::TVector4& a_rvGoal, TUINT32 a_uiFlags);
-	TINT TestJump(const Varen::TVector4& a_rvStart, const Varen::TVector4& a_rvGoal, TUINT32 a_uiFlags);
+	// pathfinding component's probe flags; they narrow the collision layers. Virtual so that the
+	// path finder's tests can script the answers.
+	virtual TINT TestWalk(const Varen::TVector4& a_rvStart, const Varen::TVector4& a_rvGoal, TUINT32 a_uiFlags);
+	virtual TINT TestFly(const Varen::TVector4& a_rvStart, const Varen::TVector4& a_rvGoal, TUINT32 a_uiFlags);
+	virtual TINT TestJump(const Varen::TVector4& a_rvStart, const Varen::TVector4& a_rvGoal, TUINT32 a_uiFlags);
 	// Always PROBE_NoGround, with the blocker cleared.
 	TINT TestLastBlocker(const Varen::TVector4& a_rvStart, const Varen::TVector4& a_rvGoal, TUINT32 a_uiFlags);
 

@@ -5,6 +5,7 @@
 #include "game/Buildings/ABuildingManager.h"
 #include "game/Entities/AAIJumpTrajectory.h"
 #include "game/Entities/AAIMoveProbe.h"
+#include "game/Entities/AAIWaypoint.h"
 #include "game/Entities/ABaseEntity.h"
 #include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/APathfindingComponent.h"
@@ -110,6 +111,9 @@ void AEntityNeighbours::CreateManager(MANAGER a_eManager)
 void AEntityNeighbours::DestroyManager(MANAGER a_eManager)
 {
 	switch (a_eManager) {
+	case MANAGER_WaypointFreeList:
+		AAIWaypoint::DeleteFreeList();
+		break;
 	case MANAGER_MoveProbes:
 		AAIJumpTrajectory::OnEntitySystemStop();
 		AAIMoveProbe::OnEntitySystemStop();

@@ -1,6 +1,7 @@
 #include "game/Entities/APathfindingComponent.h"
 
 #include "game/Entities/AAIMoveProbe.h"
+#include "game/Entities/AAIPathFinder.h"
 
 APathfindingComponent::APathfindingComponent(ABaseEntity* a_pOwner, AGndMotorComponent* a_pMotor)
     : AEntityComponent2(a_pOwner), m_pMotorComponent(a_pMotor), m_pMoveProbe(TNULL), m_pSteer(TNULL),
@@ -8,8 +9,10 @@ APathfindingComponent::APathfindingComponent(ABaseEntity* a_pOwner, AGndMotorCom
       m_eNavigatorState(NAVSTATE_Idle)
 {
 	m_pMoveProbe = new AAIMoveProbe(a_pOwner);
-	// Not built yet: the steering (AAISteer), the path finder (AAIPathFinder) and the navigator
-	// (AAINavigator) are made here for the owner, after the move probe, in that order.
+	// Not built yet: the steering (AAISteer) is made here for the owner, between the move probe
+	// and the path finder.
+	m_pPathFinder = new AAIPathFinder(a_pOwner, this);
+	// Not built yet: the navigator (AAINavigator), made here for the owner after the path finder.
 }
 
 APathfindingComponent::~APathfindingComponent()

@@ -10,6 +10,7 @@
 #include "game/Entities/AEntityComponent2.h"
 
 class AAIMoveProbe;
+class AAIPathFinder;
 class ACollisionObject;
 class AGndMotorComponent;
 
@@ -71,10 +72,10 @@ public:
 
 	AGndMotorComponent* GetMotor() const { return m_pMotorComponent; }
 	AAIMoveProbe* GetMoveProbe() const { return m_pMoveProbe; }
-	// Not built yet: AAISteer, AAIPathFinder and AAINavigator; until they are, the character
-	// moves without them and these answer null.
+	AAIPathFinder* GetPathFinder() const { return m_pPathFinder; }
+	// Not built yet: AAISteer and AAINavigator; until they are, the character moves without them
+	// and these answer null.
 	AEntityComponent2* GetSteer() const { return m_pSteer; }
-	AEntityComponent2* GetPathFinder() const { return m_pPathFinder; }
 	AEntityComponent2* GetNavigator() const { return m_pNavigator; }
 
 	// The probe flags.
@@ -107,10 +108,13 @@ public:
 	void ClearBlocker() { m_oBlocker.Clear(); }
 
 private:
+	// Lets the tests put scripted movement parts in place.
+	friend class APathfindingComponentTestAccess;
+
 	AGndMotorComponent* m_pMotorComponent;
 	AAIMoveProbe* m_pMoveProbe;
 	AEntityComponent2* m_pSteer;
-	AEntityComponent2* m_pPathFinder;
+	AAIPathFinder* m_pPathFinder;
 	AEntityComponent2* m_pNavigator;
 	TUINT32 m_uiProbeFlags;
 	TUINT8 m_uiMoveAbilities;
