@@ -99,12 +99,6 @@ TBOOL Horizontal(const TVector4& a_rv, TVector4& a_rvOut)
 	return TTRUE;
 }
 
-Varen::TRandom& DrawRandom()
-{
-	static Varen::TRandom s_oRandom;
-	return s_oRandom;
-}
-
 TFLOAT CommonTurnRate()
 {
 	const PlomEntityCommonProperties* pCommon = APlomEntity::GetCommonProperties();
@@ -266,7 +260,6 @@ void APlomEntity::UpdateRenderTransform(TFLOAT a_fDeltaTime)
 	TMatrix44 C = Then(Then(RotationOf(qFacing), D), Translation(p));
 	C.Scale(R / MODEL_RADIUS, R / MODEL_RADIUS, R / MODEL_RADIUS);
 	if (m_pAnimationComponent != TNULL) m_pAnimationComponent->SetCharacterTransform(C);
-	AModelInstance2* pCharacter = m_pAnimationComponent != TNULL ? m_pAnimationComponent->GetModelInstance() : TNULL;
 
 	TVector4 vCentre;
 	if (m_pAnimationComponent != TNULL && m_pAnimationComponent->GetModelCentre(vCentre))
