@@ -58,8 +58,8 @@ public:
 	void OnUpdate(TFLOAT a_fDeltaTime) override;
 
 	// Both exist, rotations within 0.001 per component, positions within 0.001 squared.
-	// Not built yet: ACameraManager::GetSSCameraFunction. The level's sets that Load (by id), the
-	// chain and Skip look in, until the camera manager owns them; null for none.
+	// The level's sets that Load (by id), the chain and Skip look in: the camera manager's while
+	// it exists; null for none.
 	static void SetSSCameraFunction(const ASSCameraFunction* a_pFunction) { ms_pSets = a_pFunction; }
 	static const ASSCameraFunction* GetSSCameraFunction() { return ms_pSets; }
 
