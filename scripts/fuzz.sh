@@ -24,6 +24,7 @@ TARGETS=(
   "fuzz_level_render_records renderrecords" "fuzz_hero_properties heroproperties"
   "fuzz_ai_network ainetwork"
   "fuzz_camera_data cameradata"
+  "fuzz_statslog statslog"
 )
 NAMES=()
 for entry in "${TARGETS[@]}"; do NAMES+=("${entry%% *}"); done

@@ -19,7 +19,6 @@ ACameraManager::ACameraManager() : m_bEnabled(TFALSE), m_iCurrentCamera(-1), m_i
 	for (ACamera*& rpCamera : m_apCameras) rpCamera = TNULL;
 	CreateCamera(ACamera::CT_FREE);
 	CreateCamera(ACamera::CT_SCRIPTED);
-	AKeyFrameCamera::SetSSCameraFunction(&m_oSSCameraFunction);
 	AConsoleState::RegisterCommand("camera_free_cam", &ACameraManager::OnFreeCamCommand);
 	AConsoleState::RegisterCommand("camera_follow_cam", &ACameraManager::OnFollowCamCommand);
 }
@@ -31,7 +30,6 @@ ACameraManager::~ACameraManager()
 	m_oNedCameraFunction.Clear();
 	m_oSSCameraFunction.Clear();
 	m_oCameraShakeFunction.ClearLevelData();
-	if (AKeyFrameCamera::GetSSCameraFunction() == &m_oSSCameraFunction) AKeyFrameCamera::SetSSCameraFunction(TNULL);
 	for (ACamera*& rpCamera : m_apCameras) {
 		if (rpCamera == TNULL) continue;
 		RemoveFromViewports(rpCamera);

@@ -3,14 +3,13 @@
 #include "engine/Core/TDebug.h"
 #include "engine/Math/TMath.h"
 #include "engine/Math/TMatrix44.h"
+#include "game/Cameras/ACameraManager.h"
 #include "game/Cameras/ACameraPlayers.h"
 #include "game/Input/APlomInputMap.h"
 
 using namespace Varen;
 
 TDEFINE_CLASS(AKeyFrameCamera, ACamera);
-
-const ASSCameraFunction* AKeyFrameCamera::ms_pSets = TNULL;
 
 namespace {
 
@@ -22,6 +21,13 @@ constexpr TFLOAT HOLD_RATE_SCALE = 8.0f;
 constexpr TFLOAT SAME_KEY_TOLERANCE = 0.001f;
 
 TFLOAT Clamp01(TFLOAT a_fValue) { return a_fValue < 0.0f ? 0.0f : (a_fValue > 1.0f ? 1.0f : a_fValue); }
+
+// Null for a negative id, without a camera manager or for an id not found.
+const ASSCameraFunction::SSCam* FindSet(TINT a_iID)
+{
+	ACameraManager* pManager = ACameraManager::GetSingleton();
+	return a_iID >= 0 && pManager != TNULL ? pManager->GetSSCameraFunction().FindSet(a_iID) : TNULL;
+}
 
 } // namespace
 
@@ -38,8 +44,7 @@ AKeyFrameCamera::~AKeyFrameCamera() { m_pSSCam = TNULL; }
 
 TBOOL AKeyFrameCamera::Load(TINT a_iSetID)
 {
-	const SSCam* pSet = a_iSetID >= 0 && ms_pSets != TNULL ? ms_pSets->FindSet(a_iSetID) : TNULL;
-	return Load(pSet);
+	return Load(FindSet(a_iSetID));
 }
 
 TBOOL AKeyFrameCamera::Load(const SSCam* a_pSet)
@@ -328,8 +333,8 @@ void AKeyFrameCamera::Skip()
 	// Every remaining set of the chain is reported once; a chain that comes back to a set it
 	// has passed ends there.
 	const SSCam* pSet = m_pSSCam;
-	for (TINT iWalked = 1; pSet != TNULL && pSet->m_iNextID >= 0 && ms_pSets != TNULL; iWalked++) {
-		const SSCam* pNext = ms_pSets->FindSet(pSet->m_iNextID);
+	for (TINT iWalked = 1; pSet != TNULL; iWalked++) {
+		const SSCam* pNext = FindSet(pSet->m_iNextID);
 		if (pNext == TNULL || IsInChain(pNext, iWalked)) break;
 		rPlayers.OnKeyFrameSetChanged(pNext);
 		pSet = pNext;
@@ -342,7 +347,7 @@ TBOOL AKeyFrameCamera::IsInChain(const SSCam* a_pSet, TINT a_iCount) const
 	const SSCam* pSet = m_pSSCam;
 	for (TINT i = 0; i < a_iCount && pSet != TNULL; i++) {
 		if (pSet == a_pSet) return TTRUE;
-		pSet = pSet->m_iNextID >= 0 ? ms_pSets->FindSet(pSet->m_iNextID) : TNULL;
+		pSet = FindSet(pSet->m_iNextID);
 	}
 	return TFALSE;
 }

@@ -29,8 +29,8 @@ public:
 	AKeyFrameCamera();
 	~AKeyFrameCamera() override;
 
-	// The set of that id in the camera manager's SS camera data; false (nothing loaded) for a
-	// negative id, no manager or an id not found.
+	// The set of that id in the camera manager's level sets; false (nothing loaded) for a
+	// negative id, no manager or an id not found. The chain and Skip look there too.
 	TBOOL Load(TINT a_iSetID);
 	// False, with no set and the times 0, for a null set or a set without keys.
 	TBOOL Load(const SSCam* a_pSet);
@@ -58,11 +58,6 @@ public:
 	void OnUpdate(TFLOAT a_fDeltaTime) override;
 
 	// Both exist, rotations within 0.001 per component, positions within 0.001 squared.
-	// The level's sets that Load (by id), the chain and Skip look in: the camera manager's while
-	// it exists; null for none.
-	static void SetSSCameraFunction(const ASSCameraFunction* a_pFunction) { ms_pSets = a_pFunction; }
-	static const ASSCameraFunction* GetSSCameraFunction() { return ms_pSets; }
-
 	static TBOOL IsSameKey(const SSKeyFrame* a_pA, const SSKeyFrame* a_pB);
 	static TBOOL IsSameRotation(const Varen::TQuaternion& a_rq, const SSKeyFrame& a_rKey, TFLOAT a_fTolerance);
 	static TBOOL IsSamePosition(const Varen::TVector4& a_rv, const SSKeyFrame& a_rKey, TFLOAT a_fToleranceSq);
@@ -81,8 +76,6 @@ private:
 	void CheckSkip();
 	// Whether a_pSet is among the first a_iCount sets of the chain from m_pSSCam.
 	TBOOL IsInChain(const SSCam* a_pSet, TINT a_iCount) const;
-
-	static const ASSCameraFunction* ms_pSets;
 
 	SSKeyFrame m_oKeyFrame;
 	const SSCam* m_pSSCam;

@@ -13,6 +13,8 @@
 // broken, into <folder>/heroproperties, AI networks into <folder>/ainetwork, and the sample
 // level's camera regions, sets and shakes with the common shake templates, whole and with counts
 // beyond their records, into <folder>/cameradata.
+// The sample "StatsLog.txt" and variants of it (labels in other cases, a record cut short, no
+// final line break) go into <folder>/statslog.
 
 #include <algorithm>
 #include <cstdio>
@@ -800,6 +802,19 @@ int main(int argc, char** argv)
 		std::filesystem::create_directories(oRoot / szFolder);
 		for (size_t i = 0; i < rFiles.size(); i++)
 			bOk &= Write(oRoot / szFolder / ("seed" + std::to_string(i)), rFiles[i]);
+	}
+	std::filesystem::create_directories(oRoot / "statslog");
+	{
+		const std::string strSample = SampleData::StatsLogText();
+		const std::string aTexts[] = {
+		    strSample,
+		    "level:\ttutorial\ncam pos: (1,2,3)\nCAM ROT: (0, 0, 0, 1)",
+		    "Level: tutorial\nCam Pos: (1, 2\nLevel: tutorial\nCam Pos: (4,5,6)\nCam Rot: (0,0,0,1)\nx\n",
+		    strSample.substr(0, strSample.size() / 2),
+		};
+		iIndex = 0;
+		for (const std::string& rText : aTexts)
+			bOk &= Write(oRoot / "statslog" / ("seed" + std::to_string(iIndex++)), Text(rText));
 	}
 	iIndex = 0;
 	for (const Bytes& rFile : Containers())

@@ -3,6 +3,7 @@
 //   makesampledata <folder>
 //
 // <folder>/setup.ini          display settings ("video" section)
+// <folder>/StatsLog.txt       camera positions recorded for the free camera's profile mode
 // <folder>/Data/Levels.vrb    the level table (symbol "LevelsMain")
 // <folder>/Data/Locale/...    a strings container ("LocaleStrings") and a text-format
 //                             container ("LocaleFormat") for each of the 16 languages
@@ -474,6 +475,8 @@ int main(int argc, char** argv)
 	const std::string strSetup(SETUP_TEXT);
 	bool bWritten = WriteFile(oRoot / "setup.ini", std::vector<uint8_t>(strSetup.begin(), strSetup.end()));
 	bWritten = WriteFile(oData / "Levels.vrb", MakeLevelTable()) && bWritten;
+	const std::string strStatsLog = SampleData::StatsLogText();
+	bWritten = WriteFile(oRoot / "StatsLog.txt", std::vector<uint8_t>(strStatsLog.begin(), strStatsLog.end())) && bWritten;
 	const std::vector<uint8_t> vecFormats = MakeFormats();
 	for (const char* szLanguage : s_aLanguages) {
 		std::string strStem(szLanguage);

@@ -743,4 +743,20 @@ std::vector<File> LevelFiles()
 	return vecFiles;
 }
 
+std::string StatsLogText()
+{
+	return "Level: tutorial\r\n"
+	       "Cam Pos: (-40.0, -6.0, 20.0)\r\n"
+	       "Cam Rot: (0.0, 0.0, 0.0, 1.0)\r\n"
+	       "Frame Time: 16.7 ms\r\n"
+	       "Level: harbour\r\n"
+	       "Cam Pos: (10.0, -8.0, 5.0)\r\n"
+	       "Cam Rot: (0.0, 0.7071068, 0.0, 0.7071068)\r\n"
+	       "Frame Time: 18.2 ms\r\n"
+	       "Level: tutorial\r\n"
+	       "Cam Pos: (-30.0, -12.0, 45.0)\r\n"
+	       "Cam Rot: (0.2588190, 0.0, 0.0, 0.9659258)\r\n"
+	       "Frame Time: 17.1 ms\r\n";
+}
+
 } // namespace SampleData

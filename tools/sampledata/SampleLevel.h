@@ -33,4 +33,8 @@ VarenFormats::RecordImage HeroCourseCollision();
 // first link a jump, and a 2 x 2 grid in segment 1 from (-20, -60): 16 nodes, 21 links.
 VarenFormats::RecordImage AINetwork();
 
+// "StatsLog.txt" of the working folder: camera positions recorded for the free camera's profile
+// mode, two for "tutorial" (at (-40, -6, 20) and (-30, -12, 45)), one for "harbour" between them.
+std::string StatsLogText();
+
 } // namespace SampleData
