@@ -20,6 +20,7 @@
 #include "game/Animation/AAnimationPoseFactory.h"
 #include "game/App/AAchievements.h"
 #include "game/App/ALevelInformation.h"
+#include "game/Cameras/ACameraManager.h"
 #include "game/App/ARandom.h"
 #include "game/Buildings/ABuildingManager.h"
 #include "game/Cheats/ACheatManager.h"
@@ -228,7 +229,7 @@ TBOOL AApplication::OnCreate(TINT a_iArgc, TCHAR** a_ppArgv)
 	m_pStateController->Create();
 	m_bStatesRunning = TTRUE;
 	AGameStateServices::SetApplication(this);
-	// Not built yet: ACameraManager.
+	new ACameraManager;
 	m_pStateController->PushState(new AAppInitState(this));
 
 	return TApplication::OnCreate(a_iArgc, a_ppArgv);
@@ -319,7 +320,8 @@ void AApplication::UpdateManagers(TFLOAT a_fDeltaTime)
 	if (AAnimationPoseFactory* pPoses = AAnimationPoseFactory::GetSingleton()) pPoses->Update();
 	if (AInputManager2* pInputManager = AInputManager2::GetSingleton()) pInputManager->Update(a_fDeltaTime);
 	if (AVibrationManager* pVibration = AVibrationManager::GetSingleton()) pVibration->Update(a_fDeltaTime);
-	// Not built yet, after it: ACameraManager and AGUIManager.
+	if (ACameraManager* pCameras = ACameraManager::GetSingleton()) pCameras->Update(a_fDeltaTime);
+	// Not built yet: AGUIManager.
 	if (AFXCompositionManager* pFX = AFXCompositionManager::GetSingleton()) pFX->Update(a_fDeltaTime);
 	// Not built yet, after it: AMoviePlayer, ASubtitleManager and AAutosaveManager.
 	if (ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance()) pTerrain->Update(a_fDeltaTime);
@@ -373,7 +375,7 @@ TBOOL AApplication::OnDestroy()
 	DeleteSingleton<APickupManager>();
 	DeleteSingleton<ACollisionManager2>();
 	DeleteSingleton<Varen::TPhysicsManager>();
-	// Not built yet: ACameraManager.
+	DeleteSingleton<ACameraManager>();
 	DeleteSingleton<AModelFactory>();
 	DeleteSingleton<ABuildingManager>();
 	// Not built yet, in this order: AChallengeManager, APhysicsSoundManager and the sound

@@ -2,6 +2,7 @@
 
 #include "game/App/ARandom.h"
 #include "game/Buildings/ABuildingInstance.h"
+#include "game/Cameras/ACameraManager.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
@@ -209,6 +210,22 @@ TINT16 APaintNeighbours::NextTexScaleIndex()
 {
 	AJellyShader* pJelly = AJellyShader::GetSingleton();
 	return pJelly != TNULL ? pJelly->AllocTexScaleIndex() : TINT16(0);
+}
+
+TBOOL APaintNeighbours::GetCameraPosition(Varen::TVector4& a_rvOut)
+{
+	a_rvOut = Varen::TVector4(0, 0, 0, 1);
+	const ACameraManager* pCameras = ACameraManager::GetSingleton();
+	if (pCameras == TNULL) return TTRUE;
+	const ACamera* pCamera = pCameras->GetCurrentCamera();
+	if (pCamera == TNULL) return TFALSE;
+	a_rvOut = pCamera->GetMatrix().m_mTransform.GetTranslation();
+	return TTRUE;
+}
+
+void APaintNeighbours::TriggerLevelShake(TINT a_iShakeID)
+{
+	if (ACameraManager* pCameras = ACameraManager::GetSingleton()) pCameras->GetCameraShakeFunction().StartLevelShake(a_iShakeID);
 }
 
 TBOOL APaintNeighbours::GetPatternSize(ABuildingInstance* a_pBuilding, TFLOAT& a_rfWidth, TFLOAT& a_rfHeight)

@@ -190,22 +190,17 @@ public:
 	virtual void ShowHelp(TINT /*a_iKind*/, TINT /*a_iTextId*/, TFLOAT /*a_fValue*/, const TWCHAR* /*a_szText*/) {}
 	virtual void ShowTutorialHelp(TINT /*a_iHelp*/) {}
 	virtual void QueueBuildingBanner() {}
-	// Not built yet: ACameraManager's current camera position; false when the manager has no
-	// current camera, the origin without a camera manager.
-	virtual TBOOL GetCameraPosition(Varen::TVector4& a_rvOut)
-	{
-		a_rvOut = Varen::TVector4(0, 0, 0, 1);
-		return TTRUE;
-	}
+	// The camera manager's current camera position; false when the manager has no current
+	// camera, the origin without a camera manager.
+	virtual TBOOL GetCameraPosition(Varen::TVector4& a_rvOut);
 	// The level's "PatternSettings" entry of the building's model (AJellyShader's lookup: a model
 	// without one takes entry 0): the pattern's width and height in world units; false without a
 	// usable table or entry.
 	virtual TBOOL GetPatternSize(ABuildingInstance* a_pBuilding, TFLOAT& a_rfWidth, TFLOAT& a_rfHeight);
 
 	// Props:
-	// Not built yet: ACameraManager, whose shake function's ACameraShakeFunction::StartLevelShake
-	// starts the level's placed camera shake of the id unless it runs already.
-	virtual void TriggerLevelShake(TINT /*a_iShakeID*/) {}
+	// The camera manager's level shake of the id starts unless it runs already.
+	virtual void TriggerLevelShake(TINT a_iShakeID);
 	// Landmarks:
 	// The user interface's scenes as a landmark sees them.
 	enum SCENE : TINT

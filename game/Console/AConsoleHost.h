@@ -1,8 +1,9 @@
 #pragma once
-// What the console asks of the application, the camera manager and the 2D GUI, none of which
-// it can reach yet: the application's paused flag, the current camera's lock, the message
-// font and the safe area that size the text lines, and the drawing of one line. The owner of
-// those installs an implementation with Set; without one no console opens.
+// What the console asks of the application, the camera manager and the 2D GUI: the
+// application's paused flag, the current camera's lock (answered by the camera manager unless a
+// host says otherwise), the message font and the safe area that size the text lines, and the
+// drawing of one line. The owner of those installs an implementation with Set; without one no
+// console opens.
 //
 // Not built yet (T2GUI): the translucent background panel (T2GUIRectangle, 0.95 of the root's
 // height, colour 0x7F000000, last child of the root, render callback
@@ -17,9 +18,10 @@ public:
 	virtual TBOOL IsApplicationPaused() = 0;
 	virtual void SetApplicationPaused(TBOOL a_bPaused) = 0;
 
-	virtual TBOOL HasCurrentCamera() = 0;
-	virtual TBOOL IsCameraLocked() = 0;
-	virtual void SetCameraLocked(TBOOL a_bLocked) = 0;
+	// The camera manager's current camera; without one it is not locked and nothing is set.
+	virtual TBOOL HasCurrentCamera();
+	virtual TBOOL IsCameraLocked();
+	virtual void SetCameraLocked(TBOOL a_bLocked);
 
 	// The message font (AFontManager font 0) exists.
 	virtual TBOOL HasMessageFont() = 0;

@@ -9,6 +9,7 @@
 #include "engine/Math/TMath.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/App/ARegionManager.h"
+#include "game/Cameras/ACameraManager.h"
 #include "game/Entities/AVRBResource.h"
 #include "game/FXComposition/AFXCompositionManager.h"
 #include "game/Fx/AEnvironmentFX.h"
@@ -86,8 +87,9 @@ void AFXViewState::OnInsertion()
 {
 	if (!AVRBResourceManager::IsSingletonCreated()) new AVRBResourceManager;
 	AGameState::OnInsertion();
-	// Not built yet: ACameraManager::ActivateCamera(3 free, 0, deactivating the others), the
-	// camera looking from (0, -5, 10) at the origin.
+	if (ACameraManager* pCameras = ACameraManager::GetSingleton())
+		if (ACamera* pCamera = pCameras->SetCurrentCamera(ACamera::CT_FREE, 0, TTRUE))
+			pCamera->SetPositionAndTarget(Varen::TVector4(0.0f, -5.0f, 10.0f, 1.0f), Varen::TVector4(0.0f, 0.0f, 0.0f, 1.0f));
 	if (AInputManager2* pInputManager = AInputManager2::GetSingleton())
 		pInputManager->PushInputContext(AInputManager2::INPUTCONTEXT_Menu);
 	for (TINT iCommand : s_aiCommands) m_oInput.AddCommandAllDevices(iCommand, TFALSE, -1.0f);
@@ -96,7 +98,7 @@ void AFXViewState::OnInsertion()
 
 void AFXViewState::OnActivate()
 {
-	// Not built yet: ACameraManager::EnableCameras.
+	if (ACameraManager* pCameras = ACameraManager::GetSingleton()) pCameras->Activate();
 	AGameState::OnActivate();
 }
 
@@ -225,6 +227,20 @@ TINT AFXViewState::OnUpdate(TFLOAT a_fDeltaTime)
 	return AGameState::OnUpdate(a_fDeltaTime);
 }
 
+void AFXViewState::MoveCamera(TFLOAT a_fDeltaTime)
+{
+	ACameraManager* pCameras = ACameraManager::GetSingleton();
+	ACamera* pCamera = pCameras != TNULL ? pCameras->GetCurrentCamera() : TNULL;
+	AInputManager2* pInputManager = AInputManager2::GetSingleton();
+	if (pCamera == TNULL || pInputManager == TNULL) return;
+	// The keyboard and controller slot 0.
+	const AInputManager2::DeviceSlot* pSlot = pInputManager->GetDeviceSlot(0);
+	Varen::TVector4 vPosition = pCamera->GetMatrix().m_mTransform.GetTranslation();
+	if (pInputManager->IsCommandDown(COMMAND_CameraUp, pSlot)) vPosition.y += CAMERA_SPEED * a_fDeltaTime;
+	else if (pInputManager->IsCommandDown(COMMAND_CameraDown, pSlot)) vPosition.y -= CAMERA_SPEED * a_fDeltaTime;
+	pCamera->SetPositionAndTarget(vPosition, Varen::TVector4(0.0f, 0.0f, 0.0f, 1.0f));
+}
+
 TINT AFXViewState::UpdatePreview(TFLOAT a_fDeltaTime)
 {
 	m_fElapsed += a_fDeltaTime;
@@ -249,8 +265,6 @@ TINT AFXViewState::UpdatePreview(TFLOAT a_fDeltaTime)
 	else if (m_oInput.IsCommandFired(COMMAND_ToggleHelp)) {
 		m_bHelpShown = !m_bHelpShown;
 	}
-	// Not built yet: the current camera rises by CAMERA_SPEED x dt while command 3 is held on
-	// controller slot 0 or the keyboard, else sinks while command 2 is held, looking at the
-	// origin.
+	MoveCamera(a_fDeltaTime);
 	return m_oInput.IsCommandFired(COMMAND_Leave) ? 1 : 0;
 }

@@ -34,6 +34,9 @@ public:
 	{
 		COMMAND_Leave = 0,
 		COMMAND_Trigger = 1,
+		// Held: the camera's y falls or grows by CAMERA_SPEED a second.
+		COMMAND_CameraDown = 2,
+		COMMAND_CameraUp = 3,
 		COMMAND_ToggleRotation = 23,
 		COMMAND_StopLooping = 22,
 		COMMAND_ToggleHelp = 26,
@@ -65,6 +68,8 @@ private:
 	void UpdateLoading();
 	// Answers 1 to leave.
 	TINT UpdatePreview(TFLOAT a_fDeltaTime);
+	// Up or down at CAMERA_SPEED while a command is held, looking at the origin.
+	void MoveCamera(TFLOAT a_fDeltaTime);
 	void StartParticleLoad();
 	// Streams the preview level's "fxdata.vrb" through the FX composition manager.
 	void StartEffectDataLoad();

@@ -1,5 +1,7 @@
 #include "game/GameInterface/AFlythroughState.h"
 
+#include "game/Cameras/ACameraManager.h"
+#include "game/Cameras/AScriptedCamera.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
@@ -19,8 +21,11 @@ AFlythroughState::AFlythroughState(const TCHAR* a_szSequence)
 
 void AFlythroughState::OnInsertion()
 {
-	// Not built yet: ACameraManager::ActivateCamera(2 scripted, 0, deactivating the others),
-	// whose camera plays m_strSequence (AScriptedCamera::PlaySequence).
+	if (ACameraManager* pCameras = ACameraManager::GetSingleton()) {
+		ACamera* pCamera = pCameras->SetCurrentCamera(ACamera::CT_SCRIPTED, 0, TTRUE);
+		if (AScriptedCamera* pScripted = Varen::TObject::DynamicCast<AScriptedCamera>(pCamera))
+			pScripted->PlaySequence(m_strSequence.GetString());
+	}
 	AGameStateController* pController = AGameStateController::GetSingleton();
 	pController->FadeIn(FADE_TIME, FADE_VIEWPORT);
 	// Not built yet: AEnemyManager::SetSequenceMode(true).
@@ -32,8 +37,8 @@ void AFlythroughState::OnInsertion()
 
 void AFlythroughState::OnRemoval()
 {
-	// Not built yet: ACameraManager::ActivateCamera(1 follow, 0, deactivating the others) and
-	// AEnemyManager::SetSequenceMode(false).
+	if (ACameraManager* pCameras = ACameraManager::GetSingleton()) pCameras->SetCurrentCamera(ACamera::CT_FOLLOW, 0, TTRUE);
+	// Not built yet: AEnemyManager::SetSequenceMode(false).
 	if (AInputManager2* pInputManager = AInputManager2::GetSingleton()) pInputManager->PopInputContext();
 	AGameStateController::GetSingleton()->SetLetterbox(TFALSE, 0.0f);
 	AGameState::OnRemoval();

@@ -2,6 +2,8 @@
 
 #include "game/App/AApplication.h"
 #include "game/Buildings/ABuildingManager.h"
+#include "game/Cameras/ACameraManager.h"
+#include "game/Cameras/AScriptedCamera.h"
 #include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/APickupManager.h"
 #include "game/Fx/AEnvironmentFX.h"
@@ -107,6 +109,28 @@ TBOOL AGameStateServices::IsSkipPressed()
 {
 	APlomInputMap* pInputMap = APlomInputMap::GetInstance();
 	return pInputMap != TNULL && pInputMap->WasPressed(0, APlomInputMap::ACTION_Skip);
+}
+
+namespace {
+
+AScriptedCamera* FirstScriptedCamera()
+{
+	const ACameraManager* pCameras = ACameraManager::GetSingleton();
+	return pCameras != TNULL ? Varen::TObject::DynamicCast<AScriptedCamera>(pCameras->FindCamera(ACamera::CT_SCRIPTED, 0))
+	                         : TNULL;
+}
+
+} // namespace
+
+TBOOL AGameStateServices::IsCameraSequencePlaying()
+{
+	const AScriptedCamera* pCamera = FirstScriptedCamera();
+	return pCamera != TNULL && pCamera->IsSequencePlaying();
+}
+
+void AGameStateServices::StopCameraSequence()
+{
+	if (AScriptedCamera* pCamera = FirstScriptedCamera()) pCamera->StopSequence();
 }
 
 void AGameStateServices::LoadLevelByName(const TCHAR* a_szName, const TWCHAR* a_wszDisplayName)

@@ -141,9 +141,10 @@ public:
 	virtual TBOOL IsNormalPauseAnimation() { return TTRUE; }
 	// The game input map's Skip action (bit 0x10000) newly pressed by player 0.
 	virtual TBOOL IsSkipPressed();
-	// AScriptedCamera::IsSequencePlaying of the first scripted camera.
-	virtual TBOOL IsCameraSequencePlaying() { return TFALSE; }
-	virtual void StopCameraSequence() {}
+	// AScriptedCamera::IsSequencePlaying of the camera manager's first scripted camera, and its
+	// StopSequence; false and nothing without one.
+	virtual TBOOL IsCameraSequencePlaying();
+	virtual void StopCameraSequence();
 
 	// SaveLoad: 0 pending, 1 loaded, anything else failed.
 	virtual void StartSaveLoad() {}

@@ -5,6 +5,7 @@
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/Varen/T2String8.h"
+#include "game/Cameras/ACameraManager.h"
 #include "game/Console/AConsoleVariables.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/GameInterface/AGameStateController.h"
@@ -341,14 +342,18 @@ void AInGameState::ResumeMusic()
 void AInGameState::GetStreamingFocus(Varen::TVector3& a_rOut)
 {
 	// Not built yet: the player manager's focus override, else the hero's body position under
-	// the follow camera, else the current camera's translation. Without them, the origin.
+	// the follow camera (APlayerManager). Then the current camera's translation; without one, the
+	// origin.
 	a_rOut = Varen::TVector3(0.0f, 0.0f, 0.0f);
+	if (ACameraManager* pCameras = ACameraManager::GetSingleton())
+		if (const ACamera* pCamera = pCameras->GetCurrentCamera()) a_rOut = pCamera->GetMatrix().m_mTransform.GetTranslation3();
 }
 
 void AInGameState::OnActivate()
 {
-	// Not built yet: APlayerManager::SetUpViewports, ACameraManager::EnableCameras and
-	// AGUIManager::EnableCursor(false).
+	// Not built yet: APlayerManager::SetUpViewports.
+	if (ACameraManager* pCameras = ACameraManager::GetSingleton()) pCameras->Activate();
+	// Not built yet: AGUIManager::EnableCursor(false).
 	if (AInputManager2* pInputManager = AInputManager2::GetSingleton())
 		pInputManager->PushInputContext(AInputManager2::INPUTCONTEXT_InGame);
 	// Not built yet: ASoundInterface::SetCategoryPaused(2, false) and AGUIManager::PushMode(25).
@@ -363,8 +368,9 @@ void AInGameState::OnActivate()
 
 void AInGameState::OnDeactivate()
 {
-	// Not built yet: ACameraManager::DisableCameras, ASoundInterface::SetCategoryPaused(2, true)
-	// and AGUIManager::EnableCursors(true, true).
+	if (ACameraManager* pCameras = ACameraManager::GetSingleton()) pCameras->Deactivate();
+	// Not built yet: ASoundInterface::SetCategoryPaused(2, true) and AGUIManager::EnableCursors(true,
+	// true).
 	if (AInputManager2* pInputManager = AInputManager2::GetSingleton()) pInputManager->PopInputContext();
 	// Not built yet: AGUIManager::PopMode.
 	if (AVibrationManager* pVibration = AVibrationManager::GetSingleton()) pVibration->StopAll();

@@ -8,6 +8,7 @@
 #include "engine/Platform/DX11/TRenderDX11.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/Buildings/ABuildingManager.h"
+#include "game/Cameras/ACameraManager.h"
 #include "game/Cameras/ACameraShakeFunction.h"
 #include "game/Cheats/ACheatManager.h"
 #include "game/Entities/AEntityFactory.h"
@@ -140,8 +141,9 @@ void AInGameState::OnInsertion()
 	// scenes "InGame" ("ingame.xur") and "PauseMenu" ("mppausemenu.xur" in multiplayer, else
 	// "pausemenu.xur"), created and unlinked.
 	ApplyLevelTimer();
-	// Not built yet, in this order: AChallengeManager::CreateChallengeEffect;
-	// ACameraManager::ResetCameras; APlayerManager::ClearFocusOverride;
+	// Not built yet: AChallengeManager::CreateChallengeEffect.
+	if (ACameraManager* pCameras = ACameraManager::GetSingleton()) pCameras->ResetCameras();
+	// Not built yet, in this order: APlayerManager::ClearFocusOverride;
 	// AGameStatus::ResetLevelStatus; APositionalSoundManager::SetPaused(false); the street
 	// spawners' shared live count set to 0.
 }
@@ -170,9 +172,14 @@ void AInGameState::RestartLevel()
 	if (APooledEntityManager* pPools = APooledEntityManager::GetSingleton()) pPools->ReleaseAll();
 	// Not built yet: AProjectileManager::ClearAll.
 	if (AEntityFactory* pEntities = AEntityFactory::GetSingleton()) pEntities->ResetAllEntities();
-	// Not built yet, in this order: ACameraManager's ResetLevelCameras,
-	// APlayerManager::ResetForRestart, ACameraManager's ResetCameras and EnableCameras,
-	// APlayerManager::ClearFocusOverride.
+	ACameraManager* pCameras = ACameraManager::GetSingleton();
+	if (pCameras != TNULL) pCameras->StartLevel();
+	// Not built yet: APlayerManager::ResetForRestart.
+	if (pCameras != TNULL) {
+		pCameras->ResetCameras();
+		pCameras->Activate();
+	}
+	// Not built yet: APlayerManager::ClearFocusOverride.
 	if (AEnvironmentFX* pEnvironment = AEnvironmentFX::GetSingleton()) pEnvironment->Reset();
 	if (AEnvParticles* pEmitters = AEnvParticles::GetSingleton()) pEmitters->KillAllEmitters();
 	// Not built yet, in this order: TParticleSystem::RemoveAllEffects,
@@ -216,7 +223,7 @@ void AInGameState::OnRemoval()
 	APlomProperties::Unload();
 	if (AZJumpData* pZJump = AZJumpData::GetSingleton()) pZJump->DestroyMarkerEffects();
 	delete ANavMarkers::GetInstance();
-	// Not built yet: ACameraManager::EndLevel.
+	if (ACameraManager* pCameras = ACameraManager::GetSingleton()) pCameras->ClearLevelData();
 	delete APlomInputMap::GetInstance();
 	if (AJellyShader* pJelly = AJellyShader::GetSingleton()) {
 		pJelly->ResetAll();

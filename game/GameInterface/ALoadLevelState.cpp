@@ -12,6 +12,7 @@
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/App/ARegionManager.h"
 #include "game/Cameras/ACamera.h"
+#include "game/Cameras/ACameraManager.h"
 #include "game/Cameras/ACameraShakeFunction.h"
 #include "game/Entities/AAINetwork.h"
 #include "game/Entities/AEntityFactory.h"
@@ -286,7 +287,7 @@ TINT ALoadLevelState::UpdateStage(TFLOAT)
 		return 0;
 	case STATE_Settle: SetState(STATE_Cameras); return 0;
 	case STATE_Cameras:
-		// Not built yet: ACameraManager::BeginLevel.
+		if (ACameraManager* pCameras = ACameraManager::GetSingleton()) pCameras->LoadLevelData();
 		SetState(STATE_Entities);
 		return 0;
 	case STATE_Entities:
@@ -586,8 +587,8 @@ void ALoadLevelState::OnRemoval()
 		TAssetInit::DeinitAssets(&m_oLoadingScreenVRB);
 		m_oLoadingScreenVRB.Close();
 	}
-	// Not built yet: ACameraManager::GetCurrentCamera; the renderer's stand-in gives it.
-	if (ACamera* pCamera = ARendererServices::Get().GetCurrentCamera()) pCamera->SetLocked(TFALSE);
+	if (ACameraManager* pCameras = ACameraManager::GetSingleton())
+		if (ACamera* pCamera = pCameras->GetCurrentCamera()) pCamera->SetLocked(TFALSE);
 
 	if (m_State == STATE_Done) {
 		AInGameState* pNextState = m_pNextState;

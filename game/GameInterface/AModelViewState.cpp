@@ -3,6 +3,7 @@
 #include "engine/Render/TModelInstance.h"
 #include "engine/Render/TSkeletonInstance.h"
 #include "game/Animation/AVarenAnimInterface2.h"
+#include "game/Cameras/ACameraManager.h"
 #include "game/Entities/AVRBResource.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Input/AInputManager2.h"
@@ -25,8 +26,9 @@ void AModelViewState::OnInsertion()
 {
 	if (!AVRBResourceManager::IsSingletonCreated()) new AVRBResourceManager;
 	AGameState::OnInsertion();
-	// Not built yet: ACameraManager::ActivateCamera(3 free, 0, deactivating the others), the
-	// camera looking from (0, -4, -4) at the origin (ACamera::LookAt).
+	if (ACameraManager* pCameras = ACameraManager::GetSingleton())
+		if (ACamera* pCamera = pCameras->SetCurrentCamera(ACamera::CT_FREE, 0, TTRUE))
+			pCamera->SetPositionAndTarget(Varen::TVector4(0.0f, -4.0f, -4.0f, 1.0f), Varen::TVector4(0.0f, 0.0f, 0.0f, 1.0f));
 	if (AInputManager2* pInputManager = AInputManager2::GetSingleton())
 		pInputManager->PushInputContext(AInputManager2::INPUTCONTEXT_Menu);
 }

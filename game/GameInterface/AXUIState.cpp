@@ -5,6 +5,7 @@
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/Varen/T2String16.h"
 #include "engine/Varen/T2String8.h"
+#include "game/Cameras/ACameraManager.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/ASaveLoadStartAppState.h"
@@ -121,7 +122,8 @@ void AXUIState::OnActivate()
 		rServices.SetActiveScene(m_pSavedScene);
 		m_pSavedScene = TNULL;
 	}
-	// Not built yet: ACameraManager::EnableCameras when m_bCameras is set.
+	if (m_bCameras)
+		if (ACameraManager* pCameras = ACameraManager::GetSingleton()) pCameras->Activate();
 	AGameState::OnActivate();
 }
 
@@ -132,7 +134,8 @@ void AXUIState::OnDeactivate()
 	if (AInputManager2* pInputManager = AInputManager2::GetSingleton()) pInputManager->PopInputContext();
 	m_pSavedScene = rServices.GetActiveScene();
 	if (m_pSavedScene != TNULL) rServices.SetSceneVisible(m_pSavedScene, TFALSE);
-	// Not built yet: ACameraManager::DisableCameras when m_bCameras is set.
+	if (m_bCameras)
+		if (ACameraManager* pCameras = ACameraManager::GetSingleton()) pCameras->Deactivate();
 	AGameState::OnDeactivate();
 }
 

@@ -9,6 +9,7 @@
 #include "engine/Render/TRenderContext.h"
 #include "engine/Render/TSkeletonInstance.h"
 #include "game/Animation/AVarenAnimInterface2.h"
+#include "game/Cameras/ACameraManager.h"
 #include "game/Collision/ACollisionInstance2.h"
 #include "game/Fx/AEnvironmentFX.h"
 #include "game/Platform/DX11/ASkinShader_DX11.h"
@@ -75,8 +76,7 @@ void AModelInstance2::SetModelInstance(TModelInstance* a_pInstance)
 
 void AModelInstance2::ReleaseModelInstance()
 {
-	// Not built yet: ACameraManager::RemoveModelInstance (every follow camera forgets this
-	// instance).
+	if (ACameraManager* pCameras = ACameraManager::GetSingleton()) pCameras->RemoveModelInstance(this);
 	// The bodies leave the world before the engine instance they follow goes.
 	delete m_pCollisionInstance;
 	m_pCollisionInstance = TNULL;

@@ -289,8 +289,7 @@ ACamera* ARenderer::FindCamera(TINT a_iViewport) const
 void ARenderer::RenderViewports(TFLOAT a_fDeltaTime)
 {
 	ARendererServices& rServices = ARendererServices::Get();
-	// Not built yet: ACameraManager, made by the application's create step. Until it exists a
-	// level frame draws no viewport.
+	// Without the camera manager a level frame draws no viewport.
 	if (m_pRender == TNULL || m_pViewportManager == TNULL || !rServices.HasCameraManager()) return;
 	UpdateCameraObjects();
 	ApplyBackgroundColour();
@@ -302,9 +301,12 @@ void ARenderer::RenderViewports(TFLOAT a_fDeltaTime)
 		// The level's per-viewport state (terrain fades among others) has room for four.
 		TASSERT(s_iCurrentCamera < MAX_VIEWPORTS_PER_FRAME);
 		if (s_iCurrentCamera >= MAX_VIEWPORTS_PER_FRAME) break;
+		// A viewport with neither its own camera nor a current one has no view to draw.
+		ACamera* pCamera = FindCamera(i);
+		if (pCamera == TNULL) continue;
 		m_pViewportManager->SetViewportBeingRendered(i);
 		RenderViewport(a_fDeltaTime, m_pViewportManager->GetViewport(i), m_pViewportManager->GetCameraObject(i),
-		               FindCamera(i), i == AXYZViewportManager::VIEWPORT_FullScreen);
+		               pCamera, i == AXYZViewportManager::VIEWPORT_FullScreen);
 		s_iCurrentCamera++;
 	}
 	m_pViewportManager->SetViewportBeingRendered(AXYZViewportManager::VIEWPORT_NONE);

@@ -9,6 +9,7 @@
 #include "engine/Render/TScene.h"
 #include "engine/Render/TViewport.h"
 #include "engine/Shaders/TWorldShader.h"
+#include "game/Cameras/ACameraManager.h"
 #include "game/Fx/AEnvironmentFX.h"
 #include "game/GameInterface/AGameState.h"
 #include "game/GameInterface/AGameStateController.h"
@@ -64,6 +65,14 @@ void ARendererServices::EndScene()
 void ARendererServices::UpdateWorldShader(TFLOAT a_fDeltaTime)
 {
 	if (TWorldShader* pShader = TWorldShader::GetSingleton()) static_cast<TWorldShaderHAL*>(pShader)->UpdateWater(a_fDeltaTime);
+}
+
+TBOOL ARendererServices::HasCameraManager() { return ACameraManager::IsSingletonCreated(); }
+
+ACamera* ARendererServices::GetCurrentCamera()
+{
+	const ACameraManager* pCameras = ACameraManager::GetSingleton();
+	return pCameras != TNULL ? pCameras->GetCurrentCamera() : TNULL;
 }
 
 TBOOL ARendererServices::HasSceneStep(SCENESTEP a_eStep)

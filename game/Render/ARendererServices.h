@@ -83,13 +83,13 @@ public:
 	virtual TBOOL IsMoviePlaying();
 	virtual void RenderMovie(TFLOAT a_fDeltaTime);
 
+	// The camera manager: whether it exists, and its current camera (null without one).
+	virtual TBOOL HasCameraManager();
+	virtual ACamera* GetCurrentCamera();
+
 	// The operations below answer "absent" until their owners exist.
-	// Not built yet: ACameraManager::IsSingletonCreated and ACameraManager::GetCurrentCamera;
-	// the scene steps' managers above and their render operations (the environment's and the
-	// colour change's are drawn).
-	// The camera manager: whether it exists, and its current camera.
-	virtual TBOOL HasCameraManager() { return TFALSE; }
-	virtual ACamera* GetCurrentCamera() { return TNULL; }
+	// Not built yet: the scene steps' managers above and their render operations (the
+	// environment's and the colour change's are drawn).
 
 	// Whether the manager of a scene step exists; only existing ones are drawn.
 	virtual TBOOL HasSceneStep(SCENESTEP a_eStep);

@@ -48,8 +48,8 @@ TBOOL IsMultiplayer()
 	return AGameStateServices::Get().GetLevelFact(AGameStateServices::LEVELFACT_Multiplayer);
 }
 
-// Squared distance from the current camera; -1 without a camera, which counts as out of range.
-// Not built yet: ACameraManager::GetCurrentCamera (reached through the renderer's services).
+// Squared distance from the camera manager's current camera (through the renderer's services);
+// -1 without a camera, which counts as out of range.
 TFLOAT CameraDistanceSq(const TVector4& a_rvPosition)
 {
 	ACamera* pCamera = ARendererServices::Get().GetCurrentCamera();

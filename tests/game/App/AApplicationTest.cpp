@@ -18,6 +18,7 @@
 #include "game/App/AApplication.h"
 #include "game/App/ALevelInformation.h"
 #include "game/App/ARandom.h"
+#include "game/Cameras/ACameraManager.h"
 #include "game/Cheats/ACheatManager.h"
 #include "game/Collision/ACollisionManager2.h"
 #include "game/Console/AConsoleState.h"
@@ -162,8 +163,10 @@ protected:
 		oBootAssets.Symbol("Name", oBootAssets.AppendText("BootAssets"));
 		m_oFiles.Add(ARenderer::BOOT_ASSETS_FILE, oBootAssets);
 		m_pApplication = new AApplication;
-		char* apArgs[] = {const_cast<char*>("gobbix")};
-		ASSERT_TRUE(m_pApplication->Create("Gobbix", 1, apArgs));
+		// A window of the default size: the headless desktop has no size for a full screen, and
+		// the frames draw the camera manager's current camera.
+		char* apArgs[] = {const_cast<char*>("gobbix"), const_cast<char*>("-windowed")};
+		ASSERT_TRUE(m_pApplication->Create("Gobbix", 2, apArgs));
 	}
 
 	void TearDown() override
@@ -214,6 +217,9 @@ TEST_F(AApplicationFrameTest, CreateStepBuildsTheServicesInPlace)
 	EXPECT_TRUE(m_pApplication->GetTickEntitiesWhilePaused());
 	EXPECT_TRUE(m_pApplication->AreStatesRunning());
 	ASSERT_NE(m_pApplication->GetStateController(), nullptr);
+	// The camera manager, made after the state controller, with its free camera current.
+	ASSERT_NE(ACameraManager::GetSingleton(), nullptr);
+	EXPECT_EQ(ACameraManager::GetSingleton()->GetCurrentCameraType(), ACamera::CT_FREE);
 	// The init state waits above the base state.
 	EXPECT_EQ(m_pApplication->GetStateController()->GetNumStates(), 2);
 	EXPECT_TRUE(m_pApplication->GetStateController()->GetCurrentGameState()->IsExactly(&TGetClass(AAppInitState)));
@@ -255,6 +261,8 @@ TEST_F(AApplicationFrameTest, DestroyStepDeletesWhatTheInitStateCreated)
 	EXPECT_TRUE(m_pApplication->OnDestroy());
 	EXPECT_EQ(ACollisionManager2::GetSingleton(), nullptr);
 	EXPECT_EQ(Varen::TPhysicsManager::GetSingleton(), nullptr);
+	EXPECT_EQ(ACameraManager::GetSingleton(), nullptr);
+	EXPECT_EQ(AConsoleState::FindCommand("camera_free_cam"), nullptr);
 	EXPECT_EQ(ARenderer::GetSingleton(), nullptr);
 	EXPECT_EQ(ALevelInformation::GetSingleton(), nullptr);
 	EXPECT_EQ(ARandom::GetSingleton(), nullptr);
@@ -339,10 +347,21 @@ TEST_F(AApplicationFrameTest, FrameTimeIsClampedThenScaledBySlowTime)
 	    {0.1f, 0.0f, 0.0f},
 	};
 	TraceState* pState = PushState();
+	// The camera manager's shakes advance by the time it is given: one waits long before it starts.
+	ACameraManager* pCameras = ACameraManager::GetSingleton();
+	ASSERT_NE(pCameras, nullptr);
+	pCameras->Activate();
+	ACameraShakeFunction::ShakeData oShake = {};
+	oShake.m_fDelay_Time = 1000.0f;
+	oShake.m_iPlayerEffected = -1;
+	ASSERT_GE(pCameras->GetCameraShakeFunction().StartShakeData(oShake), 0);
 	for (const Case& rCase : aCases) {
 		g_oSlowTime.SetFloat(rCase.m_fSlowTime);
+		const TFLOAT fShakeTime = pCameras->GetCameraShakeFunction().GetShake(0).m_fTime;
 		EXPECT_TRUE(m_pApplication->OnUpdate(rCase.m_fFrame));
 		EXPECT_FLOAT_EQ(pState->m_fLastDelta, rCase.m_fExpected) << rCase.m_fFrame << " x " << rCase.m_fSlowTime;
+		EXPECT_FLOAT_EQ(pCameras->GetCameraShakeFunction().GetShake(0).m_fTime - fShakeTime, rCase.m_fExpected)
+		    << "the camera manager's time";
 	}
 }
 

@@ -335,5 +335,32 @@ TEST_F(ACameraManagerTest, FreeCamCommandWithoutACurrentCameraKeepsTheFreeCamera
 	EXPECT_EQ(pFree->GetMatrix().m_mTransform, mView);
 }
 
+// A released model instance leaves every follow camera's fade list.
+TEST_F(ACameraManagerTest, AReleasedModelInstanceLeavesTheFollowCameras)
+{
+	APlomFollowCamera* apFollow[2] = {static_cast<APlomFollowCamera*>(m_oManager.CreateCamera(ACamera::CT_FOLLOW)),
+	                                  static_cast<APlomFollowCamera*>(m_oManager.CreateCamera(ACamera::CT_FOLLOW))};
+	// Addresses only: the list is never read through.
+	int aiInstances[2] = {};
+	AModelInstance2* pGone = reinterpret_cast<AModelInstance2*>(&aiInstances[0]);
+	AModelInstance2* pKept = reinterpret_cast<AModelInstance2*>(&aiInstances[1]);
+	for (APlomFollowCamera* pFollow : apFollow) {
+		TINT iCount = 0;
+		AModelInstance2** ppSlots = pFollow->GetAlphaInstances(iCount);
+		ASSERT_EQ(iCount, APlomFollowCamera::MAX_ALPHA_INSTANCES);
+		ppSlots[0] = pGone;
+		ppSlots[7] = pKept;
+		ppSlots[19] = pGone;
+	}
+	m_oManager.RemoveModelInstance(pGone);
+	for (APlomFollowCamera* pFollow : apFollow) {
+		TINT iCount = 0;
+		AModelInstance2** ppSlots = pFollow->GetAlphaInstances(iCount);
+		EXPECT_EQ(ppSlots[0], nullptr);
+		EXPECT_EQ(ppSlots[7], pKept);
+		EXPECT_EQ(ppSlots[19], nullptr);
+	}
+}
+
 } // namespace
 } // namespace CameraTest

@@ -9,6 +9,8 @@
 #include "game/Input/APlomInputMap.h"
 #include "tests/game/Cameras/CameraTestSupport.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
+#include "tools/formats/NedCameraWriter.h"
+#include "tools/formats/RecordImage.h"
 
 class APlomFollowCameraTestAccess
 {
@@ -220,6 +222,112 @@ TEST_F(APlomFollowCameraTest, TakesAnotherCamerasView)
 	EXPECT_EQ(m_oCamera.GetMatrix().m_mTransform, oOther.GetMatrix().m_mTransform);
 	EXPECT_EQ(Access::EntryTransform(m_oCamera), oOther.GetMatrix().m_mTransform);
 	ExpectNear(Access::TargetPos(m_oCamera), TVector4(3.0f, -7.0f, 9.0f, 1.0f));
+}
+
+// The level's camera regions around the hero: a fixed camera for respawns that looks at the hero,
+// one for level starts with its own rotation, and a spline whose keyframe set the level lacks.
+class APlomFollowCameraRegionTest : public testing::Test
+{
+protected:
+	static constexpr TINT ALWAYS = ANedCameraFunction::RS_ALWAYS;
+
+	void SetUp() override
+	{
+		m_pHero = m_oLevel.CreateHero();
+		ASSERT_NE(m_pHero, nullptr);
+		m_pHero->SetPosition(TVector4(10.0f, -4.0f, 20.0f, 1.0f));
+		m_pHero->SetFacing(TVector4(1.0f, 0.0f, 0.0f, 1.0f));
+		m_pCamera = static_cast<APlomFollowCamera*>(m_oCameras.CreateCamera(ACamera::CT_FOLLOW));
+		m_pCamera->SetPositionAndTarget(TVector4(0.0f, -50.0f, 0.0f, 1.0f), TVector4(0.0f, 0.0f, 10.0f, 1.0f));
+		m_pCamera->SetTarget(m_pHero);
+	}
+	void TearDown() override { m_pCamera->ClearTarget(); }
+
+	void Load(TINT a_iRegionFlags, const std::vector<VarenFormats::NedFixedCamSpec>& a_rvecCams,
+	          const std::vector<VarenFormats::NedSplineSpec>& a_rvecSplines)
+	{
+		VarenFormats::NedRegionSpec oRegion;
+		oRegion.m_uiFlags = TUINT32(a_iRegionFlags);
+		oRegion.m_afCentre = {10.0f, -4.0f, 20.0f};
+		oRegion.m_afHalfExtents = {50.0f, 50.0f, 50.0f};
+		oRegion.m_vecFixedCams = a_rvecCams;
+		oRegion.m_vecSplines = a_rvecSplines;
+		VarenFormats::NedCameraSpec oSpec;
+		oSpec.m_vecRegions.push_back(oRegion);
+		VarenFormats::RecordImage oImage;
+		VarenFormats::WriteNedCamera(oImage, oSpec);
+		m_oFiles.Add("NEDCamera.vrb", oImage);
+		ASSERT_EQ(m_oVRB.Load("NEDCamera.vrb", 0), Varen::TVRB::ERROR_OK);
+		ASSERT_TRUE(m_oCameras.GetNedCameraFunction().Load(&m_oVRB, nullptr, 0));
+	}
+
+	static VarenFormats::NedFixedCamSpec FixedCam(TINT a_iFlags, std::array<float, 3> a_afAt, float a_fFOV)
+	{
+		VarenFormats::NedFixedCamSpec oCam;
+		oCam.m_uiFlags = TUINT32(a_iFlags | ALWAYS);
+		oCam.m_afPosition = a_afAt;
+		oCam.m_fFOV = a_fFOV;
+		oCam.m_fHoldTime = 2.5f;
+		oCam.m_vecInstances.clear();
+		return oCam;
+	}
+
+	HeroTest::HeroLevel m_oLevel;
+	// Served after the hero's level has installed its own files.
+	GameTest::ContainerFiles m_oFiles;
+	Varen::TVRB m_oVRB;
+	FakePlayers m_oPlayers;
+	ACameraManager m_oCameras;
+	APlomEntity* m_pHero = nullptr;
+	APlomFollowCamera* m_pCamera = nullptr;
+};
+
+TEST_F(APlomFollowCameraRegionTest, SnapTakesTheRegionsFixedCameraForItsKindOfStart)
+{
+	// A quarter turn about y: the camera looks along -x (rotation (0, sin 45, 0, cos 45)).
+	const TFLOAT fHalf = 0.70710678f;
+	VarenFormats::NedFixedCamSpec oStart = FixedCam(ANedCameraFunction::RS_LEVELSTART, {30.0f, -10.0f, 20.0f}, 1.2f);
+	oStart.m_afRotation = {0.0f, fHalf, 0.0f, fHalf};
+	Load(ANedCameraFunction::RS_RESPAWN | ANedCameraFunction::RS_LEVELSTART,
+	     {FixedCam(ANedCameraFunction::RS_RESPAWN | ANedCameraFunction::RF_LOOKATHERO, {10.0f, -20.0f, 0.0f}, 0.9f), oStart}, {});
+
+	m_pCamera->Snap(TFALSE, TTRUE);
+	const ACameraMatrix& rView = m_pCamera->GetMatrix();
+	ExpectNear(rView.m_mTransform.GetTranslation(), TVector4(10.0f, -20.0f, 0.0f, 1.0f));
+	TVector4 vToHero = m_pHero->GetPosition() - TVector4(10.0f, -20.0f, 0.0f, 1.0f);
+	vToHero.Normalise();
+	ExpectNear(rView.m_mTransform.AsBasisVector4(2), vToHero);
+	EXPECT_FLOAT_EQ(rView.m_fFOV, 0.9f);
+	EXPECT_FLOAT_EQ(Access::EntryFOV(*m_pCamera), 0.9f);
+	EXPECT_EQ(Access::FixedCamRegion(*m_pCamera), TUINT32(ANedCameraFunction::RS_RESPAWN));
+
+	m_pCamera->Reset();
+	ExpectNear(rView.m_mTransform.GetTranslation(), TVector4(30.0f, -10.0f, 20.0f, 1.0f));
+	TMatrix44 mRotation;
+	mRotation.SetFromQuaternion(Varen::TQuaternion(0.0f, fHalf, 0.0f, fHalf));
+	ExpectNear(rView.m_mTransform.AsBasisVector4(2), mRotation.AsBasisVector4(2));
+	EXPECT_FLOAT_EQ(rView.m_fFOV, 1.2f);
+	EXPECT_EQ(Access::FixedCamRegion(*m_pCamera), TUINT32(ANedCameraFunction::RS_LEVELSTART));
+
+	// A plain snap searches the general cameras only: there are none here.
+	m_pCamera->Snap(TFALSE, TFALSE);
+	ExpectNear(rView.m_mTransform.GetTranslation(), TVector4(-5.0f, -134.0f, 20.0f, 1.0f));
+	EXPECT_EQ(rView.m_fFOV, SIXTY_DEGREES);
+}
+
+// A spline whose keyframe set the level lacks is no spline: the camera takes its own placement.
+TEST_F(APlomFollowCameraRegionTest, ASplineWithoutItsKeyframeSetIsNoSpline)
+{
+	VarenFormats::NedSplineSpec oSpline;
+	oSpline.m_iSetID = 7;
+	oSpline.m_uiFlags = TUINT32(ANedCameraFunction::RS_GENERAL | ANedCameraFunction::RS_SPLINE | ALWAYS |
+	                            ANedCameraFunction::RF_SPLINE_NEAREST);
+	Load(ANedCameraFunction::RS_GENERAL | ANedCameraFunction::RS_SPLINE, {}, {oSpline});
+	ASSERT_NE(m_oCameras.GetNedCameraFunction().FindSpline(m_pHero->GetPosition(), ANedCameraFunction::RS_GENERAL), nullptr);
+	m_pCamera->Snap(TFALSE, TFALSE);
+	ExpectNear(m_pCamera->GetMatrix().m_mTransform.GetTranslation(), TVector4(-5.0f, -134.0f, 20.0f, 1.0f));
+	EXPECT_EQ(m_pCamera->GetMatrix().m_fFOV, SIXTY_DEGREES);
+	EXPECT_EQ(Access::SplineRegion(*m_pCamera), 0x10000u);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Input/TInputDeviceKeyboard.h"
+#include "game/Cameras/ACameraManager.h"
 #include "game/Fx/AEnvironmentFX.h"
 #include "game/GameInterface/AFXViewState.h"
 #include "game/GameInterface/AModelViewState.h"
@@ -105,6 +106,51 @@ TEST_F(ViewerStateTest, ModelViewerWaitsForStreamingAndLeavesOnCommandZero)
 	EXPECT_TRUE(pState->IsLoaded());
 	Frame(TInputDeviceKeyboard::KEY_ESCAPE);
 	EXPECT_EQ((*m_pController)->GetNumStates(), 1);
+}
+
+// Both viewers look through the camera manager's free camera, alone active; the effects viewer's
+// camera keeps looking at the origin while commands 3 and 2 move it along y.
+TEST_F(ViewerStateTest, TheViewersLookThroughTheFreeCamera)
+{
+	ACameraManager oCameras;
+	ACamera* pFollow = oCameras.CreateCamera(ACamera::CT_FOLLOW);
+	oCameras.SetCurrentCamera(pFollow, TTRUE);
+	const auto ExpectView = [&](const Varen::TVector4& a_rvAt) {
+		ACamera* pCamera = oCameras.GetCurrentCamera();
+		ASSERT_EQ(pCamera, oCameras.GetCameraInSlot(0));
+		EXPECT_EQ(oCameras.GetNumActiveCameras(), 1);
+		const Varen::TMatrix44& rView = pCamera->GetMatrix().m_mTransform;
+		EXPECT_NEAR(rView.GetTranslation().y, a_rvAt.y, 1e-4f);
+		EXPECT_NEAR(rView.GetTranslation().z, a_rvAt.z, 1e-4f);
+		Varen::TVector4 vToOrigin = Varen::TVector4(0.0f, 0.0f, 0.0f, 1.0f) - a_rvAt;
+		vToOrigin.Normalise();
+		EXPECT_NEAR(rView.AsBasisVector4(2).y, vToOrigin.y, 1e-4f);
+		EXPECT_NEAR(rView.AsBasisVector4(2).z, vToOrigin.z, 1e-4f);
+	};
+
+	(*m_pController)->PushState(new AModelViewState);
+	ExpectView(Varen::TVector4(0.0f, -4.0f, -4.0f, 1.0f));
+	(*m_pController)->ResetToBase();
+
+	oCameras.SetCurrentCamera(pFollow, TTRUE);
+	{
+		AssertCapture oCapture;
+		(*m_pController)->PushState(new AFXViewState);
+	}
+	ExpectView(Varen::TVector4(0.0f, -5.0f, 10.0f, 1.0f));
+	// Each frame holds the key for 0.1 s; the preview runs in the first stage and after loading.
+	Frame(AInputMap::FindCodeByName("KEY_UP"));
+	ExpectView(Varen::TVector4(0.0f, -6.0f, 10.0f, 1.0f));
+	AFXViewState* pState = static_cast<AFXViewState*>((*m_pController)->GetCurrentGameState());
+	for (int i = 0; i < 5 && pState->GetStage() != AFXViewState::STAGE_Particles; i++) Frame();
+	ASSERT_TRUE(m_oLoader.Complete());
+	for (int i = 0; i < 3; i++) Frame();
+	ASSERT_EQ(pState->GetStage(), AFXViewState::STAGE_Preview);
+	ExpectView(Varen::TVector4(0.0f, -6.0f, 10.0f, 1.0f));
+	Frame(AInputMap::FindCodeByName("KEY_DOWN"));
+	Frame(AInputMap::FindCodeByName("KEY_DOWN"));
+	ExpectView(Varen::TVector4(0.0f, -4.0f, 10.0f, 1.0f));
+	(*m_pController)->ResetToBase();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Input/TInputDeviceKeyboard.h"
+#include "game/Cameras/ACameraManager.h"
 #include "game/GameInterface/AFlythroughState.h"
 #include "tests/game/GameInterface/AGameStateServicesTestSupport.h"
 #include "tests/game/Input/GameInputTestSupport.h"
@@ -79,6 +80,39 @@ TEST_F(AFlythroughStateTest, SkipWaitsUntilTheFadeInIsOver)
 	EXPECT_EQ(m_oServices.Take(), With({"stopsequence"}));
 	EXPECT_EQ(RunningFade(m_pController->Get()), "fadeout 1.0");
 	EXPECT_EQ(m_pState->GetStage(), AFlythroughState::STAGE_FadingOut);
+}
+
+// The fly-through plays on the camera manager's scripted camera and hands back to the follow
+// camera, each alone active.
+class AFlythroughStateCameraTest : public AFlythroughStateTest
+{
+protected:
+	void SetUp() override
+	{
+		m_pCameras = new ACameraManager;
+		m_pFollow = m_pCameras->CreateCamera(ACamera::CT_FOLLOW);
+		m_pCameras->SetCurrentCamera(m_pFollow, TTRUE);
+		AFlythroughStateTest::SetUp();
+	}
+	void TearDown() override
+	{
+		AFlythroughStateTest::TearDown();
+		delete m_pCameras;
+	}
+
+	ACameraManager* m_pCameras = nullptr;
+	ACamera* m_pFollow = nullptr;
+};
+
+TEST_F(AFlythroughStateCameraTest, PlaysOnTheScriptedCameraAndHandsBackToTheFollowCamera)
+{
+	EXPECT_EQ(m_pCameras->GetCurrentCamera(), m_pCameras->GetCameraInSlot(1));
+	EXPECT_EQ(m_pCameras->GetCurrentCameraType(), ACamera::CT_SCRIPTED);
+	EXPECT_EQ(m_pCameras->GetNumActiveCameras(), 1);
+	(*m_pController)->ResetToBase();
+	EXPECT_EQ(m_pCameras->GetCurrentCamera(), m_pFollow);
+	EXPECT_TRUE(m_pFollow->IsActive());
+	EXPECT_EQ(m_pCameras->GetNumActiveCameras(), 1);
 }
 
 } // namespace

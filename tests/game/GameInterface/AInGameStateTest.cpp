@@ -6,10 +6,13 @@
 #include "engine/Input/TInputDeviceKeyboard.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsPluginBase.h"
+#include "game/Cameras/ACameraManager.h"
+#include "game/Cameras/AFreeCamera.h"
 #include "game/Console/AConsoleVariables.h"
 #include "game/GameInterface/AInGameState.h"
 #include "game/JobSystem/AJobQueue.h"
 #include "tests/game/GameInterface/AGameStateServicesTestSupport.h"
+#include "tests/game/GameInterface/GameStateTestSupport.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/game/Input/GameInputTestSupport.h"
 #include "tests/support/AssertCapture.h"
@@ -134,6 +137,30 @@ TEST_F(AInGameStateTest, LevelStartsBlackAndTicksEveryManagerInOrder)
 	m_oController->ResetToBase();
 	EXPECT_FALSE(m_pPhysics->IsInitialised());
 	EXPECT_FALSE(m_pPhysics->IsBatchDeferralOn());
+}
+
+// The camera manager runs while the game is the active state; a restart starts the cameras
+// again and the removal forgets the level's camera data.
+TEST_F(AInGameStateTest, TheCameraManagerRunsWhileTheGameIsActive)
+{
+	ACameraManager oCameras;
+	oCameras.Activate();
+	AFreeCamera* pFree = static_cast<AFreeCamera*>(oCameras.GetCameraInSlot(0));
+	oCameras.SetCurrentCamera(pFree, TTRUE);
+	Trace oTrace;
+	ASSERT_TRUE(m_oController->PushState(new TraceState(&oTrace, "menu")));
+	EXPECT_FALSE(oCameras.IsEnabled()) << "a state above the game";
+	m_oController->PopCurrentState();
+	EXPECT_TRUE(oCameras.IsEnabled());
+
+	oCameras.Deactivate();
+	m_pState->RestartLevel();
+	EXPECT_TRUE(oCameras.IsEnabled());
+
+	pFree->SetProfileMode(TTRUE);
+	m_oController->ResetToBase();
+	EXPECT_FALSE(oCameras.IsEnabled());
+	EXPECT_FALSE(pFree->IsProfileMode());
 }
 
 TEST_F(AInGameStateTest, WhatHoldsTheLevelBack)

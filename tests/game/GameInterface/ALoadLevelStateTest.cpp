@@ -17,6 +17,7 @@
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
+#include "game/Cameras/ACameraManager.h"
 #include "game/GameInterface/ALoadLevelState.h"
 #include "game/Input/APlomInputMap.h"
 #include "game/Locale/ALocaleManager.h"
@@ -214,6 +215,28 @@ TEST_F(ALoadLevelStateTest, StagesRunInOrderOneStepPerFrameThenHandOverToPlay)
 	EXPECT_EQ(m_oController.FindStateOfClass(&TGetClass(ALoadLevelState)), nullptr);
 	EXPECT_EQ(m_oController.GetNumStates(), 2);
 	EXPECT_NE(Varen::TObject::DynamicCast<AInGameState>(m_oController.GetCurrentGameState()), nullptr);
+}
+
+// The level's camera data is read at its stage (none here: no regions, sets or shakes), and play
+// starts with the current camera free to move.
+TEST_F(ALoadLevelStateTest, TheCamerasTakeTheLevelAndAreUnlockedForPlay)
+{
+	ACameraManager oCameras;
+	ACamera* pCurrent = oCameras.GetCurrentCamera();
+	ASSERT_NE(pCurrent, nullptr);
+	pCurrent->SetLocked(TTRUE);
+	ALoadLevelState* pState = Push(0);
+	{
+		VarenTest::AssertCapture oCapture;
+		LoadUntilPrompt(pState);
+	}
+	EXPECT_EQ(oCameras.GetNedCameraFunction().GetHeader(), nullptr);
+	EXPECT_EQ(oCameras.GetSSCameraFunction().GetHeader(), nullptr);
+	EXPECT_TRUE(pCurrent->IsLocked());
+	pState->Continue();
+	m_oController.Update(0.016f);
+	EXPECT_FALSE(pCurrent->IsLocked());
+	EXPECT_TRUE(oCameras.IsEnabled()) << "the game's activation";
 }
 
 TEST_F(ALoadLevelStateTest, MultiplayerLevelStreamsItsOwnDataBlock)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/Cameras/ACameraManager.h"
 #include "game/GameInterface/AFrontEndMovieState.h"
 #include "game/GameInterface/ASaveLoadStartAppState.h"
 #include "game/GameInterface/AXUIState.h"
@@ -20,11 +21,12 @@ protected:
 		AXUIPackages::UnloadFrontEndCarousel();
 	}
 
-	AXUIState* PushMenu(const char* a_szResource, TBOOL a_bDeferred = TFALSE)
+	AXUIState* PushMenu(const char* a_szResource, TBOOL a_bDeferred = TFALSE, TBOOL a_bCameras = TFALSE)
 	{
 		AXUIState::SceneAssets oAssets;
 		oAssets.m_sResourceName = a_szResource;
 		oAssets.m_bDeferred = a_bDeferred;
+		oAssets.m_bCameras = a_bCameras;
 		AXUIState* pState = new AXUIState(oAssets);
 		m_oController->PushState(pState);
 		return pState;
@@ -98,6 +100,24 @@ TEST_F(AXUIStateTest, CoveringHidesTheSceneAndUncoveringRestoresIt)
 	m_oController->PopState(pCover);
 	EXPECT_EQ(m_oServices.Take(), (Trace{"show menu.xur"}));
 	EXPECT_EQ(m_oServices.m_pActiveScene, m_oServices.SceneAt(0));
+}
+
+// A menu with the cameras flag runs the camera manager while it is the active state; one
+// without leaves it alone.
+TEST_F(AXUIStateTest, AMenuWithTheCamerasFlagRunsTheCameras)
+{
+	ACameraManager oCameras;
+	PushMenu("plain.xur");
+	EXPECT_FALSE(oCameras.IsEnabled());
+	PushMenu("cameras.xur", TFALSE, TTRUE);
+	EXPECT_TRUE(oCameras.IsEnabled());
+	Trace oStates;
+	TraceState* pCover = new TraceState(&oStates, "cover");
+	m_oController->PushState(pCover);
+	EXPECT_FALSE(oCameras.IsEnabled());
+	m_oController->PopState(pCover);
+	EXPECT_TRUE(oCameras.IsEnabled());
+	m_oController->ResetToBase();
 }
 
 TEST_F(AXUIStateTest, DeferredMenuWaitsForTheCarousel)

@@ -46,6 +46,7 @@
 #include "game/Buildings/ATextureSwapInstance.h"
 #include "game/Buildings/ATreeInstance.h"
 #include "game/Cameras/ACamera.h"
+#include "game/Cameras/ACameraManager.h"
 #include "game/Cameras/ACameraShakeFunction.h"
 #include "game/Collision/ACollisionCommon.h"
 #include "game/Collision/ACollisionInstance2.h"
@@ -79,7 +80,6 @@
 #include "game/Render/AModelFactory.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Render/ARenderer.h"
-#include "game/Render/ARendererServices.h"
 #include "game/Render/Decal/ADecalManager.h"
 #include "game/Render/Sky/ASky_DX11.h"
 #include "game/Shaders/AJellyShader.h"
@@ -102,34 +102,42 @@ constexpr int MAX_FRAMES = 600;
 // Where the skin shader keeps its programs, below the working folder.
 const char* const SKIN_CACHE = "Data/Shaders/Skin";
 
-// Stands in for the camera manager, not built yet: its current camera, which the frame gives
-// viewport 0, stands 5 units before the origin and looks at it along +z.
-class CameraManagerStandIn : public ARendererServices
+// The camera manager's current camera, which the frame gives viewport 0: the free camera made
+// with the manager, placed 5 units before the origin looking at it along +z.
+class LevelCamera
 {
 public:
-	CameraManagerStandIn()
+	LevelCamera()
 	{
+		ACameraManager* pCameras = ACameraManager::GetSingleton();
+		m_pCamera = pCameras != TNULL ? pCameras->GetCurrentCamera() : TNULL;
+		if (m_pCamera == TNULL) return;
+		m_mSaved = m_pCamera->GetMatrix().m_mTransform;
+		m_fSavedNear = m_pCamera->GetMatrix().m_fNear;
 		MoveTo(Varen::TVector4(0.0f, 0.0f, -5.0f, 1.0f));
 		// The flag stands closer than a camera's default near clip.
-		m_oCamera.SetNear(1.0f);
-		m_pPrevious = Install(this);
+		m_pCamera->SetNear(1.0f);
 	}
-	~CameraManagerStandIn() override { Install(m_pPrevious); }
+	~LevelCamera()
+	{
+		if (m_pCamera == TNULL) return;
+		m_pCamera->SetTransform(m_mSaved);
+		m_pCamera->SetNear(m_fSavedNear);
+	}
 
+	ACamera* Get() const { return m_pCamera; }
 	// The camera at a_vAt, still looking along +z.
 	void MoveTo(const Varen::TVector4& a_vAt)
 	{
 		Varen::TMatrix44 oMatrix = Varen::TMatrix44::IDENTITY;
 		oMatrix.SetTranslation(a_vAt);
-		m_oCamera.SetTransform(oMatrix);
+		m_pCamera->SetTransform(oMatrix);
 	}
 
-	TBOOL HasCameraManager() override { return TTRUE; }
-	ACamera* GetCurrentCamera() override { return &m_oCamera; }
-
 private:
-	ACamera m_oCamera;
-	ARendererServices* m_pPrevious;
+	ACamera* m_pCamera;
+	Varen::TMatrix44 m_mSaved;
+	TFLOAT m_fSavedNear = 0.0f;
 };
 
 typedef std::vector<std::pair<std::string, std::filesystem::file_time_type>> FileTimes;
@@ -624,7 +632,10 @@ protected:
 
 		// The spinning cube of the region pack at the origin, as an entity's effect would play
 		// it, and the flag of the placed entity beside it, in front of the current camera.
-		CameraManagerStandIn oCameras;
+		LevelCamera oCameras;
+		ASSERT_NE(oCameras.Get(), nullptr) << "the camera manager has a current camera";
+		EXPECT_EQ(ACameraManager::GetSingleton()->GetCurrentCameraType(), ACamera::CT_FREE);
+		EXPECT_TRUE(ACameraManager::GetSingleton()->IsEnabled()) << "the in-game state activated the cameras";
 		AFXCompositionInstance* pSpin = new AFXCompositionInstance;
 		ASSERT_TRUE(pSpin->Create("cube_spin"));
 		ASSERT_NE(pSpin->GetModel(0)->GetModelInstance(), nullptr) << "the cube model is bound";
@@ -663,6 +674,9 @@ protected:
 		}
 		EXPECT_EQ(pPhysics->GetTotalSteps(), iSteps + 120) << "one step in every frame of play";
 		EXPECT_EQ(pRender->GetPresentCount(), uiPresents + 120) << "one presented frame in every frame";
+		// The frame wrote the view's frustum into the current camera: behind it is outside.
+		EXPECT_TRUE(oCameras.Get()->IsPointInFrustum(Varen::TVector3(0.0f, 0.0f, 10.0f)));
+		EXPECT_FALSE(oCameras.Get()->IsPointInFrustum(Varen::TVector3(0.0f, 0.0f, -100.0f)));
 		EXPECT_NEAR(oBallAt.GetTranslation().y, -0.5f, 0.005f) << "the ball rests on the floor";
 		EXPECT_NEAR(pHero->GetBodyPosition().y, -pHero->GetRadius(), 0.05f) << "the hero fell onto the floor";
 		EXPECT_NEAR(pHero->GetBodyPosition().z, 33.0f, 0.05f);
@@ -855,7 +869,7 @@ protected:
 	// "PatternSettings"; the frames show the transition over the grey, then the red on the
 	// grey texture once it has ended, the building shown and every slot free. The three moments
 	// are saved as PNGs.
-	void PaintSampleBuilding(const LogLines& a_rLog, CameraManagerStandIn& a_rCameras)
+	void PaintSampleBuilding(const LogLines& a_rLog, LevelCamera& a_rCameras)
 	{
 		constexpr TUINT32 RED = 0xFFE03020;
 		// The cube's grey texture (0xB0) tinted by the red, red in the lowest byte.

@@ -198,6 +198,21 @@ TEST_F(ARendererFrameTest, SplitScreenViewportsAreDrawnFromTheHighestIdAndNoneCl
 	EXPECT_EQ(m_pServices->m_vecStepCameras, (std::vector<ACamera*>{&aPlayers[3], &aPlayers[2], &aPlayers[1], &aPlayers[0]}));
 }
 
+// Without a current camera only the viewports with a camera of their own are drawn; one with no
+// view at all is left out rather than drawn through nothing.
+TEST_F(ARendererFrameTest, AViewportWithoutAnyCameraIsSkipped)
+{
+	ACamera oPlayer;
+	Viewports().DeactivateAllViewports();
+	Viewports().ActivateViewport(VM::VIEWPORT_TopLeft, &oPlayer);
+	Viewports().ActivateViewport(VM::VIEWPORT_TopRight, nullptr);
+	m_pServices->m_pCurrentCamera = nullptr;
+	VarenTest::AssertCapture oCapture;
+	EXPECT_EQ(Draw(), Frame(Concat({{"Scene"}, Viewport(1)})));
+	EXPECT_EQ(ARenderer::GetNumViewportsDrawn(), 1);
+	EXPECT_EQ(oCapture.Count(), 0u);
+}
+
 // The level's per-viewport state (the terrain's fades) has room for four viewports: a fifth
 // active one is reported and not drawn, where it used to be drawn past that room.
 TEST_F(ARendererFrameTest, AFifthActiveViewportIsReportedAndNotDrawn)
@@ -300,8 +315,8 @@ TEST_F(ARendererFrameTest, OutsideALevelOnlyTheLoadingRenderDrawsTheStatesScene)
 	EXPECT_EQ(Draw(), Frame({"Begin v0 clear", "State", "Draw crate", "End v0", "Flush"}));
 }
 
-// In the program no camera manager exists yet: a level's frame draws no viewport and reports
-// nothing, frame after frame.
+// Without the camera manager (before the application's create step has made it) a level's frame
+// draws no viewport and reports nothing, frame after frame.
 TEST_F(ARendererFrameTest, WithoutACameraManagerALevelFrameDrawsNoViewport)
 {
 	m_pServices->m_bCameraManager = TFALSE;
