@@ -2,7 +2,7 @@
 // What the hero asks of the subsystems built after it: the level's start size, the game status
 // and its multiplayer game type, the players, cameras and HUD, the enemies, the props that hold
 // the hero, and the hero's own components that are not built yet (sound, Z-jump, guide ribbon,
-// decal trail, animation, navigation ring). One instance is installed at a time (tests install a
+// animation, navigation ring). One instance is installed at a time (tests install a
 // recording one); the default answers as a single-player program without those subsystems:
 // every call does nothing and every question has a neutral answer. Each operation moves to its
 // real owner once that exists.
@@ -80,8 +80,6 @@ public:
 	virtual void DestroyComponents(APlomEntity*) {}
 	// APlomAnimationComponent::SetState of the hero's component (nothing without one).
 	virtual void SetAnimState(APlomEntity* a_pPlom, TINT a_iState);
-	// Not built yet: APlomDecalTrail::Update (it takes no time).
-	virtual void UpdateDecalTrail(APlomEntity*) {}
 	// Not built yet: APlomRibbonTrailComponent::Update, its restart at a point, its visible flag
 	// and its drawing.
 	virtual void UpdateRibbonTrail(APlomEntity*, TFLOAT) {}
