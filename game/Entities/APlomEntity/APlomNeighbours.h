@@ -18,6 +18,7 @@ class APlomEntity;
 class APropTriggerLevelComplete;
 
 namespace Varen {
+class TClass;
 class TParticleEffect;
 class TParticleEffectInstance;
 class TPhysicsObjectContainer;
@@ -459,14 +460,15 @@ public:
 		a_rpPoints = TNULL;
 		return 0;
 	}
-	// Not built yet: the class tests of ALeechBot2 and ABigPaintBot (with the leech bot's colour
-	// code or the big bot's colour in a_riColour), ACiv (civilians that may be targeted) and
-	// APropWaterHydrant.
-	virtual NAVENTITY GetNavEntityKind(ABaseEntity*, TINT& a_riColour)
-	{
-		a_riColour = 0;
-		return NAVENTITY_None;
-	}
+	// Not built yet: the class records of ALeechBot2, ABigPaintBot, ACiv and APropWaterHydrant
+	// (null for NAVENTITY_None and while the class does not exist); the ring compares exact
+	// classes with them.
+	virtual Varen::TClass* GetNavEntityClass(NAVENTITY) { return TNULL; }
+	// Not built yet: a leech bot's colour code (ALeechBot2) or a big paint bot's colour byte
+	// (ABigPaintBot); 0 for the other kinds.
+	virtual TINT GetNavEntityColour(ABaseEntity*, NAVENTITY) { return 0; }
+	// Not built yet: whether a civilian's m_uiCivFlags hold CIVFLAG_Transformed (ACiv).
+	virtual TBOOL IsCivTransformed(ABaseEntity*) { return TFALSE; }
 	// Not built yet: AGameStatus's paint glint of a building: its slot (-1 for none), attaching
 	// and detaching a slot, and its updates with the frame time and the camera.
 	virtual TINT GetGlintSlot(ABuildingInstance*) { return -1; }
