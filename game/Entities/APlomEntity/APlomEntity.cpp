@@ -188,6 +188,7 @@ APlomEntity::APlomEntity()
     , m_iLastPhysicsStep(0)
     , m_iStepsBetween(0)
     , m_oSmoothedMatrix(Varen::TMatrix44::IDENTITY)
+    , m_uiStepContacts(0)
 {
 	const PlomEntityProperties* pSize0 = FindSizeProperties(0);
 	SetAxes(m_oPositionSpring.m_vStiffness, pSize0 != TNULL ? pSize0->m_fSpringStiffness : 0.0f);

@@ -572,6 +572,7 @@ public:
 	const Varen::TVector4& GetSquashNormal() const { return m_vSquashNormal; }
 	TFLOAT GetStretch() const { return m_fStretch; }
 	const Varen::TVector4& GetStretchDirection() const { return m_vStretchDirection; }
+	TINT GetStepContactCount() const { return m_uiStepContacts; }
 	const Varen::TVector4& GetJellyPosition() const { return m_vJellyPosition; }
 
 	// Hazards and special states (APlomEntity_Hazards.cpp). The hazard and stuck tests run in the
@@ -1005,6 +1006,9 @@ private:
 	TINT32 m_iLastPhysicsStep;
 	TINT32 m_iStepsBetween;
 	Varen::TMatrix44 m_oSmoothedMatrix;
+	// Query contact points of the last physics step. The step listener's pre-step clears the
+	// motion record's count right after the hero's step, so the frame's components read this.
+	TUINT8 m_uiStepContacts;
 
 	// Physics step.
 	// The paint spray of a fast-spinning ball (a colour is needed).

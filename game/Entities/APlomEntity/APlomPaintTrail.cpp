@@ -49,7 +49,7 @@ void APlomPaintTrail::Update()
 
 	if (uiFrame == m_uiLastFrame) return;
 	if (fDistance <= fSpacing && TMath::Abs(fStretch - m_fLastStretch) <= STRETCH_TOLERANCE) return;
-	if (m_pPlom->GetMotion().m_uiNumContacts == 0) return;
+	if (m_pPlom->GetStepContactCount() == 0) return;
 
 	// Along the path one spacing on from the last decal, unless the hero got too far ahead.
 	if (fDistance > 2.0f * fSpacing) {

@@ -76,7 +76,7 @@ protected:
 	static void Touch(APlomEntity& a_rHero)
 	{
 		Access::Flags(a_rHero) |= APlomEntity::BFLAG_TOUCHING;
-		Access::Motion(a_rHero).m_uiNumContacts = 1;
+		Access::StepContacts(a_rHero) = 1;
 		Access::Stretch(a_rHero) = 1.0f;
 	}
 	// A new frame in which the hero stands at p; the decals it queued.
@@ -214,7 +214,7 @@ TEST_F(APlomPaintTrailTest, WithoutTouchOrContactNothingMoves)
 	for (const Case& rCase : aCases) {
 		Access::Flags(*m_pHero) &= ~TUINT32(APlomEntity::BFLAG_PHYSICSCONTACT | APlomEntity::BFLAG_TOUCHING);
 		Access::Flags(*m_pHero) |= rCase.m_uiTouchBits;
-		Access::Motion(*m_pHero).m_uiNumContacts = rCase.m_uiContacts;
+		Access::StepContacts(*m_pHero) = rCase.m_uiContacts;
 		const TVector4 vBefore = m_pHero->GetPaintTrail()->GetLastDecalPos();
 		fX += 5.0f;
 		EXPECT_EQ(Frame(*m_pHero, Along(fX)).size(), rCase.m_bStamps ? 1u : 0u) << rCase.m_uiTouchBits;

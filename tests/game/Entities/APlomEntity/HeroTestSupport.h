@@ -72,6 +72,7 @@ public:
 
 	// Paint trail.
 	static TFLOAT& Stretch(APlomEntity& a_rHero) { return a_rHero.m_fStretch; }
+	static TUINT8& StepContacts(APlomEntity& a_rHero) { return a_rHero.m_uiStepContacts; }
 };
 
 namespace HeroTest {
