@@ -27,7 +27,13 @@ class TrailNeighbours : public HeroTest::FakeHeroNeighbours
 {
 public:
 	APlomEntity* GetPlayerHero(TINT a_iPlayer) override { return a_iPlayer == 0 ? m_pFirst : TNULL; }
+	// The frame of the trail's last decal when the ribbon trail's turn comes.
+	void UpdateRibbonTrail(APlomEntity* a_pHero, TFLOAT) override
+	{
+		m_uiTrailFrameAtRibbon = a_pHero->GetPaintTrail()->GetLastFrame();
+	}
 	APlomEntity* m_pFirst = TNULL;
+	TUINT32 m_uiTrailFrameAtRibbon = 0;
 };
 
 // A decal the manager queued, read back before the queue is emptied for the next frame.
@@ -139,6 +145,15 @@ TEST_F(APlomPaintTrailTest, AStraightRollStampsOneDecalEverySpacing)
 	// 8 units of path: a decal at every whole spacing up to 7.92, none skipped or doubled.
 	ASSERT_EQ(vecX.size(), 15u);
 	for (size_t i = 0; i < vecX.size(); i++) EXPECT_NEAR(vecX[i], SPACING * TFLOAT(i + 1), 1e-3f) << i;
+}
+
+TEST_F(APlomPaintTrailTest, TheHeroUpdatesItsTrailBeforeItsRibbon)
+{
+	TSystemManager::GetSingleton()->Update();
+	m_pHero->SetBodyPosition(m_vStart);
+	Touch(*m_pHero);
+	m_pHero->OnUpdate(1.0f / 60.0f);
+	EXPECT_EQ(m_oNeighbours.m_uiTrailFrameAtRibbon, TSystemManager::GetSingleton()->GetFrameCount());
 }
 
 TEST_F(APlomPaintTrailTest, AFastHeroStampsOnceAtItsPositionAndAtMostOnceAFrame)
