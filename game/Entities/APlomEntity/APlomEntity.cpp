@@ -331,9 +331,8 @@ void APlomEntity::OnUpdate(TFLOAT a_fDeltaTime)
 	if (m_pAnimationComponent != TNULL) m_pAnimationComponent->Update(a_fDeltaTime);
 	if (m_pColourComponent != TNULL) m_pColourComponent->OnUpdate(a_fDeltaTime);
 	if (m_pPaintTrail != TNULL) m_pPaintTrail->Update();
-	// Not built yet: APlomRibbonTrailComponent::Update (through the seam until it lands).
+	// The ribbon trail's and the sound component's turns, reached through the seam.
 	rNeighbours.UpdateRibbonTrail(this, a_fDeltaTime);
-	// Not built yet: APlomSoundComponent::Update (through the seam until it lands).
 	rNeighbours.UpdateSound(this, a_fDeltaTime);
 	rNeighbours.UpdateZJump(this, a_fDeltaTime);
 	if (m_pNavRingComponent != TNULL) m_pNavRingComponent->Update(a_fDeltaTime);
