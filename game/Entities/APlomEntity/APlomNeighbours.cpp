@@ -5,6 +5,7 @@
 #include "game/Buildings/ALandmarkInstance.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/APlomEntity/APlomSoundComponent.h"
 
 APlomNeighbours* APlomNeighbours::ms_pInstalled = TNULL;
 
@@ -101,4 +102,93 @@ void APlomNeighbours::OnAnimHeroStateEvent(APlomEntity* a_pPlom)
 {
 	APlomAnimationComponent* pAnimation = a_pPlom != TNULL ? a_pPlom->GetAnimationComponent() : TNULL;
 	if (pAnimation != TNULL) pAnimation->OnHeroStateEvent();
+}
+
+namespace {
+
+APlomSoundComponent* SoundOf(APlomEntity* a_pPlom)
+{
+	return a_pPlom != TNULL ? a_pPlom->GetSoundComponent() : TNULL;
+}
+
+} // namespace
+
+void APlomNeighbours::UpdateSound(APlomEntity* a_pPlom, TFLOAT a_fDeltaTime)
+{
+	if (APlomSoundComponent* pSound = SoundOf(a_pPlom)) pSound->OnUpdate(a_fDeltaTime);
+}
+
+void APlomNeighbours::StartSpraySound(APlomEntity* a_pPlom)
+{
+	if (APlomSoundComponent* pSound = SoundOf(a_pPlom)) pSound->PlaySprayStartSound();
+}
+
+void APlomNeighbours::SetSoundState(APlomEntity* a_pPlom, TINT)
+{
+	if (APlomSoundComponent* pSound = SoundOf(a_pPlom)) pSound->OnPlomStateChanged();
+}
+
+void APlomNeighbours::SetSoundColour(APlomEntity* a_pPlom, TINT a_iColour)
+{
+	if (APlomSoundComponent* pSound = SoundOf(a_pPlom)) pSound->OnColourChanged(TUINT(a_iColour));
+}
+
+void APlomNeighbours::PlayHeroSound(APlomEntity* a_pPlom, HEROSOUND a_eSound)
+{
+	APlomSoundComponent* pSound = SoundOf(a_pPlom);
+	if (pSound == TNULL) return;
+	switch (a_eSound) {
+	case HEROSOUND_OutOfPaint: pSound->PlayPaintEmptySound(); break;
+	case HEROSOUND_HotPlateStart: pSound->StartHotplateSounds(); break;
+	case HEROSOUND_HotPlateStop: pSound->StopHotplateSounds(); break;
+	case HEROSOUND_ShakerLoop: pSound->StartShakerLoop(); break;
+	case HEROSOUND_Rainbow: pSound->StartRainbowSounds(); break;
+	case HEROSOUND_RainbowStop: APlomSoundComponent::StopRainbowSounds(); break;
+	case HEROSOUND_Death: pSound->PlayDeathSound(); break;
+	case HEROSOUND_ShieldHit:
+	case HEROSOUND_FirstHit: break;
+	}
+}
+
+void APlomNeighbours::PlaySoundEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition)
+{
+	ASoundInterface::PlayEvent3D(a_iGroup, a_iSound, a_rvPosition, 0);
+}
+
+void APlomNeighbours::PlayHazardSound(APlomEntity* a_pPlom, HAZARDSOUND a_eSound)
+{
+	APlomSoundComponent* pSound = SoundOf(a_pPlom);
+	if (pSound == TNULL) return;
+	switch (a_eSound) {
+	case HAZARDSOUND_SpikeLoopsStart: pSound->StartSpikeSounds(); break;
+	case HAZARDSOUND_SpikeLoopsStop: pSound->StopSpikeSounds(); break;
+	case HAZARDSOUND_SpikeHurt: pSound->PlaySpikeHitSound(); break;
+	case HAZARDSOUND_SpikeTouch: pSound->PlaySpikeBounceSound(); break;
+	case HAZARDSOUND_ElectrocutionStart: pSound->StartElectrocutionSounds(); break;
+	case HAZARDSOUND_ElectrocutionStop: pSound->StopElectrocutionSounds(); break;
+	case HAZARDSOUND_ShakerLoopStop: pSound->StopShakerLoop(); break;
+	}
+}
+
+void APlomNeighbours::PlayJumpSound(APlomEntity* a_pPlom)
+{
+	if (APlomSoundComponent* pSound = SoundOf(a_pPlom)) pSound->PlayJumpSound();
+}
+
+void APlomNeighbours::PlayZJumpSound(APlomEntity* a_pPlom, TFLOAT)
+{
+	if (APlomSoundComponent* pSound = SoundOf(a_pPlom)) pSound->PlayJumpSound();
+}
+
+void APlomNeighbours::PlaySizeSound(APlomEntity* a_pPlom, TBOOL a_bUp)
+{
+	APlomSoundComponent* pSound = SoundOf(a_pPlom);
+	if (pSound == TNULL) return;
+	if (a_bUp) pSound->PlaySizeUpSound();
+	else pSound->PlaySizeDownSound();
+}
+
+void APlomNeighbours::UpdateBounceSound(APlomEntity* a_pPlom)
+{
+	if (APlomSoundComponent* pSound = SoundOf(a_pPlom)) pSound->UpdateBounceSound();
 }

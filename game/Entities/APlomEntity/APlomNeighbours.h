@@ -88,9 +88,9 @@ public:
 	virtual void RestartRibbonTrail(APlomEntity*, const Varen::TVector4&) {}
 	virtual void SetRibbonTrailVisible(APlomEntity*, TBOOL) {}
 	virtual void RenderRibbonTrail(APlomEntity*) {}
-	// Not built yet: APlomSoundComponent::Update and the spray sound.
-	virtual void UpdateSound(APlomEntity*, TFLOAT) {}
-	virtual void StartSpraySound(APlomEntity*) {}
+	// The hero's APlomSoundComponent: its update and the spray sound.
+	virtual void UpdateSound(APlomEntity* a_pPlom, TFLOAT a_fDeltaTime);
+	virtual void StartSpraySound(APlomEntity* a_pPlom);
 	// Not built yet: APlomZJumpComponent::Update, its state and its level reset.
 	virtual void UpdateZJump(APlomEntity*, TFLOAT) {}
 	virtual TINT GetZJumpState(APlomEntity*) { return 0; }
@@ -129,10 +129,12 @@ public:
 		HUDTIMELINE_EvilPlom,
 		HUDTIMELINE_LandmarkExit,
 	};
-	// Not built yet: APlomSoundComponent: told the state and the colour; its sounds and loops.
-	virtual void SetSoundState(APlomEntity*, TINT /*a_eState*/) {}
-	virtual void SetSoundColour(APlomEntity*, TINT /*a_iColour*/) {}
-	virtual void PlayHeroSound(APlomEntity*, HEROSOUND) {}
+	// The hero's APlomSoundComponent: told the state and the colour; its sounds and loops.
+	// Not built yet: the sounds of a shield hit and of the first hit (no operation of the
+	// component plays them).
+	virtual void SetSoundState(APlomEntity* a_pPlom, TINT a_eState);
+	virtual void SetSoundColour(APlomEntity* a_pPlom, TINT a_iColour);
+	virtual void PlayHeroSound(APlomEntity* a_pPlom, HEROSOUND a_eSound);
 	// The hero's APlomAnimationComponent: its current state (STATE_BALL without one).
 	virtual TINT GetAnimState(APlomEntity* a_pPlom);
 	// Not built yet: APlomZJumpComponent: EndAttack, CancelTargeting, OnHeroContact, the boss
@@ -216,8 +218,8 @@ public:
 	// lives display with the change animation (APlomLifeHud::SetLives).
 	virtual TINT GetLives(APlomEntity*) { return 0; }
 	virtual void SetLives(APlomEntity*, TINT /*a_iLives*/) {}
-	// Not built yet: ASoundInterface::PlayEvent3D of a sound of a group at a point.
-	virtual void PlaySoundEvent3D(TINT /*a_iGroup*/, TINT /*a_iSound*/, const Varen::TVector4&) {}
+	// ASoundInterface::PlayEvent3D of a sound of a group at a point.
+	virtual void PlaySoundEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition);
 	// Not built yet: AProjectileManager and AChallengeManager told of a death, and the
 	// paint-vision screen closed.
 	virtual void OnHeroDied(APlomEntity*) {}
@@ -241,9 +243,9 @@ public:
 		HAZARDSOUND_ElectrocutionStop,
 		HAZARDSOUND_ShakerLoopStop,
 	};
-	// Not built yet: APlomSoundComponent::StartSpikeLoops, StopSpikeLoops, PlaySpikeHurt,
-	// PlaySpikeTouch, StartElectrocution, StopElectrocution and StopShakerLoop.
-	virtual void PlayHazardSound(APlomEntity*, HAZARDSOUND) {}
+	// The hero's APlomSoundComponent: the spike sounds (a hurting contact is the hit, any other
+	// the bounce), the electrocution sounds and the shaker loop's stop.
+	virtual void PlayHazardSound(APlomEntity* a_pPlom, HAZARDSOUND a_eSound);
 	// Not built yet: APropHazard: the hazard entity that owns a body (owner kind 2), null for
 	// none; whether it is the hot plate; its up axis (minus its transform's second row, w = 1).
 	virtual void* GetHazardOfBody(Varen::TPhysicsObjectContainer*) { return TNULL; }
@@ -304,11 +306,11 @@ public:
 	virtual TBOOL IsPressureSwitch(ABaseEntity*) { return TFALSE; }
 	virtual void OnZJumpSizeChanged(APlomEntity*) {}
 	virtual void OnZJumpLeftWall(APlomEntity*) {}
-	// Not built yet: APlomSoundComponent::PlayJump, PlayZJump (with the flight time), PlaySizeUp
-	// and PlaySizeDown.
-	virtual void PlayJumpSound(APlomEntity*) {}
-	virtual void PlayZJumpSound(APlomEntity*, TFLOAT /*a_fFlightTime*/) {}
-	virtual void PlaySizeSound(APlomEntity*, TBOOL /*a_bUp*/) {}
+	// The hero's APlomSoundComponent: the jump sound, which a Z-jump launch plays as well (the
+	// flight time changes nothing), and the size sounds.
+	virtual void PlayJumpSound(APlomEntity* a_pPlom);
+	virtual void PlayZJumpSound(APlomEntity* a_pPlom, TFLOAT a_fFlightTime);
+	virtual void PlaySizeSound(APlomEntity* a_pPlom, TBOOL a_bUp);
 	// Not built yet: APlomSizeHud's "SizeChanging" / "EndSizeChanging" timeline.
 	virtual void PlaySizeChangeHud(APlomEntity*) {}
 
@@ -535,8 +537,10 @@ public:
 	virtual Varen::TMatrix44 GetLevelExitMatrix(APropTriggerLevelComplete*) { return Varen::TMatrix44::IDENTITY; }
 	// Not built yet: the class tests of the idle look: exactly ACiv, or an AEnemy.
 	virtual TBOOL IsIdleLookTarget(ABaseEntity*) { return TFALSE; }
-	// Not built yet: APlomSoundComponent::UpdateBounce.
-	virtual void UpdateBounceSound(APlomEntity*) {}
+	// The hero's APlomSoundComponent::UpdateBounceSound.
+	virtual void UpdateBounceSound(APlomEntity* a_pPlom);
+	// Not built yet: AGameStatus's level properties: whether the level is a sprint level.
+	virtual TBOOL IsSprintLevel() { return TFALSE; }
 
 private:
 	static APlomNeighbours* ms_pInstalled;
