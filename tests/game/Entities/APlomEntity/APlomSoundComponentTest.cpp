@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Physics/TPhysicsManager.h"
+#include "game/Buildings/APaintNeighbours.h"
+#include "game/Entities/APickupNeighbours.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomSoundComponent.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
@@ -366,6 +369,46 @@ TEST_F(SoundHero, SpikeSoundsFollowTheHeroOutsideTheFloatState)
 		          eState == APlomEntity::STATE_FLOAT ? 0u : 1u)
 		    << eState;
 	}
+}
+
+TEST_F(SoundHero, TheImpactSoundGrowsWithTheSize)
+{
+	const std::pair<TINT, std::string> aCases[] = {{0, "0/10"}, {2, "0/10"}, {3, "0/9"}, {5, "0/9"}, {6, "0/8"}, {9, "0/8"}};
+	for (const auto& [iSize, strSound] : aCases) {
+		Access::Size(*m_pHero) = iSize;
+		m_oRecorder.Clear();
+		m_pSound->PlayImpactSound();
+		EXPECT_EQ(m_oRecorder.Created(), (Calls{strSound})) << iSize;
+	}
+}
+
+TEST_F(SoundHero, TheShakerLoopWaitsForTheMusicUnlessItIsPaused)
+{
+	m_pSound->StartShakerLoop();
+	m_oMusic.m_bPaused = TTRUE;
+	m_pSound->StartShakerLoop();
+	m_pSound->ShakerLoopOn();
+	m_pSound->StopShakerLoop();
+	EXPECT_EQ(m_oRecorder.Created(), (Calls{"14/211", "14/211"}));
+	EXPECT_EQ(m_oMusic.m_vecCalls, (Calls{"sfx shaker_loop 9", "sfx shaker_loop 136", "param shaker_loop 1.000000",
+	                                      "cancel shaker_loop", "stoploop shaker_loop"}));
+
+	// The rainbow's snapshot ends only while it is the active one.
+	m_oMusic.m_vecCalls.clear();
+	m_pSound->StartRainbowSounds();
+	m_pSound->OnColourChanged(16);
+	APlomSoundComponent::StopRainbowSounds();
+	EXPECT_EQ(m_oMusic.m_vecCalls, (Calls{"snapshot rainbow", "inked"}));
+}
+
+TEST_F(SoundHero, PickupsAndBuildingsReachTheHerosSound)
+{
+	APickupNeighbours::Get().PlayHeroSound(m_pHero, Sound::GROUP_COMMON, 39, TVector4(1, 2, 3, 1));
+	APickupNeighbours::Get().PlayMusicEffect("pattern_pickup", TVector4(1, 2, 3, 1));
+	// A locked building's contact, every frame: one held event.
+	for (TINT i = 0; i < 3; ++i) APaintNeighbours::Get().PlayHeroSound(m_pHero, Sound::GROUP_COMMON, 29, TTRUE);
+	EXPECT_EQ(m_oRecorder.Created(), (Calls{"1/39", "1/29"}));
+	EXPECT_EQ(m_oMusic.m_vecCalls, (Calls{"sfx pattern_pickup 256"}));
 }
 
 } // namespace
