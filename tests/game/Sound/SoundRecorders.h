@@ -90,7 +90,8 @@ public:
 	std::vector<std::string> Created() const
 	{
 		std::vector<std::string> vecOut;
-		for (const Call& r : Calls(OP_CREATE)) vecOut.push_back(std::to_string(r.m_iGroup) + "/" + std::to_string(r.m_iSound));
+		for (const Call& r : Calls(OP_CREATE))
+			vecOut.push_back(std::to_string(r.m_iGroup) + "/" + std::to_string(r.m_iSound));
 		return vecOut;
 	}
 	// The event created last for a group's sound; null when none.

@@ -373,7 +373,9 @@ TEST_F(SoundHero, SpikeSoundsFollowTheHeroOutsideTheFloatState)
 
 TEST_F(SoundHero, TheImpactSoundGrowsWithTheSize)
 {
-	const std::pair<TINT, std::string> aCases[] = {{0, "0/10"}, {2, "0/10"}, {3, "0/9"}, {5, "0/9"}, {6, "0/8"}, {9, "0/8"}};
+	const std::pair<TINT, std::string> aCases[] = {
+	    {0, "0/10"}, {2, "0/10"}, {3, "0/9"}, {5, "0/9"}, {6, "0/8"}, {9, "0/8"},
+	};
 	for (const auto& [iSize, strSound] : aCases) {
 		Access::Size(*m_pHero) = iSize;
 		m_oRecorder.Clear();
