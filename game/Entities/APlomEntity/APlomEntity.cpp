@@ -15,6 +15,7 @@
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomNavRingComponent.h"
+#include "game/Entities/APlomEntity/APlomPaintTrail.h"
 #include "game/Entities/AFXBreakpointComponent.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
@@ -72,7 +73,7 @@ APlomEntity::APlomEntity()
     , m_iAppliedSize(0)
     , m_fLandmarkGlowTime(0.0f)
     , m_pColourComponent(TNULL)
-    , m_pDecalTrail(TNULL)
+    , m_pPaintTrail(TNULL)
     , m_pRibbonTrailComponent(TNULL)
     , m_pSoundComponent(TNULL)
     , m_pZJumpComponent(TNULL)
@@ -188,6 +189,7 @@ APlomEntity::APlomEntity()
     , m_iLastPhysicsStep(0)
     , m_iStepsBetween(0)
     , m_oSmoothedMatrix(Varen::TMatrix44::IDENTITY)
+    , m_uiStepContacts(0)
 {
 	const PlomEntityProperties* pSize0 = FindSizeProperties(0);
 	SetAxes(m_oPositionSpring.m_vStiffness, pSize0 != TNULL ? pSize0->m_fSpringStiffness : 0.0f);
@@ -238,6 +240,7 @@ void APlomEntity::OnCreate()
 	}
 
 	m_pColourComponent = new APlomColourComponent(this);
+	m_pPaintTrail = new APlomPaintTrail(this);
 	m_pAnimationComponent = new APlomAnimationComponent(this);
 	m_pNavRingComponent = new APlomNavRingComponent(this);
 	rNeighbours.CreateComponents(this);
@@ -326,10 +329,13 @@ void APlomEntity::OnUpdate(TFLOAT a_fDeltaTime)
 	UpdateControlReference(a_fDeltaTime);
 	m_Flags |= FLAG_TransformChanged;
 
+	// The components, in this order: each may read what the ones before it set this frame.
 	if (m_pAnimationComponent != TNULL) m_pAnimationComponent->Update(a_fDeltaTime);
 	if (m_pColourComponent != TNULL) m_pColourComponent->OnUpdate(a_fDeltaTime);
-	rNeighbours.UpdateDecalTrail(this);
+	if (m_pPaintTrail != TNULL) m_pPaintTrail->Update();
+	// Not built yet: APlomRibbonTrailComponent::Update (through the seam until it lands).
 	rNeighbours.UpdateRibbonTrail(this, a_fDeltaTime);
+	// Not built yet: APlomSoundComponent::Update (through the seam until it lands).
 	rNeighbours.UpdateSound(this, a_fDeltaTime);
 	rNeighbours.UpdateZJump(this, a_fDeltaTime);
 	if (m_pNavRingComponent != TNULL) m_pNavRingComponent->Update(a_fDeltaTime);
@@ -461,6 +467,8 @@ void APlomEntity::OnDestroy()
 	m_pAnimationComponent = TNULL;
 	delete m_pColourComponent;
 	m_pColourComponent = TNULL;
+	delete m_pPaintTrail;
+	m_pPaintTrail = TNULL;
 	delete m_pNavRingComponent;
 	m_pNavRingComponent = TNULL;
 	delete m_pSoundComponent;

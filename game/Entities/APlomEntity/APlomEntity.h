@@ -1,6 +1,6 @@
 #pragma once
 // The player's hero: a paint ball with one physics body, six query phantoms, its components
-// (colour, sound, animation, Z-jump, navigation ring, guide ribbon, FX break points, a decal
+// (colour, sound, animation, Z-jump, navigation ring, guide ribbon, FX break points, a paint
 // trail), paint points and size, a state, a respawn point, sixteen drawn threads, a shock wave
 // and a table of particle-effect slots. The player manager makes one per local player through
 // the entity factory ("APlomEntity"); the factory owns it and ticks it every frame. The world's
@@ -31,7 +31,7 @@ class APlomZJumpComponent;
 class APlomAnimationComponent;
 class APlomNavRingComponent;
 class APlomRibbonTrailComponent;
-class APlomDecalTrail;
+class APlomPaintTrail;
 class APlomSizeHud;
 class AAttackMessage;
 class APropTriggerHelp;
@@ -444,11 +444,14 @@ public:
 	Varen::TPhysicsObjectContainer* GetBody() const { return m_pBody; }
 	Varen::TVector4 GetBodyPosition() const;
 	APlomColourComponent* GetColourComponent() const { return m_pColourComponent; }
+	APlomPaintTrail* GetPaintTrail() const { return m_pPaintTrail; }
 	APlomSoundComponent* GetSoundComponent() const { return m_pSoundComponent; }
 	APlomAnimationComponent* GetAnimationComponent() const { return m_pAnimationComponent; }
 	APlomZJumpComponent* GetZJumpComponent() const { return m_pZJumpComponent; }
 	APlomNavRingComponent* GetNavRingComponent() const { return m_pNavRingComponent; }
 	AFXBreakpointComponent* GetFXBreakpointComponent() const { return m_pFXBreakpointComponent; }
+	// The material of the hero's paint decals ("test_splat.tga"); null without the system shader.
+	Varen::TMaterial* GetDecalMaterial() const { return m_pSplatMaterial; }
 	TINT GetZJumpState() const;
 	const Varen::TMatrix44& GetSmoothedMatrix() const { return m_oSmoothedMatrix; }
 	Varen::TVector4 GetSmoothedPosition() const;
@@ -575,6 +578,7 @@ public:
 	const Varen::TVector4& GetSquashNormal() const { return m_vSquashNormal; }
 	TFLOAT GetStretch() const { return m_fStretch; }
 	const Varen::TVector4& GetStretchDirection() const { return m_vStretchDirection; }
+	TINT GetStepContactCount() const { return m_uiStepContacts; }
 	const Varen::TVector4& GetJellyPosition() const { return m_vJellyPosition; }
 
 	// Hazards and special states (APlomEntity_Hazards.cpp). The hazard and stuck tests run in the
@@ -881,7 +885,7 @@ private:
 	TINT32 m_iAppliedSize;
 	TFLOAT m_fLandmarkGlowTime;
 	APlomColourComponent* m_pColourComponent;
-	APlomDecalTrail* m_pDecalTrail;
+	APlomPaintTrail* m_pPaintTrail;
 	APlomRibbonTrailComponent* m_pRibbonTrailComponent;
 	APlomSoundComponent* m_pSoundComponent;
 	APlomZJumpComponent* m_pZJumpComponent;
@@ -1009,6 +1013,9 @@ private:
 	TINT32 m_iLastPhysicsStep;
 	TINT32 m_iStepsBetween;
 	Varen::TMatrix44 m_oSmoothedMatrix;
+	// Query contact points of the last physics step. The step listener's pre-step clears the
+	// motion record's count right after the hero's step, so the frame's components read this.
+	TUINT8 m_uiStepContacts;
 
 	// Physics step.
 	// The paint spray of a fast-spinning ball (a colour is needed).

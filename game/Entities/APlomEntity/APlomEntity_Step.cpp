@@ -83,6 +83,7 @@ void APlomEntity::UpdatePhysics(TFLOAT a_fDeltaTime)
 	}
 
 	UpdateSoftContacts();
+	m_uiStepContacts = m_oMotion.m_uiNumContacts;
 	if (m_oMotion.m_uiNumContacts > 0) ClassifyContacts();
 
 	CheckHazards();

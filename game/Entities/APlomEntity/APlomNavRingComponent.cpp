@@ -4,6 +4,7 @@
 #include "game/Entities/APlomEntity/APlomNavRingComponent.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 #include "engine/Core/TDebug.h"
@@ -38,23 +39,6 @@ constexpr TINT BIGBOT_COLOURS[APlomNavRingComponent::BOT_COUNT] = {APlomColourCo
                                                                   APlomColourComponent::COLOUR_RED};
 constexpr TUINT32 BOT_FLAGS[APlomNavRingComponent::BOT_COUNT] = {
     APlomNavRingComponent::FLAG_YELLOW, APlomNavRingComponent::FLAG_BLUE, APlomNavRingComponent::FLAG_RED};
-
-// Targetable paint bots, civilians that may be targeted, and water hydrants.
-class ANavRingEntityFilter : public AEntityHashFilter
-{
-public:
-	TBOOL Accept(ABaseEntity* a_pEntity) override
-	{
-		TINT iColour;
-		switch (APlomNeighbours::Get().GetNavEntityKind(a_pEntity, iColour)) {
-			case APlomNeighbours::NAVENTITY_LeechBot:
-			case APlomNeighbours::NAVENTITY_BigPaintBot: return a_pEntity->IsTargetable();
-			case APlomNeighbours::NAVENTITY_Civilian:
-			case APlomNeighbours::NAVENTITY_Hydrant: return TTRUE;
-			default: return TFALSE;
-		}
-	}
-};
 
 TINT BotSlot(const TINT (&a_raiColours)[APlomNavRingComponent::BOT_COUNT], TINT a_iColour)
 {
@@ -473,9 +457,10 @@ void APlomNavRingComponent::ScanEntities()
 	TFLOAT fBestHydrant = std::numeric_limits<TFLOAT>::infinity();
 	for (TINT i = 0; i < iCount; i++) {
 		ABaseEntity* pEntity = ppEntities[i];
-		TINT iColour;
+		const APlomNeighbours::NAVENTITY eKind = ANavRingEntityFilter::GetKind(pEntity);
+		const TINT iColour = rNeighbours.GetNavEntityColour(pEntity, eKind);
 		TINT iSlot = -1;
-		switch (rNeighbours.GetNavEntityKind(pEntity, iColour)) {
+		switch (eKind) {
 			case APlomNeighbours::NAVENTITY_LeechBot:
 				TASSERT(pEntity->IsTargetable());
 				iSlot = BotSlot(LEECHBOT_COLOURS, iColour);
@@ -613,4 +598,30 @@ void APlomNavRingComponent::ClearBuilding()
 {
 	SetBuilding(TNULL);
 	m_iBuildingIndex = 0;
+}
+
+// ---- Entity filter -------------------------------------------------------------------------
+
+APlomNeighbours::NAVENTITY ANavRingEntityFilter::GetKind(ABaseEntity* a_pEntity)
+{
+	APlomNeighbours& rNeighbours = APlomNeighbours::Get();
+	const Varen::TClass* pClass = a_pEntity->GetClass();
+	for (APlomNeighbours::NAVENTITY eKind :
+	     {APlomNeighbours::NAVENTITY_LeechBot, APlomNeighbours::NAVENTITY_BigPaintBot,
+	      APlomNeighbours::NAVENTITY_Civilian, APlomNeighbours::NAVENTITY_Hydrant}) {
+		const Varen::TClass* pKindClass = rNeighbours.GetNavEntityClass(eKind);
+		if (pKindClass != TNULL && pClass == pKindClass) return eKind;
+	}
+	return APlomNeighbours::NAVENTITY_None;
+}
+
+TBOOL ANavRingEntityFilter::Accept(ABaseEntity* a_pEntity)
+{
+	switch (GetKind(a_pEntity)) {
+		case APlomNeighbours::NAVENTITY_LeechBot:
+		case APlomNeighbours::NAVENTITY_BigPaintBot: return a_pEntity->IsTargetable();
+		case APlomNeighbours::NAVENTITY_Civilian: return !APlomNeighbours::Get().IsCivTransformed(a_pEntity);
+		case APlomNeighbours::NAVENTITY_Hydrant: return TTRUE;
+		default: return TFALSE;
+	}
 }

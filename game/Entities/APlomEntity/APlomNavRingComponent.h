@@ -9,6 +9,7 @@
 
 #include "engine/Core/TTypes.h"
 #include "engine/Math/TVector4.h"
+#include "game/Entities/AEntityHash.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 
 class ABaseEntity;
@@ -170,4 +171,16 @@ private:
 	void* m_apPaintBotIcons[BOT_COUNT];
 	TINT m_iIconKind;
 	TINT m_iAppliedIconKind;
+};
+
+// What the ring's scan asks the entity hash for, by exact class (a class derived from one of these
+// is refused): targetable leech bots and big paint bots, civilians not transformed, and water
+// hydrants in any state. Made on the stack for one query.
+class ANavRingEntityFilter : public AEntityHashFilter
+{
+public:
+	TBOOL Accept(ABaseEntity* a_pEntity) override;
+
+	// The kind whose class is exactly the entity's, NAVENTITY_None for any other.
+	static APlomNeighbours::NAVENTITY GetKind(ABaseEntity* a_pEntity);
 };

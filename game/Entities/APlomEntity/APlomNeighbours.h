@@ -2,7 +2,7 @@
 // What the hero asks of the subsystems built after it: the level's start size, the game status
 // and its multiplayer game type, the players, cameras and HUD, the enemies, the props that hold
 // the hero, and the hero's own components that are not built yet (sound, Z-jump, guide ribbon,
-// decal trail, animation, navigation ring). One instance is installed at a time (tests install a
+// animation, navigation ring). One instance is installed at a time (tests install a
 // recording one); the default answers as a single-player program without those subsystems:
 // every call does nothing and every question has a neutral answer. Each operation moves to its
 // real owner once that exists.
@@ -18,6 +18,7 @@ class APlomEntity;
 class APropTriggerLevelComplete;
 
 namespace Varen {
+class TClass;
 class TParticleEffect;
 class TParticleEffectInstance;
 class TPhysicsObjectContainer;
@@ -80,8 +81,6 @@ public:
 	virtual void DestroyComponents(APlomEntity*) {}
 	// APlomAnimationComponent::SetState of the hero's component (nothing without one).
 	virtual void SetAnimState(APlomEntity* a_pPlom, TINT a_iState);
-	// Not built yet: APlomDecalTrail::Update (it takes no time).
-	virtual void UpdateDecalTrail(APlomEntity*) {}
 	// Not built yet: APlomRibbonTrailComponent::Update, its restart at a point, its visible flag
 	// and its drawing.
 	virtual void UpdateRibbonTrail(APlomEntity*, TFLOAT) {}
@@ -463,14 +462,15 @@ public:
 		a_rpPoints = TNULL;
 		return 0;
 	}
-	// Not built yet: the class tests of ALeechBot2 and ABigPaintBot (with the leech bot's colour
-	// code or the big bot's colour in a_riColour), ACiv (civilians that may be targeted) and
-	// APropWaterHydrant.
-	virtual NAVENTITY GetNavEntityKind(ABaseEntity*, TINT& a_riColour)
-	{
-		a_riColour = 0;
-		return NAVENTITY_None;
-	}
+	// Not built yet: the class records of ALeechBot2, ABigPaintBot, ACiv and APropWaterHydrant
+	// (null for NAVENTITY_None and while the class does not exist); the ring compares exact
+	// classes with them.
+	virtual Varen::TClass* GetNavEntityClass(NAVENTITY) { return TNULL; }
+	// Not built yet: a leech bot's colour code (ALeechBot2) or a big paint bot's colour byte
+	// (ABigPaintBot); 0 for the other kinds.
+	virtual TINT GetNavEntityColour(ABaseEntity*, NAVENTITY) { return 0; }
+	// Not built yet: whether a civilian's m_uiCivFlags hold CIVFLAG_Transformed (ACiv).
+	virtual TBOOL IsCivTransformed(ABaseEntity*) { return TFALSE; }
 	// Not built yet: AGameStatus's paint glint of a building: its slot (-1 for none), attaching
 	// and detaching a slot, and its updates with the frame time and the camera.
 	virtual TINT GetGlintSlot(ABuildingInstance*) { return -1; }

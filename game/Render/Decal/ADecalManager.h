@@ -86,6 +86,8 @@ public:
 	const Varen::TVector4& GetRequestPosition(TINT a_iRequest) const { return m_avPositions[a_iRequest]; }
 	TFLOAT GetRequestSize(TINT a_iRequest) const { return m_afSizes[a_iRequest]; }
 	TINT GetRequestAtlasCell(TINT a_iRequest) const { return m_aiAtlasCells[a_iRequest]; }
+	TFLOAT GetRequestSearchRadius(TINT a_iRequest) const { return m_afSearchRadii[a_iRequest]; }
+	Varen::TMaterial* GetRequestMaterial(TINT a_iRequest) const { return m_apMaterials[a_iRequest]; }
 	// The vertex total of the last placement; a bin that took it to 64 or more is counted
 	// but not written.
 	TINT GetNumOutVerts() const { return m_iCurNumOutVerts; }

@@ -108,7 +108,7 @@ TEST_F(APlomEntityTest, UpdateRunsItsStepsInOrderAndRebuildsAfterTheComponents)
 
 	pHero->OnUpdate(FRAME);
 	EXPECT_EQ(Neighbours().m_vecCalls,
-	          (std::vector<std::string>{"DecalTrail", "RibbonTrail", "Sound", "ZJump", "GrapplerPart 0",
+	          (std::vector<std::string>{"RibbonTrail", "Sound", "ZJump", "GrapplerPart 0",
 	                                    "LifePending 0"}));
 	EXPECT_EQ(pHero->GetPlomFlags() & APlomEntity::BFLAG_REBUILDBODY, 0u);
 	EXPECT_TRUE(pHero->IsFlagged(ABaseEntity::FLAG_TransformChanged));

@@ -95,17 +95,14 @@ public:
 		a_rpPoints = m_vecWater.data();
 		return TINT(m_vecWater.size());
 	}
-	NAVENTITY GetNavEntityKind(ABaseEntity* a_pEntity, TINT& a_riColour) override
+	Varen::TClass* GetNavEntityClass(NAVENTITY a_eKind) override;
+	TINT GetNavEntityColour(ABaseEntity* a_pEntity, NAVENTITY) override
 	{
-		for (const Placed& rPlaced : m_vecPlaced) {
-			if (rPlaced.m_pEntity == a_pEntity) {
-				a_riColour = rPlaced.m_iColour;
-				return rPlaced.m_eKind;
-			}
-		}
-		a_riColour = 0;
-		return NAVENTITY_None;
+		for (const Placed& rPlaced : m_vecPlaced)
+			if (rPlaced.m_pEntity == a_pEntity) return rPlaced.m_iColour;
+		return 0;
 	}
+	TBOOL IsCivTransformed(ABaseEntity* a_pEntity) override;
 	TINT GetGlintSlot(ABuildingInstance* a_pBuilding) override { return a_pBuilding == m_pGlint ? m_iGlintSlot : -1; }
 	void AttachGlint(ABuildingInstance* a_pBuilding, TINT a_iSlot) override
 	{
@@ -117,7 +114,6 @@ public:
 	struct Placed
 	{
 		ABaseEntity* m_pEntity;
-		NAVENTITY m_eKind;
 		TINT m_iColour;
 	};
 	std::vector<std::unique_ptr<Icon>> m_vecIcons;
@@ -152,6 +148,51 @@ public:
 	TBOOL m_bTargetable = TTRUE;
 };
 
+// Stand-ins for the four classes the ring looks for, and a class derived from each.
+#define NAVRING_FAKE_CLASS(NAME, PARENT)      \
+	class NAME : public PARENT                \
+	{                                         \
+		TDECLARE_CLASS(NAME, PARENT)          \
+	public:                                   \
+		using PARENT::PARENT;                 \
+	};                                        \
+	TDEFINE_CLASS_ABSTRACT(NAME, PARENT)
+
+NAVRING_FAKE_CLASS(FakeLeechBot, Target);
+NAVRING_FAKE_CLASS(FakeBigPaintBot, Target);
+NAVRING_FAKE_CLASS(FakeHydrant, Target);
+NAVRING_FAKE_CLASS(FakeLeechBotChild, FakeLeechBot);
+NAVRING_FAKE_CLASS(FakeBigPaintBotChild, FakeBigPaintBot);
+NAVRING_FAKE_CLASS(FakeHydrantChild, FakeHydrant);
+
+class FakeCiv : public Target
+{
+	TDECLARE_CLASS(FakeCiv, Target)
+
+public:
+	using Target::Target;
+	TBOOL m_bTransformed = TFALSE;
+};
+TDEFINE_CLASS_ABSTRACT(FakeCiv, Target);
+NAVRING_FAKE_CLASS(FakeCivChild, FakeCiv);
+
+Varen::TClass* RingNeighbours::GetNavEntityClass(NAVENTITY a_eKind)
+{
+	switch (a_eKind) {
+		case NAVENTITY_LeechBot: return &TGetClass(FakeLeechBot);
+		case NAVENTITY_BigPaintBot: return &TGetClass(FakeBigPaintBot);
+		case NAVENTITY_Civilian: return &TGetClass(FakeCiv);
+		case NAVENTITY_Hydrant: return &TGetClass(FakeHydrant);
+		default: return nullptr;
+	}
+}
+
+TBOOL RingNeighbours::IsCivTransformed(ABaseEntity* a_pEntity)
+{
+	FakeCiv* pCiv = dynamic_cast<FakeCiv*>(a_pEntity);
+	return pCiv != nullptr && pCiv->m_bTransformed;
+}
+
 class NavRingTest : public testing::Test
 {
 protected:
@@ -183,8 +224,14 @@ protected:
 	}
 	Target& Place(const TVector4& a_rvPosition, N::NAVENTITY a_eKind, TINT a_iColour)
 	{
-		m_vecTargets.push_back(std::make_unique<Target>(a_rvPosition));
-		m_oRing.m_vecPlaced.push_back({m_vecTargets.back().get(), a_eKind, a_iColour});
+		switch (a_eKind) {
+			case N::NAVENTITY_LeechBot: m_vecTargets.push_back(std::make_unique<FakeLeechBot>(a_rvPosition)); break;
+			case N::NAVENTITY_BigPaintBot: m_vecTargets.push_back(std::make_unique<FakeBigPaintBot>(a_rvPosition)); break;
+			case N::NAVENTITY_Civilian: m_vecTargets.push_back(std::make_unique<FakeCiv>(a_rvPosition)); break;
+			case N::NAVENTITY_Hydrant: m_vecTargets.push_back(std::make_unique<FakeHydrant>(a_rvPosition)); break;
+			default: m_vecTargets.push_back(std::make_unique<Target>(a_rvPosition)); break;
+		}
+		m_oRing.m_vecPlaced.push_back({m_vecTargets.back().get(), a_iColour});
 		return *m_vecTargets.back();
 	}
 
@@ -382,6 +429,45 @@ TEST_F(NavRingTest, AnIconBehindTheCameraIsHiddenAndOneInFrontScalesWithDepth)
 	pCamera->SetTransform(oView);
 	m_pRing->Update(FRAME);
 	EXPECT_FALSE(Objective().m_bVisible);
+}
+
+TEST(NavRingEntityFilter, AcceptsTheFourClassesExactlyAndOnlyInTheirUsefulStates)
+{
+	RingNeighbours oNeighbours;
+	const TVector4 vAt(0, 0, 0, 1);
+	struct Case
+	{
+		const char* m_szName;
+		std::unique_ptr<Target> m_pEntity;
+		TBOOL m_bTargetable;
+		TBOOL m_bTransformed;
+		N::NAVENTITY m_eKind;
+		TBOOL m_bAccepted;
+	};
+	Case aCases[] = {
+		{"leech bot", std::make_unique<FakeLeechBot>(vAt), TTRUE, TFALSE, N::NAVENTITY_LeechBot, TTRUE},
+		{"leech bot not targetable", std::make_unique<FakeLeechBot>(vAt), TFALSE, TFALSE, N::NAVENTITY_LeechBot, TFALSE},
+		{"big paint bot", std::make_unique<FakeBigPaintBot>(vAt), TTRUE, TFALSE, N::NAVENTITY_BigPaintBot, TTRUE},
+		{"big paint bot not targetable", std::make_unique<FakeBigPaintBot>(vAt), TFALSE, TFALSE,
+		 N::NAVENTITY_BigPaintBot, TFALSE},
+		{"civilian", std::make_unique<FakeCiv>(vAt), TFALSE, TFALSE, N::NAVENTITY_Civilian, TTRUE},
+		{"civilian transformed", std::make_unique<FakeCiv>(vAt), TTRUE, TTRUE, N::NAVENTITY_Civilian, TFALSE},
+		{"hydrant", std::make_unique<FakeHydrant>(vAt), TTRUE, TFALSE, N::NAVENTITY_Hydrant, TTRUE},
+		{"hydrant not targetable", std::make_unique<FakeHydrant>(vAt), TFALSE, TFALSE, N::NAVENTITY_Hydrant, TTRUE},
+		{"derived leech bot", std::make_unique<FakeLeechBotChild>(vAt), TTRUE, TFALSE, N::NAVENTITY_None, TFALSE},
+		{"derived big paint bot", std::make_unique<FakeBigPaintBotChild>(vAt), TTRUE, TFALSE, N::NAVENTITY_None,
+		 TFALSE},
+		{"derived civilian", std::make_unique<FakeCivChild>(vAt), TTRUE, TFALSE, N::NAVENTITY_None, TFALSE},
+		{"derived hydrant", std::make_unique<FakeHydrantChild>(vAt), TTRUE, TFALSE, N::NAVENTITY_None, TFALSE},
+		{"other entity", std::make_unique<Target>(vAt), TTRUE, TFALSE, N::NAVENTITY_None, TFALSE},
+	};
+	ANavRingEntityFilter oFilter;
+	for (Case& rCase : aCases) {
+		rCase.m_pEntity->m_bTargetable = rCase.m_bTargetable;
+		if (FakeCiv* pCiv = dynamic_cast<FakeCiv*>(rCase.m_pEntity.get())) pCiv->m_bTransformed = rCase.m_bTransformed;
+		EXPECT_EQ(ANavRingEntityFilter::GetKind(rCase.m_pEntity.get()), rCase.m_eKind) << rCase.m_szName;
+		EXPECT_EQ(oFilter.Accept(rCase.m_pEntity.get()), rCase.m_bAccepted) << rCase.m_szName;
+	}
 }
 
 // 120 buildings, the one at index 60 unpainted and counted; the others without bounds.

@@ -70,6 +70,10 @@ public:
 	static APlomEntity::APlomPhysicsPlugin& Plugin(APlomEntity& a_rHero) { return a_rHero.m_oPhysicsPlugin; }
 	static void SetColour(APlomEntity& a_rHero, TINT a_iColour) { a_rHero.SetColourIndex(a_iColour); }
 
+	// Paint trail.
+	static TFLOAT& Stretch(APlomEntity& a_rHero) { return a_rHero.m_fStretch; }
+	static TUINT8& StepContacts(APlomEntity& a_rHero) { return a_rHero.m_uiStepContacts; }
+
 	// The sound component's tests.
 	static TFLOAT& SquashScale(APlomEntity& a_rHero) { return a_rHero.m_fSquashScale; }
 };
@@ -102,7 +106,6 @@ public:
 	TBOOL IsInLoadedWorld(const Varen::TVector4&) override { return m_bInLoadedWorld; }
 	void AddGrapplerPart(APlomEntity*, Varen::TPhysicsObjectContainer* a_pBody, TINT a_iIndex) override;
 	void SetAnimState(APlomEntity*, TINT a_iState) override { Record("AnimState " + std::to_string(a_iState)); }
-	void UpdateDecalTrail(APlomEntity*) override { Record("DecalTrail"); }
 	void UpdateRibbonTrail(APlomEntity*, TFLOAT) override { Record("RibbonTrail"); }
 	void UpdateSound(APlomEntity*, TFLOAT) override { Record("Sound"); }
 	void StartSpraySound(APlomEntity*) override { Record("SpraySound"); }
