@@ -17,6 +17,7 @@
 #include "game/Entities/APlomEntity/APlomNavRingComponent.h"
 #include "game/Entities/AFXBreakpointComponent.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
+#include "game/Entities/APlomEntity/APlomRibbonTrailComponent.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Render/Decal/ADecalManager.h"
 #include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
@@ -239,6 +240,8 @@ void APlomEntity::OnCreate()
 	m_pColourComponent = new APlomColourComponent(this);
 	m_pAnimationComponent = new APlomAnimationComponent(this);
 	m_pNavRingComponent = new APlomNavRingComponent(this);
+	// Ribbon trail.
+	m_pRibbonTrailComponent = new APlomRibbonTrailComponent(this);
 	rNeighbours.CreateComponents(this);
 	m_pCollisionObject = new ACollisionObject(this, ACollisionObject::OwnerType::Hero, 255);
 	TASSERT(rNeighbours.HasGameStatus());
@@ -461,6 +464,9 @@ void APlomEntity::OnDestroy()
 	m_pColourComponent = TNULL;
 	delete m_pNavRingComponent;
 	m_pNavRingComponent = TNULL;
+	// Ribbon trail.
+	delete m_pRibbonTrailComponent;
+	m_pRibbonTrailComponent = TNULL;
 	APlomNeighbours::Get().DestroyComponents(this);
 	delete m_pCollisionObject;
 	m_pCollisionObject = TNULL;

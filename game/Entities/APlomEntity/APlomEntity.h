@@ -449,6 +449,8 @@ public:
 	APlomZJumpComponent* GetZJumpComponent() const { return m_pZJumpComponent; }
 	APlomNavRingComponent* GetNavRingComponent() const { return m_pNavRingComponent; }
 	AFXBreakpointComponent* GetFXBreakpointComponent() const { return m_pFXBreakpointComponent; }
+	// Made in the creation step; null before it.
+	APlomRibbonTrailComponent* GetRibbonTrailComponent() const { return m_pRibbonTrailComponent; }
 	TINT GetZJumpState() const;
 	const Varen::TMatrix44& GetSmoothedMatrix() const { return m_oSmoothedMatrix; }
 	Varen::TVector4 GetSmoothedPosition() const;

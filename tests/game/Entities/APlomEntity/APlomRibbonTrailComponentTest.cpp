@@ -359,3 +359,52 @@ TEST_F(APlomRibbonTrailTest, NothingIsAllocatedAfterConstruction)
 }
 
 } // namespace
+
+namespace {
+
+TEST(APlomRibbonTrailWiringTest, TheHeroOwnsItsTrailAndARefusedRecordLeavesItDark)
+{
+	{
+		HeroTest::HeroLevel oLevel;
+		APlomNeighbours* pFake = APlomNeighbours::Install(nullptr);
+		APlomEntity* pHero = oLevel.CreateHero();
+		ASSERT_NE(pHero, nullptr);
+		Trail* pTrail = pHero->GetRibbonTrailComponent();
+		ASSERT_NE(pTrail, nullptr);
+		// The hero's calls reach its trail.
+		APlomNeighbours& rDefault = APlomNeighbours::Get();
+		rDefault.SetRibbonStrength(pHero, 300);
+		EXPECT_EQ(rDefault.GetRibbonStrength(pHero), 128);
+		rDefault.SetRibbonNavRing(pHero, TTRUE, 0.5f, 0.25f);
+		EXPECT_NE(pTrail->GetFlags() & Trail::FLAG_ShowRing, 0u);
+		rDefault.SetRibbonTrailVisible(pHero, TFALSE);
+		EXPECT_EQ(pTrail->GetFlags() & Trail::FLAG_Visible, 0u);
+		rDefault.SetRibbonNavRing(pHero, TFALSE, 0.0f, 0.0f);
+		rDefault.OnRibbonTrailImpact(pHero, TVector4(0, -1, 0, 1));
+		EXPECT_EQ(pTrail->GetMode(), Trail::MODE_BURST);
+		rDefault.RestartRibbonTrail(pHero, TVector4(1, 2, 3, 1));
+		EXPECT_EQ(pTrail->GetMode(), Trail::MODE_TRAIL);
+		APlomNeighbours::Install(pFake);
+		oLevel.DestroyHero(pHero);
+	}
+
+	VarenFormats::PlomPropertiesSpec oSpec = VarenFormats::DefaultPlomProperties();
+	oSpec.m_oRibbon.Set(VarenFormats::PlomRibbonSpec::RIBBON_SegmentLength, 0.0f);
+	HeroTest::HeroLevel oLevel(oSpec);
+	APlomEntity* pHero = oLevel.CreateHero();
+	ASSERT_NE(pHero, nullptr);
+	ASSERT_EQ(Trail::GetProperties(), nullptr);
+	Trail& rTrail = *pHero->GetRibbonTrailComponent();
+	EXPECT_EQ(rTrail.GetRibbonMesh(), nullptr);
+	EXPECT_EQ(rTrail.GetRingMeshA(), nullptr);
+	rTrail.SetRequestedPairs(128);
+	rTrail.StartBurst(TVector4(0, -1, 0, 1));
+	rTrail.ResetTrail();
+	for (TINT i = 0; i < 10; i++) rTrail.Update(FRAME);
+	rTrail.Render();
+	EXPECT_EQ(rTrail.GetMode(), Trail::MODE_TRAIL);
+	EXPECT_EQ(rTrail.GetNumPairs(), 0);
+	oLevel.DestroyHero(pHero);
+}
+
+} // namespace
