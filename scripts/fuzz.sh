@@ -25,6 +25,7 @@ TARGETS=(
   "fuzz_ai_network ainetwork"
   "fuzz_camera_data cameradata"
   "fuzz_hero_animation_table animtable"
+  "fuzz_ribbon_properties heroproperties"
 )
 NAMES=()
 for entry in "${TARGETS[@]}"; do NAMES+=("${entry%% *}"); done

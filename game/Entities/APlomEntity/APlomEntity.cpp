@@ -18,6 +18,7 @@
 #include "game/Entities/APlomEntity/APlomPaintTrail.h"
 #include "game/Entities/AFXBreakpointComponent.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
+#include "game/Entities/APlomEntity/APlomRibbonTrailComponent.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/APlomEntity/APlomSoundComponent.h"
 #include "game/Render/Decal/ADecalManager.h"
@@ -243,6 +244,8 @@ void APlomEntity::OnCreate()
 	m_pPaintTrail = new APlomPaintTrail(this);
 	m_pAnimationComponent = new APlomAnimationComponent(this);
 	m_pNavRingComponent = new APlomNavRingComponent(this);
+	// Ribbon trail.
+	m_pRibbonTrailComponent = new APlomRibbonTrailComponent(this);
 	rNeighbours.CreateComponents(this);
 	m_pSoundComponent = new APlomSoundComponent(this);
 	m_pCollisionObject = new ACollisionObject(this, ACollisionObject::OwnerType::Hero, 255);
@@ -335,7 +338,7 @@ void APlomEntity::OnUpdate(TFLOAT a_fDeltaTime)
 	if (m_pPaintTrail != TNULL) m_pPaintTrail->Update();
 	// Not built yet: APlomRibbonTrailComponent::Update (through the seam until it lands).
 	rNeighbours.UpdateRibbonTrail(this, a_fDeltaTime);
-	// Not built yet: APlomSoundComponent::Update (through the seam until it lands).
+	// The sound component, through the seam: its default forwards to APlomSoundComponent::OnUpdate.
 	rNeighbours.UpdateSound(this, a_fDeltaTime);
 	rNeighbours.UpdateZJump(this, a_fDeltaTime);
 	if (m_pNavRingComponent != TNULL) m_pNavRingComponent->Update(a_fDeltaTime);
@@ -473,6 +476,9 @@ void APlomEntity::OnDestroy()
 	m_pNavRingComponent = TNULL;
 	delete m_pSoundComponent;
 	m_pSoundComponent = TNULL;
+	// Ribbon trail.
+	delete m_pRibbonTrailComponent;
+	m_pRibbonTrailComponent = TNULL;
 	APlomNeighbours::Get().DestroyComponents(this);
 	delete m_pCollisionObject;
 	m_pCollisionObject = TNULL;

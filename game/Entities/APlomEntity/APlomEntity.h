@@ -452,6 +452,8 @@ public:
 	AFXBreakpointComponent* GetFXBreakpointComponent() const { return m_pFXBreakpointComponent; }
 	// The material of the hero's paint decals ("test_splat.tga"); null without the system shader.
 	Varen::TMaterial* GetDecalMaterial() const { return m_pSplatMaterial; }
+	// Made in the creation step; null before it.
+	APlomRibbonTrailComponent* GetRibbonTrailComponent() const { return m_pRibbonTrailComponent; }
 	TINT GetZJumpState() const;
 	const Varen::TMatrix44& GetSmoothedMatrix() const { return m_oSmoothedMatrix; }
 	Varen::TVector4 GetSmoothedPosition() const;

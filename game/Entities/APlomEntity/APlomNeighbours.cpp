@@ -5,6 +5,7 @@
 #include "game/Buildings/ALandmarkInstance.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/APlomEntity/APlomRibbonTrailComponent.h"
 #include "game/Entities/APlomEntity/APlomSoundComponent.h"
 
 APlomNeighbours* APlomNeighbours::ms_pInstalled = TNULL;
@@ -102,6 +103,62 @@ void APlomNeighbours::OnAnimHeroStateEvent(APlomEntity* a_pPlom)
 {
 	APlomAnimationComponent* pAnimation = a_pPlom != TNULL ? a_pPlom->GetAnimationComponent() : TNULL;
 	if (pAnimation != TNULL) pAnimation->OnHeroStateEvent();
+}
+
+// The ribbon trail.
+namespace {
+
+APlomRibbonTrailComponent* RibbonOf(APlomEntity* a_pPlom)
+{
+	return a_pPlom != TNULL ? a_pPlom->GetRibbonTrailComponent() : TNULL;
+}
+
+} // namespace
+
+void APlomNeighbours::UpdateRibbonTrail(APlomEntity* a_pPlom, TFLOAT a_fDeltaTime)
+{
+	if (APlomRibbonTrailComponent* pRibbon = RibbonOf(a_pPlom)) pRibbon->Update(a_fDeltaTime);
+}
+
+void APlomNeighbours::RestartRibbonTrail(APlomEntity* a_pPlom, const Varen::TVector4& a_rvPosition)
+{
+	if (APlomRibbonTrailComponent* pRibbon = RibbonOf(a_pPlom)) {
+		pRibbon->ResetPath(a_rvPosition);
+		pRibbon->ResetTrail();
+	}
+}
+
+void APlomNeighbours::SetRibbonTrailVisible(APlomEntity* a_pPlom, TBOOL a_bVisible)
+{
+	if (APlomRibbonTrailComponent* pRibbon = RibbonOf(a_pPlom)) pRibbon->SetVisible(a_bVisible);
+}
+
+void APlomNeighbours::RenderRibbonTrail(APlomEntity* a_pPlom)
+{
+	if (APlomRibbonTrailComponent* pRibbon = RibbonOf(a_pPlom)) pRibbon->Render();
+}
+
+void APlomNeighbours::OnRibbonTrailImpact(APlomEntity* a_pPlom, const Varen::TVector4& a_rvNormal)
+{
+	if (APlomRibbonTrailComponent* pRibbon = RibbonOf(a_pPlom)) pRibbon->StartBurst(a_rvNormal);
+}
+
+void APlomNeighbours::SetRibbonNavRing(APlomEntity* a_pPlom, TBOOL a_bDriven, TFLOAT a_fFade, TFLOAT a_fWidth)
+{
+	if (APlomRibbonTrailComponent* pRibbon = RibbonOf(a_pPlom)) pRibbon->SetRing(a_bDriven, a_fFade, a_fWidth);
+}
+
+void APlomNeighbours::SetRibbonStrength(APlomEntity* a_pPlom, TUINT16 a_uiStrength)
+{
+	// Counts above the strip's 128 pairs are clamped by the component.
+	if (APlomRibbonTrailComponent* pRibbon = RibbonOf(a_pPlom))
+		pRibbon->SetRequestedPairs(TINT16(a_uiStrength > 0x7FFF ? 0x7FFF : a_uiStrength));
+}
+
+TINT16 APlomNeighbours::GetRibbonStrength(APlomEntity* a_pPlom)
+{
+	APlomRibbonTrailComponent* pRibbon = RibbonOf(a_pPlom);
+	return pRibbon != TNULL ? pRibbon->GetRequestedPairs() : TINT16(0);
 }
 
 namespace {

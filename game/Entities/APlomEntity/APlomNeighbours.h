@@ -1,7 +1,7 @@
 #pragma once
 // What the hero asks of the subsystems built after it: the level's start size, the game status
 // and its multiplayer game type, the players, cameras and HUD, the enemies, the props that hold
-// the hero, and the hero's own components that are not built yet (sound, Z-jump, guide ribbon,
+// the hero, and the hero's own components that are not built yet (Z-jump,
 // animation, navigation ring). One instance is installed at a time (tests install a
 // recording one); the default answers as a single-player program without those subsystems:
 // every call does nothing and every question has a neutral answer. Each operation moves to its
@@ -81,12 +81,12 @@ public:
 	virtual void DestroyComponents(APlomEntity*) {}
 	// APlomAnimationComponent::SetState of the hero's component (nothing without one).
 	virtual void SetAnimState(APlomEntity* a_pPlom, TINT a_iState);
-	// Not built yet: APlomRibbonTrailComponent::Update, its restart at a point, its visible flag
-	// and its drawing.
-	virtual void UpdateRibbonTrail(APlomEntity*, TFLOAT) {}
-	virtual void RestartRibbonTrail(APlomEntity*, const Varen::TVector4&) {}
-	virtual void SetRibbonTrailVisible(APlomEntity*, TBOOL) {}
-	virtual void RenderRibbonTrail(APlomEntity*) {}
+	// The hero's APlomRibbonTrailComponent (nothing without one): Update, its restart at a point
+	// (ResetPath there, then ResetTrail), its visible flag and its drawing.
+	virtual void UpdateRibbonTrail(APlomEntity* a_pPlom, TFLOAT a_fDeltaTime);
+	virtual void RestartRibbonTrail(APlomEntity* a_pPlom, const Varen::TVector4& a_rvPosition);
+	virtual void SetRibbonTrailVisible(APlomEntity* a_pPlom, TBOOL a_bVisible);
+	virtual void RenderRibbonTrail(APlomEntity* a_pPlom);
 	// The hero's APlomSoundComponent: its update and the spray sound.
 	virtual void UpdateSound(APlomEntity* a_pPlom, TFLOAT a_fDeltaTime);
 	virtual void StartSpraySound(APlomEntity* a_pPlom);
@@ -367,8 +367,8 @@ public:
 	virtual TBOOL IsInkJet(ABaseEntity*) { return TFALSE; }
 	virtual TBOOL IsCar(ABaseEntity*) { return TFALSE; }
 	virtual TBOOL IsLeechBot(ABaseEntity*) { return TFALSE; }
-	// Not built yet: APlomRibbonTrailComponent::OnImpact along a normal.
-	virtual void OnRibbonTrailImpact(APlomEntity*, const Varen::TVector4& /*a_rvNormal*/) {}
+	// APlomRibbonTrailComponent::StartBurst along the impact normal (nothing without one).
+	virtual void OnRibbonTrailImpact(APlomEntity* a_pPlom, const Varen::TVector4& a_rvNormal);
 	// Not built yet: the touch operation of a terrain instance's type (TerrainTypes::InstanceType)
 	// with the hero and the contact point.
 	virtual void TouchTerrainInstance(void* /*a_pInstance*/, APlomEntity*, const Varen::TVector4& /*a_rvPoint*/) {}
@@ -426,9 +426,9 @@ public:
 	virtual void SetNavRingIconVisible(void* /*a_pIcon*/, TBOOL /*a_bVisible*/) {}
 	virtual void GetNavRingIconSize(void* /*a_pIcon*/, TFLOAT& a_rfWidth, TFLOAT& a_rfHeight) { a_rfWidth = a_rfHeight = 0.0f; }
 	virtual void SetNavRingIconTransform(void* /*a_pIcon*/, TFLOAT /*a_fScale*/, TFLOAT /*a_fX*/, TFLOAT /*a_fY*/) {}
-	// Not built yet: APlomRibbonTrailComponent's navigation-ring values: the ring drives it (with
-	// a fade and a width) or releases it.
-	virtual void SetRibbonNavRing(APlomEntity*, TBOOL /*a_bDriven*/, TFLOAT /*a_fFade*/, TFLOAT /*a_fWidth*/) {}
+	// APlomRibbonTrailComponent::SetRing: the ring shows its meshes (at a fade and a width) or
+	// hides them (nothing without the component).
+	virtual void SetRibbonNavRing(APlomEntity* a_pPlom, TBOOL a_bDriven, TFLOAT a_fFade, TFLOAT a_fWidth);
 	// Not built yet: AGameStatus::GetLevelMode (Mode_FreePaint 1).
 	virtual TINT GetLevelMode() { return 0; }
 	// Not built yet: AChallengeManager::GetCurrentChallenge, AChallenge::GetType,
@@ -509,9 +509,9 @@ public:
 	// Control input and the drawn transform:
 	// Not built yet: APlomZJumpComponent::Lock (it picks its target).
 	virtual void LockZJump(APlomEntity*) {}
-	// Not built yet: APlomRibbonTrailComponent::SetStrength and GetStrength.
-	virtual void SetRibbonStrength(APlomEntity*, TUINT16 /*a_uiStrength*/) {}
-	virtual TINT16 GetRibbonStrength(APlomEntity*) { return 0; }
+	// APlomRibbonTrailComponent::SetRequestedPairs and GetRequestedPairs (0 without one).
+	virtual void SetRibbonStrength(APlomEntity* a_pPlom, TUINT16 a_uiStrength);
+	virtual TINT16 GetRibbonStrength(APlomEntity* a_pPlom);
 	// Not built yet: AGameStatus: the level-ended flag, the score multiplier of the hero's
 	// player's chain count, HasStartDoor and GetStartDoorHeroPosition (true while the door
 	// carries the hero).

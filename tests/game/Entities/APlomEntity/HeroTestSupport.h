@@ -76,6 +76,8 @@ public:
 
 	// The sound component's tests.
 	static TFLOAT& SquashScale(APlomEntity& a_rHero) { return a_rHero.m_fSquashScale; }
+	// Ribbon trail: the drawn transform it follows.
+	static Varen::TMatrix44& SmoothedMatrix(APlomEntity& a_rHero) { return a_rHero.m_oSmoothedMatrix; }
 };
 
 namespace HeroTest {
