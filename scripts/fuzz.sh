@@ -26,6 +26,7 @@ TARGETS=(
   "fuzz_camera_data cameradata"
   "fuzz_hero_animation_table animtable"
   "fuzz_statslog statslog"
+  "fuzz_ribbon_properties heroproperties"
 )
 NAMES=()
 for entry in "${TARGETS[@]}"; do NAMES+=("${entry%% *}"); done

@@ -6,7 +6,9 @@
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
+#include "game/Entities/APlomEntity/APlomSoundComponent.h"
 #include "game/Shaders/AJellyShader.h"
+#include "game/Sound/ASoundInterface.h"
 #include "game/Terrain2/TerrainTypes.h"
 
 APaintNeighbours* APaintNeighbours::ms_pInstalled = TNULL;
@@ -233,4 +235,18 @@ TBOOL APaintNeighbours::GetPatternSize(ABuildingInstance* a_pBuilding, TFLOAT& a
 	const TerrainTypes::Instance* pInstance = a_pBuilding != TNULL ? a_pBuilding->GetTerrainInstance() : TNULL;
 	if (pInstance == TNULL) return TFALSE;
 	return AJellyShader::FindLevelPatternSize(pInstance->m_szModel.Get(), a_rfWidth, a_rfHeight);
+}
+
+void APaintNeighbours::PlayHeroSound(ABaseEntity* a_pEntity, TINT a_iGroup, TINT a_iSound, TBOOL a_bOnce)
+{
+	APlomEntity* pHero = AsHero(a_pEntity);
+	APlomSoundComponent* pSound = pHero != TNULL ? pHero->GetSoundComponent() : TNULL;
+	if (pSound == TNULL) return;
+	if (a_bOnce) pSound->PlayBlockedContactSound();
+	else ASoundInterface::PlayEvent3D(a_iGroup, a_iSound, pHero->GetBodyPosition(), 0);
+}
+
+void APaintNeighbours::PlayEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition)
+{
+	ASoundInterface::PlayEvent3D(a_iGroup, a_iSound, a_rvPosition, 0);
 }

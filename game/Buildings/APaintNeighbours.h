@@ -95,9 +95,9 @@ public:
 	virtual TUINT32 GetHeroARGB(ABaseEntity* a_pEntity);
 	virtual TINT GetMPColour(ABaseEntity* a_pEntity);
 	virtual void SpendPaint(ABaseEntity* a_pEntity, TINT a_iPoints);
-	// Not built yet: the hero's sound component playing a sound of a group; a_bOnce does not
-	// start it again while its previous event is still held.
-	virtual void PlayHeroSound(ABaseEntity*, TINT /*a_iGroup*/, TINT /*a_iSound*/, TBOOL /*a_bOnce*/) {}
+	// The hero's sound component playing a sound of a group at the hero. With a_bOnce it is the
+	// component's blocked-contact sound, held and not started again while it still sounds.
+	virtual void PlayHeroSound(ABaseEntity* a_pEntity, TINT a_iGroup, TINT a_iSound, TBOOL a_bOnce);
 
 	// APlomColourComponent's colour tables: bright and dark shade of a colour index 0..16, a
 	// random basic colour 1..7 (1 without the game's random source); from the hero's loaded
@@ -145,11 +145,11 @@ public:
 	virtual TINT GetChallengeColour(TerrainTypes::Instance*) { return -1; }
 	virtual void NotifyBuildingPainted(ABuildingInstance*) {}
 
-	// Not built yet: AMusicManager's building-colour sound and stingers; ASoundInterface events
-	// (with a position or without).
+	// Not built yet: AMusicManager's building-colour sound and stingers.
 	virtual void PlayBuildingColourSound(TINT /*a_iColour*/, const Varen::TVector4&) {}
 	virtual void PlayStinger(const TCHAR* /*a_szName*/, TINT /*a_iKind*/, const Varen::TVector4* /*a_pvPosition*/) {}
-	virtual void PlayEvent3D(TINT /*a_iGroup*/, TINT /*a_iSound*/, const Varen::TVector4&) {}
+	// ASoundInterface::PlayEvent3D.
+	virtual void PlayEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition);
 	virtual void PlayEvent(TINT /*a_iGroup*/, TINT /*a_iSound*/) {}
 
 	// AJellyShader, when it exists: a building's colour-change transition (mode: the solid type

@@ -4,6 +4,8 @@
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Render/AModelInstance2.h"
+#include "game/Sound/AMusicManager.h"
+#include "game/Sound/ASoundInterface.h"
 
 APickupNeighbours* APickupNeighbours::ms_pInstalled = TNULL;
 
@@ -62,4 +64,18 @@ Varen::TVector4 APickupNeighbours::GetHeroFootPosition(ABaseEntity* a_pHero)
 {
 	const APlomEntity* pHero = AsHero(a_pHero);
 	return pHero != TNULL ? pHero->GetFootPosition() : Varen::TVector4(0, 0, 0, 1);
+}
+
+void APickupNeighbours::PlayHeroSound(ABaseEntity* a_pHero, TINT a_iGroup, TINT a_iSound,
+                                      const Varen::TVector4& a_rvPosition)
+{
+	const APlomEntity* pHero = AsHero(a_pHero);
+	if (pHero != TNULL && pHero->GetSoundComponent() != TNULL)
+		ASoundInterface::PlayEvent3D(a_iGroup, a_iSound, a_rvPosition, 0);
+}
+
+void APickupNeighbours::PlayMusicEffect(const TCHAR* a_szName, const Varen::TVector4& a_rvPosition)
+{
+	if (AMusicManager* pMusic = AMusicManager::GetSingleton())
+		pMusic->PlayMusicSFX(a_szName, AMusicManager::SFX_START_NOW_AT, a_rvPosition, TNULL);
 }

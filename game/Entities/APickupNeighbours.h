@@ -73,9 +73,9 @@ public:
 	virtual Varen::TVector4 GetHeroFootPosition(ABaseEntity* a_pHero);
 	// Not built yet: APlomEntity leaving its lost-life state.
 	virtual void LeaveLostLifeState(ABaseEntity*) {}
-	// Not built yet: the hero's sound component playing a sound of a group at a position; nothing
-	// for a hero without one.
-	virtual void PlayHeroSound(ABaseEntity*, TINT /*a_iGroup*/, TINT /*a_iSound*/, const Varen::TVector4&) {}
+	// The hero's sound: a sound of a group at a position; nothing for a hero without a sound
+	// component.
+	virtual void PlayHeroSound(ABaseEntity* a_pHero, TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition);
 
 	// Not built yet: AGameStatus::LevelData::AddPoints (player, points, bonus -1) and the level
 	// data's counters.
@@ -86,8 +86,8 @@ public:
 	virtual void ShowHudMessage(TINT /*a_iType*/, const TWCHAR*, const Varen::TVector4*) {}
 	// Not built yet: the life HUD's change animation for a player.
 	virtual void PlayLifeChange(TINT /*a_iPlayer*/) {}
-	// Not built yet: AMusicManager playing a music effect at a position at once.
-	virtual void PlayMusicEffect(const TCHAR*, const Varen::TVector4&) {}
+	// AMusicManager playing a music effect at a position at once; nothing without the manager.
+	virtual void PlayMusicEffect(const TCHAR* a_szName, const Varen::TVector4& a_rvPosition);
 	// Not built yet: APropTriggerHelp::ShowTutorialHelp.
 	virtual void ShowTutorialHelp(TINT /*a_iTopic*/) {}
 	// The locale's string, or null when there is no locale or no such string.

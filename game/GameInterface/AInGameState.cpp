@@ -16,6 +16,7 @@
 #include "game/Input/AVibrationManager.h"
 #include "game/JobSystem/AJobQueue.h"
 #include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
+#include "game/Sound/ASoundInterface.h"
 
 TDEFINE_CLASS(AInGameState, AGameState);
 
@@ -271,8 +272,9 @@ void AInGameState::StartFullscreenHelp()
 	// Not built yet: APlomHelpFullScreen::EnterHelp, which pauses the game.
 	if (bHud) {
 		rServices.PushScene(rServices.CreateScene("loadtransition.xur", TNULL));
-		// Not built yet: ASoundInterface::PlayEvent(1, 75, 0, true); over the letterbox HUD the
-		// transition's element of load-order ID 1 is shown.
+		ASoundInterface::PlayEvent(1, 75, 0, TTRUE);
+		// Not built yet: over the letterbox HUD the transition's element of load-order ID 1 is
+		// shown.
 	}
 	AAssetLoader::Request* pRequest =
 	    AAssetLoader::QueueOrLoad(m_pHelpVRB, m_szHelpTopic, &OnHelpLoaded, m_pHelpProp, "no streaming job for a help topic");

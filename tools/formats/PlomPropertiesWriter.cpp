@@ -1,5 +1,6 @@
 #include "tools/formats/PlomPropertiesWriter.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace VarenFormats {
@@ -197,6 +198,71 @@ void PlomPropertiesSpec::SetSizeFloat(size_t a_uiSize, uint32_t a_uiOffset, floa
 	m_vecSizes[a_uiSize][a_uiOffset / 4] = FloatWord(a_fValue);
 }
 
+PlomRibbonRingSpec RibbonRing(int a_iSegments, float a_fInner, float a_fOuter)
+{
+	PlomRibbonRingSpec oRing;
+	for (int i = 0; i <= a_iSegments; i++) {
+		const float fAngle = 6.2831853f * float(i) / float(a_iSegments);
+		const float fU = float(i) / float(a_iSegments);
+		for (int e = 0; e < 2; e++) {
+			const float fRadius = e == 0 ? a_fInner : a_fOuter;
+			oRing.m_vecPositions.push_back({std::sin(fAngle) * fRadius, 0.0f, std::cos(fAngle) * fRadius});
+			oRing.m_vecUVs.push_back({fU, float(e)});
+			oRing.m_vecIndices.push_back(uint16_t(oRing.m_vecIndices.size()));
+		}
+	}
+	return oRing;
+}
+
+PlomRibbonSpec DefaultPlomRibbon()
+{
+	PlomRibbonSpec oSpec;
+	// Segment length .. burst duration.
+	oSpec.m_afValues = {1.0f, 6.0f, 2.0f, 4.0f, 0.5f, 0.75f, 0.5f, 0.25f, 2.0f, 8.0f, 0.6f};
+	oSpec.m_aRings[0] = RibbonRing(16, 1.8f, 2.0f);
+	oSpec.m_aRings[1] = RibbonRing(16, 2.1f, 2.2f);
+	return oSpec;
+}
+
+uint32_t WritePlomRibbon(RecordImage& a_rImage, const PlomRibbonSpec& a_rSpec)
+{
+	a_rImage.Align(4);
+	const uint32_t uiRecord = a_rImage.Size();
+	a_rImage.AppendFloats(a_rSpec.m_afValues.data(), a_rSpec.m_afValues.size());
+	uint32_t auiRings[2];
+	for (int r = 0; r < 2; r++) {
+		const PlomRibbonRingSpec& rRing = a_rSpec.m_aRings[r];
+		auiRings[r] = a_rImage.AppendZeros(20);
+		a_rImage.PatchWord(auiRings[r] + 8, uint32_t(rRing.m_iNumVerts != PlomRibbonRingSpec::COUNT_OF_RECORDS
+		                                                 ? rRing.m_iNumVerts
+		                                                 : int32_t(rRing.m_vecPositions.size())));
+		a_rImage.PatchWord(auiRings[r] + 16, uint32_t(rRing.m_iNumIndices != PlomRibbonRingSpec::COUNT_OF_RECORDS
+		                                                  ? rRing.m_iNumIndices
+		                                                  : int32_t(rRing.m_vecIndices.size())));
+	}
+	for (int r = 0; r < 2; r++) {
+		const PlomRibbonRingSpec& rRing = a_rSpec.m_aRings[r];
+		if (rRing.m_bNullArrays) {
+			for (uint32_t uiField : {0u, 4u, 12u}) a_rImage.PatchPointer(auiRings[r] + uiField, RecordImage::NULL_TARGET);
+			continue;
+		}
+		a_rImage.Align(4);
+		uint32_t uiArray = a_rImage.Size();
+		for (const auto& rPosition : rRing.m_vecPositions) a_rImage.AppendFloats(rPosition.data(), 3);
+		a_rImage.PatchPointer(auiRings[r], uiArray);
+		uiArray = a_rImage.Size();
+		for (const auto& rUV : rRing.m_vecUVs) a_rImage.AppendFloats(rUV.data(), 2);
+		a_rImage.PatchPointer(auiRings[r] + 4, uiArray);
+		uiArray = a_rImage.Size();
+		for (uint16_t uiIndex : rRing.m_vecIndices) {
+			const uint16_t auiEntry[3] = {uiIndex, 0, 0};
+			a_rImage.Append(auiEntry, sizeof(auiEntry));
+		}
+		a_rImage.PatchPointer(auiRings[r] + 12, uiArray);
+	}
+	return uiRecord;
+}
+
 PlomPropertiesSpec DefaultPlomProperties()
 {
 	PlomPropertiesSpec oSpec;
@@ -228,7 +294,7 @@ PlomPropertiesSpec DefaultPlomProperties()
 		for (uint32_t w = 0; w < PlomPropertiesSpec::SIZE_WORDS; w++) aWords[w] = FloatWord(afSize[w]);
 		oSpec.m_vecSizes.push_back(aWords);
 	}
-	oSpec.m_aRibbon[0] = FloatWord(1.0f);
+	oSpec.m_oRibbon = DefaultPlomRibbon();
 	oSpec.m_oAnimation = DefaultPlomAnimationTable();
 	for (uint32_t i = 0; i < 38; i++) oSpec.m_vecPriorities.push_back(i | (1u << 8) | (2u << 16));
 
@@ -265,7 +331,7 @@ uint32_t WritePlomProperties(RecordImage& a_rImage, const PlomPropertiesSpec& a_
 	                              : int32_t(a_rSpec.m_vecSizes.size());
 	Name("NumPlomEntitySizes", a_rImage.AppendWord(uint32_t(iNumSizes)));
 
-	Name("PlomRibbonProperties", WriteWords(a_rImage, a_rSpec.m_aRibbon.data(), a_rSpec.m_aRibbon.size()));
+	Name("PlomRibbonProperties", WritePlomRibbon(a_rImage, a_rSpec.m_oRibbon));
 
 	a_rImage.Align(4);
 	const uint32_t uiPriorities = a_rImage.Size();

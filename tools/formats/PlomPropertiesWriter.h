@@ -4,7 +4,9 @@
 //   "PlomEntityCommonProperties"  296 bytes, 74 words (floats but for a few integer fields)
 //   "PlomEntityProperties"        76 bytes (19 floats) per size
 //   "NumPlomEntitySizes"          int32
-//   "PlomRibbonProperties"        84 bytes
+//   "PlomRibbonProperties"        84 bytes: 11 floats, then two ring geometries (positions,
+//                                 texture coordinates, vertex count, index entries, index count)
+//                                 whose arrays follow the record
 //   "PlomZTargetPriorities"       4 bytes per category: three signed bytes, a reserved byte
 //   "NumPlomZTargetPriorities"    int32
 //   "PlomAnimationProperties"     the animation table below
@@ -100,11 +102,59 @@ std::vector<std::string> PlomAnimationNames(const PlomAnimationTableSpec& a_rSpe
 uint32_t WritePlomAnimationTable(RecordImage& a_rImage, const PlomAnimationTableSpec& a_rSpec,
                                  PlomAnimationTableLayout* a_pLayout = nullptr);
 
+// A ring geometry of the ribbon record: three floats of position and two of texture coordinate
+// per vertex, index entries of 6 bytes (the vertex index and two zero words).
+struct PlomRibbonRingSpec
+{
+	static constexpr int32_t COUNT_OF_RECORDS = INT32_MIN;
+
+	std::vector<std::array<float, 3>> m_vecPositions;
+	std::vector<std::array<float, 2>> m_vecUVs;
+	std::vector<uint16_t> m_vecIndices;
+	// The counts written: the arrays' sizes, or any other value for malformed containers.
+	int32_t m_iNumVerts = COUNT_OF_RECORDS;
+	int32_t m_iNumIndices = COUNT_OF_RECORDS;
+	// Written as null pointers (the arrays are left out).
+	bool m_bNullArrays = false;
+};
+
+// The ribbon record: its 11 floats by byte offset, and its two ring geometries.
+struct PlomRibbonSpec
+{
+	enum Field : uint32_t
+	{
+		RIBBON_SegmentLength = 0,
+		RIBBON_MaxSubdivisions = 4,
+		RIBBON_MinSubdivisions = 8,
+		RIBBON_TrimSpeed = 12,
+		RIBBON_RibbonWidth = 16,
+		RIBBON_HeadWidth = 20,
+		RIBBON_OrbitOffset = 24,
+		RIBBON_PulseFrequency = 28,
+		RIBBON_MinSpinRate = 32,
+		RIBBON_MaxSpinRate = 36,
+		RIBBON_BurstDuration = 40,
+	};
+	static constexpr uint32_t FLOATS = 11;
+
+	void Set(Field a_eField, float a_fValue) { m_afValues[a_eField / 4] = a_fValue; }
+
+	std::array<float, FLOATS> m_afValues{};
+	PlomRibbonRingSpec m_aRings[2];
+};
+
+// A flat ring of a_iSegments quads around the Y axis from a_fInner to a_fOuter, drawn as one
+// strip: 2 (n + 1) vertices and as many indices.
+PlomRibbonRingSpec RibbonRing(int a_iSegments, float a_fInner, float a_fOuter);
+// Segment length 1, 2 to 6 subdivisions, the ring geometries of RibbonRing(16, ...).
+PlomRibbonSpec DefaultPlomRibbon();
+// Appends the record and its arrays; the offset of the record.
+uint32_t WritePlomRibbon(RecordImage& a_rImage, const PlomRibbonSpec& a_rSpec);
+
 struct PlomPropertiesSpec
 {
 	static constexpr uint32_t COMMON_WORDS = 74;
 	static constexpr uint32_t SIZE_WORDS = 19;
-	static constexpr uint32_t RIBBON_WORDS = 21;
 	static constexpr int32_t COUNT_OF_RECORDS = INT32_MIN;
 
 	// Byte offsets of the fields tests and sample data set.
@@ -144,7 +194,7 @@ struct PlomPropertiesSpec
 
 	std::array<uint32_t, COMMON_WORDS> m_aCommon{};
 	std::vector<std::array<uint32_t, SIZE_WORDS>> m_vecSizes;
-	std::array<uint32_t, RIBBON_WORDS> m_aRibbon{};
+	PlomRibbonSpec m_oRibbon;
 	std::vector<uint32_t> m_vecPriorities;
 	PlomAnimationTableSpec m_oAnimation;
 	// When not empty, written as the animation symbol in place of the table.

@@ -155,6 +155,39 @@ const std::vector<std::string>& HeroBones()
 	return s_vecBones;
 }
 
+namespace {
+
+// The ribbon trail's two textures, white: "textaribbon.tga" (8 x 4) opaque along its middle
+// and half transparent at its edges across u; "textaarrow.tga" (8 x 8) an arrow head pointing
+// toward v = 0, clear around it.
+void AddRibbonTextures(SkinModelWriter& a_rPack)
+{
+	SkinModelWriter::Texture oRibbon;
+	oRibbon.m_strName = "textaribbon.tga";
+	oRibbon.m_uiWidth = 8;
+	oRibbon.m_uiHeight = 4;
+	oRibbon.m_uiFormat = SkinModelWriter::FORMAT_R8G8B8A8;
+	for (uint32_t y = 0; y < oRibbon.m_uiHeight; y++)
+		for (uint32_t x = 0; x < oRibbon.m_uiWidth; x++)
+			oRibbon.m_vecPixels.push_back(x == 0 || x == 7 ? 0x80FFFFFFu : 0xFFFFFFFFu);
+	a_rPack.AddTexture(oRibbon);
+
+	SkinModelWriter::Texture oArrow;
+	oArrow.m_strName = "textaarrow.tga";
+	oArrow.m_uiWidth = 8;
+	oArrow.m_uiHeight = 8;
+	oArrow.m_uiFormat = SkinModelWriter::FORMAT_R8G8B8A8;
+	for (uint32_t y = 0; y < oArrow.m_uiHeight; y++)
+		for (uint32_t x = 0; x < oArrow.m_uiWidth; x++) {
+			const float fAcross = std::abs((float(x) + 0.5f) / 8.0f - 0.5f);
+			const float fAlong = (float(y) + 0.5f) / 8.0f;
+			oArrow.m_vecPixels.push_back(fAcross < fAlong * 0.5f ? 0xFFFFFFFFu : 0x00FFFFFFu);
+		}
+	a_rPack.AddTexture(oArrow);
+}
+
+} // namespace
+
 void AddHeroModels(SkinModelWriter& a_rPack, bool a_bMultiplayer)
 {
 	const std::string strSuffix = a_bMultiplayer ? "_mp" : "";
@@ -184,6 +217,8 @@ void AddHeroModels(SkinModelWriter& a_rPack, bool a_bMultiplayer)
 	                    Square("plom_eye_lf", 0.1f, -0.22f, -0.2f, -0.72f), Square("plom_eye_rt", 0.1f, 0.22f, -0.2f, -0.72f),
 	                    Sphere("plom_skeleton", 0.4f, 0, 0, 0)},
 	                   1.0f)});
+
+	AddRibbonTextures(a_rPack);
 
 	if (!a_bMultiplayer) return;
 	a_rPack.AddTexture(SkinModelWriter::Solid("spheremap_mp_shield.tga", 0xFF80C0FF));

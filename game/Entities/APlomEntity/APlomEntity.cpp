@@ -18,7 +18,9 @@
 #include "game/Entities/APlomEntity/APlomPaintTrail.h"
 #include "game/Entities/AFXBreakpointComponent.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
+#include "game/Entities/APlomEntity/APlomRibbonTrailComponent.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
+#include "game/Entities/APlomEntity/APlomSoundComponent.h"
 #include "game/Render/Decal/ADecalManager.h"
 #include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
 
@@ -242,7 +244,10 @@ void APlomEntity::OnCreate()
 	m_pPaintTrail = new APlomPaintTrail(this);
 	m_pAnimationComponent = new APlomAnimationComponent(this);
 	m_pNavRingComponent = new APlomNavRingComponent(this);
+	// Ribbon trail.
+	m_pRibbonTrailComponent = new APlomRibbonTrailComponent(this);
 	rNeighbours.CreateComponents(this);
+	m_pSoundComponent = new APlomSoundComponent(this);
 	m_pCollisionObject = new ACollisionObject(this, ACollisionObject::OwnerType::Hero, 255);
 	TASSERT(rNeighbours.HasGameStatus());
 	TBOOL bMultiplayer = rNeighbours.GetMultiPlayerGameType() >= 0;
@@ -468,6 +473,11 @@ void APlomEntity::OnDestroy()
 	m_pPaintTrail = TNULL;
 	delete m_pNavRingComponent;
 	m_pNavRingComponent = TNULL;
+	delete m_pSoundComponent;
+	m_pSoundComponent = TNULL;
+	// Ribbon trail.
+	delete m_pRibbonTrailComponent;
+	m_pRibbonTrailComponent = TNULL;
 	APlomNeighbours::Get().DestroyComponents(this);
 	delete m_pCollisionObject;
 	m_pCollisionObject = TNULL;
@@ -678,4 +688,19 @@ ACamera* APlomEntity::GetCamera() const
 	ACamera* pCamera = rNeighbours.GetManagerCamera();
 	if (pCamera != TNULL && pCamera->GetType() == ACamera::CT_FREE) return pCamera;
 	return rNeighbours.GetPlayerCamera(const_cast<APlomEntity*>(this));
+}
+
+void APlomEntity::AddTurretTargetting()
+{
+	if (m_pSoundComponent != TNULL) {
+		if (m_uiNumTurretsTargettingMe == 0) m_pSoundComponent->PlayTurretTargetedSound();
+		else m_pSoundComponent->OnExtraTurretTargeting();
+	}
+	++m_uiNumTurretsTargettingMe;
+}
+
+void APlomEntity::RemoveTurretTargetting()
+{
+	TASSERT(m_uiNumTurretsTargettingMe > 0);
+	if (m_uiNumTurretsTargettingMe > 0) --m_uiNumTurretsTargettingMe;
 }

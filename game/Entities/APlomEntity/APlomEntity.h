@@ -452,6 +452,8 @@ public:
 	AFXBreakpointComponent* GetFXBreakpointComponent() const { return m_pFXBreakpointComponent; }
 	// The material of the hero's paint decals ("test_splat.tga"); null without the system shader.
 	Varen::TMaterial* GetDecalMaterial() const { return m_pSplatMaterial; }
+	// Made in the creation step; null before it.
+	APlomRibbonTrailComponent* GetRibbonTrailComponent() const { return m_pRibbonTrailComponent; }
 	TINT GetZJumpState() const;
 	const Varen::TMatrix44& GetSmoothedMatrix() const { return m_oSmoothedMatrix; }
 	Varen::TVector4 GetSmoothedPosition() const;
@@ -471,6 +473,12 @@ public:
 	APlomSizeHud* GetHud() const { return m_pHud; }
 	// The listener is told the current colour (16 for ink) at once.
 	void SetColourListener(void* a_pListener);
+
+	// Turrets aiming at the hero: the first one to aim plays the warning. Removing at zero is
+	// reported and leaves the count at zero, so that later turrets still warn.
+	void AddTurretTargetting();
+	void RemoveTurretTargetting();
+	TUINT16 GetNumTurretsTargettingMe() const { return m_uiNumTurretsTargettingMe; }
 	// Percent of the hits needed in the hot-plate, landmark and boss states; 0 elsewhere.
 	TINT GetProgressPercent() const;
 	const PlomThread& GetThread(TINT a_iIndex) const { return m_aThreads[a_iIndex]; }
@@ -993,6 +1001,7 @@ private:
 	TFLOAT m_fRespawnCameraTimeB;
 	TBOOL m_bSpraying;
 	TINT32 m_iPendingPoints;
+	TUINT16 m_uiNumTurretsTargettingMe = 0;
 	TINT32 m_iPendingColour;
 	AModelInstance2* m_pShockwaveModel;
 	TFLOAT m_fShockwaveTime;

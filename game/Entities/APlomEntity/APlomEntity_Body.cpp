@@ -15,6 +15,7 @@
 #include "game/Entities/APlomEntity/APlomNavRingComponent.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
+#include "game/Entities/APlomEntity/APlomSoundComponent.h"
 #include "platform/physics/KitRigidBody.h"
 
 using Varen::TMatrix44;
@@ -433,9 +434,9 @@ void APlomEntity::MoveToRespawnPoint(const TVector4* a_pvPosition, const TINT* a
 	SetBodyPosition(vTarget);
 	ZeroVelocities();
 	rNeighbours.CutCamera(this);
-	// Not built yet: the terrain streaming's refocus, APlomSoundComponent's music restore, the
-	// building colour transitions' finish, the two HUD elements' reset and the respawn triggers'
-	// notice.
+	// Not built yet: the terrain streaming's refocus, the building colour transitions' finish,
+	// the two HUD elements' reset and the respawn triggers' notice.
+	if (m_pSoundComponent != TNULL) m_pSoundComponent->RestoreMusic();
 	TBOOL bEvil = IsEvilPlom();
 	rNeighbours.PlayHudRespawn(this, bEvil, m_uiPoints, bEvil ? EVIL_PLOM_ARGB : GetColourARGB());
 }
@@ -510,7 +511,10 @@ void APlomEntity::OnReset(ABaseEntity* a_pCaller)
 	m_pLauncher = TNULL;
 	m_bSpraying = TFALSE;
 	m_fSprayTime = 0.0f;
-	// Not built yet: APlomSoundComponent unmuting the model's sounds and stopping its loops.
+	if (m_pSoundComponent != TNULL) {
+		m_pSoundComponent->SetAnimationSoundsEnabled(TTRUE);
+		m_pSoundComponent->ResetSounds();
+	}
 	m_iPendingColour = -1;
 	m_iPendingPoints = -1;
 	m_Flags = (m_Flags & ~FLAG_LODMask_Level) | FLAG_LowLOD;

@@ -13,6 +13,7 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
+#include "game/Entities/APlomEntity/APlomSoundComponent.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/AVisibleEntity.h"
 #include "game/Render/Decal/ADecalManager.h"
@@ -440,7 +441,7 @@ void APlomEntity::LaunchUp()
 
 void APlomEntity::StopSpikeEffects()
 {
-	// Not built yet: APlomSoundComponent stopping its two spike loops.
+	if (m_pSoundComponent != TNULL) m_pSoundComponent->StopSpikeSounds();
 	EndEffectSlot(EFFECT_SpikeClear, TFALSE);
 	EndEffectSlot(EFFECT_SpikeColoured, TFALSE);
 }

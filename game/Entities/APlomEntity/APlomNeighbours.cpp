@@ -6,6 +6,8 @@
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomAnimationTable.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/APlomEntity/APlomRibbonTrailComponent.h"
+#include "game/Entities/APlomEntity/APlomSoundComponent.h"
 #include "game/Render/AModelInstance2.h"
 
 APlomNeighbours* APlomNeighbours::ms_pInstalled = TNULL;
@@ -109,4 +111,149 @@ TINT APlomNeighbours::GetBallSequence()
 {
 	const PlomAnimation* pBall = APlomAnimationComponent::GetGeneralAnim(APlomAnimationComponent::GENERAL_SLOT_BALL);
 	return pBall != TNULL ? pBall->m_iAnim : -1;
+}
+
+// The ribbon trail.
+namespace {
+
+APlomRibbonTrailComponent* RibbonOf(APlomEntity* a_pPlom)
+{
+	return a_pPlom != TNULL ? a_pPlom->GetRibbonTrailComponent() : TNULL;
+}
+
+} // namespace
+
+void APlomNeighbours::UpdateRibbonTrail(APlomEntity* a_pPlom, TFLOAT a_fDeltaTime)
+{
+	if (APlomRibbonTrailComponent* pRibbon = RibbonOf(a_pPlom)) pRibbon->Update(a_fDeltaTime);
+}
+
+void APlomNeighbours::RestartRibbonTrail(APlomEntity* a_pPlom, const Varen::TVector4& a_rvPosition)
+{
+	if (APlomRibbonTrailComponent* pRibbon = RibbonOf(a_pPlom)) {
+		pRibbon->ResetPath(a_rvPosition);
+		pRibbon->ResetTrail();
+	}
+}
+
+void APlomNeighbours::SetRibbonTrailVisible(APlomEntity* a_pPlom, TBOOL a_bVisible)
+{
+	if (APlomRibbonTrailComponent* pRibbon = RibbonOf(a_pPlom)) pRibbon->SetVisible(a_bVisible);
+}
+
+void APlomNeighbours::RenderRibbonTrail(APlomEntity* a_pPlom)
+{
+	if (APlomRibbonTrailComponent* pRibbon = RibbonOf(a_pPlom)) pRibbon->Render();
+}
+
+void APlomNeighbours::OnRibbonTrailImpact(APlomEntity* a_pPlom, const Varen::TVector4& a_rvNormal)
+{
+	if (APlomRibbonTrailComponent* pRibbon = RibbonOf(a_pPlom)) pRibbon->StartBurst(a_rvNormal);
+}
+
+void APlomNeighbours::SetRibbonNavRing(APlomEntity* a_pPlom, TBOOL a_bDriven, TFLOAT a_fFade, TFLOAT a_fWidth)
+{
+	if (APlomRibbonTrailComponent* pRibbon = RibbonOf(a_pPlom)) pRibbon->SetRing(a_bDriven, a_fFade, a_fWidth);
+}
+
+void APlomNeighbours::SetRibbonStrength(APlomEntity* a_pPlom, TUINT16 a_uiStrength)
+{
+	// Counts above the strip's 128 pairs are clamped by the component.
+	if (APlomRibbonTrailComponent* pRibbon = RibbonOf(a_pPlom))
+		pRibbon->SetRequestedPairs(TINT16(a_uiStrength > 0x7FFF ? 0x7FFF : a_uiStrength));
+}
+
+TINT16 APlomNeighbours::GetRibbonStrength(APlomEntity* a_pPlom)
+{
+	APlomRibbonTrailComponent* pRibbon = RibbonOf(a_pPlom);
+	return pRibbon != TNULL ? pRibbon->GetRequestedPairs() : TINT16(0);
+}
+
+namespace {
+
+APlomSoundComponent* SoundOf(APlomEntity* a_pPlom)
+{
+	return a_pPlom != TNULL ? a_pPlom->GetSoundComponent() : TNULL;
+}
+
+} // namespace
+
+void APlomNeighbours::UpdateSound(APlomEntity* a_pPlom, TFLOAT a_fDeltaTime)
+{
+	if (APlomSoundComponent* pSound = SoundOf(a_pPlom)) pSound->OnUpdate(a_fDeltaTime);
+}
+
+void APlomNeighbours::StartSpraySound(APlomEntity* a_pPlom)
+{
+	if (APlomSoundComponent* pSound = SoundOf(a_pPlom)) pSound->PlaySprayStartSound();
+}
+
+void APlomNeighbours::SetSoundState(APlomEntity* a_pPlom, TINT)
+{
+	if (APlomSoundComponent* pSound = SoundOf(a_pPlom)) pSound->OnPlomStateChanged();
+}
+
+void APlomNeighbours::SetSoundColour(APlomEntity* a_pPlom, TINT a_iColour)
+{
+	if (APlomSoundComponent* pSound = SoundOf(a_pPlom)) pSound->OnColourChanged(TUINT(a_iColour));
+}
+
+void APlomNeighbours::PlayHeroSound(APlomEntity* a_pPlom, HEROSOUND a_eSound)
+{
+	APlomSoundComponent* pSound = SoundOf(a_pPlom);
+	if (pSound == TNULL) return;
+	switch (a_eSound) {
+	case HEROSOUND_OutOfPaint: pSound->PlayPaintEmptySound(); break;
+	case HEROSOUND_HotPlateStart: pSound->StartHotplateSounds(); break;
+	case HEROSOUND_HotPlateStop: pSound->StopHotplateSounds(); break;
+	case HEROSOUND_ShakerLoop: pSound->StartShakerLoop(); break;
+	case HEROSOUND_Rainbow: pSound->StartRainbowSounds(); break;
+	case HEROSOUND_RainbowStop: APlomSoundComponent::StopRainbowSounds(); break;
+	case HEROSOUND_Death: pSound->PlayDeathSound(); break;
+	case HEROSOUND_ShieldHit:
+	case HEROSOUND_FirstHit: break;
+	}
+}
+
+void APlomNeighbours::PlaySoundEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition)
+{
+	ASoundInterface::PlayEvent3D(a_iGroup, a_iSound, a_rvPosition, 0);
+}
+
+void APlomNeighbours::PlayHazardSound(APlomEntity* a_pPlom, HAZARDSOUND a_eSound)
+{
+	APlomSoundComponent* pSound = SoundOf(a_pPlom);
+	if (pSound == TNULL) return;
+	switch (a_eSound) {
+	case HAZARDSOUND_SpikeLoopsStart: pSound->StartSpikeSounds(); break;
+	case HAZARDSOUND_SpikeLoopsStop: pSound->StopSpikeSounds(); break;
+	case HAZARDSOUND_SpikeHurt: pSound->PlaySpikeHitSound(); break;
+	case HAZARDSOUND_SpikeTouch: pSound->PlaySpikeBounceSound(); break;
+	case HAZARDSOUND_ElectrocutionStart: pSound->StartElectrocutionSounds(); break;
+	case HAZARDSOUND_ElectrocutionStop: pSound->StopElectrocutionSounds(); break;
+	case HAZARDSOUND_ShakerLoopStop: pSound->StopShakerLoop(); break;
+	}
+}
+
+void APlomNeighbours::PlayJumpSound(APlomEntity* a_pPlom)
+{
+	if (APlomSoundComponent* pSound = SoundOf(a_pPlom)) pSound->PlayJumpSound();
+}
+
+void APlomNeighbours::PlayZJumpSound(APlomEntity* a_pPlom, TFLOAT)
+{
+	if (APlomSoundComponent* pSound = SoundOf(a_pPlom)) pSound->PlayJumpSound();
+}
+
+void APlomNeighbours::PlaySizeSound(APlomEntity* a_pPlom, TBOOL a_bUp)
+{
+	APlomSoundComponent* pSound = SoundOf(a_pPlom);
+	if (pSound == TNULL) return;
+	if (a_bUp) pSound->PlaySizeUpSound();
+	else pSound->PlaySizeDownSound();
+}
+
+void APlomNeighbours::UpdateBounceSound(APlomEntity* a_pPlom)
+{
+	if (APlomSoundComponent* pSound = SoundOf(a_pPlom)) pSound->UpdateBounceSound();
 }

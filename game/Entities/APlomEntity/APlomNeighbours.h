@@ -1,7 +1,7 @@
 #pragma once
 // What the hero asks of the subsystems built after it: the level's start size, the game status
 // and its multiplayer game type, the players, cameras and HUD, the enemies, the props that hold
-// the hero, and the hero's own components that are not built yet (sound, Z-jump, guide ribbon,
+// the hero, and the hero's own components that are not built yet (Z-jump,
 // animation, navigation ring). One instance is installed at a time (tests install a
 // recording one); the default answers as a single-player program without those subsystems:
 // every call does nothing and every question has a neutral answer. Each operation moves to its
@@ -81,15 +81,15 @@ public:
 	virtual void DestroyComponents(APlomEntity*) {}
 	// APlomAnimationComponent::SetState of the hero's component (nothing without one).
 	virtual void SetAnimState(APlomEntity* a_pPlom, TINT a_iState);
-	// Not built yet: APlomRibbonTrailComponent::Update, its restart at a point, its visible flag
-	// and its drawing.
-	virtual void UpdateRibbonTrail(APlomEntity*, TFLOAT) {}
-	virtual void RestartRibbonTrail(APlomEntity*, const Varen::TVector4&) {}
-	virtual void SetRibbonTrailVisible(APlomEntity*, TBOOL) {}
-	virtual void RenderRibbonTrail(APlomEntity*) {}
-	// Not built yet: APlomSoundComponent::Update and the spray sound.
-	virtual void UpdateSound(APlomEntity*, TFLOAT) {}
-	virtual void StartSpraySound(APlomEntity*) {}
+	// The hero's APlomRibbonTrailComponent (nothing without one): Update, its restart at a point
+	// (ResetPath there, then ResetTrail), its visible flag and its drawing.
+	virtual void UpdateRibbonTrail(APlomEntity* a_pPlom, TFLOAT a_fDeltaTime);
+	virtual void RestartRibbonTrail(APlomEntity* a_pPlom, const Varen::TVector4& a_rvPosition);
+	virtual void SetRibbonTrailVisible(APlomEntity* a_pPlom, TBOOL a_bVisible);
+	virtual void RenderRibbonTrail(APlomEntity* a_pPlom);
+	// The hero's APlomSoundComponent: its update and the spray sound.
+	virtual void UpdateSound(APlomEntity* a_pPlom, TFLOAT a_fDeltaTime);
+	virtual void StartSpraySound(APlomEntity* a_pPlom);
 	// Not built yet: APlomZJumpComponent::Update, its state and its level reset.
 	virtual void UpdateZJump(APlomEntity*, TFLOAT) {}
 	virtual TINT GetZJumpState(APlomEntity*) { return 0; }
@@ -128,10 +128,12 @@ public:
 		HUDTIMELINE_EvilPlom,
 		HUDTIMELINE_LandmarkExit,
 	};
-	// Not built yet: APlomSoundComponent: told the state and the colour; its sounds and loops.
-	virtual void SetSoundState(APlomEntity*, TINT /*a_eState*/) {}
-	virtual void SetSoundColour(APlomEntity*, TINT /*a_iColour*/) {}
-	virtual void PlayHeroSound(APlomEntity*, HEROSOUND) {}
+	// The hero's APlomSoundComponent: told the state and the colour; its sounds and loops.
+	// Not built yet: the sounds of a shield hit and of the first hit (no operation of the
+	// component plays them).
+	virtual void SetSoundState(APlomEntity* a_pPlom, TINT a_eState);
+	virtual void SetSoundColour(APlomEntity* a_pPlom, TINT a_iColour);
+	virtual void PlayHeroSound(APlomEntity* a_pPlom, HEROSOUND a_eSound);
 	// The hero's APlomAnimationComponent: its current state (STATE_BALL without one).
 	virtual TINT GetAnimState(APlomEntity* a_pPlom);
 	// Not built yet: APlomZJumpComponent: EndAttack, CancelTargeting, OnHeroContact, the boss
@@ -215,8 +217,8 @@ public:
 	// lives display with the change animation (APlomLifeHud::SetLives).
 	virtual TINT GetLives(APlomEntity*) { return 0; }
 	virtual void SetLives(APlomEntity*, TINT /*a_iLives*/) {}
-	// Not built yet: ASoundInterface::PlayEvent3D of a sound of a group at a point.
-	virtual void PlaySoundEvent3D(TINT /*a_iGroup*/, TINT /*a_iSound*/, const Varen::TVector4&) {}
+	// ASoundInterface::PlayEvent3D of a sound of a group at a point.
+	virtual void PlaySoundEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition);
 	// Not built yet: AProjectileManager and AChallengeManager told of a death, and the
 	// paint-vision screen closed.
 	virtual void OnHeroDied(APlomEntity*) {}
@@ -240,9 +242,9 @@ public:
 		HAZARDSOUND_ElectrocutionStop,
 		HAZARDSOUND_ShakerLoopStop,
 	};
-	// Not built yet: APlomSoundComponent::StartSpikeLoops, StopSpikeLoops, PlaySpikeHurt,
-	// PlaySpikeTouch, StartElectrocution, StopElectrocution and StopShakerLoop.
-	virtual void PlayHazardSound(APlomEntity*, HAZARDSOUND) {}
+	// The hero's APlomSoundComponent: the spike sounds (a hurting contact is the hit, any other
+	// the bounce), the electrocution sounds and the shaker loop's stop.
+	virtual void PlayHazardSound(APlomEntity* a_pPlom, HAZARDSOUND a_eSound);
 	// Not built yet: APropHazard: the hazard entity that owns a body (owner kind 2), null for
 	// none; whether it is the hot plate; its up axis (minus its transform's second row, w = 1).
 	virtual void* GetHazardOfBody(Varen::TPhysicsObjectContainer*) { return TNULL; }
@@ -303,11 +305,11 @@ public:
 	virtual TBOOL IsPressureSwitch(ABaseEntity*) { return TFALSE; }
 	virtual void OnZJumpSizeChanged(APlomEntity*) {}
 	virtual void OnZJumpLeftWall(APlomEntity*) {}
-	// Not built yet: APlomSoundComponent::PlayJump, PlayZJump (with the flight time), PlaySizeUp
-	// and PlaySizeDown.
-	virtual void PlayJumpSound(APlomEntity*) {}
-	virtual void PlayZJumpSound(APlomEntity*, TFLOAT /*a_fFlightTime*/) {}
-	virtual void PlaySizeSound(APlomEntity*, TBOOL /*a_bUp*/) {}
+	// The hero's APlomSoundComponent: the jump sound, which a Z-jump launch plays as well (the
+	// flight time changes nothing), and the size sounds.
+	virtual void PlayJumpSound(APlomEntity* a_pPlom);
+	virtual void PlayZJumpSound(APlomEntity* a_pPlom, TFLOAT a_fFlightTime);
+	virtual void PlaySizeSound(APlomEntity* a_pPlom, TBOOL a_bUp);
 	// Not built yet: APlomSizeHud's "SizeChanging" / "EndSizeChanging" timeline.
 	virtual void PlaySizeChangeHud(APlomEntity*) {}
 
@@ -365,8 +367,8 @@ public:
 	virtual TBOOL IsInkJet(ABaseEntity*) { return TFALSE; }
 	virtual TBOOL IsCar(ABaseEntity*) { return TFALSE; }
 	virtual TBOOL IsLeechBot(ABaseEntity*) { return TFALSE; }
-	// Not built yet: APlomRibbonTrailComponent::OnImpact along a normal.
-	virtual void OnRibbonTrailImpact(APlomEntity*, const Varen::TVector4& /*a_rvNormal*/) {}
+	// APlomRibbonTrailComponent::StartBurst along the impact normal (nothing without one).
+	virtual void OnRibbonTrailImpact(APlomEntity* a_pPlom, const Varen::TVector4& a_rvNormal);
 	// Not built yet: the touch operation of a terrain instance's type (TerrainTypes::InstanceType)
 	// with the hero and the contact point.
 	virtual void TouchTerrainInstance(void* /*a_pInstance*/, APlomEntity*, const Varen::TVector4& /*a_rvPoint*/) {}
@@ -424,9 +426,9 @@ public:
 	virtual void SetNavRingIconVisible(void* /*a_pIcon*/, TBOOL /*a_bVisible*/) {}
 	virtual void GetNavRingIconSize(void* /*a_pIcon*/, TFLOAT& a_rfWidth, TFLOAT& a_rfHeight) { a_rfWidth = a_rfHeight = 0.0f; }
 	virtual void SetNavRingIconTransform(void* /*a_pIcon*/, TFLOAT /*a_fScale*/, TFLOAT /*a_fX*/, TFLOAT /*a_fY*/) {}
-	// Not built yet: APlomRibbonTrailComponent's navigation-ring values: the ring drives it (with
-	// a fade and a width) or releases it.
-	virtual void SetRibbonNavRing(APlomEntity*, TBOOL /*a_bDriven*/, TFLOAT /*a_fFade*/, TFLOAT /*a_fWidth*/) {}
+	// APlomRibbonTrailComponent::SetRing: the ring shows its meshes (at a fade and a width) or
+	// hides them (nothing without the component).
+	virtual void SetRibbonNavRing(APlomEntity* a_pPlom, TBOOL a_bDriven, TFLOAT a_fFade, TFLOAT a_fWidth);
 	// Not built yet: AGameStatus::GetLevelMode (Mode_FreePaint 1).
 	virtual TINT GetLevelMode() { return 0; }
 	// Not built yet: AChallengeManager::GetCurrentChallenge, AChallenge::GetType,
@@ -507,9 +509,9 @@ public:
 	// Control input and the drawn transform:
 	// Not built yet: APlomZJumpComponent::Lock (it picks its target).
 	virtual void LockZJump(APlomEntity*) {}
-	// Not built yet: APlomRibbonTrailComponent::SetStrength and GetStrength.
-	virtual void SetRibbonStrength(APlomEntity*, TUINT16 /*a_uiStrength*/) {}
-	virtual TINT16 GetRibbonStrength(APlomEntity*) { return 0; }
+	// APlomRibbonTrailComponent::SetRequestedPairs and GetRequestedPairs (0 without one).
+	virtual void SetRibbonStrength(APlomEntity* a_pPlom, TUINT16 a_uiStrength);
+	virtual TINT16 GetRibbonStrength(APlomEntity* a_pPlom);
 	// Not built yet: AGameStatus: the level-ended flag, the score multiplier of the hero's
 	// player's chain count, HasStartDoor and GetStartDoorHeroPosition (true while the door
 	// carries the hero).
@@ -535,8 +537,10 @@ public:
 	virtual Varen::TMatrix44 GetLevelExitMatrix(APropTriggerLevelComplete*) { return Varen::TMatrix44::IDENTITY; }
 	// Not built yet: the class tests of the idle look: exactly ACiv, or an AEnemy.
 	virtual TBOOL IsIdleLookTarget(ABaseEntity*) { return TFALSE; }
-	// Not built yet: APlomSoundComponent::UpdateBounce.
-	virtual void UpdateBounceSound(APlomEntity*) {}
+	// The hero's APlomSoundComponent::UpdateBounceSound.
+	virtual void UpdateBounceSound(APlomEntity* a_pPlom);
+	// Not built yet: AGameStatus's level properties: whether the level is a sprint level.
+	virtual TBOOL IsSprintLevel() { return TFALSE; }
 
 private:
 	static APlomNeighbours* ms_pInstalled;

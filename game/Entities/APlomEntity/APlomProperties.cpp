@@ -10,6 +10,7 @@
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomAnimationTable.h"
+#include "game/Entities/APlomEntity/APlomRibbonProperties.h"
 
 using namespace Varen;
 
@@ -218,7 +219,8 @@ TBOOL APlomProperties::Load(const TVRB* a_pVRB)
 	ms_pCommon = &pLoaded->m_oCommon;
 	ms_pSizes = pLoaded->m_vecSizes.data();
 	ms_iNumSizes = iNumSizes;
-	ms_pRibbon = pRibbon;
+	// A ribbon record the trail cannot use turns the trail off, not the hero.
+	ms_pRibbon = APlomRibbonProperties::Check(a_pVRB, pRibbon);
 	// The ids are filled at run time, in the loaded container.
 	ms_pAnimation = APlomAnimationTable::Check(a_pVRB, const_cast<void*>(pAnimation));
 	APlomAnimationComponent::LoadProperties(ms_pAnimation);

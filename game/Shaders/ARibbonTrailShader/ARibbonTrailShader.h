@@ -94,11 +94,15 @@ public:
 
 	TBOOL GetAlphaWrite() const { return m_bAlphaWrite; }
 	void SetAlphaWrite(TBOOL a_bAlphaWrite) { m_bAlphaWrite = a_bAlphaWrite; }
+	// Set while the owner draws in rainbow colours.
+	TBOOL IsRainbow() const { return m_bRainbow; }
+	void SetRainbow(TBOOL a_bRainbow) { m_bRainbow = a_bRainbow; }
 	TUINT16 GetNumVertsToDraw() const { return m_uiNumVerts; }
 	TUINT16 GetNumIndicesToDraw() const { return m_uiNumIndices; }
 
 protected:
 	TBOOL m_bAlphaWrite = TFALSE;
+	TBOOL m_bRainbow = TFALSE;
 	TUINT16 m_uiNumVerts = 0;
 	TUINT16 m_uiNumIndices = 0;
 };

@@ -73,6 +73,11 @@ public:
 	// Paint trail.
 	static TFLOAT& Stretch(APlomEntity& a_rHero) { return a_rHero.m_fStretch; }
 	static TUINT8& StepContacts(APlomEntity& a_rHero) { return a_rHero.m_uiStepContacts; }
+
+	// The sound component's tests.
+	static TFLOAT& SquashScale(APlomEntity& a_rHero) { return a_rHero.m_fSquashScale; }
+	// Ribbon trail: the drawn transform it follows.
+	static Varen::TMatrix44& SmoothedMatrix(APlomEntity& a_rHero) { return a_rHero.m_oSmoothedMatrix; }
 };
 
 namespace HeroTest {

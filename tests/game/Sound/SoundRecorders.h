@@ -1,0 +1,166 @@
+#pragma once
+// Recorders standing in for the sound event system and the music: each attaches itself while
+// alive and writes down every call it receives.
+
+#include <string>
+#include <vector>
+
+#include "game/Sound/AMusicManager.h"
+#include "game/Sound/ASoundInterface.h"
+
+namespace SoundTest {
+
+class SoundRecorder : public ASoundEventSystem
+{
+public:
+	enum OP
+	{
+		OP_CREATE,
+		OP_START,
+		OP_STOP,
+		OP_MUTE,
+		OP_PITCH,
+		OP_POSITION,
+	};
+	struct Call
+	{
+		OP m_eOp;
+		ASoundEvent m_oEvent;
+		TINT m_iGroup = 0;
+		TINT m_iSound = 0;
+		// Stop: immediate; mute: muted.
+		TBOOL m_bFlag = TFALSE;
+		TFLOAT m_fPitch = 0.0f;
+		Varen::TVector4 m_vPosition;
+	};
+
+	SoundRecorder() { m_pPrevious = ASoundInterface::Attach(this); }
+	~SoundRecorder() override { ASoundInterface::Attach(m_pPrevious); }
+
+	TBOOL CreateEvent(ASoundEvent a_oEvent, TINT a_iGroup, TINT a_iSound, TINT) override
+	{
+		if (!m_bReady) return TFALSE;
+		Call oCall{OP_CREATE, a_oEvent};
+		oCall.m_iGroup = a_iGroup;
+		oCall.m_iSound = a_iSound;
+		m_vecCalls.push_back(oCall);
+		return TTRUE;
+	}
+	void StartEvent(ASoundEvent a_oEvent) override { m_vecCalls.push_back(Call{OP_START, a_oEvent}); }
+	void StopEvent(ASoundEvent a_oEvent, TBOOL a_bImmediate) override
+	{
+		Call oCall{OP_STOP, a_oEvent};
+		oCall.m_bFlag = a_bImmediate;
+		m_vecCalls.push_back(oCall);
+	}
+	void SetEventMute(ASoundEvent a_oEvent, TBOOL a_bMute) override
+	{
+		Call oCall{OP_MUTE, a_oEvent};
+		oCall.m_bFlag = a_bMute;
+		m_vecCalls.push_back(oCall);
+	}
+	void SetEventPitch(ASoundEvent a_oEvent, TFLOAT a_fRawPitch) override
+	{
+		Call oCall{OP_PITCH, a_oEvent};
+		oCall.m_fPitch = a_fRawPitch;
+		m_vecCalls.push_back(oCall);
+	}
+	void SetEventPosition(ASoundEvent a_oEvent, const Varen::TVector4& a_rvPosition) override
+	{
+		Call oCall{OP_POSITION, a_oEvent};
+		oCall.m_vPosition = a_rvPosition;
+		m_vecCalls.push_back(oCall);
+	}
+
+	std::vector<Call> Calls(OP a_eOp) const
+	{
+		std::vector<Call> vecOut;
+		for (const Call& r : m_vecCalls)
+			if (r.m_eOp == a_eOp) vecOut.push_back(r);
+		return vecOut;
+	}
+	std::vector<Call> CallsOn(ASoundEvent a_oEvent, OP a_eOp) const
+	{
+		std::vector<Call> vecOut;
+		for (const Call& r : Calls(a_eOp))
+			if (r.m_oEvent == a_oEvent) vecOut.push_back(r);
+		return vecOut;
+	}
+	// "group/sound" of every created event, in order.
+	std::vector<std::string> Created() const
+	{
+		std::vector<std::string> vecOut;
+		for (const Call& r : Calls(OP_CREATE))
+			vecOut.push_back(std::to_string(r.m_iGroup) + "/" + std::to_string(r.m_iSound));
+		return vecOut;
+	}
+	// The event created last for a group's sound; null when none.
+	ASoundEvent Find(TINT a_iGroup, TINT a_iSound) const
+	{
+		ASoundEvent oFound;
+		for (const Call& r : Calls(OP_CREATE))
+			if (r.m_iGroup == a_iGroup && r.m_iSound == a_iSound) oFound = r.m_oEvent;
+		return oFound;
+	}
+	void Clear() { m_vecCalls.clear(); }
+
+	std::vector<Call> m_vecCalls;
+	TBOOL m_bReady = TTRUE;
+
+private:
+	ASoundEventSystem* m_pPrevious;
+};
+
+class MusicRecorder : public AMusicManager
+{
+public:
+	void PlayMusicSFX(const TCHAR* a_szName, TUINT32 a_uiFlags, const Varen::TVector4&, const TCHAR*) override
+	{
+		Record("sfx " + std::string(a_szName) + " " + std::to_string(a_uiFlags));
+	}
+	void CancelMusicSFX(const TCHAR* a_szName) override { Record("cancel " + std::string(a_szName)); }
+	void StopMusicSFXLoop(const TCHAR* a_szName) override { Record("stoploop " + std::string(a_szName)); }
+	void SetMusicSFXLoopParameter(const TCHAR* a_szName, TFLOAT a_fValue) override
+	{
+		Record("param " + std::string(a_szName) + " " + std::to_string(a_fValue));
+	}
+	TBOOL SetSnapshot(const TCHAR* a_szName) override
+	{
+		Record("snapshot " + std::string(a_szName));
+		m_strSnapshot = a_szName;
+		return TTRUE;
+	}
+	void SetInkedSnapshot() override
+	{
+		Record("inked");
+		m_strSnapshot = "inked";
+	}
+	void EndSnapshot() override
+	{
+		Record("end");
+		m_strSnapshot.clear();
+	}
+	TBOOL IsSnapshotActive(const TCHAR* a_szName) override { return m_strSnapshot == a_szName; }
+	TBOOL IsInkedSnapshotActive() override { return m_strSnapshot == "inked"; }
+	TBOOL IsMusicPaused() override { return m_bPaused; }
+	void SetPitch(TFLOAT a_fPitch, TFLOAT a_fTime, TBOOL a_bPauseAtEnd) override
+	{
+		Record("pitch " + std::to_string(a_fPitch) + " " + std::to_string(a_fTime) + " " + std::to_string(a_bPauseAtEnd));
+		m_bPitchShifted = TTRUE;
+	}
+	TBOOL IsPitchShifted() override { return m_bPitchShifted; }
+	void ResetPitch(TFLOAT a_fTime) override
+	{
+		Record("resetpitch " + std::to_string(a_fTime));
+		m_bPitchShifted = TFALSE;
+	}
+
+	void Record(const std::string& a_strCall) { m_vecCalls.push_back(a_strCall); }
+
+	std::vector<std::string> m_vecCalls;
+	std::string m_strSnapshot;
+	TBOOL m_bPaused = TFALSE;
+	TBOOL m_bPitchShifted = TFALSE;
+};
+
+} // namespace SoundTest
