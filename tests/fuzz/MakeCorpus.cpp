@@ -909,6 +909,11 @@ int main(int argc, char** argv)
 		vecSpecs[3].SetSizeFloat(10, PlomPropertiesSpec::SIZE_Radius, 0.0f);
 		vecSpecs[4].SetCommonFloat(PlomPropertiesSpec::COMMON_InkedPenalty, -1.0f);
 		vecSpecs[5].m_iNumSizes = 1000;
+		// Ribbon record: an index naming no vertex, no subdivisions, the finest spacing it takes.
+		vecSpecs.resize(9, DefaultPlomProperties());
+		vecSpecs[6].m_oRibbon.m_aRings[0].m_vecIndices[0] = 60000;
+		vecSpecs[7].m_oRibbon.Set(VarenFormats::PlomRibbonSpec::RIBBON_MinSubdivisions, 0.0f);
+		vecSpecs[8].m_oRibbon.Set(VarenFormats::PlomRibbonSpec::RIBBON_MaxSubdivisions, 1.0e6f);
 		iIndex = 0;
 		for (const PlomPropertiesSpec& rSpec : vecSpecs) {
 			RecordImage oImage;

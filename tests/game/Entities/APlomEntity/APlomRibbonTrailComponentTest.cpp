@@ -11,6 +11,7 @@
 #include "game/App/ARandom.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/APlomEntity/APlomRibbonProperties.h"
 #include "game/Entities/APlomEntity/APlomRibbonTrailComponent.h"
 #include "game/Shaders/ARibbonTrailShader/ARibbonTrailShader.h"
@@ -25,6 +26,8 @@ public:
 	static void LayPair(Trail& a_rTrail) { a_rTrail.LayPair(); }
 	static void TrimTail(Trail& a_rTrail, TFLOAT a_fDeltaTime, TFLOAT a_fDistance) { a_rTrail.TrimTail(a_fDeltaTime, a_fDistance); }
 	static void BuildStar(Trail& a_rTrail, TINT a_iPoints) { a_rTrail.BuildStar(a_iPoints); }
+	static void BuildOrbitBurst(Trail& a_rTrail) { a_rTrail.BuildOrbitBurst(); }
+	static void BuildHelixBurst(Trail& a_rTrail, const TVector4& a_rvNormal) { a_rTrail.BuildHelixBurst(a_rvNormal); }
 	static TFLOAT& TrimDist(Trail& a_rTrail) { return a_rTrail.m_fTrimDist; }
 	static TFLOAT& HeadLength(Trail& a_rTrail) { return a_rTrail.m_fHeadLength; }
 	static TVector4* Controls(Trail& a_rTrail) { return a_rTrail.m_avControl; }
@@ -285,6 +288,37 @@ TEST_F(APlomRibbonTrailTest, AStarOfSevenPointsIsDrawnAsAHeptagram)
 	EXPECT_EQ(m_pTrail->GetBurstPoint(7), m_pTrail->GetBurstPoint(0));
 	Access::BuildStar(*m_pTrail, 9);
 	EXPECT_EQ(m_pTrail->GetNumBurstPoints(), 10);
+}
+
+TEST_F(APlomRibbonTrailTest, OrbitAndHelixBurstsFollowTheirShapes)
+{
+	ARandom oRandom;
+	const PlomEntityProperties& rSize = *APlomEntity::GetSizeProperties(m_pHero->GetPlomSize());
+	Place(TVector4(3, -2, 1, 1));
+	Access::BuildOrbitBurst(*m_pTrail);
+	ASSERT_EQ(m_pTrail->GetNumBurstPoints(), 10);
+	// Ten points on the orbit about the drawn hero.
+	const TFLOAT r = rSize.m_fRadius + Trail::GetProperties()->m_fOrbitOffset;
+	for (TINT i = 0; i < 10; i++)
+		EXPECT_NEAR(TVector4::Distance(m_pTrail->GetBurstPoint(i), TVector4(3, -2, 1, 1)), r, 1e-4f) << i;
+
+	// Along an upward normal: each point rises by 0.5 to 1, its spoke (2 radii long) turned about
+	// the axis by 60 degrees, so its part across the axis keeps its length.
+	Access::BuildHelixBurst(*m_pTrail, TVector4(0, -1, 0, 1));
+	ASSERT_EQ(m_pTrail->GetNumBurstPoints(), 10);
+	const TVector4 vStart = Access::Controls(*m_pTrail)[0];
+	auto Across = [&](TINT i) {
+		const TVector4& rvPoint = m_pTrail->GetBurstPoint(i);
+		return TVector4(rvPoint.x - vStart.x, 0.0f, rvPoint.z - vStart.z, 0.0f);
+	};
+	EXPECT_LE(Across(0).Magnitude(), 2.0f * rSize.m_fRadius + 1e-4f);
+	for (TINT i = 1; i < 10; i++) {
+		const TFLOAT fRise = m_pTrail->GetBurstPoint(i - 1).y - m_pTrail->GetBurstPoint(i).y;
+		EXPECT_GE(fRise, 0.5f - 1e-4f) << i;
+		EXPECT_LE(fRise, 1.0f + 1e-4f) << i;
+		EXPECT_NEAR(Across(i).Magnitude(), Across(0).Magnitude(), 1e-4f) << i;
+		if (Across(0).Magnitude() > 0.1f) EXPECT_NEAR(Across(i - 1).AngleBetween(Across(i)), 1.0471976f, 1e-3f) << i;
+	}
 }
 
 TEST_F(APlomRibbonTrailTest, ABurstRunsAloneAndHandsBackToTheTrail)
