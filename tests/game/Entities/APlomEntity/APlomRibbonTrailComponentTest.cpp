@@ -226,8 +226,12 @@ TEST_F(APlomRibbonTrailTest, WithNoPairsWantedTheStripShrinksAwayAndTheHeadRunsD
 	EXPECT_EQ(vecV[0], 1.0f);
 	for (TINT i = 0; i < n; i++) {
 		EXPECT_EQ(vecV[size_t(2 * i)], vecV[size_t(2 * i + 1)]) << i;
-		if (i >= 2 && i <= G + 1) EXPECT_NEAR(vecV[size_t(2 * i - 2)] - vecV[size_t(2 * i)], 1.0f / G, 1e-5f) << i;
-		if (i > G + 1) EXPECT_EQ(vecV[size_t(2 * i)], 0.0f) << i;
+		if (i >= 2 && i <= G + 1) {
+			EXPECT_NEAR(vecV[size_t(2 * i - 2)] - vecV[size_t(2 * i)], 1.0f / G, 1e-5f) << i;
+		}
+		if (i > G + 1) {
+			EXPECT_EQ(vecV[size_t(2 * i)], 0.0f) << i;
+		}
 	}
 	EXPECT_LT(vecV[2], 1.0f);
 
@@ -317,7 +321,9 @@ TEST_F(APlomRibbonTrailTest, OrbitAndHelixBurstsFollowTheirShapes)
 		EXPECT_GE(fRise, 0.5f - 1e-4f) << i;
 		EXPECT_LE(fRise, 1.0f + 1e-4f) << i;
 		EXPECT_NEAR(Across(i).Magnitude(), Across(0).Magnitude(), 1e-4f) << i;
-		if (Across(0).Magnitude() > 0.1f) EXPECT_NEAR(Across(i - 1).AngleBetween(Across(i)), 1.0471976f, 1e-3f) << i;
+		if (Across(0).Magnitude() > 0.1f) {
+			EXPECT_NEAR(Across(i - 1).AngleBetween(Across(i)), 1.0471976f, 1e-3f) << i;
+		}
 	}
 }
 
