@@ -1038,8 +1038,8 @@ void ALandmarkInstance::UpdateGlow(TFLOAT a_fDeltaTime)
 
 TFLOAT ALandmarkInstance::GetNearestViewDistanceSq(const TVector4& a_rvPoint) const
 {
-	// Not built yet: ACameraManager's cameras of every active viewport; the current camera stands
-	// in for them.
+	// Not built yet: APlayerManager's active viewports, each with its ACameraManager camera; the
+	// current camera stands in for them.
 	TVector4 vCamera;
 	if (!GetCameraPosition(vCamera)) return 3.4e38f;
 	const TFLOAT fX = a_rvPoint.x - vCamera.x, fY = a_rvPoint.y - vCamera.y, fZ = a_rvPoint.z - vCamera.z;

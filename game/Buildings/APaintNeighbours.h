@@ -162,7 +162,8 @@ public:
 	virtual TINT16 NextTexScaleIndex();
 
 	// Colour change:
-	// Not built yet: ACameraManager's count of active cameras (one outside split screen).
+	// Not built yet: APlayerManager, which keeps one active camera of ACameraManager per view: the
+	// count of active cameras (one outside split screen).
 	virtual TINT GetNumActiveCameras() { return 1; }
 	// Not built yet: APlayerManager's pattern record of a pattern index (16 the ink record): its
 	// texture (null for none) and its multipass blend type.

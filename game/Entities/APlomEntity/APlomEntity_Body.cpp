@@ -490,7 +490,8 @@ void APlomEntity::OnReset(ABaseEntity* a_pCaller)
 	m_fMovingTime = 0.0f;
 	m_iLeechbotsAttached = 0;
 	m_iMaxLeechbotsAttached = 0;
-	// Not built yet: ACameraManager, whose ACameraShakeFunction::StopShake stops m_iCamShakeID.
+	// Not built yet: APlayerManager's player cameras, whose shakes (ACameraShakeFunction::StopShake)
+	// stop m_iCamShakeID.
 	m_iCamShakeID = -1;
 	m_fSizeChangeTime = 0.0f;
 	SetVisible(TTRUE);

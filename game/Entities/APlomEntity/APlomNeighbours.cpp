@@ -183,6 +183,21 @@ void APlomNeighbours::UpdateSound(APlomEntity* a_pPlom, TFLOAT a_fDeltaTime)
 	if (APlomSoundComponent* pSound = SoundOf(a_pPlom)) pSound->OnUpdate(a_fDeltaTime);
 }
 
+void APlomNeighbours::PlaySplash(APlomEntity* a_pPlom)
+{
+	if (APlomSoundComponent* pSound = SoundOf(a_pPlom)) pSound->PlayImpactSound();
+}
+
+void APlomNeighbours::StartSwingSound(APlomEntity* a_pPlom)
+{
+	if (APlomSoundComponent* pSound = SoundOf(a_pPlom)) pSound->ShakerLoopOn();
+}
+
+void APlomNeighbours::StopSwingSound(APlomEntity* a_pPlom)
+{
+	if (APlomSoundComponent* pSound = SoundOf(a_pPlom)) pSound->ShakerLoopOff();
+}
+
 void APlomNeighbours::StartSpraySound(APlomEntity* a_pPlom)
 {
 	if (APlomSoundComponent* pSound = SoundOf(a_pPlom)) pSound->PlaySprayStartSound();

@@ -153,10 +153,10 @@ public:
 	                                                    const Varen::TVector4& a_rvPosition, TFLOAT a_fScale);
 	// Not built yet: pausing or resuming a TParticleEffectInstance's emission.
 	virtual void SetEffectEmission(Varen::TParticleEffectInstance*, TBOOL /*a_bOn*/) {}
-	// Not built yet: ACameraManager's camera shakes (an id, -1 when none starts) for this
-	// hero's player or every player, stopping one, and the fade-in of the player's viewport when
-	// its alpha is above 0 (two or more players). Without cameras every shake is id 0, so that
-	// the hero's hot-plate shake is held exactly while on the hot plate.
+	// Not built yet: APlayerManager's player cameras and ACameraManager's camera shakes (an id, -1
+	// when none starts) for this hero's player or every player, stopping one, and the fade-in of
+	// the player's viewport when its alpha is above 0 (two or more players). Without cameras every
+	// shake is id 0, so that the hero's hot-plate shake is held exactly while on the hot plate.
 	virtual TINT StartCameraShake(APlomEntity*, TINT /*a_iType*/, const Varen::TVector4&, TFLOAT /*a_fStrength*/,
 	                              TBOOL /*a_bAllPlayers*/)
 	{
@@ -318,8 +318,8 @@ public:
 	// Not built yet: AGameStatus's level timer: seconds left and the level's total seconds.
 	virtual TFLOAT GetLevelTimeLeft() { return 0.0f; }
 	virtual TFLOAT GetLevelTotalTime() { return 0.0f; }
-	// Not built yet: APlomSoundComponent::PlaySplash.
-	virtual void PlaySplash(APlomEntity*) {}
+	// APlomSoundComponent::PlayImpactSound: the splash by the hero's size.
+	virtual void PlaySplash(APlomEntity* a_pPlom);
 	// Whether the hero's APlomAnimationComponent is in its STATE_LEVEL_EXIT.
 	virtual TBOOL IsAnimLevelExit(APlomEntity* a_pPlom);
 	// Not built yet: the tinted instance of a hero effect for a colour (1 .. 16) at a point,
@@ -336,9 +336,10 @@ public:
 	// Not built yet: APlomSizeHud: the paint meter and the hot-plate progress in percent.
 	virtual void SetHudPaintAmount(APlomEntity*, TUINT32 /*a_uiPoints*/) {}
 	virtual void SetHudProgress(APlomEntity*, TINT /*a_iPercent*/) {}
-	// Not built yet: APlomSoundComponent::StartSwing and StopSwing.
-	virtual void StartSwingSound(APlomEntity*) {}
-	virtual void StopSwingSound(APlomEntity*) {}
+	// APlomSoundComponent::ShakerLoopOn and ShakerLoopOff: the shaker layer while the player swings
+	// or rests.
+	virtual void StartSwingSound(APlomEntity* a_pPlom);
+	virtual void StopSwingSound(APlomEntity* a_pPlom);
 	// Not built yet: the landmark taking one splat at a trigger from the hero (ALandmarkInstance).
 	virtual void SplatLandmark(void* /*a_pLandmark*/, TINT /*a_iTrigger*/, APlomEntity*) {}
 	// Not built yet: whether the landmark still has triggers not painted (ALandmarkInstance).
@@ -487,7 +488,8 @@ public:
 	virtual TINT GetBallSequence();
 
 	// The hero's animation component:
-	// Not built yet: ACameraManager's number of active cameras (more than one in split screen).
+	// Not built yet: APlayerManager, which keeps one active camera of ACameraManager per view: the
+	// number of active cameras (more than one in split screen).
 	virtual TINT GetNumActiveCameras() { return 1; }
 
 	// Animation states (APlomAnimationComponent):

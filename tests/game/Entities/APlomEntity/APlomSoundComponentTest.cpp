@@ -413,4 +413,15 @@ TEST_F(SoundHero, PickupsAndBuildingsReachTheHerosSound)
 	EXPECT_EQ(m_oMusic.m_vecCalls, (Calls{"sfx pattern_pickup 256"}));
 }
 
+// The hero's liquid and hot-plate steps name the splash and the swing as the hero's code does.
+TEST_F(SoundHero, TheSplashAndTheSwingOfTheHerosStepsReachItsSound)
+{
+	Access::Size(*m_pHero) = 4;
+	APlomNeighbours::Get().PlaySplash(m_pHero);
+	EXPECT_EQ(m_oRecorder.Created(), (Calls{"0/9"}));
+	APlomNeighbours::Get().StartSwingSound(m_pHero);
+	APlomNeighbours::Get().StopSwingSound(m_pHero);
+	EXPECT_EQ(m_oMusic.m_vecCalls, (Calls{"param shaker_loop 1.000000", "param shaker_loop 0.000000"}));
+}
+
 } // namespace
