@@ -25,8 +25,8 @@ void WalkProperties()
 		const PlomEntityProperties* pSize = APlomProperties::GetSizeProperties(i);
 		if (pSize != TNULL) VarenFuzz::Touch(pSize, sizeof(*pSize));
 	}
-	VarenFuzz::Touch(APlomProperties::GetRibbonProperties(), APlomProperties::RIBBON_RECORD_SIZE);
-	// A table the animation component's check refuses is not handed out.
+	// A ribbon record or animation table that its check refuses is not handed out.
+	if (const void* pRibbon = APlomProperties::GetRibbonProperties()) VarenFuzz::Touch(pRibbon, APlomProperties::RIBBON_RECORD_SIZE);
 	if (const void* pTable = APlomProperties::GetAnimationProperties()) VarenFuzz::Touch(pTable, 4);
 	for (TINT i = APlomProperties::ZPRIORITY_INVALID; i <= APlomProperties::ZPRIORITY_COUNT; i++) {
 		const TINT8* pPriority = APlomProperties::GetZTargetPriority(i);
