@@ -21,11 +21,12 @@ public:
 		WEIGHT_Forbid = 2,
 	};
 
-	// Side bits: the fall-off is softer towards the side named.
+	// Side bits of an attracting arc: its weight falls off more softly (by 0.8) on the half named,
+	// below or above its centre.
 	enum SIDE : TUINT8
 	{
-		SIDE_LargerYaw = 1,
-		SIDE_SmallerYaw = 2,
+		SIDE_SoftBelow = 1,
+		SIDE_SoftAbove = 2,
 	};
 
 	struct Arc
@@ -52,7 +53,8 @@ public:
 	static constexpr TINT NUM_BUCKETS = 60;
 	static constexpr TINT BUCKET_DEGREES = 360 / NUM_BUCKETS;
 
-	AAIMoveSolver();
+	// Both vectors come from a_pAllocator.
+	explicit AAIMoveSolver(Varen::T2Allocator* a_pAllocator = Varen::GetGlobalAllocator());
 	~AAIMoveSolver() = default;
 
 	AAIMoveSolver(const AAIMoveSolver&) = delete;
@@ -78,6 +80,23 @@ public:
 	static TFLOAT AngleBetween(TFLOAT a_fA, TFLOAT a_fB);
 
 private:
+	// Lets the tests read the buckets.
+	friend class AAIMoveSolverTestAccess;
+
+	struct Bucket
+	{
+		TFLOAT m_fTotal;
+		// The largest value one constraint gave the bucket, and that constraint.
+		TFLOAT m_fBest;
+		const Constraint* m_pBest;
+	};
+
+	// Spreads a_rExtra and the own constraints over the NUM_BUCKETS buckets, which start empty;
+	// false when a_rExtra is empty. The best constraints point into m_lTempConstraints.
+	TBOOL FillBuckets(const ConstraintList& a_rExtra, Bucket* a_pBuckets);
+	// One prepared constraint over the buckets it covers, from the lower end of its arc.
+	static void Spread(const Constraint& a_rConstraint, Bucket* a_pBuckets);
+
 	ConstraintList m_lConstraints;
 	// The extra constraints followed by the own ones, mapped and wrapped; kept to reuse its array.
 	ConstraintList m_lTempConstraints;

@@ -11,6 +11,7 @@
 
 class AAIMoveProbe;
 class AAIPathFinder;
+class AAISteer;
 class ACollisionObject;
 class AGndMotorComponent;
 
@@ -73,9 +74,9 @@ public:
 	AGndMotorComponent* GetMotor() const { return m_pMotorComponent; }
 	AAIMoveProbe* GetMoveProbe() const { return m_pMoveProbe; }
 	AAIPathFinder* GetPathFinder() const { return m_pPathFinder; }
-	// Not built yet: AAISteer and AAINavigator; until they are, the character moves without them
-	// and these answer null.
-	AEntityComponent2* GetSteer() const { return m_pSteer; }
+	AAISteer* GetSteer() const { return m_pSteer; }
+	// Not built yet: AAINavigator; until it is, the character moves without one and this answers
+	// null.
 	AEntityComponent2* GetNavigator() const { return m_pNavigator; }
 
 	// The probe flags.
@@ -113,7 +114,7 @@ private:
 
 	AGndMotorComponent* m_pMotorComponent;
 	AAIMoveProbe* m_pMoveProbe;
-	AEntityComponent2* m_pSteer;
+	AAISteer* m_pSteer;
 	AAIPathFinder* m_pPathFinder;
 	AEntityComponent2* m_pNavigator;
 	TUINT32 m_uiProbeFlags;
