@@ -221,10 +221,20 @@ void AAISteer::AddEntityBlockedArc(TFLOAT a_fYaw, TFLOAT a_fSpan, TFLOAT a_fDist
 	const TUINT8 uiSide = pEntity != TNULL ? GetSide(m_vToGoal, pEntity->GetPosition() - GetOwner()->GetPosition()) : 0;
 	m_oSolver.AddConstraint({1.0f, AAIMoveSolver::WEIGHT_Repel, {a_fYaw, a_fSpan}, uiSide, a_fDistance});
 
-	// Only the hero's collision object marks its owner as a moving blocker.
-	if (pEntity != TNULL && (pObject->GetFlags() & ACollisionObject::FLAG_OwnerType2) && !m_lMovingBlockers.IsFull()) {
+	// Only the hero's collision object marks its owner as a moving blocker, once per step however
+	// many probes it stops (the heading is probed twice).
+	if (pEntity != TNULL && (pObject->GetFlags() & ACollisionObject::FLAG_OwnerType2) && !m_lMovingBlockers.IsFull() &&
+	    !IsMovingBlocker(pEntity)) {
 		m_lMovingBlockers.Push(pEntity);
 	}
+}
+
+TBOOL AAISteer::IsMovingBlocker(const ABaseEntity* a_pEntity) const
+{
+	for (TINT i = 0; i < m_lMovingBlockers.Size(); i++) {
+		if (m_lMovingBlockers.At(i) == a_pEntity) return TTRUE;
+	}
+	return TFALSE;
 }
 
 void AAISteer::WeighMovingBlockers()

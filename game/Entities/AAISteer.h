@@ -55,6 +55,7 @@ private:
 	               TFLOAT a_fWeight);
 	void AddWorldBlockedArc(TFLOAT a_fYaw, TFLOAT a_fSpan, TFLOAT a_fDistance);
 	void AddEntityBlockedArc(TFLOAT a_fYaw, TFLOAT a_fSpan, TFLOAT a_fDistance);
+	TBOOL IsMovingBlocker(const ABaseEntity* a_pEntity) const;
 	void WeighMovingBlockers();
 
 	APathfindingComponent* m_pPathfinding;
