@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "game/Collision/ACollisionObject.h"
@@ -15,6 +16,7 @@
 #include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "tests/game/Entities/AIPhysicsWorld.h"
+#include "tests/game/Entities/CharTestSupport.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tests/game/Entities/ScriptedMoveProbe.h"
 
@@ -330,6 +332,46 @@ TEST(AAISteer, GetSideIsTheSignOfTheUpwardCross)
 	    {TVector4(1, 0, 0, 0), TVector4(0, 0, 1, 0), 2},
 	};
 	for (const Case& rCase : aCases) EXPECT_EQ(AAISteer::GetSide(rCase.m_vA, rCase.m_vB), rCase.m_uiSide);
+}
+
+// ---- With the real move probe ---------------------------------------------------------------
+
+TEST(AAISteerWorld, AWallAheadIsPassedAlongItsFace)
+{
+	AITest::PhysicsWorld oWorld;
+	oWorld.MeshFloor(0.0f);
+	// Feet a little above the floor; half extents (0.5, 1, 0.5); the wall's face 1 ahead along +x.
+	const TVector4 vStart(0, -0.05f, 0, 1);
+	std::unique_ptr<CharTest::ATestChar> pChar(CharTest::MakeChar(vStart));
+	AGndMotorComponent& rMotor = *pChar->GetMotorComponent();
+	rMotor.SetGround(AGndMotorComponent::GROUND_World, 0.0f);
+	rMotor.SetMaxSpeed(OWN_SPEED);
+	AIMoveGoal_t oGoal;
+	oGoal.m_vGoal.Set(10, -0.05f, 0, 1);
+	oGoal.m_vFacing.Set(0, 0, 0, 1);
+	rMotor.WalkTo(oGoal, DT);
+
+	AAISteer& rSteer = *pChar->GetPathfindingComponent()->GetSteer();
+	AAIWaypoint* pOpen = rSteer.Steer(DT, oGoal);
+	ASSERT_NE(pOpen, nullptr) << "open floor: straight on";
+	EXPECT_EQ(rSteer.GetLastSolution(), 90.0f);
+	AAIWaypoint::Release(pOpen);
+
+	oWorld.Wall(1.0f);
+	AAIWaypoint* pDetour = rSteer.Steer(DT, oGoal);
+	ASSERT_NE(pDetour, nullptr);
+	const AAIMoveSolver::ConstraintList& rBlocked = rSteer.GetSolver().GetConstraints();
+	ASSERT_GE(rBlocked.Size(), 2);
+	for (TINT i = 0; i < rBlocked.Size(); i++) {
+		EXPECT_EQ(rBlocked[i].m_eWeightClass, AAIMoveSolver::WEIGHT_Forbid);
+		EXPECT_LT(AAIMoveSolver::AngleBetween(rBlocked[i].m_oArc.m_fCenter, 90.0f), 60.0f) << rBlocked[i].m_oArc.m_fCenter;
+	}
+	EXPECT_GE(rSteer.GetFreeArcs().Size(), 2);
+	EXPECT_GE(AAIMoveSolver::AngleBetween(rSteer.GetLastSolution(), 90.0f), 60.0f);
+	EXPECT_LT(pDetour->m_vPosition.x + 0.5f, 1.0f) << "the detour stays clear of the wall";
+	AAIWaypoint::Release(pDetour);
+	pChar.reset();
+	AAIWaypoint::DeleteFreeList();
 }
 
 } // namespace
