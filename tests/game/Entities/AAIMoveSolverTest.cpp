@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/Entities/AAIMoveSolver.h"
+#include "tests/support/AssertCapture.h"
 #include "tests/support/CountingAllocator.h"
 
 class AAIMoveSolverTestAccess
@@ -130,6 +131,35 @@ TEST(AAIMoveSolver, AForbiddenArcCancelsAnEqualFreeOneAndTheNextBestWins)
 	oExtra.m_lList.PopBack();
 	oSolver.AddConstraint(Forbidden(300.0f));
 	EXPECT_FALSE(oSolver.Solve(oExtra.m_lList, fYaw));
+}
+
+TEST(AAIMoveSolver, AnArcThatCannotBeSpreadIsReportedAndLeftOut)
+{
+	struct Case
+	{
+		Constraint m_oBad;
+		const char* m_szReport;
+	};
+	const Case aCases[] = {
+	    {Free(800.0f), "m_fCenter >= 0"},
+	    {Free(-400.0f), "m_fCenter >= 0"},
+	    {Free(90.0f, 1000.0f), "m_fSpan >= 1"},
+	    {Free(90.0f, 0.5f), "m_fSpan >= 1"},
+	    {{1.0f, AAIMoveSolver::WEIGHT(7), {90.0f, 30.0f}, 0, 1.0f}, "bKnownClass"},
+	};
+	for (const Case& rCase : aCases) {
+		VarenTest::AssertCapture oCapture;
+		AAIMoveSolver oSolver;
+		oSolver.AddConstraint(rCase.m_oBad);
+		Extra oExtra;
+		oExtra.m_lList.PushBack(Free(200.0f));
+		TFLOAT afTotals[AAIMoveSolver::NUM_BUCKETS];
+		ASSERT_TRUE(AAIMoveSolverTestAccess::Totals(oSolver, oExtra.m_lList, afTotals));
+		EXPECT_TRUE(oCapture.Saw(rCase.m_szReport)) << rCase.m_szReport;
+		TFLOAT fSum = 0.0f;
+		for (TFLOAT fTotal : afTotals) fSum += fTotal;
+		EXPECT_NEAR(fSum, 6 * 0.8f - 0.8f * (3 + 2 + 1 + 0 + 1 + 2) / 600.0f, 1e-4f) << "only the good arc is spread";
+	}
 }
 
 TEST(AAIMoveSolver, EqualBucketsGoToTheLowerOne)
