@@ -34,8 +34,11 @@ protected:
 	{
 		Varen::TClass& rClass = TGetClass(AAIBaseSchedules);
 		if (!rClass.IsInitialised()) rClass.Initialise();
-		if (!ARandom::IsSingletonCreated()) ARandom::CreateSingleton();
+		if (!ARandom::IsSingletonCreated()) m_pRandom.reset(ARandom::CreateSingleton());
 	}
+
+	// Other tests expect no random source.
+	std::unique_ptr<ARandom> m_pRandom;
 
 	AThinkingChar* Thinker(const TVector4& a_rvPosition = TVector4(0, 0, 0, 1))
 	{
