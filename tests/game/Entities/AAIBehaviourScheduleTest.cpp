@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Math/TMath.h"
 #include "engine/Varen/TClass.h"
 #include "game/App/ARandom.h"
 #include "game/Collision/ACollisionManager2.h"
@@ -23,6 +24,7 @@ using CharTest::ATestChar;
 using CharTest::Log;
 using CharTest::ThinkingSchedule;
 using Varen::TVector4;
+namespace TMath = Varen::TMath;
 
 typedef std::vector<std::string> Calls;
 typedef AAIBaseSchedules B;
@@ -186,6 +188,47 @@ TEST_F(AAIBehaviourScheduleTest, PriorityDecidesWhoInterruptsAndAZeroTimeoutTask
 	pChar->OnUpdate(0.0f);
 	EXPECT_EQ(pSchedule->GetCurrentTask(), AITASK_Recoil);
 	EXPECT_EQ(pChar->GetTask(), AITASK_Recoil);
+
+	// A custom interrupt lets a lower schedule through.
+	static constexpr TINT s_aIdleOnly[] = {B::BASESCHED_Idle};
+	pSchedule->AddCustomInterrupt(B::BASESCHED_Recoil, s_aIdleOnly, 1);
+	EXPECT_FALSE(pSchedule->CanInterrupt(B::BASESCHED_Fidget));
+	EXPECT_TRUE(pSchedule->SetSchedule(B::BASESCHED_Idle));
+}
+
+TEST_F(AAIBehaviourScheduleTest, TheNavigatorStateEndsPatrolPathsAndRefusesFacingWhileMoving)
+{
+	AThinkingChar* pChar = Thinker();
+	AAISchedule* pSchedule = pChar->Thinking();
+	APathfindingComponent* pPathfinding = pChar->GetPathfindingComponent();
+	// Each horizontal offset lies between the character's min (1) and max (10) distance.
+	for (TINT i = 0; i < 50; i++) {
+		TVector4 vPoint = pSchedule->GetPatrolPoint();
+		EXPECT_TRUE(TMath::Abs(vPoint.x) >= 1.0f && TMath::Abs(vPoint.x) <= 10.0f) << vPoint.x;
+		EXPECT_TRUE(TMath::Abs(vPoint.z) >= 1.0f && TMath::Abs(vPoint.z) <= 10.0f) << vPoint.z;
+		EXPECT_EQ(vPoint.y, 0.0f);
+	}
+
+	ASSERT_TRUE(pSchedule->SetSchedule(B::BASESCHED_Patrol));
+	pPathfinding->SetNavigatorState(APathfindingComponent::NAVSTATE_Moving);
+	pSchedule->OnUpdate(0.1f);
+	EXPECT_EQ(pSchedule->GetCurrentTask(), AITASK_Patrol);
+	pChar->Behaviour()->SetTarget(Other(TVector4(3, 0, 0, 1)));
+	EXPECT_FALSE(pChar->Behaviour()->FaceTarget());
+
+	pPathfinding->SetNavigatorState(APathfindingComponent::NAVSTATE_Finished);
+	pSchedule->OnUpdate(0.1f);
+	EXPECT_EQ(pSchedule->GetCurrentTask(), AITASK_Idle);
+	EXPECT_TRUE(pChar->Behaviour()->FaceTarget());
+	EXPECT_FLOAT_EQ(pChar->GetMotorComponent()->GetFacing().x, 1.0f);
+
+	// Stopped without arriving: the schedule ends early.
+	ASSERT_TRUE(pSchedule->SetSchedule(B::BASESCHED_Patrol));
+	pPathfinding->SetNavigatorState(APathfindingComponent::NAVSTATE_Idle);
+	Log().clear();
+	pSchedule->OnUpdate(0.1f);
+	EXPECT_FALSE(pSchedule->IsRunning());
+	EXPECT_EQ(Log(), (Calls{"event 3 1 0", "start idle"}));
 }
 
 TEST_F(AAIBehaviourScheduleTest, FleeFromFarEnoughCompletesInsideSetSchedule)
