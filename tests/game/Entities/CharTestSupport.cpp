@@ -1,5 +1,8 @@
 #include "tests/game/Entities/CharTestSupport.h"
 
+#include <cstdio>
+
+#include "game/Entities/AAIBaseSchedules.h"
 #include "game/Entities/AEntityIOPacket.h"
 
 using Varen::TVector4;
@@ -96,6 +99,57 @@ ATestChar* MakeChar(const TVector4& a_rvPosition, TUINT32 a_uiExtraFlags)
 {
 	ATestChar* pChar = new ATestChar;
 	pChar->SetFlags(pChar->GetFlags() | a_uiExtraFlags);
+	pChar->SetPosition(a_rvPosition);
+	pChar->OnCreate();
+	return pChar;
+}
+
+void ThinkingBehaviour::OnTaskEvent(TINT a_eSchedule, TINT a_eEvent, TINT a_iTask)
+{
+	Log().push_back("event " + std::to_string(a_eSchedule) + " " + std::to_string(a_eEvent) + " " + std::to_string(a_iTask));
+	AAIBehaviour::OnTaskEvent(a_eSchedule, a_eEvent, a_iTask);
+}
+
+void ThinkingBehaviour::ChooseSchedule()
+{
+	Log().push_back("choose");
+	if (m_eChoice != 0) static_cast<AAISchedule*>(GetCharEntity()->GetSchedule())->SetSchedule(m_eChoice);
+}
+
+TINT ThinkingBehaviour::RequestAttackSlot(TBOOL a_bTake, TBOOL a_bUnused)
+{
+	if (m_iSlot == -1) return -1;
+	return AAIBehaviour::RequestAttackSlot(a_bTake, a_bUnused);
+}
+
+const AAIScheduleListBase::Schedule* ThinkingSchedule::GetScheduleDefinition(TINT a_eSchedule)
+{
+	if (m_pDerived != TNULL && a_eSchedule == AAIBaseSchedules::BASESCHED_FirstDerived) return m_pDerived;
+	return AAISchedule::GetScheduleDefinition(a_eSchedule);
+}
+
+void ThinkingSchedule::OnPathBlocked(const TVector4& a_rvGoal)
+{
+	char acGoal[64];
+	snprintf(acGoal, sizeof(acGoal), "goal %g %g %g", a_rvGoal.x, a_rvGoal.y, a_rvGoal.z);
+	Log().push_back(acGoal);
+}
+
+AAIBehaviour* AThinkingChar::CreateBehaviour()
+{
+	m_pBehaviour = new ThinkingBehaviour(this);
+	return m_pBehaviour;
+}
+
+AAISchedule* AThinkingChar::CreateSchedule()
+{
+	m_pSchedule = new ThinkingSchedule(this);
+	return m_pSchedule;
+}
+
+AThinkingChar* MakeThinkingChar(const TVector4& a_rvPosition)
+{
+	AThinkingChar* pChar = new AThinkingChar;
 	pChar->SetPosition(a_rvPosition);
 	pChar->OnCreate();
 	return pChar;

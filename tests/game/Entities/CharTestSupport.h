@@ -27,6 +27,8 @@ public:
 	void OnUpdate(TFLOAT) override { Log().push_back("behaviour"); }
 	void OnReset() override { Log().push_back("reset behaviour"); }
 	void OnMessage(ABaseEntity*, AEntityIOPacket* a_pPacket) override;
+	void ChooseSchedule() override {}
+	TBOOL IsHostile(ABaseEntity*) override { return TTRUE; }
 };
 
 class RecordingSchedule : public AAISchedule
@@ -37,6 +39,39 @@ public:
 	void OnUpdate(TFLOAT) override { Log().push_back("schedule"); }
 	void OnReset() override { Log().push_back("reset schedule"); }
 	void SetRunning(TBOOL a_bRunning) { m_bRunning = a_bRunning; }
+	void OnPathBlocked(const Varen::TVector4&) override {}
+	void OnTaskFailed(TINT, const Varen::TVector4*) override {}
+	void RestartTask(TINT, const Varen::TVector4*) override {}
+};
+
+// A behaviour that runs the base logic and records the schedule events it hears as
+// "event <schedule> <event> <task>"; it chooses m_eChoice (when not 0) and grants or refuses the
+// attack slot by m_iSlot.
+class ThinkingBehaviour : public AAIBehaviour
+{
+public:
+	using AAIBehaviour::AAIBehaviour;
+	void OnTaskEvent(TINT a_eSchedule, TINT a_eEvent, TINT a_iTask) override;
+	void ChooseSchedule() override;
+	TBOOL IsHostile(ABaseEntity*) override { return TTRUE; }
+	TINT RequestAttackSlot(TBOOL a_bTake, TBOOL a_bUnused) override;
+
+	TINT m_eChoice = 0;
+	TINT m_iSlot = 0;
+};
+
+// A schedule that runs the base logic and records the movement goals it is told of.
+class ThinkingSchedule : public AAISchedule
+{
+public:
+	using AAISchedule::AAISchedule;
+	// m_pDerived under BASESCHED_FirstDerived, the base table otherwise.
+	const AAIScheduleListBase::Schedule* GetScheduleDefinition(TINT a_eSchedule) override;
+	void OnPathBlocked(const Varen::TVector4& a_rvGoal) override;
+	void OnTaskFailed(TINT, const Varen::TVector4*) override {}
+	void RestartTask(TINT, const Varen::TVector4*) override {}
+
+	const AAIScheduleListBase::Schedule* m_pDerived = TNULL;
 };
 
 // Moves its owner by m_vStep on every update.
@@ -117,7 +152,19 @@ private:
 	TBOOL Record(const char* a_szStep, TBOOL a_bResult);
 };
 
+// A test character whose behaviour and schedule think for real.
+class AThinkingChar : public ATestChar
+{
+public:
+	AAIBehaviour* CreateBehaviour() override;
+	AAISchedule* CreateSchedule() override;
+	ThinkingBehaviour* Behaviour() { return static_cast<ThinkingBehaviour*>(m_pBehaviour); }
+	ThinkingSchedule* Thinking() { return static_cast<ThinkingSchedule*>(m_pSchedule); }
+};
+
 // A character made with OnCreate at a position, half-extents (0.5, 1, 0.5) and facing +Z.
 ATestChar* MakeChar(const Varen::TVector4& a_rvPosition, TUINT32 a_uiExtraFlags = 0);
+// The same for a thinking character.
+AThinkingChar* MakeThinkingChar(const Varen::TVector4& a_rvPosition);
 
 } // namespace CharTest
