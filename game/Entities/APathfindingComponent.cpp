@@ -1,6 +1,7 @@
 #include "game/Entities/APathfindingComponent.h"
 
 #include "game/Entities/AAIMoveProbe.h"
+#include "game/Entities/AAINavigator.h"
 #include "game/Entities/AAIPathFinder.h"
 
 APathfindingComponent::APathfindingComponent(ABaseEntity* a_pOwner, AGndMotorComponent* a_pMotor)
@@ -12,7 +13,7 @@ APathfindingComponent::APathfindingComponent(ABaseEntity* a_pOwner, AGndMotorCom
 	// Not built yet: the steering (AAISteer) is made here for the owner, between the move probe
 	// and the path finder.
 	m_pPathFinder = new AAIPathFinder(a_pOwner, this);
-	// Not built yet: the navigator (AAINavigator), made here for the owner after the path finder.
+	m_pNavigator = new AAINavigator(a_pOwner);
 }
 
 APathfindingComponent::~APathfindingComponent()
