@@ -8,6 +8,7 @@
 #include "game/Entities/AAINetwork.h"
 #include "game/Entities/AAIPath.h"
 #include "game/Entities/AAIPathFinder.h"
+#include "game/Entities/AAISteer.h"
 #include "game/Entities/AAIWaypoint.h"
 #include "game/Entities/ABaseEntity.h"
 #include "game/Entities/APathfindingComponent.h"
@@ -373,8 +374,10 @@ void AAINavigator::SetCurrentWaypoint(AAIWaypoint* a_pWaypoint, AAIPath* a_pPath
 	if (a_pFacing != TNULL) m_CurrentGoal.m_vFacing = *a_pFacing;
 }
 
-TBOOL AAINavigator::Detour(TFLOAT)
+TBOOL AAINavigator::Detour(TFLOAT a_fDeltaTime)
 {
+	APathfindingComponent* pPathfinding = GetPathfinding(GetOwner());
+	AAISteer* pSteer = pPathfinding != TNULL ? pPathfinding->GetSteer() : TNULL;
 	const TFLOAT fNow = SchedulerTime();
 	if (IsDetouring()) {
 		if (fNow > m_fDetourEndTime) {
@@ -386,10 +389,18 @@ TBOOL AAINavigator::Detour(TFLOAT)
 		m_uiNavFlags |= NAVFLAG_Detour;
 		m_fDetourEndTime = fNow + DETOUR_TIMEOUT;
 		m_SavedGoal = m_CurrentGoal;
-		// Not built yet: AAISteer::OnReset, the steering component's reset for a new detour.
+		if (pSteer != TNULL) pSteer->OnReset();
 	}
-	// Not built yet: AAISteer::Steer, a detour waypoint towards m_SavedGoal (with its debug display
-	// while "ai_show_steering" is on), which is linked into the current path before the current
-	// waypoint and followed. Until the steering component exists no detour is found.
-	return TFALSE;
+	// Not built yet: the steering debug display under "ai_show_steering" (it draws nothing).
+	AAIWaypoint* pWaypoint = pSteer != TNULL ? pSteer->Steer(a_fDeltaTime, m_SavedGoal) : TNULL;
+	if (pWaypoint == TNULL) return TFALSE;
+
+	AAIPath* pPath = CurrentPath();
+	TASSERT(pPath->m_Path.IsInList(m_pCurrentWaypoint));
+	if (m_pCurrentWaypoint != TNULL && pPath->m_Path.IsInList(m_pCurrentWaypoint))
+		pWaypoint->InsertBefore(m_pCurrentWaypoint);
+	else
+		pPath->Append(pWaypoint);
+	SetCurrentWaypoint(pWaypoint, pPath, TNULL);
+	return TTRUE;
 }

@@ -3,6 +3,7 @@
 #include "game/Entities/AAIMoveProbe.h"
 #include "game/Entities/AAINavigator.h"
 #include "game/Entities/AAIPathFinder.h"
+#include "game/Entities/AAISteer.h"
 
 APathfindingComponent::APathfindingComponent(ABaseEntity* a_pOwner, AGndMotorComponent* a_pMotor)
     : AEntityComponent2(a_pOwner), m_pMotorComponent(a_pMotor), m_pMoveProbe(TNULL), m_pSteer(TNULL),
@@ -10,8 +11,7 @@ APathfindingComponent::APathfindingComponent(ABaseEntity* a_pOwner, AGndMotorCom
       m_eNavigatorState(NAVSTATE_Idle)
 {
 	m_pMoveProbe = new AAIMoveProbe(a_pOwner);
-	// Not built yet: the steering (AAISteer) is made here for the owner, between the move probe
-	// and the path finder.
+	m_pSteer = new AAISteer(a_pOwner, this);
 	m_pPathFinder = new AAIPathFinder(a_pOwner, this);
 	m_pNavigator = new AAINavigator(a_pOwner);
 }

@@ -12,6 +12,7 @@
 class AAIMoveProbe;
 class AAINavigator;
 class AAIPathFinder;
+class AAISteer;
 class ACollisionObject;
 class AGndMotorComponent;
 
@@ -74,8 +75,7 @@ public:
 	AGndMotorComponent* GetMotor() const { return m_pMotorComponent; }
 	AAIMoveProbe* GetMoveProbe() const { return m_pMoveProbe; }
 	AAIPathFinder* GetPathFinder() const { return m_pPathFinder; }
-	// Not built yet: AAISteer; until it is, the character moves without it and this answers null.
-	AEntityComponent2* GetSteer() const { return m_pSteer; }
+	AAISteer* GetSteer() const { return m_pSteer; }
 	AAINavigator* GetNavigator() const { return m_pNavigator; }
 
 	// The probe flags.
@@ -113,7 +113,7 @@ private:
 
 	AGndMotorComponent* m_pMotorComponent;
 	AAIMoveProbe* m_pMoveProbe;
-	AEntityComponent2* m_pSteer;
+	AAISteer* m_pSteer;
 	AAIPathFinder* m_pPathFinder;
 	AAINavigator* m_pNavigator;
 	TUINT32 m_uiProbeFlags;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/File/TVRB.h"
+#include "engine/Varen/TScheduler.h"
+#include "engine/Varen/TSystemManager.h"
 #include "game/Entities/AAINavigator.h"
 #include "game/Entities/AAINetwork.h"
 #include "game/Entities/AAIPath.h"
@@ -142,17 +144,29 @@ TEST_F(AAINavigatorTest, ABlockedJumpFailsAtOnceWithoutADetour)
 	EXPECT_FALSE(Nav().IsDetouring());
 }
 
-TEST_F(AAINavigatorTest, ABlockedWalkTriesADetourFirst)
+TEST_F(AAINavigatorTest, ABlockedWalkDetoursAndGivesUpAfterItsSchedulerTime)
 {
+	ASSERT_TRUE(Varen::TSystemManager::Create());
+	Varen::TScheduler* pScheduler = Varen::TSystemManager::GetSingleton()->GetScheduler();
 	MakeWalker(MOVEABILITY_Walk);
 	ASSERT_TRUE(LocalPath(TVector4(3, 0, 0, 1), 0.01f));
+	AAIWaypoint* pGoal = Nav().GetCurrentWaypoint();
 	Motor().SetMoveResult(AGndMotorComponent::MOVERESULT_BlockedByEntity);
 	Nav().OnUpdate(0.1f);
-	EXPECT_TRUE(Nav().IsDetouring());
-	// Without steering no detour is found and the goal fails.
+	ASSERT_TRUE(Nav().IsDetouring());
+	ASSERT_EQ(Nav().GetState(), AAINavigator::STATE_Moving);
+	AAIWaypoint* pDetour = Nav().GetCurrentWaypoint();
+	ASSERT_NE(pDetour, pGoal);
+	EXPECT_TRUE(pDetour->IsFlagged(AAINavigator::WAYPOINT_Detour));
+	EXPECT_EQ(pDetour->Next(), pGoal) << "linked in before the waypoint it avoids";
+
+	// Still blocked 1.2 s of scheduler time later: the detour gives up and the goal fails.
+	for (int i = 0; i < 5; i++) pScheduler->Update(0.25f);
+	Nav().OnUpdate(0.1f);
+	EXPECT_EQ(Nav().GetState(), AAINavigator::STATE_Finished);
 	EXPECT_EQ(Nav().GetGoalResult(), AAINavigator::GOALRESULT_Failed);
-	Nav().Stop(TTRUE);
 	EXPECT_FALSE(Nav().IsDetouring());
+	Varen::TSystemManager::Destroy();
 }
 
 TEST_F(AAINavigatorTest, ALocalRequestBeyondTenFailsWithoutProbing)
