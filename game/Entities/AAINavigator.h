@@ -102,7 +102,6 @@ private:
 	TBOOL Detour(TFLOAT a_fDeltaTime);
 	void SetState(STATE a_eState);
 	void Fail();
-	AGndMotorComponent* Motor() const { return m_pMotor; }
 
 	STATE m_eState;
 	AAIWaypoint* m_pCurrentWaypoint;
