@@ -6,6 +6,7 @@
 #include "game/Entities/AAIJumpTrajectory.h"
 #include "game/Entities/AAIMoveProbe.h"
 #include "game/Entities/AAIWaypoint.h"
+#include "game/Entities/ABuildPathJobQueue.h"
 #include "game/Entities/ABaseEntity.h"
 #include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/APathfindingComponent.h"
@@ -100,6 +101,10 @@ void AEntityNeighbours::RunLandmarkPass()
 void AEntityNeighbours::CreateManager(MANAGER a_eManager)
 {
 	switch (a_eManager) {
+	case MANAGER_BuildPathJobQueue:
+		// The one job queue the game updates: a queue some other owner still holds stays.
+		if (AJobQueue::GetInstance() == TNULL) new ABuildPathJobQueue;
+		break;
 	case MANAGER_MoveProbes:
 		AAIJumpTrajectory::OnEntitySystemStart();
 		AAIMoveProbe::OnEntitySystemStart();
@@ -111,6 +116,9 @@ void AEntityNeighbours::CreateManager(MANAGER a_eManager)
 void AEntityNeighbours::DestroyManager(MANAGER a_eManager)
 {
 	switch (a_eManager) {
+	case MANAGER_BuildPathJobQueue:
+		delete ABuildPathJobQueue::GetInstance();
+		break;
 	case MANAGER_WaypointFreeList:
 		AAIWaypoint::DeleteFreeList();
 		break;

@@ -221,6 +221,8 @@ public:
 	TUINT32 GetFlags() const { return m_uiFlags; }
 	const Varen::TSurfaceType* GetGroundSurface() const { return m_pGroundSurface; }
 	const Varen::TVector4& GetMoveDirection() const { return m_vMoveDirection; }
+	// The velocity of the entity carrying the owner.
+	const Varen::TVector4& GetPushVelocity() const { return m_vPushVelocity; }
 	TFLOAT GetSpeed() const { return m_fSpeed; }
 	GROUNDSTATE GetGroundState() const { return m_eGroundState; }
 	TFLOAT GetGroundDistance() const { return m_fGroundDistance; }
@@ -232,6 +234,8 @@ public:
 	}
 	MOVEMODE GetMoveMode() const { return m_eMoveMode; }
 	MOVERESULT GetMoveResult() const { return m_eMoveResult; }
+	// What the next move target reports until the frame move runs again.
+	void SetMoveResult(MOVERESULT a_eResult) { m_eMoveResult = a_eResult; }
 	TINT GetUnstickIndex() const { return m_iUnstickIndex; }
 	const AMoveHelper::ContactList& GetContacts() const { return m_lContacts; }
 	Varen::TVector4 GetAIPosition() const;

@@ -1,6 +1,7 @@
 #include "game/Entities/APathfindingComponent.h"
 
 #include "game/Entities/AAIMoveProbe.h"
+#include "game/Entities/AAINavigator.h"
 #include "game/Entities/AAIPathFinder.h"
 #include "game/Entities/AAISteer.h"
 
@@ -12,7 +13,7 @@ APathfindingComponent::APathfindingComponent(ABaseEntity* a_pOwner, AGndMotorCom
 	m_pMoveProbe = new AAIMoveProbe(a_pOwner);
 	m_pSteer = new AAISteer(a_pOwner, this);
 	m_pPathFinder = new AAIPathFinder(a_pOwner, this);
-	// Not built yet: the navigator (AAINavigator), made here for the owner after the path finder.
+	m_pNavigator = new AAINavigator(a_pOwner);
 }
 
 APathfindingComponent::~APathfindingComponent()

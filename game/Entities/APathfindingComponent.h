@@ -10,6 +10,7 @@
 #include "game/Entities/AEntityComponent2.h"
 
 class AAIMoveProbe;
+class AAINavigator;
 class AAIPathFinder;
 class AAISteer;
 class ACollisionObject;
@@ -75,9 +76,7 @@ public:
 	AAIMoveProbe* GetMoveProbe() const { return m_pMoveProbe; }
 	AAIPathFinder* GetPathFinder() const { return m_pPathFinder; }
 	AAISteer* GetSteer() const { return m_pSteer; }
-	// Not built yet: AAINavigator; until it is, the character moves without one and this answers
-	// null.
-	AEntityComponent2* GetNavigator() const { return m_pNavigator; }
+	AAINavigator* GetNavigator() const { return m_pNavigator; }
 
 	// The probe flags.
 	TUINT32 GetFlags() const { return m_uiProbeFlags; }
@@ -93,7 +92,7 @@ public:
 	// Jumping for the probes: MOVEABILITY_Jump without MOVEABILITY_NoJump.
 	TBOOL AbleToJump() const { return (m_uiMoveAbilities & (MOVEABILITY_Jump | MOVEABILITY_NoJump)) == MOVEABILITY_Jump; }
 
-	// Not built yet: AAINavigator, which reports its state here; idle until then.
+	// The navigator reports its state here.
 	NAVSTATE GetNavigatorState() const { return m_eNavigatorState; }
 	void SetNavigatorState(NAVSTATE a_eState) { m_eNavigatorState = a_eState; }
 
@@ -116,7 +115,7 @@ private:
 	AAIMoveProbe* m_pMoveProbe;
 	AAISteer* m_pSteer;
 	AAIPathFinder* m_pPathFinder;
-	AEntityComponent2* m_pNavigator;
+	AAINavigator* m_pNavigator;
 	TUINT32 m_uiProbeFlags;
 	TUINT8 m_uiMoveAbilities;
 	AIBlocker m_oBlocker;

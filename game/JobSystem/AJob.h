@@ -18,7 +18,8 @@ public:
 	virtual ~AJob() = default;
 
 	virtual void MarkFinished() { m_uiFlags |= FLAG_FINISHED; }
-	// The next queue update returns a finished job with this flag to the free list.
+	// The next queue update returns a finished job with this flag to the free list; a pending
+	// one is freed without running when its turn comes.
 	virtual void RequestRelease() { m_uiFlags |= FLAG_RELEASEREQUESTED; }
 	// Performs the next step; true when the job is complete.
 	virtual TBOOL IsDone() = 0;

@@ -18,8 +18,14 @@ AJobQueue::~AJobQueue()
 
 void AJobQueue::Update(TFLOAT)
 {
-	if (m_pCurrentJob == TNULL && !m_PendingJobs.IsEmpty()) {
-		m_pCurrentJob = m_PendingJobs.PopFront();
+	while (m_pCurrentJob == TNULL && !m_PendingJobs.IsEmpty()) {
+		AJob* pJob = m_PendingJobs.PopFront();
+		// A job its owner gave up while it waited never runs.
+		if (pJob->IsReleaseRequested()) {
+			FreeJob(pJob);
+			continue;
+		}
+		m_pCurrentJob = pJob;
 		m_pCurrentJob->Start();
 	}
 
@@ -47,7 +53,9 @@ void AJobQueue::ReleaseJob(AJob* a_pJob)
 		FreeJob(a_pJob);
 		return;
 	}
-	if (m_FinishedJobs.IsInList(a_pJob)) {
+	// A released pending job leaves the queue too: run later, it would act for an owner that no
+	// longer waits for it, or no longer exists.
+	if (m_FinishedJobs.IsInList(a_pJob) || m_PendingJobs.IsInList(a_pJob)) {
 		a_pJob->Remove();
 		FreeJob(a_pJob);
 	}

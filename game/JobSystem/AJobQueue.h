@@ -21,7 +21,7 @@ public:
 
 	// The time is not used: the work per call is one job step.
 	void Update(TFLOAT a_fDeltaTime);
-	// Returns a current or finished job to the free list; a pending job stays queued.
+	// Returns a pending, current or finished job to the free list; a free job stays as it is.
 	void ReleaseJob(AJob* a_pJob);
 	// Unlinks every job from every list without touching the jobs; a concrete queue calls it
 	// before its records are destroyed.

@@ -85,10 +85,12 @@ TEST(AJobQueue, ReleasePaths)
 	TestQueue oQueue;
 	StepJob* pA = oQueue.Queue('a', 5);
 	StepJob* pB = oQueue.Queue('b', 1);
+	StepJob* pC = oQueue.Queue('c', 1);
 
-	// Pending: stays queued and runs later.
+	// Pending: leaves the queue at once and never runs.
 	oQueue.ReleaseJob(pB);
 	EXPECT_EQ(oQueue.GetNumPendingJobs(), 2);
+	EXPECT_EQ(oQueue.GetNumFreeJobs(), 1);
 
 	// Current: back to the free list at once, its work stops.
 	oQueue.Update(0.0f);
@@ -98,14 +100,33 @@ TEST(AJobQueue, ReleasePaths)
 	EXPECT_EQ(oQueue.GetNumFreeJobs(), 2);
 
 	oQueue.Update(0.0f);
-	EXPECT_TRUE(pB->IsFinished());
+	EXPECT_TRUE(pC->IsFinished());
 	// Finished with release requested: freed by the next update with its flags cleared.
-	pB->RequestRelease();
+	pC->RequestRelease();
 	oQueue.Update(0.0f);
 	EXPECT_EQ(oQueue.GetNumFinishedJobs(), 0);
 	EXPECT_EQ(oQueue.GetNumFreeJobs(), TestQueue::NUM_JOBS);
+	EXPECT_EQ(pC->GetFlags(), 0);
+	EXPECT_EQ(oQueue.m_strTrace, "as ap cs cp ");
+
+	// Released twice, or released while free: nothing changes.
+	oQueue.ReleaseJob(pC);
+	EXPECT_EQ(oQueue.GetNumFreeJobs(), TestQueue::NUM_JOBS);
+}
+
+TEST(AJobQueue, PendingJobWithReleaseRequestedNeverRuns)
+{
+	TestQueue oQueue;
+	oQueue.Queue('a', 1);
+	StepJob* pB = oQueue.Queue('b', 1);
+	pB->RequestRelease();
+	oQueue.Update(0.0f);
+	oQueue.Update(0.0f);
+	oQueue.Update(0.0f);
+	EXPECT_EQ(oQueue.m_strTrace, "as ap ");
 	EXPECT_EQ(pB->GetFlags(), 0);
-	EXPECT_EQ(oQueue.m_strTrace, "as ap bs bp ");
+	EXPECT_EQ(oQueue.GetNumPendingJobs(), 0);
+	EXPECT_EQ(oQueue.GetNumFreeJobs(), TestQueue::NUM_JOBS - 1);
 }
 
 TEST(AJobQueue, NoFreeJobIsRefused)
