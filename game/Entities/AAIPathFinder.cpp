@@ -4,7 +4,6 @@
 
 #include "engine/Core/TDebug.h"
 #include "game/Collision/ACollisionObject.h"
-#include "game/Collision/ACollisionPhysics.h"
 #include "game/Entities/AAIMoveProbe.h"
 #include "game/Entities/AAINetwork.h"
 #include "game/Entities/AAIPath.h"
@@ -12,7 +11,6 @@
 #include "game/Entities/ABaseEntity.h"
 #include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/APathfindingComponent.h"
-#include "game/Entities/APlomEntity/APlomEntity.h"
 
 using Varen::TVector4;
 
@@ -40,32 +38,6 @@ constexpr TFLOAT APEX_HALF_WIDTHS = 4.0f;
 TUINT8 OwnerBits(const ACollisionObject* a_pObject)
 {
 	return a_pObject != TNULL ? a_pObject->GetFlags() : 0;
-}
-
-// An entity's horizontal direction of motion and its speed: the hero's from its body, any other
-// from its ground motor; nothing known is no motion.
-void GetMotion(ABaseEntity* a_pEntity, TVector4& a_rvDirection, TFLOAT& a_rfSpeed)
-{
-	a_rvDirection.Set(0.0f, 0.0f, 0.0f, 1.0f);
-	a_rfSpeed = 0.0f;
-	if (a_pEntity == TNULL) return;
-	if (a_pEntity->IsFlagged(ABaseEntity::FLAG_Player)) {
-		TASSERT(a_pEntity->IsA(&TGetClass(APlomEntity)));
-		if (!a_pEntity->IsA(&TGetClass(APlomEntity))) return;
-		const APlomEntity* pHero = static_cast<const APlomEntity*>(a_pEntity);
-		if (pHero->GetBody() == TNULL) return;
-		TVector4 vVelocity;
-		ACollisionPhysics::Get().GetLinearVelocity(pHero->GetBody(), vVelocity);
-		a_rvDirection.Set(vVelocity.x, 0.0f, vVelocity.z, 1.0f);
-		a_rfSpeed = a_rvDirection.MagnitudeXZ();
-		if (a_rfSpeed > 0.0f) a_rvDirection.NormaliseXZ();
-		return;
-	}
-	APathfindingComponent* pPathfinding = a_pEntity->GetPathfindingComponent();
-	const AGndMotorComponent* pMotor = pPathfinding != TNULL ? pPathfinding->GetMotor() : TNULL;
-	if (pMotor == TNULL) return;
-	a_rvDirection = pMotor->GetMoveDirection();
-	a_rfSpeed = pMotor->GetSpeed();
 }
 
 } // namespace
@@ -153,8 +125,8 @@ TBOOL AAIPathFinder::ShouldWalkThroughHero(const TVector4& a_rvStart, const TVec
 
 	TVector4 vOtherDirection, vOwnDirection;
 	TFLOAT fOtherSpeed, fOwnSpeed;
-	GetMotion(static_cast<ABaseEntity*>(pBlocker->GetOwner()), vOtherDirection, fOtherSpeed);
-	GetMotion(GetOwner(), vOwnDirection, fOwnSpeed);
+	APathfindingComponent::GetEntityMotion(static_cast<ABaseEntity*>(pBlocker->GetOwner()), vOtherDirection, fOtherSpeed);
+	APathfindingComponent::GetEntityMotion(GetOwner(), vOwnDirection, fOwnSpeed);
 	const TFLOAT fSpeedGap = fOtherSpeed > fOwnSpeed ? fOtherSpeed - fOwnSpeed : fOwnSpeed - fOtherSpeed;
 	return vOtherDirection.DotProduct3(vOwnDirection) > 0.0f && fOwnSpeed > MIN_OWNER_SPEED &&
 	       (fSpeedGap < SAME_SPEED || fOtherSpeed > fOwnSpeed);

@@ -4,13 +4,11 @@
 
 #include "engine/Core/TDebug.h"
 #include "game/Collision/ACollisionObject.h"
-#include "game/Collision/ACollisionPhysics.h"
 #include "game/Entities/AAIMoveProbe.h"
 #include "game/Entities/AAIWaypoint.h"
 #include "game/Entities/ABaseEntity.h"
 #include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/APathfindingComponent.h"
-#include "game/Entities/APlomEntity/APlomEntity.h"
 
 using Varen::TVector4;
 
@@ -36,32 +34,6 @@ constexpr TFLOAT FOLLOW_SAME_SPEED_FACTOR = 0.1f;
 constexpr TFLOAT FOLLOW_OTHER_SPEED_FACTOR = 0.2f;
 constexpr TFLOAT ALONGSIDE_FACTOR = 0.5f;
 constexpr TUINT8 ENTITY_OWNER_BITS = ACollisionObject::FLAG_OwnerType1 | ACollisionObject::FLAG_OwnerType2;
-
-// A moving blocker's horizontal direction of motion and speed: the hero's from its body, any
-// other's from its ground motor; nothing known is no motion.
-void GetMotion(ABaseEntity* a_pEntity, TVector4& a_rvDirection, TFLOAT& a_rfSpeed)
-{
-	a_rvDirection.Set(0.0f, 0.0f, 0.0f, 1.0f);
-	a_rfSpeed = 0.0f;
-	if (a_pEntity->IsFlagged(ABaseEntity::FLAG_Player)) {
-		const TBOOL bHero = a_pEntity->IsA(&TGetClass(APlomEntity));
-		TASSERT_SITE(bHero, "m_lMovingBlockers[ j ]->IsA( &TGetClass( APlomEntity ) )", "TASSERT");
-		if (!bHero) return;
-		const APlomEntity* pHero = static_cast<const APlomEntity*>(a_pEntity);
-		if (pHero->GetBody() == TNULL) return;
-		TVector4 vVelocity;
-		ACollisionPhysics::Get().GetLinearVelocity(pHero->GetBody(), vVelocity);
-		a_rvDirection.Set(vVelocity.x, 0.0f, vVelocity.z, 1.0f);
-		a_rfSpeed = a_rvDirection.MagnitudeXZ();
-		if (a_rfSpeed > 0.0f) a_rvDirection.NormaliseXZ();
-		return;
-	}
-	APathfindingComponent* pPathfinding = a_pEntity->GetPathfindingComponent();
-	const AGndMotorComponent* pMotor = pPathfinding != TNULL ? pPathfinding->GetMotor() : TNULL;
-	if (pMotor == TNULL) return;
-	a_rvDirection = pMotor->GetMoveDirection();
-	a_rfSpeed = pMotor->GetSpeed();
-}
 
 // The entity that owns a collision object, or null when the object belongs to no entity.
 ABaseEntity* OwnerEntity(const ACollisionObject* a_pObject)
@@ -255,7 +227,7 @@ void AAISteer::WeighMovingBlockers()
 		for (TINT j = 0; j < m_lMovingBlockers.Size(); j++) {
 			TVector4 vMotion;
 			TFLOAT fSpeed;
-			GetMotion(m_lMovingBlockers.At(j), vMotion, fSpeed);
+			APathfindingComponent::GetEntityMotion(m_lMovingBlockers.At(j), vMotion, fSpeed);
 			if (fSpeed <= 0.0f) continue;
 			const TFLOAT fCos = vMotion.x * vArc.x + vMotion.z * vArc.z;
 			if (fCos > FOLLOWING_COS) {

@@ -1,9 +1,13 @@
 #include "game/Entities/APathfindingComponent.h"
 
+#include "engine/Core/TDebug.h"
+#include "game/Collision/ACollisionPhysics.h"
 #include "game/Entities/AAIMoveProbe.h"
 #include "game/Entities/AAINavigator.h"
 #include "game/Entities/AAIPathFinder.h"
 #include "game/Entities/AAISteer.h"
+#include "game/Entities/AGndMotorComponent.h"
+#include "game/Entities/APlomEntity/APlomEntity.h"
 
 APathfindingComponent::APathfindingComponent(ABaseEntity* a_pOwner, AGndMotorComponent* a_pMotor)
     : AEntityComponent2(a_pOwner), m_pMotorComponent(a_pMotor), m_pMoveProbe(TNULL), m_pSteer(TNULL),
@@ -36,4 +40,29 @@ void APathfindingComponent::OnReset()
 	AEntityComponent2* apParts[] = {m_pMoveProbe, m_pSteer, m_pPathFinder, m_pNavigator};
 	for (AEntityComponent2* pPart : apParts)
 		if (pPart != TNULL) pPart->OnReset();
+}
+
+void APathfindingComponent::GetEntityMotion(ABaseEntity* a_pEntity, Varen::TVector4& a_rvDirection, TFLOAT& a_rfSpeed)
+{
+	a_rvDirection.Set(0.0f, 0.0f, 0.0f, 1.0f);
+	a_rfSpeed = 0.0f;
+	if (a_pEntity == TNULL) return;
+	if (a_pEntity->IsFlagged(ABaseEntity::FLAG_Player)) {
+		const TBOOL bHero = a_pEntity->IsA(&TGetClass(APlomEntity));
+		TASSERT(bHero);
+		if (!bHero) return;
+		const APlomEntity* pHero = static_cast<const APlomEntity*>(a_pEntity);
+		if (pHero->GetBody() == TNULL) return;
+		Varen::TVector4 vVelocity;
+		ACollisionPhysics::Get().GetLinearVelocity(pHero->GetBody(), vVelocity);
+		a_rvDirection.Set(vVelocity.x, 0.0f, vVelocity.z, 1.0f);
+		a_rfSpeed = a_rvDirection.MagnitudeXZ();
+		if (a_rfSpeed > 0.0f) a_rvDirection.NormaliseXZ();
+		return;
+	}
+	APathfindingComponent* pPathfinding = a_pEntity->GetPathfindingComponent();
+	const AGndMotorComponent* pMotor = pPathfinding != TNULL ? pPathfinding->GetMotor() : TNULL;
+	if (pMotor == TNULL) return;
+	a_rvDirection = pMotor->GetMoveDirection();
+	a_rfSpeed = pMotor->GetSpeed();
 }

@@ -92,6 +92,10 @@ public:
 	// Jumping for the probes: MOVEABILITY_Jump without MOVEABILITY_NoJump.
 	TBOOL AbleToJump() const { return (m_uiMoveAbilities & (MOVEABILITY_Jump | MOVEABILITY_NoJump)) == MOVEABILITY_Jump; }
 
+	// An entity's horizontal direction of motion (unit, w 1) and speed: the hero's from its body,
+	// another's from its ground motor; an entity of neither kind (or null) does not move.
+	static void GetEntityMotion(ABaseEntity* a_pEntity, Varen::TVector4& a_rvDirection, TFLOAT& a_rfSpeed);
+
 	// The navigator reports its state here.
 	NAVSTATE GetNavigatorState() const { return m_eNavigatorState; }
 	void SetNavigatorState(NAVSTATE a_eState) { m_eNavigatorState = a_eState; }

@@ -319,6 +319,9 @@ private:
 	void UpdateFadeToBall(TFLOAT a_fDeltaTime);
 	void UpdateFloat(TFLOAT a_fDeltaTime);
 	void UpdateLocked();
+	// Leaves the locked-on state for the ball when the hero is fast, else for a_eUnlocked when it is
+	// no longer locked on; false when it stays.
+	TBOOL LeaveLock(TINT a_eUnlocked);
 	void UpdateZJumpFail();
 	void UpdateLandmarkOut();
 	void UpdateLevelStart();

@@ -1170,23 +1170,23 @@ void APlomAnimationComponent::UpdateFloat(TFLOAT a_fDeltaTime)
 	m_fFidgetTimer = RandomFidgetTime();
 }
 
+TBOOL APlomAnimationComponent::LeaveLock(TINT a_eUnlocked)
+{
+	const Speeds oSpeeds = HeroSpeeds(*m_pPlom, TFALSE);
+	if (oSpeeds.m_fSpeed > oSpeeds.m_fBall) SetState(STATE_ANIMTOBALL);
+	else if (!IsLockedOn(*m_pPlom)) SetState(a_eUnlocked);
+	else return TFALSE;
+	return TTRUE;
+}
+
 void APlomAnimationComponent::UpdateLocked()
 {
 	const TINT eHero = m_pPlom->GetPlomState();
 	switch (eHero) {
 	case APlomEntity::STATE_ROLL:
-	case APlomEntity::STATE_LEVEL_EXIT: {
-		const Speeds oSpeeds = HeroSpeeds(*m_pPlom, TFALSE);
-		if (oSpeeds.m_fSpeed > oSpeeds.m_fBall) {
-			SetState(STATE_ANIMTOBALL);
-			return;
-		}
-		if (!IsLockedOn(*m_pPlom)) {
-			SetState(STATE_CHAR);
-			return;
-		}
+	case APlomEntity::STATE_LEVEL_EXIT:
+		if (LeaveLock(STATE_CHAR)) return;
 		break;
-	}
 	case APlomEntity::STATE_BALLISTIC:
 	case APlomEntity::STATE_CANNON:
 		SetState(STATE_ANIMTOBALL);
@@ -1194,18 +1194,9 @@ void APlomAnimationComponent::UpdateLocked()
 	case APlomEntity::STATE_STUCKWALL:
 		if (!IsZHeld(m_pPlom->GetZJumpState())) SetState(STATE_ANIMTOBALL);
 		return;
-	case APlomEntity::STATE_FLOAT: {
-		const Speeds oSpeeds = HeroSpeeds(*m_pPlom, TFALSE);
-		if (oSpeeds.m_fSpeed > oSpeeds.m_fBall) {
-			SetState(STATE_ANIMTOBALL);
-			return;
-		}
-		if (!IsLockedOn(*m_pPlom)) {
-			SetState(STATE_FLOAT);
-			return;
-		}
+	case APlomEntity::STATE_FLOAT:
+		if (LeaveLock(STATE_FLOAT)) return;
 		break;
-	}
 	default:
 		return;
 	}

@@ -16,6 +16,7 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "tests/game/Entities/AIPhysicsWorld.h"
 #include "tests/game/Entities/CharTestSupport.h"
+#include "tests/game/Entities/MovingActors.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tests/game/Entities/ScriptedMoveProbe.h"
 #include "tests/game/IO/GameTestContainers.h"
@@ -24,42 +25,15 @@
 
 namespace {
 
+using AITest::ATestHero;
 using AITest::ScriptedMoveProbe;
+using AITest::VelocityPhysics;
 using Varen::TVector4;
 using VarenFormats::AINetworkSpec;
 typedef ScriptedMoveProbe::Call Call;
 
 constexpr TFLOAT DT = 1.0f / 60.0f;
 const TVector4 START(0, 0, 0, 1);
-
-// Every body moves at the velocity the test sets.
-class VelocityPhysics : public ACollisionPhysics
-{
-public:
-	VelocityPhysics() : m_pPrevious(ACollisionPhysics::Install(this)) {}
-	~VelocityPhysics() override { ACollisionPhysics::Install(m_pPrevious); }
-	void GetLinearVelocity(const Varen::TPhysicsObjectContainer*, TVector4& a_rvOut) override { a_rvOut = m_vVelocity; }
-
-	TVector4 m_vVelocity = TVector4(0, 0, 0, 0);
-
-private:
-	ACollisionPhysics* m_pPrevious;
-};
-
-// A hero with a body and a collision object of its own.
-class ATestHero : public APlomEntity
-{
-public:
-	ATestHero() : m_oObject(this, ACollisionObject::OwnerType::Hero, 0xFF)
-	{
-		SetFlags(GetFlags() | FLAG_Player);
-		APlomEntityTestAccess::Body(*this) = &m_oBody;
-	}
-	~ATestHero() override { APlomEntityTestAccess::Body(*this) = nullptr; }
-
-	ACollisionObject m_oObject;
-	Varen::TPhysicsObjectContainer m_oBody{};
-};
 
 class AAIPathFinderTest : public testing::Test
 {

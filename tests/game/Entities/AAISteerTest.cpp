@@ -17,12 +17,15 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "tests/game/Entities/AIPhysicsWorld.h"
 #include "tests/game/Entities/CharTestSupport.h"
+#include "tests/game/Entities/MovingActors.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tests/game/Entities/ScriptedMoveProbe.h"
 
 namespace {
 
+using AITest::ATestHero;
 using AITest::ScriptedMoveProbe;
+using AITest::VelocityPhysics;
 using AITest::Walker;
 using Varen::TVector4;
 typedef ScriptedMoveProbe::Call Call;
@@ -34,34 +37,6 @@ constexpr TFLOAT REACH = 0.5f * 1.414f;
 constexpr TFLOAT REACH_PAST_ENTITY = REACH + 1.414f;
 const TVector4 START(0, 0, 0, 1);
 const TVector4 GOAL(0, 0, 10, 1);
-
-// Every body moves at the velocity the test sets.
-class VelocityPhysics : public ACollisionPhysics
-{
-public:
-	VelocityPhysics() : m_pPrevious(ACollisionPhysics::Install(this)) {}
-	~VelocityPhysics() override { ACollisionPhysics::Install(m_pPrevious); }
-	void GetLinearVelocity(const Varen::TPhysicsObjectContainer*, TVector4& a_rvOut) override { a_rvOut = m_vVelocity; }
-
-	TVector4 m_vVelocity = TVector4(0, 0, 0, 0);
-
-private:
-	ACollisionPhysics* m_pPrevious;
-};
-
-class ATestHero : public APlomEntity
-{
-public:
-	ATestHero() : m_oObject(this, ACollisionObject::OwnerType::Hero, 0xFF)
-	{
-		SetFlags(GetFlags() | FLAG_Player);
-		APlomEntityTestAccess::Body(*this) = &m_oBody;
-	}
-	~ATestHero() override { APlomEntityTestAccess::Body(*this) = nullptr; }
-
-	ACollisionObject m_oObject;
-	Varen::TPhysicsObjectContainer m_oBody{};
-};
 
 // Sets a walker's motor heading (yaw 0 is +Z) and speed as a walk towards a point would.
 void Head(Walker& a_rWalker, TFLOAT a_fYaw, TFLOAT a_fSpeed)
