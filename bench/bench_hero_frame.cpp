@@ -2,16 +2,17 @@
 // the offscreen GL device, with the sample hero's models built by the game's model loader.
 //
 // BM_HeroFrameFourViewports: each hero's animation component updates once (flash, skeleton
-// look, fade, colours, eyes, the character's animation), then in each of the four viewports
-// every hero draws through the component and the skin order tables are flushed. Two heroes
-// in the air show their ball (body and ears), two standing their character. The frame's share of the 16.7 ms frame
-// is reported as "frame_share".
+// look, fade, colours, eyes, the character's animation), the heroes' stencil shadow updates once
+// (for each hero a ray in each of the two physics worlds onto their floors, the shadow's
+// animations copied from the character), then in each of the four viewports every hero draws
+// through the component, the shadow queues its two passes of each hero's shadow model, and the
+// skin order tables are flushed. Two heroes in the air show their ball (body and ears), two
+// standing their character. The frame's share of the 16.7 ms frame is reported as
+// "frame_share", the shadows shown as "shadows_shown".
 //
 // BM_PlainModelsFourViewports: the same models as plain model instances of the factory, the
 // characters updated, each drawn in each viewport and the tables flushed. The ratio of the two
 // is the component's own cost on top of drawing the models.
-//
-// The hero's stencil shadow (its two passes and ground rays) is not part of this frame.
 
 #include <benchmark/benchmark.h>
 
@@ -36,8 +37,10 @@
 #include "engine/Platform/DX11/TTextureManager.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Platform/DX11/ASkinShader_DX11.h"
+#include "game/Platform/DX11/AStencilShadow_DX11.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Render/Material/AMaterialManager.h"
@@ -69,6 +72,25 @@ constexpr double FRAME_BUDGET_MS = 1000.0 / 60.0;
 constexpr TFLOAT HERO_SPACING = 3.0f;
 
 void IgnoreAssert(const TCHAR*, const TCHAR*, TUINT, const TCHAR*) {}
+
+// The player manager as the heroes' shadow asks for it: one player for each hero.
+class HeroPlayers : public APlomNeighbours
+{
+public:
+	explicit HeroPlayers(const std::vector<APlomEntity*>& a_rHeroes) : m_rHeroes(a_rHeroes), m_pPrevious(Install(this)) {}
+	~HeroPlayers() override { Install(m_pPrevious); }
+
+	TBOOL HasPlayerManager() override { return TTRUE; }
+	TINT GetNumPlayers() override { return TINT(m_rHeroes.size()); }
+	APlomEntity* GetPlayerHero(TINT a_iPlayer) override
+	{
+		return a_iPlayer >= 0 && a_iPlayer < TINT(m_rHeroes.size()) ? m_rHeroes[a_iPlayer] : nullptr;
+	}
+
+private:
+	const std::vector<APlomEntity*>& m_rHeroes;
+	APlomNeighbours* m_pPrevious;
+};
 
 // The device with a colour target, a 3D context, order tables, textures, the skin shader, the
 // model loader and factory, the sample hero's models, the physics manager and the hero's
@@ -125,6 +147,8 @@ public:
 
 	~HeroFrameScene()
 	{
+		delete m_pShadow;
+		m_pPlayers.reset();
 		for (APlomEntity* pHero : m_vecHeroes) {
 			pHero->OnDestroy();
 			delete pHero;
@@ -171,7 +195,18 @@ public:
 			const TMatrix44 oAt = Placement(i);
 			pAnimation->SetBallTransform(oAt);
 			pAnimation->SetCharacterTransform(oAt);
+			pHero->SetPosition(oAt.GetTranslation());
 		}
+	}
+
+	// The heroes' stencil shadow over a floor in each physics world below them: the game-play
+	// world's 2 units down, the second world's (nearer, so the shadows lie on it) 1.5.
+	void AddShadow()
+	{
+		AddFloor(AStencilShadow::GAMEPLAY_WORLD, 1, 2.0f);
+		AddFloor(AStencilShadow::SECOND_WORLD, TINT(AStencilShadow::SECOND_LAYERS), 1.5f);
+		m_pPlayers = std::make_unique<HeroPlayers>(m_vecHeroes);
+		m_pShadow = new AStencilShadow();
 	}
 
 	// The same models made plainly: ball body and ears for the first two, the character for the
@@ -210,8 +245,26 @@ public:
 	bool m_bReady = false;
 	std::vector<APlomEntity*> m_vecHeroes;
 	std::vector<AModelInstance2*> m_vecPlain;
+	AStencilShadow* m_pShadow = nullptr;
 
 private:
+	// A static box of the world whose top is at y (down is +y), wide enough for every hero.
+	void AddFloor(TINT a_iWorld, TINT a_iLayer, TFLOAT a_fTopY)
+	{
+		const TINT iOld = m_pPhysics->SetCurrentWorld(a_iWorld);
+		m_vecFloorMatrices.push_back(std::make_unique<TMatrix44>(TMatrix44::IDENTITY));
+		m_vecFloorMatrices.back()->SetTranslation(TVector4(0.0f, a_fTopY + 1.0f, 0.0f, 1.0f));
+		TPhysicsObjectContainer* pFloor =
+		    m_pPhysics->CreatePOC(m_vecFloorMatrices.back().get(), nullptr, TPhysicsManager::MotionType_Static, 1);
+		TPhysicsManager::SetBoxShape(pFloor, TVector4(20.0f, 1.0f, 20.0f, 0.0f));
+		m_pPhysics->SetCollisionLayer(pFloor, a_iLayer);
+		m_pPhysics->AddBody(pFloor);
+		m_pPhysics->SetCurrentWorld(iOld);
+	}
+
+	std::unique_ptr<HeroPlayers> m_pPlayers;
+	// The floors' transforms, which the physics manager keeps pointers to.
+	std::vector<std::unique_ptr<TMatrix44>> m_vecFloorMatrices;
 	TRenderDX11* m_pRender = nullptr;
 	ID3D11ShaderResourceView* m_pTargetView = nullptr;
 	ID3D11RenderTargetView* m_pTarget = nullptr;
@@ -259,13 +312,20 @@ void BM_HeroFrameFourViewports(benchmark::State& a_rState)
 		return;
 	}
 	oScene.AddHeroes();
+	oScene.AddShadow();
+	AStencilShadow* pShadow = oScene.m_pShadow;
 	TimeFrames(a_rState, [&] {
 		for (APlomEntity* pHero : oScene.m_vecHeroes) pHero->GetAnimationComponent()->Update(FRAME);
+		pShadow->Update(FRAME);
 		for (TINT v = 0; v < NUM_VIEWPORTS; v++) {
 			for (APlomEntity* pHero : oScene.m_vecHeroes) pHero->GetAnimationComponent()->Render();
+			pShadow->Render();
 			oScene.Flush();
 		}
 	});
+	TINT iShown = 0;
+	for (TINT i = 0; i < AStencilShadow::MAX_SHADOWS; i++) iShown += pShadow->GetInstance(i) != nullptr && !pShadow->IsHidden(i);
+	a_rState.counters["shadows_shown"] = iShown;
 }
 BENCHMARK(BM_HeroFrameFourViewports)->Unit(benchmark::kMicrosecond);
 

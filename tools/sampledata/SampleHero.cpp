@@ -101,6 +101,33 @@ ModelWriter::MeshDesc Ears(const std::string& a_strMaterial)
 	return Mesh(a_strMaterial, vecVertices, vecIndices);
 }
 
+// The shadow's volume: a closed cylinder round the origin along y, of radius a_fRadius and half
+// height a_fHalfHeight, wound inside out. Seen from outside its faces are back faces, so the
+// shadow's pass that takes the intensity away draws the side facing the camera.
+ModelWriter::MeshDesc ShadowVolume(const std::string& a_strMaterial, float a_fRadius, float a_fHalfHeight)
+{
+	constexpr int SEGMENTS = 16;
+	std::vector<SkinModelWriter::Vertex> vecVertices;
+	// Ring vertices: top (-y) then bottom (+y) for each segment edge; the caps' centres last.
+	for (int s = 0; s <= SEGMENTS; s++) {
+		const float fPhi = 2.0f * PI * float(s) / SEGMENTS;
+		const float fX = std::cos(fPhi);
+		const float fZ = std::sin(fPhi);
+		vecVertices.push_back(Vertex(a_fRadius * fX, -a_fHalfHeight, a_fRadius * fZ, fX, 0, fZ, 0, 0));
+		vecVertices.push_back(Vertex(a_fRadius * fX, a_fHalfHeight, a_fRadius * fZ, fX, 0, fZ, 0, 0));
+	}
+	const uint16_t uiTop = uint16_t(vecVertices.size());
+	vecVertices.push_back(Vertex(0, -a_fHalfHeight, 0, 0, -1, 0, 0, 0));
+	const uint16_t uiBottom = uint16_t(vecVertices.size());
+	vecVertices.push_back(Vertex(0, a_fHalfHeight, 0, 0, 1, 0, 0, 0));
+	std::vector<uint16_t> vecIndices;
+	for (int s = 0; s < SEGMENTS; s++) {
+		const uint16_t a = uint16_t(2 * s), b = uint16_t(2 * s + 2), c = uint16_t(2 * s + 3), d = uint16_t(2 * s + 1);
+		vecIndices.insert(vecIndices.end(), {a, c, b, a, d, c, uiTop, a, b, uiBottom, c, d});
+	}
+	return Mesh(a_strMaterial, vecVertices, vecIndices);
+}
+
 ModelWriter::LODDesc LOD(std::vector<ModelWriter::MeshDesc> a_vecMeshes, float a_fRadius)
 {
 	ModelWriter::LODDesc oLOD;
@@ -217,6 +244,17 @@ void AddHeroModels(SkinModelWriter& a_rPack, bool a_bMultiplayer)
 	                    Square("plom_eye_lf", 0.1f, -0.22f, -0.2f, -0.72f), Square("plom_eye_rt", 0.1f, 0.22f, -0.2f, -0.72f),
 	                    Sphere("plom_skeleton", 0.4f, 0, 0, 0)},
 	                   1.0f)});
+
+	// The shadow plays the character's base sequences by name. Scaled by 0.28 x the hero's
+	// radius it covers about the hero's own radius, half of that above and below the ground.
+	std::vector<std::string> vecBase;
+	for (const ModelWriter::Sequence& rSequence : Sequences(HeroSequences()))
+		if (rSequence.m_uiFlags == 0) vecBase.push_back(rSequence.m_strName);
+	AddMaterial(a_rPack, "plom_shad", "plom_white");
+	rModels.SetSequences(Sequences(vecBase));
+	rModels.SetModelName("plom_shad" + strSuffix + ".txs");
+	rModels.SetLibraryName("plom_shad" + strSuffix);
+	rModels.Model({LOD({ShadowVolume("plom_shad", 1.0f, 0.5f)}, 1.12f)});
 
 	AddRibbonTextures(a_rPack);
 

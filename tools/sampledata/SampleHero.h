@@ -3,7 +3,9 @@
 // hero scales to its size (below in units of that radius): the ball ("plomball_body.txs",
 // a sphere of radius 1) with its ears ("plomball_ears.txs", two small cones on top), and the
 // character ("plom_bodya.txs") with the hero's bones and its five meshes (body, lips, left and
-// right eye, skeleton). Multiplayer adds "_mp" to the three names and writes the shield
+// right eye, skeleton), and its shadow ("plom_shad.txs", the volume the stencil shadow draws: a
+// cylinder of radius 1 and height 1 wound inside out, with the character's bones and its base
+// sequences). Multiplayer adds "_mp" to the four names and writes the shield
 // ("mp_shield.txs") and the crown ("crown.txs"). Every mesh is white, so that the hero's tint
 // shows as it is; the textures the hero's materials name ("plom_silhouette.tga",
 // "rim_add_plom.tga", the multiplayer silhouette and shield sphere map) are written too.

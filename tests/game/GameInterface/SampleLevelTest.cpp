@@ -60,6 +60,7 @@
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/APooledEntityManager.h"
 #include "game/Entities/AZJumpData.h"
@@ -77,6 +78,7 @@
 #include "game/Memory/AMemory.h"
 #include "game/ParticleSystem/AEnvParticles.h"
 #include "game/Platform/DX11/ASkinShader_DX11.h"
+#include "game/Platform/DX11/AStencilShadow_DX11.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Render/ARenderer.h"
@@ -374,6 +376,60 @@ private:
 	APlomEntity* m_pHero;
 };
 
+// ---- The hero's shadow: the player manager it asks for, and the frame's darker patches ----
+
+// Stands in for the player manager where the level load and the hero's shadow ask for it: it
+// exists from before the load, and player 0's hero is the one the test made (none before).
+class ShadowPlayerManagerStandIn : public APlomNeighbours
+{
+public:
+	ShadowPlayerManagerStandIn() : m_pPrevious(Install(this)) {}
+	~ShadowPlayerManagerStandIn() override { Install(m_pPrevious); }
+
+	void SetHero(APlomEntity* a_pHero) { m_pHero = a_pHero; }
+	TBOOL HasPlayerManager() override { return TTRUE; }
+	APlomEntity* GetPlayerHero(TINT a_iPlayer) override { return a_iPlayer == 0 ? m_pHero : TNULL; }
+
+private:
+	APlomNeighbours* m_pPrevious;
+	APlomEntity* m_pHero = nullptr;
+};
+
+// The frame's pixels near a colour (red in the lowest byte): how many, and their mean column and
+// row.
+struct PixelPatch
+{
+	int m_iCount = 0;
+	float m_fX = 0.0f;
+	float m_fY = 0.0f;
+};
+
+PixelPatch FindPixelsNear(Varen::TRenderDX11* a_pRender, TUINT32 a_uiColour, int a_iTolerance)
+{
+	const Frame oFrame = ReadFrame(a_pRender);
+	PixelPatch oPatch;
+	double fX = 0.0, fY = 0.0;
+	for (TUINT32 y = 0; y < oFrame.m_uiHeight; y++) {
+		for (TUINT32 x = 0; x < oFrame.m_uiWidth; x++) {
+			const TUINT32 uiPixel = oFrame.m_vecPixels[size_t(y) * oFrame.m_uiWidth + x];
+			bool bNear = true;
+			for (int c = 0; c < 3; c++)
+				bNear = bNear && std::abs(int((uiPixel >> (8 * c)) & 0xFF) - int((a_uiColour >> (8 * c)) & 0xFF)) <= a_iTolerance;
+			if (!bNear) continue;
+			oPatch.m_iCount++;
+			fX += x;
+			fY += y;
+		}
+	}
+	if (oPatch.m_iCount > 0) {
+		oPatch.m_fX = float(fX / oPatch.m_iCount);
+		oPatch.m_fY = float(fY / oPatch.m_iCount);
+	}
+	return oPatch;
+}
+
+// ---- End of the hero's shadow ----
+
 class SampleLevelTest : public GameInputTest
 {
 protected:
@@ -457,6 +513,8 @@ protected:
 			ASSERT_TRUE((new AEntityData)->Load());
 		}
 		LogLines oLog;
+		// The hero's shadow: made by the level load once the player manager exists.
+		ShadowPlayerManagerStandIn oShadowPlayers;
 		AGameStateServices::Get().LoadLevelByName("tutorial", u"Tutorial");
 		ALoadLevelState* pLoad = Varen::TObject::DynamicCast<ALoadLevelState>(Current());
 		ASSERT_NE(pLoad, nullptr);
@@ -658,6 +716,7 @@ protected:
 		// The current player's hero, as the player manager hands it to the terrain: the course's
 		// bodies come into the world around it.
 		s_pTerrainHero = pHero;
+		oShadowPlayers.SetHero(pHero);
 		pTerrain->SetHeroPositionCallback([](Varen::TVector4* a_pOut) {
 			*a_pOut = s_pTerrainHero->GetBodyPosition();
 			return TTRUE;
@@ -688,10 +747,12 @@ protected:
 		// Seen in the first play.
 		if (m_bSeeHero) {
 			ASSERT_NO_FATAL_FAILURE(SeeHero(pHero));
+			ASSERT_NO_FATAL_FAILURE(SeeShadow(pHero, oCameras));
 		}
 		m_bSeeHero = false;
 		m_bDriveHero = false;
 		pTerrain->SetHeroPositionCallback(nullptr);
+		oShadowPlayers.SetHero(nullptr);
 		AEntityFactory::GetSingleton()->DestroyEntity(pHero);
 		EXPECT_FALSE(pSpin->IsFinished());
 		EXPECT_EQ(AModelInstance2::GetNumRendered(), 2) << "the cube and the flag, drawn in the frame's scene";
@@ -763,6 +824,7 @@ protected:
 		EXPECT_EQ(ATerrain2Interface::GetInstance(), nullptr);
 		EXPECT_EQ(AGndMotorList::GetSingleton(), nullptr);
 		EXPECT_EQ(ATerrain2::GetInstance(), nullptr);
+		EXPECT_FALSE(AStencilShadow::IsSingletonCreated());
 		EXPECT_FALSE(pRenderer->IsFogEnabled());
 		EXPECT_EQ(pRenderer->GetBackgroundColour(), 0xFF000000u);
 		EXPECT_EQ(m_pApplication->GetStateController()->GetFadeAlpha(0), 0.0f);
@@ -935,6 +997,79 @@ protected:
 		EXPECT_EQ(a_rLog.At(2), std::vector<std::string>{});
 		EXPECT_EQ(a_rLog.At(1), vecWarnings) << "no Warning line from the paint";
 	}
+
+	// ---- The hero's shadow ----
+	// Hero 0 held in the air 3 units above the test's floor (physics suspended), where a grey slab
+	// of the region pack's cube lies with its top on the floor, seen from above at 45 degrees: the
+	// shadow's volume, cut by the slab, leaves a patch darker by the white hero's intensity (16)
+	// below the ball on screen, and nothing of that grey before the hero is there.
+	void SeeShadow(APlomEntity* a_pHero, LevelCamera& a_rCameras)
+	{
+		// The slab's grey (0xB0) less the white hero's intensity.
+		constexpr TUINT32 SHADOWED = 0xA0A0A0;
+		static_assert(AStencilShadow::WHITE_INTENSITY == 0xB0 - 0xA0);
+		const Varen::TVector4 vGround(-10.0f, 0.0f, 10.0f, 1.0f);
+		ASSERT_TRUE(AStencilShadow::IsSingletonCreated()) << "the level load made the shadow";
+		APlomAnimationComponent* pAnimation = a_pHero->GetAnimationComponent();
+		Varen::TRenderDX11* pRender = Varen::TRenderDX11::GetSingleton();
+		AModelInstance2* pSlab = AModelFactory::GetSingleton()->CreateInstance("cube.vrb", TFALSE, TFALSE);
+		ASSERT_NE(pSlab, nullptr);
+		ASSERT_NE(pSlab->GetModelInstance(), nullptr) << "the cube model is bound";
+		Varen::TMatrix44 oSlabAt = Varen::TMatrix44::IDENTITY;
+		oSlabAt.Scale(16.0f, 1.0f, 16.0f);
+		oSlabAt.SetTranslation(Varen::TVector4(vGround.x, 0.5f, vGround.z, 1.0f));
+		pSlab->SetTransform(oSlabAt);
+		Varen::TMatrix44 oView = Varen::TMatrix44::IDENTITY;
+		oView.LookAtDirection(Varen::TVector4(0.0f, 0.70710678f, 0.70710678f, 0.0f), Varen::TVector4(0.0f, -1.0f, 0.0f, 0.0f));
+		oView.SetTranslation(Varen::TVector4(vGround.x, -6.0f, vGround.z - 6.0f, 1.0f));
+		a_rCameras.Get()->SetTransform(oView);
+
+		const Varen::TVector4 vWas = a_pHero->GetBodyPosition();
+		const TINT eWasState = APlomEntityTestAccess::State(*a_pHero);
+		const TUINT32 uiWasFlags = APlomEntityTestAccess::Flags(*a_pHero);
+		PixelPatch oBefore;
+		PixelPatch oShadow;
+		PixelPatch oBall;
+		{
+			PlayerManagerStandIn oPlayers(a_pHero);
+			HeroRenderStandIn oRender(a_pHero);
+			ASSERT_TRUE(Frame());
+			oBefore = FindPixelsNear(pRender, SHADOWED, 4);
+			a_pHero->SuspendPhysics(TTRUE);
+			a_pHero->SetBodyPosition(Varen::TVector4(vGround.x, -3.0f, vGround.z, 1.0f));
+			// Out of the water it floated in.
+			APlomEntityTestAccess::Flags(*a_pHero) &= ~(APlomEntity::BFLAG_INWATER | APlomEntity::BFLAG_ININK);
+			APlomEntityTestAccess::State(*a_pHero) = APlomEntity::STATE_BALLISTIC;
+			ASSERT_TRUE(FramesUntil([&] { return pAnimation->GetState() == APlomAnimationComponent::STATE_BALL; }));
+			for (int i = 0; i < 5; i++) ASSERT_TRUE(Frame());
+			oShadow = FindPixelsNear(pRender, SHADOWED, 4);
+			const TUINT32 uiBody = ((SampleData::HERO_WHITE_BODY >> 16) & 0xFF) | (SampleData::HERO_WHITE_BODY & 0xFF00) |
+			                       ((SampleData::HERO_WHITE_BODY & 0xFF) << 16);
+			oBall = FindPixelsNear(pRender, uiBody, 8);
+			EXPECT_TRUE(Varen::DevShot::CaptureBackBuffer(pRender->GetDevice(), pRender->GetDeviceContext(),
+			                                              pRender->GetBackBuffer(), "hero_shadow.png"));
+		}
+		Varen::TVector4 vShadowAt;
+		AStencilShadow::GetSingleton()->GetShadowPosition(0, vShadowAt);
+		EXPECT_FALSE(AStencilShadow::GetSingleton()->IsHidden(0));
+		APlomEntityTestAccess::State(*a_pHero) = eWasState;
+		APlomEntityTestAccess::Flags(*a_pHero) = uiWasFlags;
+		a_pHero->SetBodyPosition(vWas);
+		a_pHero->SuspendPhysics(TFALSE);
+		AModelFactory::GetSingleton()->DestroyInstance(pSlab);
+		a_rCameras.MoveTo(Varen::TVector4(0.0f, 0.0f, -5.0f, 1.0f));
+		ASSERT_TRUE(Frame());
+
+		EXPECT_NEAR(vShadowAt.x, vGround.x, 0.01f) << "on the floor below the hero";
+		EXPECT_NEAR(vShadowAt.y, vGround.y, 0.01f);
+		EXPECT_NEAR(vShadowAt.z, vGround.z, 0.01f);
+		EXPECT_EQ(oBefore.m_iCount, 0) << "no shadow's grey before the hero is there";
+		EXPECT_GT(oBall.m_iCount, 1000) << "the ball is in view";
+		EXPECT_GT(oShadow.m_iCount, 2000) << "a darker patch of the slab";
+		EXPECT_NEAR(oShadow.m_fX, oBall.m_fX, 20.0f) << "in the ball's column";
+		EXPECT_GT(oShadow.m_fY, oBall.m_fY + 20.0f) << "below the ball on screen";
+	}
+	// ---- End of the hero's shadow ----
 
 	TempWorkingFolder m_oFolder;
 	AApplication* m_pApplication = nullptr;
