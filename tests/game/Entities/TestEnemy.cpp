@@ -112,9 +112,10 @@ TBOOL ATestEnemy::UpdateTaskAttack(TFLOAT)
 	return TTRUE;
 }
 
-ATestEnemy* MakeEnemy(const TVector4& a_rvPosition)
+ATestEnemy* MakeEnemy(const TVector4& a_rvPosition, TUINT32 a_uiExtraFlags)
 {
 	ATestEnemy* pEnemy = new ATestEnemy;
+	pEnemy->SetFlags(pEnemy->GetFlags() | a_uiExtraFlags);
 	pEnemy->SetPosition(a_rvPosition);
 	pEnemy->OnCreate();
 	return pEnemy;

@@ -73,7 +73,8 @@ public:
 	AAIBehaviour* CreateBehaviour() override;
 	AAISchedule* CreateSchedule() override;
 	TBOOL CanTarget(ABaseEntity*) override { return TTRUE; }
-	const TCHAR* GetModelName() override { return "testenemy.vrb"; }
+	// Drawn by nothing.
+	const TCHAR* GetModelName() override { return TNULL; }
 	TINT GetMaxHitPoints() override { return 3; }
 
 	void UpdateCharacter(TFLOAT a_fDeltaTime) override;
@@ -94,6 +95,6 @@ public:
 };
 
 // An enemy made with OnCreate, its feet at a_rvPosition, half extents (0.5, 1, 0.5), facing +Z.
-ATestEnemy* MakeEnemy(const Varen::TVector4& a_rvPosition);
+ATestEnemy* MakeEnemy(const Varen::TVector4& a_rvPosition, TUINT32 a_uiExtraFlags = 0);
 
 } // namespace AITest
