@@ -7,9 +7,9 @@
 #include "game/Entities/AAIBehaviour.h"
 #include "game/Entities/AAINavigator.h"
 #include "game/Entities/AAIScheduleManager.h"
+#include "game/Entities/ABuildPathJobQueue.h"
 #include "game/Entities/ACharEntity.h"
 #include "game/Entities/AGndMotorComponent.h"
-#include "game/Entities/ABuildPathJobQueue.h"
 #include "game/Entities/APathfindingComponent.h"
 
 using Varen::TVector4;
