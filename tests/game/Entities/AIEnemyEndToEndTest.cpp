@@ -1,5 +1,6 @@
-// A test enemy attacks a hero behind a wall on the physics test world, end to end: its behaviour
-// chooses the attack, its schedule takes an attack slot, approaches along a path that a job of
+// A test enemy patrols, then attacks a hero behind a wall on the physics test world, end to end:
+// its behaviour chooses the patrol and then the attack, its schedule walks to a patrol point and
+// pauses, takes an attack slot, approaches along a path that a job of
 // the entity system's queue builds over the AI network round the wall, detours round a second
 // character standing on that path, faces the hero, strikes it and recovers. The test records the
 // schedules, tasks and events with the frame each began in.
@@ -134,7 +135,7 @@ protected:
 	std::unique_ptr<ATestEnemy> m_pEnemy;
 };
 
-TEST_F(AIEnemyEndToEndTest, TheEnemyGoesRoundTheWallAndTheCharacterInItsWayStrikesTheHeroAndRecovers)
+TEST_F(AIEnemyEndToEndTest, TheEnemyPatrolsThenGoesRoundTheWallAndTheCharacterInItsWayStrikesTheHeroAndRecovers)
 {
 	m_oWorld.MeshFloor(0.0f, 60.0f, 6);
 	// The wall between the enemy and the hero: 8 across, 1 deep, 3 high.
@@ -143,14 +144,15 @@ TEST_F(AIEnemyEndToEndTest, TheEnemyGoesRoundTheWallAndTheCharacterInItsWayStrik
 
 	m_pHero = std::make_unique<AStandingHero>(TVector4(0, 0, 10, 1));
 	m_pHash->Insert(*m_pHero);
-	// A second character standing on the link from node 0 to node 1, with a body of its own.
-	m_pBlocker.reset(CharTest::MakeChar(TVector4(-8, 0, 4, 1)));
+	// A second character standing on the link from node 0 to node 1, a little off its line, with
+	// a body of its own.
+	m_pBlocker.reset(CharTest::MakeChar(TVector4(-7.7f, 0, 4, 1)));
 	ACollisionOwner oBlockerOwner{ACollisionOwnerKind::Entity, m_pBlocker.get()};
-	m_oWorld.EntityBox(&oBlockerOwner, TVector4(-8, -1, 4, 1), TVector4(0.5f, 1, 0.5f, 0));
+	m_oWorld.EntityBox(&oBlockerOwner, TVector4(-7.7f, -1, 4, 1), TVector4(0.5f, 1, 0.5f, 0));
 
-	m_pEnemy.reset(AITest::MakeEnemy(TVector4(-1, 0, -2, 1)));
+	// Every patrol point (2 away on each axis) is nearer node 0 than node 2.
+	m_pEnemy.reset(AITest::MakeEnemy(TVector4(-4, 0, -2, 1)));
 	m_pEnemy->GetPathfindingComponent()->AddMoveAbilities(MOVEABILITY_UseNetwork);
-	m_pEnemy->Behaviour()->SetTarget(m_pHero.get());
 	// The hero stands still: one approach point will do.
 	m_pEnemy->Schedule()->m_fRetargetInterval = 30.0f;
 	AAINavigator& rNavigator = *m_pEnemy->GetPathfindingComponent()->GetNavigator();
@@ -160,6 +162,9 @@ TEST_F(AIEnemyEndToEndTest, TheEnemyGoesRoundTheWallAndTheCharacterInItsWayStrik
 	TFLOAT fWestmost = 0.0f;
 	for (int i = 0; i < MAX_FRAMES && FrameOf("event 5 0") < 0; i++) {
 		ASSERT_NO_FATAL_FAILURE(Frame());
+		// Seen once the patrol is over.
+		if (m_pEnemy->Behaviour()->GetTarget() == nullptr && FrameOf("event 3 0") >= 0)
+			m_pEnemy->Behaviour()->SetTarget(m_pHero.get());
 		bDetoured = bDetoured || rNavigator.IsDetouring();
 		const TVector4& rvAt = m_pEnemy->GetPosition();
 		fClosestToBlocker = std::min(fClosestToBlocker, TVector4::Distance(rvAt, m_pBlocker->GetPosition()));
@@ -171,11 +176,15 @@ TEST_F(AIEnemyEndToEndTest, TheEnemyGoesRoundTheWallAndTheCharacterInItsWayStrik
 	std::string strRecord;
 	for (const ATestEnemy::Step& rStep : m_pEnemy->m_vecSteps)
 		strRecord += std::to_string(rStep.m_iFrame) + " " + rStep.m_strWhat + "\n";
-	const std::vector<std::string> vecExpected = {"schedule 5", "task 9", "task 7", "task 8", "task 10", "task 11", "event 5 0"};
+	const std::vector<std::string> vecExpected = {"schedule 3", "task 0",  "task 12", "event 3 0", "schedule 5", "task 9",
+	                                              "task 7",     "task 8",  "task 10", "task 11",   "event 5 0"};
 	EXPECT_EQ(Steps(), vecExpected) << strRecord;
 	for (size_t i = 1; i < m_pEnemy->m_vecSteps.size(); i++)
 		EXPECT_LE(m_pEnemy->m_vecSteps[i - 1].m_iFrame, m_pEnemy->m_vecSteps[i].m_iFrame) << i;
-	// Some 20 units of walking at 4 a second, and recovering for more than half a second.
+	// A patrol of 2.8 and a pause of 0.8 s; some 20 units of walking at 4 a second, and
+	// recovering for more than half a second.
+	EXPECT_GT(FrameOf("task 12") - FrameOf("task 0"), 15);
+	EXPECT_GT(FrameOf("event 3 0") - FrameOf("task 12"), 20);
 	EXPECT_GT(FrameOf("task 8") - FrameOf("task 7"), 100);
 	EXPECT_GT(FrameOf("event 5 0") - FrameOf("task 11"), 15);
 

@@ -27,7 +27,7 @@ ATestEnemy* ATestEnemyBehaviour::Enemy() const
 void ATestEnemyBehaviour::ChooseSchedule()
 {
 	if (m_fScheduleDelay > 0.0f) return;
-	const TINT eSchedule = GetTarget() != TNULL ? AAIBaseSchedules::BASESCHED_Attack : AAIBaseSchedules::BASESCHED_Idle;
+	const TINT eSchedule = GetTarget() != TNULL ? AAIBaseSchedules::BASESCHED_Attack : AAIBaseSchedules::BASESCHED_Patrol;
 	Enemy()->Record("schedule " + std::to_string(eSchedule));
 	Enemy()->Schedule()->SetSchedule(eSchedule);
 }

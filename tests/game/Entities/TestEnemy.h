@@ -1,7 +1,7 @@
 #pragma once
 // A small enemy for the AI's end-to-end tests and benchmark: a character whose behaviour attacks
-// its target (the base attack schedule: attack slot, approach, face, strike, recover) and idles
-// without one, and whose schedule starts the character's move task once a path is built. It turns
+// its target (the base attack schedule: attack slot, approach, face, strike, recover) and
+// patrols without one (to a point 2 away on each axis, then a pause), and whose schedule starts the character's move task once a path is built. It turns
 // towards its motor's facing every frame and, once it faces it, strikes heroes within 1.5 ahead. It records the
 // schedules, tasks and events it goes through with the frame each began in, and the frames its
 // path requests waited.
@@ -23,7 +23,7 @@ class ATestEnemyBehaviour : public AAIBehaviour
 public:
 	using AAIBehaviour::AAIBehaviour;
 
-	// Waits out the delay after an early end; then attacks the target, or idles without one.
+	// Waits out the delay after an early end; then attacks the target, or patrols without one.
 	void ChooseSchedule() override;
 	TBOOL IsHostile(ABaseEntity*) override { return TTRUE; }
 	// The approach ends within 2.5 of the target's surface.
@@ -68,8 +68,9 @@ public:
 	TFLOAT GetWalkSpeed() override { return 2.0f; }
 	TFLOAT GetRunSpeed() override { return 4.0f; }
 	TFLOAT GetArriveDistance() override { return 0.5f; }
-	TFLOAT GetMinDist() override { return 1.0f; }
-	TFLOAT GetMaxDist() override { return 10.0f; }
+	// Patrol points lie exactly 2 away on each axis.
+	TFLOAT GetMinDist() override { return 2.0f; }
+	TFLOAT GetMaxDist() override { return 2.0f; }
 	AAIBehaviour* CreateBehaviour() override;
 	AAISchedule* CreateSchedule() override;
 	TBOOL CanTarget(ABaseEntity*) override { return TTRUE; }
