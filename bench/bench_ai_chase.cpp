@@ -6,7 +6,8 @@
 // enemy manager does. Counters: "ms_per_frame" and "worst_frame_ms" against the 16.7 ms budget
 // ("budget_share"), the path requests served and failed, the frames a request waited for its
 // job ("worst_wait_frames"; fifty askers may wait up to fifty frames), the strikes begun and
-// the enemies' mean distance from the hero at the end (they did chase it).
+// the enemies' mean distance from the hero at the end (they did chase it), and the physics
+// queries made per frame.
 
 #include <benchmark/benchmark.h>
 
@@ -151,6 +152,7 @@ public:
 void BM_FiftyEnemiesChaseTheHero(benchmark::State& a_rState)
 {
 	ChaseLevel oLevel;
+	oLevel.m_oWorld.m_oQueries.Reset();
 	double fWorstMs = 0.0;
 	double fTotalMs = 0.0;
 	for (auto _ : a_rState) {
@@ -174,6 +176,7 @@ void BM_FiftyEnemiesChaseTheHero(benchmark::State& a_rState)
 	}
 	const double fFrames = double(a_rState.iterations());
 	a_rState.counters["ms_per_frame"] = fTotalMs / fFrames;
+	a_rState.counters["queries_per_frame"] = double(oLevel.m_oWorld.m_oQueries.Total()) / fFrames;
 	a_rState.counters["worst_frame_ms"] = fWorstMs;
 	a_rState.counters["budget_share"] = fTotalMs / fFrames / BUDGET_MS;
 	a_rState.counters["requests"] = iRequests;
