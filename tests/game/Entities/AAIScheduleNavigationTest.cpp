@@ -1,7 +1,8 @@
 // The schedule's movement tasks and the behaviour's facing through the real navigator and the
 // entity system's path-job queue, on a floor of the physics test world: a task waits for its
 // job, follows the path the job built and moves on when the navigator arrives; failed and
-// refused requests end the schedule; a new schedule or a destroyed character takes its job back.
+// refused requests end the schedule, as does a facing refused while moving; a new schedule or a
+// destroyed character takes its job back.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -112,6 +113,19 @@ TEST_F(AAIScheduleNavigationTest, AMoveTaskWaitsForItsJobFollowsThePathAndEndsOn
 	// Standing, the facing goes to the motor: towards the target, behind.
 	EXPECT_TRUE(pChar->Behaviour()->FaceTarget());
 	EXPECT_FLOAT_EQ(pChar->GetMotorComponent()->GetFacing().z, -1.0f);
+}
+
+TEST_F(AAIScheduleNavigationTest, AFacingTaskStartedWhileTheNavigatorMovesFailsItsSchedule)
+{
+	AThinkingChar* pChar = Thinker(TVector4(0, 0, 0, 1));
+	ASSERT_NO_FATAL_FAILURE(StartFlee(pChar));
+	Queue().Update(DT);
+	ASSERT_EQ(Navigator(pChar).GetState(), AAINavigator::STATE_Moving);
+	// The alert outranks the flee; its first task faces the target, which the path refuses.
+	Log().clear();
+	EXPECT_FALSE(pChar->Thinking()->SetSchedule(B::BASESCHED_Alert));
+	EXPECT_EQ(Log(), (Calls{"start idle", "event 10 1 8"}));
+	EXPECT_EQ(Navigator(pChar).GetState(), AAINavigator::STATE_Moving) << "an interrupted schedule leaves the navigator";
 }
 
 TEST_F(AAIScheduleNavigationTest, AFailedOrRefusedPathFailsTheTaskAndEndsTheSchedule)
