@@ -14,6 +14,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unistd.h>
@@ -50,12 +51,19 @@
 #include "game/Cameras/ACameraShakeFunction.h"
 #include "game/Collision/ACollisionCommon.h"
 #include "game/Collision/ACollisionInstance2.h"
+#include "game/Collision/ACollisionKinds.h"
+#include "game/Collision/ACollisionObject.h"
+#include "game/Entities/AAINavigator.h"
 #include "game/Entities/AAINetwork.h"
+#include "game/Entities/AAIPath.h"
+#include "game/Entities/AAIWaypoint.h"
+#include "game/Entities/ABuildPathJobQueue.h"
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityLoader.h"
 #include "game/Entities/AEntityModelComponent.h"
 #include "game/Entities/AGndMotorComponent.h"
+#include "game/Entities/APathfindingComponent.h"
 #include "game/Entities/APickupManager.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
@@ -91,6 +99,7 @@
 #include "tests/engine/Core/TempWorkingFolder.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
+#include "tests/game/Entities/TestEnemy.h"
 #include "tools/sampledata/SampleHero.h"
 #include "tests/game/Input/GameInputTestSupport.h"
 #include "tests/support/AssertCapture.h"
@@ -812,8 +821,11 @@ protected:
 		delete pSpin;
 		AModelFactory::GetSingleton()->DestroyInstance(pFlag);
 
+		ASSERT_NO_FATAL_FAILURE(StartPathUsers());
+
 		// Back to the front end, as the pause menu's quit takes the game.
 		m_pApplication->GetStateController()->ResetToBase();
+		CheckPathUsersLeftNothing();
 		EXPECT_FALSE(pPhysics->IsInitialised());
 		EXPECT_EQ(ARegionManager::GetSingleton(), nullptr);
 		EXPECT_EQ(ACurrentLevelInformation::GetSingleton(), nullptr);
@@ -1070,6 +1082,107 @@ protected:
 		EXPECT_GT(oShadow.m_fY, oBall.m_fY + 20.0f) << "below the ball on screen";
 	}
 	// ---- End of the hero's shadow ----
+	// ---- Path jobs and waypoints at the level exit ---------------------------------------
+	// A test enemy walks across the level towards a marker entity, which comes after it in the
+	// entity list: the level exit destroys the enemy first, and the marker's destruction notes
+	// what the path-job queue and the waypoint pool hold then, before the entity system stops.
+	struct PathUseAtExit
+	{
+		TINT m_iFreeJobs = -1;
+		TINT m_iPendingJobs = -1;
+		bool m_bCurrentJob = true;
+		TINT m_iFreeWaypoints = -1;
+		TINT m_iWaypoints = -1;
+	};
+	static PathUseAtExit& AtExit()
+	{
+		static PathUseAtExit s_oAtExit;
+		return s_oAtExit;
+	}
+
+	class ExitMarker : public ABaseEntity
+	{
+	public:
+		void OnDestroy() override
+		{
+			ABuildPathJobQueue* pQueue = ABuildPathJobQueue::GetInstance();
+			if (pQueue != nullptr)
+				AtExit() = {pQueue->GetNumFreeJobs(), pQueue->GetNumPendingJobs(), pQueue->GetCurrentJob() != nullptr,
+				                    AAIWaypoint::GetNumFree(), AAIWaypoint::GetNumAllocated()};
+			ABaseEntity::OnDestroy();
+		}
+	};
+
+	// Ground for the enemy with the collision object the collision queries answer with (the
+	// floor above has none), as the terrain gives its instances; it goes with the physics world.
+	struct EnemyGround
+	{
+		EnemyGround()
+		{
+			std::memset(static_cast<void*>(&m_oInstance), 0, sizeof(m_oInstance));
+			m_oInstance.collisionObject = &m_oObject;
+		}
+		~EnemyGround() { delete m_pMesh; }
+
+		ACollisionObject m_oObject{nullptr, ACollisionObject::OwnerType::World, 0xFF};
+		TerrainTypes::Instance m_oInstance;
+		ACollisionOwner m_oOwner{ACollisionOwnerKind::TerrainInstance, &m_oInstance};
+		TFLOAT m_afVertices[12] = {0, 0, -5, 20, 0, -5, 20, 0, 25, 0, 0, 25};
+		TINT32 m_aiIndices[6] = {0, 1, 2, 0, 2, 3};
+		Varen::TMatrix44 m_oAt = Varen::TMatrix44::IDENTITY;
+		Varen::TPhysicsMeshContainer* m_pMesh = nullptr;
+	};
+
+	// The enemy, ticked with the level, moves along a path a job built and has asked for another
+	// path when the level ends.
+	void StartPathUsers()
+	{
+		AtExit() = PathUseAtExit();
+		m_pEnemyGround = std::make_unique<EnemyGround>();
+		EnemyGround& rGround = *m_pEnemyGround;
+		Varen::TPhysicsManager* pPhysics = Varen::TPhysicsManager::GetSingleton();
+		rGround.m_pMesh = Varen::TPhysicsMeshContainer::Create(rGround.m_afVertices, 4, rGround.m_aiIndices, 2, nullptr);
+		Varen::TPhysicsObjectContainer* pBody =
+		    pPhysics->CreatePOC(&rGround.m_oAt, nullptr, Varen::TPhysicsManager::MotionType_Static, 1);
+		Varen::TPhysicsManager::SetMeshShape(pBody, rGround.m_pMesh);
+		pBody->m_pUserData = &rGround.m_oOwner;
+		pPhysics->SetCollisionLayer(pBody, 1);
+		pPhysics->SetCollisionTestFlags(pBody, 2);
+		pPhysics->AddBody(pBody);
+
+		AEntityFactory* pFactory = AEntityFactory::GetSingleton();
+		AITest::ATestEnemy* pEnemy = AITest::MakeEnemy(Varen::TVector4(10.0f, 0.0f, 5.0f, 1.0f), ABaseEntity::FLAG_AlwaysTick);
+		pFactory->AddEntity(pEnemy);
+		ExitMarker* pMarker = new ExitMarker;
+		pMarker->SetPosition(Varen::TVector4(10.0f, 0.0f, 14.0f, 1.0f));
+		pMarker->OnCreate();
+		pFactory->AddEntity(pMarker);
+		pEnemy->Behaviour()->SetTarget(pMarker);
+		AAINavigator* pNavigator = pEnemy->GetPathfindingComponent()->GetNavigator();
+		ASSERT_TRUE(FramesUntil([&] {
+			return pNavigator->GetState() == AAINavigator::STATE_Moving && pEnemy->GetSchedule()->GetCurrentTask() == AITASK_Approach;
+		}));
+		ASSERT_FALSE(pNavigator->CurrentPath()->m_Path.IsEmpty());
+		ASSERT_NE(pNavigator->RequestPath(pEnemy->GetPosition(), Varen::TVector4(12.0f, 0.0f, 5.0f, 1.0f), 0.01f, 0, nullptr,
+		                                  TTRUE, TFALSE),
+		          nullptr);
+	}
+
+	// Every job free and every waypoint back in the pool when the enemy was gone; the pool deleted
+	// with the entity system.
+	void CheckPathUsersLeftNothing()
+	{
+		EXPECT_EQ(AtExit().m_iFreeJobs, ABuildPathJobQueue::NUM_JOBS);
+		EXPECT_EQ(AtExit().m_iPendingJobs, 0);
+		EXPECT_FALSE(AtExit().m_bCurrentJob);
+		EXPECT_GT(AtExit().m_iWaypoints, 0);
+		EXPECT_EQ(AtExit().m_iFreeWaypoints, AtExit().m_iWaypoints);
+		EXPECT_EQ(AAIWaypoint::GetNumAllocated(), 0);
+		EXPECT_EQ(ABuildPathJobQueue::GetInstance(), nullptr);
+		m_pEnemyGround.reset();
+	}
+	std::unique_ptr<EnemyGround> m_pEnemyGround;
+	// ---- End of path jobs and waypoints at the level exit -------------------------------
 
 	TempWorkingFolder m_oFolder;
 	AApplication* m_pApplication = nullptr;
