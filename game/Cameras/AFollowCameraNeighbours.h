@@ -1,15 +1,15 @@
 #pragma once
-// What the follow camera asks of the subsystems built after it: the player manager and its player
-// records, the game status with its door sequence, the boss, the challenge manager and the hero's
-// level-complete trigger. One instance is installed at a time (tests install a fake); the default
-// answers as a single-player program without those subsystems. Each operation moves to its real
-// owner once that exists.
+// What the follow camera's frame update asks of the subsystems built after it: the player
+// manager's level start, the game status with its door sequence, the boss, the hero's
+// level-complete trigger, and the viewport that shows the camera. (The player records and
+// challenges it shares with the other cameras are asked through ACameraPlayers.) One instance is
+// installed at a time (tests install a fake); the default answers as a single-player program
+// without those subsystems. Each operation moves to its real owner once that exists.
 
 #include "engine/Core/TTypes.h"
 #include "engine/Math/TMatrix44.h"
 #include "engine/Math/TQuaternion.h"
 #include "engine/Math/TVector4.h"
-#include "game/Cameras/ANedCameraFunction.h"
 
 class ACamera;
 class APlomEntity;
@@ -27,21 +27,6 @@ public:
 	static AFollowCameraNeighbours& Get();
 	// Returns the previous instance (null for the default); null restores the default.
 	static AFollowCameraNeighbours* Install(AFollowCameraNeighbours* a_pNeighbours);
-
-	// A challenge waiting to start, as the follow camera reads it.
-	struct PendingChallenge
-	{
-		// 0 paint .. 8 uber; m_iSubKind is the data's sub-kind of type 7.
-		TINT m_iType = 0;
-		TINT m_iSubKind = 0;
-		// The challenge's placement.
-		Varen::TVector4 m_vPosition = Varen::TVector4(0.0f, 0.0f, 0.0f, 1.0f);
-		// The challenge entity's position, when it has an entity.
-		TBOOL m_bHasEntity = TFALSE;
-		Varen::TVector4 m_vEntityPosition = Varen::TVector4(0.0f, 0.0f, 0.0f, 1.0f);
-		// The data's flags; 0x20 looks up its cameras at the entity.
-		TUINT32 m_uiDataFlags = 0;
-	};
 
 	// Orientation, field of view and frame update
 	// Not built yet: APlayerManager::IsInLevelStart (the hero's level-start animation).
@@ -70,26 +55,6 @@ public:
 	}
 	// The renderer's viewport showing the camera: its index (-1 for none) with its size in pixels.
 	virtual TINT GetViewport(const ACamera* a_pCamera, TFLOAT& a_rfWidth, TFLOAT& a_rfHeight);
-
-	// Players, challenges and the game status (the regions, special modes and input)
-	// Not built yet: APlayerManager::GetVistaCamera: the vista fixed camera the vista screen shows.
-	virtual ANedCameraFunction::FixedCam* GetVistaCamera() { return TNULL; }
-	// Not built yet: the vista flag and vista fixed camera of the hero's player record
-	// (APlayerManager::GetPlomData); false when the player views no vista.
-	virtual TBOOL GetPlayerVista(const APlomEntity* /*a_pPlom*/, ANedCameraFunction::FixedCam*& /*a_rpCam*/)
-	{
-		return TFALSE;
-	}
-	// Not built yet: APlayerManager::GetControllerIndex of a player; -1 for none.
-	virtual TINT GetControllerIndex(TINT /*a_iPlayer*/) { return -1; }
-	// Not built yet: the lives count of the hero's player record.
-	virtual TINT GetLives(const APlomEntity* /*a_pPlom*/) { return 1; }
-	// Not built yet: AGameStatus::GetLevelTimeLeft (seconds); a level without a timer never runs out.
-	virtual TFLOAT GetLevelTimeLeft() { return 1.0e9f; }
-	// Not built yet: AChallengeManager::IsChallengePending and AChallengeManager::GetPendingChallenge.
-	virtual TBOOL GetPendingChallenge(PendingChallenge& /*a_rOut*/) { return TFALSE; }
-	// Not built yet: AChallengeManager::IsChallengeEnding.
-	virtual TBOOL IsChallengeEnding() { return TFALSE; }
 
 private:
 	static AFollowCameraNeighbours* ms_pInstalled;

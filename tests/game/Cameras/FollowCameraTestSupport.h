@@ -1,8 +1,8 @@
 #pragma once
-// Shared fixtures of the follow camera's tests: the neighbours it asks (player manager and player
-// records, door sequence, boss, challenges, the level-exit trigger, viewports) as one fake that
-// is installed while alive, and setters for a hero of HeroTest::HeroLevel (body position,
-// velocity, size, state, flags).
+// Shared fixtures of the follow camera's tests: the neighbours its frame update asks (level
+// start, door sequence, boss, the level-exit trigger, viewports) as one fake that is installed
+// while alive, and setters for a hero of HeroTest::HeroLevel (body position, velocity, size,
+// state, flags). The player records and challenges are faked by CameraTest::FakePlayers.
 
 #include <gtest/gtest.h>
 
@@ -82,35 +82,6 @@ public:
 	TINT m_iViewport = -1;
 	TFLOAT m_fViewportWidth = 0.0f;
 	TFLOAT m_fViewportHeight = 0.0f;
-
-	// Players, challenges and the game status
-	ANedCameraFunction::FixedCam* GetVistaCamera() override { return m_pVistaCamera; }
-	TBOOL GetPlayerVista(const APlomEntity*, ANedCameraFunction::FixedCam*& a_rpCam) override
-	{
-		if (!m_bPlayerVista) return TFALSE;
-		a_rpCam = m_pPlayerVistaCamera;
-		return TTRUE;
-	}
-	TINT GetControllerIndex(TINT) override { return m_iController; }
-	TINT GetLives(const APlomEntity*) override { return m_iLives; }
-	TFLOAT GetLevelTimeLeft() override { return m_fLevelTimeLeft; }
-	TBOOL GetPendingChallenge(PendingChallenge& a_rOut) override
-	{
-		if (!m_bChallengePending) return TFALSE;
-		a_rOut = m_oChallenge;
-		return TTRUE;
-	}
-	TBOOL IsChallengeEnding() override { return m_bChallengeEnding; }
-
-	ANedCameraFunction::FixedCam* m_pVistaCamera = TNULL;
-	TBOOL m_bPlayerVista = TFALSE;
-	ANedCameraFunction::FixedCam* m_pPlayerVistaCamera = TNULL;
-	TINT m_iController = 0;
-	TINT m_iLives = 3;
-	TFLOAT m_fLevelTimeLeft = 100.0f;
-	TBOOL m_bChallengePending = TFALSE;
-	PendingChallenge m_oChallenge;
-	TBOOL m_bChallengeEnding = TFALSE;
 
 private:
 	AFollowCameraNeighbours* m_pPrevious;
