@@ -143,6 +143,36 @@ public:
 	static constexpr TFLOAT ms_fFreeLookMinPitch = 0.34906584f;
 	static constexpr TFLOAT ms_fPathMinDistSq = 49.0f;
 
+	// Regions, special modes and input
+	// Bits of m_uiInputFlags.
+	enum CAMERA_INPUT : TUINT32
+	{
+		CFI_RIGHT = 0x01,
+		CFI_LEFT = 0x02,
+		CFI_UP = 0x04,
+		CFI_DOWN = 0x08,
+		CFI_PRESSED = 0x10,
+		CFI_STICK = 0x20,
+		CFI_RECENTRE = 0x80,
+		CFI_ROTATE = CFI_RIGHT | CFI_LEFT | CFI_UP | CFI_DOWN,
+	};
+	// Region search categories: 0 the situations of the hero, 1 the general regions.
+	enum REGION_CATEGORY : TINT
+	{
+		RC_SITUATION = 0,
+		RC_GENERAL = 1,
+	};
+	// Hero flags the region search and the death camera read.
+	static constexpr TUINT32 HERO_FLAG_CAMERA_REGION = 0x10000000;
+	static constexpr TUINT32 HERO_FLAG_CANNON = 0x1000000;
+	// Rows of the challenge cameras in the hero's common properties: field of view (degrees),
+	// its blend rate, minimum distance and pitch (degrees).
+	static constexpr TINT NUM_CHALLENGE_PRESETS = 7;
+	static constexpr TUINT32 CHALLENGE_PRESETS_OFFSET = 320;
+	// Region bits a category searches; 0 for an unknown category.
+	static TUINT32 GetRegionsForCategory(TINT a_eCategory);
+	TUINT32 GetInputFlags() const { return m_uiInputFlags; }
+
 private:
 	friend class APlomFollowCameraTestAccess;
 
@@ -154,6 +184,45 @@ private:
 	                        TFLOAT& a_rfFOV);
 	TBOOL SnapToSpline(const Varen::TVector4& a_rvHeroPos, TINT a_iBit, TFLOAT& a_rfFOV);
 	void SnapBehind(const Varen::TVector4& a_rvHeroPos);
+
+	// Regions, special modes and input
+	struct RegionSearch
+	{
+		TUINT32 m_uiSearched;
+		TUINT32 m_uiFound;
+		ANedCameraFunction::FixedCam* m_pFixedCam;
+		ANedCameraFunction::SplineRef* m_pSpline;
+	};
+	void SearchRegions(TINT a_eCategory, const ANedCameraFunction& a_rNed, const Varen::TVector4& a_rvHeroPos,
+	                   const Varen::TVector4& a_rvCameraPos, TBOOL a_bSplines, RegionSearch& a_rOut) const;
+	// True when the lookup found a fixed camera (the search then ends).
+	static TBOOL SearchRegion(TUINT32 a_uiBit, const ANedCameraFunction& a_rNed, const Varen::TVector4& a_rvHeroPos,
+	                          const Varen::TVector4& a_rvCameraPos, TBOOL a_bSplines, RegionSearch& a_rOut);
+	TBOOL UpdateFixedCamera(TFLOAT a_fSeconds, TINT a_eCategory, const Varen::TVector4& a_rvHeroPos,
+	                        const Varen::TVector4& a_rvCameraPos, Varen::TVector4& a_rvPosition,
+	                        Varen::TQuaternion& a_rqRotation, TFLOAT& a_rfFOV, TFLOAT& a_rfFOVRate);
+	// a_rvPosition is in and out: the spline position of the last frame.
+	TBOOL UpdateSpline(TFLOAT a_fSeconds, TINT a_eCategory, const Varen::TVector4& a_rvHeroPos,
+	                   const Varen::TVector4& a_rvCameraPos, Varen::TVector4& a_rvPosition,
+	                   Varen::TQuaternion& a_rqRotation, TFLOAT& a_rfFOV, TFLOAT& a_rfFOVRate);
+	void UpdateCameraZone(TFLOAT a_fSeconds, const Varen::TVector4& a_rvHeroPos, TFLOAT a_fRadius, TBOOL a_bSnap);
+	void ReadInput(TFLOAT a_fSeconds);
+	TBOOL UpdateChallengeCamera(TFLOAT a_fSeconds, Varen::TVector4& a_rvLookAt, Varen::TVector4& a_rvTarget,
+	                            TFLOAT& a_rfFOV, TFLOAT& a_rfFOVRate);
+	TBOOL UpdateDeathCamera(const Varen::TVector4& a_rvPivot, Varen::TVector4& a_rvTarget, TINT a_iLastPosType);
+	TBOOL UpdateManual(TFLOAT a_fSeconds, Varen::TVector4& a_rvTarget, const Varen::TVector4& a_rvPivot,
+	                   const Varen::TVector4& a_rvHeroDir, TFLOAT a_fRadius);
+	// Turns a_rvOffset about the hero toward or away from straight up; a_fAngleFromUp is its
+	// angle from up, a_fSignedSeconds negative to lift.
+	static void PitchAroundHero(Varen::TVector4& a_rvOffset, TFLOAT a_fAngleFromUp, TFLOAT a_fSignedSeconds);
+	TBOOL UpdateFirstPerson(const Varen::TVector4& a_rvPivot, Varen::TVector4& a_rvTarget) const;
+	TBOOL UpdateOverhead(const Varen::TVector4& a_rvPivot, Varen::TVector4& a_rvTarget) const;
+	TBOOL UpdateAnimationCamera(const Varen::TVector4& a_rvPivot, Varen::TVector4& a_rvTarget,
+	                            Varen::TQuaternion& a_rqRotation) const;
+	// The free length of a camera-layer ray from a_rvFrom along the unit a_rvDir, at most a_fLength;
+	// a_fLength when nothing is hit or the ray leaves the world.
+	static TFLOAT ProbeFreeLength(const Varen::TVector4& a_rvFrom, const Varen::TVector4& a_rvDir, TFLOAT a_fLength,
+	                              TBOOL* a_pbHit = TNULL);
 	// Moves the camera to the position and looks at the hero, or takes the rotation as given.
 	void Place(const Varen::TVector4& a_rvPosition, const Varen::TQuaternion& a_rqRotation, TBOOL a_bLookAtHero,
 	           const Varen::TVector4& a_rvHeroPos);
