@@ -283,4 +283,72 @@ private:
 	TFLOAT m_fRotationSpeedTarget;
 	TFLOAT m_fRotationBlendTime;
 	TUINT32 m_uiFlags;
+
+	// Placement and travel
+public:
+	// Collision layer of every camera probe.
+	static constexpr TUINT32 CAMERA_LAYER = 16;
+
+	// Casts from a_rvStart along the unit a_rvDir over a_rfDist. On a hit a_rfDist becomes the
+	// distance to the hit, a_rvNormal its normal, and the answer is true. A probe refused by the
+	// physics world (outside it, or too short) counts as no hit.
+	static TBOOL ProbeRay(const Varen::TVector4& a_rvStart, const Varen::TVector4& a_rvDir, Varen::TVector4& a_rvNormal,
+	                      TFLOAT& a_rfDist, TUINT32 a_uiLayer = CAMERA_LAYER,
+	                      Varen::TPhysicsPhantomContainer* a_pPhantom = TNULL);
+	// The same with a sphere of a_fRadius swept from a_rvStart.
+	static TBOOL ProbeSphere(const Varen::TVector4& a_rvStart, const Varen::TVector4& a_rvDir, Varen::TVector4& a_rvNormal,
+	                         TFLOAT& a_rfDist, TFLOAT a_fRadius, TUINT32 a_uiLayer = CAMERA_LAYER);
+
+	// The default placement: a_rvTarget (last frame's target in, the new one out) at the follow
+	// elevation behind the pivot a_rvPivot, kept clear of walls and ceilings. a_rvHeroPos is the
+	// hero's body position; the distances are this frame's limits. Runs the side-search and low
+	// timers, which the frame update lowers.
+	void UpdateFollow(TFLOAT a_fSeconds, Varen::TVector4& a_rvTarget, const Varen::TVector4& a_rvHeroDir,
+	                  const Varen::TVector4& a_rvPivot, const Varen::TVector4& a_rvHeroPos, TFLOAT a_fSpeed,
+	                  TFLOAT a_fTopSpeed, TFLOAT a_fRadius, TFLOAT a_fMinDist, TFLOAT a_fIdealDist, TFLOAT a_fMaxDist,
+	                  TBOOL a_bRolling);
+	// The hero's x and z at the height of the liquid surface it is in.
+	Varen::TVector4 GetLiquidPivot(const Varen::TVector4& a_rvPosition) const;
+
+	// Under a ceiling: a low target 13.5 degrees above the horizontal, radius + 5 from the hero.
+	static TBOOL TryLowPosition(const Varen::TVector4& a_rvPivot, const Varen::TVector4& a_rvHeroPos,
+	                            Varen::TVector4& a_rvTarget, TFLOAT& a_rfLowTime, TFLOAT a_fMinDist, TFLOAT a_fIdealDist,
+	                            TFLOAT a_fMaxDist, TFLOAT a_fRadius, TFLOAT a_fProbeRadius);
+	// A fan of 16 sweeps around the pivot for a free direction, preferring one behind the hero.
+	static void FindClearDirection(const Varen::TVector4& a_rvPivot, const Varen::TVector4& a_rvHeroDir,
+	                               Varen::TVector4& a_rvTarget, TFLOAT a_fMinDist, TFLOAT a_fIdealDist, TFLOAT a_fMaxDist,
+	                               TFLOAT a_fProbeRadius);
+	// Slides the target sideways, away from a side that is blocked while the other is clear.
+	static void KeepClearView(TFLOAT a_fSeconds, const Varen::TVector4& a_rvPivot, Varen::TVector4& a_rvTarget,
+	                          TFLOAT a_fMaxDist, TFLOAT a_fIdealDist, TFLOAT a_fProbeRadius, TBOOL a_bSnap);
+
+	// Moves a_rvCurrentPos toward a_rvTarget along a path around the pivot at the speed the
+	// kinematic solver allows, then keeps it clear: unguarded, on a free line from the pivot;
+	// guarded, out of obstacles between the old and the new position.
+	static void MoveToTarget(TFLOAT a_fSeconds, Varen::TVector4& a_rvCurrentPos, const Varen::TVector4& a_rvPivot,
+	                         const Varen::TVector4& a_rvTarget, Varen::TVector4& a_rvVelocity, TFLOAT a_fAcceleration,
+	                         TFLOAT a_fMaxSpeed, TFLOAT a_fDampeningDist, TFLOAT a_fProbeRadius, TBOOL a_bGuarded);
+	// The point a_fTravel along the path from a_rvFrom to a_rvTo that bends around the pivot, in
+	// a_rvOut; returns the path length.
+	static TFLOAT TravelAroundPivot(const Varen::TVector4& a_rvPivot, const Varen::TVector4& a_rvFrom,
+	                                const Varen::TVector4& a_rvTo, Varen::TVector4& a_rvOut, TFLOAT a_fTravel);
+	static TFLOAT TravelStraight(const Varen::TVector4& a_rvFrom, const Varen::TVector4& a_rvTo,
+	                             const Varen::TVector4& a_rvDir, Varen::TVector4& a_rvOut, TFLOAT a_fTravel,
+	                             TFLOAT a_fLength);
+	// Distance covered this frame over a_fDist to go: accelerate to the maximum speed, then slow
+	// down inside the dampening distance to arrive at rest. Updates the speed.
+	static TFLOAT GetTravelDistance(TFLOAT a_fSecs, TFLOAT a_fAcceleration, TFLOAT a_fMaxSpeed, TFLOAT a_fDampeningDist,
+	                                TFLOAT a_fDist, TFLOAT* a_pfCurrentSpeed);
+	static TFLOAT GetDampenedDistance(TFLOAT a_fSecs, TFLOAT a_fAcceleration, TFLOAT a_fMaxSpeed,
+	                                  TFLOAT a_fDampeningDist, TFLOAT a_fDist, TFLOAT* a_pfCurrentSpeed);
+	// The move from a_rvPrevious to a_rvCurrent was blocked: steps a_rvCurrent toward the first
+	// point on the line from the target to the pivot that a_rvPrevious sees.
+	static void FindClearStep(Varen::TVector4& a_rvCurrent, const Varen::TVector4& a_rvPrevious,
+	                          const Varen::TVector4& a_rvTarget, const Varen::TVector4& a_rvPivot, TFLOAT a_fProbeRadius);
+	static void SmoothPosition(TFLOAT a_fSeconds, Varen::TVector4& a_rvPosition, const Varen::TVector4& a_rvGoal,
+	                           TFLOAT a_fRate);
+
+private:
+	friend class FollowPlacementTestAccess;
+	// End of placement and travel
 };
