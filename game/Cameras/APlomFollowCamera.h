@@ -144,6 +144,36 @@ public:
 	static constexpr TFLOAT ms_fFreeLookMinPitch = 0.34906584f;
 	static constexpr TFLOAT ms_fPathMinDistSq = 49.0f;
 
+	// Regions, special modes and input
+	// Bits of m_uiInputFlags.
+	enum CAMERA_INPUT : TUINT32
+	{
+		CFI_RIGHT = 0x01,
+		CFI_LEFT = 0x02,
+		CFI_UP = 0x04,
+		CFI_DOWN = 0x08,
+		CFI_PRESSED = 0x10,
+		CFI_STICK = 0x20,
+		CFI_RECENTRE = 0x80,
+		CFI_ROTATE = CFI_RIGHT | CFI_LEFT | CFI_UP | CFI_DOWN,
+	};
+	// Region search categories: 0 the situations of the hero, 1 the general regions.
+	enum REGION_CATEGORY : TINT
+	{
+		RC_SITUATION = 0,
+		RC_GENERAL = 1,
+	};
+	// Hero flags the region search and the death camera read.
+	static constexpr TUINT32 HERO_FLAG_CAMERA_REGION = 0x10000000;
+	static constexpr TUINT32 HERO_FLAG_CANNON = 0x1000000;
+	// Rows of the challenge cameras in the hero's common properties: field of view (degrees),
+	// its blend rate, minimum distance and pitch (degrees).
+	static constexpr TINT NUM_CHALLENGE_PRESETS = 7;
+	static constexpr TUINT32 CHALLENGE_PRESETS_OFFSET = 320;
+	// Region bits a category searches; 0 for an unknown category.
+	static TUINT32 GetRegionsForCategory(TINT a_eCategory);
+	TUINT32 GetInputFlags() const { return m_uiInputFlags; }
+
 private:
 	friend class APlomFollowCameraTestAccess;
 
@@ -155,6 +185,45 @@ private:
 	                        TFLOAT& a_rfFOV);
 	TBOOL SnapToSpline(const Varen::TVector4& a_rvHeroPos, TINT a_iBit, TFLOAT& a_rfFOV);
 	void SnapBehind(const Varen::TVector4& a_rvHeroPos);
+
+	// Regions, special modes and input
+	struct RegionSearch
+	{
+		TUINT32 m_uiSearched;
+		TUINT32 m_uiFound;
+		ANedCameraFunction::FixedCam* m_pFixedCam;
+		ANedCameraFunction::SplineRef* m_pSpline;
+	};
+	void SearchRegions(TINT a_eCategory, const ANedCameraFunction& a_rNed, const Varen::TVector4& a_rvHeroPos,
+	                   const Varen::TVector4& a_rvCameraPos, TBOOL a_bSplines, RegionSearch& a_rOut) const;
+	// True when the lookup found a fixed camera (the search then ends).
+	static TBOOL SearchRegion(TUINT32 a_uiBit, const ANedCameraFunction& a_rNed, const Varen::TVector4& a_rvHeroPos,
+	                          const Varen::TVector4& a_rvCameraPos, TBOOL a_bSplines, RegionSearch& a_rOut);
+	TBOOL UpdateFixedCamera(TFLOAT a_fSeconds, TINT a_eCategory, const Varen::TVector4& a_rvHeroPos,
+	                        const Varen::TVector4& a_rvCameraPos, Varen::TVector4& a_rvPosition,
+	                        Varen::TQuaternion& a_rqRotation, TFLOAT& a_rfFOV, TFLOAT& a_rfFOVRate);
+	// a_rvPosition is in and out: the spline position of the last frame.
+	TBOOL UpdateSpline(TFLOAT a_fSeconds, TINT a_eCategory, const Varen::TVector4& a_rvHeroPos,
+	                   const Varen::TVector4& a_rvCameraPos, Varen::TVector4& a_rvPosition,
+	                   Varen::TQuaternion& a_rqRotation, TFLOAT& a_rfFOV, TFLOAT& a_rfFOVRate);
+	void UpdateCameraZone(TFLOAT a_fSeconds, const Varen::TVector4& a_rvHeroPos, TFLOAT a_fRadius, TBOOL a_bSnap);
+	void ReadInput(TFLOAT a_fSeconds);
+	TBOOL UpdateChallengeCamera(TFLOAT a_fSeconds, Varen::TVector4& a_rvLookAt, Varen::TVector4& a_rvTarget,
+	                            TFLOAT& a_rfFOV, TFLOAT& a_rfFOVRate);
+	TBOOL UpdateDeathCamera(const Varen::TVector4& a_rvPivot, Varen::TVector4& a_rvTarget, TINT a_iLastPosType);
+	TBOOL UpdateManual(TFLOAT a_fSeconds, Varen::TVector4& a_rvTarget, const Varen::TVector4& a_rvPivot,
+	                   const Varen::TVector4& a_rvHeroDir, TFLOAT a_fRadius);
+	// Turns a_rvOffset about the hero toward or away from straight up; a_fAngleFromUp is its
+	// angle from up, a_fSignedSeconds negative to lift.
+	static void PitchAroundHero(Varen::TVector4& a_rvOffset, TFLOAT a_fAngleFromUp, TFLOAT a_fSignedSeconds);
+	TBOOL UpdateFirstPerson(const Varen::TVector4& a_rvPivot, Varen::TVector4& a_rvTarget) const;
+	TBOOL UpdateOverhead(const Varen::TVector4& a_rvPivot, Varen::TVector4& a_rvTarget) const;
+	TBOOL UpdateAnimationCamera(const Varen::TVector4& a_rvPivot, Varen::TVector4& a_rvTarget,
+	                            Varen::TQuaternion& a_rqRotation) const;
+	// The free length of a camera-layer ray from a_rvFrom along the unit a_rvDir, at most a_fLength;
+	// a_fLength when nothing is hit or the ray leaves the world.
+	static TFLOAT ProbeFreeLength(const Varen::TVector4& a_rvFrom, const Varen::TVector4& a_rvDir, TFLOAT a_fLength,
+	                              TBOOL* a_pbHit = TNULL);
 	// Moves the camera to the position and looks at the hero, or takes the rotation as given.
 	void Place(const Varen::TVector4& a_rvPosition, const Varen::TQuaternion& a_rqRotation, TBOOL a_bLookAtHero,
 	           const Varen::TVector4& a_rvHeroPos);
@@ -285,4 +354,72 @@ private:
 	void SmoothRotation(Frame& a_rFrame);
 	void ShowOverride(const Frame& a_rFrame);
 	void SetNearPlane(const Frame& a_rFrame);
+
+	// Placement and travel
+public:
+	// Collision layer of every camera probe.
+	static constexpr TUINT32 CAMERA_LAYER = 16;
+
+	// Casts from a_rvStart along the unit a_rvDir over a_rfDist. On a hit a_rfDist becomes the
+	// distance to the hit, a_rvNormal its normal, and the answer is true. A probe refused by the
+	// physics world (outside it, or too short) counts as no hit.
+	static TBOOL ProbeRay(const Varen::TVector4& a_rvStart, const Varen::TVector4& a_rvDir, Varen::TVector4& a_rvNormal,
+	                      TFLOAT& a_rfDist, TUINT32 a_uiLayer = CAMERA_LAYER,
+	                      Varen::TPhysicsPhantomContainer* a_pPhantom = TNULL);
+	// The same with a sphere of a_fRadius swept from a_rvStart.
+	static TBOOL ProbeSphere(const Varen::TVector4& a_rvStart, const Varen::TVector4& a_rvDir, Varen::TVector4& a_rvNormal,
+	                         TFLOAT& a_rfDist, TFLOAT a_fRadius, TUINT32 a_uiLayer = CAMERA_LAYER);
+
+	// The default placement: a_rvTarget (last frame's target in, the new one out) at the follow
+	// elevation behind the pivot a_rvPivot, kept clear of walls and ceilings. a_rvHeroPos is the
+	// hero's body position; the distances are this frame's limits. Runs the side-search and low
+	// timers, which the frame update lowers.
+	void UpdateFollow(TFLOAT a_fSeconds, Varen::TVector4& a_rvTarget, const Varen::TVector4& a_rvHeroDir,
+	                  const Varen::TVector4& a_rvPivot, const Varen::TVector4& a_rvHeroPos, TFLOAT a_fSpeed,
+	                  TFLOAT a_fTopSpeed, TFLOAT a_fRadius, TFLOAT a_fMinDist, TFLOAT a_fIdealDist, TFLOAT a_fMaxDist,
+	                  TBOOL a_bRolling);
+	// The hero's x and z at the height of the liquid surface it is in.
+	Varen::TVector4 GetLiquidPivot(const Varen::TVector4& a_rvPosition) const;
+
+	// Under a ceiling: a low target 13.5 degrees above the horizontal, radius + 5 from the hero.
+	static TBOOL TryLowPosition(const Varen::TVector4& a_rvPivot, const Varen::TVector4& a_rvHeroPos,
+	                            Varen::TVector4& a_rvTarget, TFLOAT& a_rfLowTime, TFLOAT a_fMinDist, TFLOAT a_fIdealDist,
+	                            TFLOAT a_fMaxDist, TFLOAT a_fRadius, TFLOAT a_fProbeRadius);
+	// A fan of 16 sweeps around the pivot for a free direction, preferring one behind the hero.
+	static void FindClearDirection(const Varen::TVector4& a_rvPivot, const Varen::TVector4& a_rvHeroDir,
+	                               Varen::TVector4& a_rvTarget, TFLOAT a_fMinDist, TFLOAT a_fIdealDist, TFLOAT a_fMaxDist,
+	                               TFLOAT a_fProbeRadius);
+	// Slides the target sideways, away from a side that is blocked while the other is clear.
+	static void KeepClearView(TFLOAT a_fSeconds, const Varen::TVector4& a_rvPivot, Varen::TVector4& a_rvTarget,
+	                          TFLOAT a_fMaxDist, TFLOAT a_fIdealDist, TFLOAT a_fProbeRadius, TBOOL a_bSnap);
+
+	// Moves a_rvCurrentPos toward a_rvTarget along a path around the pivot at the speed the
+	// kinematic solver allows, then keeps it clear: unguarded, on a free line from the pivot;
+	// guarded, out of obstacles between the old and the new position.
+	static void MoveToTarget(TFLOAT a_fSeconds, Varen::TVector4& a_rvCurrentPos, const Varen::TVector4& a_rvPivot,
+	                         const Varen::TVector4& a_rvTarget, Varen::TVector4& a_rvVelocity, TFLOAT a_fAcceleration,
+	                         TFLOAT a_fMaxSpeed, TFLOAT a_fDampeningDist, TFLOAT a_fProbeRadius, TBOOL a_bGuarded);
+	// The point a_fTravel along the path from a_rvFrom to a_rvTo that bends around the pivot, in
+	// a_rvOut; returns the path length.
+	static TFLOAT TravelAroundPivot(const Varen::TVector4& a_rvPivot, const Varen::TVector4& a_rvFrom,
+	                                const Varen::TVector4& a_rvTo, Varen::TVector4& a_rvOut, TFLOAT a_fTravel);
+	static TFLOAT TravelStraight(const Varen::TVector4& a_rvFrom, const Varen::TVector4& a_rvTo,
+	                             const Varen::TVector4& a_rvDir, Varen::TVector4& a_rvOut, TFLOAT a_fTravel,
+	                             TFLOAT a_fLength);
+	// Distance covered this frame over a_fDist to go: accelerate to the maximum speed, then slow
+	// down inside the dampening distance to arrive at rest. Updates the speed.
+	static TFLOAT GetTravelDistance(TFLOAT a_fSecs, TFLOAT a_fAcceleration, TFLOAT a_fMaxSpeed, TFLOAT a_fDampeningDist,
+	                                TFLOAT a_fDist, TFLOAT* a_pfCurrentSpeed);
+	static TFLOAT GetDampenedDistance(TFLOAT a_fSecs, TFLOAT a_fAcceleration, TFLOAT a_fMaxSpeed,
+	                                  TFLOAT a_fDampeningDist, TFLOAT a_fDist, TFLOAT* a_pfCurrentSpeed);
+	// The move from a_rvPrevious to a_rvCurrent was blocked: steps a_rvCurrent toward the first
+	// point on the line from the target to the pivot that a_rvPrevious sees.
+	static void FindClearStep(Varen::TVector4& a_rvCurrent, const Varen::TVector4& a_rvPrevious,
+	                          const Varen::TVector4& a_rvTarget, const Varen::TVector4& a_rvPivot, TFLOAT a_fProbeRadius);
+	static void SmoothPosition(TFLOAT a_fSeconds, Varen::TVector4& a_rvPosition, const Varen::TVector4& a_rvGoal,
+	                           TFLOAT a_fRate);
+
+private:
+	friend class FollowPlacementTestAccess;
+	// End of placement and travel
 };
