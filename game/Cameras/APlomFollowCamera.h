@@ -5,6 +5,7 @@
 
 #include "engine/Core/TTypes.h"
 #include "engine/Math/TMatrix44.h"
+#include "engine/Math/TQuaternion.h"
 #include "engine/Math/TVector4.h"
 #include "game/Cameras/ACamera.h"
 #include "game/Cameras/ANedCameraFunction.h"
@@ -283,6 +284,76 @@ private:
 	TFLOAT m_fRotationSpeedTarget;
 	TFLOAT m_fRotationBlendTime;
 	TUINT32 m_uiFlags;
+
+	// Orientation, field of view and frame update
+public:
+	// The viewports of a two-way vertical split, whose field of view is narrower.
+	static constexpr TINT VIEWPORT_LEFT_HALF = 7;
+	static constexpr TINT VIEWPORT_RIGHT_HALF = 8;
+	// Radians.
+	static constexpr TFLOAT NARROW_BASE_FOV = 0.87266463f;
+	static constexpr TFLOAT NARROW_SPEED_FOV = 0.26179939f;
+
+	TINT32 GetPosType() const { return m_iPosType; }
+
+	// Turns a_rvForward toward the look target, led along the hero's direction by the lead angles
+	// and faster the further the target is off the view centre; a cut looks at the led target at
+	// once. a_rvRight is the view's horizontal screen axis; a_rvUp is set to the world up.
+	static void UpdateLookAtHero(TFLOAT a_fSeconds, const Varen::TVector4& a_rvCameraPos,
+	                             const Varen::TVector4& a_rvLookTarget, const Varen::TVector4& a_rvHeroDir,
+	                             Varen::TVector4& a_rvForward, Varen::TVector4& a_rvUp, const Varen::TVector4& a_rvRight,
+	                             TFLOAT& a_rfTurnSpeed, TFLOAT& a_rfLeadPitch, TFLOAT& a_rfLeadYaw, TFLOAT a_fFOV,
+	                             TFLOAT a_fFOVV, TBOOL a_bNoLead, TBOOL a_bCut, TFLOAT a_fStillness);
+	static void TurnToward(TFLOAT a_fSeconds, TFLOAT a_fRate, const Varen::TVector4& a_rvLookPoint,
+	                       Varen::TMatrix44& a_rTransform);
+	static void SlerpToward(TFLOAT a_fSeconds, TFLOAT a_fRate, const Varen::TQuaternion& a_rqOrientation,
+	                        Varen::TMatrix44& a_rTransform);
+	// a_rfAccumulator (0 to 1) grows by the rate each second and is the blend toward the look.
+	static void BlendLookAt(TFLOAT a_fSeconds, TFLOAT a_fRate, TFLOAT& a_rfAccumulator,
+	                        const Varen::TVector4& a_rvLookPoint, Varen::TMatrix44& a_rTransform);
+	// False, a_rOut untouched, when the entry view and the target lie more than a right angle
+	// apart seen from the hero (unless a_bSkipAngleTest).
+	static TBOOL InterpolateTrackRotation(const Varen::TVector4& a_rvHeroPos, const Varen::TVector4& a_rvCameraPos,
+	                                      const Varen::TVector4& a_rvTargetPos, const Varen::TMatrix44& a_rEntryTransform,
+	                                      const Varen::TQuaternion& a_rqRegion, Varen::TMatrix44& a_rOut,
+	                                      TBOOL a_bSkipAngleTest);
+	static void LookPastHero(TFLOAT a_fSeconds, TFLOAT a_fRate, TFLOAT a_fFOV, const Varen::TVector4& a_rvFrom,
+	                         const Varen::TVector4& a_rvLookAt, Varen::TMatrix44& a_rTransform);
+	static void UpdateFreeLook(TFLOAT a_fSeconds, Varen::TVector4& a_rvForward, Varen::TVector4& a_rvUp,
+	                           const Varen::TVector4& a_rvRight, TFLOAT a_fStickX, TFLOAT a_fStickY,
+	                           TBOOL a_bStickActive);
+	static void ComputeSpeedFOV(const Varen::TVector4& a_rvCameraPos, const Varen::TVector4& a_rvHeroPos,
+	                            const Varen::TVector4& a_rvHeroVelocity, TFLOAT a_fMaxPlayerSpeed, TFLOAT& a_rfFOV,
+	                            TBOOL a_bNarrow);
+	// How far a_rvPoint has come from a_rvStart toward a_rvEnd along their line, 0 to 1; 1 when
+	// the two coincide.
+	static TFLOAT GetProgress(const Varen::TVector4& a_rvStart, const Varen::TVector4& a_rvEnd,
+	                          const Varen::TVector4& a_rvPoint);
+	static void PredictPosition(TFLOAT a_fSeconds, Varen::TVector4& a_rvPosition, Varen::TVector4& a_rvVelocity,
+	                            const Varen::TVector4& a_rvTarget, TFLOAT a_fRate);
+
+private:
+	// The locals of one frame update.
+	struct Frame;
+	void GatherHero(Frame& a_rFrame);
+	void ApplyOverrides(Frame& a_rFrame);
+	void UpdateStillness(Frame& a_rFrame);
+	void ChoosePosition(Frame& a_rFrame);
+	TBOOL ChooseHandlerPosition(Frame& a_rFrame);
+	void ChoosePlayerPosition(Frame& a_rFrame);
+	void OnPosTypeChange(Frame& a_rFrame);
+	void BlendFOV(Frame& a_rFrame);
+	void TakeParams(Frame& a_rFrame);
+	void MovePosition(Frame& a_rFrame);
+	void Orient(Frame& a_rFrame);
+	void OrientFixed(Frame& a_rFrame);
+	void OrientSpline(Frame& a_rFrame);
+	void OrientFirstPerson(Frame& a_rFrame);
+	void LookAtHero(Frame& a_rFrame, const Varen::TVector4& a_rvTarget, TBOOL a_bNoLead, TBOOL a_bCut,
+	                TFLOAT a_fStillness);
+	void SmoothRotation(Frame& a_rFrame);
+	void ShowOverride(const Frame& a_rFrame);
+	void SetNearPlane(const Frame& a_rFrame);
 
 	// Placement and travel
 public:
