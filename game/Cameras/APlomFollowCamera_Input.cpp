@@ -83,17 +83,6 @@ TVector4 PointAlong(const TVector4& a_rvFrom, const TVector4& a_rvDir, TFLOAT a_
 	                a_rvFrom.z + a_rvDir.z * a_fDist, 1.0f);
 }
 
-// From a_rvFrom toward a_rvPoint, as far as a camera-layer ray gets; true on a hit.
-TBOOL PlaceToward(const TVector4& a_rvFrom, const TVector4& a_rvPoint, TVector4& a_rvTarget)
-{
-	TVector4 vDir = a_rvPoint - a_rvFrom;
-	const TFLOAT fLength = vDir.NormaliseMag();
-	TBOOL bHit = TFALSE;
-	const TFLOAT fDist = APlomFollowCamera::ProbeFreeLength(a_rvFrom, vDir, fLength, &bHit);
-	a_rvTarget = PointAlong(a_rvFrom, vDir, fDist);
-	return bHit;
-}
-
 TBOOL IsKeyDown(TINT a_iAction)
 {
 	TInputInterface* pInput = TInputInterface::GetSingleton();
@@ -110,6 +99,9 @@ TBOOL IsGamePaused()
 }
 
 } // namespace
+
+APlomFollowCamera::ChallengePreset APlomFollowCamera::ms_aChallengePresets[NUM_CHALLENGE_PRESETS] = {};
+TBOOL APlomFollowCamera::ms_bChallengePresets = TFALSE;
 
 TFLOAT APlomFollowCamera::ProbeFreeLength(const TVector4& a_rvFrom, const TVector4& a_rvDir, TFLOAT a_fLength,
                                           TBOOL* a_pbHit)
@@ -361,7 +353,9 @@ TBOOL APlomFollowCamera::UpdateOverhead(const TVector4& a_rvPivot, TVector4& a_r
 	if (!ms_bOverheadCamera || m_pPlom == TNULL || (m_pPlom->GetPlomFlags() & HERO_FLAG_OVERHEAD) == 0) return TFALSE;
 	TVector4 vPoint = PointAlong(a_rvPivot, HorizontalDirection(a_rvPivot, m_vCurrentPos), OVERHEAD_DIST);
 	vPoint.y -= OVERHEAD_HEIGHT;
-	PlaceToward(a_rvPivot, vPoint, a_rvTarget);
+	TVector4 vDir = vPoint - a_rvPivot;
+	const TFLOAT fLength = vDir.NormaliseMag();
+	a_rvTarget = PointAlong(a_rvPivot, vDir, ProbeFreeLength(a_rvPivot, vDir, fLength));
 	return TTRUE;
 }
 
