@@ -173,6 +173,18 @@ public:
 	// Region bits a category searches; 0 for an unknown category.
 	static TUINT32 GetRegionsForCategory(TINT a_eCategory);
 	TUINT32 GetInputFlags() const { return m_uiInputFlags; }
+	struct ChallengePreset
+	{
+		TFLOAT m_fFOVDegrees;
+		TFLOAT m_fFOVBlendRate;
+		TFLOAT m_fMinDist;
+		TFLOAT m_fPitchDegrees;
+	};
+	// The seven challenge-camera rows; null forgets them, and without rows no challenge camera is
+	// placed.
+	static void SetChallengePresets(const ChallengePreset* a_pPresets);
+	static ChallengePreset ms_aChallengePresets[NUM_CHALLENGE_PRESETS];
+	static TBOOL ms_bChallengePresets;
 
 private:
 	friend class APlomFollowCameraTestAccess;
