@@ -5,6 +5,7 @@
 
 #include "engine/Core/TTypes.h"
 #include "engine/Math/TMatrix44.h"
+#include "engine/Math/TQuaternion.h"
 #include "engine/Math/TVector4.h"
 #include "game/Cameras/ACamera.h"
 #include "game/Cameras/ANedCameraFunction.h"
@@ -143,6 +144,48 @@ public:
 	static constexpr TFLOAT ms_fFreeLookMinPitch = 0.34906584f;
 	static constexpr TFLOAT ms_fPathMinDistSq = 49.0f;
 
+	// Regions, special modes and input
+	// Bits of m_uiInputFlags.
+	enum CAMERA_INPUT : TUINT32
+	{
+		CFI_RIGHT = 0x01,
+		CFI_LEFT = 0x02,
+		CFI_UP = 0x04,
+		CFI_DOWN = 0x08,
+		CFI_PRESSED = 0x10,
+		CFI_STICK = 0x20,
+		CFI_RECENTRE = 0x80,
+		CFI_ROTATE = CFI_RIGHT | CFI_LEFT | CFI_UP | CFI_DOWN,
+	};
+	// Region search categories: 0 the situations of the hero, 1 the general regions.
+	enum REGION_CATEGORY : TINT
+	{
+		RC_SITUATION = 0,
+		RC_GENERAL = 1,
+	};
+	// Hero flags the region search and the death camera read.
+	static constexpr TUINT32 HERO_FLAG_CAMERA_REGION = 0x10000000;
+	static constexpr TUINT32 HERO_FLAG_CANNON = 0x1000000;
+	// Rows of the challenge cameras in the hero's common properties: field of view (degrees),
+	// its blend rate, minimum distance and pitch (degrees).
+	static constexpr TINT NUM_CHALLENGE_PRESETS = 7;
+	static constexpr TUINT32 CHALLENGE_PRESETS_OFFSET = 320;
+	// Region bits a category searches; 0 for an unknown category.
+	static TUINT32 GetRegionsForCategory(TINT a_eCategory);
+	TUINT32 GetInputFlags() const { return m_uiInputFlags; }
+	struct ChallengePreset
+	{
+		TFLOAT m_fFOVDegrees;
+		TFLOAT m_fFOVBlendRate;
+		TFLOAT m_fMinDist;
+		TFLOAT m_fPitchDegrees;
+	};
+	// The seven challenge-camera rows; null forgets them, and without rows no challenge camera is
+	// placed.
+	static void SetChallengePresets(const ChallengePreset* a_pPresets);
+	static ChallengePreset ms_aChallengePresets[NUM_CHALLENGE_PRESETS];
+	static TBOOL ms_bChallengePresets;
+
 private:
 	friend class APlomFollowCameraTestAccess;
 
@@ -154,6 +197,45 @@ private:
 	                        TFLOAT& a_rfFOV);
 	TBOOL SnapToSpline(const Varen::TVector4& a_rvHeroPos, TINT a_iBit, TFLOAT& a_rfFOV);
 	void SnapBehind(const Varen::TVector4& a_rvHeroPos);
+
+	// Regions, special modes and input
+	struct RegionSearch
+	{
+		TUINT32 m_uiSearched;
+		TUINT32 m_uiFound;
+		ANedCameraFunction::FixedCam* m_pFixedCam;
+		ANedCameraFunction::SplineRef* m_pSpline;
+	};
+	void SearchRegions(TINT a_eCategory, const ANedCameraFunction& a_rNed, const Varen::TVector4& a_rvHeroPos,
+	                   const Varen::TVector4& a_rvCameraPos, TBOOL a_bSplines, RegionSearch& a_rOut) const;
+	// True when the lookup found a fixed camera (the search then ends).
+	static TBOOL SearchRegion(TUINT32 a_uiBit, const ANedCameraFunction& a_rNed, const Varen::TVector4& a_rvHeroPos,
+	                          const Varen::TVector4& a_rvCameraPos, TBOOL a_bSplines, RegionSearch& a_rOut);
+	TBOOL UpdateFixedCamera(TFLOAT a_fSeconds, TINT a_eCategory, const Varen::TVector4& a_rvHeroPos,
+	                        const Varen::TVector4& a_rvCameraPos, Varen::TVector4& a_rvPosition,
+	                        Varen::TQuaternion& a_rqRotation, TFLOAT& a_rfFOV, TFLOAT& a_rfFOVRate);
+	// a_rvPosition is in and out: the spline position of the last frame.
+	TBOOL UpdateSpline(TFLOAT a_fSeconds, TINT a_eCategory, const Varen::TVector4& a_rvHeroPos,
+	                   const Varen::TVector4& a_rvCameraPos, Varen::TVector4& a_rvPosition,
+	                   Varen::TQuaternion& a_rqRotation, TFLOAT& a_rfFOV, TFLOAT& a_rfFOVRate);
+	void UpdateCameraZone(TFLOAT a_fSeconds, const Varen::TVector4& a_rvHeroPos, TFLOAT a_fRadius, TBOOL a_bSnap);
+	void ReadInput(TFLOAT a_fSeconds);
+	TBOOL UpdateChallengeCamera(TFLOAT a_fSeconds, Varen::TVector4& a_rvLookAt, Varen::TVector4& a_rvTarget,
+	                            TFLOAT& a_rfFOV, TFLOAT& a_rfFOVRate);
+	TBOOL UpdateDeathCamera(const Varen::TVector4& a_rvPivot, Varen::TVector4& a_rvTarget, TINT a_iLastPosType);
+	TBOOL UpdateManual(TFLOAT a_fSeconds, Varen::TVector4& a_rvTarget, const Varen::TVector4& a_rvPivot,
+	                   const Varen::TVector4& a_rvHeroDir, TFLOAT a_fRadius);
+	// Turns a_rvOffset about the hero toward or away from straight up; a_fAngleFromUp is its
+	// angle from up, a_fSignedSeconds negative to lift.
+	static void PitchAroundHero(Varen::TVector4& a_rvOffset, TFLOAT a_fAngleFromUp, TFLOAT a_fSignedSeconds);
+	TBOOL UpdateFirstPerson(const Varen::TVector4& a_rvPivot, Varen::TVector4& a_rvTarget) const;
+	TBOOL UpdateOverhead(const Varen::TVector4& a_rvPivot, Varen::TVector4& a_rvTarget) const;
+	TBOOL UpdateAnimationCamera(const Varen::TVector4& a_rvPivot, Varen::TVector4& a_rvTarget,
+	                            Varen::TQuaternion& a_rqRotation) const;
+	// The free length of a camera-layer ray from a_rvFrom along the unit a_rvDir, at most a_fLength;
+	// a_fLength when nothing is hit or the ray leaves the world.
+	static TFLOAT ProbeFreeLength(const Varen::TVector4& a_rvFrom, const Varen::TVector4& a_rvDir, TFLOAT a_fLength,
+	                              TBOOL* a_pbHit = TNULL);
 	// Moves the camera to the position and looks at the hero, or takes the rotation as given.
 	void Place(const Varen::TVector4& a_rvPosition, const Varen::TQuaternion& a_rqRotation, TBOOL a_bLookAtHero,
 	           const Varen::TVector4& a_rvHeroPos);
@@ -214,6 +296,76 @@ private:
 	TFLOAT m_fRotationSpeedTarget;
 	TFLOAT m_fRotationBlendTime;
 	TUINT32 m_uiFlags;
+
+	// Orientation, field of view and frame update
+public:
+	// The viewports of a two-way vertical split, whose field of view is narrower.
+	static constexpr TINT VIEWPORT_LEFT_HALF = 7;
+	static constexpr TINT VIEWPORT_RIGHT_HALF = 8;
+	// Radians.
+	static constexpr TFLOAT NARROW_BASE_FOV = 0.87266463f;
+	static constexpr TFLOAT NARROW_SPEED_FOV = 0.26179939f;
+
+	TINT32 GetPosType() const { return m_iPosType; }
+
+	// Turns a_rvForward toward the look target, led along the hero's direction by the lead angles
+	// and faster the further the target is off the view centre; a cut looks at the led target at
+	// once. a_rvRight is the view's horizontal screen axis; a_rvUp is set to the world up.
+	static void UpdateLookAtHero(TFLOAT a_fSeconds, const Varen::TVector4& a_rvCameraPos,
+	                             const Varen::TVector4& a_rvLookTarget, const Varen::TVector4& a_rvHeroDir,
+	                             Varen::TVector4& a_rvForward, Varen::TVector4& a_rvUp, const Varen::TVector4& a_rvRight,
+	                             TFLOAT& a_rfTurnSpeed, TFLOAT& a_rfLeadPitch, TFLOAT& a_rfLeadYaw, TFLOAT a_fFOV,
+	                             TFLOAT a_fFOVV, TBOOL a_bNoLead, TBOOL a_bCut, TFLOAT a_fStillness);
+	static void TurnToward(TFLOAT a_fSeconds, TFLOAT a_fRate, const Varen::TVector4& a_rvLookPoint,
+	                       Varen::TMatrix44& a_rTransform);
+	static void SlerpToward(TFLOAT a_fSeconds, TFLOAT a_fRate, const Varen::TQuaternion& a_rqOrientation,
+	                        Varen::TMatrix44& a_rTransform);
+	// a_rfAccumulator (0 to 1) grows by the rate each second and is the blend toward the look.
+	static void BlendLookAt(TFLOAT a_fSeconds, TFLOAT a_fRate, TFLOAT& a_rfAccumulator,
+	                        const Varen::TVector4& a_rvLookPoint, Varen::TMatrix44& a_rTransform);
+	// False, a_rOut untouched, when the entry view and the target lie more than a right angle
+	// apart seen from the hero (unless a_bSkipAngleTest).
+	static TBOOL InterpolateTrackRotation(const Varen::TVector4& a_rvHeroPos, const Varen::TVector4& a_rvCameraPos,
+	                                      const Varen::TVector4& a_rvTargetPos, const Varen::TMatrix44& a_rEntryTransform,
+	                                      const Varen::TQuaternion& a_rqRegion, Varen::TMatrix44& a_rOut,
+	                                      TBOOL a_bSkipAngleTest);
+	static void LookPastHero(TFLOAT a_fSeconds, TFLOAT a_fRate, TFLOAT a_fFOV, const Varen::TVector4& a_rvFrom,
+	                         const Varen::TVector4& a_rvLookAt, Varen::TMatrix44& a_rTransform);
+	static void UpdateFreeLook(TFLOAT a_fSeconds, Varen::TVector4& a_rvForward, Varen::TVector4& a_rvUp,
+	                           const Varen::TVector4& a_rvRight, TFLOAT a_fStickX, TFLOAT a_fStickY,
+	                           TBOOL a_bStickActive);
+	static void ComputeSpeedFOV(const Varen::TVector4& a_rvCameraPos, const Varen::TVector4& a_rvHeroPos,
+	                            const Varen::TVector4& a_rvHeroVelocity, TFLOAT a_fMaxPlayerSpeed, TFLOAT& a_rfFOV,
+	                            TBOOL a_bNarrow);
+	// How far a_rvPoint has come from a_rvStart toward a_rvEnd along their line, 0 to 1; 1 when
+	// the two coincide.
+	static TFLOAT GetProgress(const Varen::TVector4& a_rvStart, const Varen::TVector4& a_rvEnd,
+	                          const Varen::TVector4& a_rvPoint);
+	static void PredictPosition(TFLOAT a_fSeconds, Varen::TVector4& a_rvPosition, Varen::TVector4& a_rvVelocity,
+	                            const Varen::TVector4& a_rvTarget, TFLOAT a_fRate);
+
+private:
+	// The locals of one frame update.
+	struct Frame;
+	void GatherHero(Frame& a_rFrame);
+	void ApplyOverrides(Frame& a_rFrame);
+	void UpdateStillness(Frame& a_rFrame);
+	void ChoosePosition(Frame& a_rFrame);
+	TBOOL ChooseHandlerPosition(Frame& a_rFrame);
+	void ChoosePlayerPosition(Frame& a_rFrame);
+	void OnPosTypeChange(Frame& a_rFrame);
+	void BlendFOV(Frame& a_rFrame);
+	void TakeParams(Frame& a_rFrame);
+	void MovePosition(Frame& a_rFrame);
+	void Orient(Frame& a_rFrame);
+	void OrientFixed(Frame& a_rFrame);
+	void OrientSpline(Frame& a_rFrame);
+	void OrientFirstPerson(Frame& a_rFrame);
+	void LookAtHero(Frame& a_rFrame, const Varen::TVector4& a_rvTarget, TBOOL a_bNoLead, TBOOL a_bCut,
+	                TFLOAT a_fStillness);
+	void SmoothRotation(Frame& a_rFrame);
+	void ShowOverride(const Frame& a_rFrame);
+	void SetNearPlane(const Frame& a_rFrame);
 
 	// Placement and travel
 public:
