@@ -503,6 +503,8 @@ constexpr TFLOAT NEAR_MARGIN = 1.0f;
 constexpr TFLOAT MANUAL_LOOK_RATE = 2.0f;
 constexpr TFLOAT SPLINE_TURN_RATE_DEFAULT = 2.0f;
 constexpr TFLOAT SPLINE_TURN_RATE_MAX = 9999.0f;
+// Squared distance from its target within which the death camera has arrived.
+constexpr TFLOAT ARRIVED_DIST_SQ = 3.0f;
 // Rows of ms_aPosTypeParams.
 enum POS_ROW
 {
@@ -681,6 +683,12 @@ void APlomFollowCamera::OnUpdate(TFLOAT a_fDeltaTime)
 	SetNearPlane(oFrame);
 	m_iPosType = oFrame.m_iPosType;
 	ACamera::OnUpdate(a_fDeltaTime);
+}
+
+TBOOL APlomFollowCamera::HasArrived() const
+{
+	return m_iPosType == POS_HANDLE_DEATH &&
+	       TVector4::DistanceSq(GetMatrix().m_mTransform.GetTranslation(), m_vTargetPos) < ARRIVED_DIST_SQ;
 }
 
 void APlomFollowCamera::GatherHero(Frame& a_rFrame)

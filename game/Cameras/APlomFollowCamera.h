@@ -307,6 +307,9 @@ public:
 	static constexpr TFLOAT NARROW_SPEED_FOV = 0.26179939f;
 
 	TINT32 GetPosType() const { return m_iPosType; }
+	// The death view has arrived: the death camera stands within sqrt(3) of its target. The hero's
+	// end screens wait for it.
+	TBOOL HasArrived() const;
 
 	// Turns a_rvForward toward the look target, led along the hero's direction by the lead angles
 	// and faster the further the target is off the view centre; a cut looks at the led target at

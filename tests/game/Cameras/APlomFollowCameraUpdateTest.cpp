@@ -374,4 +374,34 @@ TEST_F(FollowCameraUpdate, ARotationBlendEasesIn)
 	EXPECT_LE(Access::RotationSpeed(m_oCamera), 1000.0f);
 }
 
+// The hero's fail, victory and last-life states show the end screen only once the death view
+// has arrived, and only once.
+TEST_F(FollowCameraUpdate, TheEndScreenWaitsForTheDeathViewToArrive)
+{
+	struct LastLife : CameraTest::FakePlayers
+	{
+		TINT GetLives(TINT) override { return 0; }
+	} oPlayers;
+	oPlayers.m_iPlayerIndex = 0;
+	struct EndScreen : HeroTest::FakeHeroNeighbours
+	{
+		TBOOL IsInGameSceneIdle() override { return TTRUE; }
+		void ShowLifeLostScreen(APlomEntity*) override { Record("LifeLost"); }
+	} oHeroNeighbours;
+	oHeroNeighbours.m_pPlayerCamera = &m_oCamera;
+	HeroControl::SetState(*m_pHero, APlomEntity::STATE_FAIL);
+
+	Run(1);
+	EXPECT_EQ(m_oCamera.GetPosType(), APlomFollowCamera::POS_HANDLE_DEATH);
+	EXPECT_FALSE(m_oCamera.HasArrived());
+	m_pHero->UpdateStateWork(FRAME);
+	EXPECT_TRUE(oHeroNeighbours.CallsStartingWith("LifeLost").empty());
+
+	Run(300);
+	EXPECT_TRUE(m_oCamera.HasArrived());
+	m_pHero->UpdateStateWork(FRAME);
+	m_pHero->UpdateStateWork(FRAME);
+	EXPECT_EQ(oHeroNeighbours.CallsStartingWith("LifeLost").size(), 1u);
+}
+
 } // namespace
