@@ -13,6 +13,7 @@
 #include "game/Cameras/ACameraManager.h"
 #include "game/Cameras/APlomFollowCamera.h"
 #include "game/Cameras/AScriptedCamera.h"
+#include "game/GameInterface/AInGameState.h"
 #include "tests/game/Cameras/CameraTestSupport.h"
 #include "tests/game/Cameras/FollowCameraTestSupport.h"
 #include "tests/support/AssertCapture.h"
@@ -402,6 +403,31 @@ TEST_F(FollowCameraUpdate, TheEndScreenWaitsForTheDeathViewToArrive)
 	m_pHero->UpdateStateWork(FRAME);
 	m_pHero->UpdateStateWork(FRAME);
 	EXPECT_EQ(oHeroNeighbours.CallsStartingWith("LifeLost").size(), 1u);
+}
+
+// The terrain streams around the followed hero while a follow camera is current, else around
+// the current camera.
+TEST_F(FollowCameraUpdate, TerrainStreamsAroundTheFollowedHero)
+{
+	ACameraManager oCameras;
+	ACamera* pFollow = oCameras.CreateCamera(ACamera::CT_FOLLOW);
+	ASSERT_NE(pFollow, nullptr);
+	pFollow->SetPositionAndTarget(TVector4(7.0f, -30.0f, -8.0f, 1.0f), HERO);
+	static_cast<APlomFollowCamera*>(pFollow)->SetTarget(m_pHero);
+	oCameras.SetCurrentCamera(pFollow, TTRUE);
+	Varen::TVector3 vFocus;
+	AInGameState::GetStreamingFocus(vFocus);
+	ExpectNear(TVector4(vFocus, 1.0f), HERO);
+
+	// Without a hero it is the camera's own place; so for any other camera.
+	static_cast<APlomFollowCamera*>(pFollow)->ClearTarget();
+	AInGameState::GetStreamingFocus(vFocus);
+	ExpectNear(TVector4(vFocus, 1.0f), TVector4(7.0f, -30.0f, -8.0f, 1.0f));
+	ACamera* pFree = oCameras.SetCurrentCamera(ACamera::CT_FREE, 0, TTRUE);
+	ASSERT_NE(pFree, nullptr);
+	pFree->SetPositionAndTarget(TVector4(1.0f, -2.0f, 3.0f, 1.0f), HERO);
+	AInGameState::GetStreamingFocus(vFocus);
+	ExpectNear(TVector4(vFocus, 1.0f), TVector4(1.0f, -2.0f, 3.0f, 1.0f));
 }
 
 } // namespace
