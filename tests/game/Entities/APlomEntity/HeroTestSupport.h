@@ -112,6 +112,7 @@ public:
 	void UpdateSound(APlomEntity*, TFLOAT) override { Record("Sound"); }
 	void StartSpraySound(APlomEntity*) override { Record("SpraySound"); }
 	void UpdateZJump(APlomEntity*, TFLOAT) override { Record("ZJump"); }
+	TINT GetZJumpState(APlomEntity*) override { return m_iZJumpState; }
 	TBOOL IsLifePending(APlomEntity*) override { return m_bLifePending; }
 	void SetLifePending(APlomEntity*, TBOOL a_bPending) override { Record("LifePending " + std::to_string(a_bPending)); }
 	Varen::TParticleEffectInstance* StartEffect(APlomEntity*, const TCHAR* a_szName, const Varen::TVector4&,
@@ -131,6 +132,7 @@ public:
 	TINT m_iNumPlayers = 1;
 	TBOOL m_bInLoadedWorld = TTRUE;
 	TBOOL m_bLifePending = TFALSE;
+	TINT m_iZJumpState = 0;
 	ACamera* m_pPlayerCamera = TNULL;
 	ACamera* m_pManagerCamera = TNULL;
 	struct LevelPoint
