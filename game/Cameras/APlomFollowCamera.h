@@ -199,6 +199,7 @@ private:
 	void SnapBehind(const Varen::TVector4& a_rvHeroPos);
 
 	// Regions, special modes and input
+	friend class FollowZoneTestAccess;
 	struct RegionSearch
 	{
 		TUINT32 m_uiSearched;
