@@ -9,6 +9,7 @@
 #include "engine/File/TVRB.h"
 #include "engine/Math/TMath.h"
 #include "engine/Math/TMatrix44.h"
+#include "engine/Math/TQuaternion.h"
 #include "engine/Math/TVector4.h"
 #include "game/Cameras/ACameraManager.h"
 #include "game/Cameras/APlomFollowCamera.h"
@@ -428,6 +429,83 @@ TEST_F(FollowCameraUpdate, TerrainStreamsAroundTheFollowedHero)
 	pFree->SetPositionAndTarget(TVector4(1.0f, -2.0f, 3.0f, 1.0f), HERO);
 	AInGameState::GetStreamingFocus(vFocus);
 	ExpectNear(TVector4(vFocus, 1.0f), TVector4(1.0f, -2.0f, 3.0f, 1.0f));
+}
+
+// A general fixed camera without flags cuts to its place and rotation; one that looks at the
+// hero turns to it at once on entry; a tracking one travels there and turns from the entry view
+// to its rotation as it arrives.
+TEST_F(FollowCameraUpdate, FixedCamerasSetTheViewByTheirFlags)
+{
+	const TFLOAT fHalf = 0.70710678f;
+	const TVector4 vCamAt(20.0f, -10.0f, -20.0f, 1.0f);
+	TMatrix44 mRecord;
+	mRecord.SetFromQuaternion(Varen::TQuaternion(0.0f, fHalf, 0.0f, fHalf));
+	const TVector4 vRecordForward = mRecord.AsBasisVector4(2);
+	enum LOOK
+	{
+		LOOK_RECORD,
+		LOOK_HERO,
+		LOOK_TRACK,
+	};
+	struct Case
+	{
+		TUINT32 m_uiFlags;
+		LOOK m_eLook;
+	};
+	const Case aCases[] = {{0u, LOOK_RECORD},
+	                       {TUINT32(ANedCameraFunction::RF_LOOKATHERO), LOOK_HERO},
+	                       {TUINT32(ANedCameraFunction::RF_TRACK), LOOK_TRACK}};
+	for (const Case& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_uiFlags);
+		GameTest::ContainerFiles oFiles;
+		Varen::TVRB oVRB;
+		ACameraManager oCameras;
+		VarenFormats::NedFixedCamSpec oCam;
+		oCam.m_uiFlags = rCase.m_uiFlags | TUINT32(ANedCameraFunction::RS_GENERAL | ANedCameraFunction::RS_ALWAYS);
+		oCam.m_afPosition = {vCamAt.x, vCamAt.y, vCamAt.z};
+		oCam.m_afRotation = {0.0f, fHalf, 0.0f, fHalf};
+		oCam.m_fFOV = 1.2f;
+		oCam.m_fHoldTime = 1.0f;
+		oCam.m_vecInstances.clear();
+		VarenFormats::NedRegionSpec oRegion;
+		// A gradual zone: entering it does not cut.
+		oRegion.m_uiFlags = TUINT32(ANedCameraFunction::RS_GENERAL | ANedCameraFunction::RF_TRACK);
+		oRegion.m_afHalfExtents = {50.0f, 50.0f, 50.0f};
+		oRegion.m_afDistances = {7.0f, 40.0f, 45.0f};
+		oRegion.m_vecFixedCams.push_back(oCam);
+		VarenFormats::NedCameraSpec oSpec;
+		oSpec.m_vecRegions.push_back(oRegion);
+		VarenFormats::RecordImage oImage;
+		VarenFormats::WriteNedCamera(oImage, oSpec);
+		oFiles.Add("NEDCamera.vrb", oImage);
+		ASSERT_EQ(oVRB.Load("NEDCamera.vrb", 0), Varen::TVRB::ERROR_OK);
+		ASSERT_TRUE(oCameras.GetNedCameraFunction().Load(&oVRB, nullptr, 0));
+		m_oCamera.SetTarget(m_pHero);
+		StartAt(TVector4(0.0f, -21.0f, -40.0f, 1.0f));
+		m_oCamera.GetMatrix().m_fFOV = 60.0f * DEG;
+
+		Run(1);
+		ASSERT_EQ(m_oCamera.GetPosType(), APlomFollowCamera::POS_HANDLE_FIXED);
+		const TVector4& rvShown = Shown().GetTranslation();
+		TVector4 vToHero = HERO - rvShown;
+		vToHero.w = 0.0f;
+		vToHero.Normalise();
+		if (rCase.m_eLook == LOOK_TRACK) {
+			// Under way, still turned much as on entry; the field of view blends at the record's rate (0).
+			EXPECT_GT(TVector4::Distance(rvShown, vCamAt), 1.0f);
+			EXPECT_GT(Shown().AsBasisVector4(2).AngleBetween(vRecordForward), 0.5f);
+			EXPECT_NEAR(m_oCamera.GetMatrix().m_fFOV, 60.0f * DEG, 1e-5f);
+			Run(300);
+			ExpectNear(Shown().GetTranslation(), vCamAt, 0.05f);
+			ExpectNear(Shown().AsBasisVector4(2), vRecordForward, 0.01f);
+		} else {
+			ExpectNear(rvShown, vCamAt);
+			EXPECT_FLOAT_EQ(m_oCamera.GetMatrix().m_fFOV, 1.2f);
+			ExpectNear(Shown().AsBasisVector4(2), rCase.m_eLook == LOOK_HERO ? vToHero : vRecordForward);
+		}
+		// Forget the level's records before they go.
+		m_oCamera.SetTarget(m_pHero);
+	}
 }
 
 } // namespace
