@@ -141,11 +141,11 @@ TEST_F(FollowPlacementTest, AWallBehindTheHeroPullsTheTargetInByTheProbeRadius)
 {
 	const TVector4 vFollowDir = Heading(0.0f, FOLLOW_ELEVATION);
 	m_oWorld.PlateAcross(m_vPivot, vFollowDir, 12.0f);
-	m_oWorld.m_oProbes.m_bRecordSweeps = TTRUE;
+	m_oWorld.m_oProbes.m_bRecord = TTRUE;
 	const TVector4 vTarget = Follow(At(m_vPivot, vFollowDir, 30.0f));
 	// The first sweep checks the way to the probed target: 11.5 along the follow direction.
-	ASSERT_FALSE(m_oWorld.m_oProbes.m_vecSweepEnds.empty());
-	ExpectNear(m_oWorld.m_oProbes.m_vecSweepEnds[0], At(m_vPivot, vFollowDir, 12.0f - PROBE), 1e-3f);
+	ASSERT_FALSE(m_oWorld.m_oProbes.m_vecSweeps.empty());
+	ExpectNear(m_oWorld.m_oProbes.m_vecSweeps[0].m_vTarget, At(m_vPivot, vFollowDir, 12.0f - PROBE), 1e-3f);
 	// That way crosses the wall, so the fan search takes over; the target stays this side.
 	EXPECT_EQ(Access::SideSearchTime(m_oCamera), 1.0f);
 	EXPECT_LE(TVector4::DotProduct3(vTarget - m_vPivot, vFollowDir), 12.0f + 1e-3f);
@@ -175,7 +175,7 @@ TEST_F(FollowPlacementTest, UnderALowCeilingTheCameraGoesLowAndStaysThereForItsH
 
 TEST_F(FollowPlacementTest, TheFanSearchAlternatesSidesAndStopsOnceTwoDirectionsAreClear)
 {
-	m_oWorld.m_oProbes.m_bRecordSweeps = TTRUE;
+	m_oWorld.m_oProbes.m_bRecord = TTRUE;
 	const TVector4 vOld = At(m_vPivot, Heading(0.0f), 20.0f);
 
 	// Everything clear: two sweeps, and the target goes the full reach along 0 or +22.5
@@ -199,11 +199,11 @@ TEST_F(FollowPlacementTest, TheFanSearchAlternatesSidesAndStopsOnceTwoDirections
 	m_oWorld.Box(TVector4(-4, -10, -5, 1), TVector4(4, 8, -4, 1));
 	TVector4 vTarget = vOld;
 	APlomFollowCamera::FindClearDirection(m_vPivot, m_vHeroDir, vTarget, MIN_DIST, IDEAL_DIST, MAX_DIST, PROBE);
-	ASSERT_EQ(m_oWorld.m_oProbes.m_vecSweepEnds.size(), 16u);
+	ASSERT_EQ(m_oWorld.m_oProbes.m_vecSweeps.size(), 16u);
 	const TFLOAT afYaw[16] = {0, 22.5f, -22.5f, 45, -45, 67.5f, -67.5f, 90, -90, 112.5f, -112.5f, 135, -135, 157.5f, -157.5f, 180};
 	for (TINT i = 0; i < 16; i++) {
 		SCOPED_TRACE(i);
-		ExpectNear(m_oWorld.m_oProbes.m_vecSweepEnds[size_t(i)], At(m_vPivot, Heading(afYaw[i] * DEG), MAX_DIST + PROBE), 1e-3f);
+		ExpectNear(m_oWorld.m_oProbes.m_vecSweeps[size_t(i)].m_vTarget, At(m_vPivot, Heading(afYaw[i] * DEG), MAX_DIST + PROBE), 1e-3f);
 	}
 	ExpectNear(vTarget, vOld, 0.0f);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // A physics world for the follow camera's tests and benchmark, +y down: fixed boxes on the
 // layers the level's world geometry has (so the camera's layer-16 probes see them), boxes on
-// other layers, and a counter of the rays and sweeps that reach the physics manager, which also
-// keeps the end point of every sweep in order.
+// other layers, and a counter of the rays and sweeps that reach the physics manager, which can
+// also keep every query in order.
 
 #include <deque>
 #include <vector>
@@ -12,6 +12,7 @@
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "engine/Physics/TPhysicsRay.h"
+#include "engine/Physics/TShapeBaseClass.h"
 #include "game/Collision/ACollisionCommon.h"
 #include "game/Collision/ACollisionPhysics.h"
 
@@ -20,10 +21,19 @@ namespace CameraTest {
 class ProbeCounter : public ACollisionPhysics
 {
 public:
+	struct Sweep
+	{
+		Varen::TMatrix44 m_mStart;
+		Varen::TVector4 m_vTarget;
+		TFLOAT m_fRadius; // 0 for shapes other than spheres
+		TUINT32 m_uiLayers;
+	};
+
 	TINT CollideRay(const Varen::TPhysicsRay& a_rRay, Varen::TPhysicsContact* a_pOut, TINT a_iMaxHits,
 	                Varen::TPhysicsPhantomContainer* a_pHelper) override
 	{
 		m_iRays++;
+		if (m_bRecord) m_vecRays.push_back(a_rRay);
 		return ACollisionPhysics::CollideRay(a_rRay, a_pOut, a_iMaxHits, a_pHelper);
 	}
 	TINT SweepShape(const Varen::TShapeBaseClass& a_rShape, const Varen::TMatrix44& a_rStart,
@@ -31,7 +41,12 @@ public:
 	                Varen::TPhysicsPhantomContainer* a_pHelper) override
 	{
 		m_iSweeps++;
-		if (m_bRecordSweeps) m_vecSweepEnds.push_back(a_rvTarget);
+		if (m_bRecord) {
+			const TFLOAT fRadius = a_rShape.m_iShapeType == Varen::TShapeBaseClass::SHAPE_SPHERE
+			                           ? static_cast<const Varen::TSphereData&>(a_rShape).m_fRadius
+			                           : 0.0f;
+			m_vecSweeps.push_back({a_rStart, a_rvTarget, fRadius, a_uiLayers});
+		}
 		return ACollisionPhysics::SweepShape(a_rShape, a_rStart, a_rvTarget, a_uiLayers, a_pOut, a_iMaxHits, a_pHelper);
 	}
 
@@ -39,13 +54,16 @@ public:
 	void Reset()
 	{
 		m_iRays = m_iSweeps = 0;
-		m_vecSweepEnds.clear();
+		m_vecRays.clear();
+		m_vecSweeps.clear();
 	}
 
 	TINT m_iRays = 0;
 	TINT m_iSweeps = 0;
-	TBOOL m_bRecordSweeps = TFALSE;
-	std::vector<Varen::TVector4> m_vecSweepEnds;
+	// While set, every query is kept in order.
+	TBOOL m_bRecord = TFALSE;
+	std::vector<Varen::TPhysicsRay> m_vecRays;
+	std::vector<Sweep> m_vecSweeps;
 };
 
 class CameraPhysicsWorld
@@ -54,16 +72,22 @@ public:
 	// The layers of a terrain cell's collision body.
 	static constexpr TUINT32 LAYER_GEOMETRY = ACollisionCommon::LAYER_StaticAll | ACollisionCommon::LAYER_Static;
 
-	CameraPhysicsWorld() : m_pManager(new Varen::TPhysicsManager())
+	// A world of its own, or boxes in the world of a_pManager, which stays its owner's.
+	explicit CameraPhysicsWorld(Varen::TPhysicsManager* a_pManager = nullptr)
+	    : m_pManager(a_pManager != nullptr ? a_pManager : new Varen::TPhysicsManager()), m_bOwnsManager(a_pManager == nullptr)
 	{
-		m_pManager->Create(nullptr);
+		if (m_bOwnsManager) m_pManager->Create(nullptr);
 		m_pPrevious = ACollisionPhysics::Install(&m_oProbes);
 	}
 	~CameraPhysicsWorld()
 	{
 		ACollisionPhysics::Install(m_pPrevious);
-		m_pManager->Destroy();
-		delete m_pManager;
+		if (m_bOwnsManager) {
+			m_pManager->Destroy();
+			delete m_pManager;
+			return;
+		}
+		for (Varen::TPhysicsObjectContainer* pBody : m_vecBodies) Remove(pBody);
 	}
 	CameraPhysicsWorld(const CameraPhysicsWorld&) = delete;
 	CameraPhysicsWorld& operator=(const CameraPhysicsWorld&) = delete;
@@ -82,6 +106,7 @@ public:
 		                                                           (a_rvMax.z - a_rvMin.z) * 0.5f, 0.0f));
 		m_pManager->SetCollisionLayer(pBody, TINT(a_uiLayer));
 		m_pManager->AddBody(pBody);
+		m_vecBodies.push_back(pBody);
 		return pBody;
 	}
 	// A square plate a_fSize across and 0.2 thick whose near face is a_fDist from a_rvFrom along
@@ -109,19 +134,23 @@ public:
 		Varen::TPhysicsManager::SetBoxShape(pBody, Varen::TVector4(a_fSize * 0.5f, a_fSize * 0.5f, HALF_THICKNESS, 0.0f));
 		m_pManager->SetCollisionLayer(pBody, TINT(LAYER_GEOMETRY));
 		m_pManager->AddBody(pBody);
+		m_vecBodies.push_back(pBody);
 		return pBody;
 	}
 	void Remove(Varen::TPhysicsObjectContainer* a_pBody)
 	{
 		m_pManager->RemoveBody(a_pBody);
 		m_pManager->DestroyPOC(a_pBody);
+		std::erase(m_vecBodies, a_pBody);
 	}
 
 	Varen::TPhysicsManager* m_pManager;
 	ProbeCounter m_oProbes;
 
 private:
+	TBOOL m_bOwnsManager;
 	ACollisionPhysics* m_pPrevious;
+	std::vector<Varen::TPhysicsObjectContainer*> m_vecBodies;
 	std::deque<Varen::TMatrix44> m_dequeMatrices;
 };
 
