@@ -1,9 +1,10 @@
 // Four follow cameras in their worst frame: each hero stands in a corridor 5 units wide under a
 // ceiling just out of reach of the low-camera test, facing a wall, with its camera pressed
-// against the wall behind it. The follow ray is cut short, no ceiling is close enough for the
-// low position, so every frame runs the 16-sweep fan, the side rays, the pull-in and the
-// guarded travel. Each frame starts the cameras there again (SetFromCamera). Against it, the
-// same rays and sphere sweeps, recorded from one frame, issued straight to TPhysicsManager.
+// against the wall behind it beside a post. The follow ray is cut short and no ceiling is close
+// enough for the low position, so every frame runs the 16-sweep fan, the side rays and the
+// pull-in, and the guarded travel runs into the post and tries all nine clear steps. Each frame
+// starts the cameras there again (SetFromCamera). Against it, the same rays and sphere sweeps,
+// recorded from one frame, issued straight to TPhysicsManager.
 // Counters: "us_per_frame" (4 cameras), "rays" and "sweeps" per frame, "direct_us",
 // "update_over_direct" (the logic overhead ratio) and "budget_share" (of a 16.7 ms frame).
 
@@ -29,6 +30,13 @@
 
 using namespace Varen;
 
+// The camera's travel speed, which its frames build up.
+class FollowPlacementTestAccess
+{
+public:
+	static void SetSpeed(APlomFollowCamera& a_rCamera, TFLOAT a_fSpeed) { a_rCamera.m_vVelocity.Set(a_fSpeed, 0, 0, 1); }
+};
+
 namespace {
 
 constexpr TINT NUM_CAMERAS = 4;
@@ -42,6 +50,9 @@ constexpr TFLOAT HERO_SPACING = 40.0f;
 constexpr TFLOAT CEILING_ABOVE = 6.0f;
 // The camera starts this far behind the hero's pivot, inside the corridor.
 constexpr TFLOAT START_BEHIND = 2.0f;
+// The camera's travel speed at the start of each frame, units per second: a move of about a unit,
+// into the post.
+constexpr TFLOAT START_SPEED = 60.0f;
 
 void IgnoreAssert(const TCHAR*, const TCHAR*, TUINT, const TCHAR*) {}
 
@@ -90,6 +101,8 @@ public:
 			pHero->SetPosition(vHero);
 			pHero->SetBodyPosition(vHero);
 			pHero->SetFacing(TVector4(0.0f, 0.0f, 1.0f, 1.0f));
+			// A post at the wall hides the way along the corridor from the camera's start.
+			m_pWorld->Box(TVector4(vHero.x - 0.6f, fHeroY - 2.5f, -W, 1), TVector4(vHero.x - 0.3f, fHeroY + 0.5f, -1.0f, 1));
 			ACamera* pStart = new ACamera();
 			pStart->SetPositionAndTarget(TVector4(vHero.x, fHeroY - fRadius, -START_BEHIND, 1.0f), vHero);
 			m_vecStarts.push_back(pStart);
@@ -120,6 +133,7 @@ public:
 	{
 		for (size_t i = 0; i < m_vecCameras.size(); i++) {
 			m_vecCameras[i]->SetFromCamera(m_vecStarts[i]);
+			FollowPlacementTestAccess::SetSpeed(*m_vecCameras[i], START_SPEED);
 			m_vecCameras[i]->OnUpdate(FRAME);
 		}
 	}

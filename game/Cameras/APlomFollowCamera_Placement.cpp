@@ -159,7 +159,8 @@ void APlomFollowCamera::UpdateFollow(TFLOAT a_fSeconds, TVector4& a_rvTarget, co
 	TMath::Clamp(fPitch, a_bRolling ? ms_fFastPitch : ms_fFollowPitchMin, ms_fFollowPitchMax);
 	const TVector4 vDir = AtPitch(vToCam, fPitch);
 
-	TFLOAT fD = std::clamp(fDist, a_fIdealDist, a_fMaxDist);
+	TFLOAT fD = fDist;
+	TMath::Clamp(fD, a_fIdealDist, a_fMaxDist);
 	TVector4 vNormal;
 	ProbeRay(a_rvPivot, vDir, vNormal, fD);
 	fD = std::clamp(fD - ms_fProbeRadius, 0.0f, a_fMaxDist);

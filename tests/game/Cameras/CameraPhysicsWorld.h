@@ -87,7 +87,10 @@ public:
 			delete m_pManager;
 			return;
 		}
-		for (Varen::TPhysicsObjectContainer* pBody : m_vecBodies) Remove(pBody);
+		for (Varen::TPhysicsObjectContainer* pBody : m_vecBodies) {
+			m_pManager->RemoveBody(pBody);
+			m_pManager->DestroyPOC(pBody);
+		}
 	}
 	CameraPhysicsWorld(const CameraPhysicsWorld&) = delete;
 	CameraPhysicsWorld& operator=(const CameraPhysicsWorld&) = delete;
