@@ -503,6 +503,8 @@ constexpr TFLOAT NEAR_MARGIN = 1.0f;
 constexpr TFLOAT MANUAL_LOOK_RATE = 2.0f;
 constexpr TFLOAT SPLINE_TURN_RATE_DEFAULT = 2.0f;
 constexpr TFLOAT SPLINE_TURN_RATE_MAX = 9999.0f;
+// Squared distance from its target within which the death camera has arrived.
+constexpr TFLOAT ARRIVED_DIST_SQ = 3.0f;
 // Rows of ms_aPosTypeParams.
 enum POS_ROW
 {
@@ -683,6 +685,12 @@ void APlomFollowCamera::OnUpdate(TFLOAT a_fDeltaTime)
 	ACamera::OnUpdate(a_fDeltaTime);
 }
 
+TBOOL APlomFollowCamera::HasArrived() const
+{
+	return m_iPosType == POS_HANDLE_DEATH &&
+	       TVector4::DistanceSq(GetMatrix().m_mTransform.GetTranslation(), m_vTargetPos) < ARRIVED_DIST_SQ;
+}
+
 void APlomFollowCamera::GatherHero(Frame& a_rFrame)
 {
 	const TINT iState = m_pPlom->GetPlomState();
@@ -714,8 +722,8 @@ void APlomFollowCamera::ApplyOverrides(Frame& a_rFrame)
 		return;
 	}
 	if (m_pScriptedCam == TNULL) return;
-	TASSERT_MSG((m_pScriptedCam == TNULL) || m_pScriptedCam->IsA(&TGetClass(AScriptedCamera)),
-	            "( pScriptedCam == TNULL ) || pScriptedCam->IsA( &TGetClass( AScriptedCamera ) )");
+	TASSERT_SITE((m_pScriptedCam == TNULL) || m_pScriptedCam->IsA(&TGetClass(AScriptedCamera)),
+	             "( pScriptedCam == TNULL ) || pScriptedCam->IsA( &TGetClass( AScriptedCamera ) )", "TASSERT");
 	if (m_pScriptedCam->GetType() != CT_SCRIPTED || !m_pScriptedCam->IsA(&TGetClass(AScriptedCamera))) {
 		m_pScriptedCam = TNULL;
 		return;
@@ -727,20 +735,24 @@ void APlomFollowCamera::ApplyOverrides(Frame& a_rFrame)
 		return;
 	}
 	const TFLOAT fDuration = pScripted->GetSequenceDuration();
-	const TFLOAT fTime = pScripted->GetSequenceTime();
-	const TFLOAT fStart = pScripted->GetBlendOutStart() * fDuration;
-	const TFLOAT fEnd = pScripted->GetBlendOutEnd() * fDuration;
 	a_rFrame.m_mOverride = pScripted->GetMatrix().m_mTransform;
 	a_rFrame.m_bOverrideActive = TTRUE;
-	if (fStart < fTime) {
-		// fStart < fTime <= fEnd, so the hand-back span is not empty.
-		if (fEnd - fTime >= 0.0f) {
-			a_rFrame.m_fOverrideWeight = (fEnd - fTime) / (fEnd - fStart);
-		} else {
-			m_pScriptedCam = TNULL;
-			a_rFrame.m_fOverrideWeight = 0.0f;
-		}
+	if (!GetHandBackWeight(pScripted->GetSequenceTime(), pScripted->GetBlendOutStart() * fDuration,
+	                       pScripted->GetBlendOutEnd() * fDuration, a_rFrame.m_fOverrideWeight))
+		m_pScriptedCam = TNULL;
+}
+
+TBOOL APlomFollowCamera::GetHandBackWeight(TFLOAT a_fTime, TFLOAT a_fStart, TFLOAT a_fEnd, TFLOAT& a_rfWeight)
+{
+	a_rfWeight = 1.0f;
+	if (a_fStart >= a_fTime) return TTRUE;
+	if (a_fEnd - a_fTime < 0.0f) {
+		a_rfWeight = 0.0f;
+		return TFALSE;
 	}
+	// a_fStart < a_fTime <= a_fEnd, so the span is not empty.
+	a_rfWeight = (a_fEnd - a_fTime) / (a_fEnd - a_fStart);
+	return TTRUE;
 }
 
 void APlomFollowCamera::UpdateStillness(Frame& a_rFrame)
@@ -900,8 +912,8 @@ void APlomFollowCamera::BlendFOV(Frame& a_rFrame)
 	rMatrix.m_fTanHalfFOV = TMath::Tan(rfFOV * 0.5f);
 	a_rFrame.m_fFOVV = rfFOV;
 	if (a_rFrame.m_iViewport >= 0 && !a_rFrame.m_bNarrow) {
-		TASSERT_MSG(a_rFrame.m_fViewportHeight > 0.0f && a_rFrame.m_fViewportWidth > 0.0f,
-		            "pViewport->GetHeight() > 0.0f && pViewport->GetWidth() > 0.0f");
+		TASSERT_SITE(a_rFrame.m_fViewportHeight > 0.0f && a_rFrame.m_fViewportWidth > 0.0f,
+		             "pViewport->GetHeight() > 0.0f && pViewport->GetWidth() > 0.0f", "TASSERT");
 		// A viewport without an area keeps the vertical field of view equal to the horizontal.
 		if (a_rFrame.m_fViewportHeight > 0.0f && a_rFrame.m_fViewportWidth > 0.0f)
 			a_rFrame.m_fFOVV = a_rFrame.m_fViewportHeight / a_rFrame.m_fViewportWidth * rfFOV;

@@ -199,6 +199,7 @@ private:
 	void SnapBehind(const Varen::TVector4& a_rvHeroPos);
 
 	// Regions, special modes and input
+	friend class FollowZoneTestAccess;
 	struct RegionSearch
 	{
 		TUINT32 m_uiSearched;
@@ -307,6 +308,9 @@ public:
 	static constexpr TFLOAT NARROW_SPEED_FOV = 0.26179939f;
 
 	TINT32 GetPosType() const { return m_iPosType; }
+	// The death view has arrived: the death camera stands within sqrt(3) of its target. The hero's
+	// end screens wait for it.
+	TBOOL HasArrived() const;
 
 	// Turns a_rvForward toward the look target, led along the hero's direction by the lead angles
 	// and faster the further the target is off the view centre; a cut looks at the led target at
@@ -343,6 +347,10 @@ public:
 	                          const Varen::TVector4& a_rvPoint);
 	static void PredictPosition(TFLOAT a_fSeconds, Varen::TVector4& a_rvPosition, Varen::TVector4& a_rvVelocity,
 	                            const Varen::TVector4& a_rvTarget, TFLOAT a_fRate);
+	// The share of a scripted camera's view at a_fTime seconds of its sequence while it hands the
+	// view back between a_fStart and a_fEnd seconds: 1 until a_fStart, falling linearly to 0 at
+	// a_fEnd. False, with 0, once past a_fEnd.
+	static TBOOL GetHandBackWeight(TFLOAT a_fTime, TFLOAT a_fStart, TFLOAT a_fEnd, TFLOAT& a_rfWeight);
 
 private:
 	// The locals of one frame update.

@@ -875,6 +875,9 @@ private:
 	void UpdatePaintingWork(TFLOAT a_fDeltaTime);
 	void UpdateFloatWork(TFLOAT a_fDeltaTime);
 	void UpdateDeadWork(TFLOAT a_fDeltaTime);
+	// The fail, victory and last-life states: the end screen once the follow camera's death view
+	// has arrived.
+	void UpdateEndWork();
 	// Keeps the body on m_vAnchorPosition, taken from the body the first time.
 	void HoldAtAnchor();
 	// The landmark or boss painting ends unfinished, with the recoil.

@@ -90,11 +90,12 @@ private:
 // Setters on a hero of HeroTest::HeroLevel.
 struct HeroControl
 {
-	// The body and the entity both move there.
+	// The body, the entity and the drawn hero all move there.
 	static void Place(APlomEntity& a_rHero, const Varen::TVector4& a_rvPosition)
 	{
 		a_rHero.SetPosition(a_rvPosition);
 		a_rHero.SetBodyPosition(a_rvPosition);
+		APlomEntityTestAccess::SmoothedMatrix(a_rHero).SetTranslation(a_rvPosition);
 	}
 	static void SetVelocity(APlomEntity& a_rHero, const Varen::TVector4& a_rvVelocity)
 	{
