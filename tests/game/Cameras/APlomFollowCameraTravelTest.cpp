@@ -151,6 +151,32 @@ TEST(FollowTravelSolver, ThePathBendsAroundThePivotOnlyWhereTheLineWouldCutPastI
 	}
 }
 
+TEST(FollowTravelSolver, AnyPathRunsFromEndToEndAndIsNoShorterThanTheLine)
+{
+	// Points on a coarse grid, so that ends share heights, lines and the pivot's vertical often.
+	std::mt19937 oRandom(4141);
+	std::uniform_int_distribution<TINT> oGrid(-4, 4);
+	auto Point = [&]() { return TVector4(5.0f * TFLOAT(oGrid(oRandom)), 5.0f * TFLOAT(oGrid(oRandom)), 5.0f * TFLOAT(oGrid(oRandom)), 1.0f); };
+	for (TINT iTrial = 0; iTrial < 2000; iTrial++) {
+		const TVector4 vPivot = Point();
+		const TVector4 vFrom = Point();
+		const TVector4 vTo = Point();
+		SCOPED_TRACE(testing::Message() << "trial " << iTrial);
+		TVector4 vOut;
+		const TFLOAT fLength = Camera::TravelAroundPivot(vPivot, vFrom, vTo, vOut, 0.0f);
+		ASSERT_TRUE(std::isfinite(fLength));
+		ASSERT_GE(fLength, TVector4::Distance(vFrom, vTo) - 1e-3f);
+		ExpectNear(vOut, vFrom, 1e-3f);
+		Camera::TravelAroundPivot(vPivot, vFrom, vTo, vOut, 0.5f * fLength);
+		ASSERT_TRUE(vOut.IsReasonable());
+		Camera::TravelAroundPivot(vPivot, vFrom, vTo, vOut, fLength);
+		// Within the rounding of the tangent point, which a float arc cosine of a small angle
+		// leaves at about a thousandth.
+		ExpectNear(vOut, vTo, 1e-2f);
+		if (HasFailure()) return;
+	}
+}
+
 TEST(FollowTravelSolver, ACameraTravelsAroundTheHeroAndSettlesAtItsTarget)
 {
 	CameraPhysicsWorld oWorld;
