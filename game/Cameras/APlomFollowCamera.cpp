@@ -503,6 +503,8 @@ constexpr TFLOAT NEAR_MARGIN = 1.0f;
 constexpr TFLOAT MANUAL_LOOK_RATE = 2.0f;
 constexpr TFLOAT SPLINE_TURN_RATE_DEFAULT = 2.0f;
 constexpr TFLOAT SPLINE_TURN_RATE_MAX = 9999.0f;
+// Bit of m_uiFlags: the player's camera input is read each frame.
+constexpr TUINT32 FLAG_READ_INPUT = 0x1;
 // Squared distance from its target within which the death camera has arrived.
 constexpr TFLOAT ARRIVED_DIST_SQ = 3.0f;
 // Rows of ms_aPosTypeParams.
@@ -655,7 +657,7 @@ void APlomFollowCamera::OnUpdate(TFLOAT a_fDeltaTime)
 	Countdown(m_fManualHoldTime, a_fDeltaTime);
 	Countdown(m_fSideSearchTime, a_fDeltaTime);
 	Countdown(m_fLowTime, a_fDeltaTime);
-	if (!m_bInputDisabled && (m_uiFlags & 1) != 0) ReadInput(a_fDeltaTime);
+	if (!m_bInputDisabled && (m_uiFlags & FLAG_READ_INPUT) != 0) ReadInput(a_fDeltaTime);
 
 	oFrame.m_fFOV = GetMatrix().m_fFOV;
 	oFrame.m_fFOVTarget = DEFAULT_FOV;

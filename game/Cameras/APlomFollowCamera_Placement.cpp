@@ -83,6 +83,40 @@ TFLOAT HorizontalDot(const TVector4& a_rvA, const TVector4& a_rvB)
 	return a_rvA.x * a_rvB.x + a_rvA.z * a_rvB.z;
 }
 
+// The direction of the follow position from the pivot: last frame's direction a_rvToCam with its
+// elevation blended toward the one that suits the hero's speed (a_fRatio of its top speed), then
+// clamped to the follow pitches. With the shipped tuning every pitch is the same and the clamp
+// decides alone.
+TVector4 FollowDirection(const TVector4& a_rvToCam, TFLOAT a_fDist, TFLOAT a_fRatio, TFLOAT a_fMaxDist, TFLOAT a_fSeconds,
+                         TBOOL a_bRolling)
+{
+	TVector4 vToCam = a_rvToCam;
+	TBOOL bBlend = TTRUE;
+	TFLOAT fAim = APlomFollowCamera::ms_fSlowPitch;
+	TFLOAT fRate = APlomFollowCamera::ms_fPitchBlendRate * a_fSeconds * SLOW_BLEND_SCALE;
+	if (a_fDist > a_fMaxDist && a_fRatio > FAST_RATIO) {
+		fAim = a_bRolling ? APlomFollowCamera::ms_fFastPitch : TMath::HALF_PI;
+		fRate = APlomFollowCamera::ms_fPitchBlendRate * a_fSeconds;
+	} else if (!(a_fRatio < FAST_RATIO || a_fDist < 0.9f * a_fMaxDist)) {
+		bBlend = TFALSE;
+	}
+	if (bBlend) {
+		TQuaternion q0;
+		q0.SetRotationArc(vToCam.AsVector3(), FORWARD.AsVector3());
+		TQuaternion q1;
+		q1.SetRotationArc(AtPitch(vToCam, fAim).AsVector3(), FORWARD.AsVector3());
+		TQuaternion q;
+		TQuaternion::Slerp(q, q0, q1, fRate);
+		TQuaternion::RotateVector(vToCam, q, FORWARD);
+		vToCam.w = 0.0f;
+		vToCam.Normalise();
+	}
+	TFLOAT fPitch = vToCam.AngleBetween(DOWN_AXIS);
+	TMath::Clamp(fPitch, a_bRolling ? APlomFollowCamera::ms_fFastPitch : APlomFollowCamera::ms_fFollowPitchMin,
+	             APlomFollowCamera::ms_fFollowPitchMax);
+	return AtPitch(vToCam, fPitch);
+}
+
 } // namespace
 
 TBOOL APlomFollowCamera::ProbeRay(const TVector4& a_rvStart, const TVector4& a_rvDir, TVector4& a_rvNormal,
@@ -129,35 +163,10 @@ void APlomFollowCamera::UpdateFollow(TFLOAT a_fSeconds, TVector4& a_rvTarget, co
 {
 	const TVector4 vOld = a_rvTarget;
 	TFLOAT fDist;
-	TVector4 vToCam = Direction(a_rvPivot, a_rvTarget, fDist);
+	const TVector4 vToCam = Direction(a_rvPivot, a_rvTarget, fDist);
 
-	// Blend the elevation toward the one that suits the hero's speed. With the shipped tuning
-	// every pitch is the same and the clamp below decides alone.
 	const TFLOAT fRatio = a_fTopSpeed > 0.0f ? std::clamp(a_fSpeed / a_fTopSpeed, 0.0f, 1.0f) : 0.0f;
-	TBOOL bBlend = TTRUE;
-	TFLOAT fAim = ms_fSlowPitch;
-	TFLOAT fRate = ms_fPitchBlendRate * a_fSeconds * SLOW_BLEND_SCALE;
-	if (fDist > a_fMaxDist && fRatio > FAST_RATIO) {
-		fAim = a_bRolling ? ms_fFastPitch : TMath::HALF_PI;
-		fRate = ms_fPitchBlendRate * a_fSeconds;
-	} else if (!(fRatio < FAST_RATIO || fDist < 0.9f * a_fMaxDist)) {
-		bBlend = TFALSE;
-	}
-	if (bBlend) {
-		TQuaternion q0;
-		q0.SetRotationArc(vToCam.AsVector3(), FORWARD.AsVector3());
-		TQuaternion q1;
-		q1.SetRotationArc(AtPitch(vToCam, fAim).AsVector3(), FORWARD.AsVector3());
-		TQuaternion q;
-		TQuaternion::Slerp(q, q0, q1, fRate);
-		TQuaternion::RotateVector(vToCam, q, FORWARD);
-		vToCam.w = 0.0f;
-		vToCam.Normalise();
-	}
-
-	TFLOAT fPitch = vToCam.AngleBetween(DOWN_AXIS);
-	TMath::Clamp(fPitch, a_bRolling ? ms_fFastPitch : ms_fFollowPitchMin, ms_fFollowPitchMax);
-	const TVector4 vDir = AtPitch(vToCam, fPitch);
+	const TVector4 vDir = FollowDirection(vToCam, fDist, fRatio, a_fMaxDist, a_fSeconds, a_bRolling);
 
 	TFLOAT fD = fDist;
 	TMath::Clamp(fD, a_fIdealDist, a_fMaxDist);

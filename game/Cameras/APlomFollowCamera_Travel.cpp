@@ -62,6 +62,84 @@ TBOOL CutPivotLine(const TVector4& a_rvPivot, const TVector4& a_rvPoint, const T
 	return TTRUE;
 }
 
+// The path from the near end round the circle about the centre through it, to where the far
+// end's tangent touches the circle, then straight to the far end. Without a stretch of circle
+// (the line between the ends stays outside it) the path is that line.
+struct PivotPath
+{
+	TVector4 m_vCentre;
+	TVector4 m_vNear;
+	TVector4 m_vFar;
+	TVector4 m_vNearDir; // unit, from the centre to the near end
+	TVector4 m_vAxis;
+	TVector4 m_vTangentPoint;
+	TFLOAT m_fRadius;
+	TFLOAT m_fSweep; // radians round the circle
+	TFLOAT m_fArc;
+	TFLOAT m_fStraight;
+
+	TFLOAT Length() const { return m_fStraight + m_fArc; }
+
+	// The point a_fTraveldistance along the path from the near end.
+	TVector4 PointAt(TFLOAT a_fTraveldistance) const
+	{
+		if (a_fTraveldistance >= m_fArc) {
+			const TFLOAT fTraveldistance = a_fTraveldistance - m_fArc;
+			TFLOAT fDist;
+			const TVector4 vOut = Direction(m_vTangentPoint, m_vFar, fDist);
+			TASSERT(fTraveldistance <= ( fDist + .1f ));
+			return Along(m_vTangentPoint, vOut, fTraveldistance);
+		}
+		if (m_fArc <= 0.0f) return m_vNear;
+		TVector4 vOnCircle;
+		TVector4::RotateAroundAxis(vOnCircle, m_vNearDir, m_vAxis, a_fTraveldistance * m_fSweep / m_fArc);
+		return Along(m_vCentre, vOnCircle, m_fRadius);
+	}
+};
+
+// a_rvPlaneNormal is the normal of the plane that holds the centre and both ends; a_fLength the
+// distance between the ends.
+PivotPath MakePivotPath(const TVector4& a_rvCentre, const TVector4& a_rvNear, const TVector4& a_rvFar,
+                        const TVector4& a_rvPlaneNormal, TFLOAT a_fLength)
+{
+	PivotPath oPath;
+	oPath.m_vCentre = a_rvCentre;
+	oPath.m_vNear = a_rvNear;
+	oPath.m_vFar = a_rvFar;
+	TFLOAT fR1;
+	oPath.m_vNearDir = Direction(a_rvCentre, a_rvNear, fR1);
+	TFLOAT fR2;
+	const TVector4 vB = Direction(a_rvCentre, a_rvFar, fR2);
+	fR2 = TMath::Max(fR2, fR1);
+	const TFLOAT fTangent = std::clamp(TMath::Sqrt(fR2 * fR2 - fR1 * fR1), 0.0f, fR2);
+	oPath.m_vAxis.CrossProduct(oPath.m_vNearDir, vB);
+	oPath.m_vAxis.w = 0.0f;
+	// Ends in line with the centre on opposite sides turn in the path plane.
+	if (oPath.m_vAxis.NormaliseMag() <= FLT_MIN) oPath.m_vAxis = a_rvPlaneNormal;
+	oPath.m_vTangentPoint = a_rvNear;
+	oPath.m_fRadius = fR1;
+	oPath.m_fSweep = 0.0f;
+	oPath.m_fArc = 0.0f;
+	oPath.m_fStraight = a_fLength;
+	if (!(fR2 > 0.0f)) return oPath;
+
+	// The tangent from the far end touches the circle this far round from the far end's
+	// direction.
+	const TFLOAT fCAngle = TMath::ACos(std::clamp(fR1 / fR2, -1.0f, 1.0f));
+	TASSERT(fCAngle >= 0.0f);
+	if (fCAngle >= Angle(oPath.m_vNearDir, vB)) return oPath;
+	TVector4 vTouch;
+	TVector4::RotateAroundAxis(vTouch, vB, oPath.m_vAxis, -fCAngle);
+	oPath.m_vTangentPoint = Along(a_rvCentre, vTouch, fR1);
+	const TFLOAT fDistTemp = TVector4::Distance(oPath.m_vTangentPoint, a_rvFar);
+	const TFLOAT fLDist = fTangent;
+	TASSERT(TMath::Abs( fDistTemp - fLDist ) < 0.1f);
+	oPath.m_fStraight = fTangent;
+	oPath.m_fSweep = Angle(vTouch, oPath.m_vNearDir);
+	oPath.m_fArc = oPath.m_fSweep * fR1;
+	return oPath;
+}
+
 } // namespace
 
 void APlomFollowCamera::SmoothPosition(TFLOAT a_fSeconds, TVector4& a_rvPosition, const TVector4& a_rvGoal, TFLOAT a_fRate)
@@ -102,60 +180,12 @@ TFLOAT APlomFollowCamera::TravelAroundPivot(const TVector4& a_rvPivot, const TVe
 		return TravelStraight(a_rvFrom, a_rvTo, vUnitD, a_rvOut, a_fTravel, fLength);
 
 	const TBOOL bFromIsNear = TVector4::DistanceSq(vCentre, a_rvFrom) <= TVector4::DistanceSq(vCentre, a_rvTo);
-	const TVector4& rvNear = bFromIsNear ? a_rvFrom : a_rvTo;
-	const TVector4& rvFar = bFromIsNear ? a_rvTo : a_rvFrom;
-	TFLOAT fR1;
-	const TVector4 vA = Direction(vCentre, rvNear, fR1);
-	TFLOAT fR2;
-	const TVector4 vB = Direction(vCentre, rvFar, fR2);
-	fR2 = TMath::Max(fR2, fR1);
-	const TFLOAT fTangent = std::clamp(TMath::Sqrt(fR2 * fR2 - fR1 * fR1), 0.0f, fR2);
-	TVector4 vAxis;
-	vAxis.CrossProduct(vA, vB);
-	vAxis.w = 0.0f;
-	// Ends in line with the centre on opposite sides turn in the path plane.
-	if (vAxis.NormaliseMag() <= FLT_MIN) vAxis = vNormal;
-
-	// The far end's tangent to the circle touches it at T; the path runs on the circle from the
-	// near end to T, then straight to the far end.
-	TVector4 vTangentPoint = rvNear;
-	TFLOAT fArc = 0.0f;
-	TFLOAT fSweep = 0.0f;
-	TFLOAT fStraight = fLength;
-	if (fR2 > 0.0f) {
-		const TFLOAT fCAngle = TMath::ACos(std::clamp(fR1 / fR2, -1.0f, 1.0f));
-		TASSERT(fCAngle >= 0.0f);
-		if (fCAngle < Angle(vA, vB)) {
-			TVector4 vTouch;
-			TVector4::RotateAroundAxis(vTouch, vB, vAxis, -fCAngle);
-			vTangentPoint = Along(vCentre, vTouch, fR1);
-			const TFLOAT fDistTemp = TVector4::Distance(vTangentPoint, rvFar);
-			const TFLOAT fLDist = fTangent;
-			TASSERT(TMath::Abs( fDistTemp - fLDist ) < 0.1f);
-			fStraight = fTangent;
-			fSweep = Angle(vTouch, vA);
-			fArc = fSweep * fR1;
-		}
-	}
-
-	const TFLOAT fPathLength = fStraight + fArc;
-	TFLOAT fTraveldistance = bFromIsNear ? a_fTravel : fPathLength - a_fTravel;
+	const PivotPath oPath = bFromIsNear ? MakePivotPath(vCentre, a_rvFrom, a_rvTo, vNormal, fLength)
+	                                    : MakePivotPath(vCentre, a_rvTo, a_rvFrom, vNormal, fLength);
+	TFLOAT fTraveldistance = bFromIsNear ? a_fTravel : oPath.Length() - a_fTravel;
 	TASSERT(fTraveldistance >= 0.0f);
-	fTraveldistance = TMath::Max(fTraveldistance, 0.0f);
-	if (fTraveldistance >= fArc) {
-		fTraveldistance -= fArc;
-		TFLOAT fDist;
-		const TVector4 vOut = Direction(vTangentPoint, rvFar, fDist);
-		TASSERT(fTraveldistance <= ( fDist + .1f ));
-		a_rvOut = Along(vTangentPoint, vOut, fTraveldistance);
-	} else if (fArc <= 0.0f) {
-		a_rvOut = rvNear;
-	} else {
-		TVector4 vOnCircle;
-		TVector4::RotateAroundAxis(vOnCircle, vA, vAxis, fTraveldistance * fSweep / fArc);
-		a_rvOut = Along(vCentre, vOnCircle, fR1);
-	}
-	return fPathLength;
+	a_rvOut = oPath.PointAt(TMath::Max(fTraveldistance, 0.0f));
+	return oPath.Length();
 }
 
 TFLOAT APlomFollowCamera::GetDampenedDistance(TFLOAT a_fSecs, TFLOAT a_fAcceleration, TFLOAT a_fMaxSpeed,

@@ -63,6 +63,7 @@ class FollowPlacementTest : public testing::Test
 {
 protected:
 	void SetUp() override { APlomFollowCamera::ResetTuning(); }
+	void TearDown() override { APlomFollowCamera::ResetTuning(); }
 
 	TVector4 Follow(const TVector4& a_rvOldTarget, TFLOAT a_fSeconds = 1.0f / 60.0f)
 	{
@@ -135,6 +136,42 @@ TEST_F(FollowPlacementTest, InOpenSpaceTheTargetSitsAtTheFollowElevationWithinId
 	}
 	EXPECT_EQ(Access::SideSearchTime(m_oCamera), 0.0f);
 	EXPECT_EQ(Access::LowTime(m_oCamera), 0.0f);
+}
+
+TEST_F(FollowPlacementTest, TheElevationBlendsTowardThePitchThatSuitsTheHerosSpeed)
+{
+	// Shipped, every pitch is 2.04; apart, the blend shows. Pitches are from the down axis.
+	APlomFollowCamera::ms_fFollowPitchMin = 1.6f;
+	APlomFollowCamera::ms_fFollowPitchMax = 2.4f;
+	APlomFollowCamera::ms_fSlowPitch = 2.2f;
+	APlomFollowCamera::ms_fFastPitch = 1.8f;
+	const TFLOAT fRate = APlomFollowCamera::ms_fPitchBlendRate; // per second
+	struct Case
+	{
+		const char* m_szName;
+		TFLOAT m_fSpeed;
+		TBOOL m_bRolling;
+		TFLOAT m_fDist;
+		TFLOAT m_fPitchBefore;
+		TFLOAT m_fPitchAfter;
+	};
+	const Case aCases[] = {
+	    {"still: toward the slow pitch at 0.3 of the rate", 0.0f, TFALSE, 43.0f, 1.5707964f,
+	     1.5707964f + 0.3f * fRate * (2.2f - 1.5707964f)},
+	    {"fast and far: toward level", 1.0f, TFALSE, 60.0f, 2.0f, 2.0f + fRate * (1.5707964f - 2.0f)},
+	    {"fast, far and rolling: toward the fast pitch", 1.0f, TTRUE, 60.0f, 2.0f, 2.0f + fRate * (1.8f - 2.0f)},
+	    {"rolling never drops below the fast pitch", 1.0f, TTRUE, 60.0f, 1.6f, 1.8f},
+	    {"fast within the distances: no blend", 1.0f, TFALSE, 43.0f, 2.3f, 2.3f},
+	};
+	for (const Case& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_szName);
+		const TVector4 vOld = At(m_vPivot, Heading(0.0f, rCase.m_fPitchBefore - Varen::TMath::HALF_PI), rCase.m_fDist);
+		TVector4 vTarget = vOld;
+		m_oCamera.UpdateFollow(1.0f, vTarget, m_vHeroDir, m_vPivot, m_vHero, rCase.m_fSpeed, 1.0f, RADIUS, MIN_DIST,
+		                       IDEAL_DIST, MAX_DIST, rCase.m_bRolling);
+		EXPECT_NEAR(ElevationOf(vTarget, m_vPivot) + Varen::TMath::HALF_PI, rCase.m_fPitchAfter, 1e-3f);
+		EXPECT_NEAR(vTarget.x, 0.0f, 1e-4f);
+	}
 }
 
 TEST_F(FollowPlacementTest, AWallBehindTheHeroPullsTheTargetInByTheProbeRadius)

@@ -5,6 +5,7 @@
 
 #include "game/Cameras/APlomFollowCamera.h"
 #include "tests/game/Cameras/CameraPhysicsWorld.h"
+#include "tests/support/AssertCapture.h"
 
 namespace CameraTest {
 namespace {
@@ -49,6 +50,28 @@ TEST(FollowTravelSolver, TravelDistanceAcceleratesCruisesAndArrivesAtRest)
 		    Camera::GetTravelDistance(rCase.m_fSecs, rCase.m_fAcc, rCase.m_fMax, rCase.m_fDamp, rCase.m_fDist, &fSpeed);
 		EXPECT_NEAR(fTravel, rCase.m_fTravel, 1e-4f);
 		EXPECT_NEAR(fSpeed, rCase.m_fSpeedAfter, 1e-3f);
+	}
+}
+
+TEST(FollowTravelSolver, ADampeningZoneWithoutLengthOrACameraThatCannotMoveIsReportedAndGoesNowhere)
+{
+	struct Case
+	{
+		const char* m_szName;
+		TFLOAT m_fAcc, m_fDamp;
+		const char* m_szAssertion;
+	};
+	const Case aCases[] = {
+	    {"no dampening distance", 150.0f, 0.0f, "a_fDampeningDist > 0.0f"},
+	    {"no acceleration from rest", 0.0f, 1.0f, "*a_pfCurrentSpeed > 0.0f"},
+	};
+	for (const Case& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_szName);
+		VarenTest::AssertCapture oCapture;
+		TFLOAT fSpeed = 0.0f;
+		EXPECT_EQ(Camera::GetDampenedDistance(0.1f, rCase.m_fAcc, 500.0f, rCase.m_fDamp, 0.5f, &fSpeed), 0.0f);
+		EXPECT_EQ(fSpeed, 0.0f);
+		EXPECT_TRUE(oCapture.Saw(rCase.m_szAssertion));
 	}
 }
 

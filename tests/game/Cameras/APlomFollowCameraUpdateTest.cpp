@@ -9,6 +9,7 @@
 #include "engine/File/TVRB.h"
 #include "engine/Math/TMath.h"
 #include "engine/Math/TMatrix44.h"
+#include "engine/Math/TQuaternion.h"
 #include "engine/Math/TVector4.h"
 #include "game/Cameras/ACameraManager.h"
 #include "game/Cameras/APlomFollowCamera.h"
@@ -19,6 +20,7 @@
 #include "tests/support/AssertCapture.h"
 #include "tools/formats/NedCameraWriter.h"
 #include "tools/formats/RecordImage.h"
+#include "tools/formats/SSCameraWriter.h"
 
 class APlomFollowCameraTestAccess
 {
@@ -428,6 +430,151 @@ TEST_F(FollowCameraUpdate, TerrainStreamsAroundTheFollowedHero)
 	pFree->SetPositionAndTarget(TVector4(1.0f, -2.0f, 3.0f, 1.0f), HERO);
 	AInGameState::GetStreamingFocus(vFocus);
 	ExpectNear(TVector4(vFocus, 1.0f), TVector4(1.0f, -2.0f, 3.0f, 1.0f));
+}
+
+// A general fixed camera without flags cuts to its place and rotation; one that looks at the
+// hero turns to it at once on entry; a tracking one travels there and turns from the entry view
+// to its rotation as it arrives.
+TEST_F(FollowCameraUpdate, FixedCamerasSetTheViewByTheirFlags)
+{
+	const TFLOAT fHalf = 0.70710678f;
+	const TVector4 vCamAt(20.0f, -10.0f, -20.0f, 1.0f);
+	TMatrix44 mRecord;
+	mRecord.SetFromQuaternion(Varen::TQuaternion(0.0f, fHalf, 0.0f, fHalf));
+	const TVector4 vRecordForward = mRecord.AsBasisVector4(2);
+	enum LOOK
+	{
+		LOOK_RECORD,
+		LOOK_HERO,
+		LOOK_TRACK,
+	};
+	struct Case
+	{
+		TUINT32 m_uiFlags;
+		LOOK m_eLook;
+	};
+	const Case aCases[] = {{0u, LOOK_RECORD},
+	                       {TUINT32(ANedCameraFunction::RF_LOOKATHERO), LOOK_HERO},
+	                       {TUINT32(ANedCameraFunction::RF_TRACK), LOOK_TRACK}};
+	for (const Case& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_uiFlags);
+		GameTest::ContainerFiles oFiles;
+		Varen::TVRB oVRB;
+		ACameraManager oCameras;
+		VarenFormats::NedFixedCamSpec oCam;
+		oCam.m_uiFlags = rCase.m_uiFlags | TUINT32(ANedCameraFunction::RS_GENERAL | ANedCameraFunction::RS_ALWAYS);
+		oCam.m_afPosition = {vCamAt.x, vCamAt.y, vCamAt.z};
+		oCam.m_afRotation = {0.0f, fHalf, 0.0f, fHalf};
+		oCam.m_fFOV = 1.2f;
+		oCam.m_fHoldTime = 1.0f;
+		oCam.m_vecInstances.clear();
+		VarenFormats::NedRegionSpec oRegion;
+		// A gradual zone: entering it does not cut.
+		oRegion.m_uiFlags = TUINT32(ANedCameraFunction::RS_GENERAL | ANedCameraFunction::RF_TRACK);
+		oRegion.m_afHalfExtents = {50.0f, 50.0f, 50.0f};
+		oRegion.m_afDistances = {7.0f, 40.0f, 45.0f};
+		oRegion.m_vecFixedCams.push_back(oCam);
+		VarenFormats::NedCameraSpec oSpec;
+		oSpec.m_vecRegions.push_back(oRegion);
+		VarenFormats::RecordImage oImage;
+		VarenFormats::WriteNedCamera(oImage, oSpec);
+		oFiles.Add("NEDCamera.vrb", oImage);
+		ASSERT_EQ(oVRB.Load("NEDCamera.vrb", 0), Varen::TVRB::ERROR_OK);
+		ASSERT_TRUE(oCameras.GetNedCameraFunction().Load(&oVRB, nullptr, 0));
+		m_oCamera.SetTarget(m_pHero);
+		StartAt(TVector4(0.0f, -21.0f, -40.0f, 1.0f));
+		m_oCamera.GetMatrix().m_fFOV = 60.0f * DEG;
+
+		Run(1);
+		ASSERT_EQ(m_oCamera.GetPosType(), APlomFollowCamera::POS_HANDLE_FIXED);
+		const TVector4& rvShown = Shown().GetTranslation();
+		TVector4 vToHero = HERO - rvShown;
+		vToHero.w = 0.0f;
+		vToHero.Normalise();
+		if (rCase.m_eLook == LOOK_TRACK) {
+			// Under way, still turned much as on entry; the field of view blends at the record's rate (0).
+			EXPECT_GT(TVector4::Distance(rvShown, vCamAt), 1.0f);
+			EXPECT_GT(Shown().AsBasisVector4(2).AngleBetween(vRecordForward), 0.5f);
+			EXPECT_NEAR(m_oCamera.GetMatrix().m_fFOV, 60.0f * DEG, 1e-5f);
+			Run(300);
+			ExpectNear(Shown().GetTranslation(), vCamAt, 0.05f);
+			ExpectNear(Shown().AsBasisVector4(2), vRecordForward, 0.01f);
+		} else {
+			ExpectNear(rvShown, vCamAt);
+			EXPECT_FLOAT_EQ(m_oCamera.GetMatrix().m_fFOV, 1.2f);
+			ExpectNear(Shown().AsBasisVector4(2), rCase.m_eLook == LOOK_HERO ? vToHero : vRecordForward);
+		}
+		// Forget the level's records before they go.
+		m_oCamera.SetTarget(m_pHero);
+	}
+}
+
+// A spline without tracking puts the camera on its point at once; on entry one that looks at the
+// hero turns straight to it, and one that looks at its set's point turns to that.
+TEST_F(FollowCameraUpdate, SplinesWithoutTrackingLookByTheirFlags)
+{
+	const TVector4 vLookPoint(0.0f, -30.0f, 30.0f, 1.0f);
+	struct Case
+	{
+		TUINT32 m_uiFlags;
+		TBOOL m_bAtHero;
+	};
+	const Case aCases[] = {{TUINT32(ANedCameraFunction::RF_LOOKATHERO), TTRUE},
+	                       {TUINT32(ANedCameraFunction::RF_SPLINE_LOOKAT), TFALSE}};
+	for (const Case& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_uiFlags);
+		GameTest::ContainerFiles oFiles;
+		Varen::TVRB oNed;
+		Varen::TVRB oSS;
+		ACameraManager oCameras;
+		VarenFormats::NedSplineSpec oSpline;
+		oSpline.m_iSetID = 1;
+		oSpline.m_uiFlags = rCase.m_uiFlags | TUINT32(ANedCameraFunction::RS_GENERAL | ANedCameraFunction::RS_SPLINE |
+		                                              ANedCameraFunction::RS_ALWAYS | ANedCameraFunction::RF_SPLINE_NEAREST);
+		// Radius 5, track rate 2, field-of-view rate 3, no delays.
+		oSpline.m_afValues = {5.0f, 0.0f, 0.0f, 2.0f, 0.0f, 3.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+		VarenFormats::NedRegionSpec oRegion;
+		oRegion.m_uiFlags = TUINT32(ANedCameraFunction::RS_GENERAL | ANedCameraFunction::RS_SPLINE |
+		                            ANedCameraFunction::RF_TRACK | ANedCameraFunction::RS_ALWAYS);
+		oRegion.m_afHalfExtents = {50.0f, 50.0f, 50.0f};
+		oRegion.m_afDistances = {7.0f, 40.0f, 45.0f};
+		oRegion.m_vecSplines = {oSpline};
+		VarenFormats::NedCameraSpec oNedSpec;
+		oNedSpec.m_vecRegions.push_back(oRegion);
+		VarenFormats::RecordImage oNedImage;
+		VarenFormats::WriteNedCamera(oNedImage, oNedSpec);
+		oFiles.Add("NEDCamera.vrb", oNedImage);
+		VarenFormats::SSSetSpec oSet;
+		oSet.m_iID = 1;
+		oSet.m_afAxisStart = {vLookPoint.x, vLookPoint.y, vLookPoint.z};
+		oSet.m_vecKeys.resize(2);
+		oSet.m_vecKeys[0].m_afPosition = {-10.0f, -5.0f, -10.0f};
+		oSet.m_vecKeys[1].m_afPosition = {10.0f, -5.0f, -10.0f};
+		oSet.m_vecKeys[1].m_fTime = 1.0f;
+		VarenFormats::SSCameraSpec oSSSpec;
+		oSSSpec.m_vecSets = {oSet};
+		VarenFormats::RecordImage oSSImage;
+		VarenFormats::WriteSSCamera(oSSImage, oSSSpec);
+		oFiles.Add("SSCamera.vrb", oSSImage);
+		ASSERT_EQ(oNed.Load("NEDCamera.vrb", 0), Varen::TVRB::ERROR_OK);
+		ASSERT_EQ(oSS.Load("SSCamera.vrb", 0), Varen::TVRB::ERROR_OK);
+		ASSERT_TRUE(oCameras.GetNedCameraFunction().Load(&oNed, nullptr, 0));
+		ASSERT_TRUE(oCameras.GetSSCameraFunction().Load(&oSS));
+		m_oCamera.SetTarget(m_pHero);
+		StartAt(TVector4(0.0f, -21.0f, -40.0f, 1.0f));
+
+		Run(1);
+		ASSERT_EQ(m_oCamera.GetPosType(), APlomFollowCamera::POS_HANDLE_SPLINE);
+		const TVector4& rvShown = Shown().GetTranslation();
+		ExpectNear(rvShown, Access::TargetPos(m_oCamera), 1e-4f);
+		EXPECT_NEAR(rvShown.y, -5.0f, 1e-3f);
+		EXPECT_NEAR(rvShown.z, -10.0f, 1e-3f);
+		TVector4 vLook = (rCase.m_bAtHero ? HERO : vLookPoint) - rvShown;
+		vLook.w = 0.0f;
+		vLook.Normalise();
+		ExpectNear(Shown().AsBasisVector4(2), vLook);
+		m_oCamera.SetTarget(m_pHero);
+	}
 }
 
 } // namespace

@@ -310,4 +310,23 @@ TEST_F(FollowCameraView, LookPastHeroTurnsAwayFromThePointByAFractionOfTheFieldO
 	EXPECT_NEAR(mView.AsBasisVector4(2).y, 0.0f, 1e-5f);
 }
 
+// Along a straight approach the predicted curve is the line itself: half the rate's step goes
+// half-way, a full step arrives, and the velocity is the move over the time.
+TEST_F(FollowCameraView, PredictedPositionFollowsTheCurveTowardTheTarget)
+{
+	TVector4 vPosition(0.0f, -2.0f, 0.0f, 1.0f);
+	TVector4 vVelocity(0.0f, 0.0f, 3.0f, 0.0f);
+	APlomFollowCamera::PredictPosition(0.25f, vPosition, vVelocity, TVector4(0.0f, -2.0f, 10.0f, 1.0f), 2.0f);
+	ExpectNear(vPosition, TVector4(0.0f, -2.0f, 5.0f, 1.0f));
+	ExpectNear(vVelocity, TVector4(0.0f, 0.0f, 20.0f, 0.0f));
+	APlomFollowCamera::PredictPosition(1.0f, vPosition, vVelocity, TVector4(0.0f, -2.0f, 10.0f, 1.0f), 2.0f);
+	ExpectNear(vPosition, TVector4(0.0f, -2.0f, 10.0f, 1.0f));
+	// At the target, or with no time, nothing moves.
+	const TVector4 vBefore = vVelocity;
+	APlomFollowCamera::PredictPosition(0.5f, vPosition, vVelocity, TVector4(0.0f, -2.0f, 10.0f, 1.0f), 2.0f);
+	APlomFollowCamera::PredictPosition(0.0f, vPosition, vVelocity, TVector4(5.0f, -2.0f, 10.0f, 1.0f), 2.0f);
+	ExpectNear(vPosition, TVector4(0.0f, -2.0f, 10.0f, 1.0f), 0.0f);
+	ExpectNear(vVelocity, vBefore, 0.0f);
+}
+
 } // namespace
