@@ -183,8 +183,6 @@ public:
 	// The seven challenge-camera rows; null forgets them, and without rows no challenge camera is
 	// placed.
 	static void SetChallengePresets(const ChallengePreset* a_pPresets);
-	static ChallengePreset ms_aChallengePresets[NUM_CHALLENGE_PRESETS];
-	static TBOOL ms_bChallengePresets;
 
 private:
 	friend class APlomFollowCameraTestAccess;
@@ -197,6 +195,9 @@ private:
 	                        TFLOAT& a_rfFOV);
 	TBOOL SnapToSpline(const Varen::TVector4& a_rvHeroPos, TINT a_iBit, TFLOAT& a_rfFOV);
 	void SnapBehind(const Varen::TVector4& a_rvHeroPos);
+	// Moves the camera to the position and looks at the hero, or takes the rotation as given.
+	void Place(const Varen::TVector4& a_rvPosition, const Varen::TQuaternion& a_rqRotation, TBOOL a_bLookAtHero,
+	           const Varen::TVector4& a_rvHeroPos);
 
 	// Regions, special modes and input
 	friend class FollowZoneTestAccess;
@@ -233,13 +234,12 @@ private:
 	TBOOL UpdateOverhead(const Varen::TVector4& a_rvPivot, Varen::TVector4& a_rvTarget) const;
 	TBOOL UpdateAnimationCamera(const Varen::TVector4& a_rvPivot, Varen::TVector4& a_rvTarget,
 	                            Varen::TQuaternion& a_rqRotation) const;
+	static ChallengePreset ms_aChallengePresets[NUM_CHALLENGE_PRESETS];
+	static TBOOL ms_bChallengePresets;
 	// The free length of a camera-layer ray from a_rvFrom along the unit a_rvDir, at most a_fLength;
 	// a_fLength when nothing is hit or the ray leaves the world.
 	static TFLOAT ProbeFreeLength(const Varen::TVector4& a_rvFrom, const Varen::TVector4& a_rvDir, TFLOAT a_fLength,
 	                              TBOOL* a_pbHit = TNULL);
-	// Moves the camera to the position and looks at the hero, or takes the rotation as given.
-	void Place(const Varen::TVector4& a_rvPosition, const Varen::TQuaternion& a_rqRotation, TBOOL a_bLookAtHero,
-	           const Varen::TVector4& a_rvHeroPos);
 
 	ANedCameraFunction::SplineRef* m_pPrevSpline;
 	ANedCameraFunction::SplineRef* m_pCurrSpline;
