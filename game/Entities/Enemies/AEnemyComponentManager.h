@@ -38,6 +38,11 @@ public:
 	const Varen::T2DList<AEntityComponent2>& GetList(LIST a_eList) const { return m_aLists[a_eList]; }
 
 private:
+	// A component leaving the updated list while the update walks it moves the walk past it.
+	void StepCursorPast(AEntityComponent2* a_pComponent);
+
 	TINT m_eKind = 0;
+	// The next component the update walk visits; null at the end.
+	AEntityComponent2* m_pCursor = TNULL;
 	Varen::T2DList<AEntityComponent2> m_aLists[LIST_Count];
 };

@@ -70,6 +70,10 @@ public:
 		DATA_RecordSize = 88,
 	};
 
+	// The record's values where the entity data lacks it or cuts it short.
+	static constexpr TINT32 DEFAULT_PERIOD = 1;
+	static constexpr TFLOAT DEFAULT_ARRIVE_DISTANCE = 0.5f;
+	static constexpr TFLOAT DEFAULT_REMOVAL_DELAY = 5.0f;
 	// Updates between two resorts of the update lists.
 	static constexpr TINT RESORT_INTERVAL = 60;
 	// The create command spawns this far from the current hero, facing +x.
@@ -89,13 +93,16 @@ public:
 	static const TCHAR* GetTypeName(TINT a_eType);
 	static TBOOL IsValidType(TINT a_eType) { return a_eType >= 0 && a_eType < ENEMYTYPE_COUNT; }
 
-	// Level load: the pools of a level's (type, count) pairs, in order; a pair with a type outside
-	// the table or a negative count is refused with one Error line. Then the update nodes and the
-	// components. Returns the number of enemies pooled.
-	TINT CreatePools(const TINT32* a_piTypeCounts, TINT a_iNumPairs);
+	// Level load, for each (type, count) pair of the level's region: the type's enemies made
+	// through the entity factory and kept in its free list. A type outside the table or a
+	// negative count is refused with one Error line; in free paint the soldiers' types make none.
 	void CreatePool(TINT a_eType, TINT a_iCount);
+	// Two update nodes per pooled enemy (a_iTotal enemies), into the node pool.
 	void CreateUpdateNodes(TINT a_iTotal);
+	// Every pooled enemy's components, the model first, parked.
 	void PrepareComponents();
+	// After every placed entity's level-loaded step: the pooled enemies' own, then DeactivateAll.
+	void FinishLevelLoad();
 
 	// Null when the type's pool has no free enemy and none may be recycled.
 	AEnemy* Spawn(TINT a_eType, const Varen::TVector4& a_rvPosition, const Varen::TVector4& a_rvFacing,
