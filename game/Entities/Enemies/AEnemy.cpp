@@ -512,7 +512,7 @@ void AEnemy::Die(AEntityIOPacket* a_pPacket, ABaseEntity* a_pKiller)
 	if (m_pCollisionObject != TNULL) m_pCollisionObject->SetCollideMask(COLLIDEMASK_Dead);
 	if (a_pPacket != TNULL && a_pPacket->GetParam() != 0) {
 		Varen::TClass* pLeechBot = Varen::TClass::Find("ALeechBot2");
-		TASSERT(pLeechBot != TNULL && IsA(pLeechBot));
+		TASSERT_SITE(pLeechBot != TNULL && IsA(pLeechBot), "IsA( &TGetClass( ALeechBot2 ) )", "TASSERT");
 		return;
 	}
 	ASquad* pSquad = m_pSquad;
