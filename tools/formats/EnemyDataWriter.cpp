@@ -46,9 +46,12 @@ uint32_t WriteEnemyData(RecordImage& a_rImage, const std::string& a_strType, con
 
 	a_rImage.Align(4);
 	const uint32_t uiRecord = a_rImage.Append(vecRecord.data(), vecRecord.size());
-	a_rImage.PatchPointer(uiRecord, uiClass);
-	a_rImage.PatchPointer(uiRecord + 4, uiModel);
-	a_rImage.PatchPointer(uiRecord + 92, uiExtents);
+	const std::pair<uint32_t, uint32_t> aPointers[] = {{0, uiClass}, {4, uiModel}, {92, uiExtents}};
+	for (const auto& rPointer : aPointers) {
+		bool bRaw = false;
+		for (const auto& rExtra : a_rData.m_vecExtraWords) bRaw = bRaw || rExtra.first == rPointer.first;
+		if (!bRaw) a_rImage.PatchPointer(uiRecord + rPointer.first, rPointer.second);
+	}
 	a_rImage.Symbol(a_strType + "_data_EntityData", uiRecord);
 	return uiRecord;
 }

@@ -48,7 +48,8 @@ struct EnemyData
 	float m_fHomeRange = 5.0f;
 	int32_t m_iFirstProjectileType = -1;
 	int32_t m_iSecondProjectileType = -1;
-	// Further words of the kinds: (byte offset, word), written last over the defaults.
+	// Further words of the kinds: (byte offset, word), written last over the defaults; at a pointer's
+	// offset (0, 4, 92) the raw word stays, unrelocated.
 	std::vector<std::pair<uint32_t, uint32_t>> m_vecExtraWords;
 };
 

@@ -245,32 +245,32 @@ AEnemy* AEnemyManager::Despawn(AEnemy* a_pEnemy)
 	if (!IsValidType(iEnemyType)) return TNULL;
 	AEnemyListNode* pNode = FindActiveNode(a_pEnemy, iEnemyType);
 	if (pNode == TNULL) return TNULL;
-
-	pNode->Remove();
-	if (AAIBehaviour* pBehaviour = a_pEnemy->GetBehaviour()) pBehaviour->SetTarget(TNULL);
-	a_pEnemy->Activate(TFALSE, TFALSE);
-	for (UpdateList& rList : m_aUpdateLists) ReleaseUpdateNode(rList, a_pEnemy);
-	if (m_pLastPerceiver == a_pEnemy) m_pLastPerceiver = TNULL;
-	a_pEnemy->SetPoolOwner(TNULL);
-	a_pEnemy->ClearPoolIndex();
-	if (AEntityFactory* pFactory = AEntityFactory::GetSingleton())
-		if (a_pEnemy->IsLinked()) pFactory->RemoveEntity(a_pEnemy);
-	m_aFreeLists[iEnemyType].PushBack(pNode);
-	AEnemyNeighbours::Get().ForgetZJumpTarget(a_pEnemy);
+	DespawnNode(pNode, iEnemyType);
 	return a_pEnemy;
+}
+
+void AEnemyManager::DespawnNode(AEnemyListNode* a_pNode, TINT a_eType)
+{
+	AEnemy* pEnemy = a_pNode->m_pEnemy;
+	a_pNode->Remove();
+	if (AAIBehaviour* pBehaviour = pEnemy->GetBehaviour()) pBehaviour->SetTarget(TNULL);
+	pEnemy->Activate(TFALSE, TFALSE);
+	for (UpdateList& rList : m_aUpdateLists) ReleaseUpdateNode(rList, pEnemy);
+	if (m_pLastPerceiver == pEnemy) m_pLastPerceiver = TNULL;
+	pEnemy->SetPoolOwner(TNULL);
+	pEnemy->ClearPoolIndex();
+	if (AEntityFactory* pFactory = AEntityFactory::GetSingleton())
+		if (pEnemy->IsLinked()) pFactory->RemoveEntity(pEnemy);
+	m_aFreeLists[a_eType].PushBack(a_pNode);
+	AEnemyNeighbours::Get().ForgetZJumpTarget(pEnemy);
 }
 
 void AEnemyManager::DespawnAll(TINT a_eType)
 {
 	if (!IsValidType(a_eType)) return;
+	// By the list, not by the enemies' data: an enemy whose record names another type leaves too.
 	EnemyList& rActive = m_aActiveLists[a_eType];
-	while (!rActive.IsEmpty()) {
-		AEnemy* pEnemy = rActive.Front()->m_pEnemy;
-		if (Despawn(pEnemy) == TNULL) {
-			// An enemy whose data now names another type is taken off this list all the same.
-			DeleteListNode(rActive.PopFront());
-		}
-	}
+	while (!rActive.IsEmpty()) DespawnNode(rActive.Front(), a_eType);
 }
 
 void AEnemyManager::DeactivateAll()

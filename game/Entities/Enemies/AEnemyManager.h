@@ -145,6 +145,8 @@ private:
 	void DeleteListNode(AEnemyListNode* a_pNode);
 	AEnemyListNode* FindActiveNode(AEnemy* a_pEnemy, TINT a_eType);
 	AEnemyListNode* TakeRecyclable(TINT a_eType);
+	// Switches the node's enemy off and returns the node to the type's free list.
+	void DespawnNode(AEnemyListNode* a_pNode, TINT a_eType);
 	void AddUpdateNodes(AEnemy* a_pEnemy);
 	void ReleaseUpdateNode(UpdateList& a_rUpdateList, AEnemy* a_pEnemy);
 	static void InsertSorted(UpdateList& a_rList, AEnemyUpdateNode* a_pNode);
