@@ -178,14 +178,17 @@ AEnemy* AEnemyManager::Spawn(TINT a_eType, const TVector4& a_rvPosition, const T
 	if (m_aFreeLists[a_eType].IsEmpty()) {
 		pNode = TakeRecyclable(a_eType);
 		if (pNode == TNULL) return TNULL;
+		// Still active, so still in the factory's lists and in both update lists: its nodes start
+		// waiting afresh instead of a second pair joining them.
 		if (pFactory != TNULL && !pNode->m_pEnemy->IsLinked()) pFactory->AddEntity(pNode->m_pEnemy);
+		RestartUpdateNodes(pNode->m_pEnemy);
 	} else {
 		pNode = m_aFreeLists[a_eType].PopBack();
 		if (pFactory != TNULL) pFactory->AddEntity(pNode->m_pEnemy);
 		m_aActiveLists[a_eType].PushBack(pNode);
+		AddUpdateNodes(pNode->m_pEnemy);
 	}
 	AEnemy* pEnemy = pNode->m_pEnemy;
-	AddUpdateNodes(pEnemy);
 
 	pEnemy->SetPoolIndex(TUINT16(APooledEntityManager::NextPoolNumber() & 0xFFFF));
 	pEnemy->SetType(a_iTypeParam);
@@ -213,6 +216,20 @@ void AEnemyManager::AddUpdateNodes(AEnemy* a_pEnemy)
 		pNode->m_pEnemy = a_pEnemy;
 		pNode->m_fWaitTime = 0.0f;
 		InsertSorted(rList, pNode);
+	}
+}
+
+void AEnemyManager::RestartUpdateNodes(AEnemy* a_pEnemy)
+{
+	for (UpdateList& rList : m_aUpdateLists) {
+		for (UpdateList::Iterator it = rList.Begin(); it != rList.End(); ++it) {
+			if (it->m_pEnemy != a_pEnemy) continue;
+			AEnemyUpdateNode* pNode = it.Get();
+			pNode->Remove();
+			pNode->m_fWaitTime = 0.0f;
+			InsertSorted(rList, pNode);
+			break;
+		}
 	}
 }
 
