@@ -369,6 +369,18 @@ void AEnemyManager::Resort(UpdateList& a_rList)
 	while (!oSorted.IsEmpty()) InsertSorted(a_rList, oSorted.PopBack());
 }
 
+void AEnemyManager::CountDown(TINT& a_riCountdown)
+{
+	// Every value below 1 means the same, so the count stops at 0 rather than running on.
+	if (a_riCountdown > 0) a_riCountdown--;
+}
+
+TINT AEnemyManager::ReadPeriod(TUINT32 a_uiOffset) const
+{
+	const TINT32 iPeriod = m_oData.GetInt(a_uiOffset, DEFAULT_PERIOD);
+	return iPeriod > 0 ? iPeriod : 0;
+}
+
 void AEnemyManager::PerceptionPass(TFLOAT a_fDeltaTime)
 {
 	UpdateList& rList = m_aUpdateLists[UPDATELIST_Perception];
@@ -376,7 +388,7 @@ void AEnemyManager::PerceptionPass(TFLOAT a_fDeltaTime)
 		m_iPerceptionCountdown = 0;
 		return;
 	}
-	m_iPerceptionCountdown--;
+	CountDown(m_iPerceptionCountdown);
 	for (UpdateList::Iterator it = rList.Begin(); it != rList.End(); ++it) it->m_fWaitTime += a_fDeltaTime;
 	if (!m_bThinkAllowed || m_iPerceptionCountdown >= 1) return;
 	AEnemyUpdateNode* pNode = rList.PopFront();
@@ -384,7 +396,7 @@ void AEnemyManager::PerceptionPass(TFLOAT a_fDeltaTime)
 	pNode->m_fWaitTime = 0.0f;
 	InsertSorted(rList, pNode);
 	m_pLastPerceiver = pNode->m_pEnemy;
-	m_iPerceptionCountdown = m_oData.GetInt(DATA_PerceptionPeriod, AEnemyManager::DEFAULT_PERIOD);
+	m_iPerceptionCountdown = ReadPeriod(DATA_PerceptionPeriod);
 	m_bThinkAllowed = TFALSE;
 }
 
@@ -407,7 +419,7 @@ void AEnemyManager::ThinkPass(TFLOAT a_fDeltaTime)
 			m_pLastPerceiver = TNULL;
 		}
 	}
-	m_iThinkCountdown--;
+	CountDown(m_iThinkCountdown);
 	if (!m_bThinkAllowed) return;
 	if (pChosen == TNULL) {
 		if (m_iThinkCountdown > 0 || rList.IsEmpty()) return;
@@ -417,7 +429,7 @@ void AEnemyManager::ThinkPass(TFLOAT a_fDeltaTime)
 		pBehaviour->UpdateKnownEnemies(pChosen->m_fWaitTime);
 	pChosen->m_fWaitTime = 0.0f;
 	InsertSorted(rList, pChosen);
-	m_iThinkCountdown = m_oData.GetInt(DATA_ThinkPeriod, DEFAULT_PERIOD);
+	m_iThinkCountdown = ReadPeriod(DATA_ThinkPeriod);
 	m_bThinkAllowed = TFALSE;
 }
 

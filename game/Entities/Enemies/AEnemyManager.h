@@ -153,6 +153,9 @@ private:
 	void ReleaseUpdateNode(UpdateList& a_rUpdateList, AEnemy* a_pEnemy);
 	static void InsertSorted(UpdateList& a_rList, AEnemyUpdateNode* a_pNode);
 	static void Resort(UpdateList& a_rList);
+	static void CountDown(TINT& a_riCountdown);
+	// A record's period in frames; 0 for a period below 1.
+	TINT ReadPeriod(TUINT32 a_uiOffset) const;
 	void PerceptionPass(TFLOAT a_fDeltaTime);
 	void ThinkPass(TFLOAT a_fDeltaTime);
 	void RunCreateCommand();
