@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/Math/TMath.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "game/Console/AConsoleVariables.h"
 #include "game/Entities/AAttackMessage.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AGndMotorComponent.h"
+#include "game/Render/Decal/ADecalManager.h"
 #include "tests/game/Entities/AIPhysicsWorld.h"
 #include "tests/game/Entities/Enemies/EnemyTestSupport.h"
 
@@ -387,6 +389,25 @@ TEST(AEnemy, WalkingAndRunningSetTheMotorsTopSpeed)
 	EXPECT_EQ(pEnemy->GetState(), AEnemy::COMMONSTATE_Run);
 	pEnemy->StartTaskIdle();
 	EXPECT_EQ(pEnemy->GetState(), AEnemy::COMMONSTATE_Ready) << "idle with a target";
+}
+
+TEST(AEnemy, TheSplatUnderADyingSoldierTurnsAndPicksItsKindAtRandom)
+{
+	EnemyLevel oLevel;
+	oLevel.CreatePools({{0, 1}});
+	AEnemy* pEnemy = oLevel.Spawn(ENEMYTYPE_Baton, TNULL, TVector4(2.0f, 3.0f, 4.0f, 1.0f));
+	ADecalManager oDecals;
+	oLevel.m_oNeighbours.m_dqRandom = {0.5f, 0.75f};
+	pEnemy->SplatDecal();
+	EXPECT_FLOAT_EQ(oDecals.GetRotation(), Varen::TMath::PI);
+	pEnemy->SplatDecal();
+	EXPECT_FLOAT_EQ(oDecals.GetRotation(), 1.5f * Varen::TMath::PI);
+	ASSERT_EQ(oDecals.GetNumRequests(), 2);
+	EXPECT_EQ(oDecals.GetRequestAtlasCell(0), 4) << "a draw of 0.5 or less";
+	EXPECT_EQ(oDecals.GetRequestAtlasCell(1), 2);
+	EXPECT_FLOAT_EQ(oDecals.GetRequestPosition(0).y, 2.9f) << "a tenth above the enemy";
+	EXPECT_EQ(oDecals.GetRequestSize(0), 5.0f);
+	EXPECT_EQ(oDecals.GetRequestColour(0), 0xFF000000u);
 }
 
 } // namespace
