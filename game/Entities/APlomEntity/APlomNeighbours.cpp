@@ -8,6 +8,7 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomRibbonTrailComponent.h"
 #include "game/Entities/APlomEntity/APlomSoundComponent.h"
+#include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Render/AModelInstance2.h"
 
 APlomNeighbours* APlomNeighbours::ms_pInstalled = TNULL;
@@ -23,6 +24,11 @@ APlomNeighbours* APlomNeighbours::Install(APlomNeighbours* a_pNeighbours)
 	APlomNeighbours* pPrevious = ms_pInstalled;
 	ms_pInstalled = a_pNeighbours;
 	return pPrevious;
+}
+
+void APlomNeighbours::RegisterHero(APlomEntity* a_pHero)
+{
+	if (AEnemyManager* pManager = AEnemyManager::GetSingleton()) pManager->AddTarget(a_pHero);
 }
 
 Varen::TMatrix44 APlomNeighbours::GetLandmarkTriggerMatrix(void* a_pLandmark, TINT a_iTrigger)
