@@ -26,11 +26,6 @@ APlomNeighbours* APlomNeighbours::Install(APlomNeighbours* a_pNeighbours)
 	return pPrevious;
 }
 
-void APlomNeighbours::RegisterHero(APlomEntity* a_pHero)
-{
-	if (AEnemyManager* pManager = AEnemyManager::GetSingleton()) pManager->AddTarget(a_pHero);
-}
-
 Varen::TMatrix44 APlomNeighbours::GetLandmarkTriggerMatrix(void* a_pLandmark, TINT a_iTrigger)
 {
 	if (a_pLandmark == TNULL) return Varen::TMatrix44::IDENTITY;
@@ -277,4 +272,9 @@ void APlomNeighbours::PlaySizeSound(APlomEntity* a_pPlom, TBOOL a_bUp)
 void APlomNeighbours::UpdateBounceSound(APlomEntity* a_pPlom)
 {
 	if (APlomSoundComponent* pSound = SoundOf(a_pPlom)) pSound->UpdateBounceSound();
+}
+
+void APlomNeighbours::RegisterHero(APlomEntity* a_pHero)
+{
+	if (AEnemyManager* pEnemies = AEnemyManager::GetSingleton()) pEnemies->AddTarget(a_pHero);
 }
