@@ -367,6 +367,19 @@ TEST(AEnemyBehaviour, PredictionTurningAndTheApproachAnswer)
 	EXPECT_FLOAT_EQ(vOut.x, 9.0f);
 }
 
+TEST(AEnemyBehaviour, TheThreatWeightingsComeFromTheManagerDataInTheirOrder)
+{
+	LevelData oData = WatchfulLevelData();
+	// Bytes 32, 36, 40, 44, 48, 52.
+	oData.m_oManager.m_afThreatTuning = {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f};
+	EnemyLevel oLevel(oData);
+	oLevel.CreatePools({{0, 1}});
+	AEnemyBehaviour* pBehaviour = static_cast<AWatchfulEnemy*>(oLevel.Spawn(ENEMYTYPE_Baton))->Behaviour();
+	TFLOAT afTuning[AEnemyBehaviour::NUM_THREAT_TUNINGS];
+	pBehaviour->GetThreatTuning(afTuning);
+	EXPECT_EQ(std::vector<TFLOAT>(afTuning, afTuning + 6), (std::vector<TFLOAT>{1.0f, 5.0f, 2.0f, 6.0f, 3.0f, 4.0f}));
+}
+
 TEST(AEnemyBehaviour, TheLineOfSightLooksPastCharactersHeroesAndTheInvisible)
 {
 	struct Case
