@@ -10,6 +10,7 @@
 #include "engine/Core/TTypes.h"
 #include "engine/Math/TMatrix44.h"
 #include "engine/Math/TVector4.h"
+#include "game/Entities/AZJumpData.h"
 
 class ABaseEntity;
 class ABuildingInstance;
@@ -543,6 +544,21 @@ public:
 	virtual void UpdateBounceSound(APlomEntity* a_pPlom);
 	// Not built yet: AGameStatus's level properties: whether the level is a sprint level.
 	virtual TBOOL IsSprintLevel() { return TFALSE; }
+
+	// Z-jump targeting (APlomZJumpComponent: gathering and lockability):
+	// Not built yet: ABoss::GetInstance, the level's boss (null when it has none).
+	virtual ABaseEntity* GetBoss() { return TNULL; }
+	// Not built yet: APropPlatform::GetZJumpNode of a platform (null when none).
+	virtual const AZJumpData::Node* GetPlatformZJumpNode(ABaseEntity*) { return TNULL; }
+	// Not built yet: APropTrigger: whether the entity is one (or derives from it), and its trigger
+	// flag word.
+	virtual TBOOL IsPropTrigger(ABaseEntity*) { return TFALSE; }
+	virtual TUINT32 GetPropTriggerFlags(ABaseEntity*) { return 0; }
+	// Not built yet: ACar's car type byte; -1 for an entity that is no car.
+	virtual TINT GetCarType(ABaseEntity*) { return -1; }
+	// Not built yet: APlomEntity::CanAttack, whether one hero may attack another (multiplayer
+	// team and colour rules).
+	virtual TBOOL CanAttackHero(APlomEntity*, ABaseEntity*) { return TFALSE; }
 
 private:
 	static APlomNeighbours* ms_pInstalled;
