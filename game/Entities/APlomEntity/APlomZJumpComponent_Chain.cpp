@@ -295,7 +295,7 @@ TBOOL APlomZJumpComponent::IsInstanceOnlySet(const AZJumpData::Point* a_pPoint)
 void APlomZJumpComponent::ShowZJumpFailEffect(APlomEntity* a_pOwner)
 {
 	APlomNeighbours& rN = APlomNeighbours::Get();
-	rN.HideZJumpMeter();
+	HideHopMeter();
 	const TVector4 vBody = a_pOwner->GetBodyPosition();
 	TASSERT_SITE(vBody.w == 1.0f, "a_pOwner->GetBodyPosition().w == 1.0f", "TASSERT");
 	rN.StartEffect(a_pOwner, FAIL_EFFECT, vBody, 1.0f);

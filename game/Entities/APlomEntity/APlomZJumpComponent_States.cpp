@@ -273,8 +273,14 @@ void APlomZJumpComponent::EndChain()
 {
 	if (APlomSoundComponent* pSound = SoundOf(m_pOwner)) pSound->PlayZJumpChainEndSound();
 	SetState(STATE_NONE);
-	APlomNeighbours::Get().HideZJumpMeter();
+	HideHopMeter();
 	HideLockHud();
+}
+
+void APlomZJumpComponent::HideHopMeter()
+{
+	APlomNeighbours& rN = APlomNeighbours::Get();
+	rN.SetXUIVisible(rN.GetZJumpMeter(), TFALSE);
 }
 
 void APlomZJumpComponent::CancelChain()
@@ -334,7 +340,7 @@ void APlomZJumpComponent::Update(TFLOAT a_fDeltaTime)
 	AZJumpData* pData = AZJumpData::GetSingleton();
 	if (pData == TNULL) return;
 	APlomNeighbours& rN = APlomNeighbours::Get();
-	if (rN.GetMultiPlayerGameType() == APlomNeighbours::GAMETYPE_MP_NONE) rN.HideZJumpMeter();
+	if (rN.GetMultiPlayerGameType() == APlomNeighbours::GAMETYPE_MP_NONE) HideHopMeter();
 	if (m_fRepressTimer > 0.0f) m_fRepressTimer -= a_fDeltaTime;
 	const TVector4 vBody = m_pOwner->GetBodyPosition();
 	if (m_pPlatformNode != TNULL && (m_eState == STATE_NONE || m_eState == STATE_TARGETING)) {
