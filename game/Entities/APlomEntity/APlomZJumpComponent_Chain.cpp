@@ -349,10 +349,7 @@ void APlomZJumpComponent::UpdateHopTimer(TFLOAT a_fDeltaTime)
 	}
 	ShowZJumpFailEffect(m_pOwner);
 	if (APlomSoundComponent* pSound = SoundOf(m_pOwner)) pSound->PlayZJumpChainEndSound();
-	if (!bAiming) {
-		if (APlomAnimationComponent* pAnimation = m_pOwner->GetAnimationComponent())
-			pAnimation->SetState(APlomAnimationComponent::STATE_ZJUMPFAIL);
-	}
+	if (!bAiming) APlomNeighbours::Get().SetAnimState(m_pOwner, APlomAnimationComponent::STATE_ZJUMPFAIL);
 	SetState(STATE_FAILED);
 	m_pOwner->ReleaseFromWall();
 	if (bAiming) HideLockHud();
