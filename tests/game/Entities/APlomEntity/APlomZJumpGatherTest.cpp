@@ -6,6 +6,9 @@
 
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
+#include "game/Buildings/ABuildingManager.h"
+#include "game/Buildings/ALandmarkData.h"
+#include "game/Buildings/ALandmarkInstance.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "tests/game/Entities/APlomEntity/APlomZJumpTestSupport.h"
@@ -412,6 +415,159 @@ TEST_F(ZJumpGatherTest, LandingHeightsByKindOfEntity)
 
 	m_oN.m_pBoss = &rPlain;
 	EXPECT_EQ(Z::GetEntityLandingHeight(&rPlain, r), 0.0f);
+}
+
+// One landmark with triggers facing the hero (their x axis along -z), registered with a building
+// manager.
+class ZJumpLandmarkTest : public ZJumpGatherTest
+{
+protected:
+	void SetUp() override
+	{
+		ZJumpGatherTest::SetUp();
+		m_pManager = std::make_unique<ABuildingManager>();
+		m_pManager->Init(0, 2);
+	}
+	void TearDown() override
+	{
+		m_pZ.reset();
+		DropLandmark();
+		m_pManager.reset();
+		ZJumpGatherTest::TearDown();
+	}
+	// Triggers at the given distances ahead of the hero (target points half a unit nearer), with
+	// their colours, the first a_iBehind of them facing away.
+	void Build(const std::vector<TFLOAT>& a_rDistances, const std::vector<TINT>& a_rColours, TFLOAT a_fHeight = 0.0f)
+	{
+		DropLandmark();
+		const size_t uiCount = a_rDistances.size();
+		m_vecMatrices.assign(uiCount, TMatrix44::IDENTITY);
+		m_vecTriggers.assign(uiCount, ALandmarkTriggerData{});
+		for (size_t i = 0; i < uiCount; i++) {
+			TMatrix44& rMatrix = m_vecMatrices[i];
+			rMatrix.AsBasisVector4(0) = TVector4(0, 0, -1, 0);
+			rMatrix.AsBasisVector4(2) = TVector4(1, 0, 0, 0);
+			rMatrix.SetTranslation(TVector4(m_vHero.x, m_vHero.y + a_fHeight, m_vHero.z + a_rDistances[i], 1));
+			m_vecTriggers[i].matrix = reinterpret_cast<const TFLOAT*>(&rMatrix);
+			m_vecTriggers[i].requiredColour = TINT16(a_rColours[i]);
+		}
+		m_oData = ALandmarkData{};
+		m_oData.triggers = m_vecTriggers.data();
+		m_oData.numTriggers = TUINT8(uiCount);
+		m_oData.paintsPerTrigger = 1;
+		m_oInstance = TerrainTypes::Instance{};
+		m_oInstance.transform = reinterpret_cast<const TFLOAT*>(&TMatrix44::IDENTITY);
+		m_oInstance.m_uiFlags = TerrainTypes::InstanceType_Landmark;
+		m_oInstance.typeData = TUINT32(reinterpret_cast<TUINTPTR>(&m_oData));
+		m_pLandmark = std::make_unique<ALandmarkInstance>(nullptr, TFALSE);
+		m_oInstance.modelInstance = static_cast<AModelInstance2*>(m_pLandmark.get());
+		m_pLandmark->SetUp(&m_oInstance);
+		m_pManager->AddBuilding(m_pLandmark.get());
+	}
+	// A fresh registry lets the landmark go unlinked.
+	void DropLandmark()
+	{
+		m_pManager->Init(0, 2);
+		m_pLandmark.reset();
+	}
+	PT* CandidateOfTrigger(TINT a_iTrigger)
+	{
+		for (PT* pTarget : CandidateList())
+			if (pTarget->m_eType == PT::TARGET_LMARK && pTarget->m_iIndex == a_iTrigger) return pTarget;
+		return nullptr;
+	}
+	PT& Record(TINT a_iTrigger)
+	{
+		PT& rRecord = *m_pZ->AllocTarget(0.0f);
+		rRecord.m_eType = PT::TARGET_LMARK;
+		rRecord.m_pObject = m_pLandmark.get();
+		rRecord.m_iIndex = a_iTrigger;
+		return rRecord;
+	}
+	// Turns trigger i away from the hero.
+	void TurnAway(TINT a_iTrigger)
+	{
+		const_cast<TMatrix44&>(m_pLandmark->GetTriggerMatrix(a_iTrigger)).AsBasisVector4(0) = TVector4(0, 0, 1, 0);
+	}
+
+	std::unique_ptr<ABuildingManager> m_pManager;
+	std::vector<TMatrix44> m_vecMatrices;
+	std::vector<ALandmarkTriggerData> m_vecTriggers;
+	ALandmarkData m_oData{};
+	TerrainTypes::Instance m_oInstance{};
+	std::unique_ptr<ALandmarkInstance> m_pLandmark;
+};
+
+TEST_F(ZJumpLandmarkTest, TriggersAreGatheredStrictlyInsideTheRangeAndKeptToATenthBeyondIt)
+{
+	const TFLOAT r = Range();
+	// Target points at 0.999 r, exactly r, and 1.05 r.
+	Build({0.999f * r + 0.5f, r + 0.5f, 1.05f * r + 0.5f}, {0, 0, 0});
+	m_pZ->GatherLandmarkTargets();
+	EXPECT_NE(CandidateOfTrigger(0), nullptr);
+	EXPECT_EQ(CandidateOfTrigger(1), nullptr) << "exactly at the range";
+	EXPECT_EQ(CandidateOfTrigger(2), nullptr);
+	m_pZ->FreeCandidates();
+
+	// Lockability measures to the trigger's origin, up to 1.1 times the range.
+	Build({1.09f * r, 1.1f * r}, {0, 0});
+	PT& rNear = Record(0);
+	PT& rFar = Record(1);
+	EXPECT_TRUE(m_pZ->IsStillLockable(rNear));
+	EXPECT_FALSE(m_pZ->IsStillLockable(rFar));
+	m_pZ->FreeTarget(rNear);
+	m_pZ->FreeTarget(rFar);
+}
+
+TEST_F(ZJumpLandmarkTest, ATriggerSeenFromBehindIsDropped)
+{
+	Build({10.0f, 12.0f}, {0, 0});
+	m_pZ->GatherLandmarkTargets();
+	m_pZ->FreeCandidates();
+	TurnAway(1);
+	PT& rFront = Record(0);
+	PT& rBack = Record(1);
+	EXPECT_TRUE(m_pZ->IsStillLockable(rFront));
+	EXPECT_FALSE(m_pZ->IsStillLockable(rBack));
+	m_pZ->FreeTarget(rFront);
+	m_pZ->FreeTarget(rBack);
+}
+
+TEST_F(ZJumpLandmarkTest, TriggerClassesFollowWhetherTheHeroCanPaintThem)
+{
+	Build({6.0f, 8.0f, 10.0f}, {3, 4, 0});
+	SetHero(10, 3, TFALSE);
+	m_pZ->GatherLandmarkTargets();
+	ASSERT_EQ(CandidateList().size(), 3u);
+	EXPECT_EQ(CandidateOfTrigger(0)->m_iClass, Z::ZPRIORITY_LMARK_CANPAINT);
+	EXPECT_EQ(CandidateOfTrigger(1)->m_iClass, Z::ZPRIORITY_LMARK_CANNOTPAINT);
+	EXPECT_NE(CandidateOfTrigger(1)->m_uiFlags & Z::PTFLAG_CANNOTATTACK, 0u);
+	EXPECT_EQ(CandidateOfTrigger(2)->m_iClass, Z::ZPRIORITY_LMARK_CANPAINT);
+	EXPECT_EQ(CandidateOfTrigger(0)->m_uiFlags & ~TUINT32(Z::PTFLAG_CANNOTATTACK),
+	          3u | Z::PTFLAG_NEEDCOLOUR | Z::PTFLAG_PENDING);
+	m_pZ->FreeCandidates();
+
+	SetHero(0, 3, TFALSE);
+	m_pZ->GatherLandmarkTargets();
+	for (PT* pTarget : CandidateList()) EXPECT_EQ(pTarget->m_iClass, Z::ZPRIORITY_LMARK_CANNOTPAINT);
+	m_pZ->FreeCandidates();
+
+	m_pLandmark->SetTriggersDisabled(TTRUE);
+	SetHero(10, 3, TFALSE);
+	m_pZ->GatherLandmarkTargets();
+	EXPECT_TRUE(CandidateList().empty()) << "a locked landmark offers nothing";
+}
+
+TEST_F(ZJumpLandmarkTest, TriggersTooHighAboveTheHeroAreNotGathered)
+{
+	const TFLOAT fLimit = APlomEntity::GetCommonProperties()->m_fZTargetHeightLimit;
+	Build({8.0f}, {0}, -fLimit + 0.5f);
+	m_pZ->GatherLandmarkTargets();
+	EXPECT_NE(CandidateOfTrigger(0), nullptr);
+	m_pZ->FreeCandidates();
+	Build({8.0f}, {0}, -fLimit - 0.5f);
+	m_pZ->GatherLandmarkTargets();
+	EXPECT_EQ(CandidateOfTrigger(0), nullptr);
 }
 
 // Line of sight: boxes on chosen layers, owned by chosen objects, between the points.
