@@ -648,3 +648,78 @@ TEST_F(ZJumpVisibilityTest, ThreeRaysDecideTheLineOfSight)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ZJumpGatherTest, PruningMovesALostLockToTheNextRecordOfItsGroup)
+{
+	Target& rA = Place(-2, 0, 5, 4);
+	Target& rB = Place(0, 0, 6, 4);
+	Target& rC = Place(2, 0, 7, 4);
+	Target& rOther = Place(0, 0, 8, 9);
+	PT& rRecA = Group(rA, 1.0f);
+	PT& rRecB = Group(rB, 2.0f);
+	PT& rRecC = Group(rC, 3.0f);
+	Group(rOther, 1.0f);
+
+	// The lock's record fails: the record after it takes over.
+	ZA::Lock(*m_pZ) = &rRecA;
+	rA.m_bTargetable = TFALSE;
+	m_pZ->PruneGroups();
+	EXPECT_EQ(m_pZ->GetCurrentTarget(), &rRecB);
+	EXPECT_TRUE(ZA::FreeTargets(*m_pZ).IsInList(&rRecA));
+	EXPECT_EQ(rRecA.m_eType, PT::TARGET_NONE);
+
+	// The last record of the group fails while locked: the group's first takes over.
+	ZA::Lock(*m_pZ) = &rRecC;
+	rC.m_bTargetable = TFALSE;
+	m_pZ->PruneGroups();
+	EXPECT_EQ(m_pZ->GetCurrentTarget(), &rRecB);
+
+	// The group empties: no lock, and the group leaves the list.
+	rB.m_bTargetable = TFALSE;
+	m_pZ->PruneGroups();
+	EXPECT_EQ(m_pZ->GetCurrentTarget(), nullptr);
+	EXPECT_FALSE(ZA::Group(*m_pZ, 4).IsLinked());
+	EXPECT_TRUE(ZA::Group(*m_pZ, 9).IsLinked());
+	(void)rRecC;
+}
+
+TEST_F(ZJumpGatherTest, OtherHeroesAndTheNamedHeroClassFollowTheMultiplayerRules)
+{
+	// Class 36: another hero, only when the owner may attack it.
+	Target& rHero = Place(0, 0, 5, Z::ZPRIORITY_HERO);
+	rHero.SetFlags(rHero.GetFlags() | ABaseEntity::FLAG_Player);
+	m_oN.m_bCanAttackHero = TFALSE;
+	m_pZ->GatherEntityTargets();
+	EXPECT_EQ(CandidatesOf(&rHero), 0);
+	m_oN.m_bCanAttackHero = TTRUE;
+	m_pZ->GatherEntityTargets();
+	EXPECT_EQ(CandidatesOf(&rHero), 1);
+	m_pZ->FreeCandidates();
+	m_vecTargets.clear();
+
+	// Class 5 in game type 1: only for the highest-numbered player whose hero has a real colour.
+	Target& rNamed = Place(0, 0, 5, Z::ZPRIORITY_NAMEDHERO);
+	APlomEntity* pOther = m_oLevel.CreateHero();
+	ASSERT_NE(pOther, nullptr);
+	APlomEntityTestAccess::SetColour(*pOther, 2);
+	SetHero(10, 1, TFALSE);
+	m_oN.m_vecHeroes = {m_pHero, pOther};
+	m_oN.m_iGameType = 1;
+	m_pZ->GatherEntityTargets();
+	EXPECT_EQ(CandidatesOf(&rNamed), 0) << "player 1 is named";
+	APlomEntityTestAccess::SetColour(*pOther, 16);
+	m_pZ->GatherEntityTargets();
+	EXPECT_EQ(CandidatesOf(&rNamed), 1) << "an inked player 1 is passed over";
+	m_pZ->FreeCandidates();
+	APlomEntityTestAccess::SetColour(*pOther, 2);
+	m_oN.m_iGameType = 2;
+	m_pZ->GatherEntityTargets();
+	EXPECT_EQ(CandidatesOf(&rNamed), 1) << "other game types";
+	m_pZ->FreeCandidates();
+	m_oN.m_vecHeroes.clear();
+	m_oLevel.DestroyHero(pOther);
+}
+
+} // namespace
