@@ -1,5 +1,6 @@
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 
+#include "engine/Render/TViewport.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/Buildings/ALandmarkInstance.h"
@@ -9,6 +10,8 @@
 #include "game/Entities/APlomEntity/APlomRibbonTrailComponent.h"
 #include "game/Entities/APlomEntity/APlomSoundComponent.h"
 #include "game/Render/AModelInstance2.h"
+#include "game/Render/ARenderer.h"
+#include "game/Render/AXYZViewportManager.h"
 
 APlomNeighbours* APlomNeighbours::ms_pInstalled = TNULL;
 
@@ -271,4 +274,38 @@ void APlomNeighbours::PlaySizeSound(APlomEntity* a_pPlom, TBOOL a_bUp)
 void APlomNeighbours::UpdateBounceSound(APlomEntity* a_pPlom)
 {
 	if (APlomSoundComponent* pSound = SoundOf(a_pPlom)) pSound->UpdateBounceSound();
+}
+
+// Lock-on HUD and arrows: the renderer's projections.
+Varen::TViewport* APlomNeighbours::GetViewportForCamera(ACamera* a_pCamera)
+{
+	ARenderer* pRenderer = ARenderer::GetSingleton();
+	if (a_pCamera == TNULL || pRenderer == TNULL || pRenderer->GetViewportManager() == TNULL) return TNULL;
+	return pRenderer->GetViewportManager()->GetViewportForCamera(a_pCamera);
+}
+
+void APlomNeighbours::GetViewportOrigin(Varen::TViewport* a_pViewport, TFLOAT& a_rfX, TFLOAT& a_rfY)
+{
+	a_rfX = a_pViewport != TNULL ? a_pViewport->GetX() : 0.0f;
+	a_rfY = a_pViewport != TNULL ? a_pViewport->GetY() : 0.0f;
+}
+
+void APlomNeighbours::ProjectToScreen(Varen::TVector4& a_rvPoint, Varen::TViewport* a_pViewport)
+{
+	if (ARenderer* pRenderer = ARenderer::GetSingleton()) pRenderer->ProjectToScreen(a_rvPoint, a_pViewport);
+}
+
+void APlomNeighbours::ScreenToGUI(TFLOAT& a_rfX, TFLOAT& a_rfY)
+{
+	if (ARenderer* pRenderer = ARenderer::GetSingleton()) pRenderer->ScreenToGUI(a_rfX, a_rfY);
+}
+
+void APlomNeighbours::WorldToGUI(Varen::TVector4& a_rvPoint, Varen::TViewport* a_pViewport)
+{
+	if (ARenderer* pRenderer = ARenderer::GetSingleton()) pRenderer->WorldToGUI(a_rvPoint, a_pViewport);
+}
+
+void APlomNeighbours::WorldToT2GUI(Varen::TVector4& a_rvPoint, Varen::TViewport* a_pViewport)
+{
+	if (ARenderer* pRenderer = ARenderer::GetSingleton()) pRenderer->WorldToCentredGUI(a_rvPoint, a_pViewport);
 }

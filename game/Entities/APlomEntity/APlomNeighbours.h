@@ -19,10 +19,12 @@ class APlomEntity;
 class APropTriggerLevelComplete;
 
 namespace Varen {
+class T2GUIRectangle;
 class TClass;
 class TParticleEffect;
 class TParticleEffectInstance;
 class TPhysicsObjectContainer;
+class TViewport;
 }
 
 class APlomNeighbours
@@ -559,6 +561,92 @@ public:
 	// Not built yet: APlomEntity::CanAttack, whether one hero may attack another (multiplayer
 	// team and colour rules).
 	virtual TBOOL CanAttackHero(APlomEntity*, ABaseEntity*) { return TFALSE; }
+
+	// Lock-on HUD and arrows (APlomZJumpComponent):
+	// Not built yet: TXUIElement and TXUIControl of the HUD scene's marker (handles are the
+	// elements; null is none and every operation on null does nothing): FindChildElement,
+	// FindChildControl, TXUIControl::GetVisual, visibility, colour (ARGB), width and height, x,
+	// SetPosition, PlayNamedFrameRangeByName, SetTextPresenters (the text twice, 0 and -1),
+	// StopTimeline, the control's set-text (text, -1), and the position of the element's parent.
+	virtual void* FindXUIChildElement(void* /*a_pParent*/, const TWCHAR* /*a_szName*/) { return TNULL; }
+	virtual void* FindXUIChildControl(void* /*a_pParent*/, const TWCHAR* /*a_szName*/) { return TNULL; }
+	virtual void* GetXUIVisual(void* /*a_pControl*/) { return TNULL; }
+	virtual void SetXUIVisible(void* /*a_pElement*/, TBOOL /*a_bVisible*/) {}
+	virtual TBOOL IsXUIVisible(void* /*a_pElement*/) { return TFALSE; }
+	virtual void SetXUIColour(void* /*a_pElement*/, TUINT32 /*a_uiARGB*/) {}
+	virtual void GetXUISize(void* /*a_pElement*/, TFLOAT& a_rfWidth, TFLOAT& a_rfHeight) { a_rfWidth = a_rfHeight = 0.0f; }
+	virtual void SetXUIPosition(void* /*a_pElement*/, TFLOAT /*a_fX*/, TFLOAT /*a_fY*/) {}
+	virtual void GetXUIParentPosition(void* /*a_pElement*/, TFLOAT& a_rfX, TFLOAT& a_rfY) { a_rfX = a_rfY = 0.0f; }
+	virtual void PlayXUIFrameRange(void* /*a_pElement*/, const TCHAR* /*a_szStart*/, const TCHAR* /*a_szEnd*/) {}
+	virtual void SetXUITextPresenters(void* /*a_pElement*/, const TWCHAR* /*a_szText*/) {}
+	virtual void StopXUITimeline(void* /*a_pElement*/) {}
+	virtual void SetXUIText(void* /*a_pControl*/, const TWCHAR* /*a_szText*/) {}
+	// Not built yet: TXUIVisual::GetTimelineControl of an element, and TXUITimelineControl's
+	// SetTime (time, 1), GetNamedFrameTime and reset (its times set to -1).
+	virtual void* GetXUITimeline(void* /*a_pElement*/) { return TNULL; }
+	virtual void SetXUITimelineTime(void* /*a_pTimeline*/, TFLOAT /*a_fTime*/) {}
+	virtual TFLOAT GetXUINamedFrameTime(void* /*a_pTimeline*/, const TCHAR* /*a_szName*/) { return 0.0f; }
+	virtual void ResetXUITimeline(void* /*a_pTimeline*/) {}
+	// Not built yet: TXUI::GetCanvas and its x (TXUIElement::GetX); TRender::GetScreenAspect is 1
+	// (16:9).
+	virtual TFLOAT GetXUICanvasX() { return 0.0f; }
+	virtual TBOOL IsWidescreen() { return TTRUE; }
+	// Not built yet: APlomHud::GetZJumpMeter (the single-player HUD's meter, null otherwise) and
+	// APlomHud::GetZJumpMeterLength (the time of its timeline frame "Stop").
+	virtual void* GetZJumpMeter() { return TNULL; }
+	virtual TFLOAT GetZJumpMeterLength() { return 0.0f; }
+	// Not built yet: T2GUI::CreateMaterial of a texture found by file name, and
+	// T2GUI::DestroyMaterial; T2GUIRectangle::Create (width, height), its material (texture
+	// coordinates (0, 0) to (1, 1), mirrored left to right when asked), T2GUIElement's
+	// SetAnchorAndPivot, AddChildTail of T2GUI::GetRootElement, Unlink, SetTransform (x, y,
+	// angle), set visible, and the rectangle's deletion. Null handles do nothing.
+	virtual void* CreateGUIMaterial(const TCHAR* /*a_szTexture*/) { return TNULL; }
+	virtual void DestroyGUIMaterial(void* /*a_pMaterial*/) {}
+	virtual Varen::T2GUIRectangle* CreateGUIRectangle(TFLOAT /*a_fWidth*/, TFLOAT /*a_fHeight*/) { return TNULL; }
+	virtual void DestroyGUIRectangle(Varen::T2GUIRectangle* /*a_pRectangle*/) {}
+	virtual void SetGUIRectangleMaterial(Varen::T2GUIRectangle* /*a_pRectangle*/, void* /*a_pMaterial*/,
+	                                     TBOOL /*a_bMirrored*/) {}
+	virtual void SetGUIAnchorAndPivot(Varen::T2GUIRectangle* /*a_pRectangle*/, TINT /*a_iAnchor*/, TINT /*a_iPivot*/) {}
+	virtual void AddGUIRootChild(Varen::T2GUIRectangle* /*a_pRectangle*/) {}
+	virtual void UnlinkGUIElement(Varen::T2GUIRectangle* /*a_pRectangle*/) {}
+	virtual void SetGUITransform(Varen::T2GUIRectangle* /*a_pRectangle*/, TFLOAT /*a_fX*/, TFLOAT /*a_fY*/,
+	                             TFLOAT /*a_fAngle*/) {}
+	virtual void SetGUIVisible(Varen::T2GUIRectangle* /*a_pRectangle*/, TBOOL /*a_bVisible*/) {}
+	// The renderer's projections of a world point through the viewport that shows a camera
+	// (AXYZViewportManager::GetViewportForCamera, null for none): ARenderer::ProjectToScreen
+	// (display pixels; (-100, -100) nearer than the near plane), ScreenToGUI, WorldToGUI and
+	// WorldToT2GUI (GUI units about the centre); and the viewport's origin in display pixels.
+	virtual Varen::TViewport* GetViewportForCamera(ACamera* a_pCamera);
+	virtual void GetViewportOrigin(Varen::TViewport* a_pViewport, TFLOAT& a_rfX, TFLOAT& a_rfY);
+	virtual void ProjectToScreen(Varen::TVector4& a_rvPoint, Varen::TViewport* a_pViewport);
+	virtual void ScreenToGUI(TFLOAT& a_rfX, TFLOAT& a_rfY);
+	virtual void WorldToGUI(Varen::TVector4& a_rvPoint, Varen::TViewport* a_pViewport);
+	virtual void WorldToT2GUI(Varen::TVector4& a_rvPoint, Varen::TViewport* a_pViewport);
+	// Not built yet: the entities the marker tells apart: ALeechBot2's mode byte, fill value and
+	// colour index, ABigPaintBot's colour byte (each false for an entity of another class), the
+	// paint tanker's fill state (ACar; GetCarType above) and ASooty_Baton_Elite's colour type
+	// (false unless the class is exactly that one).
+	virtual TBOOL GetLeechBotState(ABaseEntity*, TUINT& /*a_ruiMode*/, TFLOAT& /*a_rfFill*/, TUINT& /*a_ruiColour*/)
+	{
+		return TFALSE;
+	}
+	virtual TBOOL GetBigPaintBotColour(ABaseEntity*, TUINT& /*a_ruiColour*/) { return TFALSE; }
+	virtual TINT GetTankerFillState(ABaseEntity*) { return 0; }
+	virtual TBOOL GetBatonEliteColour(ABaseEntity*, TUINT& /*a_ruiColour*/) { return TFALSE; }
+	// End of lock-on HUD and arrows.
+
+	// Z-jump states and chains (APlomZJumpComponent):
+	// Not built yet: the number of AEnemyGrappler holding the hero.
+	virtual TINT GetGrappleCount(APlomEntity*) { return 0; }
+	// Not built yet: AChallengeManager::OnZJumpSetCompleted, forwarded to the running challenge.
+	virtual void OnZJumpSetCompleted(const AZJumpData::Set*) {}
+	// Not built yet: ABuildingManager::OnInstanceHit: the hero paints or toggles the terrain
+	// instance (TerrainTypes::Instance) that a ray hit.
+	virtual void OnZJumpInstanceHit(void* /*a_pInstance*/, APlomEntity*, const Varen::TVector4& /*a_rvHit*/) {}
+	// Not built yet: APropTrigger: whether the entity's class is exactly it, and its 16-bit trigger
+	// id (-1 for none, and for any other entity).
+	virtual TBOOL IsExactPropTrigger(ABaseEntity*) { return TFALSE; }
+	virtual TINT GetPropTriggerID(ABaseEntity*) { return -1; }
 
 private:
 	static APlomNeighbours* ms_pInstalled;

@@ -31,6 +31,7 @@ namespace Varen {
 class T2GUIRectangle;
 class TParticleEffect;
 class TParticleEffectInstance;
+class TViewport;
 } // namespace Varen
 
 class APlomZJumpComponent
@@ -291,9 +292,92 @@ private:
 	TFLOAT m_fFlightDuration;
 
 	// States and chains (wip-zstate40): private members and helpers.
+	// The hero's distance to a node's position, less its radius.
+	TFLOAT DistanceToNode(const AZJumpData::Node* a_pNode) const;
+	TBOOL HasPendingCandidate() const;
+	// A full gathering pass; the next periodic one waits its interval.
+	void GatherAll();
+	void TakeLock(PriorityTarget& a_rTarget);
+	TINT TargetingStateForLock() const;
+	// Takes an entry point and its first hop; true when its set has no entity node.
+	TBOOL TakePoint(const AZJumpData::Point* a_pPoint);
+	TBOOL SelectNextLock(PriorityTarget& a_rLock);
+	// The first record of the first group that holds one; empty groups met are unlinked.
+	PriorityTarget* FirstGroupedRecord();
+	void EndChain();
+	// The single-player HUD's hop meter hidden; nothing without it.
+	static void HideHopMeter();
+	// The targeting step; true with the lock's point when there is a lock.
+	TBOOL UpdateTargeting(TFLOAT a_fDeltaTime, Varen::TVector4& a_rvPoint);
+	void ReevaluateGroups();
+	TINT ReclassRecord(const PriorityTarget& a_rTarget) const;
+	void ReevaluateRecord(PriorityTarget& a_rTarget);
+	TFLOAT ScoreRecord(const PriorityTarget& a_rTarget) const;
+	void ConfirmOne();
+	void FollowBestOfClass(TINT a_iClass);
+	void SetPointMarker(const AZJumpData::Point* a_pPoint, TBOOL a_bOn);
+	void PlaceScreenEffect(const AZJumpData::Node* a_pNode);
+	void KillScreenEffect();
+	TBOOL LockEntityNode();
+	TBOOL StartLockAttack();
+	void RecordFlightPositions();
+	void UpdateChainState(TFLOAT a_fDeltaTime);
+	void UpdateHopTimer(TFLOAT a_fDeltaTime);
+	void UpdateAttackFlight(TFLOAT a_fDeltaTime);
+	void OnHopLanded();
+	static TBOOL HasOtherNeighbour(const AZJumpData::Node* a_pNode, const AZJumpData::Node* a_pExcept);
+	static const AZJumpData::Node* NextNodeAfter(const AZJumpData::Node* a_pNode, const AZJumpData::Node* a_pPrevious);
+	const TerrainTypes::Instance* ContactNodeInstance() const;
+	void PaintBesideNode(const TerrainTypes::Instance* a_pInstance);
+	void StopOnStamper();
+	void OnFlightLanded();
+	void OnSwitchLanded();
 	// End of states and chains (wip-zstate40)
 
 	// Lock-on HUD and arrows (wip-zhud40): private members and helpers.
+	static constexpr TINT NUM_PAINT_METERS = 13;
+	static constexpr TINT HUD_TEXT_SIZE = 32;
+	// What the marker shows of an entity lock; false when it shows the entity as passive.
+	TBOOL UpdateEntityLockHud(ABaseEntity* a_pEntity, const TCHAR*& a_rszStart, const TCHAR*& a_rszEnd);
+	void UpdateLandmarkLockHud(const PriorityTarget& a_rLock);
+	// The number in the dark or the white text, and the fill colour of the visible meters.
+	void ShowHudNumber(TINT a_iValue, TBOOL a_bWhite);
+	void ColourPaintMeters(TUINT32 a_uiARGB);
+	void PlayCross(TBOOL a_bOn);
+	// The hero's colour index, ink as index 16.
+	TUINT GetHeroLookupColour() const;
+	TUINT32 MixWithHero(TUINT a_uiColour) const;
+	// Where an arrow points at a grouped record.
+	TBOOL GetArrowPoint(const PriorityTarget& a_rTarget, Varen::TVector4& a_rvPoint) const;
+	void PlaceArrows(Varen::TViewport* a_pViewport);
+	// Seconds the hero may stay on a node of a chain (the common properties' hop time); 0
+	// without properties.
+	static TFLOAT GetHopTime();
+
+	// The bound marker, its visual and the parts below them (null when missing).
 	void* m_pLockHud = TNULL;
+	void* m_pLockHudVisual = TNULL;
+	void* m_pEnergyFill = TNULL;
+	void* m_pEnergyFillTimeline = TNULL;
+	void* m_pOutline = TNULL;
+	void* m_pCircleAbove = TNULL;
+	void* m_pGreyFill = TNULL;
+	void* m_pCannotLock = TNULL;
+	void* m_pCannotTarget = TNULL;
+	void* m_pPout = TNULL;
+	void* m_pPassiveFill = TNULL;
+	void* m_apPaintMeters[NUM_PAINT_METERS] = {};
+	void* m_pScore = TNULL;
+	void* m_pScoreWhite = TNULL;
+	void* m_pLeftArrowColour = TNULL;
+	void* m_pRightArrowColour = TNULL;
+	// Times of EnergyFill's frames "1Point", "100Point" and "200Point".
+	TFLOAT m_fTime1Point = 0.0f;
+	TFLOAT m_fTime100Point = 0.0f;
+	TFLOAT m_fTime200Point = 0.0f;
+	TWCHAR m_szHudText[HUD_TEXT_SIZE] = {};
+	// The empty text handed to the marker's text presenters.
+	TWCHAR m_sEmptyText = 0;
+	void* m_pArrowMaterial = TNULL;
 	// End of lock-on HUD and arrows (wip-zhud40)
 };
