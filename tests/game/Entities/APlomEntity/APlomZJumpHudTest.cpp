@@ -4,11 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/Platform/DX11/TTexture.h"
+#include "engine/Platform/DX11/TTextureManager.h"
 #include "game/Cameras/ACamera.h"
 #include "game/Entities/ABaseEntity.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
+#include "tests/game/Entities/APlomEntity/AnimationTestSupport.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tests/game/Entities/APlomEntity/LockHudTestSupport.h"
 #include "tests/support/AssertCapture.h"
@@ -486,6 +489,17 @@ TEST_F(LockHudTest, TheHopMeterShowsTheSpentShareOfTheHopWindowAboveTheNode)
 	rMeter.m_bVisible = TFALSE;
 	m_pZJump->UpdateHopMeter();
 	EXPECT_FALSE(rMeter.m_bVisible);
+}
+
+using ZJumpArrowTextureTest = AnimTest::SkinnedHeroTest;
+
+TEST_F(ZJumpArrowTextureTest, TheSampleHeroPackHoldsTheArrowTexture)
+{
+	ASSERT_NE(CreateHero(), nullptr);
+	TTexture* pArrow = m_pTextures->FindTexture("zjumpoffscreen.tga");
+	ASSERT_NE(pArrow, m_pTextures->GetInvalidTexture());
+	EXPECT_EQ(pArrow->GetWidth(), 16u);
+	EXPECT_EQ(pArrow->GetHeight(), 16u);
 }
 
 } // namespace
