@@ -61,8 +61,10 @@ public:
 	{
 		Varen::TPtr32<Node> m_pNode;
 		Varen::TPtr32<Set> m_pSet;
-		TUINT32 m_uiUnused;
+		// POINTFLAG_KIND1 picks the first of the two Z-jump camera-region categories.
+		TUINT32 m_uiFlags;
 	};
+	static constexpr TUINT32 POINTFLAG_KIND1 = 1;
 
 	struct Block
 	{

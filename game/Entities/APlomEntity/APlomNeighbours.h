@@ -635,6 +635,19 @@ public:
 	virtual TBOOL GetBatonEliteColour(ABaseEntity*, TUINT& /*a_ruiColour*/) { return TFALSE; }
 	// End of lock-on HUD and arrows.
 
+	// Z-jump states and chains (APlomZJumpComponent):
+	// Not built yet: the number of AEnemyGrappler holding the hero.
+	virtual TINT GetGrappleCount(APlomEntity*) { return 0; }
+	// Not built yet: AChallengeManager::OnZJumpSetCompleted, forwarded to the running challenge.
+	virtual void OnZJumpSetCompleted(const AZJumpData::Set*) {}
+	// Not built yet: ABuildingManager::OnInstanceHit: the hero paints or toggles the terrain
+	// instance (TerrainTypes::Instance) that a ray hit.
+	virtual void OnZJumpInstanceHit(void* /*a_pInstance*/, APlomEntity*, const Varen::TVector4& /*a_rvHit*/) {}
+	// Not built yet: APropTrigger: whether the entity's class is exactly it, and its 16-bit trigger
+	// id (-1 for none, and for any other entity).
+	virtual TBOOL IsExactPropTrigger(ABaseEntity*) { return TFALSE; }
+	virtual TINT GetPropTriggerID(ABaseEntity*) { return -1; }
+
 private:
 	static APlomNeighbours* ms_pInstalled;
 };

@@ -292,6 +292,46 @@ private:
 	TFLOAT m_fFlightDuration;
 
 	// States and chains (wip-zstate40): private members and helpers.
+	// The hero's distance to a node's position, less its radius.
+	TFLOAT DistanceToNode(const AZJumpData::Node* a_pNode) const;
+	TBOOL HasPendingCandidate() const;
+	// A full gathering pass; the next periodic one waits its interval.
+	void GatherAll();
+	void TakeLock(PriorityTarget& a_rTarget);
+	TINT TargetingStateForLock() const;
+	// Takes an entry point and its first hop; true when its set has no entity node.
+	TBOOL TakePoint(const AZJumpData::Point* a_pPoint);
+	TBOOL SelectNextLock(PriorityTarget& a_rLock);
+	// The first record of the first group that holds one; empty groups met are unlinked.
+	PriorityTarget* FirstGroupedRecord();
+	void EndChain();
+	// The single-player HUD's hop meter hidden; nothing without it.
+	static void HideHopMeter();
+	// The targeting step; true with the lock's point when there is a lock.
+	TBOOL UpdateTargeting(TFLOAT a_fDeltaTime, Varen::TVector4& a_rvPoint);
+	void ReevaluateGroups();
+	TINT ReclassRecord(const PriorityTarget& a_rTarget) const;
+	void ReevaluateRecord(PriorityTarget& a_rTarget);
+	TFLOAT ScoreRecord(const PriorityTarget& a_rTarget) const;
+	void ConfirmOne();
+	void FollowBestOfClass(TINT a_iClass);
+	void SetPointMarker(const AZJumpData::Point* a_pPoint, TBOOL a_bOn);
+	void PlaceScreenEffect(const AZJumpData::Node* a_pNode);
+	void KillScreenEffect();
+	TBOOL LockEntityNode();
+	TBOOL StartLockAttack();
+	void RecordFlightPositions();
+	void UpdateChainState(TFLOAT a_fDeltaTime);
+	void UpdateHopTimer(TFLOAT a_fDeltaTime);
+	void UpdateAttackFlight(TFLOAT a_fDeltaTime);
+	void OnHopLanded();
+	static TBOOL HasOtherNeighbour(const AZJumpData::Node* a_pNode, const AZJumpData::Node* a_pExcept);
+	static const AZJumpData::Node* NextNodeAfter(const AZJumpData::Node* a_pNode, const AZJumpData::Node* a_pPrevious);
+	const TerrainTypes::Instance* ContactNodeInstance() const;
+	void PaintBesideNode(const TerrainTypes::Instance* a_pInstance);
+	void StopOnStamper();
+	void OnFlightLanded();
+	void OnSwitchLanded();
 	// End of states and chains (wip-zstate40)
 
 	// Lock-on HUD and arrows (wip-zhud40): private members and helpers.
