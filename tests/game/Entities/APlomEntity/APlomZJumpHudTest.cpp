@@ -6,11 +6,14 @@
 
 #include "engine/Platform/DX11/TTexture.h"
 #include "engine/Platform/DX11/TTextureManager.h"
+#include "game/Buildings/ALandmarkData.h"
+#include "game/Buildings/ALandmarkInstance.h"
 #include "game/Cameras/ACamera.h"
 #include "game/Entities/ABaseEntity.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
+#include "game/Terrain2/TerrainTypes.h"
 #include "tests/game/Entities/APlomEntity/AnimationTestSupport.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tests/game/Entities/APlomEntity/LockHudTestSupport.h"
@@ -420,6 +423,23 @@ TEST_F(LockHudTest, TheMarkerIsCentredOnItsPointInSingleAndMultiPlayer)
 	}
 }
 
+TEST_F(LockHudTest, ShowingAtARecordStopsTheMarkerAndPlaysItAgainAtTheTargetPoint)
+{
+	SetHero(Colour::COLOUR_RED, 10);
+	LockEntity& rEnemy = Place(At(1, 0, 10));
+	ZJump::PriorityTarget& rLock = LockOn(rEnemy);
+	m_oN.Marker()->m_bVisible = TTRUE;
+	const TINT iStops = m_oN.Visual()->m_iTimelineStops;
+	const size_t uiRanges = m_oN.Visual()->m_vecRanges.size();
+	m_pZJump->ShowLockHudAt(rLock);
+	EXPECT_EQ(m_oN.Visual()->m_iTimelineStops, iStops + 1);
+	EXPECT_EQ(m_oN.Visual()->m_vecRanges.size(), uiRanges + 1);
+	EXPECT_TRUE(m_oN.Marker()->m_bVisible);
+	const TVector4 vScreen = HeroTest::LockHudNeighbours::ToScreen(ZJump::GetEntityTargetPoint(&rEnemy));
+	EXPECT_FLOAT_EQ(m_oN.Marker()->m_fX, 0.5f * vScreen.x - 20.0f);
+	EXPECT_FLOAT_EQ(m_oN.Marker()->m_fY, 0.5f * vScreen.y - 10.0f);
+}
+
 TEST_F(LockHudTest, ArrowsMarkTheOtherGroupedTargetsOnlyWhileTargeting)
 {
 	SetHero(Colour::COLOUR_RED, 10);
@@ -489,6 +509,108 @@ TEST_F(LockHudTest, TheHopMeterShowsTheSpentShareOfTheHopWindowAboveTheNode)
 	rMeter.m_bVisible = TFALSE;
 	m_pZJump->UpdateHopMeter();
 	EXPECT_FALSE(rMeter.m_bVisible);
+}
+
+// A landmark of two triggers ahead of the hero, colours 0 and green, 150 paints each.
+class LandmarkLockHudTest : public LockHudTest
+{
+protected:
+	void SetUp() override
+	{
+		LockHudTest::SetUp();
+		for (TINT i = 0; i < 2; i++) {
+			m_aMatrices[i] = TMatrix44::IDENTITY;
+			m_aMatrices[i].SetTranslation(At(TFLOAT(i), 0, 10));
+			m_aTriggers[i].matrix = reinterpret_cast<const TFLOAT*>(&m_aMatrices[i]);
+		}
+		m_aTriggers[1].requiredColour = Colour::COLOUR_GREEN;
+		m_oData.triggers = m_aTriggers;
+		m_oData.numTriggers = 2;
+		m_oData.paintsPerTrigger = 150;
+		m_oInstance.transform = reinterpret_cast<const TFLOAT*>(&TMatrix44::IDENTITY);
+		m_oInstance.m_uiFlags = TerrainTypes::InstanceType_Landmark;
+		m_oInstance.typeData = TUINT32(reinterpret_cast<TUINTPTR>(&m_oData));
+		m_pLandmark = std::make_unique<ALandmarkInstance>(nullptr, TFALSE);
+		m_oInstance.modelInstance = static_cast<AModelInstance2*>(m_pLandmark.get());
+		m_pLandmark->SetUp(&m_oInstance);
+	}
+	void TearDown() override
+	{
+		m_pZJump.reset();
+		m_pLandmark.reset();
+		LockHudTest::TearDown();
+	}
+	void LockOnTrigger(TINT a_iTrigger)
+	{
+		m_pZJump->Reset();
+		ZJump::PriorityTarget& rTarget = *m_pZJump->AllocTarget(0.0f);
+		rTarget.m_eType = ZJump::PriorityTarget::TARGET_LMARK;
+		rTarget.m_pObject = m_pLandmark.get();
+		rTarget.m_iIndex = a_iTrigger;
+		Access::Lock(*m_pZJump) = &rTarget;
+	}
+
+	TMatrix44 m_aMatrices[2];
+	ALandmarkTriggerData m_aTriggers[2] = {};
+	ALandmarkData m_oData{};
+	TerrainTypes::Instance m_oInstance{};
+	std::unique_ptr<ALandmarkInstance> m_pLandmark;
+};
+
+TEST_F(LandmarkLockHudTest, ATriggerShowsItsPaintCostInItsColourOrTheHeros)
+{
+	const TUINT RED = Colour::COLOUR_RED, GREEN = Colour::COLOUR_GREEN, YELLOW = Colour::COLOUR_YELLOW,
+	            WHITE = Colour::COLOUR_WHITE;
+	struct Row
+	{
+		const char* m_szCase;
+		TINT m_iTrigger;
+		TUINT m_uiHero;
+		TUINT32 m_uiPoints;
+		TBOOL m_bRainbow;
+		// Expected:
+		TUINT m_uiColour;
+		TBOOL m_bCross;
+	};
+	const Row aRows[] = {
+	    {"any colour, red hero", 0, RED, 10, TFALSE, RED, TFALSE},
+	    {"any colour, white hero", 0, WHITE, 0, TFALSE, WHITE, TTRUE},
+	    {"any colour, inked hero", 0, Colour::COLOUR_InkBit | RED, 10, TFALSE, Colour::COLOUR_BLACK, TTRUE},
+	    {"green, green hero", 1, GREEN, 10, TFALSE, GREEN, TFALSE},
+	    {"green, green hero without paint", 1, GREEN, 0, TFALSE, GREEN, TTRUE},
+	    {"green, yellow hero", 1, YELLOW, 10, TFALSE, GREEN, TTRUE},
+	    {"green, yellow rainbow hero", 1, YELLOW, 10, TTRUE, GREEN, TFALSE},
+	};
+	for (const Row& rRow : aRows) {
+		SCOPED_TRACE(rRow.m_szCase);
+		SetHero(rRow.m_uiHero, rRow.m_uiPoints, rRow.m_bRainbow);
+		LockOnTrigger(rRow.m_iTrigger);
+		m_pZJump->UpdateLockHud(TFALSE);
+		EXPECT_EQ(Range(), "Lock..EndLock");
+		EXPECT_EQ(Cross(), rRow.m_bCross ? "CrossOnLoop..EndCrossOnLoop" : "CrossOff..CrossOff");
+		EXPECT_EQ(Part("EnergyFill/circleabove").m_uiColour, ColourOf(rRow.m_uiColour));
+		// 150 paints: halfway between the 100 and 200 point frames.
+		EXPECT_FLOAT_EQ(Part("EnergyFill").m_fTime, 5.0f);
+		const TBOOL bWhite = ZJump::NeedsWhiteText(TINT(rRow.m_uiColour));
+		EXPECT_EQ(Part(bWhite ? "EnergyFill/ScoreWhite" : "EnergyFill/Score").m_strText, "150");
+		EXPECT_FALSE(Part(bWhite ? "EnergyFill/Score" : "EnergyFill/ScoreWhite").m_bVisible);
+	}
+}
+
+TEST_F(LandmarkLockHudTest, ALockedLandmarkShowsCannotTargetAndNoMeter)
+{
+	SetHero(Colour::COLOUR_RED, 10);
+	m_pLandmark->SetTriggersDisabled(TTRUE);
+	LockOnTrigger(0);
+	const TFLOAT fTime = Part("EnergyFill").m_fTime;
+	m_pZJump->UpdateLockHud(TFALSE);
+	EXPECT_EQ(Range(), "CannotTarget..EndCannotTarget");
+	EXPECT_EQ(Part("cannotlock").m_uiColour, ColourOf(Colour::COLOUR_RED));
+	EXPECT_EQ(Part("EnergyFill").m_fTime, fTime);
+	EXPECT_EQ(Part("EnergyFill/Score").m_strText, "");
+	EXPECT_EQ(Part("EnergyFill/ScoreWhite").m_strText, "");
+	EXPECT_EQ(Part("EnergyFill/circleabove").m_iColourSets, 0);
+	EXPECT_TRUE(Cross().empty());
 }
 
 using ZJumpArrowTextureTest = AnimTest::SkinnedHeroTest;

@@ -105,15 +105,22 @@ public:
 	void* FindXUIChildElement(void* a_pParent, const TWCHAR* a_szName) override;
 	void* FindXUIChildControl(void* a_pParent, const TWCHAR* a_szName) override;
 	void* GetXUIVisual(void* a_pControl) override { return Of(a_pControl)->Find("visual"); }
-	void SetXUIVisible(void* a_pElement, TBOOL a_bVisible) override { Of(a_pElement)->m_bVisible = a_bVisible; }
-	TBOOL IsXUIVisible(void* a_pElement) override { return Of(a_pElement)->m_bVisible; }
+	// Operations on a null element do nothing, as the real user interface's.
+	void SetXUIVisible(void* a_pElement, TBOOL a_bVisible) override
+	{
+		if (a_pElement != nullptr) Of(a_pElement)->m_bVisible = a_bVisible;
+	}
+	TBOOL IsXUIVisible(void* a_pElement) override { return a_pElement != nullptr && Of(a_pElement)->m_bVisible; }
 	void SetXUIColour(void* a_pElement, TUINT32 a_uiARGB) override;
 	void GetXUISize(void* a_pElement, TFLOAT& a_rfWidth, TFLOAT& a_rfHeight) override;
 	void SetXUIPosition(void* a_pElement, TFLOAT a_fX, TFLOAT a_fY) override;
 	void GetXUIParentPosition(void* a_pElement, TFLOAT& a_rfX, TFLOAT& a_rfY) override;
 	void PlayXUIFrameRange(void* a_pElement, const TCHAR* a_szStart, const TCHAR* a_szEnd) override;
 	void SetXUITextPresenters(void* a_pElement, const TWCHAR* a_szText) override;
-	void StopXUITimeline(void* a_pElement) override { Of(a_pElement)->m_iTimelineStops++; }
+	void StopXUITimeline(void* a_pElement) override
+	{
+		if (a_pElement != nullptr) Of(a_pElement)->m_iTimelineStops++;
+	}
 	void SetXUIText(void* a_pControl, const TWCHAR* a_szText) override;
 	void* GetXUITimeline(void* a_pElement) override { return a_pElement; }
 	void SetXUITimelineTime(void* a_pTimeline, TFLOAT a_fTime) override { Of(a_pTimeline)->m_fTime = a_fTime; }
