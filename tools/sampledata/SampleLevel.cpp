@@ -622,6 +622,19 @@ std::vector<uint8_t> PlomProperties()
 	VarenFormats::PlomPropertiesSpec oSpec = VarenFormats::DefaultPlomProperties();
 	oSpec.m_mapColours["PlomBodyColourMap"][0] = SampleData::HERO_WHITE_BODY;
 	oSpec.m_mapColours["PlomLightColourMap"][0] = 0xFF000000;
+	// Z-jump target priorities (no points, points, inked): chain nodes first, then other heroes,
+	// landmark triggers the hero can paint, enemies and props, platforms, and triggers it cannot
+	// paint; classes 32 to 34 cannot be locked while inked.
+	for (uint32_t i = 0; i < oSpec.m_vecPriorities.size(); i++) {
+		uint32_t uiPriority = 5;
+		if (i == 37) uiPriority = 9;
+		else if (i == 36) uiPriority = 7;
+		else if (i == 19) uiPriority = 6;
+		else if (i == 1) uiPriority = 4;
+		else if (i == 18) uiPriority = 2;
+		const uint32_t uiInked = i >= 32 && i <= 34 ? 0xFFu : uiPriority;
+		oSpec.m_vecPriorities[i] = uiPriority | (uiPriority << 8) | (uiInked << 16);
+	}
 	VarenFormats::WritePlomProperties(oImage, oSpec);
 	return oImage.ToVRB();
 }

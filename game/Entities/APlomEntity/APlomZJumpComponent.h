@@ -341,6 +341,7 @@ private:
 	// End of states and chains (wip-zstate40)
 
 	// Lock-on HUD and arrows (wip-zhud40): private members and helpers.
+	friend class APlomZJumpHudTestAccess;
 	static constexpr TINT NUM_PAINT_METERS = 13;
 	static constexpr TINT HUD_TEXT_SIZE = 32;
 	// What the marker shows of an entity lock; false when it shows the entity as passive.

@@ -262,7 +262,8 @@ TBOOL APlomZJumpComponent::UpdateEntityLockHud(ABaseEntity* a_pEntity, const TCH
 		const TUINT uiHero = GetHeroLookupColour();
 		TUINT uiElite = 0;
 		if (rN.GetBatonEliteColour(a_pEntity, uiElite)) {
-			TASSERT(uiElite != APlomColourComponent::COLOUR_WHITE && "uiColour != APlomColourComponent::COLOUR_WHITE");
+			TASSERT_SITE(uiElite != APlomColourComponent::COLOUR_WHITE, "uiColour != APlomColourComponent::COLOUR_WHITE",
+			             "TASSERT");
 			uiARGB = APlomColourComponent::GetPaintARGB(uiElite);
 			bWhite = NeedsWhiteText(TINT(uiElite));
 			bCross = uiElite != uiHero && !(m_pOwner->GetPlomFlags() & APlomEntity::BFLAG_RAINBOW);

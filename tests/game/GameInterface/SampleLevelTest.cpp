@@ -536,6 +536,10 @@ protected:
 		EXPECT_EQ(oLog.Starting(2, "Entities/PlomProperties.vrb"), std::vector<std::string>{});
 		ASSERT_TRUE(APlomProperties::IsLoaded()) << "the hero's properties of block 3";
 		EXPECT_EQ(APlomProperties::GetNumSizes(), 11);
+		// The Z-jump's priority table: every class, the chain nodes' first.
+		ASSERT_NE(APlomProperties::GetZTargetPriority(APlomProperties::ZPRIORITY_COUNT - 1), nullptr);
+		EXPECT_EQ(APlomProperties::GetZTargetPriority(APlomProperties::ZPRIORITY_COUNT - 1)[1], 9);
+		EXPECT_EQ(oLog.Starting(1, "Entities/PlomProperties.vrb"), std::vector<std::string>{});
 		EXPECT_EQ(oLog.Starting(2, "CameraShakeCommon.vrb"), std::vector<std::string>{});
 		ASSERT_NE(ACameraShakeFunction::GetCommonShake(11), nullptr) << "the common shakes of block 1";
 		ASSERT_NE(AZJumpData::GetSingleton(), nullptr);

@@ -6,6 +6,9 @@
 
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
+#include "game/Buildings/ABuildingManager.h"
+#include "game/Buildings/ALandmarkData.h"
+#include "game/Buildings/ALandmarkInstance.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "tests/game/Entities/APlomEntity/APlomZJumpTestSupport.h"
@@ -414,6 +417,159 @@ TEST_F(ZJumpGatherTest, LandingHeightsByKindOfEntity)
 	EXPECT_EQ(Z::GetEntityLandingHeight(&rPlain, r), 0.0f);
 }
 
+// One landmark with triggers facing the hero (their x axis along -z), registered with a building
+// manager.
+class ZJumpLandmarkTest : public ZJumpGatherTest
+{
+protected:
+	void SetUp() override
+	{
+		ZJumpGatherTest::SetUp();
+		m_pManager = std::make_unique<ABuildingManager>();
+		m_pManager->Init(0, 2);
+	}
+	void TearDown() override
+	{
+		m_pZ.reset();
+		DropLandmark();
+		m_pManager.reset();
+		ZJumpGatherTest::TearDown();
+	}
+	// Triggers at the given distances ahead of the hero (target points half a unit nearer), with
+	// their colours, the first a_iBehind of them facing away.
+	void Build(const std::vector<TFLOAT>& a_rDistances, const std::vector<TINT>& a_rColours, TFLOAT a_fHeight = 0.0f)
+	{
+		DropLandmark();
+		const size_t uiCount = a_rDistances.size();
+		m_vecMatrices.assign(uiCount, TMatrix44::IDENTITY);
+		m_vecTriggers.assign(uiCount, ALandmarkTriggerData{});
+		for (size_t i = 0; i < uiCount; i++) {
+			TMatrix44& rMatrix = m_vecMatrices[i];
+			rMatrix.AsBasisVector4(0) = TVector4(0, 0, -1, 0);
+			rMatrix.AsBasisVector4(2) = TVector4(1, 0, 0, 0);
+			rMatrix.SetTranslation(TVector4(m_vHero.x, m_vHero.y + a_fHeight, m_vHero.z + a_rDistances[i], 1));
+			m_vecTriggers[i].matrix = reinterpret_cast<const TFLOAT*>(&rMatrix);
+			m_vecTriggers[i].requiredColour = TINT16(a_rColours[i]);
+		}
+		m_oData = ALandmarkData{};
+		m_oData.triggers = m_vecTriggers.data();
+		m_oData.numTriggers = TUINT8(uiCount);
+		m_oData.paintsPerTrigger = 1;
+		m_oInstance = TerrainTypes::Instance{};
+		m_oInstance.transform = reinterpret_cast<const TFLOAT*>(&TMatrix44::IDENTITY);
+		m_oInstance.m_uiFlags = TerrainTypes::InstanceType_Landmark;
+		m_oInstance.typeData = TUINT32(reinterpret_cast<TUINTPTR>(&m_oData));
+		m_pLandmark = std::make_unique<ALandmarkInstance>(nullptr, TFALSE);
+		m_oInstance.modelInstance = static_cast<AModelInstance2*>(m_pLandmark.get());
+		m_pLandmark->SetUp(&m_oInstance);
+		m_pManager->AddBuilding(m_pLandmark.get());
+	}
+	// A fresh registry lets the landmark go unlinked.
+	void DropLandmark()
+	{
+		m_pManager->Init(0, 2);
+		m_pLandmark.reset();
+	}
+	PT* CandidateOfTrigger(TINT a_iTrigger)
+	{
+		for (PT* pTarget : CandidateList())
+			if (pTarget->m_eType == PT::TARGET_LMARK && pTarget->m_iIndex == a_iTrigger) return pTarget;
+		return nullptr;
+	}
+	PT& Record(TINT a_iTrigger)
+	{
+		PT& rRecord = *m_pZ->AllocTarget(0.0f);
+		rRecord.m_eType = PT::TARGET_LMARK;
+		rRecord.m_pObject = m_pLandmark.get();
+		rRecord.m_iIndex = a_iTrigger;
+		return rRecord;
+	}
+	// Turns trigger i away from the hero.
+	void TurnAway(TINT a_iTrigger)
+	{
+		const_cast<TMatrix44&>(m_pLandmark->GetTriggerMatrix(a_iTrigger)).AsBasisVector4(0) = TVector4(0, 0, 1, 0);
+	}
+
+	std::unique_ptr<ABuildingManager> m_pManager;
+	std::vector<TMatrix44> m_vecMatrices;
+	std::vector<ALandmarkTriggerData> m_vecTriggers;
+	ALandmarkData m_oData{};
+	TerrainTypes::Instance m_oInstance{};
+	std::unique_ptr<ALandmarkInstance> m_pLandmark;
+};
+
+TEST_F(ZJumpLandmarkTest, TriggersAreGatheredStrictlyInsideTheRangeAndKeptToATenthBeyondIt)
+{
+	const TFLOAT r = Range();
+	// Target points at 0.999 r, exactly r, and 1.05 r.
+	Build({0.999f * r + 0.5f, r + 0.5f, 1.05f * r + 0.5f}, {0, 0, 0});
+	m_pZ->GatherLandmarkTargets();
+	EXPECT_NE(CandidateOfTrigger(0), nullptr);
+	EXPECT_EQ(CandidateOfTrigger(1), nullptr) << "exactly at the range";
+	EXPECT_EQ(CandidateOfTrigger(2), nullptr);
+	m_pZ->FreeCandidates();
+
+	// Lockability measures to the trigger's origin, up to 1.1 times the range.
+	Build({1.09f * r, 1.1f * r}, {0, 0});
+	PT& rNear = Record(0);
+	PT& rFar = Record(1);
+	EXPECT_TRUE(m_pZ->IsStillLockable(rNear));
+	EXPECT_FALSE(m_pZ->IsStillLockable(rFar));
+	m_pZ->FreeTarget(rNear);
+	m_pZ->FreeTarget(rFar);
+}
+
+TEST_F(ZJumpLandmarkTest, ATriggerSeenFromBehindIsDropped)
+{
+	Build({10.0f, 12.0f}, {0, 0});
+	m_pZ->GatherLandmarkTargets();
+	m_pZ->FreeCandidates();
+	TurnAway(1);
+	PT& rFront = Record(0);
+	PT& rBack = Record(1);
+	EXPECT_TRUE(m_pZ->IsStillLockable(rFront));
+	EXPECT_FALSE(m_pZ->IsStillLockable(rBack));
+	m_pZ->FreeTarget(rFront);
+	m_pZ->FreeTarget(rBack);
+}
+
+TEST_F(ZJumpLandmarkTest, TriggerClassesFollowWhetherTheHeroCanPaintThem)
+{
+	Build({6.0f, 8.0f, 10.0f}, {3, 4, 0});
+	SetHero(10, 3, TFALSE);
+	m_pZ->GatherLandmarkTargets();
+	ASSERT_EQ(CandidateList().size(), 3u);
+	EXPECT_EQ(CandidateOfTrigger(0)->m_iClass, Z::ZPRIORITY_LMARK_CANPAINT);
+	EXPECT_EQ(CandidateOfTrigger(1)->m_iClass, Z::ZPRIORITY_LMARK_CANNOTPAINT);
+	EXPECT_NE(CandidateOfTrigger(1)->m_uiFlags & Z::PTFLAG_CANNOTATTACK, 0u);
+	EXPECT_EQ(CandidateOfTrigger(2)->m_iClass, Z::ZPRIORITY_LMARK_CANPAINT);
+	EXPECT_EQ(CandidateOfTrigger(0)->m_uiFlags & ~TUINT32(Z::PTFLAG_CANNOTATTACK),
+	          3u | Z::PTFLAG_NEEDCOLOUR | Z::PTFLAG_PENDING);
+	m_pZ->FreeCandidates();
+
+	SetHero(0, 3, TFALSE);
+	m_pZ->GatherLandmarkTargets();
+	for (PT* pTarget : CandidateList()) EXPECT_EQ(pTarget->m_iClass, Z::ZPRIORITY_LMARK_CANNOTPAINT);
+	m_pZ->FreeCandidates();
+
+	m_pLandmark->SetTriggersDisabled(TTRUE);
+	SetHero(10, 3, TFALSE);
+	m_pZ->GatherLandmarkTargets();
+	EXPECT_TRUE(CandidateList().empty()) << "a locked landmark offers nothing";
+}
+
+TEST_F(ZJumpLandmarkTest, TriggersTooHighAboveTheHeroAreNotGathered)
+{
+	const TFLOAT fLimit = APlomEntity::GetCommonProperties()->m_fZTargetHeightLimit;
+	Build({8.0f}, {0}, -fLimit + 0.5f);
+	m_pZ->GatherLandmarkTargets();
+	EXPECT_NE(CandidateOfTrigger(0), nullptr);
+	m_pZ->FreeCandidates();
+	Build({8.0f}, {0}, -fLimit - 0.5f);
+	m_pZ->GatherLandmarkTargets();
+	EXPECT_EQ(CandidateOfTrigger(0), nullptr);
+}
+
 // Line of sight: boxes on chosen layers, owned by chosen objects, between the points.
 class ZJumpVisibilityTest : public ZJumpGatherTest
 {
@@ -489,6 +645,81 @@ TEST_F(ZJumpVisibilityTest, ThreeRaysDecideTheLineOfSight)
 		m_vecTargets.clear();
 	}
 	EXPECT_EQ(CountAsserts(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ZJumpGatherTest, PruningMovesALostLockToTheNextRecordOfItsGroup)
+{
+	Target& rA = Place(-2, 0, 5, 4);
+	Target& rB = Place(0, 0, 6, 4);
+	Target& rC = Place(2, 0, 7, 4);
+	Target& rOther = Place(0, 0, 8, 9);
+	PT& rRecA = Group(rA, 1.0f);
+	PT& rRecB = Group(rB, 2.0f);
+	PT& rRecC = Group(rC, 3.0f);
+	Group(rOther, 1.0f);
+
+	// The lock's record fails: the record after it takes over.
+	ZA::Lock(*m_pZ) = &rRecA;
+	rA.m_bTargetable = TFALSE;
+	m_pZ->PruneGroups();
+	EXPECT_EQ(m_pZ->GetCurrentTarget(), &rRecB);
+	EXPECT_TRUE(ZA::FreeTargets(*m_pZ).IsInList(&rRecA));
+	EXPECT_EQ(rRecA.m_eType, PT::TARGET_NONE);
+
+	// The last record of the group fails while locked: the group's first takes over.
+	ZA::Lock(*m_pZ) = &rRecC;
+	rC.m_bTargetable = TFALSE;
+	m_pZ->PruneGroups();
+	EXPECT_EQ(m_pZ->GetCurrentTarget(), &rRecB);
+
+	// The group empties: no lock, and the group leaves the list.
+	rB.m_bTargetable = TFALSE;
+	m_pZ->PruneGroups();
+	EXPECT_EQ(m_pZ->GetCurrentTarget(), nullptr);
+	EXPECT_FALSE(ZA::Group(*m_pZ, 4).IsLinked());
+	EXPECT_TRUE(ZA::Group(*m_pZ, 9).IsLinked());
+	(void)rRecC;
+}
+
+TEST_F(ZJumpGatherTest, OtherHeroesAndTheNamedHeroClassFollowTheMultiplayerRules)
+{
+	// Class 36: another hero, only when the owner may attack it.
+	Target& rHero = Place(0, 0, 5, Z::ZPRIORITY_HERO);
+	rHero.SetFlags(rHero.GetFlags() | ABaseEntity::FLAG_Player);
+	m_oN.m_bCanAttackHero = TFALSE;
+	m_pZ->GatherEntityTargets();
+	EXPECT_EQ(CandidatesOf(&rHero), 0);
+	m_oN.m_bCanAttackHero = TTRUE;
+	m_pZ->GatherEntityTargets();
+	EXPECT_EQ(CandidatesOf(&rHero), 1);
+	m_pZ->FreeCandidates();
+	m_vecTargets.clear();
+
+	// Class 5 in game type 1: only for the highest-numbered player whose hero has a real colour.
+	Target& rNamed = Place(0, 0, 5, Z::ZPRIORITY_NAMEDHERO);
+	APlomEntity* pOther = m_oLevel.CreateHero();
+	ASSERT_NE(pOther, nullptr);
+	APlomEntityTestAccess::SetColour(*pOther, 2);
+	SetHero(10, 1, TFALSE);
+	m_oN.m_vecHeroes = {m_pHero, pOther};
+	m_oN.m_iGameType = 1;
+	m_pZ->GatherEntityTargets();
+	EXPECT_EQ(CandidatesOf(&rNamed), 0) << "player 1 is named";
+	APlomEntityTestAccess::SetColour(*pOther, 16);
+	m_pZ->GatherEntityTargets();
+	EXPECT_EQ(CandidatesOf(&rNamed), 1) << "an inked player 1 is passed over";
+	m_pZ->FreeCandidates();
+	APlomEntityTestAccess::SetColour(*pOther, 2);
+	m_oN.m_iGameType = 2;
+	m_pZ->GatherEntityTargets();
+	EXPECT_EQ(CandidatesOf(&rNamed), 1) << "other game types";
+	m_pZ->FreeCandidates();
+	m_oN.m_vecHeroes.clear();
+	m_oLevel.DestroyHero(pOther);
 }
 
 } // namespace
