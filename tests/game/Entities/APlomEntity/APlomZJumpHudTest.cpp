@@ -65,6 +65,9 @@ protected:
 		m_vHero = m_pHero->GetBodyPosition();
 		m_oCamera.SetPositionAndTarget(At(0, 0, -20), At(0, 0, 10));
 		m_oN.m_pPlayerCamera = &m_oCamera;
+		// The hero has made its own component's arrows; the test's component makes the next ones.
+		m_uiFirstMaterial = m_oN.m_vecMaterials.size();
+		m_uiFirstRectangle = m_oN.m_vecRectangles.size();
 		m_pZJump = std::make_unique<ZJump>(m_pHero);
 		m_pZJump->SetLockHud(m_oN.Marker());
 	}
@@ -105,6 +108,8 @@ protected:
 
 	HeroTest::HeroLevel m_oLevel;
 	HeroTest::LockHudNeighbours m_oN;
+	size_t m_uiFirstMaterial = 0;
+	size_t m_uiFirstRectangle = 0;
 	ACamera m_oCamera;
 	APlomEntity* m_pHero = nullptr;
 	TVector4 m_vHero;
@@ -132,15 +137,15 @@ TEST(LockHudStatics, PointsMapOntoTheFillTimelineAndDarkColoursTakeWhiteText)
 
 TEST_F(LockHudTest, ArrowsAreMadeWithTheComponentAndGoWithIt)
 {
-	ASSERT_EQ(m_oN.m_vecMaterials.size(), 1u);
-	ASSERT_EQ(m_oN.m_vecRectangles.size(), size_t(ZJump::MAX_PRIORITY_TARGETS));
-	EXPECT_EQ(m_oN.m_vecMaterials[0]->m_strTexture, "zjumpoffscreen.tga");
+	ASSERT_EQ(m_oN.m_vecMaterials.size(), m_uiFirstMaterial + 1);
+	ASSERT_EQ(m_oN.m_vecRectangles.size(), m_uiFirstRectangle + size_t(ZJump::MAX_PRIORITY_TARGETS));
+	EXPECT_EQ(m_oN.m_vecMaterials[m_uiFirstMaterial]->m_strTexture, "zjumpoffscreen.tga");
 	for (TINT i = 0; i < ZJump::MAX_PRIORITY_TARGETS; i++) {
 		const HeroTest::FakeGUIRectangle& rArrow = Arrow(Access::PoolRecord(*m_pZJump, i));
-		EXPECT_EQ(&rArrow, m_oN.m_vecRectangles[i].get()) << "one arrow per record";
+		EXPECT_EQ(&rArrow, m_oN.m_vecRectangles[m_uiFirstRectangle + size_t(i)].get()) << "one arrow per record";
 		EXPECT_EQ(rArrow.m_fWidth, 16.0f);
 		EXPECT_EQ(rArrow.m_fHeight, 16.0f);
-		EXPECT_EQ(rArrow.m_pMaterial, m_oN.m_vecMaterials[0].get());
+		EXPECT_EQ(rArrow.m_pMaterial, m_oN.m_vecMaterials[m_uiFirstMaterial].get());
 		EXPECT_TRUE(rArrow.m_bMirrored);
 		EXPECT_FALSE(rArrow.m_bVisible);
 		EXPECT_EQ(rArrow.m_iAnchor, 4);
@@ -148,11 +153,11 @@ TEST_F(LockHudTest, ArrowsAreMadeWithTheComponentAndGoWithIt)
 		EXPECT_TRUE(rArrow.m_bInRoot);
 	}
 	m_pZJump.reset();
-	for (const auto& rArrow : m_oN.m_vecRectangles) {
-		EXPECT_FALSE(rArrow->m_bInRoot);
-		EXPECT_TRUE(rArrow->m_bDestroyed);
+	for (size_t i = m_uiFirstRectangle; i < m_oN.m_vecRectangles.size(); i++) {
+		EXPECT_FALSE(m_oN.m_vecRectangles[i]->m_bInRoot);
+		EXPECT_TRUE(m_oN.m_vecRectangles[i]->m_bDestroyed);
 	}
-	EXPECT_TRUE(m_oN.m_vecMaterials[0]->m_bDestroyed);
+	EXPECT_TRUE(m_oN.m_vecMaterials[m_uiFirstMaterial]->m_bDestroyed);
 }
 
 TEST_F(LockHudTest, BindingHidesTheMarkerAndColoursItsFixedParts)
