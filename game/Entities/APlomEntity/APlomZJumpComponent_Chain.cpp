@@ -301,6 +301,12 @@ void APlomZJumpComponent::ShowZJumpFailEffect(APlomEntity* a_pOwner)
 	rN.StartEffect(a_pOwner, FAIL_EFFECT, vBody, 1.0f);
 }
 
+TBOOL APlomZJumpComponent::IsFlying() const
+{
+	return m_eState == STATE_HOP || m_eState == STATE_ATTACKFLIGHT || m_eState == STATE_ATTACKLMARK ||
+	       m_eState == STATE_ATTACKSWITCH;
+}
+
 // Per-frame work of the chain, flight and fall states.
 void APlomZJumpComponent::UpdateChainState(TFLOAT a_fDeltaTime)
 {
