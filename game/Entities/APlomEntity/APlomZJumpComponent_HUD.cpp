@@ -88,6 +88,13 @@ TBOOL IsTargeting(TINT a_eState)
 void APlomZJumpComponent::SetLockHud(void* a_pElement)
 {
 	APlomNeighbours& rN = N();
+	// Nothing of an earlier marker is kept.
+	m_pLockHudVisual = m_pEnergyFill = m_pEnergyFillTimeline = TNULL;
+	m_pOutline = m_pCircleAbove = m_pGreyFill = m_pCannotLock = m_pCannotTarget = m_pPout = m_pPassiveFill = TNULL;
+	for (TINT i = 0; i < NUM_PAINT_METERS; i++) m_apPaintMeters[i] = TNULL;
+	m_pScore = m_pScoreWhite = m_pLeftArrowColour = m_pRightArrowColour = TNULL;
+	m_fTime1Point = m_fTime100Point = m_fTime200Point = 0.0f;
+
 	m_pLockHud = a_pElement;
 	Show(m_pLockHud, TFALSE);
 	m_pLockHudVisual = m_pLockHud != TNULL ? rN.GetXUIVisual(m_pLockHud) : TNULL;
@@ -480,7 +487,7 @@ void APlomZJumpComponent::UpdateHopMeter()
 {
 	APlomNeighbours& rN = N();
 	void* pMeter = rN.GetZJumpMeter();
-	if (pMeter == TNULL) return;
+	if (pMeter == TNULL || m_pCurrentNode == TNULL) return;
 	rN.SetXUIVisible(pMeter, TTRUE);
 	const TFLOAT fHopTime = GetHopTime();
 	// A hop window of no length counts as spent.

@@ -177,11 +177,18 @@ TEST_F(LockHudTest, AnUnboundMarkerIsLeftAlone)
 	oZJump.UpdateLockHud(TFALSE);
 	oZJump.PlaceLockHud(0.0f, rEnemy.GetPosition());
 	oZJump.HideLockHud();
-	// A marker without a visual is kept but nothing below it is looked for.
+	EXPECT_TRUE(m_oN.Visual()->m_vecRanges.empty());
+
+	// Bound again to a marker without a visual: that one is shown, the parts of the first are
+	// forgotten.
 	FakeXUIElement oBare;
-	oZJump.SetLockHud(&oBare);
-	oZJump.UpdateLockHud(TFALSE);
+	Access::Lock(*m_pZJump) = &Access::Group(*m_pZJump, &rEnemy, ENEMY_CLASS);
+	m_pZJump->SetLockHud(&oBare);
+	m_pZJump->UpdateLockHud(TFALSE);
 	EXPECT_TRUE(oBare.m_bVisible);
+	EXPECT_EQ(oBare.m_iTextPresenters, 1);
+	EXPECT_EQ(Part("EnergyFill/circleabove").m_iColourSets, 0);
+	EXPECT_TRUE(Cross().empty());
 	EXPECT_TRUE(m_oN.Visual()->m_vecRanges.empty());
 }
 
