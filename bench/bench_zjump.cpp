@@ -1,7 +1,8 @@
 // The hero's Z-jump gathering pass, as a press of the target button runs it: the chain nodes, 500
 // targetable entities within the lock range in front of the hero and 15 landmark triggers,
 // against the bare entity-hash query of the same 500 entities. The pass's counter is its share
-// of the 16.7 ms frame (a press gathers inside one targeting frame).
+// of the 16.7 ms frame. Then a second of targeting in the same scene, from the press on, whose
+// counter is the worst frame's share of the 16.7 ms budget.
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +25,7 @@
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
+#include "game/Entities/AZJumpData.h"
 #include "game/Terrain2/TerrainTypes.h"
 #include "tests/engine/File/LowArena.h"
 #include "tests/engine/File/MemoryFileSystem.h"
@@ -194,6 +196,41 @@ void BM_ZJumpGatherPass(benchmark::State& a_rState)
 	a_rState.counters["frame_share"] = fTotalMs / double(a_rState.iterations()) / FRAME_BUDGET_MS;
 }
 BENCHMARK(BM_ZJumpGatherPass)->Unit(benchmark::kMicrosecond);
+
+// A press and one second of targeting frames; the counter is the slowest frame of each second,
+// averaged over the runs, as a share of the budget (the press and the periodic gathers are the
+// heavy frames; the average keeps a rare preemption of a busy machine out).
+void BM_ZJumpTargetingSecond(benchmark::State& a_rState)
+{
+	auto pScene = std::make_unique<ZJumpScene>();
+	ZJumpScene& oScene = *pScene;
+	if (!oScene.m_bReady) {
+		a_rState.SkipWithError("no properties");
+		return;
+	}
+	// Z-jump data without points: the targeting runs, no entry point is near.
+	AZJumpData* pData = new AZJumpData(nullptr);
+	APlomZJumpComponent& rZ = *oScene.m_pZ;
+	constexpr TINT FRAMES = 60;
+	constexpr TFLOAT FRAME = 1.0f / 60.0f;
+	double fWorstSumMs = 0.0;
+	for (auto _ : a_rState) {
+		double fWorstMs = 0.0;
+		rZ.Reset();
+		for (TINT i = 0; i <= FRAMES; i++) {
+			auto tStart = std::chrono::steady_clock::now();
+			if (i == 0) rZ.OnButtonPressed();
+			else rZ.Update(FRAME);
+			const double fMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - tStart).count();
+			if (fMs > fWorstMs) fWorstMs = fMs;
+		}
+		rZ.OnButtonReleased();
+		fWorstSumMs += fWorstMs;
+	}
+	a_rState.counters["worst_frame_share"] = fWorstSumMs / double(a_rState.iterations()) / FRAME_BUDGET_MS;
+	delete pData;
+}
+BENCHMARK(BM_ZJumpTargetingSecond)->Unit(benchmark::kMicrosecond);
 
 // The same query the pass starts with, alone.
 void BM_EntityHashQuery(benchmark::State& a_rState)

@@ -804,6 +804,8 @@ public:
 	TBOOL IsTouchingStamper() const;
 	// Ground contact from the body's contact points of the last world step.
 	TBOOL HasPhysicsGroundContact() const { return (m_oMotion.m_uiContactFlags & CONTACT_PHYSICSGROUND) != 0; }
+	// The end of a Z-jump attack flight that has arrived (Z-jump state 9 or 11).
+	void EndZAttackFlight(TINT a_iZJump);
 
 private:
 	// Control input and the drawn transform (APlomEntity_Input.cpp, APlomEntity_Draw.cpp).

@@ -219,6 +219,12 @@ public:
 	void OnAttackEnded(TBOOL a_bSlam);
 	static TBOOL IsInstanceOnlySet(const AZJumpData::Point* a_pPoint);
 	static void ShowZJumpFailEffect(APlomEntity* a_pOwner);
+	// The hero re-aims its flight at a moving target.
+	void SetAimPos(const Varen::TVector4& a_rvPoint) { m_vAimPos = a_rvPoint; }
+	// A hop or an attack flight is under way (states 2, 9, 11, 12).
+	TBOOL IsFlying() const;
+	// There is a next node or a lock to aim at.
+	TBOOL HasAimTarget() const { return m_pNextNode != TNULL || m_pCurrentPriorityLock != TNULL; }
 	// End of states and chains (wip-zstate40)
 
 	// Lock-on HUD and arrows (wip-zhud40)

@@ -301,6 +301,12 @@ void APlomZJumpComponent::ShowZJumpFailEffect(APlomEntity* a_pOwner)
 	rN.StartEffect(a_pOwner, FAIL_EFFECT, vBody, 1.0f);
 }
 
+TBOOL APlomZJumpComponent::IsFlying() const
+{
+	return m_eState == STATE_HOP || m_eState == STATE_ATTACKFLIGHT || m_eState == STATE_ATTACKLMARK ||
+	       m_eState == STATE_ATTACKSWITCH;
+}
+
 // Per-frame work of the chain, flight and fall states.
 void APlomZJumpComponent::UpdateChainState(TFLOAT a_fDeltaTime)
 {
@@ -349,10 +355,7 @@ void APlomZJumpComponent::UpdateHopTimer(TFLOAT a_fDeltaTime)
 	}
 	ShowZJumpFailEffect(m_pOwner);
 	if (APlomSoundComponent* pSound = SoundOf(m_pOwner)) pSound->PlayZJumpChainEndSound();
-	if (!bAiming) {
-		if (APlomAnimationComponent* pAnimation = m_pOwner->GetAnimationComponent())
-			pAnimation->SetState(APlomAnimationComponent::STATE_ZJUMPFAIL);
-	}
+	if (!bAiming) APlomNeighbours::Get().SetAnimState(m_pOwner, APlomAnimationComponent::STATE_ZJUMPFAIL);
 	SetState(STATE_FAILED);
 	m_pOwner->ReleaseFromWall();
 	if (bAiming) HideLockHud();

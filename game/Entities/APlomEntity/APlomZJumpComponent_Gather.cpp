@@ -355,7 +355,7 @@ TBOOL APlomZJumpComponent::GatherEntity(ABaseEntity* a_pEntity)
 			                                                  : (vHero - a_pEntity->GetPosition()).MagnitudeSq();
 			PriorityGroup& rGroup = GroupOf(iClass);
 			InsertIntoGroup(rGroup.m_Targets, *pTarget);
-			RelinkGroup(rGroup);
+			if (!rGroup.IsLinked()) InsertGroup(*m_pActiveGroups, rGroup);
 			return TTRUE;
 		}
 	}
@@ -452,12 +452,13 @@ void APlomZJumpComponent::GatherLandmarkTargets()
 			if (!pCamera->IsPointInViewCone(vPoint, VIEW_RANGE)) continue;
 			PriorityTarget* pTarget = AllocTarget(fDistanceSq);
 			if (pTarget == TNULL) continue;
-			const TINT iColour = pLandmark->GetTriggerColour(j) & TINT(PTFLAG_COLOURMASK);
+			// The record keeps four bits of the colour; the class looks at all of it (16 is ink).
+			const TINT iColour = pLandmark->GetTriggerColour(j);
 			pTarget->m_eType = PriorityTarget::TARGET_LMARK;
 			pTarget->m_pObject = pLandmark;
 			pTarget->m_iIndex = j;
 			pTarget->m_fScore = fDistanceSq;
-			pTarget->m_uiFlags = TUINT32(iColour) | PTFLAG_NEEDCOLOUR | PTFLAG_PENDING;
+			pTarget->m_uiFlags = (TUINT32(iColour) & PTFLAG_COLOURMASK) | PTFLAG_NEEDCOLOUR | PTFLAG_PENDING;
 			const TBOOL bFits = iColour != 0 ? (iHeroColour == iColour || IsRainbow(m_pOwner)) : HasRealColour(m_pOwner);
 			pTarget->m_iClass = m_pOwner->GetPoints() != 0 && bFits ? ZPRIORITY_LMARK_CANPAINT : ZPRIORITY_LMARK_CANNOTPAINT;
 			pTarget->m_iPriority = GetPriority(pTarget->m_iClass, m_pOwner);

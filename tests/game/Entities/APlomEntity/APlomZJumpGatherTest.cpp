@@ -552,6 +552,14 @@ TEST_F(ZJumpLandmarkTest, TriggerClassesFollowWhetherTheHeroCanPaintThem)
 	for (PT* pTarget : CandidateList()) EXPECT_EQ(pTarget->m_iClass, Z::ZPRIORITY_LMARK_CANNOTPAINT);
 	m_pZ->FreeCandidates();
 
+	// A trigger that asks for ink takes an inked hero into the paintable class.
+	Build({6.0f}, {16});
+	SetHero(10, 16, TFALSE);
+	m_pZ->GatherLandmarkTargets();
+	ASSERT_NE(CandidateOfTrigger(0), nullptr);
+	EXPECT_EQ(CandidateOfTrigger(0)->m_iClass, Z::ZPRIORITY_LMARK_CANPAINT);
+	m_pZ->FreeCandidates();
+
 	m_pLandmark->SetTriggersDisabled(TTRUE);
 	SetHero(10, 3, TFALSE);
 	m_pZ->GatherLandmarkTargets();

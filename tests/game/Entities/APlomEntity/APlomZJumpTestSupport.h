@@ -30,6 +30,7 @@ public:
 	static Z::PriorityTarget*& Lock(Z& a_rZ) { return a_rZ.m_pCurrentPriorityLock; }
 	static const AZJumpData::Node*& PlatformNode(Z& a_rZ) { return a_rZ.m_pPlatformNode; }
 	static const AZJumpData::Node*& PrevPlatformNode(Z& a_rZ) { return a_rZ.m_pPrevPlatformNode; }
+	static const AZJumpData::Point*& ExcludedPoint(Z& a_rZ) { return a_rZ.m_pExcludedPoint; }
 	static TINT& State(Z& a_rZ) { return a_rZ.m_eState; }
 	static TFLOAT& GatherTimer(Z& a_rZ) { return a_rZ.m_fGatherTimer; }
 	static Varen::TVector4& TargetPos(Z& a_rZ) { return a_rZ.m_vTargetPos; }
