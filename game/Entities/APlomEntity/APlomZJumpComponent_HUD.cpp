@@ -110,7 +110,8 @@ void APlomZJumpComponent::SetLockHud(void* a_pElement)
 	m_pPout = FindChild(pVisual, u"pout");
 	m_pPassiveFill = FindChild(pVisual, u"PassiveFill");
 	for (TINT i = 0; i < NUM_PAINT_METERS; i++) m_apPaintMeters[i] = FindNumberedChild(m_pEnergyFill, u"PaintMeter", i + 1);
-	for (TINT i = 0; i < NUM_TRAIL_OUTLINES; i++) Colour(FindNumberedChild(m_pEnergyFill, u"trailoutline", i + 1), DARK_COLOUR);
+	for (TINT i = 0; i < NUM_TRAIL_OUTLINES; i++)
+		Colour(FindNumberedChild(m_pEnergyFill, u"trailoutline", i + 1), DARK_COLOUR);
 	void* pZJump = FindChild(pVisual, u"Zjump");
 	for (TINT i = 0; i < NUM_ZJUMP_PARTS; i++) Colour(FindNumberedChild(pZJump, u"zjump", i + 1), ZJUMP_COLOUR);
 
@@ -182,7 +183,8 @@ void APlomZJumpComponent::ColourPaintMeters(TUINT32 a_uiARGB)
 {
 	APlomNeighbours& rN = N();
 	for (TINT i = 0; i < NUM_PAINT_METERS; i++)
-		if (m_apPaintMeters[i] != TNULL && rN.IsXUIVisible(m_apPaintMeters[i])) rN.SetXUIColour(m_apPaintMeters[i], a_uiARGB);
+		if (m_apPaintMeters[i] != TNULL && rN.IsXUIVisible(m_apPaintMeters[i]))
+			rN.SetXUIColour(m_apPaintMeters[i], a_uiARGB);
 	Colour(m_pCircleAbove, a_uiARGB);
 }
 
@@ -215,7 +217,8 @@ void APlomZJumpComponent::UpdateLandmarkLockHud(const PriorityTarget& a_rLock)
 	                          uiHero < APlomColourComponent::COLOUR_BLACK));
 	const TINT iCost = pLandmark->GetTriggerCounter(iTrigger);
 	if (m_pEnergyFillTimeline != TNULL)
-		N().SetXUITimelineTime(m_pEnergyFillTimeline, GetPointsFrameTime(iCost, m_fTime1Point, m_fTime100Point, m_fTime200Point));
+		N().SetXUITimelineTime(m_pEnergyFillTimeline,
+		                       GetPointsFrameTime(iCost, m_fTime1Point, m_fTime100Point, m_fTime200Point));
 	ColourPaintMeters(uiARGB);
 	ShowHudNumber(iCost, NeedsWhiteText(TINT(uiColour)));
 	PlayCross(!bCanPaint);
@@ -426,7 +429,8 @@ void APlomZJumpComponent::PlaceArrows(TViewport* a_pViewport)
 			GetArrowPoint(*pTarget, vPoint);
 			rN.WorldToT2GUI(vPoint, a_pViewport);
 			if (pTarget->m_pArrow == TNULL) continue;
-			rN.SetGUITransform(pTarget->m_pArrow, vPoint.x + fViewportX, -(vPoint.y + fViewportY - ARROW_LIFT), ARROW_ANGLE);
+			const TFLOAT fY = vPoint.y + fViewportY;
+			rN.SetGUITransform(pTarget->m_pArrow, vPoint.x + fViewportX, -(fY - ARROW_LIFT), ARROW_ANGLE);
 			rN.SetGUIVisible(pTarget->m_pArrow, TTRUE);
 		}
 		if (pGroup->m_Targets.IsEmpty()) pGroup->Remove();
