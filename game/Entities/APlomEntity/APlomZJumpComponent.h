@@ -262,7 +262,6 @@ private:
 	TBOOL GatherEntity(ABaseEntity* a_pEntity);
 	TBOOL IsLandmarkTriggerGrouped(const ALandmarkInstance* a_pLandmark, TINT a_iTrigger);
 	const AZJumpData::Node* FindContactNode() const;
-	TBOOL IsRaised(const PriorityTarget& a_rTarget) const;
 	TBOOL RayPasses(const Varen::TVector4& a_rvFrom, const Varen::TVector4& a_rvTo, TUINT32 a_uiLayer,
 	                const PriorityTarget& a_rTarget) const;
 

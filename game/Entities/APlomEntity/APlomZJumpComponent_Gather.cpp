@@ -134,11 +134,6 @@ TVector4 InstancePosition(const TerrainTypes::Instance* a_pInstance)
 	return reinterpret_cast<const TMatrix44*>(a_pInstance->transform.Get())->GetTranslation();
 }
 
-const ACamera* OwnerCamera(const APlomEntity* a_pOwner)
-{
-	return a_pOwner->GetCamera();
-}
-
 } // namespace
 
 TINT APlomZJumpComponent::GetEntityClass(const ABaseEntity* a_pEntity)
@@ -202,7 +197,7 @@ TFLOAT APlomZJumpComponent::ScoreZJumpNode(const AZJumpData::Node* a_pNode) cons
 {
 	if (a_pNode == m_pPlatformNode) return 2.0f;
 	if (m_pPrevPlatformNode != TNULL) return a_pNode == m_pPrevPlatformNode ? 1.0f : 0.0f;
-	const ACamera* pCamera = OwnerCamera(m_pOwner);
+	const ACamera* pCamera = m_pOwner->GetCamera();
 	if (pCamera == TNULL) return 1.0f;
 	const TMatrix44& rView = pCamera->GetMatrix().m_mTransform;
 	TVector4 vDirection = AZJumpData::GetNodePosition(a_pNode) - rView.GetTranslation();
@@ -369,7 +364,7 @@ TBOOL APlomZJumpComponent::GatherEntity(ABaseEntity* a_pEntity)
 			return TFALSE;
 		}
 	}
-	const ACamera* pCamera = OwnerCamera(m_pOwner);
+	const ACamera* pCamera = m_pOwner->GetCamera();
 	if (pCamera == TNULL ||
 	    !pCamera->IsSphereInViewCone(a_pEntity->GetPosition(), a_pEntity->GetBoundingRadius(), VIEW_RANGE))
 		return TFALSE;
@@ -430,7 +425,7 @@ TBOOL APlomZJumpComponent::IsLandmarkTriggerGrouped(const ALandmarkInstance* a_p
 void APlomZJumpComponent::GatherLandmarkTargets()
 {
 	ABuildingManager* pManager = ABuildingManager::GetSingleton();
-	const ACamera* pCamera = OwnerCamera(m_pOwner);
+	const ACamera* pCamera = m_pOwner->GetCamera();
 	if (pManager == TNULL || pCamera == TNULL) return;
 	const TVector4 vHero = m_pOwner->GetBodyPosition();
 	const TFLOAT fRange = ZTargetRange();
@@ -528,7 +523,7 @@ void APlomZJumpComponent::GatherZJumpNodeTargets()
 
 TBOOL APlomZJumpComponent::IsStillLockable(PriorityTarget& a_rTarget)
 {
-	const ACamera* pCamera = OwnerCamera(m_pOwner);
+	const ACamera* pCamera = m_pOwner->GetCamera();
 	const TVector4 vHero = m_pOwner->GetBodyPosition();
 	const TFLOAT fRange = ZTargetRange();
 	switch (a_rTarget.m_eType) {
@@ -613,7 +608,7 @@ TBOOL APlomZJumpComponent::IsVisible(PriorityTarget& a_rTarget)
 	if ((vRaised - vTarget).MagnitudeSq() > RAISE_EPSILON_SQ && !RayPasses(vRaised, vTarget, RAYLAYER_TARGET_DROP, a_rTarget))
 		return TFALSE;
 	if (!RayPasses(m_pOwner->GetFootPosition(), vRaised, RAYLAYER_HERO_TO_TARGET, a_rTarget)) return TFALSE;
-	const ACamera* pCamera = OwnerCamera(m_pOwner);
+	const ACamera* pCamera = m_pOwner->GetCamera();
 	if (pCamera == TNULL) return TFALSE;
 	return RayPasses(pCamera->GetMatrix().m_mTransform.GetTranslation(), vTarget, RAYLAYER_CAMERA, a_rTarget);
 }
