@@ -1,6 +1,7 @@
 #include "game/Entities/AZJumpData.h"
 
 #include <cstddef>
+#include <cstring>
 
 #include "engine/Core/TDebug.h"
 #include "engine/File/TVRB.h"
@@ -125,8 +126,12 @@ TVector4 AZJumpData::GetNodePosition(const Node* a_pNode)
 {
 	if (a_pNode->m_pStandOn.Get() != TNULL) {
 		if (a_pNode->m_eType == NodeType_Instance) {
+			// Terrain transforms are packed floats, not aligned as a TMatrix44: the row is copied.
 			const TerrainTypes::Instance* pInstance = static_cast<const TerrainTypes::Instance*>(a_pNode->m_pStandOn.Get());
-			return reinterpret_cast<const TMatrix44*>(pInstance->transform.Get())->GetTranslation();
+			TVector4 vTranslation;
+			std::memcpy(&vTranslation, pInstance->transform.Get() + 12, sizeof(vTranslation));
+			vTranslation.w = 1.0f;
+			return vTranslation;
 		}
 		if (a_pNode->m_eType == NodeType_Entity)
 			return static_cast<const ABaseEntity*>(a_pNode->m_pStandOn.Get())->GetPosition();

@@ -43,7 +43,9 @@ uint32_t WriteZJumpData(RecordImage& a_rImage, const ZJumpDataSpec& a_rSpec)
 	}
 	for (size_t s = 0; s < a_rSpec.m_vecSets.size(); s++) {
 		uint32_t uiFirstPoint = RecordImage::NULL_TARGET;
-		for (size_t p = 0; p < a_rSpec.m_vecPoints.size(); p++) {
+		if (a_rSpec.m_vecSets[s].m_iFirstPoint >= 0)
+			uiFirstPoint = uiPoints + uint32_t(a_rSpec.m_vecSets[s].m_iFirstPoint) * POINT_SIZE;
+		for (size_t p = 0; p < a_rSpec.m_vecPoints.size() && uiFirstPoint == RecordImage::NULL_TARGET; p++) {
 			if (a_rSpec.m_vecPoints[p].m_iSet == int(s)) {
 				uiFirstPoint = uiPoints + uint32_t(p) * POINT_SIZE;
 				break;

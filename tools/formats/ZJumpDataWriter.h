@@ -20,6 +20,8 @@ struct ZJumpSetSpec
 {
 	// Node types, in chain order.
 	std::vector<int32_t> m_vecNodeTypes;
+	// The point its search for entry points starts at; -1: its own first point.
+	int m_iFirstPoint = -1;
 };
 
 struct ZJumpPointSpec

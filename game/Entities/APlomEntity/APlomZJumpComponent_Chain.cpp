@@ -3,6 +3,8 @@
 
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 
+#include <cstring>
+
 #include "engine/Core/TDebug.h"
 #include "engine/Physics/TPhysicsContact.h"
 #include "engine/Physics/TPhysicsManager.h"
@@ -52,17 +54,19 @@ TBOOL IsChainState(TINT a_eState)
 	return a_eState >= APlomZJumpComponent::STATE_ATPOINT && a_eState <= APlomZJumpComponent::STATE_AIMNODE;
 }
 
-const TMatrix44* InstanceMatrix(const void* a_pInstance)
+// Terrain transforms are packed floats, not aligned as a TMatrix44: they are copied out.
+TBOOL GetInstanceMatrix(const void* a_pInstance, TMatrix44& a_rMatrix)
 {
 	const TerrainTypes::Instance* pInstance = static_cast<const TerrainTypes::Instance*>(a_pInstance);
-	if (pInstance == TNULL || pInstance->transform.Get() == TNULL) return TNULL;
-	return reinterpret_cast<const TMatrix44*>(pInstance->transform.Get());
+	if (pInstance == TNULL || pInstance->transform.Get() == TNULL) return TFALSE;
+	std::memcpy(&a_rMatrix, pInstance->transform.Get(), sizeof(a_rMatrix));
+	return TTRUE;
 }
 
 TVector4 InstancePosition(const void* a_pInstance)
 {
-	const TMatrix44* pMatrix = InstanceMatrix(a_pInstance);
-	return pMatrix != TNULL ? pMatrix->GetTranslation() : TVector4(0.0f, 0.0f, 0.0f, 1.0f);
+	TMatrix44 oMatrix;
+	return GetInstanceMatrix(a_pInstance, oMatrix) ? oMatrix.GetTranslation() : TVector4(0.0f, 0.0f, 0.0f, 1.0f);
 }
 
 TBOOL IsInstanceNode(const AZJumpData::Node* a_pNode)
@@ -141,13 +145,13 @@ void APlomZJumpComponent::SetPointMarker(const AZJumpData::Point* a_pPoint, TBOO
 // The screen effect stands at the node, its up axis along the node instance's forward axis.
 void APlomZJumpComponent::PlaceScreenEffect(const AZJumpData::Node* a_pNode)
 {
-	const TMatrix44* pMatrix = InstanceMatrix(a_pNode->m_pStandOn.Get());
+	TMatrix44 oInstance;
 	TParticleSystem* pParticles = TParticleSystem::GetSingleton();
-	if (pMatrix == TNULL) return;
+	if (!GetInstanceMatrix(a_pNode->m_pStandOn.Get(), oInstance)) return;
 	if (m_pScreenEffectInstance == TNULL && m_pScreenEffect != TNULL && pParticles != TNULL)
 		m_pScreenEffectInstance = pParticles->GetEffectManager()->CreateInstance(m_pScreenEffect);
 	if (m_pScreenEffectInstance == TNULL) return;
-	const TMatrix44& rInstance = *pMatrix;
+	const TMatrix44& rInstance = oInstance;
 	TASSERT_SITE(rInstance.AsBasisVector4(0).w == 0.0f, "rInstance.m_f14 == 0.0f", "TASSERT");
 	TASSERT_SITE(rInstance.AsBasisVector4(2).w == 0.0f, "rInstance.m_f34 == 0.0f", "TASSERT");
 	TASSERT_SITE(rInstance.AsBasisVector4(1).w == 0.0f, "rInstance.m_f24 == 0.0f", "TASSERT");
@@ -493,10 +497,10 @@ const TerrainTypes::Instance* APlomZJumpComponent::ContactNodeInstance() const
 void APlomZJumpComponent::PaintBesideNode(const TerrainTypes::Instance* a_pInstance)
 {
 	TPhysicsManager* pPhysics = TPhysicsManager::GetSingleton();
-	const TMatrix44* pMatrix = InstanceMatrix(a_pInstance);
-	if (pPhysics == TNULL || pMatrix == TNULL) return;
-	const TVector4& rvAxis = pMatrix->AsBasisVector4(2);
-	const TVector4& rvCentre = pMatrix->GetTranslation();
+	TMatrix44 oMatrix;
+	if (pPhysics == TNULL || !GetInstanceMatrix(a_pInstance, oMatrix)) return;
+	const TVector4& rvAxis = oMatrix.AsBasisVector4(2);
+	const TVector4& rvCentre = oMatrix.GetTranslation();
 	TPhysicsRay oRay;
 	oRay.m_vStart = TVector4(rvCentre.x - rvAxis.x * PAINT_RAY_REACH, rvCentre.y - rvAxis.y * PAINT_RAY_REACH,
 	                         rvCentre.z - rvAxis.z * PAINT_RAY_REACH, 1.0f);

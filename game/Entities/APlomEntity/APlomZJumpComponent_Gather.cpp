@@ -2,6 +2,8 @@
 
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 
+#include <cstring>
+
 #include "engine/Core/TDebug.h"
 #include "engine/Physics/TPhysicsContact.h"
 #include "engine/Physics/TPhysicsManager.h"
@@ -131,7 +133,11 @@ TVector4 TriggerTargetPoint(const ALandmarkInstance* a_pLandmark, TINT a_iTrigge
 TVector4 InstancePosition(const TerrainTypes::Instance* a_pInstance)
 {
 	if (a_pInstance == TNULL || a_pInstance->transform.Get() == TNULL) return TVector4(0.0f, 0.0f, 0.0f, 1.0f);
-	return reinterpret_cast<const TMatrix44*>(a_pInstance->transform.Get())->GetTranslation();
+	// Terrain transforms are packed floats, not aligned as a TMatrix44: the row is copied.
+	TVector4 vTranslation;
+	std::memcpy(&vTranslation, a_pInstance->transform.Get() + 12, sizeof(vTranslation));
+	vTranslation.w = 1.0f;
+	return vTranslation;
 }
 
 } // namespace
