@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -160,6 +161,30 @@ TEST_F(ZJumpChainTest, AnEntryPointAtTheLandingNodeCompletesTheSetOnce)
 	Frames(1);
 	PutHeroAt(Node(0, 2));
 	EXPECT_EQ(m_pZ->FindNearbyPoint(), Point(1));
+}
+
+TEST_F(ZJumpChainTest, NodeInstancesWhoseTransformsArePackedFloatsAreRead)
+{
+	// A level's file packs the floats of a transform 4-aligned; this one sits 8 past the heap's
+	// 16-byte boundary (and below 4 GiB, as level data lies).
+	std::unique_ptr<TFLOAT[]> pPacked(new TFLOAT[20]());
+	ASSERT_EQ(reinterpret_cast<TUINTPTR>(pPacked.get()) % 16, 0u);
+	TFLOAT* pfTransform = pPacked.get() + 2;
+	std::memcpy(pfTransform, Instance(0, 1).transform.Get(), 16 * sizeof(TFLOAT));
+	pfTransform[14] += 0.5f;
+	Instance(0, 1).transform = pfTransform;
+	PutHeroAt(Node(0, 0));
+	m_pZ->OnButtonPressed();
+	ASSERT_EQ(State(), Z::STATE_ATPOINT) << "the screen effect stands at the next node";
+	TVector4 vTarget;
+	m_pZ->GetTargetPosition(vTarget);
+	EXPECT_EQ(vTarget.z, pfTransform[14]);
+	EXPECT_EQ(vTarget.w, 1.0f);
+	ASSERT_TRUE(m_pZ->StartAttack(1.0f));
+	PutHeroAt(Node(0, 1));
+	Touch(Node(0, 1));
+	m_pZ->OnHeroLanded();
+	EXPECT_EQ(State(), Z::STATE_ONNODE);
 }
 
 // Set 0 without a point at its far end.
