@@ -88,6 +88,13 @@ TBOOL IsTargeting(TINT a_eState)
 void APlomZJumpComponent::SetLockHud(void* a_pElement)
 {
 	APlomNeighbours& rN = N();
+	// Nothing of an earlier marker is kept.
+	m_pLockHudVisual = m_pEnergyFill = m_pEnergyFillTimeline = TNULL;
+	m_pOutline = m_pCircleAbove = m_pGreyFill = m_pCannotLock = m_pCannotTarget = m_pPout = m_pPassiveFill = TNULL;
+	for (TINT i = 0; i < NUM_PAINT_METERS; i++) m_apPaintMeters[i] = TNULL;
+	m_pScore = m_pScoreWhite = m_pLeftArrowColour = m_pRightArrowColour = TNULL;
+	m_fTime1Point = m_fTime100Point = m_fTime200Point = 0.0f;
+
 	m_pLockHud = a_pElement;
 	Show(m_pLockHud, TFALSE);
 	m_pLockHudVisual = m_pLockHud != TNULL ? rN.GetXUIVisual(m_pLockHud) : TNULL;
@@ -103,7 +110,8 @@ void APlomZJumpComponent::SetLockHud(void* a_pElement)
 	m_pPout = FindChild(pVisual, u"pout");
 	m_pPassiveFill = FindChild(pVisual, u"PassiveFill");
 	for (TINT i = 0; i < NUM_PAINT_METERS; i++) m_apPaintMeters[i] = FindNumberedChild(m_pEnergyFill, u"PaintMeter", i + 1);
-	for (TINT i = 0; i < NUM_TRAIL_OUTLINES; i++) Colour(FindNumberedChild(m_pEnergyFill, u"trailoutline", i + 1), DARK_COLOUR);
+	for (TINT i = 0; i < NUM_TRAIL_OUTLINES; i++)
+		Colour(FindNumberedChild(m_pEnergyFill, u"trailoutline", i + 1), DARK_COLOUR);
 	void* pZJump = FindChild(pVisual, u"Zjump");
 	for (TINT i = 0; i < NUM_ZJUMP_PARTS; i++) Colour(FindNumberedChild(pZJump, u"zjump", i + 1), ZJUMP_COLOUR);
 
@@ -175,7 +183,8 @@ void APlomZJumpComponent::ColourPaintMeters(TUINT32 a_uiARGB)
 {
 	APlomNeighbours& rN = N();
 	for (TINT i = 0; i < NUM_PAINT_METERS; i++)
-		if (m_apPaintMeters[i] != TNULL && rN.IsXUIVisible(m_apPaintMeters[i])) rN.SetXUIColour(m_apPaintMeters[i], a_uiARGB);
+		if (m_apPaintMeters[i] != TNULL && rN.IsXUIVisible(m_apPaintMeters[i]))
+			rN.SetXUIColour(m_apPaintMeters[i], a_uiARGB);
 	Colour(m_pCircleAbove, a_uiARGB);
 }
 
@@ -208,7 +217,8 @@ void APlomZJumpComponent::UpdateLandmarkLockHud(const PriorityTarget& a_rLock)
 	                          uiHero < APlomColourComponent::COLOUR_BLACK));
 	const TINT iCost = pLandmark->GetTriggerCounter(iTrigger);
 	if (m_pEnergyFillTimeline != TNULL)
-		N().SetXUITimelineTime(m_pEnergyFillTimeline, GetPointsFrameTime(iCost, m_fTime1Point, m_fTime100Point, m_fTime200Point));
+		N().SetXUITimelineTime(m_pEnergyFillTimeline,
+		                       GetPointsFrameTime(iCost, m_fTime1Point, m_fTime100Point, m_fTime200Point));
 	ColourPaintMeters(uiARGB);
 	ShowHudNumber(iCost, NeedsWhiteText(TINT(uiColour)));
 	PlayCross(!bCanPaint);
@@ -419,7 +429,8 @@ void APlomZJumpComponent::PlaceArrows(TViewport* a_pViewport)
 			GetArrowPoint(*pTarget, vPoint);
 			rN.WorldToT2GUI(vPoint, a_pViewport);
 			if (pTarget->m_pArrow == TNULL) continue;
-			rN.SetGUITransform(pTarget->m_pArrow, vPoint.x + fViewportX, -(vPoint.y + fViewportY - ARROW_LIFT), ARROW_ANGLE);
+			const TFLOAT fY = vPoint.y + fViewportY;
+			rN.SetGUITransform(pTarget->m_pArrow, vPoint.x + fViewportX, -(fY - ARROW_LIFT), ARROW_ANGLE);
 			rN.SetGUIVisible(pTarget->m_pArrow, TTRUE);
 		}
 		if (pGroup->m_Targets.IsEmpty()) pGroup->Remove();
@@ -480,7 +491,7 @@ void APlomZJumpComponent::UpdateHopMeter()
 {
 	APlomNeighbours& rN = N();
 	void* pMeter = rN.GetZJumpMeter();
-	if (pMeter == TNULL) return;
+	if (pMeter == TNULL || m_pCurrentNode == TNULL) return;
 	rN.SetXUIVisible(pMeter, TTRUE);
 	const TFLOAT fHopTime = GetHopTime();
 	// A hop window of no length counts as spent.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -132,27 +133,29 @@ TEST(LockHudStatics, PointsMapOntoTheFillTimelineAndDarkColoursTakeWhiteText)
 
 TEST_F(LockHudTest, ArrowsAreMadeWithTheComponentAndGoWithIt)
 {
-	ASSERT_EQ(m_oN.m_vecMaterials.size(), 1u);
-	ASSERT_EQ(m_oN.m_vecRectangles.size(), size_t(ZJump::MAX_PRIORITY_TARGETS));
-	EXPECT_EQ(m_oN.m_vecMaterials[0]->m_strTexture, "zjumpoffscreen.tga");
+	const HeroTest::FakeGUIMaterial* pMaterial = Arrow(Access::PoolRecord(*m_pZJump, 0)).m_pMaterial;
+	ASSERT_NE(pMaterial, nullptr);
+	EXPECT_EQ(pMaterial->m_strTexture, "zjumpoffscreen.tga");
+	std::set<const HeroTest::FakeGUIRectangle*> setArrows;
 	for (TINT i = 0; i < ZJump::MAX_PRIORITY_TARGETS; i++) {
 		const HeroTest::FakeGUIRectangle& rArrow = Arrow(Access::PoolRecord(*m_pZJump, i));
-		EXPECT_EQ(&rArrow, m_oN.m_vecRectangles[i].get()) << "one arrow per record";
+		setArrows.insert(&rArrow);
 		EXPECT_EQ(rArrow.m_fWidth, 16.0f);
 		EXPECT_EQ(rArrow.m_fHeight, 16.0f);
-		EXPECT_EQ(rArrow.m_pMaterial, m_oN.m_vecMaterials[0].get());
+		EXPECT_EQ(rArrow.m_pMaterial, pMaterial);
 		EXPECT_TRUE(rArrow.m_bMirrored);
 		EXPECT_FALSE(rArrow.m_bVisible);
 		EXPECT_EQ(rArrow.m_iAnchor, 4);
 		EXPECT_EQ(rArrow.m_iPivot, 4);
 		EXPECT_TRUE(rArrow.m_bInRoot);
 	}
+	EXPECT_EQ(setArrows.size(), size_t(ZJump::MAX_PRIORITY_TARGETS)) << "one arrow per record";
 	m_pZJump.reset();
-	for (const auto& rArrow : m_oN.m_vecRectangles) {
-		EXPECT_FALSE(rArrow->m_bInRoot);
-		EXPECT_TRUE(rArrow->m_bDestroyed);
+	for (const HeroTest::FakeGUIRectangle* pArrow : setArrows) {
+		EXPECT_FALSE(pArrow->m_bInRoot);
+		EXPECT_TRUE(pArrow->m_bDestroyed);
 	}
-	EXPECT_TRUE(m_oN.m_vecMaterials[0]->m_bDestroyed);
+	EXPECT_TRUE(pMaterial->m_bDestroyed);
 }
 
 TEST_F(LockHudTest, BindingHidesTheMarkerAndColoursItsFixedParts)
@@ -177,11 +180,18 @@ TEST_F(LockHudTest, AnUnboundMarkerIsLeftAlone)
 	oZJump.UpdateLockHud(TFALSE);
 	oZJump.PlaceLockHud(0.0f, rEnemy.GetPosition());
 	oZJump.HideLockHud();
-	// A marker without a visual is kept but nothing below it is looked for.
+	EXPECT_TRUE(m_oN.Visual()->m_vecRanges.empty());
+
+	// Bound again to a marker without a visual: that one is shown, the parts of the first are
+	// forgotten.
 	FakeXUIElement oBare;
-	oZJump.SetLockHud(&oBare);
-	oZJump.UpdateLockHud(TFALSE);
+	Access::Lock(*m_pZJump) = &Access::Group(*m_pZJump, &rEnemy, ENEMY_CLASS);
+	m_pZJump->SetLockHud(&oBare);
+	m_pZJump->UpdateLockHud(TFALSE);
 	EXPECT_TRUE(oBare.m_bVisible);
+	EXPECT_EQ(oBare.m_iTextPresenters, 1);
+	EXPECT_EQ(Part("EnergyFill/circleabove").m_iColourSets, 0);
+	EXPECT_TRUE(Cross().empty());
 	EXPECT_TRUE(m_oN.Visual()->m_vecRanges.empty());
 }
 
