@@ -258,6 +258,28 @@ TEST_F(ZJumpStatesTest, ARepressOnAStickyLockCyclesWithinItsGroup)
 	EXPECT_EQ(m_pZ->GetCurrentTarget()->m_pObject, &rA) << "the group's records in turn, never the other group";
 }
 
+TEST_F(ZJumpStatesTest, AStickyCycleFreesTheRecordsThatFailOnTheWay)
+{
+	Target& rA = Place(0, 0, 6, 4);
+	Target& rGone = Place(1, 0, 7, 4);
+	Target& rC = Place(-1, 0, 8, 4);
+	Locked(rA, Z::PTFLAG_STICKY);
+	Group(rGone, 50.0f, Z::PTFLAG_STICKY);
+	Group(rC, 65.0f, Z::PTFLAG_STICKY);
+	ZA::State(*m_pZ) = Z::STATE_TARGETING;
+	Release();
+	rGone.m_bTargetable = TFALSE;
+	// A pending candidate holds the press's gathering (and its pruning) back.
+	Place(2, 0, 9, 9);
+	m_pZ->GatherEntityTargets();
+	ASSERT_EQ(CandidateList().size(), 1u);
+	Press();
+	ASSERT_NE(m_pZ->GetCurrentTarget(), nullptr);
+	EXPECT_EQ(m_pZ->GetCurrentTarget()->m_pObject, &rC);
+	EXPECT_EQ(ZA::Group(*m_pZ, 4).m_Targets.Size(), 2) << "the failing record is freed";
+	EXPECT_EQ(ZA::FreeTargets(*m_pZ).Size(), Z::MAX_PRIORITY_TARGETS - 3);
+}
+
 TEST_F(ZJumpStatesTest, ASingleGroupKeepsANonStickyLock)
 {
 	Target& rA = Place(0, 0, 6, 4);

@@ -5,6 +5,8 @@
 
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
+#include "game/Entities/AAttackMessage.h"
+#include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "tests/game/Entities/APlomEntity/APlomZJumpChainSupport.h"
 
@@ -13,11 +15,43 @@ using namespace ZJumpTest;
 
 namespace {
 
+// A target that keeps the attacks it is sent.
+class AttackedTarget : public Target
+{
+public:
+	using Target::Target;
+	void OnMessage(ABaseEntity*, AEntityIOPacket* a_pPacket) override
+	{
+		if (a_pPacket->GetMessage() != APlomEntity::MESSAGE_HeroAttack) return;
+		m_vecAttacks.push_back(*static_cast<const AAttackMessage*>(a_pPacket->GetParamPointer()));
+	}
+	std::vector<AAttackMessage> m_vecAttacks;
+};
+
 class ZJumpWiringTest : public ZJumpChainFixture
 {
 protected:
 	Z& HeroZ() { return *m_pHero->GetZJumpComponent(); }
 	APlomNeighbours& N() { return APlomNeighbours::Get(); }
+	// The hero's component locked on a target of the class and flying at it.
+	AttackedTarget& FlyAt(TINT a_iClass)
+	{
+		auto pTarget = std::make_unique<AttackedTarget>(m_vHero + TVector4(0, 0, 8, 0), a_iClass);
+		AttackedTarget& rTarget = *pTarget;
+		m_vecTargets.push_back(std::move(pTarget));
+		Z::PriorityTarget* pRecord = HeroZ().AllocTarget(1.0f);
+		pRecord->m_eType = Z::PriorityTarget::TARGET_ENTITY;
+		pRecord->m_pObject = &rTarget;
+		pRecord->m_iClass = a_iClass;
+		Z::PriorityGroup& rGroup = ZA::Group(HeroZ(), a_iClass);
+		HeroZ().InsertIntoGroup(rGroup.m_Targets, *pRecord);
+		HeroZ().InsertGroup(ZA::ActiveGroups(HeroZ()), rGroup);
+		ZA::Lock(HeroZ()) = pRecord;
+		ZA::State(HeroZ()) = Z::STATE_TARGETING;
+		EXPECT_TRUE(HeroZ().StartAttack(1.0f));
+		EXPECT_EQ(HeroZ().GetState(), Z::STATE_ATTACKFLIGHT);
+		return rTarget;
+	}
 };
 
 TEST_F(ZJumpWiringTest, TheHerosButtonFlightAndLandingReachItsComponentAndItsAnswersComeBack)
@@ -84,6 +118,22 @@ TEST_F(ZJumpWiringTest, TheLocksEntityIsAnsweredAndForgottenWhenItGoes)
 	N().DropZJumpTarget(m_pHero, &rOther);
 	EXPECT_EQ(N().GetZJumpTargetEntity(m_pHero), nullptr);
 	EXPECT_FALSE(N().HasZJumpLock(m_pHero));
+}
+
+TEST_F(ZJumpWiringTest, AnArrivedFlightHitsATargetOfClassThreeAndSlamsAnyOther)
+{
+	AttackedTarget& rHit = FlyAt(3);
+	m_pHero->EndZAttackFlight(Z::STATE_ATTACKFLIGHT);
+	EXPECT_EQ(HeroZ().GetState(), Z::STATE_NONE) << "ended without a slam";
+	ASSERT_EQ(rHit.m_vecAttacks.size(), 1u);
+	EXPECT_EQ(rHit.m_vecAttacks[0].m_eType, AAttackMessage::ATTACK_PlayerSlamDirect);
+	EXPECT_EQ(rHit.m_vecAttacks[0].m_vDirection.y, 1.0f);
+
+	HeroZ().Reset();
+	AttackedTarget& rSlammed = FlyAt(4);
+	m_pHero->EndZAttackFlight(Z::STATE_ATTACKFLIGHT);
+	EXPECT_EQ(HeroZ().GetState(), Z::STATE_ATTACKSLAM);
+	EXPECT_TRUE(rSlammed.m_vecAttacks.empty());
 }
 
 } // namespace
