@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "game/Buildings/ALandmarkData.h"
+#include "game/Buildings/ALandmarkInstance.h"
+#include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "tests/game/Entities/APlomEntity/APlomZJumpChainSupport.h"
 
@@ -385,6 +389,128 @@ TEST_F(ZJumpStatesTest, NoEntryPointForAGrappledHeroOrAnEmptyFlagWordAndNoPressI
 	APlomEntityTestAccess::PlomVisionOpen(*m_pHero) = TTRUE;
 	m_pZ->OnButtonPressed();
 	EXPECT_EQ(State(), Z::STATE_NONE) << "a press in paint vision does nothing";
+}
+
+// A landmark of one trigger ahead of the hero and to its left (the hero on the side its x axis
+// points to), needing the colour given.
+class ZJumpLandmarkLockTest : public ZJumpStatesTest
+{
+protected:
+	void SetUp() override
+	{
+		ZJumpStatesTest::SetUp();
+		m_pTriggerMatrix = std::make_unique<TMatrix44>(TMatrix44::IDENTITY);
+		m_pTriggerMatrix->SetTranslation(m_vHero + TVector4(-1.0f, 0, 10.0f, 0));
+		m_oTrigger.matrix = reinterpret_cast<const TFLOAT*>(m_pTriggerMatrix.get());
+		m_oData.triggers = &m_oTrigger;
+		m_oData.numTriggers = 1;
+		m_oData.paintsPerTrigger = 3;
+		m_oInstance.transform = reinterpret_cast<const TFLOAT*>(&TMatrix44::IDENTITY);
+		m_oInstance.m_uiFlags = TerrainTypes::InstanceType_Landmark;
+		m_oInstance.typeData = TUINT32(reinterpret_cast<TUINTPTR>(&m_oData));
+	}
+	void TearDown() override
+	{
+		m_pZ.reset();
+		m_pLandmark.reset();
+		ZJumpStatesTest::TearDown();
+	}
+	void MakeLandmark(TINT a_iColour)
+	{
+		m_pZ = std::make_unique<Z>(m_pHero);
+		m_pLandmark.reset();
+		m_oTrigger.requiredColour = TINT16(a_iColour);
+		m_pLandmark = std::make_unique<ALandmarkInstance>(nullptr, TFALSE);
+		m_oInstance.modelInstance = static_cast<AModelInstance2*>(m_pLandmark.get());
+		m_pLandmark->SetUp(&m_oInstance);
+	}
+	// The trigger grouped as the gatherer files it, in its class for the hero now.
+	PT& GroupTrigger(TUINT32 a_uiFlags = 0)
+	{
+		PT& rRecord = *m_pZ->AllocTarget(100.0f);
+		rRecord.m_eType = PT::TARGET_LMARK;
+		rRecord.m_pObject = m_pLandmark.get();
+		rRecord.m_iIndex = 0;
+		rRecord.m_iClass = Z::ZPRIORITY_LMARK_CANPAINT;
+		rRecord.m_iPriority = Z::GetPriority(rRecord.m_iClass, m_pHero);
+		rRecord.m_uiFlags = TUINT32(m_oTrigger.requiredColour & 0xF) | Z::PTFLAG_NEEDCOLOUR | a_uiFlags;
+		rRecord.m_fScore = 100.0f;
+		Z::PriorityGroup& rGroup = ZA::Group(*m_pZ, rRecord.m_iClass);
+		m_pZ->InsertIntoGroup(rGroup.m_Targets, rRecord);
+		if (!rGroup.IsLinked()) m_pZ->InsertGroup(ZA::ActiveGroups(*m_pZ), rGroup);
+		return rRecord;
+	}
+	void SetHero(TUINT32 a_uiPoints, TINT a_iColour, TBOOL a_bRainbow)
+	{
+		m_pHero->SetPaintPoints(a_uiPoints);
+		APlomEntityTestAccess::SetColour(*m_pHero, a_iColour);
+		TUINT32& ruiFlags = APlomEntityTestAccess::Flags(*m_pHero);
+		ruiFlags = a_bRainbow ? (ruiFlags | APlomEntity::BFLAG_RAINBOW) : (ruiFlags & ~TUINT32(APlomEntity::BFLAG_RAINBOW));
+	}
+
+	std::unique_ptr<TMatrix44> m_pTriggerMatrix;
+	ALandmarkTriggerData m_oTrigger = {};
+	ALandmarkData m_oData{};
+	TerrainTypes::Instance m_oInstance{};
+	std::unique_ptr<ALandmarkInstance> m_pLandmark;
+};
+
+TEST_F(ZJumpLandmarkLockTest, CanPaintLockedLandmarkTruthTable)
+{
+	using C = APlomColourComponent;
+	struct Row
+	{
+		const char* m_szRow;
+		TINT m_iTrigger;
+		TUINT32 m_uiPoints;
+		TINT m_iHero;
+		TBOOL m_bRainbow;
+		TUINT32 m_uiFlags;
+		TBOOL m_bDisabled;
+		TBOOL m_bCanPaint;
+	};
+	const std::vector<Row> vecRows = {
+	    {"any colour, coloured hero", 0, 10, C::COLOUR_GREEN, TFALSE, 0, TFALSE, TTRUE},
+	    {"its colour", C::COLOUR_GREEN, 10, C::COLOUR_GREEN, TFALSE, 0, TFALSE, TTRUE},
+	    {"another colour", C::COLOUR_GREEN, 10, C::COLOUR_BLUE, TFALSE, 0, TFALSE, TFALSE},
+	    {"another colour in rainbow mode", C::COLOUR_GREEN, 10, C::COLOUR_BLUE, TTRUE, 0, TFALSE, TTRUE},
+	    {"no points", 0, 0, C::COLOUR_GREEN, TFALSE, 0, TFALSE, TFALSE},
+	    {"white hero", 0, 10, C::COLOUR_WHITE, TFALSE, 0, TFALSE, TFALSE},
+	    {"inked hero", 0, 10, C::COLOUR_InkBit | C::COLOUR_GREEN, TFALSE, 0, TFALSE, TFALSE},
+	    {"cannot attack", 0, 10, C::COLOUR_GREEN, TFALSE, Z::PTFLAG_CANNOTATTACK, TFALSE, TFALSE},
+	    {"locked landmark", 0, 10, C::COLOUR_GREEN, TFALSE, 0, TTRUE, TFALSE},
+	};
+	for (const Row& rRow : vecRows) {
+		SCOPED_TRACE(rRow.m_szRow);
+		MakeLandmark(rRow.m_iTrigger);
+		if (rRow.m_bDisabled) m_pLandmark->SetTriggersDisabled(TTRUE);
+		SetHero(rRow.m_uiPoints, rRow.m_iHero, rRow.m_bRainbow);
+		ZA::Lock(*m_pZ) = &GroupTrigger(rRow.m_uiFlags);
+		EXPECT_EQ(m_pZ->CanPaintLockedLandmark(), rRow.m_bCanPaint);
+		EXPECT_EQ(m_pZ->HasAttackableLock(), !(rRow.m_uiFlags & Z::PTFLAG_CANNOTATTACK));
+	}
+}
+
+TEST_F(ZJumpLandmarkLockTest, ALandmarkLockTargetsInItsOwnStateAndItsFlightEnds)
+{
+	MakeLandmark(0);
+	SetHero(10, APlomColourComponent::COLOUR_GREEN, TFALSE);
+	GroupTrigger();
+	ZA::State(*m_pZ) = Z::STATE_TARGETING;
+	Release();
+	// A pending candidate holds the press's gathering back; the grouped trigger is chosen.
+	Place(2, 0, 30, 4);
+	m_pZ->GatherEntityTargets();
+	Press();
+	ASSERT_NE(m_pZ->GetCurrentTarget(), nullptr);
+	EXPECT_EQ(m_pZ->GetCurrentTarget()->m_eType, PT::TARGET_LMARK);
+	EXPECT_EQ(State(), Z::STATE_TARGETLMARK) << "a press that locks a landmark trigger";
+	Frames(3);
+	EXPECT_EQ(State(), Z::STATE_TARGETLMARK) << "the targeting frame keeps the landmark's state";
+	ASSERT_TRUE(m_pZ->StartAttack(1.0f));
+	EXPECT_EQ(State(), Z::STATE_ATTACKLMARK);
+	m_pZ->OnAttackEnded(TFALSE);
+	EXPECT_EQ(State(), Z::STATE_NONE);
 }
 
 } // namespace
