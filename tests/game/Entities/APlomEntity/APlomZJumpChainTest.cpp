@@ -187,6 +187,52 @@ TEST_F(ZJumpChainTest, NodeInstancesWhoseTransformsArePackedFloatsAreRead)
 	EXPECT_EQ(State(), Z::STATE_ONNODE);
 }
 
+TEST_F(ZJumpChainTest, ASlamOnANodeTargetExcludesTheEntryPointThere)
+{
+	// A class-37 lock on the instance of node 2 of set 0, which has an entry point.
+	PT& rRecord = *m_pZ->AllocTarget(0.0f);
+	rRecord.m_eType = PT::TARGET_ZJUMPNODE;
+	rRecord.m_pObject = &Instance(0, 2);
+	rRecord.m_iClass = Z::ZPRIORITY_ZJUMPNODE;
+	ZA::Lock(*m_pZ) = &rRecord;
+	ZA::State(*m_pZ) = Z::STATE_ATTACKSLAM;
+	m_pZ->OnAttackHit();
+	EXPECT_EQ(State(), Z::STATE_NONE);
+	PutHeroAt(Node(0, 2));
+	EXPECT_EQ(m_pZ->FindNearbyPoint(), nullptr) << "the point at the slammed node is excluded";
+	PutHeroAt(Node(0, 0));
+	EXPECT_EQ(m_pZ->FindNearbyPoint(), Point(0));
+}
+
+TEST_F(ZJumpChainTest, TheLockIsOnATriggerOnlyForAnIdentifiedTriggerOfTheMessageKind)
+{
+	struct Row
+	{
+		const char* m_szRow;
+		TBOOL m_bTrigger;
+		TINT m_iID;
+		TUINT32 m_uiFlags;
+		TBOOL m_bLocked;
+	};
+	const Row aRows[] = {
+	    {"trigger with an id and bit 11", TTRUE, 4, 0x800, TTRUE},
+	    {"without bit 11", TTRUE, 4, 0x20, TFALSE},
+	    {"without an id", TTRUE, -1, 0x800, TFALSE},
+	    {"no trigger", TFALSE, 4, 0x800, TFALSE},
+	};
+	for (const Row& rRow : aRows) {
+		SCOPED_TRACE(rRow.m_szRow);
+		m_pZ = std::make_unique<Z>(m_pHero);
+		Target& rTarget = Place(0, 0, 8, 4);
+		m_oC.m_vecTriggers.clear();
+		if (rRow.m_bTrigger) m_oC.m_vecTriggers.push_back(&rTarget);
+		m_oC.m_iTriggerID = rRow.m_iID;
+		m_oC.m_uiTriggerFlags = rRow.m_uiFlags;
+		TargetingLockOn(rTarget);
+		EXPECT_EQ(m_pZ->IsLockedOnTrigger(), rRow.m_bLocked);
+	}
+}
+
 // Set 0 without a point at its far end.
 class ZJumpOpenEndTest : public ZJumpChainTest
 {
