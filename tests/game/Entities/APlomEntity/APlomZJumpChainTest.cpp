@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "tests/game/Entities/APlomEntity/APlomZJumpChainSupport.h"
+#include "tests/game/Sound/SoundRecorders.h"
 
 using namespace Varen;
 using namespace ZJumpTest;
@@ -231,6 +233,44 @@ TEST_F(ZJumpChainTest, TheLockIsOnATriggerOnlyForAnIdentifiedTriggerOfTheMessage
 		TargetingLockOn(rTarget);
 		EXPECT_EQ(m_pZ->IsLockedOnTrigger(), rRow.m_bLocked);
 	}
+}
+
+// The hero's sound component over a recorded event system.
+class ZJumpChainSoundTest : public ZJumpChainTest
+{
+protected:
+	void SetUp() override
+	{
+		ZJumpChainTest::SetUp();
+		m_oRecorder.Clear();
+	}
+	TINT Count(const std::string& a_strSound) const
+	{
+		const std::vector<std::string> vec = m_oRecorder.Created();
+		return TINT(std::count(vec.begin(), vec.end(), a_strSound));
+	}
+	SoundTest::SoundRecorder m_oRecorder;
+};
+
+TEST_F(ZJumpChainSoundTest, AChainSoundsItsLoopItsStepAndItsCompletionOnceAndAFailureItsEnd)
+{
+	// Group 1: 59 the chain loop, 51 the first step, 58 completion, 50 the chain's end.
+	HopToLastNode();
+	ASSERT_EQ(State(), Z::STATE_COMPLETE);
+	EXPECT_EQ(Count("1/59"), 1) << "an instance-only set starts the loop at its point";
+	EXPECT_EQ(Count("1/51"), 1) << "one step, on the middle node";
+	EXPECT_EQ(Count("1/58"), 1);
+	EXPECT_EQ(Count("1/50"), 0);
+	ASoundEvent oLoop = m_oRecorder.Find(1, 59);
+	EXPECT_EQ(m_oRecorder.CallsOn(oLoop, SoundTest::SoundRecorder::OP_STOP).size(), 1u) << "completion stops the loop";
+
+	m_oRecorder.Clear();
+	m_pZ = std::make_unique<Z>(m_pHero);
+	HopToMiddleNode();
+	Frames(TINT(HOP_TIME / FRAME) + 2);
+	ASSERT_EQ(State(), Z::STATE_FAILED);
+	EXPECT_EQ(Count("1/50"), 1);
+	EXPECT_EQ(Count("1/58"), 0);
 }
 
 // Set 0 without a point at its far end.
