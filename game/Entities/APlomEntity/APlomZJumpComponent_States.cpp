@@ -4,7 +4,6 @@
 
 #include "engine/Core/TDebug.h"
 #include "game/Buildings/ALandmarkInstance.h"
-#include "game/Collision/ACollisionKinds.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
