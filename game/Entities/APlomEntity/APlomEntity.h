@@ -796,8 +796,6 @@ public:
 	static TBOOL CanPaintTrigger(TINT a_iNeed, TINT a_iColour, TBOOL a_bRainbow);
 
 	// What the Z-jump component's states and chains ask of the hero (APlomEntity_ZJump.cpp).
-	// The paint-vision screen is open.
-	TBOOL IsInPlomVision() const { return m_bPlomVisionOpen; }
 	// Forgets the staged attack on another player's hero.
 	void ClearAttackTarget() { ResetZPlayerAttack(); }
 	// In STATE_BALLISTIC: "Brake" for the next physics step, which slams.
