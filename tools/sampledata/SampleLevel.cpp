@@ -1,11 +1,13 @@
 #include "tools/sampledata/SampleLevel.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "tools/formats/AINetworkWriter.h"
 #include "tools/formats/CameraShakeWriter.h"
 #include "tools/formats/CollisionModelBuilder.h"
+#include "tools/formats/EnemyDataWriter.h"
 #include "tools/formats/EnvFXWriter.h"
 #include "tools/formats/EntityDataBuilder.h"
 #include "tools/formats/MovementDataWriter.h"
@@ -275,6 +277,52 @@ std::vector<uint8_t> FXBreakPoints()
 	return WriteFXBreakpoints("flag", {{"Idle", {{"cube_pop", 0.5f}}}}).ToVRB();
 }
 
+// ---- The melee soldiers: the enemy manager's record and the soldiers' records ----
+
+// The enemy pools of the sample region: (enemy type, count) for the baton, pen and elite soldiers.
+const std::vector<std::pair<int32_t, int32_t>> s_vecSoldierPools = {{0, 2}, {1, 1}, {3, 1}};
+
+uint32_t FloatWord(float a_fValue)
+{
+	uint32_t uiWord;
+	std::memcpy(&uiWord, &a_fValue, 4);
+	return uiWord;
+}
+
+// The soldiers stand in the sample's cube model. Melee tuning after the base record: attack
+// integers (+220, +224), strike cone cosine, lunge speed and time, the pen's spray duration,
+// length and cone half angle, nozzle bone.
+void WriteSoldierRecords(RecordImage& a_rImage)
+{
+	VarenFormats::WriteEnemyManagerData(a_rImage, VarenFormats::EnemyManagerData());
+	const struct
+	{
+		const char* m_szClass;
+		int32_t m_iEnemyType;
+		float m_fLungeSpeed;
+	} aSoldiers[] = {{"ASooty_Baton", 0, 6.0f}, {"ASooty_Pen", 1, 0.0f}, {"ASooty_Baton_Elite", 3, 6.0f}};
+	for (const auto& rSoldier : aSoldiers) {
+		VarenFormats::EnemyData oData;
+		oData.m_strClass = rSoldier.m_szClass;
+		oData.m_strModel = "cube";
+		oData.m_iEnemyType = rSoldier.m_iEnemyType;
+		oData.m_afHalfExtents = {1.0f, 2.15f, 1.0f, 0.0f};
+		oData.m_fApproachDistanceMax = 2.5f;
+		oData.m_vecExtraWords = {{220, 1},
+		                         {224, 1},
+		                         {228, FloatWord(0.7f)},
+		                         {232, FloatWord(rSoldier.m_fLungeSpeed)},
+		                         {236, FloatWord(0.2f)},
+		                         {240, FloatWord(2.0f)},
+		                         {244, FloatWord(5.0f)},
+		                         {248, FloatWord(0.35f)},
+		                         {252, 0}};
+		VarenFormats::WriteEnemyData(a_rImage, rSoldier.m_szClass, oData);
+	}
+}
+
+// ---- End of the melee soldiers ----
+
 std::vector<uint8_t> EntityData()
 {
 	EntityDataBuilder oData;
@@ -282,7 +330,6 @@ std::vector<uint8_t> EntityData()
 	oData.m_vecBlankRecords = {
 		{"GlobalData_ACharEntityData_EntityData", 8},
 		{"GlobalData_APickupableComponentData_EntityData", 8}, {"GlobalData_AShakerComponentData_EntityData", 8},
-		{"Enemies_data_EntityData", 8},
 	};
 	// Version 1 for the seven pickup kinds.
 	oData.m_vecWordRecords = {{"Pickups_data_EntityData", {1, 7}}};
@@ -291,6 +338,7 @@ std::vector<uint8_t> EntityData()
 	// in the air.
 	VarenFormats::WriteMovementData(oImage, {80.0f, {8.0f, 1.0f, 8.0f, 1.0f}, {2.0f, 1.0f, 2.0f, 1.0f},
 	                                         {40.0f, 0.0f, 40.0f, 1.0f}, {1.0f, 0.0f, 1.0f, 1.0f}});
+	WriteSoldierRecords(oImage);
 	return oImage.ToVRB();
 }
 
@@ -444,6 +492,7 @@ TerrainBuilder Terrain()
 	oRegion.m_vecCells[7].m_vecInstances[0].m_strSymbol = CELL_MATERIALS;
 	// The streamed building's world model has the region's one shared visibility object.
 	oRegion.m_uiNumWorldVis = 1;
+	oRegion.m_vecEnemies = s_vecSoldierPools;
 	oTerrain.m_vecRegions.push_back(oRegion);
 	return oTerrain;
 }

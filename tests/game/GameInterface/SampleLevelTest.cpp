@@ -72,6 +72,10 @@
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/APooledEntityManager.h"
 #include "game/Entities/AZJumpData.h"
+#include "game/Entities/Enemies/AEnemy.h"
+#include "game/Entities/Enemies/AEnemyManager.h"
+#include "game/Entities/Enemies/AEnemyRecordView.h"
+#include "game/Entities/AEntityNeighbours.h"
 #include "game/Entities/AProp.h"
 #include "game/Console/AConsoleVariables.h"
 #include "game/FXComposition/AFXCompositionInstance.h"
@@ -439,6 +443,41 @@ PixelPatch FindPixelsNear(Varen::TRenderDX11* a_pRender, TUINT32 a_uiColour, int
 
 // ---- End of the hero's shadow ----
 
+// ---- The melee soldiers: their records, the region's pools, no enemy-model failure ----
+
+// The entity data holds the enemy manager's record and the three soldiers' whole records, the
+// current region pools baton, pen and elite soldiers, and the level came up without a soldier
+// whose model failed and without an assertion line.
+void CheckSoldiers(const LogLines& a_rLog)
+{
+	const AEntityData* pData = AEntityData::GetSingleton();
+	ASSERT_NE(pData, nullptr);
+	const Varen::TVRB* pVRB = pData->GetVRB(AEntityData::FILE_EntityData);
+	ASSERT_NE(pVRB, nullptr);
+	const AEnemyRecordView oManager(pVRB->GetSymbol(AEnemyManager::DATA_SYMBOL), pVRB, 88, AEnemyManager::DATA_SYMBOL);
+	EXPECT_EQ(oManager.GetSize(), 88u) << "the enemy manager's whole record";
+	for (TINT eType : {ENEMYTYPE_Baton, ENEMYTYPE_Pen, ENEMYTYPE_BatonElite}) {
+		const std::string strSymbol = std::string(AEnemyManager::GetTypeName(eType)) + "_data_EntityData";
+		const AEnemyRecordView oRecord(pVRB->GetSymbol(strSymbol.c_str()), pVRB, AEnemy::DATA_RecordSize, strSymbol.c_str());
+		EXPECT_EQ(oRecord.GetSize(), TUINT32(AEnemy::DATA_RecordSize)) << strSymbol;
+		EXPECT_EQ(oRecord.GetInt(AEnemy::DATA_EnemyType, -1), eType) << strSymbol;
+		EXPECT_STREQ(oRecord.GetText(AEnemy::DATA_ModelName), "cube") << strSymbol;
+	}
+	const TerrainTypes::Region* pRegion = AEntityNeighbours::Get().GetCurrentRegion();
+	ASSERT_NE(pRegion, nullptr);
+	ASSERT_EQ(pRegion->enemyCount, 3);
+	const TINT32 aiPools[3][2] = {{ENEMYTYPE_Baton, 2}, {ENEMYTYPE_Pen, 1}, {ENEMYTYPE_BatonElite, 1}};
+	for (TINT i = 0; i < 3; i++) {
+		EXPECT_EQ(pRegion->enemies.Get()[i].m_iEnemyType, aiPools[i][0]) << i;
+		EXPECT_EQ(pRegion->enemies.Get()[i].m_iCount, aiPools[i][1]) << i;
+	}
+	EXPECT_EQ(a_rLog.Starting(2, "Failed to load Enemy Model"), std::vector<std::string>{});
+	for (TINT iLevel = 0; iLevel < 4; iLevel++)
+		EXPECT_EQ(a_rLog.Starting(iLevel, "Assertion ("), std::vector<std::string>{}) << iLevel;
+}
+
+// ---- End of the melee soldiers ----
+
 class SampleLevelTest : public GameInputTest
 {
 protected:
@@ -638,6 +677,7 @@ protected:
 		// pool holds real life pickups.
 		ASSERT_NE(APickupManager::GetSingleton(), nullptr);
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumPickups(), 13);
+		ASSERT_NO_FATAL_FAILURE(CheckSoldiers(oLog));
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumTagPickups(), 3);
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumPatternPickups(), 1);
 		ASSERT_NE(APooledEntityManager::GetSingleton(), nullptr);
