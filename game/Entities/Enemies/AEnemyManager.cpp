@@ -47,7 +47,7 @@ AEnemyManager::AEnemyManager(Varen::T2Allocator* a_pAllocator)
 	ReloadData();
 	AEnemySchedule::RegisterSchedules();
 	AEnemyBehaviour::InitStatics();
-	// Not built yet: AEnemyTarget's surround-slot pool of 200 slots.
+	AEnemyTarget::CreateSlotPool(AEnemyTarget::SLOT_POOL_SIZE);
 	AConsoleState::RegisterVariable(&m_oShowUpdates);
 	AConsoleState::RegisterVariable(&m_oCreate);
 }
@@ -56,7 +56,10 @@ AEnemyManager::~AEnemyManager()
 {
 	AConsoleState::UnregisterVariable(&m_oShowUpdates);
 	AConsoleState::UnregisterVariable(&m_oCreate);
-	// Not built yet: freeing AEnemyTarget's slot pool; AEnemyGrappler::ClearHeroes.
+	// The records hand their slots back before the pool goes.
+	m_Targets.DeleteAll();
+	AEnemyTarget::DestroySlotPool();
+	// Not built yet: AEnemyGrappler::ClearHeroes.
 	AEnemyBehaviour::DeinitStatics();
 	m_oData = AEnemyRecordView();
 	DestroyAll();
@@ -300,7 +303,7 @@ void AEnemyManager::DestroyAll()
 	m_pUpdateNodes = TNULL;
 	m_iNumUpdateNodes = 0;
 	m_pLastPerceiver = TNULL;
-	// Not built yet: deleting every AEnemyTarget.
+	m_Targets.DeleteAll();
 	for (AEnemyComponentManager& rManager : m_aComponentManagers) rManager.Clear();
 }
 
@@ -315,7 +318,7 @@ void AEnemyManager::Update(TFLOAT a_fDeltaTime)
 	}
 	AAINavigator::ResetShorteningCount();
 	UpdateComponents(a_fDeltaTime);
-	// Not built yet: AEnemyTarget::Update of every hero's surround record.
+	for (Varen::T2DList<AEnemyTarget>::Iterator it = m_Targets.Begin(); it != m_Targets.End(); ++it) it->Update(a_fDeltaTime);
 	PerceptionPass(a_fDeltaTime);
 	ThinkPass(a_fDeltaTime);
 	for (EnemyList& rList : m_aActiveLists) {
@@ -424,9 +427,17 @@ void AEnemyManager::RunCreateCommand()
 
 void AEnemyManager::AddTarget(ABaseEntity* a_pHero)
 {
-	(void)a_pHero;
-	// Not built yet: AEnemyTarget for the hero, appended to the target list (asserting the hero is
-	// an APlomEntity), and AEnemyGrappler::RegisterHero.
+	m_Targets.PushBack(new AEnemyTarget(a_pHero));
+	// Heroes are known by the player flag every hero carries.
+	TASSERT_MSG((a_pHero == TNULL) || a_pHero->IsFlagged(ABaseEntity::FLAG_Player), "( a_pTarget == TNULL ) || a_pTarget->IsA( &TGetClass( APlomEntity ) )");
+	// Not built yet: AEnemyGrappler::RegisterHero.
+}
+
+AEnemyTarget* AEnemyManager::FindTarget(ABaseEntity* a_pEntity) const
+{
+	for (Varen::T2DList<AEnemyTarget>::Iterator it = m_Targets.Begin(); it != m_Targets.End(); ++it)
+		if (it->GetTarget() == a_pEntity) return it.Get();
+	return TNULL;
 }
 
 void AEnemyManager::SetComponentLevel(AEnemy* a_pEnemy, TUINT8 a_uiLevel)

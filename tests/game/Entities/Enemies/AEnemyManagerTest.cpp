@@ -183,6 +183,7 @@ TEST(AEnemyManager, FreezingClearsEveryTargetOnce)
 	EnemyLevel oLevel;
 	oLevel.CreatePools({{0, 2}});
 	AHeroDouble oHero;
+	oLevel.Manager().AddTarget(&oHero);
 	AEnemy* apEnemies[2] = {oLevel.Spawn(ENEMYTYPE_Baton), oLevel.Spawn(ENEMYTYPE_Baton)};
 	for (AEnemy* pEnemy : apEnemies) pEnemy->GetBehaviour()->SetTarget(&oHero);
 	oLevel.Manager().SetAIFrozen(TTRUE);
