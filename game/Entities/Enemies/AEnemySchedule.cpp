@@ -8,6 +8,7 @@
 #include "game/Entities/APathfindingComponent.h"
 #include "game/Entities/Enemies/AEnemy.h"
 #include "game/Entities/Enemies/AEnemyBehaviour.h"
+#include "game/Entities/Enemies/AEnemyTarget.h"
 
 using Varen::TVector4;
 
@@ -50,12 +51,6 @@ constexpr TFLOAT APPROACH_TURN_PREDICTION = 0.05f;
 constexpr TFLOAT DEFAULT_PATH_TIME_LIMIT = -1.0f;
 constexpr TFLOAT DEFAULT_REPLAN_INTERVAL = 1.0f;
 constexpr TFLOAT DEFAULT_RECOVER_TIME = 0.5f;
-// Behaviour flag: the attack choice fell back to patrolling.
-constexpr TUINT32 BEHAVIOURFLAG_Waiting = 0x10;
-// AEnemyBehaviour::GetApproachPosition's answers.
-constexpr TINT APPROACH_Given = 0;
-constexpr TINT APPROACH_NotAllowed = 1;
-constexpr TINT APPROACH_NoTarget = 4;
 // The behaviour's slot attack mode in which a strike needs the target's attack token.
 constexpr TINT SLOTATTACK_Token = 1;
 
@@ -72,34 +67,18 @@ TVector4 MotorPosition(ACharEntity* a_pChar)
 	return pMotor != TNULL ? pMotor->GetAIPosition() : a_pChar->GetPosition();
 }
 
-// Not built yet: AEnemyBehaviour::PredictTargetPosition (the target's body velocity times the
-// look-ahead added to its position); until it is, the target's position.
-TVector4 PredictTargetPosition(AEnemyBehaviour*, ABaseEntity* a_pTarget, TFLOAT)
+// Within the attack distances of the target's surface; with a_bReach the approach reach is the
+// upper bound instead.
+TBOOL IsTargetInRange(AEnemyBehaviour* a_pBehaviour, ABaseEntity* a_pTarget, TBOOL a_bReach)
 {
-	return a_pTarget->GetPosition();
-}
-
-// Not built yet: AEnemyBehaviour::TurnToTarget (look-ahead, immediate, null); until it is, the
-// behaviour faces the target's position, at once or through the navigator.
-TBOOL TurnToTarget(AEnemyBehaviour* a_pBehaviour, TFLOAT, TBOOL a_bImmediate)
-{
-	return a_pBehaviour->FaceEntity(a_pBehaviour->GetTarget(), a_bImmediate);
-}
-
-// Not built yet: AEnemyBehaviour::GetApproachPosition (the manager's think allowance, the ground
-// position of the first player's stencil shadow); until it is, the base's approach point.
-TINT GetApproachPosition(AEnemyBehaviour* a_pBehaviour, TVector4* a_pOut)
-{
-	return a_pBehaviour->GetApproachPoint(a_pOut) ? APPROACH_Given : APPROACH_NoTarget;
-}
-
-// Not built yet: AEnemyBehaviour::UpdateApproachPenalty (clear flag) on the target's known entry.
-void UpdateApproachPenalty(AEnemyBehaviour*, TBOOL) {}
-
-// Not built yet: AEnemyBehaviour::GetSlotAttackMode; the enemy behaviour answers 0, no token.
-TINT GetSlotAttackMode(AEnemyBehaviour*)
-{
-	return 0;
+	if (!a_bReach) return a_pBehaviour->IsInAttackRange(a_pTarget->GetPosition(), a_pTarget->GetBoundingRadius());
+	TFLOAT fMin, fMax;
+	a_pBehaviour->GetAttackDistances(&fMin, &fMax, -1);
+	fMax = a_pBehaviour->GetStandOffDistance();
+	const ABaseEntity* pOwner = a_pBehaviour->GetOwner();
+	const TFLOAT fDistance = TVector4::Distance(pOwner->GetPosition(), a_pTarget->GetPosition()) - a_pTarget->GetBoundingRadius() -
+	                         pOwner->GetBoundingExtents().z;
+	return fMin <= fDistance && fDistance <= fMax;
 }
 
 } // namespace
@@ -164,7 +143,7 @@ TFLOAT AEnemySchedule::GetRecoverTime()
 
 TBOOL AEnemySchedule::IsWaiting() const
 {
-	return (m_pEnemyBehaviour->GetFlags() & BEHAVIOURFLAG_Waiting) != 0;
+	return m_pEnemyBehaviour->IsWaiting();
 }
 
 // ---- Starting tasks ------------------------------------------------------------------------------
@@ -222,7 +201,7 @@ TBOOL AEnemySchedule::StartFlee()
 	// Fleeing needs something to flee from.
 	if (pTarget == TNULL) return TFALSE;
 	ACharEntity* pChar = GetCharEntity();
-	const TVector4 vPredicted = PredictTargetPosition(m_pEnemyBehaviour, pTarget, FLEE_PREDICTION);
+	const TVector4 vPredicted = m_pEnemyBehaviour->PredictTargetPosition(pTarget, FLEE_PREDICTION, TNULL);
 	const TFLOAT fArrive = pChar->GetArriveDistance();
 	if (TVector4::DistanceSq(MotorPosition(pChar), vPredicted) >= fArrive * fArrive) {
 		AbortTask(AITASK_Flee, TFALSE);
@@ -241,12 +220,12 @@ TBOOL AEnemySchedule::StartApproach()
 {
 	ABaseEntity* pTarget = m_pBehaviour->GetTarget();
 	if (pTarget == TNULL) return TFALSE;
-	if (m_pBehaviour->IsInApproachRange(pTarget->GetPosition(), pTarget->GetBoundingRadius(), TFALSE, -1)) {
+	if (IsTargetInRange(m_pEnemyBehaviour, pTarget, TFALSE)) {
 		AbortTask(AITASK_Approach, TFALSE);
 		return TTRUE;
 	}
 	TVector4 vPosition;
-	if (GetApproachPosition(m_pEnemyBehaviour, &vPosition) != APPROACH_Given) return TFALSE;
+	if (m_pEnemyBehaviour->GetApproachPosition(&vPosition, TNULL) != AEnemyBehaviour::APPROACH_Found) return TFALSE;
 	SetMoveGoal(vPosition);
 	return TTRUE;
 }
@@ -255,9 +234,10 @@ TBOOL AEnemySchedule::StartStrike()
 {
 	m_pEnemyBehaviour->UpdateKnownEnemies(0.0f);
 	if (m_pBehaviour->GetTarget() == TNULL) return TFALSE;
-	if (GetSlotAttackMode(m_pEnemyBehaviour) == SLOTATTACK_Token) {
-		// Not built yet: AEnemyTarget::TryTakeAttackToken (this enemy, ATTACK_TOKEN_TIME) on
-		// AEnemyBehaviour::GetTargetRecord; the strike fails while another enemy holds the token.
+	if (m_pEnemyBehaviour->GetSlotAttackMode() == SLOTATTACK_Token) {
+		AEnemyTarget* pRecord = m_pEnemyBehaviour->GetTargetRecord();
+		// No record, no token to take: the strike fails as if another enemy held it.
+		if (pRecord == TNULL || !pRecord->TryTakeAttackToken(GetEnemy(), ATTACK_TOKEN_TIME)) return TFALSE;
 	}
 	GetCharEntity()->StartTask(AITASK_Attack);
 	return TTRUE;
@@ -287,7 +267,7 @@ void AEnemySchedule::UpdateTask(TINT a_iTask, TFLOAT a_fDeltaTime)
 		if (HasTimedOut())
 			AbortTask(AITASK_Recover, TFALSE);
 		else if (pTarget != TNULL)
-			TurnToTarget(m_pEnemyBehaviour, 0.0f, TFALSE);
+			m_pEnemyBehaviour->TurnToTarget(0.0f, TFALSE, TNULL);
 		return;
 	case AITASK_Idle:
 		if (HasTimedOut() || pTarget != TNULL) AbortTask(AITASK_Idle, TFALSE);
@@ -325,14 +305,13 @@ void AEnemySchedule::UpdateApproach(TFLOAT a_fDeltaTime)
 {
 	if (CheckGroundGoalJob(AITASK_Approach)) return;
 	AEnemy* pEnemy = GetEnemy();
-	if (pEnemy->FacesTargetOnApproach()) TurnToTarget(m_pEnemyBehaviour, APPROACH_TURN_PREDICTION, TTRUE);
+	if (pEnemy->FacesTargetOnApproach()) m_pEnemyBehaviour->TurnToTarget(APPROACH_TURN_PREDICTION, TTRUE, TNULL);
 	if (HasTimedOut()) {
 		EndSchedule(AITASK_Approach);
 		return;
 	}
 	ABaseEntity* pTarget = m_pBehaviour->GetTarget();
-	if (pTarget != TNULL &&
-	    m_pBehaviour->IsInApproachRange(pTarget->GetPosition(), pTarget->GetBoundingRadius(), TTRUE, -1)) {
+	if (pTarget != TNULL && IsTargetInRange(m_pEnemyBehaviour, pTarget, TTRUE)) {
 		StopMoving();
 		AbortTask(GetCurrentTask(), TFALSE);
 		return;
@@ -343,12 +322,12 @@ void AEnemySchedule::UpdateApproach(TFLOAT a_fDeltaTime)
 		return;
 	}
 	TVector4 vPosition;
-	const TINT iResult = GetApproachPosition(m_pEnemyBehaviour, &vPosition);
-	if (iResult == APPROACH_NotAllowed) {
+	const TINT iResult = m_pEnemyBehaviour->GetApproachPosition(&vPosition, TNULL);
+	if (iResult == AEnemyBehaviour::APPROACH_NotAllowed) {
 		FollowPath(a_fDeltaTime, TTRUE, TFALSE);
 		return;
 	}
-	if (iResult != APPROACH_Given) {
+	if (iResult != AEnemyBehaviour::APPROACH_Found) {
 		EndSchedule(AITASK_Approach);
 		return;
 	}
@@ -389,22 +368,23 @@ void AEnemySchedule::OnTaskEnding(TINT a_iTask)
 {
 	m_fTaskTimeout = NO_TIME_LIMIT;
 	if (a_iTask == AITASK_Approach || a_iTask == AITASK_Flee) StopMoving();
-	if (a_iTask == AITASK_Attack && GetSlotAttackMode(m_pEnemyBehaviour) == SLOTATTACK_Token) {
-		// Not built yet: AEnemyTarget::ReleaseAttackToken on AEnemyBehaviour::GetTargetRecord,
-		// asserting the record ("Enemy has no target").
+	if (a_iTask == AITASK_Attack && m_pEnemyBehaviour->GetSlotAttackMode() == SLOTATTACK_Token) {
+		AEnemyTarget* pRecord = m_pEnemyBehaviour->GetTargetRecord();
+		TASSERT_MSG(pRecord != TNULL, "Enemy has no target");
+		if (pRecord != TNULL) pRecord->ReleaseAttackToken(GetEnemy());
 	}
 }
 
 void AEnemySchedule::EndSchedule(TINT a_iTask)
 {
-	if (a_iTask == AITASK_Approach) UpdateApproachPenalty(m_pEnemyBehaviour, TFALSE);
+	if (a_iTask == AITASK_Approach) m_pEnemyBehaviour->UpdateApproachPenalty(TFALSE);
 	OnTaskEnding(a_iTask);
 	AAISchedule::EndSchedule(a_iTask);
 }
 
 void AEnemySchedule::AbortTask(TINT a_iTask, TBOOL a_bEndSchedule)
 {
-	if (a_iTask == AITASK_Approach) UpdateApproachPenalty(m_pEnemyBehaviour, TTRUE);
+	if (a_iTask == AITASK_Approach) m_pEnemyBehaviour->UpdateApproachPenalty(TTRUE);
 	OnTaskEnding(a_iTask);
 	if (a_iTask == AITASK_Death) GetEnemy()->ReturnToPool();
 	AAISchedule::AbortTask(a_iTask, a_bEndSchedule);

@@ -34,7 +34,8 @@ typedef AAIBaseSchedules B;
 // A power of two, so that task times add up exactly.
 constexpr TFLOAT DT = 0.125f;
 
-// "event <schedule> <event> <task>", "schedule <id>" and "task <id>" (the enemy's own task starts).
+// "event <schedule> <event> <task>", "schedule <id>", "task <id>" (the enemy's own task starts)
+// and "refresh now" (a known-hero refresh the schedule asks for).
 Calls& Log()
 {
 	static Calls s_vecLog;
@@ -48,12 +49,20 @@ std::string Line(const char* a_szWhat, std::initializer_list<TINT> a_lValues)
 	return strLine;
 }
 
-// Records what the schedule tells it, chooses nothing, and grants or refuses the attack slot.
+// The enemy's behaviour, but it perceives nothing by itself, keeps its known heroes as the test
+// sets them, chooses nothing, records what the schedule tells it, and grants or refuses the
+// attack slot.
 class ScriptedBehaviour : public AEnemyBehaviour
 {
 public:
 	using AEnemyBehaviour::AEnemyBehaviour;
 	void ChooseSchedule() override {}
+	void UpdatePerception() override {}
+	// The manager's rationed refreshes come after some time; the schedule's ask for one now.
+	void UpdateKnownEnemies(TFLOAT a_fElapsed) override
+	{
+		if (a_fElapsed == 0.0f) Log().push_back("refresh now");
+	}
 	void OnScheduleChanged(TINT a_eSchedule) override { Log().push_back(Line("schedule", {a_eSchedule})); }
 	void OnTaskEvent(TINT a_eSchedule, TINT a_eEvent, TINT a_iTask) override
 	{
@@ -64,13 +73,6 @@ public:
 	TINT RequestAttackSlot(TBOOL a_bTake, TBOOL a_bUnused) override
 	{
 		return m_iSlot == -1 ? -1 : AAIBehaviour::RequestAttackSlot(a_bTake, a_bUnused);
-	}
-	// In reach from 0 to 6 (the stand-off distance, 2.0, when approaching).
-	TBOOL GetApproachDistances(TFLOAT* a_pMin, TFLOAT* a_pMax, TINT) override
-	{
-		*a_pMin = 0.0f;
-		*a_pMax = 6.0f;
-		return TTRUE;
 	}
 	// The mark the attack choice sets when it falls back to patrolling.
 	void SetWaiting(TBOOL a_bWaiting) { m_uiFlags = a_bWaiting ? m_uiFlags | 0x10 : m_uiFlags & ~0x10u; }
@@ -209,9 +211,15 @@ protected:
 		if (!ARandom::IsSingletonCreated()) m_pRandom.reset(ARandom::CreateSingleton());
 		m_oLevel.CreatePools({{ENEMYTYPE_Baton, 1}});
 		m_pEnemy = m_oLevel.Spawn(ENEMYTYPE_Baton, &m_oOwner, TVector4(0, 0, 0, 1));
+		// The frames run the schedule, not the motor and path following, which the fake stands for.
+		m_pEnemy->GetMotorComponent()->SetEnabled(TFALSE);
+		m_pEnemy->GetPathfindingComponent()->SetEnabled(TFALSE);
+		m_pEnemy->SetFlags((m_pEnemy->GetFlags() & ~ABaseEntity::FLAG_LODMask_Level) | ABaseEntity::FLAG_HighLOD);
+		m_pEnemy->UpdateComponentLevel(ABaseEntity::FLAG_HighLOD, TFALSE);
 		Schedule()->m_pNavigator = &m_oNavigator;
 		m_oNavigator.m_pSchedule = Schedule();
 		m_oHero.SetPosition(TVector4(0, 0, 6, 1));
+		m_oLevel.Manager().AddTarget(&m_oHero);
 		Log().clear();
 	}
 	~AEnemyScheduleTest() override { Log().clear(); }
@@ -224,17 +232,23 @@ protected:
 		if (Schedule()->IsRunning()) Schedule()->EndSchedule(Schedule()->GetCurrentTask());
 	}
 	void Target() { Behaviour()->SetTarget(&m_oHero); }
+	void NoTarget()
+	{
+		Behaviour()->SetTarget(TNULL);
+		Behaviour()->ClearKnownEnemies();
+	}
+	// Frames of the enemy manager, which runs the schedule's update.
 	void Run(TINT a_iFrames)
 	{
-		for (TINT i = 0; i < a_iFrames; i++) Schedule()->OnUpdate(DT);
+		for (TINT i = 0; i < a_iFrames; i++) m_oLevel.Manager().Update(DT);
 	}
 	// The enemy's own task ends, as the character's update would end it.
 	void EndEnemyTask() { m_pEnemy->StopTask(); }
 
 	std::unique_ptr<ARandom> m_pRandom;
+	AHeroDouble m_oHero;
 	EnemyLevel m_oLevel;
 	ARecordingEntity m_oOwner;
-	AHeroDouble m_oHero;
 	FakeNavigator m_oNavigator;
 	AEnemy* m_pEnemy = TNULL;
 };
@@ -339,7 +353,10 @@ TEST_F(AEnemyScheduleTest, StartsThatFail)
 	    {"fleeing needs a target", B::BASESCHED_Flee, TFALSE, 0, "event 9 1 2"},
 	};
 	for (const Case& rCase : aCases) {
-		Behaviour()->SetTarget(rCase.m_bTarget ? &m_oHero : TNULL);
+		if (rCase.m_bTarget)
+			Target();
+		else
+			NoTarget();
 		Behaviour()->m_iSlot = rCase.m_iSlot;
 		Log().clear();
 		EXPECT_FALSE(Schedule()->SetSchedule(rCase.m_eSchedule)) << rCase.m_szName;
@@ -378,7 +395,10 @@ TEST_F(AEnemyScheduleTest, EnemySideTasksEndWhenTheEnemyEndsThem)
 TEST_F(AEnemyScheduleTest, TheSpawnWaitEndsAtOnceWithATarget)
 {
 	for (TBOOL bTarget : {TFALSE, TTRUE}) {
-		Behaviour()->SetTarget(bTarget ? &m_oHero : TNULL);
+		if (bTarget)
+			Target();
+		else
+			NoTarget();
 		ASSERT_TRUE(Schedule()->SetSchedule(S::ENEMYSCHEDULE_Spawn));
 		EXPECT_EQ(m_pEnemy->GetTask(), S::AITASK_Spawn);
 		EndEnemyTask();
@@ -645,10 +665,11 @@ TEST_F(AEnemyScheduleTest, PatrolDestinations)
 	for (const Case& rCase : aCases) {
 		Enemy()->m_fHomeRange = rCase.m_fHomeRange;
 		m_pEnemy->SetPosition(TVector4(rCase.m_fEnemyX, 0, 0, 1));
-		Behaviour()->SetWaiting(rCase.m_bWaiting);
 		m_oNavigator.m_vecGoals.clear();
 		for (TINT i = 0; i < 20; i++) {
+			// (A patrol's end clears the mark.)
 			EndRunningSchedule();
+			Behaviour()->SetWaiting(rCase.m_bWaiting);
 			ASSERT_TRUE(Schedule()->SetSchedule(B::BASESCHED_Patrol));
 		}
 		const TFLOAT fCentre = rCase.m_bAroundSpawn ? 0.0f : rCase.m_fEnemyX;
