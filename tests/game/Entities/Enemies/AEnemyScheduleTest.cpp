@@ -17,6 +17,7 @@
 #include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/APathfindingComponent.h"
 #include "game/Entities/Enemies/AEnemySchedule.h"
+#include "game/Entities/Enemies/AEnemyTarget.h"
 #include "tests/game/Entities/Enemies/EnemyTestSupport.h"
 
 namespace EnemyScheduleTest {
@@ -70,6 +71,7 @@ public:
 		AEnemyBehaviour::OnTaskEvent(a_eSchedule, a_eEvent, a_iTask);
 	}
 	// A granted request takes the base's slot 0.
+	TINT GetSlotAttackMode() override { return m_iSlotAttackMode; }
 	TINT RequestAttackSlot(TBOOL a_bTake, TBOOL a_bUnused) override
 	{
 		return m_iSlot == -1 ? -1 : AAIBehaviour::RequestAttackSlot(a_bTake, a_bUnused);
@@ -78,6 +80,7 @@ public:
 	void SetWaiting(TBOOL a_bWaiting) { m_uiFlags = a_bWaiting ? m_uiFlags | 0x10 : m_uiFlags & ~0x10u; }
 
 	TINT m_iSlot = 0;
+	TINT m_iSlotAttackMode = 0;
 };
 
 class ObservedSchedule;
@@ -209,7 +212,8 @@ protected:
 		Varen::TClass& rClass = TGetClass(AAIBaseSchedules);
 		if (!rClass.IsInitialised()) rClass.Initialise();
 		if (!ARandom::IsSingletonCreated()) m_pRandom.reset(ARandom::CreateSingleton());
-		m_oLevel.CreatePools({{ENEMYTYPE_Baton, 1}});
+		// A second enemy waits in the pool for the tests that need a rival.
+		m_oLevel.CreatePools({{ENEMYTYPE_Baton, 2}});
 		m_pEnemy = m_oLevel.Spawn(ENEMYTYPE_Baton, &m_oOwner, TVector4(0, 0, 0, 1));
 		// The frames run the schedule, not the motor and path following, which the fake stands for.
 		m_pEnemy->GetMotorComponent()->SetEnabled(TFALSE);
@@ -455,6 +459,45 @@ TEST_F(AEnemyScheduleTest, StrikeAndRecover)
 	EXPECT_EQ(Log(), Calls{"event 15 0 11"});
 }
 
+TEST_F(AEnemyScheduleTest, InTheTokenModeAStrikeNeedsTheTargetsAttackTokenAndGivesItBack)
+{
+	Behaviour()->m_iSlotAttackMode = 1;
+	Target();
+	AEnemyTarget* pRecord = m_oLevel.Manager().FindTarget(&m_oHero);
+	ASSERT_NE(pRecord, nullptr);
+	AEnemy* pRival = m_oLevel.Spawn(ENEMYTYPE_Baton, &m_oOwner, TVector4(5, 0, 0, 1));
+	ASSERT_NE(pRival, nullptr);
+
+	// Another enemy holds the token: the strike fails.
+	ASSERT_TRUE(pRecord->TryTakeAttackToken(pRival, 1.5f));
+	ASSERT_TRUE(Schedule()->SetSchedule(S::ENEMYSCHEDULE_StationaryAttack));
+	Run(2);
+	EXPECT_EQ(Log().back(), "event 15 1 10");
+	EXPECT_EQ(pRecord->GetTokenHolder(), pRival);
+	pRecord->ReleaseAttackToken(pRival);
+
+	// Free: the strike takes it for 1.5 s and gives it back when it completes.
+	Log().clear();
+	ASSERT_TRUE(Schedule()->SetSchedule(S::ENEMYSCHEDULE_StationaryAttack));
+	Run(2);
+	ASSERT_EQ(Schedule()->GetCurrentTask(), AITASK_Attack);
+	EXPECT_EQ(pRecord->GetTokenHolder(), m_pEnemy);
+	// 1.5 s, less the frame's own count-down after the schedules ran.
+	EXPECT_FLOAT_EQ(pRecord->GetTokenTime(), 1.5f - DT);
+	EXPECT_EQ(Log(), (Calls{"schedule 15", "task 8", "refresh now", "task 10"}));
+	EndEnemyTask();
+	Run(1);
+	EXPECT_EQ(pRecord->GetTokenHolder(), nullptr);
+
+	// An interruption during the strike gives it back too.
+	EndRunningSchedule();
+	ASSERT_TRUE(Schedule()->SetSchedule(S::ENEMYSCHEDULE_StationaryAttack));
+	Run(2);
+	ASSERT_EQ(pRecord->GetTokenHolder(), m_pEnemy);
+	ASSERT_TRUE(Schedule()->SetSchedule(S::ENEMYSCHEDULE_Grapple));
+	EXPECT_EQ(pRecord->GetTokenHolder(), nullptr);
+}
+
 TEST_F(AEnemyScheduleTest, HiddenEndsAfterTenSecondsOrAtTheFirstTickThatSeesAKnownEnemy)
 {
 	// Nobody known: 10.0 s.
@@ -564,6 +607,18 @@ TEST_F(AEnemyScheduleTest, StuckWeight)
 			iStep++;
 		}
 	}
+
+	// The behaviour chooses attacks up to 1.5 and patrols from 2.0 until a path is found.
+	const TVector4 vSpot(1, 0, 0, 1);
+	pSchedule->RestartTask(S::AITASK_Hidden, &vSpot);
+	for (TINT i = 0; i < 3; i++) pSchedule->OnPathBlocked(vSpot);
+	ASSERT_FLOAT_EQ(pSchedule->GetStuckWeight(), 1.5f);
+	EXPECT_EQ(Behaviour()->ChooseAttackSchedule(), B::BASESCHED_Attack);
+	pSchedule->OnPathBlocked(vSpot);
+	EXPECT_EQ(Behaviour()->ChooseAttackSchedule(), B::BASESCHED_Patrol);
+	EXPECT_TRUE(Behaviour()->IsWaiting());
+	pSchedule->RestartTask(S::AITASK_Hidden, &vSpot);
+	EXPECT_EQ(Behaviour()->ChooseAttackSchedule(), B::BASESCHED_Attack);
 }
 
 TEST_F(AEnemyScheduleTest, AFoundPathStartsTheEnemysTaskTwiceTheFirstTimeAndSetsThePathTimeLimit)
