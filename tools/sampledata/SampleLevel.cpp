@@ -7,6 +7,7 @@
 #include "tools/formats/CameraShakeWriter.h"
 #include "tools/formats/CollisionModelBuilder.h"
 #include "tools/formats/EnvFXWriter.h"
+#include "tools/formats/EnemyDataWriter.h"
 #include "tools/formats/EntityDataBuilder.h"
 #include "tools/formats/MovementDataWriter.h"
 #include "tools/formats/FXBreakpointWriter.h"
@@ -282,7 +283,6 @@ std::vector<uint8_t> EntityData()
 	oData.m_vecBlankRecords = {
 		{"GlobalData_ACharEntityData_EntityData", 8},
 		{"GlobalData_APickupableComponentData_EntityData", 8}, {"GlobalData_AShakerComponentData_EntityData", 8},
-		{"Enemies_data_EntityData", 8},
 	};
 	// Version 1 for the seven pickup kinds.
 	oData.m_vecWordRecords = {{"Pickups_data_EntityData", {1, 7}}};
@@ -291,6 +291,9 @@ std::vector<uint8_t> EntityData()
 	// in the air.
 	VarenFormats::WriteMovementData(oImage, {80.0f, {8.0f, 1.0f, 8.0f, 1.0f}, {2.0f, 1.0f, 2.0f, 1.0f},
 	                                         {40.0f, 0.0f, 40.0f, 1.0f}, {1.0f, 0.0f, 1.0f, 1.0f}});
+	// The enemy manager's tuning: the writer's defaults (perception and known-enemy refreshes every
+	// second frame, removal after 3 s out of sight).
+	VarenFormats::WriteEnemyManagerData(oImage, VarenFormats::EnemyManagerData());
 	return oImage.ToVRB();
 }
 

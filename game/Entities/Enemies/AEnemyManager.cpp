@@ -182,14 +182,17 @@ AEnemy* AEnemyManager::Spawn(TINT a_eType, const TVector4& a_rvPosition, const T
 	if (m_aFreeLists[a_eType].IsEmpty()) {
 		pNode = TakeRecyclable(a_eType);
 		if (pNode == TNULL) return TNULL;
+		// Still active, so still in the factory's lists and in both update lists: its nodes start
+		// waiting afresh instead of a second pair joining them.
 		if (pFactory != TNULL && !pNode->m_pEnemy->IsLinked()) pFactory->AddEntity(pNode->m_pEnemy);
+		RestartUpdateNodes(pNode->m_pEnemy);
 	} else {
 		pNode = m_aFreeLists[a_eType].PopBack();
 		if (pFactory != TNULL) pFactory->AddEntity(pNode->m_pEnemy);
 		m_aActiveLists[a_eType].PushBack(pNode);
+		AddUpdateNodes(pNode->m_pEnemy);
 	}
 	AEnemy* pEnemy = pNode->m_pEnemy;
-	AddUpdateNodes(pEnemy);
 
 	pEnemy->SetPoolIndex(TUINT16(APooledEntityManager::NextPoolNumber() & 0xFFFF));
 	pEnemy->SetType(a_iTypeParam);
@@ -217,6 +220,20 @@ void AEnemyManager::AddUpdateNodes(AEnemy* a_pEnemy)
 		pNode->m_pEnemy = a_pEnemy;
 		pNode->m_fWaitTime = 0.0f;
 		InsertSorted(rList, pNode);
+	}
+}
+
+void AEnemyManager::RestartUpdateNodes(AEnemy* a_pEnemy)
+{
+	for (UpdateList& rList : m_aUpdateLists) {
+		for (UpdateList::Iterator it = rList.Begin(); it != rList.End(); ++it) {
+			if (it->m_pEnemy != a_pEnemy) continue;
+			AEnemyUpdateNode* pNode = it.Get();
+			pNode->Remove();
+			pNode->m_fWaitTime = 0.0f;
+			InsertSorted(rList, pNode);
+			break;
+		}
 	}
 }
 
@@ -356,6 +373,18 @@ void AEnemyManager::Resort(UpdateList& a_rList)
 	while (!oSorted.IsEmpty()) InsertSorted(a_rList, oSorted.PopBack());
 }
 
+void AEnemyManager::CountDown(TINT& a_riCountdown)
+{
+	// Every value below 1 means the same, so the count stops at 0 rather than running on.
+	if (a_riCountdown > 0) a_riCountdown--;
+}
+
+TINT AEnemyManager::ReadPeriod(TUINT32 a_uiOffset) const
+{
+	const TINT32 iPeriod = m_oData.GetInt(a_uiOffset, DEFAULT_PERIOD);
+	return iPeriod > 0 ? iPeriod : 0;
+}
+
 void AEnemyManager::PerceptionPass(TFLOAT a_fDeltaTime)
 {
 	UpdateList& rList = m_aUpdateLists[UPDATELIST_Perception];
@@ -363,7 +392,7 @@ void AEnemyManager::PerceptionPass(TFLOAT a_fDeltaTime)
 		m_iPerceptionCountdown = 0;
 		return;
 	}
-	m_iPerceptionCountdown--;
+	CountDown(m_iPerceptionCountdown);
 	for (UpdateList::Iterator it = rList.Begin(); it != rList.End(); ++it) it->m_fWaitTime += a_fDeltaTime;
 	if (!m_bThinkAllowed || m_iPerceptionCountdown >= 1) return;
 	AEnemyUpdateNode* pNode = rList.PopFront();
@@ -371,7 +400,7 @@ void AEnemyManager::PerceptionPass(TFLOAT a_fDeltaTime)
 	pNode->m_fWaitTime = 0.0f;
 	InsertSorted(rList, pNode);
 	m_pLastPerceiver = pNode->m_pEnemy;
-	m_iPerceptionCountdown = m_oData.GetInt(DATA_PerceptionPeriod, AEnemyManager::DEFAULT_PERIOD);
+	m_iPerceptionCountdown = ReadPeriod(DATA_PerceptionPeriod);
 	m_bThinkAllowed = TFALSE;
 }
 
@@ -394,7 +423,7 @@ void AEnemyManager::ThinkPass(TFLOAT a_fDeltaTime)
 			m_pLastPerceiver = TNULL;
 		}
 	}
-	m_iThinkCountdown--;
+	CountDown(m_iThinkCountdown);
 	if (!m_bThinkAllowed) return;
 	if (pChosen == TNULL) {
 		if (m_iThinkCountdown > 0 || rList.IsEmpty()) return;
@@ -404,7 +433,7 @@ void AEnemyManager::ThinkPass(TFLOAT a_fDeltaTime)
 		pBehaviour->UpdateKnownEnemies(pChosen->m_fWaitTime);
 	pChosen->m_fWaitTime = 0.0f;
 	InsertSorted(rList, pChosen);
-	m_iThinkCountdown = m_oData.GetInt(DATA_ThinkPeriod, DEFAULT_PERIOD);
+	m_iThinkCountdown = ReadPeriod(DATA_ThinkPeriod);
 	m_bThinkAllowed = TFALSE;
 }
 

@@ -152,9 +152,14 @@ private:
 	// Switches the node's enemy off and returns the node to the type's free list.
 	void DespawnNode(AEnemyListNode* a_pNode, TINT a_eType);
 	void AddUpdateNodes(AEnemy* a_pEnemy);
+	// A recycled enemy's nodes: waiting time 0, filed again in order.
+	void RestartUpdateNodes(AEnemy* a_pEnemy);
 	void ReleaseUpdateNode(UpdateList& a_rUpdateList, AEnemy* a_pEnemy);
 	static void InsertSorted(UpdateList& a_rList, AEnemyUpdateNode* a_pNode);
 	static void Resort(UpdateList& a_rList);
+	static void CountDown(TINT& a_riCountdown);
+	// A record's period in frames; 0 for a period below 1.
+	TINT ReadPeriod(TUINT32 a_uiOffset) const;
 	void PerceptionPass(TFLOAT a_fDeltaTime);
 	void ThinkPass(TFLOAT a_fDeltaTime);
 	void RunCreateCommand();
