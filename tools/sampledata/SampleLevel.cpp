@@ -277,7 +277,7 @@ std::vector<uint8_t> FXBreakPoints()
 	return WriteFXBreakpoints("flag", {{"Idle", {{"cube_pop", 0.5f}}}}).ToVRB();
 }
 
-// ---- The melee soldiers: the enemy manager's record and the soldiers' records ----
+// ---- The melee soldiers: the region's soldier pools and the soldiers' records ----
 
 // The enemy pools of the sample region: (enemy type, count) for the baton, pen and elite soldiers.
 const std::vector<std::pair<int32_t, int32_t>> s_vecSoldierPools = {{0, 2}, {1, 1}, {3, 1}};
@@ -294,7 +294,6 @@ uint32_t FloatWord(float a_fValue)
 // length and cone half angle, nozzle bone.
 void WriteSoldierRecords(RecordImage& a_rImage)
 {
-	VarenFormats::WriteEnemyManagerData(a_rImage, VarenFormats::EnemyManagerData());
 	const struct
 	{
 		const char* m_szClass;
@@ -338,6 +337,9 @@ std::vector<uint8_t> EntityData()
 	// in the air.
 	VarenFormats::WriteMovementData(oImage, {80.0f, {8.0f, 1.0f, 8.0f, 1.0f}, {2.0f, 1.0f, 2.0f, 1.0f},
 	                                         {40.0f, 0.0f, 40.0f, 1.0f}, {1.0f, 0.0f, 1.0f, 1.0f}});
+	// The enemy manager's tuning: the writer's defaults (perception and known-enemy refreshes every
+	// second frame, removal after 3 s out of sight).
+	VarenFormats::WriteEnemyManagerData(oImage, VarenFormats::EnemyManagerData());
 	WriteSoldierRecords(oImage);
 	return oImage.ToVRB();
 }

@@ -8,6 +8,7 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomRibbonTrailComponent.h"
 #include "game/Entities/APlomEntity/APlomSoundComponent.h"
+#include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Render/AModelInstance2.h"
 
 APlomNeighbours* APlomNeighbours::ms_pInstalled = TNULL;
@@ -271,4 +272,9 @@ void APlomNeighbours::PlaySizeSound(APlomEntity* a_pPlom, TBOOL a_bUp)
 void APlomNeighbours::UpdateBounceSound(APlomEntity* a_pPlom)
 {
 	if (APlomSoundComponent* pSound = SoundOf(a_pPlom)) pSound->UpdateBounceSound();
+}
+
+void APlomNeighbours::RegisterHero(APlomEntity* a_pHero)
+{
+	if (AEnemyManager* pEnemies = AEnemyManager::GetSingleton()) pEnemies->AddTarget(a_pHero);
 }

@@ -66,9 +66,9 @@ public:
 	virtual void SetLifePending(APlomEntity*, TBOOL) {}
 	// Not built yet: the terrain streaming's test that a point lies inside the loaded world.
 	virtual TBOOL IsInLoadedWorld(const Varen::TVector4&) { return TTRUE; }
-	// Not built yet: AEnemyManager learning of a hero, and AEnemyGrappler adding its part of the
-	// body (grappler a_iIndex of those attached) to a compound body.
-	virtual void RegisterHero(APlomEntity*) {}
+	// AEnemyManager::AddTarget: the enemies learn of a hero. Not built yet: AEnemyGrappler
+	// adding its part of the body (grappler a_iIndex of those attached) to a compound body.
+	virtual void RegisterHero(APlomEntity* a_pHero);
 	virtual void AddGrapplerPart(APlomEntity*, Varen::TPhysicsObjectContainer*, TINT /*a_iIndex*/) {}
 	// Not built yet: APropWindCannon::OnHeroPositionSet.
 	virtual void OnLauncherHeroPositionSet(void* /*a_pLauncher*/, APlomEntity*) {}

@@ -26,6 +26,7 @@
 #include "game/Entities/Enemies/AEnemyBehaviour.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Entities/Enemies/AEnemyNeighbours.h"
+#include "game/Entities/Enemies/AEnemySchedule.h"
 #include "game/Fx/Shadows/AShadow.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Render/Decal/ADecalManager.h"
@@ -56,6 +57,8 @@ constexpr TFLOAT CATCHUP_RAISE = 0.5f;
 // Schedules StartTaskMove runs in: the flight (always running) and the patrol (walking).
 constexpr TINT SCHEDULE_Flee = 23;
 constexpr TINT SCHEDULE_Patrol = 3;
+// The idle task faces where the target will be this many seconds on.
+constexpr TFLOAT IDLE_TURN_AHEAD = 0.5f;
 // The splat under a dying soldier.
 constexpr TFLOAT SPLAT_RAISE = 0.1f;
 constexpr TFLOAT SPLAT_SIZE = 5.0f;
@@ -174,8 +177,8 @@ AAIBehaviour* AEnemy::CreateBehaviour()
 
 AAISchedule* AEnemy::CreateSchedule()
 {
-	// Not built yet: AEnemySchedule.
-	return TNULL;
+	m_pSchedule = new AEnemySchedule(this);
+	return m_pSchedule;
 }
 
 // ---- Switching on and off ------------------------------------------------------------------------
@@ -555,7 +558,7 @@ void AEnemy::Despawn(TBOOL a_bPlayEffect)
 
 void AEnemy::OnLevelLoaded()
 {
-	// Not built yet: AEnemyBehaviour caching its schedule and navigator.
+	if (AEnemyBehaviour* pBehaviour = AEnemyBehaviour::Of(this)) pBehaviour->CacheComponents();
 	if (const void* pHalf = m_oData.GetPointer(DATA_HalfExtents, 16)) {
 		const TFLOAT* pfHalf = static_cast<const TFLOAT*>(pHalf);
 		SetBoundingExtents(TVector4(pfHalf[0], pfHalf[1], pfHalf[2], pfHalf[3]));
@@ -655,7 +658,8 @@ void AEnemy::StartCurrentTask()
 	case AITASK_Fall: StartTaskFall(); break;
 	default: break;
 	}
-	// Not built yet: AEnemySchedule's time limit for AITASK_Patrol (the data's patrol time limit).
+	if (m_iTask == AITASK_Patrol && m_pSchedule != TNULL)
+		static_cast<AEnemySchedule*>(m_pSchedule)->SetTimeLimit(m_oData.GetFloat(DATA_PatrolTimeLimit, -1.0f));
 	ACharEntity::StartCurrentTask();
 }
 
@@ -680,7 +684,7 @@ void AEnemy::StartTaskIdle()
 
 TBOOL AEnemy::UpdateTaskIdle(TFLOAT)
 {
-	// Not built yet: AEnemyBehaviour::TurnToTarget (0.5 s ahead, through the navigator).
+	if (AEnemyBehaviour* pBehaviour = AEnemyBehaviour::Of(this)) pBehaviour->TurnToTarget(IDLE_TURN_AHEAD, TFALSE, TNULL);
 	return GetState() != COMMONSTATE_Idle;
 }
 
@@ -699,8 +703,10 @@ TBOOL AEnemy::UpdateTaskFidget(TFLOAT)
 void AEnemy::StartTaskMove()
 {
 	const TINT eSchedule = m_pSchedule != TNULL && m_pSchedule->IsRunning() ? m_pSchedule->GetCurrentSchedule() : -1;
-	// Not built yet: AEnemyBehaviour's waiting mark, which makes a patrolling enemy with a target run.
-	const TBOOL bRun = eSchedule == SCHEDULE_Flee || (HasTarget() && eSchedule != SCHEDULE_Patrol);
+	// A patrol with a target runs only while the behaviour waits for its way to the target.
+	const AEnemyBehaviour* pBehaviour = AEnemyBehaviour::Of(this);
+	const TBOOL bWaiting = pBehaviour != TNULL && pBehaviour->IsWaiting();
+	const TBOOL bRun = eSchedule == SCHEDULE_Flee || (HasTarget() && (eSchedule != SCHEDULE_Patrol || bWaiting));
 	SetState(bRun ? COMMONSTATE_Run : COMMONSTATE_Walk);
 }
 

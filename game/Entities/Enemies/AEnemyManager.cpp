@@ -15,6 +15,7 @@
 #include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/APooledEntityManager.h"
 #include "game/Entities/Enemies/AEnemyBehaviour.h"
+#include "game/Entities/Enemies/AEnemySchedule.h"
 #include "game/Entities/Enemies/AEnemyNeighbours.h"
 
 using Varen::TVector4;
@@ -44,9 +45,9 @@ AEnemyManager::AEnemyManager(Varen::T2Allocator* a_pAllocator)
 {
 	for (TINT i = 0; i < AEnemy::COMPONENT_Count; i++) m_aComponentManagers[i].SetKind(i);
 	ReloadData();
-	// Not built yet: AEnemySchedule::RegisterSchedules.
+	AEnemySchedule::RegisterSchedules();
 	AEnemyBehaviour::InitStatics();
-	// Not built yet: AEnemyTarget's surround-slot pool of 200 slots.
+	AEnemyTarget::CreateSlotPool(AEnemyTarget::SLOT_POOL_SIZE);
 	AConsoleState::RegisterVariable(&m_oShowUpdates);
 	AConsoleState::RegisterVariable(&m_oCreate);
 }
@@ -55,7 +56,10 @@ AEnemyManager::~AEnemyManager()
 {
 	AConsoleState::UnregisterVariable(&m_oShowUpdates);
 	AConsoleState::UnregisterVariable(&m_oCreate);
-	// Not built yet: freeing AEnemyTarget's slot pool; AEnemyGrappler::ClearHeroes.
+	// The records hand their slots back before the pool goes.
+	m_Targets.DeleteAll();
+	AEnemyTarget::DestroySlotPool();
+	// Not built yet: AEnemyGrappler::ClearHeroes.
 	AEnemyBehaviour::DeinitStatics();
 	m_oData = AEnemyRecordView();
 	DestroyAll();
@@ -178,14 +182,17 @@ AEnemy* AEnemyManager::Spawn(TINT a_eType, const TVector4& a_rvPosition, const T
 	if (m_aFreeLists[a_eType].IsEmpty()) {
 		pNode = TakeRecyclable(a_eType);
 		if (pNode == TNULL) return TNULL;
+		// Still active, so still in the factory's lists and in both update lists: its nodes start
+		// waiting afresh instead of a second pair joining them.
 		if (pFactory != TNULL && !pNode->m_pEnemy->IsLinked()) pFactory->AddEntity(pNode->m_pEnemy);
+		RestartUpdateNodes(pNode->m_pEnemy);
 	} else {
 		pNode = m_aFreeLists[a_eType].PopBack();
 		if (pFactory != TNULL) pFactory->AddEntity(pNode->m_pEnemy);
 		m_aActiveLists[a_eType].PushBack(pNode);
+		AddUpdateNodes(pNode->m_pEnemy);
 	}
 	AEnemy* pEnemy = pNode->m_pEnemy;
-	AddUpdateNodes(pEnemy);
 
 	pEnemy->SetPoolIndex(TUINT16(APooledEntityManager::NextPoolNumber() & 0xFFFF));
 	pEnemy->SetType(a_iTypeParam);
@@ -213,6 +220,20 @@ void AEnemyManager::AddUpdateNodes(AEnemy* a_pEnemy)
 		pNode->m_pEnemy = a_pEnemy;
 		pNode->m_fWaitTime = 0.0f;
 		InsertSorted(rList, pNode);
+	}
+}
+
+void AEnemyManager::RestartUpdateNodes(AEnemy* a_pEnemy)
+{
+	for (UpdateList& rList : m_aUpdateLists) {
+		for (UpdateList::Iterator it = rList.Begin(); it != rList.End(); ++it) {
+			if (it->m_pEnemy != a_pEnemy) continue;
+			AEnemyUpdateNode* pNode = it.Get();
+			pNode->Remove();
+			pNode->m_fWaitTime = 0.0f;
+			InsertSorted(rList, pNode);
+			break;
+		}
 	}
 }
 
@@ -299,7 +320,7 @@ void AEnemyManager::DestroyAll()
 	m_pUpdateNodes = TNULL;
 	m_iNumUpdateNodes = 0;
 	m_pLastPerceiver = TNULL;
-	// Not built yet: deleting every AEnemyTarget.
+	m_Targets.DeleteAll();
 	for (AEnemyComponentManager& rManager : m_aComponentManagers) rManager.Clear();
 }
 
@@ -314,7 +335,7 @@ void AEnemyManager::Update(TFLOAT a_fDeltaTime)
 	}
 	AAINavigator::ResetShorteningCount();
 	UpdateComponents(a_fDeltaTime);
-	// Not built yet: AEnemyTarget::Update of every hero's surround record.
+	for (Varen::T2DList<AEnemyTarget>::Iterator it = m_Targets.Begin(); it != m_Targets.End(); ++it) it->Update(a_fDeltaTime);
 	PerceptionPass(a_fDeltaTime);
 	ThinkPass(a_fDeltaTime);
 	for (EnemyList& rList : m_aActiveLists) {
@@ -352,6 +373,18 @@ void AEnemyManager::Resort(UpdateList& a_rList)
 	while (!oSorted.IsEmpty()) InsertSorted(a_rList, oSorted.PopBack());
 }
 
+void AEnemyManager::CountDown(TINT& a_riCountdown)
+{
+	// Every value below 1 means the same, so the count stops at 0 rather than running on.
+	if (a_riCountdown > 0) a_riCountdown--;
+}
+
+TINT AEnemyManager::ReadPeriod(TUINT32 a_uiOffset) const
+{
+	const TINT32 iPeriod = m_oData.GetInt(a_uiOffset, DEFAULT_PERIOD);
+	return iPeriod > 0 ? iPeriod : 0;
+}
+
 void AEnemyManager::PerceptionPass(TFLOAT a_fDeltaTime)
 {
 	UpdateList& rList = m_aUpdateLists[UPDATELIST_Perception];
@@ -359,7 +392,7 @@ void AEnemyManager::PerceptionPass(TFLOAT a_fDeltaTime)
 		m_iPerceptionCountdown = 0;
 		return;
 	}
-	m_iPerceptionCountdown--;
+	CountDown(m_iPerceptionCountdown);
 	for (UpdateList::Iterator it = rList.Begin(); it != rList.End(); ++it) it->m_fWaitTime += a_fDeltaTime;
 	if (!m_bThinkAllowed || m_iPerceptionCountdown >= 1) return;
 	AEnemyUpdateNode* pNode = rList.PopFront();
@@ -367,7 +400,7 @@ void AEnemyManager::PerceptionPass(TFLOAT a_fDeltaTime)
 	pNode->m_fWaitTime = 0.0f;
 	InsertSorted(rList, pNode);
 	m_pLastPerceiver = pNode->m_pEnemy;
-	m_iPerceptionCountdown = m_oData.GetInt(DATA_PerceptionPeriod, AEnemyManager::DEFAULT_PERIOD);
+	m_iPerceptionCountdown = ReadPeriod(DATA_PerceptionPeriod);
 	m_bThinkAllowed = TFALSE;
 }
 
@@ -390,7 +423,7 @@ void AEnemyManager::ThinkPass(TFLOAT a_fDeltaTime)
 			m_pLastPerceiver = TNULL;
 		}
 	}
-	m_iThinkCountdown--;
+	CountDown(m_iThinkCountdown);
 	if (!m_bThinkAllowed) return;
 	if (pChosen == TNULL) {
 		if (m_iThinkCountdown > 0 || rList.IsEmpty()) return;
@@ -400,7 +433,7 @@ void AEnemyManager::ThinkPass(TFLOAT a_fDeltaTime)
 		pBehaviour->UpdateKnownEnemies(pChosen->m_fWaitTime);
 	pChosen->m_fWaitTime = 0.0f;
 	InsertSorted(rList, pChosen);
-	m_iThinkCountdown = m_oData.GetInt(DATA_ThinkPeriod, DEFAULT_PERIOD);
+	m_iThinkCountdown = ReadPeriod(DATA_ThinkPeriod);
 	m_bThinkAllowed = TFALSE;
 }
 
@@ -423,9 +456,17 @@ void AEnemyManager::RunCreateCommand()
 
 void AEnemyManager::AddTarget(ABaseEntity* a_pHero)
 {
-	(void)a_pHero;
-	// Not built yet: AEnemyTarget for the hero, appended to the target list (asserting the hero is
-	// an APlomEntity), and AEnemyGrappler::RegisterHero.
+	m_Targets.PushBack(new AEnemyTarget(a_pHero));
+	// Heroes are known by the player flag every hero carries.
+	TASSERT_MSG((a_pHero == TNULL) || a_pHero->IsFlagged(ABaseEntity::FLAG_Player), "( a_pTarget == TNULL ) || a_pTarget->IsA( &TGetClass( APlomEntity ) )");
+	// Not built yet: AEnemyGrappler::RegisterHero.
+}
+
+AEnemyTarget* AEnemyManager::FindTarget(ABaseEntity* a_pEntity) const
+{
+	for (Varen::T2DList<AEnemyTarget>::Iterator it = m_Targets.Begin(); it != m_Targets.End(); ++it)
+		if (it->GetTarget() == a_pEntity) return it.Get();
+	return TNULL;
 }
 
 void AEnemyManager::SetComponentLevel(AEnemy* a_pEnemy, TUINT8 a_uiLevel)

@@ -20,6 +20,7 @@
 #include "game/Entities/Enemies/AEnemy.h"
 #include "game/Entities/Enemies/AEnemyComponentManager.h"
 #include "game/Entities/Enemies/AEnemyRecordView.h"
+#include "game/Entities/Enemies/AEnemyTarget.h"
 
 class ABaseEntity;
 class ASquad;
@@ -118,8 +119,11 @@ public:
 	void Update(TFLOAT a_fDeltaTime);
 	void UpdateComponents(TFLOAT a_fDeltaTime);
 
-	// Not built yet: AEnemyTarget, the hero's surround record (AddTarget, FindTarget).
+	// The hero's surround record, made when the hero is.
 	void AddTarget(ABaseEntity* a_pHero);
+	// Null for an entity without a record.
+	AEnemyTarget* FindTarget(ABaseEntity* a_pEntity) const;
+	const Varen::T2DList<AEnemyTarget>& GetTargets() const { return m_Targets; }
 
 	void SetComponentLevel(AEnemy* a_pEnemy, TUINT8 a_uiLevel);
 	void RepositionUpdateEntries(AEnemy* a_pEnemy);
@@ -148,9 +152,14 @@ private:
 	// Switches the node's enemy off and returns the node to the type's free list.
 	void DespawnNode(AEnemyListNode* a_pNode, TINT a_eType);
 	void AddUpdateNodes(AEnemy* a_pEnemy);
+	// A recycled enemy's nodes: waiting time 0, filed again in order.
+	void RestartUpdateNodes(AEnemy* a_pEnemy);
 	void ReleaseUpdateNode(UpdateList& a_rUpdateList, AEnemy* a_pEnemy);
 	static void InsertSorted(UpdateList& a_rList, AEnemyUpdateNode* a_pNode);
 	static void Resort(UpdateList& a_rList);
+	static void CountDown(TINT& a_riCountdown);
+	// A record's period in frames; 0 for a period below 1.
+	TINT ReadPeriod(TUINT32 a_uiOffset) const;
 	void PerceptionPass(TFLOAT a_fDeltaTime);
 	void ThinkPass(TFLOAT a_fDeltaTime);
 	void RunCreateCommand();
@@ -170,6 +179,7 @@ private:
 	TINT m_iNumUpdateNodes;
 	AEnemyRecordView m_oData;
 	AEnemyComponentManager m_aComponentManagers[AEnemy::COMPONENT_Count];
+	Varen::T2DList<AEnemyTarget> m_Targets;
 	AConsoleVar m_oShowUpdates;
 	AConsoleVar m_oCreate;
 };

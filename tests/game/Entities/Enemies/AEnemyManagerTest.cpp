@@ -5,6 +5,8 @@
 
 #include "game/Console/AConsoleState.h"
 #include "game/Entities/AEntityIOPacket.h"
+#include "game/Entities/AEntityNeighbours.h"
+#include "game/GameInterface/AGameStateServices.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
 #include "tests/game/Entities/Enemies/EnemyTestSupport.h"
 
@@ -76,7 +78,8 @@ TEST(AEnemyManager, SpawnIsLastInFirstOutAndDespawnGivesTheEnemyBack)
 TEST(AEnemyManager, AnEmptyPoolRecyclesOnlyAnOwnedEnemyThatAskedToGo)
 {
 	EnemyLevel oLevel;
-	oLevel.CreatePools({{1, 2}});
+	// The baton soldiers' update nodes stay in the pool.
+	oLevel.CreatePools({{1, 2}, {0, 2}});
 	ARecordingEntity oOwner;
 	AEnemy* pUnowned = oLevel.Spawn(ENEMYTYPE_Pen);
 	AEnemy* pOwned = oLevel.Spawn(ENEMYTYPE_Pen, &oOwner);
@@ -87,6 +90,7 @@ TEST(AEnemyManager, AnEmptyPoolRecyclesOnlyAnOwnedEnemyThatAskedToGo)
 	EXPECT_EQ(oLevel.Spawn(ENEMYTYPE_Pen), nullptr) << "an enemy without a pool owner is never taken";
 	EXPECT_TRUE(MessageLog().empty());
 
+	for (TINT i = 0; i < 3; i++) oLevel.Manager().Update(1.0f);
 	pOwned->RequestRemoval();
 	ARecordingEntity oNewOwner;
 	AEnemy* pRecycled = oLevel.Spawn(ENEMYTYPE_Pen, &oNewOwner);
@@ -99,6 +103,9 @@ TEST(AEnemyManager, AnEmptyPoolRecyclesOnlyAnOwnedEnemyThatAskedToGo)
 	EXPECT_EQ(oLevel.Manager().GetActiveList(ENEMYTYPE_Pen).Back()->m_pEnemy, pRecycled) << "moved to the end";
 	EXPECT_EQ(oLevel.Manager().GetUpdateList(AEnemyManager::UPDATELIST_Think).Size(), 2)
 	    << "a recycled enemy keeps one node per list";
+	EXPECT_EQ(oLevel.Manager().GetUpdateNodePool().Size(), 4);
+	EXPECT_EQ(oLevel.Manager().GetUpdateList(AEnemyManager::UPDATELIST_Perception).Back()->m_pEnemy, pRecycled)
+	    << "waiting afresh";
 }
 
 TEST(AEnemyManager, SpawningAndDespawningAllocateNothing)
@@ -183,6 +190,7 @@ TEST(AEnemyManager, FreezingClearsEveryTargetOnce)
 	EnemyLevel oLevel;
 	oLevel.CreatePools({{0, 2}});
 	AHeroDouble oHero;
+	oLevel.Manager().AddTarget(&oHero);
 	AEnemy* apEnemies[2] = {oLevel.Spawn(ENEMYTYPE_Baton), oLevel.Spawn(ENEMYTYPE_Baton)};
 	for (AEnemy* pEnemy : apEnemies) pEnemy->GetBehaviour()->SetTarget(&oHero);
 	oLevel.Manager().SetAIFrozen(TTRUE);
@@ -215,6 +223,24 @@ TEST(AEnemyManager, DespawnAllEmptiesOneTypeAndDestroyAllFreesThePools)
 		EXPECT_TRUE(oLevel.Manager().GetActiveList(eType).IsEmpty());
 	}
 	EXPECT_EQ(oLevel.m_pFactory->GetEntities().Size(), 1) << "the active pen soldier is the factory's to delete";
+}
+
+TEST(AEnemyManager, TheLoaderAndTheGameStatesReachTheManager)
+{
+	EnemyLevel oLevel;
+	// The level road's calls, as the entity framework's own neighbours make them.
+	AEntityNeighbours oRoad;
+	oRoad.CreateEnemies(ENEMYTYPE_Pen, 2);
+	oRoad.CreateEnemyRecords(2);
+	oRoad.LoadEnemyModels();
+	oRoad.FinishEnemies();
+	EXPECT_EQ(oLevel.Manager().GetFreeList(ENEMYTYPE_Pen).Size(), 2);
+	EXPECT_EQ(oLevel.Manager().GetUpdateNodePool().Size(), 4);
+	EXPECT_EQ(oLevel.Manager().GetComponentManager(AEnemy::COMPONENT_Behaviour).GetList(AEnemyComponentManager::LIST_Parked).Size(), 2);
+	ASSERT_NE(oLevel.Spawn(ENEMYTYPE_Pen), nullptr);
+	AGameStateServices oServices;
+	oServices.Tick(AGameStateServices::SYSTEM_Enemies, 1.0f);
+	EXPECT_EQ(JobLog().size(), 1u) << "the states' tick is the manager's update";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,25 @@ TEST(AEnemyRationing, AtMostOneJobPerUpdateMostOverdueFirst)
 		EXPECT_EQ(vecJobs, rCase.m_vecJobs) << "periods (" << rCase.m_iPerceptionPeriod << ", " << rCase.m_iThinkPeriod
 		                                    << ") with " << rCase.m_iEnemies << " enemies";
 	}
+}
+
+TEST(AEnemyRationing, APeriodBelowOneFrameMeansEveryUpdate)
+{
+	LevelData oData;
+	oData.m_oManager.m_iPerceptionPeriod = INT32_MIN;
+	oData.m_oManager.m_iThinkPeriod = -5;
+	EnemyLevel oLevel(oData);
+	oLevel.CreatePools({{0, 2}});
+	oLevel.Spawn(ENEMYTYPE_Baton);
+	oLevel.Spawn(ENEMYTYPE_Baton);
+	std::vector<std::string> vecJobs;
+	for (TINT i = 0; i < 4; i++) {
+		JobLog().clear();
+		oLevel.Manager().Update(1.0f);
+		vecJobs.push_back(JobLog().empty() ? "-" : JobLog()[0]);
+	}
+	EXPECT_EQ(vecJobs, (std::vector<std::string>{"perceive 0a", "perceive 0b", "perceive 0a", "perceive 0b"}));
+	EXPECT_EQ(oLevel.Manager().GetPerceptionCountdown(), 0);
 }
 
 TEST(AEnemyRationing, ADespawnedPerceiverIsNotRefreshedAfterwards)

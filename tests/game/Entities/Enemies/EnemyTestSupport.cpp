@@ -308,4 +308,42 @@ AEnemy* EnemyLevel::Spawn(TINT a_eType, ABaseEntity* a_pOwner, const TVector4& a
 	                         TNULL, 0);
 }
 
+// ---- Perception and surround records (wip-eperc44) ---------------------------------------------
+
+TDEFINE_CLASS(AWatchfulEnemy, ATestEnemy);
+
+namespace {
+
+// The real behaviour, with the stuck weight its enemy is given.
+class WatchfulBehaviour : public AEnemyBehaviour
+{
+public:
+	using AEnemyBehaviour::AEnemyBehaviour;
+
+protected:
+	TFLOAT GetStuckWeight() override { return static_cast<AWatchfulEnemy*>(GetOwner())->m_fStuckWeight; }
+};
+
+} // namespace
+
+AAIBehaviour* AWatchfulEnemy::CreateBehaviour()
+{
+	m_pBehaviour = new WatchfulBehaviour(this);
+	return m_pBehaviour;
+}
+
+LevelData WatchfulLevelData()
+{
+	LevelData oData;
+	for (VarenFormats::EnemyData& rType : oData.m_aTypes) rType.m_strClass = "AWatchfulEnemy";
+	return oData;
+}
+
+void AddHero(EnemyLevel& a_rLevel, AHeroDouble& a_rHero, const TVector4& a_rvPosition)
+{
+	a_rHero.SetPosition(a_rvPosition);
+	a_rLevel.m_oNeighbours.AddHero(&a_rHero);
+	a_rLevel.Manager().AddTarget(&a_rHero);
+}
+
 } // namespace EnemyTest

@@ -203,4 +203,27 @@ public:
 	AEnemyManager* m_pManager;
 };
 
+// ---- Perception and surround records (wip-eperc44) ---------------------------------------------
+
+// The test kind with the enemy's real behaviour; its schedule records, and its stuck weight and
+// wish to flee are set by the test.
+class AWatchfulEnemy : public ATestEnemy
+{
+	TDECLARE_CLASS(AWatchfulEnemy, ATestEnemy)
+
+public:
+	AAIBehaviour* CreateBehaviour() override;
+	TBOOL ShouldFlee(ABaseEntity*) override { return m_bFlee; }
+
+	AEnemyBehaviour* Behaviour() { return static_cast<AEnemyBehaviour*>(m_pBehaviour); }
+
+	TFLOAT m_fStuckWeight = 0.0f;
+	TBOOL m_bFlee = TFALSE;
+};
+
+// Every enemy type made as AWatchfulEnemy.
+LevelData WatchfulLevelData();
+// The hero joins the players and gets its surround record, at a_rvPosition.
+void AddHero(EnemyLevel& a_rLevel, AHeroDouble& a_rHero, const Varen::TVector4& a_rvPosition);
+
 } // namespace EnemyTest
