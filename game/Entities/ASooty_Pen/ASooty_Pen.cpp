@@ -12,6 +12,7 @@
 #include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/APathfindingComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/Enemies/AEnemyBehaviour.h"
 #include "game/Entities/Enemies/AEnemyNeighbours.h"
 #include "game/Fx/Shadows/AShadow.h"
 #include "game/Render/AModelInstance2.h"
@@ -155,9 +156,10 @@ TBOOL ASooty_Pen::GetNozzleMatrix(TMatrix44& a_rOut)
 void ASooty_Pen::SprayStep(ABaseEntity* a_pTarget)
 {
 	AEnemyNeighbours& rNeighbours = AEnemyNeighbours::Get();
-	// Not built yet: AEnemyBehaviour::PredictTargetPosition (SPRAY_LOOKAHEAD ahead); the target's
-	// position meanwhile.
-	TVector4 vAim = a_pTarget->GetPosition() - GetPosition();
+	AEnemyBehaviour* pBehaviour = AEnemyBehaviour::Of(this);
+	const TVector4 vAt = pBehaviour != TNULL ? pBehaviour->PredictTargetPosition(a_pTarget, SPRAY_LOOKAHEAD, TNULL)
+	                                         : a_pTarget->GetPosition();
+	TVector4 vAim = vAt - GetPosition();
 	vAim.w = 0.0f;
 	vAim.Normalise();
 	if (AGndMotorComponent* pMotor = GetMotorComponent()) pMotor->SetFacing(vAim);

@@ -14,6 +14,7 @@
 #include "game/Entities/AEntityPhysicsData.h"
 #include "game/Entities/AEntityPhysicsMover.h"
 #include "game/Entities/AGndMotorComponent.h"
+#include "game/Entities/Enemies/AEnemyBehaviour.h"
 #include "game/Entities/Enemies/AEnemyNeighbours.h"
 
 using Varen::TMatrix44;
@@ -29,6 +30,11 @@ AEnemyMelee::AEnemyMelee()
 ABaseEntity* AEnemyMelee::GetTarget() const
 {
 	return m_pBehaviour != TNULL ? m_pBehaviour->GetTarget() : TNULL;
+}
+
+void AEnemyMelee::TurnToTarget(TFLOAT a_fLookAhead)
+{
+	if (AEnemyBehaviour* pBehaviour = AEnemyBehaviour::Of(this)) pBehaviour->TurnToTarget(a_fLookAhead, TFALSE, TNULL);
 }
 
 void AEnemyMelee::OnEnterState(TINT a_iState)

@@ -92,8 +92,7 @@ protected:
 
 	// The strike's three states; true when the task is finished.
 	TBOOL UpdateStrike();
-	// Not built yet: AEnemyBehaviour::TurnToTarget (a_fLookAhead, not at once, no target) through
-	// the navigator.
-	void TurnToTarget(TFLOAT) {}
+	// Turns to the target predicted a_fLookAhead seconds on, through the navigator.
+	void TurnToTarget(TFLOAT a_fLookAhead);
 	ABaseEntity* GetTarget() const;
 };

@@ -219,8 +219,15 @@ protected:
 		m_oLevel.m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE_StateData), SoldierStates());
 		pData->Load();
 		m_oLevel.CreatePools({{ENEMYTYPE_Baton, 2}, {ENEMYTYPE_Pen, 2}, {ENEMYTYPE_BatonElite, 2}});
-		m_oNeighbours.AddHero(&m_oHero);
+		AddPlayer(&m_oHero);
 		Strikes().clear();
+	}
+
+	// A player's hero, which the soldiers may target.
+	void AddPlayer(AMeleeHero* a_pHero)
+	{
+		m_oNeighbours.AddHero(a_pHero);
+		m_oLevel.Manager().AddTarget(a_pHero);
 	}
 
 	template <class KIND>
@@ -400,7 +407,7 @@ TEST_F(MeleeTest, TheBouncedHeroIsThrownStraightUpFromTheSoldier)
 		AAttackMessage m_oSeen;
 	} oHero;
 	oHero.m_uiPoints = 1;
-	m_oNeighbours.AddHero(&oHero);
+	AddPlayer(&oHero);
 	pBaton->OnMessage(&oHero, &oPacket);
 	ASSERT_EQ(MessagesTo(&oHero), std::vector<TINT32>{10});
 	EXPECT_EQ(oHero.m_oSeen.m_eType, AAttackMessage::ATTACK_SlamFailedRecoil);
@@ -495,7 +502,7 @@ TEST_F(PenSprayTest, TheSprayReachesFullLengthAfterHalfASecondAndHitsEveryHeroIn
 	oOutside.SetPosition(TVector4(3.0f, 0.0f, 0.5f, 1.0f));
 	oOutOfWorld.SetPosition(TVector4(0.0f, 0.0f, 1.0f, 1.0f));
 	oOutOfWorld.m_bInWorld = TFALSE;
-	for (AMeleeHero* pHero : {&oFar, &oOutside, &oOutOfWorld}) m_oNeighbours.AddHero(pHero);
+	for (AMeleeHero* pHero : {&oFar, &oOutside, &oOutOfWorld}) AddPlayer(pHero);
 
 	ATestPen* pPen = SprayingPen();
 	ASSERT_NE(pPen, nullptr);
