@@ -148,6 +148,8 @@ AEntityComponent2* AEnemy::CreateComponent(TINT a_eKind)
 			m_pModelComponent = TNULL;
 		} else {
 			m_pModelComponent->GetModelInstance()->SetTransform(TMatrix44::IDENTITY);
+			// A pooled enemy's model stays hidden until a spawn shows it.
+			if (!IsActive()) ApplyModelVisibility(TFALSE);
 		}
 		break;
 	case COMPONENT_FXBreakpoint: CreateFXBreakpointComponent(TNULL); break;
