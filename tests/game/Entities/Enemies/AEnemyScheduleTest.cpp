@@ -305,9 +305,16 @@ TEST_F(AEnemyScheduleTest, TheEnemyTableHoldsItsSchedulesWithPrioritiesAndTimeLi
 TEST_F(AEnemyScheduleTest, EnemyAIOffDisablesTheSchedule)
 {
 	EXPECT_TRUE(Schedule()->IsEnabled());
+	ASSERT_TRUE(Schedule()->SetSchedule(S::ENEMYSCHEDULE_Hidden));
 	g_oEnemyDisableAI.SetBool(TTRUE);
 	EXPECT_FALSE(Schedule()->IsEnabled());
+	// The hidden schedule's 10 s pass without it.
+	Log().clear();
+	Run(100);
+	EXPECT_TRUE(Log().empty());
 	g_oEnemyDisableAI.SetBool(TFALSE);
+	Run(1);
+	EXPECT_TRUE(Schedule()->IsRunning()) << "its time did not run meanwhile";
 	EXPECT_TRUE(Schedule()->IsEnabled());
 	Schedule()->SetEnabled(TFALSE);
 	EXPECT_FALSE(Schedule()->IsEnabled());
