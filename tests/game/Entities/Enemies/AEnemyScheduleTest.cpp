@@ -241,6 +241,8 @@ protected:
 		Behaviour()->SetTarget(TNULL);
 		Behaviour()->ClearKnownEnemies();
 	}
+	// The target's known entry keeps its approach penalty in the user field.
+	TFLOAT ApproachPenalty() { return Behaviour()->FindKnownEnemy(&m_oHero)->m_fUser; }
 	// Frames of the enemy manager, which runs the schedule's update.
 	void Run(TINT a_iFrames)
 	{
@@ -784,6 +786,8 @@ TEST_F(AEnemyScheduleTest, AnApproachThatWouldLeaveTheLeashTurnsIntoATaunt)
 	Run(1);
 	EXPECT_EQ(Schedule()->GetCurrentSchedule(), S::ENEMYSCHEDULE_Taunt);
 	EXPECT_EQ(Log(), (Calls{"event 5 1 7", "schedule 18", "task 8"}));
+	// The failed approach raised the target's approach penalty by the manager data's step.
+	EXPECT_FLOAT_EQ(ApproachPenalty(), 0.5f);
 }
 
 TEST_F(AEnemyScheduleTest, AnApproachReplansInsideTheLeashAndEndsInReach)
@@ -809,8 +813,10 @@ TEST_F(AEnemyScheduleTest, AnApproachReplansInsideTheLeashAndEndsInReach)
 	m_oNavigator.Answer(TTRUE);
 	m_pEnemy->SetPosition(TVector4(0, 0, 6, 1));
 	m_oNavigator.Arrive();
+	ASSERT_GT(ApproachPenalty(), 0.0f) << "from the failed approach";
 	Run(1);
 	EXPECT_EQ(Schedule()->GetCurrentTask(), AITASK_FaceTarget);
+	EXPECT_FLOAT_EQ(ApproachPenalty(), 0.0f) << "a finished approach clears it";
 }
 
 } // namespace EnemyScheduleTest
