@@ -248,7 +248,7 @@ void APlomEntity::UpdateStateWork(TFLOAT a_fDeltaTime)
 	switch (m_eState)
 	{
 	case STATE_ROLL:
-		// Not built yet: the critters and civilians near the hero react (AEnemyManager).
+		// Not built yet: ACritter::ReactToRollingHero, then ACiv::ReactToRollingHero.
 		if (UpdateSpikes(a_fDeltaTime, m_oMotion.m_uiQueryGroundSurface | m_oMotion.m_uiQueryWallSurface)) break;
 		UpdateRockslideEffect();
 		UpdateRollWork(a_fDeltaTime);

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/Math/TMath.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "game/Console/AConsoleVariables.h"
 #include "game/Entities/AAttackMessage.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AGndMotorComponent.h"
+#include "game/Render/Decal/ADecalManager.h"
 #include "tests/game/Entities/AIPhysicsWorld.h"
 #include "tests/game/Entities/Enemies/EnemyTestSupport.h"
 
@@ -290,6 +292,122 @@ TEST_F(EnemyLiquidTest, LandingEndsTheFallState)
 	EXPECT_EQ(pEnemy->GetState(), AEnemy::COMMONSTATE_Land);
 	EXPECT_FALSE(Varen::TPhysicsManager::IsQueryHelperInSimulation(pEnemy->GetLiquidRayCastHelper()))
 	    << "leaving the fall takes the liquid helper out of the world";
+}
+
+TEST(AEnemy, TheComponentLevelFollowsDetailTargetAndGround)
+{
+	struct Case
+	{
+		TUINT32 m_uiLOD;
+		TBOOL m_bTarget;
+		TINT m_eGround;
+		TUINT8 m_uiLevel;
+	};
+	const Case aCases[] = {
+		{ABaseEntity::FLAG_HighLOD, TFALSE, AGndMotorComponent::GROUND_World, AEnemy::COMPONENTLEVEL_All},
+		{ABaseEntity::FLAG_MediumLOD, TFALSE, AGndMotorComponent::GROUND_World, AEnemy::COMPONENTLEVEL_None},
+		{ABaseEntity::FLAG_MediumLOD, TTRUE, AGndMotorComponent::GROUND_World, AEnemy::COMPONENTLEVEL_AIOnly},
+		{ABaseEntity::FLAG_MediumLOD, TFALSE, AGndMotorComponent::GROUND_Entity, AEnemy::COMPONENTLEVEL_AIOnly},
+		{ABaseEntity::FLAG_MediumLOD, TFALSE, AGndMotorComponent::GROUND_None, AEnemy::COMPONENTLEVEL_AIOnly},
+		{ABaseEntity::FLAG_LowLOD, TTRUE, AGndMotorComponent::GROUND_None, AEnemy::COMPONENTLEVEL_None},
+	};
+	EnemyLevel oLevel;
+	oLevel.CreatePools({{0, 1}});
+	AEnemy* pEnemy = oLevel.Spawn(ENEMYTYPE_Baton);
+	for (const Case& rCase : aCases) {
+		pEnemy->GetMotorComponent()->SetGround(AGndMotorComponent::GROUNDSTATE(rCase.m_eGround), 0.0f);
+		EXPECT_EQ(pEnemy->UpdateComponentLevel(rCase.m_uiLOD, rCase.m_bTarget), rCase.m_uiLevel != AEnemy::COMPONENTLEVEL_All);
+		EXPECT_EQ(pEnemy->GetComponentLevel(), rCase.m_uiLevel)
+		    << "detail 0x" << std::hex << rCase.m_uiLOD << ", target " << rCase.m_bTarget << ", ground " << rCase.m_eGround;
+	}
+}
+
+TEST(AEnemy, TargetsLeashAndCatchingUp)
+{
+	EnemyLevel oLevel;
+	oLevel.CreatePools({{0, 1}});
+	ARecordingEntity oOwner;
+	oOwner.SetPosition(TVector4(0.0f, 0.0f, 0.0f, 1.0f));
+	AEnemy* pEnemy = oLevel.Spawn(ENEMYTYPE_Baton, &oOwner, TVector4(10.0f, 6.0f, 0.0f, 1.0f));
+
+	AHeroDouble oHero;
+	oLevel.m_oNeighbours.AddHero(&oHero);
+	struct Hero
+	{
+		TINT m_iState;
+		TUINT32 m_uiFlags;
+		TFLOAT m_fUntouchable;
+		TBOOL m_bIgnored;
+	};
+	const Hero aHeroes[] = {{0, 0, -1.0f, TFALSE}, {11, 0, -1.0f, TTRUE}, {8, 0, -1.0f, TTRUE},
+	                        {0, 0x80000, -1.0f, TTRUE}, {0, 0, 0.5f, TTRUE}, {0, 0x200000, 0.0f, TFALSE}};
+	for (const Hero& rHero : aHeroes) {
+		oHero.m_iState = rHero.m_iState;
+		oHero.m_uiFlags = rHero.m_uiFlags;
+		oHero.m_fUntouchableTime = rHero.m_fUntouchable;
+		EXPECT_EQ(pEnemy->IgnoresTarget(&oHero), rHero.m_bIgnored)
+		    << "state " << rHero.m_iState << ", flags 0x" << std::hex << rHero.m_uiFlags << ", untouchable " << rHero.m_fUntouchable;
+	}
+	EXPECT_TRUE(pEnemy->CanTarget(&oHero));
+	EXPECT_FALSE(pEnemy->CanTarget(pEnemy)) << "nothing of the enemy side";
+
+	// Leash radius 10 around the spawn position, horizontally.
+	EXPECT_TRUE(pEnemy->IsWithinLeash(TVector4(10.0f, -50.0f, 10.0f, 1.0f), TFALSE));
+	EXPECT_FALSE(pEnemy->IsWithinLeash(TVector4(10.0f, 6.0f, 10.1f, 1.0f), TFALSE));
+	EXPECT_FALSE(pEnemy->IsWithinLeash(TVector4(10.0f, 6.0f, 8.5f, 1.0f), TTRUE)) << "0.8 of the radius";
+
+	// Catching up: lifted to half a unit above the owner until within the squared distance 300.
+	SetLOD(pEnemy, ABaseEntity::FLAG_HighLOD);
+	pEnemy->GetMotorComponent()->SetEnabled(TFALSE);
+	pEnemy->StartCatchUp();
+	pEnemy->OnUpdate(0.1f);
+	EXPECT_FLOAT_EQ(pEnemy->GetPosition().y, -0.5f);
+	EXPECT_EQ(pEnemy->GetEnemyFlags() & AEnemy::ENEMYFLAG_CatchingUp, 0) << "100.25 is within 300";
+	EXPECT_EQ(pEnemy->GetMotorComponent()->GetFlags() & 0x200u, 0u) << "ground probing back on";
+	pEnemy->SetPosition(TVector4(30.0f, -8.0f, 0.0f, 1.0f));
+	pEnemy->StartCatchUp();
+	pEnemy->OnUpdate(0.1f);
+	EXPECT_FLOAT_EQ(pEnemy->GetPosition().y, -8.0f) << "already above the owner";
+	EXPECT_NE(pEnemy->GetEnemyFlags() & AEnemy::ENEMYFLAG_CatchingUp, 0) << "still far";
+}
+
+TEST(AEnemy, WalkingAndRunningSetTheMotorsTopSpeed)
+{
+	EnemyLevel oLevel;
+	oLevel.CreatePools({{0, 1}});
+	AEnemy* pEnemy = oLevel.Spawn(ENEMYTYPE_Baton);
+	AGndMotorComponent* pMotor = pEnemy->GetMotorComponent();
+	pEnemy->SetState(AEnemy::COMMONSTATE_Walk);
+	EXPECT_EQ(pMotor->GetMaxSpeed(), 2.0f);
+	pEnemy->SetState(AEnemy::COMMONSTATE_Idle);
+	EXPECT_EQ(pMotor->GetMaxSpeed(), 5.0f) << "leaving the walk restores the run speed";
+	pEnemy->StartTaskMove();
+	EXPECT_EQ(pEnemy->GetState(), AEnemy::COMMONSTATE_Walk) << "no target: walking";
+	AHeroDouble oHero;
+	pEnemy->GetBehaviour()->SetTarget(&oHero);
+	pEnemy->StartTaskMove();
+	EXPECT_EQ(pEnemy->GetState(), AEnemy::COMMONSTATE_Run);
+	pEnemy->StartTaskIdle();
+	EXPECT_EQ(pEnemy->GetState(), AEnemy::COMMONSTATE_Ready) << "idle with a target";
+}
+
+TEST(AEnemy, TheSplatUnderADyingSoldierTurnsAndPicksItsKindAtRandom)
+{
+	EnemyLevel oLevel;
+	oLevel.CreatePools({{0, 1}});
+	AEnemy* pEnemy = oLevel.Spawn(ENEMYTYPE_Baton, TNULL, TVector4(2.0f, 3.0f, 4.0f, 1.0f));
+	ADecalManager oDecals;
+	oLevel.m_oNeighbours.m_dqRandom = {0.5f, 0.75f};
+	pEnemy->SplatDecal();
+	EXPECT_FLOAT_EQ(oDecals.GetRotation(), Varen::TMath::PI);
+	pEnemy->SplatDecal();
+	EXPECT_FLOAT_EQ(oDecals.GetRotation(), 1.5f * Varen::TMath::PI);
+	ASSERT_EQ(oDecals.GetNumRequests(), 2);
+	EXPECT_EQ(oDecals.GetRequestAtlasCell(0), 4) << "a draw of 0.5 or less";
+	EXPECT_EQ(oDecals.GetRequestAtlasCell(1), 2);
+	EXPECT_FLOAT_EQ(oDecals.GetRequestPosition(0).y, 2.9f) << "a tenth above the enemy";
+	EXPECT_EQ(oDecals.GetRequestSize(0), 5.0f);
+	EXPECT_EQ(oDecals.GetRequestColour(0), 0xFF000000u);
 }
 
 } // namespace

@@ -225,11 +225,6 @@ AAISchedule* ATestEnemy::CreateSchedule()
 	return m_pSchedule;
 }
 
-void ATestEnemy::OnExitState(TINT a_iState)
-{
-	AEnemy::OnExitState(a_iState);
-}
-
 // ---- Level -----------------------------------------------------------------------------------------
 
 LevelData::LevelData()

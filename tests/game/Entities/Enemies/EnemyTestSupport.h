@@ -116,7 +116,8 @@ private:
 	AEnemyNeighbours* m_pPrevious;
 };
 
-// A behaviour that records the rationed jobs as "perceive <label>" and "think <label> <time>".
+// A behaviour that records the rationed jobs as "perceive <label>" and "think <label> <time>", and
+// the messages the enemy passes on as "behaviour <label> <id>".
 class RecordingBehaviour : public AEnemyBehaviour
 {
 public:
@@ -152,7 +153,6 @@ public:
 	TINT GetKillScore() override { return m_iKillScore; }
 	TBOOL IsInvulnerable() override { return m_bInvulnerable; }
 	TINT GetMaxHitPoints() override { return m_iMaxHitPoints; }
-	void OnExitState(TINT a_iState) override;
 
 	RecordingSchedule* Schedule() { return static_cast<RecordingSchedule*>(m_pSchedule); }
 	std::string m_strLabel;
@@ -161,8 +161,7 @@ public:
 	TINT m_iMaxHitPoints = 3;
 };
 
-// Lines "perceive <label>" and "think <label> <time>" of the recording behaviours, and other
-// lines tests add.
+// The lines of the recording behaviours, in order.
 std::vector<std::string>& JobLog();
 
 // What the level's entity data holds.
