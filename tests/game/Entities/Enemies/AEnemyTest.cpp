@@ -384,7 +384,6 @@ TEST(AEnemy, WalkingAndRunningSetTheMotorsTopSpeed)
 	pEnemy->StartTaskMove();
 	EXPECT_EQ(pEnemy->GetState(), AEnemy::COMMONSTATE_Walk) << "no target: walking";
 	AHeroDouble oHero;
-	// A target needs its surround record.
 	oLevel.Manager().AddTarget(&oHero);
 	pEnemy->GetBehaviour()->SetTarget(&oHero);
 	pEnemy->StartTaskMove();
