@@ -27,7 +27,6 @@ class AEnemyLOSCollisionFunctor : public ACollisionFunctor
 {
 public:
 	TBOOL IgnoreObject(ACollisionObject* a_pObject) override;
-	TBOOL AcceptSweepHit(const Varen::TVector4&, const Varen::TVector4*) override { return TFALSE; }
 };
 
 class AEnemyBehaviour : public AAIBehaviour

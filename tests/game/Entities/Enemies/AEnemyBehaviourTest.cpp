@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/Collision/ACollisionObject.h"
 #include "game/Console/AConsoleVariables.h"
 #include "game/Entities/AAttackMessage.h"
 #include "game/Entities/AEntityIOPacket.h"
@@ -364,6 +365,46 @@ TEST(AEnemyBehaviour, PredictionTurningAndTheApproachAnswer)
 	    << "outside the manager's think allowance";
 	EXPECT_EQ(oWatch.m_pBehaviour->GetApproachResult(), AEnemyBehaviour::APPROACH_NotAllowed);
 	EXPECT_FLOAT_EQ(vOut.x, 9.0f);
+}
+
+TEST(AEnemyBehaviour, TheThreatWeightingsComeFromTheManagerDataInTheirOrder)
+{
+	LevelData oData = WatchfulLevelData();
+	// Bytes 32, 36, 40, 44, 48, 52.
+	oData.m_oManager.m_afThreatTuning = {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f};
+	EnemyLevel oLevel(oData);
+	oLevel.CreatePools({{0, 1}});
+	AEnemyBehaviour* pBehaviour = static_cast<AWatchfulEnemy*>(oLevel.Spawn(ENEMYTYPE_Baton))->Behaviour();
+	TFLOAT afTuning[AEnemyBehaviour::NUM_THREAT_TUNINGS];
+	pBehaviour->GetThreatTuning(afTuning);
+	EXPECT_EQ(std::vector<TFLOAT>(afTuning, afTuning + 6), (std::vector<TFLOAT>{1.0f, 5.0f, 2.0f, 6.0f, 3.0f, 4.0f}));
+}
+
+TEST(AEnemyBehaviour, TheLineOfSightLooksPastCharactersHeroesAndTheInvisible)
+{
+	struct Case
+	{
+		const char* m_szName;
+		ACollisionObject::OwnerType m_eOwner;
+		TUINT32 m_uiFlags;
+		TBOOL m_bIgnored;
+	};
+	const Case aCases[] = {
+		{"world geometry", ACollisionObject::OwnerType::World, 0, TFALSE},
+		{"a visible prop", ACollisionObject::OwnerType::Entity, ABaseEntity::FLAG_Visible, TFALSE},
+		{"an invisible prop", ACollisionObject::OwnerType::Entity, 0, TTRUE},
+		{"an enemy", ACollisionObject::OwnerType::Entity, ABaseEntity::FLAG_Visible | ABaseEntity::FLAG_Enemy, TTRUE},
+		{"a hero", ACollisionObject::OwnerType::Hero, ABaseEntity::FLAG_Visible | ABaseEntity::FLAG_Player, TTRUE},
+	};
+	Watch oWatch;
+	ACollisionFunctor* pFunctor = oWatch.m_pBehaviour->GetLOSFunctor();
+	ASSERT_EQ(pFunctor, AEnemyBehaviour::GetLOSCollisionFunctor());
+	for (const Case& rCase : aCases) {
+		ARecordingEntity oOwner;
+		oOwner.SetFlags(rCase.m_uiFlags);
+		ACollisionObject oObject(rCase.m_eOwner == ACollisionObject::OwnerType::World ? nullptr : &oOwner, rCase.m_eOwner, 0xFF);
+		EXPECT_EQ(pFunctor->IgnoreObject(&oObject), rCase.m_bIgnored) << rCase.m_szName;
+	}
 }
 
 } // namespace

@@ -32,6 +32,10 @@ const RationingCase s_aCases[] = {
 	{2, 2, 3,
 	 {"perceive 0a", "think 0a 2", "perceive 0b", "think 0b 4", "perceive 0c", "think 0c 6", "perceive 0a",
 	  "think 0a 6"}},
+	// The think countdown still runs (2 of 4) when the enemy just perceived is served.
+	{2, 4, 1, {"perceive 0a", "think 0a 2", "perceive 0a", "think 0a 2", "perceive 0a", "think 0a 2"}},
+	// A free update refreshes no known enemies while the think countdown runs.
+	{3, 3, 1, {"perceive 0a", "think 0a 2", "-", "perceive 0a", "think 0a 3", "-", "perceive 0a"}},
 	{3, 1, 1, {"perceive 0a", "think 0a 2", "think 0a 1", "perceive 0a", "think 0a 2", "think 0a 1", "perceive 0a"}},
 	{3, 1, 3,
 	 {"perceive 0a", "think 0a 2", "think 0b 3", "perceive 0b", "think 0b 2", "think 0c 6", "perceive 0c"}},

@@ -14,10 +14,13 @@
 #include "game/App/ARandom.h"
 #include "game/Console/AConsoleVariables.h"
 #include "game/Entities/AAIBaseSchedules.h"
+#include "game/Entities/AAINavigator.h"
+#include "game/Entities/ABuildPathJobQueue.h"
 #include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/APathfindingComponent.h"
 #include "game/Entities/Enemies/AEnemySchedule.h"
 #include "game/Entities/Enemies/AEnemyTarget.h"
+#include "tests/game/Entities/AIPhysicsWorld.h"
 #include "tests/game/Entities/Enemies/EnemyTestSupport.h"
 
 namespace EnemyScheduleTest {
@@ -241,6 +244,8 @@ protected:
 		Behaviour()->SetTarget(TNULL);
 		Behaviour()->ClearKnownEnemies();
 	}
+	// The target's known entry keeps its approach penalty in the user field.
+	TFLOAT ApproachPenalty() { return Behaviour()->FindKnownEnemy(&m_oHero)->m_fUser; }
 	// Frames of the enemy manager, which runs the schedule's update.
 	void Run(TINT a_iFrames)
 	{
@@ -250,6 +255,8 @@ protected:
 	void EndEnemyTask() { m_pEnemy->StopTask(); }
 
 	std::unique_ptr<ARandom> m_pRandom;
+	// Empty unless a test lays a floor for the real navigator.
+	AITest::PhysicsWorld m_oWorld;
 	AHeroDouble m_oHero;
 	EnemyLevel m_oLevel;
 	ARecordingEntity m_oOwner;
@@ -305,9 +312,16 @@ TEST_F(AEnemyScheduleTest, TheEnemyTableHoldsItsSchedulesWithPrioritiesAndTimeLi
 TEST_F(AEnemyScheduleTest, EnemyAIOffDisablesTheSchedule)
 {
 	EXPECT_TRUE(Schedule()->IsEnabled());
+	ASSERT_TRUE(Schedule()->SetSchedule(S::ENEMYSCHEDULE_Hidden));
 	g_oEnemyDisableAI.SetBool(TTRUE);
 	EXPECT_FALSE(Schedule()->IsEnabled());
+	// The hidden schedule's 10 s pass without it.
+	Log().clear();
+	Run(100);
+	EXPECT_TRUE(Log().empty());
 	g_oEnemyDisableAI.SetBool(TFALSE);
+	Run(1);
+	EXPECT_TRUE(Schedule()->IsRunning()) << "its time did not run meanwhile";
 	EXPECT_TRUE(Schedule()->IsEnabled());
 	Schedule()->SetEnabled(TFALSE);
 	EXPECT_FALSE(Schedule()->IsEnabled());
@@ -777,6 +791,8 @@ TEST_F(AEnemyScheduleTest, AnApproachThatWouldLeaveTheLeashTurnsIntoATaunt)
 	Run(1);
 	EXPECT_EQ(Schedule()->GetCurrentSchedule(), S::ENEMYSCHEDULE_Taunt);
 	EXPECT_EQ(Log(), (Calls{"event 5 1 7", "schedule 18", "task 8"}));
+	// The failed approach raised the target's approach penalty by the manager data's step.
+	EXPECT_FLOAT_EQ(ApproachPenalty(), 0.5f);
 }
 
 TEST_F(AEnemyScheduleTest, AnApproachReplansInsideTheLeashAndEndsInReach)
@@ -802,8 +818,42 @@ TEST_F(AEnemyScheduleTest, AnApproachReplansInsideTheLeashAndEndsInReach)
 	m_oNavigator.Answer(TTRUE);
 	m_pEnemy->SetPosition(TVector4(0, 0, 6, 1));
 	m_oNavigator.Arrive();
+	ASSERT_GT(ApproachPenalty(), 0.0f) << "from the failed approach";
 	Run(1);
 	EXPECT_EQ(Schedule()->GetCurrentTask(), AITASK_FaceTarget);
+	EXPECT_FLOAT_EQ(ApproachPenalty(), 0.0f) << "a finished approach clears it";
+}
+
+TEST_F(AEnemyScheduleTest, AReplannedPositionNearThePathsEndKeepsThePath)
+{
+	m_oWorld.MeshFloor(0.0f);
+	m_pEnemy->GetMotorComponent()->SetGround(AGndMotorComponent::GROUND_World, 0.0f);
+	m_oHero.SetPosition(TVector4(0, 0, 8.5f, 1));
+	Target();
+	ASSERT_TRUE(Schedule()->SetSchedule(B::BASESCHED_Attack));
+	Run(1);
+	m_oNavigator.Answer(TTRUE);
+	// The enemy's real navigator follows a path to the hero, built by the path-job queue.
+	AAINavigator* pNavigator = m_pEnemy->GetPathfindingComponent()->GetNavigator();
+	// The test entity system runs without the game's job queue.
+	ASSERT_EQ(ABuildPathJobQueue::GetInstance(), nullptr);
+	ABuildPathJobQueue oQueue;
+	ABuildPathJobQueue* pQueue = &oQueue;
+	ABuildPathJob* pJob = pNavigator->RequestPath(m_pEnemy->GetPosition(), m_oHero.GetPosition(), 0.01f, 0, TNULL, TTRUE, TFALSE);
+	ASSERT_NE(pJob, nullptr);
+	pQueue->Update(DT);
+	ASSERT_EQ(pNavigator->GetState(), AAINavigator::STATE_Moving);
+	pQueue->ReleaseJob(pJob);
+
+	// The re-plan 1.0 s after the path finds the hero within its radius (1.0) of the path's end.
+	Run(8);
+	EXPECT_EQ(m_oNavigator.m_vecGoals.size(), 1u);
+	EXPECT_FLOAT_EQ(Schedule()->GetReplanCountdown(), 1.0f);
+	// Farther from it, the next re-plan asks for a new path.
+	m_oHero.SetPosition(TVector4(0, 0, 9.6f, 1));
+	Run(8);
+	EXPECT_EQ(m_oNavigator.m_vecGoals.size(), 2u);
+	pNavigator->Stop(TTRUE);
 }
 
 } // namespace EnemyScheduleTest

@@ -384,6 +384,7 @@ TEST(AEnemy, WalkingAndRunningSetTheMotorsTopSpeed)
 	pEnemy->StartTaskMove();
 	EXPECT_EQ(pEnemy->GetState(), AEnemy::COMMONSTATE_Walk) << "no target: walking";
 	AHeroDouble oHero;
+	oLevel.Manager().AddTarget(&oHero);
 	pEnemy->GetBehaviour()->SetTarget(&oHero);
 	pEnemy->StartTaskMove();
 	EXPECT_EQ(pEnemy->GetState(), AEnemy::COMMONSTATE_Run);
