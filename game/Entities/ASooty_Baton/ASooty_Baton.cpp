@@ -11,9 +11,7 @@ TDEFINE_CLASS(ASooty_Baton, AEnemyMelee);
 Varen::TParticleEffect* ASooty_Baton::sm_pSplatEffect = TNULL;
 Varen::TParticleEffect* ASooty_Baton::sm_pStrikeEffect = TNULL;
 
-ASooty_Baton::ASooty_Baton() : m_uiType(TYPE_Plain) {}
-
-void ASooty_Baton::ResetClassStatics()
+ASooty_Baton::ASooty_Baton() : m_uiType(TYPE_Plain)
 {
 	sm_pSplatEffect = TNULL;
 	sm_pStrikeEffect = TNULL;

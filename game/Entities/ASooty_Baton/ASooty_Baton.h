@@ -43,8 +43,6 @@ public:
 	virtual void PlayDeathSound();
 
 	TUINT8 GetType() const { return m_uiType; }
-	// Clears the class-wide effect handles (the effects' owner went away).
-	static void ResetClassStatics();
 
 protected:
 	TBOOL SlamCounts(ABaseEntity* a_pHero) override;
@@ -52,6 +50,8 @@ protected:
 
 	TUINT8 m_uiType;
 
+	// Found again by the first soldier of each level that needs them: soldiers are made at level
+	// load, and the effects of the level before may be gone.
 	static Varen::TParticleEffect* sm_pSplatEffect;
 	static Varen::TParticleEffect* sm_pStrikeEffect;
 };
