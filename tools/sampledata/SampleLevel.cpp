@@ -289,7 +289,7 @@ uint32_t FloatWord(float a_fValue)
 	return uiWord;
 }
 
-// The soldiers stand in the sample's cube model. Melee tuning after the base record: attack
+// The soldiers' models are cubes of their own (MakeSampleData.cpp). Melee tuning after the base record: attack
 // integers (+220, +224), strike cone cosine, lunge speed and time, the pen's spray duration,
 // length and cone half angle, nozzle bone.
 void WriteSoldierRecords(RecordImage& a_rImage)
@@ -299,11 +299,13 @@ void WriteSoldierRecords(RecordImage& a_rImage)
 		const char* m_szClass;
 		int32_t m_iEnemyType;
 		float m_fLungeSpeed;
-	} aSoldiers[] = {{"ASooty_Baton", 0, 6.0f}, {"ASooty_Pen", 1, 0.0f}, {"ASooty_Baton_Elite", 3, 6.0f}};
+		const char* m_szModel;
+	} aSoldiers[] = {{"ASooty_Baton", 0, 6.0f, "sooty"}, {"ASooty_Pen", 1, 0.0f, "sooty_pen"},
+	                 {"ASooty_Baton_Elite", 3, 6.0f, "sooty"}};
 	for (const auto& rSoldier : aSoldiers) {
 		VarenFormats::EnemyData oData;
 		oData.m_strClass = rSoldier.m_szClass;
-		oData.m_strModel = "cube";
+		oData.m_strModel = rSoldier.m_szModel;
 		oData.m_iEnemyType = rSoldier.m_iEnemyType;
 		oData.m_afHalfExtents = {1.0f, 2.15f, 1.0f, 0.0f};
 		oData.m_fApproachDistanceMax = 2.5f;

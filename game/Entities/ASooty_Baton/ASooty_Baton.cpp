@@ -1,20 +1,26 @@
 #include "game/Entities/ASooty_Baton/ASooty_Baton.h"
 
+#include <cstring>
+
 #include "engine/Core/TDebug.h"
 #include "engine/Varen/TUtil.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/APathfindingComponent.h"
 #include "game/Entities/Enemies/AEnemyNeighbours.h"
+#include "game/Platform/DX11/ASkinShader_DX11.h"
 
 TDEFINE_CLASS(ASooty_Baton, AEnemyMelee);
 
 Varen::TParticleEffect* ASooty_Baton::sm_pSplatEffect = TNULL;
 Varen::TParticleEffect* ASooty_Baton::sm_pStrikeEffect = TNULL;
+TUINT8 ASooty_Baton::sm_uiModelMarks = 0;
 
 ASooty_Baton::ASooty_Baton() : m_uiType(TYPE_Plain)
 {
 	sm_pSplatEffect = TNULL;
 	sm_pStrikeEffect = TNULL;
+	// The first soldiers loaded for a level prepare the shared model again.
+	sm_uiModelMarks = 0;
 }
 
 void ASooty_Baton::OnCreate()
@@ -27,9 +33,7 @@ void ASooty_Baton::OnLevelLoaded()
 {
 	AEnemyMelee::OnLevelLoaded();
 	if (m_pPathfinding != TNULL) m_pPathfinding->SetProbeFlag(PATHFLAG_Soldier, TTRUE);
-	// Not built yet: ASkinMaterialHAL::SetTevMode (pass 1, 12), SetTexCoordGen (pass 1, 2) and
-	// ASkinMaterial::SetBlendMode (13, pass 0) with "spheremap_sooty.tga" as texture 1 of the
-	// "ss_sooty" and "ss_elite_sooty" skin materials, once a level for each kind.
+	PrepareModel();
 }
 
 TINT ASooty_Baton::GetColour()
@@ -82,4 +86,25 @@ void ASooty_Baton::Kill(ABaseEntity* a_pKiller)
 void ASooty_Baton::PlayDeathSound()
 {
 	AEnemyNeighbours::Get().PlaySound3D(SOUNDGROUP_Baton, SOUND_BatonDeath, GetPosition());
+}
+
+void ASooty_Baton::PrepareModel()
+{
+	if ((sm_uiModelMarks & (MODELMARK_Plain | MODELMARK_Elite)) == (MODELMARK_Plain | MODELMARK_Elite)) return;
+	ASkinMaterialHAL* apMaterials[MAX_SKIN_MATERIALS];
+	const TINT iCount = GetSkinMaterials(apMaterials, MAX_SKIN_MATERIALS);
+	if (iCount == 0) return;
+	Varen::TTexture* pSphereMap = FindSphereMap();
+	TUINT8 uiLastKind = 0;
+	for (TINT i = 0; i < iCount; i++) {
+		const TCHAR* szName = apMaterials[i]->GetName() != TNULL ? apMaterials[i]->GetName() : "";
+		const TUINT8 uiKind = std::strstr(szName, "ss_sooty") != TNULL         ? MODELMARK_Plain
+		                      : std::strstr(szName, "ss_elite_sooty") != TNULL ? MODELMARK_Elite
+		                                                                       : 0;
+		// A kind already prepared by an earlier soldier ends the walk.
+		if ((sm_uiModelMarks & uiKind) != 0) break;
+		uiLastKind = uiKind;
+		AddSphereMap(apMaterials[i], pSphereMap);
+	}
+	sm_uiModelMarks |= uiLastKind;
 }

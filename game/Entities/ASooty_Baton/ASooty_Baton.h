@@ -43,10 +43,18 @@ public:
 	virtual void PlayDeathSound();
 
 	TUINT8 GetType() const { return m_uiType; }
+	// The marks of the shared model's materials: those of the plain soldiers ("ss_sooty") and of
+	// the elites ("ss_elite_sooty") have their sphere map.
+	static constexpr TUINT8 MODELMARK_Plain = 0x1;
+	static constexpr TUINT8 MODELMARK_Elite = 0x2;
+	static TUINT8 GetModelMarks() { return sm_uiModelMarks; }
 
 protected:
 	TBOOL SlamCounts(ABaseEntity* a_pHero) override;
 	void Kill(ABaseEntity* a_pKiller) override;
+	// Gives the model's skin materials the sphere map, walking them in order until a material
+	// of a kind already prepared; the last kind seen is marked.
+	void PrepareModel();
 
 	TUINT8 m_uiType;
 
@@ -54,4 +62,5 @@ protected:
 	// load, and the effects of the level before may be gone.
 	static Varen::TParticleEffect* sm_pSplatEffect;
 	static Varen::TParticleEffect* sm_pStrikeEffect;
+	static TUINT8 sm_uiModelMarks;
 };

@@ -1,5 +1,6 @@
 #include "game/Entities/ASooty_Pen/ASooty_Pen.h"
 
+#include "engine/Core/TDebug.h"
 #include "engine/Math/TMath.h"
 #include "engine/Math/TMathCollision.h"
 #include "engine/Math/TVector4.h"
@@ -14,6 +15,7 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/Enemies/AEnemyBehaviour.h"
 #include "game/Entities/Enemies/AEnemyNeighbours.h"
+#include "game/Platform/DX11/ASkinShader_DX11.h"
 #include "game/Fx/Shadows/AShadow.h"
 #include "game/Render/AModelInstance2.h"
 
@@ -22,8 +24,12 @@ using Varen::TVector4;
 
 TDEFINE_CLASS(ASooty_Pen, AEnemyMelee);
 
+TBOOL ASooty_Pen::sm_bModelPrepared = TFALSE;
+
 ASooty_Pen::ASooty_Pen() : m_fSprayTime(0.0f)
 {
+	// The first pen loaded for a level prepares the shared model again.
+	sm_bModelPrepared = TFALSE;
 	SetZJumpPriority(PRIORITY_Pen);
 	if (m_pShadow != TNULL) m_pShadow->SetSize(SHADOW_SIZE, SHADOW_SIZE);
 }
@@ -38,9 +44,21 @@ void ASooty_Pen::OnLevelLoaded()
 {
 	AEnemyMelee::OnLevelLoaded();
 	if (m_pPathfinding != TNULL) m_pPathfinding->SetProbeFlag(PATHFLAG_Soldier, TTRUE);
-	// Not built yet: ASkinMaterialHAL::SetTevMode (pass 1, 12), SetTexCoordGen (pass 1, 2) and
-	// ASkinMaterial::SetBlendMode (13, pass 0) with "spheremap_sooty.tga" as texture 1 of every
-	// skin material of the pen soldiers' model, once a level.
+	PrepareModel();
+}
+
+void ASooty_Pen::PrepareModel()
+{
+	if (sm_bModelPrepared) return;
+	ASkinMaterialHAL* apMaterials[MAX_SKIN_MATERIALS];
+	const TINT iCount = GetSkinMaterials(apMaterials, MAX_SKIN_MATERIALS);
+	if (iCount == 0) return;
+	Varen::TTexture* pSphereMap = FindSphereMap();
+	for (TINT i = 0; i < iCount; i++) {
+		TASSERT_SITE(apMaterials[i]->GetTextureNum() == 1, "pSkinMat->GetNumTextures() == 1", "TASSERT");
+		AddSphereMap(apMaterials[i], pSphereMap);
+	}
+	sm_bModelPrepared = TTRUE;
 }
 
 TINT ASooty_Pen::GetKillScore()

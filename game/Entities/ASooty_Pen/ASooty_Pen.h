@@ -61,6 +61,7 @@ public:
 	TFLOAT GetSprayReach() const;
 	// The nozzle bone's world matrix; false without a model or skeleton.
 	virtual TBOOL GetNozzleMatrix(Varen::TMatrix44& a_rOut);
+	static TBOOL IsModelPrepared() { return sm_bModelPrepared; }
 
 protected:
 	void Kill(ABaseEntity* a_pKiller) override;
@@ -71,6 +72,11 @@ private:
 	// Faces the target, raises the overlay and sprays every hero in the cone.
 	void SprayStep(ABaseEntity* a_pTarget);
 
+	// Gives every skin material of the model the sphere map, once a level.
+	void PrepareModel();
+
 	// Seconds since the spray began.
 	TFLOAT m_fSprayTime;
+
+	static TBOOL sm_bModelPrepared;
 };

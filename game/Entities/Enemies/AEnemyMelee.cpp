@@ -5,22 +5,37 @@
 #include "engine/Math/TMatrix44.h"
 #include "engine/Math/TVector4.h"
 #include "engine/Physics/TShapeBaseClass.h"
+#include "engine/Platform/DX11/TTexture.h"
+#include "engine/Platform/DX11/TTextureManager.h"
+#include "engine/Render/TModel.h"
+#include "engine/Render/TModelInstance.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/Entities/AAIBehaviour.h"
 #include "game/Entities/AAISchedule.h"
 #include "game/Entities/AAttackMessage.h"
 #include "game/Entities/AEntityIOPacket.h"
+#include "game/Entities/AEntityModelComponent.h"
 #include "game/Entities/AEntityPhysicsData.h"
 #include "game/Entities/AEntityPhysicsMover.h"
 #include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/Enemies/AEnemyBehaviour.h"
 #include "game/Entities/Enemies/AEnemyNeighbours.h"
+#include "game/Platform/DX11/ASkinShader_DX11.h"
+#include "game/Render/AModelInstance2.h"
+#include "game/Shaders/ASkinShader/ASkinShader.h"
 
 using Varen::TMatrix44;
 using Varen::TVector4;
 
 TDEFINE_CLASS_ABSTRACT(AEnemyMelee, AEnemy);
+
+namespace {
+
+constexpr TINT32 TEV_SphereAdd = 12;
+constexpr TINT BLEND_Soldier = 13;
+
+} // namespace
 
 AEnemyMelee::AEnemyMelee()
 {
@@ -158,3 +173,37 @@ void AEnemyMelee::CreateCollisionCapsule(TFLOAT a_fHeight, TFLOAT a_fRadius, TFL
 	StartTaskIdle();
 }
 
+
+TINT AEnemyMelee::GetSkinMaterials(ASkinMaterialHAL** a_ppOut, TINT a_iMax) const
+{
+	const AModelInstance2* pInstance = m_pModelComponent != TNULL ? m_pModelComponent->GetModelInstance() : TNULL;
+	Varen::TModelInstance* pEngineInstance = pInstance != TNULL ? pInstance->GetModelInstance() : TNULL;
+	Varen::TModel* pModel = pEngineInstance != TNULL ? pEngineInstance->GetModel().Get() : TNULL;
+	if (pModel == TNULL || pModel->GetLODCount() < 1) return 0;
+	Varen::TModelLOD& rLOD = pModel->GetLOD(0);
+	TINT iCount = 0;
+	for (TINT i = 0; i < rLOD.GetMeshCount() && iCount < a_iMax; i++) {
+		Varen::TMesh* pMesh = rLOD.GetMesh(i);
+		Varen::TMaterial* pMaterial = pMesh != TNULL && pMesh->IsA(&TGetClass(ASkinMesh)) ? pMesh->GetMaterial() : TNULL;
+		if (pMaterial != TNULL && pMaterial->IsA(&TGetClass(ASkinMaterialHAL)))
+			a_ppOut[iCount++] = static_cast<ASkinMaterialHAL*>(pMaterial);
+	}
+	return iCount;
+}
+
+Varen::TTexture* AEnemyMelee::FindSphereMap()
+{
+	Varen::TTextureManager* pTextures = Varen::TTextureManager::GetSingleton();
+	Varen::TTexture* pTexture = pTextures != TNULL ? pTextures->FindTexture(TEXTURE_SphereMap) : TNULL;
+	if (pTexture != TNULL) pTexture->SetWrap(Varen::TTexture::ADDRESS_CLAMP, Varen::TTexture::ADDRESS_CLAMP);
+	return pTexture;
+}
+
+void AEnemyMelee::AddSphereMap(ASkinMaterialHAL* a_pMaterial, Varen::TTexture* a_pSphereMap)
+{
+	a_pMaterial->SetTextureNum(2);
+	a_pMaterial->SetTexture(1, a_pSphereMap);
+	a_pMaterial->SetTevMode(1, TEV_SphereAdd);
+	a_pMaterial->SetTexCoordGen(1, ASkinMaterialHAL::TEXCOORD_SPHERE_MAP);
+	a_pMaterial->SetBlendMode(BLEND_Soldier, 0);
+}

@@ -9,7 +9,10 @@
 
 namespace Varen {
 class TParticleEffect;
-}
+class TTexture;
+} // namespace Varen
+
+class ASkinMaterialHAL;
 
 class AEnemyMelee : public AEnemy
 {
@@ -69,6 +72,8 @@ public:
 	static constexpr TUINT32 HEROFLAG_Bouncing = 0x8000;
 	static constexpr TUINT32 HEROFLAG_FullPaint = 0x200000;
 	static constexpr TINT SCHEDULE_Recoil = 4;
+	static constexpr TINT MAX_SKIN_MATERIALS = 16;
+	static constexpr const TCHAR* TEXTURE_SphereMap = "spheremap_sooty.tga";
 	// The pathfinding flag the soldiers set once their level is loaded.
 	static constexpr TUINT32 PATHFLAG_Soldier = 2;
 
@@ -87,6 +92,14 @@ protected:
 	// The soldiers' collision body: one standing capsule (height between the sphere centres,
 	// radius) on the entity's position, a_fForward ahead, with a mover; then the idle task.
 	void CreateCollisionCapsule(TFLOAT a_fHeight, TFLOAT a_fRadius, TFLOAT a_fForward);
+	// The skin materials of the model's first level of detail in mesh order, at most a_iMax; 0
+	// without a loaded model.
+	TINT GetSkinMaterials(ASkinMaterialHAL** a_ppOut, TINT a_iMax) const;
+	// The soldiers' sphere map, clamped both ways; null while no texture manager holds it.
+	static Varen::TTexture* FindSphereMap();
+	// The sphere map as the material's second texture, added on pass 1 (combiner mode 12,
+	// sphere-map coordinates) over pass 0 in blend mode 13.
+	static void AddSphereMap(ASkinMaterialHAL* a_pMaterial, Varen::TTexture* a_pSphereMap);
 	// The Z-jump priority, the high byte of the group word.
 	void SetZJumpPriority(TUINT8 a_uiPriority);
 

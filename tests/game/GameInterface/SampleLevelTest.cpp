@@ -72,6 +72,8 @@
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/APooledEntityManager.h"
 #include "game/Entities/AZJumpData.h"
+#include "game/Entities/ASooty_Baton/ASooty_Baton.h"
+#include "game/Entities/ASooty_Pen/ASooty_Pen.h"
 #include "game/Entities/Enemies/AEnemy.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Entities/Enemies/AEnemyRecordView.h"
@@ -461,7 +463,7 @@ void CheckSoldiers(const LogLines& a_rLog)
 		const AEnemyRecordView oRecord(pVRB->GetSymbol(strSymbol.c_str()), pVRB, AEnemy::DATA_RecordSize, strSymbol.c_str());
 		EXPECT_EQ(oRecord.GetSize(), TUINT32(AEnemy::DATA_RecordSize)) << strSymbol;
 		EXPECT_EQ(oRecord.GetInt(AEnemy::DATA_EnemyType, -1), eType) << strSymbol;
-		EXPECT_STREQ(oRecord.GetText(AEnemy::DATA_ModelName), "cube") << strSymbol;
+		EXPECT_STREQ(oRecord.GetText(AEnemy::DATA_ModelName), eType == ENEMYTYPE_Pen ? "sooty_pen" : "sooty") << strSymbol;
 	}
 	const TerrainTypes::Region* pRegion = AEntityNeighbours::Get().GetCurrentRegion();
 	ASSERT_NE(pRegion, nullptr);
@@ -470,6 +472,29 @@ void CheckSoldiers(const LogLines& a_rLog)
 	for (TINT i = 0; i < 3; i++) {
 		EXPECT_EQ(pRegion->enemies.Get()[i].m_iEnemyType, aiPools[i][0]) << i;
 		EXPECT_EQ(pRegion->enemies.Get()[i].m_iCount, aiPools[i][1]) << i;
+	}
+	// The first soldiers loaded gave their models' skin materials the sphere map.
+	EXPECT_EQ(ASooty_Baton::GetModelMarks(), ASooty_Baton::MODELMARK_Plain | ASooty_Baton::MODELMARK_Elite);
+	EXPECT_TRUE(ASooty_Pen::IsModelPrepared());
+	AEnemyManager* pEnemies = AEnemyManager::GetSingleton();
+	ASSERT_NE(pEnemies, nullptr);
+	for (TINT eType : {ENEMYTYPE_Baton, ENEMYTYPE_Pen}) {
+		ASSERT_FALSE(pEnemies->GetFreeList(eType).IsEmpty()) << eType;
+		AEnemy* pSoldier = pEnemies->GetFreeList(eType).Begin()->m_pEnemy;
+		AEntityModelComponent* pModel = pSoldier->GetModelComponent();
+		ASSERT_NE(pModel, nullptr) << eType;
+		Varen::TModel* pEngineModel = pModel->GetModelInstance()->GetModelInstance()->GetModel().Get();
+		ASSERT_NE(pEngineModel, nullptr) << eType;
+		Varen::TModelLOD& rLOD = pEngineModel->GetLOD(0);
+		ASSERT_EQ(rLOD.GetMeshCount(), eType == ENEMYTYPE_Pen ? 1 : 2) << eType;
+		for (TINT i = 0; i < rLOD.GetMeshCount(); i++) {
+			ASkinMaterialHAL* pMaterial = ASkinMaterialHAL::Cast(rLOD.GetMesh(i)->GetMaterial());
+			ASSERT_NE(pMaterial, nullptr) << eType << " " << i;
+			EXPECT_EQ(pMaterial->GetTextureNum(), 2) << eType << " " << i;
+			EXPECT_EQ(pMaterial->GetTevMode(1), 12) << eType << " " << i;
+			EXPECT_EQ(pMaterial->GetTexCoordGen(1), ASkinMaterialHAL::TEXCOORD_SPHERE_MAP) << eType << " " << i;
+			EXPECT_EQ(pMaterial->GetBlendMode(), 13) << eType << " " << i;
+		}
 	}
 	EXPECT_EQ(a_rLog.Starting(2, "Failed to load Enemy Model"), std::vector<std::string>{});
 	for (TINT iLevel = 0; iLevel < 4; iLevel++)
