@@ -5,6 +5,7 @@
 #include "engine/Core/TDebug.h"
 #include "game/Collision/ACollisionManager2.h"
 #include "game/Console/AConsoleVar.h"
+#include "game/Entities/AAINavigator.h"
 #include "game/Entities/ACharEntity.h"
 #include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/APathfindingComponent.h"
@@ -221,13 +222,10 @@ TBOOL AAIBehaviour::FaceEntity(ABaseEntity* a_pEntity, TBOOL a_bDirect)
 	TVector4 vDirection = a_pEntity->GetPosition() - GetOwner()->GetPosition();
 	vDirection.NormaliseXZ();
 	vDirection.w = 0.0f;
-	if (!a_bDirect) {
-		// Not built yet: AAINavigator::FaceDirection; until it is, the refusal while moving along a
-		// path is read from the state the pathfinding component keeps for the navigator.
-		APathfindingComponent* pPathfinding = pChar->GetPathfindingComponent();
-		if (pPathfinding != TNULL && pPathfinding->GetNavigatorState() == APathfindingComponent::NAVSTATE_Moving)
-			return TFALSE;
-	}
+	APathfindingComponent* pPathfinding = pChar->GetPathfindingComponent();
+	AAINavigator* pNavigator = pPathfinding != TNULL ? pPathfinding->GetNavigator() : TNULL;
+	// The navigator refuses (answering true) while a path decides the facing.
+	if (!a_bDirect && pNavigator != TNULL) return !pNavigator->FaceDirection(vDirection);
 	pMotor->SetFacing(vDirection);
 	return TTRUE;
 }

@@ -21,7 +21,7 @@ TFLOAT AAINavigator::ms_fPredictionTime = 0.0f;
 namespace {
 
 AConsoleVar s_oOptimisePath("ai_optimise_path", TTRUE);
-// Read by the steering debug display.
+// Would switch on the steering debug display (see Detour).
 AConsoleVar s_oShowSteering("ai_show_steering", TFALSE);
 
 // Layers the drop-to-ground ray tests, and hit surfaces it will not put a goal on.
@@ -391,7 +391,9 @@ TBOOL AAINavigator::Detour(TFLOAT a_fDeltaTime)
 		m_SavedGoal = m_CurrentGoal;
 		if (pSteer != TNULL) pSteer->OnReset();
 	}
-	// Not built yet: the steering debug display under "ai_show_steering" (it draws nothing).
+	// Not built yet: a world-space debug line drawer (the engine has none; ALineShader takes
+	// view-space lines inside the scene). With "ai_show_steering" on, AAISteer's probes and the
+	// arcs it hands its move solver would be drawn through it here.
 	AAIWaypoint* pWaypoint = pSteer != TNULL ? pSteer->Steer(a_fDeltaTime, m_SavedGoal) : TNULL;
 	if (pWaypoint == TNULL) return TFALSE;
 

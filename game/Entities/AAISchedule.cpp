@@ -5,7 +5,9 @@
 #include "game/Console/AConsoleVar.h"
 #include "game/Entities/AAIBaseSchedules.h"
 #include "game/Entities/AAIBehaviour.h"
+#include "game/Entities/AAINavigator.h"
 #include "game/Entities/AAIScheduleManager.h"
+#include "game/Entities/ABuildPathJobQueue.h"
 #include "game/Entities/ACharEntity.h"
 #include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/APathfindingComponent.h"
@@ -20,6 +22,8 @@ AConsoleVar s_oShowScheduleTask("schedule_show_task", TFALSE);
 
 constexpr TFLOAT ON_GROUND_TOLERANCE = 0.03f;
 constexpr TFLOAT NO_TIMEOUT = -1.0f;
+// Arrival radius of a movement goal's path.
+constexpr TFLOAT GOAL_RADIUS = 0.01f;
 
 } // namespace
 
@@ -60,8 +64,8 @@ void AAISchedule::OnReset()
 {
 	ACharEntity* pChar = GetCharEntity();
 	m_pBehaviour = pChar != TNULL ? pChar->GetBehaviour() : TNULL;
-	// Not built yet: AAINavigator; the navigator of the owner's pathfinding component is taken
-	// here once APathfindingComponent hands one out.
+	APathfindingComponent* pPathfinding = pChar != TNULL ? pChar->GetPathfindingComponent() : TNULL;
+	m_pNavigator = pPathfinding != TNULL ? pPathfinding->GetNavigator() : TNULL;
 	SetEnabled(TTRUE);
 	m_bRunning = TFALSE;
 	m_pManager->Reset();
@@ -144,17 +148,16 @@ TBOOL AAISchedule::SetSchedule(TINT a_eSchedule)
 void AAISchedule::CancelGroundGoalJob()
 {
 	if (m_GroundGoalJob == TNULL) return;
-	// Not built yet: ABuildPathJob and ABuildPathJobQueue; the job is marked cancelled
-	// (AJob::Cancel) and handed back (AJobQueue::ReleaseJob) here.
+	// Released, the job leaves whichever list holds it at once, so a pending one never runs. It
+	// is not marked first: a job its navigator already gave back would carry the mark into its
+	// next request.
+	if (AJobQueue* pQueue = ABuildPathJobQueue::GetInstance()) pQueue->ReleaseJob(m_GroundGoalJob);
 	m_GroundGoalJob = TNULL;
 }
 
 void AAISchedule::StopMoving()
 {
-	// Not built yet: AAINavigator::Stop (with the motor stopped); until it is, the motor stops here.
-	ACharEntity* pChar = GetCharEntity();
-	AGndMotorComponent* pMotor = pChar != TNULL ? pChar->GetMotorComponent() : TNULL;
-	if (pMotor != TNULL) pMotor->Stop();
+	if (m_pNavigator != TNULL) m_pNavigator->Stop(TTRUE);
 }
 
 void AAISchedule::EndSchedule(TINT a_iTask)
@@ -229,31 +232,43 @@ void AAISchedule::SetMoveGoal(const TVector4& a_rvGoal)
 {
 	TASSERT(TNULL == m_GroundGoalJob);
 	if (m_GroundGoalJob != TNULL) return;
-	// Not built yet: AAINavigator::RequestPath from the motor's AI position to the goal (radius
-	// 0.01, option 0, no facing, the goal dropped to the ground, the current path), which queues
-	// the ABuildPathJob kept in m_GroundGoalJob.
+	ACharEntity* pChar = GetCharEntity();
+	AGndMotorComponent* pMotor = pChar->GetMotorComponent();
+	const TVector4 vFrom = pMotor != TNULL ? pMotor->GetAIPosition() : pChar->GetPosition();
+	if (m_pNavigator != TNULL)
+		m_GroundGoalJob = m_pNavigator->RequestPath(vFrom, a_rvGoal, GOAL_RADIUS, 0, TNULL, TTRUE, TFALSE);
+	if (m_GroundGoalJob == TNULL) {
+		// No job to wait for (every one in use): the path fails as a failed job would.
+		const TINT iTask = GetCurrentTask();
+		OnTaskFailed(iTask, &a_rvGoal);
+		EndSchedule(iTask);
+		return;
+	}
 	OnPathBlocked(a_rvGoal);
 }
 
-TBOOL AAISchedule::CheckGroundGoalJob(TINT)
+TBOOL AAISchedule::CheckGroundGoalJob(TINT a_iTask)
 {
 	if (m_GroundGoalJob == TNULL) return TFALSE;
-	// Not built yet: ABuildPathJob; a finished job's goal and result are read here, the job is
-	// released, and RestartTask (success) or OnTaskFailed then EndSchedule (failure) follow.
+	if (!m_GroundGoalJob->IsFinished()) return TTRUE;
+	const TVector4 vGoal = m_GroundGoalJob->GetGoal();
+	const TBOOL bSucceeded = m_GroundGoalJob->GetResult() == ABuildPathJob::RESULT_Success;
+	CancelGroundGoalJob();
+	if (bSucceeded) {
+		RestartTask(a_iTask, &vGoal);
+	} else {
+		OnTaskFailed(a_iTask, &vGoal);
+		EndSchedule(a_iTask);
+	}
 	return TTRUE;
 }
 
-TINT AAISchedule::FollowPath(TFLOAT, TBOOL a_bEndTask, TBOOL)
+TINT AAISchedule::FollowPath(TFLOAT, TBOOL a_bEndTask, TBOOL a_bUseAuxPath)
 {
 	TINT iResult = 0;
-	ACharEntity* pChar = GetCharEntity();
-	APathfindingComponent* pPathfinding = pChar->GetPathfindingComponent();
-	const APathfindingComponent::NAVSTATE eState =
-	    pPathfinding != TNULL ? pPathfinding->GetNavigatorState() : APathfindingComponent::NAVSTATE_Idle;
-	if (eState != APathfindingComponent::NAVSTATE_Moving) {
-		// Not built yet: AAINavigator::GetGoalResult; until it is, a finished navigator counts as
-		// arrived and an idle one as failed.
-		iResult = eState == APathfindingComponent::NAVSTATE_Finished ? 1 : -1;
+	if (m_pNavigator == TNULL || m_pNavigator->GetState() != AAINavigator::STATE_Moving) {
+		// Stopped without a goal counts as failed.
+		iResult = m_pNavigator != TNULL && m_pNavigator->GetGoalResult() == AAINavigator::GOALRESULT_Reached ? 1 : -1;
 		StopMoving();
 	}
 	if (!a_bEndTask) return iResult;
@@ -262,8 +277,10 @@ TINT AAISchedule::FollowPath(TFLOAT, TBOOL a_bEndTask, TBOOL)
 		return -1;
 	}
 	if (iResult == 1) {
-		// Not built yet: AAINavigator::HasValidAuxPath and SwitchToAuxPath (result 2); until they
-		// are, there is never an auxiliary path to switch to.
+		if (a_bUseAuxPath && m_pNavigator->HasValidAuxPath()) {
+			m_pNavigator->SwitchToAuxPath();
+			return 2;
+		}
 		AbortTask(GetCurrentTask(), TFALSE);
 		return 1;
 	}

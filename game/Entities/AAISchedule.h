@@ -15,6 +15,7 @@
 #include "game/Entities/AEntityComponent2.h"
 
 class AAIBehaviour;
+class AAINavigator;
 class AAIScheduleManager;
 class ABuildPathJob;
 class ACharEntity;
@@ -80,6 +81,8 @@ public:
 	// At most MAX_CUSTOM_INTERRUPTS entries per schedule; a_pSchedules must outlive the component.
 	void AddCustomInterrupt(TINT a_eSchedule, const TINT* a_pSchedules, TINT a_iCount);
 
+	// Asks the navigator for a path to the goal; with no job free the task fails at once
+	// (OnTaskFailed, then the schedule ends).
 	void SetMoveGoal(const Varen::TVector4& a_rvGoal);
 	// 1 arrived (and the task advanced unless a_bEndTask is false), -1 failed (and the schedule
 	// ended), 2 switched to the auxiliary path, 0 still moving. a_fDeltaTime is not read.
@@ -94,13 +97,14 @@ public:
 protected:
 	typedef Varen::T2Vector<CustomInterrupt, MAX_CUSTOM_INTERRUPTS> InterruptList;
 
-	// Stops the navigator with the motor.
+	// Stops the navigator and the motor.
 	void StopMoving();
 	AAIScheduleListBase::Schedule const* RunningDefinition() const;
 
 	AAIScheduleManager* m_pManager;
 	TBOOL m_bRunning = TFALSE;
 	AAIBehaviour* m_pBehaviour = TNULL;
+	AAINavigator* m_pNavigator = TNULL;
 	// Overrides the task entry's timeout; -1 for none.
 	TFLOAT m_fTaskTimeout;
 	TFLOAT m_fRetargetTimer;

@@ -1,6 +1,7 @@
 #include "game/Entities/AAIWaypoint.h"
 
 AAIWaypoint::FreeList AAIWaypoint::ms_FreeList;
+TINT AAIWaypoint::ms_iAllocated = 0;
 
 AAIWaypoint* AAIWaypoint::Allocate()
 {
@@ -17,10 +18,12 @@ void AAIWaypoint::Release(AAIWaypoint* a_pWaypoint)
 
 void AAIWaypoint::DeleteFreeList()
 {
+	ms_iAllocated -= ms_FreeList.Size();
 	ms_FreeList.DeleteAll();
 }
 
 void AAIWaypoint::GrowPool()
 {
 	for (TINT i = 0; i < POOL_GROWTH; i++) ms_FreeList.PushBack(new AAIWaypoint);
+	ms_iAllocated += POOL_GROWTH;
 }

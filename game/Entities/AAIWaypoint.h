@@ -38,6 +38,8 @@ public:
 	// Deletes every waypoint in the pool.
 	static void DeleteFreeList();
 	static TINT GetNumFree() { return ms_FreeList.Size(); }
+	// Waypoints made and not yet deleted, in the pool or in paths.
+	static TINT GetNumAllocated() { return ms_iAllocated; }
 
 	TBOOL IsFlagged(TUINT8 a_uiFlags) const { return (m_uiFlags & a_uiFlags) != 0; }
 
@@ -58,4 +60,5 @@ private:
 	static void GrowPool();
 
 	static FreeList ms_FreeList;
+	static TINT ms_iAllocated;
 };

@@ -46,6 +46,8 @@ public:
 	TBOOL IsDone() override;
 
 	AAINavigator* GetNavigator() const { return m_pNavigator; }
+	// The goal as requested.
+	const Varen::TVector4& GetGoal() const { return m_vGoal; }
 	TINT GetResult() const { return m_iResult; }
 	TINT GetStage() const { return m_iStage; }
 	const Endpoints& GetEndpoints() const { return m_oEndpoints; }

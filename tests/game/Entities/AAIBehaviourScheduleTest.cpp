@@ -13,6 +13,7 @@
 #include "game/Collision/ACollisionManager2.h"
 #include "game/Entities/AAIBaseSchedules.h"
 #include "game/Entities/AAIScheduleManager.h"
+#include "game/Entities/AEntityNeighbours.h"
 #include "tests/game/Collision/CollisionTestSupport.h"
 #include "tests/game/Entities/CharTestSupport.h"
 #include "tests/support/AssertCapture.h"
@@ -37,6 +38,13 @@ protected:
 		Varen::TClass& rClass = TGetClass(AAIBaseSchedules);
 		if (!rClass.IsInitialised()) rClass.Initialise();
 		if (!ARandom::IsSingletonCreated()) m_pRandom.reset(ARandom::CreateSingleton());
+		// Movement tasks queue their path requests here; no frame serves them in these tests.
+		AEntityNeighbours::Get().CreateManager(AEntityNeighbours::MANAGER_BuildPathJobQueue);
+	}
+	~AAIBehaviourScheduleTest() override
+	{
+		m_vecChars.clear();
+		AEntityNeighbours::Get().DestroyManager(AEntityNeighbours::MANAGER_BuildPathJobQueue);
 	}
 
 	// Other tests expect no random source.
@@ -196,11 +204,10 @@ TEST_F(AAIBehaviourScheduleTest, PriorityDecidesWhoInterruptsAndAZeroTimeoutTask
 	EXPECT_TRUE(pSchedule->SetSchedule(B::BASESCHED_Idle));
 }
 
-TEST_F(AAIBehaviourScheduleTest, TheNavigatorStateEndsPatrolPathsAndRefusesFacingWhileMoving)
+TEST_F(AAIBehaviourScheduleTest, PatrolPointsLieBetweenTheMinAndMaxDistanceOnEachAxis)
 {
 	AThinkingChar* pChar = Thinker();
 	AAISchedule* pSchedule = pChar->Thinking();
-	APathfindingComponent* pPathfinding = pChar->GetPathfindingComponent();
 	// Each horizontal offset lies between the character's min (1) and max (10) distance.
 	for (TINT i = 0; i < 50; i++) {
 		TVector4 vPoint = pSchedule->GetPatrolPoint();
@@ -208,27 +215,6 @@ TEST_F(AAIBehaviourScheduleTest, TheNavigatorStateEndsPatrolPathsAndRefusesFacin
 		EXPECT_TRUE(TMath::Abs(vPoint.z) >= 1.0f && TMath::Abs(vPoint.z) <= 10.0f) << vPoint.z;
 		EXPECT_EQ(vPoint.y, 0.0f);
 	}
-
-	ASSERT_TRUE(pSchedule->SetSchedule(B::BASESCHED_Patrol));
-	pPathfinding->SetNavigatorState(APathfindingComponent::NAVSTATE_Moving);
-	pSchedule->OnUpdate(0.1f);
-	EXPECT_EQ(pSchedule->GetCurrentTask(), AITASK_Patrol);
-	pChar->Behaviour()->SetTarget(Other(TVector4(3, 0, 0, 1)));
-	EXPECT_FALSE(pChar->Behaviour()->FaceTarget());
-
-	pPathfinding->SetNavigatorState(APathfindingComponent::NAVSTATE_Finished);
-	pSchedule->OnUpdate(0.1f);
-	EXPECT_EQ(pSchedule->GetCurrentTask(), AITASK_Idle);
-	EXPECT_TRUE(pChar->Behaviour()->FaceTarget());
-	EXPECT_FLOAT_EQ(pChar->GetMotorComponent()->GetFacing().x, 1.0f);
-
-	// Stopped without arriving: the schedule ends early.
-	ASSERT_TRUE(pSchedule->SetSchedule(B::BASESCHED_Patrol));
-	pPathfinding->SetNavigatorState(APathfindingComponent::NAVSTATE_Idle);
-	Log().clear();
-	pSchedule->OnUpdate(0.1f);
-	EXPECT_FALSE(pSchedule->IsRunning());
-	EXPECT_EQ(Log(), (Calls{"event 3 1 0", "start idle"}));
 }
 
 TEST_F(AAIBehaviourScheduleTest, FleeFromFarEnoughCompletesInsideSetSchedule)

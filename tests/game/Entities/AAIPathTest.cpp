@@ -24,6 +24,8 @@ using VarenFormats::AINetworkSpec;
 TEST(AAIWaypoint, AnEmptyPoolGrowsBy64AndTheTakenWaypointHasNoFlags)
 {
 	AAIWaypoint::DeleteFreeList();
+	// Waypoints some path still holds stay counted.
+	const TINT iHeld = AAIWaypoint::GetNumAllocated();
 	AAIWaypoint* pFirst = AAIWaypoint::Allocate();
 	EXPECT_EQ(AAIWaypoint::GetNumFree(), AAIWaypoint::POOL_GROWTH - 1);
 	EXPECT_EQ(pFirst->m_uiFlags, 0);
@@ -45,6 +47,9 @@ TEST(AAIWaypoint, AnEmptyPoolGrowsBy64AndTheTakenWaypointHasNoFlags)
 	EXPECT_EQ(AAIWaypoint::GetNumFree(), AAIWaypoint::POOL_GROWTH - 1);
 	for (AAIWaypoint* pWaypoint : vecTaken) AAIWaypoint::Release(pWaypoint);
 	EXPECT_EQ(AAIWaypoint::GetNumFree(), 2 * AAIWaypoint::POOL_GROWTH);
+	EXPECT_EQ(AAIWaypoint::GetNumAllocated(), iHeld + 2 * AAIWaypoint::POOL_GROWTH);
+	AAIWaypoint::DeleteFreeList();
+	EXPECT_EQ(AAIWaypoint::GetNumAllocated(), iHeld);
 }
 
 TEST(AAIWaypoint, TheEntitySystemStopDeletesThePool)

@@ -128,11 +128,30 @@ const AAIScheduleListBase::Schedule* ThinkingSchedule::GetScheduleDefinition(TIN
 	return AAISchedule::GetScheduleDefinition(a_eSchedule);
 }
 
+namespace {
+
+void LogPoint(const char* a_szWhat, const TVector4& a_rvPoint)
+{
+	char acLine[96];
+	snprintf(acLine, sizeof(acLine), "%s %g %g %g", a_szWhat, a_rvPoint.x, a_rvPoint.y, a_rvPoint.z);
+	Log().push_back(acLine);
+}
+
+} // namespace
+
 void ThinkingSchedule::OnPathBlocked(const TVector4& a_rvGoal)
 {
-	char acGoal[64];
-	snprintf(acGoal, sizeof(acGoal), "goal %g %g %g", a_rvGoal.x, a_rvGoal.y, a_rvGoal.z);
-	Log().push_back(acGoal);
+	LogPoint("goal", a_rvGoal);
+}
+
+void ThinkingSchedule::OnTaskFailed(TINT a_iTask, const TVector4* a_pGoal)
+{
+	LogPoint(("failed " + std::to_string(a_iTask)).c_str(), *a_pGoal);
+}
+
+void ThinkingSchedule::RestartTask(TINT a_iTask, const TVector4* a_pGoal)
+{
+	LogPoint(("restart " + std::to_string(a_iTask)).c_str(), *a_pGoal);
 }
 
 AAIBehaviour* AThinkingChar::CreateBehaviour()

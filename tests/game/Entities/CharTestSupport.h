@@ -60,7 +60,8 @@ public:
 	TINT m_iSlot = 0;
 };
 
-// A schedule that runs the base logic and records the movement goals it is told of.
+// A schedule that runs the base logic and records the movement goals it is told of ("goal x y
+// z") and what became of their paths ("restart <task> x y z", "failed <task> x y z").
 class ThinkingSchedule : public AAISchedule
 {
 public:
@@ -68,8 +69,8 @@ public:
 	// m_pDerived under BASESCHED_FirstDerived, the base table otherwise.
 	const AAIScheduleListBase::Schedule* GetScheduleDefinition(TINT a_eSchedule) override;
 	void OnPathBlocked(const Varen::TVector4& a_rvGoal) override;
-	void OnTaskFailed(TINT, const Varen::TVector4*) override {}
-	void RestartTask(TINT, const Varen::TVector4*) override {}
+	void OnTaskFailed(TINT a_iTask, const Varen::TVector4* a_pGoal) override;
+	void RestartTask(TINT a_iTask, const Varen::TVector4* a_pGoal) override;
 
 	const AAIScheduleListBase::Schedule* m_pDerived = TNULL;
 };

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unistd.h>
@@ -48,14 +49,22 @@
 #include "game/Cameras/ACamera.h"
 #include "game/Cameras/ACameraManager.h"
 #include "game/Cameras/ACameraShakeFunction.h"
+#include "game/Cameras/APlomFollowCamera.h"
 #include "game/Collision/ACollisionCommon.h"
 #include "game/Collision/ACollisionInstance2.h"
+#include "game/Collision/ACollisionKinds.h"
+#include "game/Collision/ACollisionObject.h"
+#include "game/Entities/AAINavigator.h"
 #include "game/Entities/AAINetwork.h"
+#include "game/Entities/AAIPath.h"
+#include "game/Entities/AAIWaypoint.h"
+#include "game/Entities/ABuildPathJobQueue.h"
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityLoader.h"
 #include "game/Entities/AEntityModelComponent.h"
 #include "game/Entities/AGndMotorComponent.h"
+#include "game/Entities/APathfindingComponent.h"
 #include "game/Entities/APickupManager.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
@@ -91,6 +100,7 @@
 #include "tests/engine/Core/TempWorkingFolder.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
+#include "tests/game/Entities/TestEnemy.h"
 #include "tools/sampledata/SampleHero.h"
 #include "tests/game/Input/GameInputTestSupport.h"
 #include "tests/support/AssertCapture.h"
@@ -749,6 +759,11 @@ protected:
 			ASSERT_NO_FATAL_FAILURE(SeeHero(pHero));
 			ASSERT_NO_FATAL_FAILURE(SeeShadow(pHero, oCameras));
 		}
+		// Regions, special modes and input: followed in the first play.
+		if (m_bFollowHero) {
+			ASSERT_NO_FATAL_FAILURE(FollowHero(pHero));
+		}
+		m_bFollowHero = false;
 		m_bSeeHero = false;
 		m_bDriveHero = false;
 		pTerrain->SetHeroPositionCallback(nullptr);
@@ -812,8 +827,11 @@ protected:
 		delete pSpin;
 		AModelFactory::GetSingleton()->DestroyInstance(pFlag);
 
+		ASSERT_NO_FATAL_FAILURE(StartPathUsers());
+
 		// Back to the front end, as the pause menu's quit takes the game.
 		m_pApplication->GetStateController()->ResetToBase();
+		CheckPathUsersLeftNothing();
 		EXPECT_FALSE(pPhysics->IsInitialised());
 		EXPECT_EQ(ARegionManager::GetSingleton(), nullptr);
 		EXPECT_EQ(ACurrentLevelInformation::GetSingleton(), nullptr);
@@ -832,6 +850,55 @@ protected:
 		delete pWallMesh;
 		// The asset streaming has nothing of the level left.
 		EXPECT_TRUE(FramesUntil([] { return AGameStateServices::Get().IsStreamingIdle(); }));
+	}
+
+	// Regions, special modes and input: a follow camera of the camera manager on hero 0, held
+	// still (its physics suspended) on the floor in the start's camera zone: over the level's
+	// regions and terrain it comes in from far behind and settles behind the hero within the
+	// zone's ideal (less the probes' clearance) and largest distances from the hero's centre. Put into the region beside the start, the hero is seen from that
+	// region's fixed camera once its one-second delay has run. The follow camera is then removed
+	// and the hero goes back as it was.
+	void FollowHero(APlomEntity* a_pHero)
+	{
+		ACameraManager* pManager = ACameraManager::GetSingleton();
+		const ANedCameraFunction::Region* pZone =
+		    pManager->GetNedCameraFunction().FindRegionAt(Varen::TVector4(-40.0f, -1.0f, 33.0f, 1.0f), ANedCameraFunction::RS_ALWAYS);
+		ASSERT_NE(pZone, nullptr) << "the level's camera regions are loaded";
+		APlomFollowCamera* pCamera = static_cast<APlomFollowCamera*>(pManager->CreateCamera(ACamera::CT_FOLLOW));
+		ASSERT_NE(pCamera, nullptr);
+		const Varen::TVector4 vWas = a_pHero->GetBodyPosition();
+		const Varen::TVector4 vWasFacing = a_pHero->GetFacingDirection();
+		const TFLOAT fRadius = a_pHero->GetRadius();
+		a_pHero->SuspendPhysics(TTRUE);
+		const Varen::TVector4 vHero(-25.0f, -fRadius, 45.0f, 1.0f);
+		a_pHero->SetBodyPosition(vHero);
+		a_pHero->SetFacing(Varen::TVector4(0.0f, 0.0f, -1.0f, 1.0f));
+		// Starting far behind the hero, which stands still: the camera comes in on its own side.
+		pCamera->SetPositionAndTarget(Varen::TVector4(-25.0f, -20.0f, 80.0f, 1.0f), vHero);
+		pCamera->SetTarget(a_pHero);
+		for (int i = 0; i < 180; i++) pCamera->OnUpdate(FRAME);
+		const Varen::TVector4 vPivot(vHero.x, vHero.y - fRadius, vHero.z, 1.0f);
+		const Varen::TVector4 vCamera = pCamera->GetMatrix().m_mTransform.GetTranslation();
+		const TFLOAT fDist = Varen::TVector4::Distance(vCamera, vPivot);
+		// A still hero's camera creeps in to the ideal distance less the probes' wall clearance.
+		EXPECT_GE(fDist, pZone->m_fCameraIdealDist + fRadius - APlomFollowCamera::ms_fProbeRadius - 0.05f);
+		EXPECT_LE(fDist, pZone->m_fCameraMaxDist + fRadius + 0.05f);
+		EXPECT_GT(vCamera.z, vHero.z + 5.0f) << "behind the hero, which faces -z";
+		EXPECT_LT(vCamera.y, vPivot.y) << "above it";
+
+		const Varen::TVector4 vFixed(-15.0f, -12.0f, 60.0f, 1.0f);
+		a_pHero->SetBodyPosition(Varen::TVector4(-15.0f, -fRadius, 45.0f, 1.0f));
+		for (int i = 0; i < 54; i++) pCamera->OnUpdate(FRAME);
+		EXPECT_GT(Varen::TVector4::Distance(pCamera->GetMatrix().m_mTransform.GetTranslation(), vFixed), 1.0f)
+		    << "still the follow view before the delay has run";
+		for (int i = 0; i < 12; i++) pCamera->OnUpdate(FRAME);
+		EXPECT_LT(Varen::TVector4::Distance(pCamera->GetMatrix().m_mTransform.GetTranslation(), vFixed), 1e-3f)
+		    << "the fixed camera after its delay";
+
+		pManager->DestroyCamera(pCamera);
+		a_pHero->SetFacing(vWasFacing);
+		a_pHero->SetBodyPosition(vWas);
+		a_pHero->SuspendPhysics(TFALSE);
 	}
 
 	// Hero 0 put 3 units before the fixed camera (its physics suspended), where its body projects
@@ -1070,12 +1137,114 @@ protected:
 		EXPECT_GT(oShadow.m_fY, oBall.m_fY + 20.0f) << "below the ball on screen";
 	}
 	// ---- End of the hero's shadow ----
+	// ---- Path jobs and waypoints at the level exit ---------------------------------------
+	// A test enemy walks across the level towards a marker entity, which comes after it in the
+	// entity list: the level exit destroys the enemy first, and the marker's destruction notes
+	// what the path-job queue and the waypoint pool hold then, before the entity system stops.
+	struct PathUseAtExit
+	{
+		TINT m_iFreeJobs = -1;
+		TINT m_iPendingJobs = -1;
+		bool m_bCurrentJob = true;
+		TINT m_iFreeWaypoints = -1;
+		TINT m_iWaypoints = -1;
+	};
+	static PathUseAtExit& AtExit()
+	{
+		static PathUseAtExit s_oAtExit;
+		return s_oAtExit;
+	}
+
+	class ExitMarker : public ABaseEntity
+	{
+	public:
+		void OnDestroy() override
+		{
+			ABuildPathJobQueue* pQueue = ABuildPathJobQueue::GetInstance();
+			if (pQueue != nullptr)
+				AtExit() = {pQueue->GetNumFreeJobs(), pQueue->GetNumPendingJobs(), pQueue->GetCurrentJob() != nullptr,
+				                    AAIWaypoint::GetNumFree(), AAIWaypoint::GetNumAllocated()};
+			ABaseEntity::OnDestroy();
+		}
+	};
+
+	// Ground for the enemy with the collision object the collision queries answer with (the
+	// floor above has none), as the terrain gives its instances; it goes with the physics world.
+	struct EnemyGround
+	{
+		EnemyGround()
+		{
+			std::memset(static_cast<void*>(&m_oInstance), 0, sizeof(m_oInstance));
+			m_oInstance.collisionObject = &m_oObject;
+		}
+		~EnemyGround() { delete m_pMesh; }
+
+		ACollisionObject m_oObject{nullptr, ACollisionObject::OwnerType::World, 0xFF};
+		TerrainTypes::Instance m_oInstance;
+		ACollisionOwner m_oOwner{ACollisionOwnerKind::TerrainInstance, &m_oInstance};
+		TFLOAT m_afVertices[12] = {0, 0, -5, 20, 0, -5, 20, 0, 25, 0, 0, 25};
+		TINT32 m_aiIndices[6] = {0, 1, 2, 0, 2, 3};
+		Varen::TMatrix44 m_oAt = Varen::TMatrix44::IDENTITY;
+		Varen::TPhysicsMeshContainer* m_pMesh = nullptr;
+	};
+
+	// The enemy, ticked with the level, moves along a path a job built and has asked for another
+	// path when the level ends.
+	void StartPathUsers()
+	{
+		AtExit() = PathUseAtExit();
+		m_pEnemyGround = std::make_unique<EnemyGround>();
+		EnemyGround& rGround = *m_pEnemyGround;
+		Varen::TPhysicsManager* pPhysics = Varen::TPhysicsManager::GetSingleton();
+		rGround.m_pMesh = Varen::TPhysicsMeshContainer::Create(rGround.m_afVertices, 4, rGround.m_aiIndices, 2, nullptr);
+		Varen::TPhysicsObjectContainer* pBody =
+		    pPhysics->CreatePOC(&rGround.m_oAt, nullptr, Varen::TPhysicsManager::MotionType_Static, 1);
+		Varen::TPhysicsManager::SetMeshShape(pBody, rGround.m_pMesh);
+		pBody->m_pUserData = &rGround.m_oOwner;
+		pPhysics->SetCollisionLayer(pBody, 1);
+		pPhysics->SetCollisionTestFlags(pBody, 2);
+		pPhysics->AddBody(pBody);
+
+		AEntityFactory* pFactory = AEntityFactory::GetSingleton();
+		AITest::ATestEnemy* pEnemy = AITest::MakeEnemy(Varen::TVector4(10.0f, 0.0f, 5.0f, 1.0f), ABaseEntity::FLAG_AlwaysTick);
+		pFactory->AddEntity(pEnemy);
+		ExitMarker* pMarker = new ExitMarker;
+		pMarker->SetPosition(Varen::TVector4(10.0f, 0.0f, 14.0f, 1.0f));
+		pMarker->OnCreate();
+		pFactory->AddEntity(pMarker);
+		pEnemy->Behaviour()->SetTarget(pMarker);
+		AAINavigator* pNavigator = pEnemy->GetPathfindingComponent()->GetNavigator();
+		ASSERT_TRUE(FramesUntil([&] {
+			return pNavigator->GetState() == AAINavigator::STATE_Moving && pEnemy->GetSchedule()->GetCurrentTask() == AITASK_Approach;
+		}));
+		ASSERT_FALSE(pNavigator->CurrentPath()->m_Path.IsEmpty());
+		ASSERT_NE(pNavigator->RequestPath(pEnemy->GetPosition(), Varen::TVector4(12.0f, 0.0f, 5.0f, 1.0f), 0.01f, 0, nullptr,
+		                                  TTRUE, TFALSE),
+		          nullptr);
+	}
+
+	// Every job free and every waypoint back in the pool when the enemy was gone; the pool deleted
+	// with the entity system.
+	void CheckPathUsersLeftNothing()
+	{
+		EXPECT_EQ(AtExit().m_iFreeJobs, ABuildPathJobQueue::NUM_JOBS);
+		EXPECT_EQ(AtExit().m_iPendingJobs, 0);
+		EXPECT_FALSE(AtExit().m_bCurrentJob);
+		EXPECT_GT(AtExit().m_iWaypoints, 0);
+		EXPECT_EQ(AtExit().m_iFreeWaypoints, AtExit().m_iWaypoints);
+		EXPECT_EQ(AAIWaypoint::GetNumAllocated(), 0);
+		EXPECT_EQ(ABuildPathJobQueue::GetInstance(), nullptr);
+		m_pEnemyGround.reset();
+	}
+	std::unique_ptr<EnemyGround> m_pEnemyGround;
+	// ---- End of path jobs and waypoints at the level exit -------------------------------
 
 	TempWorkingFolder m_oFolder;
 	AApplication* m_pApplication = nullptr;
 	bool m_bCreated = false;
 	bool m_bDriveHero = true;
 	bool m_bSeeHero = true;
+	bool m_bFollowHero = true;
 	ACollisionInstance2* m_pCourse = nullptr;
 	static inline APlomEntity* s_pTerrainHero = nullptr;
 	Varen::TString8::DefaultAllocatorCB m_fnString8 = TNULL;
