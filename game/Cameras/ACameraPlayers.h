@@ -10,6 +10,7 @@
 
 #include "engine/Core/TTypes.h"
 #include "engine/Math/TVector4.h"
+#include "game/Cameras/ANedCameraFunction.h"
 #include "game/Cameras/ASSCameraFunction.h"
 
 class ACamera;
@@ -56,6 +57,44 @@ public:
 	virtual TFLOAT GetFadeAlpha(TINT a_iViewport);
 	virtual void StopFade(TINT a_iViewport);
 	virtual void SetFadeAlpha(TFLOAT a_fAlpha, TINT a_iViewport);
+
+	// Regions, special modes and input (the follow camera's situations)
+	// A challenge waiting to start: its type (0 .. 8), the sub-kind of a null challenge (type 7),
+	// its data flags, its placement and, when it has one, its entity's position.
+	struct PendingChallenge
+	{
+		static constexpr TUINT32 FLAG_USE_ENTITY = 0x20;
+
+		TINT m_iType;
+		TINT m_iSubKind;
+		TUINT32 m_uiDataFlags;
+		Varen::TVector4 m_vPosition;
+		TBOOL m_bHasEntity;
+		Varen::TVector4 m_vEntityPosition;
+	};
+	// Not built yet: AChallengeManager::IsChallengePending and GetPendingChallenge, with
+	// AChallenge::GetType, GetData and GetEntity. False when no challenge waits to start.
+	virtual TBOOL GetPendingChallenge(PendingChallenge& /*a_rOut*/) { return TFALSE; }
+	// Not built yet: AChallengeManager::IsChallengeEnding.
+	virtual TBOOL IsChallengeEnding() { return TFALSE; }
+	// Not built yet: APlayerManager::GetVistaCamera (the vista shown to every player; null for none).
+	virtual ANedCameraFunction::FixedCam* GetVistaCamera() { return TNULL; }
+	// Not built yet: the vista flag and vista fixed camera of APlayerManager::GetPlomData.
+	virtual TBOOL IsPlayerViewingVista(TINT /*a_iPlayer*/) { return TFALSE; }
+	virtual ANedCameraFunction::FixedCam* GetPlayerVistaCamera(TINT /*a_iPlayer*/) { return TNULL; }
+	// Not built yet: the lives count of APlayerManager::GetPlomData; a player without the
+	// manager counts as one with lives left.
+	virtual TINT GetLives(TINT /*a_iPlayer*/) { return 1; }
+	// Not built yet: AGameStatus::GetLevelTimeLeft (seconds); no level timer runs out without it.
+	virtual TFLOAT GetLevelTimeLeft() { return 1.0e9f; }
+	// Not built yet: APlayerManager::GetControllerIndex (-1 for none).
+	virtual TINT GetControllerIndex(TINT /*a_iPlayer*/) { return -1; }
+	// Not built yet: APropTriggerHelp's help state: a help message that allows a camera shows.
+	virtual TBOOL IsHelpCameraRequested() { return TFALSE; }
+	// Not built yet: ABuildingManager::IsLandmarkCameraRequested.
+	virtual TBOOL IsLandmarkCameraRequested() { return TFALSE; }
+	// Not built yet: APlomZJumpComponent::IsPointKind1 of the hero's Z-jump component.
+	virtual TBOOL IsZJumpPointKind1(const APlomEntity* /*a_pPlom*/) { return TFALSE; }
 
 private:
 	static ACameraPlayers* ms_pInstalled;

@@ -6,8 +6,10 @@
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/Varen/T2String8.h"
 #include "game/Cameras/ACameraManager.h"
+#include "game/Cameras/APlomFollowCamera.h"
 #include "game/Console/AConsoleVariables.h"
 #include "game/Entities/AEntityFactory.h"
+#include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/IO/AAssetLoader.h"
@@ -343,12 +345,22 @@ void AInGameState::ResumeMusic()
 
 void AInGameState::GetStreamingFocus(Varen::TVector3& a_rOut)
 {
-	// Not built yet: the player manager's focus override, else the hero's body position under
-	// the follow camera (APlayerManager). Then the current camera's translation; without one, the
-	// origin.
+	// Not built yet: the player manager's focus override (APlayerManager), which comes first.
+	// Then the hero's body position under the follow camera, else the current camera's
+	// translation; without a camera, the origin.
 	a_rOut = Varen::TVector3(0.0f, 0.0f, 0.0f);
-	if (ACameraManager* pCameras = ACameraManager::GetSingleton())
-		if (const ACamera* pCamera = pCameras->GetCurrentCamera()) a_rOut = pCamera->GetMatrix().m_mTransform.GetTranslation3();
+	ACameraManager* pCameras = ACameraManager::GetSingleton();
+	const ACamera* pCamera = pCameras != TNULL ? pCameras->GetCurrentCamera() : TNULL;
+	if (pCamera == TNULL) return;
+	// The focus is asked in single-player levels only, where the follow camera's hero is the
+	// current player's.
+	if (pCamera->GetType() == ACamera::CT_FOLLOW) {
+		if (const APlomEntity* pHero = static_cast<const APlomFollowCamera*>(pCamera)->GetTarget()) {
+			a_rOut = pHero->GetBodyPosition().AsVector3();
+			return;
+		}
+	}
+	a_rOut = pCamera->GetMatrix().m_mTransform.GetTranslation3();
 }
 
 void AInGameState::OnActivate()

@@ -422,8 +422,10 @@ void ARenderer::RenderScene(TFLOAT a_fDeltaTime, ACamera* a_pCamera)
 	if (APaintParticleSystem* pPaint = APaintParticleSystem::GetInstance()) pPaint->QueueRender(a_pCamera);
 	if (AEntityFactory* pEntities = AEntityFactory::GetSingleton()) pEntities->Render();
 	UpdateMaterialClock(a_fDeltaTime);
-	// Not built yet: with the follow camera (APlomFollowCamera, ACamera::CT_FOLLOW) the model
-	// instances that block its view are drawn with its fade alphas, their own restored after.
+	// Not built yet: an instance alpha with its override (AModelInstance2). With it, the instances
+	// a follow camera lists (APlomFollowCamera::GetAlphaInstances) are drawn with the slot's
+	// GetAlpha, their own alpha kept with SetSavedAlpha and restored from GetSavedAlpha after.
+	// The follow camera lists none, so nothing is faded meanwhile.
 	if (AModelFactory* pModels = AModelFactory::GetSingleton()) pModels->Render();
 	rServices.RenderGameState();
 	ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance();

@@ -680,7 +680,8 @@ std::vector<uint8_t> PlomProperties()
 }
 
 // Camera regions: a zone about the hero's start with the follow camera's distances, a fixed
-// vista camera before the landmark (instance 4) and a region that rides camera set 10.
+// vista camera before the landmark (instance 4), a region that rides camera set 10 and a fixed
+// camera beside the start.
 std::vector<uint8_t> NEDCamera()
 {
 	using VarenFormats::NedRegionSpec;
@@ -718,8 +719,26 @@ std::vector<uint8_t> NEDCamera()
 	// Radius, min offset, offset angle, track rate, turn rate, FOV blend rate.
 	oSpline.m_afValues = {8.0f, 2.0f, 0.3f, 4.0f, 2.0f, 2.0f};
 	oRide.m_vecSplines = {oSpline};
+	// Regions, special modes and input: a fixed camera over the floor east of the hero's start,
+	// entered a second after the hero comes in, looking at the hero from the north. Its region
+	// keeps the zone's distances and changes them gradually, so that entering it is no cut.
+	constexpr uint32_t GRADUAL = 0x2000, LOOKATHERO = 0x4000;
+	NedRegionSpec oStartView;
+	oStartView.m_uiFlags = GENERAL | GRADUAL;
+	oStartView.m_iID = 4;
+	oStartView.m_afCentre = {-15.0f, -5.0f, 45.0f};
+	oStartView.m_afHalfExtents = {5.0f, 10.0f, 5.0f};
+	oStartView.m_afDistances = oZone.m_afDistances;
+	VarenFormats::NedFixedCamSpec oStartCam;
+	oStartCam.m_afPosition = {-15.0f, -12.0f, 60.0f};
+	oStartCam.m_uiFlags = GENERAL | LOOKATHERO | ALWAYS;
+	oStartCam.m_fFOV = 1.0f;
+	oStartCam.m_fFOVBlendRate = 2.0f;
+	oStartCam.m_fEnterDelay = 1.0f;
+	oStartCam.m_fHoldTime = 1.0f;
+	oStartView.m_vecFixedCams = {oStartCam};
 	VarenFormats::NedCameraSpec oSpec;
-	oSpec.m_vecRegions = {oZone, oLandmark, oRide};
+	oSpec.m_vecRegions = {oZone, oLandmark, oRide, oStartView};
 	RecordImage oImage;
 	VarenFormats::WriteNedCamera(oImage, oSpec);
 	return oImage.ToVRB();

@@ -463,6 +463,8 @@ public:
 	TBOOL IsInLiquid() const { return (m_oMotion.m_uiContactFlags & (FLAG_HIT_WATER | FLAG_HIT_INK)) != 0; }
 	const Varen::TVector4& GetLiquidSurface() const;
 	TBOOL IsSpraying() const { return (m_uiFlags & BFLAG_SPRAYING) != 0; }
+	// The paint-vision mode with its overlay is open.
+	TBOOL IsInPlomVision() const { return m_bPlomVisionOpen; }
 	TINT GetLeechbotsAttached() const { return m_iLeechbotsAttached; }
 	const Varen::TVector4& GetRespawnPosition() const { return m_vRespawnPosition; }
 	TINT GetController() const { return m_iController; }
@@ -873,6 +875,9 @@ private:
 	void UpdatePaintingWork(TFLOAT a_fDeltaTime);
 	void UpdateFloatWork(TFLOAT a_fDeltaTime);
 	void UpdateDeadWork(TFLOAT a_fDeltaTime);
+	// The fail, victory and last-life states: the end screen once the follow camera's death view
+	// has arrived.
+	void UpdateEndWork();
 	// Keeps the body on m_vAnchorPosition, taken from the body the first time.
 	void HoldAtAnchor();
 	// The landmark or boss painting ends unfinished, with the recoil.

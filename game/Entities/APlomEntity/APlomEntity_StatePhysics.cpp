@@ -6,6 +6,7 @@
 #include "engine/Core/TDebug.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
+#include "game/Cameras/APlomFollowCamera.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
@@ -290,11 +291,35 @@ void APlomEntity::UpdateStateWork(TFLOAT a_fDeltaTime)
 	case STATE_LOSTLASTLIFE:
 		ZeroVelocities();
 		ResetSquash();
-		// Not built yet: the follow camera's arrival (APlomFollowCamera) before the end screens.
+		UpdateEndWork();
 		break;
 	default:
 		break;
 	}
+}
+
+void APlomEntity::UpdateEndWork()
+{
+	ACamera* pCamera = GetCamera();
+	// Without the player manager no camera views the hero, and nothing waits for one.
+	if (pCamera == TNULL) return;
+	TASSERT_SITE(pCamera->IsA(&TGetClass(APlomFollowCamera)), "pCamera->IsA( &TGetClass( APlomFollowCamera ) )",
+	             "TASSERT");
+	if (!pCamera->IsA(&TGetClass(APlomFollowCamera))) return;
+	APlomNeighbours& rN = APlomNeighbours::Get();
+	if (m_bLifeLostShown || !rN.IsInGameSceneIdle()) return;
+	if (!static_cast<const APlomFollowCamera*>(pCamera)->HasArrived()) return;
+	const TBOOL bMultiplayer = rN.GetMultiPlayerGameType() != APlomNeighbours::GAMETYPE_MP_NONE;
+	if (m_eState == STATE_LOSTLASTLIFE) {
+		// Not built yet: APlomAnimationComponent's busy state, which also holds the screen back.
+		if (bMultiplayer) return;
+		m_bLifeLostShown = TTRUE;
+		rN.ShowLifeLostScreen(this);
+		return;
+	}
+	m_bLifeLostShown = TTRUE;
+	// Not built yet: in STATE_VICTORY, AGameStatus's pending result shown by the HUD (APlomHud).
+	if (!bMultiplayer) rN.ShowLifeLostScreen(this);
 }
 
 void APlomEntity::UpdateRollWork(TFLOAT a_fDeltaTime)

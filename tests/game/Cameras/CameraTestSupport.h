@@ -68,6 +68,37 @@ public:
 	TINT m_iPlayerIndex = -1;
 	std::map<TINT, Varen::TVector4> m_mapPoints;
 
+	// Regions, special modes and input: the follow camera's situations, each a public field.
+	TBOOL GetPendingChallenge(PendingChallenge& a_rOut) override
+	{
+		if (!m_bChallengePending) return TFALSE;
+		a_rOut = m_oChallenge;
+		return TTRUE;
+	}
+	TBOOL IsChallengeEnding() override { return m_bChallengeEnding; }
+	ANedCameraFunction::FixedCam* GetVistaCamera() override { return m_pVistaCamera; }
+	TBOOL IsPlayerViewingVista(TINT) override { return m_pPlayerVistaCamera != nullptr; }
+	ANedCameraFunction::FixedCam* GetPlayerVistaCamera(TINT) override { return m_pPlayerVistaCamera; }
+	TINT GetLives(TINT) override { return m_iLives; }
+	TFLOAT GetLevelTimeLeft() override { return m_fLevelTimeLeft; }
+	TINT GetControllerIndex(TINT) override { return m_iController; }
+	TBOOL IsHelpCameraRequested() override { return m_bHelpCamera; }
+	TBOOL IsLandmarkCameraRequested() override { return m_bLandmarkCamera; }
+	TBOOL IsZJumpPointKind1(const APlomEntity*) override { return m_bZJumpPointKind1; }
+
+	TBOOL m_bChallengePending = TFALSE;
+	PendingChallenge m_oChallenge = {0, 0, 0, Varen::TVector4(0.0f, 0.0f, 0.0f, 1.0f), TFALSE,
+	                                 Varen::TVector4(0.0f, 0.0f, 0.0f, 1.0f)};
+	TBOOL m_bChallengeEnding = TFALSE;
+	ANedCameraFunction::FixedCam* m_pVistaCamera = nullptr;
+	ANedCameraFunction::FixedCam* m_pPlayerVistaCamera = nullptr;
+	TINT m_iLives = 3;
+	TFLOAT m_fLevelTimeLeft = 100.0f;
+	TINT m_iController = -1;
+	TBOOL m_bHelpCamera = TFALSE;
+	TBOOL m_bLandmarkCamera = TFALSE;
+	TBOOL m_bZJumpPointKind1 = TFALSE;
+
 private:
 	std::map<const ACamera*, Varen::TVector4> m_mapHeroes;
 	ACameraPlayers* m_pPrevious;

@@ -72,7 +72,7 @@ TEST_F(SampleCameraDataTest, TheSampleRegionsAndSetsReadCleanly)
 	CameraTest::FakeTerrainInstances oInstances(5);
 	ANedCameraFunction oNed;
 	ASSERT_TRUE(oNed.Load(m_pNed, oInstances.Data(), oInstances.Count()));
-	ASSERT_EQ(oNed.GetRegionCount(), 3);
+	ASSERT_EQ(oNed.GetRegionCount(), 4);
 	ASSCameraFunction oSS;
 	ASSERT_TRUE(oSS.Load(m_pSS));
 	ASSERT_EQ(oSS.GetSetCount(), 2);
@@ -83,6 +83,18 @@ TEST_F(SampleCameraDataTest, TheSampleRegionsAndSetsReadCleanly)
 	EXPECT_EQ(pZone->m_iRegionID, 1);
 	EXPECT_LE(pZone->m_fCameraMinDist, pZone->m_fCameraIdealDist);
 	EXPECT_LE(pZone->m_fCameraIdealDist, pZone->m_fCameraMaxDist);
+
+	// Regions, special modes and input: beside the start a general fixed camera, entered after a
+	// second, in a region that keeps the zone's distances.
+	const TVector4 vBeside(-15.0f, -1.0f, 45.0f, 1.0f);
+	const ANedCameraFunction::FixedCam* pStartCam =
+	    oNed.FindFixedCamera(vBeside, TVector4(-15.0f, -12.0f, 30.0f, 1.0f), ANedCameraFunction::RS_GENERAL);
+	ASSERT_NE(pStartCam, nullptr);
+	EXPECT_EQ(pStartCam->m_fEnterDelay, 1.0f);
+	const ANedCameraFunction::Region* pBeside = oNed.FindRegionAt(vBeside, ANedCameraFunction::RS_ALWAYS);
+	ASSERT_NE(pBeside, nullptr);
+	EXPECT_EQ(pBeside->m_fCameraIdealDist, pZone->m_fCameraIdealDist);
+	EXPECT_EQ(pBeside->m_fCameraMaxDist, pZone->m_fCameraMaxDist);
 
 	// The vista camera before the landmark.
 	const ANedCameraFunction::FixedCam* pVista = oNed.FindFixedCamera(TVector4(120.0f, -1.0f, 0.0f, 1.0f),

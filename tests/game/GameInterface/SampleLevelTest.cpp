@@ -49,6 +49,7 @@
 #include "game/Cameras/ACamera.h"
 #include "game/Cameras/ACameraManager.h"
 #include "game/Cameras/ACameraShakeFunction.h"
+#include "game/Cameras/APlomFollowCamera.h"
 #include "game/Collision/ACollisionCommon.h"
 #include "game/Collision/ACollisionInstance2.h"
 #include "game/Collision/ACollisionKinds.h"
@@ -823,6 +824,11 @@ protected:
 			ASSERT_NO_FATAL_FAILURE(SeeHero(pHero));
 			ASSERT_NO_FATAL_FAILURE(SeeShadow(pHero, oCameras));
 		}
+		// Regions, special modes and input: followed in the first play.
+		if (m_bFollowHero) {
+			ASSERT_NO_FATAL_FAILURE(FollowHero(pHero));
+		}
+		m_bFollowHero = false;
 		m_bSeeHero = false;
 		m_bDriveHero = false;
 		pTerrain->SetHeroPositionCallback(nullptr);
@@ -909,6 +915,55 @@ protected:
 		delete pWallMesh;
 		// The asset streaming has nothing of the level left.
 		EXPECT_TRUE(FramesUntil([] { return AGameStateServices::Get().IsStreamingIdle(); }));
+	}
+
+	// Regions, special modes and input: a follow camera of the camera manager on hero 0, held
+	// still (its physics suspended) on the floor in the start's camera zone: over the level's
+	// regions and terrain it comes in from far behind and settles behind the hero within the
+	// zone's ideal (less the probes' clearance) and largest distances from the hero's centre. Put into the region beside the start, the hero is seen from that
+	// region's fixed camera once its one-second delay has run. The follow camera is then removed
+	// and the hero goes back as it was.
+	void FollowHero(APlomEntity* a_pHero)
+	{
+		ACameraManager* pManager = ACameraManager::GetSingleton();
+		const ANedCameraFunction::Region* pZone =
+		    pManager->GetNedCameraFunction().FindRegionAt(Varen::TVector4(-40.0f, -1.0f, 33.0f, 1.0f), ANedCameraFunction::RS_ALWAYS);
+		ASSERT_NE(pZone, nullptr) << "the level's camera regions are loaded";
+		APlomFollowCamera* pCamera = static_cast<APlomFollowCamera*>(pManager->CreateCamera(ACamera::CT_FOLLOW));
+		ASSERT_NE(pCamera, nullptr);
+		const Varen::TVector4 vWas = a_pHero->GetBodyPosition();
+		const Varen::TVector4 vWasFacing = a_pHero->GetFacingDirection();
+		const TFLOAT fRadius = a_pHero->GetRadius();
+		a_pHero->SuspendPhysics(TTRUE);
+		const Varen::TVector4 vHero(-25.0f, -fRadius, 45.0f, 1.0f);
+		a_pHero->SetBodyPosition(vHero);
+		a_pHero->SetFacing(Varen::TVector4(0.0f, 0.0f, -1.0f, 1.0f));
+		// Starting far behind the hero, which stands still: the camera comes in on its own side.
+		pCamera->SetPositionAndTarget(Varen::TVector4(-25.0f, -20.0f, 80.0f, 1.0f), vHero);
+		pCamera->SetTarget(a_pHero);
+		for (int i = 0; i < 180; i++) pCamera->OnUpdate(FRAME);
+		const Varen::TVector4 vPivot(vHero.x, vHero.y - fRadius, vHero.z, 1.0f);
+		const Varen::TVector4 vCamera = pCamera->GetMatrix().m_mTransform.GetTranslation();
+		const TFLOAT fDist = Varen::TVector4::Distance(vCamera, vPivot);
+		// A still hero's camera creeps in to the ideal distance less the probes' wall clearance.
+		EXPECT_GE(fDist, pZone->m_fCameraIdealDist + fRadius - APlomFollowCamera::ms_fProbeRadius - 0.05f);
+		EXPECT_LE(fDist, pZone->m_fCameraMaxDist + fRadius + 0.05f);
+		EXPECT_GT(vCamera.z, vHero.z + 5.0f) << "behind the hero, which faces -z";
+		EXPECT_LT(vCamera.y, vPivot.y) << "above it";
+
+		const Varen::TVector4 vFixed(-15.0f, -12.0f, 60.0f, 1.0f);
+		a_pHero->SetBodyPosition(Varen::TVector4(-15.0f, -fRadius, 45.0f, 1.0f));
+		for (int i = 0; i < 54; i++) pCamera->OnUpdate(FRAME);
+		EXPECT_GT(Varen::TVector4::Distance(pCamera->GetMatrix().m_mTransform.GetTranslation(), vFixed), 1.0f)
+		    << "still the follow view before the delay has run";
+		for (int i = 0; i < 12; i++) pCamera->OnUpdate(FRAME);
+		EXPECT_LT(Varen::TVector4::Distance(pCamera->GetMatrix().m_mTransform.GetTranslation(), vFixed), 1e-3f)
+		    << "the fixed camera after its delay";
+
+		pManager->DestroyCamera(pCamera);
+		a_pHero->SetFacing(vWasFacing);
+		a_pHero->SetBodyPosition(vWas);
+		a_pHero->SuspendPhysics(TFALSE);
 	}
 
 	// Hero 0 put 3 units before the fixed camera (its physics suspended), where its body projects
@@ -1254,6 +1309,7 @@ protected:
 	bool m_bCreated = false;
 	bool m_bDriveHero = true;
 	bool m_bSeeHero = true;
+	bool m_bFollowHero = true;
 	ACollisionInstance2* m_pCourse = nullptr;
 	static inline APlomEntity* s_pTerrainHero = nullptr;
 	Varen::TString8::DefaultAllocatorCB m_fnString8 = TNULL;

@@ -31,7 +31,7 @@ public:
 		// Stop: immediate; mute: muted.
 		TBOOL m_bFlag = TFALSE;
 		TFLOAT m_fPitch = 0.0f;
-		Varen::TVector4 m_vPosition;
+		Varen::TVector4 m_vPosition{};
 	};
 
 	SoundRecorder() { m_pPrevious = ASoundInterface::Attach(this); }

@@ -141,7 +141,9 @@ TEST_F(SoundHero, TheLoopsFollowTheSpeedInTheirStates)
 		                 r.m_eState != APlomEntity::STATE_BALLISTIC;
 		auto vecPosition = m_oRecorder.CallsOn(oLoop, SoundRecorder::OP_POSITION);
 		ASSERT_EQ(vecPosition.size(), bAudible ? 1u : 0u) << r.m_eState << " at " << r.m_fSpeed;
-		if (bAudible) EXPECT_EQ(vecPosition[0].m_vPosition.x, m_pHero->GetBodyPosition().x);
+		if (bAudible) {
+			EXPECT_EQ(vecPosition[0].m_vPosition.x, m_pHero->GetBodyPosition().x);
+		}
 	}
 }
 

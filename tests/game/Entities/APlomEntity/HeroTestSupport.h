@@ -25,6 +25,7 @@ public:
 	static TUINT32& Buttons(APlomEntity& a_rHero) { return a_rHero.m_uiButtons; }
 	static TINT32& Leechbots(APlomEntity& a_rHero) { return a_rHero.m_iLeechbotsAttached; }
 	static TINT& State(APlomEntity& a_rHero) { return a_rHero.m_eState; }
+	static TBOOL& PlomVisionOpen(APlomEntity& a_rHero) { return a_rHero.m_bPlomVisionOpen; }
 	static TINT32& Size(APlomEntity& a_rHero) { return a_rHero.m_iSize; }
 	static TFLOAT& InvulnerableTime(APlomEntity& a_rHero) { return a_rHero.m_fInvulnerableTime; }
 	static TUINT16& ProgressCount(APlomEntity& a_rHero) { return a_rHero.m_uiProgressCount; }
@@ -112,6 +113,7 @@ public:
 	void UpdateSound(APlomEntity*, TFLOAT) override { Record("Sound"); }
 	void StartSpraySound(APlomEntity*) override { Record("SpraySound"); }
 	void UpdateZJump(APlomEntity*, TFLOAT) override { Record("ZJump"); }
+	TINT GetZJumpState(APlomEntity*) override { return m_iZJumpState; }
 	TBOOL IsLifePending(APlomEntity*) override { return m_bLifePending; }
 	void SetLifePending(APlomEntity*, TBOOL a_bPending) override { Record("LifePending " + std::to_string(a_bPending)); }
 	Varen::TParticleEffectInstance* StartEffect(APlomEntity*, const TCHAR* a_szName, const Varen::TVector4&,
@@ -131,6 +133,7 @@ public:
 	TINT m_iNumPlayers = 1;
 	TBOOL m_bInLoadedWorld = TTRUE;
 	TBOOL m_bLifePending = TFALSE;
+	TINT m_iZJumpState = 0;
 	ACamera* m_pPlayerCamera = TNULL;
 	ACamera* m_pManagerCamera = TNULL;
 	struct LevelPoint

@@ -1,0 +1,34 @@
+#include "game/Cameras/AFollowCameraNeighbours.h"
+
+#include "engine/Render/TViewport.h"
+#include "game/Render/ARenderer.h"
+#include "game/Render/AXYZViewportManager.h"
+
+AFollowCameraNeighbours* AFollowCameraNeighbours::ms_pInstalled = TNULL;
+
+AFollowCameraNeighbours& AFollowCameraNeighbours::Get()
+{
+	static AFollowCameraNeighbours s_oDefault;
+	return ms_pInstalled != TNULL ? *ms_pInstalled : s_oDefault;
+}
+
+AFollowCameraNeighbours* AFollowCameraNeighbours::Install(AFollowCameraNeighbours* a_pNeighbours)
+{
+	AFollowCameraNeighbours* pPrevious = ms_pInstalled;
+	ms_pInstalled = a_pNeighbours;
+	return pPrevious;
+}
+
+TINT AFollowCameraNeighbours::GetViewport(const ACamera* a_pCamera, TFLOAT& a_rfWidth, TFLOAT& a_rfHeight)
+{
+	a_rfWidth = a_rfHeight = 0.0f;
+	ARenderer* pRenderer = ARenderer::GetSingleton();
+	if (pRenderer == TNULL || pRenderer->GetViewportManager() == TNULL) return -1;
+	const AXYZViewportManager* pViewports = pRenderer->GetViewportManager();
+	const TINT iIndex = pViewports->GetViewportIndexForCamera(a_pCamera);
+	if (const Varen::TViewport* pViewport = pViewports->GetViewportForCamera(a_pCamera)) {
+		a_rfWidth = pViewport->GetWidth();
+		a_rfHeight = pViewport->GetHeight();
+	}
+	return iIndex;
+}
