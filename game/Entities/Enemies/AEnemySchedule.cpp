@@ -5,7 +5,6 @@
 #include "game/Entities/AAIBaseSchedules.h"
 #include "game/Entities/AAINavigator.h"
 #include "game/Entities/AGndMotorComponent.h"
-#include "game/Entities/APathfindingComponent.h"
 #include "game/Entities/Enemies/AEnemy.h"
 #include "game/Entities/Enemies/AEnemyBehaviour.h"
 #include "game/Entities/Enemies/AEnemyTarget.h"
@@ -331,12 +330,10 @@ void AEnemySchedule::UpdateApproach(TFLOAT a_fDeltaTime)
 		EndSchedule(AITASK_Approach);
 		return;
 	}
-	// A new position near the path's end keeps the path.
-	APathfindingComponent* pPathfinding = pEnemy->GetPathfindingComponent();
-	AAINavigator* pNavigator = pPathfinding != TNULL ? pPathfinding->GetNavigator() : TNULL;
+	// A new position near the end of the path being followed keeps the path.
 	TVector4 vDestination;
 	const TFLOAT fRadius = pTarget != TNULL ? pTarget->GetBoundingRadius() : 0.0f;
-	if (pNavigator != TNULL && pNavigator->GetPathEnd(&vDestination) &&
+	if (m_pNavigator != TNULL && m_pNavigator->GetPathEnd(&vDestination) &&
 	    TVector4::DistanceSq(vPosition, vDestination) < fRadius * fRadius) {
 		FollowPath(a_fDeltaTime, TTRUE, TFALSE);
 		m_fReplanCountdown = GetReplanInterval();

@@ -1,11 +1,11 @@
 // The enemy schedule component on a pooled enemy: the enemy schedule table, interrupts, the
-// enemy-side tasks and their ends, the stuck weight, and the movement tasks over a fake navigator
-// whose path jobs succeed or fail at once or some frames later.
+// enemy-side tasks and their ends, the stuck weight, and the movement tasks through the enemy's
+// real navigator and path-job queue on a floor of the physics test world, whose jobs a test runs
+// at once or some frames later and lets find a path or fail.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +15,7 @@
 #include "game/Console/AConsoleVariables.h"
 #include "game/Entities/AAIBaseSchedules.h"
 #include "game/Entities/AAINavigator.h"
+#include "game/Entities/AAIWaypoint.h"
 #include "game/Entities/ABuildPathJobQueue.h"
 #include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/APathfindingComponent.h"
@@ -86,55 +87,8 @@ public:
 	TINT m_iSlotAttackMode = 0;
 };
 
-class ObservedSchedule;
-
-// Path jobs as the schedule sees them. Every movement goal queues a request; the navigator
-// "moves" while it waits, so following does not fail. A test answers the oldest request when it
-// likes (before the next update: at once; after some updates: later), and the answer reaches the
-// schedule as the job queue's poll hands it over: a path restarts the task, a failure reports the
-// failed path and then fails the schedule. Arrive() ends the path at its goal.
-class FakeNavigator
-{
-public:
-	struct Request
-	{
-		TINT m_iTask;
-		TVector4 m_vGoal;
-	};
-
-	void OnRequest(AEnemySchedule* a_pSchedule, const TVector4& a_rvGoal)
-	{
-		m_pSchedule = a_pSchedule;
-		m_dqPending.push_back({a_pSchedule->GetCurrentTask(), a_rvGoal});
-		m_vecGoals.push_back(a_rvGoal);
-		SetState(APathfindingComponent::NAVSTATE_Moving);
-	}
-	void Answer(TBOOL a_bPathFound)
-	{
-		ASSERT_FALSE(m_dqPending.empty());
-		const Request oRequest = m_dqPending.front();
-		m_dqPending.pop_front();
-		if (a_bPathFound) {
-			m_pSchedule->RestartTask(oRequest.m_iTask, &oRequest.m_vGoal);
-			return;
-		}
-		SetState(APathfindingComponent::NAVSTATE_Idle);
-		m_pSchedule->OnTaskFailed(oRequest.m_iTask, &oRequest.m_vGoal);
-		m_pSchedule->EndSchedule(oRequest.m_iTask);
-	}
-	void Arrive() { SetState(APathfindingComponent::NAVSTATE_Finished); }
-	void SetState(APathfindingComponent::NAVSTATE a_eState)
-	{
-		m_pSchedule->GetCharEntity()->GetPathfindingComponent()->SetNavigatorState(a_eState);
-	}
-
-	AEnemySchedule* m_pSchedule = TNULL;
-	std::deque<Request> m_dqPending;
-	std::vector<TVector4> m_vecGoals;
-};
-
-// The real enemy schedule, telling the fake navigator of every movement goal and of the stops
-// the schedule makes when a schedule fails or a movement task ends.
+// The real enemy schedule, recording the goal of every move request (a request reaches
+// OnPathBlocked once its path job is queued) and showing the job it waits for.
 class ObservedSchedule : public AEnemySchedule
 {
 public:
@@ -142,25 +96,11 @@ public:
 	void OnPathBlocked(const TVector4& a_rvGoal) override
 	{
 		AEnemySchedule::OnPathBlocked(a_rvGoal);
-		if (m_pNavigator != TNULL) m_pNavigator->OnRequest(this, a_rvGoal);
+		m_vecRequests.push_back(a_rvGoal);
 	}
-	void EndSchedule(TINT a_iTask) override
-	{
-		Stop();
-		AEnemySchedule::EndSchedule(a_iTask);
-	}
-	void AbortTask(TINT a_iTask, TBOOL a_bEndSchedule) override
-	{
-		if (a_iTask == AITASK_Patrol || a_iTask == AITASK_Flee || a_iTask == AITASK_Approach) Stop();
-		AEnemySchedule::AbortTask(a_iTask, a_bEndSchedule);
-	}
-	void Stop()
-	{
-		if (m_pNavigator != TNULL && m_pNavigator->m_pSchedule == this)
-			m_pNavigator->SetState(APathfindingComponent::NAVSTATE_Idle);
-	}
+	ABuildPathJob* PendingJob() const { return m_GroundGoalJob; }
 
-	FakeNavigator* m_pNavigator = TNULL;
+	std::vector<TVector4> m_vecRequests;
 };
 
 class AScheduleEnemy : public AEnemy
@@ -200,7 +140,8 @@ LevelData ScheduleLevelData()
 		rType.m_fRecoverTime = 0.7f;
 		rType.m_fPatrolTimeLimit = 4.0f;
 		rType.m_fMinDist = 2.0f;
-		rType.m_fMaxDist = 8.0f;
+		// Wander points stay within the navigator's local path range (10) of the enemy.
+		rType.m_fMaxDist = 6.0f;
 		rType.m_fLeashRadius = 10.0f;
 		rType.m_fSightRadius = 20.0f;
 	}
@@ -218,13 +159,14 @@ protected:
 		// A second enemy waits in the pool for the tests that need a rival.
 		m_oLevel.CreatePools({{ENEMYTYPE_Baton, 2}});
 		m_pEnemy = m_oLevel.Spawn(ENEMYTYPE_Baton, &m_oOwner, TVector4(0, 0, 0, 1));
-		// The frames run the schedule, not the motor and path following, which the fake stands for.
+		// The frames run the schedule, not the motor and path following: a path found leaves the
+		// navigator moving until a test lets the enemy arrive.
 		m_pEnemy->GetMotorComponent()->SetEnabled(TFALSE);
 		m_pEnemy->GetPathfindingComponent()->SetEnabled(TFALSE);
 		m_pEnemy->SetFlags((m_pEnemy->GetFlags() & ~ABaseEntity::FLAG_LODMask_Level) | ABaseEntity::FLAG_HighLOD);
 		m_pEnemy->UpdateComponentLevel(ABaseEntity::FLAG_HighLOD, TFALSE);
-		Schedule()->m_pNavigator = &m_oNavigator;
-		m_oNavigator.m_pSchedule = Schedule();
+		m_oWorld.MeshFloor(0.0f);
+		m_pEnemy->GetMotorComponent()->SetGround(AGndMotorComponent::GROUND_World, 0.0f);
 		m_oHero.SetPosition(TVector4(0, 0, 6, 1));
 		m_oLevel.Manager().AddTarget(&m_oHero);
 		Log().clear();
@@ -253,14 +195,49 @@ protected:
 	}
 	// The enemy's own task ends, as the character's update would end it.
 	void EndEnemyTask() { m_pEnemy->StopTask(); }
+	AAINavigator* Navigator() { return m_pEnemy->GetPathfindingComponent()->GetNavigator(); }
+	const std::vector<TVector4>& Requests() { return Schedule()->m_vecRequests; }
+
+	// The queue's frame runs the job the schedule waits for: with the enemy on the floor it finds
+	// a path; lifted off the ground for that frame the enemy has nowhere to start from, and the
+	// job fails. The schedule hears the answer when it next polls the job.
+	void RunQueue(TBOOL a_bPath)
+	{
+		ABuildPathJob* pJob = Schedule()->PendingJob();
+		ASSERT_NE(pJob, nullptr);
+		AGndMotorComponent* pMotor = m_pEnemy->GetMotorComponent();
+		if (!a_bPath) pMotor->SetGround(AGndMotorComponent::GROUND_None, 0.0f);
+		m_oQueue.Update(DT);
+		pMotor->SetGround(AGndMotorComponent::GROUND_World, 0.0f);
+		ASSERT_TRUE(pJob->IsFinished());
+		ASSERT_EQ(pJob->GetResult() == ABuildPathJob::RESULT_Success, a_bPath);
+	}
+	// The enemy steps onto each waypoint of its path in turn until the navigator has arrived.
+	void Arrive()
+	{
+		AAINavigator* pNavigator = Navigator();
+		for (TINT i = 0; i < 8 && pNavigator->GetState() == AAINavigator::STATE_Moving; i++) {
+			m_pEnemy->SetPosition(pNavigator->GetCurrentGoal().GetGoal());
+			pNavigator->OnUpdate(DT);
+		}
+		ASSERT_EQ(pNavigator->GetGoalResult(), AAINavigator::GOALRESULT_Reached);
+	}
+
+	// Paths hand their waypoints to a shared free list; it is emptied after everything else.
+	struct WaypointFreeList
+	{
+		~WaypointFreeList() { AAIWaypoint::DeleteFreeList(); }
+	};
 
 	std::unique_ptr<ARandom> m_pRandom;
-	// Empty unless a test lays a floor for the real navigator.
+	WaypointFreeList m_oWaypoints;
 	AITest::PhysicsWorld m_oWorld;
+	// The game's path-job queue, which the test entity system runs without; it outlives the
+	// enemies, whose schedules and navigators give their jobs back when they go.
+	ABuildPathJobQueue m_oQueue;
 	AHeroDouble m_oHero;
 	EnemyLevel m_oLevel;
 	ARecordingEntity m_oOwner;
-	FakeNavigator m_oNavigator;
 	AEnemy* m_pEnemy = TNULL;
 };
 
@@ -579,9 +556,13 @@ TEST_F(AEnemyScheduleTest, StuckWeight)
 	{
 		enum KIND
 		{
+			// A move request to (x, 0, 0); it takes the place of the one before.
 			Move,
+			// The latest request's job finds a path, or fails, and the schedule polls it.
 			Found,
 			Failed,
+			// A move request to (x, 0, 0) while every job of the queue is in use.
+			Refused,
 		} m_eKind;
 		TFLOAT m_fX;
 		TFLOAT m_fWeight;
@@ -599,39 +580,60 @@ TEST_F(AEnemyScheduleTest, StuckWeight)
 	    {"a found path resets it", {{Step::Move, 1.0f, 0.5f}, {Step::Move, 1.0f, 1.0f}, {Step::Found, 0, 0.0f}, {Step::Move, 1.0f, 0.5f}}},
 	    {"a failed path raises it; one more request reaches 2",
 	     {{Step::Move, 1.0f, 0.5f}, {Step::Move, 1.0f, 1.0f}, {Step::Failed, 0, 1.5f}, {Step::Move, 1.0f, 2.0f}}},
+	    {"a refused request raises it as a failed path does and is no request",
+	     {{Step::Move, 1.0f, 0.5f}, {Step::Refused, 5.0f, 1.0f}, {Step::Move, 1.0f, 1.5f}}},
 	    {"the origin is a spot like any other once the weight is set",
 	     {{Step::Move, 0.0f, 0.5f}, {Step::Move, 0.0f, 1.0f}}},
 	};
-	AEnemySchedule* pSchedule = Schedule();
-	Schedule()->m_pNavigator = TNULL;
+	ObservedSchedule* pSchedule = Schedule();
+	auto Request = [&](TFLOAT a_fX) {
+		pSchedule->CancelGroundGoalJob();
+		pSchedule->SetMoveGoal(TVector4(a_fX, 0.0f, 0.0f, 1.0f));
+	};
+	auto Answer = [&](TBOOL a_bPath) {
+		ASSERT_NO_FATAL_FAILURE(RunQueue(a_bPath));
+		EXPECT_TRUE(pSchedule->CheckGroundGoalJob(S::AITASK_Hidden));
+	};
+	auto Refuse = [&](TFLOAT a_fX) {
+		pSchedule->CancelGroundGoalJob();
+		std::vector<ABuildPathJob*> vecTaken;
+		while (m_oQueue.GetNumFreeJobs() > 0)
+			vecTaken.push_back(Navigator()->RequestPath(m_pEnemy->GetPosition(), TVector4(3, 0, 0, 1), 0.01f, 0, TNULL, TTRUE, TFALSE));
+		VarenTest::AssertCapture oAsserts;
+		pSchedule->SetMoveGoal(TVector4(a_fX, 0.0f, 0.0f, 1.0f));
+		EXPECT_TRUE(oAsserts.Saw("!m_FreeJobs.IsEmpty()"));
+		EXPECT_EQ(pSchedule->PendingJob(), nullptr);
+		for (ABuildPathJob* pJob : vecTaken) m_oQueue.ReleaseJob(pJob);
+	};
 	for (const Case& rCase : aCases) {
 		EndRunningSchedule();
 		ASSERT_TRUE(pSchedule->SetSchedule(S::ENEMYSCHEDULE_Hidden));
 		// A found path leaves the weight as a new schedule component has it.
-		const TVector4 vAnywhere(9, 0, 9, 1);
-		pSchedule->RestartTask(S::AITASK_Hidden, &vAnywhere);
+		Request(9.0f);
+		Answer(TTRUE);
+		ASSERT_FLOAT_EQ(pSchedule->GetStuckWeight(), 0.0f);
 		ASSERT_EQ(pSchedule->GetLastMoveTarget(), TVector4(0, 0, 0, 1));
 		TINT iStep = 0;
 		for (const Step& rStep : rCase.m_vecSteps) {
-			const TVector4 vGoal(rStep.m_fX, 0.0f, 0.0f, 1.0f);
-			if (rStep.m_eKind == Step::Move) pSchedule->OnPathBlocked(vGoal);
-			if (rStep.m_eKind == Step::Found) pSchedule->RestartTask(S::AITASK_Hidden, &vGoal);
-			if (rStep.m_eKind == Step::Failed) pSchedule->OnTaskFailed(S::AITASK_Hidden, &vGoal);
+			if (rStep.m_eKind == Step::Move) Request(rStep.m_fX);
+			if (rStep.m_eKind == Step::Found) Answer(TTRUE);
+			if (rStep.m_eKind == Step::Failed) Answer(TFALSE);
+			if (rStep.m_eKind == Step::Refused) Refuse(rStep.m_fX);
 			EXPECT_FLOAT_EQ(pSchedule->GetStuckWeight(), rStep.m_fWeight) << rCase.m_szName << ", step " << iStep;
 			iStep++;
 		}
 	}
 
 	// The behaviour chooses attacks up to 1.5 and patrols from 2.0 until a path is found.
-	const TVector4 vSpot(1, 0, 0, 1);
-	pSchedule->RestartTask(S::AITASK_Hidden, &vSpot);
-	for (TINT i = 0; i < 3; i++) pSchedule->OnPathBlocked(vSpot);
+	Request(9.0f);
+	Answer(TTRUE);
+	for (TINT i = 0; i < 3; i++) Request(1.0f);
 	ASSERT_FLOAT_EQ(pSchedule->GetStuckWeight(), 1.5f);
 	EXPECT_EQ(Behaviour()->ChooseAttackSchedule(), B::BASESCHED_Attack);
-	pSchedule->OnPathBlocked(vSpot);
+	Request(1.0f);
 	EXPECT_EQ(Behaviour()->ChooseAttackSchedule(), B::BASESCHED_Patrol);
 	EXPECT_TRUE(Behaviour()->IsWaiting());
-	pSchedule->RestartTask(S::AITASK_Hidden, &vSpot);
+	Answer(TTRUE);
 	EXPECT_EQ(Behaviour()->ChooseAttackSchedule(), B::BASESCHED_Attack);
 }
 
@@ -642,20 +644,24 @@ TEST_F(AEnemyScheduleTest, AFoundPathStartsTheEnemysTaskTwiceTheFirstTimeAndSets
 	ASSERT_TRUE(Schedule()->SetSchedule(B::BASESCHED_Attack));
 	Run(1);
 	ASSERT_EQ(Schedule()->GetCurrentTask(), AITASK_Approach);
-	ASSERT_EQ(m_oNavigator.m_dqPending.size(), 1u);
+	ASSERT_EQ(Requests().size(), 1u);
+	// The path comes at once: the queue's frame builds it, the schedule's next frame takes it.
+	ASSERT_NO_FATAL_FAILURE(RunQueue(TTRUE));
 	Log().clear();
-	m_oNavigator.Answer(TTRUE);
+	Run(1);
 	EXPECT_EQ(Log(), (Calls{"task 7", "task 7"}));
 	EXPECT_FLOAT_EQ(Schedule()->GetTimeLimit(), 5.0f);
 	EXPECT_FLOAT_EQ(Schedule()->GetReplanCountdown(), 1.0f);
 	EXPECT_EQ(Schedule()->GetPathCount(), 1);
 	EXPECT_EQ(Schedule()->GetLastMoveTarget(), TVector4(0, 0, 0, 1));
 	EXPECT_EQ(m_pEnemy->GetState(), AEnemy::COMMONSTATE_Run);
+	EXPECT_EQ(Navigator()->GetState(), AAINavigator::STATE_Moving);
 
-	// A second path of the same task starts it once more.
-	Schedule()->OnPathBlocked(TVector4(0, 0, 7, 1));
+	// A second path of the same task (a re-plan's) starts it once more.
+	Schedule()->SetMoveGoal(TVector4(0, 0, 7, 1));
+	ASSERT_NO_FATAL_FAILURE(RunQueue(TTRUE));
 	Log().clear();
-	m_oNavigator.Answer(TTRUE);
+	Run(1);
 	EXPECT_EQ(Log(), Calls{"task 7"});
 	EXPECT_EQ(Schedule()->GetPathCount(), 2);
 }
@@ -663,19 +669,21 @@ TEST_F(AEnemyScheduleTest, AFoundPathStartsTheEnemysTaskTwiceTheFirstTimeAndSets
 TEST_F(AEnemyScheduleTest, APatrolWaitsForItsPathFollowsItAndPauses)
 {
 	ASSERT_TRUE(Schedule()->SetSchedule(B::BASESCHED_Patrol));
-	ASSERT_EQ(m_oNavigator.m_dqPending.size(), 1u);
-	// Later: three frames pass before the path comes.
+	ASSERT_NE(Schedule()->PendingJob(), nullptr);
+	// Later: three frames pass before the queue serves the job; the patrol waits meanwhile.
 	Run(3);
 	EXPECT_EQ(Schedule()->GetCurrentTask(), AITASK_Patrol);
+	EXPECT_EQ(Navigator()->GetState(), AAINavigator::STATE_Idle);
+	ASSERT_NO_FATAL_FAILURE(RunQueue(TTRUE));
 	Log().clear();
-	m_oNavigator.Answer(TTRUE);
+	Run(1);
 	EXPECT_EQ(Log(), (Calls{"task 0", "task 0"}));
 	// The enemy's start replaces the path time limit with the data's patrol time limit.
 	EXPECT_FLOAT_EQ(Schedule()->GetTimeLimit(), 4.0f);
 	EXPECT_EQ(m_pEnemy->GetState(), AEnemy::COMMONSTATE_Walk);
 	Run(5);
 	EXPECT_EQ(Schedule()->GetCurrentTask(), AITASK_Patrol);
-	m_oNavigator.Arrive();
+	ASSERT_NO_FATAL_FAILURE(Arrive());
 	Run(1);
 	EXPECT_EQ(Schedule()->GetCurrentTask(), AITASK_Idle);
 	Log().clear();
@@ -688,7 +696,8 @@ TEST_F(AEnemyScheduleTest, APatrolWaitsForItsPathFollowsItAndPauses)
 TEST_F(AEnemyScheduleTest, APatrolRunsOutOfTimeOrEndsWhenTheTargetIsWithinTheLeash)
 {
 	ASSERT_TRUE(Schedule()->SetSchedule(B::BASESCHED_Patrol));
-	m_oNavigator.Answer(TTRUE);
+	// The time counts from the task's start, not from the path's arrival in the first frame.
+	ASSERT_NO_FATAL_FAILURE(RunQueue(TTRUE));
 	Run(32);
 	EXPECT_EQ(Schedule()->GetCurrentTask(), AITASK_Patrol);
 	Run(1);
@@ -734,7 +743,7 @@ TEST_F(AEnemyScheduleTest, PatrolDestinations)
 	for (const Case& rCase : aCases) {
 		Enemy()->m_fHomeRange = rCase.m_fHomeRange;
 		m_pEnemy->SetPosition(TVector4(rCase.m_fEnemyX, 0, 0, 1));
-		m_oNavigator.m_vecGoals.clear();
+		Schedule()->m_vecRequests.clear();
 		for (TINT i = 0; i < 20; i++) {
 			// (A patrol's end clears the mark.)
 			EndRunningSchedule();
@@ -742,13 +751,13 @@ TEST_F(AEnemyScheduleTest, PatrolDestinations)
 			ASSERT_TRUE(Schedule()->SetSchedule(B::BASESCHED_Patrol));
 		}
 		const TFLOAT fCentre = rCase.m_bAroundSpawn ? 0.0f : rCase.m_fEnemyX;
-		ASSERT_EQ(m_oNavigator.m_vecGoals.size(), 20u);
-		for (const TVector4& rvGoal : m_oNavigator.m_vecGoals) {
-			// Each horizontal axis lies between the minimum (2) and maximum (8) wander distance away.
+		ASSERT_EQ(Requests().size(), 20u);
+		for (const TVector4& rvGoal : Requests()) {
+			// Each horizontal axis lies between the minimum (2) and maximum (6) wander distance away.
 			const TFLOAT fX = std::fabs(rvGoal.x - fCentre);
 			const TFLOAT fZ = std::fabs(rvGoal.z);
-			EXPECT_TRUE(fX >= 2.0f && fX <= 8.0f) << rCase.m_szName << ": x " << rvGoal.x;
-			EXPECT_TRUE(fZ >= 2.0f && fZ <= 8.0f) << rCase.m_szName << ": z " << rvGoal.z;
+			EXPECT_TRUE(fX >= 2.0f && fX <= 6.0f) << rCase.m_szName << ": x " << rvGoal.x;
+			EXPECT_TRUE(fZ >= 2.0f && fZ <= 6.0f) << rCase.m_szName << ": z " << rvGoal.z;
 		}
 	}
 }
@@ -760,37 +769,45 @@ TEST_F(AEnemyScheduleTest, FleeRunsFiveAwayFromANearTargetAndEndsAtOnceWhenItIsF
 	Target();
 	EXPECT_FALSE(Schedule()->SetSchedule(B::BASESCHED_Flee));
 	EXPECT_EQ(Log(), (Calls{"schedule 9", "event 9 0 2"}));
-	EXPECT_TRUE(m_oNavigator.m_vecGoals.empty());
+	EXPECT_TRUE(Requests().empty());
 
 	m_oHero.SetPosition(TVector4(0.27f, 0, 0.36f, 1));
 	ASSERT_TRUE(Schedule()->SetSchedule(B::BASESCHED_Flee));
-	ASSERT_EQ(m_oNavigator.m_vecGoals.size(), 1u);
-	EXPECT_NEAR(m_oNavigator.m_vecGoals[0].x, -3.0f, 1e-5f);
-	EXPECT_NEAR(m_oNavigator.m_vecGoals[0].z, -4.0f, 1e-5f);
-	// A path that fails at once fails the flee; the behaviour hears it from the failed path and
-	// again from the poll.
+	ASSERT_EQ(Requests().size(), 1u);
+	EXPECT_NEAR(Requests()[0].x, -3.0f, 1e-5f);
+	EXPECT_NEAR(Requests()[0].z, -4.0f, 1e-5f);
+	// A job that fails at once fails the flee at the schedule's next frame; the behaviour hears it
+	// from the failed path and again from the poll.
+	ASSERT_NO_FATAL_FAILURE(RunQueue(TFALSE));
 	Log().clear();
-	m_oNavigator.Answer(TFALSE);
+	Run(1);
 	EXPECT_EQ(Log(), (Calls{"event 9 1 2", "event 9 1 2"}));
+	EXPECT_FALSE(Schedule()->IsRunning());
 	EXPECT_FLOAT_EQ(Schedule()->GetStuckWeight(), 1.0f);
 }
 
 TEST_F(AEnemyScheduleTest, AnApproachThatWouldLeaveTheLeashTurnsIntoATaunt)
 {
-	// The target 30 away: the approach point 2 short of it lies far outside the leash (10).
-	m_oHero.SetPosition(TVector4(0, 0, 30, 1));
+	// A path to the target 8.5 away is found; then the target moves on to 12, outside the leash
+	// (10) round the spawn point.
+	m_oHero.SetPosition(TVector4(0, 0, 8.5f, 1));
 	Target();
 	ASSERT_TRUE(Schedule()->SetSchedule(B::BASESCHED_Attack));
 	Run(1);
 	ASSERT_EQ(Schedule()->GetCurrentTask(), AITASK_Approach);
-	m_oNavigator.Answer(TTRUE);
+	ASSERT_NO_FATAL_FAILURE(RunQueue(TTRUE));
+	Run(1);
+	m_oHero.SetPosition(TVector4(0, 0, 12, 1));
 	// The re-plan comes 1.0 s after the path.
 	Run(7);
 	EXPECT_EQ(Schedule()->GetCurrentSchedule(), B::BASESCHED_Attack);
 	Log().clear();
 	Run(1);
 	EXPECT_EQ(Schedule()->GetCurrentSchedule(), S::ENEMYSCHEDULE_Taunt);
+	// The failed approach stopped the navigator, so the taunt's first task may face the target.
 	EXPECT_EQ(Log(), (Calls{"event 5 1 7", "schedule 18", "task 8"}));
+	EXPECT_EQ(Navigator()->GetState(), AAINavigator::STATE_Idle);
+	EXPECT_EQ(Requests().size(), 1u) << "no path is asked for outside the leash";
 	// The failed approach raised the target's approach penalty by the manager data's step.
 	EXPECT_FLOAT_EQ(ApproachPenalty(), 0.5f);
 }
@@ -802,58 +819,60 @@ TEST_F(AEnemyScheduleTest, AnApproachReplansInsideTheLeashAndEndsInReach)
 	Target();
 	ASSERT_TRUE(Schedule()->SetSchedule(B::BASESCHED_Attack));
 	Run(1);
-	m_oNavigator.Answer(TTRUE);
+	ASSERT_NO_FATAL_FAILURE(RunQueue(TTRUE));
+	Run(1);
+	// The target moves 1.1 on, beyond its radius (1.0) from the path's end: the re-plan 1.0 s
+	// after the path asks for a new path to a point inside the leash.
+	m_oHero.SetPosition(TVector4(0, 0, 9.6f, 1));
 	Run(8);
-	// A re-plan after 1.0 s asks for a new path to a point inside the leash.
-	ASSERT_EQ(m_oNavigator.m_vecGoals.size(), 2u);
+	ASSERT_EQ(Requests().size(), 2u);
 	EXPECT_EQ(Schedule()->GetCurrentTask(), AITASK_Approach);
-	// A path failure during the approach fails the attack.
+	// Later: the approach waits two frames for the job, which then fails, and the attack with it.
+	Run(2);
+	EXPECT_EQ(Schedule()->GetCurrentTask(), AITASK_Approach);
+	ASSERT_NO_FATAL_FAILURE(RunQueue(TFALSE));
 	Log().clear();
-	m_oNavigator.Answer(TFALSE);
+	Run(1);
 	EXPECT_EQ(Log(), (Calls{"event 5 1 7", "event 5 1 7"}));
 
-	// In reach (the stand-off distance, 2.0) the approach completes and the attack goes on.
+	// In reach (the stand-off distance, 2.0) the approach completes, though the path goes on, and
+	// the attack goes on.
+	m_oHero.SetPosition(TVector4(0, 0, 8.5f, 1));
 	ASSERT_TRUE(Schedule()->SetSchedule(B::BASESCHED_Attack));
 	Run(1);
-	m_oNavigator.Answer(TTRUE);
+	ASSERT_NO_FATAL_FAILURE(RunQueue(TTRUE));
+	Run(1);
+	ASSERT_EQ(Navigator()->GetState(), AAINavigator::STATE_Moving);
 	m_pEnemy->SetPosition(TVector4(0, 0, 6, 1));
-	m_oNavigator.Arrive();
 	ASSERT_GT(ApproachPenalty(), 0.0f) << "from the failed approach";
 	Run(1);
 	EXPECT_EQ(Schedule()->GetCurrentTask(), AITASK_FaceTarget);
+	EXPECT_EQ(Navigator()->GetState(), AAINavigator::STATE_Idle);
 	EXPECT_FLOAT_EQ(ApproachPenalty(), 0.0f) << "a finished approach clears it";
 }
 
 TEST_F(AEnemyScheduleTest, AReplannedPositionNearThePathsEndKeepsThePath)
 {
-	m_oWorld.MeshFloor(0.0f);
-	m_pEnemy->GetMotorComponent()->SetGround(AGndMotorComponent::GROUND_World, 0.0f);
 	m_oHero.SetPosition(TVector4(0, 0, 8.5f, 1));
 	Target();
 	ASSERT_TRUE(Schedule()->SetSchedule(B::BASESCHED_Attack));
 	Run(1);
-	m_oNavigator.Answer(TTRUE);
-	// The enemy's real navigator follows a path to the hero, built by the path-job queue.
-	AAINavigator* pNavigator = m_pEnemy->GetPathfindingComponent()->GetNavigator();
-	// The test entity system runs without the game's job queue.
-	ASSERT_EQ(ABuildPathJobQueue::GetInstance(), nullptr);
-	ABuildPathJobQueue oQueue;
-	ABuildPathJobQueue* pQueue = &oQueue;
-	ABuildPathJob* pJob = pNavigator->RequestPath(m_pEnemy->GetPosition(), m_oHero.GetPosition(), 0.01f, 0, TNULL, TTRUE, TFALSE);
-	ASSERT_NE(pJob, nullptr);
-	pQueue->Update(DT);
-	ASSERT_EQ(pNavigator->GetState(), AAINavigator::STATE_Moving);
-	pQueue->ReleaseJob(pJob);
+	ASSERT_NO_FATAL_FAILURE(RunQueue(TTRUE));
+	Run(1);
+	// The enemy's navigator follows the path the job built to the hero.
+	TVector4 vEnd;
+	ASSERT_TRUE(Navigator()->GetPathEnd(&vEnd));
+	EXPECT_NEAR(vEnd.z, 8.5f, 1e-4f);
 
 	// The re-plan 1.0 s after the path finds the hero within its radius (1.0) of the path's end.
+	m_oHero.SetPosition(TVector4(0, 0, 9.4f, 1));
 	Run(8);
-	EXPECT_EQ(m_oNavigator.m_vecGoals.size(), 1u);
+	EXPECT_EQ(Requests().size(), 1u);
 	EXPECT_FLOAT_EQ(Schedule()->GetReplanCountdown(), 1.0f);
 	// Farther from it, the next re-plan asks for a new path.
 	m_oHero.SetPosition(TVector4(0, 0, 9.6f, 1));
 	Run(8);
-	EXPECT_EQ(m_oNavigator.m_vecGoals.size(), 2u);
-	pNavigator->Stop(TTRUE);
+	EXPECT_EQ(Requests().size(), 2u);
 }
 
 } // namespace EnemyScheduleTest
