@@ -497,6 +497,22 @@ void CheckSoldiers(const LogLines& a_rLog)
 			EXPECT_EQ(pMaterial->GetBlendMode(), 13) << eType << " " << i;
 		}
 	}
+	// An elite spawned in colour 4 wears that colour's entries of the enemy colour maps.
+	const TUINT32* puiLight = APlomProperties::GetColourMap(APlomProperties::MAP_EnemyLight);
+	const TUINT32* puiBody = APlomProperties::GetColourMap(APlomProperties::MAP_EnemyBody);
+	ASSERT_NE(puiLight, nullptr);
+	ASSERT_NE(puiBody, nullptr);
+	AEnemy* pElite = pEnemies->Spawn(ENEMYTYPE_BatonElite, Varen::TVector4(20.0f, 0.0f, 20.0f, 1.0f),
+	                                 Varen::TVector4(0.0f, 0.0f, 1.0f, 0.0f), nullptr, AEnemy::DROP_NONE, 0, TFALSE, nullptr, 4);
+	ASSERT_NE(pElite, nullptr);
+	EXPECT_EQ(pElite->GetGroupFlags() >> 8, 23);
+	const AModelInstance2* pTinted = pElite->GetModelComponent()->GetModelInstance();
+	EXPECT_NE(pTinted->GetFlags() & AModelInstance2::FLAG_UseMeshSettings, 0);
+	EXPECT_NE(pTinted->GetFlags() & AModelInstance2::FLAG_UseLightColour, 0);
+	EXPECT_EQ(pTinted->GetLightColour(), puiLight[4]);
+	EXPECT_NE(pTinted->GetMeshSetting(1).m_uiFlags & AModelInstance2::MESHFLAG_Coloured, 0);
+	EXPECT_EQ(pTinted->GetMeshSetting(1).m_uiColour, puiBody[4]);
+	EXPECT_EQ(pEnemies->Despawn(pElite), pElite);
 	EXPECT_EQ(a_rLog.Starting(2, "Failed to load Enemy Model"), std::vector<std::string>{});
 	for (TINT iLevel = 0; iLevel < 4; iLevel++)
 		EXPECT_EQ(a_rLog.Starting(iLevel, "Assertion ("), std::vector<std::string>{}) << iLevel;
