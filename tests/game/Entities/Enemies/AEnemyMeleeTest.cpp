@@ -418,6 +418,23 @@ TEST_F(MeleeTest, TheBouncedHeroIsThrownStraightUpFromTheSoldier)
 	EXPECT_FLOAT_EQ(oHero.m_oSeen.m_vDirection.y, -1.0f) << "up is -y";
 }
 
+TEST_F(MeleeTest, ASlamOutsideTheAttackSlamIsReportedAndStillPaid)
+{
+	ATestBaton* pBaton = Spawn<ATestBaton>(ENEMYTYPE_Baton);
+	ASSERT_NE(pBaton, nullptr);
+	m_oHero.m_iZJumpState = 8;
+	m_oHero.m_uiPoints = 10;
+	AAttackMessage oTouch;
+	oTouch.Init(AAttackMessage::ATTACK_ThrownImpact, TVector4(0.0f, 0.0f, 0.0f, 1.0f), 1, 4, TVector4(0, 1, 0, 0), TFALSE);
+	AEntityIOPacket oPacket(AEnemyMelee::MESSAGE_Slam, reinterpret_cast<TINTPTR>(&oTouch));
+	AssertCapture oAsserts;
+	pBaton->OnMessage(&m_oHero, &oPacket);
+	EXPECT_TRUE(oAsserts.Saw("STATE_ATTACKSLAM"));
+	EXPECT_TRUE(oAsserts.Saw("ATTACK_PlayerSlamDirect"));
+	EXPECT_TRUE(pBaton->IsDead()) << "the slam goes on after the reports";
+	EXPECT_EQ(m_oHero.m_uiPoints, 7u);
+}
+
 TEST_F(MeleeTest, KillingMessagesKillAnySoldierOnce)
 {
 	for (TINT eType : {ENEMYTYPE_Baton, ENEMYTYPE_Pen, ENEMYTYPE_BatonElite}) {
