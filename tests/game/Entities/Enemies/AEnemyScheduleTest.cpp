@@ -834,6 +834,8 @@ TEST_F(AEnemyScheduleTest, AnApproachReplansInsideTheLeashAndEndsInReach)
 	Log().clear();
 	Run(1);
 	EXPECT_EQ(Log(), (Calls{"event 5 1 7", "event 5 1 7"}));
+	// Both failures are the enemy schedule's: each raises the approach penalty by its step (0.5).
+	EXPECT_FLOAT_EQ(ApproachPenalty(), 1.0f);
 
 	// In reach (the stand-off distance, 2.0) the approach completes, though the path goes on, and
 	// the attack goes on.
