@@ -447,7 +447,6 @@ void APropSwitchPressure::UpdatePlate(TFLOAT a_fDeltaTime)
 		SendToTargets(this);
 		SetFlag(SWITCHFLAG_PressedSinceReset, TTRUE);
 	} else if (m_iSwitchState == SWITCHSTATE_Releasing && StopAnimationIfFinished(m_iReleaseSequence)) {
-		if (HasFlag(SWITCHFLAG_TriggerOnRelease)) SendToTargets(this);
 		if (HasFlag(SWITCHFLAG_Held)) {
 			PlayAnimation(m_iPressSequence, 0.0f, 0.0f, 1.0f, 1.0f);
 			m_iSwitchState = SWITCHSTATE_Pressing;
@@ -456,6 +455,8 @@ void APropSwitchPressure::UpdatePlate(TFLOAT a_fDeltaTime)
 			if (!HasFlag(SWITCHFLAG_SectorSwitch)) SetTicking(TFALSE);
 			ShowPoseAtEnd(m_iReleaseSequence);
 		}
+		// Sent in the new state, so that a state-dependent switch closes its doors once it is up.
+		if (HasFlag(SWITCHFLAG_TriggerOnRelease)) SendToTargets(this);
 	}
 }
 
