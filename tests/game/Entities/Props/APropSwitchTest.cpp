@@ -138,7 +138,8 @@ TEST_F(APropSwitchTest, AStateDependentSwitchOpensItsDoorWhilePressedAndClosesIt
 	Run(rBoth, 4, DT);
 	EXPECT_EQ(rDoor.GetDoorState(), APropDoor::DOORSTATE_Open) << "14 on an open door";
 	Message(rBoth, &m_oHero, S::MESSAGE_LEFT);
-	Run(rBoth, 2 + 25 + 3, DT);
+	// The press hold ran out while the plate went down: 1 + 25 frames to the release, 4 for it.
+	Run(rBoth, 1 + 25 + 3, DT);
 	EXPECT_EQ(rDoor.GetDoorState(), APropDoor::DOORSTATE_Open);
 	Run(rBoth, 1, DT);
 	EXPECT_EQ(rDoor.GetDoorState(), APropDoor::DOORSTATE_Closing) << "15 once the release is done";
