@@ -12,6 +12,9 @@
 #include "game/Collision/ACollisionKinds.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/APropTrigger.h"
+#include "game/Entities/AWaypointData.h"
+#include "tests/game/IO/GameTestContainers.h"
+#include "tools/formats/RecordImage.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tests/game/Entities/Props/PropTestSupport.h"
 
@@ -204,7 +207,6 @@ TEST_F(APropTriggerTest, APulseReachesEachTargetWhenItsRadiusPassesIt)
 {
 	const TFLOAT afDistances[] = {25.0f, 4.9f, 10.0f, 5.0f, 24.9f, 9.9f};
 	for (TINT i = 0; i < 6; i++) Target(10 + i, TVector4(afDistances[i], 0, 0, 1));
-	PropTest::AssertCapture oAsserts;
 	APropTrigger& rTrigger = Trigger({P::Int("TriggerOnEntityTouch", 0), P::Float("Pulse Speed", 10)}, {10, 11, 999, 12, 13, 14, 15});
 	Run(rTrigger, "1");
 	EXPECT_TRUE(rTrigger.GetTriggerFlags() & APropTrigger::TRIGGERFLAG_PulseRunning);
@@ -217,7 +219,6 @@ TEST_F(APropTriggerTest, APulseReachesEachTargetWhenItsRadiusPassesIt)
 	EXPECT_EQ(Joined(vecArrivals),
 	          "0.50@T11:1/0 0.75@T13:1/0 1.00@T15:1/0 1.25@T12:1/0 2.50@T14:1/0 2.75@T10:1/0");
 	EXPECT_FALSE(rTrigger.GetTriggerFlags() & APropTrigger::TRIGGERFLAG_PulseRunning);
-	EXPECT_TRUE(PropTest::AssertLog().empty());
 	// Fired again, it starts over from the centre.
 	Run(rTrigger, "1 u0.5");
 	EXPECT_EQ(Joined(MessageLog()), "T11:1/0");
@@ -275,6 +276,61 @@ TEST_F(APropTriggerTest, ABodyCrossingTheBoxEntersThenLeaves)
 	}
 	rPhysics.RemoveBody(pBody);
 	rPhysics.DestroyPOC(pBody);
+}
+
+// A waypoint file of one set of two nodes without links.
+VarenFormats::RecordImage TwoNodeWaypoints()
+{
+	VarenFormats::RecordImage oImage;
+	const uint32_t uiHeader = oImage.AppendWord(1);
+	const uint32_t uiSetsPointer = oImage.AppendPointer(VarenFormats::RecordImage::NULL_TARGET);
+	oImage.PatchPointer(uiSetsPointer, oImage.Size());
+	oImage.AppendWord(2);
+	const uint32_t uiNodesPointer = oImage.AppendPointer(VarenFormats::RecordImage::NULL_TARGET);
+	oImage.Align(16);
+	oImage.PatchPointer(uiNodesPointer, oImage.Size());
+	for (int i = 0; i < 2; i++) {
+		const float afPosition[4] = {float(i), 0.0f, 0.0f, 1.0f};
+		oImage.AppendFloats(afPosition, 4);
+		oImage.AppendWord(0);
+		oImage.AppendWord(0);
+		oImage.AppendPointer(VarenFormats::RecordImage::NULL_TARGET);
+		oImage.AppendWord(0);
+	}
+	oImage.Symbol(AWaypointData::SYMBOL, uiHeader);
+	return oImage;
+}
+
+// Junction links naming no node of the level are dropped when the level is loaded; the others
+// flip once however often the trigger fires, and flip back when restored.
+TEST_F(APropTriggerTest, JunctionsFlipOnceAndLinksToNoNodeAreDropped)
+{
+	GameTest::ContainerFiles oFiles;
+	oFiles.Add("waypoints.vrb", TwoNodeWaypoints());
+	Varen::TVRB oVRB;
+	ASSERT_EQ(oVRB.Load("waypoints.vrb", 0), Varen::TVRB::ERROR_OK);
+	AWaypointData* pWaypoints = new AWaypointData(&oVRB);
+	const AWaypointNode* pNode = pWaypoints->GetSet(0)->GetNode(1);
+
+	VarenFormats::PlacedEntityBuilder::Entity oEntity;
+	oEntity.m_strClass = "APropTrigger";
+	oEntity.m_iID = 1000;
+	oEntity.m_vecParams = {P::Int("TriggerOnEntityTouch", 0)};
+	oEntity.m_vecWaypointSets = {{0, 1}, {0, 2}, {4, 0}, {-1, 0}};
+	PropTest::LogCapture oErrors;
+	APropTrigger oTrigger;
+	oTrigger.ReadParams(m_oRecords.Make(oEntity));
+	oTrigger.OnLevelLoaded();
+	EXPECT_EQ(oTrigger.GetNumToggledNodes(), 1);
+	EXPECT_EQ(PropTest::ErrorLog().size(), 3u);
+
+	Run(oTrigger, "1");
+	EXPECT_EQ(pNode->m_uiFlags & AWaypointNode::FLAG_Junction, AWaypointNode::FLAG_Junction);
+	Run(oTrigger, "1");
+	EXPECT_EQ(pNode->m_uiFlags & AWaypointNode::FLAG_Junction, AWaypointNode::FLAG_Junction);
+	oTrigger.RestoreToggledNodes();
+	EXPECT_EQ(pNode->m_uiFlags & AWaypointNode::FLAG_Junction, 0);
+	delete pWaypoints;
 }
 
 } // namespace

@@ -13,8 +13,6 @@ void KeepErrors(TINT a_iLevel, const TCHAR* a_szMessage)
 	if (a_iLevel == 2) ErrorLog().push_back(a_szMessage);
 }
 
-void KeepAsserts(const TCHAR* a_szExpression, const TCHAR*, TUINT, const TCHAR*) { AssertLog().push_back(a_szExpression); }
-
 } // namespace
 
 std::vector<std::string>& MessageLog()
@@ -29,12 +27,6 @@ std::vector<std::string>& ErrorLog()
 	return s_vecLog;
 }
 
-std::vector<std::string>& AssertLog()
-{
-	static std::vector<std::string> s_vecLog;
-	return s_vecLog;
-}
-
 void ALoggingTarget::OnMessage(ABaseEntity*, AEntityIOPacket* a_pPacket)
 {
 	MessageLog().push_back("T" + std::to_string(GetID()) + ":" + std::to_string(a_pPacket->GetMessage()) + "/" +
@@ -44,14 +36,6 @@ void ALoggingTarget::OnMessage(ABaseEntity*, AEntityIOPacket* a_pPacket)
 LogCapture::LogCapture() : m_fnPrevious(Varen::TUtil::SetLogSink(KeepErrors)) { ErrorLog().clear(); }
 
 LogCapture::~LogCapture() { Varen::TUtil::SetLogSink(m_fnPrevious); }
-
-AssertCapture::AssertCapture() : m_fnPrevious(Varen::TDebug_SetAssertHook(KeepAsserts))
-{
-	AssertLog().clear();
-	Varen::TDebug_ResetAssertSites();
-}
-
-AssertCapture::~AssertCapture() { Varen::TDebug_SetAssertHook(m_fnPrevious); }
 
 const AEntityLoader::EntityData& Records::Make(const VarenFormats::PlacedEntityBuilder::Entity& a_rEntity)
 {

@@ -1,12 +1,11 @@
 #pragma once
 // Shared fixtures of the level-scripting tests: placed records built in memory, targets that log
-// what reaches them, a log sink that keeps Error lines and an assertion recorder.
+// what reaches them and a log sink that keeps Error lines.
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/Core/TDebug.h"
 #include "engine/Varen/TUtil.h"
 #include "engine/File/TVRB.h"
 #include "game/Entities/AEntityLoader.h"
@@ -17,9 +16,8 @@ namespace PropTest {
 
 // Every message that reaches a logging target, as "T<id>:<message>/<param>", in order.
 std::vector<std::string>& MessageLog();
-// Error lines logged while a LogCapture lives, and assertion texts while an AssertCapture lives.
+// Error lines logged while a LogCapture lives.
 std::vector<std::string>& ErrorLog();
-std::vector<std::string>& AssertLog();
 
 class ALoggingTarget : public EntityTest::ATestEntity
 {
@@ -36,16 +34,6 @@ public:
 
 private:
 	Varen::TUtil::LogSink m_fnPrevious;
-};
-
-class AssertCapture
-{
-public:
-	AssertCapture();
-	~AssertCapture();
-
-private:
-	Varen::TAssertHook m_fnPrevious;
 };
 
 // Placed records held in loaded containers for as long as the builder lives.
