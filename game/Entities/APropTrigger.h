@@ -140,9 +140,6 @@ public:
 	const PhysicsData* GetPhysicsData() const { return m_pPhysicsData; }
 	TINT GetNumToggledNodes() const { return m_iToggledNodeCount; }
 
-	// The class records of the subsystem's classes that are not built yet.
-	static void RegisterPendingClasses();
-
 protected:
 	struct ToggledNode
 	{
