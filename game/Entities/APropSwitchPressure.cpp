@@ -11,9 +11,9 @@
 #include "game/Collision/ACollisionPhysics.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AEntityNeighbours.h"
-#include "game/Entities/APickupKinds.h"
 #include "game/Entities/APropDoor.h"
 #include "game/Entities/AScriptPropNeighbours.h"
+#include "game/Locale/ALocaleFormat.h"
 #include "game/Sound/AMusicManager.h"
 
 using Varen::TMatrix44;
@@ -526,7 +526,8 @@ void APropSwitchPressure::UpdateUnlockText()
 	const TINT iPoints = rNeighbours.GetPoints(0);
 	if (iPoints >= m_iUnlockScore) return;
 	const TWCHAR* szFormat = rNeighbours.GetLocaleString(LOCALE_POINTS_NEEDED);
-	if (szFormat != TNULL) FormatPickupNumber(m_szUnlockText, MAX_UNLOCK_TEXT, szFormat, m_iUnlockScore - iPoints);
+	if (szFormat == TNULL) return;
+	ALocaleFormat::FormatInt(m_szUnlockText, MAX_UNLOCK_TEXT, szFormat, m_iUnlockScore - iPoints);
 }
 
 void APropSwitchPressure::SendToTargets(ABaseEntity* a_pCaller)

@@ -7,7 +7,7 @@
 #include "game/Entities/APropDoor.h"
 #include "game/Entities/APropSwitchPressure.h"
 #include "game/Render/AModelInstance2.h"
-#include "tests/game/Entities/Props/ScriptPropTestSupport.h"
+#include "tests/game/Entities/ScriptProps/ScriptPropTestSupport.h"
 #include "tests/support/AssertCapture.h"
 
 namespace {

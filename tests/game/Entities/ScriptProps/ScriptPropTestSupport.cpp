@@ -1,4 +1,4 @@
-#include "tests/game/Entities/Props/ScriptPropTestSupport.h"
+#include "tests/game/Entities/ScriptProps/ScriptPropTestSupport.h"
 
 #include "engine/Varen/TSystemManager.h"
 #include "tests/game/IO/GameTestContainers.h"

@@ -7,7 +7,7 @@
 #include "game/Entities/APropSkyTransition.h"
 #include "game/FXComposition/AFXCompositionCommand.h"
 #include "tests/game/Entities/CharTestSupport.h"
-#include "tests/game/Entities/Props/ScriptPropTestSupport.h"
+#include "tests/game/Entities/ScriptProps/ScriptPropTestSupport.h"
 
 namespace {
 
