@@ -647,7 +647,8 @@ protected:
 		EXPECT_NE(AGndMotorList::GetSingleton(), nullptr);
 		EXPECT_FALSE(AGndMotorComponent::IsUsingFallbackData());
 		EXPECT_EQ(AGndMotorComponent::GetData().Gravity, 80.0f);
-		// And the three props on the region pack's cube, each with its model.
+		// And the props on the region pack's cube, each with its model: three cubes, and of level
+		// scripting two doors and a pressure switch.
 		TINT iProps = 0;
 		const Varen::T2DList<ABaseEntity>& rEntities = AEntityFactory::GetSingleton()->GetEntities();
 		for (auto it = rEntities.Begin(); it != rEntities.End(); ++it) {
@@ -655,7 +656,7 @@ protected:
 			iProps++;
 			EXPECT_NE(it->GetModelComponent()->GetModelInstance(), nullptr);
 		}
-		EXPECT_EQ(iProps, 3);
+		EXPECT_EQ(iProps, 3 + 3);
 
 		// Bodies the level's entities would own: a floor and a ball above it; the floor reaches
 		// under the hero's start point.
