@@ -419,9 +419,7 @@ void APropSwitchPressure::UpdateChallengeEnd()
 	    (iPending != -1 && iPending != 1) || rNeighbours.IsChallengeEnding())
 		return;
 	SetFlag(SWITCHFLAG_ChallengeEndDue, TFALSE);
-	// Not built yet: the next sector target of the level data; the HUD is given 0 once every
-	// sector is open.
-	rNeighbours.PushChallengeEndHud(rNeighbours.AreAllSectorsOpen() ? 0 : -1);
+	rNeighbours.PushChallengeEndHud(rNeighbours.AreAllSectorsOpen() ? 0 : rNeighbours.GetNextSectorTarget());
 }
 
 void APropSwitchPressure::UpdatePlate(TFLOAT a_fDeltaTime)

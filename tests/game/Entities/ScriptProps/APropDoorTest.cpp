@@ -3,7 +3,9 @@
 // switch opened, the level-start sequence and its camera, and the close after a camera shot.
 #include <gtest/gtest.h>
 
+#include "game/Buildings/APaintNeighbours.h"
 #include "game/Entities/AEntityModelComponent.h"
+#include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APropDoor.h"
 #include "game/Entities/APropSwitchPressure.h"
 #include "game/Render/AModelInstance2.h"
@@ -194,6 +196,36 @@ TEST_F(APropDoorTest, AScriptedCloseWaitsForTheShotOrTheHudAndPlaysNoShotInFreeP
 	m_oNeighbours.m_bHudIdle = TTRUE;
 	Run(rFree, 1, 0.1f);
 	EXPECT_EQ(rFree.GetDoorState(), D::DOORSTATE_Closing) << "closes as soon as the HUD is the scene";
+}
+
+// The hero's colour and paint as the door asks them.
+class PaintingHero : public APaintNeighbours
+{
+public:
+	TINT GetHeroColour(ABaseEntity*) override { return m_iColour; }
+	TBOOL IsHero(ABaseEntity* a_pEntity) override { return a_pEntity != nullptr; }
+	void SpendPaint(ABaseEntity*, TINT a_iPoints) override { m_iSpent += a_iPoints; }
+
+	TINT m_iColour = 0;
+	TINT m_iSpent = 0;
+};
+
+TEST_F(APropDoorTest, APaintableDoorTakesThePaletteColourForOnePointAndInkWipesIt)
+{
+	PaintingHero oHero;
+	APaintNeighbours* pPrevious = APaintNeighbours::Install(&oHero);
+	APropDoor& rDoor = Door({P::Int("Paintable", 1)});
+	AModelInstance2& rInstance = *rDoor.GetModelComponent()->GetModelInstance();
+	oHero.m_iColour = 4;
+	Message(rDoor, &m_oHero, AEntityIOPacket::MESSAGE_TOUCHED);
+	Message(rDoor, &m_oHero, AEntityIOPacket::MESSAGE_TOUCHED);
+	EXPECT_EQ(rInstance.GetAmbientColour(), APlomColourComponent::GetPaintARGB(4));
+	EXPECT_EQ(oHero.m_iSpent, 1) << "the same colour twice costs one point";
+	oHero.m_iColour = 2 | APaintNeighbours::COLOUR_InkBit;
+	Message(rDoor, &m_oHero, AEntityIOPacket::MESSAGE_TOUCHED);
+	EXPECT_EQ(rInstance.GetAmbientColour(), AProp::DEFAULT_AMBIENT_COLOUR);
+	EXPECT_EQ(oHero.m_iSpent, 1);
+	APaintNeighbours::Install(pPrevious);
 }
 
 } // namespace

@@ -199,6 +199,30 @@ TEST_F(ASectorSwitchTest, TheLastSectorsPressReadsNoScoreBeyondTheTableAndABadIn
 	EXPECT_EQ(rBad.GetSectorIndex(), -1);
 }
 
+TEST_F(ASectorSwitchTest, AScriptedUnlockQueuesItsShotAndUnlocksAfterTheDelayOnScreen)
+{
+	S& rSwitch = Switch({P::Int("Sector Switch", 1), P::Int("SectorIndex", 0),
+	                     P::Int("Sector Unlock Scripted Sequence", 4), P::Float("Unlock delay", 0.5f)},
+	                    {});
+	m_oNeighbours.m_iPoints = 1000;
+	m_oNeighbours.m_bShotQueued = TTRUE;
+	Run(rSwitch, 2, DT);
+	EXPECT_EQ(m_oNeighbours.m_vecCalls, (std::vector<std::string>{"sector switch", "queue shot 4"})) << "queued once";
+	EXPECT_TRUE(rSwitch.GetSwitchFlags() & S::SWITCHFLAG_UnlockSequenceRunning);
+
+	// The shot plays; its delay counts only while it is on screen under an idle letterbox.
+	m_oNeighbours.m_bPlayingShot = TTRUE;
+	m_oNeighbours.m_iShotPhase = 5;
+	Run(rSwitch, 2, DT);
+	m_oNeighbours.m_bLetterBoxIdle = TTRUE;
+	Run(rSwitch, 4, DT);
+	EXPECT_EQ(rSwitch.GetSwitchState(), S::SWITCHSTATE_Locked);
+	Run(rSwitch, 1, DT);
+	EXPECT_EQ(rSwitch.GetSwitchState(), S::SWITCHSTATE_Up);
+	EXPECT_EQ(m_oNeighbours.m_vecCalls.back(), "switch hint");
+	EXPECT_FALSE(rSwitch.GetSwitchFlags() & S::SWITCHFLAG_UnlockSequenceRunning);
+}
+
 TEST_F(ASectorSwitchTest, APercentageLevelWithNothingToPaintCountsNothingPainted)
 {
 	EntityTest::FakeNeighbours oWorld;

@@ -55,6 +55,12 @@ public:
 	void QueueSwitchBanner() override { Log("banner"); }
 	void CompleteSectorHud() override { Log("sectors complete"); }
 	void SetEventVelocity(ASoundEvent, TFLOAT a_fVelocity) override { m_vecVelocities.push_back(a_fVelocity); }
+	void QueueSSCamera(TINT a_iShot) override { Log("queue shot " + std::to_string(a_iShot)); }
+	TBOOL IsSSCameraQueued(TINT) override { return m_bShotQueued; }
+	TBOOL IsPlayingCameraShot(TINT) override { return m_bPlayingShot; }
+	TINT GetCameraShotPhase() override { return m_iShotPhase; }
+	TBOOL IsLetterBoxHudIdle() override { return m_bLetterBoxIdle; }
+	void DisplaySwitchHint() override { Log("switch hint"); }
 	const TWCHAR* GetLocaleString(TINT a_iId) override { return a_iId == 191 ? u"%d more" : TNULL; }
 
 	void Log(const std::string& a_strCall) { m_vecCalls.push_back(a_strCall); }
@@ -70,6 +76,10 @@ public:
 	TFLOAT m_fPointEnd = 0.0f;
 	TINT m_aiSectorScores[NUM_SECTORS] = {};
 	TINT m_iPoints = 0;
+	TBOOL m_bShotQueued = TFALSE;
+	TBOOL m_bPlayingShot = TFALSE;
+	TINT m_iShotPhase = 0;
+	TBOOL m_bLetterBoxIdle = TFALSE;
 };
 
 class ScriptPropFixture : public GameRenderTest::FXFixture
