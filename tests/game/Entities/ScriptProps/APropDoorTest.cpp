@@ -11,6 +11,7 @@
 #include "game/Render/AModelInstance2.h"
 #include "tests/game/Entities/ScriptProps/ScriptPropTestSupport.h"
 #include "tests/support/AssertCapture.h"
+#include "tools/formats/ModelWriter.h"
 
 namespace {
 
@@ -55,11 +56,32 @@ TEST_F(APropDoorTest, TriggersOpenAClosedDoorCloseAnOpenOneAndAreIgnoredWhileItM
 	EXPECT_FALSE(rDoor.IsFlagged(ABaseEntity::FLAG_AlwaysTick)) << "a door at rest stops ticking";
 }
 
-TEST_F(APropDoorTest, OpenSequenceIsAnimOpenThenGateOpenAndADoorWithoutOneStillOpens)
+TEST_F(APropDoorTest, OpenSequenceIsAnimOpenThenGateOpenAndADoorWithoutOneStillOpensAndMissingBonesAnswerFalse)
 {
 	APropDoor& rDoor = Door();
 	Message(rDoor, nullptr, 1);
 	EXPECT_EQ(rDoor.GetCurrentSequence(), rDoor.GetSequenceID("anim_open"));
+
+	// "gateway.txs" has "gate_open" only, and none of the level-start bones.
+	VarenFormats::ModelWriter oWriter;
+	oWriter.SetModelName("gateway.txs");
+	oWriter.SetLibraryName("gateway");
+	oWriter.SetSequences({{"gate_open", 1.0f, 1}, {"LevelStart_Open", 1.0f, 1}});
+	VarenFormats::ModelWriter::LODDesc oLOD;
+	oLOD.m_vecMeshes = {VarenFormats::ModelWriter::MeshDesc()};
+	oWriter.Model({oLOD});
+	ASSERT_NE(m_oContainers.LoadAndInit(oWriter.Finish()), nullptr);
+	VarenTest::AssertCapture oAsserts;
+	APropDoor& rGateway = Make<APropDoor>({P::Text("Mesh", "gateway.txs"), P::Int("DoorType", D::DOORTYPE_LevelStart)});
+	Message(rGateway, nullptr, 1);
+	EXPECT_EQ(rGateway.GetCurrentSequence(), rGateway.GetSequenceID("gate_open"));
+	rGateway.StartLevelSequence(TFALSE);
+	ASSERT_NE(rGateway.GetLevelStartAnimation(), nullptr);
+	Varen::TVector4 vAttach;
+	Varen::TMatrix44 oCamera;
+	TFLOAT fBlend = 0.0f;
+	EXPECT_FALSE(rGateway.GetHeroAttachPosition(vAttach)) << "no bone \"plomAttach_Loc\"";
+	EXPECT_FALSE(rGateway.GetLevelStartCamera(oCamera, fBlend)) << "no bone \"camera_Loc\"";
 
 	ASSERT_NE(m_oContainers.LoadAndInit(GameRenderTest::WriteSkeletonModel("gate.txs", 2, 2)), nullptr);
 	// "gate.txs" has "Idle" and "Walk" only: no open sequence at all.
