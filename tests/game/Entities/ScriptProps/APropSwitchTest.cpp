@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/Core/TDebug.h"
+#include "game/Entities/AEntityModelComponent.h"
 #include "game/Entities/APropDoor.h"
 #include "game/Entities/APropSwitch.h"
 #include "game/Entities/APropSwitchPressure.h"
+#include "game/Render/AModelInstance2.h"
 #include "tests/game/Entities/ScriptProps/ScriptPropTestSupport.h"
 #include "tests/support/AssertCapture.h"
 
@@ -243,12 +245,24 @@ TEST_F(APropSwitchTest, ALockedSwitchShowsThePointsStillNeededAndMessage37Unlock
 
 	S& rMessage = Switch({P::Int("Locked", 1), P::Int("Unlock Type", 1)});
 	ASSERT_EQ(rMessage.GetSwitchState(), S::SWITCHSTATE_Locked);
+	ASSERT_NE(rMessage.GetShield(), nullptr);
+	const AModelInstance2& rShield = *rMessage.GetShield()->GetModelInstance();
+	const auto Shown = [&rShield] { return (rShield.GetFlags() & AModelInstance2::FLAG_Visible) != 0; };
+	EXPECT_FALSE(Shown()) << "below high detail";
+	rMessage.SetFlags((rMessage.GetFlags() & ~ABaseEntity::FLAG_LODMask_Level) | ABaseEntity::FLAG_HighLOD);
+	rMessage.SetVisible(TTRUE);
+	EXPECT_TRUE(Shown());
 	Run(rMessage, 3, DT);
 	EXPECT_EQ(rMessage.GetSwitchState(), S::SWITCHSTATE_Locked) << "the score does not open it";
+	const int iPlaying = m_oEffects.NumPlaying();
 	Message(rMessage, nullptr, S::MESSAGE_CHALLENGE_ENDED);
 	EXPECT_EQ(rMessage.GetSwitchState(), S::SWITCHSTATE_Up);
+	EXPECT_FALSE(Shown());
+	EXPECT_EQ(m_oEffects.NumPlaying(), iPlaying + 1) << "the shield explodes";
 	rMessage.OnReset(nullptr);
 	EXPECT_EQ(rMessage.GetSwitchState(), S::SWITCHSTATE_Locked) << "a reset locks it again";
+	rMessage.OnLODChanged(ABaseEntity::FLAG_HighLOD);
+	EXPECT_TRUE(Shown()) << "the shield is back with the lock";
 }
 
 TEST_F(APropSwitchTest, APlainSwitchFiresOnMessage3EveryTimeOrOnce)

@@ -41,6 +41,8 @@ void ScriptPropFixture::SetUp()
 	                                                {"anim_release", SWITCH_RELEASE_TIME, 1}},
 	                                               {"root", "plate"})),
 	          nullptr);
+	ASSERT_NE(m_oContainers.LoadAndInit(WriteModel("landmark_target_shield.txs", {{"Idle", 1.0f}}, {"root"})), nullptr);
+	m_pExplosion = m_oEffects.Add("Plom_Explosion");
 	ASSERT_TRUE(Varen::TSystemManager::Create());
 	m_pPrevious = AScriptPropNeighbours::Install(&m_oNeighbours);
 	m_oHero.SetFlags(m_oHero.GetFlags() | ABaseEntity::FLAG_Player);

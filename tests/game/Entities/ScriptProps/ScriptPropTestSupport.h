@@ -1,7 +1,8 @@
 #pragma once
 // Fixture of the scripted-prop tests (doors, switches, FX props): skinned models "door.txs" and
 // "switch.txs" whose sequences play once, props made from placed records as the loader makes
-// them, a hero (a test entity flagged as a player), recording targets, and a recording stand-in
+// them, the locked switch's shield "Landmark_target_shield.vrb" and effect "Plom_Explosion", a
+// hero (a test entity flagged as a player), recording targets, and a recording stand-in
 // for the later subsystems the props ask (game status, cameras, HUD, music, challenges).
 
 #include <memory>
@@ -118,6 +119,8 @@ protected:
 	RecordingNeighbours m_oNeighbours;
 	AScriptPropNeighbours* m_pPrevious = nullptr;
 	EntityTest::ATestEntity m_oHero;
+	// The effect of an unlocking switch.
+	Varen::TParticleEffect* m_pExplosion = nullptr;
 	std::vector<std::unique_ptr<Varen::TVRB>> m_vecVRBs;
 	std::vector<std::unique_ptr<ABaseEntity>> m_vecEntities;
 };
