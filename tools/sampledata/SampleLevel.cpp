@@ -62,6 +62,8 @@ const SampleType s_aTypes[] = {
 	{"AGodRay", "godray"},              {"AIdleEntity", "idle_tree"},     {"ACiv", "civ"},
 	{"APropTriggerTimeBonus", ""},     {"APropPlatform", "platform"},    {"AProp", ""},
 	{"APlomEntity", ""},
+	// Level scripting: triggers.
+	{"APropTrigger", ""},
 	// Level scripting: doors, switches and FX props.
 	{"APropDoor", ""}, {"APropSwitchPressure", ""}, {"APropFX", ""},
 };
@@ -476,9 +478,8 @@ PlacedEntityBuilder::Entity Placed(const char* a_szClass, int32_t a_iID, float a
 }
 
 // Level scripting, doors, switches and FX props: the level-start door that the first-frame
-// trigger opens (id 200), a pressure switch holding a paintable door open while the hero is on it,
-// and an FX prop playing the spinning cube.
-constexpr int32_t ID_SAMPLE_LEVEL_START_DOOR = 200;
+// trigger opens, a pressure switch holding a paintable door open while the hero is on it, and an
+// FX prop playing the spinning cube.
 constexpr int32_t ID_SAMPLE_SWITCH = 201;
 constexpr int32_t ID_SAMPLE_SWITCH_DOOR = 202;
 constexpr int32_t ID_SAMPLE_FX = 203;
@@ -486,7 +487,7 @@ constexpr int32_t ID_SAMPLE_FX = 203;
 void AddDoorsAndSwitches(PlacedEntityBuilder& a_rBuilder)
 {
 	typedef PlacedEntityBuilder::Param P;
-	a_rBuilder.m_vecEntities.push_back(Placed("APropDoor", ID_SAMPLE_LEVEL_START_DOOR, -40.0f, 30.0f,
+	a_rBuilder.m_vecEntities.push_back(Placed("APropDoor", ID_LEVEL_START_DOOR, -40.0f, 30.0f,
 	                                          {P::Text("Mesh", "door"), P::Int("DoorType", 1)}));
 	PlacedEntityBuilder::Entity oSwitch = Placed("APropSwitchPressure", ID_SAMPLE_SWITCH, -30.0f, 40.0f,
 	                                             {P::Text("Mesh", "switch"), P::Int("StateDependent", 1),
@@ -550,6 +551,12 @@ std::vector<uint8_t> Entities()
 	PlacedEntityBuilder::Entity oLinked = Placed("AProp", iID++, 0.0f, 30.0f, {P::Text("Mesh", "cube")});
 	oLinked.m_vecTargets = {0};
 	oBuilder.m_vecEntities.push_back(oLinked);
+	// Level scripting, triggers: a trigger without a box that fires on the level's first frame,
+	// opening the level-start door, and a 60-second time bonus beside the hero's start.
+	PlacedEntityBuilder::Entity oFirstFrame = Placed("APropTrigger", ID_FIRSTFRAME_TRIGGER, -40.0f, 25.0f, {P::Int("TriggerFirstFrame", 1)});
+	oFirstFrame.m_vecTargets = {ID_LEVEL_START_DOOR};
+	oBuilder.m_vecEntities.push_back(oFirstFrame);
+	oBuilder.m_vecEntities.push_back(Placed("APropTriggerTimeBonus", ID_TIMEBONUS, -46.0f, 40.0f, {P::Int("TimeBonusType", 1)}));
 	AddDoorsAndSwitches(oBuilder);
 	return oBuilder.Build().ToVRB();
 }
