@@ -81,6 +81,9 @@
 #include "game/Entities/Enemies/AEnemyRecordView.h"
 #include "game/Entities/AEntityNeighbours.h"
 #include "game/Entities/AProp.h"
+#include "game/Entities/APropDoor.h"
+#include "game/Entities/APropTrigger.h"
+#include "game/Entities/APropTriggerTimeBonus.h"
 #include "game/Console/AConsoleVariables.h"
 #include "game/FXComposition/AFXCompositionInstance.h"
 #include "game/FXComposition/AFXCompositionManager.h"
@@ -109,6 +112,7 @@
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tests/game/Entities/TestEnemy.h"
 #include "tools/sampledata/SampleHero.h"
+#include "tools/sampledata/SampleLevel.h"
 #include "tests/game/Input/GameInputTestSupport.h"
 #include "tests/support/AssertCapture.h"
 
@@ -723,7 +727,8 @@ protected:
 		// The loader made the sample's thirteen placed pickups, of every kind, and the extra-life
 		// pool holds real life pickups.
 		ASSERT_NE(APickupManager::GetSingleton(), nullptr);
-		EXPECT_EQ(APickupManager::GetSingleton()->GetNumPickups(), 13);
+		// With the level-scripting block's time bonus.
+		EXPECT_EQ(APickupManager::GetSingleton()->GetNumPickups(), 14);
 		ASSERT_NO_FATAL_FAILURE(CheckSoldiers(oLog));
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumTagPickups(), 3);
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumPatternPickups(), 1);
@@ -733,7 +738,8 @@ protected:
 		EXPECT_NE(AGndMotorList::GetSingleton(), nullptr);
 		EXPECT_FALSE(AGndMotorComponent::IsUsingFallbackData());
 		EXPECT_EQ(AGndMotorComponent::GetData().Gravity, 80.0f);
-		// And the three props on the region pack's cube, each with its model.
+		// And the props on the region pack's cube, each with its model: three cubes, and of level
+		// scripting two doors and a pressure switch.
 		TINT iProps = 0;
 		const Varen::T2DList<ABaseEntity>& rEntities = AEntityFactory::GetSingleton()->GetEntities();
 		for (auto it = rEntities.Begin(); it != rEntities.End(); ++it) {
@@ -741,7 +747,7 @@ protected:
 			iProps++;
 			EXPECT_NE(it->GetModelComponent()->GetModelInstance(), nullptr);
 		}
-		EXPECT_EQ(iProps, 3);
+		EXPECT_EQ(iProps, 3 + 3);
 
 		// Bodies the level's entities would own: a floor and a ball above it; the floor reaches
 		// under the hero's start point.
@@ -836,6 +842,29 @@ protected:
 		EXPECT_NEAR(pHero->GetBodyPosition().y, -pHero->GetRadius(), 0.05f) << "the hero fell onto the floor";
 		EXPECT_NEAR(pHero->GetBodyPosition().z, 33.0f, 0.05f);
 		for (TINT i = 0; i < 3; i++) EXPECT_TRUE(Varen::TPhysicsObjectContainer::IsInSimulation(m_pCourse->GetBodyInfo(i).m_pBody)) << i;
+		// Level scripting, triggers: the first-frame trigger is placed without a box, and the
+		// placed time bonus is good for 60 seconds. No viewport has a camera until the player
+		// manager gives them theirs, so the entities of the level's cells stay at low detail and
+		// are not updated: the trigger's first update is given here, and fires it.
+		{
+			ABaseEntity* pFirstFrame = ABaseEntity::FindIDEntity(SampleData::ID_FIRSTFRAME_TRIGGER);
+			ASSERT_TRUE(pFirstFrame != nullptr && pFirstFrame->IsA(&TGetClass(APropTrigger)));
+			APropTrigger* pTrigger = static_cast<APropTrigger*>(pFirstFrame);
+			EXPECT_TRUE(pTrigger->GetTriggerFlags() & APropTrigger::TRIGGERFLAG_TriggerFirstFrame);
+			EXPECT_EQ(pTrigger->GetPhysicsData(), nullptr);
+			if (!(pTrigger->GetTriggerFlags() & APropTrigger::TRIGGERFLAG_Fired)) pTrigger->OnUpdate(FRAME);
+			EXPECT_TRUE(pTrigger->GetTriggerFlags() & APropTrigger::TRIGGERFLAG_Fired);
+			ABaseEntity* pBonus = ABaseEntity::FindIDEntity(SampleData::ID_TIMEBONUS);
+			ASSERT_TRUE(pBonus != nullptr && pBonus->IsA(&TGetClass(APropTriggerTimeBonus)));
+			EXPECT_EQ(static_cast<APropTriggerTimeBonus*>(pBonus)->GetSeconds(), 60);
+		}
+		// Level scripting, doors: the first-frame trigger has opened the level-start door.
+		{
+			ABaseEntity* pDoor = ABaseEntity::FindIDEntity(SampleData::ID_LEVEL_START_DOOR);
+			ASSERT_TRUE(pDoor != nullptr && pDoor->IsExactly(&TGetClass(APropDoor)));
+			const TINT32 iState = static_cast<APropDoor*>(pDoor)->GetDoorState();
+			EXPECT_TRUE(iState == APropDoor::DOORSTATE_Opening || iState == APropDoor::DOORSTATE_Open) << iState;
+		}
 		// Driven in the first play of each boot.
 		if (m_bDriveHero) {
 			ASSERT_NO_FATAL_FAILURE(DriveHero(pHero));
