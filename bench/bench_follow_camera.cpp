@@ -13,20 +13,16 @@
 #include <chrono>
 #include <vector>
 
+#include "bench/BenchHeroProperties.h"
 #include "bench/BenchMain.h"
 #include "engine/Core/TDebug.h"
-#include "engine/File/TVRB.h"
 #include "engine/Physics/TPhysicsContact.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TShapeBaseClass.h"
 #include "game/Cameras/APlomFollowCamera.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
-#include "tests/engine/File/LowArena.h"
-#include "tests/engine/File/MemoryFileSystem.h"
 #include "tests/game/Cameras/CameraPhysicsWorld.h"
-#include "tools/formats/PlomPropertiesWriter.h"
-#include "tools/formats/RecordImage.h"
 
 using namespace Varen;
 
@@ -70,12 +66,7 @@ public:
 	{
 		TDebug_SetAssertHook(IgnoreAssert);
 		m_pPhysics->Create(nullptr);
-		VarenFormats::RecordImage oImage;
-		oImage.AppendWord(7);
-		VarenFormats::WritePlomProperties(oImage, VarenFormats::DefaultPlomProperties());
-		m_vecBytes = oImage.ToVRB();
-		VarenTest::UseArena(m_oVRB);
-		m_bReady = m_oVRB.LoadFromFile(m_oFiles.System().Wrap(m_vecBytes)) == TVRB::ERROR_OK && APlomProperties::Load(&m_oVRB);
+		m_bReady = m_oProperties.IsLoaded();
 		m_pWorld = new CameraTest::CameraPhysicsWorld(m_pPhysics);
 		if (!m_bReady) return;
 		APlomFollowCamera::ResetTuning();
@@ -121,8 +112,6 @@ public:
 			delete pHero;
 		}
 		delete m_pWorld;
-		APlomProperties::Unload();
-		m_oVRB.Close();
 		m_pPhysics->Destroy();
 		delete m_pPhysics;
 		TDebug_SetAssertHook(nullptr);
@@ -138,11 +127,10 @@ public:
 		}
 	}
 
-	VarenFormatsTest::MemoryFiles m_oFiles;
+	// First, so that it goes last.
+	BenchHeroProperties m_oProperties;
 	TPhysicsManager* m_pPhysics;
 	CameraTest::CameraPhysicsWorld* m_pWorld = nullptr;
-	TVRB m_oVRB;
-	std::vector<uint8_t> m_vecBytes;
 	std::vector<APlomEntity*> m_vecHeroes;
 	std::vector<ACamera*> m_vecStarts;
 	std::vector<APlomFollowCamera*> m_vecCameras;

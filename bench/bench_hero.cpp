@@ -13,9 +13,9 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "bench/BenchHeroProperties.h"
 #include "bench/BenchMain.h"
 #include "engine/Core/TDebug.h"
-#include "engine/File/TVRB.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsMeshContainer.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
@@ -23,10 +23,6 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
-#include "tests/engine/File/LowArena.h"
-#include "tests/engine/File/MemoryFileSystem.h"
-#include "tools/formats/PlomPropertiesWriter.h"
-#include "tools/formats/RecordImage.h"
 
 using namespace Varen;
 
@@ -98,12 +94,7 @@ public:
 	{
 		TDebug_SetAssertHook(IgnoreAssert);
 		m_pPhysics->Create(nullptr);
-		VarenFormats::RecordImage oImage;
-		oImage.AppendWord(7);
-		VarenFormats::WritePlomProperties(oImage, VarenFormats::DefaultPlomProperties());
-		m_vecBytes = oImage.ToVRB();
-		VarenTest::UseArena(m_oVRB);
-		m_bReady = m_oVRB.LoadFromFile(m_oFiles.System().Wrap(m_vecBytes)) == TVRB::ERROR_OK && APlomProperties::Load(&m_oVRB);
+		m_bReady = m_oProperties.IsLoaded();
 		m_pPrevious = APlomNeighbours::Install(&m_oNeighbours);
 	}
 	~HeroScene()
@@ -118,8 +109,6 @@ public:
 		}
 		delete m_pFloorMesh;
 		APlomNeighbours::Install(m_pPrevious);
-		APlomProperties::Unload();
-		m_oVRB.Close();
 		m_pPhysics->Destroy();
 		delete m_pPhysics;
 	}
@@ -143,14 +132,13 @@ public:
 		m_pPhysics->AddBody(m_pFloor);
 	}
 
-	VarenFormatsTest::MemoryFiles m_oFiles;
+	// First, so that it goes last.
+	BenchHeroProperties m_oProperties;
 	TPhysicsManager* m_pPhysics = new TPhysicsManager();
 	TMatrix44 m_oFloorMatrix = TMatrix44::IDENTITY;
 	TPhysicsObjectContainer* m_pFloor = nullptr;
 	FloorMesh m_oFloor;
 	TPhysicsMeshContainer* m_pFloorMesh = nullptr;
-	TVRB m_oVRB;
-	std::vector<uint8_t> m_vecBytes;
 	BenchNeighbours m_oNeighbours;
 	APlomNeighbours* m_pPrevious = nullptr;
 	std::vector<APlomEntity*> m_vecHeroes;

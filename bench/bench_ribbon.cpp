@@ -11,18 +11,14 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchHeroProperties.h"
 #include "bench/BenchMain.h"
 #include "engine/Core/TDebug.h"
-#include "engine/File/TVRB.h"
 #include "engine/Math/TMatrix44.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/APlomEntity/APlomRibbonTrailComponent.h"
 #include "game/Shaders/ARibbonTrailShader/ARibbonTrailShader.h"
-#include "tests/engine/File/LowArena.h"
-#include "tests/engine/File/MemoryFileSystem.h"
-#include "tools/formats/PlomPropertiesWriter.h"
-#include "tools/formats/RecordImage.h"
 
 using namespace Varen;
 
@@ -66,12 +62,7 @@ public:
 	RibbonScene()
 	{
 		TDebug_SetAssertHook(IgnoreAssert);
-		VarenFormats::RecordImage oImage;
-		oImage.AppendWord(7);
-		VarenFormats::WritePlomProperties(oImage, VarenFormats::DefaultPlomProperties());
-		m_vecBytes = oImage.ToVRB();
-		VarenTest::UseArena(m_oVRB);
-		m_bReady = m_oVRB.LoadFromFile(m_oFiles.System().Wrap(m_vecBytes)) == TVRB::ERROR_OK && APlomProperties::Load(&m_oVRB);
+		m_bReady = m_oProperties.IsLoaded();
 		for (TINT i = 0; i < NUM_HEROES; i++) {
 			m_vecHeroes.push_back(std::make_unique<APlomEntity>());
 			m_vecTrails.push_back(std::make_unique<APlomRibbonTrailComponent>(m_vecHeroes.back().get()));
@@ -84,8 +75,6 @@ public:
 	{
 		m_vecTrails.clear();
 		m_vecHeroes.clear();
-		APlomProperties::Unload();
-		m_oVRB.Close();
 	}
 
 	// One frame: each hero moves on, each trail runs a star burst (a new one when the last ended).
@@ -101,9 +90,8 @@ public:
 		}
 	}
 
-	VarenFormatsTest::MemoryFiles m_oFiles;
-	std::vector<uint8_t> m_vecBytes;
-	TVRB m_oVRB;
+	// First, so that it goes last.
+	BenchHeroProperties m_oProperties;
 	TBOOL m_bReady = TFALSE;
 	std::vector<std::unique_ptr<APlomEntity>> m_vecHeroes;
 	std::vector<std::unique_ptr<APlomRibbonTrailComponent>> m_vecTrails;

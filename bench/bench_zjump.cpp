@@ -11,9 +11,9 @@
 #include <random>
 #include <vector>
 
+#include "bench/BenchHeroProperties.h"
 #include "bench/BenchMain.h"
 #include "engine/Core/TDebug.h"
-#include "engine/File/TVRB.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "game/Buildings/ABuildingManager.h"
 #include "game/Buildings/ALandmarkData.h"
@@ -27,10 +27,6 @@
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 #include "game/Entities/AZJumpData.h"
 #include "game/Terrain2/TerrainTypes.h"
-#include "tests/engine/File/LowArena.h"
-#include "tests/engine/File/MemoryFileSystem.h"
-#include "tools/formats/PlomPropertiesWriter.h"
-#include "tools/formats/RecordImage.h"
 
 using namespace Varen;
 
@@ -71,12 +67,7 @@ public:
 	{
 		TDebug_SetAssertHook(IgnoreAssert);
 		m_pPhysics->Create(nullptr);
-		VarenFormats::RecordImage oImage;
-		oImage.AppendWord(7);
-		VarenFormats::WritePlomProperties(oImage, VarenFormats::DefaultPlomProperties());
-		m_vecBytes = oImage.ToVRB();
-		VarenTest::UseArena(m_oVRB);
-		m_bReady = m_oVRB.LoadFromFile(m_oFiles.System().Wrap(m_vecBytes)) == TVRB::ERROR_OK && APlomProperties::Load(&m_oVRB);
+		m_bReady = m_oProperties.IsLoaded();
 		m_pPrevious = APlomNeighbours::Install(&m_oNeighbours);
 		m_pHero = new APlomEntity();
 		m_pHero->OnCreate();
@@ -114,8 +105,6 @@ public:
 		m_pHero->OnDestroy();
 		delete m_pHero;
 		APlomNeighbours::Install(m_pPrevious);
-		APlomProperties::Unload();
-		m_oVRB.Close();
 		m_pPhysics->Destroy();
 		delete m_pPhysics;
 	}
@@ -146,10 +135,9 @@ public:
 		m_pManager->AddBuilding(m_pLandmark.get());
 	}
 
-	VarenFormatsTest::MemoryFiles m_oFiles;
+	// First, so that it goes last.
+	BenchHeroProperties m_oProperties;
 	TPhysicsManager* m_pPhysics = new TPhysicsManager();
-	TVRB m_oVRB;
-	std::vector<uint8_t> m_vecBytes;
 	BenchNeighbours m_oNeighbours;
 	APlomNeighbours* m_pPrevious = nullptr;
 	APlomEntity* m_pHero = nullptr;

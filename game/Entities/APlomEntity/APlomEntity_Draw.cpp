@@ -209,8 +209,8 @@ void APlomEntity::UpdateRenderTransform(TFLOAT a_fDeltaTime)
 		SetBodyPosition(p);
 		m_fIdleLookTime = IDLE_LOOK_TIME;
 	} else if (m_eState == STATE_LEVEL_EXIT && m_pLevelExit != TNULL) {
-		const TVector4& rvExit = rN.GetLevelExitMatrix(m_pLevelExit).GetTranslation();
-		p = TVector4(rvExit.x, rvExit.y, rvExit.z, 1.0f);
+		const TVector4 vExit = rN.GetLevelExitMatrix(m_pLevelExit).GetTranslation();
+		p = TVector4(vExit.x, vExit.y, vExit.z, 1.0f);
 		SetBodyPosition(p);
 	}
 
