@@ -324,6 +324,22 @@ TEST_F(APropTriggerTest, ALoopOfLinksFiresEachTriggerOnce)
 	}
 }
 
+// The hero's Z-jump asks its neighbours whether an entity is a trigger, of exactly that class,
+// and for its flag word.
+TEST_F(APropTriggerTest, TheHeroSeesTriggersAndTheirFlags)
+{
+	APlomNeighbours& rN = m_oLevel.m_oNeighbours;
+	APropTrigger& rDerived = Trigger({P::Int("TriggerOnEntityTouch", 0), P::Int("Paint Points Required", 5), Bool("Use Slam Attack")});
+	APropTrigger oPlain;
+	PropTest::ALoggingTarget& rOther = Target(3);
+	EXPECT_TRUE(rN.APlomNeighbours::IsPropTrigger(&rDerived));
+	EXPECT_EQ(rN.APlomNeighbours::GetPropTriggerFlags(&rDerived), TUINT32(APropTrigger::TRIGGERFLAG_UseSlamAttack));
+	EXPECT_TRUE(rN.APlomNeighbours::IsExactPropTrigger(&oPlain));
+	EXPECT_FALSE(rN.APlomNeighbours::IsExactPropTrigger(&rOther));
+	EXPECT_FALSE(rN.APlomNeighbours::IsPropTrigger(&rOther));
+	EXPECT_EQ(rN.APlomNeighbours::GetPropTriggerFlags(&rOther), 0u);
+}
+
 // A waypoint file of one set of two nodes without links.
 VarenFormats::RecordImage TwoNodeWaypoints()
 {
