@@ -13,6 +13,7 @@
 #include "game/Entities/APlomEntity/APlomSoundComponent.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
+#include "game/Entities/APropTrigger.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Render/ARenderer.h"
 #include "game/Render/AXYZViewportManager.h"
@@ -505,4 +506,19 @@ TBOOL APlomNeighbours::HasZJumpLock(APlomEntity* a_pPlom)
 {
 	APlomZJumpComponent* pZJump = ZJumpOf(a_pPlom);
 	return pZJump != TNULL && pZJump->GetCurrentTarget() != TNULL;
+}
+
+TBOOL APlomNeighbours::IsPropTrigger(ABaseEntity* a_pEntity)
+{
+	return a_pEntity != TNULL && a_pEntity->IsA(&TGetClass(APropTrigger));
+}
+
+TUINT32 APlomNeighbours::GetPropTriggerFlags(ABaseEntity* a_pEntity)
+{
+	return IsPropTrigger(a_pEntity) ? static_cast<APropTrigger*>(a_pEntity)->GetTriggerFlags() : 0;
+}
+
+TBOOL APlomNeighbours::IsExactPropTrigger(ABaseEntity* a_pEntity)
+{
+	return a_pEntity != TNULL && a_pEntity->IsExactly(&TGetClass(APropTrigger));
 }

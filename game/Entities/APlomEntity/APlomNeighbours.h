@@ -550,10 +550,10 @@ public:
 	virtual ABaseEntity* GetBoss() { return TNULL; }
 	// Not built yet: APropPlatform::GetZJumpNode of a platform (null when none).
 	virtual const AZJumpData::Node* GetPlatformZJumpNode(ABaseEntity*) { return TNULL; }
-	// Not built yet: APropTrigger: whether the entity is one (or derives from it), and its trigger
-	// flag word.
-	virtual TBOOL IsPropTrigger(ABaseEntity*) { return TFALSE; }
-	virtual TUINT32 GetPropTriggerFlags(ABaseEntity*) { return 0; }
+	// APropTrigger: whether the entity is one (or derives from it), and its trigger flag word (0
+	// for any other entity).
+	virtual TBOOL IsPropTrigger(ABaseEntity* a_pEntity);
+	virtual TUINT32 GetPropTriggerFlags(ABaseEntity* a_pEntity);
 	// Not built yet: ACar's car type byte; -1 for an entity that is no car.
 	virtual TINT GetCarType(ABaseEntity*) { return -1; }
 	// Not built yet: APlomEntity::CanAttack, whether one hero may attack another (multiplayer
@@ -641,9 +641,9 @@ public:
 	// Not built yet: ABuildingManager::OnInstanceHit: the hero paints or toggles the terrain
 	// instance (TerrainTypes::Instance) that a ray hit.
 	virtual void OnZJumpInstanceHit(void* /*a_pInstance*/, APlomEntity*, const Varen::TVector4& /*a_rvHit*/) {}
-	// Not built yet: APropTrigger: whether the entity's class is exactly it, and its 16-bit trigger
-	// id (-1 for none, and for any other entity).
-	virtual TBOOL IsExactPropTrigger(ABaseEntity*) { return TFALSE; }
+	// Whether the entity's class is exactly APropTrigger. Not built yet: its 16-bit trigger id (-1
+	// for none, and for any other entity).
+	virtual TBOOL IsExactPropTrigger(ABaseEntity* a_pEntity);
 	virtual TINT GetPropTriggerID(ABaseEntity*) { return -1; }
 	// The hero's APlomZJumpComponent: HasAttackableLock and CanPaintLockedLandmark, which let the
 	// targeting states launch a Z-jump; the priority class of its lock (-1 for none).

@@ -725,9 +725,8 @@ protected:
 			return pGame != nullptr && !pGame->IsWaitingToStart();
 		}));
 		// The loader made the sample's thirteen placed pickups, of every kind, and the extra-life
-		// pool holds real life pickups.
+		// pool holds real life pickups; and the level-scripting block's time bonus.
 		ASSERT_NE(APickupManager::GetSingleton(), nullptr);
-		// With the level-scripting block's time bonus.
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumPickups(), 14);
 		ASSERT_NO_FATAL_FAILURE(CheckSoldiers(oLog));
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumTagPickups(), 3);
