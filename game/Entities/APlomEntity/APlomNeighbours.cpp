@@ -9,6 +9,7 @@
 #include "game/Entities/APlomEntity/APlomRibbonTrailComponent.h"
 #include "game/Entities/APlomEntity/APlomSoundComponent.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
+#include "game/Entities/APropTriggerHelp.h"
 #include "game/Render/AModelInstance2.h"
 
 APlomNeighbours* APlomNeighbours::ms_pInstalled = TNULL;
@@ -277,4 +278,14 @@ void APlomNeighbours::UpdateBounceSound(APlomEntity* a_pPlom)
 void APlomNeighbours::RegisterHero(APlomEntity* a_pHero)
 {
 	if (AEnemyManager* pEnemies = AEnemyManager::GetSingleton()) pEnemies->AddTarget(a_pHero);
+}
+
+void APlomNeighbours::ShowHelp(APlomEntity*, TINT a_iTextId, TFLOAT a_fSeconds)
+{
+	APropTriggerHelp::ShowHelp(TNULL, APropTriggerHelp::HELPTYPE_HudBox, a_iTextId, -1, TFALSE, a_fSeconds, 0, TNULL, TFALSE);
+}
+
+void APlomNeighbours::ShowTutorialHelp(APlomEntity*, TINT a_iType)
+{
+	APropTriggerHelp::ShowTutorialHelp(TUINT32(a_iType));
 }
