@@ -27,6 +27,7 @@ TARGETS=(
   "fuzz_hero_animation_table animtable"
   "fuzz_statslog statslog"
   "fuzz_ribbon_properties heroproperties"
+  "fuzz_enemy_data enemydata"
   "fuzz_placed_entity entities"
 )
 NAMES=()

@@ -10,6 +10,7 @@
 #include "game/Entities/ABaseEntity.h"
 #include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/APathfindingComponent.h"
+#include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Terrain2/ACellBucket.h"
 #include "game/Terrain2/ATerrain2.h"
 #include "game/Terrain2/ATerrain2Interface.h"
@@ -98,9 +99,32 @@ void AEntityNeighbours::RunLandmarkPass()
 	if (ABuildingManager::GetSingleton() != TNULL) ABuildingManager::OnEntitiesLoaded();
 }
 
+void AEntityNeighbours::CreateEnemies(TINT32 a_iType, TINT32 a_iCount)
+{
+	if (AEnemyManager* pEnemies = AEnemyManager::GetSingleton()) pEnemies->CreatePool(a_iType, a_iCount);
+}
+
+void AEntityNeighbours::CreateEnemyRecords(TINT32 a_iTotal)
+{
+	if (AEnemyManager* pEnemies = AEnemyManager::GetSingleton()) pEnemies->CreateUpdateNodes(a_iTotal);
+}
+
+void AEntityNeighbours::LoadEnemyModels()
+{
+	if (AEnemyManager* pEnemies = AEnemyManager::GetSingleton()) pEnemies->PrepareComponents();
+}
+
+void AEntityNeighbours::FinishEnemies()
+{
+	if (AEnemyManager* pEnemies = AEnemyManager::GetSingleton()) pEnemies->FinishLevelLoad();
+}
+
 void AEntityNeighbours::CreateManager(MANAGER a_eManager)
 {
 	switch (a_eManager) {
+	case MANAGER_EnemyManager:
+		if (AEnemyManager::GetSingleton() == TNULL) new AEnemyManager;
+		break;
 	case MANAGER_BuildPathJobQueue:
 		// The one job queue the game updates: a queue some other owner still holds stays.
 		if (AJobQueue::GetInstance() == TNULL) new ABuildPathJobQueue;
@@ -116,6 +140,9 @@ void AEntityNeighbours::CreateManager(MANAGER a_eManager)
 void AEntityNeighbours::DestroyManager(MANAGER a_eManager)
 {
 	switch (a_eManager) {
+	case MANAGER_EnemyManager:
+		delete AEnemyManager::GetSingleton();
+		break;
 	case MANAGER_BuildPathJobQueue:
 		delete ABuildPathJobQueue::GetInstance();
 		break;

@@ -72,12 +72,13 @@ public:
 	virtual void SkipLevelChallenges() {}
 	virtual void RunLandmarkPass();
 
-	// Not built yet: AEnemyManager's enemies of a type made for the pools, update records for a
-	// total, the enemy models, and the step for enemies waiting in its free lists.
-	virtual void CreateEnemies(TINT32, TINT32) {}
-	virtual void CreateEnemyRecords(TINT32) {}
-	virtual void LoadEnemyModels() {}
-	virtual void FinishEnemies() {}
+	// AEnemyManager: the enemies of a type made for the pools, two update nodes per enemy of a
+	// total, the enemies' components (their models first), and the step for the enemies waiting
+	// in its free lists after every placed entity's (DeactivateAll follows it).
+	virtual void CreateEnemies(TINT32 a_iType, TINT32 a_iCount);
+	virtual void CreateEnemyRecords(TINT32 a_iTotal);
+	virtual void LoadEnemyModels();
+	virtual void FinishEnemies();
 	// Not built yet: ASpawnedCivManager's count of civilians to place, raising it, and making its
 	// records.
 	virtual TINT GetCiviliansToPlace() { return 0; }

@@ -78,9 +78,11 @@ public:
 	TINT GetNumWaiting(TINT a_eType) const;
 	TINT GetNumSpawned(TINT a_eType) const;
 
+	// The next pooled number, shared by every pool of the game (the enemy manager's too).
+	static TINT32 NextPoolNumber();
+
 private:
 	static TBOOL IsPool(TINT a_eType) { return a_eType >= 0 && a_eType < POOL_Count; }
-	static TINT32 NextPoolNumber();
 
 	static TINT32 sm_iNextPoolNumber;
 

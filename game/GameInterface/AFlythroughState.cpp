@@ -3,6 +3,7 @@
 #include "game/Cameras/ACameraManager.h"
 #include "game/Cameras/AScriptedCamera.h"
 #include "game/Entities/AEntityFactory.h"
+#include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Input/AInputManager2.h"
@@ -28,7 +29,7 @@ void AFlythroughState::OnInsertion()
 	}
 	AGameStateController* pController = AGameStateController::GetSingleton();
 	pController->FadeIn(FADE_TIME, FADE_VIEWPORT);
-	// Not built yet: AEnemyManager::SetSequenceMode(true).
+	if (AEnemyManager* pEnemies = AEnemyManager::GetSingleton()) pEnemies->SetAIFrozen(TTRUE);
 	if (AInputManager2* pInputManager = AInputManager2::GetSingleton())
 		pInputManager->PushInputContext(AInputManager2::INPUTCONTEXT_Movie);
 	pController->SetLetterbox(TTRUE, 0.0f);
@@ -38,7 +39,7 @@ void AFlythroughState::OnInsertion()
 void AFlythroughState::OnRemoval()
 {
 	if (ACameraManager* pCameras = ACameraManager::GetSingleton()) pCameras->SetCurrentCamera(ACamera::CT_FOLLOW, 0, TTRUE);
-	// Not built yet: AEnemyManager::SetSequenceMode(false).
+	if (AEnemyManager* pEnemies = AEnemyManager::GetSingleton()) pEnemies->SetAIFrozen(TFALSE);
 	if (AInputManager2* pInputManager = AInputManager2::GetSingleton()) pInputManager->PopInputContext();
 	AGameStateController::GetSingleton()->SetLetterbox(TFALSE, 0.0f);
 	AGameState::OnRemoval();

@@ -5,6 +5,7 @@
 #include "game/Cameras/ACameraManager.h"
 #include "game/Cameras/AScriptedCamera.h"
 #include "game/Entities/AGndMotorComponent.h"
+#include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Entities/APickupManager.h"
 #include "game/Fx/AEnvironmentFX.h"
 #include "game/GameController/AGameControllerHelper.h"
@@ -63,6 +64,9 @@ void AGameStateServices::Tick(SYSTEM a_eSystem, TFLOAT a_fDeltaTime)
 		break;
 	case SYSTEM_EnvironmentFX:
 		if (AEnvironmentFX* pEnvironment = AEnvironmentFX::GetSingleton()) pEnvironment->Update(a_fDeltaTime);
+		break;
+	case SYSTEM_Enemies:
+		if (AEnemyManager* pEnemies = AEnemyManager::GetSingleton()) pEnemies->Update(a_fDeltaTime);
 		break;
 	case SYSTEM_Pickups:
 		if (APickupManager* pPickups = APickupManager::GetSingleton()) pPickups->Update(a_fDeltaTime);

@@ -20,6 +20,7 @@
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/APlatformManager.h"
 #include "game/Entities/AZJumpData.h"
+#include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Entities/APooledEntityManager.h"
 #include "game/FXComposition/AFXCompositionManager.h"
 #include "game/Fx/AEnvironmentFX.h"
@@ -167,8 +168,10 @@ void AInGameState::RestartLevel()
 	if (APaintParticleSystem* pPaint = APaintParticleSystem::GetInstance()) pPaint->Reset();
 	if (ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance()) pTerrain->OnLevelRestart();
 	// Not built yet, in this order: APointDataFunction's
-	// ResetPoints and EnablePoints(0, true); the street spawners' live count;
-	// AEnemyManager::ResetPlayerTargets for players 0-3; ASpawnedCivManager::ReleaseAll.
+	// ResetPoints and EnablePoints(0, true); the street spawners' live count.
+	if (AEnemyManager* pEnemies = AEnemyManager::GetSingleton())
+		for (TINT eType = 0; eType < ENEMYTYPE_COUNT; eType++) pEnemies->DespawnAll(eType);
+	// Not built yet: ASpawnedCivManager::ReleaseAll.
 	if (APooledEntityManager* pPools = APooledEntityManager::GetSingleton()) pPools->ReleaseAll();
 	// Not built yet: AProjectileManager::ClearAll.
 	if (AEntityFactory* pEntities = AEntityFactory::GetSingleton()) pEntities->ResetAllEntities();
@@ -232,7 +235,7 @@ void AInGameState::OnRemoval()
 	}
 	// Not built yet, in this order: TWorldShader::ClearWaterTextures; AGameStatus::ClearCheckpoints.
 	delete AGndMotorList::GetSingleton();
-	// Not built yet: AEnemyManager::ReleaseAll.
+	if (AEnemyManager* pEnemies = AEnemyManager::GetSingleton()) pEnemies->DestroyAll();
 	if (APooledEntityManager* pPools = APooledEntityManager::GetSingleton()) pPools->DestroyPools();
 	if (APlatformManager* pPlatforms = APlatformManager::GetSingleton()) pPlatforms->ClearGroups();
 	if (AEntityFactory* pEntities = AEntityFactory::GetSingleton()) pEntities->DestroyAllEntities();

@@ -30,6 +30,7 @@
 #include "tools/formats/AINetworkWriter.h"
 #include "tools/formats/CollisionDescBuilder.h"
 #include "tools/formats/CollisionModelBuilder.h"
+#include "tools/formats/EnemyDataWriter.h"
 #include "tools/formats/EnvFXWriter.h"
 #include "tools/formats/FXDataWriter.h"
 #include "tools/formats/PaintableBlockWriter.h"
@@ -798,6 +799,28 @@ std::vector<Bytes> DecalSoups()
 	return {vecFloor, vecEdge, vecStep, vecCrowd};
 }
 
+// fuzz_enemy_data's inputs: a split byte, an enemy class record and the manager's record, whole
+// and cut short.
+std::vector<Bytes> EnemyDataInputs()
+{
+	std::vector<Bytes> vecInputs;
+	for (const uint32_t uiClassBytes : {VarenFormats::EnemyData::RECORD_SIZE, 100u}) {
+		VarenFormats::RecordImage oClass;
+		VarenFormats::EnemyData oData;
+		oData.m_strClass = "AFuzzEnemy";
+		oData.m_bHalfExtents = false;
+		const uint32_t uiRecord = VarenFormats::WriteEnemyData(oClass, "ASooty_Baton", oData);
+		VarenFormats::RecordImage oManager;
+		VarenFormats::WriteEnemyManagerData(oManager, VarenFormats::EnemyManagerData());
+		Bytes vecInput(1, 0);
+		vecInput.insert(vecInput.end(), oClass.Data().begin() + uiRecord, oClass.Data().begin() + uiRecord + uiClassBytes);
+		vecInput.insert(vecInput.end(), oManager.Data().begin(), oManager.Data().end());
+		vecInput[0] = uint8_t((uiClassBytes * 255 + vecInput.size() - 2) / (vecInput.size() - 1));
+		vecInputs.push_back(vecInput);
+	}
+	return vecInputs;
+}
+
 bool Write(const std::filesystem::path& a_rPath, const Bytes& a_rBytes)
 {
 	if (VSFBuilder::WriteFile(a_rPath.string(), a_rBytes))
@@ -833,7 +856,8 @@ int main(int argc, char** argv)
 	const std::pair<const char*, std::vector<Bytes>> aReaderSeeds[] = {
 		{"ini", INIFiles()}, {"locale", LocaleContainers()}, {"dds", DDSFiles()}, {"tga", TGAFiles()},
 		{"fxdata", FXContainers()}, {"collision", CollisionInputs()}, {"skin", SkinModels()},
-		{"decals", DecalSoups()}, {"envfx", EnvFXFiles()}, {"cells", CellFiles()}};
+		{"decals", DecalSoups()}, {"envfx", EnvFXFiles()}, {"cells", CellFiles()},
+		{"enemydata", EnemyDataInputs()}};
 	for (const auto& [szFolder, rFiles] : aReaderSeeds) {
 		std::filesystem::create_directories(oRoot / szFolder);
 		for (size_t i = 0; i < rFiles.size(); i++)

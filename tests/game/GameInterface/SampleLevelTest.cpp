@@ -72,6 +72,7 @@
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/APooledEntityManager.h"
+#include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 #include "game/Entities/AZJumpData.h"
 #include "game/Entities/AProp.h"
 #include "game/Entities/APropTrigger.h"
@@ -581,7 +582,7 @@ protected:
 		EXPECT_FALSE(pTerrain->IsLoading());
 		EXPECT_EQ(pTerrain->GetCurrentCell(), 5);
 		ATerrain2* pCells = ATerrain2::GetInstance();
-		EXPECT_EQ(oLog.Starting(0, "Terrain: "), std::vector<std::string>{"Terrain: 12 instances created in 11 cells"});
+		EXPECT_EQ(oLog.Starting(0, "Terrain: "), std::vector<std::string>{"Terrain: 15 instances created in 11 cells"});
 		EXPECT_EQ(oLog.Starting(0, "Terrain cell ").size(), 9u);
 		for (const char* szLine : {"Terrain cell 'cell_0_0' loaded", "Terrain cell 'cell_2_2' loaded",
 		                           "Terrain cell 'cell_1_1' loaded from 'data/Tutorial/cell_1_1.vrb'",
@@ -593,7 +594,7 @@ protected:
 		TerrainTypes::Cell* pCell = pCells->GetCell(0, 5);
 		EXPECT_TRUE(pCell->m_uiFlags & TerrainTypes::CellRuntimeFlag_Loaded);
 		for (int i = 0; i < pCell->instanceCount; i++) EXPECT_EQ(pCell->instances.Get()[i].cell.Get(), pCell) << i;
-		ASSERT_EQ(pCell->instanceCount, 5);
+		ASSERT_EQ(pCell->instanceCount, 8) << "and the three nodes of the Z-jump chain";
 		EXPECT_NE(pCell->instances.Get()[3].materials.Get(), nullptr) << "the streamed building's materials from the cell file";
 		// The hero's course: a slope, a wall and water, world meshes that wait for a hero near them.
 		m_pCourse = ATerrain2Interface::GetInstanceCollision(&pCell->instances.Get()[4]);
@@ -607,6 +608,10 @@ protected:
 		EXPECT_EQ(oLog.Starting(2, "Entities/PlomProperties.vrb"), std::vector<std::string>{});
 		ASSERT_TRUE(APlomProperties::IsLoaded()) << "the hero's properties of block 3";
 		EXPECT_EQ(APlomProperties::GetNumSizes(), 11);
+		// The Z-jump's priority table: every class, the chain nodes' first.
+		ASSERT_NE(APlomProperties::GetZTargetPriority(APlomProperties::ZPRIORITY_COUNT - 1), nullptr);
+		EXPECT_EQ(APlomProperties::GetZTargetPriority(APlomProperties::ZPRIORITY_COUNT - 1)[1], 9);
+		EXPECT_EQ(oLog.Starting(1, "Entities/PlomProperties.vrb"), std::vector<std::string>{});
 		EXPECT_EQ(oLog.Starting(2, "CameraShakeCommon.vrb"), std::vector<std::string>{});
 		ASSERT_NE(ACameraShakeFunction::GetCommonShake(11), nullptr) << "the common shakes of block 1";
 		ASSERT_NE(AZJumpData::GetSingleton(), nullptr);
@@ -784,6 +789,11 @@ protected:
 			ASSERT_NO_FATAL_FAILURE(FollowHero(pHero));
 		}
 		m_bFollowHero = false;
+		// Hopping the Z-jump chain in the first play.
+		if (m_bZJumpHero) {
+			ASSERT_NO_FATAL_FAILURE(ZJumpHero(pHero));
+		}
+		m_bZJumpHero = false;
 		m_bSeeHero = false;
 		m_bDriveHero = false;
 		pTerrain->SetHeroPositionCallback(nullptr);
@@ -1010,6 +1020,56 @@ protected:
 		Key(iW, TFALSE);
 		for (int i = 0; i < 30; i++) ASSERT_TRUE(Frame());
 		EXPECT_EQ(a_pHero->GetPlomState(), APlomEntity::STATE_FLOAT) << "floats";
+	}
+
+	// Hero 0 back at its start, within reach of the entry node of the level's Z-jump chain (set 1,
+	// three nodes towards -z): the target button (left control) takes the point, "Jump" hops it
+	// onto the middle node's pad, the button again aims from there and "Jump" hops it to the last
+	// node, which completes the set; touching down ends the chain.
+	void ZJumpHero(APlomEntity* a_pHero)
+	{
+		using Z = APlomZJumpComponent;
+		PlayerManagerStandIn oPlayers(a_pHero);
+		const AZJumpData* pData = AZJumpData::GetSingleton();
+		ASSERT_NE(pData, nullptr);
+		const AZJumpData::Point* pEntry = pData->GetPoint(1);
+		ASSERT_NE(pEntry, nullptr);
+		ASSERT_EQ(pEntry->m_pSet.Get(), pData->GetSet(1));
+		for (TINT i = 0; i < pData->GetSet(1)->m_iNodeCount; i++)
+			ASSERT_NE(pData->GetSet(1)->m_pNodes.Get()[i].m_pStandOn.Get(), nullptr) << "node " << i << " stands on its instance";
+		a_pHero->SetBodyPosition(Varen::TVector4(-40.0f, -a_pHero->GetRadius() - 0.1f, 33.0f, 1.0f));
+		a_pHero->ZeroVelocities();
+		a_pHero->SetState(APlomEntity::STATE_BALLISTIC);
+		ASSERT_TRUE(FramesUntil([&] { return a_pHero->GetPlomState() == APlomEntity::STATE_ROLL; })) << "at rest";
+		for (int i = 0; i < 10; i++) ASSERT_TRUE(Frame());
+		ASSERT_EQ(a_pHero->GetZJumpState(), Z::STATE_NONE);
+
+		const TINT iLock = AInputMap::FindCodeByName("KEY_LCONTROL");
+		const TINT iSpace = AInputMap::FindCodeByName("KEY_SPACE");
+		const auto Tap = [&](TINT a_iKey) {
+			Key(a_iKey, TTRUE);
+			ASSERT_TRUE(Frame());
+			Key(a_iKey, TFALSE);
+			ASSERT_TRUE(Frame());
+		};
+		Key(iLock, TTRUE);
+		ASSERT_TRUE(Frame());
+		ASSERT_TRUE(Frame());
+		ASSERT_EQ(a_pHero->GetZJumpState(), Z::STATE_ATPOINT) << "the entry point in reach";
+		ASSERT_NO_FATAL_FAILURE(Tap(iSpace));
+		Key(iLock, TFALSE);
+		EXPECT_TRUE(FramesUntil([&] { return a_pHero->GetZJumpState() != Z::STATE_HOP; }));
+		ASSERT_EQ(a_pHero->GetZJumpState(), Z::STATE_ONNODE) << "landed on the pad";
+		ASSERT_TRUE(Frame());
+		Key(iLock, TTRUE);
+		ASSERT_TRUE(Frame());
+		ASSERT_TRUE(Frame());
+		ASSERT_EQ(a_pHero->GetZJumpState(), Z::STATE_AIMNODE) << "aiming from the pad";
+		ASSERT_NO_FATAL_FAILURE(Tap(iSpace));
+		Key(iLock, TFALSE);
+		EXPECT_TRUE(FramesUntil([&] { return a_pHero->GetZJumpState() != Z::STATE_HOP; }));
+		EXPECT_EQ(a_pHero->GetZJumpState(), Z::STATE_COMPLETE) << "the last node completes the set";
+		EXPECT_TRUE(FramesUntil([&] { return a_pHero->GetZJumpState() == Z::STATE_NONE; })) << "touched down";
 	}
 
 	// The streamed building of the start cell (a world model of the cube's material, with its
@@ -1265,6 +1325,7 @@ protected:
 	bool m_bDriveHero = true;
 	bool m_bSeeHero = true;
 	bool m_bFollowHero = true;
+	bool m_bZJumpHero = true;
 	ACollisionInstance2* m_pCourse = nullptr;
 	static inline APlomEntity* s_pTerrainHero = nullptr;
 	Varen::TString8::DefaultAllocatorCB m_fnString8 = TNULL;

@@ -79,6 +79,8 @@ public:
 	static TFLOAT& SquashScale(APlomEntity& a_rHero) { return a_rHero.m_fSquashScale; }
 	// Ribbon trail: the drawn transform it follows.
 	static Varen::TMatrix44& SmoothedMatrix(APlomEntity& a_rHero) { return a_rHero.m_oSmoothedMatrix; }
+	// Z-jump states: the paint-vision screen.
+	static TBOOL& PlomVisionOpen(APlomEntity& a_rHero) { return a_rHero.m_bPlomVisionOpen; }
 };
 
 namespace HeroTest {

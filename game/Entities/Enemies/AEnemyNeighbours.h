@@ -1,0 +1,72 @@
+#pragma once
+// What the enemies ask of the subsystems built after them: the players and their heroes, the game
+// status's combos, the running challenge, particle effects, decal materials, the heroes' Z-jump
+// targets and the game's random numbers. One instance is installed at a time (tests install a
+// recording one); the default answers as a program without a player manager: no players, no
+// heroes, and every call does nothing. Each operation moves to its real owner once that exists.
+
+#include "engine/Core/TTypes.h"
+#include "engine/Math/TVector4.h"
+
+namespace Varen {
+class TMaterial;
+}
+
+class ABaseEntity;
+
+class AEnemyNeighbours
+{
+public:
+	// Hero states and flag bits the enemies read.
+	static constexpr TINT HEROSTATE_GrassBomb = 8;
+	static constexpr TINT HEROSTATE_Dead = 11;
+	static constexpr TUINT32 HEROFLAG_PhysicsSuspended = 0x80000;
+	// No player: what the player manager answers for an entity that is no player's hero.
+	static constexpr TINT NO_PLAYER = -1;
+
+	AEnemyNeighbours() = default;
+	virtual ~AEnemyNeighbours() = default;
+
+	AEnemyNeighbours(const AEnemyNeighbours&) = delete;
+	AEnemyNeighbours& operator=(const AEnemyNeighbours&) = delete;
+
+	// The installed instance, or the default one.
+	static AEnemyNeighbours& Get();
+	// Returns the previous instance (null for the default); null restores the default.
+	static AEnemyNeighbours* Install(AEnemyNeighbours* a_pNeighbours);
+
+	// Not built yet: APlayerManager::GetNumPlayers, GetPlayerPlom (null for a slot without a
+	// hero), GetCurrentPlayerPlom and GetPlayerIndex (NO_PLAYER for an entity that is no hero).
+	virtual TINT GetNumPlayers() { return 0; }
+	virtual ABaseEntity* GetPlayerHero(TINT) { return TNULL; }
+	virtual ABaseEntity* GetCurrentPlayerHero() { return TNULL; }
+	virtual TINT GetPlayerIndex(ABaseEntity*) { return NO_PLAYER; }
+
+	// A hero's state, flag word and untouchable time; for an APlomEntity its own, else 0, 0, -1.
+	virtual TINT GetHeroState(ABaseEntity* a_pHero);
+	virtual TUINT32 GetHeroFlags(ABaseEntity* a_pHero);
+	virtual TFLOAT GetHeroUntouchableTime(ABaseEntity* a_pHero);
+	// Not built yet: APlomEntity::GetSplatMaterial of the first player's hero.
+	virtual Varen::TMaterial* GetSplatMaterial() { return TNULL; }
+	// Not built yet: APlomZJumpComponent::ForgetTarget of every active player's hero.
+	virtual void ForgetZJumpTarget(ABaseEntity*) {}
+
+	// Not built yet: AGameStatus::LevelData's combos of a player: GetComboState, IncrementCombo,
+	// StartCombo (player, state) and AddComboScore (player, position, points).
+	virtual TINT GetComboState(TINT) { return 0; }
+	virtual void IncrementCombo(TINT) {}
+	virtual void StartCombo(TINT, TINT) {}
+	virtual void AddComboScore(TINT, const Varen::TVector4&, TINT) {}
+	// Not built yet: AChallengeManager::OnEnemyDestroyed.
+	virtual void OnEnemyDestroyed(TINT) {}
+
+	// TParticleEffectManager: the named effect started at a position; false when the effect is
+	// not loaded or no effect instance is free.
+	virtual TBOOL PlayEffect(const TCHAR* a_szName, const Varen::TVector4& a_rvPosition);
+
+	// ARandom's TRandom::GetFloat: a uniform float in [0, 1); 0 without the game's generator.
+	virtual TFLOAT GetRandomFloat();
+
+private:
+	static AEnemyNeighbours* ms_pInstalled;
+};

@@ -1,0 +1,77 @@
+#include "game/Entities/Enemies/AEnemyRecordView.h"
+
+#include <cstring>
+
+#include "engine/File/TVRBSpan.h"
+#include "engine/Varen/TUtil.h"
+
+using Varen::TVRBSpan;
+
+namespace {
+
+// The short record reported last: a pool of one class makes many views of the same record.
+const void* s_pLastShortRecord = TNULL;
+
+} // namespace
+
+AEnemyRecordView::AEnemyRecordView(const void* a_pRecord, const Varen::TVRB* a_pVRB, TUINT32 a_uiWanted,
+                                   const TCHAR* a_szName)
+    : m_pRecord(static_cast<const TUINT8*>(a_pRecord)), m_pVRB(a_pVRB), m_uiSize(0), m_uiWanted(a_uiWanted)
+{
+	if (m_pRecord == TNULL) return;
+	if (TVRBSpan::IsInside(m_pVRB, m_pRecord, a_uiWanted)) {
+		m_uiSize = a_uiWanted;
+		return;
+	}
+	// The bytes inside grow with the size up to the section's end: the largest run of whole
+	// fields that still fits.
+	TUINT32 uiInside = 0;
+	TUINT32 uiOutside = a_uiWanted / 4;
+	while (uiOutside - uiInside > 1) {
+		const TUINT32 uiMiddle = (uiInside + uiOutside) / 2;
+		if (TVRBSpan::IsInside(m_pVRB, m_pRecord, uiMiddle * 4)) uiInside = uiMiddle;
+		else uiOutside = uiMiddle;
+	}
+	m_uiSize = uiInside * 4;
+	if (s_pLastShortRecord != a_pRecord) {
+		s_pLastShortRecord = a_pRecord;
+		Varen::TUtil::Log(2, "Enemy record '%s' holds %u of its %u bytes: the rest take their defaults",
+		                  a_szName != TNULL ? a_szName : "?", m_uiSize, a_uiWanted);
+	}
+}
+
+TINT32 AEnemyRecordView::GetInt(TUINT32 a_uiOffset, TINT32 a_iDefault) const
+{
+	if (!HasField(a_uiOffset)) return a_iDefault;
+	TINT32 iValue;
+	std::memcpy(&iValue, m_pRecord + a_uiOffset, 4);
+	return iValue;
+}
+
+TFLOAT AEnemyRecordView::GetFloat(TUINT32 a_uiOffset, TFLOAT a_fDefault) const
+{
+	if (!HasField(a_uiOffset)) return a_fDefault;
+	TFLOAT fValue;
+	std::memcpy(&fValue, m_pRecord + a_uiOffset, 4);
+	return fValue;
+}
+
+const void* AEnemyRecordView::ReadPointer(TUINT32 a_uiOffset) const
+{
+	if (!HasField(a_uiOffset)) return TNULL;
+	TUINT32 uiAddress;
+	std::memcpy(&uiAddress, m_pRecord + a_uiOffset, 4);
+	return reinterpret_cast<const void*>(static_cast<TUINTPTR>(uiAddress));
+}
+
+const TCHAR* AEnemyRecordView::GetText(TUINT32 a_uiOffset) const
+{
+	const TCHAR* szText = static_cast<const TCHAR*>(ReadPointer(a_uiOffset));
+	return szText != TNULL && TVRBSpan::IsString(m_pVRB, szText) ? szText : TNULL;
+}
+
+const void* AEnemyRecordView::GetPointer(TUINT32 a_uiOffset, TUINT32 a_uiSize) const
+{
+	const void* pData = ReadPointer(a_uiOffset);
+	return pData != TNULL && TVRBSpan::IsRecord(m_pVRB, pData, a_uiSize) ? pData : TNULL;
+}

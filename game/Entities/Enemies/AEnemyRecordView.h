@@ -1,0 +1,43 @@
+#pragma once
+// A read-only view of an enemy record of the entity data ("<class>_data_EntityData" and
+// "Enemies_data_EntityData"). The records are read at fixed byte offsets; the view works out once
+// how many of the wanted bytes lie inside the container's section, and every read checks its
+// field against that size. A field beyond it, or a view without a record, gives the caller's
+// default; a pointer field that is null or leads outside the container gives null (absent).
+
+#include "engine/Core/TTypes.h"
+
+namespace Varen {
+class TVRB;
+}
+
+class AEnemyRecordView
+{
+public:
+	AEnemyRecordView() = default;
+	// a_uiWanted bytes from a_pRecord (null: no record). A record the container cuts short is
+	// logged once (one Error line naming a_szName) unless it was the record reported last.
+	AEnemyRecordView(const void* a_pRecord, const Varen::TVRB* a_pVRB, TUINT32 a_uiWanted, const TCHAR* a_szName);
+
+	TBOOL HasRecord() const { return m_pRecord != TNULL; }
+	const void* GetRecord() const { return m_pRecord; }
+	// The readable bytes: a_uiWanted for a whole record, fewer for a short one, 0 without one.
+	TUINT32 GetSize() const { return m_uiSize; }
+	TBOOL IsShort() const { return m_pRecord != TNULL && m_uiSize < m_uiWanted; }
+
+	TINT32 GetInt(TUINT32 a_uiOffset, TINT32 a_iDefault) const;
+	TFLOAT GetFloat(TUINT32 a_uiOffset, TFLOAT a_fDefault) const;
+	// A 32-bit pointer field to a zero-terminated text inside the container.
+	const TCHAR* GetText(TUINT32 a_uiOffset) const;
+	// A 32-bit pointer field to a_uiSize bytes of 4-byte fields inside the container.
+	const void* GetPointer(TUINT32 a_uiOffset, TUINT32 a_uiSize) const;
+
+private:
+	TBOOL HasField(TUINT32 a_uiOffset) const { return a_uiOffset <= m_uiSize && m_uiSize - a_uiOffset >= 4; }
+	const void* ReadPointer(TUINT32 a_uiOffset) const;
+
+	const TUINT8* m_pRecord = TNULL;
+	const Varen::TVRB* m_pVRB = TNULL;
+	TUINT32 m_uiSize = 0;
+	TUINT32 m_uiWanted = 0;
+};

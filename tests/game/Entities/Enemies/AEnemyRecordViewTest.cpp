@@ -1,0 +1,146 @@
+// Enemy records read through their bounds-checked view: a record the container cuts short gives
+// its defaults with one log line, a null or stray pointer field is absent, and an enemy whose
+// record names no enemy type is refused by the manager instead of indexing its lists.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Varen/TUtil.h"
+#include "game/Entities/Enemies/AEnemyRecordView.h"
+#include "tests/game/Entities/Enemies/EnemyTestSupport.h"
+
+using namespace EnemyTest;
+using Varen::TVector4;
+
+namespace {
+
+// The log lines written while it lives.
+class LogLines
+{
+public:
+	LogLines() : m_fnPrevious(Varen::TUtil::SetLogSink(&LogLines::Sink)) { Lines().clear(); }
+	~LogLines() { Varen::TUtil::SetLogSink(m_fnPrevious); }
+
+	static std::vector<std::string>& Lines()
+	{
+		static std::vector<std::string> s_vecLines;
+		return s_vecLines;
+	}
+	size_t Count(const std::string& a_strText) const
+	{
+		size_t uiCount = 0;
+		for (const std::string& rLine : Lines()) uiCount += rLine.find(a_strText) != std::string::npos ? 1 : 0;
+		return uiCount;
+	}
+
+private:
+	static void Sink(TINT, const TCHAR* a_szMessage) { Lines().push_back(a_szMessage); }
+
+	Varen::TUtil::LogSink m_fnPrevious;
+};
+
+TEST(AEnemyRecordView, AShortRecordGivesDefaultsAndOneLogLine)
+{
+	for (const TBOOL bShort : {TTRUE, TFALSE}) {
+		LogLines oLog;
+		LevelData oData;
+		oData.m_iShortType = bShort ? ENEMYTYPE_Pen : -1;
+		oData.m_uiShortBytes = 100;
+		oData.m_aTypes[ENEMYTYPE_Pen].m_fSightRadius = 33.0f;
+		EnemyLevel oLevel(oData);
+		oLevel.CreatePools({{1, 3}});
+		AEnemy* pEnemy = oLevel.Spawn(ENEMYTYPE_Pen);
+		ASSERT_NE(pEnemy, nullptr);
+		EXPECT_EQ(pEnemy->GetData().IsShort(), bShort);
+		EXPECT_EQ(pEnemy->GetData().GetSize(), bShort ? 100u : 276u);
+		EXPECT_EQ(pEnemy->GetEnemyType(), ENEMYTYPE_Pen) << "the fields inside are read";
+		EXPECT_EQ(pEnemy->GetSightRadius(), bShort ? 0.0f : 33.0f) << "the fields beyond take their defaults";
+		EXPECT_EQ(pEnemy->GetLeashRadius(), bShort ? 0.0f : 10.0f);
+		EXPECT_EQ(oLog.Count("Enemy record 'data/entities/ASooty_Pen' holds 100 of its 276 bytes"), bShort ? 1u : 0u)
+		    << "a pool of three reports its record once";
+	}
+}
+
+TEST(AEnemyRecordView, NullAndStrayPointersAreAbsent)
+{
+	LevelData oData;
+	oData.m_aTypes[ENEMYTYPE_Baton].m_bHalfExtents = false;
+	oData.m_aTypes[ENEMYTYPE_Pen].m_strModel = "model/chars/pen.vrb";
+	oData.m_aTypes[ENEMYTYPE_Pen].m_vecExtraWords = {{92, 0x10u}, {220, 2u}};
+	oData.m_aTypes[ENEMYTYPE_BatonElite].m_vecExtraWords = {{4, 0x7FFFFFF0u}};
+	EnemyLevel oLevel(oData);
+	oLevel.CreatePools({{0, 1}, {1, 1}, {3, 1}});
+	AEnemy* pBaton = oLevel.Spawn(ENEMYTYPE_Baton);
+	AEnemy* pPen = oLevel.Spawn(ENEMYTYPE_Pen);
+	AEnemy* pElite = oLevel.Spawn(ENEMYTYPE_BatonElite);
+	EXPECT_EQ(pBaton->GetModelName(), nullptr);
+	EXPECT_EQ(pBaton->GetData().GetPointer(AEnemy::DATA_HalfExtents, 16), nullptr);
+	EXPECT_STREQ(pPen->GetModelName(), "model/chars/pen.vrb");
+	EXPECT_EQ(pPen->GetData().GetPointer(AEnemy::DATA_HalfExtents, 16), nullptr) << "a pointer outside the container";
+	EXPECT_EQ(pPen->GetData().GetInt(AEnemy::DATA_FirstProjectileType, -1), 2);
+	EXPECT_EQ(pElite, nullptr) << "the entity data refuses a type whose model name leaves the container";
+	const TVector4 vBefore = pPen->GetBoundingExtents();
+	pPen->OnLevelLoaded();
+	EXPECT_EQ(pPen->GetBoundingExtents().y, vBefore.y) << "no extents to apply";
+
+	const AEnemyRecordView oNone;
+	EXPECT_FALSE(oNone.HasRecord());
+	EXPECT_EQ(oNone.GetFloat(100, 7.5f), 7.5f);
+	EXPECT_EQ(oNone.GetText(4), nullptr);
+}
+
+TEST(AEnemyRecordView, TheHalfExtentsApplyAtLevelLoad)
+{
+	LevelData oData;
+	oData.m_aTypes[ENEMYTYPE_Baton].m_afHalfExtents = {0.7f, 1.4f, 0.6f, 0.0f};
+	EnemyLevel oLevel(oData);
+	oLevel.CreatePools({{0, 1}});
+	AEnemy* pEnemy = oLevel.Spawn(ENEMYTYPE_Baton);
+	EXPECT_FLOAT_EQ(pEnemy->GetBoundingExtents().y, 1.4f);
+	EXPECT_FLOAT_EQ(pEnemy->GetBoundingExtents().x, 0.7f);
+}
+
+TEST(AEnemyRecordView, WithoutTheManagerRecordThePeriodsAreOneFrame)
+{
+	LogLines oLog;
+	LevelData oData;
+	oData.m_bManagerRecord = TFALSE;
+	EnemyLevel oLevel(oData);
+	EXPECT_FALSE(oLevel.Manager().GetData().HasRecord());
+	EXPECT_EQ(oLog.Count("Enemies_data_EntityData"), 1u);
+	oLevel.CreatePools({{0, 1}});
+	oLevel.Spawn(ENEMYTYPE_Baton);
+	for (TINT i = 0; i < 3; i++) {
+		JobLog().clear();
+		oLevel.Manager().Update(0.5f);
+		EXPECT_EQ(JobLog(), std::vector<std::string>{"perceive 0a"});
+	}
+	EXPECT_EQ(oLevel.Manager().GetActiveList(ENEMYTYPE_Baton).Front()->m_pEnemy->GetArriveDistance(),
+	          AEnemyManager::DEFAULT_ARRIVE_DISTANCE);
+}
+
+TEST(AEnemyRecordView, AnEnemyTypeOutsideTheTableIsRefused)
+{
+	LevelData oData;
+	oData.m_aTypes[ENEMYTYPE_Baton].m_iEnemyType = -1;
+	oData.m_aTypes[ENEMYTYPE_Pen].m_iEnemyType = 9;
+	EnemyLevel oLevel(oData);
+	oLevel.CreatePools({{0, 1}, {1, 1}});
+	AEnemy* pBaton = oLevel.Spawn(ENEMYTYPE_Baton);
+	AEnemy* pPen = oLevel.Spawn(ENEMYTYPE_Pen);
+	{
+		AssertCapture oAsserts;
+		EXPECT_EQ(oLevel.Manager().Despawn(pBaton), nullptr);
+		EXPECT_TRUE(oAsserts.Saw("ENEMYTYPE_INVALID"));
+	}
+	EXPECT_EQ(oLevel.Manager().Despawn(pPen), nullptr) << "type 9 names no list";
+	oLevel.Manager().DespawnAll(ENEMYTYPE_Pen);
+	EXPECT_TRUE(oLevel.Manager().GetActiveList(ENEMYTYPE_Pen).IsEmpty()) << "despawned by its list all the same";
+	EXPECT_FALSE(pPen->IsActive());
+	EXPECT_EQ(oLevel.Manager().GetFreeList(ENEMYTYPE_Pen).Size(), 1);
+	EXPECT_EQ(oLevel.Manager().GetUpdateList(AEnemyManager::UPDATELIST_Think).Size(), 1) << "the baton soldier's node only";
+}
+
+} // namespace
