@@ -1,5 +1,7 @@
 #include "game/Entities/AHelpNeighbours.h"
 
+#include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 #include "game/GameInterface/AGameStateServices.h"
 
 AHelpNeighbours* AHelpNeighbours::ms_pInstalled = TNULL;
@@ -25,4 +27,12 @@ TBOOL AHelpNeighbours::IsInGameRootActive()
 TBOOL AHelpNeighbours::IsUIBusy()
 {
 	return AGameStateServices::Get().GetUIFact(AGameStateServices::UIFACT_TransitionPending);
+}
+
+ABaseEntity* AHelpNeighbours::GetZJumpTarget(APlomEntity* a_pHero)
+{
+	const APlomZJumpComponent* pZJump = a_pHero != TNULL ? a_pHero->GetZJumpComponent() : TNULL;
+	const APlomZJumpComponent::PriorityTarget* pTarget = pZJump != TNULL ? pZJump->GetCurrentTarget() : TNULL;
+	if (pTarget == TNULL || pTarget->m_eType != APlomZJumpComponent::PriorityTarget::TARGET_ENTITY) return TNULL;
+	return static_cast<ABaseEntity*>(pTarget->m_pObject);
 }

@@ -82,9 +82,9 @@ public:
 	virtual APlomEntity* GetPlayerHero(TINT /*a_iPlayer*/) { return TNULL; }
 	virtual TBOOL IsPlayerHeld(TINT /*a_iPlayer*/) { return TFALSE; }
 	virtual TBOOL IsInCameraSequence(TINT /*a_iPlayer*/) { return TFALSE; }
-	// Not built yet: APlomZJumpComponent::GetCurrentTarget of the hero: the entity of an entity
-	// target, null for none.
-	virtual ABaseEntity* GetZJumpTarget(APlomEntity*) { return TNULL; }
+	// The entity of the hero's current Z-jump target (APlomZJumpComponent::GetCurrentTarget); null
+	// for none or a target that is no entity.
+	virtual ABaseEntity* GetZJumpTarget(APlomEntity* a_pHero);
 
 private:
 	static AHelpNeighbours* ms_pInstalled;

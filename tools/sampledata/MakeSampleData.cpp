@@ -413,6 +413,13 @@ std::vector<uint8_t> MakeRegionPack(const std::string& a_strName)
 	oCourseLOD.m_fRadius = 30.0f;
 	rModels.SetCollision(SampleData::HeroCourseCollision());
 	rModels.Model({oCourseLOD});
+	// The pad of the Z-jump chain's middle node: collision only.
+	rModels.SetModelName("zjump_pad.txs");
+	rModels.SetLibraryName("zjump_pad");
+	VarenFormats::ModelWriter::LODDesc oPadLOD;
+	oPadLOD.m_fRadius = 2.2f;
+	rModels.SetCollision(SampleData::ZJumpPadCollision());
+	rModels.Model({oPadLOD});
 	AddColourChange(oPack, oCubeLOD);
 	AddBuildingBox(oPack);
 	SampleData::AddSky(oPack);

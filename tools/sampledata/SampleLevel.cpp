@@ -22,6 +22,7 @@
 #include "tools/formats/SSCameraWriter.h"
 #include "tools/formats/TerrainBuilder.h"
 #include "tools/formats/TreeSwapWriter.h"
+#include "tools/formats/ZJumpDataWriter.h"
 #include "tools/sampledata/SampleHero.h"
 
 namespace SampleData {
@@ -63,6 +64,8 @@ const SampleType s_aTypes[] = {
 	{"AGodRay", "godray"},              {"AIdleEntity", "idle_tree"},     {"ACiv", "civ"},
 	{"APropTriggerTimeBonus", ""},     {"APropPlatform", "platform"},    {"AProp", ""},
 	{"APlomEntity", ""},
+	// Level scripting: triggers.
+	{"APropTrigger", ""},
 };
 
 std::vector<uint8_t> EmptyContainer()
@@ -151,27 +154,17 @@ std::vector<uint8_t> Waypoints()
 	return oImage.ToVRB();
 }
 
-// One set of one point on the terrain's Z-jump node instance (the middle cell's third).
+// Set 0: one node with its point, on the terrain's Z-jump node instance (the middle cell's third).
+// Set 1: a chain of three node instances beside the hero's start, entered at its first node (the
+// hero rests within reach of it) and left at its last; the middle one is a pad the hero lands on.
+// Set 1's entry points are looked for from the first point on.
 std::vector<uint8_t> ZJumpData()
 {
+	VarenFormats::ZJumpDataSpec oSpec;
+	oSpec.m_vecSets = {{{1}}, {{1, 1, 1}, 0}};
+	oSpec.m_vecPoints = {{0, 0, 0}, {1, 0, 0}, {1, 2, 0}};
 	RecordImage oImage;
-	const uint32_t uiBlock = oImage.AppendPointer(RecordImage::NULL_TARGET);
-	oImage.AppendPointer(RecordImage::NULL_TARGET);
-	oImage.AppendWord(1);
-	oImage.AppendWord(1);
-	const uint32_t uiNode = oImage.AppendWord(1);
-	oImage.AppendZeros(20);
-	const uint32_t uiSet = oImage.AppendPointer(uiNode);
-	const uint32_t uiPointsPointer = oImage.AppendPointer(RecordImage::NULL_TARGET);
-	oImage.AppendWord(0);
-	oImage.AppendWord(1);
-	const uint32_t uiPoint = oImage.AppendPointer(uiNode);
-	oImage.AppendPointer(uiSet);
-	oImage.AppendWord(0);
-	oImage.PatchPointer(uiPointsPointer, uiPoint);
-	oImage.PatchPointer(uiBlock, uiPoint);
-	oImage.PatchPointer(uiBlock + 4, uiSet);
-	oImage.Symbol("ZJumpData", uiBlock);
+	VarenFormats::WriteZJumpData(oImage, oSpec);
 	return oImage.ToVRB();
 }
 
@@ -323,6 +316,12 @@ const StreamedCell s_aStreamedCells[] = {
 	{7, CELL_FILE, "data/Tutorial/cell_3_1.vrb", nullptr},
 };
 
+// Where the nodes of Z-jump set 1 stand along z, at x -40: the hero comes to rest at z 33.
+const float ZJUMP_CHAIN_Z[3] = {31.0f, 23.0f, 15.0f};
+const float ZJUMP_NODE_HEIGHT[3] = {0.0f, 2.0f, 1.6f};
+// The pad's node stands this far above the floor; the pad is 1 high.
+constexpr float ZJUMP_PAD_HEIGHT = 2.0f;
+
 // The material list of the streamed-material instances, under this symbol in their cell's file.
 const char* const CELL_MATERIALS = "cube_mats";
 
@@ -433,6 +432,19 @@ TerrainBuilder Terrain()
 	oRegion.m_vecCells[5].m_vecInstances = {Instance(0x401, "building_a", -30.0f, 0.0f),
 	                                        Instance(0x401, "building_b", 30.0f, 0.0f), oNode, oStreamed,
 	                                        Instance(INSTANCE_COLLISION, "hero_course", 0.0f, 0.0f)};
+	// Z-jump set 1 from beside the hero's start towards -z: an entry node, a pad and an exit node.
+	for (int16_t iNode = 0; iNode < 3; iNode++) {
+		const bool bPad = iNode == 1;
+		TerrainBuilder::InstanceSpec oChainNode =
+		    Instance(bPad ? 7 | INSTANCE_COLLISION : 7, bPad ? "zjump_pad" : "", -40.0f, ZJUMP_CHAIN_Z[iNode]);
+		// The nodes after the entry stand in the air where the hero's arcs pass: 1 above the pad's
+		// top, so that the first hop comes down on the pad, and level with the pad's node, so
+		// that the second rises off the pad and comes down on the floor just past its node.
+		oChainNode.m_afPosition[1] = -ZJUMP_NODE_HEIGHT[iNode];
+		oChainNode.m_iZJumpSet = 1;
+		oChainNode.m_iZJumpNode = iNode;
+		oRegion.m_vecCells[5].m_vecInstances.push_back(oChainNode);
+	}
 	// Landmark, tree, grass, texture swap and toggled visibility (hidden at the start).
 	for (uint32_t uiKind = 2; uiKind <= 6; uiKind++) {
 		const uint32_t uiFlags = uiKind == 6 ? uiKind | 0x200 : uiKind;
@@ -452,14 +464,14 @@ TerrainBuilder Terrain()
 }
 
 // City blocks over the buildings of cell 5 (instances 0, 1 and 3; 2 is its Z-jump node) and
-// of cell 7 (instance 10): two blocks and a chain block.
+// of cell 7 (instance 13): two blocks and a chain block.
 std::vector<uint8_t> PaintableBlocks()
 {
 	PaintableBlockWriter::Block oFirst, oSecond, oChain;
 	oFirst.m_vecBuildings = {0, 2};
 	oSecond.m_vecBuildings = {1, 3};
 	oSecond.m_uiType = 1;
-	oChain.m_vecBuildings = {0, 10};
+	oChain.m_vecBuildings = {0, 13};
 	oChain.m_uiType = 7;
 	return PaintableBlockWriter::Write({oFirst, oSecond, oChain}).ToVRB();
 }
@@ -527,6 +539,12 @@ std::vector<uint8_t> Entities()
 	PlacedEntityBuilder::Entity oLinked = Placed("AProp", iID++, 0.0f, 30.0f, {P::Text("Mesh", "cube")});
 	oLinked.m_vecTargets = {0};
 	oBuilder.m_vecEntities.push_back(oLinked);
+	// Level scripting, triggers: a trigger without a box that fires on the level's first frame,
+	// opening the level-start door, and a 60-second time bonus beside the hero's start.
+	PlacedEntityBuilder::Entity oFirstFrame = Placed("APropTrigger", ID_FIRSTFRAME_TRIGGER, -40.0f, 25.0f, {P::Int("TriggerFirstFrame", 1)});
+	oFirstFrame.m_vecTargets = {ID_LEVEL_START_DOOR};
+	oBuilder.m_vecEntities.push_back(oFirstFrame);
+	oBuilder.m_vecEntities.push_back(Placed("APropTriggerTimeBonus", ID_TIMEBONUS, -46.0f, 40.0f, {P::Int("TimeBonusType", 1)}));
 	return oBuilder.Build().ToVRB();
 }
 
@@ -604,6 +622,15 @@ RecordImage HeroCourseCollision()
 	return oBuilder.Build();
 }
 
+RecordImage ZJumpPadCollision()
+{
+	const float afMin[3] = {-2.5f, ZJUMP_PAD_HEIGHT - 1.0f, -2.5f};
+	const float afMax[3] = {2.5f, ZJUMP_PAD_HEIGHT, 2.5f};
+	VarenFormats::CollisionModelBuilder oBuilder;
+	oBuilder.m_vecModels = {MeshBox(afMin, afMax, "stone")};
+	return oBuilder.Build();
+}
+
 namespace {
 
 // Data block 0: the paint pattern's size on the sample buildings; other models take entry 0's.
@@ -625,6 +652,19 @@ std::vector<uint8_t> PlomProperties()
 	VarenFormats::PlomPropertiesSpec oSpec = VarenFormats::DefaultPlomProperties();
 	oSpec.m_mapColours["PlomBodyColourMap"][0] = SampleData::HERO_WHITE_BODY;
 	oSpec.m_mapColours["PlomLightColourMap"][0] = 0xFF000000;
+	// Z-jump target priorities (no points, points, inked): chain nodes first, then other heroes,
+	// landmark triggers the hero can paint, enemies and props, platforms, and triggers it cannot
+	// paint; classes 32 to 34 cannot be locked while inked.
+	for (uint32_t i = 0; i < oSpec.m_vecPriorities.size(); i++) {
+		uint32_t uiPriority = 5;
+		if (i == 37) uiPriority = 9;
+		else if (i == 36) uiPriority = 7;
+		else if (i == 19) uiPriority = 6;
+		else if (i == 1) uiPriority = 4;
+		else if (i == 18) uiPriority = 2;
+		const uint32_t uiInked = i >= 32 && i <= 34 ? 0xFFu : uiPriority;
+		oSpec.m_vecPriorities[i] = uiPriority | (uiPriority << 8) | (uiInked << 16);
+	}
 	VarenFormats::WritePlomProperties(oImage, oSpec);
 	return oImage.ToVRB();
 }

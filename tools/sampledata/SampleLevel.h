@@ -12,6 +12,12 @@
 
 namespace SampleData {
 
+// Level scripting: ids of placed entities that link to each other across the blocks of the
+// sample. The first-frame trigger sends the trigger message to the level-start door.
+constexpr int32_t ID_FIRSTFRAME_TRIGGER = 190;
+constexpr int32_t ID_TIMEBONUS = 191;
+constexpr int32_t ID_LEVEL_START_DOOR = 200;
+
 struct File
 {
 	// Below the data folder.
@@ -32,6 +38,10 @@ VarenFormats::RecordImage CollisionModels();
 // standing on the floor, which the collision code puts on the liquid layer. The collision of the
 // model "hero_course", which a collision instance of the start cell places at the origin.
 VarenFormats::RecordImage HeroCourseCollision();
+// The pad of the middle node of the sample's Z-jump chain, whose origin (the node) is 2 above the
+// floor: a "stone" box 5 wide and 1 high standing on the floor. The collision of the model
+// "zjump_pad".
+VarenFormats::RecordImage ZJumpPadCollision();
 // The level's AI network ("Network.vrb"): a 4 x 3 grid of nodes 5 apart from (-60, -60), the
 // first link a jump, and a 2 x 2 grid in segment 1 from (-20, -60): 16 nodes, 21 links.
 VarenFormats::RecordImage AINetwork();

@@ -72,8 +72,11 @@
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/APooledEntityManager.h"
+#include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 #include "game/Entities/AZJumpData.h"
 #include "game/Entities/AProp.h"
+#include "game/Entities/APropTrigger.h"
+#include "game/Entities/APropTriggerTimeBonus.h"
 #include "game/Console/AConsoleVariables.h"
 #include "game/FXComposition/AFXCompositionInstance.h"
 #include "game/FXComposition/AFXCompositionManager.h"
@@ -102,6 +105,7 @@
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tests/game/Entities/TestEnemy.h"
 #include "tools/sampledata/SampleHero.h"
+#include "tools/sampledata/SampleLevel.h"
 #include "tests/game/Input/GameInputTestSupport.h"
 #include "tests/support/AssertCapture.h"
 
@@ -578,7 +582,7 @@ protected:
 		EXPECT_FALSE(pTerrain->IsLoading());
 		EXPECT_EQ(pTerrain->GetCurrentCell(), 5);
 		ATerrain2* pCells = ATerrain2::GetInstance();
-		EXPECT_EQ(oLog.Starting(0, "Terrain: "), std::vector<std::string>{"Terrain: 12 instances created in 11 cells"});
+		EXPECT_EQ(oLog.Starting(0, "Terrain: "), std::vector<std::string>{"Terrain: 15 instances created in 11 cells"});
 		EXPECT_EQ(oLog.Starting(0, "Terrain cell ").size(), 9u);
 		for (const char* szLine : {"Terrain cell 'cell_0_0' loaded", "Terrain cell 'cell_2_2' loaded",
 		                           "Terrain cell 'cell_1_1' loaded from 'data/Tutorial/cell_1_1.vrb'",
@@ -590,7 +594,7 @@ protected:
 		TerrainTypes::Cell* pCell = pCells->GetCell(0, 5);
 		EXPECT_TRUE(pCell->m_uiFlags & TerrainTypes::CellRuntimeFlag_Loaded);
 		for (int i = 0; i < pCell->instanceCount; i++) EXPECT_EQ(pCell->instances.Get()[i].cell.Get(), pCell) << i;
-		ASSERT_EQ(pCell->instanceCount, 5);
+		ASSERT_EQ(pCell->instanceCount, 8) << "and the three nodes of the Z-jump chain";
 		EXPECT_NE(pCell->instances.Get()[3].materials.Get(), nullptr) << "the streamed building's materials from the cell file";
 		// The hero's course: a slope, a wall and water, world meshes that wait for a hero near them.
 		m_pCourse = ATerrain2Interface::GetInstanceCollision(&pCell->instances.Get()[4]);
@@ -604,6 +608,10 @@ protected:
 		EXPECT_EQ(oLog.Starting(2, "Entities/PlomProperties.vrb"), std::vector<std::string>{});
 		ASSERT_TRUE(APlomProperties::IsLoaded()) << "the hero's properties of block 3";
 		EXPECT_EQ(APlomProperties::GetNumSizes(), 11);
+		// The Z-jump's priority table: every class, the chain nodes' first.
+		ASSERT_NE(APlomProperties::GetZTargetPriority(APlomProperties::ZPRIORITY_COUNT - 1), nullptr);
+		EXPECT_EQ(APlomProperties::GetZTargetPriority(APlomProperties::ZPRIORITY_COUNT - 1)[1], 9);
+		EXPECT_EQ(oLog.Starting(1, "Entities/PlomProperties.vrb"), std::vector<std::string>{});
 		EXPECT_EQ(oLog.Starting(2, "CameraShakeCommon.vrb"), std::vector<std::string>{});
 		ASSERT_NE(ACameraShakeFunction::GetCommonShake(11), nullptr) << "the common shakes of block 1";
 		ASSERT_NE(AZJumpData::GetSingleton(), nullptr);
@@ -638,7 +646,8 @@ protected:
 		// The loader made the sample's thirteen placed pickups, of every kind, and the extra-life
 		// pool holds real life pickups.
 		ASSERT_NE(APickupManager::GetSingleton(), nullptr);
-		EXPECT_EQ(APickupManager::GetSingleton()->GetNumPickups(), 13);
+		// With the level-scripting block's time bonus.
+		EXPECT_EQ(APickupManager::GetSingleton()->GetNumPickups(), 14);
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumTagPickups(), 3);
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumPatternPickups(), 1);
 		ASSERT_NE(APooledEntityManager::GetSingleton(), nullptr);
@@ -750,6 +759,22 @@ protected:
 		EXPECT_NEAR(pHero->GetBodyPosition().y, -pHero->GetRadius(), 0.05f) << "the hero fell onto the floor";
 		EXPECT_NEAR(pHero->GetBodyPosition().z, 33.0f, 0.05f);
 		for (TINT i = 0; i < 3; i++) EXPECT_TRUE(Varen::TPhysicsObjectContainer::IsInSimulation(m_pCourse->GetBodyInfo(i).m_pBody)) << i;
+		// Level scripting, triggers: the first-frame trigger is placed without a box, and the
+		// placed time bonus is good for 60 seconds. No viewport has a camera until the player
+		// manager gives them theirs, so the entities of the level's cells stay at low detail and
+		// are not updated: the trigger's first update is given here, and fires it.
+		{
+			ABaseEntity* pFirstFrame = ABaseEntity::FindIDEntity(SampleData::ID_FIRSTFRAME_TRIGGER);
+			ASSERT_TRUE(pFirstFrame != nullptr && pFirstFrame->IsA(&TGetClass(APropTrigger)));
+			APropTrigger* pTrigger = static_cast<APropTrigger*>(pFirstFrame);
+			EXPECT_TRUE(pTrigger->GetTriggerFlags() & APropTrigger::TRIGGERFLAG_TriggerFirstFrame);
+			EXPECT_EQ(pTrigger->GetPhysicsData(), nullptr);
+			if (!(pTrigger->GetTriggerFlags() & APropTrigger::TRIGGERFLAG_Fired)) pTrigger->OnUpdate(FRAME);
+			EXPECT_TRUE(pTrigger->GetTriggerFlags() & APropTrigger::TRIGGERFLAG_Fired);
+			ABaseEntity* pBonus = ABaseEntity::FindIDEntity(SampleData::ID_TIMEBONUS);
+			ASSERT_TRUE(pBonus != nullptr && pBonus->IsA(&TGetClass(APropTriggerTimeBonus)));
+			EXPECT_EQ(static_cast<APropTriggerTimeBonus*>(pBonus)->GetSeconds(), 60);
+		}
 		// Driven in the first play of each boot.
 		if (m_bDriveHero) {
 			ASSERT_NO_FATAL_FAILURE(DriveHero(pHero));
@@ -764,6 +789,11 @@ protected:
 			ASSERT_NO_FATAL_FAILURE(FollowHero(pHero));
 		}
 		m_bFollowHero = false;
+		// Hopping the Z-jump chain in the first play.
+		if (m_bZJumpHero) {
+			ASSERT_NO_FATAL_FAILURE(ZJumpHero(pHero));
+		}
+		m_bZJumpHero = false;
 		m_bSeeHero = false;
 		m_bDriveHero = false;
 		pTerrain->SetHeroPositionCallback(nullptr);
@@ -990,6 +1020,56 @@ protected:
 		Key(iW, TFALSE);
 		for (int i = 0; i < 30; i++) ASSERT_TRUE(Frame());
 		EXPECT_EQ(a_pHero->GetPlomState(), APlomEntity::STATE_FLOAT) << "floats";
+	}
+
+	// Hero 0 back at its start, within reach of the entry node of the level's Z-jump chain (set 1,
+	// three nodes towards -z): the target button (left control) takes the point, "Jump" hops it
+	// onto the middle node's pad, the button again aims from there and "Jump" hops it to the last
+	// node, which completes the set; touching down ends the chain.
+	void ZJumpHero(APlomEntity* a_pHero)
+	{
+		using Z = APlomZJumpComponent;
+		PlayerManagerStandIn oPlayers(a_pHero);
+		const AZJumpData* pData = AZJumpData::GetSingleton();
+		ASSERT_NE(pData, nullptr);
+		const AZJumpData::Point* pEntry = pData->GetPoint(1);
+		ASSERT_NE(pEntry, nullptr);
+		ASSERT_EQ(pEntry->m_pSet.Get(), pData->GetSet(1));
+		for (TINT i = 0; i < pData->GetSet(1)->m_iNodeCount; i++)
+			ASSERT_NE(pData->GetSet(1)->m_pNodes.Get()[i].m_pStandOn.Get(), nullptr) << "node " << i << " stands on its instance";
+		a_pHero->SetBodyPosition(Varen::TVector4(-40.0f, -a_pHero->GetRadius() - 0.1f, 33.0f, 1.0f));
+		a_pHero->ZeroVelocities();
+		a_pHero->SetState(APlomEntity::STATE_BALLISTIC);
+		ASSERT_TRUE(FramesUntil([&] { return a_pHero->GetPlomState() == APlomEntity::STATE_ROLL; })) << "at rest";
+		for (int i = 0; i < 10; i++) ASSERT_TRUE(Frame());
+		ASSERT_EQ(a_pHero->GetZJumpState(), Z::STATE_NONE);
+
+		const TINT iLock = AInputMap::FindCodeByName("KEY_LCONTROL");
+		const TINT iSpace = AInputMap::FindCodeByName("KEY_SPACE");
+		const auto Tap = [&](TINT a_iKey) {
+			Key(a_iKey, TTRUE);
+			ASSERT_TRUE(Frame());
+			Key(a_iKey, TFALSE);
+			ASSERT_TRUE(Frame());
+		};
+		Key(iLock, TTRUE);
+		ASSERT_TRUE(Frame());
+		ASSERT_TRUE(Frame());
+		ASSERT_EQ(a_pHero->GetZJumpState(), Z::STATE_ATPOINT) << "the entry point in reach";
+		ASSERT_NO_FATAL_FAILURE(Tap(iSpace));
+		Key(iLock, TFALSE);
+		EXPECT_TRUE(FramesUntil([&] { return a_pHero->GetZJumpState() != Z::STATE_HOP; }));
+		ASSERT_EQ(a_pHero->GetZJumpState(), Z::STATE_ONNODE) << "landed on the pad";
+		ASSERT_TRUE(Frame());
+		Key(iLock, TTRUE);
+		ASSERT_TRUE(Frame());
+		ASSERT_TRUE(Frame());
+		ASSERT_EQ(a_pHero->GetZJumpState(), Z::STATE_AIMNODE) << "aiming from the pad";
+		ASSERT_NO_FATAL_FAILURE(Tap(iSpace));
+		Key(iLock, TFALSE);
+		EXPECT_TRUE(FramesUntil([&] { return a_pHero->GetZJumpState() != Z::STATE_HOP; }));
+		EXPECT_EQ(a_pHero->GetZJumpState(), Z::STATE_COMPLETE) << "the last node completes the set";
+		EXPECT_TRUE(FramesUntil([&] { return a_pHero->GetZJumpState() == Z::STATE_NONE; })) << "touched down";
 	}
 
 	// The streamed building of the start cell (a world model of the cube's material, with its
@@ -1245,6 +1325,7 @@ protected:
 	bool m_bDriveHero = true;
 	bool m_bSeeHero = true;
 	bool m_bFollowHero = true;
+	bool m_bZJumpHero = true;
 	ACollisionInstance2* m_pCourse = nullptr;
 	static inline APlomEntity* s_pTerrainHero = nullptr;
 	Varen::TString8::DefaultAllocatorCB m_fnString8 = TNULL;

@@ -278,6 +278,31 @@ TEST_F(APropTriggerTest, ABodyCrossingTheBoxEntersThenLeaves)
 	rPhysics.DestroyPOC(pBody);
 }
 
+// Two triggers that target each other: firing one reaches the other once, and the message that
+// comes back along the loop is refused instead of firing the first again inside itself.
+TEST_F(APropTriggerTest, ALoopOfLinksFiresEachTriggerOnce)
+{
+	Target(TARGET);
+	for (const bool bOnce : {false, true}) {
+		MessageLog().clear();
+		PropTest::LogCapture oErrors;
+		std::vector<P> vecParams = {P::Int("TriggerOnEntityTouch", 0)};
+		if (bOnce) vecParams.push_back(Bool("TriggerOnce"));
+		APropTrigger oFirst;
+		APropTrigger oSecond;
+		oFirst.SetID(30);
+		oSecond.SetID(31);
+		oFirst.ReadParams(m_oRecords.Make("APropTrigger", vecParams, {31, TARGET}));
+		oSecond.ReadParams(m_oRecords.Make("APropTrigger", vecParams, {30, TARGET}));
+		oFirst.OnLevelLoaded();
+		oSecond.OnLevelLoaded();
+		Run(oFirst, "1");
+		EXPECT_EQ(Joined(MessageLog()), "T7:1/0 T7:1/0") << bOnce;
+		EXPECT_EQ(PropTest::ErrorLog().size(), 1u) << bOnce;
+		EXPECT_EQ(oSecond.GetLinkingTrigger(), &oFirst);
+	}
+}
+
 // A waypoint file of one set of two nodes without links.
 VarenFormats::RecordImage TwoNodeWaypoints()
 {
