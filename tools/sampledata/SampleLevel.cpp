@@ -1,13 +1,14 @@
 #include "tools/sampledata/SampleLevel.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "tools/formats/AINetworkWriter.h"
 #include "tools/formats/CameraShakeWriter.h"
 #include "tools/formats/CollisionModelBuilder.h"
-#include "tools/formats/EnvFXWriter.h"
 #include "tools/formats/EnemyDataWriter.h"
+#include "tools/formats/EnvFXWriter.h"
 #include "tools/formats/EntityDataBuilder.h"
 #include "tools/formats/MovementDataWriter.h"
 #include "tools/formats/FXBreakpointWriter.h"
@@ -269,6 +270,53 @@ std::vector<uint8_t> FXBreakPoints()
 	return WriteFXBreakpoints("flag", {{"Idle", {{"cube_pop", 0.5f}}}}).ToVRB();
 }
 
+// ---- The melee soldiers: the region's soldier pools and the soldiers' records ----
+
+// The enemy pools of the sample region: (enemy type, count) for the baton, pen and elite soldiers.
+const std::vector<std::pair<int32_t, int32_t>> s_vecSoldierPools = {{0, 2}, {1, 1}, {3, 1}};
+
+uint32_t FloatWord(float a_fValue)
+{
+	uint32_t uiWord;
+	std::memcpy(&uiWord, &a_fValue, 4);
+	return uiWord;
+}
+
+// The soldiers' models are cubes of their own (MakeSampleData.cpp). Melee tuning after the base record: attack
+// integers (+220, +224), strike cone cosine, lunge speed and time, the pen's spray duration,
+// length and cone half angle, nozzle bone.
+void WriteSoldierRecords(RecordImage& a_rImage)
+{
+	const struct
+	{
+		const char* m_szClass;
+		int32_t m_iEnemyType;
+		float m_fLungeSpeed;
+		const char* m_szModel;
+	} aSoldiers[] = {{"ASooty_Baton", 0, 6.0f, "sooty"}, {"ASooty_Pen", 1, 0.0f, "sooty_pen"},
+	                 {"ASooty_Baton_Elite", 3, 6.0f, "sooty"}};
+	for (const auto& rSoldier : aSoldiers) {
+		VarenFormats::EnemyData oData;
+		oData.m_strClass = rSoldier.m_szClass;
+		oData.m_strModel = rSoldier.m_szModel;
+		oData.m_iEnemyType = rSoldier.m_iEnemyType;
+		oData.m_afHalfExtents = {1.0f, 2.15f, 1.0f, 0.0f};
+		oData.m_fApproachDistanceMax = 2.5f;
+		oData.m_vecExtraWords = {{220, 1},
+		                         {224, 1},
+		                         {228, FloatWord(0.7f)},
+		                         {232, FloatWord(rSoldier.m_fLungeSpeed)},
+		                         {236, FloatWord(0.2f)},
+		                         {240, FloatWord(2.0f)},
+		                         {244, FloatWord(5.0f)},
+		                         {248, FloatWord(0.35f)},
+		                         {252, 0}};
+		VarenFormats::WriteEnemyData(a_rImage, rSoldier.m_szClass, oData);
+	}
+}
+
+// ---- End of the melee soldiers ----
+
 std::vector<uint8_t> EntityData()
 {
 	EntityDataBuilder oData;
@@ -287,6 +335,7 @@ std::vector<uint8_t> EntityData()
 	// The enemy manager's tuning: the writer's defaults (perception and known-enemy refreshes every
 	// second frame, removal after 3 s out of sight).
 	VarenFormats::WriteEnemyManagerData(oImage, VarenFormats::EnemyManagerData());
+	WriteSoldierRecords(oImage);
 	return oImage.ToVRB();
 }
 
@@ -459,6 +508,7 @@ TerrainBuilder Terrain()
 	oRegion.m_vecCells[7].m_vecInstances[0].m_strSymbol = CELL_MATERIALS;
 	// The streamed building's world model has the region's one shared visibility object.
 	oRegion.m_uiNumWorldVis = 1;
+	oRegion.m_vecEnemies = s_vecSoldierPools;
 	oTerrain.m_vecRegions.push_back(oRegion);
 	return oTerrain;
 }

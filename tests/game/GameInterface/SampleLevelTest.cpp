@@ -74,6 +74,12 @@
 #include "game/Entities/APooledEntityManager.h"
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 #include "game/Entities/AZJumpData.h"
+#include "game/Entities/ASooty_Baton/ASooty_Baton.h"
+#include "game/Entities/ASooty_Pen/ASooty_Pen.h"
+#include "game/Entities/Enemies/AEnemy.h"
+#include "game/Entities/Enemies/AEnemyManager.h"
+#include "game/Entities/Enemies/AEnemyRecordView.h"
+#include "game/Entities/AEntityNeighbours.h"
 #include "game/Entities/AProp.h"
 #include "game/Entities/APropTrigger.h"
 #include "game/Entities/APropTriggerTimeBonus.h"
@@ -444,6 +450,80 @@ PixelPatch FindPixelsNear(Varen::TRenderDX11* a_pRender, TUINT32 a_uiColour, int
 
 // ---- End of the hero's shadow ----
 
+// ---- The melee soldiers: their records, the region's pools, no enemy-model failure ----
+
+// The entity data holds the enemy manager's record and the three soldiers' whole records, the
+// current region pools baton, pen and elite soldiers, and the level came up without a soldier
+// whose model failed and without an assertion line.
+void CheckSoldiers(const LogLines& a_rLog)
+{
+	const AEntityData* pData = AEntityData::GetSingleton();
+	ASSERT_NE(pData, nullptr);
+	const Varen::TVRB* pVRB = pData->GetVRB(AEntityData::FILE_EntityData);
+	ASSERT_NE(pVRB, nullptr);
+	const AEnemyRecordView oManager(pVRB->GetSymbol(AEnemyManager::DATA_SYMBOL), pVRB, 88, AEnemyManager::DATA_SYMBOL);
+	EXPECT_EQ(oManager.GetSize(), 88u) << "the enemy manager's whole record";
+	for (TINT eType : {ENEMYTYPE_Baton, ENEMYTYPE_Pen, ENEMYTYPE_BatonElite}) {
+		const std::string strSymbol = std::string(AEnemyManager::GetTypeName(eType)) + "_data_EntityData";
+		const AEnemyRecordView oRecord(pVRB->GetSymbol(strSymbol.c_str()), pVRB, AEnemy::DATA_RecordSize, strSymbol.c_str());
+		EXPECT_EQ(oRecord.GetSize(), TUINT32(AEnemy::DATA_RecordSize)) << strSymbol;
+		EXPECT_EQ(oRecord.GetInt(AEnemy::DATA_EnemyType, -1), eType) << strSymbol;
+		EXPECT_STREQ(oRecord.GetText(AEnemy::DATA_ModelName), eType == ENEMYTYPE_Pen ? "sooty_pen" : "sooty") << strSymbol;
+	}
+	const TerrainTypes::Region* pRegion = AEntityNeighbours::Get().GetCurrentRegion();
+	ASSERT_NE(pRegion, nullptr);
+	ASSERT_EQ(pRegion->enemyCount, 3);
+	const TINT32 aiPools[3][2] = {{ENEMYTYPE_Baton, 2}, {ENEMYTYPE_Pen, 1}, {ENEMYTYPE_BatonElite, 1}};
+	for (TINT i = 0; i < 3; i++) {
+		EXPECT_EQ(pRegion->enemies.Get()[i].m_iEnemyType, aiPools[i][0]) << i;
+		EXPECT_EQ(pRegion->enemies.Get()[i].m_iCount, aiPools[i][1]) << i;
+	}
+	// The first soldiers loaded gave their models' skin materials the sphere map.
+	EXPECT_EQ(ASooty_Baton::GetModelMarks(), ASooty_Baton::MODELMARK_Plain | ASooty_Baton::MODELMARK_Elite);
+	EXPECT_TRUE(ASooty_Pen::IsModelPrepared());
+	AEnemyManager* pEnemies = AEnemyManager::GetSingleton();
+	ASSERT_NE(pEnemies, nullptr);
+	for (TINT eType : {ENEMYTYPE_Baton, ENEMYTYPE_Pen}) {
+		ASSERT_FALSE(pEnemies->GetFreeList(eType).IsEmpty()) << eType;
+		AEnemy* pSoldier = pEnemies->GetFreeList(eType).Begin()->m_pEnemy;
+		AEntityModelComponent* pModel = pSoldier->GetModelComponent();
+		ASSERT_NE(pModel, nullptr) << eType;
+		Varen::TModel* pEngineModel = pModel->GetModelInstance()->GetModelInstance()->GetModel().Get();
+		ASSERT_NE(pEngineModel, nullptr) << eType;
+		Varen::TModelLOD& rLOD = pEngineModel->GetLOD(0);
+		ASSERT_EQ(rLOD.GetMeshCount(), eType == ENEMYTYPE_Pen ? 1 : 2) << eType;
+		for (TINT i = 0; i < rLOD.GetMeshCount(); i++) {
+			ASkinMaterialHAL* pMaterial = ASkinMaterialHAL::Cast(rLOD.GetMesh(i)->GetMaterial());
+			ASSERT_NE(pMaterial, nullptr) << eType << " " << i;
+			EXPECT_EQ(pMaterial->GetTextureNum(), 2) << eType << " " << i;
+			EXPECT_EQ(pMaterial->GetTevMode(1), 12) << eType << " " << i;
+			EXPECT_EQ(pMaterial->GetTexCoordGen(1), ASkinMaterialHAL::TEXCOORD_SPHERE_MAP) << eType << " " << i;
+			EXPECT_EQ(pMaterial->GetBlendMode(), 13) << eType << " " << i;
+		}
+	}
+	// An elite spawned in colour 4 wears that colour's entries of the enemy colour maps.
+	const TUINT32* puiLight = APlomProperties::GetColourMap(APlomProperties::MAP_EnemyLight);
+	const TUINT32* puiBody = APlomProperties::GetColourMap(APlomProperties::MAP_EnemyBody);
+	ASSERT_NE(puiLight, nullptr);
+	ASSERT_NE(puiBody, nullptr);
+	AEnemy* pElite = pEnemies->Spawn(ENEMYTYPE_BatonElite, Varen::TVector4(20.0f, 0.0f, 20.0f, 1.0f),
+	                                 Varen::TVector4(0.0f, 0.0f, 1.0f, 0.0f), nullptr, AEnemy::DROP_NONE, 0, TFALSE, nullptr, 4);
+	ASSERT_NE(pElite, nullptr);
+	EXPECT_EQ(pElite->GetGroupFlags() >> 8, 23);
+	const AModelInstance2* pTinted = pElite->GetModelComponent()->GetModelInstance();
+	EXPECT_NE(pTinted->GetFlags() & AModelInstance2::FLAG_UseMeshSettings, 0);
+	EXPECT_NE(pTinted->GetFlags() & AModelInstance2::FLAG_UseLightColour, 0);
+	EXPECT_EQ(pTinted->GetLightColour(), puiLight[4]);
+	EXPECT_NE(pTinted->GetMeshSetting(1).m_uiFlags & AModelInstance2::MESHFLAG_Coloured, 0);
+	EXPECT_EQ(pTinted->GetMeshSetting(1).m_uiColour, puiBody[4]);
+	EXPECT_EQ(pEnemies->Despawn(pElite), pElite);
+	EXPECT_EQ(a_rLog.Starting(2, "Failed to load Enemy Model"), std::vector<std::string>{});
+	for (TINT iLevel = 0; iLevel < 4; iLevel++)
+		EXPECT_EQ(a_rLog.Starting(iLevel, "Assertion ("), std::vector<std::string>{}) << iLevel;
+}
+
+// ---- End of the melee soldiers ----
+
 class SampleLevelTest : public GameInputTest
 {
 protected:
@@ -648,6 +728,7 @@ protected:
 		ASSERT_NE(APickupManager::GetSingleton(), nullptr);
 		// With the level-scripting block's time bonus.
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumPickups(), 14);
+		ASSERT_NO_FATAL_FAILURE(CheckSoldiers(oLog));
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumTagPickups(), 3);
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumPatternPickups(), 1);
 		ASSERT_NE(APooledEntityManager::GetSingleton(), nullptr);
