@@ -29,6 +29,8 @@ TARGETS=(
   "fuzz_ribbon_properties heroproperties"
   "fuzz_enemy_data enemydata"
   "fuzz_placed_entity entities"
+  # Locale texts formatted with one number.
+  "fuzz_locale_format localeformat"
 )
 NAMES=()
 for entry in "${TARGETS[@]}"; do NAMES+=("${entry%% *}"); done

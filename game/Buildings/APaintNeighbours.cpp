@@ -7,6 +7,7 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/APlomEntity/APlomSoundComponent.h"
+#include "game/Entities/APropTriggerHelp.h"
 #include "game/Shaders/AJellyShader.h"
 #include "game/Sound/ASoundInterface.h"
 #include "game/Terrain2/TerrainTypes.h"
@@ -249,4 +250,14 @@ void APaintNeighbours::PlayHeroSound(ABaseEntity* a_pEntity, TINT a_iGroup, TINT
 void APaintNeighbours::PlayEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition)
 {
 	ASoundInterface::PlayEvent3D(a_iGroup, a_iSound, a_rvPosition, 0);
+}
+
+void APaintNeighbours::ShowHelp(TINT a_iKind, TINT a_iTextId, TFLOAT a_fValue, const TWCHAR* a_szText)
+{
+	APropTriggerHelp::ShowHelp(TNULL, a_iKind, a_iTextId, -1, TFALSE, a_fValue, 0, a_szText, TFALSE);
+}
+
+void APaintNeighbours::ShowTutorialHelp(TINT a_iHelp)
+{
+	APropTriggerHelp::ShowTutorialHelp(TUINT32(a_iHelp));
 }

@@ -186,10 +186,10 @@ public:
 	virtual void GiveSpawnerCivilians(ABaseEntity*, TINT /*a_iCount*/, TBOOL /*a_bOnSplines*/) {}
 	// Not built yet: ASpawnedCivManager's count of civilians to place, raised by the blocks.
 	virtual void AddCiviliansToPlace(TINT /*a_iCount*/) {}
-	// Not built yet: APropTriggerHelp's help message (kind, text id, value, text) and tutorial
-	// help; APlomHud::QueueBuildingBanner.
-	virtual void ShowHelp(TINT /*a_iKind*/, TINT /*a_iTextId*/, TFLOAT /*a_fValue*/, const TWCHAR* /*a_szText*/) {}
-	virtual void ShowTutorialHelp(TINT /*a_iHelp*/) {}
+	// APropTriggerHelp's help message (kind, text id, seconds, text) and tutorial help. Not built
+	// yet: APlomHud::QueueBuildingBanner.
+	virtual void ShowHelp(TINT a_iKind, TINT a_iTextId, TFLOAT a_fValue, const TWCHAR* a_szText);
+	virtual void ShowTutorialHelp(TINT a_iHelp);
 	virtual void QueueBuildingBanner() {}
 	// The camera manager's current camera position; false when the manager has no current
 	// camera, the origin without a camera manager.

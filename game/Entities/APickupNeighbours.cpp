@@ -3,6 +3,7 @@
 #include "engine/T2Locale/T2Locale.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/APropTriggerHelp.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Sound/AMusicManager.h"
 #include "game/Sound/ASoundInterface.h"
@@ -78,4 +79,9 @@ void APickupNeighbours::PlayMusicEffect(const TCHAR* a_szName, const Varen::TVec
 {
 	if (AMusicManager* pMusic = AMusicManager::GetSingleton())
 		pMusic->PlayMusicSFX(a_szName, AMusicManager::SFX_START_NOW_AT, a_rvPosition, TNULL);
+}
+
+void APickupNeighbours::ShowTutorialHelp(TINT a_iTopic)
+{
+	APropTriggerHelp::ShowTutorialHelp(TUINT32(a_iTopic));
 }

@@ -88,8 +88,8 @@ public:
 	virtual void PlayLifeChange(TINT /*a_iPlayer*/) {}
 	// AMusicManager playing a music effect at a position at once; nothing without the manager.
 	virtual void PlayMusicEffect(const TCHAR* a_szName, const Varen::TVector4& a_rvPosition);
-	// Not built yet: APropTriggerHelp::ShowTutorialHelp.
-	virtual void ShowTutorialHelp(TINT /*a_iTopic*/) {}
+	// APropTriggerHelp::ShowTutorialHelp.
+	virtual void ShowTutorialHelp(TINT a_iTopic);
 	// The locale's string, or null when there is no locale or no such string.
 	virtual const TWCHAR* GetString(TINT a_iStringId);
 

@@ -7,6 +7,7 @@
 #include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Entities/APickupManager.h"
+#include "game/Entities/APropTriggerHelp.h"
 #include "game/Fx/AEnvironmentFX.h"
 #include "game/GameController/AGameControllerHelper.h"
 #include "game/IO/AAssetStreaming.h"
@@ -94,6 +95,7 @@ TBOOL AGameStateServices::GetLevelFact(LEVELFACT a_eFact)
 	case LEVELFACT_TerrainLoading: return pTerrain != TNULL && pTerrain->IsLoading();
 	// Without a terrain the current cell is always ready.
 	case LEVELFACT_CurrentCellReady: return pTerrain == TNULL || pTerrain->IsCurrentCellReady();
+	case LEVELFACT_HelpTopicShowing: return APropTriggerHelp::GetFullscreenTopic() != -1;
 	default: return TFALSE;
 	}
 }

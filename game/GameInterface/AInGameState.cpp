@@ -10,6 +10,7 @@
 #include "game/Console/AConsoleVariables.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/APropTriggerHelp.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/IO/AAssetLoader.h"
@@ -290,21 +291,21 @@ void AInGameState::StartFullscreenHelp()
 void AInGameState::OnHelpLoaded(Varen::TVRB*, void* a_pUserData)
 {
 	ms_pWaitingHelpProp = static_cast<APropTriggerHelp*>(a_pUserData);
-	// Not built yet: APropTriggerHelp::IsFullscreenHelpPending, which answers false until then.
-	if (ms_pWaitingHelpProp == TNULL) ms_bOpenHelpAtOnce = TTRUE;
+	if (ms_pWaitingHelpProp == TNULL && !APropTriggerHelp::IsFullscreenHelpPending()) ms_bOpenHelpAtOnce = TTRUE;
 	ms_bHelpLoaded = TTRUE;
 }
 
 void AInGameState::OpenFullscreenHelp()
 {
-	// Not built yet: APropTriggerHelp::IsFullscreenHelpPending (false until then) and the
-	// controller popup's shown state (APlomControllerPopup; not shown until then).
-	if (!ms_bHelpLoaded || (ms_pWaitingHelpProp == TNULL && !ms_bOpenHelpAtOnce)) return;
+	// Not built yet: the controller popup's shown state (APlomControllerPopup; not shown until
+	// then).
+	if (!ms_bHelpLoaded ||
+	    (ms_pWaitingHelpProp == TNULL && !ms_bOpenHelpAtOnce && !APropTriggerHelp::IsFullscreenHelpPending()))
+		return;
 	AGameStateServices& rServices = Services();
 	if (rServices.GetUIFact(AGameStateServices::UIFACT_TransitionPending)) return;
 	if (!ms_bOpenHelpAtOnce && rServices.GetActiveSceneKind() != AGameStateServices::SCENEKIND_Transition) return;
-	// Not built yet: APropTriggerHelp::OpenFullscreenHelp(ms_pWaitingHelpProp), which builds the
-	// help scene from the streamed container.
+	APropTriggerHelp::OpenFullscreenHelp(ms_pWaitingHelpProp);
 	ms_pWaitingHelpProp = TNULL;
 	ms_bOpenHelpAtOnce = TFALSE;
 	ms_bHelpLoaded = TFALSE;

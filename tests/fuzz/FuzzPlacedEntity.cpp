@@ -1,7 +1,7 @@
 // libFuzzer target: a level's placed-entity file whose records are the level-scripting classes
-// themselves (trigger volumes and time bonuses): their typed parameters and links through
-// ReadParams, the level-loaded step, a round of the messages they hear and frames of updates,
-// with a physics manager for the trigger boxes.
+// themselves (trigger volumes, time bonuses and help triggers): their typed parameters and links
+// through ReadParams, the level-loaded step, a round of the messages they hear and frames of
+// updates, with a physics manager for the trigger boxes.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,10 +27,12 @@ using namespace Varen;
 
 namespace {
 
-const char* const s_aszClasses[] = {"APropTrigger", "APropTriggerTimeBonus"};
+const char* const s_aszClasses[] = {"APropTrigger", "APropTriggerTimeBonus", "APropTriggerHelp", "APropTriggerHudMessage",
+                                    "APropTriggerVO"};
 // What triggers and pickups hear in play: trigger, left, touched, paint hit, challenge reset,
-// ended and started, toggle, camera sequence ended, despawn and reset.
-const TINT s_aiMessages[] = {1, 2, 4, 7, 36, 37, 38, 40, 45, 44, 46};
+// ended and started, toggle, camera sequence ended, despawn and reset; a help trigger's
+// challenge link and arming.
+const TINT s_aiMessages[] = {1, 2, 4, 7, 36, 37, 38, 40, 45, 44, 46, 35, 43};
 
 GameTest::ContainerFiles* s_pFiles = TNULL;
 

@@ -14,7 +14,8 @@
 // camera regions, sets and shakes with the common shake templates, whole and with counts beyond
 // their records, into <folder>/cameradata, the hero's animation table, sound and broken, into
 // <folder>/animtable, and the sample "StatsLog.txt" and variants of it (labels in other cases, a
-// record cut short, no final line break) into <folder>/statslog.
+// record cut short, no final line break) into <folder>/statslog, and locale texts with a buffer
+// size and a number into <folder>/localeformat.
 
 #include <algorithm>
 #include <cstdio>
@@ -450,6 +451,35 @@ Bytes ScriptingEntities()
 	return oBuilder.Build().ToVRB();
 }
 
+// Help triggers: a chain of two, one on request, a counted help point, a full-screen topic and one
+// outside the table, an interaction zone and a voice-over trigger.
+Bytes HelpEntities()
+{
+	typedef PlacedEntityBuilder::Param P;
+	PlacedEntityBuilder oBuilder;
+	const std::pair<const char*, std::vector<P>> aTriggers[] = {
+	    {"APropTriggerHelp", {P::Int("LocaleID", 10), P::Int("HelpType", 0), P::Int("Speaker", 2)}},
+	    {"APropTriggerHelp", {P::Int("STRING_ID", 11), P::Int("HelpType", 2), P::Int("TriggerType", 1)}},
+	    {"APropTriggerHelp", {P::Int("HelpType", 4), P::Int("TriggerOnce", 1)}},
+	    {"APropTriggerHelp", {P::Int("HelpType", 1), P::Int("Topic", 6)}},
+	    {"APropTriggerHelp", {P::Int("HelpType", 1), P::Int("Topic", 99), P::Float("DisplayTime", -1.0f)}},
+	    {"APropTriggerHudMessage", {P::Int("InteractionType", 0), P::Int("HelpType", 3)}},
+	    {"APropTriggerVO", {P::Int("VO_ID", 4)}},
+	};
+	int32_t iID = 20;
+	for (const auto& [szClass, rParams] : aTriggers) {
+		PlacedEntityBuilder::Entity oTrigger;
+		oTrigger.m_strClass = szClass;
+		oTrigger.m_iID = iID;
+		oTrigger.SetPosition(float(iID) * 2.0f, -1.0f, 4.0f);
+		oTrigger.m_vecParams = rParams;
+		oTrigger.m_vecTargets = {iID + 1, 0};
+		oBuilder.m_vecEntities.push_back(oTrigger);
+		iID++;
+	}
+	return oBuilder.Build().ToVRB();
+}
+
 // Cell files of the fuzz target's fixture terrain: material lists "m0".."m7" (the building's,
 // "m1", with light maps), with and without meta materials of animated passes.
 std::vector<Bytes> CellFiles()
@@ -863,6 +893,22 @@ int main(int argc, char** argv)
 		for (size_t i = 0; i < rFiles.size(); i++)
 			bOk &= Write(oRoot / szFolder / ("seed" + std::to_string(i)), rFiles[i]);
 	}
+	// Locale texts formatted with one number: the buffer's size, the number, the UTF-16 text.
+	std::filesystem::create_directories(oRoot / "localeformat");
+	{
+		const std::pair<uint8_t, std::u16string> aTexts[] = {
+		    {128, u"+%d seconds"}, {128, u"%i%% done"}, {4, u"%d points to go"}, {128, u"%s and %d"},
+		    {128, u"%d of %d"},    {128, u"100%"},      {1, u"%d"},             {0, u"text"}};
+		iIndex = 0;
+		for (const auto& [uiSize, strText] : aTexts) {
+			Bytes vecSeed = {uiSize, 0x39, 0x30, 0x00, 0x80};
+			for (char16_t c : strText) {
+				vecSeed.push_back(uint8_t(c & 0xFF));
+				vecSeed.push_back(uint8_t(c >> 8));
+			}
+			bOk &= Write(oRoot / "localeformat" / ("seed" + std::to_string(iIndex++)), vecSeed);
+		}
+	}
 	std::filesystem::create_directories(oRoot / "statslog");
 	{
 		const std::string strSample = SampleData::StatsLogText();
@@ -999,6 +1045,7 @@ int main(int argc, char** argv)
 	}
 	bOk &= Write(oRoot / "entities" / "kinds", EveryParameterKind());
 	bOk &= Write(oRoot / "entities" / "scripting", ScriptingEntities());
+	bOk &= Write(oRoot / "entities" / "help", HelpEntities());
 	bOk &= Write(oRoot / "terrain" / "sample", TerrainInput(vecSampleTerrain, vecSampleMP));
 	TerrainBuilder oWide;
 	oWide.m_vecRegions.push_back(TerrainBuilder::GridRegion(-750.0f, 300.0f, 10, 6));

@@ -35,6 +35,7 @@ class APlomPaintTrail;
 class APlomSizeHud;
 class AAttackMessage;
 class APropTriggerHelp;
+class APropTriggerHudMessage;
 class APropTriggerLevelComplete;
 class AModelInstance2;
 struct PlomEntityProperties;
@@ -524,6 +525,12 @@ public:
 	void EnterBoss(void* a_pBoss);
 	void ExitBoss();
 	void SetLevelExit(APropTriggerLevelComplete* a_pTrigger, const Varen::TVector4& a_rvTarget);
+	// The on-request help trigger the hero stands in, and the HUD-message trigger of an
+	// interaction zone; both set and cleared by those triggers.
+	APropTriggerHelp* GetHelpTrigger() const { return m_pHelpTrigger; }
+	void SetHelpTrigger(APropTriggerHelp* a_pTrigger) { m_pHelpTrigger = a_pTrigger; }
+	APropTriggerHudMessage* GetHudMessageTrigger() const { return m_pHudMessageTrigger; }
+	void SetHudMessageTrigger(APropTriggerHudMessage* a_pTrigger) { m_pHudMessageTrigger = a_pTrigger; }
 
 	// Paint, colours, messages and lives.
 	void SetPaintPoints(TUINT32 a_uiPoints);
@@ -1006,6 +1013,7 @@ private:
 	void* m_pCurrentLandmark;
 	TINT32 m_iCurrentLandmarkTrigger;
 	APropTriggerHelp* m_pHelpTrigger;
+	APropTriggerHudMessage* m_pHudMessageTrigger;
 	void* m_pHotPlate;
 	void* m_pLauncher;
 	APropTriggerLevelComplete* m_pLevelExit;

@@ -14,6 +14,7 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
+#include "game/Entities/APropTriggerHelp.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
 
@@ -231,9 +232,9 @@ void APlomEntity::UpdateInteract()
 	// Not built yet: AChallengeManager::GetPendingChallenge and StartPendingChallenge (a pending
 	// challenge without flag 0x1 starts first, except while the Z-jump component is in state 8
 	// with a target that has a target object).
-	if (m_pHelpTrigger != TNULL)
+	if (m_pHelpTrigger != TNULL && !(m_pHelpTrigger->GetHelpFlags() & APropTriggerHelp::HELPFLAG_Automatic))
 	{
-		// Not built yet: APropTriggerHelp::Show (of a trigger whose flags lack 0x8).
+		m_pHelpTrigger->ShowOnRequest();
 		return;
 	}
 	if (m_pLauncher != TNULL) SetState(STATE_CANNON);

@@ -14,6 +14,7 @@
 #include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 #include "game/Entities/APropTrigger.h"
+#include "game/Entities/APropTriggerHelp.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Render/ARenderer.h"
 #include "game/Render/AXYZViewportManager.h"
@@ -521,4 +522,14 @@ TUINT32 APlomNeighbours::GetPropTriggerFlags(ABaseEntity* a_pEntity)
 TBOOL APlomNeighbours::IsExactPropTrigger(ABaseEntity* a_pEntity)
 {
 	return a_pEntity != TNULL && a_pEntity->IsExactly(&TGetClass(APropTrigger));
+}
+
+void APlomNeighbours::ShowHelp(APlomEntity*, TINT a_iTextId, TFLOAT a_fSeconds)
+{
+	APropTriggerHelp::ShowHelp(TNULL, APropTriggerHelp::HELPTYPE_HudBox, a_iTextId, -1, TFALSE, a_fSeconds, 0, TNULL, TFALSE);
+}
+
+void APlomNeighbours::ShowTutorialHelp(APlomEntity*, TINT a_iType)
+{
+	APropTriggerHelp::ShowTutorialHelp(TUINT32(a_iType));
 }

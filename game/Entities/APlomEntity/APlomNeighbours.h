@@ -194,10 +194,10 @@ public:
 	virtual void SetHudMode(APlomEntity*, TINT /*a_iMode*/) {}
 	// Not built yet: T2Locale's string of an id (null when none).
 	virtual const TWCHAR* GetLocaleString(TINT /*a_iId*/) { return TNULL; }
-	// Not built yet: APropTriggerHelp: a help message (locale string, seconds), the tutorial help
-	// of a type, and whether the game status suppresses help.
-	virtual void ShowHelp(APlomEntity*, TINT /*a_iTextId*/, TFLOAT /*a_fSeconds*/) {}
-	virtual void ShowTutorialHelp(APlomEntity*, TINT /*a_iType*/) {}
+	// APropTriggerHelp: a help message in the HUD's help box (locale string, seconds) and the
+	// tutorial help of a type. Not built yet: whether the game status suppresses help.
+	virtual void ShowHelp(APlomEntity* a_pPlom, TINT a_iTextId, TFLOAT a_fSeconds);
+	virtual void ShowTutorialHelp(APlomEntity* a_pPlom, TINT a_iType);
 	virtual TBOOL IsHelpSuppressed() { return TFALSE; }
 	// The landmark the hero docks at (an ALandmarkInstance): a trigger's matrix, its required
 	// colour (-1 for none), the trigger count and a trigger's counter.

@@ -9,6 +9,8 @@
 #include "game/Cameras/ACameraManager.h"
 #include "game/Cameras/AFreeCamera.h"
 #include "game/Console/AConsoleVariables.h"
+#include "game/Entities/AHelpNeighbours.h"
+#include "game/Entities/APropTriggerHelp.h"
 #include "game/GameInterface/AInGameState.h"
 #include "game/JobSystem/AJobQueue.h"
 #include "tests/game/GameInterface/AGameStateServicesTestSupport.h"
@@ -350,7 +352,7 @@ TEST_F(AInGameStateTest, HelpTopicQueue)
 }
 
 // The help container streams behind a load transition (over a HUD) and is opened at once
-// without a help prop, or with one once the transition scene shows.
+// when neither a help prop nor a requested topic waits, else once the transition scene shows.
 TEST_F(AInGameStateTest, FullScreenHelpStreamsItsContainerThenOpens)
 {
 	using SK = AGameStateServices::SCENEKIND;
@@ -366,20 +368,23 @@ TEST_F(AInGameStateTest, FullScreenHelpStreamsItsContainerThenOpens)
 		const char* m_szName;
 		SK m_eHost;
 		APropTriggerHelp* m_pProp;
+		// The help display's requested topic, -1 for none.
+		TINT m_iTopic;
 		Trace m_oStart;
 		SK m_eOpensOver;
 	} aCases[] = {
-	    {"over the HUD, no prop", SK::SCENEKIND_Hud, nullptr, {"create loadtransition.xur", "push loadtransition.xur"},
-	     SK::SCENEKIND_Hud},
-	    {"over the letterbox HUD, a prop", SK::SCENEKIND_LetterBoxHud, reinterpret_cast<APropTriggerHelp*>(&iProp),
+	    {"over the HUD, a topic without a prop", SK::SCENEKIND_Hud, nullptr, 6,
 	     {"create loadtransition.xur", "push loadtransition.xur"}, SK::SCENEKIND_Transition},
-	    {"over the in-game root", SK::SCENEKIND_InGame, nullptr, {}, SK::SCENEKIND_InGame},
+	    {"over the letterbox HUD, a prop", SK::SCENEKIND_LetterBoxHud, reinterpret_cast<APropTriggerHelp*>(&iProp), 6,
+	     {"create loadtransition.xur", "push loadtransition.xur"}, SK::SCENEKIND_Transition},
+	    {"over the in-game root, nothing waits", SK::SCENEKIND_InGame, nullptr, -1, {}, SK::SCENEKIND_InGame},
 	};
 	Start();
 	for (const auto& rCase : aCases) {
 		SCOPED_TRACE(rCase.m_szName);
 		Varen::TVRB oHelp;
 		const int iLoads = oLoader.NumQueued();
+		APropTriggerHelp::SetFullscreenTopic(rCase.m_iTopic);
 		m_pState->QueueFullscreenHelp(&oHelp, szTopic, rCase.m_pProp);
 		// Queued until a host scene shows and no transition runs.
 		m_oServices.m_eSceneKind = SK::SCENEKIND_Other;
@@ -405,12 +410,68 @@ TEST_F(AInGameStateTest, FullScreenHelpStreamsItsContainerThenOpens)
 
 		if (rCase.m_eOpensOver != rCase.m_eHost) {
 			m_pState->OnUpdate(0.1f);
-			EXPECT_TRUE(AInGameState::IsFullscreenHelpLoaded()) << "a prop waits for the transition";
+			EXPECT_TRUE(AInGameState::IsFullscreenHelpLoaded()) << "a prop or a topic waits for the transition";
 			m_oServices.m_eSceneKind = rCase.m_eOpensOver;
 		}
+		// The help display opens it; without a user interface it makes no scene and lets the
+		// topic go at once.
+		AssertCapture oCapture;
 		m_pState->OnUpdate(0.1f);
 		EXPECT_FALSE(AInGameState::IsFullscreenHelpLoaded()) << "opened";
+		EXPECT_EQ(oCapture.Saw("sm_iCurrFullscreenTopic != -1"), rCase.m_iTopic == -1);
+		EXPECT_EQ(APropTriggerHelp::GetFullscreenTopic(), -1);
 	}
+}
+
+// A help asks for a full-screen topic: the in-game state streams the topic's container of the
+// current language and the help display pushes the topic's scene once the transition shows;
+// while the topic is up the level fact says so.
+TEST_F(AInGameStateTest, AFullScreenHelpTopicOpensThroughTheInGameState)
+{
+	using SK = AGameStateServices::SCENEKIND;
+	class FakeHelpScenes : public AHelpNeighbours
+	{
+	public:
+		FakeHelpScenes() : m_pPrevious(AHelpNeighbours::Install(this)) {}
+		~FakeHelpScenes() override { AHelpNeighbours::Install(m_pPrevious); }
+		TXUIScene* CreateHelpScene(const TCHAR* a_szResource, HELPSCENE) override
+		{
+			m_strScene = a_szResource;
+			return reinterpret_cast<TXUIScene*>(&m_strScene);
+		}
+		void PushScene(TXUIScene*, TXUIScene* a_pScene) override { m_strPushed = *reinterpret_cast<std::string*>(a_pScene); }
+		AHelpNeighbours* m_pPrevious;
+		std::string m_strScene;
+		std::string m_strPushed;
+	} oScenes;
+	const char* const szPath = "data/xui/US/help_jump.vrb";
+	GameTest::ContainerFiles oFiles;
+	GameTest::ContainerImage oImage;
+	oImage.Symbol("Help", oImage.AppendWord(7));
+	oFiles.Add(szPath, oImage);
+	GameTest::FakeAssetLoader oLoader;
+	Start();
+
+	m_oServices.m_eSceneKind = SK::SCENEKIND_InGame;
+	APropTriggerHelp::ShowHelp(nullptr, APropTriggerHelp::HELPTYPE_FullScreen, 3, 6, TFALSE, 5.0f, 0, nullptr, TFALSE);
+	EXPECT_TRUE(AGameStateServices().GetLevelFact(AGameStateServices::LEVELFACT_HelpTopicShowing));
+	m_oServices.m_eSceneKind = SK::SCENEKIND_Hud;
+	m_pState->OnUpdate(0.1f);
+	ASSERT_EQ(oLoader.NumQueued(), 1);
+	EXPECT_EQ(oLoader.PathOf(0), szPath);
+	ASSERT_TRUE(oLoader.Complete());
+	m_pState->OnUpdate(0.1f);
+	EXPECT_EQ(oScenes.m_strPushed, "");
+	m_oServices.m_eSceneKind = SK::SCENEKIND_Transition;
+	m_pState->OnUpdate(0.1f);
+	EXPECT_EQ(oScenes.m_strPushed, "help_jump.xur");
+	EXPECT_EQ(APropTriggerHelp::GetHelpVRB()->GetSymbol("Help") != nullptr, true);
+	EXPECT_TRUE(AGameStateServices().GetLevelFact(AGameStateServices::LEVELFACT_HelpTopicShowing));
+
+	APropTriggerHelp::CloseFullscreenHelp();
+	APropTriggerHelp::HideHelp();
+	EXPECT_FALSE(AGameStateServices().GetLevelFact(AGameStateServices::LEVELFACT_HelpTopicShowing));
+	EXPECT_EQ(APropTriggerHelp::GetHelpVRB()->GetHeader(), nullptr);
 }
 
 TEST(AInGameStateTimerTest, LevelTimerFollowsTheLevelKindAndMode)
