@@ -3,7 +3,9 @@
 #include "engine/Core/TDebug.h"
 #include "game/Entities/ABaseEntity.h"
 #include "game/Entities/AEntityFactory.h"
+#include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
+#include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 
 using namespace Varen;
 
@@ -152,7 +154,11 @@ void APooledEntityManager::Release(APooledEntity* a_pEntry)
 	// Every player's hero forgets the entity as its Z-jump lock; the heroes come from the player
 	// manager through the hero's neighbours, and none is found until it exists.
 	APlomNeighbours& rNeighbours = APlomNeighbours::Get();
-	for (TINT i = 0; i < MAX_PLAYERS; i++) rNeighbours.DropZJumpTarget(rNeighbours.GetPlayerHero(i), pEntity);
+	for (TINT i = 0; i < MAX_PLAYERS; i++) {
+		APlomEntity* pHero = rNeighbours.GetPlayerHero(i);
+		APlomZJumpComponent* pZJump = pHero != TNULL ? pHero->GetZJumpComponent() : TNULL;
+		if (pZJump != TNULL) pZJump->OnEntityRemoved(pEntity);
+	}
 }
 
 void APooledEntityManager::ReleaseAll()

@@ -17,6 +17,7 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
+#include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 #include "game/Render/AModelInstance2.h"
 
 using namespace Varen;
@@ -959,7 +960,7 @@ TBOOL IsLockedOn(APlomEntity& a_rPlom)
 	if (iZ != ZJUMP_Targeting) return TFALSE;
 	TVector4 vTarget;
 	TFLOAT fOffset = 0.0f;
-	return APlomNeighbours::Get().GetZJumpTargetPosition(&a_rPlom, vTarget, fOffset);
+	return a_rPlom.GetZJumpComponent()->GetAimTarget(vTarget, fOffset);
 }
 
 TBOOL IsModelVisible(const AModelInstance2* a_pModel)

@@ -8,6 +8,7 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
+#include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 #include "game/Render/ARenderer.h"
 
 using namespace Varen;
@@ -129,6 +130,7 @@ void APlomColourComponent::ChangeColour(TUINT a_uiPaint, TUINT a_uiNewColour)
 	m_uiColour = a_uiNewColour;
 	if (APlomEntity* pHero = GetHero()) {
 		rNeighbours.OnColourChanged(pHero, m_uiColour);
+		if (APlomZJumpComponent* pZJump = pHero->GetZJumpComponent()) pZJump->RefreshLockHud();
 		if (APlomAnimationComponent* pAnimation = pHero->GetAnimationComponent()) pAnimation->RequestColourFlash();
 	}
 	OnUpdate(0.0f);

@@ -342,7 +342,7 @@ void APlomEntity::OnUpdate(TFLOAT a_fDeltaTime)
 	// The ribbon trail's and the sound component's turns, reached through the seam.
 	rNeighbours.UpdateRibbonTrail(this, a_fDeltaTime);
 	rNeighbours.UpdateSound(this, a_fDeltaTime);
-	rNeighbours.UpdateZJump(this, a_fDeltaTime);
+	if (m_pZJumpComponent != TNULL) m_pZJumpComponent->Update(a_fDeltaTime);
 	if (m_pNavRingComponent != TNULL) m_pNavRingComponent->Update(a_fDeltaTime);
 
 	if (m_uiFlags & BFLAG_REBUILDBODY) {
@@ -550,7 +550,7 @@ void APlomEntity::ResetColour()
 
 TINT APlomEntity::GetZJumpState() const
 {
-	return APlomNeighbours::Get().GetZJumpState(const_cast<APlomEntity*>(this));
+	return m_pZJumpComponent != TNULL ? m_pZJumpComponent->GetState() : TINT(APlomZJumpComponent::STATE_NONE);
 }
 
 TVector4 APlomEntity::GetSmoothedPosition() const

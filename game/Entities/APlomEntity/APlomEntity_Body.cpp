@@ -16,6 +16,7 @@
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/APlomEntity/APlomSoundComponent.h"
+#include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 #include "platform/physics/KitRigidBody.h"
 
 using Varen::TMatrix44;
@@ -481,7 +482,7 @@ void APlomEntity::OnReset(ABaseEntity* a_pCaller)
 	m_fRespawnCameraTimeB = 1.0f;
 	Respawn(TTRUE, TFALSE, TNULL);
 	ResetColour();
-	rNeighbours.ResetZJump(this);
+	if (m_pZJumpComponent != TNULL) m_pZJumpComponent->Reset();
 	SetStartSizeAndPoints(APlomNeighbours::GAMETYPE_MP_NONE);
 	m_oMotion = CollisionCache();
 	m_fInvulnerableTime = -1.0f;

@@ -14,6 +14,7 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
+#include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 #include "game/Input/APlomInputMap.h"
 
 using Varen::TMatrix44;
@@ -123,7 +124,7 @@ void APlomEntity::APlomPhysicsPlugin::PreStep(TFLOAT, TPhysicsManager*)
 	rM.Reset();
 	if (m_pOwner->m_uiFlags & BFLAG_RIDING) rM.m_oGroundRelativeMatrix = oGroundRelative;
 	m_pOwner->m_uiFlags &= ~(BFLAG_PHYSICSCONTACT | BFLAG_TOUCHING);
-	rN.SetZJumpTouchedBody(m_pOwner, TNULL);
+	if (m_pOwner->m_pZJumpComponent != TNULL) m_pOwner->m_pZJumpComponent->SetContact(TNULL);
 }
 
 void APlomEntity::APlomPhysicsPlugin::PostStep(TPhysicsManager* a_pManager)
@@ -204,7 +205,7 @@ void APlomEntity::APlomCollisionEventHandler::OnContactPointConfirmed(Varen::TPh
 	if (pHero->m_iSize < LANDING_SHAKE_SIZE) return;
 	const TVector4& vVelocity = a_rInfo.m_self.m_vVelocity;
 	const TFLOAT fSpeed = vVelocity.Magnitude();
-	if (rN.GetZJumpState(pHero) == ZJUMP_STATE_ATTACKSLAM)
+	if (pHero->GetZJumpState() == ZJUMP_STATE_ATTACKSLAM)
 	{
 		if (!(fSpeed > 1.0f)) return;
 	}
@@ -246,7 +247,7 @@ TBOOL APlomEntity::OnContactOwner(const Varen::TPhysicsCollisionInfo& a_rInfo)
 	const ACollisionOwner* pOwner = OwnerOf(pOther);
 	if (pOwner == TNULL || pOwner->m_pOwner == TNULL) return TFALSE;
 	ContactPayload oContact{a_rInfo.m_vPosition, a_rInfo.m_vNormal};
-	const TINT iZJump = rN.GetZJumpState(this);
+	const TINT iZJump = GetZJumpState();
 	switch (pOwner->m_eKind)
 	{
 	case ACollisionOwnerKind::Entity:
@@ -258,7 +259,7 @@ TBOOL APlomEntity::OnContactOwner(const Varen::TPhysicsCollisionInfo& a_rInfo)
 		AEntityIOPacket oGreet(MESSAGE_Greet, reinterpret_cast<TINTPTR>(&oContact));
 		OnMessage(pEntity, &oGreet);
 		if (!pEntity->IsDead()) return TFALSE;
-		rN.DropZJumpTarget(this, pEntity);
+		if (m_pZJumpComponent != TNULL) m_pZJumpComponent->OnEntityRemoved(pEntity);
 		if (iZJump != ZJUMP_STATE_ATTACKSLAM) return TFALSE;
 		BounceOffSlam();
 		if (!rN.IsLeechBot(pEntity) && m_pAnimationComponent != TNULL) m_pAnimationComponent->RequestRecoilAnim();
@@ -274,7 +275,7 @@ TBOOL APlomEntity::OnContactOwner(const Varen::TPhysicsCollisionInfo& a_rInfo)
 		pEntity->OnMessage(this, &oTouched);
 		AEntityIOPacket oGreet(MESSAGE_Greet, reinterpret_cast<TINTPTR>(&oContact));
 		OnMessage(pEntity, &oGreet);
-		if (rN.IsZJumpTargetPlayer(this) && (iZJump == ZJUMP_STATE_ATTACKSLAM || iZJump == ZJUMP_STATE_ATTACKFLIGHT))
+		if ((iZJump == ZJUMP_STATE_ATTACKSLAM || iZJump == ZJUMP_STATE_ATTACKFLIGHT) && m_pZJumpComponent->IsLockedOnPlayer())
 			SendSlamAttack(pEntity, AAttackMessage::ATTACK_PlayerSlamDirect, a_rInfo.m_vPosition);
 		return TFALSE;
 	}
@@ -304,14 +305,14 @@ void APlomEntity::OnBodyContact(const Varen::TPhysicsCollisionInfo& a_rInfo)
 	rM.m_pLastContactBody = pOther;
 
 	const TFLOAT fImpact = std::fabs(TVector4::DotProduct3(a_rInfo.m_self.m_vVelocity, a_rInfo.m_vNormal));
-	rN.SetZJumpTouchedBody(this, pOther);
+	if (m_pZJumpComponent != TNULL) m_pZJumpComponent->SetContact(OwnerOf(pOther));
 
-	const TINT iZJump = rN.GetZJumpState(this);
-	if (iZJump == ZJUMP_STATE_ATTACKSLAM || (iZJump == ZJUMP_STATE_ATTACKFLIGHT && rN.IsZJumpTargetPlayer(this)))
+	const TINT iZJump = GetZJumpState();
+	if (iZJump == ZJUMP_STATE_ATTACKSLAM || (iZJump == ZJUMP_STATE_ATTACKFLIGHT && m_pZJumpComponent->IsLockedOnPlayer()))
 	{
 		rN.Rumble(this, RUMBLE_SLAM);
 		SendSlamSplash(a_rInfo.m_vPosition, OwnerEntityOf(pOther));
-		rN.OnZJumpAttackHit(this);
+		if (m_pZJumpComponent != TNULL) m_pZJumpComponent->OnAttackHit();
 		if (rN.GetMultiPlayerGameType() == APlomNeighbours::GAMETYPE_MP_NONE)
 			StartShockwave(a_rInfo.m_vPosition, a_rInfo.m_vNormal, SLAM_SHOCKWAVE_STRENGTH, 1.0f, TTRUE);
 	}

@@ -19,6 +19,7 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
+#include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 #include "game/Render/AModelInstance2.h"
 
 using Varen::TMatrix44;
@@ -323,7 +324,8 @@ void APlomEntity::UpdateFacing()
 	const TINT iAnim = rN.GetAnimState(this);
 	TVector4 vTarget;
 	TFLOAT fHeightOffset = 0.0f;
-	if ((iZJump == ZJUMP_LOCKED || iZJump == ZJUMP_LOCKED_ENTITY) && rN.GetZJumpTargetPosition(this, vTarget, fHeightOffset)) {
+	if ((iZJump == ZJUMP_LOCKED || iZJump == ZJUMP_LOCKED_ENTITY) &&
+	    m_pZJumpComponent->GetAimTarget(vTarget, fHeightOffset)) {
 		Horizontal(vTarget - GetBodyPosition(), m_vFacingDirection);
 		m_fTurnRate = fRate * 2.0f;
 		return;

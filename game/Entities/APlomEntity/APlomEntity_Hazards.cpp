@@ -16,6 +16,7 @@
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
+#include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
 #include "platform/physics/KitRigidBody.h"
@@ -245,7 +246,7 @@ void APlomEntity::Electrocute(void* a_pHazard)
 	rN.SpawnLostLife(this, a_pHazard, GetBodyPosition(), fZap);
 	rN.LoseLife(this);
 	rN.SetLifePending(this, TTRUE);
-	rN.CancelZJumpTargeting(this);
+	if (m_pZJumpComponent != TNULL) m_pZJumpComponent->OnButtonReleased();
 	rN.PlayHazardSound(this, APlomNeighbours::HAZARDSOUND_ElectrocutionStart);
 	TASSERT_MSG(m_oPhysicsMatrix.m_f44 == 1.0f, "m_oPhysicsMatrix.m_f44 == 1.0f");
 	StartSlotFromTemplate(EFFECT_Electrocution, EFFECT_ElectrocutionTemplate, GetBodyPosition());

@@ -15,6 +15,7 @@
 #include "game/Entities/APlomEntity/APlomNavRingComponent.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
+#include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 #include "game/Input/APlomInputMap.h"
 #include "game/Render/Decal/ADecalManager.h"
 
@@ -93,7 +94,7 @@ void APlomEntity::UpdateInput(TFLOAT a_fDeltaTime, TINT a_iController)
 	if (m_uiFlags & BFLAG_PHYSICSSUSPENDED) {
 		m_iController = -1;
 		m_uiButtons = m_uiPrevButtons = 0;
-		if (IsZJumpLocked(GetZJumpState())) rN.CancelZJumpTargeting(this);
+		if (IsZJumpLocked(GetZJumpState())) m_pZJumpComponent->OnButtonReleased();
 		if (NavRingState(m_pNavRingComponent) < NAVRING_CLOSING) m_pNavRingComponent->Hide();
 	} else if (a_iController < 0) {
 		m_uiButtons = 0;
@@ -137,16 +138,16 @@ void APlomEntity::UpdateInput(TFLOAT a_fDeltaTime, TINT a_iController)
 
 void APlomEntity::UpdateZLock(TBOOL a_bBlocked, TUINT32 a_uiHeld, TUINT32 a_uiPrevHeld)
 {
-	APlomNeighbours& rN = APlomNeighbours::Get();
 	if (!a_bBlocked && (a_uiHeld & BUTTON_ZLOCK)) {
 		// Only the press locks: a lock held into an allowed state stays off.
 		if (a_uiPrevHeld & BUTTON_ZLOCK) return;
-		if (m_eState == STATE_ROLL || m_eState == STATE_BALLISTIC || m_eState == STATE_STUCKWALL ||
-		    m_eState == STATE_FLOAT || m_eState == STATE_RESPAWN)
-			rN.LockZJump(this);
+		if (m_pZJumpComponent != TNULL && (m_eState == STATE_ROLL || m_eState == STATE_BALLISTIC ||
+		                                   m_eState == STATE_STUCKWALL || m_eState == STATE_FLOAT ||
+		                                   m_eState == STATE_RESPAWN))
+			m_pZJumpComponent->OnButtonPressed();
 		return;
 	}
-	if (IsZJumpLocked(GetZJumpState())) rN.CancelZJumpTargeting(this);
+	if (IsZJumpLocked(GetZJumpState())) m_pZJumpComponent->OnButtonReleased();
 }
 
 TBOOL APlomEntity::CanRequestNavRing() const

@@ -14,6 +14,7 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
+#include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 
 using Varen::TMatrix44;
 using Varen::TPhysicsContact;
@@ -297,7 +298,7 @@ TBOOL APlomEntity::JumpFromLiquid(TFLOAT /*a_fDeltaTime*/)
 	m_uiFlags = (m_uiFlags & ~BFLAG_DESCENDING) | BFLAG_FLOATJUMP;
 	APlomNeighbours& rN = APlomNeighbours::Get();
 	rN.PlayJumpSound(this);
-	rN.BeginZJumpFlight(this, 0.0f);
+	if (m_pZJumpComponent != TNULL) m_pZJumpComponent->StartAttack(0.0f);
 	m_fStretchTime = pSize->m_fLaunchStretchTime;
 	return TTRUE;
 }

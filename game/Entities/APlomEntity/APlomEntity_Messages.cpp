@@ -13,6 +13,7 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
+#include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 #include "game/Entities/APlomEntity/APlomSoundComponent.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/AVisibleEntity.h"
@@ -173,7 +174,7 @@ void APlomEntity::AbsorbPaint(TINT a_iColour)
 	if (m_pColourComponent != TNULL) m_pColourComponent->AddColour(static_cast<TUINT>(a_iColour));
 	if (bEnteringInk)
 	{
-		rN.AbortZJump(this);
+		if (m_pZJumpComponent != TNULL) m_pZJumpComponent->Abort();
 		// The inked body is lighter.
 		RebuildBody();
 	}
@@ -261,7 +262,7 @@ void APlomEntity::StartRainbow()
 	if ((m_uiFlags & BFLAG_SIZELOCKED) == 0) m_iSize = PLOM_SIZE_RAINBOW;
 	if (ADecalManager* pDecals = ADecalManager::GetSingleton()) pDecals->SetRainbow(TTRUE);
 	rN.SetAnimState(this, ANIMSTATE_Rainbow);
-	if (rN.GetZJumpState(this) == ZJUMP_Targeting) rN.RefreshZJumpTargets(this);
+	if (GetZJumpState() == ZJUMP_Targeting) m_pZJumpComponent->RefreshLockHud();
 	StartEffectInSlot(EFFECT_Rainbow, "Plom_Rainbow", GetBodyPosition(), 1.0f);
 	m_vAnchorPosition = GetBodyPosition();
 	if (m_pBody != TNULL) Varen::TPhysicsManager::ZeroVelocities(m_pBody);
@@ -322,9 +323,7 @@ TBOOL APlomEntity::CanAffect(APlomEntity* a_pTarget) const
 TBOOL APlomEntity::IsHitBy(APlomEntity* a_pOther) const
 {
 	if (IsSpraying()) return TFALSE;
-	APlomEntity* pThis = const_cast<APlomEntity*>(this);
-	APlomNeighbours& rN = APlomNeighbours::Get();
-	if (rN.GetZJumpState(pThis) != ZJUMP_AttackFlight || !rN.IsZJumpTargetPlayer(pThis)) return TTRUE;
+	if (GetZJumpState() != ZJUMP_AttackFlight || !m_pZJumpComponent->IsLockedOnPlayer()) return TTRUE;
 	if (a_pOther->m_iSize < m_iSize) return TFALSE;
 	// y grows downwards: a greater y is lower.
 	if (a_pOther->m_iSize == m_iSize && a_pOther->GetBodyPosition().y > GetBodyPosition().y) return TFALSE;
@@ -466,7 +465,7 @@ void APlomEntity::ReleaseFromWall()
 		                                  vVelocity.z + vNormal.z * 10.0f, 0.0f));
 	}
 	SetState(STATE_BALLISTIC);
-	APlomNeighbours::Get().OnZJumpLeftWall(this);
+	if (m_pZJumpComponent != TNULL) m_pZJumpComponent->CancelChain();
 }
 
 // Effect slots.
@@ -631,7 +630,7 @@ void APlomEntity::OnHeroAttack(ABaseEntity* a_pCaller, const AAttackMessage* a_p
 void APlomEntity::OnSlamFailed(const AAttackMessage* a_pAttack)
 {
 	if (m_eState == STATE_DEAD) return;
-	APlomNeighbours::Get().OnZJumpSlamFailed(this);
+	if (m_pZJumpComponent != TNULL) m_pZJumpComponent->Abort();
 	if (a_pAttack == TNULL) return;
 	TASSERT_SITE(a_pAttack->m_eType == AAttackMessage::ATTACK_SlamFailedRecoil,
 	             "pAttackMessage->m_eType == AAttackMessage::ATTACK_SlamFailedRecoil", "TASSERT");

@@ -16,6 +16,7 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
+#include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 #include "game/Input/APlomInputMap.h"
 
 using Varen::TVector4;
@@ -243,7 +244,7 @@ TBOOL APlomEntity::TryWallJump(TFLOAT a_fAlong, TFLOAT a_fUp)
 	SetState(STATE_BALLISTIC);
 	APlomNeighbours& rNeighbours = APlomNeighbours::Get();
 	rNeighbours.PlayJumpSound(this);
-	rNeighbours.BeginZJumpFlight(this, 0.0f);
+	if (m_pZJumpComponent != TNULL) m_pZJumpComponent->StartAttack(0.0f);
 	m_fStretchTime = pSize->m_fLaunchStretchTime;
 	return TTRUE;
 }
@@ -256,17 +257,14 @@ void APlomEntity::ResetZPlayerAttack()
 
 TBOOL APlomEntity::IsZAttackingPlayer() const
 {
-	APlomNeighbours& rNeighbours = APlomNeighbours::Get();
-	if (GetZJumpState() != ZSTATE_ATTACKFLIGHT) return TFALSE;
-	ABaseEntity* pTarget = rNeighbours.GetZJumpTargetEntity(const_cast<APlomEntity*>(this));
-	return pTarget != TNULL && pTarget->IsFlagged(FLAG_Player);
+	return GetZJumpState() == ZSTATE_ATTACKFLIGHT && m_pZJumpComponent->IsLockedOnPlayer();
 }
 
 TBOOL APlomEntity::UpdateZPlayerAttack(TFLOAT a_fDeltaTime)
 {
-	APlomNeighbours& rNeighbours = APlomNeighbours::Get();
+	APlomZJumpComponent* pZJump = m_pZJumpComponent;
 	const PlomEntityCommonProperties* pCommon = GetCommonProperties();
-	ABaseEntity* pEntTarget = rNeighbours.GetZJumpTargetEntity(this);
+	ABaseEntity* pEntTarget = pZJump != TNULL ? pZJump->GetLockedEntity() : TNULL;
 	TASSERT_SITE(pEntTarget != TNULL, "pTarget->m_eType == APlomZJumpComponent::PriorityTarget::TARGET_ENTITY",
 	             "TASSERT");
 	TASSERT_SITE(pEntTarget == TNULL || pEntTarget->IsFlagged(FLAG_Player), "pEntTarget->GetFlags() & FLAG_Player",
@@ -298,10 +296,10 @@ TBOOL APlomEntity::UpdateZPlayerAttack(TFLOAT a_fDeltaTime)
 	};
 
 	if (m_iZPlayerAttackStage == 1) {
-		rNeighbours.SetZJumpTrackedPoint(this, pTargetHero->GetBodyPosition());
+		pZJump->SetAimPos(pTargetHero->GetBodyPosition());
 		TVector4 vLaunch;
 		TVector4 vLaunchTarget;
-		if (rNeighbours.GetZJumpLaunchPoints(this, vLaunch, vLaunchTarget)) {
+		if (pZJump->GetFlightPoints(vLaunch, vLaunchTarget)) {
 			// Rise above the midpoint of the flight first.
 			TVector4 c((vLaunch.x + vLaunchTarget.x) * 0.5f, std::min(vLaunch.y, vLaunchTarget.y) - ATTACK_RISE,
 			           (vLaunch.z + vLaunchTarget.z) * 0.5f, 1.0f);
@@ -318,8 +316,8 @@ TBOOL APlomEntity::UpdateZPlayerAttack(TFLOAT a_fDeltaTime)
 		NextStage();
 	}
 	while (m_iZPlayerAttackStage == 2 || m_iZPlayerAttackStage == 3) {
-		if (m_iZPlayerAttackStage == 2) rNeighbours.SetZJumpTrackedPoint(this, pTargetHero->GetBodyPosition());
-		const TVector4 vTracked = rNeighbours.GetZJumpTrackedPoint(this);
+		if (m_iZPlayerAttackStage == 2) pZJump->SetAimPos(pTargetHero->GetBodyPosition());
+		const TVector4 vTracked = pZJump->GetAimPos();
 		const TVector4 vTo(vTracked.x - vBody.x, vTracked.y - vBody.y, vTracked.z - vBody.z, 0.0f);
 		if (m_fZPlayerAttackTime <= ATTACK_STAGE_TIME && vTo.MagnitudeSq() >= ATTACK_REACHED_SQ) {
 			const TVector4 vDirection = UnitOrZero(vTo);
@@ -329,7 +327,7 @@ TBOOL APlomEntity::UpdateZPlayerAttack(TFLOAT a_fDeltaTime)
 		}
 		NextStage();
 	}
-	const TVector4 vTracked = rNeighbours.GetZJumpTrackedPoint(this);
+	const TVector4 vTracked = pZJump->GetAimPos();
 	const TVector4 vDirection =
 	    UnitOrZero(TVector4(vTracked.x - vBody.x, vTracked.y - vBody.y, vTracked.z - vBody.z, 0.0f));
 	SetLinearVelocity(TVector4(vDirection.x * ATTACK_PUSH_SPEED, vDirection.y * ATTACK_PUSH_SPEED,
@@ -351,7 +349,7 @@ void APlomEntity::ApplySizeChange()
 	if (m_pHud != TNULL && (CurrentColour() != COLOUR_WHITE || rNeighbours.GetMultiPlayerGameType() != 1 ||
 	                        rNeighbours.AreAllPlomsUncoloured()))
 		rNeighbours.PlaySizeChangeHud(this);
-	rNeighbours.OnZJumpSizeChanged(this);
+	if (m_pZJumpComponent != TNULL) m_pZJumpComponent->ReplayLockHud();
 
 	const TFLOAT fOldRadius = pOld != TNULL ? pOld->m_fRadius : pNew->m_fRadius;
 	if (m_oMotion.m_uiContactFlags & (CONTACT_GROUND | CONTACT_PHYSICSGROUND)) {
@@ -413,7 +411,7 @@ TBOOL APlomEntity::TryJump(TFLOAT)
 	m_vLaunchDirection = UnitOrZero(vVelocity);
 	m_uiFlags &= ~BFLAG_DESCENDING;
 	rNeighbours.PlayJumpSound(this);
-	rNeighbours.BeginZJumpFlight(this, 0.0f);
+	if (m_pZJumpComponent != TNULL) m_pZJumpComponent->StartAttack(0.0f);
 	if (rNeighbours.GetAnimState(this) == ANIMSTATE_TAKEOFF) rNeighbours.SetAnimState(this, ANIMSTATE_JUMP);
 	m_fStretchTime = pSize->m_fLaunchStretchTime;
 	m_fJumpGrace = LAUNCH_GRACE;
@@ -432,7 +430,7 @@ TBOOL APlomEntity::StartZJump(TFLOAT, const TVector4& a_rvPushOff)
 	if (!IsLockedZState(iZState)) return TFALSE;
 	TVector4 vTarget;
 	TFLOAT fHeightOffset = 0.0f;
-	if (!rNeighbours.GetZJumpTargetPosition(this, vTarget, fHeightOffset)) return TFALSE;
+	if (m_pZJumpComponent == TNULL || !m_pZJumpComponent->GetAimTarget(vTarget, fHeightOffset)) return TFALSE;
 	vTarget.y -= fHeightOffset;
 	vTarget.w = 1.0f;
 	const TVector4 vBody = GetBodyPosition();
@@ -441,7 +439,7 @@ TBOOL APlomEntity::StartZJump(TFLOAT, const TVector4& a_rvPushOff)
 
 	TVector4 vVelocity(0, 0, 0, 0);
 	TFLOAT fTime = 0.0f;
-	ABaseEntity* pEntity = rNeighbours.GetZJumpTargetEntity(this);
+	ABaseEntity* pEntity = m_pZJumpComponent->GetLockedEntity();
 	const TBOOL bSwitch = iZState == 8 && pEntity != TNULL && rNeighbours.IsPressureSwitch(pEntity);
 	if (bSwitch && pEntity->GetTransform().m_f22 > FLAT_SWITCH_Y) {
 		// A switch lying flat is landed on from above.
@@ -453,11 +451,9 @@ TBOOL APlomEntity::StartZJump(TFLOAT, const TVector4& a_rvPushOff)
 		fTime = CalcLaunchVelocityForSpeed(vStart, vTarget, pCommon->m_fZJumpSpeed, LAUNCH_GRAVITY, vVelocity);
 		if (fTime <= 0.0f) return TFALSE;
 	}
-	if (iZState == 8)
-		rNeighbours.PlayJumpSound(this);
-	else if (fTime > 0.0f)
-		rNeighbours.PlayZJumpSound(this, fTime);
-	if (!rNeighbours.BeginZJumpFlight(this, fTime)) return TFALSE;
+	// A Z-jump launch plays the jump sound too; from a target lock only when there is an arc.
+	if (iZState == 8 || fTime > 0.0f) rNeighbours.PlayJumpSound(this);
+	if (!m_pZJumpComponent->StartAttack(fTime)) return TFALSE;
 
 	TASSERT_SITE(m_eState != STATE_DEAD, "STATE_DEAD != m_eState", "TASSERT");
 	SetBodyPosition(vStart);
@@ -529,12 +525,12 @@ TBOOL APlomEntity::SweepBody(const TVector4& a_rvFrom, const TVector4& a_rvTo, T
 
 TBOOL APlomEntity::UpdateZAttackFlight(TFLOAT a_fDeltaTime)
 {
-	APlomNeighbours& rNeighbours = APlomNeighbours::Get();
+	APlomZJumpComponent* pZJump = m_pZJumpComponent;
 	const PlomEntityCommonProperties* pCommon = GetCommonProperties();
 	TVector4 vTarget;
 	TFLOAT fHeightOffset = 0.0f;
-	if (pCommon == TNULL || !rNeighbours.GetZJumpTargetPosition(this, vTarget, fHeightOffset)) return TTRUE;
-	ABaseEntity* pEntity = rNeighbours.GetZJumpTargetEntity(this);
+	if (pCommon == TNULL || pZJump == TNULL || !pZJump->GetAimTarget(vTarget, fHeightOffset)) return TTRUE;
+	ABaseEntity* pEntity = pZJump->GetLockedEntity();
 	if (pEntity != TNULL && pEntity->IsFlagged(FLAG_Player)) return UpdateZPlayerAttack(a_fDeltaTime);
 	if (pEntity != TNULL && pEntity->IsFlagged(FLAG_Dead)) return TTRUE;
 	vTarget.y -= fHeightOffset;
@@ -542,9 +538,8 @@ TBOOL APlomEntity::UpdateZAttackFlight(TFLOAT a_fDeltaTime)
 	const TVector4 vBody = GetBodyPosition();
 	if ((vTarget - vBody).MagnitudeSq() < ZFLIGHT_ARRIVED_SQ) return TTRUE;
 
-	TFLOAT fElapsed = 0.0f;
-	TFLOAT fTotal = 0.0f;
-	rNeighbours.GetZJumpFlightTime(this, fElapsed, fTotal);
+	const TFLOAT fElapsed = pZJump->GetFlightTime();
+	const TFLOAT fTotal = pZJump->GetFlightDuration();
 	TFLOAT fFraction = 1.0f;
 	if (fElapsed >= fTotal || fTotal < 1e-5f) {
 		// Time is up: the rest of the way at once, as far as the way is free.
@@ -552,7 +547,7 @@ TBOOL APlomEntity::UpdateZAttackFlight(TFLOAT a_fDeltaTime)
 		SetBodyPosition(Lerp(vBody, vTarget, fFraction));
 		return TTRUE;
 	}
-	const TVector4 vTracked = rNeighbours.GetZJumpTrackedPoint(this);
+	const TVector4 vTracked = pZJump->GetAimPos();
 	if ((vTarget - vTracked).MagnitudeSq() <= ZFLIGHT_RETARGET_SQ && !(m_uiFlags & BFLAG_PHYSICSCONTACT)) return TFALSE;
 
 	// Re-aim the arc from the launch point and put the body where the new arc is now.
@@ -573,7 +568,7 @@ TBOOL APlomEntity::UpdateZAttackFlight(TFLOAT a_fDeltaTime)
 	m_vLaunchDirection = UnitOrZero(vVelocity);
 	vVelocity.y += LAUNCH_GRAVITY * t;
 	SetLinearVelocity(vVelocity);
-	rNeighbours.SetZJumpTrackedPoint(this, vTarget);
+	pZJump->SetAimPos(vTarget);
 	return TFALSE;
 }
 

@@ -13,6 +13,7 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
+#include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 
 using Varen::TPhysicsManager;
 using Varen::TVector4;
@@ -64,9 +65,9 @@ TBOOL IsZJumpFlightState(TINT a_iZJump)
 // paint (10).
 TBOOL CanZJumpAtLock(APlomEntity* a_pHero, TINT a_iZJump)
 {
-	APlomNeighbours& rN = APlomNeighbours::Get();
-	return (a_iZJump == ZJUMP_TARGETING && rN.HasZJumpAttackableLock(a_pHero)) ||
-	       (a_iZJump == ZJUMP_TARGETUSABLE && rN.CanZJumpPaintLockedLandmark(a_pHero));
+	const APlomZJumpComponent* pZJump = a_pHero->GetZJumpComponent();
+	return pZJump != TNULL && ((a_iZJump == ZJUMP_TARGETING && pZJump->HasAttackableLock()) ||
+	                           (a_iZJump == ZJUMP_TARGETUSABLE && pZJump->CanPaintLockedLandmark()));
 }
 
 // The Z-jump states that hold a launch from a wall or out of a liquid: at a point, aiming from a
@@ -74,7 +75,8 @@ TBOOL CanZJumpAtLock(APlomEntity* a_pHero, TINT a_iZJump)
 TBOOL IsZJumpHeld(APlomEntity* a_pHero, TINT a_iZJump)
 {
 	return a_iZJump == ZJUMP_LOCKED || a_iZJump == ZJUMP_TARGETUSABLE ||
-	       (a_iZJump == ZJUMP_TARGETING && APlomNeighbours::Get().HasZJumpLock(a_pHero));
+	       (a_iZJump == ZJUMP_TARGETING && a_pHero->GetZJumpComponent() != TNULL &&
+	        a_pHero->GetZJumpComponent()->GetCurrentTarget() != TNULL);
 }
 
 TBOOL Pressed(TUINT32 a_uiButtons, TUINT32 a_uiPrev, TUINT32 a_uiBit)
@@ -156,7 +158,7 @@ void APlomEntity::UpdateBallisticChange(TFLOAT a_fDeltaTime, TBOOL a_bBothGround
 	m_fStateTime += a_fDeltaTime;
 	if (m_uiFlags & BFLAG_PHYSICSCONTACT) {
 		const TINT iBefore = GetZJumpState();
-		rN.OnZJumpHeroContact(this);
+		if (m_pZJumpComponent != TNULL) m_pZJumpComponent->OnHeroLanded();
 		if (m_eState == STATE_LMARK || m_eState == STATE_BOSS) return;
 		rN.OnAnimHeroStateEvent(this);
 		const TINT iNow = GetZJumpState();
@@ -204,17 +206,18 @@ void APlomEntity::UpdateBallisticChange(TFLOAT a_fDeltaTime, TBOOL a_bBothGround
 // without a slam.
 void APlomEntity::EndZAttackFlight(TINT a_iZJump)
 {
-	APlomNeighbours& rN = APlomNeighbours::Get();
+	APlomZJumpComponent* pZJump = m_pZJumpComponent;
+	if (pZJump == TNULL) return;
 	if (a_iZJump == ZJUMP_LANDMARKFLIGHT) {
-		rN.EndZJumpAttack(this, TFALSE);
+		pZJump->OnAttackEnded(TFALSE);
 		return;
 	}
-	ABaseEntity* pTarget = rN.GetZJumpTargetEntity(this);
-	if (pTarget == TNULL || rN.GetZJumpLockClass(this) != ZPRIORITY_FLIGHTHIT) {
-		rN.EndZJumpAttack(this, TTRUE);
+	ABaseEntity* pTarget = pZJump->GetLockedEntity();
+	if (pTarget == TNULL || pZJump->GetLockClass() != ZPRIORITY_FLIGHTHIT) {
+		pZJump->OnAttackEnded(TTRUE);
 		return;
 	}
-	rN.EndZJumpAttack(this, TFALSE);
+	pZJump->OnAttackEnded(TFALSE);
 	AAttackMessage oAttack;
 	oAttack.Init(AAttackMessage::ATTACK_PlayerSlamDirect, GetBodyPosition(), m_iSize, SLAM_ATTACK_STRENGTH,
 	             TVector4(0, 1, 0, 0), TFALSE);
@@ -412,9 +415,10 @@ void APlomEntity::UpdateBallisticWork(TFLOAT a_fDeltaTime)
 		TPhysicsManager::SetLinearVelocity(m_pBody, vDown);
 		TPhysicsManager::SetAngularVelocity(m_pBody, TVector4(0, 0, 0, 0));
 		m_uiFlags = (m_uiFlags & ~(BFLAG_WALLJUMPED | BFLAG_NOAIRCONTROL)) | BFLAG_SLAMMING;
-		APlomNeighbours& rN = APlomNeighbours::Get();
-		rN.EndZJumpAttack(this, TFALSE);
-		rN.CancelZJumpTargeting(this);
+		if (m_pZJumpComponent != TNULL) {
+			m_pZJumpComponent->OnAttackEnded(TFALSE);
+			m_pZJumpComponent->OnButtonReleased();
+		}
 		const PlomEntityProperties* pSize = FindSizeProperties(m_iSize);
 		TVector4 vJelly = GetBodyPosition();
 		if (pSize != TNULL) vJelly.y += 0.5f * pSize->m_fContactOffset * pSize->m_fRadius;

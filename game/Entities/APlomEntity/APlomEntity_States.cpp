@@ -14,6 +14,7 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
+#include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 
 namespace {
 
@@ -84,8 +85,8 @@ void APlomEntity::LeaveState(TINT a_eNewState)
 	{
 		EndEffectSlot(EFFECT_WindCannonTrail, TFALSE);
 		SetEffectSlotEmission(EFFECT_RockslideDust, TFALSE);
-		const TINT iZJump = rN.GetZJumpState(this);
-		if (iZJump == ZJUMP_AttackFlight || iZJump == ZJUMP_LandmarkFlight) rN.EndZJumpAttack(this, TFALSE);
+		const TINT iZJump = GetZJumpState();
+		if (iZJump == ZJUMP_AttackFlight || iZJump == ZJUMP_LandmarkFlight) m_pZJumpComponent->OnAttackEnded(TFALSE);
 		m_uiFlags &= ~BFLAG_WALLJUMPED;
 		break;
 	}
@@ -183,8 +184,10 @@ void APlomEntity::EnterState(TINT a_eOldState, TINT a_eNewState)
 		m_uiProgressCount = 0;
 		m_iProgressTarget = HOTPLATE_PROGRESS_TARGET;
 		m_fFloatTime = m_fDrainTime = pCommon != TNULL ? pCommon->m_fHotPlateDrainTime : 0.0f;
-		rN.CancelZJumpTargeting(this);
-		rN.OnZJumpHeroContact(this);
+		if (m_pZJumpComponent != TNULL) {
+			m_pZJumpComponent->OnButtonReleased();
+			m_pZJumpComponent->OnHeroLanded();
+		}
 		rN.PlayHeroSound(this, APlomNeighbours::HEROSOUND_HotPlateStart);
 		if (m_apEffects[EFFECT_HotPlate] != TNULL)
 			SetEffectSlotEmission(EFFECT_HotPlate, TTRUE);
@@ -203,7 +206,7 @@ void APlomEntity::EnterState(TINT a_eOldState, TINT a_eNewState)
 		[[fallthrough]];
 	case STATE_BOSS:
 		m_uiFlags &= ~(BFLAG_SLAMSPEED | BFLAG_ANCHORED);
-		rN.CancelZJumpTargeting(this);
+		if (m_pZJumpComponent != TNULL) m_pZJumpComponent->OnButtonReleased();
 		m_fInvulnerableTime = std::max(m_fInvulnerableTime, 1.0f);
 		EndEffectSlot(EFFECT_Electrocution, TTRUE);
 		break;
@@ -211,7 +214,7 @@ void APlomEntity::EnterState(TINT a_eOldState, TINT a_eNewState)
 		EnterFloat();
 		break;
 	case STATE_CANNON:
-		rN.CancelZJumpTargeting(this);
+		if (m_pZJumpComponent != TNULL) m_pZJumpComponent->OnButtonReleased();
 		if (m_pLauncher != TNULL)
 		{
 			AEntityIOPacket oPacket(MESSAGE_LauncherEnter, 0);
@@ -241,7 +244,7 @@ void APlomEntity::EnterState(TINT a_eOldState, TINT a_eNewState)
 	case STATE_DEAD:
 		m_uiFlags &= ~(BFLAG_RECOIL | BFLAG_SLAMSPEED);
 		rN.SetAnimState(this, ANIM_Dead);
-		rN.AbortZJump(this);
+		if (m_pZJumpComponent != TNULL) m_pZJumpComponent->Abort();
 		break;
 	case STATE_FAIL:
 	case STATE_VICTORY:
@@ -250,7 +253,7 @@ void APlomEntity::EnterState(TINT a_eOldState, TINT a_eNewState)
 		                      : a_eNewState == STATE_VICTORY ? ANIM_Victory
 		                                                     : ANIM_LostLastLife);
 		m_uiFlags &= ~(BFLAG_RECOIL | BFLAG_SLAMSPEED);
-		rN.AbortZJump(this);
+		if (m_pZJumpComponent != TNULL) m_pZJumpComponent->Abort();
 		break;
 	default:
 		break;
@@ -341,7 +344,7 @@ void APlomEntity::EnterLandmark(void* a_pLandmark, TINT a_iTrigger)
 	SetBodyPosition(Varen::TVector4(vPoint.x + vAxis.x * fDistance, vPoint.y + vAxis.y * fDistance,
 	                                vPoint.z + vAxis.z * fDistance, 1.0f));
 
-	if (rN.GetZJumpState(this) == ZJUMP_LandmarkFlight) rN.EndZJumpAttack(this, TTRUE);
+	if (GetZJumpState() == ZJUMP_LandmarkFlight) m_pZJumpComponent->OnAttackEnded(TTRUE);
 	rN.SetAnimState(this, ANIM_Landmark);
 	rN.PlayHeroSound(this, APlomNeighbours::HEROSOUND_ShakerLoop);
 	m_fDrainTime = 0.0f;
@@ -368,7 +371,7 @@ void APlomEntity::EnterBoss(void* a_pBoss)
 	TASSERT(STATE_BOSS != m_eState);
 	m_pCurrentLandmark = a_pBoss;
 	SetState(STATE_BOSS);
-	rN.OnZJumpEnterBoss(this);
+	if (m_pZJumpComponent != TNULL) m_pZJumpComponent->Cancel();
 	rN.SetAnimState(this, ANIM_Landmark);
 	m_fDrainTime = 0.0f;
 	TINT iFirst = 0, iSecond = 0;

@@ -1,8 +1,8 @@
 #pragma once
 // What the hero asks of the subsystems built after it: the level's start size, the game status
 // and its multiplayer game type, the players, cameras and HUD, the enemies, the props that hold
-// the hero, and the hero's own components that are not built yet (Z-jump,
-// animation, navigation ring). One instance is installed at a time (tests install a
+// the hero, and the hero's own components that are not built yet (animation, navigation ring).
+// The hero calls its Z-jump component directly. One instance is installed at a time (tests install a
 // recording one); the default answers as a single-player program without those subsystems:
 // every call does nothing and every question has a neutral answer. Each operation moves to its
 // real owner once that exists.
@@ -93,12 +93,6 @@ public:
 	// The hero's APlomSoundComponent: its update and the spray sound.
 	virtual void UpdateSound(APlomEntity* a_pPlom, TFLOAT a_fDeltaTime);
 	virtual void StartSpraySound(APlomEntity* a_pPlom);
-	// The hero's APlomZJumpComponent (nothing, state 0, without one): Update, GetState, its level
-	// reset (Reset) and its abort when the hero is inked, dies or ends the level (Abort).
-	virtual void UpdateZJump(APlomEntity* a_pPlom, TFLOAT a_fDeltaTime);
-	virtual TINT GetZJumpState(APlomEntity* a_pPlom);
-	virtual void ResetZJump(APlomEntity* a_pPlom);
-	virtual void AbortZJump(APlomEntity* a_pPlom);
 
 	// The hero's colour (APlomColourComponent):
 	// Not built yet: ALevelInformation's multiplayer-level test of the current level.
@@ -106,10 +100,9 @@ public:
 	// Not built yet: APlomHud, the main HUD scene: its ink element plays the timeline from
 	// a_szStart to a_szEnd; nothing without the scene.
 	virtual void PlayInkHudTimeline(const TCHAR* /*a_szStart*/, const TCHAR* /*a_szEnd*/) {}
-	// The hero's colour changed (the animation component's flash follows): the Z-jump marker's
-	// colours (APlomZJumpComponent::RefreshLockHud). Not built yet: the hero's colour listener
-	// (its colour operation), told first.
-	virtual void OnColourChanged(APlomEntity* a_pPlom, TUINT a_uiColour);
+	// Not built yet: the hero's colour listener (its colour operation), told of a colour change
+	// before the Z-jump marker's colours are refreshed and the animation component flashes.
+	virtual void OnColourChanged(APlomEntity*, TUINT /*a_uiColour*/) {}
 
 	// States, paint and messages:
 	// Sounds of the hero's sound component.
@@ -142,18 +135,6 @@ public:
 	virtual void PlayHeroSound(APlomEntity* a_pPlom, HEROSOUND a_eSound);
 	// The hero's APlomAnimationComponent: its current state (STATE_BALL without one).
 	virtual TINT GetAnimState(APlomEntity* a_pPlom);
-	// The hero's APlomZJumpComponent: the end of its attack flight (OnAttackEnded), the hit of a
-	// slam landing (OnAttackHit), the target button's release (OnButtonReleased), the hero's
-	// landing (OnHeroLanded), the boss entry (Cancel), a failed slam (Abort), the marker's refresh
-	// (RefreshLockHud), and whether its lock is an entity that is a player.
-	virtual void EndZJumpAttack(APlomEntity* a_pPlom, TBOOL a_bSlam);
-	virtual void OnZJumpAttackHit(APlomEntity* a_pPlom);
-	virtual void CancelZJumpTargeting(APlomEntity* a_pPlom);
-	virtual void OnZJumpHeroContact(APlomEntity* a_pPlom);
-	virtual void OnZJumpEnterBoss(APlomEntity* a_pPlom);
-	virtual void OnZJumpSlamFailed(APlomEntity* a_pPlom);
-	virtual void RefreshZJumpTargets(APlomEntity* a_pPlom);
-	virtual TBOOL IsZJumpTargetPlayer(APlomEntity* a_pPlom);
 	// An instance of the hero's effect template of that name (APlomEntity::LoadEffects), placed
 	// at a point with a uniform scale; null without the particle system, the template or a free
 	// instance.
@@ -289,27 +270,11 @@ public:
 	// GetPlayerViewport and ShowLifeLostScreen: with the state physics' below.
 
 	// Motion (jump arcs, Z-jump flights, player attacks, size change):
-	// The hero's APlomZJumpComponent: the entity of its lock when that is an entity target (null
-	// otherwise), the hero's launch point and the target point recorded at launch (false when no
-	// flight runs), the tracked aim point, StartAttack (false: refused; true without a
-	// component), ReplayLockHud on a size change and CancelChain when the hero leaves a wall.
-	virtual ABaseEntity* GetZJumpTargetEntity(APlomEntity* a_pPlom);
-	virtual TBOOL GetZJumpLaunchPoints(APlomEntity* a_pPlom, Varen::TVector4& a_rvLaunch, Varen::TVector4& a_rvTarget);
-	virtual Varen::TVector4 GetZJumpTrackedPoint(APlomEntity* a_pPlom);
-	virtual void SetZJumpTrackedPoint(APlomEntity* a_pPlom, const Varen::TVector4& a_rvPoint);
-	virtual TBOOL BeginZJumpFlight(APlomEntity* a_pPlom, TFLOAT a_fFlightTime);
-	// Its target position and height offset (false without a next node or a lock), and the
-	// flight's elapsed and total time.
-	virtual TBOOL GetZJumpTargetPosition(APlomEntity* a_pPlom, Varen::TVector4& a_rvPosition, TFLOAT& a_rfHeightOffset);
-	virtual void GetZJumpFlightTime(APlomEntity* a_pPlom, TFLOAT& a_rfElapsed, TFLOAT& a_rfTotal);
 	// Not built yet: APropSwitchPressure's exact class test.
 	virtual TBOOL IsPressureSwitch(ABaseEntity*) { return TFALSE; }
-	virtual void OnZJumpSizeChanged(APlomEntity* a_pPlom);
-	virtual void OnZJumpLeftWall(APlomEntity* a_pPlom);
-	// The hero's APlomSoundComponent: the jump sound, which a Z-jump launch plays as well (the
-	// flight time changes nothing), and the size sounds.
+	// The hero's APlomSoundComponent: the jump sound, which a Z-jump launch plays as well, and the
+	// size sounds.
 	virtual void PlayJumpSound(APlomEntity* a_pPlom);
-	virtual void PlayZJumpSound(APlomEntity* a_pPlom, TFLOAT a_fFlightTime);
 	virtual void PlaySizeSound(APlomEntity* a_pPlom, TBOOL a_bUp);
 	// Not built yet: APlomSizeHud's "SizeChanging" / "EndSizeChanging" timeline.
 	virtual void PlaySizeChangeHud(APlomEntity*) {}
@@ -360,10 +325,6 @@ public:
 	// Not built yet: the flags of the terrain cell record under the hero (its cell pair); 0 when
 	// it stands on none.
 	virtual TUINT32 GetTerrainCellFlags(APlomEntity*) { return 0; }
-	// The hero's APlomZJumpComponent: the owner record of the body the hero touches (SetContact;
-	// null for none), and an entity gone (OnEntityRemoved).
-	virtual void SetZJumpTouchedBody(APlomEntity* a_pPlom, Varen::TPhysicsObjectContainer* a_pBody);
-	virtual void DropZJumpTarget(APlomEntity* a_pPlom, ABaseEntity* a_pEntity);
 	// Not built yet: exact class tests of APropPlatform, AInkJet, ACar and ALeechBot2.
 	virtual TBOOL IsPlatform(ABaseEntity*) { return TFALSE; }
 	virtual TBOOL IsInkJet(ABaseEntity*) { return TFALSE; }
@@ -510,8 +471,6 @@ public:
 	virtual void EndLevelStartSequence() {}
 
 	// Control input and the drawn transform:
-	// APlomZJumpComponent::OnButtonPressed (it picks its target or an entry point).
-	virtual void LockZJump(APlomEntity* a_pPlom);
 	// APlomRibbonTrailComponent::SetRequestedPairs and GetRequestedPairs (0 without one).
 	virtual void SetRibbonStrength(APlomEntity* a_pPlom, TUINT16 a_uiStrength);
 	virtual TINT16 GetRibbonStrength(APlomEntity* a_pPlom);
@@ -645,13 +604,6 @@ public:
 	// for none, and for any other entity).
 	virtual TBOOL IsExactPropTrigger(ABaseEntity* a_pEntity);
 	virtual TINT GetPropTriggerID(ABaseEntity*) { return -1; }
-	// The hero's APlomZJumpComponent: HasAttackableLock and CanPaintLockedLandmark, which let the
-	// targeting states launch a Z-jump; the priority class of its lock (-1 for none).
-	virtual TBOOL HasZJumpAttackableLock(APlomEntity* a_pPlom);
-	virtual TBOOL CanZJumpPaintLockedLandmark(APlomEntity* a_pPlom);
-	virtual TINT GetZJumpLockClass(APlomEntity* a_pPlom);
-	// Whether it holds a lock at all.
-	virtual TBOOL HasZJumpLock(APlomEntity* a_pPlom);
 
 private:
 	static APlomNeighbours* ms_pInstalled;

@@ -225,6 +225,16 @@ public:
 	TBOOL IsFlying() const;
 	// There is a next node or a lock to aim at.
 	TBOOL HasAimTarget() const { return m_pNextNode != TNULL || m_pCurrentPriorityLock != TNULL; }
+	// The point aimed at and the height above it at which the hero lands (false without a next
+	// node or a lock).
+	TBOOL GetAimTarget(Varen::TVector4& a_rvPoint, TFLOAT& a_rfHeightOffset) const;
+	// The launch and target points recorded by StartAttack (false when no flight runs).
+	TBOOL GetFlightPoints(Varen::TVector4& a_rvLaunch, Varen::TVector4& a_rvTarget) const;
+	// The entity of the lock (null without a lock or for a landmark or node lock), whether that
+	// is a player, and the lock's class (ZPRIORITY_INVALID without a lock).
+	ABaseEntity* GetLockedEntity() const;
+	TBOOL IsLockedOnPlayer() const;
+	TINT GetLockClass() const;
 	// End of states and chains (wip-zstate40)
 
 	// Lock-on HUD and arrows (wip-zhud40)

@@ -286,6 +286,41 @@ TFLOAT APlomZJumpComponent::GetTargetHeightOffset() const
 	return 0.0f;
 }
 
+TBOOL APlomZJumpComponent::GetAimTarget(TVector4& a_rvPoint, TFLOAT& a_rfHeightOffset) const
+{
+	a_rfHeightOffset = 0.0f;
+	if (!HasAimTarget()) return TFALSE;
+	GetTargetPosition(a_rvPoint);
+	a_rfHeightOffset = GetTargetHeightOffset();
+	return TTRUE;
+}
+
+TBOOL APlomZJumpComponent::GetFlightPoints(TVector4& a_rvLaunch, TVector4& a_rvTarget) const
+{
+	if (!IsFlying()) return TFALSE;
+	a_rvLaunch = m_vLaunchPos;
+	a_rvTarget = m_vTargetPos;
+	return TTRUE;
+}
+
+ABaseEntity* APlomZJumpComponent::GetLockedEntity() const
+{
+	const PriorityTarget* pLock = m_pCurrentPriorityLock;
+	if (pLock == TNULL || pLock->m_eType != PriorityTarget::TARGET_ENTITY) return TNULL;
+	return static_cast<ABaseEntity*>(pLock->m_pObject);
+}
+
+TBOOL APlomZJumpComponent::IsLockedOnPlayer() const
+{
+	ABaseEntity* pEntity = GetLockedEntity();
+	return pEntity != TNULL && pEntity->IsFlagged(ABaseEntity::FLAG_Player);
+}
+
+TINT APlomZJumpComponent::GetLockClass() const
+{
+	return m_pCurrentPriorityLock != TNULL ? m_pCurrentPriorityLock->m_iClass : TINT(ZPRIORITY_INVALID);
+}
+
 TBOOL APlomZJumpComponent::IsInstanceOnlySet(const AZJumpData::Point* a_pPoint)
 {
 	const AZJumpData::Set* pSet = a_pPoint != TNULL ? a_pPoint->m_pSet.Get() : TNULL;

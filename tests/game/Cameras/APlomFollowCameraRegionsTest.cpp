@@ -8,6 +8,7 @@
 #include "game/Cameras/APlomFollowCamera.h"
 #include "tests/game/Cameras/CameraTestSupport.h"
 #include "tests/game/Cameras/FollowCameraTestSupport.h"
+#include "tests/game/Entities/APlomEntity/APlomZJumpTestSupport.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tests/support/AssertCapture.h"
 #include "tools/formats/NedCameraWriter.h"
@@ -199,12 +200,12 @@ TEST_F(FollowCameraRegions, ACameraOfAnEndedSituationIsDroppedAtOnce)
 	};
 	for (const Case& rCase : aCases) {
 		SCOPED_TRACE(rCase.m_szName);
-		m_oLevel.m_oNeighbours.m_iZJumpState = rCase.m_iZJumpState;
+		APlomZJumpComponentTestAccess::HeroState(*m_pHero) = rCase.m_iZJumpState;
 		FollowCameraTest::HeroControl::SetState(*m_pHero, rCase.m_iHeroState);
 		ASSERT_TRUE(Fixed(APlomFollowCamera::RC_SITUATION));
 		EXPECT_EQ(Access::Current(*m_pCamera), CamOf(0, rCase.m_iCam));
 
-		m_oLevel.m_oNeighbours.m_iZJumpState = 0;
+		APlomZJumpComponentTestAccess::HeroState(*m_pHero) = 0;
 		FollowCameraTest::HeroControl::SetState(*m_pHero, APlomEntity::STATE_ROLL);
 		EXPECT_FALSE(Fixed(APlomFollowCamera::RC_SITUATION));
 		EXPECT_EQ(Access::Current(*m_pCamera), nullptr);
@@ -216,7 +217,7 @@ TEST_F(FollowCameraRegions, ACameraWithItsRegionStillSearchedAndHoldFlagStays)
 	VarenFormats::NedRegionSpec oA = Box(NED::RS_ZJUMP, 0.0f);
 	oA.m_vecFixedCams = {Cam(NED::RS_ZJUMP | NED::RF_HOLD, 0.0f, 0.0f, 0.25f)};
 	LoadRegions({oA});
-	m_oLevel.m_oNeighbours.m_iZJumpState = 1;
+	APlomZJumpComponentTestAccess::HeroState(*m_pHero) = 1;
 	ASSERT_TRUE(Fixed(APlomFollowCamera::RC_SITUATION));
 	// The chain goes on outside the region: the camera is no longer found but is still held.
 	for (TINT i = 0; i < 4; i++) EXPECT_TRUE(Fixed(APlomFollowCamera::RC_SITUATION, OUTSIDE)) << "frame " << i;
@@ -282,7 +283,7 @@ TEST_F(FollowCameraRegions, TheSituationsAreSearchedInTheirOrder)
 		SCOPED_TRACE(rCase.m_szName);
 		FollowCameraTest::HeroControl::SetFlags(*m_pHero, rCase.m_uiHeroFlags);
 		FollowCameraTest::HeroControl::SetState(*m_pHero, rCase.m_iHeroState);
-		m_oLevel.m_oNeighbours.m_iZJumpState = rCase.m_iZJumpState;
+		APlomZJumpComponentTestAccess::HeroState(*m_pHero) = rCase.m_iZJumpState;
 		m_oPlayers.m_bHelpCamera = rCase.m_bHelp;
 		m_oPlayers.m_bChallengePending = rCase.m_bChallenge;
 		m_oPlayers.m_oChallenge.m_bHasEntity = TTRUE;

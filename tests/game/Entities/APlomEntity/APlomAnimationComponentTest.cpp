@@ -20,6 +20,7 @@
 #include "game/Render/AModelInstance2.h"
 #include "game/Render/ARenderer.h"
 #include "game/Render/AXYZViewportManager.h"
+#include "tests/game/Entities/APlomEntity/APlomZJumpTestSupport.h"
 #include "tests/game/Entities/APlomEntity/AnimationTestSupport.h"
 #include "tests/support/AssertCapture.h"
 
@@ -495,7 +496,7 @@ TEST_F(SkinnedHeroTest, TheModelsAreDrawnAtTheBodyAndAgainstTheWallWhenClinging)
 	pHero->SetBodyPosition(TVector4(4, -2, 7, 1));
 	for (TINT iZJump : {0, 3, 4}) {
 		SCOPED_TRACE(iZJump);
-		Neighbours().m_iZJump = iZJump;
+		APlomZJumpComponentTestAccess::HeroState(*pHero) = iZJump;
 		pHero->UpdateRenderTransform(FRAME);
 		const TVector4 vDrawn(iZJump == 0 ? 4.0f : 4.0f - 0.5f * R, -2, 7, 1);
 		TMatrix44 oBall;

@@ -14,6 +14,7 @@
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Render/AModelInstance2.h"
+#include "tests/game/Entities/APlomEntity/APlomZJumpTestSupport.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tests/game/Render/GameRenderTestSupport.h"
 #include "tests/support/AssertCapture.h"
@@ -57,10 +58,8 @@ std::vector<uint8_t> WriteCharacter(const std::vector<std::string>& a_vecSequenc
 class StateNeighbours : public HeroTest::FakeHeroNeighbours
 {
 public:
-	TINT GetZJumpState(APlomEntity*) override { return m_iZJumpState; }
 	TINT GetCurrentChallengeType() override { return m_iChallengeType; }
 
-	TINT m_iZJumpState = 0;
 	TINT m_iChallengeType = -1;
 };
 
@@ -309,7 +308,7 @@ TEST_F(APlomAnimationStatesTest, ARecentRecoilBeatsALandingAndBlendsInOverOneSec
 TEST_F(APlomAnimationStatesTest, AFailedZJumpThatLandsPlaysItsLandingThenReturns)
 {
 	SetHeroState(APlomEntity::STATE_BALLISTIC);
-	m_pNeighbours->m_iZJumpState = 3;
+	APlomZJumpComponentTestAccess::HeroState(*m_pHero) = 3;
 	m_pAnim->SetState(Anim::STATE_ZJUMPFAIL);
 	EXPECT_EQ(Current(), "ZJumpFailStart");
 	RunOut();

@@ -7,6 +7,7 @@
 #include "game/Collision/ACollisionKinds.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
+#include "tests/game/Entities/APlomEntity/APlomZJumpTestSupport.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tests/support/AssertCapture.h"
 
@@ -25,22 +26,17 @@ constexpr TFLOAT PLATFORM_SPEED = 3.0f;
 // Where the rider rests, along x from the platform's centre.
 constexpr TFLOAT RIDER_OFFSET = 2.0f;
 
-// Records what the coupling asks of the Z-jump component, the camera and the class tests.
+// Records what the coupling asks of the camera and the class tests; the hero's step leaves a mark
+// on the Z-jump component's touched body, which the reset and the contacts after it replace.
 class CouplingNeighbours : public HeroTest::FakeHeroNeighbours
 {
 public:
-	TUINT32 GetTerrainCellFlags(APlomEntity*) override
+	TUINT32 GetTerrainCellFlags(APlomEntity* a_pHero) override
 	{
 		Record("Cell");
+		ZJumpTest::ZA::Contact(*a_pHero->GetZJumpComponent()) = &m_oStepMark;
 		return m_uiCellFlags;
 	}
-	void SetZJumpTouchedBody(APlomEntity*, TPhysicsObjectContainer* a_pBody) override
-	{
-		Record(a_pBody != TNULL ? "Touched body" : "Touched none");
-	}
-	TINT GetZJumpState(APlomEntity*) override { return m_iZJumpState; }
-	void EndZJumpAttack(APlomEntity*, TBOOL a_bSlam) override { Record("EndAttack " + std::to_string(a_bSlam)); }
-	void OnZJumpAttackHit(APlomEntity*) override { Record("AttackHit"); }
 	TINT StartCameraShake(APlomEntity*, TINT a_iType, const TVector4&, TFLOAT, TBOOL) override
 	{
 		Record("Shake " + std::to_string(a_iType));
@@ -51,7 +47,7 @@ public:
 	TBOOL IsInkJet(ABaseEntity* a_pEntity) override { return a_pEntity != TNULL && a_pEntity == m_pInkJet; }
 
 	TUINT32 m_uiCellFlags = 0;
-	TINT m_iZJumpState = 0;
+	ACollisionOwner m_oStepMark{};
 	ABaseEntity* m_pInkJet = TNULL;
 };
 
@@ -100,7 +96,16 @@ protected:
 
 TEST_F(APlomEntityCouplingTest, AFixedStepRunsTheHerosStepThenResetsTheRecordBeforeTheWorldAndItsContacts)
 {
-	RestOnFloor();
+	TPhysicsObjectContainer* pFloor = m_oLevel.AddFloor(0, 0, 0, 0);
+	ACollisionOwner oFloorOwner{ACollisionOwnerKind::TerrainInstance, nullptr};
+	pFloor->m_pUserData = &oFloorOwner;
+	RestOnFloor(pFloor);
+	// The pre-step's reset forgets the touched body.
+	APlomZJumpComponent& rZ = *m_pHero->GetZJumpComponent();
+	ZJumpTest::ZA::Contact(rZ) = &oFloorOwner;
+	APlomEntityTestAccess::Plugin(*m_pHero).PreStep(STEP, &m_oLevel.Physics());
+	EXPECT_EQ(ZJumpTest::ZA::Contact(rZ), nullptr);
+	RestOnFloor(pFloor);
 	m_oNeighbours.m_vecCalls.clear();
 	m_oLevel.Physics().Update(STEP);
 
@@ -110,13 +115,9 @@ TEST_F(APlomEntityCouplingTest, AFixedStepRunsTheHerosStepThenResetsTheRecordBef
 	EXPECT_NE(Motion().m_uiContactFlags & APlomEntity::CONTACT_PHYSICSGROUND, 0);
 	EXPECT_NE(Motion().m_pGroundBody, nullptr);
 	EXPECT_NE(Flags() & APlomEntity::BFLAG_PHYSICSCONTACT, 0u);
-	const std::vector<std::string> vecExpected = {"Cell", "Touched none", "Touched body"};
-	std::vector<std::string> vecSeen;
-	for (const std::string& rCall : m_oNeighbours.m_vecCalls)
-		if (rCall == "Cell" || rCall.rfind("Touched", 0) == 0) vecSeen.push_back(rCall);
-	ASSERT_GE(vecSeen.size(), 3u);
-	vecSeen.resize(3);
-	EXPECT_EQ(vecSeen, vecExpected);
+	// The hero's step ran, and the floor touched in the world step came after it.
+	EXPECT_FALSE(m_oNeighbours.CallsStartingWith("Cell").empty());
+	EXPECT_EQ(ZJumpTest::ZA::Contact(rZ), &oFloorOwner);
 
 	// The next step's query sees the floor again.
 	m_pHero->UpdatePhysics(STEP);
@@ -216,7 +217,7 @@ TEST_F(APlomEntityCouplingTest, OnlyTheBigHeroShakesTheCameraOnLanding)
 		SCOPED_TRACE(rCase.m_iSize);
 		SCOPED_TRACE(rCase.m_fSpeed);
 		APlomEntityTestAccess::Size(*m_pHero) = APlomEntityTestAccess::AppliedSize(*m_pHero) = rCase.m_iSize;
-		m_oNeighbours.m_iZJumpState = rCase.m_iZJump;
+		ZJumpTest::ZA::HeroState(*m_pHero) = rCase.m_iZJump;
 		m_oNeighbours.m_vecCalls.clear();
 		TPhysicsCollisionInfo oInfo = Contact(pFloor, TVector4(0, -1, 0, 1), TVector4(0, rCase.m_fSpeed, 0, 1));
 		APlomEntityTestAccess::ContactHandler(*m_pHero).OnContactPointConfirmed(oInfo);
@@ -243,7 +244,7 @@ TEST_F(APlomEntityCouplingTest, ASlamOnAnEnemySendsItTheDirectAttackAndSplashesT
 	TPhysicsObjectContainer* pEnemyBody = m_oLevel.Physics().CreatePOC(&oEnemyMatrix, &oOwner, TPhysicsManager::MotionType_Keyframed, 1);
 	TPhysicsManager::SetSphereShape(pEnemyBody, 1.0f);
 
-	m_oNeighbours.m_iZJumpState = APlomEntity::ZJUMP_STATE_ATTACKSLAM;
+	ZJumpTest::ZA::HeroState(*m_pHero) = APlomEntity::ZJUMP_STATE_ATTACKSLAM;
 	TPhysicsCollisionInfo oInfo = Contact(pEnemyBody, TVector4(0, -1, 0, 1), TVector4(0, 30, 0, 1));
 	APlomEntityTestAccess::ContactHandler(*m_pHero).OnContactProcess(oInfo);
 
@@ -251,7 +252,7 @@ TEST_F(APlomEntityCouplingTest, ASlamOnAnEnemySendsItTheDirectAttackAndSplashesT
 	EXPECT_EQ(pNear->m_vecMessages, std::vector<TINT32>{APlomEntity::MESSAGE_HeroAttack});
 	EXPECT_TRUE(pFar->m_vecMessages.empty());
 	EXPECT_EQ(m_oNeighbours.CallsStartingWith("Rumble 2").size(), 1u);
-	EXPECT_EQ(m_oNeighbours.CallsStartingWith("AttackHit").size(), 1u);
+	EXPECT_EQ(m_pHero->GetZJumpState(), APlomZJumpComponent::STATE_NONE) << "the slam's hit ends it";
 	EXPECT_GT(m_pHero->GetShockwaveTime(), 0.0f);
 	m_oLevel.Physics().DestroyPOC(pEnemyBody);
 }
@@ -264,7 +265,7 @@ TEST_F(APlomEntityCouplingTest, ASlamThatFindsItsEnemyDeadBouncesBackAndRecordsN
 	TMatrix44 oMatrix = TMatrix44::IDENTITY;
 	TPhysicsObjectContainer* pBody = m_oLevel.Physics().CreatePOC(&oMatrix, &oOwner, TPhysicsManager::MotionType_Keyframed, 1);
 	TPhysicsManager::SetSphereShape(pBody, 1.0f);
-	m_oNeighbours.m_iZJumpState = APlomEntity::ZJUMP_STATE_ATTACKSLAM;
+	ZJumpTest::ZA::HeroState(*m_pHero) = APlomEntity::ZJUMP_STATE_ATTACKSLAM;
 	TPhysicsCollisionInfo oInfo = Contact(pBody, TVector4(0, -1, 0, 1), TVector4(0, 30, 0, 1));
 	APlomEntityTestAccess::ContactHandler(*m_pHero).OnContactProcess(oInfo);
 
@@ -274,7 +275,7 @@ TEST_F(APlomEntityCouplingTest, ASlamThatFindsItsEnemyDeadBouncesBackAndRecordsN
 	m_oLevel.Physics().GetLinearVelocity(Body(), v);
 	EXPECT_FLOAT_EQ(v.y, APlomEntity::GetCommonProperties()->m_fSlamSpeed);
 	EXPECT_EQ(Motion().m_uiContactFlags, 0);
-	EXPECT_TRUE(m_oNeighbours.CallsStartingWith("AttackHit").empty());
+	EXPECT_EQ(m_pHero->GetZJumpState(), APlomZJumpComponent::STATE_ATTACKSLAM) << "no hit";
 	m_oLevel.Physics().DestroyPOC(pBody);
 }
 

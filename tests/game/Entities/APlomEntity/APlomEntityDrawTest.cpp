@@ -10,6 +10,7 @@
 #include "game/Entities/AEntityHash.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
+#include "tests/game/Entities/APlomEntity/APlomZJumpTestSupport.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tests/support/AssertCapture.h"
 
@@ -24,17 +25,8 @@ using Varen::TVector4;
 class DrawNeighbours : public HeroTest::FakeHeroNeighbours
 {
 public:
-	TINT GetZJumpState(APlomEntity*) override { return m_iZJump; }
-	TBOOL GetZJumpTargetPosition(APlomEntity*, TVector4& a_rvPosition, TFLOAT& a_rfHeightOffset) override
-	{
-		a_rvPosition = m_vTarget;
-		a_rfHeightOffset = 0.0f;
-		return TTRUE;
-	}
 	TBOOL IsIdleLookTarget(ABaseEntity* a_pEntity) override { return a_pEntity == m_pLookTarget; }
 
-	TINT m_iZJump = 0;
-	TVector4 m_vTarget = TVector4(0, 0, 0, 1);
 	ABaseEntity* m_pLookTarget = TNULL;
 };
 
@@ -166,14 +158,17 @@ TEST_F(APlomEntityDrawTest, TheCharacterFacesItsMotionItsTargetOrTheCamera)
 	EXPECT_FLOAT_EQ(m_pHero->GetTurnRate(), fRate);
 
 	// Locked on a target: toward it, twice as fast.
-	m_oNeighbours.m_iZJump = 1;
-	m_oNeighbours.m_vTarget = TVector4(0, -4, -5, 1);
+	ABaseEntity* pTarget = m_oLevel.Entities().CreateAt(TVector4(0, -4, -5, 1));
+	ASSERT_NE(pTarget, nullptr);
+	ASSERT_EQ(APlomZJumpComponent::GetEntityTargetPoint(pTarget).z, -5.0f);
+	APlomZJumpComponentTestAccess::LockOn(*m_pHero->GetZJumpComponent(), *pTarget, 4);
+	APlomZJumpComponentTestAccess::HeroState(*m_pHero) = APlomZJumpComponent::STATE_ATPOINT;
 	m_pHero->UpdateRenderTransform(1.0f / 60.0f);
 	ExpectNear(m_pHero->GetFacingDirection(), TVector4(0, 0, -1, 0));
 	EXPECT_FLOAT_EQ(m_pHero->GetTurnRate(), 2.0f * fRate);
 
 	// The last life lost: toward the camera, four times as fast.
-	m_oNeighbours.m_iZJump = 0;
+	m_pHero->GetZJumpComponent()->Reset();
 	Access::State(*m_pHero) = APlomEntity::STATE_LOSTLASTLIFE;
 	m_pHero->UpdateRenderTransform(1.0f / 60.0f);
 	ExpectNear(m_pHero->GetFacingDirection(), TVector4(0, 0, -1, 0));

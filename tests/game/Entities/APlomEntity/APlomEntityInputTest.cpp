@@ -12,6 +12,7 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNavRingComponent.h"
 #include "game/Input/APlomInputMap.h"
+#include "tests/game/Entities/APlomEntity/APlomZJumpTestSupport.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tests/game/Input/GameInputTestSupport.h"
 
@@ -26,9 +27,6 @@ constexpr TFLOAT STEP = 1.0f / 60.0f;
 class InputNeighbours : public HeroTest::FakeHeroNeighbours
 {
 public:
-	TINT GetZJumpState(APlomEntity*) override { return m_iZJump; }
-	void LockZJump(APlomEntity*) override { Record("Lock"); }
-	void CancelZJumpTargeting(APlomEntity*) override { Record("Cancel"); }
 	void SetRibbonStrength(APlomEntity*, TUINT16 a_uiStrength) override { m_iRibbon = a_uiStrength; }
 	TBOOL IsWindCannon(ABaseEntity* a_pEntity) override { return a_pEntity == m_pCannon; }
 	TVector4 GetLauncherMouth(void*) override { return m_vMouth; }
@@ -42,7 +40,6 @@ public:
 	TUINT32 GetCurrentChallengeFlags() override { return m_uiChallengeFlags; }
 	TBOOL IsChallengeEnding() override { return m_bChallengeEnding; }
 
-	TINT m_iZJump = 0;
 	TINT m_iRibbon = -1;
 	ABaseEntity* m_pCannon = TNULL;
 	TVector4 m_vMouth = TVector4(0, 0, 0, 1);
@@ -70,6 +67,7 @@ protected:
 
 	void TearDown() override
 	{
+		m_pZJumpData.reset();
 		m_pMap.reset();
 		m_pNeighbours.reset();
 		m_pLevel.reset();
@@ -100,11 +98,17 @@ protected:
 		ASSERT_EQ(Ring().GetState(), a_eState);
 	}
 	InputNeighbours& N() { return *m_pNeighbours; }
+	// The hero's own Z-jump state, set as its transitions would leave it.
+	TINT& ZState() { return ZJumpTest::ZA::HeroState(*m_pHero); }
+	// With Z-jump data the component answers the target button: a press with nothing in reach
+	// starts targeting, a release ends it.
+	void LoadZJumpData() { m_pZJumpData = std::make_unique<ZJumpTest::EmptyZJumpData>(*m_pLevel); }
 
 	std::unique_ptr<HeroLevel> m_pLevel;
 	std::unique_ptr<InputNeighbours> m_pNeighbours;
 	std::unique_ptr<APlomInputMap> m_pMap;
 	APlomEntity* m_pHero = nullptr;
+	std::unique_ptr<ZJumpTest::EmptyZJumpData> m_pZJumpData;
 };
 
 TEST_F(APlomEntityInputTest, AJumpTappedBetweenTwoStepsReachesTheNextStepOnceAsANewPress)
@@ -147,8 +151,9 @@ TEST_F(APlomEntityInputTest, AJumpTappedBetweenTwoStepsReachesTheNextStepOnceAsA
 TEST_F(APlomEntityInputTest, SuspendedPhysicsReadsNoControllerAndReleasesTheLockAndTheRing)
 {
 	Force(APlomEntity::STATE_ROLL);
+	LoadZJumpData();
 	m_pHero->SuspendPhysics(TTRUE);
-	N().m_iZJump = 1;
+	ZState() = ZJumpTest::Z::STATE_ATPOINT;
 	Ring().Show();
 	Access::Buttons(*m_pHero) = APlomEntity::BUTTON_JUMP;
 	Access::PrevButtons(*m_pHero) = APlomEntity::BUTTON_JUMP;
@@ -157,17 +162,15 @@ TEST_F(APlomEntityInputTest, SuspendedPhysicsReadsNoControllerAndReleasesTheLock
 	EXPECT_EQ(m_pHero->GetController(), -1);
 	EXPECT_EQ(m_pHero->GetButtons(), 0u);
 	EXPECT_EQ(Access::PrevButtons(*m_pHero), 0u);
-	EXPECT_EQ(N().CallsStartingWith("Cancel").size(), 1u);
+	EXPECT_EQ(ZState(), ZJumpTest::Z::STATE_NONE) << "the lock is released";
 	EXPECT_EQ(Ring().GetState(), APlomNavRingComponent::STATE_CLOSING);
-	EXPECT_TRUE(N().CallsStartingWith("Lock").empty());
 
 	// Back in the simulation, the held lock is no press.
 	m_pHero->SuspendPhysics(TFALSE);
-	N().m_iZJump = 0;
 	InputFrame();
 	EXPECT_EQ(m_pHero->GetController(), 0);
 	EXPECT_EQ(m_pHero->GetButtons(), APlomEntity::BUTTON_ZLOCK);
-	EXPECT_TRUE(N().CallsStartingWith("Lock").empty());
+	EXPECT_EQ(ZState(), ZJumpTest::Z::STATE_NONE) << "no press";
 }
 
 TEST_F(APlomEntityInputTest, ZLockLocksOnlyOnItsPressInTheStatesThatAllowIt)
@@ -181,48 +184,49 @@ TEST_F(APlomEntityInputTest, ZLockLocksOnlyOnItsPressInTheStatesThatAllowIt)
 	    {APlomEntity::STATE_FLOAT, true},    {APlomEntity::STATE_RESPAWN, true},   {APlomEntity::STATE_HOTPLATE, false},
 	    {APlomEntity::STATE_CANNON, false},  {APlomEntity::STATE_DEAD, false},
 	};
+	LoadZJumpData();
 	for (const auto& rCase : aCases) {
 		SCOPED_TRACE(rCase.m_eState);
 		Force(rCase.m_eState);
-		N().m_vecCalls.clear();
 		Hold(APlomInputMap::ACTION_ZLock, TTRUE);
 		InputFrame();
-		EXPECT_EQ(N().CallsStartingWith("Lock").size(), rCase.m_bLocks ? 1u : 0u);
+		EXPECT_EQ(ZState(), rCase.m_bLocks ? ZJumpTest::Z::STATE_TARGETING : ZJumpTest::Z::STATE_NONE);
 		Hold(APlomInputMap::ACTION_ZLock, TFALSE);
 		InputFrame();
+		EXPECT_EQ(ZState(), ZJumpTest::Z::STATE_NONE) << "released";
 	}
 
 	// Pressed on the hot plate and held into rolling: no lock.
-	N().m_vecCalls.clear();
 	Force(APlomEntity::STATE_HOTPLATE);
 	Hold(APlomInputMap::ACTION_ZLock, TTRUE);
 	InputFrame();
 	Force(APlomEntity::STATE_ROLL);
 	InputFrame();
 	InputFrame();
-	EXPECT_TRUE(N().CallsStartingWith("Lock").empty());
+	EXPECT_EQ(ZState(), ZJumpTest::Z::STATE_NONE);
 
 	// Released while locked: the lock goes; released with none held: nothing to cancel.
-	N().m_iZJump = 8;
+	ZState() = ZJumpTest::Z::STATE_TARGETING;
+	ZJumpTest::ZA::RepressTimer(*m_pHero->GetZJumpComponent()) = 0.0f;
 	Hold(APlomInputMap::ACTION_ZLock, TFALSE);
 	InputFrame();
-	EXPECT_EQ(N().CallsStartingWith("Cancel").size(), 1u);
-	N().m_iZJump = 0;
+	EXPECT_EQ(ZState(), ZJumpTest::Z::STATE_NONE);
+	EXPECT_GT(ZJumpTest::ZA::RepressTimer(*m_pHero->GetZJumpComponent()), 0.0f);
 	InputFrame();
-	EXPECT_EQ(N().CallsStartingWith("Cancel").size(), 1u);
+	EXPECT_EQ(ZState(), ZJumpTest::Z::STATE_NONE);
 }
 
 TEST_F(APlomEntityInputTest, TheNavRingStaysHiddenDuringAZFlightAndClosesOnRelease)
 {
 	Force(APlomEntity::STATE_ROLL);
-	N().m_iZJump = 2;
+	ZState() = ZJumpTest::Z::STATE_HOP;
 	Hold(APlomInputMap::ACTION_NavRing, TTRUE);
 	InputFrame();
 	EXPECT_NE(m_pHero->GetPlomFlags() & APlomEntity::BFLAG_NAVRINGREQUEST, 0u);
 	EXPECT_EQ(Ring().GetState(), APlomNavRingComponent::STATE_HIDDEN) << "flying";
 	EXPECT_EQ(N().m_iRibbon, 128) << "the ribbon shows the flight";
 
-	N().m_iZJump = 0;
+	ZState() = ZJumpTest::Z::STATE_NONE;
 	InputFrame();
 	EXPECT_EQ(Ring().GetState(), APlomNavRingComponent::STATE_OPENING);
 	EXPECT_EQ(N().m_iRibbon, 0);
@@ -316,7 +320,7 @@ TEST_F(APlomEntityInputTest, TheGuideRibbonGivesWayToTheRingAndInkAndShowsFlight
 	for (const auto& rCase : aCases) {
 		SCOPED_TRACE(rCase.m_szName);
 		ASSERT_NO_FATAL_FAILURE(RingTo(rCase.m_iRing));
-		N().m_iZJump = rCase.m_iZJump;
+		ZState() = rCase.m_iZJump;
 		N().m_iRibbonNow = rCase.m_iNow;
 		N().m_iMultiplier = rCase.m_iMultiplier;
 		Access::SetColour(*m_pHero, rCase.m_iColour);
@@ -339,7 +343,7 @@ TEST_F(APlomEntityInputTest, PaintVisionOpensOnlyForOneRollingPlayerOnAnIdleHud)
 	    {"in the air", [](InputNeighbours&, APlomEntity& h, ACamera&) { Access::State(h) = APlomEntity::STATE_BALLISTIC; }, false},
 	    {"HUD busy", [](InputNeighbours& n, APlomEntity&, ACamera&) { n.m_bHudIdle = TFALSE; }, false},
 	    {"two players", [](InputNeighbours& n, APlomEntity&, ACamera&) { n.m_iNumPlayers = 2; }, false},
-	    {"locked on", [](InputNeighbours& n, APlomEntity&, ACamera&) { n.m_iZJump = 1; }, false},
+	    {"locked on", [](InputNeighbours&, APlomEntity& h, ACamera&) { ZJumpTest::ZA::HeroState(h) = 1; }, false},
 	    {"animation 32", [](InputNeighbours& n, APlomEntity&, ACamera&) { n.m_iAnim = 32; }, false},
 	    {"free camera", [](InputNeighbours& n, APlomEntity&, ACamera& c) { n.m_pManagerCamera = &c; }, false},
 	    {"challenge ending", [](InputNeighbours& n, APlomEntity&, ACamera&) { n.m_bChallengeEnding = TTRUE; }, false},
@@ -350,6 +354,7 @@ TEST_F(APlomEntityInputTest, PaintVisionOpensOnlyForOneRollingPlayerOnAnIdleHud)
 		SCOPED_TRACE(rCase.m_szName);
 		InputNeighbours oNeighbours;
 		Force(APlomEntity::STATE_ROLL);
+		ZState() = ZJumpTest::Z::STATE_NONE;
 		rCase.m_pfnSet(oNeighbours, *m_pHero, oFreeCamera);
 		EXPECT_EQ(m_pHero->CanOpenPlomVision(), rCase.m_bOpens);
 	}

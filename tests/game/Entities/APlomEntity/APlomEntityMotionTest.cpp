@@ -11,6 +11,7 @@
 #include "game/Cameras/ACamera.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
+#include "tests/game/Entities/APlomEntity/APlomZJumpTestSupport.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tests/support/AssertCapture.h"
 
@@ -231,56 +232,16 @@ TEST(APlomEntityMotion, RandomLaunchesEitherLandOnTheTargetOrAreRefusedButNeverG
 	EXPECT_GT(iLaunched, 2000);
 }
 
-// Records the motion calls and scripts the Z-jump component's target and flight points.
+// Records the motion calls; the hero's Z-jump component is set up by the tests.
 class MotionNeighbours : public HeroTest::FakeHeroNeighbours
 {
 public:
-	ABaseEntity* GetZJumpTargetEntity(APlomEntity*) override { return m_pTarget; }
-	TBOOL GetZJumpLaunchPoints(APlomEntity*, TVector4& a_rvLaunch, TVector4& a_rvTarget) override
-	{
-		a_rvLaunch = m_vLaunch;
-		a_rvTarget = m_vLaunchTarget;
-		return TTRUE;
-	}
-	TVector4 GetZJumpTrackedPoint(APlomEntity*) override { return m_vTracked; }
-	void SetZJumpTrackedPoint(APlomEntity*, const TVector4& a_rvPoint) override { m_vTracked = a_rvPoint; }
-	TBOOL BeginZJumpFlight(APlomEntity*, TFLOAT a_fTime) override
-	{
-		Record("BeginFlight " + std::to_string(a_fTime));
-		return !m_bRefuseFlight;
-	}
-	void OnZJumpSizeChanged(APlomEntity*) override { Record("ZJumpSizeChanged"); }
 	void PlayJumpSound(APlomEntity*) override { Record("JumpSound"); }
 	void PlaySizeSound(APlomEntity*, TBOOL a_bUp) override { Record(a_bUp ? "SizeUp" : "SizeDown"); }
 	void Rumble(APlomEntity*, TINT a_iPattern) override { Record("Rumble " + std::to_string(a_iPattern)); }
-
-	TINT GetZJumpState(APlomEntity*) override { return m_iZState; }
-	TBOOL GetZJumpTargetPosition(APlomEntity*, TVector4& a_rvPosition, TFLOAT& a_rfHeightOffset) override
-	{
-		a_rvPosition = m_vTargetPosition;
-		a_rfHeightOffset = m_fHeightOffset;
-		return m_bHasTarget;
-	}
-	void GetZJumpFlightTime(APlomEntity*, TFLOAT& a_rfElapsed, TFLOAT& a_rfTotal) override
-	{
-		a_rfElapsed = m_fElapsed;
-		a_rfTotal = m_fTotal;
-	}
 	TBOOL IsPressureSwitch(ABaseEntity* a_pEntity) override { return a_pEntity == m_pSwitch; }
-	void PlayZJumpSound(APlomEntity*, TFLOAT) override { Record("ZJumpSound"); }
 
-	TINT m_iZState = 0;
-	TBOOL m_bHasTarget = TFALSE;
-	TVector4 m_vTargetPosition = TVector4(0, 0, 0, 1);
-	TFLOAT m_fHeightOffset = 0.0f;
-	TFLOAT m_fElapsed = 0.0f;
-	TFLOAT m_fTotal = 0.0f;
 	ABaseEntity* m_pSwitch = TNULL;
-	TBOOL m_bRefuseFlight = TFALSE;
-	ABaseEntity* m_pTarget = TNULL;
-	TVector4 m_vLaunch = TVector4(0, 0, 0, 1);
-	TVector4 m_vLaunchTarget = TVector4(0, 0, 0, 1);
-	TVector4 m_vTracked = TVector4(0, 0, 0, 1);
 };
 
 VarenFormats::PlomPropertiesSpec MotionProperties()
@@ -310,6 +271,25 @@ protected:
 		return v;
 	}
 
+	ZJumpTest::Z& HeroZ() { return *m_pHero->GetZJumpComponent(); }
+	// The hero's component in the state, locked on the entity, which is moved so that the hero
+	// aims at the point (the entity's target point less its landing height).
+	void LockAt(TINT a_iState, ABaseEntity& a_rEntity, const TVector4& a_rvAim)
+	{
+		ZJumpTest::ZA::State(HeroZ()) = a_iState;
+		if (HeroZ().GetCurrentTarget() == nullptr) ZJumpTest::ZA::LockOn(HeroZ(), a_rEntity, 4);
+		const TFLOAT fHeight = ZJumpTest::Z::GetEntityLandingHeight(&a_rEntity, m_pHero->GetBoundingRadius());
+		const TVector4 vPoint = ZJumpTest::Z::GetEntityTargetPoint(&a_rEntity);
+		a_rEntity.SetPosition(a_rEntity.GetPosition() + TVector4(a_rvAim.x - vPoint.x, a_rvAim.y + fHeight - vPoint.y,
+		                                                         a_rvAim.z - vPoint.z, 0));
+	}
+	// The flight's times as StartAttack and the frames leave them.
+	void FlightTimes(TFLOAT a_fElapsed, TFLOAT a_fTotal)
+	{
+		ZJumpTest::ZA::FlightTime(HeroZ()) = a_fElapsed;
+		ZJumpTest::ZA::FlightDuration(HeroZ()) = a_fTotal;
+	}
+
 	HeroLevel m_oLevel{MotionProperties()};
 	MotionNeighbours m_oNeighbours;
 	APlomEntity* m_pHero = nullptr;
@@ -321,9 +301,10 @@ TEST_F(APlomEntityMotionTest, TheAttackOnAHeroRunsThreeStagesOfAtMostHalfASecond
 	ASSERT_NE(pTarget, nullptr);
 	m_pHero->SetBodyPosition(TVector4(0, 0, 0, 1));
 	pTarget->SetBodyPosition(TVector4(100, 0, 0, 1));
-	m_oNeighbours.m_pTarget = pTarget;
-	m_oNeighbours.m_vLaunch = TVector4(0, 0, 0, 1);
-	m_oNeighbours.m_vLaunchTarget = TVector4(100, 0, 0, 1);
+	ZJumpTest::ZA::LockOn(HeroZ(), *pTarget, ZJumpTest::Z::ZPRIORITY_HERO);
+	ZJumpTest::ZA::State(HeroZ()) = ZJumpTest::Z::STATE_ATTACKFLIGHT;
+	ZJumpTest::ZA::LaunchPos(HeroZ()) = TVector4(0, 0, 0, 1);
+	ZJumpTest::ZA::TargetPos(HeroZ()) = TVector4(100, 0, 0, 1);
 
 	// The body is not stepped, so no stage reaches its point and each runs out of time.
 	TFLOAT fTime = 0.0f;
@@ -364,10 +345,11 @@ TEST_F(APlomEntityMotionTest, AnAttackWhoseTargetIsReachedPushesAtOnce)
 	ASSERT_NE(pTarget, nullptr);
 	m_pHero->SetBodyPosition(TVector4(0, 0, 0, 1));
 	pTarget->SetBodyPosition(TVector4(0.5f, 0, 0, 1));
-	m_oNeighbours.m_pTarget = pTarget;
+	ZJumpTest::ZA::LockOn(HeroZ(), *pTarget, ZJumpTest::Z::ZPRIORITY_HERO);
+	ZJumpTest::ZA::State(HeroZ()) = ZJumpTest::Z::STATE_ATTACKFLIGHT;
 	// The rise point is where the body is already.
-	m_oNeighbours.m_vLaunch = TVector4(0, 8, 0, 1);
-	m_oNeighbours.m_vLaunchTarget = TVector4(0, 8, 0, 1);
+	ZJumpTest::ZA::LaunchPos(HeroZ()) = TVector4(0, 8, 0, 1);
+	ZJumpTest::ZA::TargetPos(HeroZ()) = TVector4(0, 8, 0, 1);
 	EXPECT_TRUE(m_pHero->UpdateZPlayerAttack(FRAME));
 	ExpectNear(Velocity(m_pHero), TVector4(30, 0, 0, 0), 1e-3f);
 	m_oLevel.DestroyHero(pTarget);
@@ -378,10 +360,8 @@ TEST_F(APlomEntityMotionTest, AnAttackOnAPlayerEntityThatIsNoHeroEndsWithoutMovi
 	ABaseEntity* pImpostor = m_oLevel.Entities().CreateAt(TVector4(20, 0, 0, 1));
 	ASSERT_NE(pImpostor, nullptr);
 	pImpostor->SetFlags(pImpostor->GetFlags() | ABaseEntity::FLAG_Player);
-	m_oNeighbours.m_pTarget = pImpostor;
-	m_oNeighbours.m_bHasTarget = TTRUE;
-	m_oNeighbours.m_vTargetPosition = TVector4(20, 0, 0, 1);
-	m_oNeighbours.m_fTotal = 1.0f;
+	LockAt(ZJumpTest::Z::STATE_ATTACKFLIGHT, *pImpostor, TVector4(20, 0, 0, 1));
+	FlightTimes(0.0f, 1.0f);
 	m_pHero->SetBodyPosition(TVector4(0, 0, 0, 1));
 	Varen::TPhysicsManager::SetLinearVelocity(m_pHero->GetBody(), TVector4(1, 2, 3, 0));
 	VarenTest::AssertCapture oCapture;
@@ -429,7 +409,6 @@ TEST_F(APlomEntityMotionTest, ASizeChangeOnTheGroundKeepsTheBottomOfTheBall)
 		EXPECT_TRUE(m_pHero->GetBody()->IsInSimulation());
 		EXPECT_EQ(m_oNeighbours.CallsStartingWith("Size").size(), 1u);
 		EXPECT_EQ(m_oNeighbours.CallsStartingWith(rCase.m_szSound).size(), 1u);
-		EXPECT_EQ(m_oNeighbours.CallsStartingWith("ZJumpSizeChanged").size(), 1u);
 		EXPECT_EQ(m_oNeighbours.CallsStartingWith("Rumble 4").size(), 1u);
 	}
 }
@@ -549,6 +528,7 @@ TEST_F(APlomEntityMotionTest, AJumpCarriesPartOfTheSpeedAndIsRefusedOnIceOrDurin
 		rMotion.m_uiContactFlags = APlomEntity::CONTACT_GROUND;
 		rMotion.m_uiGroundSurface = rCase.m_uiGroundSurface;
 		APlomEntityTestAccess::JumpGrace(*m_pHero) = rCase.m_fGrace;
+		FlightTimes(5.0f, 5.0f);
 
 		ASSERT_EQ(m_pHero->TryJump(FRAME), rCase.m_bJumps);
 		if (!rCase.m_bJumps) {
@@ -561,25 +541,25 @@ TEST_F(APlomEntityMotionTest, AJumpCarriesPartOfTheSpeedAndIsRefusedOnIceOrDurin
 		const TFLOAT fSpeed = std::sqrt(109.0f) * pCommon->m_fJumpCarryFactor;
 		ExpectNear(Velocity(m_pHero), TVector4(6 / std::sqrt(109.0f) * fSpeed, -pCommon->m_fJumpSpeed,
 		                                       8 / std::sqrt(109.0f) * fSpeed, 0), 1e-3f);
-		EXPECT_EQ(m_oNeighbours.CallsStartingWith("BeginFlight 0").size(), 1u);
+		// The launch starts the component's flight, of no time.
+		EXPECT_EQ(HeroZ().GetFlightTime(), 0.0f);
+		EXPECT_EQ(HeroZ().GetFlightDuration(), 0.0f);
 		m_oNeighbours.m_vecCalls.clear();
 	}
 }
 
 TEST_F(APlomEntityMotionTest, AZJumpToAFlatPressureSwitchTakesTheAngledArcAndOtherTargetsTheSpeedArc)
 {
-	APlomEntity* pEntity = m_oLevel.CreateHero();
+	ABaseEntity* pEntity = m_oLevel.Entities().CreateAt(TVector4(12, 5, 5, 1));
 	ASSERT_NE(pEntity, nullptr);
 	const TVector4 vTarget(12, 4, 5, 1);
 	for (const TBOOL bSwitch : {TTRUE, TFALSE}) {
 		SCOPED_TRACE(bSwitch ? "switch" : "entity");
 		m_pHero->SetBodyPosition(TVector4(0, 0, 0, 1));
-		m_oNeighbours.m_iZState = 8;
-		m_oNeighbours.m_bHasTarget = TTRUE;
-		m_oNeighbours.m_vTargetPosition = TVector4(12, 5, 5, 1);
-		m_oNeighbours.m_fHeightOffset = 1.0f;
-		m_oNeighbours.m_pTarget = pEntity;
 		m_oNeighbours.m_pSwitch = bSwitch ? pEntity : TNULL;
+		// Aimed above the entity's point by its landing height.
+		LockAt(ZJumpTest::Z::STATE_TARGETING, *pEntity, vTarget);
+		ASSERT_GT(ZJumpTest::Z::GetEntityLandingHeight(pEntity, m_pHero->GetBoundingRadius()), 0.0f);
 		// Pushed off the ground (normal up) by 0.2.
 		const TVector4 vStart(0, -0.2f, 0, 1);
 		ASSERT_TRUE(m_pHero->StartZJump(FRAME, TVector4(0, -1, 0, 0)));
@@ -593,10 +573,12 @@ TEST_F(APlomEntityMotionTest, AZJumpToAFlatPressureSwitchTakesTheAngledArcAndOth
 		const TVector4 v = Velocity(m_pHero);
 		ExpectNear(v, vExpected, 1e-3f);
 		ExpectNear(ArcPoint(vStart, v, fTime), vTarget, 1e-2f);
-		EXPECT_EQ(m_oNeighbours.CallsStartingWith("BeginFlight " + std::to_string(fTime)).size(), 1u);
+		// The component flies it: launched from the start, for the arc's time.
+		EXPECT_TRUE(HeroZ().IsFlying());
+		EXPECT_FLOAT_EQ(HeroZ().GetFlightDuration(), fTime);
+		EXPECT_EQ(m_oNeighbours.CallsStartingWith("JumpSound").size(), 1u);
 		m_oNeighbours.m_vecCalls.clear();
 	}
-	m_oLevel.DestroyHero(pEntity);
 }
 
 TEST_F(APlomEntityMotionTest, AZJumpTheComponentRefusesOrWithoutAnArcLeavesTheBodyAlone)
@@ -606,21 +588,22 @@ TEST_F(APlomEntityMotionTest, AZJumpTheComponentRefusesOrWithoutAnArcLeavesTheBo
 		const char* m_szName;
 		TINT m_iZState;
 		TBOOL m_bHasTarget;
-		TBOOL m_bRefuse;
 	};
+	// At an entry point with no next node to hop to, the component refuses the flight.
 	const Case aCases[] = {
-	    {"refused flight", 1, TTRUE, TTRUE},
-	    {"no target", 8, TFALSE, TFALSE},
-	    {"not locked", 5, TTRUE, TFALSE},
+	    {"refused flight", 1, TTRUE},
+	    {"no target", 8, TFALSE},
+	    {"not locked", 5, TTRUE},
 	};
+	ABaseEntity* pEntity = m_oLevel.Entities().CreateAt(TVector4(10, 0, 0, 1));
+	ASSERT_NE(pEntity, nullptr);
 	for (const Case& rCase : aCases) {
 		SCOPED_TRACE(rCase.m_szName);
 		m_pHero->SetBodyPosition(TVector4(0, 0, 0, 1));
 		Varen::TPhysicsManager::SetLinearVelocity(m_pHero->GetBody(), TVector4(1, 2, 3, 0));
-		m_oNeighbours.m_iZState = rCase.m_iZState;
-		m_oNeighbours.m_bHasTarget = rCase.m_bHasTarget;
-		m_oNeighbours.m_vTargetPosition = TVector4(10, 0, 0, 1);
-		m_oNeighbours.m_bRefuseFlight = rCase.m_bRefuse;
+		HeroZ().Reset();
+		if (rCase.m_bHasTarget) LockAt(rCase.m_iZState, *pEntity, TVector4(10, 0, 0, 1));
+		ZJumpTest::ZA::State(HeroZ()) = rCase.m_iZState;
 		EXPECT_FALSE(m_pHero->StartZJump(FRAME, TVector4(0, -1, 0, 0)));
 		ExpectNear(m_pHero->GetBodyPosition(), TVector4(0, 0, 0, 1), 0.0f);
 		ExpectNear(Velocity(m_pHero), TVector4(1, 2, 3, 0), 1e-5f);
@@ -629,10 +612,10 @@ TEST_F(APlomEntityMotionTest, AZJumpTheComponentRefusesOrWithoutAnArcLeavesTheBo
 
 TEST_F(APlomEntityMotionTest, AZJumpFlightWhoseTimeIsUpGoesToTheTargetAsFarAsTheWayIsFree)
 {
-	m_oNeighbours.m_bHasTarget = TTRUE;
-	m_oNeighbours.m_fElapsed = 1.0f;
-	m_oNeighbours.m_fTotal = 1.0f;
-	m_oNeighbours.m_vTargetPosition = TVector4(8, 0, 0, 1);
+	ABaseEntity* pEntity = m_oLevel.Entities().CreateAt(TVector4(8, 0, 0, 1));
+	ASSERT_NE(pEntity, nullptr);
+	LockAt(ZJumpTest::Z::STATE_ATTACKFLIGHT, *pEntity, TVector4(8, 0, 0, 1));
+	FlightTimes(1.0f, 1.0f);
 	m_pHero->SetBodyPosition(TVector4(0, 0, 0, 1));
 	EXPECT_TRUE(m_pHero->UpdateZAttackFlight(FRAME));
 	ExpectNear(m_pHero->GetBodyPosition(), TVector4(8, 0, 0, 1), 1e-4f);
@@ -650,18 +633,18 @@ TEST_F(APlomEntityMotionTest, AZJumpFlightReAimsFromTheLaunchPointWhenTheTargetM
 	const TVector4 vTarget(20, 0, 0, 1);
 	APlomEntityTestAccess::LaunchPosition(*m_pHero) = vLaunch;
 	m_pHero->SetBodyPosition(TVector4(5, -3, 0, 1));
-	m_oNeighbours.m_bHasTarget = TTRUE;
-	m_oNeighbours.m_vTargetPosition = vTarget;
-	m_oNeighbours.m_fElapsed = 0.25f;
-	m_oNeighbours.m_fTotal = 1.0f;
+	ABaseEntity* pEntity = m_oLevel.Entities().CreateAt(vTarget);
+	ASSERT_NE(pEntity, nullptr);
+	LockAt(ZJumpTest::Z::STATE_ATTACKFLIGHT, *pEntity, vTarget);
+	FlightTimes(0.25f, 1.0f);
 	// The tracked point is the old target: the flight moves to the new arc a quarter along.
-	m_oNeighbours.m_vTracked = TVector4(15, 0, 0, 1);
+	HeroZ().SetAimPos(TVector4(15, 0, 0, 1));
 	EXPECT_FALSE(m_pHero->UpdateZAttackFlight(FRAME));
 	TVector4 v;
 	const TFLOAT fTime = APlomEntity::CalcLaunchVelocityForSpeed(vLaunch, vTarget, ZJUMP_SPEED, G, v);
 	ExpectNear(m_pHero->GetBodyPosition(), ArcPoint(vLaunch, v, 0.25f * fTime), 1e-4f);
 	ExpectNear(Velocity(m_pHero), TVector4(v.x, v.y + G * 0.25f * fTime, v.z, 0), 1e-3f);
-	ExpectNear(m_oNeighbours.m_vTracked, vTarget, 0.0f);
+	ExpectNear(HeroZ().GetAimPos(), vTarget, 1e-5f);
 
 	// A target that stays put leaves the body to its flight.
 	m_pHero->SetBodyPosition(TVector4(6, -3, 0, 1));

@@ -15,6 +15,7 @@
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
+#include "tests/game/Entities/APlomEntity/APlomZJumpTestSupport.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tests/support/AssertCapture.h"
 
@@ -595,21 +596,12 @@ TEST_F(APlomEntityMessagesTest, WhoCanAffectWhomDependsOnTheGameTypeAndColours)
 	EXPECT_FALSE(m_pOther->CanAffect(m_pHero));
 }
 
-class HitNeighbours : public StateNeighbours
-{
-public:
-	TINT GetZJumpState(APlomEntity* a_pHero) override { return a_pHero == m_pAttacker ? m_iZJumpState : 0; }
-	TBOOL IsZJumpTargetPlayer(APlomEntity* a_pHero) override { return a_pHero == m_pAttacker && m_bTargetPlayer; }
-
-	APlomEntity* m_pAttacker = TNULL;
-	TINT m_iZJumpState = 0;
-	TBOOL m_bTargetPlayer = TFALSE;
-};
-
 TEST_F(APlomEntityMessagesTest, AHeroFlyingAtAPlayerIsHitOnlyByABiggerOrHigherOne)
 {
-	HitNeighbours oHits;
-	oHits.m_pAttacker = m_pHero;
+	APlomZJumpComponent& rZ = *m_pHero->GetZJumpComponent();
+	auto* pNoPlayer = m_oLevel.Entities().Create();
+	ASSERT_NE(pNoPlayer, nullptr);
+	ASSERT_TRUE(m_pOther->IsFlagged(ABaseEntity::FLAG_Player));
 	struct Case
 	{
 		TINT m_iZJumpState;
@@ -627,8 +619,10 @@ TEST_F(APlomEntityMessagesTest, AHeroFlyingAtAPlayerIsHitOnlyByABiggerOrHigherOn
 	};
 	for (const Case& rCase : aCases)
 	{
-		oHits.m_iZJumpState = rCase.m_iZJumpState;
-		oHits.m_bTargetPlayer = rCase.m_bTargetPlayer;
+		// The hero's own component locked on the other hero or on an entity that is no player.
+		rZ.Reset();
+		ZJumpTest::ZA::LockOn(rZ, rCase.m_bTargetPlayer ? static_cast<ABaseEntity&>(*m_pOther) : *pNoPlayer, 4);
+		ZJumpTest::ZA::State(rZ) = rCase.m_iZJumpState;
 		Access::Flags(*m_pHero) = rCase.m_bSpraying ? TUINT32(APlomEntity::BFLAG_SPRAYING) : 0u;
 		Access::Size(*m_pHero) = 3;
 		Access::Size(*m_pOther) = rCase.m_iOtherSize;

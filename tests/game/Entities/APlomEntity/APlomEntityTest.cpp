@@ -13,6 +13,7 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
+#include "tests/game/Entities/APlomEntity/APlomZJumpTestSupport.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 
 namespace {
@@ -105,11 +106,14 @@ TEST_F(APlomEntityTest, UpdateRunsItsStepsInOrderAndRebuildsAfterTheComponents)
 	APlomEntityTestAccess::Flags(*pHero) |= APlomEntity::BFLAG_REBUILDBODY;
 	Neighbours().m_bLifePending = TTRUE;
 	Neighbours().m_vecCalls.clear();
+	// The hero's own Z-jump component is updated too: its repress time runs down.
+	ZJumpTest::EmptyZJumpData oZJumpData(m_oLevel);
+	ZJumpTest::ZA::RepressTimer(*pHero->GetZJumpComponent()) = 1.0f;
 
 	pHero->OnUpdate(FRAME);
 	EXPECT_EQ(Neighbours().m_vecCalls,
-	          (std::vector<std::string>{"RibbonTrail", "Sound", "ZJump", "GrapplerPart 0",
-	                                    "LifePending 0"}));
+	          (std::vector<std::string>{"RibbonTrail", "Sound", "GrapplerPart 0", "LifePending 0"}));
+	EXPECT_FLOAT_EQ(ZJumpTest::ZA::RepressTimer(*pHero->GetZJumpComponent()), 1.0f - FRAME);
 	EXPECT_EQ(pHero->GetPlomFlags() & APlomEntity::BFLAG_REBUILDBODY, 0u);
 	EXPECT_TRUE(pHero->IsFlagged(ABaseEntity::FLAG_TransformChanged));
 

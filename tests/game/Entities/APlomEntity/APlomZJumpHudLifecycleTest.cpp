@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "tests/game/Entities/APlomEntity/APlomZJumpChainSupport.h"
 
@@ -136,6 +137,30 @@ TEST_F(ZJumpHudLifecycleTest, EveryNewLockStopsTheMarkerAndPlaysItAgain)
 	EXPECT_TRUE(m_oH.MarkerShown());
 	EXPECT_EQ(m_oH.m_vecRanges.size(), uiRanges + 1);
 	EXPECT_EQ(m_oH.m_vecRanges.back(), "PassiveLock") << "a target without hit points";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ZJumpHudLifecycleTest, TheHerosSizeChangePlaysItsMarkerAgainAndAColourChangeRefreshesIt)
+{
+	Z& rZ = *m_pHero->GetZJumpComponent();
+	rZ.SetLockHud(&m_oH.m_cMarker);
+	PutHeroAt(Node(0, 0));
+	rZ.OnButtonPressed();
+	ASSERT_EQ(rZ.GetState(), Z::STATE_ATPOINT);
+	m_oH.m_vecRanges.clear();
+
+	APlomEntityTestAccess::Size(*m_pHero) = APlomEntityTestAccess::AppliedSize(*m_pHero) + 1;
+	m_pHero->ApplySizeChange();
+	EXPECT_EQ(m_oH.m_vecRanges, std::vector<std::string>{"LockZJump"});
+
+	// Shown again in its new colours, without a transition.
+	m_oH.SetXUIVisible(&m_oH.m_cMarker, TFALSE);
+	m_pHero->GetColourComponent()->SetColour(APlomColourComponent::COLOUR_GREEN);
+	EXPECT_TRUE(m_oH.MarkerShown());
+	EXPECT_EQ(m_oH.m_vecRanges.size(), 1u);
 }
 
 } // namespace

@@ -5,10 +5,28 @@
 #include "engine/Core/TDebug.h"
 #include "game/Entities/AEntityHash.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
+#include "tools/formats/RecordImage.h"
+#include "tools/formats/ZJumpDataWriter.h"
 
 using namespace Varen;
 
 namespace ZJumpTest {
+
+EmptyZJumpData::EmptyZJumpData(HeroTest::HeroLevel& a_rLevel)
+{
+	VarenFormats::RecordImage oImage;
+	oImage.AppendWord(7);
+	VarenFormats::WriteZJumpData(oImage, VarenFormats::ZJumpDataSpec{});
+	a_rLevel.Entities().m_oFiles.Add("zjump_empty.vrb", oImage);
+	EXPECT_EQ(m_oVRB.Load("zjump_empty.vrb", 0), Varen::TVRB::ERROR_OK);
+	m_pData = new AZJumpData(&m_oVRB);
+}
+
+EmptyZJumpData::~EmptyZJumpData()
+{
+	delete m_pData;
+	m_oVRB.Close();
+}
 
 Target::Target(const TVector4& a_rvPosition, TINT a_iClass)
 {

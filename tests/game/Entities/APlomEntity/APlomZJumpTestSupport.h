@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Core/TDebug.h"
+#include "engine/File/TVRB.h"
 #include "engine/Math/TMatrix44.h"
 #include "game/Cameras/ACamera.h"
 #include "game/Collision/ACollisionKinds.h"
@@ -34,12 +35,50 @@ public:
 	static TINT& State(Z& a_rZ) { return a_rZ.m_eState; }
 	static TFLOAT& GatherTimer(Z& a_rZ) { return a_rZ.m_fGatherTimer; }
 	static Varen::TVector4& TargetPos(Z& a_rZ) { return a_rZ.m_vTargetPos; }
+	static TFLOAT& RepressTimer(Z& a_rZ) { return a_rZ.m_fRepressTimer; }
+	static const ACollisionOwner*& Contact(Z& a_rZ) { return a_rZ.m_pContact; }
+	static TFLOAT& FlightTime(Z& a_rZ) { return a_rZ.m_fFlightTime; }
+	static TFLOAT& FlightDuration(Z& a_rZ) { return a_rZ.m_fFlightDuration; }
+	static Varen::TVector4& LaunchPos(Z& a_rZ) { return a_rZ.m_vLaunchPos; }
+	// The state of a hero's own component, for tests of what the hero does in a Z-jump state.
+	static TINT& HeroState(APlomEntity& a_rHero) { return a_rHero.GetZJumpComponent()->m_eState; }
+	// The component locked on an entity of the class: a grouped record of its own, as the
+	// gatherers leave it.
+	static Z::PriorityTarget& LockOn(Z& a_rZ, ABaseEntity& a_rEntity, TINT a_iClass)
+	{
+		Z::PriorityTarget* pRecord = a_rZ.AllocTarget(1.0f);
+		pRecord->m_eType = Z::PriorityTarget::TARGET_ENTITY;
+		pRecord->m_pObject = &a_rEntity;
+		pRecord->m_iClass = a_iClass;
+		Z::PriorityGroup& rGroup = a_rZ.m_aGroups[a_iClass];
+		a_rZ.InsertIntoGroup(rGroup.m_Targets, *pRecord);
+		// A group emptied by a reset stays linked.
+		if (!rGroup.IsLinked()) a_rZ.InsertGroup(*a_rZ.m_pActiveGroups, rGroup);
+		a_rZ.m_pCurrentPriorityLock = pRecord;
+		return *pRecord;
+	}
 };
 
 namespace ZJumpTest {
 
 using Z = APlomZJumpComponent;
 using ZA = APlomZJumpComponentTestAccess;
+
+// Z-jump data without sets or points, loaded while it lives: the component answers the target
+// button (a press with nothing in reach starts targeting).
+class EmptyZJumpData
+{
+public:
+	explicit EmptyZJumpData(HeroTest::HeroLevel& a_rLevel);
+	~EmptyZJumpData();
+
+	EmptyZJumpData(const EmptyZJumpData&) = delete;
+	EmptyZJumpData& operator=(const EmptyZJumpData&) = delete;
+
+private:
+	Varen::TVRB m_oVRB;
+	AZJumpData* m_pData = nullptr;
+};
 
 // A placed entity the hero may aim at, filed in the entity hash while it lives.
 class Target : public ABaseEntity

@@ -1,8 +1,9 @@
-// The hero's own Z-jump component, reached through the hero's neighbours as the hero's states,
-// input, contacts and motion reach it.
+// The hero's own Z-jump component, reached directly by the hero's input, contacts and flight, and
+// the answers it gives the hero.
 
 #include <gtest/gtest.h>
 
+#include "engine/Physics/TPhysicsCollisionInfo.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "game/Entities/AAttackMessage.h"
@@ -32,7 +33,13 @@ class ZJumpWiringTest : public ZJumpChainFixture
 {
 protected:
 	Z& HeroZ() { return *m_pHero->GetZJumpComponent(); }
-	APlomNeighbours& N() { return APlomNeighbours::Get(); }
+	// The target button pressed and released through the hero's input step, while it rolls.
+	void Press()
+	{
+		APlomEntityTestAccess::State(*m_pHero) = APlomEntity::STATE_ROLL;
+		APlomEntityTestAccess::ZLock(*m_pHero, TTRUE, TFALSE);
+	}
+	void Release() { APlomEntityTestAccess::ZLock(*m_pHero, TFALSE, TTRUE); }
 	// The hero's component locked on a target of the class and flying at it.
 	AttackedTarget& FlyAt(TINT a_iClass)
 	{
@@ -57,29 +64,26 @@ protected:
 TEST_F(ZJumpWiringTest, TheHerosButtonFlightAndLandingReachItsComponentAndItsAnswersComeBack)
 {
 	ASSERT_NE(m_pHero->GetZJumpComponent(), nullptr);
-	N().LockZJump(m_pHero);
+	Press();
 	EXPECT_EQ(m_pHero->GetZJumpState(), Z::STATE_TARGETING);
-	N().CancelZJumpTargeting(m_pHero);
+	Release();
 	EXPECT_EQ(m_pHero->GetZJumpState(), Z::STATE_NONE);
 
 	PutHeroAt(Node(0, 0));
-	N().LockZJump(m_pHero);
+	Press();
 	ASSERT_EQ(m_pHero->GetZJumpState(), Z::STATE_ATPOINT);
 	TVector4 vTarget;
 	TFLOAT fOffset = -1.0f;
-	ASSERT_TRUE(N().GetZJumpTargetPosition(m_pHero, vTarget, fOffset));
+	ASSERT_TRUE(HeroZ().GetAimTarget(vTarget, fOffset));
 	EXPECT_EQ(vTarget.z, AZJumpData::GetNodePosition(Node(0, 1)).z);
 	EXPECT_EQ(fOffset, 0.0f);
 	TVector4 vLaunch;
-	EXPECT_FALSE(N().GetZJumpLaunchPoints(m_pHero, vLaunch, vTarget)) << "no flight yet";
-	ASSERT_TRUE(N().BeginZJumpFlight(m_pHero, 0.5f));
+	EXPECT_FALSE(HeroZ().GetFlightPoints(vLaunch, vTarget)) << "no flight yet";
+	ASSERT_TRUE(HeroZ().StartAttack(0.5f));
 	EXPECT_EQ(m_pHero->GetZJumpState(), Z::STATE_HOP);
-	EXPECT_TRUE(N().GetZJumpLaunchPoints(m_pHero, vLaunch, vTarget));
-	TFLOAT fElapsed = -1.0f;
-	TFLOAT fTotal = -1.0f;
-	N().GetZJumpFlightTime(m_pHero, fElapsed, fTotal);
-	EXPECT_EQ(fElapsed, 0.0f);
-	EXPECT_EQ(fTotal, 0.5f);
+	EXPECT_TRUE(HeroZ().GetFlightPoints(vLaunch, vTarget));
+	EXPECT_EQ(HeroZ().GetFlightTime(), 0.0f);
+	EXPECT_EQ(HeroZ().GetFlightDuration(), 0.5f);
 
 	// The body the hero touches carries the node instance's owner record.
 	ACollisionOwner oOwner{ACollisionOwnerKind::TerrainInstance, &Instance(0, 1)};
@@ -87,12 +91,19 @@ TEST_F(ZJumpWiringTest, TheHerosButtonFlightAndLandingReachItsComponentAndItsAns
 	TPhysicsObjectContainer* pBody =
 	    m_oLevel.Physics().CreatePOC(&oMatrix, &oOwner, TPhysicsManager::MotionType_Static, 1);
 	PutHeroAt(Node(0, 1));
-	N().SetZJumpTouchedBody(m_pHero, pBody);
-	N().OnZJumpHeroContact(m_pHero);
+	TPhysicsCollisionInfo oInfo{};
+	oInfo.m_self.m_pBody = m_pHero->GetBody();
+	oInfo.m_other.m_pBody = pBody;
+	oInfo.m_vPosition = m_pHero->GetBodyPosition();
+	oInfo.m_vNormal = TVector4(0, -1, 0, 1);
+	APlomEntityTestAccess::ContactHandler(*m_pHero).OnContactProcess(oInfo);
+	EXPECT_EQ(ZA::Contact(HeroZ()), &oOwner);
+	HeroZ().OnHeroLanded();
 	EXPECT_EQ(m_pHero->GetZJumpState(), Z::STATE_ONNODE);
-	N().OnZJumpLeftWall(m_pHero);
+	APlomEntityTestAccess::State(*m_pHero) = APlomEntity::STATE_STUCKWALL;
+	m_pHero->ReleaseFromWall();
 	EXPECT_EQ(m_pHero->GetZJumpState(), Z::STATE_NONE) << "leaving the wall ends the chain";
-	N().SetZJumpTouchedBody(m_pHero, nullptr);
+	HeroZ().SetContact(nullptr);
 	m_oLevel.Physics().DestroyPOC(pBody);
 }
 
@@ -108,16 +119,17 @@ TEST_F(ZJumpWiringTest, TheLocksEntityIsAnsweredAndForgottenWhenItGoes)
 	HeroZ().InsertIntoGroup(rGroup.m_Targets, *pRecord);
 	HeroZ().InsertGroup(ZA::ActiveGroups(HeroZ()), rGroup);
 	ZA::Lock(HeroZ()) = pRecord;
-	EXPECT_EQ(N().GetZJumpTargetEntity(m_pHero), &rOther);
-	EXPECT_EQ(N().GetZJumpLockClass(m_pHero), 4);
-	EXPECT_TRUE(N().HasZJumpLock(m_pHero));
-	EXPECT_FALSE(N().IsZJumpTargetPlayer(m_pHero));
-	EXPECT_TRUE(N().HasZJumpAttackableLock(m_pHero));
+	EXPECT_EQ(HeroZ().GetLockedEntity(), &rOther);
+	EXPECT_EQ(HeroZ().GetLockClass(), 4);
+	EXPECT_FALSE(HeroZ().IsLockedOnPlayer());
+	EXPECT_TRUE(HeroZ().HasAttackableLock());
 	rOther.SetFlags(rOther.GetFlags() | ABaseEntity::FLAG_Player);
-	EXPECT_TRUE(N().IsZJumpTargetPlayer(m_pHero));
-	N().DropZJumpTarget(m_pHero, &rOther);
-	EXPECT_EQ(N().GetZJumpTargetEntity(m_pHero), nullptr);
-	EXPECT_FALSE(N().HasZJumpLock(m_pHero));
+	EXPECT_TRUE(HeroZ().IsLockedOnPlayer());
+	// An entity gone leaves the lock.
+	HeroZ().OnEntityRemoved(&rOther);
+	EXPECT_EQ(HeroZ().GetLockedEntity(), nullptr);
+	EXPECT_EQ(HeroZ().GetCurrentTarget(), nullptr);
+	EXPECT_EQ(HeroZ().GetLockClass(), Z::ZPRIORITY_INVALID);
 }
 
 TEST_F(ZJumpWiringTest, AnArrivedFlightHitsATargetOfClassThreeAndSlamsAnyOther)

@@ -39,16 +39,14 @@ public:
 
 namespace AnimTest {
 
-// The hero's neighbours with a camera count, the all-uncoloured answer and a Z-jump state.
+// The hero's neighbours with a camera count and the all-uncoloured answer.
 class AnimationNeighbours : public HeroTest::FakeHeroNeighbours
 {
 public:
 	TINT GetNumActiveCameras() override { return m_iCameras; }
 	TBOOL AreAllPlomsUncoloured() override { return m_bAllUncoloured; }
-	TINT GetZJumpState(APlomEntity*) override { return m_iZJump; }
 
 	TINT m_iCameras = 1;
-	TINT m_iZJump = 0;
 	TBOOL m_bAllUncoloured = TTRUE;
 };
 

@@ -79,6 +79,12 @@ public:
 	static TFLOAT& SquashScale(APlomEntity& a_rHero) { return a_rHero.m_fSquashScale; }
 	// Ribbon trail: the drawn transform it follows.
 	static Varen::TMatrix44& SmoothedMatrix(APlomEntity& a_rHero) { return a_rHero.m_oSmoothedMatrix; }
+	// The target button as the hero's input step reads it: held now, and held the frame before.
+	static void ZLock(APlomEntity& a_rHero, TBOOL a_bHeld, TBOOL a_bPrevHeld)
+	{
+		a_rHero.UpdateZLock(TFALSE, a_bHeld ? TUINT32(APlomEntity::BUTTON_ZLOCK) : 0u,
+		                    a_bPrevHeld ? TUINT32(APlomEntity::BUTTON_ZLOCK) : 0u);
+	}
 };
 
 namespace HeroTest {
@@ -112,12 +118,6 @@ public:
 	void UpdateRibbonTrail(APlomEntity*, TFLOAT) override { Record("RibbonTrail"); }
 	void UpdateSound(APlomEntity*, TFLOAT) override { Record("Sound"); }
 	void StartSpraySound(APlomEntity*) override { Record("SpraySound"); }
-	void UpdateZJump(APlomEntity*, TFLOAT) override { Record("ZJump"); }
-	// A set state stands in for the component's; 0 asks the component.
-	TINT GetZJumpState(APlomEntity* a_pPlom) override
-	{
-		return m_iZJumpState != 0 ? m_iZJumpState : APlomNeighbours::GetZJumpState(a_pPlom);
-	}
 	TBOOL IsLifePending(APlomEntity*) override { return m_bLifePending; }
 	void SetLifePending(APlomEntity*, TBOOL a_bPending) override { Record("LifePending " + std::to_string(a_bPending)); }
 	Varen::TParticleEffectInstance* StartEffect(APlomEntity*, const TCHAR* a_szName, const Varen::TVector4&,
@@ -137,7 +137,6 @@ public:
 	TINT m_iNumPlayers = 1;
 	TBOOL m_bInLoadedWorld = TTRUE;
 	TBOOL m_bLifePending = TFALSE;
-	TINT m_iZJumpState = 0;
 	ACamera* m_pPlayerCamera = TNULL;
 	ACamera* m_pManagerCamera = TNULL;
 	struct LevelPoint
