@@ -69,6 +69,21 @@ TBOOL AWaypointData::IsSetSound(const TVRB* a_pVRB, const AWaypointSet& a_rSet)
 	return TTRUE;
 }
 
+TBOOL AWaypointData::IsNode(TINT a_iSet, TINT a_iNode) const
+{
+	if (a_iSet < 0 || a_iSet >= GetSetCount() || !m_vecSetSound[size_t(a_iSet)]) return TFALSE;
+	return a_iNode >= 0 && a_iNode < m_pData->m_pSets.Get()[a_iSet].GetNodeCount();
+}
+
+TBOOL AWaypointData::ToggleJunction(TINT a_iSet, TINT a_iNode)
+{
+	if (!IsNode(a_iSet, a_iNode)) return TFALSE;
+	// The level's data block is loaded into writable memory; the flag is the node's run-time state.
+	AWaypointNode& rNode = const_cast<AWaypointNode&>(*m_pData->m_pSets.Get()[a_iSet].GetNode(a_iNode));
+	rNode.m_uiFlags ^= AWaypointNode::FLAG_Junction;
+	return TTRUE;
+}
+
 const AWaypointSet* AWaypointData::GetSet(TINT a_Index) const
 {
 	TASSERT(a_Index >= 0 && a_Index < GetSetCount());

@@ -30,6 +30,8 @@ class AWaypointSet;
 class AWaypointNode
 {
 public:
+	// Which of the node's outgoing links followers take.
+	static constexpr TUINT16 FLAG_Junction = 0x1;
 	static constexpr TUINT16 FLAG_Start = 0x2;
 
 	const AWaypointLink* GetLink(TINT a_iLinkIndex) const;
@@ -75,6 +77,11 @@ public:
 	// Null for a set that was skipped.
 	const AWaypointSet* GetSet(TINT a_Index) const;
 	TINT GetSetCount() const { return m_pData != TNULL ? m_pData->iSetCount : 0; }
+	// Whether (set, node) names a node of a set that was kept.
+	TBOOL IsNode(TINT a_iSet, TINT a_iNode) const;
+	// Flips the node's junction bit, which picks the outgoing link followers take; false (and
+	// nothing flipped) for a pair that names no node.
+	TBOOL ToggleJunction(TINT a_iSet, TINT a_iNode);
 
 private:
 	static TBOOL IsSetSound(const Varen::TVRB* a_pVRB, const AWaypointSet& a_rSet);
