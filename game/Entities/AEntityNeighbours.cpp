@@ -10,6 +10,7 @@
 #include "game/Entities/ABaseEntity.h"
 #include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/APathfindingComponent.h"
+#include "game/Entities/APropFXSurface.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Terrain2/ACellBucket.h"
 #include "game/Terrain2/ATerrain2.h"
@@ -133,6 +134,7 @@ void AEntityNeighbours::CreateManager(MANAGER a_eManager)
 		AAIJumpTrajectory::OnEntitySystemStart();
 		AAIMoveProbe::OnEntitySystemStart();
 		break;
+	case MANAGER_FXSurfaceLists: APropFXSurface::CreateNodePool(); break;
 	default: break;
 	}
 }
@@ -153,6 +155,7 @@ void AEntityNeighbours::DestroyManager(MANAGER a_eManager)
 		AAIJumpTrajectory::OnEntitySystemStop();
 		AAIMoveProbe::OnEntitySystemStop();
 		break;
+	case MANAGER_FXSurfaceLists: APropFXSurface::DestroyNodePool(); break;
 	default: break;
 	}
 }

@@ -72,7 +72,7 @@ AEnvironmentFX::t_DeleteEffect AEnvironmentFX::sm_fnDeleteEffect = TNULL;
 AEnvironmentFX::AEnvironmentFX()
     : m_bCreateSky(TTRUE), m_pSettingsJob(TNULL), m_pSettingsVRB(TNULL), m_bOwnsVRB(TFALSE), m_ppSettings(TNULL),
       m_iNumSettings(0), m_iCurrentSettings(0), m_fPrevBlend(0.0f), m_fBlend(0.0f), m_bFading(TFALSE), m_fFadeElapsed(0.0f),
-      m_fFadeDuration(0.0f), m_pWorking(TNULL), m_bSkySpaceRunning(TFALSE), m_bHasSkySpace(TFALSE),
+      m_fFadeDuration(0.0f), m_pWorking(TNULL), m_bSkySpaceRunning(TFALSE), m_bSkySpaceDone(TFALSE), m_bHasSkySpace(TFALSE),
       m_fSkySpaceDuration(0.0f), m_fSkySpaceRemaining(0.0f), m_pfSkySpace(TNULL), m_vTintA(1.0f, 1.0f, 1.0f, 1.0f),
       m_vTintB(1.0f, 1.0f, 1.0f, 1.0f), m_apEffectInstances{TNULL, TNULL}
 {
@@ -225,6 +225,7 @@ void AEnvironmentFX::Unload()
 	m_ppSettings = TNULL;
 	m_iNumSettings = 0;
 	m_bHasSkySpace = TFALSE;
+	m_bSkySpaceDone = TFALSE;
 	m_pfSkySpace = TNULL;
 }
 
@@ -274,7 +275,9 @@ void AEnvironmentFX::ResetBlend()
 
 void AEnvironmentFX::StartSkySpace()
 {
-	if (!m_bHasSkySpace || m_bSkySpaceRunning || m_pfSkySpace == TNULL) return;
+	// The sky switches once a level: a later start (another trigger) changes nothing.
+	if (!m_bHasSkySpace || m_bSkySpaceRunning || m_bSkySpaceDone || m_pfSkySpace == TNULL) return;
+	m_bSkySpaceDone = TTRUE;
 	ResetBlend();
 	m_fSkySpaceDuration = m_pfSkySpace[0];
 	m_fSkySpaceRemaining = m_pfSkySpace[0];
@@ -327,6 +330,7 @@ void AEnvironmentFX::Reset()
 {
 	ResetBlend();
 	m_bSkySpaceRunning = TFALSE;
+	m_bSkySpaceDone = TFALSE;
 	m_fSkySpaceRemaining = 0.0f;
 	if (m_iNumSettings > 0 && m_pWorking != TNULL) {
 		AEnvironmentSettings::CopyValues(*m_pWorking, *GetSettings(0));

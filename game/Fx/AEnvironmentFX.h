@@ -109,6 +109,8 @@ private:
 	TFLOAT m_fFadeDuration;
 	AEnvironmentSettings* m_pWorking;
 	TBOOL m_bSkySpaceRunning;
+	// Started since the level (or its restart) began.
+	TBOOL m_bSkySpaceDone;
 	TBOOL m_bHasSkySpace;
 	TFLOAT m_fSkySpaceDuration;
 	TFLOAT m_fSkySpaceRemaining;

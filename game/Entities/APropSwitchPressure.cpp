@@ -1,0 +1,623 @@
+#include "game/Entities/APropSwitchPressure.h"
+
+#include <cstring>
+#include <strings.h>
+
+#include "engine/Core/TDebug.h"
+#include "engine/Physics/TPhysicsManager.h"
+#include "engine/Physics/TPhysicsObjectContainer.h"
+#include "engine/Varen/TUtil.h"
+#include "game/Cameras/ACameraManager.h"
+#include "game/Collision/ACollisionPhysics.h"
+#include "game/Entities/AEntityIOPacket.h"
+#include "game/Entities/AEntityNeighbours.h"
+#include "game/Entities/APickupKinds.h"
+#include "game/Entities/APropDoor.h"
+#include "game/Entities/AScriptPropNeighbours.h"
+#include "game/Sound/AMusicManager.h"
+
+using Varen::TMatrix44;
+using Varen::TPhysicsManager;
+using Varen::TPhysicsObjectContainer;
+using Varen::TVector4;
+
+TDEFINE_CLASS(APropSwitchPressure, AProp);
+
+APropSwitchPressure::SectorNode* APropSwitchPressure::sm_pFirstSector = TNULL;
+
+namespace {
+
+constexpr TINT LEVELMODE_NONE = -1;
+constexpr TINT LEVELMODE_NORMAL = 0;
+constexpr TINT LEVELMODE_FREEPAINT = 1;
+constexpr TINT LEVELMODE_PERCENT = 2;
+constexpr TINT LEVELMODE_SCORE = 3;
+constexpr TINT COLLISION_LAYER = 0x200;
+constexpr TINT COLLISION_TESTS = 0x2 | 0x4;
+constexpr TINT SHAKE_SWITCH = 4;
+constexpr TINT LOCALE_SWITCH_OPEN = 26;
+constexpr TINT LOCALE_POINTS_NEEDED = 191;
+constexpr TINT HUDMESSAGE_HIDE_LINE = 6;
+constexpr TUINT32 MUSIC_GATE_OPEN_FLAGS = 0x2041;
+const TCHAR PLAIN_PLATE_MODEL[] = "prop_trap_pressure_switch.vrb";
+
+TBOOL CountsPoints(TINT a_iMode)
+{
+	return a_iMode == LEVELMODE_NONE || a_iMode == LEVELMODE_NORMAL || a_iMode == LEVELMODE_SCORE;
+}
+
+// The entity a body's owner record names (kind 1 the hero, 2 an entity), or null.
+ABaseEntity* OwnerOf(const TPhysicsObjectContainer* a_pBody)
+{
+	const ACollisionOwner* pOwner = a_pBody != TNULL ? static_cast<const ACollisionOwner*>(a_pBody->m_pUserData) : TNULL;
+	if (pOwner == TNULL) return TNULL;
+	if (pOwner->m_eKind != ACollisionOwnerKind::Entity && pOwner->m_eKind != ACollisionOwnerKind::Hero) return TNULL;
+	return static_cast<ABaseEntity*>(pOwner->m_pOwner);
+}
+
+struct ContactVectors
+{
+	TVector4 m_vPosition;
+	TVector4 m_vDirection;
+};
+
+} // namespace
+
+APropSwitchPressure::APropSwitchPressure()
+    : m_iSwitchState(SWITCHSTATE_Up), m_iPressSequence(-1), m_iReleaseSequence(-1), m_fDeactivationDelay(3.0f),
+      m_fDeactivationCountdown(0.0f), m_fPressTimer(0.0f), m_fTickVelocity(0.0f), m_pPhysicsData(TNULL),
+      m_iUnlockScore(-1), m_pSectorNode(TNULL), m_szUnlockText{}, m_pPresser(TNULL), m_uiSwitchFlags(0),
+      m_iSectorIndex(-1), m_uiUnlockType(UNLOCKTYPE_Score), m_iUnlockScriptedSequence(-1), m_fUnlockDelay(0.0f),
+      m_fUnlockCountdown(0.0f), m_bPlainPlate(TFALSE)
+{
+	m_uiGroupFlags = TUINT16((m_uiGroupFlags & 0x00FF) | (ZJUMP_PRIORITY << 8));
+}
+
+APropSwitchPressure::~APropSwitchPressure()
+{
+	StopTickSound();
+	RemoveSectorNode();
+	StopAllAnimations(-1.0f);
+	DestroyPhysics();
+}
+
+void APropSwitchPressure::ReadParams(const AEntityLoader::EntityData& a_rData)
+{
+	// Not built yet: the class's despawn particle effect named by its entity data (needs the
+	// entity data's despawn-effect field).
+	AProp::ReadParams(a_rData);
+	const TCHAR* szMesh = TNULL;
+	m_bPlainPlate = a_rData.GetString(szMesh, "Mesh") && strcasecmp(szMesh, PLAIN_PLATE_MODEL) == 0;
+
+	const TINT iLevelMode = AEntityNeighbours::Get().GetLevelMode();
+	AScriptPropNeighbours& rNeighbours = AScriptPropNeighbours::Get();
+	const struct
+	{
+		const TCHAR* m_szKey;
+		TUINT16 m_uiFlag;
+	} aFlags[] = {{"TriggerOnce", SWITCHFLAG_TriggerOnce},
+	              {"TriggerOnRelease", SWITCHFLAG_TriggerOnRelease},
+	              {"StateDependent", SWITCHFLAG_StateDependent},
+	              {"Slam", SWITCHFLAG_Slam},
+	              {"Targetable", SWITCHFLAG_Targetable},
+	              {"TargetableFromBelow", SWITCHFLAG_TargetableFromBelow}};
+	for (const auto& rFlag : aFlags) {
+		TBOOL bValue = TFALSE;
+		if (a_rData.GetBool(bValue, rFlag.m_szKey)) SetFlag(rFlag.m_uiFlag, bValue);
+	}
+	TBOOL bLocked = TFALSE;
+	if (iLevelMode != LEVELMODE_FREEPAINT && a_rData.GetBool(bLocked, "Locked") && bLocked) {
+		m_iSwitchState = SWITCHSTATE_Locked;
+		SetFlag(SWITCHFLAG_Locked, TTRUE);
+		a_rData.GetUInt8(m_uiUnlockType, "Unlock Type");
+	}
+	TBOOL bValue = TFALSE;
+	if (a_rData.GetBool(bValue, "SingleUse")) SetFlag(SWITCHFLAG_SingleUse, bValue);
+	if (a_rData.GetBool(bValue, "Sector Switch") && bValue) {
+		SetFlag(SWITCHFLAG_SectorSwitch, TTRUE);
+		rNeighbours.AddSectorSwitch();
+		m_Flags &= ~FLAG_DontTick;
+		SetTicking(TTRUE);
+		TINT8 iSector = -1;
+		a_rData.GetInt8(iSector, "SectorIndex");
+		// The index reads the level's tables of NUM_SECTORS entries: one outside them is refused
+		// and the switch counts as the last sector with nothing to unlock.
+		if (iSector >= 0 && iSector < AScriptPropNeighbours::NUM_SECTORS) m_iSectorIndex = iSector;
+		else Varen::TUtil::Log(2, "Pressure switch %d: \"SectorIndex\" %d refused", GetID(), TINT(iSector));
+		if (!rNeighbours.IsSprintLevel() && m_iSectorIndex >= 0) {
+			if (CountsPoints(iLevelMode)) {
+				m_iUnlockScore = rNeighbours.GetSectorScore(m_iSectorIndex);
+				TASSERT(m_iUnlockScore > 0);
+			} else if (iLevelMode == LEVELMODE_PERCENT) {
+				m_iUnlockScore = rNeighbours.GetSectorPercentage(m_iSectorIndex);
+				TASSERT(m_iUnlockScore >= 0 && m_iUnlockScore <= 100);
+			}
+		}
+		if (iLevelMode != LEVELMODE_FREEPAINT) {
+			m_iSwitchState = SWITCHSTATE_Locked;
+			SetFlag(SWITCHFLAG_Locked, TTRUE);
+		}
+		SetFlag(SWITCHFLAG_SingleUse, TTRUE);
+		if (iLevelMode != LEVELMODE_FREEPAINT) {
+			a_rData.GetInt(m_iUnlockScriptedSequence, "Sector Unlock Scripted Sequence");
+			if (m_iUnlockScriptedSequence != -1) a_rData.GetFloat(m_fUnlockDelay, "Unlock delay");
+		}
+	}
+	a_rData.GetFloat(m_fDeactivationDelay, "DeactivationDelay");
+	if (HasFlag(SWITCHFLAG_Slam)) m_Flags |= ENTITYFLAG_Slam;
+
+	m_iPressSequence = TINT16(GetSequenceID("anim_press"));
+	m_iReleaseSequence = TINT16(GetSequenceID("anim_release"));
+	// Not built yet: a locked switch's shield model "Landmark_target_shield.vrb" with its
+	// collision and the "Plom_Explosion" effect of its unlocking.
+	ShowPoseAtEnd(m_iSwitchState == SWITCHSTATE_Locked ? m_iPressSequence : m_iReleaseSequence);
+
+	CreateCollisionInstance(TTRUE);
+	// The placement is set after the parameters: the box takes it from the record (whose vectors
+	// are only 4-aligned).
+	TMatrix44 oTransform = GetTransform();
+	TVector4 vExtents = GetBoundingExtents();
+	if (a_rData.m_pTransform.Get() != TNULL) std::memcpy(&oTransform, a_rData.m_pTransform.Get(), sizeof(oTransform));
+	if (a_rData.m_pBoundingExtents.Get() != TNULL)
+		std::memcpy(&vExtents, a_rData.m_pBoundingExtents.Get(), sizeof(vExtents));
+	CreatePhysics(oTransform, vExtents);
+}
+
+void APropSwitchPressure::CreatePhysics(const TMatrix44& a_rTransform, const TVector4& a_rvHalfExtents)
+{
+	TASSERT(TNULL == m_pPhysicsData);
+	if (m_pPhysicsData != TNULL) return;
+	ACollisionPhysics& rPhysics = ACollisionPhysics::Get();
+	m_pPhysicsData = new PhysicsData{TMatrix44::IDENTITY, {ACollisionOwnerKind(0), static_cast<ABaseEntity*>(this)}, TNULL,
+	                                 new APropSwitchPressureCollisionEventHandler(this), a_rvHalfExtents.y};
+	m_pPhysicsData->m_pBody = rPhysics.CreateTriggerBody(&m_pPhysicsData->m_oTransform, &m_pPhysicsData->m_oOwner);
+	PlaceBox(a_rTransform);
+	if (m_pPhysicsData->m_pBody == TNULL) return;
+	TPhysicsManager::SetBoxShape(m_pPhysicsData->m_pBody, a_rvHalfExtents);
+	rPhysics.SetResponder(m_pPhysicsData->m_pBody, m_pPhysicsData->m_pResponder);
+	rPhysics.SetCollisionLayer(m_pPhysicsData->m_pBody, COLLISION_LAYER);
+	rPhysics.SetCollisionTestFlags(m_pPhysicsData->m_pBody, COLLISION_TESTS);
+	TPhysicsManager::UpdateBodyTransform(m_pPhysicsData->m_pBody);
+	rPhysics.AddBody(m_pPhysicsData->m_pBody);
+}
+
+void APropSwitchPressure::DestroyPhysics()
+{
+	if (m_pPhysicsData == TNULL) return;
+	if (m_pPhysicsData->m_pBody != TNULL) {
+		ACollisionPhysics::Get().RemoveBody(m_pPhysicsData->m_pBody);
+		ACollisionPhysics::Get().DestroyBody(m_pPhysicsData->m_pBody);
+	}
+	delete m_pPhysicsData->m_pResponder;
+	delete m_pPhysicsData;
+	m_pPhysicsData = TNULL;
+}
+
+void APropSwitchPressure::PlaceBox(const TMatrix44& a_rTransform)
+{
+	if (m_pPhysicsData == TNULL) return;
+	m_pPhysicsData->m_oTransform = a_rTransform;
+	TVector4 vOffset = a_rTransform.AsBasisVector4(1);
+	vOffset.Multiply(m_pPhysicsData->m_fHalfHeight);
+	TVector4& rvTranslation = m_pPhysicsData->m_oTransform.GetTranslation();
+	rvTranslation.x -= vOffset.x;
+	rvTranslation.y -= vOffset.y;
+	rvTranslation.z -= vOffset.z;
+	if (m_pPhysicsData->m_pBody != TNULL) TPhysicsManager::UpdateBodyTransform(m_pPhysicsData->m_pBody);
+}
+
+void APropSwitchPressure::SetPosition(const TVector4& a_rvPosition)
+{
+	AProp::SetPosition(a_rvPosition);
+	PlaceBox(GetTransform());
+}
+
+void APropSwitchPressure::SetTransform(const TMatrix44& a_rTransform)
+{
+	AProp::SetTransform(a_rTransform);
+	PlaceBox(GetTransform());
+}
+
+void APropSwitchPressure::AddToSimulation()
+{
+	if (m_pPhysicsData != TNULL && m_pPhysicsData->m_pBody != TNULL && !m_pPhysicsData->m_pBody->IsInSimulation())
+		ACollisionPhysics::Get().AddBody(m_pPhysicsData->m_pBody);
+	AProp::AddToSimulation();
+}
+
+void APropSwitchPressure::RemoveFromSimulation()
+{
+	if (m_pPhysicsData != TNULL && m_pPhysicsData->m_pBody != TNULL && m_pPhysicsData->m_pBody->IsInSimulation())
+		ACollisionPhysics::Get().RemoveBody(m_pPhysicsData->m_pBody);
+	AProp::RemoveFromSimulation();
+}
+
+void APropSwitchPressure::APropSwitchPressureCollisionEventHandler::OnTriggerEnter(TPhysicsObjectContainer*,
+                                                                                 TPhysicsObjectContainer* a_pOther)
+{
+	if (m_pSwitch == TNULL || a_pOther == TNULL) return;
+	if ((TPhysicsManager::GetCollisionLayer(a_pOther) & COLLISION_TESTS) == 0) return;
+	ABaseEntity* pOther = OwnerOf(a_pOther);
+	if (pOther == TNULL) return;
+	ContactVectors oVectors{pOther->GetPosition(), pOther->GetPosition()};
+	oVectors.m_vDirection.Subtract4(m_pSwitch->GetPosition());
+	oVectors.m_vDirection.Normalise();
+	oVectors.m_vDirection.w = pOther->GetPosition().w;
+	AEntityIOPacket oPress(AEntityIOPacket::MESSAGE_TRIGGER, reinterpret_cast<TINTPTR>(&oVectors));
+	m_pSwitch->OnMessage(pOther, &oPress);
+	AEntityIOPacket oNotice(MESSAGE_ENTERED, reinterpret_cast<TINTPTR>(&oVectors));
+	pOther->OnMessage(m_pSwitch, &oNotice);
+	m_pSwitch->UpdateUnlockText();
+}
+
+void APropSwitchPressure::APropSwitchPressureCollisionEventHandler::OnTriggerLeave(TPhysicsObjectContainer*,
+                                                                                 TPhysicsObjectContainer* a_pOther)
+{
+	if (m_pSwitch == TNULL) return;
+	ContactVectors oVectors{m_pSwitch->GetPosition(), TVector4(0, -1, 0, 1)};
+	AEntityIOPacket oLeft(MESSAGE_LEFT, reinterpret_cast<TINTPTR>(&oVectors));
+	m_pSwitch->OnMessage(OwnerOf(a_pOther), &oLeft);
+}
+
+void APropSwitchPressure::ShowPoseAtEnd(TINT16 a_iSequence) { PlayAnimation(a_iSequence, -1.0f, 0.15f, 1.0f, 1.0f); }
+
+void APropSwitchPressure::OnLevelLoaded()
+{
+	AProp::OnLevelLoaded();
+	ApplyFreePaintRule();
+	if (HasFlag(SWITCHFLAG_SectorSwitch)) InsertSectorNode();
+}
+
+void APropSwitchPressure::ApplyFreePaintRule()
+{
+	if (AEntityNeighbours::Get().GetLevelMode() != LEVELMODE_FREEPAINT) return;
+	if (GetNumEntityTargets() == 0 || !m_bPlainPlate) Despawn(TFALSE);
+}
+
+void APropSwitchPressure::InsertSectorNode()
+{
+	if (m_pSectorNode != TNULL) return;
+	m_pSectorNode = new SectorNode{TNULL, TNULL, this, TNULL};
+	for (TINT i = 0; i < GetNumEntityTargets(); i++) {
+		ABaseEntity* pTarget = GetEntityTarget(i);
+		if (pTarget != TNULL && pTarget->IsExactly(&TGetClass(APropDoor))) {
+			m_pSectorNode->m_pDoor = static_cast<APropDoor*>(pTarget);
+			break;
+		}
+	}
+	// Before the first node whose unlock score is greater or equal.
+	SectorNode* pPrev = TNULL;
+	SectorNode* pNext = sm_pFirstSector;
+	while (pNext != TNULL && pNext->m_pSwitch->m_iUnlockScore < m_iUnlockScore) {
+		pPrev = pNext;
+		pNext = pNext->m_pNext;
+	}
+	m_pSectorNode->m_pPrev = pPrev;
+	m_pSectorNode->m_pNext = pNext;
+	if (pNext != TNULL) pNext->m_pPrev = m_pSectorNode;
+	if (pPrev != TNULL) pPrev->m_pNext = m_pSectorNode;
+	else sm_pFirstSector = m_pSectorNode;
+}
+
+void APropSwitchPressure::RemoveSectorNode()
+{
+	if (m_pSectorNode == TNULL) return;
+	if (m_pSectorNode->m_pPrev != TNULL) m_pSectorNode->m_pPrev->m_pNext = m_pSectorNode->m_pNext;
+	else sm_pFirstSector = m_pSectorNode->m_pNext;
+	if (m_pSectorNode->m_pNext != TNULL) m_pSectorNode->m_pNext->m_pPrev = m_pSectorNode->m_pPrev;
+	delete m_pSectorNode;
+	m_pSectorNode = TNULL;
+}
+
+void APropSwitchPressure::OnMessage(ABaseEntity* a_pCaller, AEntityIOPacket* a_pPacket)
+{
+	if (IsFlagged(FLAG_Despawned)) return;
+	AProp::OnMessage(a_pCaller, a_pPacket);
+	if (IsFlagged(FLAG_Despawned)) return;
+	const TINT32 iMessage = a_pPacket->GetMessage();
+	if ((iMessage == AEntityIOPacket::MESSAGE_TRIGGER || iMessage == AEntityIOPacket::MESSAGE_TOUCHED) &&
+	    a_pCaller != TNULL && a_pCaller->IsFlagged(FLAG_Player)) {
+		m_pPresser = a_pCaller;
+		if (HasFlag(SWITCHFLAG_Slam)) return;
+		m_fPressTimer = PRESS_HOLD_TIME;
+		if (m_iSwitchState == SWITCHSTATE_CountingDown) {
+			// Back on the plate in time: the countdown ends without the switch firing.
+			StopTickSound();
+			m_iSwitchState = SWITCHSTATE_Pressed;
+		} else if (m_iSwitchState == SWITCHSTATE_Up) {
+			StartPressing();
+		}
+		if (iMessage == AEntityIOPacket::MESSAGE_TRIGGER) SetFlag(SWITCHFLAG_Held, TTRUE);
+	} else if (iMessage == MESSAGE_LEFT) {
+		SetFlag(SWITCHFLAG_Held, TFALSE);
+	} else if (iMessage == MESSAGE_CHALLENGE_ENDED && m_iSwitchState == SWITCHSTATE_Locked &&
+	           m_uiUnlockType == UNLOCKTYPE_Message) {
+		Unlock();
+	}
+}
+
+void APropSwitchPressure::StartPressing()
+{
+	PlayAnimation(m_iPressSequence, 0.0f, 0.0f, 1.0f, 1.0f);
+	m_iSwitchState = SWITCHSTATE_Pressing;
+	if (ACameraManager* pCameras = ACameraManager::GetSingleton())
+		pCameras->GetCameraShakeFunction().StartShake(SHAKE_SWITCH, GetPosition(), 1.0f, -1);
+	SetTicking(TTRUE);
+	if (HasFlag(SWITCHFLAG_SectorSwitch)) OnSectorPressed();
+}
+
+void APropSwitchPressure::OnSectorPressed()
+{
+	AScriptPropNeighbours& rNeighbours = AScriptPropNeighbours::Get();
+	// The highest unlock score is the list's last node.
+	if (m_pSectorNode == TNULL || m_pSectorNode->m_pNext != TNULL) rNeighbours.OnSectorSwitch();
+	// The last sector (or one whose index was refused) has no next target.
+	const TINT iNextSector = m_iSectorIndex + 1;
+	const TINT iNext = m_iSectorIndex >= 0 && iNextSector < AScriptPropNeighbours::NUM_SECTORS
+	                       ? rNeighbours.GetSectorScore(iNextSector)
+	                       : 0;
+	if (iNext != 0) {
+		rNeighbours.ResetSectorHud();
+		rNeighbours.SetNextSector(iNext, iNextSector);
+	} else {
+		rNeighbours.CompleteSectorHud();
+	}
+	if (!rNeighbours.IsSprintLevel() && iNext != 0 && AEntityNeighbours::Get().GetLevelMode() != LEVELMODE_FREEPAINT) {
+		SetFlag(SWITCHFLAG_ChallengeEndDue, TTRUE);
+		rNeighbours.SetHeroSectorFlag();
+	}
+	if (m_pSectorNode != TNULL) rNeighbours.EnableCurrentSectorPoints();
+}
+
+void APropSwitchPressure::Press()
+{
+	m_fPressTimer = PRESS_HOLD_TIME;
+	StopAllAnimations(0.15f);
+	PlayAnimation(m_iPressSequence, 0.0f, 0.15f, 1.0f, 1.0f);
+	SetFlag(SWITCHFLAG_PressedSinceReset, TTRUE);
+	m_iSwitchState = SWITCHSTATE_Pressed;
+	SetTicking(TTRUE);
+}
+
+void APropSwitchPressure::OnUpdate(TFLOAT a_fDeltaTime)
+{
+	AProp::OnUpdate(a_fDeltaTime);
+	if (HasFlag(SWITCHFLAG_UnlockSequenceRunning)) UpdateUnlockSequence(a_fDeltaTime);
+	if (HasFlag(SWITCHFLAG_ChallengeEndDue)) UpdateChallengeEnd();
+	UpdatePlate(a_fDeltaTime);
+	if (AEntityNeighbours::Get().GetMultiPlayerGameType() == -1 && m_iSwitchState == SWITCHSTATE_Locked &&
+	    m_uiUnlockType == UNLOCKTYPE_Score)
+		UpdateLock();
+}
+
+void APropSwitchPressure::UpdateUnlockSequence(TFLOAT a_fDeltaTime)
+{
+	AScriptPropNeighbours& rNeighbours = AScriptPropNeighbours::Get();
+	if (!rNeighbours.IsPlayingCameraShot(m_iUnlockScriptedSequence)) {
+		if (!rNeighbours.IsSSCameraQueued(m_iUnlockScriptedSequence) && rNeighbours.IsHudIdle()) {
+			rNeighbours.QueueSwitchBanner();
+			m_fUnlockCountdown = 0.0f;
+			Unlock();
+			SetFlag(SWITCHFLAG_UnlockSequenceRunning, TFALSE);
+		}
+	} else if (rNeighbours.GetCameraShotPhase() == 5 && rNeighbours.IsLetterBoxHudIdle()) {
+		m_fUnlockCountdown -= a_fDeltaTime;
+		if (m_fUnlockCountdown < 0.0f) {
+			m_fUnlockCountdown = 0.0f;
+			Unlock();
+			SetFlag(SWITCHFLAG_UnlockSequenceRunning, TFALSE);
+			rNeighbours.DisplaySwitchHint();
+		}
+	}
+}
+
+void APropSwitchPressure::UpdateChallengeEnd()
+{
+	AScriptPropNeighbours& rNeighbours = AScriptPropNeighbours::Get();
+	const TINT iPending = rNeighbours.GetPendingCameraMode(0);
+	if (!rNeighbours.IsHeroRolling() || !rNeighbours.IsUIIdle() || rNeighbours.GetCameraMode(0) != 1 ||
+	    (iPending != -1 && iPending != 1) || rNeighbours.IsChallengeEnding())
+		return;
+	SetFlag(SWITCHFLAG_ChallengeEndDue, TFALSE);
+	// Not built yet: the next sector target of the level data; the HUD is given 0 once every
+	// sector is open.
+	rNeighbours.PushChallengeEndHud(rNeighbours.AreAllSectorsOpen() ? 0 : -1);
+}
+
+void APropSwitchPressure::UpdatePlate(TFLOAT a_fDeltaTime)
+{
+	m_fPressTimer -= a_fDeltaTime;
+	if (m_fPressTimer < 0.0f && !HasFlag(SWITCHFLAG_Held)) {
+		if (m_iSwitchState == SWITCHSTATE_Pressed && !HasFlag(SWITCHFLAG_SingleUse)) {
+			if (HasFlag(SWITCHFLAG_TriggerOnRelease)) StartTickSound();
+			m_fDeactivationCountdown = m_fDeactivationDelay;
+			m_iSwitchState = SWITCHSTATE_CountingDown;
+		} else if (m_iSwitchState == SWITCHSTATE_CountingDown) {
+			UpdateTickSound();
+			m_fDeactivationCountdown -= a_fDeltaTime;
+			if (m_fDeactivationCountdown < 0.0f) {
+				StopTickSound();
+				PlayAnimation(m_iReleaseSequence, 0.0f, 0.0f, 1.0f, 1.0f);
+				m_iSwitchState = SWITCHSTATE_Releasing;
+			}
+		}
+	}
+	if (m_iSwitchState == SWITCHSTATE_Pressing && StopAnimationIfFinished(m_iPressSequence)) {
+		m_iSwitchState = SWITCHSTATE_Pressed;
+		SendToTargets(this);
+		SetFlag(SWITCHFLAG_PressedSinceReset, TTRUE);
+	} else if (m_iSwitchState == SWITCHSTATE_Releasing && StopAnimationIfFinished(m_iReleaseSequence)) {
+		if (HasFlag(SWITCHFLAG_TriggerOnRelease)) SendToTargets(this);
+		if (HasFlag(SWITCHFLAG_Held)) {
+			PlayAnimation(m_iPressSequence, 0.0f, 0.0f, 1.0f, 1.0f);
+			m_iSwitchState = SWITCHSTATE_Pressing;
+		} else {
+			m_iSwitchState = SWITCHSTATE_Up;
+			if (!HasFlag(SWITCHFLAG_SectorSwitch)) SetTicking(TFALSE);
+			ShowPoseAtEnd(m_iReleaseSequence);
+		}
+	}
+}
+
+TINT APropSwitchPressure::GetScore() const
+{
+	AScriptPropNeighbours& rNeighbours = AScriptPropNeighbours::Get();
+	const TINT iMode = AEntityNeighbours::Get().GetLevelMode();
+	if (CountsPoints(iMode)) return rNeighbours.GetPoints(0);
+	if (iMode != LEVELMODE_PERCENT) return -1;
+	TINT iPainted = 0;
+	TINT iTotal = 0;
+	rNeighbours.GetPaintCounts(iPainted, iTotal);
+	// A level with nothing to paint counts as 0 % painted.
+	return iTotal > 0 ? TINT((100.0 * iPainted) / iTotal) : 0;
+}
+
+void APropSwitchPressure::UpdateLock()
+{
+	AScriptPropNeighbours& rNeighbours = AScriptPropNeighbours::Get();
+	const TINT iScore = GetScore();
+	TASSERT(iScore != -1);
+	if (rNeighbours.IsSprintLevel()) {
+		if (HasFlag(SWITCHFLAG_SectorSwitch) && rNeighbours.GetChallengeProgress() >= m_iUnlockScore &&
+		    !rNeighbours.HasLinkedChallengeRunning())
+			Unlock();
+		return;
+	}
+	if (rNeighbours.IsLevelPaused()) return;
+	TBOOL bOpen = iScore >= m_iUnlockScore;
+	if (HasFlag(SWITCHFLAG_SectorSwitch)) {
+		TASSERT_MSG(sm_pFirstSector != TNULL, "!rList.IsEmpty()");
+		const TBOOL bTurn = m_pSectorNode == TNULL || m_pSectorNode->m_pPrev == TNULL ||
+		                    m_pSectorNode->m_pPrev->m_pSwitch->m_iSwitchState != SWITCHSTATE_Locked;
+		bOpen = (bOpen || rNeighbours.AreAllSectorsOpen()) && bTurn;
+	}
+	if (!bOpen) return;
+	if (m_iUnlockScriptedSequence == -1) {
+		Unlock();
+		rNeighbours.QueueSwitchBanner();
+	} else if (!HasFlag(SWITCHFLAG_UnlockSequenceRunning)) {
+		if (AEntityNeighbours::Get().GetLevelMode() != LEVELMODE_FREEPAINT)
+			rNeighbours.QueueSSCamera(m_iUnlockScriptedSequence);
+		SetFlag(SWITCHFLAG_UnlockSequenceRunning, TTRUE);
+		m_fUnlockCountdown = m_fUnlockDelay;
+	}
+}
+
+void APropSwitchPressure::Unlock()
+{
+	m_iSwitchState = SWITCHSTATE_Up;
+	TASSERT(m_uiSwitchFlags & SWITCHFLAG_Locked);
+	// Not built yet: the shield hidden with its collision off, and the "Plom_Explosion" effect at
+	// 2.5 units in front of the switch with sound 32 of group 1 there.
+	StopAllAnimations(0.15f);
+	ShowPoseAtEnd(m_iReleaseSequence);
+	AScriptPropNeighbours& rNeighbours = AScriptPropNeighbours::Get();
+	rNeighbours.ShowHudMessage(rNeighbours.GetLocaleString(LOCALE_SWITCH_OPEN), HUDMESSAGE_HIDE_LINE, TNULL, 0);
+	AMusicManager* pMusic = AMusicManager::GetSingleton();
+	if (!rNeighbours.IsSprintLevel() && pMusic != TNULL)
+		pMusic->PlayMusicSFX("gate_open", MUSIC_GATE_OPEN_FLAGS, GetPosition(), TNULL);
+}
+
+void APropSwitchPressure::UpdateUnlockText()
+{
+	AScriptPropNeighbours& rNeighbours = AScriptPropNeighbours::Get();
+	if (m_iSwitchState != SWITCHSTATE_Locked || m_uiUnlockType != UNLOCKTYPE_Score) return;
+	const TINT iPoints = rNeighbours.GetPoints(0);
+	if (iPoints >= m_iUnlockScore) return;
+	const TWCHAR* szFormat = rNeighbours.GetLocaleString(LOCALE_POINTS_NEEDED);
+	if (szFormat != TNULL) FormatPickupNumber(m_szUnlockText, MAX_UNLOCK_TEXT, szFormat, m_iUnlockScore - iPoints);
+}
+
+void APropSwitchPressure::SendToTargets(ABaseEntity* a_pCaller)
+{
+	const TUINT16 uiOnce = SWITCHFLAG_TriggerOnce | SWITCHFLAG_PressedSinceReset;
+	if ((m_uiSwitchFlags & uiOnce) == uiOnce) return;
+	for (TINT i = 0; i < GetNumEntityTargets(); i++) {
+		ABaseEntity* pTarget = GetEntityTarget(i);
+		if (pTarget == TNULL || pTarget->IsFlagged(FLAG_Despawned)) continue;
+		TINT32 iMessage = AEntityIOPacket::MESSAGE_TRIGGER;
+		if (HasFlag(SWITCHFLAG_StateDependent) && pTarget->IsA(&TGetClass(APropDoor))) {
+			static_cast<APropDoor*>(pTarget)->SetOpeningSwitch(this);
+			if (m_iSwitchState == SWITCHSTATE_Pressed) iMessage = APropDoor::MESSAGE_OPEN;
+			else if (m_iSwitchState == SWITCHSTATE_Up) iMessage = APropDoor::MESSAGE_CLOSE;
+			else continue;
+		}
+		AEntityIOPacket oPacket(iMessage);
+		pTarget->OnMessage(a_pCaller, &oPacket);
+	}
+	// Not built yet: in a multiplayer game the presser's points for the linked buildings
+	// (AGameStatus's scoring properties) floated above it with locale string 117.
+	TriggerAllInstances(m_pPresser);
+	StartCameraShakes();
+}
+
+void APropSwitchPressure::StartTickSound()
+{
+	if (HasFlag(SWITCHFLAG_TickPlaying)) return;
+	ASoundInterface::StopAndClear(m_oTickSound, TTRUE);
+	m_oTickSound = ASoundInterface::PlayEvent(TICK_SOUND_GROUP, TICK_SOUND, 0, TTRUE);
+	m_fTickVelocity = 1.0f;
+	SetFlag(SWITCHFLAG_TickPlaying, TTRUE);
+}
+
+void APropSwitchPressure::UpdateTickSound()
+{
+	if (!HasFlag(SWITCHFLAG_TickPlaying)) return;
+	const TFLOAT fShare = m_fDeactivationDelay > 0.0f
+	                          ? (m_fDeactivationDelay - m_fDeactivationCountdown) / m_fDeactivationDelay
+	                          : 1.0f;
+	m_fTickVelocity = 1.0f + 3.0f * fShare * fShare;
+	AScriptPropNeighbours::Get().SetEventVelocity(m_oTickSound, m_fTickVelocity);
+}
+
+void APropSwitchPressure::StopTickSound()
+{
+	ASoundInterface::StopAndClear(m_oTickSound, TTRUE);
+	SetFlag(SWITCHFLAG_TickPlaying, TFALSE);
+}
+
+void APropSwitchPressure::OnLODChanged(TUINT32 a_uiLODFlag)
+{
+	AProp::OnLODChanged(a_uiLODFlag);
+	if (a_uiLODFlag & FLAG_LowLOD) StopTickSound();
+}
+
+void APropSwitchPressure::OnReset(ABaseEntity* a_pCaller)
+{
+	AProp::OnReset(a_pCaller);
+	m_Flags &= ~FLAG_DontTick;
+	m_fUnlockCountdown = 0.0f;
+	m_pPresser = TNULL;
+	StopAllAnimations(-1.0f);
+	StopTickSound();
+	const TBOOL bLocked = HasFlag(SWITCHFLAG_Locked);
+	m_iSwitchState = bLocked ? SWITCHSTATE_Locked : SWITCHSTATE_Up;
+	ShowPoseAtEnd(bLocked ? m_iPressSequence : m_iReleaseSequence);
+	m_fPressTimer = 0.0f;
+	SetFlag(SWITCHFLAG_PressedSinceReset | SWITCHFLAG_Held | SWITCHFLAG_ChallengeEndDue |
+	            SWITCHFLAG_UnlockSequenceRunning,
+	        TFALSE);
+	SetTicking(HasFlag(SWITCHFLAG_SectorSwitch));
+	SetVisible(TTRUE);
+	ApplyFreePaintRule();
+}
+
+TBOOL APropSwitchPressure::IsTargetable()
+{
+	return HasFlag(SWITCHFLAG_Targetable) && m_iSwitchState == SWITCHSTATE_Up;
+}
+
+TVector4 APropSwitchPressure::GetZJumpTargetOffset()
+{
+	TVector4 vOffset = GetTransform().AsBasisVector4(1);
+	vOffset.Multiply(-GetBoundingExtents().y);
+	vOffset.w = 1.0f;
+	return vOffset;
+}
+
+void APropSwitchPressure::Despawn(TBOOL a_bPlayEffect)
+{
+	StopTickSound();
+	StopAllAnimations(0.15f);
+	AProp::Despawn(a_bPlayEffect);
+}
