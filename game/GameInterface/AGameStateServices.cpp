@@ -7,6 +7,7 @@
 #include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Entities/APickupManager.h"
+#include "game/Entities/APropTriggerLevelComplete.h"
 #include "game/Fx/AEnvironmentFX.h"
 #include "game/GameController/AGameControllerHelper.h"
 #include "game/IO/AAssetStreaming.h"
@@ -94,6 +95,8 @@ TBOOL AGameStateServices::GetLevelFact(LEVELFACT a_eFact)
 	case LEVELFACT_TerrainLoading: return pTerrain != TNULL && pTerrain->IsLoading();
 	// Without a terrain the current cell is always ready.
 	case LEVELFACT_CurrentCellReady: return pTerrain == TNULL || pTerrain->IsCurrentCellReady();
+	// The request of a finished level exit.
+	case LEVELFACT_EndSequenceRequested: return APropTriggerLevelComplete::IsEndSequenceRequested();
 	default: return TFALSE;
 	}
 }

@@ -524,6 +524,10 @@ public:
 	void EnterBoss(void* a_pBoss);
 	void ExitBoss();
 	void SetLevelExit(APropTriggerLevelComplete* a_pTrigger, const Varen::TVector4& a_rvTarget);
+	// The level exit the hero leaves through while in STATE_LEVEL_EXIT; null otherwise.
+	APropTriggerLevelComplete* GetLevelExit() const { return m_pLevelExit; }
+	// ORs bits into the flag word (bit 30 is set by the level exit).
+	void SetPlomFlags(TUINT32 a_uiBits) { m_uiFlags |= a_uiBits; }
 
 	// Paint, colours, messages and lives.
 	void SetPaintPoints(TUINT32 a_uiPoints);

@@ -8,6 +8,7 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomRibbonTrailComponent.h"
 #include "game/Entities/APlomEntity/APlomSoundComponent.h"
+#include "game/Entities/APropTriggerLevelComplete.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Render/AModelInstance2.h"
 
@@ -277,4 +278,21 @@ void APlomNeighbours::UpdateBounceSound(APlomEntity* a_pPlom)
 void APlomNeighbours::RegisterHero(APlomEntity* a_pHero)
 {
 	if (AEnemyManager* pEnemies = AEnemyManager::GetSingleton()) pEnemies->AddTarget(a_pHero);
+}
+
+// ---- The level exit (APropTriggerLevelComplete) ------------------------------------------------
+
+TBOOL APlomNeighbours::GetLevelExitAnimTime(APlomEntity* a_pPlom, TFLOAT& a_rfTime)
+{
+	const APropTriggerLevelComplete* pExit = a_pPlom != TNULL ? a_pPlom->GetLevelExit() : TNULL;
+	if (pExit == TNULL) return TFALSE;
+	a_rfTime = pExit->GetExitCameraTime();
+	return TTRUE;
+}
+
+Varen::TMatrix44 APlomNeighbours::GetLevelExitMatrix(APropTriggerLevelComplete* a_pExit)
+{
+	Varen::TMatrix44 oMatrix = Varen::TMatrix44::IDENTITY;
+	if (a_pExit != TNULL) a_pExit->GetHeroAttachMatrix(oMatrix);
+	return oMatrix;
 }
