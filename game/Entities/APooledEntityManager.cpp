@@ -3,12 +3,16 @@
 #include "engine/Core/TDebug.h"
 #include "game/Entities/ABaseEntity.h"
 #include "game/Entities/AEntityFactory.h"
+#include "game/Entities/APlomEntity/APlomNeighbours.h"
 
 using namespace Varen;
 
 TINT32 APooledEntityManager::sm_iNextPoolNumber = APooledEntityManager::FIRST_POOL_NUMBER;
 
 namespace {
+
+// Local players, each with a hero.
+constexpr TINT MAX_PLAYERS = 4;
 
 constexpr const TCHAR* s_aszPoolClasses[APooledEntityManager::POOL_Count] = {
 	"ACiv", "APropTriggerTimeBonus", "APropTriggerTimeBonus", "APropTriggerTimeBonus", "APickupLife",
@@ -145,7 +149,10 @@ void APooledEntityManager::Release(APooledEntity* a_pEntry)
 	if (pFactory != TNULL && pEntity->IsLinked()) pFactory->RemoveEntity(pEntity);
 	a_pEntry->Remove();
 	m_FreeList[eType].PushBack(a_pEntry);
-	// Not built yet: APlomZJumpComponent::ForgetTarget of every active player's hero.
+	// Every player's hero forgets the entity as its Z-jump lock; the heroes come from the player
+	// manager through the hero's neighbours, and none is found until it exists.
+	APlomNeighbours& rNeighbours = APlomNeighbours::Get();
+	for (TINT i = 0; i < MAX_PLAYERS; i++) rNeighbours.DropZJumpTarget(rNeighbours.GetPlayerHero(i), pEntity);
 }
 
 void APooledEntityManager::ReleaseAll()

@@ -1,5 +1,8 @@
 #include "game/Entities/AZJumpData.h"
 
+#include <cstddef>
+#include <cstring>
+
 #include "engine/Core/TDebug.h"
 #include "engine/File/TVRB.h"
 #include "engine/File/TVRBSpan.h"
@@ -12,6 +15,10 @@
 #include "game/Terrain2/TerrainTypes.h"
 
 using namespace Varen;
+
+static_assert(sizeof(AZJumpData::Node) == 24 && offsetof(AZJumpData::Node, m_pStandOn) == 12 &&
+              offsetof(AZJumpData::Node, m_apLinks) == 16);
+static_assert(sizeof(AZJumpData::Set) == 16 && sizeof(AZJumpData::Point) == 12 && sizeof(AZJumpData::Block) == 16);
 
 namespace {
 
@@ -73,7 +80,11 @@ TBOOL AZJumpData::IsSetSound(const TVRB* a_pVRB, const Set& a_rSet) const
 	if (!TVRBSpan::IsArrayOf(a_pVRB, a_rSet.m_pNodes.Get(), a_rSet.m_iNodeCount)) return TFALSE;
 	// What a node stands on is filled in at run time; a file that names something is refused.
 	for (TINT i = 0; i < a_rSet.m_iNodeCount; i++) {
-		if (a_rSet.m_pNodes.Get()[i].m_pStandOn.Get() != TNULL) return TFALSE;
+		const Node& rNode = a_rSet.m_pNodes.Get()[i];
+		if (rNode.m_pStandOn.Get() != TNULL) return TFALSE;
+		for (const TPtr32<Node>& rLink : rNode.m_apLinks) {
+			if (rLink.Get() != TNULL && !IsNodeOfSet(&a_rSet, rLink.Get())) return TFALSE;
+		}
 	}
 	if (a_rSet.m_iNodeCount == 0) return TTRUE;
 	const TINT iFirst = GetPointIndex(a_rSet.m_pPoints.Get());
@@ -115,13 +126,31 @@ TVector4 AZJumpData::GetNodePosition(const Node* a_pNode)
 {
 	if (a_pNode->m_pStandOn.Get() != TNULL) {
 		if (a_pNode->m_eType == NodeType_Instance) {
+			// Terrain transforms are packed floats, not aligned as a TMatrix44: the row is copied.
 			const TerrainTypes::Instance* pInstance = static_cast<const TerrainTypes::Instance*>(a_pNode->m_pStandOn.Get());
-			return reinterpret_cast<const TMatrix44*>(pInstance->transform.Get())->GetTranslation();
+			TVector4 vTranslation;
+			std::memcpy(&vTranslation, pInstance->transform.Get() + 12, sizeof(vTranslation));
+			vTranslation.w = 1.0f;
+			return vTranslation;
 		}
 		if (a_pNode->m_eType == NodeType_Entity)
 			return static_cast<const ABaseEntity*>(a_pNode->m_pStandOn.Get())->GetPosition();
 	}
 	return TVector4(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+TBOOL AZJumpData::IsNodeOfSet(const Set* a_pSet, const Node* a_pNode)
+{
+	return a_pSet != TNULL && a_pNode != TNULL && IsElementOf(a_pNode, a_pSet->m_pNodes.Get(), a_pSet->m_iNodeCount);
+}
+
+const AZJumpData::Set* AZJumpData::FindSetOfNode(const Node* a_pNode) const
+{
+	for (TINT i = 0; i < GetSetCount(); i++) {
+		const Set* pSet = m_vecSetSound[size_t(i)] ? m_pBlock->m_pSets.Get() + i : TNULL;
+		if (IsNodeOfSet(pSet, a_pNode)) return pSet;
+	}
+	return TNULL;
 }
 
 const AZJumpData::Point* AZJumpData::FindPointInSet(const Set* a_pSet, const Node* a_pNode) const

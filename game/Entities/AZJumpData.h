@@ -32,17 +32,21 @@ public:
 		NodeType_Entity = 2,
 	};
 
+	struct Point;
+	struct Set;
+
 	struct Node
 	{
 		TINT32 m_eType;
-		TUINT32 m_auiUnused0[2];
+		TUINT32 m_uiUnused;
+		// Not read: a node's set is the set whose node array holds it (IsNodeOfSet).
+		Varen::TPtr32<Set> m_pSet;
 		// Written at run time: the terrain instance (TerrainTypes::Instance) or the entity
 		// (ABaseEntity) the node stands on.
 		Varen::TPtr32<void> m_pStandOn;
-		TUINT32 m_auiUnused1[2];
+		// The neighbours along the chain, null at its ends; nodes of the same set (checked).
+		Varen::TPtr32<Node> m_apLinks[2];
 	};
-
-	struct Point;
 
 	struct Set
 	{
@@ -57,8 +61,10 @@ public:
 	{
 		Varen::TPtr32<Node> m_pNode;
 		Varen::TPtr32<Set> m_pSet;
-		TUINT32 m_uiUnused;
+		// POINTFLAG_KIND1 picks the first of the two Z-jump camera-region categories.
+		TUINT32 m_uiFlags;
 	};
+	static constexpr TUINT32 POINTFLAG_KIND1 = 1;
 
 	struct Block
 	{
@@ -83,6 +89,9 @@ public:
 	// terrain or the entity has not filled the node in.
 	static Varen::TVector4 GetNodePosition(const Node* a_pNode);
 	const Point* FindPointInSet(const Set* a_pSet, const Node* a_pNode) const;
+	static TBOOL IsNodeOfSet(const Set* a_pSet, const Node* a_pNode);
+	// The set whose nodes hold the node; null for none, or for a node of a skipped set.
+	const Set* FindSetOfNode(const Node* a_pNode) const;
 	// Node a_iNode of set a_iSet, for the terrain instance that stands for it to fill in; null
 	// for a set out of range or skipped, a node outside its set, or a node of another type.
 	Node* GetInstanceNode(TINT a_iSet, TINT a_iNode) const;

@@ -270,7 +270,7 @@ PlomPropertiesSpec DefaultPlomProperties()
 	const float afCommon[PlomPropertiesSpec::COMMON_WORDS] = {
 	    0.2f, 0.0f, 0.1f, 0.9f, 0.0f, 0.0f,  // stick; wall input mode
 	    0.2f, 0.2f, 1.0f, 0.8f, 1.0f, 1.0f, 0.0f, // wall; can stick (set below)
-	    0.5f, 0.5f, 40.0f, 0.0f, 50.0f, 0.0f, 0.0f, 2.0f, 30.0f, 20.0f, // jump carry .. brake slam
+	    0.5f, 0.5f, 40.0f, 10.0f, 50.0f, 3.0f, 0.0f, 2.0f, 30.0f, 20.0f, // jump carry .. brake slam
 	    10.0f, 0.0f, 0.0f, 10.0f, 0.0f, 45.0f, // climb height, jump speed, -, wall-jump distance, speed, angle
 	    2.0f, 1.0f, 0.5f, 0.5f, 1.0f, 0.5f, 0.0f, // ground friction .. control hold
 	    0.5f, 0.0f, 0.0f, 10.0f, 1.0f, 0.3f, 0.6f, 0.4f, 0.3f, 0.05f, 5.0f, 10.0f, // inked penalty .. fidget

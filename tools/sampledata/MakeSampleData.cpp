@@ -333,6 +333,45 @@ void AddBuildingBox(SkinModelWriter& a_rPack)
 	WorldModelWriter::AppendImage(a_rPack.Models().Builder(), a_rPack.Models().Section(), oImage);
 }
 
+// ---- The melee soldiers' models ----
+
+// The soldiers stand in cubes of their own materials, which the soldiers give the sphere map
+// "spheremap_sooty.tga" at level load: "sooty" has the plain and the elite soldiers' materials,
+// "sooty_pen" the pen's.
+void AddSoldierModels(SkinModelWriter& a_rPack)
+{
+	a_rPack.AddTexture(SkinModelWriter::Solid("spheremap_sooty.tga", 0xFF404040));
+	for (const char* szMaterial : {"ss_sooty", "ss_elite_sooty", "ss_sooty_pen"}) {
+		SkinModelWriter::Material oMaterial;
+		oMaterial.m_strName = szMaterial;
+		oMaterial.m_vecTextures = {"cube_grey"};
+		oMaterial.m_vecPasses = {SkinModelWriter::Pass{}};
+		oMaterial.m_vecPasses[0].m_strTexture = "cube_grey";
+		a_rPack.AddMaterial(oMaterial);
+	}
+	const auto Mesh = [](const char* a_szMaterial) {
+		VarenFormats::ModelWriter::MeshDesc oMesh = CubeMesh();
+		oMesh.m_strMaterial = a_szMaterial;
+		return oMesh;
+	};
+	VarenFormats::ModelWriter& rModels = a_rPack.Models();
+	rModels.SetCollision(VarenFormats::RecordImage());
+	rModels.SetBones({"Root"});
+	rModels.SetSequences({{"Idle", 1.0f}});
+	VarenFormats::ModelWriter::LODDesc oLOD;
+	oLOD.m_fRadius = 0.87f;
+	rModels.SetModelName("sooty.txs");
+	rModels.SetLibraryName("sooty");
+	oLOD.m_vecMeshes = {Mesh("ss_sooty"), Mesh("ss_elite_sooty")};
+	rModels.Model({oLOD});
+	rModels.SetModelName("sooty_pen.txs");
+	rModels.SetLibraryName("sooty_pen");
+	oLOD.m_vecMeshes = {Mesh("ss_sooty_pen")};
+	rModels.Model({oLOD});
+}
+
+// ---- End of the melee soldiers' models ----
+
 // The region's own pack, named as a region pack is: the cube (with its collision block) and
 // the flag with their meta materials and textures. Both materials draw front and back faces; the flag's pass scrolls
 // its stripes along U at half a repeat per second. The terrain's streamed building is a world
@@ -413,9 +452,17 @@ std::vector<uint8_t> MakeRegionPack(const std::string& a_strName)
 	oCourseLOD.m_fRadius = 30.0f;
 	rModels.SetCollision(SampleData::HeroCourseCollision());
 	rModels.Model({oCourseLOD});
+	// The pad of the Z-jump chain's middle node: collision only.
+	rModels.SetModelName("zjump_pad.txs");
+	rModels.SetLibraryName("zjump_pad");
+	VarenFormats::ModelWriter::LODDesc oPadLOD;
+	oPadLOD.m_fRadius = 2.2f;
+	rModels.SetCollision(SampleData::ZJumpPadCollision());
+	rModels.Model({oPadLOD});
 	AddColourChange(oPack, oCubeLOD);
 	AddBuildingBox(oPack);
 	SampleData::AddSky(oPack);
+	AddSoldierModels(oPack);
 	rModels.Builder().Symbol("Name", rModels.Section(), AppendText(rModels.Builder(), rModels.Section(), a_strName));
 	return oPack.Finish();
 }

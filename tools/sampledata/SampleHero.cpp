@@ -213,6 +213,24 @@ void AddRibbonTextures(SkinModelWriter& a_rPack)
 	a_rPack.AddTexture(oArrow);
 }
 
+// The Z-jump's target arrow, "zjumpoffscreen.tga" (16 x 16, white): a triangle pointing toward
+// +u, clear around it; the arrows are turned a quarter to point up.
+void AddZJumpArrowTexture(SkinModelWriter& a_rPack)
+{
+	SkinModelWriter::Texture oArrow;
+	oArrow.m_strName = "zjumpoffscreen.tga";
+	oArrow.m_uiWidth = 16;
+	oArrow.m_uiHeight = 16;
+	oArrow.m_uiFormat = SkinModelWriter::FORMAT_R8G8B8A8;
+	for (uint32_t y = 0; y < oArrow.m_uiHeight; y++)
+		for (uint32_t x = 0; x < oArrow.m_uiWidth; x++) {
+			const float fAcross = std::abs((float(y) + 0.5f) / 16.0f - 0.5f);
+			const float fAlong = 1.0f - (float(x) + 0.5f) / 16.0f;
+			oArrow.m_vecPixels.push_back(fAcross < fAlong * 0.5f ? 0xFFFFFFFFu : 0x00FFFFFFu);
+		}
+	a_rPack.AddTexture(oArrow);
+}
+
 } // namespace
 
 void AddHeroModels(SkinModelWriter& a_rPack, bool a_bMultiplayer)
@@ -257,6 +275,7 @@ void AddHeroModels(SkinModelWriter& a_rPack, bool a_bMultiplayer)
 	rModels.Model({LOD({ShadowVolume("plom_shad", 1.0f, 0.5f)}, 1.12f)});
 
 	AddRibbonTextures(a_rPack);
+	AddZJumpArrowTexture(a_rPack);
 
 	if (!a_bMultiplayer) return;
 	a_rPack.AddTexture(SkinModelWriter::Solid("spheremap_mp_shield.tga", 0xFF80C0FF));

@@ -8,7 +8,8 @@
 // sequences). Multiplayer adds "_mp" to the four names and writes the shield
 // ("mp_shield.txs") and the crown ("crown.txs"). Every mesh is white, so that the hero's tint
 // shows as it is; the textures the hero's materials name ("plom_silhouette.tga",
-// "rim_add_plom.tga", the multiplayer silhouette and shield sphere map) are written too.
+// "rim_add_plom.tga", the multiplayer silhouette and shield sphere map) are written too, and
+// the textures of the ribbon trail and of the Z-jump's target arrows ("zjumpoffscreen.tga").
 //
 // The world's up is -y: the ears sit at negative y.
 

@@ -1,13 +1,14 @@
 #include "tools/sampledata/SampleLevel.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "tools/formats/AINetworkWriter.h"
 #include "tools/formats/CameraShakeWriter.h"
 #include "tools/formats/CollisionModelBuilder.h"
-#include "tools/formats/EnvFXWriter.h"
 #include "tools/formats/EnemyDataWriter.h"
+#include "tools/formats/EnvFXWriter.h"
 #include "tools/formats/EntityDataBuilder.h"
 #include "tools/formats/MovementDataWriter.h"
 #include "tools/formats/FXBreakpointWriter.h"
@@ -22,6 +23,7 @@
 #include "tools/formats/SSCameraWriter.h"
 #include "tools/formats/TerrainBuilder.h"
 #include "tools/formats/TreeSwapWriter.h"
+#include "tools/formats/ZJumpDataWriter.h"
 #include "tools/sampledata/SampleHero.h"
 
 namespace SampleData {
@@ -151,27 +153,17 @@ std::vector<uint8_t> Waypoints()
 	return oImage.ToVRB();
 }
 
-// One set of one point on the terrain's Z-jump node instance (the middle cell's third).
+// Set 0: one node with its point, on the terrain's Z-jump node instance (the middle cell's third).
+// Set 1: a chain of three node instances beside the hero's start, entered at its first node (the
+// hero rests within reach of it) and left at its last; the middle one is a pad the hero lands on.
+// Set 1's entry points are looked for from the first point on.
 std::vector<uint8_t> ZJumpData()
 {
+	VarenFormats::ZJumpDataSpec oSpec;
+	oSpec.m_vecSets = {{{1}}, {{1, 1, 1}, 0}};
+	oSpec.m_vecPoints = {{0, 0, 0}, {1, 0, 0}, {1, 2, 0}};
 	RecordImage oImage;
-	const uint32_t uiBlock = oImage.AppendPointer(RecordImage::NULL_TARGET);
-	oImage.AppendPointer(RecordImage::NULL_TARGET);
-	oImage.AppendWord(1);
-	oImage.AppendWord(1);
-	const uint32_t uiNode = oImage.AppendWord(1);
-	oImage.AppendZeros(20);
-	const uint32_t uiSet = oImage.AppendPointer(uiNode);
-	const uint32_t uiPointsPointer = oImage.AppendPointer(RecordImage::NULL_TARGET);
-	oImage.AppendWord(0);
-	oImage.AppendWord(1);
-	const uint32_t uiPoint = oImage.AppendPointer(uiNode);
-	oImage.AppendPointer(uiSet);
-	oImage.AppendWord(0);
-	oImage.PatchPointer(uiPointsPointer, uiPoint);
-	oImage.PatchPointer(uiBlock, uiPoint);
-	oImage.PatchPointer(uiBlock + 4, uiSet);
-	oImage.Symbol("ZJumpData", uiBlock);
+	VarenFormats::WriteZJumpData(oImage, oSpec);
 	return oImage.ToVRB();
 }
 
@@ -276,6 +268,53 @@ std::vector<uint8_t> FXBreakPoints()
 	return WriteFXBreakpoints("flag", {{"Idle", {{"cube_pop", 0.5f}}}}).ToVRB();
 }
 
+// ---- The melee soldiers: the region's soldier pools and the soldiers' records ----
+
+// The enemy pools of the sample region: (enemy type, count) for the baton, pen and elite soldiers.
+const std::vector<std::pair<int32_t, int32_t>> s_vecSoldierPools = {{0, 2}, {1, 1}, {3, 1}};
+
+uint32_t FloatWord(float a_fValue)
+{
+	uint32_t uiWord;
+	std::memcpy(&uiWord, &a_fValue, 4);
+	return uiWord;
+}
+
+// The soldiers' models are cubes of their own (MakeSampleData.cpp). Melee tuning after the base record: attack
+// integers (+220, +224), strike cone cosine, lunge speed and time, the pen's spray duration,
+// length and cone half angle, nozzle bone.
+void WriteSoldierRecords(RecordImage& a_rImage)
+{
+	const struct
+	{
+		const char* m_szClass;
+		int32_t m_iEnemyType;
+		float m_fLungeSpeed;
+		const char* m_szModel;
+	} aSoldiers[] = {{"ASooty_Baton", 0, 6.0f, "sooty"}, {"ASooty_Pen", 1, 0.0f, "sooty_pen"},
+	                 {"ASooty_Baton_Elite", 3, 6.0f, "sooty"}};
+	for (const auto& rSoldier : aSoldiers) {
+		VarenFormats::EnemyData oData;
+		oData.m_strClass = rSoldier.m_szClass;
+		oData.m_strModel = rSoldier.m_szModel;
+		oData.m_iEnemyType = rSoldier.m_iEnemyType;
+		oData.m_afHalfExtents = {1.0f, 2.15f, 1.0f, 0.0f};
+		oData.m_fApproachDistanceMax = 2.5f;
+		oData.m_vecExtraWords = {{220, 1},
+		                         {224, 1},
+		                         {228, FloatWord(0.7f)},
+		                         {232, FloatWord(rSoldier.m_fLungeSpeed)},
+		                         {236, FloatWord(0.2f)},
+		                         {240, FloatWord(2.0f)},
+		                         {244, FloatWord(5.0f)},
+		                         {248, FloatWord(0.35f)},
+		                         {252, 0}};
+		VarenFormats::WriteEnemyData(a_rImage, rSoldier.m_szClass, oData);
+	}
+}
+
+// ---- End of the melee soldiers ----
+
 std::vector<uint8_t> EntityData()
 {
 	EntityDataBuilder oData;
@@ -294,6 +333,7 @@ std::vector<uint8_t> EntityData()
 	// The enemy manager's tuning: the writer's defaults (perception and known-enemy refreshes every
 	// second frame, removal after 3 s out of sight).
 	VarenFormats::WriteEnemyManagerData(oImage, VarenFormats::EnemyManagerData());
+	WriteSoldierRecords(oImage);
 	return oImage.ToVRB();
 }
 
@@ -322,6 +362,12 @@ const StreamedCell s_aStreamedCells[] = {
 	{6, CELL_FILE_AND_MODEL, "data/Tutorial/cell_2_1.vrb", nullptr},
 	{7, CELL_FILE, "data/Tutorial/cell_3_1.vrb", nullptr},
 };
+
+// Where the nodes of Z-jump set 1 stand along z, at x -40: the hero comes to rest at z 33.
+const float ZJUMP_CHAIN_Z[3] = {31.0f, 23.0f, 15.0f};
+const float ZJUMP_NODE_HEIGHT[3] = {0.0f, 2.0f, 1.6f};
+// The pad's node stands this far above the floor; the pad is 1 high.
+constexpr float ZJUMP_PAD_HEIGHT = 2.0f;
 
 // The material list of the streamed-material instances, under this symbol in their cell's file.
 const char* const CELL_MATERIALS = "cube_mats";
@@ -433,6 +479,19 @@ TerrainBuilder Terrain()
 	oRegion.m_vecCells[5].m_vecInstances = {Instance(0x401, "building_a", -30.0f, 0.0f),
 	                                        Instance(0x401, "building_b", 30.0f, 0.0f), oNode, oStreamed,
 	                                        Instance(INSTANCE_COLLISION, "hero_course", 0.0f, 0.0f)};
+	// Z-jump set 1 from beside the hero's start towards -z: an entry node, a pad and an exit node.
+	for (int16_t iNode = 0; iNode < 3; iNode++) {
+		const bool bPad = iNode == 1;
+		TerrainBuilder::InstanceSpec oChainNode =
+		    Instance(bPad ? 7 | INSTANCE_COLLISION : 7, bPad ? "zjump_pad" : "", -40.0f, ZJUMP_CHAIN_Z[iNode]);
+		// The nodes after the entry stand in the air where the hero's arcs pass: 1 above the pad's
+		// top, so that the first hop comes down on the pad, and level with the pad's node, so
+		// that the second rises off the pad and comes down on the floor just past its node.
+		oChainNode.m_afPosition[1] = -ZJUMP_NODE_HEIGHT[iNode];
+		oChainNode.m_iZJumpSet = 1;
+		oChainNode.m_iZJumpNode = iNode;
+		oRegion.m_vecCells[5].m_vecInstances.push_back(oChainNode);
+	}
 	// Landmark, tree, grass, texture swap and toggled visibility (hidden at the start).
 	for (uint32_t uiKind = 2; uiKind <= 6; uiKind++) {
 		const uint32_t uiFlags = uiKind == 6 ? uiKind | 0x200 : uiKind;
@@ -447,19 +506,20 @@ TerrainBuilder Terrain()
 	oRegion.m_vecCells[7].m_vecInstances[0].m_strSymbol = CELL_MATERIALS;
 	// The streamed building's world model has the region's one shared visibility object.
 	oRegion.m_uiNumWorldVis = 1;
+	oRegion.m_vecEnemies = s_vecSoldierPools;
 	oTerrain.m_vecRegions.push_back(oRegion);
 	return oTerrain;
 }
 
 // City blocks over the buildings of cell 5 (instances 0, 1 and 3; 2 is its Z-jump node) and
-// of cell 7 (instance 10): two blocks and a chain block.
+// of cell 7 (instance 13): two blocks and a chain block.
 std::vector<uint8_t> PaintableBlocks()
 {
 	PaintableBlockWriter::Block oFirst, oSecond, oChain;
 	oFirst.m_vecBuildings = {0, 2};
 	oSecond.m_vecBuildings = {1, 3};
 	oSecond.m_uiType = 1;
-	oChain.m_vecBuildings = {0, 10};
+	oChain.m_vecBuildings = {0, 13};
 	oChain.m_uiType = 7;
 	return PaintableBlockWriter::Write({oFirst, oSecond, oChain}).ToVRB();
 }
@@ -604,6 +664,15 @@ RecordImage HeroCourseCollision()
 	return oBuilder.Build();
 }
 
+RecordImage ZJumpPadCollision()
+{
+	const float afMin[3] = {-2.5f, ZJUMP_PAD_HEIGHT - 1.0f, -2.5f};
+	const float afMax[3] = {2.5f, ZJUMP_PAD_HEIGHT, 2.5f};
+	VarenFormats::CollisionModelBuilder oBuilder;
+	oBuilder.m_vecModels = {MeshBox(afMin, afMax, "stone")};
+	return oBuilder.Build();
+}
+
 namespace {
 
 // Data block 0: the paint pattern's size on the sample buildings; other models take entry 0's.
@@ -625,6 +694,19 @@ std::vector<uint8_t> PlomProperties()
 	VarenFormats::PlomPropertiesSpec oSpec = VarenFormats::DefaultPlomProperties();
 	oSpec.m_mapColours["PlomBodyColourMap"][0] = SampleData::HERO_WHITE_BODY;
 	oSpec.m_mapColours["PlomLightColourMap"][0] = 0xFF000000;
+	// Z-jump target priorities (no points, points, inked): chain nodes first, then other heroes,
+	// landmark triggers the hero can paint, enemies and props, platforms, and triggers it cannot
+	// paint; classes 32 to 34 cannot be locked while inked.
+	for (uint32_t i = 0; i < oSpec.m_vecPriorities.size(); i++) {
+		uint32_t uiPriority = 5;
+		if (i == 37) uiPriority = 9;
+		else if (i == 36) uiPriority = 7;
+		else if (i == 19) uiPriority = 6;
+		else if (i == 1) uiPriority = 4;
+		else if (i == 18) uiPriority = 2;
+		const uint32_t uiInked = i >= 32 && i <= 34 ? 0xFFu : uiPriority;
+		oSpec.m_vecPriorities[i] = uiPriority | (uiPriority << 8) | (uiInked << 16);
+	}
 	VarenFormats::WritePlomProperties(oImage, oSpec);
 	return oImage.ToVRB();
 }

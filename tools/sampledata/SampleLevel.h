@@ -32,6 +32,10 @@ VarenFormats::RecordImage CollisionModels();
 // standing on the floor, which the collision code puts on the liquid layer. The collision of the
 // model "hero_course", which a collision instance of the start cell places at the origin.
 VarenFormats::RecordImage HeroCourseCollision();
+// The pad of the middle node of the sample's Z-jump chain, whose origin (the node) is 2 above the
+// floor: a "stone" box 5 wide and 1 high standing on the floor. The collision of the model
+// "zjump_pad".
+VarenFormats::RecordImage ZJumpPadCollision();
 // The level's AI network ("Network.vrb"): a 4 x 3 grid of nodes 5 apart from (-60, -60), the
 // first link a jump, and a 2 x 2 grid in segment 1 from (-20, -60): 16 nodes, 21 links.
 VarenFormats::RecordImage AINetwork();

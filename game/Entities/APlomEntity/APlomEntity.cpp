@@ -21,6 +21,7 @@
 #include "game/Entities/APlomEntity/APlomRibbonTrailComponent.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/APlomEntity/APlomSoundComponent.h"
+#include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 #include "game/Render/Decal/ADecalManager.h"
 #include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
 
@@ -248,6 +249,7 @@ void APlomEntity::OnCreate()
 	m_pRibbonTrailComponent = new APlomRibbonTrailComponent(this);
 	rNeighbours.CreateComponents(this);
 	m_pSoundComponent = new APlomSoundComponent(this);
+	m_pZJumpComponent = new APlomZJumpComponent(this);
 	m_pCollisionObject = new ACollisionObject(this, ACollisionObject::OwnerType::Hero, 255);
 	TASSERT(rNeighbours.HasGameStatus());
 	TBOOL bMultiplayer = rNeighbours.GetMultiPlayerGameType() >= 0;
@@ -473,6 +475,9 @@ void APlomEntity::OnDestroy()
 	m_pPaintTrail = TNULL;
 	delete m_pNavRingComponent;
 	m_pNavRingComponent = TNULL;
+	// The Z-jump component plays its sounds through the sound component.
+	delete m_pZJumpComponent;
+	m_pZJumpComponent = TNULL;
 	delete m_pSoundComponent;
 	m_pSoundComponent = TNULL;
 	// Ribbon trail.

@@ -799,6 +799,18 @@ public:
 	// (-1: any colour).
 	static TBOOL CanPaintTrigger(TINT a_iNeed, TINT a_iColour, TBOOL a_bRainbow);
 
+	// What the Z-jump component's states and chains ask of the hero (APlomEntity_ZJump.cpp).
+	// Forgets the staged attack on another player's hero.
+	void ClearAttackTarget() { ResetZPlayerAttack(); }
+	// In STATE_BALLISTIC: "Brake" for the next physics step, which slams.
+	void RequestSlam();
+	// The body touches a surface of the "stamper" type (wall or ground).
+	TBOOL IsTouchingStamper() const;
+	// Ground contact from the body's contact points of the last world step.
+	TBOOL HasPhysicsGroundContact() const { return (m_oMotion.m_uiContactFlags & CONTACT_PHYSICSGROUND) != 0; }
+	// The end of a Z-jump attack flight that has arrived (Z-jump state 9 or 11).
+	void EndZAttackFlight(TINT a_iZJump);
+
 private:
 	// Control input and the drawn transform (APlomEntity_Input.cpp, APlomEntity_Draw.cpp).
 	void UpdateZLock(TBOOL a_bBlocked, TUINT32 a_uiHeld, TUINT32 a_uiPrevHeld);

@@ -311,7 +311,7 @@ void APlomEntity::OnBodyContact(const Varen::TPhysicsCollisionInfo& a_rInfo)
 	{
 		rN.Rumble(this, RUMBLE_SLAM);
 		SendSlamSplash(a_rInfo.m_vPosition, OwnerEntityOf(pOther));
-		rN.EndZJumpAttack(this, TTRUE);
+		rN.OnZJumpAttackHit(this);
 		if (rN.GetMultiPlayerGameType() == APlomNeighbours::GAMETYPE_MP_NONE)
 			StartShockwave(a_rInfo.m_vPosition, a_rInfo.m_vNormal, SLAM_SHOCKWAVE_STRENGTH, 1.0f, TTRUE);
 	}

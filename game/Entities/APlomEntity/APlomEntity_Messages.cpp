@@ -173,7 +173,7 @@ void APlomEntity::AbsorbPaint(TINT a_iColour)
 	if (m_pColourComponent != TNULL) m_pColourComponent->AddColour(static_cast<TUINT>(a_iColour));
 	if (bEnteringInk)
 	{
-		rN.ResetZJump(this);
+		rN.AbortZJump(this);
 		// The inked body is lighter.
 		RebuildBody();
 	}

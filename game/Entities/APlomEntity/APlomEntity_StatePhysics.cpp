@@ -7,6 +7,8 @@
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "game/Cameras/APlomFollowCamera.h"
+#include "game/Entities/AAttackMessage.h"
+#include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
@@ -30,6 +32,11 @@ constexpr TUINT32 LANDMARK_FLAG_ENDED = 0x2000;
 constexpr TINT ZJUMP_LOCKED = 1;
 constexpr TINT ZJUMP_WALL = 3;
 constexpr TINT ZJUMP_TARGETUSABLE = 10;
+constexpr TINT ZJUMP_TARGETING = 8;
+constexpr TINT ZJUMP_LANDMARKFLIGHT = 11;
+// A Z-jump target of this priority class is hit by the flight itself, not slammed.
+constexpr TINT ZPRIORITY_FLIGHTHIT = 3;
+constexpr TINT SLAM_ATTACK_STRENGTH = 4;
 constexpr TFLOAT STUCK_IN_AIR_TIME = 0.4f;
 constexpr TINT ZJUMP_WALLATTACHED = 4;
 constexpr TINT ZJUMP_POINTFLIGHT = 2;
@@ -51,6 +58,23 @@ TBOOL IsZJumpFlightState(TINT a_iZJump)
 {
 	return a_iZJump == 2 || a_iZJump == 6 || a_iZJump == 7 || a_iZJump == APlomEntity::ZJUMP_ATTACKFLIGHT ||
 	       a_iZJump == 11 || a_iZJump == 12;
+}
+
+// The targeting states launch a Z-jump with an attackable lock (8) or a landmark the hero can
+// paint (10).
+TBOOL CanZJumpAtLock(APlomEntity* a_pHero, TINT a_iZJump)
+{
+	APlomNeighbours& rN = APlomNeighbours::Get();
+	return (a_iZJump == ZJUMP_TARGETING && rN.HasZJumpAttackableLock(a_pHero)) ||
+	       (a_iZJump == ZJUMP_TARGETUSABLE && rN.CanZJumpPaintLockedLandmark(a_pHero));
+}
+
+// The Z-jump states that hold a launch from a wall or out of a liquid: at a point, aiming from a
+// node, or targeting with a lock.
+TBOOL IsZJumpHeld(APlomEntity* a_pHero, TINT a_iZJump)
+{
+	return a_iZJump == ZJUMP_LOCKED || a_iZJump == ZJUMP_TARGETUSABLE ||
+	       (a_iZJump == ZJUMP_TARGETING && APlomNeighbours::Get().HasZJumpLock(a_pHero));
 }
 
 TBOOL Pressed(TUINT32 a_uiButtons, TUINT32 a_uiPrev, TUINT32 a_uiBit)
@@ -164,9 +188,8 @@ void APlomEntity::UpdateBallisticChange(TFLOAT a_fDeltaTime, TBOOL a_bBothGround
 		return;
 	}
 	const TINT iZJump = GetZJumpState();
-	if (iZJump == ZJUMP_ATTACKFLIGHT || iZJump == 11) {
-		// Not built yet: APlomZJumpComponent's attack flight (its target's priority category and
-		// the attack's end); UpdateZAttackFlight runs here with it.
+	if (iZJump == ZJUMP_ATTACKFLIGHT || iZJump == ZJUMP_LANDMARKFLIGHT) {
+		if (UpdateZAttackFlight(a_fDeltaTime)) EndZAttackFlight(iZJump);
 		return;
 	}
 	if (TryStickToWall()) return;
@@ -174,6 +197,29 @@ void APlomEntity::UpdateBallisticChange(TFLOAT a_fDeltaTime, TBOOL a_bBothGround
 		rN.OnAnimHeroStateEvent(this);
 		SetState(STATE_FLOAT);
 	}
+}
+
+// The end of an attack flight: a target of the flight-hit class is struck by the flight and
+// the attack ends without a slam; any other target, or none, is slammed. A landmark flight ends
+// without a slam.
+void APlomEntity::EndZAttackFlight(TINT a_iZJump)
+{
+	APlomNeighbours& rN = APlomNeighbours::Get();
+	if (a_iZJump == ZJUMP_LANDMARKFLIGHT) {
+		rN.EndZJumpAttack(this, TFALSE);
+		return;
+	}
+	ABaseEntity* pTarget = rN.GetZJumpTargetEntity(this);
+	if (pTarget == TNULL || rN.GetZJumpLockClass(this) != ZPRIORITY_FLIGHTHIT) {
+		rN.EndZJumpAttack(this, TTRUE);
+		return;
+	}
+	rN.EndZJumpAttack(this, TFALSE);
+	AAttackMessage oAttack;
+	oAttack.Init(AAttackMessage::ATTACK_PlayerSlamDirect, GetBodyPosition(), m_iSize, SLAM_ATTACK_STRENGTH,
+	             TVector4(0, 1, 0, 0), TFALSE);
+	AEntityIOPacket oPacket(MESSAGE_HeroAttack, reinterpret_cast<TINTPTR>(&oAttack));
+	pTarget->OnMessage(this, &oPacket);
 }
 
 TBOOL APlomEntity::TryStickToWall()
@@ -333,9 +379,7 @@ void APlomEntity::UpdateRollWork(TFLOAT a_fDeltaTime)
 	} else {
 		UpdateRollMovement(a_fDeltaTime);
 	}
-	// Not built yet: APlomZJumpComponent::HasValidTarget and HasUsableTarget, which let states 8
-	// and 10 Z-jump too; without them only the locked state does.
-	if (iZJump == ZJUMP_LOCKED)
+	if (iZJump == ZJUMP_LOCKED || CanZJumpAtLock(this, iZJump))
 		TryZJumpFromGround(a_fDeltaTime);
 	else
 		TryJump(a_fDeltaTime);
@@ -356,6 +400,7 @@ void APlomEntity::UpdateBallisticWork(TFLOAT a_fDeltaTime)
 		m_uiFlags |= BFLAG_DESCENDING;
 	}
 	if ((m_uiFlags & BFLAG_RECOIL) || m_iLeechbotsAttached > 0) return;
+	if (CanZJumpAtLock(this, GetZJumpState())) TryZJumpFromAir(a_fDeltaTime);
 	const TINT iZJump = GetZJumpState();
 	if (iZJump != ZJUMP_ATTACKFLIGHT && iZJump != ZJUMP_ATTACKSLAM && (m_uiButtons & BUTTON_BRAKE)) {
 		// Brake slam: straight down.
@@ -397,8 +442,7 @@ void APlomEntity::UpdateStuckWallWork(TFLOAT a_fDeltaTime)
 	if (pPhysics == TNULL || m_pBody == TNULL || pCommon == TNULL || pSize == TNULL) return;
 	if (UpdateSpikes(a_fDeltaTime, m_oMotion.m_uiQueryWallSurface)) return;
 	const TINT iZJump = GetZJumpState();
-	// Not built yet: APlomZJumpComponent's current target, which lets state 8 Z-jump too.
-	if (iZJump == ZJUMP_LOCKED || iZJump == ZJUMP_WALLATTACHED || iZJump == ZJUMP_TARGETUSABLE) {
+	if (IsZJumpHeld(this, iZJump) || iZJump == ZJUMP_WALLATTACHED) {
 		if (Pressed(m_uiButtons, m_uiPrevButtons, BUTTON_JUMP) && StartZJump(a_fDeltaTime, m_oMotion.m_vWallNormal)) {
 			SetState(STATE_BALLISTIC);
 			return;
@@ -577,8 +621,7 @@ void APlomEntity::UpdateFloatWork(TFLOAT a_fDeltaTime)
 	const TFLOAT fDepth = GetBodyPosition().y - m_oMotion.m_vLiquidSurface.y - LEAVE_LIQUID_DEPTH;
 	const TINT iZJump = GetZJumpState();
 	if (TVector4::DotProduct3(m_oMotion.m_vLiquidNormal, UP) > s_fCos15 && 2.0f * pSize->m_fRadius > fDepth) {
-		// Not built yet: APlomZJumpComponent's current target, which lets state 8 Z-jump too.
-		if (iZJump == ZJUMP_LOCKED || iZJump == ZJUMP_TARGETUSABLE)
+		if (IsZJumpHeld(this, iZJump))
 			TryZJumpFromLiquid(a_fDeltaTime);
 		else
 			JumpFromLiquid(a_fDeltaTime);

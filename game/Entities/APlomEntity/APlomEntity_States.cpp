@@ -241,7 +241,7 @@ void APlomEntity::EnterState(TINT a_eOldState, TINT a_eNewState)
 	case STATE_DEAD:
 		m_uiFlags &= ~(BFLAG_RECOIL | BFLAG_SLAMSPEED);
 		rN.SetAnimState(this, ANIM_Dead);
-		rN.ResetZJump(this);
+		rN.AbortZJump(this);
 		break;
 	case STATE_FAIL:
 	case STATE_VICTORY:
@@ -250,7 +250,7 @@ void APlomEntity::EnterState(TINT a_eOldState, TINT a_eNewState)
 		                      : a_eNewState == STATE_VICTORY ? ANIM_Victory
 		                                                     : ANIM_LostLastLife);
 		m_uiFlags &= ~(BFLAG_RECOIL | BFLAG_SLAMSPEED);
-		rN.ResetZJump(this);
+		rN.AbortZJump(this);
 		break;
 	default:
 		break;

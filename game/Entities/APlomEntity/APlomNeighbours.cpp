@@ -1,8 +1,11 @@
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 
+#include "engine/Physics/TPhysicsObjectContainer.h"
+#include "engine/Render/TViewport.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/Buildings/ALandmarkInstance.h"
+#include "game/Collision/ACollisionKinds.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomAnimationTable.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
@@ -10,7 +13,10 @@
 #include "game/Entities/APlomEntity/APlomSoundComponent.h"
 #include "game/Entities/APropTriggerLevelComplete.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
+#include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 #include "game/Render/AModelInstance2.h"
+#include "game/Render/ARenderer.h"
+#include "game/Render/AXYZViewportManager.h"
 
 APlomNeighbours* APlomNeighbours::ms_pInstalled = TNULL;
 
@@ -278,6 +284,228 @@ void APlomNeighbours::UpdateBounceSound(APlomEntity* a_pPlom)
 void APlomNeighbours::RegisterHero(APlomEntity* a_pHero)
 {
 	if (AEnemyManager* pEnemies = AEnemyManager::GetSingleton()) pEnemies->AddTarget(a_pHero);
+}
+
+// Lock-on HUD and arrows: the renderer's projections.
+Varen::TViewport* APlomNeighbours::GetViewportForCamera(ACamera* a_pCamera)
+{
+	ARenderer* pRenderer = ARenderer::GetSingleton();
+	if (a_pCamera == TNULL || pRenderer == TNULL || pRenderer->GetViewportManager() == TNULL) return TNULL;
+	return pRenderer->GetViewportManager()->GetViewportForCamera(a_pCamera);
+}
+
+void APlomNeighbours::GetViewportOrigin(Varen::TViewport* a_pViewport, TFLOAT& a_rfX, TFLOAT& a_rfY)
+{
+	a_rfX = a_pViewport != TNULL ? a_pViewport->GetX() : 0.0f;
+	a_rfY = a_pViewport != TNULL ? a_pViewport->GetY() : 0.0f;
+}
+
+void APlomNeighbours::ProjectToScreen(Varen::TVector4& a_rvPoint, Varen::TViewport* a_pViewport)
+{
+	if (ARenderer* pRenderer = ARenderer::GetSingleton()) pRenderer->ProjectToScreen(a_rvPoint, a_pViewport);
+}
+
+void APlomNeighbours::ScreenToGUI(TFLOAT& a_rfX, TFLOAT& a_rfY)
+{
+	if (ARenderer* pRenderer = ARenderer::GetSingleton()) pRenderer->ScreenToGUI(a_rfX, a_rfY);
+}
+
+void APlomNeighbours::WorldToGUI(Varen::TVector4& a_rvPoint, Varen::TViewport* a_pViewport)
+{
+	if (ARenderer* pRenderer = ARenderer::GetSingleton()) pRenderer->WorldToGUI(a_rvPoint, a_pViewport);
+}
+
+void APlomNeighbours::WorldToT2GUI(Varen::TVector4& a_rvPoint, Varen::TViewport* a_pViewport)
+{
+	if (ARenderer* pRenderer = ARenderer::GetSingleton()) pRenderer->WorldToCentredGUI(a_rvPoint, a_pViewport);
+}
+
+// The hero's Z-jump component.
+
+namespace {
+
+APlomZJumpComponent* ZJumpOf(APlomEntity* a_pPlom)
+{
+	return a_pPlom != TNULL ? a_pPlom->GetZJumpComponent() : TNULL;
+}
+
+ABaseEntity* LockedEntityOf(APlomEntity* a_pPlom)
+{
+	APlomZJumpComponent* pZJump = ZJumpOf(a_pPlom);
+	const APlomZJumpComponent::PriorityTarget* pLock = pZJump != TNULL ? pZJump->GetCurrentTarget() : TNULL;
+	if (pLock == TNULL || pLock->m_eType != APlomZJumpComponent::PriorityTarget::TARGET_ENTITY) return TNULL;
+	return static_cast<ABaseEntity*>(pLock->m_pObject);
+}
+
+} // namespace
+
+void APlomNeighbours::UpdateZJump(APlomEntity* a_pPlom, TFLOAT a_fDeltaTime)
+{
+	if (APlomZJumpComponent* pZJump = ZJumpOf(a_pPlom)) pZJump->Update(a_fDeltaTime);
+}
+
+TINT APlomNeighbours::GetZJumpState(APlomEntity* a_pPlom)
+{
+	APlomZJumpComponent* pZJump = ZJumpOf(a_pPlom);
+	return pZJump != TNULL ? pZJump->GetState() : APlomZJumpComponent::STATE_NONE;
+}
+
+void APlomNeighbours::ResetZJump(APlomEntity* a_pPlom)
+{
+	if (APlomZJumpComponent* pZJump = ZJumpOf(a_pPlom)) pZJump->Reset();
+}
+
+void APlomNeighbours::AbortZJump(APlomEntity* a_pPlom)
+{
+	if (APlomZJumpComponent* pZJump = ZJumpOf(a_pPlom)) pZJump->Abort();
+}
+
+void APlomNeighbours::OnColourChanged(APlomEntity* a_pPlom, TUINT)
+{
+	if (APlomZJumpComponent* pZJump = ZJumpOf(a_pPlom)) pZJump->RefreshLockHud();
+}
+
+void APlomNeighbours::EndZJumpAttack(APlomEntity* a_pPlom, TBOOL a_bSlam)
+{
+	if (APlomZJumpComponent* pZJump = ZJumpOf(a_pPlom)) pZJump->OnAttackEnded(a_bSlam);
+}
+
+void APlomNeighbours::OnZJumpAttackHit(APlomEntity* a_pPlom)
+{
+	if (APlomZJumpComponent* pZJump = ZJumpOf(a_pPlom)) pZJump->OnAttackHit();
+}
+
+void APlomNeighbours::CancelZJumpTargeting(APlomEntity* a_pPlom)
+{
+	if (APlomZJumpComponent* pZJump = ZJumpOf(a_pPlom)) pZJump->OnButtonReleased();
+}
+
+void APlomNeighbours::OnZJumpHeroContact(APlomEntity* a_pPlom)
+{
+	if (APlomZJumpComponent* pZJump = ZJumpOf(a_pPlom)) pZJump->OnHeroLanded();
+}
+
+void APlomNeighbours::OnZJumpEnterBoss(APlomEntity* a_pPlom)
+{
+	if (APlomZJumpComponent* pZJump = ZJumpOf(a_pPlom)) pZJump->Cancel();
+}
+
+void APlomNeighbours::OnZJumpSlamFailed(APlomEntity* a_pPlom)
+{
+	if (APlomZJumpComponent* pZJump = ZJumpOf(a_pPlom)) pZJump->Abort();
+}
+
+void APlomNeighbours::RefreshZJumpTargets(APlomEntity* a_pPlom)
+{
+	if (APlomZJumpComponent* pZJump = ZJumpOf(a_pPlom)) pZJump->RefreshLockHud();
+}
+
+TBOOL APlomNeighbours::IsZJumpTargetPlayer(APlomEntity* a_pPlom)
+{
+	ABaseEntity* pEntity = LockedEntityOf(a_pPlom);
+	return pEntity != TNULL && pEntity->IsFlagged(ABaseEntity::FLAG_Player);
+}
+
+ABaseEntity* APlomNeighbours::GetZJumpTargetEntity(APlomEntity* a_pPlom)
+{
+	return LockedEntityOf(a_pPlom);
+}
+
+TBOOL APlomNeighbours::GetZJumpLaunchPoints(APlomEntity* a_pPlom, Varen::TVector4& a_rvLaunch,
+                                           Varen::TVector4& a_rvTarget)
+{
+	APlomZJumpComponent* pZJump = ZJumpOf(a_pPlom);
+	if (pZJump == TNULL || !pZJump->IsFlying()) return TFALSE;
+	a_rvLaunch = pZJump->GetLaunchPos();
+	a_rvTarget = pZJump->GetTargetPos();
+	return TTRUE;
+}
+
+Varen::TVector4 APlomNeighbours::GetZJumpTrackedPoint(APlomEntity* a_pPlom)
+{
+	APlomZJumpComponent* pZJump = ZJumpOf(a_pPlom);
+	return pZJump != TNULL ? pZJump->GetAimPos() : Varen::TVector4(0, 0, 0, 1);
+}
+
+void APlomNeighbours::SetZJumpTrackedPoint(APlomEntity* a_pPlom, const Varen::TVector4& a_rvPoint)
+{
+	if (APlomZJumpComponent* pZJump = ZJumpOf(a_pPlom)) pZJump->SetAimPos(a_rvPoint);
+}
+
+TBOOL APlomNeighbours::BeginZJumpFlight(APlomEntity* a_pPlom, TFLOAT a_fFlightTime)
+{
+	APlomZJumpComponent* pZJump = ZJumpOf(a_pPlom);
+	return pZJump == TNULL || pZJump->StartAttack(a_fFlightTime);
+}
+
+TBOOL APlomNeighbours::GetZJumpTargetPosition(APlomEntity* a_pPlom, Varen::TVector4& a_rvPosition,
+                                             TFLOAT& a_rfHeightOffset)
+{
+	a_rfHeightOffset = 0.0f;
+	APlomZJumpComponent* pZJump = ZJumpOf(a_pPlom);
+	if (pZJump == TNULL || !pZJump->HasAimTarget()) return TFALSE;
+	pZJump->GetTargetPosition(a_rvPosition);
+	a_rfHeightOffset = pZJump->GetTargetHeightOffset();
+	return TTRUE;
+}
+
+void APlomNeighbours::GetZJumpFlightTime(APlomEntity* a_pPlom, TFLOAT& a_rfElapsed, TFLOAT& a_rfTotal)
+{
+	APlomZJumpComponent* pZJump = ZJumpOf(a_pPlom);
+	a_rfElapsed = pZJump != TNULL ? pZJump->GetFlightTime() : 0.0f;
+	a_rfTotal = pZJump != TNULL ? pZJump->GetFlightDuration() : 0.0f;
+}
+
+void APlomNeighbours::OnZJumpSizeChanged(APlomEntity* a_pPlom)
+{
+	if (APlomZJumpComponent* pZJump = ZJumpOf(a_pPlom)) pZJump->ReplayLockHud();
+}
+
+void APlomNeighbours::OnZJumpLeftWall(APlomEntity* a_pPlom)
+{
+	if (APlomZJumpComponent* pZJump = ZJumpOf(a_pPlom)) pZJump->CancelChain();
+}
+
+void APlomNeighbours::SetZJumpTouchedBody(APlomEntity* a_pPlom, Varen::TPhysicsObjectContainer* a_pBody)
+{
+	APlomZJumpComponent* pZJump = ZJumpOf(a_pPlom);
+	if (pZJump == TNULL) return;
+	pZJump->SetContact(a_pBody != TNULL ? static_cast<const ACollisionOwner*>(a_pBody->m_pUserData) : TNULL);
+}
+
+void APlomNeighbours::DropZJumpTarget(APlomEntity* a_pPlom, ABaseEntity* a_pEntity)
+{
+	if (APlomZJumpComponent* pZJump = ZJumpOf(a_pPlom)) pZJump->OnEntityRemoved(a_pEntity);
+}
+
+void APlomNeighbours::LockZJump(APlomEntity* a_pPlom)
+{
+	if (APlomZJumpComponent* pZJump = ZJumpOf(a_pPlom)) pZJump->OnButtonPressed();
+}
+
+TBOOL APlomNeighbours::HasZJumpAttackableLock(APlomEntity* a_pPlom)
+{
+	APlomZJumpComponent* pZJump = ZJumpOf(a_pPlom);
+	return pZJump != TNULL && pZJump->HasAttackableLock();
+}
+
+TBOOL APlomNeighbours::CanZJumpPaintLockedLandmark(APlomEntity* a_pPlom)
+{
+	APlomZJumpComponent* pZJump = ZJumpOf(a_pPlom);
+	return pZJump != TNULL && pZJump->CanPaintLockedLandmark();
+}
+
+TINT APlomNeighbours::GetZJumpLockClass(APlomEntity* a_pPlom)
+{
+	APlomZJumpComponent* pZJump = ZJumpOf(a_pPlom);
+	const APlomZJumpComponent::PriorityTarget* pLock = pZJump != TNULL ? pZJump->GetCurrentTarget() : TNULL;
+	return pLock != TNULL ? pLock->m_iClass : APlomZJumpComponent::ZPRIORITY_INVALID;
+}
+
+TBOOL APlomNeighbours::HasZJumpLock(APlomEntity* a_pPlom)
+{
+	APlomZJumpComponent* pZJump = ZJumpOf(a_pPlom);
+	return pZJump != TNULL && pZJump->GetCurrentTarget() != TNULL;
 }
 
 // ---- The level exit (APropTriggerLevelComplete) ------------------------------------------------

@@ -10,6 +10,7 @@
 #include "engine/Core/TTypes.h"
 #include "engine/Math/TMatrix44.h"
 #include "engine/Math/TVector4.h"
+#include "game/Entities/AZJumpData.h"
 
 class ABaseEntity;
 class ABuildingInstance;
@@ -18,10 +19,12 @@ class APlomEntity;
 class APropTriggerLevelComplete;
 
 namespace Varen {
+class T2GUIRectangle;
 class TClass;
 class TParticleEffect;
 class TParticleEffectInstance;
 class TPhysicsObjectContainer;
+class TViewport;
 }
 
 class APlomNeighbours
@@ -90,10 +93,12 @@ public:
 	// The hero's APlomSoundComponent: its update and the spray sound.
 	virtual void UpdateSound(APlomEntity* a_pPlom, TFLOAT a_fDeltaTime);
 	virtual void StartSpraySound(APlomEntity* a_pPlom);
-	// Not built yet: APlomZJumpComponent::Update, its state and its level reset.
-	virtual void UpdateZJump(APlomEntity*, TFLOAT) {}
-	virtual TINT GetZJumpState(APlomEntity*) { return 0; }
-	virtual void ResetZJump(APlomEntity*) {}
+	// The hero's APlomZJumpComponent (nothing, state 0, without one): Update, GetState, its level
+	// reset (Reset) and its abort when the hero is inked, dies or ends the level (Abort).
+	virtual void UpdateZJump(APlomEntity* a_pPlom, TFLOAT a_fDeltaTime);
+	virtual TINT GetZJumpState(APlomEntity* a_pPlom);
+	virtual void ResetZJump(APlomEntity* a_pPlom);
+	virtual void AbortZJump(APlomEntity* a_pPlom);
 
 	// The hero's colour (APlomColourComponent):
 	// Not built yet: ALevelInformation's multiplayer-level test of the current level.
@@ -101,9 +106,10 @@ public:
 	// Not built yet: APlomHud, the main HUD scene: its ink element plays the timeline from
 	// a_szStart to a_szEnd; nothing without the scene.
 	virtual void PlayInkHudTimeline(const TCHAR* /*a_szStart*/, const TCHAR* /*a_szEnd*/) {}
-	// Not built yet: the hero's colour listener (its colour operation), then
-	// APlomZJumpComponent::OnColourChanged (the animation component's flash follows).
-	virtual void OnColourChanged(APlomEntity*, TUINT /*a_uiColour*/) {}
+	// The hero's colour changed (the animation component's flash follows): the Z-jump marker's
+	// colours (APlomZJumpComponent::RefreshLockHud). Not built yet: the hero's colour listener
+	// (its colour operation), told first.
+	virtual void OnColourChanged(APlomEntity* a_pPlom, TUINT a_uiColour);
 
 	// States, paint and messages:
 	// Sounds of the hero's sound component.
@@ -136,16 +142,18 @@ public:
 	virtual void PlayHeroSound(APlomEntity* a_pPlom, HEROSOUND a_eSound);
 	// The hero's APlomAnimationComponent: its current state (STATE_BALL without one).
 	virtual TINT GetAnimState(APlomEntity* a_pPlom);
-	// Not built yet: APlomZJumpComponent: EndAttack, CancelTargeting, OnHeroContact, the boss
-	// entry, the slam failure, refreshing targets, and whether its current target is an entity
-	// target whose entity is a player.
-	virtual void EndZJumpAttack(APlomEntity*, TBOOL /*a_bSlam*/) {}
-	virtual void CancelZJumpTargeting(APlomEntity*) {}
-	virtual void OnZJumpHeroContact(APlomEntity*) {}
-	virtual void OnZJumpEnterBoss(APlomEntity*) {}
-	virtual void OnZJumpSlamFailed(APlomEntity*) {}
-	virtual void RefreshZJumpTargets(APlomEntity*) {}
-	virtual TBOOL IsZJumpTargetPlayer(APlomEntity*) { return TFALSE; }
+	// The hero's APlomZJumpComponent: the end of its attack flight (OnAttackEnded), the hit of a
+	// slam landing (OnAttackHit), the target button's release (OnButtonReleased), the hero's
+	// landing (OnHeroLanded), the boss entry (Cancel), a failed slam (Abort), the marker's refresh
+	// (RefreshLockHud), and whether its lock is an entity that is a player.
+	virtual void EndZJumpAttack(APlomEntity* a_pPlom, TBOOL a_bSlam);
+	virtual void OnZJumpAttackHit(APlomEntity* a_pPlom);
+	virtual void CancelZJumpTargeting(APlomEntity* a_pPlom);
+	virtual void OnZJumpHeroContact(APlomEntity* a_pPlom);
+	virtual void OnZJumpEnterBoss(APlomEntity* a_pPlom);
+	virtual void OnZJumpSlamFailed(APlomEntity* a_pPlom);
+	virtual void RefreshZJumpTargets(APlomEntity* a_pPlom);
+	virtual TBOOL IsZJumpTargetPlayer(APlomEntity* a_pPlom);
 	// An instance of the hero's effect template of that name (APlomEntity::LoadEffects), placed
 	// at a point with a uniform scale; null without the particle system, the template or a free
 	// instance.
@@ -281,30 +289,23 @@ public:
 	// GetPlayerViewport and ShowLifeLostScreen: with the state physics' below.
 
 	// Motion (jump arcs, Z-jump flights, player attacks, size change):
-	// Not built yet: APlomZJumpComponent: the entity of its current target when that is an entity
-	// target (null otherwise), the hero's launch point and the target point it recorded at
-	// launch (false when no flight runs), its tracked target point, BeginFlight (false: refused),
-	// OnSizeChanged and OnLeftWall.
-	virtual ABaseEntity* GetZJumpTargetEntity(APlomEntity*) { return TNULL; }
-	virtual TBOOL GetZJumpLaunchPoints(APlomEntity*, Varen::TVector4& /*a_rvLaunch*/, Varen::TVector4& /*a_rvTarget*/)
-	{
-		return TFALSE;
-	}
-	virtual Varen::TVector4 GetZJumpTrackedPoint(APlomEntity*) { return Varen::TVector4(0, 0, 0, 1); }
-	virtual void SetZJumpTrackedPoint(APlomEntity*, const Varen::TVector4&) {}
-	virtual TBOOL BeginZJumpFlight(APlomEntity*, TFLOAT /*a_fFlightTime*/) { return TTRUE; }
-	// Not built yet: APlomZJumpComponent: its current target's position and height offset (false
-	// without a current target), and the flight's elapsed and total time.
-	virtual TBOOL GetZJumpTargetPosition(APlomEntity*, Varen::TVector4& /*a_rvPosition*/, TFLOAT& a_rfHeightOffset)
-	{
-		a_rfHeightOffset = 0.0f;
-		return TFALSE;
-	}
-	virtual void GetZJumpFlightTime(APlomEntity*, TFLOAT& a_rfElapsed, TFLOAT& a_rfTotal) { a_rfElapsed = a_rfTotal = 0.0f; }
+	// The hero's APlomZJumpComponent: the entity of its lock when that is an entity target (null
+	// otherwise), the hero's launch point and the target point recorded at launch (false when no
+	// flight runs), the tracked aim point, StartAttack (false: refused; true without a
+	// component), ReplayLockHud on a size change and CancelChain when the hero leaves a wall.
+	virtual ABaseEntity* GetZJumpTargetEntity(APlomEntity* a_pPlom);
+	virtual TBOOL GetZJumpLaunchPoints(APlomEntity* a_pPlom, Varen::TVector4& a_rvLaunch, Varen::TVector4& a_rvTarget);
+	virtual Varen::TVector4 GetZJumpTrackedPoint(APlomEntity* a_pPlom);
+	virtual void SetZJumpTrackedPoint(APlomEntity* a_pPlom, const Varen::TVector4& a_rvPoint);
+	virtual TBOOL BeginZJumpFlight(APlomEntity* a_pPlom, TFLOAT a_fFlightTime);
+	// Its target position and height offset (false without a next node or a lock), and the
+	// flight's elapsed and total time.
+	virtual TBOOL GetZJumpTargetPosition(APlomEntity* a_pPlom, Varen::TVector4& a_rvPosition, TFLOAT& a_rfHeightOffset);
+	virtual void GetZJumpFlightTime(APlomEntity* a_pPlom, TFLOAT& a_rfElapsed, TFLOAT& a_rfTotal);
 	// Not built yet: APropSwitchPressure's exact class test.
 	virtual TBOOL IsPressureSwitch(ABaseEntity*) { return TFALSE; }
-	virtual void OnZJumpSizeChanged(APlomEntity*) {}
-	virtual void OnZJumpLeftWall(APlomEntity*) {}
+	virtual void OnZJumpSizeChanged(APlomEntity* a_pPlom);
+	virtual void OnZJumpLeftWall(APlomEntity* a_pPlom);
 	// The hero's APlomSoundComponent: the jump sound, which a Z-jump launch plays as well (the
 	// flight time changes nothing), and the size sounds.
 	virtual void PlayJumpSound(APlomEntity* a_pPlom);
@@ -359,10 +360,10 @@ public:
 	// Not built yet: the flags of the terrain cell record under the hero (its cell pair); 0 when
 	// it stands on none.
 	virtual TUINT32 GetTerrainCellFlags(APlomEntity*) { return 0; }
-	// Not built yet: APlomZJumpComponent: the body the hero touches (null for none), dropping an
-	// entity as its target.
-	virtual void SetZJumpTouchedBody(APlomEntity*, Varen::TPhysicsObjectContainer*) {}
-	virtual void DropZJumpTarget(APlomEntity*, ABaseEntity*) {}
+	// The hero's APlomZJumpComponent: the owner record of the body the hero touches (SetContact;
+	// null for none), and an entity gone (OnEntityRemoved).
+	virtual void SetZJumpTouchedBody(APlomEntity* a_pPlom, Varen::TPhysicsObjectContainer* a_pBody);
+	virtual void DropZJumpTarget(APlomEntity* a_pPlom, ABaseEntity* a_pEntity);
 	// Not built yet: exact class tests of APropPlatform, AInkJet, ACar and ALeechBot2.
 	virtual TBOOL IsPlatform(ABaseEntity*) { return TFALSE; }
 	virtual TBOOL IsInkJet(ABaseEntity*) { return TFALSE; }
@@ -509,8 +510,8 @@ public:
 	virtual void EndLevelStartSequence() {}
 
 	// Control input and the drawn transform:
-	// Not built yet: APlomZJumpComponent::Lock (it picks its target).
-	virtual void LockZJump(APlomEntity*) {}
+	// APlomZJumpComponent::OnButtonPressed (it picks its target or an entry point).
+	virtual void LockZJump(APlomEntity* a_pPlom);
 	// APlomRibbonTrailComponent::SetRequestedPairs and GetRequestedPairs (0 without one).
 	virtual void SetRibbonStrength(APlomEntity* a_pPlom, TUINT16 a_uiStrength);
 	virtual TINT16 GetRibbonStrength(APlomEntity* a_pPlom);
@@ -543,6 +544,114 @@ public:
 	virtual void UpdateBounceSound(APlomEntity* a_pPlom);
 	// Not built yet: AGameStatus's level properties: whether the level is a sprint level.
 	virtual TBOOL IsSprintLevel() { return TFALSE; }
+
+	// Z-jump targeting (APlomZJumpComponent: gathering and lockability):
+	// Not built yet: ABoss::GetInstance, the level's boss (null when it has none).
+	virtual ABaseEntity* GetBoss() { return TNULL; }
+	// Not built yet: APropPlatform::GetZJumpNode of a platform (null when none).
+	virtual const AZJumpData::Node* GetPlatformZJumpNode(ABaseEntity*) { return TNULL; }
+	// Not built yet: APropTrigger: whether the entity is one (or derives from it), and its trigger
+	// flag word.
+	virtual TBOOL IsPropTrigger(ABaseEntity*) { return TFALSE; }
+	virtual TUINT32 GetPropTriggerFlags(ABaseEntity*) { return 0; }
+	// Not built yet: ACar's car type byte; -1 for an entity that is no car.
+	virtual TINT GetCarType(ABaseEntity*) { return -1; }
+	// Not built yet: APlomEntity::CanAttack, whether one hero may attack another (multiplayer
+	// team and colour rules).
+	virtual TBOOL CanAttackHero(APlomEntity*, ABaseEntity*) { return TFALSE; }
+
+	// Lock-on HUD and arrows (APlomZJumpComponent):
+	// Not built yet: TXUIElement and TXUIControl of the HUD scene's marker (handles are the
+	// elements; null is none and every operation on null does nothing): FindChildElement,
+	// FindChildControl, TXUIControl::GetVisual, visibility, colour (ARGB), width and height, x,
+	// SetPosition, PlayNamedFrameRangeByName, SetTextPresenters (the text twice, 0 and -1),
+	// StopTimeline, the control's set-text (text, -1), and the position of the element's parent.
+	virtual void* FindXUIChildElement(void* /*a_pParent*/, const TWCHAR* /*a_szName*/) { return TNULL; }
+	virtual void* FindXUIChildControl(void* /*a_pParent*/, const TWCHAR* /*a_szName*/) { return TNULL; }
+	virtual void* GetXUIVisual(void* /*a_pControl*/) { return TNULL; }
+	virtual void SetXUIVisible(void* /*a_pElement*/, TBOOL /*a_bVisible*/) {}
+	virtual TBOOL IsXUIVisible(void* /*a_pElement*/) { return TFALSE; }
+	virtual void SetXUIColour(void* /*a_pElement*/, TUINT32 /*a_uiARGB*/) {}
+	virtual void GetXUISize(void* /*a_pElement*/, TFLOAT& a_rfWidth, TFLOAT& a_rfHeight) { a_rfWidth = a_rfHeight = 0.0f; }
+	virtual void SetXUIPosition(void* /*a_pElement*/, TFLOAT /*a_fX*/, TFLOAT /*a_fY*/) {}
+	virtual void GetXUIParentPosition(void* /*a_pElement*/, TFLOAT& a_rfX, TFLOAT& a_rfY) { a_rfX = a_rfY = 0.0f; }
+	virtual void PlayXUIFrameRange(void* /*a_pElement*/, const TCHAR* /*a_szStart*/, const TCHAR* /*a_szEnd*/) {}
+	virtual void SetXUITextPresenters(void* /*a_pElement*/, const TWCHAR* /*a_szText*/) {}
+	virtual void StopXUITimeline(void* /*a_pElement*/) {}
+	virtual void SetXUIText(void* /*a_pControl*/, const TWCHAR* /*a_szText*/) {}
+	// Not built yet: TXUIVisual::GetTimelineControl of an element, and TXUITimelineControl's
+	// SetTime (time, 1), GetNamedFrameTime and reset (its times set to -1).
+	virtual void* GetXUITimeline(void* /*a_pElement*/) { return TNULL; }
+	virtual void SetXUITimelineTime(void* /*a_pTimeline*/, TFLOAT /*a_fTime*/) {}
+	virtual TFLOAT GetXUINamedFrameTime(void* /*a_pTimeline*/, const TCHAR* /*a_szName*/) { return 0.0f; }
+	virtual void ResetXUITimeline(void* /*a_pTimeline*/) {}
+	// Not built yet: TXUI::GetCanvas and its x (TXUIElement::GetX); TRender::GetScreenAspect is 1
+	// (16:9).
+	virtual TFLOAT GetXUICanvasX() { return 0.0f; }
+	virtual TBOOL IsWidescreen() { return TTRUE; }
+	// Not built yet: APlomHud::GetZJumpMeter (the single-player HUD's meter, null otherwise) and
+	// APlomHud::GetZJumpMeterLength (the time of its timeline frame "Stop").
+	virtual void* GetZJumpMeter() { return TNULL; }
+	virtual TFLOAT GetZJumpMeterLength() { return 0.0f; }
+	// Not built yet: T2GUI::CreateMaterial of a texture found by file name, and
+	// T2GUI::DestroyMaterial; T2GUIRectangle::Create (width, height), its material (texture
+	// coordinates (0, 0) to (1, 1), mirrored left to right when asked), T2GUIElement's
+	// SetAnchorAndPivot, AddChildTail of T2GUI::GetRootElement, Unlink, SetTransform (x, y,
+	// angle), set visible, and the rectangle's deletion. Null handles do nothing.
+	virtual void* CreateGUIMaterial(const TCHAR* /*a_szTexture*/) { return TNULL; }
+	virtual void DestroyGUIMaterial(void* /*a_pMaterial*/) {}
+	virtual Varen::T2GUIRectangle* CreateGUIRectangle(TFLOAT /*a_fWidth*/, TFLOAT /*a_fHeight*/) { return TNULL; }
+	virtual void DestroyGUIRectangle(Varen::T2GUIRectangle* /*a_pRectangle*/) {}
+	virtual void SetGUIRectangleMaterial(Varen::T2GUIRectangle* /*a_pRectangle*/, void* /*a_pMaterial*/,
+	                                     TBOOL /*a_bMirrored*/) {}
+	virtual void SetGUIAnchorAndPivot(Varen::T2GUIRectangle* /*a_pRectangle*/, TINT /*a_iAnchor*/, TINT /*a_iPivot*/) {}
+	virtual void AddGUIRootChild(Varen::T2GUIRectangle* /*a_pRectangle*/) {}
+	virtual void UnlinkGUIElement(Varen::T2GUIRectangle* /*a_pRectangle*/) {}
+	virtual void SetGUITransform(Varen::T2GUIRectangle* /*a_pRectangle*/, TFLOAT /*a_fX*/, TFLOAT /*a_fY*/,
+	                             TFLOAT /*a_fAngle*/) {}
+	virtual void SetGUIVisible(Varen::T2GUIRectangle* /*a_pRectangle*/, TBOOL /*a_bVisible*/) {}
+	// The renderer's projections of a world point through the viewport that shows a camera
+	// (AXYZViewportManager::GetViewportForCamera, null for none): ARenderer::ProjectToScreen
+	// (display pixels; (-100, -100) nearer than the near plane), ScreenToGUI, WorldToGUI and
+	// WorldToT2GUI (GUI units about the centre); and the viewport's origin in display pixels.
+	virtual Varen::TViewport* GetViewportForCamera(ACamera* a_pCamera);
+	virtual void GetViewportOrigin(Varen::TViewport* a_pViewport, TFLOAT& a_rfX, TFLOAT& a_rfY);
+	virtual void ProjectToScreen(Varen::TVector4& a_rvPoint, Varen::TViewport* a_pViewport);
+	virtual void ScreenToGUI(TFLOAT& a_rfX, TFLOAT& a_rfY);
+	virtual void WorldToGUI(Varen::TVector4& a_rvPoint, Varen::TViewport* a_pViewport);
+	virtual void WorldToT2GUI(Varen::TVector4& a_rvPoint, Varen::TViewport* a_pViewport);
+	// Not built yet: the entities the marker tells apart: ALeechBot2's mode byte, fill value and
+	// colour index, ABigPaintBot's colour byte (each false for an entity of another class), the
+	// paint tanker's fill state (ACar; GetCarType above) and ASooty_Baton_Elite's colour type
+	// (false unless the class is exactly that one).
+	virtual TBOOL GetLeechBotState(ABaseEntity*, TUINT& /*a_ruiMode*/, TFLOAT& /*a_rfFill*/, TUINT& /*a_ruiColour*/)
+	{
+		return TFALSE;
+	}
+	virtual TBOOL GetBigPaintBotColour(ABaseEntity*, TUINT& /*a_ruiColour*/) { return TFALSE; }
+	virtual TINT GetTankerFillState(ABaseEntity*) { return 0; }
+	virtual TBOOL GetBatonEliteColour(ABaseEntity*, TUINT& /*a_ruiColour*/) { return TFALSE; }
+	// End of lock-on HUD and arrows.
+
+	// Z-jump states and chains (APlomZJumpComponent):
+	// Not built yet: the number of AEnemyGrappler holding the hero.
+	virtual TINT GetGrappleCount(APlomEntity*) { return 0; }
+	// Not built yet: AChallengeManager::OnZJumpSetCompleted, forwarded to the running challenge.
+	virtual void OnZJumpSetCompleted(const AZJumpData::Set*) {}
+	// Not built yet: ABuildingManager::OnInstanceHit: the hero paints or toggles the terrain
+	// instance (TerrainTypes::Instance) that a ray hit.
+	virtual void OnZJumpInstanceHit(void* /*a_pInstance*/, APlomEntity*, const Varen::TVector4& /*a_rvHit*/) {}
+	// Not built yet: APropTrigger: whether the entity's class is exactly it, and its 16-bit trigger
+	// id (-1 for none, and for any other entity).
+	virtual TBOOL IsExactPropTrigger(ABaseEntity*) { return TFALSE; }
+	virtual TINT GetPropTriggerID(ABaseEntity*) { return -1; }
+	// The hero's APlomZJumpComponent: HasAttackableLock and CanPaintLockedLandmark, which let the
+	// targeting states launch a Z-jump; the priority class of its lock (-1 for none).
+	virtual TBOOL HasZJumpAttackableLock(APlomEntity* a_pPlom);
+	virtual TBOOL CanZJumpPaintLockedLandmark(APlomEntity* a_pPlom);
+	virtual TINT GetZJumpLockClass(APlomEntity* a_pPlom);
+	// Whether it holds a lock at all.
+	virtual TBOOL HasZJumpLock(APlomEntity* a_pPlom);
 
 private:
 	static APlomNeighbours* ms_pInstalled;

@@ -41,10 +41,15 @@ struct PlomEntityCommonProperties
 	TINT32 m_bCanStickToWalls;
 	TFLOAT m_fJumpCarryFactor;
 	TFLOAT m_fZLockTime;
+	// The Z-jump's lock range.
 	TFLOAT m_fZTargetRadius;
-	TFLOAT m_fReserved64;
+	// How far above the hero a landmark trigger may lie to be locked.
+	TFLOAT m_fZTargetHeightLimit;
 	TFLOAT m_fZJumpSpeed;
-	TFLOAT m_afReserved72[2];
+	// Seconds on a chain node before the next hop must start.
+	TFLOAT m_fZJumpHopTime;
+	TFLOAT m_fReserved76;
+	// The default height above a target at which the Z-jump aims.
 	TFLOAT m_fZTargetHeightOffset;
 	TFLOAT m_fSlamSpeed;
 	TFLOAT m_fBrakeSlamSpeed;

@@ -26,6 +26,7 @@
 #include "game/Entities/Enemies/AEnemyBehaviour.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Entities/Enemies/AEnemyNeighbours.h"
+#include "game/Entities/Enemies/AEnemySchedule.h"
 #include "game/Fx/Shadows/AShadow.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Render/Decal/ADecalManager.h"
@@ -147,6 +148,8 @@ AEntityComponent2* AEnemy::CreateComponent(TINT a_eKind)
 			m_pModelComponent = TNULL;
 		} else {
 			m_pModelComponent->GetModelInstance()->SetTransform(TMatrix44::IDENTITY);
+			// A pooled enemy's model stays hidden until a spawn shows it.
+			if (!IsActive()) ApplyModelVisibility(TFALSE);
 		}
 		break;
 	case COMPONENT_FXBreakpoint: CreateFXBreakpointComponent(TNULL); break;
@@ -176,8 +179,8 @@ AAIBehaviour* AEnemy::CreateBehaviour()
 
 AAISchedule* AEnemy::CreateSchedule()
 {
-	// Not built yet: AEnemySchedule.
-	return TNULL;
+	m_pSchedule = new AEnemySchedule(this);
+	return m_pSchedule;
 }
 
 // ---- Switching on and off ------------------------------------------------------------------------
@@ -657,7 +660,8 @@ void AEnemy::StartCurrentTask()
 	case AITASK_Fall: StartTaskFall(); break;
 	default: break;
 	}
-	// Not built yet: AEnemySchedule's time limit for AITASK_Patrol (the data's patrol time limit).
+	if (m_iTask == AITASK_Patrol && m_pSchedule != TNULL)
+		static_cast<AEnemySchedule*>(m_pSchedule)->SetTimeLimit(m_oData.GetFloat(DATA_PatrolTimeLimit, -1.0f));
 	ACharEntity::StartCurrentTask();
 }
 

@@ -19,6 +19,7 @@
 #include "game/Entities/Enemies/AEnemy.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Entities/Enemies/AEnemyNeighbours.h"
+#include "game/Entities/Enemies/AEnemySchedule.h"
 #include "game/Entities/Enemies/AEnemyTarget.h"
 #include "game/Platform/DX11/AStencilShadow_DX11.h"
 
@@ -368,8 +369,9 @@ TINT AEnemyBehaviour::ChooseIdleSchedule()
 
 TFLOAT AEnemyBehaviour::GetStuckWeight()
 {
-	// Not built yet: AEnemySchedule::GetStuckWeight of the cached schedule; no weight until then.
-	return 0.0f;
+	// Every enemy kind's schedule is an AEnemySchedule; another has no weight.
+	const AEnemySchedule* pSchedule = dynamic_cast<const AEnemySchedule*>(m_pSchedule);
+	return pSchedule != TNULL ? pSchedule->GetStuckWeight() : 0.0f;
 }
 
 TINT AEnemyBehaviour::ChooseAttackSchedule()

@@ -15,6 +15,7 @@
 #include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/APooledEntityManager.h"
 #include "game/Entities/Enemies/AEnemyBehaviour.h"
+#include "game/Entities/Enemies/AEnemySchedule.h"
 #include "game/Entities/Enemies/AEnemyNeighbours.h"
 
 using Varen::TVector4;
@@ -44,7 +45,7 @@ AEnemyManager::AEnemyManager(Varen::T2Allocator* a_pAllocator)
 {
 	for (TINT i = 0; i < AEnemy::COMPONENT_Count; i++) m_aComponentManagers[i].SetKind(i);
 	ReloadData();
-	// Not built yet: AEnemySchedule::RegisterSchedules.
+	AEnemySchedule::RegisterSchedules();
 	AEnemyBehaviour::InitStatics();
 	AEnemyTarget::CreateSlotPool(AEnemyTarget::SLOT_POOL_SIZE);
 	AConsoleState::RegisterVariable(&m_oShowUpdates);

@@ -3,7 +3,10 @@
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/App/ARandom.h"
+#include "engine/Physics/TPhysicsObjectContainer.h"
+#include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Sound/ASoundInterface.h"
 
 AEnemyNeighbours* AEnemyNeighbours::ms_pInstalled = TNULL;
 
@@ -54,3 +57,39 @@ TFLOAT AEnemyNeighbours::GetRandomFloat()
 	ARandom* pRandom = ARandom::GetSingleton();
 	return pRandom != TNULL ? pRandom->GetRandom().GetFloat() : 0.0f;
 }
+
+// ---- Melee soldiers ----
+
+TINT AEnemyNeighbours::GetHeroColour(ABaseEntity* a_pHero)
+{
+	const APlomEntity* pHero = Varen::TObject::DynamicCast<APlomEntity>(a_pHero);
+	const APlomColourComponent* pColour = pHero != TNULL ? pHero->GetColourComponent() : TNULL;
+	if (pColour == TNULL) return 0;
+	const TINT iColour = TINT(pColour->GetColour());
+	return (iColour & COLOUR_Ink) != 0 ? COLOUR_Ink : iColour;
+}
+
+TINT AEnemyNeighbours::GetHeroZJumpState(ABaseEntity* a_pHero)
+{
+	const APlomEntity* pHero = Varen::TObject::DynamicCast<APlomEntity>(a_pHero);
+	return pHero != TNULL ? pHero->GetZJumpState() : -1;
+}
+
+TBOOL AEnemyNeighbours::IsHeroBodyInWorld(ABaseEntity* a_pHero)
+{
+	const APlomEntity* pHero = Varen::TObject::DynamicCast<APlomEntity>(a_pHero);
+	return pHero != TNULL && Varen::TPhysicsObjectContainer::IsInSimulation(pHero->GetBody());
+}
+
+TUINT32 AEnemyNeighbours::SpendHeroPaint(ABaseEntity* a_pHero, TUINT32 a_uiPoints, TBOOL a_bHarm)
+{
+	APlomEntity* pHero = Varen::TObject::DynamicCast<APlomEntity>(a_pHero);
+	return pHero != TNULL ? pHero->SpendPaint(a_uiPoints, a_bHarm) : a_uiPoints;
+}
+
+void AEnemyNeighbours::PlaySound3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition)
+{
+	ASoundInterface::PlayEvent3D(a_iGroup, a_iSound, a_rvPosition, 0);
+}
+
+// ---- End of the melee soldiers ----

@@ -67,6 +67,31 @@ public:
 	// ARandom's TRandom::GetFloat: a uniform float in [0, 1); 0 without the game's generator.
 	virtual TFLOAT GetRandomFloat();
 
+	// ---- Melee soldiers ----
+	// The ink bit of a paint colour index; the Z-jump state of a hero slamming down on a target.
+	static constexpr TINT COLOUR_Ink = 0x10;
+	static constexpr TINT ZJUMPSTATE_AttackSlam = 5;
+	// A hero's paint colour (16 for any inked colour), Z-jump state and whether its body is in the
+	// physics world; for an APlomEntity its own, else 0, -1 and false.
+	virtual TINT GetHeroColour(ABaseEntity* a_pHero);
+	virtual TINT GetHeroZJumpState(ABaseEntity* a_pHero);
+	virtual TBOOL IsHeroBodyInWorld(ABaseEntity* a_pHero);
+	// APlomEntity::SpendPaint: the points still missing; everything for an entity that is no hero.
+	virtual TUINT32 SpendHeroPaint(ABaseEntity* a_pHero, TUINT32 a_uiPoints, TBOOL a_bHarm);
+	// ASoundInterface::PlayEvent3D of a sound of a group at a point (mode 0).
+	virtual void PlaySound3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition);
+	// Not built yet: APositionalSoundManager::AddEntitySound and RemoveSound (entity, group, sound).
+	virtual void AddEntitySound(ABaseEntity*, TINT, TINT) {}
+	virtual void RemoveEntitySound(ABaseEntity*, TINT, TINT) {}
+	// Not built yet: AGameStatus::GetScoringProperties, its 32-bit integer a_iIndex; 0 meanwhile.
+	virtual TINT GetScoringInt(TINT) { return 0; }
+	// Not built yet: AEntityPoseController::PlayOverlay (name, blend-in, weight, speed),
+	// SetOverlayWeight and StopOverlay (blend-out) of an entity's pose controller.
+	virtual void PlayOverlay(ABaseEntity*, const TCHAR*, TFLOAT, TFLOAT, TFLOAT) {}
+	virtual void SetOverlayWeight(ABaseEntity*, TFLOAT) {}
+	virtual void StopOverlay(ABaseEntity*, TFLOAT) {}
+	// ---- End of the melee soldiers ----
+
 private:
 	static AEnemyNeighbours* ms_pInstalled;
 };

@@ -316,6 +316,28 @@ TEST_F(ZJumpTest, PointsOrSetsOutsideTheirArraysAreSkippedWithOneLine)
 	EXPECT_EQ(m_pParticles->GetNumEmitters(), 1);
 }
 
+TEST_F(ZJumpTest, NodeLinksStayInsideTheirSet)
+{
+	ZJumpImage oImage = MakeZJump({ { 1, 1 }, { 1, 1 } });
+	const uint32_t uiSet0 = oImage.m_uiNodes;
+	const uint32_t uiSet1 = oImage.m_uiNodes + 2 * 24;
+	// Set 0 links its nodes both ways; set 1's second node links back into set 0.
+	oImage.m_oImage.PatchPointer(uiSet0 + 16, uiSet0 + 24);
+	oImage.m_oImage.PatchPointer(uiSet0 + 24 + 20, uiSet0);
+	oImage.m_oImage.PatchPointer(uiSet1 + 24 + 20, uiSet0);
+	AZJumpData oData(&Load(oImage.m_oImage));
+	const AZJumpData::Set* pSet = oData.GetSet(0);
+	ASSERT_NE(pSet, nullptr);
+	const AZJumpData::Node* pFirst = pSet->m_pNodes.Get();
+	EXPECT_EQ(pFirst->m_apLinks[0].Get(), pFirst + 1);
+	EXPECT_EQ(pFirst[1].m_apLinks[1].Get(), pFirst);
+	EXPECT_EQ(pFirst->m_apLinks[1].Get(), nullptr);
+	EXPECT_EQ(oData.GetSet(1), nullptr) << "a link that leaves the set";
+	EXPECT_EQ(oData.FindSetOfNode(pFirst + 1), pSet);
+	EXPECT_EQ(oData.FindSetOfNode(pFirst + 2), nullptr) << "a node of the skipped set";
+	EXPECT_FALSE(AZJumpData::IsNodeOfSet(pSet, pFirst + 2));
+}
+
 // Three sets of two markers in one chain each; a flag word per marker.
 RecordImage NavImage(const std::vector<uint32_t>& a_rFlags, int a_iSets)
 {

@@ -131,6 +131,16 @@ TEST_F(SampleLevelTest, TheSampleLevelPointsAndBreakPointsReadCleanly)
 		AZJumpData oPoints(&oZJump);
 		ASSERT_NE(oPoints.GetPoint(0), nullptr);
 		EXPECT_EQ(oPoints.GetPoint(0)->m_pNode->m_eType, AZJumpData::NodeType_Instance);
+		// The chain of three nodes entered at its first node and left at its last.
+		const AZJumpData::Set* pChain = oPoints.GetSet(1);
+		ASSERT_NE(pChain, nullptr);
+		ASSERT_EQ(pChain->m_iNodeCount, 3);
+		const AZJumpData::Node* pNodes = pChain->m_pNodes.Get();
+		EXPECT_EQ(pNodes[0].m_apLinks[0].Get(), &pNodes[1]);
+		EXPECT_EQ(pNodes[2].m_apLinks[0].Get(), nullptr);
+		EXPECT_EQ(oPoints.FindPointInSet(pChain, &pNodes[0]), oPoints.GetPoint(1));
+		EXPECT_EQ(oPoints.FindPointInSet(pChain, &pNodes[1]), nullptr) << "no entry point midway";
+		EXPECT_EQ(oPoints.FindPointInSet(pChain, &pNodes[2]), oPoints.GetPoint(2));
 		ANavMarkers oNav(&oMarkers);
 		EXPECT_EQ(oNav.GetSetMarkerCount(0) + oNav.GetSetMarkerCount(1), 4);
 		const auto* pHeader = static_cast<const AFXBreakpointComponent::Header*>(oBreakpoints.GetSymbol("Main"));

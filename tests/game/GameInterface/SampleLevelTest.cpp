@@ -72,7 +72,14 @@
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/APooledEntityManager.h"
+#include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 #include "game/Entities/AZJumpData.h"
+#include "game/Entities/ASooty_Baton/ASooty_Baton.h"
+#include "game/Entities/ASooty_Pen/ASooty_Pen.h"
+#include "game/Entities/Enemies/AEnemy.h"
+#include "game/Entities/Enemies/AEnemyManager.h"
+#include "game/Entities/Enemies/AEnemyRecordView.h"
+#include "game/Entities/AEntityNeighbours.h"
 #include "game/Entities/AProp.h"
 #include "game/Console/AConsoleVariables.h"
 #include "game/FXComposition/AFXCompositionInstance.h"
@@ -440,6 +447,80 @@ PixelPatch FindPixelsNear(Varen::TRenderDX11* a_pRender, TUINT32 a_uiColour, int
 
 // ---- End of the hero's shadow ----
 
+// ---- The melee soldiers: their records, the region's pools, no enemy-model failure ----
+
+// The entity data holds the enemy manager's record and the three soldiers' whole records, the
+// current region pools baton, pen and elite soldiers, and the level came up without a soldier
+// whose model failed and without an assertion line.
+void CheckSoldiers(const LogLines& a_rLog)
+{
+	const AEntityData* pData = AEntityData::GetSingleton();
+	ASSERT_NE(pData, nullptr);
+	const Varen::TVRB* pVRB = pData->GetVRB(AEntityData::FILE_EntityData);
+	ASSERT_NE(pVRB, nullptr);
+	const AEnemyRecordView oManager(pVRB->GetSymbol(AEnemyManager::DATA_SYMBOL), pVRB, 88, AEnemyManager::DATA_SYMBOL);
+	EXPECT_EQ(oManager.GetSize(), 88u) << "the enemy manager's whole record";
+	for (TINT eType : {ENEMYTYPE_Baton, ENEMYTYPE_Pen, ENEMYTYPE_BatonElite}) {
+		const std::string strSymbol = std::string(AEnemyManager::GetTypeName(eType)) + "_data_EntityData";
+		const AEnemyRecordView oRecord(pVRB->GetSymbol(strSymbol.c_str()), pVRB, AEnemy::DATA_RecordSize, strSymbol.c_str());
+		EXPECT_EQ(oRecord.GetSize(), TUINT32(AEnemy::DATA_RecordSize)) << strSymbol;
+		EXPECT_EQ(oRecord.GetInt(AEnemy::DATA_EnemyType, -1), eType) << strSymbol;
+		EXPECT_STREQ(oRecord.GetText(AEnemy::DATA_ModelName), eType == ENEMYTYPE_Pen ? "sooty_pen" : "sooty") << strSymbol;
+	}
+	const TerrainTypes::Region* pRegion = AEntityNeighbours::Get().GetCurrentRegion();
+	ASSERT_NE(pRegion, nullptr);
+	ASSERT_EQ(pRegion->enemyCount, 3);
+	const TINT32 aiPools[3][2] = {{ENEMYTYPE_Baton, 2}, {ENEMYTYPE_Pen, 1}, {ENEMYTYPE_BatonElite, 1}};
+	for (TINT i = 0; i < 3; i++) {
+		EXPECT_EQ(pRegion->enemies.Get()[i].m_iEnemyType, aiPools[i][0]) << i;
+		EXPECT_EQ(pRegion->enemies.Get()[i].m_iCount, aiPools[i][1]) << i;
+	}
+	// The first soldiers loaded gave their models' skin materials the sphere map.
+	EXPECT_EQ(ASooty_Baton::GetModelMarks(), ASooty_Baton::MODELMARK_Plain | ASooty_Baton::MODELMARK_Elite);
+	EXPECT_TRUE(ASooty_Pen::IsModelPrepared());
+	AEnemyManager* pEnemies = AEnemyManager::GetSingleton();
+	ASSERT_NE(pEnemies, nullptr);
+	for (TINT eType : {ENEMYTYPE_Baton, ENEMYTYPE_Pen}) {
+		ASSERT_FALSE(pEnemies->GetFreeList(eType).IsEmpty()) << eType;
+		AEnemy* pSoldier = pEnemies->GetFreeList(eType).Begin()->m_pEnemy;
+		AEntityModelComponent* pModel = pSoldier->GetModelComponent();
+		ASSERT_NE(pModel, nullptr) << eType;
+		Varen::TModel* pEngineModel = pModel->GetModelInstance()->GetModelInstance()->GetModel().Get();
+		ASSERT_NE(pEngineModel, nullptr) << eType;
+		Varen::TModelLOD& rLOD = pEngineModel->GetLOD(0);
+		ASSERT_EQ(rLOD.GetMeshCount(), eType == ENEMYTYPE_Pen ? 1 : 2) << eType;
+		for (TINT i = 0; i < rLOD.GetMeshCount(); i++) {
+			ASkinMaterialHAL* pMaterial = ASkinMaterialHAL::Cast(rLOD.GetMesh(i)->GetMaterial());
+			ASSERT_NE(pMaterial, nullptr) << eType << " " << i;
+			EXPECT_EQ(pMaterial->GetTextureNum(), 2) << eType << " " << i;
+			EXPECT_EQ(pMaterial->GetTevMode(1), 12) << eType << " " << i;
+			EXPECT_EQ(pMaterial->GetTexCoordGen(1), ASkinMaterialHAL::TEXCOORD_SPHERE_MAP) << eType << " " << i;
+			EXPECT_EQ(pMaterial->GetBlendMode(), 13) << eType << " " << i;
+		}
+	}
+	// An elite spawned in colour 4 wears that colour's entries of the enemy colour maps.
+	const TUINT32* puiLight = APlomProperties::GetColourMap(APlomProperties::MAP_EnemyLight);
+	const TUINT32* puiBody = APlomProperties::GetColourMap(APlomProperties::MAP_EnemyBody);
+	ASSERT_NE(puiLight, nullptr);
+	ASSERT_NE(puiBody, nullptr);
+	AEnemy* pElite = pEnemies->Spawn(ENEMYTYPE_BatonElite, Varen::TVector4(20.0f, 0.0f, 20.0f, 1.0f),
+	                                 Varen::TVector4(0.0f, 0.0f, 1.0f, 0.0f), nullptr, AEnemy::DROP_NONE, 0, TFALSE, nullptr, 4);
+	ASSERT_NE(pElite, nullptr);
+	EXPECT_EQ(pElite->GetGroupFlags() >> 8, 23);
+	const AModelInstance2* pTinted = pElite->GetModelComponent()->GetModelInstance();
+	EXPECT_NE(pTinted->GetFlags() & AModelInstance2::FLAG_UseMeshSettings, 0);
+	EXPECT_NE(pTinted->GetFlags() & AModelInstance2::FLAG_UseLightColour, 0);
+	EXPECT_EQ(pTinted->GetLightColour(), puiLight[4]);
+	EXPECT_NE(pTinted->GetMeshSetting(1).m_uiFlags & AModelInstance2::MESHFLAG_Coloured, 0);
+	EXPECT_EQ(pTinted->GetMeshSetting(1).m_uiColour, puiBody[4]);
+	EXPECT_EQ(pEnemies->Despawn(pElite), pElite);
+	EXPECT_EQ(a_rLog.Starting(2, "Failed to load Enemy Model"), std::vector<std::string>{});
+	for (TINT iLevel = 0; iLevel < 4; iLevel++)
+		EXPECT_EQ(a_rLog.Starting(iLevel, "Assertion ("), std::vector<std::string>{}) << iLevel;
+}
+
+// ---- End of the melee soldiers ----
+
 class SampleLevelTest : public GameInputTest
 {
 protected:
@@ -578,7 +659,7 @@ protected:
 		EXPECT_FALSE(pTerrain->IsLoading());
 		EXPECT_EQ(pTerrain->GetCurrentCell(), 5);
 		ATerrain2* pCells = ATerrain2::GetInstance();
-		EXPECT_EQ(oLog.Starting(0, "Terrain: "), std::vector<std::string>{"Terrain: 12 instances created in 11 cells"});
+		EXPECT_EQ(oLog.Starting(0, "Terrain: "), std::vector<std::string>{"Terrain: 15 instances created in 11 cells"});
 		EXPECT_EQ(oLog.Starting(0, "Terrain cell ").size(), 9u);
 		for (const char* szLine : {"Terrain cell 'cell_0_0' loaded", "Terrain cell 'cell_2_2' loaded",
 		                           "Terrain cell 'cell_1_1' loaded from 'data/Tutorial/cell_1_1.vrb'",
@@ -590,7 +671,7 @@ protected:
 		TerrainTypes::Cell* pCell = pCells->GetCell(0, 5);
 		EXPECT_TRUE(pCell->m_uiFlags & TerrainTypes::CellRuntimeFlag_Loaded);
 		for (int i = 0; i < pCell->instanceCount; i++) EXPECT_EQ(pCell->instances.Get()[i].cell.Get(), pCell) << i;
-		ASSERT_EQ(pCell->instanceCount, 5);
+		ASSERT_EQ(pCell->instanceCount, 8) << "and the three nodes of the Z-jump chain";
 		EXPECT_NE(pCell->instances.Get()[3].materials.Get(), nullptr) << "the streamed building's materials from the cell file";
 		// The hero's course: a slope, a wall and water, world meshes that wait for a hero near them.
 		m_pCourse = ATerrain2Interface::GetInstanceCollision(&pCell->instances.Get()[4]);
@@ -604,6 +685,10 @@ protected:
 		EXPECT_EQ(oLog.Starting(2, "Entities/PlomProperties.vrb"), std::vector<std::string>{});
 		ASSERT_TRUE(APlomProperties::IsLoaded()) << "the hero's properties of block 3";
 		EXPECT_EQ(APlomProperties::GetNumSizes(), 11);
+		// The Z-jump's priority table: every class, the chain nodes' first.
+		ASSERT_NE(APlomProperties::GetZTargetPriority(APlomProperties::ZPRIORITY_COUNT - 1), nullptr);
+		EXPECT_EQ(APlomProperties::GetZTargetPriority(APlomProperties::ZPRIORITY_COUNT - 1)[1], 9);
+		EXPECT_EQ(oLog.Starting(1, "Entities/PlomProperties.vrb"), std::vector<std::string>{});
 		EXPECT_EQ(oLog.Starting(2, "CameraShakeCommon.vrb"), std::vector<std::string>{});
 		ASSERT_NE(ACameraShakeFunction::GetCommonShake(11), nullptr) << "the common shakes of block 1";
 		ASSERT_NE(AZJumpData::GetSingleton(), nullptr);
@@ -639,6 +724,7 @@ protected:
 		// pool holds real life pickups.
 		ASSERT_NE(APickupManager::GetSingleton(), nullptr);
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumPickups(), 13);
+		ASSERT_NO_FATAL_FAILURE(CheckSoldiers(oLog));
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumTagPickups(), 3);
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumPatternPickups(), 1);
 		ASSERT_NE(APooledEntityManager::GetSingleton(), nullptr);
@@ -764,6 +850,11 @@ protected:
 			ASSERT_NO_FATAL_FAILURE(FollowHero(pHero));
 		}
 		m_bFollowHero = false;
+		// Hopping the Z-jump chain in the first play.
+		if (m_bZJumpHero) {
+			ASSERT_NO_FATAL_FAILURE(ZJumpHero(pHero));
+		}
+		m_bZJumpHero = false;
 		m_bSeeHero = false;
 		m_bDriveHero = false;
 		pTerrain->SetHeroPositionCallback(nullptr);
@@ -990,6 +1081,56 @@ protected:
 		Key(iW, TFALSE);
 		for (int i = 0; i < 30; i++) ASSERT_TRUE(Frame());
 		EXPECT_EQ(a_pHero->GetPlomState(), APlomEntity::STATE_FLOAT) << "floats";
+	}
+
+	// Hero 0 back at its start, within reach of the entry node of the level's Z-jump chain (set 1,
+	// three nodes towards -z): the target button (left control) takes the point, "Jump" hops it
+	// onto the middle node's pad, the button again aims from there and "Jump" hops it to the last
+	// node, which completes the set; touching down ends the chain.
+	void ZJumpHero(APlomEntity* a_pHero)
+	{
+		using Z = APlomZJumpComponent;
+		PlayerManagerStandIn oPlayers(a_pHero);
+		const AZJumpData* pData = AZJumpData::GetSingleton();
+		ASSERT_NE(pData, nullptr);
+		const AZJumpData::Point* pEntry = pData->GetPoint(1);
+		ASSERT_NE(pEntry, nullptr);
+		ASSERT_EQ(pEntry->m_pSet.Get(), pData->GetSet(1));
+		for (TINT i = 0; i < pData->GetSet(1)->m_iNodeCount; i++)
+			ASSERT_NE(pData->GetSet(1)->m_pNodes.Get()[i].m_pStandOn.Get(), nullptr) << "node " << i << " stands on its instance";
+		a_pHero->SetBodyPosition(Varen::TVector4(-40.0f, -a_pHero->GetRadius() - 0.1f, 33.0f, 1.0f));
+		a_pHero->ZeroVelocities();
+		a_pHero->SetState(APlomEntity::STATE_BALLISTIC);
+		ASSERT_TRUE(FramesUntil([&] { return a_pHero->GetPlomState() == APlomEntity::STATE_ROLL; })) << "at rest";
+		for (int i = 0; i < 10; i++) ASSERT_TRUE(Frame());
+		ASSERT_EQ(a_pHero->GetZJumpState(), Z::STATE_NONE);
+
+		const TINT iLock = AInputMap::FindCodeByName("KEY_LCONTROL");
+		const TINT iSpace = AInputMap::FindCodeByName("KEY_SPACE");
+		const auto Tap = [&](TINT a_iKey) {
+			Key(a_iKey, TTRUE);
+			ASSERT_TRUE(Frame());
+			Key(a_iKey, TFALSE);
+			ASSERT_TRUE(Frame());
+		};
+		Key(iLock, TTRUE);
+		ASSERT_TRUE(Frame());
+		ASSERT_TRUE(Frame());
+		ASSERT_EQ(a_pHero->GetZJumpState(), Z::STATE_ATPOINT) << "the entry point in reach";
+		ASSERT_NO_FATAL_FAILURE(Tap(iSpace));
+		Key(iLock, TFALSE);
+		EXPECT_TRUE(FramesUntil([&] { return a_pHero->GetZJumpState() != Z::STATE_HOP; }));
+		ASSERT_EQ(a_pHero->GetZJumpState(), Z::STATE_ONNODE) << "landed on the pad";
+		ASSERT_TRUE(Frame());
+		Key(iLock, TTRUE);
+		ASSERT_TRUE(Frame());
+		ASSERT_TRUE(Frame());
+		ASSERT_EQ(a_pHero->GetZJumpState(), Z::STATE_AIMNODE) << "aiming from the pad";
+		ASSERT_NO_FATAL_FAILURE(Tap(iSpace));
+		Key(iLock, TFALSE);
+		EXPECT_TRUE(FramesUntil([&] { return a_pHero->GetZJumpState() != Z::STATE_HOP; }));
+		EXPECT_EQ(a_pHero->GetZJumpState(), Z::STATE_COMPLETE) << "the last node completes the set";
+		EXPECT_TRUE(FramesUntil([&] { return a_pHero->GetZJumpState() == Z::STATE_NONE; })) << "touched down";
 	}
 
 	// The streamed building of the start cell (a world model of the cube's material, with its
@@ -1245,6 +1386,7 @@ protected:
 	bool m_bDriveHero = true;
 	bool m_bSeeHero = true;
 	bool m_bFollowHero = true;
+	bool m_bZJumpHero = true;
 	ACollisionInstance2* m_pCourse = nullptr;
 	static inline APlomEntity* s_pTerrainHero = nullptr;
 	Varen::TString8::DefaultAllocatorCB m_fnString8 = TNULL;

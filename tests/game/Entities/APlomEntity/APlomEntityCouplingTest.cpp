@@ -40,6 +40,7 @@ public:
 	}
 	TINT GetZJumpState(APlomEntity*) override { return m_iZJumpState; }
 	void EndZJumpAttack(APlomEntity*, TBOOL a_bSlam) override { Record("EndAttack " + std::to_string(a_bSlam)); }
+	void OnZJumpAttackHit(APlomEntity*) override { Record("AttackHit"); }
 	TINT StartCameraShake(APlomEntity*, TINT a_iType, const TVector4&, TFLOAT, TBOOL) override
 	{
 		Record("Shake " + std::to_string(a_iType));
@@ -250,7 +251,7 @@ TEST_F(APlomEntityCouplingTest, ASlamOnAnEnemySendsItTheDirectAttackAndSplashesT
 	EXPECT_EQ(pNear->m_vecMessages, std::vector<TINT32>{APlomEntity::MESSAGE_HeroAttack});
 	EXPECT_TRUE(pFar->m_vecMessages.empty());
 	EXPECT_EQ(m_oNeighbours.CallsStartingWith("Rumble 2").size(), 1u);
-	EXPECT_EQ(m_oNeighbours.CallsStartingWith("EndAttack 1").size(), 1u);
+	EXPECT_EQ(m_oNeighbours.CallsStartingWith("AttackHit").size(), 1u);
 	EXPECT_GT(m_pHero->GetShockwaveTime(), 0.0f);
 	m_oLevel.Physics().DestroyPOC(pEnemyBody);
 }
@@ -273,7 +274,7 @@ TEST_F(APlomEntityCouplingTest, ASlamThatFindsItsEnemyDeadBouncesBackAndRecordsN
 	m_oLevel.Physics().GetLinearVelocity(Body(), v);
 	EXPECT_FLOAT_EQ(v.y, APlomEntity::GetCommonProperties()->m_fSlamSpeed);
 	EXPECT_EQ(Motion().m_uiContactFlags, 0);
-	EXPECT_TRUE(m_oNeighbours.CallsStartingWith("EndAttack").empty());
+	EXPECT_TRUE(m_oNeighbours.CallsStartingWith("AttackHit").empty());
 	m_oLevel.Physics().DestroyPOC(pBody);
 }
 

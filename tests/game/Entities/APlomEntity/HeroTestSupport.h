@@ -113,7 +113,11 @@ public:
 	void UpdateSound(APlomEntity*, TFLOAT) override { Record("Sound"); }
 	void StartSpraySound(APlomEntity*) override { Record("SpraySound"); }
 	void UpdateZJump(APlomEntity*, TFLOAT) override { Record("ZJump"); }
-	TINT GetZJumpState(APlomEntity*) override { return m_iZJumpState; }
+	// A set state stands in for the component's; 0 asks the component.
+	TINT GetZJumpState(APlomEntity* a_pPlom) override
+	{
+		return m_iZJumpState != 0 ? m_iZJumpState : APlomNeighbours::GetZJumpState(a_pPlom);
+	}
 	TBOOL IsLifePending(APlomEntity*) override { return m_bLifePending; }
 	void SetLifePending(APlomEntity*, TBOOL a_bPending) override { Record("LifePending " + std::to_string(a_bPending)); }
 	Varen::TParticleEffectInstance* StartEffect(APlomEntity*, const TCHAR* a_szName, const Varen::TVector4&,
