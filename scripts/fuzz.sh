@@ -28,6 +28,7 @@ TARGETS=(
   "fuzz_statslog statslog"
   "fuzz_ribbon_properties heroproperties"
   "fuzz_enemy_data enemydata"
+  "fuzz_placed_entity entities"
 )
 NAMES=()
 for entry in "${TARGETS[@]}"; do NAMES+=("${entry%% *}"); done

@@ -71,7 +71,8 @@ TBOOL GetBool(const AEntityLoader::EntityData& a_rData, const TCHAR* a_szKey, TB
 APropTrigger::APropTrigger()
     : m_fDelay(0.0f), m_fTimer(0.0f), m_uiTriggerFlags(0), m_uiPulseIndex(0), m_uiMessageID(AEntityIOPacket::MESSAGE_TRIGGER),
       m_iPaintRequired(-1), m_pActivator(TNULL), m_pToggledNodes(TNULL), m_iToggledNodeCount(0), m_pPhysicsData(TNULL),
-      m_fPulseSpeed(0.0f), m_pPulseList(TNULL), m_iPulseCount(0), m_iMessageParam(0), m_pLinkingTrigger(TNULL)
+      m_fPulseSpeed(0.0f), m_pPulseList(TNULL), m_iPulseCount(0), m_iMessageParam(0), m_pLinkingTrigger(TNULL),
+      m_bFiring(TFALSE)
 {
 	m_iHitPoints = -1;
 	m_Flags &= ~FLAG_Hashed;
@@ -336,6 +337,10 @@ void APropTrigger::OnMessage(ABaseEntity* a_pCaller, AEntityIOPacket* a_pPacket)
 	                     (iMessage == MESSAGE_CHALLENGESTARTED && (m_uiTriggerFlags & TRIGGERFLAG_OnChallengeStarted)) ||
 	                     (iMessage == MESSAGE_CHALLENGERESET && (m_uiTriggerFlags & TRIGGERFLAG_OnChallengeReset));
 	if (bFires) {
+		if (m_bFiring) {
+			Varen::TUtil::Log(2, "Trigger %d: fired again along a loop of its own links: ignored", GetID());
+			return;
+		}
 		if ((m_uiTriggerFlags & TRIGGERFLAG_Fired) && (m_uiTriggerFlags & TRIGGERFLAG_TriggerOnce)) return;
 		if (iMessage == AEntityIOPacket::MESSAGE_TOUCHED && !CanBeTriggeredBy(a_pCaller)) return;
 		if (m_uiTriggerFlags & (TRIGGERFLAG_DelayPending | TRIGGERFLAG_PulseRunning)) return;
@@ -417,7 +422,9 @@ void APropTrigger::UpdatePulse(TFLOAT a_fDeltaTime)
 void APropTrigger::OnTriggered()
 {
 	if (!(m_uiTriggerFlags & TRIGGERFLAG_Pulse)) {
+		m_bFiring = TTRUE;
 		SendToTargets(this);
+		m_bFiring = TFALSE;
 		ToggleNodes();
 	} else if (!(m_uiTriggerFlags & TRIGGERFLAG_PulseRunning)) {
 		SetTicking(TTRUE);

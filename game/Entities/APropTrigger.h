@@ -178,4 +178,7 @@ protected:
 	TINT m_iPulseCount;
 	TINT32 m_iMessageParam;
 	APropTrigger* m_pLinkingTrigger;
+	// Set while the trigger sends: a trigger event that comes back to it along a loop of links
+	// is ignored instead of firing it again inside itself.
+	TBOOL m_bFiring;
 };

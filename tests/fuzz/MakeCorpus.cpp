@@ -414,6 +414,42 @@ Bytes EveryParameterKind()
 	return oBuilder.Build().ToVRB();
 }
 
+// Level scripting: triggers of each way of firing linked to each other, one with a pulse and
+// junctions, and time bonuses of each type and a bad one.
+Bytes ScriptingEntities()
+{
+	typedef PlacedEntityBuilder::Param P;
+	PlacedEntityBuilder oBuilder;
+	const std::vector<std::vector<P>> vecTriggers = {
+	    {P::Int("TriggerOnce", 1), P::Int("ResetOnExit", 1), P::Float("Delay", 0.5f)},
+	    {P::Int("TriggerFirstFrame", 1), P::Int("MessageID", 3), P::Int("PlayParticleEffect", 1)},
+	    {P::Int("TriggerOnEntityTouch", 0), P::Int("Paint Points Required", 30), P::Int("Targetable From Below", 1)},
+	    {P::Float("Pulse Speed", 10.0f), P::Int("ChallengeResponse", 2), P::Int("QuitChallenge", 1),
+	     P::References("Buildings", PlacedEntityBuilder::TYPE_INSTANCELIST, {0, 5})},
+	};
+	int32_t iID = 0;
+	for (const std::vector<P>& rParams : vecTriggers) {
+		PlacedEntityBuilder::Entity oTrigger;
+		oTrigger.m_strClass = "APropTrigger";
+		oTrigger.m_iID = iID;
+		oTrigger.SetPosition(float(iID) * 3.0f, -1.0f, 0.0f);
+		oTrigger.m_vecParams = rParams;
+		oTrigger.m_vecTargets = {(iID + 1) % 4, 9, 900};
+		oTrigger.m_vecWaypointSets = {{0, 1}, {2, 3}};
+		oBuilder.m_vecEntities.push_back(oTrigger);
+		iID++;
+	}
+	for (int32_t iType : {0, 1, 2, 7}) {
+		PlacedEntityBuilder::Entity oBonus;
+		oBonus.m_strClass = "APropTriggerTimeBonus";
+		oBonus.m_iID = 10 + iType;
+		oBonus.m_vecParams = {P::Int("TimeBonusType", iType)};
+		oBonus.m_vecTargets = {0};
+		oBuilder.m_vecEntities.push_back(oBonus);
+	}
+	return oBuilder.Build().ToVRB();
+}
+
 // Cell files of the fuzz target's fixture terrain: material lists "m0".."m7" (the building's,
 // "m1", with light maps), with and without meta materials of animated passes.
 std::vector<Bytes> CellFiles()
@@ -962,6 +998,7 @@ int main(int argc, char** argv)
 		}
 	}
 	bOk &= Write(oRoot / "entities" / "kinds", EveryParameterKind());
+	bOk &= Write(oRoot / "entities" / "scripting", ScriptingEntities());
 	bOk &= Write(oRoot / "terrain" / "sample", TerrainInput(vecSampleTerrain, vecSampleMP));
 	TerrainBuilder oWide;
 	oWide.m_vecRegions.push_back(TerrainBuilder::GridRegion(-750.0f, 300.0f, 10, 6));

@@ -65,6 +65,8 @@ const SampleType s_aTypes[] = {
 	{"AGodRay", "godray"},              {"AIdleEntity", "idle_tree"},     {"ACiv", "civ"},
 	{"APropTriggerTimeBonus", ""},     {"APropPlatform", "platform"},    {"AProp", ""},
 	{"APlomEntity", ""},
+	// Level scripting: triggers.
+	{"APropTrigger", ""},
 };
 
 std::vector<uint8_t> EmptyContainer()
@@ -587,6 +589,12 @@ std::vector<uint8_t> Entities()
 	PlacedEntityBuilder::Entity oLinked = Placed("AProp", iID++, 0.0f, 30.0f, {P::Text("Mesh", "cube")});
 	oLinked.m_vecTargets = {0};
 	oBuilder.m_vecEntities.push_back(oLinked);
+	// Level scripting, triggers: a trigger without a box that fires on the level's first frame,
+	// opening the level-start door, and a 60-second time bonus beside the hero's start.
+	PlacedEntityBuilder::Entity oFirstFrame = Placed("APropTrigger", ID_FIRSTFRAME_TRIGGER, -40.0f, 25.0f, {P::Int("TriggerFirstFrame", 1)});
+	oFirstFrame.m_vecTargets = {ID_LEVEL_START_DOOR};
+	oBuilder.m_vecEntities.push_back(oFirstFrame);
+	oBuilder.m_vecEntities.push_back(Placed("APropTriggerTimeBonus", ID_TIMEBONUS, -46.0f, 40.0f, {P::Int("TimeBonusType", 1)}));
 	return oBuilder.Build().ToVRB();
 }
 

@@ -12,6 +12,12 @@
 
 namespace SampleData {
 
+// Level scripting: ids of placed entities that link to each other across the blocks of the
+// sample. The first-frame trigger sends the trigger message to the level-start door.
+constexpr int32_t ID_FIRSTFRAME_TRIGGER = 190;
+constexpr int32_t ID_TIMEBONUS = 191;
+constexpr int32_t ID_LEVEL_START_DOOR = 200;
+
 struct File
 {
 	// Below the data folder.

@@ -81,6 +81,8 @@
 #include "game/Entities/Enemies/AEnemyRecordView.h"
 #include "game/Entities/AEntityNeighbours.h"
 #include "game/Entities/AProp.h"
+#include "game/Entities/APropTrigger.h"
+#include "game/Entities/APropTriggerTimeBonus.h"
 #include "game/Console/AConsoleVariables.h"
 #include "game/FXComposition/AFXCompositionInstance.h"
 #include "game/FXComposition/AFXCompositionManager.h"
@@ -109,6 +111,7 @@
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tests/game/Entities/TestEnemy.h"
 #include "tools/sampledata/SampleHero.h"
+#include "tools/sampledata/SampleLevel.h"
 #include "tests/game/Input/GameInputTestSupport.h"
 #include "tests/support/AssertCapture.h"
 
@@ -723,7 +726,8 @@ protected:
 		// The loader made the sample's thirteen placed pickups, of every kind, and the extra-life
 		// pool holds real life pickups.
 		ASSERT_NE(APickupManager::GetSingleton(), nullptr);
-		EXPECT_EQ(APickupManager::GetSingleton()->GetNumPickups(), 13);
+		// With the level-scripting block's time bonus.
+		EXPECT_EQ(APickupManager::GetSingleton()->GetNumPickups(), 14);
 		ASSERT_NO_FATAL_FAILURE(CheckSoldiers(oLog));
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumTagPickups(), 3);
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumPatternPickups(), 1);
@@ -836,6 +840,22 @@ protected:
 		EXPECT_NEAR(pHero->GetBodyPosition().y, -pHero->GetRadius(), 0.05f) << "the hero fell onto the floor";
 		EXPECT_NEAR(pHero->GetBodyPosition().z, 33.0f, 0.05f);
 		for (TINT i = 0; i < 3; i++) EXPECT_TRUE(Varen::TPhysicsObjectContainer::IsInSimulation(m_pCourse->GetBodyInfo(i).m_pBody)) << i;
+		// Level scripting, triggers: the first-frame trigger is placed without a box, and the
+		// placed time bonus is good for 60 seconds. No viewport has a camera until the player
+		// manager gives them theirs, so the entities of the level's cells stay at low detail and
+		// are not updated: the trigger's first update is given here, and fires it.
+		{
+			ABaseEntity* pFirstFrame = ABaseEntity::FindIDEntity(SampleData::ID_FIRSTFRAME_TRIGGER);
+			ASSERT_TRUE(pFirstFrame != nullptr && pFirstFrame->IsA(&TGetClass(APropTrigger)));
+			APropTrigger* pTrigger = static_cast<APropTrigger*>(pFirstFrame);
+			EXPECT_TRUE(pTrigger->GetTriggerFlags() & APropTrigger::TRIGGERFLAG_TriggerFirstFrame);
+			EXPECT_EQ(pTrigger->GetPhysicsData(), nullptr);
+			if (!(pTrigger->GetTriggerFlags() & APropTrigger::TRIGGERFLAG_Fired)) pTrigger->OnUpdate(FRAME);
+			EXPECT_TRUE(pTrigger->GetTriggerFlags() & APropTrigger::TRIGGERFLAG_Fired);
+			ABaseEntity* pBonus = ABaseEntity::FindIDEntity(SampleData::ID_TIMEBONUS);
+			ASSERT_TRUE(pBonus != nullptr && pBonus->IsA(&TGetClass(APropTriggerTimeBonus)));
+			EXPECT_EQ(static_cast<APropTriggerTimeBonus*>(pBonus)->GetSeconds(), 60);
+		}
 		// Driven in the first play of each boot.
 		if (m_bDriveHero) {
 			ASSERT_NO_FATAL_FAILURE(DriveHero(pHero));

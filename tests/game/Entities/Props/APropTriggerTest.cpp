@@ -95,6 +95,45 @@ protected:
 		}
 	}
 
+	// A trigger whose box (half extents 1, 2, 1) stands on the origin, aimed at the target.
+	AListeningTrigger& BoxTrigger(const std::vector<P>& a_rParams)
+	{
+		VarenFormats::PlacedEntityBuilder::Entity oEntity;
+		oEntity.m_strClass = "APropTrigger";
+		oEntity.m_iID = 1000;
+		oEntity.m_afExtents = {1, 2, 1, 1};
+		oEntity.m_vecTargets = {TARGET};
+		oEntity.m_vecParams = a_rParams;
+		m_vecTriggers.push_back(std::make_unique<AListeningTrigger>());
+		AListeningTrigger& rTrigger = *m_vecTriggers.back();
+		rTrigger.ReadParams(m_oRecords.Make(oEntity));
+		rTrigger.OnLevelLoaded();
+		return rTrigger;
+	}
+
+	// A dynamic sphere of the hero's layer owned by the entity, moved from x = -6 to 6 at the
+	// height a frame of physics at a time (trigger boxes are fixed: they hear moving bodies).
+	void Walk(ABaseEntity& a_rEntity, ACollisionOwnerKind a_eKind, TFLOAT a_fY)
+	{
+		TMatrix44 oMatrix = TMatrix44::IDENTITY;
+		oMatrix.SetTranslation(TVector4(-6, a_fY, 0, 1));
+		ACollisionOwner oOwner{a_eKind, &a_rEntity};
+		TPhysicsManager& rPhysics = m_oLevel.Physics();
+		TPhysicsObjectContainer* pBody = rPhysics.CreatePOC(&oMatrix, &oOwner, TPhysicsManager::MotionType_Dynamic, 1);
+		TPhysicsManager::SetSphereShape(pBody, 0.25f);
+		rPhysics.SetCollisionLayer(pBody, 0x4);
+		rPhysics.AddBody(pBody);
+		for (TFLOAT x = -6.0f; x <= 6.0f; x += 0.5f) {
+			oMatrix.SetTranslation(TVector4(x, a_fY, 0, 1));
+			a_rEntity.SetPosition(oMatrix.GetTranslation());
+			TPhysicsManager::UpdateBodyTransform(pBody);
+			TPhysicsManager::ZeroVelocities(pBody);
+			rPhysics.Update(1.0f / 60.0f);
+		}
+		rPhysics.RemoveBody(pBody);
+		rPhysics.DestroyPOC(pBody);
+	}
+
 	PropTest::ALoggingTarget& Bystander()
 	{
 		if (m_pBystander == nullptr) m_pBystander = &Target(3);
@@ -224,58 +263,65 @@ TEST_F(APropTriggerTest, APulseReachesEachTargetWhenItsRadiusPassesIt)
 	EXPECT_EQ(Joined(MessageLog()), "T11:1/0");
 }
 
-// A dynamic body of the hero's layer (trigger boxes are fixed: they hear moving bodies) moved across a box placed at the origin with half extents (1, 2, 1):
-// the box stands on its placed point, so it spans y from -4 to 0 and a path at y = -3.5 crosses it.
+// The box stands on its placed point: it spans y from -4 to 0, so a path at y = -3.5 crosses it and
+// one at y = 1 passes below it.
 TEST_F(APropTriggerTest, ABodyCrossingTheBoxEntersThenLeaves)
 {
-	VarenFormats::PlacedEntityBuilder::Entity oEntity;
-	oEntity.m_strClass = "APropTrigger";
-	oEntity.m_iID = 1000;
-	oEntity.m_afExtents = {1, 2, 1, 1};
-	oEntity.m_vecTargets = {TARGET};
 	Target(TARGET);
-	m_vecTriggers.push_back(std::make_unique<AListeningTrigger>());
-	AListeningTrigger& rTrigger = *m_vecTriggers.back();
-	rTrigger.ReadParams(m_oRecords.Make(oEntity));
-	rTrigger.OnLevelLoaded();
+	AListeningTrigger& rTrigger = BoxTrigger({});
 	ASSERT_NE(rTrigger.GetPhysicsData(), nullptr);
 	ASSERT_NE(rTrigger.GetPhysicsData()->m_pBody, nullptr);
 	EXPECT_TRUE(rTrigger.GetPhysicsData()->m_pBody->IsInSimulation());
-
 	PropTest::ALoggingTarget& rWalker = Target(20);
-	TMatrix44 oMatrix = TMatrix44::IDENTITY;
-	ACollisionOwner oOwner{ACollisionOwnerKind::Entity, &rWalker};
-	TPhysicsManager& rPhysics = m_oLevel.Physics();
-	TPhysicsObjectContainer* pBody = rPhysics.CreatePOC(&oMatrix, &oOwner, TPhysicsManager::MotionType_Dynamic, 1);
-	TPhysicsManager::SetSphereShape(pBody, 0.25f);
-	rPhysics.SetCollisionLayer(pBody, 0x4);
-	for (TINT iPass = 0; iPass < 2; iPass++) {
-		const TFLOAT fY = iPass == 0 ? -3.5f : 1.0f;
+
+	Walk(rWalker, ACollisionOwnerKind::Entity, -3.5f);
+	EXPECT_EQ(rTrigger.m_vecHeard, (std::vector<TINT>{4, 2}));
+	// The walker is told it entered; it is no hero, so nothing fires.
+	EXPECT_EQ(Joined(MessageLog()).substr(0, 6), "T20:5/");
+	EXPECT_FALSE(rTrigger.GetTriggerFlags() & APropTrigger::TRIGGERFLAG_EntityInside);
+
+	rTrigger.m_vecHeard.clear();
+	Walk(rWalker, ACollisionOwnerKind::Entity, 1.0f);
+	EXPECT_TRUE(rTrigger.m_vecHeard.empty());
+}
+
+// A "TriggerOnce" box that "ResetOnExit" fires for the hero each time it comes in, with the hero
+// as its activator.
+TEST_F(APropTriggerTest, TheHeroCrossingABoxFiresItAndLeavingReArmsIt)
+{
+	Target(TARGET);
+	AListeningTrigger& rTrigger = BoxTrigger({Bool("TriggerOnce"), Bool("ResetOnExit")});
+	for (TINT iPass = 1; iPass <= 2; iPass++) {
 		MessageLog().clear();
-		rTrigger.m_vecHeard.clear();
-		oMatrix.SetTranslation(TVector4(-6, fY, 0, 1));
-		rWalker.SetPosition(oMatrix.GetTranslation());
-		TPhysicsManager::UpdateBodyTransform(pBody);
-		if (iPass == 0) rPhysics.AddBody(pBody);
-		for (TFLOAT x = -6.0f; x <= 6.0f; x += 0.5f) {
-			oMatrix.SetTranslation(TVector4(x, fY, 0, 1));
-			rWalker.SetPosition(oMatrix.GetTranslation());
-			TPhysicsManager::UpdateBodyTransform(pBody);
-			TPhysicsManager::ZeroVelocities(pBody);
-			rPhysics.Update(1.0f / 60.0f);
-		}
-		if (iPass == 0) {
-			EXPECT_EQ(rTrigger.m_vecHeard, (std::vector<TINT>{4, 2}));
-			// The walker is told it entered; it is no hero, so nothing fires.
-			EXPECT_EQ(Joined(MessageLog()).substr(0, 6), "T20:5/");
-			EXPECT_FALSE(rTrigger.GetTriggerFlags() & APropTrigger::TRIGGERFLAG_EntityInside);
-		} else {
-			// Below the placed point: outside the box.
-			EXPECT_TRUE(rTrigger.m_vecHeard.empty());
-		}
+		Walk(*m_pHero, ACollisionOwnerKind::Hero, -3.5f);
+		EXPECT_EQ(Joined(MessageLog()), "T7:1/0") << iPass;
+		EXPECT_EQ(rTrigger.GetActivator(), m_pHero);
 	}
-	rPhysics.RemoveBody(pBody);
-	rPhysics.DestroyPOC(pBody);
+}
+
+// Two triggers that target each other: firing one reaches the other once, and the message that
+// comes back along the loop is refused instead of firing the first again inside itself.
+TEST_F(APropTriggerTest, ALoopOfLinksFiresEachTriggerOnce)
+{
+	Target(TARGET);
+	for (const bool bOnce : {false, true}) {
+		MessageLog().clear();
+		PropTest::LogCapture oErrors;
+		std::vector<P> vecParams = {P::Int("TriggerOnEntityTouch", 0)};
+		if (bOnce) vecParams.push_back(Bool("TriggerOnce"));
+		APropTrigger oFirst;
+		APropTrigger oSecond;
+		oFirst.SetID(30);
+		oSecond.SetID(31);
+		oFirst.ReadParams(m_oRecords.Make("APropTrigger", vecParams, {31, TARGET}));
+		oSecond.ReadParams(m_oRecords.Make("APropTrigger", vecParams, {30, TARGET}));
+		oFirst.OnLevelLoaded();
+		oSecond.OnLevelLoaded();
+		Run(oFirst, "1");
+		EXPECT_EQ(Joined(MessageLog()), "T7:1/0 T7:1/0") << bOnce;
+		EXPECT_EQ(PropTest::ErrorLog().size(), 1u) << bOnce;
+		EXPECT_EQ(oSecond.GetLinkingTrigger(), &oFirst);
+	}
 }
 
 // A waypoint file of one set of two nodes without links.
