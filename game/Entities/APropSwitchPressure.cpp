@@ -8,12 +8,19 @@
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "engine/Varen/TUtil.h"
 #include "game/Cameras/ACameraManager.h"
+#include "engine/Math/TMath.h"
+#include "engine/Render/TModelInstance.h"
+#include "engine/TParticleSystem/TParticleEffectManager.h"
+#include "game/Collision/ACollisionInstance2.h"
 #include "game/Collision/ACollisionPhysics.h"
 #include "game/Entities/AEntityIOPacket.h"
+#include "game/Entities/AEntityModelComponent.h"
 #include "game/Entities/AEntityNeighbours.h"
-#include "game/Entities/APickupKinds.h"
 #include "game/Entities/APropDoor.h"
 #include "game/Entities/AScriptPropNeighbours.h"
+#include "game/Locale/ALocaleFormat.h"
+#include "game/FXComposition/AFXCompositionInstance.h"
+#include "game/Render/AModelInstance2.h"
 #include "game/Sound/AMusicManager.h"
 
 using Varen::TMatrix44;
@@ -24,6 +31,7 @@ using Varen::TVector4;
 TDEFINE_CLASS(APropSwitchPressure, AProp);
 
 APropSwitchPressure::SectorNode* APropSwitchPressure::sm_pFirstSector = TNULL;
+Varen::TParticleEffect* APropSwitchPressure::sm_pExplosionEffect = TNULL;
 
 namespace {
 
@@ -40,6 +48,14 @@ constexpr TINT LOCALE_POINTS_NEEDED = 191;
 constexpr TINT HUDMESSAGE_HIDE_LINE = 6;
 constexpr TUINT32 MUSIC_GATE_OPEN_FLAGS = 0x2041;
 const TCHAR PLAIN_PLATE_MODEL[] = "prop_trap_pressure_switch.vrb";
+const TCHAR SHIELD_MODEL[] = "Landmark_target_shield.vrb";
+const TCHAR EXPLOSION_EFFECT[] = "Plom_Explosion";
+// The shield's collision bodies (kinds 0x20 and 0x40).
+constexpr TUINT32 SHIELD_BODY_KINDS = 96;
+constexpr TINT EXPLOSION_SOUND_GROUP = 1;
+constexpr TINT EXPLOSION_SOUND = 32;
+// The explosion goes off this far in front of the switch.
+constexpr TFLOAT EXPLOSION_DISTANCE = 2.5f;
 
 TBOOL CountsPoints(TINT a_iMode)
 {
@@ -66,7 +82,7 @@ struct ContactVectors
 APropSwitchPressure::APropSwitchPressure()
     : m_iSwitchState(SWITCHSTATE_Up), m_iPressSequence(-1), m_iReleaseSequence(-1), m_fDeactivationDelay(3.0f),
       m_fDeactivationCountdown(0.0f), m_fPressTimer(0.0f), m_fTickVelocity(0.0f), m_pPhysicsData(TNULL),
-      m_iUnlockScore(-1), m_pSectorNode(TNULL), m_szUnlockText{}, m_pPresser(TNULL), m_uiSwitchFlags(0),
+      m_iUnlockScore(-1), m_pSectorNode(TNULL), m_pShield(TNULL), m_szUnlockText{}, m_pPresser(TNULL), m_uiSwitchFlags(0),
       m_iSectorIndex(-1), m_uiUnlockType(UNLOCKTYPE_Score), m_iUnlockScriptedSequence(-1), m_fUnlockDelay(0.0f),
       m_fUnlockCountdown(0.0f), m_bPlainPlate(TFALSE)
 {
@@ -75,8 +91,10 @@ APropSwitchPressure::APropSwitchPressure()
 
 APropSwitchPressure::~APropSwitchPressure()
 {
+	sm_pExplosionEffect = TNULL;
 	StopTickSound();
 	RemoveSectorNode();
+	delete m_pShield;
 	StopAllAnimations(-1.0f);
 	DestroyPhysics();
 }
@@ -148,8 +166,7 @@ void APropSwitchPressure::ReadParams(const AEntityLoader::EntityData& a_rData)
 
 	m_iPressSequence = TINT16(GetSequenceID("anim_press"));
 	m_iReleaseSequence = TINT16(GetSequenceID("anim_release"));
-	// Not built yet: a locked switch's shield model "Landmark_target_shield.vrb" with its
-	// collision and the "Plom_Explosion" effect of its unlocking.
+	if (m_iSwitchState == SWITCHSTATE_Locked) CreateShield();
 	ShowPoseAtEnd(m_iSwitchState == SWITCHSTATE_Locked ? m_iPressSequence : m_iReleaseSequence);
 
 	CreateCollisionInstance(TTRUE);
@@ -161,6 +178,76 @@ void APropSwitchPressure::ReadParams(const AEntityLoader::EntityData& a_rData)
 	if (a_rData.m_pBoundingExtents.Get() != TNULL)
 		std::memcpy(&vExtents, a_rData.m_pBoundingExtents.Get(), sizeof(vExtents));
 	CreatePhysics(oTransform, vExtents);
+}
+
+void APropSwitchPressure::CreateShield()
+{
+	if (m_pShield == TNULL) m_pShield = new AEntityModelComponent(this, SHIELD_MODEL);
+	AModelInstance2* pInstance = m_pShield->GetModelInstance();
+	Varen::TModelInstance* pEngine = pInstance != TNULL ? pInstance->GetModelInstance() : TNULL;
+	if (pEngine != TNULL && pInstance->GetCollisionInstance() == TNULL) {
+		ACollisionInstance2* pCollision = new ACollisionInstance2;
+		pCollision->SetOwner(pEngine, TNULL);
+		pCollision->Create(pEngine->GetModel().Get(), ACollisionOwner{ACollisionOwnerKind::Entity, static_cast<ABaseEntity*>(this)},
+		                   TFALSE, 0, TNULL);
+		pInstance->SetCollisionInstance(pCollision);
+	}
+	if (sm_pExplosionEffect == TNULL) {
+		if (Varen::TParticleEffectManager* pEffects = AFXCompositionInstance::GetEffectManager())
+			sm_pExplosionEffect = pEffects->FindEffect(EXPLOSION_EFFECT);
+	}
+	UpdateShield();
+}
+
+void APropSwitchPressure::UpdateShield()
+{
+	AModelInstance2* pInstance = m_pShield != TNULL ? m_pShield->GetModelInstance() : TNULL;
+	if (pInstance == TNULL) return;
+	const TBOOL bShown = m_iSwitchState == SWITCHSTATE_Locked && IsFlagged(FLAG_Visible) && IsFlagged(FLAG_HighLOD);
+	ShowShield(bShown);
+}
+
+void APropSwitchPressure::ShowShield(TBOOL a_bShown)
+{
+	AModelInstance2* pInstance = m_pShield != TNULL ? m_pShield->GetModelInstance() : TNULL;
+	if (pInstance == TNULL) return;
+	pInstance->SetFlag(AModelInstance2::FLAG_Visible, a_bShown);
+	if (!a_bShown) return;
+	TMatrix44 oMatrix = GetTransform();
+	oMatrix.RotateZ(Varen::TMath::HALF_PI);
+	m_pShield->SetTransform(oMatrix);
+}
+
+void APropSwitchPressure::SetShieldCollision(TBOOL a_bOn)
+{
+	AModelInstance2* pInstance = m_pShield != TNULL ? m_pShield->GetModelInstance() : TNULL;
+	ACollisionInstance2* pCollision = pInstance != TNULL ? pInstance->GetCollisionInstance() : TNULL;
+	if (pCollision == TNULL) return;
+	if (a_bOn) pCollision->AddToSimulation(SHIELD_BODY_KINDS);
+	else pCollision->RemoveFromSimulation(SHIELD_BODY_KINDS);
+}
+
+void APropSwitchPressure::SetVisible(TBOOL a_bVisible)
+{
+	AProp::SetVisible(a_bVisible);
+	UpdateShield();
+}
+
+void APropSwitchPressure::Explode()
+{
+	Varen::TParticleEffectManager* pEffects = AFXCompositionInstance::GetEffectManager();
+	Varen::TParticleEffectInstance* pExplosion =
+	    pEffects != TNULL && sm_pExplosionEffect != TNULL ? pEffects->CreateInstance(sm_pExplosionEffect) : TNULL;
+	if (pExplosion == TNULL) return;
+	TVector4 vAhead;
+	TMatrix44::RotateVector(vAhead, GetTransform(), TVector4(0.0f, 0.0f, EXPLOSION_DISTANCE, 0.0f));
+	TVector4 vAt = GetPosition();
+	vAt.x += vAhead.x;
+	vAt.y += vAhead.y;
+	vAt.z += vAhead.z;
+	pExplosion->GetMatrix() = TMatrix44::IDENTITY;
+	pExplosion->GetMatrix().SetTranslation(vAt);
+	ASoundInterface::PlayEvent3D(EXPLOSION_SOUND_GROUP, EXPLOSION_SOUND, vAt);
 }
 
 void APropSwitchPressure::CreatePhysics(const TMatrix44& a_rTransform, const TVector4& a_rvHalfExtents)
@@ -210,16 +297,19 @@ void APropSwitchPressure::SetPosition(const TVector4& a_rvPosition)
 {
 	AProp::SetPosition(a_rvPosition);
 	PlaceBox(GetTransform());
+	UpdateShield();
 }
 
 void APropSwitchPressure::SetTransform(const TMatrix44& a_rTransform)
 {
 	AProp::SetTransform(a_rTransform);
 	PlaceBox(GetTransform());
+	UpdateShield();
 }
 
 void APropSwitchPressure::AddToSimulation()
 {
+	if (m_iSwitchState == SWITCHSTATE_Locked) SetShieldCollision(TTRUE);
 	if (m_pPhysicsData != TNULL && m_pPhysicsData->m_pBody != TNULL && !m_pPhysicsData->m_pBody->IsInSimulation())
 		ACollisionPhysics::Get().AddBody(m_pPhysicsData->m_pBody);
 	AProp::AddToSimulation();
@@ -227,6 +317,7 @@ void APropSwitchPressure::AddToSimulation()
 
 void APropSwitchPressure::RemoveFromSimulation()
 {
+	if (m_iSwitchState == SWITCHSTATE_Locked) SetShieldCollision(TFALSE);
 	if (m_pPhysicsData != TNULL && m_pPhysicsData->m_pBody != TNULL && m_pPhysicsData->m_pBody->IsInSimulation())
 		ACollisionPhysics::Get().RemoveBody(m_pPhysicsData->m_pBody);
 	AProp::RemoveFromSimulation();
@@ -388,6 +479,8 @@ void APropSwitchPressure::OnUpdate(TFLOAT a_fDeltaTime)
 	if (AEntityNeighbours::Get().GetMultiPlayerGameType() == -1 && m_iSwitchState == SWITCHSTATE_Locked &&
 	    m_uiUnlockType == UNLOCKTYPE_Score)
 		UpdateLock();
+	AModelInstance2* pShield = m_pShield != TNULL ? m_pShield->GetModelInstance() : TNULL;
+	if (pShield != TNULL && (pShield->GetFlags() & AModelInstance2::FLAG_Visible)) m_pShield->OnUpdate(a_fDeltaTime);
 }
 
 void APropSwitchPressure::UpdateUnlockSequence(TFLOAT a_fDeltaTime)
@@ -419,9 +512,7 @@ void APropSwitchPressure::UpdateChallengeEnd()
 	    (iPending != -1 && iPending != 1) || rNeighbours.IsChallengeEnding())
 		return;
 	SetFlag(SWITCHFLAG_ChallengeEndDue, TFALSE);
-	// Not built yet: the next sector target of the level data; the HUD is given 0 once every
-	// sector is open.
-	rNeighbours.PushChallengeEndHud(rNeighbours.AreAllSectorsOpen() ? 0 : -1);
+	rNeighbours.PushChallengeEndHud(rNeighbours.AreAllSectorsOpen() ? 0 : rNeighbours.GetNextSectorTarget());
 }
 
 void APropSwitchPressure::UpdatePlate(TFLOAT a_fDeltaTime)
@@ -447,7 +538,6 @@ void APropSwitchPressure::UpdatePlate(TFLOAT a_fDeltaTime)
 		SendToTargets(this);
 		SetFlag(SWITCHFLAG_PressedSinceReset, TTRUE);
 	} else if (m_iSwitchState == SWITCHSTATE_Releasing && StopAnimationIfFinished(m_iReleaseSequence)) {
-		if (HasFlag(SWITCHFLAG_TriggerOnRelease)) SendToTargets(this);
 		if (HasFlag(SWITCHFLAG_Held)) {
 			PlayAnimation(m_iPressSequence, 0.0f, 0.0f, 1.0f, 1.0f);
 			m_iSwitchState = SWITCHSTATE_Pressing;
@@ -456,6 +546,8 @@ void APropSwitchPressure::UpdatePlate(TFLOAT a_fDeltaTime)
 			if (!HasFlag(SWITCHFLAG_SectorSwitch)) SetTicking(TFALSE);
 			ShowPoseAtEnd(m_iReleaseSequence);
 		}
+		// Sent in the new state, so that a state-dependent switch closes its doors once it is up.
+		if (HasFlag(SWITCHFLAG_TriggerOnRelease)) SendToTargets(this);
 	}
 }
 
@@ -507,8 +599,9 @@ void APropSwitchPressure::Unlock()
 {
 	m_iSwitchState = SWITCHSTATE_Up;
 	TASSERT(m_uiSwitchFlags & SWITCHFLAG_Locked);
-	// Not built yet: the shield hidden with its collision off, and the "Plom_Explosion" effect at
-	// 2.5 units in front of the switch with sound 32 of group 1 there.
+	UpdateShield();
+	SetShieldCollision(TFALSE);
+	Explode();
 	StopAllAnimations(0.15f);
 	ShowPoseAtEnd(m_iReleaseSequence);
 	AScriptPropNeighbours& rNeighbours = AScriptPropNeighbours::Get();
@@ -525,7 +618,8 @@ void APropSwitchPressure::UpdateUnlockText()
 	const TINT iPoints = rNeighbours.GetPoints(0);
 	if (iPoints >= m_iUnlockScore) return;
 	const TWCHAR* szFormat = rNeighbours.GetLocaleString(LOCALE_POINTS_NEEDED);
-	if (szFormat != TNULL) FormatPickupNumber(m_szUnlockText, MAX_UNLOCK_TEXT, szFormat, m_iUnlockScore - iPoints);
+	if (szFormat == TNULL) return;
+	ALocaleFormat::FormatInt(m_szUnlockText, MAX_UNLOCK_TEXT, szFormat, m_iUnlockScore - iPoints);
 }
 
 void APropSwitchPressure::SendToTargets(ABaseEntity* a_pCaller)
@@ -580,6 +674,8 @@ void APropSwitchPressure::OnLODChanged(TUINT32 a_uiLODFlag)
 {
 	AProp::OnLODChanged(a_uiLODFlag);
 	if (a_uiLODFlag & FLAG_LowLOD) StopTickSound();
+	// The factory sets the new detail bits after this call.
+	ShowShield(m_iSwitchState == SWITCHSTATE_Locked && IsFlagged(FLAG_Visible) && (a_uiLODFlag & FLAG_HighLOD));
 }
 
 void APropSwitchPressure::OnReset(ABaseEntity* a_pCaller)
@@ -599,6 +695,7 @@ void APropSwitchPressure::OnReset(ABaseEntity* a_pCaller)
 	        TFALSE);
 	SetTicking(HasFlag(SWITCHFLAG_SectorSwitch));
 	SetVisible(TTRUE);
+	if (bLocked) SetShieldCollision(IsFlagged(FLAG_PhysicsEnabled));
 	ApplyFreePaintRule();
 }
 

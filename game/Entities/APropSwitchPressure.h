@@ -20,7 +20,12 @@ namespace Varen {
 class TPhysicsObjectContainer;
 }
 
+class AEntityModelComponent;
 class APropDoor;
+
+namespace Varen {
+class TParticleEffect;
+}
 
 class APropSwitchPressure : public AProp
 {
@@ -114,6 +119,7 @@ public:
 	void OnLODChanged(TUINT32 a_uiLODFlag) override;
 	void OnMessage(ABaseEntity* a_pCaller, AEntityIOPacket* a_pPacket) override;
 	void OnReset(ABaseEntity* a_pCaller) override;
+	void SetVisible(TBOOL a_bVisible) override;
 	void SetPosition(const Varen::TVector4& a_rvPosition) override;
 	void SetTransform(const Varen::TMatrix44& a_rTransform) override;
 	void AddToSimulation() override;
@@ -141,6 +147,9 @@ public:
 	const TWCHAR* GetUnlockText() const { return m_szUnlockText; }
 	const PhysicsData* GetPhysicsData() const { return m_pPhysicsData; }
 	const SectorNode* GetSectorNode() const { return m_pSectorNode; }
+	// The shield of a locked switch (null for others): shown only while locked, visible and at
+	// high detail.
+	AEntityModelComponent* GetShield() const { return m_pShield; }
 	// The velocity last given to the tick sound's parameter: 1 + 3 f² with f the share of the
 	// countdown run.
 	TFLOAT GetTickVelocity() const { return m_fTickVelocity; }
@@ -154,6 +163,13 @@ private:
 	// The box follows the entity: its centre half the box's height above the placed point.
 	void PlaceBox(const Varen::TMatrix44& a_rTransform);
 	void ShowPoseAtEnd(TINT16 a_iSequence);
+	void CreateShield();
+	// Shown (at the switch turned a quarter about Z) or hidden as the state, visibility and detail
+	// ask.
+	void UpdateShield();
+	void ShowShield(TBOOL a_bShown);
+	void SetShieldCollision(TBOOL a_bOn);
+	void Explode();
 	void StartPressing();
 	void OnSectorPressed();
 	void StartTickSound();
@@ -176,6 +192,8 @@ private:
 	TBOOL HasFlag(TUINT16 a_uiFlags) const { return (m_uiSwitchFlags & a_uiFlags) != 0; }
 
 	static SectorNode* sm_pFirstSector;
+	// Looked up once, by the first locked switch; cleared by the destructor of any switch.
+	static Varen::TParticleEffect* sm_pExplosionEffect;
 
 	TINT32 m_iSwitchState;
 	TINT16 m_iPressSequence;
@@ -188,6 +206,7 @@ private:
 	PhysicsData* m_pPhysicsData;
 	TINT32 m_iUnlockScore;
 	SectorNode* m_pSectorNode;
+	AEntityModelComponent* m_pShield;
 	TWCHAR m_szUnlockText[MAX_UNLOCK_TEXT];
 	ABaseEntity* m_pPresser;
 	TUINT16 m_uiSwitchFlags;

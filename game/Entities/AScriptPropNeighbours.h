@@ -84,6 +84,7 @@ public:
 	virtual TBOOL AreAllSectorsOpen() { return TFALSE; }
 	virtual void AddSectorSwitch() {}
 	virtual void SetNextSector(TINT /*a_iTarget*/, TINT /*a_iSector*/) {}
+	virtual TINT GetNextSectorTarget() { return 0; }
 	virtual void ShowHudMessage(const TWCHAR* /*a_szText*/, TINT /*a_iType*/, const Varen::TVector4* /*a_pvPosition*/,
 	                            TINT /*a_iPlayer*/) {}
 	// Not built yet: APointDataFunction::SetPointsEnabled for the level's current sector tag.

@@ -459,6 +459,18 @@ std::vector<uint8_t> MakeRegionPack(const std::string& a_strName)
 	oPadLOD.m_fRadius = 2.2f;
 	rModels.SetCollision(SampleData::ZJumpPadCollision());
 	rModels.Model({oPadLOD});
+	// Level scripting: the door and the pressure switch, on the cube; their sequences play once.
+	rModels.SetModelName("door.txs");
+	rModels.SetLibraryName("door");
+	rModels.SetBones({"Root", "plomAttach_Loc", "camera_Loc"});
+	rModels.SetSequences({{"anim_open", 1.0f, 1}, {"anim_close", 1.0f, 1}, {"LevelStart_Open", 2.0f, 1},
+	                      {"LevelStart_Respawn", 1.0f, 1}});
+	rModels.Model({oCubeLOD});
+	rModels.SetModelName("switch.txs");
+	rModels.SetLibraryName("switch");
+	rModels.SetBones({"Root"});
+	rModels.SetSequences({{"anim_press", 0.5f, 1}, {"anim_release", 0.5f, 1}});
+	rModels.Model({oCubeLOD});
 	AddColourChange(oPack, oCubeLOD);
 	AddBuildingBox(oPack);
 	SampleData::AddSky(oPack);

@@ -67,6 +67,8 @@ const SampleType s_aTypes[] = {
 	{"APlomEntity", ""},
 	// Level scripting: triggers.
 	{"APropTrigger", ""},
+	// Level scripting: doors, switches and FX props.
+	{"APropDoor", ""}, {"APropSwitchPressure", ""}, {"APropFX", ""},
 };
 
 std::vector<uint8_t> EmptyContainer()
@@ -538,6 +540,29 @@ PlacedEntityBuilder::Entity Placed(const char* a_szClass, int32_t a_iID, float a
 	return oEntity;
 }
 
+// Level scripting, doors, switches and FX props: the level-start door that the first-frame
+// trigger opens, a pressure switch holding a paintable door open while the hero is on it, and an
+// FX prop playing the spinning cube.
+constexpr int32_t ID_SAMPLE_SWITCH = 201;
+constexpr int32_t ID_SAMPLE_SWITCH_DOOR = 202;
+constexpr int32_t ID_SAMPLE_FX = 203;
+
+void AddDoorsAndSwitches(PlacedEntityBuilder& a_rBuilder)
+{
+	typedef PlacedEntityBuilder::Param P;
+	a_rBuilder.m_vecEntities.push_back(Placed("APropDoor", ID_LEVEL_START_DOOR, -40.0f, 30.0f,
+	                                          {P::Text("Mesh", "door"), P::Int("DoorType", 1)}));
+	PlacedEntityBuilder::Entity oSwitch = Placed("APropSwitchPressure", ID_SAMPLE_SWITCH, -30.0f, 40.0f,
+	                                             {P::Text("Mesh", "switch"), P::Int("StateDependent", 1),
+	                                              P::Int("TriggerOnRelease", 1)});
+	oSwitch.m_vecTargets = {ID_SAMPLE_SWITCH_DOOR};
+	a_rBuilder.m_vecEntities.push_back(oSwitch);
+	a_rBuilder.m_vecEntities.push_back(Placed("APropDoor", ID_SAMPLE_SWITCH_DOOR, -30.0f, 50.0f,
+	                                          {P::Text("Mesh", "door"), P::Int("Paintable", 1)}));
+	a_rBuilder.m_vecEntities.push_back(Placed("APropFX", ID_SAMPLE_FX, 10.0f, 0.0f,
+	                                          {P::Text("EffectName", "cube_spin"), P::Int("On", 1)}));
+}
+
 std::vector<uint8_t> Entities()
 {
 	typedef PlacedEntityBuilder::Param P;
@@ -595,6 +620,7 @@ std::vector<uint8_t> Entities()
 	oFirstFrame.m_vecTargets = {ID_LEVEL_START_DOOR};
 	oBuilder.m_vecEntities.push_back(oFirstFrame);
 	oBuilder.m_vecEntities.push_back(Placed("APropTriggerTimeBonus", ID_TIMEBONUS, -46.0f, 40.0f, {P::Int("TimeBonusType", 1)}));
+	AddDoorsAndSwitches(oBuilder);
 	return oBuilder.Build().ToVRB();
 }
 

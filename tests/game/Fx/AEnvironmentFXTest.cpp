@@ -367,6 +367,14 @@ TEST_F(AEnvironmentFXTest, ASkySpaceTransitionBlendsByTheSquareOfItsProgress)
 	m_pEnvironment->Update(3.0f);
 	EXPECT_FALSE(m_pEnvironment->IsSkySpaceRunning());
 	EXPECT_FLOAT_EQ(m_pEnvironment->GetBlend(), 1.0f);
+
+	// The sky switches once: a second trigger changes nothing until the level restarts.
+	m_pEnvironment->StartSkySpace();
+	EXPECT_FALSE(m_pEnvironment->IsSkySpaceRunning());
+	EXPECT_FLOAT_EQ(m_pEnvironment->GetBlend(), 1.0f);
+	m_pEnvironment->Reset();
+	m_pEnvironment->StartSkySpace();
+	EXPECT_TRUE(m_pEnvironment->IsSkySpaceRunning());
 }
 
 // The sky groups are four 64-byte groups of four vectors from 272: the background's, then the

@@ -81,6 +81,7 @@
 #include "game/Entities/Enemies/AEnemyRecordView.h"
 #include "game/Entities/AEntityNeighbours.h"
 #include "game/Entities/AProp.h"
+#include "game/Entities/APropDoor.h"
 #include "game/Entities/APropTrigger.h"
 #include "game/Entities/APropTriggerTimeBonus.h"
 #include "game/Console/AConsoleVariables.h"
@@ -737,7 +738,8 @@ protected:
 		EXPECT_NE(AGndMotorList::GetSingleton(), nullptr);
 		EXPECT_FALSE(AGndMotorComponent::IsUsingFallbackData());
 		EXPECT_EQ(AGndMotorComponent::GetData().Gravity, 80.0f);
-		// And the three props on the region pack's cube, each with its model.
+		// And the props on the region pack's cube, each with its model: three cubes, and of level
+		// scripting two doors and a pressure switch.
 		TINT iProps = 0;
 		const Varen::T2DList<ABaseEntity>& rEntities = AEntityFactory::GetSingleton()->GetEntities();
 		for (auto it = rEntities.Begin(); it != rEntities.End(); ++it) {
@@ -745,7 +747,7 @@ protected:
 			iProps++;
 			EXPECT_NE(it->GetModelComponent()->GetModelInstance(), nullptr);
 		}
-		EXPECT_EQ(iProps, 3);
+		EXPECT_EQ(iProps, 3 + 3);
 
 		// Bodies the level's entities would own: a floor and a ball above it; the floor reaches
 		// under the hero's start point.
@@ -855,6 +857,13 @@ protected:
 			ABaseEntity* pBonus = ABaseEntity::FindIDEntity(SampleData::ID_TIMEBONUS);
 			ASSERT_TRUE(pBonus != nullptr && pBonus->IsA(&TGetClass(APropTriggerTimeBonus)));
 			EXPECT_EQ(static_cast<APropTriggerTimeBonus*>(pBonus)->GetSeconds(), 60);
+		}
+		// Level scripting, doors: the first-frame trigger has opened the level-start door.
+		{
+			ABaseEntity* pDoor = ABaseEntity::FindIDEntity(SampleData::ID_LEVEL_START_DOOR);
+			ASSERT_TRUE(pDoor != nullptr && pDoor->IsExactly(&TGetClass(APropDoor)));
+			const TINT32 iState = static_cast<APropDoor*>(pDoor)->GetDoorState();
+			EXPECT_TRUE(iState == APropDoor::DOORSTATE_Opening || iState == APropDoor::DOORSTATE_Open) << iState;
 		}
 		// Driven in the first play of each boot.
 		if (m_bDriveHero) {

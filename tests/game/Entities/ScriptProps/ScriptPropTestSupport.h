@@ -1,7 +1,8 @@
 #pragma once
 // Fixture of the scripted-prop tests (doors, switches, FX props): skinned models "door.txs" and
 // "switch.txs" whose sequences play once, props made from placed records as the loader makes
-// them, a hero (a test entity flagged as a player), recording targets, and a recording stand-in
+// them, the locked switch's shield "Landmark_target_shield.vrb" and effect "Plom_Explosion", a
+// hero (a test entity flagged as a player), recording targets, and a recording stand-in
 // for the later subsystems the props ask (game status, cameras, HUD, music, challenges).
 
 #include <memory>
@@ -55,6 +56,12 @@ public:
 	void QueueSwitchBanner() override { Log("banner"); }
 	void CompleteSectorHud() override { Log("sectors complete"); }
 	void SetEventVelocity(ASoundEvent, TFLOAT a_fVelocity) override { m_vecVelocities.push_back(a_fVelocity); }
+	void QueueSSCamera(TINT a_iShot) override { Log("queue shot " + std::to_string(a_iShot)); }
+	TBOOL IsSSCameraQueued(TINT) override { return m_bShotQueued; }
+	TBOOL IsPlayingCameraShot(TINT) override { return m_bPlayingShot; }
+	TINT GetCameraShotPhase() override { return m_iShotPhase; }
+	TBOOL IsLetterBoxHudIdle() override { return m_bLetterBoxIdle; }
+	void DisplaySwitchHint() override { Log("switch hint"); }
 	const TWCHAR* GetLocaleString(TINT a_iId) override { return a_iId == 191 ? u"%d more" : TNULL; }
 
 	void Log(const std::string& a_strCall) { m_vecCalls.push_back(a_strCall); }
@@ -70,6 +77,10 @@ public:
 	TFLOAT m_fPointEnd = 0.0f;
 	TINT m_aiSectorScores[NUM_SECTORS] = {};
 	TINT m_iPoints = 0;
+	TBOOL m_bShotQueued = TFALSE;
+	TBOOL m_bPlayingShot = TFALSE;
+	TINT m_iShotPhase = 0;
+	TBOOL m_bLetterBoxIdle = TFALSE;
 };
 
 class ScriptPropFixture : public GameRenderTest::FXFixture
@@ -108,6 +119,8 @@ protected:
 	RecordingNeighbours m_oNeighbours;
 	AScriptPropNeighbours* m_pPrevious = nullptr;
 	EntityTest::ATestEntity m_oHero;
+	// The effect of an unlocking switch.
+	Varen::TParticleEffect* m_pExplosion = nullptr;
 	std::vector<std::unique_ptr<Varen::TVRB>> m_vecVRBs;
 	std::vector<std::unique_ptr<ABaseEntity>> m_vecEntities;
 };

@@ -1,4 +1,4 @@
-#include "tests/game/Entities/Props/ScriptPropTestSupport.h"
+#include "tests/game/Entities/ScriptProps/ScriptPropTestSupport.h"
 
 #include "engine/Varen/TSystemManager.h"
 #include "tests/game/IO/GameTestContainers.h"
@@ -41,6 +41,8 @@ void ScriptPropFixture::SetUp()
 	                                                {"anim_release", SWITCH_RELEASE_TIME, 1}},
 	                                               {"root", "plate"})),
 	          nullptr);
+	ASSERT_NE(m_oContainers.LoadAndInit(WriteModel("landmark_target_shield.txs", {{"Idle", 1.0f}}, {"root"})), nullptr);
+	m_pExplosion = m_oEffects.Add("Plom_Explosion");
 	ASSERT_TRUE(Varen::TSystemManager::Create());
 	m_pPrevious = AScriptPropNeighbours::Install(&m_oNeighbours);
 	m_oHero.SetFlags(m_oHero.GetFlags() | ABaseEntity::FLAG_Player);

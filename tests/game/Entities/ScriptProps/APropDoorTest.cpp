@@ -3,12 +3,15 @@
 // switch opened, the level-start sequence and its camera, and the close after a camera shot.
 #include <gtest/gtest.h>
 
+#include "game/Buildings/APaintNeighbours.h"
 #include "game/Entities/AEntityModelComponent.h"
+#include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APropDoor.h"
 #include "game/Entities/APropSwitchPressure.h"
 #include "game/Render/AModelInstance2.h"
-#include "tests/game/Entities/Props/ScriptPropTestSupport.h"
+#include "tests/game/Entities/ScriptProps/ScriptPropTestSupport.h"
 #include "tests/support/AssertCapture.h"
+#include "tools/formats/ModelWriter.h"
 
 namespace {
 
@@ -53,11 +56,32 @@ TEST_F(APropDoorTest, TriggersOpenAClosedDoorCloseAnOpenOneAndAreIgnoredWhileItM
 	EXPECT_FALSE(rDoor.IsFlagged(ABaseEntity::FLAG_AlwaysTick)) << "a door at rest stops ticking";
 }
 
-TEST_F(APropDoorTest, OpenSequenceIsAnimOpenThenGateOpenAndADoorWithoutOneStillOpens)
+TEST_F(APropDoorTest, OpenSequenceIsAnimOpenThenGateOpenAndADoorWithoutOneStillOpensAndMissingBonesAnswerFalse)
 {
 	APropDoor& rDoor = Door();
 	Message(rDoor, nullptr, 1);
 	EXPECT_EQ(rDoor.GetCurrentSequence(), rDoor.GetSequenceID("anim_open"));
+
+	// "gateway.txs" has "gate_open" only, and none of the level-start bones.
+	VarenFormats::ModelWriter oWriter;
+	oWriter.SetModelName("gateway.txs");
+	oWriter.SetLibraryName("gateway");
+	oWriter.SetSequences({{"gate_open", 1.0f, 1}, {"LevelStart_Open", 1.0f, 1}});
+	VarenFormats::ModelWriter::LODDesc oLOD;
+	oLOD.m_vecMeshes = {VarenFormats::ModelWriter::MeshDesc()};
+	oWriter.Model({oLOD});
+	ASSERT_NE(m_oContainers.LoadAndInit(oWriter.Finish()), nullptr);
+	VarenTest::AssertCapture oAsserts;
+	APropDoor& rGateway = Make<APropDoor>({P::Text("Mesh", "gateway.txs"), P::Int("DoorType", D::DOORTYPE_LevelStart)});
+	Message(rGateway, nullptr, 1);
+	EXPECT_EQ(rGateway.GetCurrentSequence(), rGateway.GetSequenceID("gate_open"));
+	rGateway.StartLevelSequence(TFALSE);
+	ASSERT_NE(rGateway.GetLevelStartAnimation(), nullptr);
+	Varen::TVector4 vAttach;
+	Varen::TMatrix44 oCamera;
+	TFLOAT fBlend = 0.0f;
+	EXPECT_FALSE(rGateway.GetHeroAttachPosition(vAttach)) << "no bone \"plomAttach_Loc\"";
+	EXPECT_FALSE(rGateway.GetLevelStartCamera(oCamera, fBlend)) << "no bone \"camera_Loc\"";
 
 	ASSERT_NE(m_oContainers.LoadAndInit(GameRenderTest::WriteSkeletonModel("gate.txs", 2, 2)), nullptr);
 	// "gate.txs" has "Idle" and "Walk" only: no open sequence at all.
@@ -194,6 +218,36 @@ TEST_F(APropDoorTest, AScriptedCloseWaitsForTheShotOrTheHudAndPlaysNoShotInFreeP
 	m_oNeighbours.m_bHudIdle = TTRUE;
 	Run(rFree, 1, 0.1f);
 	EXPECT_EQ(rFree.GetDoorState(), D::DOORSTATE_Closing) << "closes as soon as the HUD is the scene";
+}
+
+// The hero's colour and paint as the door asks them.
+class PaintingHero : public APaintNeighbours
+{
+public:
+	TINT GetHeroColour(ABaseEntity*) override { return m_iColour; }
+	TBOOL IsHero(ABaseEntity* a_pEntity) override { return a_pEntity != nullptr; }
+	void SpendPaint(ABaseEntity*, TINT a_iPoints) override { m_iSpent += a_iPoints; }
+
+	TINT m_iColour = 0;
+	TINT m_iSpent = 0;
+};
+
+TEST_F(APropDoorTest, APaintableDoorTakesThePaletteColourForOnePointAndInkWipesIt)
+{
+	PaintingHero oHero;
+	APaintNeighbours* pPrevious = APaintNeighbours::Install(&oHero);
+	APropDoor& rDoor = Door({P::Int("Paintable", 1)});
+	AModelInstance2& rInstance = *rDoor.GetModelComponent()->GetModelInstance();
+	oHero.m_iColour = 4;
+	Message(rDoor, &m_oHero, AEntityIOPacket::MESSAGE_TOUCHED);
+	Message(rDoor, &m_oHero, AEntityIOPacket::MESSAGE_TOUCHED);
+	EXPECT_EQ(rInstance.GetAmbientColour(), APlomColourComponent::GetPaintARGB(4));
+	EXPECT_EQ(oHero.m_iSpent, 1) << "the same colour twice costs one point";
+	oHero.m_iColour = 2 | APaintNeighbours::COLOUR_InkBit;
+	Message(rDoor, &m_oHero, AEntityIOPacket::MESSAGE_TOUCHED);
+	EXPECT_EQ(rInstance.GetAmbientColour(), AProp::DEFAULT_AMBIENT_COLOUR);
+	EXPECT_EQ(oHero.m_iSpent, 1);
+	APaintNeighbours::Install(pPrevious);
 }
 
 } // namespace
