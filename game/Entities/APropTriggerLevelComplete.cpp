@@ -45,7 +45,9 @@ APropTriggerLevelComplete::APropTriggerLevelComplete()
       m_iGrateOpenAnimID(-1), m_iGrateCloseAnimID(-1), m_iDoorCamAnimID(-1), m_iDoorCamBoneID(-1), m_iDoorPlomBoneID(-1),
       m_fCameraWeight(0.0f), m_pExitPoolEffect(TNULL), m_pExitPoolInstance(TNULL)
 {
-	TASSERT(!ALevelFlowNeighbours::Get().IsMultiplayerLevel());
+	// Single-player levels only.
+	TASSERT_SITE(!ALevelFlowNeighbours::Get().IsMultiplayerLevel(),
+	             "!AGameStatus::GetSingleton()->GetLevelData().m_bMultiplayer", "TASSERT");
 	m_uiGroupFlags = TUINT16((m_uiGroupFlags & 0x00FF) | (ZJUMP_PRIORITY << 8));
 	SetHashed(TTRUE);
 	ms_bEndSequenceRequested = TFALSE;

@@ -69,6 +69,8 @@ const SampleType s_aTypes[] = {
 	{"APropTrigger", ""},
 	// Level scripting: doors, switches and FX props.
 	{"APropDoor", ""}, {"APropSwitchPressure", ""}, {"APropFX", ""},
+	// Level scripting: the level exit.
+	{"APropTriggerLevelComplete", ""},
 };
 
 std::vector<uint8_t> EmptyContainer()
@@ -563,6 +565,19 @@ void AddDoorsAndSwitches(PlacedEntityBuilder& a_rBuilder)
 	                                          {P::Text("EffectName", "cube_spin"), P::Int("On", 1)}));
 }
 
+// Level scripting, the level exit: its door ("exit_door") stands open from the start, so the exit
+// is ready at once, with its grate ("exit_grate") in front of the door.
+void AddLevelExit(PlacedEntityBuilder& a_rBuilder)
+{
+	typedef PlacedEntityBuilder::Param P;
+	a_rBuilder.m_vecEntities.push_back(
+	    Placed("APropDoor", ID_EXIT_DOOR, -120.0f, -120.0f, {P::Text("Mesh", "exit_door"), P::Int("StartOpen", 1)}));
+	a_rBuilder.m_vecEntities.push_back(Placed("AProp", ID_EXIT_GRATE, -120.0f, -115.0f, {P::Text("Mesh", "exit_grate")}));
+	PlacedEntityBuilder::Entity oExit = Placed("APropTriggerLevelComplete", ID_LEVEL_EXIT, -120.0f, -115.0f);
+	oExit.m_vecTargets = {ID_EXIT_DOOR, ID_EXIT_GRATE};
+	a_rBuilder.m_vecEntities.push_back(oExit);
+}
+
 std::vector<uint8_t> Entities()
 {
 	typedef PlacedEntityBuilder::Param P;
@@ -621,6 +636,7 @@ std::vector<uint8_t> Entities()
 	oBuilder.m_vecEntities.push_back(oFirstFrame);
 	oBuilder.m_vecEntities.push_back(Placed("APropTriggerTimeBonus", ID_TIMEBONUS, -46.0f, 40.0f, {P::Int("TimeBonusType", 1)}));
 	AddDoorsAndSwitches(oBuilder);
+	AddLevelExit(oBuilder);
 	return oBuilder.Build().ToVRB();
 }
 

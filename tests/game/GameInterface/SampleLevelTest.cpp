@@ -739,7 +739,7 @@ protected:
 		EXPECT_FALSE(AGndMotorComponent::IsUsingFallbackData());
 		EXPECT_EQ(AGndMotorComponent::GetData().Gravity, 80.0f);
 		// And the props on the region pack's cube, each with its model: three cubes, and of level
-		// scripting two doors and a pressure switch.
+		// scripting two doors and a pressure switch, and the level exit's door and grate.
 		TINT iProps = 0;
 		const Varen::T2DList<ABaseEntity>& rEntities = AEntityFactory::GetSingleton()->GetEntities();
 		for (auto it = rEntities.Begin(); it != rEntities.End(); ++it) {
@@ -747,7 +747,7 @@ protected:
 			iProps++;
 			EXPECT_NE(it->GetModelComponent()->GetModelInstance(), nullptr);
 		}
-		EXPECT_EQ(iProps, 3 + 3);
+		EXPECT_EQ(iProps, 3 + 3 + 2);
 
 		// Bodies the level's entities would own: a floor and a ball above it; the floor reaches
 		// under the hero's start point.

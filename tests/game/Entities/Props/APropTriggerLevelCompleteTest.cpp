@@ -118,6 +118,8 @@ TEST_F(APropTriggerLevelCompleteTest, TheExitRunsFromIdleToDoneOnceTheDoorIsOpen
 	EXPECT_EQ(m_pExit->GetExitState(), Exit::EXITSTATE_Done);
 	EXPECT_EQ(m_oFlow.m_vecCalls, (std::vector<std::string>{"unpause", "complete"}));
 	EXPECT_TRUE(Exit::IsEndSequenceRequested());
+	m_pExit->OnReset(nullptr);
+	EXPECT_FALSE(Exit::IsEndSequenceRequested()) << "a restarted level does not end";
 }
 
 TEST_F(APropTriggerLevelCompleteTest, TheLetterboxWaitsForNoSceneChange)
@@ -131,9 +133,7 @@ TEST_F(APropTriggerLevelCompleteTest, AResetMidExitClosesTheGrateWhereItWasAndTh
 {
 	const TMatrix44 oSaved = m_pGrate->GetTransform();
 	StartExit();
-	m_oFlow.m_bHeroAnimating = TFALSE;
 	m_pExit->OnUpdate(0.1f);
-	ASSERT_TRUE(Exit::IsEndSequenceRequested());
 	TMatrix44 oMoved = TMatrix44::IDENTITY;
 	oMoved.SetTranslation(TVector4(9.0f, 9.0f, 9.0f, 1.0f));
 	m_pGrate->SetTransform(oMoved);
@@ -145,7 +145,6 @@ TEST_F(APropTriggerLevelCompleteTest, AResetMidExitClosesTheGrateWhereItWasAndTh
 	EXPECT_TRUE(m_pGrate->IsFlagged(ABaseEntity::FLAG_Visible));
 	EXPECT_EQ(m_pExit->GetHero(), nullptr);
 	EXPECT_EQ(m_pExit->GetCameraWeight(), 0.0f);
-	EXPECT_FALSE(Exit::IsEndSequenceRequested());
 
 	// The door is still open: the exit is ready again, with its pool.
 	m_pExit->OnUpdate(0.1f);
