@@ -565,15 +565,17 @@ void AddDoorsAndSwitches(PlacedEntityBuilder& a_rBuilder)
 	                                          {P::Text("EffectName", "cube_spin"), P::Int("On", 1)}));
 }
 
-// Level scripting, the level exit: its door ("exit_door") stands open from the start, so the exit
-// is ready at once, with its grate ("exit_grate") in front of the door.
+// Level scripting, the level exit, with its grate ("exit_grate") in front of its door
+// ("exit_door"). The door stays closed, so the exit waits idle: an open one would be the hero's
+// Z-jump target and end the level.
 void AddLevelExit(PlacedEntityBuilder& a_rBuilder)
 {
 	typedef PlacedEntityBuilder::Param P;
-	a_rBuilder.m_vecEntities.push_back(
-	    Placed("APropDoor", ID_EXIT_DOOR, -120.0f, -120.0f, {P::Text("Mesh", "exit_door"), P::Int("StartOpen", 1)}));
+	a_rBuilder.m_vecEntities.push_back(Placed("APropDoor", ID_EXIT_DOOR, -120.0f, -120.0f, {P::Text("Mesh", "exit_door")}));
 	a_rBuilder.m_vecEntities.push_back(Placed("AProp", ID_EXIT_GRATE, -120.0f, -115.0f, {P::Text("Mesh", "exit_grate")}));
-	PlacedEntityBuilder::Entity oExit = Placed("APropTriggerLevelComplete", ID_LEVEL_EXIT, -120.0f, -115.0f);
+	// Nothing enters the exit: the hero's paint hit starts it, so it has no box.
+	PlacedEntityBuilder::Entity oExit =
+	    Placed("APropTriggerLevelComplete", ID_LEVEL_EXIT, -120.0f, -115.0f, {P::Int("TriggerOnEntityTouch", 0)});
 	oExit.m_vecTargets = {ID_EXIT_DOOR, ID_EXIT_GRATE};
 	a_rBuilder.m_vecEntities.push_back(oExit);
 }
