@@ -1,6 +1,8 @@
 #include "game/Cameras/AFollowCameraNeighbours.h"
 
 #include "engine/Render/TViewport.h"
+#include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/APropTriggerLevelComplete.h"
 #include "game/Render/ARenderer.h"
 #include "game/Render/AXYZViewportManager.h"
 
@@ -31,4 +33,13 @@ TINT AFollowCameraNeighbours::GetViewport(const ACamera* a_pCamera, TFLOAT& a_rf
 		a_rfHeight = pViewport->GetHeight();
 	}
 	return iIndex;
+}
+
+TBOOL AFollowCameraNeighbours::GetLevelExitCamera(const APlomEntity* a_pPlom, Varen::TMatrix44& a_rTransform,
+                                                 TFLOAT& a_rfWeight)
+{
+	const APropTriggerLevelComplete* pExit = a_pPlom != TNULL ? a_pPlom->GetLevelExit() : TNULL;
+	if (pExit == TNULL) return TFALSE;
+	a_rfWeight = pExit->GetExitCamera(a_rTransform);
+	return TTRUE;
 }

@@ -38,13 +38,9 @@ public:
 	virtual TBOOL GetDoorCamera(Varen::TMatrix44& /*a_rTransform*/, TFLOAT& /*a_rfWeight*/) { return TFALSE; }
 	// Not built yet: APropDoor::GetAttachPosition ("plomAttach_Loc"); false without a door.
 	virtual TBOOL GetDoorAttachPosition(Varen::TVector4& /*a_rvOut*/) { return TFALSE; }
-	// Not built yet: APropTriggerLevelComplete::GetCamera of the hero's level-complete trigger:
-	// the trigger camera bone's world transform and the blend weight; false without a trigger.
-	virtual TBOOL GetLevelExitCamera(const APlomEntity* /*a_pPlom*/, Varen::TMatrix44& /*a_rTransform*/,
-	                                 TFLOAT& /*a_rfWeight*/)
-	{
-		return TFALSE;
-	}
+	// APropTriggerLevelComplete::GetExitCamera of the hero's level-complete trigger: the door
+	// camera bone's world transform and the blend weight; false without a trigger.
+	virtual TBOOL GetLevelExitCamera(const APlomEntity* a_pPlom, Varen::TMatrix44& a_rTransform, TFLOAT& a_rfWeight);
 	// Not built yet: ABoss::GetInstance and ABoss::GetCameraPlacement: false unless a boss is in its
 	// camera phases; then the position, orientation, field of view (radians), its blend rate and
 	// whether to cut.

@@ -14,6 +14,7 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APropNeighbours.h"
+#include "game/Entities/APropTriggerLevelComplete.h"
 #include "game/Entities/AWaypointData.h"
 #include "game/Input/AVibrationManager.h"
 #include "game/Terrain2/TerrainTypes.h"
@@ -180,14 +181,12 @@ void APropTrigger::OnLevelLoaded()
 
 	if (m_uiTriggerFlags & TRIGGERFLAG_Pulse) BuildPulseList();
 
-	// Not built yet: APropTriggerLevelComplete; its class record is looked up by name so that a
-	// trigger leading to the level exit knows it once the class exists.
-	const Varen::TClass* pLevelExit = Varen::TClass::Find("APropTriggerLevelComplete");
+	const Varen::TClass* pLevelExit = &TGetClass(APropTriggerLevelComplete);
 	for (TINT i = 0; i < GetNumEntityTargets(); i++) {
 		ABaseEntity* pTarget = GetEntityTarget(i);
 		if (pTarget == TNULL || !pTarget->IsA(&TGetClass(APropTrigger))) continue;
 		static_cast<APropTrigger*>(pTarget)->m_pLinkingTrigger = this;
-		if (pLevelExit != TNULL && pTarget->IsA(pLevelExit)) SetTriggerFlags(TRIGGERFLAG_LeadsToLevelExit, TTRUE);
+		if (pTarget->IsA(pLevelExit)) SetTriggerFlags(TRIGGERFLAG_LeadsToLevelExit, TTRUE);
 	}
 }
 

@@ -8,6 +8,7 @@
 #include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Entities/APickupManager.h"
 #include "game/Entities/APropTriggerHelp.h"
+#include "game/Entities/APropTriggerLevelComplete.h"
 #include "game/Fx/AEnvironmentFX.h"
 #include "game/GameController/AGameControllerHelper.h"
 #include "game/IO/AAssetStreaming.h"
@@ -96,6 +97,8 @@ TBOOL AGameStateServices::GetLevelFact(LEVELFACT a_eFact)
 	// Without a terrain the current cell is always ready.
 	case LEVELFACT_CurrentCellReady: return pTerrain == TNULL || pTerrain->IsCurrentCellReady();
 	case LEVELFACT_HelpTopicShowing: return APropTriggerHelp::GetFullscreenTopic() != -1;
+	// The request of a finished level exit.
+	case LEVELFACT_EndSequenceRequested: return APropTriggerLevelComplete::IsEndSequenceRequested();
 	default: return TFALSE;
 	}
 }

@@ -14,7 +14,8 @@
 //                             LODs of two meshes sharing the meta material "flag" whose pass
 //                             scrolls its stripes; the tree models "tree_dead.txs" ("tree_down")
 //                             and "tree_live.txs" ("tree_up", "transform"), both with
-//                             "idle_loop"; their materials and textures) and the FX
+//                             "idle_loop"; the level exit's door "exit_door.txs" and grate
+//                             "exit_grate.txs"; their materials and textures) and the FX
 //                             compositions ("fxdata.vrb", block 22: "FXData" and the
 //                             compositions "cube_pop" and "cube_spin").
 // <folder>/Data/Plom_FX, ComposedFX: the asset packs every region shares
@@ -437,6 +438,19 @@ std::vector<uint8_t> MakeRegionPack(const std::string& a_strName)
 	rModels.SetModelName("tree_live.txs");
 	rModels.SetLibraryName("tree_live");
 	rModels.SetSequences({{"idle_loop", 1.0f}, {"tree_up", 0.66f, 1}, {"transform", 0.66f, 1}});
+	rModels.Model({oCubeLOD});
+
+	// The level exit's door and grate (SampleLevel.h), on the cube: the door carries the exit's
+	// camera sequence and its camera and hero bones, the grate its opening and resting sequences.
+	rModels.SetModelName("exit_door.txs");
+	rModels.SetLibraryName("exit_door");
+	rModels.SetBones({"Root", "camera_loc", "plomattach_loc"});
+	rModels.SetSequences({{"anim_open", 1.0f, 1}, {"anim_close", 1.0f, 1}, {"LevelEnd_Camera_Alt", 3.0f, 1}});
+	rModels.Model({oCubeLOD});
+	rModels.SetModelName("exit_grate.txs");
+	rModels.SetLibraryName("exit_grate");
+	rModels.SetBones({"Root"});
+	rModels.SetSequences({{"Idle", 1.0f}, {"LevelEnd_Alt", 1.0f, 1}});
 	rModels.Model({oCubeLOD});
 
 	// The model of the terrain's cell "cell_2_1", which the cell takes when its file is in.

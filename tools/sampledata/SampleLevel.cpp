@@ -69,6 +69,8 @@ const SampleType s_aTypes[] = {
 	{"APropTrigger", ""},
 	// Level scripting: doors, switches and FX props.
 	{"APropDoor", ""}, {"APropSwitchPressure", ""}, {"APropFX", ""},
+	// Level scripting: the level exit.
+	{"APropTriggerLevelComplete", ""},
 };
 
 std::vector<uint8_t> EmptyContainer()
@@ -563,6 +565,21 @@ void AddDoorsAndSwitches(PlacedEntityBuilder& a_rBuilder)
 	                                          {P::Text("EffectName", "cube_spin"), P::Int("On", 1)}));
 }
 
+// Level scripting, the level exit, with its grate ("exit_grate") in front of its door
+// ("exit_door"). The door stays closed, so the exit waits idle: an open one would be the hero's
+// Z-jump target and end the level.
+void AddLevelExit(PlacedEntityBuilder& a_rBuilder)
+{
+	typedef PlacedEntityBuilder::Param P;
+	a_rBuilder.m_vecEntities.push_back(Placed("APropDoor", ID_EXIT_DOOR, -120.0f, -120.0f, {P::Text("Mesh", "exit_door")}));
+	a_rBuilder.m_vecEntities.push_back(Placed("AProp", ID_EXIT_GRATE, -120.0f, -115.0f, {P::Text("Mesh", "exit_grate")}));
+	// Nothing enters the exit: the hero's paint hit starts it, so it has no box.
+	PlacedEntityBuilder::Entity oExit =
+	    Placed("APropTriggerLevelComplete", ID_LEVEL_EXIT, -120.0f, -115.0f, {P::Int("TriggerOnEntityTouch", 0)});
+	oExit.m_vecTargets = {ID_EXIT_DOOR, ID_EXIT_GRATE};
+	a_rBuilder.m_vecEntities.push_back(oExit);
+}
+
 std::vector<uint8_t> Entities()
 {
 	typedef PlacedEntityBuilder::Param P;
@@ -621,6 +638,7 @@ std::vector<uint8_t> Entities()
 	oBuilder.m_vecEntities.push_back(oFirstFrame);
 	oBuilder.m_vecEntities.push_back(Placed("APropTriggerTimeBonus", ID_TIMEBONUS, -46.0f, 40.0f, {P::Int("TimeBonusType", 1)}));
 	AddDoorsAndSwitches(oBuilder);
+	AddLevelExit(oBuilder);
 	return oBuilder.Build().ToVRB();
 }
 

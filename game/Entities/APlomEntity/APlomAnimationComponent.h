@@ -265,6 +265,8 @@ public:
 	// A contact or a fall into a liquid while the hero flies.
 	void OnHeroStateEvent();
 	const PlomAnimation* GetCurrentAnim() const { return m_pCurrentAnim; }
+	// The level-exit record is not playing, or has played to its end.
+	TBOOL IsLevelExitAnimDone() const;
 	// The one-shot record that must run out before the idle logic chooses again; null for none.
 	const PlomAnimation* GetActiveFidgetAnim() const { return m_pFidgetAnim; }
 

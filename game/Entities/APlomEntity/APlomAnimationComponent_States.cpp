@@ -401,6 +401,8 @@ TBOOL APlomAnimationComponent::IsAnimDone(const PlomAnimation* a_pAnim) const
 	return !IsAnimPlaying(a_pAnim) || IsAnimFinished(a_pAnim);
 }
 
+TBOOL APlomAnimationComponent::IsLevelExitAnimDone() const { return IsAnimDone(GetOtherAnim(OTHER_LevelExit)); }
+
 void APlomAnimationComponent::SetEyeMode(TINT a_eMode, TBOOL a_bApply)
 {
 	if (a_eMode == m_eEyeMode) return;

@@ -531,6 +531,10 @@ public:
 	void SetHelpTrigger(APropTriggerHelp* a_pTrigger) { m_pHelpTrigger = a_pTrigger; }
 	APropTriggerHudMessage* GetHudMessageTrigger() const { return m_pHudMessageTrigger; }
 	void SetHudMessageTrigger(APropTriggerHudMessage* a_pTrigger) { m_pHudMessageTrigger = a_pTrigger; }
+	// The level exit the hero leaves through while in STATE_LEVEL_EXIT; null otherwise.
+	APropTriggerLevelComplete* GetLevelExit() const { return m_pLevelExit; }
+	// ORs bits into the flag word (bit 30 is set by the level exit).
+	void SetPlomFlags(TUINT32 a_uiBits) { m_uiFlags |= a_uiBits; }
 
 	// Paint, colours, messages and lives.
 	void SetPaintPoints(TUINT32 a_uiPoints);

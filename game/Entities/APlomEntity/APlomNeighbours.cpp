@@ -9,6 +9,7 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomRibbonTrailComponent.h"
 #include "game/Entities/APlomEntity/APlomSoundComponent.h"
+#include "game/Entities/APropTriggerLevelComplete.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Entities/APropTrigger.h"
 #include "game/Entities/APropTriggerHelp.h"
@@ -336,4 +337,21 @@ void APlomNeighbours::ShowHelp(APlomEntity*, TINT a_iTextId, TFLOAT a_fSeconds)
 void APlomNeighbours::ShowTutorialHelp(APlomEntity*, TINT a_iType)
 {
 	APropTriggerHelp::ShowTutorialHelp(TUINT32(a_iType));
+}
+
+// ---- The level exit (APropTriggerLevelComplete) ------------------------------------------------
+
+TBOOL APlomNeighbours::GetLevelExitAnimTime(APlomEntity* a_pPlom, TFLOAT& a_rfTime)
+{
+	const APropTriggerLevelComplete* pExit = a_pPlom != TNULL ? a_pPlom->GetLevelExit() : TNULL;
+	if (pExit == TNULL) return TFALSE;
+	a_rfTime = pExit->GetExitCameraTime();
+	return TTRUE;
+}
+
+Varen::TMatrix44 APlomNeighbours::GetLevelExitMatrix(APropTriggerLevelComplete* a_pExit)
+{
+	Varen::TMatrix44 oMatrix = Varen::TMatrix44::IDENTITY;
+	if (a_pExit != TNULL) a_pExit->GetHeroAttachMatrix(oMatrix);
+	return oMatrix;
 }

@@ -463,9 +463,9 @@ public:
 	// Not built yet: AGameStatus::HasStartDoor and the time of the start door's carrying
 	// animation; false without a start door.
 	virtual TBOOL GetStartDoorAnimTime(TFLOAT& /*a_rfTime*/) { return TFALSE; }
-	// Not built yet: the exit animation time of the hero's level-complete trigger
-	// (APropTriggerLevelComplete); false without one.
-	virtual TBOOL GetLevelExitAnimTime(APlomEntity*, TFLOAT& /*a_rfTime*/) { return TFALSE; }
+	// The exit animation time of the hero's level-complete trigger
+	// (APropTriggerLevelComplete::GetExitCameraTime); false without one.
+	virtual TBOOL GetLevelExitAnimTime(APlomEntity* a_pPlom, TFLOAT& a_rfTime);
 	// Not built yet: in free-paint mode, or while the main HUD's held element is visible,
 	// AGameStatus's level data clears its scripted-sequence flag.
 	virtual void EndLevelStartSequence() {}
@@ -495,8 +495,8 @@ public:
 	// Not built yet: APropWindCannon: its state and the hero-settled notification.
 	virtual TINT GetLauncherState(void* /*a_pLauncher*/) { return 0; }
 	virtual void OnLauncherHeroSettled(void* /*a_pLauncher*/) {}
-	// Not built yet: APropTriggerLevelComplete's target matrix.
-	virtual Varen::TMatrix44 GetLevelExitMatrix(APropTriggerLevelComplete*) { return Varen::TMatrix44::IDENTITY; }
+	// Where the level-complete trigger holds the hero (APropTriggerLevelComplete::GetHeroAttachMatrix).
+	virtual Varen::TMatrix44 GetLevelExitMatrix(APropTriggerLevelComplete* a_pExit);
 	// Not built yet: the class tests of the idle look: exactly ACiv, or an AEnemy.
 	virtual TBOOL IsIdleLookTarget(ABaseEntity*) { return TFALSE; }
 	// The hero's APlomSoundComponent::UpdateBounceSound.

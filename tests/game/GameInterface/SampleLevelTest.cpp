@@ -83,6 +83,7 @@
 #include "game/Entities/AProp.h"
 #include "game/Entities/APropDoor.h"
 #include "game/Entities/APropTrigger.h"
+#include "game/Entities/APropTriggerLevelComplete.h"
 #include "game/Entities/APropTriggerTimeBonus.h"
 #include "game/Console/AConsoleVariables.h"
 #include "game/FXComposition/AFXCompositionInstance.h"
@@ -738,7 +739,7 @@ protected:
 		EXPECT_FALSE(AGndMotorComponent::IsUsingFallbackData());
 		EXPECT_EQ(AGndMotorComponent::GetData().Gravity, 80.0f);
 		// And the props on the region pack's cube, each with its model: three cubes, and of level
-		// scripting two doors and a pressure switch.
+		// scripting two doors and a pressure switch, and the level exit's door and grate.
 		TINT iProps = 0;
 		const Varen::T2DList<ABaseEntity>& rEntities = AEntityFactory::GetSingleton()->GetEntities();
 		for (auto it = rEntities.Begin(); it != rEntities.End(); ++it) {
@@ -746,7 +747,14 @@ protected:
 			iProps++;
 			EXPECT_NE(it->GetModelComponent()->GetModelInstance(), nullptr);
 		}
-		EXPECT_EQ(iProps, 3 + 3);
+		EXPECT_EQ(iProps, 3 + 3 + 2);
+		// The level exit found its door and grate, and waits idle behind the closed door.
+		const auto* pExit = Varen::TObject::DynamicCast<APropTriggerLevelComplete>(
+		    ABaseEntity::FindIDEntity(SampleData::ID_LEVEL_EXIT));
+		ASSERT_NE(pExit, nullptr);
+		EXPECT_EQ(pExit->GetExitDoor(), ABaseEntity::FindIDEntity(SampleData::ID_EXIT_DOOR));
+		EXPECT_EQ(pExit->GetGrate(), ABaseEntity::FindIDEntity(SampleData::ID_EXIT_GRATE));
+		EXPECT_EQ(pExit->GetExitState(), APropTriggerLevelComplete::EXITSTATE_Idle);
 
 		// Bodies the level's entities would own: a floor and a ball above it; the floor reaches
 		// under the hero's start point.
