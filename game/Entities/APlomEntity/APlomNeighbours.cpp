@@ -11,8 +11,10 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomRibbonTrailComponent.h"
 #include "game/Entities/APlomEntity/APlomSoundComponent.h"
+#include "game/Entities/Enemies/AEnemy.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
+#include "game/Entities/APropSwitchPressure.h"
 #include "game/Entities/APropTrigger.h"
 #include "game/Entities/APropTriggerHelp.h"
 #include "game/Render/AModelInstance2.h"
@@ -532,4 +534,14 @@ void APlomNeighbours::ShowHelp(APlomEntity*, TINT a_iTextId, TFLOAT a_fSeconds)
 void APlomNeighbours::ShowTutorialHelp(APlomEntity*, TINT a_iType)
 {
 	APropTriggerHelp::ShowTutorialHelp(TUINT32(a_iType));
+}
+
+TBOOL APlomNeighbours::IsPressureSwitch(ABaseEntity* a_pEntity)
+{
+	return a_pEntity != TNULL && a_pEntity->IsExactly(&TGetClass(APropSwitchPressure));
+}
+
+TBOOL APlomNeighbours::IsIdleLookTarget(ABaseEntity* a_pEntity)
+{
+	return a_pEntity != TNULL && a_pEntity->IsA(&TGetClass(AEnemy));
 }

@@ -302,8 +302,8 @@ public:
 	// flight's elapsed and total time.
 	virtual TBOOL GetZJumpTargetPosition(APlomEntity* a_pPlom, Varen::TVector4& a_rvPosition, TFLOAT& a_rfHeightOffset);
 	virtual void GetZJumpFlightTime(APlomEntity* a_pPlom, TFLOAT& a_rfElapsed, TFLOAT& a_rfTotal);
-	// Not built yet: APropSwitchPressure's exact class test.
-	virtual TBOOL IsPressureSwitch(ABaseEntity*) { return TFALSE; }
+	// Whether the entity is exactly an APropSwitchPressure (a derived class is not).
+	virtual TBOOL IsPressureSwitch(ABaseEntity* a_pEntity);
 	virtual void OnZJumpSizeChanged(APlomEntity* a_pPlom);
 	virtual void OnZJumpLeftWall(APlomEntity* a_pPlom);
 	// The hero's APlomSoundComponent: the jump sound, which a Z-jump launch plays as well (the
@@ -538,8 +538,9 @@ public:
 	virtual void OnLauncherHeroSettled(void* /*a_pLauncher*/) {}
 	// Not built yet: APropTriggerLevelComplete's target matrix.
 	virtual Varen::TMatrix44 GetLevelExitMatrix(APropTriggerLevelComplete*) { return Varen::TMatrix44::IDENTITY; }
-	// Not built yet: the class tests of the idle look: exactly ACiv, or an AEnemy.
-	virtual TBOOL IsIdleLookTarget(ABaseEntity*) { return TFALSE; }
+	// The idle look's targets: an AEnemy or a class derived from it. Not built yet: ACiv, whose
+	// exact class test joins it.
+	virtual TBOOL IsIdleLookTarget(ABaseEntity* a_pEntity);
 	// The hero's APlomSoundComponent::UpdateBounceSound.
 	virtual void UpdateBounceSound(APlomEntity* a_pPlom);
 	// Not built yet: AGameStatus's level properties: whether the level is a sprint level.
