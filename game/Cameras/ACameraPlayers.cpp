@@ -1,5 +1,6 @@
 #include "game/Cameras/ACameraPlayers.h"
 
+#include "game/Entities/APropTriggerHelp.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/Render/ARenderer.h"
 #include "game/Render/AXYZViewportManager.h"
@@ -53,4 +54,10 @@ void ACameraPlayers::SetFadeAlpha(TFLOAT a_fAlpha, TINT a_iViewport)
 {
 	if (AGameStateController* pController = AGameStateController::GetSingleton())
 		pController->SetFadeAlpha(a_fAlpha, a_iViewport);
+}
+
+TBOOL ACameraPlayers::IsHelpCameraRequested()
+{
+	return (APropTriggerHelp::IsShowing() && !APropTriggerHelp::IsTip() && !APropTriggerHelp::IsBoxShowing()) ||
+	       APropTriggerHelp::IsChallengeHelp();
 }

@@ -89,8 +89,9 @@ public:
 	virtual TFLOAT GetLevelTimeLeft() { return 1.0e9f; }
 	// Not built yet: APlayerManager::GetControllerIndex (-1 for none).
 	virtual TINT GetControllerIndex(TINT /*a_iPlayer*/) { return -1; }
-	// Not built yet: APropTriggerHelp's help state: a help message that allows a camera shows.
-	virtual TBOOL IsHelpCameraRequested() { return TFALSE; }
+	// A help that allows a camera shows: a help on screen that is neither a tip nor in a help box
+	// (HUD or letterbox), or a challenge's help.
+	virtual TBOOL IsHelpCameraRequested();
 	// Not built yet: ABuildingManager::IsLandmarkCameraRequested.
 	virtual TBOOL IsLandmarkCameraRequested() { return TFALSE; }
 	// Not built yet: APlomZJumpComponent::IsPointKind1 of the hero's Z-jump component.

@@ -5,6 +5,9 @@
 #include "engine/Math/TMatrix44.h"
 #include "game/Cameras/ACameraManager.h"
 #include "game/Cameras/ACameraPlayers.h"
+#include "game/Entities/AEntityHash.h"
+#include "game/Entities/AEntityIOPacket.h"
+#include "game/Entities/APropTriggerHelp.h"
 #include "game/Input/APlomInputMap.h"
 
 using namespace Varen;
@@ -293,10 +296,27 @@ void AKeyFrameCamera::UpdateHelpTriggers(TFLOAT a_fDeltaTime)
 	if (m_pSSCam == TNULL || (m_pSSCam->m_iFlags & ASSCameraFunction::SSF_HELP) == 0) return;
 	m_fHelpScanTimer -= a_fDeltaTime;
 	if (m_fHelpScanTimer > 0.0f) return;
-	// Not built yet: APropTriggerHelp. The scan asks AEntityHash::GetEntitiesInRange for help
-	// triggers within HELP_SCAN_RADIUS of the camera (at most HELP_SCAN_CAPACITY, exactly of that
-	// class), and sends message 1 to each of help type 3 whose "SSCAM_ID" is -1 or this set's id.
+	ScanHelpTriggers();
 	m_fHelpScanTimer = HELP_SCAN_INTERVAL;
+}
+
+void AKeyFrameCamera::ScanHelpTriggers()
+{
+	AEntityHash* pHash = AEntityHash::GetSingleton();
+	if (pHash == TNULL) return;
+	AEntityHashFilterOnlyThisType oFilter(&TGetClass(APropTriggerHelp));
+	TINT iCount = 0;
+	ABaseEntity** ppFound = pHash->GetEntitiesInRange(GetMatrix().m_mTransform.GetTranslation(), HELP_SCAN_RADIUS, iCount, &oFilter,
+	                                                  TFALSE, HELP_SCAN_CAPACITY, TFALSE, TFALSE, TFALSE);
+	for (TINT i = 0; ppFound != TNULL && i < iCount; i++) {
+		TASSERT(ppFound[i]->IsExactly(&TGetClass(APropTriggerHelp)));
+		APropTriggerHelp* pHelp = static_cast<APropTriggerHelp*>(ppFound[i]);
+		if (pHelp->GetHelpType() != APropTriggerHelp::HELPTYPE_LetterBox) continue;
+		// A help of any set (-1) or of this one.
+		if (pHelp->GetShotID() != -1 && pHelp->GetShotID() != m_pSSCam->m_iID) continue;
+		AEntityIOPacket oPacket(AEntityIOPacket::MESSAGE_TRIGGER, 0);
+		pHelp->OnMessage(TNULL, &oPacket);
+	}
 }
 
 void AKeyFrameCamera::UpdateFade()

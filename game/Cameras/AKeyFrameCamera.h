@@ -72,6 +72,8 @@ private:
 	void UpdateSpline(TFLOAT a_fDeltaTime);
 	void ApplyPose(const Varen::TQuaternion& a_rqRotation, const Varen::TVector4& a_rvPosition);
 	void UpdateHelpTriggers(TFLOAT a_fDeltaTime);
+	// Message 1 to the letterbox help triggers near the camera that belong to any set or this one.
+	void ScanHelpTriggers();
 	void UpdateFade();
 	void CheckSkip();
 	// Whether a_pSet is among the first a_iCount sets of the chain from m_pSSCam.

@@ -9,7 +9,9 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomRibbonTrailComponent.h"
 #include "game/Entities/APlomEntity/APlomSoundComponent.h"
+#include "game/Entities/APropSwitchPressure.h"
 #include "game/Entities/APropTriggerLevelComplete.h"
+#include "game/Entities/Enemies/AEnemy.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Entities/APropTrigger.h"
 #include "game/Entities/APropTriggerHelp.h"
@@ -354,4 +356,14 @@ Varen::TMatrix44 APlomNeighbours::GetLevelExitMatrix(APropTriggerLevelComplete* 
 	Varen::TMatrix44 oMatrix = Varen::TMatrix44::IDENTITY;
 	if (a_pExit != TNULL) a_pExit->GetHeroAttachMatrix(oMatrix);
 	return oMatrix;
+}
+
+TBOOL APlomNeighbours::IsPressureSwitch(ABaseEntity* a_pEntity)
+{
+	return a_pEntity != TNULL && a_pEntity->IsExactly(&TGetClass(APropSwitchPressure));
+}
+
+TBOOL APlomNeighbours::IsIdleLookTarget(ABaseEntity* a_pEntity)
+{
+	return a_pEntity != TNULL && a_pEntity->IsA(&TGetClass(AEnemy));
 }

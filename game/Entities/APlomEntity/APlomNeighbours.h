@@ -270,8 +270,8 @@ public:
 	// GetPlayerViewport and ShowLifeLostScreen: with the state physics' below.
 
 	// Motion (jump arcs, Z-jump flights, player attacks, size change):
-	// Not built yet: APropSwitchPressure's exact class test.
-	virtual TBOOL IsPressureSwitch(ABaseEntity*) { return TFALSE; }
+	// Whether the entity is exactly an APropSwitchPressure (a derived class is not).
+	virtual TBOOL IsPressureSwitch(ABaseEntity* a_pEntity);
 	// The hero's APlomSoundComponent: the jump sound, which a Z-jump launch plays as well, and the
 	// size sounds.
 	virtual void PlayJumpSound(APlomEntity* a_pPlom);
@@ -497,8 +497,9 @@ public:
 	virtual void OnLauncherHeroSettled(void* /*a_pLauncher*/) {}
 	// Where the level-complete trigger holds the hero (APropTriggerLevelComplete::GetHeroAttachMatrix).
 	virtual Varen::TMatrix44 GetLevelExitMatrix(APropTriggerLevelComplete* a_pExit);
-	// Not built yet: the class tests of the idle look: exactly ACiv, or an AEnemy.
-	virtual TBOOL IsIdleLookTarget(ABaseEntity*) { return TFALSE; }
+	// The idle look's targets: an AEnemy or a class derived from it. Not built yet: ACiv, whose
+	// exact class test joins it.
+	virtual TBOOL IsIdleLookTarget(ABaseEntity* a_pEntity);
 	// The hero's APlomSoundComponent::UpdateBounceSound.
 	virtual void UpdateBounceSound(APlomEntity* a_pPlom);
 	// Not built yet: AGameStatus's level properties: whether the level is a sprint level.

@@ -11,6 +11,9 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "tests/game/Entities/APlomEntity/APlomZJumpTestSupport.h"
+#include "game/Entities/APropSwitchPressure.h"
+#include "game/Entities/ASooty_Baton/ASooty_Baton.h"
+#include "game/Entities/ASooty_Baton_Elite/ASooty_Baton_Elite.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tests/support/AssertCapture.h"
 
@@ -214,6 +217,20 @@ TEST_F(APlomEntityDrawTest, AnIdleCharacterTurnsSlowlyToTheNearestCharacterAroun
 		m_oLevel.DestroyHero(pOther);
 		m_oLevel.DestroyHero(pHero);
 	}
+}
+
+// The idle look turns to enemies of any kind, never to another entity.
+TEST_F(APlomEntityDrawTest, TheIdleLookTargetsEveryEnemyClassAndNothingElse)
+{
+	ASooty_Baton oBaton;
+	ASooty_Baton_Elite oElite;
+	APropSwitchPressure oSwitch;
+	APlomNeighbours& rN = m_oNeighbours;
+	EXPECT_TRUE(rN.APlomNeighbours::IsIdleLookTarget(&oBaton));
+	EXPECT_TRUE(rN.APlomNeighbours::IsIdleLookTarget(&oElite));
+	EXPECT_FALSE(rN.APlomNeighbours::IsIdleLookTarget(&oSwitch));
+	EXPECT_FALSE(rN.APlomNeighbours::IsIdleLookTarget(m_pHero));
+	EXPECT_FALSE(rN.APlomNeighbours::IsIdleLookTarget(nullptr));
 }
 
 TEST_F(APlomEntityDrawTest, AThreadSnapsWhenTooLongOrBehindItsAnchorAndIsFreeAtOnce)

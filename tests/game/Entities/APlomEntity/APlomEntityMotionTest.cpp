@@ -12,6 +12,8 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "tests/game/Entities/APlomEntity/APlomZJumpTestSupport.h"
+#include "game/Entities/APropSwitchPressure.h"
+#include "game/Entities/APropTrigger.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tests/support/AssertCapture.h"
 
@@ -881,6 +883,26 @@ TEST_F(APlomEntityMotionTest, ClimbingAWallStopsRisingAboveTheClimbHeight)
 		else
 			EXPECT_LE(Velocity(m_pHero).y, -0.5f);
 	}
+}
+
+// A class derived from the pressure switch: the Z-jump lands on the switch class alone.
+class DerivedSwitch : public APropSwitchPressure
+{
+	TDECLARE_CLASS(DerivedSwitch, APropSwitchPressure)
+};
+TDEFINE_CLASS(DerivedSwitch, APropSwitchPressure);
+
+TEST_F(APlomEntityMotionTest, OnlyAPressureSwitchOfExactlyThatClassIsLandedOnAsASwitch)
+{
+	APropSwitchPressure oSwitch;
+	DerivedSwitch oDerived;
+	APropTrigger oTrigger;
+	APlomNeighbours& rN = m_oNeighbours;
+	EXPECT_TRUE(rN.APlomNeighbours::IsPressureSwitch(&oSwitch));
+	EXPECT_FALSE(rN.APlomNeighbours::IsPressureSwitch(&oDerived));
+	EXPECT_FALSE(rN.APlomNeighbours::IsPressureSwitch(&oTrigger));
+	EXPECT_FALSE(rN.APlomNeighbours::IsPressureSwitch(m_pHero));
+	EXPECT_FALSE(rN.APlomNeighbours::IsPressureSwitch(nullptr));
 }
 
 } // namespace

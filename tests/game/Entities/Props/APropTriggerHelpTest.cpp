@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/File/TVRB.h"
+#include "game/Cameras/ACameraManager.h"
+#include "game/Cameras/ACameraPlayers.h"
+#include "game/Cameras/AKeyFrameCamera.h"
+#include "game/Entities/AEntityHash.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AHelpNeighbours.h"
 #include "game/Entities/APropTriggerHelp.h"
@@ -15,13 +20,17 @@
 #include "game/Entities/APropTriggerVO.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tests/game/Entities/Props/PropTestSupport.h"
+#include "tests/game/IO/GameTestContainers.h"
 #include "tests/support/AssertCapture.h"
+#include "tools/formats/RecordImage.h"
+#include "tools/formats/SSCameraWriter.h"
 
 namespace {
 
 using PropTest::MessageLog;
 using P = PropTest::Records::Param;
 using HF = APropTriggerHelp;
+using Varen::TVector4;
 
 std::string Narrow(const TWCHAR* a_wsz)
 {
@@ -361,6 +370,39 @@ TEST_F(APropTriggerHelpTest, ShowHelpPicksItsDisplay)
 	EXPECT_EQ(m_oWorld.Take(), "scene helphud.xur; text 5 a*b; speaker 0; hudbox 6 4s speaker 0");
 }
 
+// The follow camera looks for a help camera region while a help that is neither a tip nor in a
+// box is up, or while a challenge's help is.
+TEST_F(APropTriggerHelpTest, TheCameraIsAskedForAHelpOnScreenOrAChallengeHelp)
+{
+	struct Case
+	{
+		const char* m_szName;
+		TINT m_iType; // -1: none shown
+		TBOOL m_bTip;
+		TBOOL m_bChallenge;
+		TBOOL m_bRequested;
+	} aCases[] = {
+	    {"nothing up", -1, TFALSE, TFALSE, TFALSE},
+	    {"a speech page", 0, TFALSE, TFALSE, TTRUE},
+	    {"a speech-page tip", 0, TTRUE, TFALSE, TFALSE},
+	    {"a HUD box", 2, TFALSE, TFALSE, TFALSE},
+	    {"a letterbox box", 3, TFALSE, TFALSE, TFALSE},
+	    {"a challenge's help alone", -1, TFALSE, TTRUE, TTRUE},
+	    {"a challenge's help in a box", 2, TTRUE, TTRUE, TTRUE},
+	};
+	ACameraPlayers oPlayers;
+	for (const Case& c : aCases) {
+		SCOPED_TRACE(c.m_szName);
+		APropTriggerHelp::HideHelp();
+		if (c.m_iType != -1) APropTriggerHelp::ShowHelp(nullptr, c.m_iType, 12, -1, c.m_bTip, 4.0f, 0, nullptr, TFALSE);
+		APropTriggerHelp::SetChallengeHelp(c.m_bChallenge);
+		EXPECT_EQ(oPlayers.IsHelpCameraRequested(), c.m_bRequested);
+	}
+	APropTriggerHelp::ShowHelp(nullptr, 0, 12, -1, TFALSE, 4.0f, 0, nullptr, TFALSE);
+	APropTriggerHelp::HideHelp();
+	EXPECT_FALSE(oPlayers.IsHelpCameraRequested()) << "hiding the help ends the request";
+}
+
 TEST_F(APropTriggerHelpTest, AnAutomaticHelpShowsOnceThenOnRequest)
 {
 	PropTest::ALoggingTarget& rTarget = Target(7);
@@ -613,6 +655,73 @@ TEST_F(APropTriggerHelpTest, AVoiceOverTriggerAcceptsTheHeroAndSendsNothing)
 	Enter(rVO);
 	EXPECT_TRUE(rVO.GetTriggerFlags() & APropTrigger::TRIGGERFLAG_Fired);
 	EXPECT_TRUE(MessageLog().empty());
+}
+
+// A camera set that asks for help messages fires, every 0.2 s, the letterbox help triggers within
+// 10 units of the camera that are of exactly the help trigger's class and belong to any set or
+// to that one.
+TEST_F(APropTriggerHelpTest, AHelpCameraSetFiresTheLetterboxHelpsNearItOfAnySetOrItsOwn)
+{
+	VarenFormats::SSKeySpec oStart;
+	VarenFormats::SSKeySpec oEnd;
+	oEnd.m_fTime = 10.0f;
+	VarenFormats::SSSetSpec oHelpSet;
+	oHelpSet.m_iID = 7;
+	oHelpSet.m_vecKeys = {oStart, oEnd};
+	oHelpSet.m_uiFlags = ASSCameraFunction::SSF_HELP;
+	VarenFormats::SSSetSpec oPlainSet = oHelpSet;
+	oPlainSet.m_iID = 8;
+	oPlainSet.m_uiFlags = 0;
+	VarenFormats::RecordImage oImage;
+	VarenFormats::WriteSSCamera(oImage, {{oHelpSet, oPlainSet}});
+	GameTest::ContainerFiles oFiles;
+	oFiles.Add("SSCamera.vrb", oImage);
+	Varen::TVRB oVRB;
+	ASSERT_EQ(oVRB.Load("SSCamera.vrb", 0), Varen::TVRB::ERROR_OK);
+	ACameraManager oManager;
+	ASSERT_TRUE(oManager.GetSSCameraFunction().Load(&oVRB));
+
+	struct Case
+	{
+		const char* m_szName;
+		TINT m_iType;
+		TINT m_iSet; // -1: no "SSCAM_ID"
+		TVector4 m_vAt;
+		TBOOL m_bHudMessage;
+		TBOOL m_bFires;
+	} aCases[] = {
+	    {"a letterbox help of any set", 3, -1, TVector4(3, 0, 0, 1), TFALSE, TTRUE},
+	    {"a letterbox help of this set", 3, 7, TVector4(0, 0, -4, 1), TFALSE, TTRUE},
+	    {"a letterbox help of another set", 3, 9, TVector4(3, 0, 0, 1), TFALSE, TFALSE},
+	    {"a HUD-box help", 2, -1, TVector4(3, 0, 0, 1), TFALSE, TFALSE},
+	    {"a letterbox help out of reach", 3, -1, TVector4(40, 0, 0, 1), TFALSE, TFALSE},
+	    {"a HUD message of the letterbox type", 3, -1, TVector4(3, 0, 0, 1), TTRUE, TFALSE},
+	};
+	std::vector<APropTriggerHelp*> vecHelps;
+	for (const Case& c : aCases) {
+		std::vector<P> vecParams = {Type(c.m_iType), Message(12)};
+		if (c.m_iSet != -1) vecParams.push_back(P::Int("SSCAM_ID", c.m_iSet));
+		APropTriggerHelp& rHelp =
+		    c.m_bHudMessage ? static_cast<APropTriggerHelp&>(Loaded<APropTriggerHudMessage>(vecParams)) : Loaded(vecParams);
+		rHelp.SetPosition(c.m_vAt);
+		AEntityHash::GetSingleton()->Insert(rHelp);
+		vecHelps.push_back(&rHelp);
+	}
+	auto Fired = [](const APropTriggerHelp* a_pHelp) { return (a_pHelp->GetTriggerFlags() & APropTrigger::TRIGGERFLAG_Fired) != 0; };
+
+	// The set without the help flag scans nothing.
+	AKeyFrameCamera oCamera;
+	ASSERT_TRUE(oCamera.Load(8));
+	oCamera.Play();
+	for (int i = 0; i < 30; i++) oCamera.OnUpdate(1.0f / 60.0f);
+	for (const APropTriggerHelp* pHelp : vecHelps) EXPECT_FALSE(Fired(pHelp));
+
+	ASSERT_TRUE(oCamera.Load(7));
+	oCamera.Play();
+	for (int i = 0; i < 11; i++) oCamera.OnUpdate(1.0f / 60.0f);
+	for (const APropTriggerHelp* pHelp : vecHelps) EXPECT_FALSE(Fired(pHelp)) << "before the first scan";
+	for (int i = 0; i < 2; i++) oCamera.OnUpdate(1.0f / 60.0f);
+	for (size_t i = 0; i < vecHelps.size(); i++) EXPECT_EQ(Fired(vecHelps[i]), aCases[i].m_bFires) << aCases[i].m_szName;
 }
 
 } // namespace
