@@ -20,6 +20,7 @@
 #include "tests/fuzz/FuzzContainers.h"
 #include "tests/fuzz/FuzzSetup.h"
 #include "tests/fuzz/FuzzTouch.h"
+#include "tests/game/Entities/EntityDataFiles.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tools/formats/RecordImage.h"
 
@@ -95,10 +96,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_uiSize)
 {
 	s_pFiles = new GameTest::ContainerFiles;
-	s_pFiles->Add(AEntityData::GetFileName(AEntityData::FILE_EntityData), EntityImage(a_pData, a_uiSize));
-	const GameTest::ContainerImage oEmpty;
-	for (TINT i = AEntityData::FILE_PoseData; i < AEntityData::FILE_Count; i++)
-		s_pFiles->Add(AEntityData::GetFileName(AEntityData::FILE(i)), oEmpty);
+	GameTest::AddEntityDataFiles(*s_pFiles, EntityImage(a_pData, a_uiSize));
 	AEntityData* pData = new AEntityData;
 	pData->Load();
 	StartEntitySystem();

@@ -20,6 +20,7 @@
 #include "game/Entities/APropTriggerTimeBonus.h"
 #include "tests/fuzz/FuzzContainers.h"
 #include "tests/fuzz/FuzzSetup.h"
+#include "tests/game/Entities/EntityDataFiles.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tools/formats/EntityDataBuilder.h"
 
@@ -85,10 +86,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 	s_pFiles = new GameTest::ContainerFiles;
 	VarenFormats::EntityDataBuilder oData;
 	for (const char* szClass : s_aszClasses) oData.m_vecTypes.push_back({szClass, szClass, ""});
-	s_pFiles->Add(AEntityData::GetFileName(AEntityData::FILE_EntityData), oData.Build());
-	const GameTest::ContainerImage oEmpty;
-	for (TINT i = AEntityData::FILE_PoseData; i < AEntityData::FILE_Count; i++)
-		s_pFiles->Add(AEntityData::GetFileName(AEntityData::FILE(i)), oEmpty);
+	GameTest::AddEntityDataFiles(*s_pFiles, oData.Build());
 	return 0;
 }
 

@@ -16,6 +16,7 @@
 #include "game/Entities/AGndMotorComponent.h"
 #include "tests/game/Collision/CollisionTestSupport.h"
 #include "tests/game/Entities/AIPhysicsWorld.h"
+#include "tests/game/Entities/EntityDataFiles.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/support/AssertCapture.h"
 #include "tools/formats/EntityDataBuilder.h"
@@ -206,9 +207,7 @@ protected:
 			const uint32_t uiRecord = VarenFormats::WriteMovementData(oImage, SAMPLE);
 			a_fnEdit(oImage, uiRecord);
 		}
-		m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE_EntityData), oImage);
-		for (TINT i = AEntityData::FILE_PoseData; i < AEntityData::FILE_Count; i++)
-			m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE(i)), VarenFormats::RecordImage());
+		GameTest::AddEntityDataFiles(m_oFiles, oImage);
 		(new AEntityData)->Load();
 		m_fnPrevious = Varen::TUtil::SetLogSink(Collect);
 		G::LoadData();

@@ -27,6 +27,7 @@
 #include "game/Render/AInstanceRenderer.h"
 #include "game/Render/AModelFactory.h"
 #include "tests/game/Collision/CollisionTestSupport.h"
+#include "tests/game/Entities/EntityDataFiles.h"
 #include "tests/game/Entities/EntityTestSupport.h"
 #include "tests/game/Render/GameRenderTestSupport.h"
 #include "tests/support/AssertCapture.h"
@@ -167,9 +168,7 @@ protected:
 		VarenFormats::RecordImage oImage = oData.Build();
 		// The characters' movement record, so that only the pickups' records are reported.
 		VarenFormats::WriteMovementData(oImage, {80.0f, {8, 1, 8, 1}, {2, 1, 2, 1}, {40, 0, 40, 1}, {1, 0, 1, 1}});
-		m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE_EntityData), oImage);
-		for (TINT i = AEntityData::FILE_PoseData; i < AEntityData::FILE_Count; i++)
-			m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE(i)), VarenFormats::RecordImage());
+		GameTest::AddEntityDataFiles(m_oFiles, oImage);
 		(new AEntityData)->Load();
 		StartEntitySystem();
 		m_pFactory = AEntityFactory::GetSingleton();

@@ -19,6 +19,7 @@
 #include "game/Entities/APickupableComponent.h"
 #include "game/Entities/AProp.h"
 #include "tests/game/Collision/CollisionTestSupport.h"
+#include "tests/game/Entities/EntityDataFiles.h"
 #include "tests/game/Entities/EntityTestSupport.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/support/AssertCapture.h"
@@ -77,9 +78,7 @@ protected:
 		VarenFormats::EntityDataBuilder oData;
 		oData.m_vecWordRecords = {
 		    {PC::GLOBAL_DATA_SYMBOL, {0, Word(GRAVITY), Word(SPEED), Word(m_fTilt), Word(SPIN)}}};
-		m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE_EntityData), oData.Build());
-		for (TINT i = AEntityData::FILE_PoseData; i < AEntityData::FILE_Count; i++)
-			m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE(i)), VarenFormats::RecordImage());
+		GameTest::AddEntityDataFiles(m_oFiles, oData.Build());
 		(new AEntityData)->Load();
 		StartEntitySystem();
 		(new AEntityHash)->Init(AEntityFactory::GetSingleton(), -525.0f, -525.0f, 525.0f, 525.0f, 66, 66);

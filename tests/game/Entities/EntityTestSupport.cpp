@@ -1,3 +1,4 @@
+#include "tests/game/Entities/EntityDataFiles.h"
 #include "tests/game/Entities/EntityTestSupport.h"
 
 #include <cmath>
@@ -229,9 +230,7 @@ EntityLevel::EntityLevel(TBOOL a_bHash, const std::vector<std::string>& a_rMoreT
 	VarenFormats::RecordImage oImage = oData.Build();
 	VarenFormats::WriteMovementData(oImage, {80.0f, {8.0f, 1.0f, 8.0f, 1.0f}, {2.0f, 1.0f, 2.0f, 1.0f},
 	                                         {40.0f, 0.0f, 40.0f, 1.0f}, {1.0f, 0.0f, 1.0f, 1.0f}});
-	m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE_EntityData), oImage);
-	for (TINT i = AEntityData::FILE_PoseData; i < AEntityData::FILE_Count; i++)
-		m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE(i)), VarenFormats::RecordImage());
+	GameTest::AddEntityDataFiles(m_oFiles, oImage);
 	AEntityData* pData = new AEntityData;
 	pData->Load();
 

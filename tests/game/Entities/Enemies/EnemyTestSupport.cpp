@@ -8,6 +8,7 @@
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AEntitySystem.h"
 #include "game/Entities/APooledEntityManager.h"
+#include "tests/game/Entities/EntityDataFiles.h"
 #include "tools/formats/EntityDataBuilder.h"
 #include "tools/formats/MovementDataWriter.h"
 
@@ -249,9 +250,7 @@ EnemyLevel::EnemyLevel(const LevelData& a_rData)
 		const uint32_t uiRecord = VarenFormats::WriteEnemyData(oImage, AEnemyManager::GetTypeName(iShort), a_rData.m_aTypes[iShort]);
 		oImage.Truncate(uiRecord + a_rData.m_uiShortBytes);
 	}
-	m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE_EntityData), oImage);
-	for (TINT i = AEntityData::FILE_PoseData; i < AEntityData::FILE_Count; i++)
-		m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE(i)), VarenFormats::RecordImage());
+	GameTest::AddEntityDataFiles(m_oFiles, oImage);
 	AEntityData* pData = new AEntityData;
 	pData->Load();
 	StartEntitySystem();
