@@ -573,9 +573,9 @@ void AddLevelExit(PlacedEntityBuilder& a_rBuilder)
 	typedef PlacedEntityBuilder::Param P;
 	a_rBuilder.m_vecEntities.push_back(Placed("APropDoor", ID_EXIT_DOOR, -120.0f, -120.0f, {P::Text("Mesh", "exit_door")}));
 	a_rBuilder.m_vecEntities.push_back(Placed("AProp", ID_EXIT_GRATE, -120.0f, -115.0f, {P::Text("Mesh", "exit_grate")}));
-	// Nothing enters the exit: the hero's paint hit starts it, so it has no box.
+	// The hero's paint hit starts the exit; its trigger box stands where nothing reaches it.
 	PlacedEntityBuilder::Entity oExit =
-	    Placed("APropTriggerLevelComplete", ID_LEVEL_EXIT, -120.0f, -115.0f, {P::Int("TriggerOnEntityTouch", 0)});
+	    Placed("APropTriggerLevelComplete", ID_LEVEL_EXIT, -120.0f, -115.0f, {P::Int("TriggerOnEntityTouch", 1)});
 	oExit.m_vecTargets = {ID_EXIT_DOOR, ID_EXIT_GRATE};
 	a_rBuilder.m_vecEntities.push_back(oExit);
 }

@@ -1345,8 +1345,11 @@ protected:
 		}
 	};
 
-	// Ground for the enemy with the collision object the collision queries answer with (the
-	// floor above has none), as the terrain gives its instances; it goes with the physics world.
+	// Ground for the enemy with the collision object the collision queries answer with, as the
+	// terrain gives its instances; it goes with the physics world. It lies beside the floor above,
+	// which has no collision object: on a shared plane the queries' equal-distance hits would come
+	// in the broadphase's order, which any body added to the level changes, and the floor's hit
+	// answers with no object (the enemy's goal would have no ground under it).
 	struct EnemyGround
 	{
 		EnemyGround()
@@ -1359,7 +1362,7 @@ protected:
 		ACollisionObject m_oObject{nullptr, ACollisionObject::OwnerType::World, 0xFF};
 		TerrainTypes::Instance m_oInstance;
 		ACollisionOwner m_oOwner{ACollisionOwnerKind::TerrainInstance, &m_oInstance};
-		TFLOAT m_afVertices[12] = {0, 0, -5, 20, 0, -5, 20, 0, 25, 0, 0, 25};
+		TFLOAT m_afVertices[12] = {30, 0, -5, 50, 0, -5, 50, 0, 25, 30, 0, 25};
 		TINT32 m_aiIndices[6] = {0, 1, 2, 0, 2, 3};
 		Varen::TMatrix44 m_oAt = Varen::TMatrix44::IDENTITY;
 		Varen::TPhysicsMeshContainer* m_pMesh = nullptr;
@@ -1383,10 +1386,10 @@ protected:
 		pPhysics->AddBody(pBody);
 
 		AEntityFactory* pFactory = AEntityFactory::GetSingleton();
-		AITest::ATestEnemy* pEnemy = AITest::MakeEnemy(Varen::TVector4(10.0f, 0.0f, 5.0f, 1.0f), ABaseEntity::FLAG_AlwaysTick);
+		AITest::ATestEnemy* pEnemy = AITest::MakeEnemy(Varen::TVector4(40.0f, 0.0f, 5.0f, 1.0f), ABaseEntity::FLAG_AlwaysTick);
 		pFactory->AddEntity(pEnemy);
 		ExitMarker* pMarker = new ExitMarker;
-		pMarker->SetPosition(Varen::TVector4(10.0f, 0.0f, 14.0f, 1.0f));
+		pMarker->SetPosition(Varen::TVector4(40.0f, 0.0f, 14.0f, 1.0f));
 		pMarker->OnCreate();
 		pFactory->AddEntity(pMarker);
 		pEnemy->Behaviour()->SetTarget(pMarker);
@@ -1395,7 +1398,7 @@ protected:
 			return pNavigator->GetState() == AAINavigator::STATE_Moving && pEnemy->GetSchedule()->GetCurrentTask() == AITASK_Approach;
 		}));
 		ASSERT_FALSE(pNavigator->CurrentPath()->m_Path.IsEmpty());
-		ASSERT_NE(pNavigator->RequestPath(pEnemy->GetPosition(), Varen::TVector4(12.0f, 0.0f, 5.0f, 1.0f), 0.01f, 0, nullptr,
+		ASSERT_NE(pNavigator->RequestPath(pEnemy->GetPosition(), Varen::TVector4(42.0f, 0.0f, 5.0f, 1.0f), 0.01f, 0, nullptr,
 		                                  TTRUE, TFALSE),
 		          nullptr);
 	}
