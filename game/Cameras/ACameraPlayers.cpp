@@ -1,5 +1,7 @@
 #include "game/Cameras/ACameraPlayers.h"
 
+#include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 #include "game/Entities/APropTriggerHelp.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/Render/ARenderer.h"
@@ -60,4 +62,10 @@ TBOOL ACameraPlayers::IsHelpCameraRequested()
 {
 	return (APropTriggerHelp::IsShowing() && !APropTriggerHelp::IsTip() && !APropTriggerHelp::IsBoxShowing()) ||
 	       APropTriggerHelp::IsChallengeHelp();
+}
+
+TBOOL ACameraPlayers::IsZJumpPointKind1(const APlomEntity* a_pPlom)
+{
+	const APlomZJumpComponent* pZJump = a_pPlom != TNULL ? a_pPlom->GetZJumpComponent() : TNULL;
+	return pZJump != TNULL && pZJump->IsPointKind1();
 }

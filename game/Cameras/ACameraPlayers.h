@@ -94,8 +94,9 @@ public:
 	virtual TBOOL IsHelpCameraRequested();
 	// Not built yet: ABuildingManager::IsLandmarkCameraRequested.
 	virtual TBOOL IsLandmarkCameraRequested() { return TFALSE; }
-	// Not built yet: APlomZJumpComponent::IsPointKind1 of the hero's Z-jump component.
-	virtual TBOOL IsZJumpPointKind1(const APlomEntity* /*a_pPlom*/) { return TFALSE; }
+	// Whether the entry point the hero's Z-jump component took is of the first kind (false
+	// without a hero or a component).
+	virtual TBOOL IsZJumpPointKind1(const APlomEntity* a_pPlom);
 
 private:
 	static ACameraPlayers* ms_pInstalled;

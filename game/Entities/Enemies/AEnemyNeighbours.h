@@ -48,7 +48,8 @@ public:
 	virtual TFLOAT GetHeroUntouchableTime(ABaseEntity* a_pHero);
 	// Not built yet: APlomEntity::GetSplatMaterial of the first player's hero.
 	virtual Varen::TMaterial* GetSplatMaterial() { return TNULL; }
-	// Not built yet: APlomZJumpComponent::ForgetTarget of every active player's hero.
+	// Each active player's hero's APlomZJumpComponent::OnEntityRemoved. Not built yet:
+	// APlayerManager's heroes.
 	virtual void ForgetZJumpTarget(ABaseEntity*) {}
 
 	// Not built yet: AGameStatus::LevelData's combos of a player: GetComboState, IncrementCombo,

@@ -6,6 +6,7 @@
 #include "engine/Physics/TPhysicsCollisionInfo.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
+#include "game/Cameras/ACameraPlayers.h"
 #include "game/Entities/AAttackMessage.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
@@ -70,8 +71,11 @@ TEST_F(ZJumpWiringTest, TheHerosButtonFlightAndLandingReachItsComponentAndItsAns
 	EXPECT_EQ(m_pHero->GetZJumpState(), Z::STATE_NONE);
 
 	PutHeroAt(Node(0, 0));
+	EXPECT_FALSE(ACameraPlayers::Get().IsZJumpPointKind1(m_pHero));
 	Press();
 	ASSERT_EQ(m_pHero->GetZJumpState(), Z::STATE_ATPOINT);
+	EXPECT_TRUE(ACameraPlayers::Get().IsZJumpPointKind1(m_pHero)) << "the camera reads the taken point's kind";
+	EXPECT_FALSE(ACameraPlayers::Get().IsZJumpPointKind1(nullptr));
 	TVector4 vTarget;
 	TFLOAT fOffset = -1.0f;
 	ASSERT_TRUE(HeroZ().GetAimTarget(vTarget, fOffset));
