@@ -6,6 +6,7 @@
 #include "game/GameInterface/AGameStateController.h"
 #include "game/Render/ARenderer.h"
 #include "game/Render/AXYZViewportManager.h"
+#include "game/Terrain2/ATerrain2Interface.h"
 
 ACameraPlayers* ACameraPlayers::ms_pInstalled = TNULL;
 
@@ -68,4 +69,10 @@ TBOOL ACameraPlayers::IsZJumpPointKind1(const APlomEntity* a_pPlom)
 {
 	const APlomZJumpComponent* pZJump = a_pPlom != TNULL ? a_pPlom->GetZJumpComponent() : TNULL;
 	return pZJump != TNULL && pZJump->IsPointKind1();
+}
+
+TBOOL ACameraPlayers::IsViewAreaReady()
+{
+	const ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance();
+	return pTerrain == TNULL || pTerrain->AreNearbyCellsReady();
 }

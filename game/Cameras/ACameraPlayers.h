@@ -48,8 +48,8 @@ public:
 	// Not built yet: clearing the running camera sequence flag of AGameStatus's level data and
 	// AChallengeManager::OnCutsceneSkipped.
 	virtual void OnKeyFrameSequenceSkipped() {}
-	// Not built yet: ATerrain2Interface::IsViewAreaReady.
-	virtual TBOOL IsViewAreaReady() { return TTRUE; }
+	// Whether the terrain around the current view is loaded (true without a terrain).
+	virtual TBOOL IsViewAreaReady();
 	// -1 when no viewport shows the camera.
 	virtual TINT GetViewportForCamera(const ACamera* a_pCamera);
 	virtual TBOOL IsFadingOut(TINT a_iViewport);

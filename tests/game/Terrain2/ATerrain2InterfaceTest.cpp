@@ -8,6 +8,7 @@
 #include "engine/Platform/DX11/TWorldMeshDX11.h"
 #include "engine/Render/TBoxTree.h"
 #include "engine/Varen/THPTimer.h"
+#include "game/Cameras/ACameraPlayers.h"
 #include "game/Collision/ACollisionInstance2.h"
 #include "game/Entities/AZJumpData.h"
 #include "game/GameInterface/AGameStateServices.h"
@@ -629,6 +630,7 @@ TEST_F(ATerrain2InterfaceTest, TheCurrentCellIsNotReadyWhileItsStaticBodiesWaitI
 	EXPECT_FALSE(AGameStateServices::Get().GetLevelFact(AGameStateServices::LEVELFACT_CurrentCellReady));
 	EXPECT_FALSE(AGameStateServices::Get().GetLevelFact(AGameStateServices::LEVELFACT_TerrainLoading));
 	EXPECT_FALSE(m_pInterface->AreNearbyCellsReady());
+	EXPECT_FALSE(ACameraPlayers::Get().IsViewAreaReady()) << "a shot's clock waits for the view area";
 	EXPECT_FALSE(m_pInterface->IsPosReady(&vStart, false));
 	EXPECT_TRUE(Cell(7)->m_uiFlags & CellRuntimeFlag_CollisionReady) << "an instance's waiting body holds only its cell";
 	EXPECT_FALSE(Cell(3)->m_uiFlags & CellRuntimeFlag_CollisionReady) << "not loaded";
@@ -638,6 +640,7 @@ TEST_F(ATerrain2InterfaceTest, TheCurrentCellIsNotReadyWhileItsStaticBodiesWaitI
 	EXPECT_TRUE(m_pInterface->IsCurrentCellReady());
 	EXPECT_TRUE(AGameStateServices::Get().GetLevelFact(AGameStateServices::LEVELFACT_CurrentCellReady));
 	EXPECT_TRUE(m_pInterface->AreNearbyCellsReady());
+	EXPECT_TRUE(ACameraPlayers::Get().IsViewAreaReady());
 	Cell(6)->m_uiFlags |= CellRuntimeFlag_Held;
 	EXPECT_FALSE(m_pInterface->IsCurrentCellReady());
 	Cell(6)->m_uiFlags |= CellRuntimeFlag_Disabled;
