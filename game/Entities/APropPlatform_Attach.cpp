@@ -4,6 +4,7 @@
 #include "game/Entities/APropPlatform.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/Core/TDebug.h"
 #include "engine/Math/TMath.h"
@@ -34,11 +35,19 @@ constexpr TUINT32 INSTANCE_KIND_ZJUMP = 7;
 // A waypoint set whose one-way walkers may be moved on while no one sees them.
 constexpr TUINT8 SETFLAG_Advance = 0x1;
 
-TMatrix44& InstanceMatrix(TerrainTypes::Instance& a_rInstance)
+// The matrix of a terrain instance lies in its cell's file, 4-byte aligned.
+TMatrix44 GetInstanceMatrix(const TerrainTypes::Instance& a_rInstance)
 {
-	// The terrain's instance records are loaded into writable memory; a carried instance's
-	// matrix is its run-time placement.
-	return *reinterpret_cast<TMatrix44*>(const_cast<TFLOAT*>(a_rInstance.transform.Get()));
+	TMatrix44 oMatrix;
+	std::memcpy(&oMatrix, a_rInstance.transform.Get(), sizeof(oMatrix));
+	return oMatrix;
+}
+
+void SetInstanceMatrix(TerrainTypes::Instance& a_rInstance, const TMatrix44& a_rMatrix)
+{
+	// The cell files are loaded into writable memory; a carried instance's matrix is its run-time
+	// placement.
+	std::memcpy(const_cast<TFLOAT*>(a_rInstance.transform.Get()), &a_rMatrix, sizeof(a_rMatrix));
 }
 
 } // namespace
@@ -72,11 +81,10 @@ void APropPlatform::BuildTargetOffsets()
 		if (pEntity != TNULL) pOffset->Multiply(oInverse, pEntity->GetTransform());
 	}
 	for (TINT i = 0; i < GetNumInstances(); i++, pOffset++) {
+		// Instances follow the platform's position only: their offset is a translation.
 		pOffset->Identity();
-		TerrainTypes::Instance* pInstance = GetInstance(i);
-		if (pInstance != TNULL) pOffset->Multiply(InstanceMatrix(*pInstance), oInverse);
-		const TVector4 vAt = pInstance != TNULL ? InstanceMatrix(*pInstance).GetTranslation() : vPosition;
-		// Instances follow the platform's position only.
+		const TerrainTypes::Instance* pInstance = GetInstance(i);
+		const TVector4 vAt = pInstance != TNULL ? GetInstanceMatrix(*pInstance).GetTranslation() : vPosition;
 		pOffset->SetTranslation(TVector4(vAt.x - vPosition.x, vAt.y - vPosition.y, vAt.z - vPosition.z, 1.0f));
 	}
 	ForEachNavPoint([&](ANavMarkers::Marker& a_rMarker) {
@@ -129,12 +137,13 @@ void APropPlatform::CarryTargets()
 
 void APropPlatform::CarryInstance(TerrainTypes::Instance& a_rInstance, const TVector4& a_rvPosition)
 {
-	TMatrix44& rMatrix = InstanceMatrix(a_rInstance);
-	const TBOOL bMoved = TVector4::DistanceSq(rMatrix.GetTranslation(), a_rvPosition) > INSTANCE_MOVED_SQ;
-	rMatrix.SetTranslation(TVector4(a_rvPosition.x, a_rvPosition.y, a_rvPosition.z, 1.0f));
+	TMatrix44 oMatrix = GetInstanceMatrix(a_rInstance);
+	const TBOOL bMoved = TVector4::DistanceSq(oMatrix.GetTranslation(), a_rvPosition) > INSTANCE_MOVED_SQ;
+	oMatrix.SetTranslation(TVector4(a_rvPosition.x, a_rvPosition.y, a_rvPosition.z, 1.0f));
+	SetInstanceMatrix(a_rInstance, oMatrix);
 	AModelInstance2* pModel = static_cast<AModelInstance2*>(a_rInstance.modelInstance.Get());
 	if (pModel != TNULL) {
-		pModel->SetTransform(rMatrix);
+		pModel->SetTransform(oMatrix);
 		if (bMoved && pModel->GetCollisionInstance() != TNULL) pModel->GetCollisionInstance()->UpdateBodies();
 	}
 	// Not built yet: the engine model record of an instance without a game model instance (its

@@ -61,13 +61,15 @@ void PathFixture::Waypoints(const std::vector<WaypointSetSpec>& a_rvecSets)
 	m_pWaypoints = new AWaypointData(m_pWaypointVRB.get());
 }
 
-const AEntityLoader::EntityData& PathFixture::Record(const std::vector<P>& a_rParams, TINT a_iSet, TINT a_iNode, TINT a_iID)
+const AEntityLoader::EntityData& PathFixture::Record(const std::vector<P>& a_rParams, TINT a_iSet, TINT a_iNode, TINT a_iID,
+                                                     const std::vector<int32_t>& a_rvecTargets)
 {
 	VarenFormats::PlacedEntityBuilder oBuilder;
 	VarenFormats::PlacedEntityBuilder::Entity oEntity;
 	oEntity.m_strClass = "APropPlatform";
 	oEntity.m_iID = a_iID;
 	oEntity.m_vecParams = a_rParams;
+	oEntity.m_vecTargets = a_rvecTargets;
 	if (a_iSet >= 0) oEntity.m_vecWaypointSets = {{a_iSet, a_iNode}};
 	oBuilder.m_vecEntities.push_back(oEntity);
 	const std::string strName = "platform" + std::to_string(m_iImages++) + ".vrb";

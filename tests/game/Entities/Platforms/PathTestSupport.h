@@ -79,18 +79,20 @@ protected:
 	// A platform of the class, made as the loader makes it, on (set, node) when a_iSet >= 0;
 	// owned by the fixture. Without an id each platform gets the next one from 100 up.
 	template <class T = ALoggingPlatform>
-	T& Make(const std::vector<P>& a_rParams, TINT a_iSet = 0, TINT a_iNode = 0, TINT a_iID = -1)
+	T& Make(const std::vector<P>& a_rParams, TINT a_iSet = 0, TINT a_iNode = 0, TINT a_iID = -1,
+	        const std::vector<int32_t>& a_rvecTargets = {})
 	{
 		if (a_iID < 0) a_iID = 100 + TINT(m_vecPlatforms.size());
 		T* pPlatform = new T;
 		m_vecPlatforms.emplace_back(pPlatform);
 		pPlatform->OnCreate();
 		pPlatform->SetID(a_iID);
-		pPlatform->ReadParams(Record(a_rParams, a_iSet, a_iNode, a_iID));
+		pPlatform->ReadParams(Record(a_rParams, a_iSet, a_iNode, a_iID, a_rvecTargets));
 		pPlatform->OnLevelLoaded();
 		return *pPlatform;
 	}
-	const AEntityLoader::EntityData& Record(const std::vector<P>& a_rParams, TINT a_iSet, TINT a_iNode, TINT a_iID);
+	const AEntityLoader::EntityData& Record(const std::vector<P>& a_rParams, TINT a_iSet, TINT a_iNode, TINT a_iID,
+	                                         const std::vector<int32_t>& a_rvecTargets);
 	// Frames of a_fDeltaTime.
 	static void Run(APropPlatform& a_rPlatform, TINT a_iFrames, TFLOAT a_fDeltaTime);
 	static void Message(APropPlatform& a_rPlatform, TINT32 a_iMessage);
