@@ -184,6 +184,7 @@ void APropPlatform::PlaceOnLink(const TVector4* a_pPosition, RespawnData* a_pRes
 
 void APropPlatform::StartMoving()
 {
+	if (m_pWaypointSet == TNULL) return;
 	const TVector4 vCurrent = GetNodePosition(m_iCurPoint);
 	m_vFromEnd = vCurrent;
 	GetRandomSplinePosition(&m_vFromEnd, &m_vFromEnd, &m_vFromEnd, TTRUE);
