@@ -9,6 +9,7 @@
 #include "engine/Core/TDebug.h"
 #include "engine/Math/TMath.h"
 #include "engine/Physics/TPhysicsManager.h"
+#include "engine/Render/TModelInstance.h"
 #include "game/Buildings/ABuildingInstance.h"
 #include "game/Collision/ACollisionInstance2.h"
 #include "game/Entities/APlatformNeighbours.h"
@@ -146,8 +147,9 @@ void APropPlatform::CarryInstance(TerrainTypes::Instance& a_rInstance, const TVe
 		pModel->SetTransform(oMatrix);
 		if (bMoved && pModel->GetCollisionInstance() != TNULL) pModel->GetCollisionInstance()->UpdateBodies();
 	}
-	// Not built yet: the engine model record of an instance without a game model instance (its
-	// collision instance and transform object), which the terrain does not make.
+	// The low-detail engine instance draws the instance far away; it has no collision of its own.
+	if (TModelInstance* pLow = static_cast<TModelInstance*>(a_rInstance.m_pLowLODInstance.Get()))
+		pLow->GetTransform().SetMatrix(oMatrix);
 	if (a_rInstance.GetType() == INSTANCE_KIND_ZJUMP) RefreshZJumpNode(a_rInstance);
 }
 
@@ -232,9 +234,10 @@ void APropPlatform::ResetConveyor()
 
 void APropPlatform::InitConveyor()
 {
-	// Not built yet: the conveyor's drawing: RenderConveyor as the model instance's render
-	// callback, the scrolling texture passes of LOD 0 and the "conveyor" materials of
-	// ASkinShader and TWorldShader, which wait for per-instance material overrides.
+	// Not built yet: AMaterialInfo's scrolling texture passes (a pass's texture-coordinate
+	// animation with its scroll speed). RenderConveyor, the model instance's render method, sets
+	// them to the belt's texture speed while the model draws, with the "conveyor" materials of
+	// ASkinShader and TWorldShader it refreshes.
 }
 
 void APropPlatform::DestroyConveyor()

@@ -3,6 +3,7 @@
 // the platforms of the same set, the facing, and the motion a respawn record reproduces.
 #include <cmath>
 
+#include "tests/game/Entities/EntityTestSupport.h"
 #include "tests/game/Entities/Platforms/PathTestSupport.h"
 #include "tests/support/AssertCapture.h"
 
@@ -68,6 +69,23 @@ TEST_F(APropPlatformPathTest, ResetToRootRestartsAtTheFirstRootNodeAndTheLoopClo
 	Run(rLoop, 12, DT);
 	EXPECT_EQ(rLoop.m_vecLog, (Log{"A0", "A1", "A2", "A1"}));
 	EXPECT_NEAR(rLoop.GetPosition().x, 10.0f, 1e-4f);
+}
+
+TEST_F(APropPlatformPathTest, NodesSendToTheTargetsAndSwitchTheTurretOnArrival)
+{
+	WaypointSetSpec oSet = Chain({0, 10, 20});
+	oSet.m_vecNodes[0].m_uiFlags = F::NODEFLAG_TurretControl;
+	oSet.m_vecNodes[1].m_uiFlags = F::NODEFLAG_SendToTargets | F::NODEFLAG_TurretControl | F::NODEFLAG_TurretEnabled;
+	oSet.m_vecNodes[2].m_uiFlags = F::NODEFLAG_SendToTargets;
+	Waypoints({oSet});
+	EntityTest::ATestEntity oTarget;
+	oTarget.SetID(9);
+	ALoggingPlatform& rPlatform = Make(Keys({}, {P::Float("Speed", 10.0f)}), 0, 0, -1, {9});
+	Run(rPlatform, 4, DT);
+	EXPECT_EQ(rPlatform.m_vecLog, (Log{"A0", "T0", "T1", "A1"}));
+	EXPECT_EQ(oTarget.m_vecMessages, std::vector<TINT32>{1});
+	Run(rPlatform, 4, DT);
+	EXPECT_EQ(oTarget.m_vecMessages, (std::vector<TINT32>{1, 1}));
 }
 
 TEST_F(APropPlatformPathTest, ANegativeWaitHaltsUntilATriggerAndADelayedStartIgnoresASecondTrigger)
