@@ -110,7 +110,8 @@ void APropPlatform::ForEachNavPoint(t_Function a_fnVisit)
 
 void APropPlatform::CarryTargets()
 {
-	if (m_pTargetOffsets == TNULL) return;
+	// The offsets were counted at level load; links that changed since carry nothing.
+	if (m_pTargetOffsets == TNULL || m_iNumTargetOffsets != GetNumEntityTargets() + GetNumInstances() + GetNavPointCount()) return;
 	const TVector4 vPosition = GetPosition();
 	const TMatrix44* pOffset = m_pTargetOffsets;
 	for (TINT i = 0; i < GetNumEntityTargets(); i++, pOffset++) {
