@@ -203,7 +203,7 @@ void APropPlatform::ControlNavigationSets(TINT a_iNode)
 TBOOL APropPlatform::AreInstancesColour(TUINT8 a_uiColour)
 {
 	TASSERT(m_pTargetOffsets);
-	TASSERT(GetNumInstances() > 0);
+	TASSERT_SITE(GetNumInstances() > 0, "m_uiNumInstances > 0", "TASSERT");
 	for (TINT i = 0; i < GetNumInstances(); i++) {
 		TerrainTypes::Instance* pInstance = GetInstance(i);
 		if (pInstance == TNULL || (pInstance->m_uiFlags & INSTANCE_KIND_MASK) != INSTANCE_KIND_BUILDING) continue;

@@ -411,7 +411,7 @@ TBOOL APropPlatform::ReachEndOfPath(TINT a_iNode)
 	const TBOOL bBackward = IsPlatformFlagged(PLATFORMFLAG_Backward);
 	if (IsPlatformFlagged(PLATFORMFLAG_Reverse)) {
 		if (!bBackward) {
-			// The wait is the one of the link's other end, as the level data expects.
+			// The wait taken at a turn is the one of the last link's other end.
 			ArriveAtNode(m_iCurPoint);
 			m_fLinkParam = 1.0f;
 			SetPlatformFlag(PLATFORMFLAG_Backward, TTRUE);

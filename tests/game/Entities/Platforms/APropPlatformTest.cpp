@@ -283,7 +283,7 @@ TEST(APropPlatformTest, AResetPutsTheStartBackAndTheRestartMessageLeavesFromTheR
 	APropPlatform& rPlatform = oLevel.Make(PLAIN, {{0, 0}});
 	PlatformLevel::Run(rPlatform, 40, 0.1f);
 	ASSERT_TRUE(rPlatform.IsPlatformFlagged(F::PLATFORMFLAG_Halted));
-	EXPECT_EQ(rPlatform.GetCurrentPoint(), 3);
+	EXPECT_EQ(rPlatform.GetNextPoint(), 3);
 
 	PlatformLevel::Message(rPlatform, nullptr, APropPlatform::MESSAGE_RESTART);
 	EXPECT_EQ(rPlatform.GetCurrentPoint(), 2);
