@@ -235,10 +235,9 @@ void APropPlatform::ResetConveyor()
 
 void APropPlatform::InitConveyor()
 {
-	// Not built yet: AMaterialInfo's scrolling texture passes (a pass's texture-coordinate
-	// animation with its scroll speed). RenderConveyor, the model instance's render method, sets
-	// them to the belt's texture speed while the model draws, with the "conveyor" materials of
-	// ASkinShader and TWorldShader it refreshes.
+	// The belt's drawing is left out: a render method that scrolls the texture passes of
+	// per-instance copies of the mesh materials at the current texture speed while the model
+	// draws. The belt still runs; its texture keeps the model's own animation.
 }
 
 void APropPlatform::DestroyConveyor()
