@@ -278,12 +278,12 @@ TEST(APropPlatformTest, AResetPutsTheStartBackAndTheRestartMessageLeavesFromTheR
 {
 	WaypointSetSpec oSet = VarenFormats::MakeWaypointChain({{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {30, 0, 0}}, false);
 	oSet.m_vecNodes[2].m_uiFlags = APropPlatform::NODEFLAG_Restart;
-	oSet.m_vecNodes[3].m_fWaitTime = -1.0f;
 	PlatformLevel oLevel({oSet});
 	APropPlatform& rPlatform = oLevel.Make(PLAIN, {{0, 0}});
 	PlatformLevel::Run(rPlatform, 40, 0.1f);
-	ASSERT_TRUE(rPlatform.IsPlatformFlagged(F::PLATFORMFLAG_Halted));
-	EXPECT_EQ(rPlatform.GetCurrentPoint(), 3);
+	ASSERT_TRUE(rPlatform.IsPlatformFlagged(F::PLATFORMFLAG_Halted)) << "halted at the end of a one-way path";
+	EXPECT_EQ(rPlatform.GetNextPoint(), 3);
+	EXPECT_NEAR(rPlatform.GetPosition().x, 30.0f, 1e-4f);
 
 	PlatformLevel::Message(rPlatform, nullptr, APropPlatform::MESSAGE_RESTART);
 	EXPECT_EQ(rPlatform.GetCurrentPoint(), 2);
