@@ -382,3 +382,37 @@ TEST(APropPlatformTest, AConveyorAnswersItsBeltVelocityAndAnyOtherItsBodys)
 }
 
 } // namespace
+
+namespace {
+
+TEST(APropPlatformTest, AConveyorsLoopRunsAboveLowDetailWhileTheBeltMoves)
+{
+	const struct
+	{
+		const char* m_szCase;
+		std::vector<P> m_vecParams;
+		std::vector<std::string> m_vecHigh;
+	} aCases[] = {
+		{"a running belt with its own sound", {P::Int("MovingSoundID", 0x00070008), P::Float("ConveyorSpeed", 2.0f), P::Int("StartOff", 0)},
+		 {"belt+ 7/8"}},
+		{"the default belt sound", {P::Float("ConveyorSpeed", 2.0f), P::Int("StartOff", 0)}, {"belt+ 35/395"}},
+		{"a belt that starts off", {P::Float("ConveyorSpeed", 2.0f), P::Int("StartOff", 1)}, {}},
+	};
+	for (const auto& rCase : aCases) {
+		PlatformLevel oLevel;
+		std::vector<P> vecParams = {P::Int("EnableConveyor", 1)};
+		vecParams.insert(vecParams.end(), rCase.m_vecParams.begin(), rCase.m_vecParams.end());
+		APropPlatform& rBelt = oLevel.Make(vecParams);
+		oLevel.m_oNeighbours.Take();
+		rBelt.OnLODChanged(ABaseEntity::FLAG_HighLOD);
+		EXPECT_EQ(oLevel.m_oNeighbours.Take(), rCase.m_vecHigh) << rCase.m_szCase;
+		rBelt.OnLODChanged(ABaseEntity::FLAG_HighLOD);
+		EXPECT_TRUE(oLevel.m_oNeighbours.Take().empty()) << "started once: " << rCase.m_szCase;
+		rBelt.OnLODChanged(ABaseEntity::FLAG_LowLOD);
+		const std::vector<std::string> vecLow = oLevel.m_oNeighbours.Take();
+		EXPECT_EQ(vecLow.size(), rCase.m_vecHigh.size()) << rCase.m_szCase;
+		if (!vecLow.empty()) EXPECT_EQ(vecLow[0].substr(0, 5), "loop-") << rCase.m_szCase;
+	}
+}
+
+} // namespace
