@@ -720,7 +720,7 @@ TVector4 APropPlatform::GetSurfaceVelocity(const TVector4&, ABaseEntity*)
 	Varen::TPhysicsManager* pPhysics = Varen::TPhysicsManager::GetSingleton();
 	Varen::TPhysicsObjectContainer* pBody = GetPhysicsData() != TNULL ? GetPhysicsData()->m_pBody : TNULL;
 	TVector4 vVelocity(0, 0, 0, 1);
-	if (pPhysics != TNULL && pBody != TNULL && IsFlagged(FLAG_PhysicsEnabled)) pPhysics->GetLinearVelocity(pBody, vVelocity);
+	if (pPhysics != TNULL && Varen::TPhysicsObjectContainer::IsInSimulation(pBody)) pPhysics->GetLinearVelocity(pBody, vVelocity);
 	return vVelocity;
 }
 

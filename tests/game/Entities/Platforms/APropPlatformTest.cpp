@@ -278,12 +278,12 @@ TEST(APropPlatformTest, AResetPutsTheStartBackAndTheRestartMessageLeavesFromTheR
 {
 	WaypointSetSpec oSet = VarenFormats::MakeWaypointChain({{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {30, 0, 0}}, false);
 	oSet.m_vecNodes[2].m_uiFlags = APropPlatform::NODEFLAG_Restart;
-	oSet.m_vecNodes[3].m_fWaitTime = -1.0f;
 	PlatformLevel oLevel({oSet});
 	APropPlatform& rPlatform = oLevel.Make(PLAIN, {{0, 0}});
 	PlatformLevel::Run(rPlatform, 40, 0.1f);
-	ASSERT_TRUE(rPlatform.IsPlatformFlagged(F::PLATFORMFLAG_Halted));
+	ASSERT_TRUE(rPlatform.IsPlatformFlagged(F::PLATFORMFLAG_Halted)) << "halted at the end of a one-way path";
 	EXPECT_EQ(rPlatform.GetNextPoint(), 3);
+	EXPECT_NEAR(rPlatform.GetPosition().x, 30.0f, 1e-4f);
 
 	PlatformLevel::Message(rPlatform, nullptr, APropPlatform::MESSAGE_RESTART);
 	EXPECT_EQ(rPlatform.GetCurrentPoint(), 2);
@@ -379,6 +379,40 @@ TEST(APropPlatformTest, AConveyorAnswersItsBeltVelocityAndAnyOtherItsBodys)
 	EXPECT_EQ(rTarget.GetAttackSlamHeight(), 2.5f);
 	EXPECT_TRUE(rTarget.IsTargetable());
 	EXPECT_FALSE(rTarget.IsTargetableFromBelow());
+}
+
+} // namespace
+
+namespace {
+
+TEST(APropPlatformTest, AConveyorsLoopRunsAboveLowDetailWhileTheBeltMoves)
+{
+	const struct
+	{
+		const char* m_szCase;
+		std::vector<P> m_vecParams;
+		std::vector<std::string> m_vecHigh;
+	} aCases[] = {
+		{"a running belt with its own sound", {P::Int("MovingSoundID", 0x00070008), P::Float("ConveyorSpeed", 2.0f), P::Int("StartOff", 0)},
+		 {"belt+ 7/8"}},
+		{"the default belt sound", {P::Float("ConveyorSpeed", 2.0f), P::Int("StartOff", 0)}, {"belt+ 35/395"}},
+		{"a belt that starts off", {P::Float("ConveyorSpeed", 2.0f), P::Int("StartOff", 1)}, {}},
+	};
+	for (const auto& rCase : aCases) {
+		PlatformLevel oLevel;
+		std::vector<P> vecParams = {P::Int("EnableConveyor", 1)};
+		vecParams.insert(vecParams.end(), rCase.m_vecParams.begin(), rCase.m_vecParams.end());
+		APropPlatform& rBelt = oLevel.Make(vecParams);
+		oLevel.m_oNeighbours.Take();
+		rBelt.OnLODChanged(ABaseEntity::FLAG_HighLOD);
+		EXPECT_EQ(oLevel.m_oNeighbours.Take(), rCase.m_vecHigh) << rCase.m_szCase;
+		rBelt.OnLODChanged(ABaseEntity::FLAG_HighLOD);
+		EXPECT_TRUE(oLevel.m_oNeighbours.Take().empty()) << "started once: " << rCase.m_szCase;
+		rBelt.OnLODChanged(ABaseEntity::FLAG_LowLOD);
+		const std::vector<std::string> vecLow = oLevel.m_oNeighbours.Take();
+		EXPECT_EQ(vecLow.size(), rCase.m_vecHigh.size()) << rCase.m_szCase;
+		if (!vecLow.empty()) EXPECT_EQ(vecLow[0].substr(0, 5), "loop-") << rCase.m_szCase;
+	}
 }
 
 } // namespace
