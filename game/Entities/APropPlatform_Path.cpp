@@ -11,8 +11,6 @@
 #include "game/App/ARandom.h"
 #include "game/Entities/APlatformManager.h"
 #include "game/Entities/APlatformNeighbours.h"
-#include "game/Entities/APlatformBob.h"
-#include "game/Entities/ASpring.h"
 #include "game/Entities/AWaypointData.h"
 
 using namespace Varen;
