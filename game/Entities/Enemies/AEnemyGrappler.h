@@ -87,6 +87,8 @@ public:
 	};
 
 	AEnemyGrappler();
+	// Frees the liquid phantom when OnDestroy has not.
+	~AEnemyGrappler() override;
 
 	// ABaseEntity.
 	void OnCreate() override;
