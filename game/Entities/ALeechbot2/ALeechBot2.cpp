@@ -260,12 +260,18 @@ void ALeechBot2::OnReset(ABaseEntity* a_pCaller)
 
 void ALeechBot2::OnLODChanged(TUINT32 a_uiNewLOD)
 {
-	if (m_pPoolOwner == TNULL && a_uiNewLOD == FLAG_LowLOD && a_uiNewLOD != GetLOD() && IsActive()) {
+	if (m_pPoolOwner == TNULL && a_uiNewLOD == FLAG_LowLOD && IsActive()) {
 		AEntityIOPacket oPacket(MESSAGE_Lost, 0);
 		Die(&oPacket, TNULL);
 		return;
 	}
 	AEnemyGrappler::OnLODChanged(a_uiNewLOD);
+}
+
+void ALeechBot2::SetAIComponentsEnabled(TBOOL a_bEnabled)
+{
+	// A stationary leech bot keeps its motor and pathfinding off whatever its grapple mode does.
+	AEnemyGrappler::SetAIComponentsEnabled(a_bEnabled && !IsStationary());
 }
 
 void ALeechBot2::EnableAIComponents()

@@ -190,6 +190,7 @@ protected:
 	TBOOL HandleSlam(ABaseEntity* a_pCaller, AEntityIOPacket* a_pPacket);
 	void HandleTouch(ABaseEntity* a_pCaller, AEntityIOPacket* a_pPacket);
 	void SetMotorSpeedByFill();
+	void SetAIComponentsEnabled(TBOOL a_bEnabled) override;
 
 	TUINT8 m_uiType;
 	TUINT8 m_uiFlags;

@@ -157,7 +157,8 @@ protected:
 	// Puts a grappler that let go beside its hero (four rays) and pushes a walled-in slow hero.
 	void PlaceBesideHero();
 	void RestoreCollision();
-	void SetAIComponentsEnabled(TBOOL a_bEnabled);
+	// The motor and the pathfinding component.
+	virtual void SetAIComponentsEnabled(TBOOL a_bEnabled);
 	void CheckLeapLiquid(TFLOAT a_fDeltaTime);
 	ABaseEntity* GetTarget() const;
 

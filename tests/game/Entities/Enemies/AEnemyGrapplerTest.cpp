@@ -262,6 +262,7 @@ TEST_F(GrapplerTest, TheLatchedGrapplerTurnsWithTheRollingHero)
 	ATestGrappler* pGrappler = Spawn();
 	GrappleLevel::LatchOn(pGrappler, &m_oHero, TVector4(1.0f, 0.0f, 0.0f, 0.0f));
 	const TFLOAT fOut = 1.0f - m_oHero.GetBoundingRadius();
+	const TFLOAT fCarried = AEnemyGrappler::GetPlayerBones(0).m_fCarriedTime;
 	EXPECT_NEAR(pGrappler->GetPosition().x, fOut, EPS);
 	// The hero rolls a quarter about z and moves.
 	TMatrix44 oBody = TMatrix44::IDENTITY;
@@ -275,7 +276,7 @@ TEST_F(GrapplerTest, TheLatchedGrapplerTurnsWithTheRollingHero)
 	EXPECT_NEAR(rvAt.x, 3.0f + vNormal.x * fOut, EPS);
 	EXPECT_NEAR(rvAt.y, vNormal.y * fOut, EPS);
 	EXPECT_NEAR(pGrappler->GetTransform().AsBasisVector4(1).DotProduct(vNormal), 1.0f, EPS) << "its up axis is the normal";
-	EXPECT_NEAR(AEnemyGrappler::GetPlayerBones(0).m_fCarriedTime, 0.25f, EPS) << "place 0 counts the carried time";
+	EXPECT_NEAR(AEnemyGrappler::GetPlayerBones(0).m_fCarriedTime, fCarried + 0.25f, EPS) << "place 0 counts the carried time";
 }
 
 TEST_F(GrapplerTest, TheGrapplerMatrixCarriesItsFrameOntoTheHeroAndRefusesAnEmptyPlace)

@@ -231,6 +231,7 @@ GrappleLevel::GrappleLevel(const LevelData& a_rData, TINT a_iCount) : m_oLevel(a
 	pData->Unload();
 	m_oLevel.m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE_StateData), GrapplerStates());
 	pData->Load();
+	m_oLevel.Manager().ReloadData();
 	m_oLevel.CreatePools({{ENEMYTYPE_LeechBot, a_iCount}});
 }
 
