@@ -6,6 +6,10 @@
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "engine/Physics/TShapeBaseClass.h"
+#include "engine/Platform/DX11/TTexture.h"
+#include "engine/Platform/DX11/TTextureManager.h"
+#include "engine/Render/TModel.h"
+#include "engine/Render/TModelInstance.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "engine/Varen/TUtil.h"
@@ -21,7 +25,9 @@
 #include "game/Entities/Enemies/AEnemyBehaviour.h"
 #include "game/Entities/Enemies/AEnemyNeighbours.h"
 #include "game/Fx/Shadows/AShadow.h"
+#include "game/Platform/DX11/ASkinShader_DX11.h"
 #include "game/Render/AModelInstance2.h"
+#include "game/Shaders/ASkinShader/ASkinShader.h"
 
 using Varen::TMatrix44;
 using Varen::TVector4;
@@ -49,6 +55,11 @@ constexpr TUINT32 GLASS_COLOUR = 0x59000000;
 constexpr TINT COLOUR_Ink = AEnemyNeighbours::COLOUR_Ink;
 constexpr TINT NUM_BASIC_COLOURS = 7;
 constexpr TINT32 ATTACK_Touch = 0;
+// The tank's sphere map: combiner mode and blend modes of the skin materials.
+constexpr TINT32 TEV_SphereAdd = 12;
+constexpr TINT BLEND_Tank = 24;
+constexpr TINT BLEND_Shell = 0;
+constexpr TINT SKIN_Tank = 2;
 // A hero with full paint takes nothing from a touch.
 constexpr TUINT32 HEROFLAG_FullPaint = 0x200000;
 
@@ -683,9 +694,40 @@ void ALeechBot2::OnLevelLoaded()
 {
 	AEnemyGrappler::OnLevelLoaded();
 	AEnemyNeighbours::Get().PlayOverlay(this, OVERLAY_Full, 0.0f, m_fFill, 1.0f);
-	// Not built yet: the skin materials' set-up ("spheremap_leechbot.tga" on skin material 2 over
-	// pass 0 in blend mode 24, blend mode 0 on skin materials 0 and 1), marked by
-	// sm_bMaterialPrepared.
+	PrepareMaterials();
+}
+
+void ALeechBot2::PrepareMaterials()
+{
+	const AModelInstance2* pInstance = m_pModelComponent != TNULL ? m_pModelComponent->GetModelInstance() : TNULL;
+	Varen::TModelInstance* pEngineInstance = pInstance != TNULL ? pInstance->GetModelInstance() : TNULL;
+	Varen::TModel* pModel = pEngineInstance != TNULL ? pEngineInstance->GetModel().Get() : TNULL;
+	if (pModel == TNULL || pModel->GetLODCount() < 1) return;
+	// The skin materials of the first level of detail, in mesh order: 0 and 1 the shell, 2 the tank.
+	ASkinMaterialHAL* apMaterials[SKIN_Tank + 1] = {};
+	Varen::TModelLOD& rLOD = pModel->GetLOD(0);
+	TINT iCount = 0;
+	for (TINT i = 0; i < rLOD.GetMeshCount() && iCount <= SKIN_Tank; i++) {
+		Varen::TMesh* pMesh = rLOD.GetMesh(i);
+		Varen::TMaterial* pMaterial = pMesh != TNULL && pMesh->IsA(&TGetClass(ASkinMesh)) ? pMesh->GetMaterial() : TNULL;
+		if (pMaterial != TNULL && pMaterial->IsA(&TGetClass(ASkinMaterialHAL)))
+			apMaterials[iCount++] = static_cast<ASkinMaterialHAL*>(pMaterial);
+	}
+	ASkinMaterialHAL* pTank = apMaterials[SKIN_Tank];
+	if (!sm_bMaterialPrepared && pTank != TNULL) {
+		TASSERT(pTank->GetTextureNum() == 1);
+		Varen::TTextureManager* pTextures = Varen::TTextureManager::GetSingleton();
+		Varen::TTexture* pSphereMap = pTextures != TNULL ? pTextures->FindTexture(TEXTURE_SphereMap) : TNULL;
+		if (pSphereMap != TNULL) pSphereMap->SetWrap(Varen::TTexture::ADDRESS_CLAMP, Varen::TTexture::ADDRESS_CLAMP);
+		pTank->SetTextureNum(2);
+		pTank->SetTexture(1, pSphereMap);
+		pTank->SetTevMode(1, TEV_SphereAdd);
+		pTank->SetTexCoordGen(1, ASkinMaterialHAL::TEXCOORD_SPHERE_MAP);
+		pTank->SetBlendMode(BLEND_Tank, 0);
+		sm_bMaterialPrepared = TTRUE;
+	}
+	for (TINT i = 0; i < SKIN_Tank; i++)
+		if (apMaterials[i] != TNULL) apMaterials[i]->SetBlendMode(BLEND_Shell, 0);
 }
 
 // ---- Class-wide helpers ---------------------------------------------------------------------------------

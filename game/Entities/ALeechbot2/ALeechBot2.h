@@ -191,6 +191,8 @@ protected:
 	void HandleTouch(ABaseEntity* a_pCaller, AEntityIOPacket* a_pPacket);
 	void SetMotorSpeedByFill();
 	void SetAIComponentsEnabled(TBOOL a_bEnabled) override;
+	// The tank's sphere map on skin material 2, once per level; the shell's blend mode always.
+	void PrepareMaterials();
 
 	TUINT8 m_uiType;
 	TUINT8 m_uiFlags;

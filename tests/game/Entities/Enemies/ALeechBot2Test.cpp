@@ -9,6 +9,7 @@
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/APathfindingComponent.h"
+#include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "tests/game/Entities/Enemies/GrapplerTestSupport.h"
 
 using namespace EnemyTest;
@@ -387,6 +388,27 @@ TEST_F(LeechBotTest, TheKillScoreIsAnEmptyOnesOnly)
 	EXPECT_EQ(pEmpty->GetKillScore(), 1000 + ALeechBot2::SCORING_LeechBotKill);
 	EXPECT_EQ(pFull->GetKillScore(), 0);
 	EXPECT_EQ(pFull->GetFidgetChance(), 0.0f);
+}
+
+} // namespace
+
+namespace {
+
+// What the hero's neighbours answer about leech bots by default.
+TEST_F(LeechBotTest, TheHeroTellsLeechBotsApart)
+{
+	ATestLeechBot* pBot = Spawn(ALeechBot2::LeechBot_Green);
+	APlomNeighbours& rHeroSide = APlomNeighbours::Get();
+	TUINT uiMode = 0, uiColour = 0;
+	TFLOAT fFill = 0.0f;
+	ASSERT_TRUE(rHeroSide.GetLeechBotState(pBot, uiMode, fFill, uiColour));
+	EXPECT_EQ(uiMode, TUINT(ALeechBot2::LeechBot_Green));
+	EXPECT_EQ(fFill, 1.0f);
+	EXPECT_EQ(uiColour, 2u);
+	EXPECT_FALSE(rHeroSide.GetLeechBotState(&m_oOwner, uiMode, fFill, uiColour));
+	EXPECT_EQ(rHeroSide.GetNavEntityClass(APlomNeighbours::NAVENTITY_LeechBot), &TGetClass(ALeechBot2));
+	EXPECT_EQ(rHeroSide.GetNavEntityColour(pBot, APlomNeighbours::NAVENTITY_LeechBot), 2);
+	EXPECT_FALSE(rHeroSide.IsLeechBot(pBot)) << "the exact class only";
 }
 
 } // namespace
