@@ -7,6 +7,7 @@
 
 #include "game/Entities/AAttackMessage.h"
 #include "game/Entities/AEntityIOPacket.h"
+#include "game/Entities/AEntityPhysicsData.h"
 #include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/APathfindingComponent.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
@@ -409,6 +410,30 @@ TEST_F(LeechBotTest, TheHeroTellsLeechBotsApart)
 	EXPECT_EQ(rHeroSide.GetNavEntityClass(APlomNeighbours::NAVENTITY_LeechBot), &TGetClass(ALeechBot2));
 	EXPECT_EQ(rHeroSide.GetNavEntityColour(pBot, APlomNeighbours::NAVENTITY_LeechBot), 2);
 	EXPECT_FALSE(rHeroSide.IsLeechBot(pBot)) << "the exact class only";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LeechBotTest, TheTwoFormsHaveTheirOwnBodies)
+{
+	m_oHero.m_iColour = 4;
+	m_oHero.m_uiPoints = 50;
+	ATestLeechBot* pBot = Spawn(2);
+	ASSERT_NE(pBot->GetPhysicsData(), nullptr);
+	EXPECT_EQ(pBot->GetLeechFlags() & ALeechBot2::LEECHFLAG_FullShape, 0) << "an empty one has the small capsule";
+	GrappleLevel::LatchOn(pBot, &m_oHero);
+	pBot->OnUpdate(0.01f);
+	pBot->OnPlayerDrained();
+	ASSERT_NE(pBot->GetPhysicsData(), nullptr);
+	EXPECT_NE(pBot->GetLeechFlags() & ALeechBot2::LEECHFLAG_FullShape, 0) << "the full capsule";
+	EXPECT_EQ(pBot->GetLeechColour(), 4u);
+	EXPECT_EQ(pBot->GetGroupFlags() >> 8, 6) << "the priority of colour 4";
+	pBot->BecomeEmpty();
+	EXPECT_EQ(pBot->GetLeechFlags() & ALeechBot2::LEECHFLAG_FullShape, 0);
+	EXPECT_EQ(pBot->GetLeechColour(), 0u);
+	EXPECT_EQ(pBot->GetGroupFlags() >> 8, ALeechBot2::PRIORITY_Empty);
 }
 
 } // namespace
