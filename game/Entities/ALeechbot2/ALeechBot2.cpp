@@ -572,7 +572,8 @@ void ALeechBot2::OnMessage(ABaseEntity* a_pCaller, AEntityIOPacket* a_pPacket)
 TBOOL ALeechBot2::HandleSlam(ABaseEntity* a_pCaller, AEntityIOPacket*)
 {
 	TASSERT_SITE(IsPlayer(a_pCaller), "a_pCaller->IsFlagged( FLAG_Player )", "TASSERT");
-	if (!IsPlayer(a_pCaller)) return TFALSE;
+	// Only a hero pays; anything else goes on as a touch.
+	if (!IsPlayer(a_pCaller)) return TTRUE;
 	AEnemyNeighbours& rNeighbours = AEnemyNeighbours::Get();
 	if (rNeighbours.GetHeroZJumpState(a_pCaller) != AEnemyNeighbours::ZJUMPSTATE_AttackSlam) return TTRUE;
 	const TUINT32 uiPrice = m_iHitPoints > 0 ? TUINT32(m_iHitPoints) : 0;
