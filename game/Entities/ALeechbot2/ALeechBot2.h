@@ -170,6 +170,8 @@ public:
 	// level's end.
 	static void LoadEffects();
 	static void ReleaseEffects();
+	// Whether a leech bot of this level has prepared the model's tank material.
+	static TBOOL IsMaterialPrepared() { return sm_bMaterialPrepared; }
 	// The burst effect of colour 1 to 15; null outside or while not loaded.
 	static Varen::TParticleEffect* GetColouredEffect(TINT a_iColour);
 
