@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "engine/Physics/TPhysicsManager.h"
+#include "engine/Physics/TPhysicsObjectContainer.h"
 #include "game/Entities/AAttackMessage.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AEntityPhysicsData.h"
@@ -391,9 +393,6 @@ TEST_F(LeechBotTest, TheKillScoreIsAnEmptyOnesOnly)
 	EXPECT_EQ(pFull->GetFidgetChance(), 0.0f);
 }
 
-} // namespace
-
-namespace {
 
 // What the hero's neighbours answer about leech bots by default.
 TEST_F(LeechBotTest, TheHeroTellsLeechBotsApart)
@@ -412,9 +411,6 @@ TEST_F(LeechBotTest, TheHeroTellsLeechBotsApart)
 	EXPECT_FALSE(rHeroSide.IsLeechBot(pBot)) << "the exact class only";
 }
 
-} // namespace
-
-namespace {
 
 TEST_F(LeechBotTest, TheTwoFormsHaveTheirOwnBodies)
 {
@@ -434,6 +430,33 @@ TEST_F(LeechBotTest, TheTwoFormsHaveTheirOwnBodies)
 	EXPECT_EQ(pBot->GetLeechFlags() & ALeechBot2::LEECHFLAG_FullShape, 0);
 	EXPECT_EQ(pBot->GetLeechColour(), 0u);
 	EXPECT_EQ(pBot->GetGroupFlags() >> 8, ALeechBot2::PRIORITY_Empty);
+}
+
+
+// The hero's body gets a capsule per leech bot on it, out on the side the leech bot hangs.
+TEST_F(LeechBotTest, EachLeechBotOnTheHeroAddsACapsuleToItsBody)
+{
+	m_oHero.m_iColour = 1;
+	ATestLeechBot* pBot = Spawn(2);
+	GrappleLevel::LatchOn(pBot, &m_oHero, TVector4(-1.0f, 0.0f, 0.0f, 0.0f));
+	Varen::TMatrix44 oBodyMatrix = m_oHero.GetTransform();
+	Varen::TPhysicsManager* pPhysics = m_oLevel.m_oWorld.m_pManager;
+	Varen::TPhysicsObjectContainer* pBody =
+	    pPhysics->CreatePOC(&oBodyMatrix, nullptr, Varen::TPhysicsManager::MotionType_Dynamic, 1);
+	const TFLOAT fRadius = m_oHero.GetBoundingRadius();
+	ASSERT_TRUE(Varen::TPhysicsManager::AddCSGSphere(pBody, Varen::TMatrix44::IDENTITY, fRadius));
+	ALeechBot2::AddHeroCapsule(pBody, &m_oHero, 0);
+	ASSERT_NE(pBody->GetCSGCompound(), nullptr);
+	EXPECT_EQ(pBody->GetCSGCompound()->Size(), 2);
+	// Its centre lies 0.95 + the hero's radius out along the leech bot's side.
+	EXPECT_GT(pBody->m_fBoundingRadius, 0.95f + fRadius);
+	{
+		AssertCapture oCapture;
+		ALeechBot2::AddHeroCapsule(pBody, &m_oHero, 1);
+		EXPECT_EQ(oCapture.Count(), 1u);
+	}
+	EXPECT_EQ(pBody->GetCSGCompound()->Size(), 2) << "an empty place adds nothing";
+	pPhysics->DestroyPOC(pBody);
 }
 
 } // namespace
