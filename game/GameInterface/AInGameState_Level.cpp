@@ -14,6 +14,7 @@
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntitySystem.h"
 #include "game/Entities/AGndMotorComponent.h"
+#include "game/Entities/ALeechbot2/ALeechBot2.h"
 #include "game/Entities/ANavMarkers.h"
 #include "game/Entities/APickupManager.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
@@ -261,7 +262,7 @@ void AInGameState::OnRemoval()
 	AShadow::ResetCount();
 	ALoadLevelState::ReleasePhysicsWorld();
 	AGameState::OnRemoval();
-	// Not built yet: ALeechBot2's per-level effect references, before the hero's.
+	ALeechBot2::ReleaseEffects();
 	APlomEntity::UnloadEffects();
 	APickupManager::ReleaseEffects();
 	// Not built yet: AChallengeManager::DestroyChallengeEffect and APropWaterHydrant's effect

@@ -18,6 +18,7 @@
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityLoader.h"
 #include "game/Entities/AEntitySystem.h"
+#include "game/Entities/ALeechbot2/ALeechBot2.h"
 #include "game/Entities/ANavMarkers.h"
 #include "game/Entities/APickupManager.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
@@ -399,7 +400,7 @@ void ALoadLevelState::BindLevelSharedData()
 {
 	ACameraShakeFunction::LoadCommonShakes();
 	APlomProperties::LoadProperties(TFALSE);
-	// Not built yet: ALeechBot2::CreateParticleEffects.
+	ALeechBot2::LoadEffects();
 	APlomEntity::LoadEffects();
 	APickupManager::LoadEffects();
 	// Not built yet: APropWaterHydrant::BindParticleEffects.

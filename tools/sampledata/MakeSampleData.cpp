@@ -373,6 +373,38 @@ void AddSoldierModels(SkinModelWriter& a_rPack)
 
 // ---- End of the melee soldiers' models ----
 
+// ---- The leech bot's model (wip-grap47) ----
+
+// A cube of three skin materials: the shell's two, then the tank's, which the leech bots give the
+// sphere map "spheremap_leechbot.tga" at level load.
+void AddLeechBotModel(SkinModelWriter& a_rPack)
+{
+	a_rPack.AddTexture(SkinModelWriter::Solid("spheremap_leechbot.tga", 0xFF406040));
+	const char* aszMaterials[] = {"ss_leechbot_shell", "ss_leechbot_body", "ss_leechbot_tank"};
+	VarenFormats::ModelWriter::LODDesc oLOD;
+	oLOD.m_fRadius = 0.87f;
+	for (const char* szMaterial : aszMaterials) {
+		SkinModelWriter::Material oMaterial;
+		oMaterial.m_strName = szMaterial;
+		oMaterial.m_vecTextures = {"cube_grey"};
+		oMaterial.m_vecPasses = {SkinModelWriter::Pass{}};
+		oMaterial.m_vecPasses[0].m_strTexture = "cube_grey";
+		a_rPack.AddMaterial(oMaterial);
+		VarenFormats::ModelWriter::MeshDesc oMesh = CubeMesh();
+		oMesh.m_strMaterial = szMaterial;
+		oLOD.m_vecMeshes.push_back(oMesh);
+	}
+	VarenFormats::ModelWriter& rModels = a_rPack.Models();
+	rModels.SetCollision(VarenFormats::RecordImage());
+	rModels.SetBones({"Root"});
+	rModels.SetSequences({{"Idle", 1.0f}});
+	rModels.SetModelName("leechbot.txs");
+	rModels.SetLibraryName("leechbot");
+	rModels.Model({oLOD});
+}
+
+// ---- End of the leech bot's model ----
+
 // The region's own pack, named as a region pack is: the cube (with its collision block) and
 // the flag with their meta materials and textures. Both materials draw front and back faces; the flag's pass scrolls
 // its stripes along U at half a repeat per second. The terrain's streamed building is a world
@@ -489,6 +521,7 @@ std::vector<uint8_t> MakeRegionPack(const std::string& a_strName)
 	AddBuildingBox(oPack);
 	SampleData::AddSky(oPack);
 	AddSoldierModels(oPack);
+	AddLeechBotModel(oPack);
 	rModels.Builder().Symbol("Name", rModels.Section(), AppendText(rModels.Builder(), rModels.Section(), a_strName));
 	return oPack.Finish();
 }

@@ -321,6 +321,34 @@ void WriteSoldierRecords(RecordImage& a_rImage)
 
 // ---- End of the melee soldiers ----
 
+// ---- Leech bots (wip-grap47) ----
+
+// The leech bots' pool of the sample region: (enemy type, count).
+const std::vector<std::pair<int32_t, int32_t>> s_vecLeechBotPools = {{2, 2}};
+
+// The leech bot's record: its model is a cube of its own (MakeSampleData.cpp). Tuning after the
+// base record: attack integers (+220, +224), drain interval in tenths of a second (+228), leap
+// speed and gravity factor (+232, +236), shake count (+240, 16 bits), reappear delay (+244).
+void WriteLeechBotRecord(RecordImage& a_rImage)
+{
+	VarenFormats::EnemyData oData;
+	oData.m_strClass = "ALeechBot2";
+	oData.m_strModel = "leechbot";
+	oData.m_iEnemyType = 2;
+	oData.m_iHitPoints = 1;
+	oData.m_afHalfExtents = {1.0f, 1.0f, 1.0f, 0.0f};
+	oData.m_vecExtraWords = {{220, 1},
+	                         {224, 1},
+	                         {228, FloatWord(10.0f)},
+	                         {232, FloatWord(20.0f)},
+	                         {236, FloatWord(0.5f)},
+	                         {240, 3},
+	                         {244, FloatWord(5.0f)}};
+	VarenFormats::WriteEnemyData(a_rImage, "ALeechBot2", oData);
+}
+
+// ---- End of the leech bots ----
+
 std::vector<uint8_t> EntityData()
 {
 	EntityDataBuilder oData;
@@ -340,6 +368,7 @@ std::vector<uint8_t> EntityData()
 	// second frame, removal after 3 s out of sight).
 	VarenFormats::WriteEnemyManagerData(oImage, VarenFormats::EnemyManagerData());
 	WriteSoldierRecords(oImage);
+	WriteLeechBotRecord(oImage);
 	return oImage.ToVRB();
 }
 
@@ -513,6 +542,7 @@ TerrainBuilder Terrain()
 	// The streamed building's world model has the region's one shared visibility object.
 	oRegion.m_uiNumWorldVis = 1;
 	oRegion.m_vecEnemies = s_vecSoldierPools;
+	oRegion.m_vecEnemies.insert(oRegion.m_vecEnemies.end(), s_vecLeechBotPools.begin(), s_vecLeechBotPools.end());
 	oTerrain.m_vecRegions.push_back(oRegion);
 	return oTerrain;
 }

@@ -15,6 +15,7 @@
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/APropTriggerHelp.h"
+#include "game/Entities/Enemies/AEnemyGrappler.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
 
@@ -105,10 +106,9 @@ void APlomEntity::UpdatePhysics(TFLOAT a_fDeltaTime)
 		// Not built yet: TXUI pushing scene 0 of the UI resource "plomvision.xur".
 	}
 	if (m_fJumpGrace > 0.0f) m_fJumpGrace -= a_fDeltaTime;
-	if (m_iLeechbotsAttached > 0 && (m_uiButtons & BUTTON_SHAKE))
-	{
-		// Not built yet: AEnemyGrappler::OnPlayerShake for the grapplers holding this player.
-	}
+	// The grappler table answers for the heroes the enemy manager knows.
+	if (m_iLeechbotsAttached > 0 && (m_uiButtons & BUTTON_SHAKE) && AEnemyGrappler::HasGrapplers(this))
+		AEnemyGrappler::ShakePlayer(this);
 
 	UpdateStateWork(a_fDeltaTime);
 	UpdateSpinSpray(a_fDeltaTime);

@@ -4,6 +4,7 @@
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/Buildings/ALandmarkInstance.h"
+#include "game/Entities/ALeechbot2/ALeechBot2.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomAnimationTable.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
@@ -13,6 +14,7 @@
 #include "game/Entities/APropSwitchPressure.h"
 #include "game/Entities/APropTriggerLevelComplete.h"
 #include "game/Entities/Enemies/AEnemy.h"
+#include "game/Entities/Enemies/AEnemyGrappler.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Entities/APropTrigger.h"
 #include "game/Entities/APropTriggerHelp.h"
@@ -383,3 +385,50 @@ const AZJumpData::Node* APlomNeighbours::GetPlatformZJumpNode(ABaseEntity* a_pEn
 }
 
 // --- end wip-plat46 ---
+
+// ---- Grapplers and leech bots (wip-grap47) ----
+
+void APlomNeighbours::AddGrapplerPart(APlomEntity* a_pHero, Varen::TPhysicsObjectContainer* a_pBody, TINT a_iIndex)
+{
+	ALeechBot2::AddHeroCapsule(a_pBody, a_pHero, a_iIndex);
+}
+
+void APlomNeighbours::ReleaseGrapplers(APlomEntity* a_pHero)
+{
+	if (AEnemyGrappler::HasGrapplers(a_pHero)) AEnemyGrappler::ReleasePlayer(a_pHero);
+}
+
+TINT APlomNeighbours::GetGrappleCount(APlomEntity* a_pHero)
+{
+	return AEnemyGrappler::CountGrapplers(a_pHero);
+}
+
+TBOOL APlomNeighbours::IsLeechBot(ABaseEntity* a_pEntity)
+{
+	return a_pEntity != TNULL && a_pEntity->GetClass() == &TGetClass(ALeechBot2);
+}
+
+Varen::TClass* APlomNeighbours::GetNavEntityClass(NAVENTITY a_eKind)
+{
+	// Not built yet: the class records of ABigPaintBot, ACiv and APropWaterHydrant.
+	return a_eKind == NAVENTITY_LeechBot ? &TGetClass(ALeechBot2) : TNULL;
+}
+
+TINT APlomNeighbours::GetNavEntityColour(ABaseEntity* a_pEntity, NAVENTITY a_eKind)
+{
+	// Not built yet: ABigPaintBot's colour byte.
+	const ALeechBot2* pBot = a_eKind == NAVENTITY_LeechBot ? Varen::TObject::DynamicCast<ALeechBot2>(a_pEntity) : TNULL;
+	return pBot != TNULL ? TINT(pBot->GetLeechColour()) : 0;
+}
+
+TBOOL APlomNeighbours::GetLeechBotState(ABaseEntity* a_pEntity, TUINT& a_ruiMode, TFLOAT& a_rfFill, TUINT& a_ruiColour)
+{
+	const ALeechBot2* pBot = Varen::TObject::DynamicCast<ALeechBot2>(a_pEntity);
+	if (pBot == TNULL) return TFALSE;
+	a_ruiMode = pBot->GetLeechbotType();
+	a_rfFill = pBot->GetFill();
+	a_ruiColour = pBot->GetLeechColour();
+	return TTRUE;
+}
+
+// ---- End of the grapplers and leech bots ----

@@ -69,10 +69,10 @@ public:
 	virtual void SetLifePending(APlomEntity*, TBOOL) {}
 	// Not built yet: the terrain streaming's test that a point lies inside the loaded world.
 	virtual TBOOL IsInLoadedWorld(const Varen::TVector4&) { return TTRUE; }
-	// AEnemyManager::AddTarget: the enemies learn of a hero. Not built yet: AEnemyGrappler
-	// adding its part of the body (grappler a_iIndex of those attached) to a compound body.
+	// AEnemyManager::AddTarget: the enemies learn of a hero. ALeechBot2::AddHeroCapsule: the part
+	// of the body of grappler a_iIndex of those attached, added to a compound body.
 	virtual void RegisterHero(APlomEntity* a_pHero);
-	virtual void AddGrapplerPart(APlomEntity*, Varen::TPhysicsObjectContainer*, TINT /*a_iIndex*/) {}
+	virtual void AddGrapplerPart(APlomEntity* a_pHero, Varen::TPhysicsObjectContainer* a_pBody, TINT a_iIndex);
 	// Not built yet: APropWindCannon::OnHeroPositionSet.
 	virtual void OnLauncherHeroPositionSet(void* /*a_pLauncher*/, APlomEntity*) {}
 	// Not built yet: APlomSizeHud's respawn timeline ("Normal" or "EvilPlom") with points and colour.
@@ -160,8 +160,8 @@ public:
 	virtual Varen::TVector4 GetLauncherMouth(void* /*a_pLauncher*/) { return Varen::TVector4(0, 0, 0, 1); }
 	// Not built yet: ACiv: whether the entity is a civilian whose greeting flag is set.
 	virtual TBOOL IsGreetingCiv(ABaseEntity*) { return TFALSE; }
-	// Not built yet: AEnemyGrappler::ReleaseAll of the grapplers on a hero.
-	virtual void ReleaseGrapplers(APlomEntity*) {}
+	// AEnemyGrappler::ReleasePlayer: the hero releases the grapplers on it (none without any).
+	virtual void ReleaseGrapplers(APlomEntity* a_pHero);
 	// Not built yet: APlomSizeHud and APlomHud: a timeline of the panel, its colour, the
 	// landmark or boss panel (ARGB, count, value), the screen paint splats, the "SwingRemote"
 	// prompt (its "Drum" picture, or "swing_pc", and the message text) and its hiding, the HUD
@@ -325,12 +325,12 @@ public:
 	// Not built yet: the flags of the terrain cell record under the hero (its cell pair); 0 when
 	// it stands on none.
 	virtual TUINT32 GetTerrainCellFlags(APlomEntity*) { return 0; }
-	// The exact class test of APropPlatform (wip-plat46). Not built yet: exact class tests of
-	// AInkJet, ACar and ALeechBot2.
+	// The exact class test of APropPlatform. Not built yet: exact class tests of AInkJet and ACar.
 	virtual TBOOL IsPlatform(ABaseEntity* a_pEntity);
 	virtual TBOOL IsInkJet(ABaseEntity*) { return TFALSE; }
 	virtual TBOOL IsCar(ABaseEntity*) { return TFALSE; }
-	virtual TBOOL IsLeechBot(ABaseEntity*) { return TFALSE; }
+	// Whether the entity's class is exactly ALeechBot2.
+	virtual TBOOL IsLeechBot(ABaseEntity* a_pEntity);
 	// APlomRibbonTrailComponent::StartBurst along the impact normal (nothing without one).
 	virtual void OnRibbonTrailImpact(APlomEntity* a_pPlom, const Varen::TVector4& a_rvNormal);
 	// Not built yet: the touch operation of a terrain instance's type (TerrainTypes::InstanceType)
@@ -426,13 +426,13 @@ public:
 		a_rpPoints = TNULL;
 		return 0;
 	}
-	// Not built yet: the class records of ALeechBot2, ABigPaintBot, ACiv and APropWaterHydrant
-	// (null for NAVENTITY_None and while the class does not exist); the ring compares exact
-	// classes with them.
-	virtual Varen::TClass* GetNavEntityClass(NAVENTITY) { return TNULL; }
-	// Not built yet: a leech bot's colour code (ALeechBot2) or a big paint bot's colour byte
+	// The class records of ALeechBot2 and, not built yet, ABigPaintBot, ACiv and
+	// APropWaterHydrant (null for NAVENTITY_None and while the class does not exist); the ring
+	// compares exact classes with them.
+	virtual Varen::TClass* GetNavEntityClass(NAVENTITY a_eKind);
+	// A leech bot's colour code (ALeechBot2) or, not built yet, a big paint bot's colour byte
 	// (ABigPaintBot); 0 for the other kinds.
-	virtual TINT GetNavEntityColour(ABaseEntity*, NAVENTITY) { return 0; }
+	virtual TINT GetNavEntityColour(ABaseEntity* a_pEntity, NAVENTITY a_eKind);
 	// Not built yet: whether a civilian's m_uiCivFlags hold CIVFLAG_Transformed (ACiv).
 	virtual TBOOL IsCivTransformed(ABaseEntity*) { return TFALSE; }
 	// Not built yet: AGameStatus's paint glint of a building: its slot (-1 for none), attaching
@@ -581,22 +581,19 @@ public:
 	virtual void ScreenToGUI(TFLOAT& a_rfX, TFLOAT& a_rfY);
 	virtual void WorldToGUI(Varen::TVector4& a_rvPoint, Varen::TViewport* a_pViewport);
 	virtual void WorldToT2GUI(Varen::TVector4& a_rvPoint, Varen::TViewport* a_pViewport);
-	// Not built yet: the entities the marker tells apart: ALeechBot2's mode byte, fill value and
-	// colour index, ABigPaintBot's colour byte (each false for an entity of another class), the
+	// The entities the marker tells apart: ALeechBot2's type byte, fill value and colour index
+	// (false for an entity of another class); not built yet: ABigPaintBot's colour byte, the
 	// paint tanker's fill state (ACar; GetCarType above) and ASooty_Baton_Elite's colour type
 	// (false unless the class is exactly that one).
-	virtual TBOOL GetLeechBotState(ABaseEntity*, TUINT& /*a_ruiMode*/, TFLOAT& /*a_rfFill*/, TUINT& /*a_ruiColour*/)
-	{
-		return TFALSE;
-	}
+	virtual TBOOL GetLeechBotState(ABaseEntity* a_pEntity, TUINT& a_ruiMode, TFLOAT& a_rfFill, TUINT& a_ruiColour);
 	virtual TBOOL GetBigPaintBotColour(ABaseEntity*, TUINT& /*a_ruiColour*/) { return TFALSE; }
 	virtual TINT GetTankerFillState(ABaseEntity*) { return 0; }
 	virtual TBOOL GetBatonEliteColour(ABaseEntity*, TUINT& /*a_ruiColour*/) { return TFALSE; }
 	// End of lock-on HUD and arrows.
 
 	// Z-jump states and chains (APlomZJumpComponent):
-	// Not built yet: the number of AEnemyGrappler holding the hero.
-	virtual TINT GetGrappleCount(APlomEntity*) { return 0; }
+	// The number of AEnemyGrappler holding the hero.
+	virtual TINT GetGrappleCount(APlomEntity* a_pHero);
 	// Not built yet: AChallengeManager::OnZJumpSetCompleted, forwarded to the running challenge.
 	virtual void OnZJumpSetCompleted(const AZJumpData::Set*) {}
 	// Not built yet: ABuildingManager::OnInstanceHit: the hero paints or toggles the terrain

@@ -74,6 +74,7 @@
 #include "game/Entities/APooledEntityManager.h"
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 #include "game/Entities/AZJumpData.h"
+#include "game/Entities/ALeechbot2/ALeechBot2.h"
 #include "game/Entities/ASooty_Baton/ASooty_Baton.h"
 #include "game/Entities/ASooty_Pen/ASooty_Pen.h"
 #include "game/Entities/Enemies/AEnemy.h"
@@ -474,7 +475,7 @@ void CheckSoldiers(const LogLines& a_rLog)
 	}
 	const TerrainTypes::Region* pRegion = AEntityNeighbours::Get().GetCurrentRegion();
 	ASSERT_NE(pRegion, nullptr);
-	ASSERT_EQ(pRegion->enemyCount, 3);
+	ASSERT_GE(pRegion->enemyCount, 3);
 	const TINT32 aiPools[3][2] = {{ENEMYTYPE_Baton, 2}, {ENEMYTYPE_Pen, 1}, {ENEMYTYPE_BatonElite, 1}};
 	for (TINT i = 0; i < 3; i++) {
 		EXPECT_EQ(pRegion->enemies.Get()[i].m_iEnemyType, aiPools[i][0]) << i;
@@ -525,6 +526,42 @@ void CheckSoldiers(const LogLines& a_rLog)
 }
 
 // ---- End of the melee soldiers ----
+
+// ---- Leech bots (wip-grap47) ----
+
+// The entity data holds the leech bot's whole record, the region pools two leech bots after the
+// soldiers, and the first one loaded gave its model's tank material the sphere map and the shell's
+// materials blend mode 0.
+void CheckLeechBots()
+{
+	const Varen::TVRB* pVRB = AEntityData::GetSingleton()->GetVRB(AEntityData::FILE_EntityData);
+	const char* szSymbol = "ALeechBot2_data_EntityData";
+	const AEnemyRecordView oRecord(pVRB->GetSymbol(szSymbol), pVRB, AEnemy::DATA_RecordSize, szSymbol);
+	EXPECT_EQ(oRecord.GetSize(), TUINT32(AEnemy::DATA_RecordSize));
+	EXPECT_EQ(oRecord.GetInt(AEnemy::DATA_EnemyType, -1), ENEMYTYPE_LeechBot);
+	EXPECT_STREQ(oRecord.GetText(AEnemy::DATA_ModelName), "leechbot");
+	const TerrainTypes::Region* pRegion = AEntityNeighbours::Get().GetCurrentRegion();
+	ASSERT_NE(pRegion, nullptr);
+	ASSERT_EQ(pRegion->enemyCount, 4);
+	EXPECT_EQ(pRegion->enemies.Get()[3].m_iEnemyType, ENEMYTYPE_LeechBot);
+	EXPECT_EQ(pRegion->enemies.Get()[3].m_iCount, 2);
+	EXPECT_TRUE(ALeechBot2::IsMaterialPrepared());
+	AEnemyManager* pEnemies = AEnemyManager::GetSingleton();
+	ASSERT_FALSE(pEnemies->GetFreeList(ENEMYTYPE_LeechBot).IsEmpty());
+	AEnemy* pBot = pEnemies->GetFreeList(ENEMYTYPE_LeechBot).Begin()->m_pEnemy;
+	ASSERT_TRUE(pBot->IsA(&TGetClass(ALeechBot2)));
+	ASSERT_NE(pBot->GetModelComponent(), nullptr) << "the model loaded";
+	Varen::TModelLOD& rLOD = pBot->GetModelComponent()->GetModelInstance()->GetModelInstance()->GetModel().Get()->GetLOD(0);
+	ASSERT_EQ(rLOD.GetMeshCount(), 3);
+	for (TINT i = 0; i < 3; i++) {
+		ASkinMaterialHAL* pMaterial = ASkinMaterialHAL::Cast(rLOD.GetMesh(i)->GetMaterial());
+		ASSERT_NE(pMaterial, nullptr) << i;
+		EXPECT_EQ(pMaterial->GetTextureNum(), i == 2 ? 2 : 1) << i;
+		EXPECT_EQ(pMaterial->GetBlendMode(), i == 2 ? 24 : 0) << i;
+	}
+}
+
+// ---- End of the leech bots ----
 
 class SampleLevelTest : public GameInputTest
 {
@@ -730,6 +767,7 @@ protected:
 		ASSERT_NE(APickupManager::GetSingleton(), nullptr);
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumPickups(), 14);
 		ASSERT_NO_FATAL_FAILURE(CheckSoldiers(oLog));
+		ASSERT_NO_FATAL_FAILURE(CheckLeechBots());
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumTagPickups(), 3);
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumPatternPickups(), 1);
 		ASSERT_NE(APooledEntityManager::GetSingleton(), nullptr);
