@@ -226,14 +226,19 @@ void AEnemyManager::AddUpdateNodes(AEnemy* a_pEnemy)
 void AEnemyManager::RestartUpdateNodes(AEnemy* a_pEnemy)
 {
 	for (UpdateList& rList : m_aUpdateLists) {
+		AEnemyUpdateNode* pNode = TNULL;
 		for (UpdateList::Iterator it = rList.Begin(); it != rList.End(); ++it) {
 			if (it->m_pEnemy != a_pEnemy) continue;
-			AEnemyUpdateNode* pNode = it.Get();
+			pNode = it.Get();
 			pNode->Remove();
-			pNode->m_fWaitTime = 0.0f;
-			InsertSorted(rList, pNode);
 			break;
 		}
+		// An owner that despawned the enemy on hearing of the recycling gave its nodes back.
+		if (pNode == TNULL && !m_oUpdateNodePool.IsEmpty()) pNode = m_oUpdateNodePool.PopBack();
+		if (pNode == TNULL) continue;
+		pNode->m_pEnemy = a_pEnemy;
+		pNode->m_fWaitTime = 0.0f;
+		InsertSorted(rList, pNode);
 	}
 }
 

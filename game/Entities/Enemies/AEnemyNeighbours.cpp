@@ -93,3 +93,10 @@ void AEnemyNeighbours::PlaySound3D(TINT a_iGroup, TINT a_iSound, const Varen::TV
 }
 
 // ---- End of the melee soldiers ----
+
+// ---- Street spawners and enemy triggers (wip-street47) ----
+
+TBOOL AEnemyNeighbours::IsHero(ABaseEntity* a_pEntity)
+{
+	return a_pEntity != TNULL && a_pEntity->IsA(&TGetClass(APlomEntity));
+}

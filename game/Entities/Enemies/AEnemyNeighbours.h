@@ -93,6 +93,11 @@ public:
 	virtual void StopOverlay(ABaseEntity*, TFLOAT) {}
 	// ---- End of the melee soldiers ----
 
+	// ---- Street spawners and enemy triggers (wip-street47) ----
+	// Whether a player entity is the hero (an APlomEntity).
+	virtual TBOOL IsHero(ABaseEntity* a_pEntity);
+	// ---- End of the street spawners and enemy triggers ----
+
 private:
 	static AEnemyNeighbours* ms_pInstalled;
 };
