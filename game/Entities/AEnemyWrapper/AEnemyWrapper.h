@@ -94,10 +94,9 @@ public:
 	TBOOL IsLinkedInstanceClear(TUINT32 a_uiBodyKinds) const;
 
 	// How far above the wrapper a triggered enemy starts: the trigger's drop height plus its
-	// range times u, u being the wrapper's place across its squad's x extent, or a_fRandom (in
-	// [0, 1)) without a squad of some extent.
-	static TFLOAT GetDropHeight(const ASquad* a_pSquad, TFLOAT a_fX, TINT16 a_iDropHeight, TINT16 a_iDropRange,
-	                            TFLOAT a_fRandom);
+	// range times u, u being the wrapper's place across its squad's x extent, or a random number
+	// in [0, 1) without a squad of some extent.
+	static TFLOAT GetDropHeight(const ASquad* a_pSquad, TFLOAT a_fX, TINT16 a_iDropHeight, TINT16 a_iDropRange);
 
 private:
 	void SpawnEnemy(TUINT8 a_uiDropType, TUINT16 a_uiDropCount, TBOOL a_bFromTrigger);

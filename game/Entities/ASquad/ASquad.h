@@ -82,6 +82,8 @@ private:
 
 	// Known to the member's behaviour unless it knows it already.
 	static void Teach(AEnemy* a_pEnemy, ABaseEntity* a_pEntity);
+	// Null for a missing entity or an id outside the id table.
+	ABaseEntity* FindSource(TINT a_iIndex) const;
 	void AddWrapperX(TFLOAT a_fX);
 	TBOOL IsTargetOfCombatChallenge() const;
 
