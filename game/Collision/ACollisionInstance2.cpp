@@ -672,17 +672,6 @@ TUINT32 ACollisionInstance2::GetBodyKind(const BodyInfo& a_rInfo) const
 	return pModel->m_uiMeshKind == ACollisionModel::MESHKIND_World ? BODYKIND_WorldMesh : BODYKIND_Other;
 }
 
-TBOOL ACollisionInstance2::HasNoActiveBody(TUINT32 a_uiKindMask) const
-{
-	for (TINT i = 0; i < m_iNumPhysicsObjects; i++) {
-		const BodyInfo& rInfo = m_pBodies[i];
-		if (rInfo.m_pBody == TNULL || !(GetBodyKind(rInfo) & a_uiKindMask)) continue;
-		const TUINT32 uiWord = rInfo.m_pBody->m_uiCollisionFilter;
-		if ((uiWord & 0xFFFu) != 0 && (uiWord & 0x1000u) == 0) return TFALSE;
-	}
-	return TTRUE;
-}
-
 void ACollisionInstance2::AddToSimulation(TUINT32 a_uiKindMask)
 {
 	if (m_uiFlags & FLAG_Removed) return;

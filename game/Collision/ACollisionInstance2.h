@@ -139,9 +139,6 @@ public:
 	TINT GetNumBodies() const { return m_iNumPhysicsObjects; }
 	BodyInfo& GetBodyInfo(TINT a_iIndex);
 	TUINT32 GetBodyKind(const BodyInfo& a_rInfo) const;
-	// No body of a kind in the mask (BODYKIND_*) is solid: a body is solid when its collision
-	// word has a layer (bits 0 to 11) and lacks the disable bit 0x1000.
-	TBOOL HasNoActiveBody(TUINT32 a_uiKindMask) const;
 	TUINT32 GetFlags() const { return m_uiFlags; }
 	// The mover that removes the instance for good sets FLAG_Removed; the level restart clears it.
 	void AddFlags(TUINT32 a_uiFlags) { m_uiFlags |= a_uiFlags; }

@@ -1,7 +1,6 @@
 #include "game/Entities/AStreetSpawner/AStreetSpawner.h"
 
 #include "engine/Core/TDebug.h"
-#include "engine/Physics/TPhysicsObjectContainer.h"
 #include "engine/Platform/DX11/TTextureManager.h"
 #include "engine/Render/TMaterial.h"
 #include "engine/Render/TMesh.h"
@@ -16,6 +15,7 @@
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AEntityModelComponent.h"
+#include "game/Entities/ASquad/ASquad.h"
 #include "game/Entities/Enemies/AEnemy.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Entities/Enemies/AEnemyNeighbours.h"
@@ -24,8 +24,6 @@
 #include "game/Render/AXYZViewportManager.h"
 #include "game/Render/Material/AMaterialInfo.h"
 #include "game/Shaders/ASkinShader/ASkinShader.h"
-#include "game/Terrain2/ATerrain2.h"
-#include "game/Terrain2/TerrainTypes.h"
 
 using Varen::TVector4;
 
@@ -40,9 +38,6 @@ namespace {
 constexpr TUINT8 COLLISION_ACTIVE =
     ACollisionObject::FLAG_Active | ACollisionObject::FLAG_TransformChanged | ACollisionObject::FLAG_FollowOwner;
 constexpr TUINT8 COLLIDE_ALL = 255;
-// A body's collision word: the layer in bits 0 to 11, the disable bit above it.
-constexpr TUINT32 BODY_LAYER_MASK = 0xFFF;
-constexpr TUINT32 BODY_DISABLED = 0x1000;
 
 AModelInstance2* HatchOf(AEntityModelComponent* a_pComponent)
 {
@@ -121,10 +116,9 @@ void AStreetSpawner::ReadParams(const AEntityLoader::EntityData& a_rData)
 	}
 	TINT32 iLinked = -1;
 	if (a_rData.GetInt(iLinked, "LinkedInstance")) {
-		const ATerrain2* pTerrain = ATerrain2::GetInstance();
-		const TBOOL bBeyond = pTerrain != TNULL && iLinked >= pTerrain->GetNumInstances();
-		if (iLinked < -1 || iLinked >= 0x8000 || bBeyond) {
-			Varen::TUtil::Log(2, "Street spawner %d: LinkedInstance %d names no terrain instance", a_rData.m_iID, iLinked);
+		// Checked against the terrain, which is loaded before the level's entities.
+		if (iLinked < -1 || iLinked >= AEnemyNeighbours::Get().GetNumTerrainInstances()) {
+			if (iLinked != -1) Varen::TUtil::Log(2, "Street spawner %d: LinkedInstance %d names no terrain instance", a_rData.m_iID, iLinked);
 			iLinked = -1;
 		}
 		m_iLinkedInstance = TINT16(iLinked);
@@ -212,13 +206,9 @@ TBOOL AStreetSpawner::CanSpawn() const
 
 TBOOL AStreetSpawner::IsLinkedInstanceOpen() const
 {
-	const ATerrain2* pTerrain = ATerrain2::GetInstance();
-	if (pTerrain == TNULL || m_iLinkedInstance >= pTerrain->GetNumInstances()) return TFALSE;
-	const TerrainTypes::Instance* pInstance = pTerrain->GetTerrainInstance(m_iLinkedInstance);
-	if (pInstance == TNULL || (pInstance->m_uiFlags & INSTANCE_Opened) == 0) return TFALSE;
-	const AModelInstance2* pModel = static_cast<const AModelInstance2*>(pInstance->modelInstance.Get());
-	ACollisionInstance2* pCollision = pModel != TNULL ? pModel->GetCollisionInstance() : TNULL;
-	return pCollision != TNULL && pCollision->HasNoActiveBody(LINKED_BODY_KINDS);
+	AEnemyNeighbours& rNeighbours = AEnemyNeighbours::Get();
+	return (rNeighbours.GetTerrainInstanceFlags(m_iLinkedInstance) & INSTANCE_Opened) != 0 &&
+	       rNeighbours.IsTerrainInstanceClear(m_iLinkedInstance, LINKED_BODY_KINDS);
 }
 
 TBOOL AStreetSpawner::IsCameraNear() const
@@ -405,8 +395,8 @@ void AStreetSpawner::CloseForGood()
 	m_fTimer = m_fSpawnDelay;
 	SetState(STATE_Idle);
 	m_uiSpawnerFlags |= SPAWNERFLAG_Closed;
-	// Not built yet: ASquad::OnMemberDied (this spawner) of the squad, which checks whether the
-	// whole squad is finished.
+	// The squad checks whether all of it is finished.
+	if (m_pSquad != TNULL) m_pSquad->OnMemberDied();
 }
 
 void AStreetSpawner::OnSoldierFinished(AEnemy* a_pSoldier)

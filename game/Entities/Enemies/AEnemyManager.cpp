@@ -183,9 +183,11 @@ AEnemy* AEnemyManager::Spawn(TINT a_eType, const TVector4& a_rvPosition, const T
 		pNode = TakeRecyclable(a_eType);
 		if (pNode == TNULL) return TNULL;
 		// Still active, so still in the factory's lists and in both update lists: its nodes start
-		// waiting afresh instead of a second pair joining them.
+		// waiting afresh instead of a second pair joining them. An owner that despawned the enemy
+		// in answer to the recycling message gave its nodes back: it takes a fresh pair.
 		if (pFactory != TNULL && !pNode->m_pEnemy->IsLinked()) pFactory->AddEntity(pNode->m_pEnemy);
-		RestartUpdateNodes(pNode->m_pEnemy);
+		if (pNode->m_pEnemy->IsActive()) RestartUpdateNodes(pNode->m_pEnemy);
+		else AddUpdateNodes(pNode->m_pEnemy);
 	} else {
 		pNode = m_aFreeLists[a_eType].PopBack();
 		if (pFactory != TNULL) pFactory->AddEntity(pNode->m_pEnemy);
@@ -226,19 +228,14 @@ void AEnemyManager::AddUpdateNodes(AEnemy* a_pEnemy)
 void AEnemyManager::RestartUpdateNodes(AEnemy* a_pEnemy)
 {
 	for (UpdateList& rList : m_aUpdateLists) {
-		AEnemyUpdateNode* pNode = TNULL;
 		for (UpdateList::Iterator it = rList.Begin(); it != rList.End(); ++it) {
 			if (it->m_pEnemy != a_pEnemy) continue;
-			pNode = it.Get();
+			AEnemyUpdateNode* pNode = it.Get();
 			pNode->Remove();
+			pNode->m_fWaitTime = 0.0f;
+			InsertSorted(rList, pNode);
 			break;
 		}
-		// An owner that despawned the enemy on hearing of the recycling gave its nodes back.
-		if (pNode == TNULL && !m_oUpdateNodePool.IsEmpty()) pNode = m_oUpdateNodePool.PopBack();
-		if (pNode == TNULL) continue;
-		pNode->m_pEnemy = a_pEnemy;
-		pNode->m_fWaitTime = 0.0f;
-		InsertSorted(rList, pNode);
 	}
 }
 

@@ -152,8 +152,7 @@ private:
 	// Switches the node's enemy off and returns the node to the type's free list.
 	void DespawnNode(AEnemyListNode* a_pNode, TINT a_eType);
 	void AddUpdateNodes(AEnemy* a_pEnemy);
-	// A recycled enemy's nodes: waiting time 0, filed again in order; those its owner gave back
-	// on hearing of the recycling come again from the pool.
+	// A recycled enemy's nodes: waiting time 0, filed again in order.
 	void RestartUpdateNodes(AEnemy* a_pEnemy);
 	void ReleaseUpdateNode(UpdateList& a_rUpdateList, AEnemy* a_pEnemy);
 	static void InsertSorted(UpdateList& a_rList, AEnemyUpdateNode* a_pNode);

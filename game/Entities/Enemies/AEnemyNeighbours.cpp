@@ -7,6 +7,11 @@
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Sound/ASoundInterface.h"
+// Squads and placed wrappers.
+#include "game/Collision/ACollisionInstance2.h"
+#include "game/Entities/APickupManager.h"
+#include "game/Render/AModelInstance2.h"
+#include "game/Terrain2/ATerrain2.h"
 
 AEnemyNeighbours* AEnemyNeighbours::ms_pInstalled = TNULL;
 
@@ -93,6 +98,43 @@ void AEnemyNeighbours::PlaySound3D(TINT a_iGroup, TINT a_iSound, const Varen::TV
 }
 
 // ---- End of the melee soldiers ----
+
+// ---- Squads and placed wrappers ----
+
+void AEnemyNeighbours::SpawnPickupNearPlayer(TINT a_ePoolType, TINT a_iPlayer)
+{
+	APickupManager::SpawnPickupNearPlayer(a_ePoolType, a_iPlayer);
+}
+
+TINT AEnemyNeighbours::GetNumTerrainInstances()
+{
+	const ATerrain2* pTerrain = ATerrain2::GetInstance();
+	return pTerrain != TNULL ? pTerrain->GetNumInstances() : 0;
+}
+
+TUINT32 AEnemyNeighbours::GetTerrainInstanceFlags(TINT a_iInstance)
+{
+	if (a_iInstance < 0 || a_iInstance >= GetNumTerrainInstances()) return 0;
+	return ATerrain2::GetInstance()->GetTerrainInstance(a_iInstance)->m_uiFlags;
+}
+
+TBOOL AEnemyNeighbours::IsTerrainInstanceClear(TINT a_iInstance, TUINT32 a_uiBodyKinds)
+{
+	if (a_iInstance < 0 || a_iInstance >= GetNumTerrainInstances()) return TFALSE;
+	const TerrainTypes::Instance* pInstance = ATerrain2::GetInstance()->GetTerrainInstance(a_iInstance);
+	const auto* pModel = static_cast<const AModelInstance2*>(pInstance->modelInstance.Get());
+	ACollisionInstance2* pCollision = pModel != TNULL ? pModel->GetCollisionInstance() : TNULL;
+	if (pCollision == TNULL) return TFALSE;
+	for (TINT i = 0; i < pCollision->GetNumBodies(); i++) {
+		ACollisionInstance2::BodyInfo& rInfo = pCollision->GetBodyInfo(i);
+		if (rInfo.m_pBody == TNULL || !(pCollision->GetBodyKind(rInfo) & a_uiBodyKinds)) continue;
+		const TUINT32 uiFilter = rInfo.m_pBody->m_uiCollisionFilter;
+		if ((uiFilter & BODY_LAYER_MASK) != 0 && (uiFilter & BODY_DISABLED) == 0) return TFALSE;
+	}
+	return TTRUE;
+}
+
+// ---- End of the squads and placed wrappers ----
 
 // ---- Street spawners and enemy triggers (wip-street47) ----
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/Entities/AEntityIOPacket.h"
+#include "game/Entities/ASquad/ASquad.h"
 #include "game/Entities/AStreetSpawner/AStreetSpawner.h"
 #include "tests/game/Entities/AStreetSpawner/SpawnerTestSupport.h"
 
@@ -292,6 +293,26 @@ TEST_F(AStreetSpawnerTest, DespawningCountsEverySoldierOutOnce)
 	}
 }
 
+TEST_F(AStreetSpawnerTest, ASpawnerInASquadSizesItsPoolAndClosingForGoodClearsItOnceNoSoldierIsOut)
+{
+	AStreetSpawner& rSpawner = Timed(2);
+	ASquad oSquad;
+	oSquad.SetID(900);
+	oSquad.ReadParams(m_oRecords.Make("ASquad", {}, {rSpawner.GetID()}));
+	oSquad.OnLevelLoaded();
+	EXPECT_EQ(rSpawner.GetSquad(), &oSquad);
+	EXPECT_EQ(oSquad.GetCapacity(), 2);
+	RunUntilSpawned(rSpawner);
+	EXPECT_EQ(rSpawner.GetSpawned(0)->GetSquad(), &oSquad) << "its soldiers join the squad";
+	EXPECT_TRUE(oSquad.IsMember(rSpawner.GetSpawned(0)));
+
+	rSpawner.OnMessage(TNULL, SpawnerTest::Packet(AStreetSpawner::MESSAGE_CloseForGood));
+	EXPECT_TRUE(m_oSpawnerNeighbours.CallsStartingWith("SpawnPickupNearPlayer").empty()) << "a soldier is still out";
+	rSpawner.DespawnAll();
+	rSpawner.OnMessage(TNULL, SpawnerTest::Packet(AStreetSpawner::MESSAGE_CloseForGood));
+	EXPECT_EQ(m_oSpawnerNeighbours.CallsStartingWith("SpawnPickupNearPlayer"), std::vector<std::string>{"SpawnPickupNearPlayer 1 0"});
+}
+
 TEST_F(AStreetSpawnerTest, LowDetailSendsAnOpenHatchBackToIdleKeepingTheTimer)
 {
 	AStreetSpawner& rSpawner = Timed(2);
@@ -319,6 +340,26 @@ TEST_F(AStreetSpawnerTest, ABossStopClosesASpawningHatchAndAnOpeningOneReleasesN
 	EXPECT_EQ(rSpawner.GetState(), AStreetSpawner::STATE_Closing);
 }
 
+TEST_F(AStreetSpawnerTest, ALinkedInstanceMustBeOpenedAndFreeOfSolidBodies)
+{
+	AStreetSpawner& rSpawner = Timed(1, {P::Int("LinkedInstance", 2)});
+	ASSERT_EQ(rSpawner.GetLinkedInstance(), 2);
+	struct Case
+	{
+		TUINT32 m_uiFlags;
+		TBOOL m_bClear;
+		TBOOL m_bCanSpawn;
+	};
+	for (const Case& rCase : {Case{0, TTRUE, TFALSE}, Case{AStreetSpawner::INSTANCE_Opened, TFALSE, TFALSE},
+	                          Case{AStreetSpawner::INSTANCE_Opened | 0x20, TTRUE, TTRUE}}) {
+		m_oSpawnerNeighbours.m_auiFlags[2] = rCase.m_uiFlags;
+		m_oSpawnerNeighbours.m_abClear[2] = rCase.m_bClear;
+		EXPECT_EQ(rSpawner.CanSpawn(), rCase.m_bCanSpawn) << std::hex << rCase.m_uiFlags << " " << rCase.m_bClear;
+	}
+	EXPECT_EQ(m_oSpawnerNeighbours.m_uiAskedKinds, 32u) << "bodies of kind 32 keep it closed";
+	RunUntilSpawned(rSpawner);
+}
+
 TEST_F(AStreetSpawnerTest, BadParametersAreRefusedWithALogAndASafeValue)
 {
 	struct Case
@@ -335,6 +376,7 @@ TEST_F(AStreetSpawnerTest, BadParametersAreRefusedWithALogAndASafeValue)
 	    {"Sooty Type 9", P::Int("Sooty Type", 9), 0, 0, -1},
 	    {"Sooty Type -1", P::Int("Sooty Type", -1), 0, 0, -1},
 	    {"LinkedInstance -7", P::Int("LinkedInstance", -7), 0, 0, -1},
+	    {"LinkedInstance beyond the terrain", P::Int("LinkedInstance", SpawnerTest::SpawnerNeighbours::TERRAIN_INSTANCES), 0, 0, -1},
 	};
 	CreatePools();
 	for (const Case& rCase : aCases) {

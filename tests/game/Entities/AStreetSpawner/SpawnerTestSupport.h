@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/Entities/AEntityIOPacket.h"
@@ -22,14 +23,35 @@ using P = PropTest::Records::Param;
 // A packet of the id with parameter 0, valid until the next call.
 AEntityIOPacket* Packet(TINT32 a_iMessage);
 
-// The hero double is the hero; its Z-jump state is set by the test.
+// The hero double is the hero; its Z-jump state is set by the test. The terrain holds
+// TERRAIN_INSTANCES instances whose flag words and clearance the test sets.
 class SpawnerNeighbours : public EnemyTest::FakeEnemyNeighbours
 {
 public:
+	static constexpr TINT TERRAIN_INSTANCES = 3;
+
 	TBOOL IsHero(ABaseEntity* a_pEntity) override { return GetPlayerIndex(a_pEntity) != NO_PLAYER; }
 	TINT GetHeroZJumpState(ABaseEntity*) override { return m_iZJumpState; }
+	TINT GetNumTerrainInstances() override { return TERRAIN_INSTANCES; }
+	TUINT32 GetTerrainInstanceFlags(TINT a_iInstance) override { return Valid(a_iInstance) ? m_auiFlags[a_iInstance] : 0; }
+	TBOOL IsTerrainInstanceClear(TINT a_iInstance, TUINT32 a_uiBodyKinds) override
+	{
+		m_uiAskedKinds = a_uiBodyKinds;
+		return Valid(a_iInstance) && m_abClear[a_iInstance];
+	}
+
+	void SpawnPickupNearPlayer(TINT a_ePoolType, TINT a_iPlayer) override
+	{
+		Record("SpawnPickupNearPlayer " + std::to_string(a_ePoolType) + " " + std::to_string(a_iPlayer));
+	}
 
 	TINT m_iZJumpState = -1;
+	TUINT32 m_auiFlags[TERRAIN_INSTANCES] = {};
+	TBOOL m_abClear[TERRAIN_INSTANCES] = {};
+	TUINT32 m_uiAskedKinds = 0;
+
+private:
+	static TBOOL Valid(TINT a_iInstance) { return a_iInstance >= 0 && a_iInstance < TERRAIN_INSTANCES; }
 };
 
 class SpawnerFixture : public testing::Test
