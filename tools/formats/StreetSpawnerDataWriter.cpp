@@ -39,4 +39,17 @@ uint32_t WriteStreetSpawnerStates(RecordImage& a_rImage, const std::string& a_st
 	return uiHeader;
 }
 
+uint32_t WriteEnemyGroupData(RecordImage& a_rImage, const std::string& a_strType, float a_fPickupChance, float a_fHealthChance)
+{
+	const uint32_t uiClass = a_rImage.AppendText("APropTriggerEnemyGroup");
+	a_rImage.Align(4);
+	const uint32_t uiRecord = a_rImage.AppendPointer(uiClass);
+	a_rImage.AppendPointer(RecordImage::NULL_TARGET);
+	a_rImage.AppendFloat(0.0f);
+	a_rImage.AppendFloat(a_fPickupChance);
+	a_rImage.AppendFloat(a_fHealthChance);
+	a_rImage.Symbol(a_strType + "_data_EntityData", uiRecord);
+	return uiRecord;
+}
+
 } // namespace VarenFormats

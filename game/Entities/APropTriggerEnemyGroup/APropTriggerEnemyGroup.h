@@ -73,12 +73,13 @@ public:
 	static constexpr TINT32 MESSAGE_ChallengeReset = 36;
 	static constexpr TINT32 MESSAGE_ChallengeStarted = 38;
 	static constexpr TUINT8 DROP_NONE = 255;
-	// Byte offsets of the default pickup and health chances in the class's entity data record.
+	// Byte offsets of the default pickup and health chances in the class's entity data record:
+	// its second and third values after the class and model names.
 	enum DATA : TUINT32
 	{
-		DATA_PickupChance = 4,
-		DATA_HealthChance = 8,
-		DATA_RecordSize = 12,
+		DATA_PickupChance = 12,
+		DATA_HealthChance = 16,
+		DATA_RecordSize = 20,
 	};
 	static constexpr TFLOAT DEFAULT_CHANCE = 0.5f;
 

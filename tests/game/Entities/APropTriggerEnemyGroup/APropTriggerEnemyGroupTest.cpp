@@ -237,15 +237,23 @@ TEST_F(APropTriggerEnemyGroupTest, AChallengeResetDespawnsTheEnemiesOnlyWhenAske
 	}
 }
 
-TEST_F(APropTriggerEnemyGroupTest, BadParametersAreRefusedAndNegativeChancesTakeTheDefaults)
+TEST_F(APropTriggerEnemyGroupTest, BadParametersAreRefusedAndNegativeChancesTakeTheClassRecords)
 {
 	std::vector<AEnemyWrapper*> vecWrappers = Wrappers(1);
 	PropTest::LogCapture oLog;
-	Group& rGroup = MakeGroup(vecWrappers, {P::Int("EnemyWavesCount", -2), P::Float("PickupChance", -1.0f), P::Float("HealthChance", -3.0f)});
+	Group& rBare = MakeGroup(vecWrappers, {P::Int("EnemyWavesCount", -2), P::Float("PickupChance", -1.0f)});
 	EXPECT_EQ(PropTest::ErrorLog().size(), 1u);
-	EXPECT_EQ(rGroup.GetWaves(), 1);
-	EXPECT_FLOAT_EQ(rGroup.GetPickupChance(), Group::DEFAULT_CHANCE) << "the class has no record here";
-	EXPECT_FLOAT_EQ(rGroup.GetHealthChance(), Group::DEFAULT_CHANCE);
+	EXPECT_EQ(rBare.GetWaves(), 1);
+	EXPECT_FLOAT_EQ(rBare.GetPickupChance(), Group::DEFAULT_CHANCE) << "a group without a class record";
+
+	auto* pTyped = Varen::TObject::DynamicCast<Group>(m_oLevel.m_pFactory->CreateEntity("APropTriggerEnemyGroup"));
+	ASSERT_NE(pTyped, nullptr);
+	pTyped->ReadParams(m_oRecords.Make("APropTriggerEnemyGroup", {P::Int("TriggerOnEntityTouch", 0), P::Float("PickupChance", -1.0f),
+	                                                              P::Float("HealthChance", -0.5f), P::Int("EnemyWavesCount", 300)}));
+	EXPECT_FLOAT_EQ(pTyped->GetPickupChance(), GROUP_PICKUP_CHANCE);
+	EXPECT_FLOAT_EQ(pTyped->GetHealthChance(), GROUP_HEALTH_CHANCE);
+	EXPECT_EQ(pTyped->GetWaves(), 1);
+	EXPECT_EQ(PropTest::ErrorLog().size(), 2u);
 }
 
 TEST_F(APropTriggerEnemyGroupTest, ADeathVolumeKillsEnteringEnemiesAndIgnoresTheHero)

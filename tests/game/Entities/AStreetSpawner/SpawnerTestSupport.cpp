@@ -24,6 +24,8 @@ VarenFormats::RecordImage EntityData(const VarenFormats::StreetSpawnerData& a_rS
 	VarenFormats::WriteEnemyManagerData(oImage, oData.m_oManager);
 	for (TINT i = 0; i < ENEMYTYPE_COUNT; i++) VarenFormats::WriteEnemyData(oImage, AEnemyManager::GetTypeName(i), oData.m_aTypes[i]);
 	VarenFormats::WriteStreetSpawnerData(oImage, SPAWNER_TYPE, a_rSpawner);
+	VarenFormats::WriteEnemyGroupData(oImage, "APropTriggerEnemyGroup", SpawnerFixture::GROUP_PICKUP_CHANCE,
+	                                  SpawnerFixture::GROUP_HEALTH_CHANCE);
 	return oImage;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Fixture of the street-spawner and enemy-trigger tests: the enemy level (test soldiers in the
-// manager's pools) with a street spawner's class record and state data, the viewports' cameras,
+// manager's pools) with a street spawner's class record and state data, the enemy group's record, the viewports' cameras,
 // neighbours that know the hero double and its Z-jump state, and placed records.
 
 #include <gtest/gtest.h>
@@ -56,6 +56,11 @@ private:
 
 class SpawnerFixture : public testing::Test
 {
+public:
+	// The enemy group class record's default chances.
+	static constexpr TFLOAT GROUP_PICKUP_CHANCE = 0.25f;
+	static constexpr TFLOAT GROUP_HEALTH_CHANCE = 0.75f;
+
 protected:
 	SpawnerFixture();
 	~SpawnerFixture() override;
