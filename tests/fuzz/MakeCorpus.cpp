@@ -451,6 +451,43 @@ Bytes ScriptingEntities()
 	return oBuilder.Build().ToVRB();
 }
 
+// ---- Squads and placed enemy wrappers (wip-squad47) ----
+// A squad over four wrappers (a persistent one, one waiting for a terrain instance, a full leech
+// bot and one of a type without a pool), a squad of its own wrappers listed twice and one over
+// nothing but itself.
+Bytes SquadEntities()
+{
+	typedef PlacedEntityBuilder::Param P;
+	PlacedEntityBuilder oBuilder;
+	const std::vector<std::vector<P>> vecWrappers = {
+	    {P::Int("EnemyType", 0), P::Int("Persistent", 1)},
+	    {P::Int("EnemyType", 1), P::Int("LinkedInstance", 0), P::Int("CustomData", 250), P::Int("CustomData2", 10)},
+	    {P::Int("EnemyType", 2), P::Int("CustomData", 0x84)},
+	    {P::Int("EnemyType", 3), P::Int("CustomData", 5)},
+	    {P::Int("EnemyType", 0)},
+	};
+	int32_t iID = 30;
+	for (const std::vector<P>& rParams : vecWrappers) {
+		PlacedEntityBuilder::Entity oWrapper;
+		oWrapper.m_strClass = "AEnemyWrapper";
+		oWrapper.m_iID = iID;
+		oWrapper.SetPosition(float(iID - 30) * 5.0f, 0.0f, 2.0f);
+		oWrapper.m_vecParams = rParams;
+		oBuilder.m_vecEntities.push_back(oWrapper);
+		iID++;
+	}
+	const std::vector<std::vector<int32_t>> vecSquads = {{30, 31, 32, 33}, {34, 34, 900}, {37}};
+	for (const std::vector<int32_t>& rSources : vecSquads) {
+		PlacedEntityBuilder::Entity oSquad;
+		oSquad.m_strClass = "ASquad";
+		oSquad.m_iID = iID++;
+		oSquad.m_vecTargets = rSources;
+		oBuilder.m_vecEntities.push_back(oSquad);
+	}
+	return oBuilder.Build().ToVRB();
+}
+// ---- End of the squads and placed enemy wrappers ----
+
 // Help triggers: a chain of two, one on request, a counted help point, a full-screen topic and one
 // outside the table, an interaction zone and a voice-over trigger.
 Bytes HelpEntities()
@@ -1046,6 +1083,7 @@ int main(int argc, char** argv)
 	bOk &= Write(oRoot / "entities" / "kinds", EveryParameterKind());
 	bOk &= Write(oRoot / "entities" / "scripting", ScriptingEntities());
 	bOk &= Write(oRoot / "entities" / "help", HelpEntities());
+	bOk &= Write(oRoot / "entities" / "squads", SquadEntities());
 	bOk &= Write(oRoot / "terrain" / "sample", TerrainInput(vecSampleTerrain, vecSampleMP));
 	TerrainBuilder oWide;
 	oWide.m_vecRegions.push_back(TerrainBuilder::GridRegion(-750.0f, 300.0f, 10, 6));
