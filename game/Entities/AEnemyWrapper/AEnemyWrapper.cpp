@@ -3,6 +3,7 @@
 #include "engine/Core/TDebug.h"
 #include "engine/Varen/TUtil.h"
 #include "game/Entities/AEntityIOPacket.h"
+#include "game/Entities/APropTriggerEnemyGroup/APropTriggerEnemyGroup.h"
 #include "game/Entities/ASquad/ASquad.h"
 #include "game/Entities/Enemies/AEnemy.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
@@ -148,10 +149,9 @@ void AEnemyWrapper::SpawnEnemy(TUINT8 a_uiDropType, TUINT16 a_uiDropCount, TBOOL
 	ASquad* pSquad = GetSquad();
 	const TBOOL bHide = a_bFromTrigger && IsFullLeechBot();
 	if (a_bFromTrigger && !bHide) {
-		// Not built yet: APropTriggerEnemyGroup::GetDropHeight and GetDropRange of the owner
-		// trigger; no drop until then.
-		const TINT16 iDropHeight = 0;
-		const TINT16 iDropRange = 0;
+		const APropTriggerEnemyGroup* pGroup = Varen::TObject::DynamicCast<APropTriggerEnemyGroup>(GetOwnerTrigger());
+		const TINT16 iDropHeight = pGroup != TNULL ? pGroup->GetDropHeight() : TINT16(0);
+		const TINT16 iDropRange = pGroup != TNULL ? pGroup->GetDropRange() : TINT16(0);
 		// y points down: the enemy starts this far higher.
 		vPosition.y -= GetDropHeight(pSquad, vPosition.x, iDropHeight, iDropRange);
 	}
@@ -186,7 +186,8 @@ void AEnemyWrapper::Finish()
 
 void AEnemyWrapper::OnEnemyFinished()
 {
-	// Not built yet: APropTriggerEnemyGroup::OnEnemyFinished (this) of the owner trigger.
+	if (APropTriggerEnemyGroup* pGroup = Varen::TObject::DynamicCast<APropTriggerEnemyGroup>(GetOwnerTrigger()))
+		pGroup->OnEnemyFinished(this);
 	Finish();
 }
 

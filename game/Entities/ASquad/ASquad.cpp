@@ -4,6 +4,7 @@
 #include "engine/Varen/TUtil.h"
 #include "game/Entities/AAIBehaviour.h"
 #include "game/Entities/AEnemyWrapper/AEnemyWrapper.h"
+#include "game/Entities/AStreetSpawner/AStreetSpawner.h"
 #include "game/Entities/Enemies/AEnemy.h"
 #include "game/Entities/Enemies/AEnemyNeighbours.h"
 
@@ -66,8 +67,10 @@ void ASquad::OnLevelLoaded()
 			AddWrapperX(pWrapper->GetTransform().GetTranslation().x);
 			m_iCapacity++;
 		}
-		// Not built yet: AStreetSpawner: the capacity grows by its m_iMaxSpawns and
-		// AStreetSpawner::SetSquad (this).
+		if (AStreetSpawner* pSpawner = Varen::TObject::DynamicCast<AStreetSpawner>(pSource)) {
+			pSpawner->SetSquad(this);
+			m_iCapacity += pSpawner->GetMaxSpawns();
+		}
 	}
 	if (m_iCapacity > 0) {
 		m_pSquadPool = new MemberNode[m_iCapacity];
@@ -227,8 +230,10 @@ TBOOL ASquad::IsCleared() const
 		if (const AEnemyWrapper* pWrapper = Varen::TObject::DynamicCast<AEnemyWrapper>(pSource)) {
 			if (!pWrapper->IsDone()) return TFALSE;
 		}
-		// Not built yet: AStreetSpawner: a street spawner that is not closed for good or has a
-		// soldier out keeps the squad from being cleared.
+		// A street spawner that is not closed for good or has a soldier out keeps it going.
+		if (const AStreetSpawner* pSpawner = Varen::TObject::DynamicCast<AStreetSpawner>(pSource)) {
+			if (!pSpawner->IsClosed() || pSpawner->GetNumSpawned() != 0) return TFALSE;
+		}
 	}
 	return TTRUE;
 }

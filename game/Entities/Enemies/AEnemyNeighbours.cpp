@@ -135,3 +135,10 @@ TBOOL AEnemyNeighbours::IsTerrainInstanceClear(TINT a_iInstance, TUINT32 a_uiBod
 }
 
 // ---- End of the squads and placed wrappers ----
+
+// ---- Street spawners and enemy triggers (wip-street47) ----
+
+TBOOL AEnemyNeighbours::IsHero(ABaseEntity* a_pEntity)
+{
+	return a_pEntity != TNULL && a_pEntity->IsA(&TGetClass(APlomEntity));
+}

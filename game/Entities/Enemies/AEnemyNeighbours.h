@@ -114,6 +114,11 @@ public:
 	static constexpr TUINT32 BODY_DISABLED = 0x1000;
 	// ---- End of the squads and placed wrappers ----
 
+	// ---- Street spawners and enemy triggers (wip-street47) ----
+	// Whether a player entity is the hero (an APlomEntity).
+	virtual TBOOL IsHero(ABaseEntity* a_pEntity);
+	// ---- End of the street spawners and enemy triggers ----
+
 private:
 	static AEnemyNeighbours* ms_pInstalled;
 };
