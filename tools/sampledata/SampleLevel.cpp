@@ -72,6 +72,8 @@ const SampleType s_aTypes[] = {
 	{"APropDoor", ""}, {"APropSwitchPressure", ""}, {"APropFX", ""},
 	// Level scripting: the level exit.
 	{"APropTriggerLevelComplete", ""},
+	// Squads and placed enemy wrappers.
+	{"ASquad", ""}, {"AEnemyWrapper", ""},
 };
 
 std::vector<uint8_t> EmptyContainer()
@@ -609,6 +611,21 @@ void AddLevelExit(PlacedEntityBuilder& a_rBuilder)
 	a_rBuilder.m_vecEntities.push_back(oExit);
 }
 
+// ---- Squads and placed enemy wrappers ----
+// Two baton wrappers 10 apart in a squad, far from the hero's start, so that they stay at low
+// detail and leave the region's soldiers in their pools while the sample is checked.
+void AddSquad(PlacedEntityBuilder& a_rBuilder)
+{
+	typedef PlacedEntityBuilder::Param P;
+	a_rBuilder.m_vecEntities.push_back(Placed("AEnemyWrapper", ID_SQUAD_WRAPPER, 290.0f, -200.0f, {P::Int("EnemyType", 0)}));
+	a_rBuilder.m_vecEntities.push_back(Placed("AEnemyWrapper", ID_SQUAD_WRAPPER_PERSISTENT, 300.0f, -200.0f,
+	                                          {P::Int("EnemyType", 0), P::Int("Persistent", 1)}));
+	PlacedEntityBuilder::Entity oSquad = Placed("ASquad", ID_SQUAD, 295.0f, -205.0f);
+	oSquad.m_vecTargets = {ID_SQUAD_WRAPPER, ID_SQUAD_WRAPPER_PERSISTENT};
+	a_rBuilder.m_vecEntities.push_back(oSquad);
+}
+// ---- End of the squads and placed enemy wrappers ----
+
 // ---- Street spawners and enemy triggers (wip-street47) ----
 
 // A timed street spawner of two baton soldiers at most, far from the hero's start (no camera
@@ -687,6 +704,7 @@ std::vector<uint8_t> Entities()
 	oBuilder.m_vecEntities.push_back(Placed("APropTriggerTimeBonus", ID_TIMEBONUS, -46.0f, 40.0f, {P::Int("TimeBonusType", 1)}));
 	AddDoorsAndSwitches(oBuilder);
 	AddLevelExit(oBuilder);
+	AddSquad(oBuilder);
 	AddStreetSpawnerAndGroup(oBuilder);
 	return oBuilder.Build().ToVRB();
 }

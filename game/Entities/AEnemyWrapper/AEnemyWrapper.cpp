@@ -85,11 +85,13 @@ ABaseEntity* AEnemyWrapper::GetOwnerTrigger() const
 
 void AEnemyWrapper::SetOwnerTrigger(ABaseEntity* a_pTrigger)
 {
-	TASSERT_MSG(TNULL != a_pTrigger, "TNULL != a_pTrigger");
+	TASSERT_SITE(TNULL != a_pTrigger, "TNULL != a_pTrigger", "TASSERT");
 	if (a_pTrigger == TNULL) return;
-	TASSERT_MSG(-1 == m_iOwnerTrigger || a_pTrigger == GetOwnerTrigger(), "-1 == m_iOwnerTrigger || a_pTrigger == GetOwnerTrigger()");
-	TASSERT_MSG(a_pTrigger->GetID() > -1, "a_pTrigger->GetID() > -1");
-	TASSERT_MSG(ABaseEntity::FindIDEntity(a_pTrigger->GetID()) == a_pTrigger, "FindIDEntity( a_pTrigger->GetID() ) == a_pTrigger");
+	TASSERT_SITE(-1 == m_iOwnerTrigger || a_pTrigger == GetOwnerTrigger(),
+	             "-1 == m_iOwnerTrigger || a_pTrigger == GetOwnerTrigger()", "TASSERT");
+	TASSERT_SITE(a_pTrigger->GetID() > -1, "a_pTrigger->GetID() > -1", "TASSERT");
+	TASSERT_SITE(ABaseEntity::FindIDEntity(a_pTrigger->GetID()) == a_pTrigger,
+	             "FindIDEntity( a_pTrigger->GetID() ) == a_pTrigger", "TASSERT");
 	m_uiFlags |= WFLAG_OWNED;
 	m_iOwnerTrigger = a_pTrigger->GetID();
 }
@@ -101,10 +103,10 @@ ASquad* AEnemyWrapper::GetSquad() const
 
 void AEnemyWrapper::SetSquad(ASquad* a_pSquad)
 {
-	TASSERT_MSG(!a_pSquad->IsPooled(), "!a_pSquad->IsPooled()");
+	TASSERT_SITE(!a_pSquad->IsPooled(), "!a_pSquad->IsPooled()", "TASSERT");
 	m_iSpawner = a_pSquad->GetID();
-	TASSERT_MSG(m_iSpawner > -1 && ABaseEntity::FindIDEntity(m_iSpawner) == a_pSquad,
-	            "m_iSpawner > -1 && FindIDEntity( m_iSpawner ) == a_pSquad");
+	TASSERT_SITE(m_iSpawner > -1 && ABaseEntity::FindIDEntity(m_iSpawner) == a_pSquad,
+	             "m_iSpawner > -1 && FindIDEntity( m_iSpawner ) == a_pSquad", "TASSERT");
 }
 
 TVector4 AEnemyWrapper::GetPosition() const
@@ -135,7 +137,7 @@ TFLOAT AEnemyWrapper::GetDropHeight(const ASquad* a_pSquad, TFLOAT a_fX, TINT16 
 
 void AEnemyWrapper::SpawnEnemy(TUINT8 a_uiDropType, TUINT16 a_uiDropCount, TBOOL a_bFromTrigger)
 {
-	TASSERT_MSG(!(m_uiFlags & WFLAG_SPAWNED), "!( m_uiFlags & WFLAG_SPAWNED )");
+	TASSERT_SITE(!(m_uiFlags & WFLAG_SPAWNED), "!( m_uiFlags & WFLAG_SPAWNED )", "TASSERT");
 	// A second enemy would leave the first one active with an owner that forgot it.
 	if (m_uiFlags & WFLAG_SPAWNED) return;
 	// A refused type was logged when it was read.
@@ -158,7 +160,7 @@ void AEnemyWrapper::SpawnEnemy(TUINT8 a_uiDropType, TUINT16 a_uiDropCount, TBOOL
 
 	m_pSpawnedEnemy = pManager->Spawn(m_iEnemyType, vPosition, vFacing, this, a_uiDropType, TINT16(a_uiDropCount), TFALSE,
 	                                  pSquad, m_uiCustomData);
-	TASSERT_MSG(m_pSpawnedEnemy, "m_pSpawnedEnemy");
+	TASSERT_SITE(m_pSpawnedEnemy, "m_pSpawnedEnemy", "TASSERT");
 	if (m_pSpawnedEnemy == TNULL) return;
 	m_uiFlags |= WFLAG_SPAWNED;
 	if (!a_bFromTrigger) return;
@@ -168,7 +170,7 @@ void AEnemyWrapper::SpawnEnemy(TUINT8 a_uiDropType, TUINT16 a_uiDropCount, TBOOL
 
 void AEnemyWrapper::DespawnEnemy()
 {
-	TASSERT_MSG(m_uiFlags & WFLAG_SPAWNED, "m_uiFlags & WFLAG_SPAWNED");
+	TASSERT_SITE(m_uiFlags & WFLAG_SPAWNED, "m_uiFlags & WFLAG_SPAWNED", "TASSERT");
 	if (!(m_uiFlags & WFLAG_SPAWNED)) return;
 	AEnemy* pEnemy = m_pSpawnedEnemy;
 	m_uiFlags &= ~WFLAG_SPAWNED;
@@ -196,8 +198,8 @@ void AEnemyWrapper::RequestDespawn()
 
 void AEnemyWrapper::SpawnForTrigger(TUINT8 a_uiDropType, TUINT16 a_uiDropCount)
 {
-	TASSERT_MSG(ENEMYTYPE_INVALID < GetEnemyType() && GetEnemyType() < ENEMYTYPE_COUNT,
-	            "ENEMYTYPE_INVALID < GetEnemyType() && GetEnemyType() < ENEMYTYPE_COUNT");
+	TASSERT_SITE(ENEMYTYPE_INVALID < GetEnemyType() && GetEnemyType() < ENEMYTYPE_COUNT,
+	             "ENEMYTYPE_INVALID < GetEnemyType() && GetEnemyType() < ENEMYTYPE_COUNT", "TASSERT");
 	if (GetLOD() != FLAG_LowLOD && !(m_uiFlags & WFLAG_SPAWNED)) SpawnEnemy(a_uiDropType, a_uiDropCount, TTRUE);
 	m_uiFlags &= ~WFLAG_DONE;
 	m_uiFlags |= WFLAG_TRIGGERED;
@@ -238,7 +240,7 @@ void AEnemyWrapper::OnUpdate(TFLOAT a_fDeltaTime)
 {
 	if (!(m_uiFlags & WFLAG_WAITING)) return;
 	ABaseEntity::OnUpdate(a_fDeltaTime);
-	TASSERT_MSG(m_iLinkedInstance != -1, "m_iLinkedInstance != -1");
+	TASSERT_SITE(m_iLinkedInstance != -1, "m_iLinkedInstance != -1", "TASSERT");
 	if (!(AEnemyNeighbours::Get().GetTerrainInstanceFlags(m_iLinkedInstance) & INSTANCE_Active)) return;
 	SpawnEnemy(DROP_NONE, 0, TFALSE);
 	StopWaiting();

@@ -29,7 +29,7 @@ ASquad::~ASquad()
 void ASquad::ReadParams(const AEntityLoader::EntityData& a_rData)
 {
 	ABaseEntity::ReadParams(a_rData);
-	TASSERT_MSG(TNULL == m_pSquadIDs, "TNULL == m_pSquadIDs");
+	TASSERT_SITE(TNULL == m_pSquadIDs, "TNULL == m_pSquadIDs", "TASSERT");
 	if (m_pSquadIDs != TNULL) return;
 	const TINT iCount = a_rData.GetTargetCount();
 	m_iNumSources = iCount > 0 ? iCount : 0;
@@ -56,7 +56,7 @@ void ASquad::AddWrapperX(TFLOAT a_fX)
 
 void ASquad::OnLevelLoaded()
 {
-	TASSERT_MSG(TNULL == m_pSquadPool, "TNULL == m_pSquadPool");
+	TASSERT_SITE(TNULL == m_pSquadPool, "TNULL == m_pSquadPool", "TASSERT");
 	// A second call would count every source twice.
 	if (m_pSquadPool != TNULL) return;
 	m_iCapacity = 0;
@@ -76,7 +76,7 @@ void ASquad::OnLevelLoaded()
 		m_pSquadPool = new MemberNode[m_iCapacity];
 		for (TINT i = 0; i < m_iCapacity; i++) m_oFreeList.PushBack(&m_pSquadPool[i]);
 	}
-	TASSERT_MSG(m_oActiveSquadList.IsEmpty(), "m_oActiveSquadList.IsEmpty()");
+	TASSERT_SITE(m_oActiveSquadList.IsEmpty(), "m_oActiveSquadList.IsEmpty()", "TASSERT");
 }
 
 void ASquad::OnDestroy()
@@ -116,7 +116,7 @@ void ASquad::Teach(AEnemy* a_pEnemy, ABaseEntity* a_pEntity)
 
 TBOOL ASquad::AddMember(AEnemy* a_pEnemy)
 {
-	TASSERT_MSG(!m_oFreeList.IsEmpty(), "!IsEmpty()");
+	TASSERT_SITE(!m_oFreeList.IsEmpty(), "!IsEmpty()", "TASSERT");
 	if (m_oFreeList.IsEmpty()) {
 		Varen::TUtil::Log(1, "Squad %d: no free member node; the enemy stays without a squad", GetID());
 		return TFALSE;

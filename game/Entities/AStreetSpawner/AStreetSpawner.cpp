@@ -22,7 +22,6 @@
 #include "game/Render/AModelInstance2.h"
 #include "game/Render/ARenderer.h"
 #include "game/Render/AXYZViewportManager.h"
-#include "game/Render/Material/AMaterialInfo.h"
 #include "game/Shaders/ASkinShader/ASkinShader.h"
 
 using Varen::TVector4;

@@ -530,7 +530,7 @@ void AEnemy::Die(AEntityIOPacket* a_pPacket, ABaseEntity* a_pKiller)
 	ReturnToPool();
 	if (pTrigger != TNULL) {
 		pTrigger->OnUpdate(0.0f);
-		TASSERT_MSG(!pTrigger->IsPooled(), "!pTrigger->IsPooled()");
+		TASSERT(!pTrigger->IsPooled());
 		AEnemyNeighbours::Get().OnEnemyDestroyed(pTrigger->GetID());
 	} else if (pOwner != TNULL && !pOwner->IsPooled()) {
 		AEnemyNeighbours::Get().OnEnemyDestroyed(pOwner->GetID());
