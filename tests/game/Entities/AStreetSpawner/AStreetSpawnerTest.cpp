@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
+#include "engine/TParticleSystem/TParticleEffectManager.h"
+#include "engine/TParticleSystem/TParticleRecords.h"
+#include "engine/TParticleSystem/TParticleSystem.h"
+
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/ASquad/ASquad.h"
 #include "game/Entities/AStreetSpawner/AStreetSpawner.h"
@@ -390,6 +397,52 @@ TEST_F(AStreetSpawnerTest, BadParametersAreRefusedWithALogAndASafeValue)
 	}
 	AStreetSpawner& rNone = MakeSpawner({P::Float("Spawn Delay", 0.0f)});
 	EXPECT_FALSE(rNone.CanSpawn()) << "without \"MaxSpawns\" nothing ever spawns";
+}
+
+// Spawners whose class record names the despawn effect "Hatch_Dust".
+class AStreetSpawnerEffectTest : public SpawnerTest::SpawnerFixture
+{
+protected:
+	AStreetSpawnerEffectTest() : SpawnerFixture(WithEffect()) {}
+
+	static VarenFormats::StreetSpawnerData WithEffect()
+	{
+		VarenFormats::StreetSpawnerData oData;
+		oData.m_strDespawnEffect = "Hatch_Dust";
+		return oData;
+	}
+};
+
+TEST_F(AStreetSpawnerEffectTest, TheDespawnEffectIsFoundOnceAmongTheLoadedEffectsAndForgottenWithTheSpawners)
+{
+	CreatePools();
+	{
+		// The records hold 32-bit pointers: they live on the heap, below 4 GiB.
+		struct Effect
+		{
+			Varen::TParticleEffect m_oEffect{};
+			Varen::TParticleEffectSystem m_oSystem{};
+			TCHAR m_szName[16] = "Hatch_Dust";
+		};
+		auto pParticles = std::make_unique<Varen::TParticleSystem>(4);
+		auto pEffect = std::make_unique<Effect>();
+		pEffect->m_oEffect.m_uiVer = Varen::TParticleEffect::s_LatestVer;
+		pEffect->m_oEffect.m_szName = pEffect->m_szName;
+		pEffect->m_oEffect.m_iNumSystems = 1;
+		pEffect->m_oEffect.m_pSystems = &pEffect->m_oSystem;
+		pParticles->GetEffectManager()->AddEffect(&pEffect->m_oEffect);
+		AStreetSpawner& rFirst = MakeSpawner({P::Int("MaxSpawns", 1)});
+		EXPECT_EQ(rFirst.GetDespawnEffect(), &pEffect->m_oEffect);
+		m_oLevel.m_pFactory->DestroyEntity(&rFirst);
+	}
+	AssertCapture oAsserts;
+	PropTest::LogCapture oLog;
+	AStreetSpawner& rSecond = MakeSpawner({P::Int("MaxSpawns", 1)});
+	EXPECT_EQ(rSecond.GetDespawnEffect(), nullptr);
+	EXPECT_TRUE(oAsserts.Saw("TDebug_IsValidAddress( sm_despawnEffect )"));
+	const std::vector<std::string>& rErrors = PropTest::ErrorLog();
+	EXPECT_NE(std::find(rErrors.begin(), rErrors.end(), "Couldn't find despawn particle effect Hatch_Dust for street spawner!"),
+	          rErrors.end());
 }
 
 } // namespace

@@ -38,7 +38,8 @@ AEntityIOPacket* Packet(TINT32 a_iMessage)
 	return &s_oPacket;
 }
 
-SpawnerFixture::SpawnerFixture() : m_pCameras(std::make_unique<EntityTest::ViewportCameras>())
+SpawnerFixture::SpawnerFixture(const VarenFormats::StreetSpawnerData& a_rData)
+    : m_pCameras(std::make_unique<EntityTest::ViewportCameras>()), m_oSpawnerData(a_rData)
 {
 	AEntityData* pData = AEntityData::GetSingleton();
 	pData->Unload();

@@ -62,7 +62,7 @@ public:
 	static constexpr TFLOAT GROUP_HEALTH_CHANCE = 0.75f;
 
 protected:
-	SpawnerFixture();
+	explicit SpawnerFixture(const VarenFormats::StreetSpawnerData& a_rData = VarenFormats::StreetSpawnerData());
 	~SpawnerFixture() override;
 
 	// A street spawner made as the loader makes it, at the origin; the pools are made first.
