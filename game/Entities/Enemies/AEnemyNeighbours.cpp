@@ -120,20 +120,41 @@ TUINT32 AEnemyNeighbours::GetTerrainInstanceFlags(TINT a_iInstance)
 	return ATerrain2::GetInstance()->GetTerrainInstance(a_iInstance)->m_uiFlags;
 }
 
+namespace {
+
+// The collision instance of the terrain instance's model; null without either.
+ACollisionInstance2* TerrainInstanceCollision(TINT a_iInstance)
+{
+	const TerrainTypes::Instance* pInstance = ATerrain2::GetInstance()->GetTerrainInstance(a_iInstance);
+	const auto* pModel = static_cast<const AModelInstance2*>(pInstance->modelInstance.Get());
+	return pModel != TNULL ? pModel->GetCollisionInstance() : TNULL;
+}
+
+TBOOL HasActiveBody(ACollisionInstance2& a_rCollision, TUINT32 a_uiBodyKinds)
+{
+	for (TINT i = 0; i < a_rCollision.GetNumBodies(); i++) {
+		ACollisionInstance2::BodyInfo& rInfo = a_rCollision.GetBodyInfo(i);
+		if (rInfo.m_pBody == TNULL || !(a_rCollision.GetBodyKind(rInfo) & a_uiBodyKinds)) continue;
+		const TUINT32 uiFilter = rInfo.m_pBody->m_uiCollisionFilter;
+		if ((uiFilter & AEnemyNeighbours::BODY_LAYER_MASK) != 0 && (uiFilter & AEnemyNeighbours::BODY_DISABLED) == 0) return TTRUE;
+	}
+	return TFALSE;
+}
+
+} // namespace
+
 TBOOL AEnemyNeighbours::IsTerrainInstanceClear(TINT a_iInstance, TUINT32 a_uiBodyKinds)
 {
 	if (a_iInstance < 0 || a_iInstance >= GetNumTerrainInstances()) return TFALSE;
-	const TerrainTypes::Instance* pInstance = ATerrain2::GetInstance()->GetTerrainInstance(a_iInstance);
-	const auto* pModel = static_cast<const AModelInstance2*>(pInstance->modelInstance.Get());
-	ACollisionInstance2* pCollision = pModel != TNULL ? pModel->GetCollisionInstance() : TNULL;
-	if (pCollision == TNULL) return TFALSE;
-	for (TINT i = 0; i < pCollision->GetNumBodies(); i++) {
-		ACollisionInstance2::BodyInfo& rInfo = pCollision->GetBodyInfo(i);
-		if (rInfo.m_pBody == TNULL || !(pCollision->GetBodyKind(rInfo) & a_uiBodyKinds)) continue;
-		const TUINT32 uiFilter = rInfo.m_pBody->m_uiCollisionFilter;
-		if ((uiFilter & BODY_LAYER_MASK) != 0 && (uiFilter & BODY_DISABLED) == 0) return TFALSE;
-	}
-	return TTRUE;
+	ACollisionInstance2* pCollision = TerrainInstanceCollision(a_iInstance);
+	return pCollision != TNULL && !HasActiveBody(*pCollision, a_uiBodyKinds);
+}
+
+TBOOL AEnemyNeighbours::HasActiveTerrainBody(TINT a_iInstance, TUINT32 a_uiBodyKinds)
+{
+	if (a_iInstance < 0 || a_iInstance >= GetNumTerrainInstances()) return TFALSE;
+	ACollisionInstance2* pCollision = TerrainInstanceCollision(a_iInstance);
+	return pCollision != TNULL && HasActiveBody(*pCollision, a_uiBodyKinds);
 }
 
 // ---- End of the squads and placed wrappers ----

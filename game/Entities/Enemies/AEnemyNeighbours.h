@@ -112,6 +112,8 @@ public:
 	virtual TINT GetNumTerrainInstances();
 	virtual TUINT32 GetTerrainInstanceFlags(TINT a_iInstance);
 	virtual TBOOL IsTerrainInstanceClear(TINT a_iInstance, TUINT32 a_uiBodyKinds);
+	// Whether that collision instance has an active body of the kinds; false without one.
+	virtual TBOOL HasActiveTerrainBody(TINT a_iInstance, TUINT32 a_uiBodyKinds);
 	static constexpr TUINT32 BODY_LAYER_MASK = 0xFFF;
 	static constexpr TUINT32 BODY_DISABLED = 0x1000;
 	// ---- End of the squads and placed wrappers ----

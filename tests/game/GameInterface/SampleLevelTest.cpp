@@ -561,6 +561,8 @@ void CheckSquad()
 	EXPECT_EQ(rNeighbours.GetTerrainInstanceFlags(iCourse), pTerrain->GetTerrainInstance(iCourse)->m_uiFlags);
 	EXPECT_TRUE(rNeighbours.IsTerrainInstanceClear(iCourse, 0x20));
 	EXPECT_FALSE(rNeighbours.IsTerrainInstanceClear(iCourse, AEnemyWrapper::INSTANCE_BodyKinds));
+	EXPECT_TRUE(rNeighbours.HasActiveTerrainBody(iCourse, 0x40));
+	EXPECT_FALSE(rNeighbours.HasActiveTerrainBody(iCourse, 0x20));
 	EXPECT_FALSE(rNeighbours.IsTerrainInstanceClear(pTerrain->GetNumInstances(), 0x20)) << "outside the instances";
 	EXPECT_EQ(rNeighbours.GetTerrainInstanceFlags(-1), 0u);
 }
