@@ -49,6 +49,7 @@ public:
 	void* GetOwner() const { return m_pOwner; }
 	TUINT8 GetFlags() const { return m_uiFlags; }
 	void AddFlags(TUINT8 a_uiFlags) { m_uiFlags |= a_uiFlags; }
+	void SetFlags(TUINT8 a_uiFlags) { m_uiFlags = a_uiFlags; }
 	TUINT8 GetCollideMask() const { return m_uiCollideMask; }
 	void SetCollideMask(TUINT8 a_uiMask) { m_uiCollideMask = a_uiMask; }
 	TBOOL IsEntity() const { return (m_uiFlags & (FLAG_OwnerType1 | FLAG_OwnerType2)) != 0; }

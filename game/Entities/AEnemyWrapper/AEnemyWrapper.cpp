@@ -3,6 +3,7 @@
 #include "engine/Core/TDebug.h"
 #include "engine/Varen/TUtil.h"
 #include "game/Entities/AEntityIOPacket.h"
+#include "game/Entities/ALeechbot2/ALeechBot2.h"
 #include "game/Entities/APropTriggerEnemyGroup/APropTriggerEnemyGroup.h"
 #include "game/Entities/ASquad/ASquad.h"
 #include "game/Entities/Enemies/AEnemy.h"
@@ -125,6 +126,11 @@ TBOOL AEnemyWrapper::IsLinkedInstanceClear(TUINT32 a_uiBodyKinds) const
 	return m_iLinkedInstance != -1 && AEnemyNeighbours::Get().IsTerrainInstanceClear(m_iLinkedInstance, a_uiBodyKinds);
 }
 
+TBOOL AEnemyWrapper::HasActiveLinkedBody(TUINT32 a_uiBodyKinds) const
+{
+	return m_iLinkedInstance != -1 && AEnemyNeighbours::Get().HasActiveTerrainBody(m_iLinkedInstance, a_uiBodyKinds);
+}
+
 // ---- Spawning and taking back --------------------------------------------------------------------
 
 TFLOAT AEnemyWrapper::GetDropHeight(const ASquad* a_pSquad, TFLOAT a_fX, TINT16 a_iDropHeight, TINT16 a_iDropRange)
@@ -164,8 +170,8 @@ void AEnemyWrapper::SpawnEnemy(TUINT8 a_uiDropType, TUINT16 a_uiDropCount, TBOOL
 	if (m_pSpawnedEnemy == TNULL) return;
 	m_uiFlags |= WFLAG_SPAWNED;
 	if (!a_bFromTrigger) return;
-	// Not built yet: ALeechBot2::Hide of the spawned full leech bot.
 	if (!bHide) m_pSpawnedEnemy->StartCatchUp();
+	else if (ALeechBot2* pLeechBot = Varen::TObject::DynamicCast<ALeechBot2>(m_pSpawnedEnemy)) pLeechBot->Hide();
 }
 
 void AEnemyWrapper::DespawnEnemy()

@@ -92,6 +92,9 @@ public:
 	// The linked instance's model has a collision instance none of whose bodies of the kinds
 	// in a_uiBodyKinds is active. False without a linked instance.
 	TBOOL IsLinkedInstanceClear(TUINT32 a_uiBodyKinds) const;
+	// The linked instance's model has a collision instance with an active body of the kinds in
+	// a_uiBodyKinds. False without a linked instance.
+	TBOOL HasActiveLinkedBody(TUINT32 a_uiBodyKinds) const;
 
 	// How far above the wrapper a triggered enemy starts: the trigger's drop height plus its
 	// range times u, u being the wrapper's place across its squad's x extent, or a random number

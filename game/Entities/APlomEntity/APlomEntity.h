@@ -467,6 +467,8 @@ public:
 	// The paint-vision mode with its overlay is open.
 	TBOOL IsInPlomVision() const { return m_bPlomVisionOpen; }
 	TINT GetLeechbotsAttached() const { return m_iLeechbotsAttached; }
+	// The most leech bots carried at once since the hero last carried none.
+	TINT GetMaxLeechbotsAttached() const { return m_iMaxLeechbotsAttached; }
 	const Varen::TVector4& GetRespawnPosition() const { return m_vRespawnPosition; }
 	TINT GetController() const { return m_iController; }
 	void SetController(TINT a_iController) { m_iController = static_cast<TINT8>(a_iController); }

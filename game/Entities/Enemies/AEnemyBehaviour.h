@@ -119,6 +119,8 @@ public:
 	virtual void GetThreatTuning(TFLOAT* a_pTunings);
 	virtual TINT GetThreatMode() { return THREATMODE_Enemy; }
 
+	// No schedule is chosen for a_fSeconds (a leech bot that let go waits).
+	void SetScheduleDelay(TFLOAT a_fSeconds) { m_fScheduleDelay = a_fSeconds; }
 	// The enemy's schedule and navigator, once the level is loaded.
 	void CacheComponents();
 	// The rationed refresh of the known heroes; a_fElapsed is the time since the last one.

@@ -15,6 +15,7 @@
 #include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/APooledEntityManager.h"
 #include "game/Entities/Enemies/AEnemyBehaviour.h"
+#include "game/Entities/Enemies/AEnemyGrappler.h"
 #include "game/Entities/Enemies/AEnemySchedule.h"
 #include "game/Entities/Enemies/AEnemyNeighbours.h"
 
@@ -59,7 +60,7 @@ AEnemyManager::~AEnemyManager()
 	// The records hand their slots back before the pool goes.
 	m_Targets.DeleteAll();
 	AEnemyTarget::DestroySlotPool();
-	// Not built yet: AEnemyGrappler::ClearHeroes.
+	AEnemyGrappler::ClearHeroes();
 	AEnemyBehaviour::DeinitStatics();
 	m_oData = AEnemyRecordView();
 	DestroyAll();
@@ -461,7 +462,7 @@ void AEnemyManager::AddTarget(ABaseEntity* a_pHero)
 	m_Targets.PushBack(new AEnemyTarget(a_pHero));
 	// Heroes are known by the player flag every hero carries.
 	TASSERT_MSG((a_pHero == TNULL) || a_pHero->IsFlagged(ABaseEntity::FLAG_Player), "( a_pTarget == TNULL ) || a_pTarget->IsA( &TGetClass( APlomEntity ) )");
-	// Not built yet: AEnemyGrappler::RegisterHero.
+	AEnemyGrappler::RegisterHero(a_pHero);
 }
 
 AEnemyTarget* AEnemyManager::FindTarget(ABaseEntity* a_pEntity) const

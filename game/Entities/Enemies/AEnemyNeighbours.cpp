@@ -3,6 +3,8 @@
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/App/ARandom.h"
+#include "engine/Math/TMatrix44.h"
+#include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
@@ -118,20 +120,41 @@ TUINT32 AEnemyNeighbours::GetTerrainInstanceFlags(TINT a_iInstance)
 	return ATerrain2::GetInstance()->GetTerrainInstance(a_iInstance)->m_uiFlags;
 }
 
+namespace {
+
+// The collision instance of the terrain instance's model; null without either.
+ACollisionInstance2* TerrainInstanceCollision(TINT a_iInstance)
+{
+	const TerrainTypes::Instance* pInstance = ATerrain2::GetInstance()->GetTerrainInstance(a_iInstance);
+	const auto* pModel = static_cast<const AModelInstance2*>(pInstance->modelInstance.Get());
+	return pModel != TNULL ? pModel->GetCollisionInstance() : TNULL;
+}
+
+TBOOL HasActiveBody(ACollisionInstance2& a_rCollision, TUINT32 a_uiBodyKinds)
+{
+	for (TINT i = 0; i < a_rCollision.GetNumBodies(); i++) {
+		ACollisionInstance2::BodyInfo& rInfo = a_rCollision.GetBodyInfo(i);
+		if (rInfo.m_pBody == TNULL || !(a_rCollision.GetBodyKind(rInfo) & a_uiBodyKinds)) continue;
+		const TUINT32 uiFilter = rInfo.m_pBody->m_uiCollisionFilter;
+		if ((uiFilter & AEnemyNeighbours::BODY_LAYER_MASK) != 0 && (uiFilter & AEnemyNeighbours::BODY_DISABLED) == 0) return TTRUE;
+	}
+	return TFALSE;
+}
+
+} // namespace
+
 TBOOL AEnemyNeighbours::IsTerrainInstanceClear(TINT a_iInstance, TUINT32 a_uiBodyKinds)
 {
 	if (a_iInstance < 0 || a_iInstance >= GetNumTerrainInstances()) return TFALSE;
-	const TerrainTypes::Instance* pInstance = ATerrain2::GetInstance()->GetTerrainInstance(a_iInstance);
-	const auto* pModel = static_cast<const AModelInstance2*>(pInstance->modelInstance.Get());
-	ACollisionInstance2* pCollision = pModel != TNULL ? pModel->GetCollisionInstance() : TNULL;
-	if (pCollision == TNULL) return TFALSE;
-	for (TINT i = 0; i < pCollision->GetNumBodies(); i++) {
-		ACollisionInstance2::BodyInfo& rInfo = pCollision->GetBodyInfo(i);
-		if (rInfo.m_pBody == TNULL || !(pCollision->GetBodyKind(rInfo) & a_uiBodyKinds)) continue;
-		const TUINT32 uiFilter = rInfo.m_pBody->m_uiCollisionFilter;
-		if ((uiFilter & BODY_LAYER_MASK) != 0 && (uiFilter & BODY_DISABLED) == 0) return TFALSE;
-	}
-	return TTRUE;
+	ACollisionInstance2* pCollision = TerrainInstanceCollision(a_iInstance);
+	return pCollision != TNULL && !HasActiveBody(*pCollision, a_uiBodyKinds);
+}
+
+TBOOL AEnemyNeighbours::HasActiveTerrainBody(TINT a_iInstance, TUINT32 a_uiBodyKinds)
+{
+	if (a_iInstance < 0 || a_iInstance >= GetNumTerrainInstances()) return TFALSE;
+	ACollisionInstance2* pCollision = TerrainInstanceCollision(a_iInstance);
+	return pCollision != TNULL && HasActiveBody(*pCollision, a_uiBodyKinds);
 }
 
 // ---- End of the squads and placed wrappers ----
@@ -142,3 +165,111 @@ TBOOL AEnemyNeighbours::IsHero(ABaseEntity* a_pEntity)
 {
 	return a_pEntity != TNULL && a_pEntity->IsA(&TGetClass(APlomEntity));
 }
+
+// ---- Grapplers and leech bots (wip-grap47) ----
+
+namespace {
+
+APlomEntity* HeroOf(ABaseEntity* a_pEntity)
+{
+	return Varen::TObject::DynamicCast<APlomEntity>(a_pEntity);
+}
+
+} // namespace
+
+void AEnemyNeighbours::GetHeroBodyMatrix(ABaseEntity* a_pHero, Varen::TMatrix44& a_rOut)
+{
+	// The hero's step leaves its transform on its body's matrix.
+	a_rOut = a_pHero->GetTransform();
+}
+
+Varen::TVector4 AEnemyNeighbours::GetHeroBodyVelocity(ABaseEntity* a_pHero)
+{
+	const APlomEntity* pHero = HeroOf(a_pHero);
+	Varen::TPhysicsManager* pPhysics = Varen::TPhysicsManager::GetSingleton();
+	Varen::TVector4 vVelocity(0.0f, 0.0f, 0.0f, 0.0f);
+	if (pHero != TNULL && pHero->GetBody() != TNULL && pPhysics != TNULL) pPhysics->GetLinearVelocity(pHero->GetBody(), vVelocity);
+	return vVelocity;
+}
+
+void AEnemyNeighbours::SetHeroBodyVelocity(ABaseEntity* a_pHero, const Varen::TVector4& a_rvVelocity)
+{
+	APlomEntity* pHero = HeroOf(a_pHero);
+	if (pHero != TNULL && pHero->GetBody() != TNULL) Varen::TPhysicsManager::SetLinearVelocity(pHero->GetBody(), a_rvVelocity);
+}
+
+void AEnemyNeighbours::OnLeechbotAttached(ABaseEntity* a_pHero)
+{
+	if (APlomEntity* pHero = HeroOf(a_pHero)) pHero->AttachLeechbot();
+}
+
+void AEnemyNeighbours::OnLeechbotDetached(ABaseEntity* a_pHero)
+{
+	if (APlomEntity* pHero = HeroOf(a_pHero)) pHero->DetachLeechbot();
+}
+
+TINT AEnemyNeighbours::GetMaxLeechbotsAttached(ABaseEntity* a_pHero)
+{
+	const APlomEntity* pHero = HeroOf(a_pHero);
+	return pHero != TNULL ? pHero->GetMaxLeechbotsAttached() : 0;
+}
+
+TUINT32 AEnemyNeighbours::GetHeroPoints(ABaseEntity* a_pHero)
+{
+	const APlomEntity* pHero = HeroOf(a_pHero);
+	return pHero != TNULL ? pHero->GetPoints() : 0;
+}
+
+void AEnemyNeighbours::MixHeroColour(ABaseEntity* a_pHero, TINT a_iColour)
+{
+	if (APlomEntity* pHero = HeroOf(a_pHero)) pHero->AbsorbPaint(a_iColour);
+}
+
+void AEnemyNeighbours::SetHeroColourOutright(ABaseEntity* a_pHero, TINT a_iColour)
+{
+	APlomEntity* pHero = HeroOf(a_pHero);
+	APlomColourComponent* pColour = pHero != TNULL ? pHero->GetColourComponent() : TNULL;
+	if (pColour != TNULL) pColour->SetColour(TUINT(a_iColour));
+}
+
+void AEnemyNeighbours::RefillHeroPaint(ABaseEntity* a_pHero)
+{
+	if (APlomEntity* pHero = HeroOf(a_pHero)) pHero->AddTenPoints();
+}
+
+TINT AEnemyNeighbours::GetHeroStartColour(ABaseEntity* a_pHero)
+{
+	const APlomEntity* pHero = HeroOf(a_pHero);
+	const APlomColourComponent* pColour = pHero != TNULL ? pHero->GetColourComponent() : TNULL;
+	return pColour != TNULL ? TINT(pColour->GetStartColour()) : 0;
+}
+
+TINT AEnemyNeighbours::GetHeroMPColour(ABaseEntity* a_pHero)
+{
+	const APlomEntity* pHero = HeroOf(a_pHero);
+	const APlomColourComponent* pColour = pHero != TNULL ? pHero->GetColourComponent() : TNULL;
+	return pColour != TNULL ? TINT(pColour->GetMPColour()) : 0;
+}
+
+TBOOL AEnemyNeighbours::IsEvilHero(ABaseEntity* a_pHero)
+{
+	const APlomEntity* pHero = HeroOf(a_pHero);
+	return pHero != TNULL && pHero->IsEvilPlom();
+}
+
+void AEnemyNeighbours::PlaySound(TINT a_iGroup, TINT a_iSound)
+{
+	ASoundInterface::PlayEvent(a_iGroup, a_iSound);
+}
+
+TBOOL AEnemyNeighbours::PlayEffectInstance(Varen::TParticleEffect* a_pEffect, const Varen::TVector4& a_rvPosition)
+{
+	Varen::TParticleSystem* pSystem = Varen::TParticleSystem::GetSingleton();
+	Varen::TParticleEffectManager* pManager = pSystem != TNULL ? pSystem->GetEffectManager() : TNULL;
+	Varen::TParticleEffectInstance* pInstance = a_pEffect != TNULL && pManager != TNULL ? pManager->CreateInstance(a_pEffect) : TNULL;
+	if (pInstance == TNULL) return TFALSE;
+	pInstance->GetMatrix().SetTranslation(a_rvPosition);
+	return TTRUE;
+}
+
+// ---- End of the grapplers and leech bots ----

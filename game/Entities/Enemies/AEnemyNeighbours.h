@@ -10,7 +10,9 @@
 
 namespace Varen {
 class TMaterial;
-}
+class TMatrix44;
+class TParticleEffect;
+} // namespace Varen
 
 class ABaseEntity;
 
@@ -110,6 +112,8 @@ public:
 	virtual TINT GetNumTerrainInstances();
 	virtual TUINT32 GetTerrainInstanceFlags(TINT a_iInstance);
 	virtual TBOOL IsTerrainInstanceClear(TINT a_iInstance, TUINT32 a_uiBodyKinds);
+	// Whether that collision instance has an active body of the kinds; false without one.
+	virtual TBOOL HasActiveTerrainBody(TINT a_iInstance, TUINT32 a_uiBodyKinds);
 	static constexpr TUINT32 BODY_LAYER_MASK = 0xFFF;
 	static constexpr TUINT32 BODY_DISABLED = 0x1000;
 	// ---- End of the squads and placed wrappers ----
@@ -118,6 +122,43 @@ public:
 	// Whether a player entity is the hero (an APlomEntity).
 	virtual TBOOL IsHero(ABaseEntity* a_pEntity);
 	// ---- End of the street spawners and enemy triggers ----
+
+	// ---- Grapplers and leech bots (wip-grap47) ----
+	// A hero's body: its matrix (rotation and position), its linear velocity, read and set; for
+	// an APlomEntity its own, else the entity's transform and no velocity.
+	virtual void GetHeroBodyMatrix(ABaseEntity* a_pHero, Varen::TMatrix44& a_rOut);
+	virtual Varen::TVector4 GetHeroBodyVelocity(ABaseEntity* a_pHero);
+	virtual void SetHeroBodyVelocity(ABaseEntity* a_pHero, const Varen::TVector4& a_rvVelocity);
+	// APlomEntity::AttachLeechbot and DetachLeechbot, and the most grapplers the hero carried at
+	// once since it last carried none.
+	virtual void OnLeechbotAttached(ABaseEntity* a_pHero);
+	virtual void OnLeechbotDetached(ABaseEntity* a_pHero);
+	virtual TINT GetMaxLeechbotsAttached(ABaseEntity* a_pHero);
+	// A hero's paint points; 0 for an entity that is no hero.
+	virtual TUINT32 GetHeroPoints(ABaseEntity* a_pHero);
+	// The hero's paint mixed with a colour (16 inks it: APlomEntity::AbsorbPaint), its colour set
+	// outright (APlomColourComponent::SetColour), and 10 paint points more (at most 100).
+	virtual void MixHeroColour(ABaseEntity* a_pHero, TINT a_iColour);
+	virtual void SetHeroColourOutright(ABaseEntity* a_pHero, TINT a_iColour);
+	virtual void RefillHeroPaint(ABaseEntity* a_pHero);
+	// The colour the hero started with and its multiplayer colour (APlomColourComponent).
+	virtual TINT GetHeroStartColour(ABaseEntity* a_pHero);
+	virtual TINT GetHeroMPColour(ABaseEntity* a_pHero);
+	virtual TBOOL IsEvilHero(ABaseEntity* a_pHero);
+	// Not built yet: APlomAnimationComponent::StartReactionTimer (one second) of the hero.
+	virtual void StartHeroReactionTimer(ABaseEntity*) {}
+	// Not built yet: AGameStatus::GetMultiPlayerGameType (-1 outside multiplayer) and the
+	// game status's colour holder (the player whose hero carries the colour in game type 1).
+	virtual TINT GetMultiPlayerGameType() { return -1; }
+	virtual void SetColourHolder(TINT) {}
+	// Not built yet: AXYZViewportManager's current viewport and the hero of the player whose
+	// camera renders it; null outside a viewport's drawing.
+	virtual ABaseEntity* GetViewportHero() { return TNULL; }
+	// ASoundInterface::PlayEvent, not positional.
+	virtual void PlaySound(TINT a_iGroup, TINT a_iSound);
+	// An effect started at a position; false when none is free or the effect is null.
+	virtual TBOOL PlayEffectInstance(Varen::TParticleEffect* a_pEffect, const Varen::TVector4& a_rvPosition);
+	// ---- End of the grapplers and leech bots ----
 
 private:
 	static AEnemyNeighbours* ms_pInstalled;

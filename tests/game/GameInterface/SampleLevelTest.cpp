@@ -78,6 +78,7 @@
 #include "game/Entities/ASquad/ASquad.h"
 #include "game/Entities/APropTriggerEnemyGroup/APropTriggerEnemyGroup.h"
 #include "game/Entities/AStreetSpawner/AStreetSpawner.h"
+#include "game/Entities/Enemies/AEnemyNeighbours.h"
 #include "game/Entities/ASooty_Baton/ASooty_Baton.h"
 #include "game/Entities/ASooty_Pen/ASooty_Pen.h"
 #include "game/Entities/Enemies/AEnemy.h"
@@ -552,6 +553,20 @@ void CheckSquad()
 		EXPECT_EQ(pWrapper->GetWrapperFlags(), iID == SampleData::ID_SQUAD_WRAPPER_PERSISTENT ? AEnemyWrapper::WFLAG_PERSISTENT : 0)
 		    << iID;
 	}
+	// The terrain queries of linked instances, on the hero's course (instance 4 of the start cell):
+	// its three world-mesh bodies carry layers, so it is clear of kind 0x20 but not of 0x40.
+	AEnemyNeighbours& rNeighbours = AEnemyNeighbours::Get();
+	const ATerrain2* pTerrain = ATerrain2::GetInstance();
+	ASSERT_NE(pTerrain, nullptr);
+	EXPECT_EQ(rNeighbours.GetNumTerrainInstances(), pTerrain->GetNumInstances());
+	const TINT iCourse = TINT(&pTerrain->GetCell(0, 5)->instances.Get()[4] - pTerrain->GetInstances());
+	EXPECT_EQ(rNeighbours.GetTerrainInstanceFlags(iCourse), pTerrain->GetTerrainInstance(iCourse)->m_uiFlags);
+	EXPECT_TRUE(rNeighbours.IsTerrainInstanceClear(iCourse, 0x20));
+	EXPECT_FALSE(rNeighbours.IsTerrainInstanceClear(iCourse, AEnemyWrapper::INSTANCE_BodyKinds));
+	EXPECT_TRUE(rNeighbours.HasActiveTerrainBody(iCourse, 0x40));
+	EXPECT_FALSE(rNeighbours.HasActiveTerrainBody(iCourse, 0x20));
+	EXPECT_FALSE(rNeighbours.IsTerrainInstanceClear(pTerrain->GetNumInstances(), 0x20)) << "outside the instances";
+	EXPECT_EQ(rNeighbours.GetTerrainInstanceFlags(-1), 0u);
 }
 
 // ---- End of the squads and placed enemy wrappers ----

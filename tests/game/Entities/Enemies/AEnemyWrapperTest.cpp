@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "game/Entities/AEntityIOPacket.h"
+#include "game/Entities/ALeechbot2/ALeechBot2.h"
+#include "tests/game/Entities/Enemies/GrapplerTestSupport.h"
 #include "tests/game/Entities/Enemies/SquadTestSupport.h"
 
 using namespace EnemyTest;
@@ -418,6 +420,37 @@ TEST(AEnemyWrapper, AnEnemyTakenBackForAnotherWrapperKeepsItsUpdateNodes)
 	EXPECT_EQ(UpdateNodesOf(oLevel, pEnemy), 2) << "one node in each update list";
 	EXPECT_EQ(pSquad->GetNumMembers(), 0) << "it left the first wrapper's squad";
 	EXPECT_EQ(pEnemy->GetSquad(), nullptr);
+}
+
+TEST(AEnemyWrapper, AFullLeechBotReleasedByItsTriggerHidesAndWaitsForItsLinkedInstance)
+{
+	GrappleTest::GrappleLevel oLevel(GrappleTest::GrapplerData("ATestLeechBot"), 1);
+	oLevel.m_oNeighbours.m_vecInstances.resize(1);
+	FakeEnemyNeighbours::TerrainInstance& rInstance = oLevel.m_oNeighbours.m_vecInstances[0];
+	rInstance = {AEnemyWrapper::INSTANCE_Active, 0x20, TTRUE};
+	Records oRecords(oLevel.m_oLevel.m_oFiles);
+	ARecordingEntity oTrigger;
+	oTrigger.SetID(30);
+	auto pWrapper = MakeWrapper(oRecords, 1, ENEMYTYPE_LeechBot, 0.0f,
+	                            {Param::Int("CustomData", ALeechBot2::LeechBot_Blue), Param::Int("LinkedInstance", 0)});
+	pWrapper->SetOwnerTrigger(&oTrigger);
+	ChangeLOD(*pWrapper, MEDIUM);
+	pWrapper->SpawnForTrigger(AEnemyWrapper::DROP_NONE, 0);
+	auto* pBot = Varen::TObject::DynamicCast<GrappleTest::ATestLeechBot>(pWrapper->GetSpawnedEnemy());
+	ASSERT_NE(pBot, nullptr);
+	EXPECT_EQ(pBot->GetState(), ALeechBot2::LEECHBOTSTATE_Reappear) << "hidden";
+	EXPECT_FALSE(pBot->GetMotorComponent()->IsEnabled());
+	EXPECT_FALSE(pBot->GetEnemyFlags() & AEnemy::ENEMYFLAG_CatchingUp);
+	EXPECT_TRUE(pWrapper->HasActiveLinkedBody(0x20));
+	EXPECT_FALSE(pWrapper->HasActiveLinkedBody(0x40));
+
+	// Its linked instance still stands: the leech bot stays hidden until the body goes.
+	EXPECT_FALSE(pBot->Step(GrappleTest::STATE_DURATION));
+	EXPECT_EQ(pBot->GetState(), ALeechBot2::LEECHBOTSTATE_Reappear);
+	rInstance.m_uiActiveBodyKinds = 0;
+	EXPECT_TRUE(pBot->Step(0.1f));
+	EXPECT_NE(pBot->GetState(), ALeechBot2::LEECHBOTSTATE_Reappear);
+	EXPECT_TRUE(pBot->GetMotorComponent()->IsEnabled());
 }
 
 } // namespace

@@ -328,6 +328,13 @@ TBOOL FakeEnemyNeighbours::IsTerrainInstanceClear(TINT a_iInstance, TUINT32 a_ui
 	return rInstance.m_bCollisionInstance && (rInstance.m_uiActiveBodyKinds & a_uiBodyKinds) == 0;
 }
 
+TBOOL FakeEnemyNeighbours::HasActiveTerrainBody(TINT a_iInstance, TUINT32 a_uiBodyKinds)
+{
+	if (a_iInstance < 0 || a_iInstance >= GetNumTerrainInstances()) return TFALSE;
+	const TerrainInstance& rInstance = m_vecInstances[a_iInstance];
+	return rInstance.m_bCollisionInstance && (rInstance.m_uiActiveBodyKinds & a_uiBodyKinds) != 0;
+}
+
 // ---- Perception and surround records (wip-eperc44) ---------------------------------------------
 
 TDEFINE_CLASS(AWatchfulEnemy, ATestEnemy);

@@ -116,6 +116,7 @@ public:
 	TINT GetNumTerrainInstances() override { return TINT(m_vecInstances.size()); }
 	TUINT32 GetTerrainInstanceFlags(TINT a_iInstance) override;
 	TBOOL IsTerrainInstanceClear(TINT a_iInstance, TUINT32 a_uiBodyKinds) override;
+	TBOOL HasActiveTerrainBody(TINT a_iInstance, TUINT32 a_uiBodyKinds) override;
 
 	struct TerrainInstance
 	{
