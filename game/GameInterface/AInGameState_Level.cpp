@@ -21,6 +21,7 @@
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/APlatformManager.h"
 #include "game/Entities/AZJumpData.h"
+#include "game/Entities/AStreetSpawner/AStreetSpawner.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Entities/APooledEntityManager.h"
 #include "game/FXComposition/AFXCompositionManager.h"
@@ -146,8 +147,8 @@ void AInGameState::OnInsertion()
 	// Not built yet: AChallengeManager::CreateChallengeEffect.
 	if (ACameraManager* pCameras = ACameraManager::GetSingleton()) pCameras->ResetCameras();
 	// Not built yet, in this order: APlayerManager::ClearFocusOverride;
-	// AGameStatus::ResetLevelStatus; APositionalSoundManager::SetPaused(false); the street
-	// spawners' shared live count set to 0.
+	// AGameStatus::ResetLevelStatus; APositionalSoundManager::SetPaused(false).
+	AStreetSpawner::ResetLiveCountGlobal();
 }
 
 void AInGameState::RestartLevel()
@@ -168,8 +169,8 @@ void AInGameState::RestartLevel()
 	if (ADecalManager* pDecals = ADecalManager::GetSingleton()) pDecals->ClearDecals();
 	if (APaintParticleSystem* pPaint = APaintParticleSystem::GetInstance()) pPaint->Reset();
 	if (ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance()) pTerrain->OnLevelRestart();
-	// Not built yet, in this order: APointDataFunction's
-	// ResetPoints and EnablePoints(0, true); the street spawners' live count.
+	// Not built yet: APointDataFunction's ResetPoints and EnablePoints(0, true).
+	AStreetSpawner::ResetLiveCountGlobal();
 	if (AEnemyManager* pEnemies = AEnemyManager::GetSingleton())
 		for (TINT eType = 0; eType < ENEMYTYPE_COUNT; eType++) pEnemies->DespawnAll(eType);
 	// Not built yet: ASpawnedCivManager::ReleaseAll.

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/File/TVRB.h"
 #include "engine/Physics/TPhysicsManager.h"
@@ -23,6 +24,14 @@
 #include "tests/game/Entities/EntityDataFiles.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tools/formats/EntityDataBuilder.h"
+// Squads and placed enemy wrappers.
+#include "game/Entities/AEnemyWrapper/AEnemyWrapper.h"
+#include "game/Entities/ASquad/ASquad.h"
+#include "game/Entities/Enemies/AEnemyManager.h"
+#include "tools/formats/EnemyDataWriter.h"
+// Street spawners and enemy triggers.
+#include "game/Entities/AStreetSpawner/AStreetSpawner.h"
+#include "tools/formats/StreetSpawnerDataWriter.h"
 
 using namespace Varen;
 
@@ -41,6 +50,109 @@ const TINT s_aiMessages[] = {1, 2, 4, 7, 36, 37, 38, 40, 45, 44, 46, 35, 43};
 
 GameTest::ContainerFiles* s_pFiles = TNULL;
 
+// ---- Squads and placed enemy wrappers (wip-squad47) ----
+// Wrappers spawn real soldiers through the enemy manager: two baton soldiers and a pen soldier,
+// fewer than the wrappers may ask for, so that spawns also fail and recycle.
+const char* const s_aszSquadClasses[] = {"AEnemyWrapper", "ASquad"};
+
+void WriteSquadEnemyData(VarenFormats::RecordImage& a_rImage)
+{
+	VarenFormats::WriteEnemyManagerData(a_rImage, VarenFormats::EnemyManagerData());
+	for (TINT eType : {ENEMYTYPE_Baton, ENEMYTYPE_Pen}) {
+		VarenFormats::EnemyData oEnemy;
+		oEnemy.m_strClass = AEnemyManager::GetTypeName(eType);
+		oEnemy.m_iEnemyType = eType;
+		VarenFormats::WriteEnemyData(a_rImage, AEnemyManager::GetTypeName(eType), oEnemy);
+	}
+}
+
+void CreateEnemyPools()
+{
+	AEnemyManager* pManager = AEnemyManager::GetSingleton();
+	if (pManager == TNULL) return;
+	pManager->CreatePool(ENEMYTYPE_Baton, 2);
+	pManager->CreatePool(ENEMYTYPE_Pen, 1);
+	pManager->CreateUpdateNodes(3);
+	pManager->PrepareComponents();
+}
+
+void SetLOD(ABaseEntity& a_rEntity, TUINT32 a_uiLOD)
+{
+	a_rEntity.OnLODChanged(a_uiLOD);
+	a_rEntity.SetFlags((a_rEntity.GetFlags() & ~ABaseEntity::FLAG_LODMask_Level) | a_uiLOD);
+}
+
+// One round: every wrapper rises to medium detail, is released as by its trigger, hears the
+// round's message, and its enemy is updated, killed or taken back; every enemy goes back to its
+// pool before the shared message loop runs again.
+void PlayWrappers(TINT a_iRound)
+{
+	static const TINT32 s_aiWrapperMessages[] = {24, 36, 41, 42, 44, 23};
+	AEnemyManager* pManager = AEnemyManager::GetSingleton();
+	if (pManager == TNULL) return;
+	const T2DList<ABaseEntity>& rEntities = AEntityFactory::GetSingleton()->GetEntities();
+	std::vector<AEnemyWrapper*> vecWrappers;
+	for (auto it = rEntities.Begin(); it != rEntities.End(); ++it)
+		if (AEnemyWrapper* pWrapper = TObject::DynamicCast<AEnemyWrapper>(&*it)) vecWrappers.push_back(pWrapper);
+	for (AEnemyWrapper* pWrapper : vecWrappers) {
+		SetLOD(*pWrapper, ABaseEntity::FLAG_MediumLOD);
+		pWrapper->SpawnForTrigger(TUINT8(a_iRound), TUINT16(a_iRound));
+		pWrapper->OnUpdate(0.25f);
+		if (AEnemy* pEnemy = pWrapper->GetSpawnedEnemy()) {
+			if (a_iRound % 3 == 1) pEnemy->RequestRemoval();
+			if (a_iRound % 3 == 2) {
+				AEntityIOPacket oDeath(AEnemy::MESSAGE_InstantDeath, 0);
+				pEnemy->OnMessage(TNULL, &oDeath);
+			}
+		}
+		AEntityIOPacket oPacket(s_aiWrapperMessages[a_iRound % 6], 0);
+		pWrapper->OnMessage(pWrapper->GetSpawnedEnemy(), &oPacket);
+		pManager->Update(0.25f);
+	}
+	for (auto it = rEntities.Begin(); it != rEntities.End(); ++it) {
+		if (ASquad* pSquad = TObject::DynamicCast<ASquad>(&*it)) {
+			pSquad->ReportSighting(pSquad, 1.0f);
+			pSquad->OnUpdate(0.5f);
+			pSquad->OnMemberDied();
+		}
+	}
+	for (AEnemyWrapper* pWrapper : vecWrappers) SetLOD(*pWrapper, ABaseEntity::FLAG_LowLOD);
+	for (TINT eType = 0; eType < ENEMYTYPE_COUNT; eType++) pManager->DespawnAll(eType);
+}
+// ---- End of the squads and placed enemy wrappers ----
+
+// ---- Street spawners and enemy triggers (wip-street47) ----
+// Street spawners spawn real soldiers through the enemy manager (its baton pool; the elite type
+// has none, so an elite spawner's spawns fail); enemy groups spawn through the wrappers above.
+const char* const s_aszSpawnerClasses[] = {"APropTriggerEnemyGroup", "APropTriggerEnemyDeath"};
+
+void WriteSpawnerData(VarenFormats::RecordImage& a_rEntityData, VarenFormats::RecordImage& a_rStateData)
+{
+	VarenFormats::StreetSpawnerData oSpawner;
+	VarenFormats::WriteStreetSpawnerData(a_rEntityData, "AStreetSpawner", oSpawner);
+	VarenFormats::WriteStreetSpawnerStates(a_rStateData, "AStreetSpawner", oSpawner);
+}
+
+// One round: every spawner is triggered and runs its phases, hears the round's message (from its
+// first soldier or from nobody) and gives its soldiers back.
+void PlayStreetSpawners(TINT a_iRound)
+{
+	static const TINT32 s_aiSpawnerMessages[] = {24, 41, 42, 7, 40, 4};
+	const T2DList<ABaseEntity>& rEntities = AEntityFactory::GetSingleton()->GetEntities();
+	std::vector<AStreetSpawner*> vecSpawners;
+	for (auto it = rEntities.Begin(); it != rEntities.End(); ++it)
+		if (AStreetSpawner* pSpawner = TObject::DynamicCast<AStreetSpawner>(&*it)) vecSpawners.push_back(pSpawner);
+	for (AStreetSpawner* pSpawner : vecSpawners) {
+		pSpawner->Enable();
+		for (TINT i = 0; i < 6; i++) pSpawner->OnUpdate(0.3f);
+		AEntityIOPacket oPacket(s_aiSpawnerMessages[a_iRound % 6], 0);
+		pSpawner->OnMessage(a_iRound % 2 == 0 ? pSpawner->GetSpawned(0) : TNULL, &oPacket);
+		if (a_iRound % 3 == 0) pSpawner->StopSpawning();
+		pSpawner->DespawnAll();
+	}
+}
+// ---- End of the street spawners and enemy triggers ----
+
 void PlayLevel(TVRB& a_rEntities)
 {
 	TPhysicsManager* pPhysics = new TPhysicsManager();
@@ -51,11 +163,14 @@ void PlayLevel(TVRB& a_rEntities)
 	AEntityHash* pHash = new AEntityHash;
 	pHash->Init(AEntityFactory::GetSingleton(), -525.0f, -525.0f, 525.0f, 525.0f, 66, 66);
 	APickupManager* pPickups = new APickupManager;
+	CreateEnemyPools();
 
 	AEntityLoader oLoader(&a_rEntities);
 	for (TINT i = 0; i < 100000 && oLoader.Update(); i++) {
 	}
+	if (AEnemyManager* pManager = AEnemyManager::GetSingleton()) pManager->FinishLevelLoad();
 	AEntityFactory* pFactory = AEntityFactory::GetSingleton();
+	TINT iRound = 0;
 	// Each message from no caller and from another placed entity, between frames.
 	for (TINT iMessage : s_aiMessages) {
 		const T2DList<ABaseEntity>& rEntities = pFactory->GetEntities();
@@ -69,8 +184,11 @@ void PlayLevel(TVRB& a_rEntities)
 			pFactory->Tick(0.25f, TFALSE);
 			pPhysics->Update(1.0f / 60.0f);
 		}
+		PlayStreetSpawners(iRound);
+		PlayWrappers(iRound++);
 	}
 	pFactory->ResetAllEntities();
+	if (AEnemyManager* pManager = AEnemyManager::GetSingleton()) pManager->DestroyAll();
 
 	APooledEntityManager::GetSingleton()->DestroyPools();
 	pFactory->DestroyAllEntities();
@@ -90,7 +208,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 	s_pFiles = new GameTest::ContainerFiles;
 	VarenFormats::EntityDataBuilder oData;
 	for (const char* szClass : s_aszClasses) oData.m_vecTypes.push_back({szClass, szClass, ""});
-	GameTest::AddEntityDataFiles(*s_pFiles, oData.Build());
+	for (const char* szClass : s_aszSquadClasses) oData.m_vecTypes.push_back({szClass, szClass, ""});
+	for (const char* szClass : s_aszSpawnerClasses) oData.m_vecTypes.push_back({szClass, szClass, ""});
+	VarenFormats::RecordImage oImage = oData.Build();
+	WriteSquadEnemyData(oImage);
+	VarenFormats::RecordImage oStates;
+	WriteSpawnerData(oImage, oStates);
+	GameTest::AddEntityDataFiles(*s_pFiles, oImage);
+	s_pFiles->Add(AEntityData::GetFileName(AEntityData::FILE_StateData), oStates);
 	return 0;
 }
 

@@ -452,6 +452,78 @@ Bytes ScriptingEntities()
 	return oBuilder.Build().ToVRB();
 }
 
+// ---- Squads and placed enemy wrappers (wip-squad47) ----
+// A squad over four wrappers (a persistent one, one waiting for a terrain instance, a full leech
+// bot and one of a type without a pool), a squad of its own wrappers listed twice and one over
+// nothing but itself.
+Bytes SquadEntities()
+{
+	typedef PlacedEntityBuilder::Param P;
+	PlacedEntityBuilder oBuilder;
+	const std::vector<std::vector<P>> vecWrappers = {
+	    {P::Int("EnemyType", 0), P::Int("Persistent", 1)},
+	    {P::Int("EnemyType", 1), P::Int("LinkedInstance", 0), P::Int("CustomData", 250), P::Int("CustomData2", 10)},
+	    {P::Int("EnemyType", 2), P::Int("CustomData", 0x84)},
+	    {P::Int("EnemyType", 3), P::Int("CustomData", 5)},
+	    {P::Int("EnemyType", 0)},
+	};
+	int32_t iID = 30;
+	for (const std::vector<P>& rParams : vecWrappers) {
+		PlacedEntityBuilder::Entity oWrapper;
+		oWrapper.m_strClass = "AEnemyWrapper";
+		oWrapper.m_iID = iID;
+		oWrapper.SetPosition(float(iID - 30) * 5.0f, 0.0f, 2.0f);
+		oWrapper.m_vecParams = rParams;
+		oBuilder.m_vecEntities.push_back(oWrapper);
+		iID++;
+	}
+	const std::vector<std::vector<int32_t>> vecSquads = {{30, 31, 32, 33}, {34, 34, 900}, {37}};
+	for (const std::vector<int32_t>& rSources : vecSquads) {
+		PlacedEntityBuilder::Entity oSquad;
+		oSquad.m_strClass = "ASquad";
+		oSquad.m_iID = iID++;
+		oSquad.m_vecTargets = rSources;
+		oBuilder.m_vecEntities.push_back(oSquad);
+	}
+	return oBuilder.Build().ToVRB();
+}
+// ---- End of the squads and placed enemy wrappers ----
+
+// ---- Street spawners and enemy triggers (wip-street47) ----
+// Street spawners (timed, untimed with too many slots, elite of a refused type, linked to an
+// instance beyond the terrain), an enemy group of endless waves over two wrappers and a target
+// that is none, a group spawning on triggers only, and an enemy death volume.
+Bytes SpawnerEntities()
+{
+	typedef PlacedEntityBuilder::Param P;
+	PlacedEntityBuilder oBuilder;
+	const std::pair<const char*, std::vector<P>> aEntities[] = {
+	    {"AStreetSpawner", {P::Int("MaxSpawns", 2), P::Float("Spawn Delay", 0.5f)}},
+	    {"AStreetSpawner", {P::Int("MaxSpawns", 70)}},
+	    {"AStreetSpawner", {P::Int("MaxSpawns", 1), P::Int("Sooty Type", 9), P::Float("Spawn Delay", 0.0f), P::Int("Start Enabled", 0)}},
+	    {"AStreetSpawner", {P::Int("MaxSpawns", -4), P::Int("LinkedInstance", 5)}},
+	    {"AEnemyWrapper", {P::Int("EnemyType", 0)}},
+	    {"AEnemyWrapper", {P::Int("EnemyType", 1)}},
+	    {"APropTriggerEnemyGroup", {P::Int("EnemyWavesCount", 0), P::Float("PickupChance", -1.0f), P::Int("TriggerOnEntityTouch", 0)}},
+	    {"APropTriggerEnemyGroup", {P::Int("SpawnOnTriggerOnly", 1), P::Int("EnemyWavesCount", -3), P::Float("Delay", 0.5f),
+	                                P::Int("DespawnEnemiesOnChallengeReset", 1)}},
+	    {"APropTriggerEnemyDeath", {}},
+	};
+	int32_t iID = 60;
+	for (const auto& rEntity : aEntities) {
+		PlacedEntityBuilder::Entity oEntity;
+		oEntity.m_strClass = rEntity.first;
+		oEntity.m_iID = iID;
+		oEntity.SetPosition(float(iID - 60) * 4.0f, 0.0f, -3.0f);
+		oEntity.m_vecParams = rEntity.second;
+		if (oEntity.m_strClass == "APropTriggerEnemyGroup") oEntity.m_vecTargets = {64, 65, 60};
+		oBuilder.m_vecEntities.push_back(oEntity);
+		iID++;
+	}
+	return oBuilder.Build().ToVRB();
+}
+// ---- End of the street spawners and enemy triggers ----
+
 // Help triggers: a chain of two, one on request, a counted help point, a full-screen topic and one
 // outside the table, an interaction zone and a voice-over trigger.
 Bytes HelpEntities()
@@ -1088,6 +1160,8 @@ int main(int argc, char** argv)
 	bOk &= Write(oRoot / "entities" / "kinds", EveryParameterKind());
 	bOk &= Write(oRoot / "entities" / "scripting", ScriptingEntities());
 	bOk &= Write(oRoot / "entities" / "help", HelpEntities());
+	bOk &= Write(oRoot / "entities" / "squads", SquadEntities());
+	bOk &= Write(oRoot / "entities" / "spawners", SpawnerEntities());
 	bOk &= Write(oRoot / "terrain" / "sample", TerrainInput(vecSampleTerrain, vecSampleMP));
 	TerrainBuilder oWide;
 	oWide.m_vecRegions.push_back(TerrainBuilder::GridRegion(-750.0f, 300.0f, 10, 6));

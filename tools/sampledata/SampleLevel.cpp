@@ -8,6 +8,7 @@
 #include "tools/formats/CameraShakeWriter.h"
 #include "tools/formats/CollisionModelBuilder.h"
 #include "tools/formats/EnemyDataWriter.h"
+#include "tools/formats/StreetSpawnerDataWriter.h"
 #include "tools/formats/EnvFXWriter.h"
 #include "tools/formats/EntityDataBuilder.h"
 #include "tools/formats/MovementDataWriter.h"
@@ -71,6 +72,8 @@ const SampleType s_aTypes[] = {
 	{"APropDoor", ""}, {"APropSwitchPressure", ""}, {"APropFX", ""},
 	// Level scripting: the level exit.
 	{"APropTriggerLevelComplete", ""},
+	// Squads and placed enemy wrappers.
+	{"ASquad", ""}, {"AEnemyWrapper", ""},
 };
 
 std::vector<uint8_t> EmptyContainer()
@@ -348,6 +351,32 @@ void WriteLeechBotRecord(RecordImage& a_rImage)
 }
 
 // ---- End of the leech bots ----
+// ---- Street spawners and enemy triggers (wip-street47) ----
+
+// The street spawner's hatch is the region pack's cube, opening and closing in 0.5 s.
+VarenFormats::StreetSpawnerData SpawnerData()
+{
+	VarenFormats::StreetSpawnerData oData;
+	oData.m_strModel = "cube";
+	oData.m_fOpenTime = 0.5f;
+	oData.m_fCloseTime = 0.5f;
+	return oData;
+}
+
+void WriteSpawnerRecords(RecordImage& a_rImage)
+{
+	VarenFormats::WriteStreetSpawnerData(a_rImage, "AStreetSpawner", SpawnerData());
+	VarenFormats::WriteEnemyGroupData(a_rImage, "APropTriggerEnemyGroup", 0.5f, 0.5f);
+}
+
+std::vector<uint8_t> StateData()
+{
+	RecordImage oImage;
+	VarenFormats::WriteStreetSpawnerStates(oImage, "AStreetSpawner", SpawnerData());
+	return oImage.ToVRB();
+}
+
+// ---- End of the street spawners and enemy triggers ----
 
 std::vector<uint8_t> EntityData()
 {
@@ -369,6 +398,7 @@ std::vector<uint8_t> EntityData()
 	VarenFormats::WriteEnemyManagerData(oImage, VarenFormats::EnemyManagerData());
 	WriteSoldierRecords(oImage);
 	WriteLeechBotRecord(oImage);
+	WriteSpawnerRecords(oImage);
 	return oImage.ToVRB();
 }
 
@@ -610,6 +640,40 @@ void AddLevelExit(PlacedEntityBuilder& a_rBuilder)
 	a_rBuilder.m_vecEntities.push_back(oExit);
 }
 
+// ---- Squads and placed enemy wrappers ----
+// Two baton wrappers 10 apart in a squad, far from the hero's start, so that they stay at low
+// detail and leave the region's soldiers in their pools while the sample is checked.
+void AddSquad(PlacedEntityBuilder& a_rBuilder)
+{
+	typedef PlacedEntityBuilder::Param P;
+	a_rBuilder.m_vecEntities.push_back(Placed("AEnemyWrapper", ID_SQUAD_WRAPPER, 290.0f, -200.0f, {P::Int("EnemyType", 0)}));
+	a_rBuilder.m_vecEntities.push_back(Placed("AEnemyWrapper", ID_SQUAD_WRAPPER_PERSISTENT, 300.0f, -200.0f,
+	                                          {P::Int("EnemyType", 0), P::Int("Persistent", 1)}));
+	PlacedEntityBuilder::Entity oSquad = Placed("ASquad", ID_SQUAD, 295.0f, -205.0f);
+	oSquad.m_vecTargets = {ID_SQUAD_WRAPPER, ID_SQUAD_WRAPPER_PERSISTENT};
+	a_rBuilder.m_vecEntities.push_back(oSquad);
+}
+// ---- End of the squads and placed enemy wrappers ----
+
+// ---- Street spawners and enemy triggers (wip-street47) ----
+
+// A timed street spawner of two baton soldiers at most, far from the hero's start (no camera
+// comes within its range while the sample-level test plays), and a one-wave enemy group whose
+// box nothing enters, owning one wrapped baton soldier.
+void AddStreetSpawnerAndGroup(PlacedEntityBuilder& a_rBuilder)
+{
+	typedef PlacedEntityBuilder::Param P;
+	a_rBuilder.m_vecEntities.push_back(Placed("AStreetSpawner", ID_STREET_SPAWNER, 160.0f, -160.0f,
+	                                          {P::Int("MaxSpawns", 2), P::Float("Spawn Delay", 5.0f)}));
+	a_rBuilder.m_vecEntities.push_back(Placed("AEnemyWrapper", ID_GROUP_WRAPPER, 170.0f, 160.0f, {P::Int("EnemyType", 0)}));
+	PlacedEntityBuilder::Entity oGroup =
+	    Placed("APropTriggerEnemyGroup", ID_ENEMY_GROUP, 160.0f, 160.0f, {P::Int("EnemyWavesCount", 1), P::Int("DropHeight", 10)});
+	oGroup.m_vecTargets = {ID_GROUP_WRAPPER};
+	a_rBuilder.m_vecEntities.push_back(oGroup);
+}
+
+// ---- End of the street spawners and enemy triggers ----
+
 std::vector<uint8_t> Entities()
 {
 	typedef PlacedEntityBuilder::Param P;
@@ -672,6 +736,8 @@ std::vector<uint8_t> Entities()
 	oBuilder.m_vecEntities.push_back(Placed("APropTriggerTimeBonus", ID_TIMEBONUS, -46.0f, 40.0f, {P::Int("TimeBonusType", 1)}));
 	AddDoorsAndSwitches(oBuilder);
 	AddLevelExit(oBuilder);
+	AddSquad(oBuilder);
+	AddStreetSpawnerAndGroup(oBuilder);
 	return oBuilder.Build().ToVRB();
 }
 
@@ -900,8 +966,9 @@ std::vector<File> LevelFiles()
 	const std::string strLevel = std::string(LEVEL_FOLDER) + "/";
 	std::vector<File> vecFiles;
 	vecFiles.push_back({"entities/EntityData.vrb", EntityData()});
-	for (const char* szFile : {"PoseData.vrb", "PoseMaps.vrb", "StateData.vrb", "ProjectileData.vrb"})
+	for (const char* szFile : {"PoseData.vrb", "PoseMaps.vrb", "ProjectileData.vrb"})
 		vecFiles.push_back({std::string("entities/") + szFile, EmptyContainer()});
+	vecFiles.push_back({"entities/StateData.vrb", StateData()});
 	vecFiles.push_back({"entities/FXBreakPoints.vrb", FXBreakPoints()});
 	vecFiles.push_back({"PatternSettings.vrb", PatternSettings()});
 	// Beside the entity data: one folder, whatever the case of the names that reach it.

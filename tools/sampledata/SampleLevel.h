@@ -21,6 +21,15 @@ constexpr int32_t ID_LEVEL_START_DOOR = 200;
 constexpr int32_t ID_EXIT_DOOR = 220;
 constexpr int32_t ID_EXIT_GRATE = 221;
 constexpr int32_t ID_LEVEL_EXIT = 222;
+// Squads and placed enemy wrappers: a squad over two baton wrappers, the second persistent.
+constexpr int32_t ID_SQUAD = 240;
+constexpr int32_t ID_SQUAD_WRAPPER = 241;
+constexpr int32_t ID_SQUAD_WRAPPER_PERSISTENT = 242;
+// Street spawners and enemy triggers (wip-street47): a timed street spawner, a one-wave enemy
+// group and the wrapper it spawns.
+constexpr int32_t ID_STREET_SPAWNER = 250;
+constexpr int32_t ID_ENEMY_GROUP = 251;
+constexpr int32_t ID_GROUP_WRAPPER = 252;
 
 struct File
 {

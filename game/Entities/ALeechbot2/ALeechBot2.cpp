@@ -16,6 +16,7 @@
 #include "game/Entities/AAISchedule.h"
 #include "game/Entities/AAttackMessage.h"
 #include "game/Entities/AEntityIOPacket.h"
+#include "game/Entities/AEnemyWrapper/AEnemyWrapper.h"
 #include "game/Entities/AEntityModelComponent.h"
 #include "game/Entities/AEntityPhysicsData.h"
 #include "game/Entities/AEntityPhysicsMover.h"
@@ -431,9 +432,10 @@ TBOOL ALeechBot2::UpdateReappearCountdown(TFLOAT a_fDeltaTime)
 TBOOL ALeechBot2::UpdateReappear()
 {
 	if (!IsStateFinished()) return TFALSE;
-	// Not built yet: AEnemyWrapper::GetLinkedInstance of a wrapper pool owner; while that terrain
-	// instance's collision instance still has an active body of kind 0x20
-	// (ACollisionInstance2::HasNoActiveBody( 0x20 ) false) the leech bot keeps waiting.
+	// A wrapper's linked instance still standing (an active body of kind 0x20) keeps it waiting.
+	constexpr TUINT32 REAPPEAR_BLOCKING_BODIES = 0x20;
+	const AEnemyWrapper* pWrapper = Varen::TObject::DynamicCast<AEnemyWrapper>(GetPoolOwnerEntity());
+	if (pWrapper != TNULL && pWrapper->HasActiveLinkedBody(REAPPEAR_BLOCKING_BODIES)) return TFALSE;
 	m_fReappearCountdown = -1.0f;
 	ResetByType();
 	SetState(m_fFill < 1.0f ? COMMONSTATE_Run : COMMONSTATE_Walk);

@@ -23,6 +23,8 @@
 #include "game/Entities/AFXBreakpointComponent.h"
 #include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/APathfindingComponent.h"
+#include "game/Entities/AEnemyWrapper/AEnemyWrapper.h"
+#include "game/Entities/ASquad/ASquad.h"
 #include "game/Entities/Enemies/AEnemyBehaviour.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Entities/Enemies/AEnemyNeighbours.h"
@@ -206,7 +208,8 @@ void AEnemy::Activate(TBOOL a_bOn, TBOOL)
 		if (m_pCollisionObject != TNULL) m_pCollisionObject->SetCollideMask(COLLIDEMASK_Alive);
 		SetAlpha(1.0f);
 		UpdateComponentLevel(GetLOD(), HasTarget());
-		// Not built yet: ASquad::AddMember for an enemy with a squad.
+		// A squad without a free member node refuses the enemy, which then has none.
+		if (m_pSquad != TNULL && !m_pSquad->AddMember(this)) m_pSquad = TNULL;
 		if (pMotor != TNULL) pMotor->SetPhysicsActive(TTRUE);
 		if (pProbe != TNULL) pProbe->SetPhantomActive(TTRUE);
 		return;
@@ -219,7 +222,7 @@ void AEnemy::Activate(TBOOL a_bOn, TBOOL)
 		if (pPart != TNULL) pPart->SetEnabled(TFALSE);
 	if (m_pFXBreakpointComponent != TNULL) m_pFXBreakpointComponent->OnReset();
 	UpdateComponentLevel(GetLOD(), HasTarget());
-	// Not built yet: ASquad::RemoveMember for an enemy with a squad.
+	if (m_pSquad != TNULL) m_pSquad->RemoveMember(this);
 	if (pMotor != TNULL) pMotor->SetPhysicsActive(TFALSE);
 	if (pProbe != TNULL) pProbe->SetPhantomActive(TFALSE);
 	RemoveFromSimulation();
@@ -522,18 +525,23 @@ void AEnemy::Die(AEntityIOPacket* a_pPacket, ABaseEntity* a_pKiller)
 	}
 	ASquad* pSquad = m_pSquad;
 	ABaseEntity* pOwner = m_pPoolOwner;
-	// Not built yet: AEnemyWrapper::GetOwnerTrigger of a wrapper owner; that trigger updated once
-	// with 0 s, asserted not pooled ("!pTrigger->IsPooled()") and reported instead of the owner.
+	const AEnemyWrapper* pWrapper = Varen::TObject::DynamicCast<AEnemyWrapper>(pOwner);
+	ABaseEntity* pTrigger = pWrapper != TNULL ? pWrapper->GetOwnerTrigger() : TNULL;
 	ReturnToPool();
-	if (pOwner != TNULL && !pOwner->IsPooled()) AEnemyNeighbours::Get().OnEnemyDestroyed(pOwner->GetID());
-	// Not built yet: ASquad::OnMemberDied for a squad the enemy had.
-	(void)pSquad;
+	if (pTrigger != TNULL) {
+		pTrigger->OnUpdate(0.0f);
+		TASSERT(!pTrigger->IsPooled());
+		AEnemyNeighbours::Get().OnEnemyDestroyed(pTrigger->GetID());
+	} else if (pOwner != TNULL && !pOwner->IsPooled()) {
+		AEnemyNeighbours::Get().OnEnemyDestroyed(pOwner->GetID());
+	}
+	if (pSquad != TNULL) pSquad->OnMemberDied();
 }
 
 void AEnemy::ReturnToPool()
 {
 	if (m_pSquad != TNULL) {
-		// Not built yet: ASquad::RemoveMember.
+		m_pSquad->RemoveMember(this);
 		m_pSquad = TNULL;
 	}
 	if (m_pPoolOwner != TNULL) {
@@ -716,7 +724,7 @@ void AEnemy::StartTaskAlert()
 {
 	if (m_pBehaviour != TNULL) m_pBehaviour->ClearTargetNewlySeen();
 	SetState(COMMONSTATE_Alarm);
-	// Not built yet: ASquad::ShareTarget for an enemy with a squad.
+	if (m_pSquad != TNULL && m_pBehaviour != TNULL) m_pSquad->ShareTarget(m_pBehaviour->GetTarget());
 }
 
 TBOOL AEnemy::UpdateTaskAlert(TFLOAT)

@@ -16,6 +16,7 @@
 #include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/APathfindingComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/ASquad/ASquad.h"
 #include "game/Entities/Enemies/AEnemy.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Entities/Enemies/AEnemyNeighbours.h"
@@ -248,11 +249,12 @@ void AEnemyBehaviour::UpdateKnownEnemies(TFLOAT a_fElapsed)
 			pNode->m_fDistance = fDistance;
 			m_uiFlags |= FLAG_SeenAtRefresh;
 			if (fDistance > fFarthest) fFarthest = fDistance;
-			// Not built yet: ASquad::ReportSighting (hero, forget time) for an enemy with a squad.
+			if (ASquad* pSquad = pEnemy->GetSquad()) pSquad->ReportSighting(pHero, GetForgetTime());
 		} else {
 			pNode->m_fTimeUnseen += a_fElapsed;
-			// Not built yet: ASquad::IsRemembered, which keeps a hero a squad member still remembers.
-			if (pNode->m_fTimeUnseen > GetForgetTime()) {
+			// A hero the squad still remembers stays known.
+			ASquad* pSquad = pEnemy->GetSquad();
+			if (pNode->m_fTimeUnseen > GetForgetTime() && !(pSquad != TNULL && pSquad->IsRemembered(pHero))) {
 				RemoveKnownEnemy(pNode);
 				continue;
 			}

@@ -184,9 +184,11 @@ AEnemy* AEnemyManager::Spawn(TINT a_eType, const TVector4& a_rvPosition, const T
 		pNode = TakeRecyclable(a_eType);
 		if (pNode == TNULL) return TNULL;
 		// Still active, so still in the factory's lists and in both update lists: its nodes start
-		// waiting afresh instead of a second pair joining them.
+		// waiting afresh instead of a second pair joining them. An owner that despawned the enemy
+		// in answer to the recycling message gave its nodes back: it takes a fresh pair.
 		if (pFactory != TNULL && !pNode->m_pEnemy->IsLinked()) pFactory->AddEntity(pNode->m_pEnemy);
-		RestartUpdateNodes(pNode->m_pEnemy);
+		if (pNode->m_pEnemy->IsActive()) RestartUpdateNodes(pNode->m_pEnemy);
+		else AddUpdateNodes(pNode->m_pEnemy);
 	} else {
 		pNode = m_aFreeLists[a_eType].PopBack();
 		if (pFactory != TNULL) pFactory->AddEntity(pNode->m_pEnemy);

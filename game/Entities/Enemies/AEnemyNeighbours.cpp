@@ -9,6 +9,11 @@
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Sound/ASoundInterface.h"
+// Squads and placed wrappers.
+#include "game/Collision/ACollisionInstance2.h"
+#include "game/Entities/APickupManager.h"
+#include "game/Render/AModelInstance2.h"
+#include "game/Terrain2/ATerrain2.h"
 
 AEnemyNeighbours* AEnemyNeighbours::ms_pInstalled = TNULL;
 
@@ -95,6 +100,71 @@ void AEnemyNeighbours::PlaySound3D(TINT a_iGroup, TINT a_iSound, const Varen::TV
 }
 
 // ---- End of the melee soldiers ----
+
+// ---- Squads and placed wrappers ----
+
+void AEnemyNeighbours::SpawnPickupNearPlayer(TINT a_ePoolType, TINT a_iPlayer)
+{
+	APickupManager::SpawnPickupNearPlayer(a_ePoolType, a_iPlayer);
+}
+
+TINT AEnemyNeighbours::GetNumTerrainInstances()
+{
+	const ATerrain2* pTerrain = ATerrain2::GetInstance();
+	return pTerrain != TNULL ? pTerrain->GetNumInstances() : 0;
+}
+
+TUINT32 AEnemyNeighbours::GetTerrainInstanceFlags(TINT a_iInstance)
+{
+	if (a_iInstance < 0 || a_iInstance >= GetNumTerrainInstances()) return 0;
+	return ATerrain2::GetInstance()->GetTerrainInstance(a_iInstance)->m_uiFlags;
+}
+
+namespace {
+
+// The collision instance of the terrain instance's model; null without either.
+ACollisionInstance2* TerrainInstanceCollision(TINT a_iInstance)
+{
+	const TerrainTypes::Instance* pInstance = ATerrain2::GetInstance()->GetTerrainInstance(a_iInstance);
+	const auto* pModel = static_cast<const AModelInstance2*>(pInstance->modelInstance.Get());
+	return pModel != TNULL ? pModel->GetCollisionInstance() : TNULL;
+}
+
+TBOOL HasActiveBody(ACollisionInstance2& a_rCollision, TUINT32 a_uiBodyKinds)
+{
+	for (TINT i = 0; i < a_rCollision.GetNumBodies(); i++) {
+		ACollisionInstance2::BodyInfo& rInfo = a_rCollision.GetBodyInfo(i);
+		if (rInfo.m_pBody == TNULL || !(a_rCollision.GetBodyKind(rInfo) & a_uiBodyKinds)) continue;
+		const TUINT32 uiFilter = rInfo.m_pBody->m_uiCollisionFilter;
+		if ((uiFilter & AEnemyNeighbours::BODY_LAYER_MASK) != 0 && (uiFilter & AEnemyNeighbours::BODY_DISABLED) == 0) return TTRUE;
+	}
+	return TFALSE;
+}
+
+} // namespace
+
+TBOOL AEnemyNeighbours::IsTerrainInstanceClear(TINT a_iInstance, TUINT32 a_uiBodyKinds)
+{
+	if (a_iInstance < 0 || a_iInstance >= GetNumTerrainInstances()) return TFALSE;
+	ACollisionInstance2* pCollision = TerrainInstanceCollision(a_iInstance);
+	return pCollision != TNULL && !HasActiveBody(*pCollision, a_uiBodyKinds);
+}
+
+TBOOL AEnemyNeighbours::HasActiveTerrainBody(TINT a_iInstance, TUINT32 a_uiBodyKinds)
+{
+	if (a_iInstance < 0 || a_iInstance >= GetNumTerrainInstances()) return TFALSE;
+	ACollisionInstance2* pCollision = TerrainInstanceCollision(a_iInstance);
+	return pCollision != TNULL && HasActiveBody(*pCollision, a_uiBodyKinds);
+}
+
+// ---- End of the squads and placed wrappers ----
+
+// ---- Street spawners and enemy triggers (wip-street47) ----
+
+TBOOL AEnemyNeighbours::IsHero(ABaseEntity* a_pEntity)
+{
+	return a_pEntity != TNULL && a_pEntity->IsA(&TGetClass(APlomEntity));
+}
 
 // ---- Grapplers and leech bots (wip-grap47) ----
 

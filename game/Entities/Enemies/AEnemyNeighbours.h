@@ -95,6 +95,34 @@ public:
 	virtual void StopOverlay(ABaseEntity*, TFLOAT) {}
 	// ---- End of the melee soldiers ----
 
+	// ---- Squads and placed wrappers ----
+	// Not built yet: AGameStatus, the level properties' m_sprintLevel.
+	virtual TBOOL IsSprintLevel() { return TFALSE; }
+	// Not built yet: AChallengeManager::GetCurrentChallenge (an uber challenge's
+	// AUberChallenge::GetCurrSubChallenge in its place), AChallenge::GetType (-1 without a running
+	// challenge) and ACombatChallenge::IsTarget of a placed entity.
+	virtual TINT GetCurrentChallengeType() { return -1; }
+	virtual TBOOL IsCurrentChallengeTarget(ABaseEntity*) { return TFALSE; }
+	// APickupManager::SpawnPickupNearPlayer.
+	virtual void SpawnPickupNearPlayer(TINT a_ePoolType, TINT a_iPlayer);
+	// The level terrain's instances: their count (0 without terrain), an instance's flag word (0
+	// outside the count), and whether its model instance has a collision instance none of whose
+	// bodies of the kinds in a_uiBodyKinds is active (a body is active with a collision layer and
+	// without the disable bit 0x1000 of its filter word).
+	virtual TINT GetNumTerrainInstances();
+	virtual TUINT32 GetTerrainInstanceFlags(TINT a_iInstance);
+	virtual TBOOL IsTerrainInstanceClear(TINT a_iInstance, TUINT32 a_uiBodyKinds);
+	// Whether that collision instance has an active body of the kinds; false without one.
+	virtual TBOOL HasActiveTerrainBody(TINT a_iInstance, TUINT32 a_uiBodyKinds);
+	static constexpr TUINT32 BODY_LAYER_MASK = 0xFFF;
+	static constexpr TUINT32 BODY_DISABLED = 0x1000;
+	// ---- End of the squads and placed wrappers ----
+
+	// ---- Street spawners and enemy triggers (wip-street47) ----
+	// Whether a player entity is the hero (an APlomEntity).
+	virtual TBOOL IsHero(ABaseEntity* a_pEntity);
+	// ---- End of the street spawners and enemy triggers ----
+
 	// ---- Grapplers and leech bots (wip-grap47) ----
 	// A hero's body: its matrix (rotation and position), its linear velocity, read and set; for
 	// an APlomEntity its own, else the entity's transform and no velocity.

@@ -75,6 +75,11 @@
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 #include "game/Entities/AZJumpData.h"
 #include "game/Entities/ALeechbot2/ALeechBot2.h"
+#include "game/Entities/AEnemyWrapper/AEnemyWrapper.h"
+#include "game/Entities/ASquad/ASquad.h"
+#include "game/Entities/APropTriggerEnemyGroup/APropTriggerEnemyGroup.h"
+#include "game/Entities/AStreetSpawner/AStreetSpawner.h"
+#include "game/Entities/Enemies/AEnemyNeighbours.h"
 #include "game/Entities/ASooty_Baton/ASooty_Baton.h"
 #include "game/Entities/ASooty_Pen/ASooty_Pen.h"
 #include "game/Entities/Enemies/AEnemy.h"
@@ -562,6 +567,72 @@ void CheckLeechBots()
 }
 
 // ---- End of the leech bots ----
+// ---- Squads and placed enemy wrappers ----
+
+// The squad found its two wrappers (one node each, lowest x 290, extent 10) and told them their
+// squad; the second is persistent; far from the start neither has borrowed a soldier.
+void CheckSquad()
+{
+	const auto* pSquad = Varen::TObject::DynamicCast<ASquad>(ABaseEntity::FindIDEntity(SampleData::ID_SQUAD));
+	ASSERT_NE(pSquad, nullptr);
+	EXPECT_EQ(pSquad->GetCapacity(), 2);
+	EXPECT_FLOAT_EQ(pSquad->GetLowestX(), 290.0f);
+	EXPECT_FLOAT_EQ(pSquad->GetExtentX(), 10.0f);
+	EXPECT_EQ(pSquad->GetNumMembers(), 0);
+	EXPECT_FALSE(pSquad->IsCleared());
+	for (TINT iID : {SampleData::ID_SQUAD_WRAPPER, SampleData::ID_SQUAD_WRAPPER_PERSISTENT}) {
+		const auto* pWrapper = Varen::TObject::DynamicCast<AEnemyWrapper>(ABaseEntity::FindIDEntity(iID));
+		ASSERT_NE(pWrapper, nullptr) << iID;
+		EXPECT_EQ(pWrapper->GetSquad(), pSquad) << iID;
+		EXPECT_EQ(pWrapper->GetEnemyType(), ENEMYTYPE_Baton) << iID;
+		EXPECT_EQ(pWrapper->GetSpawnedEnemy(), nullptr) << iID;
+		EXPECT_EQ(pWrapper->GetWrapperFlags(), iID == SampleData::ID_SQUAD_WRAPPER_PERSISTENT ? AEnemyWrapper::WFLAG_PERSISTENT : 0)
+		    << iID;
+	}
+	// The terrain queries of linked instances, on the hero's course (instance 4 of the start cell):
+	// its three world-mesh bodies carry layers, so it is clear of kind 0x20 but not of 0x40.
+	AEnemyNeighbours& rNeighbours = AEnemyNeighbours::Get();
+	const ATerrain2* pTerrain = ATerrain2::GetInstance();
+	ASSERT_NE(pTerrain, nullptr);
+	EXPECT_EQ(rNeighbours.GetNumTerrainInstances(), pTerrain->GetNumInstances());
+	const TINT iCourse = TINT(&pTerrain->GetCell(0, 5)->instances.Get()[4] - pTerrain->GetInstances());
+	EXPECT_EQ(rNeighbours.GetTerrainInstanceFlags(iCourse), pTerrain->GetTerrainInstance(iCourse)->m_uiFlags);
+	EXPECT_TRUE(rNeighbours.IsTerrainInstanceClear(iCourse, 0x20));
+	EXPECT_FALSE(rNeighbours.IsTerrainInstanceClear(iCourse, AEnemyWrapper::INSTANCE_BodyKinds));
+	EXPECT_TRUE(rNeighbours.HasActiveTerrainBody(iCourse, 0x40));
+	EXPECT_FALSE(rNeighbours.HasActiveTerrainBody(iCourse, 0x20));
+	EXPECT_FALSE(rNeighbours.IsTerrainInstanceClear(pTerrain->GetNumInstances(), 0x20)) << "outside the instances";
+	EXPECT_EQ(rNeighbours.GetTerrainInstanceFlags(-1), 0u);
+}
+
+// ---- End of the squads and placed enemy wrappers ----
+
+// ---- Street spawners and enemy triggers (wip-street47) ----
+
+// The street spawner, timed and enabled, waits idle with no camera in range and no soldier out;
+// the one-wave group owns its wrapper, which has not spawned.
+void CheckStreetSpawnerAndGroup()
+{
+	const auto* pSpawner = Varen::TObject::DynamicCast<AStreetSpawner>(ABaseEntity::FindIDEntity(SampleData::ID_STREET_SPAWNER));
+	ASSERT_NE(pSpawner, nullptr);
+	EXPECT_EQ(pSpawner->GetMaxSpawns(), 2);
+	EXPECT_EQ(pSpawner->GetSpawnerFlags() & (AStreetSpawner::SPAWNERFLAG_Timed | AStreetSpawner::SPAWNERFLAG_Enabled),
+	          AStreetSpawner::SPAWNERFLAG_Timed | AStreetSpawner::SPAWNERFLAG_Enabled);
+	EXPECT_EQ(pSpawner->GetState(), AStreetSpawner::STATE_Idle);
+	EXPECT_EQ(pSpawner->GetNumSpawned(), 0);
+	EXPECT_EQ(AStreetSpawner::GetLiveCountGlobal(), 0);
+	const auto* pGroup = Varen::TObject::DynamicCast<APropTriggerEnemyGroup>(ABaseEntity::FindIDEntity(SampleData::ID_ENEMY_GROUP));
+	ASSERT_NE(pGroup, nullptr);
+	ASSERT_EQ(pGroup->GetEnemyCount(), 1);
+	EXPECT_EQ(pGroup->GetWaves(), 1);
+	EXPECT_EQ(pGroup->GetGroupState(), APropTriggerEnemyGroup::GROUPSTATE_Idle);
+	const auto* pWrapper = Varen::TObject::DynamicCast<AEnemyWrapper>(ABaseEntity::FindIDEntity(SampleData::ID_GROUP_WRAPPER));
+	ASSERT_NE(pWrapper, nullptr);
+	EXPECT_EQ(pWrapper->GetOwnerTrigger(), pGroup);
+	EXPECT_EQ(pWrapper->GetSpawnedEnemy(), nullptr);
+}
+
+// ---- End of the street spawners and enemy triggers ----
 
 class SampleLevelTest : public GameInputTest
 {
@@ -768,6 +839,8 @@ protected:
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumPickups(), 14);
 		ASSERT_NO_FATAL_FAILURE(CheckSoldiers(oLog));
 		ASSERT_NO_FATAL_FAILURE(CheckLeechBots());
+		ASSERT_NO_FATAL_FAILURE(CheckSquad());
+		ASSERT_NO_FATAL_FAILURE(CheckStreetSpawnerAndGroup());
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumTagPickups(), 3);
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumPatternPickups(), 1);
 		ASSERT_NE(APooledEntityManager::GetSingleton(), nullptr);

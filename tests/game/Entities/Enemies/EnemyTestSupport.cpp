@@ -302,6 +302,39 @@ AEnemy* EnemyLevel::Spawn(TINT a_eType, ABaseEntity* a_pOwner, const TVector4& a
 	                         TNULL, 0);
 }
 
+// ---- Squads and placed wrappers (wip-squad47) ---------------------------------------------------
+
+TBOOL FakeEnemyNeighbours::IsCurrentChallengeTarget(ABaseEntity* a_pEntity)
+{
+	for (const ABaseEntity* pTarget : m_vecChallengeTargets)
+		if (pTarget == a_pEntity) return TTRUE;
+	return TFALSE;
+}
+
+void FakeEnemyNeighbours::SpawnPickupNearPlayer(TINT a_ePoolType, TINT a_iPlayer)
+{
+	Record("pickup " + std::to_string(a_ePoolType) + " " + std::to_string(a_iPlayer));
+}
+
+TUINT32 FakeEnemyNeighbours::GetTerrainInstanceFlags(TINT a_iInstance)
+{
+	return a_iInstance >= 0 && a_iInstance < GetNumTerrainInstances() ? m_vecInstances[a_iInstance].m_uiFlags : 0;
+}
+
+TBOOL FakeEnemyNeighbours::IsTerrainInstanceClear(TINT a_iInstance, TUINT32 a_uiBodyKinds)
+{
+	if (a_iInstance < 0 || a_iInstance >= GetNumTerrainInstances()) return TFALSE;
+	const TerrainInstance& rInstance = m_vecInstances[a_iInstance];
+	return rInstance.m_bCollisionInstance && (rInstance.m_uiActiveBodyKinds & a_uiBodyKinds) == 0;
+}
+
+TBOOL FakeEnemyNeighbours::HasActiveTerrainBody(TINT a_iInstance, TUINT32 a_uiBodyKinds)
+{
+	if (a_iInstance < 0 || a_iInstance >= GetNumTerrainInstances()) return TFALSE;
+	const TerrainInstance& rInstance = m_vecInstances[a_iInstance];
+	return rInstance.m_bCollisionInstance && (rInstance.m_uiActiveBodyKinds & a_uiBodyKinds) != 0;
+}
+
 // ---- Perception and surround records (wip-eperc44) ---------------------------------------------
 
 TDEFINE_CLASS(AWatchfulEnemy, ATestEnemy);

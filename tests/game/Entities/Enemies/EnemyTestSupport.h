@@ -106,6 +106,31 @@ public:
 	void Record(const std::string& a_strCall) { m_vecCalls.push_back(a_strCall); }
 	std::vector<std::string> CallsStartingWith(const std::string& a_strPrefix) const;
 
+	// ---- Squads and placed wrappers (wip-squad47) ----
+	TBOOL IsSprintLevel() override { return m_bSprintLevel; }
+	TINT GetCurrentChallengeType() override { return m_iChallengeType; }
+	TBOOL IsCurrentChallengeTarget(ABaseEntity* a_pEntity) override;
+	// Recorded as "pickup <pool> <player>".
+	void SpawnPickupNearPlayer(TINT a_ePoolType, TINT a_iPlayer) override;
+	// One terrain instance per entry of m_vecInstances.
+	TINT GetNumTerrainInstances() override { return TINT(m_vecInstances.size()); }
+	TUINT32 GetTerrainInstanceFlags(TINT a_iInstance) override;
+	TBOOL IsTerrainInstanceClear(TINT a_iInstance, TUINT32 a_uiBodyKinds) override;
+	TBOOL HasActiveTerrainBody(TINT a_iInstance, TUINT32 a_uiBodyKinds) override;
+
+	struct TerrainInstance
+	{
+		TUINT32 m_uiFlags = 0;
+		// The kinds of the instance's active bodies; without a collision instance nothing is clear.
+		TUINT32 m_uiActiveBodyKinds = 0;
+		TBOOL m_bCollisionInstance = TTRUE;
+	};
+	TBOOL m_bSprintLevel = TFALSE;
+	TINT m_iChallengeType = -1;
+	std::vector<const ABaseEntity*> m_vecChallengeTargets;
+	std::vector<TerrainInstance> m_vecInstances;
+	// ---- End of the squads and placed wrappers ----
+
 	std::vector<AHeroDouble*> m_vecHeroes;
 	std::vector<std::string> m_vecCalls;
 	TINT m_aiComboState[4] = {};
