@@ -416,3 +416,56 @@ TEST(APropPlatformTest, AConveyorsLoopRunsAboveLowDetailWhileTheBeltMoves)
 }
 
 } // namespace
+
+#include "game/Entities/APlomEntity/APlomNeighbours.h"
+#include "game/Entities/AZJumpData.h"
+#include "tools/formats/ZJumpDataWriter.h"
+
+namespace {
+
+class ADerivedPlatform : public APropPlatform
+{
+	TDECLARE_CLASS(ADerivedPlatform, APropPlatform)
+};
+
+TDEFINE_CLASS(ADerivedPlatform, APropPlatform);
+
+// The hero's Z-jump reaches a platform's node through its neighbours; a node of the wrong type is
+// reported and bound all the same.
+TEST(APropPlatformTest, TheZJumpNodeOfAPlatformIsBoundToItAndTheHeroFindsIt)
+{
+	VarenFormats::RecordImage oImage;
+	VarenFormats::ZJumpDataSpec oSpec;
+	oSpec.m_vecSets.push_back({{AZJumpData::NodeType_Instance, AZJumpData::NodeType_Entity}});
+	oSpec.m_vecPoints = {{0, 0, 0}, {0, 1, 0}};
+	VarenFormats::WriteZJumpData(oImage, oSpec);
+	GameTest::ContainerFiles oFiles;
+	oFiles.Add("zjump.vrb", oImage);
+	Varen::TVRB oVRB;
+	ASSERT_EQ(oVRB.Load("zjump.vrb", 0), Varen::TVRB::ERROR_OK);
+	AZJumpData* pZJump = new AZJumpData(&oVRB);
+
+	PlatformLevel oLevel;
+	APropPlatform& rPlatform = oLevel.Make({P::Int("TargetableFromBelow", 0), P::Int("ZJumpSetID", 0), P::Int("ZJumpNodeID", 1)});
+	AZJumpData::Node* pNode = pZJump->GetNode(0, 1);
+	ASSERT_NE(pNode, nullptr);
+	EXPECT_EQ(rPlatform.GetZJumpNode(), pNode);
+	EXPECT_EQ(pNode->m_pStandOn.Get(), static_cast<void*>(&rPlatform));
+	APlomNeighbours& rHeroSide = APlomNeighbours::Get();
+	EXPECT_TRUE(rHeroSide.IsPlatform(&rPlatform));
+	EXPECT_EQ(rHeroSide.GetPlatformZJumpNode(&rPlatform), pNode);
+	EXPECT_EQ(rHeroSide.GetPlatformZJumpNode(&oLevel.m_oHero), nullptr);
+	EXPECT_FALSE(rHeroSide.IsPlatform(&oLevel.m_oHero));
+
+	VarenTest::AssertCapture oAsserts;
+	APropPlatform& rOnInstance = oLevel.Make({P::Int("TargetableFromBelow", 0), P::Int("ZJumpSetID", 0), P::Int("ZJumpNodeID", 0)});
+	EXPECT_TRUE(oAsserts.Saw("GetZJumpNode()->m_eType == AZJumpData::NodeType_Entity"));
+	EXPECT_EQ(rOnInstance.GetZJumpNode(), pZJump->GetNode(0, 0));
+	APropPlatform& rNone = oLevel.Make({P::Int("TargetableFromBelow", 0), P::Int("ZJumpSetID", 0), P::Int("ZJumpNodeID", 5)});
+	EXPECT_EQ(rNone.GetZJumpNode(), nullptr) << "a node outside the set";
+	ADerivedPlatform& rDerived = oLevel.Make<ADerivedPlatform>({P::Int("TargetableFromBelow", 0)});
+	EXPECT_FALSE(rHeroSide.IsPlatform(&rDerived)) << "the exact class only";
+	delete pZJump;
+}
+
+} // namespace
