@@ -469,3 +469,27 @@ TEST(APropPlatformTest, TheZJumpNodeOfAPlatformIsBoundToItAndTheHeroFindsIt)
 }
 
 } // namespace
+
+namespace {
+
+// Messages whose parameter is missing, and a platform that goes while still in its group.
+TEST(APropPlatformTest, AnAttackOrTouchWithoutItsRecordAndADestroyedGroupMemberHarmNothing)
+{
+	PlatformLevel oLevel({VarenFormats::MakeWaypointChain({{0, 0, 0}, {10, 0, 0}}, false)});
+	APropPlatform& rFragile = oLevel.Make({P::Int("TargetableFromBelow", 0), P::Int("HitPoints", 3)});
+	PlatformLevel::Message(rFragile, nullptr, APropPlatform::MESSAGE_ATTACK);
+	EXPECT_EQ(rFragile.GetPlatformHitPoints(), 3);
+	PlatformLevel::Message(rFragile, &oLevel.m_oHero, AEntityIOPacket::MESSAGE_TOUCHED);
+	EXPECT_EQ(rFragile.GetBounceTimer(), 0.0f) << "no landing without a contact";
+
+	VarenTest::AssertCapture oAsserts;
+	APropPlatform* pMember = new APropPlatform;
+	APlatformManager::GetSingleton()->AddPlatform(pMember->GetPlatformNode(), pMember);
+	const APlatformManager::Group* pGroup = pMember->GetPlatformNode().m_Group;
+	ASSERT_EQ(pGroup->m_lPlatforms.Size(), 1);
+	delete pMember;
+	EXPECT_TRUE(oAsserts.Saw("!m_oPlatformNode.IsLinked()"));
+	EXPECT_TRUE(pGroup->m_lPlatforms.IsEmpty()) << "the group forgets the platform";
+}
+
+} // namespace
