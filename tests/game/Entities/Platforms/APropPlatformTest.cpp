@@ -249,6 +249,8 @@ TEST(APropPlatformTest, ABobbingPlatformWithoutAPathPlaysMovingOrIdleByTheBobsSp
 	PlatformLevel::Run(rPlatform, 2, 0.02f);
 	EXPECT_EQ(oLevel.m_oNeighbours.Take(), (std::vector<std::string>{"loop+ 1/2", "loop- 1/2", "loop+ 1/1"}))
 	    << "no one-shots at low detail";
+	rPlatform.Despawn(TFALSE);
+	EXPECT_EQ(oLevel.m_oNeighbours.Take(), std::vector<std::string>{"loop- 1/1"}) << "a despawn ends the loops";
 }
 
 TEST(APropPlatformTest, AttacksWearDownADestructiblePlatformOnly)
