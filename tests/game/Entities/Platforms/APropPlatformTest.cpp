@@ -367,7 +367,7 @@ TEST(APropPlatformTest, AStartNodeOutsideTheDataLeavesThePlatformInPlace)
 	EXPECT_EQ(rStill.GetPosition().x, rStill.GetPosition().x) << "no NaN";
 }
 
-TEST(APropPlatformTest, AConveyorAnswersItsBeltVelocityAndAnyOtherItsBodys)
+TEST(APropPlatformTest, APlatformWithoutABodyAnswersAStillSurfaceAndItsTargetKeys)
 {
 	PlatformLevel oLevel;
 	APropPlatform& rPlain = oLevel.Make(PLAIN);
