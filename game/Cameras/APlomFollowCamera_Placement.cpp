@@ -12,10 +12,12 @@
 #include "engine/Physics/TPhysicsContact.h"
 #include "engine/Physics/TPhysicsRay.h"
 #include "engine/Physics/TShapeBaseClass.h"
+#include "game/Cameras/AFollowCameraGeometry.h"
 #include "game/Collision/ACollisionPhysics.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 
 using namespace Varen;
+using AFollowCameraGeometry::Direction;
 
 namespace {
 
@@ -41,14 +43,6 @@ constexpr TFLOAT FAN_STEP_ANGLE = 22.5f * DEG;
 // remaining distance of 2 or more.
 constexpr TFLOAT SIDE_ANGLE = 22.5f * DEG;
 constexpr TFLOAT SIDE_SLIDE_SPEED = 16.0f;
-
-TVector4 Direction(const TVector4& a_rvFrom, const TVector4& a_rvTo, TFLOAT& a_rfLength)
-{
-	TVector4 vDir = a_rvTo - a_rvFrom;
-	vDir.w = 0.0f;
-	a_rfLength = vDir.NormaliseMag();
-	return vDir;
-}
 
 TVector4 RotatedAbout(const TVector4& a_rvVector, const TVector4& a_rvAxis, TFLOAT a_fAngle)
 {

@@ -9,8 +9,10 @@
 
 #include "engine/Core/TDebug.h"
 #include "engine/Math/TMath.h"
+#include "game/Cameras/AFollowCameraGeometry.h"
 
 using namespace Varen;
+using AFollowCameraGeometry::Direction;
 
 namespace {
 
@@ -24,14 +26,6 @@ constexpr TFLOAT MIN_FREE_LINE = 0.1f;
 constexpr TINT CLEAR_STEP_CANDIDATES = 9;
 constexpr TFLOAT CLEAR_STEP_FRACTION = 0.1f;
 constexpr TFLOAT MAX_REST_TIME = 99999.99f;
-
-TVector4 Direction(const TVector4& a_rvFrom, const TVector4& a_rvTo, TFLOAT& a_rfLength)
-{
-	TVector4 vDir = a_rvTo - a_rvFrom;
-	vDir.w = 0.0f;
-	a_rfLength = vDir.NormaliseMag();
-	return vDir;
-}
 
 TVector4 Along(const TVector4& a_rvFrom, const TVector4& a_rvDir, TFLOAT a_fDist)
 {

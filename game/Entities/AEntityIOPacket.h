@@ -3,6 +3,7 @@
 // message carries none), handed with the caller to the receiver's OnMessage.
 
 #include "engine/Core/TTypes.h"
+#include "engine/Math/TVector4.h"
 
 class AEntityIOPacket
 {
@@ -30,4 +31,13 @@ public:
 private:
 	TINT32 m_eMessage;
 	TINTPTR m_iParam;
+};
+
+// What the hero's touch (MESSAGE_TOUCHED) carries: the contact point, the contact normal (from
+// the receiver towards the hero) and the hero's velocity as it struck.
+struct AEntityContact
+{
+	Varen::TVector4 m_vPosition;
+	Varen::TVector4 m_vNormal;
+	Varen::TVector4 m_vImpactVelocity;
 };

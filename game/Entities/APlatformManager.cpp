@@ -1,7 +1,7 @@
 #include "game/Entities/APlatformManager.h"
 
 #include "engine/Core/TDebug.h"
-#include "game/Entities/ABaseEntity.h"
+#include "game/Entities/APropPlatform.h"
 
 APlatformManager::~APlatformManager()
 {
@@ -41,9 +41,9 @@ void APlatformManager::RemovePlatform(PlatformNode& a_rNode)
 
 TBOOL APlatformManager::IsActive(const PlatformNode& a_rNode)
 {
-	const ABaseEntity& rPlatform = *a_rNode.m_pPlatform;
+	APropPlatform& rPlatform = *a_rNode.m_pPlatform;
 	if (rPlatform.IsFlagged(ABaseEntity::FLAG_DontTick)) return TFALSE;
-	return !rPlatform.IsFlagged(ABaseEntity::FLAG_LowLOD) || a_rNode.m_bUpdatesAtLowLOD;
+	return !rPlatform.IsFlagged(ABaseEntity::FLAG_LowLOD) || rPlatform.UpdatesAtLowLOD();
 }
 
 void APlatformManager::UpdateTicking()
@@ -53,7 +53,7 @@ void APlatformManager::UpdateTicking()
 		for (auto it = itGroup->m_lPlatforms.Begin(); it != itGroup->m_lPlatforms.End() && !bActive; ++it)
 			bActive = IsActive(*it);
 		for (auto it = itGroup->m_lPlatforms.Begin(); it != itGroup->m_lPlatforms.End(); ++it) {
-			ABaseEntity* pPlatform = it->m_pPlatform;
+			APropPlatform* pPlatform = it->m_pPlatform;
 			pPlatform->SetTicking(bActive && !pPlatform->IsFlagged(ABaseEntity::FLAG_DontTick));
 		}
 	}

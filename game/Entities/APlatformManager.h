@@ -9,6 +9,7 @@
 #include "engine/Varen/TSingleton.h"
 
 class ABaseEntity;
+class APropPlatform;
 
 class APlatformManager : public Varen::TSingleton<APlatformManager>
 {
@@ -18,12 +19,10 @@ public:
 	// A member of each platform.
 	struct PlatformNode : public Varen::T2SList<PlatformNode>::Node
 	{
-		explicit PlatformNode(ABaseEntity* a_pPlatform) : m_pPlatform(a_pPlatform), m_Group(TNULL), m_bUpdatesAtLowLOD(TFALSE) {}
+		explicit PlatformNode(APropPlatform* a_pPlatform) : m_pPlatform(a_pPlatform), m_Group(TNULL) {}
 
-		ABaseEntity* m_pPlatform;
+		APropPlatform* m_pPlatform;
 		Group* m_Group;
-		// Not built yet: APropPlatform::UpdatesAtLowLOD, which the platform keeps here.
-		TBOOL m_bUpdatesAtLowLOD;
 	};
 
 	struct Group : public Varen::T2SList<Group>::Node

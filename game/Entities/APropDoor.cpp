@@ -14,7 +14,7 @@
 #include "game/Entities/AEntityNeighbours.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APropSwitchPressure.h"
-#include "game/Entities/AScriptPropNeighbours.h"
+#include "game/Entities/APropNeighbours.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/Render/AModelInstance2.h"
 
@@ -65,7 +65,7 @@ void APropDoor::ReadParams(const AEntityLoader::EntityData& a_rData)
 	if (m_iOpenSequence < 0) m_iOpenSequence = TINT16(GetSequenceID("gate_open"));
 	m_iCloseSequence = TINT16(GetSequenceID("anim_close"));
 
-	AScriptPropNeighbours& rNeighbours = AScriptPropNeighbours::Get();
+	APropNeighbours& rNeighbours = APropNeighbours::Get();
 	if (m_uiDoorType == DOORTYPE_LevelStart) {
 		m_iLevelStartOpenSequence = TINT16(GetSequenceID("LevelStart_Open"));
 		m_iLevelStartRespawnSequence = TINT16(GetSequenceID("LevelStart_Respawn"));
@@ -137,7 +137,7 @@ void APropDoor::OnTriggered()
 		}
 		m_iDoorState = DOORSTATE_WaitToClose;
 		if (AEntityNeighbours::Get().GetLevelMode() != LEVELMODE_FREEPAINT)
-			AScriptPropNeighbours::Get().PlayKeyFrameCamera(0, m_iCloseScriptedSequence);
+			APropNeighbours::Get().PlayKeyFrameCamera(0, m_iCloseScriptedSequence);
 		m_fCloseTimer = m_fCloseDelay;
 	}
 }
@@ -220,7 +220,7 @@ void APropDoor::OnUpdate(TFLOAT a_fDeltaTime)
 		}
 		break;
 	case DOORSTATE_WaitToClose: {
-		AScriptPropNeighbours& rNeighbours = AScriptPropNeighbours::Get();
+		APropNeighbours& rNeighbours = APropNeighbours::Get();
 		TBOOL bClose = TFALSE;
 		if (rNeighbours.IsInCameraSequence(0)) {
 			if (rNeighbours.GetCameraMode(0) == 5) {
@@ -313,7 +313,7 @@ TBOOL APropDoor::GetLevelStartCamera(TMatrix44& a_rOut, TFLOAT& a_rfBlend) const
 	TMatrix44 oPoint;
 	TFLOAT fStart = 0.0f;
 	TFLOAT fEnd = 0.0f;
-	const TBOOL bPoint = AScriptPropNeighbours::Get().GetLevelStartPoint(oPoint, fStart, fEnd);
+	const TBOOL bPoint = APropNeighbours::Get().GetLevelStartPoint(oPoint, fStart, fEnd);
 	if (!bPoint || !(fStart > MIN_FRACTION) || !(fEnd > MIN_FRACTION) || !(fStart < fEnd)) {
 		fStart = DEFAULT_WINDOW_START;
 		fEnd = DEFAULT_WINDOW_END;

@@ -1,5 +1,12 @@
 #include "game/Entities/APropNeighbours.h"
 
+#include "game/Cameras/ACamera.h"
+#include "game/Cameras/ACameraManager.h"
+#include "game/Entities/APlomEntity/APlomAnimationComponent.h"
+#include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/APlomEntity/APlomZJumpComponent.h"
+#include "game/GameInterface/AGameStateServices.h"
+
 APropNeighbours* APropNeighbours::ms_pInstalled = TNULL;
 
 APropNeighbours& APropNeighbours::Get()
@@ -13,4 +20,37 @@ APropNeighbours* APropNeighbours::Install(APropNeighbours* a_pNeighbours)
 	APropNeighbours* pPrevious = ms_pInstalled;
 	ms_pInstalled = a_pNeighbours;
 	return pPrevious;
+}
+
+ABaseEntity* APropNeighbours::GetZJumpTarget(APlomEntity* a_pHero)
+{
+	const APlomZJumpComponent* pZJump = a_pHero != TNULL ? a_pHero->GetZJumpComponent() : TNULL;
+	const APlomZJumpComponent::PriorityTarget* pTarget = pZJump != TNULL ? pZJump->GetCurrentTarget() : TNULL;
+	if (pTarget == TNULL || pTarget->m_eType != APlomZJumpComponent::PriorityTarget::TARGET_ENTITY) return TNULL;
+	return static_cast<ABaseEntity*>(pTarget->m_pObject);
+}
+
+TBOOL APropNeighbours::IsHeroExitAnimationRunning(APlomEntity* a_pHero)
+{
+	const APlomAnimationComponent* pAnimation = a_pHero != TNULL ? a_pHero->GetAnimationComponent() : TNULL;
+	return pAnimation != TNULL && !pAnimation->IsLevelExitAnimDone();
+}
+
+TBOOL APropNeighbours::GetCurrentCameraPosition(Varen::TVector4& a_rvOut)
+{
+	const ACameraManager* pCameras = ACameraManager::GetSingleton();
+	const ACamera* pCamera = pCameras != TNULL ? pCameras->GetCurrentCamera() : TNULL;
+	if (pCamera == TNULL) return TFALSE;
+	a_rvOut = pCamera->GetMatrix().m_mTransform.GetTranslation();
+	return TTRUE;
+}
+
+TBOOL APropNeighbours::IsUIChanging()
+{
+	return AGameStateServices::Get().GetUIFact(AGameStateServices::UIFACT_TransitionPending);
+}
+
+TBOOL APropNeighbours::IsInGameRootActive()
+{
+	return AGameStateServices::Get().GetActiveSceneKind() == AGameStateServices::SCENEKIND_InGame;
 }

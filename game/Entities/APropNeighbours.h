@@ -1,15 +1,38 @@
 #pragma once
-// What the level-scripting props and triggers ask of the subsystems built after them: the
-// challenge manager and the game status with its level clock. One instance is installed at a
-// time (tests install a recording one); the default answers as a program without those
-// subsystems: no clock runs, no challenge runs and every call does nothing. Each operation moves
-// to its real owner once that exists.
+// What the level-scripting props and triggers (trigger volumes, time bonuses, doors, switches,
+// FX props, the sky switch, help, HUD-message and level flow triggers) ask of the subsystems built
+// after them: the game status with its level data and clock, the player manager's cameras, the
+// user interface's scenes, HUD and help boxes, the music, the challenge manager and the options.
+// One instance is installed at a time (tests install a recording one); the default answers as a
+// single-player program without those subsystems: no clock, challenge or camera sequence runs, no
+// HUD or help scene is up, the level has no sectors, every count is 0 and every call does
+// nothing. Each operation moves to its real owner once that exists.
 
 #include "engine/Core/TTypes.h"
+#include "engine/Math/TMatrix44.h"
+#include "engine/Math/TVector4.h"
+#include "game/Sound/ASoundInterface.h"
+
+class ABaseEntity;
+class APlomEntity;
+class APlomHelpHud;
+class APropDoor;
+class APropTriggerHelp;
+class TXUIScene;
 
 class APropNeighbours
 {
 public:
+	static constexpr TINT NUM_SECTORS = 10;
+
+	// The help scenes that CreateHelpScene makes, by the class scene 0 of their resource must
+	// have.
+	enum HELPSCENE : TINT
+	{
+		HELPSCENE_Speech,     // APlomHelpScene of "helphud.xur"
+		HELPSCENE_FullScreen, // APlomHelpFullScreen of "<topic>.xur"
+	};
+
 	APropNeighbours() = default;
 	virtual ~APropNeighbours() = default;
 
@@ -21,18 +44,150 @@ public:
 	// Returns the previous instance (null for the default); null restores the default.
 	static APropNeighbours* Install(APropNeighbours* a_pNeighbours);
 
-	// Triggers and time bonuses:
-	// Not built yet: AChallengeManager::QuitChallenge, which ends the running challenge when it
-	// allows it (or always when forced).
-	virtual void QuitChallenge(TBOOL /*a_bForce*/) {}
+	// --- Game status and level data ---
 	// Not built yet: AGameStatus::GetLevelTimeLeft and SetLevelTimeLeft, in seconds (0 for a
 	// level without a running clock).
 	virtual TFLOAT GetLevelTimeLeft() { return 0.0f; }
 	virtual void SetLevelTimeLeft(TFLOAT) {}
+	// Not built yet: AGameStatus: the level-start door and the sprint gate.
+	virtual void SetLevelStartGate(APropDoor*) {}
+	virtual APropDoor* GetSprintGate() { return TNULL; }
+	virtual void SetSprintGate(APropDoor*) {}
+	// Not built yet: AGameStatus::GetPointDataFunction's first point of type 14: its rotation and
+	// its pair of fractions of the intro's blend window; false when the level has none.
+	virtual TBOOL GetLevelStartPoint(Varen::TMatrix44& /*a_rRotation*/, TFLOAT& /*a_rfStart*/, TFLOAT& /*a_rfEnd*/)
+	{
+		return TFALSE;
+	}
+	// Not built yet: AGameStatus: sprint level (the level properties' flag), the story level's
+	// index (-1 for none), the level's sector score and percentage tables (NUM_SECTORS entries
+	// each), player 0's points and paint percentage (-1 when the level mode counts neither), the
+	// level data's pause and all-sectors-open flags, its sector-switch count, the next sector
+	// target, and floating or HUD-line messages (AGameStatus::ShowHudMessage).
+	virtual TBOOL IsSprintLevel() { return TFALSE; }
+	virtual TINT GetStoryLevelIndex() { return -1; }
+	virtual TINT GetSectorScore(TINT /*a_iSector*/) { return 0; }
+	virtual TINT GetSectorPercentage(TINT /*a_iSector*/) { return 0; }
+	virtual TINT GetPoints(TINT /*a_iPlayer*/) { return 0; }
+	// Player 0's two paint counters and the level's two totals.
+	virtual void GetPaintCounts(TINT& a_riPainted, TINT& a_riTotal) { a_riPainted = a_riTotal = 0; }
+	// The level timer stands still while the pause flag is set.
+	virtual TBOOL IsLevelPaused() { return TFALSE; }
+	virtual void SetLevelPaused(TBOOL /*a_bPaused*/) {}
+	virtual TBOOL AreAllSectorsOpen() { return TFALSE; }
+	virtual void AddSectorSwitch() {}
+	virtual void SetNextSector(TINT /*a_iTarget*/, TINT /*a_iSector*/) {}
+	virtual TINT GetNextSectorTarget() { return 0; }
+	virtual void ShowHudMessage(const TWCHAR* /*a_szText*/, TINT /*a_iType*/, const Varen::TVector4* /*a_pvPosition*/,
+	                            TINT /*a_iPlayer*/) {}
+	// Not built yet: APointDataFunction::SetPointsEnabled for the level's current sector tag.
+	virtual void EnableCurrentSectorPoints() {}
+	// Not built yet: the level data's counted help points: the level's total (element 5 of the
+	// level totals) and player 0's found count.
+	virtual void AddHelpPointToTotal() {}
+	virtual void AddHelpPointFound() {}
+	virtual TINT GetHelpPointsTotal() { return 0; }
+	virtual TINT GetHelpPointsFound() { return 0; }
+	// Not built yet: AGameStatus::OnLevelComplete.
+	virtual void OnLevelComplete() {}
+
+	// --- Players, heroes and cameras ---
+	// Not built yet: APlayerManager: a player's key-frame camera shot, whether the player is in a
+	// camera sequence (PlomData::IsInCameraSequence), its camera mode (1 follow, 4 key-frame, 5
+	// the shot on screen) and pending mode (-1 none).
+	virtual void PlayKeyFrameCamera(TINT /*a_iPlayer*/, TINT /*a_iShot*/) {}
+	virtual TBOOL IsInCameraSequence(TINT /*a_iPlayer*/) { return TFALSE; }
+	virtual TINT GetCameraMode(TINT /*a_iPlayer*/) { return 1; }
+	virtual TINT GetPendingCameraMode(TINT /*a_iPlayer*/) { return -1; }
+	// Not built yet: the scripted-camera queue of player 0 (QueueSSCamera, IsSSCameraQueued) and
+	// whether player 0 plays a shot with the shot's phase (5: on screen).
+	virtual void QueueSSCamera(TINT /*a_iShot*/) {}
+	virtual TBOOL IsSSCameraQueued(TINT /*a_iShot*/) { return TFALSE; }
+	virtual TBOOL IsPlayingCameraShot(TINT /*a_iShot*/) { return TFALSE; }
+	virtual TINT GetCameraShotPhase() { return 0; }
+	// Not built yet: APlayerManager::GetPlayerPlom (null for none), the player record's hold flag
+	// and a hero's player index (-1 for none).
+	virtual APlomEntity* GetPlayerHero(TINT /*a_iPlayer*/) { return TNULL; }
+	virtual TBOOL IsPlayerHeld(TINT /*a_iPlayer*/) { return TFALSE; }
+	virtual TINT GetPlayerIndex(ABaseEntity*) { return -1; }
+	// Not built yet: player 0's hero: in STATE_ROLL; bit 28 of its flag word set.
+	virtual TBOOL IsHeroRolling() { return TTRUE; }
+	virtual void SetHeroSectorFlag() {}
+	// The entity of the hero's current Z-jump target (APlomZJumpComponent::GetCurrentTarget); null
+	// for none or a target that is no entity.
+	virtual ABaseEntity* GetZJumpTarget(APlomEntity* a_pHero);
+	// Whether the hero's level-exit animation still runs (APlomAnimationComponent); false without
+	// the component.
+	virtual TBOOL IsHeroExitAnimationRunning(APlomEntity* a_pHero);
+	// ACameraManager's current camera: its position; false without one.
+	virtual TBOOL GetCurrentCameraPosition(Varen::TVector4& a_rvOut);
+
+	// --- User interface ---
+	// A TransTo or TransBackFrom scene is set or a control press is pending (the game states'
+	// services); the active scene is the in-game root (APlomInGame).
+	virtual TBOOL IsUIChanging();
+	virtual TBOOL IsInGameRootActive();
+	// Not built yet: TXUI: the active scene is the in-game HUD (APlomHud), or the letterbox HUD
+	// (APlomLetterBoxHud), with no scene transition to or back from and no control press pending.
+	virtual TBOOL IsHudIdle() { return TFALSE; }
+	virtual TBOOL IsLetterBoxHudIdle() { return TFALSE; }
+	// Not built yet: APlomHud::QueueSwitchBanner, APlomLetterBoxHud::DisplaySwitchHint, the HUD's
+	// sector element (reset, or marked complete), and scene 0 of "challengeend.xur"
+	// (APlomChallengeEndHud) given the next sector target and pushed.
+	virtual void QueueSwitchBanner() {}
+	virtual void DisplaySwitchHint() {}
+	virtual void ResetSectorHud() {}
+	virtual void CompleteSectorHud() {}
+	virtual void PushChallengeEndHud(TINT /*a_iNextTarget*/) {}
+	// Not built yet: scene 0 of "letterbox.xur" (TXUI::FindResource, TXUI::CreateSceneByIndex)
+	// pushed from the current scene (TXUI::PushScene).
+	virtual void PushLetterBox() {}
+	// Not built yet: TXUI::FindResource and TXUI::CreateSceneByIndex (scene 0), with the class test
+	// of APlomHelpScene or APlomHelpFullScreen; null when the resource or the scene is missing.
+	virtual TXUIScene* CreateHelpScene(const TCHAR* /*a_szResource*/, HELPSCENE) { return TNULL; }
+	// Not built yet: TXUI::PushScene (a null a_pFrom: the current scene).
+	virtual void PushScene(TXUIScene* /*a_pFrom*/, TXUIScene* /*a_pScene*/) {}
+	// Not built yet: APlomHelpScene::SetText (the text replaces the message id's when not null),
+	// SetSpeaker and ShowCountPage (found, total), and the help trigger a help scene remembers.
+	virtual void SetHelpText(TXUIScene*, TINT /*a_iMessageID*/, const TWCHAR* /*a_wszText*/) {}
+	virtual void SetHelpSpeaker(TXUIScene*, TINT /*a_iSpeaker*/) {}
+	virtual void ShowHelpCountPage(TXUIScene*, TINT /*a_iFound*/, TINT /*a_iTotal*/) {}
+	virtual void SetSceneHelpTrigger(TXUIScene*, APropTriggerHelp*) {}
+	// Not built yet: APlomHelpFullScreen::SetTopic and SetTitle.
+	virtual void SetFullscreenTopic(TXUIScene*, TINT /*a_iTopic*/) {}
+	virtual void SetFullscreenTitle(TXUIScene*, const TWCHAR* /*a_wszTitle*/) {}
+	// Not built yet: APlomHelpHud::ShowHelp (message id, seconds, speaker, text) and Hide.
+	virtual void ShowHelpBox(APlomHelpHud*, TINT /*a_iMessageID*/, TFLOAT /*a_fTime*/, TINT /*a_iSpeaker*/,
+	                         const TWCHAR* /*a_wszText*/) {}
+	virtual void HideHelpBox(APlomHelpHud*) {}
+	// Not built yet: AOptions' flag 0x10, which allows the help scene and boxes outside the
+	// in-game root scene.
+	virtual TBOOL IsHelpAllowedAnywhere() { return TFALSE; }
+
+	// --- Challenges ---
+	// Not built yet: AChallengeManager::QuitChallenge, which ends the running challenge when it
+	// allows it (or always when forced).
+	virtual void QuitChallenge(TBOOL /*a_bForce*/) {}
 	// Not built yet: AChallengeManager::GetCurrentChallenge with AChallenge::GetTimeLeft (0
 	// without a running challenge) and AChallenge::AddTime.
 	virtual TFLOAT GetChallengeTimeLeft() { return 0.0f; }
 	virtual void AddChallengeTime(TINT /*a_iSeconds*/) {}
+	// Not built yet: AChallengeManager: its progress count, whether it is ending a challenge,
+	// whether a current challenge with linked challenges runs, and its briefing flag.
+	virtual TINT GetChallengeProgress() { return 0; }
+	virtual TBOOL IsChallengeEnding() { return TFALSE; }
+	virtual TBOOL HasLinkedChallengeRunning() { return TFALSE; }
+	virtual TBOOL IsChallengeBriefingUp() { return TFALSE; }
+
+	// --- Music, sound and strings ---
+	// Not built yet: AMusicManager::OnSectorSwitch and PlayLevelComplete.
+	virtual void OnSectorSwitch() {}
+	virtual void PlayLevelCompleteMusic() {}
+	// Not built yet: the sound event's primary parameter (Event::getParameterByIndex -1) given a
+	// velocity (EventParameter::setVelocity): the pressure switch's ticking speeds up with it.
+	virtual void SetEventVelocity(ASoundEvent /*a_oEvent*/, TFLOAT /*a_fVelocity*/) {}
+	// Not built yet: T2Locale's string of an id (null when none).
+	virtual const TWCHAR* GetLocaleString(TINT /*a_iId*/) { return TNULL; }
 
 private:
 	static APropNeighbours* ms_pInstalled;

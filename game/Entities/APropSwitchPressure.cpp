@@ -17,7 +17,7 @@
 #include "game/Entities/AEntityModelComponent.h"
 #include "game/Entities/AEntityNeighbours.h"
 #include "game/Entities/APropDoor.h"
-#include "game/Entities/AScriptPropNeighbours.h"
+#include "game/Entities/APropNeighbours.h"
 #include "game/Locale/ALocaleFormat.h"
 #include "game/FXComposition/AFXCompositionInstance.h"
 #include "game/Render/AModelInstance2.h"
@@ -108,7 +108,7 @@ void APropSwitchPressure::ReadParams(const AEntityLoader::EntityData& a_rData)
 	m_bPlainPlate = a_rData.GetString(szMesh, "Mesh") && strcasecmp(szMesh, PLAIN_PLATE_MODEL) == 0;
 
 	const TINT iLevelMode = AEntityNeighbours::Get().GetLevelMode();
-	AScriptPropNeighbours& rNeighbours = AScriptPropNeighbours::Get();
+	APropNeighbours& rNeighbours = APropNeighbours::Get();
 	const struct
 	{
 		const TCHAR* m_szKey;
@@ -140,7 +140,7 @@ void APropSwitchPressure::ReadParams(const AEntityLoader::EntityData& a_rData)
 		a_rData.GetInt8(iSector, "SectorIndex");
 		// The index reads the level's tables of NUM_SECTORS entries: one outside them is refused
 		// and the switch counts as the last sector with nothing to unlock.
-		if (iSector >= 0 && iSector < AScriptPropNeighbours::NUM_SECTORS) m_iSectorIndex = iSector;
+		if (iSector >= 0 && iSector < APropNeighbours::NUM_SECTORS) m_iSectorIndex = iSector;
 		else Varen::TUtil::Log(2, "Pressure switch %d: \"SectorIndex\" %d refused", GetID(), TINT(iSector));
 		if (!rNeighbours.IsSprintLevel() && m_iSectorIndex >= 0) {
 			if (CountsPoints(iLevelMode)) {
@@ -439,12 +439,12 @@ void APropSwitchPressure::StartPressing()
 
 void APropSwitchPressure::OnSectorPressed()
 {
-	AScriptPropNeighbours& rNeighbours = AScriptPropNeighbours::Get();
+	APropNeighbours& rNeighbours = APropNeighbours::Get();
 	// The highest unlock score is the list's last node.
 	if (m_pSectorNode == TNULL || m_pSectorNode->m_pNext != TNULL) rNeighbours.OnSectorSwitch();
 	// The last sector (or one whose index was refused) has no next target.
 	const TINT iNextSector = m_iSectorIndex + 1;
-	const TINT iNext = m_iSectorIndex >= 0 && iNextSector < AScriptPropNeighbours::NUM_SECTORS
+	const TINT iNext = m_iSectorIndex >= 0 && iNextSector < APropNeighbours::NUM_SECTORS
 	                       ? rNeighbours.GetSectorScore(iNextSector)
 	                       : 0;
 	if (iNext != 0) {
@@ -485,7 +485,7 @@ void APropSwitchPressure::OnUpdate(TFLOAT a_fDeltaTime)
 
 void APropSwitchPressure::UpdateUnlockSequence(TFLOAT a_fDeltaTime)
 {
-	AScriptPropNeighbours& rNeighbours = AScriptPropNeighbours::Get();
+	APropNeighbours& rNeighbours = APropNeighbours::Get();
 	if (!rNeighbours.IsPlayingCameraShot(m_iUnlockScriptedSequence)) {
 		if (!rNeighbours.IsSSCameraQueued(m_iUnlockScriptedSequence) && rNeighbours.IsHudIdle()) {
 			rNeighbours.QueueSwitchBanner();
@@ -506,9 +506,9 @@ void APropSwitchPressure::UpdateUnlockSequence(TFLOAT a_fDeltaTime)
 
 void APropSwitchPressure::UpdateChallengeEnd()
 {
-	AScriptPropNeighbours& rNeighbours = AScriptPropNeighbours::Get();
+	APropNeighbours& rNeighbours = APropNeighbours::Get();
 	const TINT iPending = rNeighbours.GetPendingCameraMode(0);
-	if (!rNeighbours.IsHeroRolling() || !rNeighbours.IsUIIdle() || rNeighbours.GetCameraMode(0) != 1 ||
+	if (!rNeighbours.IsHeroRolling() || rNeighbours.IsUIChanging() || rNeighbours.GetCameraMode(0) != 1 ||
 	    (iPending != -1 && iPending != 1) || rNeighbours.IsChallengeEnding())
 		return;
 	SetFlag(SWITCHFLAG_ChallengeEndDue, TFALSE);
@@ -553,7 +553,7 @@ void APropSwitchPressure::UpdatePlate(TFLOAT a_fDeltaTime)
 
 TINT APropSwitchPressure::GetScore() const
 {
-	AScriptPropNeighbours& rNeighbours = AScriptPropNeighbours::Get();
+	APropNeighbours& rNeighbours = APropNeighbours::Get();
 	const TINT iMode = AEntityNeighbours::Get().GetLevelMode();
 	if (CountsPoints(iMode)) return rNeighbours.GetPoints(0);
 	if (iMode != LEVELMODE_PERCENT) return -1;
@@ -566,7 +566,7 @@ TINT APropSwitchPressure::GetScore() const
 
 void APropSwitchPressure::UpdateLock()
 {
-	AScriptPropNeighbours& rNeighbours = AScriptPropNeighbours::Get();
+	APropNeighbours& rNeighbours = APropNeighbours::Get();
 	const TINT iScore = GetScore();
 	TASSERT(iScore != -1);
 	if (rNeighbours.IsSprintLevel()) {
@@ -604,7 +604,7 @@ void APropSwitchPressure::Unlock()
 	Explode();
 	StopAllAnimations(0.15f);
 	ShowPoseAtEnd(m_iReleaseSequence);
-	AScriptPropNeighbours& rNeighbours = AScriptPropNeighbours::Get();
+	APropNeighbours& rNeighbours = APropNeighbours::Get();
 	rNeighbours.ShowHudMessage(rNeighbours.GetLocaleString(LOCALE_SWITCH_OPEN), HUDMESSAGE_HIDE_LINE, TNULL, 0);
 	AMusicManager* pMusic = AMusicManager::GetSingleton();
 	if (!rNeighbours.IsSprintLevel() && pMusic != TNULL)
@@ -613,7 +613,7 @@ void APropSwitchPressure::Unlock()
 
 void APropSwitchPressure::UpdateUnlockText()
 {
-	AScriptPropNeighbours& rNeighbours = AScriptPropNeighbours::Get();
+	APropNeighbours& rNeighbours = APropNeighbours::Get();
 	if (m_iSwitchState != SWITCHSTATE_Locked || m_uiUnlockType != UNLOCKTYPE_Score) return;
 	const TINT iPoints = rNeighbours.GetPoints(0);
 	if (iPoints >= m_iUnlockScore) return;
@@ -661,7 +661,7 @@ void APropSwitchPressure::UpdateTickSound()
 	                          ? (m_fDeactivationDelay - m_fDeactivationCountdown) / m_fDeactivationDelay
 	                          : 1.0f;
 	m_fTickVelocity = 1.0f + 3.0f * fShare * fShare;
-	AScriptPropNeighbours::Get().SetEventVelocity(m_oTickSound, m_fTickVelocity);
+	APropNeighbours::Get().SetEventVelocity(m_oTickSound, m_fTickVelocity);
 }
 
 void APropSwitchPressure::StopTickSound()

@@ -7,7 +7,8 @@
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/Varen/TUtil.h"
 #include "game/Entities/AEntityIOPacket.h"
-#include "game/Entities/AHelpNeighbours.h"
+#include "game/Entities/AEntityNeighbours.h"
+#include "game/Entities/APropNeighbours.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/GameInterface/AInGameState.h"
 #include "game/Locale/ALocaleManager.h"
@@ -58,7 +59,7 @@ TBOOL IsTopic(TINT a_iTopic)
 
 APlomEntity* PlayerHero()
 {
-	return AHelpNeighbours::Get().GetPlayerHero(PLAYER_0);
+	return APropNeighbours::Get().GetPlayerHero(PLAYER_0);
 }
 
 } // namespace
@@ -101,7 +102,7 @@ void APropTriggerHelp::ReadParams(const AEntityLoader::EntityData& a_rData)
 	a_rData.GetInt8(m_iHelpType, "HelpType");
 	a_rData.GetFloat(m_fDisplayTime, "DisplayTime");
 	a_rData.GetInt8(m_iSpeaker, "Speaker");
-	if (m_iHelpType == HELPTYPE_CountPoint) AHelpNeighbours::Get().AddHelpPointToTotal();
+	if (m_iHelpType == HELPTYPE_CountPoint) APropNeighbours::Get().AddHelpPointToTotal();
 
 	APropTrigger::ReadParams(a_rData);
 	SetHashed(m_iHelpType == HELPTYPE_LetterBox);
@@ -161,8 +162,8 @@ TBOOL APropTriggerHelp::CanBeTriggeredBy(ABaseEntity* a_pActivator)
 {
 	const TUINT8 uiAutomaticArmed = HELPFLAG_Armed | HELPFLAG_Automatic;
 	if ((m_uiHelpFlags & uiAutomaticArmed) != uiAutomaticArmed || (ms_bShowing && !ms_bTip)) return TFALSE;
-	AHelpNeighbours& rN = AHelpNeighbours::Get();
-	if (rN.IsChallengeBriefingUp() || rN.IsUIBusy()) return TFALSE;
+	APropNeighbours& rN = APropNeighbours::Get();
+	if (rN.IsChallengeBriefingUp() || rN.IsUIChanging()) return TFALSE;
 	if (rN.IsPlayerHeld(PLAYER_0)) return TFALSE;
 	if (rN.IsInCameraSequence(PLAYER_0) != (m_iHelpType == HELPTYPE_LetterBox)) return TFALSE;
 	return APropTrigger::CanBeTriggeredBy(a_pActivator);
@@ -219,7 +220,7 @@ void APropTriggerHelp::MarkCountShown()
 {
 	if (m_uiHelpFlags & HELPFLAG_Counted) return;
 	SetHelpFlags(HELPFLAG_Counted, TTRUE);
-	AHelpNeighbours::Get().AddHelpPointFound();
+	APropNeighbours::Get().AddHelpPointFound();
 }
 
 // ---- The help display --------------------------------------------------------------------------
@@ -235,14 +236,14 @@ void APropTriggerHelp::HideHelp()
 void APropTriggerHelp::ShowHelp(APropTriggerHelp* a_pTrigger, TINT a_iHelpType, TINT a_iMessageID, TINT a_iTopic,
                                 TBOOL a_bTip, TFLOAT a_fTime, TINT a_iSpeaker, const TWCHAR* a_wszText, TBOOL a_bForce)
 {
-	AHelpNeighbours& rN = AHelpNeighbours::Get();
+	APropNeighbours& rN = APropNeighbours::Get();
 	const TBOOL bHudAllowed = rN.IsHelpAllowedAnywhere() || rN.IsInGameRootActive();
-	if (rN.GetLevelMode() == LEVELMODE_FreePaint) return;
+	if (AEntityNeighbours::Get().GetLevelMode() == LEVELMODE_FreePaint) return;
 	if (!a_bForce && ms_bShowing && a_bTip) return;
 
 	if (a_iHelpType == HELPTYPE_CountPoint || (a_iHelpType == HELPTYPE_Speech && bHudAllowed)) {
 		// Without a user interface there is no scene and nothing shows.
-		TXUIScene* pScene = rN.CreateHelpScene("helphud.xur", AHelpNeighbours::HELPSCENE_Speech);
+		TXUIScene* pScene = rN.CreateHelpScene("helphud.xur", APropNeighbours::HELPSCENE_Speech);
 		if (pScene == TNULL) return;
 		rN.SetHelpText(pScene, a_iMessageID, a_wszText);
 		rN.SetSceneHelpTrigger(pScene, a_pTrigger);
@@ -302,8 +303,8 @@ TINT APropTriggerHelp::GetTutorialString(TUINT32 a_uiKind)
 
 void APropTriggerHelp::ShowTutorialHelp(TUINT32 a_uiKind)
 {
-	AHelpNeighbours& rN = AHelpNeighbours::Get();
-	if (rN.IsSprintLevel() || rN.IsMultiplayerLevel() || rN.GetStoryLevelIndex() != 0) return;
+	APropNeighbours& rN = APropNeighbours::Get();
+	if (rN.IsSprintLevel() || AEntityNeighbours::Get().IsMultiplayerLevel() || rN.GetStoryLevelIndex() != 0) return;
 	if ((ms_uiTutorialMask & a_uiKind) || ms_bShowing || ms_bTip || rN.IsPlayerHeld(PLAYER_0)) return;
 	// A kind without a string is used up all the same.
 	ms_uiTutorialMask |= a_uiKind;
@@ -337,12 +338,12 @@ void APropTriggerHelp::OpenFullscreenHelp(APropTriggerHelp* a_pTrigger)
 	}
 	TASSERT_SITE(ms_iCurrFullscreenTopic != -1, "sm_iCurrFullscreenTopic != -1", "TASSERT");
 	const TCHAR* szTopic = GetTopicName(ms_iCurrFullscreenTopic);
-	AHelpNeighbours& rN = AHelpNeighbours::Get();
+	APropNeighbours& rN = APropNeighbours::Get();
 	TCHAR szResource[HELP_PATH_SIZE];
 	TXUIScene* pScene = TNULL;
 	if (szTopic != TNULL) {
 		std::snprintf(szResource, sizeof(szResource), "%s.xur", szTopic);
-		pScene = rN.CreateHelpScene(szResource, AHelpNeighbours::HELPSCENE_FullScreen);
+		pScene = rN.CreateHelpScene(szResource, APropNeighbours::HELPSCENE_FullScreen);
 	}
 	// Nothing will close a scene that was not made: the container and the topic go now.
 	if (pScene == TNULL) {

@@ -1,7 +1,7 @@
 #include "game/Entities/APropTriggerHudMessage.h"
 
 #include "game/Entities/AEntityIOPacket.h"
-#include "game/Entities/AHelpNeighbours.h"
+#include "game/Entities/APropNeighbours.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 
 TDEFINE_CLASS(APropTriggerHudMessage, APropTriggerHelp);
@@ -12,7 +12,7 @@ namespace {
 // level exit.
 TBOOL AimsAtLevelExitPaintTrigger(APlomEntity* a_pHero)
 {
-	ABaseEntity* pTarget = AHelpNeighbours::Get().GetZJumpTarget(a_pHero);
+	ABaseEntity* pTarget = APropNeighbours::Get().GetZJumpTarget(a_pHero);
 	if (pTarget == TNULL || pTarget->GetClass() != &TGetClass(APropTrigger)) return TFALSE;
 	const APropTrigger* pTrigger = static_cast<const APropTrigger*>(pTarget);
 	return pTrigger->GetPaintRequired() >= 0 && pTrigger->LeadsToLevelExit();
@@ -24,7 +24,7 @@ APropTriggerHudMessage::APropTriggerHudMessage() : m_iInteractionType(INTERACTIO
 
 APropTriggerHudMessage::~APropTriggerHudMessage()
 {
-	APlomEntity* pHero = AHelpNeighbours::Get().GetPlayerHero(0);
+	APlomEntity* pHero = APropNeighbours::Get().GetPlayerHero(0);
 	if (pHero != TNULL && pHero->GetHudMessageTrigger() == this) pHero->SetHudMessageTrigger(TNULL);
 }
 
@@ -61,7 +61,7 @@ void APropTriggerHudMessage::OnTriggered()
 		APropTriggerHelp::OnTriggered();
 		return;
 	}
-	if (APlomEntity* pHero = AHelpNeighbours::Get().GetPlayerHero(0)) pHero->SetHudMessageTrigger(this);
+	if (APlomEntity* pHero = APropNeighbours::Get().GetPlayerHero(0)) pHero->SetHudMessageTrigger(this);
 }
 
 void APropTriggerHudMessage::OnReset(ABaseEntity* a_pCaller)

@@ -8,7 +8,8 @@
 #include "game/Animation/AVarenAnimInterface2.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AEntityModelComponent.h"
-#include "game/Entities/ALevelFlowNeighbours.h"
+#include "game/Entities/AEntityNeighbours.h"
+#include "game/Entities/APropNeighbours.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APropDoor.h"
 #include "game/Render/AModelInstance2.h"
@@ -46,7 +47,7 @@ APropTriggerLevelComplete::APropTriggerLevelComplete()
       m_fCameraWeight(0.0f), m_pExitPoolEffect(TNULL), m_pExitPoolInstance(TNULL)
 {
 	// Single-player levels only.
-	TASSERT_SITE(!ALevelFlowNeighbours::Get().IsMultiplayerLevel(),
+	TASSERT_SITE(!AEntityNeighbours::Get().IsMultiplayerLevel(),
 	             "!AGameStatus::GetSingleton()->GetLevelData().m_bMultiplayer", "TASSERT");
 	m_uiGroupFlags = TUINT16((m_uiGroupFlags & 0x00FF) | (ZJUMP_PRIORITY << 8));
 	SetHashed(TTRUE);
@@ -100,7 +101,7 @@ void APropTriggerLevelComplete::OnLevelLoaded()
 void APropTriggerLevelComplete::SetState(TINT32 a_iState)
 {
 	if (a_iState == m_iExitState) return;
-	ALevelFlowNeighbours& rN = ALevelFlowNeighbours::Get();
+	APropNeighbours& rN = APropNeighbours::Get();
 	switch (a_iState) {
 	case EXITSTATE_Idle:
 		StopExitPool(TFALSE);
@@ -133,7 +134,7 @@ void APropTriggerLevelComplete::SetState(TINT32 a_iState)
 
 void APropTriggerLevelComplete::CompleteLevel()
 {
-	ALevelFlowNeighbours& rN = ALevelFlowNeighbours::Get();
+	APropNeighbours& rN = APropNeighbours::Get();
 	rN.SetLevelPaused(TFALSE);
 	rN.OnLevelComplete();
 	m_iExitState = EXITSTATE_Done;
@@ -146,7 +147,7 @@ void APropTriggerLevelComplete::OnUpdate(TFLOAT a_fDeltaTime)
 		SetState(EXITSTATE_Ready);
 	if (m_iExitState == EXITSTATE_Exiting && m_pHero != TNULL) {
 		m_pHero->SetFacing(GetCameraDirection());
-		if (!ALevelFlowNeighbours::Get().IsHeroExitAnimationRunning(m_pHero)) CompleteLevel();
+		if (!APropNeighbours::Get().IsHeroExitAnimationRunning(m_pHero)) CompleteLevel();
 	}
 	APropTrigger::OnUpdate(a_fDeltaTime);
 }
@@ -158,7 +159,7 @@ void APropTriggerLevelComplete::OnMessage(ABaseEntity* a_pCaller, AEntityIOPacke
 	m_pHero = static_cast<APlomEntity*>(a_pCaller);
 	SetState(EXITSTATE_Exiting);
 	m_pHero->SetPlomFlags(HEROFLAG_LEVELEXIT);
-	ALevelFlowNeighbours& rN = ALevelFlowNeighbours::Get();
+	APropNeighbours& rN = APropNeighbours::Get();
 	if (!rN.IsUIChanging()) rN.PushLetterBox();
 }
 
@@ -187,7 +188,7 @@ void APropTriggerLevelComplete::OnReset(ABaseEntity* a_pCaller)
 TVector4 APropTriggerLevelComplete::GetCameraDirection() const
 {
 	TVector4 vCamera = GetPosition();
-	ALevelFlowNeighbours::Get().GetCurrentCameraPosition(vCamera);
+	APropNeighbours::Get().GetCurrentCameraPosition(vCamera);
 	const TVector4& rvFrom = GetPosition();
 	// Without a camera the direction is zero, which normalises to (0, 0, 1).
 	TVector4 vDirection(vCamera.x - rvFrom.x, 0.0f, vCamera.z - rvFrom.z, 0.0f);

@@ -39,7 +39,8 @@ public:
 	TINT GetLinkCount() const { return m_uiLinkCount; }
 
 	Varen::TVector4 m_vPosition;
-	TUINT32 m_uiUnused0;
+	// Seconds a follower waits on arriving; negative: it halts until woken.
+	TFLOAT m_fWaitTime;
 	TUINT16 m_uiFlags;
 	TUINT16 m_uiLinkCount;
 	Varen::TPtr32<AWaypointLink> m_pLinks;
@@ -56,7 +57,8 @@ public:
 	TINT GetNodeCount() const { return iNodeCount; }
 
 	TINT16 iNodeCount;
-	TUINT16 m_uiUnused;
+	TUINT8 m_uiFlags;
+	TUINT8 m_uiUnused;
 	Varen::TPtr32<AWaypointNode> m_pNodes;
 };
 

@@ -162,13 +162,18 @@ const AZJumpData::Point* AZJumpData::FindPointInSet(const Set* a_pSet, const Nod
 	return TNULL;
 }
 
-AZJumpData::Node* AZJumpData::GetInstanceNode(TINT a_iSet, TINT a_iNode) const
+AZJumpData::Node* AZJumpData::GetNode(TINT a_iSet, TINT a_iNode) const
 {
 	if (a_iSet < 0 || a_iSet >= GetSetCount() || !m_vecSetSound[size_t(a_iSet)]) return TNULL;
 	const Set& rSet = m_pBlock->m_pSets.Get()[a_iSet];
 	if (a_iNode < 0 || a_iNode >= rSet.m_iNodeCount) return TNULL;
-	Node* pNode = rSet.m_pNodes.Get() + a_iNode;
-	return pNode->m_eType == NodeType_Instance ? pNode : TNULL;
+	return rSet.m_pNodes.Get() + a_iNode;
+}
+
+AZJumpData::Node* AZJumpData::GetInstanceNode(TINT a_iSet, TINT a_iNode) const
+{
+	Node* pNode = GetNode(a_iSet, a_iNode);
+	return pNode != TNULL && pNode->m_eType == NodeType_Instance ? pNode : TNULL;
 }
 
 void AZJumpData::CreateMarkerEffects()

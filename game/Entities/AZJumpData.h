@@ -95,6 +95,9 @@ public:
 	// Node a_iNode of set a_iSet, for the terrain instance that stands for it to fill in; null
 	// for a set out of range or skipped, a node outside its set, or a node of another type.
 	Node* GetInstanceNode(TINT a_iSet, TINT a_iNode) const;
+	// Node a_iNode of set a_iSet whatever its type; null for a set out of range or skipped, or a
+	// node outside its set.
+	Node* GetNode(TINT a_iSet, TINT a_iNode) const;
 
 	// Once the terrain's instances exist: one marker at every point. Without the marker effect
 	// no marker is made, now or later.

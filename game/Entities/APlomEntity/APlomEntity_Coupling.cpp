@@ -40,13 +40,6 @@ constexpr TFLOAT SLAM_SHOCKWAVE_STRENGTH = 0.45f;
 // Impact speed along the normal above which the ribbon trail reacts.
 constexpr TFLOAT RIBBON_IMPACT_SPEED = 20.0f;
 
-// What the touch messages carry.
-struct ContactPayload
-{
-	TVector4 m_vPosition;
-	TVector4 m_vNormal;
-};
-
 // The owner record a game body's user data points at; null for none.
 const ACollisionOwner* OwnerOf(const Varen::TPhysicsObjectContainer* a_pBody)
 {
@@ -246,7 +239,7 @@ TBOOL APlomEntity::OnContactOwner(const Varen::TPhysicsCollisionInfo& a_rInfo)
 	Varen::TPhysicsObjectContainer* pOther = a_rInfo.m_other.m_pBody;
 	const ACollisionOwner* pOwner = OwnerOf(pOther);
 	if (pOwner == TNULL || pOwner->m_pOwner == TNULL) return TFALSE;
-	ContactPayload oContact{a_rInfo.m_vPosition, a_rInfo.m_vNormal};
+	AEntityContact oContact{a_rInfo.m_vPosition, a_rInfo.m_vNormal, a_rInfo.m_self.m_vVelocity};
 	const TINT iZJump = GetZJumpState();
 	switch (pOwner->m_eKind)
 	{

@@ -9,6 +9,7 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomRibbonTrailComponent.h"
 #include "game/Entities/APlomEntity/APlomSoundComponent.h"
+#include "game/Entities/APropPlatform.h"
 #include "game/Entities/APropSwitchPressure.h"
 #include "game/Entities/APropTriggerLevelComplete.h"
 #include "game/Entities/Enemies/AEnemy.h"
@@ -367,3 +368,18 @@ TBOOL APlomNeighbours::IsIdleLookTarget(ABaseEntity* a_pEntity)
 {
 	return a_pEntity != TNULL && a_pEntity->IsA(&TGetClass(AEnemy));
 }
+
+// --- wip-plat46: moving platforms ---
+
+TBOOL APlomNeighbours::IsPlatform(ABaseEntity* a_pEntity)
+{
+	return a_pEntity != TNULL && a_pEntity->IsExactly(&TGetClass(APropPlatform));
+}
+
+const AZJumpData::Node* APlomNeighbours::GetPlatformZJumpNode(ABaseEntity* a_pEntity)
+{
+	return a_pEntity != TNULL && a_pEntity->IsA(&TGetClass(APropPlatform)) ? static_cast<APropPlatform*>(a_pEntity)->GetZJumpNode()
+	                                                                        : TNULL;
+}
+
+// --- end wip-plat46 ---

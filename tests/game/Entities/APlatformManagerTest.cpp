@@ -9,6 +9,7 @@
 
 #include "engine/Math/TMatrix44.h"
 #include "game/Entities/APlatformManager.h"
+#include "game/Entities/APropPlatform.h"
 #include "game/Entities/APlayerMoverComponent.h"
 #include "tests/game/Entities/EntityTestSupport.h"
 #include "tests/support/AssertCapture.h"
@@ -23,12 +24,12 @@ typedef ABaseEntity E;
 
 struct Platform
 {
-	Platform() : m_oNode(&m_oEntity) {}
+	Platform() : m_oNode(m_oEntity.GetPlatformNode()) {}
 	bool Ticking() const { return m_oEntity.IsFlagged(E::FLAG_AlwaysTick); }
 	void Set(TUINT32 a_uiFlags) { m_oEntity.SetFlags((m_oEntity.GetFlags() & ~(E::FLAG_LODMask_Level | E::FLAG_DontTick)) | a_uiFlags); }
 
-	ATestEntity m_oEntity;
-	APlatformManager::PlatformNode m_oNode;
+	APropPlatform m_oEntity;
+	APlatformManager::PlatformNode& m_oNode;
 };
 
 TEST(APlatformManagerTest, AGroupTicksAsAWholeWhileAnyMemberIsActive)
@@ -72,16 +73,18 @@ TEST(APlatformManagerTest, AGroupTicksAsAWholeWhileAnyMemberIsActive)
 	oManager.AddPlatform(aPlatforms[1].m_oNode, &aiSetA);
 	oManager.AddPlatform(aPlatforms[1].m_oNode, &aiSetA);
 	EXPECT_TRUE(oAsserts.Saw("TNULL == a_rNode.m_Group"));
+	oManager.ClearGroups();
 }
 
 TEST(APlatformManagerTest, APlatformUpdatingAtLowDetailKeepsItsGroupMoving)
 {
 	APlatformManager oManager;
 	const int iSet = 0;
-	ATestEntity oLow, oOther;
-	APlatformManager::PlatformNode oLowNode(&oLow);
-	oLowNode.m_bUpdatesAtLowLOD = TTRUE;
-	APlatformManager::PlatformNode oOtherNode(&oOther);
+	APropPlatform oLow, oOther;
+	// A platform that ticks at any detail.
+	oLow.SetPlatformFlag(APropPlatform::PLATFORMFLAG_ForceAlwaysTick, TTRUE);
+	APlatformManager::PlatformNode& oLowNode = oLow.GetPlatformNode();
+	APlatformManager::PlatformNode& oOtherNode = oOther.GetPlatformNode();
 	oManager.AddPlatform(oLowNode, &iSet);
 	oManager.AddPlatform(oOtherNode, &iSet);
 	oLow.SetFlags((oLow.GetFlags() & ~E::FLAG_LODMask_Level) | E::FLAG_LowLOD);
@@ -94,6 +97,7 @@ TEST(APlatformManagerTest, APlatformUpdatingAtLowDetailKeepsItsGroupMoving)
 	};
 	EXPECT_TRUE(APlatformManager::IsBlockedOnLink(oLowNode.m_Group, Test::BlocksIfOther, &oOther));
 	EXPECT_FALSE(APlatformManager::IsBlockedOnLink(oLowNode.m_Group, Test::BlocksIfOther, nullptr));
+	oManager.ClearGroups();
 }
 
 TMatrix44 TurnedAboutY(float a_fDegrees, const TVector4& a_rvPosition)

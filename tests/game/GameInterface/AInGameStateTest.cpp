@@ -9,7 +9,7 @@
 #include "game/Cameras/ACameraManager.h"
 #include "game/Cameras/AFreeCamera.h"
 #include "game/Console/AConsoleVariables.h"
-#include "game/Entities/AHelpNeighbours.h"
+#include "game/Entities/APropNeighbours.h"
 #include "game/Entities/APropTriggerHelp.h"
 #include "game/GameInterface/AInGameState.h"
 #include "game/JobSystem/AJobQueue.h"
@@ -429,18 +429,18 @@ TEST_F(AInGameStateTest, FullScreenHelpStreamsItsContainerThenOpens)
 TEST_F(AInGameStateTest, AFullScreenHelpTopicOpensThroughTheInGameState)
 {
 	using SK = AGameStateServices::SCENEKIND;
-	class FakeHelpScenes : public AHelpNeighbours
+	class FakeHelpScenes : public APropNeighbours
 	{
 	public:
-		FakeHelpScenes() : m_pPrevious(AHelpNeighbours::Install(this)) {}
-		~FakeHelpScenes() override { AHelpNeighbours::Install(m_pPrevious); }
+		FakeHelpScenes() : m_pPrevious(APropNeighbours::Install(this)) {}
+		~FakeHelpScenes() override { APropNeighbours::Install(m_pPrevious); }
 		TXUIScene* CreateHelpScene(const TCHAR* a_szResource, HELPSCENE) override
 		{
 			m_strScene = a_szResource;
 			return reinterpret_cast<TXUIScene*>(&m_strScene);
 		}
 		void PushScene(TXUIScene*, TXUIScene* a_pScene) override { m_strPushed = *reinterpret_cast<std::string*>(a_pScene); }
-		AHelpNeighbours* m_pPrevious;
+		APropNeighbours* m_pPrevious;
 		std::string m_strScene;
 		std::string m_strPushed;
 	} oScenes;

@@ -14,11 +14,12 @@
 #include "game/Cameras/AKeyFrameCamera.h"
 #include "game/Entities/AEntityHash.h"
 #include "game/Entities/AEntityIOPacket.h"
-#include "game/Entities/AHelpNeighbours.h"
+#include "game/Entities/APropNeighbours.h"
 #include "game/Entities/APropTriggerHelp.h"
 #include "game/Entities/APropTriggerHudMessage.h"
 #include "game/Entities/APropTriggerVO.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
+#include "tests/game/Entities/EntityTestSupport.h"
 #include "tests/game/Entities/Props/PropTestSupport.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/support/AssertCapture.h"
@@ -41,14 +42,14 @@ std::string Narrow(const TWCHAR* a_wsz)
 
 // The user interface, game status and players as the help display sees them; every display
 // call is logged as one line.
-class FakeHelpWorld : public AHelpNeighbours
+class FakeHelpWorld : public APropNeighbours
 {
 public:
-	FakeHelpWorld() : m_pPrevious(AHelpNeighbours::Install(this)) {}
-	~FakeHelpWorld() override { AHelpNeighbours::Install(m_pPrevious); }
+	FakeHelpWorld() : m_pPrevious(APropNeighbours::Install(this)) {}
+	~FakeHelpWorld() override { APropNeighbours::Install(m_pPrevious); }
 
 	TBOOL IsInGameRootActive() override { return m_bInGameRoot; }
-	TBOOL IsUIBusy() override { return m_bUIBusy; }
+	TBOOL IsUIChanging() override { return m_bUIBusy; }
 	TXUIScene* CreateHelpScene(const TCHAR* a_szResource, HELPSCENE) override
 	{
 		m_vecLog.push_back(std::string("scene ") + a_szResource);
@@ -78,9 +79,7 @@ public:
 	}
 	void HideHelpBox(APlomHelpHud* a_pBox) override { m_vecLog.push_back("hide " + BoxName(a_pBox)); }
 
-	TINT GetLevelMode() override { return m_iLevelMode; }
 	TBOOL IsSprintLevel() override { return m_bSprint; }
-	TBOOL IsMultiplayerLevel() override { return m_bMultiplayer; }
 	TINT GetStoryLevelIndex() override { return m_iStoryLevel; }
 	void AddHelpPointToTotal() override { m_iTotal++; }
 	void AddHelpPointFound() override { m_iFound++; }
@@ -110,8 +109,8 @@ public:
 	TBOOL m_bHeld = TFALSE;
 	TBOOL m_bCameraSequence = TFALSE;
 	TBOOL m_bSprint = TFALSE;
-	TBOOL m_bMultiplayer = TFALSE;
-	TINT m_iLevelMode = -1;
+	// The level mode and multiplayer flag: the hero level's entity world.
+	EntityTest::FakeNeighbours* m_pLevelData = nullptr;
 	TINT m_iStoryLevel = 0;
 	TINT m_iTotal = 0;
 	TINT m_iFound = 0;
@@ -123,7 +122,7 @@ private:
 	std::string Name(TXUIScene* a_pScene) { return *reinterpret_cast<std::string*>(a_pScene); }
 	std::string BoxName(APlomHelpHud* a_pBox) { return a_pBox == HudBox() ? "hudbox" : a_pBox == LetterBox() ? "letterbox" : "?"; }
 
-	AHelpNeighbours* m_pPrevious;
+	APropNeighbours* m_pPrevious;
 	std::vector<std::string> m_vecLog;
 	std::deque<std::string> m_dqScenes;
 	int m_iHudBox = 0;
@@ -139,6 +138,7 @@ protected:
 		m_pHero = m_oLevel.CreateHero();
 		ASSERT_NE(m_pHero, nullptr);
 		m_oWorld.m_pHero = m_pHero;
+		m_oWorld.m_pLevelData = &m_oLevel.Entities().m_oWorld;
 		APropTriggerHelp::HideHelp();
 		APropTriggerHelp::SetHudHelpBox(m_oWorld.HudBox());
 		APropTriggerHelp::SetLetterBoxHelpBox(m_oWorld.LetterBox());
@@ -349,7 +349,7 @@ TEST_F(APropTriggerHelpTest, ShowHelpPicksItsDisplay)
 		if (c.m_eUp != NONE) APropTriggerHelp::ShowHelp(nullptr, 2, 1, -1, c.m_eUp == TIP, 1, 0, nullptr, TFALSE);
 		m_oWorld.m_bInGameRoot = c.m_bInGameRoot;
 		m_oWorld.m_bAllowedAnywhere = c.m_bAnywhere;
-		m_oWorld.m_iLevelMode = c.m_iLevelMode;
+		m_oWorld.m_pLevelData->m_iLevelMode = c.m_iLevelMode;
 		m_oWorld.Take();
 		APropTriggerHelp::ShowHelp(nullptr, c.m_iType, 12, -1, c.m_bTip, 4.0f, 3, nullptr, TFALSE);
 		EXPECT_EQ(m_oWorld.Take(), c.m_szShown);
@@ -359,7 +359,7 @@ TEST_F(APropTriggerHelpTest, ShowHelpPicksItsDisplay)
 	}
 	// A box needs a message and a box; a forced tip replaces a help.
 	APropTriggerHelp::HideHelp();
-	m_oWorld.m_iLevelMode = -1;
+	m_oWorld.m_pLevelData->m_iLevelMode = -1;
 	m_oWorld.m_bInGameRoot = TTRUE;
 	APropTriggerHelp::ShowHelp(nullptr, 2, -1, -1, TFALSE, 4, 0, nullptr, TFALSE);
 	APropTriggerHelp::SetLetterBoxHelpBox(nullptr);
@@ -502,17 +502,19 @@ TEST_F(APropTriggerHelpTest, TipsShowOncePerKindUntilAHelpTriggerComesOrGoes)
 		void (*m_fnSet)(FakeHelpWorld&);
 	} aRefusals[] = {
 	    {"sprint", [](FakeHelpWorld& w) { w.m_bSprint = TTRUE; }},
-	    {"multiplayer", [](FakeHelpWorld& w) { w.m_bMultiplayer = TTRUE; }},
+	    {"multiplayer", [](FakeHelpWorld& w) { w.m_pLevelData->m_bMultiplayer = TTRUE; }},
 	    {"not the first story level", [](FakeHelpWorld& w) { w.m_iStoryLevel = 1; }},
 	    {"player held", [](FakeHelpWorld& w) { w.m_bHeld = TTRUE; }},
 	};
 	for (const Case& c : aRefusals) {
 		FakeHelpWorld oWorld;
+		oWorld.m_pLevelData = m_oWorld.m_pLevelData;
 		c.m_fnSet(oWorld);
 		Loaded({});
 		APropTriggerHelp::ShowTutorialHelp(256);
 		EXPECT_EQ(oWorld.Take(), "") << c.m_szName;
 		EXPECT_EQ(APropTriggerHelp::GetTutorialMask(), 0u) << c.m_szName;
+		oWorld.m_pLevelData->m_bMultiplayer = TFALSE;
 	}
 
 	// A tip while a trigger's help is up is dropped, its kind used up; a help trigger still fires

@@ -15,7 +15,7 @@
 #include "engine/TParticleSystem/TParticleRecords.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/Entities/AEntityIOPacket.h"
-#include "game/Entities/ALevelFlowNeighbours.h"
+#include "game/Entities/APropNeighbours.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tests/game/Entities/Props/PropTestSupport.h"
 #include "tests/support/AssertCapture.h"
@@ -24,7 +24,7 @@ namespace LevelFlowTest {
 
 using P = PropTest::Records::Param;
 
-class RecordingFlow : public ALevelFlowNeighbours
+class RecordingFlow : public APropNeighbours
 {
 public:
 	void SetLevelPaused(TBOOL a_bPaused) override { m_vecCalls.push_back(a_bPaused ? "pause" : "unpause"); }
@@ -51,7 +51,7 @@ protected:
 	void SetUp() override
 	{
 		PropTest::MessageLog().clear();
-		m_pPrevious = ALevelFlowNeighbours::Install(&m_oFlow);
+		m_pPrevious = APropNeighbours::Install(&m_oFlow);
 		m_pHero = m_oLevel.CreateHero();
 		ASSERT_NE(m_pHero, nullptr);
 		const char szName[] = "Plom_ExitPool";
@@ -66,7 +66,7 @@ protected:
 	{
 		m_vecEntities.clear();
 		m_oLevel.DestroyHero(m_pHero);
-		ALevelFlowNeighbours::Install(m_pPrevious);
+		APropNeighbours::Install(m_pPrevious);
 	}
 
 	// An entity of the class made as the loader makes it: created, its id set, configured from
@@ -96,7 +96,7 @@ protected:
 	}
 
 	RecordingFlow m_oFlow;
-	ALevelFlowNeighbours* m_pPrevious = nullptr;
+	APropNeighbours* m_pPrevious = nullptr;
 	HeroTest::HeroLevel m_oLevel;
 	APlomEntity* m_pHero = nullptr;
 	PropTest::Records m_oRecords;

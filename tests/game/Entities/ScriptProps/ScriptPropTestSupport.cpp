@@ -44,7 +44,7 @@ void ScriptPropFixture::SetUp()
 	ASSERT_NE(m_oContainers.LoadAndInit(WriteModel("landmark_target_shield.txs", {{"Idle", 1.0f}}, {"root"})), nullptr);
 	m_pExplosion = m_oEffects.Add("Plom_Explosion");
 	ASSERT_TRUE(Varen::TSystemManager::Create());
-	m_pPrevious = AScriptPropNeighbours::Install(&m_oNeighbours);
+	m_pPrevious = APropNeighbours::Install(&m_oNeighbours);
 	m_oHero.SetFlags(m_oHero.GetFlags() | ABaseEntity::FLAG_Player);
 }
 
@@ -52,7 +52,7 @@ void ScriptPropFixture::TearDown()
 {
 	m_vecEntities.clear();
 	m_vecVRBs.clear();
-	AScriptPropNeighbours::Install(m_pPrevious);
+	APropNeighbours::Install(m_pPrevious);
 	Varen::TSystemManager::Destroy();
 	FXFixture::TearDown();
 }

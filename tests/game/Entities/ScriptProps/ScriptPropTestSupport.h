@@ -12,7 +12,7 @@
 #include "engine/File/TVRB.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AEntityLoader.h"
-#include "game/Entities/AScriptPropNeighbours.h"
+#include "game/Entities/APropNeighbours.h"
 #include "tests/game/Collision/CollisionTestSupport.h"
 #include "tests/game/Entities/EntityTestSupport.h"
 #include "tests/game/FXComposition/FXTestSupport.h"
@@ -30,7 +30,7 @@ constexpr float LEVELSTART_RESPAWN_TIME = 1.0f;
 constexpr float SWITCH_PRESS_TIME = 0.5f;
 constexpr float SWITCH_RELEASE_TIME = 0.5f;
 
-class RecordingNeighbours : public AScriptPropNeighbours
+class RecordingNeighbours : public APropNeighbours
 {
 public:
 	void PlayKeyFrameCamera(TINT a_iPlayer, TINT a_iShot) override { Log("shot " + std::to_string(a_iPlayer) + " " + std::to_string(a_iShot)); }
@@ -117,7 +117,7 @@ protected:
 
 	CollisionTest::FakePhysics m_oPhysics;
 	RecordingNeighbours m_oNeighbours;
-	AScriptPropNeighbours* m_pPrevious = nullptr;
+	APropNeighbours* m_pPrevious = nullptr;
 	EntityTest::ATestEntity m_oHero;
 	// The effect of an unlocking switch.
 	Varen::TParticleEffect* m_pExplosion = nullptr;
