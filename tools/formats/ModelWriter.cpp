@@ -126,7 +126,7 @@ std::vector<std::vector<uint32_t>> ModelWriter::TrackKeys()
 				if (rTrack.m_bTranslate) vecFields.push_back(uint16_t(uiTKey++));
 			}
 			Align();
-			vecOffsets[s].push_back(m_oBuilder.Append(m_iSection, vecFields.data(), vecFields.size() * 2));
+			vecOffsets[s].push_back(vecFields.empty() ? 0 : m_oBuilder.Append(m_iSection, vecFields.data(), vecFields.size() * 2));
 		}
 	}
 	return vecOffsets;
@@ -163,8 +163,10 @@ uint32_t ModelWriter::Skeleton()
 		const std::vector<Track>& rTracks = m_vecSequences[s].m_vecTracks;
 		for (uint32_t b = 0; b < uiBoneCount; b++) {
 			const uint32_t uiTrack = uiTracks + (s * uiBoneCount + b) * TRACK_SIZE;
-			const auto itTrack = std::find_if(rTracks.begin(), rTracks.end(), [b](const Track& a_rTrack) { return a_rTrack.m_uiBone == b; });
-			if (itTrack == rTracks.end()) {
+			const auto itTrack =
+			    std::find_if(rTracks.begin(), rTracks.end(), [b](const Track& a_rTrack) { return a_rTrack.m_uiBone == b; });
+			// A bone without a track, or with a track without keys, rests.
+			if (itTrack == rTracks.end() || itTrack->m_vecKeys.empty()) {
 				m_oBuilder.PatchWord(m_iSection, uiTrack, KEY_SIZE_ROTATION << 8 | 1u << 16);
 				m_oBuilder.Pointer(m_iSection, uiTrack + 4, m_iSection, uiKeys);
 				continue;
