@@ -490,8 +490,8 @@ std::vector<uint8_t> MakeRegionPack(const std::string& a_strName)
 	rModels.SetModelName("door.txs");
 	rModels.SetLibraryName("door");
 	rModels.SetBones({"Root", "plomAttach_Loc", "camera_Loc"});
-	rModels.SetSequences({{"anim_open", 1.0f, 1, 0, {DoorSlide(0.0f, -SampleData::DOOR_RISE, 1.0f)}},
-	                      {"anim_close", 1.0f, 1, 0, {DoorSlide(-SampleData::DOOR_RISE, 0.0f, 1.0f)}},
+	rModels.SetSequences({{"anim_open", 0.5f, 1, 0, {DoorSlide(0.0f, -SampleData::DOOR_RISE, 0.5f)}},
+	                      {"anim_close", 0.5f, 1, 0, {DoorSlide(-SampleData::DOOR_RISE, 0.0f, 0.5f)}},
 	                      {"LevelStart_Open", 2.0f, 1},
 	                      {"LevelStart_Respawn", 1.0f, 1}});
 	rModels.Model({oCubeLOD});

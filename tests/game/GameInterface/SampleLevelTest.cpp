@@ -1475,11 +1475,12 @@ protected:
 		return vecBox;
 	}
 
-	// The program started with "-devshot door -devshotat 0.4,2" on the sample level, its camera
+	// The program started with "-devshot door -devshotat 0.3,1.1" on the sample level, its camera
 	// on the level-start door as the player manager's camera will be at the hero's start. The
 	// level's entities first update after the in-game state's start delay (0.2 s), the
-	// first-frame trigger fires half a second later and the door rises for a second: the first
-	// shot shows the door closed, the second open, and only in the door's region do they differ.
+	// first-frame trigger fires a quarter of a second later and the door rises for half a second:
+	// the first shot shows the door closed, the second open, and only in the door's region do
+	// they differ.
 	void ShootDoor()
 	{
 		ABaseEntity* pDoor = ABaseEntity::FindIDEntity(SampleData::ID_LEVEL_START_DOOR);
@@ -1490,14 +1491,14 @@ protected:
 		oCamera.MoveTo(Varen::TVector4(vDoor.x, vDoor.y - 0.5f, vDoor.z - 6.0f, 1.0f));
 
 		const std::string strSavedLine = Win32::GetCommandLineA();
-		const std::string strLine = "gobbix -devshot door -devshotat 0.4,2";
+		const std::string strLine = "gobbix -devshot door -devshotat 0.3,1.1";
 		const char* szLine = strLine.c_str();
 		Win32::SetCommandLine(1, &szLine);
 		Varen::DevShot::Reset();
 		const Varen::DevShot::t_ClockFunc fnSavedClock = Varen::DevShot::SetClock(ShotClock);
 		s_fShotClock = 0.0f;
-		const std::string strClosed = "door_0.4.png";
-		const std::string strOpen = "door_2.png";
+		const std::string strClosed = "door_0.3.png";
+		const std::string strOpen = "door_1.1.png";
 		// The door's state in the frame that saved the first shot.
 		TINT32 iStateShownClosed = -1;
 		const bool bShot = FramesUntil([&] {
