@@ -390,7 +390,8 @@ void AEntityFactory::GatherViewportCameras()
 	const AXYZViewportManager* pViewports = pRenderer != TNULL ? pRenderer->GetViewportManager() : TNULL;
 	if (pViewports == TNULL) return;
 	for (TINT i = 0; i < AXYZViewportManager::VIEWPORT_Count; i++) {
-		const ACamera* pCamera = pViewports->IsViewportActive(i) ? pViewports->GetCamera(i) : TNULL;
+		// The camera the frame draws the viewport with, so that what is on screen is in detail.
+		const ACamera* pCamera = pViewports->IsViewportActive(i) ? pRenderer->FindCamera(i) : TNULL;
 		if (pCamera != TNULL) m_apViewportCameras[m_iNumViewportCameras++] = pCamera;
 	}
 }

@@ -172,6 +172,8 @@ public:
 	TFLOAT GetRenderTime() const { return m_fRenderTime; }
 	// Viewports drawn in the current frame.
 	static TINT GetNumViewportsDrawn() { return s_iCurrentCamera; }
+	// The camera a viewport is drawn with: its own, else the camera manager's current one.
+	ACamera* FindCamera(TINT a_iViewport) const;
 	static TUINT32 GetMetricsFrames() { return s_uiMetricsFrames; }
 
 private:
@@ -191,7 +193,6 @@ private:
 	void ApplyFXAA();
 	void UpdateScreenCapture();
 	void ReadScreenCapture();
-	ACamera* FindCamera(TINT a_iViewport) const;
 	void ResetTransforms();
 	static void ResetMetrics(const Varen::TString8* a_pTokens, TINT a_iCount);
 

@@ -1,5 +1,7 @@
 #include "tools/formats/ModelWriter.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace VarenFormats {
@@ -7,14 +9,21 @@ namespace VarenFormats {
 namespace {
 
 constexpr uint32_t LIBRARY_SIZE = 52;
+constexpr uint32_t LIBRARY_TKEY_COUNT = 0x10;
 constexpr uint32_t LIBRARY_QKEY_COUNT = 0x14;
+constexpr uint32_t LIBRARY_TKEYS = 0x28;
 constexpr uint32_t LIBRARY_QKEYS = 0x2C;
+// The identity rotations resting bones read, first in the library.
+constexpr uint32_t RESTING_QKEYS = 2;
 constexpr uint32_t BONE_SIZE = 176;
 constexpr uint32_t BONE_TRANSFORM = 0x10;
 constexpr uint32_t BONE_TRANSFORM_INV = 0x50;
 constexpr uint32_t BONE_NAME = 0x90;
 constexpr uint32_t BONE_PARENT = 0x94;
 constexpr uint32_t TRACK_SIZE = 8;
+constexpr uint32_t TRACK_TRANSLATE = 0x1;
+constexpr uint32_t KEY_SIZE_ROTATION = 4;
+constexpr uint32_t KEY_SIZE_TRANSLATION = 6;
 constexpr uint32_t SEQUENCE_SIZE = 24;
 // Flags in the low half-word, the play mode in the high one.
 constexpr uint32_t SEQUENCE_FLAGS = 0x04;
@@ -27,6 +36,7 @@ constexpr uint32_t SKELETON_SEQUENCES = 0x38;
 constexpr uint32_t SKELETON_INTERPOLATION = 0x3C;
 constexpr uint32_t INTERP_SLERP = 1;
 constexpr uint32_t SKELETON_HEADER_SIZE = 0x1C;
+constexpr uint32_t SKELETON_HEADER_TKEYS = 4;
 constexpr uint32_t SKELETON_HEADER_QKEYS = 8;
 constexpr uint32_t SUBMESH_SIZE = 52;
 constexpr uint32_t MESH_SIZE = 0x18;
@@ -70,16 +80,56 @@ void ModelWriter::PatchFloat(uint32_t a_uiOffset, float a_fValue)
 
 uint32_t ModelWriter::Library()
 {
+	// The resting bones' identity rotations, then the keys of every track in sequence and track
+	// order, which Skeleton() follows when it indexes them.
+	std::vector<float> vecQKeys = {0, 0, 0, 1, 0, 0, 0, 1};
+	std::vector<float> vecTKeys;
+	for (const Sequence& rSequence : m_vecSequences) {
+		for (const Track& rTrack : rSequence.m_vecTracks) {
+			for (const Key& rKey : rTrack.m_vecKeys) {
+				vecQKeys.insert(vecQKeys.end(), rKey.m_afRotation.begin(), rKey.m_afRotation.end());
+				if (rTrack.m_bTranslate)
+					vecTKeys.insert(vecTKeys.end(), rKey.m_afTranslation.begin(), rKey.m_afTranslation.end());
+			}
+		}
+	}
+	m_uiQKeyCount = uint32_t(vecQKeys.size() / 4);
+	m_uiTKeyCount = uint32_t(vecTKeys.size() / 3);
 	Align();
 	const uint32_t uiRecord = m_oBuilder.AppendZeros(m_iSection, LIBRARY_SIZE);
 	m_oBuilder.Pointer(m_iSection, uiRecord, m_iSection, String(m_strLibrary));
-	m_oBuilder.PatchWord(m_iSection, uiRecord + LIBRARY_QKEY_COUNT, 2);
+	m_oBuilder.PatchWord(m_iSection, uiRecord + LIBRARY_TKEY_COUNT, m_uiTKeyCount);
+	m_oBuilder.PatchWord(m_iSection, uiRecord + LIBRARY_QKEY_COUNT, m_uiQKeyCount);
 	Align();
-	const float afKeys[8] = {0, 0, 0, 1, 0, 0, 0, 1};
 	m_oBuilder.Pointer(m_iSection, uiRecord + LIBRARY_QKEYS, m_iSection,
-	                   m_oBuilder.Append(m_iSection, afKeys, sizeof(afKeys)));
+	                   m_oBuilder.Append(m_iSection, vecQKeys.data(), vecQKeys.size() * 4));
+	if (!vecTKeys.empty())
+		m_oBuilder.Pointer(m_iSection, uiRecord + LIBRARY_TKEYS, m_iSection,
+		                   m_oBuilder.Append(m_iSection, vecTKeys.data(), vecTKeys.size() * 4));
 	m_oBuilder.Symbol("tkey_" + m_strLibrary, m_iSection, uiRecord);
 	return uiRecord;
+}
+
+std::vector<std::vector<uint32_t>> ModelWriter::TrackKeys()
+{
+	std::vector<std::vector<uint32_t>> vecOffsets(m_vecSequences.size());
+	uint32_t uiQKey = RESTING_QKEYS;
+	uint32_t uiTKey = 0;
+	for (size_t s = 0; s < m_vecSequences.size(); s++) {
+		const Sequence& rSequence = m_vecSequences[s];
+		for (const Track& rTrack : rSequence.m_vecTracks) {
+			std::vector<uint16_t> vecFields;
+			for (const Key& rKey : rTrack.m_vecKeys) {
+				const float fRatio = rSequence.m_fDuration > 0.0f ? rKey.m_fTime / rSequence.m_fDuration : 0.0f;
+				vecFields.push_back(uint16_t(std::lround(std::clamp(fRatio, 0.0f, 1.0f) * 65535.0f)));
+				vecFields.push_back(uint16_t(uiQKey++));
+				if (rTrack.m_bTranslate) vecFields.push_back(uint16_t(uiTKey++));
+			}
+			Align();
+			vecOffsets[s].push_back(vecFields.empty() ? 0 : m_oBuilder.Append(m_iSection, vecFields.data(), vecFields.size() * 2));
+		}
+	}
+	return vecOffsets;
 }
 
 uint32_t ModelWriter::Skeleton()
@@ -104,14 +154,28 @@ uint32_t ModelWriter::Skeleton()
 		m_oBuilder.Pointer(m_iSection, uiBone + BONE_NAME, m_iSection, vecBoneNames[i]);
 		m_oBuilder.PatchWord(m_iSection, uiBone + BONE_PARENT, uint32_t(uint16_t(i - 1)));
 	}
-	// One key at time 0 reading rotation key 0.
+	// A resting bone's track: one key at time 0 reading rotation key 0.
 	const uint32_t uiKeys = m_oBuilder.AppendZeros(m_iSection, 4);
+	const std::vector<std::vector<uint32_t>> vecTrackKeys = TrackKeys();
 	Align();
 	const uint32_t uiTracks = m_oBuilder.AppendZeros(m_iSection, uiSequenceCount * uiBoneCount * TRACK_SIZE);
-	for (uint32_t t = 0; t < uiSequenceCount * uiBoneCount; t++) {
-		const uint32_t uiTrack = uiTracks + t * TRACK_SIZE;
-		m_oBuilder.PatchWord(m_iSection, uiTrack, 4u << 8 | 1u << 16);
-		m_oBuilder.Pointer(m_iSection, uiTrack + 4, m_iSection, uiKeys);
+	for (uint32_t s = 0; s < uiSequenceCount; s++) {
+		const std::vector<Track>& rTracks = m_vecSequences[s].m_vecTracks;
+		for (uint32_t b = 0; b < uiBoneCount; b++) {
+			const uint32_t uiTrack = uiTracks + (s * uiBoneCount + b) * TRACK_SIZE;
+			const auto itTrack =
+			    std::find_if(rTracks.begin(), rTracks.end(), [b](const Track& a_rTrack) { return a_rTrack.m_uiBone == b; });
+			// A bone without a track, or with a track without keys, rests.
+			if (itTrack == rTracks.end() || itTrack->m_vecKeys.empty()) {
+				m_oBuilder.PatchWord(m_iSection, uiTrack, KEY_SIZE_ROTATION << 8 | 1u << 16);
+				m_oBuilder.Pointer(m_iSection, uiTrack + 4, m_iSection, uiKeys);
+				continue;
+			}
+			const uint32_t uiFlags = itTrack->m_bTranslate ? TRACK_TRANSLATE : 0;
+			const uint32_t uiKeySize = itTrack->m_bTranslate ? KEY_SIZE_TRANSLATION : KEY_SIZE_ROTATION;
+			m_oBuilder.PatchWord(m_iSection, uiTrack, uiFlags | uiKeySize << 8 | uint32_t(itTrack->m_vecKeys.size()) << 16);
+			m_oBuilder.Pointer(m_iSection, uiTrack + 4, m_iSection, vecTrackKeys[s][size_t(itTrack - rTracks.begin())]);
+		}
 	}
 	const uint32_t uiSequences = m_oBuilder.AppendZeros(m_iSection, uiSequenceCount * SEQUENCE_SIZE);
 	for (uint32_t s = 0; s < uiSequenceCount; s++) {
@@ -212,7 +276,8 @@ uint32_t ModelWriter::Model(const std::vector<LODDesc>& a_vecLODs, uint32_t a_ui
 	if (!strLibraryName.empty()) strLibraryName[0] = char(toupper(strLibraryName[0]));
 	m_oBuilder.Pointer(m_iSection, uiSkeletonHeader, m_iSection, String(strLibraryName));
 	Align();
-	m_oBuilder.PatchWord(m_iSection, uiSkeletonHeader + SKELETON_HEADER_QKEYS, 2);
+	m_oBuilder.PatchWord(m_iSection, uiSkeletonHeader + SKELETON_HEADER_TKEYS, m_uiTKeyCount);
+	m_oBuilder.PatchWord(m_iSection, uiSkeletonHeader + SKELETON_HEADER_QKEYS, m_uiQKeyCount);
 	std::vector<uint32_t> vecLODs;
 	for (const LODDesc& rLOD : a_vecLODs) vecLODs.push_back(LOD(rLOD));
 	// The array always holds as many entries as the header claims, so only the count is wrong.

@@ -1,7 +1,8 @@
 #pragma once
 // Writes a skinned model container: in one section, a keyframe library ("tkey_<library>")
-// of two identity rotation keys, a skeleton of named bones (each the child of the one before)
-// whose named sequences read that library, and a model ("tmod_<model>") with the given LODs of
+// of two identity rotation keys followed by the keys of the sequences' tracks, a skeleton of
+// named bones (each the child of the one before) whose named sequences read that library (a bone
+// without a track in a sequence rests: one key of identity rotation), and a model ("tmod_<model>") with the given LODs of
 // skin meshes; the skeleton also goes under "SkeletonHeader" and "Skeleton", and one collision
 // model under "Collision" (a stand-in, or the block set by SetCollision, which the model header
 // then points to). Further models (with names, bones and a library of their own) go
@@ -12,8 +13,9 @@
 //                 translation / rotation / scale key arrays (rotation keys 16 bytes).
 //   bone (176): rest rotation (quaternion), bind matrix, inverse bind matrix, name, parent
 //               (16 bits, -1 for the root), 16 bits, position (3 floats), 12 bytes.
-//   track (8): flags (8 bits), key size (8 bits), key count (16 bits), keys. Key: time,
-//              rotation-key index (16 bits each).
+//   track (8): flags (8 bits, 0x1 translates), key size (8 bits: 4, or 6 when translating),
+//              key count (16 bits), keys. Key: time (0..65535 across the sequence),
+//              rotation-key index, translation-key index when translating (16 bits each).
 //   sequence (24): name, flags (16 bits), mode (16 bits), word, duration (float), tracks (one
 //                  per bone), bounding sphere (-1).
 //   skeleton (72): bones, manual bones, sequences, animation slots (16 bits each), instances
@@ -31,8 +33,10 @@
 //                      LOD pointers.
 //   collision (8): count, models; collision model (160, 16-byte aligned): matrix, 96 bytes.
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/formats/RecordImage.h"
@@ -75,14 +79,41 @@ public:
 		int64_t m_iMeshCountOverride = -1;
 	};
 
+	// A key of a bone's track: seconds into the sequence, the bone's rotation (quaternion x, y,
+	// z, w) and, on a translating track, its translation from its parent.
+	struct Key
+	{
+		float m_fTime = 0.0f;
+		std::array<float, 4> m_afRotation = {0.0f, 0.0f, 0.0f, 1.0f};
+		std::array<float, 3> m_afTranslation = {0.0f, 0.0f, 0.0f};
+	};
+
+	// The keys of one bone in a sequence, in time order.
+	struct Track
+	{
+		uint32_t m_uiBone = 0;
+		bool m_bTranslate = false;
+		std::vector<Key> m_vecKeys;
+	};
+
 	struct Sequence
 	{
+		// Written as {name, duration[, mode[, flags[, tracks]]]}.
+		Sequence(std::string a_strName, float a_fDuration, uint16_t a_uiMode = 0, uint16_t a_uiFlags = 0,
+		         std::vector<Track> a_vecTracks = {})
+		    : m_strName(std::move(a_strName)), m_fDuration(a_fDuration), m_uiMode(a_uiMode), m_uiFlags(a_uiFlags),
+		      m_vecTracks(std::move(a_vecTracks))
+		{
+		}
+
 		std::string m_strName;
 		float m_fDuration;
 		// 0 loops; another value plays once.
 		uint16_t m_uiMode = 0;
 		// 0x1: an overlay.
 		uint16_t m_uiFlags = 0;
+		// Bones without a track rest.
+		std::vector<Track> m_vecTracks;
 	};
 
 	// The skeleton and names of the engine's model tests: three bones, two one-second
@@ -115,7 +146,10 @@ private:
 	void Align(uint32_t a_uiAlignment = 4);
 	uint32_t String(const std::string& a_strText);
 	void PatchFloat(uint32_t a_uiOffset, float a_fValue);
+	// Sets the key counts the skeleton header gives.
 	uint32_t Library();
+	// Each sequence's track key arrays, in its track order.
+	std::vector<std::vector<uint32_t>> TrackKeys();
 	uint32_t Skeleton();
 	uint32_t Mesh(const MeshDesc& a_rDesc);
 	uint32_t LOD(const LODDesc& a_rDesc);
@@ -134,6 +168,8 @@ private:
 	std::vector<Sequence> m_vecSequences;
 	int m_iSlots = -1;
 	RecordImage m_oCollision;
+	uint32_t m_uiQKeyCount = 0;
+	uint32_t m_uiTKeyCount = 0;
 };
 
 } // namespace VarenFormats

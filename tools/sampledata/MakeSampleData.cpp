@@ -405,6 +405,18 @@ void AddLeechBotModel(SkinModelWriter& a_rPack)
 
 // ---- End of the leech bot's model ----
 
+// The door's root bone moving straight up or down (y) from a_fFrom to a_fTo over the sequence.
+VarenFormats::ModelWriter::Track DoorSlide(float a_fFrom, float a_fTo, float a_fDuration)
+{
+	VarenFormats::ModelWriter::Track oTrack;
+	oTrack.m_bTranslate = true;
+	oTrack.m_vecKeys.resize(2);
+	oTrack.m_vecKeys[0].m_afTranslation = {0.0f, a_fFrom, 0.0f};
+	oTrack.m_vecKeys[1].m_fTime = a_fDuration;
+	oTrack.m_vecKeys[1].m_afTranslation = {0.0f, a_fTo, 0.0f};
+	return oTrack;
+}
+
 // The region's own pack, named as a region pack is: the cube (with its collision block) and
 // the flag with their meta materials and textures. Both materials draw front and back faces; the flag's pass scrolls
 // its stripes along U at half a repeat per second. The terrain's streamed building is a world
@@ -506,10 +518,13 @@ std::vector<uint8_t> MakeRegionPack(const std::string& a_strName)
 	rModels.SetCollision(SampleData::ZJumpPadCollision());
 	rModels.Model({oPadLOD});
 	// Level scripting: the door and the pressure switch, on the cube; their sequences play once.
+	// The door rises by DOOR_RISE as it opens and comes down as it closes.
 	rModels.SetModelName("door.txs");
 	rModels.SetLibraryName("door");
 	rModels.SetBones({"Root", "plomAttach_Loc", "camera_Loc"});
-	rModels.SetSequences({{"anim_open", 1.0f, 1}, {"anim_close", 1.0f, 1}, {"LevelStart_Open", 2.0f, 1},
+	rModels.SetSequences({{"anim_open", 0.5f, 1, 0, {DoorSlide(0.0f, -SampleData::DOOR_RISE, 0.5f)}},
+	                      {"anim_close", 0.5f, 1, 0, {DoorSlide(-SampleData::DOOR_RISE, 0.0f, 0.5f)}},
+	                      {"LevelStart_Open", 2.0f, 1},
 	                      {"LevelStart_Respawn", 1.0f, 1}});
 	rModels.Model({oCubeLOD});
 	rModels.SetModelName("switch.txs");

@@ -729,8 +729,11 @@ std::vector<uint8_t> Entities()
 	oLinked.m_vecTargets = {0};
 	oBuilder.m_vecEntities.push_back(oLinked);
 	// Level scripting, triggers: a trigger without a box that fires on the level's first frame,
-	// opening the level-start door, and a 60-second time bonus beside the hero's start.
-	PlacedEntityBuilder::Entity oFirstFrame = Placed("APropTrigger", ID_FIRSTFRAME_TRIGGER, -40.0f, 25.0f, {P::Int("TriggerFirstFrame", 1)});
+	// opening the level-start door once the level has been on screen for a moment, and a
+	// 60-second time bonus beside the hero's start.
+	PlacedEntityBuilder::Entity oFirstFrame =
+	    Placed("APropTrigger", ID_FIRSTFRAME_TRIGGER, -40.0f, 25.0f,
+	           {P::Int("TriggerFirstFrame", 1), P::Float("Delay", FIRSTFRAME_TRIGGER_DELAY)});
 	oFirstFrame.m_vecTargets = {ID_LEVEL_START_DOOR};
 	oBuilder.m_vecEntities.push_back(oFirstFrame);
 	oBuilder.m_vecEntities.push_back(Placed("APropTriggerTimeBonus", ID_TIMEBONUS, -46.0f, 40.0f, {P::Int("TimeBonusType", 1)}));

@@ -17,6 +17,10 @@ namespace SampleData {
 constexpr int32_t ID_FIRSTFRAME_TRIGGER = 190;
 constexpr int32_t ID_TIMEBONUS = 191;
 constexpr int32_t ID_LEVEL_START_DOOR = 200;
+// Seconds from the first-frame trigger's first update to its firing.
+constexpr float FIRSTFRAME_TRIGGER_DELAY = 0.25f;
+// The sample door model (model "door" of the region pack) rises this far as it opens.
+constexpr float DOOR_RISE = 2.0f;
 // The level exit and the door and grate it is linked to.
 constexpr int32_t ID_EXIT_DOOR = 220;
 constexpr int32_t ID_EXIT_GRATE = 221;

@@ -71,6 +71,9 @@ ASkinShaderHAL* ASkinMaterialHAL::GetSkinShader() const
 
 void ASkinMaterialHAL::OnDestroy()
 {
+	// The shader's fade records outlive the level's materials.
+	if (ASkinShaderHAL* pShader = TObject::DynamicCast<ASkinShaderHAL>(ASkinShader::GetSingleton()))
+		pShader->ForgetFadeOwner(this);
 	SetOrderTable(TNULL);
 	TMaterial::OnDestroy();
 }
@@ -211,9 +214,11 @@ void ASkinMaterialHAL::PreRender()
 {
 	ASkinShaderHAL::s_oDrawState.m_iExtraPass = Programs::EXTRA_PASS_NONE;
 	ASkinShaderHAL* pShader = GetSkinShader();
-	if (m_iFadeID >= 0 && pShader != TNULL) {
+	// The id is read once: letting go of the first fade may reset this material's own.
+	const TINT iFadeID = m_iFadeID;
+	if (iFadeID >= 0 && pShader != TNULL) {
 		for (TBOOL bFaint : {TFALSE, TTRUE}) {
-			ASkinShaderHAL::FakeOpaqueFade* pFade = pShader->GetFakeOpaqueFade(m_iFadeID, bFaint);
+			ASkinShaderHAL::FakeOpaqueFade* pFade = pShader->GetFakeOpaqueFade(iFadeID, bFaint);
 			if (pFade != TNULL && pFade->m_pOwner != TNULL) pFade->m_pOwner->SetFadeID(-1);
 		}
 	}

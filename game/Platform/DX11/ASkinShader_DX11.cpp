@@ -230,6 +230,14 @@ ASkinShaderHAL::FakeOpaqueFade* ASkinShaderHAL::GetFakeOpaqueFade(TINT a_iID, TB
 	return a_bFaint ? &m_aFaintFades[a_iID] : &m_aNearlyOpaqueFades[a_iID];
 }
 
+void ASkinShaderHAL::ForgetFadeOwner(const ASkinMaterialHAL* a_pMaterial)
+{
+	for (FakeOpaqueFade* pSet : {m_aNearlyOpaqueFades, m_aFaintFades}) {
+		for (TINT i = 0; i < MAX_FAKE_OPAQUE_FADES; i++)
+			if (pSet[i].m_pOwner == a_pMaterial) pSet[i].m_pOwner = TNULL;
+	}
+}
+
 void ASkinShaderHAL::ResetFakeOpaqueFades()
 {
 	TTextureManager* pTextures = TTextureManager::GetSingleton();

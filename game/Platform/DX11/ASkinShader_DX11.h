@@ -111,6 +111,8 @@ public:
 	TUINT16 TakeFadeID() { return m_uiFadeCounter++; }
 	// Every fade material back to the invalid texture and no owner, every owner's fade id -1.
 	void ResetFakeOpaqueFades();
+	// A material being destroyed owns no fade any more.
+	void ForgetFadeOwner(const ASkinMaterialHAL* a_pMaterial);
 
 	const Varen::TVector4& GetLightPosition() const { return m_vLightPosition; }
 	Varen::TShaderCache& GetShaderCache() { return m_oShaderCache; }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -238,6 +239,65 @@ TEST_F(ModelTest, SkeletonInstanceFieldsFromTheFileAreNotFollowed)
 		EXPECT_EQ(Hero()->GetSkeleton()->GetKeyLibraryInstance().GetLibrary(), m_oLibraries.GetLibrary("hero")) << uiLibrary;
 		TAssetInit::DeinitAssets(pVRB);
 	}
+}
+
+// The writer's tracks: a bone that slides, its child that turns as it follows it, the grandchild
+// that follows both, and bones without a track resting in another sequence; a time between two
+// keys blends them.
+TEST_F(ModelTest, WrittenTracksMoveAndTurnTheirBonesAndTheOthersRest)
+{
+	VarenTest::AssertCapture oCapture;
+	ModelBuilder::Track oSlide;
+	oSlide.m_uiBone = 0;
+	oSlide.m_bTranslate = true;
+	oSlide.m_vecKeys.resize(2);
+	oSlide.m_vecKeys[1].m_fTime = 2.0f;
+	oSlide.m_vecKeys[1].m_afTranslation = {0.0f, -2.0f, 4.0f};
+	ModelBuilder::Track oTurn;
+	oTurn.m_uiBone = 1;
+	oTurn.m_vecKeys.resize(2);
+	oTurn.m_vecKeys[1].m_fTime = 1.0f;
+	// A quarter turn about z.
+	oTurn.m_vecKeys[1].m_afRotation = {0.0f, 0.0f, 0.70710678f, 0.70710678f};
+	ModelBuilder oBuilder;
+	oBuilder.SetSequences({{"Idle", 1.0f}, {"Open", 2.0f, 1, 0, {oSlide, oTurn}}});
+	oBuilder.Model(TwoLODs());
+	ASSERT_NE(Init(oBuilder), nullptr);
+	const TSkeleton* pSkeleton = Hero() != nullptr ? Hero()->GetSkeleton() : nullptr;
+	ASSERT_NE(pSkeleton, nullptr);
+	EXPECT_TRUE(pSkeleton->ValidateKeys(TTRUE)) << "every key inside the library's window";
+	const TINT iOpen = pSkeleton->GetSequenceID("Open");
+	ASSERT_GE(iOpen, 0);
+
+	struct Case
+	{
+		TINT m_iBone;
+		TINT m_iSequence;
+		TFLOAT m_fTime;
+		TVector3 m_vTranslation;
+		// Row 0 of the bone's model-space matrix: x and y.
+		TFLOAT m_fX, m_fY;
+	};
+	const Case aCases[] = {
+	    {0, iOpen, 0.0f, {0, 0, 0}, 1, 0},      {0, iOpen, 1.0f, {0, -1, 2}, 1, 0},
+	    {0, iOpen, 2.0f, {0, -2, 4}, 1, 0},     {1, iOpen, 0.5f, {0, -0.5f, 1}, 0.70710678f, 0.70710678f},
+	    {1, iOpen, 1.0f, {0, -1, 2}, 0, 1},     {2, iOpen, 1.0f, {0, -1, 2}, 0, 1},
+	    {1, 0, 0.5f, {0, 0, 0}, 1, 0},          {2, iOpen, 0.5f, {0, -0.5f, 1}, 0.70710678f, 0.70710678f},
+	};
+	for (const Case& rCase : aCases)
+	{
+		TMatrix44 oBone;
+		pSkeleton->GetBoneTransform(rCase.m_iBone, rCase.m_iSequence, rCase.m_fTime, oBone);
+		const TVector4& rvAt = oBone.GetTranslation();
+		const TVector4& rvX = oBone.AsBasisVector4(0);
+		const std::string strCase = "bone " + std::to_string(rCase.m_iBone) + " at " + std::to_string(rCase.m_fTime);
+		EXPECT_NEAR(rvAt.x, rCase.m_vTranslation.x, 1e-3f) << strCase;
+		EXPECT_NEAR(rvAt.y, rCase.m_vTranslation.y, 1e-3f) << strCase;
+		EXPECT_NEAR(rvAt.z, rCase.m_vTranslation.z, 1e-3f) << strCase;
+		EXPECT_NEAR(rvX.x, rCase.m_fX, 1e-3f) << strCase;
+		EXPECT_NEAR(std::abs(rvX.y), rCase.m_fY, 1e-3f) << strCase;
+	}
+	EXPECT_EQ(oCapture.Count(), 0u);
 }
 
 TEST_F(ModelTest, LODFollowsTheCameraDistanceAndFieldOfView)

@@ -9,6 +9,7 @@
 #include "game/Entities/AEntityHash.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/APooledEntityManager.h"
+#include "game/Render/ARendererServices.h"
 #include "game/Terrain2/ATerrainValidator.h"
 #include "tests/game/Entities/CharTestSupport.h"
 #include "tests/game/Entities/EntityTestSupport.h"
@@ -348,6 +349,45 @@ TEST_F(AEntityFactoryTest, TheTickRehashesOnlyEntitiesWhoseTransformChanged)
 	pEntity->SetPosition(TVector4(100, 0, 0, 1));
 	Factory().Tick(0.1f, TFALSE);
 	EXPECT_TRUE(HashFinds(pEntity, TVector4(100, 0, 0, 1)));
+}
+
+// The camera manager's current camera, which the frame draws a viewport without its own with.
+class CurrentCameraServices : public ARendererServices
+{
+public:
+	explicit CurrentCameraServices(const TVector4& a_rvPosition)
+	{
+		Varen::TMatrix44 oMatrix = Varen::TMatrix44::IDENTITY;
+		oMatrix.SetTranslation(a_rvPosition);
+		m_oCamera.SetTransform(oMatrix);
+		m_pPrevious = ARendererServices::Install(this);
+	}
+	~CurrentCameraServices() override { ARendererServices::Install(m_pPrevious); }
+
+	ACamera* GetCurrentCamera() override { return &m_oCamera; }
+
+private:
+	ACamera m_oCamera;
+	ARendererServices* m_pPrevious;
+};
+
+// What the frame draws is in detail: an active viewport without a camera of its own measures from
+// the camera it is drawn with, so the entities of a loaded cell near that camera tick.
+TEST_F(AEntityFactoryTest, AViewportWithoutItsOwnCameraMeasuresFromTheCameraItIsDrawnWith)
+{
+	World().ActivateCells({CENTRE_CELL});
+	m_oLevel.m_oCameras.Remove(0);
+	ATestEntity* pEntity = m_oLevel.CreateAt(TVector4(10, 0, 10, 1));
+	Factory().Tick(0.1f, TFALSE);
+	EXPECT_EQ(Level(pEntity), LOW) << "no camera at all";
+	EXPECT_EQ(pEntity->m_iUpdates, 0);
+
+	CurrentCameraServices oCurrent(TVector4(0, 0, 0, 1));
+	Factory().Tick(0.1f, TFALSE);
+	EXPECT_EQ(Level(pEntity), MEDIUM);
+	Factory().Tick(0.1f, TFALSE);
+	EXPECT_EQ(Level(pEntity), HIGH);
+	EXPECT_EQ(pEntity->m_iUpdates, 2);
 }
 
 TEST_F(AEntityFactoryTest, APooledEntityTellsItsOwnerOncePerFallToLowDetail)

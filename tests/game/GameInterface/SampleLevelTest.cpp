@@ -14,6 +14,8 @@
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -114,6 +116,8 @@
 #include "game/Terrain2/ATerrain2.h"
 #include "game/Terrain2/ATerrain2Interface.h"
 #include "game/Terrain2/TerrainTypes.h"
+#include "platform/d3d11/D3D11TextureLoader.h"
+#include "platform/win32/Win32Debug.h"
 #include "tests/engine/Core/TempWorkingFolder.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
@@ -693,6 +697,7 @@ protected:
 	bool Frame()
 	{
 		Varen::TSystemManager::GetSingleton()->Update();
+		s_fShotClock += FRAME;
 		return m_pApplication->OnUpdate(FRAME);
 	}
 
@@ -829,6 +834,11 @@ protected:
 
 		pLoad->Continue();
 		AInGameState* pGame = nullptr;
+		if (m_bShootDoor) {
+			ASSERT_TRUE(FramesUntil([&] { return Varen::TObject::DynamicCast<AInGameState>(Current()) != nullptr; }));
+			ASSERT_NO_FATAL_FAILURE(ShootDoor());
+		}
+		m_bShootDoor = false;
 		ASSERT_TRUE(FramesUntil([&] {
 			pGame = Varen::TObject::DynamicCast<AInGameState>(Current());
 			return pGame != nullptr && !pGame->IsWaitingToStart();
@@ -947,10 +957,17 @@ protected:
 		Varen::TRenderDX11* pRender = Varen::TRenderDX11::GetSingleton();
 		const TUINT32 uiPresents = pRender->GetPresentCount();
 		TFLOAT fHalfwayOffset = -1.0f;
+		// The flag's orange and blue stripes, most of each seen in a frame: the cube the placed flag
+		// pops in front of itself now and then may hide one of them.
+		int iMostOrange = 0;
+		int iMostBlue = 0;
 		for (int i = 0; i < 120; i++) {
 			ASSERT_TRUE(Frame());
 			pSpin->Update(FRAME);
 			if (i == 60) fHalfwayOffset = pStripes->GetUOffset(0);
+			if (i % 20 != 19) continue;
+			iMostOrange = std::max(iMostOrange, CountPixelsNear(pRender, 0x2080FF));
+			iMostBlue = std::max(iMostBlue, CountPixelsNear(pRender, 0xFF4020));
 		}
 		EXPECT_EQ(pPhysics->GetTotalSteps(), iSteps + 120) << "one step in every frame of play";
 		EXPECT_EQ(pRender->GetPresentCount(), uiPresents + 120) << "one presented frame in every frame";
@@ -962,16 +979,14 @@ protected:
 		EXPECT_NEAR(pHero->GetBodyPosition().z, 33.0f, 0.05f);
 		for (TINT i = 0; i < 3; i++) EXPECT_TRUE(Varen::TPhysicsObjectContainer::IsInSimulation(m_pCourse->GetBodyInfo(i).m_pBody)) << i;
 		// Level scripting, triggers: the first-frame trigger is placed without a box, and the
-		// placed time bonus is good for 60 seconds. No viewport has a camera until the player
-		// manager gives them theirs, so the entities of the level's cells stay at low detail and
-		// are not updated: the trigger's first update is given here, and fires it.
+		// placed time bonus is good for 60 seconds. The entities of the loaded cells near the
+		// camera the frame draws with are updated, so the trigger has fired by itself.
 		{
 			ABaseEntity* pFirstFrame = ABaseEntity::FindIDEntity(SampleData::ID_FIRSTFRAME_TRIGGER);
 			ASSERT_TRUE(pFirstFrame != nullptr && pFirstFrame->IsA(&TGetClass(APropTrigger)));
 			APropTrigger* pTrigger = static_cast<APropTrigger*>(pFirstFrame);
 			EXPECT_TRUE(pTrigger->GetTriggerFlags() & APropTrigger::TRIGGERFLAG_TriggerFirstFrame);
 			EXPECT_EQ(pTrigger->GetPhysicsData(), nullptr);
-			if (!(pTrigger->GetTriggerFlags() & APropTrigger::TRIGGERFLAG_Fired)) pTrigger->OnUpdate(FRAME);
 			EXPECT_TRUE(pTrigger->GetTriggerFlags() & APropTrigger::TRIGGERFLAG_Fired);
 			ABaseEntity* pBonus = ABaseEntity::FindIDEntity(SampleData::ID_TIMEBONUS);
 			ASSERT_TRUE(pBonus != nullptr && pBonus->IsA(&TGetClass(APropTriggerTimeBonus)));
@@ -981,8 +996,7 @@ protected:
 		{
 			ABaseEntity* pDoor = ABaseEntity::FindIDEntity(SampleData::ID_LEVEL_START_DOOR);
 			ASSERT_TRUE(pDoor != nullptr && pDoor->IsExactly(&TGetClass(APropDoor)));
-			const TINT32 iState = static_cast<APropDoor*>(pDoor)->GetDoorState();
-			EXPECT_TRUE(iState == APropDoor::DOORSTATE_Opening || iState == APropDoor::DOORSTATE_Open) << iState;
+			EXPECT_EQ(static_cast<APropDoor*>(pDoor)->GetDoorState(), APropDoor::DOORSTATE_Open);
 		}
 		// Driven in the first play of each boot.
 		if (m_bDriveHero) {
@@ -1009,12 +1023,15 @@ protected:
 		oShadowPlayers.SetHero(nullptr);
 		AEntityFactory::GetSingleton()->DestroyEntity(pHero);
 		EXPECT_FALSE(pSpin->IsFinished());
-		EXPECT_EQ(AModelInstance2::GetNumRendered(), 2) << "the cube and the flag, drawn in the frame's scene";
+		// The frame's scene draws the composition's cube and the test's flag, and the level's
+		// entities in view at high detail draw themselves: the placed flag with the cube it pops,
+		// the cube prop, the pressure switch and its door.
+		EXPECT_EQ(AModelInstance2::GetNumRendered(), 7);
 		EXPECT_EQ(pStripes->GetTexCoordGen(0), ASkinMaterialHAL::TEXCOORD_SCROLL);
 		EXPECT_NE(pStripes->GetUOffset(0), fHalfwayOffset) << "the stripes scroll";
 		// The flag's orange and blue stripes and the cube's grey are on screen.
-		EXPECT_GT(CountPixelsNear(pRender, 0x2080FF), 500);
-		EXPECT_GT(CountPixelsNear(pRender, 0xFF4020), 500);
+		EXPECT_GT(iMostOrange, 500);
+		EXPECT_GT(iMostBlue, 500);
 		EXPECT_GT(CountPixelsNear(pRender, 0xB0B0B0), 500);
 		// The sky covers the background. Above the horizon its base dome (every layer built)
 		// shows the zenith colour of the grey city, right down to the horizon at mid-height;
@@ -1531,6 +1548,117 @@ protected:
 	std::unique_ptr<EnemyGround> m_pEnemyGround;
 	// ---- End of path jobs and waypoints at the level exit -------------------------------
 
+	// ---- Level scripting: the level-start door in the program's screenshots -------------
+	// The shots' clock: seconds of frames since the in-game state came up.
+	static TFLOAT ShotClock() { return s_fShotClock; }
+
+	// A saved shot's pixels, red in the lowest byte; empty when it cannot be read.
+	static struct Frame ReadShot(const std::string& a_strFile)
+	{
+		std::ifstream oFile(a_strFile, std::ios::binary);
+		const std::vector<TUINT8> vecBytes((std::istreambuf_iterator<char>(oFile)), std::istreambuf_iterator<char>());
+		D3D11::RGBAImage oImage;
+		struct Frame oFrame;
+		if (vecBytes.empty() || FAILED(oImage.Decode(vecBytes.data(), vecBytes.size()))) return oFrame;
+		oFrame.m_uiWidth = oImage.GetDesc().Width;
+		oFrame.m_uiHeight = oImage.GetDesc().Height;
+		const TUINT8* pPixels = oImage.GetPixels();
+		for (size_t i = 0; i < size_t(oFrame.m_uiWidth) * oFrame.m_uiHeight; i++)
+			oFrame.m_vecPixels.push_back(TUINT32(pPixels[4 * i]) | TUINT32(pPixels[4 * i + 1]) << 8 |
+			                             TUINT32(pPixels[4 * i + 2]) << 16);
+		return oFrame;
+	}
+
+	// The screen rectangle (left, top, right, bottom) of the door's cube, closed and risen,
+	// as viewport 0 drew the last frame.
+	static std::vector<TFLOAT> DoorRegion(const Varen::TVector4& a_rvDoor)
+	{
+		ARenderer* pRenderer = ARenderer::GetSingleton();
+		std::vector<TFLOAT> vecBox = {1e9f, 1e9f, -1e9f, -1e9f};
+		for (int iCorner = 0; iCorner < 16; iCorner++) {
+			const TFLOAT fRise = iCorner < 8 ? 0.0f : SampleData::DOOR_RISE;
+			Varen::TVector4 vAt(a_rvDoor.x + ((iCorner & 1) ? 0.5f : -0.5f),
+			                    a_rvDoor.y - fRise + ((iCorner & 2) ? 0.5f : -0.5f),
+			                    a_rvDoor.z + ((iCorner & 4) ? 0.5f : -0.5f), 1.0f);
+			pRenderer->ProjectToScreen(vAt, pRenderer->GetViewportManager()->GetDefaultViewport());
+			vecBox = {std::min(vecBox[0], vAt.x), std::min(vecBox[1], vAt.y), std::max(vecBox[2], vAt.x),
+			          std::max(vecBox[3], vAt.y)};
+		}
+		return vecBox;
+	}
+
+	// The program started with "-devshot door -devshotat 0.3,1.1" on the sample level, its camera
+	// on the level-start door as the player manager's camera will be at the hero's start. The
+	// level's entities first update after the in-game state's start delay (0.2 s), the
+	// first-frame trigger fires a quarter of a second later and the door rises for half a second:
+	// the first shot shows the door closed, the second open, and only in the door's region do
+	// they differ.
+	void ShootDoor()
+	{
+		ABaseEntity* pDoor = ABaseEntity::FindIDEntity(SampleData::ID_LEVEL_START_DOOR);
+		ASSERT_TRUE(pDoor != nullptr && pDoor->IsExactly(&TGetClass(APropDoor)));
+		const Varen::TVector4 vDoor = pDoor->GetPosition();
+		LevelCamera oCamera;
+		ASSERT_NE(oCamera.Get(), nullptr);
+		oCamera.MoveTo(Varen::TVector4(vDoor.x, vDoor.y - 0.5f, vDoor.z - 6.0f, 1.0f));
+
+		const std::string strSavedLine = Win32::GetCommandLineA();
+		const std::string strLine = "gobbix -devshot door -devshotat 0.3,1.1";
+		const char* szLine = strLine.c_str();
+		Win32::SetCommandLine(1, &szLine);
+		Varen::DevShot::Reset();
+		const Varen::DevShot::t_ClockFunc fnSavedClock = Varen::DevShot::SetClock(ShotClock);
+		s_fShotClock = 0.0f;
+		const std::string strClosed = "door_0.3.png";
+		const std::string strOpen = "door_1.1.png";
+		// The door's state in the frame that saved the first shot.
+		TINT32 iStateShownClosed = -1;
+		const bool bShot = FramesUntil([&] {
+			if (iStateShownClosed < 0 && std::filesystem::exists(strClosed))
+				iStateShownClosed = static_cast<APropDoor*>(pDoor)->GetDoorState();
+			return std::filesystem::exists(strOpen);
+		});
+		const TINT32 iState = static_cast<APropDoor*>(pDoor)->GetDoorState();
+		const std::vector<TFLOAT> vecRegion = DoorRegion(vDoor);
+		Varen::DevShot::SetClock(fnSavedClock);
+		Varen::DevShot::Reset();
+		const char* szSaved = strSavedLine.c_str();
+		Win32::SetCommandLine(1, &szSaved);
+		ASSERT_TRUE(bShot);
+		EXPECT_EQ(iStateShownClosed, APropDoor::DOORSTATE_Closed);
+		EXPECT_EQ(iState, APropDoor::DOORSTATE_Open);
+
+		const struct Frame oClosed = ReadShot(strClosed);
+		const struct Frame oOpen = ReadShot(strOpen);
+		ASSERT_EQ(oClosed.m_uiWidth, 1280u);
+		ASSERT_EQ(oClosed.m_uiHeight, 720u);
+		ASSERT_EQ(oOpen.m_vecPixels.size(), oClosed.m_vecPixels.size());
+		// The region, a pixel wider each way for the edges' rounding; inside the screen.
+		ASSERT_GT(vecRegion[0], 1.0f);
+		ASSERT_GT(vecRegion[1], 1.0f);
+		ASSERT_LT(vecRegion[2], 1278.0f);
+		ASSERT_LT(vecRegion[3], 718.0f);
+		int iInside = 0;
+		int iOutside = 0;
+		for (TUINT32 y = 0; y < oClosed.m_uiHeight; y++) {
+			for (TUINT32 x = 0; x < oClosed.m_uiWidth; x++) {
+				const size_t i = size_t(y) * oClosed.m_uiWidth + x;
+				if (oClosed.m_vecPixels[i] == oOpen.m_vecPixels[i]) continue;
+				const bool bInside = TFLOAT(x) >= vecRegion[0] - 1.0f && TFLOAT(x) <= vecRegion[2] + 1.0f &&
+				                     TFLOAT(y) >= vecRegion[1] - 1.0f && TFLOAT(y) <= vecRegion[3] + 1.0f;
+				(bInside ? iInside : iOutside)++;
+			}
+		}
+		// The door rose by twice its height: most of the region changed.
+		const TFLOAT fArea = (vecRegion[2] - vecRegion[0]) * (vecRegion[3] - vecRegion[1]);
+		EXPECT_GT(TFLOAT(iInside), 0.5f * fArea) << "of " << fArea;
+		EXPECT_EQ(iOutside, 0);
+		std::filesystem::remove(strClosed);
+		std::filesystem::remove(strOpen);
+	}
+	static inline TFLOAT s_fShotClock = 0.0f;
+	// ---- End of the level-start door in the program's screenshots ----------------------
+
 	TempWorkingFolder m_oFolder;
 	AApplication* m_pApplication = nullptr;
 	bool m_bCreated = false;
@@ -1538,6 +1666,7 @@ protected:
 	bool m_bSeeHero = true;
 	bool m_bFollowHero = true;
 	bool m_bZJumpHero = true;
+	bool m_bShootDoor = true;
 	ACollisionInstance2* m_pCourse = nullptr;
 	static inline APlomEntity* s_pTerrainHero = nullptr;
 	Varen::TString8::DefaultAllocatorCB m_fnString8 = TNULL;

@@ -257,6 +257,41 @@ TEST_F(SkinDrawTest, FadingMeshesDrawThroughTheFadeMaterials)
 	}
 }
 
+// A material drawn both faded and opaque in one flush lets its fade go once, without a report. A
+// fade keeps naming its last owner after the flush; once that material is destroyed it names it
+// no more, so that resetting the fades at the level's end touches only live materials.
+TEST_F(SkinDrawTest, AFadedMaterialLetsItsFadeGoWhenFlushedAndWhenDestroyed)
+{
+	ASkinMaterialHAL* pMaterial = static_cast<ASkinMaterialHAL*>(m_pShader->CreateMaterial("test"));
+	pMaterial->Create(0);
+	pMaterial->SetTexture(0, m_pRed);
+	pMaterial->SetTextureNum(1);
+	pMaterial->SetFlags(CULL_NONE, TTRUE);
+	ASkinMeshHAL* pMesh = Triangle(pMaterial);
+	m_pContext3D->SetModelViewMatrix(TMatrix44::IDENTITY);
+	for (TFLOAT fAlpha : {0.7f, 1.0f}) {
+		m_pContext3D->SetAlphaBlend(fAlpha);
+		ASSERT_TRUE(pMesh->Render());
+	}
+	ASSERT_GE(pMaterial->GetFadeID(), 0);
+	FlushSkinTables();
+	EXPECT_EQ(TakeDraws().size(), 2u);
+	EXPECT_EQ(pMaterial->GetFadeID(), -1);
+
+	m_pContext3D->SetAlphaBlend(0.7f);
+	ASSERT_TRUE(pMesh->Render());
+	const TINT iFade = pMaterial->GetFadeID();
+	ASSERT_GE(iFade, 0);
+	FlushSkinTables();
+	TakeDraws();
+	EXPECT_EQ(m_pShader->GetFakeOpaqueFade(iFade, TFALSE)->m_pOwner, pMaterial);
+	pMesh->SetMaterial(nullptr);
+	pMaterial->DestroyMaterial();
+	for (TINT i = 0; i < ASkinShaderHAL::MAX_FAKE_OPAQUE_FADES; i++)
+		for (TBOOL bFaint : {TFALSE, TTRUE}) EXPECT_NE(m_pShader->GetFakeOpaqueFade(i, bFaint)->m_pOwner, pMaterial);
+	m_pShader->ResetFakeOpaqueFades();
+}
+
 // 150 fading materials a flush take the fade materials; the 151st draws through its own.
 TEST_F(SkinDrawTest, TheHundredAndFiftyFirstFadingMaterialKeepsItsOwn)
 {
