@@ -3,6 +3,7 @@
 #include "game/App/ARandom.h"
 #include "game/Buildings/ABuildingInstance.h"
 #include "game/Cameras/ACameraManager.h"
+#include "game/Entities/ACiv.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
@@ -184,6 +185,19 @@ TUINT32 APaintNeighbours::GetTreeColour(TINT a_iColour)
 {
 	return MapColour(APlomProperties::MAP_Tree, a_iColour, GetBrightColour(a_iColour));
 }
+
+// ---- Civilians (wip-civ46) ----
+
+TBOOL APaintNeighbours::GetCivStateFlags(TUINT16 a_uiEntityId, TUINT16& a_ruiFlags)
+{
+	if (a_uiEntityId >= ABaseEntity::ENTITY_HASH_SIZE) return TFALSE;
+	ABaseEntity* pEntity = ABaseEntity::FindIDEntity(a_uiEntityId);
+	if (pEntity == TNULL || !pEntity->IsA(&TGetClass(ACiv))) return TFALSE;
+	a_ruiFlags = static_cast<ACiv*>(pEntity)->GetCivFlags();
+	return TTRUE;
+}
+
+// ---- End of civilians ----
 
 const APaintNeighbours::ScoringProperties& APaintNeighbours::GetScoringProperties()
 {

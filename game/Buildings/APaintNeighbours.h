@@ -242,9 +242,8 @@ public:
 	virtual void NotifyLandmarkTransform(ALandmarkInstance*) {}
 	virtual TBOOL IsLandmarkChallengeRunning() { return TFALSE; }
 	virtual void SetChallengeTriggerCount(ALandmarkInstance*, TINT /*a_iTrigger*/, TINT /*a_iCount*/) {}
-	// Not built yet: ACiv's 16-bit state flags of the entity with an id; false when it is no
-	// civilian.
-	virtual TBOOL GetCivStateFlags(TUINT16 /*a_uiEntityId*/, TUINT16& /*a_ruiFlags*/) { return TFALSE; }
+	// ACiv's 16-bit flags of the entity with an id; false when it is no civilian.
+	virtual TBOOL GetCivStateFlags(TUINT16 a_uiEntityId, TUINT16& a_ruiFlags);
 
 	// Trees, swaps and toggles:
 	// Not built yet: AGameStatus: a player's score, and the per-player painted-tree counter of

@@ -4,6 +4,7 @@
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/Buildings/ALandmarkInstance.h"
+#include "game/Entities/ACiv.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomAnimationTable.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
@@ -365,5 +366,35 @@ TBOOL APlomNeighbours::IsPressureSwitch(ABaseEntity* a_pEntity)
 
 TBOOL APlomNeighbours::IsIdleLookTarget(ABaseEntity* a_pEntity)
 {
-	return a_pEntity != TNULL && a_pEntity->IsA(&TGetClass(AEnemy));
+	return a_pEntity != TNULL && (a_pEntity->IsExactly(&TGetClass(ACiv)) || a_pEntity->IsA(&TGetClass(AEnemy)));
 }
+
+// ---- Civilians (wip-civ46) ----
+
+namespace {
+
+ACiv* AsCiv(ABaseEntity* a_pEntity)
+{
+	return a_pEntity != TNULL && a_pEntity->IsA(&TGetClass(ACiv)) ? static_cast<ACiv*>(a_pEntity) : TNULL;
+}
+
+} // namespace
+
+TBOOL APlomNeighbours::IsGreetingCiv(ABaseEntity* a_pEntity)
+{
+	const ACiv* pCiv = AsCiv(a_pEntity);
+	return pCiv != TNULL && pCiv->IsTransformed();
+}
+
+TBOOL APlomNeighbours::IsCivTransformed(ABaseEntity* a_pEntity)
+{
+	const ACiv* pCiv = AsCiv(a_pEntity);
+	return pCiv != TNULL && pCiv->IsTransformed();
+}
+
+Varen::TClass* APlomNeighbours::GetNavEntityClass(NAVENTITY a_eKind)
+{
+	return a_eKind == NAVENTITY_Civilian ? &TGetClass(ACiv) : TNULL;
+}
+
+// ---- End of civilians ----
