@@ -275,6 +275,7 @@ private:
 	TBOOL IsCoasting() const;
 	void IntegrateVelocity(TFLOAT a_fDeltaTime, TBOOL a_bOnGround, TBOOL a_bCoasting);
 	TBOOL TouchEntities(TBOOL a_bCoasting);
+	TBOOL IsTouchingPlatform() const;
 	void ReportBlocking();
 	void EmptyGroundCache();
 	TBOOL IsBoxFree(const Varen::TVector4& a_rvCentre, TUINT32 a_uiMask) const;

@@ -7,6 +7,7 @@
 #include "game/Entities/ABaseEntity.h"
 #include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/APathfindingComponent.h"
+#include "game/Entities/APropPlatform.h"
 #include "game/Terrain2/ATerrain2Interface.h"
 
 namespace TMath = Varen::TMath;
@@ -150,6 +151,15 @@ void AGndMotorComponent::IntegrateVelocity(TFLOAT a_fDeltaTime, TBOOL a_bOnGroun
 	m_vVelocity.ClampMagnitudeXZ(m_fMaxSpeed);
 }
 
+TBOOL AGndMotorComponent::IsTouchingPlatform() const
+{
+	for (TINT i = 0; i < m_lContacts.Size(); i++) {
+		ABaseEntity* pEntity = EntityOf(m_lContacts[i].m_pObject);
+		if (pEntity != TNULL && pEntity->IsA(&TGetClass(APropPlatform))) return TTRUE;
+	}
+	return TFALSE;
+}
+
 TBOOL AGndMotorComponent::TouchEntities(TBOOL a_bCoasting)
 {
 	ABaseEntity* pOwner = GetOwner();
@@ -224,6 +234,8 @@ void AGndMotorComponent::Move(TFLOAT a_fDeltaTime)
 	m_bPushed = TFALSE;
 	m_vPushVelocity.Set(0.0f, 0.0f, 0.0f, 1.0f);
 	const TBOOL bTouchedSolid = TouchEntities(bCoasting);
+	// A character falling onto a platform lands on it in this frame.
+	if (!IsOnGround(REST_GROUND_DISTANCE) && IsTouchingPlatform()) UpdateGround(a_fDeltaTime);
 
 	TVector4 vFrameVelocity = m_vVelocity;
 	vFrameVelocity.ClampMagnitudeXZ(m_fTopSpeed);
@@ -260,7 +272,5 @@ void AGndMotorComponent::Move(TFLOAT a_fDeltaTime)
 	}
 
 	if (IsPathfindingEnabled()) ReportBlocking();
-	// Not built yet: APropPlatform. An airborne motor touching a platform entity lands on it in
-	// the same frame (a second UpdateGround).
 	if (bTouchedSolid) ResolveEntityOverlap();
 }

@@ -93,3 +93,9 @@ TINT ANavMarkers::GetSetMarkerCount(TINT a_iSet) const
 	const NavSet* pSet = GetSoundSet(a_iSet);
 	return pSet != TNULL ? pSet->m_iCount : 0;
 }
+
+ANavMarkers::Marker* ANavMarkers::GetSetMarkers(TINT a_iSet) const
+{
+	const NavSet* pSet = GetSoundSet(a_iSet);
+	return pSet != TNULL ? pSet->m_pMarkers.Get() : TNULL;
+}

@@ -63,6 +63,8 @@ public:
 	TBOOL SetSetEnabled(TINT a_iSet, TBOOL a_bEnabled);
 	// The markers of the set, 0 for a refused set index.
 	TINT GetSetMarkerCount(TINT a_iSet) const;
+	// The set's first marker (GetSetMarkerCount of them follow); null for a refused set index.
+	Marker* GetSetMarkers(TINT a_iSet) const;
 
 private:
 	const NavSet* GetSoundSet(TINT a_iSet) const;

@@ -33,6 +33,11 @@ class AUVAnimation;
 struct AEntityContact;
 class AWaypointNode;
 class AWaypointSet;
+// --- wip-path46 ---
+namespace TerrainTypes {
+struct Instance;
+}
+// --- end wip-path46 ---
 
 class APropPlatform : public AProp
 {
@@ -356,8 +361,6 @@ protected:
 	void BuildTargetOffsets();
 	// The navigation sets linked to the platform, switched at nodes that control them.
 	void ControlNavigationSets(TINT a_iNode);
-	// The link's end was reached: next link, turn-around, loop, restart or halt.
-	void ReachNextNode();
 
 	Varen::TVector4 m_vStartPosition;
 	// The rotation at level load (no translation).
@@ -446,8 +449,59 @@ private:
 
 protected:
 	// --- wip-path46 members (path following) ---
+	// What a platform about to advance on its link asks the others of its group.
+	struct LinkQuery
+	{
+		TINT m_iAskerID;
+		TINT m_iLeaving;
+		TINT m_iHeading;
+		TFLOAT m_fDistance;
+	};
+
+	// Longest link over the link's length; 1 for a link of no length.
+	static TFLOAT LinkSpeedScale(TFLOAT a_fLongest, const Varen::TVector4& a_rvFrom, const Varen::TVector4& a_rvTo);
+	// Whether the start node (and a respawn record's nodes) lie in the set.
+	static TBOOL IsValidStart(const AWaypointSet* a_pSet, TINT a_iStart, const RespawnData* a_pRespawnData);
+	static TBOOL BlocksLink(ABaseEntity* a_pPlatform, void* a_pQuery);
+	// Null without a set or for an index outside it.
+	const AWaypointNode* GetNode(TINT a_iNode) const;
+	// The node's junction bit: take the alternate branch there.
+	TBOOL IsJunctionAlternate(TINT a_iNode) const;
+	// A node's position as the derived class places that link end.
+	Varen::TVector4 SplinePoint(TINT a_iNode, const Varen::TVector4& a_rvFrom, const Varen::TVector4& a_rvBefore, TBOOL a_bStart);
+	// Stops until a waking message.
+	void Halt();
+	void ControlTurret(TINT a_iNode);
+	void UpdateLinkSpeedScale();
+	// Remembers the node's branch for the arrival there and lets the next platform take turns.
+	void TakeJunction(TINT a_iNode, TBOOL a_bJunctionHandling);
+	// The Hermite segment from the from-end to the to-end, tangents from the points around them.
+	void BuildForwardSegment(const Varen::TVector4& a_rvPrevious, TBOOL a_bJunctionHandling);
+	void BuildBackwardSegment(const Varen::TVector4& a_rvPreviousTo, TBOOL a_bJunctionHandling);
+	TBOOL IsBlockedOnLink(TFLOAT a_fNewParam);
+	// Where the platform stands at link parameter a_fParam this frame; a_rbFlipped is set while
+	// a fresh turn-around still moves towards the end it turned at.
+	Varen::TVector4 PositionOnLink(const Varen::TVector4& a_rvBase, TFLOAT a_fParam, TFLOAT a_fDeltaTime, TBOOL& a_rbFlipped);
+	// False when the platform restarted and the frame ends.
+	TBOOL ReachNode(TINT a_iNode);
+	TBOOL ReachEndOfPath(TINT a_iNode);
+	// World distance left to the link end the platform heads for.
+	TFLOAT GetRemainingDistance() const;
 	// --- end wip-path46 ---
 
 	// --- wip-path46 members (carried things, conveyors, damage) ---
+	// Respawn-record bit: the link speed scale follows "LinearSpeed" on the links ahead.
+	static constexpr TUINT8 RESPAWNFLAG_LinearSpeed = 0x8;
+
+	// The points of the linked navigation sets, set by set.
+	TINT GetNavPointCount() const;
+	template <typename t_Function>
+	void ForEachNavPoint(t_Function a_fnVisit);
+	void CarryTargets();
+	void CarryInstance(TerrainTypes::Instance& a_rInstance, const Varen::TVector4& a_rvPosition);
+	// Moves the Z-jump markers of the node a carried Z-jump instance stands for.
+	static void RefreshZJumpNode(const TerrainTypes::Instance& a_rInstance);
+
+	TINT m_iNumTargetOffsets = 0;
 	// --- end wip-path46 ---
 };

@@ -1,23 +1,220 @@
-// What a platform does to other things: carried entities, instances and navigation points,
-// conveyors, damage and respawn records.
-
-#include "engine/Core/TDebug.h"
+// What a platform does to other things: it carries its linked entities, building instances and
+// navigation points, switches navigation sets at nodes, runs as a conveyor belt, deals damage,
+// and saves its motion so that a pooled user can keep it moving while it is not spawned.
 #include "game/Entities/APropPlatform.h"
 
-using Varen::TVector4;
+#include <cmath>
+#include <cstring>
 
-TBOOL APropPlatform::DamageableFilter::Accept(ABaseEntity* a_pEntity)
+#include "engine/Core/TDebug.h"
+#include "engine/Math/TMath.h"
+#include "engine/Physics/TPhysicsManager.h"
+#include "engine/Render/TModelInstance.h"
+#include "game/Buildings/ABuildingInstance.h"
+#include "game/Collision/ACollisionInstance2.h"
+#include "game/Entities/APlatformNeighbours.h"
+#include "game/Entities/AAttackMessage.h"
+#include "game/Entities/AEntityIOPacket.h"
+#include "game/Entities/AEntityPhysicsData.h"
+#include "game/Entities/ANavMarkers.h"
+#include "game/Entities/AWaypointData.h"
+#include "game/Render/AModelInstance2.h"
+#include "game/Terrain2/TerrainTypes.h"
+
+using namespace Varen;
+
+namespace {
+
+// A carried entity that jumps further than this (squared) also moves its bodies at once.
+constexpr TFLOAT CARRY_PHYSICS_JUMP_SQ = 36.0f;
+// A carried instance that moves less than this (squared) keeps its collision where it is.
+constexpr TFLOAT INSTANCE_MOVED_SQ = 0.01f;
+constexpr TINT MAX_DAMAGED = 500;
+constexpr TUINT32 INSTANCE_KIND_MASK = 0x7;
+constexpr TUINT32 INSTANCE_KIND_BUILDING = 1;
+constexpr TUINT32 INSTANCE_KIND_ZJUMP = 7;
+// A waypoint set whose one-way walkers may be moved on while no one sees them.
+constexpr TUINT8 SETFLAG_Advance = 0x1;
+
+// The matrix of a terrain instance lies in its cell's file, 4-byte aligned.
+TMatrix44 GetInstanceMatrix(const TerrainTypes::Instance& a_rInstance)
 {
-	return a_pEntity != m_pOwner && a_pEntity->IsFlagged(ABaseEntity::FLAG_Player | ABaseEntity::FLAG_Enemy);
+	TMatrix44 oMatrix;
+	std::memcpy(&oMatrix, a_rInstance.transform.Get(), sizeof(oMatrix));
+	return oMatrix;
 }
 
-void APropPlatform::SetPosition(const TVector4& a_rvPosition) { AProp::SetPosition(a_rvPosition); }
+void SetInstanceMatrix(TerrainTypes::Instance& a_rInstance, const TMatrix44& a_rMatrix)
+{
+	// The cell files are loaded into writable memory; a carried instance's matrix is its run-time
+	// placement.
+	std::memcpy(const_cast<TFLOAT*>(a_rInstance.transform.Get()), &a_rMatrix, sizeof(a_rMatrix));
+}
 
-void APropPlatform::UpdatePhysicsTransform() { AProp::UpdatePhysicsTransform(); }
+} // namespace
 
-void APropPlatform::BuildTargetOffsets() {}
+TINT APropPlatform::GetNavPointCount() const
+{
+	const ANavMarkers* pMarkers = ANavMarkers::GetInstance();
+	TINT iCount = 0;
+	if (pMarkers == TNULL) return iCount;
+	for (TINT i = 0; i < GetNumNavSets(); i++) iCount += pMarkers->GetSetMarkerCount(GetNavSet(i));
+	return iCount;
+}
 
-void APropPlatform::ControlNavigationSets(TINT) {}
+void APropPlatform::BuildTargetOffsets()
+{
+	delete[] m_pTargetOffsets;
+	m_pTargetOffsets = TNULL;
+	m_iNumTargetOffsets = GetNumEntityTargets() + GetNumInstances() + GetNavPointCount();
+	if (m_iNumTargetOffsets == 0) return;
+	m_pTargetOffsets = new TMatrix44[size_t(m_iNumTargetOffsets)];
+
+	const TVector4 vPosition = GetPosition();
+	TMatrix44 oInverse = GetTransform();
+	oInverse.InvertOrthonormal();
+	TMatrix44* pOffset = m_pTargetOffsets;
+	for (TINT i = 0; i < GetNumEntityTargets(); i++, pOffset++) {
+		pOffset->Identity();
+		ABaseEntity* pEntity = GetEntityTarget(i);
+		// The entity's placement in the platform's frame: its own transform, then the inverse
+		// of the platform's.
+		if (pEntity != TNULL) pOffset->Multiply(oInverse, pEntity->GetTransform());
+	}
+	for (TINT i = 0; i < GetNumInstances(); i++, pOffset++) {
+		// Instances follow the platform's position only: their offset is a translation.
+		pOffset->Identity();
+		const TerrainTypes::Instance* pInstance = GetInstance(i);
+		const TVector4 vAt = pInstance != TNULL ? GetInstanceMatrix(*pInstance).GetTranslation() : vPosition;
+		pOffset->SetTranslation(TVector4(vAt.x - vPosition.x, vAt.y - vPosition.y, vAt.z - vPosition.z, 1.0f));
+	}
+	ForEachNavPoint([&](ANavMarkers::Marker& a_rMarker) {
+		pOffset->Identity();
+		const TVector4& rvAt = a_rMarker.m_vPosition;
+		pOffset->SetTranslation(TVector4(rvAt.x - vPosition.x, rvAt.y - vPosition.y, rvAt.z - vPosition.z, 1.0f));
+		pOffset++;
+	});
+}
+
+template <typename t_Function>
+void APropPlatform::ForEachNavPoint(t_Function a_fnVisit)
+{
+	ANavMarkers* pMarkers = ANavMarkers::GetInstance();
+	if (pMarkers == TNULL) return;
+	for (TINT i = 0; i < GetNumNavSets(); i++) {
+		ANavMarkers::Marker* pMarker = pMarkers->GetSetMarkers(GetNavSet(i));
+		const TINT iCount = pMarkers->GetSetMarkerCount(GetNavSet(i));
+		for (TINT j = 0; j < iCount; j++) a_fnVisit(pMarker[j]);
+	}
+}
+
+void APropPlatform::CarryTargets()
+{
+	if (m_pTargetOffsets == TNULL) return;
+	const TVector4 vPosition = GetPosition();
+	const TMatrix44* pOffset = m_pTargetOffsets;
+	for (TINT i = 0; i < GetNumEntityTargets(); i++, pOffset++) {
+		ABaseEntity* pEntity = GetEntityTarget(i);
+		// Not built yet: AEnemyWrapper: a wrapper's enemy is carried with it (its ground motor
+		// kept awake, moved only when the motor is off or the enemy is not at high detail) and
+		// the wrapper takes the same transform.
+		if (pEntity == TNULL) continue;
+		TMatrix44 oCarried;
+		oCarried.Multiply(GetTransform(), *pOffset);
+		const TFLOAT fJumpSq = TVector4::DistanceSq(pEntity->GetPosition(), oCarried.GetTranslation());
+		pEntity->SetTransform(oCarried);
+		if (fJumpSq > CARRY_PHYSICS_JUMP_SQ) pEntity->UpdatePhysicsTransform();
+	}
+	for (TINT i = 0; i < GetNumInstances(); i++, pOffset++) {
+		TerrainTypes::Instance* pInstance = GetInstance(i);
+		if (pInstance != TNULL) CarryInstance(*pInstance, vPosition + pOffset->GetTranslation());
+	}
+	ForEachNavPoint([&](ANavMarkers::Marker& a_rMarker) {
+		const TVector4& rvOffset = pOffset->GetTranslation();
+		a_rMarker.m_vPosition.Set(vPosition.x + rvOffset.x, vPosition.y + rvOffset.y, vPosition.z + rvOffset.z, vPosition.w);
+		pOffset++;
+	});
+}
+
+void APropPlatform::CarryInstance(TerrainTypes::Instance& a_rInstance, const TVector4& a_rvPosition)
+{
+	TMatrix44 oMatrix = GetInstanceMatrix(a_rInstance);
+	const TBOOL bMoved = TVector4::DistanceSq(oMatrix.GetTranslation(), a_rvPosition) > INSTANCE_MOVED_SQ;
+	oMatrix.SetTranslation(TVector4(a_rvPosition.x, a_rvPosition.y, a_rvPosition.z, 1.0f));
+	SetInstanceMatrix(a_rInstance, oMatrix);
+	AModelInstance2* pModel = static_cast<AModelInstance2*>(a_rInstance.modelInstance.Get());
+	if (pModel != TNULL) {
+		pModel->SetTransform(oMatrix);
+		if (bMoved && pModel->GetCollisionInstance() != TNULL) pModel->GetCollisionInstance()->UpdateBodies();
+	}
+	// The low-detail engine instance draws the instance far away; it has no collision of its own.
+	if (TModelInstance* pLow = static_cast<TModelInstance*>(a_rInstance.m_pLowLODInstance.Get()))
+		pLow->GetTransform().SetMatrix(oMatrix);
+	if (a_rInstance.GetType() == INSTANCE_KIND_ZJUMP) RefreshZJumpNode(a_rInstance);
+}
+
+void APropPlatform::RefreshZJumpNode(const TerrainTypes::Instance& a_rInstance)
+{
+	const TBOOL bNode = a_rInstance.zjump.m_iSet > -1 && a_rInstance.zjump.m_iNode > -1;
+	TASSERT_SITE(bNode, "pInstance->zjump.m_iSet > -1 && pInstance->zjump.m_iNode > -1", "TASSERT");
+	AZJumpData* pData = AZJumpData::GetSingleton();
+	if (!bNode || pData == TNULL) return;
+	const AZJumpData::Set* pSet = pData->GetSet(a_rInstance.zjump.m_iSet);
+	if (pSet == TNULL || a_rInstance.zjump.m_iNode >= pSet->m_iNodeCount) return;
+	const AZJumpData::Node* pNode = pSet->m_pNodes.Get() + a_rInstance.zjump.m_iNode;
+	for (TINT i = 0; i < pSet->m_iNodeCount; i++) {
+		const AZJumpData::Point* pPoint = pSet->m_pPoints.Get() + i;
+		if (pPoint->m_pNode.Get() == pNode) pData->UpdateMarker(pData->GetPointIndex(pPoint));
+	}
+}
+
+void APropPlatform::SetPosition(const TVector4& a_rvPosition)
+{
+	AProp::SetPosition(a_rvPosition);
+	CarryTargets();
+}
+
+void APropPlatform::UpdatePhysicsTransform()
+{
+	AVisibleEntity::UpdatePhysicsTransform();
+	if (m_pTargetOffsets == TNULL) return;
+	for (TINT i = 0; i < GetNumEntityTargets(); i++) {
+		// Not built yet: AEnemyWrapper: the wrapped enemy's bodies move too.
+		ABaseEntity* pEntity = GetEntityTarget(i);
+		if (pEntity != TNULL) pEntity->UpdatePhysicsTransform();
+	}
+	for (TINT i = 0; i < GetNumInstances(); i++) {
+		TerrainTypes::Instance* pInstance = GetInstance(i);
+		AModelInstance2* pModel = pInstance != TNULL ? static_cast<AModelInstance2*>(pInstance->modelInstance.Get()) : TNULL;
+		if (pModel != TNULL && pModel->GetCollisionInstance() != TNULL) pModel->GetCollisionInstance()->UpdateBodies();
+	}
+}
+
+void APropPlatform::ControlNavigationSets(TINT a_iNode)
+{
+	const AWaypointNode* pNode = m_pWaypointSet != TNULL ? m_pWaypointSet->GetNode(a_iNode & 0xFFFF) : TNULL;
+	ANavMarkers* pMarkers = ANavMarkers::GetInstance();
+	if (pNode == TNULL || pMarkers == TNULL || (pNode->m_uiFlags & NODEFLAG_NavSetControl) == 0) return;
+	const TBOOL bEnabled = (pNode->m_uiFlags & NODEFLAG_NavSetEnabled) != 0;
+	for (TINT i = 0; i < GetNumNavSets(); i++) pMarkers->SetSetEnabled(GetNavSet(i), bEnabled);
+}
+
+TBOOL APropPlatform::AreInstancesColour(TUINT8 a_uiColour)
+{
+	TASSERT(m_pTargetOffsets);
+	TASSERT(GetNumInstances() > 0);
+	for (TINT i = 0; i < GetNumInstances(); i++) {
+		TerrainTypes::Instance* pInstance = GetInstance(i);
+		if (pInstance == TNULL || (pInstance->m_uiFlags & INSTANCE_KIND_MASK) != INSTANCE_KIND_BUILDING) continue;
+		// Only a building model holds a paint colour; one without stays unpainted.
+		const ABuildingInstance* pBuilding = dynamic_cast<ABuildingInstance*>(static_cast<AModelInstance2*>(pInstance->modelInstance.Get()));
+		const TUINT8 uiColour = pBuilding != TNULL ? pBuilding->GetCurrentColour() : 0;
+		if (uiColour != a_uiColour) return TFALSE;
+	}
+	return TTRUE;
+}
+
+// --- Conveyors ---
 
 void APropPlatform::CreateConveyor(const AEntityLoader::EntityData& a_rData)
 {
@@ -35,11 +232,13 @@ void APropPlatform::ResetConveyor()
 	m_pConveyor->m_fCurrentTextureScrollSpeed = bOff ? 0.0f : m_pConveyor->m_fTextureScrollSpeed;
 }
 
-void APropPlatform::InitConveyor() {}
-
-void APropPlatform::UpdateConveyor(TFLOAT) {}
-
-void APropPlatform::OnConveyorTriggered() {}
+void APropPlatform::InitConveyor()
+{
+	// Not built yet: AMaterialInfo's scrolling texture passes (a pass's texture-coordinate
+	// animation with its scroll speed). RenderConveyor, the model instance's render method, sets
+	// them to the belt's texture speed while the model draws, with the "conveyor" materials of
+	// ASkinShader and TWorldShader it refreshes.
+}
 
 void APropPlatform::DestroyConveyor()
 {
@@ -47,12 +246,148 @@ void APropPlatform::DestroyConveyor()
 	m_pConveyor = TNULL;
 }
 
-void APropPlatform::SaveRespawnData(RespawnData* a_pOut) { a_pOut->m_uiFlags = 0; }
+void APropPlatform::UpdateConveyor(TFLOAT)
+{
+	if (m_pConveyor == TNULL) return;
+	TVector4 vForward = GetTransform().AsBasisVector4(2);
+	vForward.w = 1.0f;
+	if (vForward.MagnitudeSq() > 0.0f) vForward.Normalise();
+	const TFLOAT fSpeed = m_pConveyor->m_fCurrentConveyorSpeed;
+	m_vVelocity.Set(vForward.x * fSpeed, vForward.y * fSpeed, vForward.z * fSpeed, 1.0f);
 
-TBOOL APropPlatform::SimulateRespawnData(TFLOAT, RespawnData*, TVector4*) { return TFALSE; }
+	TPhysicsManager* pPhysics = TPhysicsManager::GetSingleton();
+	if (pPhysics == TNULL) return;
+	AModelInstance2* pModel = GetModelInstance();
+	ACollisionInstance2* pCollision = pModel != TNULL ? pModel->GetCollisionInstance() : TNULL;
+	if (pCollision != TNULL) {
+		for (TINT i = 0; i < pCollision->GetNumBodies(); i++) {
+			TPhysicsObjectContainer* pBody = pCollision->GetBodyInfo(i).m_pBody;
+			if (pBody != TNULL) pPhysics->SetSurfaceVelocity(pBody, m_vVelocity);
+		}
+	} else if (GetPhysicsData() != TNULL && GetPhysicsData()->m_pBody != TNULL) {
+		pPhysics->SetSurfaceVelocity(GetPhysicsData()->m_pBody, m_vVelocity);
+	}
+}
 
-TBOOL APropPlatform::AreInstancesColour(TUINT8) { return TTRUE; }
+void APropPlatform::OnConveyorTriggered()
+{
+	if (m_pConveyor == TNULL) return;
+	Conveyor& rConveyor = *m_pConveyor;
+	if (IsPlatformFlagged(PLATFORMFLAG_StopWhenTriggered)) {
+		const SoundPair& rLoop = m_aSounds[SOUND_Moving];
+		if (std::fabs(rConveyor.m_fCurrentConveyorSpeed) > 0.0f) {
+			rConveyor.m_fCurrentConveyorSpeed = 0.0f;
+			rConveyor.m_fCurrentTextureScrollSpeed = 0.0f;
+			StopMovingSound();
+			PlayOneShot(SOUND_Stop);
+		} else {
+			rConveyor.m_fCurrentConveyorSpeed = rConveyor.m_fConveyorSpeed;
+			rConveyor.m_fCurrentTextureScrollSpeed = rConveyor.m_fTextureScrollSpeed;
+			PlayOneShot(SOUND_Start);
+			if (rLoop.IsSet() && !IsPlatformFlagged(PLATFORMFLAG_MovingLoop)) {
+				APlatformNeighbours::Get().AddEntitySound(this, rLoop.m_iGroup, rLoop.m_iID);
+				SetPlatformFlag(PLATFORMFLAG_MovingLoop, TTRUE);
+			}
+		}
+	} else if (IsPlatformFlagged(PLATFORMFLAG_ReverseWhenTriggered)) {
+		rConveyor.m_fCurrentConveyorSpeed = -rConveyor.m_fCurrentConveyorSpeed;
+		rConveyor.m_fCurrentTextureScrollSpeed = -rConveyor.m_fCurrentTextureScrollSpeed;
+	}
+}
 
-void APropPlatform::DamageInRadius() {}
+// --- Damage ---
 
-void APropPlatform::DamageEntity(ABaseEntity*) {}
+TBOOL APropPlatform::DamageableFilter::Accept(ABaseEntity* a_pEntity)
+{
+	return a_pEntity != m_pOwner && a_pEntity->IsFlagged(FLAG_Player | FLAG_Enemy);
+}
+
+void APropPlatform::DamageInRadius()
+{
+	AEntityHash* pHash = AEntityHash::GetSingleton();
+	if (pHash == TNULL || m_fDamageRadius <= 0.0f) return;
+	DamageableFilter oFilter(this);
+	TINT iCount = 0;
+	ABaseEntity** ppHits = pHash->GetEntitiesInRange(GetPosition(), m_fDamageRadius, iCount, &oFilter, TFALSE, MAX_DAMAGED,
+	                                                 TFALSE, TFALSE, TFALSE);
+	for (TINT i = 0; i < iCount; i++) DamageEntity(ppHits[i]);
+}
+
+void APropPlatform::DamageEntity(ABaseEntity* a_pEntity)
+{
+	if (a_pEntity == TNULL) return;
+	const TVector4& rvFrom = GetPosition();
+	TVector4 vDirection(a_pEntity->GetPosition().x - rvFrom.x, 0.0f, a_pEntity->GetPosition().z - rvFrom.z, 0.0f);
+	if (vDirection.MagnitudeSq() > 0.0f) vDirection.Normalise();
+	AAttackMessage oAttack;
+	oAttack.Init(0, rvFrom, m_iDamage, m_iRecoil, vDirection, TFALSE);
+	AEntityIOPacket oPacket(MESSAGE_HIT, reinterpret_cast<TINTPTR>(&oAttack));
+	a_pEntity->OnMessage(this, &oPacket);
+}
+
+// --- Respawn records ---
+
+void APropPlatform::SaveRespawnData(RespawnData* a_pOut)
+{
+	a_pOut->m_pWaypointSet = m_pWaypointSet;
+	a_pOut->m_uiFlags = 0;
+	if (m_pWaypointSet == TNULL) return;
+	TASSERT(m_iStartPoint < 0x7FFF);
+	TASSERT(m_iCurPoint < 0x7FFF);
+	TASSERT(m_iNextPoint < 0x7FFF);
+	a_pOut->m_iStartPoint = TINT16(m_iStartPoint);
+	a_pOut->m_iCurPoint = TINT16(m_iCurPoint);
+	a_pOut->m_iNextPoint = TINT16(m_iNextPoint);
+	a_pOut->m_fLinkParam = m_fLinkParam;
+	if (IsPlatformFlagged(PLATFORMFLAG_Linear)) a_pOut->m_uiFlags |= RespawnData::FLAG_Linear;
+	if (IsPlatformFlagged(PLATFORMFLAG_Alternate)) a_pOut->m_uiFlags |= RespawnData::FLAG_Alternate;
+	if (IsPlatformFlagged(PLATFORMFLAG_LinearSpeed)) a_pOut->m_uiFlags |= RESPAWNFLAG_LinearSpeed;
+	a_pOut->m_fSpeed = m_fSpeed;
+	a_pOut->m_fLinkSpeedScale = m_fLinkSpeedScale;
+	a_pOut->m_fLongestLinkLength = m_fLongestLinkLength;
+	a_pOut->m_vPosition = m_vFromEnd;
+	const TUINT32 uiLooping = PLATFORMFLAG_Continuous | PLATFORMFLAG_Reset | PLATFORMFLAG_Reverse | PLATFORMFLAG_ResetToRoot;
+	if (!IsPlatformFlagged(uiLooping) && (m_pWaypointSet->m_uiFlags & SETFLAG_Advance) != 0)
+		a_pOut->m_uiFlags |= RespawnData::FLAG_Advance;
+}
+
+TBOOL APropPlatform::SimulateRespawnData(TFLOAT a_fDeltaTime, RespawnData* a_pData, TVector4* a_pPosition)
+{
+	RespawnData& rData = *a_pData;
+	const AWaypointSet* pSet = rData.m_pWaypointSet;
+	const AWaypointNode* pNext = pSet != TNULL && rData.m_iNextPoint >= 0 ? pSet->GetNode(rData.m_iNextPoint) : TNULL;
+	if (pNext == TNULL) return TFALSE;
+	if (rData.m_fSpeed > MIN_SPEED) {
+		rData.m_fLinkParam += TMath::Min(1.0f - rData.m_fLinkParam, rData.m_fSpeed * a_fDeltaTime * rData.m_fLinkSpeedScale);
+		if (rData.m_uiFlags & RespawnData::FLAG_Linear) {
+			a_pPosition->Lerp4(rData.m_vPosition, pNext->m_vPosition, rData.m_fLinkParam);
+		} else {
+			const TVector4 vMove = pNext->m_vPosition - *a_pPosition;
+			const TFLOAT fMax = rData.m_fSpeed * a_fDeltaTime * rData.m_fLongestLinkLength;
+			const TFLOAT fMove = vMove.Magnitude();
+			if (fMove <= fMax) *a_pPosition = pNext->m_vPosition;
+			else *a_pPosition += TVector4(vMove.x * fMax / fMove, vMove.y * fMax / fMove, vMove.z * fMax / fMove, 0.0f);
+		}
+	}
+	if (rData.m_fLinkParam < 1.0f) return TTRUE;
+
+	TINT iFound = -1;
+	const AWaypointNode* pFound =
+	    FindNextNode(pSet, TUINT16(rData.m_iNextPoint), TFALSE, (rData.m_uiFlags & RespawnData::FLAG_Alternate) != 0, &iFound);
+	if (pFound == TNULL) {
+		rData.m_uiFlags &= ~RespawnData::FLAG_Advance;
+		return TTRUE;
+	}
+	rData.m_iCurPoint = rData.m_iNextPoint;
+	rData.m_vPosition = pNext->m_vPosition;
+	rData.m_iNextPoint = TINT16(iFound);
+	rData.m_fLinkParam = 0.0f;
+	if (pFound->m_uiFlags & NODEFLAG_Junction) rData.m_uiFlags |= RespawnData::FLAG_Alternate;
+	else rData.m_uiFlags &= ~RespawnData::FLAG_Alternate;
+	// A walker that is not seen always takes turns at junctions, as a pooled one does.
+	const_cast<AWaypointNode*>(pFound)->m_uiFlags ^= NODEFLAG_Junction;
+	rData.m_fLinkSpeedScale = 1.0f;
+	if (rData.m_uiFlags & RESPAWNFLAG_LinearSpeed)
+		rData.m_fLinkSpeedScale = LinkSpeedScale(rData.m_fLongestLinkLength, pNext->m_vPosition, pFound->m_vPosition);
+	return TTRUE;
+}

@@ -45,6 +45,7 @@
 #include "tools/formats/TerrainBuilder.h"
 #include "tools/formats/VRBBuilder.h"
 #include "tools/formats/VSFBuilder.h"
+#include "tools/formats/WaypointSetWriter.h"
 #include "tools/formats/WorldModelWriter.h"
 #include "tools/formats/ZapkCompressor.h"
 #include "tools/sampledata/SampleLevel.h"
@@ -555,6 +556,39 @@ Bytes LevelPointsInput(const Bytes& a_rWaypoints, const Bytes& a_rZJump, const B
 	return vecInput;
 }
 
+// --- wip-path46 ---
+// Waypoint files (a chain, a loop, a junction with back links and a set with a link out of it),
+// each after its length and followed by the platform's control bytes: flags (ping-pong, loop,
+// reset), start node, speed, frame count and frame times.
+std::vector<Bytes> WaypointSetSeeds()
+{
+	using namespace VarenFormats;
+	WaypointSetSpec oChain = MakeWaypointChain({{0, 0, 0}, {10, 0, 0}, {10, -5, 20}}, false);
+	oChain.m_vecNodes[1].m_fWaitTime = -1.0f;
+	WaypointSetSpec oLoop = MakeWaypointChain({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}}, true);
+	oLoop.m_uiFlags = 0x1;
+	WaypointSetSpec oJunction = MakeWaypointChain({{0, 0, 0}, {5, 0, 0}, {10, 0, 0}, {5, 0, 5}}, false);
+	oJunction.m_vecNodes[1].m_vecLinks = {{2}, {3}, {0, 0}};
+	oJunction.m_vecNodes[1].m_uiFlags = 0x1;
+	WaypointSetSpec oBroken = MakeWaypointChain({{0, 0, 0}, {1, 0, 0}}, false);
+	oBroken.m_vecNodes[0].m_vecLinks.push_back({9});
+	std::vector<Bytes> vecSeeds;
+	for (uint32_t uiFlags : {0x14u, 0x4u, 0x8u, 0x200u}) {
+		RecordImage oImage;
+		WriteWaypoints(oImage, {oChain, oLoop, oJunction, oBroken});
+		Bytes vecSeed = LevelPointsInput(oImage.ToVRB(), {}, {});
+		vecSeed.resize(vecSeed.size() - 4);
+		for (int iSet = 0; iSet < 4; iSet++) {
+			const uint8_t aControls[] = {uint8_t(uiFlags), uint8_t(uiFlags >> 8), 0, 0, uint8_t(iSet), 0, 20, 40};
+			vecSeed.insert(vecSeed.end(), aControls, aControls + sizeof(aControls));
+			for (int i = 0; i < 40; i++) vecSeed.push_back(uint8_t(13 + 7 * i));
+		}
+		vecSeeds.push_back(vecSeed);
+	}
+	return vecSeeds;
+}
+// --- end wip-path46 ---
+
 // The camera regions', sets' and level shakes' files each after its length, then the shake
 // templates' file.
 Bytes CameraDataInput(std::initializer_list<Bytes> a_lstFiles, const Bytes& a_rTemplates)
@@ -979,6 +1013,14 @@ int main(int argc, char** argv)
 	bOk &= Write(oRoot / "paintable" / "blocks", PaintableBlockWriter::Write({oBlock, oChain, oWrong}).ToVRB());
 	std::filesystem::create_directories(oRoot / "levelpoints");
 	bOk &= Write(oRoot / "levelpoints" / "sample", LevelPointsInput(vecWaypoints, vecZJump, vecMarkers));
+	// --- wip-path46: waypoint sets with the platform's control bytes ---
+	std::filesystem::create_directories(oRoot / "waypointset");
+	{
+		int iIndex = 0;
+		for (const Bytes& rSeed : WaypointSetSeeds()) bOk &= Write(oRoot / "waypointset" / ("seed" + std::to_string(iIndex++)), rSeed);
+		bOk &= Write(oRoot / "waypointset" / "sample", LevelPointsInput(vecWaypoints, {}, {}));
+	}
+	// --- end wip-path46 ---
 	std::filesystem::create_directories(oRoot / "cameradata");
 	bOk &= Write(oRoot / "cameradata" / "sample", CameraDataInput({vecCameraRegions, vecCameraSets, vecLevelShakes}, vecCommonShakes));
 	{

@@ -619,12 +619,15 @@ std::vector<uint8_t> Entities()
 	oBuilder.m_vecEntities.push_back(Placed("AIdleEntity", iID++, -1.5f, 0.0f,
 	                                        {P::Text("Mesh", "flag"), P::Float("Ambient Scale", 1.0f),
 	                                         P::Text("DefaultAnimation", "Idle"), P::Int("StartVisible", 1)}));
-	// Two platforms riding waypoint set 0 from nodes 0 and 2.
+	// --- wip-plat46: two cube platforms riding waypoint set 0 from nodes 0 and 2 (the key ends
+	// the platform's chained flags before they make it a conveyor).
 	for (int32_t iNode : {0, 2}) {
-		PlacedEntityBuilder::Entity oPlatform = Placed("APropPlatform", iID++, iNode == 0 ? -40.0f : 40.0f, iNode == 0 ? -40.0f : 40.0f);
+		PlacedEntityBuilder::Entity oPlatform = Placed("APropPlatform", iID++, iNode == 0 ? -40.0f : 40.0f, iNode == 0 ? -40.0f : 40.0f,
+		                                               {P::Text("Mesh", "cube"), P::Int("TargetableFromBelow", 0)});
 		oPlatform.m_vecWaypointSets = {{0, iNode}};
 		oBuilder.m_vecEntities.push_back(oPlatform);
 	}
+	// --- end wip-plat46
 	// Cubes of the region pack: two the hero paints, one linked to the first pickup.
 	oBuilder.m_vecEntities.push_back(Placed("AProp", iID++, 20.0f, 20.0f, {P::Text("Mesh", "cube"), P::Int("Paintable", 1)}));
 	oBuilder.m_vecEntities.push_back(Placed("AProp", iID++, -20.0f, 20.0f, {P::Text("Mesh", "cube"), P::Int("Paintable", 1)}));

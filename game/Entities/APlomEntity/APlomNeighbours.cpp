@@ -10,6 +10,7 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomRibbonTrailComponent.h"
 #include "game/Entities/APlomEntity/APlomSoundComponent.h"
+#include "game/Entities/APropPlatform.h"
 #include "game/Entities/APropSwitchPressure.h"
 #include "game/Entities/APropTriggerLevelComplete.h"
 #include "game/Entities/Enemies/AEnemy.h"
@@ -398,3 +399,18 @@ Varen::TClass* APlomNeighbours::GetNavEntityClass(NAVENTITY a_eKind)
 }
 
 // ---- End of civilians ----
+
+// --- wip-plat46: moving platforms ---
+
+TBOOL APlomNeighbours::IsPlatform(ABaseEntity* a_pEntity)
+{
+	return a_pEntity != TNULL && a_pEntity->IsExactly(&TGetClass(APropPlatform));
+}
+
+const AZJumpData::Node* APlomNeighbours::GetPlatformZJumpNode(ABaseEntity* a_pEntity)
+{
+	return a_pEntity != TNULL && a_pEntity->IsA(&TGetClass(APropPlatform)) ? static_cast<APropPlatform*>(a_pEntity)->GetZJumpNode()
+	                                                                        : TNULL;
+}
+
+// --- end wip-plat46 ---

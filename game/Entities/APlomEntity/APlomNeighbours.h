@@ -325,8 +325,9 @@ public:
 	// Not built yet: the flags of the terrain cell record under the hero (its cell pair); 0 when
 	// it stands on none.
 	virtual TUINT32 GetTerrainCellFlags(APlomEntity*) { return 0; }
-	// Not built yet: exact class tests of APropPlatform, AInkJet, ACar and ALeechBot2.
-	virtual TBOOL IsPlatform(ABaseEntity*) { return TFALSE; }
+	// The exact class test of APropPlatform (wip-plat46). Not built yet: exact class tests of
+	// AInkJet, ACar and ALeechBot2.
+	virtual TBOOL IsPlatform(ABaseEntity* a_pEntity);
 	virtual TBOOL IsInkJet(ABaseEntity*) { return TFALSE; }
 	virtual TBOOL IsCar(ABaseEntity*) { return TFALSE; }
 	virtual TBOOL IsLeechBot(ABaseEntity*) { return TFALSE; }
@@ -506,8 +507,8 @@ public:
 	// Z-jump targeting (APlomZJumpComponent: gathering and lockability):
 	// Not built yet: ABoss::GetInstance, the level's boss (null when it has none).
 	virtual ABaseEntity* GetBoss() { return TNULL; }
-	// Not built yet: APropPlatform::GetZJumpNode of a platform (null when none).
-	virtual const AZJumpData::Node* GetPlatformZJumpNode(ABaseEntity*) { return TNULL; }
+	// APropPlatform::GetZJumpNode of a platform (null when none, or for another entity).
+	virtual const AZJumpData::Node* GetPlatformZJumpNode(ABaseEntity* a_pEntity);
 	// APropTrigger: whether the entity is one (or derives from it), and its trigger flag word (0
 	// for any other entity).
 	virtual TBOOL IsPropTrigger(ABaseEntity* a_pEntity);

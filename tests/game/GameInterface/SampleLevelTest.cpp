@@ -739,7 +739,8 @@ protected:
 		EXPECT_FALSE(AGndMotorComponent::IsUsingFallbackData());
 		EXPECT_EQ(AGndMotorComponent::GetData().Gravity, 80.0f);
 		// And the props on the region pack's cube, each with its model: three cubes, and of level
-		// scripting two doors and a pressure switch, and the level exit's door and grate.
+		// scripting two doors and a pressure switch, and the level exit's door and grate; and two
+		// cube platforms (wip-plat46).
 		TINT iProps = 0;
 		const Varen::T2DList<ABaseEntity>& rEntities = AEntityFactory::GetSingleton()->GetEntities();
 		for (auto it = rEntities.Begin(); it != rEntities.End(); ++it) {
@@ -747,7 +748,7 @@ protected:
 			iProps++;
 			EXPECT_NE(it->GetModelComponent()->GetModelInstance(), nullptr);
 		}
-		EXPECT_EQ(iProps, 3 + 3 + 2);
+		EXPECT_EQ(iProps, 3 + 3 + 2 + 2);
 		// The level exit found its door and grate, and waits idle behind the closed door.
 		const auto* pExit = Varen::TObject::DynamicCast<APropTriggerLevelComplete>(
 		    ABaseEntity::FindIDEntity(SampleData::ID_LEVEL_EXIT));
