@@ -1,7 +1,7 @@
 // libFuzzer target: a level's placed-entity file whose records are the level-scripting classes
-// themselves (trigger volumes, time bonuses and help triggers): their typed parameters and links
-// through ReadParams, the level-loaded step, a round of the messages they hear and frames of
-// updates, with a physics manager for the trigger boxes.
+// themselves (trigger volumes, time bonuses and help triggers, civilians and critters): their
+// typed parameters and links through ReadParams, the level-loaded step, a round of the messages
+// they hear and frames of updates, with a physics manager for the trigger boxes.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AEntityLoader.h"
 #include "game/Entities/AEntitySystem.h"
+#include "game/Entities/APlatformManager.h"
 #include "game/Entities/APickupManager.h"
 #include "game/Entities/APooledEntityManager.h"
 #include "game/Entities/APropTrigger.h"
@@ -29,11 +30,15 @@ using namespace Varen;
 namespace {
 
 const char* const s_aszClasses[] = {"APropTrigger", "APropTriggerTimeBonus", "APropTriggerHelp", "APropTriggerHudMessage",
-                                    "APropTriggerVO"};
+                                    "APropTriggerVO",
+                                    // --- wip-civ46: civilians and critters ---
+                                    "ACiv", "ACritter"};
 // What triggers and pickups hear in play: trigger, left, touched, paint hit, challenge reset,
 // ended and started, toggle, camera sequence ended, despawn and reset; a help trigger's
 // challenge link and arming.
-const TINT s_aiMessages[] = {1, 2, 4, 7, 36, 37, 38, 40, 45, 44, 46, 35, 43};
+const TINT s_aiMessages[] = {1, 2, 4, 7, 36, 37, 38, 40, 45, 44, 46, 35, 43,
+                             // --- wip-civ46: the rolling hero close by ---
+                             5};
 
 GameTest::ContainerFiles* s_pFiles = TNULL;
 
@@ -68,6 +73,8 @@ void PlayLevel(TVRB& a_rEntities)
 	}
 	pFactory->ResetAllEntities();
 
+	// --- wip-civ46: as the level's end does, platforms (civilians) leave their groups first ---
+	APlatformManager::GetSingleton()->ClearGroups();
 	APooledEntityManager::GetSingleton()->DestroyPools();
 	pFactory->DestroyAllEntities();
 	delete pPickups;

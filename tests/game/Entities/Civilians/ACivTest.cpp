@@ -245,6 +245,33 @@ TEST_F(ACivTest, TheRollingHeroReachesOnlyCiviliansInsideItsRadius)
 	EXPECT_EQ(rFar.GetState(), ACiv::CIVSTATE_Standing);
 }
 
+// ---- On a waypoint set ----
+
+TEST_F(ACivTest, AFreedCivilianWalksItsSetAtTheWalkingSpeedAndStandsAtTheEnd)
+{
+	// 20 units of path: the walking speed is held as 2.5 / 10 of the longest link per second.
+	LoadWaypoints({VarenFormats::MakeWaypointChain({{0.0f, 10.0f, 0.0f}, {10.0f, 10.0f, 0.0f}, {20.0f, 10.0f, 0.0f}}, false)});
+	ACiv& rCiv = MakeCivOnSet({P::Int("CivType", 3), P::Int("Reverse", 0)}, 0);
+	ACiv& rGrey = MakeCivOnSet({P::Int("CivType", 1), P::Int("Reverse", 0)}, 0);
+	rCiv.OnLevelLoaded();
+	rGrey.OnLevelLoaded();
+	EXPECT_EQ(rCiv.GetState(), ACiv::CIVSTATE_Walking);
+	EXPECT_FLOAT_EQ(rCiv.GetSpeed(), WALK_SPEED / 10.0f);
+	EXPECT_TRUE(rCiv.KeepsDistanceOnLink());
+	for (int i = 0; i < 100; i++) rCiv.OnUpdate(0.1f);
+	EXPECT_NEAR(rCiv.GetPosition().x, 20.0f, 0.01f);
+	EXPECT_TRUE(rCiv.IsPlatformFlagged(APropPlatform::PLATFORMFLAG_Halted));
+	EXPECT_EQ(rCiv.GetState(), ACiv::CIVSTATE_Standing) << "the end of the path stops it";
+	for (int i = 0; i < 100; i++) rGrey.OnUpdate(0.1f);
+	EXPECT_EQ(rGrey.GetState(), ACiv::CIVSTATE_GreyType1) << "a grey civilian only stops";
+
+	// A standing civilian given a set walks.
+	ACiv& rStanding = Freed();
+	ASSERT_EQ(rStanding.GetState(), ACiv::CIVSTATE_Standing);
+	rStanding.SetWaypointSet(0, 1, nullptr, nullptr);
+	EXPECT_EQ(rStanding.GetState(), ACiv::CIVSTATE_Walking);
+}
+
 // ---- Types, parameters and reset ----
 
 TEST_F(ACivTest, TypesStartInTheirStatesAndOnlyGreyOnesCountTowardsTheLevel)
@@ -313,6 +340,24 @@ TEST_F(ACivTest, AResetMakesAFreedCivilianGreyAgainAndAFreedTypeRecoversFromInk)
 	EXPECT_TRUE(rFreed.IsTransformed());
 	EXPECT_EQ(rFreed.GetColourIndex(), 4);
 	EXPECT_EQ(rFreed.GetState(), ACiv::CIVSTATE_Standing);
+}
+
+TEST_F(ACivTest, AShortEntityDataRecordGivesNoBodyAndNoWalkingSpeed)
+{
+	// A record of the head alone, followed by other records: nothing past it is read.
+	VarenFormats::EntityDataBuilder oData;
+	oData.m_vecTypes = {{"ACiv", "ACiv", ""}, {"ACritter", "ACritter", "critter_model"}};
+	ReloadEntityData(oData.Build());
+	ACiv& rCiv = Grey();
+	EXPECT_EQ(rCiv.GetPhysicsData(), nullptr);
+	EXPECT_EQ(rCiv.GetWalkSpeed(), 0.0f);
+	rCiv.Liberate(HERO_COLOUR, TTRUE);
+	Finish(rCiv);
+	EXPECT_EQ(rCiv.GetState(), ACiv::CIVSTATE_Standing);
+	EXPECT_EQ(rCiv.GetSpeed(), 0.0f);
+
+	ACiv& rPooled = Pooled();
+	EXPECT_EQ(rPooled.GetBoundingExtents().x, 0.0f) << "no extents from a record that has none";
 }
 
 TEST_F(ACivTest, ABadTypeIsReportedAndOnlyTheTypeBitsChange)
