@@ -1,7 +1,7 @@
 // libFuzzer target: a level's placed-entity file whose records are the level-scripting classes
-// themselves (trigger volumes, time bonuses and help triggers, civilians and critters): their
-// typed parameters and links through ReadParams, the level-loaded step, a round of the messages
-// they hear and frames of updates, with a physics manager for the trigger boxes.
+// themselves (trigger volumes, time bonuses and help triggers), moving platforms, civilians and
+// critters: their typed parameters and links through ReadParams, the level-loaded step, a round
+// of the messages they hear and frames of updates, with a physics manager for the trigger boxes.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +31,9 @@ namespace {
 
 const char* const s_aszClasses[] = {"APropTrigger", "APropTriggerTimeBonus", "APropTriggerHelp", "APropTriggerHudMessage",
                                     "APropTriggerVO",
+                                    // --- wip-plat46: moving platforms ---
+                                    "APropPlatform",
+                                    // --- end wip-plat46 ---
                                     // --- wip-civ46: civilians and critters ---
                                     "ACiv", "ACritter"};
 // What triggers and pickups hear in play: trigger, left, touched, paint hit, challenge reset,
@@ -93,6 +96,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 	s_pFiles = new GameTest::ContainerFiles;
 	VarenFormats::EntityDataBuilder oData;
 	for (const char* szClass : s_aszClasses) oData.m_vecTypes.push_back({szClass, szClass, ""});
+	// --- wip-civ46: the civilians' whole record (walking speed and extents) ---
+	for (VarenFormats::EntityDataBuilder::Type& rType : oData.m_vecTypes)
+		if (rType.m_strType == "ACiv") rType = VarenFormats::MakeCivilianType("", 2.5f, {0.5f, 1.5f, 0.5f, 0.0f});
 	GameTest::AddEntityDataFiles(*s_pFiles, oData.Build());
 	return 0;
 }
