@@ -8,7 +8,9 @@
 
 #include "game/Entities/ACiv.h"
 #include "game/Entities/AEntityIOPacket.h"
+#include "game/Buildings/APaintNeighbours.h"
 #include "game/Entities/AEntityModelComponent.h"
+#include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "tests/game/Entities/Civilians/CivTestSupport.h"
 #include "tests/support/AssertCapture.h"
 
@@ -358,6 +360,27 @@ TEST_F(ACivTest, AShortEntityDataRecordGivesNoBodyAndNoWalkingSpeed)
 
 	ACiv& rPooled = Pooled();
 	EXPECT_EQ(rPooled.GetBoundingExtents().x, 0.0f) << "no extents from a record that has none";
+}
+
+TEST_F(ACivTest, TheHeroAndTheLandmarksSeeCiviliansThroughTheirNeighbours)
+{
+	ACiv& rGrey = Grey({P::Int("CivType", 1), P::Int("No Liberate", 1)});
+	ACiv& rFreed = Freed();
+	APlomNeighbours& rHero = APlomNeighbours::Get();
+	EXPECT_EQ(rHero.GetNavEntityClass(APlomNeighbours::NAVENTITY_Civilian), &TGetClass(ACiv));
+	EXPECT_FALSE(rHero.IsCivTransformed(&rGrey));
+	EXPECT_TRUE(rHero.IsCivTransformed(&rFreed));
+	EXPECT_FALSE(rHero.IsGreetingCiv(&rGrey));
+	EXPECT_TRUE(rHero.IsGreetingCiv(&rFreed));
+	EXPECT_FALSE(rHero.IsGreetingCiv(&m_oHero));
+	EXPECT_TRUE(rHero.IsIdleLookTarget(&rGrey));
+	EXPECT_FALSE(rHero.IsIdleLookTarget(&m_oHero));
+
+	TUINT16 uiFlags = 0;
+	ASSERT_TRUE(APaintNeighbours::Get().GetCivStateFlags(TUINT16(rGrey.GetID()), uiFlags));
+	EXPECT_EQ(uiFlags, 0x2100) << "type 1 and \"No Liberate\"";
+	EXPECT_FALSE(APaintNeighbours::Get().GetCivStateFlags(999, uiFlags)) << "a free id";
+	EXPECT_FALSE(APaintNeighbours::Get().GetCivStateFlags(5000, uiFlags)) << "an id outside the table";
 }
 
 TEST_F(ACivTest, ABadTypeIsReportedAndOnlyTheTypeBitsChange)
