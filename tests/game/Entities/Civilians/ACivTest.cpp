@@ -9,7 +9,9 @@
 #include "game/Entities/ACiv.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Buildings/APaintNeighbours.h"
+#include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityModelComponent.h"
+#include "game/Entities/AEntityPoseController.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "tests/game/Entities/Civilians/CivTestSupport.h"
 #include "tests/support/AssertCapture.h"
@@ -381,6 +383,47 @@ TEST_F(ACivTest, TheHeroAndTheLandmarksSeeCiviliansThroughTheirNeighbours)
 	EXPECT_EQ(uiFlags, 0x2100) << "type 1 and \"No Liberate\"";
 	EXPECT_FALSE(APaintNeighbours::Get().GetCivStateFlags(999, uiFlags)) << "a free id";
 	EXPECT_FALSE(APaintNeighbours::Get().GetCivStateFlags(5000, uiFlags)) << "an id outside the table";
+}
+
+TEST_F(ACivTest, TheFirstTwoBodiesTakeTheirOwnCopyOfThePoseMapAndTheThirdTheTypesMap)
+{
+	// "ACiv_PoseMap_Main" of one state without variants.
+	VarenFormats::RecordImage oMaps;
+	const uint32_t uiEntry = oMaps.AppendZeros(16);
+	const uint32_t uiMap = oMaps.AppendWord(1);
+	oMaps.AppendPointer(uiEntry);
+	oMaps.Symbol("ACiv_PoseMap_Main", uiMap);
+	AEntityData* pData = AEntityData::GetSingleton();
+	pData->Unload();
+	EXPECT_EQ(ACiv::GetPoseMap(0), nullptr) << "released with the data";
+	m_oLevel.m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE_PoseMaps), oMaps);
+	pData->Load();
+	ASSERT_NE(ACiv::GetPoseMap(0), nullptr);
+	ASSERT_NE(ACiv::GetPoseMap(1), nullptr);
+	EXPECT_NE(ACiv::GetPoseMap(0), ACiv::GetPoseMap(1));
+	EXPECT_EQ(ACiv::GetPoseMap(1)->m_iStateCount, 1);
+
+	for (TINT iBody : {0, 1, 2}) {
+		SCOPED_TRACE(iBody);
+		m_oNeighbours.m_iRandomInt = iBody;
+		ACiv& rCiv = Grey();
+		const AEntityPoseController::PoseMap* pMap = rCiv.GetPoseController()->GetPoseMap();
+		if (iBody < ACiv::NUM_POSE_MAPS) EXPECT_EQ(pMap, ACiv::GetPoseMap(iBody));
+		else EXPECT_EQ(pMap, AEntityPoseController::FindPoseMap("ACiv"));
+	}
+}
+
+TEST_F(ACivTest, ADoorCivilianWalksOutThenStandsGrey)
+{
+	ACiv& rCiv = Pooled();
+	for (TINT iWalkOut : {ACiv::CIVSTATE_WalkOut0, ACiv::CIVSTATE_WalkOut1, ACiv::CIVSTATE_WalkOut2}) {
+		rCiv.SetState(iWalkOut);
+		Finish(rCiv);
+		EXPECT_EQ(rCiv.GetState(), ACiv::CIVSTATE_WalkOutEnd);
+		Finish(rCiv);
+		EXPECT_EQ(rCiv.GetState(), ACiv::CIVSTATE_GreyType2);
+		EXPECT_TRUE(rCiv.IsTargetable());
+	}
 }
 
 TEST_F(ACivTest, ABadTypeIsReportedAndOnlyTheTypeBitsChange)
