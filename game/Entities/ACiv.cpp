@@ -341,7 +341,7 @@ void ACiv::Transform(TUINT32 a_uiEffectColour, TBOOL a_bSilent)
 		APlatformNeighbours& rN = APlatformNeighbours::Get();
 		rN.PlayShellPop(m_pShellPopEffect, a_uiEffectColour, GetPosition());
 		if (rN.GetCivNumPlayers() == 1) rN.Rumble(rN.GetCivCurrentPlayer(), RUMBLE_Freed);
-		if (m_pPoolOwner != TNULL) {
+		if (IsPooled()) {
 			TASSERT_SITE(rN.IsCivSpawner(m_pPoolOwner),
 			             "TREINTERPRETCAST( ABaseEntity*, GetPoolOwner() )->IsA( &TGetClass( ACivSpawner ) )", "TASSERT");
 			rN.OnCivFreed(m_pPoolOwner, this);
@@ -446,7 +446,7 @@ void ACiv::InkVanish()
 	rN.PlayEvent3D(SOUNDGROUP_Lumrin, SOUND_InkVanish, GetPosition());
 	rN.PlayShellPop(m_pShellPopEffect, INK_PUFF_COLOUR, GetPosition());
 	if (rN.GetCivNumPlayers() == 1) rN.Rumble(rN.GetCivCurrentPlayer(), RUMBLE_Freed);
-	if (m_pPoolOwner != TNULL) {
+	if (IsPooled()) {
 		TASSERT_SITE(rN.IsCivSpawner(m_pPoolOwner),
 		             "TREINTERPRETCAST( ABaseEntity*, GetPoolOwner() )->IsA( &TGetClass( ACivSpawner ) )", "TASSERT");
 		rN.OnCivInked(m_pPoolOwner, this);

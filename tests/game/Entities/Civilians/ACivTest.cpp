@@ -148,6 +148,11 @@ TEST_F(ACivTest, APooledCivilianTellsItsSpawnerInsteadOfTheChallenge)
 	EXPECT_EQ(m_oNeighbours.Count("spawner freed"), 1);
 	EXPECT_EQ(m_oNeighbours.Count("challenge"), 0);
 
+	Finish(rCiv);
+	RollBy(rCiv, HERO_COLOUR | INK);
+	rCiv.OnUpdate(ACiv::INK_VANISH_TIME + 0.01f);
+	EXPECT_EQ(m_oNeighbours.Count("spawner inked"), 1);
+
 	// An owner that is no spawner is reported; it is still told.
 	ACiv& rOther = Pooled();
 	rOther.SetPoolOwner(&m_oHero);

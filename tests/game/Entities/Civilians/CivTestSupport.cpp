@@ -211,6 +211,7 @@ ACiv& CivFixture::Pooled()
 {
 	auto* pCiv = static_cast<ACiv*>(m_oLevel.m_pFactory->CreateEntity("ACiv"));
 	EXPECT_NE(pCiv, nullptr);
+	pCiv->SetFlags(pCiv->GetFlags() | ABaseEntity::FLAG_Pooled);
 	pCiv->OnCreatePooled(0);
 	pCiv->SetPosition(Varen::TVector4(5.0f, 10.0f, 0.0f, 1.0f));
 	pCiv->Spawn(2);
