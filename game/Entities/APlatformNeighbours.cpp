@@ -2,6 +2,7 @@
 
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
+#include "game/Entities/ACivSpawner.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/FXComposition/AFXCompositionInstance.h"
 #include "game/Sound/ASoundInterface.h"
@@ -143,20 +144,26 @@ TFLOAT APlatformNeighbours::GetRandomFloat()
 	return pRandom != TNULL ? pRandom->GetRandom().GetFloat() : 0.0f;
 }
 
-TBOOL APlatformNeighbours::IsCivSpawner(void*)
+// Pool owners are entities: a pooled civilian's owner is the door spawner that took it.
+static ACivSpawner* AsCivSpawner(void* a_pOwner)
 {
-	// Not built yet: ACivSpawner's class test.
-	return TFALSE;
+	ABaseEntity* pOwner = static_cast<ABaseEntity*>(a_pOwner);
+	return pOwner != TNULL && pOwner->IsA(&TGetClass(ACivSpawner)) ? static_cast<ACivSpawner*>(pOwner) : TNULL;
 }
 
-void APlatformNeighbours::OnCivFreed(void*, ACiv*)
+TBOOL APlatformNeighbours::IsCivSpawner(void* a_pOwner)
 {
-	// Not built yet: ACivSpawner::OnCivFreed.
+	return AsCivSpawner(a_pOwner) != TNULL;
 }
 
-void APlatformNeighbours::OnCivInked(void*, ACiv*)
+void APlatformNeighbours::OnCivFreed(void* a_pOwner, ACiv* a_pCiv)
 {
-	// Not built yet: ACivSpawner::OnCivInked.
+	if (ACivSpawner* pSpawner = AsCivSpawner(a_pOwner)) pSpawner->OnCivFreed(a_pCiv);
+}
+
+void APlatformNeighbours::OnCivInked(void* a_pOwner, ACiv* a_pCiv)
+{
+	if (ACivSpawner* pSpawner = AsCivSpawner(a_pOwner)) pSpawner->OnCivInked(a_pCiv);
 }
 
 // --- end wip-civ46 ---
