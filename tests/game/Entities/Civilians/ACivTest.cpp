@@ -14,7 +14,9 @@
 #include "game/Entities/AEntityPoseController.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "tests/game/Entities/Civilians/CivTestSupport.h"
+#include "game/Entities/APlomEntity/APlomProperties.h"
 #include "tests/support/AssertCapture.h"
+#include "tools/formats/PlomPropertiesWriter.h"
 
 namespace {
 
@@ -429,6 +431,34 @@ TEST_F(ACivTest, ADoorCivilianWalksOutThenStandsGrey)
 		EXPECT_EQ(rCiv.GetState(), ACiv::CIVSTATE_GreyType2);
 		EXPECT_TRUE(rCiv.IsTargetable());
 	}
+}
+
+TEST(ACivTintTest, ColoursComeFromTheHerosMapsAndInkFromThePaintTable)
+{
+	TUINT32 uiLight = 0;
+	TUINT32 uiBody = 0;
+	EXPECT_FALSE(ACiv::GetTint(5, uiLight, uiBody)) << "no maps loaded";
+	VarenFormats::PlomPropertiesSpec oSpec = VarenFormats::DefaultPlomProperties();
+	oSpec.m_mapColours["EnemyBodyColourMap"][5] = 0xFF070809;
+	oSpec.m_mapColours["EnemyLightColourMap"][5] = 0xFF0A0B0C;
+	// What lies beyond the maps' last entry.
+	for (auto& rMap : oSpec.m_mapColours)
+		if (rMap.first != "EnemyBodyColourMap" && rMap.first != "EnemyLightColourMap")
+			for (uint32_t& ruiColour : rMap.second) ruiColour = 0xFFBADBAD;
+	VarenFormats::RecordImage oImage;
+	VarenFormats::WritePlomProperties(oImage, oSpec);
+	GameTest::ContainerFiles oFiles;
+	oFiles.Add("props.vrb", oImage);
+	Varen::TVRB oVRB;
+	ASSERT_EQ(oVRB.Load("props.vrb", 0), Varen::TVRB::ERROR_OK);
+	ASSERT_TRUE(APlomProperties::Load(&oVRB));
+	EXPECT_TRUE(ACiv::GetTint(5, uiLight, uiBody));
+	EXPECT_EQ(uiLight, 0xFF0A0B0Cu);
+	EXPECT_EQ(uiBody, 0xFF070809u);
+	EXPECT_TRUE(ACiv::GetTint(ACiv::COLOUR_Ink, uiLight, uiBody));
+	EXPECT_EQ(uiLight, 0xFF2A2718u) << "ink's paint colour, not a read past the map";
+	EXPECT_EQ(uiBody, 0xFF2A2718u);
+	APlomProperties::Unload();
 }
 
 TEST_F(ACivTest, ABadTypeIsReportedAndOnlyTheTypeBitsChange)
