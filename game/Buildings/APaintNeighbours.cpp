@@ -3,6 +3,9 @@
 #include "game/App/ARandom.h"
 #include "game/Buildings/ABuildingInstance.h"
 #include "game/Cameras/ACameraManager.h"
+#include "game/Entities/ACiv.h"
+#include "game/Entities/ACivSpawner.h"
+#include "game/Entities/ASpawnedCivManager.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
@@ -185,6 +188,19 @@ TUINT32 APaintNeighbours::GetTreeColour(TINT a_iColour)
 	return MapColour(APlomProperties::MAP_Tree, a_iColour, GetBrightColour(a_iColour));
 }
 
+// ---- Civilians (wip-civ46) ----
+
+TBOOL APaintNeighbours::GetCivStateFlags(TUINT16 a_uiEntityId, TUINT16& a_ruiFlags)
+{
+	if (a_uiEntityId >= ABaseEntity::ENTITY_HASH_SIZE) return TFALSE;
+	ABaseEntity* pEntity = ABaseEntity::FindIDEntity(a_uiEntityId);
+	if (pEntity == TNULL || !pEntity->IsA(&TGetClass(ACiv))) return TFALSE;
+	a_ruiFlags = static_cast<ACiv*>(pEntity)->GetCivFlags();
+	return TTRUE;
+}
+
+// ---- End of civilians ----
+
 const APaintNeighbours::ScoringProperties& APaintNeighbours::GetScoringProperties()
 {
 	static const ScoringProperties s_oNone;
@@ -260,4 +276,75 @@ void APaintNeighbours::ShowHelp(TINT a_iKind, TINT a_iTextId, TFLOAT a_fValue, c
 void APaintNeighbours::ShowTutorialHelp(TINT a_iHelp)
 {
 	APropTriggerHelp::ShowTutorialHelp(TUINT32(a_iHelp));
+}
+
+// ---- Civilian door spawners -------------------------------------------------------------------
+
+namespace {
+
+ACivSpawner* AsSpawner(ABaseEntity* a_pEntity)
+{
+	return a_pEntity != TNULL && a_pEntity->IsA(&TGetClass(ACivSpawner)) ? static_cast<ACivSpawner*>(a_pEntity) : TNULL;
+}
+
+} // namespace
+
+TBOOL APaintNeighbours::IsCivSpawner(ABaseEntity* a_pEntity)
+{
+	return AsSpawner(a_pEntity) != TNULL;
+}
+
+void APaintNeighbours::SetSpawnerBlock(ABaseEntity* a_pSpawner, PaintableBlock* a_pBlock)
+{
+	if (ACivSpawner* pSpawner = AsSpawner(a_pSpawner)) pSpawner->SetBlock(a_pBlock);
+}
+
+TUINT8 APaintNeighbours::GetSpawnerFlags(ABaseEntity* a_pSpawner)
+{
+	ACivSpawner* pSpawner = AsSpawner(a_pSpawner);
+	return pSpawner != TNULL ? pSpawner->GetFlags() : 0;
+}
+
+TINT APaintNeighbours::GetSpawnerNumSplines(ABaseEntity* a_pSpawner)
+{
+	ACivSpawner* pSpawner = AsSpawner(a_pSpawner);
+	const ACivSpawner::LinkedSplines* pSplines = pSpawner != TNULL ? pSpawner->GetLinkedSplines() : TNULL;
+	return pSplines != TNULL ? pSplines->m_iNumLinkedSplines : 0;
+}
+
+TINT APaintNeighbours::GetSpawnerNumCivs(ABaseEntity* a_pSpawner)
+{
+	ACivSpawner* pSpawner = AsSpawner(a_pSpawner);
+	return pSpawner != TNULL ? pSpawner->GetActiveCount() : 0;
+}
+
+TINT APaintNeighbours::GetSpawnerState(ABaseEntity* a_pSpawner)
+{
+	ACivSpawner* pSpawner = AsSpawner(a_pSpawner);
+	return pSpawner != TNULL ? pSpawner->GetState() : 0;
+}
+
+void APaintNeighbours::SetCivColour(ABaseEntity* a_pSpawner, TINT a_iColour)
+{
+	if (ACivSpawner* pSpawner = AsSpawner(a_pSpawner)) pSpawner->SetDoorColour(TUINT8(a_iColour), TTRUE);
+}
+
+void APaintNeighbours::StartCelebration(ABaseEntity* a_pSpawner)
+{
+	if (ACivSpawner* pSpawner = AsSpawner(a_pSpawner)) pSpawner->ChooseDoorTexture();
+}
+
+void APaintNeighbours::ActivateSpawner(ABaseEntity* a_pSpawner)
+{
+	if (ACivSpawner* pSpawner = AsSpawner(a_pSpawner)) pSpawner->Activate();
+}
+
+void APaintNeighbours::GiveSpawnerCivilians(ABaseEntity* a_pSpawner, TINT a_iCount, TBOOL a_bOnSplines)
+{
+	if (ACivSpawner* pSpawner = AsSpawner(a_pSpawner)) pSpawner->Disperse(a_iCount, a_bOnSplines);
+}
+
+void APaintNeighbours::AddCiviliansToPlace(TINT a_iCount)
+{
+	if (ASpawnedCivManager* pManager = ASpawnedCivManager::GetSingleton()) pManager->AddCapacity(a_iCount);
 }

@@ -171,21 +171,24 @@ public:
 	virtual TINT GetPatternBlendType(TINT /*a_iPattern*/) { return 1; }
 
 	// Buildings and city blocks:
-	// Not built yet: ACivSpawner. Whether an entity is a civilian spawner; its block, flag byte,
-	// linked splines, civilians and state; its civilians' colour (kept once not grey),
-	// celebration, activation, and the civilians it is given when its block disperses.
-	virtual TBOOL IsCivSpawner(ABaseEntity*) { return TFALSE; }
-	virtual void SetSpawnerBlock(ABaseEntity*, PaintableBlock*) {}
-	virtual TUINT8 GetSpawnerFlags(ABaseEntity*) { return 0; }
-	virtual TINT GetSpawnerNumSplines(ABaseEntity*) { return 0; }
-	virtual TINT GetSpawnerNumCivs(ABaseEntity*) { return 0; }
-	virtual TINT GetSpawnerState(ABaseEntity*) { return 0; }
-	virtual void SetCivColour(ABaseEntity*, TINT /*a_iColour*/) {}
-	virtual void StartCelebration(ABaseEntity*) {}
-	virtual void ActivateSpawner(ABaseEntity*) {}
-	virtual void GiveSpawnerCivilians(ABaseEntity*, TINT /*a_iCount*/, TBOOL /*a_bOnSplines*/) {}
-	// Not built yet: ASpawnedCivManager's count of civilians to place, raised by the blocks.
-	virtual void AddCiviliansToPlace(TINT /*a_iCount*/) {}
+	// ACivSpawner (civilian door spawners): whether an entity is one; its block, flag byte,
+	// linked splines, civilians and state; its door colour (only while plain), celebration
+	// texture, activation, and the civilians it is given when its block disperses.
+	virtual TBOOL IsCivSpawner(ABaseEntity* a_pEntity);
+	virtual void SetSpawnerBlock(ABaseEntity* a_pSpawner, PaintableBlock* a_pBlock);
+	virtual TUINT8 GetSpawnerFlags(ABaseEntity* a_pSpawner);
+	virtual TINT GetSpawnerNumSplines(ABaseEntity* a_pSpawner);
+	virtual TINT GetSpawnerNumCivs(ABaseEntity* a_pSpawner);
+	virtual TINT GetSpawnerState(ABaseEntity* a_pSpawner);
+	virtual void SetCivColour(ABaseEntity* a_pSpawner, TINT a_iColour);
+	virtual void StartCelebration(ABaseEntity* a_pSpawner);
+	virtual void ActivateSpawner(ABaseEntity* a_pSpawner);
+	virtual void GiveSpawnerCivilians(ABaseEntity* a_pSpawner, TINT a_iCount, TBOOL a_bOnSplines);
+	// ASpawnedCivManager's count of civilian records, raised by the blocks.
+	virtual void AddCiviliansToPlace(TINT a_iCount);
+	// Not built yet: AGameStatus::LevelData::CountBuildingPainted, a painted door surround counted
+	// for the player at the position.
+	virtual void CountBuildingPainted(ABuildingInstance*, TINT /*a_iPlayer*/, const Varen::TVector4&) {}
 	// APropTriggerHelp's help message (kind, text id, seconds, text) and tutorial help. Not built
 	// yet: APlomHud::QueueBuildingBanner.
 	virtual void ShowHelp(TINT a_iKind, TINT a_iTextId, TFLOAT a_fValue, const TWCHAR* a_szText);
@@ -242,9 +245,8 @@ public:
 	virtual void NotifyLandmarkTransform(ALandmarkInstance*) {}
 	virtual TBOOL IsLandmarkChallengeRunning() { return TFALSE; }
 	virtual void SetChallengeTriggerCount(ALandmarkInstance*, TINT /*a_iTrigger*/, TINT /*a_iCount*/) {}
-	// Not built yet: ACiv's 16-bit state flags of the entity with an id; false when it is no
-	// civilian.
-	virtual TBOOL GetCivStateFlags(TUINT16 /*a_uiEntityId*/, TUINT16& /*a_ruiFlags*/) { return TFALSE; }
+	// ACiv's 16-bit flags of the entity with an id; false when it is no civilian.
+	virtual TBOOL GetCivStateFlags(TUINT16 a_uiEntityId, TUINT16& a_ruiFlags);
 
 	// Trees, swaps and toggles:
 	// Not built yet: AGameStatus: a player's score, and the per-player painted-tree counter of

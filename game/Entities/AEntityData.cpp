@@ -7,6 +7,7 @@
 #include "engine/File/TVRB.h"
 #include "engine/Varen/TUtil.h"
 #include "engine/File/TVRBSpan.h"
+#include "game/Entities/ACiv.h"
 
 using namespace Varen;
 
@@ -68,13 +69,13 @@ TBOOL AEntityData::Load()
 			bAll = TFALSE;
 		}
 	}
-	// Not built yet: ACiv builds its two shared pose objects from "ACiv_PoseMap_Main".
+	ACiv::LoadPoseMaps();
 	return bAll;
 }
 
 void AEntityData::Unload()
 {
-	// Not built yet: ACiv releases its two shared pose objects.
+	ACiv::UnloadPoseMaps();
 	for (TINT i = 0; i < FILE_Count; i++) {
 		delete m_apVRB[i];
 		m_apVRB[i] = TNULL;

@@ -12,6 +12,7 @@
 #include "game/Entities/APathfindingComponent.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Entities/APropFXSurface.h"
+#include "game/Entities/ASpawnedCivManager.h"
 #include "game/Terrain2/ACellBucket.h"
 #include "game/Terrain2/ATerrain2.h"
 #include "game/Terrain2/ATerrain2Interface.h"
@@ -120,6 +121,25 @@ void AEntityNeighbours::FinishEnemies()
 	if (AEnemyManager* pEnemies = AEnemyManager::GetSingleton()) pEnemies->FinishLevelLoad();
 }
 
+TINT AEntityNeighbours::GetCiviliansToPlace()
+{
+	ASpawnedCivManager* pManager = ASpawnedCivManager::GetSingleton();
+	return pManager != TNULL ? pManager->GetCapacity() : 0;
+}
+
+void AEntityNeighbours::AddCiviliansToPlace(TINT a_iCount)
+{
+	if (ASpawnedCivManager* pManager = ASpawnedCivManager::GetSingleton()) pManager->AddCapacity(a_iCount);
+}
+
+void AEntityNeighbours::CreateCivilianRecords()
+{
+	ASpawnedCivManager* pManager = ASpawnedCivManager::GetSingleton();
+	if (pManager == TNULL) return;
+	const TerrainTypes::Region* pRegion = GetCurrentRegion();
+	pManager->Init(pRegion != TNULL ? pRegion->grid.Get() : TNULL);
+}
+
 void AEntityNeighbours::CreateManager(MANAGER a_eManager)
 {
 	switch (a_eManager) {
@@ -135,6 +155,9 @@ void AEntityNeighbours::CreateManager(MANAGER a_eManager)
 		AAIMoveProbe::OnEntitySystemStart();
 		break;
 	case MANAGER_FXSurfaceLists: APropFXSurface::CreateNodePool(); break;
+	case MANAGER_SpawnedCivManager:
+		if (ASpawnedCivManager::GetSingleton() == TNULL) new ASpawnedCivManager;
+		break;
 	default: break;
 	}
 }
@@ -156,6 +179,7 @@ void AEntityNeighbours::DestroyManager(MANAGER a_eManager)
 		AAIMoveProbe::OnEntitySystemStop();
 		break;
 	case MANAGER_FXSurfaceLists: APropFXSurface::DestroyNodePool(); break;
+	case MANAGER_SpawnedCivManager: delete ASpawnedCivManager::GetSingleton(); break;
 	default: break;
 	}
 }

@@ -79,11 +79,11 @@ public:
 	virtual void CreateEnemyRecords(TINT32 a_iTotal);
 	virtual void LoadEnemyModels();
 	virtual void FinishEnemies();
-	// Not built yet: ASpawnedCivManager's count of civilians to place, raising it, and making its
-	// records.
-	virtual TINT GetCiviliansToPlace() { return 0; }
-	virtual void AddCiviliansToPlace(TINT) {}
-	virtual void CreateCivilianRecords() {}
+	// ASpawnedCivManager's count of civilians to place, raising it, and making its records over
+	// the current region's grid.
+	virtual TINT GetCiviliansToPlace();
+	virtual void AddCiviliansToPlace(TINT a_iCount);
+	virtual void CreateCivilianRecords();
 	// The index of the ground material a character's motor stands on (0 "surface_dust(default)"
 	// .. 7 "surface_wood"); -1 for entities without a ground motor.
 	virtual TINT GetGroundMaterial(ABaseEntity* a_pEntity);

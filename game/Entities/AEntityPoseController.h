@@ -84,6 +84,9 @@ public:
 	// Set right after a first state: the next state change blends over 0 seconds.
 	void SetSnap(TBOOL a_bSnap) { m_bSnap = a_bSnap; }
 	const PoseMap* GetPoseMap() const { return m_pPoseMap; }
+	// Another map for the owner's states (not owned; null: none), e.g. a copy whose sequence ids
+	// belong to another skeleton.
+	void SetPoseMap(PoseMap* a_pMap) { m_pPoseMap = a_pMap; }
 	TINT GetCurrentState() const { return m_iCurrentState; }
 	TINT GetCurrentPose() const { return m_iCurrentPose; }
 	TINT GetCurrentAnim() const { return m_iCurrentAnim; }

@@ -2,9 +2,18 @@
 
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
+#include "game/Entities/ACivSpawner.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/FXComposition/AFXCompositionInstance.h"
 #include "game/Sound/ASoundInterface.h"
+// --- wip-civ46 ---
+#include "engine/TParticleSystem/TParticleSystem.h"
+#include "game/App/ARandom.h"
+#include "game/Entities/APlomEntity/APlomColourComponent.h"
+#include "game/Input/AVibrationManager.h"
+#include "game/ParticleSystem/AParticleEffectHelper.h"
+#include "game/Sound/AMusicManager.h"
+// --- end wip-civ46 ---
 
 APlatformNeighbours* APlatformNeighbours::ms_pInstalled = TNULL;
 
@@ -59,3 +68,102 @@ void APlatformNeighbours::SetHeroVerticalVelocity(ABaseEntity* a_pHero, TFLOAT a
 }
 
 // --- end moving platforms ---
+
+// --- wip-civ46: civilians and critters ---
+
+namespace {
+
+APlomEntity* AsCivHero(ABaseEntity* a_pEntity)
+{
+	return a_pEntity != TNULL && a_pEntity->IsA(&TGetClass(APlomEntity)) ? static_cast<APlomEntity*>(a_pEntity) : TNULL;
+}
+
+} // namespace
+
+TBOOL APlatformNeighbours::IsCivHero(ABaseEntity* a_pEntity)
+{
+	return AsCivHero(a_pEntity) != TNULL;
+}
+
+TINT APlatformNeighbours::GetCivHeroColour(ABaseEntity* a_pEntity)
+{
+	APlomEntity* pHero = AsCivHero(a_pEntity);
+	const APlomColourComponent* pColour = pHero != TNULL ? pHero->GetColourComponent() : TNULL;
+	return pColour != TNULL ? TINT(pColour->GetColour()) : 0;
+}
+
+Varen::TVector4 APlatformNeighbours::GetCivHeroBodyPosition(ABaseEntity* a_pEntity)
+{
+	APlomEntity* pHero = AsCivHero(a_pEntity);
+	if (pHero != TNULL) return pHero->GetBodyPosition();
+	return a_pEntity != TNULL ? a_pEntity->GetPosition() : Varen::TVector4(0, 0, 0, 1);
+}
+
+void APlatformNeighbours::Rumble(TINT a_iPlayer, TUINT32 a_uiType)
+{
+	AVibrationManager::Rumble(a_iPlayer, a_uiType);
+}
+
+void APlatformNeighbours::PlayMusicSFX(const TCHAR* a_szName, TUINT32 a_uiFlags, const Varen::TVector4& a_rvPosition)
+{
+	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) pMusic->PlayMusicSFX(a_szName, a_uiFlags, a_rvPosition, TNULL);
+}
+
+void APlatformNeighbours::PlayShellPop(Varen::TParticleEffect* a_pEffect, TUINT32 a_uiColour,
+                                       const Varen::TVector4& a_rvPosition)
+{
+	Varen::TParticleSystem* pSystem = Varen::TParticleSystem::GetSingleton();
+	Varen::TParticleEffectManager* pManager = pSystem != TNULL ? pSystem->GetEffectManager() : TNULL;
+	if (a_pEffect == TNULL || pManager == TNULL) return;
+	AParticleEffectHelper::SetColour(a_pEffect, a_uiColour, TNULL);
+	Varen::TParticleEffectInstance* pInstance = pManager->CreateInstance(a_pEffect);
+	if (pInstance == TNULL) return;
+	pInstance->GetMatrix() = Varen::TMatrix44::IDENTITY;
+	pInstance->GetMatrix().SetTranslation(a_rvPosition);
+}
+
+TUINT32 APlatformNeighbours::GetPaintColour(TINT a_iColour)
+{
+	return APlomColourComponent::GetPaintARGB(TUINT(a_iColour));
+}
+
+TINT APlatformNeighbours::GetRandomColour()
+{
+	return ARandom::GetSingleton() != TNULL ? TINT(APlomColourComponent::GetRandomColour()) : 1;
+}
+
+TINT APlatformNeighbours::GetRandomInt(TINT a_iMax)
+{
+	ARandom* pRandom = ARandom::GetSingleton();
+	return pRandom != TNULL && a_iMax > 0 ? TINT(pRandom->GetRandom().GetInt(TUINT(a_iMax))) : 0;
+}
+
+TFLOAT APlatformNeighbours::GetRandomFloat()
+{
+	ARandom* pRandom = ARandom::GetSingleton();
+	return pRandom != TNULL ? pRandom->GetRandom().GetFloat() : 0.0f;
+}
+
+// Pool owners are entities: a pooled civilian's owner is the door spawner that took it.
+static ACivSpawner* AsCivSpawner(void* a_pOwner)
+{
+	ABaseEntity* pOwner = static_cast<ABaseEntity*>(a_pOwner);
+	return pOwner != TNULL && pOwner->IsA(&TGetClass(ACivSpawner)) ? static_cast<ACivSpawner*>(pOwner) : TNULL;
+}
+
+TBOOL APlatformNeighbours::IsCivSpawner(void* a_pOwner)
+{
+	return AsCivSpawner(a_pOwner) != TNULL;
+}
+
+void APlatformNeighbours::OnCivFreed(void* a_pOwner, ACiv* a_pCiv)
+{
+	if (ACivSpawner* pSpawner = AsCivSpawner(a_pOwner)) pSpawner->OnCivFreed(a_pCiv);
+}
+
+void APlatformNeighbours::OnCivInked(void* a_pOwner, ACiv* a_pCiv)
+{
+	if (ACivSpawner* pSpawner = AsCivSpawner(a_pOwner)) pSpawner->OnCivInked(a_pCiv);
+}
+
+// --- end wip-civ46 ---

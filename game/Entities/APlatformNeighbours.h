@@ -14,6 +14,7 @@ class TParticleEffect;
 }
 
 class ABaseEntity;
+class ACiv;
 class APropPlatform;
 
 class APlatformNeighbours
@@ -49,6 +50,57 @@ public:
 	// Sets the y of the linear velocity of the hero's body, x and z kept; nothing without a body.
 	virtual void SetHeroVerticalVelocity(ABaseEntity* a_pHero, TFLOAT a_fVelocityY);
 	// --- end moving platforms ---
+
+	// --- wip-civ46: civilians and critters ---
+	// The game status's combo state of civilians freed in a row.
+	static constexpr TINT COMBOSTATE_Civilians = 3;
+
+	// Not built yet: APlayerManager: the count of local players, a hero's player index (-1 for an
+	// entity that is no hero), the current player and the first player's hero.
+	virtual TINT GetCivNumPlayers() { return 0; }
+	virtual TINT GetCivPlayerIndex(ABaseEntity*) { return -1; }
+	virtual TINT GetCivCurrentPlayer() { return 0; }
+	virtual ABaseEntity* GetCivFirstPlayerHero() { return TNULL; }
+	// The hero (APlomEntity): whether an entity is one, its paint colour index (with the ink bit
+	// 0x10 when inked; 0 for an entity that is no hero) and its body position. Not built yet:
+	// APlomAnimationComponent::StartFaceOverride of its animation component (seconds).
+	virtual TBOOL IsCivHero(ABaseEntity* a_pEntity);
+	virtual TINT GetCivHeroColour(ABaseEntity* a_pEntity);
+	virtual Varen::TVector4 GetCivHeroBodyPosition(ABaseEntity* a_pEntity);
+	virtual void StartHeroFaceOverride(ABaseEntity*, TFLOAT) {}
+	// Not built yet: AGameStatus: an integer of the scoring properties record (0 meanwhile), a
+	// score with its floating text, and its LevelData: a player's combo state, IncrementCombo,
+	// StartCombo (player, state), OnCivilianFreed (player, position, points), AddInkedCivilian
+	// (player) and AddCivilianToTotal.
+	virtual TINT GetScoringInt(TINT) { return 0; }
+	virtual void AddScore(TINT, TINT, const Varen::TVector4&) {}
+	virtual TINT GetComboState(TINT) { return 0; }
+	virtual void IncrementCombo(TINT) {}
+	virtual void StartCombo(TINT, TINT) {}
+	virtual void OnCivilianFreed(TINT, const Varen::TVector4&, TINT) {}
+	virtual void AddInkedCivilian(TINT) {}
+	virtual void AddCivilianToTotal() {}
+	// Not built yet: AChallengeManager::NotifyCurrentChallenge with an entity id.
+	virtual void NotifyCurrentChallenge(TINT) {}
+	// AVibrationManager::Rumble of a player's pad; AMusicManager::PlayMusicSFX at a position.
+	virtual void Rumble(TINT a_iPlayer, TUINT32 a_uiType);
+	virtual void PlayMusicSFX(const TCHAR* a_szName, TUINT32 a_uiFlags, const Varen::TVector4& a_rvPosition);
+	// The effect coloured (AParticleEffectHelper::SetColour) and an instance of it, when one is
+	// free, at the position with identity orientation; nothing without the effect.
+	virtual void PlayShellPop(Varen::TParticleEffect* a_pEffect, TUINT32 a_uiColour, const Varen::TVector4& a_rvPosition);
+	// The paint colour table's ARGB of a colour index; a random basic colour 1..7, a random
+	// integer in [0, a_iMax) and a random float in [0, 1) of the game's generator (1, 0 and 0
+	// without it).
+	virtual TUINT32 GetPaintColour(TINT a_iColour);
+	virtual TINT GetRandomColour();
+	virtual TINT GetRandomInt(TINT a_iMax);
+	virtual TFLOAT GetRandomFloat();
+	// The door spawner that owns a pooled civilian: whether the owner is an ACivSpawner, and its
+	// OnCivFreed and OnCivInked.
+	virtual TBOOL IsCivSpawner(void* a_pOwner);
+	virtual void OnCivFreed(void* a_pOwner, ACiv* a_pCiv);
+	virtual void OnCivInked(void* a_pOwner, ACiv* a_pCiv);
+	// --- end wip-civ46 ---
 
 private:
 	static APlatformNeighbours* ms_pInstalled;

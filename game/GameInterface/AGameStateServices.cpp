@@ -4,6 +4,7 @@
 #include "game/Buildings/ABuildingManager.h"
 #include "game/Cameras/ACameraManager.h"
 #include "game/Cameras/AScriptedCamera.h"
+#include "game/Entities/ASpawnedCivManager.h"
 #include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Entities/APickupManager.h"
@@ -69,6 +70,9 @@ void AGameStateServices::Tick(SYSTEM a_eSystem, TFLOAT a_fDeltaTime)
 		break;
 	case SYSTEM_Enemies:
 		if (AEnemyManager* pEnemies = AEnemyManager::GetSingleton()) pEnemies->Update(a_fDeltaTime);
+		break;
+	case SYSTEM_SpawnedCivs:
+		if (ASpawnedCivManager* pCivs = ASpawnedCivManager::GetSingleton()) pCivs->Update(a_fDeltaTime);
 		break;
 	case SYSTEM_Pickups:
 		if (APickupManager* pPickups = APickupManager::GetSingleton()) pPickups->Update(a_fDeltaTime);

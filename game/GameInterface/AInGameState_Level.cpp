@@ -11,6 +11,7 @@
 #include "game/Cameras/ACameraManager.h"
 #include "game/Cameras/ACameraShakeFunction.h"
 #include "game/Cheats/ACheatManager.h"
+#include "game/Entities/ASpawnedCivManager.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntitySystem.h"
 #include "game/Entities/AGndMotorComponent.h"
@@ -173,7 +174,7 @@ void AInGameState::RestartLevel()
 	AStreetSpawner::ResetLiveCountGlobal();
 	if (AEnemyManager* pEnemies = AEnemyManager::GetSingleton())
 		for (TINT eType = 0; eType < ENEMYTYPE_COUNT; eType++) pEnemies->DespawnAll(eType);
-	// Not built yet: ASpawnedCivManager::ReleaseAll.
+	if (ASpawnedCivManager* pCivs = ASpawnedCivManager::GetSingleton()) pCivs->RemoveAll();
 	if (APooledEntityManager* pPools = APooledEntityManager::GetSingleton()) pPools->ReleaseAll();
 	// Not built yet: AProjectileManager::ClearAll.
 	if (AEntityFactory* pEntities = AEntityFactory::GetSingleton()) pEntities->ResetAllEntities();
@@ -222,8 +223,9 @@ void AInGameState::OnRemoval()
 	// APositionalSoundManager::UnloadEmitters, APhysicsSoundManager::ReleaseAll.
 	if (ABuildingManager* pBuildings = ABuildingManager::GetSingleton()) pBuildings->ResetAll();
 	if (APaintParticleSystem* pPaint = APaintParticleSystem::GetInstance()) pPaint->Reset();
-	// Not built yet, in this order: with TSound, stopping sound
-	// category 0; ASpawnedCivManager::ReleaseAll, APlayerManager::ReleasePlayers.
+	// Not built yet: with TSound, stopping sound category 0.
+	if (ASpawnedCivManager* pCivs = ASpawnedCivManager::GetSingleton()) pCivs->RemoveAll();
+	// Not built yet: APlayerManager::ReleasePlayers.
 	ACameraShakeFunction::UnloadCommonShakes();
 	APlomProperties::Unload();
 	if (AZJumpData* pZJump = AZJumpData::GetSingleton()) pZJump->DestroyMarkerEffects();

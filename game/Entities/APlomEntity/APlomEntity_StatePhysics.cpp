@@ -8,6 +8,8 @@
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "game/Cameras/APlomFollowCamera.h"
 #include "game/Entities/AAttackMessage.h"
+#include "game/Entities/ACiv.h"
+#include "game/Entities/ACritter.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
@@ -298,7 +300,8 @@ void APlomEntity::UpdateStateWork(TFLOAT a_fDeltaTime)
 	switch (m_eState)
 	{
 	case STATE_ROLL:
-		// Not built yet: ACritter::ReactToRollingHero, then ACiv::ReactToRollingHero.
+		ACritter::ReactToRollingHero(this);
+		ACiv::ReactToRollingHero(this);
 		if (UpdateSpikes(a_fDeltaTime, m_oMotion.m_uiQueryGroundSurface | m_oMotion.m_uiQueryWallSurface)) break;
 		UpdateRockslideEffect();
 		UpdateRollWork(a_fDeltaTime);

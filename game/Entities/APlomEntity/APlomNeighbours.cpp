@@ -4,6 +4,7 @@
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/Buildings/ALandmarkInstance.h"
+#include "game/Entities/ACiv.h"
 #include "game/Entities/ALeechbot2/ALeechBot2.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomAnimationTable.h"
@@ -368,8 +369,33 @@ TBOOL APlomNeighbours::IsPressureSwitch(ABaseEntity* a_pEntity)
 
 TBOOL APlomNeighbours::IsIdleLookTarget(ABaseEntity* a_pEntity)
 {
-	return a_pEntity != TNULL && a_pEntity->IsA(&TGetClass(AEnemy));
+	return a_pEntity != TNULL && (a_pEntity->IsExactly(&TGetClass(ACiv)) || a_pEntity->IsA(&TGetClass(AEnemy)));
 }
+
+// ---- Civilians (wip-civ46) ----
+
+namespace {
+
+ACiv* AsCiv(ABaseEntity* a_pEntity)
+{
+	return a_pEntity != TNULL && a_pEntity->IsA(&TGetClass(ACiv)) ? static_cast<ACiv*>(a_pEntity) : TNULL;
+}
+
+} // namespace
+
+TBOOL APlomNeighbours::IsGreetingCiv(ABaseEntity* a_pEntity)
+{
+	const ACiv* pCiv = AsCiv(a_pEntity);
+	return pCiv != TNULL && pCiv->IsTransformed();
+}
+
+TBOOL APlomNeighbours::IsCivTransformed(ABaseEntity* a_pEntity)
+{
+	const ACiv* pCiv = AsCiv(a_pEntity);
+	return pCiv != TNULL && pCiv->IsTransformed();
+}
+
+// ---- End of civilians ----
 
 // --- wip-plat46: moving platforms ---
 
@@ -410,8 +436,12 @@ TBOOL APlomNeighbours::IsLeechBot(ABaseEntity* a_pEntity)
 
 Varen::TClass* APlomNeighbours::GetNavEntityClass(NAVENTITY a_eKind)
 {
-	// Not built yet: the class records of ABigPaintBot, ACiv and APropWaterHydrant.
-	return a_eKind == NAVENTITY_LeechBot ? &TGetClass(ALeechBot2) : TNULL;
+	// Not built yet: the class records of ABigPaintBot and APropWaterHydrant.
+	switch (a_eKind) {
+	case NAVENTITY_LeechBot: return &TGetClass(ALeechBot2);
+	case NAVENTITY_Civilian: return &TGetClass(ACiv);
+	default: return TNULL;
+	}
 }
 
 TINT APlomNeighbours::GetNavEntityColour(ABaseEntity* a_pEntity, NAVENTITY a_eKind)

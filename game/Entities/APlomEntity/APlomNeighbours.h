@@ -158,8 +158,8 @@ public:
 	virtual TBOOL IsWindCannon(ABaseEntity*) { return TFALSE; }
 	virtual void OnLauncherHeroMoving(void* /*a_pLauncher*/) {}
 	virtual Varen::TVector4 GetLauncherMouth(void* /*a_pLauncher*/) { return Varen::TVector4(0, 0, 0, 1); }
-	// Not built yet: ACiv: whether the entity is a civilian whose greeting flag is set.
-	virtual TBOOL IsGreetingCiv(ABaseEntity*) { return TFALSE; }
+	// Whether the entity is a civilian (ACiv) that greets: a freed one.
+	virtual TBOOL IsGreetingCiv(ABaseEntity* a_pEntity);
 	// AEnemyGrappler::ReleasePlayer: the hero releases the grapplers on it (none without any).
 	virtual void ReleaseGrapplers(APlomEntity* a_pHero);
 	// Not built yet: APlomSizeHud and APlomHud: a timeline of the panel, its colour, the
@@ -429,15 +429,15 @@ public:
 		a_rpPoints = TNULL;
 		return 0;
 	}
-	// The class records of ALeechBot2 and, not built yet, ABigPaintBot, ACiv and
-	// APropWaterHydrant (null for NAVENTITY_None and while the class does not exist); the ring
-	// compares exact classes with them.
+	// The class records of ALeechBot2, ACiv and, not built yet, ABigPaintBot and APropWaterHydrant
+	// (null for NAVENTITY_None and while the class does not exist); the ring compares exact
+	// classes with them.
 	virtual Varen::TClass* GetNavEntityClass(NAVENTITY a_eKind);
 	// A leech bot's colour code (ALeechBot2) or, not built yet, a big paint bot's colour byte
 	// (ABigPaintBot); 0 for the other kinds.
 	virtual TINT GetNavEntityColour(ABaseEntity* a_pEntity, NAVENTITY a_eKind);
-	// Not built yet: whether a civilian's m_uiCivFlags hold CIVFLAG_Transformed (ACiv).
-	virtual TBOOL IsCivTransformed(ABaseEntity*) { return TFALSE; }
+	// Whether a civilian (ACiv) is freed; false for any other entity.
+	virtual TBOOL IsCivTransformed(ABaseEntity* a_pEntity);
 	// Not built yet: AGameStatus's paint glint of a building: its slot (-1 for none), attaching
 	// and detaching a slot, and its updates with the frame time and the camera.
 	virtual TINT GetGlintSlot(ABuildingInstance*) { return -1; }
@@ -501,8 +501,7 @@ public:
 	virtual void OnLauncherHeroSettled(void* /*a_pLauncher*/) {}
 	// Where the level-complete trigger holds the hero (APropTriggerLevelComplete::GetHeroAttachMatrix).
 	virtual Varen::TMatrix44 GetLevelExitMatrix(APropTriggerLevelComplete* a_pExit);
-	// The idle look's targets: an AEnemy or a class derived from it. Not built yet: ACiv, whose
-	// exact class test joins it.
+	// The idle look's targets: exactly an ACiv, or an AEnemy or a class derived from it.
 	virtual TBOOL IsIdleLookTarget(ABaseEntity* a_pEntity);
 	// The hero's APlomSoundComponent::UpdateBounceSound.
 	virtual void UpdateBounceSound(APlomEntity* a_pPlom);

@@ -36,7 +36,10 @@ protected:
 		oData.m_vecBlankRecords = {{"GlobalData_ACharEntityData_EntityData", 4}};
 		m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE_EntityData), oData.Build());
 		VarenFormats::RecordImage oPoses;
-		oPoses.Symbol("ACiv_PoseMap_Main", oPoses.AppendWord(7));
+		// A well-formed empty pose map: the civilians copy theirs when the data loads.
+		const uint32_t uiMap = oPoses.AppendWord(0);
+		oPoses.AppendPointer(VarenFormats::RecordImage::NULL_TARGET);
+		oPoses.Symbol("ACiv_PoseMap_Main", uiMap);
 		for (TINT i = AEntityData::FILE_PoseData; i < AEntityData::FILE_Count; i++)
 			if (i != a_iMissing) m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE(i)), oPoses);
 	}

@@ -1,0 +1,190 @@
+#include "game/Entities/ACritter.h"
+
+#include "engine/Core/TDebug.h"
+#include "engine/File/TVRBSpan.h"
+#include "engine/Render/TModel.h"
+#include "engine/Varen/TUtil.h"
+#include "game/App/ARandom.h"
+#include "game/Collision/ACollisionObject.h"
+#include "game/Entities/AEntityIOPacket.h"
+#include "game/Entities/AEntityModelComponent.h"
+#include "game/Entities/APlatformNeighbours.h"
+#include "game/Entities/APlomEntity/APlomColourComponent.h"
+#include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/APlomEntity/APlomProperties.h"
+#include "game/Render/AModel2.h"
+#include "game/Render/AModelInstance2.h"
+
+using Varen::TMatrix44;
+using Varen::TVector4;
+
+TDEFINE_CLASS(ACritter, AVisibleEntity);
+
+namespace {
+
+// Set from construction to ReadParams: OnCreate leaves the components to ReadParams, which makes
+// them from "Mesh".
+constexpr TUINT32 FLAG_Unconfigured = ABaseEntity::FLAG_CustomComponents;
+constexpr TUINT16 COLLISION_GROUP = 0x20;
+constexpr TUINT8 COLLISION_FLAGS =
+	ACollisionObject::FLAG_Active | ACollisionObject::FLAG_TransformChanged | ACollisionObject::FLAG_FollowOwner;
+constexpr TUINT8 COLLIDE_ALL = 255;
+constexpr TINT MESH_Body = 0;
+constexpr TINT MESH_Second = 1;
+// The hash's smallest query radius.
+constexpr TFLOAT MIN_QUERY_RADIUS = 0.001f;
+
+} // namespace
+
+ACritter::ACritter() : m_pCollision(TNULL), m_uiCritterFlags(CRITTERFLAG_StartInvisible), m_iColour(0)
+{
+	SetVisible(TFALSE);
+	SetHashed(TFALSE);
+	m_Flags |= FLAG_Unconfigured;
+}
+
+ACritter::~ACritter()
+{
+	delete m_pCollision;
+}
+
+void ACritter::ReadParams(const AEntityLoader::EntityData& a_rData)
+{
+	const TCHAR* szMesh = TNULL;
+	if (a_rData.GetString(szMesh, "Mesh") && !Varen::TVRBSpan::IsContainedPath(szMesh)) {
+		Varen::TUtil::Log(2, "Critter %d: \"Mesh\" '%s' leaves the data folder; no model", GetID(), szMesh);
+		szMesh = TNULL;
+	}
+
+	TINT8 iType = 0;
+	a_rData.GetInt8(iType, "CritterType");
+	TASSERT_SITE(iType >= 0 && iType < CRITTERTYPE_Max, "iType >= 0 && iType < Max", "TASSERT");
+	// Out of range it is still ORed in, as authored data expects: 4 sets the start-invisible bit.
+	m_uiCritterFlags = TUINT8(m_uiCritterFlags | TUINT8(iType));
+	SetState(GetIdleState());
+
+	TBOOL bStartInvisible = TTRUE;
+	a_rData.GetBool(bStartInvisible, "Start Invisible");
+	if (!bStartInvisible) m_uiCritterFlags &= TUINT8(~CRITTERFLAG_StartInvisible);
+	m_Flags &= ~FLAG_Unconfigured;
+
+	CreateModelComponent(szMesh);
+	CreatePoseController();
+	CreateStateComponent();
+	CreateFXBreakpointComponent(szMesh);
+	AVisibleEntity::ReadParams(a_rData);
+	SetVisible(!StartsInvisible());
+	SetHashed(!StartsInvisible());
+}
+
+void ACritter::OnLevelLoaded()
+{
+	TASSERT(m_pCollision == TNULL);
+	if (m_pCollision == TNULL) {
+		m_pCollision = new ACollisionObject(this, ACollisionObject::OwnerType::Entity, COLLIDE_ALL);
+		m_pCollision->AddFlags(COLLISION_FLAGS);
+	}
+	m_uiGroupFlags = TUINT16((m_uiGroupFlags & 0xFF00) | COLLISION_GROUP);
+	ChooseColour();
+}
+
+void ACritter::ChooseColour()
+{
+	AModelInstance2* pInstance = m_pModelComponent != TNULL ? m_pModelComponent->GetModelInstance() : TNULL;
+	m_iColour = ARandom::GetSingleton() != TNULL ? TINT(APlomColourComponent::GetRandomColour()) : 1;
+	if (pInstance == TNULL) return;
+	const Varen::TModelPtr pModel = pInstance->GetModel()->GetModelPtr();
+	TASSERT_SITE(pModel.IsValid() && pModel.Get()->GetLODCount() == 1,
+	             "1 == pModelInstance->GetModel()->GetModelPtr().GetData()->GetLODCount()", "TASSERT");
+	pInstance->SetFlag(AModelInstance2::FLAG_UseMeshSettings, TTRUE);
+	pInstance->SetMeshFlag(MESH_Second, AModelInstance2::MESHFLAG_Coloured, TFALSE);
+	pInstance->SetUseLightColour(TTRUE);
+	// Both maps hold an entry for every colour index; the colour is 1..7 here.
+	if (const TUINT32* puiLight = APlomProperties::GetColourMap(APlomProperties::MAP_EnemyLight))
+		pInstance->SetLightColour(puiLight[m_iColour]);
+	pInstance->SetMeshFlag(MESH_Body, AModelInstance2::MESHFLAG_Coloured, TTRUE);
+	if (const TUINT32* puiBody = APlomProperties::GetColourMap(APlomProperties::MAP_EnemyBody))
+		pInstance->SetMeshColour(MESH_Body, puiBody[m_iColour]);
+}
+
+void ACritter::OnUpdate(TFLOAT a_fDeltaTime)
+{
+	if (m_iState == GetReactionState() && IsStateFinished()) SetState(GetIdleState());
+	AVisibleEntity::OnUpdate(a_fDeltaTime);
+	if (m_pModelComponent != TNULL) {
+		TMatrix44 oScaled = m_oTransform;
+		oScaled.Scale(MODEL_SCALE, MODEL_SCALE, MODEL_SCALE);
+		m_pModelComponent->SetTransform(oScaled);
+	}
+}
+
+void ACritter::OnMessage(ABaseEntity* a_pCaller, AEntityIOPacket* a_pPacket)
+{
+	AVisibleEntity::OnMessage(a_pCaller, a_pPacket);
+	switch (a_pPacket->GetMessage()) {
+	case MESSAGE_TRIGGER:
+	case MESSAGE_TOGGLE:
+		if (!IsFlagged(FLAG_Visible)) {
+			APlatformNeighbours& rNeighbours = APlatformNeighbours::Get();
+			TVector4 vAt = GetPosition();
+			vAt.y -= 2.0f * m_vBoundingExtents.y;
+			rNeighbours.AddScore(0, rNeighbours.GetScoringInt(SCORING_CritterPoints), vAt);
+		}
+		SetVisible(TTRUE);
+		SetHashed(TTRUE);
+		SetState(GetReactionState());
+		break;
+	case MESSAGE_TOUCHED:
+	case MESSAGE_ROLLEDBY:
+		SetState(GetReactionState());
+		break;
+	default: break;
+	}
+}
+
+void ACritter::OnReset(ABaseEntity* a_pCaller)
+{
+	AVisibleEntity::OnReset(a_pCaller);
+	SetVisible(!StartsInvisible());
+	SetHashed(!StartsInvisible());
+	SetState(GetIdleState());
+	ChooseColour();
+}
+
+void ACritter::OnDestroy()
+{
+	delete m_pCollision;
+	m_pCollision = TNULL;
+	ABaseEntity::OnDestroy();
+}
+
+void ACritter::ReactToRollingHero(APlomEntity* a_pHero)
+{
+	const PlomEntityProperties* pSize = APlomEntity::GetSizeProperties(a_pHero->GetPlomSize());
+	if (pSize != TNULL) ReactAround(a_pHero, a_pHero->GetBodyPosition(), pSize->m_fRadius);
+}
+
+void ACritter::ReactAround(ABaseEntity* a_pHero, const TVector4& a_rvCentre, TFLOAT a_fRadius)
+{
+	AEntityHash* pHash = AEntityHash::GetSingleton();
+	if (pHash == TNULL) return;
+	ACritterHashFilter oFilter;
+	TINT iCount = 0;
+	// The smallest hero sizes give r - 1 <= 0, which the hash refuses: it asks a hair above 0.
+	const TFLOAT fQuery = a_fRadius - 1.0f > MIN_QUERY_RADIUS ? a_fRadius - 1.0f : MIN_QUERY_RADIUS;
+	ABaseEntity** ppFound = pHash->GetEntitiesInRange(a_rvCentre, fQuery, iCount, &oFilter, TFALSE,
+	                                                  AEntityHash::MAX_RESULTS, TFALSE, TFALSE, TFALSE);
+	const TFLOAT fReach = (a_fRadius + 1.0f) * (a_fRadius + 1.0f);
+	for (TINT i = 0; i < iCount; i++) {
+		ABaseEntity* pEntity = ppFound[i];
+		TASSERT(pEntity->IsExactly(&TGetClass(ACritter)));
+		if (TVector4::DistanceSq(pEntity->GetPosition(), a_rvCentre) >= fReach) continue;
+		AEntityIOPacket oPacket(MESSAGE_ROLLEDBY);
+		pEntity->OnMessage(a_pHero, &oPacket);
+	}
+}
+
+TBOOL ACritterHashFilter::Accept(ABaseEntity* a_pEntity)
+{
+	return a_pEntity->GetClass() == &TGetClass(ACritter);
+}
