@@ -21,6 +21,10 @@ constexpr int32_t ID_LEVEL_START_DOOR = 200;
 constexpr int32_t ID_EXIT_DOOR = 220;
 constexpr int32_t ID_EXIT_GRATE = 221;
 constexpr int32_t ID_LEVEL_EXIT = 222;
+// Civilians and door spawners: the lift riding waypoint set 1 and the door spawner of the first
+// city block, whose linked path is set 2.
+constexpr int32_t ID_LIFT = 230;
+constexpr int32_t ID_CIV_SPAWNER = 231;
 
 struct File
 {
