@@ -21,6 +21,7 @@
 #include "game/Entities/AEntityPhysicsData.h"
 #include "game/Entities/AEntityPhysicsMover.h"
 #include "game/Entities/APlatformNeighbours.h"
+#include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Platform/DX11/ASkinShader_DX11.h"
@@ -324,7 +325,8 @@ void ACiv::SwapModels()
 		pNew->SetFlag(AModelInstance2::FLAG_Visible, (pOldInstance->GetFlags() & AModelInstance2::FLAG_Visible) != 0);
 	if (pOldInstance != TNULL) {
 		if (AVarenAnimInterface2* pAnim = pOldInstance->GetAnimInterface()) pAnim->StopAllAnimations(0.0f);
-		// Not built yet: the animation-timed sounds of a model instance, which stop here.
+		// Not built yet: AModelInstance2::GetSoundBreakpointComponent, whose animation-timed sounds
+		// ASoundBreakpointComponent::StopAll stops here.
 		pOldInstance->SetFlag(AModelInstance2::FLAG_Visible, TFALSE);
 	}
 	if (m_pModelComponent != TNULL) m_pModelComponent->SetTransform(m_oTransform);
@@ -341,7 +343,7 @@ void ACiv::Transform(TUINT32 a_uiEffectColour, TBOOL a_bSilent)
 		APlatformNeighbours& rN = APlatformNeighbours::Get();
 		rN.PlayShellPop(m_pShellPopEffect, a_uiEffectColour, GetPosition());
 		if (rN.GetCivNumPlayers() == 1) rN.Rumble(rN.GetCivCurrentPlayer(), RUMBLE_Freed);
-		if (m_pPoolOwner != TNULL) {
+		if (IsPooled()) {
 			TASSERT_SITE(rN.IsCivSpawner(m_pPoolOwner),
 			             "TREINTERPRETCAST( ABaseEntity*, GetPoolOwner() )->IsA( &TGetClass( ACivSpawner ) )", "TASSERT");
 			rN.OnCivFreed(m_pPoolOwner, this);
@@ -361,14 +363,29 @@ void ACiv::SetColour(TUINT8 a_uiColour)
 	m_uiCivFlags = TUINT16((m_uiCivFlags & ~CIVFLAG_ColourMask) | a_uiColour);
 	AModelInstance2* pInstance = InstanceOf(m_pModelComponent);
 	if (pInstance == TNULL) return;
+	TUINT32 uiLight;
+	TUINT32 uiBody;
+	const TBOOL bLoaded = GetTint(a_uiColour, uiLight, uiBody);
 	pInstance->SetFlag(AModelInstance2::FLAG_UseMeshSettings, TTRUE);
 	pInstance->SetUseLightColour(TTRUE);
-	// Both maps hold an entry for every colour index, ink included.
-	if (const TUINT32* puiLight = APlomProperties::GetColourMap(APlomProperties::MAP_EnemyLight))
-		pInstance->SetLightColour(puiLight[a_uiColour]);
+	if (bLoaded) pInstance->SetLightColour(uiLight);
 	pInstance->SetMeshFlag(MESH_Body, AModelInstance2::MESHFLAG_Coloured, TTRUE);
-	if (const TUINT32* puiBody = APlomProperties::GetColourMap(APlomProperties::MAP_EnemyBody))
-		pInstance->SetMeshColour(MESH_Body, puiBody[a_uiColour]);
+	if (bLoaded) pInstance->SetMeshColour(MESH_Body, uiBody);
+}
+
+TBOOL ACiv::GetTint(TUINT8 a_uiColour, TUINT32& a_ruiLight, TUINT32& a_ruiBody)
+{
+	const TUINT32* puiLight = APlomProperties::GetColourMap(APlomProperties::MAP_EnemyLight);
+	const TUINT32* puiBody = APlomProperties::GetColourMap(APlomProperties::MAP_EnemyBody);
+	if (puiLight == TNULL || puiBody == TNULL) return TFALSE;
+	// The maps end before ink: an inked civilian takes ink's paint colour.
+	if (a_uiColour < APlomProperties::COLOURS_PER_MAP) {
+		a_ruiLight = puiLight[a_uiColour];
+		a_ruiBody = puiBody[a_uiColour];
+	} else {
+		a_ruiLight = a_ruiBody = APlomColourComponent::GetPaintARGB(a_uiColour);
+	}
+	return TTRUE;
 }
 
 void ACiv::OnTriggered()
@@ -446,7 +463,7 @@ void ACiv::InkVanish()
 	rN.PlayEvent3D(SOUNDGROUP_Lumrin, SOUND_InkVanish, GetPosition());
 	rN.PlayShellPop(m_pShellPopEffect, INK_PUFF_COLOUR, GetPosition());
 	if (rN.GetCivNumPlayers() == 1) rN.Rumble(rN.GetCivCurrentPlayer(), RUMBLE_Freed);
-	if (m_pPoolOwner != TNULL) {
+	if (IsPooled()) {
 		TASSERT_SITE(rN.IsCivSpawner(m_pPoolOwner),
 		             "TREINTERPRETCAST( ABaseEntity*, GetPoolOwner() )->IsA( &TGetClass( ACivSpawner ) )", "TASSERT");
 		rN.OnCivInked(m_pPoolOwner, this);

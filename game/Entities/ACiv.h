@@ -121,6 +121,9 @@ public:
 	void Transform(TUINT32 a_uiEffectColour, TBOOL a_bSilent);
 	// Tints the freed body; a grey civilian is reported and tinted anyway.
 	void SetColour(TUINT8 a_uiColour);
+	// The light and body colours of a colour index from the hero's loaded colour maps; false while
+	// they are not loaded.
+	static TBOOL GetTint(TUINT8 a_uiColour, TUINT32& a_ruiLight, TUINT32& a_ruiBody);
 	// Walking on a waypoint set, else standing, at the walking speed of the entity data.
 	void ResumeWalking();
 	// A freed civilian that is not busy cheers after a short random delay.

@@ -22,7 +22,8 @@ TDEFINE_CLASS(ACritter, AVisibleEntity);
 
 namespace {
 
-// Set at construction and cleared by ReadParams; nothing reads it in between.
+// Set from construction to ReadParams: OnCreate leaves the components to ReadParams, which makes
+// them from "Mesh".
 constexpr TUINT32 FLAG_Unconfigured = ABaseEntity::FLAG_CustomComponents;
 constexpr TUINT16 COLLISION_GROUP = 0x20;
 constexpr TUINT8 COLLISION_FLAGS =

@@ -277,7 +277,8 @@ void APropPlatform::ReadZJumpNode(const AEntityLoader::EntityData& a_rData)
 	AZJumpData* pZJump = AZJumpData::GetSingleton();
 	m_pZJumpNode = pZJump != TNULL ? pZJump->GetNode(iSet, iNode) : TNULL;
 	if (m_pZJumpNode == TNULL) return;
-	TASSERT_MSG(m_pZJumpNode->m_eType == AZJumpData::NodeType_Entity, "GetZJumpNode()->m_eType == AZJumpData::NodeType_Entity");
+	TASSERT_SITE(m_pZJumpNode->m_eType == AZJumpData::NodeType_Entity, "GetZJumpNode()->m_eType == AZJumpData::NodeType_Entity",
+	             "TASSERT");
 	m_pZJumpNode->m_pStandOn = this;
 }
 
@@ -720,7 +721,7 @@ TVector4 APropPlatform::GetSurfaceVelocity(const TVector4&, ABaseEntity*)
 	Varen::TPhysicsManager* pPhysics = Varen::TPhysicsManager::GetSingleton();
 	Varen::TPhysicsObjectContainer* pBody = GetPhysicsData() != TNULL ? GetPhysicsData()->m_pBody : TNULL;
 	TVector4 vVelocity(0, 0, 0, 1);
-	if (pPhysics != TNULL && pBody != TNULL && IsFlagged(FLAG_PhysicsEnabled)) pPhysics->GetLinearVelocity(pBody, vVelocity);
+	if (pPhysics != TNULL && Varen::TPhysicsObjectContainer::IsInSimulation(pBody)) pPhysics->GetLinearVelocity(pBody, vVelocity);
 	return vVelocity;
 }
 

@@ -1,7 +1,7 @@
 // libFuzzer target: a level's placed-entity file whose records are the level-scripting classes
-// themselves (trigger volumes, time bonuses and help triggers): their typed parameters and links
-// through ReadParams, the level-loaded step, a round of the messages they hear and frames of
-// updates, with a physics manager for the trigger boxes.
+// themselves (trigger volumes, time bonuses and help triggers), moving platforms, civilians and
+// critters: their typed parameters and links through ReadParams, the level-loaded step, a round
+// of the messages they hear and frames of updates, with a physics manager for the trigger boxes.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AEntityLoader.h"
 #include "game/Entities/AEntitySystem.h"
+#include "game/Entities/APlatformManager.h"
 #include "game/Entities/APickupManager.h"
 #include "game/Entities/APooledEntityManager.h"
 #include "game/Entities/APropTrigger.h"
@@ -29,11 +30,18 @@ using namespace Varen;
 namespace {
 
 const char* const s_aszClasses[] = {"APropTrigger", "APropTriggerTimeBonus", "APropTriggerHelp", "APropTriggerHudMessage",
-                                    "APropTriggerVO"};
+                                    "APropTriggerVO",
+                                    // --- wip-plat46: moving platforms ---
+                                    "APropPlatform",
+                                    // --- end wip-plat46 ---
+                                    // --- wip-civ46: civilians and critters ---
+                                    "ACiv", "ACritter"};
 // What triggers and pickups hear in play: trigger, left, touched, paint hit, challenge reset,
 // ended and started, toggle, camera sequence ended, despawn and reset; a help trigger's
 // challenge link and arming.
-const TINT s_aiMessages[] = {1, 2, 4, 7, 36, 37, 38, 40, 45, 44, 46, 35, 43};
+const TINT s_aiMessages[] = {1, 2, 4, 7, 36, 37, 38, 40, 45, 44, 46, 35, 43,
+                             // --- wip-civ46: the rolling hero close by ---
+                             5};
 
 GameTest::ContainerFiles* s_pFiles = TNULL;
 
@@ -68,6 +76,8 @@ void PlayLevel(TVRB& a_rEntities)
 	}
 	pFactory->ResetAllEntities();
 
+	// --- wip-civ46: as the level's end does, platforms (civilians) leave their groups first ---
+	APlatformManager::GetSingleton()->ClearGroups();
 	APooledEntityManager::GetSingleton()->DestroyPools();
 	pFactory->DestroyAllEntities();
 	delete pPickups;
@@ -86,6 +96,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 	s_pFiles = new GameTest::ContainerFiles;
 	VarenFormats::EntityDataBuilder oData;
 	for (const char* szClass : s_aszClasses) oData.m_vecTypes.push_back({szClass, szClass, ""});
+	// --- wip-civ46: the civilians' whole record (walking speed and extents) ---
+	for (VarenFormats::EntityDataBuilder::Type& rType : oData.m_vecTypes)
+		if (rType.m_strType == "ACiv") rType = VarenFormats::MakeCivilianType("", 2.5f, {0.5f, 1.5f, 0.5f, 0.0f});
 	GameTest::AddEntityDataFiles(*s_pFiles, oData.Build());
 	return 0;
 }

@@ -1,5 +1,7 @@
 #include "tools/formats/EntityDataBuilder.h"
 
+#include <cstring>
+
 namespace VarenFormats {
 
 RecordImage EntityDataBuilder::Build() const
@@ -8,6 +10,7 @@ RecordImage EntityDataBuilder::Build() const
 	std::vector<uint32_t> vecRecords;
 	for (const Type& rType : m_vecTypes) {
 		uint32_t uiRecord = oImage.AppendZeros(8);
+		for (uint32_t uiWord : rType.m_vecWords) oImage.AppendWord(uiWord);
 		oImage.Symbol(rType.m_strType + "_data_EntityData", uiRecord);
 		vecRecords.push_back(uiRecord);
 	}
@@ -17,11 +20,36 @@ RecordImage EntityDataBuilder::Build() const
 		for (uint32_t uiWord : rWords.second) oImage.AppendWord(uiWord);
 	}
 	for (size_t i = 0; i < m_vecTypes.size(); i++) {
+		for (const auto& rFloats : m_vecTypes[i].m_vecFloatPointers) {
+			oImage.Align(16);
+			oImage.PatchPointer(vecRecords[i] + rFloats.first, oImage.AppendFloats(rFloats.second.data(), rFloats.second.size()));
+		}
 		oImage.PatchPointer(vecRecords[i], oImage.AppendText(m_vecTypes[i].m_strClass));
 		if (!m_vecTypes[i].m_strModel.empty())
 			oImage.PatchPointer(vecRecords[i] + 4, oImage.AppendText(m_vecTypes[i].m_strModel));
 	}
 	return oImage;
+}
+
+EntityDataBuilder::Type MakeCivilianType(const std::string& a_strModel, float a_fWalkSpeed,
+                                         const std::vector<float>& a_rvecHalfExtents)
+{
+	constexpr uint32_t HEAD = 8;
+	constexpr uint32_t MASS = 8;
+	constexpr uint32_t MOTION_CODE = 72;
+	constexpr uint32_t EXTENTS = 84;
+	constexpr uint32_t WALK_SPEED = 88;
+	constexpr uint32_t SIZE = 92;
+	EntityDataBuilder::Type oType{"ACiv", "ACiv", a_strModel, std::vector<uint32_t>((SIZE - HEAD) / 4, 0), {}};
+	uint32_t uiWord;
+	const float fMass = 1.0f;
+	std::memcpy(&uiWord, &fMass, 4);
+	oType.m_vecWords[(MASS - HEAD) / 4] = uiWord;
+	oType.m_vecWords[(MOTION_CODE - HEAD) / 4] = 1;
+	std::memcpy(&uiWord, &a_fWalkSpeed, 4);
+	oType.m_vecWords[(WALK_SPEED - HEAD) / 4] = uiWord;
+	oType.m_vecFloatPointers.push_back({EXTENTS, a_rvecHalfExtents});
+	return oType;
 }
 
 } // namespace VarenFormats

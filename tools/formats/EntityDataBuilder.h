@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/formats/RecordImage.h"
@@ -20,6 +21,10 @@ public:
 		std::string m_strType;
 		std::string m_strClass;
 		std::string m_strModel;
+		// The class's part of the record after the two text pointers: words from byte 8 on, and
+		// pointer fields (byte offset in the record) to 16-aligned runs of floats.
+		std::vector<uint32_t> m_vecWords = {};
+		std::vector<std::pair<uint32_t, std::vector<float>>> m_vecFloatPointers = {};
 	};
 
 	std::vector<Type> m_vecTypes;
@@ -30,5 +35,11 @@ public:
 
 	RecordImage Build() const;
 };
+
+// The civilians' type "ACiv" (class ACiv): after the head, the physics description of a
+// keyframed body of mass 1 (to byte 84), a pointer to the half extents at 84 and the walking
+// speed (units per second) at 88; 92 bytes.
+EntityDataBuilder::Type MakeCivilianType(const std::string& a_strModel, float a_fWalkSpeed,
+                                         const std::vector<float>& a_rvecHalfExtents);
 
 } // namespace VarenFormats

@@ -8,9 +8,15 @@
 
 #include "game/Entities/ACiv.h"
 #include "game/Entities/AEntityIOPacket.h"
+#include "game/Buildings/APaintNeighbours.h"
+#include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityModelComponent.h"
+#include "game/Entities/AEntityPoseController.h"
+#include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "tests/game/Entities/Civilians/CivTestSupport.h"
+#include "game/Entities/APlomEntity/APlomProperties.h"
 #include "tests/support/AssertCapture.h"
+#include "tools/formats/PlomPropertiesWriter.h"
 
 namespace {
 
@@ -144,6 +150,11 @@ TEST_F(ACivTest, APooledCivilianTellsItsSpawnerInsteadOfTheChallenge)
 	EXPECT_EQ(m_oNeighbours.Count("spawner freed"), 1);
 	EXPECT_EQ(m_oNeighbours.Count("challenge"), 0);
 
+	Finish(rCiv);
+	RollBy(rCiv, HERO_COLOUR | INK);
+	rCiv.OnUpdate(ACiv::INK_VANISH_TIME + 0.01f);
+	EXPECT_EQ(m_oNeighbours.Count("spawner inked"), 1);
+
 	// An owner that is no spawner is reported; it is still told.
 	ACiv& rOther = Pooled();
 	rOther.SetPoolOwner(&m_oHero);
@@ -245,6 +256,33 @@ TEST_F(ACivTest, TheRollingHeroReachesOnlyCiviliansInsideItsRadius)
 	EXPECT_EQ(rFar.GetState(), ACiv::CIVSTATE_Standing);
 }
 
+// ---- On a waypoint set ----
+
+TEST_F(ACivTest, AFreedCivilianWalksItsSetAtTheWalkingSpeedAndStandsAtTheEnd)
+{
+	// 20 units of path: the walking speed is held as 2.5 / 10 of the longest link per second.
+	LoadWaypoints({VarenFormats::MakeWaypointChain({{0.0f, 10.0f, 0.0f}, {10.0f, 10.0f, 0.0f}, {20.0f, 10.0f, 0.0f}}, false)});
+	ACiv& rCiv = MakeCivOnSet({P::Int("CivType", 3), P::Int("Reverse", 0)}, 0);
+	ACiv& rGrey = MakeCivOnSet({P::Int("CivType", 1), P::Int("Reverse", 0)}, 0);
+	rCiv.OnLevelLoaded();
+	rGrey.OnLevelLoaded();
+	EXPECT_EQ(rCiv.GetState(), ACiv::CIVSTATE_Walking);
+	EXPECT_FLOAT_EQ(rCiv.GetSpeed(), WALK_SPEED / 10.0f);
+	EXPECT_TRUE(rCiv.KeepsDistanceOnLink());
+	for (int i = 0; i < 100; i++) rCiv.OnUpdate(0.1f);
+	EXPECT_NEAR(rCiv.GetPosition().x, 20.0f, 0.01f);
+	EXPECT_TRUE(rCiv.IsPlatformFlagged(APropPlatform::PLATFORMFLAG_Halted));
+	EXPECT_EQ(rCiv.GetState(), ACiv::CIVSTATE_Standing) << "the end of the path stops it";
+	for (int i = 0; i < 100; i++) rGrey.OnUpdate(0.1f);
+	EXPECT_EQ(rGrey.GetState(), ACiv::CIVSTATE_GreyType1) << "a grey civilian only stops";
+
+	// A standing civilian given a set walks.
+	ACiv& rStanding = Freed();
+	ASSERT_EQ(rStanding.GetState(), ACiv::CIVSTATE_Standing);
+	rStanding.SetWaypointSet(0, 1, nullptr, nullptr);
+	EXPECT_EQ(rStanding.GetState(), ACiv::CIVSTATE_Walking);
+}
+
 // ---- Types, parameters and reset ----
 
 TEST_F(ACivTest, TypesStartInTheirStatesAndOnlyGreyOnesCountTowardsTheLevel)
@@ -313,6 +351,114 @@ TEST_F(ACivTest, AResetMakesAFreedCivilianGreyAgainAndAFreedTypeRecoversFromInk)
 	EXPECT_TRUE(rFreed.IsTransformed());
 	EXPECT_EQ(rFreed.GetColourIndex(), 4);
 	EXPECT_EQ(rFreed.GetState(), ACiv::CIVSTATE_Standing);
+}
+
+TEST_F(ACivTest, AShortEntityDataRecordGivesNoBodyAndNoWalkingSpeed)
+{
+	// A record of the head alone, followed by other records: nothing past it is read.
+	VarenFormats::EntityDataBuilder oData;
+	oData.m_vecTypes = {{"ACiv", "ACiv", ""}, {"ACritter", "ACritter", "critter_model"}};
+	ReloadEntityData(oData.Build());
+	ACiv& rCiv = Grey();
+	EXPECT_EQ(rCiv.GetPhysicsData(), nullptr);
+	EXPECT_EQ(rCiv.GetWalkSpeed(), 0.0f);
+	rCiv.Liberate(HERO_COLOUR, TTRUE);
+	Finish(rCiv);
+	EXPECT_EQ(rCiv.GetState(), ACiv::CIVSTATE_Standing);
+	EXPECT_EQ(rCiv.GetSpeed(), 0.0f);
+
+	ACiv& rPooled = Pooled();
+	EXPECT_EQ(rPooled.GetBoundingExtents().x, 0.0f) << "no extents from a record that has none";
+}
+
+TEST_F(ACivTest, TheHeroAndTheLandmarksSeeCiviliansThroughTheirNeighbours)
+{
+	ACiv& rGrey = Grey({P::Int("CivType", 1), P::Int("No Liberate", 1)});
+	ACiv& rFreed = Freed();
+	APlomNeighbours& rHero = APlomNeighbours::Get();
+	EXPECT_EQ(rHero.GetNavEntityClass(APlomNeighbours::NAVENTITY_Civilian), &TGetClass(ACiv));
+	EXPECT_FALSE(rHero.IsCivTransformed(&rGrey));
+	EXPECT_TRUE(rHero.IsCivTransformed(&rFreed));
+	EXPECT_FALSE(rHero.IsGreetingCiv(&rGrey));
+	EXPECT_TRUE(rHero.IsGreetingCiv(&rFreed));
+	EXPECT_FALSE(rHero.IsGreetingCiv(&m_oHero));
+	EXPECT_TRUE(rHero.IsIdleLookTarget(&rGrey));
+	EXPECT_FALSE(rHero.IsIdleLookTarget(&m_oHero));
+
+	TUINT16 uiFlags = 0;
+	ASSERT_TRUE(APaintNeighbours::Get().GetCivStateFlags(TUINT16(rGrey.GetID()), uiFlags));
+	EXPECT_EQ(uiFlags, 0x2100) << "type 1 and \"No Liberate\"";
+	EXPECT_FALSE(APaintNeighbours::Get().GetCivStateFlags(999, uiFlags)) << "a free id";
+	EXPECT_FALSE(APaintNeighbours::Get().GetCivStateFlags(5000, uiFlags)) << "an id outside the table";
+}
+
+TEST_F(ACivTest, TheFirstTwoBodiesTakeTheirOwnCopyOfThePoseMapAndTheThirdTheTypesMap)
+{
+	// "ACiv_PoseMap_Main" of one state without variants.
+	VarenFormats::RecordImage oMaps;
+	const uint32_t uiEntry = oMaps.AppendZeros(16);
+	const uint32_t uiMap = oMaps.AppendWord(1);
+	oMaps.AppendPointer(uiEntry);
+	oMaps.Symbol("ACiv_PoseMap_Main", uiMap);
+	AEntityData* pData = AEntityData::GetSingleton();
+	pData->Unload();
+	EXPECT_EQ(ACiv::GetPoseMap(0), nullptr) << "released with the data";
+	m_oLevel.m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE_PoseMaps), oMaps);
+	pData->Load();
+	ASSERT_NE(ACiv::GetPoseMap(0), nullptr);
+	ASSERT_NE(ACiv::GetPoseMap(1), nullptr);
+	EXPECT_NE(ACiv::GetPoseMap(0), ACiv::GetPoseMap(1));
+	EXPECT_EQ(ACiv::GetPoseMap(1)->m_iStateCount, 1);
+
+	for (TINT iBody : {0, 1, 2}) {
+		SCOPED_TRACE(iBody);
+		m_oNeighbours.m_iRandomInt = iBody;
+		ACiv& rCiv = Grey();
+		const AEntityPoseController::PoseMap* pMap = rCiv.GetPoseController()->GetPoseMap();
+		if (iBody < ACiv::NUM_POSE_MAPS) EXPECT_EQ(pMap, ACiv::GetPoseMap(iBody));
+		else EXPECT_EQ(pMap, AEntityPoseController::FindPoseMap("ACiv"));
+	}
+}
+
+TEST_F(ACivTest, ADoorCivilianWalksOutThenStandsGrey)
+{
+	ACiv& rCiv = Pooled();
+	for (TINT iWalkOut : {ACiv::CIVSTATE_WalkOut0, ACiv::CIVSTATE_WalkOut1, ACiv::CIVSTATE_WalkOut2}) {
+		rCiv.SetState(iWalkOut);
+		Finish(rCiv);
+		EXPECT_EQ(rCiv.GetState(), ACiv::CIVSTATE_WalkOutEnd);
+		Finish(rCiv);
+		EXPECT_EQ(rCiv.GetState(), ACiv::CIVSTATE_GreyType2);
+		EXPECT_TRUE(rCiv.IsTargetable());
+	}
+}
+
+TEST(ACivTintTest, ColoursComeFromTheHerosMapsAndInkFromThePaintTable)
+{
+	TUINT32 uiLight = 0;
+	TUINT32 uiBody = 0;
+	EXPECT_FALSE(ACiv::GetTint(5, uiLight, uiBody)) << "no maps loaded";
+	VarenFormats::PlomPropertiesSpec oSpec = VarenFormats::DefaultPlomProperties();
+	oSpec.m_mapColours["EnemyBodyColourMap"][5] = 0xFF070809;
+	oSpec.m_mapColours["EnemyLightColourMap"][5] = 0xFF0A0B0C;
+	// What lies beyond the maps' last entry.
+	for (auto& rMap : oSpec.m_mapColours)
+		if (rMap.first != "EnemyBodyColourMap" && rMap.first != "EnemyLightColourMap")
+			for (uint32_t& ruiColour : rMap.second) ruiColour = 0xFFBADBAD;
+	VarenFormats::RecordImage oImage;
+	VarenFormats::WritePlomProperties(oImage, oSpec);
+	GameTest::ContainerFiles oFiles;
+	oFiles.Add("props.vrb", oImage);
+	Varen::TVRB oVRB;
+	ASSERT_EQ(oVRB.Load("props.vrb", 0), Varen::TVRB::ERROR_OK);
+	ASSERT_TRUE(APlomProperties::Load(&oVRB));
+	EXPECT_TRUE(ACiv::GetTint(5, uiLight, uiBody));
+	EXPECT_EQ(uiLight, 0xFF0A0B0Cu);
+	EXPECT_EQ(uiBody, 0xFF070809u);
+	EXPECT_TRUE(ACiv::GetTint(ACiv::COLOUR_Ink, uiLight, uiBody));
+	EXPECT_EQ(uiLight, 0xFF2A2718u) << "ink's paint colour, not a read past the map";
+	EXPECT_EQ(uiBody, 0xFF2A2718u);
+	APlomProperties::Unload();
 }
 
 TEST_F(ACivTest, ABadTypeIsReportedAndOnlyTheTypeBitsChange)

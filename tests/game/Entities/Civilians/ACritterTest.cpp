@@ -53,6 +53,9 @@ TEST_F(ACritterTest, EachTypeIdlesAndReactsInItsOwnStatesAndGoesBackToIdle)
 		EXPECT_EQ(rCritter.GetState(), rCase.m_iIdle);
 		EXPECT_TRUE(rCritter.IsFlagged(ABaseEntity::FLAG_Visible | ABaseEntity::FLAG_Hashed));
 		EXPECT_FALSE(rCritter.IsFlagged(ABaseEntity::FLAG_CustomComponents));
+		ASSERT_NE(rCritter.GetCollisionObject(), nullptr);
+		EXPECT_EQ(rCritter.GetGroupFlags() & 0xFF, 0x20);
+		EXPECT_GE(rCritter.GetCritterColour(), 1);
 		Send(rCritter, ACritter::MESSAGE_TOUCHED, &m_oHero);
 		EXPECT_EQ(rCritter.GetState(), rCase.m_iReaction);
 		rCritter.OnUpdate(0.3f);

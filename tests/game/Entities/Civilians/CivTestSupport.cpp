@@ -8,7 +8,10 @@
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityIOPacket.h"
+#include "game/Entities/APlatformManager.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
+#include "game/Entities/AWaypointData.h"
+#include "tools/formats/EntityDataBuilder.h"
 #include "tools/formats/RecordImage.h"
 
 namespace CivTest {
@@ -157,27 +160,14 @@ int RecordingNeighbours::Count(const std::string& a_strPrefix) const
 
 namespace {
 
-// The entity data: the civilians' record (the physics description of a keyframed body, then the
-// half extents and the walking speed), the critters' plain one and the test entities'.
+// The entity data: the civilians' record, the critters' plain one and the test entities'.
 VarenFormats::RecordImage CivEntityData()
 {
-	VarenFormats::RecordImage oImage;
-	const uint32_t uiCiv = oImage.AppendZeros(ACiv::RECORD_Size);
-	oImage.Symbol("ACiv_data_EntityData", uiCiv);
-	oImage.PatchWord(uiCiv + 8, 0x3F800000);  // mass 1
-	oImage.PatchWord(uiCiv + 72, 1);          // keyframed
-	oImage.PatchFloat(uiCiv + ACiv::RECORD_WalkSpeed, WALK_SPEED);
-	const uint32_t uiCritter = oImage.AppendZeros(8);
-	oImage.Symbol("ACritter_data_EntityData", uiCritter);
-	const uint32_t uiOther = oImage.AppendZeros(8);
-	oImage.Symbol(std::string(EntityTest::EntityLevel::TYPE_ENTITY) + "_data_EntityData", uiOther);
-	oImage.Align(16);
-	const float afExtents[4] = {0.5f, HALF_HEIGHT, 0.5f, 0.0f};
-	oImage.PatchPointer(uiCiv + ACiv::RECORD_Extents, oImage.AppendFloats(afExtents, 4));
-	oImage.PatchPointer(uiCiv, oImage.AppendText("ACiv"));
-	oImage.PatchPointer(uiCritter, oImage.AppendText("ACritter"));
-	oImage.PatchPointer(uiOther, oImage.AppendText("ATestEntity"));
-	return oImage;
+	VarenFormats::EntityDataBuilder oData;
+	oData.m_vecTypes = {VarenFormats::MakeCivilianType("", WALK_SPEED, {0.5f, HALF_HEIGHT, 0.5f, 0.0f}),
+	                    {"ACritter", "ACritter", ""},
+	                    {EntityTest::EntityLevel::TYPE_ENTITY, "ATestEntity", ""}};
+	return oData.Build();
 }
 
 std::vector<float> CivStates()
@@ -201,6 +191,11 @@ CivFixture::CivFixture()
 	m_oNeighbours.m_vHeroAt = Varen::TVector4(15.0f, 10.0f, 0.0f, 1.0f);
 }
 
+CivFixture::~CivFixture()
+{
+	if (APlatformManager* pManager = APlatformManager::GetSingleton()) pManager->ClearGroups();
+}
+
 ACiv& CivFixture::MakeCiv(const std::vector<PlacedRecords::Param>& a_rParams, const Varen::TVector4& a_rvAt)
 {
 	auto* pCiv = static_cast<ACiv*>(m_oLevel.m_pFactory->CreateEntity("ACiv"));
@@ -216,9 +211,43 @@ ACiv& CivFixture::Pooled()
 {
 	auto* pCiv = static_cast<ACiv*>(m_oLevel.m_pFactory->CreateEntity("ACiv"));
 	EXPECT_NE(pCiv, nullptr);
+	pCiv->SetFlags(pCiv->GetFlags() | ABaseEntity::FLAG_Pooled);
 	pCiv->OnCreatePooled(0);
 	pCiv->SetPosition(Varen::TVector4(5.0f, 10.0f, 0.0f, 1.0f));
 	pCiv->Spawn(2);
+	return *pCiv;
+}
+
+void CivFixture::ReloadEntityData(const VarenFormats::RecordImage& a_rImage)
+{
+	AEntityData* pData = AEntityData::GetSingleton();
+	pData->Unload();
+	m_oLevel.m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE_EntityData), a_rImage);
+	pData->Load();
+}
+
+void CivFixture::LoadWaypoints(const std::vector<VarenFormats::WaypointSetSpec>& a_rSets)
+{
+	VarenFormats::RecordImage oImage;
+	VarenFormats::WriteWaypoints(oImage, a_rSets);
+	GameTest::ContainerFiles oFiles;
+	oFiles.Add("Waypoints.vrb", oImage);
+	m_vecWaypointVRBs.push_back(std::make_unique<Varen::TVRB>());
+	EXPECT_EQ(m_vecWaypointVRBs.back()->Load("Waypoints.vrb", 0), Varen::TVRB::ERROR_OK);
+	new AWaypointData(m_vecWaypointVRBs.back().get());
+}
+
+ACiv& CivFixture::MakeCivOnSet(const std::vector<PlacedRecords::Param>& a_rParams, TINT a_iNode)
+{
+	auto* pCiv = static_cast<ACiv*>(m_oLevel.m_pFactory->CreateEntity("ACiv"));
+	EXPECT_NE(pCiv, nullptr);
+	pCiv->SetID(m_iNextID++);
+	pCiv->SetBoundingExtents(Varen::TVector4(0.5f, HALF_HEIGHT, 0.5f, 0.0f));
+	VarenFormats::PlacedEntityBuilder::Entity oEntity;
+	oEntity.m_strClass = "ACiv";
+	oEntity.m_vecParams = a_rParams;
+	oEntity.m_vecWaypointSets = {{0, a_iNode}};
+	pCiv->ReadParams(m_oRecords.Make(oEntity));
 	return *pCiv;
 }
 

@@ -18,7 +18,9 @@
 #include "game/Entities/APlatformNeighbours.h"
 #include "tests/game/Entities/EntityTestSupport.h"
 #include "tests/game/IO/GameTestContainers.h"
+#include "tools/formats/EntityDataBuilder.h"
 #include "tools/formats/PlacedEntityBuilder.h"
+#include "tools/formats/WaypointSetWriter.h"
 
 class ACiv;
 
@@ -146,6 +148,8 @@ class CivFixture : public ::testing::Test
 {
 protected:
 	CivFixture();
+	// The platform groups are emptied before the level destroys the civilians.
+	~CivFixture() override;
 
 	// A civilian made by the factory at the position, with id 77, 78 ... in order, configured from
 	// a placed record without a waypoint set.
@@ -155,7 +159,15 @@ protected:
 	void Touch(ABaseEntity& a_rCiv, TINT a_iHeroColour);
 	void RollBy(ABaseEntity& a_rCiv, TINT a_iHeroColour);
 	static void Send(ABaseEntity& a_rTo, TINT32 a_iMessage, ABaseEntity* a_pCaller = nullptr);
+	// The entity data replaced by the image (before the first entity of a type is made).
+	void ReloadEntityData(const VarenFormats::RecordImage& a_rImage);
+	// The level's waypoint data made of the sets.
+	void LoadWaypoints(const std::vector<VarenFormats::WaypointSetSpec>& a_rSets);
+	// A civilian configured from a placed record attached to node a_iNode of set 0.
+	ACiv& MakeCivOnSet(const std::vector<PlacedRecords::Param>& a_rParams, TINT a_iNode);
 
+	// Outlives the level, whose end destroys the waypoint data.
+	std::vector<std::unique_ptr<Varen::TVRB>> m_vecWaypointVRBs;
 	EntityTest::EntityLevel m_oLevel;
 	RecordingNeighbours m_oNeighbours;
 	PlacedRecords m_oRecords;

@@ -278,12 +278,12 @@ TEST(APropPlatformTest, AResetPutsTheStartBackAndTheRestartMessageLeavesFromTheR
 {
 	WaypointSetSpec oSet = VarenFormats::MakeWaypointChain({{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {30, 0, 0}}, false);
 	oSet.m_vecNodes[2].m_uiFlags = APropPlatform::NODEFLAG_Restart;
-	oSet.m_vecNodes[3].m_fWaitTime = -1.0f;
 	PlatformLevel oLevel({oSet});
 	APropPlatform& rPlatform = oLevel.Make(PLAIN, {{0, 0}});
 	PlatformLevel::Run(rPlatform, 40, 0.1f);
-	ASSERT_TRUE(rPlatform.IsPlatformFlagged(F::PLATFORMFLAG_Halted));
-	EXPECT_EQ(rPlatform.GetCurrentPoint(), 3);
+	ASSERT_TRUE(rPlatform.IsPlatformFlagged(F::PLATFORMFLAG_Halted)) << "halted at the end of a one-way path";
+	EXPECT_EQ(rPlatform.GetNextPoint(), 3);
+	EXPECT_NEAR(rPlatform.GetPosition().x, 30.0f, 1e-4f);
 
 	PlatformLevel::Message(rPlatform, nullptr, APropPlatform::MESSAGE_RESTART);
 	EXPECT_EQ(rPlatform.GetCurrentPoint(), 2);
@@ -379,6 +379,93 @@ TEST(APropPlatformTest, AConveyorAnswersItsBeltVelocityAndAnyOtherItsBodys)
 	EXPECT_EQ(rTarget.GetAttackSlamHeight(), 2.5f);
 	EXPECT_TRUE(rTarget.IsTargetable());
 	EXPECT_FALSE(rTarget.IsTargetableFromBelow());
+}
+
+} // namespace
+
+namespace {
+
+TEST(APropPlatformTest, AConveyorsLoopRunsAboveLowDetailWhileTheBeltMoves)
+{
+	const struct
+	{
+		const char* m_szCase;
+		std::vector<P> m_vecParams;
+		std::vector<std::string> m_vecHigh;
+	} aCases[] = {
+		{"a running belt with its own sound", {P::Int("MovingSoundID", 0x00070008), P::Float("ConveyorSpeed", 2.0f), P::Int("StartOff", 0)},
+		 {"belt+ 7/8"}},
+		{"the default belt sound", {P::Float("ConveyorSpeed", 2.0f), P::Int("StartOff", 0)}, {"belt+ 35/395"}},
+		{"a belt that starts off", {P::Float("ConveyorSpeed", 2.0f), P::Int("StartOff", 1)}, {}},
+	};
+	for (const auto& rCase : aCases) {
+		PlatformLevel oLevel;
+		std::vector<P> vecParams = {P::Int("EnableConveyor", 1)};
+		vecParams.insert(vecParams.end(), rCase.m_vecParams.begin(), rCase.m_vecParams.end());
+		APropPlatform& rBelt = oLevel.Make(vecParams);
+		oLevel.m_oNeighbours.Take();
+		rBelt.OnLODChanged(ABaseEntity::FLAG_HighLOD);
+		EXPECT_EQ(oLevel.m_oNeighbours.Take(), rCase.m_vecHigh) << rCase.m_szCase;
+		rBelt.OnLODChanged(ABaseEntity::FLAG_HighLOD);
+		EXPECT_TRUE(oLevel.m_oNeighbours.Take().empty()) << "started once: " << rCase.m_szCase;
+		rBelt.OnLODChanged(ABaseEntity::FLAG_LowLOD);
+		const std::vector<std::string> vecLow = oLevel.m_oNeighbours.Take();
+		EXPECT_EQ(vecLow.size(), rCase.m_vecHigh.size()) << rCase.m_szCase;
+		if (!vecLow.empty()) EXPECT_EQ(vecLow[0].substr(0, 5), "loop-") << rCase.m_szCase;
+	}
+}
+
+} // namespace
+
+#include "game/Entities/APlomEntity/APlomNeighbours.h"
+#include "game/Entities/AZJumpData.h"
+#include "tools/formats/ZJumpDataWriter.h"
+
+namespace {
+
+class ADerivedPlatform : public APropPlatform
+{
+	TDECLARE_CLASS(ADerivedPlatform, APropPlatform)
+};
+
+TDEFINE_CLASS(ADerivedPlatform, APropPlatform);
+
+// The hero's Z-jump reaches a platform's node through its neighbours; a node of the wrong type is
+// reported and bound all the same.
+TEST(APropPlatformTest, TheZJumpNodeOfAPlatformIsBoundToItAndTheHeroFindsIt)
+{
+	VarenFormats::RecordImage oImage;
+	VarenFormats::ZJumpDataSpec oSpec;
+	oSpec.m_vecSets.push_back({{AZJumpData::NodeType_Instance, AZJumpData::NodeType_Entity}});
+	oSpec.m_vecPoints = {{0, 0, 0}, {0, 1, 0}};
+	VarenFormats::WriteZJumpData(oImage, oSpec);
+	GameTest::ContainerFiles oFiles;
+	oFiles.Add("zjump.vrb", oImage);
+	Varen::TVRB oVRB;
+	ASSERT_EQ(oVRB.Load("zjump.vrb", 0), Varen::TVRB::ERROR_OK);
+	AZJumpData* pZJump = new AZJumpData(&oVRB);
+
+	PlatformLevel oLevel;
+	APropPlatform& rPlatform = oLevel.Make({P::Int("TargetableFromBelow", 0), P::Int("ZJumpSetID", 0), P::Int("ZJumpNodeID", 1)});
+	AZJumpData::Node* pNode = pZJump->GetNode(0, 1);
+	ASSERT_NE(pNode, nullptr);
+	EXPECT_EQ(rPlatform.GetZJumpNode(), pNode);
+	EXPECT_EQ(pNode->m_pStandOn.Get(), static_cast<void*>(&rPlatform));
+	APlomNeighbours& rHeroSide = APlomNeighbours::Get();
+	EXPECT_TRUE(rHeroSide.IsPlatform(&rPlatform));
+	EXPECT_EQ(rHeroSide.GetPlatformZJumpNode(&rPlatform), pNode);
+	EXPECT_EQ(rHeroSide.GetPlatformZJumpNode(&oLevel.m_oHero), nullptr);
+	EXPECT_FALSE(rHeroSide.IsPlatform(&oLevel.m_oHero));
+
+	VarenTest::AssertCapture oAsserts;
+	APropPlatform& rOnInstance = oLevel.Make({P::Int("TargetableFromBelow", 0), P::Int("ZJumpSetID", 0), P::Int("ZJumpNodeID", 0)});
+	EXPECT_TRUE(oAsserts.Saw("GetZJumpNode()->m_eType == AZJumpData::NodeType_Entity"));
+	EXPECT_EQ(rOnInstance.GetZJumpNode(), pZJump->GetNode(0, 0));
+	APropPlatform& rNone = oLevel.Make({P::Int("TargetableFromBelow", 0), P::Int("ZJumpSetID", 0), P::Int("ZJumpNodeID", 5)});
+	EXPECT_EQ(rNone.GetZJumpNode(), nullptr) << "a node outside the set";
+	ADerivedPlatform& rDerived = oLevel.Make<ADerivedPlatform>({P::Int("TargetableFromBelow", 0)});
+	EXPECT_FALSE(rHeroSide.IsPlatform(&rDerived)) << "the exact class only";
+	delete pZJump;
 }
 
 } // namespace
