@@ -12,11 +12,11 @@
 #include "engine/Render/TModelInstance.h"
 #include "game/Buildings/ABuildingInstance.h"
 #include "game/Collision/ACollisionInstance2.h"
-#include "game/Entities/APlatformNeighbours.h"
 #include "game/Entities/AAttackMessage.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AEntityPhysicsData.h"
 #include "game/Entities/ANavMarkers.h"
+#include "game/Entities/APlatformNeighbours.h"
 #include "game/Entities/AWaypointData.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Terrain2/TerrainTypes.h"
@@ -110,7 +110,8 @@ void APropPlatform::ForEachNavPoint(t_Function a_fnVisit)
 
 void APropPlatform::CarryTargets()
 {
-	if (m_pTargetOffsets == TNULL) return;
+	// The offsets were counted at level load; links that changed since carry nothing.
+	if (m_pTargetOffsets == TNULL || m_iNumTargetOffsets != GetNumEntityTargets() + GetNumInstances() + GetNavPointCount()) return;
 	const TVector4 vPosition = GetPosition();
 	const TMatrix44* pOffset = m_pTargetOffsets;
 	for (TINT i = 0; i < GetNumEntityTargets(); i++, pOffset++) {
@@ -202,7 +203,7 @@ void APropPlatform::ControlNavigationSets(TINT a_iNode)
 TBOOL APropPlatform::AreInstancesColour(TUINT8 a_uiColour)
 {
 	TASSERT(m_pTargetOffsets);
-	TASSERT(GetNumInstances() > 0);
+	TASSERT_SITE(GetNumInstances() > 0, "m_uiNumInstances > 0", "TASSERT");
 	for (TINT i = 0; i < GetNumInstances(); i++) {
 		TerrainTypes::Instance* pInstance = GetInstance(i);
 		if (pInstance == TNULL || (pInstance->m_uiFlags & INSTANCE_KIND_MASK) != INSTANCE_KIND_BUILDING) continue;
@@ -234,10 +235,9 @@ void APropPlatform::ResetConveyor()
 
 void APropPlatform::InitConveyor()
 {
-	// Not built yet: AMaterialInfo's scrolling texture passes (a pass's texture-coordinate
-	// animation with its scroll speed). RenderConveyor, the model instance's render method, sets
-	// them to the belt's texture speed while the model draws, with the "conveyor" materials of
-	// ASkinShader and TWorldShader it refreshes.
+	// The belt's drawing is left out: a render method that scrolls the texture passes of
+	// per-instance copies of the mesh materials at the current texture speed while the model
+	// draws. The belt still runs; its texture keeps the model's own animation.
 }
 
 void APropPlatform::DestroyConveyor()

@@ -11,8 +11,6 @@
 #include "game/App/ARandom.h"
 #include "game/Entities/APlatformManager.h"
 #include "game/Entities/APlatformNeighbours.h"
-#include "game/Entities/APlatformBob.h"
-#include "game/Entities/ASpring.h"
 #include "game/Entities/AWaypointData.h"
 
 using namespace Varen;
@@ -411,7 +409,7 @@ TBOOL APropPlatform::ReachEndOfPath(TINT a_iNode)
 	const TBOOL bBackward = IsPlatformFlagged(PLATFORMFLAG_Backward);
 	if (IsPlatformFlagged(PLATFORMFLAG_Reverse)) {
 		if (!bBackward) {
-			// The wait is the one of the link's other end, as the level data expects.
+			// The wait taken at a turn is the one of the last link's other end.
 			ArriveAtNode(m_iCurPoint);
 			m_fLinkParam = 1.0f;
 			SetPlatformFlag(PLATFORMFLAG_Backward, TTRUE);

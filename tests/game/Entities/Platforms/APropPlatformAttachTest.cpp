@@ -177,6 +177,19 @@ TEST_F(APropPlatformAttachTest, ARotatingPlatformTurnsItsEntitiesButOnlyShiftsIn
 	EXPECT_NEAR(Marker(1).m_vPosition.z, 0.0f, 1e-4f);
 }
 
+TEST_F(APropPlatformAttachTest, LinkedBuildingsWithoutPaintAnswerColourZeroOnly)
+{
+	Terrain();
+	ALoggingPlatform& rPlatform = Make(Keys({}, {P::References("Buildings", PlacedEntityBuilder::TYPE_INSTANCELIST, {0})}), -1);
+	EXPECT_TRUE(rPlatform.AreInstancesColour(0));
+	EXPECT_FALSE(rPlatform.AreInstancesColour(3));
+
+	ALoggingPlatform& rBare = Make(Keys({}), -1);
+	VarenTest::AssertCapture oAsserts;
+	EXPECT_TRUE(rBare.AreInstancesColour(3));
+	EXPECT_TRUE(oAsserts.Saw("m_pTargetOffsets"));
+}
+
 TEST_F(APropPlatformAttachTest, ARiderKeepsItsPlaceOnAPlatformPlacedTilted)
 {
 	EntityTest::ATestEntity oRider;

@@ -38,7 +38,7 @@ TEST_F(APropPlatformPathTest, EndOfPathRulesGiveTheseArrivals)
 	const Case aCases[] = {
 	    // The arrival at a path's end names the other end of the last link.
 	    {"ping-pong", {0, 10}, {"Reverse", "Continuous"}, 16, {"A0", "A0", "A1", "A0", "A1"}, {}, 0.0f, false},
-	    {"loop", {0, 10, 20}, {"Continuous"}, 16, {"A0", "A1", "A2", "A0"}, {"35/410"}, 0.0f, false},
+	    {"loop", {0, 10, 20}, {"Continuous"}, 32, {"A0", "A1", "A2", "A0", "A1", "A2", "A0"}, {"35/410", "35/410"}, 0.0f, false},
 	    {"reset", {0, 10, 20}, {"Reset"}, 12, {"A0", "A1", "A0", "A1"}, {}, 10.0f, false},
 	    {"plain end", {0, 10, 20}, {}, 12, {"A0", "A1"}, {}, 20.0f, true},
 	};

@@ -249,6 +249,8 @@ TEST(APropPlatformTest, ABobbingPlatformWithoutAPathPlaysMovingOrIdleByTheBobsSp
 	PlatformLevel::Run(rPlatform, 2, 0.02f);
 	EXPECT_EQ(oLevel.m_oNeighbours.Take(), (std::vector<std::string>{"loop+ 1/2", "loop- 1/2", "loop+ 1/1"}))
 	    << "no one-shots at low detail";
+	rPlatform.Despawn(TFALSE);
+	EXPECT_EQ(oLevel.m_oNeighbours.Take(), std::vector<std::string>{"loop- 1/1"}) << "a despawn ends the loops";
 }
 
 TEST(APropPlatformTest, AttacksWearDownADestructiblePlatformOnly)
@@ -365,7 +367,7 @@ TEST(APropPlatformTest, AStartNodeOutsideTheDataLeavesThePlatformInPlace)
 	EXPECT_EQ(rStill.GetPosition().x, rStill.GetPosition().x) << "no NaN";
 }
 
-TEST(APropPlatformTest, AConveyorAnswersItsBeltVelocityAndAnyOtherItsBodys)
+TEST(APropPlatformTest, APlatformWithoutABodyAnswersAStillSurfaceAndItsTargetKeys)
 {
 	PlatformLevel oLevel;
 	APropPlatform& rPlain = oLevel.Make(PLAIN);
@@ -466,6 +468,30 @@ TEST(APropPlatformTest, TheZJumpNodeOfAPlatformIsBoundToItAndTheHeroFindsIt)
 	ADerivedPlatform& rDerived = oLevel.Make<ADerivedPlatform>({P::Int("TargetableFromBelow", 0)});
 	EXPECT_FALSE(rHeroSide.IsPlatform(&rDerived)) << "the exact class only";
 	delete pZJump;
+}
+
+} // namespace
+
+namespace {
+
+// Messages whose parameter is missing, and a platform that goes while still in its group.
+TEST(APropPlatformTest, AnAttackOrTouchWithoutItsRecordAndADestroyedGroupMemberHarmNothing)
+{
+	PlatformLevel oLevel({VarenFormats::MakeWaypointChain({{0, 0, 0}, {10, 0, 0}}, false)});
+	APropPlatform& rFragile = oLevel.Make({P::Int("TargetableFromBelow", 0), P::Int("HitPoints", 3)});
+	PlatformLevel::Message(rFragile, nullptr, APropPlatform::MESSAGE_ATTACK);
+	EXPECT_EQ(rFragile.GetPlatformHitPoints(), 3);
+	PlatformLevel::Message(rFragile, &oLevel.m_oHero, AEntityIOPacket::MESSAGE_TOUCHED);
+	EXPECT_EQ(rFragile.GetBounceTimer(), 0.0f) << "no landing without a contact";
+
+	VarenTest::AssertCapture oAsserts;
+	APropPlatform* pMember = new APropPlatform;
+	APlatformManager::GetSingleton()->AddPlatform(pMember->GetPlatformNode(), pMember);
+	const APlatformManager::Group* pGroup = pMember->GetPlatformNode().m_Group;
+	ASSERT_EQ(pGroup->m_lPlatforms.Size(), 1);
+	delete pMember;
+	EXPECT_TRUE(oAsserts.Saw("!m_oPlatformNode.IsLinked()"));
+	EXPECT_TRUE(pGroup->m_lPlatforms.IsEmpty()) << "the group forgets the platform";
 }
 
 } // namespace
