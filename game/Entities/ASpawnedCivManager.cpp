@@ -65,8 +65,9 @@ void ASpawnedCivManager::Init(const TerrainTypes::CellGrid* a_pRegion0)
 	                        a_pRegion0 != TNULL ? a_pRegion0->originZ : 0.0f, a_pRegion0 != TNULL ? a_pRegion0->width : 0,
 	                        a_pRegion0 != TNULL ? a_pRegion0->height : 0, fMinX, fMinZ, fMaxX, fMaxZ, iXDiv, iZDiv);
 	m_pHash = new A2DHash;
+	const TINT iRefs = m_iNumCivWrappers * HASH_REFS_PER_RECORD > HASH_REFS ? m_iNumCivWrappers * HASH_REFS_PER_RECORD : HASH_REFS;
 	m_pHash->Create(TNULL, &ASpawnedCivManager::OnStampReset, fMinX, fMinZ, fMaxX, fMaxZ, iXDiv, iZDiv, MAX_QUERY_RESULTS,
-	                HASH_REFS, A2DHash::A2DHASH_BUCKET_COUNT);
+	                iRefs, A2DHash::A2DHASH_BUCKET_COUNT);
 }
 
 void ASpawnedCivManager::OnStampReset(TUINT32 a_uiStamp)

@@ -59,6 +59,10 @@ public:
 	static constexpr TINT MAX_CIVS_PER_FRAME = 5;
 	static constexpr TINT MAX_QUERY_RESULTS = 200;
 	static constexpr TINT HASH_REFS = 2048;
+	// A record (radius at most half a hash cell) touches at most four cells: a level with more
+	// records than HASH_REFS / 4 gets this many references per record, so that none is left out
+	// of the hash, where no camera would find it again.
+	static constexpr TINT HASH_REFS_PER_RECORD = 4;
 	static constexpr TFLOAT HASH_CELL_SIZE = 16.0f;
 	// The radius of a record that got no civilian from the pool.
 	static constexpr TFLOAT STAND_IN_RADIUS = 2.0f;

@@ -44,7 +44,9 @@ const char* const s_aszClasses[] = {"APropTrigger", "APropTriggerTimeBonus", "AP
                                     "APropPlatform",
                                     // --- end wip-plat46 ---
                                     // --- wip-civ46: civilians and critters ---
-                                    "ACiv", "ACritter"};
+                                    "ACiv", "ACritter",
+                                    // --- wip-cspawn46: civilian door spawners ---
+                                    "ACivSpawner"};
 // What triggers and pickups hear in play: trigger, left, touched, paint hit, challenge reset,
 // ended and started, toggle, camera sequence ended, despawn and reset; a help trigger's
 // challenge link and arming.

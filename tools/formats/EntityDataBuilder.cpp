@@ -31,23 +31,28 @@ RecordImage EntityDataBuilder::Build() const
 	return oImage;
 }
 
-EntityDataBuilder::Type MakeCivilianType(const std::string& a_strModel, float a_fWalkSpeed,
-                                         const std::vector<float>& a_rvecHalfExtents)
+EntityDataBuilder::Type MakePhysicsType(const std::string& a_strType, const std::string& a_strModel)
 {
 	constexpr uint32_t HEAD = 8;
 	constexpr uint32_t MASS = 8;
 	constexpr uint32_t MOTION_CODE = 72;
+	constexpr uint32_t SIZE = 84;
+	EntityDataBuilder::Type oType{a_strType, a_strType, a_strModel, std::vector<uint32_t>((SIZE - HEAD) / 4, 0), {}};
+	const float fMass = 1.0f;
+	std::memcpy(&oType.m_vecWords[(MASS - HEAD) / 4], &fMass, 4);
+	oType.m_vecWords[(MOTION_CODE - HEAD) / 4] = 1;
+	return oType;
+}
+
+EntityDataBuilder::Type MakeCivilianType(const std::string& a_strModel, float a_fWalkSpeed,
+                                         const std::vector<float>& a_rvecHalfExtents)
+{
+	constexpr uint32_t HEAD = 8;
 	constexpr uint32_t EXTENTS = 84;
 	constexpr uint32_t WALK_SPEED = 88;
-	constexpr uint32_t SIZE = 92;
-	EntityDataBuilder::Type oType{"ACiv", "ACiv", a_strModel, std::vector<uint32_t>((SIZE - HEAD) / 4, 0), {}};
-	uint32_t uiWord;
-	const float fMass = 1.0f;
-	std::memcpy(&uiWord, &fMass, 4);
-	oType.m_vecWords[(MASS - HEAD) / 4] = uiWord;
-	oType.m_vecWords[(MOTION_CODE - HEAD) / 4] = 1;
-	std::memcpy(&uiWord, &a_fWalkSpeed, 4);
-	oType.m_vecWords[(WALK_SPEED - HEAD) / 4] = uiWord;
+	EntityDataBuilder::Type oType = MakePhysicsType("ACiv", a_strModel);
+	oType.m_vecWords.resize((WALK_SPEED + 4 - HEAD) / 4, 0);
+	std::memcpy(&oType.m_vecWords[(WALK_SPEED - HEAD) / 4], &a_fWalkSpeed, 4);
 	oType.m_vecFloatPointers.push_back({EXTENTS, a_rvecHalfExtents});
 	return oType;
 }

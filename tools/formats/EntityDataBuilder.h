@@ -36,6 +36,10 @@ public:
 	RecordImage Build() const;
 };
 
+// A type whose record is a whole physics description (84 bytes) of a keyframed body of mass 1,
+// the rest zero (no despawn effect at byte 80): the record platforms and door spawners read.
+EntityDataBuilder::Type MakePhysicsType(const std::string& a_strType, const std::string& a_strModel);
+
 // The civilians' type "ACiv" (class ACiv): after the head, the physics description of a
 // keyframed body of mass 1 (to byte 84), a pointer to the half extents at 84 and the walking
 // speed (units per second) at 88; 92 bytes.

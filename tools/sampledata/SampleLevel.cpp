@@ -1,5 +1,6 @@
 #include "tools/sampledata/SampleLevel.h"
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include "tools/formats/SSCameraWriter.h"
 #include "tools/formats/TerrainBuilder.h"
 #include "tools/formats/TreeSwapWriter.h"
+#include "tools/formats/WaypointSetWriter.h"
 #include "tools/formats/ZJumpDataWriter.h"
 #include "tools/sampledata/SampleHero.h"
 
@@ -32,6 +34,8 @@ namespace SampleData {
 namespace {
 
 using VarenFormats::EntityDataBuilder;
+using VarenFormats::MakeCivilianType;
+using VarenFormats::MakePhysicsType;
 using VarenFormats::EnvFXWriter;
 using VarenFormats::WriteFXBreakpoints;
 using VarenFormats::PaintableBlockWriter;
@@ -74,6 +78,8 @@ const SampleType s_aTypes[] = {
 	{"APropTriggerLevelComplete", ""},
 	// Squads and placed enemy wrappers.
 	{"ASquad", ""}, {"AEnemyWrapper", ""},
+	// Civilians and door spawners.
+	{"ACivSpawner", "door"},
 };
 
 std::vector<uint8_t> EmptyContainer()
@@ -82,6 +88,8 @@ std::vector<uint8_t> EmptyContainer()
 }
 
 // Byte offsets in an environment record (EnvFXWriter.h).
+// The sample civilians' walking speed, units per second.
+constexpr float CIV_WALK_SPEED = 2.5f;
 constexpr uint32_t ENV_FOG_COLOUR = 80;
 // The sky colour groups' colours, every 32 bytes.
 constexpr uint32_t ENV_SKY_COLOURS_FIRST = 272;
@@ -135,30 +143,32 @@ std::vector<uint8_t> Environment(const EnvironmentLook& a_rGrey, const Environme
 	return oWriter.Finish();
 }
 
-// The waypoint set the platforms ride: a loop of four nodes round the origin, starting at node 1.
+// Set 0, which the platforms ride: a loop of four nodes round the origin, starting at node 1, its
+// links without the forward bit.
+// ---- Civilians and door spawners (sets 1 and 2) ----
+// Set 1: the lift, two nodes 12 apart one above the other beside the hero's start. Set 2: the
+// door spawner's linked path, three nodes leading away from its door.
+const std::array<float, 3> LIFT_BOTTOM = {-60.0f, -1.0f, 40.0f};
+const std::array<float, 3> LIFT_TOP = {-60.0f, -13.0f, 40.0f};
+// ---- End of civilians and door spawners ----
 std::vector<uint8_t> Waypoints()
 {
-	RecordImage oImage;
-	const uint32_t uiHeader = oImage.AppendWord(1);
-	const uint32_t uiSetsPointer = oImage.AppendPointer(RecordImage::NULL_TARGET);
-	const uint32_t uiSet = oImage.AppendWord(4);
-	const uint32_t uiNodesPointer = oImage.AppendPointer(RecordImage::NULL_TARGET);
-	oImage.PatchPointer(uiSetsPointer, uiSet);
-	oImage.Align(16);
-	oImage.PatchPointer(uiNodesPointer, oImage.Size());
+	VarenFormats::WaypointSetSpec oLoop;
 	const float afCorners[4][2] = {{-40.0f, -40.0f}, {40.0f, -40.0f}, {40.0f, 40.0f}, {-40.0f, 40.0f}};
-	std::vector<uint32_t> vecLinkPointers;
-	for (uint32_t i = 0; i < 4; i++) {
-		const float afPosition[4] = {afCorners[i][0], -5.0f, afCorners[i][1], 1.0f};
-		oImage.AppendFloats(afPosition, 4);
-		oImage.AppendWord(0);
-		// Flags (node 1 starts) and one link.
-		oImage.AppendWord((i == 1 ? 0x2u : 0u) | 1u << 16);
-		vecLinkPointers.push_back(oImage.AppendPointer(RecordImage::NULL_TARGET));
-		oImage.AppendWord(0);
+	for (int i = 0; i < 4; i++) {
+		VarenFormats::WaypointNodeSpec oNode;
+		oNode.m_afPosition = {afCorners[i][0], -5.0f, afCorners[i][1], 1.0f};
+		oNode.m_uiFlags = i == 1 ? 0x2 : 0;
+		oNode.m_vecLinks = {{(i + 1) % 4, 0}};
+		oLoop.m_vecNodes.push_back(oNode);
 	}
-	for (uint32_t i = 0; i < 4; i++) oImage.PatchPointer(vecLinkPointers[i], oImage.AppendWord((i + 1) % 4));
-	oImage.Symbol("WaypointsMain", uiHeader);
+	// ---- Civilians and door spawners ----
+	const VarenFormats::WaypointSetSpec oLift = VarenFormats::MakeWaypointChain({LIFT_BOTTOM, LIFT_TOP}, false);
+	const VarenFormats::WaypointSetSpec oCivPath =
+	    VarenFormats::MakeWaypointChain({{-30.0f, -1.0f, 30.0f}, {-30.0f, -1.0f, 60.0f}, {0.0f, -1.0f, 80.0f}}, false);
+	// ---- End of civilians and door spawners ----
+	RecordImage oImage;
+	VarenFormats::WriteWaypoints(oImage, {oLoop, oLift, oCivPath});
 	return oImage.ToVRB();
 }
 
@@ -381,7 +391,16 @@ std::vector<uint8_t> StateData()
 std::vector<uint8_t> EntityData()
 {
 	EntityDataBuilder oData;
-	for (const SampleType& rType : s_aTypes) oData.m_vecTypes.push_back({rType.m_szType, rType.m_szType, rType.m_szModel});
+	for (const SampleType& rType : s_aTypes) {
+		const std::string strType = rType.m_szType;
+		// Platforms, civilians and doors read a whole physics description from their record.
+		if (strType == "ACiv")
+			oData.m_vecTypes.push_back(MakeCivilianType(rType.m_szModel, CIV_WALK_SPEED, {0.5f, 1.5f, 0.5f, 0.0f}));
+		else if (strType == "APropPlatform" || strType == "ACivSpawner")
+			oData.m_vecTypes.push_back(MakePhysicsType(strType, rType.m_szModel));
+		else
+			oData.m_vecTypes.push_back({strType, strType, rType.m_szModel});
+	}
 	oData.m_vecBlankRecords = {
 		{"GlobalData_ACharEntityData_EntityData", 8},
 		{"GlobalData_APickupableComponentData_EntityData", 8}, {"GlobalData_AShakerComponentData_EntityData", 8},
@@ -587,6 +606,7 @@ std::vector<uint8_t> PaintableBlocks()
 	oSecond.m_uiType = 1;
 	oChain.m_vecBuildings = {0, 13};
 	oChain.m_uiType = 7;
+	oFirst.m_vecSpawners = {ID_CIV_SPAWNER};
 	return PaintableBlockWriter::Write({oFirst, oSecond, oChain}).ToVRB();
 }
 
@@ -673,6 +693,28 @@ void AddStreetSpawnerAndGroup(PlacedEntityBuilder& a_rBuilder)
 }
 
 // ---- End of the street spawners and enemy triggers ----
+// ---- Civilians and door spawners ----
+// The lift rides set 1 up and down without end. The door spawner stands in front of the first
+// block's building "building_a" (its door surround, instance 0), turned to let its civilians out
+// towards +z, where its linked path (set 2) leads away.
+void AddLiftAndDoorSpawner(PlacedEntityBuilder& a_rBuilder)
+{
+	typedef PlacedEntityBuilder::Param P;
+	PlacedEntityBuilder::Entity oLift = Placed("APropPlatform", ID_LIFT, LIFT_BOTTOM[0], LIFT_BOTTOM[2],
+	                                           {P::Text("Mesh", "cube"), P::Int("Reverse", 1), P::Int("Continuous", 1),
+	                                            P::Float("Speed", 4.0f)});
+	oLift.m_vecWaypointSets = {{1, 0}};
+	a_rBuilder.m_vecEntities.push_back(oLift);
+	PlacedEntityBuilder::Entity oSpawner =
+	    Placed("ACivSpawner", ID_CIV_SPAWNER, -30.0f, 10.0f,
+	           {P::References("DoorSurround", PlacedEntityBuilder::TYPE_INSTANCELIST, {0})});
+	// A half turn about y: the door's -z is world +z.
+	oSpawner.m_afMatrix[0] = -1.0f;
+	oSpawner.m_afMatrix[10] = -1.0f;
+	oSpawner.m_vecWaypointSets = {{2, 0}};
+	a_rBuilder.m_vecEntities.push_back(oSpawner);
+}
+// ---- End of civilians and door spawners ----
 
 std::vector<uint8_t> Entities()
 {
@@ -741,6 +783,7 @@ std::vector<uint8_t> Entities()
 	AddLevelExit(oBuilder);
 	AddSquad(oBuilder);
 	AddStreetSpawnerAndGroup(oBuilder);
+	AddLiftAndDoorSpawner(oBuilder);
 	return oBuilder.Build().ToVRB();
 }
 

@@ -34,6 +34,10 @@ constexpr int32_t ID_SQUAD_WRAPPER_PERSISTENT = 242;
 constexpr int32_t ID_STREET_SPAWNER = 250;
 constexpr int32_t ID_ENEMY_GROUP = 251;
 constexpr int32_t ID_GROUP_WRAPPER = 252;
+// Civilians and door spawners: the lift riding waypoint set 1 and the door spawner of the first
+// city block, whose linked path is set 2.
+constexpr int32_t ID_LIFT = 230;
+constexpr int32_t ID_CIV_SPAWNER = 231;
 
 struct File
 {

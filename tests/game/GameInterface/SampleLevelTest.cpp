@@ -56,6 +56,10 @@
 #include "game/Collision/ACollisionInstance2.h"
 #include "game/Collision/ACollisionKinds.h"
 #include "game/Collision/ACollisionObject.h"
+#include "game/Entities/ACivSpawner.h"
+#include "game/Entities/APropPlatform.h"
+#include "game/Entities/ASpawnedCivManager.h"
+#include "game/Entities/AWaypointData.h"
 #include "game/Entities/AAINavigator.h"
 #include "game/Entities/AAINetwork.h"
 #include "game/Entities/AAIPath.h"
@@ -861,7 +865,7 @@ protected:
 		EXPECT_EQ(AGndMotorComponent::GetData().Gravity, 80.0f);
 		// And the props on the region pack's cube, each with its model: three cubes, and of level
 		// scripting two doors and a pressure switch, and the level exit's door and grate; and two
-		// cube platforms.
+		// cube platforms; and the lift.
 		TINT iProps = 0;
 		const Varen::T2DList<ABaseEntity>& rEntities = AEntityFactory::GetSingleton()->GetEntities();
 		for (auto it = rEntities.Begin(); it != rEntities.End(); ++it) {
@@ -869,7 +873,24 @@ protected:
 			iProps++;
 			EXPECT_NE(it->GetModelComponent()->GetModelInstance(), nullptr);
 		}
-		EXPECT_EQ(iProps, 3 + 3 + 2 + 2);
+		EXPECT_EQ(iProps, 3 + 3 + 2 + 2 + 1);
+		// ---- wip-cspawn46: the lift rides waypoint set 1; the door spawner belongs to the first
+		// city block, its door surround is instance 0 and its linked path leads on; the block's
+		// eight civilians wait in the pool and have records with the entity factory's 50 more.
+		const auto* pLift = Varen::TObject::DynamicCast<APropPlatform>(ABaseEntity::FindIDEntity(SampleData::ID_LIFT));
+		ASSERT_NE(pLift, nullptr);
+		EXPECT_EQ(pLift->GetWaypointSet(), AWaypointData::GetSingleton()->GetSet(1));
+		const auto* pDoor = Varen::TObject::DynamicCast<ACivSpawner>(ABaseEntity::FindIDEntity(SampleData::ID_CIV_SPAWNER));
+		ASSERT_NE(pDoor, nullptr);
+		EXPECT_NE(pDoor->GetBlock(), nullptr);
+		EXPECT_EQ(pDoor->GetDoorInstance(), 0);
+		EXPECT_EQ(pDoor->GetNumLinkedSplines(), 1);
+		EXPECT_FALSE(pDoor->UsesLinkedPoints());
+		EXPECT_EQ(pDoor->GetState(), ACivSpawner::STATE_Closed);
+		EXPECT_EQ(APooledEntityManager::GetSingleton()->GetNumWaiting(APooledEntityManager::POOL_Civilians), 8);
+		ASSERT_NE(ASpawnedCivManager::GetSingleton(), nullptr);
+		EXPECT_EQ(ASpawnedCivManager::GetSingleton()->GetNumRecords(), 8 + 50);
+		// ---- end wip-cspawn46
 		// The level exit found its door and grate, and waits idle behind the closed door.
 		const auto* pExit = Varen::TObject::DynamicCast<APropTriggerLevelComplete>(
 		    ABaseEntity::FindIDEntity(SampleData::ID_LEVEL_EXIT));

@@ -129,6 +129,29 @@ TEST(ASpawnedCivManagerSetupTest, WithoutCapacityThereAreNoRecordsAndInitRunsOnc
 	delete pManager;
 }
 
+TEST(ASpawnedCivManagerSetupTest, ManyRecordsEachOnACellCornerAllStayInTheHash)
+{
+	// 600 stand-ins, each straddling four hash cells: more references than the fixed 2,048.
+	EntityTest::EntityLevel oLevel;
+	ASpawnedCivManager* pManager = new ASpawnedCivManager;
+	constexpr TINT SIDE_X = 25, SIDE_Z = 24;
+	pManager->AddCapacity(SIDE_X * SIDE_Z);
+	pManager->Init(nullptr);
+	// The hash of a grid without cells spans 300 units from -150 in 19 cells.
+	const TFLOAT fCell = 300.0f / 19.0f;
+	const TVector4 vFacing(0.0f, 0.0f, 1.0f, 1.0f);
+	for (TINT x = 0; x < SIDE_X; x++) {
+		for (TINT z = 0; z < SIDE_Z; z++) {
+			const TVector4 vAt((TFLOAT(x) + 0.5f) * fCell - 150.0f, 0.0f, (TFLOAT(z) + 0.5f) * fCell - 150.0f, 1.0f);
+			ASSERT_NE(pManager->AddCiv(&vAt, &vFacing, nullptr), nullptr);
+		}
+	}
+	TINT iOutside = 0;
+	for (TINT i = 0; i < pManager->GetNumRecords(); i++) iOutside += pManager->GetRecord(i)->IsInHash() ? 0 : 1;
+	EXPECT_EQ(iOutside, 0) << "a record out of the hash is never seen again";
+	delete pManager;
+}
+
 // Records with civilians from a pool of 12, and a walking path along +z: links of 20 from z 10.
 class ASpawnedCivManagerPoolTest : public CivTest::SpawnedCivFixture
 {
