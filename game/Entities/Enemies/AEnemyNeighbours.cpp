@@ -3,6 +3,7 @@
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/App/ARandom.h"
+#include "game/Cameras/ACameraManager.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
@@ -93,3 +94,21 @@ void AEnemyNeighbours::PlaySound3D(TINT a_iGroup, TINT a_iSound, const Varen::TV
 }
 
 // ---- End of the melee soldiers ----
+
+void AEnemyNeighbours::StartCameraShake(TINT a_iType, const Varen::TVector4& a_rvPosition)
+{
+	if (ACameraManager* pCameras = ACameraManager::GetSingleton())
+		pCameras->GetCameraShakeFunction().StartShake(a_iType, a_rvPosition, 1.0f, -1);
+}
+
+TINT AEnemyNeighbours::GetHeroSize(ABaseEntity* a_pHero)
+{
+	const APlomEntity* pHero = Varen::TObject::DynamicCast<APlomEntity>(a_pHero);
+	return pHero != TNULL ? pHero->GetPlomSize() : 0;
+}
+
+Varen::TVector4 AEnemyNeighbours::GetHeroBodyPosition(ABaseEntity* a_pHero)
+{
+	const APlomEntity* pHero = Varen::TObject::DynamicCast<APlomEntity>(a_pHero);
+	return pHero != TNULL ? pHero->GetBodyPosition() : a_pHero->GetPosition();
+}
