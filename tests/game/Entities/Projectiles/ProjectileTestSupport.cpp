@@ -19,7 +19,7 @@ void Target::OnMessage(ABaseEntity* a_pCaller, AEntityIOPacket* a_pPacket)
 {
 	Hit oHit{this, a_pCaller, a_pPacket->GetMessage(), AAttackMessage()};
 	const TINT32 iId = a_pPacket->GetMessage();
-	if (iId == 6 || iId == 11 || iId == 12) oHit.m_oAttack = *static_cast<const AAttackMessage*>(a_pPacket->GetParamPointer());
+	if (iId == 6 || iId == 10 || iId == 11 || iId == 12) oHit.m_oAttack = *static_cast<const AAttackMessage*>(a_pPacket->GetParamPointer());
 	HitLog().push_back(oHit);
 }
 
@@ -73,6 +73,13 @@ void RecordingNeighbours::AddEntitySound(ABaseEntity*, TINT a_iGroup, TINT a_iSo
 void RecordingNeighbours::RemoveEntitySound(ABaseEntity*, TINT a_iGroup, TINT a_iSound)
 {
 	Record("stop " + std::to_string(a_iGroup) + " " + std::to_string(a_iSound));
+}
+
+TUINT32 RecordingNeighbours::SpendHeroPaint(ABaseEntity*, TUINT32 a_uiPoints, TBOOL)
+{
+	const TUINT32 uiPaid = a_uiPoints < m_uiPaint ? a_uiPoints : m_uiPaint;
+	m_uiPaint -= uiPaid;
+	return a_uiPoints - uiPaid;
 }
 
 int RecordingNeighbours::Count(const std::string& a_strCall) const

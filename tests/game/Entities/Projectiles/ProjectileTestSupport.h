@@ -64,6 +64,9 @@ public:
 	void RemoveEntitySound(ABaseEntity*, TINT a_iGroup, TINT a_iSound) override;
 	void PlayTargetFire() override { Record("target fire"); }
 	TFLOAT GetRandomFloat() override { return 0.0f; }
+	// The hero's paint: points above the price pay it; fewer pay what they can.
+	TUINT32 SpendHeroPaint(ABaseEntity*, TUINT32 a_uiPoints, TBOOL) override;
+	void OnEnemyDestroyed(TINT a_iID) override { Record("destroyed " + std::to_string(a_iID)); }
 
 	void Record(const std::string& a_strCall) { m_vecCalls.push_back(a_strCall); }
 	// How many recorded calls equal a_strCall.
@@ -77,6 +80,7 @@ public:
 	TUINT32 m_uiHeroFlags = 0;
 	TFLOAT m_fUntouchable = -1.0f;
 	TINT m_iHeroSize = 0;
+	TUINT32 m_uiPaint = 100;
 
 private:
 	AEnemyNeighbours* m_pPrevious;
