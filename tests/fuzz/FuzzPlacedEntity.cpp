@@ -1,5 +1,5 @@
 // libFuzzer target: a level's placed-entity file whose records are the level-scripting classes
-// themselves (trigger volumes, time bonuses and help triggers): their typed parameters and links
+// themselves (trigger volumes, time bonuses, help triggers and turrets): their typed parameters and links
 // through ReadParams, the level-loaded step, a round of the messages they hear and frames of
 // updates, with a physics manager for the trigger boxes.
 
@@ -29,7 +29,7 @@ using namespace Varen;
 namespace {
 
 const char* const s_aszClasses[] = {"APropTrigger", "APropTriggerTimeBonus", "APropTriggerHelp", "APropTriggerHudMessage",
-                                    "APropTriggerVO"};
+                                    "APropTriggerVO", "APropTurret"};
 // What triggers and pickups hear in play: trigger, left, touched, paint hit, challenge reset,
 // ended and started, toggle, camera sequence ended, despawn and reset; a help trigger's
 // challenge link and arming.
