@@ -88,7 +88,7 @@ int RecordingNeighbours::Count(const std::string& a_strCall) const
 }
 
 ProjectileLevel::ProjectileLevel(const std::vector<std::pair<TINT, VarenFormats::ProjectileData>>& a_rRecords,
-                                 TUINT32 a_uiTruncateAfter)
+                                 TUINT32 a_uiTruncateAfter, const GameTest::ContainerImage& a_rEntityData)
 {
 	GameTest::ContainerImage oProjectiles;
 	for (const auto& rRecord : a_rRecords) {
@@ -97,8 +97,11 @@ ProjectileLevel::ProjectileLevel(const std::vector<std::pair<TINT, VarenFormats:
 		if (a_uiTruncateAfter != 0) oProjectiles.Truncate(uiRecord + a_uiTruncateAfter);
 	}
 	const GameTest::ContainerImage oEmpty;
-	for (TINT i = 0; i < AEntityData::FILE_Count; i++)
-		m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE(i)), i == AEntityData::FILE_ProjectileData ? oProjectiles : oEmpty);
+	for (TINT i = 0; i < AEntityData::FILE_Count; i++) {
+		const GameTest::ContainerImage& rImage =
+		    i == AEntityData::FILE_ProjectileData ? oProjectiles : (i == AEntityData::FILE_EntityData ? a_rEntityData : oEmpty);
+		m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE(i)), rImage);
+	}
 	AEntityData* pData = new AEntityData;
 	pData->Load();
 	StartEntitySystem();

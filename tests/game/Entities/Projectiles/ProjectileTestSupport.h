@@ -92,8 +92,10 @@ class ProjectileLevel
 {
 public:
 	// Each pair: projectile type and its record (a null-sized list: no projectile data at all).
+	// The entity data file holds a_rEntityData.
 	explicit ProjectileLevel(const std::vector<std::pair<TINT, VarenFormats::ProjectileData>>& a_rRecords,
-	                         TUINT32 a_uiTruncateAfter = 0);
+	                         TUINT32 a_uiTruncateAfter = 0,
+	                         const GameTest::ContainerImage& a_rEntityData = GameTest::ContainerImage());
 	~ProjectileLevel();
 
 	AProjectileManager& Manager() { return *AProjectileManager::GetSingleton(); }
