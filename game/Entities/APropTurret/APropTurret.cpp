@@ -91,7 +91,7 @@ APropTurret::APropTurret()
 {
 	m_iHitPoints = MAX_HIT_POINTS;
 	m_uiGroupFlags = TUINT16((m_uiGroupFlags & 0x00FF) | (TUINT16(ZJUMP_PRIORITY) << 8));
-	m_Flags = (m_Flags | 0x40) & ~FLAG_Dead;
+	m_Flags = (m_Flags | ENTITYFLAG_Slam) & ~FLAG_Dead;
 }
 
 APropTurret::~APropTurret()
@@ -298,7 +298,7 @@ void APropTurret::Fire()
 	TVector4 vMuzzle = GetPosition();
 	GetBonePosition(m_iFireBone, vMuzzle);
 	pShell->FireWithVelocity(this, vMuzzle, m_oAim.GetAimVelocity(), AProjectile::FLAGS_Fire);
-	pShell->SetAttackType(AProjectile::MESSAGE_Hit);
+	pShell->SetAttackType(AProjectile::ATTACK_Shell);
 	PlayBase(m_iFireAnim, 1.0f);
 	m_oAim.OnFired(pShell);
 }

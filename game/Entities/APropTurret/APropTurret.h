@@ -29,6 +29,8 @@ public:
 		TURRETFLAG_Targetable = 0x08,
 	};
 
+	// The entity flag that platforms, slam switches and turrets carry.
+	static constexpr TUINT32 ENTITYFLAG_Slam = 0x40;
 	static constexpr TINT MAX_HIT_POINTS = 50;
 	static constexpr TUINT8 ZJUMP_PRIORITY = 33;
 	static constexpr TINT32 MESSAGE_Slam = 7;

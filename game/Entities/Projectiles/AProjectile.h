@@ -96,6 +96,8 @@ public:
 	// Attack types of a hit when the firer set none: by a player's shot or any other.
 	static constexpr TINT32 ATTACK_PlayerProjectile = 2;
 	static constexpr TINT32 ATTACK_Projectile = 9;
+	// What tanks, turrets and the boss set on their shells.
+	static constexpr TINT32 ATTACK_Shell = 12;
 	// Sounds of group 30: fired, flight loop, impact.
 	static constexpr TINT SOUND_GROUP = 30;
 	static constexpr TINT SOUND_Fire = 317;
