@@ -103,12 +103,12 @@ public:
 	// follows a projectile.
 	virtual void AddProjectileSound(const AProjectile*, TINT, TINT) {}
 	virtual void RemoveProjectileSound(const AProjectile*, TINT, TINT) {}
-	// The paintable instances a splash reaches: every instance of the current region's terrain
-	// cell holding the centre and of its neighbour cells whose bounds the sphere meets. Not built
-	// yet: the walk of those cells' instance box trees (TBoxTree in sphere mode) and additional
-	// instance lists (ATerrain2Interface).
+	// The instances a splash reaches: those of the current region's terrain cell holding the
+	// centre and of its related cells whose bounds the sphere meets, through each cell's instance
+	// box tree walked in sphere mode. Nothing without a terrain or outside every cell.
 	typedef void (*t_InstanceCallback)(TerrainTypes::Instance* a_pInstance, void* a_pUserData);
-	virtual void ForEachInstanceInSphere(const Varen::TVector4&, TFLOAT, t_InstanceCallback, void*) {}
+	virtual void ForEachInstanceInSphere(const Varen::TVector4& a_rvCentre, TFLOAT a_fRadius, t_InstanceCallback a_fnCallback,
+	                                     void* a_pUserData);
 	// ACameraManager's shake of a type at a point.
 	virtual void StartCameraShake(TINT a_iType, const Varen::TVector4& a_rvPosition);
 	// A hero's size index (APlomEntity::GetPlomSize) and body centre; 0 and the entity's
