@@ -119,8 +119,8 @@ void APropTurret::ReadParams(const AEntityLoader::EntityData& a_rData)
 	if (bValue) m_uiTurretFlags |= TURRETFLAG_Targetable;
 	if (!(m_uiTurretFlags & TURRETFLAG_SpawnsIn)) m_uiTurretFlags |= TURRETFLAG_Active;
 	if (m_pModelComponent != TNULL) CreateCollisionInstance(TTRUE);
-	// Not built yet: the collision bodies' tuning (layer without 0x10, surface "glass", friction
-	// 0, restitution 0.2) through ACollisionInstance2's bodies.
+	// The bodies keep the model's collision settings: the turret's own layer, "glass" surface,
+	// friction and restitution are not applied yet.
 	m_uiPropFlags &= ~PROPFLAG_Paintable;
 	ReadAimData();
 }

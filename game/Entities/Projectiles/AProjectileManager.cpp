@@ -37,8 +37,8 @@ void AProjectileManager::CreatePool(TINT a_eType, TUINT32 a_uiSize)
 	const Varen::TVRB* pVRB = pEntityData != TNULL ? pEntityData->GetVRB(AEntityData::FILE_ProjectileData) : TNULL;
 	const AProjectileData* pData = AProjectileData::Read(pRecord, pVRB, szSymbol, m_aData[a_eType]);
 	if (pData == TNULL) return;
-	// Not built yet: the trail effect named by the data is found (TParticleEffectManager::FindEffect)
-	// but no projectile operation attaches it; AProjectile::SetTrailEffect is there for the firer.
+	// The data's trail effect is not given to the projectiles: nothing attaches a trail to a shell
+	// unless its firer does (AProjectile::SetTrailEffect).
 	m_apPools[a_eType] = new AProjectilePool(AProjectileTypes(a_eType), pData, a_uiSize);
 }
 
