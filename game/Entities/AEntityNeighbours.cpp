@@ -13,6 +13,7 @@
 #include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Entities/APropFXSurface.h"
 #include "game/Entities/ASpawnedCivManager.h"
+#include "game/Entities/Projectiles/AProjectileManager.h"
 #include "game/Terrain2/ACellBucket.h"
 #include "game/Terrain2/ATerrain2.h"
 #include "game/Terrain2/ATerrain2Interface.h"
@@ -158,6 +159,9 @@ void AEntityNeighbours::CreateManager(MANAGER a_eManager)
 	case MANAGER_SpawnedCivManager:
 		if (ASpawnedCivManager::GetSingleton() == TNULL) new ASpawnedCivManager;
 		break;
+	case MANAGER_ProjectileManager:
+		if (AProjectileManager::GetSingleton() == TNULL) new AProjectileManager;
+		break;
 	default: break;
 	}
 }
@@ -180,6 +184,7 @@ void AEntityNeighbours::DestroyManager(MANAGER a_eManager)
 		break;
 	case MANAGER_FXSurfaceLists: APropFXSurface::DestroyNodePool(); break;
 	case MANAGER_SpawnedCivManager: delete ASpawnedCivManager::GetSingleton(); break;
+	case MANAGER_ProjectileManager: delete AProjectileManager::GetSingleton(); break;
 	default: break;
 	}
 }

@@ -10,6 +10,7 @@
 #include "game/Entities/APickupManager.h"
 #include "game/Entities/APropTriggerHelp.h"
 #include "game/Entities/APropTriggerLevelComplete.h"
+#include "game/Entities/Projectiles/AProjectileManager.h"
 #include "game/Fx/AEnvironmentFX.h"
 #include "game/GameController/AGameControllerHelper.h"
 #include "game/IO/AAssetStreaming.h"
@@ -73,6 +74,9 @@ void AGameStateServices::Tick(SYSTEM a_eSystem, TFLOAT a_fDeltaTime)
 		break;
 	case SYSTEM_SpawnedCivs:
 		if (ASpawnedCivManager* pCivs = ASpawnedCivManager::GetSingleton()) pCivs->Update(a_fDeltaTime);
+		break;
+	case SYSTEM_Projectiles:
+		if (AProjectileManager* pProjectiles = AProjectileManager::GetSingleton()) pProjectiles->Update(a_fDeltaTime);
 		break;
 	case SYSTEM_Pickups:
 		if (APickupManager* pPickups = APickupManager::GetSingleton()) pPickups->Update(a_fDeltaTime);

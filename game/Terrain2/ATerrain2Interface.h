@@ -145,6 +145,9 @@ public:
 	TINT GetCellRenderListCount(TINT a_cell) const { return m_piCellRenderListCounts[a_cell]; }
 	TerrainTypes::Instance* const* GetCellRenderList(TINT a_cell) const { return m_ppCellRenderLists[a_cell]; }
 	Varen::TBoxTree* GetInstanceTree(TINT a_cell) const;
+	// The related cells of a cell of the current region (CellVis::COUNT entries, CellVis::NONE for
+	// none); null for a cell outside it.
+	const TINT32* GetCellVis(TINT a_cell) const;
 	TINT GetNumLowLODEntries() const { return m_numUsedLowLOD; }
 	// The shared visibility object of a streamed-material instance; null for index 255, and
 	// null, reported, for an index outside the pool.
@@ -167,7 +170,6 @@ public:
 private:
 	TerrainTypes::Region* GetRegion() const;
 	TerrainTypes::Cell* GetCell(TINT a_cell) const;
-	const TINT32* GetCellVis(TINT a_cell) const;
 	TBOOL IsNeighbour(TINT a_cell, TINT a_neighbour) const;
 	TBOOL IsCellReady(const TerrainTypes::Cell* a_pCell) const;
 

@@ -1,7 +1,8 @@
 // libFuzzer target: a level's placed-entity file whose records are the level-scripting classes
-// themselves (trigger volumes, time bonuses and help triggers), moving platforms, civilians and
-// critters: their typed parameters and links through ReadParams, the level-loaded step, a round
-// of the messages they hear and frames of updates, with a physics manager for the trigger boxes.
+// themselves (trigger volumes, time bonuses, help triggers and turrets), moving platforms,
+// civilians and critters: their typed parameters and links through ReadParams, the level-loaded
+// step, a round of the messages they hear and frames of updates, with a physics manager for the
+// trigger boxes.
 
 #include <cstddef>
 #include <cstdint>
@@ -39,7 +40,7 @@ using namespace Varen;
 namespace {
 
 const char* const s_aszClasses[] = {"APropTrigger", "APropTriggerTimeBonus", "APropTriggerHelp", "APropTriggerHudMessage",
-                                    "APropTriggerVO",
+                                    "APropTriggerVO", "APropTurret",
                                     // --- wip-plat46: moving platforms ---
                                     "APropPlatform",
                                     // --- end wip-plat46 ---

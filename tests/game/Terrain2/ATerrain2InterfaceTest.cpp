@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "game/Cameras/ACameraPlayers.h"
 #include "game/Collision/ACollisionInstance2.h"
 #include "game/Entities/AZJumpData.h"
+#include "game/Entities/Enemies/AEnemyNeighbours.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Terrain2/ATerrain2Interface.h"
 #include "tests/game/Render/GameRenderTestSupport.h"
@@ -689,6 +691,46 @@ TEST_F(ATerrain2InterfaceTest, TheExtraRenderListHoldsEightAndKeepsItsOrder)
 	EXPECT_EQ(vecList, (std::vector<Instance*>{&pInstances[0], &pInstances[2], &pInstances[3], &pInstances[4],
 	                                           &pInstances[5], &pInstances[6], &pInstances[7], &pInstances[8]}));
 	EXPECT_FALSE(pInstances[1].m_uiFlags & InstanceFlags_InCellRenderList);
+}
+
+void CollectInstance(TerrainTypes::Instance* a_pInstance, void* a_pFound)
+{
+	static_cast<std::vector<TerrainTypes::Instance*>*>(a_pFound)->push_back(a_pInstance);
+}
+
+// A projectile's splash walks the box trees of the cell it bursts in and of that cell's related
+// cells, and only theirs.
+TEST_F(ATerrain2InterfaceTest, SplashWalksTheCellAndItsRelatedCells)
+{
+	TerrainBuilder oTerrain;
+	TerrainBuilder::RegionSpec oRegion = TerrainBuilder::GridRegion(0, 0, 3, 1);
+	const float afX[3][2] = {{140.0f, 20.0f}, {155.0f, 200.0f}, {305.0f, 151.0f}};
+	for (int c = 0; c < 3; c++) {
+		for (float fX : afX[c]) {
+			TerrainBuilder::InstanceSpec oSpec = Bare(InstanceType_Building);
+			oSpec.m_afPosition[0] = fX;
+			oSpec.m_afPosition[2] = 75.0f;
+			oRegion.m_vecCells[c].m_vecInstances.push_back(oSpec);
+		}
+	}
+	// Cell 2's instance at 151 lies within reach but its cell is not related to cell 0.
+	oRegion.m_vecCells[0].m_vecNeighbours = {1};
+	oTerrain.m_vecRegions.push_back(oRegion);
+	ASSERT_TRUE(Create(oTerrain, true, 14));
+	m_pInterface = new ATerrain2Interface;
+	m_pInterface->OnLevelStart();
+	for (int i = 0; i < 6 && m_pInterface->IsCreationPending(); i++) m_pInterface->CreateInstances(false);
+
+	std::vector<TerrainTypes::Instance*> vecFound;
+	AEnemyNeighbours::Get().ForEachInstanceInSphere(Varen::TVector4(148.0f, 0.0f, 75.0f, 1.0f), 3.0f, CollectInstance, &vecFound);
+	std::vector<float> vecX;
+	for (TerrainTypes::Instance* pInstance : vecFound) vecX.push_back(pInstance->bounds->centre.Get()[0]);
+	std::sort(vecX.begin(), vecX.end());
+	EXPECT_EQ(vecX, (std::vector<float>{140.0f, 155.0f}));
+
+	vecFound.clear();
+	AEnemyNeighbours::Get().ForEachInstanceInSphere(Varen::TVector4(148.0f, 0.0f, 900.0f, 1.0f), 3.0f, CollectInstance, &vecFound);
+	EXPECT_TRUE(vecFound.empty()) << "outside every cell";
 }
 
 } // namespace
