@@ -234,8 +234,6 @@ void AGndMotorComponent::Move(TFLOAT a_fDeltaTime)
 	m_bPushed = TFALSE;
 	m_vPushVelocity.Set(0.0f, 0.0f, 0.0f, 1.0f);
 	const TBOOL bTouchedSolid = TouchEntities(bCoasting);
-	// A character falling onto a platform lands on it in this frame.
-	if (!IsOnGround(REST_GROUND_DISTANCE) && IsTouchingPlatform()) UpdateGround(a_fDeltaTime);
 
 	TVector4 vFrameVelocity = m_vVelocity;
 	vFrameVelocity.ClampMagnitudeXZ(m_fTopSpeed);
@@ -272,5 +270,7 @@ void AGndMotorComponent::Move(TFLOAT a_fDeltaTime)
 	}
 
 	if (IsPathfindingEnabled()) ReportBlocking();
+	// A character falling onto a platform lands on it in this frame.
+	if (!IsOnGround(REST_GROUND_DISTANCE) && IsTouchingPlatform()) UpdateGround(a_fDeltaTime);
 	if (bTouchedSolid) ResolveEntityOverlap();
 }

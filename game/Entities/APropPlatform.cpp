@@ -277,7 +277,8 @@ void APropPlatform::ReadZJumpNode(const AEntityLoader::EntityData& a_rData)
 	AZJumpData* pZJump = AZJumpData::GetSingleton();
 	m_pZJumpNode = pZJump != TNULL ? pZJump->GetNode(iSet, iNode) : TNULL;
 	if (m_pZJumpNode == TNULL) return;
-	TASSERT_MSG(m_pZJumpNode->m_eType == AZJumpData::NodeType_Entity, "GetZJumpNode()->m_eType == AZJumpData::NodeType_Entity");
+	TASSERT_SITE(m_pZJumpNode->m_eType == AZJumpData::NodeType_Entity, "GetZJumpNode()->m_eType == AZJumpData::NodeType_Entity",
+	             "TASSERT");
 	m_pZJumpNode->m_pStandOn = this;
 }
 

@@ -325,8 +325,11 @@ public:
 	// Not built yet: the flags of the terrain cell record under the hero (its cell pair); 0 when
 	// it stands on none.
 	virtual TUINT32 GetTerrainCellFlags(APlomEntity*) { return 0; }
-	// The exact class test of APropPlatform. Not built yet: exact class tests of AInkJet and ACar.
+	// --- wip-plat46 ---
+	// The exact class test of APropPlatform.
 	virtual TBOOL IsPlatform(ABaseEntity* a_pEntity);
+	// --- end wip-plat46 ---
+	// Not built yet: exact class tests of AInkJet, ACar and ALeechBot2.
 	virtual TBOOL IsInkJet(ABaseEntity*) { return TFALSE; }
 	virtual TBOOL IsCar(ABaseEntity*) { return TFALSE; }
 	// Whether the entity's class is exactly ALeechBot2.
@@ -509,8 +512,10 @@ public:
 	// Z-jump targeting (APlomZJumpComponent: gathering and lockability):
 	// Not built yet: ABoss::GetInstance, the level's boss (null when it has none).
 	virtual ABaseEntity* GetBoss() { return TNULL; }
+	// --- wip-plat46 ---
 	// APropPlatform::GetZJumpNode of a platform (null when none, or for another entity).
 	virtual const AZJumpData::Node* GetPlatformZJumpNode(ABaseEntity* a_pEntity);
+	// --- end wip-plat46 ---
 	// APropTrigger: whether the entity is one (or derives from it), and its trigger flag word (0
 	// for any other entity).
 	virtual TBOOL IsPropTrigger(ABaseEntity* a_pEntity);

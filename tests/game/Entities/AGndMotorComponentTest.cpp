@@ -9,6 +9,7 @@
 
 #include "game/Collision/ACollisionManager2.h"
 #include "game/Entities/AGndMotorComponent.h"
+#include "game/Entities/APropPlatform.h"
 #include "tests/game/Entities/AIPhysicsWorld.h"
 
 using AITest::PhysicsWorld;
@@ -492,3 +493,45 @@ TEST_F(GndMotorWorldTest, FlyingUpIntoACeilingStopsTheRise)
 }
 
 } // namespace
+
+// --- wip-plat46: a falling walker lands on a moving platform in the frame it touches it ---
+
+namespace {
+
+// A platform with a collision object of its own, as a placed one has.
+class ABoxPlatform : public APropPlatform
+{
+public:
+	ABoxPlatform() : m_oOwner{ACollisionOwnerKind::Entity, this}, m_oObject(this, ACollisionObject::OwnerType::Entity, 0xFF)
+	{
+		SetFlags(0x04);
+	}
+	ACollisionObject* GetCollisionObject() override { return &m_oObject; }
+
+	ACollisionOwner m_oOwner;
+	ACollisionObject m_oObject;
+};
+
+TEST_F(GndMotorWorldTest, AWalkerFallingOntoAPlatformLandsInTheSameFrameAndOntoAnotherEntityInTheNext)
+{
+	m_oWorld.MeshFloor(0.1f, 10.0f, 1, -20.0f);
+	ABoxPlatform oPlatform;
+	m_oWorld.EntityBox(&oPlatform.m_oOwner, TVector4(20, 0.6f, 0, 1), TVector4(2, 0.5f, 2, 0));
+	Walker& rCrate = Add(TVector4(-20, 5, 0, 1));
+	rCrate.SetEntityFlags(0x04);
+	m_oWorld.EntityBox(&rCrate.m_oOwner, TVector4(-20, 0.6f, 0, 1), TVector4(2, 0.5f, 2, 0));
+
+	for (const float fX : {20.0f, -20.0f}) {
+		Walker& rWalker = Add(TVector4(fX, -0.8f, 0, 1));
+		G& rMotor = rWalker.m_oMotor;
+		rMotor.OnReset();
+		rMotor.SetVelocity(TVector4(0, 30.0f, 0, 0));
+		rMotor.OnUpdate(DT);
+		EXPECT_NEAR(rWalker.GetPosition().y, 0.1f, 0.05f) << "on the box, less the move's skin: " << fX;
+		if (fX > 0.0f) EXPECT_EQ(rMotor.GetGroundState(), G::GROUND_Entity) << "landed on the platform";
+		else EXPECT_NE(rMotor.GetGroundState(), G::GROUND_Entity) << "the ground is found next frame";
+	}
+}
+
+} // namespace
+// --- end wip-plat46 ---

@@ -249,6 +249,8 @@ TEST(APropPlatformTest, ABobbingPlatformWithoutAPathPlaysMovingOrIdleByTheBobsSp
 	PlatformLevel::Run(rPlatform, 2, 0.02f);
 	EXPECT_EQ(oLevel.m_oNeighbours.Take(), (std::vector<std::string>{"loop+ 1/2", "loop- 1/2", "loop+ 1/1"}))
 	    << "no one-shots at low detail";
+	rPlatform.Despawn(TFALSE);
+	EXPECT_EQ(oLevel.m_oNeighbours.Take(), std::vector<std::string>{"loop- 1/1"}) << "a despawn ends the loops";
 }
 
 TEST(APropPlatformTest, AttacksWearDownADestructiblePlatformOnly)
@@ -365,7 +367,7 @@ TEST(APropPlatformTest, AStartNodeOutsideTheDataLeavesThePlatformInPlace)
 	EXPECT_EQ(rStill.GetPosition().x, rStill.GetPosition().x) << "no NaN";
 }
 
-TEST(APropPlatformTest, AConveyorAnswersItsBeltVelocityAndAnyOtherItsBodys)
+TEST(APropPlatformTest, APlatformWithoutABodyAnswersAStillSurfaceAndItsTargetKeys)
 {
 	PlatformLevel oLevel;
 	APropPlatform& rPlain = oLevel.Make(PLAIN);
@@ -413,6 +415,83 @@ TEST(APropPlatformTest, AConveyorsLoopRunsAboveLowDetailWhileTheBeltMoves)
 		EXPECT_EQ(vecLow.size(), rCase.m_vecHigh.size()) << rCase.m_szCase;
 		if (!vecLow.empty()) EXPECT_EQ(vecLow[0].substr(0, 5), "loop-") << rCase.m_szCase;
 	}
+}
+
+} // namespace
+
+#include "game/Entities/APlomEntity/APlomNeighbours.h"
+#include "game/Entities/AZJumpData.h"
+#include "tools/formats/ZJumpDataWriter.h"
+
+namespace {
+
+class ADerivedPlatform : public APropPlatform
+{
+	TDECLARE_CLASS(ADerivedPlatform, APropPlatform)
+};
+
+TDEFINE_CLASS(ADerivedPlatform, APropPlatform);
+
+// The hero's Z-jump reaches a platform's node through its neighbours; a node of the wrong type is
+// reported and bound all the same.
+TEST(APropPlatformTest, TheZJumpNodeOfAPlatformIsBoundToItAndTheHeroFindsIt)
+{
+	VarenFormats::RecordImage oImage;
+	VarenFormats::ZJumpDataSpec oSpec;
+	oSpec.m_vecSets.push_back({{AZJumpData::NodeType_Instance, AZJumpData::NodeType_Entity}});
+	oSpec.m_vecPoints = {{0, 0, 0}, {0, 1, 0}};
+	VarenFormats::WriteZJumpData(oImage, oSpec);
+	GameTest::ContainerFiles oFiles;
+	oFiles.Add("zjump.vrb", oImage);
+	Varen::TVRB oVRB;
+	ASSERT_EQ(oVRB.Load("zjump.vrb", 0), Varen::TVRB::ERROR_OK);
+	AZJumpData* pZJump = new AZJumpData(&oVRB);
+
+	PlatformLevel oLevel;
+	APropPlatform& rPlatform = oLevel.Make({P::Int("TargetableFromBelow", 0), P::Int("ZJumpSetID", 0), P::Int("ZJumpNodeID", 1)});
+	AZJumpData::Node* pNode = pZJump->GetNode(0, 1);
+	ASSERT_NE(pNode, nullptr);
+	EXPECT_EQ(rPlatform.GetZJumpNode(), pNode);
+	EXPECT_EQ(pNode->m_pStandOn.Get(), static_cast<void*>(&rPlatform));
+	APlomNeighbours& rHeroSide = APlomNeighbours::Get();
+	EXPECT_TRUE(rHeroSide.IsPlatform(&rPlatform));
+	EXPECT_EQ(rHeroSide.GetPlatformZJumpNode(&rPlatform), pNode);
+	EXPECT_EQ(rHeroSide.GetPlatformZJumpNode(&oLevel.m_oHero), nullptr);
+	EXPECT_FALSE(rHeroSide.IsPlatform(&oLevel.m_oHero));
+
+	VarenTest::AssertCapture oAsserts;
+	APropPlatform& rOnInstance = oLevel.Make({P::Int("TargetableFromBelow", 0), P::Int("ZJumpSetID", 0), P::Int("ZJumpNodeID", 0)});
+	EXPECT_TRUE(oAsserts.Saw("GetZJumpNode()->m_eType == AZJumpData::NodeType_Entity"));
+	EXPECT_EQ(rOnInstance.GetZJumpNode(), pZJump->GetNode(0, 0));
+	APropPlatform& rNone = oLevel.Make({P::Int("TargetableFromBelow", 0), P::Int("ZJumpSetID", 0), P::Int("ZJumpNodeID", 5)});
+	EXPECT_EQ(rNone.GetZJumpNode(), nullptr) << "a node outside the set";
+	ADerivedPlatform& rDerived = oLevel.Make<ADerivedPlatform>({P::Int("TargetableFromBelow", 0)});
+	EXPECT_FALSE(rHeroSide.IsPlatform(&rDerived)) << "the exact class only";
+	delete pZJump;
+}
+
+} // namespace
+
+namespace {
+
+// Messages whose parameter is missing, and a platform that goes while still in its group.
+TEST(APropPlatformTest, AnAttackOrTouchWithoutItsRecordAndADestroyedGroupMemberHarmNothing)
+{
+	PlatformLevel oLevel({VarenFormats::MakeWaypointChain({{0, 0, 0}, {10, 0, 0}}, false)});
+	APropPlatform& rFragile = oLevel.Make({P::Int("TargetableFromBelow", 0), P::Int("HitPoints", 3)});
+	PlatformLevel::Message(rFragile, nullptr, APropPlatform::MESSAGE_ATTACK);
+	EXPECT_EQ(rFragile.GetPlatformHitPoints(), 3);
+	PlatformLevel::Message(rFragile, &oLevel.m_oHero, AEntityIOPacket::MESSAGE_TOUCHED);
+	EXPECT_EQ(rFragile.GetBounceTimer(), 0.0f) << "no landing without a contact";
+
+	VarenTest::AssertCapture oAsserts;
+	APropPlatform* pMember = new APropPlatform;
+	APlatformManager::GetSingleton()->AddPlatform(pMember->GetPlatformNode(), pMember);
+	const APlatformManager::Group* pGroup = pMember->GetPlatformNode().m_Group;
+	ASSERT_EQ(pGroup->m_lPlatforms.Size(), 1);
+	delete pMember;
+	EXPECT_TRUE(oAsserts.Saw("!m_oPlatformNode.IsLinked()"));
+	EXPECT_TRUE(pGroup->m_lPlatforms.IsEmpty()) << "the group forgets the platform";
 }
 
 } // namespace

@@ -1,0 +1,155 @@
+// An animated platform: its idle plays at high detail from a random point and comes back after a
+// touch, which plays once when the hero lands on top.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Render/TSkeletonInstance.h"
+#include "engine/Varen/TSystemManager.h"
+#include "game/Entities/AEntityIOPacket.h"
+#include "game/Entities/APlatformManager.h"
+#include "game/Entities/APropPlatform.h"
+#include "tests/game/Entities/EntityTestSupport.h"
+#include "tests/game/FXComposition/FXTestSupport.h"
+#include "tests/game/IO/GameTestContainers.h"
+#include "tools/formats/ModelWriter.h"
+#include "tools/formats/PlacedEntityBuilder.h"
+
+namespace {
+
+using P = VarenFormats::PlacedEntityBuilder::Param;
+using VarenFormats::ModelWriter;
+
+constexpr float IDLE_TIME = 2.0f;
+constexpr float TOUCH_TIME = 0.5f;
+
+class APropPlatformAnimationTest : public GameRenderTest::FXFixture
+{
+protected:
+	void SetUp() override
+	{
+		FXFixture::SetUp();
+		ModelWriter oWriter;
+		oWriter.SetModelName("lift.txs");
+		oWriter.SetLibraryName("lift.txs");
+		oWriter.SetBones({"root"});
+		oWriter.SetSequences({{"anim_idle", IDLE_TIME, 1}, {"anim_touch", TOUCH_TIME, 1}});
+		ModelWriter::LODDesc oLOD;
+		oLOD.m_vecMeshes = {ModelWriter::MeshDesc()};
+		oWriter.Model({oLOD});
+		ASSERT_NE(m_oContainers.LoadAndInit(oWriter.Finish()), nullptr);
+		ASSERT_TRUE(Varen::TSystemManager::Create());
+		m_oHero.SetFlags(m_oHero.GetFlags() | ABaseEntity::FLAG_Player);
+		m_pManager = new APlatformManager();
+	}
+	void TearDown() override
+	{
+		m_vecPlatforms.clear();
+		delete m_pManager;
+		m_vecVRBs.clear();
+		Varen::TSystemManager::Destroy();
+		FXFixture::TearDown();
+	}
+
+	APropPlatform& Make(const std::vector<P>& a_rParams)
+	{
+		VarenFormats::PlacedEntityBuilder oBuilder;
+		VarenFormats::PlacedEntityBuilder::Entity oEntity;
+		oEntity.m_strClass = "APropPlatform";
+		oEntity.m_vecParams = {P::Text("Mesh", "lift.txs"), P::Int("TargetableFromBelow", 0)};
+		oEntity.m_vecParams.insert(oEntity.m_vecParams.end(), a_rParams.begin(), a_rParams.end());
+		oBuilder.m_vecEntities.push_back(oEntity);
+		GameTest::ContainerFiles oFiles;
+		oFiles.Add("platforms.vrb", oBuilder.Build());
+		m_vecVRBs.push_back(std::make_unique<Varen::TVRB>());
+		EXPECT_EQ(m_vecVRBs.back()->Load("platforms.vrb", 0), Varen::TVRB::ERROR_OK);
+		const auto* pList = static_cast<const AEntityLoader::ParamList*>(m_vecVRBs.back()->GetSymbol(AEntityLoader::LIST_SYMBOL));
+		APropPlatform* pPlatform = new APropPlatform;
+		m_vecPlatforms.emplace_back(pPlatform);
+		pPlatform->OnCreate();
+		pPlatform->ReadParams(pList->m_pEntities.Get()[0]);
+		pPlatform->OnLevelLoaded();
+		pPlatform->SetFlags((pPlatform->GetFlags() & ~ABaseEntity::FLAG_LODMask_Level) | ABaseEntity::FLAG_HighLOD);
+		return *pPlatform;
+	}
+	static void Run(ABaseEntity& a_rEntity, TINT a_iFrames, TFLOAT a_fDeltaTime)
+	{
+		for (TINT i = 0; i < a_iFrames; i++) {
+			Varen::TSystemManager::GetSingleton()->Update();
+			a_rEntity.OnUpdate(a_fDeltaTime);
+		}
+	}
+	void Land(APropPlatform& a_rPlatform)
+	{
+		AEntityContact oContact{Varen::TVector4(0, 0, 0, 1), Varen::TVector4(0, -1, 0, 0), Varen::TVector4(0, 1, 0, 0)};
+		AEntityIOPacket oPacket(AEntityIOPacket::MESSAGE_TOUCHED, reinterpret_cast<TINTPTR>(&oContact));
+		a_rPlatform.OnMessage(&m_oHero, &oPacket);
+	}
+
+	EntityTest::ATestEntity m_oHero;
+	APlatformManager* m_pManager = nullptr;
+	std::vector<std::unique_ptr<Varen::TVRB>> m_vecVRBs;
+	std::vector<std::unique_ptr<APropPlatform>> m_vecPlatforms;
+};
+
+TEST_F(APropPlatformAnimationTest, ATouchOnTopPlaysOnceAndIsNotRestartedWhileItRuns)
+{
+	APropPlatform& rPlatform = Make({P::Int("PlayTouchAnimation", 1)});
+	const TINT iTouch = rPlatform.GetSequenceID("anim_touch");
+	ASSERT_GE(iTouch, 0);
+	Land(rPlatform);
+	EXPECT_EQ(rPlatform.GetCurrentSequence(), iTouch);
+	Run(rPlatform, 3, 0.1f);
+	Land(rPlatform);
+	ASSERT_NE(rPlatform.GetCurrentAnimation(), nullptr);
+	EXPECT_NEAR(rPlatform.GetCurrentAnimation()->GetTime(), 0.3f, 1e-4f) << "a landing while it plays";
+	Run(rPlatform, 3, 0.1f);
+	EXPECT_EQ(rPlatform.GetCurrentAnimation(), nullptr) << "played once";
+	Land(rPlatform);
+	Run(rPlatform, 1, 0.1f);
+	ASSERT_NE(rPlatform.GetCurrentAnimation(), nullptr);
+	EXPECT_NEAR(rPlatform.GetCurrentAnimation()->GetTime(), 0.1f, 1e-4f) << "started again";
+}
+
+TEST_F(APropPlatformAnimationTest, TheIdleStartsAgainWhenItOrATouchRunsOut)
+{
+	APropPlatform& rPlatform = Make({P::Int("PlayIdleAnimation", 1), P::Int("PlayTouchAnimation", 1)});
+	const TINT iIdle = rPlatform.GetSequenceID("anim_idle");
+	const TINT iTouch = rPlatform.GetSequenceID("anim_touch");
+	Run(rPlatform, 2, 0.1f);
+	EXPECT_EQ(rPlatform.GetCurrentSequence(), iIdle);
+	Land(rPlatform);
+	EXPECT_EQ(rPlatform.GetCurrentSequence(), iIdle) << "no touch over a running idle";
+	Run(rPlatform, 25, 0.1f);
+	ASSERT_NE(rPlatform.GetCurrentAnimation(), nullptr);
+	EXPECT_LT(rPlatform.GetCurrentAnimation()->GetTime(), 1.0f) << "the idle ran out and started again";
+
+	rPlatform.StopAllAnimations(0.0f);
+	Varen::TSystemManager::GetSingleton()->Update();
+	Land(rPlatform);
+	EXPECT_EQ(rPlatform.GetCurrentSequence(), iTouch);
+	Run(rPlatform, 4, 0.1f);
+	EXPECT_EQ(rPlatform.GetCurrentSequence(), iTouch);
+	Run(rPlatform, 2, 0.1f);
+	EXPECT_EQ(rPlatform.GetCurrentSequence(), iIdle) << "the touch ran out";
+}
+
+TEST_F(APropPlatformAnimationTest, NoIdleWithoutItsKeyOrBelowHighDetail)
+{
+	APropPlatform& rPlain = Make({});
+	Run(rPlain, 2, 0.1f);
+	EXPECT_EQ(rPlain.GetCurrentSequence(), -1);
+	APropPlatform& rFar = Make({P::Int("PlayIdleAnimation", 1)});
+	rFar.SetFlags((rFar.GetFlags() & ~ABaseEntity::FLAG_LODMask_Level) | ABaseEntity::FLAG_LowLOD);
+	Run(rFar, 2, 0.1f);
+	EXPECT_EQ(rFar.GetCurrentSequence(), -1);
+	APropPlatform& rForced = Make({P::Int("PlayIdleAnimation", 1), P::Int("ForceAlwaysHighLOD", 1)});
+	rForced.SetFlags((rForced.GetFlags() & ~ABaseEntity::FLAG_LODMask_Level) | ABaseEntity::FLAG_LowLOD);
+	Run(rForced, 1, 0.1f);
+	EXPECT_EQ(rForced.GetCurrentSequence(), rForced.GetSequenceID("anim_idle")) << "forced to high detail";
+}
+
+} // namespace
