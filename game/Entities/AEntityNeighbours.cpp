@@ -12,6 +12,7 @@
 #include "game/Entities/APathfindingComponent.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Entities/APropFXSurface.h"
+#include "game/Entities/Projectiles/AProjectileManager.h"
 #include "game/Terrain2/ACellBucket.h"
 #include "game/Terrain2/ATerrain2.h"
 #include "game/Terrain2/ATerrain2Interface.h"
@@ -135,6 +136,9 @@ void AEntityNeighbours::CreateManager(MANAGER a_eManager)
 		AAIMoveProbe::OnEntitySystemStart();
 		break;
 	case MANAGER_FXSurfaceLists: APropFXSurface::CreateNodePool(); break;
+	case MANAGER_ProjectileManager:
+		if (AProjectileManager::GetSingleton() == TNULL) new AProjectileManager;
+		break;
 	default: break;
 	}
 }
@@ -156,6 +160,7 @@ void AEntityNeighbours::DestroyManager(MANAGER a_eManager)
 		AAIMoveProbe::OnEntitySystemStop();
 		break;
 	case MANAGER_FXSurfaceLists: APropFXSurface::DestroyNodePool(); break;
+	case MANAGER_ProjectileManager: delete AProjectileManager::GetSingleton(); break;
 	default: break;
 	}
 }

@@ -9,6 +9,7 @@
 #include "game/Entities/APickupManager.h"
 #include "game/Entities/APropTriggerHelp.h"
 #include "game/Entities/APropTriggerLevelComplete.h"
+#include "game/Entities/Projectiles/AProjectileManager.h"
 #include "game/Fx/AEnvironmentFX.h"
 #include "game/GameController/AGameControllerHelper.h"
 #include "game/IO/AAssetStreaming.h"
@@ -69,6 +70,9 @@ void AGameStateServices::Tick(SYSTEM a_eSystem, TFLOAT a_fDeltaTime)
 		break;
 	case SYSTEM_Enemies:
 		if (AEnemyManager* pEnemies = AEnemyManager::GetSingleton()) pEnemies->Update(a_fDeltaTime);
+		break;
+	case SYSTEM_Projectiles:
+		if (AProjectileManager* pProjectiles = AProjectileManager::GetSingleton()) pProjectiles->Update(a_fDeltaTime);
 		break;
 	case SYSTEM_Pickups:
 		if (APickupManager* pPickups = APickupManager::GetSingleton()) pPickups->Update(a_fDeltaTime);

@@ -24,6 +24,7 @@
 #include "game/Entities/AStreetSpawner/AStreetSpawner.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Entities/APooledEntityManager.h"
+#include "game/Entities/Projectiles/AProjectileManager.h"
 #include "game/FXComposition/AFXCompositionManager.h"
 #include "game/Fx/AEnvironmentFX.h"
 #include "game/Fx/Shadows/AShadow.h"
@@ -175,7 +176,7 @@ void AInGameState::RestartLevel()
 		for (TINT eType = 0; eType < ENEMYTYPE_COUNT; eType++) pEnemies->DespawnAll(eType);
 	// Not built yet: ASpawnedCivManager::ReleaseAll.
 	if (APooledEntityManager* pPools = APooledEntityManager::GetSingleton()) pPools->ReleaseAll();
-	// Not built yet: AProjectileManager::ClearAll.
+	if (AProjectileManager* pProjectiles = AProjectileManager::GetSingleton()) pProjectiles->DestroyAllProjectiles();
 	if (AEntityFactory* pEntities = AEntityFactory::GetSingleton()) pEntities->ResetAllEntities();
 	ACameraManager* pCameras = ACameraManager::GetSingleton();
 	if (pCameras != TNULL) pCameras->StartLevel();
@@ -254,7 +255,7 @@ void AInGameState::OnRemoval()
 	// Not built yet, in this order: AMusicManager::PauseMusicImmediately; in level modes 0, 3
 	// and -1 (not free paint) AChallengeManager::ReleaseChallengeData.
 	ALoadLevelState::ReleaseEnvironment();
-	// Not built yet: AProjectileManager::DeletePools.
+	if (AProjectileManager* pProjectiles = AProjectileManager::GetSingleton()) pProjectiles->DeletePools();
 	delete AStencilShadow::GetSingleton();
 	if (ADecalManager* pDecals = ADecalManager::GetSingleton()) pDecals->Destroy();
 	ALoadLevelState::ReleaseRegions();

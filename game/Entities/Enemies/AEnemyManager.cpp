@@ -17,6 +17,7 @@
 #include "game/Entities/Enemies/AEnemyBehaviour.h"
 #include "game/Entities/Enemies/AEnemyGrappler.h"
 #include "game/Entities/Enemies/AEnemySchedule.h"
+#include "game/Entities/Projectiles/AProjectileManager.h"
 #include "game/Entities/Enemies/AEnemyNeighbours.h"
 
 using Varen::TVector4;
@@ -117,9 +118,19 @@ void AEnemyManager::CreatePool(TINT a_eType, TINT a_iCount)
 		pFactory->RemoveEntity(pEnemy);
 		pNode->m_pEnemy = pEnemy;
 		m_aFreeLists[a_eType].PushBack(pNode);
-		// Not built yet: AProjectileManager::CreatePool for the first enemy of the pool, of the
-		// data's first projectile type (ENEMYFLAG_FirstProjectile) or both (ENEMYFLAG_BothProjectiles).
+		if (i == 0) CreateProjectilePools(*pEnemy, TUINT32(a_iCount));
 	}
+}
+
+void AEnemyManager::CreateProjectilePools(const AEnemy& a_rEnemy, TUINT32 a_uiCount)
+{
+	AProjectileManager* pProjectiles = AProjectileManager::GetSingleton();
+	const TUINT16 uiFlags = a_rEnemy.GetEnemyFlags();
+	if (pProjectiles == TNULL || !(uiFlags & (AEnemy::ENEMYFLAG_FirstProjectile | AEnemy::ENEMYFLAG_BothProjectiles))) return;
+	const AEnemyRecordView& rData = a_rEnemy.GetData();
+	pProjectiles->CreatePool(rData.GetInt(AEnemy::DATA_FirstProjectileType, -1), a_uiCount);
+	if (!(uiFlags & AEnemy::ENEMYFLAG_FirstProjectile))
+		pProjectiles->CreatePool(rData.GetInt(AEnemy::DATA_SecondProjectileType, -1), a_uiCount);
 }
 
 void AEnemyManager::CreateUpdateNodes(TINT a_iTotal)

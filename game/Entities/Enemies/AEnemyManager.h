@@ -145,6 +145,9 @@ public:
 	TINT GetThinkCountdown() const { return m_iThinkCountdown; }
 
 private:
+	// The projectile pools of a kind whose enemies fire, a_uiCount shells each (the first caller's
+	// size wins).
+	static void CreateProjectilePools(const AEnemy& a_rEnemy, TUINT32 a_uiCount);
 	AEnemyListNode* NewListNode();
 	void DeleteListNode(AEnemyListNode* a_pNode);
 	AEnemyListNode* FindActiveNode(AEnemy* a_pEnemy, TINT a_eType);

@@ -5,6 +5,7 @@
 #include "game/App/ARandom.h"
 #include "engine/Math/TMatrix44.h"
 #include "engine/Physics/TPhysicsManager.h"
+#include "game/Cameras/ACameraManager.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
@@ -273,3 +274,20 @@ TBOOL AEnemyNeighbours::PlayEffectInstance(Varen::TParticleEffect* a_pEffect, co
 }
 
 // ---- End of the grapplers and leech bots ----
+void AEnemyNeighbours::StartCameraShake(TINT a_iType, const Varen::TVector4& a_rvPosition)
+{
+	if (ACameraManager* pCameras = ACameraManager::GetSingleton())
+		pCameras->GetCameraShakeFunction().StartShake(a_iType, a_rvPosition, 1.0f, -1);
+}
+
+TINT AEnemyNeighbours::GetHeroSize(ABaseEntity* a_pHero)
+{
+	const APlomEntity* pHero = Varen::TObject::DynamicCast<APlomEntity>(a_pHero);
+	return pHero != TNULL ? pHero->GetPlomSize() : 0;
+}
+
+Varen::TVector4 AEnemyNeighbours::GetHeroBodyPosition(ABaseEntity* a_pHero)
+{
+	const APlomEntity* pHero = Varen::TObject::DynamicCast<APlomEntity>(a_pHero);
+	return pHero != TNULL ? pHero->GetBodyPosition() : a_pHero->GetPosition();
+}

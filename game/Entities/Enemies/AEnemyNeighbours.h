@@ -15,6 +15,11 @@ class TParticleEffect;
 } // namespace Varen
 
 class ABaseEntity;
+class AProjectile;
+
+namespace TerrainTypes {
+struct Instance;
+}
 
 class AEnemyNeighbours
 {
@@ -159,6 +164,46 @@ public:
 	// An effect started at a position; false when none is free or the effect is null.
 	virtual TBOOL PlayEffectInstance(Varen::TParticleEffect* a_pEffect, const Varen::TVector4& a_rvPosition);
 	// ---- End of the grapplers and leech bots ----
+	// ---- Projectiles and turrets ----
+	// Not built yet: APositionalSoundManager::AddSound and RemoveSound of a sound of a group that
+	// follows a projectile.
+	virtual void AddProjectileSound(const AProjectile*, TINT, TINT) {}
+	virtual void RemoveProjectileSound(const AProjectile*, TINT, TINT) {}
+	// The paintable instances a splash reaches: every instance of the current region's terrain
+	// cell holding the centre and of its neighbour cells whose bounds the sphere meets. Not built
+	// yet: the walk of those cells' instance box trees (TBoxTree in sphere mode) and additional
+	// instance lists (ATerrain2Interface).
+	typedef void (*t_InstanceCallback)(TerrainTypes::Instance* a_pInstance, void* a_pUserData);
+	virtual void ForEachInstanceInSphere(const Varen::TVector4&, TFLOAT, t_InstanceCallback, void*) {}
+	// ACameraManager's shake of a type at a point.
+	virtual void StartCameraShake(TINT a_iType, const Varen::TVector4& a_rvPosition);
+	// A hero's size index (APlomEntity::GetPlomSize) and body centre; 0 and the entity's
+	// position for an entity that is no hero.
+	virtual TINT GetHeroSize(ABaseEntity* a_pHero);
+	virtual Varen::TVector4 GetHeroBodyPosition(ABaseEntity* a_pHero);
+	// Not built yet: APlomEntity::AddTargettingTurret and RemoveTargettingTurret.
+	virtual void AddTargettingTurret(ABaseEntity*) {}
+	virtual void RemoveTargettingTurret(ABaseEntity*) {}
+	// Not built yet: the pitch of an entity's positional sound (APositionalSoundManager).
+	virtual void SetEntitySoundPitch(ABaseEntity*, TINT, TINT, TFLOAT) {}
+	// Not built yet: APlomHud::PlayTargetFire of the main HUD.
+	virtual void PlayTargetFire() {}
+	// ---- End of the projectiles and turrets ----
+	// ---- Vehicles (wip-car48) ----
+	// Not built yet: AChallengeManager::OnVehiclePainted of the current challenge.
+	virtual void OnVehiclePainted(TINT) {}
+	// Not built yet: AVibrationManager::Rumble of a player's pad.
+	virtual void Rumble(TINT, TINT) {}
+	// Not built yet: AGameStatus::AddScore of a player at a point.
+	virtual void AddScore(TINT, TINT, const Varen::TVector4&) {}
+	// Not built yet: AGameStatus's level mode (Mode_FreePaint) and its one-time GiveBlimpAward.
+	virtual TBOOL IsFreePaintMode() { return TFALSE; }
+	virtual void GiveBlimpAward() {}
+	// Not built yet: APlomEntity::GrantFullPaint.
+	virtual void GrantFullPaint(ABaseEntity*) {}
+	// Not built yet: ATankSpawner::OnTankDestroyed of the spawner that owns a destroyed tank.
+	virtual void OnTankDestroyed(void* /*a_pSpawner*/, ABaseEntity* /*a_pTank*/) {}
+	// ---- End of the vehicles ----
 
 private:
 	static AEnemyNeighbours* ms_pInstalled;
