@@ -103,6 +103,12 @@ AEntityPhysicsData::Shape Round(Varen::TShapeBaseClass::ShapeType a_eType, TFLOA
 	return oShape;
 }
 
+// A model that failed to load has no paint to remove.
+void RemovePaint(AModelInstance2* a_pInstance)
+{
+	if (a_pInstance != TNULL) AProp::ClearPaint(a_pInstance);
+}
+
 } // namespace
 
 ACar::ACar()
@@ -458,7 +464,7 @@ void ACar::OnTouchedByHero(ABaseEntity* a_pCaller)
 	AModelInstance2* pMain = GetModelInstance();
 	if (pMain != TNULL && pMain->GetAmbientColour() == APlomColourComponent::GetPaintARGB(TUINT(iColour))) return;
 	if (bInk) {
-		AProp::ClearPaint(pMain);
+		RemovePaint(pMain);
 	} else if (rServices.SpendHeroPaint(a_pCaller, 1, TFALSE) == 0) {
 		PaintBurst(a_pCaller, iColour);
 	}
@@ -547,7 +553,6 @@ void ACar::PaintSplash(ABaseEntity* a_pHero, TINT a_iColour)
 
 void ACar::SwapModels()
 {
-	if (m_pAltModel == TNULL) return;
 	AEntityModelComponent* pOld = m_pModelComponent;
 	m_pModelComponent = m_pAltModel;
 	m_pAltModel = pOld;
@@ -674,7 +679,7 @@ void ACar::OnReset(ABaseEntity* a_pCaller)
 			SetBlimpColoured(TFALSE);
 		}
 	}
-	AProp::ClearPaint(GetModelInstance());
+	RemovePaint(GetModelInstance());
 	m_uiCounter = 0;
 	APropPlatform::OnReset(a_pCaller);
 	if (m_pModelsAttached != TNULL) m_pModelsAttached->ShowAll();
@@ -685,7 +690,7 @@ void ACar::OnReset(ABaseEntity* a_pCaller)
 			if (m_pModelsAttached != TNULL) m_pModelsAttached->SetModelVisible(iPart, TFALSE);
 		}
 		for (TINT iPart : {0, 3, 5, 7}) {
-			if (m_pModelsAttached != TNULL) AProp::ClearPaint(m_pModelsAttached->GetModel(iPart));
+			if (m_pModelsAttached != TNULL) RemovePaint(m_pModelsAttached->GetModel(iPart));
 		}
 		SetZJumpPriority(GetZJumpPriority(VEHICLETYPE_PAINTTANKER));
 	}
