@@ -1,5 +1,7 @@
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 
+#include "game/Entities/AInkJet/AInkJet.h"
+
 #include "engine/Render/TViewport.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
@@ -402,6 +404,13 @@ TINT APlomNeighbours::GetGrappleCount(APlomEntity* a_pHero)
 {
 	return AEnemyGrappler::CountGrapplers(a_pHero);
 }
+
+// --- wip-ink48 ---
+TBOOL APlomNeighbours::IsInkJet(ABaseEntity* a_pEntity)
+{
+	return a_pEntity != TNULL && a_pEntity->IsExactly(&TGetClass(AInkJet));
+}
+// --- end wip-ink48 ---
 
 TBOOL APlomNeighbours::IsLeechBot(ABaseEntity* a_pEntity)
 {

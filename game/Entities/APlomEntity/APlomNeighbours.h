@@ -329,8 +329,11 @@ public:
 	// The exact class test of APropPlatform.
 	virtual TBOOL IsPlatform(ABaseEntity* a_pEntity);
 	// --- end wip-plat46 ---
-	// Not built yet: exact class tests of AInkJet and ACar.
-	virtual TBOOL IsInkJet(ABaseEntity*) { return TFALSE; }
+	// --- wip-ink48 ---
+	// Whether the entity's class is exactly AInkJet.
+	virtual TBOOL IsInkJet(ABaseEntity* a_pEntity);
+	// --- end wip-ink48 ---
+	// Not built yet: the exact class test of ACar.
 	virtual TBOOL IsCar(ABaseEntity*) { return TFALSE; }
 	// Whether the entity's class is exactly ALeechBot2.
 	virtual TBOOL IsLeechBot(ABaseEntity* a_pEntity);

@@ -15,6 +15,7 @@
 #include "game/Entities/APickupManager.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Terrain2/ATerrain2.h"
+#include "game/Entities/ATankSpawner/ATankSpawner.h"
 
 AEnemyNeighbours* AEnemyNeighbours::ms_pInstalled = TNULL;
 
@@ -291,3 +292,10 @@ Varen::TVector4 AEnemyNeighbours::GetHeroBodyPosition(ABaseEntity* a_pHero)
 	const APlomEntity* pHero = Varen::TObject::DynamicCast<APlomEntity>(a_pHero);
 	return pHero != TNULL ? pHero->GetBodyPosition() : a_pHero->GetPosition();
 }
+
+// ---- Tank spawners (wip-ink48) ----
+void AEnemyNeighbours::OnTankDestroyed(void* a_pSpawner, ABaseEntity*)
+{
+	if (a_pSpawner != TNULL) static_cast<ATankSpawner*>(a_pSpawner)->OnTankDestroyed();
+}
+// ---- End of the tank spawners ----

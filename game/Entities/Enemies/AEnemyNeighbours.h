@@ -201,8 +201,9 @@ public:
 	virtual void GiveBlimpAward() {}
 	// Not built yet: APlomEntity::GrantFullPaint.
 	virtual void GrantFullPaint(ABaseEntity*) {}
-	// Not built yet: ATankSpawner::OnTankDestroyed of the spawner that owns a destroyed tank.
-	virtual void OnTankDestroyed(void* /*a_pSpawner*/, ABaseEntity* /*a_pTank*/) {}
+	// ATankSpawner::OnTankDestroyed of the spawner (an ATankSpawner) that owns a destroyed tank;
+	// nothing without one.
+	virtual void OnTankDestroyed(void* a_pSpawner, ABaseEntity* a_pTank);
 	// ---- End of the vehicles ----
 
 private:
