@@ -1,96 +1,13 @@
 // Ink jets: the branch taken at a junction, the bent route, the touches of the hero (ram, slam,
 // cooldown), the leech-bot drop and the parking and relaunch of a launcher's jet.
 
-#include <cstring>
-
-#include <gtest/gtest.h>
-
-#include "game/Entities/AAttackMessage.h"
-#include "game/Entities/AEntityIOPacket.h"
-#include "game/Entities/AInkJet/AInkJet.h"
 #include "game/Entities/AInkJetSpawner/AInkJetSpawner.h"
-#include "tests/game/Entities/Enemies/EnemyTestSupport.h"
-#include "tests/game/Entities/Platforms/PathTestSupport.h"
-
-using Varen::TVector4;
+#include "tests/game/Entities/AInkJet/InkJetTestSupport.h"
 
 namespace {
 
-// A jet whose class record is a buffer of the test's, and whose target and per-frame steps the
-// test drives.
-class ATestInkJet : public AInkJet
-{
-public:
-	void OnCreate() override
-	{
-		AInkJet::OnCreate();
-		m_oData = AEnemyRecordView(m_aRecord, TNULL, DATA_RecordSize, "AInkJet");
-	}
-	void SetData(TUINT32 a_uiOffset, float a_fValue) { std::memcpy(m_aRecord + a_uiOffset, &a_fValue, 4); }
-	void Target(TINT a_iPlayer) { m_iTargetPlayer = TINT8(a_iPlayer); }
-	void Spot(TFLOAT a_fDeltaTime) { UpdateTarget(a_fDeltaTime); }
-
-	alignas(4) TUINT8 m_aRecord[DATA_RecordSize] = {};
-};
-
-// The hero double with the attack type of each message it gets and a Z-jump state the
-// neighbours report.
-class AAttackedHero : public EnemyTest::AHeroDouble
-{
-public:
-	void OnMessage(ABaseEntity* a_pCaller, AEntityIOPacket* a_pPacket) override
-	{
-		const TINT32 iMessage = a_pPacket->GetMessage();
-		const bool bAttack = iMessage == 10 || iMessage == 34;
-		const auto* pAttack = static_cast<const AAttackMessage*>(a_pPacket->GetParamPointer());
-		m_vecReceived.push_back({iMessage, bAttack && pAttack != TNULL ? pAttack->m_eType : -1});
-		EnemyTest::AHeroDouble::OnMessage(a_pCaller, a_pPacket);
-	}
-
-	std::vector<std::pair<TINT32, TINT32>> m_vecReceived;
-	TINT m_iZJumpState = -1;
-};
-
-class InkJetNeighbours : public EnemyTest::FakeEnemyNeighbours
-{
-public:
-	TINT GetHeroZJumpState(ABaseEntity* a_pHero) override { return static_cast<AAttackedHero*>(a_pHero)->m_iZJumpState; }
-	TUINT32 SpendHeroPaint(ABaseEntity* a_pHero, TUINT32 a_uiPoints, TBOOL a_bHarm) override
-	{
-		return static_cast<AAttackedHero*>(a_pHero)->SpendPaint(a_uiPoints, a_bHarm);
-	}
-	void PlaySound3D(TINT a_iGroup, TINT a_iSound, const TVector4&) override
-	{
-		Record("sound " + std::to_string(a_iGroup) + "/" + std::to_string(a_iSound));
-	}
-};
-
-class InkJetTest : public PathTest::PathFixture
-{
-protected:
-	void SetUp() override
-	{
-		PathTest::PathFixture::SetUp();
-		m_oEnemies.AddHero(&m_oHero);
-	}
-	void TearDown() override
-	{
-		m_vecSpawners.clear();
-		PathTest::PathFixture::TearDown();
-	}
-
-	// A jet on set 0 at node 0.
-	ATestInkJet& MakeJet(const std::vector<std::string>& a_rvecOn = {}) { return Make<ATestInkJet>(PathTest::Keys(a_rvecOn)); }
-	static void Send(ABaseEntity& a_rTo, ABaseEntity* a_pCaller, TINT32 a_iMessage)
-	{
-		AEntityIOPacket oPacket(a_iMessage);
-		a_rTo.OnMessage(a_pCaller, &oPacket);
-	}
-
-	InkJetNeighbours m_oEnemies;
-	AAttackedHero m_oHero;
-	std::vector<std::unique_ptr<AInkJetSpawner>> m_vecSpawners;
-};
+using namespace InkJetSupport;
+using InkJetTest = InkJetFixture;
 
 // Node 0 at the origin branches to node 1 at (10, 0, 10) and node 2 at (10, 0, -10).
 PathTest::WaypointSetSpec Junction()
@@ -336,12 +253,7 @@ TEST_F(InkJetTest, ALaunchersJetIsParkedWhenDestroyedAndWokenArmingItsQuery)
 	Waypoints({PathTest::Chain({0.0f, 10.0f})});
 	ATestInkJet& rJet = Make<ATestInkJet>(PathTest::Keys({}), 0, 0, 120);
 	// The launcher is placed after its jet and finds it once the level is loaded.
-	m_vecSpawners.push_back(std::make_unique<AInkJetSpawner>());
-	AInkJetSpawner& rSpawner = *m_vecSpawners.back();
-	rSpawner.OnCreate();
-	rSpawner.SetID(121);
-	rSpawner.ReadParams(Record({}, -1, 0, 121, {120}));
-	rSpawner.OnLevelLoaded();
+	AInkJetSpawner& rSpawner = MakeEntity<AInkJetSpawner>(121, {}, {120});
 	ASSERT_EQ(rSpawner.GetInkJet(), &rJet);
 	EXPECT_TRUE(rJet.IsParked());
 	EXPECT_TRUE(rJet.IsDead());
@@ -388,12 +300,8 @@ TEST_F(InkJetTest, ALauncherWhoseTargetIsNoInkJetIsReportedAndHasNoJet)
 {
 	Waypoints({PathTest::Chain({0.0f, 10.0f})});
 	Make(PathTest::Keys({}), 0, 0, 130);
-	m_vecSpawners.push_back(std::make_unique<AInkJetSpawner>());
-	AInkJetSpawner& rSpawner = *m_vecSpawners.back();
-	rSpawner.OnCreate();
-	rSpawner.ReadParams(Record({}, -1, 0, 131, {130, 77}));
 	EnemyTest::AssertCapture oAsserts;
-	rSpawner.OnLevelLoaded();
+	AInkJetSpawner& rSpawner = MakeEntity<AInkJetSpawner>(131, {}, {130, 77});
 	EXPECT_EQ(rSpawner.GetInkJet(), nullptr);
 	EXPECT_TRUE(oAsserts.Saw("IsA( &TGetClass( AInkJet ) )"));
 	rSpawner.OnUpdate(0.1f);
