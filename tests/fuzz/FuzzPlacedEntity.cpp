@@ -42,6 +42,9 @@ const char* const s_aszClasses[] = {"APropTrigger", "APropTriggerTimeBonus", "AP
                                     // --- wip-plat46: moving platforms ---
                                     "APropPlatform",
                                     // --- end wip-plat46 ---
+                                    // --- wip-ink48: ink jets and vehicle spawners ---
+                                    "AInkJet", "AInkJetSpawner", "AJetbikeSpawner", "ATankSpawner",
+                                    // --- end wip-ink48 ---
 };
 // What triggers and pickups hear in play: trigger, left, touched, paint hit, challenge reset,
 // ended and started, toggle, camera sequence ended, despawn and reset; a help trigger's
