@@ -22,6 +22,7 @@
 #include "game/Entities/Enemies/AEnemyRecordView.h"
 #include "game/Entities/Projectiles/AProjectile.h"
 #include "game/Entities/Projectiles/AProjectileManager.h"
+#include "game/Entities/Projectiles/AProjectilePool.h"
 #include "game/Entities/Projectiles/ATurretHelper.h"
 #include "game/Render/AModelInstance2.h"
 
@@ -36,7 +37,7 @@ constexpr TINT16 TANK_SOUND_Idle = 310;
 constexpr TINT16 TURRET_SOUND_GROUP = 30;
 constexpr TINT16 TURRET_SOUND_Hit = 315;
 constexpr TINT16 TURRET_SOUND_Damaged = 319;
-constexpr TINT SHELL_POOL_SIZE = 10;
+constexpr TINT SHELL_POOL_SIZE = 6;
 constexpr TINT ATTACK_TankShell = 12;
 constexpr TUINT32 SHELL_FIRE_FLAGS = 0x2F;
 constexpr TUINT32 LAYER_Splat = 0x81;
@@ -163,13 +164,18 @@ void ACar::SetUpTank()
 	rData.iDamage75Bone = Bone("Tank_LB_Damage75");
 	TASSERT_SITE(-1 != rData.iDamage75Bone, "-1 != m_pTurretData->iDamage75Bone", "TASSERT");
 
-	if (AProjectileManager* pProjectiles = AProjectileManager::GetSingleton())
+	// The shells' data reaches the turret through its pool; without one the turret aims with
+	// neither gravity nor speed and never gets a shell to fire.
+	TFLOAT fGravity = 0.0f;
+	TFLOAT fShellSpeed = 0.0f;
+	if (AProjectileManager* pProjectiles = AProjectileManager::GetSingleton()) {
 		pProjectiles->CreatePool(PROJECTILE_TurretBullet, SHELL_POOL_SIZE);
-
-	// Not built yet: the shell data's vertical acceleration and speed through the projectile
-	// data record of ATurretHelper::GetProjectileDataName (0); 0 until the record view offers them.
-	const TFLOAT fGravity = 0.0f;
-	const TFLOAT fShellSpeed = 0.0f;
+		const AProjectilePool* pPool = pProjectiles->GetPool(PROJECTILE_TurretBullet);
+		if (const AProjectile* pShell = pPool != TNULL ? pPool->GetProjectile(0) : TNULL) {
+			fGravity = pShell->GetGravity();
+			fShellSpeed = pShell->GetSpeed();
+		}
+	}
 	const AEntityFactory::EntityType* pType = GetEntityType();
 	AEntityData* pData = AEntityData::GetSingleton();
 	const AEnemyRecordView oRecord(pType != TNULL ? pType->m_pData : TNULL,

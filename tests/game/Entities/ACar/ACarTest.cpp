@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/Entities/ACar/ACar.h"
+#include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/Enemies/AEnemyNeighbours.h"
 #include "tests/game/Entities/Platforms/PlatformTestSupport.h"
 #include "tests/support/AssertCapture.h"
@@ -90,6 +91,8 @@ struct CarLevel
 	    : m_oLevel(a_rvecSets)
 	{
 		a_vecParams.push_back(P::Int("Vehicle Type", a_eType));
+		// Ends the platform's chained keys before the conveyor.
+		a_vecParams.push_back(P::Int("EnableConveyor", 0));
 		m_pCar = &m_oLevel.Make<ACar>(a_vecParams, a_rWaypoints);
 		m_oHero.SetFlags(m_oHero.GetFlags() | ABaseEntity::FLAG_Player);
 	}
@@ -436,6 +439,22 @@ TEST(ACarTest, TheReloadLastsTheRechargeTimeOrPlaysAtItsOwnPace)
 	for (const auto& rCase : aCases) {
 		EXPECT_FLOAT_EQ(ACar::ReloadSpeed(rCase.m_fLength, rCase.m_fRecharge), rCase.m_fSpeed) << rCase.m_fLength << "/" << rCase.m_fRecharge;
 	}
+}
+
+} // namespace
+
+namespace {
+
+TEST(ACarTest, TheHeroKnowsAVehicleAndItsTypeButNoOtherPlatform)
+{
+	CarLevel oLevel(ACar::VEHICLETYPE_PAINTTANKER);
+	APropPlatform& rPlatform = oLevel.m_oLevel.Make({});
+	APlomNeighbours oHeroSide;
+	EXPECT_TRUE(oHeroSide.IsCar(oLevel.m_pCar));
+	EXPECT_EQ(oHeroSide.GetCarType(oLevel.m_pCar), ACar::VEHICLETYPE_PAINTTANKER);
+	EXPECT_FALSE(oHeroSide.IsCar(&rPlatform));
+	EXPECT_EQ(oHeroSide.GetCarType(&rPlatform), -1);
+	EXPECT_EQ(oHeroSide.GetCarType(nullptr), -1);
 }
 
 } // namespace
