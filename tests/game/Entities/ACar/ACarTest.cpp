@@ -458,3 +458,69 @@ TEST(ACarTest, TheHeroKnowsAVehicleAndItsTypeButNoOtherPlatform)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ACarTest, ATankStopsForATargetManoeuvresForABigHeroAndDrivesOnAfterLosingIt)
+{
+	CarLevel oLevel(ACar::VEHICLETYPE_TANK, {P::Float("Speed", 2.0f)}, {Road()}, {{0, 0}});
+	ACar& rTank = *oLevel.m_pCar;
+	const TFLOAT fCruise = rTank.GetSpeed();
+	ASSERT_GT(fCruise, 0.0f);
+	oLevel.m_oHero.SetPosition(TVector4(0, 0, 30, 1));
+
+	oLevel.m_oServices.m_iSize = 8;
+	rTank.UpdateEngagement(0.1f, &oLevel.m_oHero, TFALSE);
+	EXPECT_TRUE(rTank.IsCarFlagged(ACar::CARFLAG_Engaged));
+	EXPECT_EQ(rTank.GetSpeed(), 0.0f) << "a hero of size 8 is not big: the tank just stops";
+	EXPECT_FALSE(rTank.IsCarFlagged(ACar::CARFLAG_Turning));
+
+	rTank.UpdateEngagement(0.1f, &oLevel.m_oHero, TTRUE);
+	EXPECT_TRUE(rTank.IsCarFlagged(ACar::CARFLAG_Turning)) << "the turret cannot pitch to it";
+	EXPECT_TRUE(rTank.IsPlatformFlagged(APropPlatform::PLATFORMFLAG_Backward)) << "backs away from a hero ahead";
+	rTank.UpdateEngagement(0.1f, &oLevel.m_oHero, TFALSE);
+	EXPECT_FALSE(rTank.IsCarFlagged(ACar::CARFLAG_Turning)) << "in reach again: it stops turning";
+	EXPECT_EQ(rTank.GetSpeed(), 0.0f);
+
+	oLevel.m_oServices.m_iSize = 9;
+	rTank.UpdateEngagement(0.1f, &oLevel.m_oHero, TFALSE);
+	EXPECT_TRUE(rTank.IsCarFlagged(ACar::CARFLAG_Turning)) << "a big hero keeps it manoeuvring";
+
+	// Without a record the target-lost wait is 0: the first frame without the hero counts it,
+	// the next drives on.
+	rTank.UpdateEngagement(0.1f, nullptr, TFALSE);
+	EXPECT_FALSE(rTank.IsCarFlagged(ACar::CARFLAG_Turning));
+	EXPECT_TRUE(rTank.IsCarFlagged(ACar::CARFLAG_Engaged));
+	EXPECT_EQ(rTank.GetSpeed(), 0.0f);
+	rTank.UpdateEngagement(0.1f, nullptr, TFALSE);
+	EXPECT_FALSE(rTank.IsCarFlagged(ACar::CARFLAG_Engaged));
+	EXPECT_FLOAT_EQ(rTank.GetSpeed(), fCruise) << "the speed saved when it engaged";
+}
+
+TEST(ACarTest, TheFireAnimationFollowsTheShotsDirectionInThreeDimensions)
+{
+	Varen::TMatrix44 oFacingX = Varen::TMatrix44::IDENTITY;
+	// Facing +x: forward row (1, 0, 0), right row (0, 0, -1).
+	oFacingX.AsBasisVector4(0) = TVector4(0, 0, -1, 0);
+	oFacingX.AsBasisVector4(2) = TVector4(1, 0, 0, 0);
+	const struct
+	{
+		const char* m_szCase;
+		TVector4 m_vAim;
+		const Varen::TMatrix44& m_rTransform;
+		ACar::FIREDIRECTION m_eDirection;
+	} aCases[] = {
+		{"straight ahead, any speed", TVector4(0, 0, 40, 0), Varen::TMatrix44::IDENTITY, ACar::FIRE_Front},
+		{"45 degrees right, level", TVector4(0.70710677f, 0, 0.70710677f, 0), Varen::TMatrix44::IDENTITY, ACar::FIRE_Front},
+		{"45 degrees right and rising", TVector4(10, -6, 10, 0), Varen::TMatrix44::IDENTITY, ACar::FIRE_Right},
+		{"left", TVector4(-10, 0, 2, 0), Varen::TMatrix44::IDENTITY, ACar::FIRE_Left},
+		{"behind", TVector4(1, 0, -10, 0), Varen::TMatrix44::IDENTITY, ACar::FIRE_Behind},
+		{"ahead of a tank facing +x", TVector4(10, 0, 0, 0), oFacingX, ACar::FIRE_Front},
+		{"its right is -z", TVector4(0, 0, -10, 0), oFacingX, ACar::FIRE_Right},
+	};
+	for (const auto& rCase : aCases) {
+		EXPECT_EQ(ACar::GetFireDirection(rCase.m_vAim, rCase.m_rTransform), rCase.m_eDirection) << rCase.m_szCase;
+	}
+}
+
+} // namespace
