@@ -13,6 +13,7 @@
 
 namespace Varen {
 class TAnimation;
+class TMatrix44;
 class TParticleEffect;
 class TParticleEffectInstance;
 } // namespace Varen
@@ -149,6 +150,20 @@ public:
 	// Tank manoeuvres: drive along the path relative to a point, and stop doing so.
 	void DriveRelativeTo(const Varen::TVector4& a_rvPoint);
 	void StopTurning();
+	// The tank's reaction to its turret's target this frame: stop and save the speed on a new
+	// target, manoeuvre for a big hero or a pitch held at its limit, and drive on at the saved
+	// speed once the target has been lost for the record's wait.
+	void UpdateEngagement(TFLOAT a_fDeltaTime, ABaseEntity* a_pTarget, TBOOL a_bPitchAtLimit);
+	enum FIREDIRECTION : TUINT8
+	{
+		FIRE_Front,
+		FIRE_Behind,
+		FIRE_Left,
+		FIRE_Right,
+	};
+	// Which way a shot leaves the tank: the aim velocity normalised in all three axes against
+	// the forward row (within 45 degrees: front or behind), else against the right row.
+	static FIREDIRECTION GetFireDirection(const Varen::TVector4& a_rvAimVelocity, const Varen::TMatrix44& a_rTransform);
 	// The reload animation's speed so that it lasts the recharge time; 1 when either is not
 	// positive (it then plays at its own pace).
 	static TFLOAT ReloadSpeed(TFLOAT a_fAnimLength, TFLOAT a_fRechargeTime);
@@ -178,7 +193,6 @@ private:
 	void UpdateTank(TFLOAT a_fDeltaTime, TBOOL a_bPlatformUpdated);
 	void UpdateTankDamageEffects();
 	void FireShell();
-	void UpdateEngagement(TFLOAT a_fDeltaTime);
 	void UpdateBarrel();
 	void HitTank(ABaseEntity* a_pHero);
 	void SplatShell(AProjectile* a_pShell);

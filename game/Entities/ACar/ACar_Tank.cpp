@@ -22,6 +22,7 @@
 #include "game/Entities/Enemies/AEnemyRecordView.h"
 #include "game/Entities/Projectiles/AProjectile.h"
 #include "game/Entities/Projectiles/AProjectileManager.h"
+#include "game/Entities/Projectiles/AProjectilePool.h"
 #include "game/Entities/Projectiles/ATurretHelper.h"
 #include "game/Render/AModelInstance2.h"
 
@@ -36,7 +37,7 @@ constexpr TINT16 TANK_SOUND_Idle = 310;
 constexpr TINT16 TURRET_SOUND_GROUP = 30;
 constexpr TINT16 TURRET_SOUND_Hit = 315;
 constexpr TINT16 TURRET_SOUND_Damaged = 319;
-constexpr TINT SHELL_POOL_SIZE = 10;
+constexpr TINT SHELL_POOL_SIZE = 6;
 constexpr TINT ATTACK_TankShell = 12;
 constexpr TUINT32 SHELL_FIRE_FLAGS = 0x2F;
 constexpr TUINT32 LAYER_Splat = 0x81;
@@ -163,13 +164,18 @@ void ACar::SetUpTank()
 	rData.iDamage75Bone = Bone("Tank_LB_Damage75");
 	TASSERT_SITE(-1 != rData.iDamage75Bone, "-1 != m_pTurretData->iDamage75Bone", "TASSERT");
 
-	if (AProjectileManager* pProjectiles = AProjectileManager::GetSingleton())
+	// The shells' data reaches the turret through its pool; without one the turret aims with
+	// neither gravity nor speed and never gets a shell to fire.
+	TFLOAT fGravity = 0.0f;
+	TFLOAT fShellSpeed = 0.0f;
+	if (AProjectileManager* pProjectiles = AProjectileManager::GetSingleton()) {
 		pProjectiles->CreatePool(PROJECTILE_TurretBullet, SHELL_POOL_SIZE);
-
-	// Not built yet: the shell data's vertical acceleration and speed through the projectile
-	// data record of ATurretHelper::GetProjectileDataName (0); 0 until the record view offers them.
-	const TFLOAT fGravity = 0.0f;
-	const TFLOAT fShellSpeed = 0.0f;
+		const AProjectilePool* pPool = pProjectiles->GetPool(PROJECTILE_TurretBullet);
+		if (const AProjectile* pShell = pPool != TNULL ? pPool->GetProjectile(0) : TNULL) {
+			fGravity = pShell->GetGravity();
+			fShellSpeed = pShell->GetSpeed();
+		}
+	}
 	const AEntityFactory::EntityType* pType = GetEntityType();
 	AEntityData* pData = AEntityData::GetSingleton();
 	const AEnemyRecordView oRecord(pType != TNULL ? pType->m_pData : TNULL,
@@ -283,7 +289,7 @@ void ACar::UpdateTank(TFLOAT a_fDeltaTime, TBOOL a_bPlatformUpdated)
 		PlayAnim(rData.iIdleAnim, 0.0f, 1.0f, 1.0f);
 
 	if (IsTurretEnabled() && pTurret->Update(a_fDeltaTime)) FireShell();
-	if (pTurret != TNULL) UpdateEngagement(a_fDeltaTime);
+	if (pTurret != TNULL) UpdateEngagement(a_fDeltaTime, pTurret->GetTarget(), pTurret->IsPitchAtLimit());
 
 	if (pTurret != TNULL) {
 		if (rData.pHAnim != TNULL) rData.pHAnim->SetTime(pTurret->GetYaw() * rData.m_fHAnimLength);
@@ -331,14 +337,8 @@ void ACar::FireShell()
 	pShell->FireWithVelocity(this, vMuzzle, rTurret.GetAimVelocity(), SHELL_FIRE_FLAGS);
 	pShell->SetAttackType(ATTACK_TankShell);
 
-	TVector4 vAim = rTurret.GetAimVelocity();
-	vAim.w = 0.0f;
-	if (vAim.MagnitudeSq() > 0.0f) vAim.Normalise();
-	const TFLOAT fFront = vAim.DotProduct(GetTransform().AsBasisVector4(2));
-	TINT16 iFireAnim;
-	if (fFront > FIRE_FRONT_COS) iFireAnim = rData.iFireAnimFront;
-	else if (fFront < -FIRE_FRONT_COS) iFireAnim = rData.iFireAnimBehind;
-	else iFireAnim = vAim.DotProduct(GetTransform().AsBasisVector4(0)) > 0.0f ? rData.iFireAnimRight : rData.iFireAnimLeft;
+	const TINT16 aiFireAnims[] = {rData.iFireAnimFront, rData.iFireAnimBehind, rData.iFireAnimLeft, rData.iFireAnimRight};
+	const TINT16 iFireAnim = aiFireAnims[GetFireDirection(rTurret.GetAimVelocity(), GetTransform())];
 	TASSERT_SITE(iFireAnim >= 0, "iFireAnim >= 0", "TASSERT");
 	PlayAnim(iFireAnim, 0.0f, 1.0f, 1.0f);
 
@@ -354,11 +354,21 @@ void ACar::FireShell()
 	rTurret.OnFired(pShell);
 }
 
-void ACar::UpdateEngagement(TFLOAT a_fDeltaTime)
+ACar::FIREDIRECTION ACar::GetFireDirection(const TVector4& a_rvAimVelocity, const TMatrix44& a_rTransform)
 {
+	TVector4 vAim(a_rvAimVelocity.x, a_rvAimVelocity.y, a_rvAimVelocity.z, 0.0f);
+	if (vAim.MagnitudeSq() > 0.0f) vAim.Normalise();
+	const TFLOAT fFront = vAim.DotProduct(a_rTransform.AsBasisVector4(2));
+	if (fFront > FIRE_FRONT_COS) return FIRE_Front;
+	if (fFront < -FIRE_FRONT_COS) return FIRE_Behind;
+	return vAim.DotProduct(a_rTransform.AsBasisVector4(0)) > 0.0f ? FIRE_Right : FIRE_Left;
+}
+
+void ACar::UpdateEngagement(TFLOAT a_fDeltaTime, ABaseEntity* a_pTarget, TBOOL a_bPitchAtLimit)
+{
+	if (m_pTurretData == TNULL) return;
 	TurretData& rData = *m_pTurretData;
-	ATurretHelper& rTurret = *rData.m_pTurretHelper;
-	ABaseEntity* pTarget = rTurret.GetTarget();
+	ABaseEntity* pTarget = a_pTarget;
 	const TBOOL bBig = pTarget != TNULL && Services().GetHeroSize(pTarget) > HERO_BIG_SIZE;
 	if (!IsCarFlagged(CARFLAG_Engaged)) {
 		if (pTarget == TNULL) return;
@@ -380,7 +390,7 @@ void ACar::UpdateEngagement(TFLOAT a_fDeltaTime)
 		return;
 	}
 	rData.m_fTimeWithoutTarget = 0.0f;
-	if (bBig || rTurret.IsPitchAtLimit()) DriveRelativeTo(pTarget->GetPosition());
+	if (bBig || a_bPitchAtLimit) DriveRelativeTo(pTarget->GetPosition());
 	else if (IsCarFlagged(CARFLAG_Turning)) StopTurning();
 }
 

@@ -6,6 +6,7 @@
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/Buildings/ALandmarkInstance.h"
+#include "game/Entities/ACar/ACar.h"
 #include "game/Entities/ALeechbot2/ALeechBot2.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomAnimationTable.h"
@@ -416,6 +417,19 @@ TBOOL APlomNeighbours::IsLeechBot(ABaseEntity* a_pEntity)
 {
 	return a_pEntity != TNULL && a_pEntity->GetClass() == &TGetClass(ALeechBot2);
 }
+
+// --- wip-car48 ---
+TBOOL APlomNeighbours::IsCar(ABaseEntity* a_pEntity)
+{
+	return a_pEntity != TNULL && a_pEntity->GetClass() == &TGetClass(ACar);
+}
+
+TINT APlomNeighbours::GetCarType(ABaseEntity* a_pEntity)
+{
+	const ACar* pCar = Varen::TObject::DynamicCast<ACar>(a_pEntity);
+	return pCar != TNULL ? TINT(pCar->GetCarType()) : -1;
+}
+// --- end wip-car48 ---
 
 Varen::TClass* APlomNeighbours::GetNavEntityClass(NAVENTITY a_eKind)
 {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/Entities/ACar/ACar.h"
+#include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/Enemies/AEnemyNeighbours.h"
 #include "tests/game/Entities/Platforms/PlatformTestSupport.h"
 #include "tests/support/AssertCapture.h"
@@ -90,6 +91,8 @@ struct CarLevel
 	    : m_oLevel(a_rvecSets)
 	{
 		a_vecParams.push_back(P::Int("Vehicle Type", a_eType));
+		// Ends the platform's chained keys before the conveyor.
+		a_vecParams.push_back(P::Int("EnableConveyor", 0));
 		m_pCar = &m_oLevel.Make<ACar>(a_vecParams, a_rWaypoints);
 		m_oHero.SetFlags(m_oHero.GetFlags() | ABaseEntity::FLAG_Player);
 	}
@@ -435,6 +438,88 @@ TEST(ACarTest, TheReloadLastsTheRechargeTimeOrPlaysAtItsOwnPace)
 	} aCases[] = {{2.0f, 1.0f, 2.0f}, {1.0f, 4.0f, 0.25f}, {1.0f, 0.0f, 1.0f}, {1.0f, -0.5f, 1.0f}, {0.0f, 1.0f, 1.0f}};
 	for (const auto& rCase : aCases) {
 		EXPECT_FLOAT_EQ(ACar::ReloadSpeed(rCase.m_fLength, rCase.m_fRecharge), rCase.m_fSpeed) << rCase.m_fLength << "/" << rCase.m_fRecharge;
+	}
+}
+
+} // namespace
+
+namespace {
+
+TEST(ACarTest, TheHeroKnowsAVehicleAndItsTypeButNoOtherPlatform)
+{
+	CarLevel oLevel(ACar::VEHICLETYPE_PAINTTANKER);
+	APropPlatform& rPlatform = oLevel.m_oLevel.Make({});
+	APlomNeighbours oHeroSide;
+	EXPECT_TRUE(oHeroSide.IsCar(oLevel.m_pCar));
+	EXPECT_EQ(oHeroSide.GetCarType(oLevel.m_pCar), ACar::VEHICLETYPE_PAINTTANKER);
+	EXPECT_FALSE(oHeroSide.IsCar(&rPlatform));
+	EXPECT_EQ(oHeroSide.GetCarType(&rPlatform), -1);
+	EXPECT_EQ(oHeroSide.GetCarType(nullptr), -1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ACarTest, ATankStopsForATargetManoeuvresForABigHeroAndDrivesOnAfterLosingIt)
+{
+	CarLevel oLevel(ACar::VEHICLETYPE_TANK, {P::Float("Speed", 2.0f)}, {Road()}, {{0, 0}});
+	ACar& rTank = *oLevel.m_pCar;
+	const TFLOAT fCruise = rTank.GetSpeed();
+	ASSERT_GT(fCruise, 0.0f);
+	oLevel.m_oHero.SetPosition(TVector4(0, 0, 30, 1));
+
+	oLevel.m_oServices.m_iSize = 8;
+	rTank.UpdateEngagement(0.1f, &oLevel.m_oHero, TFALSE);
+	EXPECT_TRUE(rTank.IsCarFlagged(ACar::CARFLAG_Engaged));
+	EXPECT_EQ(rTank.GetSpeed(), 0.0f) << "a hero of size 8 is not big: the tank just stops";
+	EXPECT_FALSE(rTank.IsCarFlagged(ACar::CARFLAG_Turning));
+
+	rTank.UpdateEngagement(0.1f, &oLevel.m_oHero, TTRUE);
+	EXPECT_TRUE(rTank.IsCarFlagged(ACar::CARFLAG_Turning)) << "the turret cannot pitch to it";
+	EXPECT_TRUE(rTank.IsPlatformFlagged(APropPlatform::PLATFORMFLAG_Backward)) << "backs away from a hero ahead";
+	rTank.UpdateEngagement(0.1f, &oLevel.m_oHero, TFALSE);
+	EXPECT_FALSE(rTank.IsCarFlagged(ACar::CARFLAG_Turning)) << "in reach again: it stops turning";
+	EXPECT_EQ(rTank.GetSpeed(), 0.0f);
+
+	oLevel.m_oServices.m_iSize = 9;
+	rTank.UpdateEngagement(0.1f, &oLevel.m_oHero, TFALSE);
+	EXPECT_TRUE(rTank.IsCarFlagged(ACar::CARFLAG_Turning)) << "a big hero keeps it manoeuvring";
+
+	// Without a record the target-lost wait is 0: the first frame without the hero counts it,
+	// the next drives on.
+	rTank.UpdateEngagement(0.1f, nullptr, TFALSE);
+	EXPECT_FALSE(rTank.IsCarFlagged(ACar::CARFLAG_Turning));
+	EXPECT_TRUE(rTank.IsCarFlagged(ACar::CARFLAG_Engaged));
+	EXPECT_EQ(rTank.GetSpeed(), 0.0f);
+	rTank.UpdateEngagement(0.1f, nullptr, TFALSE);
+	EXPECT_FALSE(rTank.IsCarFlagged(ACar::CARFLAG_Engaged));
+	EXPECT_FLOAT_EQ(rTank.GetSpeed(), fCruise) << "the speed saved when it engaged";
+}
+
+TEST(ACarTest, TheFireAnimationFollowsTheShotsDirectionInThreeDimensions)
+{
+	Varen::TMatrix44 oFacingX = Varen::TMatrix44::IDENTITY;
+	// Facing +x: forward row (1, 0, 0), right row (0, 0, -1).
+	oFacingX.AsBasisVector4(0) = TVector4(0, 0, -1, 0);
+	oFacingX.AsBasisVector4(2) = TVector4(1, 0, 0, 0);
+	const struct
+	{
+		const char* m_szCase;
+		TVector4 m_vAim;
+		const Varen::TMatrix44& m_rTransform;
+		ACar::FIREDIRECTION m_eDirection;
+	} aCases[] = {
+		{"straight ahead, any speed", TVector4(0, 0, 40, 0), Varen::TMatrix44::IDENTITY, ACar::FIRE_Front},
+		{"45 degrees right, level", TVector4(0.70710677f, 0, 0.70710677f, 0), Varen::TMatrix44::IDENTITY, ACar::FIRE_Front},
+		{"45 degrees right and rising", TVector4(10, -6, 10, 0), Varen::TMatrix44::IDENTITY, ACar::FIRE_Right},
+		{"left", TVector4(-10, 0, 2, 0), Varen::TMatrix44::IDENTITY, ACar::FIRE_Left},
+		{"behind", TVector4(1, 0, -10, 0), Varen::TMatrix44::IDENTITY, ACar::FIRE_Behind},
+		{"ahead of a tank facing +x", TVector4(10, 0, 0, 0), oFacingX, ACar::FIRE_Front},
+		{"its right is -z", TVector4(0, 0, -10, 0), oFacingX, ACar::FIRE_Right},
+	};
+	for (const auto& rCase : aCases) {
+		EXPECT_EQ(ACar::GetFireDirection(rCase.m_vAim, rCase.m_rTransform), rCase.m_eDirection) << rCase.m_szCase;
 	}
 }
 
