@@ -31,8 +31,7 @@ void ATankSpawner::ReadParams(const AEntityLoader::EntityData& a_rData)
 	// The tank may be placed after the spawner, and its own parameters restore its hit points:
 	// it is taken over once every entity is loaded.
 	m_iTankID = a_rData.GetTargetCount() > 0 ? a_rData.GetTarget(0) : -1;
-	TINT32 iAvailable = m_iTanksAvailable;
-	if (a_rData.GetInt(iAvailable, "NumTanksAvailable")) m_iTanksAvailable = TINT8(iAvailable);
+	a_rData.GetInt8(m_iTanksAvailable, "NumTanksAvailable");
 }
 
 void ATankSpawner::OnLevelLoaded()
