@@ -1,5 +1,5 @@
 // Ink jets: the branch taken at a junction, the bent route, the touches of the hero (ram, slam,
-// cooldown), the leech-bot drop and the parking and relaunch of a launcher's jet.
+// cooldown), the leech-bot drop, the state speeds and the parking and relaunch of a launcher's jet.
 
 #include "game/Entities/AInkJetSpawner/AInkJetSpawner.h"
 #include "tests/game/Entities/AInkJet/InkJetTestSupport.h"
@@ -306,6 +306,25 @@ TEST_F(InkJetTest, ALauncherWhoseTargetIsNoInkJetIsReportedAndHasNoJet)
 	EXPECT_TRUE(oAsserts.Saw("IsA( &TGetClass( AInkJet ) )"));
 	rSpawner.OnUpdate(0.1f);
 	EXPECT_EQ(rSpawner.GetState(), AInkJetSpawner::STATE_Waiting);
+}
+
+TEST_F(InkJetTest, StateSpeedsAreOverTheLongestLinkAndZeroOnASetWithoutLinks)
+{
+	Waypoints({PathTest::Chain({0.0f, 10.0f, 40.0f}), PathTest::Chain({5.0f})});
+	ATestInkJet& rJet = MakeJet();
+	rJet.SetData(AInkJet::DATA_CruiseSpeed, 15.0f);
+	rJet.SetData(AInkJet::DATA_AttackSpeed, 60.0f);
+	rJet.SetState(AInkJet::STATE_Cruising);
+	EXPECT_FLOAT_EQ(rJet.GetSpeed(), 0.5f);
+	rJet.SetState(AInkJet::STATE_Spotted);
+	EXPECT_FLOAT_EQ(rJet.GetSpeed(), 0.0f);
+	rJet.SetState(AInkJet::STATE_AttackRun);
+	EXPECT_FLOAT_EQ(rJet.GetSpeed(), 2.0f);
+
+	ATestInkJet& rAlone = Make<ATestInkJet>(PathTest::Keys({}), 1, 0);
+	rAlone.SetData(AInkJet::DATA_CruiseSpeed, 15.0f);
+	rAlone.SetState(AInkJet::STATE_Cruising);
+	EXPECT_FLOAT_EQ(rAlone.GetSpeed(), 0.0f);
 }
 
 } // namespace
