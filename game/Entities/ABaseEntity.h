@@ -103,6 +103,7 @@ public:
 	TFLOAT GetBoundingRadius() const { return m_fBoundingRadius; }
 	TUINT16 GetGroupFlags() const { return m_uiGroupFlags; }
 	TINT16 GetHitPoints() const { return m_iHitPoints; }
+	void SetHitPoints(TINT16 a_iHitPoints) { m_iHitPoints = a_iHitPoints; }
 	TINT16 GetState() const { return m_iState; }
 	TFLOAT GetStateTime() const { return m_fStateTime; }
 	AEntityCellPair& GetCellPair() const { return *m_pEntityCellPair; }

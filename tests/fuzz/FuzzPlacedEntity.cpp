@@ -47,7 +47,9 @@ const char* const s_aszClasses[] = {"APropTrigger", "APropTriggerTimeBonus", "AP
                                     // --- wip-civ46: civilians and critters ---
                                     "ACiv", "ACritter",
                                     // --- wip-cspawn46: civilian door spawners ---
-                                    "ACivSpawner"};
+                                    "ACivSpawner",
+                                    // --- wip-ink48: ink jets and vehicle spawners ---
+                                    "AInkJet", "AInkJetSpawner", "AJetbikeSpawner", "ATankSpawner"};
 // What triggers and pickups hear in play: trigger, left, touched, paint hit, challenge reset,
 // ended and started, toggle, camera sequence ended, despawn and reset; a help trigger's
 // challenge link and arming.

@@ -1,9 +1,12 @@
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 
+#include "game/Entities/AInkJet/AInkJet.h"
+
 #include "engine/Render/TViewport.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/Buildings/ALandmarkInstance.h"
+#include "game/Entities/ACar/ACar.h"
 #include "game/Entities/ACiv.h"
 #include "game/Entities/ALeechbot2/ALeechBot2.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
@@ -435,10 +438,30 @@ TINT APlomNeighbours::GetGrappleCount(APlomEntity* a_pHero)
 	return AEnemyGrappler::CountGrapplers(a_pHero);
 }
 
+// --- wip-ink48 ---
+TBOOL APlomNeighbours::IsInkJet(ABaseEntity* a_pEntity)
+{
+	return a_pEntity != TNULL && a_pEntity->IsExactly(&TGetClass(AInkJet));
+}
+// --- end wip-ink48 ---
+
 TBOOL APlomNeighbours::IsLeechBot(ABaseEntity* a_pEntity)
 {
 	return a_pEntity != TNULL && a_pEntity->GetClass() == &TGetClass(ALeechBot2);
 }
+
+// --- wip-car48 ---
+TBOOL APlomNeighbours::IsCar(ABaseEntity* a_pEntity)
+{
+	return a_pEntity != TNULL && a_pEntity->GetClass() == &TGetClass(ACar);
+}
+
+TINT APlomNeighbours::GetCarType(ABaseEntity* a_pEntity)
+{
+	const ACar* pCar = Varen::TObject::DynamicCast<ACar>(a_pEntity);
+	return pCar != TNULL ? TINT(pCar->GetCarType()) : -1;
+}
+// --- end wip-car48 ---
 
 Varen::TClass* APlomNeighbours::GetNavEntityClass(NAVENTITY a_eKind)
 {

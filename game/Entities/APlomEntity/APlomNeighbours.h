@@ -329,9 +329,14 @@ public:
 	// The exact class test of APropPlatform.
 	virtual TBOOL IsPlatform(ABaseEntity* a_pEntity);
 	// --- end wip-plat46 ---
-	// Not built yet: exact class tests of AInkJet and ACar.
-	virtual TBOOL IsInkJet(ABaseEntity*) { return TFALSE; }
-	virtual TBOOL IsCar(ABaseEntity*) { return TFALSE; }
+	// --- wip-ink48 ---
+	// Whether the entity's class is exactly AInkJet.
+	virtual TBOOL IsInkJet(ABaseEntity* a_pEntity);
+	// --- end wip-ink48 ---
+	// --- wip-car48 ---
+	// Whether the entity's class is exactly ACar.
+	virtual TBOOL IsCar(ABaseEntity* a_pEntity);
+	// --- end wip-car48 ---
 	// Whether the entity's class is exactly ALeechBot2.
 	virtual TBOOL IsLeechBot(ABaseEntity* a_pEntity);
 	// APlomRibbonTrailComponent::StartBurst along the impact normal (nothing without one).
@@ -519,8 +524,10 @@ public:
 	// for any other entity).
 	virtual TBOOL IsPropTrigger(ABaseEntity* a_pEntity);
 	virtual TUINT32 GetPropTriggerFlags(ABaseEntity* a_pEntity);
-	// Not built yet: ACar's car type byte; -1 for an entity that is no car.
-	virtual TINT GetCarType(ABaseEntity*) { return -1; }
+	// --- wip-car48 ---
+	// ACar's car type byte; -1 for an entity that is no car.
+	virtual TINT GetCarType(ABaseEntity* a_pEntity);
+	// --- end wip-car48 ---
 	// Not built yet: APlomEntity::CanAttack, whether one hero may attack another (multiplayer
 	// team and colour rules).
 	virtual TBOOL CanAttackHero(APlomEntity*, ABaseEntity*) { return TFALSE; }

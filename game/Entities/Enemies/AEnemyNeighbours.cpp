@@ -12,6 +12,7 @@
 #include "game/Entities/APickupManager.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/ATankSpawner/ATankSpawner.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Sound/ASoundInterface.h"
 #include "game/Terrain2/ATerrain2.h"
@@ -347,3 +348,9 @@ TBOOL AEnemyNeighbours::PlayEffectInstance(Varen::TParticleEffect* a_pEffect, co
 }
 
 // ---- End of the grapplers and leech bots ----
+// ---- Tank spawners (wip-ink48) ----
+void AEnemyNeighbours::OnTankDestroyed(void* a_pSpawner, ABaseEntity*)
+{
+	if (a_pSpawner != TNULL) static_cast<ATankSpawner*>(a_pSpawner)->OnTankDestroyed();
+}
+// ---- End of the tank spawners ----

@@ -189,6 +189,22 @@ public:
 	// Not built yet: APlomHud::PlayTargetFire of the main HUD.
 	virtual void PlayTargetFire() {}
 	// ---- End of the projectiles and turrets ----
+	// ---- Vehicles (wip-car48) ----
+	// Not built yet: AChallengeManager::OnVehiclePainted of the current challenge.
+	virtual void OnVehiclePainted(TINT) {}
+	// Not built yet: AVibrationManager::Rumble of a player's pad.
+	virtual void Rumble(TINT, TINT) {}
+	// Not built yet: AGameStatus::AddScore of a player at a point.
+	virtual void AddScore(TINT, TINT, const Varen::TVector4&) {}
+	// Not built yet: AGameStatus's level mode (Mode_FreePaint) and its one-time GiveBlimpAward.
+	virtual TBOOL IsFreePaintMode() { return TFALSE; }
+	virtual void GiveBlimpAward() {}
+	// Not built yet: APlomEntity::GrantFullPaint.
+	virtual void GrantFullPaint(ABaseEntity*) {}
+	// ATankSpawner::OnTankDestroyed of the spawner (an ATankSpawner) that owns a destroyed tank;
+	// nothing without one.
+	virtual void OnTankDestroyed(void* a_pSpawner, ABaseEntity* a_pTank);
+	// ---- End of the vehicles ----
 
 private:
 	static AEnemyNeighbours* ms_pInstalled;
