@@ -28,6 +28,7 @@ TARGETS=(
   "fuzz_statslog statslog"
   "fuzz_ribbon_properties heroproperties"
   "fuzz_enemy_data enemydata"
+  "fuzz_projectile_data projectiledata"
   "fuzz_placed_entity entities"
   # Locale texts formatted with one number.
   "fuzz_locale_format localeformat"

@@ -1,5 +1,5 @@
 // libFuzzer target: a level's placed-entity file whose records are the level-scripting classes
-// themselves (trigger volumes, time bonuses and help triggers) and moving platforms: their typed parameters and links
+// themselves (trigger volumes, time bonuses, help triggers and turrets) and moving platforms: their typed parameters and links
 // through ReadParams, the level-loaded step, a round of the messages they hear and frames of
 // updates, with a physics manager for the trigger boxes.
 
@@ -42,6 +42,7 @@ const char* const s_aszClasses[] = {"APropTrigger", "APropTriggerTimeBonus", "AP
                                     // --- wip-plat46: moving platforms ---
                                     "APropPlatform",
                                     // --- end wip-plat46 ---
+                                    "APropTurret",
 };
 // What triggers and pickups hear in play: trigger, left, touched, paint hit, challenge reset,
 // ended and started, toggle, camera sequence ended, despawn and reset; a help trigger's

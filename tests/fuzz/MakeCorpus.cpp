@@ -35,6 +35,7 @@
 #include "tools/formats/EnvFXWriter.h"
 #include "tools/formats/FXDataWriter.h"
 #include "tools/formats/PaintableBlockWriter.h"
+#include "tools/formats/ProjectileDataWriter.h"
 #include "tools/formats/LightingDataWriter.h"
 #include "tools/formats/NedCameraWriter.h"
 #include "tools/formats/PatternSettingsWriter.h"
@@ -957,6 +958,27 @@ std::vector<Bytes> EnemyDataInputs()
 	return vecInputs;
 }
 
+// A switch byte, then a turret bullet's record (lobbed or not, with a splash or not) whole or cut.
+std::vector<Bytes> ProjectileDataInputs()
+{
+	std::vector<Bytes> vecInputs;
+	const std::pair<float, float> aShapes[] = {{-1.0f, 0.0f}, {0.785f, 3.0f}};
+	uint8_t uiSwitches = 0;
+	for (const auto& [fLob, fSplash] : aShapes) {
+		for (const uint32_t uiBytes : {VarenFormats::ProjectileData::RECORD_SIZE, 40u}) {
+			VarenFormats::RecordImage oImage;
+			VarenFormats::ProjectileData oData;
+			oData.m_fLobAngle = fLob;
+			oData.m_fSplashRadius = fSplash;
+			const uint32_t uiRecord = VarenFormats::WriteProjectileData(oImage, "bullet", oData);
+			Bytes vecInput(1, uiSwitches++);
+			vecInput.insert(vecInput.end(), oImage.Data().begin() + uiRecord, oImage.Data().begin() + uiRecord + uiBytes);
+			vecInputs.push_back(vecInput);
+		}
+	}
+	return vecInputs;
+}
+
 bool Write(const std::filesystem::path& a_rPath, const Bytes& a_rBytes)
 {
 	if (VSFBuilder::WriteFile(a_rPath.string(), a_rBytes))
@@ -993,7 +1015,7 @@ int main(int argc, char** argv)
 		{"ini", INIFiles()}, {"locale", LocaleContainers()}, {"dds", DDSFiles()}, {"tga", TGAFiles()},
 		{"fxdata", FXContainers()}, {"collision", CollisionInputs()}, {"skin", SkinModels()},
 		{"decals", DecalSoups()}, {"envfx", EnvFXFiles()}, {"cells", CellFiles()},
-		{"enemydata", EnemyDataInputs()}};
+		{"enemydata", EnemyDataInputs()}, {"projectiledata", ProjectileDataInputs()}};
 	for (const auto& [szFolder, rFiles] : aReaderSeeds) {
 		std::filesystem::create_directories(oRoot / szFolder);
 		for (size_t i = 0; i < rFiles.size(); i++)

@@ -17,6 +17,7 @@
 #include "tools/formats/PatternSettingsWriter.h"
 #include "tools/formats/PlomPropertiesWriter.h"
 #include "tools/formats/PlacedEntityBuilder.h"
+#include "tools/formats/ProjectileDataWriter.h"
 #include "tools/formats/RecordImage.h"
 #include "tools/formats/LightingDataWriter.h"
 #include "tools/formats/LandmarkDataWriter.h"
@@ -959,6 +960,30 @@ std::vector<uint8_t> SSCamera()
 	return oImage.ToVRB();
 }
 
+// The two projectile types: the turrets' and tanks' flat bullet and the boss's lobbed shell.
+std::vector<uint8_t> ProjectileData()
+{
+	RecordImage oImage;
+	VarenFormats::ProjectileData oTurret;
+	oTurret.m_fSweepRadius = 0.25f;
+	oTurret.m_fSplashRadius = 2.0f;
+	oTurret.m_iDamage = 10;
+	oTurret.m_iRecoil = 3;
+	oTurret.m_fSpeed = 65.0f;
+	oTurret.m_fGravity = 30.0f;
+	oTurret.m_fLifetime = 3.0f;
+	VarenFormats::WriteProjectileData(oImage, "ProjectileData_Prop_Turret_Bullet_EntityData", oTurret);
+	VarenFormats::ProjectileData oBoss = oTurret;
+	oBoss.m_fSplashRadius = 4.0f;
+	oBoss.m_iDamage = 20;
+	oBoss.m_fSpeed = 40.0f;
+	oBoss.m_fLobAngle = 0.6f;
+	oBoss.m_fGravity = 20.0f;
+	oBoss.m_fLifetime = 5.0f;
+	VarenFormats::WriteProjectileData(oImage, "ProjectileData_Boss_Bullet_EntityData", oBoss);
+	return oImage.ToVRB();
+}
+
 } // namespace
 
 std::vector<File> LevelFiles()
@@ -966,9 +991,10 @@ std::vector<File> LevelFiles()
 	const std::string strLevel = std::string(LEVEL_FOLDER) + "/";
 	std::vector<File> vecFiles;
 	vecFiles.push_back({"entities/EntityData.vrb", EntityData()});
-	for (const char* szFile : {"PoseData.vrb", "PoseMaps.vrb", "ProjectileData.vrb"})
+	for (const char* szFile : {"PoseData.vrb", "PoseMaps.vrb"})
 		vecFiles.push_back({std::string("entities/") + szFile, EmptyContainer()});
 	vecFiles.push_back({"entities/StateData.vrb", StateData()});
+	vecFiles.push_back({"entities/ProjectileData.vrb", ProjectileData()});
 	vecFiles.push_back({"entities/FXBreakPoints.vrb", FXBreakPoints()});
 	vecFiles.push_back({"PatternSettings.vrb", PatternSettings()});
 	// Beside the entity data: one folder, whatever the case of the names that reach it.

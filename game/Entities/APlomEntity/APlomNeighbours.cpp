@@ -19,6 +19,7 @@
 #include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Entities/APropTrigger.h"
 #include "game/Entities/APropTriggerHelp.h"
+#include "game/Entities/Projectiles/AProjectileManager.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Render/ARenderer.h"
 #include "game/Render/AXYZViewportManager.h"
@@ -241,6 +242,11 @@ void APlomNeighbours::PlayHeroSound(APlomEntity* a_pPlom, HEROSOUND a_eSound)
 	case HEROSOUND_ShieldHit:
 	case HEROSOUND_FirstHit: break;
 	}
+}
+
+void APlomNeighbours::OnHeroDied(APlomEntity*)
+{
+	if (AProjectileManager* pProjectiles = AProjectileManager::GetSingleton()) pProjectiles->DestroyAllProjectiles();
 }
 
 void APlomNeighbours::PlaySoundEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition)

@@ -208,9 +208,9 @@ public:
 	virtual void SetLives(APlomEntity*, TINT /*a_iLives*/) {}
 	// ASoundInterface::PlayEvent3D of a sound of a group at a point.
 	virtual void PlaySoundEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition);
-	// Not built yet: AProjectileManager and AChallengeManager told of a death, and the
-	// paint-vision screen closed.
-	virtual void OnHeroDied(APlomEntity*) {}
+	// A death ends every projectile in flight (AProjectileManager::DestroyAllProjectiles). Not built
+	// yet: AChallengeManager told of it, and the paint-vision screen closed.
+	virtual void OnHeroDied(APlomEntity*);
 	virtual void ClosePlomVision(APlomEntity*) {}
 	// Not built yet: the level data's pause flag.
 	virtual TBOOL IsLevelPaused() { return TFALSE; }

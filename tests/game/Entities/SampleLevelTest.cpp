@@ -16,6 +16,7 @@
 #include "game/Entities/AProp.h"
 #include "game/Entities/AWaypointData.h"
 #include "game/Entities/AZJumpData.h"
+#include "game/Entities/Projectiles/AProjectileManager.h"
 #include "game/Terrain2/ATerrainValidator.h"
 #include "tests/engine/File/FileManagerFixture.h"
 #include "tests/game/Entities/EntityTestSupport.h"
@@ -120,11 +121,18 @@ TEST_F(SampleLevelTest, TheSampleTerrainAndEntitiesLoadCleanly)
 
 TEST_F(SampleLevelTest, TheSampleLevelPointsAndBreakPointsReadCleanly)
 {
-	Varen::TVRB oWaypoints, oZJump, oMarkers, oBreakpoints;
+	Varen::TVRB oWaypoints, oZJump, oMarkers, oBreakpoints, oProjectiles;
 	ASSERT_EQ(oWaypoints.Load(Abs("Data/Tutorial/Waypoints.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
 	ASSERT_EQ(oZJump.Load(Abs("Data/Tutorial/ZJumpData.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
 	ASSERT_EQ(oMarkers.Load(Abs("Data/Tutorial/NavMarkers.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
 	ASSERT_EQ(oBreakpoints.Load(Abs("Data/entities/FXBreakPoints.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
+	ASSERT_EQ(oProjectiles.Load(Abs("Data/entities/ProjectileData.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
+	// Both projectile types' records, whole.
+	for (TINT eType : {PROJECTILE_TurretBullet, PROJECTILE_BossBullet}) {
+		const TCHAR* szName = AProjectileManager::GetProjectileDataName(eType);
+		AProjectileData oData;
+		EXPECT_NE(AProjectileData::Read(oProjectiles.GetSymbol(szName), &oProjectiles, szName, oData), nullptr) << szName;
+	}
 	{
 		AWaypointData oSets(&oWaypoints);
 		ASSERT_NE(oSets.GetSet(0), nullptr);

@@ -3,11 +3,16 @@
 #include <cmath>
 
 #include "game/Collision/ACollisionObject.h"
+#include "game/Entities/AEntityFactory.h"
+#include "game/Entities/APooledEntityManager.h"
+#include "game/Entities/Enemies/AEnemy.h"
+#include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Entities/Projectiles/AProjectile.h"
 #include "game/Entities/Projectiles/AProjectileManager.h"
 #include "game/Entities/Projectiles/AProjectilePool.h"
 #include "tests/game/Entities/Projectiles/ProjectileTestSupport.h"
 #include "tests/support/AssertCapture.h"
+#include "tools/formats/EnemyDataWriter.h"
 
 using Varen::TVector4;
 using namespace ProjectileTest;
@@ -326,4 +331,57 @@ TEST(AProjectileTest, DestroyAllEndsFlightsWithoutImpacts)
 	EXPECT_FALSE(pShell->IsActive());
 	oLevel.Manager().DeletePools();
 	EXPECT_EQ(oLevel.Manager().GetPoolSize(PROJECTILE_TurretBullet), 0u);
+}
+
+namespace {
+
+// An enemy kind that fires: the enemy flags come from the test.
+class AShooterEnemy : public AEnemy
+{
+	TDECLARE_CLASS(AShooterEnemy, AEnemy)
+
+public:
+	AShooterEnemy() { SetEnemyFlags(TUINT16(GetEnemyFlags() | s_uiFlags)); }
+
+	static inline TUINT16 s_uiFlags = 0;
+};
+
+TDEFINE_CLASS(AShooterEnemy, AEnemy);
+
+} // namespace
+
+TEST(AProjectileManagerTest, EnemyKindsThatFireGetPoolsFromTheirFirstEnemy)
+{
+	struct Case
+	{
+		const char* m_szLabel;
+		TUINT16 m_uiFlags;
+		TUINT32 m_auiSizes[2];
+	};
+	const Case aCases[] = {
+	    {"first type", AEnemy::ENEMYFLAG_FirstProjectile, {0, 4}},
+	    {"both types", AEnemy::ENEMYFLAG_BothProjectiles, {4, 4}},
+	    {"melee", AEnemy::ENEMYFLAG_Melee, {0, 0}},
+	};
+	for (const Case& rCase : aCases) {
+		GameTest::ContainerImage oEntities;
+		VarenFormats::EnemyData oEnemy;
+		oEnemy.m_strClass = "AShooterEnemy";
+		oEnemy.m_bHalfExtents = false;
+		oEnemy.m_iFirstProjectileType = PROJECTILE_BossBullet;
+		oEnemy.m_iSecondProjectileType = PROJECTILE_TurretBullet;
+		VarenFormats::WriteEnemyData(oEntities, AEnemyManager::GetTypeName(ENEMYTYPE_Baton), oEnemy);
+		VarenFormats::WriteEnemyManagerData(oEntities, VarenFormats::EnemyManagerData());
+		ProjectileLevel oLevel({{PROJECTILE_TurretBullet, Bullet()}, {PROJECTILE_BossBullet, Bullet()}}, 0, oEntities);
+		AShooterEnemy::s_uiFlags = rCase.m_uiFlags;
+		AEnemyManager* pEnemies = AEnemyManager::GetSingleton();
+		ASSERT_NE(pEnemies, nullptr);
+		pEnemies->CreatePool(ENEMYTYPE_Baton, 4);
+		for (TINT eType : {0, 1})
+			EXPECT_EQ(oLevel.Manager().GetPoolSize(eType), rCase.m_auiSizes[eType]) << rCase.m_szLabel << " " << eType;
+		pEnemies->DestroyAll();
+		APooledEntityManager::GetSingleton()->DestroyPools();
+		AEntityFactory::GetSingleton()->DestroyAllEntities();
+	}
+	AShooterEnemy::s_uiFlags = 0;
 }

@@ -19,7 +19,7 @@ void Target::OnMessage(ABaseEntity* a_pCaller, AEntityIOPacket* a_pPacket)
 {
 	Hit oHit{this, a_pCaller, a_pPacket->GetMessage(), AAttackMessage()};
 	const TINT32 iId = a_pPacket->GetMessage();
-	if (iId == 6 || iId == 11 || iId == 12) oHit.m_oAttack = *static_cast<const AAttackMessage*>(a_pPacket->GetParamPointer());
+	if (iId == 6 || iId == 10 || iId == 11 || iId == 12) oHit.m_oAttack = *static_cast<const AAttackMessage*>(a_pPacket->GetParamPointer());
 	HitLog().push_back(oHit);
 }
 
@@ -75,13 +75,20 @@ void RecordingNeighbours::RemoveEntitySound(ABaseEntity*, TINT a_iGroup, TINT a_
 	Record("stop " + std::to_string(a_iGroup) + " " + std::to_string(a_iSound));
 }
 
+TUINT32 RecordingNeighbours::SpendHeroPaint(ABaseEntity*, TUINT32 a_uiPoints, TBOOL)
+{
+	const TUINT32 uiPaid = a_uiPoints < m_uiPaint ? a_uiPoints : m_uiPaint;
+	m_uiPaint -= uiPaid;
+	return a_uiPoints - uiPaid;
+}
+
 int RecordingNeighbours::Count(const std::string& a_strCall) const
 {
 	return int(std::count(m_vecCalls.begin(), m_vecCalls.end(), a_strCall));
 }
 
 ProjectileLevel::ProjectileLevel(const std::vector<std::pair<TINT, VarenFormats::ProjectileData>>& a_rRecords,
-                                 TUINT32 a_uiTruncateAfter)
+                                 TUINT32 a_uiTruncateAfter, const GameTest::ContainerImage& a_rEntityData)
 {
 	GameTest::ContainerImage oProjectiles;
 	for (const auto& rRecord : a_rRecords) {
@@ -90,8 +97,11 @@ ProjectileLevel::ProjectileLevel(const std::vector<std::pair<TINT, VarenFormats:
 		if (a_uiTruncateAfter != 0) oProjectiles.Truncate(uiRecord + a_uiTruncateAfter);
 	}
 	const GameTest::ContainerImage oEmpty;
-	for (TINT i = 0; i < AEntityData::FILE_Count; i++)
-		m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE(i)), i == AEntityData::FILE_ProjectileData ? oProjectiles : oEmpty);
+	for (TINT i = 0; i < AEntityData::FILE_Count; i++) {
+		const GameTest::ContainerImage& rImage =
+		    i == AEntityData::FILE_ProjectileData ? oProjectiles : (i == AEntityData::FILE_EntityData ? a_rEntityData : oEmpty);
+		m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE(i)), rImage);
+	}
 	AEntityData* pData = new AEntityData;
 	pData->Load();
 	StartEntitySystem();

@@ -64,6 +64,9 @@ public:
 	void RemoveEntitySound(ABaseEntity*, TINT a_iGroup, TINT a_iSound) override;
 	void PlayTargetFire() override { Record("target fire"); }
 	TFLOAT GetRandomFloat() override { return 0.0f; }
+	// The hero's paint: points above the price pay it; fewer pay what they can.
+	TUINT32 SpendHeroPaint(ABaseEntity*, TUINT32 a_uiPoints, TBOOL) override;
+	void OnEnemyDestroyed(TINT a_iID) override { Record("destroyed " + std::to_string(a_iID)); }
 
 	void Record(const std::string& a_strCall) { m_vecCalls.push_back(a_strCall); }
 	// How many recorded calls equal a_strCall.
@@ -77,6 +80,7 @@ public:
 	TUINT32 m_uiHeroFlags = 0;
 	TFLOAT m_fUntouchable = -1.0f;
 	TINT m_iHeroSize = 0;
+	TUINT32 m_uiPaint = 100;
 
 private:
 	AEnemyNeighbours* m_pPrevious;
@@ -88,8 +92,10 @@ class ProjectileLevel
 {
 public:
 	// Each pair: projectile type and its record (a null-sized list: no projectile data at all).
+	// The entity data file holds a_rEntityData.
 	explicit ProjectileLevel(const std::vector<std::pair<TINT, VarenFormats::ProjectileData>>& a_rRecords,
-	                         TUINT32 a_uiTruncateAfter = 0);
+	                         TUINT32 a_uiTruncateAfter = 0,
+	                         const GameTest::ContainerImage& a_rEntityData = GameTest::ContainerImage());
 	~ProjectileLevel();
 
 	AProjectileManager& Manager() { return *AProjectileManager::GetSingleton(); }
