@@ -43,6 +43,9 @@ const char* const s_aszClasses[] = {"APropTrigger", "APropTriggerTimeBonus", "AP
                                     "APropPlatform",
                                     // --- end wip-plat46 ---
                                     "APropTurret",
+                                    // --- wip-car48: vehicles ---
+                                    "ACar",
+                                    // --- end wip-car48 ---
 };
 // What triggers and pickups hear in play: trigger, left, touched, paint hit, challenge reset,
 // ended and started, toggle, camera sequence ended, despawn and reset; a help trigger's
