@@ -1,5 +1,5 @@
 // libFuzzer target: a level's placed-entity file whose records are the level-scripting classes
-// themselves (trigger volumes, time bonuses, help triggers and turrets), moving platforms,
+// themselves (trigger volumes, time bonuses, help triggers and turrets), moving platforms and vehicles,
 // civilians and critters: their typed parameters and links through ReadParams, the level-loaded
 // step, a round of the messages they hear and frames of updates, with a physics manager for the
 // trigger boxes.
@@ -42,7 +42,7 @@ namespace {
 const char* const s_aszClasses[] = {"APropTrigger", "APropTriggerTimeBonus", "APropTriggerHelp", "APropTriggerHudMessage",
                                     "APropTriggerVO", "APropTurret",
                                     // --- wip-plat46: moving platforms ---
-                                    "APropPlatform",
+                                    "APropPlatform", "ACar",
                                     // --- end wip-plat46 ---
                                     // --- wip-civ46: civilians and critters ---
                                     "ACiv", "ACritter",

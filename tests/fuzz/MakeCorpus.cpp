@@ -453,6 +453,26 @@ Bytes ScriptingEntities()
 	return oBuilder.Build().ToVRB();
 }
 
+// ---- Vehicles (wip-car48) ----
+// One vehicle of every type and one past the last, on waypoint pairs, paintable and targetable.
+Bytes VehicleEntities()
+{
+	typedef PlacedEntityBuilder::Param P;
+	PlacedEntityBuilder oBuilder;
+	for (int32_t iType = 0; iType <= 10; iType++) {
+		PlacedEntityBuilder::Entity oCar;
+		oCar.m_strClass = "ACar";
+		oCar.m_iID = 40 + iType;
+		oCar.SetPosition(float(iType) * 10.0f, 0.0f, 0.0f);
+		oCar.m_vecParams = {P::Int("Vehicle Type", iType), P::Int("Paintable", 1), P::Int("Targetable", iType & 1),
+		                    P::Int("TargetableFromBelow", 0), P::Float("Speed", 4.0f)};
+		oCar.m_vecWaypointSets = {{0, 1}};
+		oBuilder.m_vecEntities.push_back(oCar);
+	}
+	return oBuilder.Build().ToVRB();
+}
+// ---- end wip-car48 ----
+
 // ---- Squads and placed enemy wrappers (wip-squad47) ----
 // A squad over four wrappers (a persistent one, one waiting for a terrain instance, a full leech
 // bot and one of a type without a pool), a squad of its own wrappers listed twice and one over
@@ -1222,6 +1242,7 @@ int main(int argc, char** argv)
 	bOk &= Write(oRoot / "entities" / "squads", SquadEntities());
 	bOk &= Write(oRoot / "entities" / "spawners", SpawnerEntities());
 	bOk &= Write(oRoot / "entities" / "vehiclespawners", VehicleSpawnerEntities());
+	bOk &= Write(oRoot / "entities" / "vehicles", VehicleEntities());
 	bOk &= Write(oRoot / "terrain" / "sample", TerrainInput(vecSampleTerrain, vecSampleMP));
 	TerrainBuilder oWide;
 	oWide.m_vecRegions.push_back(TerrainBuilder::GridRegion(-750.0f, 300.0f, 10, 6));

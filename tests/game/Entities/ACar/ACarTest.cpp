@@ -524,3 +524,28 @@ TEST(ACarTest, TheFireAnimationFollowsTheShotsDirectionInThreeDimensions)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ACarTest, ATanksLoopsFollowParkedDrivingAndEngaged)
+{
+	CarLevel oLevel(ACar::VEHICLETYPE_TANK, {P::Float("Speed", 2.0f)}, {Road()}, {{0, 0}});
+	ACar& rTank = *oLevel.m_pCar;
+	rTank.SetFlags((rTank.GetFlags() & ~ABaseEntity::FLAG_LODMask_Level) | ABaseEntity::FLAG_HighLOD);
+	const TUINT32 uiLoops = APropPlatform::PLATFORMFLAG_MovingLoop | APropPlatform::PLATFORMFLAG_IdleLoop;
+	PlatformLevel::Run(rTank, 2, 0.1f);
+	EXPECT_EQ(rTank.GetPlatformFlags() & uiLoops, 0u) << "parked: silent";
+
+	rTank.ResumeMoving();
+	PlatformLevel::Run(rTank, 2, 0.1f);
+	EXPECT_FALSE(rTank.IsCarFlagged(ACar::CARFLAG_Parked));
+	EXPECT_EQ(rTank.GetPlatformFlags() & uiLoops, TUINT32(APropPlatform::PLATFORMFLAG_MovingLoop));
+	EXPECT_EQ(rTank.GetSound(APropPlatform::SOUND_Moving).m_iID, 309);
+
+	rTank.UpdateEngagement(0.1f, &oLevel.m_oHero, TFALSE);
+	PlatformLevel::Run(rTank, 1, 0.1f);
+	EXPECT_EQ(rTank.GetPlatformFlags() & uiLoops, TUINT32(APropPlatform::PLATFORMFLAG_IdleLoop)) << "engaged: idling";
+	EXPECT_EQ(rTank.GetSound(APropPlatform::SOUND_Idle).m_iID, 310);
+}
+
+} // namespace
