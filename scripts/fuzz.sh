@@ -32,9 +32,8 @@ TARGETS=(
   "fuzz_placed_entity entities"
   # Locale texts formatted with one number.
   "fuzz_locale_format localeformat"
-  # --- wip-path46: waypoint sets followed by platforms ---
+  # --- Waypoint sets followed by platforms ---
   "fuzz_waypoint_set waypointset"
-  # --- end wip-path46 ---
 )
 NAMES=()
 for entry in "${TARGETS[@]}"; do NAMES+=("${entry%% *}"); done

@@ -188,7 +188,7 @@ TUINT32 APaintNeighbours::GetTreeColour(TINT a_iColour)
 	return MapColour(APlomProperties::MAP_Tree, a_iColour, GetBrightColour(a_iColour));
 }
 
-// ---- Civilians (wip-civ46) ----
+// ---- Civilians ----
 
 TBOOL APaintNeighbours::GetCivStateFlags(TUINT16 a_uiEntityId, TUINT16& a_ruiFlags)
 {

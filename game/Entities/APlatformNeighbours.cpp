@@ -6,14 +6,12 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/FXComposition/AFXCompositionInstance.h"
 #include "game/Sound/ASoundInterface.h"
-// --- wip-civ46 ---
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/App/ARandom.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Input/AVibrationManager.h"
 #include "game/ParticleSystem/AParticleEffectHelper.h"
 #include "game/Sound/AMusicManager.h"
-// --- end wip-civ46 ---
 
 APlatformNeighbours* APlatformNeighbours::ms_pInstalled = TNULL;
 
@@ -69,7 +67,7 @@ void APlatformNeighbours::SetHeroVerticalVelocity(ABaseEntity* a_pHero, TFLOAT a
 
 // --- end moving platforms ---
 
-// --- wip-civ46: civilians and critters ---
+// --- Civilians and critters ---
 
 namespace {
 
@@ -166,4 +164,3 @@ void APlatformNeighbours::OnCivInked(void* a_pOwner, ACiv* a_pCiv)
 	if (ACivSpawner* pSpawner = AsCivSpawner(a_pOwner)) pSpawner->OnCivInked(a_pCiv);
 }
 
-// --- end wip-civ46 ---

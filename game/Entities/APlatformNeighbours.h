@@ -51,7 +51,7 @@ public:
 	virtual void SetHeroVerticalVelocity(ABaseEntity* a_pHero, TFLOAT a_fVelocityY);
 	// --- end moving platforms ---
 
-	// --- wip-civ46: civilians and critters ---
+	// --- Civilians and critters ---
 	// The game status's combo state of civilians freed in a row.
 	static constexpr TINT COMBOSTATE_Civilians = 3;
 
@@ -100,7 +100,6 @@ public:
 	virtual TBOOL IsCivSpawner(void* a_pOwner);
 	virtual void OnCivFreed(void* a_pOwner, ACiv* a_pCiv);
 	virtual void OnCivInked(void* a_pOwner, ACiv* a_pCiv);
-	// --- end wip-civ46 ---
 
 private:
 	static APlatformNeighbours* ms_pInstalled;

@@ -33,11 +33,9 @@ class AUVAnimation;
 struct AEntityContact;
 class AWaypointNode;
 class AWaypointSet;
-// --- wip-path46 ---
 namespace TerrainTypes {
 struct Instance;
 }
-// --- end wip-path46 ---
 
 class APropPlatform : public AProp
 {
@@ -448,7 +446,7 @@ private:
 	void StopLoop(SOUND a_eSound, TUINT32 a_uiPlayingFlag);
 
 protected:
-	// --- wip-path46 members (path following) ---
+	// --- Path following ---
 	// What a platform about to advance on its link asks the others of its group.
 	struct LinkQuery
 	{
@@ -487,9 +485,8 @@ protected:
 	TBOOL ReachEndOfPath(TINT a_iNode);
 	// World distance left to the link end the platform heads for.
 	TFLOAT GetRemainingDistance() const;
-	// --- end wip-path46 ---
 
-	// --- wip-path46 members (carried things, conveyors, damage) ---
+	// --- Carried things, conveyors, damage ---
 	// Respawn-record bit: the link speed scale follows "LinearSpeed" on the links ahead.
 	static constexpr TUINT8 RESPAWNFLAG_LinearSpeed = 0x8;
 
@@ -503,5 +500,4 @@ protected:
 	static void RefreshZJumpNode(const TerrainTypes::Instance& a_rInstance);
 
 	TINT m_iNumTargetOffsets = 0;
-	// --- end wip-path46 ---
 };

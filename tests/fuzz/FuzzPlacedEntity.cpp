@@ -41,25 +41,24 @@ namespace {
 
 const char* const s_aszClasses[] = {"APropTrigger", "APropTriggerTimeBonus", "APropTriggerHelp", "APropTriggerHudMessage",
                                     "APropTriggerVO", "APropTurret",
-                                    // --- wip-plat46: moving platforms ---
+                                    // --- Moving platforms ---
                                     "APropPlatform", "ACar",
-                                    // --- end wip-plat46 ---
-                                    // --- wip-civ46: civilians and critters ---
+                                    // --- Civilians and critters ---
                                     "ACiv", "ACritter",
-                                    // --- wip-cspawn46: civilian door spawners ---
+                                    // --- Civilian door spawners ---
                                     "ACivSpawner",
-                                    // --- wip-ink48: ink jets and vehicle spawners ---
+                                    // --- Ink jets and vehicle spawners ---
                                     "AInkJet", "AInkJetSpawner", "AJetbikeSpawner", "ATankSpawner"};
 // What triggers and pickups hear in play: trigger, left, touched, paint hit, challenge reset,
 // ended and started, toggle, camera sequence ended, despawn and reset; a help trigger's
 // challenge link and arming.
 const TINT s_aiMessages[] = {1, 2, 4, 7, 36, 37, 38, 40, 45, 44, 46, 35, 43,
-                             // --- wip-civ46: the rolling hero close by ---
+                             // --- The rolling hero close by ---
                              5};
 
 GameTest::ContainerFiles* s_pFiles = TNULL;
 
-// ---- Squads and placed enemy wrappers (wip-squad47) ----
+// ---- Squads and placed enemy wrappers ----
 // Wrappers spawn real soldiers through the enemy manager: two baton soldiers and a pen soldier,
 // fewer than the wrappers may ask for, so that spawns also fail and recycle.
 const char* const s_aszSquadClasses[] = {"AEnemyWrapper", "ASquad"};
@@ -130,7 +129,7 @@ void PlayWrappers(TINT a_iRound)
 }
 // ---- End of the squads and placed enemy wrappers ----
 
-// ---- Street spawners and enemy triggers (wip-street47) ----
+// ---- Street spawners and enemy triggers ----
 // Street spawners spawn real soldiers through the enemy manager (its baton pool; the elite type
 // has none, so an elite spawner's spawns fail); enemy groups spawn through the wrappers above.
 const char* const s_aszSpawnerClasses[] = {"APropTriggerEnemyGroup", "APropTriggerEnemyDeath"};
@@ -199,7 +198,7 @@ void PlayLevel(TVRB& a_rEntities)
 	pFactory->ResetAllEntities();
 	if (AEnemyManager* pManager = AEnemyManager::GetSingleton()) pManager->DestroyAll();
 
-	// --- wip-civ46: as the level's end does, platforms (civilians) leave their groups first ---
+	// --- As the level's end does, platforms (civilians) leave their groups first ---
 	APlatformManager::GetSingleton()->ClearGroups();
 	APooledEntityManager::GetSingleton()->DestroyPools();
 	pFactory->DestroyAllEntities();
@@ -221,7 +220,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 	for (const char* szClass : s_aszClasses) oData.m_vecTypes.push_back({szClass, szClass, ""});
 	for (const char* szClass : s_aszSquadClasses) oData.m_vecTypes.push_back({szClass, szClass, ""});
 	for (const char* szClass : s_aszSpawnerClasses) oData.m_vecTypes.push_back({szClass, szClass, ""});
-	// --- wip-civ46: the civilians' whole record (walking speed and extents) ---
+	// --- The civilians' whole record (walking speed and extents) ---
 	for (VarenFormats::EntityDataBuilder::Type& rType : oData.m_vecTypes)
 		if (rType.m_strType == "ACiv") rType = VarenFormats::MakeCivilianType("", 2.5f, {0.5f, 1.5f, 0.5f, 0.0f});
 	VarenFormats::RecordImage oImage = oData.Build();

@@ -453,7 +453,7 @@ Bytes ScriptingEntities()
 	return oBuilder.Build().ToVRB();
 }
 
-// ---- Vehicles (wip-car48) ----
+// ---- Vehicles ----
 // One vehicle of every type and one past the last, on waypoint pairs, paintable and targetable.
 Bytes VehicleEntities()
 {
@@ -471,9 +471,8 @@ Bytes VehicleEntities()
 	}
 	return oBuilder.Build().ToVRB();
 }
-// ---- end wip-car48 ----
 
-// ---- Squads and placed enemy wrappers (wip-squad47) ----
+// ---- Squads and placed enemy wrappers ----
 // A squad over four wrappers (a persistent one, one waiting for a terrain instance, a full leech
 // bot and one of a type without a pool), a squad of its own wrappers listed twice and one over
 // nothing but itself.
@@ -510,7 +509,7 @@ Bytes SquadEntities()
 }
 // ---- End of the squads and placed enemy wrappers ----
 
-// ---- Street spawners and enemy triggers (wip-street47) ----
+// ---- Street spawners and enemy triggers ----
 // Street spawners (timed, untimed with too many slots, elite of a refused type, linked to an
 // instance beyond the terrain), an enemy group of endless waves over two wrappers and a target
 // that is none, a group spawning on triggers only, and an enemy death volume.
@@ -545,7 +544,7 @@ Bytes SpawnerEntities()
 }
 // ---- End of the street spawners and enemy triggers ----
 
-// ---- Ink jets and vehicle spawners (wip-ink48) ----
+// ---- Ink jets and vehicle spawners ----
 // Two jets, a launcher of the first and a jetbike spawner of the second (placed after them and
 // before), tank spawners whose targets are no tank or a free id, a jetbike spawner without one.
 Bytes VehicleSpawnerEntities()
@@ -686,7 +685,6 @@ Bytes LevelPointsInput(const Bytes& a_rWaypoints, const Bytes& a_rZJump, const B
 	return vecInput;
 }
 
-// --- wip-path46 ---
 // Waypoint files (a chain, a loop, a junction with back links and a set with a link out of it),
 // each after its length and followed by the platform's control bytes: flags (ping-pong, loop,
 // reset), start node, speed, frame count and frame times.
@@ -717,7 +715,6 @@ std::vector<Bytes> WaypointSetSeeds()
 	}
 	return vecSeeds;
 }
-// --- end wip-path46 ---
 
 // The camera regions', sets' and level shakes' files each after its length, then the shake
 // templates' file.
@@ -1164,14 +1161,13 @@ int main(int argc, char** argv)
 	bOk &= Write(oRoot / "paintable" / "blocks", PaintableBlockWriter::Write({oBlock, oChain, oWrong}).ToVRB());
 	std::filesystem::create_directories(oRoot / "levelpoints");
 	bOk &= Write(oRoot / "levelpoints" / "sample", LevelPointsInput(vecWaypoints, vecZJump, vecMarkers));
-	// --- wip-path46: waypoint sets with the platform's control bytes ---
+	// --- Waypoint sets with the platform's control bytes ---
 	std::filesystem::create_directories(oRoot / "waypointset");
 	{
 		int iIndex = 0;
 		for (const Bytes& rSeed : WaypointSetSeeds()) bOk &= Write(oRoot / "waypointset" / ("seed" + std::to_string(iIndex++)), rSeed);
 		bOk &= Write(oRoot / "waypointset" / "sample", LevelPointsInput(vecWaypoints, {}, {}));
 	}
-	// --- end wip-path46 ---
 	std::filesystem::create_directories(oRoot / "cameradata");
 	bOk &= Write(oRoot / "cameradata" / "sample", CameraDataInput({vecCameraRegions, vecCameraSets, vecLevelShakes}, vecCommonShakes));
 	{

@@ -373,7 +373,7 @@ void AddSoldierModels(SkinModelWriter& a_rPack)
 
 // ---- End of the melee soldiers' models ----
 
-// ---- The leech bot's model (wip-grap47) ----
+// ---- The leech bot's model ----
 
 // A cube of three skin materials: the shell's two, then the tank's, which the leech bots give the
 // sphere map "spheremap_leechbot.tga" at level load.

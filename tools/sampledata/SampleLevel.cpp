@@ -335,7 +335,7 @@ void WriteSoldierRecords(RecordImage& a_rImage)
 
 // ---- End of the melee soldiers ----
 
-// ---- Leech bots (wip-grap47) ----
+// ---- Leech bots ----
 
 // The leech bots' pool of the sample region: (enemy type, count).
 const std::vector<std::pair<int32_t, int32_t>> s_vecLeechBotPools = {{2, 2}};
@@ -362,7 +362,7 @@ void WriteLeechBotRecord(RecordImage& a_rImage)
 }
 
 // ---- End of the leech bots ----
-// ---- Street spawners and enemy triggers (wip-street47) ----
+// ---- Street spawners and enemy triggers ----
 
 // The street spawner's hatch is the region pack's cube, opening and closing in 0.5 s.
 VarenFormats::StreetSpawnerData SpawnerData()
@@ -676,7 +676,7 @@ void AddSquad(PlacedEntityBuilder& a_rBuilder)
 }
 // ---- End of the squads and placed enemy wrappers ----
 
-// ---- Street spawners and enemy triggers (wip-street47) ----
+// ---- Street spawners and enemy triggers ----
 
 // A timed street spawner of two baton soldiers at most, far from the hero's start (no camera
 // comes within its range while the sample-level test plays), and a one-wave enemy group whose
@@ -756,7 +756,7 @@ std::vector<uint8_t> Entities()
 	oBuilder.m_vecEntities.push_back(Placed("AIdleEntity", iID++, -1.5f, 0.0f,
 	                                        {P::Text("Mesh", "flag"), P::Float("Ambient Scale", 1.0f),
 	                                         P::Text("DefaultAnimation", "Idle"), P::Int("StartVisible", 1)}));
-	// --- wip-plat46: two cube platforms riding waypoint set 0 from nodes 0 and 2 (the key ends
+	// --- Two cube platforms riding waypoint set 0 from nodes 0 and 2 (the key ends
 	// the platform's chained flags before they make it a conveyor).
 	for (int32_t iNode : {0, 2}) {
 		PlacedEntityBuilder::Entity oPlatform = Placed("APropPlatform", iID++, iNode == 0 ? -40.0f : 40.0f, iNode == 0 ? -40.0f : 40.0f,
@@ -764,7 +764,6 @@ std::vector<uint8_t> Entities()
 		oPlatform.m_vecWaypointSets = {{0, iNode}};
 		oBuilder.m_vecEntities.push_back(oPlatform);
 	}
-	// --- end wip-plat46
 	// Cubes of the region pack: two the hero paints, one linked to the first pickup.
 	oBuilder.m_vecEntities.push_back(Placed("AProp", iID++, 20.0f, 20.0f, {P::Text("Mesh", "cube"), P::Int("Paintable", 1)}));
 	oBuilder.m_vecEntities.push_back(Placed("AProp", iID++, -20.0f, 20.0f, {P::Text("Mesh", "cube"), P::Int("Paintable", 1)}));

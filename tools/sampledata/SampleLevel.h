@@ -29,7 +29,7 @@ constexpr int32_t ID_LEVEL_EXIT = 222;
 constexpr int32_t ID_SQUAD = 240;
 constexpr int32_t ID_SQUAD_WRAPPER = 241;
 constexpr int32_t ID_SQUAD_WRAPPER_PERSISTENT = 242;
-// Street spawners and enemy triggers (wip-street47): a timed street spawner, a one-wave enemy
+// Street spawners and enemy triggers: a timed street spawner, a one-wave enemy
 // group and the wrapper it spawns.
 constexpr int32_t ID_STREET_SPAWNER = 250;
 constexpr int32_t ID_ENEMY_GROUP = 251;

@@ -381,7 +381,7 @@ TBOOL APlomNeighbours::IsIdleLookTarget(ABaseEntity* a_pEntity)
 	return a_pEntity != TNULL && (a_pEntity->IsExactly(&TGetClass(ACiv)) || a_pEntity->IsA(&TGetClass(AEnemy)));
 }
 
-// ---- Civilians (wip-civ46) ----
+// ---- Civilians ----
 
 namespace {
 
@@ -406,7 +406,7 @@ TBOOL APlomNeighbours::IsCivTransformed(ABaseEntity* a_pEntity)
 
 // ---- End of civilians ----
 
-// --- wip-plat46: moving platforms ---
+// --- Moving platforms ---
 
 TBOOL APlomNeighbours::IsPlatform(ABaseEntity* a_pEntity)
 {
@@ -419,9 +419,8 @@ const AZJumpData::Node* APlomNeighbours::GetPlatformZJumpNode(ABaseEntity* a_pEn
 	                                                                        : TNULL;
 }
 
-// --- end wip-plat46 ---
 
-// ---- Grapplers and leech bots (wip-grap47) ----
+// ---- Grapplers and leech bots ----
 
 void APlomNeighbours::AddGrapplerPart(APlomEntity* a_pHero, Varen::TPhysicsObjectContainer* a_pBody, TINT a_iIndex)
 {
@@ -438,19 +437,16 @@ TINT APlomNeighbours::GetGrappleCount(APlomEntity* a_pHero)
 	return AEnemyGrappler::CountGrapplers(a_pHero);
 }
 
-// --- wip-ink48 ---
 TBOOL APlomNeighbours::IsInkJet(ABaseEntity* a_pEntity)
 {
 	return a_pEntity != TNULL && a_pEntity->IsExactly(&TGetClass(AInkJet));
 }
-// --- end wip-ink48 ---
 
 TBOOL APlomNeighbours::IsLeechBot(ABaseEntity* a_pEntity)
 {
 	return a_pEntity != TNULL && a_pEntity->GetClass() == &TGetClass(ALeechBot2);
 }
 
-// --- wip-car48 ---
 TBOOL APlomNeighbours::IsCar(ABaseEntity* a_pEntity)
 {
 	return a_pEntity != TNULL && a_pEntity->GetClass() == &TGetClass(ACar);
@@ -461,7 +457,6 @@ TINT APlomNeighbours::GetCarType(ABaseEntity* a_pEntity)
 	const ACar* pCar = Varen::TObject::DynamicCast<ACar>(a_pEntity);
 	return pCar != TNULL ? TINT(pCar->GetCarType()) : -1;
 }
-// --- end wip-car48 ---
 
 Varen::TClass* APlomNeighbours::GetNavEntityClass(NAVENTITY a_eKind)
 {

@@ -325,18 +325,12 @@ public:
 	// Not built yet: the flags of the terrain cell record under the hero (its cell pair); 0 when
 	// it stands on none.
 	virtual TUINT32 GetTerrainCellFlags(APlomEntity*) { return 0; }
-	// --- wip-plat46 ---
 	// The exact class test of APropPlatform.
 	virtual TBOOL IsPlatform(ABaseEntity* a_pEntity);
-	// --- end wip-plat46 ---
-	// --- wip-ink48 ---
 	// Whether the entity's class is exactly AInkJet.
 	virtual TBOOL IsInkJet(ABaseEntity* a_pEntity);
-	// --- end wip-ink48 ---
-	// --- wip-car48 ---
 	// Whether the entity's class is exactly ACar.
 	virtual TBOOL IsCar(ABaseEntity* a_pEntity);
-	// --- end wip-car48 ---
 	// Whether the entity's class is exactly ALeechBot2.
 	virtual TBOOL IsLeechBot(ABaseEntity* a_pEntity);
 	// APlomRibbonTrailComponent::StartBurst along the impact normal (nothing without one).
@@ -516,18 +510,14 @@ public:
 	// Z-jump targeting (APlomZJumpComponent: gathering and lockability):
 	// Not built yet: ABoss::GetInstance, the level's boss (null when it has none).
 	virtual ABaseEntity* GetBoss() { return TNULL; }
-	// --- wip-plat46 ---
 	// APropPlatform::GetZJumpNode of a platform (null when none, or for another entity).
 	virtual const AZJumpData::Node* GetPlatformZJumpNode(ABaseEntity* a_pEntity);
-	// --- end wip-plat46 ---
 	// APropTrigger: whether the entity is one (or derives from it), and its trigger flag word (0
 	// for any other entity).
 	virtual TBOOL IsPropTrigger(ABaseEntity* a_pEntity);
 	virtual TUINT32 GetPropTriggerFlags(ABaseEntity* a_pEntity);
-	// --- wip-car48 ---
 	// ACar's car type byte; -1 for an entity that is no car.
 	virtual TINT GetCarType(ABaseEntity* a_pEntity);
-	// --- end wip-car48 ---
 	// Not built yet: APlomEntity::CanAttack, whether one hero may attack another (multiplayer
 	// team and colour rules).
 	virtual TBOOL CanAttackHero(APlomEntity*, ABaseEntity*) { return TFALSE; }

@@ -195,7 +195,7 @@ public:
 	// Whether the hero's colour meets a record's colour requirement.
 	TBOOL PassesColourRule(TUINT32 a_uiFlags) const;
 
-	// States and chains (wip-zstate40)
+	// States and chains
 	void Update(TFLOAT a_fDeltaTime);
 	void OnButtonPressed();
 	void OnButtonReleased();
@@ -235,9 +235,9 @@ public:
 	ABaseEntity* GetLockedEntity() const;
 	TBOOL IsLockedOnPlayer() const;
 	TINT GetLockClass() const;
-	// End of states and chains (wip-zstate40)
+	// End of states and chains
 
-	// Lock-on HUD and arrows (wip-zhud40)
+	// Lock-on HUD and arrows
 	void SetLockHud(void* a_pElement);
 	void SetHudOffsetX(TFLOAT a_fOffsetX) { m_fHudOffsetX = a_fOffsetX; }
 	void UpdateLockHud(TBOOL a_bWithoutTransition);
@@ -253,7 +253,7 @@ public:
 	void HideArrow(PriorityTarget& a_rTarget);
 	static TBOOL NeedsWhiteText(TINT a_iColour);
 	static TFLOAT GetPointsFrameTime(TINT a_iValue, TFLOAT a_fTime1, TFLOAT a_fTime100, TFLOAT a_fTime200);
-	// End of lock-on HUD and arrows (wip-zhud40)
+	// End of lock-on HUD and arrows
 
 private:
 	friend class APlomZJumpComponentTestAccess;
@@ -306,7 +306,7 @@ private:
 	TFLOAT m_fFlightTime;
 	TFLOAT m_fFlightDuration;
 
-	// States and chains (wip-zstate40): private members and helpers.
+	// States and chains: private members and helpers.
 	// The hero's distance to a node's position, less its radius.
 	TFLOAT DistanceToNode(const AZJumpData::Node* a_pNode) const;
 	TBOOL HasPendingCandidate() const;
@@ -347,9 +347,9 @@ private:
 	void StopOnStamper();
 	void OnFlightLanded();
 	void OnSwitchLanded();
-	// End of states and chains (wip-zstate40)
+	// End of states and chains
 
-	// Lock-on HUD and arrows (wip-zhud40): private members and helpers.
+	// Lock-on HUD and arrows: private members and helpers.
 	friend class APlomZJumpHudTestAccess;
 	static constexpr TINT NUM_PAINT_METERS = 13;
 	static constexpr TINT HUD_TEXT_SIZE = 32;
@@ -395,5 +395,5 @@ private:
 	// The empty text handed to the marker's text presenters.
 	TWCHAR m_sEmptyText = 0;
 	void* m_pArrowMaterial = TNULL;
-	// End of lock-on HUD and arrows (wip-zhud40)
+	// End of lock-on HUD and arrows
 };

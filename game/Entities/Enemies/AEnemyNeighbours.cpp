@@ -234,14 +234,14 @@ TBOOL AEnemyNeighbours::HasActiveTerrainBody(TINT a_iInstance, TUINT32 a_uiBodyK
 
 // ---- End of the squads and placed wrappers ----
 
-// ---- Street spawners and enemy triggers (wip-street47) ----
+// ---- Street spawners and enemy triggers ----
 
 TBOOL AEnemyNeighbours::IsHero(ABaseEntity* a_pEntity)
 {
 	return a_pEntity != TNULL && a_pEntity->IsA(&TGetClass(APlomEntity));
 }
 
-// ---- Grapplers and leech bots (wip-grap47) ----
+// ---- Grapplers and leech bots ----
 
 namespace {
 
@@ -348,7 +348,7 @@ TBOOL AEnemyNeighbours::PlayEffectInstance(Varen::TParticleEffect* a_pEffect, co
 }
 
 // ---- End of the grapplers and leech bots ----
-// ---- Tank spawners (wip-ink48) ----
+// ---- Tank spawners ----
 void AEnemyNeighbours::OnTankDestroyed(void* a_pSpawner, ABaseEntity*)
 {
 	if (a_pSpawner != TNULL) static_cast<ATankSpawner*>(a_pSpawner)->OnTankDestroyed();

@@ -123,12 +123,12 @@ public:
 	static constexpr TUINT32 BODY_DISABLED = 0x1000;
 	// ---- End of the squads and placed wrappers ----
 
-	// ---- Street spawners and enemy triggers (wip-street47) ----
+	// ---- Street spawners and enemy triggers ----
 	// Whether a player entity is the hero (an APlomEntity).
 	virtual TBOOL IsHero(ABaseEntity* a_pEntity);
 	// ---- End of the street spawners and enemy triggers ----
 
-	// ---- Grapplers and leech bots (wip-grap47) ----
+	// ---- Grapplers and leech bots ----
 	// A hero's body: its matrix (rotation and position), its linear velocity, read and set; for
 	// an APlomEntity its own, else the entity's transform and no velocity.
 	virtual void GetHeroBodyMatrix(ABaseEntity* a_pHero, Varen::TMatrix44& a_rOut);
@@ -189,7 +189,7 @@ public:
 	// Not built yet: APlomHud::PlayTargetFire of the main HUD.
 	virtual void PlayTargetFire() {}
 	// ---- End of the projectiles and turrets ----
-	// ---- Vehicles (wip-car48) ----
+	// ---- Vehicles ----
 	// Not built yet: AChallengeManager::OnVehiclePainted of the current challenge.
 	virtual void OnVehiclePainted(TINT) {}
 	// Not built yet: AVibrationManager::Rumble of a player's pad.

@@ -494,7 +494,7 @@ TEST_F(GndMotorWorldTest, FlyingUpIntoACeilingStopsTheRise)
 
 } // namespace
 
-// --- wip-plat46: a falling walker lands on a moving platform in the frame it touches it ---
+// --- A falling walker lands on a moving platform in the frame it touches it ---
 
 namespace {
 
@@ -534,4 +534,3 @@ TEST_F(GndMotorWorldTest, AWalkerFallingOntoAPlatformLandsInTheSameFrameAndOntoA
 }
 
 } // namespace
-// --- end wip-plat46 ---

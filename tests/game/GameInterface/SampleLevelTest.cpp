@@ -540,7 +540,7 @@ void CheckSoldiers(const LogLines& a_rLog)
 
 // ---- End of the melee soldiers ----
 
-// ---- Leech bots (wip-grap47) ----
+// ---- Leech bots ----
 
 // The entity data holds the leech bot's whole record, the region pools two leech bots after the
 // soldiers, and the first one loaded gave its model's tank material the sphere map and the shell's
@@ -615,7 +615,7 @@ void CheckSquad()
 
 // ---- End of the squads and placed enemy wrappers ----
 
-// ---- Street spawners and enemy triggers (wip-street47) ----
+// ---- Street spawners and enemy triggers ----
 
 // The street spawner, timed and enabled, waits idle with no camera in range and no soldier out;
 // the one-wave group owns its wrapper, which has not spawned.
@@ -874,7 +874,7 @@ protected:
 			EXPECT_NE(it->GetModelComponent()->GetModelInstance(), nullptr);
 		}
 		EXPECT_EQ(iProps, 3 + 3 + 2 + 2 + 1);
-		// ---- wip-cspawn46: the lift rides waypoint set 1; the door spawner belongs to the first
+		// ---- The lift rides waypoint set 1; the door spawner belongs to the first
 		// city block, its door surround is instance 0 and its linked path leads on; the block's
 		// eight civilians wait in the pool and have records with the entity factory's 50 more.
 		const auto* pLift = Varen::TObject::DynamicCast<APropPlatform>(ABaseEntity::FindIDEntity(SampleData::ID_LIFT));
@@ -890,7 +890,6 @@ protected:
 		EXPECT_EQ(APooledEntityManager::GetSingleton()->GetNumWaiting(APooledEntityManager::POOL_Civilians), 8);
 		ASSERT_NE(ASpawnedCivManager::GetSingleton(), nullptr);
 		EXPECT_EQ(ASpawnedCivManager::GetSingleton()->GetNumRecords(), 8 + 50);
-		// ---- end wip-cspawn46
 		// The level exit found its door and grate, and waits idle behind the closed door.
 		const auto* pExit = Varen::TObject::DynamicCast<APropTriggerLevelComplete>(
 		    ABaseEntity::FindIDEntity(SampleData::ID_LEVEL_EXIT));

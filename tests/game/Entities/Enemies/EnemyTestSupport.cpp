@@ -302,7 +302,7 @@ AEnemy* EnemyLevel::Spawn(TINT a_eType, ABaseEntity* a_pOwner, const TVector4& a
 	                         TNULL, 0);
 }
 
-// ---- Squads and placed wrappers (wip-squad47) ---------------------------------------------------
+// ---- Squads and placed wrappers ---------------------------------------------------
 
 TBOOL FakeEnemyNeighbours::IsCurrentChallengeTarget(ABaseEntity* a_pEntity)
 {
@@ -335,7 +335,7 @@ TBOOL FakeEnemyNeighbours::HasActiveTerrainBody(TINT a_iInstance, TUINT32 a_uiBo
 	return rInstance.m_bCollisionInstance && (rInstance.m_uiActiveBodyKinds & a_uiBodyKinds) != 0;
 }
 
-// ---- Perception and surround records (wip-eperc44) ---------------------------------------------
+// ---- Perception and surround records ---------------------------------------------
 
 TDEFINE_CLASS(AWatchfulEnemy, ATestEnemy);
 

@@ -106,7 +106,7 @@ public:
 	void Record(const std::string& a_strCall) { m_vecCalls.push_back(a_strCall); }
 	std::vector<std::string> CallsStartingWith(const std::string& a_strPrefix) const;
 
-	// ---- Squads and placed wrappers (wip-squad47) ----
+	// ---- Squads and placed wrappers ----
 	TBOOL IsSprintLevel() override { return m_bSprintLevel; }
 	TINT GetCurrentChallengeType() override { return m_iChallengeType; }
 	TBOOL IsCurrentChallengeTarget(ABaseEntity* a_pEntity) override;
@@ -227,7 +227,7 @@ public:
 	AEnemyManager* m_pManager;
 };
 
-// ---- Perception and surround records (wip-eperc44) ---------------------------------------------
+// ---- Perception and surround records ---------------------------------------------
 
 // The test kind with the enemy's real behaviour; its schedule records, and its stuck weight and
 // wish to flee are set by the test.
