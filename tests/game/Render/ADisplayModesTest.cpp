@@ -61,7 +61,9 @@ protected:
 	{
 		// The log is written through the file layer.
 		bool bOwnFiles = Varen::TFileManager::GetSingleton() == nullptr;
-		if (bOwnFiles) EXPECT_TRUE(Varen::TFileManager::Create());
+		if (bOwnFiles) {
+			EXPECT_TRUE(Varen::TFileManager::Create());
+		}
 		bool bOwnUtil = Varen::TUtil::GetSingleton() == nullptr;
 		if (bOwnUtil) Varen::TUtil::LogInitialise();
 		Varen::TLogFile oLog;

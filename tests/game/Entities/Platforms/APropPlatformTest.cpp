@@ -413,7 +413,9 @@ TEST(APropPlatformTest, AConveyorsLoopRunsAboveLowDetailWhileTheBeltMoves)
 		rBelt.OnLODChanged(ABaseEntity::FLAG_LowLOD);
 		const std::vector<std::string> vecLow = oLevel.m_oNeighbours.Take();
 		EXPECT_EQ(vecLow.size(), rCase.m_vecHigh.size()) << rCase.m_szCase;
-		if (!vecLow.empty()) EXPECT_EQ(vecLow[0].substr(0, 5), "loop-") << rCase.m_szCase;
+		if (!vecLow.empty()) {
+			EXPECT_EQ(vecLow[0].substr(0, 5), "loop-") << rCase.m_szCase;
+		}
 	}
 }
 
