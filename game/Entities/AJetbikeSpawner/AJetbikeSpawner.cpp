@@ -3,21 +3,16 @@
 #include "engine/Core/TDebug.h"
 #include "engine/Math/TMathCollision.h"
 #include "engine/Math/TMatrix44.h"
-#include "engine/Platform/DX11/TTextureManager.h"
 #include "engine/Render/TMaterial.h"
-#include "engine/Render/TMesh.h"
-#include "engine/Render/TModel.h"
 #include "engine/Varen/TUtil.h"
-#include "game/Collision/ACollisionInstance2.h"
 #include "game/Collision/ACollisionObject.h"
-#include "game/Collision/ACollisionPhysics.h"
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AEntityModelComponent.h"
+#include "game/Entities/ASpawnerHatch.h"
 #include "game/Entities/AInkJet/AInkJet.h"
 #include "game/Entities/Enemies/AEnemyNeighbours.h"
 #include "game/Render/AModelInstance2.h"
-#include "game/Shaders/ASkinShader/ASkinShader.h"
 
 using Varen::TVector4;
 
@@ -34,20 +29,6 @@ constexpr TUINT8 COLLIDE_ALL = 255;
 AModelInstance2* ModelOf(AEntityModelComponent* a_pComponent)
 {
 	return a_pComponent != TNULL ? a_pComponent->GetModelInstance() : TNULL;
-}
-
-// The material of LOD 0's first mesh, which the coloured material stands in for.
-Varen::TMaterial* FirstMaterialOf(Varen::TModel& a_rModel)
-{
-	Varen::TModelLOD& rLOD = a_rModel.GetLOD(0);
-	Varen::TMesh* pFirst = rLOD.GetMeshCount() > 0 ? rLOD.GetMesh(0) : TNULL;
-	return pFirst != TNULL ? pFirst->GetMaterial() : TNULL;
-}
-
-void SwapMaterial(Varen::TModelLOD& a_rLOD, Varen::TMaterial* a_pFrom, Varen::TMaterial* a_pTo)
-{
-	for (TINT i = 0; i < a_rLOD.GetMeshCount(); i++)
-		if (Varen::TMesh* pMesh = a_rLOD.GetMesh(i); pMesh != TNULL && pMesh->GetMaterial() == a_pFrom) pMesh->SetMaterial(a_pTo);
 }
 
 } // namespace
@@ -112,53 +93,19 @@ void AJetbikeSpawner::OnCreate()
 
 void AJetbikeSpawner::CreateCollision()
 {
-	AModelInstance2* pModel = ModelOf(m_pModelComponent);
-	Varen::TModelInstance* pEngine = pModel != TNULL ? pModel->GetModelInstance() : TNULL;
-	if (pEngine == TNULL) return;
-	ACollisionInstance2* pCollision = new ACollisionInstance2;
-	pCollision->SetOwner(pEngine, TNULL);
-	pCollision->Create(pEngine->GetModel().Get(), ACollisionOwner{ACollisionOwnerKind::Entity, static_cast<ABaseEntity*>(this)},
-	                   TFALSE, 0, TNULL);
-	ACollisionPhysics& rPhysics = ACollisionPhysics::Get();
-	for (TINT i = 0; i < pCollision->GetNumBodies(); i++)
-		if (Varen::TPhysicsObjectContainer* pBody = pCollision->GetBodyInfo(i).m_pBody) rPhysics.SetCollisionLayer(pBody, COLLISION_LAYER);
-	pModel->SetCollisionInstance(pCollision);
+	ASpawnerHatch::CreateCollision(this, ModelOf(m_pModelComponent), COLLISION_LAYER);
 }
 
 void AJetbikeSpawner::CreateClosedMaterial()
 {
-	ASkinShader* pShader = ASkinShader::GetSingleton();
-	Varen::TModel* pModel = ModelOf(m_pModelComponent)->GetModelInstance()->GetModel().Get();
-	if (pShader == TNULL || pModel == TNULL || pModel->GetLODCount() < 1) return;
-	Varen::TMaterial* pSource = FirstMaterialOf(*pModel);
-	if (pSource == TNULL) return;
-	Varen::TMaterial* pClosed = pShader->CreateMaterial(pSource->GetName());
-	if (pClosed == TNULL) return;
-	pClosed->SetTextureNum(pSource->GetTextureNum());
-	for (TINT i = 0; i < pSource->GetTextureNum(); i++) pClosed->SetTexture(i, pSource->GetTexture(i));
-	pClosed->Create();
-	if (Varen::TTextureManager* pTextures = Varen::TTextureManager::GetSingleton())
-		pClosed->SetTexture(0, pTextures->FindTexture(CLOSED_TEXTURE));
-	sm_pClosedMaterial = pClosed;
+	sm_pClosedMaterial = ASpawnerHatch::CreateClosedMaterial(ModelOf(m_pModelComponent), CLOSED_TEXTURE);
 }
 
 void AJetbikeSpawner::RenderModel(Varen::TModelInstance* a_pModelInstance, void* a_pSpawner)
 {
-	AJetbikeSpawner* pSpawner = static_cast<AJetbikeSpawner*>(a_pSpawner);
-	auto fnSaved = pSpawner->m_fnSavedRender;
-	if (!(pSpawner->m_uiSpawnerFlags & SPAWNERFLAG_ClosedForGood) || sm_pClosedMaterial == TNULL) {
-		if (fnSaved != TNULL) fnSaved(a_pModelInstance, pSpawner->m_pSavedRenderData);
-		return;
-	}
-	Varen::TModel* pModel = a_pModelInstance->GetModel().Get();
-	TASSERT_SITE(pModel != TNULL && pModel->GetLODCount() == 1, "1 == a_pModelInstance->GetModel()->GetLODCount()", "TASSERT");
-	if (pModel == TNULL || pModel->GetLODCount() < 1) return;
-	// Swapped for the call and back: the model's meshes are shared with other spawners.
-	Varen::TMaterial* pOriginal = FirstMaterialOf(*pModel);
-	Varen::TModelLOD& rLOD = pModel->GetLOD(0);
-	if (pOriginal != TNULL) SwapMaterial(rLOD, pOriginal, sm_pClosedMaterial);
-	if (fnSaved != TNULL) fnSaved(a_pModelInstance, pSpawner->m_pSavedRenderData);
-	if (pOriginal != TNULL) SwapMaterial(rLOD, sm_pClosedMaterial, pOriginal);
+	const AJetbikeSpawner* pSpawner = static_cast<AJetbikeSpawner*>(a_pSpawner);
+	const TBOOL bClosed = (pSpawner->m_uiSpawnerFlags & SPAWNERFLAG_ClosedForGood) != 0;
+	ASpawnerHatch::Render(a_pModelInstance, bClosed ? sm_pClosedMaterial : TNULL, pSpawner->m_fnSavedRender, pSpawner->m_pSavedRenderData);
 }
 
 void AJetbikeSpawner::OnDestroy()

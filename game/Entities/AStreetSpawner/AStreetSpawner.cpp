@@ -1,20 +1,16 @@
 #include "game/Entities/AStreetSpawner/AStreetSpawner.h"
 
 #include "engine/Core/TDebug.h"
-#include "engine/Platform/DX11/TTextureManager.h"
 #include "engine/Render/TMaterial.h"
-#include "engine/Render/TMesh.h"
-#include "engine/Render/TModel.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "engine/Varen/TUtil.h"
 #include "game/Cameras/ACamera.h"
-#include "game/Collision/ACollisionInstance2.h"
 #include "game/Collision/ACollisionObject.h"
-#include "game/Collision/ACollisionPhysics.h"
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AEntityModelComponent.h"
+#include "game/Entities/ASpawnerHatch.h"
 #include "game/Entities/ASquad/ASquad.h"
 #include "game/Entities/Enemies/AEnemy.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
@@ -22,7 +18,6 @@
 #include "game/Render/AModelInstance2.h"
 #include "game/Render/ARenderer.h"
 #include "game/Render/AXYZViewportManager.h"
-#include "game/Shaders/ASkinShader/ASkinShader.h"
 
 using Varen::TVector4;
 
@@ -41,20 +36,6 @@ constexpr TUINT8 COLLIDE_ALL = 255;
 AModelInstance2* HatchOf(AEntityModelComponent* a_pComponent)
 {
 	return a_pComponent != TNULL ? a_pComponent->GetModelInstance() : TNULL;
-}
-
-// The material of LOD 0's first mesh, which the "closed" material stands in for.
-Varen::TMaterial* FirstMaterialOf(Varen::TModel& a_rModel)
-{
-	Varen::TModelLOD& rLOD = a_rModel.GetLOD(0);
-	Varen::TMesh* pFirst = rLOD.GetMeshCount() > 0 ? rLOD.GetMesh(0) : TNULL;
-	return pFirst != TNULL ? pFirst->GetMaterial() : TNULL;
-}
-
-void SwapMaterial(Varen::TModelLOD& a_rLOD, Varen::TMaterial* a_pFrom, Varen::TMaterial* a_pTo)
-{
-	for (TINT i = 0; i < a_rLOD.GetMeshCount(); i++)
-		if (Varen::TMesh* pMesh = a_rLOD.GetMesh(i); pMesh != TNULL && pMesh->GetMaterial() == a_pFrom) pMesh->SetMaterial(a_pTo);
 }
 
 } // namespace
@@ -150,34 +131,12 @@ void AStreetSpawner::OnCreate()
 
 void AStreetSpawner::CreateHatchCollision()
 {
-	AModelInstance2* pHatch = HatchOf(m_pModelComponent);
-	Varen::TModelInstance* pEngine = pHatch != TNULL ? pHatch->GetModelInstance() : TNULL;
-	if (pEngine == TNULL) return;
-	ACollisionInstance2* pCollision = new ACollisionInstance2;
-	pCollision->SetOwner(pEngine, TNULL);
-	pCollision->Create(pEngine->GetModel().Get(), ACollisionOwner{ACollisionOwnerKind::Entity, static_cast<ABaseEntity*>(this)},
-	                   TFALSE, 0, TNULL);
-	ACollisionPhysics& rPhysics = ACollisionPhysics::Get();
-	for (TINT i = 0; i < pCollision->GetNumBodies(); i++)
-		if (Varen::TPhysicsObjectContainer* pBody = pCollision->GetBodyInfo(i).m_pBody) rPhysics.SetCollisionLayer(pBody, COLLISION_LAYER);
-	pHatch->SetCollisionInstance(pCollision);
+	ASpawnerHatch::CreateCollision(this, HatchOf(m_pModelComponent), COLLISION_LAYER);
 }
 
 void AStreetSpawner::CreateClosedMaterial()
 {
-	ASkinShader* pShader = ASkinShader::GetSingleton();
-	Varen::TModel* pModel = HatchOf(m_pModelComponent)->GetModelInstance()->GetModel().Get();
-	if (pShader == TNULL || pModel == TNULL || pModel->GetLODCount() < 1) return;
-	Varen::TMaterial* pSource = FirstMaterialOf(*pModel);
-	if (pSource == TNULL) return;
-	Varen::TMaterial* pClosed = pShader->CreateMaterial(pSource->GetName());
-	if (pClosed == TNULL) return;
-	pClosed->SetTextureNum(pSource->GetTextureNum());
-	for (TINT i = 0; i < pSource->GetTextureNum(); i++) pClosed->SetTexture(i, pSource->GetTexture(i));
-	pClosed->Create();
-	if (Varen::TTextureManager* pTextures = Varen::TTextureManager::GetSingleton())
-		pClosed->SetTexture(0, pTextures->FindTexture(CLOSED_TEXTURE));
-	sm_pClosedMaterial = pClosed;
+	sm_pClosedMaterial = ASpawnerHatch::CreateClosedMaterial(HatchOf(m_pModelComponent), CLOSED_TEXTURE);
 }
 
 void AStreetSpawner::OnDestroy()
@@ -457,19 +416,7 @@ void AStreetSpawner::OnReset(ABaseEntity* a_pCaller)
 
 void AStreetSpawner::RenderHatch(Varen::TModelInstance* a_pModelInstance, void* a_pSpawner)
 {
-	AStreetSpawner* pSpawner = static_cast<AStreetSpawner*>(a_pSpawner);
-	auto fnSaved = pSpawner->m_fnSavedRender;
-	if (!pSpawner->IsClosed() || sm_pClosedMaterial == TNULL) {
-		if (fnSaved != TNULL) fnSaved(a_pModelInstance, pSpawner->m_pSavedRenderData);
-		return;
-	}
-	Varen::TModel* pModel = a_pModelInstance->GetModel().Get();
-	TASSERT_SITE(pModel != TNULL && pModel->GetLODCount() == 1, "1 == a_pModelInstance->GetModel()->GetLODCount()", "TASSERT");
-	if (pModel == TNULL || pModel->GetLODCount() < 1) return;
-	// Swapped for the call and back: the model's meshes are shared with other hatches.
-	Varen::TMaterial* pOriginal = FirstMaterialOf(*pModel);
-	Varen::TModelLOD& rLOD = pModel->GetLOD(0);
-	if (pOriginal != TNULL) SwapMaterial(rLOD, pOriginal, sm_pClosedMaterial);
-	if (fnSaved != TNULL) fnSaved(a_pModelInstance, pSpawner->m_pSavedRenderData);
-	if (pOriginal != TNULL) SwapMaterial(rLOD, sm_pClosedMaterial, pOriginal);
+	const AStreetSpawner* pSpawner = static_cast<AStreetSpawner*>(a_pSpawner);
+	ASpawnerHatch::Render(a_pModelInstance, pSpawner->IsClosed() ? sm_pClosedMaterial : TNULL, pSpawner->m_fnSavedRender,
+	                      pSpawner->m_pSavedRenderData);
 }
