@@ -47,33 +47,24 @@ AWaypointData::AWaypointData(const TVRB* a_pVRB) : m_pData(TNULL)
 	m_pData = pHeader;
 	m_vecSetSound.resize(size_t(pHeader->iSetCount));
 	TINT iSkipped = 0;
-	TINT iDropped = 0;
 	for (TINT i = 0; i < pHeader->iSetCount; i++) {
-		// The level's data block is loaded into writable memory: bad links are cut out in place.
-		AWaypointSet& rSet = const_cast<AWaypointSet&>(pHeader->m_pSets.Get()[i]);
-		m_vecSetSound[size_t(i)] = CheckSet(a_pVRB, rSet, iDropped);
+		m_vecSetSound[size_t(i)] = IsSetSound(a_pVRB, pHeader->m_pSets.Get()[i]);
 		if (!m_vecSetSound[size_t(i)]) iSkipped++;
 	}
 	if (iSkipped > 0) TUtil::Log(2, "Waypoints.vrb: %d of %d sets are malformed and skipped", iSkipped, pHeader->iSetCount);
-	if (iDropped > 0) TUtil::Log(2, "Waypoints.vrb: %d links name a node outside their set and are dropped", iDropped);
 }
 
-TBOOL AWaypointData::CheckSet(const TVRB* a_pVRB, AWaypointSet& a_rSet, TINT& a_riDropped)
+TBOOL AWaypointData::IsSetSound(const TVRB* a_pVRB, const AWaypointSet& a_rSet)
 {
-	AWaypointNode* pNodes = a_rSet.m_pNodes.Get();
+	const AWaypointNode* pNodes = a_rSet.m_pNodes.Get();
 	if (!TVRBSpan::IsArrayOf(a_pVRB, pNodes, a_rSet.iNodeCount)) return TFALSE;
 	for (TINT i = 0; i < a_rSet.iNodeCount; i++) {
-		if (!TVRBSpan::IsArrayOf(a_pVRB, pNodes[i].m_pLinks.Get(), pNodes[i].m_uiLinkCount)) return TFALSE;
-	}
-	for (TINT i = 0; i < a_rSet.iNodeCount; i++) {
-		AWaypointNode& rNode = pNodes[i];
-		AWaypointLink* pLinks = rNode.m_pLinks.Get();
-		TUINT16 uiKept = 0;
+		const AWaypointNode& rNode = pNodes[i];
+		const AWaypointLink* pLinks = rNode.m_pLinks.Get();
+		if (!TVRBSpan::IsArrayOf(a_pVRB, pLinks, rNode.m_uiLinkCount)) return TFALSE;
 		for (TINT j = 0; j < rNode.m_uiLinkCount; j++) {
-			if (pLinks[j].m_uiNode < TUINT32(a_rSet.iNodeCount)) pLinks[uiKept++] = pLinks[j];
+			if (pLinks[j].m_uiNode >= TUINT32(a_rSet.iNodeCount)) return TFALSE;
 		}
-		a_riDropped += rNode.m_uiLinkCount - uiKept;
-		rNode.m_uiLinkCount = uiKept;
 	}
 	return TTRUE;
 }

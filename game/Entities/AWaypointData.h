@@ -1,9 +1,9 @@
 #pragma once
 // The level's waypoint sets: paths of linked nodes that platforms, civilians, flying enemies and
 // race challenges follow, read in place from the level's "Waypoints.vrb". The records are checked
-// when the holder is made: a set whose nodes or links leave the container is skipped (GetSet
-// answers null for it), a link naming a node outside its set is cut out of its node's links, and
-// one line reports each kind.
+// when the holder is made: a set whose nodes or links leave the container, or whose links name a
+// node outside the set, is skipped (GetSet answers null for it) and one line reports the skipped
+// sets.
 
 #include <vector>
 
@@ -86,9 +86,7 @@ public:
 	TBOOL ToggleJunction(TINT a_iSet, TINT a_iNode);
 
 private:
-	// False when the set's nodes or links leave the container; else drops the links that name no
-	// node of the set, counting them into a_riDropped.
-	static TBOOL CheckSet(const Varen::TVRB* a_pVRB, AWaypointSet& a_rSet, TINT& a_riDropped);
+	static TBOOL IsSetSound(const Varen::TVRB* a_pVRB, const AWaypointSet& a_rSet);
 
 	const Header* m_pData;
 	std::vector<TBOOL> m_vecSetSound;

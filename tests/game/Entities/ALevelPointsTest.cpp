@@ -118,18 +118,15 @@ TEST_F(LevelPointsTest, WaypointSetsStartAtTheFlaggedNodeOrNodeZeroAndFollowThei
 	EXPECT_EQ(oAsserts.Count(), 3u);
 }
 
-TEST_F(LevelPointsTest, LinksNamingANodeOutsideTheirSetAreDroppedWithOneLine)
+TEST_F(LevelPointsTest, AWaypointSetWithALinkOutsideItIsSkippedWithOneLine)
 {
-	AWaypointData oData(&Load(WaypointImage({ { { 0.0f, 0, { 3, 1 } }, { 1.0f, 0, { 0xFFFF } } }, { { 0.0f, 0, { 0 } } } })));
-	const AWaypointSet* pFirst = oData.GetSet(0);
-	ASSERT_NE(pFirst, nullptr);
-	ASSERT_EQ(pFirst->GetNode(0)->GetLinkCount(), 1);
-	EXPECT_EQ(pFirst->GetNode(0)->GetLink(0)->m_uiNode, 1) << "the good link moves up";
-	EXPECT_EQ(pFirst->GetNode(1)->GetLinkCount(), 0);
-	ASSERT_NE(oData.GetSet(1), nullptr);
-	EXPECT_EQ(oData.GetSet(1)->GetNode(0)->GetLinkCount(), 1);
+	AWaypointData oData(&Load(WaypointImage({ { { 0.0f, 0, { 3 } }, { 1.0f, 0, {} } }, { { 0.0f, 0, { 0 } } },
+	                                         { { 0.0f, 0, { 0xFFFF } } } })));
+	EXPECT_EQ(oData.GetSet(0), nullptr);
+	EXPECT_NE(oData.GetSet(1), nullptr);
+	EXPECT_EQ(oData.GetSet(2), nullptr);
 	ASSERT_EQ(s_vecLog.size(), 1u);
-	EXPECT_NE(s_vecLog[0].find("2 links"), std::string::npos) << s_vecLog[0];
+	EXPECT_NE(s_vecLog[0].find("2 of 3 sets"), std::string::npos) << s_vecLog[0];
 }
 
 TEST_F(LevelPointsTest, AWaypointSetArrayOutsideTheContainerGivesNoSets)
