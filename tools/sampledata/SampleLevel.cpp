@@ -81,6 +81,8 @@ const SampleType s_aTypes[] = {
 	{"ASquad", ""}, {"AEnemyWrapper", ""},
 	// Civilians and door spawners.
 	{"ACivSpawner", "door"},
+	// Conveyor, placed civilians and critters: a critter's model comes from "Mesh".
+	{"ACritter", ""},
 };
 
 std::vector<uint8_t> EmptyContainer()
@@ -168,8 +170,15 @@ std::vector<uint8_t> Waypoints()
 	const VarenFormats::WaypointSetSpec oCivPath =
 	    VarenFormats::MakeWaypointChain({{-30.0f, -1.0f, 30.0f}, {-30.0f, -1.0f, 60.0f}, {0.0f, -1.0f, 80.0f}}, false);
 	// ---- End of civilians and door spawners ----
+	std::vector<VarenFormats::WaypointSetSpec> vecSets = {oLoop, oLift, oCivPath};
+	// ---- Conveyor, placed civilians and critters ----
+	// Set SET_PLACED_CIVS: a loop of three nodes 10 apart where the placed civilians stand.
+	static_assert(SET_PLACED_CIVS == 3, "the placed civilians' set follows sets 0 to 2");
+	vecSets.push_back(VarenFormats::MakeWaypointChain(
+	    {{-170.0f, -1.0f, -170.0f}, {-160.0f, -1.0f, -170.0f}, {-165.0f, -1.0f, -160.0f}}, true));
+	// ---- End of the conveyor, placed civilians and critters ----
 	RecordImage oImage;
-	VarenFormats::WriteWaypoints(oImage, {oLoop, oLift, oCivPath});
+	VarenFormats::WriteWaypoints(oImage, vecSets);
 	return oImage.ToVRB();
 }
 
@@ -716,6 +725,32 @@ void AddLiftAndDoorSpawner(PlacedEntityBuilder& a_rBuilder)
 	a_rBuilder.m_vecEntities.push_back(oSpawner);
 }
 // ---- End of civilians and door spawners ----
+// ---- Conveyor, placed civilians and critters ----
+// The conveyor is a cube belt running along +z: targetable, harmless, its chained flags ended by
+// "TargetableFromBelow" 0 and "StartOff" 0. The civilians stand grey on their set, one of each
+// grey type inside the shell model the pooled civilians wear. The first critter idles in sight; the second (type 1) waits hidden for a trigger.
+void AddConveyorCiviliansAndCritters(PlacedEntityBuilder& a_rBuilder)
+{
+	typedef PlacedEntityBuilder::Param P;
+	a_rBuilder.m_vecEntities.push_back(Placed("APropPlatform", ID_CONVEYOR, -150.0f, -190.0f,
+	                                          {P::Text("Mesh", "cube"), P::Int("DamageOnTouch", 0), P::Int("Targetable", 1),
+	                                           P::Int("TargetableFromBelow", 0), P::Int("EnableConveyor", 1),
+	                                           P::Float("ConveyorSpeed", CONVEYOR_SPEED),
+	                                           P::Float("TextureScrollSpeedV", 0.5f), P::Int("StartOff", 0)}));
+	for (int32_t i = 0; i < NUM_PLACED_CIVS; i++) {
+		const float afAt[3][2] = {{-170.0f, -170.0f}, {-160.0f, -170.0f}, {-165.0f, -160.0f}};
+		PlacedEntityBuilder::Entity oCiv = Placed("ACiv", ID_PLACED_CIV_FIRST + i, afAt[i][0], afAt[i][1],
+		                                          {P::Text("Mesh", "model\\chars\\CivShell.vrb"), P::Int("CivType", i)});
+		oCiv.m_vecWaypointSets = {{SET_PLACED_CIVS, i}};
+		a_rBuilder.m_vecEntities.push_back(oCiv);
+	}
+	for (int32_t i = 0; i < NUM_CRITTERS; i++) {
+		a_rBuilder.m_vecEntities.push_back(Placed("ACritter", ID_CRITTER_FIRST + i, -190.0f, -150.0f + 10.0f * float(i),
+		                                          {P::Text("Mesh", "cube"), P::Int("CritterType", i),
+		                                           P::Int("Start Invisible", i)}));
+	}
+}
+// ---- End of the conveyor, placed civilians and critters ----
 
 std::vector<uint8_t> Entities()
 {
@@ -784,6 +819,7 @@ std::vector<uint8_t> Entities()
 	AddSquad(oBuilder);
 	AddStreetSpawnerAndGroup(oBuilder);
 	AddLiftAndDoorSpawner(oBuilder);
+	AddConveyorCiviliansAndCritters(oBuilder);
 	return oBuilder.Build().ToVRB();
 }
 

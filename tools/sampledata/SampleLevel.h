@@ -38,6 +38,19 @@ constexpr int32_t ID_GROUP_WRAPPER = 252;
 // city block, whose linked path is set 2.
 constexpr int32_t ID_LIFT = 230;
 constexpr int32_t ID_CIV_SPAWNER = 231;
+// ---- Conveyor, placed civilians and critters ----
+// A running conveyor belt, three grey civilians standing on waypoint set SET_PLACED_CIVS (one of
+// each grey type, from node 0 on), and two critters, the second hidden until a trigger reveals it.
+// All stand in the start cell's south-west neighbour, far from the hero's start.
+constexpr int32_t ID_CONVEYOR = 232;
+constexpr int32_t ID_PLACED_CIV_FIRST = 233;
+constexpr int32_t NUM_PLACED_CIVS = 3;
+constexpr int32_t ID_CRITTER_FIRST = 236;
+constexpr int32_t NUM_CRITTERS = 2;
+constexpr int32_t SET_PLACED_CIVS = 3;
+// The conveyor's belt speed, units per second along its forward axis.
+constexpr float CONVEYOR_SPEED = 3.0f;
+// ---- End of the conveyor, placed civilians and critters ----
 
 struct File
 {

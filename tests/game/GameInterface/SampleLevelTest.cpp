@@ -56,7 +56,9 @@
 #include "game/Collision/ACollisionInstance2.h"
 #include "game/Collision/ACollisionKinds.h"
 #include "game/Collision/ACollisionObject.h"
+#include "game/Entities/ACiv.h"
 #include "game/Entities/ACivSpawner.h"
+#include "game/Entities/ACritter.h"
 #include "game/Entities/APropPlatform.h"
 #include "game/Entities/ASpawnedCivManager.h"
 #include "game/Entities/AWaypointData.h"
@@ -642,6 +644,56 @@ void CheckStreetSpawnerAndGroup()
 
 // ---- End of the street spawners and enemy triggers ----
 
+// ---- Conveyor, placed civilians and critters ----
+
+// The conveyor runs at its belt speed, harmless, with no trigger behaviour, on the bodies of its
+// model's collision instance; the civilians stand grey on their set (the state follows the type)
+// with the class record's walking speed and a body; the critters idle with their model, the
+// second hidden and out of the hash until a trigger reveals it.
+void CheckConveyorCiviliansAndCritters()
+{
+	auto* pConveyor = Varen::TObject::DynamicCast<APropPlatform>(ABaseEntity::FindIDEntity(SampleData::ID_CONVEYOR));
+	ASSERT_NE(pConveyor, nullptr);
+	EXPECT_TRUE(pConveyor->IsPlatformFlagged(APropPlatform::PLATFORMFLAG_Conveyor));
+	EXPECT_TRUE(pConveyor->IsPlatformFlagged(APropPlatform::PLATFORMFLAG_Targetable));
+	EXPECT_FALSE(pConveyor->IsPlatformFlagged(APropPlatform::PLATFORMFLAG_StartOff | APropPlatform::PLATFORMFLAG_ReverseWhenTriggered |
+	                                          APropPlatform::PLATFORMFLAG_StopWhenTriggered |
+	                                          APropPlatform::PLATFORMFLAG_DamageOnTouch));
+	ASSERT_NE(pConveyor->GetConveyor(), nullptr);
+	EXPECT_EQ(pConveyor->GetConveyor()->m_fCurrentConveyorSpeed, SampleData::CONVEYOR_SPEED);
+	EXPECT_NE(pConveyor->GetCollisionInstance(), nullptr);
+	EXPECT_EQ(pConveyor->GetWaypointSet(), nullptr);
+
+	const AWaypointSet* pSet = AWaypointData::GetSingleton()->GetSet(SampleData::SET_PLACED_CIVS);
+	ASSERT_NE(pSet, nullptr);
+	const TINT16 aiGreyStates[] = {ACiv::CIVSTATE_GreyType0, ACiv::CIVSTATE_GreyType1, ACiv::CIVSTATE_GreyType2};
+	for (TINT i = 0; i < SampleData::NUM_PLACED_CIVS; i++) {
+		const auto* pCiv = Varen::TObject::DynamicCast<ACiv>(ABaseEntity::FindIDEntity(SampleData::ID_PLACED_CIV_FIRST + i));
+		ASSERT_NE(pCiv, nullptr) << i;
+		EXPECT_EQ(pCiv->GetWaypointSet(), pSet) << i;
+		EXPECT_EQ(pCiv->GetCivType(), i) << i;
+		EXPECT_EQ(pCiv->GetState(), aiGreyStates[i]) << i;
+		EXPECT_FALSE(pCiv->IsTransformed()) << i;
+		EXPECT_FLOAT_EQ(pCiv->GetWalkSpeed(), 2.5f) << i;
+		EXPECT_NE(pCiv->GetPhysicsData(), nullptr) << i;
+		EXPECT_NE(pCiv->GetBodyModelComponent(), nullptr) << i;
+	}
+
+	for (TINT i = 0; i < SampleData::NUM_CRITTERS; i++) {
+		auto* pCritter = Varen::TObject::DynamicCast<ACritter>(ABaseEntity::FindIDEntity(SampleData::ID_CRITTER_FIRST + i));
+		ASSERT_NE(pCritter, nullptr) << i;
+		EXPECT_EQ(pCritter->GetCritterType(), i) << i;
+		EXPECT_EQ(pCritter->GetState(), pCritter->GetIdleState()) << i;
+		EXPECT_NE(pCritter->GetModelComponent(), nullptr) << i;
+		EXPECT_NE(pCritter->GetCollisionObject(), nullptr) << i;
+		EXPECT_EQ(pCritter->IsFlagged(ABaseEntity::FLAG_Visible), i == 0) << i;
+		EXPECT_GE(pCritter->GetCritterColour(), 1) << i;
+		EXPECT_LE(pCritter->GetCritterColour(), 7) << i;
+	}
+}
+
+// ---- End of the conveyor, placed civilians and critters ----
+
 class SampleLevelTest : public GameInputTest
 {
 protected:
@@ -841,6 +893,7 @@ protected:
 		if (m_bShootDoor) {
 			ASSERT_TRUE(FramesUntil([&] { return Varen::TObject::DynamicCast<AInGameState>(Current()) != nullptr; }));
 			ASSERT_NO_FATAL_FAILURE(ShootDoor());
+			ASSERT_NO_FATAL_FAILURE(ShootLift());
 		}
 		m_bShootDoor = false;
 		ASSERT_TRUE(FramesUntil([&] {
@@ -855,6 +908,7 @@ protected:
 		ASSERT_NO_FATAL_FAILURE(CheckLeechBots());
 		ASSERT_NO_FATAL_FAILURE(CheckSquad());
 		ASSERT_NO_FATAL_FAILURE(CheckStreetSpawnerAndGroup());
+		ASSERT_NO_FATAL_FAILURE(CheckConveyorCiviliansAndCritters());
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumTagPickups(), 3);
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumPatternPickups(), 1);
 		ASSERT_NE(APooledEntityManager::GetSingleton(), nullptr);
@@ -871,9 +925,12 @@ protected:
 		for (auto it = rEntities.Begin(); it != rEntities.End(); ++it) {
 			if (!it->IsA(&TGetClass(AProp))) continue;
 			iProps++;
-			EXPECT_NE(it->GetModelComponent()->GetModelInstance(), nullptr);
+			ASSERT_NE(it->GetModelComponent(), nullptr) << it->GetID();
+			EXPECT_NE(it->GetModelComponent()->GetModelInstance(), nullptr) << it->GetID();
 		}
-		EXPECT_EQ(iProps, 3 + 3 + 2 + 2 + 1);
+		EXPECT_EQ(iProps, 3 + 3 + 2 + 2 + 1
+		                      // The conveyor and the three placed civilians.
+		                      + 1 + 3);
 		// ---- The lift rides waypoint set 1; the door spawner belongs to the first
 		// city block, its door surround is instance 0 and its linked path leads on; the block's
 		// eight civilians wait in the pool and have records with the entity factory's 50 more.
@@ -1678,6 +1735,93 @@ protected:
 	}
 	static inline TFLOAT s_fShotClock = 0.0f;
 	// ---- End of the level-start door in the program's screenshots ----------------------
+
+	// ---- The lift in the program's screenshots -----------------------------
+	// The screen rectangle (left, top, right, bottom) of the lift's cube at both places, a
+	// quarter unit wider each way for its motion within the frame that saved a shot.
+	static std::vector<TFLOAT> LiftRegion(const Varen::TVector4& a_rvFirst, const Varen::TVector4& a_rvSecond)
+	{
+		ARenderer* pRenderer = ARenderer::GetSingleton();
+		std::vector<TFLOAT> vecBox = {1e9f, 1e9f, -1e9f, -1e9f};
+		for (int iCorner = 0; iCorner < 16; iCorner++) {
+			const Varen::TVector4& rvAt = iCorner < 8 ? a_rvFirst : a_rvSecond;
+			Varen::TVector4 vAt(rvAt.x + ((iCorner & 1) ? 0.75f : -0.75f), rvAt.y + ((iCorner & 2) ? 0.75f : -0.75f),
+			                    rvAt.z + ((iCorner & 4) ? 0.75f : -0.75f), 1.0f);
+			pRenderer->ProjectToScreen(vAt, pRenderer->GetViewportManager()->GetDefaultViewport());
+			vecBox = {std::min(vecBox[0], vAt.x), std::min(vecBox[1], vAt.y), std::max(vecBox[2], vAt.x),
+			          std::max(vecBox[3], vAt.y)};
+		}
+		return vecBox;
+	}
+
+	// "-devshot lift -devshotat 0.1,1.1" with the camera 14 units in front of the lift's path,
+	// level with its middle: the lift rises at 4 units a second all the while, so the two shots
+	// differ where it passed and nowhere else.
+	void ShootLift()
+	{
+		ABaseEntity* pLift = ABaseEntity::FindIDEntity(SampleData::ID_LIFT);
+		ASSERT_NE(pLift, nullptr);
+		LevelCamera oCamera;
+		ASSERT_NE(oCamera.Get(), nullptr);
+		oCamera.MoveTo(Varen::TVector4(pLift->GetPosition().x, -7.0f, pLift->GetPosition().z - 14.0f, 1.0f));
+
+		const std::string strSavedLine = Win32::GetCommandLineA();
+		const std::string strLine = "gobbix -devshot lift -devshotat 0.1,1.1";
+		const char* szLine = strLine.c_str();
+		Win32::SetCommandLine(1, &szLine);
+		Varen::DevShot::Reset();
+		const Varen::DevShot::t_ClockFunc fnSavedClock = Varen::DevShot::SetClock(ShotClock);
+		s_fShotClock = 0.0f;
+		const std::string strFirst = "lift_0.1.png";
+		const std::string strSecond = "lift_1.1.png";
+		// The lift's place in the frames that saved the shots.
+		std::vector<Varen::TVector4> vecAt;
+		const bool bShot = FramesUntil([&] {
+			if (vecAt.empty() && std::filesystem::exists(strFirst)) vecAt.push_back(pLift->GetPosition());
+			const bool bDone = std::filesystem::exists(strSecond);
+			if (bDone && vecAt.size() == 1) vecAt.push_back(pLift->GetPosition());
+			return bDone;
+		});
+		const std::vector<TFLOAT> vecRegion =
+		    vecAt.size() == 2 ? LiftRegion(vecAt[0], vecAt[1]) : std::vector<TFLOAT>{0.0f, 0.0f, 0.0f, 0.0f};
+		Varen::DevShot::SetClock(fnSavedClock);
+		Varen::DevShot::Reset();
+		const char* szSaved = strSavedLine.c_str();
+		Win32::SetCommandLine(1, &szSaved);
+		ASSERT_TRUE(bShot);
+		ASSERT_EQ(vecAt.size(), 2u);
+		// A second of rising (y points down) along the path's column.
+		EXPECT_NEAR(vecAt[1].y - vecAt[0].y, -4.0f, 0.5f);
+		EXPECT_FLOAT_EQ(vecAt[1].x, vecAt[0].x);
+		EXPECT_FLOAT_EQ(vecAt[1].z, vecAt[0].z);
+
+		const struct Frame oFirst = ReadShot(strFirst);
+		const struct Frame oSecond = ReadShot(strSecond);
+		ASSERT_EQ(oFirst.m_uiWidth, 1280u);
+		ASSERT_EQ(oFirst.m_uiHeight, 720u);
+		ASSERT_EQ(oSecond.m_vecPixels.size(), oFirst.m_vecPixels.size());
+		ASSERT_GT(vecRegion[1], 0.0f);
+		ASSERT_LT(vecRegion[3], 720.0f);
+		int iInside = 0;
+		int iOutside = 0;
+		for (TUINT32 y = 0; y < oFirst.m_uiHeight; y++) {
+			for (TUINT32 x = 0; x < oFirst.m_uiWidth; x++) {
+				const size_t i = size_t(y) * oFirst.m_uiWidth + x;
+				if (oFirst.m_vecPixels[i] == oSecond.m_vecPixels[i]) continue;
+				const bool bInside = TFLOAT(x) >= vecRegion[0] && TFLOAT(x) <= vecRegion[2] && TFLOAT(y) >= vecRegion[1] &&
+				                     TFLOAT(y) <= vecRegion[3];
+				(bInside ? iInside : iOutside)++;
+			}
+		}
+		// The cube left its first place and covers its second: two faces changed, each some 0.44 of
+		// the square of the region's width (the region is 1.5 cubes wide).
+		const TFLOAT fWidth = vecRegion[2] - vecRegion[0];
+		EXPECT_GT(TFLOAT(iInside), 0.5f * fWidth * fWidth) << "of " << fWidth << " wide";
+		EXPECT_EQ(iOutside, 0);
+		std::filesystem::remove(strFirst);
+		std::filesystem::remove(strSecond);
+	}
+	// ---- End of the lift in the program's screenshots ------------------------------------
 
 	TempWorkingFolder m_oFolder;
 	AApplication* m_pApplication = nullptr;
