@@ -102,7 +102,6 @@ AModelInstance2* InstanceOf(AEntityModelComponent* a_pComponent)
 }
 
 // The hash's smallest query radius.
-constexpr TFLOAT MIN_QUERY_RADIUS = 0.001f;
 
 } // namespace
 
@@ -481,22 +480,8 @@ void ACiv::ReactToRollingHero(APlomEntity* a_pHero)
 
 void ACiv::ReactAround(ABaseEntity* a_pHero, const TVector4& a_rvCentre, TFLOAT a_fRadius)
 {
-	AEntityHash* pHash = AEntityHash::GetSingleton();
-	if (pHash == TNULL) return;
 	ACivHashFilter oFilter;
-	TINT iCount = 0;
-	// The smallest hero sizes give r - 1 <= 0, which the hash refuses: it asks a hair above 0.
-	const TFLOAT fQuery = a_fRadius - 1.0f > MIN_QUERY_RADIUS ? a_fRadius - 1.0f : MIN_QUERY_RADIUS;
-	ABaseEntity** ppFound = pHash->GetEntitiesInRange(a_rvCentre, fQuery, iCount, &oFilter, TFALSE,
-	                                                  AEntityHash::MAX_RESULTS, TFALSE, TFALSE, TFALSE);
-	const TFLOAT fReach = (a_fRadius + 1.0f) * (a_fRadius + 1.0f);
-	for (TINT i = 0; i < iCount; i++) {
-		ABaseEntity* pEntity = ppFound[i];
-		TASSERT(pEntity->IsExactly(&TGetClass(ACiv)));
-		if (TVector4::DistanceSq(pEntity->GetPosition(), a_rvCentre) >= fReach) continue;
-		AEntityIOPacket oPacket(MESSAGE_ROLLEDBY);
-		pEntity->OnMessage(a_pHero, &oPacket);
-	}
+	ARollingReach::SendRolledBy(a_pHero, a_rvCentre, a_fRadius, oFilter);
 }
 
 // ---- Per frame ----

@@ -14,6 +14,7 @@
 #include "game/Entities/AEntityHash.h"
 #include "game/Entities/AEntityPoseController.h"
 #include "game/Entities/APropPlatform.h"
+#include "game/Entities/ARollingReach.h"
 
 namespace Varen {
 class TParticleEffect;
@@ -61,7 +62,7 @@ public:
 	static constexpr TUINT8 COLOUR_Ink = 16;
 	static constexpr TINT32 MESSAGE_TRIGGER = 1;
 	static constexpr TINT32 MESSAGE_TOUCHED = 4;
-	static constexpr TINT32 MESSAGE_ROLLEDBY = 5;
+	static constexpr TINT32 MESSAGE_ROLLEDBY = ARollingReach::MESSAGE_ROLLEDBY;
 	static constexpr TINT32 MESSAGE_TOGGLE = 40;
 	// Index of the civilian-freed points in the scoring record.
 	static constexpr TINT SCORING_CivilianPoints = 29;

@@ -32,7 +32,6 @@ constexpr TUINT8 COLLIDE_ALL = 255;
 constexpr TINT MESH_Body = 0;
 constexpr TINT MESH_Second = 1;
 // The hash's smallest query radius.
-constexpr TFLOAT MIN_QUERY_RADIUS = 0.001f;
 
 } // namespace
 
@@ -166,22 +165,8 @@ void ACritter::ReactToRollingHero(APlomEntity* a_pHero)
 
 void ACritter::ReactAround(ABaseEntity* a_pHero, const TVector4& a_rvCentre, TFLOAT a_fRadius)
 {
-	AEntityHash* pHash = AEntityHash::GetSingleton();
-	if (pHash == TNULL) return;
 	ACritterHashFilter oFilter;
-	TINT iCount = 0;
-	// The smallest hero sizes give r - 1 <= 0, which the hash refuses: it asks a hair above 0.
-	const TFLOAT fQuery = a_fRadius - 1.0f > MIN_QUERY_RADIUS ? a_fRadius - 1.0f : MIN_QUERY_RADIUS;
-	ABaseEntity** ppFound = pHash->GetEntitiesInRange(a_rvCentre, fQuery, iCount, &oFilter, TFALSE,
-	                                                  AEntityHash::MAX_RESULTS, TFALSE, TFALSE, TFALSE);
-	const TFLOAT fReach = (a_fRadius + 1.0f) * (a_fRadius + 1.0f);
-	for (TINT i = 0; i < iCount; i++) {
-		ABaseEntity* pEntity = ppFound[i];
-		TASSERT(pEntity->IsExactly(&TGetClass(ACritter)));
-		if (TVector4::DistanceSq(pEntity->GetPosition(), a_rvCentre) >= fReach) continue;
-		AEntityIOPacket oPacket(MESSAGE_ROLLEDBY);
-		pEntity->OnMessage(a_pHero, &oPacket);
-	}
+	ARollingReach::SendRolledBy(a_pHero, a_rvCentre, a_fRadius, oFilter);
 }
 
 TBOOL ACritterHashFilter::Accept(ABaseEntity* a_pEntity)

@@ -7,6 +7,7 @@
 #include "engine/Core/TTypes.h"
 #include "game/Entities/AEntityHash.h"
 #include "game/Entities/AVisibleEntity.h"
+#include "game/Entities/ARollingReach.h"
 
 class APlomEntity;
 
@@ -26,7 +27,7 @@ public:
 	static constexpr TINT SCORING_CritterPoints = 31;
 	static constexpr TINT32 MESSAGE_TRIGGER = 1;
 	static constexpr TINT32 MESSAGE_TOUCHED = 4;
-	static constexpr TINT32 MESSAGE_ROLLEDBY = 5;
+	static constexpr TINT32 MESSAGE_ROLLEDBY = ARollingReach::MESSAGE_ROLLEDBY;
 	static constexpr TINT32 MESSAGE_TOGGLE = 40;
 	static constexpr TFLOAT MODEL_SCALE = 1.25f;
 
