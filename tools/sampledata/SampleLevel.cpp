@@ -1,5 +1,6 @@
 #include "tools/sampledata/SampleLevel.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -152,6 +153,18 @@ std::vector<uint8_t> Environment(const EnvironmentLook& a_rGrey, const Environme
 const std::array<float, 3> LIFT_BOTTOM = {-60.0f, -1.0f, 40.0f};
 const std::array<float, 3> LIFT_TOP = {-60.0f, -13.0f, 40.0f};
 // ---- End of civilians and door spawners ----
+// ---- Vehicles ----
+// The car's set: a loop round a 40 x 30 rectangle 1 above the floor, far from the hero's start and
+// clear of the other placed entities.
+const std::array<float, 3> CAR_LOOP[4] = {
+	{100.0f, -1.0f, -130.0f}, {140.0f, -1.0f, -130.0f}, {140.0f, -1.0f, -100.0f}, {100.0f, -1.0f, -100.0f}};
+
+VarenFormats::WaypointSetSpec CarLoop()
+{
+	return VarenFormats::MakeWaypointChain({CAR_LOOP[0], CAR_LOOP[1], CAR_LOOP[2], CAR_LOOP[3]}, true);
+}
+// ---- End of vehicles ----
+
 std::vector<uint8_t> Waypoints()
 {
 	VarenFormats::WaypointSetSpec oLoop;
@@ -168,8 +181,13 @@ std::vector<uint8_t> Waypoints()
 	const VarenFormats::WaypointSetSpec oCivPath =
 	    VarenFormats::MakeWaypointChain({{-30.0f, -1.0f, 30.0f}, {-30.0f, -1.0f, 60.0f}, {0.0f, -1.0f, 80.0f}}, false);
 	// ---- End of civilians and door spawners ----
+	std::vector<VarenFormats::WaypointSetSpec> vecSets = {oLoop, oLift, oCivPath};
+	// ---- Vehicles ----
+	vecSets.resize(std::max<size_t>(vecSets.size(), CAR_WAYPOINT_SET + 1));
+	vecSets[CAR_WAYPOINT_SET] = CarLoop();
+	// ---- End of vehicles ----
 	RecordImage oImage;
-	VarenFormats::WriteWaypoints(oImage, {oLoop, oLift, oCivPath});
+	VarenFormats::WriteWaypoints(oImage, vecSets);
 	return oImage.ToVRB();
 }
 
@@ -389,6 +407,15 @@ std::vector<uint8_t> StateData()
 
 // ---- End of the street spawners and enemy triggers ----
 
+// ---- Vehicles ----
+// The vehicles' type records: moving platforms, so each is a whole physics description; the car
+// rides as the region pack's cube.
+void AddVehicleTypes(EntityDataBuilder& a_rData)
+{
+	a_rData.m_vecTypes.push_back(MakePhysicsType("ACar", "cube"));
+}
+// ---- End of vehicles ----
+
 std::vector<uint8_t> EntityData()
 {
 	EntityDataBuilder oData;
@@ -402,6 +429,7 @@ std::vector<uint8_t> EntityData()
 		else
 			oData.m_vecTypes.push_back({strType, strType, rType.m_szModel});
 	}
+	AddVehicleTypes(oData);
 	oData.m_vecBlankRecords = {
 		{"GlobalData_ACharEntityData_EntityData", 8},
 		{"GlobalData_APickupableComponentData_EntityData", 8}, {"GlobalData_AShakerComponentData_EntityData", 8},
@@ -716,6 +744,18 @@ void AddLiftAndDoorSpawner(PlacedEntityBuilder& a_rBuilder)
 	a_rBuilder.m_vecEntities.push_back(oSpawner);
 }
 // ---- End of civilians and door spawners ----
+// ---- Vehicles ----
+// The car starts at the first node of its loop and keeps riding it, also while no camera is near.
+void AddVehicles(PlacedEntityBuilder& a_rBuilder)
+{
+	typedef PlacedEntityBuilder::Param P;
+	PlacedEntityBuilder::Entity oCar = Placed("ACar", ID_CAR, CAR_LOOP[0][0], CAR_LOOP[0][2],
+	                                          {P::Text("Mesh", "cube"), P::Int("Vehicle Type", 0), P::Float("Speed", 8.0f),
+	                                           P::Int("ForceAlwaysTick", 1)});
+	oCar.m_vecWaypointSets = {{CAR_WAYPOINT_SET, 0}};
+	a_rBuilder.m_vecEntities.push_back(oCar);
+}
+// ---- End of vehicles ----
 
 std::vector<uint8_t> Entities()
 {
@@ -785,6 +825,7 @@ std::vector<uint8_t> Entities()
 	AddSquad(oBuilder);
 	AddStreetSpawnerAndGroup(oBuilder);
 	AddLiftAndDoorSpawner(oBuilder);
+	AddVehicles(oBuilder);
 	return oBuilder.Build().ToVRB();
 }
 

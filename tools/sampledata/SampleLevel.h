@@ -38,6 +38,11 @@ constexpr int32_t ID_GROUP_WRAPPER = 252;
 // city block, whose linked path is set 2.
 constexpr int32_t ID_LIFT = 230;
 constexpr int32_t ID_CIV_SPAWNER = 231;
+// ---- Vehicles ----
+// A car riding the looping waypoint set CAR_WAYPOINT_SET round a square far from the hero's start.
+constexpr int32_t ID_CAR = 260;
+constexpr int CAR_WAYPOINT_SET = 3;
+// ---- End of vehicles ----
 
 struct File
 {

@@ -56,6 +56,7 @@
 #include "game/Collision/ACollisionInstance2.h"
 #include "game/Collision/ACollisionKinds.h"
 #include "game/Collision/ACollisionObject.h"
+#include "game/Entities/ACar/ACar.h"
 #include "game/Entities/ACivSpawner.h"
 #include "game/Entities/APropPlatform.h"
 #include "game/Entities/ASpawnedCivManager.h"
@@ -641,6 +642,32 @@ void CheckStreetSpawnerAndGroup()
 }
 
 // ---- End of the street spawners and enemy triggers ----
+// ---- Vehicles ----
+
+// The car is made from its own type record, whole enough for its body, and rides its looping set:
+// it stands on the set's rectangle. Nothing asked for missing projectile data or asserted.
+void CheckVehicles(const LogLines& a_rLog)
+{
+	auto* pCar = Varen::TObject::DynamicCast<ACar>(ABaseEntity::FindIDEntity(SampleData::ID_CAR));
+	ASSERT_NE(pCar, nullptr);
+	ASSERT_NE(pCar->GetEntityType(), nullptr);
+	EXPECT_EQ(std::string(pCar->GetEntityType()->m_strName.GetString()), std::string(AEntityFactory::TYPE_FOLDER) + "ACar");
+	EXPECT_NE(pCar->GetEntityType()->m_pData, nullptr) << "the type record";
+	EXPECT_EQ(pCar->GetCarType(), ACar::VEHICLETYPE_CAR);
+	EXPECT_NE(pCar->GetPhysicsData(), nullptr) << "the body from the record's physics description";
+	EXPECT_EQ(pCar->GetWaypointSet(), AWaypointData::GetSingleton()->GetSet(SampleData::CAR_WAYPOINT_SET));
+	const Varen::TVector4 vAt = pCar->GetPosition();
+	EXPECT_NEAR(vAt.y, -1.0f, 0.01f);
+	EXPECT_TRUE(vAt.x >= 99.9f && vAt.x <= 140.1f && vAt.z >= -130.1f && vAt.z <= -99.9f) << vAt.x << " " << vAt.z;
+	for (TINT iLevel = 0; iLevel < 4; iLevel++) {
+		for (const std::string& rLine : a_rLog.At(iLevel)) {
+			EXPECT_EQ(rLine.find("Data required for projectile"), std::string::npos) << rLine;
+			EXPECT_NE(rLine.rfind("Assertion (", 0), 0u) << rLine;
+		}
+	}
+}
+
+// ---- End of vehicles ----
 
 class SampleLevelTest : public GameInputTest
 {
@@ -855,6 +882,7 @@ protected:
 		ASSERT_NO_FATAL_FAILURE(CheckLeechBots());
 		ASSERT_NO_FATAL_FAILURE(CheckSquad());
 		ASSERT_NO_FATAL_FAILURE(CheckStreetSpawnerAndGroup());
+		ASSERT_NO_FATAL_FAILURE(CheckVehicles(oLog));
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumTagPickups(), 3);
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumPatternPickups(), 1);
 		ASSERT_NE(APooledEntityManager::GetSingleton(), nullptr);
@@ -865,7 +893,7 @@ protected:
 		EXPECT_EQ(AGndMotorComponent::GetData().Gravity, 80.0f);
 		// And the props on the region pack's cube, each with its model: three cubes, and of level
 		// scripting two doors and a pressure switch, and the level exit's door and grate; and two
-		// cube platforms; and the lift.
+		// cube platforms; and the lift; and the car.
 		TINT iProps = 0;
 		const Varen::T2DList<ABaseEntity>& rEntities = AEntityFactory::GetSingleton()->GetEntities();
 		for (auto it = rEntities.Begin(); it != rEntities.End(); ++it) {
@@ -873,7 +901,7 @@ protected:
 			iProps++;
 			EXPECT_NE(it->GetModelComponent()->GetModelInstance(), nullptr);
 		}
-		EXPECT_EQ(iProps, 3 + 3 + 2 + 2 + 1);
+		EXPECT_EQ(iProps, 3 + 3 + 2 + 2 + 1 + 1);
 		// ---- wip-cspawn46: the lift rides waypoint set 1; the door spawner belongs to the first
 		// city block, its door surround is instance 0 and its linked path leads on; the block's
 		// eight civilians wait in the pool and have records with the entity factory's 50 more.
