@@ -405,6 +405,35 @@ void AddLeechBotModel(SkinModelWriter& a_rPack)
 
 // ---- End of the leech bot's model ----
 
+// ---- Vehicles: the tank's model ----
+
+// The tank on the cube, with the cube's collision (its body when placed without one): the bones
+// its turret aims, fires and smokes from, and the sequences of its body, turret and barrel.
+void AddTankModel(SkinModelWriter& a_rPack)
+{
+	VarenFormats::ModelWriter& rModels = a_rPack.Models();
+	rModels.SetModelName("tank.txs");
+	rModels.SetLibraryName("tank");
+	rModels.SetBones({"Root", "Tank_LB_Turret", "Tank_LB_Cannon_Tip", "Tank_LB_Damage25", "Tank_LB_Damage50", "Tank_LB_Damage75"});
+	rModels.SetSequences({{"Idle_Loop", 1.0f},
+	                      {"Fire_Behind", 0.5f, 1},
+	                      {"Fire_Front", 0.5f, 1},
+	                      {"Fire_Left", 0.5f, 1},
+	                      {"Fire_Right", 0.5f, 1},
+	                      {"Turret_Rotate_H", 1.0f},
+	                      {"Turret_Rotate_P", 1.0f},
+	                      {"Barrel_Recoil", 0.25f, 1},
+	                      {"Barrel_Reload", 0.5f, 1},
+	                      {"Hit", 0.5f, 1}});
+	VarenFormats::ModelWriter::LODDesc oLOD;
+	oLOD.m_vecMeshes = {CubeMesh()};
+	oLOD.m_fRadius = 0.87f;
+	rModels.SetCollision(SampleData::CollisionModels());
+	rModels.Model({oLOD});
+}
+
+// ---- End of the tank's model ----
+
 // The door's root bone moving straight up or down (y) from a_fFrom to a_fTo over the sequence.
 VarenFormats::ModelWriter::Track DoorSlide(float a_fFrom, float a_fTo, float a_fDuration)
 {
@@ -537,6 +566,7 @@ std::vector<uint8_t> MakeRegionPack(const std::string& a_strName)
 	SampleData::AddSky(oPack);
 	AddSoldierModels(oPack);
 	AddLeechBotModel(oPack);
+	AddTankModel(oPack);
 	rModels.Builder().Symbol("Name", rModels.Section(), AppendText(rModels.Builder(), rModels.Section(), a_strName));
 	return oPack.Finish();
 }

@@ -159,9 +159,13 @@ const std::array<float, 3> LIFT_TOP = {-60.0f, -13.0f, 40.0f};
 const std::array<float, 3> CAR_LOOP[4] = {
 	{100.0f, -1.0f, -130.0f}, {140.0f, -1.0f, -130.0f}, {140.0f, -1.0f, -100.0f}, {100.0f, -1.0f, -100.0f}};
 
-VarenFormats::WaypointSetSpec CarLoop()
+// The tank's set: a loop round a 30 x 20 rectangle south of it.
+const std::array<float, 3> TANK_LOOP[4] = {
+	{60.0f, -1.0f, -200.0f}, {90.0f, -1.0f, -200.0f}, {90.0f, -1.0f, -180.0f}, {60.0f, -1.0f, -180.0f}};
+
+VarenFormats::WaypointSetSpec Loop(const std::array<float, 3> (&a_raPoints)[4])
 {
-	return VarenFormats::MakeWaypointChain({CAR_LOOP[0], CAR_LOOP[1], CAR_LOOP[2], CAR_LOOP[3]}, true);
+	return VarenFormats::MakeWaypointChain({a_raPoints[0], a_raPoints[1], a_raPoints[2], a_raPoints[3]}, true);
 }
 // ---- End of vehicles ----
 
@@ -183,8 +187,11 @@ std::vector<uint8_t> Waypoints()
 	// ---- End of civilians and door spawners ----
 	std::vector<VarenFormats::WaypointSetSpec> vecSets = {oLoop, oLift, oCivPath};
 	// ---- Vehicles ----
-	vecSets.resize(std::max<size_t>(vecSets.size(), CAR_WAYPOINT_SET + 1));
-	vecSets[CAR_WAYPOINT_SET] = CarLoop();
+	vecSets.resize(std::max<size_t>(vecSets.size(), std::max(CAR_WAYPOINT_SET, TANK_WAYPOINT_SET) + 1));
+	vecSets[CAR_WAYPOINT_SET] = Loop(CAR_LOOP);
+	vecSets[TANK_WAYPOINT_SET] = Loop(TANK_LOOP);
+	// The tank halts at its start node until its spawner wakes it.
+	vecSets[TANK_WAYPOINT_SET].m_vecNodes[0].m_fWaitTime = -1.0f;
 	// ---- End of vehicles ----
 	RecordImage oImage;
 	VarenFormats::WriteWaypoints(oImage, vecSets);
@@ -409,10 +416,21 @@ std::vector<uint8_t> StateData()
 
 // ---- Vehicles ----
 // The vehicles' type records: moving platforms, so each is a whole physics description; the car
-// rides as the region pack's cube.
+// rides as the region pack's cube. The tank's type "ATank" (class ACar) adds its turret after the
+// description: turn speed, sight angles (radians) and distances, shots per burst, shot interval,
+// burst delay, target-lost wait (seconds) and sweep. The tank spawner's record is the head only.
 void AddVehicleTypes(EntityDataBuilder& a_rData)
 {
 	a_rData.m_vecTypes.push_back(MakePhysicsType("ACar", "cube"));
+	EntityDataBuilder::Type oTank = MakePhysicsType("ATank", "tank");
+	oTank.m_strClass = "ACar";
+	for (float fValue : {0.5f, 0.5f, 0.8f, 40.0f, 60.0f})
+		oTank.m_vecWords.push_back(FloatWord(fValue));
+	oTank.m_vecWords.push_back(3);
+	for (float fValue : {1.0f, 10.0f, 3.0f, 0.25f})
+		oTank.m_vecWords.push_back(FloatWord(fValue));
+	a_rData.m_vecTypes.push_back(oTank);
+	a_rData.m_vecTypes.push_back({"ATankSpawner", "ATankSpawner", ""});
 }
 // ---- End of vehicles ----
 
@@ -745,7 +763,8 @@ void AddLiftAndDoorSpawner(PlacedEntityBuilder& a_rBuilder)
 }
 // ---- End of civilians and door spawners ----
 // ---- Vehicles ----
-// The car starts at the first node of its loop and keeps riding it, also while no camera is near.
+// The car starts at the first node of its loop and keeps riding it, also while no camera is near;
+// the tank starts on its own loop under its spawner.
 void AddVehicles(PlacedEntityBuilder& a_rBuilder)
 {
 	typedef PlacedEntityBuilder::Param P;
@@ -754,6 +773,14 @@ void AddVehicles(PlacedEntityBuilder& a_rBuilder)
 	                                           P::Int("ForceAlwaysTick", 1)});
 	oCar.m_vecWaypointSets = {{CAR_WAYPOINT_SET, 0}};
 	a_rBuilder.m_vecEntities.push_back(oCar);
+	// The tank belongs to its spawner, which brings it back twice.
+	PlacedEntityBuilder::Entity oTank = Placed("ATank", ID_TANK, TANK_LOOP[0][0], TANK_LOOP[0][2],
+	                                           {P::Text("Mesh", "tank"), P::Int("Vehicle Type", 4), P::Float("Speed", 4.0f)});
+	oTank.m_vecWaypointSets = {{TANK_WAYPOINT_SET, 0}};
+	a_rBuilder.m_vecEntities.push_back(oTank);
+	PlacedEntityBuilder::Entity oSpawner = Placed("ATankSpawner", ID_TANK_SPAWNER, 50.0f, -200.0f, {P::Int("NumTanksAvailable", 2)});
+	oSpawner.m_vecTargets = {ID_TANK};
+	a_rBuilder.m_vecEntities.push_back(oSpawner);
 }
 // ---- End of vehicles ----
 

@@ -42,6 +42,10 @@ constexpr int32_t ID_CIV_SPAWNER = 231;
 // A car riding the looping waypoint set CAR_WAYPOINT_SET round a square far from the hero's start.
 constexpr int32_t ID_CAR = 260;
 constexpr int CAR_WAYPOINT_SET = 3;
+// A tank under a tank spawner, on its own loop (set TANK_WAYPOINT_SET).
+constexpr int32_t ID_TANK = 261;
+constexpr int32_t ID_TANK_SPAWNER = 262;
+constexpr int TANK_WAYPOINT_SET = 4;
 // ---- End of vehicles ----
 
 struct File

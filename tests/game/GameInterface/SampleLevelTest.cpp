@@ -58,6 +58,9 @@
 #include "game/Collision/ACollisionObject.h"
 #include "game/Entities/ACar/ACar.h"
 #include "game/Entities/ACivSpawner.h"
+#include "game/Entities/ATankSpawner/ATankSpawner.h"
+#include "game/Entities/Projectiles/AProjectile.h"
+#include "game/Entities/Projectiles/AProjectileManager.h"
 #include "game/Entities/APropPlatform.h"
 #include "game/Entities/ASpawnedCivManager.h"
 #include "game/Entities/AWaypointData.h"
@@ -644,10 +647,38 @@ void CheckStreetSpawnerAndGroup()
 // ---- End of the street spawners and enemy triggers ----
 // ---- Vehicles ----
 
+// The tank has its own type record, whole up to its turret values, rides its set and belongs to
+// its spawner; its shells' pool was made from the projectile data.
+void CheckTank()
+{
+	auto* pTank = Varen::TObject::DynamicCast<ACar>(ABaseEntity::FindIDEntity(SampleData::ID_TANK));
+	ASSERT_NE(pTank, nullptr);
+	const AEntityFactory::EntityType* pType = pTank->GetEntityType();
+	ASSERT_NE(pType, nullptr);
+	EXPECT_EQ(std::string(pType->m_strName.GetString()), std::string(AEntityFactory::TYPE_FOLDER) + "ATank");
+	const Varen::TVRB* pVRB = AEntityData::GetSingleton()->GetVRB(AEntityData::FILE_EntityData);
+	const AEnemyRecordView oRecord(pType->m_pData, pVRB, 124, "ATank");
+	ASSERT_TRUE(oRecord.HasRecord());
+	EXPECT_FALSE(oRecord.IsShort());
+	EXPECT_EQ(oRecord.GetInt(104, 0), 3) << "shots per burst";
+	EXPECT_FLOAT_EQ(oRecord.GetFloat(116, 0.0f), 3.0f) << "target-lost wait";
+	EXPECT_EQ(pTank->GetCarType(), ACar::VEHICLETYPE_TANK);
+	EXPECT_EQ(pTank->GetWaypointSet(), AWaypointData::GetSingleton()->GetSet(SampleData::TANK_WAYPOINT_SET));
+	const auto* pSpawner = Varen::TObject::DynamicCast<ATankSpawner>(ABaseEntity::FindIDEntity(SampleData::ID_TANK_SPAWNER));
+	ASSERT_NE(pSpawner, nullptr);
+	EXPECT_EQ(pSpawner->GetTank(), pTank);
+	EXPECT_EQ(pTank->GetTankSpawner(), pSpawner);
+	EXPECT_EQ(pSpawner->GetTanksAvailable(), 2);
+	EXPECT_FALSE(pSpawner->IsDisabled());
+	ASSERT_NE(AProjectileManager::GetSingleton(), nullptr);
+	EXPECT_NE(AProjectileManager::GetSingleton()->GetPool(PROJECTILE_TurretBullet), nullptr);
+}
+
 // The car is made from its own type record, whole enough for its body, and rides its looping set:
 // it stands on the set's rectangle. Nothing asked for missing projectile data or asserted.
 void CheckVehicles(const LogLines& a_rLog)
 {
+	ASSERT_NO_FATAL_FAILURE(CheckTank());
 	auto* pCar = Varen::TObject::DynamicCast<ACar>(ABaseEntity::FindIDEntity(SampleData::ID_CAR));
 	ASSERT_NE(pCar, nullptr);
 	ASSERT_NE(pCar->GetEntityType(), nullptr);
@@ -893,7 +924,7 @@ protected:
 		EXPECT_EQ(AGndMotorComponent::GetData().Gravity, 80.0f);
 		// And the props on the region pack's cube, each with its model: three cubes, and of level
 		// scripting two doors and a pressure switch, and the level exit's door and grate; and two
-		// cube platforms; and the lift; and the car.
+		// cube platforms; and the lift; and the car and the tank.
 		TINT iProps = 0;
 		const Varen::T2DList<ABaseEntity>& rEntities = AEntityFactory::GetSingleton()->GetEntities();
 		for (auto it = rEntities.Begin(); it != rEntities.End(); ++it) {
@@ -901,7 +932,7 @@ protected:
 			iProps++;
 			EXPECT_NE(it->GetModelComponent()->GetModelInstance(), nullptr);
 		}
-		EXPECT_EQ(iProps, 3 + 3 + 2 + 2 + 1 + 1);
+		EXPECT_EQ(iProps, 3 + 3 + 2 + 2 + 1 + 2);
 		// ---- wip-cspawn46: the lift rides waypoint set 1; the door spawner belongs to the first
 		// city block, its door surround is instance 0 and its linked path leads on; the block's
 		// eight civilians wait in the pool and have records with the entity factory's 50 more.
