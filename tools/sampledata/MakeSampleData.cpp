@@ -405,7 +405,7 @@ void AddLeechBotModel(SkinModelWriter& a_rPack)
 
 // ---- End of the leech bot's model ----
 
-// ---- Vehicles: the tank's model ----
+// ---- Vehicles and turrets: the tank's and the turret's models ----
 
 // The tank on the cube, with the cube's collision (its body when placed without one): the bones
 // its turret aims, fires and smokes from, and the sequences of its body, turret and barrel.
@@ -430,9 +430,25 @@ void AddTankModel(SkinModelWriter& a_rPack)
 	oLOD.m_fRadius = 0.87f;
 	rModels.SetCollision(SampleData::CollisionModels());
 	rModels.Model({oLOD});
+	// The turret prop and its pedestal, on the cube with the cube's collision.
+	rModels.SetModelName("turret.txs");
+	rModels.SetLibraryName("turret");
+	rModels.SetBones({"Root", "turret_sooty", "turret_gun_tip", "Tank_LB_Damage25", "Tank_LB_Damage50", "Tank_LB_Damage75"});
+	rModels.SetSequences({{"idle_loop", 1.0f},
+	                      {"Fire", 0.5f, 1},
+	                      {"Hit", 0.5f, 1},
+	                      {"Spawn", 1.0f, 1},
+	                      {"H_Rotate", 1.0f},
+	                      {"P_Rotate", 1.0f}});
+	rModels.Model({oLOD});
+	rModels.SetModelName("turret_dias_animated.txs");
+	rModels.SetLibraryName("turret_dias_animated");
+	rModels.SetBones({"Root"});
+	rModels.SetSequences({{"Spawn", 1.0f, 1}});
+	rModels.Model({oLOD});
 }
 
-// ---- End of the tank's model ----
+// ---- End of the tank's and the turret's models ----
 
 // The door's root bone moving straight up or down (y) from a_fFrom to a_fTo over the sequence.
 VarenFormats::ModelWriter::Track DoorSlide(float a_fFrom, float a_fTo, float a_fDuration)

@@ -431,6 +431,14 @@ void AddVehicleTypes(EntityDataBuilder& a_rData)
 		oTank.m_vecWords.push_back(FloatWord(fValue));
 	a_rData.m_vecTypes.push_back(oTank);
 	a_rData.m_vecTypes.push_back({"ATankSpawner", "ATankSpawner", ""});
+	// The turret prop's values from byte 84, in the same order and units as the tank's.
+	EntityDataBuilder::Type oTurret = MakePhysicsType("APropTurret", "turret");
+	for (float fValue : {0.5f, 0.85f, 0.85f, 50.0f, 50.0f})
+		oTurret.m_vecWords.push_back(FloatWord(fValue));
+	oTurret.m_vecWords.push_back(3);
+	for (float fValue : {1.0f, 10.0f})
+		oTurret.m_vecWords.push_back(FloatWord(fValue));
+	a_rData.m_vecTypes.push_back(oTurret);
 }
 // ---- End of vehicles ----
 
@@ -781,6 +789,10 @@ void AddVehicles(PlacedEntityBuilder& a_rBuilder)
 	PlacedEntityBuilder::Entity oSpawner = Placed("ATankSpawner", ID_TANK_SPAWNER, 50.0f, -200.0f, {P::Int("NumTanksAvailable", 2)});
 	oSpawner.m_vecTargets = {ID_TANK};
 	a_rBuilder.m_vecEntities.push_back(oSpawner);
+	// The turret waits in its pedestal beyond the lift: nothing triggers it, so it never fires on
+	// the hero while the sample plays.
+	a_rBuilder.m_vecEntities.push_back(
+	    Placed("APropTurret", ID_TURRET, -55.0f, 55.0f, {P::Text("Mesh", "turret"), P::Int("Spawns In", 1), P::Float("VisAngle", 90.0f)}));
 }
 // ---- End of vehicles ----
 

@@ -46,6 +46,8 @@ constexpr int CAR_WAYPOINT_SET = 3;
 constexpr int32_t ID_TANK = 261;
 constexpr int32_t ID_TANK_SPAWNER = 262;
 constexpr int TANK_WAYPOINT_SET = 4;
+// A turret prop in sight of the hero's start, retracted in its pedestal until triggered.
+constexpr int32_t ID_TURRET = 263;
 // ---- End of vehicles ----
 
 struct File

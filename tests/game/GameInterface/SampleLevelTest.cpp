@@ -58,6 +58,7 @@
 #include "game/Collision/ACollisionObject.h"
 #include "game/Entities/ACar/ACar.h"
 #include "game/Entities/ACivSpawner.h"
+#include "game/Entities/APropTurret/APropTurret.h"
 #include "game/Entities/ATankSpawner/ATankSpawner.h"
 #include "game/Entities/Projectiles/AProjectile.h"
 #include "game/Entities/Projectiles/AProjectileManager.h"
@@ -674,11 +675,26 @@ void CheckTank()
 	EXPECT_NE(AProjectileManager::GetSingleton()->GetPool(PROJECTILE_TurretBullet), nullptr);
 }
 
+// The turret found its whole record and waits retracted, inactive, in sight of the hero's start.
+void CheckTurret()
+{
+	const auto* pTurret = Varen::TObject::DynamicCast<APropTurret>(ABaseEntity::FindIDEntity(SampleData::ID_TURRET));
+	ASSERT_NE(pTurret, nullptr);
+	const Varen::TVRB* pVRB = AEntityData::GetSingleton()->GetVRB(AEntityData::FILE_EntityData);
+	const char* szSymbol = "APropTurret_data_EntityData";
+	const AEnemyRecordView oRecord(pVRB->GetSymbol(szSymbol), pVRB, APropTurret::DATA_SIZE, szSymbol);
+	ASSERT_TRUE(oRecord.HasRecord());
+	EXPECT_FALSE(oRecord.IsShort());
+	EXPECT_EQ(pTurret->GetTurretFlags() & (APropTurret::TURRETFLAG_SpawnsIn | APropTurret::TURRETFLAG_Active),
+	          APropTurret::TURRETFLAG_SpawnsIn);
+}
+
 // The car is made from its own type record, whole enough for its body, and rides its looping set:
 // it stands on the set's rectangle. Nothing asked for missing projectile data or asserted.
 void CheckVehicles(const LogLines& a_rLog)
 {
 	ASSERT_NO_FATAL_FAILURE(CheckTank());
+	ASSERT_NO_FATAL_FAILURE(CheckTurret());
 	auto* pCar = Varen::TObject::DynamicCast<ACar>(ABaseEntity::FindIDEntity(SampleData::ID_CAR));
 	ASSERT_NE(pCar, nullptr);
 	ASSERT_NE(pCar->GetEntityType(), nullptr);
@@ -924,7 +940,7 @@ protected:
 		EXPECT_EQ(AGndMotorComponent::GetData().Gravity, 80.0f);
 		// And the props on the region pack's cube, each with its model: three cubes, and of level
 		// scripting two doors and a pressure switch, and the level exit's door and grate; and two
-		// cube platforms; and the lift; and the car and the tank.
+		// cube platforms; and the lift; and the car, the tank and the turret.
 		TINT iProps = 0;
 		const Varen::T2DList<ABaseEntity>& rEntities = AEntityFactory::GetSingleton()->GetEntities();
 		for (auto it = rEntities.Begin(); it != rEntities.End(); ++it) {
@@ -932,7 +948,7 @@ protected:
 			iProps++;
 			EXPECT_NE(it->GetModelComponent()->GetModelInstance(), nullptr);
 		}
-		EXPECT_EQ(iProps, 3 + 3 + 2 + 2 + 1 + 2);
+		EXPECT_EQ(iProps, 3 + 3 + 2 + 2 + 1 + 3);
 		// ---- wip-cspawn46: the lift rides waypoint set 1; the door spawner belongs to the first
 		// city block, its door surround is instance 0 and its linked path leads on; the block's
 		// eight civilians wait in the pool and have records with the entity factory's 50 more.
