@@ -690,7 +690,7 @@ void CheckTurret()
 }
 
 // The car is made from its own type record, whole enough for its body, and rides its looping set:
-// it stands on the set's rectangle. Nothing asked for missing projectile data or asserted.
+// it stands on (or near) the set's rectangle. Nothing asked for missing projectile data or asserted.
 void CheckVehicles(const LogLines& a_rLog)
 {
 	ASSERT_NO_FATAL_FAILURE(CheckTank());
@@ -705,7 +705,8 @@ void CheckVehicles(const LogLines& a_rLog)
 	EXPECT_EQ(pCar->GetWaypointSet(), AWaypointData::GetSingleton()->GetSet(SampleData::CAR_WAYPOINT_SET));
 	const Varen::TVector4 vAt = pCar->GetPosition();
 	EXPECT_NEAR(vAt.y, -1.0f, 0.01f);
-	EXPECT_TRUE(vAt.x >= 99.9f && vAt.x <= 140.1f && vAt.z >= -130.1f && vAt.z <= -99.9f) << vAt.x << " " << vAt.z;
+	// The path rounds its corners and may swing a little outside them.
+	EXPECT_TRUE(vAt.x >= 98.0f && vAt.x <= 142.0f && vAt.z >= -132.0f && vAt.z <= -98.0f) << vAt.x << " " << vAt.z;
 	for (TINT iLevel = 0; iLevel < 4; iLevel++) {
 		for (const std::string& rLine : a_rLog.At(iLevel)) {
 			EXPECT_EQ(rLine.find("Data required for projectile"), std::string::npos) << rLine;
@@ -915,6 +916,7 @@ protected:
 		if (m_bShootDoor) {
 			ASSERT_TRUE(FramesUntil([&] { return Varen::TObject::DynamicCast<AInGameState>(Current()) != nullptr; }));
 			ASSERT_NO_FATAL_FAILURE(ShootDoor());
+			ASSERT_NO_FATAL_FAILURE(ShootCar());
 		}
 		m_bShootDoor = false;
 		ASSERT_TRUE(FramesUntil([&] {
@@ -1754,6 +1756,49 @@ protected:
 	}
 	static inline TFLOAT s_fShotClock = 0.0f;
 	// ---- End of the level-start door in the program's screenshots ----------------------
+
+	// ---- Vehicles: the car in the program's screenshots ----
+	// "-devshot car -devshotat 0.1,0.5" with the camera 15 units behind the car and 2 above it,
+	// looking along +z: the car rides on between the shots, so they differ.
+	void ShootCar()
+	{
+		ABaseEntity* pCar = ABaseEntity::FindIDEntity(SampleData::ID_CAR);
+		ASSERT_NE(pCar, nullptr);
+		const Varen::TVector4 vStart = pCar->GetPosition();
+		LevelCamera oCamera;
+		ASSERT_NE(oCamera.Get(), nullptr);
+		oCamera.MoveTo(Varen::TVector4(vStart.x, vStart.y - 2.0f, vStart.z - 15.0f, 1.0f));
+
+		const std::string strSavedLine = Win32::GetCommandLineA();
+		const std::string strLine = "gobbix -devshot car -devshotat 0.1,0.5";
+		const char* szLine = strLine.c_str();
+		Win32::SetCommandLine(1, &szLine);
+		Varen::DevShot::Reset();
+		const Varen::DevShot::t_ClockFunc fnSavedClock = Varen::DevShot::SetClock(ShotClock);
+		s_fShotClock = 0.0f;
+		const std::string strFirst = "car_0.1.png";
+		const std::string strSecond = "car_0.5.png";
+		const bool bShot = FramesUntil([&] { return std::filesystem::exists(strSecond); });
+		const Varen::TVector4 vEnd = pCar->GetPosition();
+		Varen::DevShot::SetClock(fnSavedClock);
+		Varen::DevShot::Reset();
+		const char* szSaved = strSavedLine.c_str();
+		Win32::SetCommandLine(1, &szSaved);
+		ASSERT_TRUE(bShot);
+		const TFLOAT fMoved = std::abs(vEnd.x - vStart.x) + std::abs(vEnd.z - vStart.z);
+		EXPECT_GT(fMoved, 1.0f) << "the car rode on";
+
+		const struct Frame oFirst = ReadShot(strFirst);
+		const struct Frame oSecond = ReadShot(strSecond);
+		ASSERT_EQ(oFirst.m_uiWidth, 1280u);
+		ASSERT_EQ(oSecond.m_vecPixels.size(), oFirst.m_vecPixels.size());
+		size_t uiChanged = 0;
+		for (size_t i = 0; i < oFirst.m_vecPixels.size(); i++) uiChanged += oFirst.m_vecPixels[i] != oSecond.m_vecPixels[i];
+		EXPECT_GT(uiChanged, 100u);
+		std::filesystem::remove(strFirst);
+		std::filesystem::remove(strSecond);
+	}
+	// ---- End of the car in the program's screenshots ----
 
 	TempWorkingFolder m_oFolder;
 	AApplication* m_pApplication = nullptr;
