@@ -781,7 +781,7 @@ void AddVehicles(PlacedEntityBuilder& a_rBuilder)
 	                                           P::Int("ForceAlwaysTick", 1)});
 	oCar.m_vecWaypointSets = {{CAR_WAYPOINT_SET, 0}};
 	a_rBuilder.m_vecEntities.push_back(oCar);
-	// The tank belongs to its spawner, which brings it back twice.
+	// The tank belongs to its spawner, which revives it until two tanks have been destroyed.
 	PlacedEntityBuilder::Entity oTank = Placed("ATank", ID_TANK, TANK_LOOP[0][0], TANK_LOOP[0][2],
 	                                           {P::Text("Mesh", "tank"), P::Int("Vehicle Type", 4), P::Float("Speed", 4.0f)});
 	oTank.m_vecWaypointSets = {{TANK_WAYPOINT_SET, 0}};
