@@ -405,6 +405,51 @@ void AddLeechBotModel(SkinModelWriter& a_rPack)
 
 // ---- End of the leech bot's model ----
 
+// ---- Vehicles and turrets: the tank's and the turret's models ----
+
+// The tank on the cube, with the cube's collision (its body when placed without one): the bones
+// its turret aims, fires and smokes from, and the sequences of its body, turret and barrel.
+void AddTankModel(SkinModelWriter& a_rPack)
+{
+	VarenFormats::ModelWriter& rModels = a_rPack.Models();
+	rModels.SetModelName("tank.txs");
+	rModels.SetLibraryName("tank");
+	rModels.SetBones({"Root", "Tank_LB_Turret", "Tank_LB_Cannon_Tip", "Tank_LB_Damage25", "Tank_LB_Damage50", "Tank_LB_Damage75"});
+	rModels.SetSequences({{"Idle_Loop", 1.0f},
+	                      {"Fire_Behind", 0.5f, 1},
+	                      {"Fire_Front", 0.5f, 1},
+	                      {"Fire_Left", 0.5f, 1},
+	                      {"Fire_Right", 0.5f, 1},
+	                      {"Turret_Rotate_H", 1.0f},
+	                      {"Turret_Rotate_P", 1.0f},
+	                      {"Barrel_Recoil", 0.25f, 1},
+	                      {"Barrel_Reload", 0.5f, 1},
+	                      {"Hit", 0.5f, 1}});
+	VarenFormats::ModelWriter::LODDesc oLOD;
+	oLOD.m_vecMeshes = {CubeMesh()};
+	oLOD.m_fRadius = 0.87f;
+	rModels.SetCollision(SampleData::CollisionModels());
+	rModels.Model({oLOD});
+	// The turret prop and its pedestal, on the cube with the cube's collision.
+	rModels.SetModelName("turret.txs");
+	rModels.SetLibraryName("turret");
+	rModels.SetBones({"Root", "turret_sooty", "turret_gun_tip", "Tank_LB_Damage25", "Tank_LB_Damage50", "Tank_LB_Damage75"});
+	rModels.SetSequences({{"idle_loop", 1.0f},
+	                      {"Fire", 0.5f, 1},
+	                      {"Hit", 0.5f, 1},
+	                      {"Spawn", 1.0f, 1},
+	                      {"H_Rotate", 1.0f},
+	                      {"P_Rotate", 1.0f}});
+	rModels.Model({oLOD});
+	rModels.SetModelName("turret_dias_animated.txs");
+	rModels.SetLibraryName("turret_dias_animated");
+	rModels.SetBones({"Root"});
+	rModels.SetSequences({{"Spawn", 1.0f, 1}});
+	rModels.Model({oLOD});
+}
+
+// ---- End of the tank's and the turret's models ----
+
 // The door's root bone moving straight up or down (y) from a_fFrom to a_fTo over the sequence.
 VarenFormats::ModelWriter::Track DoorSlide(float a_fFrom, float a_fTo, float a_fDuration)
 {
@@ -537,6 +582,7 @@ std::vector<uint8_t> MakeRegionPack(const std::string& a_strName)
 	SampleData::AddSky(oPack);
 	AddSoldierModels(oPack);
 	AddLeechBotModel(oPack);
+	AddTankModel(oPack);
 	rModels.Builder().Symbol("Name", rModels.Section(), AppendText(rModels.Builder(), rModels.Section(), a_strName));
 	return oPack.Finish();
 }

@@ -1,5 +1,6 @@
 #include "tools/sampledata/SampleLevel.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -154,6 +155,22 @@ std::vector<uint8_t> Environment(const EnvironmentLook& a_rGrey, const Environme
 const std::array<float, 3> LIFT_BOTTOM = {-60.0f, -1.0f, 40.0f};
 const std::array<float, 3> LIFT_TOP = {-60.0f, -13.0f, 40.0f};
 // ---- End of civilians and door spawners ----
+// ---- Vehicles ----
+// The car's set: a loop round a 40 x 30 rectangle 1 above the floor, far from the hero's start and
+// clear of the other placed entities.
+const std::array<float, 3> CAR_LOOP[4] = {
+	{100.0f, -1.0f, -130.0f}, {140.0f, -1.0f, -130.0f}, {140.0f, -1.0f, -100.0f}, {100.0f, -1.0f, -100.0f}};
+
+// The tank's set: a loop round a 30 x 20 rectangle south of it.
+const std::array<float, 3> TANK_LOOP[4] = {
+	{60.0f, -1.0f, -200.0f}, {90.0f, -1.0f, -200.0f}, {90.0f, -1.0f, -180.0f}, {60.0f, -1.0f, -180.0f}};
+
+VarenFormats::WaypointSetSpec Loop(const std::array<float, 3> (&a_raPoints)[4])
+{
+	return VarenFormats::MakeWaypointChain({a_raPoints[0], a_raPoints[1], a_raPoints[2], a_raPoints[3]}, true);
+}
+// ---- End of vehicles ----
+
 std::vector<uint8_t> Waypoints()
 {
 	VarenFormats::WaypointSetSpec oLoop;
@@ -177,6 +194,13 @@ std::vector<uint8_t> Waypoints()
 	vecSets.push_back(VarenFormats::MakeWaypointChain(
 	    {{-170.0f, -1.0f, -170.0f}, {-160.0f, -1.0f, -170.0f}, {-165.0f, -1.0f, -160.0f}}, true));
 	// ---- End of the conveyor, placed civilians and critters ----
+	// ---- Vehicles ----
+	vecSets.resize(std::max<size_t>(vecSets.size(), std::max(CAR_WAYPOINT_SET, TANK_WAYPOINT_SET) + 1));
+	vecSets[CAR_WAYPOINT_SET] = Loop(CAR_LOOP);
+	vecSets[TANK_WAYPOINT_SET] = Loop(TANK_LOOP);
+	// The tank halts at its start node until its spawner wakes it.
+	vecSets[TANK_WAYPOINT_SET].m_vecNodes[0].m_fWaitTime = -1.0f;
+	// ---- End of vehicles ----
 	RecordImage oImage;
 	VarenFormats::WriteWaypoints(oImage, vecSets);
 	return oImage.ToVRB();
@@ -398,6 +422,34 @@ std::vector<uint8_t> StateData()
 
 // ---- End of the street spawners and enemy triggers ----
 
+// ---- Vehicles ----
+// The vehicles' type records: moving platforms, so each is a whole physics description; the car
+// rides as the region pack's cube. The tank's type "ATank" (class ACar) adds its turret after the
+// description: turn speed, sight angles (radians) and distances, shots per burst, shot interval,
+// burst delay, target-lost wait (seconds) and sweep. The tank spawner's record is the head only.
+void AddVehicleTypes(EntityDataBuilder& a_rData)
+{
+	a_rData.m_vecTypes.push_back(MakePhysicsType("ACar", "cube"));
+	EntityDataBuilder::Type oTank = MakePhysicsType("ATank", "tank");
+	oTank.m_strClass = "ACar";
+	for (float fValue : {0.5f, 0.5f, 0.8f, 40.0f, 60.0f})
+		oTank.m_vecWords.push_back(FloatWord(fValue));
+	oTank.m_vecWords.push_back(3);
+	for (float fValue : {1.0f, 10.0f, 3.0f, 0.25f})
+		oTank.m_vecWords.push_back(FloatWord(fValue));
+	a_rData.m_vecTypes.push_back(oTank);
+	a_rData.m_vecTypes.push_back({"ATankSpawner", "ATankSpawner", ""});
+	// The turret prop's values from byte 84, in the same order and units as the tank's.
+	EntityDataBuilder::Type oTurret = MakePhysicsType("APropTurret", "turret");
+	for (float fValue : {0.5f, 0.85f, 0.85f, 50.0f, 50.0f})
+		oTurret.m_vecWords.push_back(FloatWord(fValue));
+	oTurret.m_vecWords.push_back(3);
+	for (float fValue : {1.0f, 10.0f})
+		oTurret.m_vecWords.push_back(FloatWord(fValue));
+	a_rData.m_vecTypes.push_back(oTurret);
+}
+// ---- End of vehicles ----
+
 std::vector<uint8_t> EntityData()
 {
 	EntityDataBuilder oData;
@@ -411,6 +463,7 @@ std::vector<uint8_t> EntityData()
 		else
 			oData.m_vecTypes.push_back({strType, strType, rType.m_szModel});
 	}
+	AddVehicleTypes(oData);
 	oData.m_vecBlankRecords = {
 		{"GlobalData_ACharEntityData_EntityData", 8},
 		{"GlobalData_APickupableComponentData_EntityData", 8}, {"GlobalData_AShakerComponentData_EntityData", 8},
@@ -751,6 +804,31 @@ void AddConveyorCiviliansAndCritters(PlacedEntityBuilder& a_rBuilder)
 	}
 }
 // ---- End of the conveyor, placed civilians and critters ----
+// ---- Vehicles ----
+// The car starts at the first node of its loop and keeps riding it, also while no camera is near;
+// the tank starts on its own loop under its spawner.
+void AddVehicles(PlacedEntityBuilder& a_rBuilder)
+{
+	typedef PlacedEntityBuilder::Param P;
+	PlacedEntityBuilder::Entity oCar = Placed("ACar", ID_CAR, CAR_LOOP[0][0], CAR_LOOP[0][2],
+	                                          {P::Text("Mesh", "cube"), P::Int("Vehicle Type", 0), P::Float("Speed", 8.0f),
+	                                           P::Int("ForceAlwaysTick", 1)});
+	oCar.m_vecWaypointSets = {{CAR_WAYPOINT_SET, 0}};
+	a_rBuilder.m_vecEntities.push_back(oCar);
+	// The tank belongs to its spawner, which revives it until two tanks have been destroyed.
+	PlacedEntityBuilder::Entity oTank = Placed("ATank", ID_TANK, TANK_LOOP[0][0], TANK_LOOP[0][2],
+	                                           {P::Text("Mesh", "tank"), P::Int("Vehicle Type", 4), P::Float("Speed", 4.0f)});
+	oTank.m_vecWaypointSets = {{TANK_WAYPOINT_SET, 0}};
+	a_rBuilder.m_vecEntities.push_back(oTank);
+	PlacedEntityBuilder::Entity oSpawner = Placed("ATankSpawner", ID_TANK_SPAWNER, 50.0f, -200.0f, {P::Int("NumTanksAvailable", 2)});
+	oSpawner.m_vecTargets = {ID_TANK};
+	a_rBuilder.m_vecEntities.push_back(oSpawner);
+	// The turret waits in its pedestal beyond the lift: nothing triggers it, so it never fires on
+	// the hero while the sample plays.
+	a_rBuilder.m_vecEntities.push_back(
+	    Placed("APropTurret", ID_TURRET, -55.0f, 55.0f, {P::Text("Mesh", "turret"), P::Int("Spawns In", 1), P::Float("VisAngle", 90.0f)}));
+}
+// ---- End of vehicles ----
 
 std::vector<uint8_t> Entities()
 {
@@ -820,6 +898,7 @@ std::vector<uint8_t> Entities()
 	AddStreetSpawnerAndGroup(oBuilder);
 	AddLiftAndDoorSpawner(oBuilder);
 	AddConveyorCiviliansAndCritters(oBuilder);
+	AddVehicles(oBuilder);
 	return oBuilder.Build().ToVRB();
 }
 

@@ -51,6 +51,17 @@ constexpr int32_t SET_PLACED_CIVS = 3;
 // The conveyor's belt speed, units per second along its forward axis.
 constexpr float CONVEYOR_SPEED = 3.0f;
 // ---- End of the conveyor, placed civilians and critters ----
+// ---- Vehicles ----
+// A car riding the looping waypoint set CAR_WAYPOINT_SET round a square far from the hero's start.
+constexpr int32_t ID_CAR = 260;
+constexpr int CAR_WAYPOINT_SET = 4;
+// A tank under a tank spawner, on its own loop (set TANK_WAYPOINT_SET).
+constexpr int32_t ID_TANK = 261;
+constexpr int32_t ID_TANK_SPAWNER = 262;
+constexpr int TANK_WAYPOINT_SET = 5;
+// A turret prop in sight of the hero's start, retracted in its pedestal until triggered.
+constexpr int32_t ID_TURRET = 263;
+// ---- End of vehicles ----
 
 struct File
 {

@@ -56,22 +56,24 @@
 #include "game/Collision/ACollisionInstance2.h"
 #include "game/Collision/ACollisionKinds.h"
 #include "game/Collision/ACollisionObject.h"
-#include "game/Entities/ACiv.h"
-#include "game/Entities/ACivSpawner.h"
-#include "game/Entities/ACritter.h"
-#include "game/Entities/APropPlatform.h"
-#include "game/Entities/ASpawnedCivManager.h"
-#include "game/Entities/AWaypointData.h"
+#include "game/Console/AConsoleVariables.h"
 #include "game/Entities/AAINavigator.h"
 #include "game/Entities/AAINetwork.h"
 #include "game/Entities/AAIPath.h"
 #include "game/Entities/AAIWaypoint.h"
 #include "game/Entities/ABuildPathJobQueue.h"
+#include "game/Entities/ACar/ACar.h"
+#include "game/Entities/ACiv.h"
+#include "game/Entities/ACivSpawner.h"
+#include "game/Entities/ACritter.h"
+#include "game/Entities/AEnemyWrapper/AEnemyWrapper.h"
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityLoader.h"
 #include "game/Entities/AEntityModelComponent.h"
+#include "game/Entities/AEntityNeighbours.h"
 #include "game/Entities/AGndMotorComponent.h"
+#include "game/Entities/ALeechbot2/ALeechBot2.h"
 #include "game/Entities/APathfindingComponent.h"
 #include "game/Entities/APickupManager.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
@@ -79,27 +81,30 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
-#include "game/Entities/APooledEntityManager.h"
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
-#include "game/Entities/AZJumpData.h"
-#include "game/Entities/ALeechbot2/ALeechBot2.h"
-#include "game/Entities/AEnemyWrapper/AEnemyWrapper.h"
-#include "game/Entities/ASquad/ASquad.h"
-#include "game/Entities/APropTriggerEnemyGroup/APropTriggerEnemyGroup.h"
-#include "game/Entities/AStreetSpawner/AStreetSpawner.h"
-#include "game/Entities/Enemies/AEnemyNeighbours.h"
-#include "game/Entities/ASooty_Baton/ASooty_Baton.h"
-#include "game/Entities/ASooty_Pen/ASooty_Pen.h"
-#include "game/Entities/Enemies/AEnemy.h"
-#include "game/Entities/Enemies/AEnemyManager.h"
-#include "game/Entities/Enemies/AEnemyRecordView.h"
-#include "game/Entities/AEntityNeighbours.h"
+#include "game/Entities/APooledEntityManager.h"
 #include "game/Entities/AProp.h"
 #include "game/Entities/APropDoor.h"
+#include "game/Entities/APropPlatform.h"
 #include "game/Entities/APropTrigger.h"
+#include "game/Entities/APropTriggerEnemyGroup/APropTriggerEnemyGroup.h"
 #include "game/Entities/APropTriggerLevelComplete.h"
 #include "game/Entities/APropTriggerTimeBonus.h"
-#include "game/Console/AConsoleVariables.h"
+#include "game/Entities/APropTurret/APropTurret.h"
+#include "game/Entities/ASooty_Baton/ASooty_Baton.h"
+#include "game/Entities/ASooty_Pen/ASooty_Pen.h"
+#include "game/Entities/ASpawnedCivManager.h"
+#include "game/Entities/ASquad/ASquad.h"
+#include "game/Entities/AStreetSpawner/AStreetSpawner.h"
+#include "game/Entities/ATankSpawner/ATankSpawner.h"
+#include "game/Entities/AWaypointData.h"
+#include "game/Entities/AZJumpData.h"
+#include "game/Entities/Enemies/AEnemy.h"
+#include "game/Entities/Enemies/AEnemyManager.h"
+#include "game/Entities/Enemies/AEnemyNeighbours.h"
+#include "game/Entities/Enemies/AEnemyRecordView.h"
+#include "game/Entities/Projectiles/AProjectile.h"
+#include "game/Entities/Projectiles/AProjectileManager.h"
 #include "game/FXComposition/AFXCompositionInstance.h"
 #include "game/FXComposition/AFXCompositionManager.h"
 #include "game/Fx/AEnvironmentFX.h"
@@ -644,6 +649,77 @@ void CheckStreetSpawnerAndGroup()
 
 // ---- End of the street spawners and enemy triggers ----
 
+// ---- Vehicles ----
+
+// The tank has its own type record, whole up to its turret values, rides its set and belongs to
+// its spawner; its shells' pool was made from the projectile data.
+void CheckTank()
+{
+	auto* pTank = Varen::TObject::DynamicCast<ACar>(ABaseEntity::FindIDEntity(SampleData::ID_TANK));
+	ASSERT_NE(pTank, nullptr);
+	const AEntityFactory::EntityType* pType = pTank->GetEntityType();
+	ASSERT_NE(pType, nullptr);
+	EXPECT_EQ(std::string(pType->m_strName.GetString()), std::string(AEntityFactory::TYPE_FOLDER) + "ATank");
+	const Varen::TVRB* pVRB = AEntityData::GetSingleton()->GetVRB(AEntityData::FILE_EntityData);
+	const AEnemyRecordView oRecord(pType->m_pData, pVRB, 124, "ATank");
+	ASSERT_TRUE(oRecord.HasRecord());
+	EXPECT_FALSE(oRecord.IsShort());
+	EXPECT_EQ(oRecord.GetInt(104, 0), 3) << "shots per burst";
+	EXPECT_FLOAT_EQ(oRecord.GetFloat(116, 0.0f), 3.0f) << "target-lost wait";
+	EXPECT_EQ(pTank->GetCarType(), ACar::VEHICLETYPE_TANK);
+	EXPECT_EQ(pTank->GetWaypointSet(), AWaypointData::GetSingleton()->GetSet(SampleData::TANK_WAYPOINT_SET));
+	const auto* pSpawner = Varen::TObject::DynamicCast<ATankSpawner>(ABaseEntity::FindIDEntity(SampleData::ID_TANK_SPAWNER));
+	ASSERT_NE(pSpawner, nullptr);
+	EXPECT_EQ(pSpawner->GetTank(), pTank);
+	EXPECT_EQ(pTank->GetTankSpawner(), pSpawner);
+	EXPECT_EQ(pSpawner->GetTanksAvailable(), 2);
+	EXPECT_FALSE(pSpawner->IsDisabled());
+	ASSERT_NE(AProjectileManager::GetSingleton(), nullptr);
+	EXPECT_NE(AProjectileManager::GetSingleton()->GetPool(PROJECTILE_TurretBullet), nullptr);
+}
+
+// The turret found its whole record and waits retracted, inactive, in sight of the hero's start.
+void CheckTurret()
+{
+	const auto* pTurret = Varen::TObject::DynamicCast<APropTurret>(ABaseEntity::FindIDEntity(SampleData::ID_TURRET));
+	ASSERT_NE(pTurret, nullptr);
+	const Varen::TVRB* pVRB = AEntityData::GetSingleton()->GetVRB(AEntityData::FILE_EntityData);
+	const char* szSymbol = "APropTurret_data_EntityData";
+	const AEnemyRecordView oRecord(pVRB->GetSymbol(szSymbol), pVRB, APropTurret::DATA_SIZE, szSymbol);
+	ASSERT_TRUE(oRecord.HasRecord());
+	EXPECT_FALSE(oRecord.IsShort());
+	EXPECT_EQ(pTurret->GetTurretFlags() & (APropTurret::TURRETFLAG_SpawnsIn | APropTurret::TURRETFLAG_Active),
+	          APropTurret::TURRETFLAG_SpawnsIn);
+}
+
+// The car is made from its own type record, whole enough for its body, and rides its looping set:
+// it stands on (or near) the set's rectangle. Nothing asked for missing projectile data or asserted.
+void CheckVehicles(const LogLines& a_rLog)
+{
+	ASSERT_NO_FATAL_FAILURE(CheckTank());
+	ASSERT_NO_FATAL_FAILURE(CheckTurret());
+	auto* pCar = Varen::TObject::DynamicCast<ACar>(ABaseEntity::FindIDEntity(SampleData::ID_CAR));
+	ASSERT_NE(pCar, nullptr);
+	ASSERT_NE(pCar->GetEntityType(), nullptr);
+	EXPECT_EQ(std::string(pCar->GetEntityType()->m_strName.GetString()), std::string(AEntityFactory::TYPE_FOLDER) + "ACar");
+	EXPECT_NE(pCar->GetEntityType()->m_pData, nullptr) << "the type record";
+	EXPECT_EQ(pCar->GetCarType(), ACar::VEHICLETYPE_CAR);
+	EXPECT_NE(pCar->GetPhysicsData(), nullptr) << "the body from the record's physics description";
+	EXPECT_EQ(pCar->GetWaypointSet(), AWaypointData::GetSingleton()->GetSet(SampleData::CAR_WAYPOINT_SET));
+	const Varen::TVector4 vAt = pCar->GetPosition();
+	EXPECT_NEAR(vAt.y, -1.0f, 0.01f);
+	// The path rounds its corners and may swing a little outside them.
+	EXPECT_TRUE(vAt.x >= 98.0f && vAt.x <= 142.0f && vAt.z >= -132.0f && vAt.z <= -98.0f) << vAt.x << " " << vAt.z;
+	for (TINT iLevel = 0; iLevel < 4; iLevel++) {
+		for (const std::string& rLine : a_rLog.At(iLevel)) {
+			EXPECT_EQ(rLine.find("Data required for projectile"), std::string::npos) << rLine;
+			EXPECT_NE(rLine.rfind("Assertion (", 0), 0u) << rLine;
+		}
+	}
+}
+
+// ---- End of vehicles ----
+
 // ---- Conveyor, placed civilians and critters ----
 
 // The conveyor runs at its belt speed, harmless, with no trigger behaviour, on the bodies of its
@@ -894,6 +970,7 @@ protected:
 			ASSERT_TRUE(FramesUntil([&] { return Varen::TObject::DynamicCast<AInGameState>(Current()) != nullptr; }));
 			ASSERT_NO_FATAL_FAILURE(ShootDoor());
 			ASSERT_NO_FATAL_FAILURE(ShootLift());
+			ASSERT_NO_FATAL_FAILURE(ShootCar());
 		}
 		m_bShootDoor = false;
 		ASSERT_TRUE(FramesUntil([&] {
@@ -909,6 +986,7 @@ protected:
 		ASSERT_NO_FATAL_FAILURE(CheckSquad());
 		ASSERT_NO_FATAL_FAILURE(CheckStreetSpawnerAndGroup());
 		ASSERT_NO_FATAL_FAILURE(CheckConveyorCiviliansAndCritters());
+		ASSERT_NO_FATAL_FAILURE(CheckVehicles(oLog));
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumTagPickups(), 3);
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumPatternPickups(), 1);
 		ASSERT_NE(APooledEntityManager::GetSingleton(), nullptr);
@@ -919,7 +997,7 @@ protected:
 		EXPECT_EQ(AGndMotorComponent::GetData().Gravity, 80.0f);
 		// And the props on the region pack's cube, each with its model: three cubes, and of level
 		// scripting two doors and a pressure switch, and the level exit's door and grate; and two
-		// cube platforms; and the lift.
+		// cube platforms; and the lift; and the car, the tank and the turret.
 		TINT iProps = 0;
 		const Varen::T2DList<ABaseEntity>& rEntities = AEntityFactory::GetSingleton()->GetEntities();
 		for (auto it = rEntities.Begin(); it != rEntities.End(); ++it) {
@@ -930,7 +1008,9 @@ protected:
 		}
 		EXPECT_EQ(iProps, 3 + 3 + 2 + 2 + 1
 		                      // The conveyor and the three placed civilians.
-		                      + 1 + 3);
+		                      + 1 + 3
+		                      // The car, the tank and the turret.
+		                      + 3);
 		// ---- The lift rides waypoint set 1; the door spawner belongs to the first
 		// city block, its door surround is instance 0 and its linked path leads on; the block's
 		// eight civilians wait in the pool and have records with the entity factory's 50 more.
@@ -1735,6 +1815,50 @@ protected:
 	}
 	static inline TFLOAT s_fShotClock = 0.0f;
 	// ---- End of the level-start door in the program's screenshots ----------------------
+
+	// ---- Vehicles: the car in the program's screenshots ----
+	// "-devshot car -devshotat 0.1,0.5" with the camera 15 units behind the car and 2 above it,
+	// looking along +z: the car rides on between the shots, so they differ.
+	void ShootCar()
+	{
+		ABaseEntity* pCar = ABaseEntity::FindIDEntity(SampleData::ID_CAR);
+		ASSERT_NE(pCar, nullptr);
+		const Varen::TVector4 vStart = pCar->GetPosition();
+		LevelCamera oCamera;
+		ASSERT_NE(oCamera.Get(), nullptr);
+		oCamera.MoveTo(Varen::TVector4(vStart.x, vStart.y - 2.0f, vStart.z - 15.0f, 1.0f));
+
+		const std::string strSavedLine = Win32::GetCommandLineA();
+		const std::string strLine = "gobbix -devshot car -devshotat 0.1,0.5";
+		const char* szLine = strLine.c_str();
+		Win32::SetCommandLine(1, &szLine);
+		Varen::DevShot::Reset();
+		const Varen::DevShot::t_ClockFunc fnSavedClock = Varen::DevShot::SetClock(ShotClock);
+		s_fShotClock = 0.0f;
+		const std::string strFirst = "car_0.1.png";
+		const std::string strSecond = "car_0.5.png";
+		const bool bShot = FramesUntil([&] { return std::filesystem::exists(strSecond); });
+		const Varen::TVector4 vEnd = pCar->GetPosition();
+		Varen::DevShot::SetClock(fnSavedClock);
+		Varen::DevShot::Reset();
+		const char* szSaved = strSavedLine.c_str();
+		Win32::SetCommandLine(1, &szSaved);
+		ASSERT_TRUE(bShot);
+		const TFLOAT fMoved = std::abs(vEnd.x - vStart.x) + std::abs(vEnd.z - vStart.z);
+		EXPECT_GT(fMoved, 1.0f) << "the car rode on";
+
+		const struct Frame oFirst = ReadShot(strFirst);
+		const struct Frame oSecond = ReadShot(strSecond);
+		ASSERT_EQ(oFirst.m_uiWidth, 1280u);
+		ASSERT_EQ(oSecond.m_vecPixels.size(), oFirst.m_vecPixels.size());
+		size_t uiChanged = 0;
+		for (size_t i = 0; i < oFirst.m_vecPixels.size(); i++) uiChanged += oFirst.m_vecPixels[i] != oSecond.m_vecPixels[i];
+		EXPECT_GT(uiChanged, 100u);
+		std::filesystem::remove(strFirst);
+		std::filesystem::remove(strSecond);
+	}
+	// ---- End of the car in the program's screenshots ----
+
 
 	// ---- The lift in the program's screenshots -----------------------------
 	// The screen rectangle (left, top, right, bottom) of the lift's cube at both places, a
