@@ -13,6 +13,7 @@
 #include "engine/Physics/TPhysicsRay.h"
 #include "engine/Physics/TShapeBaseClass.h"
 #include "game/Cameras/ACamera.h"
+#include "game/Collision/ACollisionKinds.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
@@ -22,6 +23,16 @@
 using Varen::TVector4;
 
 namespace {
+
+// Whether the body is a vehicle the hero cannot brake against from the side: a car, tank,
+// monorail or paint tanker (vehicle types 0, 4, 5, 7).
+TBOOL IsBrakeFreeVehicle(const Varen::TPhysicsObjectContainer* a_pBody)
+{
+	const auto* pOwner = a_pBody != TNULL ? static_cast<const ACollisionOwner*>(a_pBody->m_pUserData) : TNULL;
+	if (pOwner == TNULL || pOwner->m_eKind != ACollisionOwnerKind::Entity) return TFALSE;
+	const TINT iType = APlomNeighbours::Get().GetCarType(static_cast<ABaseEntity*>(pOwner->m_pOwner));
+	return iType == 0 || iType == 4 || iType == 5 || iType == 7;
+}
 
 constexpr TUINT32 BUTTON_JUMP = 0x1;
 // Layers the wall-jump ray and the Z-jump flight's sweeps test.
@@ -576,9 +587,9 @@ TBOOL APlomEntity::UpdateBrake(TFLOAT)
 {
 	TASSERT_SITE(m_eState == STATE_ROLL, "STATE_ROLL == m_eState", "TASSERT");
 	const PlomEntityProperties* pSize = FindSizeProperties(m_iSize);
-	// Not built yet: ACar: a wall contact that is a vehicle of type 0, 4, 5 or 7 lets the hero
-	// brake only while it is also the ground.
-	const TBOOL bBrake = pSize != TNULL && m_pBody != TNULL && (m_uiButtons & BUTTON_BRAKE) &&
+	// The side of a car, tank, monorail or paint tanker gives no grip unless it is also the ground.
+	const TBOOL bVehicleSide = m_oMotion.m_pWallBody != m_oMotion.m_pGroundBody && IsBrakeFreeVehicle(m_oMotion.m_pWallBody);
+	const TBOOL bBrake = pSize != TNULL && m_pBody != TNULL && (m_uiButtons & BUTTON_BRAKE) && !bVehicleSide &&
 	                     !(m_uiFlags & (BFLAG_RECOIL | BFLAG_INFORCEFIELD)) && m_iLeechbotsAttached <= 0 &&
 	                     !(m_oMotion.m_uiGroundSurface & SURFACE_SLICK) && !(m_oMotion.m_uiWallSurface & SURFACE_STAMPER);
 	if (!bBrake) {

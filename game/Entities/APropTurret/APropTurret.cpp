@@ -6,12 +6,16 @@
 #include "engine/Math/TMath.h"
 #include "engine/Math/TMatrix44.h"
 #include "engine/Physics/TPhysicsContact.h"
+#include "engine/Physics/TPhysicsManager.h"
+#include "engine/Physics/TPhysicsObjectContainer.h"
 #include "engine/Physics/TPhysicsRay.h"
 #include "engine/Render/TSkeleton.h"
 #include "engine/Render/TSkeletonInstance.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/Animation/AVarenAnimInterface2.h"
+#include "game/Collision/ACollisionCommon.h"
+#include "game/Collision/ACollisionInstance2.h"
 #include "game/Collision/ACollisionPhysics.h"
 #include "game/Entities/AAttackMessage.h"
 #include "game/Entities/AEntityData.h"
@@ -118,11 +122,30 @@ void APropTurret::ReadParams(const AEntityLoader::EntityData& a_rData)
 	a_rData.GetBool(bValue, "Targetable");
 	if (bValue) m_uiTurretFlags |= TURRETFLAG_Targetable;
 	if (!(m_uiTurretFlags & TURRETFLAG_SpawnsIn)) m_uiTurretFlags |= TURRETFLAG_Active;
-	if (m_pModelComponent != TNULL) CreateCollisionInstance(TTRUE);
-	// The bodies keep the model's collision settings: the turret's own layer, "glass" surface,
-	// friction and restitution are not applied yet.
+	if (m_pModelComponent != TNULL) {
+		CreateCollisionInstance(TTRUE);
+		SetUpBodies();
+	}
 	m_uiPropFlags &= ~PROPFLAG_Paintable;
 	ReadAimData();
+}
+
+void APropTurret::SetUpBodies()
+{
+	AModelInstance2* pModel = GetModelInstance();
+	ACollisionInstance2* pCollision = pModel != TNULL ? pModel->GetCollisionInstance() : TNULL;
+	if (pCollision == TNULL) return;
+	ACollisionPhysics& rPhysics = ACollisionPhysics::Get();
+	for (TINT i = 0; i < pCollision->GetNumBodies(); i++) {
+		Varen::TPhysicsObjectContainer* pBody = pCollision->GetBodyInfo(i).m_pBody;
+		if (pBody == TNULL) continue;
+		const TUINT32 uiLayer = TUINT32(Varen::TPhysicsManager::GetCollisionLayer(pBody));
+		TASSERT_SITE((uiLayer & 8) == 0, "( TPhysicsManager::GetCollisionLayer( pBody ) & 8 ) == 0", "TASSERT");
+		rPhysics.SetCollisionLayer(pBody, uiLayer & ~TUINT32(0x10));
+		pBody->m_uiSurfaceFlags = ACollisionCommon::SURFACE_Glass;
+		pBody->m_fFriction = 0.0f;
+		pBody->m_fRestitution = 0.2f;
+	}
 }
 
 void APropTurret::ReadAimData()

@@ -9,6 +9,7 @@
 #include "engine/Math/TRandom.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "game/Cameras/ACamera.h"
+#include "game/Collision/ACollisionKinds.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "tests/game/Entities/APlomEntity/APlomZJumpTestSupport.h"
@@ -714,6 +715,28 @@ TEST_F(APlomEntityMotionTest, BrakingAnchorsTheBallWhereItStoppedUntilBrakeIsRel
 	APlomEntityTestAccess::Buttons(*m_pHero) = 0;
 	EXPECT_FALSE(m_pHero->UpdateBrake(FRAME));
 	EXPECT_EQ(m_pHero->GetPlomFlags() & uiBraking, 0u);
+}
+
+TEST_F(APlomEntityMotionTest, TheSideOfACarTankMonorailOrTankerGivesNoBrakeUnlessItIsAlsoTheGround)
+{
+	APlomEntityTestAccess::State(*m_pHero) = APlomEntity::STATE_ROLL;
+	APlomEntity::CollisionCache& rMotion = APlomEntityTestAccess::Motion(*m_pHero);
+	rMotion.m_vGroundVelocity = TVector4(0, 0, 0, 1);
+	APlomEntityTestAccess::Buttons(*m_pHero) = APlomEntity::BUTTON_BRAKE;
+	int iVehicle = 0;
+	ACollisionOwner oOwner{ACollisionOwnerKind::Entity, &iVehicle};
+	Varen::TPhysicsObjectContainer oWall;
+	oWall.m_pUserData = &oOwner;
+	rMotion.m_pWallBody = &oWall;
+	for (TINT iType = -1; iType < 10; iType++) {
+		m_oNeighbours.m_iCarType = iType;
+		const bool bSide = iType == 0 || iType == 4 || iType == 5 || iType == 7;
+		rMotion.m_pGroundBody = nullptr;
+		EXPECT_EQ(m_pHero->UpdateBrake(FRAME), !bSide) << "vehicle type " << iType;
+		rMotion.m_pGroundBody = &oWall;
+		EXPECT_TRUE(m_pHero->UpdateBrake(FRAME)) << "standing on vehicle type " << iType;
+	}
+	rMotion.m_pWallBody = rMotion.m_pGroundBody = nullptr;
 }
 
 // A camera at a_rvPosition whose rows are right, screen-down and forward.

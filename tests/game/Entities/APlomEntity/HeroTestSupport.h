@@ -97,6 +97,7 @@ public:
 
 	TINT GetLevelStartSize() override { return m_iStartSize; }
 	TINT GetMultiPlayerGameType() override { return m_iGameType; }
+	TINT GetCarType(ABaseEntity*) override { return m_iCarType; }
 	TINT GetNumPlayers() override { return m_iNumPlayers; }
 	void StartRespawnCamera(APlomEntity*, const Varen::TVector4&, const Varen::TVector4&, TBOOL, TFLOAT, TFLOAT) override
 	{
@@ -134,6 +135,8 @@ public:
 	std::vector<std::string> m_vecCalls;
 	TINT m_iStartSize = 0;
 	TINT m_iGameType = GAMETYPE_MP_NONE;
+	// What GetCarType answers for any entity (-1: no vehicle).
+	TINT m_iCarType = -1;
 	TINT m_iNumPlayers = 1;
 	TBOOL m_bInLoadedWorld = TTRUE;
 	TBOOL m_bLifePending = TFALSE;
