@@ -1,5 +1,6 @@
 #include "game/Entities/APropNeighbours.h"
 
+#include "engine/T2Locale/T2Locale.h"
 #include "game/Cameras/ACamera.h"
 #include "game/Cameras/ACameraManager.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
@@ -53,4 +54,10 @@ TBOOL APropNeighbours::IsUIChanging()
 TBOOL APropNeighbours::IsInGameRootActive()
 {
 	return AGameStateServices::Get().GetActiveSceneKind() == AGameStateServices::SCENEKIND_InGame;
+}
+
+const TWCHAR* APropNeighbours::GetLocaleString(TINT a_iId)
+{
+	const Varen::T2Locale* pLocale = Varen::T2Locale::GetSingleton();
+	return pLocale != TNULL ? pLocale->GetString(a_iId) : TNULL;
 }

@@ -186,8 +186,8 @@ public:
 	// Not built yet: the sound event's primary parameter (Event::getParameterByIndex -1) given a
 	// velocity (EventParameter::setVelocity): the pressure switch's ticking speeds up with it.
 	virtual void SetEventVelocity(ASoundEvent /*a_oEvent*/, TFLOAT /*a_fVelocity*/) {}
-	// Not built yet: T2Locale's string of an id (null when none).
-	virtual const TWCHAR* GetLocaleString(TINT /*a_iId*/) { return TNULL; }
+	// T2Locale's string of an id (null without a locale, empty for an unknown id).
+	virtual const TWCHAR* GetLocaleString(TINT a_iId);
 
 private:
 	static APropNeighbours* ms_pInstalled;

@@ -13,6 +13,7 @@
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/ATankSpawner/ATankSpawner.h"
+#include "game/Input/AVibrationManager.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Sound/ASoundInterface.h"
 #include "game/Terrain2/ATerrain2.h"
@@ -348,7 +349,15 @@ TBOOL AEnemyNeighbours::PlayEffectInstance(Varen::TParticleEffect* a_pEffect, co
 }
 
 // ---- End of the grapplers and leech bots ----
+// ---- Vehicles ----
+
+void AEnemyNeighbours::Rumble(TINT a_iPlayer, TINT a_iType)
+{
+	AVibrationManager::Rumble(a_iPlayer, TUINT32(a_iType));
+}
+
 // ---- Tank spawners ----
+
 void AEnemyNeighbours::OnTankDestroyed(void* a_pSpawner, ABaseEntity*)
 {
 	if (a_pSpawner != TNULL) static_cast<ATankSpawner*>(a_pSpawner)->OnTankDestroyed();

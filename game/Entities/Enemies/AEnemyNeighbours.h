@@ -192,8 +192,8 @@ public:
 	// ---- Vehicles ----
 	// Not built yet: AChallengeManager::OnVehiclePainted of the current challenge.
 	virtual void OnVehiclePainted(TINT) {}
-	// Not built yet: AVibrationManager::Rumble of a player's pad.
-	virtual void Rumble(TINT, TINT) {}
+	// AVibrationManager::Rumble of a player's pad.
+	virtual void Rumble(TINT a_iPlayer, TINT a_iType);
 	// Not built yet: AGameStatus::AddScore of a player at a point.
 	virtual void AddScore(TINT, TINT, const Varen::TVector4&) {}
 	// Not built yet: AGameStatus's level mode (Mode_FreePaint) and its one-time GiveBlimpAward.
