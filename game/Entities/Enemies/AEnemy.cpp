@@ -393,18 +393,22 @@ TBOOL AEnemy::UpdateTaskFall(TFLOAT a_fDeltaTime)
 	return TFALSE;
 }
 
+void AEnemy::GetFrameLiquidRay(Varen::TPhysicsRay& a_rRay, TFLOAT a_fDeltaTime)
+{
+	a_rRay.m_vEnd = GetPosition();
+	TVector4 vStep;
+	vStep.Multiply(GetMotorComponent()->GetVelocity(), a_fDeltaTime);
+	a_rRay.m_vStart = a_rRay.m_vEnd - vStep;
+	a_rRay.m_vStart.y -= m_vBoundingExtents.y;
+	a_rRay.m_vStart.w = 1.0f;
+	a_rRay.m_vEnd.w = 1.0f;
+	a_rRay.m_uiCollisionLayer = LAYER_Liquid;
+}
+
 void AEnemy::CheckLiquid(TFLOAT a_fDeltaTime)
 {
-	AGndMotorComponent* pMotor = GetMotorComponent();
 	Varen::TPhysicsRay oRay;
-	oRay.m_vEnd = GetPosition();
-	TVector4 vStep;
-	vStep.Multiply(pMotor->GetVelocity(), a_fDeltaTime);
-	oRay.m_vStart = oRay.m_vEnd - vStep;
-	oRay.m_vStart.y -= m_vBoundingExtents.y;
-	oRay.m_vStart.w = 1.0f;
-	oRay.m_vEnd.w = 1.0f;
-	oRay.m_uiCollisionLayer = LAYER_Liquid;
+	GetFrameLiquidRay(oRay, a_fDeltaTime);
 	ACollisionPhysics& rPhysics = ACollisionPhysics::Get();
 	if (m_pEnemyLiquidRayCastHelper != TNULL) {
 		TVector4 vCentre = oRay.m_vStart + oRay.m_vEnd;

@@ -17,6 +17,7 @@
 
 namespace Varen {
 class TPhysicsPhantomContainer;
+struct TPhysicsRay;
 }
 
 class AEntityComponent2;
@@ -305,6 +306,10 @@ protected:
 	ABaseEntity* m_pPoolOwner;
 	Varen::TPhysicsPhantomContainer* m_pEnemyLiquidRayCastHelper;
 	AEnemyRecordView m_oData;
+
+	// The ray on the liquid layer the enemy swept this frame: from where its motor's velocity puts
+	// it a_fDeltaTime ago (lowered by its half height) to where it stands.
+	void GetFrameLiquidRay(Varen::TPhysicsRay& a_rRay, TFLOAT a_fDeltaTime);
 
 private:
 	void CheckLiquid(TFLOAT a_fDeltaTime);

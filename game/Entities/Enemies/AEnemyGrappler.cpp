@@ -526,14 +526,7 @@ void AEnemyGrappler::CheckLeapLiquid(TFLOAT a_fDeltaTime)
 	const AGndMotorComponent* pMotor = GetMotorComponent();
 	if (pMotor == TNULL) return;
 	Varen::TPhysicsRay oRay;
-	oRay.m_vEnd = GetPosition();
-	TVector4 vStep;
-	vStep.Multiply(pMotor->GetVelocity(), a_fDeltaTime);
-	oRay.m_vStart = oRay.m_vEnd - vStep;
-	oRay.m_vStart.y -= m_vBoundingExtents.y;
-	oRay.m_vStart.w = 1.0f;
-	oRay.m_vEnd.w = 1.0f;
-	oRay.m_uiCollisionLayer = LAYER_Liquid;
+	GetFrameLiquidRay(oRay, a_fDeltaTime);
 	ACollisionPhysics& rPhysics = ACollisionPhysics::Get();
 	if (m_pLiquidRayCastHelper != TNULL) {
 		TVector4 vCentre = oRay.m_vStart + oRay.m_vEnd;
