@@ -26,6 +26,8 @@ class TParticleEffect;
 class TMaterial;
 } // namespace Varen
 
+class AEnemy;
+class AEnemyWrapper;
 class APlatformBob;
 class APlatformSpring;
 class AAttackMessage;
@@ -495,6 +497,9 @@ protected:
 	template <typename t_Function>
 	void ForEachNavPoint(t_Function a_fnVisit);
 	void CarryTargets();
+	// The wrapper's enemy when the platform moves it: spawned, and its ground motor (kept awake)
+	// off or the enemy below high detail.
+	static AEnemy* GetCarriedEnemy(AEnemyWrapper* a_pWrapper);
 	void CarryInstance(TerrainTypes::Instance& a_rInstance, const Varen::TVector4& a_rvPosition);
 	// Moves the Z-jump markers of the node a carried Z-jump instance stands for.
 	static void RefreshZJumpNode(const TerrainTypes::Instance& a_rInstance);

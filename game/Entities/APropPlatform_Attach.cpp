@@ -14,9 +14,12 @@
 #include "game/Collision/ACollisionInstance2.h"
 #include "game/Entities/AAttackMessage.h"
 #include "game/Entities/AEntityIOPacket.h"
+#include "game/Entities/AEnemyWrapper/AEnemyWrapper.h"
 #include "game/Entities/AEntityPhysicsData.h"
+#include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/ANavMarkers.h"
 #include "game/Entities/APlatformNeighbours.h"
+#include "game/Entities/Enemies/AEnemy.h"
 #include "game/Entities/AWaypointData.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Terrain2/TerrainTypes.h"
@@ -116,12 +119,17 @@ void APropPlatform::CarryTargets()
 	const TMatrix44* pOffset = m_pTargetOffsets;
 	for (TINT i = 0; i < GetNumEntityTargets(); i++, pOffset++) {
 		ABaseEntity* pEntity = GetEntityTarget(i);
-		// Not built yet: AEnemyWrapper: a wrapper's enemy is carried with it (its ground motor
-		// kept awake, moved only when the motor is off or the enemy is not at high detail) and
-		// the wrapper takes the same transform.
 		if (pEntity == TNULL) continue;
 		TMatrix44 oCarried;
 		oCarried.Multiply(GetTransform(), *pOffset);
+		AEnemyWrapper* pWrapper = TObject::DynamicCast<AEnemyWrapper>(pEntity);
+		if (pWrapper != TNULL) {
+			// The wrapper stands where its enemy would; the enemy rides along unless its own motor
+			// drives it at high detail.
+			pWrapper->SetTransform(oCarried);
+			pEntity = GetCarriedEnemy(pWrapper);
+			if (pEntity == TNULL) continue;
+		}
 		const TFLOAT fJumpSq = TVector4::DistanceSq(pEntity->GetPosition(), oCarried.GetTranslation());
 		pEntity->SetTransform(oCarried);
 		if (fJumpSq > CARRY_PHYSICS_JUMP_SQ) pEntity->UpdatePhysicsTransform();
@@ -135,6 +143,17 @@ void APropPlatform::CarryTargets()
 		a_rMarker.m_vPosition.Set(vPosition.x + rvOffset.x, vPosition.y + rvOffset.y, vPosition.z + rvOffset.z, vPosition.w);
 		pOffset++;
 	});
+}
+
+AEnemy* APropPlatform::GetCarriedEnemy(AEnemyWrapper* a_pWrapper)
+{
+	AEnemy* pEnemy = a_pWrapper->GetSpawnedEnemy();
+	if (pEnemy == TNULL) return TNULL;
+	AGndMotorComponent* pMotor = pEnemy->GetMotorComponent();
+	if (pMotor == TNULL) return pEnemy;
+	// A motor at rest would sleep through the ground moving under it.
+	pMotor->AddFlags(AGndMotorComponent::FLAG_KeepAwake);
+	return (!pMotor->IsEnabled() || !pEnemy->IsFlagged(FLAG_HighLOD)) ? pEnemy : TNULL;
 }
 
 void APropPlatform::CarryInstance(TerrainTypes::Instance& a_rInstance, const TVector4& a_rvPosition)
@@ -180,9 +199,11 @@ void APropPlatform::UpdatePhysicsTransform()
 	AVisibleEntity::UpdatePhysicsTransform();
 	if (m_pTargetOffsets == TNULL) return;
 	for (TINT i = 0; i < GetNumEntityTargets(); i++) {
-		// Not built yet: AEnemyWrapper: the wrapped enemy's bodies move too.
 		ABaseEntity* pEntity = GetEntityTarget(i);
-		if (pEntity != TNULL) pEntity->UpdatePhysicsTransform();
+		if (pEntity == TNULL) continue;
+		pEntity->UpdatePhysicsTransform();
+		const AEnemyWrapper* pWrapper = TObject::DynamicCast<AEnemyWrapper>(pEntity);
+		if (pWrapper != TNULL && pWrapper->GetSpawnedEnemy() != TNULL) pWrapper->GetSpawnedEnemy()->UpdatePhysicsTransform();
 	}
 	for (TINT i = 0; i < GetNumInstances(); i++) {
 		TerrainTypes::Instance* pInstance = GetInstance(i);
