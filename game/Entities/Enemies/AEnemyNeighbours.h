@@ -210,6 +210,7 @@ public:
 	// nothing without one.
 	virtual void OnTankDestroyed(void* a_pSpawner, ABaseEntity* a_pTank);
 	// ---- End of the vehicles ----
+
 private:
 	static AEnemyNeighbours* ms_pInstalled;
 };
