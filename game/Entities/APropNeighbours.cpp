@@ -51,6 +51,22 @@ TBOOL APropNeighbours::GetCurrentCameraPosition(Varen::TVector4& a_rvOut)
 	return TTRUE;
 }
 
+TBOOL APropNeighbours::IsUIChanging()
+{
+	return AGameStateServices::Get().GetUIFact(AGameStateServices::UIFACT_TransitionPending);
+}
+
+TBOOL APropNeighbours::IsInGameRootActive()
+{
+	return AGameStateServices::Get().GetActiveSceneKind() == AGameStateServices::SCENEKIND_InGame;
+}
+
+const TWCHAR* APropNeighbours::GetLocaleString(TINT a_iId)
+{
+	const Varen::T2Locale* pLocale = Varen::T2Locale::GetSingleton();
+	return pLocale != TNULL ? pLocale->GetString(a_iId) : TNULL;
+}
+
 // ---- Grass bombs ----
 
 namespace {
@@ -105,19 +121,3 @@ void APropNeighbours::EndMusicSnapshot()
 }
 
 // ---- End of the grass bombs ----
-
-TBOOL APropNeighbours::IsUIChanging()
-{
-	return AGameStateServices::Get().GetUIFact(AGameStateServices::UIFACT_TransitionPending);
-}
-
-TBOOL APropNeighbours::IsInGameRootActive()
-{
-	return AGameStateServices::Get().GetActiveSceneKind() == AGameStateServices::SCENEKIND_InGame;
-}
-
-const TWCHAR* APropNeighbours::GetLocaleString(TINT a_iId)
-{
-	const Varen::T2Locale* pLocale = Varen::T2Locale::GetSingleton();
-	return pLocale != TNULL ? pLocale->GetString(a_iId) : TNULL;
-}

@@ -179,6 +179,16 @@ public:
 	virtual TBOOL HasLinkedChallengeRunning() { return TFALSE; }
 	virtual TBOOL IsChallengeBriefingUp() { return TFALSE; }
 
+	// --- Music, sound and strings ---
+	// Not built yet: AMusicManager::OnSectorSwitch and PlayLevelComplete.
+	virtual void OnSectorSwitch() {}
+	virtual void PlayLevelCompleteMusic() {}
+	// Not built yet: the sound event's primary parameter (Event::getParameterByIndex -1) given a
+	// velocity (EventParameter::setVelocity): the pressure switch's ticking speeds up with it.
+	virtual void SetEventVelocity(ASoundEvent /*a_oEvent*/, TFLOAT /*a_fVelocity*/) {}
+	// T2Locale's string of an id (null without a locale, empty for an unknown id).
+	virtual const TWCHAR* GetLocaleString(TINT a_iId);
+
 	// ---- Grass bombs ----
 	// Not built yet: AGameStatus::LevelData::AddGrassBomb (the level's grass-bomb count) and
 	// OnGrassBombUsed (a player's count), and AGameStatus::SetBossLevelComplete (the in-game state
@@ -213,16 +223,6 @@ public:
 	virtual void SetMusicSnapshot(const TCHAR* a_szName);
 	virtual void EndMusicSnapshot();
 	// ---- End of the grass bombs ----
-
-	// --- Music, sound and strings ---
-	// Not built yet: AMusicManager::OnSectorSwitch and PlayLevelComplete.
-	virtual void OnSectorSwitch() {}
-	virtual void PlayLevelCompleteMusic() {}
-	// Not built yet: the sound event's primary parameter (Event::getParameterByIndex -1) given a
-	// velocity (EventParameter::setVelocity): the pressure switch's ticking speeds up with it.
-	virtual void SetEventVelocity(ASoundEvent /*a_oEvent*/, TFLOAT /*a_fVelocity*/) {}
-	// T2Locale's string of an id (null without a locale, empty for an unknown id).
-	virtual const TWCHAR* GetLocaleString(TINT a_iId);
 
 private:
 	static APropNeighbours* ms_pInstalled;

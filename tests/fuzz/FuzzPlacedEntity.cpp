@@ -41,8 +41,6 @@ namespace {
 
 const char* const s_aszClasses[] = {"APropTrigger", "APropTriggerTimeBonus", "APropTriggerHelp", "APropTriggerHudMessage",
                                     "APropTriggerVO", "APropTurret",
-                                    // --- Grass bombs and paint bots ---
-                                    "APropGrassBomb", "ABigPaintBot",
                                     // --- Moving platforms ---
                                     "APropPlatform", "ACar",
                                     // --- Civilians and critters ---
@@ -50,7 +48,9 @@ const char* const s_aszClasses[] = {"APropTrigger", "APropTriggerTimeBonus", "AP
                                     // --- Civilian door spawners ---
                                     "ACivSpawner",
                                     // --- Ink jets and vehicle spawners ---
-                                    "AInkJet", "AInkJetSpawner", "AJetbikeSpawner", "ATankSpawner"};
+                                    "AInkJet", "AInkJetSpawner", "AJetbikeSpawner", "ATankSpawner",
+                                    // --- Grass bombs and paint bots ---
+                                    "APropGrassBomb", "ABigPaintBot"};
 // What triggers and pickups hear in play: trigger, left, touched, paint hit, challenge reset,
 // ended and started, toggle, camera sequence ended, despawn and reset; a help trigger's
 // challenge link and arming.

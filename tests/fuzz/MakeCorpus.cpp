@@ -544,6 +544,43 @@ Bytes SpawnerEntities()
 }
 // ---- End of the street spawners and enemy triggers ----
 
+// ---- Ink jets and vehicle spawners ----
+// Two jets, a launcher of the first and a jetbike spawner of the second (placed after them and
+// before), tank spawners whose targets are no tank or a free id, a jetbike spawner without one.
+Bytes VehicleSpawnerEntities()
+{
+	typedef PlacedEntityBuilder::Param P;
+	PlacedEntityBuilder oBuilder;
+	struct Placed
+	{
+		const char* m_szClass;
+		std::vector<P> m_vecParams;
+		std::vector<int32_t> m_vecTargets;
+	};
+	const Placed aEntities[] = {
+	    {"AJetbikeSpawner", {P::Float("Trigger Distance", 30.0f)}, {72}},
+	    {"AInkJet", {P::Float("Randomness", 3.0f)}, {}},
+	    {"AInkJetSpawner", {}, {71}},
+	    {"AInkJet", {P::Float("Randomness", -2.0f), P::Int("Reset", 1)}, {}},
+	    {"ATankSpawner", {P::Int("NumTanksAvailable", 2)}, {71}},
+	    {"ATankSpawner", {P::Int("NumTanksAvailable", -1)}, {99}},
+	    {"AJetbikeSpawner", {}, {}},
+	};
+	int32_t iID = 70;
+	for (const Placed& rPlaced : aEntities) {
+		PlacedEntityBuilder::Entity oEntity;
+		oEntity.m_strClass = rPlaced.m_szClass;
+		oEntity.m_iID = iID;
+		oEntity.SetPosition(float(iID - 70) * 6.0f, 0.0f, 8.0f);
+		oEntity.m_vecParams = rPlaced.m_vecParams;
+		oEntity.m_vecTargets = rPlaced.m_vecTargets;
+		oBuilder.m_vecEntities.push_back(oEntity);
+		iID++;
+	}
+	return oBuilder.Build().ToVRB();
+}
+// ---- End of the ink jets and vehicle spawners ----
+
 // ---- Grass bombs and paint bots ----
 // Grass bombs by score, with a shot, the boss's, with missing and badly ordered times, linked to
 // the paint bot and a free id; paint bots of colour 0, 4 and out of range.
@@ -583,43 +620,6 @@ Bytes BombAndBotEntities()
 	return oBuilder.Build().ToVRB();
 }
 // ---- End of the grass bombs and paint bots ----
-
-// ---- Ink jets and vehicle spawners ----
-// Two jets, a launcher of the first and a jetbike spawner of the second (placed after them and
-// before), tank spawners whose targets are no tank or a free id, a jetbike spawner without one.
-Bytes VehicleSpawnerEntities()
-{
-	typedef PlacedEntityBuilder::Param P;
-	PlacedEntityBuilder oBuilder;
-	struct Placed
-	{
-		const char* m_szClass;
-		std::vector<P> m_vecParams;
-		std::vector<int32_t> m_vecTargets;
-	};
-	const Placed aEntities[] = {
-	    {"AJetbikeSpawner", {P::Float("Trigger Distance", 30.0f)}, {72}},
-	    {"AInkJet", {P::Float("Randomness", 3.0f)}, {}},
-	    {"AInkJetSpawner", {}, {71}},
-	    {"AInkJet", {P::Float("Randomness", -2.0f), P::Int("Reset", 1)}, {}},
-	    {"ATankSpawner", {P::Int("NumTanksAvailable", 2)}, {71}},
-	    {"ATankSpawner", {P::Int("NumTanksAvailable", -1)}, {99}},
-	    {"AJetbikeSpawner", {}, {}},
-	};
-	int32_t iID = 70;
-	for (const Placed& rPlaced : aEntities) {
-		PlacedEntityBuilder::Entity oEntity;
-		oEntity.m_strClass = rPlaced.m_szClass;
-		oEntity.m_iID = iID;
-		oEntity.SetPosition(float(iID - 70) * 6.0f, 0.0f, 8.0f);
-		oEntity.m_vecParams = rPlaced.m_vecParams;
-		oEntity.m_vecTargets = rPlaced.m_vecTargets;
-		oBuilder.m_vecEntities.push_back(oEntity);
-		iID++;
-	}
-	return oBuilder.Build().ToVRB();
-}
-// ---- End of the ink jets and vehicle spawners ----
 
 // Help triggers: a chain of two, one on request, a counted help point, a full-screen topic and one
 // outside the table, an interaction zone and a voice-over trigger.
@@ -1277,9 +1277,9 @@ int main(int argc, char** argv)
 	bOk &= Write(oRoot / "entities" / "help", HelpEntities());
 	bOk &= Write(oRoot / "entities" / "squads", SquadEntities());
 	bOk &= Write(oRoot / "entities" / "spawners", SpawnerEntities());
+	bOk &= Write(oRoot / "entities" / "vehiclespawners", VehicleSpawnerEntities());
 	// ---- Grass bombs and paint bots ----
 	bOk &= Write(oRoot / "entities" / "bombsandbots", BombAndBotEntities());
-	bOk &= Write(oRoot / "entities" / "vehiclespawners", VehicleSpawnerEntities());
 	bOk &= Write(oRoot / "entities" / "vehicles", VehicleEntities());
 	bOk &= Write(oRoot / "terrain" / "sample", TerrainInput(vecSampleTerrain, vecSampleMP));
 	TerrainBuilder oWide;

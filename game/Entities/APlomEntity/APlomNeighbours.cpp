@@ -462,12 +462,6 @@ TINT APlomNeighbours::GetCarType(ABaseEntity* a_pEntity)
 	return pCar != TNULL ? TINT(pCar->GetCarType()) : -1;
 }
 
-// ---- Grass bombs ----
-
-TINT APlomNeighbours::GetGrassBombs(ABaseEntity* const*& a_rpBombs) { return APropGrassBomb::GetArmedBombs(a_rpBombs); }
-
-// ---- End of the grass bombs ----
-
 Varen::TClass* APlomNeighbours::GetNavEntityClass(NAVENTITY a_eKind)
 {
 	// Not built yet: the class record of APropWaterHydrant.
@@ -504,3 +498,9 @@ TBOOL APlomNeighbours::GetLeechBotState(ABaseEntity* a_pEntity, TUINT& a_ruiMode
 }
 
 // ---- End of the grapplers and leech bots ----
+
+// ---- Grass bombs ----
+
+TINT APlomNeighbours::GetGrassBombs(ABaseEntity* const*& a_rpBombs) { return APropGrassBomb::GetArmedBombs(a_rpBombs); }
+
+// ---- End of the grass bombs ----

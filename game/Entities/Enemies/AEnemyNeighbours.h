@@ -164,11 +164,6 @@ public:
 	// An effect started at a position; false when none is free or the effect is null.
 	virtual TBOOL PlayEffectInstance(Varen::TParticleEffect* a_pEffect, const Varen::TVector4& a_rvPosition);
 	// ---- End of the grapplers and leech bots ----
-	// ---- Paint bots ----
-	// APlomEntity::AddPaintPoints: a hero's paint points raised by a_uiPoints (at most 100).
-	virtual void AddHeroPaint(ABaseEntity* a_pHero, TUINT32 a_uiPoints);
-	// ---- End of the paint bots ----
-
 	// ---- Projectiles and turrets ----
 	// Not built yet: APositionalSoundManager::AddSound and RemoveSound of a sound of a group that
 	// follows a projectile.
@@ -210,6 +205,10 @@ public:
 	// nothing without one.
 	virtual void OnTankDestroyed(void* a_pSpawner, ABaseEntity* a_pTank);
 	// ---- End of the vehicles ----
+	// ---- Paint bots ----
+	// APlomEntity::AddPaintPoints: a hero's paint points raised by a_uiPoints (at most 100).
+	virtual void AddHeroPaint(ABaseEntity* a_pHero, TUINT32 a_uiPoints);
+	// ---- End of the paint bots ----
 
 private:
 	static AEnemyNeighbours* ms_pInstalled;
