@@ -48,7 +48,9 @@ const char* const s_aszClasses[] = {"APropTrigger", "APropTriggerTimeBonus", "AP
                                     // --- Civilian door spawners ---
                                     "ACivSpawner",
                                     // --- Ink jets and vehicle spawners ---
-                                    "AInkJet", "AInkJetSpawner", "AJetbikeSpawner", "ATankSpawner"};
+                                    "AInkJet", "AInkJetSpawner", "AJetbikeSpawner", "ATankSpawner",
+                                    // --- Grass bombs and paint bots ---
+                                    "APropGrassBomb", "ABigPaintBot"};
 // What triggers and pickups hear in play: trigger, left, touched, paint hit, challenge reset,
 // ended and started, toggle, camera sequence ended, despawn and reset; a help trigger's
 // challenge link and arming.
@@ -223,6 +225,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 	// --- The civilians' whole record (walking speed and extents) ---
 	for (VarenFormats::EntityDataBuilder::Type& rType : oData.m_vecTypes)
 		if (rType.m_strType == "ACiv") rType = VarenFormats::MakeCivilianType("", 2.5f, {0.5f, 1.5f, 0.5f, 0.0f});
+	// --- Grass bombs and paint bots: bodies from their whole physics descriptions ---
+	for (VarenFormats::EntityDataBuilder::Type& rType : oData.m_vecTypes)
+		if (rType.m_strType == "APropGrassBomb" || rType.m_strType == "ABigPaintBot") rType = VarenFormats::MakePhysicsType(rType.m_strType, "");
 	VarenFormats::RecordImage oImage = oData.Build();
 	WriteSquadEnemyData(oImage);
 	VarenFormats::RecordImage oStates;

@@ -581,6 +581,46 @@ Bytes VehicleSpawnerEntities()
 }
 // ---- End of the ink jets and vehicle spawners ----
 
+// ---- Grass bombs and paint bots ----
+// Grass bombs by score, with a shot, the boss's, with missing and badly ordered times, linked to
+// the paint bot and a free id; paint bots of colour 0, 4 and out of range.
+Bytes BombAndBotEntities()
+{
+	typedef PlacedEntityBuilder::Param P;
+	PlacedEntityBuilder oBuilder;
+	const std::vector<P> vecTimes = {P::Float("Stop Player Time", 0.5f), P::Float("Start Transition Time", 1.0f),
+	                                 P::Float("Trigger Time", 1.5f), P::Float("End Transition Time", 2.0f),
+	                                 P::Float("Return To Game Time", 2.5f)};
+	struct Placed
+	{
+		const char* m_szClass;
+		std::vector<P> m_vecParams;
+		std::vector<int32_t> m_vecTargets;
+	};
+	std::vector<Placed> vecEntities = {
+	    {"APropGrassBomb", vecTimes, {84, 99}},
+	    {"APropGrassBomb", {P::Int("Required Score", 300), P::Int("Scripted Sequence", 2), P::Int("Camera Region", 1)}, {}},
+	    {"APropGrassBomb", {P::Int("Trigger Boss Level Completion", 1), P::Float("Trigger Time", -4.0f),
+	                        P::Float("Return To Game Time", 0.1f)}, {}},
+	    {"ABigPaintBot", {P::Int("Colour", 0)}, {}},
+	    {"ABigPaintBot", {P::Int("Colour", 4)}, {}},
+	    {"ABigPaintBot", {P::Int("Colour", 250)}, {}},
+	};
+	int32_t iID = 80;
+	for (const Placed& rPlaced : vecEntities) {
+		PlacedEntityBuilder::Entity oEntity;
+		oEntity.m_strClass = rPlaced.m_szClass;
+		oEntity.m_iID = iID;
+		oEntity.SetPosition(float(iID - 80) * 8.0f, 0.0f, -8.0f);
+		oEntity.m_vecParams = rPlaced.m_vecParams;
+		oEntity.m_vecTargets = rPlaced.m_vecTargets;
+		oBuilder.m_vecEntities.push_back(oEntity);
+		iID++;
+	}
+	return oBuilder.Build().ToVRB();
+}
+// ---- End of the grass bombs and paint bots ----
+
 // Help triggers: a chain of two, one on request, a counted help point, a full-screen topic and one
 // outside the table, an interaction zone and a voice-over trigger.
 Bytes HelpEntities()
@@ -1238,6 +1278,8 @@ int main(int argc, char** argv)
 	bOk &= Write(oRoot / "entities" / "squads", SquadEntities());
 	bOk &= Write(oRoot / "entities" / "spawners", SpawnerEntities());
 	bOk &= Write(oRoot / "entities" / "vehiclespawners", VehicleSpawnerEntities());
+	// ---- Grass bombs and paint bots ----
+	bOk &= Write(oRoot / "entities" / "bombsandbots", BombAndBotEntities());
 	bOk &= Write(oRoot / "entities" / "vehicles", VehicleEntities());
 	bOk &= Write(oRoot / "terrain" / "sample", TerrainInput(vecSampleTerrain, vecSampleMP));
 	TerrainBuilder oWide;

@@ -363,3 +363,12 @@ void AEnemyNeighbours::OnTankDestroyed(void* a_pSpawner, ABaseEntity*)
 	if (a_pSpawner != TNULL) static_cast<ATankSpawner*>(a_pSpawner)->OnTankDestroyed();
 }
 // ---- End of the tank spawners ----
+
+// ---- Paint bots ----
+
+void AEnemyNeighbours::AddHeroPaint(ABaseEntity* a_pHero, TUINT32 a_uiPoints)
+{
+	if (APlomEntity* pHero = HeroOf(a_pHero)) pHero->AddPaintPoints(a_uiPoints);
+}
+
+// ---- End of the paint bots ----

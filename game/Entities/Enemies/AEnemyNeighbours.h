@@ -205,6 +205,10 @@ public:
 	// nothing without one.
 	virtual void OnTankDestroyed(void* a_pSpawner, ABaseEntity* a_pTank);
 	// ---- End of the vehicles ----
+	// ---- Paint bots ----
+	// APlomEntity::AddPaintPoints: a hero's paint points raised by a_uiPoints (at most 100).
+	virtual void AddHeroPaint(ABaseEntity* a_pHero, TUINT32 a_uiPoints);
+	// ---- End of the paint bots ----
 
 private:
 	static AEnemyNeighbours* ms_pInstalled;
