@@ -78,7 +78,10 @@ private:
 	// The target's entity when its class is exactly a_rClass; null otherwise.
 	ABaseEntity* GetTargetOfClass(TINT a_iIndex, const Varen::TClass& a_rClass) const;
 	APropPlatform* GetPlatform(TINT a_iIndex) const;
-	// Calls a_fnVisit(ABuildingInstance&) for each building of each platform's kind-1 links.
+	// Calls a_fnVisit(ABuildingInstance&) for each building of the platform's kind-1 links, or of
+	// every platform's.
+	template <typename t_Function>
+	static void ForEachBuildingOf(APropPlatform& a_rPlatform, t_Function a_fnVisit);
 	template <typename t_Function>
 	void ForEachBuilding(t_Function a_fnVisit) const;
 	void SendToPlatforms();

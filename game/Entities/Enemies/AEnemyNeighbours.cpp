@@ -18,6 +18,9 @@
 #include "game/Sound/ASoundInterface.h"
 #include "game/Terrain2/ATerrain2.h"
 #include "game/Terrain2/ATerrain2Interface.h"
+// Boss stage triggers.
+#include "game/Buildings/ABuildingInstance.h"
+#include "game/Shaders/AJellyShader.h"
 
 AEnemyNeighbours* AEnemyNeighbours::ms_pInstalled = TNULL;
 
@@ -363,3 +366,29 @@ void AEnemyNeighbours::OnTankDestroyed(void* a_pSpawner, ABaseEntity*)
 	if (a_pSpawner != TNULL) static_cast<ATankSpawner*>(a_pSpawner)->OnTankDestroyed();
 }
 // ---- End of the tank spawners ----
+// ---- Boss stage triggers ----
+
+void AEnemyNeighbours::AttachGlint(ABuildingInstance* a_pBuilding, TINT a_iSlot)
+{
+	a_pBuilding->m_iGlintIndex = TINT16(a_iSlot);
+}
+
+TINT AEnemyNeighbours::DetachGlint(ABuildingInstance* a_pBuilding)
+{
+	const TINT iSlot = a_pBuilding->m_iGlintIndex;
+	a_pBuilding->m_iGlintIndex = -1;
+	return iSlot;
+}
+
+TBOOL AEnemyNeighbours::IsBuildingInTransition(ABuildingInstance* a_pBuilding)
+{
+	const AJellyShader* pJelly = AJellyShader::GetSingleton();
+	return pJelly != TNULL && pJelly->IsBuildingInTransition(a_pBuilding);
+}
+
+ACamera* AEnemyNeighbours::GetCurrentCamera()
+{
+	const ACameraManager* pCameras = ACameraManager::GetSingleton();
+	return pCameras != TNULL ? pCameras->GetCurrentCamera() : TNULL;
+}
+// ---- End of the boss stage triggers ----

@@ -21,6 +21,10 @@ namespace TerrainTypes {
 struct Instance;
 }
 
+// Boss stage triggers.
+class ABuildingInstance;
+class ACamera;
+
 class AEnemyNeighbours
 {
 public:
@@ -205,6 +209,25 @@ public:
 	// nothing without one.
 	virtual void OnTankDestroyed(void* a_pSpawner, ABaseEntity* a_pTank);
 	// ---- End of the vehicles ----
+	// ---- Boss stage triggers ----
+	// Not built yet: AGameStatus's glint projections: PopFreeProjection (a free slot, -1 when none
+	// is free) and PushFreeProjection (a slot back to the free list).
+	virtual TINT PopFreeProjection() { return -1; }
+	virtual void PushFreeProjection(TINT) {}
+	// AGameStatus::AttachGlint gives a building a slot (its glint index) and DetachGlint takes it
+	// away, answering the old slot or -1. Not built yet: the glint passes on the terrain instance;
+	// meanwhile only the building's glint index is kept.
+	virtual void AttachGlint(ABuildingInstance* a_pBuilding, TINT a_iSlot);
+	virtual TINT DetachGlint(ABuildingInstance* a_pBuilding);
+	// Not built yet: AGameStatus::AnimateGlint (the frame time) and UpdateGlint (aimed from the
+	// camera in the colour the building wants) of a building holding a slot.
+	virtual void AnimateGlint(ABuildingInstance*, TFLOAT) {}
+	virtual void UpdateGlint(ABuildingInstance*, ACamera*, TINT) {}
+	// AJellyShader::IsBuildingInTransition; false without the shader.
+	virtual TBOOL IsBuildingInTransition(ABuildingInstance* a_pBuilding);
+	// ACameraManager's current camera; null without one.
+	virtual ACamera* GetCurrentCamera();
+	// ---- End of the boss stage triggers ----
 
 private:
 	static AEnemyNeighbours* ms_pInstalled;
