@@ -174,6 +174,8 @@ public:
 	// A boss stage trigger completed.
 	void OnTriggerCompleted();
 	void ResetAim();
+	// The vulnerable spell's flashing: whether the tint is off with a_fTimeLeft seconds left.
+	static TBOOL IsFlashDark(TFLOAT a_fTimeLeft);
 
 	// The linked boss stage triggers (dropped entries excluded), resolved by id; null for an id
 	// that no longer names one.

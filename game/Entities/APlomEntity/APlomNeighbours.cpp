@@ -6,6 +6,7 @@
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/Buildings/ALandmarkInstance.h"
+#include "game/Entities/ABoss/ABoss.h"
 #include "game/Entities/ACar/ACar.h"
 #include "game/Entities/ACiv.h"
 #include "game/Entities/ALeechbot2/ALeechBot2.h"
@@ -486,3 +487,58 @@ TBOOL APlomNeighbours::GetLeechBotState(ABaseEntity* a_pEntity, TUINT& a_ruiMode
 }
 
 // ---- End of the grapplers and leech bots ----
+
+// ---- The boss ----
+namespace {
+
+// The hero holds the boss as an untyped pointer: it is the level's one boss or nothing.
+ABoss* BossOf(void* a_pBoss)
+{
+	ABoss* pBoss = ABoss::GetBoss();
+	return pBoss != TNULL && a_pBoss == static_cast<ABaseEntity*>(pBoss) ? pBoss : TNULL;
+}
+
+} // namespace
+
+ABaseEntity* APlomNeighbours::GetBoss() { return ABoss::GetBoss(); }
+
+void APlomNeighbours::GetBossCounts(void* a_pBoss, TINT& a_riFirst, TINT& a_riSecond)
+{
+	ABoss* pBoss = BossOf(a_pBoss);
+	a_riFirst = pBoss != TNULL ? pBoss->GetLife() : 0;
+	a_riSecond = pBoss != TNULL ? pBoss->GetMaxHitPoints() : 0;
+}
+
+Varen::TVector4 APlomNeighbours::GetBossExitPosition(void* a_pBoss, TFLOAT a_fDistance)
+{
+	ABoss* pBoss = BossOf(a_pBoss);
+	Varen::TVector4 vExit(0, 0, 0, 1);
+	if (pBoss != TNULL) pBoss->GetReleasePosition(vExit, a_fDistance);
+	return vExit;
+}
+
+void APlomNeighbours::EndBossPainting(void* a_pBoss, TBOOL a_bBeaten)
+{
+	if (ABoss* pBoss = BossOf(a_pBoss)) pBoss->OnHeroReleased(a_bBeaten);
+}
+
+TINT APlomNeighbours::GetBossHits(void* a_pBoss)
+{
+	ABoss* pBoss = BossOf(a_pBoss);
+	return pBoss != TNULL ? pBoss->GetLife() : 0;
+}
+
+void APlomNeighbours::HitBoss(void* a_pBoss)
+{
+	ABoss* pBoss = BossOf(a_pBoss);
+	if (pBoss != TNULL && pBoss->GetLife() > 0) pBoss->SetHitPoints(TINT16(pBoss->GetLife() - 1));
+}
+
+Varen::TVector4 APlomNeighbours::GetBossSplatPoint(void* a_pBoss)
+{
+	ABoss* pBoss = BossOf(a_pBoss);
+	Varen::TVector4 vPoint(0, 0, 0, 1);
+	if (pBoss != TNULL) pBoss->GetEyePosition(vPoint);
+	return vPoint;
+}
+// ---- End of the boss ----

@@ -12,6 +12,7 @@
 #include "game/Entities/APickupManager.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 #include "game/Entities/ATankSpawner/ATankSpawner.h"
 #include "game/Input/AVibrationManager.h"
 #include "game/Render/AModelInstance2.h"
@@ -392,3 +393,29 @@ ACamera* AEnemyNeighbours::GetCurrentCamera()
 	return pCameras != TNULL ? pCameras->GetCurrentCamera() : TNULL;
 }
 // ---- End of the boss stage triggers ----
+
+// ---- The boss ----
+ABaseEntity* AEnemyNeighbours::GetHeroZJumpTarget(ABaseEntity* a_pHero)
+{
+	const APlomEntity* pHero = Varen::TObject::DynamicCast<APlomEntity>(a_pHero);
+	const APlomZJumpComponent* pZJump = pHero != TNULL ? pHero->GetZJumpComponent() : TNULL;
+	const APlomZJumpComponent::PriorityTarget* pTarget = pZJump != TNULL ? pZJump->GetCurrentTarget() : TNULL;
+	if (pTarget == TNULL || pTarget->m_eType != APlomZJumpComponent::PriorityTarget::TARGET_ENTITY) return TNULL;
+	return static_cast<ABaseEntity*>(pTarget->m_pObject);
+}
+
+void AEnemyNeighbours::SuspendHeroPhysics(ABaseEntity* a_pHero, TBOOL a_bSuspend)
+{
+	if (APlomEntity* pHero = Varen::TObject::DynamicCast<APlomEntity>(a_pHero)) pHero->SuspendPhysics(a_bSuspend);
+}
+
+void AEnemyNeighbours::EnterHeroBossState(ABaseEntity* a_pHero, ABaseEntity* a_pBoss)
+{
+	if (APlomEntity* pHero = Varen::TObject::DynamicCast<APlomEntity>(a_pHero)) pHero->EnterBoss(a_pBoss);
+}
+
+void AEnemyNeighbours::StopHeroBody(ABaseEntity* a_pHero)
+{
+	if (APlomEntity* pHero = Varen::TObject::DynamicCast<APlomEntity>(a_pHero)) pHero->ZeroVelocities();
+}
+// ---- End of the boss ----

@@ -228,6 +228,29 @@ public:
 	// ACameraManager's current camera; null without one.
 	virtual ACamera* GetCurrentCamera();
 	// ---- End of the boss stage triggers ----
+	// ---- The boss ----
+	// The hero's current Z-jump target when it is an entity (target type 0); null otherwise.
+	virtual ABaseEntity* GetHeroZJumpTarget(ABaseEntity* a_pHero);
+	// APlomEntity::SuspendPhysics of a hero.
+	virtual void SuspendHeroPhysics(ABaseEntity* a_pHero, TBOOL a_bSuspend);
+	// APlomEntity::EnterBoss: the hero holds on to the boss in its boss state.
+	virtual void EnterHeroBossState(ABaseEntity* a_pHero, ABaseEntity* a_pBoss);
+	// APlomEntity::ZeroVelocities: the hero's body stops moving and turning.
+	virtual void StopHeroBody(ABaseEntity* a_pHero);
+	// Whether an entity is the liquid prop. Not built yet: APropWater (its class record).
+	virtual TBOOL IsLiquidProp(ABaseEntity*) { return TFALSE; }
+	// Not built yet: AGameStatus's level data: the level timer's pause flag.
+	virtual void SetLevelTimerPaused(TBOOL) {}
+	// Not built yet: AGameStatus::ResetFreeProjections (all 90 glint slots free) and
+	// ClearFreeProjections.
+	virtual void ResetFreeProjections() {}
+	virtual void ClearFreeProjections() {}
+	// Not built yet: AMusicManager::SetBossLevel: the "bosslevel%d" mix of a_iRound + 1, or
+	// "bosslevelfinal" for a_iRound 4.
+	virtual void SetMusicBossLevel(TINT /*a_iRound*/) {}
+	// Not built yet: APlayerManager's scripted camera (by name) for player 0 at a transform.
+	virtual void StartScriptedCamera(const TCHAR* /*a_szName*/, const Varen::TMatrix44& /*a_rTransform*/) {}
+	// ---- End of the boss ----
 
 private:
 	static AEnemyNeighbours* ms_pInstalled;
