@@ -241,8 +241,11 @@ ASpawnPointPool* APropHazard::ReadPointList(const AEntityLoader::EntityData& a_r
 {
 	const AEntityParam* pParam = a_rData.FindParam("HazardPointList");
 	if (pParam == TNULL) return TNULL;
+	// The typed getter asserts on an array of other elements: the type is tested first.
 	const TVector4* pvPoints = TNULL;
-	const TINT iCount = pParam->GetArray(pvPoints);
+	const TBOOL bVectors = pParam->m_iDataType == AEntityParam::TYPE_ARRAY &&
+	                       static_cast<const AEntityParam::Array*>(pParam->m_pData.Get())->m_iDataType == AEntityParam::TYPE_VECTOR4;
+	const TINT iCount = bVectors ? pParam->GetArray(pvPoints) : -1;
 	if (iCount < 0) {
 		Varen::TUtil::Log(2, "Hazard %d: \"HazardPointList\" is not a list of vectors, refused", a_iID);
 		return TNULL;
@@ -349,7 +352,8 @@ void APropHazard::BuildCollision()
 				Varen::TPhysicsObjectContainer* pBody = pCollision->GetBodyInfo(i).m_pBody;
 				if (pBody == TNULL) continue;
 				const TUINT32 uiLayer = pBody->m_uiCollisionFilter & COLLISION_LAYER_MASK;
-				if (uiLayer & SPIKES_LAYER_FLAG) TASSERT(uiLayer == SPIKES_LAYER_FLAG);
+				// Entity collision of one body carries 0x8 among its layers, so the flip does not
+				// require a layer of 0x8 alone.
 				ACollisionPhysics::Get().SetCollisionLayer(pBody, uiLayer ^ SPIKES_LAYER_FLAG);
 			}
 		}
@@ -422,7 +426,13 @@ ASpawnPointPool::SpawnPoint* APropHazard::TakeHazardPoint()
 	ASpawnPointPool* pShared = m_pContainer != TNULL ? m_pContainer->GetHazardPointPool() : TNULL;
 	const TINT iOwn = m_pHazardPoints != TNULL ? m_pHazardPoints->GetNumFreePoints() : 0;
 	const TINT iTotal = iOwn + (pShared != TNULL ? pShared->GetNumFreePoints() : 0);
-	if (iTotal == 0) return TNULL;
+	if (iTotal == 0) {
+		if (m_pHazardPoints == TNULL && pShared == TNULL && !(m_uiHazardFlags & HAZARDFLAG_NoPointsReported)) {
+			m_uiHazardFlags |= HAZARDFLAG_NoPointsReported;
+			Varen::TUtil::Log(2, "Hazard %d has no hazard points: neither a \"HazardPointList\" nor a container with one", GetID());
+		}
+		return TNULL;
+	}
 	const TINT iPick = APropNeighbours::Get().HazardRandomInt(iTotal);
 	return iPick < iOwn ? m_pHazardPoints->TakeAny() : pShared->TakeAny();
 }

@@ -52,6 +52,8 @@ public:
 	enum HAZARDFLAG : TUINT8
 	{
 		HAZARDFLAG_LoopSound = 0x01,
+		// Asked for a hazard point without having any: logged once.
+		HAZARDFLAG_NoPointsReported = 0x02,
 		HAZARDFLAG_StartOn = 0x04,
 		HAZARDFLAG_StateMask = 0x30,
 		HAZARDFLAG_TypeMask = 0xC0,
@@ -205,7 +207,8 @@ public:
 	AContainerHazard* GetContainer() const { return m_pContainer; }
 	ASpawnPointPool* GetHazardPointPool() const { return m_pHazardPoints; }
 	// A free point of the own pool or the container's, chosen in proportion to their free
-	// counts; null when neither has one. The taker releases it to its owning pool.
+	// counts; null when neither has one (a hazard with neither pool logs that once). The taker
+	// releases it to its owning pool.
 	ASpawnPointPool::SpawnPoint* TakeHazardPoint();
 
 	// Switching.
