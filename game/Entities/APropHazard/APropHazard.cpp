@@ -400,7 +400,8 @@ void APropHazard::CreateHotPlateMaterials(HotPlateData& a_rHotPlate)
 			const TINT iNoise = pPlate->GetTextureNum();
 			TASSERT(iNoise == NOISE_STAGE);
 			if (pTextures != TNULL) pHAL->SetTexture(iNoise, pTextures->FindTexture(NOISE_TEXTURE));
-			pHAL->SetUVStream(iNoise, 1);
+			// The offset form reads coordinate source 1 at stage 1, moved by the scrolling noise.
+			pHAL->SetTexOffset(0.0f, 0.0f, iNoise);
 			pHAL->SetMultiPassBlendType(iNoise, NOISE_BLEND_TYPE);
 		}
 		pHAL->Create(rCopy.m_iBlendMode);
@@ -811,6 +812,9 @@ void APropHazard::OnUpdate(TFLOAT a_fDeltaTime)
 	if (HotPlateData* pHotPlate = HotPlate()) {
 		pHotPlate->m_fNoise += NOISE_SPEED * a_fDeltaTime;
 		if (pHotPlate->m_fNoise > 1.0f) pHotPlate->m_fNoise = 0.0f;
+		Varen::TMaterial* pHot = pHotPlate->m_pHotMaterial;
+		if (pHot != TNULL && pHot->IsA(&TGetClass(Varen::TWorldMaterialHAL)))
+			static_cast<Varen::TWorldMaterialHAL*>(pHot)->SetTexOffset(pHotPlate->m_fNoise, pHotPlate->m_fNoise, NOISE_STAGE);
 	}
 	if (ElectricData* pElectric = Electric()) {
 		if (GetHazardState() == HAZARDSTATE_ON) UpdateSparks(a_fDeltaTime);
