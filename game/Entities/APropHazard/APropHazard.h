@@ -14,7 +14,6 @@
 #include "engine/Math/TVector4.h"
 #include "game/Entities/AProp.h"
 #include "game/Entities/Helpers/ASpawnPointPool.h"
-#include "game/Sound/ASoundInterface.h"
 
 namespace Varen {
 class TMaterial;
@@ -141,8 +140,8 @@ public:
 
 	struct ElectricNode
 	{
+		// Its collision instance is attached to the model.
 		AModelInstance2* m_pModel = TNULL;
-		ACollisionInstance2* m_pCollision = TNULL;
 		Varen::TMatrix44 m_oTransform;
 		Varen::TParticleEffectInstance* m_pSpark = TNULL;
 		TFLOAT m_fSparkDelay = 0.0f;
@@ -150,9 +149,6 @@ public:
 		TFLOAT m_fFlickerElapsed = 0.0f;
 		TFLOAT m_fFlickerDuration = 0.0f;
 		TUINT8 m_uiFlags = 0;
-		// The node's own ambient (and light) colour, ARGB.
-		TUINT32 m_uiColour = 0;
-		TBOOL m_bOwnLightColour = TFALSE;
 	};
 
 	struct ElectricData : TypeData
@@ -181,6 +177,9 @@ public:
 	// Null for a configuration outside 0 to NUM_ELECTRIC_CONFIGURATIONS - 1.
 	static const ElectricLayout* GetElectricLayout(TINT a_iConfiguration);
 	static TUINT32 GetSurfaceFlagOfType(TINT a_eType);
+	// A pool over "HazardPointList", null for none. A list of another type, or one with a point
+	// that is not finite, is refused (logged); more than ASpawnPointPool::MAX_POINTS are cut.
+	static ASpawnPointPool* ReadPointList(const AEntityLoader::EntityData& a_rData, TINT a_iID);
 
 	APropHazard();
 	~APropHazard() override;
@@ -228,10 +227,6 @@ public:
 	TFLOAT GetHeatStrength() const;
 	// Alpha of the hot or cold material by squared camera distance.
 	static TFLOAT GetDistanceAlpha(TFLOAT a_fDistanceSq);
-	// Draws the model mesh by mesh with the hot/cold cross-fade and the ink-pool fade.
-	void RenderModel();
-	// The heat-haze pass of a hot plate: the "heat" meshes with HEAT_REGISTER set.
-	void RenderHeatPass();
 
 protected:
 	void SetState(HAZARDSTATE a_eState);
@@ -273,6 +268,4 @@ protected:
 	TFLOAT m_fTransitionTime;
 	TFLOAT m_fTransitionDuration;
 	TUINT8 m_uiHazardFlags;
-	TUINT32 m_uiLOD;
-	ASoundEvent m_oLoopSound;
 };

@@ -9,6 +9,8 @@
 #include "engine/Math/TVector4.h"
 #include "engine/Varen/T2DList.h"
 
+class APickup;
+
 class ASpawnPointPool
 {
 public:
@@ -39,8 +41,9 @@ public:
 	void Release(SpawnPoint* a_pSpawnPoint);
 	void ReleaseAll();
 
-	// Completion callback form: the context is ignored; the point goes back to its owner.
-	static void ReleasePointCallback(void* a_pContext, void* a_pSpawnPoint);
+	// A pickup's collect callback (APickup::t_CollectCallback): the pickup is ignored; the point
+	// given as the callback's data goes back to its owner.
+	static void ReleasePointCallback(APickup* a_pContext, void* a_pSpawnPoint);
 
 	TINT GetNumPoints() const { return m_iNumPoints; }
 	TINT GetNumFreePoints() const { return m_iFreePoints; }
