@@ -8,6 +8,8 @@
 #include "game/Buildings/ABuildingInstance.h"
 #include "game/Entities/ABossTrigger/ABossTrigger.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
+#include "game/Entities/APropHazard/AContainerHazard.h"
+#include "game/Entities/APropHazard/APropHazard.h"
 #include "game/Entities/APropPlatform.h"
 #include "tests/game/Entities/ABossTrigger/BossTriggerLevel.h"
 #include "tests/support/AssertCapture.h"
@@ -254,6 +256,26 @@ TEST_F(ABossTriggerTest, OnlyPlatformsOfExactlyThatClassAreMovedAndPainted)
 	m_oLevel.Paint({0, 1}, GREEN);
 	Frame(rTrigger);
 	EXPECT_TRUE(rTrigger.IsCompleted());
+}
+
+TEST_F(ABossTriggerTest, HazardMessagesGoToHazardContainersOnly)
+{
+	using H = APropHazard;
+	const std::vector<P> vecSpikes = {P::Int("Type", H::TYPE_SPIKES)};
+	auto& rInContainer = static_cast<H&>(m_oLevel.AddEntity("APropHazard", 10, {}, vecSpikes));
+	auto& rLinkedDirectly = static_cast<H&>(m_oLevel.AddEntity("APropHazard", 11, {}, vecSpikes));
+	m_oLevel.AddEntity("AContainerHazard", 20, {10});
+	m_vecPlatforms = {&m_oLevel.AddPlatform(100, {0})};
+	ABossTrigger& rTrigger = m_oLevel.AddTrigger(1, {11, 100, 20});
+	ASSERT_EQ(int(rInContainer.GetHazardState()), H::HAZARDSTATE_OFF);
+	ASSERT_EQ(int(rLinkedDirectly.GetHazardState()), H::HAZARDSTATE_OFF);
+
+	// Spikes without their sequences switch at once.
+	rTrigger.SetHazards(TTRUE);
+	EXPECT_EQ(int(rInContainer.GetHazardState()), H::HAZARDSTATE_ON) << "message 14 through the container";
+	EXPECT_EQ(int(rLinkedDirectly.GetHazardState()), H::HAZARDSTATE_OFF);
+	rTrigger.SetHazards(TFALSE);
+	EXPECT_EQ(int(rInContainer.GetHazardState()), H::HAZARDSTATE_OFF) << "message 15";
 }
 
 } // namespace
