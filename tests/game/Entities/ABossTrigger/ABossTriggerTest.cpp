@@ -11,6 +11,7 @@
 #include "game/Entities/APropHazard/AContainerHazard.h"
 #include "game/Entities/APropHazard/APropHazard.h"
 #include "game/Entities/APropPlatform.h"
+#include "game/Entities/AStreetSpawner/AStreetSpawner.h"
 #include "tests/game/Entities/ABossTrigger/BossTriggerLevel.h"
 #include "tests/support/AssertCapture.h"
 
@@ -276,6 +277,33 @@ TEST_F(ABossTriggerTest, HazardMessagesGoToHazardContainersOnly)
 	EXPECT_EQ(int(rLinkedDirectly.GetHazardState()), H::HAZARDSTATE_OFF);
 	rTrigger.SetHazards(TFALSE);
 	EXPECT_EQ(int(rInContainer.GetHazardState()), H::HAZARDSTATE_OFF) << "message 15";
+}
+
+TEST_F(ABossTriggerTest, SpawnersWakeAndStopAndDespawnTriggersFireOnlyWhenDespawning)
+{
+	using H = APropHazard;
+	const std::vector<P> vecSpikes = {P::Int("Type", H::TYPE_SPIKES)};
+	auto& rDespawned = static_cast<H&>(m_oLevel.AddEntity("APropHazard", 10, {}, vecSpikes));
+	auto& rToggled = static_cast<H&>(m_oLevel.AddEntity("APropHazard", 11, {}, vecSpikes));
+	auto& rSpawner = static_cast<AStreetSpawner&>(m_oLevel.AddEntity("AStreetSpawner", 30, {}, {P::Float("Spawn Delay", 0.5f)}));
+	// "MessageID" indexes the trigger volume's table: 3 the despawn message, 0 message 1.
+	m_oLevel.AddEntity("APropTrigger", 40, {10}, {P::Int("MessageID", 3)});
+	m_oLevel.AddEntity("APropTrigger", 41, {11}, {P::Int("MessageID", 0)});
+	ABossTrigger& rTrigger = m_oLevel.AddTrigger(1, {30, 40, 41});
+
+	rTrigger.TriggerSpawners();
+	EXPECT_TRUE(rSpawner.GetSpawnerFlags() & AStreetSpawner::SPAWNERFLAG_Enabled);
+	EXPECT_FALSE(rDespawned.IsFlagged(ABaseEntity::FLAG_Despawned)) << "spawners only";
+	rTrigger.StopSpawners(TFALSE);
+	EXPECT_FALSE(rSpawner.GetSpawnerFlags() & AStreetSpawner::SPAWNERFLAG_Enabled);
+	EXPECT_FALSE(rDespawned.IsFlagged(ABaseEntity::FLAG_Despawned)) << "despawn triggers fire only when despawning";
+	EXPECT_EQ(int(rToggled.GetHazardState()), H::HAZARDSTATE_OFF);
+
+	VarenTest::AssertCapture oAsserts;
+	rTrigger.StopSpawners(TTRUE);
+	EXPECT_TRUE(rDespawned.IsFlagged(ABaseEntity::FLAG_Despawned));
+	EXPECT_TRUE(oAsserts.Saw("MESSAGE_DESPAWN == ")) << "a trigger volume that sends another message";
+	EXPECT_EQ(int(rToggled.GetHazardState()), H::HAZARDSTATE_ON) << "and it still fires";
 }
 
 } // namespace
