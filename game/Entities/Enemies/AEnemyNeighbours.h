@@ -251,6 +251,10 @@ public:
 	// Not built yet: APlayerManager's scripted camera (by name) for player 0 at a transform.
 	virtual void StartScriptedCamera(const TCHAR* /*a_szName*/, const Varen::TMatrix44& /*a_rTransform*/) {}
 	// ---- End of the boss ----
+	// ---- Paint bots ----
+	// APlomEntity::AddPaintPoints: a hero's paint points raised by a_uiPoints (at most 100).
+	virtual void AddHeroPaint(ABaseEntity* a_pHero, TUINT32 a_uiPoints);
+	// ---- End of the paint bots ----
 
 private:
 	static AEnemyNeighbours* ms_pInstalled;
