@@ -95,7 +95,10 @@ TFLOAT APropNeighbours::HazardRandomFloat(TFLOAT a_fMin, TFLOAT a_fMax)
 
 void APropNeighbours::SetPixelShaderConstant(TINT a_iRegister, const Varen::TVector4& a_rvValue)
 {
-	if (Varen::TRender::GetSingleton() == TNULL) return;
-	Varen::TRenderDX11::GetSingleton()->SetPixelShaderConstants(a_iRegister, &a_rvValue, 1);
+	// Renderers of tests that draw nothing are not the Direct3D 11 one, or have no device.
+	Varen::TRender* pRender = Varen::TRender::GetSingleton();
+	if (pRender == TNULL || !pRender->IsA(&TGetClass(Varen::TRenderDX11))) return;
+	Varen::TRenderDX11* pRenderDX11 = static_cast<Varen::TRenderDX11*>(pRender);
+	if (pRenderDX11->GetDevice() != TNULL) pRenderDX11->SetPixelShaderConstants(a_iRegister, &a_rvValue, 1);
 }
 // ---- End of hazards ----

@@ -34,6 +34,8 @@
 // Street spawners and enemy triggers.
 #include "game/Entities/AStreetSpawner/AStreetSpawner.h"
 #include "tools/formats/StreetSpawnerDataWriter.h"
+// Boss stage triggers.
+#include "game/Entities/ABossTrigger/ABossTrigger.h"
 
 using namespace Varen;
 
@@ -48,7 +50,9 @@ const char* const s_aszClasses[] = {"APropTrigger", "APropTriggerTimeBonus", "AP
                                     // --- Civilian door spawners ---
                                     "ACivSpawner",
                                     // --- Ink jets and vehicle spawners ---
-                                    "AInkJet", "AInkJetSpawner", "AJetbikeSpawner", "ATankSpawner"};
+                                    "AInkJet", "AInkJetSpawner", "AJetbikeSpawner", "ATankSpawner",
+                                    // --- Boss stage triggers ---
+                                    "ABossTrigger"};
 // What triggers and pickups hear in play: trigger, left, touched, paint hit, challenge reset,
 // ended and started, toggle, camera sequence ended, despawn and reset; a help trigger's
 // challenge link and arming.
@@ -161,6 +165,25 @@ void PlayStreetSpawners(TINT a_iRound)
 }
 // ---- End of the street spawners and enemy triggers ----
 
+// ---- Boss stage triggers ----
+// One round: every trigger hears what the boss does in a round (its raise or its re-raise of a
+// completed trigger, its hazards switched, its spawners woken and stopped) and runs frames.
+void PlayBossTriggers(TINT a_iRound)
+{
+	const T2DList<ABaseEntity>& rEntities = AEntityFactory::GetSingleton()->GetEntities();
+	for (auto it = rEntities.Begin(); it != rEntities.End(); ++it) {
+		ABossTrigger* pTrigger = TObject::DynamicCast<ABossTrigger>(&*it);
+		if (pTrigger == TNULL) continue;
+		if (pTrigger->GetBTState() == ABossTrigger::BTState_Down && pTrigger->IsCompleted()) pTrigger->Reset();
+		else if (a_iRound % 2 == 0) pTrigger->Raise();
+		pTrigger->SetHazards(a_iRound % 3 != 0);
+		pTrigger->TriggerSpawners();
+		for (TINT i = 0; i < 3; i++) pTrigger->OnUpdate(0.25f);
+		pTrigger->StopSpawners(a_iRound % 2 == 1);
+	}
+}
+// ---- End of the boss stage triggers ----
+
 void PlayLevel(TVRB& a_rEntities)
 {
 	TPhysicsManager* pPhysics = new TPhysicsManager();
@@ -193,6 +216,8 @@ void PlayLevel(TVRB& a_rEntities)
 			pPhysics->Update(1.0f / 60.0f);
 		}
 		PlayStreetSpawners(iRound);
+		// --- Boss stage triggers ---
+		PlayBossTriggers(iRound);
 		PlayWrappers(iRound++);
 	}
 	pFactory->ResetAllEntities();

@@ -544,6 +544,44 @@ Bytes SpawnerEntities()
 }
 // ---- End of the street spawners and enemy triggers ----
 
+// ---- Boss stage triggers ----
+// Triggers of two stages over a platform, a hazard container with a hazard, a street spawner,
+// trigger volumes that send the despawn message and one that does not, each other and a free id.
+Bytes BossTriggerEntities()
+{
+	typedef PlacedEntityBuilder::Param P;
+	PlacedEntityBuilder oBuilder;
+	struct Placed
+	{
+		const char* m_szClass;
+		std::vector<P> m_vecParams;
+		std::vector<int32_t> m_vecTargets;
+	};
+	const Placed aEntities[] = {
+	    {"ABossTrigger", {P::Int("BossStage", 0), P::Int("Required Colour", 3)}, {82, 83, 84, 85, 86, 81, 99}},
+	    {"ABossTrigger", {P::Int("BossStage", 1)}, {82, 84, 80}},
+	    {"APropPlatform", {P::Int("Reverse", 1), P::Int("LinearSpeed", 0)}, {}},
+	    {"AContainerHazard", {}, {87}},
+	    {"AStreetSpawner", {P::Int("MaxSpawns", 1)}, {}},
+	    {"APropTrigger", {P::Int("MessageID", 3)}, {84}},
+	    {"APropTrigger", {P::Int("MessageID", 0)}, {84}},
+	    {"APropHazard", {P::Int("Type", 2)}, {}},
+	};
+	int32_t iID = 80;
+	for (const Placed& rPlaced : aEntities) {
+		PlacedEntityBuilder::Entity oEntity;
+		oEntity.m_strClass = rPlaced.m_szClass;
+		oEntity.m_iID = iID;
+		oEntity.SetPosition(float(iID - 80) * 4.0f, 0.0f, 6.0f);
+		oEntity.m_vecParams = rPlaced.m_vecParams;
+		oEntity.m_vecTargets = rPlaced.m_vecTargets;
+		oBuilder.m_vecEntities.push_back(oEntity);
+		iID++;
+	}
+	return oBuilder.Build().ToVRB();
+}
+// ---- End of the boss stage triggers ----
+
 // ---- Ink jets and vehicle spawners ----
 // Two jets, a launcher of the first and a jetbike spawner of the second (placed after them and
 // before), tank spawners whose targets are no tank or a free id, a jetbike spawner without one.
@@ -1239,6 +1277,7 @@ int main(int argc, char** argv)
 	bOk &= Write(oRoot / "entities" / "spawners", SpawnerEntities());
 	bOk &= Write(oRoot / "entities" / "vehiclespawners", VehicleSpawnerEntities());
 	bOk &= Write(oRoot / "entities" / "vehicles", VehicleEntities());
+	bOk &= Write(oRoot / "entities" / "bosstriggers", BossTriggerEntities());
 	bOk &= Write(oRoot / "terrain" / "sample", TerrainInput(vecSampleTerrain, vecSampleMP));
 	TerrainBuilder oWide;
 	oWide.m_vecRegions.push_back(TerrainBuilder::GridRegion(-750.0f, 300.0f, 10, 6));

@@ -474,7 +474,8 @@ void ABoss::OnUpdate(TFLOAT a_fDeltaTime)
 		if (IsStateFinished()) SetState(BOSS_Charge);
 		break;
 	case BOSS_Charge:
-		TASSERT(m_fChargeTime > 0.0f);
+		// A pause counted down to exactly 0 ends on the next frame.
+		TASSERT(m_fChargeTime >= 0.0f);
 		m_fChargeTime -= a_fDeltaTime;
 		if (m_fChargeTime < 0.0f) SetState(BOSS_ChargeEnd);
 		break;

@@ -5,6 +5,7 @@
 #include "game/Buildings/ABuildingInstance.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
+#include "game/Entities/APropHazard/AContainerHazard.h"
 #include "game/Entities/APropPlatform.h"
 #include "game/Entities/APropTrigger.h"
 #include "game/Entities/AStreetSpawner/AStreetSpawner.h"
@@ -108,10 +109,14 @@ void ABossTrigger::TriggerSpawners()
 	}
 }
 
-void ABossTrigger::SetHazards(TBOOL)
+void ABossTrigger::SetHazards(TBOOL a_bOn)
 {
-	// Not built yet: AContainerHazard (its class record): message 14 (on) or 15 (off), parameter 0,
-	// to every target of exactly that class.
+	for (TINT i = 0; i < GetNumEntityTargets(); i++) {
+		ABaseEntity* pContainer = GetTargetOfClass(i, TGetClass(AContainerHazard));
+		if (pContainer == TNULL) continue;
+		AEntityIOPacket oPacket(a_bOn ? MESSAGE_HazardsOn : MESSAGE_HazardsOff, 0);
+		pContainer->OnMessage(this, &oPacket);
+	}
 }
 
 void ABossTrigger::StopSpawners(TBOOL a_bDespawn)
@@ -138,7 +143,7 @@ void ABossTrigger::StopSpawners(TBOOL a_bDespawn)
 ABaseEntity* ABossTrigger::GetTargetOfClass(TINT a_iIndex, const Varen::TClass& a_rClass) const
 {
 	ABaseEntity* pTarget = GetEntityTarget(a_iIndex);
-	return pTarget != TNULL && pTarget->GetClass() == &a_rClass ? pTarget : TNULL;
+	return pTarget != TNULL && pTarget->IsExactly(&a_rClass) ? pTarget : TNULL;
 }
 
 APropPlatform* ABossTrigger::GetPlatform(TINT a_iIndex) const

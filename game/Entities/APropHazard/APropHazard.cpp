@@ -4,6 +4,11 @@
 
 #include "engine/Core/TDebug.h"
 #include "engine/Physics/TPhysicsMeshContainer.h"
+#include "engine/Platform/DX11/TTextureManager.h"
+#include "engine/Platform/DX11/TWorldMaterialDX11.h"
+#include "engine/Platform/DX11/TWorldShaderDX11.h"
+#include "engine/Render/TRender.h"
+#include "engine/Render/TRenderContext.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "engine/Render/TMaterial.h"
 #include "engine/Render/TMesh.h"
@@ -35,6 +40,8 @@ TDEFINE_CLASS(APropHazard, AProp);
 Varen::TParticleEffect* APropHazard::sm_despawnEffect = TNULL;
 Varen::TParticleEffect* APropHazard::sm_pElectricEffect = TNULL;
 TBOOL APropHazard::sm_bEffectsLookedUp = TFALSE;
+TBOOL APropHazard::sm_bHeatPass = TFALSE;
+TFLOAT APropHazard::sm_fHeatRegister = APropHazard::HEAT_IDLE_STRENGTH;
 
 static_assert(APropHazard::SURFACE_HOT == ACollisionCommon::SURFACE_Hot &&
               APropHazard::SURFACE_ELECTRIC == ACollisionCommon::SURFACE_Electric &&
@@ -61,6 +68,30 @@ constexpr TFLOAT DARK_MAX = 0.05f;
 constexpr TFLOAT SPARK_DELAY_MAX = 0.1f;
 constexpr TFLOAT FLICKER_LIT_SCALE = 0.4f;
 constexpr TFLOAT DARK_SCALE = 0.2f;
+constexpr const TCHAR* MATERIAL_PLATE = "hotplate";
+constexpr const TCHAR* MATERIAL_HEAT = "heat";
+constexpr const TCHAR* MATERIAL_INKPOOL = "Ink_Pool";
+constexpr const TCHAR* NOISE_TEXTURE = "hotplate_noise.tga";
+constexpr TINT BLENDMODE_HOT = 24;
+constexpr TINT BLENDMODE_COLD = 1;
+constexpr TINT ORDERTABLE_HOT = 5;
+constexpr TINT ORDERTABLE_COLD = 4;
+constexpr TINT NOISE_STAGE = 1;
+constexpr TINT NOISE_BLEND_TYPE = 2;
+
+// World materials keep their name apart from the base material's.
+const TCHAR* NameOf(const Varen::TMaterial* a_pMaterial)
+{
+	if (a_pMaterial == TNULL) return TNULL;
+	if (a_pMaterial->IsA(&TGetClass(Varen::TWorldMaterial))) return static_cast<const Varen::TWorldMaterial*>(a_pMaterial)->GetName();
+	return a_pMaterial->GetName();
+}
+
+TBOOL IsNamed(const Varen::TMaterial* a_pMaterial, const TCHAR* a_szName)
+{
+	const TCHAR* szName = NameOf(a_pMaterial);
+	return szName != TNULL && Varen::TStringManager::String8CompareNoCase(szName, a_szName) == 0;
+}
 
 const APropHazard::ElectricLayout s_aLayouts[APropHazard::NUM_ELECTRIC_CONFIGURATIONS] = {
     {"model/prop/PROP_rooftopelectric.vrb", 1, {{0, 0}}, {4.5f, 0.5f, 4.5f}},
@@ -155,6 +186,11 @@ APropHazard::~APropHazard()
 	StopLoopSound();
 	if (GetHazardType() == TYPE_SPIKES) StopAllAnimations(SPIKES_BLEND_OUT);
 	delete m_pHazardPoints;
+	if (HotPlateData* pHotPlate = HotPlate()) {
+		if (AEntityFactory* pFactory = AEntityFactory::GetSingleton()) pFactory->RemoveRenderCallback(this);
+		if (pHotPlate->m_pHotMaterial != TNULL) pHotPlate->m_pHotMaterial->DestroyMaterial();
+		if (pHotPlate->m_pColdMaterial != TNULL) pHotPlate->m_pColdMaterial->DestroyMaterial();
+	}
 	delete m_pTypeData;
 	delete[] m_pSurfaceRecords;
 }
@@ -230,6 +266,7 @@ void APropHazard::ReadParams(const AEntityLoader::EntityData& a_rData)
 	case TYPE_HOTPLATE: CreateHotPlate(); break;
 	case TYPE_INKWALL:
 		if (AModelInstance2* pInstance = GetModelInstance()) pInstance->SetLightTexMag(1.0f);
+		SetRenderMethod();
 		break;
 	}
 	BuildCollision();
@@ -241,8 +278,11 @@ ASpawnPointPool* APropHazard::ReadPointList(const AEntityLoader::EntityData& a_r
 {
 	const AEntityParam* pParam = a_rData.FindParam("HazardPointList");
 	if (pParam == TNULL) return TNULL;
+	// The typed getter asserts on an array of other elements: the type is tested first.
 	const TVector4* pvPoints = TNULL;
-	const TINT iCount = pParam->GetArray(pvPoints);
+	const TBOOL bVectors = pParam->m_iDataType == AEntityParam::TYPE_ARRAY &&
+	                       static_cast<const AEntityParam::Array*>(pParam->m_pData.Get())->m_iDataType == AEntityParam::TYPE_VECTOR4;
+	const TINT iCount = bVectors ? pParam->GetArray(pvPoints) : -1;
 	if (iCount < 0) {
 		Varen::TUtil::Log(2, "Hazard %d: \"HazardPointList\" is not a list of vectors, refused", a_iID);
 		return TNULL;
@@ -322,12 +362,59 @@ void APropHazard::CreateHotPlate()
 		pInstance->SetMeshFlag(i, AModelInstance2::MESHFLAG_Coloured, TFALSE);
 		Varen::TMesh* pMesh = rLOD.GetMesh(i);
 		Varen::TMaterial* pMaterial = pMesh != TNULL ? pMesh->GetMaterial() : TNULL;
-		const TCHAR* szName = pMaterial != TNULL ? pMaterial->GetName() : TNULL;
-		if (szName != TNULL && Varen::TStringManager::String8Compare(szName, "hotplate") == 0) pHotPlate->m_pPlateMaterial = pMaterial;
+		const TCHAR* szName = NameOf(pMaterial);
+		if (szName != TNULL && Varen::TStringManager::String8Compare(szName, MATERIAL_PLATE) == 0) pHotPlate->m_pPlateMaterial = pMaterial;
 	}
-	// Not built yet: TWorldShaderHAL's material copies "hot" (blend mode 24, noise bump stage, order
-	// table 5) and "cold" (blend mode 1, order table 4), and the heat pass registered as the
-	// entity factory's render callback.
+	CreateHotPlateMaterials(*pHotPlate);
+	SetRenderMethod();
+	if (AEntityFactory* pFactory = AEntityFactory::GetSingleton()) pFactory->AddRenderCallback(this, HeatPassCallback);
+}
+
+void APropHazard::CreateHotPlateMaterials(HotPlateData& a_rHotPlate)
+{
+	Varen::TMaterial* pPlate = a_rHotPlate.m_pPlateMaterial;
+	Varen::TWorldShader* pShader = Varen::TWorldShader::GetSingleton();
+	if (pPlate == TNULL || pShader == TNULL || !pShader->IsA(&TGetClass(Varen::TWorldShaderHAL))) return;
+	Varen::TWorldShaderHAL* pShaderHAL = static_cast<Varen::TWorldShaderHAL*>(pShader);
+	Varen::TTextureManager* pTextures = Varen::TTextureManager::GetSingleton();
+	struct Copy
+	{
+		const TCHAR* m_szName;
+		const TCHAR* m_szTexture;
+		TINT m_iBlendMode;
+		TINT m_iOrderTable;
+		Varen::TMaterial** m_ppOut;
+	};
+	const Copy aCopies[2] = {{"hot", a_rHotPlate.m_szHotTexture, BLENDMODE_HOT, ORDERTABLE_HOT, &a_rHotPlate.m_pHotMaterial},
+	                         {"cold", a_rHotPlate.m_szColdTexture, BLENDMODE_COLD, ORDERTABLE_COLD, &a_rHotPlate.m_pColdMaterial}};
+	for (const Copy& rCopy : aCopies) {
+		Varen::TWorldMaterial* pMaterial = pShaderHAL->CreateMaterial(rCopy.m_szName);
+		if (pMaterial == TNULL || !pMaterial->IsA(&TGetClass(Varen::TWorldMaterialHAL))) continue;
+		Varen::TWorldMaterialHAL* pHAL = static_cast<Varen::TWorldMaterialHAL*>(pMaterial);
+		const TBOOL bHot = rCopy.m_iBlendMode == BLENDMODE_HOT;
+		pHAL->SetTextureNum(bHot ? pPlate->GetTextureNum() + 1 : pPlate->GetTextureNum());
+		for (TINT i = 0; i < pPlate->GetTextureNum(); i++) pHAL->SetTexture(i, pPlate->GetTexture(i));
+		if (pTextures != TNULL) pHAL->SetTexture(0, pTextures->FindTexture(rCopy.m_szTexture));
+		if (bHot) {
+			// The noise is the bump stage: it must be stage 1.
+			const TINT iNoise = pPlate->GetTextureNum();
+			TASSERT(iNoise == NOISE_STAGE);
+			if (pTextures != TNULL) pHAL->SetTexture(iNoise, pTextures->FindTexture(NOISE_TEXTURE));
+			// The offset form reads coordinate source 1 at stage 1, moved by the scrolling noise.
+			pHAL->SetTexOffset(0.0f, 0.0f, iNoise);
+			pHAL->SetMultiPassBlendType(iNoise, NOISE_BLEND_TYPE);
+		}
+		pHAL->Create(rCopy.m_iBlendMode);
+		pHAL->SetOrderTable(pShaderHAL->GetOrderTable(rCopy.m_iOrderTable), TTRUE);
+		*rCopy.m_ppOut = pHAL;
+	}
+}
+
+void APropHazard::SetRenderMethod()
+{
+	AModelInstance2* pInstance = GetModelInstance();
+	if (Varen::TModelInstance* pEngine = pInstance != TNULL ? pInstance->GetModelInstance() : TNULL)
+		pEngine->SetCustomRenderMethod(RenderModelCallback, this);
 }
 
 // ---- Collision and surfaces ---------------------------------------------------------------------
@@ -349,7 +436,8 @@ void APropHazard::BuildCollision()
 				Varen::TPhysicsObjectContainer* pBody = pCollision->GetBodyInfo(i).m_pBody;
 				if (pBody == TNULL) continue;
 				const TUINT32 uiLayer = pBody->m_uiCollisionFilter & COLLISION_LAYER_MASK;
-				if (uiLayer & SPIKES_LAYER_FLAG) TASSERT(uiLayer == SPIKES_LAYER_FLAG);
+				// Entity collision of one body carries 0x8 among its layers, so the flip does not
+				// require a layer of 0x8 alone.
 				ACollisionPhysics::Get().SetCollisionLayer(pBody, uiLayer ^ SPIKES_LAYER_FLAG);
 			}
 		}
@@ -422,7 +510,13 @@ ASpawnPointPool::SpawnPoint* APropHazard::TakeHazardPoint()
 	ASpawnPointPool* pShared = m_pContainer != TNULL ? m_pContainer->GetHazardPointPool() : TNULL;
 	const TINT iOwn = m_pHazardPoints != TNULL ? m_pHazardPoints->GetNumFreePoints() : 0;
 	const TINT iTotal = iOwn + (pShared != TNULL ? pShared->GetNumFreePoints() : 0);
-	if (iTotal == 0) return TNULL;
+	if (iTotal == 0) {
+		if (m_pHazardPoints == TNULL && pShared == TNULL && !(m_uiHazardFlags & HAZARDFLAG_NoPointsReported)) {
+			m_uiHazardFlags |= HAZARDFLAG_NoPointsReported;
+			Varen::TUtil::Log(2, "Hazard %d has no hazard points: neither a \"HazardPointList\" nor a container with one", GetID());
+		}
+		return TNULL;
+	}
 	const TINT iPick = APropNeighbours::Get().HazardRandomInt(iTotal);
 	return iPick < iOwn ? m_pHazardPoints->TakeAny() : pShared->TakeAny();
 }
@@ -718,6 +812,9 @@ void APropHazard::OnUpdate(TFLOAT a_fDeltaTime)
 	if (HotPlateData* pHotPlate = HotPlate()) {
 		pHotPlate->m_fNoise += NOISE_SPEED * a_fDeltaTime;
 		if (pHotPlate->m_fNoise > 1.0f) pHotPlate->m_fNoise = 0.0f;
+		Varen::TMaterial* pHot = pHotPlate->m_pHotMaterial;
+		if (pHot != TNULL && pHot->IsA(&TGetClass(Varen::TWorldMaterialHAL)))
+			static_cast<Varen::TWorldMaterialHAL*>(pHot)->SetTexOffset(pHotPlate->m_fNoise, pHotPlate->m_fNoise, NOISE_STAGE);
 	}
 	if (ElectricData* pElectric = Electric()) {
 		if (GetHazardState() == HAZARDSTATE_ON) UpdateSparks(a_fDeltaTime);
@@ -834,4 +931,125 @@ TFLOAT APropHazard::GetDistanceAlpha(TFLOAT a_fDistanceSq)
 	if (a_fDistanceSq <= FADE_NEAR_SQ) return 1.0f;
 	const TFLOAT fT = (a_fDistanceSq - FADE_NEAR_SQ) / FADE_RANGE_SQ;
 	return fT >= 1.0f ? 0.0f : 1.0f - fT;
+}
+
+void APropHazard::WriteHeat(TFLOAT a_fStrength)
+{
+	// The register keeps its value between draws: an unchanged value is not written again.
+	if (a_fStrength == sm_fHeatRegister) return;
+	sm_fHeatRegister = a_fStrength;
+	const TBOOL bIdle = a_fStrength == HEAT_IDLE_STRENGTH;
+	APropNeighbours::Get().SetPixelShaderConstant(HEAT_REGISTER,
+	                                              TVector4(a_fStrength, bIdle ? HEAT_IDLE_SCALE : HEAT_SCALE, 0.0f, 0.0f));
+}
+
+void APropHazard::DrawMesh(Varen::TMesh* a_pMesh, Varen::TMaterial* a_pMaterial, TFLOAT a_fAlpha)
+{
+	Varen::TRenderContext* pContext = Varen::TRender::GetSingleton()->GetCurrentRenderContext();
+	const TFLOAT fKeptAlpha = pContext->GetAlphaBlend();
+	Varen::TMaterial* pKept = a_pMesh->GetMaterial();
+	if (a_pMaterial != TNULL) a_pMesh->SetMaterial(a_pMaterial);
+	pContext->SetAlphaBlend(a_fAlpha);
+	a_pMesh->Render();
+	pContext->SetAlphaBlend(fKeptAlpha);
+	if (a_pMaterial != TNULL) a_pMesh->SetMaterial(pKept);
+}
+
+void APropHazard::RenderModelCallback(Varen::TModelInstance* a_pObj, void* a_pHazard)
+{
+	static_cast<APropHazard*>(a_pHazard)->RenderModel(a_pObj);
+}
+
+void APropHazard::HeatPassCallback(void* a_pHazard) { static_cast<APropHazard*>(a_pHazard)->RenderHeatPass(); }
+
+void APropHazard::RenderHeatPass()
+{
+	AModelInstance2* pInstance = GetModelInstance();
+	Varen::TModelInstance* pEngine = pInstance != TNULL ? pInstance->GetModelInstance() : TNULL;
+	if (pEngine == TNULL || !pInstance->IsRenderable()) return;
+	sm_bHeatPass = TTRUE;
+	pInstance->RenderInstance(pEngine);
+	sm_bHeatPass = TFALSE;
+	WriteHeat(HEAT_IDLE_STRENGTH);
+}
+
+void APropHazard::RenderModel(Varen::TModelInstance* a_pObj)
+{
+	Varen::TRender* pRender = Varen::TRender::GetSingleton();
+	AModelInstance2* pInstance = GetModelInstance();
+	Varen::TModel* pModel = a_pObj->GetModel().Get();
+	if (pRender == TNULL || pInstance == TNULL || pModel == TNULL || a_pObj->GetLOD() >= pModel->GetLODCount()) return;
+	Varen::TModelLOD& rLOD = pModel->GetLOD(a_pObj->GetLOD());
+	Varen::TRenderContext* pContext = pRender->GetCurrentRenderContext();
+
+	// The default model render's per-instance set-up, undone at the end.
+	if (Varen::TSkeletonInstance* pSkeleton = a_pObj->GetSkeletonInstance()) pContext->SetSkeletonInstance(pSkeleton);
+	const TMatrix44 oModelView = pContext->GetModelViewMatrix();
+	const TVector4& rvScale = pInstance->GetScale();
+	if (rvScale.x != 1.0f || rvScale.y != 1.0f || rvScale.z != 1.0f) {
+		TMatrix44 oScaled = oModelView;
+		oScaled.Scale(rvScale);
+		pContext->SetModelViewMatrix(oScaled);
+	}
+	const TMatrix44 oLightDirection = pRender->GetLightDirectionMatrix();
+	const TMatrix44 oLightColour = pRender->GetLightColourMatrix();
+	const TVector4 vAmbient = pContext->GetAmbientColour();
+	const TFLOAT fLightTexMag = pContext->GetLightTexMag();
+	pContext->SetLightTexMag(pInstance->GetLightTexMag());
+	pInstance->SetupLighting(pInstance->GetLightTexMag(), (pInstance->GetFlags() & AModelInstance2::FLAG_EnvironmentTint) != 0);
+
+	const HAZARDSTATE eState = GetHazardState();
+	const TFLOAT fT = m_fTransitionDuration > 0.0f ? m_fTransitionTime / m_fTransitionDuration : 1.0f;
+	TVector4 vCamera;
+	const TFLOAT fDistanceSq = APropNeighbours::Get().GetCurrentCameraPosition(vCamera)
+	                               ? (vCamera.x - GetPosition().x) * (vCamera.x - GetPosition().x) +
+	                                     (vCamera.y - GetPosition().y) * (vCamera.y - GetPosition().y) +
+	                                     (vCamera.z - GetPosition().z) * (vCamera.z - GetPosition().z)
+	                               : 0.0f;
+	HotPlateData* pHotPlate = HotPlate();
+	Varen::TMaterial* pHot = pHotPlate != TNULL ? pHotPlate->m_pHotMaterial : TNULL;
+	Varen::TMaterial* pCold = pHotPlate != TNULL ? pHotPlate->m_pColdMaterial : TNULL;
+	for (TINT i = 0; i < rLOD.GetMeshCount(); i++) {
+		Varen::TMesh* pMesh = rLOD.GetMesh(i);
+		if (pMesh == TNULL) continue;
+		Varen::TMaterial* pMaterial = pMesh->GetMaterial();
+		const TFLOAT fAlpha = pContext->GetAlphaBlend();
+		if (IsNamed(pMaterial, MATERIAL_HEAT)) {
+			if (!sm_bHeatPass) continue;
+			if (pMaterial->IsA(&TGetClass(Varen::TWorldMaterial))) {
+				Varen::TWorldMaterial* pWorld = static_cast<Varen::TWorldMaterial*>(pMaterial);
+				if (pWorld->GetBlendMode() != Varen::TWorldMaterialHAL::BLENDMODE_HEAT)
+					pWorld->SetBlendMode(Varen::TWorldMaterialHAL::BLENDMODE_HEAT);
+			}
+			WriteHeat(GetHeatStrength());
+			DrawMesh(pMesh, TNULL, fAlpha);
+		} else if (sm_bHeatPass) {
+			continue;
+		} else if (IsNamed(pMaterial, MATERIAL_PLATE)) {
+			switch (eState) {
+			case HAZARDSTATE_ON: DrawMesh(pMesh, pHot, GetDistanceAlpha(fDistanceSq)); break;
+			case HAZARDSTATE_OFF: DrawMesh(pMesh, pCold, GetDistanceAlpha(fDistanceSq)); break;
+			case HAZARDSTATE_TURNINGON:
+				DrawMesh(pMesh, pCold, 1.0f - fT);
+				DrawMesh(pMesh, pHot, fT);
+				break;
+			case HAZARDSTATE_TURNINGOFF:
+				DrawMesh(pMesh, pCold, fT);
+				DrawMesh(pMesh, pHot, 1.0f - fT);
+				break;
+			}
+		} else if (IsNamed(pMaterial, MATERIAL_INKPOOL)) {
+			if (eState == HAZARDSTATE_ON) DrawMesh(pMesh, TNULL, fAlpha);
+			else if (eState == HAZARDSTATE_TURNINGON) DrawMesh(pMesh, TNULL, fT);
+			else if (eState == HAZARDSTATE_TURNINGOFF) DrawMesh(pMesh, TNULL, 1.0f - fT);
+		} else {
+			pMesh->Render();
+		}
+	}
+
+	pContext->SetLightTexMag(fLightTexMag);
+	pContext->SetModelViewMatrix(oModelView);
+	pContext->SetAmbientColour(vAmbient);
+	pRender->SetLightDirectionMatrix(oLightDirection);
+	pRender->SetLightColourMatrix(oLightColour);
 }

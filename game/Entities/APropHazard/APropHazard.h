@@ -17,6 +17,8 @@
 
 namespace Varen {
 class TMaterial;
+class TMesh;
+class TModelInstance;
 class TParticleEffect;
 class TParticleEffectInstance;
 class TPhysicsObjectContainer;
@@ -52,6 +54,8 @@ public:
 	enum HAZARDFLAG : TUINT8
 	{
 		HAZARDFLAG_LoopSound = 0x01,
+		// Asked for a hazard point without having any: logged once.
+		HAZARDFLAG_NoPointsReported = 0x02,
 		HAZARDFLAG_StartOn = 0x04,
 		HAZARDFLAG_StateMask = 0x30,
 		HAZARDFLAG_TypeMask = 0xC0,
@@ -205,7 +209,8 @@ public:
 	AContainerHazard* GetContainer() const { return m_pContainer; }
 	ASpawnPointPool* GetHazardPointPool() const { return m_pHazardPoints; }
 	// A free point of the own pool or the container's, chosen in proportion to their free
-	// counts; null when neither has one. The taker releases it to its owning pool.
+	// counts; null when neither has one (a hazard with neither pool logs that once). The taker
+	// releases it to its owning pool.
 	ASpawnPointPool::SpawnPoint* TakeHazardPoint();
 
 	// Switching.
@@ -227,6 +232,17 @@ public:
 	TFLOAT GetHeatStrength() const;
 	// Alpha of the hot or cold material by squared camera distance.
 	static TFLOAT GetDistanceAlpha(TFLOAT a_fDistanceSq);
+	// The model's own render method (hot plates and ink walls): mesh by mesh at the current level
+	// of detail, "hotplate" meshes cross-faded between the cold and hot materials, "Ink_Pool"
+	// meshes faded, "heat" meshes only in the heat pass, each preceded by HEAT_REGISTER.
+	void RenderModel(Varen::TModelInstance* a_pObj);
+	// The hot plate's heat-haze pass (a render callback of the entity factory): the model's
+	// "heat" meshes; HEAT_REGISTER goes back to its idle value afterwards.
+	void RenderHeatPass();
+	static void RenderModelCallback(Varen::TModelInstance* a_pObj, void* a_pHazard);
+	static void HeatPassCallback(void* a_pHazard);
+	// The value last written to HEAT_REGISTER (its idle value at start).
+	static TFLOAT GetHeatRegister() { return sm_fHeatRegister; }
 
 protected:
 	void SetState(HAZARDSTATE a_eState);
@@ -240,6 +256,11 @@ protected:
 	void CreateElectricNodes(const AEntityLoader::EntityData& a_rData);
 	void CreateSpikes();
 	void CreateHotPlate();
+	void CreateHotPlateMaterials(HotPlateData& a_rHotPlate);
+	void SetRenderMethod();
+	void WriteHeat(TFLOAT a_fStrength);
+	// Draws one mesh at an alpha with a material in place of its own (null: its own).
+	static void DrawMesh(Varen::TMesh* a_pMesh, Varen::TMaterial* a_pMaterial, TFLOAT a_fAlpha);
 	void BuildCollision();
 	void BuildSurfaceRecords();
 	void AddSurfaceRecords(ACollisionInstance2* a_pCollision);
@@ -259,6 +280,9 @@ protected:
 	static Varen::TParticleEffect* sm_despawnEffect;
 	static Varen::TParticleEffect* sm_pElectricEffect;
 	static TBOOL sm_bEffectsLookedUp;
+	// Set while the heat pass draws.
+	static TBOOL sm_bHeatPass;
+	static TFLOAT sm_fHeatRegister;
 
 	AContainerHazard* m_pContainer;
 	ASpawnPointPool* m_pHazardPoints;

@@ -8,7 +8,10 @@
 #include "game/Buildings/ABuildingInstance.h"
 #include "game/Entities/ABossTrigger/ABossTrigger.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
+#include "game/Entities/APropHazard/AContainerHazard.h"
+#include "game/Entities/APropHazard/APropHazard.h"
 #include "game/Entities/APropPlatform.h"
+#include "game/Entities/AStreetSpawner/AStreetSpawner.h"
 #include "tests/game/Entities/ABossTrigger/BossTriggerLevel.h"
 #include "tests/support/AssertCapture.h"
 
@@ -254,6 +257,53 @@ TEST_F(ABossTriggerTest, OnlyPlatformsOfExactlyThatClassAreMovedAndPainted)
 	m_oLevel.Paint({0, 1}, GREEN);
 	Frame(rTrigger);
 	EXPECT_TRUE(rTrigger.IsCompleted());
+}
+
+TEST_F(ABossTriggerTest, HazardMessagesGoToHazardContainersOnly)
+{
+	using H = APropHazard;
+	const std::vector<P> vecSpikes = {P::Int("Type", H::TYPE_SPIKES)};
+	auto& rInContainer = static_cast<H&>(m_oLevel.AddEntity("APropHazard", 10, {}, vecSpikes));
+	auto& rLinkedDirectly = static_cast<H&>(m_oLevel.AddEntity("APropHazard", 11, {}, vecSpikes));
+	m_oLevel.AddEntity("AContainerHazard", 20, {10});
+	m_vecPlatforms = {&m_oLevel.AddPlatform(100, {0})};
+	ABossTrigger& rTrigger = m_oLevel.AddTrigger(1, {11, 100, 20});
+	ASSERT_EQ(int(rInContainer.GetHazardState()), H::HAZARDSTATE_OFF);
+	ASSERT_EQ(int(rLinkedDirectly.GetHazardState()), H::HAZARDSTATE_OFF);
+
+	// Spikes without their sequences switch at once.
+	rTrigger.SetHazards(TTRUE);
+	EXPECT_EQ(int(rInContainer.GetHazardState()), H::HAZARDSTATE_ON) << "message 14 through the container";
+	EXPECT_EQ(int(rLinkedDirectly.GetHazardState()), H::HAZARDSTATE_OFF);
+	rTrigger.SetHazards(TFALSE);
+	EXPECT_EQ(int(rInContainer.GetHazardState()), H::HAZARDSTATE_OFF) << "message 15";
+}
+
+TEST_F(ABossTriggerTest, SpawnersWakeAndStopAndDespawnTriggersFireOnlyWhenDespawning)
+{
+	using H = APropHazard;
+	const std::vector<P> vecSpikes = {P::Int("Type", H::TYPE_SPIKES)};
+	auto& rDespawned = static_cast<H&>(m_oLevel.AddEntity("APropHazard", 10, {}, vecSpikes));
+	auto& rToggled = static_cast<H&>(m_oLevel.AddEntity("APropHazard", 11, {}, vecSpikes));
+	auto& rSpawner = static_cast<AStreetSpawner&>(m_oLevel.AddEntity("AStreetSpawner", 30, {}, {P::Float("Spawn Delay", 0.5f)}));
+	// "MessageID" indexes the trigger volume's table: 3 the despawn message, 0 message 1.
+	m_oLevel.AddEntity("APropTrigger", 40, {10}, {P::Int("MessageID", 3)});
+	m_oLevel.AddEntity("APropTrigger", 41, {11}, {P::Int("MessageID", 0)});
+	ABossTrigger& rTrigger = m_oLevel.AddTrigger(1, {30, 40, 41});
+
+	rTrigger.TriggerSpawners();
+	EXPECT_TRUE(rSpawner.GetSpawnerFlags() & AStreetSpawner::SPAWNERFLAG_Enabled);
+	EXPECT_FALSE(rDespawned.IsFlagged(ABaseEntity::FLAG_Despawned)) << "spawners only";
+	rTrigger.StopSpawners(TFALSE);
+	EXPECT_FALSE(rSpawner.GetSpawnerFlags() & AStreetSpawner::SPAWNERFLAG_Enabled);
+	EXPECT_FALSE(rDespawned.IsFlagged(ABaseEntity::FLAG_Despawned)) << "despawn triggers fire only when despawning";
+	EXPECT_EQ(int(rToggled.GetHazardState()), H::HAZARDSTATE_OFF);
+
+	VarenTest::AssertCapture oAsserts;
+	rTrigger.StopSpawners(TTRUE);
+	EXPECT_TRUE(rDespawned.IsFlagged(ABaseEntity::FLAG_Despawned));
+	EXPECT_TRUE(oAsserts.Saw("MESSAGE_DESPAWN == ")) << "a trigger volume that sends another message";
+	EXPECT_EQ(int(rToggled.GetHazardState()), H::HAZARDSTATE_ON) << "and it still fires";
 }
 
 } // namespace

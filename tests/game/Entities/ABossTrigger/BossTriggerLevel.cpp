@@ -64,6 +64,7 @@ Level::~Level()
 {
 	for (auto& rPlatform : m_vecPlatforms) m_oPlatforms.RemovePlatform(rPlatform->GetPlatformNode());
 	m_vecTriggers.clear();
+	m_vecEntities.clear();
 	m_vecPlatforms.clear();
 	for (TINT i = 0; i < m_oTerrain.GetNumInstances(); i++) m_oTerrain.GetTerrainInstance(i)->modelInstance = TNULL;
 	m_vecBuildings.clear();
@@ -118,6 +119,25 @@ APropPlatform& Level::AddPlatform(TINT a_iID, const std::vector<uint32_t>& a_rve
 	rPlatform.ReadParams(Record(oEntity));
 	rPlatform.OnLevelLoaded();
 	return rPlatform;
+}
+
+ABaseEntity& Level::AddEntity(const std::string& a_strClass, TINT a_iID, const std::vector<int32_t>& a_rvecTargets,
+                              const std::vector<P>& a_rvecParams)
+{
+	VarenFormats::PlacedEntityBuilder::Entity oEntity;
+	oEntity.m_strClass = a_strClass;
+	oEntity.m_iID = a_iID;
+	oEntity.m_vecParams = a_rvecParams;
+	oEntity.m_vecTargets = a_rvecTargets;
+	const Varen::TClass* pClass = Varen::TClass::Find(a_strClass.c_str());
+	Require(pClass != TNULL, "finding the class");
+	m_vecEntities.emplace_back(static_cast<ABaseEntity*>(pClass->CreateObject()));
+	ABaseEntity& rEntity = *m_vecEntities.back();
+	rEntity.OnCreate();
+	rEntity.SetID(a_iID);
+	rEntity.ReadParams(Record(oEntity));
+	rEntity.OnLevelLoaded();
+	return rEntity;
 }
 
 ABossTrigger& Level::AddTrigger(TINT a_iID, const std::vector<int32_t>& a_rvecTargets, const std::vector<P>& a_rvecParams)

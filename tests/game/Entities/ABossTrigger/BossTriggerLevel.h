@@ -18,6 +18,7 @@
 #include "tests/game/IO/GameTestContainers.h"
 #include "tools/formats/PlacedEntityBuilder.h"
 
+class ABaseEntity;
 class ABossTrigger;
 class ABuildingInstance;
 class APropPlatform;
@@ -69,6 +70,10 @@ public:
 	// A platform carrying the instances; on a waypoint set when the level has one (set 0, node
 	// 0), which halts it at each end of the chain.
 	APropPlatform& AddPlatform(TINT a_iID, const std::vector<uint32_t>& a_rvecInstances);
+	// Any placed entity of a class, made as the loader makes it (created, parameters read,
+	// level loaded); owned by the level.
+	ABaseEntity& AddEntity(const std::string& a_strClass, TINT a_iID, const std::vector<int32_t>& a_rvecTargets = {},
+	                       const std::vector<P>& a_rvecParams = {});
 	ABossTrigger& AddTrigger(TINT a_iID, const std::vector<int32_t>& a_rvecTargets, const std::vector<P>& a_rvecParams = {});
 	// Set 0: two nodes 10 units apart, each halting the platform (a negative wait).
 	void UseHaltingPath();
@@ -92,6 +97,7 @@ private:
 	std::vector<std::unique_ptr<Varen::TVRB>> m_vecRecords;
 	std::vector<std::unique_ptr<APropPlatform>> m_vecPlatforms;
 	std::vector<std::unique_ptr<ABossTrigger>> m_vecTriggers;
+	std::vector<std::unique_ptr<ABaseEntity>> m_vecEntities;
 	TINT m_iFiles = 0;
 };
 
