@@ -231,8 +231,10 @@ void ABoss::UpdateArm(TFLOAT a_fDeltaTime, TINT16 a_iHandBone, ABaseEntity* a_pH
 
 	// An arm off target fires only as the running volley's arm.
 	if (!bOnTarget && !((m_uiBossFlags & BOSSFLAG_Volley) && a_iHandBone == m_iFiringBone)) return;
+	// The shot timer counts down only while above zero, so one that lands on zero has run out:
+	// waiting for it to go below would hold the volley for ever.
 	const TFLOAT fGate = m_iShotsFired == 0 ? m_fChargeTime : m_fShotTimer;
-	if (!(fGate < 0.0f)) return;
+	if (fGate > 0.0f) return;
 
 	if (m_iShotsFired >= m_iShotsPerVolley) {
 		// The volley ends one shot interval after its last shot.
