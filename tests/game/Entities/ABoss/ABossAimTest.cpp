@@ -12,6 +12,7 @@
 #include "game/Entities/Projectiles/AProjectile.h"
 #include "game/Entities/Projectiles/AProjectileManager.h"
 #include "tests/game/Entities/ABoss/BossFxTestSupport.h"
+#include "tests/support/AssertCapture.h"
 
 namespace {
 
@@ -351,4 +352,37 @@ TEST_F(ABossAimTest, TheBodyTurnsAtTheRoundsSpeedTowardTheHerosSideAndKeepsItsWa
 	Frame();
 	EXPECT_NEAR(Fraction("H_Rotate_Turn", oL.m_fBodyTurn), 0.5f - 2.0f * 0.9f * BossTest::FRAME + 1.5f * BossTest::FRAME,
 	            1e-5f);
+}
+
+TEST_F(ABossAimTest, SweepsStoppedByAnotherHandAreNeitherScrubbedNorStoppedAgain)
+{
+	// A state pose without an entry stops every animation: the kept sweeps' slots go back free.
+	Fight(Data(100.0f, 1.0f, 3));
+	HeroAt(TVector4(0.0f, 0.0f, 40.0f, 1.0f));
+	Varen::TSkeletonInstance& rSkeleton = *Skeleton();
+	const TINT iSlots = rSkeleton.GetFreeAnimationCount() + rSkeleton.GetBaseAnimationCount() +
+	                    rSkeleton.GetOverlayAnimationCount();
+	rSkeleton.RemoveAllAnimations(0.0f);
+	{
+		VarenTest::AssertCapture oAsserts;
+		Frame();
+		EXPECT_TRUE(oAsserts.Saw("m_pVEyeAnim == IsAnimationPlaying( pI, m_iVEyeAnimID )"));
+		EXPECT_EQ(Shells().size(), 1u) << "the arms aim and fire on";
+		m_oFx.m_iHeroState = B::HEROSTATE_Dead;
+		Frame();
+		ASSERT_EQ(Boss().GetState(), B::BOSS_ChargeStart);
+		EXPECT_TRUE(oAsserts.Saw("m_pHLeftHandAnim == IsAnimationPlaying( pI, m_iHLeftHandAnimID )"));
+	}
+	EXPECT_EQ(rSkeleton.GetFreeAnimationCount() + rSkeleton.GetBaseAnimationCount() + rSkeleton.GetOverlayAnimationCount(),
+	          iSlots)
+	    << "no slot freed twice";
+	// The shot's sequence took a freed slot of a sweep: leaving the fight left it playing.
+	Varen::TAnimation* pShoot = Playing("Shoot_Larm");
+	ASSERT_NE(pShoot, nullptr);
+	EXPECT_NE(pShoot->GetState(), Varen::TAnimation::STATE_BLENDINGOUT);
+	m_oFx.m_iHeroState = 1;
+	ASSERT_TRUE(RunUntil(B::BOSS_Fight));
+	for (const char* szSweep : {"H_Rotate_Larm", "P_Rotate_Larm", "H_Rotate_Rarm", "P_Rotate_Rarm", "P_Rotate_Eye",
+	                            "H_Rotate_Eye", "H_Rotate_Turn"})
+		EXPECT_NE(Playing(szSweep), nullptr) << szSweep;
 }
