@@ -205,6 +205,30 @@ public:
 	// The follow camera's hint: false unless stunned or held early in the vulnerable spell.
 	TBOOL GetCameraOverride(Varen::TVector4& a_rvPosition, Varen::TQuaternion& a_rqRotation, TFLOAT& a_rfAngleA,
 	                        TFLOAT& a_rfAngleB, TBOOL& a_rbFlag);
+	// What the marker is seen from: the camera's position and its six frustum planes.
+	struct MarkerView
+	{
+		Varen::TVector4 m_vCamera;
+		const Varen::TPlane* m_pFrustumPlanes;
+	};
+	// The marker update seen from a view (UpdateMarker's view is the current camera's).
+	void UpdateMarkerFrom(const MarkerView& a_rView);
+	// The marker's elements (null without them), for the HUD seam's fakes.
+	void* GetMarkerScene() const { return m_pMarkerScene; }
+	// Squared horizontal distances from the camera: the "HighLOD" frame up to the first, hidden
+	// from the second; the hat point's sphere radius; the occlusion ray's layer and overshoot.
+	static constexpr TFLOAT MARKER_HIGH_LOD_SQ = 22500.0f;
+	static constexpr TFLOAT MARKER_HIDDEN_SQ = 40000.0f;
+	static constexpr TFLOAT MARKER_RADIUS = 0.5f;
+	static constexpr TUINT32 MARKER_RAY_LAYER = 18;
+	static constexpr TFLOAT MARKER_RAY_OVERSHOOT = 3.0f;
+	// The skin's colour-change material and the HUD's marker scene.
+	static constexpr const TCHAR* SKIN_MATERIAL = "ss_mat_colourchangerbit";
+	static constexpr const TCHAR* MARKER_RESOURCE = "hud.xur";
+	static constexpr const TCHAR* MARKER_SCENE = "LandmarkTarget";
+	// The skin-shader pass that shows the tint (lerp to a constant) and its blend mode.
+	static constexpr TINT32 SKIN_TINT_TEVMODE = 22;
+	static constexpr TINT SKIN_TINT_BLENDMODE = 13;
 	// ---- End of aiming, volleys, life marker, skin tint and camera hint ----
 
 private:
@@ -333,5 +357,15 @@ private:
 	// The marker timeline's "HighLOD" and "LowLOD" times (negative until first read).
 	static TFLOAT sm_fMarkerHighLODTime;
 	static TFLOAT sm_fMarkerLowLODTime;
+	// Missing-link bits of the presentation, logged once each.
+	static constexpr TUINT8 MISSING_Marker = 0x40;
+	static constexpr TUINT8 MISSING_SkinMaterial = 0x80;
+	// The animation playing the sequence and not blending out, or null.
+	Varen::TAnimation* GetPlayingAnimation(TINT16 a_iSequence) const;
+	// The kept animation while it still plays the sequence, else null (its slot may have been
+	// freed or taken by another start).
+	static Varen::TAnimation* CheckedAnimation(Varen::TAnimation* a_pKept, TINT16 a_iSequence);
+	// The hero's colour index (16 for ink), 0 without a hero.
+	static TINT GetHeroColourIndex();
 	// ---- End of aiming, volleys, life marker, skin tint and camera hint: members ----
 };

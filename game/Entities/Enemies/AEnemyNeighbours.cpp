@@ -16,6 +16,7 @@
 #include "game/Entities/ATankSpawner/ATankSpawner.h"
 #include "game/Input/AVibrationManager.h"
 #include "game/Render/AModelInstance2.h"
+#include "game/Render/ARenderer.h"
 #include "game/Sound/ASoundInterface.h"
 #include "game/Terrain2/ATerrain2.h"
 #include "game/Terrain2/ATerrain2Interface.h"
@@ -428,3 +429,10 @@ void AEnemyNeighbours::AddHeroPaint(ABaseEntity* a_pHero, TUINT32 a_uiPoints)
 }
 
 // ---- End of the paint bots ----
+// ---- The boss's aim, life marker, skin tint and camera hint ----
+
+void AEnemyNeighbours::WorldToGUI(Varen::TVector4& a_rvPoint)
+{
+	if (ARenderer* pRenderer = ARenderer::GetSingleton()) pRenderer->WorldToGUI(a_rvPoint, TNULL);
+}
+// ---- End of the boss's aim, life marker, skin tint and camera hint ----

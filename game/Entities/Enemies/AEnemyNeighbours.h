@@ -255,6 +255,32 @@ public:
 	// APlomEntity::AddPaintPoints: a hero's paint points raised by a_uiPoints (at most 100).
 	virtual void AddHeroPaint(ABaseEntity* a_pHero, TUINT32 a_uiPoints);
 	// ---- End of the paint bots ----
+	// ---- The boss's aim, life marker, skin tint and camera hint ----
+	// ARenderer::WorldToGUI in the current viewport; the point stays as it is without a renderer.
+	virtual void WorldToGUI(Varen::TVector4& a_rvPoint);
+	// The HUD's scenes and elements, as opaque handles. Not built yet: TXUI::FindResource and
+	// TXUIResource::CreateScene (not persistent): null while the resource is not loaded or lacks
+	// the scene.
+	virtual void* CreateXUIScene(const TCHAR* /*a_szResource*/, const TCHAR* /*a_szScene*/) { return TNULL; }
+	// Not built yet: TXUIElement::FindChildByName below a scene (null when missing) and the
+	// element's class test against TXUIFigure.
+	virtual void* FindXUIElement(void* /*a_pScene*/, const TCHAR* /*a_szName*/) { return TNULL; }
+	virtual TBOOL IsXUIFigure(void* /*a_pElement*/) { return TFALSE; }
+	// Not built yet: TXUIElement::SetVisible, GetWidth and GetHeight, SetPosition.
+	virtual void SetXUIVisible(void* /*a_pElement*/, TBOOL /*a_bVisible*/) {}
+	virtual void GetXUISize(void* /*a_pElement*/, TFLOAT& a_rfWidth, TFLOAT& a_rfHeight) { a_rfWidth = a_rfHeight = 0.0f; }
+	virtual void SetXUIPosition(void* /*a_pElement*/, TFLOAT /*a_fX*/, TFLOAT /*a_fY*/) {}
+	// Not built yet: the text presenters below a scene bound to a text buffer, which they show as
+	// it changes.
+	virtual void BindXUIText(void* /*a_pScene*/, const TWCHAR* /*a_pwszText*/) {}
+	// Not built yet: the scene's TXUITimelineControl: stopped, the time of a named frame (0 when
+	// the scene has no such frame), set to a time.
+	virtual void StopXUITimeline(void* /*a_pScene*/) {}
+	virtual TFLOAT GetXUINamedFrameTime(void* /*a_pScene*/, const TCHAR* /*a_szFrame*/) { return 0.0f; }
+	virtual void SetXUITimelineTime(void* /*a_pScene*/, TFLOAT /*a_fTime*/) {}
+	// Not built yet: TXUIFigure::SetFillColour (0xAARRGGBB).
+	virtual void SetXUIFillColour(void* /*a_pFigure*/, TUINT32 /*a_uiColour*/) {}
+	// ---- End of the boss's aim, life marker, skin tint and camera hint ----
 
 private:
 	static AEnemyNeighbours* ms_pInstalled;

@@ -147,7 +147,7 @@ BossLevel::BossLevel(const BossData& a_rData)
       m_pPreviousNeighbours(AEnemyNeighbours::Install(&m_oNeighbours))
 {
 	VarenFormats::EntityDataBuilder oData;
-	oData.m_vecTypes = {{"ABoss", "ABoss", "", BossWords(a_rData)},
+	oData.m_vecTypes = {{"ABoss", "ABoss", a_rData.m_strModel, BossWords(a_rData)},
 	                    {"ABossTrigger", "ABossTrigger", ""},
 	                    {"AContainerHazard", "AContainerHazard", ""},
 	                    VarenFormats::MakePhysicsType("APropGrassBomb", ""),

@@ -51,6 +51,8 @@ struct BossData
 	float m_fTurnSpeed = 180.0f;
 	// Raw words written over the record, by byte offset.
 	std::vector<std::pair<uint32_t, uint32_t>> m_vecRaw;
+	// The boss's model file (aiming and marker tests; none otherwise).
+	std::string m_strModel;
 };
 
 // Logs what it hears (message, and "update" for a frame) under its name.
