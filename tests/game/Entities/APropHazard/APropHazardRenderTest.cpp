@@ -140,3 +140,19 @@ TEST_F(APropHazardRenderTest, InkPoolsFadeWithTheWallAndAreNotDrawnWhileOff)
 }
 
 } // namespace
+
+namespace {
+
+TEST(APropHazardDistanceAlpha, PlatesAreWholeTo173UnitsAndGoneAt260)
+{
+	struct Row
+	{
+		float m_fDistance;
+		float m_fAlpha;
+	};
+	const Row aRows[] = {{0.0f, 1.0f}, {173.0f, 1.0f}, {220.83f, 0.5f}, {260.0f, 0.0f}, {400.0f, 0.0f}};
+	for (const Row& rRow : aRows)
+		EXPECT_NEAR(APropHazard::GetDistanceAlpha(rRow.m_fDistance * rRow.m_fDistance), rRow.m_fAlpha, 0.01f) << rRow.m_fDistance;
+}
+
+} // namespace
