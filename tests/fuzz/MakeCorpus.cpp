@@ -719,7 +719,6 @@ Bytes BombAndBotEntities()
 	    {"ABigPaintBot", {P::Int("Colour", 4)}, {}},
 	    {"ABigPaintBot", {P::Int("Colour", 250)}, {}},
 	};
-	vecEntities[0].m_vecParams.push_back(P::Int("Required Score", 0));
 	int32_t iID = 80;
 	for (const Placed& rPlaced : vecEntities) {
 		PlacedEntityBuilder::Entity oEntity;
