@@ -22,6 +22,7 @@
 #include "game/Entities/AEntityModelComponent.h"
 #include "game/Entities/APickup.h"
 #include "game/Entities/APickupManager.h"
+#include "game/Entities/APropGrassBomb.h"
 #include "game/Entities/APropHazard/AContainerHazard.h"
 #include "game/Entities/Enemies/AEnemyNeighbours.h"
 #include "game/Entities/Enemies/AEnemyRecordView.h"
@@ -67,9 +68,6 @@ const TCHAR* const BONE_Hat = "bossmech_m_head_tip";
 const TCHAR* const BONE_Eye = "bossmech_cb_m_eye01";
 const TCHAR* const BONE_LeftHand = "bossmech_l_gun_tip";
 const TCHAR* const BONE_RightHand = "bossmech_r_gun_tip";
-
-// The pickup's collect callback: the spawn point it was thrown to goes back to its pool.
-void ReleaseSpawnPoint(APickup*, void* a_pSpawnPoint) { ASpawnPointPool::ReleasePointCallback(TNULL, a_pSpawnPoint); }
 
 TFLOAT Dot3(const TVector4& a_rvA, const TVector4& a_rvB) { return TVector4::DotProduct3(a_rvA, a_rvB); }
 
@@ -669,8 +667,8 @@ void ABoss::UpdateDefeated()
 	if (!IsStateFinished()) return;
 	if (!(m_uiBossFlags & BOSSFLAG_BombReleased)) {
 		m_uiBossFlags |= BOSSFLAG_BombReleased;
-		// Not built yet: APropGrassBomb::GetBossCompletionBomb and MakeAvailable, the level's
-		// boss-completion grass bomb made available.
+		// Not built yet: AGameStatus::GetGrassBomb; the grass bombs keep the level's completion bomb.
+		if (APropGrassBomb* pBomb = APropGrassBomb::GetBossCompletionBomb()) pBomb->MakeAvailable();
 	}
 	SetState(BOSS_Dead);
 }
@@ -751,7 +749,7 @@ void ABoss::ThrowPickup()
 		return;
 	}
 	pPickup->LaunchTo(vEye, pPoint->m_vPosition, -1.0f);
-	pPickup->SetCollectCallback(ReleaseSpawnPoint, pPoint);
+	pPickup->SetCollectCallback(ASpawnPointPool::ReleasePointCallback, pPoint);
 }
 
 // ---- Messages and the hero ----

@@ -3,6 +3,7 @@
 #include "engine/Core/TDebug.h"
 #include "engine/Varen/TUtil.h"
 #include "game/Buildings/ABuildingInstance.h"
+#include "game/Entities/ABoss/ABoss.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APropHazard/AContainerHazard.h"
@@ -35,8 +36,9 @@ void ABossTrigger::ReadParams(const AEntityLoader::EntityData& a_rData)
 void ABossTrigger::OnLevelLoaded()
 {
 	ATriggerUtil::OnLevelLoaded();
-	// Not built yet: ABoss (its class record): the first target of exactly that class becomes the
-	// boss that hears ABoss::OnTriggerCompleted.
+	m_pBoss = TNULL;
+	for (TINT i = 0; i < GetNumEntityTargets() && m_pBoss == TNULL; i++)
+		m_pBoss = static_cast<ABoss*>(GetTargetOfClass(i, TGetClass(ABoss)));
 	if (m_pBoss == TNULL)
 		Varen::TUtil::Log(2, "Boss trigger %d: no boss among its targets; its completion tells no one", GetID());
 	LockInstances();
@@ -220,7 +222,7 @@ void ABossTrigger::Complete()
 	SendToPlatforms();
 	ReleaseGlints();
 	LockInstances();
-	// Not built yet: ABoss::OnTriggerCompleted of the linked boss, skipped without one.
+	if (m_pBoss != TNULL) m_pBoss->OnTriggerCompleted();
 }
 
 void ABossTrigger::UpdateMoving()

@@ -1,6 +1,10 @@
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 
 #include "game/Entities/AInkJet/AInkJet.h"
+// ---- Grass bombs and paint bots ----
+#include "game/Entities/ABigPaintBot/ABigPaintBot.h"
+#include "game/Entities/APropGrassBomb.h"
+// ---- End of the grass bombs and paint bots ----
 
 #include "engine/Render/TViewport.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
@@ -468,9 +472,12 @@ TINT APlomNeighbours::GetCarType(ABaseEntity* a_pEntity)
 
 Varen::TClass* APlomNeighbours::GetNavEntityClass(NAVENTITY a_eKind)
 {
-	// Not built yet: the class records of ABigPaintBot and APropWaterHydrant.
+	// Not built yet: the class record of APropWaterHydrant.
 	switch (a_eKind) {
 	case NAVENTITY_LeechBot: return &TGetClass(ALeechBot2);
+	// ---- Paint bots ----
+	case NAVENTITY_BigPaintBot: return &TGetClass(ABigPaintBot);
+	// ---- End of the paint bots ----
 	case NAVENTITY_Civilian: return &TGetClass(ACiv);
 	default: return TNULL;
 	}
@@ -478,7 +485,12 @@ Varen::TClass* APlomNeighbours::GetNavEntityClass(NAVENTITY a_eKind)
 
 TINT APlomNeighbours::GetNavEntityColour(ABaseEntity* a_pEntity, NAVENTITY a_eKind)
 {
-	// Not built yet: ABigPaintBot's colour byte.
+	// ---- Paint bots ----
+	if (a_eKind == NAVENTITY_BigPaintBot) {
+		const ABigPaintBot* pPaintBot = Varen::TObject::DynamicCast<ABigPaintBot>(a_pEntity);
+		return pPaintBot != TNULL ? TINT(pPaintBot->GetPaintColour()) : 0;
+	}
+	// ---- End of the paint bots ----
 	const ALeechBot2* pBot = a_eKind == NAVENTITY_LeechBot ? Varen::TObject::DynamicCast<ALeechBot2>(a_pEntity) : TNULL;
 	return pBot != TNULL ? TINT(pBot->GetLeechColour()) : 0;
 }
@@ -614,3 +626,8 @@ Varen::TVector4 APlomNeighbours::GetBossSplatPoint(void* a_pBoss)
 	return vPoint;
 }
 // ---- End of the boss ----
+// ---- Grass bombs ----
+
+TINT APlomNeighbours::GetGrassBombs(ABaseEntity* const*& a_rpBombs) { return APropGrassBomb::GetArmedBombs(a_rpBombs); }
+
+// ---- End of the grass bombs ----

@@ -426,12 +426,10 @@ public:
 	virtual TBOOL IsChallengeTargetValid(void* /*a_pChallenge*/, NavTarget&) { return TFALSE; }
 	// Not built yet: ARaceChallenge's next checkpoint position (false when none).
 	virtual TBOOL GetRaceCheckpoint(void* /*a_pChallenge*/, Varen::TVector4& /*a_rvPosition*/) { return TFALSE; }
-	// Not built yet: the level's grass-bomb list (APropGrassBomb); count returned.
-	virtual TINT GetGrassBombs(ABaseEntity* const*& a_rpBombs)
-	{
-		a_rpBombs = TNULL;
-		return 0;
-	}
+	// ---- Grass bombs ----
+	// The level's armed grass bombs (APropGrassBomb); count returned.
+	virtual TINT GetGrassBombs(ABaseEntity* const*& a_rpBombs);
+	// ---- End of the grass bombs ----
 	// Not built yet: the level's water points; count returned.
 	virtual TINT GetWaterPoints(const NavWaterPoint*& a_rpPoints)
 	{

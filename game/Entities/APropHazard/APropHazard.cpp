@@ -1,6 +1,8 @@
 #include "game/Entities/APropHazard/APropHazard.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/Core/TDebug.h"
 #include "engine/Physics/TPhysicsMeshContainer.h"
@@ -962,6 +964,13 @@ void APropHazard::RenderModelCallback(Varen::TModelInstance* a_pObj, void* a_pHa
 
 void APropHazard::HeatPassCallback(void* a_pHazard) { static_cast<APropHazard*>(a_pHazard)->RenderHeatPass(); }
 
+void APropHazard::HeatPacketCallback(Varen::TRenderPacket*, TUINT32 a_uiStrength, TINT a_iBefore)
+{
+	TFLOAT fStrength;
+	memcpy(&fStrength, &a_uiStrength, sizeof(fStrength));
+	WriteHeat(a_iBefore != 0 ? fStrength : HEAT_IDLE_STRENGTH);
+}
+
 void APropHazard::RenderHeatPass()
 {
 	AModelInstance2* pInstance = GetModelInstance();
@@ -1021,8 +1030,18 @@ void APropHazard::RenderModel(Varen::TModelInstance* a_pObj)
 				if (pWorld->GetBlendMode() != Varen::TWorldMaterialHAL::BLENDMODE_HEAT)
 					pWorld->SetBlendMode(Varen::TWorldMaterialHAL::BLENDMODE_HEAT);
 			}
-			WriteHeat(GetHeatStrength());
-			DrawMesh(pMesh, TNULL, fAlpha);
+			const TFLOAT fStrength = GetHeatStrength();
+			if (pMesh->IsA(&TGetClass(Varen::TWorldMesh))) {
+				// World meshes queue packets for the order tables: the packet sets and resets the
+				// register around its own draw.
+				TUINT32 uiStrength;
+				memcpy(&uiStrength, &fStrength, sizeof(uiStrength));
+				const TUINT32 uiCallback = TUINT32(std::uintptr_t(&APropHazard::HeatPacketCallback));
+				static_cast<Varen::TWorldMesh*>(pMesh)->Render(uiCallback, uiStrength);
+			} else {
+				WriteHeat(fStrength);
+				DrawMesh(pMesh, TNULL, fAlpha);
+			}
 		} else if (sm_bHeatPass) {
 			continue;
 		} else if (IsNamed(pMaterial, MATERIAL_PLATE)) {

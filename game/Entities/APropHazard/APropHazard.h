@@ -19,6 +19,7 @@ namespace Varen {
 class TMaterial;
 class TMesh;
 class TModelInstance;
+class TRenderPacket;
 class TParticleEffect;
 class TParticleEffectInstance;
 class TPhysicsObjectContainer;
@@ -241,6 +242,9 @@ public:
 	void RenderHeatPass();
 	static void RenderModelCallback(Varen::TModelInstance* a_pObj, void* a_pHazard);
 	static void HeatPassCallback(void* a_pHazard);
+	// The packet callback of a queued "heat" world mesh (the strength's bits as its data): the
+	// strength before the packet's draw, the idle value after it.
+	static void HeatPacketCallback(Varen::TRenderPacket* a_pPacket, TUINT32 a_uiStrength, TINT a_iBefore);
 	// The value last written to HEAT_REGISTER (its idle value at start).
 	static TFLOAT GetHeatRegister() { return sm_fHeatRegister; }
 
@@ -258,7 +262,9 @@ protected:
 	void CreateHotPlate();
 	void CreateHotPlateMaterials(HotPlateData& a_rHotPlate);
 	void SetRenderMethod();
-	void WriteHeat(TFLOAT a_fStrength);
+	// HEAT_REGISTER as (strength, 2^-5, 0, 0), or (0.5, 2^-6, 0, 0) for the idle strength, unless
+	// it holds that strength already.
+	static void WriteHeat(TFLOAT a_fStrength);
 	// Draws one mesh at an alpha with a material in place of its own (null: its own).
 	static void DrawMesh(Varen::TMesh* a_pMesh, Varen::TMaterial* a_pMaterial, TFLOAT a_fAlpha);
 	void BuildCollision();

@@ -420,6 +420,15 @@ void AEnemyNeighbours::StopHeroBody(ABaseEntity* a_pHero)
 	if (APlomEntity* pHero = Varen::TObject::DynamicCast<APlomEntity>(a_pHero)) pHero->ZeroVelocities();
 }
 // ---- End of the boss ----
+
+// ---- Paint bots ----
+
+void AEnemyNeighbours::AddHeroPaint(ABaseEntity* a_pHero, TUINT32 a_uiPoints)
+{
+	if (APlomEntity* pHero = HeroOf(a_pHero)) pHero->AddPaintPoints(a_uiPoints);
+}
+
+// ---- End of the paint bots ----
 // ---- The boss's aim, life marker, skin tint and camera hint ----
 
 void AEnemyNeighbours::WorldToGUI(Varen::TVector4& a_rvPoint)

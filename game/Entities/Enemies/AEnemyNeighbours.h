@@ -251,6 +251,10 @@ public:
 	// Not built yet: APlayerManager's scripted camera (by name) for player 0 at a transform.
 	virtual void StartScriptedCamera(const TCHAR* /*a_szName*/, const Varen::TMatrix44& /*a_rTransform*/) {}
 	// ---- End of the boss ----
+	// ---- Paint bots ----
+	// APlomEntity::AddPaintPoints: a hero's paint points raised by a_uiPoints (at most 100).
+	virtual void AddHeroPaint(ABaseEntity* a_pHero, TUINT32 a_uiPoints);
+	// ---- End of the paint bots ----
 	// ---- The boss's aim, life marker, skin tint and camera hint ----
 	// ARenderer::WorldToGUI in the current viewport; the point stays as it is without a renderer.
 	virtual void WorldToGUI(Varen::TVector4& a_rvPoint);

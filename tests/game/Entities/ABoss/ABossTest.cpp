@@ -12,7 +12,11 @@
 
 #include "game/Entities/ABoss/ABoss.h"
 #include "game/Entities/ABossTrigger/ABossTrigger.h"
+#include "game/Entities/APickup.h"
+#include "game/Entities/APickupManager.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
+#include "game/Entities/APooledEntityManager.h"
+#include "game/Entities/APropGrassBomb.h"
 #include "game/Entities/APropHazard/AContainerHazard.h"
 #include "game/Entities/Helpers/ASpawnPointPool.h"
 #include "tests/game/Entities/ABoss/BossTestSupport.h"
@@ -379,6 +383,30 @@ TEST_F(ABossTest, TheHerosReleaseWithLifeLeftReturnsToTheSpellAndDespawnsNothing
 	EXPECT_EQ(iSecond, B::MAX_LIFE);
 }
 
+TEST(ABossReleaseTest, TheLifeGoneStopsTheSpawnersAndDespawnsOnlyInTheLastRound)
+{
+	BossLevel oLevel;
+	oLevel.AddTriggers({0}, {BossLevel::DESPAWN_VOLUME_ID});
+	oLevel.AddTriggers({1, 2, 3});
+	oLevel.AddContainer({TVector4(0, 0, 10, 1)});
+	oLevel.AddDespawnVolume();
+	ABoss& rBoss = oLevel.PlaceBoss();
+	ASSERT_TRUE(oLevel.StartFight());
+	for (TINT iRound = 0; iRound < 4; iRound++) {
+		ASSERT_TRUE(oLevel.RunUntil(B::BOSS_Vulnerable)) << iRound;
+		rBoss.SetState(B::BOSS_Struggle);
+		rBoss.SetHitPoints(0);
+		oLevel.m_vecWaterLog.clear();
+		rBoss.OnHeroReleased(TTRUE);
+		EXPECT_EQ(rBoss.GetState(), B::BOSS_RoundLost);
+		const TINT iDespawns = TINT(std::count(oLevel.m_vecWaterLog.begin(), oLevel.m_vecWaterLog.end(), "despawned 44"));
+		EXPECT_EQ(iDespawns, iRound == 3 ? 1 : 0) << iRound;
+		oLevel.m_bTriggersTick = false;
+		ASSERT_TRUE(oLevel.RunUntil(iRound < 3 ? B::BOSS_Fight : B::BOSS_Dead)) << iRound;
+		oLevel.m_bTriggersTick = true;
+	}
+}
+
 TEST_F(ABossTest, TheHeroLeavesAlongTheBossFacingFiveUnitsBeyondItsDistance)
 {
 	ABoss& rBoss = m_oLevel.PlaceBoss();
@@ -389,16 +417,73 @@ TEST_F(ABossTest, TheHeroLeavesAlongTheBossFacingFiveUnitsBeyondItsDistance)
 	EXPECT_NEAR(vExit.z, 11.0f, 1e-5f);
 }
 
-TEST_F(ABossTest, DefeatMarksTheCompletionBombOncePerFightAndTheIntroClearsTheMark)
+TEST_F(ABossTest, DefeatMakesTheCompletionBombAvailableOncePerFight)
 {
+	APropGrassBomb& rBomb = m_oLevel.AddCompletionBomb();
 	ABoss& rBoss = m_oLevel.PlaceBoss();
+	EXPECT_FALSE(rBomb.IsArmed());
 	rBoss.SetState(B::BOSS_Defeated);
 	ASSERT_TRUE(m_oLevel.RunUntil(B::BOSS_Dead));
+	EXPECT_TRUE(rBomb.IsArmed());
 	EXPECT_TRUE(rBoss.GetBossFlags() & B::BOSSFLAG_BombReleased);
+
+	// The bomb's restart makes it pending again; a second defeat in the same fight leaves it so.
+	rBomb.OnReset(nullptr);
+	ASSERT_FALSE(rBomb.IsArmed());
+	rBoss.SetState(B::BOSS_Defeated);
+	ASSERT_TRUE(m_oLevel.RunUntil(B::BOSS_Dead));
+	EXPECT_FALSE(rBomb.IsArmed());
+
+	// A new fight: the intro's end clears the mark.
 	m_oLevel.Restart();
 	EXPECT_TRUE(rBoss.GetBossFlags() & B::BOSSFLAG_BombReleased) << "kept until the next intro ends";
 	Start();
 	EXPECT_FALSE(rBoss.GetBossFlags() & B::BOSSFLAG_BombReleased);
+	m_oLevel.m_bTriggersTick = false;
+	rBoss.SetState(B::BOSS_Defeated);
+	ASSERT_TRUE(m_oLevel.RunUntil(B::BOSS_Dead));
+	EXPECT_TRUE(rBomb.IsArmed());
+}
+
+TEST_F(ABossTest, TheRoundsPickupFliesToTheBestHazardPointWhichComesBackWhenItIsCollected)
+{
+	APickupManager oPickups;
+	APooledEntityManager* pPools = APooledEntityManager::GetSingleton();
+	pPools->CreatePool(APooledEntityManager::POOL_TimeBonus60, 1);
+	pPools->OnLevelLoaded();
+	ABoss& rBoss = m_oLevel.PlaceBoss();
+	ASpawnPointPool* pPoints = rBoss.GetContainerHazard()->GetHazardPointPool();
+	auto ThrowNext = [&]() {
+		rBoss.SetState(B::BOSS_RoundLost);
+		return m_oLevel.RunUntil(B::BOSS_NextRound);
+	};
+	ASSERT_EQ(pPools->GetNumWaiting(APooledEntityManager::POOL_TimeBonus60), 1);
+	ASSERT_TRUE(ThrowNext());
+	ASSERT_EQ(oPickups.GetNumPickups(), 1);
+	APickup* pPickup = oPickups.GetPickups().Begin().Get()->GetValue();
+	// The boss faces +z: of (0, 0, 10), (10, 0, 0) and (0, 0, -10) the first lies best.
+	EXPECT_EQ(pPoints->GetNumFreePoints(), 2);
+	ASpawnPointPool::SpawnPoint* pLongestFree = pPoints->TakeAny();
+	EXPECT_EQ(pLongestFree, pPoints->GetPoint(1));
+	pPoints->Release(pLongestFree);
+	ASSERT_TRUE(m_oLevel.RunUntil(B::BOSS_Fight));
+	// The pickup pool is empty now: the next round's point goes straight back.
+	m_oLevel.m_bTriggersTick = false;
+	ASSERT_TRUE(ThrowNext());
+	EXPECT_EQ(pPoints->GetNumFreePoints(), 2);
+	// It lands on its point, then the hero collects it.
+	for (TINT i = 0; i < 200 && pPickup->GetPickupState() != APickup::PICKUPSTATE_Idle; i++) pPickup->OnUpdate(FRAME);
+	ASSERT_EQ(pPickup->GetPickupState(), APickup::PICKUPSTATE_Idle);
+	EXPECT_NEAR(pPickup->GetPosition().z, 10.0f, 0.5f);
+	pPickup->OnCollected(&m_oLevel.m_oHero);
+	EXPECT_EQ(pPoints->GetNumFreePoints(), 3) << "collected, the pickup gives its point back";
+}
+
+TEST_F(ABossTest, WithoutACompletionBombDefeatStillEndsDead)
+{
+	ABoss& rBoss = m_oLevel.PlaceBoss();
+	rBoss.SetState(B::BOSS_Defeated);
+	EXPECT_TRUE(m_oLevel.RunUntil(B::BOSS_Dead));
 }
 
 TEST_F(ABossTest, ARestartInAnyStateGivesRoundZeroFullLifeAndADormantBoss)

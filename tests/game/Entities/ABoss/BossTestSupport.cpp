@@ -11,6 +11,7 @@
 #include "game/Entities/AEntitySystem.h"
 #include "game/Entities/APickupData.h"
 #include "game/Entities/APooledEntityManager.h"
+#include "game/Entities/APropGrassBomb.h"
 #include "game/Entities/APropHazard/AContainerHazard.h"
 #include "game/Entities/Projectiles/AProjectile.h"
 #include "game/Entities/Projectiles/AProjectileManager.h"
@@ -142,13 +143,16 @@ int LogLines::Count(const char* a_szText) const
 }
 
 BossLevel::BossLevel(const BossData& a_rData)
-    : m_oWater(m_vecWaterLog, "water"), m_oHero(m_vecWaterLog, "hero"),
+    : m_oWater(m_vecWaterLog, "water"), m_oHero(m_vecWaterLog, "hero"), m_oDespawned(m_vecWaterLog, "despawned"),
       m_pPreviousNeighbours(AEnemyNeighbours::Install(&m_oNeighbours))
 {
 	VarenFormats::EntityDataBuilder oData;
 	oData.m_vecTypes = {{"ABoss", "ABoss", a_rData.m_strModel, BossWords(a_rData)},
 	                    {"ABossTrigger", "ABossTrigger", ""},
-	                    {"AContainerHazard", "AContainerHazard", ""}};
+	                    {"AContainerHazard", "AContainerHazard", ""},
+	                    VarenFormats::MakePhysicsType("APropGrassBomb", ""),
+	                    {"APropTriggerTimeBonus", "APropTriggerTimeBonus", ""},
+	                    {"APropTrigger", "APropTrigger", ""}};
 	oData.m_vecWordRecords = {{APickupData::SYMBOL, {APickupData::RECORD_VERSION, 7}}};
 	GameTest::AddEntityDataFiles(m_oFiles, oData.Build());
 	m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE_StateData), StateData(StateDurations()));
@@ -163,6 +167,7 @@ BossLevel::BossLevel(const BossData& a_rData)
 
 	m_oWater.SetID(WATER_ID);
 	m_oHero.SetID(HERO_ID);
+	m_oDespawned.SetID(DESPAWNED_ID);
 	m_oHero.SetFlags(m_oHero.GetFlags() | ABaseEntity::FLAG_Player);
 	m_oHero.SetPosition(Varen::TVector4(0.0f, 0.0f, 40.0f, 1.0f));
 	m_oNeighbours.m_pHero = &m_oHero;
@@ -198,14 +203,23 @@ const AEntityLoader::EntityData& BossLevel::Record(const std::string& a_strClass
 	return pList->m_pEntities.Get()[0];
 }
 
-void BossLevel::AddTriggers(const std::vector<TINT>& a_rvecStages)
+void BossLevel::AddTriggers(const std::vector<TINT>& a_rvecStages, const std::vector<int32_t>& a_rvecExtraTargets)
 {
+	std::vector<int32_t> vecTargets = {BOSS_ID};
+	vecTargets.insert(vecTargets.end(), a_rvecExtraTargets.begin(), a_rvecExtraTargets.end());
 	for (TINT iStage : a_rvecStages) {
 		auto* pTrigger = static_cast<ABossTrigger*>(m_pFactory->CreateEntity("ABossTrigger"));
 		pTrigger->SetID(FIRST_TRIGGER_ID + NumTriggers());
-		pTrigger->ReadParams(Record("ABossTrigger", {P::Int("BossStage", iStage)}, {BOSS_ID}));
+		pTrigger->ReadParams(Record("ABossTrigger", {P::Int("BossStage", iStage)}, vecTargets));
 		m_vecTriggers.push_back(pTrigger);
 	}
+}
+
+void BossLevel::AddDespawnVolume()
+{
+	m_pDespawnVolume = m_pFactory->CreateEntity("APropTrigger");
+	m_pDespawnVolume->SetID(DESPAWN_VOLUME_ID);
+	m_pDespawnVolume->ReadParams(Record("APropTrigger", {P::Int("MessageID", 3)}, {DESPAWNED_ID}));
 }
 
 void BossLevel::AddContainer(const std::vector<Varen::TVector4>& a_rvecPoints)
@@ -217,6 +231,18 @@ void BossLevel::AddContainer(const std::vector<Varen::TVector4>& a_rvecPoints)
 	for (const Varen::TVector4& rvPoint : a_rvecPoints) vecPoints.push_back({rvPoint.x, rvPoint.y, rvPoint.z, 1.0f});
 	if (!vecPoints.empty()) vecParams.push_back(P::VectorArray("HazardPointList", vecPoints));
 	m_pContainer->ReadParams(Record("AContainerHazard", vecParams, {}));
+}
+
+APropGrassBomb& BossLevel::AddCompletionBomb()
+{
+	auto* pBomb = static_cast<APropGrassBomb*>(m_pFactory->CreateEntity("APropGrassBomb"));
+	pBomb->SetID(BOMB_ID);
+	const std::vector<P> vecParams = {P::Int("Trigger Boss Level Completion", 1), P::Float("Stop Player Time", 0.5f),
+	                                  P::Float("Start Transition Time", 1.0f), P::Float("Trigger Time", 1.5f),
+	                                  P::Float("End Transition Time", 2.0f), P::Float("Return To Game Time", 2.5f)};
+	pBomb->ReadParams(Record("APropGrassBomb", vecParams, {}));
+	pBomb->OnLevelLoaded();
+	return *pBomb;
 }
 
 std::vector<int32_t> BossLevel::AllTargets() const
@@ -236,6 +262,7 @@ ABoss& BossLevel::PlaceBoss(const std::vector<int32_t>& a_rvecTargets)
 	m_pBoss->SetID(BOSS_ID);
 	m_pBoss->ReadParams(Record("ABoss", {}, a_rvecTargets));
 	if (m_pContainer != TNULL) m_pContainer->OnLevelLoaded();
+	if (m_pDespawnVolume != TNULL) m_pDespawnVolume->OnLevelLoaded();
 	for (ABossTrigger* pTrigger : m_vecTriggers) pTrigger->OnLevelLoaded();
 	m_pBoss->OnLevelLoaded();
 	return *m_pBoss;

@@ -21,6 +21,7 @@ class ABoss;
 class ABossTrigger;
 class AContainerHazard;
 class AEntityFactory;
+class APropGrassBomb;
 
 namespace BossTest {
 
@@ -121,6 +122,9 @@ public:
 	static constexpr TINT CONTAINER_ID = 2;
 	static constexpr TINT WATER_ID = 3;
 	static constexpr TINT HERO_ID = 4;
+	static constexpr TINT BOMB_ID = 5;
+	static constexpr TINT DESPAWNED_ID = 6;
+	static constexpr TINT DESPAWN_VOLUME_ID = 7;
 	// Triggers take ids from here on.
 	static constexpr TINT FIRST_TRIGGER_ID = 10;
 
@@ -129,10 +133,14 @@ public:
 	BossLevel(const BossLevel&) = delete;
 	BossLevel& operator=(const BossLevel&) = delete;
 
-	// One trigger per stage given, each with the boss as its target.
-	void AddTriggers(const std::vector<TINT>& a_rvecStages);
+	// One trigger per stage given, each with the boss as its target (and the extra targets).
+	void AddTriggers(const std::vector<TINT>& a_rvecStages, const std::vector<int32_t>& a_rvecExtraTargets = {});
+	// A trigger volume that sends the despawn message (44) to the despawn stand-in.
+	void AddDespawnVolume();
 	// A container with the hazard points (none: no "HazardPointList").
 	void AddContainer(const std::vector<Varen::TVector4>& a_rvecPoints);
+	// The level's boss-completion grass bomb, pending.
+	APropGrassBomb& AddCompletionBomb();
 	// The boss at the origin facing +z, linked to a_rvecTargets (default: the triggers, the
 	// container and the liquid), level-loaded after everything else.
 	ABoss& PlaceBoss();
@@ -160,6 +168,7 @@ public:
 	std::vector<std::string> m_vecWaterLog;
 	ALogEntity m_oWater;
 	ALogEntity m_oHero;
+	ALogEntity m_oDespawned;
 
 private:
 	const AEntityLoader::EntityData& Record(const std::string& a_strClass, const std::vector<P>& a_rvecParams,
@@ -169,6 +178,7 @@ private:
 	AEntityFactory* m_pFactory;
 	ABoss* m_pBoss = TNULL;
 	AContainerHazard* m_pContainer = TNULL;
+	ABaseEntity* m_pDespawnVolume = TNULL;
 	std::vector<ABossTrigger*> m_vecTriggers;
 	std::vector<std::unique_ptr<Varen::TVRB>> m_vecRecords;
 	TINT m_iRecordFiles = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/Buildings/ABuildingInstance.h"
+#include "game/Entities/ABoss/ABoss.h"
 #include "game/Entities/ABossTrigger/ABossTrigger.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APropHazard/AContainerHazard.h"
@@ -257,6 +258,38 @@ TEST_F(ABossTriggerTest, OnlyPlatformsOfExactlyThatClassAreMovedAndPainted)
 	m_oLevel.Paint({0, 1}, GREEN);
 	Frame(rTrigger);
 	EXPECT_TRUE(rTrigger.IsCompleted());
+}
+
+TEST_F(ABossTriggerTest, CompletionTellsTheLinkedBossOncePerRise)
+{
+	m_oLevel.AddEntity("AContainerHazard", 20);
+	auto& rBoss = static_cast<ABoss&>(m_oLevel.AddEntity("ABoss", 50, {1, 20}, {}, true));
+	m_vecPlatforms = {&m_oLevel.AddPlatform(100, {0, 1})};
+	ABossTrigger& rTrigger = m_oLevel.AddTrigger(1, {100, 50}, {P::Int("Required Colour", GREEN)});
+	{
+		// The liquid prop comes with the water of a later piece.
+		VarenTest::AssertCapture oAsserts;
+		rBoss.OnLevelLoaded();
+		ASSERT_TRUE(oAsserts.Saw("m_pWater"));
+	}
+	ASSERT_EQ(rTrigger.GetBoss(), &rBoss);
+	ASSERT_EQ(rBoss.GetState(), ABoss::BOSS_Dormant);
+
+	rTrigger.Raise();
+	ASSERT_TRUE(RunUntil(rTrigger, B::BTState_Up));
+	m_oLevel.Paint({0, 1}, GREEN);
+	Frame(rTrigger);
+	EXPECT_EQ(rBoss.GetState(), ABoss::BOSS_Stunned) << "the round's only trigger completed";
+	// Still painted on the frames after: the boss hears nothing more.
+	rBoss.SetState(ABoss::BOSS_Fight);
+	ASSERT_TRUE(RunUntil(rTrigger, B::BTState_Down));
+	EXPECT_EQ(rBoss.GetState(), ABoss::BOSS_Fight);
+
+	rTrigger.Reset();
+	ASSERT_TRUE(RunUntil(rTrigger, B::BTState_Up));
+	m_oLevel.Paint({0, 1}, GREEN);
+	Frame(rTrigger);
+	EXPECT_EQ(rBoss.GetState(), ABoss::BOSS_Stunned) << "and again after the next rise";
 }
 
 TEST_F(ABossTriggerTest, HazardMessagesGoToHazardContainersOnly)

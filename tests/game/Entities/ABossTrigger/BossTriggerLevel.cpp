@@ -122,7 +122,7 @@ APropPlatform& Level::AddPlatform(TINT a_iID, const std::vector<uint32_t>& a_rve
 }
 
 ABaseEntity& Level::AddEntity(const std::string& a_strClass, TINT a_iID, const std::vector<int32_t>& a_rvecTargets,
-                              const std::vector<P>& a_rvecParams)
+                              const std::vector<P>& a_rvecParams, bool a_bLoadLater)
 {
 	VarenFormats::PlacedEntityBuilder::Entity oEntity;
 	oEntity.m_strClass = a_strClass;
@@ -136,7 +136,7 @@ ABaseEntity& Level::AddEntity(const std::string& a_strClass, TINT a_iID, const s
 	rEntity.OnCreate();
 	rEntity.SetID(a_iID);
 	rEntity.ReadParams(Record(oEntity));
-	rEntity.OnLevelLoaded();
+	if (!a_bLoadLater) rEntity.OnLevelLoaded();
 	return rEntity;
 }
 

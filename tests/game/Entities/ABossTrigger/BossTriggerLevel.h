@@ -70,10 +70,10 @@ public:
 	// A platform carrying the instances; on a waypoint set when the level has one (set 0, node
 	// 0), which halts it at each end of the chain.
 	APropPlatform& AddPlatform(TINT a_iID, const std::vector<uint32_t>& a_rvecInstances);
-	// Any placed entity of a class, made as the loader makes it (created, parameters read,
-	// level loaded); owned by the level.
+	// Any placed entity of a class, made as the loader makes it (created, parameters read and,
+	// unless a_bLoadLater, level loaded); owned by the level.
 	ABaseEntity& AddEntity(const std::string& a_strClass, TINT a_iID, const std::vector<int32_t>& a_rvecTargets = {},
-	                       const std::vector<P>& a_rvecParams = {});
+	                       const std::vector<P>& a_rvecParams = {}, bool a_bLoadLater = false);
 	ABossTrigger& AddTrigger(TINT a_iID, const std::vector<int32_t>& a_rvecTargets, const std::vector<P>& a_rvecParams = {});
 	// Set 0: two nodes 10 units apart, each halting the platform (a negative wait).
 	void UseHaltingPath();

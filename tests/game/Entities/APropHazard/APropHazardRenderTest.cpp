@@ -4,11 +4,13 @@
 // returned to its idle value after the pass.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Platform/DX11/TWorldMaterialDX11.h"
+#include "engine/Platform/DX11/TWorldShaderDX11.h"
 #include "game/Entities/AEntityModelComponent.h"
 #include "game/Entities/APropHazard/APropHazard.h"
 #include "game/Render/AModelInstance2.h"
@@ -123,6 +125,42 @@ TEST_F(APropHazardRenderTest, TheHeatConstantFollowsTheStateIsWrittenOnlyWhenItC
 	EXPECT_FLOAT_EQ(vecTurningOn[0].first, 0.15f);
 }
 
+// A world mesh that runs its packet's callback around a pretended draw at once.
+class QueueingHeatMesh : public Varen::TWorldMesh
+{
+public:
+	TBOOL Render(TUINT32 a_uiCallback, TUINT32 a_uiCallbackData) override
+	{
+		auto fnCallback = reinterpret_cast<Varen::TWorldShaderHAL::t_PacketCallback>(std::uintptr_t(a_uiCallback));
+		fnCallback(nullptr, a_uiCallbackData, 1);
+		m_iDraws++;
+		fnCallback(nullptr, a_uiCallbackData, 0);
+		return TTRUE;
+	}
+	int m_iDraws = 0;
+};
+
+TEST_F(APropHazardRenderTest, QueuedHeatMeshesCarryTheStrengthToTheirPacketsDraw)
+{
+	Varen::TModel_DX11* pModel = MakeModel("queuedheat.txs", 0, 2.0f);
+	QueueingHeatMesh* pMesh = new QueueingHeatMesh;
+	pModel->GetLOD(0).m_ppMeshes = new Varen::TMesh*[1]{pMesh};
+	pModel->GetLOD(0).m_iMeshCount = 1;
+	m_vecMaterials.push_back(std::make_unique<Varen::TWorldMaterialHAL>());
+	m_vecMaterials.back()->SetName("heat");
+	pMesh->Varen::TMesh::SetMaterial(m_vecMaterials.back().get());
+	H& rPlate = Hazard(H::TYPE_HOTPLATE, "queuedheat.txs");
+	rPlate.FinishTurningOn();
+	m_oNeighbours.m_vecConstants.clear();
+	rPlate.RenderHeatPass();
+	EXPECT_EQ(pMesh->m_iDraws, 1);
+	ASSERT_EQ(m_oNeighbours.m_vecConstants.size(), 2u);
+	EXPECT_TRUE(m_oNeighbours.m_vecConstants[0].m_vValue == TVector4(0.6f, H::HEAT_SCALE, 0, 0));
+	EXPECT_TRUE(m_oNeighbours.m_vecConstants[1].m_vValue == TVector4(0.5f, H::HEAT_IDLE_SCALE, 0, 0));
+	// The material is the test's: the mesh must not release it.
+	pMesh->Varen::TMesh::SetMaterial(nullptr);
+}
+
 TEST_F(APropHazardRenderTest, InkPoolsFadeWithTheWallAndAreNotDrawnWhileOff)
 {
 	MakeNamedModel("inkwall.txs", {"wall", "Ink_Pool"});
@@ -137,6 +175,22 @@ TEST_F(APropHazardRenderTest, InkPoolsFadeWithTheWallAndAreNotDrawnWhileOff)
 	EXPECT_EQ(rWall.GetHazardState(), H::HAZARDSTATE_ON);
 	EXPECT_EQ(NormalPass(rWall), (std::vector<std::string>{"wall@1.00", "Ink_Pool@1.00"}));
 	EXPECT_EQ(m_oNeighbours.Take(), std::vector<std::string>{"loop on 8 140"});
+}
+
+} // namespace
+
+namespace {
+
+TEST(APropHazardDistanceAlpha, PlatesAreWholeTo173UnitsAndGoneAt260)
+{
+	struct Row
+	{
+		float m_fDistance;
+		float m_fAlpha;
+	};
+	const Row aRows[] = {{0.0f, 1.0f}, {173.0f, 1.0f}, {220.83f, 0.5f}, {260.0f, 0.0f}, {400.0f, 0.0f}};
+	for (const Row& rRow : aRows)
+		EXPECT_NEAR(APropHazard::GetDistanceAlpha(rRow.m_fDistance * rRow.m_fDistance), rRow.m_fAlpha, 0.01f) << rRow.m_fDistance;
 }
 
 } // namespace
