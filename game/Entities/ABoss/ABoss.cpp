@@ -737,7 +737,9 @@ void ABoss::ThrowPickup()
 		               "no hazard points to throw the round's pickup to");
 		return;
 	}
-	ASpawnPointPool::SpawnPoint* pPoint = pPool->TakeBest(GetPosition(), GetFacing());
+	const TVector4& rvForward = GetTransform().AsBasisVector4(2);
+	ASpawnPointPool::SpawnPoint* pPoint =
+	    pPool->TakeBest(GetPosition(), TVector4(rvForward.x, rvForward.y, rvForward.z, 0.0f));
 	if (pPoint == TNULL) return;
 	TVector4 vEye;
 	GetEyePosition(vEye);
@@ -770,8 +772,8 @@ void ABoss::OnMessage(ABaseEntity* a_pCaller, AEntityIOPacket* a_pPacket)
 void ABoss::LatchHero(ABaseEntity* a_pHero)
 {
 	AEnemyNeighbours& rN = AEnemyNeighbours::Get();
-	const TVector4 vFacing = GetFacing();
-	a_pHero->SetFacing(TVector4(-vFacing.x, -vFacing.y, -vFacing.z, 1.0f));
+	const TVector4& rvForward = GetTransform().AsBasisVector4(2);
+	a_pHero->SetFacing(TVector4(-rvForward.x, -rvForward.y, -rvForward.z, 1.0f));
 	rN.StopHeroBody(a_pHero);
 	rN.SetLevelTimerPaused(TTRUE);
 	rN.EnterHeroBossState(a_pHero, this);
@@ -799,12 +801,13 @@ TBOOL ABoss::IsTargetable()
 	ABaseEntity* pHero = rN.GetCurrentPlayerHero();
 	if (pHero == TNULL) return TFALSE;
 	if (rN.GetHeroZJumpState(pHero) == ZJUMP_InFlight && rN.GetHeroZJumpTarget(pHero) == this) return TTRUE;
-	const TVector4 vForward = GetFacing();
+	const TVector4& rvForward = GetTransform().AsBasisVector4(2);
 	const TVector4& rvAt = GetPosition();
 	const TVector4& rvHero = pHero->GetPosition();
-	const TVector4 vAhead(rvAt.x + TARGET_FRONT_DISTANCE * vForward.x - rvHero.x, 0.0f,
-	                      rvAt.z + TARGET_FRONT_DISTANCE * vForward.z - rvHero.z, 0.0f);
-	return Dot3(vAhead, vForward) < 0.0f;
+	const TVector4 vAhead(rvAt.x + TARGET_FRONT_DISTANCE * rvForward.x - rvHero.x,
+	                      rvAt.y + TARGET_FRONT_DISTANCE * rvForward.y - rvHero.y,
+	                      rvAt.z + TARGET_FRONT_DISTANCE * rvForward.z - rvHero.z, 0.0f);
+	return Dot3(vAhead, rvForward) < 0.0f;
 }
 
 // ---- States ----

@@ -334,6 +334,43 @@ TEST(ABossFlashTest, TheSpellFlashesFastUnderTwoSecondsAndSlowlyFromTwoToFiveWit
 	for (const Case& rCase : aCases) EXPECT_EQ(B::IsFlashDark(rCase.m_fTimeLeft), rCase.m_bDark) << rCase.m_fTimeLeft;
 }
 
+TEST_F(ABossTest, OnlyTheVulnerableBossIsTargetableFromFarInFrontOrByTheHeroFlyingAtIt)
+{
+	ABoss& rBoss = m_oLevel.PlaceBoss();
+	BossNeighbours& rN = m_oLevel.m_oNeighbours;
+	struct Case
+	{
+		const char* m_szLabel;
+		TBOOL m_bVulnerable;
+		// The hero's distance ahead of the boss (negative: behind).
+		TFLOAT m_fAhead;
+		TBOOL m_bFlyingAtBoss;
+		TBOOL m_bTargetable;
+	};
+	const Case aCases[] = {
+	    {"fighting, far ahead", TFALSE, 40.0f, TFALSE, TFALSE},
+	    {"fighting, flying at it", TFALSE, 10.0f, TTRUE, TFALSE},
+	    {"far ahead", TTRUE, 40.0f, TFALSE, TTRUE},
+	    {"22.5 ahead", TTRUE, 22.5f, TFALSE, TTRUE},
+	    {"21.5 ahead", TTRUE, 21.5f, TFALSE, TFALSE},
+	    {"behind", TTRUE, -40.0f, TFALSE, TFALSE},
+	    {"close, flying at it", TTRUE, 10.0f, TTRUE, TTRUE},
+	    {"behind, flying at it", TTRUE, -40.0f, TTRUE, TTRUE},
+	};
+	for (const Case& rCase : aCases) {
+		rBoss.SetState(rCase.m_bVulnerable ? B::BOSS_Vulnerable : B::BOSS_Fight);
+		m_oLevel.m_oHero.SetPosition(TVector4(3.0f, 0.0f, rCase.m_fAhead, 1.0f));
+		rN.m_iZJumpState = rCase.m_bFlyingAtBoss ? ZJUMP_IN_FLIGHT : 0;
+		rN.m_pZJumpTarget = rCase.m_bFlyingAtBoss ? &rBoss : nullptr;
+		EXPECT_EQ(rBoss.IsTargetable(), rCase.m_bTargetable) << rCase.m_szLabel;
+	}
+	// In flight at something else, close: not targetable.
+	rN.m_iZJumpState = ZJUMP_IN_FLIGHT;
+	rN.m_pZJumpTarget = &m_oLevel.m_oWater;
+	m_oLevel.m_oHero.SetPosition(TVector4(0.0f, 0.0f, 10.0f, 1.0f));
+	EXPECT_FALSE(rBoss.IsTargetable());
+}
+
 TEST_F(ABossTest, ASpellThatRunsOutReraisesTheRoundsTriggersAndTheFightGoesOn)
 {
 	ABoss& rBoss = m_oLevel.PlaceBoss();

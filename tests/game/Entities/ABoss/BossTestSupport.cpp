@@ -270,16 +270,8 @@ ABoss& BossLevel::PlaceBoss(const std::vector<int32_t>& a_rvecTargets)
 
 void BossLevel::Frame()
 {
-	if (m_bTriggersTick) {
-		for (ABossTrigger* pTrigger : m_vecTriggers) {
-			const TBOOL bWasCompleted = pTrigger->IsCompleted();
-			pTrigger->OnUpdate(FRAME);
-			// A trigger that does not call its boss yet: the call it would make, unless it made
-			// it and the boss is stunned already.
-			if (!bWasCompleted && pTrigger->IsCompleted() && m_pBoss->GetState() != ABoss::BOSS_Stunned)
-				m_pBoss->OnTriggerCompleted();
-		}
-	}
+	if (m_bTriggersTick)
+		for (ABossTrigger* pTrigger : m_vecTriggers) pTrigger->OnUpdate(FRAME);
 	m_pBoss->OnUpdate(FRAME);
 }
 
