@@ -183,8 +183,10 @@ void ABoss::UpdateArm(TFLOAT a_fDeltaTime, TINT16 a_iHandBone, ABaseEntity* a_pH
                       TFLOAT& a_rfVTarget, TFLOAT& a_rfVCurrent, TFLOAT a_fVLength, Varen::TAnimation* a_pHAnim,
                       TFLOAT& a_rfHTarget, TFLOAT& a_rfHCurrent, TFLOAT a_fHLength, TINT16 a_iShootAnimID, TBOOL a_bLeft)
 {
-	TVector4 vGun;
-	if (a_pHero == TNULL || !GetBonePosition(a_iHandBone, vGun)) return;
+	if (a_pHero == TNULL) return;
+	// A model without the bone aims and fires from the boss's position.
+	TVector4 vGun = GetPosition();
+	GetBonePosition(a_iHandBone, vGun);
 	// v points from the hero to the gun.
 	TVector4 vAway(vGun.x - a_pHero->GetPosition().x, vGun.y - a_pHero->GetPosition().y,
 	               vGun.z - a_pHero->GetPosition().z, 0.0f);
@@ -264,8 +266,9 @@ void ABoss::UpdateArm(TFLOAT a_fDeltaTime, TINT16 a_iHandBone, ABaseEntity* a_pH
 
 void ABoss::UpdateEye(TFLOAT a_fDeltaTime, ABaseEntity* a_pHero)
 {
+	if (a_pHero == TNULL) return;
 	TVector4 vEye;
-	if (a_pHero == TNULL || !GetBonePosition(m_iEyeBone, vEye)) return;
+	GetEyePosition(vEye);
 	TVector4 vAway(vEye.x - a_pHero->GetPosition().x, vEye.y - a_pHero->GetPosition().y,
 	               vEye.z - a_pHero->GetPosition().z, 0.0f);
 	if (vAway.Magnitude() <= 0.0f) return;

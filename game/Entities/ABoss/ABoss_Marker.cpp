@@ -174,11 +174,8 @@ void ABoss::UpdateMarkerFrom(const MarkerView& a_rView)
 			return;
 		}
 	}
-	TVector4 vHat;
-	if (!GetBonePosition(m_iHatBone, vHat)) {
-		HideMarker();
-		return;
-	}
+	TVector4 vHat = GetPosition();
+	GetBonePosition(m_iHatBone, vHat);
 	const TFLOAT fDX = vHat.x - a_rView.m_vCamera.x;
 	const TFLOAT fDZ = vHat.z - a_rView.m_vCamera.z;
 	const TFLOAT fDistanceSq = fDX * fDX + fDZ * fDZ;

@@ -386,3 +386,24 @@ TEST_F(ABossAimTest, SweepsStoppedByAnotherHandAreNeitherScrubbedNorStoppedAgain
 	                            "H_Rotate_Eye", "H_Rotate_Turn"})
 		EXPECT_NE(Playing(szSweep), nullptr) << szSweep;
 }
+
+TEST_F(ABossAimTest, AModelWithoutTheGunBonesAimsAndFiresFromTheBossPosition)
+{
+	BossTest::BossData oData = Data(100.0f, 1.0f, 3);
+	oData.m_strModel = BARE_MODEL;
+	{
+		VarenTest::AssertCapture oAsserts;
+		Fight(oData);
+		EXPECT_TRUE(oAsserts.Saw("-1 != m_iLHandBone"));
+	}
+	HeroAt(TVector4(0.0f, 0.0f, 40.0f, 1.0f));
+	Frame();
+	ASSERT_EQ(Shells().size(), 1u);
+	const TVector4& rvShell = Shells()[0]->GetPosition();
+	EXPECT_EQ(rvShell.x, Boss().GetPosition().x);
+	EXPECT_EQ(rvShell.y, Boss().GetPosition().y);
+	EXPECT_EQ(rvShell.z, Boss().GetPosition().z);
+	TVector4 vVelocity = Shells()[0]->GetVelocity();
+	vVelocity.Normalise();
+	EXPECT_GT(vVelocity.z, 0.9999f) << "toward the hero";
+}

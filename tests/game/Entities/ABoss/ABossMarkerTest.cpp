@@ -156,6 +156,11 @@ TEST_F(ABossMarkerTest, TheMarkerShowsWithinRangeInViewUnblockedAndNotWhileTheHe
 		SeeFrom(100.0f);
 		EXPECT_EQ(Shown(), rJump.m_bShown) << "Z-jump state " << rJump.m_iState << (rJump.m_bAtBoss ? " at the boss" : "");
 	}
+
+	// Outside the in-game state (here: no game state at all) the update hides it.
+	ASSERT_TRUE(Shown());
+	Boss().UpdateMarker();
+	EXPECT_FALSE(Shown());
 }
 
 TEST_F(ABossMarkerTest, TheMarkerShowsTheLifeInTheHerosColourCentredOverTheHead)
@@ -201,6 +206,8 @@ TEST_F(ABossMarkerTest, WithoutTheHudSceneOrItsFiguresTheBossFightsOnWithoutThem
 	BossTest::LogLines oLog;
 	Place();
 	EXPECT_EQ(oLog.Count("LandmarkTarget"), 1);
+	// The test model's meshes are not made: no colour-change material either.
+	EXPECT_EQ(oLog.Count("ss_mat_colourchangerbit"), 1);
 	EXPECT_EQ(Boss().GetMarkerScene(), nullptr);
 	Boss().UpdateMarkerFrom({TVector4(0, 0, 10, 1), m_aPlanes});
 	Boss().HideMarker();
@@ -208,6 +215,7 @@ TEST_F(ABossMarkerTest, WithoutTheHudSceneOrItsFiguresTheBossFightsOnWithoutThem
 	Frames(4);
 	EXPECT_TRUE(m_oRays.m_vecRays.empty());
 	EXPECT_EQ(oLog.Count("LandmarkTarget"), 1);
+	EXPECT_EQ(oLog.Count("ss_mat_colourchangerbit"), 1);
 
 	// A scene whose low droplet is no figure and that lacks the high one: the text still shows.
 	m_oFx.m_bHudLoaded = true;

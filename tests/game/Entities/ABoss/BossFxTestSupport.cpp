@@ -16,22 +16,27 @@ namespace BossFxTest {
 
 using VarenFormats::ModelWriter;
 
-std::vector<uint8_t> WriteBossModel(const std::vector<std::string>& a_rSkipped)
+std::vector<uint8_t> WriteBossModel(bool a_bBones)
 {
+	const char* szModel = a_bBones ? MODEL : BARE_MODEL;
 	ModelWriter oWriter;
-	oWriter.SetModelName(MODEL);
-	oWriter.SetLibraryName(MODEL);
-	oWriter.SetBones({"root", "bossmech_m_head_tip", "bossmech_cb_m_eye01", "bossmech_l_gun_tip", "bossmech_r_gun_tip"});
-	// Each bone is the child of the one before: every sequence holds the steps between them.
-	const float aafSteps[4][3] = {{HAT[0], HAT[1], HAT[2]},
-	                              {EYE[0] - HAT[0], EYE[1] - HAT[1], EYE[2] - HAT[2]},
-	                              {LEFT_GUN[0] - EYE[0], LEFT_GUN[1] - EYE[1], LEFT_GUN[2] - EYE[2]},
-	                              {RIGHT_GUN[0] - LEFT_GUN[0], RIGHT_GUN[1] - LEFT_GUN[1], RIGHT_GUN[2] - LEFT_GUN[2]}};
+	oWriter.SetModelName(szModel);
+	oWriter.SetLibraryName(szModel);
 	std::vector<ModelWriter::Track> vecTracks;
-	for (uint32_t b = 0; b < 4; b++) {
-		ModelWriter::Key oKey;
-		oKey.m_afTranslation = {aafSteps[b][0], aafSteps[b][1], aafSteps[b][2]};
-		vecTracks.push_back({b + 1, true, {oKey}});
+	if (!a_bBones) {
+		oWriter.SetBones({"root"});
+	} else {
+		oWriter.SetBones({"root", "bossmech_m_head_tip", "bossmech_cb_m_eye01", "bossmech_l_gun_tip", "bossmech_r_gun_tip"});
+		// Each bone is the child of the one before: every sequence holds the steps between them.
+		const float aafSteps[4][3] = {{HAT[0], HAT[1], HAT[2]},
+		                              {EYE[0] - HAT[0], EYE[1] - HAT[1], EYE[2] - HAT[2]},
+		                              {LEFT_GUN[0] - EYE[0], LEFT_GUN[1] - EYE[1], LEFT_GUN[2] - EYE[2]},
+		                              {RIGHT_GUN[0] - LEFT_GUN[0], RIGHT_GUN[1] - LEFT_GUN[1], RIGHT_GUN[2] - LEFT_GUN[2]}};
+		for (uint32_t b = 0; b < 4; b++) {
+			ModelWriter::Key oKey;
+			oKey.m_afTranslation = {aafSteps[b][0], aafSteps[b][1], aafSteps[b][2]};
+			vecTracks.push_back({b + 1, true, {oKey}});
+		}
 	}
 	const Lengths oLengths;
 	const std::pair<const char*, float> aSequences[] = {
@@ -43,9 +48,6 @@ std::vector<uint8_t> WriteBossModel(const std::vector<std::string>& a_rSkipped)
 	};
 	std::vector<ModelWriter::Sequence> vecSequences;
 	for (const auto& rSequence : aSequences) {
-		bool bSkipped = false;
-		for (const std::string& rName : a_rSkipped) bSkipped |= rName == rSequence.first;
-		if (bSkipped) continue;
 		// Overlays played once: a sweep's time holds at either end, and state poses leave them be.
 		vecSequences.push_back({rSequence.first, rSequence.second, 1, 1, vecTracks});
 	}
@@ -147,7 +149,8 @@ std::string FxNeighbours::Text() const
 void BossFxFixture::SetUp()
 {
 	FXFixture::SetUp();
-	ASSERT_NE(m_oContainers.LoadAndInit(WriteBossModel()), nullptr);
+	ASSERT_NE(m_oContainers.LoadAndInit(WriteBossModel(true)), nullptr);
+	ASSERT_NE(m_oContainers.LoadAndInit(WriteBossModel(false)), nullptr);
 	ASSERT_TRUE(Varen::TSystemManager::Create());
 }
 
@@ -161,7 +164,7 @@ void BossFxFixture::TearDown()
 
 ABoss& BossFxFixture::Place(BossTest::BossData a_rData)
 {
-	a_rData.m_strModel = MODEL;
+	if (a_rData.m_strModel.empty()) a_rData.m_strModel = MODEL;
 	if (m_pLevel != nullptr) AEnemyNeighbours::Install(m_pPreviousNeighbours);
 	m_pLevel.reset();
 	m_oFx.m_vecLog.clear();

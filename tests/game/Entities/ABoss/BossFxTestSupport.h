@@ -25,6 +25,7 @@ class TSkeletonInstance;
 namespace BossFxTest {
 
 constexpr const char* MODEL = "bossmech.txs";
+constexpr const char* BARE_MODEL = "bossmech_bare.txs";
 // Model-space points of the bones (x along the boss's right axis, y down, z forward).
 constexpr float HAT[3] = {0.0f, -30.0f, 0.0f};
 constexpr float EYE[3] = {0.0f, -25.0f, 3.0f};
@@ -44,8 +45,8 @@ struct Lengths
 	float m_fShoot = 0.5f;
 };
 
-// The model; a_rSkipped names sequences it lacks.
-std::vector<uint8_t> WriteBossModel(const std::vector<std::string>& a_rSkipped = {});
+// The model MODEL, or BARE_MODEL: the same sequences over a skeleton of the root bone only.
+std::vector<uint8_t> WriteBossModel(bool a_bBones);
 
 // "ABoss_PoseMap_Main": every state plays the model's "Idle".
 VarenFormats::RecordImage BossPoseMap();
@@ -107,8 +108,8 @@ protected:
 	void SetUp() override;
 	void TearDown() override;
 
-	// A level whose boss data is a_rData (its model the test model), with one trigger per round
-	// and a container of hazard points; the boss is placed and level-loaded.
+	// A level whose boss data is a_rData (its model MODEL unless it names one), with one trigger
+	// per round and a container of hazard points; the boss is placed and level-loaded.
 	ABoss& Place(BossTest::BossData a_rData = BossTest::BossData());
 	// One frame of the system manager and the level.
 	void Frame();
