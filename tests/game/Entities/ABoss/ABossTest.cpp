@@ -398,7 +398,7 @@ TEST_F(ABossTest, ASpellThatRunsOutReraisesTheRoundsTriggersAndTheFightGoesOn)
 	EXPECT_TRUE(m_oLevel.RunUntil(B::BOSS_Stunned));
 }
 
-TEST_F(ABossTest, TheHerosReleaseWithLifeLeftReturnsToTheSpellAndDespawnsNothing)
+TEST_F(ABossTest, TheHerosReleaseWithLifeLeftReturnsToTheSpellWithTheLifeKept)
 {
 	ABoss& rBoss = m_oLevel.PlaceBoss();
 	Start();
