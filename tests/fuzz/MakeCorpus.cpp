@@ -544,6 +544,119 @@ Bytes SpawnerEntities()
 }
 // ---- End of the street spawners and enemy triggers ----
 
+// ---- Hazards (wip-hazard49) ----
+// A container of hazard points over a "StartOn" hot plate and an electric trap of configuration
+// 7, spikes, an ink wall, and bad values: an electric trap outside the layouts and hazard point
+// lists of floats and of an int.
+Bytes HazardEntities()
+{
+	typedef PlacedEntityBuilder::Param P;
+	PlacedEntityBuilder oBuilder;
+	struct Placed
+	{
+		const char* m_szClass;
+		std::vector<P> m_vecParams;
+		std::vector<int32_t> m_vecTargets;
+	};
+	const Placed aEntities[] = {
+	    {"AContainerHazard", {P::VectorArray("HazardPointList", {{0, 0, 20, 1}, {10, 0, 20, 1}})}, {91, 92, 93}},
+	    {"APropHazard", {P::Int("Type", 0), P::Int("StartOn", 1), P::VectorArray("HazardPointList", {{5, 0, 5, 1}})}, {}},
+	    {"APropHazard", {P::Int("Type", 1), P::Int("HazardConfiguration", 7)}, {}},
+	    {"APropHazard", {P::Int("Type", 2), P::Int("StartOn", 1)}, {}},
+	    {"APropHazard", {P::Int("Type", 3)}, {}},
+	    {"APropHazard", {P::Int("Type", 5), P::Int("HazardConfiguration", 12), P::FloatArray("HazardPointList", {1, 2})}, {}},
+	    {"AContainerHazard", {P::Int("HazardPointList", 3)}, {94, 99}},
+	};
+	int32_t iID = 90;
+	for (const Placed& rPlaced : aEntities) {
+		PlacedEntityBuilder::Entity oEntity;
+		oEntity.m_strClass = rPlaced.m_szClass;
+		oEntity.m_iID = iID;
+		oEntity.SetPosition(float(iID - 90) * 8.0f, 0.0f, 12.0f);
+		oEntity.m_vecParams = rPlaced.m_vecParams;
+		oEntity.m_vecTargets = rPlaced.m_vecTargets;
+		oBuilder.m_vecEntities.push_back(oEntity);
+		iID++;
+	}
+	return oBuilder.Build().ToVRB();
+}
+// ---- End of the hazards ----
+
+// ---- Boss stage triggers ----
+// Triggers of two stages over a platform, a hazard container with a hazard, a street spawner,
+// trigger volumes that send the despawn message and one that does not, each other and a free id.
+Bytes BossTriggerEntities()
+{
+	typedef PlacedEntityBuilder::Param P;
+	PlacedEntityBuilder oBuilder;
+	struct Placed
+	{
+		const char* m_szClass;
+		std::vector<P> m_vecParams;
+		std::vector<int32_t> m_vecTargets;
+	};
+	const Placed aEntities[] = {
+	    {"ABossTrigger", {P::Int("BossStage", 0), P::Int("Required Colour", 3)}, {82, 83, 84, 85, 86, 81, 99}},
+	    {"ABossTrigger", {P::Int("BossStage", 1)}, {82, 84, 80}},
+	    {"APropPlatform", {P::Int("Reverse", 1), P::Int("LinearSpeed", 0)}, {}},
+	    {"AContainerHazard", {}, {87}},
+	    {"AStreetSpawner", {P::Int("MaxSpawns", 1)}, {}},
+	    {"APropTrigger", {P::Int("MessageID", 3)}, {84}},
+	    {"APropTrigger", {P::Int("MessageID", 0)}, {84}},
+	    {"APropHazard", {P::Int("Type", 2)}, {}},
+	};
+	int32_t iID = 80;
+	for (const Placed& rPlaced : aEntities) {
+		PlacedEntityBuilder::Entity oEntity;
+		oEntity.m_strClass = rPlaced.m_szClass;
+		oEntity.m_iID = iID;
+		oEntity.SetPosition(float(iID - 80) * 4.0f, 0.0f, 6.0f);
+		oEntity.m_vecParams = rPlaced.m_vecParams;
+		oEntity.m_vecTargets = rPlaced.m_vecTargets;
+		oBuilder.m_vecEntities.push_back(oEntity);
+		iID++;
+	}
+	return oBuilder.Build().ToVRB();
+}
+// ---- End of the boss stage triggers ----
+
+// ---- The boss ----
+// A boss linked to its triggers of two stages, a hazard container with hazard points, itself,
+// a trigger volume, a free id and one out of range; a second boss; a container without points.
+Bytes BossEntities()
+{
+	typedef PlacedEntityBuilder::Param P;
+	PlacedEntityBuilder oBuilder;
+	struct Placed
+	{
+		const char* m_szClass;
+		std::vector<P> m_vecParams;
+		std::vector<int32_t> m_vecTargets;
+	};
+	const Placed aEntities[] = {
+	    {"ABoss", {}, {91, 92, 93, 90, 94, 99, 5000}},
+	    {"ABossTrigger", {P::Int("BossStage", 0)}, {90, 93}},
+	    {"ABossTrigger", {P::Int("BossStage", 3)}, {90}},
+	    {"AContainerHazard", {P::VectorArray("HazardPointList", {{0, 0, 10, 1}, {10, 0, 0, 1}})}, {}},
+	    {"APropTrigger", {P::Int("MessageID", 3)}, {90}},
+	    {"ABoss", {}, {95}},
+	    {"AContainerHazard", {}, {}},
+	};
+	int32_t iID = 90;
+	for (const Placed& rPlaced : aEntities) {
+		PlacedEntityBuilder::Entity oEntity;
+		oEntity.m_strClass = rPlaced.m_szClass;
+		oEntity.m_iID = iID;
+		oEntity.SetPosition(float(iID - 90) * 4.0f, 0.0f, 6.0f);
+		oEntity.m_vecParams = rPlaced.m_vecParams;
+		oEntity.m_vecTargets = rPlaced.m_vecTargets;
+		oBuilder.m_vecEntities.push_back(oEntity);
+		iID++;
+	}
+	return oBuilder.Build().ToVRB();
+}
+// ---- End of the boss ----
+
 // ---- Ink jets and vehicle spawners ----
 // Two jets, a launcher of the first and a jetbike spawner of the second (placed after them and
 // before), tank spawners whose targets are no tank or a free id, a jetbike spawner without one.
@@ -1281,6 +1394,11 @@ int main(int argc, char** argv)
 	// ---- Grass bombs and paint bots ----
 	bOk &= Write(oRoot / "entities" / "bombsandbots", BombAndBotEntities());
 	bOk &= Write(oRoot / "entities" / "vehicles", VehicleEntities());
+	bOk &= Write(oRoot / "entities" / "bosstriggers", BossTriggerEntities());
+	// --- Hazards ---
+	bOk &= Write(oRoot / "entities" / "hazards", HazardEntities());
+	// ---- The boss ----
+	bOk &= Write(oRoot / "entities" / "boss", BossEntities());
 	bOk &= Write(oRoot / "terrain" / "sample", TerrainInput(vecSampleTerrain, vecSampleMP));
 	TerrainBuilder oWide;
 	oWide.m_vecRegions.push_back(TerrainBuilder::GridRegion(-750.0f, 300.0f, 10, 6));
