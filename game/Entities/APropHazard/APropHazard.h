@@ -125,6 +125,8 @@ public:
 
 	struct HotPlateData : TypeData
 	{
+		// Destroys the hot and cold materials.
+		~HotPlateData() override;
 		Varen::TMaterial* m_pHotMaterial = TNULL;
 		Varen::TMaterial* m_pColdMaterial = TNULL;
 		// The model's own "hotplate" material.
