@@ -151,6 +151,12 @@ ACollisionInstance2* CreateCollision(AModelInstance2* a_pInstance, APropHazard* 
 
 } // namespace
 
+APropHazard::HotPlateData::~HotPlateData()
+{
+	if (m_pHotMaterial != TNULL) m_pHotMaterial->DestroyMaterial();
+	if (m_pColdMaterial != TNULL) m_pColdMaterial->DestroyMaterial();
+}
+
 APropHazard::ElectricData::~ElectricData()
 {
 	for (TINT i = 0; i < m_iNumNodes; i++) {
@@ -188,11 +194,7 @@ APropHazard::~APropHazard()
 	StopLoopSound();
 	if (GetHazardType() == TYPE_SPIKES) StopAllAnimations(SPIKES_BLEND_OUT);
 	delete m_pHazardPoints;
-	if (HotPlateData* pHotPlate = HotPlate()) {
-		if (AEntityFactory* pFactory = AEntityFactory::GetSingleton()) pFactory->RemoveRenderCallback(this);
-		if (pHotPlate->m_pHotMaterial != TNULL) pHotPlate->m_pHotMaterial->DestroyMaterial();
-		if (pHotPlate->m_pColdMaterial != TNULL) pHotPlate->m_pColdMaterial->DestroyMaterial();
-	}
+	if (AEntityFactory* pFactory = AEntityFactory::GetSingleton()) pFactory->RemoveRenderCallback(this);
 	delete m_pTypeData;
 	delete[] m_pSurfaceRecords;
 }
@@ -369,7 +371,11 @@ void APropHazard::CreateHotPlate()
 	}
 	CreateHotPlateMaterials(*pHotPlate);
 	SetRenderMethod();
-	if (AEntityFactory* pFactory = AEntityFactory::GetSingleton()) pFactory->AddRenderCallback(this, HeatPassCallback);
+	if (AEntityFactory* pFactory = AEntityFactory::GetSingleton()) {
+		// Parameters read again must not leave a second callback behind.
+		pFactory->RemoveRenderCallback(this);
+		pFactory->AddRenderCallback(this, HeatPassCallback);
+	}
 }
 
 void APropHazard::CreateHotPlateMaterials(HotPlateData& a_rHotPlate)

@@ -125,6 +125,8 @@ public:
 
 	struct HotPlateData : TypeData
 	{
+		// Destroys the hot and cold materials.
+		~HotPlateData() override;
 		Varen::TMaterial* m_pHotMaterial = TNULL;
 		Varen::TMaterial* m_pColdMaterial = TNULL;
 		// The model's own "hotplate" material.
@@ -133,8 +135,6 @@ public:
 		const TCHAR* m_szColdTexture = "prop_rooftophotplateoff.tga";
 		// The hot material's noise scroll, 0 to 1.
 		TFLOAT m_fNoise = 0.0f;
-		// The last heat value written to HEAT_REGISTER by the heat pass.
-		TFLOAT m_fLastHeat = HEAT_IDLE_STRENGTH;
 	};
 
 	enum NODEFLAG : TUINT8
