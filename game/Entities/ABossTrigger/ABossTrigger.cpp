@@ -51,7 +51,7 @@ void ABossTrigger::OnReset(ABaseEntity* a_pCaller)
 	ABaseEntity::OnReset(a_pCaller);
 	m_uiTriggerFlags = 0;
 	StopTicking();
-	SetState(BTState_Down);
+	SetBTState(BTState_Down);
 }
 
 void ABossTrigger::OnUpdate(TFLOAT a_fDeltaTime)
@@ -73,7 +73,7 @@ void ABossTrigger::Raise()
 {
 	StartTicking();
 	m_uiTriggerFlags |= BTFLAG_MovingUp;
-	SetState(BTState_Moving);
+	SetBTState(BTState_Moving);
 	SendToPlatforms();
 	GlintsOn();
 	UnlockInstances();
@@ -84,7 +84,7 @@ void ABossTrigger::Reset()
 {
 	TASSERT_SITE(BTState_Down == GetBTState(), "BTState_Down == GetBTState()", "TASSERT");
 	StartTicking();
-	SetState(BTState_Moving);
+	SetBTState(BTState_Moving);
 	m_uiTriggerFlags = TUINT8((m_uiTriggerFlags & ~(BTFLAG_Completed | BTFLAG_MovingUp)) | BTFLAG_MovingUp);
 	const TUINT32 uiUnpainted = APlomColourComponent::GetPaintARGB(APlomColourComponent::COLOUR_WHITE);
 	for (TINT i = 0; i < GetNumEntityTargets(); i++) {
@@ -218,7 +218,7 @@ void ABossTrigger::Complete()
 	m_uiTriggerFlags |= BTFLAG_Completed;
 	TASSERT_SITE(BTState_Up == GetBTState(), "BTState_Up == GetBTState()", "TASSERT");
 	m_uiTriggerFlags &= ~BTFLAG_MovingUp;
-	SetState(BTState_Moving);
+	SetBTState(BTState_Moving);
 	SendToPlatforms();
 	ReleaseGlints();
 	LockInstances();
@@ -230,10 +230,10 @@ void ABossTrigger::UpdateMoving()
 	if (!ArePlatformsHalted()) return;
 	if (m_uiTriggerFlags & BTFLAG_MovingUp) {
 		TASSERT_SITE(!IsCompleted(), "!IsCompleted()", "TASSERT");
-		SetState(BTState_Up);
+		SetBTState(BTState_Up);
 		return;
 	}
-	SetState(BTState_Down);
+	SetBTState(BTState_Down);
 	if (IsCompleted()) StopTicking();
 }
 

@@ -95,7 +95,7 @@ private:
 	void ReleaseGlints();
 	void LockInstances();
 	void UnlockInstances();
-	void SetState(BTState a_eState) { m_uiBTState = a_eState; }
+	void SetBTState(BTState a_eState) { m_uiBTState = a_eState; }
 	void StopTicking();
 	void StartTicking();
 
