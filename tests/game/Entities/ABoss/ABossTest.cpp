@@ -19,6 +19,7 @@
 #include "game/Entities/APropGrassBomb.h"
 #include "game/Entities/APropHazard/AContainerHazard.h"
 #include "game/Entities/Helpers/ASpawnPointPool.h"
+#include "game/Platform/DX11/ASkinShader_DX11.h"
 #include "tests/game/Entities/ABoss/BossTestSupport.h"
 #include "tests/support/AssertCapture.h"
 
@@ -526,6 +527,12 @@ TEST_F(ABossTest, WithoutACompletionBombDefeatStillEndsDead)
 TEST_F(ABossTest, ARestartInAnyStateGivesRoundZeroFullLifeAndADormantBoss)
 {
 	ABoss& rBoss = m_oLevel.PlaceBoss();
+	// The spell's glow goes off with the restart.
+	Start();
+	RunToVulnerable();
+	EXPECT_EQ(ASkinShaderHAL::s_vTevReg2.x, 1.0f);
+	m_oLevel.Restart();
+	EXPECT_EQ(ASkinShaderHAL::s_vTevReg2.x, 0.0f);
 	for (TINT iState : {B::BOSS_Fight, B::BOSS_Stunned, B::BOSS_Vulnerable, B::BOSS_Struggle, B::BOSS_NextRound, B::BOSS_Dead}) {
 		m_oLevel.Restart();
 		Start();
