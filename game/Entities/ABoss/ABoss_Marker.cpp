@@ -1,7 +1,7 @@
 // What tells the player the boss can be hurt: its colour-change skin glowing in the hero's
 // colour, the life marker of the HUD over its head, and the follow camera's fixed view of it at
-// the start of the vulnerable spell. The marker scene comes through the enemies' seam; without it
-// (or without the skin's colour-change mesh) the boss fights on without that part, logged once.
+// the start of the vulnerable spell. The marker scene comes through the enemies' seam; a boss
+// missing the scene or the skin's colour-change mesh fights on without it, logged once.
 #include "game/Entities/ABoss/ABoss.h"
 
 #include "engine/Core/TDebug.h"
