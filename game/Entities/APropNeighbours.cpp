@@ -69,7 +69,7 @@ const TWCHAR* APropNeighbours::GetLocaleString(TINT a_iId)
 	return pLocale != TNULL ? pLocale->GetString(a_iId) : TNULL;
 }
 
-// ---- Hazards (wip-hazard49) ----
+// ---- Hazards ----
 
 void APropNeighbours::PlayHazardSound(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition)
 {

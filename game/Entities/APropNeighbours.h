@@ -189,7 +189,7 @@ public:
 	// T2Locale's string of an id (null without a locale, empty for an unknown id).
 	virtual const TWCHAR* GetLocaleString(TINT a_iId);
 
-	// ---- Hazards (wip-hazard49) ----
+	// ---- Hazards ----
 	// ASoundInterface::PlayEvent3D of a hazard's switching sound at its position.
 	virtual void PlayHazardSound(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition);
 	// Not built yet: APositionalSoundManager::AddEntitySound and RemoveSound of a hazard's loop.

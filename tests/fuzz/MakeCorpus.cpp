@@ -544,7 +544,7 @@ Bytes SpawnerEntities()
 }
 // ---- End of the street spawners and enemy triggers ----
 
-// ---- Hazards (wip-hazard49) ----
+// ---- Hazards ----
 // A container of hazard points over a "StartOn" hot plate and an electric trap of configuration
 // 7, spikes, an ink wall, and bad values: an electric trap outside the layouts and hazard point
 // lists of floats and of an int.

@@ -507,7 +507,7 @@ TBOOL APlomNeighbours::GetLeechBotState(ABaseEntity* a_pEntity, TUINT& a_ruiMode
 
 // ---- End of the grapplers and leech bots ----
 
-// ---- Hazards (wip-hazard49) ----
+// ---- Hazards ----
 
 void* APlomNeighbours::GetHazardOfBody(Varen::TPhysicsObjectContainer* a_pBody)
 {

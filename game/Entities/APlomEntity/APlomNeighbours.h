@@ -234,7 +234,7 @@ public:
 	// The hero's APlomSoundComponent: the spike sounds (a hurting contact is the hit, any other
 	// the bounce), the electrocution sounds and the shaker loop's stop.
 	virtual void PlayHazardSound(APlomEntity* a_pPlom, HAZARDSOUND a_eSound);
-	// ---- Hazards (wip-hazard49) ----
+	// ---- Hazards ----
 	// The APropHazard that owns a body (owner kind 2), null for none; whether it is a hot plate;
 	// its up axis (minus its transform's second row, w = 1).
 	virtual void* GetHazardOfBody(Varen::TPhysicsObjectContainer* a_pBody);
