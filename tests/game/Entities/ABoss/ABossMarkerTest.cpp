@@ -18,6 +18,7 @@
 #include "game/Platform/DX11/ASkinShader_DX11.h"
 #include "tests/game/Entities/ABoss/BossFxTestSupport.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/game/Collision/RecordingRays.h"
 
 namespace {
 
@@ -27,24 +28,6 @@ using B = ABoss;
 
 constexpr TINT ZJUMP_AIMING = 8;
 constexpr TINT ZJUMP_FLYING = 9;
-
-class RayPhysics : public ACollisionPhysics
-{
-public:
-	RayPhysics() : m_pPrevious(Install(this)) {}
-	~RayPhysics() override { Install(m_pPrevious); }
-	TINT CollideRay(const Varen::TPhysicsRay& a_rRay, Varen::TPhysicsContact*, TINT, Varen::TPhysicsPhantomContainer*) override
-	{
-		m_vecRays.push_back(a_rRay);
-		return m_bHit ? 1 : 0;
-	}
-
-	std::vector<Varen::TPhysicsRay> m_vecRays;
-	bool m_bHit = false;
-
-private:
-	ACollisionPhysics* m_pPrevious;
-};
 
 TVector4 Unpacked(TUINT32 a_uiColour)
 {
@@ -79,7 +62,7 @@ protected:
 	}
 	bool Shown() { return m_oFx.m_oScene.m_bVisible; }
 
-	RayPhysics m_oRays;
+	RecordingRays m_oRays;
 	Varen::TPlane m_aPlanes[Varen::TRenderContext::NUM_PLANES] = {};
 	TVector4 m_vHat;
 };
