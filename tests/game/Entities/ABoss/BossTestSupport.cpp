@@ -19,6 +19,7 @@
 #include "tools/formats/EntityDataBuilder.h"
 #include "tools/formats/ProjectileDataWriter.h"
 #include "tools/formats/RecordImage.h"
+#include "tests/game/Entities/PlacedRecord.h"
 
 namespace BossTest {
 
@@ -189,18 +190,11 @@ BossLevel::~BossLevel()
 const AEntityLoader::EntityData& BossLevel::Record(const std::string& a_strClass, const std::vector<P>& a_rvecParams,
                                                    const std::vector<int32_t>& a_rvecTargets)
 {
-	VarenFormats::PlacedEntityBuilder oBuilder;
 	VarenFormats::PlacedEntityBuilder::Entity oEntity;
 	oEntity.m_strClass = a_strClass;
 	oEntity.m_vecParams = a_rvecParams;
 	oEntity.m_vecTargets = a_rvecTargets;
-	oBuilder.m_vecEntities.push_back(oEntity);
-	const std::string strName = "placed" + std::to_string(m_iRecordFiles++) + ".vrb";
-	m_oFiles.Add(strName, oBuilder.Build());
-	m_vecRecords.push_back(std::make_unique<Varen::TVRB>());
-	m_vecRecords.back()->Load(strName.c_str(), 0);
-	const auto* pList = static_cast<const AEntityLoader::ParamList*>(m_vecRecords.back()->GetSymbol(AEntityLoader::LIST_SYMBOL));
-	return pList->m_pEntities.Get()[0];
+	return EntityTest::LoadPlacedRecord(oEntity, m_oFiles, m_vecRecords);
 }
 
 void BossLevel::AddTriggers(const std::vector<TINT>& a_rvecStages, const std::vector<int32_t>& a_rvecExtraTargets)

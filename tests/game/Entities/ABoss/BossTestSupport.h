@@ -181,7 +181,6 @@ private:
 	ABaseEntity* m_pDespawnVolume = TNULL;
 	std::vector<ABossTrigger*> m_vecTriggers;
 	std::vector<std::unique_ptr<Varen::TVRB>> m_vecRecords;
-	TINT m_iRecordFiles = 0;
 };
 
 } // namespace BossTest

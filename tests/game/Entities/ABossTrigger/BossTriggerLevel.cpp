@@ -9,6 +9,7 @@
 #include "tools/formats/RecordImage.h"
 #include "tools/formats/TerrainBuilder.h"
 #include "tools/formats/WaypointSetWriter.h"
+#include "tests/game/Entities/PlacedRecord.h"
 
 namespace BossTriggerTest {
 
@@ -92,14 +93,7 @@ void Level::UseHaltingPath()
 
 const AEntityLoader::EntityData& Level::Record(const VarenFormats::PlacedEntityBuilder::Entity& a_rEntity)
 {
-	VarenFormats::PlacedEntityBuilder oBuilder;
-	oBuilder.m_vecEntities.push_back(a_rEntity);
-	const std::string strName = "placed" + std::to_string(m_iFiles++) + ".vrb";
-	m_oFiles.Add(strName, oBuilder.Build());
-	m_vecRecords.push_back(std::make_unique<Varen::TVRB>());
-	Require(m_vecRecords.back()->Load(strName.c_str(), 0) == Varen::TVRB::ERROR_OK, "loading a placed record");
-	const auto* pList = static_cast<const AEntityLoader::ParamList*>(m_vecRecords.back()->GetSymbol(AEntityLoader::LIST_SYMBOL));
-	return pList->m_pEntities.Get()[0];
+	return EntityTest::LoadPlacedRecord(a_rEntity, m_oFiles, m_vecRecords);
 }
 
 APropPlatform& Level::AddPlatform(TINT a_iID, const std::vector<uint32_t>& a_rvecInstances)

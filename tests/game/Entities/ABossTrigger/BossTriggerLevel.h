@@ -98,7 +98,6 @@ private:
 	std::vector<std::unique_ptr<APropPlatform>> m_vecPlatforms;
 	std::vector<std::unique_ptr<ABossTrigger>> m_vecTriggers;
 	std::vector<std::unique_ptr<ABaseEntity>> m_vecEntities;
-	TINT m_iFiles = 0;
 };
 
 } // namespace BossTriggerTest

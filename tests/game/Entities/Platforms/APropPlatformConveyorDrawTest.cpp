@@ -22,6 +22,7 @@
 #include "tests/game/IO/GameTestContainers.h"
 #include "tools/formats/PlacedEntityBuilder.h"
 #include "tools/formats/SkinModelWriter.h"
+#include "tests/game/Entities/PlacedRecord.h"
 
 namespace {
 
@@ -96,20 +97,15 @@ protected:
 
 	APropPlatform& MakeBelt(const std::vector<std::string>& a_rvecOn)
 	{
-		VarenFormats::PlacedEntityBuilder oBuilder;
 		VarenFormats::PlacedEntityBuilder::Entity oEntity;
 		oEntity.m_strClass = "APropPlatform";
 		oEntity.m_vecParams = PathTest::Keys(a_rvecOn, {P::Text("Mesh", "belt.txs"), P::Float("ConveyorSpeed", 4.0f),
 		                                                P::Float("TextureScrollSpeedV", BELT_RATE)});
-		oBuilder.m_vecEntities.push_back(oEntity);
 		GameTest::ContainerFiles oFiles;
-		oFiles.Add("belt.vrb", oBuilder.Build());
-		m_vecVRBs.push_back(std::make_unique<Varen::TVRB>());
-		EXPECT_EQ(m_vecVRBs.back()->Load("belt.vrb", 0), Varen::TVRB::ERROR_OK);
-		const auto* pList = static_cast<const AEntityLoader::ParamList*>(m_vecVRBs.back()->GetSymbol(AEntityLoader::LIST_SYMBOL));
+		const AEntityLoader::EntityData& rRecord = EntityTest::LoadPlacedRecord(oEntity, oFiles, m_vecVRBs);
 		m_pPlatform = std::make_unique<ABelt>();
 		m_pPlatform->OnCreate();
-		m_pPlatform->ReadParams(pList->m_pEntities.Get()[0]);
+		m_pPlatform->ReadParams(rRecord);
 		m_pPlatform->OnLevelLoaded();
 		return *m_pPlatform;
 	}
