@@ -21,9 +21,9 @@
 #include "game/Render/Lighting/ALightingData.h"
 #include "game/Terrain2/TerrainTypes.h"
 #include "tests/game/Buildings/BuildingTestSupport.h"
+#include "tests/game/Collision/RecordingRays.h"
 #include "tools/formats/LandmarkDataWriter.h"
 #include "tools/formats/LightingDataWriter.h"
-#include "tests/game/Collision/RecordingRays.h"
 
 namespace {
 

@@ -118,19 +118,8 @@ public:
 // The bot's state data: Ready without end, Used and Return timed.
 VarenFormats::RecordImage BotStates()
 {
-	const float afDurations[3] = {0.0f, USED_TIME, RETURN_TIME};
 	VarenFormats::RecordImage oImage;
-	const uint32_t uiStates = oImage.Size();
-	for (float fDuration : afDurations) {
-		oImage.AppendFloat(fDuration);
-		oImage.AppendPointer(VarenFormats::RecordImage::NULL_TARGET);
-		oImage.AppendWord(0);
-		oImage.AppendFloat(0.0f);
-		oImage.AppendWord(0);
-	}
-	const uint32_t uiHeader = oImage.AppendPointer(uiStates);
-	oImage.AppendWord(3);
-	oImage.Symbol("ABigPaintBot_StateData_Main", uiHeader);
+	VarenFormats::WriteTimedStates(oImage, "ABigPaintBot", {0.0f, USED_TIME, RETURN_TIME});
 	return oImage;
 }
 

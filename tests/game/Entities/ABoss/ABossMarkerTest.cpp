@@ -16,9 +16,9 @@
 #include "game/Entities/ABoss/ABoss.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Platform/DX11/ASkinShader_DX11.h"
+#include "tests/game/Collision/RecordingRays.h"
 #include "tests/game/Entities/ABoss/BossFxTestSupport.h"
 #include "tests/support/AssertCapture.h"
-#include "tests/game/Collision/RecordingRays.h"
 
 namespace {
 

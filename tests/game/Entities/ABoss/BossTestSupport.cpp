@@ -16,10 +16,10 @@
 #include "game/Entities/Projectiles/AProjectile.h"
 #include "game/Entities/Projectiles/AProjectileManager.h"
 #include "tests/game/Entities/EntityDataFiles.h"
+#include "tests/game/Entities/PlacedRecord.h"
 #include "tools/formats/EntityDataBuilder.h"
 #include "tools/formats/ProjectileDataWriter.h"
 #include "tools/formats/RecordImage.h"
-#include "tests/game/Entities/PlacedRecord.h"
 
 namespace BossTest {
 
@@ -71,18 +71,7 @@ std::vector<uint32_t> BossWords(const BossData& a_rData)
 VarenFormats::RecordImage StateData(const std::vector<float>& a_rDurations)
 {
 	VarenFormats::RecordImage oImage;
-	oImage.AppendWord(7);
-	const uint32_t uiStates = oImage.Size();
-	for (float fDuration : a_rDurations) {
-		oImage.AppendFloat(fDuration);
-		oImage.AppendPointer(VarenFormats::RecordImage::NULL_TARGET);
-		oImage.AppendWord(0);
-		oImage.AppendFloat(0.0f);
-		oImage.AppendWord(0);
-	}
-	const uint32_t uiHeader = oImage.AppendPointer(uiStates);
-	oImage.AppendWord(uint32_t(a_rDurations.size()));
-	oImage.Symbol("ABoss_StateData_Main", uiHeader);
+	VarenFormats::WriteTimedStates(oImage, "ABoss", a_rDurations);
 	return oImage;
 }
 

@@ -6,10 +6,10 @@
 #include "game/Entities/ABossTrigger/ABossTrigger.h"
 #include "game/Entities/APropPlatform.h"
 #include "game/Entities/AWaypointData.h"
+#include "tests/game/Entities/PlacedRecord.h"
 #include "tools/formats/RecordImage.h"
 #include "tools/formats/TerrainBuilder.h"
 #include "tools/formats/WaypointSetWriter.h"
-#include "tests/game/Entities/PlacedRecord.h"
 
 namespace BossTriggerTest {
 

@@ -1,10 +1,10 @@
 #include "tests/game/Entities/APropHazard/HazardTestSupport.h"
 
 #include "engine/Varen/TSystemManager.h"
+#include "tests/game/Entities/PlacedRecord.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tools/formats/CollisionModelBuilder.h"
 #include "tools/formats/ModelWriter.h"
-#include "tests/game/Entities/PlacedRecord.h"
 
 namespace HazardTest {
 

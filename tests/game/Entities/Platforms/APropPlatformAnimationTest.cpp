@@ -13,11 +13,11 @@
 #include "game/Entities/APlatformManager.h"
 #include "game/Entities/APropPlatform.h"
 #include "tests/game/Entities/EntityTestSupport.h"
+#include "tests/game/Entities/PlacedRecord.h"
 #include "tests/game/FXComposition/FXTestSupport.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tools/formats/ModelWriter.h"
 #include "tools/formats/PlacedEntityBuilder.h"
-#include "tests/game/Entities/PlacedRecord.h"
 
 namespace {
 

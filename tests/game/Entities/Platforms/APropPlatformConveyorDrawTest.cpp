@@ -17,12 +17,12 @@
 #include "game/Entities/APropPlatform.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Render/Material/AMaterialManager.h"
+#include "tests/game/Entities/PlacedRecord.h"
 #include "tests/game/Entities/Platforms/PathTestSupport.h"
 #include "tests/game/FXComposition/FXTestSupport.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tools/formats/PlacedEntityBuilder.h"
 #include "tools/formats/SkinModelWriter.h"
-#include "tests/game/Entities/PlacedRecord.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "game/Entities/AEntityIOPacket.h"
-#include "tools/formats/RecordImage.h"
 #include "tests/game/Entities/PlacedRecord.h"
+#include "tools/formats/RecordImage.h"
 
 namespace PathTest {
 

@@ -1,9 +1,9 @@
 #include "tests/game/Entities/ScriptProps/ScriptPropTestSupport.h"
 
 #include "engine/Varen/TSystemManager.h"
+#include "tests/game/Entities/PlacedRecord.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tools/formats/ModelWriter.h"
-#include "tests/game/Entities/PlacedRecord.h"
 
 namespace ScriptPropTest {
 
