@@ -1,9 +1,10 @@
 #pragma once
 // One placed entity written as a level's entity list and loaded, as the entity loader hands it
-// to ReadParams. The record lives as long as the container kept in a_rvecKeep.
+// to ReadParams (used by tests and benchmarks: a record that does not load aborts). The record
+// lives as long as the container kept in a_rvecKeep.
 
-#include <gtest/gtest.h>
-
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +25,10 @@ inline const AEntityLoader::EntityData& LoadPlacedRecord(const VarenFormats::Pla
 	const std::string strName = "placed" + std::to_string(a_rvecKeep.size()) + ".vrb";
 	a_rFiles.Add(strName, oBuilder.Build());
 	a_rvecKeep.push_back(std::make_unique<Varen::TVRB>());
-	EXPECT_EQ(a_rvecKeep.back()->Load(strName.c_str(), 0), Varen::TVRB::ERROR_OK);
+	if (a_rvecKeep.back()->Load(strName.c_str(), 0) != Varen::TVRB::ERROR_OK) {
+		std::fprintf(stderr, "placed record '%s' did not load\n", a_rEntity.m_strClass.c_str());
+		std::abort();
+	}
 	const auto* pList = static_cast<const AEntityLoader::ParamList*>(a_rvecKeep.back()->GetSymbol(AEntityLoader::LIST_SYMBOL));
 	return pList->m_pEntities.Get()[0];
 }
