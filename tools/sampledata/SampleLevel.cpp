@@ -738,6 +738,18 @@ void AddSquad(PlacedEntityBuilder& a_rBuilder)
 }
 // ---- End of the squads and placed enemy wrappers ----
 
+// ---- The stationary full leech bot ----
+// South of the start cell, within detail range of every camera the sample-level test places (about
+// the hero's start and at the car) but outside their views, which look along +z, so that it
+// stays spawned without being drawn in their frames; far from the hero's course.
+void AddStationaryLeechBot(PlacedEntityBuilder& a_rBuilder)
+{
+	typedef PlacedEntityBuilder::Param P;
+	a_rBuilder.m_vecEntities.push_back(Placed("AEnemyWrapper", ID_LEECHBOT_WRAPPER, -20.0f, -110.0f,
+	                                          {P::Int("EnemyType", 2), P::Int("CustomData", LEECHBOT_CUSTOM_DATA)}));
+}
+// ---- End of the stationary full leech bot ----
+
 // ---- Street spawners and enemy triggers ----
 
 // A timed street spawner of two baton soldiers at most, far from the hero's start (no camera
@@ -895,6 +907,7 @@ std::vector<uint8_t> Entities()
 	AddDoorsAndSwitches(oBuilder);
 	AddLevelExit(oBuilder);
 	AddSquad(oBuilder);
+	AddStationaryLeechBot(oBuilder);
 	AddStreetSpawnerAndGroup(oBuilder);
 	AddLiftAndDoorSpawner(oBuilder);
 	AddConveyorCiviliansAndCritters(oBuilder);

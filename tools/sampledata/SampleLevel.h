@@ -29,6 +29,10 @@ constexpr int32_t ID_LEVEL_EXIT = 222;
 constexpr int32_t ID_SQUAD = 240;
 constexpr int32_t ID_SQUAD_WRAPPER = 241;
 constexpr int32_t ID_SQUAD_WRAPPER_PERSISTENT = 242;
+// A placed leech bot, full of red and stationary: its wrapper's custom data is the leech bot's
+// type (3) with the stationary bit 0x80.
+constexpr int32_t ID_LEECHBOT_WRAPPER = 243;
+constexpr int32_t LEECHBOT_CUSTOM_DATA = 0x80 | 3;
 // Street spawners and enemy triggers: a timed street spawner, a one-wave enemy
 // group and the wrapper it spawns.
 constexpr int32_t ID_STREET_SPAWNER = 250;

@@ -582,6 +582,32 @@ void CheckLeechBots()
 }
 
 // ---- End of the leech bots ----
+// ---- The stationary full leech bot ----
+
+// The leech bot's wrapper, within detail range of the cameras about the start, has borrowed a
+// leech bot from the pool: full of red, stationary (its motor off), standing where it was placed.
+void CheckStationaryLeechBot()
+{
+	const auto* pWrapper = Varen::TObject::DynamicCast<AEnemyWrapper>(ABaseEntity::FindIDEntity(SampleData::ID_LEECHBOT_WRAPPER));
+	ASSERT_NE(pWrapper, nullptr);
+	EXPECT_EQ(pWrapper->GetEnemyType(), ENEMYTYPE_LeechBot);
+	EXPECT_EQ(pWrapper->GetCustomData(), SampleData::LEECHBOT_CUSTOM_DATA);
+	auto* pBot = Varen::TObject::DynamicCast<ALeechBot2>(pWrapper->GetSpawnedEnemy());
+	ASSERT_NE(pBot, nullptr) << "spawned";
+	EXPECT_TRUE(pBot->IsStationary());
+	EXPECT_EQ(pBot->GetLeechbotType(), ALeechBot2::LeechBot_Red);
+	EXPECT_NE(pBot->GetLeechFlags() & ALeechBot2::LEECHFLAG_FullShape, 0);
+	EXPECT_EQ(pBot->GetLeechColour(), 1u);
+	EXPECT_EQ(pBot->GetFill(), 1.0f);
+	ASSERT_NE(pBot->GetMotorComponent(), nullptr);
+	EXPECT_FALSE(pBot->GetMotorComponent()->IsEnabled());
+	const Varen::TVector4 vPlaced = pWrapper->GetTransform().GetTranslation();
+	EXPECT_NEAR(pBot->GetPosition().x, vPlaced.x, 0.01f);
+	EXPECT_NEAR(pBot->GetPosition().y, vPlaced.y, 0.01f);
+	EXPECT_NEAR(pBot->GetPosition().z, vPlaced.z, 0.01f);
+}
+
+// ---- End of the stationary full leech bot ----
 // ---- Squads and placed enemy wrappers ----
 
 // The squad found its two wrappers (one node each, lowest x 290, extent 10) and told them their
@@ -983,6 +1009,7 @@ protected:
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumPickups(), 14);
 		ASSERT_NO_FATAL_FAILURE(CheckSoldiers(oLog));
 		ASSERT_NO_FATAL_FAILURE(CheckLeechBots());
+		ASSERT_NO_FATAL_FAILURE(CheckStationaryLeechBot());
 		ASSERT_NO_FATAL_FAILURE(CheckSquad());
 		ASSERT_NO_FATAL_FAILURE(CheckStreetSpawnerAndGroup());
 		ASSERT_NO_FATAL_FAILURE(CheckConveyorCiviliansAndCritters());
