@@ -724,15 +724,16 @@ void AddLevelExit(PlacedEntityBuilder& a_rBuilder)
 }
 
 // ---- Squads and placed enemy wrappers ----
-// Two baton wrappers 10 apart in a squad, far from the hero's start, so that they stay at low
-// detail and leave the region's soldiers in their pools while the sample is checked.
+// Two baton wrappers 10 apart in a squad, out of detail range while the hero's start is seen, so
+// that they leave the region's soldiers in their pools until a camera comes to them.
 void AddSquad(PlacedEntityBuilder& a_rBuilder)
 {
 	typedef PlacedEntityBuilder::Param P;
-	a_rBuilder.m_vecEntities.push_back(Placed("AEnemyWrapper", ID_SQUAD_WRAPPER, 290.0f, -200.0f, {P::Int("EnemyType", 0)}));
-	a_rBuilder.m_vecEntities.push_back(Placed("AEnemyWrapper", ID_SQUAD_WRAPPER_PERSISTENT, 300.0f, -200.0f,
+	a_rBuilder.m_vecEntities.push_back(
+	    Placed("AEnemyWrapper", ID_SQUAD_WRAPPER, SQUAD_WRAPPER_X, SQUAD_WRAPPER_Z, {P::Int("EnemyType", 0)}));
+	a_rBuilder.m_vecEntities.push_back(Placed("AEnemyWrapper", ID_SQUAD_WRAPPER_PERSISTENT, SQUAD_WRAPPER_X + 10.0f, SQUAD_WRAPPER_Z,
 	                                          {P::Int("EnemyType", 0), P::Int("Persistent", 1)}));
-	PlacedEntityBuilder::Entity oSquad = Placed("ASquad", ID_SQUAD, 295.0f, -205.0f);
+	PlacedEntityBuilder::Entity oSquad = Placed("ASquad", ID_SQUAD, SQUAD_WRAPPER_X + 5.0f, SQUAD_WRAPPER_Z - 5.0f);
 	oSquad.m_vecTargets = {ID_SQUAD_WRAPPER, ID_SQUAD_WRAPPER_PERSISTENT};
 	a_rBuilder.m_vecEntities.push_back(oSquad);
 }

@@ -29,6 +29,10 @@ constexpr int32_t ID_LEVEL_EXIT = 222;
 constexpr int32_t ID_SQUAD = 240;
 constexpr int32_t ID_SQUAD_WRAPPER = 241;
 constexpr int32_t ID_SQUAD_WRAPPER_PERSISTENT = 242;
+// The first wrapper's place on the floor; the second stands 10 further along +x. They are in a
+// loaded cell beside the enemy group's, beyond detail range of the cameras about the hero's start.
+constexpr float SQUAD_WRAPPER_X = 185.0f;
+constexpr float SQUAD_WRAPPER_Z = 190.0f;
 // A placed leech bot, full of red and stationary: its wrapper's custom data is the leech bot's
 // type (3) with the stationary bit 0x80.
 constexpr int32_t ID_LEECHBOT_WRAPPER = 243;

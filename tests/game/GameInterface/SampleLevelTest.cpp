@@ -69,6 +69,7 @@
 #include "game/Entities/AEnemyWrapper/AEnemyWrapper.h"
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityFactory.h"
+#include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AEntityLoader.h"
 #include "game/Entities/AEntityModelComponent.h"
 #include "game/Entities/AEntityNeighbours.h"
@@ -610,14 +611,14 @@ void CheckStationaryLeechBot()
 // ---- End of the stationary full leech bot ----
 // ---- Squads and placed enemy wrappers ----
 
-// The squad found its two wrappers (one node each, lowest x 290, extent 10) and told them their
-// squad; the second is persistent; far from the start neither has borrowed a soldier.
+// The squad found its two wrappers (one node each, extent 10) and told them their squad; the
+// second is persistent; out of the cameras' detail range neither has a soldier out.
 void CheckSquad()
 {
 	const auto* pSquad = Varen::TObject::DynamicCast<ASquad>(ABaseEntity::FindIDEntity(SampleData::ID_SQUAD));
 	ASSERT_NE(pSquad, nullptr);
 	EXPECT_EQ(pSquad->GetCapacity(), 2);
-	EXPECT_FLOAT_EQ(pSquad->GetLowestX(), 290.0f);
+	EXPECT_FLOAT_EQ(pSquad->GetLowestX(), SampleData::SQUAD_WRAPPER_X);
 	EXPECT_FLOAT_EQ(pSquad->GetExtentX(), 10.0f);
 	EXPECT_EQ(pSquad->GetNumMembers(), 0);
 	EXPECT_FALSE(pSquad->IsCleared());
@@ -996,6 +997,7 @@ protected:
 			ASSERT_TRUE(FramesUntil([&] { return Varen::TObject::DynamicCast<AInGameState>(Current()) != nullptr; }));
 			ASSERT_NO_FATAL_FAILURE(ShootDoor());
 			ASSERT_NO_FATAL_FAILURE(ShootLift());
+			ASSERT_NO_FATAL_FAILURE(ShootWrappers());
 			ASSERT_NO_FATAL_FAILURE(ShootCar());
 		}
 		m_bShootDoor = false;
@@ -1658,27 +1660,41 @@ protected:
 		}
 	};
 
-	// Ground for the enemy with the collision object the collision queries answer with, as the
-	// terrain gives its instances; it goes with the physics world. It lies beside the floor above,
-	// which has no collision object: on a shared plane the queries' equal-distance hits would come
-	// in the broadphase's order, which any body added to the level changes, and the floor's hit
-	// answers with no object (the enemy's goal would have no ground under it).
+	// Ground for enemies with the collision object the collision queries answer with, as the
+	// terrain gives its instances: the rectangle from (a_fMinX, a_fMinZ) to (a_fMaxX, a_fMaxZ) on
+	// the floor (y 0), in the world from its making. Unless taken out, the body goes with the
+	// physics world. The path users' lies beside the floor above, which has no collision object:
+	// on a shared plane the queries' equal-distance hits would come in the broadphase's order,
+	// which any body added to the level changes, and the floor's hit answers with no object (the
+	// enemy's goal would have no ground under it).
 	struct EnemyGround
 	{
-		EnemyGround()
+		EnemyGround(TFLOAT a_fMinX, TFLOAT a_fMinZ, TFLOAT a_fMaxX, TFLOAT a_fMaxZ)
+		    : m_afVertices{a_fMinX, 0, a_fMinZ, a_fMaxX, 0, a_fMinZ, a_fMaxX, 0, a_fMaxZ, a_fMinX, 0, a_fMaxZ}
 		{
 			std::memset(static_cast<void*>(&m_oInstance), 0, sizeof(m_oInstance));
 			m_oInstance.collisionObject = &m_oObject;
+			Varen::TPhysicsManager* pPhysics = Varen::TPhysicsManager::GetSingleton();
+			m_pMesh = Varen::TPhysicsMeshContainer::Create(m_afVertices, 4, m_aiIndices, 2, nullptr);
+			m_pBody = pPhysics->CreatePOC(&m_oAt, nullptr, Varen::TPhysicsManager::MotionType_Static, 1);
+			Varen::TPhysicsManager::SetMeshShape(m_pBody, m_pMesh);
+			m_pBody->m_pUserData = &m_oOwner;
+			pPhysics->SetCollisionLayer(m_pBody, 1);
+			pPhysics->SetCollisionTestFlags(m_pBody, 2);
+			pPhysics->AddBody(m_pBody);
 		}
 		~EnemyGround() { delete m_pMesh; }
+		EnemyGround(const EnemyGround&) = delete;
+		EnemyGround& operator=(const EnemyGround&) = delete;
 
 		ACollisionObject m_oObject{nullptr, ACollisionObject::OwnerType::World, 0xFF};
 		TerrainTypes::Instance m_oInstance;
 		ACollisionOwner m_oOwner{ACollisionOwnerKind::TerrainInstance, &m_oInstance};
-		TFLOAT m_afVertices[12] = {30, 0, -5, 50, 0, -5, 50, 0, 25, 30, 0, 25};
+		TFLOAT m_afVertices[12];
 		TINT32 m_aiIndices[6] = {0, 1, 2, 0, 2, 3};
 		Varen::TMatrix44 m_oAt = Varen::TMatrix44::IDENTITY;
 		Varen::TPhysicsMeshContainer* m_pMesh = nullptr;
+		Varen::TPhysicsObjectContainer* m_pBody = nullptr;
 	};
 
 	// The enemy, ticked with the level, moves along a path a job built and has asked for another
@@ -1686,17 +1702,7 @@ protected:
 	void StartPathUsers()
 	{
 		AtExit() = PathUseAtExit();
-		m_pEnemyGround = std::make_unique<EnemyGround>();
-		EnemyGround& rGround = *m_pEnemyGround;
-		Varen::TPhysicsManager* pPhysics = Varen::TPhysicsManager::GetSingleton();
-		rGround.m_pMesh = Varen::TPhysicsMeshContainer::Create(rGround.m_afVertices, 4, rGround.m_aiIndices, 2, nullptr);
-		Varen::TPhysicsObjectContainer* pBody =
-		    pPhysics->CreatePOC(&rGround.m_oAt, nullptr, Varen::TPhysicsManager::MotionType_Static, 1);
-		Varen::TPhysicsManager::SetMeshShape(pBody, rGround.m_pMesh);
-		pBody->m_pUserData = &rGround.m_oOwner;
-		pPhysics->SetCollisionLayer(pBody, 1);
-		pPhysics->SetCollisionTestFlags(pBody, 2);
-		pPhysics->AddBody(pBody);
+		m_pEnemyGround = std::make_unique<EnemyGround>(30.0f, -5.0f, 50.0f, 25.0f);
 
 		AEntityFactory* pFactory = AEntityFactory::GetSingleton();
 		AITest::ATestEnemy* pEnemy = AITest::MakeEnemy(Varen::TVector4(40.0f, 0.0f, 5.0f, 1.0f), ABaseEntity::FLAG_AlwaysTick);
@@ -1753,30 +1759,75 @@ protected:
 		return oFrame;
 	}
 
-	// The screen rectangle (left, top, right, bottom) of the door's cube, closed and risen,
-	// as viewport 0 drew the last frame.
-	static std::vector<TFLOAT> DoorRegion(const Varen::TVector4& a_rvDoor)
+	// The program started with "gobbix <a_strArguments>" (its "-devshot" switches), its shots'
+	// clock from 0: frames until the shot a_strLast is saved, a_fnEachFrame called before each
+	// one. The command line and the clock go back as they were; false when the shot never came.
+	template <class F>
+	bool TakeShots(const std::string& a_strArguments, const std::string& a_strLast, F a_fnEachFrame)
+	{
+		const std::string strSavedLine = Win32::GetCommandLineA();
+		const std::string strLine = "gobbix " + a_strArguments;
+		const char* szLine = strLine.c_str();
+		Win32::SetCommandLine(1, &szLine);
+		Varen::DevShot::Reset();
+		const Varen::DevShot::t_ClockFunc fnSavedClock = Varen::DevShot::SetClock(ShotClock);
+		s_fShotClock = 0.0f;
+		const bool bShot = FramesUntil([&] {
+			a_fnEachFrame();
+			return std::filesystem::exists(a_strLast);
+		});
+		Varen::DevShot::SetClock(fnSavedClock);
+		Varen::DevShot::Reset();
+		const char* szSaved = strSavedLine.c_str();
+		Win32::SetCommandLine(1, &szSaved);
+		return bShot;
+	}
+
+	// The screen rectangle (left, top, right, bottom) in which viewport 0 drew the last frame's
+	// boxes of half extent a_fHalf about each of a_rvecCentres.
+	static std::vector<TFLOAT> ScreenRegion(const std::vector<Varen::TVector4>& a_rvecCentres, TFLOAT a_fHalf)
 	{
 		ARenderer* pRenderer = ARenderer::GetSingleton();
 		std::vector<TFLOAT> vecBox = {1e9f, 1e9f, -1e9f, -1e9f};
-		for (int iCorner = 0; iCorner < 16; iCorner++) {
-			const TFLOAT fRise = iCorner < 8 ? 0.0f : SampleData::DOOR_RISE;
-			Varen::TVector4 vAt(a_rvDoor.x + ((iCorner & 1) ? 0.5f : -0.5f),
-			                    a_rvDoor.y - fRise + ((iCorner & 2) ? 0.5f : -0.5f),
-			                    a_rvDoor.z + ((iCorner & 4) ? 0.5f : -0.5f), 1.0f);
-			pRenderer->ProjectToScreen(vAt, pRenderer->GetViewportManager()->GetDefaultViewport());
-			vecBox = {std::min(vecBox[0], vAt.x), std::min(vecBox[1], vAt.y), std::max(vecBox[2], vAt.x),
-			          std::max(vecBox[3], vAt.y)};
+		for (const Varen::TVector4& rvCentre : a_rvecCentres) {
+			for (int iCorner = 0; iCorner < 8; iCorner++) {
+				Varen::TVector4 vAt(rvCentre.x + ((iCorner & 1) ? a_fHalf : -a_fHalf), rvCentre.y + ((iCorner & 2) ? a_fHalf : -a_fHalf),
+				                    rvCentre.z + ((iCorner & 4) ? a_fHalf : -a_fHalf), 1.0f);
+				pRenderer->ProjectToScreen(vAt, pRenderer->GetViewportManager()->GetDefaultViewport());
+				vecBox = {std::min(vecBox[0], vAt.x), std::min(vecBox[1], vAt.y), std::max(vecBox[2], vAt.x),
+				          std::max(vecBox[3], vAt.y)};
+			}
 		}
 		return vecBox;
+	}
+
+	// The pixels that differ between two shots of one size: first those inside any of the screen
+	// rectangles a_rvecRegions (left, top, right, bottom) widened by a_fMargin each way, then
+	// those outside them all.
+	static std::pair<int, int> CountChanges(const struct Frame& a_rFirst, const struct Frame& a_rSecond,
+	                                        const std::vector<std::vector<TFLOAT>>& a_rvecRegions, TFLOAT a_fMargin)
+	{
+		std::pair<int, int> oCounts(0, 0);
+		for (TUINT32 y = 0; y < a_rFirst.m_uiHeight; y++) {
+			for (TUINT32 x = 0; x < a_rFirst.m_uiWidth; x++) {
+				const size_t i = size_t(y) * a_rFirst.m_uiWidth + x;
+				if (a_rFirst.m_vecPixels[i] == a_rSecond.m_vecPixels[i]) continue;
+				const bool bInside = std::any_of(a_rvecRegions.begin(), a_rvecRegions.end(), [&](const std::vector<TFLOAT>& a_rRegion) {
+					return TFLOAT(x) >= a_rRegion[0] - a_fMargin && TFLOAT(x) <= a_rRegion[2] + a_fMargin &&
+					       TFLOAT(y) >= a_rRegion[1] - a_fMargin && TFLOAT(y) <= a_rRegion[3] + a_fMargin;
+				});
+				(bInside ? oCounts.first : oCounts.second)++;
+			}
+		}
+		return oCounts;
 	}
 
 	// The program started with "-devshot door -devshotat 0.3,1.1" on the sample level, its camera
 	// on the level-start door as the player manager's camera will be at the hero's start. The
 	// level's entities first update after the in-game state's start delay (0.2 s), the
 	// first-frame trigger fires a quarter of a second later and the door rises for half a second:
-	// the first shot shows the door closed, the second open, and only in the door's region do
-	// they differ.
+	// the first shot shows the door closed, the second open, and only in the door's region (its
+	// cube closed and risen) do they differ.
 	void ShootDoor()
 	{
 		ABaseEntity* pDoor = ABaseEntity::FindIDEntity(SampleData::ID_LEVEL_START_DOOR);
@@ -1786,28 +1837,17 @@ protected:
 		ASSERT_NE(oCamera.Get(), nullptr);
 		oCamera.MoveTo(Varen::TVector4(vDoor.x, vDoor.y - 0.5f, vDoor.z - 6.0f, 1.0f));
 
-		const std::string strSavedLine = Win32::GetCommandLineA();
-		const std::string strLine = "gobbix -devshot door -devshotat 0.3,1.1";
-		const char* szLine = strLine.c_str();
-		Win32::SetCommandLine(1, &szLine);
-		Varen::DevShot::Reset();
-		const Varen::DevShot::t_ClockFunc fnSavedClock = Varen::DevShot::SetClock(ShotClock);
-		s_fShotClock = 0.0f;
 		const std::string strClosed = "door_0.3.png";
 		const std::string strOpen = "door_1.1.png";
 		// The door's state in the frame that saved the first shot.
 		TINT32 iStateShownClosed = -1;
-		const bool bShot = FramesUntil([&] {
+		const bool bShot = TakeShots("-devshot door -devshotat 0.3,1.1", strOpen, [&] {
 			if (iStateShownClosed < 0 && std::filesystem::exists(strClosed))
 				iStateShownClosed = static_cast<APropDoor*>(pDoor)->GetDoorState();
-			return std::filesystem::exists(strOpen);
 		});
 		const TINT32 iState = static_cast<APropDoor*>(pDoor)->GetDoorState();
-		const std::vector<TFLOAT> vecRegion = DoorRegion(vDoor);
-		Varen::DevShot::SetClock(fnSavedClock);
-		Varen::DevShot::Reset();
-		const char* szSaved = strSavedLine.c_str();
-		Win32::SetCommandLine(1, &szSaved);
+		const Varen::TVector4 vRisen(vDoor.x, vDoor.y - SampleData::DOOR_RISE, vDoor.z, 1.0f);
+		const std::vector<TFLOAT> vecRegion = ScreenRegion({vDoor, vRisen}, 0.5f);
 		ASSERT_TRUE(bShot);
 		EXPECT_EQ(iStateShownClosed, APropDoor::DOORSTATE_Closed);
 		EXPECT_EQ(iState, APropDoor::DOORSTATE_Open);
@@ -1822,21 +1862,11 @@ protected:
 		ASSERT_GT(vecRegion[1], 1.0f);
 		ASSERT_LT(vecRegion[2], 1278.0f);
 		ASSERT_LT(vecRegion[3], 718.0f);
-		int iInside = 0;
-		int iOutside = 0;
-		for (TUINT32 y = 0; y < oClosed.m_uiHeight; y++) {
-			for (TUINT32 x = 0; x < oClosed.m_uiWidth; x++) {
-				const size_t i = size_t(y) * oClosed.m_uiWidth + x;
-				if (oClosed.m_vecPixels[i] == oOpen.m_vecPixels[i]) continue;
-				const bool bInside = TFLOAT(x) >= vecRegion[0] - 1.0f && TFLOAT(x) <= vecRegion[2] + 1.0f &&
-				                     TFLOAT(y) >= vecRegion[1] - 1.0f && TFLOAT(y) <= vecRegion[3] + 1.0f;
-				(bInside ? iInside : iOutside)++;
-			}
-		}
+		const std::pair<int, int> oChanged = CountChanges(oClosed, oOpen, {vecRegion}, 1.0f);
 		// The door rose by twice its height: most of the region changed.
 		const TFLOAT fArea = (vecRegion[2] - vecRegion[0]) * (vecRegion[3] - vecRegion[1]);
-		EXPECT_GT(TFLOAT(iInside), 0.5f * fArea) << "of " << fArea;
-		EXPECT_EQ(iOutside, 0);
+		EXPECT_GT(TFLOAT(oChanged.first), 0.5f * fArea) << "of " << fArea;
+		EXPECT_EQ(oChanged.second, 0);
 		std::filesystem::remove(strClosed);
 		std::filesystem::remove(strOpen);
 	}
@@ -1855,21 +1885,10 @@ protected:
 		ASSERT_NE(oCamera.Get(), nullptr);
 		oCamera.MoveTo(Varen::TVector4(vStart.x, vStart.y - 2.0f, vStart.z - 15.0f, 1.0f));
 
-		const std::string strSavedLine = Win32::GetCommandLineA();
-		const std::string strLine = "gobbix -devshot car -devshotat 0.1,0.5";
-		const char* szLine = strLine.c_str();
-		Win32::SetCommandLine(1, &szLine);
-		Varen::DevShot::Reset();
-		const Varen::DevShot::t_ClockFunc fnSavedClock = Varen::DevShot::SetClock(ShotClock);
-		s_fShotClock = 0.0f;
 		const std::string strFirst = "car_0.1.png";
 		const std::string strSecond = "car_0.5.png";
-		const bool bShot = FramesUntil([&] { return std::filesystem::exists(strSecond); });
+		const bool bShot = TakeShots("-devshot car -devshotat 0.1,0.5", strSecond, [] {});
 		const Varen::TVector4 vEnd = pCar->GetPosition();
-		Varen::DevShot::SetClock(fnSavedClock);
-		Varen::DevShot::Reset();
-		const char* szSaved = strSavedLine.c_str();
-		Win32::SetCommandLine(1, &szSaved);
 		ASSERT_TRUE(bShot);
 		const TFLOAT fMoved = std::abs(vEnd.x - vStart.x) + std::abs(vEnd.z - vStart.z);
 		EXPECT_GT(fMoved, 1.0f) << "the car rode on";
@@ -1888,26 +1907,10 @@ protected:
 
 
 	// ---- The lift in the program's screenshots -----------------------------
-	// The screen rectangle (left, top, right, bottom) of the lift's cube at both places, a
-	// quarter unit wider each way for its motion within the frame that saved a shot.
-	static std::vector<TFLOAT> LiftRegion(const Varen::TVector4& a_rvFirst, const Varen::TVector4& a_rvSecond)
-	{
-		ARenderer* pRenderer = ARenderer::GetSingleton();
-		std::vector<TFLOAT> vecBox = {1e9f, 1e9f, -1e9f, -1e9f};
-		for (int iCorner = 0; iCorner < 16; iCorner++) {
-			const Varen::TVector4& rvAt = iCorner < 8 ? a_rvFirst : a_rvSecond;
-			Varen::TVector4 vAt(rvAt.x + ((iCorner & 1) ? 0.75f : -0.75f), rvAt.y + ((iCorner & 2) ? 0.75f : -0.75f),
-			                    rvAt.z + ((iCorner & 4) ? 0.75f : -0.75f), 1.0f);
-			pRenderer->ProjectToScreen(vAt, pRenderer->GetViewportManager()->GetDefaultViewport());
-			vecBox = {std::min(vecBox[0], vAt.x), std::min(vecBox[1], vAt.y), std::max(vecBox[2], vAt.x),
-			          std::max(vecBox[3], vAt.y)};
-		}
-		return vecBox;
-	}
-
 	// "-devshot lift -devshotat 0.1,1.1" with the camera 14 units in front of the lift's path,
 	// level with its middle: the lift rises at 4 units a second all the while, so the two shots
-	// differ where it passed and nowhere else.
+	// differ where it passed (its cube at both places, a quarter unit wider each way for its motion
+	// within the frame that saved a shot) and nowhere else.
 	void ShootLift()
 	{
 		ABaseEntity* pLift = ABaseEntity::FindIDEntity(SampleData::ID_LIFT);
@@ -1916,29 +1919,16 @@ protected:
 		ASSERT_NE(oCamera.Get(), nullptr);
 		oCamera.MoveTo(Varen::TVector4(pLift->GetPosition().x, -7.0f, pLift->GetPosition().z - 14.0f, 1.0f));
 
-		const std::string strSavedLine = Win32::GetCommandLineA();
-		const std::string strLine = "gobbix -devshot lift -devshotat 0.1,1.1";
-		const char* szLine = strLine.c_str();
-		Win32::SetCommandLine(1, &szLine);
-		Varen::DevShot::Reset();
-		const Varen::DevShot::t_ClockFunc fnSavedClock = Varen::DevShot::SetClock(ShotClock);
-		s_fShotClock = 0.0f;
 		const std::string strFirst = "lift_0.1.png";
 		const std::string strSecond = "lift_1.1.png";
 		// The lift's place in the frames that saved the shots.
 		std::vector<Varen::TVector4> vecAt;
-		const bool bShot = FramesUntil([&] {
+		const bool bShot = TakeShots("-devshot lift -devshotat 0.1,1.1", strSecond, [&] {
 			if (vecAt.empty() && std::filesystem::exists(strFirst)) vecAt.push_back(pLift->GetPosition());
-			const bool bDone = std::filesystem::exists(strSecond);
-			if (bDone && vecAt.size() == 1) vecAt.push_back(pLift->GetPosition());
-			return bDone;
 		});
+		if (bShot && vecAt.size() == 1) vecAt.push_back(pLift->GetPosition());
 		const std::vector<TFLOAT> vecRegion =
-		    vecAt.size() == 2 ? LiftRegion(vecAt[0], vecAt[1]) : std::vector<TFLOAT>{0.0f, 0.0f, 0.0f, 0.0f};
-		Varen::DevShot::SetClock(fnSavedClock);
-		Varen::DevShot::Reset();
-		const char* szSaved = strSavedLine.c_str();
-		Win32::SetCommandLine(1, &szSaved);
+		    vecAt.size() == 2 ? ScreenRegion(vecAt, 0.75f) : std::vector<TFLOAT>{0.0f, 0.0f, 0.0f, 0.0f};
 		ASSERT_TRUE(bShot);
 		ASSERT_EQ(vecAt.size(), 2u);
 		// A second of rising (y points down) along the path's column.
@@ -1953,26 +1943,91 @@ protected:
 		ASSERT_EQ(oSecond.m_vecPixels.size(), oFirst.m_vecPixels.size());
 		ASSERT_GT(vecRegion[1], 0.0f);
 		ASSERT_LT(vecRegion[3], 720.0f);
-		int iInside = 0;
-		int iOutside = 0;
-		for (TUINT32 y = 0; y < oFirst.m_uiHeight; y++) {
-			for (TUINT32 x = 0; x < oFirst.m_uiWidth; x++) {
-				const size_t i = size_t(y) * oFirst.m_uiWidth + x;
-				if (oFirst.m_vecPixels[i] == oSecond.m_vecPixels[i]) continue;
-				const bool bInside = TFLOAT(x) >= vecRegion[0] && TFLOAT(x) <= vecRegion[2] && TFLOAT(y) >= vecRegion[1] &&
-				                     TFLOAT(y) <= vecRegion[3];
-				(bInside ? iInside : iOutside)++;
-			}
-		}
+		const std::pair<int, int> oChanged = CountChanges(oFirst, oSecond, {vecRegion}, 0.0f);
 		// The cube left its first place and covers its second: two faces changed, each some 0.44 of
 		// the square of the region's width (the region is 1.5 cubes wide).
 		const TFLOAT fWidth = vecRegion[2] - vecRegion[0];
-		EXPECT_GT(TFLOAT(iInside), 0.5f * fWidth * fWidth) << "of " << fWidth << " wide";
-		EXPECT_EQ(iOutside, 0);
+		EXPECT_GT(TFLOAT(oChanged.first), 0.5f * fWidth * fWidth) << "of " << fWidth << " wide";
+		EXPECT_EQ(oChanged.second, 0);
 		std::filesystem::remove(strFirst);
 		std::filesystem::remove(strSecond);
 	}
 	// ---- End of the lift in the program's screenshots ------------------------------------
+
+	// ---- Squads and placed enemy wrappers in the program's screenshots ----
+	// "-devshot wrappers -devshotat 0.5,0.7" with the camera 15 units before the squad's wrappers,
+	// level with them, looking along +z: come into detail range, each wrapper has borrowed a baton
+	// soldier from the region's pool for the squad, drawn where it stands in the first shot. Then
+	// each soldier is sent back as the entity factory sends a pooled enemy whose area dropped to
+	// low detail, which leaves the place as in a sample without enemy pools: the second shot
+	// differs from the first where the soldiers stood (their cubes, a quarter unit wider each way)
+	// and nowhere else.
+	void ShootWrappers()
+	{
+		std::vector<AEnemyWrapper*> vecWrappers;
+		for (TINT iID : {SampleData::ID_SQUAD_WRAPPER, SampleData::ID_SQUAD_WRAPPER_PERSISTENT}) {
+			vecWrappers.push_back(Varen::TObject::DynamicCast<AEnemyWrapper>(ABaseEntity::FindIDEntity(iID)));
+			ASSERT_NE(vecWrappers.back(), nullptr) << iID;
+			ASSERT_EQ(vecWrappers.back()->GetSpawnedEnemy(), nullptr) << iID << " out of range so far";
+		}
+		const auto* pSquad = Varen::TObject::DynamicCast<ASquad>(ABaseEntity::FindIDEntity(SampleData::ID_SQUAD));
+		ASSERT_NE(pSquad, nullptr);
+		// Ground under the squad for the soldiers to stand on, taken out after the shots; on the
+		// heap, whose addresses the collision records hold.
+		const auto pGround = std::make_unique<EnemyGround>(SampleData::SQUAD_WRAPPER_X - 5.0f, SampleData::SQUAD_WRAPPER_Z - 5.0f,
+		                                                   SampleData::SQUAD_WRAPPER_X + 15.0f, SampleData::SQUAD_WRAPPER_Z + 5.0f);
+		const std::unique_ptr<Varen::TPhysicsObjectContainer, void (*)(Varen::TPhysicsObjectContainer*)> pTakeOut(
+		    pGround->m_pBody, [](Varen::TPhysicsObjectContainer* a_pBody) { Varen::TPhysicsManager::GetSingleton()->DestroyPOC(a_pBody); });
+		LevelCamera oCamera;
+		ASSERT_NE(oCamera.Get(), nullptr);
+		oCamera.MoveTo(Varen::TVector4(SampleData::SQUAD_WRAPPER_X + 5.0f, -1.0f, SampleData::SQUAD_WRAPPER_Z - 15.0f, 1.0f));
+
+		const std::string strDrawn = "wrappers_0.5.png";
+		const std::string strGone = "wrappers_0.7.png";
+		// The soldiers in the frame that saved the first shot: their places, kinds and squad.
+		bool bSentBack = false;
+		std::vector<Varen::TVector4> vecAt;
+		TINT iBatons = 0;
+		TINT iMembers = 0;
+		const bool bShot = TakeShots("-devshot wrappers -devshotat 0.5,0.7", strGone, [&] {
+			if (bSentBack || !std::filesystem::exists(strDrawn)) return;
+			bSentBack = true;
+			iMembers = pSquad->GetNumMembers();
+			for (AEnemyWrapper* pWrapper : vecWrappers) {
+				AEnemy* pSoldier = pWrapper->GetSpawnedEnemy();
+				if (pSoldier == nullptr) continue;
+				vecAt.push_back(pSoldier->GetPosition());
+				iBatons += pSoldier->IsA(&TGetClass(ASooty_Baton));
+				AEntityIOPacket oOutOfRange(AEntityIOPacket::MESSAGE_OUTOFRANGE, 0);
+				pWrapper->OnMessage(pSoldier, &oOutOfRange);
+			}
+		});
+		ASSERT_TRUE(bShot);
+		ASSERT_EQ(vecAt.size(), 2u) << "both wrappers spawned";
+		EXPECT_EQ(iBatons, 2);
+		EXPECT_EQ(iMembers, 2);
+		std::vector<std::vector<TFLOAT>> vecRegions;
+		for (const Varen::TVector4& rvAt : vecAt) vecRegions.push_back(ScreenRegion({rvAt}, 0.75f));
+		for (AEnemyWrapper* pWrapper : vecWrappers) EXPECT_EQ(pWrapper->GetSpawnedEnemy(), nullptr) << pWrapper->GetID();
+		EXPECT_EQ(pSquad->GetNumMembers(), 0);
+
+		const struct Frame oDrawn = ReadShot(strDrawn);
+		const struct Frame oGone = ReadShot(strGone);
+		ASSERT_EQ(oDrawn.m_uiWidth, 1280u);
+		ASSERT_EQ(oDrawn.m_uiHeight, 720u);
+		ASSERT_EQ(oGone.m_vecPixels.size(), oDrawn.m_vecPixels.size());
+		for (const std::vector<TFLOAT>& rRegion : vecRegions) {
+			ASSERT_GT(rRegion[0], 0.0f);
+			ASSERT_LT(rRegion[2], 1280.0f);
+			// A cube seen face on covers some 0.44 of its region.
+			const TFLOAT fArea = (rRegion[2] - rRegion[0]) * (rRegion[3] - rRegion[1]);
+			EXPECT_GT(TFLOAT(CountChanges(oDrawn, oGone, {rRegion}, 0.0f).first), 0.3f * fArea) << "of " << fArea;
+		}
+		EXPECT_EQ(CountChanges(oDrawn, oGone, vecRegions, 0.0f).second, 0);
+		std::filesystem::remove(strDrawn);
+		std::filesystem::remove(strGone);
+	}
+	// ---- End of the squads and placed enemy wrappers in the program's screenshots ----
 
 	TempWorkingFolder m_oFolder;
 	AApplication* m_pApplication = nullptr;
