@@ -770,15 +770,16 @@ void AddStreetSpawnerAndGroup(PlacedEntityBuilder& a_rBuilder)
 
 // ---- End of the street spawners and enemy triggers ----
 // ---- Civilians and door spawners ----
-// The lift rides set 1 up and down without end. The door spawner stands in front of the first
-// block's building "building_a" (its door surround, instance 0), turned to let its civilians out
-// towards +z, where its linked path (set 2) leads away.
+// The lift rides set 1 up and down without end; "DamageOnTouch" 0 and "EnableConveyor" 0 end the
+// chained flags that would make it a hurting, still conveyor belt. The door spawner stands in
+// front of the first block's building "building_a" (its door surround, instance 0), turned to let
+// its civilians out towards +z, where its linked path (set 2) leads away.
 void AddLiftAndDoorSpawner(PlacedEntityBuilder& a_rBuilder)
 {
 	typedef PlacedEntityBuilder::Param P;
 	PlacedEntityBuilder::Entity oLift = Placed("APropPlatform", ID_LIFT, LIFT_BOTTOM[0], LIFT_BOTTOM[2],
 	                                           {P::Text("Mesh", "cube"), P::Int("Reverse", 1), P::Int("Continuous", 1),
-	                                            P::Float("Speed", 4.0f)});
+	                                            P::Float("Speed", 4.0f), P::Int("DamageOnTouch", 0), P::Int("EnableConveyor", 0)});
 	oLift.m_vecWaypointSets = {{1, 0}};
 	a_rBuilder.m_vecEntities.push_back(oLift);
 	PlacedEntityBuilder::Entity oSpawner =

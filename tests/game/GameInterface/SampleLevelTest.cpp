@@ -1040,12 +1040,16 @@ protected:
 		                      + 1 + 3
 		                      // The car, the tank and the turret.
 		                      + 3);
-		// ---- The lift rides waypoint set 1; the door spawner belongs to the first
-		// city block, its door surround is instance 0 and its linked path leads on; the block's
-		// eight civilians wait in the pool and have records with the entity factory's 50 more.
+		// ---- The lift rides waypoint set 1, neither a conveyor nor hurting; the door spawner
+		// belongs to the first city block, its door surround is instance 0 and its linked path
+		// leads on; the block's eight civilians wait in the pool and have records with the entity
+		// factory's 50 more.
 		const auto* pLift = Varen::TObject::DynamicCast<APropPlatform>(ABaseEntity::FindIDEntity(SampleData::ID_LIFT));
 		ASSERT_NE(pLift, nullptr);
 		EXPECT_EQ(pLift->GetWaypointSet(), AWaypointData::GetSingleton()->GetSet(1));
+		// A harmless lift, not a belt: its keys end the chained flags.
+		EXPECT_FALSE(pLift->IsPlatformFlagged(APropPlatform::PLATFORMFLAG_Conveyor | APropPlatform::PLATFORMFLAG_DamageOnTouch));
+		EXPECT_EQ(pLift->GetConveyor(), nullptr);
 		const auto* pDoor = Varen::TObject::DynamicCast<ACivSpawner>(ABaseEntity::FindIDEntity(SampleData::ID_CIV_SPAWNER));
 		ASSERT_NE(pDoor, nullptr);
 		EXPECT_NE(pDoor->GetBlock(), nullptr);
