@@ -1,5 +1,7 @@
 #include "game/Entities/APropNeighbours.h"
 
+#include "engine/Math/TRandom.h"
+#include "engine/Platform/DX11/TRenderDX11.h"
 #include "engine/T2Locale/T2Locale.h"
 #include "game/Cameras/ACamera.h"
 #include "game/Cameras/ACameraManager.h"
@@ -61,3 +63,42 @@ const TWCHAR* APropNeighbours::GetLocaleString(TINT a_iId)
 	const Varen::T2Locale* pLocale = Varen::T2Locale::GetSingleton();
 	return pLocale != TNULL ? pLocale->GetString(a_iId) : TNULL;
 }
+
+// ---- Hazards (wip-hazard49) ----
+
+void APropNeighbours::PlayHazardSound(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition)
+{
+	ASoundInterface::PlayEvent3D(a_iGroup, a_iSound, a_rvPosition);
+}
+
+namespace {
+
+Varen::TRandom& HazardRandom()
+{
+	static Varen::TRandom s_oRandom;
+	return s_oRandom;
+}
+
+} // namespace
+
+TINT APropNeighbours::HazardRandomInt(TINT a_iUpper)
+{
+	return a_iUpper > 0 ? TINT(HazardRandom().GetInt(TUINT32(a_iUpper))) : 0;
+}
+
+TFLOAT APropNeighbours::HazardRandomFloat(TFLOAT a_fMin, TFLOAT a_fMax)
+{
+	const TFLOAT fValue = a_fMin + (a_fMax - a_fMin) * HazardRandom().GetFloat();
+	// The generator's [0, 1] reaches 1 by rounding; the interval is half open.
+	return fValue < a_fMax ? fValue : a_fMin;
+}
+
+void APropNeighbours::SetPixelShaderConstant(TINT a_iRegister, const Varen::TVector4& a_rvValue)
+{
+	// Renderers of tests that draw nothing are not the Direct3D 11 one, or have no device.
+	Varen::TRender* pRender = Varen::TRender::GetSingleton();
+	if (pRender == TNULL || !pRender->IsA(&TGetClass(Varen::TRenderDX11))) return;
+	Varen::TRenderDX11* pRenderDX11 = static_cast<Varen::TRenderDX11*>(pRender);
+	if (pRenderDX11->GetDevice() != TNULL) pRenderDX11->SetPixelShaderConstants(a_iRegister, &a_rvValue, 1);
+}
+// ---- End of hazards ----

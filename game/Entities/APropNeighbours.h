@@ -189,6 +189,20 @@ public:
 	// T2Locale's string of an id (null without a locale, empty for an unknown id).
 	virtual const TWCHAR* GetLocaleString(TINT a_iId);
 
+	// ---- Hazards (wip-hazard49) ----
+	// ASoundInterface::PlayEvent3D of a hazard's switching sound at its position.
+	virtual void PlayHazardSound(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition);
+	// Not built yet: APositionalSoundManager::AddEntitySound and RemoveSound of a hazard's loop.
+	virtual void AddHazardLoop(ABaseEntity*, TINT /*a_iGroup*/, TINT /*a_iSound*/) {}
+	virtual void RemoveHazardLoop(ABaseEntity*, TINT /*a_iGroup*/, TINT /*a_iSound*/) {}
+	// The hazards' random numbers: an integer in [0, a_iUpper) (0 for an upper bound of 0 or
+	// less) and a float in [a_fMin, a_fMax).
+	virtual TINT HazardRandomInt(TINT a_iUpper);
+	virtual TFLOAT HazardRandomFloat(TFLOAT a_fMin, TFLOAT a_fMax);
+	// TRenderDX11::SetPixelShaderConstants of one register; nothing without a renderer.
+	virtual void SetPixelShaderConstant(TINT a_iRegister, const Varen::TVector4& a_rvValue);
+	// ---- End of hazards ----
+
 private:
 	static APropNeighbours* ms_pInstalled;
 };

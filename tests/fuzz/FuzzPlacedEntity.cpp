@@ -2,7 +2,7 @@
 // themselves (trigger volumes, time bonuses, help triggers and turrets), moving platforms and vehicles,
 // civilians and critters: their typed parameters and links through ReadParams, the level-loaded
 // step, a round of the messages they hear and frames of updates, with a physics manager for the
-// trigger boxes.
+// trigger boxes. Hazards and hazard containers switch on and off.
 
 #include <cstddef>
 #include <cstdint>
@@ -48,13 +48,17 @@ const char* const s_aszClasses[] = {"APropTrigger", "APropTriggerTimeBonus", "AP
                                     // --- Civilian door spawners ---
                                     "ACivSpawner",
                                     // --- Ink jets and vehicle spawners ---
-                                    "AInkJet", "AInkJetSpawner", "AJetbikeSpawner", "ATankSpawner"};
+                                    "AInkJet", "AInkJetSpawner", "AJetbikeSpawner", "ATankSpawner",
+                                    // --- Hazards and hazard containers ---
+                                    "APropHazard", "AContainerHazard"};
 // What triggers and pickups hear in play: trigger, left, touched, paint hit, challenge reset,
 // ended and started, toggle, camera sequence ended, despawn and reset; a help trigger's
 // challenge link and arming.
 const TINT s_aiMessages[] = {1, 2, 4, 7, 36, 37, 38, 40, 45, 44, 46, 35, 43,
                              // --- The rolling hero close by ---
-                             5};
+                             5,
+                             // --- Hazards: switch on and off ---
+                             14, 15};
 
 GameTest::ContainerFiles* s_pFiles = TNULL;
 

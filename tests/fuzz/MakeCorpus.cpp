@@ -581,6 +581,44 @@ Bytes VehicleSpawnerEntities()
 }
 // ---- End of the ink jets and vehicle spawners ----
 
+// ---- Hazards (wip-hazard49) ----
+// A container of hazard points over a "StartOn" hot plate and an electric trap of configuration
+// 7, spikes, an ink wall, and bad values: an electric trap outside the layouts and hazard point
+// lists of floats and of an int.
+Bytes HazardEntities()
+{
+	typedef PlacedEntityBuilder::Param P;
+	PlacedEntityBuilder oBuilder;
+	struct Placed
+	{
+		const char* m_szClass;
+		std::vector<P> m_vecParams;
+		std::vector<int32_t> m_vecTargets;
+	};
+	const Placed aEntities[] = {
+	    {"AContainerHazard", {P::VectorArray("HazardPointList", {{0, 0, 20, 1}, {10, 0, 20, 1}})}, {91, 92, 93}},
+	    {"APropHazard", {P::Int("Type", 0), P::Int("StartOn", 1), P::VectorArray("HazardPointList", {{5, 0, 5, 1}})}, {}},
+	    {"APropHazard", {P::Int("Type", 1), P::Int("HazardConfiguration", 7)}, {}},
+	    {"APropHazard", {P::Int("Type", 2), P::Int("StartOn", 1)}, {}},
+	    {"APropHazard", {P::Int("Type", 3)}, {}},
+	    {"APropHazard", {P::Int("Type", 5), P::Int("HazardConfiguration", 12), P::FloatArray("HazardPointList", {1, 2})}, {}},
+	    {"AContainerHazard", {P::Int("HazardPointList", 3)}, {94, 99}},
+	};
+	int32_t iID = 90;
+	for (const Placed& rPlaced : aEntities) {
+		PlacedEntityBuilder::Entity oEntity;
+		oEntity.m_strClass = rPlaced.m_szClass;
+		oEntity.m_iID = iID;
+		oEntity.SetPosition(float(iID - 90) * 8.0f, 0.0f, 12.0f);
+		oEntity.m_vecParams = rPlaced.m_vecParams;
+		oEntity.m_vecTargets = rPlaced.m_vecTargets;
+		oBuilder.m_vecEntities.push_back(oEntity);
+		iID++;
+	}
+	return oBuilder.Build().ToVRB();
+}
+// ---- End of the hazards ----
+
 // Help triggers: a chain of two, one on request, a counted help point, a full-screen topic and one
 // outside the table, an interaction zone and a voice-over trigger.
 Bytes HelpEntities()
@@ -1238,6 +1276,8 @@ int main(int argc, char** argv)
 	bOk &= Write(oRoot / "entities" / "squads", SquadEntities());
 	bOk &= Write(oRoot / "entities" / "spawners", SpawnerEntities());
 	bOk &= Write(oRoot / "entities" / "vehiclespawners", VehicleSpawnerEntities());
+	// --- Hazards ---
+	bOk &= Write(oRoot / "entities" / "hazards", HazardEntities());
 	bOk &= Write(oRoot / "entities" / "vehicles", VehicleEntities());
 	bOk &= Write(oRoot / "terrain" / "sample", TerrainInput(vecSampleTerrain, vecSampleMP));
 	TerrainBuilder oWide;

@@ -206,7 +206,11 @@ APlomEntity::APlomEntity()
 	m_uiGroupFlags = static_cast<TUINT16>((m_uiGroupFlags & 0xFF) | 0x2400);
 }
 
-APlomEntity::~APlomEntity() = default;
+APlomEntity::~APlomEntity()
+{
+	// A list must be empty when it goes: life pickups still in flight are let go.
+	m_oLifeList.RemoveAll();
+}
 
 void APlomEntity::SetStartSizeAndPoints(TINT a_iGameType)
 {

@@ -38,6 +38,7 @@ class APropTriggerHelp;
 class APropTriggerHudMessage;
 class APropTriggerLevelComplete;
 class AModelInstance2;
+class APickupLife;
 struct PlomEntityProperties;
 struct PlomEntityCommonProperties;
 
@@ -604,6 +605,8 @@ public:
 	// CheckHazards, UpdateStuck, EndElectrocution and PushOffSurface are declared with the step's
 	// hooks below. a_pHazard: the APropHazard whose surface zapped the hero.
 	void Electrocute(void* a_pHazard);
+	// The life pickup carrying a lost life away, listed until it is collected or leaves play.
+	void AddLostLife(APickupLife& a_rLife);
 	void UpdateSpikeEffect();
 	void UpdateRockslideEffect();
 	void EnterCannon(const Varen::TMatrix44& a_rMount, TUINT a_uiSize);
@@ -937,7 +940,7 @@ private:
 	Varen::TPhysicsPhantomContainer* m_pPaintQueryHelper;
 	Varen::TPhysicsPhantomContainer* m_pPaintQueryHelperOther;
 	// While empty the player's life display leaves its pending state.
-	Varen::T2GenericDList m_oLifeList;
+	Varen::T2DList<Varen::T2DListPointerNode<APickupLife>> m_oLifeList;
 	Spring3 m_oPositionSpring;
 	ScalarSpring m_oScaleSpring;
 	Varen::TVector4 m_vSquashOffset;

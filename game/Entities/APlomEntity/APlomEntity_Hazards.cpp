@@ -12,6 +12,7 @@
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
+#include "game/Entities/APickupKinds.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
@@ -253,6 +254,13 @@ void APlomEntity::Electrocute(void* a_pHazard)
 	MoveEffectSlot(EFFECT_Electrocution, GetBodyPosition());
 	if (m_pHud != TNULL && !IsEvilPlom()) rN.PlayHudZapped(this, TTRUE);
 	PushOffSurface();
+}
+
+void APlomEntity::AddLostLife(APickupLife& a_rLife)
+{
+	APickupLife::LifeNode& rLifeNode = a_rLife.GetLifeNode();
+	TASSERT(!rLifeNode.IsLinked());
+	if (!rLifeNode.IsLinked()) m_oLifeList.PushBack(&rLifeNode);
 }
 
 void APlomEntity::EndElectrocution()

@@ -518,8 +518,12 @@ void APlomEntity::UpdateHotPlateWork(TFLOAT a_fDeltaTime)
 		}
 	}
 	m_fFloatTime += a_fDeltaTime;
-	// Not built yet: the paint pickup thrown towards the hot plate's spawn point every drain time
-	// (APickupManager::SpawnPickup, AGameStatus::ShowHudMessage).
+	// Every drain time, while the level has paint, a pickup flies to one of the plate's hazard
+	// points; the clock restarts when the plate had a point.
+	const PlomEntityCommonProperties* pCommon = GetCommonProperties();
+	if (pCommon != TNULL && m_fFloatTime > pCommon->m_fHotPlateDrainTime && rN.HasLevelPaintLeft() &&
+	    rN.ThrowHotPlatePickup(this, m_pHotPlate, GetBodyPosition(), pCommon->m_fHotPlatePickupValue))
+		m_fFloatTime = 0.0f;
 	HoldAtAnchor();
 }
 

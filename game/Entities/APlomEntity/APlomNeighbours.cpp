@@ -14,7 +14,14 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomRibbonTrailComponent.h"
 #include "game/Entities/APlomEntity/APlomSoundComponent.h"
+#include "game/Entities/APickupKinds.h"
+#include "game/Entities/APickupManager.h"
+#include "game/Entities/APooledEntityManager.h"
+#include "game/Entities/APropHazard/APropHazard.h"
 #include "game/Entities/APropPlatform.h"
+#include "game/Entities/Helpers/ASpawnPointPool.h"
+#include "game/Collision/ACollisionKinds.h"
+#include "engine/Physics/TPhysicsObjectContainer.h"
 #include "game/Entities/APropSwitchPressure.h"
 #include "game/Entities/APropTriggerLevelComplete.h"
 #include "game/Entities/Enemies/AEnemy.h"
@@ -486,3 +493,68 @@ TBOOL APlomNeighbours::GetLeechBotState(ABaseEntity* a_pEntity, TUINT& a_ruiMode
 }
 
 // ---- End of the grapplers and leech bots ----
+
+// ---- Hazards (wip-hazard49) ----
+
+void* APlomNeighbours::GetHazardOfBody(Varen::TPhysicsObjectContainer* a_pBody)
+{
+	const ACollisionOwner* pOwner = a_pBody != TNULL ? static_cast<const ACollisionOwner*>(a_pBody->m_pUserData) : TNULL;
+	if (pOwner == TNULL || pOwner->m_eKind != ACollisionOwnerKind::Entity) return TNULL;
+	return Varen::TObject::DynamicCast<APropHazard>(static_cast<ABaseEntity*>(pOwner->m_pOwner));
+}
+
+TBOOL APlomNeighbours::IsHotPlateHazard(void* a_pHazard)
+{
+	return a_pHazard != TNULL && static_cast<APropHazard*>(a_pHazard)->GetHazardType() == APropHazard::TYPE_HOTPLATE;
+}
+
+Varen::TVector4 APlomNeighbours::GetHazardUp(void* a_pHazard)
+{
+	if (a_pHazard == TNULL) return Varen::TVector4(0, -1, 0, 1);
+	const Varen::TVector4& rvY = static_cast<APropHazard*>(a_pHazard)->GetTransform().AsBasisVector4(1);
+	return Varen::TVector4(-rvY.x, -rvY.y, -rvY.z, 1.0f);
+}
+
+namespace {
+
+// A pickup of the pool launched from a_rvAt to a hazard point of the hazard, giving the point
+// back when it is collected or leaves play. Null without a point; a point without a pickup is
+// released at once (a_rbHadPoint tells them apart).
+APickup* ThrowToHazardPoint(void* a_pHazard, TINT a_ePool, const Varen::TVector4& a_rvAt, TFLOAT a_fValue,
+                            TBOOL& a_rbHadPoint)
+{
+	a_rbHadPoint = TFALSE;
+	ASpawnPointPool::SpawnPoint* pPoint = a_pHazard != TNULL ? static_cast<APropHazard*>(a_pHazard)->TakeHazardPoint() : TNULL;
+	if (pPoint == TNULL) return TNULL;
+	a_rbHadPoint = TTRUE;
+	APickup* pPickup = APickupManager::SpawnPickup(a_ePool, a_rvAt, -1.0f, a_fValue);
+	if (pPickup == TNULL) {
+		pPoint->m_pOwner->Release(pPoint);
+		return TNULL;
+	}
+	pPickup->LaunchTo(a_rvAt, pPoint->m_vPosition, -1.0f);
+	pPickup->SetCollectCallback(ASpawnPointPool::ReleasePointCallback, pPoint);
+	return pPickup;
+}
+
+} // namespace
+
+TBOOL APlomNeighbours::SpawnLostLife(APlomEntity* a_pPlom, void* a_pHazard, const Varen::TVector4& a_rvAt, TFLOAT a_fValue)
+{
+	TBOOL bHadPoint;
+	APickup* pPickup = ThrowToHazardPoint(a_pHazard, APooledEntityManager::POOL_Life, a_rvAt, a_fValue, bHadPoint);
+	APickupLife* pLife = Varen::TObject::DynamicCast<APickupLife>(pPickup);
+	if (pLife == TNULL) return TFALSE;
+	if (a_pPlom != TNULL) a_pPlom->AddLostLife(*pLife);
+	return TTRUE;
+}
+
+TBOOL APlomNeighbours::ThrowHotPlatePickup(APlomEntity* a_pPlom, void* a_pHazard, const Varen::TVector4& a_rvAt,
+                                           TFLOAT a_fValue)
+{
+	TBOOL bHadPoint;
+	if (ThrowToHazardPoint(a_pHazard, APooledEntityManager::POOL_TimeBonus30, a_rvAt, a_fValue, bHadPoint) != TNULL)
+		SpendLevelPaint(a_pPlom, a_fValue);
+	return bHadPoint;
+}
+// ---- End of hazards ----

@@ -234,20 +234,28 @@ public:
 	// The hero's APlomSoundComponent: the spike sounds (a hurting contact is the hit, any other
 	// the bounce), the electrocution sounds and the shaker loop's stop.
 	virtual void PlayHazardSound(APlomEntity* a_pPlom, HAZARDSOUND a_eSound);
-	// Not built yet: APropHazard: the hazard entity that owns a body (owner kind 2), null for
-	// none; whether it is the hot plate; its up axis (minus its transform's second row, w = 1).
-	virtual void* GetHazardOfBody(Varen::TPhysicsObjectContainer*) { return TNULL; }
-	virtual TBOOL IsHotPlateHazard(void* /*a_pHazard*/) { return TFALSE; }
-	virtual Varen::TVector4 GetHazardUp(void* /*a_pHazard*/) { return Varen::TVector4(0, -1, 0, 1); }
-	// Not built yet: the life lost to a hazard flying away: APropHazard's pickup spawn point,
-	// APickupManager::SpawnPickup of a life pickup (type 4) with the value, thrown towards that
-	// point and linked into the hero's life list. False when no pickup was had (the point is
-	// released).
-	virtual TBOOL SpawnLostLife(APlomEntity*, void* /*a_pHazard*/, const Varen::TVector4& /*a_rvAt*/,
-	                            TFLOAT /*a_fValue*/)
-	{
-		return TFALSE;
-	}
+	// ---- Hazards (wip-hazard49) ----
+	// The APropHazard that owns a body (owner kind 2), null for none; whether it is a hot plate;
+	// its up axis (minus its transform's second row, w = 1).
+	virtual void* GetHazardOfBody(Varen::TPhysicsObjectContainer* a_pBody);
+	virtual TBOOL IsHotPlateHazard(void* a_pHazard);
+	virtual Varen::TVector4 GetHazardUp(void* a_pHazard);
+	// The life lost to a hazard flying away: a hazard point of the hazard
+	// (APropHazard::TakeHazardPoint), a life pickup (APickupManager::SpawnPickup, type 4, lifetime
+	// the value) launched from a_rvAt to the point, which its collect callback releases
+	// (ASpawnPointPool::ReleasePointCallback), and listed as the hero's lost life. False when no
+	// pickup was had (a point taken is released at once).
+	virtual TBOOL SpawnLostLife(APlomEntity* a_pPlom, void* a_pHazard, const Varen::TVector4& a_rvAt, TFLOAT a_fValue);
+	// The hot plate's drained pickup: as SpawnLostLife with a 30-second time bonus (type 1) whose
+	// lifetime is the value. False when the plate has no free hazard point; true when it had one,
+	// whether or not a pickup could be spawned (else the point is released at once).
+	virtual TBOOL ThrowHotPlatePickup(APlomEntity* a_pPlom, void* a_pHazard, const Varen::TVector4& a_rvAt, TFLOAT a_fValue);
+	// Not built yet: AGameStatus: whether the level data's paint value is above 0, the paint a
+	// drained pickup takes from it, and the floating text of the loss (locale string 27 with the
+	// negative amount, AGameStatus::ShowHudMessage type 2).
+	virtual TBOOL HasLevelPaintLeft() { return TTRUE; }
+	virtual void SpendLevelPaint(APlomEntity*, TFLOAT /*a_fAmount*/) {}
+	// ---- End of hazards ----
 	// Not built yet: APlomSizeHud: "Zapped" to "EndZapped" (true) or "Normal" to "EndNormal"
 	// (false); its size element told to refresh.
 	virtual void PlayHudZapped(APlomEntity*, TBOOL /*a_bZapped*/) {}

@@ -30,6 +30,16 @@ public:
 	TBOOL LandmarkHasUnpaintedTriggers(void*) override { return m_bOthersUnpainted; }
 	Varen::TMatrix44 GetLandmarkTriggerMatrix(void*, TINT) override { return Varen::TMatrix44::IDENTITY; }
 	TBOOL GetLandmarkExitPath(void*, TINT, Varen::TVector4&, Varen::TVector4&) override { return TFALSE; }
+	// ---- Hazards (wip-hazard49) ----
+	TBOOL HasLevelPaintLeft() override { return m_bPaintLeft; }
+	TBOOL ThrowHotPlatePickup(APlomEntity*, void*, const Varen::TVector4&, TFLOAT a_fValue) override
+	{
+		Record("Throw " + std::to_string(a_fValue));
+		return m_bPlateHasPoint;
+	}
+	TBOOL m_bPaintLeft = TTRUE;
+	TBOOL m_bPlateHasPoint = TTRUE;
+	// ---- End of hazards ----
 
 	std::vector<TINT> m_vecPercent;
 	TINT m_iNeed = -1;
@@ -179,6 +189,35 @@ TEST_F(APlomEntityStatePhysicsTest, SixteenPressesFreeTheHeroFromAHotPlate)
 	EXPECT_EQ(m_oNeighbours.m_vecPercent.back(), 100);
 	EXPECT_EQ(m_oNeighbours.CallsStartingWith("PainAnim").size(), 1u);
 }
+
+// ---- Hazards (wip-hazard49) ----
+TEST_F(APlomEntityStatePhysicsTest, AHotPlateThrowsAPickupEachDrainTimeWhileTheLevelHasPaintAndThePlateAPoint)
+{
+	const PlomEntityCommonProperties* pCommon = APlomEntity::GetCommonProperties();
+	ASSERT_NE(pCommon, nullptr);
+	const TFLOAT fDrain = pCommon->m_fHotPlateDrainTime;
+	ASSERT_GT(fDrain, 0.1f);
+	const std::string strThrow = "Throw " + std::to_string(pCommon->m_fHotPlatePickupValue);
+	// Entering the plate loads the drain time, so the first pickup goes at once.
+	m_pHero->SetState(APlomEntity::STATE_HOTPLATE);
+	m_pHero->UpdateStateWork(0.01f);
+	EXPECT_EQ(m_oNeighbours.CallsStartingWith("Throw"), std::vector<std::string>{strThrow});
+	m_pHero->UpdateStateWork(fDrain - 0.05f);
+	EXPECT_EQ(m_oNeighbours.CallsStartingWith("Throw").size(), 1u);
+	m_pHero->UpdateStateWork(0.1f);
+	EXPECT_EQ(m_oNeighbours.CallsStartingWith("Throw").size(), 2u);
+
+	// Without a free point the clock keeps running and every frame tries again.
+	m_oNeighbours.m_bPlateHasPoint = TFALSE;
+	m_pHero->UpdateStateWork(fDrain + 0.01f);
+	m_pHero->UpdateStateWork(0.01f);
+	EXPECT_EQ(m_oNeighbours.CallsStartingWith("Throw").size(), 4u);
+	// A level without paint left throws nothing.
+	m_oNeighbours.m_bPaintLeft = TFALSE;
+	m_pHero->UpdateStateWork(fDrain + 0.01f);
+	EXPECT_EQ(m_oNeighbours.CallsStartingWith("Throw").size(), 4u);
+}
+// ---- End of hazards ----
 
 TEST_F(APlomEntityStatePhysicsTest, AHeldButtonIsNoPressAndATargetOfNoPressesShowsAFullBar)
 {
