@@ -84,6 +84,8 @@ const SampleType s_aTypes[] = {
 	{"ACivSpawner", "door"},
 	// Conveyor, placed civilians and critters: a critter's model comes from "Mesh".
 	{"ACritter", ""},
+	// Hazards: the hazards' whole record comes with the vehicles'.
+	{"AContainerHazard", ""},
 };
 
 std::vector<uint8_t> EmptyContainer()
@@ -447,6 +449,8 @@ void AddVehicleTypes(EntityDataBuilder& a_rData)
 	for (float fValue : {1.0f, 10.0f})
 		oTurret.m_vecWords.push_back(FloatWord(fValue));
 	a_rData.m_vecTypes.push_back(oTurret);
+	// Hazards: a whole record without a despawn effect.
+	a_rData.m_vecTypes.push_back(MakePhysicsType("APropHazard", "hotplate"));
 }
 // ---- End of vehicles ----
 
@@ -843,6 +847,29 @@ void AddVehicles(PlacedEntityBuilder& a_rBuilder)
 	    Placed("APropTurret", ID_TURRET, -55.0f, 55.0f, {P::Text("Mesh", "turret"), P::Int("Spawns In", 1), P::Float("VisAngle", 90.0f)}));
 }
 // ---- End of vehicles ----
+// ---- Hazards ----
+// The hot plate ("Type" 0) starts on; its switch stands beside it. The electric trap ("Type" 1,
+// one node of "HazardConfiguration" 1) starts off, 10 units on, its container holding the points
+// a hero's lost pickups fly to.
+void AddHazards(PlacedEntityBuilder& a_rBuilder)
+{
+	typedef PlacedEntityBuilder::Param P;
+	a_rBuilder.m_vecEntities.push_back(Placed("APropHazard", ID_HOTPLATE, HOTPLATE_X, HOTPLATE_Z,
+	                                          {P::Text("Mesh", "hotplate"), P::Int("Type", 0), P::Int("StartOn", 1)}));
+	PlacedEntityBuilder::Entity oSwitch =
+	    Placed("APropSwitchPressure", ID_HOTPLATE_SWITCH, HOTPLATE_X - 4.0f, HOTPLATE_Z, {P::Text("Mesh", "switch")});
+	oSwitch.m_vecTargets = {ID_HOTPLATE};
+	a_rBuilder.m_vecEntities.push_back(oSwitch);
+	a_rBuilder.m_vecEntities.push_back(Placed("APropHazard", ID_ELECTRIC_TRAP, HOTPLATE_X, HOTPLATE_Z + 10.0f,
+	                                          {P::Text("Mesh", "haz_et_1x1"), P::Int("Type", 1), P::Int("HazardConfiguration", 1)}));
+	std::vector<std::array<float, 4>> vecPoints;
+	for (int i = 0; i < NUM_HAZARD_POINTS; i++) vecPoints.push_back({HOTPLATE_X + 4.0f * float(i), -1.0f, HOTPLATE_Z + 20.0f, 1.0f});
+	PlacedEntityBuilder::Entity oContainer =
+	    Placed("AContainerHazard", ID_HAZARD_CONTAINER, HOTPLATE_X, HOTPLATE_Z + 15.0f, {P::VectorArray("HazardPointList", vecPoints)});
+	oContainer.m_vecTargets = {ID_ELECTRIC_TRAP};
+	a_rBuilder.m_vecEntities.push_back(oContainer);
+}
+// ---- End of hazards ----
 
 std::vector<uint8_t> Entities()
 {
@@ -914,6 +941,7 @@ std::vector<uint8_t> Entities()
 	AddLiftAndDoorSpawner(oBuilder);
 	AddConveyorCiviliansAndCritters(oBuilder);
 	AddVehicles(oBuilder);
+	AddHazards(oBuilder);
 	return oBuilder.Build().ToVRB();
 }
 

@@ -70,6 +70,18 @@ constexpr int TANK_WAYPOINT_SET = 5;
 // A turret prop in sight of the hero's start, retracted in its pedestal until triggered.
 constexpr int32_t ID_TURRET = 263;
 // ---- End of vehicles ----
+// ---- Hazards ----
+// A hot plate on from the level's start and the pressure switch whose trigger message turns it,
+// west of the hero's start outside the views of the cameras about it; an electric trap of one node
+// in a hazard container, whose "HazardPointList" the trap shares, beside them.
+constexpr int32_t ID_HOTPLATE = 270;
+constexpr int32_t ID_HOTPLATE_SWITCH = 271;
+constexpr int32_t ID_ELECTRIC_TRAP = 272;
+constexpr int32_t ID_HAZARD_CONTAINER = 273;
+constexpr float HOTPLATE_X = -150.0f;
+constexpr float HOTPLATE_Z = 0.0f;
+constexpr int NUM_HAZARD_POINTS = 3;
+// ---- End of hazards ----
 
 struct File
 {
