@@ -1,6 +1,7 @@
 #include "game/Cameras/AFollowCameraNeighbours.h"
 
 #include "engine/Render/TViewport.h"
+#include "game/Entities/ABoss/ABoss.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APropTriggerLevelComplete.h"
 #include "game/Render/ARenderer.h"
@@ -43,3 +44,12 @@ TBOOL AFollowCameraNeighbours::GetLevelExitCamera(const APlomEntity* a_pPlom, Va
 	a_rfWeight = pExit->GetExitCamera(a_rTransform);
 	return TTRUE;
 }
+
+// ---- The boss ----
+TBOOL AFollowCameraNeighbours::GetBossCameraPlacement(Varen::TVector4& a_rvPosition, Varen::TQuaternion& a_rqOrientation,
+                                                      TFLOAT& a_rfFOV, TFLOAT& a_rfFOVRate, TBOOL& a_rbCut)
+{
+	ABoss* pBoss = ABoss::GetBoss();
+	return pBoss != TNULL && pBoss->GetCameraOverride(a_rvPosition, a_rqOrientation, a_rfFOV, a_rfFOVRate, a_rbCut);
+}
+// ---- End of the boss ----

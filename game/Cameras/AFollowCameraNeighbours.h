@@ -41,14 +41,11 @@ public:
 	// APropTriggerLevelComplete::GetExitCamera of the hero's level-complete trigger: the door
 	// camera bone's world transform and the blend weight; false without a trigger.
 	virtual TBOOL GetLevelExitCamera(const APlomEntity* a_pPlom, Varen::TMatrix44& a_rTransform, TFLOAT& a_rfWeight);
-	// Not built yet: ABoss::GetInstance and ABoss::GetCameraPlacement: false unless a boss is in its
-	// camera phases; then the position, orientation, field of view (radians), its blend rate and
-	// whether to cut.
-	virtual TBOOL GetBossCameraPlacement(Varen::TVector4& /*a_rvPosition*/, Varen::TQuaternion& /*a_rqOrientation*/,
-	                                     TFLOAT& /*a_rfFOV*/, TFLOAT& /*a_rfFOVRate*/, TBOOL& /*a_rbCut*/)
-	{
-		return TFALSE;
-	}
+	// The level's boss's camera hint (ABoss::GetCameraOverride): false without a boss or outside
+	// its camera phases; then the position, orientation, field of view (radians), its blend rate
+	// (radians per second) and whether to cut.
+	virtual TBOOL GetBossCameraPlacement(Varen::TVector4& a_rvPosition, Varen::TQuaternion& a_rqOrientation,
+	                                     TFLOAT& a_rfFOV, TFLOAT& a_rfFOVRate, TBOOL& a_rbCut);
 	// The renderer's viewport showing the camera: its index (-1 for none) with its size in pixels.
 	virtual TINT GetViewport(const ACamera* a_pCamera, TFLOAT& a_rfWidth, TFLOAT& a_rfHeight);
 

@@ -22,6 +22,7 @@
 #include "game/Entities/APickupManager.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/APlatformManager.h"
 #include "game/Entities/APropNeighbours.h"
 #include "game/Entities/ASpawnedCivManager.h"
 #include "game/Entities/AWaypointData.h"
@@ -195,6 +196,8 @@ void ACivSpawner::ReadLinkedSplines(const AEntityLoader::EntityData& a_rData)
 			continue;
 		}
 		m_pLinkedSplines->m_pSplines[m_pLinkedSplines->m_iNumLinkedSplines++] = LinkedSpline{iSet, iNode};
+		// The civilians sent off on the path join its group later.
+		if (APlatformManager* pManager = APlatformManager::GetSingleton()) pManager->GetOrCreateGroup(pWaypoints->GetSet(iSet));
 	}
 	if (m_pLinkedSplines->m_iNumLinkedSplines == 0) {
 		delete[] m_pLinkedSplines->m_pSplines;

@@ -9,18 +9,21 @@ APlatformManager::~APlatformManager()
 	while (!m_lGroups.IsEmpty()) delete m_lGroups.PopFront();
 }
 
+APlatformManager::Group* APlatformManager::GetOrCreateGroup(const void* a_pWaypointSet)
+{
+	for (auto it = m_lGroups.Begin(); it != m_lGroups.End(); ++it) {
+		if (it->m_pKey == a_pWaypointSet) return &*it;
+	}
+	Group* pGroup = new Group(a_pWaypointSet);
+	m_lGroups.PushBack(pGroup);
+	return pGroup;
+}
+
 void APlatformManager::AddPlatform(PlatformNode& a_rNode, const void* a_pWaypointSet)
 {
 	TASSERT(TNULL == a_rNode.m_Group);
 	if (a_rNode.m_Group != TNULL) return;
-	Group* pGroup = TNULL;
-	for (auto it = m_lGroups.Begin(); it != m_lGroups.End() && pGroup == TNULL; ++it) {
-		if (it->m_pKey == a_pWaypointSet) pGroup = &*it;
-	}
-	if (pGroup == TNULL) {
-		pGroup = new Group(a_pWaypointSet);
-		m_lGroups.PushBack(pGroup);
-	}
+	Group* pGroup = GetOrCreateGroup(a_pWaypointSet);
 	a_rNode.m_Group = pGroup;
 	pGroup->m_lPlatforms.InsertBefore(pGroup->m_lPlatforms.Begin(), &a_rNode);
 }

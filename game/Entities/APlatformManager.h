@@ -40,6 +40,9 @@ public:
 	APlatformManager() = default;
 	~APlatformManager();
 
+	// The waypoint set's group, appended at the end when new. Users of a set that platforms will
+	// join later (a door's paths) make its group at level load, so the groups tick in load order.
+	Group* GetOrCreateGroup(const void* a_pWaypointSet);
 	// Files the platform at the front of its waypoint set's group (made at the end when new).
 	void AddPlatform(PlatformNode& a_rNode, const void* a_pWaypointSet);
 	void RemovePlatform(PlatformNode& a_rNode);

@@ -9,6 +9,11 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 #include "game/GameInterface/AGameStateServices.h"
+// ---- Grass bombs ----
+#include "engine/Physics/TPhysicsObjectContainer.h"
+#include "game/GameInterface/AGameStateController.h"
+#include "game/Sound/AMusicManager.h"
+// ---- End of the grass bombs ----
 
 APropNeighbours* APropNeighbours::ms_pInstalled = TNULL;
 
@@ -64,7 +69,7 @@ const TWCHAR* APropNeighbours::GetLocaleString(TINT a_iId)
 	return pLocale != TNULL ? pLocale->GetString(a_iId) : TNULL;
 }
 
-// ---- Hazards (wip-hazard49) ----
+// ---- Hazards ----
 
 void APropNeighbours::PlayHazardSound(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition)
 {
@@ -102,3 +107,57 @@ void APropNeighbours::SetPixelShaderConstant(TINT a_iRegister, const Varen::TVec
 	if (pRenderDX11->GetDevice() != TNULL) pRenderDX11->SetPixelShaderConstants(a_iRegister, &a_rvValue, 1);
 }
 // ---- End of hazards ----
+// ---- Grass bombs ----
+
+namespace {
+
+constexpr TINT FADE_VIEWPORT = 0;
+
+} // namespace
+
+TBOOL APropNeighbours::IsHeroBodyInSimulation(APlomEntity* a_pHero)
+{
+	return a_pHero != TNULL && Varen::TPhysicsObjectContainer::IsInSimulation(a_pHero->GetBody());
+}
+
+TBOOL APropNeighbours::GetCurrentCameraTransform(Varen::TMatrix44& a_rOut)
+{
+	const ACameraManager* pCameras = ACameraManager::GetSingleton();
+	const ACamera* pCamera = pCameras != TNULL ? pCameras->GetCurrentCamera() : TNULL;
+	if (pCamera == TNULL) return TFALSE;
+	a_rOut = pCamera->GetMatrix().m_mTransform;
+	return TTRUE;
+}
+
+void APropNeighbours::SetForcedCameraRegion(TINT a_iRegion)
+{
+	if (ACameraManager* pCameras = ACameraManager::GetSingleton()) pCameras->GetNedCameraFunction().SetForcedRegion(a_iRegion);
+}
+
+TBOOL APropNeighbours::IsViewportFadingIn()
+{
+	const AGameStateController* pController = AGameStateController::GetSingleton();
+	return pController != TNULL && pController->IsFadingIn(FADE_VIEWPORT);
+}
+
+void APropNeighbours::FadeToWhite(TFLOAT a_fSeconds)
+{
+	AGameStateController* pController = AGameStateController::GetSingleton();
+	if (pController == TNULL) return;
+	pController->SetFadeColour(0xFFFFFFFF, FADE_VIEWPORT);
+	pController->SetFadeAlpha(0.0f, FADE_VIEWPORT);
+	pController->SetFadeBehindUI(TTRUE);
+	pController->FadeOut(a_fSeconds, FADE_VIEWPORT);
+}
+
+void APropNeighbours::SetMusicSnapshot(const TCHAR* a_szName)
+{
+	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) pMusic->SetSnapshot(a_szName);
+}
+
+void APropNeighbours::EndMusicSnapshot()
+{
+	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) pMusic->EndSnapshot();
+}
+
+// ---- End of the grass bombs ----

@@ -189,7 +189,7 @@ public:
 	// T2Locale's string of an id (null without a locale, empty for an unknown id).
 	virtual const TWCHAR* GetLocaleString(TINT a_iId);
 
-	// ---- Hazards (wip-hazard49) ----
+	// ---- Hazards ----
 	// ASoundInterface::PlayEvent3D of a hazard's switching sound at its position.
 	virtual void PlayHazardSound(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition);
 	// Not built yet: APositionalSoundManager::AddEntitySound and RemoveSound of a hazard's loop.
@@ -202,6 +202,40 @@ public:
 	// TRenderDX11::SetPixelShaderConstants of one register; nothing without a renderer.
 	virtual void SetPixelShaderConstant(TINT a_iRegister, const Varen::TVector4& a_rvValue);
 	// ---- End of hazards ----
+	// ---- Grass bombs ----
+	// Not built yet: AGameStatus::LevelData::AddGrassBomb (the level's grass-bomb count) and
+	// OnGrassBombUsed (a player's count), and AGameStatus::SetBossLevelComplete (the in-game state
+	// then ends the boss level).
+	virtual void AddLevelGrassBomb() {}
+	virtual void OnGrassBombUsed(TINT /*a_iPlayer*/) {}
+	virtual void SetBossLevelComplete(TBOOL /*a_bComplete*/) {}
+	// Not built yet: APlayerManager's m_uiSSCameraDelay changed by a_iDelta, the player record's
+	// in-sequence flag and APlayerManager::GetCurrentPlayerPlom.
+	virtual void ChangeSSCameraDelay(TINT /*a_iDelta*/) {}
+	virtual void SetPlayerInSequence(TINT /*a_iPlayer*/, TBOOL /*a_bInSequence*/) {}
+	virtual APlomEntity* GetCurrentPlayerHero() { return GetPlayerHero(0); }
+	// Whether the hero's body is in the physics simulation; false without a body.
+	virtual TBOOL IsHeroBodyInSimulation(APlomEntity* a_pHero);
+	// Not built yet: TXUI::PopScene of the letterbox scene ("LetterBox") and
+	// APlomLetterBoxHud::DisplayGrassBombHint.
+	virtual void PopLetterBox() {}
+	virtual void DisplayGrassBombHint() {}
+	// Not built yet: APositionalSoundManager::AddEntitySound and RemoveSound of a sound that follows
+	// an entity.
+	virtual void StartEntitySound(ABaseEntity*, TINT /*a_iGroup*/, TINT /*a_iSound*/) {}
+	virtual void StopEntitySound(ABaseEntity*, TINT /*a_iGroup*/, TINT /*a_iSound*/) {}
+	// ACameraManager's current camera: its transform; false without one.
+	virtual TBOOL GetCurrentCameraTransform(Varen::TMatrix44& a_rOut);
+	// ANedCameraFunction's forced fixed-camera region; a negative id releases it.
+	virtual void SetForcedCameraRegion(TINT a_iRegion);
+	// AGameStateController's fade of viewport 0: whether it fades in; a fade out to white over
+	// a_fSeconds, from alpha 0, drawn beneath the user interface.
+	virtual TBOOL IsViewportFadingIn();
+	virtual void FadeToWhite(TFLOAT a_fSeconds);
+	// AMusicManager's mix snapshot of a name, and its end; nothing without the music.
+	virtual void SetMusicSnapshot(const TCHAR* a_szName);
+	virtual void EndMusicSnapshot();
+	// ---- End of the grass bombs ----
 
 private:
 	static APropNeighbours* ms_pInstalled;

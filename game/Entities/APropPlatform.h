@@ -22,14 +22,18 @@
 #include "game/Entities/AZJumpData.h"
 
 namespace Varen {
+class TModel;
+class TModelInstance;
 class TParticleEffect;
 class TMaterial;
+struct TMaterialPass;
 } // namespace Varen
 
+class AEnemy;
+class AEnemyWrapper;
 class APlatformBob;
 class APlatformSpring;
 class AAttackMessage;
-class AUVAnimation;
 struct AEntityContact;
 class AWaypointNode;
 class AWaypointSet;
@@ -179,9 +183,11 @@ public:
 		TUINT8 m_uiFlags;
 	};
 
+	// A texture pass of a mesh's meta material that scrolls; its V rate is the belt's while the
+	// belt draws.
 	struct ConveyorScrollPass
 	{
-		AUVAnimation* m_pPass;
+		Varen::TMaterialPass* m_pPass;
 		TFLOAT m_fSavedSpeed;
 	};
 
@@ -189,7 +195,8 @@ public:
 	{
 		static constexpr TINT MAX_SCROLL_PASSES = 8;
 
-		// One per mesh of LOD 0.
+		// One per mesh of LOD 0: the belt's own copies of the mesh materials ("conveyor"), null
+		// where none was made.
 		Varen::TMaterial** m_ppMaterials;
 		TINT m_iMaterialCount;
 		TFLOAT m_fConveyorSpeed;
@@ -495,9 +502,21 @@ protected:
 	template <typename t_Function>
 	void ForEachNavPoint(t_Function a_fnVisit);
 	void CarryTargets();
+	// The wrapper's enemy when the platform moves it: spawned, and its ground motor (kept awake)
+	// off or the enemy below high detail.
+	static AEnemy* GetCarriedEnemy(AEnemyWrapper* a_pWrapper);
 	void CarryInstance(TerrainTypes::Instance& a_rInstance, const Varen::TVector4& a_rvPosition);
 	// Moves the Z-jump markers of the node a carried Z-jump instance stands for.
 	static void RefreshZJumpNode(const TerrainTypes::Instance& a_rInstance);
+	// The scrolling passes of LOD 0's meshes' meta materials, at most MAX_SCROLL_PASSES.
+	void CollectScrollPasses(Varen::TModel& a_rModel);
+	// A copy of each LOD-0 mesh material: an ASkinMesh's second material (the instance draws it
+	// with FLAG_SkinAltMaterial); other meshes wear theirs while the belt draws.
+	void CreateConveyorMaterials(AModelInstance2& a_rInstance, Varen::TModel& a_rModel);
+	void DestroyConveyorMaterials();
+	// The model instance's render method while the platform is a conveyor: the scrolling passes
+	// run at the belt's texture speed for its own materials.
+	static void RenderConveyor(Varen::TModelInstance* a_pModelInstance, void* a_pUserData);
 
 	TINT m_iNumTargetOffsets = 0;
 };

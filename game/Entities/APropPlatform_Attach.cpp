@@ -9,16 +9,29 @@
 #include "engine/Core/TDebug.h"
 #include "engine/Math/TMath.h"
 #include "engine/Physics/TPhysicsManager.h"
+#include "engine/Platform/DX11/TMaterialRecord.h"
+#include "engine/Platform/DX11/TWorldMaterialDX11.h"
+#include "engine/Render/TMaterial.h"
+#include "engine/Render/TMesh.h"
+#include "engine/Render/TModel.h"
 #include "engine/Render/TModelInstance.h"
+#include "engine/Shaders/TWorldShader.h"
 #include "game/Buildings/ABuildingInstance.h"
 #include "game/Collision/ACollisionInstance2.h"
 #include "game/Entities/AAttackMessage.h"
+#include "game/Entities/AEnemyWrapper/AEnemyWrapper.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AEntityPhysicsData.h"
+#include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/ANavMarkers.h"
 #include "game/Entities/APlatformNeighbours.h"
+#include "game/Entities/Enemies/AEnemy.h"
 #include "game/Entities/AWaypointData.h"
+#include "game/Platform/DX11/ASkinShader_DX11.h"
 #include "game/Render/AModelInstance2.h"
+#include "game/Render/Material/AMaterialInfo.h"
+#include "game/Render/Material/AMaterialManager.h"
+#include "game/Shaders/ASkinShader/ASkinShader.h"
 #include "game/Terrain2/TerrainTypes.h"
 
 using namespace Varen;
@@ -49,6 +62,40 @@ void SetInstanceMatrix(TerrainTypes::Instance& a_rInstance, const TMatrix44& a_r
 	// The cell files are loaded into writable memory; a carried instance's matrix is its run-time
 	// placement.
 	std::memcpy(const_cast<TFLOAT*>(a_rInstance.transform.Get()), &a_rMatrix, sizeof(a_rMatrix));
+}
+
+constexpr const TCHAR* CONVEYOR_MATERIAL = "conveyor";
+// World meshes of a belt beyond this many draw with their own materials.
+constexpr TINT MAX_CONVEYOR_MESHES = 16;
+
+// A "conveyor" material of the source's shader family with the source's settings and order
+// table; null without that shader, or when the shader's material is of another class.
+TMaterial* CreateConveyorMaterial(TMaterial& a_rSource)
+{
+	TMaterial* pCopy = TNULL;
+	if (a_rSource.IsA(&TGetClass(ASkinMaterialHAL))) {
+		ASkinShader* pShader = ASkinShader::GetSingleton();
+		ASkinMaterial* pSkin = pShader != TNULL ? pShader->CreateMaterial(CONVEYOR_MATERIAL) : TNULL;
+		const ASkinMaterial& rSource = static_cast<const ASkinMaterial&>(a_rSource);
+		if (pSkin != TNULL) pSkin->Create(rSource.GetBlendMode());
+		if (pSkin != TNULL && pSkin->GetClass() == a_rSource.GetClass()) pSkin->SetOrderTable(rSource.GetOrderTable());
+		pCopy = pSkin;
+	} else {
+		TWorldShader* pShader = TWorldShader::GetSingleton();
+		TWorldMaterial* pWorld = pShader != TNULL ? pShader->CreateMaterial(CONVEYOR_MATERIAL) : TNULL;
+		const TWorldMaterial* pSource = TObject::DynamicCast<TWorldMaterial>(&a_rSource);
+		if (pWorld != TNULL) pWorld->Create(pSource != TNULL ? pSource->GetBlendMode() : 0);
+		if (pWorld != TNULL && pWorld->GetClass() == a_rSource.GetClass() && a_rSource.IsA(&TGetClass(TWorldMaterialHAL)))
+			static_cast<TWorldMaterialHAL*>(pWorld)->SetOrderTable(static_cast<TWorldMaterialHAL&>(a_rSource).GetOrderTable(), TTRUE);
+		pCopy = pWorld;
+	}
+	if (pCopy == TNULL) return TNULL;
+	if (pCopy->GetClass() != a_rSource.GetClass()) {
+		pCopy->DestroyMaterial();
+		return TNULL;
+	}
+	AMaterialInfo::CopyMaterial(pCopy, &a_rSource);
+	return pCopy;
 }
 
 } // namespace
@@ -116,12 +163,17 @@ void APropPlatform::CarryTargets()
 	const TMatrix44* pOffset = m_pTargetOffsets;
 	for (TINT i = 0; i < GetNumEntityTargets(); i++, pOffset++) {
 		ABaseEntity* pEntity = GetEntityTarget(i);
-		// Not built yet: AEnemyWrapper: a wrapper's enemy is carried with it (its ground motor
-		// kept awake, moved only when the motor is off or the enemy is not at high detail) and
-		// the wrapper takes the same transform.
 		if (pEntity == TNULL) continue;
 		TMatrix44 oCarried;
 		oCarried.Multiply(GetTransform(), *pOffset);
+		AEnemyWrapper* pWrapper = TObject::DynamicCast<AEnemyWrapper>(pEntity);
+		if (pWrapper != TNULL) {
+			// The wrapper stands where its enemy would; the enemy rides along unless its own motor
+			// drives it at high detail.
+			pWrapper->SetTransform(oCarried);
+			pEntity = GetCarriedEnemy(pWrapper);
+			if (pEntity == TNULL) continue;
+		}
 		const TFLOAT fJumpSq = TVector4::DistanceSq(pEntity->GetPosition(), oCarried.GetTranslation());
 		pEntity->SetTransform(oCarried);
 		if (fJumpSq > CARRY_PHYSICS_JUMP_SQ) pEntity->UpdatePhysicsTransform();
@@ -135,6 +187,17 @@ void APropPlatform::CarryTargets()
 		a_rMarker.m_vPosition.Set(vPosition.x + rvOffset.x, vPosition.y + rvOffset.y, vPosition.z + rvOffset.z, vPosition.w);
 		pOffset++;
 	});
+}
+
+AEnemy* APropPlatform::GetCarriedEnemy(AEnemyWrapper* a_pWrapper)
+{
+	AEnemy* pEnemy = a_pWrapper->GetSpawnedEnemy();
+	if (pEnemy == TNULL) return TNULL;
+	AGndMotorComponent* pMotor = pEnemy->GetMotorComponent();
+	if (pMotor == TNULL) return pEnemy;
+	// A motor at rest would sleep through the ground moving under it.
+	pMotor->AddFlags(AGndMotorComponent::FLAG_KeepAwake);
+	return (!pMotor->IsEnabled() || !pEnemy->IsFlagged(FLAG_HighLOD)) ? pEnemy : TNULL;
 }
 
 void APropPlatform::CarryInstance(TerrainTypes::Instance& a_rInstance, const TVector4& a_rvPosition)
@@ -180,9 +243,11 @@ void APropPlatform::UpdatePhysicsTransform()
 	AVisibleEntity::UpdatePhysicsTransform();
 	if (m_pTargetOffsets == TNULL) return;
 	for (TINT i = 0; i < GetNumEntityTargets(); i++) {
-		// Not built yet: AEnemyWrapper: the wrapped enemy's bodies move too.
 		ABaseEntity* pEntity = GetEntityTarget(i);
-		if (pEntity != TNULL) pEntity->UpdatePhysicsTransform();
+		if (pEntity == TNULL) continue;
+		pEntity->UpdatePhysicsTransform();
+		const AEnemyWrapper* pWrapper = TObject::DynamicCast<AEnemyWrapper>(pEntity);
+		if (pWrapper != TNULL && pWrapper->GetSpawnedEnemy() != TNULL) pWrapper->GetSpawnedEnemy()->UpdatePhysicsTransform();
 	}
 	for (TINT i = 0; i < GetNumInstances(); i++) {
 		TerrainTypes::Instance* pInstance = GetInstance(i);
@@ -219,6 +284,7 @@ TBOOL APropPlatform::AreInstancesColour(TUINT8 a_uiColour)
 
 void APropPlatform::CreateConveyor(const AEntityLoader::EntityData& a_rData)
 {
+	DestroyConveyorMaterials();
 	if (m_pConveyor == TNULL) m_pConveyor = new Conveyor();
 	*m_pConveyor = Conveyor();
 	a_rData.GetFloat(m_pConveyor->m_fConveyorSpeed, "ConveyorSpeed");
@@ -235,13 +301,126 @@ void APropPlatform::ResetConveyor()
 
 void APropPlatform::InitConveyor()
 {
-	// The belt's drawing is left out: a render method that scrolls the texture passes of
-	// per-instance copies of the mesh materials at the current texture speed while the model
-	// draws. The belt still runs; its texture keeps the model's own animation.
+	AModelInstance2* pInstance = GetModelInstance();
+	TModelInstance* pEngine = pInstance != TNULL ? pInstance->GetModelInstance() : TNULL;
+	TModel* pModel = pEngine != TNULL ? pEngine->GetModel().Get() : TNULL;
+	if (m_pConveyor == TNULL || pModel == TNULL) return;
+	pEngine->SetCustomRenderMethod(&APropPlatform::RenderConveyor, this);
+	CollectScrollPasses(*pModel);
+	CreateConveyorMaterials(*pInstance, *pModel);
+}
+
+void APropPlatform::CollectScrollPasses(TModel& a_rModel)
+{
+	Conveyor& rConveyor = *m_pConveyor;
+	rConveyor.m_iScrollPassCount = 0;
+	const TBOOL bLOD = a_rModel.GetLODCount() > 0;
+	TASSERT_SITE(bLOD, "pModel->GetLODCount() > 0", "TASSERT");
+	if (!bLOD) return;
+	TModelLOD& rLOD = a_rModel.GetLOD(0);
+	for (TINT i = 0; i < rLOD.GetMeshCount() && rConveyor.m_iScrollPassCount < Conveyor::MAX_SCROLL_PASSES; i++) {
+		TMesh* pMesh = rLOD.GetMesh(i);
+		TMaterial* pMaterial = pMesh != TNULL ? pMesh->GetMaterial() : TNULL;
+		const AMaterialInfo* pInfo = pMaterial != TNULL ? static_cast<const AMaterialInfo*>(pMaterial->GetUserData()) : TNULL;
+		const TMaterialRecord* pMeta = pInfo != TNULL ? pInfo->m_pMaterial : TNULL;
+		if (pMeta == TNULL) continue;
+		for (TINT j = 0; j < pMeta->GetNumPasses() && rConveyor.m_iScrollPassCount < Conveyor::MAX_SCROLL_PASSES; j++) {
+			// Only passes the record animates move; an offset function is a scroll.
+			if (pInfo->GetUVAnimation(j) == TNULL || pMeta->GetPassValue4(j) != AMaterialManager::AUVFunctionType_UVOffset)
+				continue;
+			// The meta material lies in its container's writable memory; the rate is put back
+			// after every draw.
+			TMaterialPass* pPass = const_cast<TMaterialPass*>(pMeta->GetPass(j));
+			rConveyor.m_aScrollPasses[rConveyor.m_iScrollPassCount++] = {pPass, pPass->m_fUVSpeedV};
+		}
+	}
+}
+
+void APropPlatform::CreateConveyorMaterials(AModelInstance2& a_rInstance, TModel& a_rModel)
+{
+	Conveyor& rConveyor = *m_pConveyor;
+	DestroyConveyorMaterials();
+	TASSERT_SITE(a_rModel.GetLODCount() >= 1, "pModel->GetLODCount() >= 1", "TASSERT");
+	if (a_rModel.GetLODCount() < 1) return;
+	TModelLOD& rLOD = a_rModel.GetLOD(0);
+	const TINT iMeshCount = rLOD.GetMeshCount();
+	TASSERT(iMeshCount >= 1);
+	if (iMeshCount < 1) return;
+	rConveyor.m_ppMaterials = new TMaterial*[size_t(iMeshCount)]();
+	rConveyor.m_iMaterialCount = iMeshCount;
+	for (TINT i = 0; i < iMeshCount; i++) {
+		TMesh* pMesh = rLOD.GetMesh(i);
+		TMaterial* pSource = pMesh != TNULL ? pMesh->GetMaterial() : TNULL;
+		TMaterial* pCopy = pSource != TNULL ? CreateConveyorMaterial(*pSource) : TNULL;
+		if (pCopy == TNULL) continue;
+		rConveyor.m_ppMaterials[i] = pCopy;
+		// Other meshes take their copy only while the belt draws: one override for the whole
+		// instance would draw every mesh with the last mesh's copy.
+		if (pMesh->IsA(&TGetClass(ASkinMesh))) {
+			static_cast<ASkinMesh*>(pMesh)->SetSecondMaterial(pCopy);
+			a_rInstance.SetFlag(AModelInstance2::FLAG_SkinAltMaterial, TTRUE);
+		}
+	}
+}
+
+void APropPlatform::DestroyConveyorMaterials()
+{
+	if (m_pConveyor == TNULL || m_pConveyor->m_ppMaterials == TNULL) return;
+	AModelInstance2* pInstance = GetModelInstance();
+	TModelInstance* pEngine = pInstance != TNULL ? pInstance->GetModelInstance() : TNULL;
+	TModel* pModel = pEngine != TNULL ? pEngine->GetModel().Get() : TNULL;
+	TModelLOD* pLOD = pModel != TNULL && pModel->GetLODCount() > 0 ? &pModel->GetLOD(0) : TNULL;
+	for (TINT i = 0; i < m_pConveyor->m_iMaterialCount; i++) {
+		TMaterial* pCopy = m_pConveyor->m_ppMaterials[i];
+		if (pCopy == TNULL) continue;
+		// The model's meshes are shared: none may keep a copy that goes.
+		TMesh* pMesh = pLOD != TNULL && i < pLOD->GetMeshCount() ? pLOD->GetMesh(i) : TNULL;
+		if (pMesh != TNULL && pMesh->IsA(&TGetClass(ASkinMesh)) && static_cast<ASkinMesh*>(pMesh)->GetSecondMaterial() == pCopy)
+			static_cast<ASkinMesh*>(pMesh)->SetSecondMaterial(TNULL);
+		pCopy->DestroyMaterial();
+	}
+	delete[] m_pConveyor->m_ppMaterials;
+	m_pConveyor->m_ppMaterials = TNULL;
+	m_pConveyor->m_iMaterialCount = 0;
+}
+
+void APropPlatform::RenderConveyor(TModelInstance* a_pModelInstance, void* a_pUserData)
+{
+	APropPlatform* pPlatform = static_cast<APropPlatform*>(a_pUserData);
+	Conveyor* pConveyor = pPlatform->m_pConveyor;
+	const TINT iPasses = pConveyor != TNULL ? pConveyor->m_iScrollPassCount : 0;
+	const TFLOAT fSpeed = pConveyor != TNULL ? pConveyor->m_fCurrentTextureScrollSpeed : 0.0f;
+	for (TINT i = 0; i < iPasses; i++) pConveyor->m_aScrollPasses[i].m_pPass->m_fUVSpeedV = fSpeed;
+
+	TModel* pModel = a_pModelInstance->GetModel().Get();
+	TModelLOD* pLOD = pModel != TNULL && pModel->GetLODCount() > 0 ? &pModel->GetLOD(0) : TNULL;
+	const TINT iMeshes = pConveyor != TNULL && pLOD != TNULL ? TMath::Min(pConveyor->m_iMaterialCount, pLOD->GetMeshCount()) : 0;
+	AMaterialManager* pMaterials = AMaterialManager::GetSingleton();
+	// The meshes' own materials, for those that take their copy for this draw only.
+	TMaterial* apKept[MAX_CONVEYOR_MESHES] = {};
+	for (TINT i = 0; i < iMeshes; i++) {
+		TMaterial* pCopy = pConveyor->m_ppMaterials[i];
+		TMesh* pMesh = pLOD->GetMesh(i);
+		if (pCopy == TNULL || pMesh == TNULL) continue;
+		// At the belt's speed, not the offsets other users of the material had this frame.
+		if (pMaterials != TNULL && !pMaterials->IsPaused()) pMaterials->UpdateMaterialUVs(pCopy, TFALSE, TFALSE);
+		if (pMesh->IsA(&TGetClass(ASkinMesh))) {
+			static_cast<ASkinMesh*>(pMesh)->SetSecondMaterial(pCopy);
+		} else if (i < MAX_CONVEYOR_MESHES) {
+			apKept[i] = pMesh->GetMaterial();
+			pMesh->SetMaterial(pCopy);
+		}
+	}
+	if (AModelInstance2* pInstance = pPlatform->GetModelInstance()) AModelInstance2::RenderMeshes(a_pModelInstance, pInstance);
+	for (TINT i = 0; i < iMeshes && i < MAX_CONVEYOR_MESHES; i++) {
+		if (apKept[i] != TNULL) pLOD->GetMesh(i)->SetMaterial(apKept[i]);
+	}
+	for (TINT i = 0; i < iPasses; i++) pConveyor->m_aScrollPasses[i].m_pPass->m_fUVSpeedV = pConveyor->m_aScrollPasses[i].m_fSavedSpeed;
 }
 
 void APropPlatform::DestroyConveyor()
 {
+	DestroyConveyorMaterials();
 	delete m_pConveyor;
 	m_pConveyor = TNULL;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The level's waypoint sets: paths of linked nodes that platforms, civilians, flying enemies and
 // race challenges follow, read in place from the level's "Waypoints.vrb". The records are checked
-// when the holder is made: a set whose nodes or links leave the container, or whose links name a
-// node outside the set, is skipped (GetSet answers null for it) and one line reports the skipped
-// sets.
+// when the holder is made: a set whose nodes or links leave the container is skipped (GetSet
+// answers null for it); links that name a node outside their set are dropped, the others of the
+// node moving up in place, unless the file's arrays overlap there, when the set is skipped too.
+// One line reports the skipped sets, one the dropped links.
 
 #include <vector>
 
@@ -86,7 +87,11 @@ public:
 	TBOOL ToggleJunction(TINT a_iSet, TINT a_iNode);
 
 private:
+	// The set's nodes and links lie inside the container.
 	static TBOOL IsSetSound(const Varen::TVRB* a_pVRB, const AWaypointSet& a_rSet);
+	// Cuts the links naming a node outside their set from the kept sets; a set whose cut arrays
+	// share bytes with another array of the file is skipped instead. Answers the links dropped.
+	TINT DropLinksOutside();
 
 	const Header* m_pData;
 	std::vector<TBOOL> m_vecSetSound;

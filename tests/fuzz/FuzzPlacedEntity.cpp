@@ -34,6 +34,13 @@
 // Street spawners and enemy triggers.
 #include "game/Entities/AStreetSpawner/AStreetSpawner.h"
 #include "tools/formats/StreetSpawnerDataWriter.h"
+// Boss stage triggers.
+#include "game/Entities/ABossTrigger/ABossTrigger.h"
+// The boss.
+#include "game/Entities/ABoss/ABoss.h"
+#include "game/Entities/Projectiles/AProjectile.h"
+#include "game/Entities/Projectiles/AProjectileManager.h"
+#include "tools/formats/ProjectileDataWriter.h"
 
 using namespace Varen;
 
@@ -49,6 +56,12 @@ const char* const s_aszClasses[] = {"APropTrigger", "APropTriggerTimeBonus", "AP
                                     "ACivSpawner",
                                     // --- Ink jets and vehicle spawners ---
                                     "AInkJet", "AInkJetSpawner", "AJetbikeSpawner", "ATankSpawner",
+                                    // --- Boss stage triggers ---
+                                    "ABossTrigger",
+                                    // --- Grass bombs and paint bots ---
+                                    "APropGrassBomb", "ABigPaintBot",
+                                    // --- The boss ---
+                                    "ABoss",
                                     // --- Hazards and hazard containers ---
                                     "APropHazard", "AContainerHazard"};
 // What triggers and pickups hear in play: trigger, left, touched, paint hit, challenge reset,
@@ -165,6 +178,63 @@ void PlayStreetSpawners(TINT a_iRound)
 }
 // ---- End of the street spawners and enemy triggers ----
 
+// ---- Boss stage triggers ----
+// One round: every trigger hears what the boss does in a round (its raise or its re-raise of a
+// completed trigger, its hazards switched, its spawners woken and stopped) and runs frames.
+void PlayBossTriggers(TINT a_iRound)
+{
+	const T2DList<ABaseEntity>& rEntities = AEntityFactory::GetSingleton()->GetEntities();
+	for (auto it = rEntities.Begin(); it != rEntities.End(); ++it) {
+		ABossTrigger* pTrigger = TObject::DynamicCast<ABossTrigger>(&*it);
+		if (pTrigger == TNULL) continue;
+		if (pTrigger->GetBTState() == ABossTrigger::BTState_Down && pTrigger->IsCompleted()) pTrigger->Reset();
+		else if (a_iRound % 2 == 0) pTrigger->Raise();
+		pTrigger->SetHazards(a_iRound % 3 != 0);
+		pTrigger->TriggerSpawners();
+		for (TINT i = 0; i < 3; i++) pTrigger->OnUpdate(0.25f);
+		pTrigger->StopSpawners(a_iRound % 2 == 1);
+	}
+}
+// ---- End of the boss stage triggers ----
+
+// ---- The boss ----
+// One round: the boss is put in one of its states, hears what the triggers and the hero tell
+// it, answers the hero's and the camera's queries and runs frames, whatever its links.
+void PlayBoss(TINT a_iRound)
+{
+	ABoss* pBoss = ABoss::GetBoss();
+	if (pBoss == TNULL) return;
+	pBoss->SetState((a_iRound * 7) % ABoss::BOSS_NumStates);
+	pBoss->OnTriggerCompleted();
+	for (TINT i = 0; i < 3; i++) pBoss->OnUpdate(0.25f);
+	TVector4 vOut;
+	pBoss->GetReleasePosition(vOut, 2.0f);
+	pBoss->GetEyePosition(vOut);
+	pBoss->GetZJumpTargetOffset();
+	pBoss->IsTargetable();
+	pBoss->OnHeroReleased(a_iRound % 2 == 0);
+	for (TINT i = 0; i < 3; i++) pBoss->OnUpdate(0.25f);
+}
+
+// The boss data record: tuning that is no number or out of range, and round records with shot
+// counts above and below a byte's range.
+VarenFormats::EntityDataBuilder::Type BossType()
+{
+	const uint32_t NAN_BITS = 0x7FC00000u;
+	const uint32_t INF_BITS = 0x7F800000u;
+	std::vector<uint32_t> vecWords((ABoss::DATA_SIZE - 8) / 4, 0);
+	auto Set = [&](uint32_t a_uiOffset, uint32_t a_uiWord) { vecWords[(a_uiOffset - 8) / 4] = a_uiWord; };
+	Set(ABoss::DATA_VulnerableTime, NAN_BITS);
+	Set(ABoss::DATA_Rounds, INF_BITS);
+	Set(ABoss::DATA_Rounds + 4, 0x1FFu);
+	Set(ABoss::DATA_Rounds + ABoss::DATA_RoundSize + 4, 0xFFFFFF80u);
+	Set(ABoss::DATA_Rounds + 2 * ABoss::DATA_RoundSize + 12, NAN_BITS);
+	Set(ABoss::DATA_TurnsRound, 1);
+	Set(ABoss::DATA_TurnAngle, INF_BITS);
+	return {"ABoss", "ABoss", "", vecWords};
+}
+// ---- End of the boss ----
+
 void PlayLevel(TVRB& a_rEntities)
 {
 	TPhysicsManager* pPhysics = new TPhysicsManager();
@@ -197,6 +267,10 @@ void PlayLevel(TVRB& a_rEntities)
 			pPhysics->Update(1.0f / 60.0f);
 		}
 		PlayStreetSpawners(iRound);
+		// --- Boss stage triggers ---
+		PlayBossTriggers(iRound);
+		// --- The boss ---
+		PlayBoss(iRound);
 		PlayWrappers(iRound++);
 	}
 	pFactory->ResetAllEntities();
@@ -227,12 +301,23 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 	// --- The civilians' whole record (walking speed and extents) ---
 	for (VarenFormats::EntityDataBuilder::Type& rType : oData.m_vecTypes)
 		if (rType.m_strType == "ACiv") rType = VarenFormats::MakeCivilianType("", 2.5f, {0.5f, 1.5f, 0.5f, 0.0f});
+	// --- Grass bombs and paint bots: bodies from their whole physics descriptions ---
+	for (VarenFormats::EntityDataBuilder::Type& rType : oData.m_vecTypes)
+		if (rType.m_strType == "APropGrassBomb" || rType.m_strType == "ABigPaintBot") rType = VarenFormats::MakePhysicsType(rType.m_strType, "");
+	// --- The boss's record ---
+	for (VarenFormats::EntityDataBuilder::Type& rType : oData.m_vecTypes)
+		if (rType.m_strType == "ABoss") rType = BossType();
 	VarenFormats::RecordImage oImage = oData.Build();
 	WriteSquadEnemyData(oImage);
 	VarenFormats::RecordImage oStates;
 	WriteSpawnerData(oImage, oStates);
 	GameTest::AddEntityDataFiles(*s_pFiles, oImage);
 	s_pFiles->Add(AEntityData::GetFileName(AEntityData::FILE_StateData), oStates);
+	// --- The boss's shells ---
+	GameTest::ContainerImage oShells;
+	VarenFormats::WriteProjectileData(oShells, AProjectileManager::GetProjectileDataName(PROJECTILE_BossBullet),
+	                                  VarenFormats::ProjectileData());
+	s_pFiles->Add(AEntityData::GetFileName(AEntityData::FILE_ProjectileData), oShells);
 	return 0;
 }
 

@@ -509,69 +509,23 @@ Bytes SquadEntities()
 }
 // ---- End of the squads and placed enemy wrappers ----
 
-// ---- Street spawners and enemy triggers ----
-// Street spawners (timed, untimed with too many slots, elite of a refused type, linked to an
-// instance beyond the terrain), an enemy group of endless waves over two wrappers and a target
-// that is none, a group spawning on triggers only, and an enemy death volume.
-Bytes SpawnerEntities()
+// A row of placed entities: ids from a_iFirstID, a_fSpacing apart along x at depth a_fZ.
+struct PlacedInRow
 {
-	typedef PlacedEntityBuilder::Param P;
-	PlacedEntityBuilder oBuilder;
-	const std::pair<const char*, std::vector<P>> aEntities[] = {
-	    {"AStreetSpawner", {P::Int("MaxSpawns", 2), P::Float("Spawn Delay", 0.5f)}},
-	    {"AStreetSpawner", {P::Int("MaxSpawns", 70)}},
-	    {"AStreetSpawner", {P::Int("MaxSpawns", 1), P::Int("Sooty Type", 9), P::Float("Spawn Delay", 0.0f), P::Int("Start Enabled", 0)}},
-	    {"AStreetSpawner", {P::Int("MaxSpawns", -4), P::Int("LinkedInstance", 5)}},
-	    {"AEnemyWrapper", {P::Int("EnemyType", 0)}},
-	    {"AEnemyWrapper", {P::Int("EnemyType", 1)}},
-	    {"APropTriggerEnemyGroup", {P::Int("EnemyWavesCount", 0), P::Float("PickupChance", -1.0f), P::Int("TriggerOnEntityTouch", 0)}},
-	    {"APropTriggerEnemyGroup", {P::Int("SpawnOnTriggerOnly", 1), P::Int("EnemyWavesCount", -3), P::Float("Delay", 0.5f),
-	                                P::Int("DespawnEnemiesOnChallengeReset", 1)}},
-	    {"APropTriggerEnemyDeath", {}},
-	};
-	int32_t iID = 60;
-	for (const auto& rEntity : aEntities) {
-		PlacedEntityBuilder::Entity oEntity;
-		oEntity.m_strClass = rEntity.first;
-		oEntity.m_iID = iID;
-		oEntity.SetPosition(float(iID - 60) * 4.0f, 0.0f, -3.0f);
-		oEntity.m_vecParams = rEntity.second;
-		if (oEntity.m_strClass == "APropTriggerEnemyGroup") oEntity.m_vecTargets = {64, 65, 60};
-		oBuilder.m_vecEntities.push_back(oEntity);
-		iID++;
-	}
-	return oBuilder.Build().ToVRB();
-}
-// ---- End of the street spawners and enemy triggers ----
+	const char* m_szClass;
+	std::vector<PlacedEntityBuilder::Param> m_vecParams;
+	std::vector<int32_t> m_vecTargets;
+};
 
-// ---- Ink jets and vehicle spawners ----
-// Two jets, a launcher of the first and a jetbike spawner of the second (placed after them and
-// before), tank spawners whose targets are no tank or a free id, a jetbike spawner without one.
-Bytes VehicleSpawnerEntities()
+Bytes PlaceInARow(const std::vector<PlacedInRow>& a_rEntities, int32_t a_iFirstID, float a_fSpacing, float a_fZ)
 {
-	typedef PlacedEntityBuilder::Param P;
 	PlacedEntityBuilder oBuilder;
-	struct Placed
-	{
-		const char* m_szClass;
-		std::vector<P> m_vecParams;
-		std::vector<int32_t> m_vecTargets;
-	};
-	const Placed aEntities[] = {
-	    {"AJetbikeSpawner", {P::Float("Trigger Distance", 30.0f)}, {72}},
-	    {"AInkJet", {P::Float("Randomness", 3.0f)}, {}},
-	    {"AInkJetSpawner", {}, {71}},
-	    {"AInkJet", {P::Float("Randomness", -2.0f), P::Int("Reset", 1)}, {}},
-	    {"ATankSpawner", {P::Int("NumTanksAvailable", 2)}, {71}},
-	    {"ATankSpawner", {P::Int("NumTanksAvailable", -1)}, {99}},
-	    {"AJetbikeSpawner", {}, {}},
-	};
-	int32_t iID = 70;
-	for (const Placed& rPlaced : aEntities) {
+	int32_t iID = a_iFirstID;
+	for (const PlacedInRow& rPlaced : a_rEntities) {
 		PlacedEntityBuilder::Entity oEntity;
 		oEntity.m_strClass = rPlaced.m_szClass;
 		oEntity.m_iID = iID;
-		oEntity.SetPosition(float(iID - 70) * 6.0f, 0.0f, 8.0f);
+		oEntity.SetPosition(float(iID - a_iFirstID) * a_fSpacing, 0.0f, a_fZ);
 		oEntity.m_vecParams = rPlaced.m_vecParams;
 		oEntity.m_vecTargets = rPlaced.m_vecTargets;
 		oBuilder.m_vecEntities.push_back(oEntity);
@@ -579,23 +533,41 @@ Bytes VehicleSpawnerEntities()
 	}
 	return oBuilder.Build().ToVRB();
 }
-// ---- End of the ink jets and vehicle spawners ----
 
-// ---- Hazards (wip-hazard49) ----
+// ---- Street spawners and enemy triggers ----
+// Street spawners (timed, untimed with too many slots, elite of a refused type, linked to an
+// instance beyond the terrain), an enemy group of endless waves over two wrappers and a target
+// that is none, a group spawning on triggers only, and an enemy death volume.
+Bytes SpawnerEntities()
+{
+	typedef PlacedEntityBuilder::Param P;
+	const std::vector<int32_t> vecGroupTargets = {64, 65, 60};
+	const std::vector<PlacedInRow> vecEntities = {
+	    {"AStreetSpawner", {P::Int("MaxSpawns", 2), P::Float("Spawn Delay", 0.5f)}, {}},
+	    {"AStreetSpawner", {P::Int("MaxSpawns", 70)}, {}},
+	    {"AStreetSpawner", {P::Int("MaxSpawns", 1), P::Int("Sooty Type", 9), P::Float("Spawn Delay", 0.0f), P::Int("Start Enabled", 0)}, {}},
+	    {"AStreetSpawner", {P::Int("MaxSpawns", -4), P::Int("LinkedInstance", 5)}, {}},
+	    {"AEnemyWrapper", {P::Int("EnemyType", 0)}, {}},
+	    {"AEnemyWrapper", {P::Int("EnemyType", 1)}, {}},
+	    {"APropTriggerEnemyGroup", {P::Int("EnemyWavesCount", 0), P::Float("PickupChance", -1.0f), P::Int("TriggerOnEntityTouch", 0)},
+	     vecGroupTargets},
+	    {"APropTriggerEnemyGroup", {P::Int("SpawnOnTriggerOnly", 1), P::Int("EnemyWavesCount", -3), P::Float("Delay", 0.5f),
+	                                P::Int("DespawnEnemiesOnChallengeReset", 1)},
+	     vecGroupTargets},
+	    {"APropTriggerEnemyDeath", {}, {}},
+	};
+	return PlaceInARow(vecEntities, 60, 4.0f, -3.0f);
+}
+// ---- End of the street spawners and enemy triggers ----
+
+// ---- Hazards ----
 // A container of hazard points over a "StartOn" hot plate and an electric trap of configuration
 // 7, spikes, an ink wall, and bad values: an electric trap outside the layouts and hazard point
 // lists of floats and of an int.
 Bytes HazardEntities()
 {
 	typedef PlacedEntityBuilder::Param P;
-	PlacedEntityBuilder oBuilder;
-	struct Placed
-	{
-		const char* m_szClass;
-		std::vector<P> m_vecParams;
-		std::vector<int32_t> m_vecTargets;
-	};
-	const Placed aEntities[] = {
+	const std::vector<PlacedInRow> aEntities = {
 	    {"AContainerHazard", {P::VectorArray("HazardPointList", {{0, 0, 20, 1}, {10, 0, 20, 1}})}, {91, 92, 93}},
 	    {"APropHazard", {P::Int("Type", 0), P::Int("StartOn", 1), P::VectorArray("HazardPointList", {{5, 0, 5, 1}})}, {}},
 	    {"APropHazard", {P::Int("Type", 1), P::Int("HazardConfiguration", 7)}, {}},
@@ -604,20 +576,89 @@ Bytes HazardEntities()
 	    {"APropHazard", {P::Int("Type", 5), P::Int("HazardConfiguration", 12), P::FloatArray("HazardPointList", {1, 2})}, {}},
 	    {"AContainerHazard", {P::Int("HazardPointList", 3)}, {94, 99}},
 	};
-	int32_t iID = 90;
-	for (const Placed& rPlaced : aEntities) {
-		PlacedEntityBuilder::Entity oEntity;
-		oEntity.m_strClass = rPlaced.m_szClass;
-		oEntity.m_iID = iID;
-		oEntity.SetPosition(float(iID - 90) * 8.0f, 0.0f, 12.0f);
-		oEntity.m_vecParams = rPlaced.m_vecParams;
-		oEntity.m_vecTargets = rPlaced.m_vecTargets;
-		oBuilder.m_vecEntities.push_back(oEntity);
-		iID++;
-	}
-	return oBuilder.Build().ToVRB();
+	return PlaceInARow(aEntities, 90, 8.0f, 12.0f);
 }
 // ---- End of the hazards ----
+
+// ---- Boss stage triggers ----
+// Triggers of two stages over a platform, a hazard container with a hazard, a street spawner,
+// trigger volumes that send the despawn message and one that does not, each other and a free id.
+Bytes BossTriggerEntities()
+{
+	typedef PlacedEntityBuilder::Param P;
+	const std::vector<PlacedInRow> aEntities = {
+	    {"ABossTrigger", {P::Int("BossStage", 0), P::Int("Required Colour", 3)}, {82, 83, 84, 85, 86, 81, 99}},
+	    {"ABossTrigger", {P::Int("BossStage", 1)}, {82, 84, 80}},
+	    {"APropPlatform", {P::Int("Reverse", 1), P::Int("LinearSpeed", 0)}, {}},
+	    {"AContainerHazard", {}, {87}},
+	    {"AStreetSpawner", {P::Int("MaxSpawns", 1)}, {}},
+	    {"APropTrigger", {P::Int("MessageID", 3)}, {84}},
+	    {"APropTrigger", {P::Int("MessageID", 0)}, {84}},
+	    {"APropHazard", {P::Int("Type", 2)}, {}},
+	};
+	return PlaceInARow(aEntities, 80, 4.0f, 6.0f);
+}
+// ---- End of the boss stage triggers ----
+
+// ---- The boss ----
+// A boss linked to its triggers of two stages, a hazard container with hazard points, itself,
+// a trigger volume, a free id and one out of range; a second boss; a container without points.
+Bytes BossEntities()
+{
+	typedef PlacedEntityBuilder::Param P;
+	const std::vector<PlacedInRow> aEntities = {
+	    {"ABoss", {}, {91, 92, 93, 90, 94, 99, 5000}},
+	    {"ABossTrigger", {P::Int("BossStage", 0)}, {90, 93}},
+	    {"ABossTrigger", {P::Int("BossStage", 3)}, {90}},
+	    {"AContainerHazard", {P::VectorArray("HazardPointList", {{0, 0, 10, 1}, {10, 0, 0, 1}})}, {}},
+	    {"APropTrigger", {P::Int("MessageID", 3)}, {90}},
+	    {"ABoss", {}, {95}},
+	    {"AContainerHazard", {}, {}},
+	};
+	return PlaceInARow(aEntities, 90, 4.0f, 6.0f);
+}
+// ---- End of the boss ----
+
+// ---- Ink jets and vehicle spawners ----
+// Two jets, a launcher of the first and a jetbike spawner of the second (placed after them and
+// before), tank spawners whose targets are no tank or a free id, a jetbike spawner without one.
+Bytes VehicleSpawnerEntities()
+{
+	typedef PlacedEntityBuilder::Param P;
+	const std::vector<PlacedInRow> aEntities = {
+	    {"AJetbikeSpawner", {P::Float("Trigger Distance", 30.0f)}, {72}},
+	    {"AInkJet", {P::Float("Randomness", 3.0f)}, {}},
+	    {"AInkJetSpawner", {}, {71}},
+	    {"AInkJet", {P::Float("Randomness", -2.0f), P::Int("Reset", 1)}, {}},
+	    {"ATankSpawner", {P::Int("NumTanksAvailable", 2)}, {71}},
+	    {"ATankSpawner", {P::Int("NumTanksAvailable", -1)}, {99}},
+	    {"AJetbikeSpawner", {}, {}},
+	};
+	return PlaceInARow(aEntities, 70, 6.0f, 8.0f);
+}
+// ---- End of the ink jets and vehicle spawners ----
+
+// ---- Grass bombs and paint bots ----
+// Grass bombs by score, with a shot, the boss's, with missing and badly ordered times, linked to
+// the paint bot and a free id; paint bots of colour 0, 4 and out of range.
+Bytes BombAndBotEntities()
+{
+	typedef PlacedEntityBuilder::Param P;
+	const std::vector<P> vecTimes = {P::Float("Stop Player Time", 0.5f), P::Float("Start Transition Time", 1.0f),
+	                                 P::Float("Trigger Time", 1.5f), P::Float("End Transition Time", 2.0f),
+	                                 P::Float("Return To Game Time", 2.5f)};
+	const std::vector<PlacedInRow> vecEntities = {
+	    {"APropGrassBomb", vecTimes, {84, 99}},
+	    {"APropGrassBomb", {P::Int("Required Score", 300), P::Int("Scripted Sequence", 2), P::Int("Camera Region", 1)}, {}},
+	    {"APropGrassBomb", {P::Int("Trigger Boss Level Completion", 1), P::Float("Trigger Time", -4.0f),
+	                        P::Float("Return To Game Time", 0.1f)}, {}},
+	    {"ABigPaintBot", {P::Int("Colour", 0)}, {}},
+	    {"ABigPaintBot", {P::Int("Colour", 4)}, {}},
+	    {"ABigPaintBot", {P::Int("Colour", 250)}, {}},
+	};
+	return PlaceInARow(vecEntities, 80, 8.0f, -8.0f);
+}
+// ---- End of the grass bombs and paint bots ----
 
 // Help triggers: a chain of two, one on request, a counted help point, a full-screen topic and one
 // outside the table, an interaction zone and a voice-over trigger.
@@ -1276,9 +1317,14 @@ int main(int argc, char** argv)
 	bOk &= Write(oRoot / "entities" / "squads", SquadEntities());
 	bOk &= Write(oRoot / "entities" / "spawners", SpawnerEntities());
 	bOk &= Write(oRoot / "entities" / "vehiclespawners", VehicleSpawnerEntities());
+	// ---- Grass bombs and paint bots ----
+	bOk &= Write(oRoot / "entities" / "bombsandbots", BombAndBotEntities());
+	bOk &= Write(oRoot / "entities" / "vehicles", VehicleEntities());
+	bOk &= Write(oRoot / "entities" / "bosstriggers", BossTriggerEntities());
 	// --- Hazards ---
 	bOk &= Write(oRoot / "entities" / "hazards", HazardEntities());
-	bOk &= Write(oRoot / "entities" / "vehicles", VehicleEntities());
+	// ---- The boss ----
+	bOk &= Write(oRoot / "entities" / "boss", BossEntities());
 	bOk &= Write(oRoot / "terrain" / "sample", TerrainInput(vecSampleTerrain, vecSampleMP));
 	TerrainBuilder oWide;
 	oWide.m_vecRegions.push_back(TerrainBuilder::GridRegion(-750.0f, 300.0f, 10, 6));

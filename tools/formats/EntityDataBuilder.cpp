@@ -57,4 +57,22 @@ EntityDataBuilder::Type MakeCivilianType(const std::string& a_strModel, float a_
 	return oType;
 }
 
+uint32_t WriteTimedStates(RecordImage& a_rImage, const std::string& a_strType, const std::vector<float>& a_rDurations)
+{
+	// Each state: duration, transitions pointer, transition count, default blend, flags.
+	a_rImage.Align(4);
+	const uint32_t uiStates = a_rImage.Size();
+	for (float fDuration : a_rDurations) {
+		a_rImage.AppendFloat(fDuration);
+		a_rImage.AppendPointer(RecordImage::NULL_TARGET);
+		a_rImage.AppendWord(0);
+		a_rImage.AppendFloat(0.0f);
+		a_rImage.AppendWord(0);
+	}
+	const uint32_t uiHeader = a_rImage.AppendPointer(uiStates);
+	a_rImage.AppendWord(uint32_t(a_rDurations.size()));
+	a_rImage.Symbol(a_strType + "_StateData_Main", uiHeader);
+	return uiHeader;
+}
+
 } // namespace VarenFormats

@@ -46,4 +46,8 @@ EntityDataBuilder::Type MakePhysicsType(const std::string& a_strType, const std:
 EntityDataBuilder::Type MakeCivilianType(const std::string& a_strModel, float a_fWalkSpeed,
                                          const std::vector<float>& a_rvecHalfExtents);
 
+// The state data of a type ("<type>_StateData_Main"): one state per duration (seconds; 0 has no
+// end), without transitions, default blend or flags. Returns the header's offset.
+uint32_t WriteTimedStates(RecordImage& a_rImage, const std::string& a_strType, const std::vector<float>& a_rDurations);
+
 } // namespace VarenFormats

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "tools/formats/EntityDataBuilder.h"
+
 namespace VarenFormats {
 
 uint32_t WriteStreetSpawnerData(RecordImage& a_rImage, const std::string& a_strType, const StreetSpawnerData& a_rData)
@@ -22,21 +24,7 @@ uint32_t WriteStreetSpawnerData(RecordImage& a_rImage, const std::string& a_strT
 
 uint32_t WriteStreetSpawnerStates(RecordImage& a_rImage, const std::string& a_strType, const StreetSpawnerData& a_rData)
 {
-	// Each state: duration, transitions pointer, transition count, default blend, flags.
-	const float afDurations[] = {0.0f, a_rData.m_fOpenTime, 0.0f, a_rData.m_fCloseTime};
-	a_rImage.Align(4);
-	const uint32_t uiStates = a_rImage.Size();
-	for (float fDuration : afDurations) {
-		a_rImage.AppendFloat(fDuration);
-		a_rImage.AppendPointer(RecordImage::NULL_TARGET);
-		a_rImage.AppendWord(0);
-		a_rImage.AppendFloat(0.0f);
-		a_rImage.AppendWord(0);
-	}
-	const uint32_t uiHeader = a_rImage.AppendPointer(uiStates);
-	a_rImage.AppendWord(4);
-	a_rImage.Symbol(a_strType + "_StateData_Main", uiHeader);
-	return uiHeader;
+	return WriteTimedStates(a_rImage, a_strType, {0.0f, a_rData.m_fOpenTime, 0.0f, a_rData.m_fCloseTime});
 }
 
 uint32_t WriteEnemyGroupData(RecordImage& a_rImage, const std::string& a_strType, float a_fPickupChance, float a_fHealthChance)

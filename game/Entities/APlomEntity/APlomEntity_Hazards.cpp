@@ -62,7 +62,6 @@ constexpr TFLOAT RECOIL_TIME = 0.1f;
 constexpr TINT CAMERA_SHAKE_CANNON = 3;
 constexpr TINT CANNON_DROPS = 30;
 constexpr TINT CANNON_SPLATS = 20;
-constexpr TFLOAT BOSS_EXIT_DISTANCE = 5.0f;
 constexpr TFLOAT BOSS_EXIT_FORCE = 2000.0f;
 constexpr TFLOAT LANDMARK_EXIT_DISTANCE = 2.0f;
 constexpr TUINT32 LANDMARK_FLAG_NOHUD = 0x4000;
@@ -405,7 +404,8 @@ void APlomEntity::EndBoss(TBOOL a_bBeaten)
 {
 	APlomNeighbours& rN = APlomNeighbours::Get();
 	void* pBoss = m_pCurrentLandmark;
-	SetBodyPosition(rN.GetBossExitPosition(pBoss, GetRadius() + BOSS_EXIT_DISTANCE));
+	// The boss adds its own 5 units to the size radius.
+	SetBodyPosition(rN.GetBossExitPosition(pBoss, GetRadius()));
 	rN.ClearPaintingLevelFlag();
 	rN.EndBossPainting(pBoss, a_bBeaten);
 	m_pCurrentLandmark = TNULL;

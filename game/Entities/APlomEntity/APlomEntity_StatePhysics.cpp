@@ -12,6 +12,7 @@
 #include "game/Entities/ACritter.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
+#include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
@@ -563,13 +564,24 @@ void APlomEntity::UpdatePaintingWork(TFLOAT a_fDeltaTime)
 	}
 	for (TINT i = 0; i < iPresses; i++) {
 		if (bLandmark && rN.GetLandmarkTriggerValue(m_pCurrentLandmark, m_iCurrentLandmarkTrigger) <= 0) break;
-		rN.StartEffect(this, "Plom_Landmark_PaintSplat", GetBodyPosition(), 1.0f);
-		if (bLandmark) rN.SplatLandmark(m_pCurrentLandmark, m_iCurrentLandmarkTrigger, this);
+		// The boss: each hit needs hits left and takes one off.
+		if (!bLandmark && rN.GetBossHits(m_pCurrentLandmark) <= 0) break;
+		rN.StartEffect(this, "Plom_Landmark_PaintSplat",
+		               bLandmark ? GetBodyPosition() : rN.GetBossSplatPoint(m_pCurrentLandmark), 1.0f);
+		if (bLandmark)
+			rN.SplatLandmark(m_pCurrentLandmark, m_iCurrentLandmarkTrigger, this);
+		else
+			rN.HitBoss(m_pCurrentLandmark);
 		SpendPaint(1, TFALSE);
+		if (!bLandmark) {
+			TINT iLeft = 0, iTotal = 0;
+			rN.GetBossCounts(m_pCurrentLandmark, iLeft, iTotal);
+			rN.ShowLandmarkPanel(this, APlomColourComponent::GetPaintARGB(static_cast<TUINT>(CurrentColour())), iLeft, iTotal);
+		}
 		if (m_uiPoints == 0) {
-			// Not built yet: the boss's remaining hits; a boss ends unbeaten when the paint runs out.
+			// A boss ends unbeaten when the paint runs out with hits left.
 			if (!bLandmark) {
-				EndBoss(TFALSE);
+				EndBoss(rN.GetBossHits(m_pCurrentLandmark) <= 0);
 				return;
 			}
 			if (rN.GetLandmarkTriggerValue(m_pCurrentLandmark, m_iCurrentLandmarkTrigger) > 0) {
@@ -579,7 +591,11 @@ void APlomEntity::UpdatePaintingWork(TFLOAT a_fDeltaTime)
 			break;
 		}
 	}
-	if (!bLandmark || rN.GetLandmarkTriggerValue(m_pCurrentLandmark, m_iCurrentLandmarkTrigger) > 0) return;
+	if (!bLandmark) {
+		if (rN.GetBossHits(m_pCurrentLandmark) <= 0) EndBoss(TTRUE);
+		return;
+	}
+	if (rN.GetLandmarkTriggerValue(m_pCurrentLandmark, m_iCurrentLandmarkTrigger) > 0) return;
 	// A filled trigger lets the hero go while others wait; the last one keeps it until the
 	// landmark's completion ends the painting.
 	if (rN.LandmarkHasUnpaintedTriggers(m_pCurrentLandmark))

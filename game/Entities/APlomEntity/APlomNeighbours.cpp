@@ -1,11 +1,16 @@
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 
 #include "game/Entities/AInkJet/AInkJet.h"
+// ---- Grass bombs and paint bots ----
+#include "game/Entities/ABigPaintBot/ABigPaintBot.h"
+#include "game/Entities/APropGrassBomb.h"
+// ---- End of the grass bombs and paint bots ----
 
 #include "engine/Render/TViewport.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/Buildings/ALandmarkInstance.h"
+#include "game/Entities/ABoss/ABoss.h"
 #include "game/Entities/ACar/ACar.h"
 #include "game/Entities/ACiv.h"
 #include "game/Entities/ALeechbot2/ALeechBot2.h"
@@ -467,9 +472,12 @@ TINT APlomNeighbours::GetCarType(ABaseEntity* a_pEntity)
 
 Varen::TClass* APlomNeighbours::GetNavEntityClass(NAVENTITY a_eKind)
 {
-	// Not built yet: the class records of ABigPaintBot and APropWaterHydrant.
+	// Not built yet: the class record of APropWaterHydrant.
 	switch (a_eKind) {
 	case NAVENTITY_LeechBot: return &TGetClass(ALeechBot2);
+	// ---- Paint bots ----
+	case NAVENTITY_BigPaintBot: return &TGetClass(ABigPaintBot);
+	// ---- End of the paint bots ----
 	case NAVENTITY_Civilian: return &TGetClass(ACiv);
 	default: return TNULL;
 	}
@@ -477,7 +485,12 @@ Varen::TClass* APlomNeighbours::GetNavEntityClass(NAVENTITY a_eKind)
 
 TINT APlomNeighbours::GetNavEntityColour(ABaseEntity* a_pEntity, NAVENTITY a_eKind)
 {
-	// Not built yet: ABigPaintBot's colour byte.
+	// ---- Paint bots ----
+	if (a_eKind == NAVENTITY_BigPaintBot) {
+		const ABigPaintBot* pPaintBot = Varen::TObject::DynamicCast<ABigPaintBot>(a_pEntity);
+		return pPaintBot != TNULL ? TINT(pPaintBot->GetPaintColour()) : 0;
+	}
+	// ---- End of the paint bots ----
 	const ALeechBot2* pBot = a_eKind == NAVENTITY_LeechBot ? Varen::TObject::DynamicCast<ALeechBot2>(a_pEntity) : TNULL;
 	return pBot != TNULL ? TINT(pBot->GetLeechColour()) : 0;
 }
@@ -494,7 +507,7 @@ TBOOL APlomNeighbours::GetLeechBotState(ABaseEntity* a_pEntity, TUINT& a_ruiMode
 
 // ---- End of the grapplers and leech bots ----
 
-// ---- Hazards (wip-hazard49) ----
+// ---- Hazards ----
 
 void* APlomNeighbours::GetHazardOfBody(Varen::TPhysicsObjectContainer* a_pBody)
 {
@@ -558,3 +571,63 @@ TBOOL APlomNeighbours::ThrowHotPlatePickup(APlomEntity* a_pPlom, void* a_pHazard
 	return bHadPoint;
 }
 // ---- End of hazards ----
+
+// ---- The boss ----
+namespace {
+
+// The hero holds the boss as an untyped pointer: it is the level's one boss or nothing.
+ABoss* BossOf(void* a_pBoss)
+{
+	ABoss* pBoss = ABoss::GetBoss();
+	return pBoss != TNULL && a_pBoss == static_cast<ABaseEntity*>(pBoss) ? pBoss : TNULL;
+}
+
+} // namespace
+
+ABaseEntity* APlomNeighbours::GetBoss() { return ABoss::GetBoss(); }
+
+void APlomNeighbours::GetBossCounts(void* a_pBoss, TINT& a_riFirst, TINT& a_riSecond)
+{
+	ABoss* pBoss = BossOf(a_pBoss);
+	a_riFirst = pBoss != TNULL ? pBoss->GetLife() : 0;
+	a_riSecond = pBoss != TNULL ? pBoss->GetMaxHitPoints() : 0;
+}
+
+Varen::TVector4 APlomNeighbours::GetBossExitPosition(void* a_pBoss, TFLOAT a_fDistance)
+{
+	ABoss* pBoss = BossOf(a_pBoss);
+	Varen::TVector4 vExit(0, 0, 0, 1);
+	if (pBoss != TNULL) pBoss->GetReleasePosition(vExit, a_fDistance);
+	return vExit;
+}
+
+void APlomNeighbours::EndBossPainting(void* a_pBoss, TBOOL a_bBeaten)
+{
+	if (ABoss* pBoss = BossOf(a_pBoss)) pBoss->OnHeroReleased(a_bBeaten);
+}
+
+TINT APlomNeighbours::GetBossHits(void* a_pBoss)
+{
+	ABoss* pBoss = BossOf(a_pBoss);
+	return pBoss != TNULL ? pBoss->GetLife() : 0;
+}
+
+void APlomNeighbours::HitBoss(void* a_pBoss)
+{
+	ABoss* pBoss = BossOf(a_pBoss);
+	if (pBoss != TNULL && pBoss->GetLife() > 0) pBoss->SetHitPoints(TINT16(pBoss->GetLife() - 1));
+}
+
+Varen::TVector4 APlomNeighbours::GetBossSplatPoint(void* a_pBoss)
+{
+	ABoss* pBoss = BossOf(a_pBoss);
+	Varen::TVector4 vPoint(0, 0, 0, 1);
+	if (pBoss != TNULL) pBoss->GetEyePosition(vPoint);
+	return vPoint;
+}
+// ---- End of the boss ----
+// ---- Grass bombs ----
+
+TINT APlomNeighbours::GetGrassBombs(ABaseEntity* const*& a_rpBombs) { return APropGrassBomb::GetArmedBombs(a_rpBombs); }
+
+// ---- End of the grass bombs ----

@@ -186,8 +186,8 @@ public:
 	virtual TINT GetLandmarkTriggerColour(void* a_pLandmark, TINT a_iTrigger);
 	virtual TINT GetLandmarkTriggerCount(void* a_pLandmark);
 	virtual TINT GetLandmarkTriggerValue(void* a_pLandmark, TINT a_iTrigger);
-	// Not built yet: the boss's two counts for the HUD panel.
-	virtual void GetBossCounts(void* /*a_pBoss*/, TINT& a_riFirst, TINT& a_riSecond) { a_riFirst = a_riSecond = 0; }
+	// The boss's (an ABoss) two counts for the HUD panel: its remaining and its total hits.
+	virtual void GetBossCounts(void* a_pBoss, TINT& a_riFirst, TINT& a_riSecond);
 	// Not built yet: ABuildingManager's landmark flag.
 	virtual void SetLandmarkFlag(TBOOL) {}
 	// Not built yet: the player's pad rumble pattern.
@@ -234,7 +234,7 @@ public:
 	// The hero's APlomSoundComponent: the spike sounds (a hurting contact is the hit, any other
 	// the bounce), the electrocution sounds and the shaker loop's stop.
 	virtual void PlayHazardSound(APlomEntity* a_pPlom, HAZARDSOUND a_eSound);
-	// ---- Hazards (wip-hazard49) ----
+	// ---- Hazards ----
 	// The APropHazard that owns a body (owner kind 2), null for none; whether it is a hot plate;
 	// its up axis (minus its transform's second row, w = 1).
 	virtual void* GetHazardOfBody(Varen::TPhysicsObjectContainer* a_pBody);
@@ -260,13 +260,15 @@ public:
 	// (false); its size element told to refresh.
 	virtual void PlayHudZapped(APlomEntity*, TBOOL /*a_bZapped*/) {}
 	virtual void RefreshHudSize(APlomEntity*) {}
-	// Not built yet: the boss: its exit position a distance along its facing from its bone, and
-	// the end of its painting.
-	virtual Varen::TVector4 GetBossExitPosition(void* /*a_pBoss*/, TFLOAT /*a_fDistance*/)
-	{
-		return Varen::TVector4(0, 0, 0, 1);
-	}
-	virtual void EndBossPainting(void* /*a_pBoss*/, TBOOL /*a_bBeaten*/) {}
+	// The boss (an ABoss): its exit position (ABoss::GetReleasePosition: the eye bone plus its
+	// facing times the distance + 5), and the end of its painting (ABoss::OnHeroReleased).
+	virtual Varen::TVector4 GetBossExitPosition(void* a_pBoss, TFLOAT a_fDistance);
+	virtual void EndBossPainting(void* a_pBoss, TBOOL a_bBeaten);
+	// The boss's remaining hits (its life; 0 without a boss), one hit taken off, and the point
+	// its hits splat at (ABoss::GetEyePosition).
+	virtual TINT GetBossHits(void* a_pBoss);
+	virtual void HitBoss(void* a_pBoss);
+	virtual Varen::TVector4 GetBossSplatPoint(void* a_pBoss);
 	// Not built yet: the level data's flag set while a boss or landmark is painted.
 	virtual void ClearPaintingLevelFlag() {}
 	// The landmark's exit path of a trigger (start, target); false when it has none.
@@ -424,12 +426,10 @@ public:
 	virtual TBOOL IsChallengeTargetValid(void* /*a_pChallenge*/, NavTarget&) { return TFALSE; }
 	// Not built yet: ARaceChallenge's next checkpoint position (false when none).
 	virtual TBOOL GetRaceCheckpoint(void* /*a_pChallenge*/, Varen::TVector4& /*a_rvPosition*/) { return TFALSE; }
-	// Not built yet: the level's grass-bomb list (APropGrassBomb); count returned.
-	virtual TINT GetGrassBombs(ABaseEntity* const*& a_rpBombs)
-	{
-		a_rpBombs = TNULL;
-		return 0;
-	}
+	// ---- Grass bombs ----
+	// The level's armed grass bombs (APropGrassBomb); count returned.
+	virtual TINT GetGrassBombs(ABaseEntity* const*& a_rpBombs);
+	// ---- End of the grass bombs ----
 	// Not built yet: the level's water points; count returned.
 	virtual TINT GetWaterPoints(const NavWaterPoint*& a_rpPoints)
 	{
@@ -516,8 +516,8 @@ public:
 	virtual TBOOL IsSprintLevel() { return TFALSE; }
 
 	// Z-jump targeting (APlomZJumpComponent: gathering and lockability):
-	// Not built yet: ABoss::GetInstance, the level's boss (null when it has none).
-	virtual ABaseEntity* GetBoss() { return TNULL; }
+	// ABoss::GetBoss, the level's boss (null when it has none).
+	virtual ABaseEntity* GetBoss();
 	// APropPlatform::GetZJumpNode of a platform (null when none, or for another entity).
 	virtual const AZJumpData::Node* GetPlatformZJumpNode(ABaseEntity* a_pEntity);
 	// APropTrigger: whether the entity is one (or derives from it), and its trigger flag word (0

@@ -12,12 +12,17 @@
 #include "game/Entities/APickupManager.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 #include "game/Entities/ATankSpawner/ATankSpawner.h"
 #include "game/Input/AVibrationManager.h"
 #include "game/Render/AModelInstance2.h"
+#include "game/Render/ARenderer.h"
 #include "game/Sound/ASoundInterface.h"
 #include "game/Terrain2/ATerrain2.h"
 #include "game/Terrain2/ATerrain2Interface.h"
+// Boss stage triggers.
+#include "game/Buildings/ABuildingInstance.h"
+#include "game/Shaders/AJellyShader.h"
 
 AEnemyNeighbours* AEnemyNeighbours::ms_pInstalled = TNULL;
 
@@ -363,3 +368,71 @@ void AEnemyNeighbours::OnTankDestroyed(void* a_pSpawner, ABaseEntity*)
 	if (a_pSpawner != TNULL) static_cast<ATankSpawner*>(a_pSpawner)->OnTankDestroyed();
 }
 // ---- End of the tank spawners ----
+// ---- Boss stage triggers ----
+
+void AEnemyNeighbours::AttachGlint(ABuildingInstance* a_pBuilding, TINT a_iSlot)
+{
+	a_pBuilding->m_iGlintIndex = TINT16(a_iSlot);
+}
+
+TINT AEnemyNeighbours::DetachGlint(ABuildingInstance* a_pBuilding)
+{
+	const TINT iSlot = a_pBuilding->m_iGlintIndex;
+	a_pBuilding->m_iGlintIndex = -1;
+	return iSlot;
+}
+
+TBOOL AEnemyNeighbours::IsBuildingInTransition(ABuildingInstance* a_pBuilding)
+{
+	const AJellyShader* pJelly = AJellyShader::GetSingleton();
+	return pJelly != TNULL && pJelly->IsBuildingInTransition(a_pBuilding);
+}
+
+ACamera* AEnemyNeighbours::GetCurrentCamera()
+{
+	const ACameraManager* pCameras = ACameraManager::GetSingleton();
+	return pCameras != TNULL ? pCameras->GetCurrentCamera() : TNULL;
+}
+// ---- End of the boss stage triggers ----
+
+// ---- The boss ----
+ABaseEntity* AEnemyNeighbours::GetHeroZJumpTarget(ABaseEntity* a_pHero)
+{
+	const APlomEntity* pHero = Varen::TObject::DynamicCast<APlomEntity>(a_pHero);
+	const APlomZJumpComponent* pZJump = pHero != TNULL ? pHero->GetZJumpComponent() : TNULL;
+	const APlomZJumpComponent::PriorityTarget* pTarget = pZJump != TNULL ? pZJump->GetCurrentTarget() : TNULL;
+	if (pTarget == TNULL || pTarget->m_eType != APlomZJumpComponent::PriorityTarget::TARGET_ENTITY) return TNULL;
+	return static_cast<ABaseEntity*>(pTarget->m_pObject);
+}
+
+void AEnemyNeighbours::SuspendHeroPhysics(ABaseEntity* a_pHero, TBOOL a_bSuspend)
+{
+	if (APlomEntity* pHero = Varen::TObject::DynamicCast<APlomEntity>(a_pHero)) pHero->SuspendPhysics(a_bSuspend);
+}
+
+void AEnemyNeighbours::EnterHeroBossState(ABaseEntity* a_pHero, ABaseEntity* a_pBoss)
+{
+	if (APlomEntity* pHero = Varen::TObject::DynamicCast<APlomEntity>(a_pHero)) pHero->EnterBoss(a_pBoss);
+}
+
+void AEnemyNeighbours::StopHeroBody(ABaseEntity* a_pHero)
+{
+	if (APlomEntity* pHero = Varen::TObject::DynamicCast<APlomEntity>(a_pHero)) pHero->ZeroVelocities();
+}
+// ---- End of the boss ----
+
+// ---- Paint bots ----
+
+void AEnemyNeighbours::AddHeroPaint(ABaseEntity* a_pHero, TUINT32 a_uiPoints)
+{
+	if (APlomEntity* pHero = HeroOf(a_pHero)) pHero->AddPaintPoints(a_uiPoints);
+}
+
+// ---- End of the paint bots ----
+// ---- The boss's aim, life marker, skin tint and camera hint ----
+
+void AEnemyNeighbours::WorldToGUI(Varen::TVector4& a_rvPoint)
+{
+	if (ARenderer* pRenderer = ARenderer::GetSingleton()) pRenderer->WorldToGUI(a_rvPoint, TNULL);
+}
+// ---- End of the boss's aim, life marker, skin tint and camera hint ----

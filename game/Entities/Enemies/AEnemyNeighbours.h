@@ -21,6 +21,10 @@ namespace TerrainTypes {
 struct Instance;
 }
 
+// Boss stage triggers.
+class ABuildingInstance;
+class ACamera;
+
 class AEnemyNeighbours
 {
 public:
@@ -205,6 +209,78 @@ public:
 	// nothing without one.
 	virtual void OnTankDestroyed(void* a_pSpawner, ABaseEntity* a_pTank);
 	// ---- End of the vehicles ----
+	// ---- Boss stage triggers ----
+	// Not built yet: AGameStatus's glint projections: PopFreeProjection (a free slot, -1 when none
+	// is free) and PushFreeProjection (a slot back to the free list).
+	virtual TINT PopFreeProjection() { return -1; }
+	virtual void PushFreeProjection(TINT) {}
+	// AGameStatus::AttachGlint gives a building a slot (its glint index) and DetachGlint takes it
+	// away, answering the old slot or -1. Not built yet: the glint passes on the terrain instance;
+	// meanwhile only the building's glint index is kept.
+	virtual void AttachGlint(ABuildingInstance* a_pBuilding, TINT a_iSlot);
+	virtual TINT DetachGlint(ABuildingInstance* a_pBuilding);
+	// Not built yet: AGameStatus::AnimateGlint (the frame time) and UpdateGlint (aimed from the
+	// camera in the colour the building wants) of a building holding a slot.
+	virtual void AnimateGlint(ABuildingInstance*, TFLOAT) {}
+	virtual void UpdateGlint(ABuildingInstance*, ACamera*, TINT) {}
+	// AJellyShader::IsBuildingInTransition; false without the shader.
+	virtual TBOOL IsBuildingInTransition(ABuildingInstance* a_pBuilding);
+	// ACameraManager's current camera; null without one.
+	virtual ACamera* GetCurrentCamera();
+	// ---- End of the boss stage triggers ----
+	// ---- The boss ----
+	// The hero's current Z-jump target when it is an entity (target type 0); null otherwise.
+	virtual ABaseEntity* GetHeroZJumpTarget(ABaseEntity* a_pHero);
+	// APlomEntity::SuspendPhysics of a hero.
+	virtual void SuspendHeroPhysics(ABaseEntity* a_pHero, TBOOL a_bSuspend);
+	// APlomEntity::EnterBoss: the hero holds on to the boss in its boss state.
+	virtual void EnterHeroBossState(ABaseEntity* a_pHero, ABaseEntity* a_pBoss);
+	// APlomEntity::ZeroVelocities: the hero's body stops moving and turning.
+	virtual void StopHeroBody(ABaseEntity* a_pHero);
+	// Whether an entity is the liquid prop. Not built yet: APropWater (its class record).
+	virtual TBOOL IsLiquidProp(ABaseEntity*) { return TFALSE; }
+	// Not built yet: AGameStatus's level data: the level timer's pause flag.
+	virtual void SetLevelTimerPaused(TBOOL) {}
+	// Not built yet: AGameStatus::ResetFreeProjections (all 90 glint slots free) and
+	// ClearFreeProjections.
+	virtual void ResetFreeProjections() {}
+	virtual void ClearFreeProjections() {}
+	// Not built yet: AMusicManager::SetBossLevel: the "bosslevel%d" mix of a_iRound + 1, or
+	// "bosslevelfinal" for a_iRound 4.
+	virtual void SetMusicBossLevel(TINT /*a_iRound*/) {}
+	// Not built yet: APlayerManager's scripted camera (by name) for player 0 at a transform.
+	virtual void StartScriptedCamera(const TCHAR* /*a_szName*/, const Varen::TMatrix44& /*a_rTransform*/) {}
+	// ---- End of the boss ----
+	// ---- Paint bots ----
+	// APlomEntity::AddPaintPoints: a hero's paint points raised by a_uiPoints (at most 100).
+	virtual void AddHeroPaint(ABaseEntity* a_pHero, TUINT32 a_uiPoints);
+	// ---- End of the paint bots ----
+	// ---- The boss's aim, life marker, skin tint and camera hint ----
+	// ARenderer::WorldToGUI in the current viewport; the point stays as it is without a renderer.
+	virtual void WorldToGUI(Varen::TVector4& a_rvPoint);
+	// The HUD's scenes and elements, as opaque handles. Not built yet: TXUI::FindResource and
+	// TXUIResource::CreateScene (not persistent): null while the resource is not loaded or lacks
+	// the scene.
+	virtual void* CreateXUIScene(const TCHAR* /*a_szResource*/, const TCHAR* /*a_szScene*/) { return TNULL; }
+	// Not built yet: TXUIElement::FindChildByName below a scene (null when missing) and the
+	// element's class test against TXUIFigure.
+	virtual void* FindXUIElement(void* /*a_pScene*/, const TCHAR* /*a_szName*/) { return TNULL; }
+	virtual TBOOL IsXUIFigure(void* /*a_pElement*/) { return TFALSE; }
+	// Not built yet: TXUIElement::SetVisible, GetWidth and GetHeight, SetPosition.
+	virtual void SetXUIVisible(void* /*a_pElement*/, TBOOL /*a_bVisible*/) {}
+	virtual void GetXUISize(void* /*a_pElement*/, TFLOAT& a_rfWidth, TFLOAT& a_rfHeight) { a_rfWidth = a_rfHeight = 0.0f; }
+	virtual void SetXUIPosition(void* /*a_pElement*/, TFLOAT /*a_fX*/, TFLOAT /*a_fY*/) {}
+	// Not built yet: the text presenters below a scene bound to a text buffer, which they show as
+	// it changes.
+	virtual void BindXUIText(void* /*a_pScene*/, const TWCHAR* /*a_pwszText*/) {}
+	// Not built yet: the scene's TXUITimelineControl: stopped, the time of a named frame (0 when
+	// the scene has no such frame), set to a time.
+	virtual void StopXUITimeline(void* /*a_pScene*/) {}
+	virtual TFLOAT GetXUINamedFrameTime(void* /*a_pScene*/, const TCHAR* /*a_szFrame*/) { return 0.0f; }
+	virtual void SetXUITimelineTime(void* /*a_pScene*/, TFLOAT /*a_fTime*/) {}
+	// Not built yet: TXUIFigure::SetFillColour (0xAARRGGBB).
+	virtual void SetXUIFillColour(void* /*a_pFigure*/, TUINT32 /*a_uiColour*/) {}
+	// ---- End of the boss's aim, life marker, skin tint and camera hint ----
 
 private:
 	static AEnemyNeighbours* ms_pInstalled;

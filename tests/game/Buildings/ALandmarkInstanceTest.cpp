@@ -21,6 +21,7 @@
 #include "game/Render/Lighting/ALightingData.h"
 #include "game/Terrain2/TerrainTypes.h"
 #include "tests/game/Buildings/BuildingTestSupport.h"
+#include "tests/game/Collision/RecordingRays.h"
 #include "tools/formats/LandmarkDataWriter.h"
 #include "tools/formats/LightingDataWriter.h"
 
@@ -95,25 +96,6 @@ public:
 	bool m_bCameraSequence = false;
 	int m_iPaintPoints = 5;
 	std::vector<int> m_vecCivFlags;
-};
-
-// Rays hit geometry when told to; each is kept.
-class RayPhysics : public ACollisionPhysics
-{
-public:
-	RayPhysics() : m_pPrevious(Install(this)) {}
-	~RayPhysics() override { Install(m_pPrevious); }
-	TINT CollideRay(const Varen::TPhysicsRay& a_rRay, Varen::TPhysicsContact*, TINT, Varen::TPhysicsPhantomContainer*) override
-	{
-		m_vecRays.push_back(a_rRay);
-		return m_bHit ? 1 : 0;
-	}
-
-	std::vector<Varen::TPhysicsRay> m_vecRays;
-	bool m_bHit = false;
-
-private:
-	ACollisionPhysics* m_pPrevious;
 };
 
 class TestWorldShader : public Varen::TWorldShader
@@ -495,7 +477,7 @@ TEST_F(ALandmarkInstanceTest, MarkersShowByDistanceViewAndCounter)
 	}
 
 	// Geometry between the camera and the point hides it; the ray runs on layer 16.
-	RayPhysics oPhysics;
+	RecordingRays oPhysics;
 	oPhysics.m_bHit = true;
 	pLandmark->UpdateMarkers({TVector4(10.5f, -30.0f, 20.0f, 1.0f), aPlanes});
 	EXPECT_FALSE(pLandmark->GetTrigger(0)->m_oMarker.m_bVisible);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -118,15 +119,47 @@ TEST_F(LevelPointsTest, WaypointSetsStartAtTheFlaggedNodeOrNodeZeroAndFollowThei
 	EXPECT_EQ(oAsserts.Count(), 3u);
 }
 
-TEST_F(LevelPointsTest, AWaypointSetWithALinkOutsideItIsSkippedWithOneLine)
+TEST_F(LevelPointsTest, LinksNamingANodeOutsideTheirSetAreDroppedWithOneLine)
 {
-	AWaypointData oData(&Load(WaypointImage({ { { 0.0f, 0, { 3 } }, { 1.0f, 0, {} } }, { { 0.0f, 0, { 0 } } },
-	                                         { { 0.0f, 0, { 0xFFFF } } } })));
-	EXPECT_EQ(oData.GetSet(0), nullptr);
-	EXPECT_NE(oData.GetSet(1), nullptr);
-	EXPECT_EQ(oData.GetSet(2), nullptr);
+	AWaypointData oData(&Load(WaypointImage({ { { 0.0f, 0, { 3, 1 } }, { 1.0f, 0, { 0xFFFF } } }, { { 0.0f, 0, { 0 } } } })));
+	const AWaypointSet* pFirst = oData.GetSet(0);
+	ASSERT_NE(pFirst, nullptr);
+	ASSERT_EQ(pFirst->GetNode(0)->GetLinkCount(), 1);
+	EXPECT_EQ(pFirst->GetNode(0)->GetLink(0)->m_uiNode, 1) << "the good link moves up";
+	EXPECT_EQ(pFirst->GetNode(1)->GetLinkCount(), 0);
+	ASSERT_NE(oData.GetSet(1), nullptr);
+	EXPECT_EQ(oData.GetSet(1)->GetNode(0)->GetLinkCount(), 1);
 	ASSERT_EQ(s_vecLog.size(), 1u);
-	EXPECT_NE(s_vecLog[0].find("2 of 3 sets"), std::string::npos) << s_vecLog[0];
+	EXPECT_NE(s_vecLog[0].find("2 links"), std::string::npos) << s_vecLog[0];
+}
+
+// A malformed file whose link array lies over the record of the next node: cutting the bad link
+// there would rewrite that node. The set is skipped whole and every record stays as it was.
+TEST_F(LevelPointsTest, ALinkArrayOverAnotherRecordLeavesItsSetSkippedAndUntouched)
+{
+	RecordImage oImage = WaypointImage({ { { 0.0f, 0, { 0, 0 } }, { 1.0f, 0, {} } }, { { 0.0f, 0, { 0, 4 } } } });
+	// The header (8 bytes) and two set records, then the nodes of set 0 from 32, 32 bytes each.
+	const uint32_t uiNodes = 32;
+	const uint32_t uiWait = uiNodes + 32 + 16;
+	const uint32_t uiOddWait = 0x3F800005u;
+	oImage.PatchWord(uiWait, uiOddWait);
+	// Node 0's two links become node 1's wait (its low half, 5, names no node) and its flags.
+	oImage.PatchPointer(uiNodes + 24, uiWait);
+	AWaypointData oData(&Load(oImage));
+	EXPECT_EQ(oData.GetSet(0), nullptr);
+	const AWaypointSet* pSecond = oData.GetSet(1);
+	ASSERT_NE(pSecond, nullptr);
+	EXPECT_EQ(pSecond->GetNode(0)->GetLinkCount(), 1) << "a set of its own still drops its link";
+	const TUINT8* pBytes = static_cast<const TUINT8*>(m_oVRB.GetSymbol(AWaypointData::SYMBOL));
+	uint32_t uiWaitBits = 0;
+	std::memcpy(&uiWaitBits, pBytes + uiWait, 4);
+	EXPECT_EQ(uiWaitBits, uiOddWait);
+	uint32_t uiFlagsAndCount = 0;
+	std::memcpy(&uiFlagsAndCount, pBytes + uiWait + 4, 4);
+	EXPECT_EQ(uiFlagsAndCount, 0u);
+	ASSERT_EQ(s_vecLog.size(), 2u);
+	EXPECT_NE(s_vecLog[0].find("1 of 2 sets"), std::string::npos) << s_vecLog[0];
+	EXPECT_NE(s_vecLog[1].find("1 links"), std::string::npos) << s_vecLog[1];
 }
 
 TEST_F(LevelPointsTest, AWaypointSetArrayOutsideTheContainerGivesNoSets)

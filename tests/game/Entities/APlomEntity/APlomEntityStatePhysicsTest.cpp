@@ -30,7 +30,7 @@ public:
 	TBOOL LandmarkHasUnpaintedTriggers(void*) override { return m_bOthersUnpainted; }
 	Varen::TMatrix44 GetLandmarkTriggerMatrix(void*, TINT) override { return Varen::TMatrix44::IDENTITY; }
 	TBOOL GetLandmarkExitPath(void*, TINT, Varen::TVector4&, Varen::TVector4&) override { return TFALSE; }
-	// ---- Hazards (wip-hazard49) ----
+	// ---- Hazards ----
 	TBOOL HasLevelPaintLeft() override { return m_bPaintLeft; }
 	TBOOL ThrowHotPlatePickup(APlomEntity*, void*, const Varen::TVector4&, TFLOAT a_fValue) override
 	{
@@ -190,7 +190,7 @@ TEST_F(APlomEntityStatePhysicsTest, SixteenPressesFreeTheHeroFromAHotPlate)
 	EXPECT_EQ(m_oNeighbours.CallsStartingWith("PainAnim").size(), 1u);
 }
 
-// ---- Hazards (wip-hazard49) ----
+// ---- Hazards ----
 TEST_F(APlomEntityStatePhysicsTest, AHotPlateThrowsAPickupEachDrainTimeWhileTheLevelHasPaintAndThePlateAPoint)
 {
 	const PlomEntityCommonProperties* pCommon = APlomEntity::GetCommonProperties();

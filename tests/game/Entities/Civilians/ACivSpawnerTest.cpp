@@ -7,6 +7,7 @@
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/ACivSpawner.h"
 #include "game/Entities/ACiv.h"
+#include "game/Entities/APlatformManager.h"
 #include "game/Entities/ASpawnedCivManager.h"
 #include "game/Entities/AWaypointData.h"
 #include "tests/game/Entities/Civilians/SpawnedCivTestSupport.h"
@@ -183,6 +184,14 @@ TEST_F(ACivSpawnerShortTest, WithoutAFreeRecordTheDoorTriesAgainAFifthOfASecondL
 
 TEST_F(ACivSpawnerTest, TheEighthFreedCivilianBringsTheTimeBonusAndSendsThemOffOnThePaths)
 {
+	// The paths' platform groups are there from the door's load on, before anyone walks them.
+	APlatformManager* pManager = APlatformManager::GetSingleton();
+	ASSERT_EQ(pManager->GetGroupCount(), 2);
+	const AWaypointData* pWaypoints = AWaypointData::GetSingleton();
+	const APlatformManager::Group* apGroups[2] = {pManager->GetOrCreateGroup(pWaypoints->GetSet(0)),
+	                                              pManager->GetOrCreateGroup(pWaypoints->GetSet(1))};
+	EXPECT_EQ(pManager->GetGroupCount(), 2);
+
 	ReleaseAll();
 	ASSERT_EQ(m_pSpawner->GetActiveCount(), 8);
 	for (int i = 0; i < 7; i++) Free(*CivOf(i));
@@ -196,9 +205,11 @@ TEST_F(ACivSpawnerTest, TheEighthFreedCivilianBringsTheTimeBonusAndSendsThemOffO
 	ASSERT_EQ(vecBonuses.size(), 1u);
 	EXPECT_NEAR(vecBonuses[0]->GetPosition().x, 0.0f, 1e-3f);
 	EXPECT_NEAR(vecBonuses[0]->GetPosition().z, ACivSpawner::REWARD_DISTANCE, 1e-3f) << "18 along the door's -z";
-	const AWaypointData* pWaypoints = AWaypointData::GetSingleton();
-	for (int i = 0; i < 8; i++)
+	for (int i = 0; i < 8; i++) {
 		EXPECT_EQ(CivOf(i)->GetWaypointSet(), pWaypoints->GetSet(i < 4 ? 0 : 1)) << "slot " << i;
+		EXPECT_EQ(CivOf(i)->GetPlatformNode().m_Group, apGroups[i < 4 ? 0 : 1]) << "slot " << i;
+	}
+	EXPECT_EQ(pManager->GetGroupCount(), 2);
 
 	// Freeing again counts past eight and gives nothing more.
 	Free(*CivOf(0));

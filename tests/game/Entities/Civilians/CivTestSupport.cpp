@@ -58,19 +58,7 @@ void LoadStateData(GameTest::ContainerFiles& a_rFiles,
                    const std::vector<std::pair<std::string, std::vector<float>>>& a_rTypes)
 {
 	VarenFormats::RecordImage oImage;
-	for (const auto& rType : a_rTypes) {
-		const uint32_t uiStates = oImage.Size();
-		for (float fDuration : rType.second) {
-			oImage.AppendFloat(fDuration);
-			oImage.AppendPointer(VarenFormats::RecordImage::NULL_TARGET);
-			oImage.AppendWord(0);
-			oImage.AppendFloat(0.0f);
-			oImage.AppendWord(0);
-		}
-		const uint32_t uiHeader = oImage.AppendPointer(uiStates);
-		oImage.AppendWord(uint32_t(rType.second.size()));
-		oImage.Symbol(rType.first + "_StateData_Main", uiHeader);
-	}
+	for (const auto& rType : a_rTypes) VarenFormats::WriteTimedStates(oImage, rType.first, rType.second);
 	AEntityData* pData = AEntityData::GetSingleton();
 	pData->Unload();
 	a_rFiles.Add(AEntityData::GetFileName(AEntityData::FILE_StateData), oImage);

@@ -13,6 +13,7 @@
 #include "game/Entities/APlatformManager.h"
 #include "game/Entities/APropPlatform.h"
 #include "tests/game/Entities/EntityTestSupport.h"
+#include "tests/game/Entities/PlacedRecord.h"
 #include "tests/game/FXComposition/FXTestSupport.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tools/formats/ModelWriter.h"
@@ -56,21 +57,16 @@ protected:
 
 	APropPlatform& Make(const std::vector<P>& a_rParams)
 	{
-		VarenFormats::PlacedEntityBuilder oBuilder;
 		VarenFormats::PlacedEntityBuilder::Entity oEntity;
 		oEntity.m_strClass = "APropPlatform";
 		oEntity.m_vecParams = {P::Text("Mesh", "lift.txs"), P::Int("TargetableFromBelow", 0)};
 		oEntity.m_vecParams.insert(oEntity.m_vecParams.end(), a_rParams.begin(), a_rParams.end());
-		oBuilder.m_vecEntities.push_back(oEntity);
 		GameTest::ContainerFiles oFiles;
-		oFiles.Add("platforms.vrb", oBuilder.Build());
-		m_vecVRBs.push_back(std::make_unique<Varen::TVRB>());
-		EXPECT_EQ(m_vecVRBs.back()->Load("platforms.vrb", 0), Varen::TVRB::ERROR_OK);
-		const auto* pList = static_cast<const AEntityLoader::ParamList*>(m_vecVRBs.back()->GetSymbol(AEntityLoader::LIST_SYMBOL));
+		const AEntityLoader::EntityData& rRecord = EntityTest::LoadPlacedRecord(oEntity, oFiles, m_vecVRBs);
 		APropPlatform* pPlatform = new APropPlatform;
 		m_vecPlatforms.emplace_back(pPlatform);
 		pPlatform->OnCreate();
-		pPlatform->ReadParams(pList->m_pEntities.Get()[0]);
+		pPlatform->ReadParams(rRecord);
 		pPlatform->OnLevelLoaded();
 		pPlatform->SetFlags((pPlatform->GetFlags() & ~ABaseEntity::FLAG_LODMask_Level) | ABaseEntity::FLAG_HighLOD);
 		return *pPlatform;

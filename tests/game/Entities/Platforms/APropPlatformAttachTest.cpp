@@ -1,6 +1,7 @@
 // What platforms do to other things: carrying linked entities (with rotation), building
 // instances and navigation points (by translation only), switching navigation sets at nodes,
-// conveyor belts and their surface velocity in a physics world, and damage.
+// placed enemies through their wrappers, conveyor belts and their surface velocity in a physics
+// world, and damage.
 #include <cmath>
 
 #include "engine/Physics/TPhysicsManager.h"
@@ -8,9 +9,11 @@
 #include "game/Entities/AEntityHash.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AEntityPhysicsData.h"
+#include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/ANavMarkers.h"
 #include "game/IO/AAssetStreaming.h"
 #include "game/Terrain2/ATerrain2.h"
+#include "tests/game/Entities/Enemies/SquadTestSupport.h"
 #include "tests/game/Entities/EntityTestSupport.h"
 #include "tests/game/Entities/Platforms/PathTestSupport.h"
 #include "tests/support/AssertCapture.h"
@@ -358,6 +361,57 @@ TEST_F(APropPlatformAttachTest, DamageReachesPlayersAndEnemiesInTheRadiusAlongTh
 	EXPECT_NEAR(oEnemy.m_vecAttacks[0].m_vDirection.z, -1.0f, 1e-6f);
 	for (AVictim* pVictim : {&oHero, &oEnemy, &oBystander, &oFar}) oHash.Remove(*pVictim);
 	m_vecPlatforms.clear();
+}
+
+// A wrapper's enemy rides with the platform unless its own motor drives it at high detail; the
+// wrapper always takes the carried transform, and the motor is kept awake either way.
+TEST(APropPlatformCarriesWrappers, TheEnemyMovesUnlessItsMotorDrivesItAtHighDetail)
+{
+	struct Case
+	{
+		const char* m_szName;
+		bool m_bMotorEnabled;
+		TUINT32 m_uiLOD;
+		bool m_bEnemyMoved;
+	};
+	const Case aCases[] = {
+	    {"motor on, high detail", true, ABaseEntity::FLAG_HighLOD, false},
+	    {"motor on, medium detail", true, ABaseEntity::FLAG_MediumLOD, true},
+	    {"motor off, high detail", false, ABaseEntity::FLAG_HighLOD, true},
+	};
+	for (const Case& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_szName);
+		EnemyTest::EnemyLevel oLevel;
+		oLevel.CreatePools({{ENEMYTYPE_Pen, 1}});
+		SquadTest::Records oRecords(oLevel.m_oFiles);
+		auto pWrapper = SquadTest::MakeWrapper(oRecords, 7, ENEMYTYPE_Pen, 2.0f);
+		SquadTest::ChangeLOD(*pWrapper, ABaseEntity::FLAG_MediumLOD);
+		AEnemy* pEnemy = pWrapper->GetSpawnedEnemy();
+		ASSERT_NE(pEnemy, nullptr);
+		AGndMotorComponent* pMotor = pEnemy->GetMotorComponent();
+		ASSERT_NE(pMotor, nullptr);
+		pMotor->SetEnabled(rCase.m_bMotorEnabled);
+		pEnemy->SetFlags((pEnemy->GetFlags() & ~ABaseEntity::FLAG_LODMask_Level) | rCase.m_uiLOD);
+
+		APropPlatform oPlatform;
+		oPlatform.OnCreate();
+		oPlatform.SetID(100);
+		oPlatform.ReadParams(oRecords.Make("APropPlatform", Keys({}), {7}));
+		oPlatform.OnLevelLoaded();
+		// A quarter turn about the vertical and a shift of 5 along z.
+		const TMatrix44 oMoved = Placement(float(M_PI) * 0.5f, 0.0f, TVector4(0, 0, 5, 1));
+		oPlatform.SetTransform(oMoved);
+		oPlatform.SetPosition(oMoved.GetTranslation());
+
+		// The wrapper stood at (2, 0, 0): turned onto -z, then shifted.
+		const TVector4 vCarried(0.0f, 0.0f, 3.0f, 1.0f);
+		const TVector4 vWrapper = static_cast<ABaseEntity*>(pWrapper.get())->GetPosition();
+		EXPECT_NEAR(TVector4::DistanceSq(vWrapper, vCarried), 0.0f, 1e-8f);
+		EXPECT_NEAR(pWrapper->GetTransform().AsBasisVector4(2).x, oMoved.AsBasisVector4(2).x, 1e-5f);
+		const TVector4 vEnemy = rCase.m_bEnemyMoved ? vCarried : TVector4(2.0f, 0.0f, 0.0f, 1.0f);
+		EXPECT_NEAR(TVector4::DistanceSq(pEnemy->GetPosition(), vEnemy), 0.0f, 1e-8f);
+		EXPECT_TRUE(pMotor->GetFlags() & AGndMotorComponent::FLAG_KeepAwake);
+	}
 }
 
 } // namespace

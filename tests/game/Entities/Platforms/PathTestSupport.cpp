@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/Entities/AEntityIOPacket.h"
+#include "tests/game/Entities/PlacedRecord.h"
 #include "tools/formats/RecordImage.h"
 
 namespace PathTest {
@@ -64,21 +65,13 @@ void PathFixture::Waypoints(const std::vector<WaypointSetSpec>& a_rvecSets)
 const AEntityLoader::EntityData& PathFixture::Record(const std::vector<P>& a_rParams, TINT a_iSet, TINT a_iNode, TINT a_iID,
                                                      const std::vector<int32_t>& a_rvecTargets)
 {
-	VarenFormats::PlacedEntityBuilder oBuilder;
 	VarenFormats::PlacedEntityBuilder::Entity oEntity;
 	oEntity.m_strClass = "APropPlatform";
 	oEntity.m_iID = a_iID;
 	oEntity.m_vecParams = a_rParams;
 	oEntity.m_vecTargets = a_rvecTargets;
 	if (a_iSet >= 0) oEntity.m_vecWaypointSets = {{a_iSet, a_iNode}};
-	oBuilder.m_vecEntities.push_back(oEntity);
-	const std::string strName = "platform" + std::to_string(m_iImages++) + ".vrb";
-	m_oFiles.Add(strName, oBuilder.Build());
-	m_vecVRBs.push_back(std::make_unique<Varen::TVRB>());
-	Varen::TVRB& rVRB = *m_vecVRBs.back();
-	rVRB.Load(strName.c_str(), 0);
-	const auto* pList = static_cast<const AEntityLoader::ParamList*>(rVRB.GetSymbol(AEntityLoader::LIST_SYMBOL));
-	return pList->m_pEntities.Get()[0];
+	return EntityTest::LoadPlacedRecord(oEntity, m_oFiles, m_vecVRBs);
 }
 
 void PathFixture::Run(APropPlatform& a_rPlatform, TINT a_iFrames, TFLOAT a_fDeltaTime)

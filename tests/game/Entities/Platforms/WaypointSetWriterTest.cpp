@@ -1,5 +1,5 @@
-// The waypoint-set writer against the game's reader: what a platform reads of a node, and sets
-// the reader must skip.
+// The waypoint-set writer against the game's reader: what a platform reads of a node, and links
+// the reader must drop.
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,8 @@ TEST(WaypointSetWriterTest, TheReaderSeesNodesLinksWaitsAndFlags)
 	EXPECT_EQ(pNode->GetLink(1)->m_uiNode, 1);
 	EXPECT_EQ(pNode->GetLink(1)->m_uiFlags, 0) << "a backward link";
 	EXPECT_EQ(pLoop->GetNode(1)->m_fWaitTime, -1.0f);
-	EXPECT_EQ(oData.GetSet(1), nullptr) << "a link outside its set";
+	ASSERT_NE(oData.GetSet(1), nullptr);
+	EXPECT_EQ(oData.GetSet(1)->GetNode(0)->GetLinkCount(), 0) << "a link outside its set is dropped";
 	ASSERT_NE(oData.GetSet(2), nullptr);
 	EXPECT_EQ(oData.GetSet(2)->GetNode(1)->GetLinkCount(), 0) << "a line ends without a link";
 }

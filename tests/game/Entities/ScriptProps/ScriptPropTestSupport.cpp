@@ -1,6 +1,7 @@
 #include "tests/game/Entities/ScriptProps/ScriptPropTestSupport.h"
 
 #include "engine/Varen/TSystemManager.h"
+#include "tests/game/Entities/PlacedRecord.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tools/formats/ModelWriter.h"
 
@@ -68,18 +69,12 @@ void ScriptPropFixture::Run(ABaseEntity& a_rEntity, TINT a_iFrames, TFLOAT a_fDe
 const AEntityLoader::EntityData& ScriptPropFixture::Record(const char* a_szClass, const std::vector<P>& a_rParams,
                                                          const std::vector<int32_t>& a_rTargets)
 {
-	VarenFormats::PlacedEntityBuilder oBuilder;
 	VarenFormats::PlacedEntityBuilder::Entity oEntity;
 	oEntity.m_strClass = a_szClass;
 	oEntity.m_vecParams = a_rParams;
 	oEntity.m_vecTargets = a_rTargets;
-	oBuilder.m_vecEntities.push_back(oEntity);
 	GameTest::ContainerFiles oFiles;
-	oFiles.Add("props.vrb", oBuilder.Build());
-	m_vecVRBs.push_back(std::make_unique<Varen::TVRB>());
-	EXPECT_EQ(m_vecVRBs.back()->Load("props.vrb", 0), Varen::TVRB::ERROR_OK);
-	const auto* pList = static_cast<const AEntityLoader::ParamList*>(m_vecVRBs.back()->GetSymbol(AEntityLoader::LIST_SYMBOL));
-	return pList->m_pEntities.Get()[0];
+	return EntityTest::LoadPlacedRecord(oEntity, oFiles, m_vecVRBs);
 }
 
 EntityTest::ATestEntity& ScriptPropFixture::Target(TINT a_iID)
