@@ -419,6 +419,8 @@ std::vector<uint8_t> StateData()
 {
 	RecordImage oImage;
 	VarenFormats::WriteStreetSpawnerStates(oImage, "AStreetSpawner", SpawnerData());
+	// The paint bot: ready, used for 2 s, coming back for 1 s.
+	VarenFormats::WriteTimedStates(oImage, "ABigPaintBot", {0.0f, 2.0f, 1.0f});
 	return oImage.ToVRB();
 }
 
@@ -451,6 +453,9 @@ void AddVehicleTypes(EntityDataBuilder& a_rData)
 	a_rData.m_vecTypes.push_back(oTurret);
 	// Hazards: a whole record without a despawn effect.
 	a_rData.m_vecTypes.push_back(MakePhysicsType("APropHazard", "hotplate"));
+	// Grass bombs and paint bots: whole physics descriptions on the cube.
+	a_rData.m_vecTypes.push_back(MakePhysicsType("APropGrassBomb", "cube"));
+	a_rData.m_vecTypes.push_back(MakePhysicsType("ABigPaintBot", "cube"));
 }
 // ---- End of vehicles ----
 
@@ -870,6 +875,21 @@ void AddHazards(PlacedEntityBuilder& a_rBuilder)
 	a_rBuilder.m_vecEntities.push_back(oContainer);
 }
 // ---- End of hazards ----
+// ---- Grass bombs and paint bots ----
+// The grass bomb waits for GRASS_BOMB_SCORE points, its ending's five times rising; the paint bot
+// stands beside it. Both are south of the hazards, outside the views of the cameras about the start.
+void AddGrassBombAndPaintBot(PlacedEntityBuilder& a_rBuilder)
+{
+	typedef PlacedEntityBuilder::Param P;
+	a_rBuilder.m_vecEntities.push_back(Placed("APropGrassBomb", ID_GRASS_BOMB, HOTPLATE_X, HOTPLATE_Z - 10.0f,
+	                                          {P::Text("Mesh", "cube"), P::Int("Required Score", GRASS_BOMB_SCORE),
+	                                           P::Float("Stop Player Time", 0.5f), P::Float("Start Transition Time", 1.0f),
+	                                           P::Float("Trigger Time", 2.0f), P::Float("End Transition Time", 3.0f),
+	                                           P::Float("Return To Game Time", 4.0f)}));
+	a_rBuilder.m_vecEntities.push_back(
+	    Placed("ABigPaintBot", ID_PAINT_BOT, HOTPLATE_X - 10.0f, HOTPLATE_Z - 10.0f, {P::Int("Colour", PAINT_BOT_COLOUR)}));
+}
+// ---- End of grass bombs and paint bots ----
 
 std::vector<uint8_t> Entities()
 {
@@ -942,6 +962,7 @@ std::vector<uint8_t> Entities()
 	AddConveyorCiviliansAndCritters(oBuilder);
 	AddVehicles(oBuilder);
 	AddHazards(oBuilder);
+	AddGrassBombAndPaintBot(oBuilder);
 	return oBuilder.Build().ToVRB();
 }
 

@@ -82,6 +82,13 @@ constexpr float HOTPLATE_X = -150.0f;
 constexpr float HOTPLATE_Z = 0.0f;
 constexpr int NUM_HAZARD_POINTS = 3;
 // ---- End of hazards ----
+// ---- Grass bombs and paint bots ----
+// A grass bomb waiting for a low score and a paint bot of colour 2, beside the hazards.
+constexpr int32_t ID_GRASS_BOMB = 274;
+constexpr int32_t ID_PAINT_BOT = 275;
+constexpr int32_t GRASS_BOMB_SCORE = 10;
+constexpr int32_t PAINT_BOT_COLOUR = 2;
+// ---- End of grass bombs and paint bots ----
 
 struct File
 {

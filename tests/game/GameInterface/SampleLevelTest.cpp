@@ -62,6 +62,7 @@
 #include "game/Entities/AAIPath.h"
 #include "game/Entities/AAIWaypoint.h"
 #include "game/Entities/ABuildPathJobQueue.h"
+#include "game/Entities/ABigPaintBot/ABigPaintBot.h"
 #include "game/Entities/ACar/ACar.h"
 #include "game/Entities/ACiv.h"
 #include "game/Entities/ACivSpawner.h"
@@ -86,6 +87,7 @@
 #include "game/Entities/APooledEntityManager.h"
 #include "game/Entities/AProp.h"
 #include "game/Entities/APropDoor.h"
+#include "game/Entities/APropGrassBomb.h"
 #include "game/Entities/APropHazard/AContainerHazard.h"
 #include "game/Entities/APropHazard/APropHazard.h"
 #include "game/Entities/APropPlatform.h"
@@ -839,6 +841,28 @@ void CheckHazards()
 }
 
 // ---- End of hazards ----
+// ---- Grass bombs and paint bots ----
+
+// The grass bomb waits pending for its low score with its ending's five times as placed; the paint
+// bot stands ready in its colour.
+void CheckGrassBombAndPaintBot()
+{
+	const auto* pBomb = Varen::TObject::DynamicCast<APropGrassBomb>(ABaseEntity::FindIDEntity(SampleData::ID_GRASS_BOMB));
+	ASSERT_NE(pBomb, nullptr);
+	EXPECT_EQ(pBomb->GetRequiredScore(), SampleData::GRASS_BOMB_SCORE);
+	EXPECT_EQ(pBomb->GetList(), APropGrassBomb::BOMBLIST_Pending);
+	EXPECT_FALSE(pBomb->IsArmed());
+	EXPECT_FALSE(pBomb->IsBossLevelCompletion());
+	EXPECT_FLOAT_EQ(pBomb->GetStopPlayerTime(), 0.5f);
+	EXPECT_FLOAT_EQ(pBomb->GetReturnToGameTime(), 4.0f);
+	const auto* pBot = Varen::TObject::DynamicCast<ABigPaintBot>(ABaseEntity::FindIDEntity(SampleData::ID_PAINT_BOT));
+	ASSERT_NE(pBot, nullptr);
+	EXPECT_EQ(pBot->GetPaintColour(), SampleData::PAINT_BOT_COLOUR);
+	EXPECT_EQ(pBot->GetState(), ABigPaintBot::PAINTBOT_Ready);
+	EXPECT_FALSE(pBot->IsFlagged(ABaseEntity::FLAG_Dead));
+}
+
+// ---- End of grass bombs and paint bots ----
 
 
 class SampleLevelTest : public GameInputTest
@@ -1062,6 +1086,7 @@ protected:
 		ASSERT_NO_FATAL_FAILURE(CheckConveyorCiviliansAndCritters());
 		ASSERT_NO_FATAL_FAILURE(CheckVehicles(oLog));
 		ASSERT_NO_FATAL_FAILURE(CheckHazards());
+		ASSERT_NO_FATAL_FAILURE(CheckGrassBombAndPaintBot());
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumTagPickups(), 3);
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumPatternPickups(), 1);
 		ASSERT_NE(APooledEntityManager::GetSingleton(), nullptr);
@@ -1072,7 +1097,7 @@ protected:
 		EXPECT_EQ(AGndMotorComponent::GetData().Gravity, 80.0f);
 		// And the props on the region pack's cube, each with its model: three cubes, and of level
 		// scripting two doors and a pressure switch, and the level exit's door and grate; and two
-		// cube platforms; and the lift; and the car, the tank and the turret; and the hazards.
+		// cube platforms; and the lift; and the car, the tank and the turret; and the hazards and the grass bomb.
 		TINT iProps = 0;
 		const Varen::T2DList<ABaseEntity>& rEntities = AEntityFactory::GetSingleton()->GetEntities();
 		for (auto it = rEntities.Begin(); it != rEntities.End(); ++it) {
@@ -1086,8 +1111,8 @@ protected:
 		                      + 1 + 3
 		                      // The car, the tank and the turret.
 		                      + 3
-		                      // The hot plate, its switch and the electric trap.
-		                      + 3);
+		                      // The hot plate, its switch and the electric trap; the grass bomb.
+		                      + 3 + 1);
 		// ---- The lift rides waypoint set 1, neither a conveyor nor hurting; the door spawner
 		// belongs to the first city block, its door surround is instance 0 and its linked path
 		// leads on; the block's eight civilians wait in the pool and have records with the entity
