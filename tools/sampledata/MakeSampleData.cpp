@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/formats/CollisionModelBuilder.h"
 #include "tools/formats/FXDataWriter.h"
 #include "tools/formats/ModelWriter.h"
 #include "tools/formats/SkinModelWriter.h"
@@ -405,6 +406,50 @@ void AddLeechBotModel(SkinModelWriter& a_rPack)
 
 // ---- End of the leech bot's model ----
 
+// ---- Hazards: the hot plate's and the electric trap's models ----
+
+// The hot plate: a cube of the material "hotplate", which the plate draws with the hot texture
+// (red) while on and the cold one (dark grey) while off, on a "hot" collision square; and the
+// electric trap's node, an "electric" collision square with nothing to draw.
+void AddHazardModels(SkinModelWriter& a_rPack)
+{
+	a_rPack.AddTexture(SkinModelWriter::Solid("prop_rooftophotplate.tga", 0xFF2040E0));
+	a_rPack.AddTexture(SkinModelWriter::Solid("prop_rooftophotplateoff.tga", 0xFF303030));
+	a_rPack.AddTexture(SkinModelWriter::Solid("hotplate_noise.tga", 0xFF808080));
+	SkinModelWriter::Material oPlate;
+	oPlate.m_strName = "hotplate";
+	oPlate.m_vecTextures = {"cube_grey"};
+	oPlate.m_vecPasses = {SkinModelWriter::Pass{}};
+	oPlate.m_vecPasses[0].m_strTexture = "cube_grey";
+	a_rPack.AddMaterial(oPlate);
+	const auto Collision = [](const char* a_szSurface) {
+		VarenFormats::CollisionModelBuilder oCollision;
+		oCollision.m_vecModels = {VarenFormats::CollisionModelBuilder::Square(4.0f, 0.0f, a_szSurface)};
+		return oCollision.Build();
+	};
+	VarenFormats::ModelWriter& rModels = a_rPack.Models();
+	rModels.SetBones({"Root"});
+	rModels.SetSequences({{"Idle", 1.0f}});
+	VarenFormats::ModelWriter::LODDesc oLOD;
+	oLOD.m_fRadius = 0.87f;
+	VarenFormats::ModelWriter::MeshDesc oMesh = CubeMesh();
+	oMesh.m_strMaterial = "hotplate";
+	oLOD.m_vecMeshes = {oMesh};
+	rModels.SetCollision(Collision("hot"));
+	rModels.SetModelName("hotplate.txs");
+	rModels.SetLibraryName("hotplate");
+	rModels.Model({oLOD});
+	VarenFormats::ModelWriter::LODDesc oNodeLOD;
+	oNodeLOD.m_fRadius = 3.0f;
+	rModels.SetCollision(Collision("electric"));
+	rModels.SetModelName("haz_et_1x1.txs");
+	rModels.SetLibraryName("haz_et_1x1");
+	rModels.Model({oNodeLOD});
+	rModels.SetCollision(VarenFormats::RecordImage());
+}
+
+// ---- End of the hazards' models ----
+
 // ---- Vehicles and turrets: the tank's and the turret's models ----
 
 // The tank on the cube, with the cube's collision (its body when placed without one): the bones
@@ -583,6 +628,7 @@ std::vector<uint8_t> MakeRegionPack(const std::string& a_strName)
 	AddSoldierModels(oPack);
 	AddLeechBotModel(oPack);
 	AddTankModel(oPack);
+	AddHazardModels(oPack);
 	rModels.Builder().Symbol("Name", rModels.Section(), AppendText(rModels.Builder(), rModels.Section(), a_strName));
 	return oPack.Finish();
 }

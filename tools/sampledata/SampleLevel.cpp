@@ -84,6 +84,8 @@ const SampleType s_aTypes[] = {
 	{"ACivSpawner", "door"},
 	// Conveyor, placed civilians and critters: a critter's model comes from "Mesh".
 	{"ACritter", ""},
+	// Hazards: the hazards' whole record comes with the vehicles'.
+	{"AContainerHazard", ""},
 };
 
 std::vector<uint8_t> EmptyContainer()
@@ -417,6 +419,8 @@ std::vector<uint8_t> StateData()
 {
 	RecordImage oImage;
 	VarenFormats::WriteStreetSpawnerStates(oImage, "AStreetSpawner", SpawnerData());
+	// The paint bot: ready, used for 2 s, coming back for 1 s.
+	VarenFormats::WriteTimedStates(oImage, "ABigPaintBot", {0.0f, 2.0f, 1.0f});
 	return oImage.ToVRB();
 }
 
@@ -447,6 +451,11 @@ void AddVehicleTypes(EntityDataBuilder& a_rData)
 	for (float fValue : {1.0f, 10.0f})
 		oTurret.m_vecWords.push_back(FloatWord(fValue));
 	a_rData.m_vecTypes.push_back(oTurret);
+	// Hazards: a whole record without a despawn effect.
+	a_rData.m_vecTypes.push_back(MakePhysicsType("APropHazard", "hotplate"));
+	// Grass bombs and paint bots: whole physics descriptions on the cube.
+	a_rData.m_vecTypes.push_back(MakePhysicsType("APropGrassBomb", "cube"));
+	a_rData.m_vecTypes.push_back(MakePhysicsType("ABigPaintBot", "cube"));
 }
 // ---- End of vehicles ----
 
@@ -724,19 +733,32 @@ void AddLevelExit(PlacedEntityBuilder& a_rBuilder)
 }
 
 // ---- Squads and placed enemy wrappers ----
-// Two baton wrappers 10 apart in a squad, far from the hero's start, so that they stay at low
-// detail and leave the region's soldiers in their pools while the sample is checked.
+// Two baton wrappers 10 apart in a squad, out of detail range while the hero's start is seen, so
+// that they leave the region's soldiers in their pools until a camera comes to them.
 void AddSquad(PlacedEntityBuilder& a_rBuilder)
 {
 	typedef PlacedEntityBuilder::Param P;
-	a_rBuilder.m_vecEntities.push_back(Placed("AEnemyWrapper", ID_SQUAD_WRAPPER, 290.0f, -200.0f, {P::Int("EnemyType", 0)}));
-	a_rBuilder.m_vecEntities.push_back(Placed("AEnemyWrapper", ID_SQUAD_WRAPPER_PERSISTENT, 300.0f, -200.0f,
+	a_rBuilder.m_vecEntities.push_back(
+	    Placed("AEnemyWrapper", ID_SQUAD_WRAPPER, SQUAD_WRAPPER_X, SQUAD_WRAPPER_Z, {P::Int("EnemyType", 0)}));
+	a_rBuilder.m_vecEntities.push_back(Placed("AEnemyWrapper", ID_SQUAD_WRAPPER_PERSISTENT, SQUAD_WRAPPER_X + 10.0f, SQUAD_WRAPPER_Z,
 	                                          {P::Int("EnemyType", 0), P::Int("Persistent", 1)}));
-	PlacedEntityBuilder::Entity oSquad = Placed("ASquad", ID_SQUAD, 295.0f, -205.0f);
+	PlacedEntityBuilder::Entity oSquad = Placed("ASquad", ID_SQUAD, SQUAD_WRAPPER_X + 5.0f, SQUAD_WRAPPER_Z - 5.0f);
 	oSquad.m_vecTargets = {ID_SQUAD_WRAPPER, ID_SQUAD_WRAPPER_PERSISTENT};
 	a_rBuilder.m_vecEntities.push_back(oSquad);
 }
 // ---- End of the squads and placed enemy wrappers ----
+
+// ---- The stationary full leech bot ----
+// South of the start cell, within detail range of every camera the sample-level test places (about
+// the hero's start and at the car) but outside their views, which look along +z, so that it
+// stays spawned without being drawn in their frames; far from the hero's course.
+void AddStationaryLeechBot(PlacedEntityBuilder& a_rBuilder)
+{
+	typedef PlacedEntityBuilder::Param P;
+	a_rBuilder.m_vecEntities.push_back(Placed("AEnemyWrapper", ID_LEECHBOT_WRAPPER, -20.0f, -110.0f,
+	                                          {P::Int("EnemyType", 2), P::Int("CustomData", LEECHBOT_CUSTOM_DATA)}));
+}
+// ---- End of the stationary full leech bot ----
 
 // ---- Street spawners and enemy triggers ----
 
@@ -757,15 +779,16 @@ void AddStreetSpawnerAndGroup(PlacedEntityBuilder& a_rBuilder)
 
 // ---- End of the street spawners and enemy triggers ----
 // ---- Civilians and door spawners ----
-// The lift rides set 1 up and down without end. The door spawner stands in front of the first
-// block's building "building_a" (its door surround, instance 0), turned to let its civilians out
-// towards +z, where its linked path (set 2) leads away.
+// The lift rides set 1 up and down without end; "DamageOnTouch" 0 and "EnableConveyor" 0 end the
+// chained flags that would make it a hurting, still conveyor belt. The door spawner stands in
+// front of the first block's building "building_a" (its door surround, instance 0), turned to let
+// its civilians out towards +z, where its linked path (set 2) leads away.
 void AddLiftAndDoorSpawner(PlacedEntityBuilder& a_rBuilder)
 {
 	typedef PlacedEntityBuilder::Param P;
 	PlacedEntityBuilder::Entity oLift = Placed("APropPlatform", ID_LIFT, LIFT_BOTTOM[0], LIFT_BOTTOM[2],
 	                                           {P::Text("Mesh", "cube"), P::Int("Reverse", 1), P::Int("Continuous", 1),
-	                                            P::Float("Speed", 4.0f)});
+	                                            P::Float("Speed", 4.0f), P::Int("DamageOnTouch", 0), P::Int("EnableConveyor", 0)});
 	oLift.m_vecWaypointSets = {{1, 0}};
 	a_rBuilder.m_vecEntities.push_back(oLift);
 	PlacedEntityBuilder::Entity oSpawner =
@@ -829,6 +852,44 @@ void AddVehicles(PlacedEntityBuilder& a_rBuilder)
 	    Placed("APropTurret", ID_TURRET, -55.0f, 55.0f, {P::Text("Mesh", "turret"), P::Int("Spawns In", 1), P::Float("VisAngle", 90.0f)}));
 }
 // ---- End of vehicles ----
+// ---- Hazards ----
+// The hot plate ("Type" 0) starts on; its switch stands beside it. The electric trap ("Type" 1,
+// one node of "HazardConfiguration" 1) starts off, 10 units on, its container holding the points
+// a hero's lost pickups fly to.
+void AddHazards(PlacedEntityBuilder& a_rBuilder)
+{
+	typedef PlacedEntityBuilder::Param P;
+	a_rBuilder.m_vecEntities.push_back(Placed("APropHazard", ID_HOTPLATE, HOTPLATE_X, HOTPLATE_Z,
+	                                          {P::Text("Mesh", "hotplate"), P::Int("Type", 0), P::Int("StartOn", 1)}));
+	PlacedEntityBuilder::Entity oSwitch =
+	    Placed("APropSwitchPressure", ID_HOTPLATE_SWITCH, HOTPLATE_X - 4.0f, HOTPLATE_Z, {P::Text("Mesh", "switch")});
+	oSwitch.m_vecTargets = {ID_HOTPLATE};
+	a_rBuilder.m_vecEntities.push_back(oSwitch);
+	a_rBuilder.m_vecEntities.push_back(Placed("APropHazard", ID_ELECTRIC_TRAP, HOTPLATE_X, HOTPLATE_Z + 10.0f,
+	                                          {P::Text("Mesh", "haz_et_1x1"), P::Int("Type", 1), P::Int("HazardConfiguration", 1)}));
+	std::vector<std::array<float, 4>> vecPoints;
+	for (int i = 0; i < NUM_HAZARD_POINTS; i++) vecPoints.push_back({HOTPLATE_X + 4.0f * float(i), -1.0f, HOTPLATE_Z + 20.0f, 1.0f});
+	PlacedEntityBuilder::Entity oContainer =
+	    Placed("AContainerHazard", ID_HAZARD_CONTAINER, HOTPLATE_X, HOTPLATE_Z + 15.0f, {P::VectorArray("HazardPointList", vecPoints)});
+	oContainer.m_vecTargets = {ID_ELECTRIC_TRAP};
+	a_rBuilder.m_vecEntities.push_back(oContainer);
+}
+// ---- End of hazards ----
+// ---- Grass bombs and paint bots ----
+// The grass bomb waits for GRASS_BOMB_SCORE points, its ending's five times rising; the paint bot
+// stands beside it. Both are south of the hazards, outside the views of the cameras about the start.
+void AddGrassBombAndPaintBot(PlacedEntityBuilder& a_rBuilder)
+{
+	typedef PlacedEntityBuilder::Param P;
+	a_rBuilder.m_vecEntities.push_back(Placed("APropGrassBomb", ID_GRASS_BOMB, HOTPLATE_X, HOTPLATE_Z - 10.0f,
+	                                          {P::Text("Mesh", "cube"), P::Int("Required Score", GRASS_BOMB_SCORE),
+	                                           P::Float("Stop Player Time", 0.5f), P::Float("Start Transition Time", 1.0f),
+	                                           P::Float("Trigger Time", 2.0f), P::Float("End Transition Time", 3.0f),
+	                                           P::Float("Return To Game Time", 4.0f)}));
+	a_rBuilder.m_vecEntities.push_back(
+	    Placed("ABigPaintBot", ID_PAINT_BOT, HOTPLATE_X - 10.0f, HOTPLATE_Z - 10.0f, {P::Int("Colour", PAINT_BOT_COLOUR)}));
+}
+// ---- End of grass bombs and paint bots ----
 
 std::vector<uint8_t> Entities()
 {
@@ -895,10 +956,13 @@ std::vector<uint8_t> Entities()
 	AddDoorsAndSwitches(oBuilder);
 	AddLevelExit(oBuilder);
 	AddSquad(oBuilder);
+	AddStationaryLeechBot(oBuilder);
 	AddStreetSpawnerAndGroup(oBuilder);
 	AddLiftAndDoorSpawner(oBuilder);
 	AddConveyorCiviliansAndCritters(oBuilder);
 	AddVehicles(oBuilder);
+	AddHazards(oBuilder);
+	AddGrassBombAndPaintBot(oBuilder);
 	return oBuilder.Build().ToVRB();
 }
 

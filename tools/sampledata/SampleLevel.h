@@ -29,6 +29,14 @@ constexpr int32_t ID_LEVEL_EXIT = 222;
 constexpr int32_t ID_SQUAD = 240;
 constexpr int32_t ID_SQUAD_WRAPPER = 241;
 constexpr int32_t ID_SQUAD_WRAPPER_PERSISTENT = 242;
+// The first wrapper's place on the floor; the second stands 10 further along +x. They are in a
+// loaded cell beside the enemy group's, beyond detail range of the cameras about the hero's start.
+constexpr float SQUAD_WRAPPER_X = 185.0f;
+constexpr float SQUAD_WRAPPER_Z = 190.0f;
+// A placed leech bot, full of red and stationary: its wrapper's custom data is the leech bot's
+// type (3) with the stationary bit 0x80.
+constexpr int32_t ID_LEECHBOT_WRAPPER = 243;
+constexpr int32_t LEECHBOT_CUSTOM_DATA = 0x80 | 3;
 // Street spawners and enemy triggers: a timed street spawner, a one-wave enemy
 // group and the wrapper it spawns.
 constexpr int32_t ID_STREET_SPAWNER = 250;
@@ -62,6 +70,25 @@ constexpr int TANK_WAYPOINT_SET = 5;
 // A turret prop in sight of the hero's start, retracted in its pedestal until triggered.
 constexpr int32_t ID_TURRET = 263;
 // ---- End of vehicles ----
+// ---- Hazards ----
+// A hot plate on from the level's start and the pressure switch whose trigger message turns it,
+// west of the hero's start outside the views of the cameras about it; an electric trap of one node
+// in a hazard container, whose "HazardPointList" the trap shares, beside them.
+constexpr int32_t ID_HOTPLATE = 270;
+constexpr int32_t ID_HOTPLATE_SWITCH = 271;
+constexpr int32_t ID_ELECTRIC_TRAP = 272;
+constexpr int32_t ID_HAZARD_CONTAINER = 273;
+constexpr float HOTPLATE_X = -150.0f;
+constexpr float HOTPLATE_Z = 0.0f;
+constexpr int NUM_HAZARD_POINTS = 3;
+// ---- End of hazards ----
+// ---- Grass bombs and paint bots ----
+// A grass bomb waiting for a low score and a paint bot of colour 2, beside the hazards.
+constexpr int32_t ID_GRASS_BOMB = 274;
+constexpr int32_t ID_PAINT_BOT = 275;
+constexpr int32_t GRASS_BOMB_SCORE = 10;
+constexpr int32_t PAINT_BOT_COLOUR = 2;
+// ---- End of grass bombs and paint bots ----
 
 struct File
 {

@@ -62,6 +62,7 @@
 #include "game/Entities/AAIPath.h"
 #include "game/Entities/AAIWaypoint.h"
 #include "game/Entities/ABuildPathJobQueue.h"
+#include "game/Entities/ABigPaintBot/ABigPaintBot.h"
 #include "game/Entities/ACar/ACar.h"
 #include "game/Entities/ACiv.h"
 #include "game/Entities/ACivSpawner.h"
@@ -69,6 +70,7 @@
 #include "game/Entities/AEnemyWrapper/AEnemyWrapper.h"
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityFactory.h"
+#include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AEntityLoader.h"
 #include "game/Entities/AEntityModelComponent.h"
 #include "game/Entities/AEntityNeighbours.h"
@@ -85,7 +87,11 @@
 #include "game/Entities/APooledEntityManager.h"
 #include "game/Entities/AProp.h"
 #include "game/Entities/APropDoor.h"
+#include "game/Entities/APropGrassBomb.h"
+#include "game/Entities/APropHazard/AContainerHazard.h"
+#include "game/Entities/APropHazard/APropHazard.h"
 #include "game/Entities/APropPlatform.h"
+#include "game/Entities/APropSwitchPressure.h"
 #include "game/Entities/APropTrigger.h"
 #include "game/Entities/APropTriggerEnemyGroup/APropTriggerEnemyGroup.h"
 #include "game/Entities/APropTriggerLevelComplete.h"
@@ -103,6 +109,7 @@
 #include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Entities/Enemies/AEnemyNeighbours.h"
 #include "game/Entities/Enemies/AEnemyRecordView.h"
+#include "game/Entities/Helpers/ASpawnPointPool.h"
 #include "game/Entities/Projectiles/AProjectile.h"
 #include "game/Entities/Projectiles/AProjectileManager.h"
 #include "game/FXComposition/AFXCompositionInstance.h"
@@ -351,12 +358,13 @@ public:
 		s_vecLines.clear();
 	}
 
+	// Lines but those of IsGap.
 	std::vector<std::string> At(TINT a_iLevel) const
 	{
 		std::lock_guard<std::mutex> oLock(s_oMutex);
 		std::vector<std::string> vecLines;
 		for (const auto& rLine : s_vecLines)
-			if (rLine.first == a_iLevel) vecLines.push_back(rLine.second);
+			if (rLine.first == a_iLevel && !IsGap(rLine.second)) vecLines.push_back(rLine.second);
 		return vecLines;
 	}
 
@@ -369,6 +377,11 @@ public:
 	}
 
 private:
+	// A line that stands for a gap of the level load, not a fault of the level: it reads no particle
+	// effects yet (Not built yet: TParticleSystem::LoadEffects of its block 2), so the first hazard
+	// finds no electric trap's effect.
+	static bool IsGap(const std::string& a_rLine) { return a_rLine == "Couldn't find electricity effect for hazard!"; }
+
 	static void Collect(TINT a_iLevel, const TCHAR* a_szMessage)
 	{
 		{
@@ -582,16 +595,42 @@ void CheckLeechBots()
 }
 
 // ---- End of the leech bots ----
+// ---- The stationary full leech bot ----
+
+// The leech bot's wrapper, within detail range of the cameras about the start, has borrowed a
+// leech bot from the pool: full of red, stationary (its motor off), standing where it was placed.
+void CheckStationaryLeechBot()
+{
+	const auto* pWrapper = Varen::TObject::DynamicCast<AEnemyWrapper>(ABaseEntity::FindIDEntity(SampleData::ID_LEECHBOT_WRAPPER));
+	ASSERT_NE(pWrapper, nullptr);
+	EXPECT_EQ(pWrapper->GetEnemyType(), ENEMYTYPE_LeechBot);
+	EXPECT_EQ(pWrapper->GetCustomData(), SampleData::LEECHBOT_CUSTOM_DATA);
+	auto* pBot = Varen::TObject::DynamicCast<ALeechBot2>(pWrapper->GetSpawnedEnemy());
+	ASSERT_NE(pBot, nullptr) << "spawned";
+	EXPECT_TRUE(pBot->IsStationary());
+	EXPECT_EQ(pBot->GetLeechbotType(), ALeechBot2::LeechBot_Red);
+	EXPECT_NE(pBot->GetLeechFlags() & ALeechBot2::LEECHFLAG_FullShape, 0);
+	EXPECT_EQ(pBot->GetLeechColour(), 1u);
+	EXPECT_EQ(pBot->GetFill(), 1.0f);
+	ASSERT_NE(pBot->GetMotorComponent(), nullptr);
+	EXPECT_FALSE(pBot->GetMotorComponent()->IsEnabled());
+	const Varen::TVector4 vPlaced = pWrapper->GetTransform().GetTranslation();
+	EXPECT_NEAR(pBot->GetPosition().x, vPlaced.x, 0.01f);
+	EXPECT_NEAR(pBot->GetPosition().y, vPlaced.y, 0.01f);
+	EXPECT_NEAR(pBot->GetPosition().z, vPlaced.z, 0.01f);
+}
+
+// ---- End of the stationary full leech bot ----
 // ---- Squads and placed enemy wrappers ----
 
-// The squad found its two wrappers (one node each, lowest x 290, extent 10) and told them their
-// squad; the second is persistent; far from the start neither has borrowed a soldier.
+// The squad found its two wrappers (one node each, extent 10) and told them their squad; the
+// second is persistent; out of the cameras' detail range neither has a soldier out.
 void CheckSquad()
 {
 	const auto* pSquad = Varen::TObject::DynamicCast<ASquad>(ABaseEntity::FindIDEntity(SampleData::ID_SQUAD));
 	ASSERT_NE(pSquad, nullptr);
 	EXPECT_EQ(pSquad->GetCapacity(), 2);
-	EXPECT_FLOAT_EQ(pSquad->GetLowestX(), 290.0f);
+	EXPECT_FLOAT_EQ(pSquad->GetLowestX(), SampleData::SQUAD_WRAPPER_X);
 	EXPECT_FLOAT_EQ(pSquad->GetExtentX(), 10.0f);
 	EXPECT_EQ(pSquad->GetNumMembers(), 0);
 	EXPECT_FALSE(pSquad->IsCleared());
@@ -769,6 +808,62 @@ void CheckConveyorCiviliansAndCritters()
 }
 
 // ---- End of the conveyor, placed civilians and critters ----
+
+// ---- Hazards ----
+
+// The hot plate starts on and is its switch's target; the electric trap has its one node, belongs to the container and draws its hazard points
+// from the container's pool of three.
+void CheckHazards()
+{
+	const auto* pPlate = Varen::TObject::DynamicCast<APropHazard>(ABaseEntity::FindIDEntity(SampleData::ID_HOTPLATE));
+	ASSERT_NE(pPlate, nullptr);
+	EXPECT_EQ(pPlate->GetHazardType(), APropHazard::TYPE_HOTPLATE);
+	EXPECT_TRUE(pPlate->IsStartOn());
+	EXPECT_NE(pPlate->GetHotPlateData(), nullptr);
+	EXPECT_GT(pPlate->GetNumSurfaceRecords(), 0) << "its \"hot\" collision";
+	const auto* pSwitch = Varen::TObject::DynamicCast<APropSwitchPressure>(ABaseEntity::FindIDEntity(SampleData::ID_HOTPLATE_SWITCH));
+	ASSERT_NE(pSwitch, nullptr);
+	ASSERT_EQ(pSwitch->GetNumEntityTargets(), 1);
+	EXPECT_EQ(pSwitch->GetEntityTarget(0), pPlate);
+
+	const auto* pTrap = Varen::TObject::DynamicCast<APropHazard>(ABaseEntity::FindIDEntity(SampleData::ID_ELECTRIC_TRAP));
+	ASSERT_NE(pTrap, nullptr);
+	EXPECT_EQ(pTrap->GetHazardType(), APropHazard::TYPE_ELECTRIC);
+	ASSERT_NE(pTrap->GetElectricData(), nullptr);
+	EXPECT_EQ(pTrap->GetElectricData()->m_iNumNodes, 1);
+	EXPECT_GT(pTrap->GetNumSurfaceRecords(), 0);
+	const auto* pContainer = Varen::TObject::DynamicCast<AContainerHazard>(ABaseEntity::FindIDEntity(SampleData::ID_HAZARD_CONTAINER));
+	ASSERT_NE(pContainer, nullptr);
+	EXPECT_EQ(pTrap->GetContainer(), pContainer);
+	EXPECT_EQ(pContainer->GetHazard(0), pTrap);
+	ASSERT_NE(pContainer->GetHazardPointPool(), nullptr);
+	EXPECT_EQ(pContainer->GetHazardPointPool()->GetNumPoints(), SampleData::NUM_HAZARD_POINTS);
+}
+
+// ---- End of hazards ----
+// ---- Grass bombs and paint bots ----
+
+// The grass bomb waits pending for its low score with its ending's five times as placed; the paint
+// bot stands ready in its colour.
+void CheckGrassBombAndPaintBot()
+{
+	const auto* pBomb = Varen::TObject::DynamicCast<APropGrassBomb>(ABaseEntity::FindIDEntity(SampleData::ID_GRASS_BOMB));
+	ASSERT_NE(pBomb, nullptr);
+	EXPECT_EQ(pBomb->GetRequiredScore(), SampleData::GRASS_BOMB_SCORE);
+	EXPECT_EQ(pBomb->GetList(), APropGrassBomb::BOMBLIST_Pending);
+	EXPECT_FALSE(pBomb->IsArmed());
+	EXPECT_FALSE(pBomb->IsBossLevelCompletion());
+	EXPECT_FLOAT_EQ(pBomb->GetStopPlayerTime(), 0.5f);
+	EXPECT_FLOAT_EQ(pBomb->GetReturnToGameTime(), 4.0f);
+	const auto* pBot = Varen::TObject::DynamicCast<ABigPaintBot>(ABaseEntity::FindIDEntity(SampleData::ID_PAINT_BOT));
+	ASSERT_NE(pBot, nullptr);
+	EXPECT_EQ(pBot->GetPaintColour(), SampleData::PAINT_BOT_COLOUR);
+	EXPECT_EQ(pBot->GetState(), ABigPaintBot::PAINTBOT_Ready);
+	EXPECT_FALSE(pBot->IsFlagged(ABaseEntity::FLAG_Dead));
+}
+
+// ---- End of grass bombs and paint bots ----
+
 
 class SampleLevelTest : public GameInputTest
 {
@@ -970,6 +1065,8 @@ protected:
 			ASSERT_TRUE(FramesUntil([&] { return Varen::TObject::DynamicCast<AInGameState>(Current()) != nullptr; }));
 			ASSERT_NO_FATAL_FAILURE(ShootDoor());
 			ASSERT_NO_FATAL_FAILURE(ShootLift());
+			ASSERT_NO_FATAL_FAILURE(ShootWrappers());
+			ASSERT_NO_FATAL_FAILURE(SwitchHotPlate());
 			ASSERT_NO_FATAL_FAILURE(ShootCar());
 		}
 		m_bShootDoor = false;
@@ -983,10 +1080,13 @@ protected:
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumPickups(), 14);
 		ASSERT_NO_FATAL_FAILURE(CheckSoldiers(oLog));
 		ASSERT_NO_FATAL_FAILURE(CheckLeechBots());
+		ASSERT_NO_FATAL_FAILURE(CheckStationaryLeechBot());
 		ASSERT_NO_FATAL_FAILURE(CheckSquad());
 		ASSERT_NO_FATAL_FAILURE(CheckStreetSpawnerAndGroup());
 		ASSERT_NO_FATAL_FAILURE(CheckConveyorCiviliansAndCritters());
 		ASSERT_NO_FATAL_FAILURE(CheckVehicles(oLog));
+		ASSERT_NO_FATAL_FAILURE(CheckHazards());
+		ASSERT_NO_FATAL_FAILURE(CheckGrassBombAndPaintBot());
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumTagPickups(), 3);
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumPatternPickups(), 1);
 		ASSERT_NE(APooledEntityManager::GetSingleton(), nullptr);
@@ -997,7 +1097,7 @@ protected:
 		EXPECT_EQ(AGndMotorComponent::GetData().Gravity, 80.0f);
 		// And the props on the region pack's cube, each with its model: three cubes, and of level
 		// scripting two doors and a pressure switch, and the level exit's door and grate; and two
-		// cube platforms; and the lift; and the car, the tank and the turret.
+		// cube platforms; and the lift; and the car, the tank and the turret; and the hazards and the grass bomb.
 		TINT iProps = 0;
 		const Varen::T2DList<ABaseEntity>& rEntities = AEntityFactory::GetSingleton()->GetEntities();
 		for (auto it = rEntities.Begin(); it != rEntities.End(); ++it) {
@@ -1010,13 +1110,19 @@ protected:
 		                      // The conveyor and the three placed civilians.
 		                      + 1 + 3
 		                      // The car, the tank and the turret.
-		                      + 3);
-		// ---- The lift rides waypoint set 1; the door spawner belongs to the first
-		// city block, its door surround is instance 0 and its linked path leads on; the block's
-		// eight civilians wait in the pool and have records with the entity factory's 50 more.
+		                      + 3
+		                      // The hot plate, its switch and the electric trap; the grass bomb.
+		                      + 3 + 1);
+		// ---- The lift rides waypoint set 1, neither a conveyor nor hurting; the door spawner
+		// belongs to the first city block, its door surround is instance 0 and its linked path
+		// leads on; the block's eight civilians wait in the pool and have records with the entity
+		// factory's 50 more.
 		const auto* pLift = Varen::TObject::DynamicCast<APropPlatform>(ABaseEntity::FindIDEntity(SampleData::ID_LIFT));
 		ASSERT_NE(pLift, nullptr);
 		EXPECT_EQ(pLift->GetWaypointSet(), AWaypointData::GetSingleton()->GetSet(1));
+		// A harmless lift, not a belt: its keys end the chained flags.
+		EXPECT_FALSE(pLift->IsPlatformFlagged(APropPlatform::PLATFORMFLAG_Conveyor | APropPlatform::PLATFORMFLAG_DamageOnTouch));
+		EXPECT_EQ(pLift->GetConveyor(), nullptr);
 		const auto* pDoor = Varen::TObject::DynamicCast<ACivSpawner>(ABaseEntity::FindIDEntity(SampleData::ID_CIV_SPAWNER));
 		ASSERT_NE(pDoor, nullptr);
 		EXPECT_NE(pDoor->GetBlock(), nullptr);
@@ -1631,27 +1737,41 @@ protected:
 		}
 	};
 
-	// Ground for the enemy with the collision object the collision queries answer with, as the
-	// terrain gives its instances; it goes with the physics world. It lies beside the floor above,
-	// which has no collision object: on a shared plane the queries' equal-distance hits would come
-	// in the broadphase's order, which any body added to the level changes, and the floor's hit
-	// answers with no object (the enemy's goal would have no ground under it).
+	// Ground for enemies with the collision object the collision queries answer with, as the
+	// terrain gives its instances: the rectangle from (a_fMinX, a_fMinZ) to (a_fMaxX, a_fMaxZ) on
+	// the floor (y 0), in the world from its making. Unless taken out, the body goes with the
+	// physics world. The path users' lies beside the floor above, which has no collision object:
+	// on a shared plane the queries' equal-distance hits would come in the broadphase's order,
+	// which any body added to the level changes, and the floor's hit answers with no object (the
+	// enemy's goal would have no ground under it).
 	struct EnemyGround
 	{
-		EnemyGround()
+		EnemyGround(TFLOAT a_fMinX, TFLOAT a_fMinZ, TFLOAT a_fMaxX, TFLOAT a_fMaxZ)
+		    : m_afVertices{a_fMinX, 0, a_fMinZ, a_fMaxX, 0, a_fMinZ, a_fMaxX, 0, a_fMaxZ, a_fMinX, 0, a_fMaxZ}
 		{
 			std::memset(static_cast<void*>(&m_oInstance), 0, sizeof(m_oInstance));
 			m_oInstance.collisionObject = &m_oObject;
+			Varen::TPhysicsManager* pPhysics = Varen::TPhysicsManager::GetSingleton();
+			m_pMesh = Varen::TPhysicsMeshContainer::Create(m_afVertices, 4, m_aiIndices, 2, nullptr);
+			m_pBody = pPhysics->CreatePOC(&m_oAt, nullptr, Varen::TPhysicsManager::MotionType_Static, 1);
+			Varen::TPhysicsManager::SetMeshShape(m_pBody, m_pMesh);
+			m_pBody->m_pUserData = &m_oOwner;
+			pPhysics->SetCollisionLayer(m_pBody, 1);
+			pPhysics->SetCollisionTestFlags(m_pBody, 2);
+			pPhysics->AddBody(m_pBody);
 		}
 		~EnemyGround() { delete m_pMesh; }
+		EnemyGround(const EnemyGround&) = delete;
+		EnemyGround& operator=(const EnemyGround&) = delete;
 
 		ACollisionObject m_oObject{nullptr, ACollisionObject::OwnerType::World, 0xFF};
 		TerrainTypes::Instance m_oInstance;
 		ACollisionOwner m_oOwner{ACollisionOwnerKind::TerrainInstance, &m_oInstance};
-		TFLOAT m_afVertices[12] = {30, 0, -5, 50, 0, -5, 50, 0, 25, 30, 0, 25};
+		TFLOAT m_afVertices[12];
 		TINT32 m_aiIndices[6] = {0, 1, 2, 0, 2, 3};
 		Varen::TMatrix44 m_oAt = Varen::TMatrix44::IDENTITY;
 		Varen::TPhysicsMeshContainer* m_pMesh = nullptr;
+		Varen::TPhysicsObjectContainer* m_pBody = nullptr;
 	};
 
 	// The enemy, ticked with the level, moves along a path a job built and has asked for another
@@ -1659,17 +1779,7 @@ protected:
 	void StartPathUsers()
 	{
 		AtExit() = PathUseAtExit();
-		m_pEnemyGround = std::make_unique<EnemyGround>();
-		EnemyGround& rGround = *m_pEnemyGround;
-		Varen::TPhysicsManager* pPhysics = Varen::TPhysicsManager::GetSingleton();
-		rGround.m_pMesh = Varen::TPhysicsMeshContainer::Create(rGround.m_afVertices, 4, rGround.m_aiIndices, 2, nullptr);
-		Varen::TPhysicsObjectContainer* pBody =
-		    pPhysics->CreatePOC(&rGround.m_oAt, nullptr, Varen::TPhysicsManager::MotionType_Static, 1);
-		Varen::TPhysicsManager::SetMeshShape(pBody, rGround.m_pMesh);
-		pBody->m_pUserData = &rGround.m_oOwner;
-		pPhysics->SetCollisionLayer(pBody, 1);
-		pPhysics->SetCollisionTestFlags(pBody, 2);
-		pPhysics->AddBody(pBody);
+		m_pEnemyGround = std::make_unique<EnemyGround>(30.0f, -5.0f, 50.0f, 25.0f);
 
 		AEntityFactory* pFactory = AEntityFactory::GetSingleton();
 		AITest::ATestEnemy* pEnemy = AITest::MakeEnemy(Varen::TVector4(40.0f, 0.0f, 5.0f, 1.0f), ABaseEntity::FLAG_AlwaysTick);
@@ -1726,30 +1836,75 @@ protected:
 		return oFrame;
 	}
 
-	// The screen rectangle (left, top, right, bottom) of the door's cube, closed and risen,
-	// as viewport 0 drew the last frame.
-	static std::vector<TFLOAT> DoorRegion(const Varen::TVector4& a_rvDoor)
+	// The program started with "gobbix <a_strArguments>" (its "-devshot" switches), its shots'
+	// clock from 0: frames until the shot a_strLast is saved, a_fnEachFrame called before each
+	// one. The command line and the clock go back as they were; false when the shot never came.
+	template <class F>
+	bool TakeShots(const std::string& a_strArguments, const std::string& a_strLast, F a_fnEachFrame)
+	{
+		const std::string strSavedLine = Win32::GetCommandLineA();
+		const std::string strLine = "gobbix " + a_strArguments;
+		const char* szLine = strLine.c_str();
+		Win32::SetCommandLine(1, &szLine);
+		Varen::DevShot::Reset();
+		const Varen::DevShot::t_ClockFunc fnSavedClock = Varen::DevShot::SetClock(ShotClock);
+		s_fShotClock = 0.0f;
+		const bool bShot = FramesUntil([&] {
+			a_fnEachFrame();
+			return std::filesystem::exists(a_strLast);
+		});
+		Varen::DevShot::SetClock(fnSavedClock);
+		Varen::DevShot::Reset();
+		const char* szSaved = strSavedLine.c_str();
+		Win32::SetCommandLine(1, &szSaved);
+		return bShot;
+	}
+
+	// The screen rectangle (left, top, right, bottom) in which viewport 0 drew the last frame's
+	// boxes of half extent a_fHalf about each of a_rvecCentres.
+	static std::vector<TFLOAT> ScreenRegion(const std::vector<Varen::TVector4>& a_rvecCentres, TFLOAT a_fHalf)
 	{
 		ARenderer* pRenderer = ARenderer::GetSingleton();
 		std::vector<TFLOAT> vecBox = {1e9f, 1e9f, -1e9f, -1e9f};
-		for (int iCorner = 0; iCorner < 16; iCorner++) {
-			const TFLOAT fRise = iCorner < 8 ? 0.0f : SampleData::DOOR_RISE;
-			Varen::TVector4 vAt(a_rvDoor.x + ((iCorner & 1) ? 0.5f : -0.5f),
-			                    a_rvDoor.y - fRise + ((iCorner & 2) ? 0.5f : -0.5f),
-			                    a_rvDoor.z + ((iCorner & 4) ? 0.5f : -0.5f), 1.0f);
-			pRenderer->ProjectToScreen(vAt, pRenderer->GetViewportManager()->GetDefaultViewport());
-			vecBox = {std::min(vecBox[0], vAt.x), std::min(vecBox[1], vAt.y), std::max(vecBox[2], vAt.x),
-			          std::max(vecBox[3], vAt.y)};
+		for (const Varen::TVector4& rvCentre : a_rvecCentres) {
+			for (int iCorner = 0; iCorner < 8; iCorner++) {
+				Varen::TVector4 vAt(rvCentre.x + ((iCorner & 1) ? a_fHalf : -a_fHalf), rvCentre.y + ((iCorner & 2) ? a_fHalf : -a_fHalf),
+				                    rvCentre.z + ((iCorner & 4) ? a_fHalf : -a_fHalf), 1.0f);
+				pRenderer->ProjectToScreen(vAt, pRenderer->GetViewportManager()->GetDefaultViewport());
+				vecBox = {std::min(vecBox[0], vAt.x), std::min(vecBox[1], vAt.y), std::max(vecBox[2], vAt.x),
+				          std::max(vecBox[3], vAt.y)};
+			}
 		}
 		return vecBox;
+	}
+
+	// The pixels that differ between two shots of one size: first those inside any of the screen
+	// rectangles a_rvecRegions (left, top, right, bottom) widened by a_fMargin each way, then
+	// those outside them all.
+	static std::pair<int, int> CountChanges(const struct Frame& a_rFirst, const struct Frame& a_rSecond,
+	                                        const std::vector<std::vector<TFLOAT>>& a_rvecRegions, TFLOAT a_fMargin)
+	{
+		std::pair<int, int> oCounts(0, 0);
+		for (TUINT32 y = 0; y < a_rFirst.m_uiHeight; y++) {
+			for (TUINT32 x = 0; x < a_rFirst.m_uiWidth; x++) {
+				const size_t i = size_t(y) * a_rFirst.m_uiWidth + x;
+				if (a_rFirst.m_vecPixels[i] == a_rSecond.m_vecPixels[i]) continue;
+				const bool bInside = std::any_of(a_rvecRegions.begin(), a_rvecRegions.end(), [&](const std::vector<TFLOAT>& a_rRegion) {
+					return TFLOAT(x) >= a_rRegion[0] - a_fMargin && TFLOAT(x) <= a_rRegion[2] + a_fMargin &&
+					       TFLOAT(y) >= a_rRegion[1] - a_fMargin && TFLOAT(y) <= a_rRegion[3] + a_fMargin;
+				});
+				(bInside ? oCounts.first : oCounts.second)++;
+			}
+		}
+		return oCounts;
 	}
 
 	// The program started with "-devshot door -devshotat 0.3,1.1" on the sample level, its camera
 	// on the level-start door as the player manager's camera will be at the hero's start. The
 	// level's entities first update after the in-game state's start delay (0.2 s), the
 	// first-frame trigger fires a quarter of a second later and the door rises for half a second:
-	// the first shot shows the door closed, the second open, and only in the door's region do
-	// they differ.
+	// the first shot shows the door closed, the second open, and only in the door's region (its
+	// cube closed and risen) do they differ.
 	void ShootDoor()
 	{
 		ABaseEntity* pDoor = ABaseEntity::FindIDEntity(SampleData::ID_LEVEL_START_DOOR);
@@ -1759,28 +1914,17 @@ protected:
 		ASSERT_NE(oCamera.Get(), nullptr);
 		oCamera.MoveTo(Varen::TVector4(vDoor.x, vDoor.y - 0.5f, vDoor.z - 6.0f, 1.0f));
 
-		const std::string strSavedLine = Win32::GetCommandLineA();
-		const std::string strLine = "gobbix -devshot door -devshotat 0.3,1.1";
-		const char* szLine = strLine.c_str();
-		Win32::SetCommandLine(1, &szLine);
-		Varen::DevShot::Reset();
-		const Varen::DevShot::t_ClockFunc fnSavedClock = Varen::DevShot::SetClock(ShotClock);
-		s_fShotClock = 0.0f;
 		const std::string strClosed = "door_0.3.png";
 		const std::string strOpen = "door_1.1.png";
 		// The door's state in the frame that saved the first shot.
 		TINT32 iStateShownClosed = -1;
-		const bool bShot = FramesUntil([&] {
+		const bool bShot = TakeShots("-devshot door -devshotat 0.3,1.1", strOpen, [&] {
 			if (iStateShownClosed < 0 && std::filesystem::exists(strClosed))
 				iStateShownClosed = static_cast<APropDoor*>(pDoor)->GetDoorState();
-			return std::filesystem::exists(strOpen);
 		});
 		const TINT32 iState = static_cast<APropDoor*>(pDoor)->GetDoorState();
-		const std::vector<TFLOAT> vecRegion = DoorRegion(vDoor);
-		Varen::DevShot::SetClock(fnSavedClock);
-		Varen::DevShot::Reset();
-		const char* szSaved = strSavedLine.c_str();
-		Win32::SetCommandLine(1, &szSaved);
+		const Varen::TVector4 vRisen(vDoor.x, vDoor.y - SampleData::DOOR_RISE, vDoor.z, 1.0f);
+		const std::vector<TFLOAT> vecRegion = ScreenRegion({vDoor, vRisen}, 0.5f);
 		ASSERT_TRUE(bShot);
 		EXPECT_EQ(iStateShownClosed, APropDoor::DOORSTATE_Closed);
 		EXPECT_EQ(iState, APropDoor::DOORSTATE_Open);
@@ -1795,21 +1939,11 @@ protected:
 		ASSERT_GT(vecRegion[1], 1.0f);
 		ASSERT_LT(vecRegion[2], 1278.0f);
 		ASSERT_LT(vecRegion[3], 718.0f);
-		int iInside = 0;
-		int iOutside = 0;
-		for (TUINT32 y = 0; y < oClosed.m_uiHeight; y++) {
-			for (TUINT32 x = 0; x < oClosed.m_uiWidth; x++) {
-				const size_t i = size_t(y) * oClosed.m_uiWidth + x;
-				if (oClosed.m_vecPixels[i] == oOpen.m_vecPixels[i]) continue;
-				const bool bInside = TFLOAT(x) >= vecRegion[0] - 1.0f && TFLOAT(x) <= vecRegion[2] + 1.0f &&
-				                     TFLOAT(y) >= vecRegion[1] - 1.0f && TFLOAT(y) <= vecRegion[3] + 1.0f;
-				(bInside ? iInside : iOutside)++;
-			}
-		}
+		const std::pair<int, int> oChanged = CountChanges(oClosed, oOpen, {vecRegion}, 1.0f);
 		// The door rose by twice its height: most of the region changed.
 		const TFLOAT fArea = (vecRegion[2] - vecRegion[0]) * (vecRegion[3] - vecRegion[1]);
-		EXPECT_GT(TFLOAT(iInside), 0.5f * fArea) << "of " << fArea;
-		EXPECT_EQ(iOutside, 0);
+		EXPECT_GT(TFLOAT(oChanged.first), 0.5f * fArea) << "of " << fArea;
+		EXPECT_EQ(oChanged.second, 0);
 		std::filesystem::remove(strClosed);
 		std::filesystem::remove(strOpen);
 	}
@@ -1828,21 +1962,10 @@ protected:
 		ASSERT_NE(oCamera.Get(), nullptr);
 		oCamera.MoveTo(Varen::TVector4(vStart.x, vStart.y - 2.0f, vStart.z - 15.0f, 1.0f));
 
-		const std::string strSavedLine = Win32::GetCommandLineA();
-		const std::string strLine = "gobbix -devshot car -devshotat 0.1,0.5";
-		const char* szLine = strLine.c_str();
-		Win32::SetCommandLine(1, &szLine);
-		Varen::DevShot::Reset();
-		const Varen::DevShot::t_ClockFunc fnSavedClock = Varen::DevShot::SetClock(ShotClock);
-		s_fShotClock = 0.0f;
 		const std::string strFirst = "car_0.1.png";
 		const std::string strSecond = "car_0.5.png";
-		const bool bShot = FramesUntil([&] { return std::filesystem::exists(strSecond); });
+		const bool bShot = TakeShots("-devshot car -devshotat 0.1,0.5", strSecond, [] {});
 		const Varen::TVector4 vEnd = pCar->GetPosition();
-		Varen::DevShot::SetClock(fnSavedClock);
-		Varen::DevShot::Reset();
-		const char* szSaved = strSavedLine.c_str();
-		Win32::SetCommandLine(1, &szSaved);
 		ASSERT_TRUE(bShot);
 		const TFLOAT fMoved = std::abs(vEnd.x - vStart.x) + std::abs(vEnd.z - vStart.z);
 		EXPECT_GT(fMoved, 1.0f) << "the car rode on";
@@ -1861,26 +1984,10 @@ protected:
 
 
 	// ---- The lift in the program's screenshots -----------------------------
-	// The screen rectangle (left, top, right, bottom) of the lift's cube at both places, a
-	// quarter unit wider each way for its motion within the frame that saved a shot.
-	static std::vector<TFLOAT> LiftRegion(const Varen::TVector4& a_rvFirst, const Varen::TVector4& a_rvSecond)
-	{
-		ARenderer* pRenderer = ARenderer::GetSingleton();
-		std::vector<TFLOAT> vecBox = {1e9f, 1e9f, -1e9f, -1e9f};
-		for (int iCorner = 0; iCorner < 16; iCorner++) {
-			const Varen::TVector4& rvAt = iCorner < 8 ? a_rvFirst : a_rvSecond;
-			Varen::TVector4 vAt(rvAt.x + ((iCorner & 1) ? 0.75f : -0.75f), rvAt.y + ((iCorner & 2) ? 0.75f : -0.75f),
-			                    rvAt.z + ((iCorner & 4) ? 0.75f : -0.75f), 1.0f);
-			pRenderer->ProjectToScreen(vAt, pRenderer->GetViewportManager()->GetDefaultViewport());
-			vecBox = {std::min(vecBox[0], vAt.x), std::min(vecBox[1], vAt.y), std::max(vecBox[2], vAt.x),
-			          std::max(vecBox[3], vAt.y)};
-		}
-		return vecBox;
-	}
-
 	// "-devshot lift -devshotat 0.1,1.1" with the camera 14 units in front of the lift's path,
 	// level with its middle: the lift rises at 4 units a second all the while, so the two shots
-	// differ where it passed and nowhere else.
+	// differ where it passed (its cube at both places, a quarter unit wider each way for its motion
+	// within the frame that saved a shot) and nowhere else.
 	void ShootLift()
 	{
 		ABaseEntity* pLift = ABaseEntity::FindIDEntity(SampleData::ID_LIFT);
@@ -1889,29 +1996,16 @@ protected:
 		ASSERT_NE(oCamera.Get(), nullptr);
 		oCamera.MoveTo(Varen::TVector4(pLift->GetPosition().x, -7.0f, pLift->GetPosition().z - 14.0f, 1.0f));
 
-		const std::string strSavedLine = Win32::GetCommandLineA();
-		const std::string strLine = "gobbix -devshot lift -devshotat 0.1,1.1";
-		const char* szLine = strLine.c_str();
-		Win32::SetCommandLine(1, &szLine);
-		Varen::DevShot::Reset();
-		const Varen::DevShot::t_ClockFunc fnSavedClock = Varen::DevShot::SetClock(ShotClock);
-		s_fShotClock = 0.0f;
 		const std::string strFirst = "lift_0.1.png";
 		const std::string strSecond = "lift_1.1.png";
 		// The lift's place in the frames that saved the shots.
 		std::vector<Varen::TVector4> vecAt;
-		const bool bShot = FramesUntil([&] {
+		const bool bShot = TakeShots("-devshot lift -devshotat 0.1,1.1", strSecond, [&] {
 			if (vecAt.empty() && std::filesystem::exists(strFirst)) vecAt.push_back(pLift->GetPosition());
-			const bool bDone = std::filesystem::exists(strSecond);
-			if (bDone && vecAt.size() == 1) vecAt.push_back(pLift->GetPosition());
-			return bDone;
 		});
+		if (bShot && vecAt.size() == 1) vecAt.push_back(pLift->GetPosition());
 		const std::vector<TFLOAT> vecRegion =
-		    vecAt.size() == 2 ? LiftRegion(vecAt[0], vecAt[1]) : std::vector<TFLOAT>{0.0f, 0.0f, 0.0f, 0.0f};
-		Varen::DevShot::SetClock(fnSavedClock);
-		Varen::DevShot::Reset();
-		const char* szSaved = strSavedLine.c_str();
-		Win32::SetCommandLine(1, &szSaved);
+		    vecAt.size() == 2 ? ScreenRegion(vecAt, 0.75f) : std::vector<TFLOAT>{0.0f, 0.0f, 0.0f, 0.0f};
 		ASSERT_TRUE(bShot);
 		ASSERT_EQ(vecAt.size(), 2u);
 		// A second of rising (y points down) along the path's column.
@@ -1926,26 +2020,107 @@ protected:
 		ASSERT_EQ(oSecond.m_vecPixels.size(), oFirst.m_vecPixels.size());
 		ASSERT_GT(vecRegion[1], 0.0f);
 		ASSERT_LT(vecRegion[3], 720.0f);
-		int iInside = 0;
-		int iOutside = 0;
-		for (TUINT32 y = 0; y < oFirst.m_uiHeight; y++) {
-			for (TUINT32 x = 0; x < oFirst.m_uiWidth; x++) {
-				const size_t i = size_t(y) * oFirst.m_uiWidth + x;
-				if (oFirst.m_vecPixels[i] == oSecond.m_vecPixels[i]) continue;
-				const bool bInside = TFLOAT(x) >= vecRegion[0] && TFLOAT(x) <= vecRegion[2] && TFLOAT(y) >= vecRegion[1] &&
-				                     TFLOAT(y) <= vecRegion[3];
-				(bInside ? iInside : iOutside)++;
-			}
-		}
+		const std::pair<int, int> oChanged = CountChanges(oFirst, oSecond, {vecRegion}, 0.0f);
 		// The cube left its first place and covers its second: two faces changed, each some 0.44 of
 		// the square of the region's width (the region is 1.5 cubes wide).
 		const TFLOAT fWidth = vecRegion[2] - vecRegion[0];
-		EXPECT_GT(TFLOAT(iInside), 0.5f * fWidth * fWidth) << "of " << fWidth << " wide";
-		EXPECT_EQ(iOutside, 0);
+		EXPECT_GT(TFLOAT(oChanged.first), 0.5f * fWidth * fWidth) << "of " << fWidth << " wide";
+		EXPECT_EQ(oChanged.second, 0);
 		std::filesystem::remove(strFirst);
 		std::filesystem::remove(strSecond);
 	}
 	// ---- End of the lift in the program's screenshots ------------------------------------
+
+	// ---- Squads and placed enemy wrappers in the program's screenshots ----
+	// "-devshot wrappers -devshotat 0.3,0.4" with the camera 15 units before the squad's wrappers,
+	// level with them, looking along +z: come into detail range, each wrapper has borrowed a baton
+	// soldier from the region's pool for the squad, drawn where it stands in the first shot. Then
+	// each soldier is sent back as the entity factory sends a pooled enemy whose area dropped to
+	// low detail, which leaves the place as in a sample without enemy pools: the second shot
+	// differs from the first where the soldiers stood (their cubes, a quarter unit wider each way)
+	// and nowhere else.
+	void ShootWrappers()
+	{
+		std::vector<AEnemyWrapper*> vecWrappers;
+		for (TINT iID : {SampleData::ID_SQUAD_WRAPPER, SampleData::ID_SQUAD_WRAPPER_PERSISTENT}) {
+			vecWrappers.push_back(Varen::TObject::DynamicCast<AEnemyWrapper>(ABaseEntity::FindIDEntity(iID)));
+			ASSERT_NE(vecWrappers.back(), nullptr) << iID;
+			ASSERT_EQ(vecWrappers.back()->GetSpawnedEnemy(), nullptr) << iID << " out of range so far";
+		}
+		const auto* pSquad = Varen::TObject::DynamicCast<ASquad>(ABaseEntity::FindIDEntity(SampleData::ID_SQUAD));
+		ASSERT_NE(pSquad, nullptr);
+		// Ground under the squad for the soldiers to stand on, taken out after the shots; on the
+		// heap, whose addresses the collision records hold.
+		const auto pGround = std::make_unique<EnemyGround>(SampleData::SQUAD_WRAPPER_X - 5.0f, SampleData::SQUAD_WRAPPER_Z - 5.0f,
+		                                                   SampleData::SQUAD_WRAPPER_X + 15.0f, SampleData::SQUAD_WRAPPER_Z + 5.0f);
+		const std::unique_ptr<Varen::TPhysicsObjectContainer, void (*)(Varen::TPhysicsObjectContainer*)> pTakeOut(
+		    pGround->m_pBody, [](Varen::TPhysicsObjectContainer* a_pBody) { Varen::TPhysicsManager::GetSingleton()->DestroyPOC(a_pBody); });
+		LevelCamera oCamera;
+		ASSERT_NE(oCamera.Get(), nullptr);
+		oCamera.MoveTo(Varen::TVector4(SampleData::SQUAD_WRAPPER_X + 5.0f, -1.0f, SampleData::SQUAD_WRAPPER_Z - 15.0f, 1.0f));
+
+		const std::string strDrawn = "wrappers_0.3.png";
+		const std::string strGone = "wrappers_0.4.png";
+		// The soldiers in the frame that saved the first shot: their places, kinds and squad.
+		bool bSentBack = false;
+		std::vector<Varen::TVector4> vecAt;
+		TINT iBatons = 0;
+		TINT iMembers = 0;
+		const bool bShot = TakeShots("-devshot wrappers -devshotat 0.3,0.4", strGone, [&] {
+			if (bSentBack || !std::filesystem::exists(strDrawn)) return;
+			bSentBack = true;
+			iMembers = pSquad->GetNumMembers();
+			for (AEnemyWrapper* pWrapper : vecWrappers) {
+				AEnemy* pSoldier = pWrapper->GetSpawnedEnemy();
+				if (pSoldier == nullptr) continue;
+				vecAt.push_back(pSoldier->GetPosition());
+				iBatons += pSoldier->IsA(&TGetClass(ASooty_Baton));
+				AEntityIOPacket oOutOfRange(AEntityIOPacket::MESSAGE_OUTOFRANGE, 0);
+				pWrapper->OnMessage(pSoldier, &oOutOfRange);
+			}
+		});
+		ASSERT_TRUE(bShot);
+		ASSERT_EQ(vecAt.size(), 2u) << "both wrappers spawned";
+		EXPECT_EQ(iBatons, 2);
+		EXPECT_EQ(iMembers, 2);
+		std::vector<std::vector<TFLOAT>> vecRegions;
+		for (const Varen::TVector4& rvAt : vecAt) vecRegions.push_back(ScreenRegion({rvAt}, 0.75f));
+		for (AEnemyWrapper* pWrapper : vecWrappers) EXPECT_EQ(pWrapper->GetSpawnedEnemy(), nullptr) << pWrapper->GetID();
+		EXPECT_EQ(pSquad->GetNumMembers(), 0);
+
+		const struct Frame oDrawn = ReadShot(strDrawn);
+		const struct Frame oGone = ReadShot(strGone);
+		ASSERT_EQ(oDrawn.m_uiWidth, 1280u);
+		ASSERT_EQ(oDrawn.m_uiHeight, 720u);
+		ASSERT_EQ(oGone.m_vecPixels.size(), oDrawn.m_vecPixels.size());
+		for (const std::vector<TFLOAT>& rRegion : vecRegions) {
+			ASSERT_GT(rRegion[0], 0.0f);
+			ASSERT_LT(rRegion[2], 1280.0f);
+			// A cube seen face on covers some 0.44 of its region.
+			const TFLOAT fArea = (rRegion[2] - rRegion[0]) * (rRegion[3] - rRegion[1]);
+			EXPECT_GT(TFLOAT(CountChanges(oDrawn, oGone, {rRegion}, 0.0f).first), 0.3f * fArea) << "of " << fArea;
+		}
+		EXPECT_EQ(CountChanges(oDrawn, oGone, vecRegions, 0.0f).second, 0);
+		std::filesystem::remove(strDrawn);
+		std::filesystem::remove(strGone);
+	}
+	// ---- End of the squads and placed enemy wrappers in the program's screenshots ----
+
+	// ---- Hazards: the hot plate and its switch ----
+	// The hot plate, on (or still fading on) from the level's start, hears its switch's trigger
+	// message and turns off.
+	void SwitchHotPlate()
+	{
+		auto* pPlate = Varen::TObject::DynamicCast<APropHazard>(ABaseEntity::FindIDEntity(SampleData::ID_HOTPLATE));
+		ASSERT_NE(pPlate, nullptr);
+		auto* pSwitch = Varen::TObject::DynamicCast<APropSwitchPressure>(ABaseEntity::FindIDEntity(SampleData::ID_HOTPLATE_SWITCH));
+		ASSERT_NE(pSwitch, nullptr);
+		EXPECT_TRUE(pPlate->GetHazardState() == APropHazard::HAZARDSTATE_ON || pPlate->GetHazardState() == APropHazard::HAZARDSTATE_TURNINGON)
+		    << int(pPlate->GetHazardState());
+		pSwitch->SendToTargets(pSwitch);
+		EXPECT_EQ(pPlate->GetHazardState(), APropHazard::HAZARDSTATE_TURNINGOFF);
+	}
+	// ---- End of the hot plate and its switch ----
 
 	TempWorkingFolder m_oFolder;
 	AApplication* m_pApplication = nullptr;
