@@ -11,6 +11,7 @@ namespace {
 
 constexpr uint32_t MODEL_SIZE = 0x28;
 constexpr uint32_t MODEL_WORLD_LIST = 0x04;
+constexpr uint32_t MODEL_COLLISION = 0x08;
 constexpr uint32_t MODEL_SPHERE = 0x18;
 constexpr uint32_t MESH_SIZE = 0x20;
 constexpr uint32_t MESH_INDEX_COUNT = 0x04;
@@ -160,6 +161,19 @@ uint32_t Portal(RecordImage& a_rImage, const std::vector<int32_t>& a_rCells)
 	return uiPortal;
 }
 
+// The block's records copied to the image's end (16-aligned), pointers relocated; the offset of
+// its entry.
+uint32_t CopyCollision(RecordImage& a_rImage, const RecordImage& a_rBlock)
+{
+	a_rImage.Align(16);
+	const uint32_t uiBase = a_rImage.Append(a_rBlock.Data().data(), a_rBlock.Size());
+	for (uint32_t uiPointer : a_rBlock.Pointers()) a_rImage.PatchPointer(uiBase + uiPointer, uiBase + a_rBlock.ReadWord(uiPointer));
+	uint32_t uiEntry = uiBase;
+	for (const auto& rSymbol : a_rBlock.Symbols())
+		if (rSymbol.first == "Collision") uiEntry = uiBase + rSymbol.second;
+	return uiEntry;
+}
+
 WorldModelWriter::CellLayout WriteCell(RecordImage& a_rImage, const WorldModelWriter::Cell& a_rCell, Sphere& a_rSphere)
 {
 	WorldModelWriter::CellLayout oLayout{};
@@ -216,10 +230,13 @@ WorldModelWriter::Layout WorldModelWriter::Write(RecordImage& a_rImage, const Mo
 	const uint32_t uiList = a_rImage.AppendWord(1);
 	a_rImage.AppendPointer(uiWorlds);
 	const uint32_t uiName = a_rImage.AppendText(a_rModel.m_strName);
+	const uint32_t uiCollision =
+	    a_rModel.m_oCollision.Size() > 0 ? CopyCollision(a_rImage, a_rModel.m_oCollision) : RecordImage::NULL_TARGET;
 	a_rImage.Align(16);
 	oLayout.m_uiRecord = a_rImage.AppendZeros(MODEL_SIZE);
 	a_rImage.PatchPointer(oLayout.m_uiRecord, uiName);
 	a_rImage.PatchPointer(oLayout.m_uiRecord + MODEL_WORLD_LIST, uiList);
+	if (uiCollision != RecordImage::NULL_TARGET) a_rImage.PatchPointer(oLayout.m_uiRecord + MODEL_COLLISION, uiCollision);
 	PatchSphere(a_rImage, oLayout.m_uiRecord + MODEL_SPHERE, Enclose(vecCellSpheres));
 	a_rImage.Symbol("twld_" + a_rModel.m_strName, oLayout.m_uiRecord);
 	return oLayout;

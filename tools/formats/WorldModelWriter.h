@@ -7,8 +7,9 @@
 // an object's encloses its vertices, a node's its objects or children, the model's its cells.
 //
 // Record layouts, all fields little-endian 32-bit unless noted, pointers relocated:
-//   model (40): name, world list, collision (0), skeleton header (0), skeleton (0), float 0,
-//               bounding sphere (centre, radius).
+//   model (40): name, world list, collision (0 unless the model has one: the block copied in,
+//               16-aligned, its entry at its "Collision" symbol), skeleton header (0),
+//               skeleton (0), float 0, bounding sphere (centre, radius).
 //   world list (8): world count (1), worlds. World (8): cell count, cells.
 //   cell (144): 16 bits, flags (16 bits), 108 bytes, portal count, portals, 8 bytes, visit
 //               record (0), render-object count, render objects, sphere-tree root.
@@ -66,6 +67,8 @@ public:
 		// The model manager's name of the model; the symbol is "twld_" + the name.
 		std::string m_strName;
 		std::vector<Cell> m_vecCells;
+		// The collision block (CollisionModelBuilder's); empty for none. Its symbols are not copied.
+		RecordImage m_oCollision = {};
 	};
 
 	// Offsets in the image of what was written, for tests that damage it.

@@ -301,13 +301,12 @@ void AddColourChange(SkinModelWriter& a_rPack, const VarenFormats::ModelWriter::
 
 using VarenFormats::WorldModelWriter;
 
-// The world model of the terrain's streamed building: a box of half a unit each way round its
-// origin, one mesh of the material "cube" that the cell's material list replaces. Each face is
+// A box of half a unit each way round its origin, one mesh of the world material. Each face is
 // wound both ways, so it shows whatever side the world shader culls.
-void AddBuildingBox(SkinModelWriter& a_rPack)
+WorldModelWriter::Mesh WorldBox(const char* a_szMaterial)
 {
 	WorldModelWriter::Mesh oBox;
-	oBox.m_strMaterial = "cube";
+	oBox.m_strMaterial = a_szMaterial;
 	for (int iAxis = 0; iAxis < 3; iAxis++) {
 		for (float fSide : {-0.5f, 0.5f}) {
 			// The face's corners round its centre, in the two other axes.
@@ -320,7 +319,7 @@ void AddBuildingBox(SkinModelWriter& a_rPack)
 				afCorners[c][iU] = afSquare[c][0];
 				afCorners[c][iV] = afSquare[c][1];
 			}
-			const WorldModelWriter::Mesh oFace = WorldModelWriter::Quad("cube", afCorners);
+			const WorldModelWriter::Mesh oFace = WorldModelWriter::Quad(a_szMaterial, afCorners);
 			const uint16_t uiBase = uint16_t(oBox.m_vecVertices.size());
 			for (WorldModelWriter::Vertex oVertex : oFace.m_vecVertices) {
 				std::fill(oVertex.m_afNormal, oVertex.m_afNormal + 3, 0.0f);
@@ -330,10 +329,19 @@ void AddBuildingBox(SkinModelWriter& a_rPack)
 			for (uint16_t uiIndex : {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2}) oBox.m_vecIndices.push_back(uint16_t(uiBase + uiIndex));
 		}
 	}
+	return oBox;
+}
+
+void AppendWorldModel(SkinModelWriter& a_rPack, const WorldModelWriter::Model& a_rModel)
+{
 	VarenFormats::RecordImage oImage;
-	WorldModelWriter::Write(oImage, {"building_box.txs", {{{oBox}, {}, {}}}});
+	WorldModelWriter::Write(oImage, a_rModel);
 	WorldModelWriter::AppendImage(a_rPack.Models().Builder(), a_rPack.Models().Section(), oImage);
 }
+
+// The world model of the terrain's streamed building: the box of the material "cube", which the
+// cell's material list replaces.
+void AddBuildingBox(SkinModelWriter& a_rPack) { AppendWorldModel(a_rPack, {"building_box.txs", {{{WorldBox("cube")}, {}, {}}}}); }
 
 // ---- The melee soldiers' models ----
 
@@ -408,7 +416,8 @@ void AddLeechBotModel(SkinModelWriter& a_rPack)
 
 // ---- Hazards: the hot plate's and the electric trap's models ----
 
-// The hot plate: a cube of the material "hotplate", which the plate draws with the hot texture
+// The hot plate: a world model, the box of the world material "hotplate" (one texture: the
+// plate's hot copy adds the noise as the second), which the plate draws with the hot texture
 // (red) while on and the cold one (dark grey) while off, on a "hot" collision square; and the
 // electric trap's node, an "electric" collision square with nothing to draw.
 void AddHazardModels(SkinModelWriter& a_rPack)
@@ -419,26 +428,16 @@ void AddHazardModels(SkinModelWriter& a_rPack)
 	SkinModelWriter::Material oPlate;
 	oPlate.m_strName = "hotplate";
 	oPlate.m_vecTextures = {"cube_grey"};
-	oPlate.m_vecPasses = {SkinModelWriter::Pass{}};
-	oPlate.m_vecPasses[0].m_strTexture = "cube_grey";
 	a_rPack.AddMaterial(oPlate);
 	const auto Collision = [](const char* a_szSurface) {
 		VarenFormats::CollisionModelBuilder oCollision;
 		oCollision.m_vecModels = {VarenFormats::CollisionModelBuilder::Square(4.0f, 0.0f, a_szSurface)};
 		return oCollision.Build();
 	};
+	AppendWorldModel(a_rPack, {"hotplate.txs", {{{WorldBox("hotplate")}, {}, {}}}, Collision("hot")});
 	VarenFormats::ModelWriter& rModels = a_rPack.Models();
 	rModels.SetBones({"Root"});
 	rModels.SetSequences({{"Idle", 1.0f}});
-	VarenFormats::ModelWriter::LODDesc oLOD;
-	oLOD.m_fRadius = 0.87f;
-	VarenFormats::ModelWriter::MeshDesc oMesh = CubeMesh();
-	oMesh.m_strMaterial = "hotplate";
-	oLOD.m_vecMeshes = {oMesh};
-	rModels.SetCollision(Collision("hot"));
-	rModels.SetModelName("hotplate.txs");
-	rModels.SetLibraryName("hotplate");
-	rModels.Model({oLOD});
 	VarenFormats::ModelWriter::LODDesc oNodeLOD;
 	oNodeLOD.m_fRadius = 3.0f;
 	rModels.SetCollision(Collision("electric"));

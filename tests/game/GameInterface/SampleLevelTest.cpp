@@ -1066,7 +1066,7 @@ protected:
 			ASSERT_NO_FATAL_FAILURE(ShootDoor());
 			ASSERT_NO_FATAL_FAILURE(ShootLift());
 			ASSERT_NO_FATAL_FAILURE(ShootWrappers());
-			ASSERT_NO_FATAL_FAILURE(SwitchHotPlate());
+			ASSERT_NO_FATAL_FAILURE(ShootHotPlate());
 			ASSERT_NO_FATAL_FAILURE(ShootCar());
 		}
 		m_bShootDoor = false;
@@ -2107,18 +2107,61 @@ protected:
 	// ---- End of the squads and placed enemy wrappers in the program's screenshots ----
 
 	// ---- Hazards: the hot plate and its switch ----
-	// The hot plate, on (or still fading on) from the level's start, hears its switch's trigger
-	// message and turns off.
-	void SwitchHotPlate()
+	// "-devshot plate -devshotat 0.1,1.4" with the camera 6 units before the hot plate, a little
+	// above it, looking along +z. The plate, on since the level's start, is drawn with its hot
+	// copy in the first shot; in that frame its switch sends it the trigger message, it fades
+	// off for a second and is drawn with its cold copy in the second. The shots differ in the
+	// plate's region (its cube, a pixel wider each way for the edges' rounding) and nowhere else.
+	void ShootHotPlate()
 	{
 		auto* pPlate = Varen::TObject::DynamicCast<APropHazard>(ABaseEntity::FindIDEntity(SampleData::ID_HOTPLATE));
 		ASSERT_NE(pPlate, nullptr);
 		auto* pSwitch = Varen::TObject::DynamicCast<APropSwitchPressure>(ABaseEntity::FindIDEntity(SampleData::ID_HOTPLATE_SWITCH));
 		ASSERT_NE(pSwitch, nullptr);
-		EXPECT_TRUE(pPlate->GetHazardState() == APropHazard::HAZARDSTATE_ON || pPlate->GetHazardState() == APropHazard::HAZARDSTATE_TURNINGON)
-		    << int(pPlate->GetHazardState());
-		pSwitch->SendToTargets(pSwitch);
-		EXPECT_EQ(pPlate->GetHazardState(), APropHazard::HAZARDSTATE_TURNINGOFF);
+		const APropHazard::HotPlateData* pHotPlate = pPlate->GetHotPlateData();
+		ASSERT_NE(pHotPlate, nullptr);
+		EXPECT_NE(pHotPlate->m_pPlateMaterial, nullptr) << "the model's world material \"hotplate\"";
+		EXPECT_NE(pHotPlate->m_pHotMaterial, nullptr);
+		EXPECT_NE(pHotPlate->m_pColdMaterial, nullptr);
+		const Varen::TVector4 vPlate = pPlate->GetPosition();
+		LevelCamera oCamera;
+		ASSERT_NE(oCamera.Get(), nullptr);
+		oCamera.MoveTo(Varen::TVector4(vPlate.x, vPlate.y - 1.0f, vPlate.z - 6.0f, 1.0f));
+
+		const std::string strOn = "plate_0.1.png";
+		const std::string strOff = "plate_1.4.png";
+		// The plate's state in the frame that saved the first shot, and right after the switch.
+		TINT iShownOn = -1;
+		TINT iSwitched = -1;
+		const bool bShot = TakeShots("-devshot plate -devshotat 0.1,1.4", strOff, [&] {
+			if (iShownOn >= 0 || !std::filesystem::exists(strOn)) return;
+			iShownOn = TINT(pPlate->GetHazardState());
+			pSwitch->SendToTargets(pSwitch);
+			iSwitched = TINT(pPlate->GetHazardState());
+		});
+		const std::vector<TFLOAT> vecRegion = ScreenRegion({vPlate}, 0.5f);
+		ASSERT_TRUE(bShot);
+		EXPECT_EQ(iShownOn, TINT(APropHazard::HAZARDSTATE_ON));
+		EXPECT_EQ(iSwitched, TINT(APropHazard::HAZARDSTATE_TURNINGOFF));
+		EXPECT_EQ(pPlate->GetHazardState(), APropHazard::HAZARDSTATE_OFF);
+
+		const struct Frame oOn = ReadShot(strOn);
+		const struct Frame oOff = ReadShot(strOff);
+		ASSERT_EQ(oOn.m_uiWidth, 1280u);
+		ASSERT_EQ(oOn.m_uiHeight, 720u);
+		ASSERT_EQ(oOff.m_vecPixels.size(), oOn.m_vecPixels.size());
+		ASSERT_GT(vecRegion[0], 1.0f);
+		ASSERT_GT(vecRegion[1], 1.0f);
+		ASSERT_LT(vecRegion[2], 1278.0f);
+		ASSERT_LT(vecRegion[3], 718.0f);
+		const std::pair<int, int> oChanged = CountChanges(oOn, oOff, {vecRegion}, 1.0f);
+		// Seen face on from above its top, the cube fills nearly all its region: red-hot in the
+		// first shot, dark grey in the second.
+		const TFLOAT fArea = (vecRegion[2] - vecRegion[0]) * (vecRegion[3] - vecRegion[1]);
+		EXPECT_GT(TFLOAT(oChanged.first), 0.8f * fArea) << "of " << fArea;
+		EXPECT_EQ(oChanged.second, 0);
+		std::filesystem::remove(strOn);
+		std::filesystem::remove(strOff);
 	}
 	// ---- End of the hot plate and its switch ----
 

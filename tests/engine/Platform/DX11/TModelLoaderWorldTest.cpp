@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "tests/engine/Platform/DX11/TWorldShaderTestSupport.h"
 #include "tests/engine/Platform/DX11/TextureTestSupport.h"
 #include "tests/support/AssertCapture.h"
+#include "tools/formats/CollisionModelBuilder.h"
 #include "tools/formats/RecordImage.h"
 #include "tools/formats/WorldModelWriter.h"
 
@@ -372,6 +374,38 @@ TEST_F(ModelLoaderWorld, AWrittenWorldModelLoadsWithItsMeshesAndCells)
 	EXPECT_TRUE(Encloses(pCell1->m_pTreeRoot->m_oSphere, afFar)) << "the chain's first node holds every leaf";
 	EXPECT_TRUE(Encloses(pRecord->m_oSphere, afNear));
 	EXPECT_TRUE(Encloses(pRecord->m_oSphere, afFar));
+}
+
+TEST_F(ModelLoaderWorld, AWrittenWorldModelCarriesItsCollisionBlock)
+{
+	// The block lands after an odd-sized text, so its copy must be aligned again; its symbol
+	// stays behind (a container holds one "Collision", its first skin model's).
+	VarenFormats::CollisionModelBuilder oCollision;
+	oCollision.m_vecModels = {VarenFormats::CollisionModelBuilder::Square(4.0f, 0.0f, "hot"),
+	                          VarenFormats::CollisionModelBuilder::Square(2.0f, -1.0f, "stone")};
+	const float afQuad[4][3] = {{-1, -1, 2}, {1, -1, 2}, {1, 1, 2}, {-1, 1, 2}};
+	RecordImage oImage;
+	oImage.AppendText("odd");
+	WorldModelWriter::Write(oImage, {"plate.txs", {{{WorldModelWriter::Quad("red", afQuad)}, {}, {}}}, oCollision.Build()});
+	WorldModelWriter::Write(oImage, {"bare.txs", {{{WorldModelWriter::Quad("red", afQuad)}, {}, {}}}});
+	for (const auto& rSymbol : oImage.Symbols()) EXPECT_NE(rSymbol.first, "Collision");
+
+	VarenTest::AssertCapture oCapture;
+	Varen::TModel* pPlate = InitWorldContainer(oImage, "twld_plate.txs");
+	ASSERT_NE(pPlate, nullptr);
+	EXPECT_EQ(oCapture.Count(), 0u);
+	ASSERT_EQ(pPlate->GetNumCollisionModels(), 2);
+	const Varen::TModelCollisionModel* pModels = pPlate->GetCollisionModel(0);
+	EXPECT_EQ(reinterpret_cast<std::uintptr_t>(pModels) % 16, 0u);
+	const Varen::TVRB::SecInfo* pSection = m_vecContainers.back()->GetSectionInfo(0);
+	const uint8_t* pData = static_cast<const uint8_t*>(pSection->m_pData.Get());
+	EXPECT_GE(reinterpret_cast<const uint8_t*>(pModels), pData);
+	EXPECT_LE(reinterpret_cast<const uint8_t*>(pModels + 2), pData + pSection->m_uiSize);
+	void* pBare = m_vecContainers.back()->GetSymbol("twld_bare.txs");
+	m_vecWorldRecords.push_back(pBare);
+	Varen::TModel* pBareModel = m_pModels->FindModelByAssetRecord(pBare);
+	ASSERT_NE(pBareModel, nullptr);
+	EXPECT_EQ(pBareModel->GetCollision(), nullptr);
 }
 
 } // namespace
