@@ -16,6 +16,7 @@
 #include "game/Entities/Enemies/AEnemyRecordView.h"
 #include "game/Entities/Projectiles/ATurretHelper.h"
 #include "game/Fx/Shadows/AShadow.h"
+#include "game/ParticleSystem/AParticleEffectHelper.h"
 #include "game/Render/AModelInstance2.h"
 
 using Varen::TMatrix44;
@@ -529,15 +530,15 @@ void ACar::PaintBurst(ABaseEntity* a_pHero, TINT a_iColour)
 	AEnemyNeighbours& rServices = Services();
 	rServices.OnVehiclePainted(GetID());
 	rServices.Rumble(rServices.GetPlayerIndex(a_pHero), RUMBLE_VehiclePainted);
-	// Not built yet: AParticleEffectHelper::SetColour of the collision burst to the colour's
-	// particle colour.
+	// The paint palette stands for the particle colours, as for the civilians' puffs.
+	if (sm_pCollisionEffect != TNULL)
+		AParticleEffectHelper::SetColour(sm_pCollisionEffect, APlomColourComponent::GetPaintARGB(TUINT(a_iColour)), TNULL);
 	PlaceEffect(sm_pCollisionEffect, At(GetPosition()));
 	if (rServices.GetNumPlayers() == 1 && !rServices.IsSprintLevel()) {
 		TVector4 vAt = GetPosition();
 		vAt.y -= 2.0f * GetBoundingExtents().y;
 		rServices.AddScore(0, rServices.GetScoringInt(SCORE_VehiclePainted), vAt);
 	}
-	(void)a_iColour;
 }
 
 void ACar::PaintSplash(ABaseEntity* a_pHero, TINT a_iColour)
