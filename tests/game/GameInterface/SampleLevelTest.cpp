@@ -1899,6 +1899,34 @@ protected:
 		return oCounts;
 	}
 
+	// Both shots read and their files removed; each 1280 x 720.
+	static void ReadShots(const std::string& a_strFirst, const std::string& a_strSecond, struct Frame& a_rFirst,
+	                      struct Frame& a_rSecond)
+	{
+		a_rFirst = ReadShot(a_strFirst);
+		a_rSecond = ReadShot(a_strSecond);
+		std::filesystem::remove(a_strFirst);
+		std::filesystem::remove(a_strSecond);
+		ASSERT_EQ(a_rFirst.m_uiWidth, 1280u);
+		ASSERT_EQ(a_rFirst.m_uiHeight, 720u);
+		ASSERT_EQ(a_rSecond.m_vecPixels.size(), a_rFirst.m_vecPixels.size());
+	}
+
+	// The shots differ in more than a_fShare of the screen region (a pixel wider each way for the
+	// edges' rounding; inside the screen) and nowhere else.
+	static void ExpectChangedOnlyIn(const struct Frame& a_rFirst, const struct Frame& a_rSecond,
+	                                const std::vector<TFLOAT>& a_rvecRegion, TFLOAT a_fShare)
+	{
+		ASSERT_GT(a_rvecRegion[0], 1.0f);
+		ASSERT_GT(a_rvecRegion[1], 1.0f);
+		ASSERT_LT(a_rvecRegion[2], 1278.0f);
+		ASSERT_LT(a_rvecRegion[3], 718.0f);
+		const std::pair<int, int> oChanged = CountChanges(a_rFirst, a_rSecond, {a_rvecRegion}, 1.0f);
+		const TFLOAT fArea = (a_rvecRegion[2] - a_rvecRegion[0]) * (a_rvecRegion[3] - a_rvecRegion[1]);
+		EXPECT_GT(TFLOAT(oChanged.first), a_fShare * fArea) << "of " << fArea;
+		EXPECT_EQ(oChanged.second, 0);
+	}
+
 	// The program started with "-devshot door -devshotat 0.3,1.1" on the sample level, its camera
 	// on the level-start door as the player manager's camera will be at the hero's start. The
 	// level's entities first update after the in-game state's start delay (0.2 s), the
@@ -1929,23 +1957,10 @@ protected:
 		EXPECT_EQ(iStateShownClosed, APropDoor::DOORSTATE_Closed);
 		EXPECT_EQ(iState, APropDoor::DOORSTATE_Open);
 
-		const struct Frame oClosed = ReadShot(strClosed);
-		const struct Frame oOpen = ReadShot(strOpen);
-		ASSERT_EQ(oClosed.m_uiWidth, 1280u);
-		ASSERT_EQ(oClosed.m_uiHeight, 720u);
-		ASSERT_EQ(oOpen.m_vecPixels.size(), oClosed.m_vecPixels.size());
-		// The region, a pixel wider each way for the edges' rounding; inside the screen.
-		ASSERT_GT(vecRegion[0], 1.0f);
-		ASSERT_GT(vecRegion[1], 1.0f);
-		ASSERT_LT(vecRegion[2], 1278.0f);
-		ASSERT_LT(vecRegion[3], 718.0f);
-		const std::pair<int, int> oChanged = CountChanges(oClosed, oOpen, {vecRegion}, 1.0f);
+		struct Frame oClosed, oOpen;
+		ASSERT_NO_FATAL_FAILURE(ReadShots(strClosed, strOpen, oClosed, oOpen));
 		// The door rose by twice its height: most of the region changed.
-		const TFLOAT fArea = (vecRegion[2] - vecRegion[0]) * (vecRegion[3] - vecRegion[1]);
-		EXPECT_GT(TFLOAT(oChanged.first), 0.5f * fArea) << "of " << fArea;
-		EXPECT_EQ(oChanged.second, 0);
-		std::filesystem::remove(strClosed);
-		std::filesystem::remove(strOpen);
+		ExpectChangedOnlyIn(oClosed, oOpen, vecRegion, 0.5f);
 	}
 	static inline TFLOAT s_fShotClock = 0.0f;
 	// ---- End of the level-start door in the program's screenshots ----------------------
@@ -1970,15 +1985,11 @@ protected:
 		const TFLOAT fMoved = std::abs(vEnd.x - vStart.x) + std::abs(vEnd.z - vStart.z);
 		EXPECT_GT(fMoved, 1.0f) << "the car rode on";
 
-		const struct Frame oFirst = ReadShot(strFirst);
-		const struct Frame oSecond = ReadShot(strSecond);
-		ASSERT_EQ(oFirst.m_uiWidth, 1280u);
-		ASSERT_EQ(oSecond.m_vecPixels.size(), oFirst.m_vecPixels.size());
+		struct Frame oFirst, oSecond;
+		ASSERT_NO_FATAL_FAILURE(ReadShots(strFirst, strSecond, oFirst, oSecond));
 		size_t uiChanged = 0;
 		for (size_t i = 0; i < oFirst.m_vecPixels.size(); i++) uiChanged += oFirst.m_vecPixels[i] != oSecond.m_vecPixels[i];
 		EXPECT_GT(uiChanged, 100u);
-		std::filesystem::remove(strFirst);
-		std::filesystem::remove(strSecond);
 	}
 	// ---- End of the car in the program's screenshots ----
 
@@ -2013,11 +2024,8 @@ protected:
 		EXPECT_FLOAT_EQ(vecAt[1].x, vecAt[0].x);
 		EXPECT_FLOAT_EQ(vecAt[1].z, vecAt[0].z);
 
-		const struct Frame oFirst = ReadShot(strFirst);
-		const struct Frame oSecond = ReadShot(strSecond);
-		ASSERT_EQ(oFirst.m_uiWidth, 1280u);
-		ASSERT_EQ(oFirst.m_uiHeight, 720u);
-		ASSERT_EQ(oSecond.m_vecPixels.size(), oFirst.m_vecPixels.size());
+		struct Frame oFirst, oSecond;
+		ASSERT_NO_FATAL_FAILURE(ReadShots(strFirst, strSecond, oFirst, oSecond));
 		ASSERT_GT(vecRegion[1], 0.0f);
 		ASSERT_LT(vecRegion[3], 720.0f);
 		const std::pair<int, int> oChanged = CountChanges(oFirst, oSecond, {vecRegion}, 0.0f);
@@ -2026,8 +2034,6 @@ protected:
 		const TFLOAT fWidth = vecRegion[2] - vecRegion[0];
 		EXPECT_GT(TFLOAT(oChanged.first), 0.5f * fWidth * fWidth) << "of " << fWidth << " wide";
 		EXPECT_EQ(oChanged.second, 0);
-		std::filesystem::remove(strFirst);
-		std::filesystem::remove(strSecond);
 	}
 	// ---- End of the lift in the program's screenshots ------------------------------------
 
@@ -2088,11 +2094,8 @@ protected:
 		for (AEnemyWrapper* pWrapper : vecWrappers) EXPECT_EQ(pWrapper->GetSpawnedEnemy(), nullptr) << pWrapper->GetID();
 		EXPECT_EQ(pSquad->GetNumMembers(), 0);
 
-		const struct Frame oDrawn = ReadShot(strDrawn);
-		const struct Frame oGone = ReadShot(strGone);
-		ASSERT_EQ(oDrawn.m_uiWidth, 1280u);
-		ASSERT_EQ(oDrawn.m_uiHeight, 720u);
-		ASSERT_EQ(oGone.m_vecPixels.size(), oDrawn.m_vecPixels.size());
+		struct Frame oDrawn, oGone;
+		ASSERT_NO_FATAL_FAILURE(ReadShots(strDrawn, strGone, oDrawn, oGone));
 		for (const std::vector<TFLOAT>& rRegion : vecRegions) {
 			ASSERT_GT(rRegion[0], 0.0f);
 			ASSERT_LT(rRegion[2], 1280.0f);
@@ -2101,8 +2104,6 @@ protected:
 			EXPECT_GT(TFLOAT(CountChanges(oDrawn, oGone, {rRegion}, 0.0f).first), 0.3f * fArea) << "of " << fArea;
 		}
 		EXPECT_EQ(CountChanges(oDrawn, oGone, vecRegions, 0.0f).second, 0);
-		std::filesystem::remove(strDrawn);
-		std::filesystem::remove(strGone);
 	}
 	// ---- End of the squads and placed enemy wrappers in the program's screenshots ----
 
@@ -2145,23 +2146,11 @@ protected:
 		EXPECT_EQ(iSwitched, TINT(APropHazard::HAZARDSTATE_TURNINGOFF));
 		EXPECT_EQ(pPlate->GetHazardState(), APropHazard::HAZARDSTATE_OFF);
 
-		const struct Frame oOn = ReadShot(strOn);
-		const struct Frame oOff = ReadShot(strOff);
-		ASSERT_EQ(oOn.m_uiWidth, 1280u);
-		ASSERT_EQ(oOn.m_uiHeight, 720u);
-		ASSERT_EQ(oOff.m_vecPixels.size(), oOn.m_vecPixels.size());
-		ASSERT_GT(vecRegion[0], 1.0f);
-		ASSERT_GT(vecRegion[1], 1.0f);
-		ASSERT_LT(vecRegion[2], 1278.0f);
-		ASSERT_LT(vecRegion[3], 718.0f);
-		const std::pair<int, int> oChanged = CountChanges(oOn, oOff, {vecRegion}, 1.0f);
+		struct Frame oOn, oOff;
+		ASSERT_NO_FATAL_FAILURE(ReadShots(strOn, strOff, oOn, oOff));
 		// Seen face on from above its top, the cube fills nearly all its region: red-hot in the
 		// first shot, dark grey in the second.
-		const TFLOAT fArea = (vecRegion[2] - vecRegion[0]) * (vecRegion[3] - vecRegion[1]);
-		EXPECT_GT(TFLOAT(oChanged.first), 0.8f * fArea) << "of " << fArea;
-		EXPECT_EQ(oChanged.second, 0);
-		std::filesystem::remove(strOn);
-		std::filesystem::remove(strOff);
+		ExpectChangedOnlyIn(oOn, oOff, vecRegion, 0.8f);
 	}
 	// ---- End of the hot plate and its switch ----
 
