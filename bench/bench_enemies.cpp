@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/BenchMain.h"
+#include "bench/BenchSoldierData.h"
 #include "game/Entities/AAISchedule.h"
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityFactory.h"
@@ -23,9 +24,6 @@
 #include "game/Entities/Enemies/AEnemyBehaviour.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
 #include "tests/game/IO/GameTestContainers.h"
-#include "tools/formats/EnemyDataWriter.h"
-#include "tools/formats/EntityDataBuilder.h"
-#include "tools/formats/MovementDataWriter.h"
 
 using Varen::TVector4;
 
@@ -81,17 +79,7 @@ struct BenchLevel
 {
 	explicit BenchLevel(int a_iSoldiers)
 	{
-		VarenFormats::EntityDataBuilder oBuilder;
-		VarenFormats::RecordImage oImage = oBuilder.Build();
-		VarenFormats::WriteMovementData(oImage, {80.0f, {8.0f, 1.0f, 8.0f, 1.0f}, {2.0f, 1.0f, 2.0f, 1.0f},
-		                                         {40.0f, 0.0f, 40.0f, 1.0f}, {1.0f, 0.0f, 1.0f, 1.0f}});
-		VarenFormats::WriteEnemyManagerData(oImage, VarenFormats::EnemyManagerData());
-		VarenFormats::EnemyData oSoldier;
-		oSoldier.m_strClass = "ABenchSoldier";
-		VarenFormats::WriteEnemyData(oImage, AEnemyManager::GetTypeName(ENEMYTYPE_Baton), oSoldier);
-		m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE_EntityData), oImage);
-		for (TINT i = AEntityData::FILE_PoseData; i < AEntityData::FILE_Count; i++)
-			m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE(i)), VarenFormats::RecordImage());
+		BenchSoldiers::AddBatonData(m_oFiles, "ABenchSoldier");
 		m_pData = new AEntityData;
 		m_pData->Load();
 		StartEntitySystem();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/BenchMain.h"
+#include "bench/BenchSoldierData.h"
 #include "engine/Core/TMemory.h"
 #include "engine/Core/TMemoryHeap.h"
 #include "engine/File/TVRB.h"
@@ -25,9 +26,6 @@
 #include "game/Entities/Enemies/AEnemy.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
 #include "tests/game/IO/GameTestContainers.h"
-#include "tools/formats/EnemyDataWriter.h"
-#include "tools/formats/EntityDataBuilder.h"
-#include "tools/formats/MovementDataWriter.h"
 #include "tools/formats/PlacedEntityBuilder.h"
 
 using Varen::TVector4;
@@ -51,17 +49,7 @@ struct WrapperLevel
 {
 	explicit WrapperLevel(int a_iWrappers)
 	{
-		VarenFormats::EntityDataBuilder oBuilder;
-		VarenFormats::RecordImage oImage = oBuilder.Build();
-		VarenFormats::WriteMovementData(oImage, {80.0f, {8.0f, 1.0f, 8.0f, 1.0f}, {2.0f, 1.0f, 2.0f, 1.0f},
-		                                         {40.0f, 0.0f, 40.0f, 1.0f}, {1.0f, 0.0f, 1.0f, 1.0f}});
-		VarenFormats::WriteEnemyManagerData(oImage, VarenFormats::EnemyManagerData());
-		VarenFormats::EnemyData oSoldier;
-		oSoldier.m_strClass = "AWrapperBenchSoldier";
-		VarenFormats::WriteEnemyData(oImage, AEnemyManager::GetTypeName(ENEMYTYPE_Baton), oSoldier);
-		m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE_EntityData), oImage);
-		for (TINT i = AEntityData::FILE_PoseData; i < AEntityData::FILE_Count; i++)
-			m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE(i)), VarenFormats::RecordImage());
+		BenchSoldiers::AddBatonData(m_oFiles, "AWrapperBenchSoldier");
 
 		VarenFormats::PlacedEntityBuilder oPlaced;
 		VarenFormats::PlacedEntityBuilder::Entity oWrapper;
