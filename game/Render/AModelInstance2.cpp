@@ -16,6 +16,7 @@
 #include "game/Render/AModel2.h"
 #include "game/Render/Lighting/ALightingData.h"
 #include "game/Render/Material/AMaterialManager.h"
+#include "game/Shaders/ASkinShader/ASkinShader.h"
 
 using namespace Varen;
 
@@ -416,4 +417,19 @@ TFLOAT AModelInstance2::GetLODDistance(TINT a_iIndex)
 {
 	TASSERT(a_iIndex >= 0 && a_iIndex < NUM_LOD_DISTANCES);
 	return a_iIndex >= 0 && a_iIndex < NUM_LOD_DISTANCES ? sm_afLODDistances[a_iIndex] : 0.0f;
+}
+
+TINT AModelInstance2::GetSkinMaterials(ASkinMaterialHAL** a_ppOut, TINT a_iMax) const
+{
+	Varen::TModel* pModel = m_pModelInstance != TNULL ? m_pModelInstance->GetModel().Get() : TNULL;
+	if (pModel == TNULL || pModel->GetLODCount() < 1) return 0;
+	Varen::TModelLOD& rLOD = pModel->GetLOD(0);
+	TINT iCount = 0;
+	for (TINT i = 0; i < rLOD.GetMeshCount() && iCount < a_iMax; i++) {
+		Varen::TMesh* pMesh = rLOD.GetMesh(i);
+		Varen::TMaterial* pMaterial = pMesh != TNULL && pMesh->IsA(&TGetClass(ASkinMesh)) ? pMesh->GetMaterial() : TNULL;
+		if (pMaterial != TNULL && pMaterial->IsA(&TGetClass(ASkinMaterialHAL)))
+			a_ppOut[iCount++] = static_cast<ASkinMaterialHAL*>(pMaterial);
+	}
+	return iCount;
 }

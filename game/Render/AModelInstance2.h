@@ -10,6 +10,7 @@
 #include "engine/Varen/T2DList.h"
 
 class ACollisionInstance2;
+class ASkinMaterialHAL;
 class AModel2;
 class AVarenAnimInterface2;
 
@@ -118,6 +119,9 @@ public:
 	AModel2* GetModel() const { return m_pModel; }
 	AVarenAnimInterface2* GetAnimInterface() const { return m_pAnimInterface; }
 	Varen::TModelInstance* GetModelInstance() const { return m_pModelInstance; }
+	// The skin materials of the model's first level of detail, in mesh order, at most a_iMax;
+	// their count (0 without a model).
+	TINT GetSkinMaterials(ASkinMaterialHAL** a_ppOut, TINT a_iMax) const;
 	ACollisionInstance2* GetCollisionInstance() const { return m_pCollisionInstance; }
 	// Takes ownership; a collision instance held before is deleted. It follows SetTransform and
 	// goes with ReleaseModelInstance.

@@ -703,19 +703,9 @@ void ALeechBot2::OnLevelLoaded()
 void ALeechBot2::PrepareMaterials()
 {
 	const AModelInstance2* pInstance = m_pModelComponent != TNULL ? m_pModelComponent->GetModelInstance() : TNULL;
-	Varen::TModelInstance* pEngineInstance = pInstance != TNULL ? pInstance->GetModelInstance() : TNULL;
-	Varen::TModel* pModel = pEngineInstance != TNULL ? pEngineInstance->GetModel().Get() : TNULL;
-	if (pModel == TNULL || pModel->GetLODCount() < 1) return;
 	// The skin materials of the first level of detail, in mesh order: 0 and 1 the shell, 2 the tank.
 	ASkinMaterialHAL* apMaterials[SKIN_Tank + 1] = {};
-	Varen::TModelLOD& rLOD = pModel->GetLOD(0);
-	TINT iCount = 0;
-	for (TINT i = 0; i < rLOD.GetMeshCount() && iCount <= SKIN_Tank; i++) {
-		Varen::TMesh* pMesh = rLOD.GetMesh(i);
-		Varen::TMaterial* pMaterial = pMesh != TNULL && pMesh->IsA(&TGetClass(ASkinMesh)) ? pMesh->GetMaterial() : TNULL;
-		if (pMaterial != TNULL && pMaterial->IsA(&TGetClass(ASkinMaterialHAL)))
-			apMaterials[iCount++] = static_cast<ASkinMaterialHAL*>(pMaterial);
-	}
+	if (pInstance == TNULL || pInstance->GetSkinMaterials(apMaterials, SKIN_Tank + 1) == 0) return;
 	ASkinMaterialHAL* pTank = apMaterials[SKIN_Tank];
 	if (!sm_bMaterialPrepared && pTank != TNULL) {
 		TASSERT(pTank->GetTextureNum() == 1);

@@ -177,18 +177,7 @@ void AEnemyMelee::CreateCollisionCapsule(TFLOAT a_fHeight, TFLOAT a_fRadius, TFL
 TINT AEnemyMelee::GetSkinMaterials(ASkinMaterialHAL** a_ppOut, TINT a_iMax) const
 {
 	const AModelInstance2* pInstance = m_pModelComponent != TNULL ? m_pModelComponent->GetModelInstance() : TNULL;
-	Varen::TModelInstance* pEngineInstance = pInstance != TNULL ? pInstance->GetModelInstance() : TNULL;
-	Varen::TModel* pModel = pEngineInstance != TNULL ? pEngineInstance->GetModel().Get() : TNULL;
-	if (pModel == TNULL || pModel->GetLODCount() < 1) return 0;
-	Varen::TModelLOD& rLOD = pModel->GetLOD(0);
-	TINT iCount = 0;
-	for (TINT i = 0; i < rLOD.GetMeshCount() && iCount < a_iMax; i++) {
-		Varen::TMesh* pMesh = rLOD.GetMesh(i);
-		Varen::TMaterial* pMaterial = pMesh != TNULL && pMesh->IsA(&TGetClass(ASkinMesh)) ? pMesh->GetMaterial() : TNULL;
-		if (pMaterial != TNULL && pMaterial->IsA(&TGetClass(ASkinMaterialHAL)))
-			a_ppOut[iCount++] = static_cast<ASkinMaterialHAL*>(pMaterial);
-	}
-	return iCount;
+	return pInstance != TNULL ? pInstance->GetSkinMaterials(a_ppOut, a_iMax) : 0;
 }
 
 Varen::TTexture* AEnemyMelee::FindSphereMap()
