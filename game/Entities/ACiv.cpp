@@ -461,18 +461,6 @@ void ACiv::InkVanish()
 	rN.AddInkedCivilian(0);
 }
 
-void ACiv::ReactToRollingHero(APlomEntity* a_pHero)
-{
-	const PlomEntityProperties* pSize = APlomEntity::GetSizeProperties(a_pHero->GetPlomSize());
-	if (pSize != TNULL) ReactAround(a_pHero, a_pHero->GetBodyPosition(), pSize->m_fRadius);
-}
-
-void ACiv::ReactAround(ABaseEntity* a_pHero, const TVector4& a_rvCentre, TFLOAT a_fRadius)
-{
-	ACivHashFilter oFilter;
-	ARollingReach::SendRolledBy(a_pHero, a_rvCentre, a_fRadius, oFilter);
-}
-
 // ---- Per frame ----
 
 void ACiv::OnUpdate(TFLOAT a_fDeltaTime)
@@ -606,11 +594,4 @@ void ACiv::OnReset(ABaseEntity*)
 	}
 	m_uiCivFlags &= ~CIVFLAG_ColourMask;
 	SetGreyState();
-}
-
-// ---- Hash filter ----
-
-TBOOL ACivHashFilter::Accept(ABaseEntity* a_pEntity)
-{
-	return a_pEntity->GetClass() == &TGetClass(ACiv);
 }

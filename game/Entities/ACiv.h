@@ -11,7 +11,6 @@
 
 #include "engine/Core/TTypes.h"
 #include "engine/Math/TVector4.h"
-#include "game/Entities/AEntityHash.h"
 #include "game/Entities/AEntityPoseController.h"
 #include "game/Entities/APropPlatform.h"
 #include "game/Entities/ARollingReach.h"
@@ -133,13 +132,6 @@ public:
 	TBOOL IsBeingInked() const { return m_iState == CIVSTATE_Watching && GetColourIndex() == COLOUR_Ink; }
 	void InkVanish();
 
-	// Message 5 to every civilian within the reaction radius of the hero's size; called each frame
-	// the hero rolls.
-	static void ReactToRollingHero(APlomEntity* a_pHero);
-	// Message 5 from the hero to every civilian of the hash within a_fRadius - 1 of the centre
-	// whose distance is below a_fRadius + 1.
-	static void ReactAround(ABaseEntity* a_pHero, const Varen::TVector4& a_rvCentre, TFLOAT a_fRadius);
-
 	// The two pose-map copies of "ACiv_PoseMap_Main" that the first two body models use (their
 	// skeletons differ, so each copy caches its own sequence ids). Made when the entity data is
 	// loaded, released before it is unloaded.
@@ -172,11 +164,4 @@ private:
 	static AEntityPoseController::PoseMap* ms_apPoseMaps[NUM_POSE_MAPS];
 	// Set once the civilian models' materials have their sphere-mapped pass.
 	static TBOOL ms_bMaterialsDone;
-};
-
-// Accepts exactly the civilians.
-class ACivHashFilter : public AEntityHashFilter
-{
-public:
-	TBOOL Accept(ABaseEntity* a_pEntity) override;
 };

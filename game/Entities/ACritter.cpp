@@ -156,20 +156,3 @@ void ACritter::OnDestroy()
 	m_pCollision = TNULL;
 	ABaseEntity::OnDestroy();
 }
-
-void ACritter::ReactToRollingHero(APlomEntity* a_pHero)
-{
-	const PlomEntityProperties* pSize = APlomEntity::GetSizeProperties(a_pHero->GetPlomSize());
-	if (pSize != TNULL) ReactAround(a_pHero, a_pHero->GetBodyPosition(), pSize->m_fRadius);
-}
-
-void ACritter::ReactAround(ABaseEntity* a_pHero, const TVector4& a_rvCentre, TFLOAT a_fRadius)
-{
-	ACritterHashFilter oFilter;
-	ARollingReach::SendRolledBy(a_pHero, a_rvCentre, a_fRadius, oFilter);
-}
-
-TBOOL ACritterHashFilter::Accept(ABaseEntity* a_pEntity)
-{
-	return a_pEntity->GetClass() == &TGetClass(ACritter);
-}

@@ -5,7 +5,6 @@
 // than its model. No physics body, only a light collision object.
 
 #include "engine/Core/TTypes.h"
-#include "game/Entities/AEntityHash.h"
 #include "game/Entities/AVisibleEntity.h"
 #include "game/Entities/ARollingReach.h"
 
@@ -44,13 +43,6 @@ public:
 	// A critter's model comes from "Mesh" only.
 	const TCHAR* GetModelName() override { return TNULL; }
 
-	// Every critter within the reaction radius of the hero's size reacts; called each frame the
-	// hero rolls.
-	static void ReactToRollingHero(APlomEntity* a_pHero);
-	// Message 5 from the hero to every critter of the hash within a_fRadius - 1 of the centre
-	// whose distance is below a_fRadius + 1.
-	static void ReactAround(ABaseEntity* a_pHero, const Varen::TVector4& a_rvCentre, TFLOAT a_fRadius);
-
 	TINT GetCritterType() const { return m_uiCritterFlags & CRITTERFLAG_TypeMask; }
 	TUINT8 GetCritterFlags() const { return m_uiCritterFlags; }
 	TINT GetIdleState() const { return 2 * GetCritterType(); }
@@ -65,11 +57,4 @@ private:
 	ACollisionObject* m_pCollision;
 	TUINT8 m_uiCritterFlags;
 	TINT m_iColour;
-};
-
-// Accepts exactly the critters.
-class ACritterHashFilter : public AEntityHashFilter
-{
-public:
-	TBOOL Accept(ABaseEntity* a_pEntity) override;
 };

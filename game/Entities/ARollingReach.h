@@ -5,16 +5,20 @@
 #include "engine/Math/TVector4.h"
 
 class ABaseEntity;
-class AEntityHashFilter;
+class APlomEntity;
 
 namespace ARollingReach {
 
 // The "rolled by" message every reacting kind hears.
 constexpr TINT32 MESSAGE_ROLLEDBY = 5;
 
-// Sends MESSAGE_ROLLEDBY from the hero to every entity the filter admits around the centre: looked
-// up within the radius less one unit (a hair above 0 for the smallest heroes, which the hash would
-// refuse), kept while nearer than the radius plus one.
-void SendRolledBy(ABaseEntity* a_pHero, const Varen::TVector4& a_rvCentre, TFLOAT a_fRadius, AEntityHashFilter& a_rFilter);
+// Every civilian and critter within the reaction radius of the hero's size reacts; called each
+// frame the hero rolls.
+void ReactToRollingHero(APlomEntity* a_pHero);
+
+// Sends MESSAGE_ROLLEDBY from the hero to every civilian and critter of the hash around the
+// centre, in one query: looked up within the radius less one unit (a hair above 0 for the
+// smallest heroes, which the hash would refuse), kept while nearer than the radius plus one.
+void ReactAround(ABaseEntity* a_pHero, const Varen::TVector4& a_rvCentre, TFLOAT a_fRadius);
 
 } // namespace ARollingReach

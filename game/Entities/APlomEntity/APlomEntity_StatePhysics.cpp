@@ -8,8 +8,6 @@
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "game/Cameras/APlomFollowCamera.h"
 #include "game/Entities/AAttackMessage.h"
-#include "game/Entities/ACiv.h"
-#include "game/Entities/ACritter.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
@@ -17,6 +15,7 @@
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
+#include "game/Entities/ARollingReach.h"
 
 using Varen::TPhysicsManager;
 using Varen::TVector4;
@@ -301,8 +300,7 @@ void APlomEntity::UpdateStateWork(TFLOAT a_fDeltaTime)
 	switch (m_eState)
 	{
 	case STATE_ROLL:
-		ACritter::ReactToRollingHero(this);
-		ACiv::ReactToRollingHero(this);
+		ARollingReach::ReactToRollingHero(this);
 		if (UpdateSpikes(a_fDeltaTime, m_oMotion.m_uiQueryGroundSurface | m_oMotion.m_uiQueryWallSurface)) break;
 		UpdateRockslideEffect();
 		UpdateRollWork(a_fDeltaTime);

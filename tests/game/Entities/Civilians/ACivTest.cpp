@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/Entities/ACiv.h"
+#include "game/Entities/ARollingReach.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Buildings/APaintNeighbours.h"
 #include "game/Entities/AEntityData.h"
@@ -251,7 +252,7 @@ TEST_F(ACivTest, TheRollingHeroReachesOnlyCiviliansInsideItsRadius)
 	rFar.OnLevelLoaded();
 	Finish(rFar);
 	m_oNeighbours.m_iHeroColour = HERO_COLOUR;
-	ACiv::ReactAround(&m_oHero, TVector4(5.0f, 10.0f, 3.0f, 1.0f), 4.0f);
+	ARollingReach::ReactAround(&m_oHero, TVector4(5.0f, 10.0f, 3.0f, 1.0f), 4.0f);
 	EXPECT_EQ(rNear.GetState(), ACiv::CIVSTATE_Watching);
 	EXPECT_EQ(rFar.GetState(), ACiv::CIVSTATE_Standing);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/Entities/ACritter.h"
+#include "game/Entities/ARollingReach.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "tests/game/Entities/Civilians/CivTestSupport.h"
 #include "tests/game/Entities/EntityTestSupport.h"
@@ -109,7 +110,7 @@ TEST_F(ACritterTest, TheRollingHeroReachesOnlyVisibleCrittersInsideItsRadius)
 	ASSERT_NE(pOther, nullptr);
 	pOther->SetFlags(pOther->GetFlags() | ABaseEntity::FLAG_Visible);
 
-	ACritter::ReactAround(&m_oHero, TVector4(0.0f, 0.0f, 0.0f, 1.0f), 4.0f);
+	ARollingReach::ReactAround(&m_oHero, TVector4(0.0f, 0.0f, 0.0f, 1.0f), 4.0f);
 	EXPECT_EQ(rNear.GetState(), 1);
 	EXPECT_EQ(rEdge.GetState(), 1) << "hashed in x and z, tested in 3D";
 	EXPECT_EQ(rFar.GetState(), 0);
@@ -117,12 +118,12 @@ TEST_F(ACritterTest, TheRollingHeroReachesOnlyVisibleCrittersInsideItsRadius)
 	EXPECT_TRUE(pOther->m_vecMessages.empty()) << "only critters are asked";
 
 	ACritter& rAbove = Make({P::Int("Start Invisible", 0)}, TVector4(0.0f, -5.5f, 0.0f, 1.0f));
-	ACritter::ReactAround(&m_oHero, TVector4(0.0f, 0.0f, 0.0f, 1.0f), 4.0f);
+	ARollingReach::ReactAround(&m_oHero, TVector4(0.0f, 0.0f, 0.0f, 1.0f), 4.0f);
 	EXPECT_EQ(rAbove.GetState(), 0) << "5.5 above the hero is beyond radius + 1";
 
 	// The smallest hero (radius 1) asks the hash without a radius of 0, which it refuses.
 	ACritter& rUnder = Make({P::Int("Start Invisible", 0)}, TVector4(50.0f, 0.0f, 50.3f, 1.0f));
-	ACritter::ReactAround(&m_oHero, TVector4(50.0f, 0.0f, 50.0f, 1.0f), 1.0f);
+	ARollingReach::ReactAround(&m_oHero, TVector4(50.0f, 0.0f, 50.0f, 1.0f), 1.0f);
 	EXPECT_EQ(rUnder.GetState(), 1);
 }
 
