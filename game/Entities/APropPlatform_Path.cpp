@@ -23,19 +23,6 @@ constexpr TFLOAT EPSILON = APropPlatform::MIN_SPEED;
 constexpr TINT LOOP_SOUND_GROUP = 35;
 constexpr TINT LOOP_SOUND_ID = 410;
 
-TVector4 Hermite(const TVector4& a_rvP0, const TVector4& a_rvT0, const TVector4& a_rvP1, const TVector4& a_rvT1, TFLOAT a_fT)
-{
-	const TFLOAT t2 = a_fT * a_fT;
-	const TFLOAT t3 = t2 * a_fT;
-	const TFLOAT h00 = 2.0f * t3 - 3.0f * t2 + 1.0f;
-	const TFLOAT h10 = t3 - 2.0f * t2 + a_fT;
-	const TFLOAT h01 = -2.0f * t3 + 3.0f * t2;
-	const TFLOAT h11 = t3 - t2;
-	return TVector4(h00 * a_rvP0.x + h10 * a_rvT0.x + h01 * a_rvP1.x + h11 * a_rvT1.x,
-	                h00 * a_rvP0.y + h10 * a_rvT0.y + h01 * a_rvP1.y + h11 * a_rvT1.y,
-	                h00 * a_rvP0.z + h10 * a_rvT0.z + h01 * a_rvP1.z + h11 * a_rvT1.z, a_rvP0.w);
-}
-
 TVector4 Scaled(const TVector4& a_rvVector, TFLOAT a_fScale)
 {
 	return TVector4(a_rvVector.x * a_fScale, a_rvVector.y * a_fScale, a_rvVector.z * a_fScale, 0.0f);
@@ -350,7 +337,8 @@ TVector4 APropPlatform::PositionOnLink(const TVector4& a_rvBase, TFLOAT a_fParam
 	if (IsPlatformFlagged(PLATFORMFLAG_Linear)) {
 		vNew.Lerp4(m_vP0, m_vP1, a_fParam);
 	} else if (IsHighDetail() || bExact) {
-		vNew = Hermite(m_vP0, m_vT0, m_vP1, m_vT1, a_fParam);
+		TMath::HermiteInterpolate(vNew, m_vP0, m_vT0, m_vP1, m_vT1, a_fParam);
+		vNew.w = m_vP0.w;
 		const TVector4 vMove = vNew - a_rvBase;
 		const TFLOAT fMove = vMove.Magnitude();
 		if (!bExact && fMove > fMaxMove) vNew = a_rvBase + Scaled(vMove, fMaxMove / fMove);
