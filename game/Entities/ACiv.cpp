@@ -21,6 +21,7 @@
 #include "game/Entities/AEntityPhysicsData.h"
 #include "game/Entities/AEntityPhysicsMover.h"
 #include "game/Entities/APlatformNeighbours.h"
+#include "game/Entities/Enemies/AEnemyRecordView.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
@@ -133,17 +134,17 @@ void ACiv::UnloadPoseMaps()
 
 namespace {
 
-// The class's record when it holds every field the civilian reads; null otherwise.
+// The type's record when it holds every field the civilian reads; null otherwise.
 const TUINT8* FindCivRecord(const ABaseEntity& a_rEntity, const Varen::TVRB*& a_rpVRB)
 {
 	AEntityData* pData = AEntityData::GetSingleton();
 	if (pData == TNULL) return TNULL;
 	const AEntityFactory::EntityType* pType = a_rEntity.GetEntityType();
-	const TCHAR* szType = pType != TNULL ? pType->m_strName.GetString() : "ACiv";
-	const void* pRecord = pData->FindTypeRecord(szType);
 	a_rpVRB = pData->GetVRB(AEntityData::FILE_EntityData);
-	if (pRecord == TNULL || !Varen::TVRBSpan::IsRecord(a_rpVRB, pRecord, ACiv::RECORD_Size)) return TNULL;
-	return static_cast<const TUINT8*>(pRecord);
+	const AEnemyRecordView oRecord(pType != TNULL ? pType->m_pData : TNULL, a_rpVRB, ACiv::RECORD_Size,
+	                               pType != TNULL ? pType->m_strName.GetString() : TNULL);
+	if (oRecord.GetSize() < ACiv::RECORD_Size) return TNULL;
+	return static_cast<const TUINT8*>(oRecord.GetRecord());
 }
 
 } // namespace
@@ -168,11 +169,8 @@ TFLOAT ACiv::GetWalkSpeed() const
 
 const TCHAR* ACiv::GetModelName()
 {
-	AEntityData* pData = AEntityData::GetSingleton();
 	const AEntityFactory::EntityType* pType = GetEntityType();
-	const AEntityData::TypeRecord* pRecord =
-		pData != TNULL ? pData->FindTypeRecord(pType != TNULL ? pType->m_strName.GetString() : "ACiv") : TNULL;
-	return pRecord != TNULL ? pRecord->m_szModelName.Get() : TNULL;
+	return pType != TNULL && pType->m_pData != TNULL ? pType->m_pData->m_szModelName.Get() : TNULL;
 }
 
 // ---- Creation ----
