@@ -525,11 +525,11 @@ void ACiv::ResumeWalking()
 void ACiv::OnMessage(ABaseEntity* a_pCaller, AEntityIOPacket* a_pPacket)
 {
 	switch (a_pPacket->GetMessage()) {
-	case MESSAGE_TRIGGER:
+	case AEntityIOPacket::MESSAGE_TRIGGER:
 	case MESSAGE_TOGGLE:
 		OnTriggered();
 		break;
-	case MESSAGE_TOUCHED:
+	case AEntityIOPacket::MESSAGE_TOUCHED:
 		OnTouched(a_pCaller);
 		return;
 	case MESSAGE_ROLLEDBY:

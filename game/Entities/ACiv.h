@@ -59,10 +59,7 @@ public:
 
 	static constexpr TUINT8 COLOUR_None = 0;
 	static constexpr TUINT8 COLOUR_Ink = 16;
-	static constexpr TINT32 MESSAGE_TRIGGER = 1;
-	static constexpr TINT32 MESSAGE_TOUCHED = 4;
 	static constexpr TINT32 MESSAGE_ROLLEDBY = ARollingReach::MESSAGE_ROLLEDBY;
-	static constexpr TINT32 MESSAGE_TOGGLE = 40;
 	// Index of the civilian-freed points in the scoring record.
 	static constexpr TINT SCORING_CivilianPoints = 29;
 	static constexpr TUINT32 RUMBLE_Freed = 4;

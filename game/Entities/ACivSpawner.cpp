@@ -42,8 +42,6 @@ Varen::TMaterial* ACivSpawner::sm_apSwapMaterials[CIVSPAWNER_NOOFSWAPTEXTURES] =
 
 namespace {
 
-constexpr TINT32 MESSAGE_TRIGGER = 1;
-constexpr TINT32 MESSAGE_TOUCHED = 4;
 // The collision object's value and flags, and the spawner's collision group.
 constexpr TUINT8 COLLISION_VALUE = 255;
 constexpr TUINT8 COLLISION_FLAGS = 0x6 | 0x1;
@@ -309,13 +307,13 @@ void ACivSpawner::OnMessage(ABaseEntity* a_pCaller, AEntityIOPacket* a_pPacket)
 	ABuildingInstance* pSecond =
 	    (m_iSecondInstance >= 0 && pBuildings != TNULL) ? pBuildings->GetInstanceBuilding(m_iSecondInstance) : TNULL;
 	switch (a_pPacket->GetMessage()) {
-	case MESSAGE_TRIGGER:
+	case AEntityIOPacket::MESSAGE_TRIGGER:
 		if (pSecond != TNULL) {
 			const TUINT8 uiColour = pSecond->GetCurrentColour();
 			SetDoorColour((uiColour & COLOUR_INK) ? COLOUR_INK : uiColour, TFALSE);
 		}
 		break;
-	case MESSAGE_TOUCHED: {
+	case AEntityIOPacket::MESSAGE_TOUCHED: {
 		APlomEntity* pHero = (a_pCaller != TNULL && a_pCaller->IsA(&TGetClass(APlomEntity))) ? static_cast<APlomEntity*>(a_pCaller)
 		                                                                                       : TNULL;
 		const APlomColourComponent* pColour = pHero != TNULL ? pHero->GetColourComponent() : TNULL;

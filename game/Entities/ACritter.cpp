@@ -121,7 +121,7 @@ void ACritter::OnMessage(ABaseEntity* a_pCaller, AEntityIOPacket* a_pPacket)
 {
 	AVisibleEntity::OnMessage(a_pCaller, a_pPacket);
 	switch (a_pPacket->GetMessage()) {
-	case MESSAGE_TRIGGER:
+	case AEntityIOPacket::MESSAGE_TRIGGER:
 	case MESSAGE_TOGGLE:
 		if (!IsFlagged(FLAG_Visible)) {
 			APlatformNeighbours& rNeighbours = APlatformNeighbours::Get();
@@ -133,7 +133,7 @@ void ACritter::OnMessage(ABaseEntity* a_pCaller, AEntityIOPacket* a_pPacket)
 		SetHashed(TTRUE);
 		SetState(GetReactionState());
 		break;
-	case MESSAGE_TOUCHED:
+	case AEntityIOPacket::MESSAGE_TOUCHED:
 	case MESSAGE_ROLLEDBY:
 		SetState(GetReactionState());
 		break;

@@ -24,8 +24,6 @@ public:
 	static constexpr TINT CRITTERTYPE_Max = 3;
 	// Index of the critter points in the scoring record.
 	static constexpr TINT SCORING_CritterPoints = 31;
-	static constexpr TINT32 MESSAGE_TRIGGER = 1;
-	static constexpr TINT32 MESSAGE_TOUCHED = 4;
 	static constexpr TINT32 MESSAGE_ROLLEDBY = ARollingReach::MESSAGE_ROLLEDBY;
 	static constexpr TINT32 MESSAGE_TOGGLE = 40;
 	static constexpr TFLOAT MODEL_SCALE = 1.25f;

@@ -19,6 +19,7 @@
 #include "game/Entities/AEntityHash.h"
 #include "game/Entities/APlatformManager.h"
 #include "game/Entities/AProp.h"
+#include "game/Entities/AWaypointData.h"
 #include "game/Entities/AZJumpData.h"
 
 namespace Varen {
@@ -121,15 +122,15 @@ public:
 	static constexpr TINT32 MESSAGE_RESTART = 45;
 
 	// Waypoint node flags a platform reads.
-	static constexpr TUINT16 NODEFLAG_Junction = 0x1;
-	static constexpr TUINT16 NODEFLAG_Root = 0x2;
+	// (the junction and start flags are AWaypointNode's)
 	static constexpr TUINT16 NODEFLAG_NavSetControl = 0x4;
 	static constexpr TUINT16 NODEFLAG_NavSetEnabled = 0x8;
 	static constexpr TUINT16 NODEFLAG_SendToTargets = 0x10;
 	static constexpr TUINT16 NODEFLAG_TurretControl = 0x20;
 	static constexpr TUINT16 NODEFLAG_TurretEnabled = 0x40;
 	static constexpr TUINT16 NODEFLAG_Restart = 0x80;
-	static constexpr TUINT16 LINKFLAG_Forward = 0x1;
+	// AWaypointLink::FLAG_Enabled under the name the ink jets read.
+	static constexpr TUINT16 LINKFLAG_Forward = AWaypointLink::FLAG_Enabled;
 
 	static constexpr TFLOAT DEFAULT_SPEED = 0.3f;
 	static constexpr TFLOAT DEFAULT_ACCEL_DOWN = 20.0f;

@@ -561,10 +561,10 @@ TBOOL APropPlatform::SimulateRespawnData(TFLOAT a_fDeltaTime, RespawnData* a_pDa
 	rData.m_vPosition = pNext->m_vPosition;
 	rData.m_iNextPoint = TINT16(iFound);
 	rData.m_fLinkParam = 0.0f;
-	if (pFound->m_uiFlags & NODEFLAG_Junction) rData.m_uiFlags |= RespawnData::FLAG_Alternate;
+	if (pFound->m_uiFlags & AWaypointNode::FLAG_Junction) rData.m_uiFlags |= RespawnData::FLAG_Alternate;
 	else rData.m_uiFlags &= ~RespawnData::FLAG_Alternate;
 	// A walker that is not seen always takes turns at junctions, as a pooled one does.
-	const_cast<AWaypointNode*>(pFound)->m_uiFlags ^= NODEFLAG_Junction;
+	const_cast<AWaypointNode*>(pFound)->m_uiFlags ^= AWaypointNode::FLAG_Junction;
 	rData.m_fLinkSpeedScale = 1.0f;
 	if (rData.m_uiFlags & RESPAWNFLAG_LinearSpeed)
 		rData.m_fLinkSpeedScale = LinkSpeedScale(rData.m_fLongestLinkLength, pNext->m_vPosition, pFound->m_vPosition);

@@ -38,7 +38,7 @@ TFLOAT APropPlatform::GetLongestLinkLength(const AWaypointSet* a_pSet)
 		const AWaypointNode* pNode = a_pSet->GetNode(i);
 		for (TINT j = 0; j < pNode->GetLinkCount(); j++) {
 			const AWaypointLink* pLink = pNode->GetLink(j);
-			if ((pLink->m_uiFlags & LINKFLAG_Forward) == 0) continue;
+			if ((pLink->m_uiFlags & AWaypointLink::FLAG_Enabled) == 0) continue;
 			const AWaypointNode* pTarget = a_pSet->GetNode(pLink->m_uiNode);
 			if (pTarget == TNULL) continue;
 			const TFLOAT fLength = TVector4::Distance(pNode->m_vPosition, pTarget->m_vPosition);
@@ -54,11 +54,11 @@ const AWaypointNode* APropPlatform::FindNextNode(const AWaypointSet* a_pSet, TUI
 	*a_pNextNode = -1;
 	const AWaypointNode* pNode = a_pSet != TNULL ? a_pSet->GetNode(a_iNode) : TNULL;
 	if (pNode == TNULL) return TNULL;
-	const TUINT16 uiWanted = a_bReverse ? 0 : LINKFLAG_Forward;
+	const TUINT16 uiWanted = a_bReverse ? 0 : AWaypointLink::FLAG_Enabled;
 	const AWaypointLink* pFound = TNULL;
 	for (TINT i = 0; i < pNode->GetLinkCount(); i++) {
 		const AWaypointLink* pLink = pNode->GetLink(i);
-		if ((pLink->m_uiFlags & LINKFLAG_Forward) != uiWanted) continue;
+		if ((pLink->m_uiFlags & AWaypointLink::FLAG_Enabled) != uiWanted) continue;
 		// The first matching link is the normal branch, the second the alternate one.
 		const TBOOL bFirst = pFound == TNULL;
 		pFound = pLink;
@@ -82,7 +82,7 @@ const AWaypointNode* APropPlatform::GetNode(TINT a_iNode) const
 TBOOL APropPlatform::IsJunctionAlternate(TINT a_iNode) const
 {
 	const AWaypointNode* pNode = GetNode(a_iNode);
-	return pNode != TNULL && (pNode->m_uiFlags & NODEFLAG_Junction) != 0;
+	return pNode != TNULL && (pNode->m_uiFlags & AWaypointNode::FLAG_Junction) != 0;
 }
 
 TFLOAT APropPlatform::LinkSpeedScale(TFLOAT a_fLongest, const TVector4& a_rvFrom, const TVector4& a_rvTo)
@@ -235,7 +235,7 @@ void APropPlatform::TakeJunction(TINT a_iNode, TBOOL a_bJunctionHandling)
 	if (!bToggle && ARandom::IsSingletonCreated()) bToggle = (ARandom::GetSingleton()->GetRandom().GetInt() & 1) != 0;
 	const AWaypointNode* pNode = GetNode(a_iNode);
 	// The level's data block is loaded into writable memory; the flag is the node's run-time state.
-	if (bToggle && pNode != TNULL) const_cast<AWaypointNode*>(pNode)->m_uiFlags ^= NODEFLAG_Junction;
+	if (bToggle && pNode != TNULL) const_cast<AWaypointNode*>(pNode)->m_uiFlags ^= AWaypointNode::FLAG_Junction;
 }
 
 void APropPlatform::BuildForwardSegment(const TVector4& a_rvPrevious, TBOOL a_bJunctionHandling)

@@ -121,7 +121,7 @@ TEST_F(ACivTest, WithTwoPlayersFreeingGivesNoPointsAndNoRumble)
 	ACiv& rTouched = Grey();
 	Touch(rTouched, HERO_COLOUR);
 	ACiv& rTriggered = Grey();
-	Send(rTriggered, ACiv::MESSAGE_TRIGGER);
+	Send(rTriggered, AEntityIOPacket::MESSAGE_TRIGGER);
 	EXPECT_TRUE(rTouched.IsTransformed() && rTriggered.IsTransformed());
 	EXPECT_EQ(m_oNeighbours.Count("freed"), 0);
 	EXPECT_EQ(m_oNeighbours.Count("score"), 0);
@@ -135,7 +135,7 @@ TEST_F(ACivTest, ATriggerFreesOnceWithPointsOnlyAndARandomColour)
 	ACiv& rCiv = Grey();
 	m_oNeighbours.Clear();
 	m_oNeighbours.m_iRandomColour = 5;
-	for (TINT32 iMessage : {ACiv::MESSAGE_TRIGGER, ACiv::MESSAGE_TOGGLE}) Send(rCiv, iMessage);
+	for (TINT32 iMessage : {TINT32(AEntityIOPacket::MESSAGE_TRIGGER), ACiv::MESSAGE_TOGGLE}) Send(rCiv, iMessage);
 	EXPECT_TRUE(rCiv.IsTransformed());
 	EXPECT_EQ(m_oNeighbours.Calls(), (std::vector<std::string>{"music civilian_liberated 256", "puff " + Hex(PaintColour(5)),
 	                                                             "rumble 0 4", "challenge 77", "score 0 150 at 5 7"}));
@@ -320,7 +320,7 @@ TEST_F(ACivTest, AHiddenCivilianShowsUpFreedWhenTriggered)
 	ACiv& rCiv = Grey({P::Int("No Murkin", 1)});
 	EXPECT_TRUE(rCiv.IsFlagged(ABaseEntity::FLAG_DontTick));
 	EXPECT_FALSE(rCiv.IsTargetable());
-	Send(rCiv, ACiv::MESSAGE_TRIGGER);
+	Send(rCiv, AEntityIOPacket::MESSAGE_TRIGGER);
 	EXPECT_TRUE(rCiv.IsTransformed());
 	EXPECT_TRUE(rCiv.IsFlagged(ABaseEntity::FLAG_Visible));
 	EXPECT_FALSE(rCiv.IsFlagged(ABaseEntity::FLAG_DontTick));

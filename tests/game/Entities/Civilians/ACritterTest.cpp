@@ -57,7 +57,7 @@ TEST_F(ACritterTest, EachTypeIdlesAndReactsInItsOwnStatesAndGoesBackToIdle)
 		ASSERT_NE(rCritter.GetCollisionObject(), nullptr);
 		EXPECT_EQ(rCritter.GetGroupFlags() & 0xFF, 0x20);
 		EXPECT_GE(rCritter.GetCritterColour(), 1);
-		Send(rCritter, ACritter::MESSAGE_TOUCHED, &m_oHero);
+		Send(rCritter, AEntityIOPacket::MESSAGE_TOUCHED, &m_oHero);
 		EXPECT_EQ(rCritter.GetState(), rCase.m_iReaction);
 		rCritter.OnUpdate(0.3f);
 		// A touch in the middle of the reaction does not start it again.
@@ -74,7 +74,7 @@ TEST_F(ACritterTest, ARevealScoresOnlyForAHiddenCritterAndAResetHidesItAgain)
 	EXPECT_FALSE(rCritter.IsFlagged(ABaseEntity::FLAG_Visible)) << "\"Start Invisible\" defaults to true";
 	EXPECT_FALSE(rCritter.IsFlagged(ABaseEntity::FLAG_Hashed));
 
-	Send(rCritter, ACritter::MESSAGE_TRIGGER);
+	Send(rCritter, AEntityIOPacket::MESSAGE_TRIGGER);
 	ASSERT_EQ(m_oNeighbours.m_vecScores.size(), 1u);
 	const Score& rScore = m_oNeighbours.m_vecScores[0];
 	EXPECT_EQ(rScore.m_iPlayer, 0);
@@ -95,7 +95,7 @@ TEST_F(ACritterTest, ARevealScoresOnlyForAHiddenCritterAndAResetHidesItAgain)
 	rCritter.OnReset(nullptr);
 	EXPECT_FALSE(rCritter.IsFlagged(ABaseEntity::FLAG_Visible | ABaseEntity::FLAG_Hashed));
 	EXPECT_EQ(rCritter.GetState(), 2);
-	Send(rCritter, ACritter::MESSAGE_TRIGGER);
+	Send(rCritter, AEntityIOPacket::MESSAGE_TRIGGER);
 	EXPECT_EQ(m_oNeighbours.m_vecScores.size(), 2u) << "after a reset the reveal scores again";
 }
 

@@ -248,7 +248,7 @@ void CivFixture::Send(ABaseEntity& a_rTo, TINT32 a_iMessage, ABaseEntity* a_pCal
 void CivFixture::Touch(ABaseEntity& a_rCiv, TINT a_iHeroColour)
 {
 	m_oNeighbours.m_iHeroColour = a_iHeroColour;
-	Send(a_rCiv, ACiv::MESSAGE_TOUCHED, &m_oHero);
+	Send(a_rCiv, AEntityIOPacket::MESSAGE_TOUCHED, &m_oHero);
 }
 
 void CivFixture::RollBy(ABaseEntity& a_rCiv, TINT a_iHeroColour)

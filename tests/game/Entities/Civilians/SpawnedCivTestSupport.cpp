@@ -133,7 +133,7 @@ void SpawnedCivFixture::Run(ACivSpawner& a_rSpawner, TINT a_iFrames, TFLOAT a_fD
 void SpawnedCivFixture::Free(ACiv& a_rCiv, TINT a_iColour)
 {
 	m_oNeighbours.m_iHeroColour = a_iColour;
-	AEntityIOPacket oPacket(ACiv::MESSAGE_TOUCHED);
+	AEntityIOPacket oPacket(AEntityIOPacket::MESSAGE_TOUCHED);
 	a_rCiv.OnMessage(&m_oHero, &oPacket);
 }
 
