@@ -572,6 +572,21 @@ void ACiv::Spawn(TUINT8 a_uiType)
 	OnReset(TNULL);
 }
 
+void ACiv::StartPooled(TUINT8 a_uiType, TUINT8 a_uiColour, TBOOL a_bWearColour, TINT a_iGreyState)
+{
+	Spawn(a_uiType);
+	if (a_uiColour != 0) {
+		Liberate(a_uiColour, TTRUE);
+		if (a_bWearColour) SetColour(a_uiColour);
+		ResumeWalking();
+	} else {
+		SetState(a_iGreyState);
+	}
+	if (AEntityPoseController* pPoses = GetPoseController()) pPoses->SetSnap(TTRUE);
+	SetActive(TTRUE);
+	SetVisible(TTRUE);
+}
+
 void ACiv::OnReset(ABaseEntity*)
 {
 	APropPlatform::OnReset(TNULL);

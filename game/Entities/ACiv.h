@@ -111,6 +111,10 @@ public:
 
 	// A pooled civilian's new life of the type, from its current placement.
 	void Spawn(TUINT8 a_uiType);
+	// A pooled civilian handed out into the level: spawned as the type; with a colour, freed
+	// silently in it (wearing it too when a_bWearColour) and walking, else in a_iGreyState; then
+	// snapped to its pose, active and shown.
+	void StartPooled(TUINT8 a_uiType, TUINT8 a_uiColour, TBOOL a_bWearColour, TINT a_iGreyState);
 	// Frees the civilian with a puff of the colour (not when already freed) and clothes of a
 	// random basic colour.
 	void Liberate(TUINT8 a_uiColour, TBOOL a_bSilent);

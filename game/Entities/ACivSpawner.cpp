@@ -431,16 +431,8 @@ TBOOL ACivSpawner::SpawnCiv(TINT a_iPos, TBOOL a_bWalkOut)
 	m_apCivs[a_iPos] = pWrapper;
 	const TUINT8 uiColour = m_auiSlots[a_iPos] & SLOT_ColourMask;
 	if (ACiv* pCiv = pWrapper->GetCiv()) {
-		pCiv->Spawn(ASpawnedCivManager::POOLED_CIV_TYPE);
-		if (uiColour != 0) {
-			pCiv->Liberate(uiColour, TTRUE);
-			pCiv->ResumeWalking();
-		} else {
-			pCiv->SetState(a_bWalkOut ? SLOT_WALKOUT_STATES[a_iPos % 3] : ACiv::CIVSTATE_GreyType2);
-		}
-		if (AEntityPoseController* pPoses = pCiv->GetPoseController()) pPoses->SetSnap(TTRUE);
-		pCiv->SetActive(TTRUE);
-		pCiv->SetVisible(TTRUE);
+		pCiv->StartPooled(ASpawnedCivManager::POOLED_CIV_TYPE, uiColour, TFALSE,
+		                  a_bWalkOut ? SLOT_WALKOUT_STATES[a_iPos % 3] : ACiv::CIVSTATE_GreyType2);
 	} else {
 		pWrapper->m_uiColour = uiColour;
 	}

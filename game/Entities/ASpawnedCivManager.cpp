@@ -179,17 +179,7 @@ void ASpawnedCivManager::GiveCiv(ACivWrapper* a_pWrapper)
 	if (pPooled == TNULL) return;
 	a_pWrapper->m_pPooled = pPooled;
 	ACiv* pCiv = a_pWrapper->GetCiv();
-	pCiv->Spawn(POOLED_CIV_TYPE);
-	if (a_pWrapper->m_uiColour != 0) {
-		pCiv->Liberate(a_pWrapper->m_uiColour, TTRUE);
-		pCiv->SetColour(a_pWrapper->m_uiColour);
-		pCiv->ResumeWalking();
-	} else {
-		pCiv->SetState(ACiv::CIVSTATE_GreyType2);
-	}
-	if (AEntityPoseController* pPoses = pCiv->GetPoseController()) pPoses->SetSnap(TTRUE);
-	pCiv->SetActive(TTRUE);
-	pCiv->SetVisible(TTRUE);
+	pCiv->StartPooled(POOLED_CIV_TYPE, a_pWrapper->m_uiColour, TTRUE, ACiv::CIVSTATE_GreyType2);
 	APropPlatform::RespawnData& rData = a_pWrapper->m_oRespawnData;
 	if (rData.m_pWaypointSet != TNULL) pCiv->SetWaypointSet(-1, rData.m_iNextPoint, &a_pWrapper->m_vPosition, &rData);
 }
