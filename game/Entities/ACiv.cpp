@@ -12,8 +12,6 @@
 #include "engine/Render/TModelInstance.h"
 #include "engine/Render/TSkeletonInstance.h"
 #include "engine/Varen/TUtil.h"
-#include "engine/TParticleSystem/TParticleEffectManager.h"
-#include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/Animation/AVarenAnimInterface2.h"
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityIOPacket.h"
@@ -98,9 +96,7 @@ AModelInstance2* InstanceOf(AEntityModelComponent* a_pComponent)
 ACiv::ACiv()
     : m_uiCivFlags(0), m_pBodyModel(TNULL), m_pPoolOwner(TNULL), m_pShellPopEffect(TNULL), m_fTimer(-1.0f)
 {
-	Varen::TParticleSystem* pSystem = Varen::TParticleSystem::GetSingleton();
-	Varen::TParticleEffectManager* pManager = pSystem != TNULL ? pSystem->GetEffectManager() : TNULL;
-	if (pManager != TNULL) m_pShellPopEffect = pManager->FindEffect(SHELL_POP_EFFECT);
+	m_pShellPopEffect = APlatformNeighbours::Get().FindParticleEffect(SHELL_POP_EFFECT);
 	CreateShadow(SHADOW_SIZE, SHADOW_STRENGTH);
 	ms_bMaterialsDone = TFALSE;
 	m_uiGroupFlags = TUINT16((m_uiGroupFlags & 0x00FF) | (TUINT16(ZJUMP_PRIORITY) << 8));

@@ -6,7 +6,6 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/FXComposition/AFXCompositionInstance.h"
 #include "game/Sound/ASoundInterface.h"
-#include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/App/ARandom.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Input/AVibrationManager.h"
@@ -110,14 +109,11 @@ void APlatformNeighbours::PlayMusicSFX(const TCHAR* a_szName, TUINT32 a_uiFlags,
 void APlatformNeighbours::PlayShellPop(Varen::TParticleEffect* a_pEffect, TUINT32 a_uiColour,
                                        const Varen::TVector4& a_rvPosition)
 {
-	Varen::TParticleSystem* pSystem = Varen::TParticleSystem::GetSingleton();
-	Varen::TParticleEffectManager* pManager = pSystem != TNULL ? pSystem->GetEffectManager() : TNULL;
-	if (a_pEffect == TNULL || pManager == TNULL) return;
+	if (a_pEffect == TNULL || AFXCompositionInstance::GetEffectManager() == TNULL) return;
 	AParticleEffectHelper::SetColour(a_pEffect, a_uiColour, TNULL);
-	Varen::TParticleEffectInstance* pInstance = pManager->CreateInstance(a_pEffect);
-	if (pInstance == TNULL) return;
-	pInstance->GetMatrix() = Varen::TMatrix44::IDENTITY;
-	pInstance->GetMatrix().SetTranslation(a_rvPosition);
+	Varen::TMatrix44 oTransform = Varen::TMatrix44::IDENTITY;
+	oTransform.SetTranslation(a_rvPosition);
+	APlatformNeighbours::CreateEffectInstance(a_pEffect, oTransform);
 }
 
 TUINT32 APlatformNeighbours::GetPaintColour(TINT a_iColour)

@@ -7,7 +7,6 @@
 #include "engine/Render/TSkeletonInstance.h"
 #include "engine/Varen/T2String8.h"
 #include "engine/Varen/TUtil.h"
-#include "game/App/ARandom.h"
 #include "game/Collision/ACollisionInstance2.h"
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AAttackMessage.h"
@@ -79,12 +78,6 @@ void ReadChain(const AEntityLoader::EntityData& a_rData, const ChainedFlag* a_pF
 		a_rData.GetBool(a_rbScratch, a_pFlags[i].m_szKey);
 		a_ruiFlags = a_rbScratch ? (a_ruiFlags | a_pFlags[i].m_uiFlag) : (a_ruiFlags & ~a_pFlags[i].m_uiFlag);
 	}
-}
-
-TFLOAT RandomFraction()
-{
-	ARandom* pRandom = ARandom::GetSingleton();
-	return pRandom != TNULL ? pRandom->GetRandom().GetFloat() : 0.0f;
 }
 
 } // namespace
@@ -436,7 +429,7 @@ void APropPlatform::UpdateIdleAnimation()
 	Varen::TAnimation* pIdle = PlayAnimation(m_iIdleSequence, 0.0f, DEFAULT_BLEND_OUT, 1.0f, 1.0f);
 	if (pIdle == TNULL) return;
 	const Varen::TSkeletonSequence* pSequence = pIdle->GetSkeletonSequence();
-	if (pSequence != TNULL) pIdle->SetTime(RandomFraction() * pSequence->GetDuration());
+	if (pSequence != TNULL) pIdle->SetTime(APlatformNeighbours::Get().GetRandomFloat() * pSequence->GetDuration());
 }
 
 void APropPlatform::UpdateStopped(TFLOAT a_fDeltaTime)
