@@ -124,7 +124,8 @@ void APropPlatform::SetWaypointSet(TINT a_iWaypointSetID, TINT a_iNode, const TV
 		m_iNextPoint = a_pRespawnData->m_iNextPoint;
 		m_iCurPoint = a_pRespawnData->m_iCurPoint;
 	}
-	m_fLongestLinkLength = GetLongestLinkLength(m_pWaypointSet);
+	// A record was written by a platform on the same set and holds its longest link.
+	m_fLongestLinkLength = a_pRespawnData != TNULL ? a_pRespawnData->m_fLongestLinkLength : GetLongestLinkLength(m_pWaypointSet);
 	if (std::fabs(m_fSpeed) > 1.1754944e-38f) m_fSpeed = DivideByLength(m_fConfiguredSpeed, m_fLongestLinkLength);
 	if (APlatformManager::IsSingletonCreated()) APlatformManager::GetSingleton()->AddPlatform(m_oPlatformNode, m_pWaypointSet);
 

@@ -364,6 +364,7 @@ TEST_F(APropPlatformPathTest, AttachedWithARecordThePlatformStandsOnTheRecordsLi
 	EXPECT_FLOAT_EQ(rCopy.GetLinkParam(), 0.5f);
 	EXPECT_NEAR(rCopy.GetPosition().x, vAt.x, 1e-4f);
 	EXPECT_EQ(rCopy.m_vecLog, Log{}) << "placing on a link arrives nowhere";
+	EXPECT_FLOAT_EQ(rCopy.GetLongestLinkLengthOfSet(), oRecord.m_fLongestLinkLength) << "the record's longest link is taken";
 }
 
 TEST_F(APropPlatformPathTest, FacingFollowsThePathForwardEvenWhileTravellingBack)
