@@ -89,8 +89,6 @@ AModelInstance2* InstanceOf(AEntityModelComponent* a_pComponent)
 	return a_pComponent != TNULL ? a_pComponent->GetModelInstance() : TNULL;
 }
 
-// The hash's smallest query radius.
-
 } // namespace
 
 ACiv::ACiv()

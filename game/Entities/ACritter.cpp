@@ -31,7 +31,6 @@ constexpr TUINT8 COLLISION_FLAGS =
 constexpr TUINT8 COLLIDE_ALL = 255;
 constexpr TINT MESH_Body = 0;
 constexpr TINT MESH_Second = 1;
-// The hash's smallest query radius.
 
 } // namespace
 
