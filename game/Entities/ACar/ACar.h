@@ -86,6 +86,8 @@ public:
 		TINT16 iDamage50Bone;
 		TINT16 iDamage75Bone;
 		TFLOAT m_fTimeWithoutTarget;
+		// Seconds without a target before an engaged tank drives on; read from the record.
+		TFLOAT m_fTargetLostWait;
 		TFLOAT m_fSavedSpeed;
 		TINT16 iIdleAnim;
 		TINT16 iFireAnimBehind;
@@ -202,7 +204,6 @@ private:
 	void DestroyTurret();
 	TBOOL IsTurretEnabled() const;
 	// The tank's record float (target-lost wait and turret values), 0 without a record.
-	TFLOAT GetRecordFloat(TUINT32 a_uiOffset) const;
 	TBOOL GetBoneTranslation(TINT16 a_iBone, Varen::TVector4& a_rvOut) const;
 
 	TUINT16 m_uiCarFlags;
