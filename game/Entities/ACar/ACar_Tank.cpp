@@ -166,11 +166,7 @@ void ACar::SetUpTank()
 			fShellSpeed = pShell->GetSpeed();
 		}
 	}
-	const AEntityFactory::EntityType* pType = GetEntityType();
-	AEntityData* pData = AEntityData::GetSingleton();
-	const AEnemyRecordView oRecord(pType != TNULL ? pType->m_pData : TNULL,
-	                               pData != TNULL ? pData->GetVRB(AEntityData::FILE_EntityData) : TNULL, DATA_RecordSize,
-	                               pType != TNULL ? pType->m_strName.GetString() : TNULL);
+	const AEnemyRecordView oRecord = AEnemyRecordView::ForType(GetEntityType(), DATA_RecordSize);
 	rTurret.Configure(oRecord.GetFloat(DATA_SweepAmount, 0.0f), oRecord.GetFloat(DATA_BurstDelay, 0.0f), fGravity, fShellSpeed,
 	                  oRecord.GetFloat(DATA_TurnSpeed, 0.0f), oRecord.GetFloat(DATA_VisualDistanceA, 0.0f),
 	                  oRecord.GetFloat(DATA_VisualDistanceB, 0.0f), oRecord.GetFloat(DATA_VisualAngleA, 0.0f),

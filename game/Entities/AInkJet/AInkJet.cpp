@@ -99,10 +99,7 @@ AInkJet::~AInkJet()
 
 void AInkJet::OnCreate()
 {
-	const AEntityFactory::EntityType* pType = GetEntityType();
-	AEntityData* pData = AEntityData::GetSingleton();
-	m_oData = AEnemyRecordView(pType != TNULL ? pType->m_pData : TNULL, pData != TNULL ? pData->GetVRB(AEntityData::FILE_EntityData) : TNULL,
-	                           DATA_RecordSize, pType != TNULL ? pType->m_strName.GetString() : TNULL);
+	m_oData = AEnemyRecordView::ForType(GetEntityType(), DATA_RecordSize);
 	APropPlatform::OnCreate();
 	TPhysicsManager* pPhysics = TPhysicsManager::GetSingleton();
 	if (pPhysics == TNULL || m_pCollisionQueryHelper != TNULL) return;
@@ -126,9 +123,7 @@ void AInkJet::CreateJetPhysics(const AEntityLoader::EntityData& a_rData)
 {
 	AEntityData* pData = AEntityData::GetSingleton();
 	const Varen::TVRB* pVRB = pData != TNULL ? pData->GetVRB(AEntityData::FILE_EntityData) : TNULL;
-	const AEntityFactory::EntityType* pType = GetEntityType();
-	const AEnemyRecordView oRecord(pType != TNULL ? pType->m_pData : TNULL, pVRB, sizeof(AEntityPhysicsData::Description),
-	                               pType != TNULL ? pType->m_strName.GetString() : TNULL);
+	const AEnemyRecordView oRecord = AEnemyRecordView::ForType(GetEntityType(), sizeof(AEntityPhysicsData::Description));
 	// Without the whole description (a short record has been reported) the jet has no body.
 	if (!oRecord.HasRecord() || oRecord.IsShort()) return;
 	const auto* pDescription = static_cast<const AEntityPhysicsData::Description*>(oRecord.GetRecord());

@@ -106,11 +106,7 @@ AEnemy* AEnemy::FromEntity(ABaseEntity* a_pEntity)
 
 void AEnemy::BindEntityData()
 {
-	const AEntityFactory::EntityType* pType = GetEntityType();
-	AEntityData* pData = AEntityData::GetSingleton();
-	const Varen::TVRB* pVRB = pData != TNULL ? pData->GetVRB(AEntityData::FILE_EntityData) : TNULL;
-	m_oData = AEnemyRecordView(pType != TNULL ? pType->m_pData : TNULL, pVRB, DATA_RecordSize,
-	                           pType != TNULL ? pType->m_strName.GetString() : TNULL);
+	m_oData = AEnemyRecordView::ForType(GetEntityType(), DATA_RecordSize);
 }
 
 void AEnemy::OnCreate()
