@@ -30,7 +30,6 @@ using Varen::TVector4;
 TDEFINE_CLASS(AInkJet, APropPlatform);
 
 Varen::TParticleEffect* AInkJet::sm_pExplosionEffect = TNULL;
-TBOOL AInkJet::sm_bMaterialsPrepared = TFALSE;
 
 namespace {
 
@@ -81,7 +80,6 @@ AInkJet::AInkJet()
 		sm_pExplosionEffect = pParticles != TNULL ? pParticles->GetEffectManager()->FindEffect(EXPLOSION_EFFECT) : TNULL;
 	}
 	CreateShadow(SHADOW_SIZE, SHADOW_STRENGTH);
-	sm_bMaterialsPrepared = TFALSE;
 	SetFlags(GetFlags() & ~FLAG_Dead);
 	m_iHitPoints = MAX_HIT_POINTS;
 	m_uiGroupFlags = TUINT16((m_uiGroupFlags & 0x00FF) | (ZJUMP_PRIORITY << 8));
@@ -159,7 +157,7 @@ void AInkJet::OnLevelLoaded()
 		AddQueryHelper(FILTER_Armed);
 	}
 	// Not built yet: the jet model's sphere-mapped second pass (ASkinShader pass set-up of LOD 0's
-	// meshes with "spheremap_sooty.tga"), prepared once for the class under sm_bMaterialsPrepared.
+	// meshes with "spheremap_sooty.tga"), prepared once for the class.
 }
 
 void AInkJet::SetLaunchedBySpawner()

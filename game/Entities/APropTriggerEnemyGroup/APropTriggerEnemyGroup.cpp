@@ -84,7 +84,7 @@ void APropTriggerEnemyGroup::OnLevelLoaded()
 		ABaseEntity* pTarget = GetEntityTarget(i);
 		if (!IsEnemyWrapper(pTarget)) continue;
 		AEnemyWrapper* pWrapper = static_cast<AEnemyWrapper*>(pTarget);
-		m_pEnemyInfo[iRecord] = {i, pWrapper->GetEnemyType(), pWrapper->GetTransform().GetTranslation(), ENEMYSTATE_Waiting};
+		m_pEnemyInfo[iRecord] = {i, ENEMYSTATE_Waiting};
 		m_pSpawnedEnemies[iRecord] = {TNULL, TNULL};
 		pWrapper->SetOwnerTrigger(this);
 		iRecord++;
