@@ -55,15 +55,6 @@ constexpr TINT COMBO_Running = 2;
 constexpr TINT ATTACK_RECOIL = 3;
 const TVector4 UP(0.0f, -1.0f, 0.0f, 0.0f);
 
-TBOOL IsHeroAvailable(ABaseEntity* a_pHero)
-{
-	AEnemyNeighbours& rN = AEnemyNeighbours::Get();
-	const TINT iState = rN.GetHeroState(a_pHero);
-	if (iState == AEnemyNeighbours::HEROSTATE_Dead || iState == AEnemyNeighbours::HEROSTATE_GrassBomb) return TFALSE;
-	if (rN.GetHeroFlags(a_pHero) & AEnemyNeighbours::HEROFLAG_PhysicsSuspended) return TFALSE;
-	return !(rN.GetHeroUntouchableTime(a_pHero) > 0.0f);
-}
-
 // The x-z cross product.
 TFLOAT CrossXZ(const TVector4& a_rvA, const TVector4& a_rvB) { return a_rvA.x * a_rvB.z - a_rvA.z * a_rvB.x; }
 
@@ -388,7 +379,7 @@ void AInkJet::UpdateTarget(TFLOAT a_fDeltaTime)
 
 	ABaseEntity* pHero = GetTargetHero();
 	const TBOOL bTakenUp = pHero != TNULL && !IsParked() && m_fArmingTimer <= 0.0f;
-	if (bTakenUp && IsHeroAvailable(pHero) &&
+	if (bTakenUp && !AEnemyNeighbours::Get().IsHeroUntargetable(pHero) &&
 	    Varen::TMath::IsPointInCone(GetPosition(), GetTransform().AsBasisVector4(2), m_oData.GetFloat(DATA_ConeHalfAngle, 0.0f),
 	                                m_oData.GetFloat(DATA_ConeLength, 0.0f), pHero->GetPosition())) {
 		if (IsPlatformFlagged(PLATFORMFLAG_Halted)) {

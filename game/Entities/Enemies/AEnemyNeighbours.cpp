@@ -57,6 +57,14 @@ TFLOAT AEnemyNeighbours::GetHeroUntouchableTime(ABaseEntity* a_pHero)
 	return pHero != TNULL ? pHero->GetInvulnerableTime() : -1.0f;
 }
 
+TBOOL AEnemyNeighbours::IsHeroUntargetable(ABaseEntity* a_pHero)
+{
+	const TINT iState = GetHeroState(a_pHero);
+	if (iState == HEROSTATE_Dead || iState == HEROSTATE_GrassBomb) return TTRUE;
+	if ((GetHeroFlags(a_pHero) & HEROFLAG_PhysicsSuspended) != 0) return TTRUE;
+	return GetHeroUntouchableTime(a_pHero) > 0.0f;
+}
+
 TBOOL AEnemyNeighbours::PlayEffect(const TCHAR* a_szName, const Varen::TVector4& a_rvPosition)
 {
 	Varen::TParticleSystem* pSystem = Varen::TParticleSystem::GetSingleton();
