@@ -70,10 +70,7 @@ TBOOL AEnemyNeighbours::PlayEffect(const TCHAR* a_szName, const Varen::TVector4&
 	Varen::TParticleSystem* pSystem = Varen::TParticleSystem::GetSingleton();
 	Varen::TParticleEffectManager* pManager = pSystem != TNULL ? pSystem->GetEffectManager() : TNULL;
 	Varen::TParticleEffect* pEffect = pManager != TNULL ? pManager->FindEffect(a_szName) : TNULL;
-	Varen::TParticleEffectInstance* pInstance = pEffect != TNULL ? pManager->CreateInstance(pEffect) : TNULL;
-	if (pInstance == TNULL) return TFALSE;
-	pInstance->GetMatrix().SetTranslation(a_rvPosition);
-	return TTRUE;
+	return AEnemyNeighbours::PlayEffectInstance(pEffect, a_rvPosition);
 }
 
 TFLOAT AEnemyNeighbours::GetRandomFloat()
