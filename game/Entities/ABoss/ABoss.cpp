@@ -535,10 +535,7 @@ TBOOL ABoss::IsHeroUnavailable(ABaseEntity* a_pHero)
 {
 	// Without a hero there is nothing to aim at: the boss pauses as for an unavailable one.
 	if (a_pHero == TNULL) return TTRUE;
-	AEnemyNeighbours& rN = AEnemyNeighbours::Get();
-	const TINT iState = rN.GetHeroState(a_pHero);
-	return iState == HEROSTATE_Dead || iState == HEROSTATE_GrassBomb || (rN.GetHeroFlags(a_pHero) & HEROFLAG_PhysicsSuspended) ||
-	       rN.GetHeroUntouchableTime(a_pHero) > 0.0f;
+	return AEnemyNeighbours::Get().IsHeroUntargetable(a_pHero);
 }
 
 void ABoss::CancelVolley()

@@ -11,7 +11,6 @@
 #include "engine/Physics/TPhysicsRay.h"
 #include "engine/Platform/DX11/TTexture.h"
 #include "engine/Platform/DX11/TTextureManager.h"
-#include "engine/Render/TMesh.h"
 #include "engine/Render/TModel.h"
 #include "engine/Render/TRenderContext.h"
 #include "engine/Varen/T2String8.h"
@@ -53,15 +52,16 @@ TVector4 Unpack(TUINT32 a_uiColour)
 	                TFLOAT(a_uiColour & 0xFF) / 255.0f, TFLOAT(a_uiColour >> 24) / 255.0f);
 }
 
-Varen::TMaterial* FindMaterial(Varen::TModel& a_rModel, const TCHAR* a_szName)
+// The skin materials of LOD 0 looked through for the boss's colour-change one.
+constexpr TINT MAX_SKIN_MATERIALS = 16;
+
+ASkinMaterialHAL* FindSkinMaterial(const AModelInstance2& a_rInstance, const TCHAR* a_szName)
 {
-	if (a_rModel.GetLODCount() <= 0) return TNULL;
-	Varen::TModelLOD& rLOD = a_rModel.GetLOD(0);
-	for (TINT i = 0; i < rLOD.GetMeshCount(); i++) {
-		Varen::TMaterial* pMaterial = rLOD.GetMesh(i) != TNULL ? rLOD.GetMesh(i)->GetMaterial() : TNULL;
-		if (pMaterial != TNULL && pMaterial->GetName() != TNULL &&
-		    Varen::T2String8::CompareNoCase(pMaterial->GetName(), a_szName) == 0)
-			return pMaterial;
+	ASkinMaterialHAL* apMaterials[MAX_SKIN_MATERIALS];
+	const TINT iCount = a_rInstance.GetSkinMaterials(apMaterials, MAX_SKIN_MATERIALS);
+	for (TINT i = 0; i < iCount; i++) {
+		if (apMaterials[i]->GetName() != TNULL && Varen::T2String8::CompareNoCase(apMaterials[i]->GetName(), a_szName) == 0)
+			return apMaterials[i];
 	}
 	return TNULL;
 }
@@ -86,10 +86,7 @@ void ABoss::SetUpSkinMaterial()
 	Varen::TModel* pEngineModel = pModel != TNULL ? pModel->GetModelPtr().Get() : TNULL;
 	TASSERT_SITE(pEngineModel == TNULL || pEngineModel->GetLODCount() == 1,
 	             "1 == GetModelComp( this )->GetModelInstance()->GetModel()->GetModelPtr()->GetLODCount()", "TASSERT");
-	Varen::TMaterial* pMaterial = pEngineModel != TNULL ? FindMaterial(*pEngineModel, SKIN_MATERIAL) : TNULL;
-	ASkinMaterialHAL* pSkin = pMaterial != TNULL && pMaterial->IsA(&TGetClass(ASkinMaterialHAL))
-	                              ? static_cast<ASkinMaterialHAL*>(pMaterial)
-	                              : TNULL;
+	ASkinMaterialHAL* pSkin = pInstance != TNULL ? FindSkinMaterial(*pInstance, SKIN_MATERIAL) : TNULL;
 	if (pSkin == TNULL) {
 		LogMissingOnce(MISSING_SkinMaterial, "a skin mesh of material \"ss_mat_colourchangerbit\" (no glow)");
 		return;

@@ -3,6 +3,7 @@
 #include "engine/Core/TDebug.h"
 #include "engine/Varen/TUtil.h"
 #include "game/Buildings/ABuildingInstance.h"
+#include "game/Buildings/ABuildingManager.h"
 #include "game/Entities/ABoss/ABoss.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
@@ -11,7 +12,6 @@
 #include "game/Entities/APropTrigger.h"
 #include "game/Entities/AStreetSpawner/AStreetSpawner.h"
 #include "game/Entities/Enemies/AEnemyNeighbours.h"
-#include "game/Render/AModelInstance2.h"
 #include "game/Terrain2/TerrainTypes.h"
 
 TDEFINE_CLASS(ABossTrigger, ABaseEntity);
@@ -161,8 +161,7 @@ void ABossTrigger::ForEachBuildingOf(APropPlatform& a_rPlatform, t_Function a_fn
 		if (pInstance == TNULL || (pInstance->m_uiFlags & TerrainTypes::InstanceType_Mask) != TerrainTypes::InstanceType_Building)
 			continue;
 		// Only a building model holds paint; an instance without one is skipped.
-		ABuildingInstance* pBuilding = dynamic_cast<ABuildingInstance*>(static_cast<AModelInstance2*>(pInstance->modelInstance.Get()));
-		if (pBuilding != TNULL) a_fnVisit(*pBuilding);
+		if (ABuildingInstance* pBuilding = ABuildingManager::AsBuilding(pInstance)) a_fnVisit(*pBuilding);
 	}
 }
 

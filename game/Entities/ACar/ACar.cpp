@@ -192,11 +192,9 @@ void ACar::CreateBody(const AEntityLoader::EntityData& a_rData)
 {
 	using Varen::TShapeBaseClass;
 	if (m_eCarType == VEHICLETYPE_TRAIN_PRISONCAR) return;
-	const AEntityFactory::EntityType* pType = GetEntityType();
 	AEntityData* pData = AEntityData::GetSingleton();
 	const Varen::TVRB* pVRB = pData != TNULL ? pData->GetVRB(AEntityData::FILE_EntityData) : TNULL;
-	const AEnemyRecordView oRecord(pType != TNULL ? pType->m_pData : TNULL, pVRB, sizeof(AEntityPhysicsData::Description),
-	                               pType != TNULL ? pType->m_strName.GetString() : TNULL);
+	const AEnemyRecordView oRecord = AEnemyRecordView::ForType(GetEntityType(), sizeof(AEntityPhysicsData::Description));
 	// Without the whole description (a short record has been reported) the vehicle has no body.
 	if (!oRecord.HasRecord() || oRecord.IsShort()) return;
 	AEntityPhysicsData::Description oDescription = *static_cast<const AEntityPhysicsData::Description*>(oRecord.GetRecord());

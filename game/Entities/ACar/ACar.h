@@ -86,6 +86,8 @@ public:
 		TINT16 iDamage50Bone;
 		TINT16 iDamage75Bone;
 		TFLOAT m_fTimeWithoutTarget;
+		// Seconds without a target before an engaged tank drives on; read from the record.
+		TFLOAT m_fTargetLostWait;
 		TFLOAT m_fSavedSpeed;
 		TINT16 iIdleAnim;
 		TINT16 iFireAnimBehind;
@@ -129,14 +131,11 @@ public:
 	void ArriveAtNode(TINT a_iNode) override;
 
 	TUINT8 GetCarType() const { return m_eCarType; }
-	TUINT16 GetCarFlags() const { return m_uiCarFlags; }
 	TBOOL IsCarFlagged(TUINT16 a_uiBits) const { return (m_uiCarFlags & a_uiBits) != 0; }
 	TUINT8 GetCounter() const { return m_uiCounter; }
 	TUINT8 GetPaintTankerStage() const;
 	TINT16 GetCurrentAnim() const { return m_iCurrentAnim; }
 	const TurretData* GetTurretData() const { return m_pTurretData; }
-	AModelsAttachedComponent* GetModelsAttached() const { return m_pModelsAttached; }
-	AEntityModelComponent* GetAltModel() const { return m_pAltModel; }
 	// The Z-jump target priority of the type (the high byte of the group word).
 	static TUINT8 GetZJumpPriority(TUINT8 a_eCarType);
 	TUINT8 GetZJumpPriority() const { return TUINT8(m_uiGroupFlags >> 8); }
@@ -168,8 +167,6 @@ public:
 	// positive (it then plays at its own pace).
 	static TFLOAT ReloadSpeed(TFLOAT a_fAnimLength, TFLOAT a_fRechargeTime);
 
-	static Varen::TParticleEffect* GetCollisionEffect() { return sm_pCollisionEffect; }
-	static Varen::TParticleEffect* GetExplosionEffect() { return sm_pExplosionEffect; }
 
 private:
 	void PlayAnim(TINT16 a_iSequence, TFLOAT a_fBlend, TFLOAT a_fWeight, TFLOAT a_fSpeed);
@@ -202,7 +199,6 @@ private:
 	void DestroyTurret();
 	TBOOL IsTurretEnabled() const;
 	// The tank's record float (target-lost wait and turret values), 0 without a record.
-	TFLOAT GetRecordFloat(TUINT32 a_uiOffset) const;
 	TBOOL GetBoneTranslation(TINT16 a_iBone, Varen::TVector4& a_rvOut) const;
 
 	TUINT16 m_uiCarFlags;

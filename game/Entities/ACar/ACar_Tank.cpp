@@ -99,16 +99,6 @@ TBOOL ACar::IsTurretEnabled() const
 	return m_pTurretData != TNULL && m_pTurretData->m_pTurretHelper != TNULL && !IsCarFlagged(CARFLAG_TurretDisabled);
 }
 
-TFLOAT ACar::GetRecordFloat(TUINT32 a_uiOffset) const
-{
-	const AEntityFactory::EntityType* pType = GetEntityType();
-	AEntityData* pData = AEntityData::GetSingleton();
-	const AEnemyRecordView oRecord(pType != TNULL ? pType->m_pData : TNULL,
-	                               pData != TNULL ? pData->GetVRB(AEntityData::FILE_EntityData) : TNULL, DATA_RecordSize,
-	                               pType != TNULL ? pType->m_strName.GetString() : TNULL);
-	return oRecord.GetFloat(a_uiOffset, 0.0f);
-}
-
 TBOOL ACar::GetBoneTranslation(TINT16 a_iBone, TVector4& a_rvOut) const
 {
 	const AModelInstance2* pMain = GetModelInstance();
@@ -176,16 +166,13 @@ void ACar::SetUpTank()
 			fShellSpeed = pShell->GetSpeed();
 		}
 	}
-	const AEntityFactory::EntityType* pType = GetEntityType();
-	AEntityData* pData = AEntityData::GetSingleton();
-	const AEnemyRecordView oRecord(pType != TNULL ? pType->m_pData : TNULL,
-	                               pData != TNULL ? pData->GetVRB(AEntityData::FILE_EntityData) : TNULL, DATA_RecordSize,
-	                               pType != TNULL ? pType->m_strName.GetString() : TNULL);
+	const AEnemyRecordView oRecord = AEnemyRecordView::ForType(GetEntityType(), DATA_RecordSize);
 	rTurret.Configure(oRecord.GetFloat(DATA_SweepAmount, 0.0f), oRecord.GetFloat(DATA_BurstDelay, 0.0f), fGravity, fShellSpeed,
 	                  oRecord.GetFloat(DATA_TurnSpeed, 0.0f), oRecord.GetFloat(DATA_VisualDistanceA, 0.0f),
 	                  oRecord.GetFloat(DATA_VisualDistanceB, 0.0f), oRecord.GetFloat(DATA_VisualAngleA, 0.0f),
 	                  oRecord.GetFloat(DATA_VisualAngleB, 0.0f), oRecord.GetInt(DATA_ShotsPerBurst, 0), oRecord.GetFloat(DATA_ShotInterval, 0.0f));
 	rTurret.SetPitchLimits(0.0f, TURRET_PITCH_MAX);
+	rData.m_fTargetLostWait = oRecord.GetFloat(DATA_TargetLostWait, 0.0f);
 
 	TVector4 vPoint;
 	if (GetBoneTranslation(rData.iSootyBone, vPoint)) rTurret.SetPosition(vPoint);
@@ -381,7 +368,7 @@ void ACar::UpdateEngagement(TFLOAT a_fDeltaTime, ABaseEntity* a_pTarget, TBOOL a
 	}
 	if (pTarget == TNULL) {
 		if (IsCarFlagged(CARFLAG_Turning)) StopTurning();
-		if (rData.m_fTimeWithoutTarget > GetRecordFloat(DATA_TargetLostWait)) {
+		if (rData.m_fTimeWithoutTarget > rData.m_fTargetLostWait) {
 			m_fSpeed = rData.m_fSavedSpeed;
 			m_uiCarFlags &= TUINT16(~CARFLAG_Engaged);
 		} else {

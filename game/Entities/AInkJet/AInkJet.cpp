@@ -30,7 +30,6 @@ using Varen::TVector4;
 TDEFINE_CLASS(AInkJet, APropPlatform);
 
 Varen::TParticleEffect* AInkJet::sm_pExplosionEffect = TNULL;
-TBOOL AInkJet::sm_bMaterialsPrepared = TFALSE;
 
 namespace {
 
@@ -56,15 +55,6 @@ constexpr TINT COMBO_Running = 2;
 constexpr TINT ATTACK_RECOIL = 3;
 const TVector4 UP(0.0f, -1.0f, 0.0f, 0.0f);
 
-TBOOL IsHeroAvailable(ABaseEntity* a_pHero)
-{
-	AEnemyNeighbours& rN = AEnemyNeighbours::Get();
-	const TINT iState = rN.GetHeroState(a_pHero);
-	if (iState == AEnemyNeighbours::HEROSTATE_Dead || iState == AEnemyNeighbours::HEROSTATE_GrassBomb) return TFALSE;
-	if (rN.GetHeroFlags(a_pHero) & AEnemyNeighbours::HEROFLAG_PhysicsSuspended) return TFALSE;
-	return !(rN.GetHeroUntouchableTime(a_pHero) > 0.0f);
-}
-
 // The x-z cross product.
 TFLOAT CrossXZ(const TVector4& a_rvA, const TVector4& a_rvB) { return a_rvA.x * a_rvB.z - a_rvA.z * a_rvB.x; }
 
@@ -81,7 +71,6 @@ AInkJet::AInkJet()
 		sm_pExplosionEffect = pParticles != TNULL ? pParticles->GetEffectManager()->FindEffect(EXPLOSION_EFFECT) : TNULL;
 	}
 	CreateShadow(SHADOW_SIZE, SHADOW_STRENGTH);
-	sm_bMaterialsPrepared = TFALSE;
 	SetFlags(GetFlags() & ~FLAG_Dead);
 	m_iHitPoints = MAX_HIT_POINTS;
 	m_uiGroupFlags = TUINT16((m_uiGroupFlags & 0x00FF) | (ZJUMP_PRIORITY << 8));
@@ -99,10 +88,7 @@ AInkJet::~AInkJet()
 
 void AInkJet::OnCreate()
 {
-	const AEntityFactory::EntityType* pType = GetEntityType();
-	AEntityData* pData = AEntityData::GetSingleton();
-	m_oData = AEnemyRecordView(pType != TNULL ? pType->m_pData : TNULL, pData != TNULL ? pData->GetVRB(AEntityData::FILE_EntityData) : TNULL,
-	                           DATA_RecordSize, pType != TNULL ? pType->m_strName.GetString() : TNULL);
+	m_oData = AEnemyRecordView::ForType(GetEntityType(), DATA_RecordSize);
 	APropPlatform::OnCreate();
 	TPhysicsManager* pPhysics = TPhysicsManager::GetSingleton();
 	if (pPhysics == TNULL || m_pCollisionQueryHelper != TNULL) return;
@@ -126,9 +112,7 @@ void AInkJet::CreateJetPhysics(const AEntityLoader::EntityData& a_rData)
 {
 	AEntityData* pData = AEntityData::GetSingleton();
 	const Varen::TVRB* pVRB = pData != TNULL ? pData->GetVRB(AEntityData::FILE_EntityData) : TNULL;
-	const AEntityFactory::EntityType* pType = GetEntityType();
-	const AEnemyRecordView oRecord(pType != TNULL ? pType->m_pData : TNULL, pVRB, sizeof(AEntityPhysicsData::Description),
-	                               pType != TNULL ? pType->m_strName.GetString() : TNULL);
+	const AEnemyRecordView oRecord = AEnemyRecordView::ForType(GetEntityType(), sizeof(AEntityPhysicsData::Description));
 	// Without the whole description (a short record has been reported) the jet has no body.
 	if (!oRecord.HasRecord() || oRecord.IsShort()) return;
 	const auto* pDescription = static_cast<const AEntityPhysicsData::Description*>(oRecord.GetRecord());
@@ -164,7 +148,7 @@ void AInkJet::OnLevelLoaded()
 		AddQueryHelper(FILTER_Armed);
 	}
 	// Not built yet: the jet model's sphere-mapped second pass (ASkinShader pass set-up of LOD 0's
-	// meshes with "spheremap_sooty.tga"), prepared once for the class under sm_bMaterialsPrepared.
+	// meshes with "spheremap_sooty.tga"), prepared once for the class.
 }
 
 void AInkJet::SetLaunchedBySpawner()
@@ -395,7 +379,7 @@ void AInkJet::UpdateTarget(TFLOAT a_fDeltaTime)
 
 	ABaseEntity* pHero = GetTargetHero();
 	const TBOOL bTakenUp = pHero != TNULL && !IsParked() && m_fArmingTimer <= 0.0f;
-	if (bTakenUp && IsHeroAvailable(pHero) &&
+	if (bTakenUp && !AEnemyNeighbours::Get().IsHeroUntargetable(pHero) &&
 	    Varen::TMath::IsPointInCone(GetPosition(), GetTransform().AsBasisVector4(2), m_oData.GetFloat(DATA_ConeHalfAngle, 0.0f),
 	                                m_oData.GetFloat(DATA_ConeLength, 0.0f), pHero->GetPosition())) {
 		if (IsPlatformFlagged(PLATFORMFLAG_Halted)) {

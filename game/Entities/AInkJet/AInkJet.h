@@ -136,13 +136,10 @@ public:
 	// A jet already through its level load is parked at once.
 	void SetLaunchedBySpawner();
 	TUINT8 GetJetFlags() const { return m_uiJetFlags; }
-	TINT GetTargetPlayer() const { return m_iTargetPlayer; }
 	TFLOAT GetRandomness() const { return m_fRandomness; }
 	TFLOAT GetArmingTimer() const { return m_fArmingTimer; }
 	TFLOAT GetUnseenTime() const { return m_fUnseenTime; }
-	TFLOAT GetHitCooldown() const { return m_fHitCooldown; }
 	Varen::TPhysicsPhantomContainer* GetQueryHelper() const { return m_pCollisionQueryHelper; }
-	static Varen::TParticleEffect* GetExplosionEffect() { return sm_pExplosionEffect; }
 
 	// Accepts leech bots that are not full yet.
 	class LeechOnlyFilter : public AEntityHashFilter
@@ -172,7 +169,6 @@ protected:
 	void CreateJetPhysics(const AEntityLoader::EntityData& a_rData);
 
 	static Varen::TParticleEffect* sm_pExplosionEffect;
-	static TBOOL sm_bMaterialsPrepared;
 
 	TINT8 m_iTargetPlayer;
 	TUINT8 m_uiJetFlags;

@@ -70,10 +70,7 @@ void AJetbikeSpawner::OnLevelLoaded()
 
 void AJetbikeSpawner::OnCreate()
 {
-	const AEntityFactory::EntityType* pType = GetEntityType();
-	AEntityData* pData = AEntityData::GetSingleton();
-	m_oData = AEnemyRecordView(pType != TNULL ? pType->m_pData : TNULL, pData != TNULL ? pData->GetVRB(AEntityData::FILE_EntityData) : TNULL,
-	                           DATA_RecordSize, pType != TNULL ? pType->m_strName.GetString() : TNULL);
+	m_oData = AEnemyRecordView::ForType(GetEntityType(), DATA_RecordSize);
 	AVisibleEntity::OnCreate();
 	m_uiGroupFlags = TUINT16((m_uiGroupFlags & 0x00FF) | (ZJUMP_PRIORITY << 8));
 	CreateCollision();

@@ -94,7 +94,6 @@ public:
 	AInkJet* GetInkJet() const { return m_pInkJet; }
 	TUINT8 GetSpawnerFlags() const { return m_uiSpawnerFlags; }
 	TFLOAT GetTimer() const { return m_fTimer; }
-	TFLOAT GetTriggerDistance() const { return m_fTriggerDistance; }
 	static Varen::TMaterial* GetClosedMaterial() { return sm_pClosedMaterial; }
 
 private:

@@ -504,7 +504,6 @@ void ALeechBot2::Burst(ABaseEntity* a_pCauser, TBOOL a_bRemove)
 	const TVector4& rvForward = m_oTransform.AsBasisVector4(2);
 	vAt += TVector4(rvForward.x * EFFECT_FORWARD, rvForward.y * EFFECT_FORWARD, rvForward.z * EFFECT_FORWARD, 0.0f);
 	if (pEffect != TNULL) rNeighbours.PlayEffectInstance(pEffect, vAt);
-	else rNeighbours.PlayEffect(EFFECT_Explosion, vAt);
 
 	if (m_uiType == LeechBot_Empty || a_bRemove) {
 		rNeighbours.PlaySound3D(SOUNDGROUP_Common, SOUND_Pop, GetPosition());

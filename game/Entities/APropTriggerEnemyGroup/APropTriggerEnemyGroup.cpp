@@ -35,11 +35,7 @@ TBOOL APropTriggerEnemyGroup::IsEnemyWrapper(const ABaseEntity* a_pEntity)
 
 TFLOAT APropTriggerEnemyGroup::DefaultChance(TUINT32 a_uiOffset) const
 {
-	const AEntityFactory::EntityType* pType = GetEntityType();
-	AEntityData* pData = AEntityData::GetSingleton();
-	const AEnemyRecordView oRecord(pType != TNULL ? pType->m_pData : TNULL, pData != TNULL ? pData->GetVRB(AEntityData::FILE_EntityData) : TNULL,
-	                               DATA_RecordSize, pType != TNULL ? pType->m_strName.GetString() : TNULL);
-	return oRecord.GetFloat(a_uiOffset, DEFAULT_CHANCE);
+	return AEnemyRecordView::ForType(GetEntityType(), DATA_RecordSize).GetFloat(a_uiOffset, DEFAULT_CHANCE);
 }
 
 void APropTriggerEnemyGroup::ReadParams(const AEntityLoader::EntityData& a_rData)
@@ -88,7 +84,7 @@ void APropTriggerEnemyGroup::OnLevelLoaded()
 		ABaseEntity* pTarget = GetEntityTarget(i);
 		if (!IsEnemyWrapper(pTarget)) continue;
 		AEnemyWrapper* pWrapper = static_cast<AEnemyWrapper*>(pTarget);
-		m_pEnemyInfo[iRecord] = {i, pWrapper->GetEnemyType(), pWrapper->GetTransform().GetTranslation(), ENEMYSTATE_Waiting};
+		m_pEnemyInfo[iRecord] = {i, ENEMYSTATE_Waiting};
 		m_pSpawnedEnemies[iRecord] = {TNULL, TNULL};
 		pWrapper->SetOwnerTrigger(this);
 		iRecord++;

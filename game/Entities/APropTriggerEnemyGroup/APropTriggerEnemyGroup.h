@@ -51,9 +51,6 @@ public:
 	{
 		// Index among the trigger's entity targets.
 		TINT32 m_iTargetIndex;
-		TINT32 m_iEnemyType;
-		// The wrapper's position when the level was loaded.
-		Varen::TVector4 m_vPosition;
 		TINT32 m_iState;
 
 		TBOOL IsSuicider() const { return m_iState == ENEMYSTATE_TakenBack; }

@@ -197,11 +197,6 @@ ABaseEntity* ASquad::FindSource(TINT a_iIndex) const
 	return iID >= 0 && iID < ENTITY_HASH_SIZE ? ABaseEntity::FindIDEntity(iID) : TNULL;
 }
 
-TINT ASquad::GetSourceID(TINT a_iIndex) const
-{
-	return a_iIndex >= 0 && a_iIndex < m_iNumSources ? m_pSquadIDs[a_iIndex] : -1;
-}
-
 void ASquad::OnUpdate(TFLOAT a_fDeltaTime)
 {
 	if (m_iNumRemembered == 0 || m_oActiveSquadList.IsEmpty()) return;

@@ -65,7 +65,6 @@ public:
 	// Negative until a wrapper has been found.
 	TFLOAT GetExtentX() const { return m_fExtentX; }
 	TINT GetNumSources() const { return m_iNumSources; }
-	TINT GetSourceID(TINT a_iIndex) const;
 	TINT GetCapacity() const { return m_iCapacity; }
 	TINT GetNumMembers() const { return m_oActiveSquadList.Size(); }
 	TBOOL IsMember(const AEnemy* a_pEnemy) const;

@@ -109,10 +109,7 @@ void AStreetSpawner::ReadParams(const AEntityLoader::EntityData& a_rData)
 
 void AStreetSpawner::OnCreate()
 {
-	const AEntityFactory::EntityType* pType = GetEntityType();
-	AEntityData* pData = AEntityData::GetSingleton();
-	m_oData = AEnemyRecordView(pType != TNULL ? pType->m_pData : TNULL, pData != TNULL ? pData->GetVRB(AEntityData::FILE_EntityData) : TNULL,
-	                           DATA_RecordSize, pType != TNULL ? pType->m_strName.GetString() : TNULL);
+	m_oData = AEnemyRecordView::ForType(GetEntityType(), DATA_RecordSize);
 	AVisibleEntity::OnCreate();
 	CreateHatchCollision();
 	if (m_pCollisionObject == TNULL) {

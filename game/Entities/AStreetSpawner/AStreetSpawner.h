@@ -125,7 +125,6 @@ public:
 	TUINT8 GetSootyType() const { return m_uiSootyType; }
 	TINT GetLinkedInstance() const { return m_iLinkedInstance; }
 	TFLOAT GetTimer() const { return m_fTimer; }
-	TFLOAT GetSpawnDelay() const { return m_fSpawnDelay; }
 	ASquad* GetSquad() const { return m_pSquad; }
 	// Set by the squad that lists the spawner.
 	void SetSquad(ASquad* a_pSquad) { m_pSquad = a_pSquad; }

@@ -16,10 +16,7 @@ ATankSpawner::ATankSpawner()
 
 void ATankSpawner::OnCreate()
 {
-	const AEntityFactory::EntityType* pType = GetEntityType();
-	AEntityData* pData = AEntityData::GetSingleton();
-	m_oData = AEnemyRecordView(pType != TNULL ? pType->m_pData : TNULL, pData != TNULL ? pData->GetVRB(AEntityData::FILE_EntityData) : TNULL,
-	                           DATA_RecordSize, pType != TNULL ? pType->m_strName.GetString() : TNULL);
+	m_oData = AEnemyRecordView::ForType(GetEntityType(), DATA_RecordSize);
 	AVisibleEntity::OnCreate();
 	SetState(STATE_Watching);
 	SetTicking(TTRUE);

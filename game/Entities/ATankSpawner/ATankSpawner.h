@@ -60,7 +60,6 @@ public:
 	TINT GetTanksAvailable() const { return m_iTanksAvailable; }
 	TINT GetTanksDestroyed() const { return m_iTanksDestroyed; }
 	TBOOL IsDisabled() const { return m_bDisabled; }
-	TBOOL IsChallengeLinked() const { return m_bChallengeLinked; }
 
 private:
 	void Disable();

@@ -106,11 +106,7 @@ AEnemy* AEnemy::FromEntity(ABaseEntity* a_pEntity)
 
 void AEnemy::BindEntityData()
 {
-	const AEntityFactory::EntityType* pType = GetEntityType();
-	AEntityData* pData = AEntityData::GetSingleton();
-	const Varen::TVRB* pVRB = pData != TNULL ? pData->GetVRB(AEntityData::FILE_EntityData) : TNULL;
-	m_oData = AEnemyRecordView(pType != TNULL ? pType->m_pData : TNULL, pVRB, DATA_RecordSize,
-	                           pType != TNULL ? pType->m_strName.GetString() : TNULL);
+	m_oData = AEnemyRecordView::ForType(GetEntityType(), DATA_RecordSize);
 }
 
 void AEnemy::OnCreate()
@@ -611,11 +607,7 @@ TBOOL AEnemy::CanTarget(ABaseEntity* a_pEntity)
 
 TBOOL AEnemy::IgnoresTarget(ABaseEntity* a_pHero)
 {
-	AEnemyNeighbours& rNeighbours = AEnemyNeighbours::Get();
-	const TINT iState = rNeighbours.GetHeroState(a_pHero);
-	if (iState == AEnemyNeighbours::HEROSTATE_Dead || iState == AEnemyNeighbours::HEROSTATE_GrassBomb) return TTRUE;
-	if ((rNeighbours.GetHeroFlags(a_pHero) & AEnemyNeighbours::HEROFLAG_PhysicsSuspended) != 0) return TTRUE;
-	return rNeighbours.GetHeroUntouchableTime(a_pHero) > 0.0f;
+	return AEnemyNeighbours::Get().IsHeroUntargetable(a_pHero);
 }
 
 TBOOL AEnemy::IsWithinLeash(const TVector4& a_rvPoint, TBOOL a_bShrink)

@@ -43,14 +43,6 @@ TVector4 Horizontal(const TVector4& a_rvVector)
 	return v;
 }
 
-// The rotation of a matrix, its translation cleared.
-TMatrix44 RotationOf(const TMatrix44& a_rMatrix)
-{
-	TMatrix44 oRotation = a_rMatrix;
-	oRotation.SetTranslation(TVector4(0.0f, 0.0f, 0.0f, 1.0f));
-	return oRotation;
-}
-
 TVector4 Rotate(const TMatrix44& a_rRotation, const TVector4& a_rvVector)
 {
 	TVector4 vOut;
@@ -280,9 +272,8 @@ void AEnemyGrappler::GetAttachTransform(TMatrix44& a_rOut)
 {
 	TMatrix44 oBody;
 	AEnemyNeighbours::Get().GetHeroBodyMatrix(m_pPlayer, oBody);
-	const TMatrix44 oRotation = RotationOf(oBody);
-	TVector4 vRight = Rotate(oRotation, m_vTangent);
-	TVector4 vUp = Rotate(oRotation, m_vPlayerNormal);
+	TVector4 vRight = Rotate(oBody, m_vTangent);
+	TVector4 vUp = Rotate(oBody, m_vPlayerNormal);
 	vRight.w = 0.0f;
 	vUp.w = 0.0f;
 	TVector4 vForward;
@@ -325,13 +316,11 @@ TBOOL AEnemyGrappler::TryGrab(ABaseEntity* a_pToucher, const TVector4& a_rvNorma
 	vTangent.CrossProduct(vNormal, vAcross);
 	vTangent.w = 0.0f;
 	vTangent.Normalise();
-	// Into the hero's body frame: the inverse of an orthonormal rotation is its transpose.
+	// Into the hero's body frame.
 	TMatrix44 oBody;
 	rNeighbours.GetHeroBodyMatrix(a_pToucher, oBody);
 	TMatrix44 oInverse;
-	oInverse.Transpose(RotationOf(oBody));
-	oInverse.SetTranslation(TVector4(0.0f, 0.0f, 0.0f, 1.0f));
-	oInverse.m_f14 = oInverse.m_f24 = oInverse.m_f34 = 0.0f;
+	oInverse.InvertOrthogonal(oBody);
 	m_vPlayerNormal = Rotate(oInverse, vNormal);
 	m_vTangent = Rotate(oInverse, vTangent);
 	m_vPlayerNormal.w = 1.0f;

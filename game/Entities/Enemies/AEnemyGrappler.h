@@ -125,8 +125,6 @@ public:
 	ABaseEntity* GetPlayer() const { return m_pPlayer; }
 	TUINT8 GetPlayerIndex() const { return m_iPlayerIndex; }
 	TUINT8 GetBoneIndex() const { return m_iBoneIndex; }
-	const Varen::TVector4& GetPlayerNormal() const { return m_vPlayerNormal; }
-	const Varen::TVector4& GetTangent() const { return m_vTangent; }
 	Varen::TPhysicsPhantomContainer* GetLiquidPhantom() const { return m_pLiquidRayCastHelper; }
 
 	// The player table.

@@ -57,15 +57,20 @@ TFLOAT AEnemyNeighbours::GetHeroUntouchableTime(ABaseEntity* a_pHero)
 	return pHero != TNULL ? pHero->GetInvulnerableTime() : -1.0f;
 }
 
+TBOOL AEnemyNeighbours::IsHeroUntargetable(ABaseEntity* a_pHero)
+{
+	const TINT iState = GetHeroState(a_pHero);
+	if (iState == HEROSTATE_Dead || iState == HEROSTATE_GrassBomb) return TTRUE;
+	if ((GetHeroFlags(a_pHero) & HEROFLAG_PhysicsSuspended) != 0) return TTRUE;
+	return GetHeroUntouchableTime(a_pHero) > 0.0f;
+}
+
 TBOOL AEnemyNeighbours::PlayEffect(const TCHAR* a_szName, const Varen::TVector4& a_rvPosition)
 {
 	Varen::TParticleSystem* pSystem = Varen::TParticleSystem::GetSingleton();
 	Varen::TParticleEffectManager* pManager = pSystem != TNULL ? pSystem->GetEffectManager() : TNULL;
 	Varen::TParticleEffect* pEffect = pManager != TNULL ? pManager->FindEffect(a_szName) : TNULL;
-	Varen::TParticleEffectInstance* pInstance = pEffect != TNULL ? pManager->CreateInstance(pEffect) : TNULL;
-	if (pInstance == TNULL) return TFALSE;
-	pInstance->GetMatrix().SetTranslation(a_rvPosition);
-	return TTRUE;
+	return AEnemyNeighbours::PlayEffectInstance(pEffect, a_rvPosition);
 }
 
 TFLOAT AEnemyNeighbours::GetRandomFloat()

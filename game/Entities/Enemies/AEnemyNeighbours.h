@@ -57,6 +57,8 @@ public:
 	virtual TINT GetHeroState(ABaseEntity* a_pHero);
 	virtual TUINT32 GetHeroFlags(ABaseEntity* a_pHero);
 	virtual TFLOAT GetHeroUntouchableTime(ABaseEntity* a_pHero);
+	// A hero no enemy targets: dead, in a grass bomb, with its physics suspended or untouchable.
+	TBOOL IsHeroUntargetable(ABaseEntity* a_pHero);
 	// Not built yet: APlomEntity::GetSplatMaterial of the first player's hero.
 	virtual Varen::TMaterial* GetSplatMaterial() { return TNULL; }
 	// Each active player's hero's APlomZJumpComponent::OnEntityRemoved. Not built yet:

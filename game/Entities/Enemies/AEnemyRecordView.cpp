@@ -4,6 +4,7 @@
 
 #include "engine/File/TVRBSpan.h"
 #include "engine/Varen/TUtil.h"
+#include "game/Entities/AEntityData.h"
 
 using Varen::TVRBSpan;
 
@@ -13,6 +14,14 @@ namespace {
 const void* s_pLastShortRecord = TNULL;
 
 } // namespace
+
+AEnemyRecordView AEnemyRecordView::ForType(const AEntityFactory::EntityType* a_pType, TUINT32 a_uiSize)
+{
+	const AEntityData* pData = AEntityData::GetSingleton();
+	return AEnemyRecordView(a_pType != TNULL ? a_pType->m_pData : TNULL,
+	                        pData != TNULL ? pData->GetVRB(AEntityData::FILE_EntityData) : TNULL, a_uiSize,
+	                        a_pType != TNULL ? a_pType->m_strName.GetString() : TNULL);
+}
 
 AEnemyRecordView::AEnemyRecordView(const void* a_pRecord, const Varen::TVRB* a_pVRB, TUINT32 a_uiWanted,
                                    const TCHAR* a_szName)

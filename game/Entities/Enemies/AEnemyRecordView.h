@@ -6,6 +6,7 @@
 // default; a pointer field that is null or leads outside the container gives null (absent).
 
 #include "engine/Core/TTypes.h"
+#include "game/Entities/AEntityFactory.h"
 
 namespace Varen {
 class TVRB;
@@ -18,6 +19,9 @@ public:
 	// a_uiWanted bytes from a_pRecord (null: no record). A record the container cuts short is
 	// logged once (one Error line naming a_szName) unless it was the record reported last.
 	AEnemyRecordView(const void* a_pRecord, const Varen::TVRB* a_pVRB, TUINT32 a_uiWanted, const TCHAR* a_szName);
+	// a_uiSize bytes of the entity type's record in the entity data, named after the type; no
+	// record without a type.
+	static AEnemyRecordView ForType(const AEntityFactory::EntityType* a_pType, TUINT32 a_uiSize);
 
 	TBOOL HasRecord() const { return m_pRecord != TNULL; }
 	const void* GetRecord() const { return m_pRecord; }

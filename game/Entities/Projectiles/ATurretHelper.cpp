@@ -267,12 +267,7 @@ TBOOL ATurretHelper::UpdateTarget()
 		}
 	}
 
-	TBOOL bSeen = pHero != TNULL;
-	const TINT iState = bSeen ? rN.GetHeroState(pHero) : 0;
-	if (bSeen && (iState == AEnemyNeighbours::HEROSTATE_Dead || iState == AEnemyNeighbours::HEROSTATE_GrassBomb ||
-	              (rN.GetHeroFlags(pHero) & AEnemyNeighbours::HEROFLAG_PhysicsSuspended) ||
-	              rN.GetHeroUntouchableTime(pHero) > 0.0f))
-		bSeen = TFALSE;
+	TBOOL bSeen = pHero != TNULL && !rN.IsHeroUntargetable(pHero);
 	TVector4 vBody;
 	if (bSeen) {
 		vBody = rN.GetHeroBodyPosition(pHero);

@@ -7,6 +7,7 @@
 
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
+#include "engine/TParticleSystem/TParticleRecords.h"
 #include "game/Entities/AAttackMessage.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AEntityPhysicsData.h"
@@ -260,6 +261,13 @@ TEST_F(LeechBotTest, TheTouchTable)
 
 TEST_F(LeechBotTest, ATouchedFullLeechBotBurstsAndComesBackWhenNoHeroIsNear)
 {
+	// The level's explosion template; the recording neighbours never read it.
+	Varen::TParticleEffect oExplosion{};
+	ATestLeechBot::SetExplosionEffect(&oExplosion);
+	struct ExplosionReset
+	{
+		~ExplosionReset() { ATestLeechBot::SetExplosionEffect(TNULL); }
+	} oReset;
 	ATestLeechBot* pBot = Spawn(ALeechBot2::LeechBot_Blue, TVector4(0.0f, 0.0f, 3.0f, 1.0f), &m_oOwner);
 	const TVector4 vSpawn = pBot->GetPosition();
 	Send(pBot, &m_oHero, AEnemyGrappler::MESSAGE_Touch);

@@ -128,6 +128,8 @@ public:
 
 	EnemyTest::RecordingSchedule* Schedule() { return static_cast<EnemyTest::RecordingSchedule*>(m_pSchedule); }
 	TBOOL Step(TFLOAT a_fDeltaTime);
+	// Stands in for the explosion template LoadEffects finds in a level (null: none).
+	static void SetExplosionEffect(Varen::TParticleEffect* a_pEffect) { sm_pExplosionEffect = a_pEffect; }
 };
 
 // Tuning of the level's type-2 record.
