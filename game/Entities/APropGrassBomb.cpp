@@ -87,18 +87,26 @@ APropGrassBomb::APropGrassBomb()
       m_eSequenceState(SEQUENCE_Start), m_fHintTime(HINT_TIME)
 {
 	m_uiGroupFlags = TUINT16((m_uiGroupFlags & 0x00FF) | (ZJUMP_PRIORITY << 8));
-	if (sm_pIdleEffect == TNULL) sm_pIdleEffect = FindEffect(EFFECT_Idle);
-	if (sm_pPickupEffect == TNULL) sm_pPickupEffect = FindEffect(EFFECT_Pickup);
 }
 
 APropGrassBomb::~APropGrassBomb()
 {
-	sm_pIdleEffect = TNULL;
-	sm_pPickupEffect = TNULL;
 	KillIdleEffect();
 	StopHum();
 	LeaveList();
 	if (sm_pBossCompletionBomb == this) sm_pBossCompletionBomb = TNULL;
+}
+
+void APropGrassBomb::LoadEffects()
+{
+	sm_pIdleEffect = FindEffect(EFFECT_Idle);
+	sm_pPickupEffect = FindEffect(EFFECT_Pickup);
+}
+
+void APropGrassBomb::ReleaseEffects()
+{
+	sm_pIdleEffect = TNULL;
+	sm_pPickupEffect = TNULL;
 }
 
 // ---- Set-up ----
@@ -232,7 +240,7 @@ void APropGrassBomb::Arm()
 	if (m_pIdleEffect == TNULL) {
 		TMatrix44 oAt = TMatrix44::IDENTITY;
 		oAt.SetTranslation(GetFootPosition());
-		m_pIdleEffect = StartEffect(sm_pIdleEffect != TNULL ? sm_pIdleEffect : (sm_pIdleEffect = FindEffect(EFFECT_Idle)), oAt);
+		m_pIdleEffect = StartEffect(sm_pIdleEffect, oAt);
 		if (m_pIdleEffect != TNULL) m_pIdleEffect->SetCallback(&OnIdleEffectEnded, &m_pIdleEffect);
 	}
 	if (IsBossLevelCompletion() && IsFlagged(FLAG_Visible) && m_pModelComponent != TNULL) ApplyModelVisibility(TTRUE);
@@ -440,7 +448,7 @@ TBOOL APropGrassBomb::RunStep()
 	APlomEntity* pHero = rNeighbours.GetPlayerHero(PLAYER_Main);
 	switch (m_eSequenceState) {
 	case SEQUENCE_Start:
-		StartEffect(sm_pPickupEffect != TNULL ? sm_pPickupEffect : (sm_pPickupEffect = FindEffect(EFFECT_Pickup)), GetTransform());
+		StartEffect(sm_pPickupEffect, GetTransform());
 		SetVisible(TFALSE);
 		LeaveList();
 		KillIdleEffect();

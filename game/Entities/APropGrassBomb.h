@@ -135,6 +135,9 @@ public:
 	TFLOAT GetReturnToGameTime() const { return m_fReturnToGameTime; }
 	Varen::TParticleEffectInstance* GetIdleEffect() const { return m_pIdleEffect; }
 
+	// The idle and pickup effects found among the level's effects, and forgotten with them.
+	static void LoadEffects();
+	static void ReleaseEffects();
 	// Not built yet: AGameStatus::LevelData's two grass-bomb lists and the game status's
 	// boss-completion bomb, kept here until the level data exists. The pending list runs in
 	// ascending "Required Score" (equal scores in insertion order).
@@ -185,7 +188,7 @@ private:
 	TUINT8 m_eSequenceState;
 	TFLOAT m_fHintTime;
 
-	// Looked up by the first grass bomb constructed; cleared by the destructor of any grass bomb.
+	// Found by LoadEffects, forgotten by ReleaseEffects.
 	static Varen::TParticleEffect* sm_pIdleEffect;
 	static Varen::TParticleEffect* sm_pPickupEffect;
 	static ListNode* sm_pFirstPending;

@@ -76,8 +76,9 @@ ABigPaintBot::ABigPaintBot() : m_uiColour(DEFAULT_COLOUR), m_pCollisionObject(TN
 {
 	m_fAmbientScale = AMBIENT_SCALE;
 	CreateShadow(SHADOW_SIZE, SHADOW_ALPHA);
-	sm_bMaterialPrepared = TFALSE;
 }
+
+void ABigPaintBot::ReleaseMaterials() { sm_bMaterialPrepared = TFALSE; }
 
 ABigPaintBot::~ABigPaintBot()
 {

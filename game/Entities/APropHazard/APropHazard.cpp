@@ -41,7 +41,7 @@ TDEFINE_CLASS(APropHazard, AProp);
 
 Varen::TParticleEffect* APropHazard::sm_despawnEffect = TNULL;
 Varen::TParticleEffect* APropHazard::sm_pElectricEffect = TNULL;
-TBOOL APropHazard::sm_bEffectsLookedUp = TFALSE;
+TBOOL APropHazard::sm_bDespawnEffectLookedUp = TFALSE;
 TBOOL APropHazard::sm_bHeatPass = TFALSE;
 TFLOAT APropHazard::sm_fHeatRegister = APropHazard::HEAT_IDLE_STRENGTH;
 
@@ -179,6 +179,20 @@ TUINT32 APropHazard::GetSurfaceFlagOfType(TINT a_eType)
 	return s_auiFlags[a_eType & 3];
 }
 
+void APropHazard::LoadEffects()
+{
+	sm_pElectricEffect = FindEffect(ELECTRIC_EFFECT);
+	sm_despawnEffect = TNULL;
+	sm_bDespawnEffectLookedUp = TFALSE;
+}
+
+void APropHazard::ReleaseEffects()
+{
+	sm_despawnEffect = TNULL;
+	sm_pElectricEffect = TNULL;
+	sm_bDespawnEffectLookedUp = TFALSE;
+}
+
 APropHazard::APropHazard()
     : m_pContainer(TNULL), m_pHazardPoints(TNULL), m_pSurfaceRecords(TNULL), m_iNumSurfaceRecords(0), m_pTypeData(TNULL),
       m_fTransitionTime(0.0f), m_fTransitionDuration(0.0f), m_uiHazardFlags(0)
@@ -188,9 +202,6 @@ APropHazard::APropHazard()
 
 APropHazard::~APropHazard()
 {
-	sm_despawnEffect = TNULL;
-	sm_pElectricEffect = TNULL;
-	sm_bEffectsLookedUp = TFALSE;
 	StopLoopSound();
 	if (GetHazardType() == TYPE_SPIKES) StopAllAnimations(SPIKES_BLEND_OUT);
 	delete m_pHazardPoints;
@@ -236,8 +247,10 @@ TBOOL APropHazard::IsAtLowLOD() const { return GetLOD() == FLAG_LowLOD; }
 
 void APropHazard::ReadParams(const AEntityLoader::EntityData& a_rData)
 {
-	if (!sm_bEffectsLookedUp) {
-		sm_bEffectsLookedUp = TTRUE;
+	// The despawn effect's name is in the type record: the level's first hazard read looks it up.
+	if (!sm_bDespawnEffectLookedUp) {
+		sm_bDespawnEffectLookedUp = TTRUE;
+		if (sm_pElectricEffect == TNULL) Varen::TUtil::Log(2, "Couldn't find electricity effect for hazard!");
 		const AEntityFactory::EntityType* pType = GetEntityType();
 		if (pType != TNULL && pType->m_pData != TNULL) {
 			AEntityData* pData = AEntityData::GetSingleton();
@@ -249,8 +262,6 @@ void APropHazard::ReadParams(const AEntityLoader::EntityData& a_rData)
 				if (sm_despawnEffect == TNULL) Varen::TUtil::Log(2, "Couldn't find despawn particle effect %s for hazard!", szName);
 			}
 		}
-		sm_pElectricEffect = FindEffect(ELECTRIC_EFFECT);
-		if (sm_pElectricEffect == TNULL) Varen::TUtil::Log(2, "Couldn't find electricity effect for hazard!");
 	}
 	AProp::ReadParams(a_rData);
 	ReadHazardPoints(a_rData);

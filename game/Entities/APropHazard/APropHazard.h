@@ -182,6 +182,10 @@ public:
 	// Null for a configuration outside 0 to NUM_ELECTRIC_CONFIGURATIONS - 1.
 	static const ElectricLayout* GetElectricLayout(TINT a_iConfiguration);
 	static TUINT32 GetSurfaceFlagOfType(TINT a_eType);
+	// The electric spark effect found among the level's effects; the despawn effect is looked
+	// up again by the level's first hazard read. Release forgets both.
+	static void LoadEffects();
+	static void ReleaseEffects();
 	// A pool over "HazardPointList", null for none. A list of another type, or one with a point
 	// that is not finite, is refused (logged); more than ASpawnPointPool::MAX_POINTS are cut.
 	static ASpawnPointPool* ReadPointList(const AEntityLoader::EntityData& a_rData, TINT a_iID);
@@ -285,7 +289,7 @@ protected:
 
 	static Varen::TParticleEffect* sm_despawnEffect;
 	static Varen::TParticleEffect* sm_pElectricEffect;
-	static TBOOL sm_bEffectsLookedUp;
+	static TBOOL sm_bDespawnEffectLookedUp;
 	// Set while the heat pass draws.
 	static TBOOL sm_bHeatPass;
 	static TFLOAT sm_fHeatRegister;
