@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/Core/TDebug.h"
-#include "engine/File/TVRBSpan.h"
 #include "engine/Render/TModelInstance.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
@@ -19,6 +18,7 @@
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APropNeighbours.h"
+#include "game/Entities/Enemies/AEnemyRecordView.h"
 #include "game/FXComposition/AFXCompositionInstance.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Sound/ASoundInterface.h"
@@ -174,12 +174,13 @@ void APropGrassBomb::CreateBody(const AEntityLoader::EntityData& a_rData)
 	AEntityData* pData = AEntityData::GetSingleton();
 	const Varen::TVRB* pVRB = pData != TNULL ? pData->GetVRB(AEntityData::FILE_EntityData) : TNULL;
 	const AEntityFactory::EntityType* pType = GetEntityType();
-	const void* pRecord = pData != TNULL ? pData->FindTypeRecord(pType != TNULL ? pType->m_strName.GetString() : "APropGrassBomb") : TNULL;
-	if (pRecord == TNULL || !Varen::TVRBSpan::IsRecord(pVRB, pRecord, sizeof(AEntityPhysicsData::Description))) {
+	const AEnemyRecordView oRecord(pType != TNULL ? pType->m_pData : TNULL, pVRB, sizeof(AEntityPhysicsData::Description),
+	                               pType != TNULL ? pType->m_strName.GetString() : TNULL);
+	if (!oRecord.HasRecord() || oRecord.IsShort()) {
 		if (pData != TNULL) Varen::TUtil::Log(2, "Grass bomb %d: no whole entity data record; no collision body", GetID());
 		return;
 	}
-	const auto* pDescription = static_cast<const AEntityPhysicsData::Description*>(pRecord);
+	const auto* pDescription = static_cast<const AEntityPhysicsData::Description*>(oRecord.GetRecord());
 	const AEntityParam::Physics* pParam = TNULL;
 	if (a_rData.GetPhysicsData(pParam)) {
 		CreatePhysicsFromData(pDescription, pVRB, *pParam, TFALSE);
