@@ -61,15 +61,6 @@ ABaseEntity* FindColouredHero()
 	return TNULL;
 }
 
-// The skin material of a mesh of the first level of detail; null for another kind or none.
-ASkinMaterialHAL* SkinMaterialOf(Varen::TModelLOD& a_rLOD, TINT a_iMesh)
-{
-	if (a_iMesh >= a_rLOD.GetMeshCount()) return TNULL;
-	Varen::TMesh* pMesh = a_rLOD.GetMesh(a_iMesh);
-	Varen::TMaterial* pMaterial = pMesh != TNULL ? pMesh->GetMaterial() : TNULL;
-	return pMaterial != TNULL && pMaterial->IsA(&TGetClass(ASkinMaterialHAL)) ? static_cast<ASkinMaterialHAL*>(pMaterial) : TNULL;
-}
-
 } // namespace
 
 ABigPaintBot::ABigPaintBot() : m_uiColour(DEFAULT_COLOUR), m_pCollisionObject(TNULL)
@@ -149,9 +140,10 @@ void ABigPaintBot::OnLevelLoaded()
 
 void ABigPaintBot::PrepareMaterials()
 {
-	Varen::TModel* pModel = m_pModelComponent->GetModelInstance()->GetModelInstance()->GetModel().Get();
-	Varen::TModelLOD& rLOD = pModel->GetLOD(0);
-	ASkinMaterialHAL* pGlass = SkinMaterialOf(rLOD, MESH_Glass);
+	// Casing, body and glass, the first level of detail's meshes in order.
+	ASkinMaterialHAL* apMaterials[MESH_Glass + 1] = {};
+	m_pModelComponent->GetModelInstance()->GetSkinMaterials(apMaterials, MESH_Glass + 1);
+	ASkinMaterialHAL* pGlass = apMaterials[MESH_Glass];
 	if (!sm_bMaterialPrepared && pGlass != TNULL) {
 		Varen::TTextureManager* pTextures = Varen::TTextureManager::GetSingleton();
 		Varen::TTexture* pSphereMap = pTextures != TNULL ? pTextures->FindTexture(TEXTURE_SphereMap) : TNULL;
@@ -166,7 +158,7 @@ void ABigPaintBot::PrepareMaterials()
 		sm_bMaterialPrepared = TTRUE;
 	}
 	for (TINT i = MESH_Casing; i <= MESH_Body; i++)
-		if (ASkinMaterialHAL* pMaterial = SkinMaterialOf(rLOD, i)) pMaterial->SetBlendMode(BLEND_Opaque, 0);
+		if (apMaterials[i] != TNULL) apMaterials[i]->SetBlendMode(BLEND_Opaque, 0);
 	if (pGlass != TNULL)
 		TASSERT_SITE(pGlass->GetBlendMode() == BLEND_Glass,
 		             "TSTATICCAST( ASkinMaterialHAL, pLOD->GetMeshes()[ 2 ]->GetMaterial() )->GetBlendMode() == 0x18", "TASSERT");
