@@ -136,19 +136,6 @@ void KillSpark(APropHazard::ElectricNode& a_rNode)
 	pSpark->Kill();
 }
 
-// Bodies of a model's collision meshes, owned by the hazard (owner kind 2).
-ACollisionInstance2* CreateCollision(AModelInstance2* a_pInstance, APropHazard* a_pOwner)
-{
-	Varen::TModelInstance* pEngine = a_pInstance != TNULL ? a_pInstance->GetModelInstance() : TNULL;
-	if (pEngine == TNULL) return TNULL;
-	ACollisionInstance2* pCollision = new ACollisionInstance2;
-	pCollision->SetOwner(pEngine, TNULL);
-	pCollision->Create(pEngine->GetModel().Get(), ACollisionOwner{ACollisionOwnerKind::Entity, static_cast<ABaseEntity*>(a_pOwner)},
-	                   TFALSE, 0, TNULL);
-	a_pInstance->SetCollisionInstance(pCollision);
-	return pCollision;
-}
-
 } // namespace
 
 APropHazard::HotPlateData::~HotPlateData()
@@ -444,7 +431,7 @@ void APropHazard::BuildCollision()
 	m_pSurfaceRecords = TNULL;
 	m_iNumSurfaceRecords = 0;
 	if (ElectricData* pElectric = Electric()) {
-		for (TINT i = 0; i < pElectric->m_iNumNodes; i++) CreateCollision(pElectric->m_pNodes[i].m_pModel, this);
+		for (TINT i = 0; i < pElectric->m_iNumNodes; i++) CreateCollisionInstance(pElectric->m_pNodes[i].m_pModel, TFALSE);
 	} else {
 		CreateCollisionInstance(TFALSE);
 	}
