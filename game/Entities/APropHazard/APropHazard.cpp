@@ -95,6 +95,24 @@ TBOOL IsNamed(const Varen::TMaterial* a_pMaterial, const TCHAR* a_szName)
 	return szName != TNULL && Varen::TStringManager::String8CompareNoCase(szName, a_szName) == 0;
 }
 
+// What the custom render does with a mesh, by its material's name.
+enum MESHKIND : TUINT8
+{
+	MESHKIND_Other,
+	MESHKIND_Heat,
+	MESHKIND_Plate,
+	MESHKIND_InkPool,
+};
+
+MESHKIND MeshKindOf(const Varen::TMesh* a_pMesh)
+{
+	const Varen::TMaterial* pMaterial = a_pMesh != TNULL ? a_pMesh->GetMaterial() : TNULL;
+	if (IsNamed(pMaterial, MATERIAL_HEAT)) return MESHKIND_Heat;
+	if (IsNamed(pMaterial, MATERIAL_PLATE)) return MESHKIND_Plate;
+	if (IsNamed(pMaterial, MATERIAL_INKPOOL)) return MESHKIND_InkPool;
+	return MESHKIND_Other;
+}
+
 const APropHazard::ElectricLayout s_aLayouts[APropHazard::NUM_ELECTRIC_CONFIGURATIONS] = {
     {"model/prop/PROP_rooftopelectric.vrb", 1, {{0, 0}}, {4.5f, 0.5f, 4.5f}},
     {ELECTRIC_NODE_MODEL, 1, {{0, 0}}, {6.0f, 0.75f, 6.0f}},
@@ -418,9 +436,20 @@ void APropHazard::CreateHotPlateMaterials(HotPlateData& a_rHotPlate)
 
 void APropHazard::SetRenderMethod()
 {
+	m_vecMeshKinds.clear();
 	AModelInstance2* pInstance = GetModelInstance();
-	if (Varen::TModelInstance* pEngine = pInstance != TNULL ? pInstance->GetModelInstance() : TNULL)
-		pEngine->SetCustomRenderMethod(RenderModelCallback, this);
+	Varen::TModelInstance* pEngine = pInstance != TNULL ? pInstance->GetModelInstance() : TNULL;
+	if (pEngine == TNULL) return;
+	if (Varen::TModel* pModel = pEngine->GetModel().Get()) {
+		m_vecMeshKinds.resize(size_t(pModel->GetLODCount()));
+		for (TINT iLOD = 0; iLOD < pModel->GetLODCount(); iLOD++) {
+			Varen::TModelLOD& rLOD = pModel->GetLOD(iLOD);
+			std::vector<TUINT8>& rvecKinds = m_vecMeshKinds[size_t(iLOD)];
+			rvecKinds.resize(size_t(rLOD.GetMeshCount()));
+			for (TINT i = 0; i < rLOD.GetMeshCount(); i++) rvecKinds[size_t(i)] = MeshKindOf(rLOD.GetMesh(i));
+		}
+	}
+	pEngine->SetCustomRenderMethod(RenderModelCallback, this);
 }
 
 // ---- Collision and surfaces ---------------------------------------------------------------------
@@ -993,6 +1022,10 @@ void APropHazard::RenderModel(Varen::TModelInstance* a_pObj)
 	Varen::TModel* pModel = a_pObj->GetModel().Get();
 	if (pRender == TNULL || pInstance == TNULL || pModel == TNULL || a_pObj->GetLOD() >= pModel->GetLODCount()) return;
 	Varen::TModelLOD& rLOD = pModel->GetLOD(a_pObj->GetLOD());
+	// The kinds found at set-up; a model or detail level unknown then is classified here.
+	const size_t uiLOD = size_t(a_pObj->GetLOD());
+	const std::vector<TUINT8>* pvecKinds = uiLOD < m_vecMeshKinds.size() ? &m_vecMeshKinds[uiLOD] : TNULL;
+	if (pvecKinds != TNULL && pvecKinds->size() != size_t(rLOD.GetMeshCount())) pvecKinds = TNULL;
 	Varen::TRenderContext* pContext = pRender->GetCurrentRenderContext();
 
 	// The default model render's per-instance set-up, undone at the end.
@@ -1027,7 +1060,8 @@ void APropHazard::RenderModel(Varen::TModelInstance* a_pObj)
 		if (pMesh == TNULL) continue;
 		Varen::TMaterial* pMaterial = pMesh->GetMaterial();
 		const TFLOAT fAlpha = pContext->GetAlphaBlend();
-		if (IsNamed(pMaterial, MATERIAL_HEAT)) {
+		const MESHKIND eKind = pvecKinds != TNULL ? MESHKIND((*pvecKinds)[size_t(i)]) : MeshKindOf(pMesh);
+		if (eKind == MESHKIND_Heat) {
 			if (!sm_bHeatPass) continue;
 			if (pMaterial->IsA(&TGetClass(Varen::TWorldMaterial))) {
 				Varen::TWorldMaterial* pWorld = static_cast<Varen::TWorldMaterial*>(pMaterial);
@@ -1048,7 +1082,7 @@ void APropHazard::RenderModel(Varen::TModelInstance* a_pObj)
 			}
 		} else if (sm_bHeatPass) {
 			continue;
-		} else if (IsNamed(pMaterial, MATERIAL_PLATE)) {
+		} else if (eKind == MESHKIND_Plate) {
 			switch (eState) {
 			case HAZARDSTATE_ON: DrawMesh(pMesh, pHot, GetDistanceAlpha(fDistanceSq)); break;
 			case HAZARDSTATE_OFF: DrawMesh(pMesh, pCold, GetDistanceAlpha(fDistanceSq)); break;
@@ -1061,7 +1095,7 @@ void APropHazard::RenderModel(Varen::TModelInstance* a_pObj)
 				DrawMesh(pMesh, pHot, 1.0f - fT);
 				break;
 			}
-		} else if (IsNamed(pMaterial, MATERIAL_INKPOOL)) {
+		} else if (eKind == MESHKIND_InkPool) {
 			if (eState == HAZARDSTATE_ON) DrawMesh(pMesh, TNULL, fAlpha);
 			else if (eState == HAZARDSTATE_TURNINGON) DrawMesh(pMesh, TNULL, fT);
 			else if (eState == HAZARDSTATE_TURNINGOFF) DrawMesh(pMesh, TNULL, 1.0f - fT);

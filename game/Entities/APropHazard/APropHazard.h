@@ -9,6 +9,8 @@
 // AContainerHazard; a despawned hazard ignores every message. Switching is reversible: a
 // transition turned round part way goes back over the time it has run.
 
+#include <vector>
+
 #include "engine/Core/TTypes.h"
 #include "engine/Math/TMatrix44.h"
 #include "engine/Math/TVector4.h"
@@ -265,6 +267,7 @@ protected:
 	void CreateSpikes();
 	void CreateHotPlate();
 	void CreateHotPlateMaterials(HotPlateData& a_rHotPlate);
+	// Also classifies the meshes of every detail level by their material's name.
 	void SetRenderMethod();
 	// HEAT_REGISTER as (strength, 2^-5, 0, 0), or (0.5, 2^-6, 0, 0) for the idle strength, unless
 	// it holds that strength already.
@@ -302,4 +305,6 @@ protected:
 	TFLOAT m_fTransitionTime;
 	TFLOAT m_fTransitionDuration;
 	TUINT8 m_uiHazardFlags;
+	// Per detail level, each mesh's MESHKIND, found when the render method is set.
+	std::vector<std::vector<TUINT8>> m_vecMeshKinds;
 };
