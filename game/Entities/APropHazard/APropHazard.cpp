@@ -740,9 +740,9 @@ void APropHazard::StartLoopSound()
 	const TYPE eType = GetHazardType();
 	if (eType == TYPE_SPIKES) return;
 	m_uiHazardFlags |= HAZARDFLAG_LoopSound;
-	if (eType == TYPE_HOTPLATE) APropNeighbours::Get().AddHazardLoop(this, SOUND_GROUP, SOUND_HOTPLATE_LOOP);
-	else if (eType == TYPE_ELECTRIC) APropNeighbours::Get().AddHazardLoop(this, SOUND_GROUP, SOUND_ELECTRIC_LOOP);
-	else APropNeighbours::Get().AddHazardLoop(this, SOUND_GROUP_INKWALL, SOUND_INKWALL_LOOP);
+	if (eType == TYPE_HOTPLATE) APropNeighbours::Get().StartEntitySound(this, SOUND_GROUP, SOUND_HOTPLATE_LOOP);
+	else if (eType == TYPE_ELECTRIC) APropNeighbours::Get().StartEntitySound(this, SOUND_GROUP, SOUND_ELECTRIC_LOOP);
+	else APropNeighbours::Get().StartEntitySound(this, SOUND_GROUP_INKWALL, SOUND_INKWALL_LOOP);
 }
 
 void APropHazard::StopLoopSound()
@@ -750,9 +750,9 @@ void APropHazard::StopLoopSound()
 	if (!IsLoopSoundPlaying()) return;
 	m_uiHazardFlags = TUINT8(m_uiHazardFlags & ~HAZARDFLAG_LoopSound);
 	const TYPE eType = GetHazardType();
-	if (eType == TYPE_HOTPLATE) APropNeighbours::Get().RemoveHazardLoop(this, SOUND_GROUP, SOUND_HOTPLATE_LOOP);
-	else if (eType == TYPE_ELECTRIC) APropNeighbours::Get().RemoveHazardLoop(this, SOUND_GROUP, SOUND_ELECTRIC_LOOP);
-	else APropNeighbours::Get().RemoveHazardLoop(this, SOUND_GROUP_INKWALL, SOUND_INKWALL_LOOP);
+	if (eType == TYPE_HOTPLATE) APropNeighbours::Get().StopEntitySound(this, SOUND_GROUP, SOUND_HOTPLATE_LOOP);
+	else if (eType == TYPE_ELECTRIC) APropNeighbours::Get().StopEntitySound(this, SOUND_GROUP, SOUND_ELECTRIC_LOOP);
+	else APropNeighbours::Get().StopEntitySound(this, SOUND_GROUP_INKWALL, SOUND_INKWALL_LOOP);
 }
 
 // ---- Electric nodes -----------------------------------------------------------------------------
