@@ -1,5 +1,6 @@
 #include "game/Entities/APropGrassBomb.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Core/TDebug.h"
@@ -32,7 +33,6 @@ TDEFINE_CLASS(APropGrassBomb, AProp);
 Varen::TParticleEffect* APropGrassBomb::sm_pIdleEffect = TNULL;
 Varen::TParticleEffect* APropGrassBomb::sm_pPickupEffect = TNULL;
 APropGrassBomb::ListNode* APropGrassBomb::sm_pFirstPending = TNULL;
-APropGrassBomb::ListNode* APropGrassBomb::sm_pFirstArmed = TNULL;
 APropGrassBomb* APropGrassBomb::sm_pBossCompletionBomb = TNULL;
 std::vector<ABaseEntity*> APropGrassBomb::sm_vArmedArray;
 
@@ -278,31 +278,22 @@ void APropGrassBomb::InsertPending()
 
 void APropGrassBomb::JoinArmed()
 {
-	m_oListNode.m_pPrev = TNULL;
-	m_oListNode.m_pNext = sm_pFirstArmed;
-	if (sm_pFirstArmed != TNULL) sm_pFirstArmed->m_pPrev = &m_oListNode;
-	sm_pFirstArmed = &m_oListNode;
+	// The last armed comes first.
+	sm_vArmedArray.insert(sm_vArmedArray.begin(), this);
 	m_eList = BOMBLIST_Armed;
-	RebuildArmedArray();
 }
 
 void APropGrassBomb::LeaveList()
 {
-	if (m_eList == BOMBLIST_None) return;
-	ListNode*& rpFirst = m_eList == BOMBLIST_Pending ? sm_pFirstPending : sm_pFirstArmed;
-	if (m_oListNode.m_pPrev != TNULL) m_oListNode.m_pPrev->m_pNext = m_oListNode.m_pNext;
-	else rpFirst = m_oListNode.m_pNext;
-	if (m_oListNode.m_pNext != TNULL) m_oListNode.m_pNext->m_pPrev = m_oListNode.m_pPrev;
-	const TBOOL bArmed = m_eList == BOMBLIST_Armed;
-	m_oListNode.m_pPrev = m_oListNode.m_pNext = TNULL;
+	if (m_eList == BOMBLIST_Armed) {
+		sm_vArmedArray.erase(std::find(sm_vArmedArray.begin(), sm_vArmedArray.end(), this));
+	} else if (m_eList == BOMBLIST_Pending) {
+		if (m_oListNode.m_pPrev != TNULL) m_oListNode.m_pPrev->m_pNext = m_oListNode.m_pNext;
+		else sm_pFirstPending = m_oListNode.m_pNext;
+		if (m_oListNode.m_pNext != TNULL) m_oListNode.m_pNext->m_pPrev = m_oListNode.m_pPrev;
+		m_oListNode.m_pPrev = m_oListNode.m_pNext = TNULL;
+	}
 	m_eList = BOMBLIST_None;
-	if (bArmed) RebuildArmedArray();
-}
-
-void APropGrassBomb::RebuildArmedArray()
-{
-	sm_vArmedArray.clear();
-	for (const ListNode* pNode = sm_pFirstArmed; pNode != TNULL; pNode = pNode->m_pNext) sm_vArmedArray.push_back(pNode->m_pOwner);
 }
 
 TINT APropGrassBomb::GetArmedBombs(ABaseEntity* const*& a_rpBombs)
