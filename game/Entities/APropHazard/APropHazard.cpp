@@ -20,6 +20,7 @@
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "engine/Varen/TStringManager.h"
 #include "engine/Varen/TUtil.h"
+#include "game/Buildings/AWorldMaterialName.h"
 #include "game/Collision/ACollisionCommon.h"
 #include "game/Collision/ACollisionInstance2.h"
 #include "game/Collision/ACollisionPhysics.h"
@@ -81,17 +82,9 @@ constexpr TINT ORDERTABLE_COLD = 4;
 constexpr TINT NOISE_STAGE = 1;
 constexpr TINT NOISE_BLEND_TYPE = 2;
 
-// World materials keep their name apart from the base material's.
-const TCHAR* NameOf(const Varen::TMaterial* a_pMaterial)
-{
-	if (a_pMaterial == TNULL) return TNULL;
-	if (a_pMaterial->IsA(&TGetClass(Varen::TWorldMaterial))) return static_cast<const Varen::TWorldMaterial*>(a_pMaterial)->GetName();
-	return a_pMaterial->GetName();
-}
-
 TBOOL IsNamed(const Varen::TMaterial* a_pMaterial, const TCHAR* a_szName)
 {
-	const TCHAR* szName = NameOf(a_pMaterial);
+	const TCHAR* szName = AWorldMaterialName::Of(a_pMaterial);
 	return szName != TNULL && Varen::TStringManager::String8CompareNoCase(szName, a_szName) == 0;
 }
 
@@ -382,7 +375,7 @@ void APropHazard::CreateHotPlate()
 		pInstance->SetMeshFlag(i, AModelInstance2::MESHFLAG_Coloured, TFALSE);
 		Varen::TMesh* pMesh = rLOD.GetMesh(i);
 		Varen::TMaterial* pMaterial = pMesh != TNULL ? pMesh->GetMaterial() : TNULL;
-		const TCHAR* szName = NameOf(pMaterial);
+		const TCHAR* szName = AWorldMaterialName::Of(pMaterial);
 		if (szName != TNULL && Varen::TStringManager::String8Compare(szName, MATERIAL_PLATE) == 0) pHotPlate->m_pPlateMaterial = pMaterial;
 	}
 	CreateHotPlateMaterials(*pHotPlate);
