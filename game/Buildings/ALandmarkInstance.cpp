@@ -22,6 +22,7 @@
 #include "game/Animation/AVarenAnimInterface2.h"
 #include "game/Buildings/ABuildingManager.h"
 #include "game/Buildings/APaintNeighbours.h"
+#include "game/Buildings/AWorldMaterialName.h"
 #include "game/Cameras/ACamera.h"
 #include "game/Collision/ACollisionInstance2.h"
 #include "game/Collision/ACollisionPhysics.h"
@@ -111,13 +112,6 @@ TINT TextPresenterOf(TINT a_iColour)
 	return (a_iColour == 1 || a_iColour == 5 || a_iColour == 6) ? 1 : 2;
 }
 
-// World materials keep their name apart from the base's: a pointer into their cell's file.
-const TCHAR* NameOf(const TMaterial* a_pMaterial)
-{
-	if (a_pMaterial->IsA(&TGetClass(TWorldMaterial))) return static_cast<const TWorldMaterial*>(a_pMaterial)->GetName();
-	return a_pMaterial->GetName();
-}
-
 void SetNameOf(TMaterial* a_pMaterial, const TCHAR* a_szName)
 {
 	if (a_pMaterial->IsA(&TGetClass(TWorldMaterial))) static_cast<TWorldMaterial*>(a_pMaterial)->SetName(a_szName);
@@ -126,7 +120,7 @@ void SetNameOf(TMaterial* a_pMaterial, const TCHAR* a_szName)
 
 TBOOL IsGlowMaterial(const TMaterial* a_pMaterial)
 {
-	const TCHAR* szName = NameOf(a_pMaterial);
+	const TCHAR* szName = AWorldMaterialName::Of(a_pMaterial);
 	return szName == TNULL || (std::strncmp(szName, "window", 6) != 0 && std::strncmp(szName, "sticker", 7) != 0);
 }
 
@@ -143,7 +137,7 @@ void CopyMaterial(TMaterial* a_pTo, const TMaterial* a_pFrom)
 {
 	a_pTo->SetTextureNum(a_pFrom->GetTextureNum());
 	for (TINT i = 0; i < a_pFrom->GetTextureNum(); i++) a_pTo->SetTexture(i, a_pFrom->GetTexture(i));
-	SetNameOf(a_pTo, NameOf(a_pFrom));
+	SetNameOf(a_pTo, AWorldMaterialName::Of(a_pFrom));
 }
 
 void ClearTextures(TMaterial* a_pMaterial)
@@ -586,7 +580,7 @@ void ALandmarkInstance::SetUpLowLODMaterials(const ALandmarkData& a_rData)
 		if (pTexture == TNULL || pTexture->GetName() == TNULL) continue;
 		for (TINT t = 0; t < a_rData.GetNumPaintTextures(); t++) {
 			if (T2String8::CompareNoCase(pTexture->GetName(), a_rData.paintTextureNames.Get()[t]) != 0) continue;
-			ASkinMaterial* pPaint = pSkin->CreateMaterial(NameOf(pMaterial));
+			ASkinMaterial* pPaint = pSkin->CreateMaterial(AWorldMaterialName::Of(pMaterial));
 			if (pPaint == TNULL) break;
 			CopyMaterial(pPaint, pMaterial);
 			pPaint->SetTexture(0, m_apPaintTextures[t]);
@@ -611,7 +605,7 @@ void ALandmarkInstance::SetUpAccessoryMaterials()
 	for (TINT i = 0; i < iMeshes; i++) {
 		TMaterial* pMaterial = rLOD.GetMesh(i) != TNULL ? rLOD.GetMesh(i)->GetMaterial() : TNULL;
 		if (pMaterial == TNULL || pMaterial->GetTextureNum() >= TMaterial::MAXTEXTURES) continue;
-		ASkinMaterial* pGlow = pSkin->CreateMaterial(NameOf(pMaterial));
+		ASkinMaterial* pGlow = pSkin->CreateMaterial(AWorldMaterialName::Of(pMaterial));
 		if (pGlow == TNULL) continue;
 		// Not built yet: the skin shader's per-stage blending, texture-coordinate generation, stage
 		// flag 25 and mode 22 of the glow stage, and the order table of the copy.

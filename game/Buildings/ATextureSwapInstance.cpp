@@ -14,6 +14,7 @@
 #include "engine/Varen/TUtil.h"
 #include "game/Buildings/ABuildingManager.h"
 #include "game/Buildings/APaintNeighbours.h"
+#include "game/Buildings/AWorldMaterialName.h"
 #include "game/Entities/ABaseEntity.h"
 #include "game/Shaders/ASkinShader/ASkinShader.h"
 #include "game/Terrain2/ATerrain2.h"
@@ -65,25 +66,18 @@ TMesh* FindLowDetailMesh(const Instance* a_pInstance, const TCHAR* a_szName)
 	return TNULL;
 }
 
-// World materials keep a name of their own in place of the base's.
-const TCHAR* MaterialName(const TMaterial* a_pMaterial)
-{
-	if (a_pMaterial->IsA(&TGetClass(TWorldMaterial))) return static_cast<const TWorldMaterial*>(a_pMaterial)->GetName();
-	return a_pMaterial->GetName();
-}
-
 void MakeSwapMaterial(const Instance* a_pInstance, TextureSwap& a_rSwap)
 {
 	ASkinShader* pShader = ASkinShader::GetSingleton();
 	TMesh* pMesh = FindLowDetailMesh(a_pInstance, a_rSwap.m_szMatchName);
 	if (pShader == TNULL || pMesh == TNULL || a_rSwap.m_pSwappedMaterial.Get() != TNULL) return;
 	TMaterial* pSource = pMesh->GetMaterial();
-	TMaterial* pSwapped = pShader->CreateMaterial(MaterialName(pSource));
+	TMaterial* pSwapped = pShader->CreateMaterial(AWorldMaterialName::Of(pSource));
 	if (pSwapped == TNULL) return;
 	pSwapped->SetTextureNum(pSource->GetTextureNum());
 	for (TINT i = 0; i < pSource->GetTextureNum(); i++) pSwapped->SetTexture(i, pSource->GetTexture(i));
 	pSwapped->SetTexture(0, a_rSwap.GetTexture());
-	pSwapped->SetName(MaterialName(pSource));
+	pSwapped->SetName(AWorldMaterialName::Of(pSource));
 	pSwapped->Create();
 	a_rSwap.m_pSourceMaterial = pSource;
 	a_rSwap.m_pSwappedMaterial = pSwapped;

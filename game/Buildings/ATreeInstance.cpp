@@ -23,6 +23,7 @@
 #include "game/Animation/AVarenAnimInterface2.h"
 #include "game/Buildings/ABuildingManager.h"
 #include "game/Buildings/APaintNeighbours.h"
+#include "game/Buildings/AWorldMaterialName.h"
 #include "game/ParticleSystem/AParticleEffectHelper.h"
 #include "game/Render/Material/AMaterialInfo.h"
 #include "game/Render/AModelFactory.h"
@@ -126,16 +127,9 @@ void JoinUpdates(Instance* a_pInstance)
 	if (ABuildingManager* pManager = ABuildingManager::GetSingleton()) pManager->AddUpdateInstance(a_pInstance);
 }
 
-// World materials keep a name of their own in place of the base's.
-const TCHAR* MaterialName(const TMaterial* a_pMaterial)
-{
-	if (a_pMaterial->IsA(&TGetClass(TWorldMaterial))) return static_cast<const TWorldMaterial*>(a_pMaterial)->GetName();
-	return a_pMaterial->GetName();
-}
-
 TBOOL IsLeafMaterial(const TMaterial* a_pMaterial)
 {
-	const TCHAR* szName = a_pMaterial != TNULL ? MaterialName(a_pMaterial) : TNULL;
+	const TCHAR* szName = AWorldMaterialName::Of(a_pMaterial);
 	return szName != TNULL && (strstr(szName, "tree04_leaf") != TNULL || strstr(szName, "tree_dam_leaf") != TNULL);
 }
 

@@ -90,16 +90,17 @@ void AProp::CreateCollisionObject()
 	m_uiGroupFlags = TUINT16((m_uiGroupFlags & 0xFF00) | GROUP_PROP);
 }
 
-void AProp::CreateCollisionInstance(TBOOL a_bUseShapes)
+void AProp::CreateCollisionInstance(TBOOL a_bUseShapes) { CreateCollisionInstance(GetModelInstance(), a_bUseShapes); }
+
+void AProp::CreateCollisionInstance(AModelInstance2* a_pInstance, TBOOL a_bUseShapes)
 {
-	AModelInstance2* pInstance = GetModelInstance();
-	Varen::TModelInstance* pEngine = pInstance != TNULL ? pInstance->GetModelInstance() : TNULL;
+	Varen::TModelInstance* pEngine = a_pInstance != TNULL ? a_pInstance->GetModelInstance() : TNULL;
 	if (pEngine == TNULL) return;
 	ACollisionInstance2* pCollision = new ACollisionInstance2;
 	pCollision->SetOwner(pEngine, TNULL);
 	pCollision->Create(pEngine->GetModel().Get(), ACollisionOwner{ACollisionOwnerKind::Entity, static_cast<ABaseEntity*>(this)},
 	                   a_bUseShapes, 0, TNULL);
-	pInstance->SetCollisionInstance(pCollision);
+	a_pInstance->SetCollisionInstance(pCollision);
 }
 
 void AProp::SetTransform(const Varen::TMatrix44& a_rTransform)

@@ -58,6 +58,8 @@ public:
 	// Bodies of the model's collision meshes, attached to the model instance. Nothing without a
 	// model.
 	void CreateCollisionInstance(TBOOL a_bUseShapes);
+	// The same for another model instance the prop owns (its bodies owned by the prop).
+	void CreateCollisionInstance(AModelInstance2* a_pInstance, TBOOL a_bUseShapes);
 
 	// -1 without a model or for a name the skeleton lacks.
 	TINT GetSequenceID(const TCHAR* a_szName) const;

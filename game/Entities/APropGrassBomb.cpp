@@ -1,9 +1,9 @@
 #include "game/Entities/APropGrassBomb.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Core/TDebug.h"
-#include "engine/File/TVRBSpan.h"
 #include "engine/Render/TModelInstance.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
@@ -19,6 +19,7 @@
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APropNeighbours.h"
+#include "game/Entities/Enemies/AEnemyRecordView.h"
 #include "game/FXComposition/AFXCompositionInstance.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Sound/ASoundInterface.h"
@@ -32,7 +33,6 @@ TDEFINE_CLASS(APropGrassBomb, AProp);
 Varen::TParticleEffect* APropGrassBomb::sm_pIdleEffect = TNULL;
 Varen::TParticleEffect* APropGrassBomb::sm_pPickupEffect = TNULL;
 APropGrassBomb::ListNode* APropGrassBomb::sm_pFirstPending = TNULL;
-APropGrassBomb::ListNode* APropGrassBomb::sm_pFirstArmed = TNULL;
 APropGrassBomb* APropGrassBomb::sm_pBossCompletionBomb = TNULL;
 std::vector<ABaseEntity*> APropGrassBomb::sm_vArmedArray;
 
@@ -87,18 +87,26 @@ APropGrassBomb::APropGrassBomb()
       m_eSequenceState(SEQUENCE_Start), m_fHintTime(HINT_TIME)
 {
 	m_uiGroupFlags = TUINT16((m_uiGroupFlags & 0x00FF) | (ZJUMP_PRIORITY << 8));
-	if (sm_pIdleEffect == TNULL) sm_pIdleEffect = FindEffect(EFFECT_Idle);
-	if (sm_pPickupEffect == TNULL) sm_pPickupEffect = FindEffect(EFFECT_Pickup);
 }
 
 APropGrassBomb::~APropGrassBomb()
 {
-	sm_pIdleEffect = TNULL;
-	sm_pPickupEffect = TNULL;
 	KillIdleEffect();
 	StopHum();
 	LeaveList();
 	if (sm_pBossCompletionBomb == this) sm_pBossCompletionBomb = TNULL;
+}
+
+void APropGrassBomb::LoadEffects()
+{
+	sm_pIdleEffect = FindEffect(EFFECT_Idle);
+	sm_pPickupEffect = FindEffect(EFFECT_Pickup);
+}
+
+void APropGrassBomb::ReleaseEffects()
+{
+	sm_pIdleEffect = TNULL;
+	sm_pPickupEffect = TNULL;
 }
 
 // ---- Set-up ----
@@ -166,12 +174,13 @@ void APropGrassBomb::CreateBody(const AEntityLoader::EntityData& a_rData)
 	AEntityData* pData = AEntityData::GetSingleton();
 	const Varen::TVRB* pVRB = pData != TNULL ? pData->GetVRB(AEntityData::FILE_EntityData) : TNULL;
 	const AEntityFactory::EntityType* pType = GetEntityType();
-	const void* pRecord = pData != TNULL ? pData->FindTypeRecord(pType != TNULL ? pType->m_strName.GetString() : "APropGrassBomb") : TNULL;
-	if (pRecord == TNULL || !Varen::TVRBSpan::IsRecord(pVRB, pRecord, sizeof(AEntityPhysicsData::Description))) {
+	const AEnemyRecordView oRecord(pType != TNULL ? pType->m_pData : TNULL, pVRB, sizeof(AEntityPhysicsData::Description),
+	                               pType != TNULL ? pType->m_strName.GetString() : TNULL);
+	if (!oRecord.HasRecord() || oRecord.IsShort()) {
 		if (pData != TNULL) Varen::TUtil::Log(2, "Grass bomb %d: no whole entity data record; no collision body", GetID());
 		return;
 	}
-	const auto* pDescription = static_cast<const AEntityPhysicsData::Description*>(pRecord);
+	const auto* pDescription = static_cast<const AEntityPhysicsData::Description*>(oRecord.GetRecord());
 	const AEntityParam::Physics* pParam = TNULL;
 	if (a_rData.GetPhysicsData(pParam)) {
 		CreatePhysicsFromData(pDescription, pVRB, *pParam, TFALSE);
@@ -232,7 +241,7 @@ void APropGrassBomb::Arm()
 	if (m_pIdleEffect == TNULL) {
 		TMatrix44 oAt = TMatrix44::IDENTITY;
 		oAt.SetTranslation(GetFootPosition());
-		m_pIdleEffect = StartEffect(sm_pIdleEffect != TNULL ? sm_pIdleEffect : (sm_pIdleEffect = FindEffect(EFFECT_Idle)), oAt);
+		m_pIdleEffect = StartEffect(sm_pIdleEffect, oAt);
 		if (m_pIdleEffect != TNULL) m_pIdleEffect->SetCallback(&OnIdleEffectEnded, &m_pIdleEffect);
 	}
 	if (IsBossLevelCompletion() && IsFlagged(FLAG_Visible) && m_pModelComponent != TNULL) ApplyModelVisibility(TTRUE);
@@ -269,31 +278,22 @@ void APropGrassBomb::InsertPending()
 
 void APropGrassBomb::JoinArmed()
 {
-	m_oListNode.m_pPrev = TNULL;
-	m_oListNode.m_pNext = sm_pFirstArmed;
-	if (sm_pFirstArmed != TNULL) sm_pFirstArmed->m_pPrev = &m_oListNode;
-	sm_pFirstArmed = &m_oListNode;
+	// The last armed comes first.
+	sm_vArmedArray.insert(sm_vArmedArray.begin(), this);
 	m_eList = BOMBLIST_Armed;
-	RebuildArmedArray();
 }
 
 void APropGrassBomb::LeaveList()
 {
-	if (m_eList == BOMBLIST_None) return;
-	ListNode*& rpFirst = m_eList == BOMBLIST_Pending ? sm_pFirstPending : sm_pFirstArmed;
-	if (m_oListNode.m_pPrev != TNULL) m_oListNode.m_pPrev->m_pNext = m_oListNode.m_pNext;
-	else rpFirst = m_oListNode.m_pNext;
-	if (m_oListNode.m_pNext != TNULL) m_oListNode.m_pNext->m_pPrev = m_oListNode.m_pPrev;
-	const TBOOL bArmed = m_eList == BOMBLIST_Armed;
-	m_oListNode.m_pPrev = m_oListNode.m_pNext = TNULL;
+	if (m_eList == BOMBLIST_Armed) {
+		sm_vArmedArray.erase(std::find(sm_vArmedArray.begin(), sm_vArmedArray.end(), this));
+	} else if (m_eList == BOMBLIST_Pending) {
+		if (m_oListNode.m_pPrev != TNULL) m_oListNode.m_pPrev->m_pNext = m_oListNode.m_pNext;
+		else sm_pFirstPending = m_oListNode.m_pNext;
+		if (m_oListNode.m_pNext != TNULL) m_oListNode.m_pNext->m_pPrev = m_oListNode.m_pPrev;
+		m_oListNode.m_pPrev = m_oListNode.m_pNext = TNULL;
+	}
 	m_eList = BOMBLIST_None;
-	if (bArmed) RebuildArmedArray();
-}
-
-void APropGrassBomb::RebuildArmedArray()
-{
-	sm_vArmedArray.clear();
-	for (const ListNode* pNode = sm_pFirstArmed; pNode != TNULL; pNode = pNode->m_pNext) sm_vArmedArray.push_back(pNode->m_pOwner);
 }
 
 TINT APropGrassBomb::GetArmedBombs(ABaseEntity* const*& a_rpBombs)
@@ -440,7 +440,7 @@ TBOOL APropGrassBomb::RunStep()
 	APlomEntity* pHero = rNeighbours.GetPlayerHero(PLAYER_Main);
 	switch (m_eSequenceState) {
 	case SEQUENCE_Start:
-		StartEffect(sm_pPickupEffect != TNULL ? sm_pPickupEffect : (sm_pPickupEffect = FindEffect(EFFECT_Pickup)), GetTransform());
+		StartEffect(sm_pPickupEffect, GetTransform());
 		SetVisible(TFALSE);
 		LeaveList();
 		KillIdleEffect();

@@ -53,7 +53,7 @@ public:
 		BOMBLIST_Armed = 2,
 	};
 
-	// A link of the pending or armed list.
+	// A link of the pending list.
 	struct ListNode
 	{
 		ListNode* m_pNext;
@@ -135,11 +135,13 @@ public:
 	TFLOAT GetReturnToGameTime() const { return m_fReturnToGameTime; }
 	Varen::TParticleEffectInstance* GetIdleEffect() const { return m_pIdleEffect; }
 
+	// The idle and pickup effects found among the level's effects, and forgotten with them.
+	static void LoadEffects();
+	static void ReleaseEffects();
 	// Not built yet: AGameStatus::LevelData's two grass-bomb lists and the game status's
 	// boss-completion bomb, kept here until the level data exists. The pending list runs in
 	// ascending "Required Score" (equal scores in insertion order).
 	static const ListNode* GetFirstPending() { return sm_pFirstPending; }
-	static const ListNode* GetFirstArmed() { return sm_pFirstArmed; }
 	static APropGrassBomb* GetBossCompletionBomb() { return sm_pBossCompletionBomb; }
 	// The armed bombs as an array, for the hero's navigation ring; the count is returned.
 	static TINT GetArmedBombs(ABaseEntity* const*& a_rpBombs);
@@ -167,7 +169,6 @@ private:
 	void UpdateSequence(TFLOAT a_fDeltaTime);
 	void UpdateQueuedShot();
 	void FinishSequence();
-	static void RebuildArmedArray();
 
 	TUINT8 m_uiGrassBombFlags;
 	TINT32 m_iRequiredScore;
@@ -185,11 +186,10 @@ private:
 	TUINT8 m_eSequenceState;
 	TFLOAT m_fHintTime;
 
-	// Looked up by the first grass bomb constructed; cleared by the destructor of any grass bomb.
+	// Found by LoadEffects, forgotten by ReleaseEffects.
 	static Varen::TParticleEffect* sm_pIdleEffect;
 	static Varen::TParticleEffect* sm_pPickupEffect;
 	static ListNode* sm_pFirstPending;
-	static ListNode* sm_pFirstArmed;
 	static APropGrassBomb* sm_pBossCompletionBomb;
 	static std::vector<ABaseEntity*> sm_vArmedArray;
 };

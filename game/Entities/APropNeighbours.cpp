@@ -46,10 +46,9 @@ TBOOL APropNeighbours::IsHeroExitAnimationRunning(APlomEntity* a_pHero)
 
 TBOOL APropNeighbours::GetCurrentCameraPosition(Varen::TVector4& a_rvOut)
 {
-	const ACameraManager* pCameras = ACameraManager::GetSingleton();
-	const ACamera* pCamera = pCameras != TNULL ? pCameras->GetCurrentCamera() : TNULL;
-	if (pCamera == TNULL) return TFALSE;
-	a_rvOut = pCamera->GetMatrix().m_mTransform.GetTranslation();
+	Varen::TMatrix44 oCamera;
+	if (!GetCurrentCameraTransform(oCamera)) return TFALSE;
+	a_rvOut = oCamera.GetTranslation();
 	return TTRUE;
 }
 

@@ -119,8 +119,8 @@ public:
 	// Whether the hero's level-exit animation still runs (APlomAnimationComponent); false without
 	// the component.
 	virtual TBOOL IsHeroExitAnimationRunning(APlomEntity* a_pHero);
-	// ACameraManager's current camera: its position; false without one.
-	virtual TBOOL GetCurrentCameraPosition(Varen::TVector4& a_rvOut);
+	// The translation of GetCurrentCameraTransform; false without a camera.
+	TBOOL GetCurrentCameraPosition(Varen::TVector4& a_rvOut);
 
 	// --- User interface ---
 	// A TransTo or TransBackFrom scene is set or a control press is pending (the game states'
@@ -189,12 +189,14 @@ public:
 	// T2Locale's string of an id (null without a locale, empty for an unknown id).
 	virtual const TWCHAR* GetLocaleString(TINT a_iId);
 
+	// Not built yet: APositionalSoundManager::AddEntitySound and RemoveSound of a sound that follows
+	// an entity (a hazard's loop, a grass bomb's hum).
+	virtual void StartEntitySound(ABaseEntity*, TINT /*a_iGroup*/, TINT /*a_iSound*/) {}
+	virtual void StopEntitySound(ABaseEntity*, TINT /*a_iGroup*/, TINT /*a_iSound*/) {}
+
 	// ---- Hazards ----
 	// ASoundInterface::PlayEvent3D of a hazard's switching sound at its position.
 	virtual void PlayHazardSound(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition);
-	// Not built yet: APositionalSoundManager::AddEntitySound and RemoveSound of a hazard's loop.
-	virtual void AddHazardLoop(ABaseEntity*, TINT /*a_iGroup*/, TINT /*a_iSound*/) {}
-	virtual void RemoveHazardLoop(ABaseEntity*, TINT /*a_iGroup*/, TINT /*a_iSound*/) {}
 	// The hazards' random numbers: an integer in [0, a_iUpper) (0 for an upper bound of 0 or
 	// less) and a float in [a_fMin, a_fMax).
 	virtual TINT HazardRandomInt(TINT a_iUpper);
@@ -220,10 +222,6 @@ public:
 	// APlomLetterBoxHud::DisplayGrassBombHint.
 	virtual void PopLetterBox() {}
 	virtual void DisplayGrassBombHint() {}
-	// Not built yet: APositionalSoundManager::AddEntitySound and RemoveSound of a sound that follows
-	// an entity.
-	virtual void StartEntitySound(ABaseEntity*, TINT /*a_iGroup*/, TINT /*a_iSound*/) {}
-	virtual void StopEntitySound(ABaseEntity*, TINT /*a_iGroup*/, TINT /*a_iSound*/) {}
 	// ACameraManager's current camera: its transform; false without one.
 	virtual TBOOL GetCurrentCameraTransform(Varen::TMatrix44& a_rOut);
 	// ANedCameraFunction's forced fixed-camera region; a negative id releases it.

@@ -17,7 +17,10 @@
 #include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/ALeechbot2/ALeechBot2.h"
 #include "game/Entities/ANavMarkers.h"
+#include "game/Entities/ABigPaintBot/ABigPaintBot.h"
 #include "game/Entities/APickupManager.h"
+#include "game/Entities/APropGrassBomb.h"
+#include "game/Entities/APropHazard/APropHazard.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/APlatformManager.h"
@@ -269,6 +272,9 @@ void AInGameState::OnRemoval()
 	ALeechBot2::ReleaseEffects();
 	APlomEntity::UnloadEffects();
 	APickupManager::ReleaseEffects();
+	APropHazard::ReleaseEffects();
+	APropGrassBomb::ReleaseEffects();
+	ABigPaintBot::ReleaseMaterials();
 	// Not built yet: AChallengeManager::DestroyChallengeEffect and APropWaterHydrant's effect
 	// references.
 	if (ASkinShaderHAL* pSkinShader = Varen::TObject::DynamicCast<ASkinShaderHAL>(ASkinShader::GetSingleton()))

@@ -21,6 +21,8 @@
 #include "game/Entities/ALeechbot2/ALeechBot2.h"
 #include "game/Entities/ANavMarkers.h"
 #include "game/Entities/APickupManager.h"
+#include "game/Entities/APropGrassBomb.h"
+#include "game/Entities/APropHazard/APropHazard.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
@@ -403,6 +405,8 @@ void ALoadLevelState::BindLevelSharedData()
 	ALeechBot2::LoadEffects();
 	APlomEntity::LoadEffects();
 	APickupManager::LoadEffects();
+	APropHazard::LoadEffects();
+	APropGrassBomb::LoadEffects();
 	// Not built yet: APropWaterHydrant::BindParticleEffects.
 }
 

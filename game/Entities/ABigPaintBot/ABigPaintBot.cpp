@@ -1,7 +1,6 @@
 #include "game/Entities/ABigPaintBot/ABigPaintBot.h"
 
 #include "engine/Core/TDebug.h"
-#include "engine/File/TVRBSpan.h"
 #include "engine/Math/TMath.h"
 #include "engine/Math/TMatrix44.h"
 #include "engine/Physics/TShapeBaseClass.h"
@@ -20,6 +19,7 @@
 #include "game/Entities/ALeechbot2/ALeechBot2.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/Enemies/AEnemyNeighbours.h"
+#include "game/Entities/Enemies/AEnemyRecordView.h"
 #include "game/Platform/DX11/ASkinShader_DX11.h"
 #include "game/Render/AModelInstance2.h"
 
@@ -61,23 +61,15 @@ ABaseEntity* FindColouredHero()
 	return TNULL;
 }
 
-// The skin material of a mesh of the first level of detail; null for another kind or none.
-ASkinMaterialHAL* SkinMaterialOf(Varen::TModelLOD& a_rLOD, TINT a_iMesh)
-{
-	if (a_iMesh >= a_rLOD.GetMeshCount()) return TNULL;
-	Varen::TMesh* pMesh = a_rLOD.GetMesh(a_iMesh);
-	Varen::TMaterial* pMaterial = pMesh != TNULL ? pMesh->GetMaterial() : TNULL;
-	return pMaterial != TNULL && pMaterial->IsA(&TGetClass(ASkinMaterialHAL)) ? static_cast<ASkinMaterialHAL*>(pMaterial) : TNULL;
-}
-
 } // namespace
 
 ABigPaintBot::ABigPaintBot() : m_uiColour(DEFAULT_COLOUR), m_pCollisionObject(TNULL)
 {
 	m_fAmbientScale = AMBIENT_SCALE;
 	CreateShadow(SHADOW_SIZE, SHADOW_ALPHA);
-	sm_bMaterialPrepared = TFALSE;
 }
+
+void ABigPaintBot::ReleaseMaterials() { sm_bMaterialPrepared = TFALSE; }
 
 ABigPaintBot::~ABigPaintBot()
 {
@@ -88,11 +80,8 @@ ABigPaintBot::~ABigPaintBot()
 
 const TCHAR* ABigPaintBot::GetModelName()
 {
-	const AEntityData* pData = AEntityData::GetSingleton();
 	const AEntityFactory::EntityType* pType = GetEntityType();
-	const AEntityData::TypeRecord* pRecord =
-	    pData != TNULL ? pData->FindTypeRecord(pType != TNULL ? pType->m_strName.GetString() : "ABigPaintBot") : TNULL;
-	return pRecord != TNULL ? pRecord->m_szModelName.Get() : TNULL;
+	return pType != TNULL && pType->m_pData != TNULL ? pType->m_pData->m_szModelName.Get() : TNULL;
 }
 
 void ABigPaintBot::ReadParams(const AEntityLoader::EntityData& a_rData)
@@ -114,15 +103,16 @@ void ABigPaintBot::OnCreate()
 	AEntityData* pData = AEntityData::GetSingleton();
 	const Varen::TVRB* pVRB = pData != TNULL ? pData->GetVRB(AEntityData::FILE_EntityData) : TNULL;
 	const AEntityFactory::EntityType* pType = GetEntityType();
-	const void* pRecord = pData != TNULL ? pData->FindTypeRecord(pType != TNULL ? pType->m_strName.GetString() : "ABigPaintBot") : TNULL;
-	if (pRecord != TNULL && Varen::TVRBSpan::IsRecord(pVRB, pRecord, sizeof(AEntityPhysicsData::Description))) {
+	const AEnemyRecordView oRecord(pType != TNULL ? pType->m_pData : TNULL, pVRB, sizeof(AEntityPhysicsData::Description),
+	                               pType != TNULL ? pType->m_strName.GetString() : TNULL);
+	if (oRecord.HasRecord() && !oRecord.IsShort()) {
 		AEntityPhysicsData::Shape oCapsule;
 		oCapsule.m_eType = Varen::TShapeBaseClass::SHAPE_CAPSULE;
 		oCapsule.m_oMatrix = TMatrix44::IDENTITY;
 		oCapsule.m_oMatrix.RotateX(Varen::TMath::HALF_PI);
 		oCapsule.m_oMatrix.SetTranslation(TVector4(0.0f, -(CAPSULE_HEIGHT * 0.5f + CAPSULE_RADIUS), 0.0f, 1.0f));
 		oCapsule.m_vParams = TVector4(CAPSULE_HEIGHT, CAPSULE_RADIUS, 0.0f, 0.0f);
-		CreatePhysicsData(*static_cast<const AEntityPhysicsData::Description*>(pRecord), &oCapsule, 1, TFALSE);
+		CreatePhysicsData(*static_cast<const AEntityPhysicsData::Description*>(oRecord.GetRecord()), &oCapsule, 1, TFALSE);
 		if (GetPhysicsData() != TNULL) SetPhysicsMover(new AEntityPhysicsMover(this, GetPhysicsData()));
 	} else if (pData != TNULL) {
 		Varen::TUtil::Log(2, "Paint bot %d: no whole entity data record; no collision body", GetID());
@@ -150,9 +140,10 @@ void ABigPaintBot::OnLevelLoaded()
 
 void ABigPaintBot::PrepareMaterials()
 {
-	Varen::TModel* pModel = m_pModelComponent->GetModelInstance()->GetModelInstance()->GetModel().Get();
-	Varen::TModelLOD& rLOD = pModel->GetLOD(0);
-	ASkinMaterialHAL* pGlass = SkinMaterialOf(rLOD, MESH_Glass);
+	// Casing, body and glass, the first level of detail's meshes in order.
+	ASkinMaterialHAL* apMaterials[MESH_Glass + 1] = {};
+	m_pModelComponent->GetModelInstance()->GetSkinMaterials(apMaterials, MESH_Glass + 1);
+	ASkinMaterialHAL* pGlass = apMaterials[MESH_Glass];
 	if (!sm_bMaterialPrepared && pGlass != TNULL) {
 		Varen::TTextureManager* pTextures = Varen::TTextureManager::GetSingleton();
 		Varen::TTexture* pSphereMap = pTextures != TNULL ? pTextures->FindTexture(TEXTURE_SphereMap) : TNULL;
@@ -167,7 +158,7 @@ void ABigPaintBot::PrepareMaterials()
 		sm_bMaterialPrepared = TTRUE;
 	}
 	for (TINT i = MESH_Casing; i <= MESH_Body; i++)
-		if (ASkinMaterialHAL* pMaterial = SkinMaterialOf(rLOD, i)) pMaterial->SetBlendMode(BLEND_Opaque, 0);
+		if (apMaterials[i] != TNULL) apMaterials[i]->SetBlendMode(BLEND_Opaque, 0);
 	if (pGlass != TNULL)
 		TASSERT_SITE(pGlass->GetBlendMode() == BLEND_Glass,
 		             "TSTATICCAST( ASkinMaterialHAL, pLOD->GetMeshes()[ 2 ]->GetMaterial() )->GetBlendMode() == 0x18", "TASSERT");

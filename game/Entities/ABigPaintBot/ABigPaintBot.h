@@ -101,6 +101,8 @@ public:
 	TUINT8 GetPaintColour() const { return m_uiColour; }
 	// Whether a paint bot of this level has prepared the glass's sphere map.
 	static TBOOL IsMaterialPrepared() { return sm_bMaterialPrepared; }
+	// The level's models are gone: the next level's first bot prepares the glass again.
+	static void ReleaseMaterials();
 
 private:
 	// A hero's touch: the colour b to give, handed over as the game type asks.

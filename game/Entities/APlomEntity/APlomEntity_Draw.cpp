@@ -394,7 +394,7 @@ TBOOL APlomEntity::FaceNearbyCharacter()
 	}
 	if (pWinner == TNULL) return TFALSE;
 	Horizontal(pWinner->GetFootPosition() - vBody, m_vFacingDirection);
-	if (rN.IsGreetingCiv(pWinner)) {
+	if (rN.IsCivTransformed(pWinner)) {
 		if (m_pAnimationComponent != TNULL && m_pAnimationComponent->TryGreeting()) m_fGreetTime = m_fIdleLookReload = IDLE_LOOK_TIME;
 		m_fTurnRate = CommonTurnRate();
 		m_fIdleLookTime = m_fIdleLookReload;

@@ -528,7 +528,7 @@ void APlomEntity::OnMessage(ABaseEntity* a_pCaller, AEntityIOPacket* a_pPacket)
 		OnTouchedByHero(a_pCaller);
 		break;
 	case MESSAGE_Greet:
-		if (m_fGreetTime <= 0.0f && a_pCaller != TNULL && rN.IsGreetingCiv(a_pCaller))
+		if (m_fGreetTime <= 0.0f && a_pCaller != TNULL && rN.IsCivTransformed(a_pCaller))
 			m_fIdleLookReload = m_fIdleLookTime = 0.0f;
 		break;
 	case MESSAGE_HeroAttack:

@@ -404,12 +404,6 @@ ACiv* AsCiv(ABaseEntity* a_pEntity)
 
 } // namespace
 
-TBOOL APlomNeighbours::IsGreetingCiv(ABaseEntity* a_pEntity)
-{
-	const ACiv* pCiv = AsCiv(a_pEntity);
-	return pCiv != TNULL && pCiv->IsTransformed();
-}
-
 TBOOL APlomNeighbours::IsCivTransformed(ABaseEntity* a_pEntity)
 {
 	const ACiv* pCiv = AsCiv(a_pEntity);

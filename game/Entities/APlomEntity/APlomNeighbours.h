@@ -158,8 +158,6 @@ public:
 	virtual TBOOL IsWindCannon(ABaseEntity*) { return TFALSE; }
 	virtual void OnLauncherHeroMoving(void* /*a_pLauncher*/) {}
 	virtual Varen::TVector4 GetLauncherMouth(void* /*a_pLauncher*/) { return Varen::TVector4(0, 0, 0, 1); }
-	// Whether the entity is a civilian (ACiv) that greets: a freed one.
-	virtual TBOOL IsGreetingCiv(ABaseEntity* a_pEntity);
 	// AEnemyGrappler::ReleasePlayer: the hero releases the grapplers on it (none without any).
 	virtual void ReleaseGrapplers(APlomEntity* a_pHero);
 	// Not built yet: APlomSizeHud and APlomHud: a timeline of the panel, its colour, the
@@ -443,7 +441,8 @@ public:
 	// A leech bot's colour code (ALeechBot2) or, not built yet, a big paint bot's colour byte
 	// (ABigPaintBot); 0 for the other kinds.
 	virtual TINT GetNavEntityColour(ABaseEntity* a_pEntity, NAVENTITY a_eKind);
-	// Whether a civilian (ACiv) is freed; false for any other entity.
+	// Whether a civilian (ACiv) is freed (a freed one greets the hero); false for any other
+	// entity.
 	virtual TBOOL IsCivTransformed(ABaseEntity* a_pEntity);
 	// Not built yet: AGameStatus's paint glint of a building: its slot (-1 for none), attaching
 	// and detaching a slot, and its updates with the frame time and the camera.

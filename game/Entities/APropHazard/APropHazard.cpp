@@ -20,6 +20,7 @@
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "engine/Varen/TStringManager.h"
 #include "engine/Varen/TUtil.h"
+#include "game/Buildings/AWorldMaterialName.h"
 #include "game/Collision/ACollisionCommon.h"
 #include "game/Collision/ACollisionInstance2.h"
 #include "game/Collision/ACollisionPhysics.h"
@@ -41,7 +42,7 @@ TDEFINE_CLASS(APropHazard, AProp);
 
 Varen::TParticleEffect* APropHazard::sm_despawnEffect = TNULL;
 Varen::TParticleEffect* APropHazard::sm_pElectricEffect = TNULL;
-TBOOL APropHazard::sm_bEffectsLookedUp = TFALSE;
+TBOOL APropHazard::sm_bDespawnEffectLookedUp = TFALSE;
 TBOOL APropHazard::sm_bHeatPass = TFALSE;
 TFLOAT APropHazard::sm_fHeatRegister = APropHazard::HEAT_IDLE_STRENGTH;
 
@@ -81,18 +82,28 @@ constexpr TINT ORDERTABLE_COLD = 4;
 constexpr TINT NOISE_STAGE = 1;
 constexpr TINT NOISE_BLEND_TYPE = 2;
 
-// World materials keep their name apart from the base material's.
-const TCHAR* NameOf(const Varen::TMaterial* a_pMaterial)
-{
-	if (a_pMaterial == TNULL) return TNULL;
-	if (a_pMaterial->IsA(&TGetClass(Varen::TWorldMaterial))) return static_cast<const Varen::TWorldMaterial*>(a_pMaterial)->GetName();
-	return a_pMaterial->GetName();
-}
-
 TBOOL IsNamed(const Varen::TMaterial* a_pMaterial, const TCHAR* a_szName)
 {
-	const TCHAR* szName = NameOf(a_pMaterial);
+	const TCHAR* szName = AWorldMaterialName::Of(a_pMaterial);
 	return szName != TNULL && Varen::TStringManager::String8CompareNoCase(szName, a_szName) == 0;
+}
+
+// What the custom render does with a mesh, by its material's name.
+enum MESHKIND : TUINT8
+{
+	MESHKIND_Other,
+	MESHKIND_Heat,
+	MESHKIND_Plate,
+	MESHKIND_InkPool,
+};
+
+MESHKIND MeshKindOf(const Varen::TMesh* a_pMesh)
+{
+	const Varen::TMaterial* pMaterial = a_pMesh != TNULL ? a_pMesh->GetMaterial() : TNULL;
+	if (IsNamed(pMaterial, MATERIAL_HEAT)) return MESHKIND_Heat;
+	if (IsNamed(pMaterial, MATERIAL_PLATE)) return MESHKIND_Plate;
+	if (IsNamed(pMaterial, MATERIAL_INKPOOL)) return MESHKIND_InkPool;
+	return MESHKIND_Other;
 }
 
 const APropHazard::ElectricLayout s_aLayouts[APropHazard::NUM_ELECTRIC_CONFIGURATIONS] = {
@@ -136,19 +147,6 @@ void KillSpark(APropHazard::ElectricNode& a_rNode)
 	pSpark->Kill();
 }
 
-// Bodies of a model's collision meshes, owned by the hazard (owner kind 2).
-ACollisionInstance2* CreateCollision(AModelInstance2* a_pInstance, APropHazard* a_pOwner)
-{
-	Varen::TModelInstance* pEngine = a_pInstance != TNULL ? a_pInstance->GetModelInstance() : TNULL;
-	if (pEngine == TNULL) return TNULL;
-	ACollisionInstance2* pCollision = new ACollisionInstance2;
-	pCollision->SetOwner(pEngine, TNULL);
-	pCollision->Create(pEngine->GetModel().Get(), ACollisionOwner{ACollisionOwnerKind::Entity, static_cast<ABaseEntity*>(a_pOwner)},
-	                   TFALSE, 0, TNULL);
-	a_pInstance->SetCollisionInstance(pCollision);
-	return pCollision;
-}
-
 } // namespace
 
 APropHazard::HotPlateData::~HotPlateData()
@@ -179,6 +177,20 @@ TUINT32 APropHazard::GetSurfaceFlagOfType(TINT a_eType)
 	return s_auiFlags[a_eType & 3];
 }
 
+void APropHazard::LoadEffects()
+{
+	sm_pElectricEffect = FindEffect(ELECTRIC_EFFECT);
+	sm_despawnEffect = TNULL;
+	sm_bDespawnEffectLookedUp = TFALSE;
+}
+
+void APropHazard::ReleaseEffects()
+{
+	sm_despawnEffect = TNULL;
+	sm_pElectricEffect = TNULL;
+	sm_bDespawnEffectLookedUp = TFALSE;
+}
+
 APropHazard::APropHazard()
     : m_pContainer(TNULL), m_pHazardPoints(TNULL), m_pSurfaceRecords(TNULL), m_iNumSurfaceRecords(0), m_pTypeData(TNULL),
       m_fTransitionTime(0.0f), m_fTransitionDuration(0.0f), m_uiHazardFlags(0)
@@ -188,9 +200,6 @@ APropHazard::APropHazard()
 
 APropHazard::~APropHazard()
 {
-	sm_despawnEffect = TNULL;
-	sm_pElectricEffect = TNULL;
-	sm_bEffectsLookedUp = TFALSE;
 	StopLoopSound();
 	if (GetHazardType() == TYPE_SPIKES) StopAllAnimations(SPIKES_BLEND_OUT);
 	delete m_pHazardPoints;
@@ -236,8 +245,10 @@ TBOOL APropHazard::IsAtLowLOD() const { return GetLOD() == FLAG_LowLOD; }
 
 void APropHazard::ReadParams(const AEntityLoader::EntityData& a_rData)
 {
-	if (!sm_bEffectsLookedUp) {
-		sm_bEffectsLookedUp = TTRUE;
+	// The despawn effect's name is in the type record: the level's first hazard read looks it up.
+	if (!sm_bDespawnEffectLookedUp) {
+		sm_bDespawnEffectLookedUp = TTRUE;
+		if (sm_pElectricEffect == TNULL) Varen::TUtil::Log(2, "Couldn't find electricity effect for hazard!");
 		const AEntityFactory::EntityType* pType = GetEntityType();
 		if (pType != TNULL && pType->m_pData != TNULL) {
 			AEntityData* pData = AEntityData::GetSingleton();
@@ -249,8 +260,6 @@ void APropHazard::ReadParams(const AEntityLoader::EntityData& a_rData)
 				if (sm_despawnEffect == TNULL) Varen::TUtil::Log(2, "Couldn't find despawn particle effect %s for hazard!", szName);
 			}
 		}
-		sm_pElectricEffect = FindEffect(ELECTRIC_EFFECT);
-		if (sm_pElectricEffect == TNULL) Varen::TUtil::Log(2, "Couldn't find electricity effect for hazard!");
 	}
 	AProp::ReadParams(a_rData);
 	ReadHazardPoints(a_rData);
@@ -366,7 +375,7 @@ void APropHazard::CreateHotPlate()
 		pInstance->SetMeshFlag(i, AModelInstance2::MESHFLAG_Coloured, TFALSE);
 		Varen::TMesh* pMesh = rLOD.GetMesh(i);
 		Varen::TMaterial* pMaterial = pMesh != TNULL ? pMesh->GetMaterial() : TNULL;
-		const TCHAR* szName = NameOf(pMaterial);
+		const TCHAR* szName = AWorldMaterialName::Of(pMaterial);
 		if (szName != TNULL && Varen::TStringManager::String8Compare(szName, MATERIAL_PLATE) == 0) pHotPlate->m_pPlateMaterial = pMaterial;
 	}
 	CreateHotPlateMaterials(*pHotPlate);
@@ -420,9 +429,20 @@ void APropHazard::CreateHotPlateMaterials(HotPlateData& a_rHotPlate)
 
 void APropHazard::SetRenderMethod()
 {
+	m_vecMeshKinds.clear();
 	AModelInstance2* pInstance = GetModelInstance();
-	if (Varen::TModelInstance* pEngine = pInstance != TNULL ? pInstance->GetModelInstance() : TNULL)
-		pEngine->SetCustomRenderMethod(RenderModelCallback, this);
+	Varen::TModelInstance* pEngine = pInstance != TNULL ? pInstance->GetModelInstance() : TNULL;
+	if (pEngine == TNULL) return;
+	if (Varen::TModel* pModel = pEngine->GetModel().Get()) {
+		m_vecMeshKinds.resize(size_t(pModel->GetLODCount()));
+		for (TINT iLOD = 0; iLOD < pModel->GetLODCount(); iLOD++) {
+			Varen::TModelLOD& rLOD = pModel->GetLOD(iLOD);
+			std::vector<TUINT8>& rvecKinds = m_vecMeshKinds[size_t(iLOD)];
+			rvecKinds.resize(size_t(rLOD.GetMeshCount()));
+			for (TINT i = 0; i < rLOD.GetMeshCount(); i++) rvecKinds[size_t(i)] = MeshKindOf(rLOD.GetMesh(i));
+		}
+	}
+	pEngine->SetCustomRenderMethod(RenderModelCallback, this);
 }
 
 // ---- Collision and surfaces ---------------------------------------------------------------------
@@ -433,7 +453,7 @@ void APropHazard::BuildCollision()
 	m_pSurfaceRecords = TNULL;
 	m_iNumSurfaceRecords = 0;
 	if (ElectricData* pElectric = Electric()) {
-		for (TINT i = 0; i < pElectric->m_iNumNodes; i++) CreateCollision(pElectric->m_pNodes[i].m_pModel, this);
+		for (TINT i = 0; i < pElectric->m_iNumNodes; i++) CreateCollisionInstance(pElectric->m_pNodes[i].m_pModel, TFALSE);
 	} else {
 		CreateCollisionInstance(TFALSE);
 	}
@@ -713,9 +733,9 @@ void APropHazard::StartLoopSound()
 	const TYPE eType = GetHazardType();
 	if (eType == TYPE_SPIKES) return;
 	m_uiHazardFlags |= HAZARDFLAG_LoopSound;
-	if (eType == TYPE_HOTPLATE) APropNeighbours::Get().AddHazardLoop(this, SOUND_GROUP, SOUND_HOTPLATE_LOOP);
-	else if (eType == TYPE_ELECTRIC) APropNeighbours::Get().AddHazardLoop(this, SOUND_GROUP, SOUND_ELECTRIC_LOOP);
-	else APropNeighbours::Get().AddHazardLoop(this, SOUND_GROUP_INKWALL, SOUND_INKWALL_LOOP);
+	if (eType == TYPE_HOTPLATE) APropNeighbours::Get().StartEntitySound(this, SOUND_GROUP, SOUND_HOTPLATE_LOOP);
+	else if (eType == TYPE_ELECTRIC) APropNeighbours::Get().StartEntitySound(this, SOUND_GROUP, SOUND_ELECTRIC_LOOP);
+	else APropNeighbours::Get().StartEntitySound(this, SOUND_GROUP_INKWALL, SOUND_INKWALL_LOOP);
 }
 
 void APropHazard::StopLoopSound()
@@ -723,9 +743,9 @@ void APropHazard::StopLoopSound()
 	if (!IsLoopSoundPlaying()) return;
 	m_uiHazardFlags = TUINT8(m_uiHazardFlags & ~HAZARDFLAG_LoopSound);
 	const TYPE eType = GetHazardType();
-	if (eType == TYPE_HOTPLATE) APropNeighbours::Get().RemoveHazardLoop(this, SOUND_GROUP, SOUND_HOTPLATE_LOOP);
-	else if (eType == TYPE_ELECTRIC) APropNeighbours::Get().RemoveHazardLoop(this, SOUND_GROUP, SOUND_ELECTRIC_LOOP);
-	else APropNeighbours::Get().RemoveHazardLoop(this, SOUND_GROUP_INKWALL, SOUND_INKWALL_LOOP);
+	if (eType == TYPE_HOTPLATE) APropNeighbours::Get().StopEntitySound(this, SOUND_GROUP, SOUND_HOTPLATE_LOOP);
+	else if (eType == TYPE_ELECTRIC) APropNeighbours::Get().StopEntitySound(this, SOUND_GROUP, SOUND_ELECTRIC_LOOP);
+	else APropNeighbours::Get().StopEntitySound(this, SOUND_GROUP_INKWALL, SOUND_INKWALL_LOOP);
 }
 
 // ---- Electric nodes -----------------------------------------------------------------------------
@@ -995,6 +1015,10 @@ void APropHazard::RenderModel(Varen::TModelInstance* a_pObj)
 	Varen::TModel* pModel = a_pObj->GetModel().Get();
 	if (pRender == TNULL || pInstance == TNULL || pModel == TNULL || a_pObj->GetLOD() >= pModel->GetLODCount()) return;
 	Varen::TModelLOD& rLOD = pModel->GetLOD(a_pObj->GetLOD());
+	// The kinds found at set-up; a model or detail level unknown then is classified here.
+	const size_t uiLOD = size_t(a_pObj->GetLOD());
+	const std::vector<TUINT8>* pvecKinds = uiLOD < m_vecMeshKinds.size() ? &m_vecMeshKinds[uiLOD] : TNULL;
+	if (pvecKinds != TNULL && pvecKinds->size() != size_t(rLOD.GetMeshCount())) pvecKinds = TNULL;
 	Varen::TRenderContext* pContext = pRender->GetCurrentRenderContext();
 
 	// The default model render's per-instance set-up, undone at the end.
@@ -1029,7 +1053,8 @@ void APropHazard::RenderModel(Varen::TModelInstance* a_pObj)
 		if (pMesh == TNULL) continue;
 		Varen::TMaterial* pMaterial = pMesh->GetMaterial();
 		const TFLOAT fAlpha = pContext->GetAlphaBlend();
-		if (IsNamed(pMaterial, MATERIAL_HEAT)) {
+		const MESHKIND eKind = pvecKinds != TNULL ? MESHKIND((*pvecKinds)[size_t(i)]) : MeshKindOf(pMesh);
+		if (eKind == MESHKIND_Heat) {
 			if (!sm_bHeatPass) continue;
 			if (pMaterial->IsA(&TGetClass(Varen::TWorldMaterial))) {
 				Varen::TWorldMaterial* pWorld = static_cast<Varen::TWorldMaterial*>(pMaterial);
@@ -1050,7 +1075,7 @@ void APropHazard::RenderModel(Varen::TModelInstance* a_pObj)
 			}
 		} else if (sm_bHeatPass) {
 			continue;
-		} else if (IsNamed(pMaterial, MATERIAL_PLATE)) {
+		} else if (eKind == MESHKIND_Plate) {
 			switch (eState) {
 			case HAZARDSTATE_ON: DrawMesh(pMesh, pHot, GetDistanceAlpha(fDistanceSq)); break;
 			case HAZARDSTATE_OFF: DrawMesh(pMesh, pCold, GetDistanceAlpha(fDistanceSq)); break;
@@ -1063,7 +1088,7 @@ void APropHazard::RenderModel(Varen::TModelInstance* a_pObj)
 				DrawMesh(pMesh, pHot, 1.0f - fT);
 				break;
 			}
-		} else if (IsNamed(pMaterial, MATERIAL_INKPOOL)) {
+		} else if (eKind == MESHKIND_InkPool) {
 			if (eState == HAZARDSTATE_ON) DrawMesh(pMesh, TNULL, fAlpha);
 			else if (eState == HAZARDSTATE_TURNINGON) DrawMesh(pMesh, TNULL, fT);
 			else if (eState == HAZARDSTATE_TURNINGOFF) DrawMesh(pMesh, TNULL, 1.0f - fT);

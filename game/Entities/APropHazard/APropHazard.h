@@ -9,6 +9,8 @@
 // AContainerHazard; a despawned hazard ignores every message. Switching is reversible: a
 // transition turned round part way goes back over the time it has run.
 
+#include <vector>
+
 #include "engine/Core/TTypes.h"
 #include "engine/Math/TMatrix44.h"
 #include "engine/Math/TVector4.h"
@@ -182,6 +184,10 @@ public:
 	// Null for a configuration outside 0 to NUM_ELECTRIC_CONFIGURATIONS - 1.
 	static const ElectricLayout* GetElectricLayout(TINT a_iConfiguration);
 	static TUINT32 GetSurfaceFlagOfType(TINT a_eType);
+	// The electric spark effect found among the level's effects; the despawn effect is looked
+	// up again by the level's first hazard read. Release forgets both.
+	static void LoadEffects();
+	static void ReleaseEffects();
 	// A pool over "HazardPointList", null for none. A list of another type, or one with a point
 	// that is not finite, is refused (logged); more than ASpawnPointPool::MAX_POINTS are cut.
 	static ASpawnPointPool* ReadPointList(const AEntityLoader::EntityData& a_rData, TINT a_iID);
@@ -261,6 +267,7 @@ protected:
 	void CreateSpikes();
 	void CreateHotPlate();
 	void CreateHotPlateMaterials(HotPlateData& a_rHotPlate);
+	// Also classifies the meshes of every detail level by their material's name.
 	void SetRenderMethod();
 	// HEAT_REGISTER as (strength, 2^-5, 0, 0), or (0.5, 2^-6, 0, 0) for the idle strength, unless
 	// it holds that strength already.
@@ -285,7 +292,7 @@ protected:
 
 	static Varen::TParticleEffect* sm_despawnEffect;
 	static Varen::TParticleEffect* sm_pElectricEffect;
-	static TBOOL sm_bEffectsLookedUp;
+	static TBOOL sm_bDespawnEffectLookedUp;
 	// Set while the heat pass draws.
 	static TBOOL sm_bHeatPass;
 	static TFLOAT sm_fHeatRegister;
@@ -298,4 +305,6 @@ protected:
 	TFLOAT m_fTransitionTime;
 	TFLOAT m_fTransitionDuration;
 	TUINT8 m_uiHazardFlags;
+	// Per detail level, each mesh's MESHKIND, found when the render method is set.
+	std::vector<std::vector<TUINT8>> m_vecMeshKinds;
 };

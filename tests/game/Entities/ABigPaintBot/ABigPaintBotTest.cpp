@@ -143,6 +143,7 @@ protected:
 	void TearDown() override
 	{
 		m_pLevel.reset();
+		ABigPaintBot::ReleaseMaterials();
 		AEnemyNeighbours::Install(m_pPrevious);
 		m_pPhysics->Destroy();
 	}

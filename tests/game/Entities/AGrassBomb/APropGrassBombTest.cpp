@@ -109,10 +109,12 @@ protected:
 		m_pPrevious = APropNeighbours::Install(&m_oNeighbours);
 		AddEffect(0, "Plom_Grassbomb_Idle");
 		AddEffect(1, "Plom_Pickup_GrassBomb");
+		APropGrassBomb::LoadEffects();
 	}
 	void TearDown() override
 	{
 		m_vecEntities.clear();
+		APropGrassBomb::ReleaseEffects();
 		if (m_pHero != nullptr) m_oLevel.DestroyHero(m_pHero);
 		APropNeighbours::Install(m_pPrevious);
 	}

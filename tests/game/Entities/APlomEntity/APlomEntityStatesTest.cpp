@@ -59,7 +59,7 @@ public:
 	{
 		Record(a_pLauncher == m_pCannon ? "CannonMoving" : "OtherMoving");
 	}
-	TBOOL IsGreetingCiv(ABaseEntity* a_pEntity) override { return a_pEntity == m_pCiv; }
+	TBOOL IsCivTransformed(ABaseEntity* a_pEntity) override { return a_pEntity == m_pCiv; }
 	TINT LoseLife(APlomEntity*) override { return --m_iLives; }
 	// The tests dock at stand-in landmarks.
 	Varen::TMatrix44 GetLandmarkTriggerMatrix(void*, TINT) override { return Varen::TMatrix44::IDENTITY; }

@@ -5,6 +5,7 @@
 // forwarding.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -290,6 +291,26 @@ TEST_F(APropHazardTest, ElectricLayoutsGiveTheirNodesAndExtents)
 	}
 	ASSERT_EQ(rTrap.GetNumSurfaceRecords(), 10);
 	for (TINT i = 0; i < 10; i++) EXPECT_TRUE(CurrentFlags(rTrap)[size_t(i)] & H::SURFACE_ELECTRIC) << "record " << i;
+}
+
+TEST_F(APropHazardTest, DestroyingAHazardLeavesTheOthersTheirEffects)
+{
+	H& rGone = Hazard(H::TYPE_ELECTRIC, nullptr, {P::Int("HazardConfiguration", 2)});
+	H& rTrap = Hazard(H::TYPE_ELECTRIC, nullptr, {P::Int("HazardConfiguration", 2)});
+	m_vecEntities.erase(std::find_if(m_vecEntities.begin(), m_vecEntities.end(),
+	                                 [&rGone](const std::unique_ptr<ABaseEntity>& a_rpEntity) { return a_rpEntity.get() == &rGone; }));
+	PutInState(rTrap, H::HAZARDSTATE_OFF);
+	m_oNeighbours.m_queFloats = {0.5f, 0.9f};
+	Message(rTrap, H::MESSAGE_SWITCH_ON);
+	Run(rTrap, 1, 0.1f);
+	Run(rTrap, 1, 0.05f);
+	Run(rTrap, 7, 0.1f);
+	m_oNeighbours.m_queFloats = {0.0f, 0.3f};
+	Run(rTrap, 1, 0.1f);
+	ASSERT_EQ(rTrap.GetHazardState(), H::HAZARDSTATE_ON);
+	const H::ElectricNode* pNodes = rTrap.GetElectricData()->m_pNodes;
+	ASSERT_NE(pNodes[0].m_pSpark, nullptr) << "the spark effect outlives the destroyed hazard";
+	EXPECT_EQ(pNodes[0].m_pSpark->GetEffect(), m_pElectricEffect);
 }
 
 TEST_F(APropHazardTest, ElectricNodesFlickerThenLightAndSparkAndGoDarkAtOnce)

@@ -1,6 +1,7 @@
 #include "tests/game/Entities/APropHazard/HazardTestSupport.h"
 
 #include "engine/Varen/TSystemManager.h"
+#include "game/Entities/APropHazard/APropHazard.h"
 #include "tests/game/Entities/PlacedRecord.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tools/formats/CollisionModelBuilder.h"
@@ -75,6 +76,7 @@ void HazardFixture::SetUp()
 	ASSERT_NE(m_oContainers.LoadAndInit(WriteModel("haz_et_1x1.txs", {Square(0.0f, {"electric"})})), nullptr);
 	ASSERT_NE(m_oContainers.LoadAndInit(WriteModel("prop_rooftopelectric.txs", {Square(0.0f, {"electric"})})), nullptr);
 	m_pElectricEffect = m_oEffects.Add("Plom_ElectricTrap");
+	APropHazard::LoadEffects();
 	ASSERT_TRUE(Varen::TSystemManager::Create());
 	m_pPrevious = APropNeighbours::Install(&m_oNeighbours);
 	m_pPreviousLevel = AEntityNeighbours::Install(&m_oLevel);
@@ -83,6 +85,7 @@ void HazardFixture::SetUp()
 void HazardFixture::TearDown()
 {
 	m_vecEntities.clear();
+	APropHazard::ReleaseEffects();
 	m_vecVRBs.clear();
 	AEntityNeighbours::Install(m_pPreviousLevel);
 	APropNeighbours::Install(m_pPrevious);

@@ -49,11 +49,11 @@ public:
 	{
 		Log("sound " + std::to_string(a_iGroup) + " " + std::to_string(a_iSound));
 	}
-	void AddHazardLoop(ABaseEntity*, TINT a_iGroup, TINT a_iSound) override
+	void StartEntitySound(ABaseEntity*, TINT a_iGroup, TINT a_iSound) override
 	{
 		Log("loop on " + std::to_string(a_iGroup) + " " + std::to_string(a_iSound));
 	}
-	void RemoveHazardLoop(ABaseEntity*, TINT a_iGroup, TINT a_iSound) override
+	void StopEntitySound(ABaseEntity*, TINT a_iGroup, TINT a_iSound) override
 	{
 		Log("loop off " + std::to_string(a_iGroup) + " " + std::to_string(a_iSound));
 	}

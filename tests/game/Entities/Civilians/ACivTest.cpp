@@ -380,9 +380,7 @@ TEST_F(ACivTest, TheHeroAndTheLandmarksSeeCiviliansThroughTheirNeighbours)
 	EXPECT_EQ(rHero.GetNavEntityClass(APlomNeighbours::NAVENTITY_Civilian), &TGetClass(ACiv));
 	EXPECT_FALSE(rHero.IsCivTransformed(&rGrey));
 	EXPECT_TRUE(rHero.IsCivTransformed(&rFreed));
-	EXPECT_FALSE(rHero.IsGreetingCiv(&rGrey));
-	EXPECT_TRUE(rHero.IsGreetingCiv(&rFreed));
-	EXPECT_FALSE(rHero.IsGreetingCiv(&m_oHero));
+	EXPECT_FALSE(rHero.IsCivTransformed(&m_oHero));
 	EXPECT_TRUE(rHero.IsIdleLookTarget(&rGrey));
 	EXPECT_FALSE(rHero.IsIdleLookTarget(&m_oHero));
 

@@ -32,9 +32,10 @@ public:
 	void PlayLevelCompleteMusic() override { m_vecCalls.push_back("music"); }
 	TBOOL IsUIChanging() override { return m_bUIChanging; }
 	void PushLetterBox() override { m_vecCalls.push_back("letterbox"); }
-	TBOOL GetCurrentCameraPosition(Varen::TVector4& a_rvOut) override
+	TBOOL GetCurrentCameraTransform(Varen::TMatrix44& a_rOut) override
 	{
-		a_rvOut = m_vCamera;
+		a_rOut = Varen::TMatrix44::IDENTITY;
+		a_rOut.SetTranslation(m_vCamera);
 		return TTRUE;
 	}
 	TBOOL IsHeroExitAnimationRunning(APlomEntity*) override { return m_bHeroAnimating; }
