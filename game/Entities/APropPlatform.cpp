@@ -201,11 +201,7 @@ void APropPlatform::ReadParams(const AEntityLoader::EntityData& a_rData)
 
 void APropPlatform::ReadDespawnEffect()
 {
-	const AEntityFactory::EntityType* pType = GetEntityType();
-	if (pType == TNULL || pType->m_pData == TNULL) return;
-	AEntityData* pData = AEntityData::GetSingleton();
-	const AEnemyRecordView oRecord(pType->m_pData, pData != TNULL ? pData->GetVRB(AEntityData::FILE_EntityData) : TNULL,
-	                               DATA_RecordSize, pType->m_strName.GetString());
+	const AEnemyRecordView oRecord = AEnemyRecordView::ForType(GetEntityType(), DATA_RecordSize);
 	const TCHAR* szName = oRecord.GetText(DATA_DespawnEffectName);
 	if (szName == TNULL || szName[0] == '\0') return;
 	m_pDespawnEffect = APlatformNeighbours::Get().FindParticleEffect(szName);

@@ -129,8 +129,6 @@ public:
 	static constexpr TUINT16 NODEFLAG_TurretControl = 0x20;
 	static constexpr TUINT16 NODEFLAG_TurretEnabled = 0x40;
 	static constexpr TUINT16 NODEFLAG_Restart = 0x80;
-	// AWaypointLink::FLAG_Enabled under the name the ink jets read.
-	static constexpr TUINT16 LINKFLAG_Forward = AWaypointLink::FLAG_Enabled;
 
 	static constexpr TFLOAT DEFAULT_SPEED = 0.3f;
 	static constexpr TFLOAT DEFAULT_ACCEL_DOWN = 20.0f;
