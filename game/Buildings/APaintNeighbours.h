@@ -123,6 +123,9 @@ public:
 	virtual void PushFreeGlint(TINT /*a_iSlot*/) {}
 	virtual void ReleaseBuildingGlint(ABuildingInstance*) {}
 	virtual void AwardPoints(TINT /*a_iPlayer*/, TINT /*a_iPoints*/, const Varen::TVector4&) {}
+	// Not built yet: AGameStatus::AttachGlint, giving a building the paint-glint projection slot
+	// (8..90) of its glint index.
+	virtual void AttachGlint(ABuildingInstance*, TINT /*a_iSlot*/) {}
 
 	// Not built yet: AGameStatus::LevelData: building scores, points with a bonus (-1 none),
 	// painted and lost buildings, combos, civilians to free, landmark and billboard counters.
@@ -144,6 +147,9 @@ public:
 	// or 0 for none) and its notice of a painted building.
 	virtual TINT GetChallengeColour(TerrainTypes::Instance*) { return -1; }
 	virtual void NotifyBuildingPainted(ABuildingInstance*) {}
+	// Not built yet: AChallengeManager's current challenge (the current part of a compound one)
+	// being a paint challenge.
+	virtual TBOOL IsPaintChallengeRunning() { return TFALSE; }
 
 	// Not built yet: AMusicManager's building-colour sound and stingers.
 	virtual void PlayBuildingColourSound(TINT /*a_iColour*/, const Varen::TVector4&) {}

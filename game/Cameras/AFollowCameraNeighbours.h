@@ -33,10 +33,11 @@ public:
 	virtual TBOOL IsInLevelStart(const APlomEntity* /*a_pPlom*/) { return TFALSE; }
 	// Not built yet: AGameStatus::IsDoorSequenceActive.
 	virtual TBOOL IsDoorSequenceActive() { return TFALSE; }
-	// Not built yet: APropDoor::GetCamera through the game status: the door's "camera_Loc" locator
-	// transform and its blend weight; false outside the door's camera phase.
+	// Not built yet: AGameStatus's level-start door, whose APropDoor::GetCamera gives the door's
+	// "camera_Loc" locator transform and its blend weight; false outside the door's camera phase.
 	virtual TBOOL GetDoorCamera(Varen::TMatrix44& /*a_rTransform*/, TFLOAT& /*a_rfWeight*/) { return TFALSE; }
-	// Not built yet: APropDoor::GetAttachPosition ("plomAttach_Loc"); false without a door.
+	// Not built yet: AGameStatus's level-start door, whose APropDoor::GetAttachPosition gives its
+	// "plomAttach_Loc"; false without a door.
 	virtual TBOOL GetDoorAttachPosition(Varen::TVector4& /*a_rvOut*/) { return TFALSE; }
 	// APropTriggerLevelComplete::GetExitCamera of the hero's level-complete trigger: the door
 	// camera bone's world transform and the blend weight; false without a trigger.

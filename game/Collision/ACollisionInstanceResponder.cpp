@@ -5,6 +5,7 @@
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "game/Collision/ACollisionInstanceMover.h"
 #include "game/Collision/ACollisionKinds.h"
+#include "game/Entities/APlomEntity/APlomEntity.h"
 
 void ACollisionInstanceResponder::OnContactPointConfirmed(Varen::TPhysicsCollisionInfo&)
 {
@@ -17,6 +18,14 @@ void ACollisionInstanceResponderMover::OnContactPointAdded(Varen::TPhysicsCollis
 	if (m_pMover == TNULL || pOther == TNULL) return;
 	if (!(Varen::TPhysicsManager::GetCollisionLayer(pOther) & KNOCKING_LAYERS)) return;
 	const ACollisionOwner* pOwner = static_cast<const ACollisionOwner*>(pOther->m_pUserData);
-	if (pOwner != TNULL && pOwner->m_eKind == ACollisionOwnerKind::TerrainInstance) m_pMover->OnHit();
-	// Not built yet: the hero's knock, when APlomEntity::GetPlomSize is at least the hit size - 1.
+	if (pOwner == TNULL) return;
+	if (pOwner->m_eKind == ACollisionOwnerKind::TerrainInstance) m_pMover->OnHit();
+	if (pOwner->m_eKind == ACollisionOwnerKind::Hero && IsBigEnough(static_cast<ABaseEntity*>(pOwner->m_pOwner)))
+		m_pMover->OnHit();
+}
+
+TBOOL ACollisionInstanceResponderMover::IsBigEnough(ABaseEntity* a_pHero) const
+{
+	if (a_pHero == TNULL || !a_pHero->IsA(&TGetClass(APlomEntity))) return TFALSE;
+	return static_cast<APlomEntity*>(a_pHero)->GetPlomSize() >= GetHitSize() - 1;
 }

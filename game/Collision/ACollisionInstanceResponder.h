@@ -6,6 +6,7 @@
 #include "engine/Core/TTypes.h"
 #include "engine/Physics/TPhysicsResponder.h"
 
+class ABaseEntity;
 class ACollisionInstance2;
 class ACollisionInstanceMover;
 
@@ -42,5 +43,8 @@ public:
 	ACollisionInstanceMover* GetMover() const { return m_pMover; }
 
 private:
+	// A hero whose size index is at least the hit size - 1 knocks the body.
+	TBOOL IsBigEnough(ABaseEntity* a_pHero) const;
+
 	ACollisionInstanceMover* m_pMover;
 };

@@ -28,6 +28,11 @@
 #include "engine/Render/TModelManager.h"
 #include "engine/Render/TWorldVIS.h"
 #include "engine/Varen/TUtil.h"
+#include "game/Buildings/ABuildingInstance.h"
+#include "game/Buildings/ABuildingManager.h"
+#include "game/Buildings/AGrassInstance.h"
+#include "game/Buildings/APaintNeighbours.h"
+#include "game/Buildings/ATextureSwapInstance.h"
 #include "game/Collision/ACollisionInstance2.h"
 #include "game/Collision/ACollisionKinds.h"
 #include "game/Collision/ACollisionObject.h"
@@ -60,6 +65,11 @@ constexpr const TCHAR* WINDOW_SPHEREMAP = "spheremap_windows.tga";
 // First four characters of a meta material's symbol.
 constexpr const TCHAR* META_MATERIAL_TAG = "tmat";
 constexpr const TCHAR* WORLD_MODEL_TAG = "twld";
+// Paint-glint projection slots a building or landmark can hold.
+constexpr TINT GLINT_FIRST = 8;
+constexpr TINT GLINT_LAST = 90;
+// The doorway model whose glint shows only on boss-linked buildings, challenge or not.
+constexpr const TCHAR* DOORWAY_MODEL = "prop_doorway_mainmesh";
 
 TBOOL StartsWith(const TCHAR* a_szText, const TCHAR* a_szPrefix)
 {
@@ -603,6 +613,97 @@ void ACellBucket::Unload()
 
 // Instance materials
 
+// The pattern a painted building shows, the texture grown grass wears and the swap list of an
+// instance whose textures are swapped: what a cell that streams in again must not lose.
+struct ACellBucket::KindValues
+{
+	const ABuildingInstance* m_pPatterned = TNULL;
+	const TCHAR* m_szGrownTexture = TNULL;
+	const ATextureSwapInstance::TextureSwap* m_pSwaps = TNULL;
+};
+
+namespace {
+
+ACellBucket::KindValues ReadKindValues(const Instance* a_pInstance)
+{
+	ACellBucket::KindValues oKind;
+	switch (a_pInstance->GetType()) {
+	case InstanceType_Building:
+		if (const ABuildingInstance* pBuilding = ABuildingManager::AsBuilding(a_pInstance)) {
+			if ((pBuilding->m_uiFlags & ABuildingInstance::Flags_Painted) && pBuilding->m_iPatternSet != -1)
+				oKind.m_pPatterned = pBuilding;
+		}
+		break;
+	case InstanceType_Grass:
+		if (const AGrassInstance* pGrass = AGrassInstance::Of(a_pInstance)) {
+			if (pGrass->IsGrown()) oKind.m_szGrownTexture = AGrassInstance::GetGrownTextureName(a_pInstance);
+		}
+		break;
+	case InstanceType_TextureSwap:
+		if (a_pInstance->m_uiFlags & InstanceFlags_Swapped) oKind.m_pSwaps = ATextureSwapInstance::GetSwapList(a_pInstance);
+		break;
+	default: break;
+	}
+	return oKind;
+}
+
+// The pattern stage of a painted building, laid at the building's texture scale. Without a
+// texture-scale entry no pattern can be laid.
+void AddPatternStage(TWorldMaterialHAL* a_pMat, const ABuildingInstance& a_rBuilding)
+{
+	const TINT iStage = a_pMat->GetTextureNum();
+	TASSERT_SITE(iStage < ACellBucket::MAX_STAGES, "iNumTextures < TWorldMaterial::TEXTURETYPE_NUMOF", "TASSERT");
+	const TINT iScale = a_rBuilding.m_iTexScaleIndex;
+	if (iStage >= ACellBucket::MAX_STAGES || iScale < 0 || iScale >= Varen::TWorldShaderHAL::MAX_TEX_SCALES) return;
+	APaintNeighbours& rNeighbours = APaintNeighbours::Get();
+	a_pMat->SetTextureNum(iStage + 1);
+	a_pMat->SetTexture(iStage, rNeighbours.GetPatternTexture(a_rBuilding.m_iPatternSet));
+	a_pMat->SetMultiPassBlendType(iStage, rNeighbours.GetPatternBlendType(a_rBuilding.m_iPatternSet));
+	a_pMat->SetUserDataIndex(TWorldMaterialHAL::UData_1, iScale);
+	a_pMat->SetTexCoordGen(iStage, TWorldMaterialHAL::TEXCOORDGEN_SCALE);
+	Varen::TWorldShader* pShader = Varen::TWorldShader::GetSingleton();
+	if (pShader == TNULL || !pShader->IsA(&TGetClass(Varen::TWorldShaderHAL))) return;
+	Varen::TWorldShaderHAL::TexScale& rScale = static_cast<Varen::TWorldShaderHAL*>(pShader)->GetTexScale(iScale);
+	rScale.x = a_rBuilding.m_afTexScale[0];
+	rScale.y = a_rBuilding.m_afTexScale[1];
+}
+
+// Grown grass wears its grown texture in stage 0; a swapped instance the replacement of the
+// texture stage 0 shows.
+void ApplyKindTexture(TWorldMaterialHAL* a_pMat, const ACellBucket::KindValues& a_rKind)
+{
+	if (a_rKind.m_szGrownTexture != TNULL) {
+		a_pMat->SetTexture(0, FindTexture(a_rKind.m_szGrownTexture));
+		return;
+	}
+	const TTexture* pStage0 = a_rKind.m_pSwaps != TNULL ? a_pMat->GetTexture(0) : TNULL;
+	const TCHAR* szStage0 = pStage0 != TNULL ? pStage0->GetName() : TNULL;
+	if (szStage0 == TNULL) return;
+	for (const ATextureSwapInstance::TextureSwap* pSwap = a_rKind.m_pSwaps; pSwap != TNULL; pSwap = pSwap->m_pNext) {
+		if (pSwap->m_szMatchName.Get() == TNULL || strcmp(pSwap->m_szMatchName, szStage0) != 0) continue;
+		a_pMat->SetTexture(0, pSwap->GetTexture());
+		return;
+	}
+}
+
+// A building or landmark holding a glint slot shows its paint glint again: always while a paint
+// challenge runs (except on the doorway), otherwise only when it is boss-linked.
+void AttachPaintGlint(const Instance* a_pInstance)
+{
+	const TUINT32 uiType = a_pInstance->GetType();
+	if (uiType != InstanceType_Building && uiType != InstanceType_Landmark) return;
+	ABuildingInstance* pGlinting = ABuildingManager::AsBuilding(a_pInstance);
+	if (pGlinting == TNULL || pGlinting->m_iGlintIndex < GLINT_FIRST || pGlinting->m_iGlintIndex > GLINT_LAST) return;
+	APaintNeighbours& rNeighbours = APaintNeighbours::Get();
+	const TCHAR* szModel = a_pInstance->m_szModel;
+	const TBOOL bDoorway = szModel != TNULL && strcmp(szModel, DOORWAY_MODEL) == 0;
+	const TBOOL bBossLinked = (pGlinting->m_uiFlags & ABuildingInstance::Flags_BossLinked) != 0;
+	if ((!rNeighbours.IsPaintChallengeRunning() || bDoorway) && !bBossLinked) return;
+	rNeighbours.AttachGlint(pGlinting, pGlinting->m_iGlintIndex);
+}
+
+} // namespace
+
 void ACellBucket::FreeMaterials()
 {
 	ATerrain2* pTerrain = ATerrain2::GetInstance();
@@ -631,7 +732,8 @@ ATerrain2::MaterialEntry* ACellBucket::FindShared(const TCHAR* a_szName, const I
 	return TNULL;
 }
 
-ATerrain2::MaterialEntry* ACellBucket::BuildMaterial(const InstanceMaterialEntry& a_rEntry, TBOOL a_bShare)
+ATerrain2::MaterialEntry* ACellBucket::BuildMaterial(const InstanceMaterialEntry& a_rEntry, TBOOL a_bShare,
+                                                     const KindValues& a_rKind)
 {
 	ATerrain2* pTerrain = ATerrain2::GetInstance();
 	ATerrain2::MaterialEntry* pEntry = pTerrain != TNULL ? pTerrain->AllocMaterial() : TNULL;
@@ -693,10 +795,9 @@ ATerrain2::MaterialEntry* ACellBucket::BuildMaterial(const InstanceMaterialEntry
 	pMat->SetTextureNum(iPass > 0 ? iPass : 1);
 
 	const TBOOL bGlass = IsWindow(szName) || StartsWith(szName, "sticker");
-	// Not built yet: ABuildingInstance m_iPatternSet with APlayerManager's pattern texture and
-	// blend type (the pattern stage), AGrassInstance grass data (the grown texture) and
-	// ATextureSwapInstance's swap list (the replacement texture).
+	if (!bGlass && a_rKind.m_pPatterned != TNULL) AddPatternStage(pMat, *a_rKind.m_pPatterned);
 	pMat->SetFlags(MATERIALFLAG_GLASS, bGlass);
+	ApplyKindTexture(pMat, a_rKind);
 	if (pMeta != TNULL && pMeta->GetNumPasses() > 0) {
 		pMat->SetBlendMode(pMeta->GetPassBlendMode(0));
 		SetOrderTable(pMat, pMeta->GetShaderIndex());
@@ -717,7 +818,7 @@ void ACellBucket::SetupInstanceMaterials(Instance* a_pInstance)
 	InstanceMaterialList* pList = a_pInstance->materials;
 	if (pList == TNULL) return;
 	FixEntryNames(pList, a_pInstance);
-	// Not built yet: ABuildingInstance Flags_Painted and AGrassInstance m_bGrown (the kind values).
+	const KindValues oKind = ReadKindValues(a_pInstance);
 	if (TTexture* pSphereMap = FindTexture(WINDOW_SPHEREMAP)) pSphereMap->SetWrap(TTexture::ADDRESS_CLAMP, TTexture::ADDRESS_CLAMP);
 
 	const TUINT32 uiType = a_pInstance->GetType();
@@ -736,9 +837,8 @@ void ACellBucket::SetupInstanceMaterials(Instance* a_pInstance)
 		default: bShare = TTRUE; break;
 		}
 		ATerrain2::MaterialEntry* pEntry = bShare ? FindShared(szName, rEntry) : TNULL;
-		if (pEntry == TNULL) pEntry = BuildMaterial(rEntry, bShare);
+		if (pEntry == TNULL) pEntry = BuildMaterial(rEntry, bShare, oKind);
 		rEntry.material = pEntry != TNULL ? pEntry->m_pMaterial : TNULL;
 	}
-	// Not built yet: AChallengeManager's current challenge and ABuildingInstance / ALandmark
-	// glint index for the paint glint (game status paint-glint projection slot).
+	AttachPaintGlint(a_pInstance);
 }

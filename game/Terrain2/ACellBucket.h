@@ -58,6 +58,8 @@ public:
 	TBOOL OnLoaded();
 	// The world materials of an instance of the loaded cell, from its material list.
 	void SetupInstanceMaterials(TerrainTypes::Instance* a_pInstance);
+	// What an instance's paint kind adds to the materials built for it.
+	struct KindValues;
 	// The cell model's bodies (all kinds) in the world, and its world-geometry collision object.
 	void BuildCellCollision(const Varen::TMatrix44* a_pTransform);
 	void FreeMaterials();
@@ -99,7 +101,8 @@ private:
 	void DeinitialiseAssets();
 
 	ATerrain2::MaterialEntry* FindShared(const TCHAR* a_szName, const TerrainTypes::InstanceMaterialEntry& a_rEntry) const;
-	ATerrain2::MaterialEntry* BuildMaterial(const TerrainTypes::InstanceMaterialEntry& a_rEntry, TBOOL a_bShare);
+	ATerrain2::MaterialEntry* BuildMaterial(const TerrainTypes::InstanceMaterialEntry& a_rEntry, TBOOL a_bShare,
+	                                        const KindValues& a_rKind);
 
 	static Varen::TMaterialRecord* OnMetaMaterialCreated(Varen::TMaterialRecord* a_pRecord, void* a_pUserData);
 	static void OnMetaMaterialDestroyed(void* a_pUserData, Varen::TMaterialRecord* a_pRecord);

@@ -257,6 +257,16 @@ struct InstanceMaterialList
 	TFLOAT m_afBox[6];
 };
 
+// What a grass instance's typeData points to: the names of the textures grown grass wears.
+struct GrassData
+{
+	TUINT32 m_uiUnused0;
+	Varen::TPtr32<const Varen::TPtr32<const TCHAR>> textures;
+	TUINT32 m_auiUnused1[4];
+	TINT16 numtextures;
+	TINT16 m_iUnused2;
+};
+
 // One record per terrain instance, in the order of the header's instances.
 struct MPInstanceData
 {
@@ -308,6 +318,7 @@ static_assert(offsetof(InstAnim, flags) == 12 && offsetof(InstAnim, phase) == 16
 static_assert(sizeof(InstanceMaterialEntry) == 28 && offsetof(InstanceMaterialEntry, name) == 4);
 static_assert(offsetof(InstanceMaterialEntry, lightMap) == 8 && offsetof(InstanceMaterialEntry, materialIndex) == 20);
 static_assert(offsetof(InstanceMaterialEntry, material) == 24 && sizeof(InstanceMaterialList) == 32);
+static_assert(sizeof(GrassData) == 28 && offsetof(GrassData, textures) == 4 && offsetof(GrassData, numtextures) == 24);
 static_assert(sizeof(MPInstanceData) == 8 && sizeof(MPHeader) == 8 && offsetof(MPHeader, instancecount) == 4);
 
 } // namespace TerrainTypes

@@ -36,4 +36,18 @@ uint32_t TreeSwapWriter::SwapList(RecordImage& a_rImage, const std::vector<Swap>
 	return uiFirst;
 }
 
+uint32_t TreeSwapWriter::GrassData(RecordImage& a_rImage, const std::vector<std::string>& a_rTextures, int16_t a_iCount)
+{
+	std::vector<uint32_t> vecNames;
+	for (const std::string& rName : a_rTextures) vecNames.push_back(Name(a_rImage, rName));
+	a_rImage.Align(4);
+	const uint32_t uiNames = vecNames.empty() ? RecordImage::NULL_TARGET : a_rImage.Size();
+	for (uint32_t uiName : vecNames) a_rImage.AppendPointer(uiName);
+	const uint32_t uiRecord = a_rImage.AppendZeros(GRASS_DATA_SIZE);
+	a_rImage.PatchPointer(uiRecord + 4, uiNames);
+	const uint32_t uiCount = uint16_t(a_iCount < 0 ? int16_t(a_rTextures.size()) : a_iCount);
+	a_rImage.PatchWord(uiRecord + GRASS_NAME_COUNT, uiCount);
+	return uiRecord;
+}
+
 } // namespace VarenFormats

@@ -7,6 +7,8 @@
 //   swap record (24 bytes), a list through its last word: pointer to the texture name to match,
 //     pointer to the new texture's name, three run-time words (0), pointer to the next record
 //     (null at the end).
+//   grass data (28 bytes): a word (0), pointer to the grown texture names (an array of text
+//     pointers), four words (0), the name count (int16), two bytes (0).
 
 #include <cstdint>
 #include <string>
@@ -22,6 +24,8 @@ public:
 	static constexpr uint32_t TREE_DATA_SIZE = 8;
 	static constexpr uint32_t SWAP_SIZE = 24;
 	static constexpr uint32_t SWAP_NEXT = 20;
+	static constexpr uint32_t GRASS_DATA_SIZE = 28;
+	static constexpr uint32_t GRASS_NAME_COUNT = 24;
 
 	struct Swap
 	{
@@ -33,6 +37,8 @@ public:
 	static uint32_t TreeData(RecordImage& a_rImage, const std::string& a_strDeadTree, const std::string& a_strTree);
 	// Returns the first record's offset.
 	static uint32_t SwapList(RecordImage& a_rImage, const std::vector<Swap>& a_rSwaps);
+	// Returns the record's offset; a_iCount below 0 writes the real name count.
+	static uint32_t GrassData(RecordImage& a_rImage, const std::vector<std::string>& a_rTextures, int16_t a_iCount = -1);
 };
 
 } // namespace VarenFormats

@@ -18,6 +18,7 @@
 #include "engine/Render/TSkeletonInstance.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/Buildings/ABuildingInstance.h"
+#include "game/Buildings/AGrassInstance.h"
 #include "game/Buildings/APaintNeighbours.h"
 #include "game/Platform/DX11/AJellyShader_DX11.h"
 #include "game/Platform/DX11/ASkinShader_DX11.h"
@@ -436,7 +437,8 @@ void AJellyShader::StartTransition(ABuildingInstance* a_pBuilding, TUINT32 a_uiO
 	oTarget.m_iTexScaleIndex = a_pBuilding->m_iTexScaleIndex;
 	oTarget.m_pfTexScale = a_pBuilding->m_afTexScale;
 	oTarget.m_piPattern = &a_pBuilding->m_iPatternSet;
-	// Not built yet: AGrassInstance's grass data (its first texture name) for m_szGrassTexture.
+	if (AGrassInstance::Of(a_pBuilding->m_pTerrainInstance) == a_pBuilding)
+		oTarget.m_szGrassTexture = AGrassInstance::GetGrownTextureName(a_pBuilding->m_pTerrainInstance);
 	StartTransition(oTarget, a_uiOldColour, a_uiNewColour, a_iSolid, a_iPlayer, a_fSpeed);
 }
 

@@ -22,6 +22,7 @@
 #include "game/Render/AXYZViewportManager.h"
 #include "game/Terrain2/TerrainTypes.h"
 #include "tests/game/Collision/CollisionTestSupport.h"
+#include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 
 namespace {
 
@@ -342,30 +343,41 @@ TEST_F(MoverTest, TheDrawnModelFollowsTheTumblingBody)
 
 namespace {
 
-TEST_F(MoverTest, TheRespondersContactKnocksTheBodyOnlyFromAWorldObjectOnTheHeroOrCharacterLayers)
+TEST_F(MoverTest, TheRespondersContactKnocksTheBodyFromAWorldObjectOrABigEnoughHeroOnTheHeroOrCharacterLayers)
 {
 	struct Case
 	{
 		const char* m_szName;
 		TUINT32 m_uiLayer;
 		ACollisionOwnerKind m_eOwner;
+		// The hero's size index, and the responder's hit size.
+		TINT m_iHeroSize;
+		TINT m_iHitSize;
 		bool m_bKnocks;
 	};
 	const Case aCases[] = {
-		{"layer 0x004", 0x004, ACollisionOwnerKind::TerrainInstance, true},
-		{"layer 0x040", 0x040, ACollisionOwnerKind::TerrainInstance, true},
-		{"layer 0x002", 0x002, ACollisionOwnerKind::TerrainInstance, false},
-		{"an entity", 0x004, ACollisionOwnerKind::Entity, false},
+		{"layer 0x004", 0x004, ACollisionOwnerKind::TerrainInstance, 0, 0, true},
+		{"layer 0x040", 0x040, ACollisionOwnerKind::TerrainInstance, 0, 0, true},
+		{"layer 0x002", 0x002, ACollisionOwnerKind::TerrainInstance, 0, 0, false},
+		{"an entity", 0x004, ACollisionOwnerKind::Entity, 0, 0, false},
+		{"a hero of the hit size", 0x004, ACollisionOwnerKind::Hero, 4, 4, true},
+		{"a hero one size below it", 0x040, ACollisionOwnerKind::Hero, 3, 4, true},
+		{"a hero two sizes below it", 0x004, ACollisionOwnerKind::Hero, 2, 4, false},
+		{"a big hero on another layer", 0x002, ACollisionOwnerKind::Hero, 9, 0, false},
 	};
 	for (const Case& rCase : aCases) {
 		SCOPED_TRACE(rCase.m_szName);
 		NewMover();
 		// Records with 32-bit pointers live on the engine's heap.
 		std::unique_ptr<CollisionTest::WorldThing> pThing(new CollisionTest::WorldThing(Varen::TPhysicsObjectContainer::SHAPE_BOX));
+		std::unique_ptr<APlomEntity> pHero(new APlomEntity);
+		APlomEntityTestAccess::Size(*pHero) = rCase.m_iHeroSize;
 		pThing->m_oBody.m_uiCollisionFilter = rCase.m_uiLayer;
 		pThing->m_oOwner.m_eKind = rCase.m_eOwner;
+		if (rCase.m_eOwner == ACollisionOwnerKind::Hero) pThing->m_oOwner.m_pOwner = static_cast<ABaseEntity*>(pHero.get());
 		ACollisionInstanceResponderMover oResponder(&m_oInstance);
 		oResponder.SetMover(m_pMover);
+		oResponder.SetHitSize(rCase.m_iHitSize);
 		Varen::TPhysicsCollisionInfo oInfo{};
 		oInfo.m_other.m_pBody = &pThing->m_oBody;
 		oResponder.OnContactPointAdded(oInfo);

@@ -1343,6 +1343,7 @@ protected:
 		// Landmarks tick every frame: only they stay active.
 		EXPECT_EQ(pBuildings->GetNumActive(), 2);
 		ASSERT_NO_FATAL_FAILURE(PaintSampleBuilding(oLog, oCameras));
+		ASSERT_NO_FATAL_FAILURE(ReloadPaintedBuilding(oLog));
 		delete pSpin;
 		AModelFactory::GetSingleton()->DestroyInstance(pFlag);
 
@@ -1633,6 +1634,81 @@ protected:
 		EXPECT_EQ(a_rLog.At(2), std::vector<std::string>{});
 		EXPECT_EQ(a_rLog.At(1), vecWarnings) << "no Warning line from the paint";
 	}
+
+	// ---- A painted building across a reload of its cell ----
+	// The streamed building, red from PaintSampleBuilding and still in front of the camera, is
+	// painted red again by player 0's hero, whose pattern (the cube's grey, modulating) the
+	// transition lays on its materials as it ends. Then its cell, the start cell, is unloaded
+	// in-process and streamed in again by the terrain, which builds the building's materials anew
+	// from the cell's file: the frame's centre shows the same colour before and after. Both
+	// moments are saved as PNGs.
+	class PatternNeighbours : public APaintNeighbours
+	{
+	public:
+		ABaseEntity* GetPlayerHero(TINT a_iPlayer) override { return a_iPlayer == 0 ? m_pHero : nullptr; }
+		TINT NextPattern(TINT) override { return 0; }
+		Varen::TTexture* GetPatternTexture(TINT) override { return m_pTexture; }
+
+		ABaseEntity* m_pHero = nullptr;
+		Varen::TTexture* m_pTexture = nullptr;
+	};
+
+	void ReloadPaintedBuilding(const LogLines& a_rLog)
+	{
+		constexpr TUINT32 RED = 0xFFE03020;
+		const auto Near = [](const std::vector<TUINT32>& a_rA, const std::vector<TUINT32>& a_rB) {
+			if (a_rA.empty() || a_rA.size() != a_rB.size()) return false;
+			for (size_t i = 0; i < a_rA.size(); i++)
+				for (int c = 0; c < 3; c++)
+					if (std::abs(int((a_rA[i] >> (8 * c)) & 0xFF) - int((a_rB[i] >> (8 * c)) & 0xFF)) > 8) return false;
+			return true;
+		};
+		const auto Capture = [](Varen::TRenderDX11* a_pRender, const char* a_szFile) {
+			return Varen::DevShot::CaptureBackBuffer(a_pRender->GetDevice(), a_pRender->GetDeviceContext(),
+			                                         a_pRender->GetBackBuffer(), a_szFile);
+		};
+		Varen::TRenderDX11* pRender = Varen::TRenderDX11::GetSingleton();
+		AJellyShader* pJelly = AJellyShader::GetSingleton();
+		ABuildingInstance* pBuilding = ABuildingManager::GetSingleton()->GetInstanceBuilding(3);
+		ASSERT_NE(pBuilding, nullptr);
+		TerrainTypes::Cell* pCell = pBuilding->GetTerrainInstance()->cell;
+		ATerrain2* pCells = ATerrain2::GetInstance();
+		const TINT iCell = pCells->GetCellIndex(0, pCell);
+		ASSERT_EQ(iCell, 5);
+		const std::vector<TUINT32> vecUnpatterned = CentrePixels(pRender, 2);
+
+		PatternNeighbours oNeighbours;
+		oNeighbours.m_pHero = s_pTerrainHero;
+		oNeighbours.m_pTexture = Varen::TTextureManager::GetSingleton()->FindTexture("cube_grey");
+		ASSERT_NE(oNeighbours.m_pTexture, Varen::TTextureManager::GetSingleton()->GetInvalidTexture());
+		APaintNeighbours* pPrevious = APaintNeighbours::Install(&oNeighbours);
+		pBuilding->m_uiFlags |= ABuildingInstance::Flags_Painted;
+		pBuilding->SetColour(RED, 0, TFALSE, -1);
+		EXPECT_EQ(pBuilding->m_iPatternSet, 0) << "the hero's pattern";
+		const bool bEnded = FramesUntil([&] { return !pJelly->IsBuildingInTransition(pBuilding); });
+		const bool bShown = bEnded && Frame();
+		const std::vector<TUINT32> vecPainted = CentrePixels(pRender, 2);
+		EXPECT_TRUE(Capture(pRender, "reload_before.png"));
+
+		// The terrain streams the focus's cell in again as soon as it is out.
+		pCells->RequestCell(0, iCell, TFALSE, TTRUE);
+		bool bWentOut = false;
+		const bool bBack = FramesUntil([&] {
+			bWentOut = bWentOut || !(pCell->m_uiFlags & TerrainTypes::CellRuntimeFlag_Loaded);
+			return bWentOut && (pCell->m_uiFlags & TerrainTypes::CellRuntimeFlag_Loaded);
+		});
+		const bool bDrawn = bBack && Frame();
+		const std::vector<TUINT32> vecReloaded = CentrePixels(pRender, 2);
+		EXPECT_TRUE(Capture(pRender, "reload_after.png"));
+		APaintNeighbours::Install(pPrevious);
+		ASSERT_TRUE(bEnded && bShown);
+		EXPECT_FALSE(Near(vecPainted, vecUnpatterned)) << "the pattern shows: " << std::hex << vecPainted[0];
+		ASSERT_TRUE(bWentOut);
+		ASSERT_TRUE(bBack && bDrawn);
+		EXPECT_TRUE(Near(vecReloaded, vecPainted)) << std::hex << vecReloaded[0] << " after, " << vecPainted[0] << " before";
+		EXPECT_EQ(a_rLog.At(2), std::vector<std::string>{});
+	}
+	// ---- End of a painted building across a reload of its cell ----
 
 	// ---- The hero's shadow ----
 	// Hero 0 held in the air 3 units above the test's floor (physics suspended), where a grey slab
