@@ -46,6 +46,7 @@
 #include "game/App/ARegionManager.h"
 #include "game/Buildings/ABuildingInstance.h"
 #include "game/Buildings/ABuildingManager.h"
+#include "game/Buildings/APaintNeighbours.h"
 #include "game/Buildings/ATextureSwapInstance.h"
 #include "game/Buildings/ATreeInstance.h"
 #include "game/Cameras/ACamera.h"
@@ -1637,11 +1638,11 @@ protected:
 
 	// ---- A painted building across a reload of its cell ----
 	// The streamed building, red from PaintSampleBuilding and still in front of the camera, is
-	// painted red again by player 0's hero, whose pattern (the cube's grey, modulating) the
-	// transition lays on its materials as it ends. Then its cell, the start cell, is unloaded
-	// in-process and streamed in again by the terrain, which builds the building's materials anew
-	// from the cell's file: the frame's centre shows the same colour before and after. Both
-	// moments are saved as PNGs.
+	// painted red again by player 0's hero (made for it), whose pattern (the cube's grey,
+	// modulating) the transition lays on its materials as it ends. Then its cell, the start cell,
+	// is unloaded and streamed in again in-process, and the terrain builds the building's
+	// materials anew from the cell's file: the frame's centre shows the same colour before and
+	// after. Both moments are saved as PNGs.
 	class PatternNeighbours : public APaintNeighbours
 	{
 	public:
@@ -1678,7 +1679,8 @@ protected:
 		const std::vector<TUINT32> vecUnpatterned = CentrePixels(pRender, 2);
 
 		PatternNeighbours oNeighbours;
-		oNeighbours.m_pHero = s_pTerrainHero;
+		oNeighbours.m_pHero = AEntityFactory::GetSingleton()->CreateEntity("APlomEntity");
+		ASSERT_NE(oNeighbours.m_pHero, nullptr);
 		oNeighbours.m_pTexture = Varen::TTextureManager::GetSingleton()->FindTexture("cube_grey");
 		ASSERT_NE(oNeighbours.m_pTexture, Varen::TTextureManager::GetSingleton()->GetInvalidTexture());
 		APaintNeighbours* pPrevious = APaintNeighbours::Install(&oNeighbours);
@@ -1690,17 +1692,15 @@ protected:
 		const std::vector<TUINT32> vecPainted = CentrePixels(pRender, 2);
 		EXPECT_TRUE(Capture(pRender, "reload_before.png"));
 
-		// The terrain streams the focus's cell in again as soon as it is out.
 		pCells->RequestCell(0, iCell, TFALSE, TTRUE);
-		bool bWentOut = false;
-		const bool bBack = FramesUntil([&] {
-			bWentOut = bWentOut || !(pCell->m_uiFlags & TerrainTypes::CellRuntimeFlag_Loaded);
-			return bWentOut && (pCell->m_uiFlags & TerrainTypes::CellRuntimeFlag_Loaded);
-		});
+		const bool bWentOut = FramesUntil([&] { return !(pCell->m_uiFlags & TerrainTypes::CellRuntimeFlag_Loaded); });
+		pCells->RequestCell(0, iCell, TTRUE, TTRUE);
+		const bool bBack = bWentOut && FramesUntil([&] { return (pCell->m_uiFlags & TerrainTypes::CellRuntimeFlag_Loaded) != 0; });
 		const bool bDrawn = bBack && Frame();
 		const std::vector<TUINT32> vecReloaded = CentrePixels(pRender, 2);
 		EXPECT_TRUE(Capture(pRender, "reload_after.png"));
 		APaintNeighbours::Install(pPrevious);
+		AEntityFactory::GetSingleton()->DestroyEntity(oNeighbours.m_pHero);
 		ASSERT_TRUE(bEnded && bShown);
 		EXPECT_FALSE(Near(vecPainted, vecUnpatterned)) << "the pattern shows: " << std::hex << vecPainted[0];
 		ASSERT_TRUE(bWentOut);
