@@ -64,7 +64,7 @@ void SendEntityMessage(ABaseEntity* a_pEntity, TINT a_iMessage)
 ABuildingManager::ABuildingManager()
     : m_iMaxBuildings(0), m_iMaxLandmarks(0), m_iNumBuildings(0), m_iNumLandmarks(0), m_apBuildings(TNULL),
       m_apLandmarks(TNULL), m_aUpdateInstances(TNULL), m_apPaintableBlocks(TNULL), m_iNumBlockParticleEffects(0),
-      m_szBlockMessage{}, m_bPulseAll(TFALSE)
+      m_szBlockMessage{}, m_bPulseAll(TFALSE), m_bLandmarkCamera(TFALSE)
 {
 }
 
@@ -129,6 +129,7 @@ void ABuildingManager::ResetAll()
 		if (m_apLandmarks[i] != TNULL) m_apLandmarks[i]->Reset();
 	ClearBlockCompletion();
 	ResetPools();
+	m_bLandmarkCamera = TFALSE;
 }
 
 // ---- Registry ------------------------------------------------------------------------------
@@ -308,6 +309,11 @@ void ABuildingManager::OnInstanceContact(TerrainTypes::Instance* a_pInstance, AB
 		break;
 	default: break;
 	}
+}
+
+void ABuildingManager::OnInstanceHit(TerrainTypes::Instance* a_pInstance, ABaseEntity* a_pPlom, const TVector4& a_rvHit)
+{
+	OnInstanceContact(a_pInstance, a_pPlom, a_rvHit);
 }
 
 void ABuildingManager::TriggerInstance(TerrainTypes::Instance* a_pInstance, ABaseEntity* a_pPlom)

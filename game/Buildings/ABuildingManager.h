@@ -145,6 +145,9 @@ public:
 
 	static void OnInstanceContact(TerrainTypes::Instance* a_pInstance, ABaseEntity* a_pEntity,
 	                              const Varen::TVector4& a_rvPosition);
+	// The hero touching an instance or the Z-jump's ray hitting it at a point: the instance is
+	// painted or toggled by its type, as any contact.
+	static void OnInstanceHit(TerrainTypes::Instance* a_pInstance, ABaseEntity* a_pPlom, const Varen::TVector4& a_rvHit);
 	static void TriggerInstance(TerrainTypes::Instance* a_pInstance, ABaseEntity* a_pPlom);
 	static void FireInstanceLinks(TerrainTypes::Instance* a_pInstance, TINT a_iMessage);
 	// The entity of an id read from level data; null for an id outside the entity table.
@@ -167,6 +170,10 @@ public:
 	TINT ApplyMPStartOwners(TINT a_iSlot1, TINT a_iSlot2, TINT a_iSlot3, TINT a_iSlot4);
 	void TogglePulseAll();
 	void SetLandmarkCountersVisible(TBOOL a_bVisible);
+	// Set while a hero paints a landmark: the follow camera then looks for the landmark's fixed
+	// cameras. Cleared by ResetAll.
+	TBOOL IsLandmarkCameraRequested() const { return m_bLandmarkCamera; }
+	void SetLandmarkCameraRequested(TBOOL a_bRequested) { m_bLandmarkCamera = a_bRequested; }
 
 	// Whether a locale format has exactly the conversions of the block messages: a text, a
 	// number, a text, a number.
@@ -203,4 +210,5 @@ private:
 	Varen::T2DList<JellyInstance> m_oFreeJellyInstances;
 	TWCHAR m_szBlockMessage[BLOCK_MESSAGE_SIZE];
 	TBOOL m_bPulseAll;
+	TBOOL m_bLandmarkCamera;
 };

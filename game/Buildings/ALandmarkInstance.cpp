@@ -736,6 +736,11 @@ TINT ALandmarkInstance::GetNumActiveTriggers() const
 	return iCount;
 }
 
+TBOOL ALandmarkInstance::IsReadyToPaint() const
+{
+	return !(m_uiFlags & Flags_TriggersDisabled) && GetNumActiveTriggers() > 0;
+}
+
 // A paint that reaches a trigger already done (the last throws of a docked hero) counts no more:
 // the landmark completes once.
 void ALandmarkInstance::OnTriggerPainted(TINT a_iIndex, ABaseEntity* a_pPlom)

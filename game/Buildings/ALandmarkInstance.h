@@ -186,6 +186,9 @@ public:
 	TINT GetTriggerCounter(TINT a_iIndex) const;
 	TBOOL IsTriggerActive(TINT a_iIndex) const;
 	TINT GetNumActiveTriggers() const;
+	// Whether a hero may paint the landmark now: its triggers are not disabled and some are not
+	// done. A billboard, which has none, never is: a coloured hero's touch completes it instead.
+	TBOOL IsReadyToPaint() const;
 	TINT GetNumTriggers() const { return m_iNumTriggers; }
 	TBOOL IsABillBoard() const;
 	Trigger* GetTrigger(TINT a_iIndex) const { return IsTriggerIndex(a_iIndex) ? &m_pTriggers[a_iIndex] : TNULL; }

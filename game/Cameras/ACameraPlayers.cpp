@@ -1,5 +1,6 @@
 #include "game/Cameras/ACameraPlayers.h"
 
+#include "game/Buildings/ABuildingManager.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 #include "game/Entities/APropTriggerHelp.h"
@@ -63,6 +64,12 @@ TBOOL ACameraPlayers::IsHelpCameraRequested()
 {
 	return (APropTriggerHelp::IsShowing() && !APropTriggerHelp::IsTip() && !APropTriggerHelp::IsBoxShowing()) ||
 	       APropTriggerHelp::IsChallengeHelp();
+}
+
+TBOOL ACameraPlayers::IsLandmarkCameraRequested()
+{
+	const ABuildingManager* pBuildings = ABuildingManager::GetSingleton();
+	return pBuildings != TNULL && pBuildings->IsLandmarkCameraRequested();
 }
 
 TBOOL ACameraPlayers::IsZJumpPointKind1(const APlomEntity* a_pPlom)

@@ -92,8 +92,8 @@ public:
 	// A help that allows a camera shows: a help on screen that is neither a tip nor in a help box
 	// (HUD or letterbox), or a challenge's help.
 	virtual TBOOL IsHelpCameraRequested();
-	// Not built yet: ABuildingManager::IsLandmarkCameraRequested.
-	virtual TBOOL IsLandmarkCameraRequested() { return TFALSE; }
+	// ABuildingManager::IsLandmarkCameraRequested (false without the manager).
+	virtual TBOOL IsLandmarkCameraRequested();
 	// Whether the entry point the hero's Z-jump component took is of the first kind (false
 	// without a hero or a component).
 	virtual TBOOL IsZJumpPointKind1(const APlomEntity* a_pPlom);

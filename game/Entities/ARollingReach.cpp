@@ -12,17 +12,24 @@ namespace {
 
 constexpr TFLOAT MIN_QUERY_RADIUS = 0.001f;
 
-// Accepts exactly the civilians and the critters.
-class ReachFilter : public AEntityHashFilter
+// MESSAGE_ROLLEDBY to every entity of exactly a_pKind in reach, from a query of its own: the
+// hash's result cap is per kind, and a kind's reactions all come before the next kind's.
+void SendRolledBy(ABaseEntity* a_pHero, const Varen::TVector4& a_rvCentre, TFLOAT a_fRadius, Varen::TClass* a_pKind)
 {
-public:
-	ReachFilter() : m_oCivs(&TGetClass(ACiv)), m_oCritters(&TGetClass(ACritter)) {}
-	TBOOL Accept(ABaseEntity* a_pEntity) override { return m_oCivs.Accept(a_pEntity) || m_oCritters.Accept(a_pEntity); }
-
-private:
-	AEntityHashFilterOnlyThisType m_oCivs;
-	AEntityHashFilterOnlyThisType m_oCritters;
-};
+	AEntityHash* pHash = AEntityHash::GetSingleton();
+	if (pHash == TNULL) return;
+	AEntityHashFilterOnlyThisType oFilter(a_pKind);
+	TINT iCount = 0;
+	const TFLOAT fQuery = a_fRadius - 1.0f > MIN_QUERY_RADIUS ? a_fRadius - 1.0f : MIN_QUERY_RADIUS;
+	ABaseEntity** ppFound = pHash->GetEntitiesInRange(a_rvCentre, fQuery, iCount, &oFilter, TFALSE, AEntityHash::MAX_RESULTS,
+	                                                  TFALSE, TFALSE, TFALSE);
+	const TFLOAT fReach = (a_fRadius + 1.0f) * (a_fRadius + 1.0f);
+	for (TINT i = 0; i < iCount; i++) {
+		if (Varen::TVector4::DistanceSq(ppFound[i]->GetPosition(), a_rvCentre) >= fReach) continue;
+		AEntityIOPacket oPacket(ARollingReach::MESSAGE_ROLLEDBY);
+		ppFound[i]->OnMessage(a_pHero, &oPacket);
+	}
+}
 
 } // namespace
 
@@ -34,17 +41,6 @@ void ARollingReach::ReactToRollingHero(APlomEntity* a_pHero)
 
 void ARollingReach::ReactAround(ABaseEntity* a_pHero, const Varen::TVector4& a_rvCentre, TFLOAT a_fRadius)
 {
-	AEntityHash* pHash = AEntityHash::GetSingleton();
-	if (pHash == TNULL) return;
-	ReachFilter oFilter;
-	TINT iCount = 0;
-	const TFLOAT fQuery = a_fRadius - 1.0f > MIN_QUERY_RADIUS ? a_fRadius - 1.0f : MIN_QUERY_RADIUS;
-	ABaseEntity** ppFound = pHash->GetEntitiesInRange(a_rvCentre, fQuery, iCount, &oFilter, TFALSE, AEntityHash::MAX_RESULTS,
-	                                                  TFALSE, TFALSE, TFALSE);
-	const TFLOAT fReach = (a_fRadius + 1.0f) * (a_fRadius + 1.0f);
-	for (TINT i = 0; i < iCount; i++) {
-		if (Varen::TVector4::DistanceSq(ppFound[i]->GetPosition(), a_rvCentre) >= fReach) continue;
-		AEntityIOPacket oPacket(MESSAGE_ROLLEDBY);
-		ppFound[i]->OnMessage(a_pHero, &oPacket);
-	}
+	SendRolledBy(a_pHero, a_rvCentre, a_fRadius, &TGetClass(ACritter));
+	SendRolledBy(a_pHero, a_rvCentre, a_fRadius, &TGetClass(ACiv));
 }

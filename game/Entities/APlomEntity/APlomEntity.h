@@ -1065,6 +1065,9 @@ private:
 	TBOOL OnContactOwner(const Varen::TPhysicsCollisionInfo& a_rInfo);
 	void OnBodyContact(const Varen::TPhysicsCollisionInfo& a_rInfo);
 	void SendSlamSplash(const Varen::TVector4& a_rvPoint, ABaseEntity* a_pTouched);
+	// A landmark that cannot take paint now, touched at a point along a normal: the refusal's
+	// sound, CONTACT_LANDMARK and the "Plom_Unpaintable" effect on the contact.
+	void TouchUnpaintableLandmark(const Varen::TVector4& a_rvPoint, const Varen::TVector4& a_rvNormal);
 	// Message 7 with an attack from a_rvPoint, directed away from the target's foot.
 	void SendSlamAttack(ABaseEntity* a_pTarget, TINT a_eType, const Varen::TVector4& a_rvPoint);
 	// A slam that ends on what it broke bounces back at the slam speed without spin.

@@ -4,8 +4,11 @@
 
 #include <cmath>
 
+#include "engine/Math/TMath.h"
 #include "engine/Physics/TPhysicsCollisionInfo.h"
 #include "engine/Physics/TPhysicsManager.h"
+#include "engine/TParticleSystem/TParticleEffectManager.h"
+#include "engine/Varen/TSystemManager.h"
 #include "game/Collision/ACollisionKinds.h"
 #include "game/Entities/AAttackMessage.h"
 #include "game/Entities/AEntityHash.h"
@@ -39,6 +42,15 @@ constexpr TINT32 SLAM_ATTACK_STRENGTH = 4;
 constexpr TFLOAT SLAM_SHOCKWAVE_STRENGTH = 0.45f;
 // Impact speed along the normal above which the ribbon trail reacts.
 constexpr TFLOAT RIBBON_IMPACT_SPEED = 20.0f;
+// The unpaintable landmark's effect: its size per unit of the hero's radius, its lift off the
+// surface along the normal, and how far the normal must move (squared) to turn it again.
+constexpr TFLOAT UNPAINTABLE_SCALE = 0.24f;
+constexpr TFLOAT UNPAINTABLE_LIFT = 0.05f;
+constexpr TFLOAT UNPAINTABLE_TURN_MOVE_SQ = 0.05f;
+const TVector4 WORLD_UP(0.0f, -1.0f, 0.0f, 0.0f);
+TVector4 s_vUnpaintableNormal(0.0f, 0.0f, 0.0f, 1.0f);
+TMatrix44 s_oUnpaintableTurn;
+TUINT32 s_uiUnpaintableFrame = ~0u;
 
 // The owner record a game body's user data points at; null for none.
 const ACollisionOwner* OwnerOf(const Varen::TPhysicsObjectContainer* a_pBody)
@@ -328,14 +340,43 @@ void APlomEntity::OnBodyContact(const Varen::TPhysicsCollisionInfo& a_rInfo)
 	}
 
 	const ACollisionOwner* pOwner = OwnerOf(pOther);
-	if (pOwner != TNULL && pOwner->m_eKind == ACollisionOwnerKind::TerrainInstance &&
+	if (pOwner != TNULL && pOwner->m_eKind == ACollisionOwnerKind::TerrainInstance && pOwner->m_pOwner != TNULL &&
 	    (TPhysicsManager::GetCollisionLayer(pOther) & LAYER_TERRAIN_TOUCH))
 	{
 		rN.TouchTerrainInstance(pOwner->m_pOwner, this, a_rInfo.m_vPosition);
-		// Not built yet: ALandmarkInstance's readiness test for a landmark instance: when not
-		// ready (and its flags lack 0x4000, and not in STATE_LMARK) APlomSoundComponent's
-		// PlayLandmarkTouch, CONTACT_LANDMARK and the "Plom_Unpaintable" effect at the contact.
+		if (m_eState != STATE_LMARK && rN.IsUnpaintableLandmark(pOwner->m_pOwner))
+			TouchUnpaintableLandmark(a_rInfo.m_vPosition, a_rInfo.m_vNormal);
 	}
+}
+
+void APlomEntity::TouchUnpaintableLandmark(const TVector4& a_rvPoint, const TVector4& a_rvNormal)
+{
+	APlomNeighbours::Get().PlayHeroSound(this, APlomNeighbours::HEROSOUND_LandmarkTouch);
+	m_oMotion.m_uiContactFlags |= CONTACT_LANDMARK;
+	// The effect moves once a rendered frame, however many points touch; its turn, shared by every
+	// hero, is rebuilt only when the normal has moved enough (always the first time).
+	const Varen::TSystemManager* pSystem = Varen::TSystemManager::GetSingleton();
+	const TUINT32 uiFrame = pSystem != TNULL ? pSystem->GetFrameCount() : 0;
+	if (uiFrame == s_uiUnpaintableFrame) return;
+	s_uiUnpaintableFrame = uiFrame;
+	StartEffectInSlot(EFFECT_Contact, "Plom_Unpaintable", a_rvPoint, 1.0f);
+	Varen::TParticleEffectInstance* pEffect = GetEffectInstance(EFFECT_Contact);
+	if (pEffect == TNULL) return;
+	const TVector4 vMoved(a_rvNormal.x - s_vUnpaintableNormal.x, a_rvNormal.y - s_vUnpaintableNormal.y,
+	                      a_rvNormal.z - s_vUnpaintableNormal.z, 0.0f);
+	if (vMoved.MagnitudeSq() > UNPAINTABLE_TURN_MOVE_SQ) {
+		s_vUnpaintableNormal = a_rvNormal;
+		s_oUnpaintableTurn.Identity();
+		s_oUnpaintableTurn.LookAtDirection(TVector4(a_rvNormal.x, a_rvNormal.y, a_rvNormal.z, 0.0f), WORLD_UP);
+		s_oUnpaintableTurn.RotateX(-Varen::TMath::HALF_PI);
+	}
+	const TFLOAT fScale = UNPAINTABLE_SCALE * GetRadius();
+	TMatrix44& rMatrix = pEffect->GetMatrix();
+	rMatrix = s_oUnpaintableTurn;
+	rMatrix.Scale(fScale, fScale, fScale);
+	rMatrix.SetTranslation(TVector4(a_rvPoint.x + s_vUnpaintableNormal.x * UNPAINTABLE_LIFT,
+	                                a_rvPoint.y + s_vUnpaintableNormal.y * UNPAINTABLE_LIFT,
+	                                a_rvPoint.z + s_vUnpaintableNormal.z * UNPAINTABLE_LIFT, 1.0f));
 }
 
 void APlomEntity::SendSlamSplash(const TVector4& a_rvPoint, ABaseEntity* a_pTouched)

@@ -9,6 +9,7 @@
 #include "engine/Render/TViewport.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
+#include "game/Buildings/ABuildingManager.h"
 #include "game/Buildings/ALandmarkInstance.h"
 #include "game/Entities/ABoss/ABoss.h"
 #include "game/Entities/ACar/ACar.h"
@@ -38,6 +39,7 @@
 #include "game/Render/AModelInstance2.h"
 #include "game/Render/ARenderer.h"
 #include "game/Render/AXYZViewportManager.h"
+#include "game/Terrain2/TerrainTypes.h"
 
 APlomNeighbours* APlomNeighbours::ms_pInstalled = TNULL;
 
@@ -76,6 +78,37 @@ TINT APlomNeighbours::GetLandmarkTriggerCount(void* a_pLandmark)
 TINT APlomNeighbours::GetLandmarkTriggerValue(void* a_pLandmark, TINT a_iTrigger)
 {
 	return a_pLandmark != TNULL ? static_cast<ALandmarkInstance*>(a_pLandmark)->GetTriggerCounter(a_iTrigger) : 0;
+}
+
+void APlomNeighbours::TouchTerrainInstance(void* a_pInstance, APlomEntity* a_pPlom, const Varen::TVector4& a_rvPoint)
+{
+	ABuildingManager::OnInstanceHit(static_cast<TerrainTypes::Instance*>(a_pInstance), a_pPlom, a_rvPoint);
+}
+
+void APlomNeighbours::OnZJumpInstanceHit(void* a_pInstance, APlomEntity* a_pPlom, const Varen::TVector4& a_rvHit)
+{
+	ABuildingManager::OnInstanceHit(static_cast<TerrainTypes::Instance*>(a_pInstance), a_pPlom, a_rvHit);
+}
+
+TBOOL APlomNeighbours::IsUnpaintableLandmark(void* a_pInstance)
+{
+	const ALandmarkInstance* pLandmark = ALandmarkInstance::Of(static_cast<const TerrainTypes::Instance*>(a_pInstance));
+	return pLandmark != TNULL && !pLandmark->IsReadyToPaint() && !(pLandmark->GetFlags() & ALandmarkInstance::Flags_Completed);
+}
+
+void APlomNeighbours::SetLandmarkFlag(TBOOL a_bSet)
+{
+	if (ABuildingManager* pBuildings = ABuildingManager::GetSingleton()) pBuildings->SetLandmarkCameraRequested(a_bSet);
+}
+
+void APlomNeighbours::SplatLandmark(void* a_pLandmark, TINT a_iTrigger, APlomEntity* a_pPlom)
+{
+	if (a_pLandmark != TNULL) static_cast<ALandmarkInstance*>(a_pLandmark)->OnTriggerPainted(a_iTrigger, a_pPlom);
+}
+
+TBOOL APlomNeighbours::LandmarkHasUnpaintedTriggers(void* a_pLandmark)
+{
+	return a_pLandmark != TNULL && static_cast<ALandmarkInstance*>(a_pLandmark)->GetNumActiveTriggers() > 0;
 }
 
 Varen::TParticleEffectInstance* APlomNeighbours::StartEffect(APlomEntity*, const TCHAR* a_szName,
@@ -254,6 +287,7 @@ void APlomNeighbours::PlayHeroSound(APlomEntity* a_pPlom, HEROSOUND a_eSound)
 	case HEROSOUND_Rainbow: pSound->StartRainbowSounds(); break;
 	case HEROSOUND_RainbowStop: APlomSoundComponent::StopRainbowSounds(); break;
 	case HEROSOUND_Death: pSound->PlayDeathSound(); break;
+	case HEROSOUND_LandmarkTouch: pSound->PlayBlockedContactSound(); break;
 	case HEROSOUND_ShieldHit:
 	case HEROSOUND_FirstHit: break;
 	}

@@ -117,6 +117,7 @@ public:
 		HEROSOUND_ShieldHit,
 		HEROSOUND_Death,
 		HEROSOUND_FirstHit,
+		HEROSOUND_LandmarkTouch,
 	};
 	// Timelines of the hero's HUD panel.
 	enum HUDTIMELINE : TINT
@@ -186,8 +187,8 @@ public:
 	virtual TINT GetLandmarkTriggerValue(void* a_pLandmark, TINT a_iTrigger);
 	// The boss's (an ABoss) two counts for the HUD panel: its remaining and its total hits.
 	virtual void GetBossCounts(void* a_pBoss, TINT& a_riFirst, TINT& a_riSecond);
-	// Not built yet: ABuildingManager's landmark flag.
-	virtual void SetLandmarkFlag(TBOOL) {}
+	// ABuildingManager's landmark flag (nothing without the manager).
+	virtual void SetLandmarkFlag(TBOOL a_bSet);
 	// Not built yet: the player's pad rumble pattern.
 	virtual void Rumble(APlomEntity*, TINT /*a_iPattern*/) {}
 	// Not built yet: APlayerManager::AreAllPlomsUncoloured.
@@ -314,10 +315,10 @@ public:
 	// or rests.
 	virtual void StartSwingSound(APlomEntity* a_pPlom);
 	virtual void StopSwingSound(APlomEntity* a_pPlom);
-	// Not built yet: the landmark taking one splat at a trigger from the hero (ALandmarkInstance).
-	virtual void SplatLandmark(void* /*a_pLandmark*/, TINT /*a_iTrigger*/, APlomEntity*) {}
-	// Not built yet: whether the landmark still has triggers not painted (ALandmarkInstance).
-	virtual TBOOL LandmarkHasUnpaintedTriggers(void* /*a_pLandmark*/) { return TFALSE; }
+	// The landmark (an ALandmarkInstance) taking one splat at a trigger from the hero
+	// (ALandmarkInstance::OnTriggerPainted), and whether it still has triggers not painted.
+	virtual void SplatLandmark(void* a_pLandmark, TINT a_iTrigger, APlomEntity* a_pPlom);
+	virtual TBOOL LandmarkHasUnpaintedTriggers(void* a_pLandmark);
 	// Not built yet: the viewport of the player's camera (-1 for none), whether it fades out, and
 	// its fade-out over a time.
 	virtual TINT GetPlayerViewport(APlomEntity*) { return -1; }
@@ -343,9 +344,12 @@ public:
 	virtual TBOOL IsLeechBot(ABaseEntity* a_pEntity);
 	// APlomRibbonTrailComponent::StartBurst along the impact normal (nothing without one).
 	virtual void OnRibbonTrailImpact(APlomEntity* a_pPlom, const Varen::TVector4& a_rvNormal);
-	// Not built yet: the touch operation of a terrain instance's type (TerrainTypes::InstanceType)
-	// with the hero and the contact point.
-	virtual void TouchTerrainInstance(void* /*a_pInstance*/, APlomEntity*, const Varen::TVector4& /*a_rvPoint*/) {}
+	// The touch operation of a terrain instance's (TerrainTypes::Instance) type with the hero and
+	// the contact point (ABuildingManager::OnInstanceHit).
+	virtual void TouchTerrainInstance(void* a_pInstance, APlomEntity* a_pPlom, const Varen::TVector4& a_rvPoint);
+	// Whether a terrain instance is a landmark (ALandmarkInstance) that is neither ready to take
+	// paint (ALandmarkInstance::IsReadyToPaint) nor completed.
+	virtual TBOOL IsUnpaintableLandmark(void* a_pInstance);
 
 	// Navigation ring (APlomNavRingComponent):
 	// Challenge types (AChallenge::GetType).
@@ -604,9 +608,9 @@ public:
 	virtual TINT GetGrappleCount(APlomEntity* a_pHero);
 	// Not built yet: AChallengeManager::OnZJumpSetCompleted, forwarded to the running challenge.
 	virtual void OnZJumpSetCompleted(const AZJumpData::Set*) {}
-	// Not built yet: ABuildingManager::OnInstanceHit: the hero paints or toggles the terrain
-	// instance (TerrainTypes::Instance) that a ray hit.
-	virtual void OnZJumpInstanceHit(void* /*a_pInstance*/, APlomEntity*, const Varen::TVector4& /*a_rvHit*/) {}
+	// ABuildingManager::OnInstanceHit: the hero paints or toggles the terrain instance
+	// (TerrainTypes::Instance) that a ray hit.
+	virtual void OnZJumpInstanceHit(void* a_pInstance, APlomEntity* a_pPlom, const Varen::TVector4& a_rvHit);
 	// Whether the entity's class is exactly APropTrigger. Not built yet: its 16-bit trigger id (-1
 	// for none, and for any other entity).
 	virtual TBOOL IsExactPropTrigger(ABaseEntity* a_pEntity);

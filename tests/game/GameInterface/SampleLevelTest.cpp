@@ -1345,6 +1345,7 @@ protected:
 		EXPECT_EQ(pBuildings->GetNumActive(), 2);
 		ASSERT_NO_FATAL_FAILURE(PaintSampleBuilding(oLog, oCameras));
 		ASSERT_NO_FATAL_FAILURE(ReloadPaintedBuilding(oLog));
+		ASSERT_NO_FATAL_FAILURE(RollHeroIntoSampleBuilding());
 		delete pSpin;
 		AModelFactory::GetSingleton()->DestroyInstance(pFlag);
 
@@ -1709,6 +1710,82 @@ protected:
 		EXPECT_EQ(a_rLog.At(2), std::vector<std::string>{});
 	}
 	// ---- End of a painted building across a reload of its cell ----
+	// ---- Painting by touch ----
+	// A coloured hero rolls into the streamed building (painted red from code just before) and
+	// its touch paints it: the building takes the hero's colour through its transition and the
+	// frame shows the hero's bright shade on the grey, saved as "paint_by_hero.png". The
+	// level's ground ends short of the building and its world model brings no collision: the
+	// test lays a slab there and gives the building a box body named as the terrain names a body's
+	// owner, the terrain instance.
+	void RollHeroIntoSampleBuilding()
+	{
+		constexpr TINT HERO_COLOUR = 2;
+		Varen::TPhysicsManager* pPhysics = Varen::TPhysicsManager::GetSingleton();
+		ABuildingInstance* pBuilding = ABuildingManager::GetSingleton()->GetInstanceBuilding(3);
+		ASSERT_NE(pBuilding, nullptr);
+		const Varen::TVector4 vBuilding = pBuilding->GetInstancePosition();
+		TFLOAT afSlab[12] = {vBuilding.x - 12, 0, vBuilding.z - 4, vBuilding.x + 6, 0, vBuilding.z - 4,
+		                     vBuilding.x + 6, 0, vBuilding.z + 4, vBuilding.x - 12, 0, vBuilding.z + 4};
+		TINT32 aiSlab[6] = {0, 1, 2, 0, 2, 3};
+		std::unique_ptr<Varen::TPhysicsMeshContainer> pSlabMesh(
+		    Varen::TPhysicsMeshContainer::Create(afSlab, 4, aiSlab, 2, nullptr));
+		Varen::TMatrix44 oSlabAt = Varen::TMatrix44::IDENTITY;
+		Varen::TMatrix44 oBoxAt = Varen::TMatrix44::IDENTITY;
+		oBoxAt.SetTranslation(vBuilding);
+		ACollisionOwner oOwner{ACollisionOwnerKind::TerrainInstance, pBuilding->GetTerrainInstance()};
+		Varen::TPhysicsObjectContainer* pSlab =
+		    pPhysics->CreatePOC(&oSlabAt, nullptr, Varen::TPhysicsManager::MotionType_Static, 1);
+		Varen::TPhysicsManager::SetMeshShape(pSlab, pSlabMesh.get());
+		Varen::TPhysicsObjectContainer* pBox =
+		    pPhysics->CreatePOC(&oBoxAt, &oOwner, Varen::TPhysicsManager::MotionType_Static, 1);
+		Varen::TPhysicsManager::SetBoxShape(pBox, Varen::TVector4(0.5f, 0.5f, 0.5f, 0.0f));
+		for (Varen::TPhysicsObjectContainer* pBody : {pSlab, pBox}) {
+			pPhysics->SetCollisionLayer(pBody, 1);
+			pPhysics->SetCollisionTestFlags(pBody, 1);
+			pPhysics->AddBody(pBody);
+		}
+
+		// The hero comes to rest on the slab west of the building, then rolls east ("W").
+		auto* pHero = static_cast<APlomEntity*>(AEntityFactory::GetSingleton()->CreateEntity("APlomEntity"));
+		ASSERT_NE(pHero, nullptr);
+		PlayerManagerStandIn oPlayers(pHero);
+		pHero->AbsorbPaint(HERO_COLOUR);
+		pHero->SetBodyPosition(Varen::TVector4(vBuilding.x - 8.0f, -pHero->GetRadius() - 0.1f, vBuilding.z, 1.0f));
+		pHero->ZeroVelocities();
+		pHero->SetState(APlomEntity::STATE_BALLISTIC);
+		EXPECT_TRUE(FramesUntil([&] { return pHero->GetPlomState() == APlomEntity::STATE_ROLL; })) << "on the slab";
+		EXPECT_NE(pBuilding->GetCurrentColour(), HERO_COLOUR);
+		const TINT iW = AInputMap::FindCodeByName("KEY_W");
+		Key(iW, TTRUE);
+		EXPECT_TRUE(FramesUntil([&] { return pBuilding->GetCurrentColour() == HERO_COLOUR; }))
+		    << "the hero rolled into the building and painted it; it got to x " << pHero->GetBodyPosition().x;
+		Key(iW, TFALSE);
+		// Out of the picture.
+		pHero->SuspendPhysics(TTRUE);
+		pHero->SetBodyPosition(Varen::TVector4(vBuilding.x - 40.0f, -pHero->GetRadius(), vBuilding.z, 1.0f));
+
+		AJellyShader* pJelly = AJellyShader::GetSingleton();
+		ASSERT_NE(pJelly, nullptr);
+		EXPECT_TRUE(FramesUntil([&] { return !pJelly->IsBuildingInTransition(pBuilding); }));
+		const TUINT32 uiPainted = pBuilding->GetAmbientColour();
+		EXPECT_NE(uiPainted, 0xFFE03020u) << "no longer the red painted from code";
+		// The grey texture (0xB0) tinted by the painted shade, red in the lowest byte.
+		TUINT32 uiExpected = 0;
+		for (int c = 0; c < 3; c++) uiExpected |= ((uiPainted >> (16 - 8 * c)) & 0xFF) * 0xB0 / 0xFF << (8 * c);
+		ASSERT_TRUE(Frame());
+		Varen::TRenderDX11* pRender = Varen::TRenderDX11::GetSingleton();
+		const std::vector<TUINT32> vecPixels = CentrePixels(pRender, 2);
+		ASSERT_FALSE(vecPixels.empty());
+		for (TUINT32 uiPixel : vecPixels)
+			for (int c = 0; c < 3; c++)
+				EXPECT_NEAR(int((uiPixel >> (8 * c)) & 0xFF), int((uiExpected >> (8 * c)) & 0xFF), 8) << std::hex << uiPixel;
+		EXPECT_TRUE(Varen::DevShot::CaptureBackBuffer(pRender->GetDevice(), pRender->GetDeviceContext(),
+		                                              pRender->GetBackBuffer(), "paint_by_hero.png"));
+
+		AEntityFactory::GetSingleton()->DestroyEntity(pHero);
+		pPhysics->DestroyPOC(pSlab);
+		pPhysics->DestroyPOC(pBox);
+	}
 
 	// ---- The hero's shadow ----
 	// Hero 0 held in the air 3 units above the test's floor (physics suspended), where a grey slab

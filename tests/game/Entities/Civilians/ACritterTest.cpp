@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "game/Entities/ACiv.h"
 #include "game/Entities/ACritter.h"
+#include "game/Entities/AEntityHash.h"
 #include "game/Entities/ARollingReach.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "tests/game/Entities/Civilians/CivTestSupport.h"
@@ -125,6 +127,50 @@ TEST_F(ACritterTest, TheRollingHeroReachesOnlyVisibleCrittersInsideItsRadius)
 	ACritter& rUnder = Make({P::Int("Start Invisible", 0)}, TVector4(50.0f, 0.0f, 50.3f, 1.0f));
 	ARollingReach::ReactAround(&m_oHero, TVector4(50.0f, 0.0f, 50.0f, 1.0f), 1.0f);
 	EXPECT_EQ(rUnder.GetState(), 1);
+}
+
+// Counts, when a civilian first reacts to the inked hero rolling by, the critters already stirred.
+class CivReactionProbe : public RecordingNeighbours
+{
+public:
+	CivReactionProbe(ABaseEntity* a_pHero, const std::vector<ACritter*>& a_rCritters) : m_rCritters(a_rCritters)
+	{
+		m_pHero = a_pHero;
+		m_iHeroColour = ACiv::COLOUR_Ink;
+	}
+	void StartHeroFaceOverride(ABaseEntity*, TFLOAT) override
+	{
+		if (m_iStirredBefore < 0) m_iStirredBefore = Stirred();
+	}
+	int Stirred() const
+	{
+		int iCount = 0;
+		for (const ACritter* pCritter : m_rCritters) iCount += pCritter->GetState() == 1 ? 1 : 0;
+		return iCount;
+	}
+
+	const std::vector<ACritter*>& m_rCritters;
+	int m_iStirredBefore = -1;
+};
+
+TEST_F(ACritterTest, TheRollingHeroStirsEveryCritterBeforeAnyCivilianEachKindFromItsOwnQuery)
+{
+	// A freed civilian amid as many critters as one hash query returns, all within the reach.
+	ACiv& rCiv = MakeCiv({P::Int("CivType", 2)}, TVector4(0.1f, 0.0f, 0.1f, 1.0f));
+	rCiv.Liberate(3, TTRUE);
+	rCiv.OnUpdate(STATE_TIME + 0.01f);
+	std::vector<ACritter*> vecCritters;
+	const float fStep = 0.15f;
+	for (int i = 0; int(vecCritters.size()) < AEntityHash::MAX_RESULTS; i++) {
+		const TVector4 vAt(fStep * float(i % 33 - 16), 0.0f, fStep * float(i / 33 - 16), 1.0f);
+		if (vAt.x * vAt.x + vAt.z * vAt.z < 2.5f * 2.5f) vecCritters.push_back(&Make({P::Int("Start Invisible", 0)}, vAt));
+	}
+	CivReactionProbe oProbe(&m_oHero, vecCritters);
+
+	ARollingReach::ReactAround(&m_oHero, TVector4(0.0f, 0.0f, 0.0f, 1.0f), 4.0f);
+	EXPECT_EQ(oProbe.Stirred(), AEntityHash::MAX_RESULTS) << "the civilian shares no cap with the critters";
+	EXPECT_EQ(rCiv.GetColourIndex(), ACiv::COLOUR_Ink) << "the inked hero reached the civilian";
+	EXPECT_EQ(oProbe.m_iStirredBefore, AEntityHash::MAX_RESULTS) << "critters react first";
 }
 
 TEST_F(ACritterTest, AnOutOfRangeTypeIsReportedAndStillORedIn)
