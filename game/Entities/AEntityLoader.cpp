@@ -72,6 +72,21 @@ TBOOL AEntityLoader::EntityData::IsContainedIn(const TVRB& a_rVRB) const
 	       TVRBSpan::IsArrayOf(&a_rVRB, m_pWaypointSetTargets.Get(), TINT64(m_iWaypointSetTargetCount) * 2);
 }
 
+TBOOL AEntityLoader::EntityData::HasUsablePlacement() const
+{
+	const auto IsUsable = [](const TFLOAT* a_pValues, TINT a_iCount) {
+		for (TINT i = 0; i < a_iCount; i++) {
+			// The file's floats are only 4-aligned.
+			TFLOAT fValue;
+			std::memcpy(&fValue, a_pValues + i, sizeof(fValue));
+			// Written so that NaN fails too.
+			if (!(std::fabs(fValue) <= PLACEMENT_LIMIT)) return TFALSE;
+		}
+		return TTRUE;
+	};
+	return IsUsable(m_pTransform.Get(), MATRIX_FLOATS) && IsUsable(m_pBoundingExtents.Get(), VECTOR_FLOATS);
+}
+
 AEntityLoader::AEntityLoader() : AEntityLoader(TNULL)
 {
 	if (ACurrentLevelInformation* pLevel = ACurrentLevelInformation::GetSingleton())
@@ -126,6 +141,9 @@ void AEntityLoader::CreateEntities()
 		const EntityData& rRecord = m_pParamList->m_pEntities.Get()[m_iCurEnt++];
 		if (!rRecord.IsContainedIn(*m_pEntityFile))
 			TUtil::Log(2, "Placed entity %d lies outside the entity file: skipped", m_iCurEnt - 1);
+		else if (!rRecord.HasUsablePlacement())
+			TUtil::Log(2, "Placed entity %d ('%s') has a placement or extents that are not finite or beyond %g: skipped",
+			           m_iCurEnt - 1, rRecord.GetClassName(), double(PLACEMENT_LIMIT));
 		else if (!IsSkippedInLevelType(rRecord))
 			CreateEntity(rRecord);
 		oTimer.Update();

@@ -22,6 +22,9 @@ public:
 	static constexpr const TCHAR* LIST_SYMBOL = "EntitiesMain";
 	// Seconds of work a call does at most, but always at least one whole record.
 	static constexpr TFLOAT SLICE_TIME = 0.005f;
+	// The largest magnitude of a placement or extents float: far beyond any level, and small
+	// enough that squares and cell indices stay finite.
+	static constexpr TFLOAT PLACEMENT_LIMIT = 1.0e6f;
 
 	// A placed entity: its class name and parameters, then its placement and links.
 	struct EntityData : public AEntityParams
@@ -36,6 +39,8 @@ public:
 
 		// Whether the record and everything it leads to lie inside the file.
 		TBOOL IsContainedIn(const Varen::TVRB& a_rVRB) const;
+		// Whether every float of the matrix and the extents is finite and within PLACEMENT_LIMIT.
+		TBOOL HasUsablePlacement() const;
 
 		// Sixteen floats: rows 0 to 2 the axes, row 3 the position.
 		Varen::TPtr32<const TFLOAT> m_pTransform;

@@ -1,5 +1,6 @@
 #include "game/Entities/AEntityPhysicsData.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "engine/Core/TDebug.h"
@@ -89,6 +90,31 @@ void LogRefused(const TCHAR* a_szReason)
 	Varen::TUtil::Log(2, "Entity physics refused: %s", a_szReason);
 }
 
+// a_iCount floats from a_pValues, which need not be an array.
+TBOOL AreFinite(const void* a_pValues, TINT a_iCount)
+{
+	for (TINT i = 0; i < a_iCount; i++) {
+		TFLOAT fValue;
+		std::memcpy(&fValue, static_cast<const TUINT8*>(a_pValues) + i * sizeof(TFLOAT), sizeof(TFLOAT));
+		if (!std::isfinite(fValue)) return TFALSE;
+	}
+	return TTRUE;
+}
+
+// What the kit cannot take in a description or a shape: NaN or infinity.
+const TCHAR* CheckFloats(const AEntityPhysicsData::Description& a_rDescription, const AEntityPhysicsData::Shape* a_pShapes,
+                         TINT a_iCount)
+{
+	const TFLOAT afDescription[] = {a_rDescription.m_fMass, a_rDescription.m_fLinearDamping, a_rDescription.m_fAngularDamping,
+	                                a_rDescription.m_afMotionValues[0], a_rDescription.m_afMotionValues[1]};
+	if (!AreFinite(afDescription, TARRAYSIZE(afDescription))) return "a description float is not finite";
+	for (TINT i = 0; i < a_iCount; i++) {
+		if (!AreFinite(&a_pShapes[i].m_oMatrix, 16) || !AreFinite(&a_pShapes[i].m_vParams, 4))
+			return "a shape float is not finite";
+	}
+	return TNULL;
+}
+
 } // namespace
 
 TUINT32 AEntityPhysicsData::GetCollisionLayer(TUINT32 a_uiSurfaceFlags)
@@ -124,6 +150,10 @@ AEntityPhysicsData* AEntityPhysicsData::Create(ABaseEntity* a_pEntity, const Des
 	TASSERT_SITE(a_iCount > 0, "a_iNumObjects > 0", "TASSERT");
 	// A body without a shape is one the kit cannot build.
 	if (a_iCount <= 0) return TNULL;
+	if (const TCHAR* szReason = CheckFloats(a_rDescription, a_pShapes, a_iCount)) {
+		LogRefused(szReason);
+		return TNULL;
+	}
 	AEntityPhysicsData* pData = new AEntityPhysicsData;
 	pData->m_pCollisionEventHandler = TNULL;
 	pData->m_pPhysicsMover = TNULL;

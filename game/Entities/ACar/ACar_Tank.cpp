@@ -166,7 +166,15 @@ void ACar::SetUpTank()
 			fShellSpeed = pShell->GetSpeed();
 		}
 	}
-	const AEnemyRecordView oRecord = AEnemyRecordView::ForType(GetEntityType(), DATA_RecordSize);
+	// A refused record leaves the turret its defaults.
+	static constexpr AEnemyRecordView::FloatRange s_aRanges[] = {
+	    AEnemyRecordView::Finite(DATA_TurnSpeed),       AEnemyRecordView::Finite(DATA_VisualAngleA),
+	    AEnemyRecordView::Finite(DATA_VisualAngleB),    AEnemyRecordView::Finite(DATA_VisualDistanceA),
+	    AEnemyRecordView::Finite(DATA_VisualDistanceB), AEnemyRecordView::Finite(DATA_ShotInterval),
+	    AEnemyRecordView::Finite(DATA_BurstDelay),      AEnemyRecordView::Finite(DATA_TargetLostWait),
+	    AEnemyRecordView::Finite(DATA_SweepAmount)};
+	AEnemyRecordView oRecord = AEnemyRecordView::ForType(GetEntityType(), DATA_RecordSize);
+	if (!oRecord.CheckFloats(s_aRanges)) oRecord = AEnemyRecordView();
 	rTurret.Configure(oRecord.GetFloat(DATA_SweepAmount, 0.0f), oRecord.GetFloat(DATA_BurstDelay, 0.0f), fGravity, fShellSpeed,
 	                  oRecord.GetFloat(DATA_TurnSpeed, 0.0f), oRecord.GetFloat(DATA_VisualDistanceA, 0.0f),
 	                  oRecord.GetFloat(DATA_VisualDistanceB, 0.0f), oRecord.GetFloat(DATA_VisualAngleA, 0.0f),

@@ -88,7 +88,13 @@ AInkJet::~AInkJet()
 
 void AInkJet::OnCreate()
 {
+	// The cone's half angle is below a right angle; a refused record leaves the jet its defaults.
+	static constexpr AEnemyRecordView::FloatRange s_aRanges[] = {
+	    {DATA_ConeHalfAngle, 0.0f, 1.5707962f},          AEnemyRecordView::Finite(DATA_ConeLength),
+	    AEnemyRecordView::Finite(DATA_UnseenLimit),      AEnemyRecordView::Finite(DATA_CruiseSpeed),
+	    AEnemyRecordView::Finite(DATA_AttackSpeed),      AEnemyRecordView::Finite(DATA_LeechCheckRadius)};
 	m_oData = AEnemyRecordView::ForType(GetEntityType(), DATA_RecordSize);
+	if (!m_oData.CheckFloats(s_aRanges)) m_oData = AEnemyRecordView();
 	APropPlatform::OnCreate();
 	TPhysicsManager* pPhysics = TPhysicsManager::GetSingleton();
 	if (pPhysics == TNULL || m_pCollisionQueryHelper != TNULL) return;

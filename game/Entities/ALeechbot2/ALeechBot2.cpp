@@ -79,6 +79,13 @@ TUINT32 RandomBasicColour()
 
 } // namespace
 
+TBOOL ALeechBot2::CheckEntityData() const
+{
+	static constexpr AEnemyRecordView::FloatRange s_aRanges[] = {AEnemyRecordView::Finite(DATA_DrainInterval),
+	                                                             AEnemyRecordView::Finite(DATA_ReappearDelay)};
+	return AEnemyGrappler::CheckEntityData() && m_oData.CheckFloats(s_aRanges);
+}
+
 ALeechBot2::ALeechBot2()
     : m_uiType(LeechBot_Invalid), m_uiFlags(0), m_uiColour(0), m_fFill(0.0f), m_fTouchCooldown(0.0f), m_fReappearCountdown(-1.0f)
 {

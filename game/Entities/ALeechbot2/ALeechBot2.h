@@ -117,6 +117,7 @@ public:
 	void OnUpdate(TFLOAT a_fDeltaTime) override;
 	void OnLODChanged(TUINT32 a_uiNewLOD) override;
 	void OnCreate() override;
+	TBOOL CheckEntityData() const override;
 	void OnLevelLoaded() override;
 	TBOOL IsDead() const override;
 	void OnMessage(ABaseEntity* a_pCaller, AEntityIOPacket* a_pPacket) override;

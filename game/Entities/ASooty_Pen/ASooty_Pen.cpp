@@ -26,6 +26,14 @@ TDEFINE_CLASS(ASooty_Pen, AEnemyMelee);
 
 TBOOL ASooty_Pen::sm_bModelPrepared = TFALSE;
 
+TBOOL ASooty_Pen::CheckEntityData() const
+{
+	static constexpr AEnemyRecordView::FloatRange s_aRanges[] = {AEnemyRecordView::Finite(DATA_SprayDuration),
+	                                                             AEnemyRecordView::Finite(DATA_SprayLength),
+	                                                             AEnemyRecordView::Finite(DATA_SprayConeAngle)};
+	return AEnemyMelee::CheckEntityData() && m_oData.CheckFloats(s_aRanges);
+}
+
 ASooty_Pen::ASooty_Pen() : m_fSprayTime(0.0f)
 {
 	// The first pen loaded for a level prepares the shared model again.

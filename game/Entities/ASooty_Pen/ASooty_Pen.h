@@ -42,6 +42,7 @@ public:
 
 	// ABaseEntity.
 	void OnCreate() override;
+	TBOOL CheckEntityData() const override;
 	void OnLevelLoaded() override;
 	void OnMessage(ABaseEntity* a_pCaller, AEntityIOPacket* a_pPacket) override;
 	TINT GetMaxHitPoints() override { return m_oData.GetInt(DATA_HitPoints, 0); }

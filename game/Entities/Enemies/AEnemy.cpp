@@ -109,6 +109,20 @@ void AEnemy::BindEntityData()
 	m_oData = AEnemyRecordView::ForType(GetEntityType(), DATA_RecordSize);
 }
 
+TBOOL AEnemy::CheckEntityData() const
+{
+	typedef AEnemyRecordView View;
+	static constexpr View::FloatRange s_aRanges[] = {
+	    View::Finite(DATA_SightRadius),       View::Finite(DATA_WalkSpeed),          View::Finite(DATA_RunSpeed),
+	    View::Finite(DATA_TurnSpeedScale),    View::Finite(DATA_AlertDuration),      View::Finite(DATA_PathTimeLimit),
+	    View::Finite(DATA_ReplanInterval),    View::Finite(DATA_AttackDistanceMin),  View::Finite(DATA_AttackDistanceMax),
+	    View::Finite(DATA_ApproachDistanceMin), View::Finite(DATA_ApproachDistanceMax), View::Finite(DATA_ApproachReach),
+	    View::Finite(DATA_RecoverTime),       View::Finite(DATA_PatrolTimeLimit),    View::Finite(DATA_MinDist),
+	    View::Finite(DATA_MaxDist),           {DATA_FidgetChance, 0.0f, 1.0f},       View::Finite(DATA_LeashRadius),
+	    View::Finite(DATA_HomeRange)};
+	return m_oData.CheckFloats(s_aRanges) && m_oData.CheckFloatArray(DATA_HalfExtents, 4, -View::FLOAT_MAX, View::FLOAT_MAX);
+}
+
 void AEnemy::OnCreate()
 {
 	BindEntityData();

@@ -267,6 +267,9 @@ public:
 	AEntityComponent2* GetComponent(TINT a_eKind);
 
 	const AEnemyRecordView& GetData() const { return m_oData; }
+	// Whether the floats the enemy uses from its class record are finite and in range; a refused
+	// record is logged once. The enemy manager makes no pool of a class whose record is refused.
+	virtual TBOOL CheckEntityData() const;
 	const Varen::TVector4& GetSpawnPosition() const { return m_vSpawnPosition; }
 	void SetSpawnPosition(const Varen::TVector4& a_rvPosition) { m_vSpawnPosition = a_rvPosition; }
 	TUINT16 GetEnemyFlags() const { return m_uiEnemyFlags; }

@@ -52,6 +52,13 @@ TVector4 Rotate(const TMatrix44& a_rRotation, const TVector4& a_rvVector)
 
 } // namespace
 
+TBOOL AEnemyGrappler::CheckEntityData() const
+{
+	static constexpr AEnemyRecordView::FloatRange s_aRanges[] = {AEnemyRecordView::Finite(DATA_LeapSpeed),
+	                                                             AEnemyRecordView::Finite(DATA_LeapGravityFactor)};
+	return AEnemy::CheckEntityData() && m_oData.CheckFloats(s_aRanges);
+}
+
 AEnemyGrappler::AEnemyGrappler()
     : m_uiGrappleMode(GRAPPLEMODE_Unset), m_iPlayerIndex(ENEMYGRAPPLER_INVALID_PLAYERINDEX), m_iShakeCount(0),
       m_pPlayer(TNULL), m_vPlayerNormal(0.0f, -1.0f, 0.0f, 1.0f), m_vTangent(1.0f, 0.0f, 0.0f, 1.0f),

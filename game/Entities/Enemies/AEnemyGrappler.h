@@ -92,6 +92,7 @@ public:
 
 	// ABaseEntity.
 	void OnCreate() override;
+	TBOOL CheckEntityData() const override;
 	void OnDestroy() override;
 	void OnUpdate(TFLOAT a_fDeltaTime) override;
 	void OnMessage(ABaseEntity* a_pCaller, AEntityIOPacket* a_pPacket) override;

@@ -32,6 +32,20 @@ constexpr TINT LEVELMODE_FreePaint = 1;
 // Kinds in the order PrepareComponents makes them: the model first.
 constexpr TINT s_aiPrepareOrder[AEnemy::COMPONENT_Count] = {1, 0, 2, 3, 4, 5, 6, 7};
 
+// The record's floats: the arrive distance, the six threat weightings, the approach penalty and
+// the removal delay.
+constexpr AEnemyRecordView::FloatRange s_aDataRanges[] = {
+    AEnemyRecordView::Finite(AEnemyManager::DATA_ArriveDistance),
+    AEnemyRecordView::Finite(AEnemyManager::DATA_ThreatTuning),
+    AEnemyRecordView::Finite(AEnemyManager::DATA_ThreatTuning + 4),
+    AEnemyRecordView::Finite(AEnemyManager::DATA_ThreatTuning + 8),
+    AEnemyRecordView::Finite(AEnemyManager::DATA_ThreatTuning + 12),
+    AEnemyRecordView::Finite(AEnemyManager::DATA_ThreatTuning + 16),
+    AEnemyRecordView::Finite(AEnemyManager::DATA_ThreatTuning + 20),
+    AEnemyRecordView::Finite(AEnemyManager::DATA_ApproachPenaltyStep),
+    AEnemyRecordView::Finite(AEnemyManager::DATA_ApproachPenaltyCap),
+    AEnemyRecordView::Finite(AEnemyManager::DATA_RemovalDelay)};
+
 TBOOL IsSoldierType(TINT a_eType)
 {
 	return a_eType == ENEMYTYPE_Baton || a_eType == ENEMYTYPE_Pen || a_eType == ENEMYTYPE_BatonElite;
@@ -79,6 +93,8 @@ void AEnemyManager::ReloadData()
 	if (pRecord == TNULL) Varen::TUtil::Log(2, "The entity data has no '%s': the enemies take default tuning", DATA_SYMBOL);
 	m_oData = AEnemyRecordView(pRecord, pData != TNULL ? pData->GetVRB(AEntityData::FILE_EntityData) : TNULL,
 	                           DATA_RecordSize, DATA_SYMBOL);
+	// A refused record leaves the enemies their default tuning.
+	if (!m_oData.CheckFloats(s_aDataRanges)) m_oData = AEnemyRecordView();
 }
 
 AEnemyListNode* AEnemyManager::NewListNode()
@@ -113,6 +129,12 @@ void AEnemyManager::CreatePool(TINT a_eType, TINT a_iCount)
 			// Something that is no enemy stays the factory's.
 			DeleteListNode(pNode);
 			continue;
+		}
+		if (i == 0 && !pEnemy->CheckEntityData()) {
+			// A refused class record makes no pool; the record has said why.
+			DeleteListNode(pNode);
+			pFactory->DestroyEntity(pEnemy);
+			return;
 		}
 		pEnemy->SetHashed(TFALSE);
 		pFactory->RemoveEntity(pEnemy);

@@ -37,6 +37,13 @@ constexpr TINT BLEND_Soldier = 13;
 
 } // namespace
 
+TBOOL AEnemyMelee::CheckEntityData() const
+{
+	static constexpr AEnemyRecordView::FloatRange s_aRanges[] = {
+	    {DATA_StrikeCone, -1.0f, 1.0f}, AEnemyRecordView::Finite(DATA_LungeSpeed), AEnemyRecordView::Finite(DATA_LungeTime)};
+	return AEnemy::CheckEntityData() && m_oData.CheckFloats(s_aRanges);
+}
+
 AEnemyMelee::AEnemyMelee()
 {
 	m_uiEnemyFlags |= ENEMYFLAG_Melee;

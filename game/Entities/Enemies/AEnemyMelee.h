@@ -56,6 +56,7 @@ public:
 
 	AEnemyMelee();
 
+	TBOOL CheckEntityData() const override;
 	void OnEnterState(TINT a_iState) override;
 	void StartCurrentTask() override;
 	TBOOL UpdateCurrentTask(TFLOAT a_fDeltaTime) override;

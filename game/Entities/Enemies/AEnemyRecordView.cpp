@@ -1,5 +1,6 @@
 #include "game/Entities/Enemies/AEnemyRecordView.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "engine/File/TVRBSpan.h"
@@ -25,7 +26,8 @@ AEnemyRecordView AEnemyRecordView::ForType(const AEntityFactory::EntityType* a_p
 
 AEnemyRecordView::AEnemyRecordView(const void* a_pRecord, const Varen::TVRB* a_pVRB, TUINT32 a_uiWanted,
                                    const TCHAR* a_szName)
-    : m_pRecord(static_cast<const TUINT8*>(a_pRecord)), m_pVRB(a_pVRB), m_uiSize(0), m_uiWanted(a_uiWanted)
+    : m_pRecord(static_cast<const TUINT8*>(a_pRecord)), m_pVRB(a_pVRB), m_szName(a_szName), m_uiSize(0),
+      m_uiWanted(a_uiWanted)
 {
 	if (m_pRecord == TNULL) return;
 	if (TVRBSpan::IsInside(m_pVRB, m_pRecord, a_uiWanted)) {
@@ -63,6 +65,37 @@ TFLOAT AEnemyRecordView::GetFloat(TUINT32 a_uiOffset, TFLOAT a_fDefault) const
 	TFLOAT fValue;
 	std::memcpy(&fValue, m_pRecord + a_uiOffset, 4);
 	return fValue;
+}
+
+TBOOL AEnemyRecordView::IsAccepted(TFLOAT a_fValue, TUINT32 a_uiOffset, TFLOAT a_fMin, TFLOAT a_fMax) const
+{
+	if (std::isfinite(a_fValue) && a_fValue >= a_fMin && a_fValue <= a_fMax) return TTRUE;
+	Varen::TUtil::Log(2, "Enemy record '%s' refused: the float at byte %u is %g, outside %g to %g",
+	                  m_szName != TNULL ? m_szName : "?", a_uiOffset, double(a_fValue), double(a_fMin), double(a_fMax));
+	return TFALSE;
+}
+
+TBOOL AEnemyRecordView::CheckFloats(const FloatRange* a_pRanges, TUINT32 a_uiCount) const
+{
+	for (TUINT32 i = 0; i < a_uiCount; i++) {
+		const FloatRange& rRange = a_pRanges[i];
+		if (HasField(rRange.m_uiOffset) &&
+		    !IsAccepted(GetFloat(rRange.m_uiOffset, 0.0f), rRange.m_uiOffset, rRange.m_fMin, rRange.m_fMax))
+			return TFALSE;
+	}
+	return TTRUE;
+}
+
+TBOOL AEnemyRecordView::CheckFloatArray(TUINT32 a_uiOffset, TUINT32 a_uiCount, TFLOAT a_fMin, TFLOAT a_fMax) const
+{
+	const TUINT8* pArray = static_cast<const TUINT8*>(GetPointer(a_uiOffset, a_uiCount * 4));
+	if (pArray == TNULL) return TTRUE;
+	for (TUINT32 i = 0; i < a_uiCount; i++) {
+		TFLOAT fValue;
+		std::memcpy(&fValue, pArray + i * 4, 4);
+		if (!IsAccepted(fValue, a_uiOffset, a_fMin, a_fMax)) return TFALSE;
+	}
+	return TTRUE;
 }
 
 const void* AEnemyRecordView::ReadPointer(TUINT32 a_uiOffset) const

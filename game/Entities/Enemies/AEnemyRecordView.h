@@ -31,6 +31,27 @@ public:
 
 	TINT32 GetInt(TUINT32 a_uiOffset, TINT32 a_iDefault) const;
 	TFLOAT GetFloat(TUINT32 a_uiOffset, TFLOAT a_fDefault) const;
+	// A float field a reader uses and the values it accepts, both ends included.
+	struct FloatRange
+	{
+		TUINT32 m_uiOffset;
+		TFLOAT m_fMin;
+		TFLOAT m_fMax;
+	};
+	// The largest float: a range up to it takes every finite value.
+	static constexpr TFLOAT FLOAT_MAX = 3.4028235e38f;
+	static constexpr FloatRange Finite(TUINT32 a_uiOffset) { return {a_uiOffset, -FLOAT_MAX, FLOAT_MAX}; }
+	// Whether every listed field the record holds is finite and inside its range. The first field
+	// that is not is logged as one Error line naming the record.
+	TBOOL CheckFloats(const FloatRange* a_pRanges, TUINT32 a_uiCount) const;
+	template <TUINT32 N>
+	TBOOL CheckFloats(const FloatRange (&a_aRanges)[N]) const
+	{
+		return CheckFloats(a_aRanges, N);
+	}
+	// The same for the a_uiCount floats that the pointer field at a_uiOffset leads to, when it
+	// leads to them inside the container.
+	TBOOL CheckFloatArray(TUINT32 a_uiOffset, TUINT32 a_uiCount, TFLOAT a_fMin, TFLOAT a_fMax) const;
 	// A 32-bit pointer field to a zero-terminated text inside the container.
 	const TCHAR* GetText(TUINT32 a_uiOffset) const;
 	// A 32-bit pointer field to a_uiSize bytes of 4-byte fields inside the container.
@@ -39,9 +60,12 @@ public:
 private:
 	TBOOL HasField(TUINT32 a_uiOffset) const { return a_uiOffset <= m_uiSize && m_uiSize - a_uiOffset >= 4; }
 	const void* ReadPointer(TUINT32 a_uiOffset) const;
+	TBOOL IsAccepted(TFLOAT a_fValue, TUINT32 a_uiOffset, TFLOAT a_fMin, TFLOAT a_fMax) const;
 
 	const TUINT8* m_pRecord = TNULL;
 	const Varen::TVRB* m_pVRB = TNULL;
+	// The caller's name of the record, for messages; it must outlive the view.
+	const TCHAR* m_szName = TNULL;
 	TUINT32 m_uiSize = 0;
 	TUINT32 m_uiWanted = 0;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -212,6 +213,55 @@ TEST_F(AEntityPhysicsTest, APayloadWithoutShapesOrWithAnUnknownShapeCodeGivesNoB
 	                                             *m_pParam, TFALSE),
 	          nullptr);
 	EXPECT_EQ(s_vecErrors, std::vector<std::string>{"Entity physics refused: description outside the file"});
+}
+
+TEST_F(AEntityPhysicsTest, ADescriptionOrShapeFloatThatIsNotFiniteGivesNoBody)
+{
+	const float fNaN = std::numeric_limits<float>::quiet_NaN();
+	const float fInfinity = std::numeric_limits<float>::infinity();
+	// A description byte (mass, dampings, motion values) or, with byte 0, a shape's float: its
+	// matrix element (0 to 15) or value (16 to 18).
+	const struct
+	{
+		uint32_t m_uiDescriptionByte;
+		TINT m_iShapeFloat;
+		float m_fValue;
+		const char* m_szLine;
+	} aCases[] = {
+		{8, -1, fNaN, "Entity physics refused: a description float is not finite"},
+		{24, -1, fInfinity, "Entity physics refused: a description float is not finite"},
+		{28, -1, -fInfinity, "Entity physics refused: a description float is not finite"},
+		{36, -1, fNaN, "Entity physics refused: a description float is not finite"},
+		{0, 13, fNaN, "Entity physics refused: a shape float is not finite"},
+		{0, 16, fInfinity, "Entity physics refused: a shape float is not finite"},
+		{0, 18, fNaN, "Entity physics refused: a shape float is not finite"},
+		{0, -1, 0.0f, nullptr},
+	};
+	for (const auto& rCase : aCases) {
+		SCOPED_TRACE(std::to_string(rCase.m_uiDescriptionByte) + "/" + std::to_string(rCase.m_iShapeFloat));
+		s_vecErrors.clear();
+		PayloadShape oShape = Shape(5, TURNED_FLOATS, 1, 2, 3);
+		if (rCase.m_iShapeFloat >= 16) oShape.m_afValues[rCase.m_iShapeFloat - 16] = rCase.m_fValue;
+		else if (rCase.m_iShapeFloat >= 0) oShape.m_afMatrix[rCase.m_iShapeFloat] = rCase.m_fValue;
+		Load({oShape, Shape(2, IDENTITY_FLOATS, 1.0f)}, 0x2, 0, AEntityPhysicsData::Description::MOTIONCODE_Dynamic);
+		AEntityPhysicsData::Description oDescription = *m_pDescription;
+		if (rCase.m_uiDescriptionByte != 0)
+			std::memcpy(reinterpret_cast<char*>(&oDescription) + rCase.m_uiDescriptionByte, &rCase.m_fValue, sizeof(float));
+		const AEntityPhysicsData::Shape oBuilt = {TShapeBaseClass::SHAPE_SPHERE, TMatrix44::IDENTITY, TVector4(1, 0, 0, 0)};
+		AEntityPhysicsData* pFromRecord = AEntityPhysicsData::CreateFromData(m_pEntity.get(), m_pDescription, m_pVRB, *m_pParam, TFALSE);
+		AEntityPhysicsData* pBuilt = AEntityPhysicsData::Create(m_pEntity.get(), oDescription, &oBuilt, 1, TFALSE);
+		if (rCase.m_szLine == nullptr) {
+			EXPECT_NE(pFromRecord, nullptr);
+			EXPECT_NE(pBuilt, nullptr);
+			EXPECT_TRUE(s_vecErrors.empty());
+		} else {
+			EXPECT_EQ(pFromRecord == nullptr, rCase.m_iShapeFloat >= 0) << "the record's description is whole";
+			EXPECT_EQ(pBuilt == nullptr, rCase.m_uiDescriptionByte != 0) << "the built shape is whole";
+			EXPECT_EQ(s_vecErrors, std::vector<std::string>{rCase.m_szLine});
+		}
+		AEntityPhysicsData::Destroy(pFromRecord);
+		AEntityPhysicsData::Destroy(pBuilt);
+	}
 }
 
 class AEntityPhysicsMoverTest : public AEntityPhysicsTest

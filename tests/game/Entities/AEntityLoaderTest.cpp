@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -270,6 +272,44 @@ TEST_F(AEntityLoaderTest, AScaledMatrixGetsItsRotationRebuiltAndTheRecordsPositi
 	EXPECT_TRUE(rScaled.GetTranslation() == TVector4(10, 20, 30, 1));
 	const TFLOAT* pfClean = reinterpret_cast<const TFLOAT*>(&ABaseEntity::FindIDEntity(2)->GetTransform());
 	EXPECT_EQ(std::vector<TFLOAT>(pfClean, pfClean + 16), (std::vector<TFLOAT>{0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 4, 5, 6, 1}));
+}
+
+TEST_F(AEntityLoaderTest, APlacementOrExtentsThatAreNotFiniteOrHugeRefuseThatRecordAlone)
+{
+	const TFLOAT fNaN = std::numeric_limits<TFLOAT>::quiet_NaN();
+	const TFLOAT fInfinity = std::numeric_limits<TFLOAT>::infinity();
+	const TFLOAT fHuge = AEntityLoader::PLACEMENT_LIMIT * 2.0f;
+	// (matrix element or -1 for the extents, its index there, value)
+	struct Case
+	{
+		TINT m_iMatrixIndex;
+		TINT m_iExtentsIndex;
+		TFLOAT m_fValue;
+	};
+	const Case aCases[] = {{12, -1, fNaN}, {14, -1, -fInfinity}, {13, -1, fHuge}, {0, -1, fNaN},
+	                       {5, -1, fHuge}, {-1, 0, fInfinity},  {-1, 2, fNaN},   {-1, 1, -fHuge}};
+	Builder oBuilder;
+	for (TINT i = 0; i < TINT(std::size(aCases)); i++) {
+		Builder::Entity oBad = Record(EntityLevel::TYPE_ENTITY, 2 * i);
+		if (aCases[i].m_iMatrixIndex >= 0) oBad.m_afMatrix[aCases[i].m_iMatrixIndex] = aCases[i].m_fValue;
+		else oBad.m_afExtents[aCases[i].m_iExtentsIndex] = aCases[i].m_fValue;
+		Builder::Entity oGood = Record(EntityLevel::TYPE_ENTITY, 2 * i + 1);
+		oGood.SetPosition(AEntityLoader::PLACEMENT_LIMIT, -AEntityLoader::PLACEMENT_LIMIT, 0.0f);
+		oBuilder.m_vecEntities.push_back(oBad);
+		oBuilder.m_vecEntities.push_back(oGood);
+	}
+	Add(oBuilder);
+	AEntityLoader oLoader(&m_oVRB);
+	RunToEnd(oLoader);
+
+	ASSERT_EQ(s_vecErrors.size(), std::size(aCases));
+	for (TINT i = 0; i < TINT(std::size(aCases)); i++) {
+		EXPECT_EQ(ABaseEntity::FindIDEntity(2 * i), nullptr) << "case " << i;
+		EXPECT_NE(ABaseEntity::FindIDEntity(2 * i + 1), nullptr) << "case " << i;
+		EXPECT_NE(s_vecErrors[i].find("Placed entity " + std::to_string(2 * i) + " ('" + EntityLevel::TYPE_ENTITY + "')"),
+		          std::string::npos)
+		    << s_vecErrors[i];
+	}
 }
 
 TEST_F(AEntityLoaderTest, OnlyTheExactAutoCameraNameIsRegistered)

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "engine/Varen/TUtil.h"
+#include "game/Entities/ALeechbot2/ALeechBot2.h"
+#include "game/Entities/Enemies/AEnemyMelee.h"
 #include "game/Entities/Enemies/AEnemyRecordView.h"
 #include "tests/game/Entities/Enemies/EnemyTestSupport.h"
 
@@ -141,6 +145,86 @@ TEST(AEnemyRecordView, AnEnemyTypeOutsideTheTableIsRefused)
 	EXPECT_FALSE(pPen->IsActive());
 	EXPECT_EQ(oLevel.Manager().GetFreeList(ENEMYTYPE_Pen).Size(), 1);
 	EXPECT_EQ(oLevel.Manager().GetUpdateList(AEnemyManager::UPDATELIST_Think).Size(), 1) << "the baton soldier's node only";
+}
+
+constexpr TFLOAT NOT_A_NUMBER = std::numeric_limits<TFLOAT>::quiet_NaN();
+constexpr TFLOAT INFINITE = std::numeric_limits<TFLOAT>::infinity();
+
+uint32_t FloatWord(TFLOAT a_fValue)
+{
+	uint32_t uiWord;
+	std::memcpy(&uiWord, &a_fValue, sizeof(uiWord));
+	return uiWord;
+}
+
+TEST(AEnemyRecordView, AKindRefusesAPoolWhoseRecordHoldsAFloatItUsesOutOfRange)
+{
+	struct Case
+	{
+		TINT m_eType;
+		const char* m_szClass;
+		TUINT32 m_uiOffset;
+		TFLOAT m_fValue;
+		TBOOL m_bRefused;
+	};
+	const Case aCases[] = {
+	    {ENEMYTYPE_Baton, "ASooty_Baton", AEnemy::DATA_SightRadius, NOT_A_NUMBER, TTRUE},
+	    {ENEMYTYPE_Baton, "ASooty_Baton", AEnemy::DATA_RunSpeed, INFINITE, TTRUE},
+	    {ENEMYTYPE_Baton, "ASooty_Baton", AEnemy::DATA_FidgetChance, 1.5f, TTRUE},
+	    {ENEMYTYPE_Baton, "ASooty_Baton", AEnemy::DATA_FidgetChance, 1.0f, TFALSE},
+	    {ENEMYTYPE_Baton, "ASooty_Baton", AEnemy::DATA_HalfExtents, NOT_A_NUMBER, TTRUE},
+	    {ENEMYTYPE_Baton, "ASooty_Baton", AEnemyMelee::DATA_StrikeCone, -1.5f, TTRUE},
+	    {ENEMYTYPE_Baton, "ASooty_Baton", AEnemyMelee::DATA_LungeTime, -INFINITE, TTRUE},
+	    // Only the pen sprays.
+	    {ENEMYTYPE_Baton, "ASooty_Baton", AEnemyMelee::DATA_SprayLength, NOT_A_NUMBER, TFALSE},
+	    {ENEMYTYPE_Pen, "ASooty_Pen", AEnemyMelee::DATA_SprayLength, NOT_A_NUMBER, TTRUE},
+	    {ENEMYTYPE_BatonElite, "ASooty_Baton_Elite", AEnemy::DATA_HomeRange, INFINITE, TTRUE},
+	    {ENEMYTYPE_LeechBot, "ALeechBot2", AEnemyGrappler::DATA_LeapGravityFactor, NOT_A_NUMBER, TTRUE},
+	    {ENEMYTYPE_LeechBot, "ALeechBot2", ALeechBot2::DATA_DrainInterval, INFINITE, TTRUE},
+	    {ENEMYTYPE_LeechBot, "ALeechBot2", AEnemy::DATA_WalkSpeed, 1.0e30f, TFALSE}};
+	for (const Case& rCase : aCases) {
+		SCOPED_TRACE(std::string(rCase.m_szClass) + " byte " + std::to_string(rCase.m_uiOffset));
+		LogLines oLog;
+		LevelData oData;
+		VarenFormats::EnemyData& rType = oData.m_aTypes[rCase.m_eType];
+		rType.m_strClass = rCase.m_szClass;
+		if (rCase.m_uiOffset == AEnemy::DATA_HalfExtents) rType.m_afHalfExtents[1] = rCase.m_fValue;
+		else rType.m_vecExtraWords = {{rCase.m_uiOffset, FloatWord(rCase.m_fValue)}};
+		EnemyLevel oLevel(oData);
+		const TINT eOther = rCase.m_eType == ENEMYTYPE_Baton ? ENEMYTYPE_Pen : ENEMYTYPE_Baton;
+		oLevel.CreatePools({{rCase.m_eType, 2}, {eOther, 1}});
+		EXPECT_EQ(oLevel.Manager().GetFreeList(rCase.m_eType).Size(), rCase.m_bRefused ? 0 : 2);
+		EXPECT_EQ(oLevel.Manager().GetFreeList(eOther).Size(), 1) << "the other pool is made";
+		EXPECT_EQ(oLog.Count(std::string(rCase.m_szClass) + "' refused"), rCase.m_bRefused ? 1u : 0u);
+		EXPECT_EQ(oLog.Count("refused"), rCase.m_bRefused ? 1u : 0u);
+	}
+}
+
+TEST(AEnemyRecordView, TheManagerRefusesARecordWithAFloatThatIsNotFinite)
+{
+	struct Case
+	{
+		TINT m_iField;
+		TFLOAT m_fValue;
+		TBOOL m_bRefused;
+	};
+	// Field -1 the arrive distance, 0 to 5 the threat weightings, 6 the removal delay.
+	const Case aCases[] = {{-1, NOT_A_NUMBER, TTRUE}, {5, INFINITE, TTRUE}, {6, -INFINITE, TTRUE}, {6, 1.0e30f, TFALSE}};
+	for (const Case& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_iField);
+		LogLines oLog;
+		LevelData oData;
+		if (rCase.m_iField < 0) oData.m_oManager.m_fArriveDistance = rCase.m_fValue;
+		else if (rCase.m_iField < 6) oData.m_oManager.m_afThreatTuning[rCase.m_iField] = rCase.m_fValue;
+		else oData.m_oManager.m_fRemovalDelay = rCase.m_fValue;
+		EnemyLevel oLevel(oData);
+		EXPECT_EQ(oLevel.Manager().GetData().HasRecord(), !rCase.m_bRefused);
+		EXPECT_EQ(oLog.Count("Enemy record 'Enemies_data_EntityData' refused"), rCase.m_bRefused ? 1u : 0u);
+		oLevel.CreatePools({{ENEMYTYPE_Baton, 1}});
+		AEnemy* pEnemy = oLevel.Spawn(ENEMYTYPE_Baton);
+		ASSERT_NE(pEnemy, nullptr);
+		EXPECT_EQ(pEnemy->GetArriveDistance(), rCase.m_bRefused ? AEnemyManager::DEFAULT_ARRIVE_DISTANCE : 0.5f);
+	}
 }
 
 } // namespace
