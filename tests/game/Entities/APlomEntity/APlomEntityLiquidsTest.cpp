@@ -4,6 +4,7 @@
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsMeshContainer.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
+#include "game/Entities/AEntityFactory.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
@@ -189,6 +190,24 @@ TEST_F(APlomEntityLiquidsTest, AForceFieldHoldsTheNormalSpeedBetweenTheDepthTarg
 	TPhysicsManager::SetLinearVelocity(m_pHero->GetBody(), TVector4(0, -10.0f * pSize->m_fMaxSpeed, 0, 0));
 	m_pHero->UpdateForceFields();
 	EXPECT_NEAR(-Velocity().y, pSize->m_fMaxSpeed, 1e-3f);
+}
+
+// A hero just made, its body never rebuilt, let go deep in water: buoyancy (1.6 x 80 up) beats
+// the world's gravity, so it rises.
+TEST_F(APlomEntityLiquidsTest, ANewHeroDeepInWaterRises)
+{
+	constexpr TFLOAT FRAME = 1.0f / 60.0f;
+	AddVolume(-10.0f, APlomEntity::SURFACE_WATER, APlomEntity::LAYER_LIQUID);
+	PlaceAt(-4.0f);
+	const Varen::TPhysicsObjectContainer* pBirthBody = m_pHero->GetBody();
+	for (TINT iFrame = 0; iFrame < 30; iFrame++) {
+		m_oLevel.Physics().Update(FRAME);
+		AEntityFactory::GetSingleton()->Tick(FRAME, TFALSE);
+	}
+	EXPECT_EQ(m_pHero->GetPlomState(), APlomEntity::STATE_FLOAT);
+	EXPECT_EQ(m_pHero->GetBody(), pBirthBody);
+	EXPECT_LT(Velocity().y, 0.0f);
+	EXPECT_LT(m_pHero->GetBodyPosition().y, -4.0f);
 }
 
 TEST_F(APlomEntityLiquidsTest, AFieldEdgeActsOnlyOverItsOwnTriangle)
