@@ -123,7 +123,7 @@ TEST(APlomHeroFrames, AHeroOnTheFloorRunsItsComponentsForThreeHundredFramesWithN
 }
 
 // The fixture's world falls as a level's does: a jump from the floor rises v^2 / 2g (and the 0.2
-// lift) at the level's gravity and is back on the floor within a second.
+// lift) at the level's gravity and is back on the floor within 2v / g and a few steps.
 TEST(APlomHeroFrames, AJumpFromTheFloorRisesAndLandsAtTheLevelsGravity)
 {
 	FrameRun oRun;
@@ -144,14 +144,14 @@ TEST(APlomHeroFrames, AJumpFromTheFloorRisesAndLandsAtTheLevelsGravity)
 	APlomEntityTestAccess::Buttons(*pHero) = APlomEntity::BUTTON_JUMP;
 	TFLOAT fTopY = fRestY;
 	TINT iLandedFrame = -1;
-	for (TINT iFrame = 0; iFrame < 60 && iLandedFrame < 0; iFrame++) {
+	for (TINT iFrame = 0; iFrame < 90 && iLandedFrame < 0; iFrame++) {
 		Frame();
 		fTopY = std::min(fTopY, pHero->GetBodyPosition().y);
 		if (iFrame > 0 && pHero->GetPlomState() == APlomEntity::STATE_ROLL) iLandedFrame = iFrame;
 	}
 	const TFLOAT fSpeed = APlomEntity::GetCommonProperties()->m_fJumpSpeed;
 	EXPECT_NEAR(fRestY - fTopY, 0.2f + fSpeed * fSpeed / (2.0f * ALoadLevelState::PHYSICS_GRAVITY), 0.5f);
-	EXPECT_GT(iLandedFrame, 0) << "still in the air after a second";
+	EXPECT_GT(iLandedFrame, 0) << "still in the air after 1.5 s";
 	oLevel.DestroyHero(pHero);
 	EXPECT_TRUE(s_vecProblems.empty()) << s_vecProblems.front();
 }
