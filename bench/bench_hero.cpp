@@ -27,6 +27,7 @@
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/GameInterface/ALoadLevelState.h"
+#include "platform/physics/KitRigidBody.h"
 
 using namespace Varen;
 
@@ -296,7 +297,8 @@ void BM_HeroFrameAtGameGravity(benchmark::State& a_rState)
 	a_rState.counters["hero_y"] = pHero->GetBodyPosition().y;
 }
 
-// A dynamic sphere of the hero's radius and mass on the same floor, stepped the same way.
+// A dynamic sphere of the hero's radius and mass on the same floor, stepped the same way and kept
+// awake.
 void BM_PlainSphereFrameAtGameGravity(benchmark::State& a_rState)
 {
 	HeroScene oScene;
@@ -315,7 +317,11 @@ void BM_PlainSphereFrameAtGameGravity(benchmark::State& a_rState)
 	oScene.m_pPhysics->SetCollisionLayer(pSphere, 4);
 	oScene.m_pPhysics->SetCollisionTestFlags(pSphere, 0x2c7);
 	oScene.m_pPhysics->AddBody(pSphere);
-	for (auto _ : a_rState) oScene.m_pPhysics->Update(FRAME);
+	for (auto _ : a_rState) {
+		// Kept awake, as the hero keeps its body.
+		pSphere->m_body->Activate();
+		oScene.m_pPhysics->Update(FRAME);
+	}
 	a_rState.counters["sphere_y"] = oAt.GetTranslation().y;
 	oScene.m_pPhysics->RemoveBody(pSphere);
 	oScene.m_pPhysics->DestroyPOC(pSphere);
