@@ -3,7 +3,10 @@
 // added and removed directly; the update of four heroes with neutral neighbours against the
 // 16.7 ms frame; and one fixed physics step with four heroes resting on a level's mesh floor of
 // 20,000 triangles (each hero's step, its queries, the world step, the contact points and the
-// riding post-step) against the same four sphere queries made directly on Bullet.
+// riding post-step) against the same four sphere queries made directly on Bullet. One hero's whole
+// frame resting on that floor (its input step, the physics step with its state update, then its
+// per-frame update with the animation) against a plain sphere of the same radius and mass stepped
+// on the same floor; both worlds have the level's gravity (80) and step.
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +26,8 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
+#include "game/GameInterface/ALoadLevelState.h"
+#include "platform/physics/KitRigidBody.h"
 
 using namespace Varen;
 
@@ -93,7 +98,9 @@ public:
 	HeroScene()
 	{
 		TDebug_SetAssertHook(IgnoreAssert);
-		m_pPhysics->Create(nullptr);
+		TPhysicsManager::InitData oWorld;
+		ALoadLevelState::GetPhysicsInitData(TNULL, oWorld);
+		m_pPhysics->Create(&oWorld);
 		m_bReady = m_oProperties.IsLoaded();
 		m_pPrevious = APlomNeighbours::Install(&m_oNeighbours);
 	}
@@ -271,6 +278,55 @@ void BM_HeroPhysicsStepFourHeroes(benchmark::State& a_rState)
 	a_rState.counters["hero0_y"] = oScene.m_vecHeroes[0]->GetBodyPosition().y;
 }
 
+// One hero's frame as the game runs it, resting on the mesh floor.
+void BM_HeroFrameAtGameGravity(benchmark::State& a_rState)
+{
+	HeroScene oScene;
+	if (!oScene.m_bReady) {
+		a_rState.SkipWithError("no properties");
+		return;
+	}
+	oScene.AddFloor();
+	APlomEntity* pHero = oScene.AddHero();
+	pHero->SetBodyPosition(TVector4(0, -pHero->GetRadius(), 0, 1));
+	for (auto _ : a_rState) {
+		pHero->UpdateInput(FRAME, 0);
+		oScene.m_pPhysics->Update(FRAME);
+		pHero->OnUpdate(FRAME);
+	}
+	a_rState.counters["hero_y"] = pHero->GetBodyPosition().y;
+}
+
+// A dynamic sphere of the hero's radius and mass on the same floor, stepped the same way and kept
+// awake.
+void BM_PlainSphereFrameAtGameGravity(benchmark::State& a_rState)
+{
+	HeroScene oScene;
+	if (!oScene.m_bReady) {
+		a_rState.SkipWithError("no properties");
+		return;
+	}
+	oScene.AddFloor();
+	const PlomEntityProperties* pSize = APlomProperties::GetSizeProperties(0);
+	TMatrix44 oAt = TMatrix44::IDENTITY;
+	oAt.SetTranslation(TVector4(0, -pSize->m_fRadius, 0, 1));
+	TPhysicsObjectContainer* pSphere =
+	    oScene.m_pPhysics->CreatePOC(&oAt, TNULL, TPhysicsManager::MotionType_Dynamic, 1);
+	TPhysicsManager::SetSphereShape(pSphere, pSize->m_fRadius);
+	pSphere->m_fMass = pSize->m_fMass;
+	oScene.m_pPhysics->SetCollisionLayer(pSphere, 4);
+	oScene.m_pPhysics->SetCollisionTestFlags(pSphere, 0x2c7);
+	oScene.m_pPhysics->AddBody(pSphere);
+	for (auto _ : a_rState) {
+		// Kept awake, as the hero keeps its body.
+		pSphere->m_body->Activate();
+		oScene.m_pPhysics->Update(FRAME);
+	}
+	a_rState.counters["sphere_y"] = oAt.GetTranslation().y;
+	oScene.m_pPhysics->RemoveBody(pSphere);
+	oScene.m_pPhysics->DestroyPOC(pSphere);
+}
+
 // Collects the first hits of a contact test, as the hero's query keeps at most 16.
 struct HitCollector : public btCollisionWorld::ContactResultCallback
 {
@@ -332,6 +388,8 @@ BENCHMARK(BM_BulletRebuildBody)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HeroUpdateFourHeroes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HeroPhysicsStepFourHeroes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BulletQueriesFourHeroes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeroFrameAtGameGravity)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainSphereFrameAtGameGravity)->Unit(benchmark::kMicrosecond);
 
 int main(int a_iArgc, char** a_ppArgv)
 {

@@ -235,6 +235,8 @@ void APlomEntity::OnCreate()
 	m_oOwnerInfo.m_iOwnerType = 1;
 	m_oOwnerInfo.m_pOwner = this;
 
+	// Before the body: without a colour the body would get the inked mass.
+	m_pColourComponent = new APlomColourComponent(this);
 	CreateBody(0.0f);
 
 	if (const PlomEntityProperties* pSize = FindSizeProperties(m_iSize)) {
@@ -246,7 +248,6 @@ void APlomEntity::OnCreate()
 		m_fBoundingRadius = r;
 	}
 
-	m_pColourComponent = new APlomColourComponent(this);
 	m_pPaintTrail = new APlomPaintTrail(this);
 	m_pAnimationComponent = new APlomAnimationComponent(this);
 	m_pNavRingComponent = new APlomNavRingComponent(this);

@@ -46,6 +46,8 @@ constexpr TFLOAT MIN_SWIM_STICK_SQ = 0.001f;
 constexpr TFLOAT TWO_PI = 6.2831853f;
 // A field hit whose normal is this close to an earlier one's is the same wall.
 constexpr TFLOAT SAME_FIELD_NORMAL = 0.999f;
+// Below this horizontal length a direction is rounding noise.
+constexpr TFLOAT FIELD_MIN_HORIZONTAL = 0.01f;
 constexpr TINT JUMP_BUTTON = 0x1;
 constexpr TUINT32 COLOUR_INK = 16;
 constexpr TINT TUTORIAL_HELP_WATER = 1;
@@ -64,6 +66,19 @@ TBOOL FacesUp(const TVector4& a_rvNormal)
 TPhysicsPhantomContainer* UsableHelper(TPhysicsPhantomContainer* a_pHelper)
 {
 	return (a_pHelper != TNULL && TPhysicsManager::IsQueryHelperInSimulation(a_pHelper)) ? a_pHelper : TNULL;
+}
+
+// The horizontal unit direction of a field's push, away from its hit, and the horizontal distance
+// to the hit. Straight over the hit the face's own horizontal direction is taken; a flat face there
+// pushes no way sideways (zero).
+TVector4 FieldPushDirection(const TVector4& a_rvFromHit, const TVector4& a_rvNormal, TFLOAT& a_rfDistance)
+{
+	TVector4 vAway(a_rvFromHit.x, 0.0f, a_rvFromHit.z, 0.0f);
+	a_rfDistance = vAway.MagnitudeXZ();
+	if (a_rfDistance < FIELD_MIN_HORIZONTAL) vAway = TVector4(a_rvNormal.x, 0.0f, a_rvNormal.z, 0.0f);
+	const TFLOAT fLength = vAway.MagnitudeXZ();
+	if (fLength < FIELD_MIN_HORIZONTAL) return TVector4(0, 0, 0, 0);
+	return TVector4(vAway.x / fLength, 0.0f, vAway.z / fLength, 0.0f);
 }
 
 TMatrix44 TranslationMatrix(const TVector4& a_rvAt)
@@ -364,8 +379,8 @@ void APlomEntity::UpdateForceFields()
 			if (!Varen::TMath::IsPointInTriangle(rHit.m_avTriangle[0], rHit.m_avTriangle[1], rHit.m_avTriangle[2], vOnPlane))
 				continue;
 		}
-		TVector4 vAway(vFromHit.x, 0.0f, vFromHit.z, 0.0f);
-		const TFLOAT fDist = vAway.NormaliseXZ();
+		TFLOAT fDist;
+		const TVector4 vAway = FieldPushDirection(vFromHit, vN, fDist);
 		const ForceFieldParams& rParams = GetForceFieldParams(rHit.m_uiSurfaceFlags);
 		const TFLOAT fReach = rParams.m_fReachFactor * FORCEFIELD_RADIUS;
 		if (fDist > fReach) continue;

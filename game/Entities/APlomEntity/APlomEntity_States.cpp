@@ -175,7 +175,7 @@ void APlomEntity::EnterState(TINT a_eOldState, TINT a_eNewState)
 		m_fDripTime = 0.0f;
 		m_vFallStart = POINT_ORIGIN;
 		m_oMotion.m_uiQueryGroundSurface = m_oMotion.m_uiQueryWallSurface = 0;
-		m_oMotion.m_uiNumContacts = 0;
+		m_oMotion.ClearBodyContacts();
 		if (a_eOldState == STATE_ROLL) m_fJumpGrace = 0.2f;
 		break;
 	case STATE_HOTPLATE:
@@ -266,7 +266,7 @@ void APlomEntity::EnterFloat()
 	m_uiFlags &= ~BFLAG_SLAMSPEED;
 	m_fStateTime = 0.0f;
 	m_oMotion.m_uiQueryGroundSurface = m_oMotion.m_uiQueryWallSurface = 0;
-	m_oMotion.m_uiNumContacts = 0;
+	m_oMotion.ClearBodyContacts();
 	if (!IsEvilPlom() && (m_uiFlags & BFLAG_RAINBOW) == 0)
 	{
 		const PlomEntityCommonProperties* pCommon = APlomProperties::GetCommonProperties();

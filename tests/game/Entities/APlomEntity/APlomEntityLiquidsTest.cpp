@@ -4,6 +4,7 @@
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsMeshContainer.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
+#include "game/Entities/AEntityFactory.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
@@ -189,6 +190,70 @@ TEST_F(APlomEntityLiquidsTest, AForceFieldHoldsTheNormalSpeedBetweenTheDepthTarg
 	TPhysicsManager::SetLinearVelocity(m_pHero->GetBody(), TVector4(0, -10.0f * pSize->m_fMaxSpeed, 0, 0));
 	m_pHero->UpdateForceFields();
 	EXPECT_NEAR(-Velocity().y, pSize->m_fMaxSpeed, 1e-3f);
+}
+
+// A hero just made, its body never rebuilt, let go deep in water: buoyancy (1.6 x 80 up) beats
+// the world's gravity, so it rises.
+TEST_F(APlomEntityLiquidsTest, ANewHeroDeepInWaterRises)
+{
+	constexpr TFLOAT FRAME = 1.0f / 60.0f;
+	AddVolume(-10.0f, APlomEntity::SURFACE_WATER, APlomEntity::LAYER_LIQUID);
+	PlaceAt(-4.0f);
+	const Varen::TPhysicsObjectContainer* pBirthBody = m_pHero->GetBody();
+	for (TINT iFrame = 0; iFrame < 30; iFrame++) {
+		m_oLevel.Physics().Update(FRAME);
+		AEntityFactory::GetSingleton()->Tick(FRAME, TFALSE);
+	}
+	EXPECT_EQ(m_pHero->GetPlomState(), APlomEntity::STATE_FLOAT);
+	EXPECT_EQ(m_pHero->GetBody(), pBirthBody);
+	EXPECT_LT(Velocity().y, 0.0f);
+	EXPECT_LT(m_pHero->GetBodyPosition().y, -4.0f);
+}
+
+// A ball 5 from a field face, straight over its middle: the face's normal speed and its push
+// (depth k = (30 - horizontal distance) / 30, k x 560 for one step) go the face's horizontal way;
+// a flat face adds no sideways speed.
+TEST_F(APlomEntityLiquidsTest, AFieldPushesAlongItsFaceAndAFlatFaceNotSideways)
+{
+	struct Case
+	{
+		const char* m_szFace;
+		TFLOAT m_afVertices[9];
+		TVector4 m_vBall;
+		TFLOAT m_fExpectedX;
+	};
+	constexpr TFLOAT D = 3.5355339f;
+	const auto SpeedX = [](TFLOAT a_fNormalX, TFLOAT a_fHorizontal) {
+		const TFLOAT k = (30.0f - a_fHorizontal) / 30.0f;
+		return (-30.0f + 50.0f * k) * a_fNormalX + k * 560.0f / 60.0f;
+	};
+	const Case aCases[] = {
+	    {"flat", {-10, 0, -10, 10, 0, -10, 0, 0, 10}, TVector4(0, -5, 0, 1), 0.0f},
+	    {"slope facing +x", {-10, -10, -10, 10, 10, -10, 0, 0, 10}, TVector4(D, -D, 0, 1), SpeedX(0.70710678f, D)},
+	    {"wall facing +x", {0, -10, -10, 0, 10, -10, 0, 0, 10}, TVector4(5, 0, 0, 1), SpeedX(1.0f, 5.0f)},
+	};
+	TPhysicsManager& rPhysics = m_oLevel.Physics();
+	for (const Case& rCase : aCases) {
+		TINT32 aiIndices[] = {0, 1, 2};
+		Varen::TPhysicsMeshContainer* pMesh =
+		    Varen::TPhysicsMeshContainer::Create(rCase.m_afVertices, 3, aiIndices, 1, nullptr);
+		Varen::TMatrix44 oAt = Varen::TMatrix44::IDENTITY;
+		Varen::TPhysicsObjectContainer* pFace = rPhysics.CreatePOC(&oAt, nullptr, TPhysicsManager::MotionType_Static, 1);
+		TPhysicsManager::SetMeshShape(pFace, pMesh);
+		rPhysics.SetCollisionLayer(pFace, APlomEntity::LAYER_FORCEFIELD);
+		rPhysics.AddBody(pFace);
+
+		m_pHero->SetBodyPosition(rCase.m_vBall);
+		TPhysicsManager::SetLinearVelocity(m_pHero->GetBody(), TVector4(0, 0, 0, 0));
+		m_pHero->UpdateForceFields();
+		EXPECT_NE(m_pHero->GetPlomFlags() & APlomEntity::BFLAG_INFORCEFIELD, 0u) << rCase.m_szFace;
+		const TVector4 v = Velocity();
+		EXPECT_NEAR(v.x, rCase.m_fExpectedX, 0.01f) << rCase.m_szFace;
+		EXPECT_NEAR(v.z, 0.0f, 0.01f) << rCase.m_szFace;
+
+		rPhysics.DestroyPOC(pFace);
+		delete pMesh;
+	}
 }
 
 TEST_F(APlomEntityLiquidsTest, AFieldEdgeActsOnlyOverItsOwnTriangle)

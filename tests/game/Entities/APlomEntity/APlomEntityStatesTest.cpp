@@ -168,6 +168,31 @@ TEST_F(APlomEntityStatesTest, SettingTheCurrentStateAgainChangesNothing)
 	EXPECT_TRUE(m_oFake.m_vecCalls.empty());
 }
 
+// Entering the air or a liquid forgets the body's contact points and the query's surfaces but
+// keeps the query's contacts, which the rest of the step (the paint threads) still reads.
+TEST_F(APlomEntityStatesTest, EnteringTheAirOrALiquidClearsTheBodyContactsAndKeepsTheQueryContacts)
+{
+	Varen::TPhysicsObjectContainer* pFloor = m_oLevel.AddFloor(0.0f, 0.0f, 0.0f, 0);
+	APlomEntity::CollisionCache& rM = Access::Motion(*m_pHero);
+	for (const TINT eState : {APlomEntity::STATE_BALLISTIC, APlomEntity::STATE_FLOAT}) {
+		Access::State(*m_pHero) = APlomEntity::STATE_ROLL;
+		Access::Flags(*m_pHero) |= APlomEntity::BFLAG_INWATER;
+		rM.m_uiNumContacts = 2;
+		rM.m_uiContactFlags = APlomEntity::CONTACT_GROUND | APlomEntity::CONTACT_PHYSICSGROUND | APlomEntity::CONTACT_PHYSICSWALL;
+		rM.m_pGroundBody = rM.m_pWallBody = rM.m_pLastContactBody = pFloor;
+		rM.m_uiGroundSurface = rM.m_uiWallSurface = rM.m_uiQueryGroundSurface = rM.m_uiQueryWallSurface = 0x10;
+
+		m_pHero->SetState(eState);
+		EXPECT_EQ(rM.m_uiNumContacts, 2) << eState;
+		EXPECT_EQ(rM.m_uiContactFlags, APlomEntity::CONTACT_GROUND) << eState;
+		EXPECT_EQ(rM.m_pGroundBody, nullptr) << eState;
+		EXPECT_EQ(rM.m_pWallBody, nullptr) << eState;
+		EXPECT_EQ(rM.m_pLastContactBody, nullptr) << eState;
+		EXPECT_EQ(rM.m_uiGroundSurface | rM.m_uiWallSurface | rM.m_uiQueryGroundSurface | rM.m_uiQueryWallSurface, 0u)
+		    << eState;
+	}
+}
+
 TEST_F(APlomEntityStatesTest, FloatingInInkWithTheLastPointEndsDeadAndStaysDead)
 {
 	m_pHero->SetPaintPoints(1);

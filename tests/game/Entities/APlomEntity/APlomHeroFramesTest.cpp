@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomPaintTrail.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
+#include "game/GameInterface/ALoadLevelState.h"
 #include "game/Render/Decal/ADecalManager.h"
 #include "tests/engine/File/MemoryFileSystem.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
@@ -116,6 +118,40 @@ TEST(APlomHeroFrames, AHeroOnTheFloorRunsItsComponentsForThreeHundredFramesWithN
 	// Resting on the floor, one radius above it.
 	EXPECT_NEAR(pHero->GetBodyPosition().y, -pHero->GetRadius(), 0.1f);
 
+	oLevel.DestroyHero(pHero);
+	EXPECT_TRUE(s_vecProblems.empty()) << s_vecProblems.front();
+}
+
+// The fixture's world falls as a level's does: a jump from the floor rises v^2 / 2g (and the 0.2
+// lift) at the level's gravity and is back on the floor within 2v / g and a few steps.
+TEST(APlomHeroFrames, AJumpFromTheFloorRisesAndLandsAtTheLevelsGravity)
+{
+	FrameRun oRun;
+	HeroTest::HeroLevel oLevel;
+	APlomEntity* pHero = oLevel.CreateHero();
+	ASSERT_NE(pHero, nullptr);
+	const TVector4 vStart = pHero->GetBodyPosition();
+	oLevel.AddFloor(vStart.x, 0.0f, vStart.z, 0);
+	const auto Frame = [&oLevel] {
+		TSystemManager::GetSingleton()->Update();
+		oLevel.Physics().Update(FRAME);
+		AEntityFactory::GetSingleton()->Tick(FRAME, TFALSE);
+	};
+	for (TINT iFrame = 0; iFrame < 60; iFrame++) Frame();
+	ASSERT_EQ(pHero->GetPlomState(), APlomEntity::STATE_ROLL);
+
+	const TFLOAT fRestY = pHero->GetBodyPosition().y;
+	APlomEntityTestAccess::Buttons(*pHero) = APlomEntity::BUTTON_JUMP;
+	TFLOAT fTopY = fRestY;
+	TINT iLandedFrame = -1;
+	for (TINT iFrame = 0; iFrame < 90 && iLandedFrame < 0; iFrame++) {
+		Frame();
+		fTopY = std::min(fTopY, pHero->GetBodyPosition().y);
+		if (iFrame > 0 && pHero->GetPlomState() == APlomEntity::STATE_ROLL) iLandedFrame = iFrame;
+	}
+	const TFLOAT fSpeed = APlomEntity::GetCommonProperties()->m_fJumpSpeed;
+	EXPECT_NEAR(fRestY - fTopY, 0.2f + fSpeed * fSpeed / (2.0f * ALoadLevelState::PHYSICS_GRAVITY), 0.5f);
+	EXPECT_GT(iLandedFrame, 0) << "still in the air after 1.5 s";
 	oLevel.DestroyHero(pHero);
 	EXPECT_TRUE(s_vecProblems.empty()) << s_vecProblems.front();
 }

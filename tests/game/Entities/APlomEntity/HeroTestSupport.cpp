@@ -6,6 +6,7 @@
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
+#include "game/GameInterface/ALoadLevelState.h"
 
 namespace HeroTest {
 
@@ -56,7 +57,10 @@ HeroLevel::HeroLevel(const VarenFormats::PlomPropertiesSpec& a_rProperties)
     , m_pPhysics(new TPhysicsManager())
     , m_pProperties(new Varen::TVRB())
 {
-	m_pPhysics->Create(nullptr);
+	// The world a level gets: its gravity and step.
+	TPhysicsManager::InitData oWorld;
+	ALoadLevelState::GetPhysicsInitData(TNULL, oWorld);
+	m_pPhysics->Create(&oWorld);
 	VarenFormats::RecordImage oImage;
 	// Something before the records, so that no symbol sits at offset 0.
 	oImage.AppendWord(7);

@@ -153,7 +153,8 @@ private:
 	APlomNeighbours* m_pPrevious;
 };
 
-// The physics manager (both worlds), the properties and the entity system with the hero's type.
+// The physics manager (both worlds, with a level's gravity and step), the properties and the
+// entity system with the hero's type.
 class HeroLevel
 {
 public:
