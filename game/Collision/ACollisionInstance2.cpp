@@ -696,8 +696,9 @@ void ACollisionInstance2::RemoveFromSimulation(TUINT32 a_uiKindMask)
 	ACollisionPhysics& rPhysics = ACollisionPhysics::Get();
 	for (TINT i = 0; i < m_iNumPhysicsObjects; i++) {
 		BodyInfo& rInfo = m_pBodies[i];
-		if (rInfo.m_pBody == TNULL || !(GetBodyKind(rInfo) & a_uiKindMask) || !rInfo.m_pBody->IsInSimulation()) continue;
-		rPhysics.RemoveBody(rInfo.m_pBody);
+		if (rInfo.m_pBody == TNULL || !(GetBodyKind(rInfo) & a_uiKindMask)) continue;
+		if (rInfo.m_pBody->IsInSimulation()) rPhysics.RemoveBody(rInfo.m_pBody);
+		// Movers are registered as their bodies are built, so one may run for a body never added.
 		if (rInfo.m_pInstanceMover != TNULL) rPhysics.RemoveCustomMover(rInfo.m_pInstanceMover);
 	}
 	if (m_pConstraint != TNULL) rPhysics.RemoveConstraint(m_pConstraint);

@@ -207,8 +207,9 @@ void AAINetwork::LoadLink(TINT a_iIndex, const LinkRecord& a_rRecord)
 	rLink.m_uiFlags = 0;
 	rLink.m_uiMoveType = TUINT8(a_rRecord.uiMoveType);
 	// A node whose slots are full drops the link on its side.
-	rLink.m_pNodeA->AddLink(&rLink);
-	rLink.m_pNodeB->AddLink(&rLink);
+	const TBOOL bKeptByA = rLink.m_pNodeA->AddLink(&rLink);
+	const TBOOL bKeptByB = rLink.m_pNodeB->AddLink(&rLink);
+	if (!bKeptByA || !bKeptByB) m_iDroppedLinks++;
 }
 
 template <class F>
@@ -250,6 +251,8 @@ TBOOL AAINetwork::UpdateLoad()
 		if (RunSlice(m_uiLinkCount, [&](TINT i) { LoadLink(i, m_pHeader->pLinks.Get()[i]); })) {
 			// The file's counts may promise more links than it gives; a search walks every slot.
 			for (TINT i = 0; i < m_uiNodeCount; i++) m_pNodeBlock[i].ShrinkLinksToFilled();
+			if (m_iDroppedLinks > 0)
+				TUtil::Log(1, "Network.vrb: %d links dropped by nodes with no link slot left", m_iDroppedLinks);
 			m_iLoadState = LOAD_Hash;
 		}
 		return TFALSE;

@@ -263,6 +263,8 @@ private:
 	TINT m_iLoadIndex = 0;
 	const Varen::TVRB* m_pBlock = TNULL;
 	const Header* m_pHeader = TNULL;
+	// Links that found the slots of one of their nodes full during the load.
+	TINT m_iDroppedLinks = 0;
 	AAINode* m_pNodeBlock = TNULL;
 	AAILink* m_pLinkBlock = TNULL;
 	AAINode* m_apPath[MAX_PATH_SIZE] = {};

@@ -275,13 +275,12 @@ void AEntityFactory::Tick(TFLOAT a_fDeltaTime, TBOOL a_bPickupsOnly)
 		});
 	}
 
-	// Entities marked while these are re-filed wait for the next tick.
-	T2DList<AEntityStaleNode> oStale;
-	if (!m_lStaleEntities.IsEmpty()) oStale.Splice(oStale.End(), m_lStaleEntities);
-	while (!oStale.IsEmpty()) {
-		AEntityStaleNode* pNode = oStale.Front();
+	// An entity marked while the list is re-filed (the one being re-filed included) joins its end
+	// and is re-filed in the same pass; a mark is set only when something really changed.
+	while (!m_lStaleEntities.IsEmpty()) {
+		AEntityStaleNode* pNode = m_lStaleEntities.Front();
+		pNode->Remove();
 		UpdateEntityCell(*pNode->GetPair()->m_pOwner);
-		if (pNode->IsLinked()) pNode->Remove();
 	}
 	TASSERT(m_lStaleEntities.IsEmpty());
 }
@@ -506,8 +505,8 @@ void AEntityFactory::CreateLevelPools()
 	if (const TerrainTypes::Region* pRegion = rNeighbours.GetCurrentRegion()) {
 		for (TINT32 i = 0; i < pRegion->enemyCount; i++) {
 			const TerrainTypes::RegionEnemy& rEntry = pRegion->enemies.Get()[i];
-			rNeighbours.CreateEnemies(rEntry.m_iEnemyType, rEntry.m_iCount);
-			iEnemies += rEntry.m_iCount;
+			// Refused entries add nothing, so the total stays within what the pools hold.
+			iEnemies += rNeighbours.CreateEnemies(rEntry.m_iEnemyType, rEntry.m_iCount);
 		}
 	}
 	rNeighbours.CreateEnemyRecords(iEnemies);

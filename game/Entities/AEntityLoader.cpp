@@ -160,6 +160,8 @@ void AEntityLoader::CreateEntity(const EntityData& a_rRecord)
 	AEntityFactory* pFactory = AEntityFactory::GetSingleton();
 	ABaseEntity* pEntity = pFactory != TNULL ? pFactory->CreateEntity(a_rRecord.GetClassName()) : TNULL;
 	if (pEntity == TNULL) return;
+	// The getters may follow a parameter's word whatever its code: against this file.
+	AEntityParams::FileScope oScope(m_pEntityFile);
 
 	pEntity->SetID(a_rRecord.m_iID);
 	pEntity->ReadParams(a_rRecord);

@@ -102,9 +102,10 @@ void AEntityNeighbours::RunLandmarkPass()
 	if (ABuildingManager::GetSingleton() != TNULL) ABuildingManager::OnEntitiesLoaded();
 }
 
-void AEntityNeighbours::CreateEnemies(TINT32 a_iType, TINT32 a_iCount)
+TINT32 AEntityNeighbours::CreateEnemies(TINT32 a_iType, TINT32 a_iCount)
 {
-	if (AEnemyManager* pEnemies = AEnemyManager::GetSingleton()) pEnemies->CreatePool(a_iType, a_iCount);
+	AEnemyManager* pEnemies = AEnemyManager::GetSingleton();
+	return pEnemies != TNULL ? pEnemies->CreatePool(a_iType, a_iCount) : 0;
 }
 
 void AEntityNeighbours::CreateEnemyRecords(TINT32 a_iTotal)

@@ -72,10 +72,11 @@ public:
 	virtual void SkipLevelChallenges() {}
 	virtual void RunLandmarkPass();
 
-	// AEnemyManager: the enemies of a type made for the pools, two update nodes per enemy of a
-	// total, the enemies' components (their models first), and the step for the enemies waiting
-	// in its free lists after every placed entity's (DeactivateAll follows it).
-	virtual void CreateEnemies(TINT32 a_iType, TINT32 a_iCount);
+	// AEnemyManager: the enemies of a type made for the pools (returning how many were made),
+	// two update nodes per enemy of a total, the enemies' components (their models first), and
+	// the step for the enemies waiting in its free lists after every placed entity's
+	// (DeactivateAll follows it).
+	virtual TINT32 CreateEnemies(TINT32 a_iType, TINT32 a_iCount);
 	virtual void CreateEnemyRecords(TINT32 a_iTotal);
 	virtual void LoadEnemyModels();
 	virtual void FinishEnemies();

@@ -14,6 +14,9 @@ namespace {
 constexpr TINT MATRIX_FLOATS = 16;
 constexpr TINT VECTOR_FLOATS = 4;
 
+// The container of the parameters being read, while a FileScope lives.
+const TVRB* s_pScopedFile = TNULL;
+
 // One record of the payload type, which must exist.
 template <class T>
 TBOOL ContainsPayload(const TVRB& a_rVRB, const T* a_pPayload)
@@ -53,18 +56,56 @@ TBOOL ContainsPhysics(const TVRB& a_rVRB, const AEntityParam::Physics* a_pPhysic
 	return TTRUE;
 }
 
+TUINT32 ElementSize(TINT32 a_eElementType)
+{
+	return a_eElementType == AEntityParam::TYPE_VECTOR4 ? sizeof(TVector4) : sizeof(TINT32);
+}
+
+// The word as a pointer to a_uiSize bytes, when the scoped file holds them or, outside a scope,
+// when the parameter's code a_eCode made the file's check follow it; else null.
+const void* Follow(const AEntityParam& a_rParam, TINT32 a_eCode, TUINT32 a_uiSize)
+{
+	const void* pData = a_rParam.m_pData.Get();
+	if (s_pScopedFile != TNULL) return TVRBSpan::IsRecord(s_pScopedFile, pData, a_uiSize) ? pData : TNULL;
+	return a_rParam.m_iDataType == a_eCode ? pData : TNULL;
+}
+
+// The array's elements read as a_eElementType lie in the scoped file or, outside a scope, inside
+// the elements the file's check found (of the array's own type).
+TBOOL ElementsInside(const AEntityParam::Array& a_rArray, TINT32 a_eElementType)
+{
+	const void* pData = a_rArray.m_pData.Get();
+	const TUINT32 uiSize = ElementSize(a_eElementType);
+	// An empty array hands out its data pointer whatever it holds.
+	if (a_rArray.m_iCount == 0) return TTRUE;
+	if (reinterpret_cast<TUINTPTR>(pData) % (a_eElementType == AEntityParam::TYPE_VECTOR4 ? alignof(TVector4) : 4) != 0)
+		return TFALSE;
+	if (s_pScopedFile != TNULL) return TVRBSpan::IsArray(s_pScopedFile, pData, a_rArray.m_iCount, uiSize);
+	return uiSize <= ElementSize(a_rArray.m_iDataType);
+}
+
 } // namespace
+
+AEntityParams::FileScope::FileScope(const TVRB* a_pFile) : m_pPrevious(s_pScopedFile)
+{
+	s_pScopedFile = a_pFile;
+}
+
+AEntityParams::FileScope::~FileScope()
+{
+	s_pScopedFile = m_pPrevious;
+}
 
 const AEntityParam::Array* AEntityParam::GetTypedArray(TINT32 a_eElementType) const
 {
-	if (m_iDataType != TYPE_ARRAY) return TNULL;
-	const Array* pArray = static_cast<const Array*>(m_pData.Get());
+	const Array* pArray = static_cast<const Array*>(Follow(*this, TYPE_ARRAY, sizeof(Array)));
+	if (pArray == TNULL) return TNULL;
 	switch (a_eElementType) {
 	case TYPE_INT32: TASSERT_SITE(TYPE_INT32 == pArray->m_iDataType, "TYPE_INT32 == m_pArray->m_iDataType", "TASSERT"); break;
 	case TYPE_FLOAT: TASSERT_SITE(TYPE_FLOAT == pArray->m_iDataType, "TYPE_FLOAT == m_pArray->m_iDataType", "TASSERT"); break;
 	default: TASSERT_SITE(TYPE_VECTOR4 == pArray->m_iDataType, "TYPE_VECTOR4 == m_pArray->m_iDataType", "TASSERT"); break;
 	}
-	return pArray->m_iDataType == a_eElementType ? pArray : TNULL;
+	return ElementsInside(*pArray, a_eElementType) ? pArray : TNULL;
 }
 
 TINT AEntityParam::GetArray(const TINT32*& a_rpData) const
@@ -95,8 +136,6 @@ TINT AEntityParam::GetArray(const TVector4*& a_rpData) const
 {
 	const Array* pArray = GetTypedArray(TYPE_VECTOR4);
 	if (pArray == TNULL) return -1;
-	// Handed out as vectors, so the elements must lie where vectors may.
-	if (pArray->m_iCount > 0 && pArray->m_pData.GetAddress() % alignof(TVector4) != 0) return -1;
 	a_rpData = static_cast<const TVector4*>(pArray->m_pData.Get());
 	return pArray->m_iCount;
 }
@@ -145,15 +184,9 @@ const AEntityParam* AEntityParams::FindParam(const TCHAR* a_szKey) const
 	return iIndex >= 0 ? &m_pParams.Get()[iIndex] : TNULL;
 }
 
-const AEntityParam* AEntityParams::FindTyped(const TCHAR* a_szKey, TINT32 a_eType) const
-{
-	const AEntityParam* pParam = FindParam(a_szKey);
-	return (pParam != TNULL && pParam->m_iDataType == a_eType) ? pParam : TNULL;
-}
-
 TBOOL AEntityParams::GetInt(TINT32& a_riValue, const TCHAR* a_szKey) const
 {
-	const AEntityParam* pParam = FindTyped(a_szKey, AEntityParam::TYPE_INT32);
+	const AEntityParam* pParam = FindParam(a_szKey);
 	if (pParam == TNULL) return TFALSE;
 	a_riValue = pParam->m_iInt32;
 	return TTRUE;
@@ -161,7 +194,7 @@ TBOOL AEntityParams::GetInt(TINT32& a_riValue, const TCHAR* a_szKey) const
 
 TBOOL AEntityParams::GetFloat(TFLOAT& a_rfValue, const TCHAR* a_szKey) const
 {
-	const AEntityParam* pParam = FindTyped(a_szKey, AEntityParam::TYPE_FLOAT);
+	const AEntityParam* pParam = FindParam(a_szKey);
 	if (pParam == TNULL) return TFALSE;
 	a_rfValue = pParam->m_fFloat;
 	return TTRUE;
@@ -169,15 +202,18 @@ TBOOL AEntityParams::GetFloat(TFLOAT& a_rfValue, const TCHAR* a_szKey) const
 
 TBOOL AEntityParams::GetString(const TCHAR*& a_rszValue, const TCHAR* a_szKey) const
 {
-	const AEntityParam* pParam = FindTyped(a_szKey, AEntityParam::TYPE_STRING);
+	const AEntityParam* pParam = FindParam(a_szKey);
 	if (pParam == TNULL) return TFALSE;
-	a_rszValue = static_cast<const TCHAR*>(pParam->m_pData.Get());
+	const TCHAR* szText = static_cast<const TCHAR*>(pParam->m_pData.Get());
+	if (s_pScopedFile != TNULL ? !TVRBSpan::IsString(s_pScopedFile, szText) : pParam->m_iDataType != AEntityParam::TYPE_STRING)
+		return TFALSE;
+	a_rszValue = szText;
 	return TTRUE;
 }
 
 TBOOL AEntityParams::GetBool(TBOOL& a_rbValue, const TCHAR* a_szKey) const
 {
-	const AEntityParam* pParam = FindTyped(a_szKey, AEntityParam::TYPE_INT32);
+	const AEntityParam* pParam = FindParam(a_szKey);
 	if (pParam == TNULL) return TFALSE;
 	TASSERT_SITE(0 == pParam->m_iInt32 || 1 == pParam->m_iInt32,
 	             "0 == m_pParams[ i ].m_iInt32 || 1 == m_pParams[ i ].m_iInt32", "TASSERT");
@@ -187,7 +223,7 @@ TBOOL AEntityParams::GetBool(TBOOL& a_rbValue, const TCHAR* a_szKey) const
 
 TBOOL AEntityParams::GetUInt8(TUINT8& a_ruiValue, const TCHAR* a_szKey) const
 {
-	const AEntityParam* pParam = FindTyped(a_szKey, AEntityParam::TYPE_INT32);
+	const AEntityParam* pParam = FindParam(a_szKey);
 	if (pParam == TNULL) return TFALSE;
 	TASSERT_SITE(0 <= pParam->m_iInt32 && 0xFF >= pParam->m_iInt32,
 	             "0 <= m_pParams[ i ].m_iInt32 && 0xFF >= m_pParams[ i ].m_iInt32", "TASSERT");
@@ -197,7 +233,7 @@ TBOOL AEntityParams::GetUInt8(TUINT8& a_ruiValue, const TCHAR* a_szKey) const
 
 TBOOL AEntityParams::GetInt8(TINT8& a_riValue, const TCHAR* a_szKey) const
 {
-	const AEntityParam* pParam = FindTyped(a_szKey, AEntityParam::TYPE_INT32);
+	const AEntityParam* pParam = FindParam(a_szKey);
 	if (pParam == TNULL) return TFALSE;
 	TASSERT_SITE(-0x80 <= pParam->m_iInt32 && 0x7F >= pParam->m_iInt32,
 	             "-0x80 <= m_pParams[ i ].m_iInt32 && 0x7F >= m_pParams[ i ].m_iInt32", "TASSERT");
@@ -207,7 +243,7 @@ TBOOL AEntityParams::GetInt8(TINT8& a_riValue, const TCHAR* a_szKey) const
 
 TBOOL AEntityParams::GetInt16(TINT16& a_riValue, const TCHAR* a_szKey) const
 {
-	const AEntityParam* pParam = FindTyped(a_szKey, AEntityParam::TYPE_INT32);
+	const AEntityParam* pParam = FindParam(a_szKey);
 	if (pParam == TNULL) return TFALSE;
 	TASSERT_SITE(-0x8000 <= pParam->m_iInt32 && 0x7FFF >= pParam->m_iInt32,
 	             "-0x8000 <= m_pParams[ i ].m_iInt32 && 0x7FFF >= m_pParams[ i ].m_iInt32", "TASSERT");
@@ -217,7 +253,7 @@ TBOOL AEntityParams::GetInt16(TINT16& a_riValue, const TCHAR* a_szKey) const
 
 TBOOL AEntityParams::GetSoundID(TINT16& a_riGroup, TINT16& a_riSound, const TCHAR* a_szKey) const
 {
-	const AEntityParam* pParam = FindTyped(a_szKey, AEntityParam::TYPE_INT32);
+	const AEntityParam* pParam = FindParam(a_szKey);
 	if (pParam == TNULL) return TFALSE;
 	TUINT32 uiWord = TUINT32(pParam->m_iInt32);
 	a_riGroup = TINT16(TUINT16(uiWord >> 16));
@@ -231,9 +267,10 @@ TBOOL AEntityParams::GetVector4(TVector4& a_rvValue, const TCHAR* a_szKey) const
 	if (pParam == TNULL) return TFALSE;
 	TASSERT_SITE(AEntityParam::TYPE_VECTOR4 == pParam->m_iDataType,
 	             "AEntityParam::TYPE_VECTOR4 == m_pParams[ i ].m_iDataType", "TASSERT");
-	if (pParam->m_iDataType != AEntityParam::TYPE_VECTOR4) return TFALSE;
+	const void* pVector = Follow(*pParam, AEntityParam::TYPE_VECTOR4, sizeof(TVector4));
+	if (pVector == TNULL) return TFALSE;
 	// The payload is only 4-aligned in the file.
-	std::memcpy(&a_rvValue, pParam->m_pData.Get(), sizeof(TVector4));
+	std::memcpy(&a_rvValue, pVector, sizeof(TVector4));
 	return TTRUE;
 }
 

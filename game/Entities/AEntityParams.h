@@ -1,8 +1,10 @@
 #pragma once
 // The named, typed parameters of a placed entity, read in place from the level's entity file.
 // Keys match without regard to case and the earliest of equal keys answers. A getter whose key is
-// absent, or whose parameter has another type code, returns false (or -1) and leaves its output
-// as it was: a value word is only ever followed as a pointer under the type code that says so.
+// absent returns false (or -1) and leaves its output as it was. The getters by key read the value
+// word whatever the parameter's type code (level files may give texts and arrays any code); a
+// word followed as a pointer must lead to what the getter reads inside the file (see FileScope),
+// or the getter returns false (or -1) as for an absent key.
 
 #include <cstddef>
 
@@ -81,8 +83,9 @@ struct AEntityParam
 		Varen::TPtr32<const Varen::TPtr32<const PhysicsShape>> m_pShapes;
 	};
 
-	// Element count and data of an array whose elements have the asked type, or -1 (the output
-	// untouched) when this is not such an array.
+	// Element count and data of the array the word points to, read as elements of the asked type;
+	// another element type is reported and read all the same. -1 (the output untouched) when the
+	// array or its elements so read would leave the file.
 	TINT GetArray(const TINT32*& a_rpData) const;
 	TINT GetArray(const TUINT32*& a_rpData) const;
 	TINT GetArray(const TFLOAT*& a_rpData) const;
@@ -102,11 +105,29 @@ struct AEntityParam
 	};
 
 private:
+	// The array record with a_eElementType elements (another type reported), or null when it or
+	// its elements read as that type would leave the file.
 	const Array* GetTypedArray(TINT32 a_eElementType) const;
 };
 
 struct AEntityParams
 {
+	// While one lives, a getter follows the value word of a parameter of any type code once what
+	// it reads lies inside a_pFile, the container the parameters lie in; outside one, it follows
+	// only the words whose code made the file's check follow them (TYPE_STRING, TYPE_VECTOR4,
+	// TYPE_ARRAY). The entity loader opens one around each entity it creates.
+	class FileScope
+	{
+	public:
+		explicit FileScope(const Varen::TVRB* a_pFile);
+		~FileScope();
+		FileScope(const FileScope&) = delete;
+		FileScope& operator=(const FileScope&) = delete;
+
+	private:
+		const Varen::TVRB* m_pPrevious;
+	};
+
 	// The parameter's index, or -1.
 	TINT FindParamIndex(const TCHAR* a_szKey) const;
 	const AEntityParam* FindParam(const TCHAR* a_szKey) const;
@@ -123,7 +144,7 @@ struct AEntityParams
 	TBOOL GetSoundID(TINT16& a_riGroup, TINT16& a_riSound, const TCHAR* a_szKey) const;
 	TBOOL GetVector4(Varen::TVector4& a_rvValue, const TCHAR* a_szKey) const;
 
-	// The element count, or -1 when the key is absent or names no array of that element type.
+	// The element count, or -1 when the key is absent (AEntityParam::GetArray).
 	TINT GetInt32Array(const TCHAR* a_szKey, const TINT32*& a_rpData) const;
 	TINT GetInt32Array(const TCHAR* a_szKey, const TUINT32*& a_rpData) const;
 	TINT GetFloatArray(const TCHAR* a_szKey, const TFLOAT*& a_rpData) const;
@@ -145,8 +166,6 @@ struct AEntityParams
 	Varen::TPtr32<const AEntityParam> m_pParams;
 
 private:
-	// The parameter of the key when it has the type code, else null.
-	const AEntityParam* FindTyped(const TCHAR* a_szKey, TINT32 a_eType) const;
 	const void* FindPayload(TINT32 a_eType) const;
 };
 

@@ -43,7 +43,7 @@ public:
 		TUINT32 m_uiWord20;
 		TFLOAT m_fLinearDamping;
 		TFLOAT m_fAngularDamping;
-		// The kit's; the engine physics keeps no field for them.
+		// The original kit's; nothing here has a counterpart, so they are not applied (docs/collision.md).
 		TFLOAT m_afMotionValues[2];
 		// Each non-zero switch adds its layers to the test flags.
 		TINT32 m_aiCollisionSwitches[NUM_COLLISION_SWITCHES];

@@ -124,6 +124,13 @@ PlacedEntityBuilder::Param PlacedEntityBuilder::Param::Raw(const std::string& a_
 	return oParam;
 }
 
+PlacedEntityBuilder::Param PlacedEntityBuilder::Param::StoredAs(int32_t a_iType) const
+{
+	Param oParam = *this;
+	oParam.m_oStoredType = a_iType;
+	return oParam;
+}
+
 PlacedEntityBuilder::Param PlacedEntityBuilder::Param::Text(const std::string& a_strName, const std::string& a_strValue)
 {
 	Param oParam;
@@ -236,7 +243,7 @@ RecordImage PlacedEntityBuilder::Build() const
 		for (uint32_t p = 0; p < uiParamCount; p++) {
 			const Param& rParam = rEntity.m_vecParams[p];
 			const uint32_t uiParam = uiParams + p * PARAM_SIZE;
-			oImage.PatchWord(uiParam + 4, uint32_t(rParam.m_iType));
+			oImage.PatchWord(uiParam + 4, uint32_t(rParam.m_oStoredType.value_or(rParam.m_iType)));
 			if (rParam.m_bRaw) oImage.PatchWord(uiParam + 8, rParam.m_uiWord);
 			else oImage.PatchPointer(uiParam + 8, AppendPayload(oImage, rParam));
 			if (!rParam.m_bNullName) oImage.PatchPointer(uiParam, AppendText(oImage, rParam.m_strName));

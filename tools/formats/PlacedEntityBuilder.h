@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,8 @@ public:
 		uint32_t m_uiCollisionMask = 0;
 		uint32_t m_uiSurfaceFlags = 0;
 		std::vector<Shape> m_vecShapes;
+		// The type code written, when it is not the one of the payload's kind (m_iType).
+		std::optional<int32_t> m_oStoredType;
 
 		static Param Int(const std::string& a_strName, int32_t a_iValue);
 		static Param Float(const std::string& a_strName, float a_fValue);
@@ -85,6 +88,8 @@ public:
 		static Param Physics(const std::string& a_strName, uint32_t a_uiMask, const std::vector<Shape>& a_rShapes);
 		// Any type code with the value word as given, never a pointer.
 		static Param Raw(const std::string& a_strName, int32_t a_iType, uint32_t a_uiWord);
+		// This parameter written under another type code.
+		Param StoredAs(int32_t a_iType) const;
 	};
 
 	struct Entity

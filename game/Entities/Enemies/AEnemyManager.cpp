@@ -31,6 +31,9 @@ constexpr const TCHAR* s_aszTypeNames[ENEMYTYPE_COUNT] = {"ASooty_Baton", "ASoot
 constexpr TINT LEVELMODE_FreePaint = 1;
 // Kinds in the order PrepareComponents makes them: the model first.
 constexpr TINT s_aiPrepareOrder[AEnemy::COMPONENT_Count] = {1, 0, 2, 3, 4, 5, 6, 7};
+static_assert(AEnemyManager::MAX_POOLED_ENEMIES == AEntityFactory::MAX_ENTITY_FLAGS);
+// The update-node block's size fits its 32-bit allocation however many enemies are pooled.
+static_assert(sizeof(AEnemyUpdateNode) * AEnemyManager::UPDATELIST_Count * AEnemyManager::MAX_POOLED_ENEMIES <= TUINT32_MAX);
 
 // The record's floats: the arrive distance, the six threat weightings, the approach penalty and
 // the removal delay.
@@ -56,7 +59,7 @@ TBOOL IsSoldierType(TINT a_eType)
 AEnemyManager::AEnemyManager(Varen::T2Allocator* a_pAllocator)
     : m_pAllocator(a_pAllocator != TNULL ? a_pAllocator : Varen::GetGlobalAllocator()), m_iResortCountdown(0),
       m_bThinkAllowed(TFALSE), m_pLastPerceiver(TNULL), m_iPerceptionCountdown(0), m_iThinkCountdown(0),
-      m_bAIFrozen(TFALSE), m_pUpdateNodes(TNULL), m_iNumUpdateNodes(0), m_oShowUpdates("enemy_show_updates", TFALSE),
+      m_bAIFrozen(TFALSE), m_pUpdateNodes(TNULL), m_iNumUpdateNodes(0), m_iNumPooled(0), m_oShowUpdates("enemy_show_updates", TFALSE),
       m_oCreate("enemy_create", "")
 {
 	for (TINT i = 0; i < AEnemy::COMPONENT_Count; i++) m_aComponentManagers[i].SetKind(i);
@@ -110,16 +113,19 @@ void AEnemyManager::DeleteListNode(AEnemyListNode* a_pNode)
 
 // ---- Level load ------------------------------------------------------------------------------
 
-void AEnemyManager::CreatePool(TINT a_eType, TINT a_iCount)
+TINT AEnemyManager::CreatePool(TINT a_eType, TINT a_iCount)
 {
-	if (!IsValidType(a_eType) || a_iCount < 0) {
-		Varen::TUtil::Log(2, "Enemy pool of type %d with %d enemies refused", a_eType, a_iCount);
-		return;
+	if (!IsValidType(a_eType) || a_iCount < 0 || a_iCount > MAX_POOLED_ENEMIES - m_iNumPooled) {
+		Varen::TUtil::Log(2, "Enemy pool of type %d with %d enemies refused: %d of the level's %d pooled enemies are left",
+		                  a_eType, a_iCount, MAX_POOLED_ENEMIES - m_iNumPooled, MAX_POOLED_ENEMIES);
+		return 0;
 	}
-	if (AEntityNeighbours::Get().GetLevelMode() == LEVELMODE_FreePaint && IsSoldierType(a_eType)) return;
+	if (AEntityNeighbours::Get().GetLevelMode() == LEVELMODE_FreePaint && IsSoldierType(a_eType)) return 0;
 	TASSERT(m_aFreeLists[a_eType].IsEmpty());
 	AEntityFactory* pFactory = AEntityFactory::GetSingleton();
-	if (pFactory == TNULL) return;
+	if (pFactory == TNULL) return 0;
+	m_iNumPooled += a_iCount;
+	TINT iMade = 0;
 	for (TINT i = 0; i < a_iCount; i++) {
 		AEnemyListNode* pNode = NewListNode();
 		ABaseEntity* pEntity = pFactory->CreateEntity(s_aszTypeNames[a_eType]);
@@ -141,7 +147,9 @@ void AEnemyManager::CreatePool(TINT a_eType, TINT a_iCount)
 		pNode->m_pEnemy = pEnemy;
 		m_aFreeLists[a_eType].PushBack(pNode);
 		if (i == 0) CreateProjectilePools(*pEnemy, TUINT32(a_iCount));
+		iMade++;
 	}
+	return iMade;
 }
 
 void AEnemyManager::CreateProjectilePools(const AEnemy& a_rEnemy, TUINT32 a_uiCount)
@@ -158,9 +166,15 @@ void AEnemyManager::CreateProjectilePools(const AEnemy& a_rEnemy, TUINT32 a_uiCo
 void AEnemyManager::CreateUpdateNodes(TINT a_iTotal)
 {
 	TASSERT(m_pUpdateNodes == TNULL);
-	if (m_pUpdateNodes != TNULL || a_iTotal <= 0) return;
-	m_iNumUpdateNodes = 2 * a_iTotal;
-	void* pBlock = m_pAllocator->Malloc(TUINT32(sizeof(AEnemyUpdateNode) * m_iNumUpdateNodes), alignof(AEnemyUpdateNode));
+	if (m_pUpdateNodes != TNULL) return;
+	if (a_iTotal < 0 || a_iTotal > MAX_POOLED_ENEMIES) {
+		Varen::TUtil::Log(2, "Enemy update nodes for %d enemies refused: the level's pools hold 0 to %d", a_iTotal,
+		                  MAX_POOLED_ENEMIES);
+		return;
+	}
+	if (a_iTotal == 0) return;
+	m_iNumUpdateNodes = UPDATELIST_Count * a_iTotal;
+	void* pBlock = m_pAllocator->Malloc(TUINT32(sizeof(AEnemyUpdateNode) * size_t(m_iNumUpdateNodes)), alignof(AEnemyUpdateNode));
 	m_pUpdateNodes = static_cast<AEnemyUpdateNode*>(pBlock);
 	for (TINT i = 0; i < m_iNumUpdateNodes; i++) m_oUpdateNodePool.PushBack(new (&m_pUpdateNodes[i]) AEnemyUpdateNode);
 }
@@ -355,6 +369,7 @@ void AEnemyManager::DestroyAll()
 	}
 	m_pUpdateNodes = TNULL;
 	m_iNumUpdateNodes = 0;
+	m_iNumPooled = 0;
 	m_pLastPerceiver = TNULL;
 	m_Targets.DeleteAll();
 	for (AEnemyComponentManager& rManager : m_aComponentManagers) rManager.Clear();

@@ -75,6 +75,8 @@ public:
 	static constexpr TINT32 DEFAULT_PERIOD = 1;
 	static constexpr TFLOAT DEFAULT_ARRIVE_DISTANCE = 0.5f;
 	static constexpr TFLOAT DEFAULT_REMOVAL_DELAY = 5.0f;
+	// Enemies the level's pools hold together: as many entities as the factory counts as made.
+	static constexpr TINT MAX_POOLED_ENEMIES = 2048;
 	// Updates between two resorts of the update lists.
 	static constexpr TINT RESORT_INTERVAL = 60;
 	// The create command spawns this far from the current hero, facing +x.
@@ -95,10 +97,12 @@ public:
 	static TBOOL IsValidType(TINT a_eType) { return a_eType >= 0 && a_eType < ENEMYTYPE_COUNT; }
 
 	// Level load, for each (type, count) pair of the level's region: the type's enemies made
-	// through the entity factory and kept in its free list. A type outside the table or a
-	// negative count is refused with one Error line; in free paint the soldiers' types make none.
-	void CreatePool(TINT a_eType, TINT a_iCount);
-	// Two update nodes per pooled enemy (a_iTotal enemies), into the node pool.
+	// through the entity factory and kept in its free list; the number made. A type outside the
+	// table, a negative count or one past the room the level's pools have left is refused with
+	// one Error line; in free paint the soldiers' types make none.
+	TINT CreatePool(TINT a_eType, TINT a_iCount);
+	// Two update nodes per pooled enemy (a_iTotal enemies), into the node pool. A total outside
+	// 0 to MAX_POOLED_ENEMIES is refused with one Error line and allocates nothing.
 	void CreateUpdateNodes(TINT a_iTotal);
 	// Every pooled enemy's components, the model first, parked.
 	void PrepareComponents();
@@ -180,6 +184,8 @@ private:
 	UpdateList m_oUpdateNodePool;
 	AEnemyUpdateNode* m_pUpdateNodes;
 	TINT m_iNumUpdateNodes;
+	// Enemies the pools of this level were asked for and granted.
+	TINT m_iNumPooled;
 	AEnemyRecordView m_oData;
 	AEnemyComponentManager m_aComponentManagers[AEnemy::COMPONENT_Count];
 	Varen::T2DList<AEnemyTarget> m_Targets;

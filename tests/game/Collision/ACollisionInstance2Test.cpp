@@ -543,6 +543,32 @@ TEST_F(ACollisionInstance2Test, BodiesBehindADroppedModelFollowTheirOwnModelsTra
 	EXPECT_EQ(m_oPhysics.Take(), (CollisionTest::Trace{"push body0", "push body1"}));
 }
 
+// A bone body's mover is registered when the body is built: removing the instance takes it off
+// the physics manager whether or not the body ever entered the world (never added, of layer 0, or
+// of a removed instance).
+TEST_F(ACollisionInstance2Test, RemovingUnregistersTheMoversOfBodiesNeverAdded)
+{
+	for (const TUINT32 uiLayer : {0x80u, 0u}) {
+		SCOPED_TRACE(uiLayer);
+		std::unique_ptr<ACollisionInstance2> pInstance = Build({Stone(), WithBone(Stone())}, Terrain(0x80));
+		ASSERT_NE(pInstance->GetBodyInfo(1).m_pInstanceMover, nullptr);
+		ASSERT_EQ(m_oPhysics.m_vecMovers.size(), 1u);
+		if (uiLayer == 0) {
+			m_oPhysics.SetCollisionLayer(pInstance->GetBodyInfo(1).m_pBody, 0);
+			pInstance->AddToSimulation(ACollisionInstance2::BODYKIND_All);
+		}
+		pInstance->AddFlags(ACollisionInstance2::FLAG_Removed);
+		pInstance->AddToSimulation(ACollisionInstance2::BODYKIND_All);
+		m_oPhysics.Take();
+		pInstance->RemoveFromSimulation(ACollisionInstance2::BODYKIND_All);
+		// With layer 0 the stone alone was added, and it alone leaves the world.
+		const CollisionTest::Trace vecTrace = m_oPhysics.Take();
+		ASSERT_EQ(vecTrace.size(), uiLayer == 0 ? 2u : 1u);
+		EXPECT_EQ(vecTrace.back(), "remove mover");
+		EXPECT_TRUE(m_oPhysics.m_vecMovers.empty());
+	}
+}
+
 TEST_F(ACollisionInstance2Test, AddingSelectsBodiesByKindAndARemovedInstanceAddsNothing)
 {
 	Model oWorldMesh = Stone();

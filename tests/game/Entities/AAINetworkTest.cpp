@@ -176,6 +176,7 @@ TEST_F(AAINetworkTest, AGridLoadsItsNodesAndLinksWithEveryNodesSlotsFilled)
 
 // A node named by twenty links: a 1.0 file gives it sixteen slots whatever its record says, a
 // 1.1 file the record's count; a count promising more than the file gives shrinks to what it got.
+// Links that find the hub full are dropped, and one Warning line counts them.
 TEST_F(AAINetworkTest, LinkSlotsFollowTheVersionAndShrinkToTheLinksGiven)
 {
 	const struct
@@ -183,14 +184,16 @@ TEST_F(AAINetworkTest, LinkSlotsFollowTheVersionAndShrinkToTheLinksGiven)
 		uint32_t m_uiVersion;
 		int m_iHubCount;
 		TINT m_iSlots;
-	} aCases[] = {{AINetworkSpec::VERSION_1_0, AINetworkSpec::AUTO, 16},
-	              {AINetworkSpec::VERSION_1_1, AINetworkSpec::AUTO, 20},
-	              {0x20000, AINetworkSpec::AUTO, 20},
-	              {AINetworkSpec::VERSION_1_1, 25, 20},
-	              {AINetworkSpec::VERSION_1_1, 3, 3}};
+		const char* m_szWarning;
+	} aCases[] = {{AINetworkSpec::VERSION_1_0, AINetworkSpec::AUTO, 16, "Network.vrb: 4 links dropped"},
+	              {AINetworkSpec::VERSION_1_1, AINetworkSpec::AUTO, 20, nullptr},
+	              {0x20000, AINetworkSpec::AUTO, 20, nullptr},
+	              {AINetworkSpec::VERSION_1_1, 25, 20, nullptr},
+	              {AINetworkSpec::VERSION_1_1, 3, 3, "Network.vrb: 17 links dropped"}};
 	for (const auto& rCase : aCases) {
 		SCOPED_TRACE(rCase.m_uiVersion);
 		SCOPED_TRACE(rCase.m_iHubCount);
+		s_vecLog.clear();
 		AINetworkSpec oSpec = AINetworkSpec::Grid(21, 1, 1.0f);
 		oSpec.m_vecLinks.clear();
 		for (int32_t i = 1; i <= 20; i++) oSpec.m_vecLinks.push_back({0, i});
@@ -199,6 +202,13 @@ TEST_F(AAINetworkTest, LinkSlotsFollowTheVersionAndShrinkToTheLinksGiven)
 		Load(oSpec);
 		EXPECT_EQ(Node(0)->GetLinkCount(), rCase.m_iSlots);
 		EXPECT_EQ(Node(20)->GetLinkCount(), 1);
+		const std::vector<std::string> vecWarnings = Lines(1);
+		if (rCase.m_szWarning == nullptr) {
+			EXPECT_TRUE(vecWarnings.empty());
+		} else {
+			ASSERT_EQ(vecWarnings.size(), 1u);
+			EXPECT_EQ(vecWarnings[0].find(rCase.m_szWarning), 0u) << vecWarnings[0];
+		}
 		delete m_pNetwork;
 		m_pNetwork = nullptr;
 		m_oVRB.Close();

@@ -235,6 +235,34 @@ TEST_F(AEntityFactoryTest, EntitiesTooNearTheWorldsHeightLimitsAreOutOfBounds)
 	EXPECT_TRUE(Factory().GetUnlinkedEntities().IsInList(&pLeaving->GetCellPair()));
 }
 
+// Marks made while the stale list is re-filed are re-filed in the same pass: the entity being
+// re-filed, whose out-of-bounds step switches it to always tick, and another it moves on.
+TEST_F(AEntityFactoryTest, MarksMadeWhileTheStaleListIsRefiledAreRefiledInTheSamePass)
+{
+	World().ActivateCells({4, 5});
+	SetCamera(0, TVector4(0, 0, 0, 1));
+	ATestEntity* pLost = m_oLevel.CreateAt(FakeNeighbours::CellCentre(4));
+	ATestEntity* pMoved = m_oLevel.CreateAt(FakeNeighbours::CellCentre(4));
+	pLost->SetTicking(TFALSE);
+	pMoved->SetTicking(TFALSE);
+	Factory().Tick(0.0f, TFALSE);
+	ASSERT_EQ(Level(pLost), HIGH);
+
+	pLost->m_fnOnUpdate = [this](ATestEntity& a_rSelf) {
+		a_rSelf.SetPosition(TVector4(1000.0f, 0.0f, 1000.0f, 1.0f));
+		Factory().MarkStale(&a_rSelf);
+	};
+	pLost->m_fnOnOutOfBounds = [this, pMoved](ATestEntity& a_rSelf) {
+		a_rSelf.SetTicking(TTRUE);
+		pMoved->SetPosition(FakeNeighbours::CellCentre(5));
+		Factory().MarkStale(pMoved);
+	};
+	Factory().Tick(0.1f, TFALSE);
+	EXPECT_TRUE(Factory().GetAlwaysTickEntities().IsInList(&pLost->GetCellPair()));
+	EXPECT_TRUE(World().Cell(5)->m_pUnk38->IsInList(&pMoved->GetCellPair()));
+	EXPECT_FALSE(pMoved->GetCellPair().m_oStaleNode.IsLinked());
+}
+
 // Every walk steps past an entity before calling it, and a removal steps the walk past the
 // entity removed, so what one entity does to itself or its neighbour never makes another tick
 // twice or not at all.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,8 @@ struct Case
 	Result m_oExpected;
 	// Part of the expression of the assertion that must be reported, or null for none.
 	const char* m_szAssertion;
+	// Read as the entity loader reads, inside a file scope of the parameters' file.
+	bool m_bScoped = true;
 };
 
 class AEntityParamsTest : public testing::Test
@@ -113,7 +116,7 @@ protected:
 	Varen::TVRB m_oVRB;
 };
 
-TEST_F(AEntityParamsTest, GettersAnswerByKeyAndTypeAndLeaveTheOutputWhenTheyRefuse)
+TEST_F(AEntityParamsTest, GettersReadTheWordWhateverItsCodeAndFollowItOnlyInsideTheFile)
 {
 	const std::vector<uint32_t> vecItems = {4, 5};
 	const Case aCases[] = {
@@ -184,13 +187,32 @@ TEST_F(AEntityParamsTest, GettersAnswerByKeyAndTypeAndLeaveTheOutputWhenTheyRefu
 		{"vector array", {Param::VectorArray("Points", {{1, 2, 3, 1}, {4, 5, 6, 1}})}, [](auto& p) { return Array<TVector4>(p, "Points"); }, {true, "2 given 1,2,3,1 4,5,6,1"}, nullptr},
 		{"empty array", {Param::FloatArray("Times", {})}, [](auto& p) { return Array<TFLOAT>(p, "Times"); }, {true, "0 given"}, nullptr},
 		{"absent array", {Param::IntArray("Ids", {1})}, [](auto& p) { return Array<TINT32>(p, "Other"); }, {false, "-1 untouched"}, nullptr},
-		// A mismatched type code is refused and the value word never followed.
-		{"int read as text", {Param::Int("Mesh", 0x1000)}, [](auto& p) { return String(p, "Mesh"); }, {false, "untouched"}, nullptr},
-		{"text read as int", {Param::Text("Mesh", "box")}, [](auto& p) { return Int(p, "Mesh"); }, {false, "untouched"}, nullptr},
-		{"int read as vector", {Param::Int("Offset", 0x1000)}, [](auto& p) { return Vector(p, "Offset"); }, {false, "untouched"}, "TYPE_VECTOR4 == m_pParams[ i ].m_iDataType"},
-		{"int array read as vectors", {Param::IntArray("Ids", {1, 2})}, [](auto& p) { return Array<TVector4>(p, "Ids"); }, {false, "-1 untouched"}, "TYPE_VECTOR4 == m_pArray->m_iDataType"},
-		{"int array read as floats", {Param::IntArray("Ids", {1, 2})}, [](auto& p) { return Array<TFLOAT>(p, "Ids"); }, {false, "-1 untouched"}, "TYPE_FLOAT == m_pArray->m_iDataType"},
-		{"int read as array", {Param::Int("Ids", 0x1000)}, [](auto& p) { return Array<TINT32>(p, "Ids"); }, {false, "-1 untouched"}, nullptr},
+		// The getters by key read the word whatever the type code; a word followed as a pointer
+		// must lead inside the file.
+		{"text under the int code", {Param::Text("Mesh", "box").StoredAs(0)}, [](auto& p) { return String(p, "Mesh"); }, {true, "box"}, nullptr},
+		{"text under code 10", {Param::Text("Mesh", "box").StoredAs(10)}, [](auto& p) { return String(p, "Mesh"); }, {true, "box"}, nullptr},
+		{"float read as int", {Param::Float("Speed", 2.5f)}, [](auto& p) { return Int(p, "Speed"); }, {true, "1075838976"}, nullptr},
+		{"int read as float", {Param::Int("Speed", 0x40200000)}, [](auto& p) {
+			 TFLOAT fValue = 0;
+			 bool bFound = p.GetFloat(fValue, "Speed");
+			 return Result{bFound, std::to_string(fValue)};
+		 }, {true, "2.500000"}, nullptr},
+		{"float read as int16", {Param::Float("Short", 2.5f)}, [](auto& p) {
+			 TINT16 iValue = 0;
+			 bool bFound = p.GetInt16(iValue, "Short");
+			 return Result{bFound, std::to_string(iValue)};
+		 }, {true, "0"}, "0x7FFF >= m_pParams[ i ].m_iInt32"},
+		{"int outside the file read as text", {Param::Int("Mesh", 0x1000)}, [](auto& p) { return String(p, "Mesh"); }, {false, "untouched"}, nullptr},
+		{"vector under code 10", {Param::Vector4("Offset", {1, 2, 3, 4}).StoredAs(10)}, [](auto& p) { return Vector(p, "Offset"); }, {true, "1,2,3,4"}, "TYPE_VECTOR4 == m_pParams[ i ].m_iDataType"},
+		{"int outside the file read as vector", {Param::Int("Offset", 0x1000)}, [](auto& p) { return Vector(p, "Offset"); }, {false, "untouched"}, "TYPE_VECTOR4 == m_pParams[ i ].m_iDataType"},
+		{"array under the int code", {Param::IntArray("Ids", {7, 8, 9}).StoredAs(0)}, [](auto& p) { return Array<TINT32>(p, "Ids"); }, {true, "3 given 7 8 9"}, nullptr},
+		{"int array read as floats", {Param::IntArray("Ids", {1, 2})}, [](auto& p) { return Array<TFLOAT>(p, "Ids"); }, {true, "2 given 0 0"}, "TYPE_FLOAT == m_pArray->m_iDataType"},
+		{"empty float array read as ints", {Param::FloatArray("Times", {})}, [](auto& p) { return Array<TINT32>(p, "Times"); }, {true, "0 given"}, "TYPE_INT32 == m_pArray->m_iDataType"},
+		{"int outside the file read as array", {Param::Int("Ids", 0x1000)}, [](auto& p) { return Array<TINT32>(p, "Ids"); }, {false, "-1 untouched"}, nullptr},
+		// Outside a file scope only the words the file's check followed are followed.
+		{"unscoped: text under the int code", {Param::Text("Mesh", "box").StoredAs(0)}, [](auto& p) { return String(p, "Mesh"); }, {false, "untouched"}, nullptr, false},
+		{"unscoped: int array read as floats", {Param::IntArray("Ids", {1, 2})}, [](auto& p) { return Array<TFLOAT>(p, "Ids"); }, {true, "2 given 0 0"}, "TYPE_FLOAT == m_pArray->m_iDataType", false},
+		{"unscoped: int array read as vectors", {Param::IntArray("Ids", {1, 2})}, [](auto& p) { return Array<TVector4>(p, "Ids"); }, {false, "-1 untouched"}, "TYPE_VECTOR4 == m_pArray->m_iDataType", false},
 		{"a null name is passed over by name",
 		 {[&] {
 			 Param oParam = Param::References("", Builder::TYPE_INSTANCELIST, vecItems);
@@ -219,6 +241,8 @@ TEST_F(AEntityParamsTest, GettersAnswerByKeyAndTypeAndLeaveTheOutputWhenTheyRefu
 		SCOPED_TRACE(rCase.m_szName);
 		VarenTest::AssertCapture oAsserts;
 		const AEntityLoader::EntityData& rRecord = Load(rCase.m_vecParams);
+		std::optional<AEntityParams::FileScope> oScope;
+		if (rCase.m_bScoped) oScope.emplace(&m_oVRB);
 		EXPECT_EQ(rCase.m_fnGet(rRecord), rCase.m_oExpected);
 		if (rCase.m_szAssertion != nullptr) EXPECT_TRUE(oAsserts.Saw(rCase.m_szAssertion));
 		else EXPECT_EQ(oAsserts.Count(), 0u);

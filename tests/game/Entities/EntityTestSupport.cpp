@@ -140,9 +140,10 @@ TerrainTypes::Cell* FakeNeighbours::GetCellFromPos(const TVector4& a_rvPosition)
 	return &s_aCells[TINT(fX) + TINT(fZ) * GRID];
 }
 
-void FakeNeighbours::CreateEnemies(TINT32 a_iType, TINT32 a_iCount)
+TINT32 FakeNeighbours::CreateEnemies(TINT32 a_iType, TINT32 a_iCount)
 {
 	Record("CreateEnemies " + std::to_string(a_iType) + " x" + std::to_string(a_iCount));
+	return a_iCount;
 }
 
 void FakeNeighbours::AddCiviliansToPlace(TINT a_iCount)

@@ -32,7 +32,11 @@ public:
 
 	void OnUpdate(TFLOAT a_fDeltaTime) override;
 	void OnLODChanged(TUINT32 a_uiLODFlag) override;
-	void OnOutOfBounds() override { m_iOutOfBounds++; }
+	void OnOutOfBounds() override
+	{
+		m_iOutOfBounds++;
+		if (m_fnOnOutOfBounds) m_fnOnOutOfBounds(*this);
+	}
 	void OnLevelLoaded() override;
 	void ReadParams(const AEntityLoader::EntityData& a_rData) override;
 	void OnRender() override { m_iRenders++; }
@@ -59,8 +63,9 @@ public:
 	void* m_pPoolOwner = TNULL;
 	// Not owned.
 	APathfindingComponent* m_pPathfinding = TNULL;
-	// Run inside OnUpdate and OnLevelLoaded.
+	// Run inside OnUpdate, OnOutOfBounds and OnLevelLoaded.
 	std::function<void(ATestEntity&)> m_fnOnUpdate;
+	std::function<void(ATestEntity&)> m_fnOnOutOfBounds;
 	std::function<void(ATestEntity&)> m_fnOnLevelLoaded;
 	// Run by ReadParams with the record.
 	static std::function<void(ATestEntity&, const AEntityLoader::EntityData&)> s_fnReadParams;
@@ -109,7 +114,8 @@ public:
 	void CreateLevelChallenges() override { Record("CreateLevelChallenges"); }
 	void SkipLevelChallenges() override { Record("SkipLevelChallenges"); }
 	void RunLandmarkPass() override { Record("RunLandmarkPass"); }
-	void CreateEnemies(TINT32 a_iType, TINT32 a_iCount) override;
+	// Answers that every enemy asked for was made.
+	TINT32 CreateEnemies(TINT32 a_iType, TINT32 a_iCount) override;
 	void CreateEnemyRecords(TINT32 a_iTotal) override { Record("CreateEnemyRecords " + std::to_string(a_iTotal)); }
 	void LoadEnemyModels() override { Record("LoadEnemyModels"); }
 	void FinishEnemies() override { Record("FinishEnemies"); }

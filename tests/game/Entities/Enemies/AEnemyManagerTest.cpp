@@ -3,12 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "engine/File/TVRB.h"
+#include "engine/Varen/TUtil.h"
 #include "game/Console/AConsoleState.h"
+#include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AEntityNeighbours.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
+#include "game/Terrain2/ATerrainValidator.h"
 #include "tests/game/Entities/Enemies/EnemyTestSupport.h"
+#include "tools/formats/TerrainBuilder.h"
 
 using namespace EnemyTest;
 using Varen::TVector4;
@@ -35,6 +43,93 @@ TEST(AEnemyManager, PoolsFollowTheLevelPairsAndRefuseBadOnes)
 		}
 	}
 	EXPECT_EQ(oLevel.Spawn(7), nullptr) << "a type outside the table is never a list index";
+}
+
+// The Error lines that refuse something.
+std::vector<std::string> s_vecErrors;
+
+void KeepErrors(TINT a_iLevel, const TCHAR* a_szMessage)
+{
+	if (a_iLevel == 2 && std::string(a_szMessage).find("refused") != std::string::npos) s_vecErrors.push_back(a_szMessage);
+}
+
+// The level road of the entity framework's own neighbours over a region of one cell whose enemy
+// table holds the pairs; refusing Error lines are kept while it lives.
+class ARegionRoad : public AEntityNeighbours
+{
+public:
+	ARegionRoad(EnemyLevel& a_rLevel, const std::vector<std::pair<int32_t, int32_t>>& a_rPairs)
+	    : m_pPrevious(Install(this)), m_fnPreviousSink(Varen::TUtil::SetLogSink(KeepErrors))
+	{
+		s_vecErrors.clear();
+		VarenFormats::TerrainBuilder oTerrain;
+		oTerrain.m_vecRegions.push_back(VarenFormats::TerrainBuilder::GridRegion(0, 0, 1, 1));
+		oTerrain.m_vecRegions[0].m_vecEnemies = a_rPairs;
+		a_rLevel.m_oFiles.Add("terrain.vrb", oTerrain.Build());
+		EXPECT_EQ(m_oVRB.Load("terrain.vrb", 0), Varen::TVRB::ERROR_OK);
+		const TerrainTypes::Header* pHeader = ATerrainValidator::FindHeader(m_oVRB);
+		m_pRegion = pHeader != nullptr ? pHeader->regions.Get() : nullptr;
+	}
+	~ARegionRoad() override
+	{
+		Varen::TUtil::SetLogSink(m_fnPreviousSink);
+		Install(m_pPrevious);
+	}
+	const TerrainTypes::Region* GetCurrentRegion() override { return m_pRegion; }
+
+private:
+	AEntityNeighbours* m_pPrevious;
+	Varen::TUtil::LogSink m_fnPreviousSink;
+	Varen::TVRB m_oVRB;
+	const TerrainTypes::Region* m_pRegion = nullptr;
+};
+
+// Only pools really made count towards the update nodes; an unknown type, or a count past the
+// room the level's pools have left, is refused with one Error line before anything is allocated
+// for it (type 9 with 53,687,092 enemies once wrapped the node block's size to 64 bytes).
+TEST(AEnemyManager, TheRegionsEnemyTableSizesOnlyThePoolsMadeWithinTheirRoom)
+{
+	const TINT MAX = AEnemyManager::MAX_POOLED_ENEMIES;
+	const struct
+	{
+		std::vector<std::pair<int32_t, int32_t>> m_vecPairs;
+		std::vector<TINT> m_vecFree;
+		size_t m_uiErrors;
+	} aCases[] = {{{{9, 53687092}}, {0, 0, 0, 0}, 1},
+	              {{{0, 2}, {9, 53687092}, {1, 3}}, {2, 3, 0, 0}, 1},
+	              {{{-1, 4}, {2, 1}}, {0, 0, 1, 0}, 1},
+	              {{{0, MAX + 1}, {3, 2}}, {0, 0, 0, 2}, 1},
+	              {{{1, 53687092}}, {0, 0, 0, 0}, 1},
+	              {{{2, MAX - 1}, {0, 2}, {3, 1}}, {0, 0, MAX - 1, 1}, 1}};
+	for (const auto& rCase : aCases) {
+		SCOPED_TRACE(testing::PrintToString(rCase.m_vecPairs));
+		EnemyLevel oLevel;
+		{
+			ARegionRoad oRoad(oLevel, rCase.m_vecPairs);
+			oLevel.m_pFactory->CreateLevelPools();
+			EXPECT_EQ(s_vecErrors.size(), rCase.m_uiErrors) << testing::PrintToString(s_vecErrors);
+		}
+		TINT iPooled = 0;
+		for (TINT eType = 0; eType < ENEMYTYPE_COUNT; eType++) {
+			EXPECT_EQ(oLevel.Manager().GetFreeList(eType).Size(), rCase.m_vecFree[eType]) << eType;
+			iPooled += rCase.m_vecFree[eType];
+		}
+		EXPECT_EQ(oLevel.Manager().GetUpdateNodePool().Size(), 2 * iPooled);
+	}
+}
+
+TEST(AEnemyManager, AnUpdateNodeTotalOutsideThePoolsRoomAllocatesNothing)
+{
+	for (const TINT iTotal : {-1, AEnemyManager::MAX_POOLED_ENEMIES + 1, 53687092}) {
+		SCOPED_TRACE(iTotal);
+		EnemyLevel oLevel;
+		ARegionRoad oRoad(oLevel, {});
+		oLevel.m_oAllocator.ResetCounts();
+		oLevel.Manager().CreateUpdateNodes(iTotal);
+		EXPECT_EQ(oLevel.m_oAllocator.Mallocs(), 0u);
+		EXPECT_EQ(oLevel.Manager().GetUpdateNodePool().Size(), 0);
+		EXPECT_EQ(s_vecErrors.size(), 1u);
+	}
 }
 
 TEST(AEnemyManager, FreePaintPoolsOnlyLeechBots)

@@ -280,7 +280,7 @@ void EnemyLevel::CreatePools(const std::vector<std::pair<TINT32, TINT32>>& a_rPa
 {
 	TINT iTotal = 0;
 	for (const auto& rPair : a_rPairs) {
-		m_pManager->CreatePool(rPair.first, rPair.second);
+		iTotal += m_pManager->CreatePool(rPair.first, rPair.second);
 		if (!AEnemyManager::IsValidType(rPair.first)) continue;
 		TINT iLetter = 0;
 		for (AEnemyManager::EnemyList::Iterator it = m_pManager->GetFreeList(rPair.first).Begin();
@@ -289,7 +289,6 @@ void EnemyLevel::CreatePools(const std::vector<std::pair<TINT32, TINT32>>& a_rPa
 				pEnemy->m_strLabel = std::to_string(rPair.first) + char('a' + iLetter);
 			iLetter++;
 		}
-		iTotal += rPair.second > 0 ? rPair.second : 0;
 	}
 	m_pManager->CreateUpdateNodes(iTotal);
 	m_pManager->PrepareComponents();
