@@ -166,7 +166,7 @@ TEST_F(LevelPointsTest, ALinkArrayOverAnotherRecordLeavesItsSetSkippedAndUntouch
 // that set's junctions too. The set claimed second is skipped.
 TEST_F(LevelPointsTest, ASetWhoseNodesAreAnotherSetsIsSkipped)
 {
-	RecordImage oImage = WaypointImage({ { { 0.0f, 0, { 1 } }, { 1.0f, 0, {} } }, { { 5.0f, 0, {} } } });
+	RecordImage oImage = WaypointImage({ { { 0.0f, 0, {} }, { 1.0f, 0, {} } }, { { 5.0f, 0, {} } } });
 	// Set 1's node pointer (header 8 bytes, set records 8 each) to set 0's nodes at 32.
 	oImage.PatchPointer(8 + 8 + 4, 32);
 	AWaypointData oData(&Load(oImage));
