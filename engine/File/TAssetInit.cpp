@@ -132,7 +132,9 @@ TBOOL AreDisjoint(const TAssetInit::Claim* a_pClaims, TINT a_iCount)
 		Span m_oSpan;
 		TBOOL m_bRead;
 	};
-	Entry* pEntries = new Entry[a_iCount > 0 ? a_iCount : 1];
+	// Most records make a few claims: those are sorted on the stack.
+	Entry aLocal[16];
+	Entry* pEntries = a_iCount <= 16 ? aLocal : new Entry[a_iCount];
 	TINT iCount = 0;
 	for (TINT i = 0; i < a_iCount; ++i)
 		if (a_pClaims[i].m_uiSize != 0)
@@ -159,7 +161,7 @@ TBOOL AreDisjoint(const TAssetInit::Claim* a_pClaims, TINT a_iCount)
 		if (rSpan.m_uiEnd > uiWrittenEnd) uiWrittenEnd = rSpan.m_uiEnd;
 		pLastWritten = &rSpan;
 	}
-	delete[] pEntries;
+	if (pEntries != aLocal) delete[] pEntries;
 	return bDisjoint;
 }
 
@@ -169,8 +171,8 @@ TBOOL AreDisjoint(const TAssetInit::Claim* a_pClaims, TINT a_iCount)
 // bytes several records claim are kept once) and the union of read bytes.
 struct TAssetInit::ClaimScope::Spans
 {
-	TArray<Span> m_oWritten{256, 0};
-	TArray<Span> m_oRead{256, 0};
+	TArray<Span> m_oWritten{64, 0};
+	TArray<Span> m_oRead{64, 0};
 };
 
 TAssetInit::ClaimScope::ClaimScope(const TVRB* a_pVRB) : m_pVRB(a_pVRB), m_pSpans(new Spans), m_pOuter(s_pScope)
