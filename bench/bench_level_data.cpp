@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -98,5 +100,9 @@ BENCHMARK(BM_SampleLevelDataBlocks)->Unit(benchmark::kMicrosecond)->Repetitions(
 
 int main(int a_iArgc, char** a_ppArgv)
 {
-	return RunBenchmarksOnEngineHeap(a_iArgc, a_ppArgv);
+	const int iResult = RunBenchmarksOnEngineHeap(a_iArgc, a_ppArgv);
+	// The sample data's statics hold blocks of the engine heap, which has stopped: they are not
+	// destroyed.
+	std::fflush(stdout);
+	std::_Exit(iResult);
 }

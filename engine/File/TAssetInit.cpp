@@ -1,6 +1,7 @@
 #include "engine/File/TAssetInit.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/Core/TDebug.h"
 #include "engine/File/TMakeFour.h"
@@ -89,9 +90,9 @@ TBOOL MeetsStored(const TArray<Span>& a_rWritten, const TArray<Span>& a_rRead, c
 void InsertAt(TArray<Span>& a_rSpans, TINT a_iIndex, const Span& a_rSpan)
 {
 	a_rSpans.PushBack(a_rSpan);
-	for (TINT i = a_rSpans.Size() - 1; i > a_iIndex; --i)
-		a_rSpans[i] = a_rSpans[i - 1];
-	a_rSpans[a_iIndex] = a_rSpan;
+	Span* pSpans = &a_rSpans[0];
+	memmove(pSpans + a_iIndex + 1, pSpans + a_iIndex, sizeof(Span) * TUINTPTR(a_rSpans.Size() - 1 - a_iIndex));
+	pSpans[a_iIndex] = a_rSpan;
 }
 
 void StoreWritten(TArray<Span>& a_rWritten, const Span& a_rSpan)
