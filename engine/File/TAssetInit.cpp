@@ -1,6 +1,7 @@
 #include "engine/File/TAssetInit.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/Core/TDebug.h"
 #include "engine/File/TMakeFour.h"
@@ -30,11 +31,8 @@ struct Span
 	TBOOL m_bShared;
 };
 
-// Claims of the records initialised so far, both sorted and disjoint: written bytes (shared
-// bytes several records claim are kept once) and the union of read bytes. Emptied when the
-// initialisation ends.
-TArray<Span> s_oWritten(256, 0);
-TArray<Span> s_oRead(256, 0);
+// The innermost claim scope of this thread: an initialisation's or a reader's.
+thread_local TAssetInit::ClaimScope* s_pScope = TNULL;
 
 Span ToSpan(const TAssetInit::Claim& a_rClaim)
 {
@@ -82,47 +80,47 @@ TBOOL IsKept(const TVRB& a_rVRB, const TAssetInit::Claim& a_rClaim)
 	return TTRUE;
 }
 
-TBOOL MeetsStored(const Span& a_rSpan, TBOOL a_bRead)
+TBOOL MeetsStored(const TArray<Span>& a_rWritten, const TArray<Span>& a_rRead, const Span& a_rSpan, TBOOL a_bRead)
 {
-	const Span* pWritten = Meeting(s_oWritten, a_rSpan);
+	const Span* pWritten = Meeting(a_rWritten, a_rSpan);
 	if (pWritten != TNULL && (a_bRead || !IsSameShared(*pWritten, a_rSpan))) return TTRUE;
-	return !a_bRead && Meeting(s_oRead, a_rSpan) != TNULL;
+	return !a_bRead && Meeting(a_rRead, a_rSpan) != TNULL;
 }
 
 void InsertAt(TArray<Span>& a_rSpans, TINT a_iIndex, const Span& a_rSpan)
 {
 	a_rSpans.PushBack(a_rSpan);
-	for (TINT i = a_rSpans.Size() - 1; i > a_iIndex; --i)
-		a_rSpans[i] = a_rSpans[i - 1];
-	a_rSpans[a_iIndex] = a_rSpan;
+	Span* pSpans = &a_rSpans[0];
+	memmove(pSpans + a_iIndex + 1, pSpans + a_iIndex, sizeof(Span) * TUINTPTR(a_rSpans.Size() - 1 - a_iIndex));
+	pSpans[a_iIndex] = a_rSpan;
 }
 
-void StoreWritten(const Span& a_rSpan)
+void StoreWritten(TArray<Span>& a_rWritten, const Span& a_rSpan)
 {
-	const TINT i = FirstEndingAfter(s_oWritten, a_rSpan.m_uiStart);
+	const TINT i = FirstEndingAfter(a_rWritten, a_rSpan.m_uiStart);
 	// Disjoint from what is stored, or the same shared bytes.
-	if (i < s_oWritten.Size() && s_oWritten[i].m_uiStart < a_rSpan.m_uiEnd) return;
-	InsertAt(s_oWritten, i, a_rSpan);
+	if (i < a_rWritten.Size() && a_rWritten[i].m_uiStart < a_rSpan.m_uiEnd) return;
+	InsertAt(a_rWritten, i, a_rSpan);
 }
 
-void StoreRead(const Span& a_rSpan)
+void StoreRead(TArray<Span>& a_rRead, const Span& a_rSpan)
 {
-	const TINT iFirst = FirstEndingAfter(s_oRead, a_rSpan.m_uiStart);
+	const TINT iFirst = FirstEndingAfter(a_rRead, a_rSpan.m_uiStart);
 	Span oUnion = a_rSpan;
 	TINT iLast = iFirst;
-	for (; iLast < s_oRead.Size() && s_oRead[iLast].m_uiStart < oUnion.m_uiEnd; ++iLast) {
-		if (s_oRead[iLast].m_uiStart < oUnion.m_uiStart) oUnion.m_uiStart = s_oRead[iLast].m_uiStart;
-		if (s_oRead[iLast].m_uiEnd > oUnion.m_uiEnd) oUnion.m_uiEnd = s_oRead[iLast].m_uiEnd;
+	for (; iLast < a_rRead.Size() && a_rRead[iLast].m_uiStart < oUnion.m_uiEnd; ++iLast) {
+		if (a_rRead[iLast].m_uiStart < oUnion.m_uiStart) oUnion.m_uiStart = a_rRead[iLast].m_uiStart;
+		if (a_rRead[iLast].m_uiEnd > oUnion.m_uiEnd) oUnion.m_uiEnd = a_rRead[iLast].m_uiEnd;
 	}
 	if (iLast == iFirst) {
-		InsertAt(s_oRead, iFirst, oUnion);
+		InsertAt(a_rRead, iFirst, oUnion);
 		return;
 	}
-	s_oRead[iFirst] = oUnion;
+	a_rRead[iFirst] = oUnion;
 	const TINT iRemoved = iLast - iFirst - 1;
-	for (TINT i = iFirst + 1; i + iRemoved < s_oRead.Size(); ++i)
-		s_oRead[i] = s_oRead[i + iRemoved];
-	s_oRead.SetSize(s_oRead.Size() - iRemoved);
+	for (TINT i = iFirst + 1; i + iRemoved < a_rRead.Size(); ++i)
+		a_rRead[i] = a_rRead[i + iRemoved];
+	a_rRead.SetSize(a_rRead.Size() - iRemoved);
 }
 
 // The claims of one record against each other: sorted by start, each written span must begin
@@ -135,7 +133,9 @@ TBOOL AreDisjoint(const TAssetInit::Claim* a_pClaims, TINT a_iCount)
 		Span m_oSpan;
 		TBOOL m_bRead;
 	};
-	Entry* pEntries = new Entry[a_iCount > 0 ? a_iCount : 1];
+	// Most records make a few claims: those are sorted on the stack.
+	Entry aLocal[16];
+	Entry* pEntries = a_iCount <= 16 ? aLocal : new Entry[a_iCount];
 	TINT iCount = 0;
 	for (TINT i = 0; i < a_iCount; ++i)
 		if (a_pClaims[i].m_uiSize != 0)
@@ -162,11 +162,31 @@ TBOOL AreDisjoint(const TAssetInit::Claim* a_pClaims, TINT a_iCount)
 		if (rSpan.m_uiEnd > uiWrittenEnd) uiWrittenEnd = rSpan.m_uiEnd;
 		pLastWritten = &rSpan;
 	}
-	delete[] pEntries;
+	if (pEntries != aLocal) delete[] pEntries;
 	return bDisjoint;
 }
 
 } // namespace
+
+// Claims of the records of the scope so far, both sorted and disjoint: written bytes (shared
+// bytes several records claim are kept once) and the union of read bytes.
+struct TAssetInit::ClaimScope::Spans
+{
+	TArray<Span> m_oWritten{64, 0};
+	TArray<Span> m_oRead{64, 0};
+};
+
+TAssetInit::ClaimScope::ClaimScope(const TVRB* a_pVRB) : m_pVRB(a_pVRB), m_pSpans(new Spans), m_pOuter(s_pScope)
+{
+	s_pScope = this;
+}
+
+TAssetInit::ClaimScope::~ClaimScope()
+{
+	TASSERT(s_pScope == this);
+	s_pScope = m_pOuter;
+	delete m_pSpans;
+}
 
 TAssetInit::ReducedEntry TAssetInit::ms_aReducedTypes[NUM_REDUCED_TYPES] = {
 	{TMAKEFOUR("ttex"), TNULL}, {TMAKEFOUR("tfxl"), TNULL}, {TMAKEFOUR("tmat"), TNULL},
@@ -200,6 +220,7 @@ TBOOL TAssetInit::SetReducedInitHandler(TUINT32 a_uiTag, t_Handler a_fnInit)
 void TAssetInit::InitAssets(TVRB* a_pVRB, TBOOL a_bFullList, TUINT8)
 {
 	ms_pInitialisingVRB = a_pVRB;
+	ClaimScope oClaims(a_pVRB);
 	if (a_bFullList) {
 		for (const TypeEntry& rEntry : ms_aTypes)
 			InitAssetsOfType(a_pVRB, rEntry.m_uiTag, rEntry.m_fnInit);
@@ -212,24 +233,24 @@ void TAssetInit::InitAssets(TVRB* a_pVRB, TBOOL a_bFullList, TUINT8)
 		const TVRB::SecInfo* pSecInfo = a_pVRB->GetSectionInfo(i);
 		if (pSecInfo != TNULL && (pSecInfo->m_uiFlags & TVRB::SECFLAG_FREEAFTERINIT) != 0) a_pVRB->DeleteSection(i);
 	}
-	s_oWritten.FreeArray();
-	s_oRead.FreeArray();
 	ms_pInitialisingVRB = TNULL;
 }
 
 TBOOL TAssetInit::ClaimRecord(const Claim* a_pClaims, TINT a_iCount)
 {
-	if (ms_pInitialisingVRB == TNULL) return TTRUE;
+	if (s_pScope == TNULL) return TTRUE;
+	TArray<Span>& rWritten = s_pScope->m_pSpans->m_oWritten;
+	TArray<Span>& rRead = s_pScope->m_pSpans->m_oRead;
 	for (TINT i = 0; i < a_iCount; ++i) {
 		if (a_pClaims[i].m_uiSize == 0) continue;
-		if (!IsKept(*ms_pInitialisingVRB, a_pClaims[i])) return TFALSE;
-		if (MeetsStored(ToSpan(a_pClaims[i]), a_pClaims[i].m_eKind == Claim::KIND_READ)) return TFALSE;
+		if (s_pScope->m_pVRB != TNULL && !IsKept(*s_pScope->m_pVRB, a_pClaims[i])) return TFALSE;
+		if (MeetsStored(rWritten, rRead, ToSpan(a_pClaims[i]), a_pClaims[i].m_eKind == Claim::KIND_READ)) return TFALSE;
 	}
 	if (!AreDisjoint(a_pClaims, a_iCount)) return TFALSE;
 	for (TINT i = 0; i < a_iCount; ++i) {
 		if (a_pClaims[i].m_uiSize == 0) continue;
-		if (a_pClaims[i].m_eKind == Claim::KIND_READ) StoreRead(ToSpan(a_pClaims[i]));
-		else StoreWritten(ToSpan(a_pClaims[i]));
+		if (a_pClaims[i].m_eKind == Claim::KIND_READ) StoreRead(rRead, ToSpan(a_pClaims[i]));
+		else StoreWritten(rWritten, ToSpan(a_pClaims[i]));
 	}
 	return TTRUE;
 }

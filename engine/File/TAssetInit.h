@@ -68,9 +68,29 @@ public:
 	// Records of one container must not lie where another record's handler writes: false when
 	// a claim meets an earlier claim of the initialisation, or another of a_pClaims, unless both
 	// are read or both are the same shared bytes, or when it lies in a section freed after the
-	// initialisation. Otherwise the claims are kept until InitAssets ends. Outside an
-	// initialisation there is nothing to meet: true.
+	// initialisation. Otherwise the claims are kept until InitAssets (or the innermost claim
+	// scope) ends. Outside both there is nothing to meet: true.
 	static TBOOL ClaimRecord(const Claim* a_pClaims, TINT a_iCount);
+
+	// For readers that write into a loaded container's records outside InitAssets: while the
+	// scope lives, the claims made on its thread meet each other (and no claim made outside
+	// it), as the claims of one initialisation do.
+	class ClaimScope
+	{
+	public:
+		explicit ClaimScope(const TVRB* a_pVRB);
+		~ClaimScope();
+		ClaimScope(const ClaimScope&) = delete;
+		ClaimScope& operator=(const ClaimScope&) = delete;
+
+	private:
+		struct Spans;
+		const TVRB* m_pVRB;
+		Spans* m_pSpans;
+		ClaimScope* m_pOuter;
+
+		friend class TAssetInit;
+	};
 
 private:
 	struct TypeEntry

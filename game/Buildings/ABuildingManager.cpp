@@ -4,6 +4,7 @@
 #include <cfloat>
 
 #include "engine/Core/TDebug.h"
+#include "engine/File/TAssetInit.h"
 #include "engine/File/TVRB.h"
 #include "engine/File/TVRBSpan.h"
 #include "engine/Math/TRandom.h"
@@ -398,10 +399,12 @@ void ABuildingManager::LoadPaintableBlocks(const Varen::TVRB* a_pVRB)
 	PaintableBlock* pBlocks = pHeader->blocks.Get();
 	const TINT iCount = pHeader->count;
 	// The blocks are written in place (centre, flags): they must not share bytes with the header.
-	const TUINTPTR uiHeader = reinterpret_cast<TUINTPTR>(pHeader);
-	const TUINTPTR uiBlocks = reinterpret_cast<TUINTPTR>(pBlocks);
-	if (iCount > 0 && uiBlocks < uiHeader + sizeof(PaintableBlockHeader) &&
-	    uiHeader < uiBlocks + TUINTPTR(iCount) * sizeof(PaintableBlock)) {
+	Varen::TAssetInit::ClaimScope oClaims(a_pVRB);
+	const Varen::TAssetInit::Claim aClaims[] = {
+		{pHeader, sizeof(PaintableBlockHeader), Varen::TAssetInit::Claim::KIND_READ},
+		{pBlocks, TUINT32(iCount) * TUINT32(sizeof(PaintableBlock)), Varen::TAssetInit::Claim::KIND_OWNED},
+	};
+	if (!Varen::TAssetInit::ClaimRecord(aClaims, 2)) {
 		TUtil::Log(2, "'%s' overlaps its own blocks: the level has no city blocks", BLOCKS_SYMBOL);
 		return;
 	}
@@ -415,7 +418,7 @@ void ABuildingManager::LoadPaintableBlocks(const Varen::TVRB* a_pVRB)
 	m_apPaintableBlocks = pHeader;
 	for (TINT i = 0; i < iCount; i++) {
 		PaintableBlock& rBlock = pBlocks[i];
-		if (IsBlockValid(a_pVRB, *pHeader, rBlock, i)) {
+		if (IsBlockValid(a_pVRB, rBlock, i)) {
 			SetUpBlock(rBlock);
 		}
 		else {
@@ -428,8 +431,7 @@ void ABuildingManager::LoadPaintableBlocks(const Varen::TVRB* a_pVRB)
 	// block effects, "Plom_Block_Graphic" cloned once per building of the largest block.
 }
 
-TBOOL ABuildingManager::IsBlockValid(const Varen::TVRB* a_pVRB, const PaintableBlockHeader& a_rHeader,
-                                     const PaintableBlock& a_rBlock, TINT a_iBlock) const
+TBOOL ABuildingManager::IsBlockValid(const Varen::TVRB* a_pVRB, const PaintableBlock& a_rBlock, TINT a_iBlock) const
 {
 	ATerrain2* pTerrain = ATerrain2::GetInstance();
 	const TINT iNumInstances = pTerrain != TNULL ? pTerrain->GetNumInstances() : 0;
@@ -438,20 +440,19 @@ TBOOL ABuildingManager::IsBlockValid(const Varen::TVRB* a_pVRB, const PaintableB
 		TUtil::Log(2, "City block %d: its building list lies outside the file: left out", a_iBlock);
 		return TFALSE;
 	}
-	// The entries are rewritten in place, so they must not share bytes with the header or a block.
-	const TUINTPTR uiEntries = reinterpret_cast<TUINTPTR>(puiEntries);
-	const TUINTPTR uiEntriesEnd = uiEntries + TUINTPTR(a_rBlock.m_uiNumBuildings) * 4;
-	const TUINTPTR uiHeader = reinterpret_cast<TUINTPTR>(&a_rHeader);
-	const TUINTPTR uiBlocks = reinterpret_cast<TUINTPTR>(a_rHeader.blocks.Get());
-	const TUINTPTR uiBlocksEnd = uiBlocks + TUINTPTR(a_rHeader.count) * sizeof(PaintableBlock);
-	if (a_rBlock.m_uiNumBuildings > 0 && ((uiEntries < uiHeader + sizeof(a_rHeader) && uiHeader < uiEntriesEnd) ||
-	                                      (uiEntries < uiBlocksEnd && uiBlocks < uiEntriesEnd))) {
-		TUtil::Log(2, "City block %d: its building list overlaps the block records: left out", a_iBlock);
-		return TFALSE;
-	}
 	if (a_rBlock.m_uiNumSpawners > 0 &&
 	    !Varen::TVRBSpan::IsArrayOf(a_pVRB, a_rBlock.m_pSpawnerIds.Get(), a_rBlock.m_uiNumSpawners)) {
 		TUtil::Log(2, "City block %d: its spawner list lies outside the file: left out", a_iBlock);
+		return TFALSE;
+	}
+	// The entries are rewritten in place, so they must not share bytes with the header, a block
+	// or another block's lists; the spawner ids are read during play.
+	const Varen::TAssetInit::Claim aClaims[] = {
+		{puiEntries, TUINT32(a_rBlock.m_uiNumBuildings) * 4u, Varen::TAssetInit::Claim::KIND_OWNED},
+		{a_rBlock.m_pSpawnerIds.Get(), TUINT32(a_rBlock.m_uiNumSpawners) * TUINT32(sizeof(TINT16)), Varen::TAssetInit::Claim::KIND_READ},
+	};
+	if (!Varen::TAssetInit::ClaimRecord(aClaims, 2)) {
+		TUtil::Log(2, "City block %d: its building list overlaps the block records: left out", a_iBlock);
 		return TFALSE;
 	}
 	for (TINT j = 0; j < a_rBlock.m_uiNumBuildings; j++) {

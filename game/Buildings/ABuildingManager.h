@@ -184,8 +184,7 @@ public:
 	                             TINT a_iNumColours, const TWCHAR* a_szWord, TINT a_iPoints);
 
 private:
-	TBOOL IsBlockValid(const Varen::TVRB* a_pVRB, const PaintableBlockHeader& a_rHeader, const PaintableBlock& a_rBlock,
-	                   TINT a_iBlock) const;
+	TBOOL IsBlockValid(const Varen::TVRB* a_pVRB, const PaintableBlock& a_rBlock, TINT a_iBlock) const;
 	void SetUpBlock(PaintableBlock& a_rBlock);
 	void OnBlockCompleted(PaintableBlock& a_rBlock, TINT a_iNumColours, TINT a_iCivColour);
 	void FormatBlockMessage(TINT a_iFormat, const PaintableBlock& a_rBlock, TINT a_iNumColours, TINT a_iPoints);

@@ -1,6 +1,7 @@
 #include "game/Cameras/ACameraShakeFunction.h"
 
 #include "engine/Core/TDebug.h"
+#include "engine/File/TAssetInit.h"
 #include "engine/File/TVRB.h"
 #include "engine/File/TVRBSpan.h"
 #include "engine/Math/TMath.h"
@@ -137,12 +138,14 @@ TBOOL ACameraShakeFunction::AreRecordsSound(const ShakeData* a_pShakes, TINT a_i
 
 // The records' run-time fields are written in place: a header among them would have its pointer
 // or count rewritten after the checks.
-TBOOL ACameraShakeFunction::IsHeaderInRecords(const LevelShakes& a_rHeader)
+TBOOL ACameraShakeFunction::IsHeaderInRecords(const TVRB* a_pBlock, const LevelShakes& a_rHeader)
 {
-	const TUINTPTR uiHeader = reinterpret_cast<TUINTPTR>(&a_rHeader);
-	const TUINTPTR uiFirst = reinterpret_cast<TUINTPTR>(a_rHeader.m_pShakes.Get());
-	const TUINTPTR uiEnd = uiFirst + TUINTPTR(a_rHeader.m_iCount) * sizeof(ShakeData);
-	return uiHeader + sizeof(LevelShakes) > uiFirst && uiHeader < uiEnd;
+	const TAssetInit::Claim aClaims[] = {
+		{&a_rHeader, sizeof(LevelShakes), TAssetInit::Claim::KIND_READ},
+		{a_rHeader.m_pShakes.Get(), TUINT32(a_rHeader.m_iCount) * TUINT32(sizeof(ShakeData)), TAssetInit::Claim::KIND_OWNED},
+	};
+	TAssetInit::ClaimScope oScope(a_pBlock);
+	return !TAssetInit::ClaimRecord(aClaims, 2);
 }
 
 void ACameraShakeFunction::LoadLevelData()
@@ -158,7 +161,7 @@ void ACameraShakeFunction::LoadLevelData(const TVRB* a_pBlock)
 	if (pHeader != TNULL) {
 		if (TVRBSpan::IsArrayOf(a_pBlock, pHeader, 1) &&
 		    TVRBSpan::IsArrayOf(a_pBlock, pHeader->m_pShakes.Get(), pHeader->m_iCount) &&
-		    !IsHeaderInRecords(*pHeader) && AreRecordsSound(pHeader->m_pShakes.Get(), pHeader->m_iCount))
+		    !IsHeaderInRecords(a_pBlock, *pHeader) && AreRecordsSound(pHeader->m_pShakes.Get(), pHeader->m_iCount))
 			m_pLevelShakes = pHeader;
 		else TUtil::Log(2, "CameraShake.vrb: the level's camera shakes are malformed; the level has none");
 	}

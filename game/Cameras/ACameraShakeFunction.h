@@ -133,7 +133,7 @@ private:
 		return (a_rShake.m_iStatusFlag & (SF_LOOPING_EFFECT_PULSE | SF_LOOPING_EFFECT_CONSTANT)) != 0;
 	}
 	void UpdateShake(TFLOAT a_fDeltaTime, ShakeData& a_ShakeData);
-	static TBOOL IsHeaderInRecords(const LevelShakes& a_rHeader);
+	static TBOOL IsHeaderInRecords(const Varen::TVRB* a_pBlock, const LevelShakes& a_rHeader);
 	static TBOOL AreRecordsSound(const ShakeData* a_pShakes, TINT a_iCount);
 	TINT TakeSlot(const ShakeData& a_rShake);
 	ShakeData* FindActiveShake(TINT a_iID);

@@ -1,10 +1,10 @@
 #include "game/Cameras/ANedCameraFunction.h"
 
-#include <algorithm>
 #include <cfloat>
 #include <vector>
 
 #include "engine/Core/TDebug.h"
+#include "engine/File/TAssetInit.h"
 #include "engine/File/TVRB.h"
 #include "engine/File/TVRBSpan.h"
 #include "engine/Math/TMath.h"
@@ -31,34 +31,22 @@ TBOOL IsRecordOf(const TVRB* a_pVRB, const T* a_pRecord, TUINT32 a_uiSize)
 	return reinterpret_cast<TUINTPTR>(a_pRecord) % alignof(T) == 0 && TVRBSpan::IsInside(a_pVRB, a_pRecord, a_uiSize);
 }
 
-// The bytes a record or an array of records takes.
-struct Extent
+// Every record holds run-time state (flags, use counts, resolved instances).
+void AddExtent(std::vector<TAssetInit::Claim>& a_rExtents, const void* a_pData, TINT a_iCount, TUINT32 a_uiSize)
 {
-	TUINTPTR m_uiStart;
-	TUINTPTR m_uiEnd;
-};
-
-void AddExtent(std::vector<Extent>& a_rExtents, const void* a_pData, TINT a_iCount, TUINT32 a_uiSize)
-{
-	if (a_iCount <= 0) return;
-	const TUINTPTR uiStart = reinterpret_cast<TUINTPTR>(a_pData);
-	a_rExtents.push_back({uiStart, uiStart + TUINTPTR(a_iCount) * a_uiSize});
+	if (a_iCount > 0) a_rExtents.push_back({a_pData, TUINT32(a_iCount) * a_uiSize, TAssetInit::Claim::KIND_OWNED});
 }
 
-// Records hold run-time state (flags, use counts, resolved instances), so no two may share bytes:
-// a write to one would change another after it was checked.
-TBOOL AreDisjoint(std::vector<Extent>& a_rExtents)
+// No two records may share bytes: a write to one would change another after it was checked.
+TBOOL AreDisjoint(const TVRB* a_pVRB, const std::vector<TAssetInit::Claim>& a_rExtents)
 {
-	std::sort(a_rExtents.begin(), a_rExtents.end(), [](const Extent& a_rA, const Extent& a_rB) { return a_rA.m_uiStart < a_rB.m_uiStart; });
-	for (size_t i = 1; i < a_rExtents.size(); i++) {
-		if (a_rExtents[i].m_uiStart < a_rExtents[i - 1].m_uiEnd) return TFALSE;
-	}
-	return TTRUE;
+	TAssetInit::ClaimScope oScope(a_pVRB);
+	return TAssetInit::ClaimRecord(a_rExtents.data(), TINT(a_rExtents.size()));
 }
 
 // What is wrong with one region, or null; the extents of its records are added.
 const TCHAR* CheckRegion(const TVRB* a_pVRB, const ANedCameraFunction::Region& a_rRegion, TINT a_iNumInstances,
-                         std::vector<Extent>& a_rExtents)
+                         std::vector<TAssetInit::Claim>& a_rExtents)
 {
 	const TBOOL bCylinder = (a_rRegion.m_iFLAGS & ANedCameraFunction::RF_CYLINDER) != 0;
 	const TUINT32 uiVolumeSize = bCylinder ? ANedCameraFunction::Volume::CYLINDER_SIZE : ANedCameraFunction::Volume::BOX_SIZE;
@@ -103,7 +91,7 @@ TBOOL ANedCameraFunction::Load(const TVRB* a_pVRB, TerrainTypes::Instance* a_pIn
 		TUtil::Log(2, "NEDCamera.vrb: the region array is malformed; the level has no camera regions");
 		return TFALSE;
 	}
-	std::vector<Extent> vecExtents;
+	std::vector<TAssetInit::Claim> vecExtents;
 	AddExtent(vecExtents, pHeader, 1, sizeof(Header));
 	AddExtent(vecExtents, pHeader->m_pRegions.Get(), pHeader->m_iNumRegions, sizeof(Region));
 	for (TINT i = 0; i < pHeader->m_iNumRegions; i++) {
@@ -113,7 +101,7 @@ TBOOL ANedCameraFunction::Load(const TVRB* a_pVRB, TerrainTypes::Instance* a_pIn
 			return TFALSE;
 		}
 	}
-	if (!AreDisjoint(vecExtents)) {
+	if (!AreDisjoint(a_pVRB, vecExtents)) {
 		TUtil::Log(2, "NEDCamera.vrb: records share bytes; the level has no camera regions");
 		return TFALSE;
 	}

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Core/TDebug.h"
+#include "engine/File/TAssetInit.h"
 #include "engine/File/TVRB.h"
 #include "engine/File/TVRBSpan.h"
 #include "engine/Varen/TUtil.h"
@@ -40,79 +41,11 @@ TINT AWaypointSet::GetStartNodeIndex() const
 
 namespace {
 
-// The bytes of one record array of the waypoint file.
-struct Span
-{
-	TUINTPTR m_uiBegin;
-	TUINTPTR m_uiEnd;
-
-	bool operator<(const Span& a_rOther) const
-	{
-		return m_uiBegin != a_rOther.m_uiBegin ? m_uiBegin < a_rOther.m_uiBegin : m_uiEnd < a_rOther.m_uiEnd;
-	}
-	bool operator==(const Span& a_rOther) const { return m_uiBegin == a_rOther.m_uiBegin && m_uiEnd == a_rOther.m_uiEnd; }
-};
-
-template <class T>
-Span SpanOf(const T* a_pRecords, TINT a_iCount)
-{
-	const TUINTPTR uiBegin = reinterpret_cast<TUINTPTR>(a_pRecords);
-	return {uiBegin, uiBegin + TUINTPTR(a_iCount) * sizeof(T)};
-}
-
-// The record arrays of the file, sorted, each knowing whether another one shares any of its
-// bytes. Only arrays of their own may be rewritten: a malformed file can point a link array at
-// a node or set record, and cutting links there would change that record.
-class SpanMap
-{
-public:
-	void Add(const Span& a_rSpan)
-	{
-		if (a_rSpan.m_uiEnd > a_rSpan.m_uiBegin) m_vecSpans.push_back({a_rSpan, false});
-	}
-	void Sort()
-	{
-		std::sort(m_vecSpans.begin(), m_vecSpans.end(), [](const Entry& a, const Entry& b) { return a.m_oSpan < b.m_oSpan; });
-		TUINTPTR uiEnd = 0;
-		for (size_t i = 0; i < m_vecSpans.size(); i++) {
-			Entry& rEntry = m_vecSpans[i];
-			// Sorted by start: an earlier array reaching past this start, or the next one starting
-			// before this end.
-			if (rEntry.m_oSpan.m_uiBegin < uiEnd) rEntry.m_bShared = true;
-			if (i + 1 < m_vecSpans.size() && m_vecSpans[i + 1].m_oSpan.m_uiBegin < rEntry.m_oSpan.m_uiEnd) rEntry.m_bShared = true;
-			uiEnd = std::max(uiEnd, rEntry.m_oSpan.m_uiEnd);
-		}
-	}
-	// An array that was added and that no other array overlaps; an empty one is always its own.
-	bool IsOwn(const Span& a_rSpan) const
-	{
-		if (a_rSpan.m_uiEnd <= a_rSpan.m_uiBegin) return true;
-		auto it = std::lower_bound(m_vecSpans.begin(), m_vecSpans.end(), a_rSpan,
-		                           [](const Entry& a, const Span& b) { return a.m_oSpan < b; });
-		return it != m_vecSpans.end() && it->m_oSpan == a_rSpan && !it->m_bShared;
-	}
-
-private:
-	struct Entry
-	{
-		Span m_oSpan;
-		bool m_bShared;
-	};
-	std::vector<Entry> m_vecSpans;
-};
-
 TINT CountLinksOutside(const AWaypointNode& a_rNode, TINT a_iNodeCount)
 {
 	TINT iCount = 0;
 	const AWaypointLink* pLinks = a_rNode.m_pLinks.Get();
 	for (TINT j = 0; j < a_rNode.m_uiLinkCount; j++) iCount += pLinks[j].m_uiNode >= TUINT32(a_iNodeCount);
-	return iCount;
-}
-
-TINT CountLinksOutside(const AWaypointSet& a_rSet)
-{
-	TINT iCount = 0;
-	for (TINT i = 0; i < a_rSet.iNodeCount; i++) iCount += CountLinksOutside(a_rSet.m_pNodes.Get()[i], a_rSet.iNodeCount);
 	return iCount;
 }
 
@@ -128,7 +61,16 @@ AWaypointData::AWaypointData(const TVRB* a_pVRB) : m_pData(TNULL)
 	}
 	m_pData = pHeader;
 	m_vecSetSound.resize(size_t(pHeader->iSetCount));
-	for (TINT i = 0; i < pHeader->iSetCount; i++) m_vecSetSound[size_t(i)] = IsSetSound(a_pVRB, pHeader->m_pSets.Get()[i]);
+	TAssetInit::ClaimScope oClaims(a_pVRB);
+	const TAssetInit::Claim aHeader[] = {
+		{pHeader, sizeof(Header), TAssetInit::Claim::KIND_READ},
+		{pHeader->m_pSets.Get(), TUINT32(pHeader->iSetCount) * TUINT32(sizeof(AWaypointSet)), TAssetInit::Claim::KIND_READ},
+	};
+	const TBOOL bHeaderClaimed = TAssetInit::ClaimRecord(aHeader, 2);
+	for (TINT i = 0; i < pHeader->iSetCount; i++) {
+		const AWaypointSet& rSet = pHeader->m_pSets.Get()[i];
+		m_vecSetSound[size_t(i)] = bHeaderClaimed && IsSetSound(a_pVRB, rSet) && ClaimSet(rSet);
+	}
 	const TINT iDropped = DropLinksOutside();
 	const TINT iSkipped = TINT(std::count(m_vecSetSound.begin(), m_vecSetSound.end(), TFALSE));
 	if (iSkipped > 0) TUtil::Log(2, "Waypoints.vrb: %d of %d sets are malformed and skipped", iSkipped, pHeader->iSetCount);
@@ -145,54 +87,39 @@ TBOOL AWaypointData::IsSetSound(const TVRB* a_pVRB, const AWaypointSet& a_rSet)
 	return TTRUE;
 }
 
+TBOOL AWaypointData::ClaimSet(const AWaypointSet& a_rSet)
+{
+	typedef TAssetInit::Claim Claim;
+	const AWaypointNode* pNodes = a_rSet.m_pNodes.Get();
+	std::vector<Claim> vecClaims;
+	vecClaims.reserve(size_t(a_rSet.iNodeCount) + 1);
+	vecClaims.push_back({pNodes, TUINT32(a_rSet.iNodeCount) * TUINT32(sizeof(AWaypointNode)), Claim::KIND_OWNED});
+	for (TINT i = 0; i < a_rSet.iNodeCount; i++) {
+		const AWaypointNode& rNode = pNodes[i];
+		const TBOOL bCut = CountLinksOutside(rNode, a_rSet.iNodeCount) > 0;
+		vecClaims.push_back({rNode.m_pLinks.Get(), TUINT32(rNode.m_uiLinkCount) * TUINT32(sizeof(AWaypointLink)),
+		                     bCut ? Claim::KIND_OWNED : Claim::KIND_READ});
+	}
+	return TAssetInit::ClaimRecord(vecClaims.data(), TINT(vecClaims.size()));
+}
+
 TINT AWaypointData::DropLinksOutside()
 {
-	const TINT iSetCount = m_pData->iSetCount;
-	AWaypointSet* pSets = m_pData->m_pSets.Get();
-	std::vector<TINT> vecOutside(size_t(iSetCount), 0);
-	TBOOL bAny = TFALSE;
-	for (TINT i = 0; i < iSetCount; i++) {
-		if (m_vecSetSound[size_t(i)]) vecOutside[size_t(i)] = CountLinksOutside(pSets[i]);
-		bAny = bAny || vecOutside[size_t(i)] > 0;
-	}
-	if (!bAny) return 0;
-
-	// Every array a kept set reads, so that the cut arrays can be checked to be their own.
-	SpanMap oSpans;
-	oSpans.Add(SpanOf(m_pData, 1));
-	oSpans.Add(SpanOf(pSets, iSetCount));
-	for (TINT i = 0; i < iSetCount; i++) {
-		if (!m_vecSetSound[size_t(i)]) continue;
-		const AWaypointNode* pNodes = pSets[i].m_pNodes.Get();
-		oSpans.Add(SpanOf(pNodes, pSets[i].iNodeCount));
-		for (TINT j = 0; j < pSets[i].iNodeCount; j++) oSpans.Add(SpanOf(pNodes[j].m_pLinks.Get(), pNodes[j].m_uiLinkCount));
-	}
-	oSpans.Sort();
-
 	TINT iDropped = 0;
-	for (TINT i = 0; i < iSetCount; i++) {
-		if (vecOutside[size_t(i)] == 0) continue;
-		AWaypointSet& rSet = pSets[i];
-		AWaypointNode* pNodes = rSet.m_pNodes.Get();
-		TBOOL bOwn = oSpans.IsOwn(SpanOf(pNodes, rSet.iNodeCount));
-		for (TINT j = 0; bOwn && j < rSet.iNodeCount; j++) {
-			if (CountLinksOutside(pNodes[j], rSet.iNodeCount) > 0) bOwn = oSpans.IsOwn(SpanOf(pNodes[j].m_pLinks.Get(), pNodes[j].m_uiLinkCount));
-		}
-		if (!bOwn) {
-			m_vecSetSound[size_t(i)] = TFALSE;
-			continue;
-		}
+	for (TINT i = 0; i < m_pData->iSetCount; i++) {
+		if (!m_vecSetSound[size_t(i)]) continue;
+		AWaypointSet& rSet = m_pData->m_pSets.Get()[i];
 		// The level's data block is loaded into writable memory: the good links move up in place.
 		for (TINT j = 0; j < rSet.iNodeCount; j++) {
-			AWaypointNode& rNode = pNodes[j];
+			AWaypointNode& rNode = rSet.m_pNodes.Get()[j];
 			AWaypointLink* pLinks = rNode.m_pLinks.Get();
 			TUINT16 uiKept = 0;
 			for (TINT k = 0; k < rNode.m_uiLinkCount; k++) {
 				if (pLinks[k].m_uiNode < TUINT32(rSet.iNodeCount)) pLinks[uiKept++] = pLinks[k];
 			}
+			iDropped += rNode.m_uiLinkCount - uiKept;
 			rNode.m_uiLinkCount = uiKept;
 		}
-		iDropped += vecOutside[size_t(i)];
 	}
 	return iDropped;
 }

@@ -2,8 +2,9 @@
 // The level's waypoint sets: paths of linked nodes that platforms, civilians, flying enemies and
 // race challenges follow, read in place from the level's "Waypoints.vrb". The records are checked
 // when the holder is made: a set whose nodes or links leave the container is skipped (GetSet
-// answers null for it); links that name a node outside their set are dropped, the others of the
-// node moving up in place, unless the file's arrays overlap there, when the set is skipped too.
+// answers null for it), and so is a set whose records lie where the game writes (node flags, cut
+// links) or on what it reads; links that name a node outside their set are dropped, the others
+// of the node moving up in place.
 // One line reports the skipped sets, one the dropped links.
 
 #include <vector>
@@ -89,8 +90,10 @@ public:
 private:
 	// The set's nodes and links lie inside the container.
 	static TBOOL IsSetSound(const Varen::TVRB* a_pVRB, const AWaypointSet& a_rSet);
-	// Cuts the links naming a node outside their set from the kept sets; a set whose cut arrays
-	// share bytes with another array of the file is skipped instead. Answers the links dropped.
+	// Claims what the game writes into the set (node flags; links it cuts) and what it reads:
+	// false when that lies on the header, the set array or a set claimed before.
+	static TBOOL ClaimSet(const AWaypointSet& a_rSet);
+	// Cuts the links naming a node outside their set from the kept sets. Answers the links dropped.
 	TINT DropLinksOutside();
 
 	const Header* m_pData;

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "engine/Core/TDebug.h"
+#include "engine/File/TAssetInit.h"
 #include "engine/File/TVRB.h"
 #include "engine/File/TVRBSpan.h"
 #include "engine/Math/TMatrix44.h"
@@ -41,26 +42,43 @@ TUINT8 ToByte(TFLOAT a_fChannel)
 	return f >= 255.0f ? 255 : TUINT8(f);
 }
 
-// Null when "settings" of a_pVRB is a null-terminated array of sound records, else the reason.
-// Only the first MAX_RECORDS are used; they are fixed up in place, so they must not overlap.
+// Each record is claimed against the array and every other record: the first MAX_RECORDS are
+// written in place (colours scaled, effects filled in), the rest and the effect names only read.
+TBOOL ClaimSettings(const TVRB* a_pVRB, const TPtr32<AEnvironmentSettings>* a_ppArray, TINT a_iEntries, TINT a_iUsed)
+{
+	TAssetInit::ClaimScope oScope(a_pVRB);
+	const TAssetInit::Claim oArray = {a_ppArray, TUINT32(a_iEntries + 1) * TUINT32(sizeof(*a_ppArray)),
+	                                  TAssetInit::Claim::KIND_READ};
+	if (!TAssetInit::ClaimRecord(&oArray, 1)) return TFALSE;
+	for (TINT i = 0; i < a_iEntries; i++) {
+		const AEnvironmentSettings* pRecord = a_ppArray[i].Get();
+		const TCHAR* szName = pRecord->m_szEffectName.Get();
+		const TAssetInit::Claim aClaims[] = {
+			{pRecord, sizeof(AEnvironmentSettings), i < a_iUsed ? TAssetInit::Claim::KIND_OWNED : TAssetInit::Claim::KIND_READ},
+			{szName, szName != TNULL ? TUINT32(strlen(szName) + 1) : 0u, TAssetInit::Claim::KIND_READ},
+		};
+		if (!TAssetInit::ClaimRecord(aClaims, 2)) return TFALSE;
+	}
+	return TTRUE;
+}
+
+// Null when "settings" of a_pVRB is a null-terminated array of settings records, else the reason.
+// Only the first MAX_RECORDS are used; they are fixed up in place, so no record, name or the
+// array may lie on them.
 const TCHAR* FindSettings(const TVRB* a_pVRB, const TPtr32<AEnvironmentSettings>*& a_rppArray, TINT& a_riCount)
 {
 	a_rppArray = static_cast<const TPtr32<AEnvironmentSettings>*>(a_pVRB->GetSymbol(SETTINGS_SYMBOL));
 	a_riCount = 0;
 	if (a_rppArray == TNULL) return "no \"settings\"";
-	for (TINT i = 0;; i++) {
-		const TPtr32<AEnvironmentSettings>* pEntry = &a_rppArray[i];
+	TINT iEntries = 0;
+	for (;; iEntries++) {
+		const TPtr32<AEnvironmentSettings>* pEntry = &a_rppArray[iEntries];
 		if (!TVRBSpan::IsRecord(a_pVRB, pEntry, sizeof(*pEntry))) return "settings array not terminated inside the file";
 		if (pEntry->Get() == TNULL) break;
 		if (const TCHAR* szReason = AEnvironmentSettings::Check(a_pVRB, pEntry->Get())) return szReason;
-		if (i < AEnvironmentFX::MAX_RECORDS) a_riCount = i + 1;
+		if (iEntries < AEnvironmentFX::MAX_RECORDS) a_riCount = iEntries + 1;
 	}
-	if (a_riCount == 2) {
-		const TUINTPTR uiFirst = reinterpret_cast<TUINTPTR>(a_rppArray[0].Get());
-		const TUINTPTR uiSecond = reinterpret_cast<TUINTPTR>(a_rppArray[1].Get());
-		if ((uiFirst > uiSecond ? uiFirst - uiSecond : uiSecond - uiFirst) < sizeof(AEnvironmentSettings))
-			return "settings records overlap";
-	}
+	if (!ClaimSettings(a_pVRB, a_rppArray, iEntries, a_riCount)) return "settings records overlap";
 	return TNULL;
 }
 

@@ -159,36 +159,6 @@ TINT CountUVAnimations(const TMaterialRecord& a_rRecord)
 	return iCount;
 }
 
-// Bytes of a cell file that are read once the terrain and the asset set-up have written into
-// it, each with the record it belongs to (null: no written word may lie in it).
-struct FileRange
-{
-	TUINTPTR m_uiStart;
-	TUINTPTR m_uiEnd;
-	const void* m_pOwner;
-};
-
-// A 32-bit word written at run time, and the record that writes it.
-struct FileWord
-{
-	TUINTPTR m_uiAddress;
-	const void* m_pOwner;
-
-	TBOOL operator<(const FileWord& a_rOther) const { return m_uiAddress < a_rOther.m_uiAddress; }
-};
-
-FileRange RangeOf(const void* a_pData, TUINTPTR a_uiSize, const void* a_pOwner)
-{
-	const TUINTPTR uiStart = reinterpret_cast<TUINTPTR>(a_pData);
-	return {uiStart, uiStart + a_uiSize, a_pOwner};
-}
-
-void AddWords(std::vector<FileWord>& a_rWords, const void* a_pData, TUINT32 a_uiSize, const void* a_pOwner)
-{
-	for (TUINT32 i = 0; i + 4 <= a_uiSize; i += 4)
-		a_rWords.push_back({reinterpret_cast<TUINTPTR>(a_pData) + i, a_pOwner});
-}
-
 // Entries name the model material they replace by index and name, and the override draw
 // matches them to a world mesh by the mesh record's own name pointer: each entry whose index and
 // name agree with a mesh of LOD 0 takes that pointer. A model material's index is its place
@@ -355,27 +325,31 @@ TBOOL ACellBucket::CheckMaterialLists() const
 
 TBOOL ACellBucket::CheckWrites() const
 {
-	std::vector<FileRange> vecRead;
-	std::vector<FileWord> vecWords;
-	// Meta materials: their records and texture references are written by their set-up.
+	typedef Varen::TAssetInit::Claim Claim;
+	Varen::TAssetInit::ClaimScope oScope(m_pVRB);
+	std::vector<Claim> vecClaims;
+	// Meta materials: their records and texture references are written by their set-up; records
+	// may share references whole.
 	const TINT iSymbols = m_pVRB->GetNumSymbols();
 	for (TINT i = 0; i < iSymbols; i++) {
 		const TCHAR* szName = m_pVRB->GetSymbolNameByIndex(i);
 		if (szName == TNULL || strncmp(szName, META_MATERIAL_TAG, 4) != 0) continue;
 		const TMaterialRecord* pRecord = static_cast<const TMaterialRecord*>(m_pVRB->GetSymbolAddress(m_pVRB->GetSymbolByIndex(i)));
-		vecRead.push_back(RangeOf(pRecord, sizeof(TMaterialRecord), pRecord));
-		AddWords(vecWords, pRecord, sizeof(TMaterialRecord), pRecord);
-		const TUINT32 uiPasses = TUINT32(pRecord->m_iNumPasses) * sizeof(Varen::TMaterialPass);
-		vecRead.push_back(RangeOf(pRecord->m_pPasses.Get(), uiPasses, pRecord));
-		if (pRecord->m_iNumTex > 0 && TVRBSpan::IsRecordArray(m_pVRB, pRecord->m_pTextures.Get(), pRecord->m_iNumTex, sizeof(Varen::TTextureRef)))
-			AddWords(vecWords, pRecord->m_pTextures.Get(), TUINT32(pRecord->m_iNumTex) * sizeof(Varen::TTextureRef), pRecord);
+		vecClaims.clear();
+		vecClaims.push_back({pRecord, sizeof(TMaterialRecord), Claim::KIND_OWNED});
+		vecClaims.push_back({pRecord->m_pPasses.Get(), TUINT32(pRecord->m_iNumPasses) * TUINT32(sizeof(Varen::TMaterialPass)), Claim::KIND_READ});
+		if (pRecord->m_iNumTex > 0 && TVRBSpan::IsRecordArray(m_pVRB, pRecord->m_pTextures.Get(), pRecord->m_iNumTex, sizeof(Varen::TTextureRef))) {
+			for (TINT t = 0; t < pRecord->m_iNumTex; t++)
+				vecClaims.push_back({&pRecord->m_pTextures.Get()[t], sizeof(Varen::TTextureRef), Claim::KIND_SHARED});
+		}
 		for (TINT p = 0; p < pRecord->m_iNumPasses; p++) {
 			const Varen::TTextureRef* pRef = pRecord->m_pPasses.Get()[p].m_pTextureRef;
-			if (TVRBSpan::IsRecord(m_pVRB, pRef, sizeof(Varen::TTextureRef))) AddWords(vecWords, pRef, sizeof(Varen::TTextureRef), pRecord);
+			if (TVRBSpan::IsRecord(m_pVRB, pRef, sizeof(Varen::TTextureRef))) vecClaims.push_back({pRef, sizeof(Varen::TTextureRef), Claim::KIND_SHARED});
 		}
+		if (!Varen::TAssetInit::ClaimRecord(vecClaims.data(), TINT(vecClaims.size()))) return Refuse("records overlap where the game writes into them");
 	}
-	// Material lists: each entry's name (fixed to its model's) and material words are written,
-	// everything else read.
+	// Material lists: each entry's name (fixed to its model's) and material are written, the
+	// names read.
 	std::vector<const InstanceMaterialList*> vecLists;
 	for (TINT i = 0; i < m_pCell->instanceCount; i++) {
 		const Instance& rInstance = m_pCell->instances.Get()[i];
@@ -383,21 +357,18 @@ TBOOL ACellBucket::CheckWrites() const
 		const InstanceMaterialList* pList = static_cast<const InstanceMaterialList*>(m_pVRB->GetSymbol(rInstance.symbol));
 		if (std::find(vecLists.begin(), vecLists.end(), pList) != vecLists.end()) continue;
 		vecLists.push_back(pList);
-		vecRead.push_back(RangeOf(pList, sizeof(InstanceMaterialList), TNULL));
-		vecRead.push_back(RangeOf(pList->entries.Get(), TUINTPTR(pList->count) * sizeof(InstanceMaterialEntry), pList));
+		vecClaims.clear();
+		vecClaims.push_back({pList, sizeof(InstanceMaterialList), Claim::KIND_READ});
+		vecClaims.push_back({pList->entries.Get(), TUINT32(pList->count) * TUINT32(sizeof(InstanceMaterialEntry)), Claim::KIND_OWNED});
+		if (!Varen::TAssetInit::ClaimRecord(vecClaims.data(), TINT(vecClaims.size()))) return Refuse("records overlap where the game writes into them");
 		for (TINT e = 0; e < pList->count; e++) {
 			const InstanceMaterialEntry& rEntry = pList->entries.Get()[e];
-			vecWords.push_back({reinterpret_cast<TUINTPTR>(&rEntry.name), pList});
-			vecWords.push_back({reinterpret_cast<TUINTPTR>(&rEntry.material), pList});
-			vecRead.push_back(RangeOf(rEntry.name.Get(), strlen(rEntry.name) + 1, TNULL));
-			if (rEntry.lightMap.Get() != TNULL) vecRead.push_back(RangeOf(rEntry.lightMap.Get(), strlen(rEntry.lightMap) + 1, TNULL));
-		}
-	}
-	std::sort(vecWords.begin(), vecWords.end());
-	for (const FileRange& rRange : vecRead) {
-		const FileWord oFirst = {rRange.m_uiStart >= 3 ? rRange.m_uiStart - 3 : 0, TNULL};
-		for (auto it = std::lower_bound(vecWords.begin(), vecWords.end(), oFirst); it != vecWords.end() && it->m_uiAddress < rRange.m_uiEnd; ++it) {
-			if (it->m_pOwner != rRange.m_pOwner) return Refuse("records overlap where the game writes into them");
+			const TCHAR* szLightMap = rEntry.lightMap.Get();
+			const Claim aNames[] = {
+				{rEntry.name.Get(), TUINT32(strlen(rEntry.name) + 1), Claim::KIND_READ},
+				{szLightMap, szLightMap != TNULL ? TUINT32(strlen(szLightMap) + 1) : 0u, Claim::KIND_READ},
+			};
+			if (!Varen::TAssetInit::ClaimRecord(aNames, 2)) return Refuse("records overlap where the game writes into them");
 		}
 	}
 	return TTRUE;

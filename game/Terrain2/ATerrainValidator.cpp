@@ -2,7 +2,9 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
+#include "engine/File/TAssetInit.h"
 #include "engine/File/TVRB.h"
 #include "engine/Varen/TUtil.h"
 #include "engine/File/TVRBSpan.h"
@@ -52,6 +54,7 @@ public:
 	TBOOL Floats(const TFLOAT* a_pfData, TINT a_iCount) { return a_pfData != TNULL && TVRBSpan::IsArrayOf(&m_rVRB, a_pfData, a_iCount); }
 	TBOOL Bytes(const void* a_pData, TUINT32 a_uiSize) { return TVRBSpan::IsInside(&m_rVRB, a_pData, a_uiSize); }
 	TBOOL Text(const TCHAR* a_szText, TBOOL a_bOptional) { return (a_szText == TNULL ? a_bOptional : TVRBSpan::IsString(&m_rVRB, a_szText)); }
+	const TVRB& GetVRB() const { return m_rVRB; }
 
 private:
 	const TVRB& m_rVRB;
@@ -169,6 +172,91 @@ TBOOL CheckRegion(Checker& a_rCheck, const Header& a_rHeader, const Region& a_rR
 	return TTRUE;
 }
 
+typedef TAssetInit::Claim Claim;
+
+TUINT32 TextSize(const TCHAR* a_szText)
+{
+	return a_szText != TNULL ? TUINT32(strlen(a_szText) + 1) : 0u;
+}
+
+// The game writes into instances, cells, their stream data and animation records: none may lie
+// on another record or on what is read once they are written. Runs on a checked header.
+TBOOL ClaimInstances(const Header& a_rHeader)
+{
+	const Instance* pInstances = a_rHeader.instances.Get();
+	const Claim aArrays[] = {
+		{&a_rHeader, sizeof(Header), Claim::KIND_READ},
+		{a_rHeader.regions.Get(), TUINT32(a_rHeader.regionCount) * TUINT32(sizeof(Region)), Claim::KIND_READ},
+		{pInstances, TUINT32(a_rHeader.instancecount) * TUINT32(sizeof(Instance)), Claim::KIND_OWNED},
+	};
+	if (!TAssetInit::ClaimRecord(aArrays, 3)) return TFALSE;
+	for (TINT32 i = 0; i < a_rHeader.instancecount; i++) {
+		const Instance& rInstance = pInstances[i];
+		const InstanceBounds* pBounds = rInstance.bounds;
+		const InstAnim* pAnim = (rInstance.m_uiFlags & InstanceFlags_Animated) ? rInstance.instAnim.Get() : TNULL;
+		const Claim aClaims[] = {
+			{rInstance.transform.Get(), MATRIX_FLOATS * sizeof(TFLOAT), Claim::KIND_READ},
+			{rInstance.m_szModel.Get(), TextSize(rInstance.m_szModel), Claim::KIND_READ},
+			{rInstance.lowLODModel.Get(), TextSize(rInstance.lowLODModel), Claim::KIND_READ},
+			{rInstance.symbol.Get(), TextSize(rInstance.symbol), Claim::KIND_READ},
+			{pBounds, sizeof(InstanceBounds), Claim::KIND_READ},
+			{pBounds->centre.Get(), VECTOR_FLOATS * sizeof(TFLOAT), Claim::KIND_READ},
+			{pBounds->extents.Get(), VECTOR_FLOATS * sizeof(TFLOAT), Claim::KIND_READ},
+			{pAnim, pAnim != TNULL ? TUINT32(sizeof(InstAnim)) : 0u, Claim::KIND_OWNED},
+		};
+		if (!TAssetInit::ClaimRecord(aClaims, TINT(sizeof(aClaims) / sizeof(aClaims[0])))) return TFALSE;
+		// The animation's names are read when the record is resolved, before it is rewritten.
+		if (pAnim == TNULL) continue;
+		const Claim aNames[] = {
+			{pAnim->model.Get(), TextSize(pAnim->model), Claim::KIND_READ},
+			{pAnim->bone.Get(), TextSize(pAnim->bone), Claim::KIND_READ},
+			{pAnim->sequence.Get(), TextSize(pAnim->sequence), Claim::KIND_READ},
+		};
+		if (!TAssetInit::ClaimRecord(aNames, 3)) return TFALSE;
+	}
+	return TTRUE;
+}
+
+TBOOL ClaimCells(const Region& a_rRegion)
+{
+	const CellGrid* pGrid = a_rRegion.grid;
+	const Claim aArrays[] = {
+		{a_rRegion.cells.Get(), TUINT32(a_rRegion.cellCount) * TUINT32(sizeof(Cell)), Claim::KIND_OWNED},
+		{a_rRegion.cellVis.Get(), TUINT32(a_rRegion.cellCount) * CellVis::COUNT * TUINT32(sizeof(TINT32)), Claim::KIND_READ},
+		{pGrid, CellGrid::FIXED_SIZE + TUINT32(pGrid->width) * pGrid->height, Claim::KIND_READ},
+		{a_rRegion.enemies.Get(), TUINT32(a_rRegion.enemyCount) * TUINT32(sizeof(RegionEnemy)), Claim::KIND_READ},
+	};
+	if (!TAssetInit::ClaimRecord(aArrays, 4)) return TFALSE;
+	for (TINT32 i = 0; i < a_rRegion.cellCount; i++) {
+		const Cell& rCell = a_rRegion.cells.Get()[i];
+		const CellStreamData* pStream =
+		    (rCell.m_uiFlags & (CellFlag_StreamedNoModel | CellFlag_StreamedModel)) ? rCell.streamData.Get() : TNULL;
+		const TCHAR* szLowLOD = (rCell.m_uiFlags & CellFlag_LowLODModel) ? rCell.lowLODModel.Get() : TNULL;
+		const Claim aClaims[] = {
+			{rCell.name.Get(), TextSize(rCell.name), Claim::KIND_READ},
+			{rCell.centre.Get(), VECTOR_FLOATS * sizeof(TFLOAT), Claim::KIND_READ},
+			{rCell.extents.Get(), VECTOR_FLOATS * sizeof(TFLOAT), Claim::KIND_READ},
+			{rCell.transform.Get(), MATRIX_FLOATS * sizeof(TFLOAT), Claim::KIND_READ},
+			{pStream, pStream != TNULL ? TUINT32(sizeof(CellStreamData)) : 0u, Claim::KIND_OWNED},
+			{pStream != TNULL ? pStream->fileName.Get() : TNULL, pStream != TNULL ? TextSize(pStream->fileName) : 0u, Claim::KIND_READ},
+			{szLowLOD, TextSize(szLowLOD), Claim::KIND_READ},
+			{rCell.renderInstances.Get(), rCell.renderInstanceCount * TUINT32(sizeof(TPtr32<Instance>)), Claim::KIND_READ},
+		};
+		if (!TAssetInit::ClaimRecord(aClaims, TINT(sizeof(aClaims) / sizeof(aClaims[0])))) return TFALSE;
+	}
+	return TTRUE;
+}
+
+TBOOL ClaimHeader(const TVRB& a_rVRB, const Header& a_rHeader)
+{
+	TAssetInit::ClaimScope oScope(&a_rVRB);
+	if (!ClaimInstances(a_rHeader)) return TFALSE;
+	for (TINT32 i = 0; i < a_rHeader.regionCount; i++) {
+		if (!ClaimCells(a_rHeader.regions.Get()[i])) return TFALSE;
+	}
+	return TTRUE;
+}
+
 TBOOL CheckHeader(Checker& a_rCheck, const Header* a_pHeader)
 {
 	if (!a_rCheck.Record(a_pHeader)) return a_rCheck.Fail("the symbol is missing");
@@ -182,6 +270,7 @@ TBOOL CheckHeader(Checker& a_rCheck, const Header* a_pHeader)
 	for (TINT32 i = 0; i < a_pHeader->regionCount; i++) {
 		if (!CheckRegion(a_rCheck, *a_pHeader, a_pHeader->regions.Get()[i], i)) return TFALSE;
 	}
+	if (!ClaimHeader(a_rCheck.GetVRB(), *a_pHeader)) return a_rCheck.Fail("records overlap where the game writes into them");
 	return TTRUE;
 }
 

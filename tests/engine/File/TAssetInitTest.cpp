@@ -164,4 +164,29 @@ TEST_F(AssetInit, RecordInAFreedSectionIsReportedNotHandled)
 	EXPECT_EQ(oCapture.Count(), 1u);
 }
 
+// Readers that write into a container's records outside an initialisation claim them in a scope
+// of their own: its claims meet each other, and neither an outer scope's nor those made after it.
+TEST(AssetClaims, AScopeKeepsItsClaimsUntilItEndsApartFromAnyOuterScope)
+{
+	alignas(4) static TUINT8 s_aRecords[32];
+	const TAssetInit::Claim oOwned = {s_aRecords, 16, TAssetInit::Claim::KIND_OWNED};
+	const TAssetInit::Claim oReadInside = {s_aRecords + 8, 16, TAssetInit::Claim::KIND_READ};
+	const TAssetInit::Claim oReadAfter = {s_aRecords + 16, 16, TAssetInit::Claim::KIND_READ};
+	EXPECT_TRUE(TAssetInit::ClaimRecord(&oOwned, 1));
+	EXPECT_TRUE(TAssetInit::ClaimRecord(&oOwned, 1)) << "outside a scope nothing is kept";
+	{
+		TAssetInit::ClaimScope oOuter(nullptr);
+		EXPECT_TRUE(TAssetInit::ClaimRecord(&oOwned, 1));
+		EXPECT_FALSE(TAssetInit::ClaimRecord(&oReadInside, 1));
+		EXPECT_TRUE(TAssetInit::ClaimRecord(&oReadAfter, 1));
+		{
+			TAssetInit::ClaimScope oInner(nullptr);
+			EXPECT_TRUE(TAssetInit::ClaimRecord(&oReadInside, 1));
+			EXPECT_FALSE(TAssetInit::ClaimRecord(&oOwned, 1));
+		}
+		EXPECT_FALSE(TAssetInit::ClaimRecord(&oOwned, 1)) << "the outer scope's claims are back";
+	}
+	EXPECT_TRUE(TAssetInit::ClaimRecord(&oReadInside, 1));
+}
+
 } // namespace

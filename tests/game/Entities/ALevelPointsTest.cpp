@@ -162,6 +162,22 @@ TEST_F(LevelPointsTest, ALinkArrayOverAnotherRecordLeavesItsSetSkippedAndUntouch
 	EXPECT_NE(s_vecLog[1].find("1 links"), std::string::npos) << s_vecLog[1];
 }
 
+// Junction flags are the nodes' run-time state: a set whose nodes are another set's would turn
+// that set's junctions too. The set claimed second is skipped.
+TEST_F(LevelPointsTest, ASetWhoseNodesAreAnotherSetsIsSkipped)
+{
+	RecordImage oImage = WaypointImage({ { { 0.0f, 0, {} }, { 1.0f, 0, {} } }, { { 5.0f, 0, {} } } });
+	// Set 1's node pointer (header 8 bytes, set records 8 each) to set 0's nodes at 32.
+	oImage.PatchPointer(8 + 8 + 4, 32);
+	AWaypointData oData(&Load(oImage));
+	ASSERT_NE(oData.GetSet(0), nullptr);
+	EXPECT_EQ(oData.GetSet(1), nullptr);
+	EXPECT_FALSE(oData.ToggleJunction(1, 0));
+	EXPECT_EQ(oData.GetSet(0)->GetNode(0)->m_uiFlags, 0);
+	ASSERT_EQ(s_vecLog.size(), 1u);
+	EXPECT_NE(s_vecLog[0].find("1 of 2 sets"), std::string::npos) << s_vecLog[0];
+}
+
 TEST_F(LevelPointsTest, AWaypointSetArrayOutsideTheContainerGivesNoSets)
 {
 	RecordImage oImage = WaypointImage({ { { 0.0f, 0, {} } } });

@@ -436,6 +436,26 @@ TEST_F(AEnvironmentFXTest, ABadFileAppliesNothingAndSaysWhyOnce)
 		oImage.PatchPointer(1308, 0);
 		return oImage;
 	};
+	// Record 1 moved so that its effect copy word (636) is the array's first entry.
+	const auto RecordOnTheArray = [] {
+		VarenFormats::RecordImage oImage = TwoRecords().Image();
+		oImage.PatchPointer(1308, 1304 - 636);
+		return oImage;
+	};
+	// A third record (at 1312; the array at 1960) listed over record 0, which is written.
+	const auto ThirdRecordOnTheFirst = [] {
+		EnvFXWriter oWriter = TwoRecords();
+		oWriter.m_vecRecords.push_back(Grey());
+		VarenFormats::RecordImage oImage = oWriter.Image();
+		oImage.PatchPointer(1968, 8);
+		return oImage;
+	};
+	// Record 0's effect name inside record 1's fog colour, which is scaled.
+	const auto NameOnARecord = [] {
+		VarenFormats::RecordImage oImage = TwoRecords().Image();
+		oImage.PatchPointer(628, 656 + S::OFFSET_FogColour);
+		return oImage;
+	};
 	const auto BadSkySpace = [] {
 		EnvFXWriter oWriter = TwoRecords();
 		oWriter.m_bSkySpace = true;
@@ -454,6 +474,9 @@ TEST_F(AEnvironmentFXTest, ABadFileAppliesNothingAndSaysWhyOnce)
 		{"record off its 4-byte boundary", RecordAt(-1302), "settings record outside the file"},
 		{"sky space without descent", BadSkySpace(), "sky-space descent time not above 0"},
 		{"one record listed twice", SameRecordTwice(), "settings records overlap"},
+		{"record over the settings array", RecordOnTheArray(), "settings records overlap"},
+		{"third record over the first", ThirdRecordOnTheFirst(), "settings records overlap"},
+		{"effect name inside a record", NameOnARecord(), "settings records overlap"},
 	};
 	for (const auto& rCase : aCases) {
 		SCOPED_TRACE(rCase.m_szName);

@@ -149,6 +149,13 @@ TEST_F(ATerrainValidatorTest, EachBrokenHeaderIsRefusedWithOneErrorLine)
 		{"streamed cell without file", [](RecordImage& a_r, auto& a_l) { a_r.PatchPointer(a_l.m_vecCells[0][5] + 16, RecordImage::NULL_TARGET); }},
 		{"cell with its entity list set", [](RecordImage& a_r, auto& a_l) { a_r.PatchWord(a_l.m_vecCells[0][2] + 56, 0x1000); }},
 		{"model name outside the file", [](RecordImage& a_r, auto& a_l) { a_r.PatchPointer(a_l.m_uiInstances + 8, a_r.Size() - 1); }},
+		// The game writes a cell's model, collision and visibility into its stream record.
+		{"stream record over the header", [](RecordImage& a_r, auto& a_l) { a_r.PatchPointer(a_l.m_vecCells[0][5] + 16, a_l.m_uiHeader); }},
+		{"two cells sharing a stream record", [](RecordImage& a_r, auto& a_l) {
+			 a_r.PatchWord(a_l.m_vecCells[0][2] + 32, 0x1);
+			 a_r.PatchPointer(a_l.m_vecCells[0][2] + 16, a_r.ReadWord(a_l.m_vecCells[0][5] + 16));
+		 }},
+		{"cell name inside an instance", [](RecordImage& a_r, auto& a_l) { a_r.PatchPointer(a_l.m_vecCells[0][1], a_l.m_uiInstances + 24); }},
 	};
 	for (const Case& rCase : aCases) {
 		SCOPED_TRACE(rCase.m_szName);
