@@ -11,8 +11,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -20,9 +25,11 @@
 #include "bench/BenchMain.h"
 #include "engine/File/TFileManager.h"
 #include "engine/File/TVRB.h"
+#include "engine/Math/TVector4.h"
 #include "engine/Platform/DX11/TMaterialManager.h"
 #include "engine/Platform/DX11/TWorldMaterialDX11.h"
 #include "game/Render/Material/AMaterialManager.h"
+#include "game/IO/AAssetStreaming.h"
 #include "game/Terrain2/ACellBucket.h"
 #include "game/Terrain2/ATerrain2.h"
 #include "game/Terrain2/ATerrain2Interface.h"
@@ -270,6 +277,140 @@ void BM_TerrainRender(benchmark::State& a_rState)
 	std::remove(strTerrain.c_str());
 }
 BENCHMARK(BM_TerrainRender)->Arg(1)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Streaming over an 8 x 8 region whose cells all have files, with the level loader's buckets
+// and queue entries, the real asset streaming and its worker reading the files from disk. The
+// focus walks slowly (a serpentine, a cell every 30 frames) or jumps to a random cell every 3
+// frames, 400 times. A frame is ATerrain2Interface::Update and the asset-streaming update, where
+// cell completions run. Counters: the 99th percentile of the frame time of each walk, in
+// milliseconds, and the ratio of the jumping walk's to the slow walk's.
+constexpr int WALK_SIDE = 8;
+Varen::TVector4 s_vFocus;
+
+Varen::TVector4 WalkCentre(int a_iCell, float a_fDX)
+{
+	return Varen::TVector4((float(a_iCell % WALK_SIDE) + 0.5f) * 150.0f + a_fDX, 0.0f,
+	                       (float(a_iCell / WALK_SIDE) + 0.5f) * 150.0f, 1.0f);
+}
+
+// The focus of each frame of a walk.
+std::vector<Varen::TVector4> SerpentineWalk()
+{
+	constexpr int FRAMES_PER_CELL = 30;
+	std::vector<Varen::TVector4> vecFocus;
+	for (int iRow = 0; iRow < WALK_SIDE; iRow++) {
+		for (int iColumn = 0; iColumn < WALK_SIDE; iColumn++) {
+			const bool bEast = iRow % 2 == 0;
+			const int iCell = iRow * WALK_SIDE + (bEast ? iColumn : WALK_SIDE - 1 - iColumn);
+			for (int i = 0; i < FRAMES_PER_CELL; i++) {
+				const float fStep = (float(i) / FRAMES_PER_CELL - 0.5f) * 140.0f;
+				vecFocus.push_back(WalkCentre(iCell, bEast ? fStep : -fStep));
+			}
+		}
+	}
+	return vecFocus;
+}
+
+std::vector<Varen::TVector4> JumpingWalk()
+{
+	std::vector<Varen::TVector4> vecFocus;
+	std::mt19937 oRandom(59);
+	for (int iJump = 0; iJump < 400; iJump++) {
+		const Varen::TVector4 vCell = WalkCentre(int(oRandom() % (WALK_SIDE * WALK_SIDE)), 0.0f);
+		for (int i = 0; i < 3; i++) vecFocus.push_back(vCell);
+	}
+	return vecFocus;
+}
+
+// Frame times in milliseconds of one walk from a new terrain; empty when the terrain is refused.
+std::vector<double> RunWalk(Varen::TVRB& a_rTerrainVRB, const std::vector<Varen::TVector4>& a_rFocus)
+{
+	std::vector<double> vecMs;
+	ATerrain2* pTerrain = new ATerrain2;
+	if (!pTerrain->Create(&a_rTerrainVRB, true, ATerrain2::NUM_STREAMED_BUCKETS, ATerrain2::NUM_QUEUE_OBJS)) {
+		delete pTerrain;
+		return vecMs;
+	}
+	ATerrain2Interface* pInterface = new ATerrain2Interface;
+	pInterface->OnLevelStart();
+	while (pInterface->CreateInstances(false)) {}
+	s_vFocus = a_rFocus.front();
+	pInterface->StartAtPosition(&s_vFocus);
+	pInterface->SetPositionCallback([](ATerrain2Interface*, Varen::TVector4* a_pOut) { *a_pOut = s_vFocus; });
+	AAssetStreaming* pStreaming = AAssetStreaming::GetSingleton();
+	for (const Varen::TVector4& rFocus : a_rFocus) {
+		s_vFocus = rFocus;
+		const auto oStart = std::chrono::steady_clock::now();
+		pInterface->Update(float(FRAME_SECONDS));
+		pStreaming->Update(float(FRAME_SECONDS));
+		vecMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - oStart).count());
+	}
+	// The interface releases and deletes the terrain.
+	delete pInterface;
+	return vecMs;
+}
+
+double Percentile99(std::vector<double> a_vecMs)
+{
+	std::sort(a_vecMs.begin(), a_vecMs.end());
+	return a_vecMs.empty() ? 0.0 : a_vecMs[a_vecMs.size() * 99 / 100];
+}
+
+void BM_StreamingWalk(benchmark::State& a_rState)
+{
+	char szFolder[] = "/tmp/bench_streaming_XXXXXX";
+	char szPrevious[4096];
+	if (mkdtemp(szFolder) == nullptr || getcwd(szPrevious, sizeof(szPrevious)) == nullptr || chdir(szFolder) != 0) {
+		a_rState.SkipWithError("no working folder");
+		return;
+	}
+	std::filesystem::create_directories("data/level");
+	TerrainBuilder oBuilder;
+	oBuilder.m_vecRegions.push_back(TerrainBuilder::GridRegion(0, 0, WALK_SIDE, WALK_SIDE));
+	RecordImage oCellImage;
+	oCellImage.AppendWord(0);
+	const std::vector<uint8_t> vecCellFile = oCellImage.ToVRB();
+	std::vector<TerrainBuilder::CellSpec>& rCells = oBuilder.m_vecRegions[0].m_vecCells;
+	for (size_t i = 0; i < rCells.size(); i++) {
+		rCells[i].m_uiFlags = TerrainTypes::CellFlag_StreamedNoModel;
+		rCells[i].m_strStreamFile = "data/level/cell" + std::to_string(i) + ".vrb";
+		std::ofstream(rCells[i].m_strStreamFile, std::ios::binary)
+		    .write(reinterpret_cast<const char*>(vecCellFile.data()), std::streamsize(vecCellFile.size()));
+	}
+	const std::vector<uint8_t> vecTerrain = oBuilder.Build().ToVRB();
+	std::ofstream("terrain.vrb", std::ios::binary).write(reinterpret_cast<const char*>(vecTerrain.data()), std::streamsize(vecTerrain.size()));
+
+	Varen::TFileManager::Create();
+	AAssetStreaming* pStreaming = new AAssetStreaming;
+	Varen::TVRB oTerrainVRB;
+	const std::vector<Varen::TVector4> vecSlow = SerpentineWalk();
+	const std::vector<Varen::TVector4> vecJumps = JumpingWalk();
+	std::vector<double> vecSlowMs;
+	std::vector<double> vecJumpMs;
+	if (oTerrainVRB.Load("terrain.vrb", 0) != Varen::TVRB::ERROR_OK) a_rState.SkipWithError("the terrain did not load");
+	for (auto _ : a_rState) {
+		const std::vector<double> vecSlowRun = RunWalk(oTerrainVRB, vecSlow);
+		const std::vector<double> vecJumpRun = RunWalk(oTerrainVRB, vecJumps);
+		if (vecSlowRun.empty() || vecJumpRun.empty()) {
+			a_rState.SkipWithError("the terrain was refused");
+			break;
+		}
+		vecSlowMs.insert(vecSlowMs.end(), vecSlowRun.begin(), vecSlowRun.end());
+		vecJumpMs.insert(vecJumpMs.end(), vecJumpRun.begin(), vecJumpRun.end());
+	}
+	const double fSlow = Percentile99(vecSlowMs);
+	const double fJump = Percentile99(vecJumpMs);
+	a_rState.counters["slow_p99_ms"] = fSlow;
+	a_rState.counters["jump_p99_ms"] = fJump;
+	a_rState.counters["jump_over_slow"] = fSlow > 0.0 ? fJump / fSlow : 0.0;
+
+	oTerrainVRB.Close();
+	delete pStreaming;
+	Varen::TFileManager::Destroy();
+	if (chdir(szPrevious) != 0) a_rState.SkipWithError("could not return to the working folder");
+	std::filesystem::remove_all(szFolder);
+}
+BENCHMARK(BM_StreamingWalk)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

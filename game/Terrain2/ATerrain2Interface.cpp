@@ -932,6 +932,7 @@ void ATerrain2Interface::UpdatePositionTracking()
 	if (!(pCell->m_uiFlags & CellRuntimeFlag_Loaded)) pTerrain->RequestCell(m_currentRegion, iCell, TTRUE, TTRUE);
 	if (iCell != m_currentCell) {
 		m_currentCell = iCell;
+		DropStaleLoads();
 		if (const TINT32* pVis = GetCellVis(iCell)) {
 			for (TINT i = 0; i < CellVis::COUNT; i++)
 				if (pVis[i] != CellVis::NONE) pTerrain->RequestCell(m_currentRegion, pVis[i], TTRUE, TTRUE);
@@ -945,6 +946,33 @@ void ATerrain2Interface::UpdatePositionTracking()
 			if (iFar == CellVis::NONE || iFar == m_currentCell || IsNeighbour(m_currentCell, iFar)) continue;
 			if (GetCell(iFar)->m_uiFlags & CellRuntimeFlag_InView) pTerrain->RequestCell(m_currentRegion, iFar, TTRUE, TFALSE);
 		}
+	}
+}
+
+TBOOL ATerrain2Interface::TouchesNeighbours(TINT a_cell) const
+{
+	const TINT32* pVis = GetCellVis(m_currentCell);
+	for (TINT i = 0; pVis != TNULL && i < CellVis::COUNT; i++)
+		if (pVis[i] != CellVis::NONE && IsNeighbour(pVis[i], a_cell)) return TTRUE;
+	return TFALSE;
+}
+
+// Only the cells this update requests (the current cell, its neighbours and theirs) keep their
+// queued loads: at most 25, so the queue always has an entry left for the unload that frees a
+// bucket. Loads left queued by a focus that jumps on would otherwise fill every entry and no
+// bucket could be freed again.
+void ATerrain2Interface::DropStaleLoads()
+{
+	ATerrain2* pTerrain = ATerrain2::GetInstance();
+	const Varen::T2DList<ATerrain2::CellQueueObj>& rQueue = pTerrain->GetLoadQueue();
+	for (auto it = rQueue.Begin(); it != rQueue.End();) {
+		const TINT iRegion = it->m_regionIndex;
+		const TINT iCell = it->m_cellIndex;
+		++it;
+		if (iRegion != m_currentRegion || iCell == m_currentCell || IsNeighbour(m_currentCell, iCell) || TouchesNeighbours(iCell))
+			continue;
+		// An unload request drops a queued load and queues nothing.
+		pTerrain->RequestCell(iRegion, iCell, TFALSE, TFALSE);
 	}
 }
 
@@ -967,17 +995,11 @@ ACellBucket* ATerrain2Interface::ChooseBucketToFree(TBOOL a_bUrgent)
 		return TNULL;
 	}
 
-	auto NearNeighbours = [this](TINT a_cell) {
-		const TINT32* pVis = GetCellVis(m_currentCell);
-		for (TINT i = 0; pVis != TNULL && i < CellVis::COUNT; i++)
-			if (pVis[i] != CellVis::NONE && IsNeighbour(pVis[i], a_cell)) return TTRUE;
-		return TFALSE;
-	};
 	for (auto it = rActive.End().Prev(); it != rActive.End(); it = it.Prev()) {
 		const TUINT32 uiFlags = it->GetCell()->m_uiFlags;
 		const TINT iCell = it->GetCellIndex();
 		if ((uiFlags & BUSY) || IsAround(iCell)) continue;
-		if (!(uiFlags & CellRuntimeFlag_InView) || !NearNeighbours(iCell)) return it.Get();
+		if (!(uiFlags & CellRuntimeFlag_InView) || !TouchesNeighbours(iCell)) return it.Get();
 	}
 	if (!a_bUrgent) return TNULL;
 	for (auto it = rActive.End().Prev(); it != rActive.End(); it = it.Prev()) {

@@ -171,6 +171,8 @@ private:
 	TerrainTypes::Region* GetRegion() const;
 	TerrainTypes::Cell* GetCell(TINT a_cell) const;
 	TBOOL IsNeighbour(TINT a_cell, TINT a_neighbour) const;
+	// Whether a_cell is a neighbour of one of the current cell's neighbours.
+	TBOOL TouchesNeighbours(TINT a_cell) const;
 	TBOOL IsCellReady(const TerrainTypes::Cell* a_pCell) const;
 
 	void CreateInstance(TerrainTypes::Instance* a_pInstance, TerrainTypes::Cell* a_pCell);
@@ -190,6 +192,7 @@ private:
 	void ReleaseInstances();
 
 	void UpdatePositionTracking();
+	void DropStaleLoads();
 	void UpdateCollisionReadiness();
 	void UpdatePhysicsCells();
 	void SetCellMovingBodies(TerrainTypes::Cell* a_pCell, TBOOL a_bAdd);

@@ -502,6 +502,7 @@ constexpr uint32_t INSTANCE_STREAMED_MATERIALS = 0x40;
 // Light-mapped, changes colour through the colour-change shader, paintable.
 constexpr uint32_t INSTANCE_COLOUR_CHANGE = 0x10 | 0x100 | 0x400;
 constexpr uint8_t GRID_WIDTH = 4;
+constexpr uint8_t GRID_HEIGHT = 7;
 
 // The streamed cells: square index, flags, and the file below the data folder.
 struct StreamedCell
@@ -608,8 +609,33 @@ void GiveTreeSwapToggleData(std::vector<TerrainBuilder::InstanceSpec>& a_rInstan
 	}
 }
 
-// One streamed region of 4 x 3 cells from (-225, -225) whose far corner square (11) has no
-// cell. The middle cell (5, round the origin) holds two buildings and a Z-jump node, then a
+// Gives the squares a_rEmpty no cell: the cells after them move down, and neighbour lists
+// follow.
+void RemoveCells(TerrainBuilder::RegionSpec& a_rRegion, const std::vector<uint8_t>& a_rEmpty)
+{
+	std::vector<int32_t> vecNewIndex(a_rRegion.m_vecCells.size());
+	int32_t iNext = 0;
+	for (size_t i = 0; i < vecNewIndex.size(); i++)
+		vecNewIndex[i] = std::find(a_rEmpty.begin(), a_rEmpty.end(), i) != a_rEmpty.end() ? -1 : iNext++;
+	std::vector<TerrainBuilder::CellSpec> vecCells;
+	for (size_t i = 0; i < vecNewIndex.size(); i++) {
+		if (vecNewIndex[i] < 0) continue;
+		TerrainBuilder::CellSpec& rCell = vecCells.emplace_back(std::move(a_rRegion.m_vecCells[i]));
+		std::erase_if(rCell.m_vecNeighbours, [&](int32_t a_iCell) { return vecNewIndex[size_t(a_iCell)] < 0; });
+		for (int32_t& rNeighbour : rCell.m_vecNeighbours) rNeighbour = vecNewIndex[size_t(rNeighbour)];
+	}
+	for (uint8_t& rSquare : a_rRegion.m_vecGrid) {
+		if (rSquare != TerrainBuilder::NO_CELL)
+			rSquare = vecNewIndex[rSquare] < 0 ? TerrainBuilder::NO_CELL : uint8_t(vecNewIndex[rSquare]);
+	}
+	a_rRegion.m_vecCells = std::move(vecCells);
+}
+
+// One streamed region of 4 x 7 squares from (-225, -225). The first three rows hold cells but
+// for the far corner square (11); rows 3 and 4 are empty, and rows 5 and 6 are a bare area of
+// eight more cells: more than the level's buckets hold with the start's, and beyond what the
+// start's rows ever request, so that only a focus taken there streams them in, giving up a
+// cell of the start. The middle cell (5, round the origin) holds two buildings and a Z-jump node, then a
 // building (the world model "building_box") with its materials in the cell's file, which
 // changes colour through the transition, and the hero's course, collision only;
 // the cell beside it (6) has a cell model and an instance of every other kind on the sample
@@ -617,12 +643,10 @@ void GiveTreeSwapToggleData(std::vector<TerrainBuilder::InstanceSpec>& a_rInstan
 TerrainBuilder Terrain()
 {
 	TerrainBuilder oTerrain;
-	TerrainBuilder::RegionSpec oRegion = TerrainBuilder::GridRegion(-225.0f, -225.0f, GRID_WIDTH, 3);
-	const uint8_t uiEmpty = uint8_t(oRegion.m_vecCells.size() - 1);
-	oRegion.m_vecGrid[uiEmpty] = TerrainBuilder::NO_CELL;
-	oRegion.m_vecCells.pop_back();
-	for (TerrainBuilder::CellSpec& rCell : oRegion.m_vecCells)
-		std::erase(rCell.m_vecNeighbours, int32_t(uiEmpty));
+	TerrainBuilder::RegionSpec oRegion = TerrainBuilder::GridRegion(-225.0f, -225.0f, GRID_WIDTH, GRID_HEIGHT);
+	std::vector<uint8_t> vecEmpty = {3 * GRID_WIDTH - 1};
+	for (uint8_t i = 3 * GRID_WIDTH; i < 5 * GRID_WIDTH; i++) vecEmpty.push_back(i);
+	RemoveCells(oRegion, vecEmpty);
 	for (const StreamedCell& rStreamed : s_aStreamedCells) {
 		oRegion.m_vecCells[rStreamed.m_iCell].m_uiFlags = rStreamed.m_uiFlags;
 		oRegion.m_vecCells[rStreamed.m_iCell].m_strStreamFile = rStreamed.m_szFile;

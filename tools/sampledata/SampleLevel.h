@@ -12,6 +12,10 @@
 
 namespace SampleData {
 
+// The middle of the bare area of cells beyond the start's rows, at x 0: a focus there streams
+// in the area and gives up a cell of the start.
+constexpr float FAR_CELLS_Z = 600.0f;
+
 // Level scripting: ids of placed entities that link to each other across the blocks of the
 // sample. The first-frame trigger sends the trigger message to the level-start door.
 constexpr int32_t ID_FIRSTFRAME_TRIGGER = 190;

@@ -77,11 +77,13 @@ TEST_F(SampleLevelTest, TheSampleTerrainAndEntitiesLoadCleanly)
 	ASSERT_EQ(m_pMP->Load(Abs("Data/Tutorial/MP_data.vrb").c_str(), 0), Varen::TVRB::ERROR_OK);
 	const TerrainTypes::Header* pHeader = ATerrainValidator::FindHeader(*m_pTerrain);
 	ASSERT_NE(pHeader, nullptr);
-	// A 4 x 3 grid whose last square has no cell.
-	EXPECT_EQ(pHeader->regions.Get()[0].cellCount, 11);
+	// A 4 x 7 grid: the first three rows hold cells but for their last square, the next two
+	// rows none, the last two eight more.
+	EXPECT_EQ(pHeader->regions.Get()[0].cellCount, 19);
 	EXPECT_EQ(pHeader->regions.Get()[0].grid->width, 4);
-	EXPECT_EQ(pHeader->regions.Get()[0].grid->height, 3);
-	EXPECT_EQ(pHeader->regions.Get()[0].grid->GetCellIndices()[11], 255);
+	EXPECT_EQ(pHeader->regions.Get()[0].grid->height, 7);
+	for (TINT iSquare : {11, 12, 19}) EXPECT_EQ(pHeader->regions.Get()[0].grid->GetCellIndices()[iSquare], 255) << iSquare;
+	EXPECT_EQ(pHeader->regions.Get()[0].grid->GetCellIndices()[20], 11);
 	EXPECT_EQ(pHeader->regions.Get()[0].grid->originX, -225.0f);
 	EXPECT_NE(ATerrainValidator::FindMPData(*m_pMP, *pHeader), nullptr);
 

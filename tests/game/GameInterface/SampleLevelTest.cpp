@@ -132,6 +132,7 @@
 #include "game/Render/Decal/ADecalManager.h"
 #include "game/Render/Sky/ASky_DX11.h"
 #include "game/Shaders/AJellyShader.h"
+#include "game/Terrain2/ACellBucket.h"
 #include "game/Terrain2/ATerrain2.h"
 #include "game/Terrain2/ATerrain2Interface.h"
 #include "game/Terrain2/TerrainTypes.h"
@@ -995,7 +996,8 @@ protected:
 		EXPECT_EQ(pRenderer->GetFogEnd(), 600.0f);
 		EXPECT_EQ(pRenderer->GetBackgroundColour(), 0xFF606878u);
 		EXPECT_NE(AEnvParticles::GetSingleton(), nullptr) << "made over the terrain's region";
-		// The terrain stages created the instances of the streamed 4 x 3 region (11 cells) and
+		// The terrain stages created the instances of the streamed region (11 cells in the start's
+		// three rows, 8 in the bare area beyond two empty rows) and
 		// loaded the start cell round the origin and its neighbours, every one of them: the
 		// three with files from the worker, the start cell's and its right neighbour's with the
 		// cell model; the third file's cell, farther right, stays out.
@@ -1005,7 +1007,7 @@ protected:
 		EXPECT_FALSE(pTerrain->IsLoading());
 		EXPECT_EQ(pTerrain->GetCurrentCell(), 5);
 		ATerrain2* pCells = ATerrain2::GetInstance();
-		EXPECT_EQ(oLog.Starting(0, "Terrain: "), std::vector<std::string>{"Terrain: 15 instances created in 11 cells"});
+		EXPECT_EQ(oLog.Starting(0, "Terrain: "), std::vector<std::string>{"Terrain: 15 instances created in 19 cells"});
 		EXPECT_EQ(oLog.Starting(0, "Terrain cell ").size(), 9u);
 		for (const char* szLine : {"Terrain cell 'cell_0_0' loaded", "Terrain cell 'cell_2_2' loaded",
 		                           "Terrain cell 'cell_1_1' loaded from 'data/Tutorial/cell_1_1.vrb'",
@@ -1052,13 +1054,13 @@ protected:
 		EXPECT_GE(pTree->GetTreeDownId(), 0);
 		EXPECT_NE(ATextureSwapInstance::GetSwapList(&pModelCell->instances.Get()[3]), nullptr);
 		EXPECT_FALSE(pCells->GetCell(0, 7)->m_uiFlags & TerrainTypes::CellRuntimeFlag_Loaded);
-		EXPECT_EQ(pCells->GetNumCells(0), 11);
+		EXPECT_EQ(pCells->GetNumCells(0), 19);
 		const Varen::TVector4 vEmptySquare(300.0f, 0.0f, 150.0f, 1.0f);
 		EXPECT_EQ(pCells->GetCellFromPos(0, &vEmptySquare, nullptr), -1) << "the empty square";
 		EXPECT_EQ(pCells->GetNumFreeBuckets(), pCells->GetNumBuckets() - 9);
 		// The physics world has one cell of margin around the terrain's cells from (-225, -225).
 		EXPECT_EQ(pPhysics->GetInitData().m_vWorldMin.x, -375.0f);
-		EXPECT_EQ(pPhysics->GetInitData().m_vWorldMax.z, 375.0f);
+		EXPECT_EQ(pPhysics->GetInitData().m_vWorldMax.z, 975.0f);
 
 		pLoad->Continue();
 		AInGameState* pGame = nullptr;
@@ -1350,6 +1352,11 @@ protected:
 		AModelFactory::GetSingleton()->DestroyInstance(pFlag);
 
 		ASSERT_NO_FATAL_FAILURE(StartPathUsers());
+		// Streaming across cell borders: in the first play.
+		if (m_bWalkFocus) {
+			ASSERT_NO_FATAL_FAILURE(WalkFocusAcrossCells());
+		}
+		m_bWalkFocus = false;
 
 		// Back to the front end, as the pause menu's quit takes the game.
 		m_pApplication->GetStateController()->ResetToBase();
@@ -2260,6 +2267,72 @@ protected:
 	}
 	// ---- End of the squads and placed enemy wrappers in the program's screenshots ----
 
+	// ---- Streaming: the focus taken across cell borders ----
+	// The level camera, the streaming focus, goes from the start along +z, 10 units a frame,
+	// across the start's rows and the two empty ones into the bare area of cells beyond: the
+	// focus cell there and its neighbours load, and since the start's cells hold most buckets,
+	// one of them gives its bucket up. With the camera back, the start's cells load again.
+	static inline std::vector<TINT> s_vecCellsLoaded;
+	static inline std::vector<TINT> s_vecCellsUnloaded;
+
+	// Whether the focus cell and its neighbours are loaded and nothing is queued.
+	static bool StreamedAroundFocus()
+	{
+		ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance();
+		ATerrain2* pCells = ATerrain2::GetInstance();
+		const TINT iCell = pTerrain->GetCurrentCell();
+		if (iCell < 0 || !pCells->GetLoadQueue().IsEmpty() || !pCells->GetUnloadQueue().IsEmpty()) return false;
+		if (!(pCells->GetCell(0, iCell)->m_uiFlags & TerrainTypes::CellRuntimeFlag_Loaded)) return false;
+		const TINT32* pVis = pTerrain->GetCellVis(iCell);
+		for (TINT i = 0; i < TerrainTypes::CellVis::COUNT; i++) {
+			if (pVis[i] != TerrainTypes::CellVis::NONE && !(pCells->GetCell(0, pVis[i])->m_uiFlags & TerrainTypes::CellRuntimeFlag_Loaded))
+				return false;
+		}
+		return true;
+	}
+
+	void WalkFocusAcrossCells()
+	{
+		ATerrain2* pCells = ATerrain2::GetInstance();
+		ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance();
+		ASSERT_TRUE(pCells != nullptr && pTerrain != nullptr);
+		const TINT iStart = pTerrain->GetCurrentCell();
+		const Varen::TVector4 vFar(0.0f, -2.0f, SampleData::FAR_CELLS_Z, 1.0f);
+		TerrainTypes::Cell* pFar = nullptr;
+		const TINT iFar = pCells->GetCellFromPos(0, &vFar, &pFar);
+		ASSERT_GE(iFar, 0) << "the bare area has cells";
+		s_vecCellsLoaded.clear();
+		s_vecCellsUnloaded.clear();
+		ASSERT_GE(pCells->AddCellLoadedCallback(RecordCellLoaded), 0);
+		ASSERT_GE(pCells->AddCellUnloadedCallback(RecordCellUnloaded), 0);
+		{
+			LevelCamera oCamera;
+			ASSERT_NE(oCamera.Get(), nullptr);
+			for (TFLOAT fZ = 0.0f; fZ <= vFar.z; fZ += 10.0f) {
+				oCamera.MoveTo(Varen::TVector4(0.0f, -2.0f, fZ, 1.0f));
+				ASSERT_TRUE(Frame());
+			}
+			EXPECT_TRUE(FramesUntil(StreamedAroundFocus));
+			EXPECT_EQ(pTerrain->GetCurrentCell(), iFar);
+			EXPECT_GE(s_vecCellsLoaded.size(), 2u) << "the far cell and its neighbours";
+			EXPECT_NE(std::find(s_vecCellsLoaded.begin(), s_vecCellsLoaded.end(), iFar), s_vecCellsLoaded.end());
+			ASSERT_GE(s_vecCellsUnloaded.size(), 1u) << "a cell of the start gave its bucket up";
+			for (TINT iCell : s_vecCellsUnloaded) {
+				EXPECT_LT(iCell, iFar) << "only cells of the start's rows";
+				EXPECT_FALSE(pCells->GetCell(0, iCell)->m_uiFlags & TerrainTypes::CellRuntimeFlag_Loaded) << iCell;
+			}
+		}
+		// The camera is back where it was: the start's cells, the one given up among them, load again.
+		ASSERT_TRUE(Frame());
+		EXPECT_TRUE(FramesUntil(StreamedAroundFocus));
+		EXPECT_EQ(pTerrain->GetCurrentCell(), iStart);
+		pCells->RemoveCellLoadedCallback(RecordCellLoaded);
+		pCells->RemoveCellUnloadedCallback(RecordCellUnloaded);
+	}
+	static void RecordCellLoaded(ACellBucket* a_pBucket) { s_vecCellsLoaded.push_back(a_pBucket->GetCellIndex()); }
+	static void RecordCellUnloaded(ACellBucket* a_pBucket) { s_vecCellsUnloaded.push_back(a_pBucket->GetCellIndex()); }
+	// ---- End of streaming across cell borders ----
+
 	// ---- Hazards: the hot plate and its switch ----
 	// "-devshot plate -devshotat 0.1,1.4" with the camera 6 units before the hot plate, a little
 	// above it, looking along +z. The plate, on since the level's start, is drawn with its hot
@@ -2315,6 +2388,7 @@ protected:
 	bool m_bFollowHero = true;
 	bool m_bZJumpHero = true;
 	bool m_bShootDoor = true;
+	bool m_bWalkFocus = true;
 	ACollisionInstance2* m_pCourse = nullptr;
 	static inline APlomEntity* s_pTerrainHero = nullptr;
 	Varen::TString8::DefaultAllocatorCB m_fnString8 = TNULL;

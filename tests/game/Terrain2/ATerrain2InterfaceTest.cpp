@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Math/TVector4.h"
@@ -539,6 +542,135 @@ TEST_F(ATerrain2InterfaceTest, ChooseBucketToFreeFollowsTheEvictionOrder)
 		m_pTerrain->UnloadAllCells(false);
 	}
 	EXPECT_EQ(m_pInterface->ChooseBucketToFree(true), nullptr) << "no active bucket";
+}
+
+// An 8 x 8 region whose cells all have files, streamed with the level loader's buckets and
+// queue entries through the real asset streaming, the focus moved by s_vPosition.
+class ATerrain2StreamingWalkTest : public ATerrain2InterfaceTest
+{
+protected:
+	static constexpr int SIDE = 8;
+	static constexpr float FRAME = 1.0f / 60.0f;
+
+	static Varen::TVector4 Centre(int a_iCell, float a_fDX = 0.0f)
+	{
+		return Varen::TVector4((float(a_iCell % SIDE) + 0.5f) * 150.0f + a_fDX, 0.0f, (float(a_iCell / SIDE) + 0.5f) * 150.0f, 1.0f);
+	}
+
+	void StartWalk(int a_iCell)
+	{
+		TerrainBuilder oTerrain;
+		oTerrain.m_vecRegions.push_back(TerrainBuilder::GridRegion(0, 0, SIDE, SIDE));
+		std::vector<TerrainBuilder::CellSpec>& rCells = oTerrain.m_vecRegions[0].m_vecCells;
+		for (size_t i = 0; i < rCells.size(); i++) {
+			rCells[i].m_uiFlags = CellFlag_StreamedNoModel;
+			rCells[i].m_strStreamFile = "data/level/cell" + std::to_string(i) + ".vrb";
+			m_pFiles->Add(rCells[i].m_strStreamFile.c_str(), CellFile({}));
+		}
+		ASSERT_TRUE(Create(oTerrain, true, ATerrain2::NUM_STREAMED_BUCKETS, ATerrain2::NUM_QUEUE_OBJS));
+		m_pInterface = new ATerrain2Interface(0, true);
+		m_pInterface->OnLevelStart();
+		while (m_pInterface->CreateInstances(false)) {}
+		s_vPosition = Centre(a_iCell);
+		m_pInterface->StartAtPosition(&s_vPosition);
+		m_pInterface->SetPositionCallback([](ATerrain2Interface*, Varen::TVector4* a_pOut) { *a_pOut = s_vPosition; });
+	}
+
+	void Frame()
+	{
+		m_pInterface->Update(FRAME);
+		m_pStreaming->Update(FRAME);
+	}
+
+	// Whether the focus cell and its neighbours are loaded.
+	bool AroundLoaded() const
+	{
+		const int iCell = m_pInterface->GetCurrentCell();
+		if (iCell < 0 || !(Cell(iCell)->m_uiFlags & CellRuntimeFlag_Loaded)) return false;
+		const TINT32* pVis = m_pInterface->GetCellVis(iCell);
+		for (int i = 0; i < CellVis::COUNT; i++)
+			if (pVis[i] != CellVis::NONE && !(Cell(pVis[i])->m_uiFlags & CellRuntimeFlag_Loaded)) return false;
+		return true;
+	}
+
+	// A frame in which the worker reads every file asked for and each completion runs, so that
+	// frames count the terrain's decisions and not the worker's pace.
+	void WaitedFrame()
+	{
+		m_pInterface->Update(FRAME);
+		const auto oLimit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+		while (m_pStreaming->HasActiveJobs() && std::chrono::steady_clock::now() < oLimit) {
+			m_pStreaming->Update(FRAME);
+			std::this_thread::sleep_for(std::chrono::microseconds(200));
+		}
+	}
+
+	// WaitedFrames until AroundLoaded; -1 after a_iLimit.
+	int FramesUntilAroundLoaded(int a_iLimit)
+	{
+		for (int i = 0; i < a_iLimit; i++) {
+			if (AroundLoaded()) return i;
+			WaitedFrame();
+		}
+		return -1;
+	}
+};
+
+// The focus jumps across the region every few frames; loads of cells it has left must not
+// hold every queue entry, so that buckets can still be freed once it rests.
+TEST_F(ATerrain2StreamingWalkTest, AfterRapidJumpsTheFocusCellAndItsNeighboursLoadOnceItRests)
+{
+	// Each of the nine cells needs at most a frame to choose a bucket to free and one to load.
+	constexpr int SETTLE_FRAMES = 2 * 9;
+	// Frames between jumps, drawn from the list.
+	const std::vector<int> aPeriods[] = {{3}, {6}, {3, 6}};
+	for (const std::vector<int>& rPeriods : aPeriods) {
+		SCOPED_TRACE(rPeriods.size() == 1 ? rPeriods[0] : 0);
+		s_vecErrors.clear();
+		ASSERT_NO_FATAL_FAILURE(StartWalk(0));
+		std::mt19937 oRandom(59);
+		for (int iJump = 0; iJump < 400; iJump++) {
+			s_vPosition = Centre(int(oRandom() % (SIDE * SIDE)));
+			const int iPeriod = rPeriods[oRandom() % rPeriods.size()];
+			for (int i = 0; i < iPeriod; i++) Frame();
+		}
+		const int iFrames = FramesUntilAroundLoaded(SETTLE_FRAMES);
+		EXPECT_GE(iFrames, 0) << "still loading " << SETTLE_FRAMES << " frames after the focus rests";
+		EXPECT_EQ(s_vecErrors, std::vector<std::string>{});
+		delete m_pInterface;
+		m_pInterface = nullptr;
+		m_pTerrain = nullptr;
+	}
+}
+
+// Walking row by row, a cell at a time: every cell and its neighbours load while the focus is
+// in it, and cells left behind give up their buckets.
+TEST_F(ATerrain2StreamingWalkTest, ASlowSerpentineWalkLoadsAheadAndUnloadsBehind)
+{
+	constexpr int FRAMES_PER_CELL = 30;
+	ASSERT_NO_FATAL_FAILURE(StartWalk(0));
+	for (int iRow = 0; iRow < SIDE; iRow++) {
+		for (int iColumn = 0; iColumn < SIDE; iColumn++) {
+			const int iCell = iRow * SIDE + (iRow % 2 == 0 ? iColumn : SIDE - 1 - iColumn);
+			for (int i = 0; i < FRAMES_PER_CELL; i++) {
+				// Across the cell in the walk's direction.
+				const float fStep = (float(i) / FRAMES_PER_CELL - 0.5f) * 140.0f;
+				s_vPosition = Centre(iCell, iRow % 2 == 0 ? fStep : -fStep);
+				WaitedFrame();
+			}
+			EXPECT_EQ(m_pInterface->GetCurrentCell(), iCell);
+			EXPECT_TRUE(AroundLoaded()) << "leaving cell " << iCell;
+		}
+	}
+	std::vector<bool> vecLoaded(SIDE * SIDE, false);
+	int iUnloads = 0;
+	for (const std::string& rCall : s_vecCalls) {
+		if (rCall[0] == 'L') vecLoaded[std::stoi(rCall.substr(1))] = true;
+		iUnloads += rCall[0] == 'U';
+	}
+	EXPECT_EQ(std::count(vecLoaded.begin(), vecLoaded.end(), true), SIDE * SIDE);
+	EXPECT_GE(iUnloads, SIDE * SIDE - ATerrain2::NUM_STREAMED_BUCKETS);
+	EXPECT_EQ(s_vecErrors, std::vector<std::string>{});
 }
 
 TEST_F(ATerrain2InterfaceTest, CellLoadAndUnloadMoveTheBodiesOfTheGameKindInOneBatch)
