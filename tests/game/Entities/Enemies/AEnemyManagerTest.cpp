@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "game/Console/AConsoleState.h"
+#include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AEntityNeighbours.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
+#include "tests/game/Entities/EntityDataFiles.h"
 #include "tests/game/Entities/Enemies/EnemyTestSupport.h"
+#include "tools/formats/EntityDataBuilder.h"
 
 using namespace EnemyTest;
 using Varen::TVector4;
@@ -35,6 +38,22 @@ TEST(AEnemyManager, PoolsFollowTheLevelPairsAndRefuseBadOnes)
 		}
 	}
 	EXPECT_EQ(oLevel.Spawn(7), nullptr) << "a type outside the table is never a list index";
+}
+
+TEST(AEnemyManager, EntityDataLoadedAgainIsReadAgain)
+{
+	EnemyLevel oLevel;
+	ASSERT_EQ(oLevel.Manager().GetData().GetInt(AEnemyManager::DATA_PerceptionPeriod, -1), VarenFormats::EnemyManagerData().m_iPerceptionPeriod);
+	// The entity data goes and comes back with another perception period, elsewhere in memory.
+	AEntityData* pData = AEntityData::GetSingleton();
+	pData->Unload();
+	VarenFormats::RecordImage oImage = VarenFormats::EntityDataBuilder().Build();
+	VarenFormats::EnemyManagerData oManager;
+	oManager.m_iPerceptionPeriod = 7;
+	VarenFormats::WriteEnemyManagerData(oImage, oManager);
+	GameTest::AddEntityDataFiles(oLevel.m_oFiles, oImage);
+	pData->Load();
+	EXPECT_EQ(oLevel.Manager().GetData().GetInt(AEnemyManager::DATA_PerceptionPeriod, -1), 7);
 }
 
 TEST(AEnemyManager, FreePaintPoolsOnlyLeechBots)
