@@ -12,6 +12,7 @@
 using namespace Varen;
 
 AEntityData* AEntityData::sm_Singleton = TNULL;
+TUINT32 AEntityData::sm_uiGeneration = 0;
 
 namespace {
 
@@ -58,6 +59,7 @@ TBOOL AEntityData::Load()
 {
 	TASSERT(!m_apVRB[FILE_EntityData]);
 	if (m_apVRB[FILE_EntityData] != TNULL) return TFALSE;
+	sm_uiGeneration++;
 	TBOOL bAll = TTRUE;
 	for (TINT i = 0; i < FILE_Count; i++) {
 		TINT iResult;
@@ -76,6 +78,7 @@ TBOOL AEntityData::Load()
 void AEntityData::Unload()
 {
 	ACiv::UnloadPoseMaps();
+	sm_uiGeneration++;
 	for (TINT i = 0; i < FILE_Count; i++) {
 		delete m_apVRB[i];
 		m_apVRB[i] = TNULL;

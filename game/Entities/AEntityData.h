@@ -44,6 +44,8 @@ public:
 	AEntityData& operator=(const AEntityData&) = delete;
 
 	static AEntityData* GetSingleton() { return sm_Singleton; }
+	// Changes with every load and unload: a record found under another generation may be gone.
+	static TUINT32 GetGeneration() { return sm_uiGeneration; }
 
 	// Loads the six files in order; false, with an Error line per file, when any did not load.
 	TBOOL Load();
@@ -76,6 +78,7 @@ private:
 	void* Find(FILE a_eFile, const TCHAR* a_szSymbol) const;
 
 	static AEntityData* sm_Singleton;
+	static TUINT32 sm_uiGeneration;
 
 	Varen::TVRB* m_apVRB[FILE_Count];
 	TBOOL m_abLoaded[FILE_Count];

@@ -26,6 +26,8 @@ constexpr TFLOAT EDGE_LENGTH_EPSILON = 1.1920929e-7f;
 // The foot point is well inside its triangle when it lies this far from every edge (squared).
 constexpr TFLOAT WELL_INSIDE_DISTANCE_SQ = 0.04f;
 constexpr TFLOAT CONTACT_PROBE_DISTANCE = 0.05f;
+// The cached ground triangle stands for the ground only when it lies nearer the feet than this.
+constexpr TFLOAT CACHED_GROUND_DISTANCE = 0.03f;
 constexpr TFLOAT PUSH_OUT_MIN = 0.001f;
 constexpr TFLOAT PUSH_OUT_SCALE = 1.1f;
 constexpr TFLOAT FLOAT_MAX = 3.4028235e38f;
@@ -99,7 +101,10 @@ TBOOL AGndMotorComponent::ProbeGround(TFLOAT a_fTolerance, GroundContact* a_pCon
 	ACollisionObject* pGround = TNULL;
 	TVector4 vNormal(0.0f, -1.0f, 0.0f, 1.0f);
 	if (m_uiFlags & FLAG_GroundCached) {
-		if (SweepCachedTriangle(vStart, vHalf, vDown, m_oGroundCache.m_avTriangle, fDistance)) {
+		// The cached triangle answers only while the feet stand on it: lifted off it (onto a kerb
+		// or a step), the ground that carries them lies between and only the world knows it.
+		if (SweepCachedTriangle(vStart, vHalf, vDown, m_oGroundCache.m_avTriangle, fDistance) &&
+		    fDistance - PROBE_RISE < CACHED_GROUND_DISTANCE) {
 			pGround = m_oGroundCache.m_oContact.pObject;
 			vNormal = m_oGroundCache.m_oContact.vNormal;
 		} else {

@@ -56,6 +56,15 @@ void Brake(TVector4& a_rvVelocity, const TVector4& a_rvBrake, TBOOL a_bStopAxis)
 	}
 }
 
+// The part of the vertical move asked for that the owner made. A move held up (on a kerb's edge,
+// against a wall) makes less than it asked; a step climbed or a push off a surface lifts the
+// owner without giving it a speed upwards.
+TFLOAT MadeVertically(TFLOAT a_fMade, TFLOAT a_fAsked)
+{
+	TMath::Clamp(a_fMade, TMath::Min(a_fAsked, 0.0f), TMath::Max(a_fAsked, 0.0f));
+	return a_fMade;
+}
+
 } // namespace
 
 TBOOL AGndMotorComponent::IsPathfindingEnabled() const
@@ -261,7 +270,8 @@ void AGndMotorComponent::Move(TFLOAT a_fDeltaTime)
 		m_vMoveDirection.Set(vNewPosition.x - vOldPosition.x, 0.0f, vNewPosition.z - vOldPosition.z, 1.0f);
 		m_vMoveDirection.NormaliseXZ();
 		pOwner->SetPosition(vNewPosition);
-		m_vVelocity.Set(vMade.x / a_fDeltaTime - m_vPushVelocity.x, vMade.y / a_fDeltaTime - m_vPushVelocity.y,
+		const TFLOAT fMadeY = MadeVertically(vNewPosition.y - vOldPosition.y, vFrameMove.y);
+		m_vVelocity.Set(vMade.x / a_fDeltaTime - m_vPushVelocity.x, fMadeY / a_fDeltaTime - m_vPushVelocity.y,
 		                vMade.z / a_fDeltaTime - m_vPushVelocity.z, 1.0f);
 		m_fSpeed = m_vVelocity.MagnitudeXZ();
 	} else {

@@ -17,6 +17,8 @@ namespace {
 // A character touching ground nearer than this may step.
 constexpr TFLOAT STEP_GROUND_DISTANCE = 0.03f;
 constexpr TFLOAT MIN_SLIDE_LENGTH = 1.1920929e-7f;
+// A wall whose top lies this little above the feet still passes under them.
+constexpr TFLOAT EDGE_TOLERANCE = 0.01f;
 
 TVector4 Scaled(const TVector4& a_rv, TFLOAT a_fScale)
 {
@@ -69,9 +71,15 @@ TBOOL AMoveHelper::MoveHelperFunctor::OnTouch(ACollisionObject* a_pObject)
 
 TBOOL AMoveHelper::SlideCollisionFunctor::AcceptSweepHit(const TVector4& a_rvNormal, const TVector4* a_pTriangle)
 {
-	if (a_rvNormal.y > GROUND_NORMAL_Y || a_pTriangle == TNULL) return TFALSE;
-	const TFLOAT fLowest = TMath::Max(a_pTriangle[0].y, TMath::Max(a_pTriangle[1].y, a_pTriangle[2].y));
-	return m_fHeightLimit > fLowest;
+	if (a_pTriangle == TNULL) return TFALSE;
+	if (a_rvNormal.y <= GROUND_NORMAL_Y) {
+		const TFLOAT fLowest = TMath::Max(a_pTriangle[0].y, TMath::Max(a_pTriangle[1].y, a_pTriangle[2].y));
+		return m_fHeightLimit > fLowest;
+	}
+	// A wall whose top is level with the feet or under them (the side of the kerb being left) is
+	// only touched at its edge by the box's bottom passing over it.
+	const TFLOAT fHighest = TMath::Min(a_pTriangle[0].y, TMath::Min(a_pTriangle[1].y, a_pTriangle[2].y));
+	return a_rvNormal.y < -GROUND_NORMAL_Y && fHighest >= m_fHeightLimit - EDGE_TOLERANCE;
 }
 
 void AMoveHelper::AddContact(ContactList* a_pContacts, ACollisionObject* a_pObject, const TVector4& a_rvNormal)

@@ -52,7 +52,7 @@ public:
 	};
 
 	// The slide's filter: also passes over ground triangles that lie wholly above the height
-	// limit (the feet, set before each pass).
+	// limit (the feet, set before each pass) and walls whose top is level with it or under it.
 	class SlideCollisionFunctor : public MoveHelperFunctor
 	{
 	public:

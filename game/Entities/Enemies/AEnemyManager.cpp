@@ -59,7 +59,8 @@ TBOOL IsSoldierType(TINT a_eType)
 AEnemyManager::AEnemyManager(Varen::T2Allocator* a_pAllocator)
     : m_pAllocator(a_pAllocator != TNULL ? a_pAllocator : Varen::GetGlobalAllocator()), m_iResortCountdown(0),
       m_bThinkAllowed(TFALSE), m_pLastPerceiver(TNULL), m_iPerceptionCountdown(0), m_iThinkCountdown(0),
-      m_bAIFrozen(TFALSE), m_pUpdateNodes(TNULL), m_iNumUpdateNodes(0), m_iNumPooled(0), m_oShowUpdates("enemy_show_updates", TFALSE),
+      m_bAIFrozen(TFALSE), m_pUpdateNodes(TNULL), m_iNumUpdateNodes(0), m_iNumPooled(0), m_uiDataGeneration(0),
+      m_oShowUpdates("enemy_show_updates", TFALSE),
       m_oCreate("enemy_create", "")
 {
 	for (TINT i = 0; i < AEnemy::COMPONENT_Count; i++) m_aComponentManagers[i].SetKind(i);
@@ -98,6 +99,13 @@ void AEnemyManager::ReloadData()
 	                           DATA_RecordSize, DATA_SYMBOL);
 	// A refused record leaves the enemies their default tuning.
 	if (!m_oData.CheckFloats(s_aDataRanges)) m_oData = AEnemyRecordView();
+	m_uiDataGeneration = AEntityData::GetGeneration();
+}
+
+const AEnemyRecordView& AEnemyManager::GetData()
+{
+	if (m_uiDataGeneration != AEntityData::GetGeneration()) ReloadData();
+	return m_oData;
 }
 
 AEnemyListNode* AEnemyManager::NewListNode()
@@ -430,9 +438,9 @@ void AEnemyManager::CountDown(TINT& a_riCountdown)
 	if (a_riCountdown > 0) a_riCountdown--;
 }
 
-TINT AEnemyManager::ReadPeriod(TUINT32 a_uiOffset) const
+TINT AEnemyManager::ReadPeriod(TUINT32 a_uiOffset)
 {
-	const TINT32 iPeriod = m_oData.GetInt(a_uiOffset, DEFAULT_PERIOD);
+	const TINT32 iPeriod = GetData().GetInt(a_uiOffset, DEFAULT_PERIOD);
 	return iPeriod > 0 ? iPeriod : 0;
 }
 

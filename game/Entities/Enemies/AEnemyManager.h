@@ -136,7 +136,8 @@ public:
 	TBOOL IsAIFrozen() const { return m_bAIFrozen; }
 	TBOOL IsThinkAllowed() const { return m_bThinkAllowed; }
 
-	const AEnemyRecordView& GetData() const { return m_oData; }
+	// The record, looked up again when the entity data was reloaded since it was found.
+	const AEnemyRecordView& GetData();
 	void ReloadData();
 
 	const EnemyList& GetFreeList(TINT a_eType) const { return m_aFreeLists[a_eType]; }
@@ -166,7 +167,7 @@ private:
 	static void Resort(UpdateList& a_rList);
 	static void CountDown(TINT& a_riCountdown);
 	// A record's period in frames; 0 for a period below 1.
-	TINT ReadPeriod(TUINT32 a_uiOffset) const;
+	TINT ReadPeriod(TUINT32 a_uiOffset);
 	void PerceptionPass(TFLOAT a_fDeltaTime);
 	void ThinkPass(TFLOAT a_fDeltaTime);
 	void RunCreateCommand();
@@ -187,6 +188,8 @@ private:
 	// Enemies the pools of this level were asked for and granted.
 	TINT m_iNumPooled;
 	AEnemyRecordView m_oData;
+	// The entity data's generation m_oData was found in.
+	TUINT32 m_uiDataGeneration;
 	AEnemyComponentManager m_aComponentManagers[AEnemy::COMPONENT_Count];
 	Varen::T2DList<AEnemyTarget> m_Targets;
 	AConsoleVar m_oShowUpdates;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -530,6 +532,66 @@ TEST_F(GndMotorWorldTest, AWalkerFallingOntoAPlatformLandsInTheSameFrameAndOntoA
 		EXPECT_NEAR(rWalker.GetPosition().y, 0.1f, 0.05f) << "on the box, less the move's skin: " << fX;
 		if (fX > 0.0f) EXPECT_EQ(rMotor.GetGroundState(), G::GROUND_Entity) << "landed on the platform";
 		else EXPECT_NE(rMotor.GetGroundState(), G::GROUND_Entity) << "the ground is found next frame";
+	}
+}
+
+// A walker that steps as the game's characters do: as high as its half height.
+class CharacterWalker : public Walker
+{
+public:
+	using Walker::Walker;
+	TFLOAT GetProbeHeight() const override { return GetBoundingExtents().y; }
+};
+
+TEST_F(GndMotorWorldTest, AWalkerCrossesKerbsBelowItsStepHeightBothWaysAndIsNeverHeldOrThrown)
+{
+	m_oWorld.MeshFloor(0.0f, 200.0f);
+	const TFLOAT fStepHeight = CharacterWalker(TVector4(0, 0, 0, 1)).GetProbeHeight();
+	const TFLOAT afHeights[] = {0.05f, 0.10f, 0.15f, 0.20f, 0.30f, fStepHeight + 0.2f};
+	const TFLOAT fGoalX = 5.0f;
+	// The kerb's face, and where the walker's front meets it.
+	const TFLOAT fKerbX = 2.0f;
+	const TFLOAT fBlockedX = fKerbX - 0.5f;
+	TINT iLane = 0;
+	for (bool bUp : {true, false}) {
+		for (TFLOAT fHeight : afHeights) {
+			// A lane of its own, the kerb across it: from the floor up onto it, or from it down.
+			const TFLOAT fZ = -60.0f + 6.0f * TFLOAT(iLane++);
+			m_oWorld.MeshBox(TVector4(bUp ? fKerbX : -40.0f, -fHeight, fZ - 2.5f, 1), TVector4(bUp ? 40.0f : fKerbX, 0.0f, fZ + 2.5f, 1));
+			m_vecWalkers.push_back(std::make_unique<CharacterWalker>(TVector4(0, bUp ? 0.0f : -fHeight, fZ, 1)));
+			Walker& rWalker = *m_vecWalkers.back();
+			G& rMotor = rWalker.m_oMotor;
+			rMotor.OnReset();
+			rMotor.SetMaxSpeed(3.0f);
+			rWalker.m_bPathfinding = TTRUE;
+			rWalker.m_oPathfinding.SetNavigatorState(APathfindingComponent::NAVSTATE_Moving);
+
+			const bool bClimbable = fHeight < fStepHeight;
+			// The highest ground it stands on; a step lifts it less than 0.1 above.
+			const TFLOAT fTop = bUp && !bClimbable ? 0.0f : -fHeight;
+			// Falling from the kerb, or from the clearance a step lifts it by, is as fast as it gets.
+			const TFLOAT fMaxFall = std::sqrt(2.0f * rMotor.GetGravity() * (fHeight + 0.1f)) + rMotor.GetGravity() * DT;
+			const TVector4 vGoal(fGoalX, bUp ? -fHeight : 0.0f, fZ, 1);
+			TFLOAT fHighest = rWalker.GetPosition().y, fFastest = 0.0f;
+			// Twice the frames the walk takes at full speed.
+			for (TINT iFrame = 0; iFrame < TINT(2.0f * fGoalX / (3.0f * DT)); iFrame++) {
+				rMotor.SetMoveTarget(Goal(vGoal), DT, G::MOVEMODE_Walk);
+				rMotor.OnUpdate(DT);
+				fHighest = std::min(fHighest, rWalker.GetPosition().y);
+				fFastest = std::max(fFastest, std::abs(rMotor.GetVelocity().y));
+			}
+			const TVector4& rvAt = rWalker.GetPosition();
+			const std::string strRow = std::string(bUp ? "up " : "down ") + std::to_string(fHeight);
+			if (bUp && !bClimbable) {
+				EXPECT_LT(rvAt.x, fBlockedX + 0.01f) << strRow;
+				EXPECT_EQ(rMotor.GetMoveResult(), G::MOVERESULT_Blocked) << strRow;
+			} else {
+				EXPECT_NEAR(rvAt.x, fGoalX, 0.01f) << strRow;
+				EXPECT_NEAR(rvAt.y, vGoal.y, 0.03f) << strRow;
+			}
+			EXPECT_LE(fFastest, fMaxFall) << strRow << ": the vertical speed grew while the walker stood";
+			EXPECT_GE(fHighest, fTop - 0.1f) << strRow << ": thrown up";
+		}
 	}
 }
 

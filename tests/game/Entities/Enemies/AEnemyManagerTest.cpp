@@ -9,6 +9,7 @@
 #include "engine/File/TVRB.h"
 #include "engine/Varen/TUtil.h"
 #include "game/Console/AConsoleState.h"
+#include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AEntityNeighbours.h"
@@ -16,6 +17,8 @@
 #include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Terrain2/ATerrainValidator.h"
 #include "tests/game/Entities/Enemies/EnemyTestSupport.h"
+#include "tests/game/Entities/EntityDataFiles.h"
+#include "tools/formats/EntityDataBuilder.h"
 #include "tools/formats/TerrainBuilder.h"
 
 using namespace EnemyTest;
@@ -130,6 +133,22 @@ TEST(AEnemyManager, AnUpdateNodeTotalOutsideThePoolsRoomAllocatesNothing)
 		EXPECT_EQ(oLevel.Manager().GetUpdateNodePool().Size(), 0);
 		EXPECT_EQ(s_vecErrors.size(), 1u);
 	}
+}
+
+TEST(AEnemyManager, EntityDataLoadedAgainIsReadAgain)
+{
+	EnemyLevel oLevel;
+	ASSERT_EQ(oLevel.Manager().GetData().GetInt(AEnemyManager::DATA_PerceptionPeriod, -1), VarenFormats::EnemyManagerData().m_iPerceptionPeriod);
+	// The entity data goes and comes back with another perception period, elsewhere in memory.
+	AEntityData* pData = AEntityData::GetSingleton();
+	pData->Unload();
+	VarenFormats::RecordImage oImage = VarenFormats::EntityDataBuilder().Build();
+	VarenFormats::EnemyManagerData oManager;
+	oManager.m_iPerceptionPeriod = 7;
+	VarenFormats::WriteEnemyManagerData(oImage, oManager);
+	GameTest::AddEntityDataFiles(oLevel.m_oFiles, oImage);
+	pData->Load();
+	EXPECT_EQ(oLevel.Manager().GetData().GetInt(AEnemyManager::DATA_PerceptionPeriod, -1), 7);
 }
 
 TEST(AEnemyManager, FreePaintPoolsOnlyLeechBots)
