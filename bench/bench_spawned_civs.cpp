@@ -41,7 +41,7 @@ struct LoopSet
 		const TFLOAT afCorners[4][2] = {{0.0f, 0.0f}, {AREA, 0.0f}, {AREA, AREA}, {0.0f, AREA}};
 		for (TINT i = 0; i < 4; i++) {
 			m_aLinks[i].m_uiNode = TUINT16((i + 1) % 4);
-			m_aLinks[i].m_uiFlags = AWaypointLink::FLAG_Enabled;
+			m_aLinks[i].m_uiFlags = AWaypointLink::FLAG_Forward;
 			AWaypointNode& rNode = m_aNodes[i];
 			rNode = AWaypointNode();
 			rNode.m_vPosition = TVector4(afCorners[i][0], 0.0f, afCorners[i][1], 1.0f);

@@ -207,7 +207,7 @@ void ACivSpawner::ReadLinkedSplines(const AEntityLoader::EntityData& a_rData)
 	const AWaypointNode* pNode = pWaypoints->GetSet(rFirst.m_iSet)->GetNode(rFirst.m_iNode);
 	TBOOL bForward = TFALSE;
 	for (TINT i = 0; i < pNode->GetLinkCount(); i++)
-		if (pNode->GetLink(i)->m_uiFlags & AWaypointLink::FLAG_Enabled) bForward = TTRUE;
+		if (pNode->GetLink(i)->m_uiFlags & AWaypointLink::FLAG_Forward) bForward = TTRUE;
 	if (!bForward) m_uiFlags |= FLAG_LinkedPoints;
 }
 

@@ -531,8 +531,9 @@ void APropPlatform::Wake()
 
 void APropPlatform::Restart()
 {
-	if (m_uiStopped == 0 || m_pWaypointSet == TNULL) return;
+	if (m_uiStopped == 0) return;
 	m_fTriggerDelay = 0.0f;
+	if (m_pWaypointSet == TNULL) return;
 	for (TINT i = 0; i < m_pWaypointSet->GetNodeCount(); i++) {
 		if (!(m_pWaypointSet->GetNode(i)->m_uiFlags & NODEFLAG_Restart)) continue;
 		m_iCurPoint = i;
@@ -728,13 +729,13 @@ void APropPlatform::OnReset(ABaseEntity* a_pCaller)
 	TMatrix44 oStart = m_oStartOrientation;
 	oStart.SetTranslation(m_vStartPosition);
 	SetTransform(oStart);
-	if (m_pDropBob != TNULL) m_pDropBob->Rest();
-	if (m_pOscillator != TNULL) m_pOscillator->Rest();
 	if (m_pWaypointSet != TNULL) {
 		m_iCurPoint = m_iStartPoint;
 		m_fSpeed = DivideByLength(m_fSpeed, m_fLongestLinkLength);
 		StartMoving();
 	}
+	if (m_pDropBob != TNULL) m_pDropBob->Rest();
+	if (m_pOscillator != TNULL) m_pOscillator->Rest();
 	if (m_pConveyor != TNULL) ResetConveyor();
 	if (m_pBounceSpring != TNULL) m_pBounceSpring->m_fPosition = m_pBounceSpring->m_fRest = m_pBounceSpring->m_fVelocity = 0.0f;
 	SetVisible(TTRUE);

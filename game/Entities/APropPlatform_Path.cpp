@@ -38,7 +38,7 @@ TFLOAT APropPlatform::GetLongestLinkLength(const AWaypointSet* a_pSet)
 		const AWaypointNode* pNode = a_pSet->GetNode(i);
 		for (TINT j = 0; j < pNode->GetLinkCount(); j++) {
 			const AWaypointLink* pLink = pNode->GetLink(j);
-			if ((pLink->m_uiFlags & AWaypointLink::FLAG_Enabled) == 0) continue;
+			if ((pLink->m_uiFlags & AWaypointLink::FLAG_Forward) == 0) continue;
 			const AWaypointNode* pTarget = a_pSet->GetNode(pLink->m_uiNode);
 			if (pTarget == TNULL) continue;
 			const TFLOAT fLength = TVector4::Distance(pNode->m_vPosition, pTarget->m_vPosition);
@@ -54,11 +54,11 @@ const AWaypointNode* APropPlatform::FindNextNode(const AWaypointSet* a_pSet, TUI
 	*a_pNextNode = -1;
 	const AWaypointNode* pNode = a_pSet != TNULL ? a_pSet->GetNode(a_iNode) : TNULL;
 	if (pNode == TNULL) return TNULL;
-	const TUINT16 uiWanted = a_bReverse ? 0 : AWaypointLink::FLAG_Enabled;
+	const TUINT16 uiWanted = a_bReverse ? 0 : AWaypointLink::FLAG_Forward;
 	const AWaypointLink* pFound = TNULL;
 	for (TINT i = 0; i < pNode->GetLinkCount(); i++) {
 		const AWaypointLink* pLink = pNode->GetLink(i);
-		if ((pLink->m_uiFlags & AWaypointLink::FLAG_Enabled) != uiWanted) continue;
+		if ((pLink->m_uiFlags & AWaypointLink::FLAG_Forward) != uiWanted) continue;
 		// The first matching link is the normal branch, the second the alternate one.
 		const TBOOL bFirst = pFound == TNULL;
 		pFound = pLink;

@@ -34,7 +34,7 @@ const AWaypointNode* AWaypointSet::GetNode(TINT a_iIndex) const
 TINT AWaypointSet::GetStartNodeIndex() const
 {
 	for (TINT i = 0; i < iNodeCount; i++) {
-		if (m_pNodes.Get()[i].m_uiFlags & AWaypointNode::FLAG_Start) return i;
+		if (m_pNodes.Get()[i].m_uiFlags & AWaypointNode::FLAG_Root) return i;
 	}
 	return 0;
 }

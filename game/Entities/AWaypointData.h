@@ -20,7 +20,7 @@ class TVRB;
 
 struct AWaypointLink
 {
-	static constexpr TUINT16 FLAG_Enabled = 0x1;
+	static constexpr TUINT16 FLAG_Forward = 0x1;
 
 	// In the same set.
 	TUINT16 m_uiNode;
@@ -34,7 +34,7 @@ class AWaypointNode
 public:
 	// Which of the node's outgoing links followers take.
 	static constexpr TUINT16 FLAG_Junction = 0x1;
-	static constexpr TUINT16 FLAG_Start = 0x2;
+	static constexpr TUINT16 FLAG_Root = 0x2;
 
 	const AWaypointLink* GetLink(TINT a_iLinkIndex) const;
 	const AWaypointNode* GetLinkedNode(TINT a_iLinkIndex, const AWaypointSet& a_rSet) const;

@@ -31,15 +31,15 @@ namespace {
 
 constexpr TINT16 CAR_SOUND_GROUP = 41;
 constexpr TINT16 CAR_SOUND_Loop = 457;
-constexpr TINT16 CAR_SOUND_Painted = 458;
+constexpr TINT16 CAR_SOUND_Unpainted = 458;
 constexpr TINT16 CAR_SOUND_Moving = 460;
 constexpr TINT16 CAR_SOUND_PaintedMoving = 459;
-constexpr TINT16 CAR_SOUND_Unpainted = 461;
+constexpr TINT16 CAR_SOUND_Painted = 461;
 constexpr TINT16 COMMON_SOUND_GROUP = 1;
 constexpr TINT16 COMMON_SOUND_Explosion = 33;
 constexpr TINT16 COMMON_SOUND_TankBurst = 34;
-constexpr TINT16 TANK_SOUND_GROUP = 30;
-constexpr TINT16 TANK_SOUND_Damaged = 319;
+constexpr TINT16 TURRET_SOUND_GROUP = 30;
+constexpr TINT16 TURRET_SOUND_Damaged = 319;
 constexpr TINT COLOUR_Ink = 16;
 constexpr TINT RUMBLE_VehiclePainted = 4;
 constexpr TINT SCORE_VehiclePainted = 30;
@@ -573,12 +573,12 @@ void ACar::TogglePaintedCar()
 	if (IsCarFlagged(CARFLAG_BlimpColoured)) {
 		if (AModelInstance2* pMain = GetModelInstance()) pMain->SetMeshColour(0, 0);
 		SetMovingSound(CAR_SOUND_GROUP, CAR_SOUND_Moving);
-		rSounds.PlayEvent3D(CAR_SOUND_GROUP, CAR_SOUND_Painted, GetPosition());
+		rSounds.PlayEvent3D(CAR_SOUND_GROUP, CAR_SOUND_Unpainted, GetPosition());
 		rSounds.RemoveSound(this, CAR_SOUND_GROUP, CAR_SOUND_Loop);
 	} else {
 		if (bMoving) rSounds.AddCarSound(this, CAR_SOUND_GROUP, CAR_SOUND_Loop);
 		SetMovingSound(CAR_SOUND_GROUP, CAR_SOUND_PaintedMoving);
-		rSounds.PlayEvent3D(CAR_SOUND_GROUP, CAR_SOUND_Unpainted, GetPosition());
+		rSounds.PlayEvent3D(CAR_SOUND_GROUP, CAR_SOUND_Painted, GetPosition());
 	}
 	if (bMoving) StartMovingSound();
 	SwapModels();
@@ -623,7 +623,7 @@ void ACar::Destroy(TBOOL a_bGivePickup)
 	StopIdleSound();
 	StopMovingSound();
 	Services().StartCameraShake(SHAKE_Explosion, GetPosition());
-	Services().RemoveEntitySound(this, TANK_SOUND_GROUP, TANK_SOUND_Damaged);
+	Services().RemoveEntitySound(this, TURRET_SOUND_GROUP, TURRET_SOUND_Damaged);
 	TASSERT_SITE(!IsPooled(), "!IsPooled()", "TASSERT");
 	Services().OnEnemyDestroyed(GetID());
 	if (!bTank) return;

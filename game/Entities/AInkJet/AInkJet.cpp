@@ -289,12 +289,12 @@ const AWaypointNode* AInkJet::ChooseNextNode(TUINT16 a_iNode, TBOOL a_bReverse, 
 	const AWaypointNode* pNode = m_pWaypointSet != TNULL ? m_pWaypointSet->GetNode(a_iNode) : TNULL;
 	if (pNode == TNULL) return TNULL;
 	ABaseEntity* pHero = GetTargetHero();
-	const TUINT16 uiWanted = a_bReverse ? 0 : AWaypointLink::FLAG_Enabled;
+	const TUINT16 uiWanted = a_bReverse ? 0 : AWaypointLink::FLAG_Forward;
 	const AWaypointNode* pBest = TNULL;
 	TFLOAT fBest = 0.0f;
 	for (TINT i = 0; i < pNode->GetLinkCount(); i++) {
 		const AWaypointLink* pLink = pNode->GetLink(i);
-		if ((pLink->m_uiFlags & AWaypointLink::FLAG_Enabled) != uiWanted) continue;
+		if ((pLink->m_uiFlags & AWaypointLink::FLAG_Forward) != uiWanted) continue;
 		const AWaypointNode* pTarget = m_pWaypointSet->GetNode(pLink->m_uiNode);
 		if (pTarget == TNULL) continue;
 		const TFLOAT fDistance = pHero != TNULL ? TVector4::DistanceSq(pTarget->m_vPosition, pHero->GetPosition()) : 0.0f;

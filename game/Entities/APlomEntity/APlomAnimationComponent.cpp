@@ -754,15 +754,16 @@ void APlomAnimationComponent::CrossFadeStep(AModelInstance2* a_pFrom, AModelInst
 	TFLOAT fCeiling = Common().m_fBallAlpha;
 	Varen::TMath::Clamp(fCeiling, 0.0f, 1.0f);
 	const TFLOAT fMorph = Common().m_fMorphFadeTime;
-	// Without a fade time the change is immediate.
+	// Without a fade time each model changes in one step.
 	const TFLOAT fStep = fMorph > 0.0f ? a_fDeltaTime * 2.0f / fMorph : 1.0f;
 	if (!IsShown(a_pTo)) {
 		Show(a_pTo, TTRUE);
 		SetBlendedAlpha(a_pTo, 0.0f);
 	}
 	const TFLOAT fToAlpha = InstanceAlpha(a_pTo);
-	if (fToAlpha < fCeiling) SetBlendedAlpha(a_pTo, Varen::TMath::Min(fToAlpha + fStep, fCeiling));
-	if (IsShown(a_pFrom)) {
+	if (fToAlpha < fCeiling) {
+		SetBlendedAlpha(a_pTo, Varen::TMath::Min(fToAlpha + fStep, fCeiling));
+	} else if (IsShown(a_pFrom)) {
 		const TFLOAT fFromAlpha = InstanceAlpha(a_pFrom) - fStep;
 		if (fFromAlpha < fFloor) {
 			SetBlendedAlpha(a_pFrom, fFloor);

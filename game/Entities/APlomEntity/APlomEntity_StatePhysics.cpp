@@ -7,6 +7,7 @@
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "game/Cameras/APlomFollowCamera.h"
+#include "game/Collision/ACollisionKinds.h"
 #include "game/Entities/AAttackMessage.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
@@ -16,6 +17,7 @@
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 #include "game/Entities/ARollingReach.h"
+#include "game/Terrain2/TerrainTypes.h"
 
 using Varen::TPhysicsManager;
 using Varen::TVector4;
@@ -79,6 +81,28 @@ TBOOL IsZJumpHeld(APlomEntity* a_pHero, TINT a_iZJump)
 	return a_iZJump == ZJUMP_LOCKED || a_iZJump == ZJUMP_TARGETUSABLE ||
 	       (a_iZJump == ZJUMP_TARGETING && a_pHero->GetZJumpComponent() != TNULL &&
 	        a_pHero->GetZJumpComponent()->GetCurrentTarget() != TNULL);
+}
+
+// A wall the hero may stick to: not an entity that refuses it, nor a tree.
+TBOOL IsStickableWall(const Varen::TPhysicsObjectContainer* a_pBody)
+{
+	const ACollisionOwner* pOwner = static_cast<const ACollisionOwner*>(a_pBody->m_pUserData);
+	if (pOwner == TNULL || pOwner->m_pOwner == TNULL) return TTRUE;
+	switch (pOwner->m_eKind) {
+	case ACollisionOwnerKind::Hero:
+	case ACollisionOwnerKind::Entity: return static_cast<ABaseEntity*>(pOwner->m_pOwner)->IsStickable();
+	case ACollisionOwnerKind::TerrainInstance:
+		return (static_cast<const TerrainTypes::Instance*>(pOwner->m_pOwner)->m_uiFlags & TerrainTypes::InstanceType_Mask) !=
+		       TerrainTypes::InstanceType_Tree;
+	default: return TTRUE;
+	}
+}
+
+TBOOL IsShieldAnimState(TINT a_eState)
+{
+	return a_eState == APlomAnimationComponent::STATE_SHIELD_ACTIVATING ||
+	       a_eState == APlomAnimationComponent::STATE_SHIELD_DEACTIVATING ||
+	       a_eState == APlomAnimationComponent::STATE_SHIELD_ACTIVE;
 }
 
 TBOOL Pressed(TUINT32 a_uiButtons, TUINT32 a_uiPrev, TUINT32 a_uiBit)
@@ -236,7 +260,7 @@ TBOOL APlomEntity::TryStickToWall()
 	if (m_oMotion.m_uiQueryWallSurface & SURFACE_NOSTICK_MASK) return TFALSE;
 	const Varen::TPhysicsObjectContainer* pWall = m_oMotion.m_pLastContactBody;
 	if (pWall == TNULL || (TPhysicsManager::GetCollisionLayer(pWall) & LAYER_NOSTICK)) return TFALSE;
-	// Not built yet: the wall owner's ABaseEntity::IsStickable and the terrain's Tree instances.
+	if (!IsStickableWall(pWall)) return TFALSE;
 	if ((m_uiFlags & BFLAG_WALLJUMPED) && m_vLaunchPosition.y > GetBodyPosition().y) return TFALSE;
 
 	TPhysicsManager* pPhysics = TPhysicsManager::GetSingleton();
@@ -413,6 +437,8 @@ void APlomEntity::UpdateBallisticWork(TFLOAT a_fDeltaTime)
 		if (!(m_uiFlags & BFLAG_SLAMSPEED)) {
 			if (vDown.y < pCommon->m_fBrakeSlamSpeed) vDown.y = pCommon->m_fBrakeSlamSpeed;
 			m_uiFlags |= BFLAG_SLAMSPEED;
+			if (m_pAnimationComponent != TNULL && !IsShieldAnimState(m_pAnimationComponent->GetState()))
+				m_pAnimationComponent->SetState(APlomAnimationComponent::STATE_BRAKE);
 		}
 		TPhysicsManager::SetLinearVelocity(m_pBody, vDown);
 		TPhysicsManager::SetAngularVelocity(m_pBody, TVector4(0, 0, 0, 0));

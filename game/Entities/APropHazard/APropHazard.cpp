@@ -16,6 +16,7 @@
 #include "engine/Render/TMesh.h"
 #include "engine/Render/TModel.h"
 #include "engine/Render/TModelInstance.h"
+#include "engine/Render/TSkeletonInstance.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "engine/Varen/TStringManager.h"
@@ -23,6 +24,7 @@
 #include "game/Buildings/AWorldMaterialName.h"
 #include "game/Collision/ACollisionCommon.h"
 #include "game/Collision/ACollisionInstance2.h"
+#include "game/Animation/AVarenAnimInterface2.h"
 #include "game/Collision/ACollisionPhysics.h"
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityFactory.h"
@@ -145,6 +147,16 @@ void KillSpark(APropHazard::ElectricNode& a_rNode)
 	a_rNode.m_pSpark = TNULL;
 	pSpark->SetCallback(TNULL, TNULL);
 	pSpark->Kill();
+}
+
+// Poses the skeleton now from its animations as they stand, not at the next animated draw.
+void RefreshPose(AModelInstance2* a_pInstance)
+{
+	AVarenAnimInterface2* pAnim = a_pInstance != TNULL ? a_pInstance->GetAnimInterface() : TNULL;
+	Varen::TSkeletonInstance* pSkeleton = pAnim != TNULL ? pAnim->GetSkeletonInstance() : TNULL;
+	if (pSkeleton == TNULL) return;
+	pSkeleton->UpdateTime(0.0f);
+	pSkeleton->UpdateState(TTRUE);
 }
 
 } // namespace
@@ -670,8 +682,10 @@ void APropHazard::FinishTurningOn()
 			rNode.m_fSparkDelay = APropNeighbours::Get().HazardRandomFloat(0.0f, SPARK_DELAY_MAX);
 		}
 	}
-	if (SpikesData* pSpikes = Spikes(); pSpikes != TNULL && pSpikes->m_iActivateSeq >= 0)
+	if (SpikesData* pSpikes = Spikes(); pSpikes != TNULL && pSpikes->m_iActivateSeq >= 0) {
 		PlayAnimation(pSpikes->m_iActivateSeq, -1.0f, 0.0f, 1.0f, 1.0f);
+		RefreshPose(GetModelInstance());
+	}
 	SetTicking(TFALSE);
 }
 
@@ -833,7 +847,7 @@ void APropHazard::OnUpdate(TFLOAT a_fDeltaTime)
 	if (eState == HAZARDSTATE_TURNINGON || eState == HAZARDSTATE_TURNINGOFF) {
 		if (SpikesData* pSpikes = Spikes()) {
 			const TINT16 iSeq = eState == HAZARDSTATE_TURNINGON ? pSpikes->m_iActivateSeq : pSpikes->m_iDeactivateSeq;
-			StopAnimationIfFinished(iSeq);
+			if (StopAnimationIfFinished(iSeq)) RefreshPose(GetModelInstance());
 		}
 		UpdateTransition(a_fDeltaTime);
 	}

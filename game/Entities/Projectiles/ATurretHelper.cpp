@@ -277,9 +277,7 @@ TBOOL ATurretHelper::UpdateTarget()
 		const TFLOAT fTurn = m_fYaw * TMath::TWO_PI;
 		const TVector4 vView(m_vFacing.x * std::cos(fTurn) - m_vRight.x * std::sin(fTurn), 0.0f,
 		                     m_vFacing.z * std::cos(fTurn) - m_vRight.z * std::sin(fTurn), 0.0f);
-		// A cone of half a turn or more takes everything in range.
-		bSeen = (fFov >= TMath::PI) ? (vBody - m_vPosition).MagnitudeSq() <= fRange * fRange
-		                            : IsInCone(m_vPosition, vView, fFov, fRange, vBody);
+		bSeen = IsInCone(m_vPosition, vView, fFov, fRange, vBody);
 	}
 	if (bSeen) bSeen = IsVisible(pHero, vBody);
 	if (!bSeen) {

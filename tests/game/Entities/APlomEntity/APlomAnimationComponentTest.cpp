@@ -203,18 +203,18 @@ TEST_F(SkinnedHeroTest, TheBallColourWeighsTheComponentAndBallAlphas)
 	EXPECT_FLOAT_EQ(rAnim.GetBallAlpha(), BALL_ALPHA);
 }
 
-TEST_F(SkinnedHeroTest, TheCrossFadeStopsTheIncomingModelAtTheBallAlphaAndHidesTheOutgoing)
+TEST_F(SkinnedHeroTest, TheCrossFadeRaisesTheIncomingModelToTheBallAlphaThenLowersAndHidesTheOutgoing)
 {
 	APlomEntity* pHero = CreateHero();
 	ASSERT_NE(pHero, nullptr);
 	Anim& rAnim = Animation(pHero);
 	AModelInstance2* pBall = rAnim.GetBallBodyModel();
 	AModelInstance2* pChar = rAnim.GetModelInstance();
-	// 2 / 0.5 s x 0.04 s: steps of 0.16.
-	const TFLOAT afChar[] = {0.16f, 0.32f, 0.48f, BALL_ALPHA, BALL_ALPHA};
-	const TFLOAT afBall[] = {0.44f, 0.28f, 0.12f, 0.0f, 0.0f};
-	const TBOOL abBallShown[] = {TTRUE, TTRUE, TTRUE, TFALSE, TFALSE};
-	for (int i = 0; i < 5; i++) {
+	// 2 / 0.5 s x 0.04 s: steps of 0.16; the outgoing model waits for the incoming one.
+	const TFLOAT afChar[] = {0.16f, 0.32f, 0.48f, BALL_ALPHA, BALL_ALPHA, BALL_ALPHA, BALL_ALPHA, BALL_ALPHA, BALL_ALPHA};
+	const TFLOAT afBall[] = {BALL_ALPHA, BALL_ALPHA, BALL_ALPHA, BALL_ALPHA, 0.44f, 0.28f, 0.12f, 0.0f, 0.0f};
+	const TBOOL abBallShown[] = {TTRUE, TTRUE, TTRUE, TTRUE, TTRUE, TTRUE, TTRUE, TFALSE, TFALSE};
+	for (int i = 0; i < 9; i++) {
 		SCOPED_TRACE(i);
 		Access::CrossFadeStep(rAnim, pBall, pChar, 0.04f);
 		EXPECT_TRUE(IsShown(pChar));

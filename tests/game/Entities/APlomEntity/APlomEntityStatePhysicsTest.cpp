@@ -2,9 +2,13 @@
 
 #include <cmath>
 
+#include "game/Collision/ACollisionKinds.h"
+#include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
+#include "game/Terrain2/TerrainTypes.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
+#include "tests/support/AssertCapture.h"
 
 namespace {
 
@@ -161,6 +165,44 @@ TEST_F(APlomEntityStatePhysicsTest, ALandingNeedsTheShortestFlightAndGroundFromB
 		m_pHero->UpdatePhysicsState(rCase.m_fFlight);
 		EXPECT_EQ(m_pHero->GetPlomState(), rCase.m_eExpected) << rCase.m_fFlight << " " << rCase.m_uiContacts;
 	}
+}
+
+TEST_F(APlomEntityStatePhysicsTest, AFlyingHeroSticksToAWallUnlessItIsAnEntityThatRefusesOrATree)
+{
+	struct AStickyEntity : EntityTest::ATestEntity
+	{
+		TBOOL IsStickable() override { return TTRUE; }
+	};
+	EntityTest::ATestEntity oPlain;
+	AStickyEntity oSticky;
+	TerrainTypes::Instance oTree{};
+	oTree.m_uiFlags = TerrainTypes::InstanceType_Tree;
+	TerrainTypes::Instance oBuilding{};
+	oBuilding.m_uiFlags = TerrainTypes::InstanceType_Building;
+	struct Case
+	{
+		const char* m_szLabel;
+		ACollisionOwner m_oOwner;
+		bool m_bSticks;
+	};
+	const Case aCases[] = {
+	    {"an entity that refuses", {ACollisionOwnerKind::Entity, &oPlain}, false},
+	    {"a stickable entity", {ACollisionOwnerKind::Entity, &oSticky}, true},
+	    {"a tree", {ACollisionOwnerKind::TerrainInstance, &oTree}, false},
+	    {"a building", {ACollisionOwnerKind::TerrainInstance, &oBuilding}, true},
+	};
+	Varen::TPhysicsObjectContainer* pWall = m_oLevel.AddFloor(0, 0, 0, 0);
+	for (const Case& rCase : aCases) {
+		pWall->m_pUserData = const_cast<ACollisionOwner*>(&rCase.m_oOwner);
+		Force(APlomEntity::STATE_BALLISTIC);
+		Access::Flags(*m_pHero) |= APlomEntity::BFLAG_PHYSICSCONTACT;
+		Access::JumpGrace(*m_pHero) = 0.0f;
+		Contacts(APlomEntity::CONTACT_WALL);
+		Access::Motion(*m_pHero).m_pLastContactBody = pWall;
+		m_pHero->UpdatePhysicsState(0.01f);
+		EXPECT_EQ(m_pHero->GetPlomState() == APlomEntity::STATE_STUCKWALL, rCase.m_bSticks) << rCase.m_szLabel;
+	}
+	pWall->m_pUserData = nullptr;
 }
 
 TEST_F(APlomEntityStatePhysicsTest, AStuckHeroOffItsWallLetsGoAfterTheReleaseTimeAndGroundOnBothTestsLandsIt)
@@ -322,6 +364,35 @@ TEST_F(APlomEntityStatePhysicsTest, BrakingInTheAirSlamsStraightDownAtLeastAtThe
 	EXPECT_FLOAT_EQ(v.y, pCommon->m_fBrakeSlamSpeed);
 	const TUINT32 uiSlam = APlomEntity::BFLAG_SLAMMING | APlomEntity::BFLAG_SLAMSPEED;
 	EXPECT_EQ(m_pHero->GetPlomFlags() & uiSlam, uiSlam);
+}
+
+TEST_F(APlomEntityStatePhysicsTest, AnAirBrakeSlamBracesTheCharacterUnlessItsShieldIsUp)
+{
+	using Anim = APlomAnimationComponent;
+	struct Case
+	{
+		TINT m_eFrom;
+		TINT m_eAfter;
+	};
+	const Case aCases[] = {
+	    {Anim::STATE_BALL, Anim::STATE_BRAKE},
+	    {Anim::STATE_SHIELD_ACTIVATING, Anim::STATE_SHIELD_ACTIVATING},
+	    {Anim::STATE_SHIELD_DEACTIVATING, Anim::STATE_SHIELD_DEACTIVATING},
+	    {Anim::STATE_SHIELD_ACTIVE, Anim::STATE_SHIELD_ACTIVE},
+	};
+	APlomAnimationComponent& rAnim = *m_pHero->GetAnimationComponent();
+	for (const Case& rCase : aCases) {
+		{
+			// This fixture's hero has no shield model to show.
+			VarenTest::AssertCapture oCapture;
+			rAnim.SetState(rCase.m_eFrom);
+		}
+		Force(APlomEntity::STATE_BALLISTIC);
+		Access::Flags(*m_pHero) &= ~APlomEntity::BFLAG_SLAMSPEED;
+		Access::Buttons(*m_pHero) = APlomEntity::BUTTON_BRAKE;
+		m_pHero->UpdateStateWork(0.01f);
+		EXPECT_EQ(rAnim.GetState(), rCase.m_eAfter) << rCase.m_eFrom;
+	}
 }
 
 TEST_F(APlomEntityStatePhysicsTest, TheMultiplayerDeathTimerFadesTheViewportOutOnceAsItPassesHalfASecond)

@@ -13,7 +13,10 @@
 
 #include "engine/Physics/TPhysicsMeshContainer.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
+#include "engine/Render/TSkeletonInstance.h"
+#include "game/Animation/AVarenAnimInterface2.h"
 #include "game/Collision/ACollisionInstance2.h"
+#include "game/Entities/AEntityModelComponent.h"
 #include "game/Entities/APropHazard/AContainerHazard.h"
 #include "game/Entities/APropHazard/APropHazard.h"
 #include "game/Render/AModelInstance2.h"
@@ -175,6 +178,12 @@ TEST_F(APropHazardTest, SurfaceFlagsGoWhileOffAndComeBackExactlyOnEveryBodyAndSu
 	EXPECT_EQ(CurrentFlags(rPlate), vecBuilt);
 }
 
+// The spikes' root bone height as last posed.
+float RootY(H& a_rSpikes)
+{
+	return a_rSpikes.GetModelComponent()->GetModelInstance()->GetAnimInterface()->GetSkeletonInstance()->GetBoneMatrix(0).GetTranslation().y;
+}
+
 TEST_F(APropHazardTest, SpikesPlayTheirSequencesAndSpikesWithoutThemSwitchAtOnceSilently)
 {
 	H& rSpikes = Hazard(H::TYPE_SPIKES, "spikes.txs");
@@ -191,10 +200,12 @@ TEST_F(APropHazardTest, SpikesPlayTheirSequencesAndSpikesWithoutThemSwitchAtOnce
 	EXPECT_EQ(rSpikes.GetHazardState(), H::HAZARDSTATE_ON);
 	EXPECT_FALSE(Ticking(rSpikes));
 	EXPECT_TRUE(rSpikes.IsStickable()) << "spikes are stickable in every state";
+	EXPECT_NEAR(RootY(rSpikes), -SPIKES_RISE, 1e-4f) << "posed raised at once, not at the next animated draw";
 	Message(rSpikes, H::MESSAGE_SWITCH_OFF);
 	EXPECT_EQ(m_oNeighbours.Take(), std::vector<std::string>{"sound 5 99"});
 	Run(rSpikes, 7, 0.1f);
 	EXPECT_EQ(rSpikes.GetHazardState(), H::HAZARDSTATE_OFF);
+	EXPECT_NEAR(RootY(rSpikes), 0.0f, 1e-4f) << "lowered when the finished sequence stops";
 
 	H& rBare = Hazard(H::TYPE_SPIKES, "bare.txs");
 	PutInState(rBare, H::HAZARDSTATE_OFF);

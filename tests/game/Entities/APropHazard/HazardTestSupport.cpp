@@ -42,6 +42,17 @@ std::vector<uint8_t> WriteModel(const char* a_szName, const std::vector<Collisio
 	return oWriter.Finish();
 }
 
+// The root bone rises by SPIKES_RISE over the activation (y grows downwards).
+ModelWriter::Track SpikesRise()
+{
+	ModelWriter::Track oTrack;
+	oTrack.m_bTranslate = true;
+	oTrack.m_vecKeys.resize(2);
+	oTrack.m_vecKeys[1].m_fTime = SPIKES_SEQUENCE_TIME;
+	oTrack.m_vecKeys[1].m_afTranslation = {0.0f, -SPIKES_RISE, 0.0f};
+	return oTrack;
+}
+
 void KeepLine(TINT, const TCHAR* a_szMessage) { LogLines::Lines().push_back(a_szMessage); }
 
 } // namespace
@@ -69,7 +80,7 @@ void HazardFixture::SetUp()
 	ASSERT_NE(m_oContainers.LoadAndInit(WriteModel("plate.txs", {Square(0.0f, {"hot", "stone"}), Square(-1.0f, {"hot"})})),
 	          nullptr);
 	ASSERT_NE(m_oContainers.LoadAndInit(WriteModel("spikes.txs", {Square(0.0f, {"spikes"})},
-	                                               {{"anim_activate", SPIKES_SEQUENCE_TIME, 1},
+	                                               {{"anim_activate", SPIKES_SEQUENCE_TIME, 1, 0, {SpikesRise()}},
 	                                                {"anim_deactivate", SPIKES_SEQUENCE_TIME, 1}})),
 	          nullptr);
 	ASSERT_NE(m_oContainers.LoadAndInit(WriteModel("bare.txs", {Square(0.0f, {"spikes"})})), nullptr);

@@ -27,6 +27,7 @@ namespace HazardTest {
 using P = VarenFormats::PlacedEntityBuilder::Param;
 
 constexpr float SPIKES_SEQUENCE_TIME = 0.5f;
+constexpr float SPIKES_RISE = 1.0f;
 
 // Keeps the lines logged while it lives.
 class LogLines

@@ -58,7 +58,7 @@ TEST_F(APropPlatformPathTest, EndOfPathRulesGiveTheseArrivals)
 TEST_F(APropPlatformPathTest, ResetToRootRestartsAtTheFirstRootNodeAndTheLoopClosesThere)
 {
 	WaypointSetSpec oSet = Chain({0, 10, 20});
-	oSet.m_vecNodes[1].m_uiFlags = AWaypointNode::FLAG_Start;
+	oSet.m_vecNodes[1].m_uiFlags = AWaypointNode::FLAG_Root;
 	Waypoints({oSet});
 	ALoggingPlatform& rRoot = Make(Keys({"ResetToRoot"}, {P::Float("Speed", 10.0f)}));
 	Run(rRoot, 16, DT);

@@ -299,6 +299,32 @@ TEST(APropPlatformTest, AResetPutsTheStartBackAndTheRestartMessageLeavesFromTheR
 	EXPECT_FLOAT_EQ(rPlatform.GetSpeed(), 1.0f) << "10 units per second over the longest link of 10";
 }
 
+TEST(APropPlatformTest, TheRestartMessageDropsTheTriggerDelayOfAStoppedPlatformWithOrWithoutAPath)
+{
+	struct Case
+	{
+		const char* m_szLabel;
+		bool m_bPath;
+		bool m_bStopped;
+		TFLOAT m_fDelayAfter;
+	};
+	const Case aCases[] = {
+	    {"halted on a path", true, true, 0.0f},
+	    {"stopped without a path", false, true, 0.0f},
+	    {"moving without a path", false, false, 2.0f},
+	};
+	for (const Case& rCase : aCases) {
+		PlatformLevel oLevel({HaltingLine()});
+		const std::vector<std::array<int32_t, 2>> vecPath = rCase.m_bPath ? std::vector<std::array<int32_t, 2>>{{0, 0}}
+		                                                                 : std::vector<std::array<int32_t, 2>>{};
+		APropPlatform& rPlatform = oLevel.Make(With(PLAIN, P::Float("DelayOnTrigger", 2.0f)), vecPath);
+		if (rCase.m_bStopped && !rCase.m_bPath) rPlatform.StopMoving();
+		ASSERT_EQ(rPlatform.IsStopped(), rCase.m_bStopped) << rCase.m_szLabel;
+		PlatformLevel::Message(rPlatform, nullptr, APropPlatform::MESSAGE_RESTART);
+		EXPECT_EQ(rPlatform.GetTriggerDelay(), rCase.m_fDelayAfter) << rCase.m_szLabel;
+	}
+}
+
 TEST(APropPlatformTest, ADespawnedPlatformHearsNothing)
 {
 	PlatformLevel oLevel({HaltingLine()});

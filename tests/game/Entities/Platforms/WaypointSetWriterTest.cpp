@@ -44,7 +44,7 @@ TEST(WaypointSetWriterTest, TheReaderSeesNodesLinksWaitsAndFlags)
 	EXPECT_EQ(pNode->m_uiFlags, 0x12);
 	ASSERT_EQ(pNode->GetLinkCount(), 2);
 	EXPECT_EQ(pNode->GetLink(0)->m_uiNode, 0) << "the loop closes";
-	EXPECT_EQ(pNode->GetLink(0)->m_uiFlags, AWaypointLink::FLAG_Enabled);
+	EXPECT_EQ(pNode->GetLink(0)->m_uiFlags, AWaypointLink::FLAG_Forward);
 	EXPECT_EQ(pNode->GetLink(1)->m_uiNode, 1);
 	EXPECT_EQ(pNode->GetLink(1)->m_uiFlags, 0) << "a backward link";
 	EXPECT_EQ(pLoop->GetNode(1)->m_fWaitTime, -1.0f);

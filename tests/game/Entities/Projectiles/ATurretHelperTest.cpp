@@ -6,6 +6,7 @@
 #include "engine/Math/TMath.h"
 #include "game/Entities/Projectiles/ATurretHelper.h"
 #include "tests/game/Entities/Projectiles/ProjectileTestSupport.h"
+#include "tests/support/AssertCapture.h"
 
 using Varen::TVector4;
 using namespace ProjectileTest;
@@ -145,6 +146,19 @@ TEST_F(TurretTest, ViewGrowsWithTheHerosSizeAndRefusesUnfitHeroes)
 		EXPECT_EQ(m_oTurret.GetState(), rCase.m_bSeen ? ATurretHelper::STATE_Track : ATurretHelper::STATE_Sweep)
 		    << rCase.m_szLabel;
 	}
+}
+
+TEST_F(TurretTest, AHalfTurnConeStillGoesThroughTheConeTest)
+{
+	// Angles above pi are stored as pi, which the cone test does not accept: reported, and the hero
+	// behind the turret is seen as in any cone wider than a quarter turn.
+	m_oTurret.Configure(0.25f, 10.0f, 0.0f, 65.0f, 0.5f, 150.0f, 150.0f, 4.0f, 4.0f, 3, 1.0f);
+	PlaceHero(0.5f, 8.0f);
+	VarenTest::AssertCapture oAsserts;
+	m_oTurret.Update(1.0f / 60.0f);
+	EXPECT_EQ(m_oTurret.GetTarget(), &m_oHero);
+	ASSERT_EQ(oAsserts.Count(), 1u);
+	EXPECT_NE(oAsserts.Reports()[0].m_strExpression.find("a_fFov < TMath::PI"), std::string::npos);
 }
 
 TEST_F(TurretTest, SightRaysComeEveryTenthOfASecondAndWallsHide)

@@ -6,6 +6,7 @@
 #include "game/Entities/APropFXSurface.h"
 #include "game/Entities/APropSkyTransition.h"
 #include "game/FXComposition/AFXCompositionCommand.h"
+#include "game/Fx/AEnvironmentFX.h"
 #include "tests/game/Entities/CharTestSupport.h"
 #include "tests/game/Entities/ScriptProps/ScriptPropTestSupport.h"
 
@@ -164,9 +165,14 @@ TEST_F(APropFXTest, EightCharactersInAllGetEffectsAndOnlyCharactersInsideCount)
 
 TEST_F(APropFXTest, ASkySwitchWithoutAnEnvironmentDoesNothing)
 {
+	ASSERT_EQ(AEnvironmentFX::GetSingleton(), nullptr);
 	APropSkyTransition& rSky = Make<APropSkyTransition>({});
-	Message(rSky, nullptr, 1);
-	Message(rSky, nullptr, 40);
+	const TUINT32 uiFlags = rSky.GetFlags();
+	for (TINT iMessage : {1, 40}) {
+		Message(rSky, nullptr, iMessage);
+		EXPECT_EQ(AEnvironmentFX::GetSingleton(), nullptr) << iMessage;
+		EXPECT_EQ(rSky.GetFlags(), uiFlags) << iMessage;
+	}
 }
 
 } // namespace
