@@ -47,7 +47,6 @@ constexpr TFLOAT TWO_PI = 6.2831853f;
 // A field hit whose normal is this close to an earlier one's is the same wall.
 constexpr TFLOAT SAME_FIELD_NORMAL = 0.999f;
 constexpr TINT JUMP_BUTTON = 0x1;
-constexpr TUINT32 COLOUR_INK = 16;
 constexpr TINT TUTORIAL_HELP_WATER = 1;
 constexpr TFLOAT TUTORIAL_HELP_AFTER = 15.0f;
 
