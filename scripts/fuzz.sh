@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang (AddressSanitizer and UndefinedBehaviorSanitizer),
-# writes their seed corpora with the format tools and runs each target for a bounded time,
-# as many at once as there are cores. Exits non-zero when a target finds a crash. Installs nothing: clang and libclang-rt-14-dev
-# come from scripts/setup.sh.
+# Runs the libFuzzer targets of the test build (clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer; configured by scripts/test.sh), after writing their seed corpora
+# with the format tools: each target for a bounded time, as many at once as there are cores.
+# Exits non-zero when a target finds a crash, keeping the input.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-BUILD=${FUZZ_BUILD_DIR:-build/fuzz}
+BUILD=${FUZZ_BUILD_DIR:-build/test}
 SECONDS_PER_TARGET=${FUZZ_SECONDS:-15}
 JOBS=${FUZZ_JOBS:-$(nproc)}
 PARALLEL=${FUZZ_PARALLEL:-$(nproc)}
 
-CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVAREN_SANITIZE=ON -DVAREN_BENCH=OFF -DVAREN_FUZZ=ON \
-  -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link > /dev/null
+if ! grep -qs "^VAREN_FUZZ:BOOL=ON" "$BUILD/CMakeCache.txt"; then
+  echo "fuzz: $BUILD is not a test build with fuzz targets; run scripts/test.sh first" >&2
+  exit 1
+fi
 # Each target with the folder of its seeds.
 TARGETS=(
   "fuzz_vsf_reader vsf" "fuzz_decompress zapk" "fuzz_ini ini" "fuzz_locale locale" "fuzz_dds dds" "fuzz_tga tga"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds the sanitizer test build, runs the fuzz targets for a bounded
-# time and runs every test (docs/testing.md).
+# Sets up the machine, builds the sanitizer test build (tests and fuzz targets, one clang
+# build), runs the fuzz targets for a bounded time and runs every test (docs/testing.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd -P)
@@ -20,10 +20,16 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$ROOT}
 export CCACHE_NOHASHDIR=1
 
 BUILD=${BUILD_DIR:-build/test}
-step cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVAREN_SANITIZE=ON -DVAREN_BENCH=OFF
+# A build folder configured with another compiler is configured afresh.
+FRESH=()
+if [ -f "$BUILD/CMakeCache.txt" ] && ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++" "$BUILD/CMakeCache.txt"; then
+  FRESH=(--fresh)
+fi
+step env CC=clang CXX=clang++ cmake "${FRESH[@]}" -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVAREN_SANITIZE=ON -DVAREN_FUZZ=ON -DVAREN_BENCH=OFF
 step cmake --build "$BUILD"
-# Bounded libFuzzer runs of the file-format readers (a clang build in build/fuzz).
-step bash scripts/fuzz.sh
+# Bounded libFuzzer runs of the file-format readers, built above.
+step env FUZZ_BUILD_DIR="$BUILD" bash scripts/fuzz.sh
 cd "$BUILD"
 # Each entry is a test program or a shard of one, with its own timeout.
 step ctest --output-on-failure -j "$(nproc)"

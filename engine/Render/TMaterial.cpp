@@ -10,7 +10,7 @@ TDEFINE_CLASS_ABSTRACT(TMaterial, TObject);
 
 TMaterial::TMaterial()
     : m_uiFlags(0), m_pShader(TNULL), m_pRegMaterial(TNULL), m_iNumTextures(0), m_apTextures(), m_szName(),
-      m_pUserData(TNULL), m_uiReserved(0)
+      m_pUserData(TNULL)
 {
 }
 

@@ -89,7 +89,6 @@ private:
 	TTexture* m_apTextures[MAXTEXTURES];
 	TCHAR m_szName[NAMESIZE];
 	void* m_pUserData;
-	TUINT32 m_uiReserved;
 };
 
 } // namespace Varen

@@ -35,6 +35,7 @@ public:
 
 	virtual TBOOL Lock(LockBuffer* a_pLockBuffer) = 0;
 	virtual void Unlock(TUINT16 a_uiNewNumVertices) = 0;
+	using TResource::Create;
 	virtual TBOOL Create(TVertexFactoryResourceInterface* a_pFactory, TUINT16 a_uiValueA, TUINT16 a_uiValueB);
 
 	TVertexFactoryResourceInterface* GetFactory() const { return m_pFactory; }

@@ -106,6 +106,7 @@ public:
 	void Invalidate() override;
 	void OnDestroy() override;
 
+	using TMesh::Create;
 	virtual TBOOL Create(TUINT32 a_uiFlags, TUINT16 a_uiMaxVertices, TUINT32 a_uiNumSubMeshes);
 	// False, with nothing locked, when the pool refuses.
 	virtual TBOOL Lock(TVertexPoolResourceInterface::LockBuffer* a_pLockBuffer);

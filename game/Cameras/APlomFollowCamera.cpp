@@ -478,8 +478,6 @@ void APlomFollowCamera::ForgetAlphaInstance(const AModelInstance2* a_pInstance)
 
 namespace {
 
-const TVector4 WORLD_UP(0.0f, -1.0f, 0.0f, 0.0f);
-
 // Below this speed the hero counts as standing still; stillness grows by this rate per second.
 constexpr TFLOAT STILL_SPEED = 0.03f;
 constexpr TFLOAT STILL_RATE = 0.5f;

@@ -4,7 +4,7 @@
 #include "engine/Varen/TUtil.h"
 #include "game/Entities/AEntityData.h"
 
-APickupData::APickupData() : m_iReserved0(0), m_iReserved1(0), m_pRecord(TNULL)
+APickupData::APickupData() : m_pRecord(TNULL)
 {
 	AEntityData* pData = AEntityData::GetSingleton();
 	const void* pFound = pData != TNULL ? pData->FindEntityData(SYMBOL) : TNULL;

@@ -33,8 +33,6 @@ public:
 	APickup* CreatePickup(TINT a_iType);
 
 private:
-	TINT32 m_iReserved0;
-	TINT32 m_iReserved1;
 	const Record* m_pRecord;
 };
 

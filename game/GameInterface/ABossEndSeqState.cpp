@@ -21,7 +21,7 @@ void ResetInputMap()
 
 } // namespace
 
-ABossEndSeqState::ABossEndSeqState() : m_eStep(STEP_Sounds), m_pControllerPopup(TNULL) {}
+ABossEndSeqState::ABossEndSeqState() : m_eStep(STEP_Sounds) {}
 
 void ABossEndSeqState::OnInsertion()
 {
@@ -39,8 +39,8 @@ void ABossEndSeqState::OnInsertion()
 	// Not built yet: the letterbox scene plays its named frames "169" to "End169".
 	m_eStep = STEP_Letterbox;
 	AGameStateController::GetSingleton()->SetFadeAlpha(1.0f, FADE_VIEWPORT);
-	// Not built yet: the persistent "ControllerPopup" scene of "controllerscreen.xur", stored
-	// in m_pControllerPopup and unlinked.
+	// Not built yet: the persistent "ControllerPopup" scene of "controllerscreen.xur", kept by
+	// this state as an APlomControllerPopup and unlinked.
 }
 
 void ABossEndSeqState::OnRemoval()

@@ -5,7 +5,6 @@
 #include "engine/Core/TTypes.h"
 #include "game/GameInterface/AGameState.h"
 
-class APlomControllerPopup;
 
 class ABossEndSeqState : public AGameState
 {
@@ -42,5 +41,4 @@ private:
 	void StartMovie();
 
 	STEP m_eStep;
-	APlomControllerPopup* m_pControllerPopup;
 };

@@ -9,7 +9,6 @@ const TCHAR* APlomInputMap::ms_szSetupFileName = "setup.ini";
 
 namespace {
 
-constexpr TINT NUM_ACTIONS = APlomInputMap::NUM_ACTIONS;
 constexpr const TCHAR* SECTION = "binding";
 
 // Keyboard entries hold key codes; entries 0, 14 and 15 share one name, so one value in the

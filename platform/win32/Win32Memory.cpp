@@ -9,7 +9,6 @@ namespace Win32 {
 namespace {
 
 constexpr size_t GRANULARITY = 65536;
-constexpr uintptr_t LOW_LIMIT = 0x100000000ull;
 // AddressSanitizer's shadow starts at 0x7fff8000 on x86-64; nothing of ours may reach it.
 constexpr uintptr_t ASAN_SHADOW_START = 0x7fff8000ull;
 

@@ -53,7 +53,6 @@ public:
 
 private:
 	TRenderPacket* m_pNextPacket;
-	TUINT32 m_uiReserved;
 	TMesh* m_pMesh;
 	TMatrix44 m_oModelView;
 	TSkeletonInstance* m_pSkeletonInstance;
@@ -63,7 +62,6 @@ private:
 	TVector3 m_vLightDirection;
 	TUINT8 m_uiAlpha;
 	TFLOAT m_fLightTexMag;
-	TUINT8 m_auiReserved[20];
 	TUINT32 m_auiShaderValues[2];
 };
 

@@ -8,9 +8,7 @@ TVarianceShadowMaps::TVarianceShadowMaps()
     : m_oLightProjection(TMatrix44::IDENTITY), m_vEye(0.0f, 0.2802404f, -0.5586910f, 1.0f),
       m_vTarget(0.0f, 0.0f, 0.0f, 1.0f), m_vUp(0.0f, 1.0f, 0.0f, 0.0f), m_vPosition(0.0f, 0.0f, 0.0f, 1.0f),
       m_vLightDirection(0.6041047f, 0.5316346f, -0.5854691f, 0.0f), m_iNumFrustums(1), m_iActiveFrustum(0),
-      m_iReserved(0), m_fScale(1.0f), m_fBias(0.04f), m_fBleed(0.04f), m_iMapSize(1024),
-      m_piFrustumFlags(TNULL), m_piFrustumFrames(TNULL), m_piFrustumTargets(TNULL),
-      m_afRange{0.0f, 1.0f, 0.001f, 1.0f}, m_uiFlags(0)
+      m_iMapSize(1024), m_piFrustumFlags(TNULL), m_piFrustumFrames(TNULL), m_piFrustumTargets(TNULL)
 {
 	SetOrthoProjection(10.0f, 10.0f, 0.0f, 1.0f);
 	m_piFrustumFlags = new TINT32[m_iNumFrustums]();

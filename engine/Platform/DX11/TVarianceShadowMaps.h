@@ -39,17 +39,11 @@ private:
 	TVector4 m_vLightDirection;
 	TINT32 m_iNumFrustums;
 	TINT32 m_iActiveFrustum;
-	TINT32 m_iReserved;
-	TFLOAT m_fScale;
-	TFLOAT m_fBias;
-	TFLOAT m_fBleed;
 	TINT32 m_iMapSize;
 	// One entry per frustum each.
 	TINT32* m_piFrustumFlags;
 	TINT32* m_piFrustumFrames;
 	TINT32* m_piFrustumTargets;
-	TFLOAT m_afRange[4];
-	TUINT16 m_uiFlags;
 };
 
 } // namespace Varen

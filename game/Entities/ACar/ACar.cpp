@@ -51,7 +51,6 @@ constexpr TUINT16 MODELFLAG_Shown = 1;
 constexpr TUINT16 MODELFLAG_MeshColours = 0x1000;
 // The surface words of the tanker's and the blimp's copied descriptions.
 constexpr TUINT32 SURFACE_Glass = 0x1000000;
-constexpr TINT PAINT_SPLASH_POINTS = 10;
 
 AEnemyNeighbours& Services()
 {

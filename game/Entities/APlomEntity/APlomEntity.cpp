@@ -39,8 +39,6 @@ namespace {
 const TVector4 POINT_ORIGIN(0, 0, 0, 1);
 const TVector4 START_RESPAWN_POSITION(-40, -10, 33, 1);
 
-// The "Brake" action bit of m_uiButtons.
-constexpr TUINT32 BUTTON_BRAKE = 0x20;
 // Spraying starts once the action is held this long and costs a point each interval after.
 constexpr TFLOAT SPRAY_START_TIME = 0.2f;
 constexpr TFLOAT SPRAY_POINT_INTERVAL = 0.15f;

@@ -50,8 +50,6 @@ constexpr TINT ZJUMP_LOCKED_ENTITY = 8;
 constexpr TINT ANIMSTATE_WALL = 10;
 constexpr TINT ANIMSTATE_FACE_CAMERA_A = 31;
 constexpr TINT ANIMSTATE_FACE_CAMERA_B = 32;
-// An animation record with this flag moves the model centre to the character's body bone.
-constexpr TUINT32 ANIM_FLAG_CENTRE = 0x1;
 const TVector4 WORLD_UP(0.0f, -1.0f, 0.0f, 0.0f);
 
 // a_rFirst, then a_rSecond.

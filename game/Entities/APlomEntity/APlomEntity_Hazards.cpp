@@ -36,7 +36,6 @@ constexpr TINT ANIM_LandmarkOut = 14;
 constexpr TINT ANIM_InsideCannon = 18;
 constexpr TINT ANIM_ExitCannon = 19;
 
-constexpr TUINT32 BUTTON_JUMP = 0x1;
 // The base entity's visible flag.
 constexpr TUINT32 ENTITY_VISIBLE = 0x4;
 

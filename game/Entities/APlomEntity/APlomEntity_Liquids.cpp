@@ -49,7 +49,6 @@ constexpr TFLOAT SAME_FIELD_NORMAL = 0.999f;
 // Below this horizontal length a direction is rounding noise.
 constexpr TFLOAT FIELD_MIN_HORIZONTAL = 0.01f;
 constexpr TINT JUMP_BUTTON = 0x1;
-constexpr TUINT32 COLOUR_INK = 16;
 constexpr TINT TUTORIAL_HELP_WATER = 1;
 constexpr TFLOAT TUTORIAL_HELP_AFTER = 15.0f;
 

@@ -34,7 +34,6 @@ TBOOL IsBrakeFreeVehicle(const Varen::TPhysicsObjectContainer* a_pBody)
 	return iType == 0 || iType == 4 || iType == 5 || iType == 7;
 }
 
-constexpr TUINT32 BUTTON_JUMP = 0x1;
 // Layers the wall-jump ray and the Z-jump flight's sweeps test.
 constexpr TUINT32 WALLJUMP_RAY_LAYERS = 129;
 constexpr TUINT32 ZFLIGHT_SWEEP_LAYERS = 131;

@@ -55,7 +55,6 @@ constexpr TFLOAT FLOAT_FAST_DRAIN = 0.1f;
 constexpr TFLOAT GRAVITY = 80.0f;
 constexpr TFLOAT LEAVE_LIQUID_DEPTH = 0.5f;
 constexpr TINT COLOUR_NONE = 0;
-constexpr TINT COLOUR_INK = 16;
 const TVector4 UP(0, -1, 0, 0);
 
 // Z-jump states in which the component flies the hero: no air control.

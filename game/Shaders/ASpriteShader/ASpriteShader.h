@@ -134,7 +134,7 @@ public:
 	// The next mesh begun is the first of the list; the counts start again.
 	virtual void Reset();
 	// Closes the current mesh.
-	virtual void Flush();
+	void Flush() override;
 
 	TUINT32 GetRenderSwitches() const { return m_uiRenderSwitches; }
 	Varen::TMaterial* GetMaterial() const { return m_pMaterial; }

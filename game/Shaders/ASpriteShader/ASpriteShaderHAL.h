@@ -20,6 +20,7 @@ class ASpriteMeshHAL : public ASpriteMesh
 	TDECLARE_CLASS(ASpriteMeshHAL, ASpriteMesh)
 
 public:
+	using ASpriteMesh::Create;
 	TBOOL Create(TINT32 a_iFlags, TUINT16 a_uiMaxVertices, TUINT16 a_uiMaxIndices);
 	TBOOL Render() override { return TTRUE; }
 

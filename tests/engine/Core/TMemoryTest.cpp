@@ -120,7 +120,7 @@ void RunHeapCases(const std::vector<HeapCase>& a_rCases)
 TEST(TMemoryHeap, Cases)
 {
 	// The allocator refuses shares up to its minimum capacity.
-	const TUINT32 uiMinShare = MSPACE_MIN_CAPACITY + 16;
+	constexpr TUINT32 uiMinShare = MSPACE_MIN_CAPACITY + 16;
 	RunHeapCases({
 	    {"name keeps its first 15 characters",
 	     [](TMemoryHeap* a_pParent) {
@@ -143,7 +143,7 @@ TEST(TMemoryHeap, Cases)
 		     EXPECT_EQ(oAfter.m_uiNumAllocs, oBefore.m_uiNumAllocs);
 	     }},
 	    {"a share the allocator refuses gives null and the block back; a larger one is accepted",
-	     [uiMinShare](TMemoryHeap* a_pParent) {
+	     [](TMemoryHeap* a_pParent) {
 		     TMemoryHeapStats oBefore = Stats(a_pParent);
 		     EXPECT_EQ(TMemory::CreateSubHeap(a_pParent, MSPACE_MIN_CAPACITY, 0, "small"), nullptr);
 		     EXPECT_EQ(Stats(a_pParent).m_uiFree, oBefore.m_uiFree);

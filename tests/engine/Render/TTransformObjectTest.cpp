@@ -119,7 +119,8 @@ TEST(TransformObject, CopiesAreDirtyAndKeepTheirPlacement)
 	EXPECT_TRUE(oCopy.IsDirty());
 	EXPECT_EQ(oCopy.GetMode(), Mode::Euler);
 	ExpectMatrix(Local(oCopy), {0, 3, 0, 0, -3, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1});
-	oCopy = oCopy;
+	TTransformObject& rSame = oCopy;
+	oCopy = rSame;
 	EXPECT_FALSE(oCopy.IsDirty());
 }
 

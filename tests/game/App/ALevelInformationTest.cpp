@@ -15,7 +15,6 @@ using GameTest::ContainerImage;
 namespace {
 
 constexpr const char* TABLE = "data/Levels.vrb";
-constexpr uint32_t NONE = 0xFFFFFFFFu;
 
 struct LevelEntry
 {

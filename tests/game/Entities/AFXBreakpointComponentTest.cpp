@@ -36,7 +36,6 @@ using Varen::TVector4;
 using VarenFormats::RecordImage;
 using FX = AFXBreakpointComponent;
 
-constexpr int IDLE = 0;
 constexpr int WALK = 1;
 
 using BreakpointDesc = VarenFormats::FXBreakpointDesc;
