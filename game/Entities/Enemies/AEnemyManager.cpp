@@ -132,7 +132,6 @@ TINT AEnemyManager::CreatePool(TINT a_eType, TINT a_iCount)
 	TASSERT(m_aFreeLists[a_eType].IsEmpty());
 	AEntityFactory* pFactory = AEntityFactory::GetSingleton();
 	if (pFactory == TNULL) return 0;
-	m_iNumPooled += a_iCount;
 	TINT iMade = 0;
 	for (TINT i = 0; i < a_iCount; i++) {
 		AEnemyListNode* pNode = NewListNode();
@@ -148,7 +147,7 @@ TINT AEnemyManager::CreatePool(TINT a_eType, TINT a_iCount)
 			// A refused class record makes no pool; the record has said why.
 			DeleteListNode(pNode);
 			pFactory->DestroyEntity(pEnemy);
-			return;
+			return 0;
 		}
 		pEnemy->SetHashed(TFALSE);
 		pFactory->RemoveEntity(pEnemy);
@@ -157,6 +156,7 @@ TINT AEnemyManager::CreatePool(TINT a_eType, TINT a_iCount)
 		if (i == 0) CreateProjectilePools(*pEnemy, TUINT32(a_iCount));
 		iMade++;
 	}
+	m_iNumPooled += iMade;
 	return iMade;
 }
 

@@ -17,7 +17,6 @@ using Varen::TWorldMaterialHAL;
 using T = AToggleVisInstance;
 
 constexpr TUINT32 TOGGLE = InstanceType_ToggleVis | InstanceFlags_Paintable;
-constexpr float FRAME = 1.0f / 60.0f;
 
 VarenFormats::TerrainBuilder::InstanceSpec ToggleSpec(TUINT32 a_uiFlags)
 {

@@ -46,7 +46,6 @@ namespace TT = TerrainTypes;
 
 constexpr TUINT32 GREY = 0xFF808080;
 constexpr TUINT32 RED = 0xFFFF0000;
-constexpr TUINT32 BLUE = 0xFF0000FF;
 constexpr TFLOAT SOLID_SECONDS = 1.0f;
 constexpr int NUM_SOLID_MODELS = 4;
 const TINT s_aiSolidTypes[NUM_SOLID_MODELS] = {J::SOLID_Drip, J::SOLID_MPDrip, J::SOLID_Cone, J::SOLID_FastDrip};

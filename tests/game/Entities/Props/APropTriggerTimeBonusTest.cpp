@@ -47,6 +47,7 @@ public:
 	TFLOAT GetChallengeTimeLeft() override { return m_fChallengeLeft; }
 	void AddChallengeTime(TINT a_iSeconds) override { m_fChallengeLeft += TFLOAT(a_iSeconds); }
 	const TWCHAR* GetString(TINT a_iStringId) override { return a_iStringId == 27 ? m_strText.c_str() : nullptr; }
+	using APropNeighbours::ShowHudMessage;
 	void ShowHudMessage(TINT a_iType, const TWCHAR* a_szText, const Varen::TVector4* a_pvPosition) override
 	{
 		m_vecCalls.push_back("hud " + std::to_string(a_iType) + " " + Narrow(a_szText) + (a_pvPosition ? " at" : ""));
