@@ -17,6 +17,7 @@
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/APlomEntity/APlomSoundComponent.h"
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
+#include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
 #include "platform/physics/KitRigidBody.h"
 
 using Varen::TMatrix44;
@@ -140,9 +141,12 @@ void APlomEntity::CreatePhantoms()
 void APlomEntity::DestroyPhantoms()
 {
 	TPhysicsManager* pPhysics = TPhysicsManager::GetSingleton();
+	// The paint drops the hero sprayed test against its paint phantoms while they fly.
+	APaintParticleSystem* pPaint = APaintParticleSystem::GetInstance();
 	for (TPhysicsPhantomContainer** ppPhantom :
 	     {&m_pLiquidRayCastHelper, &m_pUnk424, &m_pJellyQueryHelper, &m_pSoftCollisionQueryHelper, &m_pPaintQueryHelper,
 	      &m_pPaintQueryHelperOther}) {
+		if (*ppPhantom != TNULL && pPaint != TNULL) pPaint->ForgetPhantom(*ppPhantom);
 		if (*ppPhantom != TNULL && pPhysics != TNULL) pPhysics->DestroyPhantom(*ppPhantom);
 		*ppPhantom = TNULL;
 	}

@@ -309,6 +309,14 @@ void APaintParticleSystem::AddStreakSegment(PaintParticle* a_pParticle, const TV
 	m_iWritePos = iSlot > MAX_POINTS - 1 ? 0 : iSlot;
 }
 
+void APaintParticleSystem::ForgetPhantom(const TPhysicsPhantomContainer* a_pPhantom)
+{
+	for (PaintParticle& rParticle : m_aParticles) {
+		if (rParticle.m_pStaticGeo == a_pPhantom) rParticle.m_pStaticGeo = TNULL;
+		if (rParticle.m_pDecalGeo == a_pPhantom) rParticle.m_pDecalGeo = TNULL;
+	}
+}
+
 void APaintParticleSystem::TestParticle(PaintParticle* a_pParticle, const TVector4& a_rvOldPosition)
 {
 	TPhysicsManager* pPhysics = TPhysicsManager::GetSingleton();

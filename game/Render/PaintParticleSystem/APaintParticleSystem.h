@@ -105,6 +105,9 @@ public:
 	void Render(Varen::TRenderPacket* a_pPacket) override;
 
 	const PaintParticle& GetParticle(TINT a_iId) const { return m_aParticles[a_iId]; }
+	// A phantom about to be destroyed: drops in flight that test against it test the whole world.
+	void ForgetPhantom(const Varen::TPhysicsPhantomContainer* a_pPhantom);
+
 	TINT GetNumUsed() const { return m_lUsedList.Size(); }
 	TINT GetNumDecal() const { return m_lDecalList.Size(); }
 	TINT GetNumFree() const { return m_lFreeList.Size(); }

@@ -1346,8 +1346,9 @@ protected:
 		// Landmarks tick every frame: only they stay active.
 		EXPECT_EQ(pBuildings->GetNumActive(), 2);
 		ASSERT_NO_FATAL_FAILURE(PaintSampleBuilding(oLog, oCameras));
-		ASSERT_NO_FATAL_FAILURE(ReloadPaintedBuilding(oLog));
+		// The hero paints the building before its reload lays a pattern on it.
 		ASSERT_NO_FATAL_FAILURE(RollHeroIntoSampleBuilding());
+		ASSERT_NO_FATAL_FAILURE(ReloadPaintedBuilding(oLog));
 		delete pSpin;
 		AModelFactory::GetSingleton()->DestroyInstance(pFlag);
 

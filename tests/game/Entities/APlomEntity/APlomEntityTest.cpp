@@ -203,6 +203,24 @@ TEST_F(APlomEntityTest, SprayingStartsAfterAFifthOfASecondAndCostsAPointEachInte
 	EXPECT_EQ(Neighbours().CallsStartingWith("AnimState").size(), 2u);
 }
 
+TEST_F(APlomEntityTest, DropsStillFlyingWhenTheHeroGoesNoLongerTestAgainstItsPhantoms)
+{
+	APaintParticleSystem oPaint(80.0f);
+	Neighbours().m_iGameType = 0;
+	APlomEntity* pHero = m_oLevel.CreateHero();
+	ASSERT_NE(pHero, nullptr);
+	pHero->GetColourComponent()->SetColour(APlomColourComponent::COLOUR_BLUE);
+	APlomEntityTestAccess::Buttons(*pHero) = 0x20;
+	for (TINT i = 0; i < 4; i++) pHero->OnUpdate(0.125f);
+	ASSERT_GT(oPaint.GetNumUsed() + oPaint.GetNumDecal(), 0) << "the hero sprayed";
+	m_oLevel.DestroyHero(pHero);
+	for (TINT i = 0; i < APaintParticleSystem::MAX_PARTICLES; i++) {
+		EXPECT_EQ(oPaint.GetParticle(i).m_pStaticGeo, nullptr) << i;
+		EXPECT_EQ(oPaint.GetParticle(i).m_pDecalGeo, nullptr) << i;
+	}
+	oPaint.Update(FRAME);
+}
+
 TEST_F(APlomEntityTest, FloatingOnLevelWaterRipplesAtAnIntervalThatShrinksWithSpeed)
 {
 	APlomEntity* pHero = m_oLevel.CreateHero();
