@@ -1810,9 +1810,10 @@ protected:
 		EXPECT_EQ(pBehaviour->GetTargetRecord(), pEnemies->FindTarget(a_pHero));
 		EXPECT_EQ(pEnemies->Despawn(pSoldier), pSoldier);
 		ASSERT_TRUE(bTargeted);
-		// The last frame drawn again from the camera the later checks look through.
+		// Two seconds more from the camera the later checks look through: the entities about it
+		// come back to full detail.
 		pCamera.reset();
-		ASSERT_TRUE(Frame());
+		for (int i = 0; i < 120; i++) ASSERT_TRUE(Frame());
 	}
 	// ---- End of the enemy chain ----
 
