@@ -460,6 +460,7 @@ void APlomEntity::EmitSprayParticle(TINT a_iColour)
 
 void APlomEntity::OnDestroy()
 {
+	APlomNeighbours::Get().UnregisterHero(this);
 	m_pShockwaveTexture = TNULL;
 	// Not built yet: the shock-wave model instance (none is made).
 	DestroyPhantoms();

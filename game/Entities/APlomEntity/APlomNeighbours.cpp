@@ -341,6 +341,11 @@ void APlomNeighbours::RegisterHero(APlomEntity* a_pHero)
 	if (AEnemyManager* pEnemies = AEnemyManager::GetSingleton()) pEnemies->AddTarget(a_pHero);
 }
 
+void APlomNeighbours::UnregisterHero(APlomEntity* a_pHero)
+{
+	if (AEnemyManager* pEnemies = AEnemyManager::GetSingleton()) pEnemies->RemoveTarget(a_pHero);
+}
+
 // Lock-on HUD and arrows: the renderer's projections.
 Varen::TViewport* APlomNeighbours::GetViewportForCamera(ACamera* a_pCamera)
 {

@@ -72,6 +72,8 @@ public:
 	// AEnemyManager::AddTarget: the enemies learn of a hero. ALeechBot2::AddHeroCapsule: the part
 	// of the body of grappler a_iIndex of those attached, added to a compound body.
 	virtual void RegisterHero(APlomEntity* a_pHero);
+	// AEnemyManager::RemoveTarget: a hero destroyed before the level ends leaves the enemies.
+	virtual void UnregisterHero(APlomEntity* a_pHero);
 	virtual void AddGrapplerPart(APlomEntity* a_pHero, Varen::TPhysicsObjectContainer* a_pBody, TINT a_iIndex);
 	// Not built yet: APropWindCannon::OnHeroPositionSet.
 	virtual void OnLauncherHeroPositionSet(void* /*a_pLauncher*/, APlomEntity*) {}

@@ -521,6 +521,21 @@ void AEnemyManager::AddTarget(ABaseEntity* a_pHero)
 	AEnemyGrappler::RegisterHero(a_pHero);
 }
 
+void AEnemyManager::RemoveTarget(ABaseEntity* a_pHero)
+{
+	AEnemyTarget* pTarget = FindTarget(a_pHero);
+	if (pTarget == TNULL) return;
+	for (const EnemyList& rList : m_aActiveLists)
+		for (EnemyList::Iterator it = rList.Begin(); it != rList.End(); ++it) {
+			AAIBehaviour* pBehaviour = it->m_pEnemy->GetBehaviour();
+			if (pBehaviour == TNULL) continue;
+			if (pBehaviour->GetTarget() == a_pHero) pBehaviour->ClearTarget();
+			if (AAIBehaviour::Enemy* pKnown = pBehaviour->FindKnownEnemy(a_pHero)) pBehaviour->RemoveKnownEnemy(pKnown);
+		}
+	pTarget->Remove();
+	delete pTarget;
+}
+
 AEnemyTarget* AEnemyManager::FindTarget(ABaseEntity* a_pEntity) const
 {
 	for (Varen::T2DList<AEnemyTarget>::Iterator it = m_Targets.Begin(); it != m_Targets.End(); ++it)

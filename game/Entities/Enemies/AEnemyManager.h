@@ -125,6 +125,9 @@ public:
 
 	// The hero's surround record, made when the hero is.
 	void AddTarget(ABaseEntity* a_pHero);
+	// A hero gone before the level ends: its record deleted, and every active enemy forgets it as
+	// its target and known enemy. Nothing for an entity without a record.
+	void RemoveTarget(ABaseEntity* a_pHero);
 	// Null for an entity without a record.
 	AEnemyTarget* FindTarget(ABaseEntity* a_pEntity) const;
 	const Varen::T2DList<AEnemyTarget>& GetTargets() const { return m_Targets; }

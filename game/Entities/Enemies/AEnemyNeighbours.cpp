@@ -10,6 +10,7 @@
 #include "game/Cameras/ACameraManager.h"
 #include "game/Collision/ACollisionInstance2.h"
 #include "game/Entities/APickupManager.h"
+#include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
@@ -37,6 +38,32 @@ AEnemyNeighbours* AEnemyNeighbours::Install(AEnemyNeighbours* a_pNeighbours)
 	AEnemyNeighbours* pPrevious = ms_pInstalled;
 	ms_pInstalled = a_pNeighbours;
 	return pPrevious;
+}
+
+TINT AEnemyNeighbours::GetNumPlayers()
+{
+	const AEnemyManager* pEnemies = AEnemyManager::GetSingleton();
+	return pEnemies != TNULL ? pEnemies->GetTargets().Size() : 0;
+}
+
+ABaseEntity* AEnemyNeighbours::GetPlayerHero(TINT a_iPlayer)
+{
+	const AEnemyManager* pEnemies = AEnemyManager::GetSingleton();
+	if (pEnemies == TNULL || a_iPlayer < 0) return TNULL;
+	TINT iPlayer = 0;
+	for (Varen::T2DList<AEnemyTarget>::Iterator it = pEnemies->GetTargets().Begin(); it != pEnemies->GetTargets().End(); ++it)
+		if (iPlayer++ == a_iPlayer) return it->GetTarget();
+	return TNULL;
+}
+
+TINT AEnemyNeighbours::GetPlayerIndex(ABaseEntity* a_pEntity)
+{
+	const AEnemyManager* pEnemies = AEnemyManager::GetSingleton();
+	if (pEnemies == TNULL || a_pEntity == TNULL) return NO_PLAYER;
+	TINT iPlayer = 0;
+	for (Varen::T2DList<AEnemyTarget>::Iterator it = pEnemies->GetTargets().Begin(); it != pEnemies->GetTargets().End(); ++it, iPlayer++)
+		if (it->GetTarget() == a_pEntity) return iPlayer;
+	return NO_PLAYER;
 }
 
 TINT AEnemyNeighbours::GetHeroState(ABaseEntity* a_pHero)

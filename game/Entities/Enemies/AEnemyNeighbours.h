@@ -46,12 +46,14 @@ public:
 	// Returns the previous instance (null for the default); null restores the default.
 	static AEnemyNeighbours* Install(AEnemyNeighbours* a_pNeighbours);
 
-	// Not built yet: APlayerManager::GetNumPlayers, GetPlayerPlom (null for a slot without a
-	// hero), GetCurrentPlayerPlom and GetPlayerIndex (NO_PLAYER for an entity that is no hero).
-	virtual TINT GetNumPlayers() { return 0; }
-	virtual ABaseEntity* GetPlayerHero(TINT) { return TNULL; }
-	virtual ABaseEntity* GetCurrentPlayerHero() { return TNULL; }
-	virtual TINT GetPlayerIndex(ABaseEntity*) { return NO_PLAYER; }
+	// The players: APlayerManager::GetNumPlayers, GetPlayerPlom (null for a slot without a hero),
+	// GetCurrentPlayerPlom and GetPlayerIndex (NO_PLAYER for an entity that is no hero). Not built
+	// yet: APlayerManager; meanwhile the players are the heroes registered with the enemy manager,
+	// in the order they were made, player 0 the current one (none without the manager).
+	virtual TINT GetNumPlayers();
+	virtual ABaseEntity* GetPlayerHero(TINT a_iPlayer);
+	virtual ABaseEntity* GetCurrentPlayerHero() { return GetPlayerHero(0); }
+	virtual TINT GetPlayerIndex(ABaseEntity* a_pEntity);
 
 	// A hero's state, flag word and untouchable time; for an APlomEntity its own, else 0, 0, -1.
 	virtual TINT GetHeroState(ABaseEntity* a_pHero);

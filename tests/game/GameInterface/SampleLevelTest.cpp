@@ -107,6 +107,7 @@
 #include "game/Entities/AWaypointData.h"
 #include "game/Entities/AZJumpData.h"
 #include "game/Entities/Enemies/AEnemy.h"
+#include "game/Entities/Enemies/AEnemyBehaviour.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Entities/Enemies/AEnemyNeighbours.h"
 #include "game/Entities/Enemies/AEnemyRecordView.h"
@@ -1283,6 +1284,11 @@ protected:
 			ASSERT_NO_FATAL_FAILURE(ZJumpHero(pHero));
 		}
 		m_bZJumpHero = false;
+		// Perceived by a soldier in the first play.
+		if (m_bFightHero) {
+			ASSERT_NO_FATAL_FAILURE(SoldierPerceivesHero(pHero));
+		}
+		m_bFightHero = false;
 		m_bSeeHero = false;
 		m_bDriveHero = false;
 		pTerrain->SetHeroPositionCallback(nullptr);
@@ -1935,6 +1941,43 @@ protected:
 		Varen::TPhysicsObjectContainer* m_pBody = nullptr;
 	};
 
+	// ---- The enemy chain: a baton soldier perceives the hero ----
+	// Hero 0 is set down still on enemy ground beside the floor, the camera close by for full
+	// detail; a baton soldier of the region's pool spawns 7 units away facing it. With no player
+	// manager the soldier knows the hero through the heroes registered with the enemy manager: its
+	// rationed perception finds the hero and the refresh makes it the target, with its surround
+	// record.
+	void SoldierPerceivesHero(APlomEntity* a_pHero)
+	{
+		AEnemyManager* pEnemies = AEnemyManager::GetSingleton();
+		ASSERT_NE(pEnemies, nullptr);
+		ASSERT_EQ(AEnemyNeighbours::Get().GetPlayerHero(0), a_pHero) << "the hero registered with the enemy manager";
+		const auto pGround = std::make_unique<EnemyGround>(55.0f, -5.0f, 85.0f, 25.0f);
+		const std::unique_ptr<Varen::TPhysicsObjectContainer, void (*)(Varen::TPhysicsObjectContainer*)> pTakeOut(
+		    pGround->m_pBody, [](Varen::TPhysicsObjectContainer* a_pBody) { Varen::TPhysicsManager::GetSingleton()->DestroyPOC(a_pBody); });
+		auto pCamera = std::make_unique<LevelCamera>();
+		ASSERT_NE(pCamera->Get(), nullptr);
+		pCamera->MoveTo(Varen::TVector4(70.0f, -2.0f, -4.0f, 1.0f));
+		a_pHero->SetBodyPosition(Varen::TVector4(70.0f, -a_pHero->GetRadius(), 14.0f, 1.0f));
+		a_pHero->ZeroVelocities();
+		AEnemy* pSoldier = pEnemies->Spawn(ENEMYTYPE_Baton, Varen::TVector4(70.0f, 0.0f, 7.0f, 1.0f), Varen::TVector4(0.0f, 0.0f, 1.0f, 0.0f),
+		                                   nullptr, AEnemy::DROP_NONE, 0, TFALSE, nullptr, 0);
+		ASSERT_NE(pSoldier, nullptr);
+		ASSERT_TRUE(pSoldier->IsA(&TGetClass(ASooty_Baton)));
+		AEnemyBehaviour* pBehaviour = static_cast<AEnemyBehaviour*>(pSoldier->GetBehaviour());
+		const bool bTargeted = FramesUntil([&] { return pBehaviour->GetTarget() == a_pHero; });
+		EXPECT_TRUE(pBehaviour->IsKnownEnemy(a_pHero));
+		EXPECT_EQ(pSoldier->GetComponentLevel(), AEnemy::COMPONENTLEVEL_All);
+		EXPECT_EQ(pBehaviour->GetTargetRecord(), pEnemies->FindTarget(a_pHero));
+		EXPECT_EQ(pEnemies->Despawn(pSoldier), pSoldier);
+		ASSERT_TRUE(bTargeted);
+		// Two seconds more from the camera the later checks look through: the entities about it
+		// come back to full detail.
+		pCamera.reset();
+		for (int i = 0; i < 120; i++) ASSERT_TRUE(Frame());
+	}
+	// ---- End of the enemy chain ----
+
 	// The enemy, ticked with the level, moves along a path a job built and has asked for another
 	// path when the level ends.
 	void StartPathUsers()
@@ -2388,6 +2431,7 @@ protected:
 	bool m_bSeeHero = true;
 	bool m_bFollowHero = true;
 	bool m_bZJumpHero = true;
+	bool m_bFightHero = true;
 	bool m_bShootDoor = true;
 	bool m_bWalkFocus = true;
 	ACollisionInstance2* m_pCourse = nullptr;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "game/Collision/ACollisionObject.h"
 #include "game/Console/AConsoleVariables.h"
 #include "game/Entities/AAttackMessage.h"
@@ -81,6 +83,48 @@ TEST(AEnemyBehaviour, PerceptionAddsOnlyVisibleReachableHeroesInSight)
 			EXPECT_FLOAT_EQ(oWatch.m_pEnemy->GetClosestFirstSighting(), rCase.m_fDistance * rCase.m_fDistance) << rCase.m_szName;
 		}
 	}
+}
+
+// The neighbours a level without a player manager runs with: the players are the heroes
+// registered with the enemy manager, in the order they were made. An enemy perceives such a hero,
+// and a hero destroyed before the level ends leaves the players, the enemy's target and its known
+// heroes.
+TEST(AEnemyBehaviour, WithoutAPlayerManagerThePlayersAreTheHeroesTheEnemyManagerKnows)
+{
+	struct DefaultNeighbours
+	{
+		~DefaultNeighbours() { AEnemyNeighbours::Install(m_pPrevious); }
+		AEnemyNeighbours* m_pPrevious = AEnemyNeighbours::Install(nullptr);
+	};
+	AITest::PhysicsWorld oWorld;
+	Watch oWatch;
+	const DefaultNeighbours oDefault;
+	AEnemyNeighbours& rPlayers = AEnemyNeighbours::Get();
+	EXPECT_EQ(rPlayers.GetNumPlayers(), 0);
+	EXPECT_EQ(rPlayers.GetCurrentPlayerHero(), nullptr);
+	AHeroDouble oFar, oNear, oStranger;
+	oFar.SetPosition(TVector4(30.0f, 0.0f, 0.0f, 1.0f));
+	oNear.SetPosition(TVector4(10.0f, 0.0f, 0.0f, 1.0f));
+	oWatch.m_oLevel.Manager().AddTarget(&oFar);
+	oWatch.m_oLevel.Manager().AddTarget(&oNear);
+	ASSERT_EQ(rPlayers.GetNumPlayers(), 2);
+	const std::pair<TINT, ABaseEntity*> aPlayers[] = {{-1, nullptr}, {0, &oFar}, {1, &oNear}, {2, nullptr}};
+	for (const auto& [iPlayer, pHero] : aPlayers) EXPECT_EQ(rPlayers.GetPlayerHero(iPlayer), pHero) << iPlayer;
+	EXPECT_EQ(rPlayers.GetCurrentPlayerHero(), &oFar);
+	EXPECT_EQ(rPlayers.GetPlayerIndex(&oNear), 1);
+	EXPECT_EQ(rPlayers.GetPlayerIndex(&oStranger), AEnemyNeighbours::NO_PLAYER);
+	oWatch.m_pBehaviour->UpdatePerception();
+	EXPECT_TRUE(oWatch.Knows(&oNear));
+	EXPECT_FALSE(oWatch.Knows(&oFar)) << "beyond the sight radius";
+
+	oWatch.m_pBehaviour->SetTarget(&oNear);
+	oWatch.m_oLevel.Manager().RemoveTarget(&oNear);
+	oWatch.m_oLevel.Manager().RemoveTarget(&oStranger);
+	EXPECT_EQ(rPlayers.GetNumPlayers(), 1);
+	EXPECT_EQ(rPlayers.GetPlayerIndex(&oNear), AEnemyNeighbours::NO_PLAYER);
+	EXPECT_EQ(oWatch.m_oLevel.Manager().FindTarget(&oNear), nullptr);
+	EXPECT_EQ(oWatch.m_pBehaviour->GetTarget(), nullptr);
+	EXPECT_FALSE(oWatch.Knows(&oNear));
 }
 
 TEST(AEnemyBehaviour, FrozenEnemiesNeitherPerceiveNorRefresh)
