@@ -642,8 +642,9 @@ std::vector<uint8_t> MakeCharacterPack(const std::string& a_strName, bool a_bMul
 	return oPack.Finish();
 }
 
-// "FXData" and two compositions of the cube: it pops up with a spark, and it spins in a loop
-// with smoke at its top bone.
+// "FXData" and two compositions of the cube: it pops up with a spark, and it spins with smoke at
+// its top bone for as long as it plays. The spin and the smoke never finish, so they start before
+// the loop: started inside it, each pass would take two more of the 15 running-command slots.
 std::vector<uint8_t> MakeFXData()
 {
 	using VarenFormats::FXDataWriter;
@@ -661,7 +662,7 @@ std::vector<uint8_t> MakeFXData()
 	oWriter.Add({"cube_spin",
 	             {"cube.vrb"},
 	             {"smoke"},
-	             {C(0.0f, 0, 0, {0}), C(0.0f, 19, 0, {}), C(0.0f, 22, 0, {0, F(0.5f)}), C(0.0f, 25, 0, {0, 0, 0}, 1, "Top"),
+	             {C(0.0f, 0, 0, {0}), C(0.0f, 22, 0, {0, F(0.5f)}), C(0.0f, 25, 0, {0, 0, 0}, 1, "Top"), C(0.0f, 19, 0, {}),
 	              C(2.0f, 20, 0, {})}});
 	return oWriter.Finish();
 }

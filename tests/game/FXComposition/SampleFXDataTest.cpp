@@ -75,6 +75,8 @@ TEST_F(SampleFXDataTest, TheTutorialsCubeAndCompositionsLoadBindAndPlay)
 		pSpin->Update(1.0f / 30.0f);
 	}
 	EXPECT_TRUE(pPop->IsFinished());
+	// Twenty seconds of the spin's two-second loop take no more running slots than the first pass.
+	for (int i = 0; i < 600; i++) pSpin->Update(1.0f / 30.0f);
 	EXPECT_FALSE(pSpin->IsFinished());
 	EXPECT_NE(pSpin->GetParticleSlot(0)->m_pRunning, nullptr);
 	pSpin->Stop();
