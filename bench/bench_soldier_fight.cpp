@@ -28,6 +28,7 @@
 #include "game/Entities/ASooty_Baton/ASooty_Baton.h"
 #include "game/Entities/Enemies/AEnemyNeighbours.h"
 #include "tests/game/Entities/AIPhysicsWorld.h"
+#include "tools/formats/EntityDataBuilder.h"
 
 using Varen::TVector4;
 
@@ -84,19 +85,8 @@ private:
 // Every state of the soldiers lasts half a second.
 VarenFormats::RecordImage SoldierStates()
 {
-	constexpr int STATES = 18;
 	VarenFormats::RecordImage oImage;
-	const uint32_t uiStates = oImage.Size();
-	for (int iState = 0; iState < STATES; iState++) {
-		oImage.AppendFloat(0.5f);
-		oImage.AppendPointer(VarenFormats::RecordImage::NULL_TARGET);
-		oImage.AppendWord(0);
-		oImage.AppendFloat(0.0f);
-		oImage.AppendWord(0);
-	}
-	const uint32_t uiHeader = oImage.AppendPointer(uiStates);
-	oImage.AppendWord(STATES);
-	oImage.Symbol("ASooty_Baton_StateData_Main", uiHeader);
+	VarenFormats::WriteTimedStates(oImage, "ASooty_Baton", std::vector<float>(18, 0.5f));
 	return oImage;
 }
 

@@ -1,10 +1,12 @@
 #include "tests/game/Entities/Enemies/GrapplerTestSupport.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/Physics/TPhysicsContact.h"
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityIOPacket.h"
+#include "tools/formats/EntityDataBuilder.h"
 
 using namespace EnemyTest;
 using Varen::TMatrix44;
@@ -32,19 +34,10 @@ std::string Line(const char* a_szWhat, TINT a_iA, TINT a_iB)
 // State data for type 2: states 0 to 21, the kind states lasting STATE_DURATION.
 VarenFormats::RecordImage GrapplerStates()
 {
-	constexpr TINT NUM_STATES = 22;
+	std::vector<float> vecDurations(22, STATE_DURATION);
+	std::fill(vecDurations.begin(), vecDurations.begin() + 10, 0.0f);
 	VarenFormats::RecordImage oImage;
-	const uint32_t uiStates = oImage.Size();
-	for (TINT iState = 0; iState < NUM_STATES; iState++) {
-		oImage.AppendFloat(iState >= 10 ? STATE_DURATION : 0.0f);
-		oImage.AppendPointer(VarenFormats::RecordImage::NULL_TARGET);
-		oImage.AppendWord(0);
-		oImage.AppendFloat(0.0f);
-		oImage.AppendWord(0);
-	}
-	const uint32_t uiHeader = oImage.AppendPointer(uiStates);
-	oImage.AppendWord(NUM_STATES);
-	oImage.Symbol("ALeechBot2_StateData_Main", uiHeader);
+	VarenFormats::WriteTimedStates(oImage, "ALeechBot2", vecDurations);
 	return oImage;
 }
 
