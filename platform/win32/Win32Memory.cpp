@@ -27,6 +27,7 @@ constexpr size_t MIN_RESERVATION = 0x10000000ull;
 #ifdef WIN32MEMORY_ASAN
 constexpr uintptr_t RESERVATION_TOP = ASAN_SHADOW_START & ~uintptr_t(GRANULARITY - 1);
 #else
+constexpr uintptr_t LOW_LIMIT = 0x100000000ull;
 constexpr uintptr_t RESERVATION_TOP = LOW_LIMIT - GRANULARITY;
 #endif
 
