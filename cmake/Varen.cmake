@@ -62,9 +62,10 @@ function(varen_test name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE varen_test_support ${A_DEPS})
-  # Test code is built for compile time: with the sanitizers, -O2 more than doubles it for the
-  # macro-heavy test bodies. The code under test keeps the build type's flags in its libraries.
-  target_compile_options(${name} PRIVATE -Og)
+  # Test code is built for compile time: with the sanitizers, any optimisation of the
+  # macro-heavy test bodies doubles it or more. The code under test keeps the build type's flags.
+  target_compile_options(${name} PRIVATE -O0)
+  target_precompile_headers(${name} REUSE_FROM varen_test_support)
 
   set(args)
   if(A_SEPARATE)
@@ -101,7 +102,8 @@ function(varen_test_support name)
   endforeach()
   add_library(${name} STATIC ${srcs})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
-  target_compile_options(${name} PRIVATE -Og)
+  target_compile_options(${name} PRIVATE -O0)
+  target_precompile_headers(${name} REUSE_FROM varen_test_support)
   set_property(GLOBAL APPEND PROPERTY VAREN_TEST_SUPPORT_SOURCES ${srcs})
 endfunction()
 

@@ -9,7 +9,7 @@ PACKAGES=(
   libgl-dev libegl-dev libgl1-mesa-dri glslang-dev libspirv-cross-c-shared-dev
   libbullet-dev libstb-dev
   libdw-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 

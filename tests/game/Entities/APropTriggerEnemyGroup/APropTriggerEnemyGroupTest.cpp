@@ -24,6 +24,9 @@ class APropTriggerEnemyGroupTest : public SpawnerTest::SpawnerFixture
 protected:
 	static constexpr TINT TARGET_ID = 50;
 
+	// The logging targets' log is the process's: each case starts from an empty one.
+	APropTriggerEnemyGroupTest() { PropTest::MessageLog().clear(); }
+
 	// Wrappers of baton soldiers at x = 0, 5, 10 ..., with ids from 100, at medium detail.
 	std::vector<AEnemyWrapper*> Wrappers(TINT a_iCount)
 	{
