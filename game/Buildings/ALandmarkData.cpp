@@ -1,7 +1,9 @@
 #include "game/Buildings/ALandmarkData.h"
 
 #include <cstring>
+#include <vector>
 
+#include "engine/File/TAssetInit.h"
 #include "engine/File/TVRBSpan.h"
 #include "engine/Varen/TUtil.h"
 #include "game/Terrain2/TerrainTypes.h"
@@ -61,6 +63,42 @@ const TCHAR* FindFault(const TVRB* a_pVRB, const ALandmarkData& a_rData)
 	return TNULL;
 }
 
+TUINT32 TextSize(const TCHAR* a_szText)
+{
+	return a_szText != TNULL ? TUINT32(std::strlen(a_szText) + 1) : 0u;
+}
+
+void AddNames(std::vector<TAssetInit::Claim>& a_rClaims, const TPtr32<const TCHAR>* a_pNames, TINT a_iCount)
+{
+	if (a_iCount == 0) return;
+	a_rClaims.push_back({a_pNames, TUINT32(a_iCount) * TUINT32(sizeof(*a_pNames)), TAssetInit::Claim::KIND_READ});
+	for (TINT i = 0; i < a_iCount; i++) a_rClaims.push_back({a_pNames[i].Get(), TextSize(a_pNames[i]), TAssetInit::Claim::KIND_READ});
+}
+
+// Everything the landmark reads is read again long after the terrain was checked: none of it may
+// lie where the game writes into the terrain's records (claimed before, in the same scope).
+TBOOL ClaimRead(const ALandmarkData& a_rData)
+{
+	typedef TAssetInit::Claim Claim;
+	std::vector<Claim> vecClaims = {
+		{&a_rData, sizeof(ALandmarkData), Claim::KIND_READ},
+		{a_rData.idleModel.Get(), TextSize(a_rData.idleModel), Claim::KIND_READ},
+		{a_rData.transformModel.Get(), TextSize(a_rData.transformModel), Claim::KIND_READ},
+	};
+	AddNames(vecClaims, a_rData.paintTextureNames, a_rData.numPaintTextures);
+	AddNames(vecClaims, a_rData.paintTextureFiles, a_rData.numPaintTextures);
+	if (a_rData.numTriggers > 0) {
+		const ALandmarkTriggerData* pTriggers = a_rData.triggers;
+		vecClaims.push_back({pTriggers, TUINT32(a_rData.numTriggers) * TUINT32(sizeof(ALandmarkTriggerData)), Claim::KIND_READ});
+		for (TINT i = 0; i < a_rData.numTriggers; i++) {
+			vecClaims.push_back({pTriggers[i].matrix.Get(), TUINT32(MATRIX_FLOATS) * TUINT32(sizeof(TFLOAT)), Claim::KIND_READ});
+			if (pTriggers[i].path.Get() != TNULL)
+				vecClaims.push_back({pTriggers[i].path.Get(), TUINT32(PATH_FLOATS) * TUINT32(sizeof(TFLOAT)), Claim::KIND_READ});
+		}
+	}
+	return TAssetInit::ClaimRecord(vecClaims.data(), TINT(vecClaims.size()));
+}
+
 } // namespace
 
 TINT ALandmarkData::GetNumPaintTextures() const
@@ -79,6 +117,7 @@ TBOOL ALandmarkData::Check(const TVRB* a_pVRB, const TerrainTypes::Instance& a_r
 	const TCHAR* szFault = TNULL;
 	if (pData == TNULL || !TVRBSpan::IsRecord(a_pVRB, pData, sizeof(ALandmarkData))) szFault = "its data lies outside the file";
 	else szFault = FindFault(a_pVRB, *pData);
+	if (szFault == TNULL && !ClaimRead(*pData)) szFault = "its data lies where the game writes into the terrain";
 	if (szFault != TNULL) {
 		TUtil::Log(2, "Landmark instance %d left out: %s", a_iIndex, szFault);
 		return TFALSE;

@@ -69,8 +69,9 @@ struct ALandmarkData
 
 	// Whether the data of landmark instance a_iIndex lies in a_pVRB and can be used: the record,
 	// its names (model names, with ".vrb", below MAX_MODEL_NAME and contained paths), both name
-	// lists, every trigger's matrix and path, and required colours 0..16. A record that fails
-	// gets one Error line. A paint texture count above MAX_LANDMARK_MESHES passes, cut, with one
+	// lists, every trigger's matrix and path, and required colours 0..16; inside the claim scope
+	// of the terrain's check, none of it may meet what the game writes. A record that fails gets
+	// one Error line. A paint texture count above MAX_LANDMARK_MESHES passes, cut, with one
 	// Warning line.
 	static TBOOL Check(const Varen::TVRB* a_pVRB, const TerrainTypes::Instance& a_rInstance, TINT a_iIndex);
 };

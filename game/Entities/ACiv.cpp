@@ -92,7 +92,8 @@ AModelInstance2* InstanceOf(AEntityModelComponent* a_pComponent)
 } // namespace
 
 ACiv::ACiv()
-    : m_uiCivFlags(0), m_pBodyModel(TNULL), m_pPoolOwner(TNULL), m_pShellPopEffect(TNULL), m_fTimer(-1.0f)
+    : m_uiCivFlags(0), m_pBodyModel(TNULL), m_pPoolOwner(TNULL), m_pShellPopEffect(TNULL), m_fTimer(-1.0f),
+      m_bRecordRefused(TFALSE)
 {
 	m_pShellPopEffect = APlatformNeighbours::Get().FindParticleEffect(SHELL_POP_EFFECT);
 	CreateShadow(SHADOW_SIZE, SHADOW_STRENGTH);
@@ -143,10 +144,23 @@ const TUINT8* FindCivRecord(const ABaseEntity& a_rEntity, const Varen::TVRB*& a_
 
 } // namespace
 
+void ACiv::CheckRecord()
+{
+	typedef AEnemyRecordView View;
+	static constexpr View::FloatRange s_aRanges[] = {{RECORD_WalkSpeed, 0.0f, View::FLOAT_MAX}};
+	const View oRecord = View::ForType(GetEntityType(), RECORD_Size);
+	m_bRecordRefused = !oRecord.CheckFloats(s_aRanges) || !oRecord.CheckFloatArray(RECORD_Extents, 4, 0.0f, View::FLOAT_MAX);
+}
+
+const TUINT8* ACiv::FindRecord(const Varen::TVRB*& a_rpVRB) const
+{
+	return m_bRecordRefused ? TNULL : FindCivRecord(*this, a_rpVRB);
+}
+
 const TVector4* ACiv::GetRecordExtents() const
 {
 	const Varen::TVRB* pVRB = TNULL;
-	const TUINT8* pRecord = FindCivRecord(*this, pVRB);
+	const TUINT8* pRecord = FindRecord(pVRB);
 	if (pRecord == TNULL) return TNULL;
 	const Varen::TPtr32<const TVector4>& rpExtents =
 		*reinterpret_cast<const Varen::TPtr32<const TVector4>*>(pRecord + RECORD_Extents);
@@ -157,7 +171,7 @@ const TVector4* ACiv::GetRecordExtents() const
 TFLOAT ACiv::GetWalkSpeed() const
 {
 	const Varen::TVRB* pVRB = TNULL;
-	const TUINT8* pRecord = FindCivRecord(*this, pVRB);
+	const TUINT8* pRecord = FindRecord(pVRB);
 	return pRecord != TNULL ? *reinterpret_cast<const TFLOAT*>(pRecord + RECORD_WalkSpeed) : 0.0f;
 }
 
@@ -189,6 +203,7 @@ void ACiv::SetGreyState()
 void ACiv::ReadParams(const AEntityLoader::EntityData& a_rData)
 {
 	APropPlatform::ReadParams(a_rData);
+	CheckRecord();
 	TUINT8 uiType = 0;
 	if (a_rData.GetUInt8(uiType, "CivType")) SetCivType(uiType);
 	TBOOL bFlag = TFALSE;
@@ -202,11 +217,11 @@ void ACiv::ReadParams(const AEntityLoader::EntityData& a_rData)
 	if (bCollision) {
 		AEntityData* pData = AEntityData::GetSingleton();
 		const Varen::TVRB* pVRB = TNULL;
-		const TUINT8* pRecord = FindCivRecord(*this, pVRB);
+		const TUINT8* pRecord = FindRecord(pVRB);
 		if (pRecord != TNULL) {
 			CreatePhysicsFromData(reinterpret_cast<const AEntityPhysicsData::Description*>(pRecord), pVRB, *pPhysics, TFALSE);
 			if (GetPhysicsData() != TNULL) SetPhysicsMover(new AEntityPhysicsMover(this, GetPhysicsData()));
-		} else if (pData != TNULL) {
+		} else if (pData != TNULL && !m_bRecordRefused) {
 			Varen::TUtil::Log(2, "Civilian %d: no whole entity data record; no collision body", GetID());
 		}
 	}
@@ -233,7 +248,7 @@ void ACiv::CreateBodyModel(TBOOL a_bWithCapsule)
 
 	if (!a_bWithCapsule) return;
 	const Varen::TVRB* pVRB = TNULL;
-	const TUINT8* pRecord = FindCivRecord(*this, pVRB);
+	const TUINT8* pRecord = FindRecord(pVRB);
 	if (pRecord == TNULL) return;
 	AEntityPhysicsData::Shape oCapsule;
 	oCapsule.m_eType = Varen::TShapeBaseClass::SHAPE_CAPSULE;
@@ -247,6 +262,7 @@ void ACiv::CreateBodyModel(TBOOL a_bWithCapsule)
 
 void ACiv::OnCreatePooled(TINT)
 {
+	CheckRecord();
 	m_uiPropFlags |= PROPFLAG_Paintable;
 	SetMesh(SHELL_MODEL);
 	m_fSpeed = GetWalkSpeed();

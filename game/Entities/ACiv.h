@@ -17,6 +17,7 @@
 
 namespace Varen {
 class TParticleEffect;
+class TVRB;
 }
 
 class AEntityModelComponent;
@@ -151,6 +152,11 @@ private:
 	void CreateBodyModel(TBOOL a_bWithCapsule);
 	void SwapModels();
 	void SetGreyState();
+	// Refuses the class record (one Error line) when its walking speed or a half extent is no
+	// number or below 0; a refused record is not read.
+	void CheckRecord();
+	// The class record when it holds every field the civilian reads and was not refused.
+	const TUINT8* FindRecord(const Varen::TVRB*& a_rpVRB) const;
 	// Entity data record fields, checked against the record's container.
 	const Varen::TVector4* GetRecordExtents() const;
 	void ApplyMaterials();
@@ -161,6 +167,7 @@ private:
 	void* m_pPoolOwner;
 	Varen::TParticleEffect* m_pShellPopEffect;
 	TFLOAT m_fTimer;
+	TBOOL m_bRecordRefused;
 
 	static AEntityPoseController::PoseMap* ms_apPoseMaps[NUM_POSE_MAPS];
 	// Set once the civilian models' materials have their sphere-mapped pass.

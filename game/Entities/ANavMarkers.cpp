@@ -1,6 +1,7 @@
 #include "game/Entities/ANavMarkers.h"
 
 #include "engine/Core/TDebug.h"
+#include "engine/File/TAssetInit.h"
 #include "engine/File/TVRB.h"
 #include "engine/File/TVRBSpan.h"
 #include "engine/Varen/TUtil.h"
@@ -9,14 +10,32 @@ using namespace Varen;
 
 ANavMarkers* ANavMarkers::ms_pInstance = TNULL;
 
+namespace {
+
+// The markers' flags are written at run time: the marker array may lie on no record that is read,
+// a_pRecord being the record or one set.
+template <class T>
+TBOOL ClaimMarkers(const TVRB* a_pVRB, const ANavMarkers::Data& a_rData, const T* a_pRecord)
+{
+	TAssetInit::ClaimScope oScope(a_pVRB);
+	const TAssetInit::Claim aClaims[] = {
+		{a_pRecord, sizeof(T), TAssetInit::Claim::KIND_READ},
+		{a_rData.m_pMarkers.Get(), TUINT32(a_rData.m_iCount) * TUINT32(sizeof(ANavMarkers::Marker)), TAssetInit::Claim::KIND_OWNED},
+	};
+	return TAssetInit::ClaimRecord(aClaims, 2);
+}
+
+} // namespace
+
 ANavMarkers::ANavMarkers(const TVRB* a_pVRB) : m_pData(TNULL), m_pVRB(a_pVRB)
 {
 	TASSERT(ms_pInstance == TNULL);
 	ms_pInstance = this;
 	Data* pData = a_pVRB != TNULL ? static_cast<Data*>(a_pVRB->GetSymbol(SYMBOL)) : TNULL;
 	if (pData == TNULL) return;
-	if (!TVRBSpan::IsArrayOf(a_pVRB, pData, 1) || !TVRBSpan::IsArrayOf(a_pVRB, pData->m_pMarkers.Get(), pData->m_iCount)) {
-		TUtil::Log(2, "NavMarkers.vrb: the marker array is malformed; the level has no navigation markers");
+	if (!TVRBSpan::IsArrayOf(a_pVRB, pData, 1) || !TVRBSpan::IsArrayOf(a_pVRB, pData->m_pMarkers.Get(), pData->m_iCount) ||
+	    !ClaimMarkers(a_pVRB, *pData, pData)) {
+		TUtil::Log(2, "NavMarkers.vrb: the marker array is malformed or lies on its record; the level has no navigation markers");
 		return;
 	}
 	m_pData = pData;
@@ -70,6 +89,7 @@ const ANavMarkers::NavSet* ANavMarkers::GetSoundSet(TINT a_iSet) const
 	if (m_pData == TNULL || a_iSet < 0) return TNULL;
 	if (!TVRBSpan::IsArrayOf(m_pVRB, m_pData->m_pSets.Get(), TINT64(a_iSet) + 1)) return TNULL;
 	const NavSet* pSet = m_pData->m_pSets.Get() + a_iSet;
+	if (!ClaimMarkers(m_pVRB, *m_pData, pSet)) return TNULL;
 	if (pSet->m_iCount == 0) return pSet;
 	if (pSet->m_iCount < 0 || !IsMarker(pSet->m_pMarkers.Get())) return TNULL;
 	const TINT iFirst = TINT(pSet->m_pMarkers.Get() - m_pData->m_pMarkers.Get());

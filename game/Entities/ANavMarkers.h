@@ -2,9 +2,10 @@
 // The level's navigation markers: points linked into chains and grouped into numbered sets, each
 // with an enabled bit, read in place from the level's "NavMarkers.vrb". The holder is reachable
 // through a static instance; a level without the "NavMarkers" symbol, or whose record or marker
-// array leaves the container, has a null record. Markers whose neighbour links leave the marker
+// array leaves the container, has a null record, as has one whose marker array (the enabled bits
+// are written at run time) lies on the record. Markers whose neighbour links leave the marker
 // array are skipped by the searches (one line reports them); a set index whose set or markers
-// leave the container is refused by the set operations.
+// leave the container, or whose set record lies on the markers, is refused by the set operations.
 
 #include <vector>
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/Core/TDebug.h"
+#include "engine/File/TAssetInit.h"
 #include "engine/File/TVRB.h"
 #include "engine/File/TVRBSpan.h"
 #include "engine/Math/TMatrix44.h"
@@ -33,6 +34,24 @@ TBOOL IsElementOf(const T* a_pRecord, const T* a_pFirst, TINT a_iCount)
 	return uiOffset % sizeof(T) == 0 && uiOffset / sizeof(T) < TUINTPTR(a_iCount);
 }
 
+// The block and its arrays are read while the nodes are written: what each node stands on.
+TBOOL ClaimBlock(const AZJumpData::Block& a_rBlock)
+{
+	const TAssetInit::Claim aClaims[] = {
+		{&a_rBlock, sizeof(AZJumpData::Block), TAssetInit::Claim::KIND_READ},
+		{a_rBlock.m_pPoints.Get(), TUINT32(a_rBlock.m_iPointCount) * TUINT32(sizeof(AZJumpData::Point)), TAssetInit::Claim::KIND_READ},
+		{a_rBlock.m_pSets.Get(), TUINT32(a_rBlock.m_iSetCount) * TUINT32(sizeof(AZJumpData::Set)), TAssetInit::Claim::KIND_READ},
+	};
+	return TAssetInit::ClaimRecord(aClaims, 3);
+}
+
+TBOOL ClaimNodes(const AZJumpData::Set& a_rSet)
+{
+	const TAssetInit::Claim oNodes = {a_rSet.m_pNodes.Get(), TUINT32(a_rSet.m_iNodeCount) * TUINT32(sizeof(AZJumpData::Node)),
+	                                  TAssetInit::Claim::KIND_OWNED};
+	return TAssetInit::ClaimRecord(&oNodes, 1);
+}
+
 TMatrix44 MarkerPlacement(const AZJumpData::Node* a_pNode)
 {
 	TMatrix44 oPlacement = TMatrix44::IDENTITY;
@@ -46,9 +65,10 @@ AZJumpData::AZJumpData(const TVRB* a_pVRB) : m_pBlock(TNULL), m_pEffect(TNULL)
 {
 	const Block* pBlock = a_pVRB != TNULL ? static_cast<const Block*>(a_pVRB->GetSymbol(SYMBOL)) : TNULL;
 	if (pBlock == TNULL) return;
+	TAssetInit::ClaimScope oClaims(a_pVRB);
 	if (!TVRBSpan::IsArrayOf(a_pVRB, pBlock, 1) ||
 	    !TVRBSpan::IsArrayOf(a_pVRB, pBlock->m_pPoints.Get(), pBlock->m_iPointCount) ||
-	    !TVRBSpan::IsArrayOf(a_pVRB, pBlock->m_pSets.Get(), pBlock->m_iSetCount)) {
+	    !TVRBSpan::IsArrayOf(a_pVRB, pBlock->m_pSets.Get(), pBlock->m_iSetCount) || !ClaimBlock(*pBlock)) {
 		TUtil::Log(2, "ZJumpData.vrb: the point or set array is malformed; the level has no Z-jump points");
 		return;
 	}
@@ -56,7 +76,9 @@ AZJumpData::AZJumpData(const TVRB* a_pVRB) : m_pBlock(TNULL), m_pEffect(TNULL)
 	TINT iBadSets = 0;
 	m_vecSetSound.resize(size_t(pBlock->m_iSetCount));
 	for (TINT i = 0; i < pBlock->m_iSetCount; i++) {
-		m_vecSetSound[size_t(i)] = IsSetSound(a_pVRB, pBlock->m_pSets.Get()[i]);
+		const Set& rSet = pBlock->m_pSets.Get()[i];
+		// A set whose nodes lie on another set's or on what is read is skipped.
+		m_vecSetSound[size_t(i)] = IsSetSound(a_pVRB, rSet) && ClaimNodes(rSet);
 		if (!m_vecSetSound[size_t(i)]) iBadSets++;
 	}
 	TINT iBadPoints = 0;

@@ -3,8 +3,9 @@
 // instance or an entity, read in place from the level's "ZJumpData.vrb"; and the particle markers
 // shown at the points. The records are checked when the holder is made: a set or point that
 // leaves the container, points outside the block's arrays or names in the file what its nodes
-// stand on (that is filled in at run time) is skipped (GetSet and GetPoint answer
-// null for it, it gets no marker) and one line reports what was skipped.
+// stand on (that is filled in at run time), or whose nodes lie on another set's nodes or on the
+// block, points or sets, is skipped (GetSet and GetPoint answer null for it, it gets no marker)
+// and one line reports what was skipped.
 
 #include <vector>
 

@@ -247,9 +247,9 @@ TBOOL ClaimCells(const Region& a_rRegion)
 	return TTRUE;
 }
 
-TBOOL ClaimHeader(const TVRB& a_rVRB, const Header& a_rHeader)
+// In the caller's claim scope, which the landmarks' data joins.
+TBOOL ClaimHeader(const Header& a_rHeader)
 {
-	TAssetInit::ClaimScope oScope(&a_rVRB);
 	if (!ClaimInstances(a_rHeader)) return TFALSE;
 	for (TINT32 i = 0; i < a_rHeader.regionCount; i++) {
 		if (!ClaimCells(a_rHeader.regions.Get()[i])) return TFALSE;
@@ -270,7 +270,7 @@ TBOOL CheckHeader(Checker& a_rCheck, const Header* a_pHeader)
 	for (TINT32 i = 0; i < a_pHeader->regionCount; i++) {
 		if (!CheckRegion(a_rCheck, *a_pHeader, a_pHeader->regions.Get()[i], i)) return TFALSE;
 	}
-	if (!ClaimHeader(a_rCheck.GetVRB(), *a_pHeader)) return a_rCheck.Fail("records overlap where the game writes into them");
+	if (!ClaimHeader(*a_pHeader)) return a_rCheck.Fail("records overlap where the game writes into them");
 	return TTRUE;
 }
 
@@ -289,6 +289,7 @@ TBOOL CheckMPData(Checker& a_rCheck, const MPHeader* a_pData, const Header& a_rH
 Header* ATerrainValidator::FindHeader(const TVRB& a_rVRB)
 {
 	Checker oCheck(a_rVRB, HEADER_SYMBOL);
+	TAssetInit::ClaimScope oClaims(&a_rVRB);
 	Header* pHeader = static_cast<Header*>(a_rVRB.GetSymbol(HEADER_SYMBOL));
 	if (!CheckHeader(oCheck, pHeader)) return TNULL;
 	// A landmark whose data fails is left out alone: it keeps no data.

@@ -115,47 +115,66 @@ ABoss::~ABoss()
 
 void ABoss::ReadData()
 {
+	typedef AEnemyRecordView View;
+	// What the fight does with each value: speeds and times count down or move fractions toward a
+	// target, so none may be negative; the arm limit is a fraction; a volley pause of 0 would start
+	// a charge pause that has already run out; a turn-around must advance.
+	static constexpr TFLOAT SMALLEST_POSITIVE = 1.17549435e-38f;
+	static constexpr View::FloatRange s_aRanges[] = {
+	    {DATA_ArmSpeedH, 0.0f, View::FLOAT_MAX},
+	    {DATA_ArmSpeedV, 0.0f, View::FLOAT_MAX},
+	    {DATA_ArmLimitH, 0.0f, 1.0f},
+	    {DATA_VulnerableTime, 0.0f, View::FLOAT_MAX},
+	    {DATA_Rounds + 0 * DATA_RoundSize, 0.0f, View::FLOAT_MAX},
+	    {DATA_Rounds + 0 * DATA_RoundSize + 8, 0.0f, View::FLOAT_MAX},
+	    {DATA_Rounds + 0 * DATA_RoundSize + 12, SMALLEST_POSITIVE, View::FLOAT_MAX},
+	    {DATA_Rounds + 1 * DATA_RoundSize, 0.0f, View::FLOAT_MAX},
+	    {DATA_Rounds + 1 * DATA_RoundSize + 8, 0.0f, View::FLOAT_MAX},
+	    {DATA_Rounds + 1 * DATA_RoundSize + 12, SMALLEST_POSITIVE, View::FLOAT_MAX},
+	    {DATA_Rounds + 2 * DATA_RoundSize, 0.0f, View::FLOAT_MAX},
+	    {DATA_Rounds + 2 * DATA_RoundSize + 8, 0.0f, View::FLOAT_MAX},
+	    {DATA_Rounds + 2 * DATA_RoundSize + 12, SMALLEST_POSITIVE, View::FLOAT_MAX},
+	    {DATA_Rounds + 3 * DATA_RoundSize, 0.0f, View::FLOAT_MAX},
+	    {DATA_Rounds + 3 * DATA_RoundSize + 8, 0.0f, View::FLOAT_MAX},
+	    {DATA_Rounds + 3 * DATA_RoundSize + 12, SMALLEST_POSITIVE, View::FLOAT_MAX},
+	    View::Finite(DATA_BehindTime),
+	    View::Finite(DATA_TurnAngle),
+	    {DATA_TurnSpeed, SMALLEST_POSITIVE, View::FLOAT_MAX},
+	};
+	// Only the low byte of a round's word at +4 is its shot count.
+	static constexpr View::IntRange s_aCounts[] = {
+	    {DATA_Rounds + 0 * DATA_RoundSize + 4, 0, 127, TTRUE},
+	    {DATA_Rounds + 1 * DATA_RoundSize + 4, 0, 127, TTRUE},
+	    {DATA_Rounds + 2 * DATA_RoundSize + 4, 0, 127, TTRUE},
+	    {DATA_Rounds + 3 * DATA_RoundSize + 4, 0, 127, TTRUE},
+	};
 	const AEntityData* pEntityData = AEntityData::GetSingleton();
 	const AEntityFactory::EntityType* pType = GetEntityType();
 	TCHAR szSymbol[AEntityData::MAX_SYMBOL_NAME];
 	if (!AEntityData::FormatSymbolName(szSymbol, sizeof(szSymbol), AEntityData::ENTITY_DATA_PATTERN,
 	                                   pType != TNULL ? pType->m_strName.GetString() : "ABoss"))
 		szSymbol[0] = '\0';
-	const AEnemyRecordView oView(pEntityData != TNULL ? pEntityData->FindEntityData(szSymbol) : TNULL,
-	                             pEntityData != TNULL ? pEntityData->GetVRB(AEntityData::FILE_EntityData) : TNULL, DATA_SIZE,
-	                             szSymbol);
-	TBOOL bRefused = TFALSE;
-	// A value that is no finite number takes the default.
-	auto Read = [&](TUINT32 a_uiOffset, TFLOAT a_fDefault) {
-		const TFLOAT fValue = oView.GetFloat(a_uiOffset, a_fDefault);
-		if (std::isfinite(fValue)) return fValue;
-		bRefused = TTRUE;
-		return a_fDefault;
-	};
+	View oView(pEntityData != TNULL ? pEntityData->FindEntityData(szSymbol) : TNULL,
+	           pEntityData != TNULL ? pEntityData->GetVRB(AEntityData::FILE_EntityData) : TNULL, DATA_SIZE, szSymbol);
+	// A refused record leaves the boss its defaults.
+	if (!oView.CheckFloats(s_aRanges) || !oView.CheckInts(s_aCounts)) oView = View();
 	Data& rData = m_oData;
-	rData.m_fArmSpeedH = Read(DATA_ArmSpeedH, DEFAULT_ARM_SPEED);
-	rData.m_fArmSpeedV = Read(DATA_ArmSpeedV, DEFAULT_ARM_SPEED);
-	rData.m_fArmLimitH = Read(DATA_ArmLimitH, DEFAULT_ARM_LIMIT);
-	rData.m_fVulnerableTime = Read(DATA_VulnerableTime, DEFAULT_VULNERABLE_TIME);
+	rData.m_fArmSpeedH = oView.GetFloat(DATA_ArmSpeedH, DEFAULT_ARM_SPEED);
+	rData.m_fArmSpeedV = oView.GetFloat(DATA_ArmSpeedV, DEFAULT_ARM_SPEED);
+	rData.m_fArmLimitH = oView.GetFloat(DATA_ArmLimitH, DEFAULT_ARM_LIMIT);
+	rData.m_fVulnerableTime = oView.GetFloat(DATA_VulnerableTime, DEFAULT_VULNERABLE_TIME);
 	for (TINT i = 0; i < BOSSFIGHT_NUM_ROUNDS; i++) {
 		const TUINT32 uiRound = DATA_Rounds + TUINT32(i) * DATA_RoundSize;
 		Round& rRound = rData.m_aRounds[i];
-		rRound.m_fTurnSpeed = Read(uiRound, DEFAULT_ROUND.m_fTurnSpeed);
-		// Only the low byte of the word at +4 is the shot count.
+		rRound.m_fTurnSpeed = oView.GetFloat(uiRound, DEFAULT_ROUND.m_fTurnSpeed);
 		rRound.m_iShotsPerVolley = TINT8(TUINT8(oView.GetInt(uiRound + 4, DEFAULT_ROUND.m_iShotsPerVolley) & 0xFF));
-		rRound.m_fShotInterval = Read(uiRound + 8, DEFAULT_ROUND.m_fShotInterval);
-		rRound.m_fVolleyPause = Read(uiRound + 12, DEFAULT_ROUND.m_fVolleyPause);
+		rRound.m_fShotInterval = oView.GetFloat(uiRound + 8, DEFAULT_ROUND.m_fShotInterval);
+		rRound.m_fVolleyPause = oView.GetFloat(uiRound + 12, DEFAULT_ROUND.m_fVolleyPause);
 	}
 	rData.m_bTurnsRound = (oView.GetInt(DATA_TurnsRound, 0) & 0xFF) != 0;
-	rData.m_fBehindTime = Read(DATA_BehindTime, DEFAULT_BEHIND_TIME);
-	rData.m_fTurnAngle = Read(DATA_TurnAngle, DEFAULT_TURN_ANGLE);
-	rData.m_fTurnSpeed = Read(DATA_TurnSpeed, DEFAULT_TURN_SPEED);
-	// A turn-around that never advances would hold the boss in BOSS_Turn for good.
-	if (!(rData.m_fTurnSpeed > 0.0f)) {
-		rData.m_fTurnSpeed = DEFAULT_TURN_SPEED;
-		bRefused = TTRUE;
-	}
-	if (bRefused) Varen::TUtil::Log(2, "%s: values refused, defaults used", szSymbol);
+	rData.m_fBehindTime = oView.GetFloat(DATA_BehindTime, DEFAULT_BEHIND_TIME);
+	rData.m_fTurnAngle = oView.GetFloat(DATA_TurnAngle, DEFAULT_TURN_ANGLE);
+	rData.m_fTurnSpeed = oView.GetFloat(DATA_TurnSpeed, DEFAULT_TURN_SPEED);
 }
 
 void ABoss::LoadRound()

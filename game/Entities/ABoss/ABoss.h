@@ -7,7 +7,9 @@
 // fight; after the fourth the boss is defeated and the level's completion grass bomb is freed.
 //
 // The boss data record ("ABoss_data_EntityData") and its four round records are read through
-// AEnemyRecordView: a field the record lacks takes its default. Links found missing at level load
+// AEnemyRecordView: a field the record lacks takes its default, and a record with a value the fight
+// cannot use (no number, a negative speed or time, a shot count outside 0 to 127) is refused with
+// one Error line and every field takes its default. Links found missing at level load
 // (liquid prop, container hazard or its point pool) leave the boss running without them, logged
 // once each. State durations come from the entity state data; the machine only asks whether a
 // state is finished.

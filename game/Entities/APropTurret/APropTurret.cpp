@@ -157,15 +157,24 @@ void APropTurret::ReadAimData()
 	    pEntityData != TNULL ? AProjectileData::Read(pEntityData->FindProjectileData(szBullet),
 	                                                 pEntityData->GetVRB(AEntityData::FILE_ProjectileData), szBullet, oBullet)
 	                         : TNULL;
-	const AEnemyRecordView oData(pEntityData != TNULL ? pEntityData->FindEntityData("APropTurret_data_EntityData") : TNULL,
-	                             pEntityData != TNULL ? pEntityData->GetVRB(AEntityData::FILE_EntityData) : TNULL, DATA_SIZE,
-	                             "APropTurret_data_EntityData");
-	// Missing values keep the aim's own defaults.
+	typedef AEnemyRecordView View;
+	// Turn speed, cone half-angles (above pi the aim takes pi), ranges and times: none may be
+	// negative. A burst ends when its count reaches the shots per burst, a signed byte.
+	static constexpr View::FloatRange s_aRanges[] = {
+	    {DATA_Turret, 0.0f, View::FLOAT_MAX},      {DATA_Turret + 4, 0.0f, View::FLOAT_MAX},
+	    {DATA_Turret + 8, 0.0f, View::FLOAT_MAX},  {DATA_Turret + 12, 0.0f, View::FLOAT_MAX},
+	    {DATA_Turret + 16, 0.0f, View::FLOAT_MAX}, {DATA_Turret + 24, 0.0f, View::FLOAT_MAX},
+	    {DATA_Turret + 28, 0.0f, View::FLOAT_MAX}};
+	static constexpr View::IntRange s_aCounts[] = {{DATA_Turret + 20, 1, 0x7E, TFALSE}};
+	View oData(pEntityData != TNULL ? pEntityData->FindEntityData("APropTurret_data_EntityData") : TNULL,
+	           pEntityData != TNULL ? pEntityData->GetVRB(AEntityData::FILE_EntityData) : TNULL, DATA_SIZE,
+	           "APropTurret_data_EntityData");
+	// Missing values, and all of a refused record, keep the aim's own defaults.
+	if (!oData.CheckFloats(s_aRanges) || !oData.CheckInts(s_aCounts)) oData = View();
 	const TFLOAT fAngleA = oData.GetFloat(DATA_Turret + 4, 0.85f);
 	TFLOAT fAngleB = oData.GetFloat(DATA_Turret + 8, 0.85f);
 	if (fAngleB < fAngleA) fAngleB = fAngleA;
-	TINT iShots = oData.GetInt(DATA_Turret + 20, 3);
-	if (iShots < 1 || iShots >= 0x7F) iShots = 3;
+	const TINT iShots = oData.GetInt(DATA_Turret + 20, 3);
 	m_oAim.Configure(m_fSweepAmount, oData.GetFloat(DATA_Turret + 28, 10.0f), pBullet ? pBullet->m_fGravity : 30.0f,
 	                 pBullet ? pBullet->m_fSpeed : 65.0f, oData.GetFloat(DATA_Turret, 0.5f),
 	                 oData.GetFloat(DATA_Turret + 12, 150.0f), oData.GetFloat(DATA_Turret + 16, 150.0f), fAngleA, fAngleB,

@@ -86,6 +86,21 @@ TBOOL AEnemyRecordView::CheckFloats(const FloatRange* a_pRanges, TUINT32 a_uiCou
 	return TTRUE;
 }
 
+TBOOL AEnemyRecordView::CheckInts(const IntRange* a_pRanges, TUINT32 a_uiCount) const
+{
+	for (TUINT32 i = 0; i < a_uiCount; i++) {
+		const IntRange& rRange = a_pRanges[i];
+		if (!HasField(rRange.m_uiOffset)) continue;
+		const TINT32 iWord = GetInt(rRange.m_uiOffset, 0);
+		const TINT32 iValue = rRange.m_bByte ? TINT32(TINT8(TUINT8(iWord & 0xFF))) : iWord;
+		if (iValue >= rRange.m_iMin && iValue <= rRange.m_iMax) continue;
+		Varen::TUtil::Log(2, "Enemy record '%s' refused: the integer at byte %u is %d, outside %d to %d",
+		                  m_szName != TNULL ? m_szName : "?", rRange.m_uiOffset, iValue, rRange.m_iMin, rRange.m_iMax);
+		return TFALSE;
+	}
+	return TTRUE;
+}
+
 TBOOL AEnemyRecordView::CheckFloatArray(TUINT32 a_uiOffset, TUINT32 a_uiCount, TFLOAT a_fMin, TFLOAT a_fMax) const
 {
 	const TUINT8* pArray = static_cast<const TUINT8*>(GetPointer(a_uiOffset, a_uiCount * 4));

@@ -49,6 +49,23 @@ public:
 	{
 		return CheckFloats(a_aRanges, N);
 	}
+	// An integer field a reader uses: the signed low byte of its word, or the whole word, and the
+	// values it accepts, both ends included.
+	struct IntRange
+	{
+		TUINT32 m_uiOffset;
+		TINT32 m_iMin;
+		TINT32 m_iMax;
+		TBOOL m_bByte;
+	};
+	// Whether every listed field the record holds is inside its range; the first that is not is
+	// logged as one Error line naming the record.
+	TBOOL CheckInts(const IntRange* a_pRanges, TUINT32 a_uiCount) const;
+	template <TUINT32 N>
+	TBOOL CheckInts(const IntRange (&a_aRanges)[N]) const
+	{
+		return CheckInts(a_aRanges, N);
+	}
 	// The same for the a_uiCount floats that the pointer field at a_uiOffset leads to, when it
 	// leads to them inside the container.
 	TBOOL CheckFloatArray(TUINT32 a_uiOffset, TUINT32 a_uiCount, TFLOAT a_fMin, TFLOAT a_fMax) const;

@@ -52,8 +52,14 @@ TBOOL IsRunning(const AFXCompositionInstance* a_pInstance)
 const AProjectileData* AProjectileData::Read(const void* a_pRecord, const Varen::TVRB* a_pVRB, const TCHAR* a_szSymbol,
                                              AProjectileData& a_rOut)
 {
-	const AEnemyRecordView oView(a_pRecord, a_pVRB, RECORD_SIZE, a_szSymbol);
-	if (!oView.HasRecord() || oView.IsShort()) return TNULL;
+	typedef AEnemyRecordView View;
+	// Radii of the sweep sphere and speed are sizes; a splash radius of 0 or less means no splash,
+	// a negative lob angle no lob.
+	static constexpr View::FloatRange s_aRanges[] = {
+	    {24, 0.0f, View::FLOAT_MAX}, View::Finite(28), {44, 0.0f, View::FLOAT_MAX},
+	    View::Finite(48),            View::Finite(52), View::Finite(56)};
+	const View oView(a_pRecord, a_pVRB, RECORD_SIZE, a_szSymbol);
+	if (!oView.HasRecord() || oView.IsShort() || !oView.CheckFloats(s_aRanges)) return TNULL;
 	a_rOut.m_szModel = oView.GetText(4);
 	a_rOut.m_szFlightFX1 = oView.GetText(8);
 	a_rOut.m_szFlightFX2 = oView.GetText(12);

@@ -36,7 +36,8 @@ struct AProjectileData
 	// The record's readable bytes: a shorter record makes no pool.
 	static constexpr TUINT32 RECORD_SIZE = 60;
 
-	// Null when the record holds no data of the type, or when it is cut short (one Error line).
+	// Null when the record holds no data of the type, or when it is cut short or holds a float
+	// that is no number, or a negative sweep radius or speed (one Error line).
 	static const AProjectileData* Read(const void* a_pRecord, const Varen::TVRB* a_pVRB, const TCHAR* a_szSymbol,
 	                                   AProjectileData& a_rOut);
 

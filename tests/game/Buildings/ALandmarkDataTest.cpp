@@ -52,9 +52,9 @@ protected:
 	void TearDown() override { Varen::TUtil::SetLogSink(m_fnPreviousSink); }
 
 	// A terrain whose one cell holds a landmark of a_rSpec (its record then broken by the
-	// callback) and a building.
-	const TerrainTypes::Header* Load(const LandmarkSpec& a_rSpec,
-	                                 void (*a_fnBreak)(RecordImage&, uint32_t) = nullptr)
+	// callback, or replaced by the offset a_fnPlace gives) and a building.
+	const TerrainTypes::Header* Load(const LandmarkSpec& a_rSpec, void (*a_fnBreak)(RecordImage&, uint32_t) = nullptr,
+	                                 uint32_t (*a_fnPlace)(const RecordImage&) = nullptr)
 	{
 		TerrainBuilder oTerrain;
 		oTerrain.m_vecRegions.push_back(TerrainBuilder::GridRegion(0, 0, 1, 1));
@@ -63,7 +63,7 @@ protected:
 		oLandmark.m_fnTypeData = [&](RecordImage& a_rImage) {
 			const uint32_t uiRecord = VarenFormats::WriteLandmarkData(a_rImage, a_rSpec);
 			if (a_fnBreak != nullptr) a_fnBreak(a_rImage, uiRecord);
-			return uiRecord;
+			return a_fnPlace != nullptr ? a_fnPlace(a_rImage) : uiRecord;
 		};
 		oTerrain.m_vecRegions[0].m_vecCells[0].m_vecInstances = {oLandmark, TerrainBuilder::InstanceSpec()};
 		m_oFiles.Add("terrain.vrb", oTerrain.Build());
@@ -106,12 +106,14 @@ TEST_F(ALandmarkDataTest, EachBadRecordLeavesTheLandmarkOutWithOneErrorLine)
 		const char* m_szName;
 		LandmarkSpec m_oSpec;
 		void (*m_fnBreak)(RecordImage&, uint32_t);
+		uint32_t (*m_fnPlace)(const RecordImage&);
 	};
 	std::vector<Case> vecCases;
-	auto Add = [&](const char* a_szName, auto a_fnChange, void (*a_fnBreak)(RecordImage&, uint32_t) = nullptr) {
+	auto Add = [&](const char* a_szName, auto a_fnChange, void (*a_fnBreak)(RecordImage&, uint32_t) = nullptr,
+	               uint32_t (*a_fnPlace)(const RecordImage&) = nullptr) {
 		LandmarkSpec oSpec = TwoTriggers();
 		a_fnChange(oSpec);
-		vecCases.push_back({a_szName, oSpec, a_fnBreak});
+		vecCases.push_back({a_szName, oSpec, a_fnBreak, a_fnPlace});
 	};
 	Add("model name does not fit with .vrb", [](LandmarkSpec& a_r) { a_r.m_strIdleModel = std::string(124, 'm'); });
 	Add("model name climbs out of the data folder", [](LandmarkSpec& a_r) { a_r.m_strTransformModel = "../../etc/x"; });
@@ -127,10 +129,15 @@ TEST_F(ALandmarkDataTest, EachBadRecordLeavesTheLandmarkOutWithOneErrorLine)
 		a_r.PatchPointer(a_uiRecord + 16, a_r.ReadWord(a_uiRecord + 16) + 2);
 	});
 
+	// The landmark's own instance record from its model name on: the game writes the landmark
+	// instance and the collision object there, which would become the record's lists and counts.
+	Add("data over the instance records", [](LandmarkSpec&) {}, nullptr,
+	    [](const RecordImage& a_r) { return a_r.ReadWord(8) + 8; });
+
 	for (const Case& rCase : vecCases) {
 		SCOPED_TRACE(rCase.m_szName);
 		s_vecLines.clear();
-		const TerrainTypes::Header* pHeader = Load(rCase.m_oSpec, rCase.m_fnBreak);
+		const TerrainTypes::Header* pHeader = Load(rCase.m_oSpec, rCase.m_fnBreak, rCase.m_fnPlace);
 		ASSERT_NE(pHeader, nullptr);
 		EXPECT_EQ(ALandmarkData::Of(pHeader->instances.Get()[0]), nullptr);
 		EXPECT_EQ(pHeader->instances.Get()[1].GetType(), TerrainTypes::InstanceType_Building);

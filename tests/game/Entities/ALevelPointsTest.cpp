@@ -387,6 +387,29 @@ TEST_F(ZJumpTest, NodeLinksStayInsideTheirSet)
 	EXPECT_FALSE(AZJumpData::IsNodeOfSet(pSet, pFirst + 2));
 }
 
+// What a node stands on is written at run time: a set whose nodes lie on another set's would have
+// the terrain write into that set's nodes. Here set 1's one node starts 4 bytes into set 0's first
+// node, so that what it stands on is the first node's first link (the first node's unread word is
+// set 1's node type, set 0's second node its link word). The set claimed second is skipped.
+TEST_F(ZJumpTest, ASetWhoseNodesLieOnAnotherSetsIsSkippedAndItsLinksStayUnwritten)
+{
+	ZJumpImage oImage = MakeZJump({ { 1, 1 }, { 1 } });
+	const uint32_t uiNode = oImage.m_uiNodes + 4;
+	oImage.m_oImage.PatchWord(uiNode, AZJumpData::NodeType_Instance);
+	oImage.m_oImage.PatchWord(oImage.m_uiNodes + 24, 0);
+	oImage.m_oImage.PatchPointer(oImage.m_uiSets + 16, uiNode);
+	oImage.m_oImage.PatchPointer(oImage.m_uiPoints + 2 * 12, uiNode);
+	AZJumpData oData(&Load(oImage.m_oImage));
+	PlaceOnInstances(oData);
+	ASSERT_NE(oData.GetSet(0), nullptr);
+	EXPECT_EQ(oData.GetSet(1), nullptr);
+	EXPECT_EQ(oData.GetPoint(2), nullptr);
+	EXPECT_EQ(oData.GetInstanceNode(1, 0), nullptr);
+	EXPECT_EQ(oData.GetSet(0)->m_pNodes.Get()->m_apLinks[0].Get(), nullptr) << "no terrain instance as a link";
+	ASSERT_EQ(s_vecLog.size(), 1u);
+	EXPECT_NE(s_vecLog[0].find("1 of 2 sets and 1 of 3 points"), std::string::npos) << s_vecLog[0];
+}
+
 // Three sets of two markers in one chain each; a flag word per marker.
 RecordImage NavImage(const std::vector<uint32_t>& a_rFlags, int a_iSets)
 {
@@ -447,6 +470,43 @@ TEST_F(LevelPointsTest, MarkersLinkingOutsideTheArrayAreSkippedAndAMissingSymbol
 	ANavMarkers oNone(nullptr);
 	EXPECT_EQ(oNone.GetData(), nullptr);
 	EXPECT_EQ(oNone.FindNearestEnabled(Varen::TVector4(0.0f, 0.0f, 0.0f, 1.0f)), nullptr);
+}
+
+// The enabled bits are written at run time. A record whose count is a marker's flag word would
+// count one marker more once the marker is enabled (the searches would walk past the array); a set
+// whose count is one would lose its marker once disabled. Either is refused before any write.
+TEST_F(LevelPointsTest, MarkersWhoseEnabledBitsLieOnTheRecordOrASetAreRefused)
+{
+	{
+		// Two markers from 0; the record at 24 has marker 0's unread word as its marker pointer,
+		// its flags (2, not enabled) as its count and marker 1's x as its set pointer.
+		RecordImage oImage;
+		oImage.AppendZeros(64);
+		oImage.PatchPointer(20, 32);
+		oImage.PatchPointer(24, 0);
+		oImage.PatchWord(28, 2);
+		oImage.PatchPointer(48, 0);
+		const uint32_t uiSets = oImage.AppendPointer(0);
+		oImage.AppendWord(2);
+		oImage.PatchPointer(32, uiSets);
+		oImage.Symbol(ANavMarkers::SYMBOL, 24);
+		ANavMarkers oMarkers(&Load(oImage));
+		EXPECT_EQ(oMarkers.GetData(), nullptr);
+		EXPECT_FALSE(oMarkers.SetSetEnabled(0, TTRUE));
+		EXPECT_EQ(s_vecLog.size(), 1u);
+	}
+	s_vecLog.clear();
+	m_oVRB.Close();
+	// Set 0's record is marker 0's unread word (made to lead to marker 0) and its flags (1).
+	RecordImage oImage = NavImage({ 1, 1 }, 1);
+	oImage.PatchPointer(8, 16 + 24);
+	oImage.PatchPointer(16 + 24, 16);
+	ANavMarkers oMarkers(&Load(oImage));
+	ASSERT_NE(oMarkers.GetData(), nullptr);
+	EXPECT_FALSE(oMarkers.SetSetEnabled(0, TFALSE));
+	EXPECT_EQ(oMarkers.GetSetMarkerCount(0), 0);
+	EXPECT_EQ(oMarkers.GetData()->m_pMarkers.Get()[0].m_uiFlags, 1u);
+	EXPECT_TRUE(s_vecLog.empty());
 }
 
 class NamedResource : public AVRBResource

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <algorithm>
 #include <vector>
@@ -635,36 +637,59 @@ TEST(ABossLinksTest, ATriggerIdThatNoLongerNamesATriggerIsSkippedNotFollowed)
 	EXPECT_EQ(oLog.Count("no longer names a boss stage trigger"), 1);
 }
 
-TEST(ABossDataTest, RecordsAreReadWithDefaultsForWhatIsMissingOrNoNumber)
+uint32_t FloatBits(float a_fValue)
 {
-	struct Case
+	uint32_t uiBits;
+	std::memcpy(&uiBits, &a_fValue, 4);
+	return uiBits;
+}
+
+// A value the fight cannot use refuses the whole record with one Error line naming it and the
+// byte, and every field takes its default; a row per field the boss reads.
+TEST(ABossDataTest, AValueTheFightCannotUseRefusesTheRecordAndEveryFieldTakesItsDefault)
+{
+	const uint32_t uiNaN = 0x7FC00000u;
+	const float fInfinity = std::numeric_limits<float>::infinity();
+	const uint32_t uiRound1 = B::DATA_Rounds + B::DATA_RoundSize;
+	const uint32_t uiRound3 = B::DATA_Rounds + 3 * B::DATA_RoundSize;
+	const struct
 	{
 		const char* m_szLabel;
-		BossData m_oData;
-		TFLOAT m_fVulnerable;
-		TINT m_iRound3Shots;
-		TFLOAT m_fTurnSpeed;
-		int m_iLogs;
+		uint32_t m_uiOffset;
+		uint32_t m_uiWord;
+		bool m_bRefused;
+	} aCases[] = {
+	    {"horizontal arm speed below 0", B::DATA_ArmSpeedH, FloatBits(-0.1f), true},
+	    {"vertical arm speed no number", B::DATA_ArmSpeedV, uiNaN, true},
+	    {"arm limit above 1", B::DATA_ArmLimitH, FloatBits(1.5f), true},
+	    {"arm limit 1", B::DATA_ArmLimitH, FloatBits(1.0f), false},
+	    {"vulnerable time below 0", B::DATA_VulnerableTime, FloatBits(-1.0f), true},
+	    {"vulnerable time infinite", B::DATA_VulnerableTime, FloatBits(fInfinity), true},
+	    {"round turn speed below 0", B::DATA_Rounds, FloatBits(-0.5f), true},
+	    {"shot count -123 in the low byte", uiRound1 + 4, 0xFFFFFF85u, true},
+	    {"shot count 0, the other bytes unread", uiRound3 + 4, 0xFFFFFF00u, false},
+	    {"shot interval below 0", uiRound3 + 8, FloatBits(-0.2f), true},
+	    {"volley pause 0", uiRound1 + 12, FloatBits(0.0f), true},
+	    {"time behind no number", B::DATA_BehindTime, uiNaN, true},
+	    {"turn-around angle infinite", B::DATA_TurnAngle, FloatBits(-fInfinity), true},
+	    {"turn-around angle below 0", B::DATA_TurnAngle, FloatBits(-45.0f), false},
+	    {"turn-around speed 0", B::DATA_TurnSpeed, FloatBits(0.0f), true},
+	    {"turn-around speed below 0", B::DATA_TurnSpeed, FloatBits(-90.0f), true},
 	};
-	BossData oWhole;
-	BossData oBad;
-	oBad.m_vecRaw = {{ABoss::DATA_VulnerableTime, 0x7FC00000u}, {ABoss::DATA_TurnSpeed, 0}, {ABoss::DATA_Rounds + 48 + 4, 0xFFFFFF85u}};
-	const Case aCases[] = {
-	    {"whole", oWhole, 6.0f, 6, 180.0f, 0},
-	    // No number, a turn speed of 0, a shot count read from its low byte only.
-	    {"bad", oBad, 10.0f, -123, 90.0f, 1},
-	};
-	for (const Case& rCase : aCases) {
+	for (const auto& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_szLabel);
+		BossData oData;
+		oData.m_vecRaw = {{rCase.m_uiOffset, rCase.m_uiWord}};
 		LogLines oLog;
-		BossLevel oLevel(rCase.m_oData);
+		BossLevel oLevel(oData);
 		VarenTest::AssertCapture oAsserts;
-		ABoss& rBoss = oLevel.PlaceBoss({});
-		const ABoss::Data& rData = rBoss.GetData();
-		EXPECT_EQ(rData.m_fVulnerableTime, rCase.m_fVulnerable) << rCase.m_szLabel;
-		EXPECT_EQ(rData.m_aRounds[3].m_iShotsPerVolley, rCase.m_iRound3Shots) << rCase.m_szLabel;
-		EXPECT_EQ(rData.m_aRounds[1].m_fShotInterval, 0.4f) << rCase.m_szLabel;
-		EXPECT_EQ(rData.m_fTurnSpeed, rCase.m_fTurnSpeed) << rCase.m_szLabel;
-		EXPECT_EQ(oLog.Count("ABoss_data_EntityData: values refused"), rCase.m_iLogs) << rCase.m_szLabel;
+		const ABoss::Data& rData = oLevel.PlaceBoss({}).GetData();
+		EXPECT_EQ(rData.m_fVulnerableTime, rCase.m_bRefused ? 10.0f : 6.0f);
+		EXPECT_EQ(rData.m_aRounds[1].m_fShotInterval, rCase.m_bRefused ? 0.5f : 0.4f);
+		EXPECT_EQ(rData.m_fTurnSpeed, rCase.m_bRefused ? 90.0f : 180.0f);
+		EXPECT_EQ(oLog.Count("'ABoss_data_EntityData' refused"), rCase.m_bRefused ? 1 : 0);
+		const std::string strByte = "at byte " + std::to_string(rCase.m_uiOffset) + " ";
+		EXPECT_EQ(oLog.Count(strByte.c_str()), rCase.m_bRefused ? 1 : 0);
 	}
 }
 

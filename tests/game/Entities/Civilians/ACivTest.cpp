@@ -3,6 +3,7 @@
 // status, players, pads, music, effects and their spawner goes to a recording neighbour.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -370,6 +371,41 @@ TEST_F(ACivTest, AShortEntityDataRecordGivesNoBodyAndNoWalkingSpeed)
 
 	ACiv& rPooled = Pooled();
 	EXPECT_EQ(rPooled.GetBoundingExtents().x, 0.0f) << "no extents from a record that has none";
+}
+
+// A walking speed or half extent the platform cannot use refuses the class record with one Error
+// line naming it and the byte: the civilian then reads none of it (no speed, extents or body).
+TEST_F(ACivTest, AWalkingSpeedOrHalfExtentThatIsNoNumberOrBelowZeroRefusesTheRecord)
+{
+	const float fNaN = std::numeric_limits<float>::quiet_NaN();
+	const float fInfinity = std::numeric_limits<float>::infinity();
+	const struct
+	{
+		const char* m_szLabel;
+		float m_fWalkSpeed;
+		std::vector<float> m_vecExtents;
+		TUINT32 m_uiByte;
+	} aCases[] = {
+	    {"speed below 0", -1.0f, {0.5f, HALF_HEIGHT, 0.5f, 0.0f}, ACiv::RECORD_WalkSpeed},
+	    {"speed no number", fNaN, {0.5f, HALF_HEIGHT, 0.5f, 0.0f}, ACiv::RECORD_WalkSpeed},
+	    {"speed 0", 0.0f, {0.5f, HALF_HEIGHT, 0.5f, 0.0f}, 0},
+	    {"half height below 0", WALK_SPEED, {0.5f, -HALF_HEIGHT, 0.5f, 0.0f}, ACiv::RECORD_Extents},
+	    {"half width infinite", WALK_SPEED, {fInfinity, HALF_HEIGHT, 0.5f, 0.0f}, ACiv::RECORD_Extents},
+	};
+	for (const auto& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_szLabel);
+		VarenFormats::EntityDataBuilder oData;
+		oData.m_vecTypes = {VarenFormats::MakeCivilianType("", rCase.m_fWalkSpeed, rCase.m_vecExtents),
+		                    {EntityTest::EntityLevel::TYPE_ENTITY, "ATestEntity", ""}};
+		ReloadEntityData(oData.Build());
+		LogLines oLog;
+		ACiv& rCiv = Pooled();
+		const bool bRefused = rCase.m_uiByte != 0;
+		EXPECT_EQ(rCiv.GetWalkSpeed(), bRefused ? 0.0f : rCase.m_fWalkSpeed);
+		EXPECT_EQ(rCiv.GetBoundingExtents().y, bRefused ? 0.0f : HALF_HEIGHT);
+		EXPECT_EQ(oLog.Count("ACiv' refused"), bRefused ? 1 : 0);
+		EXPECT_EQ(oLog.Count(("at byte " + std::to_string(rCase.m_uiByte) + " ").c_str()), bRefused ? 1 : 0);
+	}
 }
 
 TEST_F(ACivTest, TheHeroAndTheLandmarksSeeCiviliansThroughTheirNeighbours)
