@@ -347,5 +347,9 @@ int main(int a_iArgc, char** a_ppArgv)
 	// Headless window and sound, as the program's tests run it.
 	setenv("SDL_VIDEODRIVER", "offscreen", 0);
 	setenv("SDL_AUDIODRIVER", "dummy", 0);
-	return RunBenchmarksOnEngineHeap(a_iArgc, a_ppArgv, ENGINE_ARENA_SIZE);
+	const int iResult = RunBenchmarksOnEngineHeap(a_iArgc, a_ppArgv, ENGINE_ARENA_SIZE);
+	// The game's statics hold blocks of the engine heap, which has stopped: they are not
+	// destroyed.
+	std::fflush(stdout);
+	std::_Exit(iResult);
 }
