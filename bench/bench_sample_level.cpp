@@ -4,14 +4,14 @@
 //
 // BM_SampleLevelLoad: one whole level load, from the load request to the continue prompt: every
 // stage of ALoadLevelState over the level's files, the loading screen drawn each frame. Starting
-// play and going back to the front end after it are not timed. One load before timing compiles the skin
-// shader's programs. Counters: the frames a load takes, and its time in the application's update
-// and in the renderer's frames.
+// play and going back to the front end after it are not timed. One load before timing compiles
+// the skin shader's programs. Counters: the frames a load takes, and its time in the
+// application's update and in the renderer's frames.
 //
 // BM_SampleLevelFrame: one frame of play past the level's start: everything the application
 // updates (managers, the in-game state's systems, the physics step) and then the renderer's
-// frame, timed apart, against the 16.7 ms frame budget. No hero is placed: the player manager,
-// which makes it, does not exist yet.
+// frame, timed apart, against the 16.7 ms frame budget; "hero:1" with hero 0 resting on a floor
+// at its start, as the sample-level test places it (StandInHero).
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "engine/File/TVRB.h"
 #include "engine/Input/TInputDXInterface.h"
 #include "engine/Physics/TPhysicsManager.h"
+#include "engine/Physics/TPhysicsMeshContainer.h"
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/Varen/TEvent.h"
 #include "engine/Varen/TString16.h"
@@ -40,6 +42,9 @@
 #include "engine/Varen/TUtil.h"
 #include "game/App/AApplication.h"
 #include "game/Entities/AEntityData.h"
+#include "game/Entities/AEntityFactory.h"
+#include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
@@ -48,6 +53,7 @@
 #include "game/Input/APlomInputMap.h"
 #include "game/Memory/AMemory.h"
 #include "game/Render/ARenderer.h"
+#include "game/Terrain2/ATerrain2Interface.h"
 #include "platform/input/ScriptedInputBackend.h"
 #include "platform/win32/Win32Debug.h"
 
@@ -307,11 +313,88 @@ void BM_SampleLevelLoad(benchmark::State& a_rState)
 }
 BENCHMARK(BM_SampleLevelLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Hero 0 at its start, made by class name as the player manager makes it, over a floor laid
+// under that start as the sample-level test lays one. The player manager is not built yet; in
+// its place the hero takes its input step from controller 0 in the players' tick, draws through
+// an entity render callback, and is the player hero the level load (its shadow) and the terrain
+// (the bodies around it) ask for. The player queries are installed before the level loads.
+class StandInHero : public AGameStateServices, public APlomNeighbours
+{
+public:
+	StandInHero() : m_pPreviousNeighbours(APlomNeighbours::Install(this)) {}
+	// After the level: its physics world had the floor's body.
+	~StandInHero() override
+	{
+		APlomNeighbours::Install(m_pPreviousNeighbours);
+		delete m_pFloor;
+	}
+	StandInHero(const StandInHero&) = delete;
+	StandInHero& operator=(const StandInHero&) = delete;
+
+	// In play: the floor and the hero.
+	bool Place()
+	{
+		static const TFLOAT s_afVertices[12] = {-50, 0, -20, 20, 0, -20, 20, 0, 50, -50, 0, 50};
+		static const TINT32 s_aiIndices[6] = {0, 1, 2, 0, 2, 3};
+		Varen::TPhysicsManager* pPhysics = Varen::TPhysicsManager::GetSingleton();
+		m_pFloor = Varen::TPhysicsMeshContainer::Create(s_afVertices, 4, s_aiIndices, 2, TNULL);
+		Varen::TPhysicsObjectContainer* pFloor =
+		    pPhysics->CreatePOC(&m_mFloorAt, TNULL, Varen::TPhysicsManager::MotionType_Static, 1);
+		Varen::TPhysicsManager::SetMeshShape(pFloor, m_pFloor);
+		pPhysics->SetCollisionLayer(pFloor, 1);
+		pPhysics->SetCollisionTestFlags(pFloor, 1);
+		pPhysics->AddBody(pFloor);
+		ABaseEntity* pEntity = AEntityFactory::GetSingleton()->CreateEntity("APlomEntity");
+		if (pEntity == TNULL || !pEntity->IsA(&TGetClass(APlomEntity))) return false;
+		m_pHero = s_pHero = static_cast<APlomEntity*>(pEntity);
+		ATerrain2Interface::GetInstance()->SetHeroPositionCallback([](Varen::TVector4* a_pOut) {
+			*a_pOut = s_pHero->GetBodyPosition();
+			return TTRUE;
+		});
+		m_pPreviousServices = AGameStateServices::Install(this);
+		AEntityFactory::GetSingleton()->AddRenderCallback(this, &Draw);
+		return true;
+	}
+
+	// Still in play: the hero goes.
+	void Remove()
+	{
+		if (m_pHero == TNULL) return;
+		AEntityFactory::GetSingleton()->RemoveRenderCallback(this);
+		AGameStateServices::Install(m_pPreviousServices);
+		ATerrain2Interface::GetInstance()->SetHeroPositionCallback(TNULL);
+		AEntityFactory::GetSingleton()->DestroyEntity(m_pHero);
+		m_pHero = s_pHero = TNULL;
+	}
+
+	void Tick(SYSTEM a_eSystem, TFLOAT a_fDeltaTime) override
+	{
+		AGameStateServices::Tick(a_eSystem, a_fDeltaTime);
+		if (a_eSystem == SYSTEM_Players) m_pHero->UpdateInput(a_fDeltaTime, 0);
+	}
+	// Up is -y: resting on the floor, about minus the hero's radius.
+	TFLOAT GetHeroHeight() const { return m_pHero->GetBodyPosition().y; }
+	TBOOL HasPlayerManager() override { return TTRUE; }
+	APlomEntity* GetPlayerHero(TINT a_iPlayer) override { return a_iPlayer == 0 ? m_pHero : TNULL; }
+
+private:
+	static void Draw(void* a_pUserData) { static_cast<StandInHero*>(a_pUserData)->m_pHero->Render(); }
+
+	static inline APlomEntity* s_pHero = TNULL;
+	APlomNeighbours* m_pPreviousNeighbours;
+	AGameStateServices* m_pPreviousServices = TNULL;
+	APlomEntity* m_pHero = TNULL;
+	Varen::TPhysicsMeshContainer* m_pFloor = TNULL;
+	Varen::TMatrix44 m_mFloorAt = Varen::TMatrix44::IDENTITY;
+};
+
 void BM_SampleLevelFrame(benchmark::State& a_rState)
 {
 	QuietLog oLog;
+	// Made before the game and gone after it.
+	std::unique_ptr<StandInHero> pHero(a_rState.range(0) != 0 ? new StandInHero : TNULL);
 	SampleGame oGame;
-	if (!oGame.IsBooted() || oGame.LoadToPrompt() < 0 || !oGame.StartPlay()) {
+	if (!oGame.IsBooted() || oGame.LoadToPrompt() < 0 || !oGame.StartPlay() || (pHero && !pHero->Place())) {
 		a_rState.SkipWithError("the sample level did not boot, load or start");
 		return;
 	}
@@ -336,9 +419,18 @@ void BM_SampleLevelFrame(benchmark::State& a_rState)
 	a_rState.counters["render_budget"] = fRender / BUDGET_MS;
 	a_rState.counters["frame_budget"] = fFrame / BUDGET_MS;
 	a_rState.counters["errors"] = QuietLog::Errors();
+	if (pHero) {
+		a_rState.counters["hero_y"] = pHero->GetHeroHeight();
+		pHero->Remove();
+	}
 	oGame.Leave();
 }
-BENCHMARK(BM_SampleLevelFrame)->Unit(benchmark::kMillisecond)->Iterations(TIMED_FRAMES);
+BENCHMARK(BM_SampleLevelFrame)
+    ->ArgName("hero")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(TIMED_FRAMES);
 
 } // namespace
 
