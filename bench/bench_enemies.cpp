@@ -14,16 +14,11 @@
 #include <vector>
 
 #include "bench/BenchMain.h"
-#include "bench/BenchSoldierData.h"
+#include "bench/BenchSoldierLevel.h"
 #include "game/Entities/AAISchedule.h"
-#include "game/Entities/AEntityData.h"
-#include "game/Entities/AEntityFactory.h"
-#include "game/Entities/AEntitySystem.h"
-#include "game/Entities/APooledEntityManager.h"
 #include "game/Entities/Enemies/AEnemy.h"
 #include "game/Entities/Enemies/AEnemyBehaviour.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
-#include "tests/game/IO/GameTestContainers.h"
 
 using Varen::TVector4;
 
@@ -77,17 +72,9 @@ TDEFINE_CLASS(ABenchSoldier, AEnemy);
 
 struct BenchLevel
 {
-	explicit BenchLevel(int a_iSoldiers)
+	explicit BenchLevel(int a_iSoldiers) : m_oLevel("ABenchSoldier")
 	{
-		BenchSoldiers::AddBatonData(m_oFiles, "ABenchSoldier");
-		m_pData = new AEntityData;
-		m_pData->Load();
-		StartEntitySystem();
-		m_pManager = AEnemyManager::GetSingleton();
-		m_pManager->CreatePool(ENEMYTYPE_Baton, a_iSoldiers);
-		m_pManager->CreateUpdateNodes(a_iSoldiers);
-		m_pManager->PrepareComponents();
-		m_pManager->FinishLevelLoad();
+		m_pManager = m_oLevel.Load(a_iSoldiers);
 		for (int i = 0; i < a_iSoldiers; i++) {
 			AEnemy* pEnemy = m_pManager->Spawn(ENEMYTYPE_Baton, TVector4(float(i % 20) * 3.0f, 0.0f, float(i / 20) * 3.0f, 1.0f),
 			                                   TVector4(0.0f, 0.0f, 1.0f, 0.0f), TNULL, AEnemy::DROP_NONE, 0, TFALSE, TNULL, 0);
@@ -96,18 +83,8 @@ struct BenchLevel
 			m_pManager->SetComponentLevel(pEnemy, AEnemy::COMPONENTLEVEL_AIOnly);
 		}
 	}
-	~BenchLevel()
-	{
-		m_pManager->DestroyAll();
-		APooledEntityManager::GetSingleton()->DestroyPools();
-		AEntityFactory::GetSingleton()->DestroyAllEntities();
-		StopEntitySystem();
-		m_pData->Unload();
-		delete m_pData;
-	}
 
-	GameTest::ContainerFiles m_oFiles;
-	AEntityData* m_pData;
+	BenchSoldiers::Level m_oLevel;
 	AEnemyManager* m_pManager;
 };
 

@@ -14,17 +14,13 @@
 #include <vector>
 
 #include "bench/BenchMain.h"
-#include "bench/BenchSoldierData.h"
+#include "bench/BenchSoldierLevel.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Varen/TClass.h"
 #include "game/App/ARandom.h"
 #include "game/Entities/AAIBaseSchedules.h"
-#include "game/Entities/AAIWaypoint.h"
 #include "game/Entities/ABuildPathJobQueue.h"
-#include "game/Entities/AEntityFactory.h"
-#include "game/Entities/AEntitySystem.h"
 #include "game/Entities/AGndMotorComponent.h"
-#include "game/Entities/APooledEntityManager.h"
 #include "game/Entities/ASooty_Baton/ASooty_Baton.h"
 #include "game/Entities/Enemies/AEnemyNeighbours.h"
 #include "tests/game/Entities/AIPhysicsWorld.h"
@@ -93,22 +89,14 @@ VarenFormats::RecordImage SoldierStates()
 class FightLevel
 {
 public:
-	FightLevel() : m_oNeighbours(&m_oHero)
+	FightLevel() : m_oNeighbours(&m_oHero), m_oLevel("ABenchBaton")
 	{
 		Varen::TClass& rClass = TGetClass(AAIBaseSchedules);
 		if (!rClass.IsInitialised()) rClass.Initialise();
 		m_oRandom.GetRandom().SetSeed(RANDOM_SEED);
 		m_oWorld.MeshFloor(0.0f, 200.0f, 8);
-		BenchSoldiers::AddBatonData(m_oFiles, "ABenchBaton");
-		m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE_StateData), SoldierStates());
-		m_pData = new AEntityData;
-		m_pData->Load();
-		StartEntitySystem();
-		m_pManager = AEnemyManager::GetSingleton();
-		m_pManager->CreatePool(ENEMYTYPE_Baton, SOLDIERS);
-		m_pManager->CreateUpdateNodes(SOLDIERS);
-		m_pManager->PrepareComponents();
-		m_pManager->FinishLevelLoad();
+		m_oLevel.Files().Add(AEntityData::GetFileName(AEntityData::FILE_StateData), SoldierStates());
+		m_pManager = m_oLevel.Load(SOLDIERS);
 		m_pManager->AddTarget(&m_oHero);
 		for (int i = 0; i < SOLDIERS; i++) {
 			const float fRadius = 6.0f + 3.0f * float(i / 20);
@@ -120,16 +108,6 @@ public:
 			pEnemy->UpdateComponentLevel(ABaseEntity::FLAG_HighLOD, TFALSE);
 			m_vecSoldiers.push_back(pEnemy);
 		}
-	}
-	~FightLevel()
-	{
-		m_pManager->DestroyAll();
-		APooledEntityManager::GetSingleton()->DestroyPools();
-		AEntityFactory::GetSingleton()->DestroyAllEntities();
-		StopEntitySystem();
-		m_pData->Unload();
-		delete m_pData;
-		AAIWaypoint::DeleteFreeList();
 	}
 
 	// As the in-game state ticks its world; the soldiers stay at high detail.
@@ -144,10 +122,10 @@ public:
 
 	ARandom m_oRandom;
 	AITest::PhysicsWorld m_oWorld;
-	GameTest::ContainerFiles m_oFiles;
 	AStandingHero m_oHero;
 	FightNeighbours m_oNeighbours;
-	AEntityData* m_pData;
+	// Taken down before the world its bodies are in.
+	BenchSoldiers::Level m_oLevel;
 	AEnemyManager* m_pManager;
 	std::vector<AEnemy*> m_vecSoldiers;
 };

@@ -12,20 +12,14 @@
 #include <vector>
 
 #include "bench/BenchMain.h"
-#include "bench/BenchSoldierData.h"
+#include "bench/BenchSoldierLevel.h"
 #include "engine/Core/TMemory.h"
 #include "engine/Core/TMemoryHeap.h"
 #include "engine/File/TVRB.h"
-#include "game/Entities/AEntityData.h"
-#include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AEntityLoader.h"
-#include "game/Entities/AEntitySystem.h"
 #include "game/Entities/AEnemyWrapper/AEnemyWrapper.h"
-#include "game/Entities/APooledEntityManager.h"
 #include "game/Entities/Enemies/AEnemy.h"
-#include "game/Entities/Enemies/AEnemyManager.h"
-#include "tests/game/IO/GameTestContainers.h"
 #include "tools/formats/PlacedEntityBuilder.h"
 
 using Varen::TVector4;
@@ -47,26 +41,16 @@ TDEFINE_CLASS(AWrapperBenchSoldier, AEnemy);
 
 struct WrapperLevel
 {
-	explicit WrapperLevel(int a_iWrappers)
+	explicit WrapperLevel(int a_iWrappers) : m_oLevel("AWrapperBenchSoldier")
 	{
-		BenchSoldiers::AddBatonData(m_oFiles, "AWrapperBenchSoldier");
-
 		VarenFormats::PlacedEntityBuilder oPlaced;
 		VarenFormats::PlacedEntityBuilder::Entity oWrapper;
 		oWrapper.m_strClass = "AEnemyWrapper";
 		oWrapper.m_vecParams = {VarenFormats::PlacedEntityBuilder::Param::Int("EnemyType", ENEMYTYPE_Baton)};
 		oPlaced.m_vecEntities.push_back(oWrapper);
-		m_oFiles.Add("wrappers.vrb", oPlaced.Build());
+		m_oLevel.Files().Add("wrappers.vrb", oPlaced.Build());
 		m_oPlaced.Load("wrappers.vrb", 0);
-
-		m_pData = new AEntityData;
-		m_pData->Load();
-		StartEntitySystem();
-		m_pManager = AEnemyManager::GetSingleton();
-		m_pManager->CreatePool(ENEMYTYPE_Baton, a_iWrappers);
-		m_pManager->CreateUpdateNodes(a_iWrappers);
-		m_pManager->PrepareComponents();
-		m_pManager->FinishLevelLoad();
+		m_pManager = m_oLevel.Load(a_iWrappers);
 
 		const auto* pList = static_cast<const AEntityLoader::ParamList*>(m_oPlaced.GetSymbol(AEntityLoader::LIST_SYMBOL));
 		for (int i = 0; i < a_iWrappers; i++) {
@@ -78,12 +62,7 @@ struct WrapperLevel
 	~WrapperLevel()
 	{
 		m_vecWrappers.clear();
-		m_pManager->DestroyAll();
-		APooledEntityManager::GetSingleton()->DestroyPools();
-		AEntityFactory::GetSingleton()->DestroyAllEntities();
-		StopEntitySystem();
-		m_pData->Unload();
-		delete m_pData;
+		m_oLevel.Unload();
 	}
 
 	// Every wrapper crosses the medium-detail line, up or down.
@@ -100,9 +79,8 @@ struct WrapperLevel
 		}
 	}
 
-	GameTest::ContainerFiles m_oFiles;
+	BenchSoldiers::Level m_oLevel;
 	Varen::TVRB m_oPlaced;
-	AEntityData* m_pData;
 	AEnemyManager* m_pManager;
 	std::vector<std::unique_ptr<AEnemyWrapper>> m_vecWrappers;
 };
