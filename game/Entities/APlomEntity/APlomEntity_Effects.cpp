@@ -26,31 +26,31 @@ constexpr TINT NUM_EFFECTS = sizeof(EFFECT_NAMES) / sizeof(EFFECT_NAMES[0]);
 Varen::TParticleEffect* s_apEffects[NUM_EFFECTS] = {};
 
 const TCHAR* const TINTED_EFFECT = "Plom_InkCloudUnderwater";
+constexpr TINT NUM_COLOURS = TINT(APlomColourComponent::COLOUR_NUMOF);
+constexpr TINT INK = TINT(APlomColourComponent::COLOUR_BLACK);
 // By paint colour: 0 none, 1 .. 15 recoloured copies, 16 (ink) the loaded effect itself; the
 // second table holds a further copy of each, which spray drops carry.
-Varen::TParticleEffect* s_apTinted[APlomColourComponent::COLOUR_NUMOF] = {};
-Varen::TParticleEffect* s_apTintedSpray[APlomColourComponent::COLOUR_NUMOF] = {};
+Varen::TParticleEffect* s_apTinted[NUM_COLOURS] = {};
+Varen::TParticleEffect* s_apTintedSpray[NUM_COLOURS] = {};
 
 void LoadTintedEffects()
 {
 	Varen::TParticleEffect* pSource = APlomEntity::GetLoadedEffect(TINTED_EFFECT);
 	if (pSource == TNULL) return;
-	const TINT iInk = APlomColourComponent::COLOUR_BLACK;
-	for (TINT i = 1; i < iInk; i++) {
+	for (TINT i = 1; i < INK; i++) {
 		s_apTinted[i] = pSource->Clone();
 		AParticleEffectHelper::SetColour(s_apTinted[i], APlomColourComponent::s_auiPaintColours[i], TNULL);
 	}
-	s_apTinted[iInk] = pSource;
-	for (TINT i = 1; i <= iInk; i++) s_apTintedSpray[i] = s_apTinted[i]->Clone();
+	s_apTinted[INK] = pSource;
+	for (TINT i = 1; i <= INK; i++) s_apTintedSpray[i] = s_apTinted[i]->Clone();
 	// Not built yet: emission mode 2 of the spray copies (TGenericParticles, which the particle
 	// engine core builds).
 }
 
 void UnloadTintedEffects()
 {
-	const TINT iInk = APlomColourComponent::COLOUR_BLACK;
-	for (TINT i = 0; i < APlomColourComponent::COLOUR_NUMOF; i++) {
-		if (i != iInk) Varen::TParticleEffect::DeleteClone(s_apTinted[i]);
+	for (TINT i = 0; i < NUM_COLOURS; i++) {
+		if (i != INK) Varen::TParticleEffect::DeleteClone(s_apTinted[i]);
 		Varen::TParticleEffect::DeleteClone(s_apTintedSpray[i]);
 		s_apTinted[i] = TNULL;
 		s_apTintedSpray[i] = TNULL;
@@ -76,7 +76,7 @@ void APlomEntity::UnloadEffects()
 
 Varen::TParticleEffect* APlomEntity::GetTintedEffect(TINT a_iColour, TBOOL a_bSpray)
 {
-	if (a_iColour < 0 || a_iColour >= APlomColourComponent::COLOUR_NUMOF) return TNULL;
+	if (a_iColour < 0 || a_iColour >= NUM_COLOURS) return TNULL;
 	return a_bSpray ? s_apTintedSpray[a_iColour] : s_apTinted[a_iColour];
 }
 

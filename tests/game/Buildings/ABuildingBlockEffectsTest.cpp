@@ -30,7 +30,7 @@ protected:
 		std::vector<VarenFormats::TerrainBuilder::InstanceSpec> vecCity;
 		for (int i = 0; i < 6; i++) vecCity.push_back(BuildingSpec(i));
 		CreateCity(vecCity, true);
-		m_pEffects = std::make_unique<TestEffects>();
+		m_pEffects = std::make_unique<GameRenderTest::TestEffects>();
 		m_pTemplate = m_pEffects->Add("Plom_Block_Graphic");
 		// An emission box from (-1, -2, -3) to (1, 2, 3).
 		m_oInit.m_pData = reinterpret_cast<TParticleInitData*>(m_auiBox);
@@ -54,7 +54,7 @@ protected:
 		return pInit->GetData()->GetFloat(a_iFloat);
 	}
 
-	std::unique_ptr<TestEffects> m_pEffects;
+	std::unique_ptr<GameRenderTest::TestEffects> m_pEffects;
 	TParticleEffect* m_pTemplate = nullptr;
 	TGenericParticlesSettings m_oSettings{};
 	TParticleInit m_oInit{};

@@ -72,7 +72,6 @@ TEST_F(TParticleEffectManagerTest, ThePoolRunsOutAndAnEndedInstanceIsTheNextHand
 	EXPECT_EQ(TParticleEffectManager::GetNextInstance(pFirst), nullptr);
 }
 
-
 TEST(TParticleSystemTest, RemoveAllEffectsEndsEveryInstanceAndKeepsTheEffects)
 {
 	Varen::TParticleSystem oSystem(3);
