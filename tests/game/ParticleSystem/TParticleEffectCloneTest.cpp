@@ -259,7 +259,8 @@ TEST_F(TParticleEffectCloneTest, EditsToACloneOrItsSourceStayOnTheirSide)
 	pClone->GetSystem(0)->GetSettings()->m_iMaxNumParticles = 99;
 	EXPECT_EQ(ColourOf(pClone.get(), 0), 0x80AABBCCu);
 	EXPECT_EQ(KeyColourOf(pClone.get(), 1, 1), 0xC0AABBCCu);
-	for (const TParticleEffect* pOther : {static_cast<const TParticleEffect*>(pSource), pSecond.get()}) {
+	const TParticleEffect* apOthers[] = {pSource, pSecond.get()};
+	for (const TParticleEffect* pOther : apOthers) {
 		EXPECT_EQ(ColourOf(pOther, 0), COLOUR);
 		EXPECT_EQ(KeyColourOf(pOther, 1, 1), 0xC0000000u);
 		EXPECT_EQ(pOther->GetSystem(0)->GetSettings()->GetInit(S::INIT_POSITION)->GetData()->m_auiPayload[0], 1u);
