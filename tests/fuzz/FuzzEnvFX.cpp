@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Core/TMemory.h"
 #include "engine/File/TVRB.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/App/ACurrentLevelInformation.h"
@@ -79,7 +80,12 @@ void Play(AEnvironmentFX& a_rEnvironment)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-	if (VarenFuzz::Start() != 0) return 1;
+	// The effect copies come from the engine heap, below 4 GiB as in the program: a settings
+	// record keeps its copy in a 4-byte field, which the C run-time route cannot fill.
+	TMemory::InitParams oParams{0, 64u << 20};
+	if (TMemory::Initialise(oParams) != 0) return 1;
+	TDebug_SetAssertHook(VarenFuzz::IgnoreAssert);
+	VarenFuzz::FilesInstance() = new VarenFormatsTest::MemoryFiles();
 	s_oLevel.m_directory = s_szFolder;
 	TVRB::SetReadFunc(&Read);
 	new TParticleSystem(8);
