@@ -54,8 +54,9 @@ void TParticleEffectInstance::Kill()
 }
 
 TParticleEffectManager::TParticleEffectManager(TINT a_iNumInstances)
-    : m_iNumInstances(a_iNumInstances > 0 ? a_iNumInstances : 0), m_pSettings(TNULL), m_pEffects(TNULL), m_pInstances(TNULL),
-      m_pFreeInstances(TNULL), m_pUsedInstances(TNULL), m_pUsedTail(TNULL), m_bHasStealable(TFALSE)
+    : m_iNumInstances(a_iNumInstances > 0 ? a_iNumInstances : 0), m_pSettings(TNULL), m_pEffects(TNULL),
+      m_pInstances(TNULL), m_pFreeInstances(TNULL), m_pUsedInstances(TNULL), m_pUsedTail(TNULL),
+      m_bHasStealable(TFALSE)
 {
 	if (m_iNumInstances == 0) return;
 	m_pInstances = new TParticleEffectInstance[m_iNumInstances];
