@@ -54,8 +54,9 @@ void TParticleEffectInstance::Kill()
 }
 
 TParticleEffectManager::TParticleEffectManager(TINT a_iNumInstances)
-    : m_iNumInstances(a_iNumInstances > 0 ? a_iNumInstances : 0), m_pEffects(TNULL), m_pInstances(TNULL),
-      m_pFreeInstances(TNULL), m_pUsedInstances(TNULL), m_pUsedTail(TNULL), m_bHasStealable(TFALSE)
+    : m_iNumInstances(a_iNumInstances > 0 ? a_iNumInstances : 0), m_pSettings(TNULL), m_pEffects(TNULL),
+      m_pInstances(TNULL), m_pFreeInstances(TNULL), m_pUsedInstances(TNULL), m_pUsedTail(TNULL),
+      m_bHasStealable(TFALSE)
 {
 	if (m_iNumInstances == 0) return;
 	m_pInstances = new TParticleEffectInstance[m_iNumInstances];
@@ -76,6 +77,38 @@ TParticleEffectManager::TParticleEffectManager(TINT a_iNumInstances)
 TParticleEffectManager::~TParticleEffectManager()
 {
 	delete[] m_pInstances;
+}
+
+void TParticleEffectManager::AddSettings(TGenericParticlesSettings* a_pSettings)
+{
+	// Not built yet: TGenericParticlesSettings::Init, the load step that resolves the settings'
+	// material through TParticleMaterialManager; copies carry their initialised state.
+	a_pSettings->m_pPrev = TNULL;
+	a_pSettings->m_pNext = m_pSettings;
+	if (m_pSettings != TNULL) m_pSettings->m_pPrev = a_pSettings;
+	m_pSettings = a_pSettings;
+}
+
+void TParticleEffectManager::RemoveSettings(TGenericParticlesSettings* a_pSettings)
+{
+	for (TGenericParticlesSettings* pSettings = m_pSettings; pSettings != TNULL; pSettings = pSettings->m_pNext) {
+		if (pSettings != a_pSettings) continue;
+		if (pSettings->m_pPrev.Get() != TNULL) pSettings->m_pPrev->m_pNext = pSettings->m_pNext.Get();
+		else m_pSettings = pSettings->m_pNext;
+		if (pSettings->m_pNext.Get() != TNULL) pSettings->m_pNext->m_pPrev = pSettings->m_pPrev.Get();
+		pSettings->m_pNext = TNULL;
+		pSettings->m_pPrev = TNULL;
+		return;
+	}
+}
+
+TGenericParticlesSettings* TParticleEffectManager::FindSettings(const TCHAR* a_szName) const
+{
+	for (TGenericParticlesSettings* pSettings = m_pSettings; pSettings != TNULL; pSettings = pSettings->m_pNext) {
+		const TCHAR* szName = pSettings->m_szName;
+		if (szName != TNULL && TStringManager::String8CompareNoCase(szName, a_szName) == 0) return pSettings;
+	}
+	return TNULL;
 }
 
 void TParticleEffectManager::AddEffect(TParticleEffect* a_pEffect)
@@ -157,6 +190,18 @@ void TParticleEffectManager::Update(TFLOAT a_fDeltaTime)
 void TParticleEffectManager::KillAll()
 {
 	while (m_pUsedInstances != TNULL) m_pUsedInstances->Kill();
+}
+
+void TParticleEffectManager::KillInstancesOfEffect(const TParticleEffect* a_pEffect)
+{
+	// From the head each time: a finish callback may end other instances.
+	for (;;) {
+		TParticleEffectInstance* pInstance = m_pUsedInstances;
+		while (pInstance != TNULL && pInstance->m_pEffect != a_pEffect) pInstance = pInstance->m_pNext;
+		if (pInstance == TNULL) break;
+		pInstance->Kill();
+	}
+	Update(0.0f);
 }
 
 TINT TParticleEffectManager::GetNumUsedInstances() const

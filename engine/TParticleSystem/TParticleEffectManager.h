@@ -73,6 +73,13 @@ public:
 	TParticleEffectManager(const TParticleEffectManager&) = delete;
 	TParticleEffectManager& operator=(const TParticleEffectManager&) = delete;
 
+	// The settings list, linked through the records' own next and previous words.
+	void AddSettings(TGenericParticlesSettings* a_pSettings);
+	// A record that is not in the list changes nothing.
+	void RemoveSettings(TGenericParticlesSettings* a_pSettings);
+	// The settings of that name, ignoring case; null when none.
+	TGenericParticlesSettings* FindSettings(const TCHAR* a_szName) const;
+
 	// The effect list, linked through the records' own next and previous words.
 	void AddEffect(TParticleEffect* a_pEffect);
 	// A record that is not in the list changes nothing.
@@ -86,6 +93,8 @@ public:
 	// Ends instances marked for kill and those whose systems have ended, oldest first.
 	void Update(TFLOAT a_fDeltaTime);
 	void KillAll();
+	// Kills every playing instance of the effect; the others go on.
+	void KillInstancesOfEffect(const TParticleEffect* a_pEffect);
 
 	TINT GetNumInstances() const { return m_iNumInstances; }
 	TINT GetNumUsedInstances() const;
@@ -102,6 +111,7 @@ private:
 	void Free(TParticleEffectInstance* a_pInstance);
 
 	TINT32 m_iNumInstances;
+	TGenericParticlesSettings* m_pSettings;
 	TParticleEffect* m_pEffects;
 	TParticleEffectInstance* m_pInstances;
 	TParticleEffectInstance* m_pFreeInstances;

@@ -28,6 +28,7 @@ struct TParticleInitData
 };
 
 static_assert(offsetof(TParticleInitData, m_auiPayload) == 12);
+constexpr TUINT32 PARTICLE_INIT_HEADER_SIZE = offsetof(TParticleInitData, m_auiPayload);
 
 class TParticleInit
 {
@@ -65,6 +66,7 @@ struct TParticleKeyframeData
 };
 
 static_assert(offsetof(TParticleKeyframeData, m_auiPayload) == 20);
+constexpr TUINT32 PARTICLE_KEY_HEADER_SIZE = offsetof(TParticleKeyframeData, m_auiPayload);
 
 class TParticleKeyframe
 {
@@ -98,11 +100,48 @@ public:
 
 static_assert(sizeof(TParticleKeyframeTimeline) == 8);
 
+// An affector's data: a header, then the parameters of its type.
+struct TParticleAffectorData
+{
+	TUINT32 m_uiReserved;
+	TINT32 m_iType;
+	// Bytes of the whole block, at least the header's 12.
+	TUINT32 m_uiSize;
+};
+
+static_assert(sizeof(TParticleAffectorData) == 12);
+
+// One step of the generic particles' motion, in a singly linked list of the settings.
+class TParticleAffector
+{
+public:
+	TPtr32<TParticleAffectorData> m_pData;
+	TPtr32<TParticleAffector> m_pNext;
+	// The apply function's slot, filled at load.
+	TUINT32 m_uiApply;
+};
+
+static_assert(sizeof(TParticleAffector) == 12);
+
 class TGenericParticlesSettings
 {
 public:
+	static constexpr TUINT32 s_LatestVer = 0x30000;
 	static constexpr TINT NUM_INITS = 7;
 	static constexpr TINT NUM_TIMELINES = 7;
+
+	enum : TINT32
+	{
+		RENDERSTYLE_MODEL = 5,
+	};
+
+	// Bytes of the records the settings point at.
+	static constexpr TUINT32 RAMP_SIZE = 36;
+	static constexpr TUINT32 QUAD_SETTINGS_SIZE = 84;
+	static constexpr TUINT32 AXIS_SETTINGS_SIZE = 244;
+	static constexpr TUINT32 SPARKS_SETTINGS_SIZE = 20;
+	static constexpr TUINT32 VELOCITY_SETTINGS_SIZE = 8;
+	static constexpr TUINT32 RIBBON_SETTINGS_SIZE = 20;
 
 	enum : TINT
 	{
@@ -135,15 +174,15 @@ public:
 	TUINT32 m_uiFlags;
 	TUINT32 m_uiStreams;
 	TINT32 m_eRenderStyle;
-	TUINT32 m_pAffectors;
+	TPtr32<TParticleAffector> m_pAffectors;
 	TPtr32<TParticleInit> m_apInits[NUM_INITS];
-	TUINT32 m_pColourRamp;
-	TUINT32 m_pSizeRamp;
-	TUINT32 m_pQuadSettings;
-	TUINT32 m_pAxisSettings;
-	TUINT32 m_pSparksSettings;
-	TUINT32 m_pVelocitySettings;
-	TUINT32 m_pRibbonSettings;
+	TPtr32<TUINT8> m_pColourRamp;
+	TPtr32<TUINT8> m_pSizeRamp;
+	TPtr32<TUINT8> m_pQuadSettings;
+	TPtr32<TUINT8> m_pAxisSettings;
+	TPtr32<TUINT8> m_pSparksSettings;
+	TPtr32<TUINT8> m_pVelocitySettings;
+	TPtr32<TUINT8> m_pRibbonSettings;
 	TPtr32<TParticleKeyframeTimeline> m_apTimelines[NUM_TIMELINES];
 };
 
@@ -190,6 +229,15 @@ public:
 	}
 	TBOOL IsStealable() const { return m_iStealable != 0; }
 	const TCHAR* GetName() const { return m_szName; }
+
+	// A new editable copy owned by the caller: the effect, its systems with their matrices,
+	// settings (named after the source's with "_copy") and timelines, each deep. It is in no
+	// effect list; edits to it leave this effect unchanged. A system without settings or
+	// timeline keeps none.
+	TParticleEffect* Clone() const;
+	// Frees a copy made by Clone, after killing its playing instances. Null is ignored. Only
+	// for copies: library records belong to their container.
+	static void DeleteClone(TParticleEffect* a_pClone);
 
 	TUINT32 m_uiVer;
 	TPtr32<TParticleEffect> m_pNext;

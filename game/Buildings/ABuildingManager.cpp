@@ -9,6 +9,7 @@
 #include "engine/File/TVRBSpan.h"
 #include "engine/Math/TRandom.h"
 #include "engine/T2Locale/T2Locale.h"
+#include "engine/TParticleSystem/TParticleSystem.h"
 #include "engine/Varen/T2String16.h"
 #include "engine/Varen/TUtil.h"
 #include "game/App/ACurrentLevelInformation.h"
@@ -21,6 +22,7 @@
 #include "game/Buildings/ATreeInstance.h"
 #include "game/Entities/ABaseEntity.h"
 #include "game/Entities/AEntityIOPacket.h"
+#include "game/ParticleSystem/AParticleEffectHelper.h"
 #include "game/Terrain2/ATerrain2.h"
 #include "game/Terrain2/TerrainTypes.h"
 
@@ -38,6 +40,8 @@ TFLOAT DistanceSq(const TVector4& a_rvA, const TVector4& a_rvB)
 	const TVector4 vD = a_rvA - a_rvB;
 	return vD.x * vD.x + vD.y * vD.y + vD.z * vD.z;
 }
+
+constexpr const TCHAR* BLOCK_EFFECT = "Plom_Block_Graphic";
 
 TVector4 BoundsCentre(const TerrainTypes::Instance* a_pInstance)
 {
@@ -64,7 +68,8 @@ void SendEntityMessage(ABaseEntity* a_pEntity, TINT a_iMessage)
 
 ABuildingManager::ABuildingManager()
     : m_iMaxBuildings(0), m_iMaxLandmarks(0), m_iNumBuildings(0), m_iNumLandmarks(0), m_apBuildings(TNULL),
-      m_apLandmarks(TNULL), m_aUpdateInstances(TNULL), m_apPaintableBlocks(TNULL), m_iNumBlockParticleEffects(0),
+      m_apLandmarks(TNULL), m_aUpdateInstances(TNULL), m_apPaintableBlocks(TNULL), m_pBlockEffectTemplate(TNULL),
+      m_pBlockParticleEffects(TNULL), m_iNumBlockParticleEffects(0),
       m_szBlockMessage{}, m_bPulseAll(TFALSE), m_bLandmarkCamera(TFALSE)
 {
 }
@@ -108,7 +113,7 @@ void ABuildingManager::Deinit()
 	m_apLandmarks = TNULL;
 	m_iMaxBuildings = m_iMaxLandmarks = m_iNumBuildings = m_iNumLandmarks = 0;
 	m_apPaintableBlocks = TNULL;
-	m_iNumBlockParticleEffects = 0;
+	DestroyBlockEffects();
 }
 
 void ABuildingManager::ResetPools()
@@ -427,8 +432,47 @@ void ABuildingManager::LoadPaintableBlocks(const Varen::TVRB* a_pVRB)
 		}
 		rBlock.m_uiFlags |= PaintableBlock::FlagMask_SetUp;
 	}
-	// Not built yet: TParticleEffect copies (no copier exists in the particle system) for the
-	// block effects, "Plom_Block_Graphic" cloned once per building of the largest block.
+	CreateBlockEffects();
+}
+
+void ABuildingManager::CreateBlockEffects()
+{
+	Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton();
+	m_pBlockEffectTemplate = pParticles != TNULL ? pParticles->GetEffectManager()->FindEffect(BLOCK_EFFECT) : TNULL;
+	if (m_pBlockEffectTemplate == TNULL || m_iNumBlockParticleEffects <= 0) return;
+	m_pBlockParticleEffects = new Varen::TParticleEffect*[m_iNumBlockParticleEffects];
+	for (TINT i = 0; i < m_iNumBlockParticleEffects; i++) m_pBlockParticleEffects[i] = m_pBlockEffectTemplate->Clone();
+}
+
+void ABuildingManager::DestroyBlockEffects()
+{
+	if (m_pBlockParticleEffects != TNULL) {
+		for (TINT i = 0; i < m_iNumBlockParticleEffects; i++) Varen::TParticleEffect::DeleteClone(m_pBlockParticleEffects[i]);
+		delete[] m_pBlockParticleEffects;
+	}
+	m_pBlockParticleEffects = TNULL;
+	m_pBlockEffectTemplate = TNULL;
+	m_iNumBlockParticleEffects = 0;
+}
+
+void ABuildingManager::PlayBlockEffects(const PaintableBlock& a_rBlock)
+{
+	Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton();
+	if (m_pBlockParticleEffects == TNULL || pParticles == TNULL) return;
+	for (TINT l = 0; l < a_rBlock.m_uiNumBuildings && l < m_iNumBlockParticleEffects; l++) {
+		const ABuildingInstance* pBuilding = a_rBlock.GetBuilding(l);
+		const TerrainTypes::InstanceBounds* pBounds =
+		    pBuilding != TNULL ? pBuilding->GetTerrainInstance()->bounds.Get() : TNULL;
+		if (pBounds == TNULL || pBounds->extents.Get() == TNULL) continue;
+		const TFLOAT* pfExtents = pBounds->extents.Get();
+		Varen::TParticleEffect* pEffect = m_pBlockParticleEffects[l];
+		AParticleEffectHelper::ScaleEmissionArea(pEffect, m_pBlockEffectTemplate,
+		                                         Varen::TVector3(pfExtents[0], pfExtents[1], pfExtents[2]));
+		Varen::TParticleEffectInstance* pInstance = pParticles->GetEffectManager()->CreateInstance(pEffect);
+		if (pInstance == TNULL) continue;
+		pInstance->GetMatrix() = Varen::TMatrix44::IDENTITY;
+		pInstance->GetMatrix().SetTranslation(BoundsCentre(pBuilding->GetTerrainInstance()));
+	}
 }
 
 TBOOL ABuildingManager::IsBlockValid(const Varen::TVRB* a_pVRB, const PaintableBlock& a_rBlock, TINT a_iBlock) const
@@ -621,8 +665,7 @@ void ABuildingManager::OnBlockCompleted(PaintableBlock& a_rBlock, TINT a_iNumCol
 			SendEntityMessage(pEntity, ABuildingInstance::MESSAGE_Trigger);
 	}
 	rN.PlayEvent(1, 28);
-	// Not built yet: TParticleEffect copies; each building's block effect clone, its emission
-	// area scaled by the building's bounds extents, at the bounds centre.
+	PlayBlockEffects(a_rBlock);
 	TINT iSpawners = 0;
 	for (TINT k = 0; k < a_rBlock.m_uiNumSpawners; k++)
 		if (FindSpawner(a_rBlock.m_pSpawnerIds.Get()[k]) != TNULL) iSpawners++;

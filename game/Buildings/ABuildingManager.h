@@ -18,6 +18,7 @@
 class ABaseEntity;
 
 namespace Varen {
+class TParticleEffect;
 class TRandom;
 class TVRB;
 }
@@ -186,6 +187,10 @@ public:
 private:
 	TBOOL IsBlockValid(const Varen::TVRB* a_pVRB, const PaintableBlock& a_rBlock, TINT a_iBlock) const;
 	void SetUpBlock(PaintableBlock& a_rBlock);
+	void CreateBlockEffects();
+	void DestroyBlockEffects();
+	// Copy l sized to building l of the block and played at its bounds centre.
+	void PlayBlockEffects(const PaintableBlock& a_rBlock);
 	void OnBlockCompleted(PaintableBlock& a_rBlock, TINT a_iNumColours, TINT a_iCivColour);
 	void FormatBlockMessage(TINT a_iFormat, const PaintableBlock& a_rBlock, TINT a_iNumColours, TINT a_iPoints);
 	void ActivateNearestSpawners(const PaintableBlock& a_rBlock, TINT a_iCount);
@@ -203,6 +208,9 @@ private:
 	Varen::T2DList<UpdateInstance> m_FreeUpdateInstanceList;
 	Varen::T2DList<UpdateInstance> m_oActiveUpdateInstances;
 	PaintableBlockHeader* m_apPaintableBlocks;
+	// "Plom_Block_Graphic", and one copy of it per building of the largest block.
+	Varen::TParticleEffect* m_pBlockEffectTemplate;
+	Varen::TParticleEffect** m_pBlockParticleEffects;
 	TINT m_iNumBlockParticleEffects;
 	JellyInstance m_aJellyInstances[MAX_JELLY_INSTANCES];
 	Varen::T2DList<JellyInstance> m_oActiveJellyInstances;

@@ -84,9 +84,6 @@ const TCHAR* FindSettings(const TVRB* a_pVRB, const TPtr32<AEnvironmentSettings>
 
 } // namespace
 
-AEnvironmentFX::t_CloneEffect AEnvironmentFX::sm_fnCloneEffect = TNULL;
-AEnvironmentFX::t_DeleteEffect AEnvironmentFX::sm_fnDeleteEffect = TNULL;
-
 AEnvironmentFX::AEnvironmentFX()
     : m_bCreateSky(TTRUE), m_pSettingsJob(TNULL), m_pSettingsVRB(TNULL), m_bOwnsVRB(TFALSE), m_ppSettings(TNULL),
       m_iNumSettings(0), m_iCurrentSettings(0), m_fPrevBlend(0.0f), m_fBlend(0.0f), m_bFading(TFALSE), m_fFadeElapsed(0.0f),
@@ -104,12 +101,6 @@ AEnvironmentFX::~AEnvironmentFX()
 	delete m_pWorking;
 	m_pWorking = TNULL;
 	Unload();
-}
-
-void AEnvironmentFX::SetEffectCopier(t_CloneEffect a_fnClone, t_DeleteEffect a_fnDelete)
-{
-	sm_fnCloneEffect = a_fnClone;
-	sm_fnDeleteEffect = a_fnDelete;
 }
 
 void AEnvironmentFX::CreateSky()
@@ -203,8 +194,7 @@ TINT AEnvironmentFX::PrepareSettings(TVRB* a_pVRB)
 		TASSERT_SITE(pEffect, "pEffect", "Couldn't find particle effect");
 		if (pEffect == TNULL) continue;
 		pRecord->m_pEffect = pEffect;
-		// Not built yet: TParticleEffect::Clone; the game's copier stands in for it.
-		if (sm_fnCloneEffect != TNULL) pRecord->m_pEffectClone = sm_fnCloneEffect(pEffect);
+		pRecord->m_pEffectClone = pEffect->Clone();
 	}
 	return iCount;
 }
@@ -217,7 +207,7 @@ void AEnvironmentFX::ReleaseSettings(TVRB* a_pVRB)
 	for (TINT i = 0; i < iCount; i++) {
 		AEnvironmentSettings* pRecord = ppSettings[i].Get();
 		pRecord->m_pEffect = TNULL;
-		if (pRecord->m_pEffectClone.Get() != TNULL && sm_fnDeleteEffect != TNULL) sm_fnDeleteEffect(pRecord->m_pEffectClone.Get());
+		TParticleEffect::DeleteClone(pRecord->m_pEffectClone.Get());
 		pRecord->m_pEffectClone = TNULL;
 	}
 }

@@ -24,10 +24,6 @@ struct AEnvironmentSettings;
 class AEnvironmentFX : public Varen::TSingleton<AEnvironmentFX>
 {
 public:
-	// The engine cannot copy a particle effect yet; the game installs how it is done.
-	typedef Varen::TParticleEffect* (*t_CloneEffect)(const Varen::TParticleEffect* a_pEffect);
-	typedef void (*t_DeleteEffect)(Varen::TParticleEffect* a_pClone);
-
 	static constexpr TINT SKYSPACE_VALUES = 6;
 	// The grey city and the painted one; further records are not read.
 	static constexpr TINT MAX_RECORDS = 2;
@@ -77,7 +73,6 @@ public:
 	static void MoveEffectToCamera(Varen::TParticleEffectInstance* a_pInstance);
 	// Clears each record's effect and deletes its copy.
 	static void ReleaseSettings(Varen::TVRB* a_pVRB);
-	static void SetEffectCopier(t_CloneEffect a_fnClone, t_DeleteEffect a_fnDelete);
 
 private:
 	// Made by CreateSky; owned.
@@ -90,9 +85,6 @@ private:
 	void ApplyEffect(TINT a_iRecord, TFLOAT a_fCountFactor);
 	void KillEffects();
 	static void OnEffectFinished(Varen::TParticleEffectInstance* a_pInstance, void* a_pUserData);
-
-	static t_CloneEffect sm_fnCloneEffect;
-	static t_DeleteEffect sm_fnDeleteEffect;
 
 	TBOOL m_bCreateSky;
 	AAssetStreaming::Job* m_pSettingsJob;

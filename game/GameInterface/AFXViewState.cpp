@@ -7,6 +7,7 @@
 #include "engine/File/TVRB.h"
 #include "engine/File/TVRBSpan.h"
 #include "engine/Math/TMath.h"
+#include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/App/ARegionManager.h"
 #include "game/Cameras/ACameraManager.h"
@@ -109,8 +110,9 @@ void AFXViewState::OnRemoval()
 	if (AEnvironmentFX::IsSingletonCreated()) AEnvironmentFX::DestroySingleton();
 	if (AVRBResourceManager::IsSingletonCreated()) AVRBResourceManager::DestroySingleton();
 	delete ALightingData::GetSingleton();
-	// Not built yet: TParticleSystem::RemoveAllEffects and UnloadEffects (which would own the
-	// particle container).
+	if (Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton()) pParticles->RemoveAllEffects();
+	// Not built yet: TParticleSystem::UnloadEffects (the particle engine core), which would own
+	// the particle container.
 	// A load still running keeps its container: the completion frees it.
 	if (m_bParticlesPending)
 		ms_pParticleOwner = TNULL;
@@ -192,7 +194,8 @@ void AFXViewState::UpdateLoading()
 		return;
 	case STAGE_Particles:
 		if (m_bParticlesPending) return;
-		// Not built yet: TParticleSystem::LoadEffects(container, "data/Plom_FX/FXParticles", 1).
+		// Not built yet: TParticleSystem::LoadEffects(container, "data/Plom_FX/FXParticles", 1), which
+		// waits for the particle engine core.
 		if (!AEnvironmentFX::IsSingletonCreated()) {
 			AEnvironmentFX* pEnvironment = new AEnvironmentFX();
 			pEnvironment->CreateSky();

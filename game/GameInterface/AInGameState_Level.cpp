@@ -6,6 +6,7 @@
 
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
+#include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/Buildings/ABuildingManager.h"
 #include "game/Cameras/ACameraManager.h"
@@ -192,8 +193,8 @@ void AInGameState::RestartLevel()
 	// Not built yet: APlayerManager::ClearFocusOverride.
 	if (AEnvironmentFX* pEnvironment = AEnvironmentFX::GetSingleton()) pEnvironment->Reset();
 	if (AEnvParticles* pEmitters = AEnvParticles::GetSingleton()) pEmitters->KillAllEmitters();
-	// Not built yet, in this order: TParticleSystem::RemoveAllEffects,
-	// AChallengeManager::ResetChallenges, AGameStatus::ResetLevelStatus.
+	if (Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton()) pParticles->RemoveAllEffects();
+	// Not built yet, in this order: AChallengeManager::ResetChallenges, AGameStatus::ResetLevelStatus.
 	if (APlomInputMap* pInputMap = APlomInputMap::GetInstance()) {
 		pInputMap->Reset();
 		// Not built yet: APlayerManager; a multiplayer level stands for two or more players.
@@ -280,7 +281,8 @@ void AInGameState::OnRemoval()
 	if (ASkinShaderHAL* pSkinShader = Varen::TObject::DynamicCast<ASkinShaderHAL>(ASkinShader::GetSingleton()))
 		pSkinShader->ResetFakeOpaqueFades();
 	delete ALightingData::GetSingleton();
-	// Not built yet: TParticleSystem's RemoveAllEffects and UnloadEffects, asserting that no
+	if (Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton()) pParticles->RemoveAllEffects();
+	// Not built yet: TParticleSystem::UnloadEffects (the particle engine core), asserting that no
 	// effect is left.
 	ALoadLevelState::ReleaseLevelData();
 	if (Varen::TRender* pRender = Varen::TRender::GetSingleton()) {

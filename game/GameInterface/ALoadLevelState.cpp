@@ -244,7 +244,8 @@ TINT ALoadLevelState::UpdateStage(TFLOAT)
 		SetState(STATE_Particles);
 		return 0;
 	case STATE_Particles:
-		// Not built yet: TParticleSystem::LoadEffects(block 2, "data/Plom_FX/FXParticles", 0).
+		// Not built yet: TParticleSystem::LoadEffects(block 2, "data/Plom_FX/FXParticles", 0), which
+		// waits for the particle engine core.
 		SetState(STATE_SharedData);
 		return 0;
 	case STATE_SharedData:

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Core/TMemory.h"
 #include "engine/File/TVRB.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/App/ACurrentLevelInformation.h"
@@ -25,9 +26,8 @@ using namespace Varen;
 namespace {
 
 const char ENV_PATH[] = "data/envfx/default.vrb";
-constexpr int MAX_COPIES = 32;
 
-// Records live in static storage, below 4 GiB like every record; so do the effect copies.
+// Records live in static storage, below 4 GiB like every record.
 const char s_szFolder[] = "fuzz";
 const char s_szRain[] = "rain";
 const char s_szSun[] = "sun";
@@ -35,10 +35,6 @@ ALevelInformation::LevelProperties s_oLevel;
 TParticleEffect s_aEffects[2];
 TParticleEffectSystem s_aSystems[2];
 TGenericParticlesSettings s_aSettings[2];
-TParticleEffect s_aCopies[MAX_COPIES];
-TParticleEffectSystem s_aCopySystems[MAX_COPIES];
-TGenericParticlesSettings s_aCopySettings[MAX_COPIES];
-bool s_abCopyUsed[MAX_COPIES];
 
 std::vector<uint8_t> s_vecInput;
 
@@ -50,31 +46,6 @@ TINT Read(TVRB& a_rVRB, const TCHAR* a_szFileName)
 }
 
 // The effects here have one system each.
-TParticleEffect* CopyEffect(const TParticleEffect* a_pEffect)
-{
-	for (int i = 0; i < MAX_COPIES; i++) {
-		if (s_abCopyUsed[i]) continue;
-		s_abCopyUsed[i] = true;
-		s_aCopySettings[i] = *a_pEffect->GetSystem(0)->GetSettings();
-		s_aCopySystems[i] = *a_pEffect->GetSystem(0);
-		s_aCopySystems[i].m_pSettings = &s_aCopySettings[i];
-		s_aCopies[i] = *a_pEffect;
-		s_aCopies[i].m_pSystems = &s_aCopySystems[i];
-		return &s_aCopies[i];
-	}
-	return TNULL;
-}
-
-void DeleteCopy(TParticleEffect* a_pCopy)
-{
-	const std::ptrdiff_t i = a_pCopy - s_aCopies;
-	if (i < 0 || i >= MAX_COPIES || !s_abCopyUsed[i]) {
-		fprintf(stderr, "fuzz_envfx: a copy deleted that was not made\n");
-		abort();
-	}
-	s_abCopyUsed[i] = false;
-}
-
 void AddEffect(int a_iIndex, const char* a_szName, int a_iCount)
 {
 	s_aSettings[a_iIndex].m_iMaxNumParticles = a_iCount;
@@ -109,13 +80,17 @@ void Play(AEnvironmentFX& a_rEnvironment)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-	if (VarenFuzz::Start() != 0) return 1;
+	// The effect copies come from the engine heap, below 4 GiB as in the program: a settings
+	// record keeps its copy in a 4-byte field, which the C run-time route cannot fill.
+	TMemory::InitParams oParams{0, 64u << 20};
+	if (TMemory::Initialise(oParams) != 0) return 1;
+	TDebug_SetAssertHook(VarenFuzz::IgnoreAssert);
+	VarenFuzz::FilesInstance() = new VarenFormatsTest::MemoryFiles();
 	s_oLevel.m_directory = s_szFolder;
 	TVRB::SetReadFunc(&Read);
 	new TParticleSystem(8);
 	AddEffect(0, s_szRain, 40);
 	AddEffect(1, s_szSun, 7);
-	AEnvironmentFX::SetEffectCopier(&CopyEffect, &DeleteCopy);
 	new ARenderer;
 	return 0;
 }
@@ -134,11 +109,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_uiSize)
 	pLevel->UnloadDataBlocks();
 	delete pLevel;
 
-	for (bool bUsed : s_abCopyUsed) {
-		if (bUsed) {
-			fprintf(stderr, "fuzz_envfx: an effect copy left after the run\n");
-			abort();
-		}
+	// The copies' settings (unnamed here) are listed while their copy lives.
+	if (TParticleSystem::GetSingleton()->GetEffectManager()->FindSettings("_copy") != TNULL) {
+		fprintf(stderr, "fuzz_envfx: an effect copy left after the run\n");
+		abort();
 	}
 	if (VarenTest::LowArena::Get().Live() != 0) {
 		fprintf(stderr, "fuzz_envfx: container blocks left after the run\n");

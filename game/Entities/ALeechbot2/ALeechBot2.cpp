@@ -22,10 +22,12 @@
 #include "game/Entities/AEntityPhysicsMover.h"
 #include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/APathfindingComponent.h"
+#include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/Enemies/AEnemyBehaviour.h"
 #include "game/Entities/Enemies/AEnemyNeighbours.h"
 #include "game/Fx/Shadows/AShadow.h"
+#include "game/ParticleSystem/AParticleEffectHelper.h"
 #include "game/Platform/DX11/ASkinShader_DX11.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Shaders/ASkinShader/ASkinShader.h"
@@ -744,15 +746,26 @@ void ALeechBot2::LoadEffects()
 {
 	Varen::TParticleSystem* pSystem = Varen::TParticleSystem::GetSingleton();
 	Varen::TParticleEffectManager* pManager = pSystem != TNULL ? pSystem->GetEffectManager() : TNULL;
+	ReleaseEffects();
 	sm_pExplosionEffect = pManager != TNULL ? pManager->FindEffect(EFFECT_Explosion) : TNULL;
-	// Not built yet: TParticleEffect::Clone: 15 copies of "Plom_LeechBotDestroy", copy n with
-	// its "Plom_InkPod_Paint" and "Plom_InkPod_Spray" systems in palette colour n
-	// (AParticleEffectHelper::SetColour); until then a burst shows the plain explosion.
+	Varen::TParticleEffect* pDestroy = pManager != TNULL ? pManager->FindEffect(EFFECT_Destroy) : TNULL;
+	if (pDestroy == TNULL) return;
+	// Copy n bursts in paint colour n.
+	for (TINT i = 0; i < NUM_COLOURED_EFFECTS; i++) {
+		Varen::TParticleEffect* pCopy = pDestroy->Clone();
+		const TUINT32 uiColour = APlomColourComponent::GetPaintARGB(TUINT(i + 1));
+		AParticleEffectHelper::SetColour(pCopy, uiColour, EFFECT_SystemPaint);
+		AParticleEffectHelper::SetColour(pCopy, uiColour, EFFECT_SystemSpray);
+		sm_apColouredEffects[i] = pCopy;
+	}
 }
 
 void ALeechBot2::ReleaseEffects()
 {
-	for (Varen::TParticleEffect*& rpEffect : sm_apColouredEffects) rpEffect = TNULL;
+	for (Varen::TParticleEffect*& rpEffect : sm_apColouredEffects) {
+		Varen::TParticleEffect::DeleteClone(rpEffect);
+		rpEffect = TNULL;
+	}
 	sm_pExplosionEffect = TNULL;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/Platform/DX11/TTextureManager.h"
 #include "engine/Shaders/TSysShader.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
+#include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/Cameras/ACamera.h"
 #include "game/Collision/ACollisionObject.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
@@ -50,6 +51,9 @@ constexpr TFLOAT SHOCKWAVE_RATE = 1.1f;
 constexpr TFLOAT SHOCKWAVE_LIFT = 0.6f;
 constexpr TFLOAT POSITION_SPRING_DAMPING = 9.0f;
 constexpr TFLOAT RIPPLE_SCALE = 0.2f;
+
+const TCHAR* const EFFECT_TEMPLATE_NAMES[] = {"Plom_Electrocution", "Plom_SpikeHaemorrhage", "Plom_Stunned",
+                                              "Plom_Rockslide"};
 
 Varen::TRandom& Random()
 {
@@ -283,8 +287,16 @@ void APlomEntity::OnCreate()
 	m_oFreeThreads = {&m_aThreads[0], &m_aThreads[NUM_THREADS - 1], NUM_THREADS};
 	m_oUsedThreads = {};
 
-	// Not built yet: TParticleEffect clones for the four template slots ("Plom_Electrocution",
-	// "Plom_SpikeHaemorrhage", "Plom_Stunned", "Plom_Rockslide"); the slots stay empty.
+	// The templates are the hero's own copies: the electrocution one of the level's loaded
+	// effects, the others straight from the effect manager.
+	static_assert(sizeof(EFFECT_TEMPLATE_NAMES) / sizeof(EFFECT_TEMPLATE_NAMES[0]) == EFFECT_TEMPLATE_COUNT);
+	Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton();
+	for (TINT i = 0; i < EFFECT_TEMPLATE_COUNT; i++) {
+		Varen::TParticleEffect* pEffect = TNULL;
+		if (i == EFFECT_ElectrocutionTemplate) pEffect = GetLoadedEffect(EFFECT_TEMPLATE_NAMES[i]);
+		else if (pParticles != TNULL) pEffect = pParticles->GetEffectManager()->FindEffect(EFFECT_TEMPLATE_NAMES[i]);
+		m_apEffects[i] = pEffect != TNULL ? pEffect->Clone() : TNULL;
+	}
 	rNeighbours.RegisterHero(this);
 	// Not built yet: AEntityFactory::AddRenderCallback with RenderShockwave, the texture
 	// "shockwave_noise.tga" and the model instance "distort_wave.txs" (a distortion pass).
@@ -492,6 +504,10 @@ void APlomEntity::OnDestroy()
 	delete m_pCollisionObject;
 	m_pCollisionObject = TNULL;
 	KillEffectInstances();
+	for (TINT i = 0; i < EFFECT_TEMPLATE_COUNT; i++) {
+		Varen::TParticleEffect::DeleteClone(static_cast<Varen::TParticleEffect*>(m_apEffects[i]));
+		m_apEffects[i] = TNULL;
+	}
 	ABaseEntity::OnDestroy();
 }
 

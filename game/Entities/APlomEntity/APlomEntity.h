@@ -517,6 +517,9 @@ public:
 	// A template found by LoadEffects, by its name; null when the level lacks it or it is no
 	// template of the hero's.
 	static Varen::TParticleEffect* GetLoadedEffect(const TCHAR* a_szName);
+	// "Plom_InkCloudUnderwater" tinted in paint colour 1 .. 16 (16 ink); a_bSpray picks the copies
+	// spray drops carry. Null for colour 0, outside, or while not loaded.
+	static Varen::TParticleEffect* GetTintedEffect(TINT a_iColour, TBOOL a_bSpray);
 	static const PlomEntityCommonProperties* GetCommonProperties();
 	static const PlomEntityProperties* GetSizeProperties(TINT a_iSize);
 

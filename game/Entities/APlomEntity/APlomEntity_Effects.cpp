@@ -1,11 +1,13 @@
 // The hero's particle-effect templates, found by name in the particle system while a level
-// loads and forgotten when it ends.
+// loads and forgotten when it ends, and the tinted copies made of one of them.
 
 #include <cstring>
 
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
+#include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/ParticleSystem/AParticleEffectHelper.h"
 
 namespace {
 
@@ -23,6 +25,38 @@ constexpr TINT NUM_EFFECTS = sizeof(EFFECT_NAMES) / sizeof(EFFECT_NAMES[0]);
 // Null for a template the level's effects lack.
 Varen::TParticleEffect* s_apEffects[NUM_EFFECTS] = {};
 
+const TCHAR* const TINTED_EFFECT = "Plom_InkCloudUnderwater";
+constexpr TINT NUM_COLOURS = TINT(APlomColourComponent::COLOUR_NUMOF);
+constexpr TINT INK = TINT(APlomColourComponent::COLOUR_BLACK);
+// By paint colour: 0 none, 1 .. 15 recoloured copies, 16 (ink) the loaded effect itself; the
+// second table holds a further copy of each, which spray drops carry.
+Varen::TParticleEffect* s_apTinted[NUM_COLOURS] = {};
+Varen::TParticleEffect* s_apTintedSpray[NUM_COLOURS] = {};
+
+void LoadTintedEffects()
+{
+	Varen::TParticleEffect* pSource = APlomEntity::GetLoadedEffect(TINTED_EFFECT);
+	if (pSource == TNULL) return;
+	for (TINT i = 1; i < INK; i++) {
+		s_apTinted[i] = pSource->Clone();
+		AParticleEffectHelper::SetColour(s_apTinted[i], APlomColourComponent::s_auiPaintColours[i], TNULL);
+	}
+	s_apTinted[INK] = pSource;
+	for (TINT i = 1; i <= INK; i++) s_apTintedSpray[i] = s_apTinted[i]->Clone();
+	// Not built yet: emission mode 2 of the spray copies (TGenericParticles, which the particle
+	// engine core builds).
+}
+
+void UnloadTintedEffects()
+{
+	for (TINT i = 0; i < NUM_COLOURS; i++) {
+		if (i != INK) Varen::TParticleEffect::DeleteClone(s_apTinted[i]);
+		Varen::TParticleEffect::DeleteClone(s_apTintedSpray[i]);
+		s_apTinted[i] = TNULL;
+		s_apTintedSpray[i] = TNULL;
+	}
+}
+
 } // namespace
 
 void APlomEntity::LoadEffects()
@@ -30,13 +64,20 @@ void APlomEntity::LoadEffects()
 	Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton();
 	for (TINT i = 0; i < NUM_EFFECTS; ++i)
 		s_apEffects[i] = pParticles != TNULL ? pParticles->GetEffectManager()->FindEffect(EFFECT_NAMES[i]) : TNULL;
-	// Not built yet: TParticleEffect cloning, recolouring and emission modes, for the two tables of
-	// "Plom_InkCloudUnderwater" tinted with each paint colour.
+	UnloadTintedEffects();
+	LoadTintedEffects();
 }
 
 void APlomEntity::UnloadEffects()
 {
+	UnloadTintedEffects();
 	for (Varen::TParticleEffect*& rpEffect : s_apEffects) rpEffect = TNULL;
+}
+
+Varen::TParticleEffect* APlomEntity::GetTintedEffect(TINT a_iColour, TBOOL a_bSpray)
+{
+	if (a_iColour < 0 || a_iColour >= NUM_COLOURS) return TNULL;
+	return a_bSpray ? s_apTintedSpray[a_iColour] : s_apTinted[a_iColour];
 }
 
 Varen::TParticleEffect* APlomEntity::GetLoadedEffect(const TCHAR* a_szName)

@@ -17,6 +17,7 @@
 #include "game/Entities/ALeechbot2/ALeechBot2.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomAnimationTable.h"
+#include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomRibbonTrailComponent.h"
 #include "game/Entities/APlomEntity/APlomSoundComponent.h"
@@ -111,19 +112,38 @@ TBOOL APlomNeighbours::LandmarkHasUnpaintedTriggers(void* a_pLandmark)
 	return a_pLandmark != TNULL && static_cast<ALandmarkInstance*>(a_pLandmark)->GetNumActiveTriggers() > 0;
 }
 
-Varen::TParticleEffectInstance* APlomNeighbours::StartEffect(APlomEntity*, const TCHAR* a_szName,
-                                                             const Varen::TVector4& a_rvPosition, TFLOAT a_fScale)
+namespace {
+
+// An instance of the effect scaled and placed at a point; null without one.
+Varen::TParticleEffectInstance* PlayAt(Varen::TParticleEffect* a_pEffect, const Varen::TVector4& a_rvPosition,
+                                       TFLOAT a_fScale)
 {
 	Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton();
-	Varen::TParticleEffect* pEffect = APlomEntity::GetLoadedEffect(a_szName);
-	if (pParticles == TNULL || pEffect == TNULL) return TNULL;
-	Varen::TParticleEffectInstance* pInstance = pParticles->GetEffectManager()->CreateInstance(pEffect);
+	if (pParticles == TNULL || a_pEffect == TNULL) return TNULL;
+	Varen::TParticleEffectInstance* pInstance = pParticles->GetEffectManager()->CreateInstance(a_pEffect);
 	if (pInstance == TNULL) return TNULL;
 	Varen::TMatrix44& rMatrix = pInstance->GetMatrix();
 	rMatrix = Varen::TMatrix44::IDENTITY;
 	rMatrix.Scale(a_fScale, a_fScale, a_fScale);
 	rMatrix.SetTranslation(Varen::TVector4(a_rvPosition.x, a_rvPosition.y, a_rvPosition.z, 1.0f));
 	return pInstance;
+}
+
+} // namespace
+
+Varen::TParticleEffectInstance* APlomNeighbours::StartEffect(APlomEntity*, const TCHAR* a_szName,
+                                                             const Varen::TVector4& a_rvPosition, TFLOAT a_fScale)
+{
+	return PlayAt(APlomEntity::GetLoadedEffect(a_szName), a_rvPosition, a_fScale);
+}
+
+void APlomNeighbours::StartTintedEffect(APlomEntity*, const TCHAR* a_szName, TINT a_iColour,
+                                        const Varen::TVector4& a_rvPosition)
+{
+	// Only the ink cloud has tinted copies; their ink entry is the loaded effect itself.
+	if (APlomEntity::GetLoadedEffect(a_szName) != APlomEntity::GetTintedEffect(APlomColourComponent::COLOUR_BLACK, TFALSE))
+		return;
+	PlayAt(APlomEntity::GetTintedEffect(a_iColour, TFALSE), a_rvPosition, 1.0f);
 }
 
 TBOOL APlomNeighbours::GetLandmarkExitPath(void* a_pLandmark, TINT a_iTrigger, Varen::TVector4& a_rvStart,

@@ -299,12 +299,10 @@ public:
 	virtual void PlaySplash(APlomEntity* a_pPlom);
 	// Whether the hero's APlomAnimationComponent is in its STATE_LEVEL_EXIT.
 	virtual TBOOL IsAnimLevelExit(APlomEntity* a_pPlom);
-	// Not built yet: the tinted instance of a hero effect for a colour (1 .. 16) at a point,
-	// from the first of the two tinted tables.
-	virtual void StartTintedEffect(APlomEntity*, const TCHAR* /*a_szName*/, TINT /*a_iColour*/,
-	                               const Varen::TVector4& /*a_rvPosition*/)
-	{
-	}
+	// The tinted "Plom_InkCloudUnderwater" of a colour (1 .. 16) at a point
+	// (APlomEntity::GetTintedEffect, the first table); a_szName names that effect.
+	virtual void StartTintedEffect(APlomEntity* a_pPlom, const TCHAR* a_szName, TINT a_iColour,
+	                               const Varen::TVector4& a_rvPosition);
 	// The hero's APlomAnimationComponent: entering its pain state, whether it is in it, and
 	// OnHeroStateEvent.
 	virtual void RequestPainAnim(APlomEntity* a_pPlom);

@@ -39,27 +39,6 @@ void CollectErrors(TINT a_iLevel, const TCHAR* a_szMessage)
 	if (a_iLevel == 2 && std::strncmp(a_szMessage, "Assertion (", 11) != 0) s_vecErrors.push_back(a_szMessage);
 }
 
-// Copies of effects as the engine would make them: the effect and its systems' settings are
-// the copy's own, so that thinning the copy leaves the original alone.
-TParticleEffect* CloneEffect(const TParticleEffect* a_pEffect)
-{
-	TParticleEffect* pClone = new TParticleEffect(*a_pEffect);
-	Varen::TParticleEffectSystem* pSystems = new Varen::TParticleEffectSystem[a_pEffect->GetNumSystems()];
-	for (TINT i = 0; i < a_pEffect->GetNumSystems(); i++) {
-		pSystems[i] = *a_pEffect->GetSystem(i);
-		pSystems[i].m_pSettings = new Varen::TGenericParticlesSettings(*a_pEffect->GetSystem(i)->GetSettings());
-	}
-	pClone->m_pSystems = pSystems;
-	return pClone;
-}
-
-void DeleteEffect(TParticleEffect* a_pClone)
-{
-	for (TINT i = 0; i < a_pClone->GetNumSystems(); i++) delete a_pClone->GetSystem(i)->GetSettings();
-	delete[] a_pClone->m_pSystems.Get();
-	delete a_pClone;
-}
-
 int CountOf(const TParticleEffect* a_pEffect)
 {
 	return a_pEffect->GetSystem(0)->GetSettings()->m_iMaxNumParticles;
@@ -98,7 +77,6 @@ protected:
 	{
 		s_vecErrors.clear();
 		m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectErrors);
-		AEnvironmentFX::SetEffectCopier(&CloneEffect, &DeleteEffect);
 		m_pRain = AddEffect("rain", 101);
 		m_pSun = AddEffect("sun", 40);
 		m_pRenderer = new ARenderer;
@@ -115,7 +93,6 @@ protected:
 		delete m_pStreaming;
 		delete m_pRenderer;
 		for (Varen::TGenericParticlesSettings* pSettings : m_vecSettings) delete pSettings;
-		AEnvironmentFX::SetEffectCopier(nullptr, nullptr);
 		for (int i = 0; i < 4; i++) AModelInstance2::SetLODDistance(i, DEFAULT_DISTANCES[i]);
 		Varen::TUtil::SetLogSink(m_fnPreviousSink);
 	}

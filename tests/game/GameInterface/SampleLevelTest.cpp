@@ -381,8 +381,8 @@ public:
 
 private:
 	// A line that stands for a gap of the level load, not a fault of the level: it reads no particle
-	// effects yet (Not built yet: TParticleSystem::LoadEffects of its block 2), so the first hazard
-	// finds no electric trap's effect.
+	// effects yet (Not built yet: TParticleSystem::LoadEffects of its block 2, which waits for the
+	// particle engine core), so the first hazard finds no electric trap's effect.
 	static bool IsGap(const std::string& a_rLine) { return a_rLine == "Couldn't find electricity effect for hazard!"; }
 
 	static void Collect(TINT a_iLevel, const TCHAR* a_szMessage)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/TParticleSystem/TParticleEffectManager.h"
+#include "engine/TParticleSystem/TParticleSystem.h"
 
 using namespace Varen;
 
@@ -69,6 +70,24 @@ TEST_F(TParticleEffectManagerTest, ThePoolRunsOutAndAnEndedInstanceIsTheNextHand
 	EXPECT_EQ(iEnded, 2);
 	EXPECT_EQ(m_oManager.GetFirstUsedInstance(), pFirst);
 	EXPECT_EQ(TParticleEffectManager::GetNextInstance(pFirst), nullptr);
+}
+
+TEST(TParticleSystemTest, RemoveAllEffectsEndsEveryInstanceAndKeepsTheEffects)
+{
+	Varen::TParticleSystem oSystem(3);
+	TParticleEffect oEffect{};
+	oEffect.m_szName = "Spark";
+	oEffect.m_iNumSystems = 1;
+	TParticleEffectManager* pManager = oSystem.GetEffectManager();
+	pManager->AddEffect(&oEffect);
+	int iEnded = 0;
+	for (int i = 0; i < 3; i++) pManager->CreateInstance(&oEffect)->SetCallback(&CountEnd, &iEnded);
+	oSystem.RemoveAllEffects();
+	EXPECT_EQ(iEnded, 3);
+	EXPECT_EQ(pManager->GetNumUsedInstances(), 0);
+	EXPECT_EQ(pManager->FindEffect("spark"), &oEffect);
+	EXPECT_NE(pManager->CreateInstance(&oEffect), nullptr) << "the pool is whole again";
+	pManager->RemoveEffect(&oEffect);
 }
 
 } // namespace

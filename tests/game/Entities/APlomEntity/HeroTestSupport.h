@@ -51,6 +51,8 @@ public:
 	static TFLOAT& FloatTime(APlomEntity& a_rHero) { return a_rHero.m_fFloatTime; }
 	static void*& CurrentLandmark(APlomEntity& a_rHero) { return a_rHero.m_pCurrentLandmark; }
 	static void*& HotPlate(APlomEntity& a_rHero) { return a_rHero.m_pHotPlate; }
+	// Effect templates (slots 0 .. 3) and instances.
+	static void* EffectSlot(APlomEntity& a_rHero, TINT a_iSlot) { return a_rHero.m_apEffects[a_iSlot]; }
 
 	// Motion.
 	static TFLOAT& JumpGrace(APlomEntity& a_rHero) { return a_rHero.m_fJumpGrace; }
