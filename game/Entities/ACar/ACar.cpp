@@ -11,6 +11,7 @@
 #include "game/Entities/AEntityModelComponent.h"
 #include "game/Entities/AEntityPhysicsData.h"
 #include "game/Entities/AEntityPhysicsMover.h"
+#include "game/Entities/ALeechbot2/ALeechBot2.h"
 #include "game/Entities/AModelsAttachedComponent.h"
 #include "game/Entities/APlatformNeighbours.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
@@ -50,6 +51,8 @@ constexpr TINT SCORE_VehiclePainted = 30;
 constexpr TINT SHAKE_Explosion = 10;
 constexpr TINT POOL_TimeBonus = 1;
 constexpr TUINT8 ZJUMP_PaintTankerHit = 15;
+// A tank's splash is placed this far ahead of the tanker, along its forward axis.
+constexpr TFLOAT SPLASH_AHEAD = 2.5f;
 constexpr TUINT32 MESH_OverrideColour = 1;
 constexpr TUINT16 MODELFLAG_Shown = 1;
 constexpr TUINT16 MODELFLAG_MeshColours = 0x1000;
@@ -575,8 +578,13 @@ void ACar::PaintSplash(ABaseEntity* a_pHero, TINT a_iColour)
 		rServices.SetHeroColourOutright(a_pHero, a_iColour);
 		rServices.RefillHeroPaint(a_pHero);
 	}
-	// Not built yet: the per-colour paint-splash effects of the leech bots' bursts (basic and
-	// mixed colour sets), placed 2.5 ahead of the tanker in its body's orientation.
+	// The leech bots' burst of that colour; colours outside 1 to 15 take colour 1's.
+	const TBOOL bKnown = a_iColour >= 1 && a_iColour <= ALeechBot2::NUM_COLOURED_EFFECTS;
+	Varen::TParticleEffect* pEffect = ALeechBot2::GetColouredEffect(bKnown ? a_iColour : 1);
+	const TVector4& rvForward = GetTransform().AsBasisVector4(2);
+	const TVector4& rvPosition = GetPosition();
+	PlaceEffect(pEffect, At(TVector4(rvPosition.x + rvForward.x * SPLASH_AHEAD, rvPosition.y + rvForward.y * SPLASH_AHEAD,
+	                                 rvPosition.z + rvForward.z * SPLASH_AHEAD, 1.0f)));
 }
 
 void ACar::SwapModels()

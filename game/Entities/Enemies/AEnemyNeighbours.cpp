@@ -489,7 +489,9 @@ void AEnemyNeighbours::PlayOverlay(ABaseEntity* a_pEntity, const TCHAR* a_szName
 
 void AEnemyNeighbours::SetOverlayWeight(ABaseEntity* a_pEntity, TFLOAT a_fWeight)
 {
-	if (AEntityPoseController* pPose = PoseControllerOf(a_pEntity)) pPose->SetManualOverlayWeight(a_fWeight);
+	// A model without the overlay's sequence plays none, and there is no weight to set.
+	AEntityPoseController* pPose = PoseControllerOf(a_pEntity);
+	if (pPose != TNULL && pPose->GetManualOverlayAnim() >= 0) pPose->SetManualOverlayWeight(a_fWeight);
 }
 
 void AEnemyNeighbours::StopOverlay(ABaseEntity* a_pEntity, TFLOAT a_fBlendOut)
