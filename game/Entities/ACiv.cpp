@@ -7,7 +7,6 @@
 #include "engine/Math/TQuaternion.h"
 #include "engine/Physics/TShapeBaseClass.h"
 #include "engine/Platform/DX11/TTexture.h"
-#include "engine/Platform/DX11/TTextureManager.h"
 #include "engine/Render/TModel.h"
 #include "engine/Render/TModelInstance.h"
 #include "engine/Render/TSkeletonInstance.h"
@@ -58,31 +57,7 @@ constexpr TFLOAT CAPSULE_RADIUS = 1.1f;
 constexpr TFLOAT CAPSULE_RAISE = 1.6f;
 // The sphere-mapped second pass of the civilian models.
 constexpr const TCHAR* SPHERE_MAP_TEXTURE = "spheremap_sooty.tga";
-constexpr TINT32 TEV_SphereAdd = 12;
 constexpr TINT BLEND_Civilian = 13;
-constexpr TINT MAX_SKIN_MATERIALS = 16;
-
-// The skin materials of LOD 0 of an instance's model.
-TINT GetSkinMaterials(AEntityModelComponent* a_pComponent, ASkinMaterialHAL** a_ppOut, TINT a_iMax)
-{
-	AModelInstance2* pInstance = a_pComponent != TNULL ? a_pComponent->GetModelInstance() : TNULL;
-	return pInstance != TNULL ? pInstance->GetSkinMaterials(a_ppOut, a_iMax) : 0;
-}
-
-void AddSphereMapPass(AEntityModelComponent* a_pComponent, Varen::TTexture* a_pSphereMap)
-{
-	ASkinMaterialHAL* apMaterials[MAX_SKIN_MATERIALS];
-	const TINT iCount = GetSkinMaterials(a_pComponent, apMaterials, MAX_SKIN_MATERIALS);
-	for (TINT i = 0; i < iCount; i++) {
-		ASkinMaterialHAL* pMaterial = apMaterials[i];
-		TASSERT_SITE(pMaterial->GetTextureNum() == 1, "pSkinMat->GetTextureNum() == 1", "TASSERT");
-		pMaterial->SetTextureNum(2);
-		pMaterial->SetTevMode(1, TEV_SphereAdd);
-		pMaterial->SetTexture(1, a_pSphereMap);
-		pMaterial->SetTexCoordGen(1, ASkinMaterialHAL::TEXCOORD_SPHERE_MAP);
-		pMaterial->SetBlendMode(BLEND_Civilian, 0);
-	}
-}
 
 AModelInstance2* InstanceOf(AEntityModelComponent* a_pComponent)
 {
@@ -288,11 +263,9 @@ void ACiv::OnLevelLoaded()
 
 void ACiv::ApplyMaterials()
 {
-	Varen::TTextureManager* pTextures = Varen::TTextureManager::GetSingleton();
-	Varen::TTexture* pSphereMap = pTextures != TNULL ? pTextures->FindTexture(SPHERE_MAP_TEXTURE) : TNULL;
-	if (pSphereMap != TNULL) pSphereMap->SetWrap(Varen::TTexture::ADDRESS_CLAMP, Varen::TTexture::ADDRESS_CLAMP);
-	AddSphereMapPass(m_pModelComponent, pSphereMap);
-	AddSphereMapPass(m_pBodyModel, pSphereMap);
+	Varen::TTexture* pSphereMap = ASkinMaterialHAL::FindSphereMap(SPHERE_MAP_TEXTURE);
+	for (AEntityModelComponent* pComponent : {m_pModelComponent, m_pBodyModel})
+		if (AModelInstance2* pInstance = InstanceOf(pComponent)) pInstance->AddSphereMapPasses(pSphereMap, BLEND_Civilian);
 	ms_bMaterialsDone = TTRUE;
 }
 

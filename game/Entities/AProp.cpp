@@ -1,12 +1,17 @@
 #include "game/Entities/AProp.h"
 
+#include "engine/Core/TDebug.h"
+#include "engine/Physics/TPhysicsManager.h"
+#include "engine/Physics/TPhysicsObjectContainer.h"
 #include "engine/Render/TModelInstance.h"
 #include "engine/Render/TSkeleton.h"
 #include "engine/Render/TSkeletonInstance.h"
 #include "game/Animation/AVarenAnimInterface2.h"
 #include "game/Buildings/APaintNeighbours.h"
+#include "game/Collision/ACollisionCommon.h"
 #include "game/Collision/ACollisionInstance2.h"
 #include "game/Collision/ACollisionObject.h"
+#include "game/Collision/ACollisionPhysics.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AEntityModelComponent.h"
 #include "game/Render/AModelInstance2.h"
@@ -94,13 +99,42 @@ void AProp::CreateCollisionInstance(TBOOL a_bUseShapes) { CreateCollisionInstanc
 
 void AProp::CreateCollisionInstance(AModelInstance2* a_pInstance, TBOOL a_bUseShapes)
 {
+	CreateCollisionInstance(a_pInstance, a_bUseShapes, 0, TNULL);
+}
+
+void AProp::CreateShapedCollisionInstance(TINT32 a_iShapeTypeCount, const TINT32* a_piShapeTypes)
+{
+	CreateCollisionInstance(GetModelInstance(), TTRUE, a_iShapeTypeCount, a_piShapeTypes);
+}
+
+void AProp::CreateCollisionInstance(AModelInstance2* a_pInstance, TBOOL a_bUseShapes, TINT32 a_iShapeTypeCount,
+                                    const TINT32* a_piShapeTypes)
+{
 	Varen::TModelInstance* pEngine = a_pInstance != TNULL ? a_pInstance->GetModelInstance() : TNULL;
 	if (pEngine == TNULL) return;
 	ACollisionInstance2* pCollision = new ACollisionInstance2;
 	pCollision->SetOwner(pEngine, TNULL);
 	pCollision->Create(pEngine->GetModel().Get(), ACollisionOwner{ACollisionOwnerKind::Entity, static_cast<ABaseEntity*>(this)},
-	                   a_bUseShapes, 0, TNULL);
+	                   a_bUseShapes, a_iShapeTypeCount, a_piShapeTypes);
 	a_pInstance->SetCollisionInstance(pCollision);
+}
+
+void AProp::SetUpShellBodies()
+{
+	ACollisionInstance2* pCollision = GetCollisionInstance();
+	if (pCollision == TNULL) return;
+	ACollisionPhysics& rPhysics = ACollisionPhysics::Get();
+	for (TINT i = 0; i < pCollision->GetNumBodies(); i++) {
+		Varen::TPhysicsObjectContainer* pBody = pCollision->GetBodyInfo(i).m_pBody;
+		if (pBody == TNULL) continue;
+		const TUINT32 uiLayer = TUINT32(Varen::TPhysicsManager::GetCollisionLayer(pBody));
+		TASSERT_SITE((uiLayer & ACollisionCommon::LAYER_Render) == 0, "( TPhysicsManager::GetCollisionLayer( pBody ) & 8 ) == 0",
+		             "TASSERT");
+		rPhysics.SetCollisionLayer(pBody, uiLayer & ~TUINT32(ACollisionCommon::LAYER_StaticAll));
+		pBody->m_uiSurfaceFlags = ACollisionCommon::SURFACE_Glass;
+		pBody->m_fFriction = SHELL_FRICTION;
+		pBody->m_fRestitution = SHELL_RESTITUTION;
+	}
 }
 
 void AProp::SetTransform(const Varen::TMatrix44& a_rTransform)

@@ -33,6 +33,9 @@ public:
 	static constexpr TFLOAT DEFAULT_BLEND_OUT = 0.15f;
 	// The ambient colour of an unpainted prop: white with alpha 0.
 	static constexpr TUINT32 DEFAULT_AMBIENT_COLOUR = 0x00FFFFFF;
+	// The friction and restitution of a shell body (SetUpShellBodies).
+	static constexpr TFLOAT SHELL_FRICTION = 0.0f;
+	static constexpr TFLOAT SHELL_RESTITUTION = 0.2f;
 
 	AProp();
 	~AProp() override;
@@ -60,6 +63,13 @@ public:
 	void CreateCollisionInstance(TBOOL a_bUseShapes);
 	// The same for another model instance the prop owns (its bodies owned by the prop).
 	void CreateCollisionInstance(AModelInstance2* a_pInstance, TBOOL a_bUseShapes);
+	// Bodies of primitive shapes for the model's collision meshes, body i of the shape type
+	// a_piShapeTypes[i] (a box past the list), attached to the model instance.
+	void CreateShapedCollisionInstance(TINT32 a_iShapeTypeCount, const TINT32* a_piShapeTypes);
+	// Every body of the model's collision instance takes the hard shell of armoured props: off
+	// collision layer 0x10 (a body on the render layer is reported), the glass surface, no
+	// friction and a restitution of 0.2.
+	void SetUpShellBodies();
 
 	// -1 without a model or for a name the skeleton lacks.
 	TINT GetSequenceID(const TCHAR* a_szName) const;
@@ -82,6 +92,12 @@ public:
 protected:
 	// Null without a model component or when its model did not load.
 	AModelInstance2* GetModelInstance() const;
+
+private:
+	void CreateCollisionInstance(AModelInstance2* a_pInstance, TBOOL a_bUseShapes, TINT32 a_iShapeTypeCount,
+	                             const TINT32* a_piShapeTypes);
+
+protected:
 
 	ACollisionObject* m_pCollisionObject;
 	TINT16 m_iCurrentSequence;

@@ -423,13 +423,29 @@ TINT AModelInstance2::GetSkinMaterials(ASkinMaterialHAL** a_ppOut, TINT a_iMax) 
 {
 	Varen::TModel* pModel = m_pModelInstance != TNULL ? m_pModelInstance->GetModel().Get() : TNULL;
 	if (pModel == TNULL || pModel->GetLODCount() < 1) return 0;
-	Varen::TModelLOD& rLOD = pModel->GetLOD(0);
+	const TINT iMeshes = pModel->GetLOD(0).GetMeshCount();
 	TINT iCount = 0;
-	for (TINT i = 0; i < rLOD.GetMeshCount() && iCount < a_iMax; i++) {
-		Varen::TMesh* pMesh = rLOD.GetMesh(i);
-		Varen::TMaterial* pMaterial = pMesh != TNULL && pMesh->IsA(&TGetClass(ASkinMesh)) ? pMesh->GetMaterial() : TNULL;
-		if (pMaterial != TNULL && pMaterial->IsA(&TGetClass(ASkinMaterialHAL)))
-			a_ppOut[iCount++] = static_cast<ASkinMaterialHAL*>(pMaterial);
-	}
+	for (TINT i = 0; i < iMeshes && iCount < a_iMax; i++)
+		if (ASkinMaterialHAL* pMaterial = GetSkinMaterial(i)) a_ppOut[iCount++] = pMaterial;
 	return iCount;
+}
+
+void AModelInstance2::AddSphereMapPasses(Varen::TTexture* a_pSphereMap, TINT a_eBlendMode) const
+{
+	Varen::TModel* pModel = m_pModelInstance != TNULL ? m_pModelInstance->GetModel().Get() : TNULL;
+	if (pModel == TNULL || pModel->GetLODCount() < 1) return;
+	const TINT iMeshes = pModel->GetLOD(0).GetMeshCount();
+	for (TINT i = 0; i < iMeshes; i++)
+		if (ASkinMaterialHAL* pMaterial = GetSkinMaterial(i)) pMaterial->AddSphereMapPass(a_pSphereMap, a_eBlendMode);
+}
+
+ASkinMaterialHAL* AModelInstance2::GetSkinMaterial(TINT a_iMesh) const
+{
+	Varen::TModel* pModel = m_pModelInstance != TNULL ? m_pModelInstance->GetModel().Get() : TNULL;
+	if (pModel == TNULL || pModel->GetLODCount() < 1) return TNULL;
+	Varen::TModelLOD& rLOD = pModel->GetLOD(0);
+	if (a_iMesh < 0 || a_iMesh >= rLOD.GetMeshCount()) return TNULL;
+	Varen::TMesh* pMesh = rLOD.GetMesh(a_iMesh);
+	Varen::TMaterial* pMaterial = pMesh != TNULL && pMesh->IsA(&TGetClass(ASkinMesh)) ? pMesh->GetMaterial() : TNULL;
+	return pMaterial != TNULL && pMaterial->IsA(&TGetClass(ASkinMaterialHAL)) ? static_cast<ASkinMaterialHAL*>(pMaterial) : TNULL;
 }

@@ -17,6 +17,7 @@ class AVarenAnimInterface2;
 namespace Varen {
 class TMaterial;
 class TModelInstance;
+class TTexture;
 class TSphere;
 }
 
@@ -122,6 +123,12 @@ public:
 	// The skin materials of the model's first level of detail, in mesh order, at most a_iMax;
 	// their count (0 without a model).
 	TINT GetSkinMaterials(ASkinMaterialHAL** a_ppOut, TINT a_iMax) const;
+	// The skin material of mesh a_iMesh of the model's first level of detail; null when that
+	// mesh is missing or not skinned.
+	ASkinMaterialHAL* GetSkinMaterial(TINT a_iMesh) const;
+	// Every skin material of the first level of detail gets the sphere-mapped second pass
+	// (ASkinMaterialHAL::AddSphereMapPass). The materials are the model's, shared by its instances.
+	void AddSphereMapPasses(Varen::TTexture* a_pSphereMap, TINT a_eBlendMode) const;
 	ACollisionInstance2* GetCollisionInstance() const { return m_pCollisionInstance; }
 	// Takes ownership; a collision instance held before is deleted. It follows SetTransform and
 	// goes with ReleaseModelInstance.

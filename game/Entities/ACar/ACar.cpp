@@ -2,12 +2,16 @@
 
 #include "engine/Core/TDebug.h"
 #include "engine/Math/TMatrix44.h"
+#include "engine/Platform/DX11/TTextureManager.h"
+#include "engine/Render/TModel.h"
+#include "engine/Render/TModelInstance.h"
 #include "game/Animation/AVarenAnimInterface2.h"
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AEntityModelComponent.h"
 #include "game/Entities/AEntityPhysicsData.h"
 #include "game/Entities/AEntityPhysicsMover.h"
+#include "game/Entities/ALeechbot2/ALeechBot2.h"
 #include "game/Entities/AModelsAttachedComponent.h"
 #include "game/Entities/APlatformNeighbours.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
@@ -17,6 +21,7 @@
 #include "game/Entities/Projectiles/ATurretHelper.h"
 #include "game/Fx/Shadows/AShadow.h"
 #include "game/ParticleSystem/AParticleEffectHelper.h"
+#include "game/Platform/DX11/ASkinShader_DX11.h"
 #include "game/Render/AModelInstance2.h"
 
 using Varen::TMatrix44;
@@ -46,11 +51,25 @@ constexpr TINT SCORE_VehiclePainted = 30;
 constexpr TINT SHAKE_Explosion = 10;
 constexpr TINT POOL_TimeBonus = 1;
 constexpr TUINT8 ZJUMP_PaintTankerHit = 15;
+// A tank's splash is placed this far ahead of the tanker, along its forward axis.
+constexpr TFLOAT SPLASH_AHEAD = 2.5f;
 constexpr TUINT32 MESH_OverrideColour = 1;
 constexpr TUINT16 MODELFLAG_Shown = 1;
 constexpr TUINT16 MODELFLAG_MeshColours = 0x1000;
 // The surface words of the tanker's and the blimp's copied descriptions.
 constexpr TUINT32 SURFACE_Glass = 0x1000000;
+// The blimp: its painted and plain textures on the body (mesh 0), and the sphere-mapped glass
+// (mesh 3) in a tinted override colour (ARGB).
+constexpr const TCHAR* BLIMP_TEXTURE_Coloured = "blimb_flying_coloured.tga";
+constexpr const TCHAR* BLIMP_TEXTURE_Plain = "blimb_flying.tga";
+constexpr const TCHAR* BLIMP_SPHERE_MAP = "spheremap_blimp.tga";
+constexpr TINT BLIMP_MESH_Body = 0;
+constexpr TINT BLIMP_MESH_Glass = 3;
+constexpr TINT BLEND_BlimpGlass = 24;
+constexpr TUINT32 BLIMP_GLASS_COLOUR = 0x59000000;
+// The primitive shapes of the tank's collision meshes, in body order: sphere, capsule, cylinder.
+constexpr TINT32 TANK_BODY_SHAPES[] = {Varen::TShapeBaseClass::SHAPE_SPHERE, Varen::TShapeBaseClass::SHAPE_CAPSULE,
+                                       Varen::TShapeBaseClass::SHAPE_CYLINDER};
 
 AEnemyNeighbours& Services()
 {
@@ -191,6 +210,14 @@ void ACar::CreateBody(const AEntityLoader::EntityData& a_rData)
 {
 	using Varen::TShapeBaseClass;
 	if (m_eCarType == VEHICLETYPE_TRAIN_PRISONCAR) return;
+	const AEntityParam::Physics* pParam = TNULL;
+	const TBOOL bPlacedPhysics = a_rData.GetPhysicsData(pParam);
+	// The tank's collision instance needs no physics description.
+	if (m_eCarType == VEHICLETYPE_TANK && !bPlacedPhysics) {
+		CreateShapedCollisionInstance(TINT32(sizeof(TANK_BODY_SHAPES) / sizeof(TANK_BODY_SHAPES[0])), TANK_BODY_SHAPES);
+		SetUpShellBodies();
+		return;
+	}
 	AEntityData* pData = AEntityData::GetSingleton();
 	const Varen::TVRB* pVRB = pData != TNULL ? pData->GetVRB(AEntityData::FILE_EntityData) : TNULL;
 	const AEnemyRecordView oRecord = AEnemyRecordView::ForType(GetEntityType(), sizeof(AEntityPhysicsData::Description));
@@ -199,16 +226,9 @@ void ACar::CreateBody(const AEntityLoader::EntityData& a_rData)
 	AEntityPhysicsData::Description oDescription = *static_cast<const AEntityPhysicsData::Description*>(oRecord.GetRecord());
 	if (m_eCarType == VEHICLETYPE_TANK) oDescription.m_uiSurfaceFlags = 0x4000;
 
-	const AEntityParam::Physics* pParam = TNULL;
-	if (a_rData.GetPhysicsData(pParam)) {
+	if (bPlacedPhysics) {
 		CreatePhysicsFromData(&oDescription, pVRB, *pParam, TFALSE);
 		if (GetPhysicsData() != TNULL) SetPhysicsMover(new AEntityPhysicsMover(this, GetPhysicsData()));
-		return;
-	}
-	if (m_eCarType == VEHICLETYPE_TANK) {
-		// Not built yet: ACollisionInstance2's owner record (type 2, the tank) and the per-body
-		// layer, surface, friction and restitution of the tank's collision instance.
-		CreateCollisionInstance(TTRUE);
 		return;
 	}
 
@@ -340,11 +360,24 @@ void ACar::SetUpModels()
 	case VEHICLETYPE_BLIMP:
 		SetDefaultMovingSound(27, 299);
 		PlayAnimation(TINT16(GetSequenceID("idle_loop")), 0.0f, 0.15f, 1.0f, 1.0f);
-		// Not built yet: the blimp's sphere-map pass ("spheremap_blimp.tga" clamped, second pass
-		// of mesh 3 through ASkinMaterialHAL) and its override colour 0x59000000 on mesh 3.
+		SetUpBlimpMaterials();
 		break;
 	default: break;
 	}
+}
+
+void ACar::SetUpBlimpMaterials()
+{
+	AModelInstance2* pMain = GetModelInstance();
+	const Varen::TModelInstance* pEngine = pMain != TNULL ? pMain->GetModelInstance() : TNULL;
+	const Varen::TModel* pModel = pEngine != TNULL ? pEngine->GetModel().Get() : TNULL;
+	if (pModel == TNULL) return;
+	TASSERT_SITE(1 == pModel->GetLODCount(), "1 == pModelInstance->GetModel()->GetModelPtr()->GetLODCount()", "TASSERT");
+	Varen::TTexture* pSphereMap = ASkinMaterialHAL::FindSphereMap(BLIMP_SPHERE_MAP);
+	if (ASkinMaterialHAL* pMaterial = pMain->GetSkinMaterial(BLIMP_MESH_Glass)) pMaterial->AddSphereMapPass(pSphereMap, BLEND_BlimpGlass);
+	pMain->SetFlag(MODELFLAG_MeshColours, TTRUE);
+	pMain->SetMeshFlag(BLIMP_MESH_Glass, MESH_OverrideColour, TTRUE);
+	pMain->SetMeshColour(BLIMP_MESH_Glass, BLIMP_GLASS_COLOUR);
 }
 
 // --- Animation and update ---
@@ -545,8 +578,13 @@ void ACar::PaintSplash(ABaseEntity* a_pHero, TINT a_iColour)
 		rServices.SetHeroColourOutright(a_pHero, a_iColour);
 		rServices.RefillHeroPaint(a_pHero);
 	}
-	// Not built yet: the per-colour paint-splash effects of the leech bots' bursts (basic and
-	// mixed colour sets), placed 2.5 ahead of the tanker in its body's orientation.
+	// The leech bots' burst of that colour; colours outside 1 to 15 take colour 1's.
+	const TBOOL bKnown = a_iColour >= 1 && a_iColour <= ALeechBot2::NUM_COLOURED_EFFECTS;
+	Varen::TParticleEffect* pEffect = ALeechBot2::GetColouredEffect(bKnown ? a_iColour : 1);
+	const TVector4& rvForward = GetTransform().AsBasisVector4(2);
+	const TVector4& rvPosition = GetPosition();
+	PlaceEffect(pEffect, At(TVector4(rvPosition.x + rvForward.x * SPLASH_AHEAD, rvPosition.y + rvForward.y * SPLASH_AHEAD,
+	                                 rvPosition.z + rvForward.z * SPLASH_AHEAD, 1.0f)));
 }
 
 void ACar::SwapModels()
@@ -594,11 +632,18 @@ void ACar::SetBlimpColoured(TBOOL a_bColoured)
 	TASSERT_SITE(VEHICLETYPE_BLIMP == m_eCarType, "VEHICLETYPE_BLIMP == m_eCarType", "TASSERT");
 	TASSERT_SITE(IsCarFlagged(CARFLAG_BlimpColoured) != a_bColoured, "HASANYFLAG( m_uiCarFlags, CARFLAG_BlimpColoured ) != a_bColoured",
 	             "TASSERT");
-	// Not built yet: texture 0 of mesh 0's material of the main model becomes
-	// "blimb_flying_coloured.tga" or "blimb_flying.tga" (texture manager).
+	SetBlimpTexture(a_bColoured ? BLIMP_TEXTURE_Coloured : BLIMP_TEXTURE_Plain);
 	if (a_bColoured) Services().PlaySound3D(34, 394, GetPosition());
 	m_uiCarFlags = TUINT16(a_bColoured ? (m_uiCarFlags | CARFLAG_BlimpColoured) : (m_uiCarFlags & ~CARFLAG_BlimpColoured));
 	if (!Services().IsFreePaintMode()) Services().GiveBlimpAward();
+}
+
+void ACar::SetBlimpTexture(const TCHAR* a_szTexture)
+{
+	AModelInstance2* pMain = GetModelInstance();
+	ASkinMaterialHAL* pMaterial = pMain != TNULL ? pMain->GetSkinMaterial(BLIMP_MESH_Body) : TNULL;
+	Varen::TTextureManager* pTextures = Varen::TTextureManager::GetSingleton();
+	if (pMaterial != TNULL && pTextures != TNULL) pMaterial->SetTexture(0, pTextures->FindTexture(a_szTexture));
 }
 
 // --- Destruction and lifecycle ---

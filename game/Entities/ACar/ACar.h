@@ -186,6 +186,10 @@ private:
 
 	// Tank steps.
 	void SetTankSounds();
+	// The blimp's sphere-mapped glass pass and its tint.
+	void SetUpBlimpMaterials();
+	// Texture 0 of the blimp body's material.
+	void SetBlimpTexture(const TCHAR* a_szTexture);
 	void SetUpTank();
 	void UpdateTank(TFLOAT a_fDeltaTime, TBOOL a_bPlatformUpdated);
 	void UpdateTankDamageEffects();

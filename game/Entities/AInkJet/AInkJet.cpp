@@ -22,6 +22,8 @@
 #include "game/Entities/Enemies/AEnemy.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Entities/Enemies/AEnemyNeighbours.h"
+#include "game/Platform/DX11/ASkinShader_DX11.h"
+#include "game/Render/AModelInstance2.h"
 
 using Varen::TMatrix44;
 using Varen::TPhysicsManager;
@@ -30,12 +32,16 @@ using Varen::TVector4;
 TDEFINE_CLASS(AInkJet, APropPlatform);
 
 Varen::TParticleEffect* AInkJet::sm_pExplosionEffect = TNULL;
+TBOOL AInkJet::sm_bMaterialsDone = TFALSE;
 
 namespace {
 
 constexpr const TCHAR* EXPLOSION_EFFECT = "Plom_Explosion";
 constexpr TFLOAT SHADOW_SIZE = 4.0f;
 constexpr TFLOAT SHADOW_STRENGTH = 0.75f;
+// The sphere-mapped second pass of the jet model, as the civilians have it.
+constexpr const TCHAR* SPHERE_MAP_TEXTURE = "spheremap_sooty.tga";
+constexpr TINT BLEND_Jet = 13;
 // The rear capsule of the body: tilted about x and placed under the tail.
 constexpr TFLOAT TAIL_HEIGHT = 3.0f;
 constexpr TFLOAT TAIL_RADIUS = 1.1f;
@@ -71,6 +77,7 @@ AInkJet::AInkJet()
 		sm_pExplosionEffect = pParticles != TNULL ? pParticles->GetEffectManager()->FindEffect(EXPLOSION_EFFECT) : TNULL;
 	}
 	CreateShadow(SHADOW_SIZE, SHADOW_STRENGTH);
+	sm_bMaterialsDone = TFALSE;
 	SetFlags(GetFlags() & ~FLAG_Dead);
 	m_iHitPoints = MAX_HIT_POINTS;
 	m_uiGroupFlags = TUINT16((m_uiGroupFlags & 0x00FF) | (ZJUMP_PRIORITY << 8));
@@ -153,8 +160,12 @@ void AInkJet::OnLevelLoaded()
 		             "!IsQueryHelperInSimulation( m_pCollisionQueryHelper )", "TASSERT");
 		AddQueryHelper(FILTER_Armed);
 	}
-	// Not built yet: the jet model's sphere-mapped second pass (ASkinShader pass set-up of LOD 0's
-	// meshes with "spheremap_sooty.tga"), prepared once for the class.
+	if (!sm_bMaterialsDone) {
+		// The jet model's materials are shared: one jet gives them all the pass.
+		if (AModelInstance2* pInstance = GetModelInstance())
+			pInstance->AddSphereMapPasses(ASkinMaterialHAL::FindSphereMap(SPHERE_MAP_TEXTURE), BLEND_Jet);
+		sm_bMaterialsDone = TTRUE;
+	}
 }
 
 void AInkJet::SetLaunchedBySpawner()

@@ -169,6 +169,8 @@ protected:
 	void CreateJetPhysics(const AEntityLoader::EntityData& a_rData);
 
 	static Varen::TParticleEffect* sm_pExplosionEffect;
+	// Set once the jet model's materials have their sphere-mapped pass; cleared by every new jet.
+	static TBOOL sm_bMaterialsDone;
 
 	TINT8 m_iTargetPlayer;
 	TUINT8 m_uiJetFlags;

@@ -85,7 +85,7 @@ TBOOL ALeechBot2::CheckEntityData() const
 {
 	static constexpr AEnemyRecordView::FloatRange s_aRanges[] = {AEnemyRecordView::Finite(DATA_DrainInterval),
 	                                                             AEnemyRecordView::Finite(DATA_ReappearDelay)};
-	return AEnemyGrappler::CheckEntityData() && m_oData.CheckFloats(s_aRanges);
+	return AEnemyGrappler::CheckEntityData() && GetData().CheckFloats(s_aRanges);
 }
 
 ALeechBot2::ALeechBot2()
@@ -118,8 +118,8 @@ void ALeechBot2::RebuildShape(TBOOL a_bFull)
 	else m_uiFlags &= ~LEECHFLAG_FullShape;
 	// The record starts with the physics description; without the whole of it (the view has
 	// reported a short record) the leech bot has no body.
-	const void* pRecord = m_oData.GetRecord();
-	if (pRecord == TNULL || m_oData.GetSize() < sizeof(AEntityPhysicsData::Description)) return;
+	const void* pRecord = GetData().GetRecord();
+	if (pRecord == TNULL || GetData().GetSize() < sizeof(AEntityPhysicsData::Description)) return;
 	const TFLOAT fHeight = a_bFull ? FULL_HEIGHT : EMPTY_HEIGHT;
 	const TFLOAT fRadius = a_bFull ? FULL_RADIUS : EMPTY_RADIUS;
 	AEntityPhysicsData::Shape oCapsule;
@@ -362,7 +362,7 @@ void ALeechBot2::UpdateDrain(TFLOAT a_fDeltaTime)
 		}
 		SetColour(TUINT32(iHeroColour));
 	}
-	TFLOAT fInterval = m_oData.GetFloat(DATA_DrainInterval, 0.0f);
+	TFLOAT fInterval = GetData().GetFloat(DATA_DrainInterval, 0.0f);
 	if (fInterval <= 0.0f) {
 		// Nothing would ever be drained over a time of 0.
 		static TBOOL s_bReported = TFALSE;
@@ -522,7 +522,7 @@ void ALeechBot2::Burst(ABaseEntity* a_pCauser, TBOOL a_bRemove)
 		return;
 	}
 	// A full leech bot stays in its pool, hidden until it reappears.
-	m_fReappearCountdown = m_oData.GetFloat(DATA_ReappearDelay, 0.0f);
+	m_fReappearCountdown = GetData().GetFloat(DATA_ReappearDelay, 0.0f);
 	AAttackMessage oKeep;
 	oKeep.Init(ATTACK_Touch, GetPosition(), 0, 0, TVector4(0.0f, 0.0f, 0.0f, 0.0f), TFALSE);
 	AEntityIOPacket oPacket(MESSAGE_PlayerHit, reinterpret_cast<TINTPTR>(&oKeep));
@@ -613,7 +613,7 @@ void ALeechBot2::HandleTouch(ABaseEntity* a_pCaller, AEntityIOPacket* a_pPacket)
 			vToHero.w = 0.0f;
 			if (vToHero.MagnitudeSq() > 0.0f) vToHero.Normalise();
 			AAttackMessage oHit;
-			oHit.Init(ATTACK_Touch, GetPosition(), m_oData.GetInt(DATA_AttackParam1, 0), m_oData.GetInt(DATA_AttackParam2, 0),
+			oHit.Init(ATTACK_Touch, GetPosition(), GetData().GetInt(DATA_AttackParam1, 0), GetData().GetInt(DATA_AttackParam2, 0),
 			          vToHero, TFALSE);
 			AEntityIOPacket oPacket(MESSAGE_EnemyHit, reinterpret_cast<TINTPTR>(&oHit));
 			a_pCaller->OnMessage(this, &oPacket);

@@ -186,34 +186,42 @@ void APlomNavRingComponent::UpdateObjective(TFLOAT a_fDeltaTime)
 	if (pChallenge != m_pChallenge) ClearObjective();
 	m_pChallenge = pChallenge;
 
+	// Where nothing is pointed at, the icon is left as it stands: a challenge kind without an
+	// objective, or neither a giver nor a grass bomb (nor buildings) outside a challenge.
 	TVector4 vTarget;
 	if (pChallenge != TNULL) {
-		if (!FindChallengeTarget(a_fDeltaTime, rNeighbours.GetChallengeType(pChallenge), vTarget)) {
+		const TINT iKind = GetChallengeIconKind(rNeighbours.GetChallengeType(pChallenge));
+		if (iKind < 0) return;
+		if (!FindChallengeTarget(a_fDeltaTime, rNeighbours.GetChallengeType(pChallenge), iKind, vTarget)) {
 			m_uiFlags &= ~FLAG_OBJECTIVE;
 			return;
 		}
 	} else if (!FindGiverOrGrassBomb(a_fDeltaTime, vTarget)) {
 		if (bBuildings) UpdateBuildings(a_fDeltaTime);
-		else m_uiFlags &= ~FLAG_OBJECTIVE;
 		return;
 	}
 	DisplayObjective(vTarget);
 }
 
-TBOOL APlomNavRingComponent::FindChallengeTarget(TFLOAT a_fDeltaTime, TINT a_iType, TVector4& a_rvTarget)
+TINT APlomNavRingComponent::GetChallengeIconKind(TINT a_iType)
+{
+	switch (a_iType) {
+		case APlomNeighbours::CHALLENGE_Race: return ICON_RACE;
+		case APlomNeighbours::CHALLENGE_Paint: return ICON_UNPAINTED;
+		case APlomNeighbours::CHALLENGE_Landmark: return ICON_LANDMARK;
+		case APlomNeighbours::CHALLENGE_Civilian: return ICON_UNPAINTED;
+		case APlomNeighbours::CHALLENGE_Combat: return ICON_COMBAT;
+		default: return -1;
+	}
+}
+
+TBOOL APlomNavRingComponent::FindChallengeTarget(TFLOAT a_fDeltaTime, TINT a_iType, TINT a_iKind, TVector4& a_rvTarget)
 {
 	APlomNeighbours& rNeighbours = APlomNeighbours::Get();
-	TINT iKind;
-	switch (a_iType) {
-		case APlomNeighbours::CHALLENGE_Race:
-			if (!rNeighbours.GetRaceCheckpoint(m_pChallenge, a_rvTarget)) return TFALSE;
-			m_iIconKind = ICON_RACE;
-			return TTRUE;
-		case APlomNeighbours::CHALLENGE_Paint: iKind = ICON_UNPAINTED; break;
-		case APlomNeighbours::CHALLENGE_Landmark: iKind = ICON_LANDMARK; break;
-		case APlomNeighbours::CHALLENGE_Civilian: iKind = ICON_UNPAINTED; break;
-		case APlomNeighbours::CHALLENGE_Combat: iKind = ICON_COMBAT; break;
-		default: return TFALSE;
+	if (a_iType == APlomNeighbours::CHALLENGE_Race) {
+		if (!rNeighbours.GetRaceCheckpoint(m_pChallenge, a_rvTarget)) return TFALSE;
+		m_iIconKind = a_iKind;
+		return TTRUE;
 	}
 
 	if (m_bHasTarget && !rNeighbours.IsChallengeTargetValid(m_pChallenge, m_oTarget)) m_bHasTarget = TFALSE;
@@ -237,7 +245,7 @@ TBOOL APlomNavRingComponent::FindChallengeTarget(TFLOAT a_fDeltaTime, TINT a_iTy
 		}
 	}
 	if (!m_bHasTarget) return TFALSE;
-	m_iIconKind = iKind;
+	m_iIconKind = a_iKind;
 	a_rvTarget = m_oTarget.m_vPosition;
 	return TTRUE;
 }
@@ -329,8 +337,9 @@ void APlomNavRingComponent::UpdateBuildings(TFLOAT a_fDeltaTime)
 {
 	ABuildingManager* pManager = ABuildingManager::GetSingleton();
 	const TINT iNumBuildings = pManager->GetNumBuildings();
+	// A painted building is only forgotten: painting it gave its glint slot up.
 	if (m_pBuilding != TNULL && (m_pBuilding->GetFlags() & ABuildingInstance::Flags_Painted)) {
-		SetBuilding(TNULL);
+		m_pBuilding = TNULL;
 		m_iBuildingIndex = 0;
 		m_uiFlags &= ~FLAG_OBJECTIVE;
 	}

@@ -120,8 +120,10 @@ private:
 
 	void RunSteps(TFLOAT a_fDeltaTime);
 	void UpdateObjective(TFLOAT a_fDeltaTime);
-	// False when the challenge gives no objective (the icon goes).
-	TBOOL FindChallengeTarget(TFLOAT a_fDeltaTime, TINT a_iType, Varen::TVector4& a_rvTarget);
+	// The objective icon of a challenge type; -1 for the types that have no objective.
+	static TINT GetChallengeIconKind(TINT a_iType);
+	// False when the challenge (of a type with an objective, icon a_iKind) gives no target now.
+	TBOOL FindChallengeTarget(TFLOAT a_fDeltaTime, TINT a_iType, TINT a_iKind, Varen::TVector4& a_rvTarget);
 	// False when neither a giver nor a grass bomb is found.
 	TBOOL FindGiverOrGrassBomb(TFLOAT a_fDeltaTime, Varen::TVector4& a_rvTarget);
 	void UpdateBuildings(TFLOAT a_fDeltaTime);

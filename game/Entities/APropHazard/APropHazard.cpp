@@ -476,12 +476,20 @@ void APropHazard::BuildCollision()
 				Varen::TPhysicsObjectContainer* pBody = pCollision->GetBodyInfo(i).m_pBody;
 				if (pBody == TNULL) continue;
 				const TUINT32 uiLayer = pBody->m_uiCollisionFilter & COLLISION_LAYER_MASK;
-				// Entity collision of one body carries 0x8 among its layers, so the flip does not
-				// require a layer of 0x8 alone.
-				ACollisionPhysics::Get().SetCollisionLayer(pBody, uiLayer ^ SPIKES_LAYER_FLAG);
+				const TUINT32 uiFlipped = FlipSpikesLayer(uiLayer);
+				if (uiFlipped != uiLayer) ACollisionPhysics::Get().SetCollisionLayer(pBody, uiFlipped);
 			}
 		}
 	}
+}
+
+TUINT32 APropHazard::FlipSpikesLayer(TUINT32 a_uiLayer)
+{
+	if (!(a_uiLayer & SPIKES_LAYER_FLAG)) return a_uiLayer | SPIKES_LAYER_FLAG;
+	// Only a body on that layer alone (a render-only model) leaves it. The body of a model with
+	// one collision model is its own render model: it holds the flag among its other layers
+	// already and keeps them all.
+	return a_uiLayer == SPIKES_LAYER_FLAG ? 0 : a_uiLayer;
 }
 
 void APropHazard::BuildSurfaceRecords()

@@ -276,6 +276,8 @@ protected:
 	static void DrawMesh(Varen::TMesh* a_pMesh, Varen::TMaterial* a_pMaterial, TFLOAT a_fAlpha);
 	void BuildCollision();
 	void BuildSurfaceRecords();
+	// A spike body's collision layer after the flip of SPIKES_LAYER_FLAG.
+	static TUINT32 FlipSpikesLayer(TUINT32 a_uiLayer);
 	void AddSurfaceRecords(ACollisionInstance2* a_pCollision);
 	void RestoreSurfaceFlags();
 	void ClearSurfaceFlags();

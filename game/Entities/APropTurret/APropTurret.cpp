@@ -124,28 +124,10 @@ void APropTurret::ReadParams(const AEntityLoader::EntityData& a_rData)
 	if (!(m_uiTurretFlags & TURRETFLAG_SpawnsIn)) m_uiTurretFlags |= TURRETFLAG_Active;
 	if (m_pModelComponent != TNULL) {
 		CreateCollisionInstance(TTRUE);
-		SetUpBodies();
+		SetUpShellBodies();
 	}
 	m_uiPropFlags &= ~PROPFLAG_Paintable;
 	ReadAimData();
-}
-
-void APropTurret::SetUpBodies()
-{
-	AModelInstance2* pModel = GetModelInstance();
-	ACollisionInstance2* pCollision = pModel != TNULL ? pModel->GetCollisionInstance() : TNULL;
-	if (pCollision == TNULL) return;
-	ACollisionPhysics& rPhysics = ACollisionPhysics::Get();
-	for (TINT i = 0; i < pCollision->GetNumBodies(); i++) {
-		Varen::TPhysicsObjectContainer* pBody = pCollision->GetBodyInfo(i).m_pBody;
-		if (pBody == TNULL) continue;
-		const TUINT32 uiLayer = TUINT32(Varen::TPhysicsManager::GetCollisionLayer(pBody));
-		TASSERT_SITE((uiLayer & 8) == 0, "( TPhysicsManager::GetCollisionLayer( pBody ) & 8 ) == 0", "TASSERT");
-		rPhysics.SetCollisionLayer(pBody, uiLayer & ~TUINT32(0x10));
-		pBody->m_uiSurfaceFlags = ACollisionCommon::SURFACE_Glass;
-		pBody->m_fFriction = 0.0f;
-		pBody->m_fRestitution = 0.2f;
-	}
 }
 
 void APropTurret::ReadAimData()

@@ -82,8 +82,6 @@ private:
 	void EnterPedestal();
 	void UpdatePedestal(TFLOAT a_fDeltaTime);
 	void ReadAimData();
-	// The model's bodies: off layer 0x10, "glass", friction 0, restitution 0.2.
-	void SetUpBodies();
 
 	TUINT8 m_uiTurretFlags;
 	TINT16 m_iIdleAnim;

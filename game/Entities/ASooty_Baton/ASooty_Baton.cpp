@@ -44,7 +44,7 @@ TINT ASooty_Baton::GetColour()
 
 TINT ASooty_Baton::GetMaxHitPoints()
 {
-	return m_oData.GetInt(DATA_HitPoints, 0);
+	return GetData().GetInt(DATA_HitPoints, 0);
 }
 
 void ASooty_Baton::SetType(TINT a_iType)

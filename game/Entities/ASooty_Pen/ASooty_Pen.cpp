@@ -31,7 +31,7 @@ TBOOL ASooty_Pen::CheckEntityData() const
 	static constexpr AEnemyRecordView::FloatRange s_aRanges[] = {AEnemyRecordView::Finite(DATA_SprayDuration),
 	                                                             AEnemyRecordView::Finite(DATA_SprayLength),
 	                                                             AEnemyRecordView::Finite(DATA_SprayConeAngle)};
-	return AEnemyMelee::CheckEntityData() && m_oData.CheckFloats(s_aRanges);
+	return AEnemyMelee::CheckEntityData() && GetData().CheckFloats(s_aRanges);
 }
 
 ASooty_Pen::ASooty_Pen() : m_fSprayTime(0.0f)
@@ -79,7 +79,7 @@ TFLOAT ASooty_Pen::GetTaskParam(TINT a_eSchedule, TINT a_iTask)
 	if (a_eSchedule != SCHEDULE_PenAttack || a_iTask != AITASK_Approach || GetTarget() == TNULL) return -1.0f;
 	const AAIScheduleManager* pManager = m_pSchedule != TNULL ? m_pSchedule->GetManager() : TNULL;
 	const TFLOAT fSpent = pManager != TNULL ? pManager->GetTaskTime() : 0.0f;
-	return m_oData.GetFloat(DATA_PathTimeLimit, 0.0f) - fSpent;
+	return GetData().GetFloat(DATA_PathTimeLimit, 0.0f) - fSpent;
 }
 
 // ---- Messages and death --------------------------------------------------------------------------
@@ -160,7 +160,7 @@ TBOOL ASooty_Pen::UpdateCurrentTask(TFLOAT a_fDeltaTime)
 		}
 		m_fSprayTime += a_fDeltaTime;
 		SprayStep(pTarget);
-		return m_fSprayTime > m_oData.GetFloat(DATA_SprayDuration, 0.0f);
+		return m_fSprayTime > GetData().GetFloat(DATA_SprayDuration, 0.0f);
 	}
 	default: return AEnemyMelee::UpdateCurrentTask(a_fDeltaTime);
 	}
@@ -170,13 +170,13 @@ TFLOAT ASooty_Pen::GetSprayReach() const
 {
 	TFLOAT fRamp = m_fSprayTime / SPRAY_RAMP_TIME;
 	Varen::TMath::Clamp(fRamp, 0.0f, 1.0f);
-	return m_oData.GetFloat(DATA_SprayLength, 0.0f) * fRamp;
+	return GetData().GetFloat(DATA_SprayLength, 0.0f) * fRamp;
 }
 
 TBOOL ASooty_Pen::GetNozzleMatrix(TMatrix44& a_rOut)
 {
 	AModelInstance2* pInstance = m_pModelComponent != TNULL ? m_pModelComponent->GetModelInstance() : TNULL;
-	return pInstance != TNULL && pInstance->GetBoneWorldMatrix(m_oData.GetInt(DATA_NozzleBone, -1), a_rOut);
+	return pInstance != TNULL && pInstance->GetBoneWorldMatrix(GetData().GetInt(DATA_NozzleBone, -1), a_rOut);
 }
 
 void ASooty_Pen::SprayStep(ABaseEntity* a_pTarget)
@@ -201,7 +201,7 @@ void ASooty_Pen::SprayStep(ABaseEntity* a_pTarget)
 	vAxis.Multiply(-1.0f);
 	vAxis.w = 0.0f;
 	const TFLOAT fReach = GetSprayReach();
-	const TFLOAT fCone = m_oData.GetFloat(DATA_SprayConeAngle, 0.0f);
+	const TFLOAT fCone = GetData().GetFloat(DATA_SprayConeAngle, 0.0f);
 	for (TINT iPlayer = 0; iPlayer < MAX_PLAYERS; iPlayer++) {
 		ABaseEntity* pHero = rNeighbours.GetPlayerHero(iPlayer);
 		if (pHero == TNULL || !rNeighbours.IsHeroBodyInWorld(pHero)) continue;
@@ -213,7 +213,7 @@ void ASooty_Pen::SprayStep(ABaseEntity* a_pTarget)
 		vHit = rvHero + vHit;
 		vHit.w = 1.0f;
 		AAttackMessage oAttack;
-		oAttack.Init(ATTACK_Spray, vHit, m_oData.GetInt(DATA_AttackParam1, 0), m_oData.GetInt(DATA_AttackParam2, 0), vAxis, TFALSE);
+		oAttack.Init(ATTACK_Spray, vHit, GetData().GetInt(DATA_AttackParam1, 0), GetData().GetInt(DATA_AttackParam2, 0), vAxis, TFALSE);
 		OnAttackTarget(Varen::TObject::DynamicCast<APlomEntity>(pHero), &oAttack);
 		AEntityIOPacket oPacket(MESSAGE_EnemyHit, reinterpret_cast<TINTPTR>(&oAttack));
 		pHero->OnMessage(this, &oPacket);

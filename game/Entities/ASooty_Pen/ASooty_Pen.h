@@ -45,7 +45,7 @@ public:
 	TBOOL CheckEntityData() const override;
 	void OnLevelLoaded() override;
 	void OnMessage(ABaseEntity* a_pCaller, AEntityIOPacket* a_pPacket) override;
-	TINT GetMaxHitPoints() override { return m_oData.GetInt(DATA_HitPoints, 0); }
+	TINT GetMaxHitPoints() override { return GetData().GetInt(DATA_HitPoints, 0); }
 	void OnExitState(TINT a_iState) override;
 	void OnEnterState(TINT a_iState) override;
 	// ACharEntity.

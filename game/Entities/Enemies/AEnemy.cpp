@@ -74,7 +74,7 @@ AEnemy::AEnemy()
     : m_uiDropType(DROP_NONE), m_iDropCount(1), m_uiComponentLevel(COMPONENTLEVEL_All), m_fFallTimer(0.0f),
       m_vSpawnPosition(0.0f, 0.0f, 0.0f, 1.0f), m_uiEnemyFlags(0), m_pSquad(TNULL),
       m_fClosestFirstSighting(3.4028235e38f), m_fRemovalTimer(0.0f), m_pPoolOwner(TNULL),
-      m_pEnemyLiquidRayCastHelper(TNULL)
+      m_pEnemyLiquidRayCastHelper(TNULL), m_uiDataGeneration(0)
 {
 	m_fAmbientScale = AMBIENT_SCALE;
 	m_Flags |= FLAG_NotWalkable | FLAG_Enemy | FLAG_Pooled | FLAG_CustomComponents;
@@ -104,9 +104,22 @@ AEnemy* AEnemy::FromEntity(ABaseEntity* a_pEntity)
 	return a_pEntity != TNULL && a_pEntity->IsA(&TGetClass(AEnemy)) ? static_cast<AEnemy*>(a_pEntity) : TNULL;
 }
 
-void AEnemy::BindEntityData()
+void AEnemy::BindEntityData() const
 {
-	m_oData = AEnemyRecordView::ForType(GetEntityType(), DATA_RecordSize);
+	// The type's record is found by name: the factory's type keeps the record it found first.
+	const AEntityFactory::EntityType* pType = GetEntityType();
+	const AEntityData* pData = AEntityData::GetSingleton();
+	const AEntityData::TypeRecord* pRecord =
+	    pType != TNULL && pData != TNULL ? pData->FindTypeRecord(pType->m_strName.GetString()) : TNULL;
+	m_oData = AEnemyRecordView(pRecord, pData != TNULL ? pData->GetVRB(AEntityData::FILE_EntityData) : TNULL, DATA_RecordSize,
+	                           pType != TNULL ? pType->m_strName.GetString() : TNULL);
+	m_uiDataGeneration = AEntityData::GetGeneration();
+}
+
+const AEnemyRecordView& AEnemy::GetData() const
+{
+	if (m_uiDataGeneration != AEntityData::GetGeneration()) BindEntityData();
+	return m_oData;
 }
 
 TBOOL AEnemy::CheckEntityData() const
@@ -120,7 +133,8 @@ TBOOL AEnemy::CheckEntityData() const
 	    View::Finite(DATA_RecoverTime),       View::Finite(DATA_PatrolTimeLimit),    View::Finite(DATA_MinDist),
 	    View::Finite(DATA_MaxDist),           {DATA_FidgetChance, 0.0f, 1.0f},       View::Finite(DATA_LeashRadius),
 	    View::Finite(DATA_HomeRange)};
-	return m_oData.CheckFloats(s_aRanges) && m_oData.CheckFloatArray(DATA_HalfExtents, 4, -View::FLOAT_MAX, View::FLOAT_MAX);
+	const AEnemyRecordView& rData = GetData();
+	return rData.CheckFloats(s_aRanges) && rData.CheckFloatArray(DATA_HalfExtents, 4, -View::FLOAT_MAX, View::FLOAT_MAX);
 }
 
 void AEnemy::OnCreate()
@@ -583,7 +597,7 @@ void AEnemy::Despawn(TBOOL a_bPlayEffect)
 void AEnemy::OnLevelLoaded()
 {
 	if (AEnemyBehaviour* pBehaviour = AEnemyBehaviour::Of(this)) pBehaviour->CacheComponents();
-	if (const void* pHalf = m_oData.GetPointer(DATA_HalfExtents, 16)) {
+	if (const void* pHalf = GetData().GetPointer(DATA_HalfExtents, 16)) {
 		const TFLOAT* pfHalf = static_cast<const TFLOAT*>(pHalf);
 		SetBoundingExtents(TVector4(pfHalf[0], pfHalf[1], pfHalf[2], pfHalf[3]));
 	}
@@ -604,7 +618,7 @@ void AEnemy::OnReset(ABaseEntity* a_pCaller)
 
 const TCHAR* AEnemy::GetModelName()
 {
-	return m_oData.GetText(DATA_ModelName);
+	return GetData().GetText(DATA_ModelName);
 }
 
 TFLOAT AEnemy::GetArriveDistance()
@@ -679,7 +693,7 @@ void AEnemy::StartCurrentTask()
 	default: break;
 	}
 	if (m_iTask == AITASK_Patrol && m_pSchedule != TNULL)
-		static_cast<AEnemySchedule*>(m_pSchedule)->SetTimeLimit(m_oData.GetFloat(DATA_PatrolTimeLimit, -1.0f));
+		static_cast<AEnemySchedule*>(m_pSchedule)->SetTimeLimit(GetData().GetFloat(DATA_PatrolTimeLimit, -1.0f));
 	ACharEntity::StartCurrentTask();
 }
 

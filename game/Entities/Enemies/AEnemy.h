@@ -175,13 +175,13 @@ public:
 	const TCHAR* GetModelName() override;
 	// ACharEntity.
 	void BeginRecoil() override { SetState(COMMONSTATE_RecoilStart); }
-	TFLOAT GetSightRadius() override { return m_oData.GetFloat(DATA_SightRadius, 0.0f); }
-	TFLOAT GetWalkSpeed() override { return m_oData.GetFloat(DATA_WalkSpeed, 0.0f); }
-	TFLOAT GetRunSpeed() override { return m_oData.GetFloat(DATA_RunSpeed, 0.0f); }
+	TFLOAT GetSightRadius() override { return GetData().GetFloat(DATA_SightRadius, 0.0f); }
+	TFLOAT GetWalkSpeed() override { return GetData().GetFloat(DATA_WalkSpeed, 0.0f); }
+	TFLOAT GetRunSpeed() override { return GetData().GetFloat(DATA_RunSpeed, 0.0f); }
 	// The manager data's arrive distance.
 	TFLOAT GetArriveDistance() override;
-	TFLOAT GetMinDist() override { return m_oData.GetFloat(DATA_MinDist, 0.0f); }
-	TFLOAT GetMaxDist() override { return m_oData.GetFloat(DATA_MaxDist, 0.0f); }
+	TFLOAT GetMinDist() override { return GetData().GetFloat(DATA_MinDist, 0.0f); }
+	TFLOAT GetMaxDist() override { return GetData().GetFloat(DATA_MaxDist, 0.0f); }
 	AAIBehaviour* CreateBehaviour() override;
 	AAISchedule* CreateSchedule() override;
 	// Anything but the enemy side.
@@ -213,9 +213,9 @@ public:
 	virtual TBOOL ShouldFlee(ABaseEntity*) { return TFALSE; }
 	// Dead, inside a grass bomb, with suspended physics or untouchable.
 	virtual TBOOL IgnoresTarget(ABaseEntity* a_pHero);
-	virtual const void* GetEntityData() { return m_oData.GetRecord(); }
-	virtual TINT GetEnemyType() { return m_oData.GetInt(DATA_EnemyType, ENEMYTYPE_INVALID); }
-	virtual TFLOAT GetFidgetChance() { return m_oData.GetFloat(DATA_FidgetChance, 0.0f); }
+	virtual const void* GetEntityData() { return GetData().GetRecord(); }
+	virtual TINT GetEnemyType() { return GetData().GetInt(DATA_EnemyType, ENEMYTYPE_INVALID); }
+	virtual TFLOAT GetFidgetChance() { return GetData().GetFloat(DATA_FidgetChance, 0.0f); }
 	// -1: no delay of the enemy's own after a failed schedule.
 	virtual TFLOAT GetTaskParam(TINT, TINT) { return -1.0f; }
 	virtual TINT GetMeleeAttackType(TINT) { return 0; }
@@ -223,9 +223,9 @@ public:
 	// -1: no score.
 	virtual TINT GetKillScore() { return -1; }
 	// 0 or less: no leash.
-	virtual TFLOAT GetLeashRadius() { return m_oData.GetFloat(DATA_LeashRadius, 0.0f); }
-	virtual TFLOAT GetHomeRange() { return m_oData.GetFloat(DATA_HomeRange, 0.0f); }
-	virtual TFLOAT GetTurnSpeedScale() { return m_oData.GetFloat(DATA_TurnSpeedScale, 1.0f); }
+	virtual TFLOAT GetLeashRadius() { return GetData().GetFloat(DATA_LeashRadius, 0.0f); }
+	virtual TFLOAT GetHomeRange() { return GetData().GetFloat(DATA_HomeRange, 0.0f); }
+	virtual TFLOAT GetTurnSpeedScale() { return GetData().GetFloat(DATA_TurnSpeedScale, 1.0f); }
 	virtual void UpdateLowLOD(TFLOAT a_fDeltaTime);
 	virtual void UpdateMediumLOD(TFLOAT a_fDeltaTime);
 	// Unless the fall schedule runs.
@@ -266,7 +266,9 @@ public:
 	AEntityComponent2* CreateComponent(TINT a_eKind);
 	AEntityComponent2* GetComponent(TINT a_eKind);
 
-	const AEnemyRecordView& GetData() const { return m_oData; }
+	// The view of the class's record, looked up again when the entity data has been reloaded
+	// since it was made (the old containers are gone then).
+	const AEnemyRecordView& GetData() const;
 	// Whether the floats the enemy uses from its class record are finite and in range; a refused
 	// record is logged once. The enemy manager makes no pool of a class whose record is refused.
 	virtual TBOOL CheckEntityData() const;
@@ -290,8 +292,8 @@ protected:
 	// BASE_Attack.
 	static constexpr TINT BASE_ATTACK_SCHEDULE = 5;
 
-	// Reads the class's record through the view; called by OnCreate.
-	void BindEntityData();
+	// Reads the class's record through the view; called by OnCreate and after a reload.
+	void BindEntityData() const;
 
 	TUINT8 m_uiDropType;
 	TINT16 m_iDropCount;
@@ -308,7 +310,13 @@ protected:
 	TFLOAT m_fRemovalTimer;
 	ABaseEntity* m_pPoolOwner;
 	Varen::TPhysicsPhantomContainer* m_pEnemyLiquidRayCastHelper;
-	AEnemyRecordView m_oData;
+
+private:
+	mutable AEnemyRecordView m_oData;
+	// The entity data's generation m_oData was found in.
+	mutable TUINT32 m_uiDataGeneration;
+
+protected:
 
 	// The ray on the liquid layer the enemy swept this frame: from where its motor's velocity puts
 	// it a_fDeltaTime ago (lowered by its half height) to where it stands.

@@ -56,7 +56,7 @@ TBOOL AEnemyGrappler::CheckEntityData() const
 {
 	static constexpr AEnemyRecordView::FloatRange s_aRanges[] = {AEnemyRecordView::Finite(DATA_LeapSpeed),
 	                                                             AEnemyRecordView::Finite(DATA_LeapGravityFactor)};
-	return AEnemy::CheckEntityData() && m_oData.CheckFloats(s_aRanges);
+	return AEnemy::CheckEntityData() && GetData().CheckFloats(s_aRanges);
 }
 
 AEnemyGrappler::AEnemyGrappler()
@@ -139,7 +139,7 @@ void AEnemyGrappler::SetGrappleMode(TUINT8 a_uiMode)
 	switch (a_uiMode) {
 	case GRAPPLEMODE_Leaping: {
 		SetAIComponentsEnabled(TTRUE);
-		const TFLOAT fLeapSpeed = m_oData.GetFloat(DATA_LeapSpeed, 0.0f);
+		const TFLOAT fLeapSpeed = GetData().GetFloat(DATA_LeapSpeed, 0.0f);
 		TVector4 vVelocity;
 		TFLOAT fTime;
 		ABaseEntity* pTarget = GetTarget();
@@ -153,7 +153,7 @@ void AEnemyGrappler::SetGrappleMode(TUINT8 a_uiMode)
 			vToAim.w = 0.0f;
 			const TFLOAT fLength = vToAim.Magnitude();
 			fTime = fLength / fLeapSpeed;
-			pMotor->SetGravityOverride(pMotor->GetGravity() * m_oData.GetFloat(DATA_LeapGravityFactor, 1.0f));
+			pMotor->SetGravityOverride(pMotor->GetGravity() * GetData().GetFloat(DATA_LeapGravityFactor, 1.0f));
 			if (fLength > 0.0f) vToAim.Multiply(fLeapSpeed / fLength);
 			vVelocity = vToAim;
 			// Back at the aim's height after fTime.
@@ -179,7 +179,7 @@ void AEnemyGrappler::SetGrappleMode(TUINT8 a_uiMode)
 		if (pMotor != TNULL) pMotor->SetMaxSpeed(GetRunSpeed());
 		if (m_pCollisionObject != TNULL) m_pCollisionObject->SetFlags(m_uiSavedCollisionFlags & ~COLLISIONFLAGS_Airborne);
 		if (GetPhysicsData() != TNULL) RemoveFromSimulation();
-		m_iShakeCount = TINT16(m_oData.GetInt(DATA_ShakeCount, 0));
+		m_iShakeCount = TINT16(GetData().GetInt(DATA_ShakeCount, 0));
 		if (m_pPlayer != TNULL) {
 			TMatrix44 oTransform;
 			GetAttachTransform(oTransform);
@@ -488,7 +488,7 @@ TINT AEnemyGrappler::GetShakeOffPercent(ABaseEntity* a_pPlayer)
 		}
 	if (pFirst == TNULL) return 100;
 	const TFLOAT fAll = TFLOAT(AEnemyNeighbours::Get().GetMaxLeechbotsAttached(a_pPlayer)) *
-	                    TFLOAT(TINT16(pFirst->m_oData.GetInt(DATA_ShakeCount, 0)));
+	                    TFLOAT(TINT16(pFirst->GetData().GetInt(DATA_ShakeCount, 0)));
 	// No shaking is needed when the data asks for none.
 	if (fAll <= 0.0f) return 100;
 	return TINT((fAll - TFLOAT(iRemaining)) / fAll * 100.0f);

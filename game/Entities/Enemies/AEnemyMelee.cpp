@@ -41,7 +41,7 @@ TBOOL AEnemyMelee::CheckEntityData() const
 {
 	static constexpr AEnemyRecordView::FloatRange s_aRanges[] = {
 	    {DATA_StrikeCone, -1.0f, 1.0f}, AEnemyRecordView::Finite(DATA_LungeSpeed), AEnemyRecordView::Finite(DATA_LungeTime)};
-	return AEnemy::CheckEntityData() && m_oData.CheckFloats(s_aRanges);
+	return AEnemy::CheckEntityData() && GetData().CheckFloats(s_aRanges);
 }
 
 AEnemyMelee::AEnemyMelee()
@@ -98,16 +98,16 @@ TBOOL AEnemyMelee::UpdateStrike()
 TBOOL AEnemyMelee::PerformMeleeAttack(TINT a_iAttack)
 {
 	const TINT eAttackType = GetMeleeAttackType(a_iAttack);
-	AttackInRadius(0.0f, m_oData.GetFloat(DATA_StrikeCone, 1.0f), m_oData.GetFloat(DATA_StrikeRadius, 0.0f), 0,
-	               MESSAGE_EnemyHit, eAttackType, m_oData.GetInt(DATA_AttackParam1, 0), m_oData.GetInt(DATA_AttackParam2, 0),
+	AttackInRadius(0.0f, GetData().GetFloat(DATA_StrikeCone, 1.0f), GetData().GetFloat(DATA_StrikeRadius, 0.0f), 0,
+	               MESSAGE_EnemyHit, eAttackType, GetData().GetInt(DATA_AttackParam1, 0), GetData().GetInt(DATA_AttackParam2, 0),
 	               0.0f);
-	const TFLOAT fLungeSpeed = m_oData.GetFloat(DATA_LungeSpeed, 0.0f);
+	const TFLOAT fLungeSpeed = GetData().GetFloat(DATA_LungeSpeed, 0.0f);
 	AGndMotorComponent* pMotor = GetMotorComponent();
 	if (fLungeSpeed > 0.0f && pMotor != TNULL) {
 		TVector4 vVelocity = m_oTransform.AsBasisVector4(2);
 		vVelocity.Multiply(fLungeSpeed);
 		vVelocity.w = 0.0f;
-		pMotor->SetImpulse(vVelocity, m_oData.GetFloat(DATA_LungeTime, 0.0f), 0.0f, TTRUE);
+		pMotor->SetImpulse(vVelocity, GetData().GetFloat(DATA_LungeTime, 0.0f), 0.0f, TTRUE);
 	}
 	return TTRUE;
 }
@@ -163,8 +163,8 @@ void AEnemyMelee::CreateCollisionCapsule(TFLOAT a_fHeight, TFLOAT a_fRadius, TFL
 {
 	// The record starts with the physics description; without the whole of it (the view has
 	// reported a short record) the soldier has no body.
-	const void* pRecord = m_oData.GetRecord();
-	if (pRecord == TNULL || m_oData.GetSize() < sizeof(AEntityPhysicsData::Description)) {
+	const void* pRecord = GetData().GetRecord();
+	if (pRecord == TNULL || GetData().GetSize() < sizeof(AEntityPhysicsData::Description)) {
 		StartTaskIdle();
 		return;
 	}

@@ -9,7 +9,9 @@
 #include "game/App/ARandom.h"
 #include "game/Cameras/ACameraManager.h"
 #include "game/Collision/ACollisionInstance2.h"
+#include "game/Entities/AEntityPoseController.h"
 #include "game/Entities/APickupManager.h"
+#include "game/Entities/Enemies/AEnemy.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
@@ -468,3 +470,31 @@ void AEnemyNeighbours::WorldToGUI(Varen::TVector4& a_rvPoint)
 	if (ARenderer* pRenderer = ARenderer::GetSingleton()) pRenderer->WorldToGUI(a_rvPoint, TNULL);
 }
 // ---- End of the boss's aim, life marker, skin tint and camera hint ----
+
+namespace {
+
+AEntityPoseController* PoseControllerOf(ABaseEntity* a_pEntity)
+{
+	AEnemy* pEnemy = AEnemy::FromEntity(a_pEntity);
+	return pEnemy != TNULL ? static_cast<AEntityPoseController*>(pEnemy->GetComponent(AEnemy::COMPONENT_PoseController)) : TNULL;
+}
+
+} // namespace
+
+void AEnemyNeighbours::PlayOverlay(ABaseEntity* a_pEntity, const TCHAR* a_szName, TFLOAT a_fBlendIn, TFLOAT a_fWeight,
+                                   TFLOAT a_fSpeed)
+{
+	if (AEntityPoseController* pPose = PoseControllerOf(a_pEntity)) pPose->PlayManualOverlay(a_szName, a_fBlendIn, a_fWeight, a_fSpeed);
+}
+
+void AEnemyNeighbours::SetOverlayWeight(ABaseEntity* a_pEntity, TFLOAT a_fWeight)
+{
+	// A model without the overlay's sequence plays none, and there is no weight to set.
+	AEntityPoseController* pPose = PoseControllerOf(a_pEntity);
+	if (pPose != TNULL && pPose->GetManualOverlayAnim() >= 0) pPose->SetManualOverlayWeight(a_fWeight);
+}
+
+void AEnemyNeighbours::StopOverlay(ABaseEntity* a_pEntity, TFLOAT a_fBlendOut)
+{
+	if (AEntityPoseController* pPose = PoseControllerOf(a_pEntity)) pPose->StopManualOverlay(a_fBlendOut);
+}

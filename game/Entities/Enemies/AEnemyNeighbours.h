@@ -101,11 +101,12 @@ public:
 	virtual void RemoveEntitySound(ABaseEntity*, TINT, TINT) {}
 	// Not built yet: AGameStatus::GetScoringProperties, its 32-bit integer a_iIndex; 0 meanwhile.
 	virtual TINT GetScoringInt(TINT) { return 0; }
-	// Not built yet: AEntityPoseController::PlayOverlay (name, blend-in, weight, speed),
-	// SetOverlayWeight and StopOverlay (blend-out) of an entity's pose controller.
-	virtual void PlayOverlay(ABaseEntity*, const TCHAR*, TFLOAT, TFLOAT, TFLOAT) {}
-	virtual void SetOverlayWeight(ABaseEntity*, TFLOAT) {}
-	virtual void StopOverlay(ABaseEntity*, TFLOAT) {}
+	// The manual overlay of an enemy's pose controller (AEntityPoseController::PlayManualOverlay
+	// (name, blend-in, weight, speed), SetManualOverlayWeight, StopManualOverlay (blend-out));
+	// nothing for an entity without one.
+	virtual void PlayOverlay(ABaseEntity* a_pEntity, const TCHAR* a_szName, TFLOAT a_fBlendIn, TFLOAT a_fWeight, TFLOAT a_fSpeed);
+	virtual void SetOverlayWeight(ABaseEntity* a_pEntity, TFLOAT a_fWeight);
+	virtual void StopOverlay(ABaseEntity* a_pEntity, TFLOAT a_fBlendOut);
 	// ---- End of the melee soldiers ----
 
 	// ---- Squads and placed wrappers ----

@@ -3,6 +3,7 @@
 #include "engine/Platform/DX11/TRenderDX11.h"
 #include "engine/Platform/DX11/TRenderPacket.h"
 #include "engine/Platform/DX11/TTexture.h"
+#include "engine/Platform/DX11/TTextureManager.h"
 #include "engine/Render/TRenderContext.h"
 #include "game/Platform/DX11/ASkinShader_DX11.h"
 
@@ -208,6 +209,24 @@ void ASkinMaterialHAL::SetTevMode(TINT a_iPass, TINT32 a_iMode)
 TINT32 ASkinMaterialHAL::GetTevMode(TINT a_iPass) const
 {
 	return IsPassValid(a_iPass) ? m_aiTevModes[a_iPass] : 0;
+}
+
+void ASkinMaterialHAL::AddSphereMapPass(Varen::TTexture* a_pSphereMap, TINT a_eBlendMode)
+{
+	TASSERT_SITE(GetTextureNum() == 1, "pSkinMat->GetTextureNum() == 1", "TASSERT");
+	SetTextureNum(2);
+	SetTevMode(1, TEV_SPHERE_ADD);
+	SetTexture(1, a_pSphereMap);
+	SetTexCoordGen(1, TEXCOORD_SPHERE_MAP);
+	SetBlendMode(a_eBlendMode, 0);
+}
+
+Varen::TTexture* ASkinMaterialHAL::FindSphereMap(const TCHAR* a_szName)
+{
+	Varen::TTextureManager* pTextures = Varen::TTextureManager::GetSingleton();
+	Varen::TTexture* pMap = pTextures != TNULL ? pTextures->FindTexture(a_szName) : TNULL;
+	if (pMap != TNULL) pMap->SetWrap(Varen::TTexture::ADDRESS_CLAMP, Varen::TTexture::ADDRESS_CLAMP);
+	return pMap;
 }
 
 void ASkinMaterialHAL::PreRender()

@@ -185,6 +185,8 @@ public:
 		MULTIPASSBLENDTYPE_LERPTEXLM1 = 24,
 		MULTIPASSBLENDTYPE_ADDALPHALERP = 26,
 	};
+	// The TEV mode of a sphere map added over the base texture.
+	static constexpr TINT32 TEV_SPHERE_ADD = 12;
 
 	// A checked cast: reported when the material is another kind.
 	static ASkinMaterialHAL* Cast(Varen::TMaterial* a_pMaterial);
@@ -213,6 +215,11 @@ public:
 	TFLOAT GetVOffset(TINT a_iPass) const;
 	void SetTevMode(TINT a_iPass, TINT32 a_iMode);
 	TINT32 GetTevMode(TINT a_iPass) const;
+	// A second pass on a material of one texture (reported otherwise): the sphere map added
+	// through TEV_SPHERE_ADD with sphere-mapped coordinates, and pass 0 in a_eBlendMode.
+	void AddSphereMapPass(Varen::TTexture* a_pSphereMap, TINT a_eBlendMode);
+	// The loaded texture of that name with its addressing clamped in u and v; null when none is.
+	static Varen::TTexture* FindSphereMap(const TCHAR* a_szName);
 	const TINT32* GetTevModes() const { return m_aiTevModes; }
 
 	TINT32 GetNumTevStages() const { return m_iNumTevStages; }

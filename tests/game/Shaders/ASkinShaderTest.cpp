@@ -449,3 +449,24 @@ TEST_F(SkinShaderTest, PreRenderSetsTheAlphaReferenceAndCulling)
 }
 
 } // namespace
+
+TEST_F(SkinShaderTest, ASphereMapPassIsASecondSphereMappedStageOverOneTexture)
+{
+	Varen::TTexture* pBase = Texture(0xFF202020);
+	Varen::TTexture* pMap = Texture(0xFF808080);
+	ASkinMaterialHAL* pMaterial = Material(1, {pBase});
+	pMaterial->AddSphereMapPass(pMap, 13);
+	EXPECT_EQ(pMaterial->GetTextureNum(), 2);
+	EXPECT_EQ(pMaterial->GetTexture(0), pBase);
+	EXPECT_EQ(pMaterial->GetTexture(1), pMap);
+	EXPECT_EQ(pMaterial->GetTevMode(1), ASkinMaterialHAL::TEV_SPHERE_ADD);
+	EXPECT_EQ(pMaterial->GetTexCoordGen(1), ASkinMaterialHAL::TEXCOORD_SPHERE_MAP);
+	EXPECT_EQ(pMaterial->GetTexCoordGen(0), ASkinMaterialHAL::TEXCOORD_MESH);
+	EXPECT_EQ(pMaterial->GetBlendMode(), 13);
+
+	// A material that has its second texture already is reported.
+	VarenTest::AssertCapture oCapture;
+	ASkinMaterialHAL* pTwo = Material(1, {pBase, pMap});
+	pTwo->AddSphereMapPass(pMap, 13);
+	EXPECT_TRUE(oCapture.Saw("pSkinMat->GetTextureNum() == 1"));
+}

@@ -9,11 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "engine/Physics/TPhysicsObjectContainer.h"
+#include "game/Collision/ACollisionCommon.h"
+#include "game/Collision/ACollisionInstance2.h"
 #include "game/Entities/ACar/ACar.h"
+#include "game/Entities/AEntityModelComponent.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/Enemies/AEnemyNeighbours.h"
+#include "game/Render/AModelInstance2.h"
+#include "tests/game/Collision/CollisionTestSupport.h"
 #include "tests/game/Entities/Platforms/PlatformTestSupport.h"
+#include "tests/game/FXComposition/FXTestSupport.h"
 #include "tests/support/AssertCapture.h"
+#include "tools/formats/CollisionModelBuilder.h"
+#include "tools/formats/ModelWriter.h"
 
 namespace {
 
@@ -546,6 +555,69 @@ TEST(ACarTest, ATanksLoopsFollowParkedDrivingAndEngaged)
 	PlatformLevel::Run(rTank, 1, 0.1f);
 	EXPECT_EQ(rTank.GetPlatformFlags() & uiLoops, TUINT32(APropPlatform::PLATFORMFLAG_IdleLoop)) << "engaged: idling";
 	EXPECT_EQ(rTank.GetSound(APropPlatform::SOUND_Idle).m_iID, 310);
+}
+
+// Vehicles with a model of three collision meshes ("tank.txs") or of four meshes ("blimp.txs")
+// on the render fixture's model factory, with a recording physics.
+class ACarModelTest : public GameRenderTest::FXFixture
+{
+protected:
+	void SetUp() override
+	{
+		FXFixture::SetUp();
+		VarenFormats::CollisionModelBuilder oCollision;
+		for (float fY : {0.0f, -1.0f, -2.0f}) oCollision.m_vecModels.push_back(VarenFormats::CollisionModelBuilder::Square(2.0f, fY, "stone"));
+		VarenFormats::ModelWriter oWriter;
+		oWriter.SetModelName("tank.txs");
+		oWriter.SetLibraryName("tank.txs");
+		oWriter.SetCollision(oCollision.Build());
+		VarenFormats::ModelWriter::LODDesc oLOD;
+		oLOD.m_vecMeshes = {VarenFormats::ModelWriter::MeshDesc()};
+		oWriter.Model({oLOD});
+		ASSERT_NE(m_oContainers.LoadAndInit(oWriter.Finish()), nullptr);
+		VarenFormats::ModelWriter oBlimp;
+		oBlimp.SetModelName("blimp.txs");
+		oBlimp.SetLibraryName("blimp.txs");
+		VarenFormats::ModelWriter::LODDesc oBlimpLOD;
+		oBlimpLOD.m_vecMeshes.resize(4);
+		oBlimp.Model({oBlimpLOD});
+		ASSERT_NE(m_oContainers.LoadAndInit(oBlimp.Finish()), nullptr);
+	}
+
+	CollisionTest::FakePhysics m_oPhysics;
+};
+
+TEST_F(ACarModelTest, ATankWithoutPlacedPhysicsGetsItsShellBodies)
+{
+	CarLevel oLevel(ACar::VEHICLETYPE_TANK, {P::Text("Mesh", "tank.txs")});
+	ACollisionInstance2* pCollision = oLevel.m_pCar->GetCollisionInstance();
+	ASSERT_NE(pCollision, nullptr);
+	ASSERT_EQ(pCollision->GetNumBodies(), 3);
+	for (TINT i = 0; i < pCollision->GetNumBodies(); i++) {
+		SCOPED_TRACE(i);
+		const ACollisionInstance2::BodyInfo& rInfo = pCollision->GetBodyInfo(i);
+		EXPECT_EQ(rInfo.m_oOwner.m_eKind, ACollisionOwnerKind::Entity);
+		const Varen::TPhysicsObjectContainer* pBody = rInfo.m_pBody;
+		ASSERT_NE(pBody, nullptr);
+		EXPECT_EQ(pBody->m_uiCollisionFilter & ACollisionCommon::LAYER_StaticAll, 0u);
+		EXPECT_NE(pBody->m_uiCollisionFilter & 0xFFF, 0u) << "the other layers stay";
+		EXPECT_EQ(pBody->m_uiSurfaceFlags, TUINT32(ACollisionCommon::SURFACE_Glass));
+		EXPECT_EQ(pBody->m_fFriction, 0.0f);
+		EXPECT_EQ(pBody->m_fRestitution, 0.2f);
+	}
+}
+
+TEST_F(ACarModelTest, TheBlimpsGlassMeshTakesItsTint)
+{
+	CarLevel oLevel(ACar::VEHICLETYPE_BLIMP, {P::Text("Mesh", "blimp.txs")});
+	AEntityModelComponent* pComponent = oLevel.m_pCar->GetModelComponent();
+	const AModelInstance2* pInstance = pComponent != nullptr ? pComponent->GetModelInstance() : nullptr;
+	ASSERT_NE(pInstance, nullptr);
+	EXPECT_TRUE(pInstance->GetFlags() & AModelInstance2::FLAG_UseMeshSettings);
+	const AModelInstance2::MeshSetting& rGlass = pInstance->GetMeshSetting(3);
+	EXPECT_TRUE(rGlass.m_uiFlags & AModelInstance2::MESHFLAG_Coloured);
+	EXPECT_EQ(rGlass.m_uiColour, 0x59000000u);
+	EXPECT_EQ(pInstance->GetMeshSetting(0).m_uiColour, 0xFFFFFFFFu) << "the other meshes keep theirs";
 }
 
 } // namespace

@@ -381,6 +381,23 @@ TEST_F(NavRingTest, AGrassBombNotFartherThanTheGiverIsTheObjective)
 	EXPECT_EQ(m_pRing->GetIconKind(), Ring::ICON_CHALLENGE_GIVER);
 }
 
+TEST_F(NavRingTest, WithNothingLeftToPointAtTheObjectiveIconStaysAsItIs)
+{
+	m_oRing.m_bGiver = TTRUE;
+	m_oRing.m_vGiver = Offset(40, 0);
+	m_pRing->Show();
+	m_pRing->Update(FRAME);
+	ASSERT_TRUE(m_pRing->GetFlags() & Ring::FLAG_OBJECTIVE);
+	const size_t uiTimelines = Objective().m_vecTimelines.size();
+
+	// The giver is gone at the next search and there are no grass bombs nor buildings.
+	m_oRing.m_bGiver = TFALSE;
+	Run(1.5f);
+	EXPECT_TRUE(m_pRing->GetFlags() & Ring::FLAG_OBJECTIVE);
+	EXPECT_EQ(Objective().m_vecTimelines.size(), uiTimelines) << "neither Normal nor Display again";
+	EXPECT_EQ(Objective().m_iDisplays, 1);
+}
+
 TEST_F(NavRingTest, PaintBotsGetTheirColoursIconsAndLoseThemWhenDead)
 {
 	Target& rYellow = Place(Offset(10, 0), N::NAVENTITY_LeechBot, 3);
@@ -531,13 +548,14 @@ TEST_F(NavRingBuildingTest, EachStepExaminesFortyNineBuildingsAndTheWrapDisplays
 	EXPECT_EQ(m_oRing.m_iGlintSlot, Ring::GLINT_SLOT);
 	ExpectAt(Objective(), Offset(7.5f * m_pRing->GetFade(), 0));
 
-	// Painted, it is forgotten: the glint goes and the scan starts again from 0.
+	// Painted, it is forgotten and the scan starts again from 0. Its glint is the painting's to
+	// give up: the ring does not detach it.
 	m_vecBuildings[TARGET]->SetPaintColour(1, 0, TFALSE, TFALSE);
 	ASSERT_TRUE(m_vecBuildings[TARGET]->GetFlags() & ABuildingInstance::Flags_Painted);
 	m_pRing->Update(FRAME);
 	EXPECT_EQ(m_pRing->GetBuilding(), nullptr);
 	EXPECT_EQ(m_pRing->GetBuildingIndex(), 49);
-	EXPECT_EQ(m_oRing.m_pGlint, nullptr);
+	EXPECT_EQ(m_oRing.m_pGlint, m_vecBuildings[TARGET].get());
 	EXPECT_EQ(m_pRing->GetFlags() & Ring::FLAG_OBJECTIVE, 0u);
 }
 

@@ -216,14 +216,34 @@ TEST_F(APropHazardTest, SpikesPlayTheirSequencesAndSpikesWithoutThemSwitchAtOnce
 	EXPECT_TRUE(m_oNeighbours.Take().empty()) << "no switching sound and no loop";
 }
 
-TEST_F(APropHazardTest, SpikesFlipTheirBodiesLayerFlag)
+TEST_F(APropHazardTest, SpikesPutTheirBodiesOnTheRenderLayerAndTakeARenderOnlyBodyOffIt)
 {
-	// The same model as an ink wall keeps the layer its surface gives.
-	H& rWall = Hazard(H::TYPE_INKWALL, "bare.txs");
-	H& rSpikes = Hazard(H::TYPE_SPIKES, "bare.txs");
-	const TUINT32 uiWall = rWall.GetSurfaceRecords()[0].m_pBody->m_uiCollisionFilter & 0xFFF;
-	const TUINT32 uiSpikes = rSpikes.GetSurfaceRecords()[0].m_pBody->m_uiCollisionFilter & 0xFFF;
-	EXPECT_EQ(uiSpikes, uiWall ^ H::SPIKES_LAYER_FLAG);
+	// Against the same model as an ink wall, which keeps the layers its surfaces give.
+	const struct
+	{
+		const char* m_szMesh;
+		TINT m_iBody;
+		TUINT32 m_uiOnWall;
+		TUINT32 m_uiOnSpikes;
+	} aCases[] = {
+	    // One collision model is its own render model: it has the flag among its layers and keeps them.
+	    {"bare.txs", 0, 0x099, 0x099},
+	    // The spikes model of two gets the flag; the render-only model loses it and is on no layer.
+	    {"splitspikes.txs", 0, 0x091, 0x099},
+	    {"splitspikes.txs", 1, H::SPIKES_LAYER_FLAG, 0},
+	};
+	for (const auto& rCase : aCases) {
+		SCOPED_TRACE(std::string(rCase.m_szMesh) + " body " + std::to_string(rCase.m_iBody));
+		H& rWall = Hazard(H::TYPE_INKWALL, rCase.m_szMesh);
+		H& rSpikes = Hazard(H::TYPE_SPIKES, rCase.m_szMesh);
+		ASSERT_GT(rWall.GetCollisionInstance()->GetNumBodies(), rCase.m_iBody);
+		ASSERT_GT(rSpikes.GetCollisionInstance()->GetNumBodies(), rCase.m_iBody);
+		const auto Layer = [&](const H& a_rHazard) {
+			return a_rHazard.GetCollisionInstance()->GetBodyInfo(rCase.m_iBody).m_pBody->m_uiCollisionFilter & 0xFFF;
+		};
+		EXPECT_EQ(Layer(rWall), rCase.m_uiOnWall);
+		EXPECT_EQ(Layer(rSpikes), rCase.m_uiOnSpikes);
+	}
 }
 
 TEST_F(APropHazardTest, OwnPointsAreChosenInProportionToTheFreeCountsOfBothPools)

@@ -84,6 +84,8 @@ void HazardFixture::SetUp()
 	                                                {"anim_deactivate", SPIKES_SEQUENCE_TIME, 1}})),
 	          nullptr);
 	ASSERT_NE(m_oContainers.LoadAndInit(WriteModel("bare.txs", {Square(0.0f, {"spikes"})})), nullptr);
+	ASSERT_NE(m_oContainers.LoadAndInit(WriteModel("splitspikes.txs", {Square(0.0f, {"spikes"}), Square(-1.0f, {"render"})})),
+	          nullptr);
 	ASSERT_NE(m_oContainers.LoadAndInit(WriteModel("haz_et_1x1.txs", {Square(0.0f, {"electric"})})), nullptr);
 	ASSERT_NE(m_oContainers.LoadAndInit(WriteModel("prop_rooftopelectric.txs", {Square(0.0f, {"electric"})})), nullptr);
 	m_pElectricEffect = m_oEffects.Add("Plom_ElectricTrap");

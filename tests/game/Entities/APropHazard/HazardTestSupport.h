@@ -1,8 +1,8 @@
 #pragma once
 // Fixture of the hazard tests: models with collision meshes (a hot plate "plate.txs" of two
 // meshes, the first with a hot and a stone sub-part; a spiked wall "spikes.txs" whose sequences
-// "anim_activate" and "anim_deactivate" last 0.5 s; "bare.txs" with spikes and no sequences; the
-// electric node models), the effect "Plom_ElectricTrap", a recording physics stand-in, hazards
+// "anim_activate" and "anim_deactivate" last 0.5 s; "bare.txs" with spikes and no sequences;
+// "splitspikes.txs" with a spikes model and a render-only model; the electric node models), the effect "Plom_ElectricTrap", a recording physics stand-in, hazards
 // made from placed records as the loader makes them, and neighbours that record sounds, loops and
 // pixel-shader constants and answer the random numbers the test scripts.
 

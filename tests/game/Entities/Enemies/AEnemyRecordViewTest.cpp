@@ -228,3 +228,24 @@ TEST(AEnemyRecordView, TheManagerRefusesARecordWithAFloatThatIsNotFinite)
 }
 
 } // namespace
+
+TEST(AEnemyRecordView, AnEnemyReadsItsRecordFromTheEntityDataLoadedLast)
+{
+	LevelData oData;
+	oData.m_aTypes[ENEMYTYPE_Baton].m_fSightRadius = 33.0f;
+	oData.m_aTypes[ENEMYTYPE_Baton].m_fRunSpeed = 6.0f;
+	EnemyLevel oLevel(oData);
+	oLevel.CreatePools({{ENEMYTYPE_Baton, 2}});
+	AEnemy* pEnemy = oLevel.Spawn(ENEMYTYPE_Baton);
+	ASSERT_NE(pEnemy, nullptr);
+	ASSERT_EQ(pEnemy->GetSightRadius(), 33.0f);
+
+	// The old containers are freed by the reload; the pooled enemy lives on.
+	oData.m_aTypes[ENEMYTYPE_Baton].m_fSightRadius = 44.0f;
+	oData.m_aTypes[ENEMYTYPE_Baton].m_fRunSpeed = 7.5f;
+	oLevel.ReloadEntityData(oData);
+	EXPECT_EQ(pEnemy->GetSightRadius(), 44.0f);
+	EXPECT_EQ(pEnemy->GetRunSpeed(), 7.5f);
+	EXPECT_EQ(pEnemy->GetEnemyType(), ENEMYTYPE_Baton);
+	EXPECT_NE(pEnemy->GetData().GetRecord(), nullptr);
+}

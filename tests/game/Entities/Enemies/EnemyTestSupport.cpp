@@ -236,7 +236,10 @@ LevelData::LevelData()
 	}
 }
 
-EnemyLevel::EnemyLevel(const LevelData& a_rData)
+namespace {
+
+// The entity data of the level: the movement data, the manager's record and the four types'.
+VarenFormats::RecordImage EntityDataImage(const LevelData& a_rData)
 {
 	VarenFormats::EntityDataBuilder oBuilder;
 	VarenFormats::RecordImage oImage = oBuilder.Build();
@@ -250,7 +253,14 @@ EnemyLevel::EnemyLevel(const LevelData& a_rData)
 		const uint32_t uiRecord = VarenFormats::WriteEnemyData(oImage, AEnemyManager::GetTypeName(iShort), a_rData.m_aTypes[iShort]);
 		oImage.Truncate(uiRecord + a_rData.m_uiShortBytes);
 	}
-	GameTest::AddEntityDataFiles(m_oFiles, oImage);
+	return oImage;
+}
+
+} // namespace
+
+EnemyLevel::EnemyLevel(const LevelData& a_rData)
+{
+	GameTest::AddEntityDataFiles(m_oFiles, EntityDataImage(a_rData));
 	AEntityData* pData = new AEntityData;
 	pData->Load();
 	StartEntitySystem();
@@ -274,6 +284,14 @@ EnemyLevel::~EnemyLevel()
 	delete pData;
 	MessageLog().clear();
 	JobLog().clear();
+}
+
+void EnemyLevel::ReloadEntityData(const LevelData& a_rData)
+{
+	AEntityData* pData = AEntityData::GetSingleton();
+	pData->Unload();
+	GameTest::AddEntityDataFiles(m_oFiles, EntityDataImage(a_rData));
+	pData->Load();
 }
 
 void EnemyLevel::CreatePools(const std::vector<std::pair<TINT32, TINT32>>& a_rPairs)

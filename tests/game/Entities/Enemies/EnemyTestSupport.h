@@ -212,6 +212,8 @@ public:
 	explicit EnemyLevel(const LevelData& a_rData = LevelData());
 	~EnemyLevel();
 
+	// The entity data unloaded and loaded again from a_rData, as a reload does it.
+	void ReloadEntityData(const LevelData& a_rData);
 	// The pools of (type, count) pairs; enemy n of type t is labelled "<t><letter n>" ("0a", "0b").
 	void CreatePools(const std::vector<std::pair<TINT32, TINT32>>& a_rPairs);
 	AEnemy* Spawn(TINT a_eType, ABaseEntity* a_pOwner = TNULL,
