@@ -21,6 +21,8 @@ public:
 	{
 		FLAG_KILL = 0x1,
 		FLAG_HELD = 0x2,
+		// Emitters paused by SetStopped; live particles go on.
+		FLAG_STOPPED = 0x4,
 	};
 
 	TMatrix44& GetMatrix() { return m_oMatrix; }
@@ -38,6 +40,12 @@ public:
 	void Stop();
 	// Ends at once: the callback runs and the instance is free.
 	void Kill();
+	// True pauses the emitters, false lets them emit again; unlike Stop the instance goes on.
+	void SetStopped(TBOOL a_bStopped)
+	{
+		m_uiFlags = a_bStopped ? (m_uiFlags | FLAG_STOPPED) : (m_uiFlags & ~FLAG_STOPPED);
+	}
+	TBOOL IsStopped() const { return (m_uiFlags & FLAG_STOPPED) != 0; }
 	// True while some system runs.
 	TBOOL Update(TFLOAT a_fDeltaTime);
 

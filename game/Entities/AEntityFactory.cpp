@@ -470,6 +470,13 @@ void AEntityFactory::RemoveRenderCallback(void* a_pUserData)
 	}
 }
 
+TBOOL AEntityFactory::HasRenderCallback(const void* a_pUserData) const
+{
+	for (T2DList<RenderCallback>::Iterator it = m_lRenderCallbacks.Begin(); it != m_lRenderCallbacks.End(); ++it)
+		if (it->m_pUserData == a_pUserData) return TTRUE;
+	return TFALSE;
+}
+
 void AEntityFactory::RunRenderCallbacks()
 {
 	for (T2DList<RenderCallback>::Iterator it = m_lRenderCallbacks.Begin(); it != m_lRenderCallbacks.End(); ++it)

@@ -90,6 +90,7 @@ public:
 	void AddRenderCallback(void* a_pUserData, t_RenderCallback a_fnCallback);
 	// Removes the first callback registered with the pointer, if any.
 	void RemoveRenderCallback(void* a_pUserData);
+	TBOOL HasRenderCallback(const void* a_pUserData) const;
 	void RunRenderCallbacks();
 
 	// The terrain's calls after a cell has loaded and before a loaded cell unloads.

@@ -45,6 +45,11 @@ Varen::TVector4 APickupNeighbours::GetBodyPosition(ABaseEntity* a_pHero)
 	return pHero != TNULL ? pHero->GetBodyPosition() : Varen::TVector4(0, 0, 0, 1);
 }
 
+void APickupNeighbours::LeaveLostLifeState(ABaseEntity* a_pHero)
+{
+	if (APlomEntity* pHero = Varen::TObject::DynamicCast<APlomEntity>(a_pHero)) pHero->EndElectrocution();
+}
+
 TFLOAT APickupNeighbours::GetHeroRadius(ABaseEntity* a_pHero)
 {
 	const APlomEntity* pHero = AsHero(a_pHero);

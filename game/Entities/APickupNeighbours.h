@@ -71,8 +71,9 @@ public:
 	// for an entity that is no hero or a hero without that model.
 	virtual Varen::TMatrix44 GetHeroModelMatrix(ABaseEntity* a_pHero);
 	virtual Varen::TVector4 GetHeroFootPosition(ABaseEntity* a_pHero);
-	// Not built yet: APlomEntity leaving its lost-life state.
-	virtual void LeaveLostLifeState(ABaseEntity*) {}
+	// The hero leaving its lost-life state: the end of its electrocution
+	// (APlomEntity::EndElectrocution); nothing for an entity that is no hero.
+	virtual void LeaveLostLifeState(ABaseEntity* a_pHero);
 	// The hero's sound: a sound of a group at a position; nothing for a hero without a sound
 	// component.
 	virtual void PlayHeroSound(ABaseEntity* a_pHero, TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition);

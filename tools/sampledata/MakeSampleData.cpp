@@ -59,14 +59,15 @@ struct SampleLevel
 	const char* m_szIdentifier;
 	const char* m_szMusic;
 	int32_t m_iSprint;
+	// The hero's start size, 0 .. 9.
 	int32_t m_iStartPaint;
 	int32_t m_iTimerSeconds;
 };
 
 const SampleLevel s_aLevels[] = {
-    {"tutorial", "Tutorial", "LVL_TUTORIAL", "calm", 0, 100, 0},
-    {"harbour", "Harbour", "LVL_HARBOUR", "", 0, 50, 600},
-    {"rooftops", "Rooftops", "LVL_ROOFTOPS", "default", 0, 50, 900},
+    {"tutorial", "Tutorial", "LVL_TUTORIAL", "calm", 0, 0, 0},
+    {"harbour", "Harbour", "LVL_HARBOUR", "", 0, 3, 600},
+    {"rooftops", "Rooftops", "LVL_ROOFTOPS", "default", 0, 3, 900},
     {"harbour_sprint", "Harbour", "LVL_HARBOUR_SPRINT", "", 1, 0, 240},
 };
 

@@ -298,8 +298,10 @@ void APlomEntity::OnCreate()
 		m_apEffects[i] = pEffect != TNULL ? pEffect->Clone() : TNULL;
 	}
 	rNeighbours.RegisterHero(this);
-	// Not built yet: AEntityFactory::AddRenderCallback with RenderShockwave, the texture
-	// "shockwave_noise.tga" and the model instance "distort_wave.txs" (a distortion pass).
+	if (AEntityFactory* pFactory = AEntityFactory::GetSingleton())
+		pFactory->AddRenderCallback(this, RenderShockwaveCallback);
+	// Not built yet: the texture "shockwave_noise.tga" and the model instance "distort_wave.txs"
+	// (a distortion pass).
 	m_fShockwaveTime = 0.0f;
 	m_fShockwaveDuration = 0.0f;
 	m_fShockwaveAlpha = 1.0f;
@@ -473,6 +475,7 @@ void APlomEntity::EmitSprayParticle(TINT a_iColour)
 void APlomEntity::OnDestroy()
 {
 	APlomNeighbours::Get().UnregisterHero(this);
+	if (AEntityFactory* pFactory = AEntityFactory::GetSingleton()) pFactory->RemoveRenderCallback(this);
 	m_pShockwaveTexture = TNULL;
 	// Not built yet: the shock-wave model instance (none is made).
 	DestroyPhantoms();
@@ -531,7 +534,7 @@ void APlomEntity::SetVisible(TBOOL a_bVisible)
 {
 	ABaseEntity::SetVisible(a_bVisible);
 	if (m_pAnimationComponent != TNULL) m_pAnimationComponent->SetVisible(a_bVisible);
-	// Not built yet: the FX break point component's visibility operation.
+	// Not built yet: AFXBreakpointComponent::SetVisible.
 	APlomNeighbours::Get().SetRibbonTrailVisible(this, a_bVisible);
 }
 
@@ -696,6 +699,11 @@ void APlomEntity::UpdateShockwaveModel(TFLOAT a_fDeltaTime)
 	m_fShockwaveTime -= SHOCKWAVE_RATE * a_fDeltaTime;
 }
 
+void APlomEntity::RenderShockwaveCallback(void* a_pHero)
+{
+	static_cast<APlomEntity*>(a_pHero)->RenderShockwave();
+}
+
 void APlomEntity::RenderShockwave()
 {
 	// Not built yet: the distortion pass drawing the "distort_wave.txs" instance.
@@ -716,7 +724,7 @@ ACamera* APlomEntity::GetCamera() const
 	return rNeighbours.GetPlayerCamera(const_cast<APlomEntity*>(this));
 }
 
-void APlomEntity::AddTurretTargetting()
+void APlomEntity::AddTargettingTurret()
 {
 	if (m_pSoundComponent != TNULL) {
 		if (m_uiNumTurretsTargettingMe == 0) m_pSoundComponent->PlayTurretTargetedSound();
@@ -725,7 +733,7 @@ void APlomEntity::AddTurretTargetting()
 	++m_uiNumTurretsTargettingMe;
 }
 
-void APlomEntity::RemoveTurretTargetting()
+void APlomEntity::RemoveTargettingTurret()
 {
 	TASSERT(m_uiNumTurretsTargettingMe > 0);
 	if (m_uiNumTurretsTargettingMe > 0) --m_uiNumTurretsTargettingMe;

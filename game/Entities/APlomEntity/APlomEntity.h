@@ -453,7 +453,7 @@ public:
 	APlomNavRingComponent* GetNavRingComponent() const { return m_pNavRingComponent; }
 	AFXBreakpointComponent* GetFXBreakpointComponent() const { return m_pFXBreakpointComponent; }
 	// The material of the hero's paint decals ("test_splat.tga"); null without the system shader.
-	Varen::TMaterial* GetDecalMaterial() const { return m_pSplatMaterial; }
+	Varen::TMaterial* GetSplatMaterial() const { return m_pSplatMaterial; }
 	// Made in the creation step; null before it.
 	APlomRibbonTrailComponent* GetRibbonTrailComponent() const { return m_pRibbonTrailComponent; }
 	TINT GetZJumpState() const;
@@ -482,8 +482,8 @@ public:
 
 	// Turrets aiming at the hero: the first one to aim plays the warning. Removing at zero is
 	// reported and leaves the count at zero, so that later turrets still warn.
-	void AddTurretTargetting();
-	void RemoveTurretTargetting();
+	void AddTargettingTurret();
+	void RemoveTargettingTurret();
 	TUINT16 GetNumTurretsTargettingMe() const { return m_uiNumTurretsTargettingMe; }
 	// Percent of the hits needed in the hot-plate, landmark and boss states; 0 elsewhere.
 	TINT GetProgressPercent() const;
@@ -508,6 +508,8 @@ public:
 	                    TFLOAT a_fAlpha, TBOOL a_bOrient);
 	void UpdateShockwave(const Varen::TVector4& a_rvPos, const Varen::TVector4& a_rvDir);
 	void RenderShockwave();
+	// The entity factory's render callback of the hero a_pHero.
+	static void RenderShockwaveCallback(void* a_pHero);
 
 	// Properties (the hero's properties container, APlomProperties) and the effect templates.
 	static TBOOL LoadProperties(TBOOL a_bReload);
@@ -837,6 +839,9 @@ private:
 	void UpdateRibbonStrength();
 	void UpdateAttachedEffects();
 	void UpdateDeathSplat();
+	// The electrocution clone's particle size range: the loaded effect's times the radius of the
+	// current size over that of the largest.
+	void ScaleElectrocutionEffect();
 	// The desired facing and turn rate of the character.
 	void UpdateFacing();
 	// Faces the hero's player's camera at a_fRate times the common turn rate.
@@ -899,6 +904,8 @@ private:
 	TBOOL TryStickToWall();
 	void UpdateRollWork(TFLOAT a_fDeltaTime);
 	void UpdateBallisticWork(TFLOAT a_fDeltaTime);
+	// The airborne drip of a coloured hero's paint; a_rvVelocity is the body's.
+	void UpdatePaintDrip(TFLOAT a_fDeltaTime, const Varen::TVector4& a_rvVelocity);
 	void UpdateStuckWallWork(TFLOAT a_fDeltaTime);
 	// Spike damage from the surfaces touched; true when the hero is held or lost its life.
 	TBOOL UpdateSpikes(TFLOAT a_fDeltaTime, TUINT32 a_uiSurfaces);

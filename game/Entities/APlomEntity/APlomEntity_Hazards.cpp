@@ -18,6 +18,7 @@
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
+#include "game/ParticleSystem/AParticleEffectHelper.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
 #include "platform/physics/KitRigidBody.h"
@@ -200,8 +201,8 @@ void APlomEntity::UpdateSpikeEffect()
 			StartSlotFromTemplate(EFFECT_SpikeColoured, EFFECT_SpikeHaemorrhageTemplate, vAt);
 			if (m_apEffects[EFFECT_SpikeColoured] == TNULL) return;
 		}
-		// Not built yet: AParticleEffectHelper::SetColour of the "Plom_SpikeHaemorrhage"
-		// template with the paint colour of the hero's colour.
+		if (auto* pTemplate = static_cast<Varen::TParticleEffect*>(m_apEffects[EFFECT_SpikeHaemorrhageTemplate]))
+			AParticleEffectHelper::SetColour(pTemplate, APlomColourComponent::GetPaintARGB(CurrentColour()), TNULL);
 	} else {
 		SetEffectSlotEmission(EFFECT_SpikeColoured, TFALSE);
 		if (m_apEffects[EFFECT_SpikeClear] != TNULL)

@@ -17,6 +17,7 @@
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 #include "game/Input/APlomInputMap.h"
+#include "game/ParticleSystem/AParticleEffectHelper.h"
 #include "game/Render/Decal/ADecalManager.h"
 
 using Varen::TVector4;
@@ -260,8 +261,7 @@ void APlomEntity::UpdateAttachedEffects()
 				rN.PlayHazardSound(this, APlomNeighbours::HAZARDSOUND_ElectrocutionStart);
 			}
 			MoveEffectSlot(EFFECT_Electrocution, vBody);
-			// Not built yet: AParticleEffectHelper's emitter size range: that of "Plom_Electrocution"
-			// times the radius of the current size over that of size 10.
+			ScaleElectrocutionEffect();
 		} else {
 			EndEffectSlot(EFFECT_Electrocution, TTRUE);
 			rN.PlayHazardSound(this, APlomNeighbours::HAZARDSOUND_ElectrocutionStop);
@@ -273,6 +273,21 @@ void APlomEntity::UpdateAttachedEffects()
 	MoveEffectSlot(EFFECT_SpikeClear, vBody);
 
 	if (m_eState == STATE_DEAD) UpdateDeathSplat();
+}
+
+void APlomEntity::ScaleElectrocutionEffect()
+{
+	auto* pClone = static_cast<Varen::TParticleEffect*>(m_apEffects[EFFECT_ElectrocutionTemplate]);
+	const Varen::TParticleEffect* pBase = GetLoadedEffect("Plom_Electrocution");
+	const PlomEntityProperties* pSize = FindSizeProperties(m_iSize);
+	const PlomEntityProperties* pLargest = FindSizeProperties(PLOM_SIZE_ABS_MAX);
+	if (pClone == TNULL || pBase == TNULL || pBase->GetNumSystems() == 0 || pSize == TNULL || pLargest == TNULL ||
+	    pLargest->m_fRadius <= 0.0f)
+		return;
+	TFLOAT fMin = 0.0f, fMax = 0.0f;
+	AParticleEffectHelper::GetFloatInit(pBase, 0, &fMin, &fMax);
+	const TFLOAT fScale = pSize->m_fRadius / pLargest->m_fRadius;
+	AParticleEffectHelper::SetFloatInit(pClone, fMin * fScale, fMax * fScale, -1);
 }
 
 void APlomEntity::UpdateDeathSplat()

@@ -18,6 +18,7 @@
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/AVisibleEntity.h"
 #include "game/Render/Decal/ADecalManager.h"
+#include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ constexpr TINT ZJUMP_Targeting = 5;
 constexpr TINT CAMSHAKE_WindPush = 3;
 constexpr TINT WINDPUSH_Teleport = 3;
 constexpr TINT BURST_DROPS = 40;
+constexpr TUINT32 BURST_INK_ARGB = 0xff2a2718;
 constexpr TFLOAT INK_RECOIL_TIME = 0.7f;
 constexpr TFLOAT KNOCKBACK_LIFT = 0.3f;
 constexpr TFLOAT KNOCKBACK_SPEED = 20.0f;
@@ -375,14 +377,17 @@ void APlomEntity::Burst()
 	APlomNeighbours& rN = APlomNeighbours::Get();
 	const TFLOAT fRadius = SizeRadius(0);
 	const Varen::TVector4 vBody = GetBodyPosition();
-	for (TINT i = 0; i < BURST_DROPS; ++i)
+	APaintParticleSystem* pParticles = APaintParticleSystem::GetInstance();
+	for (TINT i = 0; pParticles != TNULL && i < BURST_DROPS; ++i)
 	{
 		const TFLOAT fAngle = s_oRandom.GetFloat(0.0f, 6.2831853f);
 		const TFLOAT fX = std::cos(fAngle), fZ = std::sin(fAngle);
 		const Varen::TVector4 vStart(vBody.x + fX * 0.75f * fRadius, vBody.y, vBody.z + fZ * 0.75f * fRadius, 1.0f);
 		const TFLOAT fY = -(s_oRandom.GetFloat(0.0f, 2.5f) + 0.5f);
 		const TFLOAT fSpeed = 15.0f * fRadius;
-		rN.EmitBurstDrop(this, vStart, Varen::TVector4(fX * fSpeed, fY * fSpeed, fZ * fSpeed, 0.0f), fRadius);
+		// Not built yet: the ink entry of the hero's second tinted effect table, carried by each drop.
+		pParticles->SpawnParticle(vStart, Varen::TVector4(fX * fSpeed, fY * fSpeed, fZ * fSpeed, 0.0f), BURST_INK_ARGB,
+		                          fRadius, m_pSplatMaterial, TNULL, m_pPaintQueryHelper, m_pPaintQueryHelperOther);
 	}
 	rN.StartEffect(this, "Plom_Death_Pop_Spray", vBody, 1.0f);
 	rN.PlayHeroSound(this, APlomNeighbours::HEROSOUND_Death);
@@ -485,7 +490,7 @@ void APlomEntity::EndEffectSlot(TINT a_iSlot, TBOOL a_bKill)
 void APlomEntity::SetEffectSlotEmission(TINT a_iSlot, TBOOL a_bOn)
 {
 	auto* pInstance = static_cast<Varen::TParticleEffectInstance*>(m_apEffects[a_iSlot]);
-	if (pInstance != TNULL) APlomNeighbours::Get().SetEffectEmission(pInstance, a_bOn);
+	if (pInstance != TNULL) pInstance->SetStopped(!a_bOn);
 }
 
 void APlomEntity::StartEffectInSlot(TINT a_iSlot, const TCHAR* a_szName, const Varen::TVector4& a_rvAt,

@@ -18,6 +18,7 @@
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
+#include "game/ParticleSystem/AParticleEffectHelper.h"
 #include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
 
 using Varen::TMath::Sqrt;
@@ -230,8 +231,9 @@ void APlomEntity::UpdateSquash(TFLOAT a_fDeltaTime)
 
 	if ((m_oMotion.m_uiContactFlags & CONTACT_SQUASH) && !(m_oMotion.m_uiPrevContactFlags & CONTACT_SQUASH) &&
 	    Varen::TMath::Abs(m_vSquashNormal.DotProduct(v)) > SPLASH_EFFECT_SPEED && bColoured) {
-		// Not built yet: AParticleEffectHelper::SetColour of the "Plom_PaintSplash" template with
-		// the colour component's pulse colour B.
+		Varen::TParticleEffect* pSplash = GetLoadedEffect("Plom_PaintSplash");
+		if (pSplash != TNULL && m_pColourComponent != TNULL)
+			AParticleEffectHelper::SetColour(pSplash, m_pColourComponent->GetPulseColourB(), TNULL);
 		APlomNeighbours::Get().StartEffect(this, "Plom_PaintSplash", vBase, 1.0f);
 	}
 }

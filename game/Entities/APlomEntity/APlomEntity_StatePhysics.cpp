@@ -5,6 +5,7 @@
 
 #include "engine/Core/TDebug.h"
 #include "engine/Physics/TPhysicsManager.h"
+#include "engine/Math/TRandom.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "game/Cameras/APlomFollowCamera.h"
 #include "game/Collision/ACollisionKinds.h"
@@ -17,6 +18,7 @@
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 #include "game/Entities/ARollingReach.h"
+#include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
 #include "game/Terrain2/TerrainTypes.h"
 
 using Varen::TPhysicsManager;
@@ -25,6 +27,10 @@ using Varen::TVector4;
 namespace {
 
 constexpr TFLOAT LANDMARK_GLOW_COST = 10;
+// An airborne hero's paint drips every 0.05 to 0.1 seconds per unit of radius, thrown sideways at
+// up to 2.5 units/s.
+constexpr TFLOAT DRIP_INTERVAL = 0.05f;
+constexpr TFLOAT DRIP_SIDE_SPEED = 5.0f;
 // Surfaces a wall stick refuses, and those that release a stuck hero.
 constexpr TUINT32 SURFACE_NOSTICK_MASK = APlomEntity::SURFACE_ROCKSLIDE | APlomEntity::SURFACE_GLASS |
                                          APlomEntity::SURFACE_INKWALL | APlomEntity::SURFACE_ELECTRIC |
@@ -385,8 +391,7 @@ void APlomEntity::UpdateEndWork()
 	if (!static_cast<const APlomFollowCamera*>(pCamera)->HasArrived()) return;
 	const TBOOL bMultiplayer = rN.GetMultiPlayerGameType() != APlomNeighbours::GAMETYPE_MP_NONE;
 	if (m_eState == STATE_LOSTLASTLIFE) {
-		// Not built yet: APlomAnimationComponent's busy state, which also holds the screen back.
-		if (bMultiplayer) return;
+		if (bMultiplayer || (m_pAnimationComponent != TNULL && m_pAnimationComponent->IsBusy())) return;
 		m_bLifeLostShown = TTRUE;
 		rN.ShowLifeLostScreen(this);
 		return;
@@ -462,7 +467,34 @@ void APlomEntity::UpdateBallisticWork(TFLOAT a_fDeltaTime)
 	} else if (!IsZJumpFlightState(iZJump) && !bNoAirControl) {
 		UpdateAirControl(a_fDeltaTime);
 	}
-	// Not built yet: the paint drip (APaintParticleSystem::SpawnParticle).
+	UpdatePaintDrip(a_fDeltaTime, vVelocity);
+}
+
+void APlomEntity::UpdatePaintDrip(TFLOAT a_fDeltaTime, const TVector4& a_rvVelocity)
+{
+	APaintParticleSystem* pParticles = APaintParticleSystem::GetInstance();
+	const PlomEntityProperties* pSize = FindSizeProperties(m_iSize);
+	if (CurrentColour() == COLOUR_WHITE || pParticles == TNULL || pSize == TNULL) return;
+	m_fDripTime -= a_fDeltaTime;
+	if (m_fDripTime >= 0.0f) return;
+	static Varen::TRandom s_oRandom;
+	const TFLOAT fRadius = pSize->m_fRadius;
+	m_fDripTime = (DRIP_INTERVAL + DRIP_INTERVAL * s_oRandom.GetFloat()) * fRadius;
+	const TVector4 vBody = GetBodyPosition();
+	const TVector4 vStart(vBody.x, vBody.y + 0.8f * fRadius, vBody.z, 1.0f);
+	// Sideways: the horizontal direction of flight crossed with up, (x, z) x (0, -1, 0) = (z, -x).
+	TVector4 vVelocity(0.25f * a_rvVelocity.x, 0.25f * a_rvVelocity.y, 0.25f * a_rvVelocity.z, 0.0f);
+	const TFLOAT fSide = (s_oRandom.GetFloat() - 0.5f) * DRIP_SIDE_SPEED;
+	const TFLOAT fHorizontal = std::sqrt(a_rvVelocity.x * a_rvVelocity.x + a_rvVelocity.z * a_rvVelocity.z);
+	if (fHorizontal > 0.0f) {
+		vVelocity.x += a_rvVelocity.z / fHorizontal * fSide;
+		vVelocity.z -= a_rvVelocity.x / fHorizontal * fSide;
+	}
+	const TUINT32 uiColour = m_pColourComponent != TNULL ? m_pColourComponent->GetPulseColourB() : GetColourARGB();
+	// Not built yet: the tinted spray effect of the hero's colour (the hero's effect tables), carried
+	// by the drop.
+	pParticles->SpawnParticle(vStart, vVelocity, uiColour, fRadius, m_pSplatMaterial, TNULL, m_pPaintQueryHelper,
+	                          m_pPaintQueryHelperOther);
 }
 
 void APlomEntity::UpdateStuckWallWork(TFLOAT a_fDeltaTime)

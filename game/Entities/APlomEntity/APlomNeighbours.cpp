@@ -7,13 +7,16 @@
 // ---- End of the grass bombs and paint bots ----
 
 #include "engine/Render/TViewport.h"
+#include "engine/T2Locale/T2Locale.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
+#include "game/App/ACurrentLevelInformation.h"
 #include "game/Buildings/ABuildingManager.h"
 #include "game/Buildings/ALandmarkInstance.h"
 #include "game/Entities/ABoss/ABoss.h"
 #include "game/Entities/ACar/ACar.h"
 #include "game/Entities/ACiv.h"
+#include "game/Entities/AEntityCellPair.h"
 #include "game/Entities/ALeechbot2/ALeechBot2.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomAnimationTable.h"
@@ -39,6 +42,8 @@
 #include "game/Entities/Projectiles/AProjectileManager.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Render/ARenderer.h"
+#include "game/Terrain2/ATerrain2Interface.h"
+#include "game/Terrain2/TerrainTypes.h"
 #include "game/Render/AXYZViewportManager.h"
 #include "game/Terrain2/TerrainTypes.h"
 
@@ -110,6 +115,34 @@ void APlomNeighbours::SplatLandmark(void* a_pLandmark, TINT a_iTrigger, APlomEnt
 TBOOL APlomNeighbours::LandmarkHasUnpaintedTriggers(void* a_pLandmark)
 {
 	return a_pLandmark != TNULL && static_cast<ALandmarkInstance*>(a_pLandmark)->GetNumActiveTriggers() > 0;
+}
+
+TINT APlomNeighbours::GetLevelStartSize()
+{
+	const ACurrentLevelInformation* pLevel = ACurrentLevelInformation::GetSingleton();
+	const ALevelInformation::LevelProperties* pRecord = pLevel != TNULL ? pLevel->GetLevel() : TNULL;
+	if (pRecord == TNULL) return 0;
+	// A size outside the hero's sizes would index past its property records.
+	const TINT iSize = pRecord->m_startPaint;
+	return iSize < 0 ? 0 : (iSize > APlomEntity::PLOM_SIZE_MAX ? APlomEntity::PLOM_SIZE_MAX : iSize);
+}
+
+const TWCHAR* APlomNeighbours::GetLocaleString(TINT a_iId)
+{
+	const Varen::T2Locale* pLocale = Varen::T2Locale::GetSingleton();
+	return pLocale != TNULL ? pLocale->GetString(a_iId) : TNULL;
+}
+
+TBOOL APlomNeighbours::IsInLoadedWorld(const Varen::TVector4& a_rvPosition)
+{
+	const ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance();
+	return pTerrain == TNULL || pTerrain->IsPosReady(&a_rvPosition, TFALSE);
+}
+
+TUINT32 APlomNeighbours::GetTerrainCellFlags(APlomEntity* a_pHero)
+{
+	const TerrainTypes::Cell* pCell = a_pHero != TNULL ? a_pHero->GetCellPair().m_pCell : TNULL;
+	return pCell != TNULL ? pCell->m_uiFlags : 0;
 }
 
 namespace {

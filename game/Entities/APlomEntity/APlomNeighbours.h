@@ -43,8 +43,9 @@ public:
 	// Returns the previous instance (null for the default); null restores the default.
 	static APlomNeighbours* Install(APlomNeighbours* a_pNeighbours);
 
-	// Not built yet: ALevelInformation's record of the current level: the hero's start size.
-	virtual TINT GetLevelStartSize() { return 0; }
+	// The hero's start size from the current level's record (ACurrentLevelInformation), within
+	// the sizes a hero grows through; 0 without a level.
+	virtual TINT GetLevelStartSize();
 	// Not built yet: AGameStatus: the multiplayer game type (GAMETYPE_MP_NONE in single player),
 	// whether the game status exists, and its level intro.
 	virtual TINT GetMultiPlayerGameType() { return GAMETYPE_MP_NONE; }
@@ -67,8 +68,9 @@ public:
 	// Not built yet: the player's life display (AHudLives): pending, and leaving it.
 	virtual TBOOL IsLifePending(APlomEntity*) { return TFALSE; }
 	virtual void SetLifePending(APlomEntity*, TBOOL) {}
-	// Not built yet: the terrain streaming's test that a point lies inside the loaded world.
-	virtual TBOOL IsInLoadedWorld(const Varen::TVector4&) { return TTRUE; }
+	// ATerrain2Interface::IsPosReady of the point alone: false while the terrain cell holding it
+	// waits for its collision; true without a terrain or outside every cell.
+	virtual TBOOL IsInLoadedWorld(const Varen::TVector4& a_rvPosition);
 	// AEnemyManager::AddTarget: the enemies learn of a hero. ALeechBot2::AddHeroCapsule: the part
 	// of the body of grappler a_iIndex of those attached, added to a compound body.
 	virtual void RegisterHero(APlomEntity* a_pHero);
@@ -143,8 +145,6 @@ public:
 	// instance.
 	virtual Varen::TParticleEffectInstance* StartEffect(APlomEntity*, const TCHAR* a_szName,
 	                                                    const Varen::TVector4& a_rvPosition, TFLOAT a_fScale);
-	// Not built yet: pausing or resuming a TParticleEffectInstance's emission.
-	virtual void SetEffectEmission(Varen::TParticleEffectInstance*, TBOOL /*a_bOn*/) {}
 	// Not built yet: APlayerManager's player cameras and ACameraManager's camera shakes (an id, -1
 	// when none starts) for this hero's player or every player, stopping one, and the fade-in of
 	// the player's viewport when its alpha is above 0 (two or more players). Without cameras every
@@ -174,8 +174,8 @@ public:
 	virtual void ShowSwingPrompt(APlomEntity*, TBOOL /*a_bDrum*/, const TWCHAR* /*a_szMessage*/) {}
 	virtual void HideSwingPrompt(APlomEntity*) {}
 	virtual void SetHudMode(APlomEntity*, TINT /*a_iMode*/) {}
-	// Not built yet: T2Locale's string of an id (null when none).
-	virtual const TWCHAR* GetLocaleString(TINT /*a_iId*/) { return TNULL; }
+	// T2Locale's string of an id (null without a locale or such a string).
+	virtual const TWCHAR* GetLocaleString(TINT a_iId);
 	// APropTriggerHelp: a help message in the HUD's help box (locale string, seconds) and the
 	// tutorial help of a type. Not built yet: whether the game status suppresses help.
 	virtual void ShowHelp(APlomEntity* a_pPlom, TINT a_iTextId, TFLOAT a_fSeconds);
@@ -217,9 +217,6 @@ public:
 	virtual TBOOL IsLevelPaused() { return TFALSE; }
 	// Not built yet: the effect manager's instance of an attacker's effect at a point.
 	virtual void StartAttackEffect(Varen::TParticleEffect*, const Varen::TVector4& /*a_rvPosition*/) {}
-	// Not built yet: the death burst's 40 ink drops of the paint particle system.
-	virtual void EmitBurstDrop(APlomEntity*, const Varen::TVector4& /*a_rvStart*/,
-	                           const Varen::TVector4& /*a_rvVelocity*/, TFLOAT /*a_fSize*/) {}
 
 	// Hazards and special states:
 	enum HAZARDSOUND : TINT
@@ -331,9 +328,8 @@ public:
 	virtual TBOOL IsInGameSceneIdle() { return TFALSE; }
 	virtual void ShowLifeLostScreen(APlomEntity*) {}
 	// The hero's physics coupling:
-	// Not built yet: the flags of the terrain cell record under the hero (its cell pair); 0 when
-	// it stands on none.
-	virtual TUINT32 GetTerrainCellFlags(APlomEntity*) { return 0; }
+	// The flags of the terrain cell the hero is filed in (its cell pair); 0 when it is in none.
+	virtual TUINT32 GetTerrainCellFlags(APlomEntity* a_pHero);
 	// The exact class test of APropPlatform.
 	virtual TBOOL IsPlatform(ABaseEntity* a_pEntity);
 	// Whether the entity's class is exactly AInkJet.
@@ -529,8 +525,8 @@ public:
 	virtual TUINT32 GetPropTriggerFlags(ABaseEntity* a_pEntity);
 	// ACar's car type byte; -1 for an entity that is no car.
 	virtual TINT GetCarType(ABaseEntity* a_pEntity);
-	// Not built yet: APlomEntity::CanAttack, whether one hero may attack another (multiplayer
-	// team and colour rules).
+	// Whether one hero may attack another. Not built yet: the team and colour rules of
+	// AGameStatus's multiplayer game types; meanwhile no hero may.
 	virtual TBOOL CanAttackHero(APlomEntity*, ABaseEntity*) { return TFALSE; }
 
 	// Lock-on HUD and arrows (APlomZJumpComponent):

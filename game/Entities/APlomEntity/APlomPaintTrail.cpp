@@ -72,7 +72,7 @@ void APlomPaintTrail::Update()
 		const APlomEntity* pFirst = APlomNeighbours::Get().GetPlayerHero(0);
 		if (pFirst != TNULL) {
 			// A full queue drops the decal; the trail moves on all the same.
-			pDecals->AddDecal(m_vLastDecalPos, fInner, fOuter, pColour->GetColourARGB(), pFirst->GetDecalMaterial(),
+			pDecals->AddDecal(m_vLastDecalPos, fInner, fOuter, pColour->GetColourARGB(), pFirst->GetSplatMaterial(),
 			                  fRandom <= 0.5f ? CELL_LOW : CELL_HIGH);
 		}
 	}

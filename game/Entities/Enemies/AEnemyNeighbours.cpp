@@ -13,6 +13,7 @@
 #include "game/Entities/APickupManager.h"
 #include "game/Entities/Enemies/AEnemy.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
+#include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
@@ -291,6 +292,34 @@ APlomEntity* HeroOf(ABaseEntity* a_pEntity)
 }
 
 } // namespace
+
+Varen::TMaterial* AEnemyNeighbours::GetSplatMaterial()
+{
+	const APlomEntity* pHero = HeroOf(GetPlayerHero(0));
+	return pHero != TNULL ? pHero->GetSplatMaterial() : TNULL;
+}
+
+void AEnemyNeighbours::StartHeroReactionTimer(ABaseEntity* a_pHero)
+{
+	APlomEntity* pHero = HeroOf(a_pHero);
+	APlomAnimationComponent* pAnimation = pHero != TNULL ? pHero->GetAnimationComponent() : TNULL;
+	if (pAnimation != TNULL) pAnimation->RequestPaintReactAnim();
+}
+
+void AEnemyNeighbours::AddTargettingTurret(ABaseEntity* a_pHero)
+{
+	if (APlomEntity* pHero = HeroOf(a_pHero)) pHero->AddTargettingTurret();
+}
+
+void AEnemyNeighbours::RemoveTargettingTurret(ABaseEntity* a_pHero)
+{
+	if (APlomEntity* pHero = HeroOf(a_pHero)) pHero->RemoveTargettingTurret();
+}
+
+void AEnemyNeighbours::GrantFullPaint(ABaseEntity* a_pHero)
+{
+	if (APlomEntity* pHero = HeroOf(a_pHero)) pHero->StartRainbow();
+}
 
 void AEnemyNeighbours::GetHeroBodyMatrix(ABaseEntity* a_pHero, Varen::TMatrix44& a_rOut)
 {

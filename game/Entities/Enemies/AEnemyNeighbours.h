@@ -61,8 +61,8 @@ public:
 	virtual TFLOAT GetHeroUntouchableTime(ABaseEntity* a_pHero);
 	// A hero no enemy targets: dead, in a grass bomb, with its physics suspended or untouchable.
 	TBOOL IsHeroUntargetable(ABaseEntity* a_pHero);
-	// Not built yet: APlomEntity::GetSplatMaterial of the first player's hero.
-	virtual Varen::TMaterial* GetSplatMaterial() { return TNULL; }
+	// APlomEntity::GetSplatMaterial of the first player's hero; null without one.
+	virtual Varen::TMaterial* GetSplatMaterial();
 	// Each active player's hero's APlomZJumpComponent::OnEntityRemoved. Not built yet:
 	// APlayerManager's heroes.
 	virtual void ForgetZJumpTarget(ABaseEntity*) {}
@@ -159,8 +159,9 @@ public:
 	virtual TINT GetHeroStartColour(ABaseEntity* a_pHero);
 	virtual TINT GetHeroMPColour(ABaseEntity* a_pHero);
 	virtual TBOOL IsEvilHero(ABaseEntity* a_pHero);
-	// Not built yet: APlomAnimationComponent::StartReactionTimer (one second) of the hero.
-	virtual void StartHeroReactionTimer(ABaseEntity*) {}
+	// The one-second reaction window of the hero's animation component
+	// (APlomAnimationComponent::RequestPaintReactAnim).
+	virtual void StartHeroReactionTimer(ABaseEntity* a_pHero);
 	// Not built yet: AGameStatus::GetMultiPlayerGameType (-1 outside multiplayer) and the
 	// game status's colour holder (the player whose hero carries the colour in game type 1).
 	virtual TINT GetMultiPlayerGameType() { return -1; }
@@ -190,9 +191,9 @@ public:
 	// position for an entity that is no hero.
 	virtual TINT GetHeroSize(ABaseEntity* a_pHero);
 	virtual Varen::TVector4 GetHeroBodyPosition(ABaseEntity* a_pHero);
-	// Not built yet: APlomEntity::AddTargettingTurret and RemoveTargettingTurret.
-	virtual void AddTargettingTurret(ABaseEntity*) {}
-	virtual void RemoveTargettingTurret(ABaseEntity*) {}
+	// APlomEntity::AddTargettingTurret and RemoveTargettingTurret; nothing for another entity.
+	virtual void AddTargettingTurret(ABaseEntity* a_pHero);
+	virtual void RemoveTargettingTurret(ABaseEntity* a_pHero);
 	// Not built yet: the pitch of an entity's positional sound (APositionalSoundManager).
 	virtual void SetEntitySoundPitch(ABaseEntity*, TINT, TINT, TFLOAT) {}
 	// Not built yet: APlomHud::PlayTargetFire of the main HUD.
@@ -208,8 +209,9 @@ public:
 	// Not built yet: AGameStatus's level mode (Mode_FreePaint) and its one-time GiveBlimpAward.
 	virtual TBOOL IsFreePaintMode() { return TFALSE; }
 	virtual void GiveBlimpAward() {}
-	// Not built yet: APlomEntity::GrantFullPaint.
-	virtual void GrantFullPaint(ABaseEntity*) {}
+	// The hero's full paint, its rainbow power-up (APlomEntity::StartRainbow); nothing for another
+	// entity.
+	virtual void GrantFullPaint(ABaseEntity* a_pHero);
 	// ATankSpawner::OnTankDestroyed of the spawner (an ATankSpawner) that owns a destroyed tank;
 	// nothing without one.
 	virtual void OnTankDestroyed(void* a_pSpawner, ABaseEntity* a_pTank);

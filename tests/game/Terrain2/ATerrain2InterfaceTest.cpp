@@ -14,6 +14,7 @@
 #include "engine/Varen/THPTimer.h"
 #include "game/Cameras/ACameraPlayers.h"
 #include "game/Collision/ACollisionInstance2.h"
+#include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/AZJumpData.h"
 #include "game/Entities/Enemies/AEnemyNeighbours.h"
 #include "game/GameInterface/AGameStateServices.h"
@@ -863,6 +864,21 @@ TEST_F(ATerrain2InterfaceTest, SplashWalksTheCellAndItsRelatedCells)
 	vecFound.clear();
 	AEnemyNeighbours::Get().ForEachInstanceInSphere(Varen::TVector4(148.0f, 0.0f, 900.0f, 1.0f), 3.0f, CollectInstance, &vecFound);
 	EXPECT_TRUE(vecFound.empty()) << "outside every cell";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ATerrain2InterfaceTest, TheHeroCountsAsInsideTheLoadedWorldOnceItsCellsCollisionIsReady)
+{
+	Start(Grid());
+	APlomNeighbours oHero;
+	const TVector4 vInCell = CellCentre(6);
+	EXPECT_FALSE(oHero.IsInLoadedWorld(vInCell));
+	Cell(6)->m_uiFlags |= CellRuntimeFlag_CollisionReady;
+	EXPECT_TRUE(oHero.IsInLoadedWorld(vInCell));
+	EXPECT_TRUE(oHero.IsInLoadedWorld(TVector4(-1.0e5f, 0.0f, -1.0e5f, 1.0f))) << "outside every cell";
 }
 
 } // namespace

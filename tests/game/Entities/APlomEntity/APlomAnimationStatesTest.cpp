@@ -426,3 +426,20 @@ TEST_F(APlomAnimationStatesTest, AOneShotPlaysOnlyOnAStandingCharacterWithNothin
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(APlomAnimationStatesTest, TheLastLifesRecordKeepsTheComponentBusyUntilTheHeroBursts)
+{
+	SetHeroState(APlomEntity::STATE_LOSTLASTLIFE);
+	m_pAnim->SetState(Anim::STATE_LOSTLASTLIFE);
+	EXPECT_TRUE(m_pAnim->IsBusy());
+	Frames(3);
+	EXPECT_TRUE(m_pAnim->IsBusy());
+	EXPECT_TRUE(m_pHero->IsFlagged(ABaseEntity::FLAG_Visible));
+	RunOut();
+	EXPECT_FALSE(m_pHero->IsFlagged(ABaseEntity::FLAG_Visible));
+	EXPECT_FALSE(m_pAnim->IsBusy()) << m_pAnim->GetState() << " " << Current();
+}
+
+} // namespace

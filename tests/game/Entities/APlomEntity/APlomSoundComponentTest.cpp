@@ -312,17 +312,17 @@ TEST_F(SoundHero, MultiplayerKeepsTheSnapshotsAndDeathPitchesForOnePlayerOnly)
 
 TEST_F(SoundHero, TurretsWarnOnceAndTheCountStopsAtZero)
 {
-	for (TINT i = 0; i < 2; ++i) m_pHero->AddTurretTargetting();
-	for (TINT i = 0; i < 2; ++i) m_pHero->RemoveTurretTargetting();
+	for (TINT i = 0; i < 2; ++i) m_pHero->AddTargettingTurret();
+	for (TINT i = 0; i < 2; ++i) m_pHero->RemoveTargettingTurret();
 	EXPECT_EQ(m_oRecorder.Created(), (Calls{"1/38"}));
 	EXPECT_EQ(m_pHero->GetNumTurretsTargettingMe(), 0);
 	{
 		VarenTest::AssertCapture oCapture;
-		m_pHero->RemoveTurretTargetting();
+		m_pHero->RemoveTargettingTurret();
 		EXPECT_TRUE(oCapture.Saw("m_uiNumTurretsTargettingMe > 0"));
 	}
 	EXPECT_EQ(m_pHero->GetNumTurretsTargettingMe(), 0);
-	m_pHero->AddTurretTargetting();
+	m_pHero->AddTargettingTurret();
 	EXPECT_EQ(m_oRecorder.Created(), (Calls{"1/38", "1/38"})) << "a later turret still warns";
 }
 

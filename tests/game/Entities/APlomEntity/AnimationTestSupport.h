@@ -19,6 +19,7 @@ class APlomAnimationComponentTestAccess
 public:
 	static TFLOAT& LandedTime(APlomAnimationComponent& a_rComponent) { return a_rComponent.m_fLandedTime; }
 	static TFLOAT& ShockTime(APlomAnimationComponent& a_rComponent) { return a_rComponent.m_fShockTime; }
+	static TFLOAT& PaintReactTime(APlomAnimationComponent& a_rComponent) { return a_rComponent.m_fPaintReactTime; }
 	static TINT& State(APlomAnimationComponent& a_rComponent) { return a_rComponent.m_eState; }
 	static ASkinMaterialHAL* ShockedMaterial(APlomAnimationComponent& a_rComponent)
 	{

@@ -61,6 +61,10 @@ public:
 	// State physics, liquids and force fields.
 	static TUINT32& PrevButtons(APlomEntity& a_rHero) { return a_rHero.m_uiPrevButtons; }
 	static TFLOAT& StateTime(APlomEntity& a_rHero) { return a_rHero.m_fStateTime; }
+	static TFLOAT& DripTime(APlomEntity& a_rHero) { return a_rHero.m_fDripTime; }
+	// An effect slot: a template (0 .. 3) or a running instance.
+	static void*& Effect(APlomEntity& a_rHero, TINT a_iSlot) { return a_rHero.m_apEffects[a_iSlot]; }
+	static void UpdateAttachedEffects(APlomEntity& a_rHero) { a_rHero.UpdateAttachedEffects(); }
 	static TFLOAT& DeathTime(APlomEntity& a_rHero) { return a_rHero.m_fDeathTime; }
 	// Physics coupling and step.
 	static TFLOAT& InkedTime(APlomEntity& a_rHero) { return a_rHero.m_fInkedTime; }
