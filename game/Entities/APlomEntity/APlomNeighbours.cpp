@@ -126,6 +126,16 @@ Varen::TParticleEffectInstance* APlomNeighbours::StartEffect(APlomEntity*, const
 	return pInstance;
 }
 
+TUINT32 APlomNeighbours::GetLandmarkFlags(void* a_pLandmark)
+{
+	return a_pLandmark != TNULL ? static_cast<ALandmarkInstance*>(a_pLandmark)->GetFlags() : 0;
+}
+
+void APlomNeighbours::EndLandmarkPainting(void* a_pLandmark, TINT, TBOOL)
+{
+	if (a_pLandmark != TNULL) static_cast<ALandmarkInstance*>(a_pLandmark)->SuspendTriggerCollision();
+}
+
 TBOOL APlomNeighbours::GetLandmarkExitPath(void* a_pLandmark, TINT a_iTrigger, Varen::TVector4& a_rvStart,
                                           Varen::TVector4& a_rvTarget)
 {
