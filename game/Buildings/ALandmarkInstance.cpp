@@ -11,6 +11,8 @@
 #include "engine/Physics/TPhysicsContact.h"
 #include "engine/Platform/DX11/TTexture.h"
 #include "engine/Platform/DX11/TTextureManager.h"
+#include "engine/Platform/DX11/TWorldMaterialDX11.h"
+#include "engine/Platform/DX11/TWorldShaderDX11.h"
 #include "engine/Render/TMaterial.h"
 #include "engine/Render/TModel.h"
 #include "engine/Render/TModelInstance.h"
@@ -27,6 +29,7 @@
 #include "game/Collision/ACollisionInstance2.h"
 #include "game/Collision/ACollisionPhysics.h"
 #include "game/Entities/AFXBreakpointComponent.h"
+#include "game/Platform/DX11/ASkinShader_DX11.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AInGameState.h"
 #include "game/ParticleSystem/AEnvParticles.h"
@@ -44,8 +47,6 @@ using namespace TerrainTypes;
 TParticleEffect* ALandmarkInstance::sm_pRingsEffect = TNULL;
 TParticleEffect* ALandmarkInstance::sm_pGraphicEffect = TNULL;
 TParticleEffect* ALandmarkInstance::sm_pTargetEffect = TNULL;
-TVector4 ALandmarkInstance::sm_vGlowFactor(0.0f, 0.0f, 0.0f, 1.0f / 255.0f);
-TVector4 ALandmarkInstance::sm_vGlowColour(0.0f, 0.0f, 0.0f, 0.5f);
 
 namespace {
 
@@ -61,7 +62,13 @@ constexpr TUINT32 LAYERFLAG_Hero = 0x4;
 // Layer of the rays that hide a marker behind geometry.
 constexpr TUINT32 LAYER_MarkerOcclusion = 16;
 constexpr TFLOAT MARKER_RADIUS = 0.5f;
+constexpr TFLOAT ENABLED_ALPHA = 1.0f;
 constexpr TFLOAT DIMMED_ALPHA = 0.25f;
+// The glow stage: its stage flag (the texture-coordinate source) and its blend type, which lerps
+// towards the shaders' glow colour by their glow factor.
+constexpr TUINT8 GLOW_STAGE_FLAG = 25;
+constexpr TINT BLEND_GLOW = 22;
+constexpr TINT BLEND_NORMAL = 1;
 // The wobble's ease: where its two pieces meet, their slope, and the oscillation's phase range.
 constexpr TFLOAT WOBBLE_KNEE = 0.9090909f;
 constexpr TFLOAT WOBBLE_SLOPE = 0.9533334f;
@@ -124,20 +131,64 @@ TBOOL IsGlowMaterial(const TMaterial* a_pMaterial)
 	return szName == TNULL || (std::strncmp(szName, "window", 6) != 0 && std::strncmp(szName, "sticker", 7) != 0);
 }
 
-// Not built yet: the texture manager's glow texture; the white texture stands in.
+// The glow blend never samples its stage's texture: the manager's white texture fills it.
 TTexture* GlowTexture()
 {
 	TTextureManager* pManager = TTextureManager::GetSingleton();
 	return pManager != TNULL ? pManager->GetWhiteTexture() : TNULL;
 }
 
-// Textures and name of a_pFrom. Not built yet: the landmark family's copy of the flags and the
-// order table of TWorldShaderHAL materials.
+TWorldMaterialHAL* WorldMaterialOf(TMaterial* a_pMaterial)
+{
+	return a_pMaterial != TNULL && a_pMaterial->IsA(&TGetClass(TWorldMaterialHAL)) ? static_cast<TWorldMaterialHAL*>(a_pMaterial)
+	                                                                              : TNULL;
+}
+
+ASkinMaterialHAL* SkinMaterialOf(TMaterial* a_pMaterial)
+{
+	return a_pMaterial != TNULL && a_pMaterial->IsA(&TGetClass(ASkinMaterialHAL)) ? static_cast<ASkinMaterialHAL*>(a_pMaterial)
+	                                                                             : TNULL;
+}
+
+// Textures and name of a_pFrom.
 void CopyMaterial(TMaterial* a_pTo, const TMaterial* a_pFrom)
 {
 	a_pTo->SetTextureNum(a_pFrom->GetTextureNum());
 	for (TINT i = 0; i < a_pFrom->GetTextureNum(); i++) a_pTo->SetTexture(i, a_pFrom->GetTexture(i));
 	SetNameOf(a_pTo, AWorldMaterialName::Of(a_pFrom));
+}
+
+// The flags of a_pFrom (whether a_pTo is created stays its own), and its order table when both
+// are world or both skin materials.
+void CopyFlagsAndOrderTable(TMaterial* a_pTo, TMaterial* a_pFrom)
+{
+	const TUINT32 uiCreated = a_pTo->GetFlags() & TMaterial::FLAGS_CREATED;
+	a_pTo->SetFlags(~0u, TFALSE);
+	a_pTo->SetFlags((a_pFrom->GetFlags() & ~TMaterial::FLAGS_CREATED) | uiCreated, TTRUE);
+	TWorldMaterialHAL* pWorldTo = WorldMaterialOf(a_pTo);
+	TWorldMaterialHAL* pWorldFrom = WorldMaterialOf(a_pFrom);
+	if (pWorldTo != TNULL && pWorldFrom != TNULL) pWorldTo->SetOrderTable(pWorldFrom->GetOrderTable(), TTRUE);
+	ASkinMaterialHAL* pSkinTo = SkinMaterialOf(a_pTo);
+	ASkinMaterialHAL* pSkinFrom = SkinMaterialOf(a_pFrom);
+	if (pSkinTo != TNULL && pSkinFrom != TNULL) pSkinTo->SetOrderTable(pSkinFrom->GetOrderTable());
+}
+
+// The glow constants of the world and the skin shader: factor and colour of their glow blend.
+void SetGlowConstants(const TVector4& a_rvFactor, const TVector4& a_rvColour)
+{
+	TWorldShaderHAL::s_vLerpConstRegister = a_rvFactor;
+	TWorldShaderHAL::s_vLerpConstColour = a_rvColour;
+	ASkinShaderHAL::s_vTevReg2 = a_rvFactor;
+	ASkinShaderHAL::s_vKColor1 = a_rvColour;
+}
+
+// The trigger target's engine instance draws blended at a_fAlpha.
+void SetTargetAlpha(const ALandmarkInstance::Accessory& a_rTarget, TFLOAT a_fAlpha)
+{
+	TModelInstance* pEngine = a_rTarget.m_pInstance != TNULL ? a_rTarget.m_pInstance->GetModelInstance() : TNULL;
+	if (pEngine == TNULL) return;
+	pEngine->EnableAlphaBlend(TTRUE);
+	pEngine->SetAlpha(a_fAlpha);
 }
 
 void ClearTextures(TMaterial* a_pMaterial)
@@ -185,8 +236,7 @@ TFLOAT AmbientScaleOf(const TerrainTypes::Instance* a_pInstance)
 
 ALandmarkInstance::Trigger::Trigger()
     : m_oMatrix(TMatrix44::IDENTITY), m_oCollisionHandler(this), m_pLandmark(TNULL), m_iRequiredColour(4),
-      m_iCounter(0), m_pEmitter(TNULL), m_szCounterText(), m_iBodyIndex(-1), m_uiBodyLayer(0), m_bDone(TFALSE),
-      m_fTargetAlpha(1.0f)
+      m_iCounter(0), m_pEmitter(TNULL), m_szCounterText(), m_iBodyIndex(-1), m_uiBodyLayer(0), m_bDone(TFALSE)
 {
 }
 
@@ -251,11 +301,10 @@ void ALandmarkInstance::Trigger::Enable()
 {
 	m_bDone = TFALSE;
 	SetCounter(m_pLandmark->m_iPaintsPerTrigger);
-	// Not built yet: AModelInstance2's alpha blending at m_fTargetAlpha.
 	if (m_oTarget.m_pInstance != TNULL)
 		m_oTarget.m_pInstance->SetLightTexMag(AmbientScaleOf(m_pLandmark->GetTerrainInstance()));
 	ShowAccessory(m_oTarget, TTRUE);
-	m_fTargetAlpha = 1.0f;
+	SetTargetAlpha(m_oTarget, ENABLED_ALPHA);
 	CreateEmitter();
 	if (m_pLandmark->IsActive()) {
 		RestoreBodyLayer();
@@ -268,7 +317,7 @@ void ALandmarkInstance::Trigger::Dim()
 	m_bDone = TFALSE;
 	SetCounter(m_pLandmark->m_iPaintsPerTrigger);
 	ShowAccessory(m_oTarget, TTRUE);
-	m_fTargetAlpha = DIMMED_ALPHA;
+	SetTargetAlpha(m_oTarget, DIMMED_ALPHA);
 	DestroyEmitter();
 	SetBodiesInWorld(TFALSE);
 }
@@ -348,6 +397,8 @@ ALandmarkInstance::~ALandmarkInstance()
 	m_iNumTriggers = 0;
 	delete m_pIdleFX;
 	delete m_pTransformFX;
+	// The accessory model's meshes must not keep glow materials about to go.
+	SetAccessoryGlow(TFALSE);
 	DestroyAccessory(m_oIdleAccessory);
 	DestroyAccessory(m_oTransformAccessory);
 	for (TINT i = 0; i < MAX_LANDMARK_MESHES; i++) {
@@ -554,10 +605,15 @@ void ALandmarkInstance::SetUpPaintTextures(const ALandmarkData& a_rData)
 	TTextureManager* pTextures = TTextureManager::GetSingleton();
 	for (TINT i = 0; i < iCount; i++)
 		m_apPaintTextures[i] = pTextures != TNULL ? pTextures->FindTexture(a_rData.paintTextureFiles.Get()[i]) : TNULL;
-	// Not built yet: the world shader's "landmark" material family; plain world materials stand in.
 	if (TWorldShader* pShader = TWorldShader::GetSingleton()) {
 		for (TINT i = 0; i < MAX_LANDMARK_MESHES; i++) {
 			TWorldMaterial* pMaterial = pShader->CreateMaterial("landmark");
+			const TBOOL bWorld = pMaterial == TNULL || pMaterial->IsA(&TGetClass(TWorldMaterialHAL));
+			TASSERT_MSG(bWorld, "pMaterial == TNULL || pMaterial->IsA( &TGetClass( TWorldMaterialHAL ) )");
+			if (pMaterial != TNULL && !bWorld) {
+				delete pMaterial;
+				continue;
+			}
 			if (pMaterial != TNULL) pMaterial->Create(0);
 			m_apLandmarkMaterials[i] = pMaterial;
 		}
@@ -603,16 +659,23 @@ void ALandmarkInstance::SetUpAccessoryMaterials()
 	const TINT iMeshes =
 	    rLOD.GetMeshCount() < MAX_LANDMARK_ACCESSORY_MESHES ? rLOD.GetMeshCount() : MAX_LANDMARK_ACCESSORY_MESHES;
 	for (TINT i = 0; i < iMeshes; i++) {
-		TMaterial* pMaterial = rLOD.GetMesh(i) != TNULL ? rLOD.GetMesh(i)->GetMaterial() : TNULL;
-		if (pMaterial == TNULL || pMaterial->GetTextureNum() >= TMaterial::MAXTEXTURES) continue;
-		ASkinMaterial* pGlow = pSkin->CreateMaterial(AWorldMaterialName::Of(pMaterial));
+		ASkinMaterialHAL* pSource = SkinMaterialOf(rLOD.GetMesh(i) != TNULL ? rLOD.GetMesh(i)->GetMaterial() : TNULL);
+		// A source without a free stage keeps its look.
+		if (pSource == TNULL || pSource->GetTextureNum() >= ASkinMaterialHAL::MAX_PASSES) continue;
+		ASkinMaterialHAL* pGlow = SkinMaterialOf(pSkin->CreateMaterial(AWorldMaterialName::Of(pSource)));
 		if (pGlow == TNULL) continue;
-		// Not built yet: the skin shader's per-stage blending, texture-coordinate generation, stage
-		// flag 25 and mode 22 of the glow stage, and the order table of the copy.
-		CopyMaterial(pGlow, pMaterial);
-		pGlow->SetTextureNum(pMaterial->GetTextureNum() + 1);
-		pGlow->SetTexture(pMaterial->GetTextureNum(), GlowTexture());
-		pGlow->Create(0);
+		pGlow->Create(pSource->GetBlendMode());
+		CopyMaterial(pGlow, pSource);
+		CopyFlagsAndOrderTable(pGlow, pSource);
+		const TINT iStages = pSource->GetTextureNum();
+		for (TINT s = 0; s < iStages; s++) {
+			pGlow->SetTevMode(s, pSource->GetTevMode(s));
+			pGlow->SetTexCoordGen(s, pSource->GetTexCoordGen(s));
+		}
+		pGlow->SetTexture(iStages, GlowTexture());
+		pGlow->SetTevMode(iStages, BLEND_GLOW);
+		pGlow->SetTextureNum(iStages + 1);
+		TASSERT_MSG(pGlow->IsCreated(), "m_aTransformAccessoryMats[ i ]->IsCreated()");
 		m_aTransformAccessoryMats[i] = pGlow;
 	}
 }
@@ -1029,10 +1092,10 @@ void ALandmarkInstance::UpdateGlow(TFLOAT a_fDeltaTime)
 	if (fBefore <= GLOW_PEAK && m_fGlowTimer > GLOW_PEAK) SetPaintedTextures();
 	const TFLOAT fStrength = GetGlowStrength(m_fGlowTimer);
 	const TFLOAT fAlpha = fStrength > 1.0f / 255.0f ? fStrength : 1.0f / 255.0f;
-	sm_vGlowFactor = TVector4(fStrength, fStrength, fStrength, fAlpha);
 	const TUINT32 uiColour = GetGlowColourValue();
-	sm_vGlowColour = TVector4(TFLOAT((uiColour >> 16) & 0xFF) / 255.0f, TFLOAT((uiColour >> 8) & 0xFF) / 255.0f,
-	                          TFLOAT(uiColour & 0xFF) / 255.0f, 0.5f);
+	SetGlowConstants(TVector4(fStrength, fStrength, fStrength, fAlpha),
+	                 TVector4(TFLOAT((uiColour >> 16) & 0xFF) / 255.0f, TFLOAT((uiColour >> 8) & 0xFF) / 255.0f,
+	                          TFLOAT(uiColour & 0xFF) / 255.0f, 0.5f));
 }
 
 TFLOAT ALandmarkInstance::GetNearestViewDistanceSq(const TVector4& a_rvPoint) const
@@ -1184,6 +1247,7 @@ void ALandmarkInstance::ApplyPaintedMaterials()
 		TMaterial* pLandmark = m_apLandmarkMaterials[i];
 		if (m_aiPaintTextureIndex[i] < 0 || pLandmark == TNULL || pOwn == TNULL || pOwn == pLandmark) continue;
 		CopyMaterial(pLandmark, pOwn);
+		CopyFlagsAndOrderTable(pLandmark, pOwn);
 		m_apOwnMaterials[i] = pOwn;
 		pEntries[i].material = pLandmark;
 	}
@@ -1200,26 +1264,38 @@ void ALandmarkInstance::SetPaintedTextures()
 
 void ALandmarkInstance::SetAccessoryGlow(TBOOL a_bOn)
 {
-	// Not built yet: AModelInstance2's per-mesh override materials (m_aTransformAccessoryMats).
-	if (m_oTransformAccessory.m_pInstance != TNULL)
-		m_oTransformAccessory.m_pInstance->SetFlag(AModelInstance2::FLAG_SkinAltMaterial, a_bOn);
+	AModelInstance2* pAccessory = m_oTransformAccessory.m_pInstance;
+	if (pAccessory == TNULL) return;
+	pAccessory->SetFlag(AModelInstance2::FLAG_SkinAltMaterial, a_bOn);
+	if (!pAccessory->GetModel()->GetModelPtr().IsValid() || pAccessory->GetModel()->GetModelPtr()->GetLODCount() <= 0) return;
+	// The model's meshes are shared: a mesh gives back only a glow material of this landmark.
+	TModelLOD& rLOD = pAccessory->GetModel()->GetModelPtr()->GetLOD(0);
+	for (TINT i = 0; i < MAX_LANDMARK_ACCESSORY_MESHES && i < rLOD.GetMeshCount(); i++) {
+		TMesh* pMesh = rLOD.GetMesh(i);
+		if (pMesh == TNULL || !pMesh->IsA(&TGetClass(ASkinMesh)) || m_aTransformAccessoryMats[i] == TNULL) continue;
+		ASkinMesh* pSkinMesh = static_cast<ASkinMesh*>(pMesh);
+		if (a_bOn) pSkinMesh->SetSecondMaterial(m_aTransformAccessoryMats[i]);
+		else if (pSkinMesh->GetSecondMaterial() == m_aTransformAccessoryMats[i]) pSkinMesh->SetSecondMaterial(TNULL);
+	}
 }
 
 void ALandmarkInstance::AddGlowLayer()
 {
 	for (TINT i = 0; i < MAX_LANDMARK_MESHES; i++) {
-		TMaterial* pMaterial = m_apLandmarkMaterials[i];
-		if (m_apOwnMaterials[i] == TNULL || (m_uiGlowMask & (1u << i)) || !IsGlowMaterial(pMaterial)) continue;
+		TWorldMaterialHAL* pMaterial = WorldMaterialOf(m_apLandmarkMaterials[i]);
+		if (pMaterial == TNULL || m_apOwnMaterials[i] == TNULL || (m_uiGlowMask & (1u << i)) || !IsGlowMaterial(pMaterial))
+			continue;
 		const TINT iStages = pMaterial->GetTextureNum();
-		if (iStages >= TMaterial::MAXTEXTURES) continue;
-		// Not built yet: the world shader's stage flag 25 and blend type 22 of the glow stage.
-		pMaterial->SetTextureNum(iStages + 1);
+		// A material without a free pass keeps its look.
+		if (iStages >= TWorldMaterialHAL::s_iMaxPasses) continue;
 		pMaterial->SetTexture(iStages, GlowTexture());
+		pMaterial->SetTexCoordGen(iStages, GLOW_STAGE_FLAG);
+		pMaterial->SetMultiPassBlendType(iStages, BLEND_GLOW);
+		pMaterial->SetTextureNum(iStages + 1);
 		m_uiGlowMask |= 1u << i;
 	}
 	SetAccessoryGlow(TTRUE);
-	sm_vGlowFactor = TVector4(0.0f, 0.0f, 0.0f, 1.0f / 255.0f);
-	sm_vGlowColour = TVector4(0.0f, 0.0f, 0.0f, 0.5f);
+	SetGlowConstants(TVector4(0.0f, 0.0f, 0.0f, 1.0f / 255.0f), TVector4(0.0f, 0.0f, 0.0f, 0.5f));
 }
 
 void ALandmarkInstance::RemoveGlowLayer()
@@ -1227,10 +1303,12 @@ void ALandmarkInstance::RemoveGlowLayer()
 	m_fGlowTimer = -1.0f;
 	for (TINT i = 0; i < MAX_LANDMARK_MESHES; i++) {
 		if (!(m_uiGlowMask & (1u << i))) continue;
-		TMaterial* pMaterial = m_apLandmarkMaterials[i];
+		TWorldMaterialHAL* pMaterial = WorldMaterialOf(m_apLandmarkMaterials[i]);
 		const TINT iLast = pMaterial->GetTextureNum() - 1;
-		if (iLast >= 0) {
+		if (iLast >= 0 && pMaterial->GetMultiPassBlendType(iLast) == BLEND_GLOW) {
 			pMaterial->SetTexture(iLast, TNULL);
+			pMaterial->SetTexCoordGen(iLast, 0);
+			pMaterial->SetMultiPassBlendType(iLast, BLEND_NORMAL);
 			pMaterial->SetTextureNum(iLast);
 		}
 	}

@@ -137,8 +137,6 @@ public:
 		TINT16 m_iBodyIndex;
 		TUINT16 m_uiBodyLayer;
 		TBOOL m_bDone;
-		// Alpha of the target: 1 enabled, 0.25 dimmed.
-		TFLOAT m_fTargetAlpha;
 
 	private:
 		friend class ALandmarkInstance;
@@ -224,10 +222,6 @@ public:
 	static TFLOAT GetGlowStrength(TFLOAT a_fTime);
 	// The billboard's uniform scale at a_fTimer seconds left of the transformation.
 	static TFLOAT GetWobbleScale(TFLOAT a_fTimer);
-	// The glow constants the world and skin shaders would take: factor (a, a, a, max(a, 1/255))
-	// and colour (r, g, b, 0.5). Not built yet: TWorldShaderHAL and ASkinShader glow constants.
-	static const Varen::TVector4& GetGlowFactor() { return sm_vGlowFactor; }
-	static const Varen::TVector4& GetGlowColour() { return sm_vGlowColour; }
 
 	const ALandmarkData* GetData() const;
 	const Accessory& GetIdleAccessory() const { return m_oIdleAccessory; }
@@ -303,6 +297,4 @@ private:
 	static Varen::TParticleEffect* sm_pRingsEffect;
 	static Varen::TParticleEffect* sm_pGraphicEffect;
 	static Varen::TParticleEffect* sm_pTargetEffect;
-	static Varen::TVector4 sm_vGlowFactor;
-	static Varen::TVector4 sm_vGlowColour;
 };

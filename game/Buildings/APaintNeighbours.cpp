@@ -10,6 +10,7 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/APlomEntity/APlomSoundComponent.h"
+#include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 #include "game/Entities/APropTriggerHelp.h"
 #include "game/Shaders/AJellyShader.h"
 #include "game/Sound/ASoundInterface.h"
@@ -126,6 +127,30 @@ void APaintNeighbours::EnterLandmarkState(ABaseEntity* a_pEntity, ALandmarkInsta
 void APaintNeighbours::HideLandmarkHud(ABaseEntity* a_pEntity)
 {
 	if (APlomEntity* pHero = AsHero(a_pEntity)) pHero->HideLandmarkPrompt();
+}
+
+void APaintNeighbours::DropZJumpTarget(ABaseEntity* a_pEntity)
+{
+	APlomEntity* pHero = AsHero(a_pEntity);
+	if (pHero != TNULL && pHero->GetZJumpComponent() != TNULL) pHero->GetZJumpComponent()->OnHeroLanded();
+}
+
+void APaintNeighbours::LeaveLandmarkState(ABaseEntity* a_pEntity)
+{
+	APlomEntity* pHero = AsHero(a_pEntity);
+	if (pHero != TNULL && pHero->GetPlomState() == APlomEntity::STATE_LMARK) pHero->EndLandmark(TTRUE);
+}
+
+TBOOL APaintNeighbours::IsZJumpingTo(ABaseEntity* a_pEntity, ALandmarkInstance* a_pLandmark)
+{
+	APlomEntity* pHero = AsHero(a_pEntity);
+	const APlomZJumpComponent* pZJump = pHero != TNULL ? pHero->GetZJumpComponent() : TNULL;
+	if (pZJump == TNULL) return TFALSE;
+	const TINT eState = pZJump->GetState();
+	if (eState != APlomZJumpComponent::STATE_TARGETLMARK && eState != APlomZJumpComponent::STATE_ATTACKLMARK) return TFALSE;
+	const APlomZJumpComponent::PriorityTarget* pTarget = pZJump->GetCurrentTarget();
+	return pTarget != TNULL && pTarget->m_eType == APlomZJumpComponent::PriorityTarget::TARGET_LMARK &&
+	       pTarget->m_pObject == a_pLandmark;
 }
 
 // The hero's paint colour table; a colour outside it shows white.

@@ -235,11 +235,12 @@ public:
 	virtual void ZeroHeroVelocities(ABaseEntity* a_pEntity);
 	virtual void EnterLandmarkState(ABaseEntity* a_pEntity, ALandmarkInstance* a_pLandmark, TINT a_iTrigger);
 	virtual void HideLandmarkHud(ABaseEntity* a_pEntity);
-	// Not built yet: APlomEntity's landmark exit, and its Z-jump: dropping the Z-jump target, and
-	// whether it Z-jumps (states 10 and 11) toward a landmark's trigger target.
-	virtual void DropZJumpTarget(ABaseEntity*) {}
-	virtual void LeaveLandmarkState(ABaseEntity*) {}
-	virtual TBOOL IsZJumpingTo(ABaseEntity*, ALandmarkInstance*) { return TFALSE; }
+	// The hero's Z-jump component hears that the hero touched down (its target is dropped); the
+	// hero leaves its landmark state, the painting completed; whether its Z-jump targets or flies
+	// at (states 10 and 11) a trigger of the landmark.
+	virtual void DropZJumpTarget(ABaseEntity* a_pEntity);
+	virtual void LeaveLandmarkState(ABaseEntity* a_pEntity);
+	virtual TBOOL IsZJumpingTo(ABaseEntity* a_pEntity, ALandmarkInstance* a_pLandmark);
 	// Not built yet: APlomSizeHud::ShowLandmarkPaint and APlomHud::ShowPaintSplat of a hero's HUD.
 	virtual void ShowLandmarkPaint(ABaseEntity*, TINT /*a_iCounter*/, TINT /*a_iPaintsPerTrigger*/) {}
 	virtual void ShowPaintSplat(ABaseEntity*) {}

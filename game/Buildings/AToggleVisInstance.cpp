@@ -6,6 +6,7 @@
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Platform/DX11/TTextureManager.h"
 #include "engine/Platform/DX11/TWorldMaterialDX11.h"
+#include "engine/Platform/DX11/TWorldShaderDX11.h"
 #include "engine/Render/TRender.h"
 #include "game/Buildings/ABuildingManager.h"
 #include "game/Buildings/APaintNeighbours.h"
@@ -77,7 +78,8 @@ void AddGlowStages(Instance* a_pInstance)
 {
 	const InstanceMaterialList* pList = a_pInstance->materials;
 	TTextureManager* pTextures = TTextureManager::GetSingleton();
-	// Not built yet: TTextureManager's glow texture; the stage shows the white texture until then.
+	// The glow blend lerps towards the shader's constants and never samples the stage's
+	// texture: the manager's white texture fills it.
 	TTexture* pGlow = pTextures != TNULL ? pTextures->GetWhiteTexture() : TNULL;
 	for (TINT e = 0; e < pList->count; e++) {
 		TWorldMaterialHAL* pMaterial = MaterialOf(pList->entries.Get()[e]);
@@ -187,10 +189,11 @@ TBOOL AToggleVisInstance::TickGlow(Instance* a_pInstance, TFLOAT a_fDeltaTime)
 	TFLOAT s = ms_fGlowClock < GLOW_FALL_START ? ms_fGlowClock / GLOW_RISE_TIME
 	                                           : 1.0f - (ms_fGlowClock - GLOW_FALL_START) / (GLOW_TIME - GLOW_FALL_START);
 	s = s < 0.0f ? 0.0f : (s > 1.0f ? 1.0f : s);
-	// Not built yet: TWorldShaderHAL's glow factor and glow colour constants take these values.
-	ms_vGlowFactor = TVector4(s, s, s, s);
-	ms_vGlowColour = TVector4(TFLOAT((ms_uiGlowColour >> 16) & 0xFF) / 255.0f, TFLOAT((ms_uiGlowColour >> 8) & 0xFF) / 255.0f,
-	                          TFLOAT(ms_uiGlowColour & 0xFF) / 255.0f, 0.0f);
+	// The world shader's glow blend (type 22) lerps towards the colour by the factor.
+	TWorldShaderHAL::s_vLerpConstRegister = TVector4(s, s, s, s);
+	TWorldShaderHAL::s_vLerpConstColour =
+	    TVector4(TFLOAT((ms_uiGlowColour >> 16) & 0xFF) / 255.0f, TFLOAT((ms_uiGlowColour >> 8) & 0xFF) / 255.0f,
+	             TFLOAT(ms_uiGlowColour & 0xFF) / 255.0f, 0.0f);
 	return TFALSE;
 }
 

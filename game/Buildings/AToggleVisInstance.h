@@ -41,9 +41,6 @@ public:
 
 	static TFLOAT GetGlowClock() { return ms_fGlowClock; }
 	static TUINT32 GetGlowColour() { return ms_uiGlowColour; }
-	// The values for the world shader's glow factor and glow colour constants.
-	static const Varen::TVector4& GetGlowFactorConstant() { return ms_vGlowFactor; }
-	static const Varen::TVector4& GetGlowColourConstant() { return ms_vGlowColour; }
 	// A glow starts: the shared clock from 0.
 	static void ResetGlow();
 
@@ -54,6 +51,4 @@ private:
 	// The renderer's frame the clock last advanced in; 0 for none.
 	static inline TUINT32 ms_uiGlowFrame = 0;
 	static inline TUINT32 ms_uiGlowColour = 0;
-	static inline Varen::TVector4 ms_vGlowFactor{0.0f, 0.0f, 0.0f, 0.0f};
-	static inline Varen::TVector4 ms_vGlowColour{0.0f, 0.0f, 0.0f, 0.0f};
 };

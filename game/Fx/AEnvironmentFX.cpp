@@ -8,6 +8,7 @@
 #include "engine/File/TVRB.h"
 #include "engine/File/TVRBSpan.h"
 #include "engine/Math/TMatrix44.h"
+#include "engine/Platform/DX11/TWorldShaderDX11.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "engine/Varen/T2String8.h"
 #include "engine/Varen/TUtil.h"
@@ -16,6 +17,7 @@
 #include "game/Entities/AEntityFactory.h"
 #include "game/Fx/AEnvironmentSettings.h"
 #include "game/ParticleSystem/AParticleEffectHelper.h"
+#include "game/Platform/DX11/ASkinShader_DX11.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Render/ARenderer.h"
 #include "game/Render/ARendererServices.h"
@@ -383,7 +385,11 @@ void AEnvironmentFX::ApplySettings()
 	ApplyFog(t);
 	m_vTintA = Lerp(m_vTintA, W.At(AEnvironmentSettings::OFFSET_TintA), t);
 	m_vTintB = Lerp(m_vTintB, W.At(AEnvironmentSettings::OFFSET_TintB), t);
-	// Not built yet: the world shader's and the skin shader's ambient tints (A and B).
+	// Both shaders' two-colour lerp blends (type 19) draw between tint A and tint B.
+	TWorldShaderHAL::s_avLerpColours[0] = m_vTintA;
+	TWorldShaderHAL::s_avLerpColours[1] = m_vTintB;
+	ASkinShaderHAL::s_vTevReg0Scale = m_vTintA;
+	ASkinShaderHAL::s_vTevReg1Scale = m_vTintB;
 	const TFLOAT fNear = W.Get(AEnvironmentSettings::OFFSET_DrawDistance0);
 	const TFLOAT fFar = W.Get(AEnvironmentSettings::OFFSET_DrawDistance1);
 	const TFLOAT fLarge = W.Get(AEnvironmentSettings::OFFSET_DrawDistance2);

@@ -6,6 +6,7 @@
 
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
+#include "engine/Platform/DX11/TWorldShaderDX11.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/Buildings/ABuildingManager.h"
@@ -242,7 +243,10 @@ void AInGameState::OnRemoval()
 		const TBOOL bRes = pJelly->Destroy();
 		TASSERT(bRes);
 	}
-	// Not built yet, in this order: TWorldShader::ClearWaterTextures; AGameStatus::ClearCheckpoints.
+	Varen::TWorldShader* pWorldShader = Varen::TWorldShader::GetSingleton();
+	if (pWorldShader != TNULL && pWorldShader->IsA(&TGetClass(Varen::TWorldShaderHAL)))
+		static_cast<Varen::TWorldShaderHAL*>(pWorldShader)->ClearWaterTextures();
+	// Not built yet: AGameStatus::ClearCheckpoints.
 	delete AGndMotorList::GetSingleton();
 	if (AEnemyManager* pEnemies = AEnemyManager::GetSingleton()) pEnemies->DestroyAll();
 	if (APooledEntityManager* pPools = APooledEntityManager::GetSingleton()) pPools->DestroyPools();

@@ -8,6 +8,7 @@
 #include "engine/File/TAssetInit.h"
 #include "engine/File/TVRBSpan.h"
 #include "engine/Physics/TPhysicsManager.h"
+#include "engine/Platform/DX11/TWorldShaderDX11.h"
 #include "engine/Varen/TUtil.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/App/ARegionManager.h"
@@ -51,6 +52,12 @@ using namespace Varen;
 TDEFINE_CLASS(ALoadLevelState, AGameState);
 
 namespace {
+
+TWorldShaderHAL* WorldShaderHAL()
+{
+	TWorldShader* pShader = TWorldShader::GetSingleton();
+	return pShader != TNULL && pShader->IsA(&TGetClass(TWorldShaderHAL)) ? static_cast<TWorldShaderHAL*>(pShader) : TNULL;
+}
 
 struct LoadingScreenFiles
 {
@@ -511,8 +518,8 @@ TBOOL ALoadLevelState::FinishWorld()
 	}
 	// The shadow follows the players' heroes: without the player manager there are none.
 	if (APlomNeighbours::Get().HasPlayerManager() && !AStencilShadow::IsSingletonCreated()) new AStencilShadow;
-	// Not built yet, in this order: TWorldShader::LoadWaterTextures and
-	// ASoundTextureSwap::BindTextures.
+	if (TWorldShaderHAL* pWorldShader = WorldShaderHAL()) pWorldShader->LoadWaterTextures();
+	// Not built yet: ASoundTextureSwap::BindTextures.
 	// A level whose terrain was refused has no spatial hash.
 	ATerrain2* pTerrain = ATerrain2::GetInstance();
 	m_pTerrainHeader = pTerrain != TNULL ? pTerrain->GetHeader() : TNULL;

@@ -11,6 +11,7 @@
 #include "engine/Platform/DX11/TSysShader_DX11.h"
 #include "engine/Platform/DX11/TWorldShaderDX11.h"
 #include "engine/Render/TCameraObject.h"
+#include "engine/Render/TModelInstance.h"
 #include "engine/Render/TRenderContext.h"
 #include "engine/Render/TRenderParamTable.h"
 #include "engine/Render/TScene.h"
@@ -19,6 +20,7 @@
 #include "engine/Varen/TSystemManager.h"
 #include "engine/Varen/TUtil.h"
 #include "game/Cameras/ACamera.h"
+#include "game/Cameras/APlomFollowCamera.h"
 #include "game/Console/AConsoleState.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Fx/Shadows/AShadow.h"
@@ -422,11 +424,14 @@ void ARenderer::RenderScene(TFLOAT a_fDeltaTime, ACamera* a_pCamera)
 	if (APaintParticleSystem* pPaint = APaintParticleSystem::GetInstance()) pPaint->QueueRender(a_pCamera);
 	if (AEntityFactory* pEntities = AEntityFactory::GetSingleton()) pEntities->Render();
 	UpdateMaterialClock(a_fDeltaTime);
-	// Not built yet: an instance alpha with its override (AModelInstance2). With it, the instances
-	// a follow camera lists (APlomFollowCamera::GetAlphaInstances) are drawn with the slot's
-	// GetAlpha, their own alpha kept with SetSavedAlpha and restored from GetSavedAlpha after.
-	// The follow camera lists none, so nothing is faded meanwhile.
-	if (AModelFactory* pModels = AModelFactory::GetSingleton()) pModels->Render();
+	if (AModelFactory* pModels = AModelFactory::GetSingleton()) {
+		APlomFollowCamera* pFollow = a_pCamera != TNULL && a_pCamera->GetType() == ACamera::CT_FOLLOW
+		                                 ? static_cast<APlomFollowCamera*>(a_pCamera)
+		                                 : TNULL;
+		if (pFollow != TNULL) ApplyCameraFades(*pFollow, TTRUE);
+		pModels->Render();
+		if (pFollow != TNULL) ApplyCameraFades(*pFollow, TFALSE);
+	}
 	rServices.RenderGameState();
 	ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance();
 	// The camera holds the viewport's world frustum planes, set as the viewport began.
@@ -438,6 +443,19 @@ void ARenderer::RenderScene(TFLOAT a_fDeltaTime, ACamera* a_pCamera)
 	if (TParticleSystem* pParticles = TParticleSystem::GetSingleton()) pParticles->Render();
 	if (ADecalManager* pDecals = ADecalManager::GetSingleton()) pDecals->AddRenderCall(a_fDeltaTime, a_pCamera);
 	Step(S::SCENESTEP_StencilShadow);
+}
+
+void ARenderer::ApplyCameraFades(APlomFollowCamera& a_rCamera, TBOOL a_bBefore)
+{
+	TINT iCount = 0;
+	AModelInstance2** ppInstances = a_rCamera.GetAlphaInstances(iCount);
+	for (TINT i = 0; i < iCount; i++) {
+		TModelInstance* pEngine = ppInstances[i] != TNULL ? ppInstances[i]->GetModelInstance() : TNULL;
+		if (pEngine == TNULL) continue;
+		if (a_bBefore) a_rCamera.SetSavedAlpha(i, pEngine->GetAlpha());
+		pEngine->EnableAlphaBlend(TTRUE);
+		pEngine->SetAlpha(a_bBefore ? a_rCamera.GetAlpha(i) : a_rCamera.GetSavedAlpha(i));
+	}
 }
 
 void ARenderer::UpdateMaterialClock(TFLOAT a_fDeltaTime)

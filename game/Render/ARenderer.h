@@ -28,6 +28,7 @@ class TWorldShaderHAL;
 } // namespace Varen
 
 class ACamera;
+class APlomFollowCamera;
 class AInstanceRenderer;
 class APaintParticleSystem;
 class ARibbonTrailShader;
@@ -188,6 +189,9 @@ private:
 	                    ACamera* a_pCamera, TBOOL a_bClearBackground);
 	static void RenderScene(TFLOAT a_fDeltaTime, ACamera* a_pCamera);
 	static void UpdateMaterialClock(TFLOAT a_fDeltaTime);
+	// The follow camera's fades of the instances that block its view: before the model draw
+	// each listed instance keeps its alpha and takes the slot's, after it gets its own back.
+	static void ApplyCameraFades(APlomFollowCamera& a_rCamera, TBOOL a_bBefore);
 	void RenderStateScene(TFLOAT a_fDeltaTime);
 	void RenderGUI(TBOOL a_bClearBackground);
 	void ApplyFXAA();

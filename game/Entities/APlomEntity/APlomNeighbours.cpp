@@ -179,6 +179,16 @@ void APlomNeighbours::StartTintedEffect(APlomEntity*, const TCHAR* a_szName, TIN
 	PlayAt(APlomEntity::GetTintedEffect(a_iColour, TFALSE), a_rvPosition, 1.0f);
 }
 
+TUINT32 APlomNeighbours::GetLandmarkFlags(void* a_pLandmark)
+{
+	return a_pLandmark != TNULL ? static_cast<ALandmarkInstance*>(a_pLandmark)->GetFlags() : 0;
+}
+
+void APlomNeighbours::EndLandmarkPainting(void* a_pLandmark, TINT, TBOOL)
+{
+	if (a_pLandmark != TNULL) static_cast<ALandmarkInstance*>(a_pLandmark)->SuspendTriggerCollision();
+}
+
 TBOOL APlomNeighbours::GetLandmarkExitPath(void* a_pLandmark, TINT a_iTrigger, Varen::TVector4& a_rvStart,
                                           Varen::TVector4& a_rvTarget)
 {

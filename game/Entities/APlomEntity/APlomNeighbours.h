@@ -272,9 +272,10 @@ public:
 	// The landmark's exit path of a trigger (start, target); false when it has none.
 	virtual TBOOL GetLandmarkExitPath(void* a_pLandmark, TINT a_iTrigger, Varen::TVector4& a_rvStart,
 	                                  Varen::TVector4& a_rvTarget);
-	// Not built yet: ALandmarkInstance's flags word and the end of its painting.
-	virtual TUINT32 GetLandmarkFlags(void* /*a_pLandmark*/) { return 0; }
-	virtual void EndLandmarkPainting(void* /*a_pLandmark*/, TINT /*a_iTrigger*/, TBOOL /*a_bComplete*/) {}
+	// The landmark's flag word (0 without one); the end of its painting, which suspends its
+	// triggers' collision while the hero leaves.
+	virtual TUINT32 GetLandmarkFlags(void* a_pLandmark);
+	virtual void EndLandmarkPainting(void* a_pLandmark, TINT a_iTrigger, TBOOL a_bComplete);
 	// GetPlayerViewport and ShowLifeLostScreen: with the state physics' below.
 
 	// Motion (jump arcs, Z-jump flights, player attacks, size change):

@@ -9,7 +9,12 @@
 #include "engine/Physics/TPhysicsCollisionInfo.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "engine/Physics/TPhysicsRay.h"
+#include "engine/Platform/DX11/TModel_DX11.h"
+#include "engine/Platform/DX11/TOrderTable.h"
 #include "engine/Platform/DX11/TTexture.h"
+#include "engine/Platform/DX11/TWorldMaterialDX11.h"
+#include "engine/Platform/DX11/TWorldShaderDX11.h"
+#include "engine/Render/TModelInstance.h"
 #include "engine/Render/TRenderContext.h"
 #include "engine/Shaders/TWorldShader.h"
 #include "game/Buildings/AGrassInstance.h"
@@ -17,11 +22,14 @@
 #include "game/Cameras/ACamera.h"
 #include "game/Collision/ACollisionKinds.h"
 #include "game/Collision/ACollisionPhysics.h"
+#include "game/Platform/DX11/ASkinShader_DX11.h"
+#include "game/Render/AModel2.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Render/Lighting/ALightingData.h"
 #include "game/Terrain2/TerrainTypes.h"
 #include "tests/game/Buildings/BuildingTestSupport.h"
 #include "tests/game/Collision/RecordingRays.h"
+#include "tests/game/Render/GameRenderTestSupport.h"
 #include "tools/formats/LandmarkDataWriter.h"
 #include "tools/formats/LightingDataWriter.h"
 
@@ -104,7 +112,7 @@ public:
 	void StartFlush() override {}
 	void EndFlush() override {}
 	void Render(Varen::TRenderPacket*) override {}
-	Varen::TWorldMaterial* CreateMaterial(const TCHAR*) override { return new Varen::TWorldMaterial(); }
+	Varen::TWorldMaterial* CreateMaterial(const TCHAR*) override { return new Varen::TWorldMaterialHAL(); }
 	Varen::TWorldMesh* CreateMesh(const TCHAR*) override { return new Varen::TWorldMesh(); }
 };
 
@@ -140,12 +148,20 @@ protected:
 		m_oL.m_oScoring.m_iBillboardPoints = 500;
 		m_oL.m_oScoring.m_iBillboardPointsMP = 50;
 		m_pFactory = new AModelFactory;
+		m_aGlow[0] = Varen::TWorldShaderHAL::s_vLerpConstRegister;
+		m_aGlow[1] = Varen::TWorldShaderHAL::s_vLerpConstColour;
+		m_aGlow[2] = ASkinShaderHAL::s_vTevReg2;
+		m_aGlow[3] = ASkinShaderHAL::s_vKColor1;
 	}
 
 	void TearDown() override
 	{
 		for (auto& rInstance : m_vecInstances) rInstance.reset();
 		delete m_pFactory;
+		Varen::TWorldShaderHAL::s_vLerpConstRegister = m_aGlow[0];
+		Varen::TWorldShaderHAL::s_vLerpConstColour = m_aGlow[1];
+		ASkinShaderHAL::s_vTevReg2 = m_aGlow[2];
+		ASkinShaderHAL::s_vKColor1 = m_aGlow[3];
 		BuildingFixture::TearDown();
 	}
 
@@ -214,6 +230,8 @@ protected:
 	AModelFactory* m_pFactory = nullptr;
 	std::vector<LandmarkSpec> m_vecSpecs;
 	std::vector<std::unique_ptr<ABuildingInstance>> m_vecInstances;
+	// The shaders' glow constants before the test.
+	TVector4 m_aGlow[4];
 };
 
 TEST_F(ALandmarkInstanceTest, SetUpReadsTheTriggersWithoutScaleAndMakesTheAccessories)
@@ -443,11 +461,20 @@ TEST_F(ALandmarkInstanceTest, TheGlowRisesHoldsAndFadesInTheTriggerColour)
 	CreateLandmarks({oOne});
 	ALandmarkInstance* pLandmark = Landmark(0);
 	pLandmark->OnInstanceTrigger(Instance(0), Hero(3));
+	// The world and the skin shader's glow blends take the same factor and colour.
+	const TVector4* apFactors[] = {&Varen::TWorldShaderHAL::s_vLerpConstRegister, &ASkinShaderHAL::s_vTevReg2};
+	const TVector4* apColours[] = {&Varen::TWorldShaderHAL::s_vLerpConstColour, &ASkinShaderHAL::s_vKColor1};
+	EXPECT_FLOAT_EQ(apFactors[0]->w, 1.0f / 255.0f) << "the glow starts at nothing";
+	EXPECT_FLOAT_EQ(apColours[0]->w, 0.5f);
 	Run(pLandmark, 0.25f, 0.05f);
-	EXPECT_NEAR(ALandmarkInstance::GetGlowFactor().x, 0.5f, 1e-4f);
-	EXPECT_NEAR(ALandmarkInstance::GetGlowFactor().w, 0.5f, 1e-4f);
-	EXPECT_NEAR(ALandmarkInstance::GetGlowColour().x, 0x30 / 255.0f, 1e-5f) << "colour 3's glow";
-	EXPECT_FLOAT_EQ(ALandmarkInstance::GetGlowColour().w, 0.5f);
+	for (int i = 0; i < 2; i++) {
+		SCOPED_TRACE(i);
+		EXPECT_NEAR(apFactors[i]->x, 0.5f, 1e-4f);
+		EXPECT_NEAR(apFactors[i]->w, 0.5f, 1e-4f);
+		EXPECT_NEAR(apColours[i]->x, 0x30 / 255.0f, 1e-5f) << "colour 3's glow";
+		EXPECT_NEAR(apColours[i]->y, 0x33 / 255.0f, 1e-5f);
+		EXPECT_FLOAT_EQ(apColours[i]->w, 0.5f);
+	}
 	Run(pLandmark, 2.8f, 0.05f);
 	EXPECT_FLOAT_EQ(pLandmark->GetGlowTimer(), -1.0f) << "removed at 3 s";
 }
@@ -626,10 +653,15 @@ TEST_F(ALandmarkMaterialTest, ResetBringsBackTheIdleAccessoryTheTriggersAndTheOw
 	EXPECT_STREQ(static_cast<Varen::TWorldMaterial*>(pLandmarkMaterial)->GetName(), "wall");
 	EXPECT_EQ(pLandmarkMaterial->GetTextureNum(), 2) << "its own texture and the glow stage";
 	EXPECT_EQ(pLandmarkMaterial->GetTexture(0), Texture(0));
+	Varen::TWorldMaterialHAL* pWorld = static_cast<Varen::TWorldMaterialHAL*>(pLandmarkMaterial);
+	EXPECT_EQ(pWorld->GetMultiPassBlendType(1), 22) << "the glow blend";
+	EXPECT_EQ(pWorld->GetTexCoordGen(1), 25) << "the glow stage's flag";
 	Run(pLandmark, 1.6f, 0.05f);
 	EXPECT_NE(pLandmarkMaterial->GetTexture(0), Texture(0)) << "the paint texture, past 1.5 s";
 	Run(pLandmark, 1.5f, 0.05f);
 	EXPECT_EQ(pLandmarkMaterial->GetTextureNum(), 1) << "the glow stage goes at 3 s";
+	EXPECT_EQ(pWorld->GetMultiPassBlendType(1), 1);
+	EXPECT_EQ(pWorld->GetTexCoordGen(1), 0);
 	EXPECT_EQ(pLandmark->GetNumActiveTriggers(), 0);
 
 	EXPECT_EQ(pLandmark->Reset(), -1);
@@ -677,6 +709,124 @@ TEST_F(ALandmarkMaterialTest, MaterialListsPastTwentyEntriesAreCut)
 	for (int i = 0; i < ENTRIES; i++) EXPECT_EQ(pLong[i].material.Get(), m_apOwn[0]);
 	m_pList->count = 2;
 	m_pList->entries = m_pEntries;
+}
+
+// Landmarks whose trigger targets and transformed accessory are loaded models: the accessory
+// ("statue_done") has two skinned meshes, the first drawn with a sphere-mapped second stage,
+// the second with all of the skin shader's stages in use.
+class ALandmarkModelTest : public ALandmarkMaterialTest
+{
+protected:
+	void BeforeLandmarks() override
+	{
+		ALandmarkMaterialTest::BeforeLandmarks();
+		ASSERT_TRUE(m_oRender.Create());
+		ASSERT_TRUE(Varen::TOrderTable::CreateStaticData(64, 16));
+		m_pSkin = new ASkinShaderHAL;
+		m_vecModels.push_back(GameRenderTest::MakeRecordingModel("landmark_target_new.txs", 1));
+		Varen::TModel_DX11* pStatue = new Varen::TModel_DX11();
+		pStatue->Create("statue_done.txs", TFALSE);
+		pStatue->SetLODCount(1);
+		Varen::TModelLOD& rLOD = pStatue->GetLOD(0);
+		rLOD.m_ppMeshes = new Varen::TMesh*[2];
+		rLOD.m_iMeshCount = 2;
+		for (int i = 0; i < 2; i++) {
+			ASkinMaterialHAL* pMaterial = static_cast<ASkinMaterialHAL*>(m_pSkin->CreateMaterial("statue"));
+			pMaterial->Create(0);
+			const int iStages = i == 0 ? 2 : ASkinMaterialHAL::MAX_PASSES;
+			for (int t = 0; t < iStages; t++) pMaterial->SetTexture(t, Texture(0));
+			pMaterial->SetTextureNum(iStages);
+			pMaterial->SetTevMode(1, 12);
+			pMaterial->SetTexCoordGen(1, 2);
+			m_vecSourceMaterials.push_back(pMaterial);
+			rLOD.m_ppMeshes[i] = m_pSkin->CreateMesh("statue");
+			rLOD.m_ppMeshes[i]->SetMaterial(pMaterial);
+		}
+		m_vecModels.push_back(pStatue);
+	}
+
+	void TearDown() override
+	{
+		ALandmarkMaterialTest::TearDown();
+		for (Varen::TModel_DX11* pModel : m_vecModels) Varen::TModel_DX11::Delete(pModel);
+		for (ASkinMaterialHAL* pMaterial : m_vecSourceMaterials) pMaterial->DestroyMaterial();
+		delete m_pSkin;
+		Varen::TOrderTable::DestroyStaticData();
+		m_oRender.FlushDyingResources();
+	}
+
+	ASkinMesh* AccessoryMesh(int a_iMesh) const
+	{
+		return static_cast<ASkinMesh*>(m_vecModels[1]->GetLOD(0).GetMesh(a_iMesh));
+	}
+
+	GameRenderTest::TestRender m_oRender;
+	ASkinShaderHAL* m_pSkin = nullptr;
+	std::vector<Varen::TModel_DX11*> m_vecModels;
+	std::vector<ASkinMaterialHAL*> m_vecSourceMaterials;
+};
+
+TEST_F(ALandmarkModelTest, TheTransformedAccessoryGlowsThroughItsMeshesOverrideMaterials)
+{
+	CreateLandmarks({TwoTriggers()});
+	ALandmarkInstance* pLandmark = Landmark(0);
+	AModelInstance2* pAccessory = pLandmark->GetTransformAccessory().m_pInstance;
+	ASSERT_NE(pAccessory->GetModelInstance(), nullptr) << "the accessory's model is loaded";
+
+	// A copy of the first mesh's material with its stages and one glow stage; the second mesh has
+	// no stage left for it.
+	ASkinMaterialHAL* pGlow = static_cast<ASkinMaterialHAL*>(pLandmark->m_aTransformAccessoryMats[0]);
+	ASSERT_NE(pGlow, nullptr);
+	EXPECT_EQ(pLandmark->m_aTransformAccessoryMats[1], nullptr);
+	EXPECT_TRUE(pGlow->IsCreated());
+	EXPECT_EQ(pGlow->GetTextureNum(), 3);
+	EXPECT_EQ(pGlow->GetTevMode(1), 12);
+	EXPECT_EQ(pGlow->GetTexCoordGen(1), 2);
+	EXPECT_TRUE(pGlow->GetFlags() & ASkinMaterialHAL::SKINFLAG_SPHEREMAP);
+	EXPECT_EQ(pGlow->GetTevMode(2), 22) << "the glow stage";
+	EXPECT_EQ(pGlow->GetOrderTable(), m_vecSourceMaterials[0]->GetOrderTable());
+	EXPECT_FALSE(pAccessory->GetFlags() & AModelInstance2::FLAG_SkinAltMaterial);
+	EXPECT_EQ(AccessoryMesh(0)->GetSecondMaterial(), nullptr);
+
+	pLandmark->OnInstanceTrigger(Instance(0), Hero(3));
+	EXPECT_TRUE(pAccessory->GetFlags() & AModelInstance2::FLAG_SkinAltMaterial);
+	EXPECT_EQ(AccessoryMesh(0)->GetSecondMaterial(), pGlow) << "the mesh draws with its glow copy";
+	EXPECT_EQ(AccessoryMesh(1)->GetSecondMaterial(), nullptr);
+	Run(pLandmark, 3.1f, 0.05f);
+	EXPECT_FALSE(pAccessory->GetFlags() & AModelInstance2::FLAG_SkinAltMaterial) << "the glow is over";
+	EXPECT_EQ(AccessoryMesh(0)->GetSecondMaterial(), nullptr);
+
+	// A landmark that goes while glowing leaves no material of its own on the shared meshes.
+	pLandmark->Reset();
+	pLandmark->OnInstanceTrigger(Instance(0), Hero(3));
+	EXPECT_EQ(AccessoryMesh(0)->GetSecondMaterial(), pGlow);
+	m_vecInstances.clear();
+	EXPECT_EQ(AccessoryMesh(0)->GetSecondMaterial(), nullptr);
+}
+
+TEST_F(ALandmarkModelTest, TriggerTargetsDrawBlendedOpaqueWhenEnabledAndFaintWhenDimmed)
+{
+	CreateLandmarks({TwoTriggers()});
+	ALandmarkInstance* pLandmark = Landmark(0);
+	for (int t = 0; t < 2; t++) {
+		Varen::TModelInstance* pTarget = pLandmark->GetTrigger(t)->m_oTarget.m_pInstance->GetModelInstance();
+		ASSERT_NE(pTarget, nullptr);
+		EXPECT_TRUE(pTarget->IsAlphaBlendEnabled()) << t;
+		EXPECT_FLOAT_EQ(pTarget->GetAlpha(), 1.0f) << t;
+	}
+	const struct
+	{
+		bool m_bDisabled;
+		float m_fAlpha;
+	} aSteps[] = {{true, 0.25f}, {false, 1.0f}};
+	for (const auto& rStep : aSteps) {
+		pLandmark->SetTriggersDisabled(rStep.m_bDisabled);
+		for (int t = 0; t < 2; t++) {
+			Varen::TModelInstance* pTarget = pLandmark->GetTrigger(t)->m_oTarget.m_pInstance->GetModelInstance();
+			EXPECT_TRUE(pTarget->IsAlphaBlendEnabled()) << t;
+			EXPECT_FLOAT_EQ(pTarget->GetAlpha(), rStep.m_fAlpha) << t << (rStep.m_bDisabled ? " dimmed" : " enabled");
+		}
+	}
 }
 
 TEST_F(ALandmarkInstanceTest, LinkedCiviliansStillToFreeAreCountedOut)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Platform/DX11/TWorldMaterialDX11.h"
+#include "engine/Platform/DX11/TWorldShaderDX11.h"
 #include "game/Buildings/AToggleVisInstance.h"
 #include "game/Buildings/ATreeInstance.h"
 #include "tests/game/Buildings/PaintKindsTestSupport.h"
@@ -14,6 +15,7 @@ namespace {
 
 using namespace TerrainTypes;
 using Varen::TWorldMaterialHAL;
+using Varen::TWorldShaderHAL;
 using T = AToggleVisInstance;
 
 constexpr TUINT32 TOGGLE = InstanceType_ToggleVis | InstanceFlags_Paintable;
@@ -55,9 +57,18 @@ protected:
 		}
 	}
 
+	void SetUp() override
+	{
+		KindsFixture::SetUp();
+		m_vGlowFactor = TWorldShaderHAL::s_vLerpConstRegister;
+		m_vGlowColour = TWorldShaderHAL::s_vLerpConstColour;
+	}
+
 	void TearDown() override
 	{
 		m_vecModels.clear();
+		TWorldShaderHAL::s_vLerpConstRegister = m_vGlowFactor;
+		TWorldShaderHAL::s_vLerpConstColour = m_vGlowColour;
 		KindsFixture::TearDown();
 	}
 
@@ -69,6 +80,8 @@ protected:
 	std::vector<std::unique_ptr<TWorldMaterialHAL>> m_vecMaterials;
 	std::vector<std::unique_ptr<InstanceMaterialEntry>> m_vecEntries;
 	std::vector<std::unique_ptr<InstanceMaterialList>> m_vecLists;
+	Varen::TVector4 m_vGlowFactor;
+	Varen::TVector4 m_vGlowColour;
 };
 
 TEST_F(AToggleVisInstanceTest, WhoMayHideAndWhoMayBringBack)
@@ -153,8 +166,11 @@ TEST_F(AToggleVisInstanceTest, TogglesAppearingInOneFrameAdvanceTheSharedGlowClo
 	EXPECT_FLOAT_EQ(T::GetGlowClock(), 0.1f) << "once for both toggles";
 	Frame(0.1f);
 	EXPECT_FLOAT_EQ(T::GetGlowClock(), 0.2f);
-	EXPECT_FLOAT_EQ(T::GetGlowFactorConstant().x, 0.4f);
-	EXPECT_FLOAT_EQ(T::GetGlowColourConstant().x, 16.0f / 255.0f);
+	// The world shader's glow blend takes the factor and the colour.
+	EXPECT_FLOAT_EQ(TWorldShaderHAL::s_vLerpConstRegister.x, 0.4f);
+	EXPECT_FLOAT_EQ(TWorldShaderHAL::s_vLerpConstRegister.w, 0.4f);
+	EXPECT_FLOAT_EQ(TWorldShaderHAL::s_vLerpConstColour.x, 16.0f / 255.0f);
+	EXPECT_FLOAT_EQ(TWorldShaderHAL::s_vLerpConstColour.w, 0.0f);
 	Frames(3.0f, 0.1f);
 	for (int i = 0; i < 2; i++) {
 		EXPECT_FALSE(Instance(i)->m_uiFlags & InstanceFlags_TransitioningIn) << i;

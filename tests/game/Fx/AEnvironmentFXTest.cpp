@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/Platform/DX11/TWorldShaderDX11.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/Varen/TUtil.h"
 #include "game/App/ACurrentLevelInformation.h"
@@ -16,6 +17,7 @@
 #include "game/Fx/AEnvironmentFX.h"
 #include "game/Fx/AEnvironmentSettings.h"
 #include "game/IO/AAssetStreaming.h"
+#include "game/Platform/DX11/ASkinShader_DX11.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Render/ARenderer.h"
 #include "game/Render/Sky/ASky_DX11.h"
@@ -85,6 +87,10 @@ protected:
 		m_pStreaming = new AAssetStreaming();
 		m_pEnvironment = new AEnvironmentFX();
 		m_pEnvironment->CreateSky();
+		m_avWorldTints[0] = Varen::TWorldShaderHAL::s_avLerpColours[0];
+		m_avWorldTints[1] = Varen::TWorldShaderHAL::s_avLerpColours[1];
+		m_avSkinTints[0] = ASkinShaderHAL::s_vTevReg0Scale;
+		m_avSkinTints[1] = ASkinShaderHAL::s_vTevReg1Scale;
 	}
 
 	void TearDown() override
@@ -94,6 +100,10 @@ protected:
 		delete m_pRenderer;
 		for (Varen::TGenericParticlesSettings* pSettings : m_vecSettings) delete pSettings;
 		for (int i = 0; i < 4; i++) AModelInstance2::SetLODDistance(i, DEFAULT_DISTANCES[i]);
+		Varen::TWorldShaderHAL::s_avLerpColours[0] = m_avWorldTints[0];
+		Varen::TWorldShaderHAL::s_avLerpColours[1] = m_avWorldTints[1];
+		ASkinShaderHAL::s_vTevReg0Scale = m_avSkinTints[0];
+		ASkinShaderHAL::s_vTevReg1Scale = m_avSkinTints[1];
 		Varen::TUtil::SetLogSink(m_fnPreviousSink);
 	}
 
@@ -143,6 +153,8 @@ protected:
 	ARenderer* m_pRenderer = nullptr;
 	AAssetStreaming* m_pStreaming = nullptr;
 	AEnvironmentFX* m_pEnvironment = nullptr;
+	TVector4 m_avWorldTints[2];
+	TVector4 m_avSkinTints[2];
 };
 
 TEST(AEnvironmentSettingsTest, EachFieldIsLerpedCopiedFromTheFirstRecordOrNeverBlended)
@@ -211,6 +223,43 @@ TEST_F(AEnvironmentFXTest, LoadingAppliesTheFirstRecordToFogBackgroundTintsAndDr
 	EXPECT_FLOAT_EQ(m_pRenderer->GetFogStart(), 30.0f);
 	EXPECT_FLOAT_EQ(AModelInstance2::GetLODDistance(0), 150.0f * 150.0f) << "draw distances are never blended";
 	EXPECT_TRUE(s_vecErrors.empty());
+}
+
+// The applied tints are the world shader's lerp colours and the skin shader's tevReg scales of
+// their two-colour blends (type 19): A the first, B the second, as they blend.
+TEST_F(AEnvironmentFXTest, TheAppliedTintsDriveBothShadersTwoColourBlends)
+{
+	EnvFXWriter oWriter;
+	EnvFXWriter::Record oPainted = Bright();
+	oPainted.SetVector(S::OFFSET_TintA, 153.0f, 204.0f, 255.0f, 255.0f);
+	oPainted.SetVector(S::OFFSET_TintB, 255.0f, 51.0f, 0.0f, 255.0f);
+	oWriter.m_vecRecords = {Grey(), oPainted};
+	ASSERT_TRUE(Load(oWriter));
+	const struct
+	{
+		float m_fBlend;
+		TVector4 m_vA;
+		TVector4 m_vB;
+	} aCases[] = {
+		{0.0f, TVector4(0.2f, 0.2f, 0.2f, 1.0f), TVector4(0.4f, 0.4f, 0.4f, 1.0f)},
+		{0.5f, TVector4(0.4f, 0.5f, 0.6f, 1.0f), TVector4(0.7f, 0.3f, 0.2f, 1.0f)},
+		{1.0f, TVector4(0.6f, 0.8f, 1.0f, 1.0f), TVector4(1.0f, 0.2f, 0.0f, 1.0f)},
+	};
+	for (const auto& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_fBlend);
+		m_pEnvironment->SetBlend(rCase.m_fBlend, 0.0f, TTRUE);
+		m_pEnvironment->Update(0.0f);
+		const TVector4* apShaders[][2] = {
+		    {&Varen::TWorldShaderHAL::s_avLerpColours[0], &Varen::TWorldShaderHAL::s_avLerpColours[1]},
+		    {&ASkinShaderHAL::s_vTevReg0Scale, &ASkinShaderHAL::s_vTevReg1Scale},
+		};
+		for (const auto& rPair : apShaders) {
+			for (int c = 0; c < 4; c++) {
+				EXPECT_NEAR((&rPair[0]->x)[c], (&rCase.m_vA.x)[c], 1e-5f) << "tint A " << c;
+				EXPECT_NEAR((&rPair[1]->x)[c], (&rCase.m_vB.x)[c], 1e-5f) << "tint B " << c;
+			}
+		}
+	}
 }
 
 TEST_F(AEnvironmentFXTest, AFadeIgnoresANewBlendUnlessForcedAndOneRecordAlwaysGivesItself)

@@ -32,6 +32,7 @@
 #include "engine/Platform/DX11/DevShot.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
 #include "engine/Platform/DX11/TTextureManager.h"
+#include "engine/Platform/DX11/TWorldShaderDX11.h"
 #include "engine/Render/TMaterial.h"
 #include "engine/Render/TModel.h"
 #include "engine/Render/TModelInstance.h"
@@ -844,6 +845,22 @@ void CheckHazards()
 }
 
 // ---- End of hazards ----
+// ---- Water textures ----
+
+// The world shader holds the water's noise and transition textures while a level is loaded (the
+// sample data has neither: the texture manager's invalid texture stands in) and drops them with it.
+void CheckWaterTextures(bool a_bLevelLoaded)
+{
+	Varen::TWorldShader* pShader = Varen::TWorldShader::GetSingleton();
+	ASSERT_NE(pShader, nullptr);
+	ASSERT_TRUE(pShader->IsA(&TGetClass(Varen::TWorldShaderHAL)));
+	Varen::TWorldShaderHAL* pWorld = static_cast<Varen::TWorldShaderHAL*>(pShader);
+	Varen::TTexture* pExpected = a_bLevelLoaded ? Varen::TTextureManager::GetSingleton()->GetInvalidTexture() : nullptr;
+	EXPECT_EQ(pWorld->GetWaterNoiseTexture(), pExpected);
+	EXPECT_EQ(pWorld->GetWaterTransitionTexture(), pExpected);
+}
+
+// ---- End of water textures ----
 // ---- Grass bombs and paint bots ----
 
 // The grass bomb waits pending for its low score with its ending's five times as placed; the paint
@@ -1091,6 +1108,7 @@ protected:
 		ASSERT_NO_FATAL_FAILURE(CheckVehicles(oLog));
 		ASSERT_NO_FATAL_FAILURE(CheckHazards());
 		ASSERT_NO_FATAL_FAILURE(CheckGrassBombAndPaintBot());
+		ASSERT_NO_FATAL_FAILURE(CheckWaterTextures(true));
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumTagPickups(), 3);
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumPatternPickups(), 1);
 		ASSERT_NE(APooledEntityManager::GetSingleton(), nullptr);
@@ -1379,6 +1397,7 @@ protected:
 		EXPECT_EQ(AGndMotorList::GetSingleton(), nullptr);
 		EXPECT_EQ(ATerrain2::GetInstance(), nullptr);
 		EXPECT_FALSE(AStencilShadow::IsSingletonCreated());
+		ASSERT_NO_FATAL_FAILURE(CheckWaterTextures(false));
 		EXPECT_FALSE(pRenderer->IsFogEnabled());
 		EXPECT_EQ(pRenderer->GetBackgroundColour(), 0xFF000000u);
 		EXPECT_EQ(m_pApplication->GetStateController()->GetFadeAlpha(0), 0.0f);

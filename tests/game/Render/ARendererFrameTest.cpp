@@ -9,8 +9,10 @@
 #include "engine/Math/TMath.h"
 #include "engine/Platform/DX11/TModel_DX11.h"
 #include "engine/Render/TCameraObject.h"
+#include "engine/Render/TModelInstance.h"
 #include "engine/Render/TRenderContext.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
+#include "game/Cameras/APlomFollowCamera.h"
 #include "game/Entities/ABaseEntity.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Render/AInstanceRenderer.h"
@@ -20,6 +22,17 @@
 #include "tests/game/Render/GameRenderTestSupport.h"
 #include "tests/game/Render/RendererTestSupport.h"
 #include "tests/support/AssertCapture.h"
+
+// Fills the follow camera's slots of instances that block its view.
+class APlomFollowCameraTestAccess
+{
+public:
+	static void SetAlphaSlot(APlomFollowCamera& a_rCamera, int a_iSlot, AModelInstance2* a_pInstance, float a_fAlpha)
+	{
+		a_rCamera.m_apAlphaInstances[a_iSlot] = a_pInstance;
+		a_rCamera.m_afAlpha[a_iSlot] = a_fAlpha;
+	}
+};
 
 namespace {
 
@@ -505,6 +518,46 @@ TEST_F(ARendererFrameTest, AViewportIsDrawnThroughTheCameraTurnedByItsShake)
 	EXPECT_FALSE(Viewports().IsSphereVisible(Varen::TSphere(Varen::TVector3(0.0f, 0.0f, 0.0f), 1.0f)));
 	EXPECT_TRUE(Viewports().IsSphereVisible(Varen::TSphere(Varen::TVector3(0.0f, 0.0f, -100.0f), 1.0f)));
 	EXPECT_EQ(oCamera.GetMatrix().m_mTransform.AsBasisVector4(2).z, 1.0f) << "the camera itself is not turned";
+}
+
+} // namespace
+
+namespace {
+
+// The follow camera fades the instances that block its view in its own viewport only: they draw
+// at the slot's alpha and get their own alpha back after the model draw.
+TEST_F(ARendererFrameTest, AFollowCameraDrawsTheInstancesBlockingItsViewAtTheirFadeAlpha)
+{
+	APlomFollowCamera oFollow;
+	SceneManagers oManagers(*m_pServices);
+	AModelInstance2* pWall = oManagers.Model("wall", TVector4(0.0f, 0.0f, 10.0f, 1.0f));
+	AModelInstance2* pCrate = oManagers.Model("crate", TVector4(0.0f, 0.0f, 12.0f, 1.0f));
+	pWall->GetModelInstance()->SetAlpha(0.8f);
+	APlomFollowCameraTestAccess::SetAlphaSlot(oFollow, 3, pWall, 0.3f);
+	std::map<Varen::TMesh*, float> mapAlphas;
+	RecordingMesh::s_fnOnDraw = [&mapAlphas](RecordingMesh* a_pMesh) {
+		mapAlphas[a_pMesh] = Varen::TRender::GetSingleton()->GetCurrentRenderContext()->GetAlphaBlend();
+	};
+	auto MeshOf = [](AModelInstance2* a_pInstance) { return a_pInstance->GetModelInstance()->GetModel()->GetLOD(0).GetMesh(0); };
+
+	const struct
+	{
+		ACamera* m_pCamera;
+		float m_fWallAlpha;
+	} aCases[] = {{&m_oCurrentCamera, 1.0f}, {&oFollow, 0.3f}};
+	for (const auto& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_pCamera == &oFollow ? "follow camera" : "other camera");
+		mapAlphas.clear();
+		m_pServices->m_pCurrentCamera = rCase.m_pCamera;
+		Draw();
+		ASSERT_EQ(mapAlphas.count(MeshOf(pWall)), 1u);
+		EXPECT_FLOAT_EQ(mapAlphas[MeshOf(pWall)], rCase.m_fWallAlpha);
+		EXPECT_FLOAT_EQ(mapAlphas[MeshOf(pCrate)], 1.0f) << "not listed";
+	}
+	EXPECT_FLOAT_EQ(oFollow.GetSavedAlpha(3), 0.8f);
+	EXPECT_FLOAT_EQ(pWall->GetModelInstance()->GetAlpha(), 0.8f) << "its own alpha back";
+	EXPECT_TRUE(pWall->GetModelInstance()->IsAlphaBlendEnabled());
+	EXPECT_FALSE(pCrate->GetModelInstance()->IsAlphaBlendEnabled());
 }
 
 } // namespace

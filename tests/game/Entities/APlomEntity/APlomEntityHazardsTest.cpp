@@ -52,6 +52,9 @@ public:
 		return m_bHasExit;
 	}
 	TMatrix44 GetLandmarkTriggerMatrix(void*, TINT) override { return m_oTrigger; }
+	// Stand-in landmarks: no flags, and nothing to end.
+	TUINT32 GetLandmarkFlags(void*) override { return 0; }
+	void EndLandmarkPainting(void*, TINT, TBOOL) override {}
 
 	TINT m_iLives = 3;
 	TBOOL m_bPickupFree = TFALSE;

@@ -19,6 +19,7 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Terrain2/ATerrain2.h"
 #include "game/Terrain2/TerrainTypes.h"
+#include "tests/game/Entities/APlomEntity/APlomZJumpTestSupport.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tools/formats/LandmarkDataWriter.h"
 #include "tools/formats/TerrainBuilder.h"
@@ -47,6 +48,22 @@ public:
 
 private:
 	APaintNeighbours* m_pPrevious;
+};
+
+// As above, with the letterbox scene pushed and popped, and player 0's hero: the landmark's
+// completion can hand the hero back.
+class OnePlayerWithTheLetterbox : public OnePlayerOnTheHud
+{
+public:
+	explicit OnePlayerWithTheLetterbox(ABaseEntity* a_pHero) : m_pHero(a_pHero) {}
+	SCENE GetActiveScene() override { return m_eScene; }
+	void PushLetterbox() override { m_eScene = SCENE_LetterBox; }
+	void PopScene() override { m_eScene = SCENE_MainHud; }
+	ABaseEntity* GetPlayerHero(TINT a_iPlayer) override { return a_iPlayer == 0 ? m_pHero : TNULL; }
+
+private:
+	ABaseEntity* m_pHero;
+	SCENE m_eScene = SCENE_MainHud;
 };
 
 // A hero of the entity system beside a city of one cell made as the terrain makes it: a
@@ -267,6 +284,82 @@ TEST_F(APlomEntityPaintTouchTest, AHeroRunningOutOfPaintAtATriggerLeavesItCounte
 	EXPECT_EQ(pLandmark->GetTriggerCounter(0), 1) << "two splats of three";
 	EXPECT_TRUE(pLandmark->IsTriggerActive(0));
 	EXPECT_EQ(pLandmark->GetNumActiveTriggers(), 2);
+}
+
+// The completed landmark lets the docked hero go once its letterbox is down; the hero's exit ends
+// the landmark's painting, which keeps the triggers from docking it again for half a second.
+TEST_F(APlomEntityPaintTouchTest, TheCompletionReleasesTheHeroWhoseExitSuspendsTheTriggers)
+{
+	OnePlayerWithTheLetterbox oHud(m_pHero);
+	ALandmarkInstance* pLandmark = Landmark(LANDMARK);
+	ASSERT_NO_FATAL_FAILURE(PaintTrigger(pLandmark, 0));
+	for (int i = 0; i < 60; i++) pLandmark->Update(STEP);
+	ASSERT_NO_FATAL_FAILURE(PaintTrigger(pLandmark, 1));
+	ASSERT_TRUE(pLandmark->GetFlags() & ALandmarkInstance::Flags_Completed);
+	ASSERT_EQ(m_pHero->GetPlomState(), APlomEntity::STATE_LMARK);
+	int iFrames = 0;
+	for (; iFrames < 600 && m_pHero->GetPlomState() == APlomEntity::STATE_LMARK; iFrames++) pLandmark->Update(STEP);
+	EXPECT_EQ(m_pHero->GetPlomState(), APlomEntity::STATE_BALLISTIC) << "released";
+	EXPECT_GT(iFrames, 120) << "after the transformation and the letterbox's 2 s";
+	EXPECT_FLOAT_EQ(pLandmark->GetTriggerCollisionTimer(), 0.5f);
+	EXPECT_EQ(Access::LandmarkTrigger(*m_pHero), -1);
+}
+
+// The hero asks the real landmark for its flags: triggers disabled while it paints end the
+// painting at once, and the exit suspends the triggers' collision.
+TEST_F(APlomEntityPaintTouchTest, TriggersDisabledWhileTheHeroPaintsEndThePaintingAtOnce)
+{
+	for (bool bDisabled : {false, true}) {
+		SCOPED_TRACE(bDisabled ? "disabled" : "enabled");
+		m_pManager->ResetAll();
+		m_pHero->SetState(APlomEntity::STATE_BALLISTIC);
+		ALandmarkInstance* pLandmark = Landmark(LANDMARK);
+		m_pHero->EnterLandmark(pLandmark, 0);
+		ASSERT_EQ(m_pHero->GetPlomState(), APlomEntity::STATE_LMARK);
+		if (bDisabled) pLandmark->SetTriggersDisabled(TTRUE);
+		m_pHero->UpdateStateWork(STEP);
+		EXPECT_EQ(m_pHero->GetPlomState() == APlomEntity::STATE_LMARK, !bDisabled);
+		EXPECT_FLOAT_EQ(pLandmark->GetTriggerCollisionTimer(), bDisabled ? 0.5f : 0.0f);
+		if (!bDisabled) m_pHero->EndLandmark(TFALSE);
+	}
+}
+
+// The landmark hides its markers while player 0's hero targets or flies at one of its triggers.
+TEST_F(APlomEntityPaintTouchTest, TheLandmarkSeesTheHerosZJumpAtItsTriggers)
+{
+	using Z = APlomZJumpComponent;
+	using ZAccess = APlomZJumpComponentTestAccess;
+	Z& rZJump = *m_pHero->GetZJumpComponent();
+	Z::PriorityTarget& rRecord = ZAccess::Record(rZJump, 0);
+	struct Case
+	{
+		const char* m_szWhat;
+		TINT m_eState;
+		TINT m_eType;
+		int m_iLandmark;
+		bool m_bZJumping;
+	};
+	const Case aCases[] = {
+	    {"targeting its trigger", Z::STATE_TARGETLMARK, Z::PriorityTarget::TARGET_LMARK, LANDMARK, true},
+	    {"flying at its trigger", Z::STATE_ATTACKLMARK, Z::PriorityTarget::TARGET_LMARK, LANDMARK, true},
+	    {"targeting another landmark", Z::STATE_TARGETLMARK, Z::PriorityTarget::TARGET_LMARK, BILLBOARD, false},
+	    {"targeting otherwise", Z::STATE_TARGETING, Z::PriorityTarget::TARGET_LMARK, LANDMARK, false},
+	    {"locked on an entity", Z::STATE_TARGETLMARK, Z::PriorityTarget::TARGET_ENTITY, LANDMARK, false},
+	};
+	APaintNeighbours& rPaint = APaintNeighbours::Get();
+	for (const Case& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_szWhat);
+		rRecord.m_eType = rCase.m_eType;
+		rRecord.m_pObject = Landmark(rCase.m_iLandmark);
+		ZAccess::Lock(rZJump) = &rRecord;
+		ZAccess::State(rZJump) = rCase.m_eState;
+		EXPECT_EQ(rPaint.IsZJumpingTo(m_pHero, Landmark(LANDMARK)), rCase.m_bZJumping);
+	}
+	ZAccess::Lock(rZJump) = nullptr;
+	ZAccess::State(rZJump) = Z::STATE_NONE;
+	rRecord.m_eType = Z::PriorityTarget::TARGET_NONE;
+	rRecord.m_pObject = nullptr;
+	EXPECT_FALSE(rPaint.IsZJumpingTo(m_pHero, Landmark(LANDMARK))) << "idle";
 }
 
 } // namespace

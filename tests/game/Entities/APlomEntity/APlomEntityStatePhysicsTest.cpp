@@ -34,6 +34,9 @@ public:
 	TBOOL LandmarkHasUnpaintedTriggers(void*) override { return m_bOthersUnpainted; }
 	Varen::TMatrix44 GetLandmarkTriggerMatrix(void*, TINT) override { return Varen::TMatrix44::IDENTITY; }
 	TBOOL GetLandmarkExitPath(void*, TINT, Varen::TVector4&, Varen::TVector4&) override { return TFALSE; }
+	// Stand-in landmarks: no flags, and nothing to end.
+	TUINT32 GetLandmarkFlags(void*) override { return 0; }
+	void EndLandmarkPainting(void*, TINT, TBOOL) override {}
 	// ---- Hazards ----
 	TBOOL HasLevelPaintLeft() override { return m_bPaintLeft; }
 	TBOOL ThrowHotPlatePickup(APlomEntity*, void*, const Varen::TVector4&, TFLOAT a_fValue) override

@@ -66,6 +66,9 @@ public:
 	TINT GetLandmarkTriggerColour(void*, TINT) override { return -1; }
 	TINT GetLandmarkTriggerCount(void*) override { return 0; }
 	TINT GetLandmarkTriggerValue(void*, TINT) override { return 0; }
+	// Stand-in landmarks: no flags, and nothing to end.
+	TUINT32 GetLandmarkFlags(void*) override { return 0; }
+	void EndLandmarkPainting(void*, TINT, TBOOL) override {}
 
 	TINT m_iNextShake = 7;
 	TINT m_iLives = 3;
