@@ -33,7 +33,7 @@ class AFuzzEnemy : public AEnemy
 	TDECLARE_CLASS(AFuzzEnemy, AEnemy)
 
 public:
-	TINT GetMaxHitPoints() override { return m_oData.GetInt(DATA_HitPoints, 0); }
+	TINT GetMaxHitPoints() override { return GetData().GetInt(DATA_HitPoints, 0); }
 };
 
 TDEFINE_CLASS(AFuzzEnemy, AEnemy);
