@@ -23,7 +23,6 @@
 #include "game/Entities/APropHazard/APropHazard.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
-#include "game/Entities/APlatformManager.h"
 #include "game/Entities/AZJumpData.h"
 #include "game/Entities/AStreetSpawner/AStreetSpawner.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
@@ -236,17 +235,10 @@ void AInGameState::OnRemoval()
 	delete ANavMarkers::GetInstance();
 	if (ACameraManager* pCameras = ACameraManager::GetSingleton()) pCameras->ClearLevelData();
 	delete APlomInputMap::GetInstance();
-	if (AJellyShader* pJelly = AJellyShader::GetSingleton()) {
-		pJelly->ResetAll();
-		const TBOOL bRes = pJelly->Destroy();
-		TASSERT(bRes);
-	}
+	ALoadLevelState::ReleaseJellyShader();
 	// Not built yet, in this order: TWorldShader::ClearWaterTextures; AGameStatus::ClearCheckpoints.
 	delete AGndMotorList::GetSingleton();
-	if (AEnemyManager* pEnemies = AEnemyManager::GetSingleton()) pEnemies->DestroyAll();
-	if (APooledEntityManager* pPools = APooledEntityManager::GetSingleton()) pPools->DestroyPools();
-	if (APlatformManager* pPlatforms = APlatformManager::GetSingleton()) pPlatforms->ClearGroups();
-	if (AEntityFactory* pEntities = AEntityFactory::GetSingleton()) pEntities->DestroyAllEntities();
+	ALoadLevelState::DestroyLevelEntities();
 	// Not built yet: APlayerManager::UnbindRegionPatterns.
 	ALoadLevelState::ReleaseTerrain();
 	if (ABuildingManager* pBuildings = ABuildingManager::GetSingleton()) pBuildings->Deinit();
