@@ -6,7 +6,6 @@
 
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
-#include "engine/Platform/DX11/TWorldShaderDX11.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/Buildings/ABuildingManager.h"
@@ -25,7 +24,6 @@
 #include "game/Entities/APropHazard/APropHazard.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
-#include "game/Entities/APlatformManager.h"
 #include "game/Entities/AZJumpData.h"
 #include "game/Entities/AStreetSpawner/AStreetSpawner.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
@@ -238,20 +236,11 @@ void AInGameState::OnRemoval()
 	delete ANavMarkers::GetInstance();
 	if (ACameraManager* pCameras = ACameraManager::GetSingleton()) pCameras->ClearLevelData();
 	delete APlomInputMap::GetInstance();
-	if (AJellyShader* pJelly = AJellyShader::GetSingleton()) {
-		pJelly->ResetAll();
-		const TBOOL bRes = pJelly->Destroy();
-		TASSERT(bRes);
-	}
-	Varen::TWorldShader* pWorldShader = Varen::TWorldShader::GetSingleton();
-	if (pWorldShader != TNULL && pWorldShader->IsA(&TGetClass(Varen::TWorldShaderHAL)))
-		static_cast<Varen::TWorldShaderHAL*>(pWorldShader)->ClearWaterTextures();
+	ALoadLevelState::ReleaseJellyShader();
+	ALoadLevelState::ReleaseWaterTextures();
 	// Not built yet: AGameStatus::ClearCheckpoints.
 	delete AGndMotorList::GetSingleton();
-	if (AEnemyManager* pEnemies = AEnemyManager::GetSingleton()) pEnemies->DestroyAll();
-	if (APooledEntityManager* pPools = APooledEntityManager::GetSingleton()) pPools->DestroyPools();
-	if (APlatformManager* pPlatforms = APlatformManager::GetSingleton()) pPlatforms->ClearGroups();
-	if (AEntityFactory* pEntities = AEntityFactory::GetSingleton()) pEntities->DestroyAllEntities();
+	ALoadLevelState::DestroyLevelEntities();
 	// Not built yet: APlayerManager::UnbindRegionPatterns.
 	ALoadLevelState::ReleaseTerrain();
 	if (ABuildingManager* pBuildings = ABuildingManager::GetSingleton()) pBuildings->Deinit();

@@ -28,6 +28,8 @@
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/AWaypointData.h"
+#include "game/Entities/APlatformManager.h"
+#include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Entities/AZJumpData.h"
 #include "game/Entities/APooledEntityManager.h"
 #include "game/FXComposition/AFXCompositionManager.h"
@@ -635,10 +637,31 @@ void ALoadLevelState::ReleaseLevelData()
 void ALoadLevelState::ReleaseEntities()
 {
 	if (AEntityFactory::GetSingleton() == TNULL) return;
-	if (APooledEntityManager* pPools = APooledEntityManager::GetSingleton()) pPools->DestroyPools();
-	AEntityFactory::GetSingleton()->DestroyAllEntities();
+	DestroyLevelEntities();
 	delete ANavMarkers::GetInstance();
 	StopEntitySystem();
+}
+
+void ALoadLevelState::DestroyLevelEntities()
+{
+	if (AEnemyManager* pEnemies = AEnemyManager::GetSingleton()) pEnemies->DestroyAll();
+	if (APooledEntityManager* pPools = APooledEntityManager::GetSingleton()) pPools->DestroyPools();
+	if (APlatformManager* pPlatforms = APlatformManager::GetSingleton()) pPlatforms->ClearGroups();
+	if (AEntityFactory* pEntities = AEntityFactory::GetSingleton()) pEntities->DestroyAllEntities();
+}
+
+void ALoadLevelState::ReleaseJellyShader()
+{
+	AJellyShader* pJelly = AJellyShader::GetSingleton();
+	if (pJelly == TNULL) return;
+	pJelly->ResetAll();
+	const TBOOL bRes = pJelly->Destroy();
+	TASSERT(bRes);
+}
+
+void ALoadLevelState::ReleaseWaterTextures()
+{
+	if (TWorldShaderHAL* pWorldShader = WorldShaderHAL()) pWorldShader->ClearWaterTextures();
 }
 
 void ALoadLevelState::ReleaseTerrain()
@@ -662,10 +685,13 @@ void ALoadLevelState::ReleaseEnvironment()
 
 void ALoadLevelState::ReleasePartialLevel()
 {
-	// Without this a later load would find the environment, entities, regions, physics world
-	// and data blocks of this one.
+	// Without this a later load would find the jelly shader's resources, the water textures,
+	// environment, entities, regions, physics world and data blocks of this one.
+	ReleaseJellyShader();
+	ReleaseWaterTextures();
 	ReleaseEnvironment();
 	ReleaseEntities();
+	delete AStencilShadow::GetSingleton();
 	ReleaseTerrain();
 	ReleaseRegions();
 	ReleasePhysicsWorld();

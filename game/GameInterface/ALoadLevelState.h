@@ -88,13 +88,23 @@ public:
 	static void ReleaseRegions();
 	static void ReleasePhysicsWorld();
 	static void ReleaseLevelData();
-	// The pools, the entities and the entity system's managers, when the system has started.
+	// The level's entities: the enemies and pools first, then the platforms' group nodes, so
+	// that no entity goes while a list still holds it.
+	static void DestroyLevelEntities();
+	// The entities, the navigation markers and the entity system's managers, when the system
+	// has started.
 	static void ReleaseEntities();
+	// The jelly shader's level resources, every transition finished first.
+	static void ReleaseJellyShader();
+	// The world shader's water textures, which are the level's.
+	static void ReleaseWaterTextures();
 	// The world emitters, then the environment.
 	static void ReleaseEnvironment();
 	// The terrain interface with the terrain it owns, or the terrain alone before the interface.
 	static void ReleaseTerrain();
-	// All six, the environment and entities first: what a load built goes, finished or not.
+	// What a load built goes, finished or not, as the level's teardown takes it: the jelly
+	// shader's resources, the environment, the entities and the shadow, the terrain, regions,
+	// physics world and data blocks.
 	static void ReleasePartialLevel();
 
 	TINT OnUpdate(TFLOAT a_fDeltaTime) override;

@@ -6,6 +6,7 @@
 #include "game/App/AAchievements.h"
 #include "game/App/ALevelInformation.h"
 #include "game/App/ARandom.h"
+#include "game/Buildings/ABuildingManager.h"
 #include "game/Cheats/ACheatManager.h"
 #include "game/Collision/ACollisionManager2.h"
 #include "game/Console/AConsoleCommands.h"
@@ -70,6 +71,7 @@ protected:
 		delete AModelLoader::GetSingleton();
 		delete AMaterialManager::GetSingleton();
 		delete Varen::TParticleSystem::GetSingleton();
+		delete ABuildingManager::GetSingleton();
 		UnregisterConsoleCommands();
 		AConsoleState::DestroyLists();
 	}
