@@ -1960,12 +1960,14 @@ protected:
 		Varen::TPhysicsObjectContainer* m_pBody = nullptr;
 	};
 
-	// ---- The enemy chain: a baton soldier perceives the hero ----
+	// ---- The enemy chain: a baton soldier perceives, closes in on and strikes the hero ----
 	// Hero 0 is set down still on enemy ground beside the floor, the camera close by for full
 	// detail; a baton soldier of the region's pool spawns 7 units away facing it. With no player
 	// manager the soldier knows the hero through the heroes registered with the enemy manager: its
 	// rationed perception finds the hero and the refresh makes it the target, with its surround
-	// record.
+	// record. The hero takes its player step every frame, as under the player manager: the soldier
+	// closes in on the ground under the hero's drawn ball (its shadow), and without that step the
+	// shadow stays where an earlier stage left the hero, far off, and no path leads there.
 	void SoldierPerceivesHero(APlomEntity* a_pHero)
 	{
 		AEnemyManager* pEnemies = AEnemyManager::GetSingleton();
@@ -1977,6 +1979,7 @@ protected:
 		auto pCamera = std::make_unique<LevelCamera>();
 		ASSERT_NE(pCamera->Get(), nullptr);
 		pCamera->MoveTo(Varen::TVector4(70.0f, -2.0f, -4.0f, 1.0f));
+		PlayerManagerStandIn oPlayers(a_pHero);
 		a_pHero->SetBodyPosition(Varen::TVector4(70.0f, -a_pHero->GetRadius(), 14.0f, 1.0f));
 		a_pHero->ZeroVelocities();
 		AEnemy* pSoldier = pEnemies->Spawn(ENEMYTYPE_Baton, Varen::TVector4(70.0f, 0.0f, 7.0f, 1.0f), Varen::TVector4(0.0f, 0.0f, 1.0f, 0.0f),
@@ -1988,12 +1991,44 @@ protected:
 		EXPECT_TRUE(pBehaviour->IsKnownEnemy(a_pHero));
 		EXPECT_EQ(pSoldier->GetComponentLevel(), AEnemy::COMPONENTLEVEL_All);
 		EXPECT_EQ(pBehaviour->GetTargetRecord(), pEnemies->FindTarget(a_pHero));
+		bool bStruck = false;
+		if (bTargeted) ASSERT_NO_FATAL_FAILURE(SoldierStrikesHero(pSoldier, a_pHero, bStruck));
 		EXPECT_EQ(pEnemies->Despawn(pSoldier), pSoldier);
 		ASSERT_TRUE(bTargeted);
+		ASSERT_TRUE(bStruck);
 		// Two seconds more from the camera the later checks look through: the entities about it
 		// come back to full detail.
 		pCamera.reset();
 		for (int i = 0; i < 120; i++) ASSERT_TRUE(Frame());
+	}
+	// The targeting soldier walks up to the hero and strikes it in its attack schedule; the
+	// strike's message is the hero's ink attack: one paint point spent, the hero inked, recoiling
+	// and knocked back along the blow, away from the soldier.
+	void SoldierStrikesHero(AEnemy* a_pSoldier, APlomEntity* a_pHero, bool& a_rbStruck)
+	{
+		const TUINT32 uiPoints = a_pHero->GetPoints();
+		ASSERT_GT(uiPoints, 1u) << "the hero can pay for the blow";
+		const Varen::TVector4 vHeroAt = a_pHero->GetBodyPosition();
+		const TFLOAT fStartGap = Varen::TVector4::Distance(a_pSoldier->GetPosition(), vHeroAt);
+		a_rbStruck = FramesUntil([&] { return a_pHero->GetPoints() < uiPoints; });
+		ASSERT_TRUE(a_rbStruck) << "the soldier never struck the hero";
+		const AAISchedule* pSchedule = a_pSoldier->GetSchedule();
+		EXPECT_EQ(pSchedule->GetCurrentSchedule(), AEnemyBehaviour::SCHEDULE_Attack);
+		EXPECT_EQ(pSchedule->GetCurrentTask(), AITASK_Attack);
+		const TFLOAT fGap = Varen::TVector4::Distance(a_pSoldier->GetPosition(), vHeroAt);
+		EXPECT_LT(fGap, fStartGap - 2.0f) << "closed in from " << fStartGap;
+		const TFLOAT fReach = a_pSoldier->GetBehaviour()->GetStandOffDistance();
+		EXPECT_LE(fGap - a_pHero->GetBoundingRadius() - a_pSoldier->GetBoundingExtents().z, fReach) << "struck from within reach";
+		EXPECT_EQ(a_pHero->GetPoints(), uiPoints - 1);
+		EXPECT_NE(a_pHero->GetColour() & APlomEntity::COLOUR_INK, 0) << "inked by the blow";
+		EXPECT_NE(a_pHero->GetPlomFlags() & APlomEntity::BFLAG_RECOIL, 0u);
+		EXPECT_TRUE(FramesUntil([&] { return a_pHero->GetBodyPosition().z > vHeroAt.z + 2.0f; })) << "knocked back away from the soldier";
+		// Back as it stood, for the stages after this one.
+		a_pHero->WashColour();
+		a_pHero->SetPaintPoints(uiPoints);
+		APlomEntityTestAccess::Flags(*a_pHero) &= ~APlomEntity::BFLAG_RECOIL;
+		a_pHero->SetBodyPosition(vHeroAt);
+		a_pHero->ZeroVelocities();
 	}
 	// ---- End of the enemy chain ----
 
