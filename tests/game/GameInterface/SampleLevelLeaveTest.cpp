@@ -5,21 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
-#include "engine/File/TFileManager.h"
-#include "engine/File/TVRB.h"
-#include "engine/Input/TInputDXInterface.h"
 #include "engine/Physics/TPhysicsManager.h"
-#include "engine/T2Locale/T2Locale.h"
-#include "engine/Varen/TString16.h"
-#include "engine/Varen/TString8.h"
-#include "engine/Varen/TSystemManager.h"
-#include "game/App/AApplication.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityFactory.h"
@@ -28,19 +16,13 @@
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
 #include "game/GameInterface/ALoadLevelState.h"
-#include "game/Memory/AMemory.h"
 #include "game/Platform/DX11/AStencilShadow_DX11.h"
 #include "game/Shaders/AJellyShader.h"
-#include "tests/engine/Core/TempWorkingFolder.h"
-#include "tests/game/Input/GameInputTestSupport.h"
+#include "tests/game/GameInterface/SampleApplicationTest.h"
 #include "tests/support/AssertCapture.h"
 
 namespace VarenTest {
 namespace {
-
-// One frame a little longer than a physics step, as the game runs.
-constexpr TFLOAT FRAME = 1.0f / 60.0f + 1e-6f;
-constexpr int MAX_FRAMES = 600;
 
 // "file:line expression" of every report, one a line.
 std::string Describe(const AssertCapture& a_rCapture)
@@ -51,70 +33,9 @@ std::string Describe(const AssertCapture& a_rCapture)
 	return strText;
 }
 
-class SampleLevelLeaveTest : public GameInputTest
+class SampleLevelLeaveTest : public SampleApplicationTest
 {
 protected:
-	void SetUp() override
-	{
-		GameInputTest::SetUp();
-		ASSERT_FALSE(m_oFolder.Path().empty());
-		char szPath[PATH_MAX];
-		const ssize_t iLength = readlink("/proc/self/exe", szPath, sizeof(szPath) - 1);
-		ASSERT_GT(iLength, 0);
-		szPath[iLength] = '\0';
-		const std::string strWriter = (std::filesystem::path(szPath).parent_path() / "makesampledata").string();
-		ASSERT_TRUE(std::filesystem::exists(strWriter)) << "build the makesampledata target";
-		ASSERT_EQ(std::system((strWriter + " . > /dev/null").c_str()), 0);
-		Varen::TInputDXInterface::ForgetKnownInstances();
-		ASSERT_TRUE(Varen::TSystemManager::Create());
-		ASSERT_TRUE(Varen::TFileManager::Create());
-		m_fnString8 = Varen::TString8::GetDefaultAllocatorCB();
-		m_fnString16 = Varen::TString16::GetDefaultAllocatorCB();
-		m_pApplication = new AApplication;
-		char* apArgs[] = {const_cast<char*>("gobbix")};
-		ASSERT_TRUE(m_pApplication->Create("Gobbix", 1, apArgs));
-	}
-
-	void TearDown() override
-	{
-		ShutDown();
-		GameInputTest::TearDown();
-	}
-
-	void ShutDown()
-	{
-		if (m_pApplication == nullptr) return;
-		if (m_pApplication->GetStateController() != TNULL) m_pApplication->OnDestroy();
-		delete m_pApplication;
-		m_pApplication = nullptr;
-		Varen::TString8::SetDefaultAllocatorCB(m_fnString8);
-		Varen::TString16::SetDefaultAllocatorCB(m_fnString16);
-		Varen::T2Locale::SetStringHooks(TNULL, TNULL);
-		AMemory::DestroyPools();
-		AMemory::SetVRBHeap(TNULL);
-		Varen::TVRB::SetDefaultMemoryFunctions(TNULL, TNULL, TNULL);
-		Varen::TFileManager::Destroy();
-		Varen::TSystemManager::Destroy();
-	}
-
-	AGameState* Current() const { return m_pApplication->GetStateController()->GetCurrentGameState(); }
-
-	bool Frame()
-	{
-		Varen::TSystemManager::GetSingleton()->Update();
-		return m_pApplication->OnUpdate(FRAME);
-	}
-
-	template <class F>
-	bool FramesUntil(F a_fnDone)
-	{
-		for (int i = 0; i < MAX_FRAMES; i++) {
-			if (a_fnDone()) return true;
-			if (!Frame()) return false;
-		}
-		return a_fnDone();
-	}
-
 	// The tutorial loaded through the level road up to its continue prompt.
 	ALoadLevelState* LoadToPrompt()
 	{
@@ -132,10 +53,6 @@ protected:
 		return FramesUntil([] { return AGameStateServices::Get().IsStreamingIdle(); });
 	}
 
-	TempWorkingFolder m_oFolder;
-	AApplication* m_pApplication = nullptr;
-	Varen::TString8::DefaultAllocatorCB m_fnString8 = TNULL;
-	Varen::TString16::DefaultAllocatorCB m_fnString16 = TNULL;
 };
 
 // The level is left at the prompt, then played and left, then left at the prompt again just

@@ -146,15 +146,13 @@
 #include "tests/game/Entities/TestEnemy.h"
 #include "tools/sampledata/SampleHero.h"
 #include "tools/sampledata/SampleLevel.h"
+#include "tests/game/GameInterface/SampleApplicationTest.h"
 #include "tests/game/Input/GameInputTestSupport.h"
 #include "tests/support/AssertCapture.h"
 
 namespace VarenTest {
 namespace {
 
-// One frame a little longer than a physics step: every frame of play takes one step.
-constexpr TFLOAT FRAME = 1.0f / 60.0f + 1e-6f;
-constexpr int MAX_FRAMES = 600;
 // Where the skin shader keeps its programs, below the working folder.
 const char* const SKIN_CACHE = "Data/Shaders/Skin";
 
@@ -311,15 +309,6 @@ ASkinMaterialHAL* FlagMaterial(AModelInstance2* a_pFlag)
 {
 	Varen::TMesh* pMesh = a_pFlag->GetModelInstance()->GetModel()->GetLOD(0).GetMesh(0);
 	return Varen::TObject::DynamicCast<ASkinMaterialHAL>(pMesh->GetMaterial());
-}
-
-std::string BuildProgram(const char* a_szName)
-{
-	char szPath[PATH_MAX];
-	ssize_t iLength = readlink("/proc/self/exe", szPath, sizeof(szPath) - 1);
-	if (iLength <= 0) return "";
-	szPath[iLength] = '\0';
-	return (std::filesystem::path(szPath).parent_path() / a_szName).string();
 }
 
 // Pixels of the back buffer that are clearly magenta (red and blue high, green low).
@@ -885,78 +874,14 @@ void CheckGrassBombAndPaintBot()
 // ---- End of grass bombs and paint bots ----
 
 
-class SampleLevelTest : public GameInputTest
+class SampleLevelTest : public SampleApplicationTest
 {
 protected:
-	void SetUp() override
+	// A frame also moves the screenshots' clock on.
+	bool Frame() override
 	{
-		GameInputTest::SetUp();
-		ASSERT_FALSE(m_oFolder.Path().empty());
-		std::string strWriter = BuildProgram("makesampledata");
-		ASSERT_TRUE(std::filesystem::exists(strWriter)) << "build the makesampledata target";
-		ASSERT_EQ(std::system((strWriter + " . > /dev/null").c_str()), 0);
-		Boot();
-	}
-
-	void TearDown() override
-	{
-		ShutDown();
-		GameInputTest::TearDown();
-	}
-
-	void Boot()
-	{
-		// A boot stands for a new run of the program, whose process-wide list of known input
-		// devices starts empty: left over from the last boot, it would hide the keyboard and
-		// the mouse from the new input interface.
-		Varen::TInputDXInterface::ForgetKnownInstances();
-		ASSERT_TRUE(Varen::TSystemManager::Create());
-		ASSERT_TRUE(Varen::TFileManager::Create());
-		m_fnString8 = Varen::TString8::GetDefaultAllocatorCB();
-		m_fnString16 = Varen::TString16::GetDefaultAllocatorCB();
-		m_pApplication = new AApplication;
-		char* apArgs[] = {const_cast<char*>("gobbix")};
-		ASSERT_TRUE(m_pApplication->Create("Gobbix", 1, apArgs));
-		m_bCreated = true;
-		m_bDriveHero = true;
-	}
-
-	void ShutDown()
-	{
-		if (!m_bCreated) return;
-		if (m_pApplication->GetStateController() != TNULL) m_pApplication->OnDestroy();
-		delete m_pApplication;
-		m_pApplication = nullptr;
-		m_bCreated = false;
-		Varen::TString8::SetDefaultAllocatorCB(m_fnString8);
-		Varen::TString16::SetDefaultAllocatorCB(m_fnString16);
-		Varen::T2Locale::SetStringHooks(TNULL, TNULL);
-		AMemory::DestroyPools();
-		AMemory::SetVRBHeap(TNULL);
-		Varen::TVRB::SetDefaultMemoryFunctions(TNULL, TNULL, TNULL);
-		Varen::TFileManager::Destroy();
-		Varen::TSystemManager::Destroy();
-	}
-
-	AGameState* Current() const { return m_pApplication->GetStateController()->GetCurrentGameState(); }
-
-	// One pass of the main loop: the system manager counts the frame, then the application runs.
-	bool Frame()
-	{
-		Varen::TSystemManager::GetSingleton()->Update();
 		s_fShotClock += FRAME;
-		return m_pApplication->OnUpdate(FRAME);
-	}
-
-	// Frames until the condition holds; false when it never did.
-	template <class F>
-	bool FramesUntil(F a_fnDone)
-	{
-		for (int i = 0; i < MAX_FRAMES; i++) {
-			if (a_fnDone()) return true;
-			if (!Frame()) return false;
-		}
-		return a_fnDone();
+		return SampleApplicationTest::Frame();
 	}
 
 	// Loads the tutorial through the level road, plays two seconds of it with bodies, the cube
@@ -2478,9 +2403,6 @@ protected:
 	}
 	// ---- End of the hot plate and its switch ----
 
-	TempWorkingFolder m_oFolder;
-	AApplication* m_pApplication = nullptr;
-	bool m_bCreated = false;
 	bool m_bDriveHero = true;
 	bool m_bSeeHero = true;
 	bool m_bFollowHero = true;
@@ -2490,8 +2412,6 @@ protected:
 	bool m_bWalkFocus = true;
 	ACollisionInstance2* m_pCourse = nullptr;
 	static inline APlomEntity* s_pTerrainHero = nullptr;
-	Varen::TString8::DefaultAllocatorCB m_fnString8 = TNULL;
-	Varen::TString16::DefaultAllocatorCB m_fnString16 = TNULL;
 };
 
 TEST_F(SampleLevelTest, TutorialLoadsPlaysAndLeavesNothingBehind)
@@ -2510,6 +2430,7 @@ TEST_F(SampleLevelTest, TutorialLoadsPlaysAndLeavesNothingBehind)
 	EXPECT_GE(vecWritten.size(), 3u) << "hash.txt, and programs of both kinds";
 	ShutDown();
 	ASSERT_NO_FATAL_FAILURE(Boot());
+	m_bDriveHero = true;
 	ASSERT_TRUE(FramesUntil([&] { return Varen::TPhysicsManager::GetSingleton() != nullptr; }));
 	ASSERT_NO_FATAL_FAILURE(PlayTutorial());
 	EXPECT_EQ(CacheFiles(), vecWritten);

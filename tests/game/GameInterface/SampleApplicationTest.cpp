@@ -1,0 +1,85 @@
+#include "tests/game/GameInterface/SampleApplicationTest.h"
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+#include "engine/File/TFileManager.h"
+#include "engine/File/TVRB.h"
+#include "engine/Input/TInputDXInterface.h"
+#include "engine/T2Locale/T2Locale.h"
+#include "engine/Varen/TSystemManager.h"
+#include "game/GameInterface/AGameStateController.h"
+#include "game/Memory/AMemory.h"
+
+namespace VarenTest {
+
+std::string BuiltProgram(const char* a_szName)
+{
+	char szPath[PATH_MAX];
+	const ssize_t iLength = readlink("/proc/self/exe", szPath, sizeof(szPath) - 1);
+	if (iLength <= 0) return "";
+	szPath[iLength] = '\0';
+	return (std::filesystem::path(szPath).parent_path() / a_szName).string();
+}
+
+void SampleApplicationTest::SetUp()
+{
+	GameInputTest::SetUp();
+	ASSERT_FALSE(m_oFolder.Path().empty());
+	const std::string strWriter = BuiltProgram("makesampledata");
+	ASSERT_TRUE(std::filesystem::exists(strWriter)) << "build the makesampledata target";
+	ASSERT_EQ(std::system((strWriter + " . > /dev/null").c_str()), 0);
+	Boot();
+}
+
+void SampleApplicationTest::TearDown()
+{
+	ShutDown();
+	GameInputTest::TearDown();
+}
+
+void SampleApplicationTest::Boot()
+{
+	// A boot stands for a new run of the program, whose process-wide list of known input
+	// devices starts empty: left over from the last boot, it would hide the keyboard and the
+	// mouse from the new input interface.
+	Varen::TInputDXInterface::ForgetKnownInstances();
+	ASSERT_TRUE(Varen::TSystemManager::Create());
+	ASSERT_TRUE(Varen::TFileManager::Create());
+	m_fnString8 = Varen::TString8::GetDefaultAllocatorCB();
+	m_fnString16 = Varen::TString16::GetDefaultAllocatorCB();
+	m_pApplication = new AApplication;
+	char* apArgs[] = {const_cast<char*>("gobbix")};
+	ASSERT_TRUE(m_pApplication->Create("Gobbix", 1, apArgs));
+}
+
+void SampleApplicationTest::ShutDown()
+{
+	if (m_pApplication == nullptr) return;
+	if (m_pApplication->GetStateController() != TNULL) m_pApplication->OnDestroy();
+	delete m_pApplication;
+	m_pApplication = nullptr;
+	Varen::TString8::SetDefaultAllocatorCB(m_fnString8);
+	Varen::TString16::SetDefaultAllocatorCB(m_fnString16);
+	Varen::T2Locale::SetStringHooks(TNULL, TNULL);
+	AMemory::DestroyPools();
+	AMemory::SetVRBHeap(TNULL);
+	Varen::TVRB::SetDefaultMemoryFunctions(TNULL, TNULL, TNULL);
+	Varen::TFileManager::Destroy();
+	Varen::TSystemManager::Destroy();
+}
+
+AGameState* SampleApplicationTest::Current() const
+{
+	return m_pApplication->GetStateController()->GetCurrentGameState();
+}
+
+bool SampleApplicationTest::Frame()
+{
+	Varen::TSystemManager::GetSingleton()->Update();
+	return m_pApplication->OnUpdate(FRAME);
+}
+
+} // namespace VarenTest

@@ -1,0 +1,61 @@
+#pragma once
+// The program booted on the sample data set, written into a working folder of the test's own:
+// the application runs frame by frame at the game's frame time, and shutting it down undoes
+// what the run set up in the process.
+
+#include <string>
+
+#include "engine/Varen/TString16.h"
+#include "engine/Varen/TString8.h"
+#include "game/App/AApplication.h"
+#include "tests/engine/Core/TempWorkingFolder.h"
+#include "tests/game/Input/GameInputTestSupport.h"
+
+class AGameState;
+
+namespace VarenTest {
+
+// The path of a program built beside this test program.
+std::string BuiltProgram(const char* a_szName);
+
+class SampleApplicationTest : public GameInputTest
+{
+protected:
+	// One frame a little longer than a physics step: every frame of play takes one step.
+	static constexpr TFLOAT FRAME = 1.0f / 60.0f + 1e-6f;
+	static constexpr int MAX_FRAMES = 600;
+
+	// Writes the sample data and boots.
+	void SetUp() override;
+	void TearDown() override;
+
+	// A new run of the program.
+	void Boot();
+	// The run's end; nothing when no run is going.
+	void ShutDown();
+
+	AGameState* Current() const;
+
+	// One pass of the main loop: the system manager counts the frame, then the application runs.
+	virtual bool Frame();
+
+	// Frames until the condition holds; false when it never did.
+	template <class F>
+	bool FramesUntil(F a_fnDone)
+	{
+		for (int i = 0; i < MAX_FRAMES; i++) {
+			if (a_fnDone()) return true;
+			if (!Frame()) return false;
+		}
+		return a_fnDone();
+	}
+
+	TempWorkingFolder m_oFolder;
+	AApplication* m_pApplication = nullptr;
+
+private:
+	Varen::TString8::DefaultAllocatorCB m_fnString8 = TNULL;
+	Varen::TString16::DefaultAllocatorCB m_fnString16 = TNULL;
+};
+
+} // namespace VarenTest
