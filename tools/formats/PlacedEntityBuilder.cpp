@@ -1,17 +1,11 @@
 #include "tools/formats/PlacedEntityBuilder.h"
 
 #include <cstring>
+#include "tools/formats/RecordImage.h"
 
 namespace VarenFormats {
 
 namespace {
-
-uint32_t FloatWord(float a_fValue)
-{
-	uint32_t uiWord;
-	std::memcpy(&uiWord, &a_fValue, 4);
-	return uiWord;
-}
 
 uint32_t AppendWords(RecordImage& a_rImage, const std::vector<uint32_t>& a_rWords)
 {

@@ -2,17 +2,11 @@
 
 #include <cmath>
 #include <cstring>
+#include "tools/formats/RecordImage.h"
 
 namespace VarenFormats {
 
 namespace {
-
-uint32_t FloatWord(float a_fValue)
-{
-	uint32_t uiWord;
-	std::memcpy(&uiWord, &a_fValue, 4);
-	return uiWord;
-}
 
 uint32_t Stored(uint32_t a_uiColour)
 {

@@ -4,6 +4,7 @@
 // them. Named symbols mark records. The image writes itself as an asset container, or hands its
 // parts to a test's in-memory container.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,6 +12,12 @@
 #include <vector>
 
 namespace VarenFormats {
+
+// The bits of a float as the word a record stores.
+inline uint32_t FloatWord(float a_fValue)
+{
+	return std::bit_cast<uint32_t>(a_fValue);
+}
 
 class RecordImage
 {

@@ -1,6 +1,7 @@
 #include "tools/formats/SkinModelWriter.h"
 
 #include <cstring>
+#include "tools/formats/RecordImage.h"
 
 namespace VarenFormats {
 
@@ -29,13 +30,6 @@ constexpr uint32_t MATERIAL_PASS_COUNT = 36;
 constexpr uint32_t PASS_SIZE = 44;
 constexpr uint32_t REFERENCE_SIZE = 8;
 constexpr uint32_t DDS_HEADER_WORDS = 32;
-
-uint32_t FloatWord(float a_fValue)
-{
-	uint32_t uiWord;
-	memcpy(&uiWord, &a_fValue, 4);
-	return uiWord;
-}
 
 } // namespace
 

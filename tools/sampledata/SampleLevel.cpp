@@ -31,6 +31,8 @@
 #include "tools/formats/ZJumpDataWriter.h"
 #include "tools/sampledata/SampleHero.h"
 
+using VarenFormats::FloatWord;
+
 namespace SampleData {
 
 namespace {
@@ -327,13 +329,6 @@ std::vector<uint8_t> FXBreakPoints()
 
 // The enemy pools of the sample region: (enemy type, count) for the baton, pen and elite soldiers.
 const std::vector<std::pair<int32_t, int32_t>> s_vecSoldierPools = {{0, 2}, {1, 1}, {3, 1}};
-
-uint32_t FloatWord(float a_fValue)
-{
-	uint32_t uiWord;
-	std::memcpy(&uiWord, &a_fValue, 4);
-	return uiWord;
-}
 
 // The soldiers' models are cubes of their own (MakeSampleData.cpp). Melee tuning after the base record: attack
 // integers (+220, +224), strike cone cosine, lunge speed and time, the pen's spray duration,

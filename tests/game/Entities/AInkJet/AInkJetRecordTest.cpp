@@ -15,6 +15,9 @@
 #include "tests/game/Entities/EntityDataFiles.h"
 #include "tests/game/Entities/EntityTestSupport.h"
 #include "tools/formats/EntityDataBuilder.h"
+#include "tools/formats/RecordImage.h"
+
+using VarenFormats::FloatWord;
 
 namespace {
 
@@ -24,13 +27,6 @@ std::vector<std::string> s_vecErrors;
 void CollectErrors(TINT a_iLevel, const TCHAR* a_szMessage)
 {
 	if (a_iLevel == 2 && std::strstr(a_szMessage, "refused") != nullptr) s_vecErrors.push_back(a_szMessage);
-}
-
-uint32_t FloatWord(float a_fValue)
-{
-	uint32_t uiWord;
-	std::memcpy(&uiWord, &a_fValue, sizeof(uiWord));
-	return uiWord;
 }
 
 // The jet's type: the physics description, then cone, unseen limit, speeds and leech radius, with

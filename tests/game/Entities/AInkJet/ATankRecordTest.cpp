@@ -18,6 +18,9 @@
 #include "tests/support/AssertCapture.h"
 #include "tools/formats/EntityDataBuilder.h"
 #include "tools/formats/PlacedEntityBuilder.h"
+#include "tools/formats/RecordImage.h"
+
+using VarenFormats::FloatWord;
 
 namespace {
 
@@ -26,13 +29,6 @@ std::vector<std::string> s_vecRefusals;
 void CollectRefusals(TINT a_iLevel, const TCHAR* a_szMessage)
 {
 	if (a_iLevel == 2 && std::strstr(a_szMessage, "refused") != nullptr) s_vecRefusals.push_back(a_szMessage);
-}
-
-uint32_t FloatWord(float a_fValue)
-{
-	uint32_t uiWord;
-	std::memcpy(&uiWord, &a_fValue, sizeof(uiWord));
-	return uiWord;
 }
 
 // The tank's type: the physics description, then turn speed, angles A and B, distances A and B,

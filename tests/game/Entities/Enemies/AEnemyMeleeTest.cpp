@@ -15,6 +15,9 @@
 #include "game/Entities/ASooty_Baton_Elite/ASooty_Baton_Elite.h"
 #include "game/Entities/ASooty_Pen/ASooty_Pen.h"
 #include "tests/game/Entities/Enemies/EnemyTestSupport.h"
+#include "tools/formats/RecordImage.h"
+
+using VarenFormats::FloatWord;
 
 using namespace EnemyTest;
 using Varen::TMatrix44;
@@ -148,13 +151,6 @@ public:
 
 	TFLOAT m_fOverlayWeight = -1.0f;
 };
-
-uint32_t FloatWord(float a_fValue)
-{
-	uint32_t uiWord;
-	std::memcpy(&uiWord, &a_fValue, 4);
-	return uiWord;
-}
 
 constexpr float STRIKE_RADIUS = 2.5f;
 constexpr float STRIKE_CONE = 0.5f;

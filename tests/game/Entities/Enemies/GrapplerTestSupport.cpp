@@ -7,6 +7,9 @@
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "tools/formats/EntityDataBuilder.h"
+#include "tools/formats/RecordImage.h"
+
+using VarenFormats::FloatWord;
 
 using namespace EnemyTest;
 using Varen::TMatrix44;
@@ -18,13 +21,6 @@ TDEFINE_CLASS(ATestGrappler, AEnemyGrappler);
 TDEFINE_CLASS(ATestLeechBot, ALeechBot2);
 
 namespace {
-
-uint32_t FloatWord(float a_fValue)
-{
-	uint32_t uiWord;
-	std::memcpy(&uiWord, &a_fValue, 4);
-	return uiWord;
-}
 
 std::string Line(const char* a_szWhat, TINT a_iA, TINT a_iB)
 {

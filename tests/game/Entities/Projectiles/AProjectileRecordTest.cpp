@@ -15,6 +15,9 @@
 #include "tests/game/Entities/Projectiles/ProjectileTestSupport.h"
 #include "tests/game/Entities/Props/PropTestSupport.h"
 #include "tools/formats/EntityDataBuilder.h"
+#include "tools/formats/RecordImage.h"
+
+using VarenFormats::FloatWord;
 
 using namespace ProjectileTest;
 
@@ -81,13 +84,6 @@ TEST_F(ProjectileRecordTest, AProjectileFloatThatIsNoNumberOrANegativeSizeRefuse
 		EXPECT_EQ(oLevel.Manager().GetPoolSize(PROJECTILE_TurretBullet), rCase.m_bRefused ? 0u : 6u);
 		ExpectRefusal(AProjectileManager::GetProjectileDataName(PROJECTILE_TurretBullet), rCase.m_uiByte, rCase.m_bRefused);
 	}
-}
-
-uint32_t FloatWord(float a_fValue)
-{
-	uint32_t uiWord;
-	std::memcpy(&uiWord, &a_fValue, sizeof(uiWord));
-	return uiWord;
 }
 
 // The turret's record: the physics description, then turn speed, angles A and B, distances A and
