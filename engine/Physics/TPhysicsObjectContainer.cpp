@@ -5,7 +5,7 @@ namespace Varen {
 TPhysicsObjectContainer::TPhysicsObjectContainer()
     : m_pTransform(TNULL), m_pUserData(TNULL), m_vCentreOfMass(0, 0, 0, 1), m_flags(0), m_uiShapeType(SHAPE_NONE),
       m_iWorld(0), m_fBoundingRadius(0.0f), m_fMass(1.0f), m_fMaxLinearVelocity(200.0f), m_fMaxAngularVelocity(200.0f),
-      m_uiCollisionFilter(0), m_uiMotionType(0), m_uiCreationMotionType(0), m_uiSurfaceFlags(0), m_fUnused(0.001f),
+      m_uiCollisionFilter(0), m_uiMotionType(0), m_uiCreationMotionType(0), m_uiSurfaceFlags(0), m_uiProperties(0), m_fUnused(0.001f),
       m_fRestitution(0.1f), m_fFriction(0.5f), m_fLinearDamping(0.1f), m_fAngularDamping(0.2f), m_pResponder(TNULL),
       m_pCollisionListener(TNULL), m_pTransformListener(TNULL), m_pShapeData(TNULL), m_geom(TNULL), m_body(TNULL),
       m_pSurfaceVelocity(TNULL)

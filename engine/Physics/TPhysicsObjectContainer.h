@@ -78,6 +78,7 @@ public:
 	TUINT16 m_uiMotionType;
 	TUINT16 m_uiCreationMotionType;
 	TUINT32 m_uiSurfaceFlags;
+	TUINT32 m_uiProperties; // the owner's property word; the engine physics never reads it
 	TFLOAT m_fUnused;
 	TFLOAT m_fRestitution;
 	TFLOAT m_fFriction;

@@ -338,7 +338,8 @@ void APropPlatform::ReadWarningEffect(const AEntityLoader::EntityData& a_rData)
 	if (Varen::T2String8::CompareNoCase(szName, VENTSTEAM_EFFECT) == 0) {
 		m_pWarningEffect->m_iSoundGroup = VENTSTEAM_SOUND_GROUP;
 		m_pWarningEffect->m_iSoundID = VENTSTEAM_SOUND_ID;
-		// Not built yet: the physics body's property word, 0x800000 for the vent-steam platform.
+		if (GetPhysicsData() != TNULL && GetPhysicsData()->m_pBody != TNULL)
+			GetPhysicsData()->m_pBody->m_uiProperties = VENTSTEAM_PROPERTY;
 	} else {
 		m_pWarningEffect->m_iSoundGroup = -1;
 		m_pWarningEffect->m_iSoundID = -1;

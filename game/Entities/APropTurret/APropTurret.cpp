@@ -48,6 +48,9 @@ constexpr TINT CAMERASHAKE_Explode = 10;
 // The splat's ray under a bullet: layer and reach (y is down).
 constexpr TUINT32 LAYER_Splat = 129;
 constexpr TFLOAT SPLAT_REACH = 2.0f;
+// One capsule round each of the model's collision meshes.
+constexpr TINT32 BODY_SHAPES[] = {Varen::TShapeBaseClass::SHAPE_CAPSULE, Varen::TShapeBaseClass::SHAPE_CAPSULE,
+                                  Varen::TShapeBaseClass::SHAPE_CAPSULE};
 
 Varen::TParticleEffect* FindEffect(const TCHAR* a_szName)
 {
@@ -123,7 +126,7 @@ void APropTurret::ReadParams(const AEntityLoader::EntityData& a_rData)
 	if (bValue) m_uiTurretFlags |= TURRETFLAG_Targetable;
 	if (!(m_uiTurretFlags & TURRETFLAG_SpawnsIn)) m_uiTurretFlags |= TURRETFLAG_Active;
 	if (m_pModelComponent != TNULL) {
-		CreateCollisionInstance(TTRUE);
+		CreateShapedCollisionInstance(TINT32(sizeof(BODY_SHAPES) / sizeof(BODY_SHAPES[0])), BODY_SHAPES);
 		SetUpShellBodies();
 	}
 	m_uiPropFlags &= ~PROPFLAG_Paintable;
