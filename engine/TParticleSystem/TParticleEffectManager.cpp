@@ -81,8 +81,8 @@ TParticleEffectManager::~TParticleEffectManager()
 
 void TParticleEffectManager::AddSettings(TGenericParticlesSettings* a_pSettings)
 {
-	// Not built yet: TGenericParticlesSettings::Init, the load step that resolves the settings'
-	// material through TParticleMaterialManager; copies carry their initialised state.
+	// Not built yet: TParticleMaterialManager, through which the settings' load step resolves
+	// their material; until it exists copies carry their initialised state.
 	a_pSettings->m_pPrev = TNULL;
 	a_pSettings->m_pNext = m_pSettings;
 	if (m_pSettings != TNULL) m_pSettings->m_pPrev = a_pSettings;

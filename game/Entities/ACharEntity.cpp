@@ -120,8 +120,8 @@ void ACharEntity::OnUpdate(TFLOAT a_fDeltaTime)
 	UpdateCharacter(a_fDeltaTime);
 	AVisibleEntity::OnUpdate(a_fDeltaTime);
 	if (UpdateCurrentTask(a_fDeltaTime) && m_iTask != TASK_NONE) m_iTask = TASK_NONE;
-	// Not built yet: AModelInstance2::GetSoundBreakpointComponent; the model's sound break points
-	// get the surface id of the motor's ground surface (AGndMotorComponent::GetGroundSurface).
+	// Not built yet: ASoundBreakpointComponent, whose animation-timed sounds get the surface id of
+	// the motor's ground surface here (the ground motor's GetGroundSurface).
 }
 
 void ACharEntity::UpdateCharacter(TFLOAT a_fDeltaTime)

@@ -294,8 +294,8 @@ void ACiv::SwapModels()
 		pNew->SetFlag(AModelInstance2::FLAG_Visible, (pOldInstance->GetFlags() & AModelInstance2::FLAG_Visible) != 0);
 	if (pOldInstance != TNULL) {
 		if (AVarenAnimInterface2* pAnim = pOldInstance->GetAnimInterface()) pAnim->StopAllAnimations(0.0f);
-		// Not built yet: AModelInstance2::GetSoundBreakpointComponent, whose animation-timed sounds
-		// ASoundBreakpointComponent::StopAll stops here.
+		// Not built yet: ASoundBreakpointComponent::StopAll of the old instance's animation-timed
+		// sounds (the model instance hands the component out once it exists).
 		pOldInstance->SetFlag(AModelInstance2::FLAG_Visible, TFALSE);
 	}
 	if (m_pModelComponent != TNULL) m_pModelComponent->SetTransform(m_oTransform);

@@ -534,7 +534,7 @@ void APlomEntity::SetVisible(TBOOL a_bVisible)
 {
 	ABaseEntity::SetVisible(a_bVisible);
 	if (m_pAnimationComponent != TNULL) m_pAnimationComponent->SetVisible(a_bVisible);
-	// Not built yet: AFXBreakpointComponent::SetVisible.
+	if (m_pFXBreakpointComponent != TNULL) m_pFXBreakpointComponent->SetEnabled(a_bVisible);
 	APlomNeighbours::Get().SetRibbonTrailVisible(this, a_bVisible);
 }
 
