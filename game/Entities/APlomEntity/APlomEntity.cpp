@@ -771,8 +771,8 @@ void APlomEntity::RenderShockwaveCallback(void* a_pHero)
 
 void APlomEntity::RenderShockwave()
 {
-	// Not built yet: the renderer's alpha and global fade fraction that fade the wave out over
-	// its end; the distortion draws at full strength until the wave ends.
+	// Not built yet: ARenderer's global alpha and fade fraction, which fade the wave out over its
+	// end; the distortion draws at full strength until the wave ends.
 	if (m_fShockwaveTime > 0.0f && m_pShockwaveModel != TNULL) m_pShockwaveModel->Render();
 }
 
