@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/App/AAchievements.h"
 #include "game/Main/SteamManager.h"
 #include "tests/platform/steam/FakeSteam.h"
 #include "tests/support/AssertCapture.h"
@@ -326,6 +327,23 @@ TEST(SteamLanguageTest, ThreeLanguageNumberingIsItsOwn)
 	// The locale manager's ids differ for the same names.
 	EXPECT_EQ(GetLanguageFromSteamName("french"), 7);
 	EXPECT_EQ(GetLanguageFromSteamName("spanish"), 5);
+}
+
+TEST(SteamAchievementNamesTest, TheAchievementsSendTheStoresNames)
+{
+	const std::pair<TINT, const char*> aCases[] = {
+	    {0, "AchievementID_LastResortSavior"}, {10, "AchievementID_SPGold"}, {12, "AchievementID_100PercentPainted"},
+	    {22, "AchievementID_Platinum"},         {23, nullptr},               {-1, nullptr},
+	};
+	for (const auto& [iIndex, szName] : aCases) {
+		SCOPED_TRACE(iIndex);
+		if (szName == nullptr) {
+			EXPECT_EQ(AAchievements::GetIdentifier(iIndex), nullptr);
+			continue;
+		}
+		ASSERT_NE(AAchievements::GetIdentifier(iIndex), nullptr);
+		EXPECT_STREQ(AAchievements::GetIdentifier(iIndex), szName);
+	}
 }
 
 TEST_F(SteamManagerTest, CrashDumpsReachTheLibrary)
