@@ -40,6 +40,7 @@
 #include "game/Input/AInputManager2.h"
 #include "game/Input/AVibrationManager.h"
 #include "game/Locale/ALocaleManager.h"
+#include "platform/steam/SteamLibrary.h"
 #include "game/Memory/AMemory.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Render/Material/AMaterialManager.h"
@@ -47,7 +48,6 @@
 #include "game/Render/ModelLoading/AModelLoader.h"
 #include "game/Render/ARenderer.h"
 #include "game/Render/Decal/ADecalManager.h"
-#include "platform/steam/SteamLibrary.h"
 #include "platform/win32/Win32Debug.h"
 #include "platform/win32/Win32Window.h"
 
