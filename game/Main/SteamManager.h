@@ -49,7 +49,7 @@ public:
 	static constexpr TUINT32 STORE_APP_ID = 300000;
 	static constexpr TINT NUM_ACHIEVEMENTS = 23;
 	// Given to the crash dump.
-	static constexpr const TCHAR* CRASH_DUMP_COMMENT = "Gobbix07.exe\n";
+	static constexpr const TCHAR* CRASH_DUMP_COMMENT = "gobbix\n";
 
 	enum StorageOp : TINT
 	{

@@ -349,7 +349,7 @@ TEST_F(SteamManagerTest, CrashDumpsReachTheLibrary)
 {
 	Start("full");
 	SteamManager::WriteCrashDump(SIGSEGV, nullptr);
-	EXPECT_STREQ(Fake<const char* (*)()>("FakeSteam_GetCrashComment")(), "Gobbix07.exe\n");
+	EXPECT_STREQ(Fake<const char* (*)()>("FakeSteam_GetCrashComment")(), "gobbix\n");
 	EXPECT_EQ(Fake<uint32_t (*)()>("FakeSteam_GetCrashCode")(), uint32_t(SIGSEGV));
 	EXPECT_EQ(Fake<int32_t (*)()>("FakeSteam_GetCrashDumps")(), 1);
 }
