@@ -3,6 +3,13 @@
 #include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/asan_interface.h>
+#endif
+#endif
 
 namespace Win32 {
 
@@ -173,6 +180,10 @@ void* Allocate(size_t a_uiSize, TBOOL a_bTopDown, TUINT32 a_uiKind)
 			MarkUsed(uiFirst, uiCount, TTRUE);
 			s_auiRegion[uiFirst] = TUINT32(uiCount) | a_uiKind;
 			pResult = pBase;
+#ifdef WIN32MEMORY_ASAN
+			// A new region is addressable whatever a heap that held the range before marked.
+			__asan_unpoison_memory_region(pBase, uiCount * GRANULARITY);
+#endif
 		}
 	}
 	pthread_mutex_unlock(&s_oLock);
