@@ -41,6 +41,9 @@
 #include "game/Input/AVibrationManager.h"
 #include "game/Locale/ALocaleManager.h"
 #include "game/Memory/AMemory.h"
+#include "game/MemoryCard/APlayerProfileManager.h"
+#include "game/MemoryCard/EnSaveData.h"
+#include "game/Options/AOptions.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Render/Material/AMaterialManager.h"
 #include "game/Terrain2/ATerrain2Interface.h"
@@ -120,7 +123,7 @@ void CheckStreamingIsIdle()
 const TCHAR* AApplication::ms_szSetupFileName = "setup.ini";
 
 AApplication::AApplication()
-    : m_pSoundMemory(TNULL), m_pStateController(TNULL), m_iCurrentSaveSlot(0), m_bTickEntitiesWhilePaused(TFALSE),
+    : m_pSoundMemory(TNULL), m_pStateController(TNULL), m_iCurrentSaveSlot(0), m_pSaveData(TNULL), m_bTickEntitiesWhilePaused(TFALSE),
       m_bPaused(TFALSE), m_bStatesRunning(TFALSE), m_fMaxFrameTime(DEFAULT_MAX_FRAME_TIME), m_fTotalTime(0.0f),
       m_iWidth(-1), m_iHeight(-1), m_bWindowed(Win32::IsDebuggerPresent()), m_bExclusiveFullScreen(TFALSE),
       m_bExclusiveRequested(TFALSE), m_strLevelTableName("Levels"), m_bHasLocaleText(TFALSE), m_iAntialias(DEFAULT_ANTIALIAS),
@@ -134,6 +137,7 @@ AApplication::~AApplication()
 	// Still set only when the destroy step never ran.
 	if (m_pStateController != TNULL) AGameStateServices::SetApplication(TNULL);
 	delete m_pStateController;
+	delete m_pSaveData;
 }
 
 void AApplication::LoadSettings(TINT a_iArgc, TCHAR** a_ppArgv)
@@ -246,6 +250,11 @@ void AApplication::SetCurrentSaveSlot(TINT a_iCurrentSaveSlot)
 {
 	TASSERT(0 <= a_iCurrentSaveSlot && a_iCurrentSaveSlot < NUM_SAVE_SLOTS);
 	if (0 <= a_iCurrentSaveSlot && a_iCurrentSaveSlot < NUM_SAVE_SLOTS) m_iCurrentSaveSlot = a_iCurrentSaveSlot;
+}
+
+void AApplication::CreateSaveData()
+{
+	if (m_pSaveData == TNULL) m_pSaveData = new EnSaveData;
 }
 
 TBOOL AApplication::OnUpdate(TFLOAT a_fDeltaTime)
@@ -369,9 +378,14 @@ TBOOL AApplication::OnDestroy()
 	DeleteSingleton<ADecalManager>();
 	DeleteSingleton<AJellyShader>();
 	// Not built yet, in this order: AMusicManager (after
-	// UnloadMusic), ASoundLoadHelper, ASubtitleManager, AMoviePlayer (after its shutdown),
-	// SaveLoad, the EnSaveData object and the save record, APlayerProfileManager and
-	// APlayerManager.
+	// UnloadMusic), ASoundLoadHelper, ASubtitleManager, AMoviePlayer (after its shutdown) and
+	// SaveLoad.
+	// The profiles keep their pointers into the buffer but no longer read them.
+	delete m_pSaveData;
+	m_pSaveData = TNULL;
+	// Not built yet: the application's working progress record.
+	DeleteSingleton<APlayerProfileManager>();
+	// Not built yet: APlayerManager.
 	DeleteSingleton<APickupManager>();
 	DeleteSingleton<ACollisionManager2>();
 	DeleteSingleton<Varen::TPhysicsManager>();
@@ -390,7 +404,8 @@ TBOOL AApplication::OnDestroy()
 	// sections, APositionalSoundManager, AStreamingSoundPlayer.
 	DeleteSingleton<ACheatManager>();
 	DeleteSingleton<AAchievements>();
-	// Not built yet, in this order: AGUIManager and AOptions.
+	// Not built yet: AGUIManager.
+	DeleteSingleton<AOptions>();
 	DeleteSingleton<AFXCompositionManager>();
 	DeleteSingleton<Varen::TParticleSystem>();
 	// Not built yet, in this order: AFontManager, the UI canvas and packages, TXUI, TSound and its

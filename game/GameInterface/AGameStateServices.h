@@ -94,6 +94,7 @@ public:
 	static AGameStateServices* Install(AGameStateServices* a_pServices);
 	// The application whose pause flags the states set; null in tools and most tests.
 	static void SetApplication(AApplication* a_pApplication) { ms_pApplication = a_pApplication; }
+	static AApplication* GetApplication() { return ms_pApplication; }
 
 	// The application's flags (AApplication); without an application they are kept here.
 	virtual void SetTickEntitiesWhilePaused(TBOOL a_bTick);
