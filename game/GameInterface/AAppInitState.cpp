@@ -21,6 +21,8 @@
 #include "game/GameInterface/AFrontEndMovieState.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Input/AVibrationManager.h"
+#include "game/MemoryCard/AAutosaveManager.h"
+#include "game/MemoryCard/SaveLoadSKU.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Render/Decal/ADecalManager.h"
 #include "game/Render/Material/AMaterialManager.h"
@@ -56,7 +58,9 @@ void AAppInitState::CreateManagers()
 {
 	RegisterConsoleCommands();
 	LoadLevelTable();
-	// Not built yet, in this order: AApplication::CreateSaveData, SaveLoadSKU and AOptions.
+	if (m_pApplication != TNULL) m_pApplication->CreateSaveData();
+	new SaveLoadSKU(m_pApplication != TNULL ? m_pApplication->GetSaveData() : TNULL);
+	// Not built yet: AOptions.
 	new ARandom;
 	AVibrationManager* pVibration = new AVibrationManager;
 	pVibration->SetEnabled(TTRUE);
@@ -73,7 +77,7 @@ void AAppInitState::CreateManagers()
 	// Not built yet: the particle settings' generic systems (PARTICLES_GENERIC, default 50), which
 	// the game raises to 80 for the particle node pools.
 	new Varen::TParticleSystem;
-	// Not built yet: AAutosaveManager.
+	new AAutosaveManager;
 	Varen::TPhysicsManager::CreateSingleton();
 	new ACollisionManager2;
 	new AMaterialManager;
