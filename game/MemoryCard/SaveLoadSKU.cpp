@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 #include "engine/Core/TDebug.h"
 #include "engine/Varen/TUtil.h"
@@ -26,19 +27,31 @@ TBOOL SteamRead(const TCHAR* a_szName, void* a_pBuffer, TINT a_iSize, TINT* a_pi
 	return SteamManager::StorageOperation(SteamManager::STORAGE_Read, a_szName, a_pBuffer, a_iSize, TNULL, a_piBytes);
 }
 
-// Only a "-devsavedir" folder can rename; the store's remote storage cannot.
-TBOOL SteamRename(const TCHAR* a_szFrom, const TCHAR* a_szTo)
+// The path of a file in the "-devsavedir" folder; false without the folder or for a path too long.
+TBOOL DevSaveDirPath(const TCHAR* a_szName, TCHAR (&a_rszPath)[PATH_MAX])
 {
 	const TCHAR* szFolder = SteamManager::GetDevSaveDir();
-	if (szFolder == TNULL) return TFALSE;
-	TCHAR szFrom[PATH_MAX];
-	TCHAR szTo[PATH_MAX];
-	if (snprintf(szFrom, sizeof(szFrom), "%s/%s", szFolder, a_szFrom) >= TINT(sizeof(szFrom))) return TFALSE;
-	if (snprintf(szTo, sizeof(szTo), "%s/%s", szFolder, a_szTo) >= TINT(sizeof(szTo))) return TFALSE;
-	return rename(szFrom, szTo) == 0;
+	return szFolder != TNULL && snprintf(a_rszPath, PATH_MAX, "%s/%s", szFolder, a_szName) < PATH_MAX;
 }
 
-const SaveLoadSKU::Storage s_oSteamStorage = {&SteamWrite, &SteamRead, &SteamRename};
+// Only a "-devsavedir" folder can rename or tell a file's size; the store's remote storage
+// cannot.
+TBOOL SteamRename(const TCHAR* a_szFrom, const TCHAR* a_szTo)
+{
+	TCHAR szFrom[PATH_MAX];
+	TCHAR szTo[PATH_MAX];
+	return DevSaveDirPath(a_szFrom, szFrom) && DevSaveDirPath(a_szTo, szTo) && rename(szFrom, szTo) == 0;
+}
+
+TINT SteamFileSize(const TCHAR* a_szName)
+{
+	TCHAR szPath[PATH_MAX];
+	struct stat oStat;
+	if (!DevSaveDirPath(a_szName, szPath) || stat(szPath, &oStat) != 0) return -1;
+	return oStat.st_size > INT_MAX ? INT_MAX : TINT(oStat.st_size);
+}
+
+const SaveLoadSKU::Storage s_oSteamStorage = {&SteamWrite, &SteamRead, &SteamRename, &SteamFileSize};
 const SaveLoadSKU::Storage* s_pStorage = &s_oSteamStorage;
 
 } // namespace
@@ -71,13 +84,14 @@ void SaveLoadSKU::Update(TFLOAT)
 TINT SaveLoadSKU::RunLoad()
 {
 	if (m_pSaveData == TNULL) return RESULT_FAILED;
-	// One byte more than an image, so that a longer file shows as one.
-	alignas(EnSaveData::SaveData) TUINT8 aucFile[EnSaveData::SAVE_DATA_SIZE + 1];
+	alignas(EnSaveData::SaveData) TUINT8 aucFile[EnSaveData::SAVE_DATA_SIZE];
 	TINT iBytes = 0;
 	if (!s_pStorage->m_fnRead(SAVE_FILE_NAME, aucFile, TINT(sizeof(aucFile)), &iBytes)) return RESULT_FAILED;
-	if (iBytes != TINT(EnSaveData::SAVE_DATA_SIZE) || !reinterpret_cast<EnSaveData::SaveData*>(aucFile)->Validate()) {
+	const TINT iFileSize = s_pStorage->m_fnFileSize(SAVE_FILE_NAME);
+	const TBOOL bWhole = iBytes == TINT(sizeof(aucFile)) && (iFileSize < 0 || iFileSize == iBytes);
+	if (!bWhole || !reinterpret_cast<EnSaveData::SaveData*>(aucFile)->Validate()) {
 		TUtil::Log(TUtil::LOGLEVEL_WARNING, "SaveLoad: %s refused (%d bytes, not one valid save image)", SAVE_FILE_NAME,
-		           iBytes);
+		           iFileSize < 0 ? iBytes : iFileSize);
 		KeepRefusedFile(aucFile, iBytes);
 		return RESULT_FAILED;
 	}

@@ -25,9 +25,12 @@ public:
 	{
 		TBOOL (*m_fnWrite)(const TCHAR* a_szName, const void* a_pBuffer, TINT a_iSize);
 		TBOOL (*m_fnRead)(const TCHAR* a_szName, void* a_pBuffer, TINT a_iSize, TINT* a_piBytes);
-		// Null where the storage cannot rename: the refused bytes are then written under the
+		// False where the storage cannot rename: the refused bytes are then written under the
 		// new name.
 		TBOOL (*m_fnRename)(const TCHAR* a_szFrom, const TCHAR* a_szTo);
+		// Bytes in the file, or -1 where the storage cannot tell (then a file that reads as a
+		// whole valid image is taken).
+		TINT (*m_fnFileSize)(const TCHAR* a_szName);
 	};
 
 	// a_pSaveData: the application's save image, not owned.

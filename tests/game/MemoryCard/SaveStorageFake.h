@@ -68,9 +68,15 @@ private:
 		return TTRUE;
 	}
 
+	static TINT FileSize(const TCHAR* a_szName)
+	{
+		auto it = ms_pInstance->m_mapFiles.find(a_szName);
+		return it == ms_pInstance->m_mapFiles.end() ? -1 : TINT(it->second.size());
+	}
+
 	const SaveLoadSKU::Storage* m_pPrevious;
 	static inline SaveStorageFake* ms_pInstance = nullptr;
-	static inline const SaveLoadSKU::Storage ms_oStorage = {&Write, &Read, &Rename};
+	static inline const SaveLoadSKU::Storage ms_oStorage = {&Write, &Read, &Rename, &FileSize};
 };
 
 } // namespace VarenTest
