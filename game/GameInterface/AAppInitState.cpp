@@ -21,6 +21,9 @@
 #include "game/GameInterface/AFrontEndMovieState.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Input/AVibrationManager.h"
+#include "game/MemoryCard/APlayerProfileManager.h"
+#include "game/MemoryCard/EnSaveData.h"
+#include "game/Options/AOptions.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Render/Decal/ADecalManager.h"
 #include "game/Render/Material/AMaterialManager.h"
@@ -56,13 +59,22 @@ void AAppInitState::CreateManagers()
 {
 	RegisterConsoleCommands();
 	LoadLevelTable();
-	// Not built yet, in this order: AApplication::CreateSaveData, SaveLoadSKU and AOptions.
+	// The options and the profiles point into the save buffer, so it comes first. A state
+	// without an application (tools, tests) has neither.
+	EnSaveData* pSaveData = TNULL;
+	if (m_pApplication != TNULL) {
+		m_pApplication->CreateSaveData();
+		pSaveData = m_pApplication->GetSaveData();
+	}
+	// Not built yet: SaveLoadSKU.
+	if (pSaveData != TNULL) new AOptions(pSaveData->GetOptions());
 	new ARandom;
 	AVibrationManager* pVibration = new AVibrationManager;
 	pVibration->SetEnabled(TTRUE);
 	new AFXCompositionManager;
 	new APickupManager;
-	// Not built yet, in this order: AGameStatus, APlayerManager and APlayerProfileManager.
+	// Not built yet, in this order: AGameStatus and APlayerManager.
+	if (pSaveData != TNULL) new APlayerProfileManager(pSaveData);
 	new ACheatManager;
 	new AAchievements;
 	new ADecalManager;

@@ -154,8 +154,6 @@ public:
 	// bytes; null when none exists.
 	virtual TUINT8* GetSaveBuffer() { return TNULL; }
 	virtual TBOOL IsSaveSlotUsed(TINT) { return TFALSE; }
-	virtual void ClearProfileInUse(TINT) {}
-	virtual void ApplyOptions() {}
 
 private:
 	TBOOL m_bTickEntitiesWhilePaused;

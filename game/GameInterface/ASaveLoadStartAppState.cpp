@@ -7,6 +7,8 @@
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Memory/AMemory.h"
+#include "game/MemoryCard/APlayerProfileManager.h"
+#include "game/Options/AOptions.h"
 
 TDEFINE_CLASS(ASaveLoadStartAppState, AGameState);
 
@@ -38,10 +40,12 @@ TINT ASaveLoadStartAppState::OnUpdate(TFLOAT a_fDeltaTime)
 	TUINT8* pSaveBuffer = rServices.GetSaveBuffer();
 	if (iResult != RESULT_Loaded && m_bHasBackup && pSaveBuffer != TNULL)
 		memcpy(pSaveBuffer, m_auiBackup, sizeof(m_auiBackup));
-	for (TINT i = 0; i < SAVEGAME_SLOT_COUNT; i++) {
-		if (!rServices.IsSaveSlotUsed(i)) rServices.ClearProfileInUse(i);
+	if (APlayerProfileManager* pProfiles = APlayerProfileManager::GetSingleton()) {
+		for (TINT i = 0; i < SAVEGAME_SLOT_COUNT; i++) {
+			if (!rServices.IsSaveSlotUsed(i)) pProfiles->ClearProfileInUse(i);
+		}
 	}
-	rServices.ApplyOptions();
+	if (AOptions* pOptions = AOptions::GetSingleton()) pOptions->Apply(TFALSE);
 	rServices.DestroyAllScenes();
 	return 1;
 }

@@ -80,12 +80,14 @@ public:
 	TINT GetLives() override;
 	void SetLives(TINT a_iLives) override;
 
-	// Not built yet: APlayerProfileManager's current profile, its unlocks and its save.
-	TBOOL HasCurrentProfile() override { return TFALSE; }
-	void UnlockLevels() override {}
-	void UnlockGroup2() override {}
-	void UnlockGroup3() override {}
-	void UnlockMusic(TUINT32) override {}
+	// The profile manager's current profile; without one the unlocks do nothing.
+	TBOOL HasCurrentProfile() override;
+	void UnlockLevels() override;
+	void UnlockGroup2() override;
+	void UnlockGroup3() override;
+	void UnlockMusic(TUINT32 a_uiMask) override;
+	// Not built yet: SaveLoad::SetRequester with the active XUI scene, then SaveLoad::Save and
+	// SaveLoad::Update.
 	void SaveProfile() override {}
 
 private:

@@ -107,8 +107,6 @@ public:
 	TINT GetSaveLoadResult() override { return m_iSaveLoadResult; }
 	TUINT8* GetSaveBuffer() override { return m_vecSaveBuffer.empty() ? TNULL : m_vecSaveBuffer.data(); }
 	TBOOL IsSaveSlotUsed(TINT a_iSlot) override { return m_abSlotUsed[a_iSlot]; }
-	void ClearProfileInUse(TINT a_iSlot) override { Note("clearprofile " + std::to_string(a_iSlot)); }
-	void ApplyOptions() override { Note("applyoptions"); }
 
 	// The trace since the last call.
 	Trace Take()

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "game/Cameras/ACameraManager.h"
+#include "game/Cameras/APlomFollowCamera.h"
 #include "game/GameInterface/AFrontEndMovieState.h"
 #include "game/GameInterface/ASaveLoadStartAppState.h"
 #include "game/GameInterface/AXUIState.h"
 #include "game/IO/AXUIPackages.h"
+#include "game/MemoryCard/APlayerProfileManager.h"
+#include "game/MemoryCard/EnSaveData.h"
+#include "game/Options/AOptions.h"
 #include "tests/game/GameInterface/AGameStateServicesTestSupport.h"
 #include "tests/game/GameInterface/GameStateTestSupport.h"
 #include "tests/game/IO/GameTestContainers.h"
@@ -145,8 +149,24 @@ TEST_F(AXUIStateTest, DeferredMenuWaitsForTheCarousel)
 class ASaveLoadStartAppStateTest : public testing::TestWithParam<TINT>
 {
 protected:
+	ASaveLoadStartAppStateTest()
+	    : m_oProfiles(&m_oSaveData), m_oOptions(m_oSaveData.GetOptions()),
+	      m_fCameraSpeed(APlomFollowCamera::GetSpeed()), m_fCameraInvert(APlomFollowCamera::GetInvert())
+	{
+	}
+	~ASaveLoadStartAppStateTest() override
+	{
+		APlomFollowCamera::SetSpeed(m_fCameraSpeed);
+		APlomFollowCamera::SetInvert(m_fCameraInvert < 0.0f);
+	}
+
 	FakeServices m_oServices;
 	ControllerScope m_oController;
+	EnSaveData m_oSaveData;
+	APlayerProfileManager m_oProfiles;
+	AOptions m_oOptions;
+	TFLOAT m_fCameraSpeed;
+	TFLOAT m_fCameraInvert;
 };
 
 TEST_P(ASaveLoadStartAppStateTest, LoadAtStartHandsOverToTheMovies)
@@ -165,9 +185,15 @@ TEST_P(ASaveLoadStartAppStateTest, LoadAtStartHandsOverToTheMovies)
 	EXPECT_EQ(m_oServices.Take(), Trace{}) << "pending";
 
 	m_oServices.m_iSaveLoadResult = iResult;
+	m_oOptions.SetCameraSpeed(0.75f);
+	m_oOptions.SetCameraInverted(TTRUE);
 	m_oController->Update(0.1f);
-	EXPECT_EQ(m_oServices.Take(),
-	          (Trace{"clearprofile 1", "clearprofile 3", "applyoptions", "destroyallscenes"}));
+	EXPECT_EQ(m_oServices.Take(), (Trace{"destroyallscenes"}));
+	for (TINT i = 0; i < APlayerProfileManager::NUMPROFILES; i++)
+		EXPECT_EQ(m_oProfiles.IsProfileInUse(i), m_oServices.m_abSlotUsed[i]) << i;
+	EXPECT_EQ(m_oOptions.GetChangedMarker(), 0u) << "the options were applied";
+	EXPECT_EQ(APlomFollowCamera::GetSpeed(), 0.75f);
+	EXPECT_EQ(APlomFollowCamera::GetInvert(), -1.0f);
 	const TUINT8 uiExpected = iResult == ASaveLoadStartAppState::RESULT_Loaded ? 0x55 : 0xAA;
 	EXPECT_EQ(m_oServices.m_vecSaveBuffer, std::vector<TUINT8>(ASaveLoadStartAppState::SAVE_BUFFER_SIZE, uiExpected));
 	EXPECT_TRUE(m_oController->GetCurrentGameState()->IsExactly(&TGetClass(AFrontEndMovieState)));

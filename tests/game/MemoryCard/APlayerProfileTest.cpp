@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/App/AAchievements.h"
+#include "game/App/AApplication.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/MemoryCard/APlayerProfileManager.h"
 #include "game/MemoryCard/EnSaveData.h"
@@ -80,11 +81,21 @@ TEST_F(APlayerProfileTest, ProfilesAreTheSlotsOfTheSaveImageAndNoneIsCurrentAtFi
 		          m_oSaveData.GetBuffer() + 16 + 792 * i);
 	}
 
+	// The application follows the pick, but not a pick of none.
+	AApplication oApplication;
+	AGameStateServices::SetApplication(&oApplication);
 	m_oManager.SetCurrentSaveSlot(2);
 	EXPECT_EQ(m_oManager.GetCurrentProfile(), m_oManager.GetProfile(2));
+	EXPECT_EQ(oApplication.GetCurrentSaveSlot(), 2);
 	m_oManager.SetCurrentSaveSlot(APlayerProfileManager::NO_PROFILE);
 	EXPECT_EQ(m_oManager.GetCurrentProfile(), TNULL);
-	m_oManager.SetCurrentSaveSlot(7);
+	EXPECT_EQ(oApplication.GetCurrentSaveSlot(), 2);
+	{
+		VarenTest::AssertCapture oCapture;
+		m_oManager.SetCurrentSaveSlot(7);
+		EXPECT_EQ(oCapture.Count(), 1u) << "the application refuses the slot";
+	}
+	AGameStateServices::SetApplication(TNULL);
 	EXPECT_EQ(m_oManager.GetCurrentProfile(), TNULL);
 	EXPECT_EQ(m_oManager.GetCurrentProfileName().Length(), 0);
 }
