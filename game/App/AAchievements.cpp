@@ -1,23 +1,11 @@
 #include "game/App/AAchievements.h"
 
 #include "engine/Core/TDebug.h"
+#include "game/Main/SteamManager.h"
 
 AAchievements::t_ProgressQuery AAchievements::ms_fnProgressQuery = TNULL;
 AAchievements::t_StoreUnlock AAchievements::ms_fnStoreUnlock = TNULL;
-
-namespace {
-
-// The store's achievement API names, in index order.
-const TCHAR* const s_aszIdentifiers[AAchievements::NUM_ACHIEVEMENTS] = {
-    "ACH_STORY_LEVEL_01", "ACH_STORY_LEVEL_02", "ACH_STORY_LEVEL_03", "ACH_STORY_LEVEL_04",
-    "ACH_STORY_LEVEL_05", "ACH_STORY_LEVEL_06", "ACH_STORY_LEVEL_07", "ACH_STORY_LEVEL_08",
-    "ACH_STORY_LEVEL_09", "ACH_STORY_LEVEL_10", "ACH_STORY_ALL_GOLD",  "ACH_SPRINT_ALL_GOLD",
-    "ACH_FULLY_PAINTED",  "ACH_ALL_CHALLENGES", "ACH_SPEED",           "ACH_PATTERNS",
-    "ACH_NATURE",         "ACH_LANDMARKS",      "ACH_BILLBOARDS",      "ACH_URBAN_LANDSCAPING",
-    "ACH_CITIZENS_FREED", "ACH_BLIMP",          "ACH_EVERYTHING",
-};
-
-} // namespace
+static_assert(AAchievements::NUM_ACHIEVEMENTS == SteamManager::NUM_ACHIEVEMENTS);
 
 AAchievements::AAchievements()
 {
@@ -36,14 +24,14 @@ TBOOL AAchievements::IsUnlocked(TINT a_iIndex) const
 
 const TCHAR* AAchievements::GetIdentifier(TINT a_iIndex)
 {
-	return 0 <= a_iIndex && a_iIndex < NUM_ACHIEVEMENTS ? s_aszIdentifiers[a_iIndex] : TNULL;
+	return SteamManager::GetAchievementName(a_iIndex);
 }
 
 void AAchievements::Unlock(TINT a_iIndex)
 {
 	TASSERT(0 <= a_iIndex && a_iIndex < NUM_ACHIEVEMENTS);
 	if (a_iIndex < 0 || a_iIndex >= NUM_ACHIEVEMENTS || m_abUnlocked[a_iIndex]) return;
-	if (ms_fnStoreUnlock != TNULL && ms_fnStoreUnlock(s_aszIdentifiers[a_iIndex])) m_abUnlocked[a_iIndex] = TTRUE;
+	if (ms_fnStoreUnlock != TNULL && ms_fnStoreUnlock(GetIdentifier(a_iIndex))) m_abUnlocked[a_iIndex] = TTRUE;
 }
 
 TBOOL AAchievements::IsExamined(TINT a_iIndex, TINT a_iWhich) const

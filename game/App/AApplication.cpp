@@ -40,6 +40,7 @@
 #include "game/Input/AInputManager2.h"
 #include "game/Input/AVibrationManager.h"
 #include "game/Locale/ALocaleManager.h"
+#include "platform/steam/SteamLibrary.h"
 #include "game/Memory/AMemory.h"
 #include "game/MemoryCard/APlayerProfileManager.h"
 #include "game/MemoryCard/EnSaveData.h"
@@ -261,7 +262,9 @@ TBOOL AApplication::OnUpdate(TFLOAT a_fDeltaTime)
 {
 	TFLOAT fDeltaTime = a_fDeltaTime > m_fMaxFrameTime ? m_fMaxFrameTime : a_fDeltaTime;
 	PumpWindowMessages();
-	// Not built yet, with the unscaled time: the SaveLoad update and the store client's callbacks.
+	// Not built yet, with the unscaled time: SaveLoad::Update.
+	// The store's callbacks run right after the save/load update.
+	Steam::RunCallbacks();
 	if (AAchievements* pAchievements = AAchievements::GetSingleton()) pAchievements->Update(fDeltaTime);
 	Varen::TSystemManager* pSystem = Varen::TSystemManager::GetSingleton();
 	if (pSystem != TNULL) m_fTotalTime = pSystem->GetScheduler()->GetTotalTime();

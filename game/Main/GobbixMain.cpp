@@ -26,6 +26,7 @@
 #include "game/App/AppBoot.h"
 #include "game/GameInterface/AGameState.h"
 #include "game/GameInterface/AGameStateController.h"
+#include "game/Main/SteamManager.h"
 #include "platform/win32/Win32Debug.h"
 #include "platform/win32/Win32Window.h"
 
@@ -123,6 +124,9 @@ constexpr TINT FATAL_SIGNALS[] = { SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT };
 // Room for the handler, also when the fault is a stack overflow: enough to name the frames.
 alignas(16) TUINT8 s_aCrashStack[TDEBUG_STACKTRACE_STACK_SIZE];
 
+// The fatal signal being reported; 0 for an engine break.
+volatile sig_atomic_t s_iCrashSignal = 0;
+
 // The log echoes its lines through the debug print, which would bring them back here.
 TBOOL s_bLoggingCrashLine = TFALSE;
 
@@ -143,11 +147,12 @@ void WriteOutput(const TCHAR* a_szText)
 }
 
 // The process-wide last stop for faults and engine breaks: notes the crash on standard output,
-// writes the reason and the stack into the log, and lets the process end. The store client's
-// crash dump would be written here; without a store client there is none.
+// writes the reason and the stack into the log, has the store library write a crash dump (none
+// without it), and lets the process end.
 TINT Plom_UnhandledExceptionFilter(const TCHAR* a_szReason)
 {
 	WriteOutput("Plom_UnhandledExceptionFilter\n");
+	SteamManager::WriteCrashDump(TUINT32(s_iCrashSignal), TNULL);
 	TUtil::Log(TUtil::LOGLEVEL_CRITICAL, "Unhandled exception: %s", a_szReason);
 	void* apStack[CRASH_STACK_DEPTH];
 	TDebug_CaptureStackTrace(CRASH_STACK_DEPTH, apStack);
@@ -162,6 +167,7 @@ void OnFatalSignal(TINT a_iSignal)
 {
 	// The handler runs once (SA_RESETHAND): a fault inside it ends the process at once.
 	alarm(CRASH_REPORT_SECONDS);
+	s_iCrashSignal = a_iSignal;
 	const TCHAR* szReason = "fatal signal";
 	switch (a_iSignal) {
 	case SIGSEGV: szReason = "SIGSEGV (invalid memory access)"; break;
@@ -223,9 +229,14 @@ int main(int argc, char** argv)
 	if (!Win32::IsDebuggerPresent()) InstallCrashHandler();
 	// Ctrl-C and SIGTERM end the run through the main loop, as a close of the window does.
 	if (!Win32::StartMessageQueue()) TUtil::Log(TUtil::LOGLEVEL_WARNING, "No event queue: signals end the run at once");
-	// Not built yet: the store client (SteamManager); without the store client's library the
-	// language is "none".
-	printf("Application language = %s\n", "none");
+	SteamManager::ReadCommandLine(argc, argv);
+	SteamManager::Create();
+	if (!SteamManager::GetInstance()->Init()) {
+		pApplication->ShowErrorMessage("Failed to init steam");
+		EndProcess(-1);
+	}
+	const TCHAR* szLanguage = GetSteamLanguage();
+	printf("Application language = %s\n", szLanguage != TNULL ? szLanguage : "none");
 
 	if (!pApplication->Create(GAME_TITLE, argc, argv)) {
 		pApplication->ShowErrorMessage("The game could not start: its create step failed. See the log for the reason.");
@@ -233,5 +244,6 @@ int main(int argc, char** argv)
 	}
 	pApplication->Execute();
 	pApplication->Destroy();
+	SteamManager::Destroy();
 	EndProcess(0);
 }

@@ -1,0 +1,377 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <signal.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/App/AAchievements.h"
+#include "game/Main/SteamManager.h"
+#include "tests/platform/steam/FakeSteam.h"
+#include "tests/support/AssertCapture.h"
+
+namespace {
+
+using VarenTest::FakeSteam;
+using VarenTest::TextCapture;
+
+constexpr uint64_t THIS_GAME = SteamManager::STORE_APP_ID;
+const char* const SAVE_NAME = "SaveData.dat";
+
+std::string ReadWhole(const std::string& a_strPath)
+{
+	std::ifstream oFile(a_strPath, std::ios::binary);
+	return std::string(std::istreambuf_iterator<char>(oFile), std::istreambuf_iterator<char>());
+}
+
+void WriteWhole(const std::string& a_strPath, const std::string& a_strData)
+{
+	std::ofstream(a_strPath, std::ios::binary | std::ios::trunc) << a_strData;
+}
+
+// Reads the program's arguments for one case and forgets them after it.
+class CommandLine
+{
+public:
+	explicit CommandLine(std::vector<std::string> a_vecArguments) : m_vecArguments(std::move(a_vecArguments))
+	{
+		m_vecArguments.insert(m_vecArguments.begin(), "gobbix");
+		std::vector<const char*> vecArgv;
+		for (const std::string& rArgument : m_vecArguments) vecArgv.push_back(rArgument.c_str());
+		SteamManager::ReadCommandLine(int(vecArgv.size()), vecArgv.data());
+	}
+	~CommandLine() { SteamManager::ReadCommandLine(0, nullptr); }
+
+private:
+	std::vector<std::string> m_vecArguments;
+};
+
+// The manager over the fake library (or none), destroyed before the library goes.
+class SteamManagerTest : public testing::Test
+{
+protected:
+	void Start(const char* a_szVariant, uint64_t a_uiGameID = THIS_GAME)
+	{
+		m_pSteam = std::make_unique<FakeSteam>(a_szVariant, a_uiGameID);
+		SteamManager::Create();
+	}
+	void TearDown() override
+	{
+		SteamManager::Destroy();
+		m_pSteam.reset();
+	}
+	SteamManager* Manager() { return SteamManager::GetInstance(); }
+	template <typename F>
+	F Fake(const char* a_szExport)
+	{
+		return m_pSteam->Get<F>(a_szExport);
+	}
+	std::string StoragePath() const { return m_pSteam->GetStorageFolder() + "/" + SAVE_NAME; }
+
+	std::unique_ptr<FakeSteam> m_pSteam;
+};
+
+std::vector<TINT> s_vecCallbackCodes;
+void RecordCode(TINT a_iCode)
+{
+	s_vecCallbackCodes.push_back(a_iCode);
+}
+
+TEST_F(SteamManagerTest, WithoutTheLibraryTheGameRunsButSendsNothingAndStoresOnlyInADevSaveDir)
+{
+	TextCapture oText;
+	Start(nullptr);
+	EXPECT_TRUE(Manager()->Init());
+	EXPECT_TRUE(oText.Has("Steam initialization: libvarensteam.so not available, running without Steam"));
+	EXPECT_FALSE(Manager()->SetAchievement(SteamManager::GetAchievementName(0)));
+	EXPECT_EQ(GetSteamLanguage(), nullptr);
+	EXPECT_EQ(GetGameLanguage(), 0);
+
+	char acData[4] = {'K', 'Z', 1, 2};
+	s_vecCallbackCodes.clear();
+	EXPECT_FALSE(SteamManager::StorageOperation(SteamManager::STORAGE_Write, SAVE_NAME, acData, 4, &RecordCode));
+	EXPECT_EQ(s_vecCallbackCodes, std::vector<TINT>{SteamManager::STORAGE_RESULT_FAILED});
+
+	CommandLine oArguments({"-devsavedir", m_pSteam->GetStorageFolder() + "/"});
+	EXPECT_TRUE(SteamManager::StorageOperation(SteamManager::STORAGE_Write, SAVE_NAME, acData, 4, &RecordCode));
+	EXPECT_EQ(s_vecCallbackCodes.back(), SteamManager::STORAGE_RESULT_OK);
+	EXPECT_EQ(ReadWhole(StoragePath()), std::string(acData, 4));
+	EXPECT_TRUE(oText.Has("[devsavedir] write " + StoragePath() + " (4 bytes): 0"));
+}
+
+TEST_F(SteamManagerTest, InitLogsTheBuildAndAsksForTheStats)
+{
+	TextCapture oText;
+	Start("full");
+	Fake<void (*)(int32_t)>("FakeSteam_SetBuildID")(4321);
+	EXPECT_TRUE(Manager()->Init());
+	EXPECT_TRUE(oText.Has("Steam Initialized (BuildID = 4321)"));
+
+	Fake<void (*)(bool)>("FakeSteam_SetLoggedOn")(false);
+	EXPECT_FALSE(Manager()->RequestCurrentStats());
+	Fake<void (*)(bool)>("FakeSteam_SetInitResult")(false);
+	EXPECT_FALSE(Manager()->Init());
+	EXPECT_TRUE(oText.Has("Steam initialization: SteamAPI_Init() failed"));
+}
+
+TEST_F(SteamManagerTest, AnAchievementBeforeTheStatsArriveIsDroppedNotQueued)
+{
+	Start("full");
+	auto fnHas = Fake<bool (*)(const char*)>("FakeSteam_HasAchievement");
+	const char* szName = SteamManager::GetAchievementName(21);
+	ASSERT_TRUE(Manager()->Init());
+	// The answer is queued in the library until the callbacks run.
+	EXPECT_FALSE(Manager()->SetAchievement(szName));
+	Steam::RunCallbacks();
+	EXPECT_TRUE(Manager()->HasReceivedStats());
+	EXPECT_FALSE(fnHas(szName));
+
+	EXPECT_TRUE(Manager()->SetAchievement(szName));
+	EXPECT_TRUE(fnHas(szName));
+	EXPECT_TRUE(Manager()->ClearAchievement(szName));
+	EXPECT_FALSE(fnHas(szName));
+}
+
+TEST_F(SteamManagerTest, StatsCallbacksOfOtherGamesAreIgnoredAndFailuresReported)
+{
+	struct Case
+	{
+		const char* m_szName;
+		uint64_t m_uiGameID;
+		int32_t m_iResult;
+		bool m_bReceived;
+		const char* m_szText;
+	};
+	const Case aCases[] = {
+	    {"this game", THIS_GAME, STEAMRESULT_OK, true, "Received stats and achievements from Steam"},
+	    {"this game, failed", THIS_GAME, STEAMRESULT_Fail, true, "RequestStats - failed, 2"},
+	    {"another game", THIS_GAME + 1, STEAMRESULT_OK, false, nullptr},
+	    {"upper half set", THIS_GAME | (uint64_t(1) << 32), STEAMRESULT_OK, false, nullptr},
+	};
+	for (const Case& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_szName);
+		TextCapture oText;
+		Start("full", rCase.m_uiGameID);
+		Fake<void (*)(int32_t)>("FakeSteam_SetResult")(rCase.m_iResult);
+		Manager()->Init();
+		Steam::RunCallbacks();
+		EXPECT_EQ(Manager()->HasReceivedStats(), rCase.m_bReceived);
+		if (rCase.m_szText != nullptr) EXPECT_TRUE(oText.Has(rCase.m_szText));
+		Fake<void (*)(int32_t)>("FakeSteam_SetResult")(STEAMRESULT_OK);
+		EXPECT_EQ(Manager()->SetAchievement(SteamManager::GetAchievementName(0)), rCase.m_bReceived);
+		TearDown();
+	}
+}
+
+TEST_F(SteamManagerTest, RemoteStorageGivesTheResultCodes)
+{
+	Start("full");
+	s_vecCallbackCodes.clear();
+	char acWritten[3] = {1, 2, 3};
+	char acRead[8] = {};
+	TINT iBytes = -1;
+	EXPECT_FALSE(SteamManager::StorageOperation(SteamManager::STORAGE_Read, SAVE_NAME, acRead, 8, &RecordCode, &iBytes));
+	EXPECT_EQ(iBytes, 0);
+	EXPECT_TRUE(SteamManager::StorageOperation(SteamManager::STORAGE_Write, SAVE_NAME, acWritten, 3, &RecordCode));
+	EXPECT_TRUE(SteamManager::StorageOperation(SteamManager::STORAGE_Read, SAVE_NAME, acRead, 8, &RecordCode, &iBytes));
+	EXPECT_EQ(iBytes, 3);
+	EXPECT_EQ(std::string(acRead, 3), std::string(acWritten, 3));
+	WriteWhole(StoragePath(), "");
+	EXPECT_FALSE(SteamManager::StorageOperation(SteamManager::STORAGE_Read, SAVE_NAME, acRead, 8, &RecordCode));
+	EXPECT_FALSE(SteamManager::StorageOperation(SteamManager::StorageOp(2), SAVE_NAME, acRead, 8, &RecordCode));
+	Fake<void (*)(int32_t)>("FakeSteam_SetPipe")(0);
+	EXPECT_FALSE(SteamManager::StorageOperation(SteamManager::STORAGE_Write, SAVE_NAME, acWritten, 3, &RecordCode));
+	const std::vector<TINT> vecExpected = {SteamManager::STORAGE_RESULT_MISSING, SteamManager::STORAGE_RESULT_OK,
+	                                       SteamManager::STORAGE_RESULT_OK,      SteamManager::STORAGE_RESULT_FAILED,
+	                                       SteamManager::STORAGE_RESULT_FAILED,  SteamManager::STORAGE_RESULT_FAILED};
+	EXPECT_EQ(s_vecCallbackCodes, vecExpected);
+}
+
+TEST_F(SteamManagerTest, DevSaveDirFilesReadAndReplaceWhole)
+{
+	Start(nullptr);
+	const std::string strFolder = m_pSteam->GetStorageFolder();
+	char acRead[8] = {};
+	TINT iBytes = -1;
+	EXPECT_EQ(SteamManager::DevSaveDirFileOperation(strFolder.c_str(), SteamManager::STORAGE_Read, SAVE_NAME, acRead, 8, &iBytes),
+	          SteamManager::STORAGE_RESULT_MISSING);
+	WriteWhole(StoragePath(), "");
+	EXPECT_EQ(SteamManager::DevSaveDirFileOperation(strFolder.c_str(), SteamManager::STORAGE_Read, SAVE_NAME, acRead, 8),
+	          SteamManager::STORAGE_RESULT_FAILED);
+	WriteWhole(StoragePath(), "an older and longer save");
+	char acNew[5] = {'f', 'r', 'e', 's', 'h'};
+	EXPECT_EQ(SteamManager::DevSaveDirFileOperation(strFolder.c_str(), SteamManager::STORAGE_Write, SAVE_NAME, acNew, 5),
+	          SteamManager::STORAGE_RESULT_OK);
+	EXPECT_EQ(ReadWhole(StoragePath()), "fresh");
+	EXPECT_FALSE(std::filesystem::exists(StoragePath() + ".tmp"));
+	// At most the given size is read.
+	EXPECT_EQ(SteamManager::DevSaveDirFileOperation(strFolder.c_str(), SteamManager::STORAGE_Read, SAVE_NAME, acRead, 3, &iBytes),
+	          SteamManager::STORAGE_RESULT_OK);
+	EXPECT_EQ(iBytes, 3);
+	EXPECT_EQ(std::string(acRead, 3), "fre");
+
+	// A path that does not fit is refused, not cut to another file's name.
+	const std::string strLongName(PATH_MAX, 'n');
+	EXPECT_EQ(SteamManager::DevSaveDirFileOperation(strFolder.c_str(), SteamManager::STORAGE_Write, strLongName.c_str(), acNew, 5),
+	          SteamManager::STORAGE_RESULT_FAILED);
+}
+
+TEST_F(SteamManagerTest, AWriteThatFailsHalfwayKeepsTheOldFile)
+{
+	Start(nullptr);
+	const std::string strFolder = m_pSteam->GetStorageFolder();
+	const std::string strOld(64, 'o');
+	WriteWhole(StoragePath(), strOld);
+	// The child's file size limit makes the write fail after 32 bytes.
+	auto fnWriteOverLimit = [&strFolder]() {
+		signal(SIGXFSZ, SIG_IGN);
+		rlimit oLimit{32, 32};
+		setrlimit(RLIMIT_FSIZE, &oLimit);
+		std::string strNew(100, 'n');
+		TINT iResult = SteamManager::DevSaveDirFileOperation(strFolder.c_str(), SteamManager::STORAGE_Write, SAVE_NAME,
+		                                                     strNew.data(), TINT(strNew.size()));
+		_exit(iResult == SteamManager::STORAGE_RESULT_FAILED ? 0 : 1);
+	};
+	EXPECT_EXIT(fnWriteOverLimit(), testing::ExitedWithCode(0), "");
+	EXPECT_EQ(ReadWhole(StoragePath()), strOld);
+	EXPECT_FALSE(std::filesystem::exists(StoragePath() + ".tmp"));
+}
+
+TEST(SteamDevSaveDirTest, RawCommandLineParser)
+{
+	struct Case
+	{
+		const char* m_szLine;
+		const char* m_szFolder; // null: no folder
+	};
+	const Case aCases[] = {
+	    {"gobbix -devsavedir \"C:\\Saves\\\" -mute", "C:\\Saves"},
+	    {"gobbix -devsavedir D:\\a b -x", "D:\\a b"},
+	    {"gobbix -devsavedir \t Saves/", "Saves"},
+	    {"gobbix -devsavedir \"Open quote", "Open quote"},
+	    {"gobbix -devsavedir \"\\\\\" -mute", nullptr},
+	    {"gobbix -mute", nullptr},
+	};
+	for (const Case& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_szLine);
+		char szFolder[260] = "unchanged";
+		EXPECT_EQ(SteamManager::ParseDevSaveDir(rCase.m_szLine, szFolder, sizeof(szFolder)), rCase.m_szFolder != nullptr);
+		if (rCase.m_szFolder != nullptr) EXPECT_STREQ(szFolder, rCase.m_szFolder);
+	}
+	// 260 characters do not fit in 260 with the terminator: refused, not cut.
+	const std::string strLine = "-devsavedir " + std::string(260, 'a');
+	char szFolder[260];
+	EXPECT_FALSE(SteamManager::ParseDevSaveDir(strLine.c_str(), szFolder, sizeof(szFolder)));
+}
+
+TEST(SteamDevSaveDirTest, ArgumentsGiveTheFolderWithoutTrailingSeparators)
+{
+	{
+		CommandLine oArguments({"-devsavedir", "Saves/ "});
+		EXPECT_STREQ(SteamManager::GetDevSaveDir(), "Saves");
+	}
+	EXPECT_EQ(SteamManager::GetDevSaveDir(), nullptr);
+	{
+		CommandLine oArguments({"-devsavedir", "//"});
+		EXPECT_EQ(SteamManager::GetDevSaveDir(), nullptr);
+	}
+	TextCapture oText;
+	CommandLine oArguments({"-devsavedir", std::string(PATH_MAX, 'a')});
+	EXPECT_EQ(SteamManager::GetDevSaveDir(), nullptr);
+	EXPECT_TRUE(oText.Has("[devsavedir] folder longer than"));
+}
+
+TEST_F(SteamManagerTest, GameLanguageFromTheLocaleSwitchOrTheStore)
+{
+	struct Case
+	{
+		const char* m_szLocale; // null: no switch
+		const char* m_szSteam;  // null: no library
+		TINT m_iLanguage;
+		bool m_bJapanese;
+		bool m_bKorean;
+		bool m_bChinese;
+	};
+	const Case aCases[] = {
+	    {nullptr, nullptr, 0, false, false, false},     {nullptr, "FRENCH", 7, false, false, false},
+	    {nullptr, "koreana", 13, false, true, false},   {nullptr, "schinese", 15, false, false, true},
+	    {nullptr, "klingon", 0, false, false, false},   {"ja", "koreana", 12, true, false, false},
+	    {"nn_NO", nullptr, 9, false, false, false},     {"pt-BR", "english", 14, false, false, false},
+	    {"xx", "japanese", 0, false, false, false},     {"", "japanese", 12, true, false, false},
+	};
+	for (const Case& rCase : aCases) {
+		SCOPED_TRACE(std::string(rCase.m_szLocale ? rCase.m_szLocale : "-") + " / " + (rCase.m_szSteam ? rCase.m_szSteam : "-"));
+		FakeSteam oSteam(rCase.m_szSteam != nullptr ? "full" : nullptr, THIS_GAME);
+		if (rCase.m_szSteam != nullptr) oSteam.Get<void (*)(const char*)>("FakeSteam_SetLanguage")(rCase.m_szSteam);
+		std::vector<std::string> vecArguments;
+		if (rCase.m_szLocale != nullptr) vecArguments = {"-locale", rCase.m_szLocale};
+		CommandLine oArguments(vecArguments);
+		EXPECT_EQ(GetGameLanguage(), rCase.m_iLanguage);
+		EXPECT_EQ(IsLanguageJapanese(), rCase.m_bJapanese);
+		EXPECT_EQ(IsLanguageKorean(), rCase.m_bKorean);
+		EXPECT_EQ(IsLanguageSimplifiedChinese(), rCase.m_bChinese);
+	}
+}
+
+TEST(SteamLanguageTest, ThreeLanguageNumberingIsItsOwn)
+{
+	EXPECT_EQ(GetLanguageFromSteamName3(nullptr), 0);
+	EXPECT_EQ(GetLanguageFromSteamName3("english"), 0);
+	EXPECT_EQ(GetLanguageFromSteamName3("french"), 1);
+	EXPECT_EQ(GetLanguageFromSteamName3("spanish"), 2);
+	EXPECT_EQ(GetLanguageFromSteamName3("german"), 0);
+	// The locale manager's ids differ for the same names.
+	EXPECT_EQ(GetLanguageFromSteamName("french"), 7);
+	EXPECT_EQ(GetLanguageFromSteamName("spanish"), 5);
+}
+
+TEST(SteamAchievementNamesTest, TheAchievementsSendTheStoresNames)
+{
+	const std::pair<TINT, const char*> aCases[] = {
+	    {0, "AchievementID_LastResortSavior"}, {10, "AchievementID_SPGold"}, {12, "AchievementID_100PercentPainted"},
+	    {22, "AchievementID_Platinum"},         {23, nullptr},               {-1, nullptr},
+	};
+	for (const auto& [iIndex, szName] : aCases) {
+		SCOPED_TRACE(iIndex);
+		if (szName == nullptr) {
+			EXPECT_EQ(AAchievements::GetIdentifier(iIndex), nullptr);
+			continue;
+		}
+		ASSERT_NE(AAchievements::GetIdentifier(iIndex), nullptr);
+		EXPECT_STREQ(AAchievements::GetIdentifier(iIndex), szName);
+	}
+}
+
+TEST_F(SteamManagerTest, CrashDumpsReachTheLibrary)
+{
+	Start("full");
+	SteamManager::WriteCrashDump(SIGSEGV, nullptr);
+	EXPECT_STREQ(Fake<const char* (*)()>("FakeSteam_GetCrashComment")(), "Gobbix07.exe\n");
+	EXPECT_EQ(Fake<uint32_t (*)()>("FakeSteam_GetCrashCode")(), uint32_t(SIGSEGV));
+	EXPECT_EQ(Fake<int32_t (*)()>("FakeSteam_GetCrashDumps")(), 1);
+}
+
+TEST_F(SteamManagerTest, OneInstanceWhoseCallbacksLeaveWithIt)
+{
+	Start("full");
+	auto fnRegistered = Fake<int32_t (*)()>("FakeSteam_GetRegisteredCount");
+	EXPECT_EQ(fnRegistered(), 3);
+	SteamManager* pFirst = Manager();
+	{
+		VarenTest::AssertCapture oCapture;
+		SteamManager::Create();
+		EXPECT_TRUE(oCapture.Saw("TFALSE"));
+	}
+	EXPECT_EQ(Manager(), pFirst);
+	SteamManager::Destroy();
+	EXPECT_EQ(fnRegistered(), 0);
+	VarenTest::AssertCapture oCapture;
+	EXPECT_EQ(SteamManager::GetInstance(), nullptr);
+	EXPECT_TRUE(oCapture.Saw("m_instance != NULL"));
+}
+
+} // namespace
