@@ -21,6 +21,7 @@
 #include "game/GameInterface/AFrontEndMovieState.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Input/AVibrationManager.h"
+#include "game/Main/SteamManager.h"
 #include "game/MemoryCard/APlayerProfileManager.h"
 #include "game/MemoryCard/EnSaveData.h"
 #include "game/Options/AOptions.h"
@@ -37,6 +38,13 @@ namespace {
 TBOOL IsStreaming()
 {
 	return !AGameStateServices::Get().IsStreamingIdle();
+}
+
+// The achievements' unlocks go to the store services; refused while there are none.
+TBOOL StoreUnlock(const TCHAR* a_szIdentifier)
+{
+	SteamManager* pSteam = SteamManager::GetInstance();
+	return pSteam != TNULL && pSteam->SetAchievement(a_szIdentifier);
 }
 
 } // namespace
@@ -77,6 +85,7 @@ void AAppInitState::CreateManagers()
 	if (pSaveData != TNULL) new APlayerProfileManager(pSaveData);
 	new ACheatManager;
 	new AAchievements;
+	AAchievements::SetStoreUnlock(&StoreUnlock);
 	new ADecalManager;
 	RegisterConsoleVariables();
 	// Not built yet, in this order: with TSound, ASoundInterface::SetMediaPath; AMusicManager;

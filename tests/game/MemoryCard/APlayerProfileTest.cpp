@@ -278,6 +278,10 @@ TEST_F(APlayerProfileTest, UnlockAllOperationsWriteTheRecordWithoutRewards)
 
 // The store's unlocks, by API name.
 std::set<std::string> s_setStoreUnlocks;
+std::string Name(TINT a_iAchievement)
+{
+	return AAchievements::GetIdentifier(a_iAchievement);
+}
 TBOOL StoreUnlock(const TCHAR* a_szIdentifier)
 {
 	s_setStoreUnlocks.insert(a_szIdentifier);
@@ -300,14 +304,14 @@ protected:
 TEST_F(APlayerProfileAchievementsTest, TheCurrentProfilesResultsReachTheStore)
 {
 	Current().RecordLevelResult(0, 0, 0x1, 10.0f, 1, &m_oRewards);
-	EXPECT_EQ(s_setStoreUnlocks, std::set<std::string>{"ACH_STORY_LEVEL_01"});
+	EXPECT_EQ(s_setStoreUnlocks, std::set<std::string>{Name(0)});
 	for (TINT i = 0; i < 10; i++) Current().RecordLevelResult(TUINT32(i), 0, 0x4 | 0x80, 10.0f, 1, &m_oRewards);
-	EXPECT_EQ(s_setStoreUnlocks.count("ACH_STORY_LEVEL_10"), 1u);
-	EXPECT_EQ(s_setStoreUnlocks.count("ACH_STORY_ALL_GOLD"), 1u);
-	EXPECT_EQ(s_setStoreUnlocks.count("ACH_FULLY_PAINTED"), 1u);
-	EXPECT_EQ(s_setStoreUnlocks.count("ACH_SPRINT_ALL_GOLD"), 0u);
+	EXPECT_EQ(s_setStoreUnlocks.count(Name(9)), 1u);
+	EXPECT_EQ(s_setStoreUnlocks.count(Name(AAchievements::ACH_AllStoryGold)), 1u);
+	EXPECT_EQ(s_setStoreUnlocks.count(Name(AAchievements::ACH_FirstFeat)), 1u);
+	EXPECT_EQ(s_setStoreUnlocks.count(Name(AAchievements::ACH_AllSprintGold)), 0u);
 	for (TINT i = 0; i < 20; i++) Current().RecordSprintResult(i, 0x4, 10.0f, 1, 1, &m_oRewards);
-	EXPECT_EQ(s_setStoreUnlocks.count("ACH_SPRINT_ALL_GOLD"), 1u);
+	EXPECT_EQ(s_setStoreUnlocks.count(Name(AAchievements::ACH_AllSprintGold)), 1u);
 	EXPECT_EQ(s_setStoreUnlocks.size(), 13u);
 }
 
@@ -321,7 +325,7 @@ TEST_F(APlayerProfileAchievementsTest, NothingIsAskedWithoutACurrentProfileInUse
 	EXPECT_TRUE(s_setStoreUnlocks.empty());
 	m_oManager.SetCurrentProfileName(u"Ann");
 	m_oAchievements.Evaluate(AAchievements::EVALUATE_ALL);
-	EXPECT_EQ(s_setStoreUnlocks, std::set<std::string>{"ACH_STORY_LEVEL_01"});
+	EXPECT_EQ(s_setStoreUnlocks, std::set<std::string>{Name(0)});
 }
 
 } // namespace
