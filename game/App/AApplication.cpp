@@ -42,8 +42,10 @@
 #include "game/Locale/ALocaleManager.h"
 #include "platform/steam/SteamLibrary.h"
 #include "game/Memory/AMemory.h"
+#include "game/MemoryCard/AAutosaveManager.h"
 #include "game/MemoryCard/APlayerProfileManager.h"
 #include "game/MemoryCard/EnSaveData.h"
+#include "game/MemoryCard/SaveLoad.h"
 #include "game/Options/AOptions.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Render/Material/AMaterialManager.h"
@@ -262,7 +264,7 @@ TBOOL AApplication::OnUpdate(TFLOAT a_fDeltaTime)
 {
 	TFLOAT fDeltaTime = a_fDeltaTime > m_fMaxFrameTime ? m_fMaxFrameTime : a_fDeltaTime;
 	PumpWindowMessages();
-	// Not built yet, with the unscaled time: SaveLoad::Update.
+	if (SaveLoad* pSaveLoad = SaveLoad::GetInstance()) pSaveLoad->Update(fDeltaTime);
 	// The store's callbacks run right after the save/load update.
 	Steam::RunCallbacks();
 	if (AAchievements* pAchievements = AAchievements::GetSingleton()) pAchievements->Update(fDeltaTime);
@@ -335,7 +337,8 @@ void AApplication::UpdateManagers(TFLOAT a_fDeltaTime)
 	if (ACameraManager* pCameras = ACameraManager::GetSingleton()) pCameras->Update(a_fDeltaTime);
 	// Not built yet: AGUIManager.
 	if (AFXCompositionManager* pFX = AFXCompositionManager::GetSingleton()) pFX->Update(a_fDeltaTime);
-	// Not built yet, after it: AMoviePlayer, ASubtitleManager and AAutosaveManager.
+	// Not built yet, after it: AMoviePlayer and ASubtitleManager.
+	if (AAutosaveManager* pAutosave = AAutosaveManager::GetSingleton()) pAutosave->Update(a_fDeltaTime);
 	if (ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance()) pTerrain->Update(a_fDeltaTime);
 }
 
@@ -368,7 +371,7 @@ TBOOL AApplication::OnDestroy()
 	m_bStatesRunning = TFALSE;
 	if (!TApplication::OnDestroy()) return TFALSE;
 
-	// Not built yet: AAutosaveManager.
+	DeleteSingleton<AAutosaveManager>();
 	if (Varen::TRender* pRender = Varen::TRender::GetSingleton()) pRender->FlushDyingResources();
 	if (m_pStateController != TNULL) {
 		m_pStateController->ResetToBase();
@@ -381,8 +384,8 @@ TBOOL AApplication::OnDestroy()
 	DeleteSingleton<ADecalManager>();
 	DeleteSingleton<AJellyShader>();
 	// Not built yet, in this order: AMusicManager (after
-	// UnloadMusic), ASoundLoadHelper, ASubtitleManager, AMoviePlayer (after its shutdown) and
-	// SaveLoad.
+	// UnloadMusic), ASoundLoadHelper, ASubtitleManager and AMoviePlayer (after its shutdown).
+	delete SaveLoad::GetInstance();
 	// The profiles keep their pointers into the buffer but no longer read them.
 	delete m_pSaveData;
 	m_pSaveData = TNULL;

@@ -22,8 +22,10 @@
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Input/AVibrationManager.h"
 #include "game/Main/SteamManager.h"
+#include "game/MemoryCard/AAutosaveManager.h"
 #include "game/MemoryCard/APlayerProfileManager.h"
 #include "game/MemoryCard/EnSaveData.h"
+#include "game/MemoryCard/SaveLoadSKU.h"
 #include "game/Options/AOptions.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Render/Decal/ADecalManager.h"
@@ -67,14 +69,14 @@ void AAppInitState::CreateManagers()
 {
 	RegisterConsoleCommands();
 	LoadLevelTable();
-	// The options and the profiles point into the save buffer, so it comes first. A state
-	// without an application (tools, tests) has neither.
+	// The save/load object, the options and the profiles work on the save buffer, so it comes
+	// first. A state without an application (tools, tests) has no buffer.
 	EnSaveData* pSaveData = TNULL;
 	if (m_pApplication != TNULL) {
 		m_pApplication->CreateSaveData();
 		pSaveData = m_pApplication->GetSaveData();
 	}
-	// Not built yet: SaveLoadSKU.
+	new SaveLoadSKU(pSaveData);
 	if (pSaveData != TNULL) new AOptions(pSaveData->GetOptions());
 	new ARandom;
 	AVibrationManager* pVibration = new AVibrationManager;
@@ -94,7 +96,7 @@ void AAppInitState::CreateManagers()
 	// Not built yet: the particle settings' generic systems (PARTICLES_GENERIC, default 50), which
 	// the game raises to 80 for the particle node pools.
 	new Varen::TParticleSystem;
-	// Not built yet: AAutosaveManager.
+	new AAutosaveManager;
 	Varen::TPhysicsManager::CreateSingleton();
 	new ACollisionManager2;
 	new AMaterialManager;

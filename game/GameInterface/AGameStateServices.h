@@ -147,13 +147,6 @@ public:
 	virtual TBOOL IsCameraSequencePlaying();
 	virtual void StopCameraSequence();
 
-	// SaveLoad: 0 pending, 1 loaded, anything else failed.
-	virtual void StartSaveLoad() {}
-	virtual TINT GetSaveLoadResult() { return 2; }
-	// The application's save buffer (EnSaveData) of ASaveLoadStartAppState::SAVE_BUFFER_SIZE
-	// bytes; null when none exists.
-	virtual TUINT8* GetSaveBuffer() { return TNULL; }
-	virtual TBOOL IsSaveSlotUsed(TINT) { return TFALSE; }
 
 private:
 	TBOOL m_bTickEntitiesWhilePaused;
