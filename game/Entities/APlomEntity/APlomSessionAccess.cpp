@@ -4,6 +4,7 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/MemoryCard/APlayerProfileManager.h"
+#include "game/MemoryCard/SaveLoad.h"
 
 APlomSessionAccess::APlomSessionAccess() : m_apHeroes{}, m_iNumPlayers(0), m_iCurrentPlayer(-1) {}
 
@@ -141,4 +142,15 @@ void APlomSessionAccess::UnlockGroup3()
 void APlomSessionAccess::UnlockMusic(TUINT32 a_uiMask)
 {
 	if (APlayerProfile* pProfile = CurrentProfile()) pProfile->GetData()->m_uiMusicTracks |= a_uiMask;
+}
+
+void APlomSessionAccess::SaveProfile()
+{
+	SaveLoad* pSaveLoad = SaveLoad::GetInstance();
+	if (pSaveLoad == TNULL) return;
+	// Not built yet: TXUI's active scene, the requester.
+	pSaveLoad->SetRequester(TNULL);
+	if (!pSaveLoad->IsSavingEnabled()) return;
+	pSaveLoad->Save(0);
+	pSaveLoad->Update(0.0f);
 }

@@ -86,9 +86,8 @@ public:
 	void UnlockGroup2() override;
 	void UnlockGroup3() override;
 	void UnlockMusic(TUINT32 a_uiMask) override;
-	// Not built yet: SaveLoad::SetRequester with the active XUI scene, then SaveLoad::Save and
-	// SaveLoad::Update.
-	void SaveProfile() override {}
+	// Saves at once, without reading the result.
+	void SaveProfile() override;
 
 private:
 	APlomEntity* m_apHeroes[MAX_PLAYERS];

@@ -11,6 +11,7 @@
 #include "game/Entities/APlomEntity/APlomSessionAccess.h"
 #include "game/MemoryCard/APlayerProfileManager.h"
 #include "game/MemoryCard/EnSaveData.h"
+#include "game/MemoryCard/SaveLoadSKU.h"
 #include "tests/game/Console/ConsoleTestSupport.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 
@@ -199,6 +200,7 @@ TEST_F(APlomSessionAccessTest, TheUnlockCheatsWriteTheCurrentProfile)
 {
 	EnSaveData oSaveData;
 	APlayerProfileManager oProfiles(&oSaveData);
+	SaveLoadSKU oSaveLoad(&oSaveData);
 	ACheatManager oCheats;
 	m_oAccess.m_bPlainXUI = TTRUE;
 	EnSaveData::ProfileData& rData = oSaveData.GetSlot(2)->m_oData;
@@ -209,6 +211,7 @@ TEST_F(APlomSessionAccessTest, TheUnlockCheatsWriteTheCurrentProfile)
 	ACheatManager::UnlockMusicEffect(oCheats);
 	EXPECT_FALSE(m_oAccess.HasCurrentProfile());
 	EXPECT_EQ(memcmp(&rData, &oBefore, sizeof(rData)), 0);
+	EXPECT_EQ(oSaveLoad.GetResult(), SaveLoad::RESULT_NONE) << "nothing saved";
 
 	oProfiles.SetCurrentSaveSlot(2);
 	ACheatManager::UnlockLevelsEffect(oCheats);
@@ -224,6 +227,8 @@ TEST_F(APlomSessionAccessTest, TheUnlockCheatsWriteTheCurrentProfile)
 	EXPECT_EQ(rData.m_usGalleriesUnlocked, 0x3FF);
 	EXPECT_EQ(rData.m_uiNewFlags, 0x7u);
 	EXPECT_EQ(rData.m_uiMusicTracks, ACheatManager::MUSIC_UNLOCK_MASK);
+	// Each cheat saved at once; without a store or a save folder the save fails.
+	EXPECT_EQ(oSaveLoad.GetResult(), SaveLoad::RESULT_FAILED);
 }
 
 } // namespace
