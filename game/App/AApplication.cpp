@@ -410,6 +410,7 @@ TBOOL AApplication::OnDestroy()
 	// sections, APositionalSoundManager, AStreamingSoundPlayer.
 	DeleteSingleton<ACheatManager>();
 	DeleteSingleton<AAchievements>();
+	AAchievements::SetStoreUnlock(TNULL);
 	// Not built yet: AGUIManager.
 	DeleteSingleton<AOptions>();
 	DeleteSingleton<AFXCompositionManager>();

@@ -147,8 +147,6 @@ public:
 	virtual TBOOL IsCameraSequencePlaying();
 	virtual void StopCameraSequence();
 
-	virtual void ClearProfileInUse(TINT) {}
-	virtual void ApplyOptions() {}
 
 private:
 	TBOOL m_bTickEntitiesWhilePaused;

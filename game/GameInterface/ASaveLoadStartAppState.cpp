@@ -6,7 +6,9 @@
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Memory/AMemory.h"
+#include "game/MemoryCard/APlayerProfileManager.h"
 #include "game/MemoryCard/SaveLoad.h"
+#include "game/Options/AOptions.h"
 
 TDEFINE_CLASS(ASaveLoadStartAppState, AGameState);
 
@@ -48,10 +50,12 @@ TINT ASaveLoadStartAppState::OnUpdate(TFLOAT a_fDeltaTime)
 	EnSaveData* pSaveData = GetApplicationSaveData();
 	if (iResult != SaveLoad::RESULT_OK && m_bHasBackup && pSaveData != TNULL) pSaveData->CopyFrom(m_oBackup);
 	AGameStateServices& rServices = AGameStateServices::Get();
-	for (TINT i = 0; i < EnSaveData::SAVEGAME_SLOT_COUNT; i++) {
-		if (pSaveData == TNULL || !pSaveData->GetSlot(i)->IsUsed()) rServices.ClearProfileInUse(i);
+	if (APlayerProfileManager* pProfiles = APlayerProfileManager::GetSingleton()) {
+		for (TINT i = 0; i < EnSaveData::SAVEGAME_SLOT_COUNT; i++) {
+			if (pSaveData == TNULL || !pSaveData->GetSlot(i)->IsUsed()) pProfiles->ClearProfileInUse(i);
+		}
 	}
-	rServices.ApplyOptions();
+	if (AOptions* pOptions = AOptions::GetSingleton()) pOptions->Apply(TFALSE);
 	rServices.DestroyAllScenes();
 	return 1;
 }

@@ -51,8 +51,9 @@ void AOptions::SetCameraSpeed(TFLOAT a_fSpeed)
 TBOOL AOptions::Apply(TBOOL a_bForce)
 {
 	ApplyVolumes(a_bForce, -1.0f, -1.0f);
-	EnSaveData::ClampCameraSpeed(m_pData);
-	APlomFollowCamera::SetSpeed(m_pData->m_fCameraSpeed);
+	EnSaveData::OptionsData oClamped = *m_pData;
+	EnSaveData::ClampCameraSpeed(&oClamped);
+	APlomFollowCamera::SetSpeed(oClamped.m_fCameraSpeed);
 	APlomFollowCamera::SetInvert(IsCameraInverted());
 	m_uiChanged = 0;
 	return TTRUE;

@@ -63,6 +63,7 @@ protected:
 		delete ARandom::GetSingleton();
 		delete AVibrationManager::GetSingleton();
 		delete AAchievements::GetSingleton();
+		AAchievements::SetStoreUnlock(TNULL);
 		delete ACheatManager::GetSingleton();
 		delete APickupManager::GetSingleton();
 		delete ACollisionManager2::GetSingleton();

@@ -103,8 +103,6 @@ public:
 	}
 	TBOOL IsNormalPauseAnimation() override { return m_bNormalPauseAnimation; }
 
-	void ClearProfileInUse(TINT a_iSlot) override { Note("clearprofile " + std::to_string(a_iSlot)); }
-	void ApplyOptions() override { Note("applyoptions"); }
 
 	// The trace since the last call.
 	Trace Take()

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 #include "game/Cameras/ACameraManager.h"
+#include "game/Cameras/APlomFollowCamera.h"
 #include "game/GameInterface/AFrontEndMovieState.h"
 #include "game/GameInterface/ASaveLoadStartAppState.h"
 #include "game/GameInterface/AXUIState.h"
 #include "game/IO/AXUIPackages.h"
 #include "game/App/AApplication.h"
+#include "game/MemoryCard/APlayerProfileManager.h"
+#include "game/MemoryCard/EnSaveData.h"
+#include "game/Options/AOptions.h"
 #include "tests/game/GameInterface/AGameStateServicesTestSupport.h"
 #include "tests/game/GameInterface/RecordingSaveLoad.h"
 #include "tests/game/GameInterface/GameStateTestSupport.h"
@@ -150,12 +155,25 @@ TEST_F(AXUIStateTest, DeferredMenuWaitsForTheCarousel)
 class ASaveLoadStartAppStateTest : public testing::TestWithParam<TINT>
 {
 protected:
+	ASaveLoadStartAppStateTest()
+	    : m_fCameraSpeed(APlomFollowCamera::GetSpeed()), m_fCameraInvert(APlomFollowCamera::GetInvert())
+	{
+	}
 	void SetUp() override
 	{
 		m_oApplication.CreateSaveData();
 		AGameStateServices::SetApplication(&m_oApplication);
+		m_pProfiles = std::make_unique<APlayerProfileManager>(m_oApplication.GetSaveData());
+		m_pOptions = std::make_unique<AOptions>(m_oApplication.GetSaveData()->GetOptions());
 	}
-	void TearDown() override { AGameStateServices::SetApplication(TNULL); }
+	void TearDown() override
+	{
+		m_pOptions.reset();
+		m_pProfiles.reset();
+		AGameStateServices::SetApplication(TNULL);
+		APlomFollowCamera::SetSpeed(m_fCameraSpeed);
+		APlomFollowCamera::SetInvert(m_fCameraInvert < 0.0f);
+	}
 
 	// Every byte a_uiByte, except that slots 1 and 3 are empty.
 	std::vector<TUINT8> Fill(TUINT8 a_uiByte)
@@ -173,9 +191,13 @@ protected:
 	}
 
 	AApplication m_oApplication;
+	std::unique_ptr<APlayerProfileManager> m_pProfiles;
+	std::unique_ptr<AOptions> m_pOptions;
 	FakeServices m_oServices;
 	RecordingSaveLoad m_oSaveLoad{m_oServices};
 	ControllerScope m_oController;
+	TFLOAT m_fCameraSpeed;
+	TFLOAT m_fCameraInvert;
 };
 
 TEST_P(ASaveLoadStartAppStateTest, LoadAtStartHandsOverToTheMovies)
@@ -193,9 +215,15 @@ TEST_P(ASaveLoadStartAppStateTest, LoadAtStartHandsOverToTheMovies)
 
 	m_oSaveLoad.m_iResult = iResult;
 	m_oController->Update(0.1f);
-	EXPECT_EQ(m_oServices.Take(),
-	          (Trace{"clearprofile 1", "clearprofile 3", "applyoptions", "destroyallscenes"}));
+	EXPECT_EQ(m_oServices.Take(), (Trace{"destroyallscenes"}));
 	EXPECT_EQ(Bytes(), iResult == SaveLoad::RESULT_OK ? vecLoaded : vecBefore);
+	for (TINT i = 0; i < APlayerProfileManager::NUMPROFILES; i++)
+		EXPECT_EQ(m_pProfiles->IsProfileInUse(i), i == 0 || i == 2) << i;
+	// The options of the buffer as it stands were applied: 0x55 bytes give a speed far above
+	// 1 and no inversion bit, 0xAA bytes a negative speed and the inversion bit.
+	EXPECT_EQ(m_pOptions->GetChangedMarker(), 0u);
+	EXPECT_EQ(APlomFollowCamera::GetSpeed(), iResult == SaveLoad::RESULT_OK ? 1.0f : 0.5f);
+	EXPECT_EQ(APlomFollowCamera::GetInvert(), iResult == SaveLoad::RESULT_OK ? 1.0f : -1.0f);
 	EXPECT_TRUE(m_oController->GetCurrentGameState()->IsExactly(&TGetClass(AFrontEndMovieState)));
 }
 

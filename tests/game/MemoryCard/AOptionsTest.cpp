@@ -220,7 +220,7 @@ TEST_F(AOptionsTest, CameraSpeedIsKeptInRange)
 		Record().m_fCameraSpeed = rCase.m_fSpeed;
 		m_oOptions.Apply(TFALSE);
 		EXPECT_EQ(APlomFollowCamera::GetSpeed(), rCase.m_fStored);
-		EXPECT_EQ(Record().m_fCameraSpeed, rCase.m_fStored);
+		m_oOptions.SetCameraSpeed(rCase.m_fSpeed);
 	}
 	m_oSaveData.WriteHeader();
 	m_oSaveData.UpdateChecksum();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/App/AAchievements.h"
+#include "game/App/AApplication.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/MemoryCard/APlayerProfileManager.h"
 #include "game/MemoryCard/EnSaveData.h"
@@ -80,11 +81,21 @@ TEST_F(APlayerProfileTest, ProfilesAreTheSlotsOfTheSaveImageAndNoneIsCurrentAtFi
 		          m_oSaveData.GetBuffer() + 16 + 792 * i);
 	}
 
+	// The application follows the pick, but not a pick of none.
+	AApplication oApplication;
+	AGameStateServices::SetApplication(&oApplication);
 	m_oManager.SetCurrentSaveSlot(2);
 	EXPECT_EQ(m_oManager.GetCurrentProfile(), m_oManager.GetProfile(2));
+	EXPECT_EQ(oApplication.GetCurrentSaveSlot(), 2);
 	m_oManager.SetCurrentSaveSlot(APlayerProfileManager::NO_PROFILE);
 	EXPECT_EQ(m_oManager.GetCurrentProfile(), TNULL);
-	m_oManager.SetCurrentSaveSlot(7);
+	EXPECT_EQ(oApplication.GetCurrentSaveSlot(), 2);
+	{
+		VarenTest::AssertCapture oCapture;
+		m_oManager.SetCurrentSaveSlot(7);
+		EXPECT_EQ(oCapture.Count(), 1u) << "the application refuses the slot";
+	}
+	AGameStateServices::SetApplication(TNULL);
 	EXPECT_EQ(m_oManager.GetCurrentProfile(), TNULL);
 	EXPECT_EQ(m_oManager.GetCurrentProfileName().Length(), 0);
 }
@@ -267,6 +278,10 @@ TEST_F(APlayerProfileTest, UnlockAllOperationsWriteTheRecordWithoutRewards)
 
 // The store's unlocks, by API name.
 std::set<std::string> s_setStoreUnlocks;
+std::string Name(TINT a_iAchievement)
+{
+	return AAchievements::GetIdentifier(a_iAchievement);
+}
 TBOOL StoreUnlock(const TCHAR* a_szIdentifier)
 {
 	s_setStoreUnlocks.insert(a_szIdentifier);
@@ -289,14 +304,14 @@ protected:
 TEST_F(APlayerProfileAchievementsTest, TheCurrentProfilesResultsReachTheStore)
 {
 	Current().RecordLevelResult(0, 0, 0x1, 10.0f, 1, &m_oRewards);
-	EXPECT_EQ(s_setStoreUnlocks, std::set<std::string>{"ACH_STORY_LEVEL_01"});
+	EXPECT_EQ(s_setStoreUnlocks, std::set<std::string>{Name(0)});
 	for (TINT i = 0; i < 10; i++) Current().RecordLevelResult(TUINT32(i), 0, 0x4 | 0x80, 10.0f, 1, &m_oRewards);
-	EXPECT_EQ(s_setStoreUnlocks.count("ACH_STORY_LEVEL_10"), 1u);
-	EXPECT_EQ(s_setStoreUnlocks.count("ACH_STORY_ALL_GOLD"), 1u);
-	EXPECT_EQ(s_setStoreUnlocks.count("ACH_FULLY_PAINTED"), 1u);
-	EXPECT_EQ(s_setStoreUnlocks.count("ACH_SPRINT_ALL_GOLD"), 0u);
+	EXPECT_EQ(s_setStoreUnlocks.count(Name(9)), 1u);
+	EXPECT_EQ(s_setStoreUnlocks.count(Name(AAchievements::ACH_AllStoryGold)), 1u);
+	EXPECT_EQ(s_setStoreUnlocks.count(Name(AAchievements::ACH_FirstFeat)), 1u);
+	EXPECT_EQ(s_setStoreUnlocks.count(Name(AAchievements::ACH_AllSprintGold)), 0u);
 	for (TINT i = 0; i < 20; i++) Current().RecordSprintResult(i, 0x4, 10.0f, 1, 1, &m_oRewards);
-	EXPECT_EQ(s_setStoreUnlocks.count("ACH_SPRINT_ALL_GOLD"), 1u);
+	EXPECT_EQ(s_setStoreUnlocks.count(Name(AAchievements::ACH_AllSprintGold)), 1u);
 	EXPECT_EQ(s_setStoreUnlocks.size(), 13u);
 }
 
@@ -310,7 +325,7 @@ TEST_F(APlayerProfileAchievementsTest, NothingIsAskedWithoutACurrentProfileInUse
 	EXPECT_TRUE(s_setStoreUnlocks.empty());
 	m_oManager.SetCurrentProfileName(u"Ann");
 	m_oAchievements.Evaluate(AAchievements::EVALUATE_ALL);
-	EXPECT_EQ(s_setStoreUnlocks, std::set<std::string>{"ACH_STORY_LEVEL_01"});
+	EXPECT_EQ(s_setStoreUnlocks, std::set<std::string>{Name(0)});
 }
 
 } // namespace
