@@ -17,6 +17,7 @@
 #include "game/GameInterface/ASaveLoadStartAppState.h"
 #include "game/Main/SteamManager.h"
 #include "game/Memory/AMemory.h"
+#include "game/MemoryCard/APlayerProfileManager.h"
 #include "game/MemoryCard/EnSaveData.h"
 #include "game/MemoryCard/SaveLoad.h"
 #include "tests/game/GameInterface/SampleApplicationTest.h"
@@ -61,12 +62,17 @@ protected:
 		return SaveLoad::GetInstance()->GetResult();
 	}
 
+	// Slots holding a profile, and the profiles the start-up left in use: the same count.
 	int ProfilesInUse() const
 	{
-		int iCount = 0;
-		for (TINT i = 0; i < EnSaveData::SAVEGAME_SLOT_COUNT; i++)
-			iCount += m_pApplication->GetSaveData()->GetSlot(i)->IsUsed() ? 1 : 0;
-		return iCount;
+		int iSlots = 0;
+		int iProfiles = 0;
+		for (TINT i = 0; i < EnSaveData::SAVEGAME_SLOT_COUNT; i++) {
+			iSlots += m_pApplication->GetSaveData()->GetSlot(i)->IsUsed() ? 1 : 0;
+			iProfiles += APlayerProfileManager::GetSingleton()->IsProfileInUse(i) ? 1 : 0;
+		}
+		EXPECT_EQ(iSlots, iProfiles);
+		return iProfiles;
 	}
 
 	bool Logged(const std::string& a_strLine) const
