@@ -9,10 +9,12 @@
 
 namespace {
 
-EnSaveData* GetApplicationSaveData()
+// The slot of the application's current save slot; null without an application or its image.
+EnSaveData::SaveGameSlot* ApplicationSlot()
 {
 	AApplication* pApplication = AGameStateServices::GetApplication();
-	return pApplication != TNULL ? pApplication->GetSaveData() : TNULL;
+	EnSaveData* pSaveData = pApplication != TNULL ? pApplication->GetSaveData() : TNULL;
+	return pSaveData != TNULL ? pSaveData->GetSlot(pApplication->GetCurrentSaveSlot()) : TNULL;
 }
 
 } // namespace
@@ -30,10 +32,7 @@ EnSaveData::SaveGameSlot* AAutosaveManager::GetCurrentSlot()
 {
 	APlayerProfileManager* pProfiles = APlayerProfileManager::GetSingleton();
 	if (pProfiles == TNULL || pProfiles->GetCurrentProfile() == TNULL) return TNULL;
-	EnSaveData* pSaveData = GetApplicationSaveData();
-	AApplication* pApplication = AGameStateServices::GetApplication();
-	if (pSaveData == TNULL || pApplication == TNULL) return TNULL;
-	return pSaveData->GetSlot(pApplication->GetCurrentSaveSlot());
+	return ApplicationSlot();
 }
 
 void AAutosaveManager::TriggerAutosave()
@@ -75,10 +74,7 @@ void AAutosaveManager::OnAutosaveResult(TINT a_iResult)
 
 void AAutosaveManager::RestoreBackup()
 {
-	EnSaveData* pSaveData = GetApplicationSaveData();
-	AApplication* pApplication = AGameStateServices::GetApplication();
-	if (pSaveData == TNULL || pApplication == TNULL) return;
-	if (EnSaveData::SaveGameSlot* pSlot = pSaveData->GetSlot(pApplication->GetCurrentSaveSlot())) *pSlot = m_oBackupSlot;
+	if (EnSaveData::SaveGameSlot* pSlot = ApplicationSlot()) *pSlot = m_oBackupSlot;
 }
 
 void AAutosaveManager::Update(TFLOAT)
