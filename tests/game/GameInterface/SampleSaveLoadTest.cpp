@@ -12,6 +12,7 @@
 
 #include "engine/Core/TMemory.h"
 #include "engine/Varen/TUtil.h"
+#include "game/Cameras/APlomFollowCamera.h"
 #include "game/GameInterface/AFrontEndMovieState.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/ASaveLoadStartAppState.h"
@@ -39,11 +40,20 @@ Bytes ReadBytes(const char* a_szPath)
 class SampleSaveLoadTest : public SampleApplicationTest
 {
 protected:
+	void SetUp() override
+	{
+		SampleApplicationTest::SetUp();
+		m_fCameraSpeed = APlomFollowCamera::GetSpeed();
+		m_bCameraInverted = APlomFollowCamera::GetInvert() < 0.0f;
+	}
+	// The start-up applies the loaded options to the follow camera's process-wide factors.
 	void TearDown() override
 	{
 		const TCHAR* aszArgs[] = {"gobbix"};
 		SteamManager::ReadCommandLine(1, aszArgs);
 		SampleApplicationTest::TearDown();
+		APlomFollowCamera::SetInvert(m_bCameraInverted);
+		APlomFollowCamera::SetSpeed(m_fCameraSpeed);
 	}
 
 	// The start-up load as the language menu starts it, run to its end; the load's result.
@@ -83,6 +93,8 @@ protected:
 	}
 
 	Varen::TUtil::LogSink m_fnPreviousSink = TNULL;
+	TFLOAT m_fCameraSpeed = 1.0f;
+	TBOOL m_bCameraInverted = TFALSE;
 };
 
 TEST_F(SampleSaveLoadTest, TheSampleSaveLoadsTwoProfilesAndItsOptions)
