@@ -35,6 +35,8 @@ TARGETS=(
   "fuzz_locale_format localeformat"
   # --- Waypoint sets followed by platforms ---
   "fuzz_waypoint_set waypointset"
+  # --- The save file through the load, the profiles and the options ---
+  "fuzz_save_data savedata"
 )
 NAMES=()
 for entry in "${TARGETS[@]}"; do NAMES+=("${entry%% *}"); done

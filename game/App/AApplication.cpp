@@ -42,6 +42,11 @@
 #include "game/Locale/ALocaleManager.h"
 #include "platform/steam/SteamLibrary.h"
 #include "game/Memory/AMemory.h"
+#include "game/MemoryCard/AAutosaveManager.h"
+#include "game/MemoryCard/APlayerProfileManager.h"
+#include "game/MemoryCard/EnSaveData.h"
+#include "game/MemoryCard/SaveLoad.h"
+#include "game/Options/AOptions.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Render/Material/AMaterialManager.h"
 #include "game/Terrain2/ATerrain2Interface.h"
@@ -121,7 +126,7 @@ void CheckStreamingIsIdle()
 const TCHAR* AApplication::ms_szSetupFileName = "setup.ini";
 
 AApplication::AApplication()
-    : m_pSoundMemory(TNULL), m_pStateController(TNULL), m_iCurrentSaveSlot(0), m_bTickEntitiesWhilePaused(TFALSE),
+    : m_pSoundMemory(TNULL), m_pStateController(TNULL), m_iCurrentSaveSlot(0), m_pSaveData(TNULL), m_bTickEntitiesWhilePaused(TFALSE),
       m_bPaused(TFALSE), m_bStatesRunning(TFALSE), m_fMaxFrameTime(DEFAULT_MAX_FRAME_TIME), m_fTotalTime(0.0f),
       m_iWidth(-1), m_iHeight(-1), m_bWindowed(Win32::IsDebuggerPresent()), m_bExclusiveFullScreen(TFALSE),
       m_bExclusiveRequested(TFALSE), m_strLevelTableName("Levels"), m_bHasLocaleText(TFALSE), m_iAntialias(DEFAULT_ANTIALIAS),
@@ -135,6 +140,7 @@ AApplication::~AApplication()
 	// Still set only when the destroy step never ran.
 	if (m_pStateController != TNULL) AGameStateServices::SetApplication(TNULL);
 	delete m_pStateController;
+	delete m_pSaveData;
 }
 
 void AApplication::LoadSettings(TINT a_iArgc, TCHAR** a_ppArgv)
@@ -249,11 +255,16 @@ void AApplication::SetCurrentSaveSlot(TINT a_iCurrentSaveSlot)
 	if (0 <= a_iCurrentSaveSlot && a_iCurrentSaveSlot < NUM_SAVE_SLOTS) m_iCurrentSaveSlot = a_iCurrentSaveSlot;
 }
 
+void AApplication::CreateSaveData()
+{
+	if (m_pSaveData == TNULL) m_pSaveData = new EnSaveData;
+}
+
 TBOOL AApplication::OnUpdate(TFLOAT a_fDeltaTime)
 {
 	TFLOAT fDeltaTime = a_fDeltaTime > m_fMaxFrameTime ? m_fMaxFrameTime : a_fDeltaTime;
 	PumpWindowMessages();
-	// Not built yet, with the unscaled time: SaveLoad::Update.
+	if (SaveLoad* pSaveLoad = SaveLoad::GetInstance()) pSaveLoad->Update(fDeltaTime);
 	// The store's callbacks run right after the save/load update.
 	Steam::RunCallbacks();
 	if (AAchievements* pAchievements = AAchievements::GetSingleton()) pAchievements->Update(fDeltaTime);
@@ -326,7 +337,8 @@ void AApplication::UpdateManagers(TFLOAT a_fDeltaTime)
 	if (ACameraManager* pCameras = ACameraManager::GetSingleton()) pCameras->Update(a_fDeltaTime);
 	// Not built yet: AGUIManager.
 	if (AFXCompositionManager* pFX = AFXCompositionManager::GetSingleton()) pFX->Update(a_fDeltaTime);
-	// Not built yet, after it: AMoviePlayer, ASubtitleManager and AAutosaveManager.
+	// Not built yet, after it: AMoviePlayer and ASubtitleManager.
+	if (AAutosaveManager* pAutosave = AAutosaveManager::GetSingleton()) pAutosave->Update(a_fDeltaTime);
 	if (ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance()) pTerrain->Update(a_fDeltaTime);
 }
 
@@ -359,7 +371,7 @@ TBOOL AApplication::OnDestroy()
 	m_bStatesRunning = TFALSE;
 	if (!TApplication::OnDestroy()) return TFALSE;
 
-	// Not built yet: AAutosaveManager.
+	DeleteSingleton<AAutosaveManager>();
 	if (Varen::TRender* pRender = Varen::TRender::GetSingleton()) pRender->FlushDyingResources();
 	if (m_pStateController != TNULL) {
 		m_pStateController->ResetToBase();
@@ -372,9 +384,14 @@ TBOOL AApplication::OnDestroy()
 	DeleteSingleton<ADecalManager>();
 	DeleteSingleton<AJellyShader>();
 	// Not built yet, in this order: AMusicManager (after
-	// UnloadMusic), ASoundLoadHelper, ASubtitleManager, AMoviePlayer (after its shutdown),
-	// SaveLoad, the EnSaveData object and the save record, APlayerProfileManager and
-	// APlayerManager.
+	// UnloadMusic), ASoundLoadHelper, ASubtitleManager and AMoviePlayer (after its shutdown).
+	delete SaveLoad::GetInstance();
+	// The profiles keep their pointers into the buffer but no longer read them.
+	delete m_pSaveData;
+	m_pSaveData = TNULL;
+	// Not built yet: the application's working progress record.
+	DeleteSingleton<APlayerProfileManager>();
+	// Not built yet: APlayerManager.
 	DeleteSingleton<APickupManager>();
 	DeleteSingleton<ACollisionManager2>();
 	DeleteSingleton<Varen::TPhysicsManager>();
@@ -393,7 +410,9 @@ TBOOL AApplication::OnDestroy()
 	// sections, APositionalSoundManager, AStreamingSoundPlayer.
 	DeleteSingleton<ACheatManager>();
 	DeleteSingleton<AAchievements>();
-	// Not built yet, in this order: AGUIManager and AOptions.
+	AAchievements::SetStoreUnlock(TNULL);
+	// Not built yet: AGUIManager.
+	DeleteSingleton<AOptions>();
 	DeleteSingleton<AFXCompositionManager>();
 	DeleteSingleton<Varen::TParticleSystem>();
 	// Not built yet, in this order: AFontManager, the UI canvas and packages, TXUI, TSound and its

@@ -9,6 +9,7 @@
 #include "engine/Varen/TString8.h"
 
 class AGameStateController;
+class EnSaveData;
 
 class AApplication : public Varen::TApplication
 {
@@ -40,6 +41,10 @@ public:
 	// A slot outside 0..3 is reported and refused.
 	void SetCurrentSaveSlot(TINT a_iCurrentSaveSlot);
 	TINT GetCurrentSaveSlot() const { return m_iCurrentSaveSlot; }
+	// The live save buffer, made once by the initialisation state before the options and the
+	// profiles, which point into it; kept until the destroy step.
+	void CreateSaveData();
+	EnSaveData* GetSaveData() const { return m_pSaveData; }
 
 	const TCHAR* GetLevelTableName() const { return m_strLevelTableName.GetString(); }
 	AGameStateController* GetStateController() const { return m_pStateController; }
@@ -78,6 +83,7 @@ private:
 	void* m_pSoundMemory;
 	AGameStateController* m_pStateController;
 	TINT m_iCurrentSaveSlot;
+	EnSaveData* m_pSaveData;
 	TBOOL m_bTickEntitiesWhilePaused;
 	TBOOL m_bPaused;
 	TBOOL m_bStatesRunning;

@@ -11,6 +11,7 @@
 #include "game/Cameras/ASSCameraFunction.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Input/APlomInputMap.h"
+#include "game/Options/AOptions.h"
 
 using namespace Varen;
 
@@ -206,8 +207,11 @@ void APlomFollowCamera::SetTarget(APlomEntity* a_pPlom)
 	if (m_pPhantom1 == TNULL) m_pPhantom1 = CreatePhantom(vHeroPos);
 	if (m_pPhantom2 == TNULL) m_pPhantom2 = CreatePhantom(vHeroPos);
 
-	// Not built yet: AOptions::GetSingleton; its speed (clamped to 0.5 .. 1) and invert bit
-	// (flag 1) go to SetSpeed and SetInvert. Until options exist the current values stay.
+	// Without options the current values stay.
+	if (const AOptions* pOptions = AOptions::GetSingleton()) {
+		SetSpeed(pOptions->GetCameraSpeed());
+		SetInvert(pOptions->IsCameraInverted());
+	}
 }
 
 void APlomFollowCamera::ClearTarget()

@@ -9,6 +9,7 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 #include "game/GameInterface/AGameStateServices.h"
+#include "game/Options/AOptions.h"
 // ---- Grass bombs ----
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "game/GameInterface/AGameStateController.h"
@@ -60,6 +61,12 @@ TBOOL APropNeighbours::IsUIChanging()
 TBOOL APropNeighbours::IsInGameRootActive()
 {
 	return AGameStateServices::Get().GetActiveSceneKind() == AGameStateServices::SCENEKIND_InGame;
+}
+
+TBOOL APropNeighbours::IsHelpAllowedAnywhere()
+{
+	const AOptions* pOptions = AOptions::GetSingleton();
+	return pOptions != TNULL && pOptions->AreHintsShown();
 }
 
 const TWCHAR* APropNeighbours::GetLocaleString(TINT a_iId)

@@ -160,9 +160,9 @@ public:
 	virtual void ShowHelpBox(APlomHelpHud*, TINT /*a_iMessageID*/, TFLOAT /*a_fTime*/, TINT /*a_iSpeaker*/,
 	                         const TWCHAR* /*a_wszText*/) {}
 	virtual void HideHelpBox(APlomHelpHud*) {}
-	// Not built yet: AOptions' flag 0x10, which allows the help scene and boxes outside the
-	// in-game root scene.
-	virtual TBOOL IsHelpAllowedAnywhere() { return TFALSE; }
+	// The options' hints flag, which allows the help scene and boxes outside the in-game root
+	// scene; false without options.
+	virtual TBOOL IsHelpAllowedAnywhere();
 
 	// --- Challenges ---
 	// Not built yet: AChallengeManager::QuitChallenge, which ends the running challenge when it

@@ -21,6 +21,12 @@
 #include "game/GameInterface/AFrontEndMovieState.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Input/AVibrationManager.h"
+#include "game/Main/SteamManager.h"
+#include "game/MemoryCard/AAutosaveManager.h"
+#include "game/MemoryCard/APlayerProfileManager.h"
+#include "game/MemoryCard/EnSaveData.h"
+#include "game/MemoryCard/SaveLoadSKU.h"
+#include "game/Options/AOptions.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Render/Decal/ADecalManager.h"
 #include "game/Render/Material/AMaterialManager.h"
@@ -34,6 +40,13 @@ namespace {
 TBOOL IsStreaming()
 {
 	return !AGameStateServices::Get().IsStreamingIdle();
+}
+
+// The achievements' unlocks go to the store services; refused while there are none.
+TBOOL StoreUnlock(const TCHAR* a_szIdentifier)
+{
+	SteamManager* pSteam = SteamManager::GetInstance();
+	return pSteam != TNULL && pSteam->SetAchievement(a_szIdentifier);
 }
 
 } // namespace
@@ -56,15 +69,25 @@ void AAppInitState::CreateManagers()
 {
 	RegisterConsoleCommands();
 	LoadLevelTable();
-	// Not built yet, in this order: AApplication::CreateSaveData, SaveLoadSKU and AOptions.
+	// The save/load object, the options and the profiles work on the save buffer, so it comes
+	// first. A state without an application (tools, tests) has no buffer.
+	EnSaveData* pSaveData = TNULL;
+	if (m_pApplication != TNULL) {
+		m_pApplication->CreateSaveData();
+		pSaveData = m_pApplication->GetSaveData();
+	}
+	new SaveLoadSKU(pSaveData);
+	if (pSaveData != TNULL) new AOptions(pSaveData->GetOptions());
 	new ARandom;
 	AVibrationManager* pVibration = new AVibrationManager;
 	pVibration->SetEnabled(TTRUE);
 	new AFXCompositionManager;
 	new APickupManager;
-	// Not built yet, in this order: AGameStatus, APlayerManager and APlayerProfileManager.
+	// Not built yet, in this order: AGameStatus and APlayerManager.
+	if (pSaveData != TNULL) new APlayerProfileManager(pSaveData);
 	new ACheatManager;
 	new AAchievements;
+	AAchievements::SetStoreUnlock(&StoreUnlock);
 	new ADecalManager;
 	RegisterConsoleVariables();
 	// Not built yet, in this order: with TSound, ASoundInterface::SetMediaPath; AMusicManager;
@@ -73,7 +96,7 @@ void AAppInitState::CreateManagers()
 	// Not built yet: the particle settings' generic systems (PARTICLES_GENERIC, default 50), which
 	// the game raises to 80 for the particle node pools.
 	new Varen::TParticleSystem;
-	// Not built yet: AAutosaveManager.
+	new AAutosaveManager;
 	Varen::TPhysicsManager::CreateSingleton();
 	new ACollisionManager2;
 	new AMaterialManager;

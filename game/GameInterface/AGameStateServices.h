@@ -94,6 +94,7 @@ public:
 	static AGameStateServices* Install(AGameStateServices* a_pServices);
 	// The application whose pause flags the states set; null in tools and most tests.
 	static void SetApplication(AApplication* a_pApplication) { ms_pApplication = a_pApplication; }
+	static AApplication* GetApplication() { return ms_pApplication; }
 
 	// The application's flags (AApplication); without an application they are kept here.
 	virtual void SetTickEntitiesWhilePaused(TBOOL a_bTick);
@@ -146,15 +147,6 @@ public:
 	virtual TBOOL IsCameraSequencePlaying();
 	virtual void StopCameraSequence();
 
-	// SaveLoad: 0 pending, 1 loaded, anything else failed.
-	virtual void StartSaveLoad() {}
-	virtual TINT GetSaveLoadResult() { return 2; }
-	// The application's save buffer (EnSaveData) of ASaveLoadStartAppState::SAVE_BUFFER_SIZE
-	// bytes; null when none exists.
-	virtual TUINT8* GetSaveBuffer() { return TNULL; }
-	virtual TBOOL IsSaveSlotUsed(TINT) { return TFALSE; }
-	virtual void ClearProfileInUse(TINT) {}
-	virtual void ApplyOptions() {}
 
 private:
 	TBOOL m_bTickEntitiesWhilePaused;

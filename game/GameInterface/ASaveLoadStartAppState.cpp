@@ -1,47 +1,61 @@
 #include "game/GameInterface/ASaveLoadStartAppState.h"
 
-#include <cstring>
-
 #include "engine/Core/TMemory.h"
+#include "game/App/AApplication.h"
 #include "game/GameInterface/AFrontEndMovieState.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Memory/AMemory.h"
+#include "game/MemoryCard/APlayerProfileManager.h"
+#include "game/MemoryCard/SaveLoad.h"
+#include "game/Options/AOptions.h"
 
 TDEFINE_CLASS(ASaveLoadStartAppState, AGameState);
 
+namespace {
+
+EnSaveData* GetApplicationSaveData()
+{
+	AApplication* pApplication = AGameStateServices::GetApplication();
+	return pApplication != TNULL ? pApplication->GetSaveData() : TNULL;
+}
+
+} // namespace
+
 ASaveLoadStartAppState::ASaveLoadStartAppState() : m_bHasBackup(TFALSE)
 {
-	memset(m_auiBackup, 0, sizeof(m_auiBackup));
 }
 
 void ASaveLoadStartAppState::OnInsertion()
 {
 	AGameStateServices& rServices = AGameStateServices::Get();
 	rServices.CreateScene("black.xur", TNULL);
-	const TUINT8* pSaveBuffer = rServices.GetSaveBuffer();
-	m_bHasBackup = pSaveBuffer != TNULL;
-	if (m_bHasBackup) memcpy(m_auiBackup, pSaveBuffer, sizeof(m_auiBackup));
-	rServices.StartSaveLoad();
+	const EnSaveData* pSaveData = GetApplicationSaveData();
+	m_bHasBackup = pSaveData != TNULL;
+	if (m_bHasBackup) m_oBackup.CopyFrom(*pSaveData);
+	if (SaveLoad* pSaveLoad = SaveLoad::GetInstance()) pSaveLoad->LoadAtStart();
 	// Not built yet: the pointer cursor is disabled.
 }
 
 TINT ASaveLoadStartAppState::OnUpdate(TFLOAT a_fDeltaTime)
 {
-	AGameStateServices& rServices = AGameStateServices::Get();
-	TINT iResult = rServices.GetSaveLoadResult();
-	if (iResult == RESULT_Pending) {
+	// Without the save/load object nothing can load: as a failed load.
+	SaveLoad* pSaveLoad = SaveLoad::GetInstance();
+	TINT iResult = pSaveLoad != TNULL ? pSaveLoad->GetResult() : SaveLoad::RESULT_FAILED;
+	if (iResult == SaveLoad::RESULT_NONE) {
 		AGameState::OnUpdate(a_fDeltaTime);
 		return 0;
 	}
 	// A failed load leaves the save buffer exactly as it was before.
-	TUINT8* pSaveBuffer = rServices.GetSaveBuffer();
-	if (iResult != RESULT_Loaded && m_bHasBackup && pSaveBuffer != TNULL)
-		memcpy(pSaveBuffer, m_auiBackup, sizeof(m_auiBackup));
-	for (TINT i = 0; i < SAVEGAME_SLOT_COUNT; i++) {
-		if (!rServices.IsSaveSlotUsed(i)) rServices.ClearProfileInUse(i);
+	EnSaveData* pSaveData = GetApplicationSaveData();
+	if (iResult != SaveLoad::RESULT_OK && m_bHasBackup && pSaveData != TNULL) pSaveData->CopyFrom(m_oBackup);
+	AGameStateServices& rServices = AGameStateServices::Get();
+	if (APlayerProfileManager* pProfiles = APlayerProfileManager::GetSingleton()) {
+		for (TINT i = 0; i < EnSaveData::SAVEGAME_SLOT_COUNT; i++) {
+			if (pSaveData == TNULL || !pSaveData->GetSlot(i)->IsUsed()) pProfiles->ClearProfileInUse(i);
+		}
 	}
-	rServices.ApplyOptions();
+	if (AOptions* pOptions = AOptions::GetSingleton()) pOptions->Apply(TFALSE);
 	rServices.DestroyAllScenes();
 	return 1;
 }

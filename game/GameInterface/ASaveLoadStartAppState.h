@@ -5,22 +5,13 @@
 
 #include "engine/Core/TTypes.h"
 #include "game/GameInterface/AGameState.h"
+#include "game/MemoryCard/EnSaveData.h"
 
 class ASaveLoadStartAppState : public AGameState
 {
 	TDECLARE_CLASS(ASaveLoadStartAppState, AGameState)
 
 public:
-	// Bytes of the save buffer (EnSaveData).
-	static constexpr TINT SAVE_BUFFER_SIZE = 3208;
-	static constexpr TINT SAVEGAME_SLOT_COUNT = 4;
-
-	enum RESULT : TINT
-	{
-		RESULT_Pending = 0,
-		RESULT_Loaded = 1,
-	};
-
 	ASaveLoadStartAppState();
 
 	TINT OnUpdate(TFLOAT a_fDeltaTime) override;
@@ -29,5 +20,5 @@ public:
 
 private:
 	TBOOL m_bHasBackup;
-	TUINT8 m_auiBackup[SAVE_BUFFER_SIZE];
+	EnSaveData m_oBackup;
 };

@@ -19,6 +19,20 @@ public:
 		SFX_START_NOW_AT = 256,
 	};
 
+	// The single-player music tracks; track 0 is always open.
+	enum : TINT
+	{
+		MUSIC_SP_FUNK_1 = 0,
+		MUSIC_NUM_SP_TRACKS = 12,
+	};
+
+	// Targets of SetVolumes.
+	enum : TINT
+	{
+		TARGETS_MUSIC = 1,
+		TARGETS_EFFECTS = 2,
+	};
+
 	virtual ~AMusicManager() = default;
 
 	virtual void PlayMusicSFX(const TCHAR* a_szName, TUINT32 a_uiFlags, const Varen::TVector4& a_rvPosition,
@@ -49,6 +63,11 @@ public:
 	virtual void SetPitch(TFLOAT a_fPitch, TFLOAT a_fTime, TBOOL a_bPauseAtEnd) = 0;
 	virtual TBOOL IsPitchShifted() = 0;
 	virtual void ResetPitch(TFLOAT a_fTime) = 0;
+
+	// Volume 0..1 of the music targets, the effect targets or both (TARGETS_ bits).
+	virtual void SetVolumes(TFLOAT a_fVolume, TINT a_iTargets) = 0;
+	// The effect volume to the event category "INGAME", the music volume to "music".
+	virtual void ApplyCategoryVolumes() = 0;
 
 protected:
 	AMusicManager() = default;

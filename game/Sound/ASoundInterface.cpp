@@ -17,6 +17,10 @@ ASoundEventSystem* s_pSystem = TNULL;
 EventSlot s_aSlots[ASoundInterface::MAX_EVENTS];
 TUINT32 s_uiPlays = 0;
 
+// The event system's category of each game category.
+constexpr TINT s_aiSystemCategories[] = {-1, 0, 1, 2, 3};
+constexpr TINT NUM_CATEGORIES = TINT(sizeof(s_aiSystemCategories) / sizeof(s_aiSystemCategories[0]));
+
 EventSlot* LiveSlot(ASoundEvent a_oEvent)
 {
 	if (a_oEvent.IsNull() || s_pSystem == TNULL || a_oEvent.m_uiSlot >= ASoundInterface::MAX_EVENTS) return TNULL;
@@ -125,4 +129,13 @@ void ASoundInterface::OnEventEnded(ASoundEvent a_oEvent)
 TBOOL ASoundInterface::IsEventLive(ASoundEvent a_oEvent)
 {
 	return LiveSlot(a_oEvent) != TNULL;
+}
+
+TBOOL ASoundInterface::SetCategoryVolume(TINT a_iCategory, TFLOAT a_fVolume)
+{
+	if (s_pSystem == TNULL) return TFALSE;
+	TASSERT(0.0f <= a_fVolume && 1.0f >= a_fVolume);
+	TASSERT(a_iCategory >= 0 && a_iCategory < NUM_CATEGORIES);
+	if (a_iCategory < 0 || a_iCategory >= NUM_CATEGORIES) return TFALSE;
+	return s_pSystem->SetCategoryVolume(s_aiSystemCategories[a_iCategory], a_fVolume);
 }

@@ -36,6 +36,8 @@ public:
 	virtual void SetEventMute(ASoundEvent a_oEvent, TBOOL a_bMute) = 0;
 	virtual void SetEventPitch(ASoundEvent a_oEvent, TFLOAT a_fRawPitch) = 0;
 	virtual void SetEventPosition(ASoundEvent a_oEvent, const Varen::TVector4& a_rvPosition) = 0;
+	// Event-system category index (-1 the master); true when the volume was set.
+	virtual TBOOL SetCategoryVolume(TINT a_iSystemCategory, TFLOAT a_fVolume) = 0;
 };
 
 class ASoundInterface
@@ -66,6 +68,10 @@ public:
 	// The event system reports that an event finished by itself: its slot is free again.
 	static void OnEventEnded(ASoundEvent a_oEvent);
 	static TBOOL IsEventLive(ASoundEvent a_oEvent);
+
+	// Game categories 0..4: 0 everything, 1 music, 2..4 effects. Volume 0..1 (a value outside
+	// is reported and still passed on); false when sound is off or the category is unknown.
+	static TBOOL SetCategoryVolume(TINT a_iCategory, TFLOAT a_fVolume);
 
 	// Stop at once and clear a held handle; nothing for a null one.
 	static void StopAndClear(ASoundEvent& a_roEvent, TBOOL a_bImmediate)

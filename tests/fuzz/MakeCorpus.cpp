@@ -15,7 +15,8 @@
 // their records, into <folder>/cameradata, the hero's animation table, sound and broken, into
 // <folder>/animtable, and the sample "StatsLog.txt" and variants of it (labels in other cases, a
 // record cut short, no final line break) into <folder>/statslog, and locale texts with a buffer
-// size and a number into <folder>/localeformat.
+// size and a number into <folder>/localeformat, and the sample save file, whole, cut short and
+// with one more byte, into <folder>/savedata.
 
 #include <algorithm>
 #include <cstdio>
@@ -50,6 +51,7 @@
 #include "tools/formats/WorldModelWriter.h"
 #include "tools/formats/ZapkCompressor.h"
 #include "tools/sampledata/SampleLevel.h"
+#include "tools/sampledata/SampleSave.h"
 
 using namespace VarenFormats;
 
@@ -1169,6 +1171,15 @@ int main(int argc, char** argv)
 			}
 			bOk &= Write(oRoot / "localeformat" / ("seed" + std::to_string(iIndex++)), vecSeed);
 		}
+	}
+	std::filesystem::create_directories(oRoot / "savedata");
+	{
+		const Bytes vecSave = SampleData::SaveFile();
+		Bytes vecLong = vecSave;
+		vecLong.push_back(0);
+		const Bytes aSeeds[] = {vecSave, Bytes(vecSave.begin(), vecSave.begin() + 1000), vecLong};
+		iIndex = 0;
+		for (const Bytes& rSeed : aSeeds) bOk &= Write(oRoot / "savedata" / ("seed" + std::to_string(iIndex++)), rSeed);
 	}
 	std::filesystem::create_directories(oRoot / "statslog");
 	{

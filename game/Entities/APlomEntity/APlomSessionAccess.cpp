@@ -3,6 +3,8 @@
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
+#include "game/MemoryCard/APlayerProfileManager.h"
+#include "game/MemoryCard/SaveLoad.h"
 
 APlomSessionAccess::APlomSessionAccess() : m_apHeroes{}, m_iNumPlayers(0), m_iCurrentPlayer(-1) {}
 
@@ -98,4 +100,57 @@ TINT APlomSessionAccess::GetLives()
 void APlomSessionAccess::SetLives(TINT a_iLives)
 {
 	if (APlomEntity* pHero = GetHero(m_iCurrentPlayer)) APlomNeighbours::Get().SetLives(pHero, a_iLives);
+}
+
+namespace {
+
+APlayerProfile* CurrentProfile()
+{
+	APlayerProfileManager* pManager = APlayerProfileManager::GetSingleton();
+	return pManager != TNULL ? pManager->GetCurrentProfile() : TNULL;
+}
+
+} // namespace
+
+TBOOL APlomSessionAccess::HasCurrentProfile()
+{
+	return CurrentProfile() != TNULL;
+}
+
+void APlomSessionAccess::UnlockLevels()
+{
+	APlayerProfile* pProfile = CurrentProfile();
+	if (pProfile == TNULL) return;
+	pProfile->UnlockAllLevels();
+	for (TINT iLevel : {0, 1, 2, 3, 4, 5, 6, 8, 7, 9}) pProfile->UnlockLevelFully(iLevel);
+}
+
+void APlomSessionAccess::UnlockGroup2()
+{
+	if (APlayerProfile* pProfile = CurrentProfile()) pProfile->UnlockAllMPLevels();
+}
+
+void APlomSessionAccess::UnlockGroup3()
+{
+	APlayerProfile* pProfile = CurrentProfile();
+	if (pProfile == TNULL) return;
+	pProfile->UnlockAllCutscenes();
+	pProfile->UnlockAllMovies();
+	pProfile->UnlockAllGalleries();
+}
+
+void APlomSessionAccess::UnlockMusic(TUINT32 a_uiMask)
+{
+	if (APlayerProfile* pProfile = CurrentProfile()) pProfile->GetData()->m_uiMusicTracks |= a_uiMask;
+}
+
+void APlomSessionAccess::SaveProfile()
+{
+	SaveLoad* pSaveLoad = SaveLoad::GetInstance();
+	if (pSaveLoad == TNULL) return;
+	// Not built yet: TXUI's active scene, the requester.
+	pSaveLoad->SetRequester(TNULL);
+	if (!pSaveLoad->IsSavingEnabled()) return;
+	pSaveLoad->Save(0);
+	pSaveLoad->Update(0.0f);
 }

@@ -80,13 +80,14 @@ public:
 	TINT GetLives() override;
 	void SetLives(TINT a_iLives) override;
 
-	// Not built yet: APlayerProfileManager's current profile, its unlocks and its save.
-	TBOOL HasCurrentProfile() override { return TFALSE; }
-	void UnlockLevels() override {}
-	void UnlockGroup2() override {}
-	void UnlockGroup3() override {}
-	void UnlockMusic(TUINT32) override {}
-	void SaveProfile() override {}
+	// The profile manager's current profile; without one the unlocks do nothing.
+	TBOOL HasCurrentProfile() override;
+	void UnlockLevels() override;
+	void UnlockGroup2() override;
+	void UnlockGroup3() override;
+	void UnlockMusic(TUINT32 a_uiMask) override;
+	// Saves at once, without reading the result.
+	void SaveProfile() override;
 
 private:
 	APlomEntity* m_apHeroes[MAX_PLAYERS];

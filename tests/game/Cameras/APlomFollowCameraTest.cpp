@@ -7,6 +7,8 @@
 #include "game/Cameras/ACameraManager.h"
 #include "game/Cameras/APlomFollowCamera.h"
 #include "game/Input/APlomInputMap.h"
+#include "game/MemoryCard/EnSaveData.h"
+#include "game/Options/AOptions.h"
 #include "tests/game/Cameras/CameraTestSupport.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tools/formats/NedCameraWriter.h"
@@ -159,6 +161,27 @@ TEST_F(APlomFollowCameraTest, SetTargetResetsTheDistancesAndPlacesTwoPhantoms)
 	m_oCamera.ClearTarget();
 	EXPECT_EQ(m_oCamera.GetTarget(), nullptr);
 	EXPECT_EQ(rPhysics.GetNumPhantomsInSimulation(), iPhantoms);
+}
+
+TEST_F(APlomFollowCameraTest, SetTargetTakesTheOptionsSpeedAndInversion)
+{
+	APlomFollowCamera::SetSpeed(0.6f);
+	APlomFollowCamera::SetInvert(TFALSE);
+	m_oCamera.SetTarget(m_pHero);
+	EXPECT_EQ(APlomFollowCamera::GetSpeed(), 0.6f) << "without options the values stay";
+
+	EnSaveData oSaveData;
+	EnSaveData::OptionsData* pRecord = oSaveData.GetOptions();
+	pRecord->m_fCameraSpeed = 2.0f;
+	pRecord->m_uiFlags |= AOptions::OPTIONFLAG_INVERTCAMERA;
+	{
+		AOptions oOptions(pRecord);
+		m_oCamera.SetTarget(m_pHero);
+	}
+	EXPECT_EQ(APlomFollowCamera::GetSpeed(), 1.0f);
+	EXPECT_EQ(APlomFollowCamera::GetInvert(), -1.0f);
+	APlomFollowCamera::SetInvert(TFALSE);
+	APlomFollowCamera::SetSpeed(1.0f);
 }
 
 TEST_F(APlomFollowCameraTest, SnapWithoutAHeroChangesNothing)

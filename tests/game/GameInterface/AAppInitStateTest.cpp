@@ -17,6 +17,8 @@
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Input/AVibrationManager.h"
+#include "game/MemoryCard/AAutosaveManager.h"
+#include "game/MemoryCard/SaveLoad.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Render/Decal/ADecalManager.h"
 #include "game/Render/Material/AMaterialManager.h"
@@ -61,6 +63,7 @@ protected:
 		delete ARandom::GetSingleton();
 		delete AVibrationManager::GetSingleton();
 		delete AAchievements::GetSingleton();
+		AAchievements::SetStoreUnlock(TNULL);
 		delete ACheatManager::GetSingleton();
 		delete APickupManager::GetSingleton();
 		delete ACollisionManager2::GetSingleton();
@@ -72,6 +75,8 @@ protected:
 		delete AMaterialManager::GetSingleton();
 		delete Varen::TParticleSystem::GetSingleton();
 		delete ABuildingManager::GetSingleton();
+		delete AAutosaveManager::GetSingleton();
+		delete SaveLoad::GetInstance();
 		UnregisterConsoleCommands();
 		AConsoleState::DestroyLists();
 	}
@@ -86,7 +91,8 @@ protected:
 		       AFXCompositionManager::GetSingleton() != nullptr || AModelFactory::GetSingleton() != nullptr ||
 		       AModelLoader::GetSingleton() != nullptr || AMaterialManager::GetSingleton() != nullptr ||
 		       Varen::TParticleSystem::GetSingleton() != nullptr || ACollisionManager2::GetSingleton() != nullptr ||
-		       AConsoleState::FindCommand("phys_show_collision") != nullptr;
+		       AConsoleState::FindCommand("phys_show_collision") != nullptr ||
+		       AAutosaveManager::GetSingleton() != nullptr || SaveLoad::GetInstance() != nullptr;
 	}
 
 	GameTest::ContainerFiles m_oFiles;
@@ -127,6 +133,9 @@ TEST_F(AAppInitStateTest, WaitsForStreamingThenCreatesEverythingInOneFrame)
 	EXPECT_NE(ACollisionManager2::GetSingleton(), nullptr);
 	EXPECT_NE(AConsoleState::FindCommand("phys_show_collision"), nullptr);
 	EXPECT_NE(AConsoleState::FindVariable("slow_time"), nullptr);
+	ASSERT_NE(SaveLoad::GetInstance(), nullptr);
+	EXPECT_EQ(SaveLoad::GetInstance()->GetResult(), SaveLoad::RESULT_NONE);
+	EXPECT_NE(AAutosaveManager::GetSingleton(), nullptr);
 
 	// Done in that frame: popped and deleted, and its removal put the front end above the base.
 	EXPECT_EQ(m_oController.FindStateOfClass(&TGetClass(AAppInitState)), nullptr);

@@ -103,12 +103,6 @@ public:
 	}
 	TBOOL IsNormalPauseAnimation() override { return m_bNormalPauseAnimation; }
 
-	void StartSaveLoad() override { Note("saveload"); }
-	TINT GetSaveLoadResult() override { return m_iSaveLoadResult; }
-	TUINT8* GetSaveBuffer() override { return m_vecSaveBuffer.empty() ? TNULL : m_vecSaveBuffer.data(); }
-	TBOOL IsSaveSlotUsed(TINT a_iSlot) override { return m_abSlotUsed[a_iSlot]; }
-	void ClearProfileInUse(TINT a_iSlot) override { Note("clearprofile " + std::to_string(a_iSlot)); }
-	void ApplyOptions() override { Note("applyoptions"); }
 
 	// The trace since the last call.
 	Trace Take()
@@ -129,9 +123,6 @@ public:
 	TBOOL m_bSkipPressed = TFALSE;
 	TBOOL m_bCameraSequencePlaying = TTRUE;
 	TBOOL m_bNormalPauseAnimation = TTRUE;
-	TINT m_iSaveLoadResult = 0;
-	std::vector<TUINT8> m_vecSaveBuffer;
-	TBOOL m_abSlotUsed[4] = {TFALSE, TFALSE, TFALSE, TFALSE};
 	TXUIScene* m_pActiveScene = TNULL;
 	SCENEKIND m_eSceneKind = SCENEKIND_None;
 	std::vector<std::string> m_vecScenes;

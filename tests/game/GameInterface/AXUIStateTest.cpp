@@ -1,11 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+
 #include "game/Cameras/ACameraManager.h"
+#include "game/Cameras/APlomFollowCamera.h"
 #include "game/GameInterface/AFrontEndMovieState.h"
 #include "game/GameInterface/ASaveLoadStartAppState.h"
 #include "game/GameInterface/AXUIState.h"
 #include "game/IO/AXUIPackages.h"
+#include "game/App/AApplication.h"
+#include "game/MemoryCard/APlayerProfileManager.h"
+#include "game/MemoryCard/EnSaveData.h"
+#include "game/Options/AOptions.h"
 #include "tests/game/GameInterface/AGameStateServicesTestSupport.h"
+#include "tests/game/GameInterface/RecordingSaveLoad.h"
 #include "tests/game/GameInterface/GameStateTestSupport.h"
 #include "tests/game/IO/GameTestContainers.h"
 
@@ -33,6 +42,7 @@ protected:
 	}
 
 	FakeServices m_oServices;
+	RecordingSaveLoad m_oSaveLoad{m_oServices};
 	ControllerScope m_oController;
 };
 
@@ -145,36 +155,80 @@ TEST_F(AXUIStateTest, DeferredMenuWaitsForTheCarousel)
 class ASaveLoadStartAppStateTest : public testing::TestWithParam<TINT>
 {
 protected:
+	ASaveLoadStartAppStateTest()
+	    : m_fCameraSpeed(APlomFollowCamera::GetSpeed()), m_fCameraInvert(APlomFollowCamera::GetInvert())
+	{
+	}
+	void SetUp() override
+	{
+		m_oApplication.CreateSaveData();
+		AGameStateServices::SetApplication(&m_oApplication);
+		m_pProfiles = std::make_unique<APlayerProfileManager>(m_oApplication.GetSaveData());
+		m_pOptions = std::make_unique<AOptions>(m_oApplication.GetSaveData()->GetOptions());
+	}
+	void TearDown() override
+	{
+		m_pOptions.reset();
+		m_pProfiles.reset();
+		AGameStateServices::SetApplication(TNULL);
+		APlomFollowCamera::SetSpeed(m_fCameraSpeed);
+		APlomFollowCamera::SetInvert(m_fCameraInvert < 0.0f);
+	}
+
+	// Every byte a_uiByte, except that slots 1 and 3 are empty.
+	std::vector<TUINT8> Fill(TUINT8 a_uiByte)
+	{
+		EnSaveData* pSaveData = m_oApplication.GetSaveData();
+		memset(pSaveData->GetBuffer(), a_uiByte, pSaveData->GetBufferSize());
+		pSaveData->GetSlot(1)->m_bUsedSlot = 0;
+		pSaveData->GetSlot(3)->m_bUsedSlot = 0;
+		return Bytes();
+	}
+	std::vector<TUINT8> Bytes()
+	{
+		const EnSaveData* pSaveData = m_oApplication.GetSaveData();
+		return std::vector<TUINT8>(pSaveData->GetBuffer(), pSaveData->GetBuffer() + pSaveData->GetBufferSize());
+	}
+
+	AApplication m_oApplication;
+	std::unique_ptr<APlayerProfileManager> m_pProfiles;
+	std::unique_ptr<AOptions> m_pOptions;
 	FakeServices m_oServices;
+	RecordingSaveLoad m_oSaveLoad{m_oServices};
 	ControllerScope m_oController;
+	TFLOAT m_fCameraSpeed;
+	TFLOAT m_fCameraInvert;
 };
 
 TEST_P(ASaveLoadStartAppStateTest, LoadAtStartHandsOverToTheMovies)
 {
 	const TINT iResult = GetParam();
-	m_oServices.m_vecSaveBuffer.assign(ASaveLoadStartAppState::SAVE_BUFFER_SIZE, 0xAA);
-	m_oServices.m_abSlotUsed[0] = TTRUE;
-	m_oServices.m_abSlotUsed[2] = TTRUE;
+	const std::vector<TUINT8> vecBefore = Fill(0xAA);
 	ASaveLoadStartAppState* pState = new ASaveLoadStartAppState;
 	m_oController->PushState(pState);
 	EXPECT_EQ(m_oServices.Take(), (Trace{"create black.xur", "saveload"}));
 
 	// The load writes into the buffer while it runs.
-	m_oServices.m_vecSaveBuffer.assign(ASaveLoadStartAppState::SAVE_BUFFER_SIZE, 0x55);
+	const std::vector<TUINT8> vecLoaded = Fill(0x55);
 	EXPECT_EQ(pState->OnUpdate(0.1f), 0);
 	EXPECT_EQ(m_oServices.Take(), Trace{}) << "pending";
 
-	m_oServices.m_iSaveLoadResult = iResult;
+	m_oSaveLoad.m_iResult = iResult;
 	m_oController->Update(0.1f);
-	EXPECT_EQ(m_oServices.Take(),
-	          (Trace{"clearprofile 1", "clearprofile 3", "applyoptions", "destroyallscenes"}));
-	const TUINT8 uiExpected = iResult == ASaveLoadStartAppState::RESULT_Loaded ? 0x55 : 0xAA;
-	EXPECT_EQ(m_oServices.m_vecSaveBuffer, std::vector<TUINT8>(ASaveLoadStartAppState::SAVE_BUFFER_SIZE, uiExpected));
+	EXPECT_EQ(m_oServices.Take(), (Trace{"destroyallscenes"}));
+	EXPECT_EQ(Bytes(), iResult == SaveLoad::RESULT_OK ? vecLoaded : vecBefore);
+	for (TINT i = 0; i < APlayerProfileManager::NUMPROFILES; i++)
+		EXPECT_EQ(m_pProfiles->IsProfileInUse(i), i == 0 || i == 2) << i;
+	// The options of the buffer as it stands were applied: 0x55 bytes give a speed far above
+	// 1 and no inversion bit, 0xAA bytes a negative speed and the inversion bit.
+	EXPECT_EQ(m_pOptions->GetChangedMarker(), 0u);
+	EXPECT_EQ(APlomFollowCamera::GetSpeed(), iResult == SaveLoad::RESULT_OK ? 1.0f : 0.5f);
+	EXPECT_EQ(APlomFollowCamera::GetInvert(), iResult == SaveLoad::RESULT_OK ? 1.0f : -1.0f);
 	EXPECT_TRUE(m_oController->GetCurrentGameState()->IsExactly(&TGetClass(AFrontEndMovieState)));
 }
 
 // 1 loaded, anything else failed: a failure puts the buffer back as it was.
-INSTANTIATE_TEST_SUITE_P(Results, ASaveLoadStartAppStateTest, testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(Results, ASaveLoadStartAppStateTest, testing::Values(1, 2, -6));
 
 } // namespace
 } // namespace VarenTest

@@ -2,6 +2,7 @@
 
 #include "game/Sound/ASoundInterface.h"
 #include "tests/game/Sound/SoundRecorders.h"
+#include "tests/support/AssertCapture.h"
 
 namespace {
 
@@ -95,6 +96,46 @@ TEST(ASoundInterface, AFullPoolCutsTheOldestEvent)
 	ASSERT_EQ(oSound.Calls(SoundRecorder::OP_STOP).size(), 1u);
 	EXPECT_EQ(oSound.Calls(SoundRecorder::OP_STOP)[0].m_oEvent, vecEvents[1]);
 	EXPECT_TRUE(ASoundInterface::IsEventLive(oExtra));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ASoundInterface, CategoryVolumesReachTheEventSystemsCategories)
+{
+	EXPECT_FALSE(ASoundInterface::SetCategoryVolume(1, 0.5f)) << "sound off";
+	SoundRecorder oSound;
+	struct Case
+	{
+		TINT m_iCategory;
+		TFLOAT m_fVolume;
+		TBOOL m_bSet;
+		TINT m_iSystemCategory;
+		const char* m_szReport;
+	};
+	const Case aCases[] = {
+	    {0, 0.0f, TTRUE, -1, TNULL},
+	    {1, 1.0f, TTRUE, 0, TNULL},
+	    {4, 0.3f, TTRUE, 3, TNULL},
+	    // Reported, and still passed on.
+	    {1, 1.5f, TTRUE, 0, "1.0f >= a_fVolume"},
+	    {5, 0.5f, TFALSE, 0, "a_iCategory < NUM_CATEGORIES"},
+	    {-1, 0.5f, TFALSE, 0, "a_iCategory >= 0"},
+	};
+	for (const Case& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_iCategory);
+		oSound.Clear();
+		VarenTest::AssertCapture oCapture;
+		EXPECT_EQ(ASoundInterface::SetCategoryVolume(rCase.m_iCategory, rCase.m_fVolume), rCase.m_bSet);
+		EXPECT_EQ(oCapture.Count(), rCase.m_szReport != TNULL ? 1u : 0u);
+		if (rCase.m_szReport != TNULL) EXPECT_TRUE(oCapture.Saw(rCase.m_szReport));
+		auto vecCalls = oSound.Calls(SoundRecorder::OP_CATEGORYVOLUME);
+		ASSERT_EQ(vecCalls.size(), rCase.m_bSet ? 1u : 0u);
+		if (!rCase.m_bSet) continue;
+		EXPECT_EQ(vecCalls[0].m_iCategory, rCase.m_iSystemCategory);
+		EXPECT_EQ(vecCalls[0].m_fVolume, rCase.m_fVolume);
+	}
 }
 
 } // namespace

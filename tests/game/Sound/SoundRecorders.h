@@ -21,6 +21,7 @@ public:
 		OP_MUTE,
 		OP_PITCH,
 		OP_POSITION,
+		OP_CATEGORYVOLUME,
 	};
 	struct Call
 	{
@@ -32,6 +33,9 @@ public:
 		TBOOL m_bFlag = TFALSE;
 		TFLOAT m_fPitch = 0.0f;
 		Varen::TVector4 m_vPosition{};
+		// Category volume: the event system's category.
+		TINT m_iCategory = 0;
+		TFLOAT m_fVolume = 0.0f;
 	};
 
 	SoundRecorder() { m_pPrevious = ASoundInterface::Attach(this); }
@@ -70,6 +74,15 @@ public:
 		Call oCall{OP_POSITION, a_oEvent};
 		oCall.m_vPosition = a_rvPosition;
 		m_vecCalls.push_back(oCall);
+	}
+
+	TBOOL SetCategoryVolume(TINT a_iSystemCategory, TFLOAT a_fVolume) override
+	{
+		Call oCall{OP_CATEGORYVOLUME, ASoundEvent()};
+		oCall.m_iCategory = a_iSystemCategory;
+		oCall.m_fVolume = a_fVolume;
+		m_vecCalls.push_back(oCall);
+		return TTRUE;
 	}
 
 	std::vector<Call> Calls(OP a_eOp) const
@@ -156,6 +169,12 @@ public:
 		Record("resetpitch " + std::to_string(a_fTime));
 		m_bPitchShifted = TFALSE;
 	}
+
+	void SetVolumes(TFLOAT a_fVolume, TINT a_iTargets) override
+	{
+		Record("volumes " + std::to_string(a_fVolume) + " " + std::to_string(a_iTargets));
+	}
+	void ApplyCategoryVolumes() override { Record("categoryvolumes"); }
 
 	void Record(const std::string& a_strCall) { m_vecCalls.push_back(a_strCall); }
 

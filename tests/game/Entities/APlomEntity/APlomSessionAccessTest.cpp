@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,9 @@
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomSessionAccess.h"
+#include "game/MemoryCard/APlayerProfileManager.h"
+#include "game/MemoryCard/EnSaveData.h"
+#include "game/MemoryCard/SaveLoadSKU.h"
 #include "tests/game/Console/ConsoleTestSupport.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 
@@ -43,8 +47,10 @@ class SessionStandIn : public APlomSessionAccess
 public:
 	TBOOL IsMultiplayer() override { return m_bMultiplayer; }
 	TBOOL IsInGameState() override { return TTRUE; }
+	TBOOL IsPlainXUIState() override { return m_bPlainXUI; }
 
 	TBOOL m_bMultiplayer = TFALSE;
+	TBOOL m_bPlainXUI = TFALSE;
 };
 
 class APlomSessionAccessTest : public VarenTest::ConsoleTest
@@ -188,6 +194,41 @@ TEST_F(APlomSessionAccessTest, TheExtraLifeCheatSoundsAtTheCurrentHeroAndAddsToI
 	EXPECT_EQ(m_oFake.m_vSoundAt.y, m_apHeroes[1]->GetBodyPosition().y);
 	EXPECT_EQ(m_oFake.m_iLives, 4);
 	delete pCheats;
+}
+
+TEST_F(APlomSessionAccessTest, TheUnlockCheatsWriteTheCurrentProfile)
+{
+	EnSaveData oSaveData;
+	APlayerProfileManager oProfiles(&oSaveData);
+	SaveLoadSKU oSaveLoad(&oSaveData);
+	ACheatManager oCheats;
+	m_oAccess.m_bPlainXUI = TTRUE;
+	EnSaveData::ProfileData& rData = oSaveData.GetSlot(2)->m_oData;
+	rData.Reset();
+	const EnSaveData::ProfileData oBefore = rData;
+	// Without a current profile nothing is unlocked.
+	ACheatManager::UnlockLevelsEffect(oCheats);
+	ACheatManager::UnlockMusicEffect(oCheats);
+	EXPECT_FALSE(m_oAccess.HasCurrentProfile());
+	EXPECT_EQ(memcmp(&rData, &oBefore, sizeof(rData)), 0);
+	EXPECT_EQ(oSaveLoad.GetResult(), SaveLoad::RESULT_NONE) << "nothing saved";
+
+	oProfiles.SetCurrentSaveSlot(2);
+	ACheatManager::UnlockLevelsEffect(oCheats);
+	ACheatManager::UnlockGroup2Effect(oCheats);
+	ACheatManager::UnlockGroup3Effect(oCheats);
+	ACheatManager::UnlockMusicEffect(oCheats);
+	EXPECT_EQ(rData.m_uiLevelsUnlocked, 0x3FFu);
+	for (TINT i = 0; i < EnSaveData::STORY_LEVEL_COUNT; i++) EXPECT_EQ(rData.m_aucLevelState[i], 0x0F) << i;
+	EXPECT_EQ(rData.m_uiSprintsUnlocked, 0xFFFFFu);
+	EXPECT_EQ(rData.m_uiMPLevelsUnlocked, 0x1FFu);
+	EXPECT_EQ(rData.m_uiCutscenesUnlocked, 0xFFFu);
+	EXPECT_EQ(rData.m_uiMoviesUnlocked, 0x3FFu);
+	EXPECT_EQ(rData.m_usGalleriesUnlocked, 0x3FF);
+	EXPECT_EQ(rData.m_uiNewFlags, 0x7u);
+	EXPECT_EQ(rData.m_uiMusicTracks, ACheatManager::MUSIC_UNLOCK_MASK);
+	// Each cheat saved at once; without a store or a save folder the save fails.
+	EXPECT_EQ(oSaveLoad.GetResult(), SaveLoad::RESULT_FAILED);
 }
 
 } // namespace

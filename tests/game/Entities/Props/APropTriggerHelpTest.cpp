@@ -18,6 +18,8 @@
 #include "game/Entities/APropTriggerHelp.h"
 #include "game/Entities/APropTriggerHudMessage.h"
 #include "game/Entities/APropTriggerVO.h"
+#include "game/MemoryCard/EnSaveData.h"
+#include "game/Options/AOptions.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tests/game/Entities/EntityTestSupport.h"
 #include "tests/game/Entities/Props/PropTestSupport.h"
@@ -724,6 +726,18 @@ TEST_F(APropTriggerHelpTest, AHelpCameraSetFiresTheLetterboxHelpsNearItOfAnySetO
 	for (const APropTriggerHelp* pHelp : vecHelps) EXPECT_FALSE(Fired(pHelp)) << "before the first scan";
 	for (int i = 0; i < 2; i++) oCamera.OnUpdate(1.0f / 60.0f);
 	for (size_t i = 0; i < vecHelps.size(); i++) EXPECT_EQ(Fired(vecHelps[i]), aCases[i].m_bFires) << aCases[i].m_szName;
+}
+
+// The options' hints flag lets help show outside the in-game root scene.
+TEST(APropNeighboursHelp, HelpIsAllowedAnywhereOnlyWithTheHintsOption)
+{
+	APropNeighbours oNeighbours;
+	EXPECT_FALSE(oNeighbours.IsHelpAllowedAnywhere()) << "no options";
+	EnSaveData oSaveData;
+	AOptions oOptions(oSaveData.GetOptions());
+	EXPECT_TRUE(oNeighbours.IsHelpAllowedAnywhere()) << "hints are shown by default";
+	oOptions.SetHintsShown(TFALSE);
+	EXPECT_FALSE(oNeighbours.IsHelpAllowedAnywhere());
 }
 
 } // namespace
