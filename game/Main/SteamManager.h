@@ -15,7 +15,8 @@ class SteamCallback : public CCallbackBase
 public:
 	typedef void (O::*t_Handler)(T* a_pParam);
 
-	SteamCallback(O* a_pOwner, t_Handler a_fnHandler) : CCallbackBase{&ms_oFunctions, 0, T::CALLBACK_ID}, m_pOwner(a_pOwner), m_fnHandler(a_fnHandler)
+	SteamCallback(O* a_pOwner, t_Handler a_fnHandler)
+	    : CCallbackBase{&ms_oFunctions, 0, T::CALLBACK_ID}, m_pOwner(a_pOwner), m_fnHandler(a_fnHandler)
 	{
 		if (a_pOwner != TNULL && a_fnHandler != TNULL) Steam::RegisterCallback(this, T::CALLBACK_ID);
 	}

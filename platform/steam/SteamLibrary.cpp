@@ -126,7 +126,8 @@ void LoadSteamLibrary()
 	std::string strPath = (s_strFolderOverride.empty() ? ProgramFolder() : s_strFolderOverride) + "/" + LIBRARY_NAME;
 	s_hLibrary = dlopen(strPath.c_str(), RTLD_NOW | RTLD_LOCAL);
 	if (s_hLibrary == TNULL) {
-		TUtil::Log(TUtil::LOGLEVEL_WARNING, "%s not found next to the executable, Steam isn't available\n", strPath.c_str());
+		// No library is this build's normal case: information, not a warning.
+		TUtil::Log(TUtil::LOGLEVEL_INFO, "%s not found next to the executable, Steam isn't available\n", strPath.c_str());
 		return;
 	}
 	if (!ResolveExports()) {

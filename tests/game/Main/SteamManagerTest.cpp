@@ -195,29 +195,28 @@ TEST_F(SteamManagerTest, DevSaveDirFilesReadAndReplaceWhole)
 {
 	Start(nullptr);
 	const std::string strFolder = m_pSteam->GetStorageFolder();
+	auto fnOperation = [&strFolder](SteamManager::StorageOp a_eOp, const char* a_szName, char* a_pData, TINT a_iSize,
+	                                TINT* a_piBytes = nullptr) {
+		return SteamManager::DevSaveDirFileOperation(strFolder.c_str(), a_eOp, a_szName, a_pData, a_iSize, a_piBytes);
+	};
 	char acRead[8] = {};
 	TINT iBytes = -1;
-	EXPECT_EQ(SteamManager::DevSaveDirFileOperation(strFolder.c_str(), SteamManager::STORAGE_Read, SAVE_NAME, acRead, 8, &iBytes),
-	          SteamManager::STORAGE_RESULT_MISSING);
+	EXPECT_EQ(fnOperation(SteamManager::STORAGE_Read, SAVE_NAME, acRead, 8, &iBytes), SteamManager::STORAGE_RESULT_MISSING);
 	WriteWhole(StoragePath(), "");
-	EXPECT_EQ(SteamManager::DevSaveDirFileOperation(strFolder.c_str(), SteamManager::STORAGE_Read, SAVE_NAME, acRead, 8),
-	          SteamManager::STORAGE_RESULT_FAILED);
+	EXPECT_EQ(fnOperation(SteamManager::STORAGE_Read, SAVE_NAME, acRead, 8), SteamManager::STORAGE_RESULT_FAILED);
 	WriteWhole(StoragePath(), "an older and longer save");
 	char acNew[5] = {'f', 'r', 'e', 's', 'h'};
-	EXPECT_EQ(SteamManager::DevSaveDirFileOperation(strFolder.c_str(), SteamManager::STORAGE_Write, SAVE_NAME, acNew, 5),
-	          SteamManager::STORAGE_RESULT_OK);
+	EXPECT_EQ(fnOperation(SteamManager::STORAGE_Write, SAVE_NAME, acNew, 5), SteamManager::STORAGE_RESULT_OK);
 	EXPECT_EQ(ReadWhole(StoragePath()), "fresh");
 	EXPECT_FALSE(std::filesystem::exists(StoragePath() + ".tmp"));
 	// At most the given size is read.
-	EXPECT_EQ(SteamManager::DevSaveDirFileOperation(strFolder.c_str(), SteamManager::STORAGE_Read, SAVE_NAME, acRead, 3, &iBytes),
-	          SteamManager::STORAGE_RESULT_OK);
+	EXPECT_EQ(fnOperation(SteamManager::STORAGE_Read, SAVE_NAME, acRead, 3, &iBytes), SteamManager::STORAGE_RESULT_OK);
 	EXPECT_EQ(iBytes, 3);
 	EXPECT_EQ(std::string(acRead, 3), "fre");
 
 	// A path that does not fit is refused, not cut to another file's name.
 	const std::string strLongName(PATH_MAX, 'n');
-	EXPECT_EQ(SteamManager::DevSaveDirFileOperation(strFolder.c_str(), SteamManager::STORAGE_Write, strLongName.c_str(), acNew, 5),
-	          SteamManager::STORAGE_RESULT_FAILED);
+	EXPECT_EQ(fnOperation(SteamManager::STORAGE_Write, strLongName.c_str(), acNew, 5), SteamManager::STORAGE_RESULT_FAILED);
 }
 
 TEST_F(SteamManagerTest, AWriteThatFailsHalfwayKeepsTheOldFile)

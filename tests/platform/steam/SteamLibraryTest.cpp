@@ -11,7 +11,8 @@ TEST(SteamLibraryTest, WithoutTheLibraryEveryOperationAnswersAsAbsent)
 {
 	TextCapture oText;
 	FakeSteam oSteam(nullptr, 0);
-	EXPECT_TRUE(oText.Has(oSteam.GetStorageFolder() + "/libvarensteam.so not found next to the executable, Steam isn't available"));
+	const std::string strPath = oSteam.GetStorageFolder() + "/libvarensteam.so";
+	EXPECT_TRUE(oText.Has(strPath + " not found next to the executable, Steam isn't available"));
 	EXPECT_FALSE(Steam::IsSteamLoaded());
 	EXPECT_TRUE(Steam::Init());
 	EXPECT_EQ(Steam::GetHSteamPipe(), 0);
