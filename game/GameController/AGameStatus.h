@@ -244,6 +244,8 @@ public:
 	void OnPlayerTaggedBy(APlomEntity* a_pVictim, APlomEntity* a_pTagger);
 	void ComputeRanks();
 	static const TWCHAR* GetColourName(TINT a_iColour);
+	// The locale string of a colour's name; -1 for a colour without one.
+	static TINT GetColourNameId(TINT a_iColour);
 	TBOOL IsNextBuildingPaintable(const ABuildingInstance* a_pInstance) const;
 
 	// Level names.
