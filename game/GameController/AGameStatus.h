@@ -1,0 +1,311 @@
+#pragma once
+// How the current level is going: level and level mode, multiplayer game type, the level timer,
+// each local player's score and counters, checkpoints, the level-start and level-end gates,
+// the end of the level with its ranks and winner, and the level-name tables. One instance,
+// created by the first game state and kept until the application ends; the in-game state
+// updates it once a frame before the entity tick.
+
+#include "engine/Core/TTypes.h"
+#include "engine/Varen/T2DList.h"
+#include "engine/Varen/TSingleton.h"
+#include "engine/VarenTools/T2DynamicVector.h"
+#include "game/App/ALevelInformation.h"
+
+class ABuildingInstance;
+class AIOEntity;
+class APlomEntity;
+class AProp;
+class APropGrassBomb;
+class APlomScoreFloatHud;
+class APlomGoalHud;
+class APlomScoreHud;
+class APlomMedalsHud;
+class APlomLeaderBoardHud;
+class TXUIElement;
+
+namespace Varen {
+class TMatrix44;
+class TVector4;
+} // namespace Varen
+
+class AGameStatus : public Varen::TSingleton<AGameStatus>
+{
+public:
+	typedef ALevelInformation::LevelProperties LevelProperties;
+
+	// Level modes; -1 counts as normal play wherever a mode is tested.
+	enum
+	{
+		Mode_Normal = 0,
+		Mode_FreePaint = 1,
+	};
+
+	// Multiplayer game types (m_iMultiPlayerGameType).
+	enum
+	{
+		GAMETYPE_MP_NONE = -1,
+		GAMETYPE_MP_COUNT = 4,
+	};
+
+	// Story levels and sprint levels, indices of the two name tables.
+	enum
+	{
+		SPLevel_LastResort = 0,
+		SPLevel_NUMOF = 10,
+		SprintLevel_NUMOF = 20,
+	};
+
+	static constexpr TINT MAX_PLAYERS = 4;
+	static constexpr TINT MAX_CHECKPOINTS = 64;
+	static constexpr TINT NUM_TARGETS = 6;
+	static constexpr TINT NUM_GLINT_SLOTS = 90;
+	static constexpr TINT NUM_LEVEL_COUNTS = 7;
+	static constexpr TINT TEXT_SIZE = 256;
+
+	struct CheckPoint
+	{
+		AIOEntity* m_pEntity;
+		TBOOL m_bEnabled;
+	};
+
+	// One entry of the standings, best first.
+	struct Rank
+	{
+		TINT m_iRank;   // 1 = first
+		TINT m_iPlayer; // -1 = no player
+		TINT m_iPoints;
+		TFLOAT m_fPercent;
+	};
+
+	// One local player's record of the level; zeroed at level start.
+	struct PlayerData
+	{
+		TINT m_iPoints;
+		TINT m_iBuildingsPainted;
+		TINT m_iTreesPainted;
+		TINT m_iCitizensFreed;
+		TINT m_iCiviliansHit;
+		TINT m_iLandmarksCompleted;
+		TINT m_iLandmarks2Completed;
+		TINT m_iGrassBombsUsed;
+		TFLOAT m_fComboTime; // seconds left of the running combo
+		TINT m_iComboCount;
+		TINT m_iComboState;  // kind of the running combo, 0 none
+		TUINT32 m_uiAwards;  // award bits already given
+		TFLOAT m_fColourAmount;
+		TINT m_iPatternsCollected;
+		TINT m_iBonusesCollected;
+	};
+
+	class LevelData
+	{
+	public:
+		LevelData();
+
+		// Time limit and time left by level mode, counters and HUD state cleared.
+		void Reset(const LevelProperties* a_pProps);
+		void Update(TFLOAT a_fDeltaTime);
+		// Sets the time limit and time left from a level-table timer value (minutes, -1 untimed)
+		// and shows it.
+		void SetTimer(TINT a_iMinutes, TINT a_iSeconds);
+
+		TINT GetPoints(TINT a_iPlayer) const;
+		PlayerData& GetPlayerData(TINT a_iPlayer);
+		TBOOL IsTimeUp() const { return m_fTimeLeft <= 0.0f; }
+		TBOOL IsWithinParTime() const { return m_fParTime != -1.0f && m_fElapsed <= m_fParTime; }
+
+		// HUD registration; each may be null.
+		void SetScoreFloat(TINT a_iPlayer, APlomScoreFloatHud* a_pHud);
+		void SetGoalHud(APlomGoalHud* a_pHud) { m_pGoalHud = a_pHud; }
+		void SetScoreHud(APlomScoreHud* a_pHud) { m_pScoreHud = a_pHud; }
+		void SetMedalsHud(APlomMedalsHud* a_pHud) { m_pMedalsHud = a_pHud; }
+		void SetCitizenCounter(TXUIElement* a_pCounter);
+		void SetGoal(TINT a_iValue, TINT a_iMode);
+
+		TBOOL m_bMultiplayer;
+		TFLOAT m_fTimeLimit; // seconds, -1 untimed
+		TFLOAT m_fTimeLeft;
+		TBOOL m_bTimerPaused;
+		PlayerData m_aPlayerData[MAX_PLAYERS];
+		// [0] buildings, [1] trees, [2] landmarks of the first kind, [3] of the second kind,
+		// [4] grass bombs, [5] unused, [6] oppressed citizens to free.
+		TUINT32 m_auiLevelCounts[NUM_LEVEL_COUNTS];
+		TINT m_iPatternsInLevel;
+		TINT m_iNumChallenges;
+		TINT m_iChallengesCompleted;
+		TWCHAR m_szCitizenMessage[TEXT_SIZE];
+		TINT m_iGoalMode;
+		TINT m_iGoalValue; // -1 no goal
+		TBOOL m_bCompletedByCheat;
+		Varen::T2GenericDList m_oPressureSwitches;
+		Varen::T2GenericDList m_oGrassBombs;
+		// Grass bombs still locked by points, in ascending order of their threshold.
+		Varen::T2GenericDList m_oLockedGrassBombs;
+		APlomScoreFloatHud* m_apScoreFloats[MAX_PLAYERS];
+		TINT m_iScoreFloatCursor;
+		APlomGoalHud* m_pGoalHud;
+		APlomScoreHud* m_pScoreHud;
+		TXUIElement* m_pCitizenCounter;
+		TFLOAT m_fEndMurkinTime;
+		TFLOAT m_fLumrinFreeTime;
+		const LevelProperties* m_pLevelProps;
+		APlomMedalsHud* m_pMedalsHud;
+		TFLOAT m_fElapsed; // seconds the level has run
+		TFLOAT m_fParTime; // seconds, -1 none
+
+		// Scoring, combos and awards
+		// End scoring
+
+	private:
+		void UpdateTimer(TFLOAT a_fDeltaTime);
+		void RestartTimerForGate();
+	};
+
+	AGameStatus();
+	~AGameStatus();
+
+	// Level set-up and play, in the order the game states call them.
+	TBOOL SetLevelIndex(TINT a_iLevelIndex);
+	void StartLevel(const LevelProperties* a_pProps);
+	void OnLevelStarted();
+	void ReleaseTargets();
+	void Clear();
+	void Update(TFLOAT a_fDeltaTime);
+	void OnLevelComplete();
+	void OnGameOver();
+
+	LevelData& GetLevelData() { return m_oLevelData; }
+	const LevelData& GetLevelData() const { return m_oLevelData; }
+	TBOOL IsMultiplayer() const { return m_oLevelData.m_bMultiplayer; }
+	const LevelProperties* GetLevelProps() const { return m_oLevelData.m_pLevelProps; }
+	TFLOAT GetLevelTimeLeft() const { return m_oLevelData.m_fTimeLeft; }
+	void SetLevelTimeLeft(TFLOAT a_fSeconds) { m_oLevelData.m_fTimeLeft = a_fSeconds; }
+	TINT GetLevelIndex() const { return m_iLevelIndex; }
+	TINT GetMultiPlayerGameType() const { return m_iMultiPlayerGameType; }
+	void SetMultiPlayerGameType(TINT a_iType);
+	TINT GetLevelMode() const { return m_eLevelMode; }
+	void SetLevelMode(TINT a_eMode) { m_eLevelMode = a_eMode; }
+	TINT GetSPLevel() const { return m_iSPLevel; }
+	void SetSPLevel(TINT a_iLevel) { m_iSPLevel = a_iLevel; }
+	TINT GetSprintLevel() const { return m_iSprintLevel; }
+	void SetSprintLevel(TINT a_iLevel) { m_iSprintLevel = a_iLevel; }
+	TINT GetSelectedLevel() const { return m_iSelectedLevel; }
+	void SetSelectedLevel(TINT a_iLevel) { m_iSelectedLevel = a_iLevel; }
+	TINT GetSelectedGallery() const { return m_iSelectedGallery; }
+	void SetSelectedGallery(TINT a_iGallery) { m_iSelectedGallery = a_iGallery; }
+	static const TUINT32* GetScoringProperties() { return ms_pScoringProperties; }
+	APlomLeaderBoardHud* GetLeaderBoard() const { return m_pLeaderBoard; }
+	void SetLeaderBoard(APlomLeaderBoardHud* a_pHud) { m_pLeaderBoard = a_pHud; }
+	TBOOL IsGateSequenceActive() const { return m_bGateSequence; }
+	AProp* GetLevelEndGate() const { return m_pLevelEndGate; }
+	void SetLevelEndGate(AProp* a_pGate) { m_pLevelEndGate = a_pGate; }
+	AProp* GetLevelStartGate() const { return m_pLevelStartGate; }
+	void SetLevelStartGate(AProp* a_pGate);
+	APropGrassBomb* GetActiveGrassBomb() const { return m_pActiveGrassBomb; }
+	void SetActiveGrassBomb(APropGrassBomb* a_pBomb) { m_pActiveGrassBomb = a_pBomb; }
+	TBOOL IsEndSequencePending() const { return m_bEndSequencePending; }
+	void SetEndSequencePending(TBOOL a_bPending) { m_bEndSequencePending = a_bPending; }
+	TBOOL IsLevelFinished() const { return m_bLevelFinished; }
+	TBOOL AreResultsReady() const { return m_bResultsReady; }
+	TINT GetWinner() const { return m_iWinner; }
+	const Rank& GetRank(TINT a_iEntry) const;
+
+	// HUD registration.
+	void SetWingElement(TXUIElement* a_pElement);
+
+	// Level-start gate sequence.
+	void SetGateSequence(TBOOL a_bActive, TBOOL a_bRespawn);
+	TBOOL GetGateCamera(Varen::TMatrix44& a_rMatrix, TFLOAT& a_rBlend);
+	TBOOL GetGateAttachPoint(Varen::TVector4& a_rPoint);
+	TFLOAT GetGateAnimTime();
+	void OpenLevelEndGate();
+
+	// Checkpoints.
+	TBOOL SetCurrentCheckPoint(TINT a_iIndex);
+	TINT GetCurrentCheckPoint() const { return m_iCurrentCheckPoint; }
+	TBOOL HasCheckPoints();
+	CheckPoint* FindCheckPoint(const AIOEntity* a_pEntity);
+	CheckPoint* GetCheckPoint(TINT a_iIndex);
+	TINT GetNumCheckPoints() const { return m_oCheckPoints.Size(); }
+	static void UpdateCurrentCheckPoint();
+	// IO actions 56, 57 and 58 on a_pEntity; a_iFirstParam is the first int of the event's
+	// parameter record, a_iSelector the action's selector.
+	static void CheckPointOn(AIOEntity* a_pEntity);
+	static void CheckPointOff(AIOEntity* a_pEntity);
+	static void RegisterCheckPoint(AIOEntity* a_pEntity, TINT a_iFirstParam, TINT a_iSelector);
+
+	// Multiplayer game types.
+	void OnPlayerTagged(APlomEntity* a_pHero);
+	void OnPlayerTaggedBy(APlomEntity* a_pVictim, APlomEntity* a_pTagger);
+	void ComputeRanks();
+	static const TWCHAR* GetColourName(TINT a_iColour);
+	TBOOL IsNextBuildingPaintable(const ABuildingInstance* a_pInstance) const;
+
+	// Level names.
+	static const TCHAR* GetSPLevelName(TINT a_eLevel);
+	static const TCHAR* GetSprintLevelName(TINT a_eSprintLevel);
+	// The table's own name matching a_szName up to its first '.', without regard to case;
+	// null when none does.
+	static const TCHAR* FindLevelName(const TCHAR* a_szName);
+	static TBOOL IsPaintSprint(TINT a_eSprintLevel);
+	static TBOOL IsCombatSprint(TINT a_eSprintLevel);
+	static TBOOL IsRaceSprint(TINT a_eSprintLevel);
+	static TBOOL IsLandmarkSprint(TINT a_eSprintLevel);
+
+private:
+	void ShowTime(TFLOAT a_fSeconds, TBOOL a_bTenths);
+	void UpdateSinglePlayer();
+	void UpdatePaintTag();
+	void OnNoColourLeft();
+	void UpdateTargets();
+	void UpdatePoints();
+	void SetWingPlayer(TINT a_iPlayer);
+	void UpdateWingPosition();
+	void PickTarget(TINT a_iSlot);
+	void EndMultiplayerLevel();
+	void StartTargetGame();
+	void StartQuarterGame();
+
+	TBOOL m_bNoColourLeft;
+	TXUIElement* m_pWingElement;
+	TUINT32 m_uiWingPlayer;
+	TBOOL m_bEndSequencePending;
+	TINT m_iLevelIndex;
+	TINT m_iCurrentCheckPoint;
+	TINT m_iMultiPlayerGameType;
+	Varen::T2DynamicVector<CheckPoint> m_oCheckPoints;
+	LevelData m_oLevelData;
+	TBOOL m_bLevelFinished;
+	TBOOL m_bResultsReady;
+	TINT m_iWinner;
+	Rank m_aoRanks[MAX_PLAYERS];
+	TINT m_iNumFreeProjections;
+	TINT m_aiFreeProjections[NUM_GLINT_SLOTS];
+	TINT m_iTargetSearchColour;
+	TINT m_iTargetColour;
+	ABuildingInstance* m_apNextBuildingPaintable[NUM_TARGETS];
+	TINT m_iSPLevel;
+	TINT m_iSelectedLevel;
+	TINT m_iSprintLevel;
+	TINT m_eLevelMode;
+	TINT m_iSelectedGallery;
+	AProp* m_pLevelStartGate;
+	AProp* m_pLevelEndGate;
+	TBOOL m_bGateSequence;
+	TBOOL m_bGateRespawn;
+	TBOOL m_bTargetsPending;
+	APlomLeaderBoardHud* m_pLeaderBoard;
+	APropGrassBomb* m_pActiveGrassBomb;
+
+	// The "PlomScoringProperties" record, read by field index; null when absent.
+	static const TUINT32* ms_pScoringProperties;
+
+	// Scoring, combos and awards
+	// End scoring
+
+	// Glints
+	// End glints
+
+	// Point data
+	// End point data
+};
