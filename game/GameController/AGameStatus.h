@@ -61,6 +61,8 @@ public:
 	static constexpr TINT NUM_GLINT_SLOTS = 90;
 	static constexpr TINT NUM_LEVEL_COUNTS = 7;
 	static constexpr TINT TEXT_SIZE = 256;
+	// Field of the scoring properties: points of a building.
+	static constexpr TINT SCORING_BuildingPoints = 3;
 
 	struct CheckPoint
 	{
@@ -207,6 +209,9 @@ public:
 	void SetEndSequencePending(TBOOL a_bPending) { m_bEndSequencePending = a_bPending; }
 	TBOOL IsLevelFinished() const { return m_bLevelFinished; }
 	TBOOL AreResultsReady() const { return m_bResultsReady; }
+	// Finished with final results: not timed out, lost or a sprint without a medal.
+	TBOOL IsLevelCompleted() const;
+	TBOOL IsSprint() const;
 	TINT GetWinner() const { return m_iWinner; }
 	const Rank& GetRank(TINT a_iEntry) const;
 
@@ -253,18 +258,26 @@ public:
 	static TBOOL IsLandmarkSprint(TINT a_eSprintLevel);
 
 private:
-	void ShowTime(TFLOAT a_fSeconds, TBOOL a_bTenths);
+	// Minutes, seconds and, when asked for, tenths on the HUD's timer.
+	static void ShowTime(TFLOAT a_fSeconds, TBOOL a_bTenths);
+	static void SetCheckPointEnabled(AIOEntity* a_pEntity, TBOOL a_bEnabled);
+	TBOOL IsTimed() const { return m_oLevelData.m_fTimeLimit != -1.0f; }
 	void UpdateSinglePlayer();
 	void UpdatePaintTag();
 	void OnNoColourLeft();
-	void UpdateTargets();
+	void UpdateTargets(TFLOAT a_fDeltaTime);
 	void UpdatePoints();
 	void SetWingPlayer(TINT a_iPlayer);
 	void UpdateWingPosition();
-	void PickTarget(TINT a_iSlot);
+	void PickTarget(TINT a_iSlot, const Varen::TVector4& a_rvCentroid);
 	void EndMultiplayerLevel();
 	void StartTargetGame();
 	void StartQuarterGame();
+	void TagWearer(APlomEntity* a_pWearer);
+	// -1 for a hero of no player.
+	TINT FindPlayer(const APlomEntity* a_pHero) const;
+	Varen::TVector4 GetPlayersCentroid() const;
+	static TINT BuildingPoints();
 
 	TBOOL m_bNoColourLeft;
 	TXUIElement* m_pWingElement;
