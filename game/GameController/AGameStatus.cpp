@@ -14,9 +14,6 @@ const TUINT32* AGameStatus::ms_pScoringProperties = TNULL;
 
 namespace {
 
-const TCHAR* const SCORING_PROPERTIES_FILE = "Data/Scoring/ScoreProperties.vrb";
-const TCHAR* const SCORING_PROPERTIES_SYMBOL = "PlomScoringProperties";
-
 // Holds the scoring-properties record for the whole run.
 Varen::TVRB& ScoringContainer()
 {
@@ -114,10 +111,8 @@ AGameStatus::AGameStatus()
       m_bTargetsPending(TFALSE), m_pLeaderBoard(TNULL), m_pActiveGrassBomb(TNULL)
 {
 	for (TINT i = 0; i < MAX_PLAYERS; i++) m_aoRanks[i] = {1, -1, 0, 0.0f};
-	Varen::TVRB& rContainer = ScoringContainer();
-	ms_pScoringProperties = TNULL;
-	if (rContainer.Load(SCORING_PROPERTIES_FILE, 0) == Varen::TVRB::ERROR_OK)
-		ms_pScoringProperties = static_cast<const TUINT32*>(rContainer.GetSymbol(SCORING_PROPERTIES_SYMBOL));
+	ms_pScoringProperties = LoadScoringProperties(ScoringContainer());
+	ResetDrawnCounts();
 }
 
 AGameStatus::~AGameStatus()
@@ -142,6 +137,7 @@ AGameStatus::LevelData::LevelData()
 TBOOL AGameStatus::SetLevelIndex(TINT a_iLevelIndex)
 {
 	if (a_iLevelIndex < -1) return TFALSE;
+	ResetDrawnCounts();
 	m_iLevelIndex = a_iLevelIndex;
 	m_iNumFreeProjections = -1;
 	m_bEndSequencePending = TFALSE;
@@ -526,6 +522,7 @@ void AGameStatus::LevelData::Update(TFLOAT a_fDeltaTime)
 {
 	const AGameStatus* pStatus = GetSingleton();
 	if (pStatus == TNULL) return;
+	UpdatePlayers(a_fDeltaTime);
 	if (pStatus->IsGateSequenceActive()) {
 		RestartTimerForGate();
 		return;

@@ -26,6 +26,7 @@ class TXUIElement;
 namespace Varen {
 class TMatrix44;
 class TVector4;
+class TVRB;
 } // namespace Varen
 
 class AGameStatus : public Varen::TSingleton<AGameStatus>
@@ -156,6 +157,56 @@ public:
 		TFLOAT m_fParTime; // seconds, -1 none
 
 		// Scoring, combos and awards
+		// Points enter only here: through the score HUD when one player has one, else at once.
+		void AddPoints(TINT a_iPlayer, TINT a_iPoints, TINT a_iBonus);
+		// Adds to the record (never below 0), opens grass bombs, recomputes multiplayer ranks.
+		void AddScoreDirect(TINT a_iPlayer, TINT a_iPoints);
+		// The building after it changed to a colour; a_bSilent scores without texts or combos.
+		void OnBuildingPainted(ABuildingInstance* a_pBuilding, TINT a_iPlayer, const Varen::TVector4& a_rvPosition,
+		                       TINT a_iBonus, TBOOL a_bSilent);
+		// Inked by a player (a_bByPlayer), or lost to another player's colour.
+		void OnBuildingUnpainted(ABuildingInstance* a_pBuilding, TINT a_iPlayer, TBOOL a_bByPlayer,
+		                         const Varen::TVector4& a_rvPosition, TINT a_iSign);
+		void OnEnemyKilled(TINT a_iPlayer, const Varen::TVector4& a_rvPosition, TINT a_iPoints);
+		void OnCitizenFreed(TINT a_iPlayer, const Varen::TVector4& a_rvPosition, TINT a_iPoints);
+		void AddTreesPainted(TINT a_iPlayer, TINT a_iCount);
+		void AddCitizensFreed(TINT a_iPlayer, TINT a_iCount);
+		void AddLandmarksCompleted(TINT a_iPlayer, TINT a_iCount);
+		void AddCivilianHit(TINT a_iPlayer);
+		void AddGrassBombUsed(TINT a_iPlayer);
+		void AddPatternCollected(TINT a_iPlayer);
+		void AddBonusCollected(TINT a_iPlayer);
+		// Percent of the buildings and first-kind landmarks done; of those landmarks alone.
+		TFLOAT GetPercentComplete(TINT a_iPlayer) const;
+		TFLOAT GetLandmarkPercent(TINT a_iPlayer) const;
+
+		TINT GetComboState(TINT a_iPlayer) const;
+		// Starts a combo of kind a_eMode (COMBO_*) and returns its time.
+		TFLOAT StartCombo(TINT a_iPlayer, TINT a_eMode);
+		void IncrementCombo(TINT a_iPlayer);
+		void EndCombo(TINT a_iPlayer);
+		// The player's score float; in single player the next registered one of the four.
+		APlomScoreFloatHud* GetScoreFloat(TINT a_iPlayer);
+		// Each frame, each active player: combo time, awards, paint amount, and the combos the
+		// hero's state ends.
+		void UpdatePlayers(TFLOAT a_fDeltaTime);
+
+	private:
+		TBOOL IsValidPlayer(TINT a_iPlayer) const;
+		TINT BuildingPoints(const ABuildingInstance* a_pBuilding) const;
+		TINT RunningMultiplier(TINT a_iPlayer, TINT a_eKind) const;
+		void RefreshCombo(TINT a_iPlayer, TINT a_eKind);
+		void RunDownCombo(PlayerData& a_rPlayer, TFLOAT a_fDeltaTime);
+		void EndCombosOnHeroState(TINT a_iPlayer);
+		void UpdateAwards(TINT a_iPlayer);
+		TBOOL GiveMedal(PlayerData& a_rPlayer, TBOOL& a_rbHelpShown);
+		TBOOL GiveCompletionAward(PlayerData& a_rPlayer);
+		TBOOL GiveCountAward(PlayerData& a_rPlayer);
+		TBOOL GiveCollectionAward(PlayerData& a_rPlayer);
+		void UpdatePaintAmount(PlayerData& a_rPlayer);
+		void ShowCitizenCount(TINT a_iPlayer);
+
+	public:
 		// End scoring
 
 	private:
@@ -244,6 +295,8 @@ public:
 	void OnPlayerTaggedBy(APlomEntity* a_pVictim, APlomEntity* a_pTagger);
 	void ComputeRanks();
 	static const TWCHAR* GetColourName(TINT a_iColour);
+	// The locale string of a colour's name; -1 for a colour without one.
+	static TINT GetColourNameId(TINT a_iColour);
 	TBOOL IsNextBuildingPaintable(const ABuildingInstance* a_pInstance) const;
 
 	// Level names.
@@ -314,6 +367,86 @@ private:
 	static const TUINT32* ms_pScoringProperties;
 
 	// Scoring, combos and awards
+public:
+	// Kinds of combo (PlayerData::m_iComboState).
+	enum COMBO : TINT
+	{
+		COMBO_None = 0,
+		COMBO_Paint = 1, // buildings painted while airborne or on a wall
+		COMBO_Kill = 2,
+		COMBO_Citizen = 3,
+		COMBO_Ink = 4,
+	};
+
+	// Award bits (PlayerData::m_uiAwards).
+	enum : TUINT32
+	{
+		AWARD_Medal1 = 0x1,
+		AWARD_Medal2 = 0x2,
+		AWARD_Medal3 = 0x4,
+		AWARD_Medals = 0x7,
+		AWARD_Complete25 = 0x10,
+		AWARD_Complete50 = 0x20,
+		AWARD_Complete75 = 0x40,
+		AWARD_Complete100 = 0x80,
+		AWARD_Completion = 0xF0,
+		AWARD_AllChallenges = 0x100,
+		AWARD_ParTime = 0x200,
+		AWARD_AllPatterns = 0x400,
+		AWARD_AllTrees = 0x800,
+		AWARD_AllLandmarks = 0x1000,
+		AWARD_AllLandmarks2 = 0x2000,
+		AWARD_AllGrassBombs = 0x4000,
+		AWARD_AllCitizens = 0x8000,
+		AWARD_Car = 0x10000,
+	};
+
+	// A level's medal table: basis 0 by points, 1 by challenge progress; point and time
+	// (whole seconds left) thresholds of medals 1 .. 3, -1 not tested.
+	struct MedalTable
+	{
+		TINT m_iBasis;
+		TINT m_aiPoints[3];
+		TINT m_aiSeconds[3];
+	};
+
+	// The end-of-level score screens' record.
+	struct ScoreSummary
+	{
+		TINT m_iPoints;
+		TINT m_iTimeBonus;
+		TINT m_iPatternBonus;
+		TINT m_iCompletionBonus;
+		TINT m_iTotal;
+		TINT m_iCompletionText;
+	};
+
+	void AddBonusPoints(TINT a_iPlayer, TINT a_iPoints, const Varen::TVector4& a_rvPosition);
+	void OnPlayerKnockedOut(TINT a_iKillerPlayerNumber, TINT a_iPlayerToBeKilled);
+	void OnPlayerTimedOut(TINT a_iPlayer);
+	void GiveCarAward();
+	void ShowHudMessage(const TWCHAR* a_szText, TINT a_iType, const Varen::TVector4& a_rvPosition, TINT a_iPlayer);
+	void FillScoreSummary(ScoreSummary& a_rSummary) const;
+	static TINT GetComboMultiplier(TINT a_iCount);
+	// The medal the table gives for the value and the whole seconds left: 1 .. 3, 0 for none.
+	static TINT FindMedal(const MedalTable& a_rTable, TINT a_iValue, TINT a_iSecondsLeft);
+	// The current level's table; every threshold -1 without level properties.
+	MedalTable GetMedalTable() const;
+
+	// Integer and float fields of the scoring record (AScoringProperties::FIELD_*); 0 without one.
+	static TINT GetScoringInt(TINT a_iField);
+	static TFLOAT GetScoringFloat(TINT a_iField);
+	// Opens the scoring record into the container; null, with one Error line, when unsound.
+	static const TUINT32* LoadScoringProperties(Varen::TVRB& a_rVRB);
+
+	// The renderer of lightmapped instances counts each paintable instance it draws: 1 drawn,
+	// and its painted weight (0 unpainted). Zeroed per level.
+	static void CountDrawnInstance(TFLOAT a_fPaintedWeight);
+	static void ResetDrawnCounts();
+
+private:
+	static TINT ms_iDrawnInstances;
+	static TFLOAT ms_fPaintedDrawn;
 	// End scoring
 
 	// Glints

@@ -75,11 +75,17 @@ void AGameStatus::ComputeRanks()
 	if (m_pLeaderBoard != TNULL) rN.RefreshLeaderBoard();
 }
 
+TINT AGameStatus::GetColourNameId(TINT a_iColour)
+{
+	const TINT iCount = TINT(sizeof(s_aiColourNames) / sizeof(s_aiColourNames[0]));
+	return (a_iColour >= 1 && a_iColour <= iCount) ? s_aiColourNames[a_iColour - 1] : -1;
+}
+
 const TWCHAR* AGameStatus::GetColourName(TINT a_iColour)
 {
-	if (a_iColour < 1 || a_iColour > TINT(sizeof(s_aiColourNames) / sizeof(s_aiColourNames[0]))) return TNULL;
+	const TINT iString = GetColourNameId(a_iColour);
 	const Varen::T2Locale* pLocale = Varen::T2Locale::GetSingleton();
-	return pLocale != TNULL ? pLocale->GetString(s_aiColourNames[a_iColour - 1]) : TNULL;
+	return (iString >= 0 && pLocale != TNULL) ? pLocale->GetString(iString) : TNULL;
 }
 
 TBOOL AGameStatus::IsNextBuildingPaintable(const ABuildingInstance* a_pInstance) const
@@ -137,8 +143,7 @@ void AGameStatus::UpdatePaintTag()
 void AGameStatus::OnNoColourLeft()
 {
 	AGameStatusNeighbours& rN = AGameStatusNeighbours::Get();
-	const Varen::T2Locale* pLocale = Varen::T2Locale::GetSingleton();
-	rN.ShowHudMessage(pLocale != TNULL ? pLocale->GetString(NO_COLOUR_LEFT_STRING) : TNULL);
+	rN.ShowLocaleMessage(NO_COLOUR_LEFT_STRING);
 	for (TINT i = rN.GetNumPlayers() - 1; i >= 0; i--) {
 		APlomEntity* pHero = i < MAX_PLAYERS ? rN.GetPlayerHero(i) : TNULL;
 		if (pHero == TNULL) continue;
@@ -165,7 +170,7 @@ void AGameStatus::TagWearer(APlomEntity* a_pWearer)
 	AGameStatusNeighbours& rN = AGameStatusNeighbours::Get();
 	SetWingPlayer(FindPlayer(a_pWearer));
 	if (ADecalManager* pDecals = ADecalManager::GetSingleton()) pDecals->ClearDecals();
-	rN.ShowHudMessage(GetColourName(rN.GetHeroColour(a_pWearer)));
+	rN.ShowLocaleMessage(GetColourNameId(rN.GetHeroColour(a_pWearer)));
 	for (TINT i = 0; i < rN.GetNumPlayers() && i < MAX_PLAYERS; i++) {
 		APlomEntity* pHero = rN.GetPlayerHero(i);
 		if (pHero == TNULL || pHero == a_pWearer) continue;

@@ -23,6 +23,7 @@
 // <folder>/Data/xui/<code>/... the loading screens of the levels, for each language
 // <folder>/Data/...           the entity data and the sample level "tutorial" (SampleLevel.h)
 // <folder>/Data/BootAssets/BootAssets.vrb  the renderer's boot container
+// <folder>/Data/Scoring/ScoreProperties.vrb  the scoring record (SampleScoring.h)
 //
 // The program is started with <folder> as its working folder. Exit code 0 when every file was
 // written, 1 otherwise.
@@ -43,6 +44,7 @@
 #include "tools/formats/WorldModelWriter.h"
 #include "tools/sampledata/SampleLevel.h"
 #include "tools/sampledata/SampleHero.h"
+#include "tools/sampledata/SampleScoring.h"
 #include "tools/sampledata/SampleSky.h"
 
 namespace {
@@ -726,5 +728,6 @@ int main(int argc, char** argv)
 	for (const SampleData::File& rFile : SampleData::LevelFiles())
 		bWritten = WriteFile(oData / rFile.m_strPath, rFile.m_vecBytes) && bWritten;
 	bWritten = WriteFile(oData / "BootAssets" / "BootAssets.vrb", MakePack("BootAssets")) && bWritten;
+	bWritten = WriteFile(oData / SampleData::SCORE_PROPERTIES_PATH, SampleData::ScoreProperties()) && bWritten;
 	return bWritten ? 0 : 1;
 }
