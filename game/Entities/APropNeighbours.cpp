@@ -8,6 +8,7 @@
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
+#include "game/GameController/AGameStatus.h"
 #include "game/GameInterface/AGameStateServices.h"
 // ---- Grass bombs ----
 #include "engine/Physics/TPhysicsObjectContainer.h"
@@ -160,3 +161,15 @@ void APropNeighbours::EndMusicSnapshot()
 }
 
 // ---- End of the grass bombs ----
+
+TBOOL APropNeighbours::GetLevelStartPoint(Varen::TMatrix44& a_rRotation, TFLOAT& a_rfStart, TFLOAT& a_rfEnd)
+{
+	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	const APointDataFunction::Point* pPoint =
+	    pStatus != TNULL ? pStatus->GetPointDataFunction().GetFirstPoint(APointDataFunction::POINT_GATE_CAMERA) : TNULL;
+	if (pPoint == TNULL) return TFALSE;
+	a_rRotation.SetFromQuaternion(pPoint->GetOrientation());
+	a_rfStart = pPoint->m_fEnabled;
+	a_rfEnd = pPoint->m_fBlendEnd;
+	return TTRUE;
+}

@@ -53,12 +53,9 @@ public:
 	virtual void SetLevelStartGate(APropDoor*) {}
 	virtual APropDoor* GetSprintGate() { return TNULL; }
 	virtual void SetSprintGate(APropDoor*) {}
-	// Not built yet: AGameStatus::GetPointDataFunction's first point of type 14: its rotation and
-	// its pair of fractions of the intro's blend window; false when the level has none.
-	virtual TBOOL GetLevelStartPoint(Varen::TMatrix44& /*a_rRotation*/, TFLOAT& /*a_rfStart*/, TFLOAT& /*a_rfEnd*/)
-	{
-		return TFALSE;
-	}
+	// The level's point data's first point of type 14 (the gate camera): its rotation and its
+	// pair of fractions of the intro's blend window; false when the level has none.
+	virtual TBOOL GetLevelStartPoint(Varen::TMatrix44& a_rRotation, TFLOAT& a_rfStart, TFLOAT& a_rfEnd);
 	// Not built yet: AGameStatus: sprint level (the level properties' flag), the story level's
 	// index (-1 for none), the level's sector score and percentage tables (NUM_SECTORS entries
 	// each), player 0's points and paint percentage (-1 when the level mode counts neither), the

@@ -12,6 +12,7 @@
 #include "game/Cameras/ACameraManager.h"
 #include "game/Cameras/ACameraShakeFunction.h"
 #include "game/Cheats/ACheatManager.h"
+#include "game/GameController/AGameStatus.h"
 #include "game/Entities/ASpawnedCivManager.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntitySystem.h"
@@ -136,7 +137,8 @@ void AInGameState::OnInsertion()
 	m_oPauseHelper.Init();
 	if (ACheatManager* pCheats = ACheatManager::GetSingleton()) pCheats->SetEnabled(TTRUE, TTRUE);
 	// Not built yet, in this order: AGameStatus's SetCurrentCheckpoint(0) and
-	// ActivateFirstCheckpoint; APointDataFunction's ResetPoints and EnablePoints(0, true).
+	// ActivateFirstCheckpoint; then the respawn points as below.
+	ResetRespawnPoints();
 	if (APlomInputMap::GetInstance() == TNULL) new APlomInputMap;
 	// Not built yet: APlayerManager's SpawnPlayers, ResetPlayers and SetUpViewports.
 	BlackOut();
@@ -174,7 +176,7 @@ void AInGameState::RestartLevel()
 	if (ADecalManager* pDecals = ADecalManager::GetSingleton()) pDecals->ClearDecals();
 	if (APaintParticleSystem* pPaint = APaintParticleSystem::GetInstance()) pPaint->Reset();
 	if (ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance()) pTerrain->OnLevelRestart();
-	// Not built yet: APointDataFunction's ResetPoints and EnablePoints(0, true).
+	ResetRespawnPoints();
 	AStreetSpawner::ResetLiveCountGlobal();
 	if (AEnemyManager* pEnemies = AEnemyManager::GetSingleton())
 		for (TINT eType = 0; eType < ENEMYTYPE_COUNT; eType++) pEnemies->DespawnAll(eType);
@@ -292,4 +294,13 @@ void AInGameState::OnRemoval()
 	// Not built yet: AGameStatus::Reset, unless the level was story level 9 and completed;
 	// AMusicManager::PauseMusicImmediately.
 	pController->ResetFades();
+}
+
+// Respawn points without a key on, keyed ones off, then those of key 0 on.
+void AInGameState::ResetRespawnPoints()
+{
+	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	if (pStatus == TNULL) return;
+	pStatus->GetPointDataFunction().ResetRespawnPoints();
+	pStatus->GetPointDataFunction().SetRespawnPointsEnabled(0, TTRUE);
 }

@@ -34,6 +34,7 @@
 #include "game/Entities/APooledEntityManager.h"
 #include "game/FXComposition/AFXCompositionManager.h"
 #include "game/Fx/AEnvironmentFX.h"
+#include "game/GameController/AGameStatus.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
@@ -208,9 +209,12 @@ void ALoadLevelState::EnterStage(TINT a_iState)
 				pTerrain->LoadAllCells();
 				break;
 			}
-			// Not built yet: APointDataFunction::GetFirstPoint (point type 1) gives the start, and
-			// ACameraManager's current camera the facing; (0, 0, 0, 1) stands in.
-			const TVector4 vStart(0.0f, -10.0f, 0.0f, 1.0f);
+			// The first player's start point; without one, a point above the origin.
+			// Not built yet: ACameraManager's current camera giving the facing.
+			AGameStatus* pStatus = AGameStatus::GetSingleton();
+			const APointDataFunction::Point* pStart =
+			    pStatus != TNULL ? pStatus->GetPointDataFunction().GetFirstPoint(APointDataFunction::POINT_PLAYER_1_START) : TNULL;
+			const TVector4 vStart = pStart != TNULL ? pStart->GetPosition() : TVector4(0.0f, -10.0f, 0.0f, 1.0f);
 			pTerrain->StartAtPosition(&vStart);
 		}
 		break;
@@ -386,7 +390,9 @@ TBOOL ALoadLevelState::FinishLevelData()
 {
 	ACurrentLevelInformation* pLevelInfo = ACurrentLevelInformation::GetSingleton();
 	if (pLevelInfo != TNULL && pLevelInfo->IsStreaming()) return TFALSE;
-	// Not built yet, in this order: APointDataFunction::Load(block 14); ASoundLoadHelper's
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton())
+		pStatus->GetPointDataFunction().Load(pLevelInfo != TNULL ? pLevelInfo->GetDataBlock(ACurrentLevelInformation::DATABLOCK_PointData) : TNULL);
+	// Not built yet, in this order: ASoundLoadHelper's
 	// AddLoadingGroups (the loading loop is then queued); APositionalSoundManager::
 	// LoadSoundEmitters(record); ASoundTextureSwap::AddSoundGroups; in multiplayer
 	// ASoundLoadHelper::AddSoundGroupToLoad(16).

@@ -41,6 +41,8 @@
 #include "game/Entities/APropTriggerHelp.h"
 #include "game/Entities/Projectiles/AProjectileManager.h"
 #include "game/Render/AModelInstance2.h"
+#include "game/Buildings/ABuildingInstance.h"
+#include "game/GameController/AGameStatus.h"
 #include "game/Render/ARenderer.h"
 #include "game/Terrain2/ATerrain2Interface.h"
 #include "game/Terrain2/TerrainTypes.h"
@@ -727,3 +729,24 @@ Varen::TVector4 APlomNeighbours::GetBossSplatPoint(void* a_pBoss)
 TINT APlomNeighbours::GetGrassBombs(ABaseEntity* const*& a_rpBombs) { return APropGrassBomb::GetArmedBombs(a_rpBombs); }
 
 // ---- End of the grass bombs ----
+
+TINT APlomNeighbours::GetGlintSlot(ABuildingInstance* a_pBuilding)
+{
+	return a_pBuilding->m_iGlintIndex;
+}
+
+void APlomNeighbours::AttachGlint(ABuildingInstance* a_pBuilding, TINT a_iSlot)
+{
+	AGameStatus::AttachGlint(a_pBuilding, a_iSlot, TFALSE);
+}
+
+void APlomNeighbours::DetachGlint(ABuildingInstance* a_pBuilding)
+{
+	AGameStatus::DetachGlint(a_pBuilding);
+}
+
+void APlomNeighbours::UpdateGlint(ABuildingInstance* a_pBuilding, TFLOAT a_fDeltaTime, ACamera* a_pCamera)
+{
+	AGameStatus::UpdateGlint(a_pBuilding, a_fDeltaTime);
+	AGameStatus::AimGlint(a_pBuilding, a_pCamera, 0, TTRUE);
+}

@@ -445,12 +445,12 @@ public:
 	// Whether a civilian (ACiv) is freed (a freed one greets the hero); false for any other
 	// entity.
 	virtual TBOOL IsCivTransformed(ABaseEntity* a_pEntity);
-	// Not built yet: AGameStatus's paint glint of a building: its slot (-1 for none), attaching
-	// and detaching a slot, and its updates with the frame time and the camera.
-	virtual TINT GetGlintSlot(ABuildingInstance*) { return -1; }
-	virtual void AttachGlint(ABuildingInstance*, TINT /*a_iSlot*/) {}
-	virtual void DetachGlint(ABuildingInstance*) {}
-	virtual void UpdateGlint(ABuildingInstance*, TFLOAT /*a_fDeltaTime*/, ACamera*) {}
+	// AGameStatus's paint glint of a building: its slot (-1 for none), attaching and detaching a
+	// slot, and its sweep with the frame time and its aim from the camera (colour 0, opaque).
+	virtual TINT GetGlintSlot(ABuildingInstance* a_pBuilding);
+	virtual void AttachGlint(ABuildingInstance* a_pBuilding, TINT a_iSlot);
+	virtual void DetachGlint(ABuildingInstance* a_pBuilding);
+	virtual void UpdateGlint(ABuildingInstance* a_pBuilding, TFLOAT a_fDeltaTime, ACamera* a_pCamera);
 
 	// The stencil shadow (AStencilShadow):
 	// Not built yet: APlayerManager::IsSingletonCreated and GetPlayerPlom (null for none).

@@ -217,19 +217,15 @@ public:
 	virtual void OnTankDestroyed(void* a_pSpawner, ABaseEntity* a_pTank);
 	// ---- End of the vehicles ----
 	// ---- Boss stage triggers ----
-	// Not built yet: AGameStatus's glint projections: PopFreeProjection (a free slot, -1 when none
-	// is free) and PushFreeProjection (a slot back to the free list).
-	virtual TINT PopFreeProjection() { return -1; }
-	virtual void PushFreeProjection(TINT) {}
-	// AGameStatus::AttachGlint gives a building a slot (its glint index) and DetachGlint takes it
-	// away, answering the old slot or -1. Not built yet: the glint passes on the terrain instance;
-	// meanwhile only the building's glint index is kept.
+	// AGameStatus's glint projections: a free slot (-1 when none is free) and a slot back to the
+	// free list; a building given a slot (its glint index) and losing it (the old slot or -1);
+	// its sweep with the frame time, and its aim from the camera in a colour of the colour table.
+	virtual TINT PopFreeProjection();
+	virtual void PushFreeProjection(TINT a_iSlot);
 	virtual void AttachGlint(ABuildingInstance* a_pBuilding, TINT a_iSlot);
 	virtual TINT DetachGlint(ABuildingInstance* a_pBuilding);
-	// Not built yet: AGameStatus::AnimateGlint (the frame time) and UpdateGlint (aimed from the
-	// camera in the colour the building wants) of a building holding a slot.
-	virtual void AnimateGlint(ABuildingInstance*, TFLOAT) {}
-	virtual void UpdateGlint(ABuildingInstance*, ACamera*, TINT) {}
+	virtual void AnimateGlint(ABuildingInstance* a_pBuilding, TFLOAT a_fDeltaTime);
+	virtual void UpdateGlint(ABuildingInstance* a_pBuilding, ACamera* a_pCamera, TINT a_iColour);
 	// AJellyShader::IsBuildingInTransition; false without the shader.
 	virtual TBOOL IsBuildingInTransition(ABuildingInstance* a_pBuilding);
 	// ACameraManager's current camera; null without one.
