@@ -12,6 +12,7 @@
 #include "game/Entities/APlomEntity/APlomSoundComponent.h"
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 #include "game/Entities/APropTriggerHelp.h"
+#include "game/GameController/AGameStatus.h"
 #include "game/Shaders/AJellyShader.h"
 #include "game/Sound/ASoundInterface.h"
 #include "game/Terrain2/TerrainTypes.h"
@@ -29,6 +30,18 @@ APaintNeighbours* APaintNeighbours::Install(APaintNeighbours* a_pNeighbours)
 	APaintNeighbours* pPrevious = ms_pInstalled;
 	ms_pInstalled = a_pNeighbours;
 	return pPrevious;
+}
+
+TINT APaintNeighbours::GetMultiPlayerGameType()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? pStatus->GetMultiPlayerGameType() : GAMETYPE_MP_NONE;
+}
+
+TINT APaintNeighbours::GetLevelMode()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? pStatus->GetLevelMode() : -1;
 }
 
 namespace {
