@@ -185,7 +185,7 @@ void AGameStatus::OnLevelStarted()
 
 void AGameStatus::Clear()
 {
-	// Not built yet: APointDataFunction::Unbind.
+	m_oPointDataFunction.Unbind();
 	m_pActiveGrassBomb = TNULL;
 	m_bGateSequence = TFALSE;
 	m_pLevelStartGate = TNULL;
@@ -526,6 +526,7 @@ void AGameStatus::LevelData::Reset(const LevelProperties* a_pProps)
 
 void AGameStatus::LevelData::Update(TFLOAT a_fDeltaTime)
 {
+	AdvanceGlintPhase(a_fDeltaTime);
 	const AGameStatus* pStatus = GetSingleton();
 	if (pStatus == TNULL) return;
 	UpdatePlayers(a_fDeltaTime);

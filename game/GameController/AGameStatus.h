@@ -10,8 +10,10 @@
 #include "engine/Varen/TSingleton.h"
 #include "engine/VarenTools/T2DynamicVector.h"
 #include "game/App/ALevelInformation.h"
+#include "game/GameController/APointDataFunction.h"
 
 class ABuildingInstance;
+class ACamera;
 class AIOEntity;
 class APlomEntity;
 class AProp;
@@ -449,8 +451,55 @@ private:
 	// End scoring
 
 	// Glints
+public:
+	// Projection slots a glint may hold; the last is the special one, never returned to the pool.
+	static constexpr TINT GLINT_FIRST_SLOT = 8;
+	static constexpr TINT GLINT_SPECIAL_SLOT = 90;
+	// The pool game type 2 glints its targets from: slots 89 down to 84.
+	static constexpr TINT GLINT_TARGET_SLOT = 89;
+	static constexpr const TCHAR* GLINT_TEXTURE = "building_glint.tga";
+
+	// The free-slot stack. Slot GLINT_SPECIAL_SLOT is never pushed; a push onto a full stack is
+	// reported and stores nothing; popping an empty one answers -1.
+	void PushFreeGlint(TINT a_iSlot);
+	TINT PopFreeGlint();
+	void ClearFreeGlints() { m_iNumFreeProjections = -1; }
+	// Slots GLINT_FIRST_SLOT to 89, the last on top.
+	void FillFreeGlints();
+	TINT GetNumFreeGlints() const { return m_iNumFreeProjections + 1; }
+	// Game type 2's pool: an empty stack given the six target slots, 89 down to 84.
+	void FillTargetGlints();
+	// Game type 2 only: the building's glint detached and its slot pushed back.
+	void ReleaseGlint(ABuildingInstance* a_pBuilding);
+	// Game type 2: the targets' glints aimed from the camera of the viewport being drawn, in the
+	// colour of the hero it follows.
+	void UpdateTargetGlints(TINT a_eViewport);
+
+	// The sweep phase every glint shares, 0 to 1: fast at first, slowing towards 1, then again.
+	static TFLOAT GetGlintPhase() { return ms_fGlintPhase; }
+	static void SetGlintPhase(TFLOAT a_fPhase) { ms_fGlintPhase = a_fPhase; }
+	static void AdvanceGlintPhase(TFLOAT a_fDeltaTime);
+	// Gives the building the slot and its terrain instance's materials the glint pass; with
+	// a_bReset the sweep starts at its end. A slot outside GLINT_FIRST_SLOT..GLINT_SPECIAL_SLOT
+	// is reported and attaches nothing (false).
+	static TBOOL AttachGlint(ABuildingInstance* a_pBuilding, TINT a_iProjUDataNum, TBOOL a_bReset);
+	// The old slot, -1 when it had none; the glint passes are removed.
+	static TINT DetachGlint(ABuildingInstance* a_pBuilding);
+	// The sweep of the building's slot follows the phase.
+	static void UpdateGlint(ABuildingInstance* a_pInstance, TFLOAT a_fDeltaTime);
+	// Aims the building's glint from the camera in a colour of the colour table (its alpha
+	// cleared unless opaque). Nothing without a camera.
+	static void AimGlint(ABuildingInstance* a_pInstance, ACamera* a_pCamera, TINT a_iColour, TBOOL a_bOpaque);
+
+private:
+	static TFLOAT ms_fGlintPhase;
 	// End glints
 
 	// Point data
+public:
+	APointDataFunction& GetPointDataFunction() { return m_oPointDataFunction; }
+
+private:
+	APointDataFunction m_oPointDataFunction;
 	// End point data
 };

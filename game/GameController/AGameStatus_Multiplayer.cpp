@@ -2,6 +2,7 @@
 // target buildings (2), and the standings.
 
 #include "engine/T2Locale/T2Locale.h"
+#include "game/Buildings/ABuildingInstance.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/GameController/AGameStatusNeighbours.h"
@@ -205,6 +206,7 @@ void AGameStatus::StartTargetGame()
 	m_iTargetColour = 0;
 	AGameStatusNeighbours::Get().PaintAllBuildings(0, TARGET_GAME_GREY);
 	m_bTargetsPending = TTRUE;
+	FillTargetGlints();
 }
 
 // Game type 3 starts with the buildings of the quarters assigned to the players and their share
@@ -249,6 +251,8 @@ void AGameStatus::PickTarget(TINT a_iSlot, const Varen::TVector4& a_rvCentroid)
 	m_apNextBuildingPaintable[a_iSlot] = pBuilding;
 	if (pBuilding == TNULL) return;
 	rN.PaintTarget(pBuilding, m_iTargetColour);
+	const TINT iSlot = PopFreeGlint();
+	if (iSlot >= 0) AttachGlint(pBuilding, iSlot, TTRUE);
 }
 
 // Game type 2: painted targets are replaced; the level ends when no target is left or the time
@@ -268,13 +272,14 @@ void AGameStatus::UpdateTargets(TFLOAT a_fDeltaTime)
 	for (TINT i = NUM_TARGETS - 1; i >= 0; i--) {
 		ABuildingInstance* pBuilding = m_apNextBuildingPaintable[i];
 		if (pBuilding != TNULL && rN.GetBuildingOwner(pBuilding) != -1) {
+			ReleaseGlint(pBuilding);
 			PickTarget(i, vCentroid);
 			pBuilding = m_apNextBuildingPaintable[i];
 		}
 		if (pBuilding == TNULL) continue;
+		if (pBuilding->m_iGlintIndex != -1) UpdateGlint(pBuilding, a_fDeltaTime);
 		iTargets++;
 	}
-	(void)a_fDeltaTime;
 	m_iWinner = 0;
 	if (!IsTimed() || m_oLevelData.m_fTimeLeft > 0.0f) {
 		if (iTargets == 0) EndMultiplayerLevel();
@@ -287,5 +292,8 @@ void AGameStatus::UpdateTargets(TFLOAT a_fDeltaTime)
 void AGameStatus::ReleaseTargets()
 {
 	if (m_iMultiPlayerGameType < 0) return;
-	for (ABuildingInstance*& rpTarget : m_apNextBuildingPaintable) rpTarget = TNULL;
+	for (ABuildingInstance*& rpTarget : m_apNextBuildingPaintable) {
+		DetachGlint(rpTarget);
+		rpTarget = TNULL;
+	}
 }
