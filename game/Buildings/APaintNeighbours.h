@@ -112,11 +112,11 @@ public:
 	virtual TUINT32 GetPaintAmbientColour(TINT a_iColour);
 	virtual TUINT32 GetPaintLightColour(TINT a_iColour);
 
-	// Not built yet: AGameStatus: the multiplayer game type (GAMETYPE_MP_NONE outside
-	// multiplayer), the level mode (-1 none, 1 free paint), the scoring record, awarded points
-	// with floating text.
-	virtual TINT GetMultiPlayerGameType() { return GAMETYPE_MP_NONE; }
-	virtual TINT GetLevelMode() { return -1; }
+	// AGameStatus: the multiplayer game type (GAMETYPE_MP_NONE outside multiplayer or without a
+	// game status) and the level mode (-1 none, 1 free paint).
+	// Not built yet: AGameStatus: the scoring record, awarded points with floating text.
+	virtual TINT GetMultiPlayerGameType();
+	virtual TINT GetLevelMode();
 	virtual const ScoringProperties& GetScoringProperties();
 	virtual void AwardPoints(TINT /*a_iPlayer*/, TINT /*a_iPoints*/, const Varen::TVector4&) {}
 	// The game status's target buildings and paint glints (AGameStatus); without it no building

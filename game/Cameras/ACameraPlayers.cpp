@@ -85,6 +85,12 @@ TBOOL ACameraPlayers::IsViewAreaReady()
 	return pTerrain == TNULL || pTerrain->AreNearbyCellsReady();
 }
 
+TFLOAT ACameraPlayers::GetLevelTimeLeft()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? pStatus->GetLevelTimeLeft() : 1.0e9f;
+}
+
 TBOOL ACameraPlayers::GetFirstPoint(TINT a_iType, Varen::TVector4& a_rvOut)
 {
 	AGameStatus* pStatus = AGameStatus::GetSingleton();

@@ -195,9 +195,7 @@ void AGameStatus::Clear()
 	m_oLevelData.m_iNumChallenges = 0;
 	m_oLevelData.m_iChallengesCompleted = 0;
 	for (ABuildingInstance*& rpTarget : m_apNextBuildingPaintable) rpTarget = TNULL;
-	// The checkpoints name entities of this level only: they are destroyed with it.
-	m_oCheckPoints.Clear();
-	m_iCurrentCheckPoint = -1;
+	ClearCheckPoints();
 }
 
 void AGameStatus::Update(TFLOAT a_fDeltaTime)
@@ -365,6 +363,14 @@ TBOOL AGameStatus::SetCurrentCheckPoint(TINT a_iIndex)
 	if (a_iIndex < -1 || a_iIndex >= m_oCheckPoints.Size()) return TFALSE;
 	m_iCurrentCheckPoint = a_iIndex;
 	return TTRUE;
+}
+
+// The checkpoint entities are destroyed with their level: a record kept would name a dead entity
+// and fill the list for the next levels.
+void AGameStatus::ClearCheckPoints()
+{
+	m_oCheckPoints.Clear();
+	m_iCurrentCheckPoint = -1;
 }
 
 TBOOL AGameStatus::HasCheckPoints()

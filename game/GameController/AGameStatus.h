@@ -64,8 +64,6 @@ public:
 	static constexpr TINT NUM_GLINT_SLOTS = 90;
 	static constexpr TINT NUM_LEVEL_COUNTS = 7;
 	static constexpr TINT TEXT_SIZE = 256;
-	// Field of the scoring properties: points of a building.
-	static constexpr TINT SCORING_BuildingPoints = 3;
 
 	struct CheckPoint
 	{
@@ -285,6 +283,8 @@ public:
 	CheckPoint* FindCheckPoint(const AIOEntity* a_pEntity);
 	CheckPoint* GetCheckPoint(TINT a_iIndex);
 	TINT GetNumCheckPoints() const { return m_oCheckPoints.Size(); }
+	// The list names entities of the current level only.
+	void ClearCheckPoints();
 	static void UpdateCurrentCheckPoint();
 	// IO actions 56, 57 and 58 on a_pEntity; a_iFirstParam is the first int of the event's
 	// parameter record, a_iSelector the action's selector.
@@ -332,7 +332,6 @@ private:
 	// -1 for a hero of no player.
 	TINT FindPlayer(const APlomEntity* a_pHero) const;
 	Varen::TVector4 GetPlayersCentroid() const;
-	static TINT BuildingPoints();
 
 	TBOOL m_bNoColourLeft;
 	TXUIElement* m_pWingElement;

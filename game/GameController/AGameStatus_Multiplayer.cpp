@@ -6,6 +6,7 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/GameController/AGameStatusNeighbours.h"
+#include "game/GameController/AScoringProperties.h"
 #include "game/Render/Decal/ADecalManager.h"
 
 namespace {
@@ -217,18 +218,11 @@ void AGameStatus::StartQuarterGame()
 	TASSERT(iPlayers > 0);
 	if (iPlayers <= 0) return;
 	const TINT iAssigned = rN.AssignQuarters(s_aaiQuarterPlayers[(iPlayers > MAX_PLAYERS ? MAX_PLAYERS : iPlayers) - 1]);
-	const TINT iPoints = (iAssigned / iPlayers) * BuildingPoints();
+	const TINT iPoints = (iAssigned / iPlayers) * GetScoringInt(AScoringProperties::FIELD_BuildingPoints);
 	for (TINT i = iPlayers - 1; i >= 0; i--) {
 		TASSERT(0 == m_oLevelData.GetPoints(i));
-		m_oLevelData.m_aPlayerData[i].m_iPoints += iPoints;
+		m_oLevelData.AddScoreDirect(i, iPoints);
 	}
-}
-
-// Points of a building (scoring field 3); 0 without the scoring properties.
-TINT AGameStatus::BuildingPoints()
-{
-	const TUINT32* pProperties = GetScoringProperties();
-	return pProperties != TNULL ? TINT(pProperties[SCORING_BuildingPoints]) : 0;
 }
 
 // The centroid of the active heroes.

@@ -28,6 +28,7 @@
 // Boss stage triggers.
 #include "game/Buildings/ABuildingInstance.h"
 #include "game/Shaders/AJellyShader.h"
+#include "game/GameController/AGameStatus.h"
 
 AEnemyNeighbours* AEnemyNeighbours::ms_pInstalled = TNULL;
 
@@ -546,4 +547,29 @@ void AEnemyNeighbours::SetOverlayWeight(ABaseEntity* a_pEntity, TFLOAT a_fWeight
 void AEnemyNeighbours::StopOverlay(ABaseEntity* a_pEntity, TFLOAT a_fBlendOut)
 {
 	if (AEntityPoseController* pPose = PoseControllerOf(a_pEntity)) pPose->StopManualOverlay(a_fBlendOut);
+}
+
+// ---- The game status ----
+
+TBOOL AEnemyNeighbours::IsSprintLevel()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL && pStatus->IsSprint();
+}
+
+TINT AEnemyNeighbours::GetMultiPlayerGameType()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? pStatus->GetMultiPlayerGameType() : AGameStatus::GAMETYPE_MP_NONE;
+}
+
+TBOOL AEnemyNeighbours::IsFreePaintMode()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL && pStatus->GetLevelMode() == AGameStatus::Mode_FreePaint;
+}
+
+void AEnemyNeighbours::SetLevelTimerPaused(TBOOL a_bPaused)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().m_bTimerPaused = a_bPaused;
 }
