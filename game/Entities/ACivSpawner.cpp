@@ -24,6 +24,7 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlatformManager.h"
 #include "game/Entities/APropNeighbours.h"
+#include "game/Entities/ASpawnerHatch.h"
 #include "game/Entities/ASpawnedCivManager.h"
 #include "game/Entities/AWaypointData.h"
 #include "game/Entities/Enemies/AEnemyRecordView.h"
@@ -162,9 +163,13 @@ void ACivSpawner::InstallRenderMethod()
 
 void ACivSpawner::CreateSwapMaterials()
 {
-	// Not built yet: ASkinShader materials copied from the door model's first LOD-0 mesh, with
-	// "prop_doorway_spawner2.tga", "prop_doorway_spawner3.tga" and "prop_doorway_spawner4.tga" on
-	// stage 0. Until then a door with a texture number draws with its own texture.
+	static const TCHAR* const s_aszTextures[CIVSPAWNER_NOOFSWAPTEXTURES] = {
+	    "prop_doorway_spawner2.tga", "prop_doorway_spawner3.tga", "prop_doorway_spawner4.tga"};
+	if (sm_apSwapMaterials[0] != TNULL) return;
+	// Without the skin shader or a door model there are none: the door draws with its own texture.
+	AModelInstance2* pDoor = m_pModelComponent != TNULL ? m_pModelComponent->GetModelInstance() : TNULL;
+	for (TINT i = 0; i < CIVSPAWNER_NOOFSWAPTEXTURES; i++)
+		sm_apSwapMaterials[i] = ASpawnerHatch::CreateClosedMaterial(pDoor, s_aszTextures[i]);
 }
 
 void ACivSpawner::DestroySwapMaterials()

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Core/TDebug.h"
+#include "engine/Render/TMesh.h"
 #include "engine/Render/TModel.h"
 #include "engine/Render/TModelInstance.h"
 #include "engine/Render/TSkeleton.h"
@@ -16,6 +17,7 @@
 #include "game/Entities/APropSwitchPressure.h"
 #include "game/Entities/APropNeighbours.h"
 #include "game/GameInterface/AGameStateController.h"
+#include "game/Platform/DX11/ASkinShader_DX11.h"
 #include "game/Render/AModelInstance2.h"
 
 using Varen::TAnimation;
@@ -34,6 +36,8 @@ constexpr TINT LEVELMODE_FREEPAINT = 1;
 // Model-instance flags of a paintable door: cleared, set.
 constexpr TUINT16 PAINTABLE_CLEAR = AModelInstance2::FLAG_EnvironmentTint;
 constexpr TUINT16 PAINTABLE_SET = AModelInstance2::FLAG_LightTexMag;
+// The combiner mode of a paintable door's texture, moved to stage 1.
+constexpr TINT32 PAINT_TEXTURE_TEVMODE = 1;
 // Without a usable type-14 point the intro camera blends over this part of the animation.
 constexpr TFLOAT DEFAULT_WINDOW_START = 0.6f;
 constexpr TFLOAT DEFAULT_WINDOW_END = 0.8f;
@@ -96,8 +100,7 @@ void APropDoor::SetUpMeshes()
 	if (m_uiDoorType == DOORTYPE_Paintable) {
 		pInstance->SetFlag(PAINTABLE_CLEAR, TFALSE);
 		pInstance->SetFlag(PAINTABLE_SET, TTRUE);
-		// Not built yet: ASkinMeshHAL's material passes: texture 0 moved to 1 with combiner modes
-		// 0x13 and 1, so that the paint colour shows through the door's texture.
+		SetUpPaintPasses(pInstance);
 		return;
 	}
 	Varen::TModelInstance* pEngine = pInstance->GetModelInstance();
@@ -108,6 +111,31 @@ void APropDoor::SetUpMeshes()
 	}
 	pInstance->SetFlag(AModelInstance2::FLAG_UseMeshSettings, TTRUE);
 	pInstance->SetMeshFlag(0, AModelInstance2::MESHFLAG_Coloured | AModelInstance2::MESHFLAG_Drawn, TTRUE);
+}
+
+void APropDoor::SetUpPaintPasses(AModelInstance2* a_pInstance)
+{
+	Varen::TModelInstance* pEngine = a_pInstance->GetModelInstance();
+	Varen::TModel* pModel = pEngine != TNULL ? pEngine->GetModel().Get() : TNULL;
+	if (pModel == TNULL || pModel->GetLODCount() < 1) return;
+	Varen::TModelLOD& rLOD = pModel->GetLOD(0);
+	for (TINT i = 0; i < rLOD.GetMeshCount(); i++) {
+		Varen::TMesh* pMesh = rLOD.GetMesh(i);
+		const TBOOL bSkin = pMesh != TNULL && pMesh->IsA(&TGetClass(ASkinMeshHAL));
+		TASSERT_SITE(pMesh == TNULL || bSkin, "pMesh == TNULL || pMesh->IsA( &TGetClass( ASkinMeshHAL ) )", "TASSERT");
+		ASkinMaterialHAL* pMaterial = bSkin ? Varen::TObject::DynamicCast<ASkinMaterialHAL>(pMesh->GetMaterial()) : TNULL;
+		// The model's materials are shared: another door of it has set them up already.
+		if (pMaterial == TNULL || pMaterial->GetTextureNum() == 2) continue;
+		TASSERT_SITE(pMaterial->GetTextureNum() == 1, "pMaterial->GetNumTextures() == 1", "TASSERT");
+		if (pMaterial->GetTextureNum() != 1) continue;
+		TASSERT_SITE(pMaterial->GetTevMode(0) == 0, "pMaterial->GetTevMode( 0 ) == 0", "TASSERT");
+		// Stage 0 without a texture lerps the paint colour over the door's texture in stage 1.
+		pMaterial->SetTextureNum(2);
+		pMaterial->SetTexture(1, pMaterial->GetTexture(0));
+		pMaterial->SetTexture(0, TNULL);
+		pMaterial->SetTevMode(0, ASkinMaterialHAL::MULTIPASSBLENDTYPE_LERPCOLOUR2);
+		pMaterial->SetTevMode(1, PAINT_TEXTURE_TEVMODE);
+	}
 }
 
 void APropDoor::Open()

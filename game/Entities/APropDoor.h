@@ -82,6 +82,8 @@ private:
 	// The pose of the initial state: the close (or, starting open, the open) sequence at its end.
 	void ShowInitialPose();
 	void SetUpMeshes();
+	// A paintable door's skin materials take the paint colour under their texture.
+	static void SetUpPaintPasses(AModelInstance2* a_pInstance);
 	// True when the sequence's animation reached its end (and is stopped) or none plays.
 	TBOOL IsSequenceDone(TINT16 a_iSequence);
 	// The skeleton advanced by 0 s and its pose rebuilt: the pose of the moment is kept while the

@@ -1,7 +1,7 @@
 #pragma once
 // What the street and jetbike spawners share of their hatch model: its collision instance, and
 // the "closed" material (the first material with another texture) drawn in its place once the
-// spawner is closed for good.
+// spawner is closed for good. The civilian doorway makes its painted door materials the same way.
 
 #include "engine/Core/TTypes.h"
 #include "engine/Render/TModelInstance.h"

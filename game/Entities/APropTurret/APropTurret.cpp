@@ -21,6 +21,8 @@
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityHash.h"
 #include "game/Entities/AEntityIOPacket.h"
+#include "game/Entities/AEntityPhysicsData.h"
+#include "game/Entities/AEntityPhysicsMover.h"
 #include "game/Entities/APooledEntityManager.h"
 #include "game/Entities/APropNeighbours.h"
 #include "game/Entities/Enemies/AEnemyNeighbours.h"
@@ -125,12 +127,27 @@ void APropTurret::ReadParams(const AEntityLoader::EntityData& a_rData)
 	a_rData.GetBool(bValue, "Targetable");
 	if (bValue) m_uiTurretFlags |= TURRETFLAG_Targetable;
 	if (!(m_uiTurretFlags & TURRETFLAG_SpawnsIn)) m_uiTurretFlags |= TURRETFLAG_Active;
-	if (m_pModelComponent != TNULL) {
+	const AEntityParam::Physics* pPlaced = TNULL;
+	if (a_rData.GetPhysicsData(pPlaced)) {
+		CreatePlacedBody(*pPlaced);
+	} else if (m_pModelComponent != TNULL) {
 		CreateShapedCollisionInstance(TINT32(sizeof(BODY_SHAPES) / sizeof(BODY_SHAPES[0])), BODY_SHAPES);
 		SetUpShellBodies();
 	}
 	m_uiPropFlags &= ~PROPFLAG_Paintable;
 	ReadAimData();
+}
+
+void APropTurret::CreatePlacedBody(const AEntityParam::Physics& a_rPlaced)
+{
+	const AEntityData* pEntityData = AEntityData::GetSingleton();
+	const Varen::TVRB* pVRB = pEntityData != TNULL ? pEntityData->GetVRB(AEntityData::FILE_EntityData) : TNULL;
+	const AEnemyRecordView oRecord(pEntityData != TNULL ? pEntityData->FindEntityData(DATA_SYMBOL) : TNULL, pVRB,
+	                               sizeof(AEntityPhysicsData::Description), DATA_SYMBOL);
+	// The record starts with the body's description: without it the turret has no body.
+	if (!oRecord.HasRecord() || oRecord.IsShort()) return;
+	CreatePhysicsFromData(static_cast<const AEntityPhysicsData::Description*>(oRecord.GetRecord()), pVRB, a_rPlaced, TFALSE);
+	if (GetPhysicsData() != TNULL) SetPhysicsMover(new AEntityPhysicsMover(this, GetPhysicsData()));
 }
 
 void APropTurret::ReadAimData()
@@ -151,9 +168,8 @@ void APropTurret::ReadAimData()
 	    {DATA_Turret + 16, 0.0f, View::FLOAT_MAX}, {DATA_Turret + 24, 0.0f, View::FLOAT_MAX},
 	    {DATA_Turret + 28, 0.0f, View::FLOAT_MAX}};
 	static constexpr View::IntRange s_aCounts[] = {{DATA_Turret + 20, 1, 0x7E, TFALSE}};
-	View oData(pEntityData != TNULL ? pEntityData->FindEntityData("APropTurret_data_EntityData") : TNULL,
-	           pEntityData != TNULL ? pEntityData->GetVRB(AEntityData::FILE_EntityData) : TNULL, DATA_SIZE,
-	           "APropTurret_data_EntityData");
+	View oData(pEntityData != TNULL ? pEntityData->FindEntityData(DATA_SYMBOL) : TNULL,
+	           pEntityData != TNULL ? pEntityData->GetVRB(AEntityData::FILE_EntityData) : TNULL, DATA_SIZE, DATA_SYMBOL);
 	// Missing values, and all of a refused record, keep the aim's own defaults.
 	if (!oData.CheckFloats(s_aRanges) || !oData.CheckInts(s_aCounts)) oData = View();
 	const TFLOAT fAngleA = oData.GetFloat(DATA_Turret + 4, 0.85f);

@@ -38,12 +38,14 @@ public:
 	static constexpr TINT32 MESSAGE_ProjectileHit = 39;
 	static constexpr TUINT32 HEROFLAG_Bouncing = 0x8000;
 	static constexpr TINT NUM_DAMAGE_EFFECTS = 3;
-	// The turret's record in the entity data: the aim's values from +84 in the order turn speed,
+	// The turret's record in the entity data, DATA_SYMBOL: the body's description (the placed
+	// body's), then the aim's values from +84 in the order turn speed,
 	// angles A and B, distances A and B, shots per burst (int), shot interval, burst delay. A record
 	// with a float that is no number or negative, or shots per burst outside 1 to 0x7E, is refused
 	// with one Error line and the aim keeps its defaults.
 	static constexpr TUINT32 DATA_Turret = 84;
 	static constexpr TUINT32 DATA_SIZE = DATA_Turret + 32;
+	static constexpr const TCHAR* DATA_SYMBOL = "APropTurret_data_EntityData";
 	static constexpr const TCHAR* PEDESTAL_MODEL = "turret_dias_animated.vrb";
 
 	APropTurret();
@@ -81,6 +83,8 @@ private:
 	void KillDamageEffects();
 	void EnterPedestal();
 	void UpdatePedestal(TFLOAT a_fDeltaTime);
+	// A body from the placed collision data, described by the head of the turret's record.
+	void CreatePlacedBody(const AEntityParam::Physics& a_rPlaced);
 	void ReadAimData();
 
 	TUINT8 m_uiTurretFlags;

@@ -1,14 +1,19 @@
 // The turret's collision on a model of three upright collision meshes ("turret.txs"): a capsule
-// round each mesh, with the shell's glass surface.
+// round each mesh, with the shell's glass surface; or the placed collision data's body instead.
 #include <gtest/gtest.h>
 
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "engine/Physics/TPhysicsShapeCache.h"
 #include "game/Collision/ACollisionCommon.h"
 #include "game/Collision/ACollisionInstance2.h"
+#include "game/Collision/ACollisionKinds.h"
+#include "game/Entities/AEntityData.h"
+#include "game/Entities/AEntityPhysicsData.h"
 #include "game/Entities/APropTurret/APropTurret.h"
 #include "tests/game/Entities/ScriptProps/ScriptPropTestSupport.h"
+#include "tests/game/IO/GameTestContainers.h"
 #include "tools/formats/CollisionModelBuilder.h"
+#include "tools/formats/EntityDataBuilder.h"
 #include "tools/formats/ModelWriter.h"
 
 namespace {
@@ -56,6 +61,31 @@ TEST_F(APropTurretBodyTest, EachCollisionMeshBecomesAGlassCapsule)
 		EXPECT_EQ(pBody->m_uiSurfaceFlags, TUINT32(ACollisionCommon::SURFACE_Glass));
 		EXPECT_EQ(pBody->m_fFriction, 0.0f);
 	}
+}
+
+// A turret placed with collision data takes its body from it, described by the head of the
+// turret's record; the model's collision meshes make no collision instance then.
+TEST_F(APropTurretBodyTest, PlacedCollisionDataMakesTheBodyAndTheModelMakesNone)
+{
+	GameTest::ContainerFiles oFiles;
+	for (TINT i = 0; i < AEntityData::FILE_Count; i++) {
+		VarenFormats::EntityDataBuilder oBuilder;
+		if (i == AEntityData::FILE_EntityData) oBuilder.m_vecTypes = {VarenFormats::MakePhysicsType("APropTurret", "turret")};
+		oFiles.Add(AEntityData::GetFileName(AEntityData::FILE(i)), oBuilder.Build());
+	}
+	struct LoadedData : AEntityData
+	{
+		~LoadedData() { Unload(); }
+	} oData;
+	ASSERT_TRUE(oData.Load());
+	const VarenFormats::PlacedEntityBuilder::Shape oSphere{TINT32(AEntityShapeCode::Sphere), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1.5f, 0, 1}, {1.5f, 0, 0}};
+	APropTurret& rTurret = Make<APropTurret>({P::Text("Mesh", "turret.txs"), P::Physics("Collision", 0x1, {oSphere})});
+	EXPECT_EQ(rTurret.GetCollisionInstance(), nullptr);
+	const AEntityPhysicsData* pBody = rTurret.GetPhysicsData();
+	ASSERT_NE(pBody, nullptr);
+	ASSERT_NE(pBody->m_pBody, nullptr);
+	EXPECT_EQ(pBody->m_pBody->m_uiShapeType, Varen::TPhysicsObjectContainer::SHAPE_SPHERE);
+	EXPECT_NE(pBody->m_pPhysicsMover, nullptr);
 }
 
 } // namespace

@@ -1,0 +1,157 @@
+#pragma once
+// What the sample-level test's stages share: the level's camera, the frame's pixels, the log
+// lines of a stretch of the run and the stand-ins for the player manager.
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Core/TTypes.h"
+#include "engine/Math/TMatrix44.h"
+#include "engine/Math/TVector4.h"
+#include "engine/Varen/TUtil.h"
+#include "game/Entities/APlomEntity/APlomNeighbours.h"
+#include "game/GameInterface/AGameStateServices.h"
+
+namespace Varen {
+class TRenderDX11;
+}
+class ACamera;
+class AModelInstance2;
+class APlomEntity;
+class ASkinMaterialHAL;
+
+namespace VarenTest {
+namespace SampleLevel {
+
+// Where the skin shader keeps its programs, below the working folder.
+inline constexpr const char* SKIN_CACHE = "Data/Shaders/Skin";
+
+// The camera manager's current camera, which the frame gives viewport 0: the free camera made
+// with the manager, placed 5 units before the origin looking at it along +z.
+class LevelCamera
+{
+public:
+	LevelCamera();
+	~LevelCamera();
+
+	ACamera* Get() const { return m_pCamera; }
+	// The camera at a_vAt, still looking along +z.
+	void MoveTo(const Varen::TVector4& a_vAt);
+
+private:
+	ACamera* m_pCamera;
+	Varen::TMatrix44 m_mSaved;
+	TFLOAT m_fSavedNear = 0.0f;
+};
+
+typedef std::vector<std::pair<std::string, std::filesystem::file_time_type>> FileTimes;
+
+// The skin shader's cache files and their modification times.
+FileTimes CacheFiles();
+
+// The frame's pixels, row by row, red in the lowest byte; empty when it cannot be read.
+struct Frame
+{
+	TUINT32 m_uiWidth = 0;
+	TUINT32 m_uiHeight = 0;
+	std::vector<TUINT32> m_vecPixels;
+};
+
+Frame ReadFrame(Varen::TRenderDX11* a_pRender);
+
+// The frame's pixels near a colour (red in the lowest byte), counted, in the rows from a_uiFirstRow
+// up to a_uiEndRow; -1 when the frame cannot be read.
+int CountPixelsNear(Varen::TRenderDX11* a_pRender, TUINT32 a_uiColour, TUINT32 a_uiFirstRow = 0,
+                    TUINT32 a_uiEndRow = UINT32_MAX);
+
+// The colours (red in the lowest byte) of the frame's centre square, a_iHalf pixels each way
+// from the middle, row by row.
+std::vector<TUINT32> CentrePixels(Varen::TRenderDX11* a_pRender, int a_iHalf);
+
+// The placed entity showing the region pack's flag, as its class will draw it: a model
+// instance of its "Mesh" where it stands.
+AModelInstance2* PlaceFlag();
+
+// The material the flag's first mesh draws with.
+ASkinMaterialHAL* FlagMaterial(AModelInstance2* a_pFlag);
+
+// Pixels of the back buffer that are clearly magenta (red and blue high, green low).
+int CountMagentaPixels(Varen::TRenderDX11* a_pRender);
+
+// The log lines of a stretch of the run, by level, passed on to the sink before.
+class LogLines
+{
+public:
+	LogLines();
+	~LogLines();
+
+	// Lines but those of IsGap.
+	std::vector<std::string> At(TINT a_iLevel) const;
+	// Lines of the level starting with a_szPrefix, in order.
+	std::vector<std::string> Starting(TINT a_iLevel, const char* a_szPrefix) const;
+
+private:
+	static void Collect(TINT a_iLevel, const TCHAR* a_szMessage);
+};
+
+// Stands in for the player manager, not built yet, in its tick of the in-game state: the hero of
+// player 0 takes its input step from controller 0.
+class PlayerManagerStandIn : public AGameStateServices
+{
+public:
+	explicit PlayerManagerStandIn(APlomEntity* a_pHero) : m_pHero(a_pHero) { m_pPrevious = Install(this); }
+	~PlayerManagerStandIn() override { Install(m_pPrevious); }
+
+	void Tick(SYSTEM a_eSystem, TFLOAT a_fDeltaTime) override;
+
+private:
+	APlomEntity* m_pHero;
+	AGameStateServices* m_pPrevious;
+};
+
+// Stands in for the player manager's render pass, not built yet: the hero's render hook draws
+// after the scene of each viewport, as an entity render callback.
+class HeroRenderStandIn
+{
+public:
+	explicit HeroRenderStandIn(APlomEntity* a_pHero);
+	~HeroRenderStandIn();
+
+private:
+	static void Draw(void* a_pUserData);
+
+	APlomEntity* m_pHero;
+};
+
+// Stands in for the player manager where the level load and the hero's shadow ask for it: it
+// exists from before the load, and player 0's hero is the one the test made (none before).
+class ShadowPlayerManagerStandIn : public APlomNeighbours
+{
+public:
+	ShadowPlayerManagerStandIn() : m_pPrevious(Install(this)) {}
+	~ShadowPlayerManagerStandIn() override { Install(m_pPrevious); }
+
+	void SetHero(APlomEntity* a_pHero) { m_pHero = a_pHero; }
+	TBOOL HasPlayerManager() override { return TTRUE; }
+	APlomEntity* GetPlayerHero(TINT a_iPlayer) override { return a_iPlayer == 0 ? m_pHero : TNULL; }
+
+private:
+	APlomNeighbours* m_pPrevious;
+	APlomEntity* m_pHero = nullptr;
+};
+
+// The frame's pixels near a colour (red in the lowest byte): how many, and their mean column and
+// row.
+struct PixelPatch
+{
+	int m_iCount = 0;
+	float m_fX = 0.0f;
+	float m_fY = 0.0f;
+};
+
+PixelPatch FindPixelsNear(Varen::TRenderDX11* a_pRender, TUINT32 a_uiColour, int a_iTolerance);
+
+} // namespace SampleLevel
+} // namespace VarenTest
