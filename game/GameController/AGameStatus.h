@@ -14,6 +14,7 @@
 
 class ABuildingInstance;
 class ACamera;
+class ATreeInstance;
 class AIOEntity;
 class APlomEntity;
 class AProp;
@@ -24,6 +25,10 @@ class APlomScoreHud;
 class APlomMedalsHud;
 class APlomLeaderBoardHud;
 class TXUIElement;
+
+namespace TerrainTypes {
+struct Instance;
+}
 
 namespace Varen {
 class TMatrix44;
@@ -490,6 +495,11 @@ public:
 	// Aims the building's glint from the camera in a colour of the colour table (its alpha
 	// cleared unless opaque). Nothing without a camera.
 	static void AimGlint(ABuildingInstance* a_pInstance, ACamera* a_pCamera, TINT a_iColour, TBOOL a_bOpaque);
+	// The same for a tree (a terrain instance of type 3), measured by its current model's
+	// bounding sphere; the tree's glint materials draw the pass.
+	static TBOOL AttachTreeGlint(TerrainTypes::Instance* a_pInstance, TINT a_iProjUDataNum, TBOOL a_bReset);
+	static void UpdateTreeGlint(ATreeInstance* a_pInstance, TFLOAT a_fDeltaTime);
+	static void AimTreeGlint(ATreeInstance* a_pInstance, ACamera* a_pCamera, TINT a_iColour, TBOOL a_bOpaque);
 
 private:
 	static TFLOAT ms_fGlintPhase;

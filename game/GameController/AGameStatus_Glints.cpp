@@ -12,7 +12,10 @@
 #include "engine/Platform/DX11/TWorldMaterialDX11.h"
 #include "engine/Platform/DX11/TWorldShaderDX11.h"
 #include "engine/Platform/DX11/TWorldShaderProgramsDX11.h"
+#include "engine/Render/TModel.h"
+#include "engine/Render/TModelInstance.h"
 #include "game/Buildings/ABuildingInstance.h"
+#include "game/Buildings/ATreeInstance.h"
 #include "game/Cameras/ACamera.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/GameController/AGameStatusNeighbours.h"
@@ -117,13 +120,19 @@ void RemoveGlintPass(const TerrainTypes::InstanceMaterialList* a_pList)
 
 // The sweep over a building of half height a_fHeight, and the projector-to-texture matrix:
 // x mirrored, y in units of the margin, both halved and moved to the texture's centre.
-void SetUpSweep(ProjTexture& a_rRecord, TFLOAT a_fHeight, TBOOL a_bReset)
+void MeasureSweep(ProjTexture& a_rRecord, TFLOAT a_fHeight)
 {
 	const TFLOAT fMargin = a_fHeight * SWEEP_MARGIN;
 	a_rRecord.m_fSweepStart = -fMargin;
 	a_rRecord.m_fSweepEnd = 2.0f * a_fHeight + fMargin;
 	a_rRecord.m_fHeight = a_fHeight;
+}
+
+void SetUpSweep(ProjTexture& a_rRecord, TFLOAT a_fHeight, TBOOL a_bReset)
+{
+	MeasureSweep(a_rRecord, a_fHeight);
 	if (a_bReset) a_rRecord.m_fSweepPosition = a_rRecord.m_fSweepEnd;
+	const TFLOAT fMargin = a_fHeight * SWEEP_MARGIN;
 	TMatrix44 oScale = TMatrix44::IDENTITY;
 	oScale.m_f11 = -1.0f;
 	oScale.m_f22 = fMargin != 0.0f ? 1.0f / fMargin : 0.0f;
@@ -149,6 +158,60 @@ TMatrix44 InstanceMatrix(const ABuildingInstance& a_rBuilding)
 	TMatrix44 oMatrix = TMatrix44::IDENTITY;
 	if (pInstance != TNULL && pInstance->transform.Get() != TNULL) memcpy(&oMatrix, pInstance->transform.Get(), sizeof(TMatrix44));
 	else oMatrix.SetTranslation(a_rBuilding.GetInstancePosition());
+	return oMatrix;
+}
+
+// The position runs from the end to the start as the phase goes from 0 to 1, and stops at the
+// start.
+void AdvanceSweep(ProjTexture& a_rRecord, TFLOAT a_fPhase)
+{
+	const TFLOAT a = a_rRecord.m_fSweepEnd;
+	const TFLOAT b = a_rRecord.m_fSweepStart;
+	const TFLOAT c = (b - a) * a_fPhase + a;
+	a_rRecord.m_fSweepPosition = (a < b && b < c) || (a > b && b > c) ? b : c;
+}
+
+// The projector is a camera at the instance's sweep height, one step ahead of the viewer, with
+// the world's axes; the band is the slice of its view about its own height. Without a centre
+// height (a_pfCentreY null) the band stays at the viewer's own height.
+void AimFromCamera(ProjTexture& a_rRecord, const TMatrix44& a_rInstance, const TFLOAT* a_pfCentreY, const ACamera& a_rCamera,
+                   TINT a_iColour, TBOOL a_bOpaque)
+{
+	const TMatrix44& rView = a_rCamera.GetMatrix().m_mTransform;
+	const TVector4& rvPosition = rView.GetTranslation();
+	const TVector4& rvForward = rView.AsBasisVector4(2);
+	const TFLOAT fY = a_pfCentreY != TNULL
+	                      ? *a_pfCentreY + a_rInstance.GetTranslation().y - a_rRecord.m_fHeight + a_rRecord.m_fSweepPosition
+	                      : rvPosition.y;
+	ACamera oProjector;
+	TMatrix44 oPlacement = TMatrix44::IDENTITY;
+	oPlacement.SetTranslation(TVector4(rvPosition.x + rvForward.x, fY, rvPosition.z + rvForward.z, rvPosition.w));
+	oProjector.SetTransform(oPlacement);
+	oProjector.GetMatrix().m_fFOV = PROJECTOR_FOV_DEGREES * TFLOAT(M_PI) / 180.0f;
+	oProjector.GetMatrix().m_fTanHalfFOV = std::tan(oProjector.GetMatrix().m_fFOV * 0.5f);
+	TMatrix44 oToProjector = oProjector.GetMatrix().m_mTransform;
+	oToProjector.InvertOrthonormal();
+	a_rRecord.m_oMatrixA.Multiply(oToProjector, a_rInstance);
+	const TUINT32 uiColour = AGlintNeighbours::Get().GetColourARGB(a_iColour);
+	a_rRecord.m_uiColour = a_bOpaque ? uiColour : uiColour & ~ALPHA_MASK;
+}
+
+// The tree's dead-tree model while it has one, else its tree model; its level-0 bounding sphere.
+const TSphere* TreeSphere(const ATreeInstance& a_rTree, TSphere& a_rSphere)
+{
+	AModelInstance2* pModel = a_rTree.GetDeadTreeModel() != TNULL ? a_rTree.GetDeadTreeModel() : a_rTree.GetTreeModel();
+	TModelInstance* pInstance = pModel != TNULL ? pModel->GetModelInstance() : TNULL;
+	TModel* pEngineModel = pInstance != TNULL ? pInstance->GetModel().Get() : TNULL;
+	if (pEngineModel == TNULL || pEngineModel->GetLODCount() < 1) return TNULL;
+	a_rSphere = pEngineModel->GetLOD(0).GetBoundingSphere();
+	return &a_rSphere;
+}
+
+TMatrix44 TreeMatrix(const ATreeInstance& a_rTree)
+{
+	AModelInstance2* pModel = a_rTree.GetDeadTreeModel() != TNULL ? a_rTree.GetDeadTreeModel() : a_rTree.GetTreeModel();
+	TMatrix44 oMatrix = TMatrix44::IDENTITY;
+	if (pModel != TNULL) pModel->GetTransform(oMatrix);
 	return oMatrix;
 }
 
@@ -263,45 +326,54 @@ TINT AGameStatus::DetachGlint(ABuildingInstance* a_pBuilding)
 	return iSlot;
 }
 
-// The position runs from the end to the start as the phase goes from 0 to 1, and stops at the
-// start.
 void AGameStatus::UpdateGlint(ABuildingInstance* a_pInstance, TFLOAT)
 {
 	TASSERT(a_pInstance->m_iGlintIndex != -1);
-	ProjTexture* pRecord = GlintRecord(a_pInstance->m_iGlintIndex);
-	if (pRecord == TNULL) return;
-	const TFLOAT a = pRecord->m_fSweepEnd;
-	const TFLOAT b = pRecord->m_fSweepStart;
-	const TFLOAT c = (b - a) * ms_fGlintPhase + a;
-	pRecord->m_fSweepPosition = (a < b && b < c) || (a > b && b > c) ? b : c;
+	if (ProjTexture* pRecord = GlintRecord(a_pInstance->m_iGlintIndex)) AdvanceSweep(*pRecord, ms_fGlintPhase);
 }
 
-// The projector is a camera at the building's sweep height, one step ahead of the viewer, with
-// the world's axes; the band is the slice of its view about its own height.
 void AGameStatus::AimGlint(ABuildingInstance* a_pInstance, ACamera* a_pCamera, TINT a_iColour, TBOOL a_bOpaque)
 {
 	TASSERT(a_pInstance->m_iGlintIndex >= 8);
 	ProjTexture* pRecord = GlintRecord(a_pInstance->m_iGlintIndex);
 	if (a_pCamera == TNULL || pRecord == TNULL || a_pInstance->m_iGlintIndex < 0) return;
-	const TMatrix44& rView = a_pCamera->GetMatrix().m_mTransform;
-	const TVector4& rvPosition = rView.GetTranslation();
-	const TVector4& rvForward = rView.AsBasisVector4(2);
-	// Without a mesh record the building's centre is unknown: the band stays at the viewer's
-	// own height.
-	TFLOAT fY = rvPosition.y;
+	// The centre height of the mesh record (the instance's material list).
 	const TerrainTypes::Instance* pInstance = a_pInstance->GetTerrainInstance();
-	if (pInstance != TNULL && pInstance->materials.Get() != TNULL)
-		fY = pInstance->materials.Get()->m_afBox[1] + a_pInstance->GetInstancePosition().y - pRecord->m_fHeight +
-		     pRecord->m_fSweepPosition;
-	ACamera oProjector;
-	TMatrix44 oPlacement = TMatrix44::IDENTITY;
-	oPlacement.SetTranslation(TVector4(rvPosition.x + rvForward.x, fY, rvPosition.z + rvForward.z, rvPosition.w));
-	oProjector.SetTransform(oPlacement);
-	oProjector.GetMatrix().m_fFOV = PROJECTOR_FOV_DEGREES * TFLOAT(M_PI) / 180.0f;
-	oProjector.GetMatrix().m_fTanHalfFOV = std::tan(oProjector.GetMatrix().m_fFOV * 0.5f);
-	TMatrix44 oToProjector = oProjector.GetMatrix().m_mTransform;
-	oToProjector.InvertOrthonormal();
-	pRecord->m_oMatrixA.Multiply(oToProjector, InstanceMatrix(*a_pInstance));
-	const TUINT32 uiColour = AGlintNeighbours::Get().GetColourARGB(a_iColour);
-	pRecord->m_uiColour = a_bOpaque ? uiColour : uiColour & ~ALPHA_MASK;
+	const TFLOAT* pfCentreY = pInstance != TNULL && pInstance->materials.Get() != TNULL ? &pInstance->materials.Get()->m_afBox[1] : TNULL;
+	AimFromCamera(*pRecord, InstanceMatrix(*a_pInstance), pfCentreY, *a_pCamera, a_iColour, a_bOpaque);
+}
+
+// ---- Trees: the tree keeps the slot, and its own glint materials draw the pass ----
+
+TBOOL AGameStatus::AttachTreeGlint(TerrainTypes::Instance* a_pInstance, TINT a_iProjUDataNum, TBOOL a_bReset)
+{
+	if (!IsSlotInRange(a_iProjUDataNum) || a_pInstance == TNULL) return TFALSE;
+	TASSERT(( a_pInstance->m_uiFlags & 7 ) == TerrainTypes::InstanceType_Tree);
+	ATreeInstance* pTree = a_pInstance->GetType() == TerrainTypes::InstanceType_Tree ? ATreeInstance::FromInstance(a_pInstance) : TNULL;
+	if (pTree == TNULL) return TFALSE;
+	pTree->SetGlintSlot(TINT16(a_iProjUDataNum));
+	TSphere oSphere;
+	ProjTexture* pRecord = GlintRecord(a_iProjUDataNum);
+	if (pRecord != TNULL && TreeSphere(*pTree, oSphere) != TNULL) SetUpSweep(*pRecord, oSphere.GetRadius(), a_bReset);
+	return TTRUE;
+}
+
+void AGameStatus::UpdateTreeGlint(ATreeInstance* a_pInstance, TFLOAT)
+{
+	TASSERT(a_pInstance->GetGlintSlot() != -1);
+	ProjTexture* pRecord = GlintRecord(a_pInstance->GetGlintSlot());
+	if (pRecord == TNULL) return;
+	TSphere oSphere;
+	if (TreeSphere(*a_pInstance, oSphere) != TNULL) MeasureSweep(*pRecord, oSphere.GetRadius());
+	AdvanceSweep(*pRecord, ms_fGlintPhase);
+}
+
+void AGameStatus::AimTreeGlint(ATreeInstance* a_pInstance, ACamera* a_pCamera, TINT a_iColour, TBOOL a_bOpaque)
+{
+	TASSERT(a_pInstance->GetGlintSlot() >= 8);
+	ProjTexture* pRecord = GlintRecord(a_pInstance->GetGlintSlot());
+	TSphere oSphere;
+	if (a_pCamera == TNULL || pRecord == TNULL || a_pInstance->GetGlintSlot() < 0) return;
+	const TFLOAT* pfCentreY = TreeSphere(*a_pInstance, oSphere) != TNULL ? &oSphere.GetOrigin().y : TNULL;
+	AimFromCamera(*pRecord, TreeMatrix(*a_pInstance), pfCentreY, *a_pCamera, a_iColour, a_bOpaque);
 }

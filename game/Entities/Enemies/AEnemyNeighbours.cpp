@@ -446,6 +446,16 @@ void AEnemyNeighbours::PushFreeProjection(TINT a_iSlot)
 	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->PushFreeGlint(a_iSlot);
 }
 
+void AEnemyNeighbours::ResetFreeProjections()
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->FillFreeGlints();
+}
+
+void AEnemyNeighbours::ClearFreeProjections()
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->ClearFreeGlints();
+}
+
 void AEnemyNeighbours::AttachGlint(ABuildingInstance* a_pBuilding, TINT a_iSlot)
 {
 	AGameStatus::AttachGlint(a_pBuilding, a_iSlot, TFALSE);

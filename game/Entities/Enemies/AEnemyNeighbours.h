@@ -246,10 +246,9 @@ public:
 	virtual TBOOL IsLiquidProp(ABaseEntity*) { return TFALSE; }
 	// AGameStatus's level data: the level timer's pause flag.
 	virtual void SetLevelTimerPaused(TBOOL a_bPaused);
-	// Not built yet: AGameStatus::ResetFreeProjections (all 90 glint slots free) and
-	// ClearFreeProjections.
-	virtual void ResetFreeProjections() {}
-	virtual void ClearFreeProjections() {}
+	// AGameStatus's glint pool refilled (every glint slot free) and emptied.
+	virtual void ResetFreeProjections();
+	virtual void ClearFreeProjections();
 	// Not built yet: AMusicManager::SetBossLevel: the "bosslevel%d" mix of a_iRound + 1, or
 	// "bosslevelfinal" for a_iRound 4.
 	virtual void SetMusicBossLevel(TINT /*a_iRound*/) {}

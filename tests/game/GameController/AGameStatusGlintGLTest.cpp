@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/Platform/DX11/TWorldMaterialDX11.h"
-#include "engine/Render/TRenderPacket.h"
+#include "engine/Platform/DX11/TRenderPacket.h"
 #include "game/Buildings/ABuildingInstance.h"
 #include "game/Cameras/ACamera.h"
 #include "game/GameController/AGameStatus.h"
@@ -26,7 +26,7 @@ using VarenTest::RGBA;
 constexpr TINT SLOT = 60;
 constexpr TUINT32 GLINT_ARGB = 0xFFFF0000u;
 
-// The band texture: transparent black at both ends, opaque white between.
+// The band texture: black at both ends (no light: the wall's own colour), white between.
 constexpr TUINT32 BAND_ROWS = 8;
 
 class RedGlint : public AGlintNeighbours
@@ -104,7 +104,7 @@ protected:
 		Varen::TTextureInfo oInfo = {1, BAND_ROWS, 1, 0, D3D11::DXGI_FORMAT_R8G8B8A8_UNORM, {}};
 		TTexture* pBand = m_pTextures->CreateRuntimeTexture(oInfo);
 		TUINT32 auiRows[BAND_ROWS];
-		for (TUINT32 i = 0; i < BAND_ROWS; i++) auiRows[i] = i == 0 || i == BAND_ROWS - 1 ? 0u : RGBA(255, 255, 255, 255);
+		for (TUINT32 i = 0; i < BAND_ROWS; i++) auiRows[i] = i == 0 || i == BAND_ROWS - 1 ? RGBA(0, 0, 0, 255) : RGBA(255, 255, 255, 255);
 		pBand->GetInfo()->SetView(m_pRender->CreateTexture(1, BAND_ROWS, D3D11::DXGI_FORMAT_R8G8B8A8_UNORM, auiRows, 0,
 		                                                   D3D11::D3D11_USAGE_DEFAULT, 0, 1));
 		pBand->m_szName = AGameStatus::GLINT_TEXTURE;
@@ -128,14 +128,19 @@ protected:
 		WorldShaderTest::TearDown();
 	}
 
-	// The wall drawn green over blue with its glint at the phase, aimed from a viewer at the
-	// origin; the rows (top first) of the middle column that show the glint's red.
-	std::vector<int> GlintRows(float a_fPhase)
+	// The wall's glint at the phase, aimed from a viewer at the origin.
+	void Aim(float a_fPhase)
 	{
 		AGameStatus::SetGlintPhase(a_fPhase);
 		AGameStatus::UpdateGlint(&m_pWall->m_oBuilding, 0.0f);
 		ACamera oViewer;
 		AGameStatus::AimGlint(&m_pWall->m_oBuilding, &oViewer, 1, TTRUE);
+	}
+
+	// The wall drawn green over blue; the rows (top first) of the middle column that show the
+	// glint's red.
+	std::vector<int> GlintRows()
+	{
 		Clear({0.0f, 0.0f, 1.0f, 1.0f});
 		m_pMesh->Varen::TMesh::SetMaterial(m_pMaterial);
 		Varen::TRenderPacket* pPacket = m_pMaterial->AddRenderPacket(m_pMesh);
@@ -167,20 +172,23 @@ TEST_F(AGameStatusGlintGLTest, TheBandSweepsAcrossTheWall)
 	ASSERT_TRUE(AGameStatus::AttachGlint(&m_pWall->m_oBuilding, SLOT, TTRUE));
 	ASSERT_EQ(m_pMaterial->GetTextureNum(), 2);
 
-	const std::vector<int> vecMiddle = GlintRows(0.5f);
+	Aim(0.5f);
+	const std::vector<int> vecMiddle = GlintRows();
 	ASSERT_FALSE(vecMiddle.empty()) << "no band drawn";
 	EXPECT_LE(vecMiddle.size(), size_t(SIZE / 2)) << "the band covers one margin either side at most";
 	EXPECT_NEAR((vecMiddle.front() + vecMiddle.back()) / 2.0, (SIZE - 1) / 2.0, 1.0);
 	EXPECT_TRUE(VarenTest::PixelNear(ReadPixel(SIZE / 2, 0) & 0x00FFFFFFu, RGBA(0, 255, 0, 0), 8)) << "the wall above";
 
 	// Phase 0.75: the position is 2.4 - 2.8 x 0.75 = 0.3, the projector at y -0.7.
-	const std::vector<int> vecLater = GlintRows(0.75f);
+	Aim(0.75f);
+	const std::vector<int> vecLater = GlintRows();
 	ASSERT_FALSE(vecLater.empty());
 	const double fCentreRow = (1.0 + 0.7) / 2.0 * SIZE - 0.5;
 	EXPECT_NEAR((vecLater.front() + vecLater.back()) / 2.0, fCentreRow, 1.0);
 
 	EXPECT_EQ(AGameStatus::DetachGlint(&m_pWall->m_oBuilding), SLOT);
-	EXPECT_TRUE(GlintRows(0.5f).empty()) << "detached: no band";
+	EXPECT_TRUE(GlintRows().empty()) << "detached: no band";
+	EXPECT_TRUE(VarenTest::PixelNear(ReadPixel(SIZE / 2, SIZE / 2) & 0x00FFFFFFu, RGBA(0, 255, 0, 0), 8));
 }
 
 } // namespace

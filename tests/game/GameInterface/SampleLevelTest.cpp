@@ -132,6 +132,7 @@
 #include "tools/sampledata/SampleHero.h"
 #include "tools/sampledata/SampleLevel.h"
 #include "tests/game/GameInterface/SampleApplicationTest.h"
+#include "tests/game/GameInterface/SampleLevelPointDataStage.h"
 #include "tests/game/GameInterface/SampleLevelStages.h"
 #include "tests/game/GameInterface/SampleLevelTestSupport.h"
 #include "tests/game/Input/GameInputTestSupport.h"
@@ -302,6 +303,7 @@ protected:
 		ASSERT_NO_FATAL_FAILURE(CheckHazards());
 		ASSERT_NO_FATAL_FAILURE(CheckGrassBombAndPaintBot());
 		ASSERT_NO_FATAL_FAILURE(CheckWaterTextures(true));
+		ASSERT_NO_FATAL_FAILURE(CheckPointData());
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumTagPickups(), 3);
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumPatternPickups(), 1);
 		ASSERT_NE(APooledEntityManager::GetSingleton(), nullptr);
@@ -591,6 +593,7 @@ protected:
 		EXPECT_EQ(ATerrain2::GetInstance(), nullptr);
 		EXPECT_FALSE(AStencilShadow::IsSingletonCreated());
 		ASSERT_NO_FATAL_FAILURE(CheckWaterTextures(false));
+		ASSERT_NO_FATAL_FAILURE(CheckPointDataCleared());
 		EXPECT_FALSE(pRenderer->IsFogEnabled());
 		EXPECT_EQ(pRenderer->GetBackgroundColour(), 0xFF000000u);
 		EXPECT_EQ(m_pApplication->GetStateController()->GetFadeAlpha(0), 0.0f);
