@@ -12,6 +12,7 @@
 #include "engine/Platform/DX11/TWorldMaterialDX11.h"
 #include "engine/Platform/DX11/TWorldShaderDX11.h"
 #include "engine/Platform/DX11/TWorldShaderProgramsDX11.h"
+#include "engine/Render/TMaterial.h"
 #include "engine/Render/TModel.h"
 #include "engine/Render/TModelInstance.h"
 #include "game/Buildings/ABuildingInstance.h"
@@ -57,12 +58,15 @@ ProjTexture* GlintRecord(TINT a_iSlot)
 	return &pShader->GetProjTexture(a_iSlot);
 }
 
-TTexture* GlintTexture()
+// The glint texture, clamped. A texture manager without it can draw no band: false, and no pass
+// is added. Without a texture manager nothing is drawn; the passes are kept, without a texture.
+TBOOL FindGlintTexture(TTexture*& a_rpTexture)
 {
 	TTextureManager* pTextures = TTextureManager::GetSingleton();
-	TTexture* pTexture = pTextures != TNULL ? pTextures->FindTexture(AGameStatus::GLINT_TEXTURE) : TNULL;
-	if (pTexture != TNULL) pTexture->SetWrap(TTexture::ADDRESS_CLAMP, TTexture::ADDRESS_CLAMP);
-	return pTexture;
+	a_rpTexture = pTextures != TNULL ? pTextures->FindTexture(AGameStatus::GLINT_TEXTURE) : TNULL;
+	if (pTextures != TNULL && (a_rpTexture == TNULL || a_rpTexture == pTextures->GetInvalidTexture())) return TFALSE;
+	if (a_rpTexture != TNULL) a_rpTexture->SetWrap(TTexture::ADDRESS_CLAMP, TTexture::ADDRESS_CLAMP);
+	return TTRUE;
 }
 
 TBOOL IsWindowOrSticker(const TCHAR* a_szName)
@@ -70,9 +74,10 @@ TBOOL IsWindowOrSticker(const TCHAR* a_szName)
 	return a_szName != TNULL && (strncmp(a_szName, "window", 6) == 0 || strncmp(a_szName, "sticker", 7) == 0);
 }
 
+// Null for an entry without a world material (a skinned door's, for one): it takes no pass.
 TWorldMaterialHAL* EntryMaterial(const TerrainTypes::InstanceMaterialList& a_rList, TINT a_iEntry)
 {
-	return static_cast<TWorldMaterialHAL*>(a_rList.entries.Get()[a_iEntry].material.Get());
+	return TObject::DynamicCast<TWorldMaterialHAL>(static_cast<TMaterial*>(a_rList.entries.Get()[a_iEntry].material.Get()));
 }
 
 TBOOL HasMaterials(const TerrainTypes::InstanceMaterialList* a_pList)
@@ -292,17 +297,18 @@ TBOOL AGameStatus::AttachGlint(ABuildingInstance* a_pBuilding, TINT a_iProjUData
 	const TCHAR* szModel = pInstance->m_szModel.Get();
 	if (pRecord != TNULL && (szModel == TNULL || strcmp(szModel, DOORWAY_MODEL) != 0))
 		SetUpSweep(*pRecord, InstanceHalfHeight(*pInstance), a_bReset);
-	TTexture* pTexture = GlintTexture();
+	TTexture* pTexture;
+	const TBOOL bPass = FindGlintTexture(pTexture);
 	const TerrainTypes::InstanceLinks* pLinks = pInstance->links.Get();
 	if (pInstance->GetType() == TerrainTypes::InstanceType_Building && pLinks != TNULL && pLinks->entities.Get() != TNULL) {
 		for (TINT i = 0; i < pLinks->entityCount; i++) {
 			ABuildingInstance* pSpawnerBuilding = AGlintNeighbours::Get().GetSpawnerBuilding(pLinks->entities.Get()[i]);
 			if (pSpawnerBuilding == TNULL || pSpawnerBuilding->GetTerrainInstance() == TNULL) continue;
 			pSpawnerBuilding->m_iGlintIndex = TINT16(a_iProjUDataNum);
-			AddGlintPass(pSpawnerBuilding->GetTerrainInstance()->materials.Get(), a_iProjUDataNum, pTexture, TFALSE);
+			if (bPass) AddGlintPass(pSpawnerBuilding->GetTerrainInstance()->materials.Get(), a_iProjUDataNum, pTexture, TFALSE);
 		}
 	}
-	AddGlintPass(pInstance->materials.Get(), a_iProjUDataNum, pTexture, TTRUE);
+	if (bPass) AddGlintPass(pInstance->materials.Get(), a_iProjUDataNum, pTexture, TTRUE);
 	return TTRUE;
 }
 
