@@ -151,6 +151,16 @@ void APropNeighbours::FadeToWhite(TFLOAT a_fSeconds)
 	pController->FadeOut(a_fSeconds, FADE_VIEWPORT);
 }
 
+void APropNeighbours::OnSectorSwitch()
+{
+	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) pMusic->OnSectorSwitch();
+}
+
+void APropNeighbours::PlayLevelCompleteMusic()
+{
+	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) pMusic->PlayLevelComplete();
+}
+
 void APropNeighbours::SetMusicSnapshot(const TCHAR* a_szName)
 {
 	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) pMusic->SetSnapshot(a_szName);

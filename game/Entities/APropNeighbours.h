@@ -177,9 +177,9 @@ public:
 	virtual TBOOL IsChallengeBriefingUp() { return TFALSE; }
 
 	// --- Music, sound and strings ---
-	// Not built yet: AMusicManager::OnSectorSwitch and PlayLevelComplete.
-	virtual void OnSectorSwitch() {}
-	virtual void PlayLevelCompleteMusic() {}
+	// AMusicManager::OnSectorSwitch and PlayLevelComplete; nothing without the music.
+	virtual void OnSectorSwitch();
+	virtual void PlayLevelCompleteMusic();
 	// Not built yet: the sound event's primary parameter (Event::getParameterByIndex -1) given a
 	// velocity (EventParameter::setVelocity): the pressure switch's ticking speeds up with it.
 	virtual void SetEventVelocity(ASoundEvent /*a_oEvent*/, TFLOAT /*a_fVelocity*/) {}

@@ -35,6 +35,16 @@ public:
 	virtual TBOOL IsSnapshotActive(const TCHAR* a_szName) = 0;
 	virtual TBOOL IsInkedSnapshotActive() = 0;
 
+	// A sector switch: the music steps up to its next score marker.
+	virtual void OnSectorSwitch() = 0;
+	// Nothing while the inked mood holds; otherwise, with music on, silence and then the
+	// "level_complete" event.
+	virtual void PlayLevelComplete() = 0;
+	// Keeps the boss round and, unless the inked snapshot is active, switches to the snapshot
+	// "bosslevel<round + 1>", or "bosslevelfinal" from round 4 on; below 0 to none.
+	void SetBossLevel(TINT a_iRound);
+	TINT GetBossLevel() const { return m_iBossLevel; }
+
 	virtual TBOOL IsMusicPaused() = 0;
 	virtual void SetPitch(TFLOAT a_fPitch, TFLOAT a_fTime, TBOOL a_bPauseAtEnd) = 0;
 	virtual TBOOL IsPitchShifted() = 0;
@@ -42,4 +52,9 @@ public:
 
 protected:
 	AMusicManager() = default;
+
+private:
+	static constexpr TINT FINAL_BOSS_ROUND = 4;
+
+	TINT m_iBossLevel = -1;
 };

@@ -263,6 +263,13 @@ VarenFormats::ModelWriter::MeshDesc CubeMesh()
 	return oMesh;
 }
 
+// The cube's LOD drawn with a material of its own.
+VarenFormats::ModelWriter::LODDesc DoorLOD(VarenFormats::ModelWriter::LODDesc a_oLOD, const char* a_szMaterial)
+{
+	for (VarenFormats::ModelWriter::MeshDesc& rMesh : a_oLOD.m_vecMeshes) rMesh.m_strMaterial = a_szMaterial;
+	return a_oLOD;
+}
+
 // One half of the flag: a rectangle facing -z, its uv a half of the flag's.
 VarenFormats::ModelWriter::MeshDesc FlagHalf(float a_fX0, float a_fX1, float a_fU0, float a_fU1)
 {
@@ -541,6 +548,12 @@ std::vector<uint8_t> MakeRegionPack(const std::string& a_strName)
 	oCube.m_vecPasses = {SkinModelWriter::Pass{}};
 	oCube.m_vecPasses[0].m_strTexture = "cube_grey";
 	oPack.AddMaterial(oCube);
+	// A paintable door lays the paint colour under its model's material: the paintable doors'
+	// cubes have materials of their own.
+	for (const char* szDoor : {"paint_door", "exit_door"}) {
+		oCube.m_strName = szDoor;
+		oPack.AddMaterial(oCube);
+	}
 	SkinModelWriter::Material oFlag;
 	oFlag.m_strName = "flag";
 	oFlag.m_vecTextures = {"flag_stripes"};
@@ -591,7 +604,7 @@ std::vector<uint8_t> MakeRegionPack(const std::string& a_strName)
 	rModels.SetLibraryName("exit_door");
 	rModels.SetBones({"Root", "camera_loc", "plomattach_loc"});
 	rModels.SetSequences({{"anim_open", 1.0f, 1}, {"anim_close", 1.0f, 1}, {"LevelEnd_Camera_Alt", 3.0f, 1}});
-	rModels.Model({oCubeLOD});
+	rModels.Model({DoorLOD(oCubeLOD, "exit_door")});
 	rModels.SetModelName("exit_grate.txs");
 	rModels.SetLibraryName("exit_grate");
 	rModels.SetBones({"Root"});
@@ -628,6 +641,9 @@ std::vector<uint8_t> MakeRegionPack(const std::string& a_strName)
 	                      {"LevelStart_Open", 2.0f, 1},
 	                      {"LevelStart_Respawn", 1.0f, 1}});
 	rModels.Model({oCubeLOD});
+	rModels.SetModelName("paint_door.txs");
+	rModels.SetLibraryName("paint_door");
+	rModels.Model({DoorLOD(oCubeLOD, "paint_door")});
 	rModels.SetModelName("switch.txs");
 	rModels.SetLibraryName("switch");
 	rModels.SetBones({"Root"});

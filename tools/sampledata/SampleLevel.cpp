@@ -732,7 +732,7 @@ void AddDoorsAndSwitches(PlacedEntityBuilder& a_rBuilder)
 	oSwitch.m_vecTargets = {ID_SAMPLE_SWITCH_DOOR};
 	a_rBuilder.m_vecEntities.push_back(oSwitch);
 	a_rBuilder.m_vecEntities.push_back(Placed("APropDoor", ID_SAMPLE_SWITCH_DOOR, -30.0f, 50.0f,
-	                                          {P::Text("Mesh", "door"), P::Int("Paintable", 1)}));
+	                                          {P::Text("Mesh", "paint_door"), P::Int("Paintable", 1)}));
 	a_rBuilder.m_vecEntities.push_back(Placed("APropFX", ID_SAMPLE_FX, 10.0f, 0.0f,
 	                                          {P::Text("EffectName", "cube_spin"), P::Int("On", 1)}));
 }

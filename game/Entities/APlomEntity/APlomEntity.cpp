@@ -7,7 +7,12 @@
 #include "engine/Math/TMath.h"
 #include "engine/Math/TRandom.h"
 #include "engine/Physics/TPhysicsManager.h"
+#include "engine/Platform/DX11/TTexture.h"
 #include "engine/Platform/DX11/TTextureManager.h"
+#include "engine/Platform/DX11/TWorldMaterialDX11.h"
+#include "engine/Render/TMesh.h"
+#include "engine/Render/TModel.h"
+#include "engine/Render/TModelInstance.h"
 #include "engine/Shaders/TSysShader.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
@@ -23,6 +28,8 @@
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/APlomEntity/APlomSoundComponent.h"
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
+#include "game/Render/AModelFactory.h"
+#include "game/Render/AModelInstance2.h"
 #include "game/Render/Decal/ADecalManager.h"
 #include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
 
@@ -49,6 +56,10 @@ constexpr TFLOAT THREAD_WIDTH_FACTOR = 0.3f;
 // The shock wave runs slightly faster than real time.
 constexpr TFLOAT SHOCKWAVE_RATE = 1.1f;
 constexpr TFLOAT SHOCKWAVE_LIFT = 0.6f;
+// The wave's model grows from this scale to Lerp(smallest, largest, size / 10).
+constexpr TFLOAT SHOCKWAVE_START_SCALE = 0.01f;
+constexpr TFLOAT SHOCKWAVE_SMALLEST_SIZE = 0.65f;
+constexpr TFLOAT SHOCKWAVE_LARGEST_SIZE = 1.8f;
 constexpr TFLOAT POSITION_SPRING_DAMPING = 9.0f;
 constexpr TFLOAT RIPPLE_SCALE = 0.2f;
 
@@ -300,11 +311,36 @@ void APlomEntity::OnCreate()
 	rNeighbours.RegisterHero(this);
 	if (AEntityFactory* pFactory = AEntityFactory::GetSingleton())
 		pFactory->AddRenderCallback(this, RenderShockwaveCallback);
-	// Not built yet: the texture "shockwave_noise.tga" and the model instance "distort_wave.txs"
-	// (a distortion pass).
+	if (!bMultiplayer) m_pShockwaveTexture = FindShockwaveTexture();
 	m_fShockwaveTime = 0.0f;
 	m_fShockwaveDuration = 0.0f;
 	m_fShockwaveAlpha = 1.0f;
+	CreateShockwaveModel();
+}
+
+Varen::TTexture* APlomEntity::FindShockwaveTexture()
+{
+	Varen::TTextureManager* pTextures = Varen::TTextureManager::GetSingleton();
+	Varen::TTexture* pTexture = pTextures != TNULL ? pTextures->FindTexture(SHOCKWAVE_TEXTURE) : TNULL;
+	// The stand-in for a missing texture is shared: it keeps its own addressing.
+	if (pTexture == TNULL || pTexture == pTextures->GetInvalidTexture()) return TNULL;
+	pTexture->SetWrap(Varen::TTexture::ADDRESS_WRAP, Varen::TTexture::ADDRESS_WRAP);
+	return pTexture;
+}
+
+void APlomEntity::CreateShockwaveModel()
+{
+	AModelFactory* pFactory = AModelFactory::GetSingleton();
+	m_pShockwaveModel = pFactory != TNULL ? pFactory->CreateUnmanagedInstance(SHOCKWAVE_MODEL, TFALSE, 0, TFALSE) : TNULL;
+	Varen::TModelInstance* pEngine = m_pShockwaveModel != TNULL ? m_pShockwaveModel->GetModelInstance() : TNULL;
+	Varen::TModel* pModel = pEngine != TNULL ? pEngine->GetModel().Get() : TNULL;
+	if (pModel == TNULL || pModel->GetLODCount() < 1) return;
+	Varen::TModelLOD& rLOD = pModel->GetLOD(0);
+	TASSERT(rLOD.GetMeshCount() == 1);
+	Varen::TMesh* pMesh = rLOD.GetMeshCount() > 0 ? rLOD.GetMesh(0) : TNULL;
+	// The distortion: the world shader's refraction of the screen behind the wave.
+	auto* pMaterial = pMesh != TNULL ? Varen::TObject::DynamicCast<Varen::TWorldMaterialHAL>(pMesh->GetMaterial()) : TNULL;
+	if (pMaterial != TNULL) pMaterial->SetBlendMode(Varen::TWorldMaterialHAL::BLENDMODE_HEAT_REFRACTION);
 }
 
 void APlomEntity::CreateThreadResources()
@@ -477,7 +513,8 @@ void APlomEntity::OnDestroy()
 	APlomNeighbours::Get().UnregisterHero(this);
 	if (AEntityFactory* pFactory = AEntityFactory::GetSingleton()) pFactory->RemoveRenderCallback(this);
 	m_pShockwaveTexture = TNULL;
-	// Not built yet: the shock-wave model instance (none is made).
+	if (m_pShockwaveModel != TNULL) AModelFactory::GetSingleton()->DestroyInstance(m_pShockwaveModel);
+	m_pShockwaveModel = TNULL;
 	DestroyPhantoms();
 	DestroyBody();
 	DestroyThreadResources();
@@ -675,13 +712,14 @@ void APlomEntity::StartShockwave(const TVector4& a_rvPos, const TVector4& a_rvDi
                                  TBOOL a_bOrient)
 {
 	// The wave is timed without its model too; the model only draws it.
-	(void)a_bOrient;
 	if (m_fShockwaveTime > 0.0f) return;
 	m_fShockwaveTime = a_fDuration;
 	m_fShockwaveDuration = a_fDuration;
 	m_fShockwaveAlpha = a_fAlpha;
 	m_vShockwavePosition = a_rvPos + TVector4(0, SHOCKWAVE_LIFT, 0, 0);
 	m_vShockwaveDirection = a_rvDir;
+	PlaceShockwaveModel(a_bOrient);
+	if (m_pShockwaveModel != TNULL) m_pShockwaveModel->SetScale(SHOCKWAVE_START_SCALE);
 }
 
 void APlomEntity::UpdateShockwave(const TVector4& a_rvPos, const TVector4& a_rvDir)
@@ -689,13 +727,40 @@ void APlomEntity::UpdateShockwave(const TVector4& a_rvPos, const TVector4& a_rvD
 	if (m_fShockwaveTime <= 0.0f) return;
 	m_vShockwavePosition = a_rvPos + TVector4(0, SHOCKWAVE_LIFT, 0, 0);
 	m_vShockwaveDirection = a_rvDir;
+	PlaceShockwaveModel(TTRUE);
+}
+
+void APlomEntity::PlaceShockwaveModel(TBOOL a_bOrient)
+{
+	if (m_pShockwaveModel == TNULL) return;
+	TMatrix44 oMatrix = TMatrix44::IDENTITY;
+	if (a_bOrient && m_vShockwaveDirection.MagnitudeSq() > 0.0f) {
+		// Up is -y; a direction along it looks with +z as up instead.
+		const TVector4 vUp = std::fabs(m_vShockwaveDirection.y) < 0.99f * m_vShockwaveDirection.Magnitude() ? TVector4(0, -1, 0, 0)
+		                                                                                                  : TVector4(0, 0, 1, 0);
+		TVector4 vForward = m_vShockwaveDirection;
+		vForward.w = 0.0f;
+		vForward.Normalise();
+		oMatrix.LookAtDirection(vForward, vUp);
+		oMatrix.RotateX(-Varen::TMath::HALF_PI);
+	}
+	oMatrix.SetTranslation(m_vShockwavePosition);
+	m_pShockwaveModel->SetTransform(oMatrix);
 }
 
 void APlomEntity::UpdateShockwaveModel(TFLOAT a_fDeltaTime)
 {
 	if (m_fShockwaveTime <= 0.0f) return;
-	// Not built yet: the model placed at the wave's position, scaled from 0.01 up to
-	// Lerp(0.65, 1.8, size / 10) over the wave.
+	if (m_pShockwaveModel != TNULL && m_fShockwaveDuration > 0.0f) {
+		const TFLOAT t = (m_fShockwaveDuration - m_fShockwaveTime) / m_fShockwaveDuration;
+		const TFLOAT fSize = Varen::TMath::Lerp(SHOCKWAVE_SMALLEST_SIZE, SHOCKWAVE_LARGEST_SIZE, TFLOAT(m_iSize) / 10.0f);
+		if (Varen::TModelInstance* pEngine = m_pShockwaveModel->GetModelInstance()) {
+			TMatrix44 oMatrix = pEngine->GetTransform().GetMatrix();
+			oMatrix.SetTranslation(m_vShockwavePosition);
+			m_pShockwaveModel->SetTransform(oMatrix);
+		}
+		m_pShockwaveModel->SetScale(Varen::TMath::Lerp(SHOCKWAVE_START_SCALE, fSize, t));
+	}
 	m_fShockwaveTime -= SHOCKWAVE_RATE * a_fDeltaTime;
 }
 
@@ -706,7 +771,9 @@ void APlomEntity::RenderShockwaveCallback(void* a_pHero)
 
 void APlomEntity::RenderShockwave()
 {
-	// Not built yet: the distortion pass drawing the "distort_wave.txs" instance.
+	// Not built yet: ARenderer's global alpha and fade fraction, which fade the wave out over its
+	// end; the distortion draws at full strength until the wave ends.
+	if (m_fShockwaveTime > 0.0f && m_pShockwaveModel != TNULL) m_pShockwaveModel->Render();
 }
 
 TVector4 APlomEntity::GetBodyPosition() const

@@ -495,6 +495,11 @@ public:
 	TFLOAT GetShockwaveTime() const { return m_fShockwaveTime; }
 	TFLOAT GetShockwaveAlpha() const { return m_fShockwaveAlpha; }
 	const Varen::TVector4& GetShockwavePosition() const { return m_vShockwavePosition; }
+	// The "distort_wave.txs" instance drawing the wave; null without the model factory.
+	AModelInstance2* GetShockwaveModel() const { return m_pShockwaveModel; }
+	Varen::TTexture* GetShockwaveTexture() const { return m_pShockwaveTexture; }
+	static constexpr const TCHAR* SHOCKWAVE_MODEL = "distort_wave.txs";
+	static constexpr const TCHAR* SHOCKWAVE_TEXTURE = "shockwave_noise.tga";
 
 	// Draw hook of the players' render pass: threads, then the ribbon trail and the animation.
 	void Render();
@@ -856,6 +861,12 @@ private:
 	void EmitSprayParticle(TINT a_iColour);
 	void UpdateLiquidRipple(TFLOAT a_fDeltaTime);
 	void UpdateShockwaveModel(TFLOAT a_fDeltaTime);
+	// Single player's noise texture, wrapping; null when it is not loaded.
+	static Varen::TTexture* FindShockwaveTexture();
+	void CreateShockwaveModel();
+	// The model at the wave's position, looking along its direction turned down by a quarter turn
+	// when a_bOrient is set.
+	void PlaceShockwaveModel(TBOOL a_bOrient);
 	void KillEffectInstances();
 	void CreatePhantoms();
 	void DestroyPhantoms();

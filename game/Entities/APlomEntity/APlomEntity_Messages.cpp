@@ -17,6 +17,7 @@
 #include "game/Entities/APlomEntity/APlomSoundComponent.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/AVisibleEntity.h"
+#include "game/ParticleSystem/AParticleEffectHelper.h"
 #include "game/Render/Decal/ADecalManager.h"
 #include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
 
@@ -170,8 +171,10 @@ void APlomEntity::AbsorbPaint(TINT a_iColour)
 	if (a_iColour != iCurrent)
 	{
 		rN.SetSoundColour(this, a_iColour);
-		// Not built yet: TParticleEffect recolouring of the spike template (slot 1) while the
-		// coloured spike effect runs.
+		// The running coloured spike blood draws from its template: it takes the new colour.
+		auto* pTemplate = static_cast<Varen::TParticleEffect*>(m_apEffects[EFFECT_SpikeHaemorrhageTemplate]);
+		if (m_apEffects[EFFECT_SpikeColoured] != TNULL && pTemplate != TNULL)
+			AParticleEffectHelper::SetColour(pTemplate, APlomColourComponent::GetPaintARGB(TUINT(a_iColour)), TNULL);
 	}
 	if (m_pColourComponent != TNULL) m_pColourComponent->AddColour(static_cast<TUINT>(a_iColour));
 	if (bEnteringInk)

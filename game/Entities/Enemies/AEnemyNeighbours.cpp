@@ -22,6 +22,7 @@
 #include "game/Input/AVibrationManager.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Render/ARenderer.h"
+#include "game/Sound/AMusicManager.h"
 #include "game/Sound/ASoundInterface.h"
 #include "game/Terrain2/ATerrain2.h"
 #include "game/Terrain2/ATerrain2Interface.h"
@@ -148,6 +149,11 @@ void AEnemyNeighbours::PlaySound3D(TINT a_iGroup, TINT a_iSound, const Varen::TV
 // ---- End of the melee soldiers ----
 
 // ---- Projectiles and turrets ----
+
+void AEnemyNeighbours::SetMusicBossLevel(TINT a_iRound)
+{
+	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) pMusic->SetBossLevel(a_iRound);
+}
 
 void AEnemyNeighbours::StartCameraShake(TINT a_iType, const Varen::TVector4& a_rvPosition)
 {

@@ -249,9 +249,8 @@ public:
 	// AGameStatus's glint pool refilled (every glint slot free) and emptied.
 	virtual void ResetFreeProjections();
 	virtual void ClearFreeProjections();
-	// Not built yet: AMusicManager::SetBossLevel: the "bosslevel%d" mix of a_iRound + 1, or
-	// "bosslevelfinal" for a_iRound 4.
-	virtual void SetMusicBossLevel(TINT /*a_iRound*/) {}
+	// AMusicManager::SetBossLevel; nothing without the music.
+	virtual void SetMusicBossLevel(TINT a_iRound);
 	// Not built yet: APlayerManager's scripted camera (by name) for player 0 at a transform.
 	virtual void StartScriptedCamera(const TCHAR* /*a_szName*/, const Varen::TMatrix44& /*a_rTransform*/) {}
 	// ---- End of the boss ----

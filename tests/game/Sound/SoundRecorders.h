@@ -140,6 +140,8 @@ public:
 		Record("end");
 		m_strSnapshot.clear();
 	}
+	void OnSectorSwitch() override { Record("sector switch"); }
+	void PlayLevelComplete() override { Record("level complete"); }
 	TBOOL IsSnapshotActive(const TCHAR* a_szName) override { return m_strSnapshot == a_szName; }
 	TBOOL IsInkedSnapshotActive() override { return m_strSnapshot == "inked"; }
 	TBOOL IsMusicPaused() override { return m_bPaused; }

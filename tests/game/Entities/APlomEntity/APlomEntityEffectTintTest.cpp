@@ -141,6 +141,24 @@ TEST_F(APlomEntityEffectTintTest, TheSpikeBloodTemplateTakesThePaintColourOfTheH
 	}
 }
 
+// A colour absorbed while the coloured spike blood runs recolours its template; with none
+// running the template keeps its colour.
+TEST_F(APlomEntityEffectTintTest, PaintAbsorbedWhileTheSpikeBloodRunsRecoloursItsTemplate)
+{
+	const auto Tinted = [](TINT a_iColour) {
+		return (START_ARGB & ~RGB_MASK) | (APlomColourComponent::GetPaintARGB(TUINT(a_iColour)) & RGB_MASK);
+	};
+	ASSERT_EQ(m_pHero->GetEffectInstance(APlomEntity::EFFECT_SpikeColoured), nullptr);
+	m_pHero->AbsorbPaint(APlomColourComponent::COLOUR_BLUE);
+	EXPECT_EQ(m_oSpikeTemplate.Colour(), START_ARGB);
+	m_pHero->UpdateSpikeEffect();
+	ASSERT_NE(m_pHero->GetEffectInstance(APlomEntity::EFFECT_SpikeColoured), nullptr);
+	ASSERT_EQ(m_oSpikeTemplate.Colour(), Tinted(APlomColourComponent::COLOUR_BLUE));
+	m_pHero->AbsorbPaint(APlomColourComponent::COLOUR_RED);
+	EXPECT_EQ(m_oSpikeTemplate.Colour(), Tinted(APlomColourComponent::COLOUR_RED));
+	m_pHero->StopSpikeEffects();
+}
+
 TEST_F(APlomEntityEffectTintTest, AColouredHeroPressedHardIntoTheGroundTintsItsPaintSplash)
 {
 	m_oLevel.AddFloor(0.0f, 0.0f, 0.0f, 0);
