@@ -303,12 +303,13 @@ void ABuildingInstance::ReleaseGlintOnPaint(TINT a_iColour)
 	if (m_iGlintIndex < 0 || (a_iColour == APaintNeighbours::COLOUR_BLACK && (m_uiFlags & Flags_Inked))) return;
 	APaintNeighbours& rN = APaintNeighbours::Get();
 	if (m_iGlintIndex == GLINT_SPECIAL) {
-		rN.DetachGlint(m_iGlintIndex);
+		rN.DetachGlint(this);
 		m_iGlintIndex = -1;
 	}
 	else if (m_uiFlags & Flags_BossLinked) {
-		rN.DetachGlint(m_iGlintIndex);
-		rN.PushFreeGlint(m_iGlintIndex);
+		const TINT iSlot = m_iGlintIndex;
+		rN.DetachGlint(this);
+		rN.PushFreeGlint(iSlot);
 		m_iGlintIndex = -1;
 	}
 }
@@ -579,7 +580,7 @@ void ABuildingInstance::StopColourEffect()
 		rN.FinishInstance(this);
 		if (m_iGlintIndex >= 0) {
 			rN.PushFreeGlint(m_iGlintIndex);
-			rN.DetachGlint(m_iGlintIndex);
+			rN.DetachGlint(this);
 			m_iGlintIndex = -1;
 		}
 		const TerrainTypes::InstanceMaterialList* pList = m_pTerrainInstance->materials.Get();

@@ -12,6 +12,7 @@
 #include "game/Entities/APlomEntity/APlomSoundComponent.h"
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 #include "game/Entities/APropTriggerHelp.h"
+#include "game/GameController/AGameStatus.h"
 #include "game/Shaders/AJellyShader.h"
 #include "game/Sound/ASoundInterface.h"
 #include "game/Terrain2/TerrainTypes.h"
@@ -29,6 +30,18 @@ APaintNeighbours* APaintNeighbours::Install(APaintNeighbours* a_pNeighbours)
 	APaintNeighbours* pPrevious = ms_pInstalled;
 	ms_pInstalled = a_pNeighbours;
 	return pPrevious;
+}
+
+TINT APaintNeighbours::GetMultiPlayerGameType()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? pStatus->GetMultiPlayerGameType() : GAMETYPE_MP_NONE;
+}
+
+TINT APaintNeighbours::GetLevelMode()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? pStatus->GetLevelMode() : -1;
 }
 
 namespace {
@@ -372,4 +385,31 @@ void APaintNeighbours::GiveSpawnerCivilians(ABaseEntity* a_pSpawner, TINT a_iCou
 void APaintNeighbours::AddCiviliansToPlace(TINT a_iCount)
 {
 	if (ASpawnedCivManager* pManager = ASpawnedCivManager::GetSingleton()) pManager->AddCapacity(a_iCount);
+}
+
+TBOOL APaintNeighbours::IsTargetBuilding(ABuildingInstance* a_pBuilding)
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL && pStatus->IsNextBuildingPaintable(a_pBuilding);
+}
+
+void APaintNeighbours::DetachGlint(ABuildingInstance* a_pBuilding)
+{
+	if (AGameStatus::IsSingletonCreated()) AGameStatus::DetachGlint(a_pBuilding);
+}
+
+void APaintNeighbours::PushFreeGlint(TINT a_iSlot)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->PushFreeGlint(a_iSlot);
+}
+
+void APaintNeighbours::ReleaseBuildingGlint(ABuildingInstance* a_pBuilding)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->ReleaseGlint(a_pBuilding);
+}
+
+void APaintNeighbours::AttachGlint(ABuildingInstance* a_pBuilding, TINT a_iSlot)
+{
+	if (AGameStatus::IsSingletonCreated()) AGameStatus::AttachGlint(a_pBuilding, a_iSlot, TFALSE);
+	else a_pBuilding->m_iGlintIndex = TINT16(a_iSlot);
 }

@@ -112,20 +112,22 @@ public:
 	virtual TUINT32 GetPaintAmbientColour(TINT a_iColour);
 	virtual TUINT32 GetPaintLightColour(TINT a_iColour);
 
-	// Not built yet: AGameStatus: the multiplayer game type (GAMETYPE_MP_NONE outside
-	// multiplayer), the level mode (-1 none, 1 free paint), the scoring record, target
-	// buildings, glint slots, awarded points with floating text.
-	virtual TINT GetMultiPlayerGameType() { return GAMETYPE_MP_NONE; }
-	virtual TINT GetLevelMode() { return -1; }
+	// AGameStatus: the multiplayer game type (GAMETYPE_MP_NONE outside multiplayer or without a
+	// game status) and the level mode (-1 none, 1 free paint).
+	// Not built yet: AGameStatus: the scoring record, awarded points with floating text.
+	virtual TINT GetMultiPlayerGameType();
+	virtual TINT GetLevelMode();
 	virtual const ScoringProperties& GetScoringProperties();
-	virtual TBOOL IsTargetBuilding(ABuildingInstance*) { return TFALSE; }
-	virtual void DetachGlint(TINT /*a_iSlot*/) {}
-	virtual void PushFreeGlint(TINT /*a_iSlot*/) {}
-	virtual void ReleaseBuildingGlint(ABuildingInstance*) {}
 	virtual void AwardPoints(TINT /*a_iPlayer*/, TINT /*a_iPoints*/, const Varen::TVector4&) {}
-	// Not built yet: AGameStatus::AttachGlint, giving a building the paint-glint projection slot
-	// (8..90) of its glint index.
-	virtual void AttachGlint(ABuildingInstance*, TINT /*a_iSlot*/) {}
+	// The game status's target buildings and paint glints (AGameStatus); without it no building
+	// is a target and the building's glint index alone is kept.
+	virtual TBOOL IsTargetBuilding(ABuildingInstance* a_pBuilding);
+	// Detaches the building's glint: its slot and passes.
+	virtual void DetachGlint(ABuildingInstance* a_pBuilding);
+	virtual void PushFreeGlint(TINT a_iSlot);
+	virtual void ReleaseBuildingGlint(ABuildingInstance* a_pBuilding);
+	// Gives the building the paint-glint projection slot (8..90).
+	virtual void AttachGlint(ABuildingInstance* a_pBuilding, TINT a_iSlot);
 
 	// Not built yet: AGameStatus::LevelData: building scores, points with a bonus (-1 none),
 	// painted and lost buildings, combos, civilians to free, landmark and billboard counters.

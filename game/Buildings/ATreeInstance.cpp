@@ -656,7 +656,9 @@ void ATreeInstance::RenderCallback(TModelInstance* a_pModelInstance, void* a_pUs
 		TModelLOD& rLOD = a_pModelInstance->GetModel()->GetLOD(0);
 		const TINT iMesh = bTree ? 1 : 0;
 		if (bOwns && pGlint != TNULL && iMesh < rLOD.GetMeshCount() && (pGlintMesh = rLOD.GetMesh(iMesh)) != TNULL) {
-			// Not built yet: the glint slot's projected texture on the glint material (AGameStatus).
+			// The glint material draws the projected texture of the tree's glint slot.
+			if (Varen::TWorldMaterialHAL* pWorld = Varen::TObject::DynamicCast<Varen::TWorldMaterialHAL>(pGlint))
+				pWorld->SetUserDataIndex(Varen::TWorldMaterialHAL::UData_0, pTree->m_iGlintSlot);
 			pOwnMaterial = pGlintMesh->GetMaterial();
 			pGlintMesh->SetMaterial(pGlint);
 		}

@@ -104,6 +104,7 @@ public:
 	TBOOL IsTransforming() const { return m_bTransforming; }
 	TINT16 GetTreeUpId() const { return m_iTreeUpId; }
 	TINT16 GetTreeDownId() const { return m_iTreeDownId; }
+	TINT16 GetGlintSlot() const { return m_iGlintSlot; }
 	void SetGlintSlot(TINT16 a_iSlot) { m_iGlintSlot = a_iSlot; }
 
 	static ATreeInstance* FromInstance(TerrainTypes::Instance* a_pInstance);

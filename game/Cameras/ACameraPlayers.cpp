@@ -4,6 +4,7 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 #include "game/Entities/APropTriggerHelp.h"
+#include "game/GameController/AGameStatus.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/Render/ARenderer.h"
 #include "game/Render/AXYZViewportManager.h"
@@ -82,4 +83,19 @@ TBOOL ACameraPlayers::IsViewAreaReady()
 {
 	const ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance();
 	return pTerrain == TNULL || pTerrain->AreNearbyCellsReady();
+}
+
+TFLOAT ACameraPlayers::GetLevelTimeLeft()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? pStatus->GetLevelTimeLeft() : 1.0e9f;
+}
+
+TBOOL ACameraPlayers::GetFirstPoint(TINT a_iType, Varen::TVector4& a_rvOut)
+{
+	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	const APointDataFunction::Point* pPoint = pStatus != TNULL ? pStatus->GetPointDataFunction().GetFirstPoint(a_iType) : TNULL;
+	if (pPoint == TNULL) return TFALSE;
+	a_rvOut = pPoint->GetPosition();
+	return TTRUE;
 }

@@ -35,9 +35,9 @@ public:
 	virtual TBOOL GetHeroPositionForCamera(const ACamera* /*a_pCamera*/, Varen::TVector4& /*a_rvOut*/) { return TFALSE; }
 	// Not built yet: APlayerManager::GetPlayerIndex. -1 when the hero is no player's.
 	virtual TINT GetPlayerIndex(const APlomEntity* /*a_pPlom*/) { return -1; }
-	// Not built yet: AGameStatus::GetPointDataFunction and APointDataFunction::GetFirstPoint. False
-	// when the level has no point of the type.
-	virtual TBOOL GetFirstPoint(TINT /*a_iType*/, Varen::TVector4& /*a_rvOut*/) { return TFALSE; }
+	// The position of the level's point data's first point of the type; false when the level has
+	// none.
+	virtual TBOOL GetFirstPoint(TINT a_iType, Varen::TVector4& a_rvOut);
 
 	// Keyframe camera.
 	// Not built yet: APlayerManager::OnKeyFrameSetChanged.
@@ -85,8 +85,8 @@ public:
 	// Not built yet: the lives count of APlayerManager::GetPlomData; a player without the
 	// manager counts as one with lives left.
 	virtual TINT GetLives(TINT /*a_iPlayer*/) { return 1; }
-	// Not built yet: AGameStatus::GetLevelTimeLeft (seconds); no level timer runs out without it.
-	virtual TFLOAT GetLevelTimeLeft() { return 1.0e9f; }
+	// AGameStatus::GetLevelTimeLeft (seconds); no level timer runs out without a game status.
+	virtual TFLOAT GetLevelTimeLeft();
 	// Not built yet: APlayerManager::GetControllerIndex (-1 for none).
 	virtual TINT GetControllerIndex(TINT /*a_iPlayer*/) { return -1; }
 	// A help that allows a camera shows: a help on screen that is neither a tip nor in a help box

@@ -8,12 +8,14 @@
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
+#include "game/GameController/AGameStatus.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Options/AOptions.h"
 // ---- Grass bombs ----
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/Sound/AMusicManager.h"
+#include "game/Entities/APropDoor.h"
 // ---- End of the grass bombs ----
 
 APropNeighbours* APropNeighbours::ms_pInstalled = TNULL;
@@ -177,3 +179,72 @@ void APropNeighbours::EndMusicSnapshot()
 }
 
 // ---- End of the grass bombs ----
+
+// ---- The game status ----
+
+TFLOAT APropNeighbours::GetLevelTimeLeft()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? pStatus->GetLevelTimeLeft() : 0.0f;
+}
+
+void APropNeighbours::SetLevelTimeLeft(TFLOAT a_fSeconds)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->SetLevelTimeLeft(a_fSeconds);
+}
+
+void APropNeighbours::SetLevelStartGate(APropDoor* a_pDoor)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->SetLevelStartGate(a_pDoor);
+}
+
+APropDoor* APropNeighbours::GetSprintGate()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? Varen::TObject::DynamicCast<APropDoor>(pStatus->GetLevelEndGate()) : TNULL;
+}
+
+void APropNeighbours::SetSprintGate(APropDoor* a_pDoor)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->SetLevelEndGate(a_pDoor);
+}
+
+TBOOL APropNeighbours::IsSprintLevel()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL && pStatus->IsSprint();
+}
+
+TINT APropNeighbours::GetStoryLevelIndex()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? pStatus->GetSPLevel() : -1;
+}
+
+TBOOL APropNeighbours::IsLevelPaused()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL && pStatus->GetLevelData().m_bTimerPaused;
+}
+
+void APropNeighbours::SetLevelPaused(TBOOL a_bPaused)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().m_bTimerPaused = a_bPaused;
+}
+
+void APropNeighbours::OnLevelComplete()
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->OnLevelComplete();
+}
+
+TBOOL APropNeighbours::GetLevelStartPoint(Varen::TMatrix44& a_rRotation, TFLOAT& a_rfStart, TFLOAT& a_rfEnd)
+{
+	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	const APointDataFunction::Point* pPoint =
+	    pStatus != TNULL ? pStatus->GetPointDataFunction().GetFirstPoint(APointDataFunction::POINT_GATE_CAMERA) : TNULL;
+	if (pPoint == TNULL) return TFALSE;
+	a_rRotation.SetFromQuaternion(pPoint->GetOrientation());
+	a_rfStart = pPoint->m_fEnabled;
+	a_rfEnd = pPoint->m_fBlendEnd;
+	return TTRUE;
+}

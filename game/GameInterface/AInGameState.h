@@ -119,6 +119,7 @@ private:
 	static void OnHelpLoaded(Varen::TVRB* a_pVRB, void* a_pUserData);
 	static void ClearHelpHandOver();
 	void ApplyLevelTimer();
+	void ResetRespawnPoints();
 	void TickWorld(TFLOAT a_fDeltaTime);
 
 	TBOOL m_bExitDelayPassed;

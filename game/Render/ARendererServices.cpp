@@ -13,9 +13,12 @@
 #include "game/Fx/AEnvironmentFX.h"
 #include "game/GameInterface/AGameState.h"
 #include "game/GameInterface/AGameStateController.h"
+#include "game/GameController/AGameStatus.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Movie/AMoviePlayer.h"
 #include "game/Platform/DX11/AStencilShadow_DX11.h"
+#include "game/Render/ARenderer.h"
+#include "game/Render/AXYZViewportManager.h"
 #include "game/Shaders/AJellyShader.h"
 
 using namespace Varen;
@@ -28,6 +31,13 @@ TRenderDX11* Render()
 {
 	TRenderDX11* pRender = TRenderDX11::GetSingleton();
 	return pRender != TNULL && pRender->IsDisplayCreated() ? pRender : TNULL;
+}
+
+TINT CurrentViewport()
+{
+	ARenderer* pRenderer = ARenderer::GetSingleton();
+	AXYZViewportManager* pViewports = pRenderer != TNULL ? pRenderer->GetViewportManager() : TNULL;
+	return pViewports != TNULL ? pViewports->GetViewportBeingRendered() : TINT(AXYZViewportManager::VIEWPORT_NONE);
 }
 
 } // namespace
@@ -78,6 +88,8 @@ ACamera* ARendererServices::GetCurrentCamera()
 TBOOL ARendererServices::HasSceneStep(SCENESTEP a_eStep)
 {
 	switch (a_eStep) {
+	case SCENESTEP_GameStatus:
+		return AGameStatus::IsSingletonCreated();
 	case SCENESTEP_Environment:
 		return AEnvironmentFX::IsSingletonCreated();
 	case SCENESTEP_JellyShader:
@@ -92,6 +104,9 @@ TBOOL ARendererServices::HasSceneStep(SCENESTEP a_eStep)
 void ARendererServices::RenderSceneStep(SCENESTEP a_eStep, TFLOAT a_fDeltaTime, ACamera* a_pCamera)
 {
 	switch (a_eStep) {
+	case SCENESTEP_GameStatus:
+		if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->UpdateTargetGlints(CurrentViewport());
+		break;
 	case SCENESTEP_Environment:
 		if (AEnvironmentFX* pEnvironment = AEnvironmentFX::GetSingleton()) pEnvironment->Render(a_pCamera);
 		break;

@@ -26,7 +26,7 @@ public:
 	// makes them.
 	enum SCENESTEP : TINT
 	{
-		SCENESTEP_GameStatus,     // AGameStatus's overlays
+		SCENESTEP_GameStatus,     // AGameStatus::UpdateTargetGlints for the viewport being drawn
 		SCENESTEP_JellyShader,    // AJellyShader::Update, then its render
 		SCENESTEP_Environment,    // AEnvironmentFX: the sky
 		SCENESTEP_StencilShadow,  // AStencilShadow

@@ -24,6 +24,7 @@
 // <folder>/Data/...           the entity data and the sample level "tutorial" (SampleLevel.h)
 // <folder>/Data/BootAssets/BootAssets.vrb  the renderer's boot container
 // <folder>/Saves/SaveData.dat  a save file with two profiles (SampleSave.h)
+// <folder>/Data/Scoring/ScoreProperties.vrb  the scoring record (SampleScoring.h)
 //
 // The program is started with <folder> as its working folder. Exit code 0 when every file was
 // written, 1 otherwise.
@@ -45,6 +46,7 @@
 #include "tools/sampledata/SampleLevel.h"
 #include "tools/sampledata/SampleHero.h"
 #include "tools/sampledata/SampleSave.h"
+#include "tools/sampledata/SampleScoring.h"
 #include "tools/sampledata/SampleSky.h"
 
 namespace {
@@ -63,14 +65,17 @@ struct SampleLevel
 	int32_t m_iSprint;
 	// The hero's start size, 0 .. 9.
 	int32_t m_iStartPaint;
-	int32_t m_iTimerSeconds;
+	// The time limit in whole minutes (the mode-2 limit is half of it); 0 for none.
+	int32_t m_iTimerMinutes;
+	// Points needed for medals 1 to 3; -1 for a medal the level does not give.
+	int32_t m_aiMedalPoints[3];
 };
 
 const SampleLevel s_aLevels[] = {
-    {"tutorial", "Tutorial", "LVL_TUTORIAL", "calm", 0, 0, 0},
-    {"harbour", "Harbour", "LVL_HARBOUR", "", 0, 3, 600},
-    {"rooftops", "Rooftops", "LVL_ROOFTOPS", "default", 0, 3, 900},
-    {"harbour_sprint", "Harbour", "LVL_HARBOUR_SPRINT", "", 1, 0, 240},
+    {"tutorial", "Tutorial", "LVL_TUTORIAL", "calm", 0, 0, 10, {5000, 10000, 20000}},
+    {"harbour", "Harbour", "LVL_HARBOUR", "", 0, 3, 600, {-1, -1, -1}},
+    {"rooftops", "Rooftops", "LVL_ROOFTOPS", "default", 0, 3, 900, {-1, -1, -1}},
+    {"harbour_sprint", "Harbour", "LVL_HARBOUR_SPRINT", "", 1, 0, 240, {-1, -1, -1}},
 };
 
 // Language file stems, in the locale manager's language order.
@@ -137,9 +142,15 @@ std::vector<uint8_t> MakeLevelTable()
 		oVRB.PatchWord(iSection, uiRecord + 80, uint32_t(rLevel.m_iStartPaint));
 		oVRB.PatchWord(iSection, uiRecord + 84, i % 9);
 		oVRB.PatchWord(iSection, uiRecord + 88, 10000);
-		if (rLevel.m_iTimerSeconds > 0) {
-			uint32_t uiTimer = oVRB.AppendWord(iSection, uint32_t(rLevel.m_iTimerSeconds));
-			oVRB.AppendWord(iSection, uint32_t(rLevel.m_iTimerSeconds / 2));
+		// Medals by points only: no time thresholds.
+		oVRB.PatchWord(iSection, uiRecord + 52, 0);
+		for (uint32_t m = 0; m < 3; m++) {
+			oVRB.PatchWord(iSection, uiRecord + 28 + 4 * m, uint32_t(-1));
+			oVRB.PatchWord(iSection, uiRecord + 60 + 4 * m, uint32_t(rLevel.m_aiMedalPoints[m]));
+		}
+		if (rLevel.m_iTimerMinutes > 0) {
+			uint32_t uiTimer = oVRB.AppendWord(iSection, uint32_t(rLevel.m_iTimerMinutes));
+			oVRB.AppendWord(iSection, uint32_t(rLevel.m_iTimerMinutes / 2));
 			oVRB.Pointer(iSection, uiRecord + 92, iSection, uiTimer);
 			oVRB.Pointer(iSection, uiRecord + 96, iSection, uiTimer + 4);
 		}
@@ -745,5 +756,6 @@ int main(int argc, char** argv)
 		bWritten = WriteFile(oData / rFile.m_strPath, rFile.m_vecBytes) && bWritten;
 	bWritten = WriteFile(oData / "BootAssets" / "BootAssets.vrb", MakePack("BootAssets")) && bWritten;
 	bWritten = WriteFile(oRoot / SampleData::SAVE_FOLDER / "SaveData.dat", SampleData::SaveFile()) && bWritten;
+	bWritten = WriteFile(oData / SampleData::SCORE_PROPERTIES_PATH, SampleData::ScoreProperties()) && bWritten;
 	return bWritten ? 0 : 1;
 }

@@ -41,6 +41,8 @@
 #include "game/Entities/APropTriggerHelp.h"
 #include "game/Entities/Projectiles/AProjectileManager.h"
 #include "game/Render/AModelInstance2.h"
+#include "game/Buildings/ABuildingInstance.h"
+#include "game/GameController/AGameStatus.h"
 #include "game/Render/ARenderer.h"
 #include "game/Terrain2/ATerrain2Interface.h"
 #include "game/Terrain2/TerrainTypes.h"
@@ -727,3 +729,82 @@ Varen::TVector4 APlomNeighbours::GetBossSplatPoint(void* a_pBoss)
 TINT APlomNeighbours::GetGrassBombs(ABaseEntity* const*& a_rpBombs) { return APropGrassBomb::GetArmedBombs(a_rpBombs); }
 
 // ---- End of the grass bombs ----
+
+// ---- The game status ----
+
+TINT APlomNeighbours::GetMultiPlayerGameType()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? pStatus->GetMultiPlayerGameType() : GAMETYPE_MP_NONE;
+}
+
+TFLOAT APlomNeighbours::GetLevelTimeLeft()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? pStatus->GetLevelTimeLeft() : 0.0f;
+}
+
+TFLOAT APlomNeighbours::GetLevelTotalTime()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? pStatus->GetLevelData().m_fTimeLimit : 0.0f;
+}
+
+TINT APlomNeighbours::GetLevelMode()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? pStatus->GetLevelMode() : 0;
+}
+
+TBOOL APlomNeighbours::GetStartDoorAnimTime(TFLOAT& a_rfTime)
+{
+	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	if (pStatus == TNULL || pStatus->GetLevelStartGate() == TNULL) return TFALSE;
+	a_rfTime = pStatus->GetGateAnimTime();
+	return TTRUE;
+}
+
+TBOOL APlomNeighbours::IsLevelEnded()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL && pStatus->IsLevelFinished();
+}
+
+TBOOL APlomNeighbours::HasStartDoor()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL && pStatus->IsGateSequenceActive();
+}
+
+TBOOL APlomNeighbours::GetStartDoorHeroPosition(Varen::TVector4& a_rvOut)
+{
+	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL && pStatus->IsGateSequenceActive() && pStatus->GetGateAttachPoint(a_rvOut);
+}
+
+TBOOL APlomNeighbours::IsSprintLevel()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL && pStatus->IsSprint();
+}
+
+TINT APlomNeighbours::GetGlintSlot(ABuildingInstance* a_pBuilding)
+{
+	return a_pBuilding->m_iGlintIndex;
+}
+
+void APlomNeighbours::AttachGlint(ABuildingInstance* a_pBuilding, TINT a_iSlot)
+{
+	AGameStatus::AttachGlint(a_pBuilding, a_iSlot, TFALSE);
+}
+
+void APlomNeighbours::DetachGlint(ABuildingInstance* a_pBuilding)
+{
+	AGameStatus::DetachGlint(a_pBuilding);
+}
+
+void APlomNeighbours::UpdateGlint(ABuildingInstance* a_pBuilding, TFLOAT a_fDeltaTime, ACamera* a_pCamera)
+{
+	AGameStatus::UpdateGlint(a_pBuilding, a_fDeltaTime);
+	AGameStatus::AimGlint(a_pBuilding, a_pCamera, 0, TTRUE);
+}

@@ -18,6 +18,7 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 #include "game/Entities/ATankSpawner/ATankSpawner.h"
+#include "game/GameController/AGameStatus.h"
 #include "game/Input/AVibrationManager.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Render/ARenderer.h"
@@ -28,6 +29,7 @@
 // Boss stage triggers.
 #include "game/Buildings/ABuildingInstance.h"
 #include "game/Shaders/AJellyShader.h"
+#include "game/GameController/AGameStatus.h"
 
 AEnemyNeighbours* AEnemyNeighbours::ms_pInstalled = TNULL;
 
@@ -439,16 +441,45 @@ void AEnemyNeighbours::OnTankDestroyed(void* a_pSpawner, ABaseEntity*)
 // ---- End of the tank spawners ----
 // ---- Boss stage triggers ----
 
+TINT AEnemyNeighbours::PopFreeProjection()
+{
+	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? pStatus->PopFreeGlint() : -1;
+}
+
+void AEnemyNeighbours::PushFreeProjection(TINT a_iSlot)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->PushFreeGlint(a_iSlot);
+}
+
+void AEnemyNeighbours::ResetFreeProjections()
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->FillFreeGlints();
+}
+
+void AEnemyNeighbours::ClearFreeProjections()
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->ClearFreeGlints();
+}
+
 void AEnemyNeighbours::AttachGlint(ABuildingInstance* a_pBuilding, TINT a_iSlot)
 {
-	a_pBuilding->m_iGlintIndex = TINT16(a_iSlot);
+	AGameStatus::AttachGlint(a_pBuilding, a_iSlot, TFALSE);
 }
 
 TINT AEnemyNeighbours::DetachGlint(ABuildingInstance* a_pBuilding)
 {
-	const TINT iSlot = a_pBuilding->m_iGlintIndex;
-	a_pBuilding->m_iGlintIndex = -1;
-	return iSlot;
+	return AGameStatus::DetachGlint(a_pBuilding);
+}
+
+void AEnemyNeighbours::AnimateGlint(ABuildingInstance* a_pBuilding, TFLOAT a_fDeltaTime)
+{
+	AGameStatus::UpdateGlint(a_pBuilding, a_fDeltaTime);
+}
+
+void AEnemyNeighbours::UpdateGlint(ABuildingInstance* a_pBuilding, ACamera* a_pCamera, TINT a_iColour)
+{
+	AGameStatus::AimGlint(a_pBuilding, a_pCamera, a_iColour, TFALSE);
 }
 
 TBOOL AEnemyNeighbours::IsBuildingInTransition(ABuildingInstance* a_pBuilding)
@@ -532,4 +563,29 @@ void AEnemyNeighbours::SetOverlayWeight(ABaseEntity* a_pEntity, TFLOAT a_fWeight
 void AEnemyNeighbours::StopOverlay(ABaseEntity* a_pEntity, TFLOAT a_fBlendOut)
 {
 	if (AEntityPoseController* pPose = PoseControllerOf(a_pEntity)) pPose->StopManualOverlay(a_fBlendOut);
+}
+
+// ---- The game status ----
+
+TBOOL AEnemyNeighbours::IsSprintLevel()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL && pStatus->IsSprint();
+}
+
+TINT AEnemyNeighbours::GetMultiPlayerGameType()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? pStatus->GetMultiPlayerGameType() : AGameStatus::GAMETYPE_MP_NONE;
+}
+
+TBOOL AEnemyNeighbours::IsFreePaintMode()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL && pStatus->GetLevelMode() == AGameStatus::Mode_FreePaint;
+}
+
+void AEnemyNeighbours::SetLevelTimerPaused(TBOOL a_bPaused)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().m_bTimerPaused = a_bPaused;
 }

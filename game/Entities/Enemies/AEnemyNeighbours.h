@@ -110,8 +110,8 @@ public:
 	// ---- End of the melee soldiers ----
 
 	// ---- Squads and placed wrappers ----
-	// Not built yet: AGameStatus, the level properties' m_sprintLevel.
-	virtual TBOOL IsSprintLevel() { return TFALSE; }
+	// AGameStatus, the level properties' m_sprintLevel.
+	virtual TBOOL IsSprintLevel();
 	// Not built yet: AChallengeManager::GetCurrentChallenge (an uber challenge's
 	// AUberChallenge::GetCurrSubChallenge in its place), AChallenge::GetType (-1 without a running
 	// challenge) and ACombatChallenge::IsTarget of a placed entity.
@@ -162,9 +162,10 @@ public:
 	// The one-second reaction window of the hero's animation component
 	// (APlomAnimationComponent::RequestPaintReactAnim).
 	virtual void StartHeroReactionTimer(ABaseEntity* a_pHero);
-	// Not built yet: AGameStatus::GetMultiPlayerGameType (-1 outside multiplayer) and the
-	// game status's colour holder (the player whose hero carries the colour in game type 1).
-	virtual TINT GetMultiPlayerGameType() { return -1; }
+	// AGameStatus::GetMultiPlayerGameType (-1 outside multiplayer or without a game status).
+	virtual TINT GetMultiPlayerGameType();
+	// Not built yet: the game status's colour holder (the player whose hero carries the colour in
+	// game type 1).
 	virtual void SetColourHolder(TINT) {}
 	// Not built yet: AXYZViewportManager's current viewport and the hero of the player whose
 	// camera renders it; null outside a viewport's drawing.
@@ -206,8 +207,9 @@ public:
 	virtual void Rumble(TINT a_iPlayer, TINT a_iType);
 	// Not built yet: AGameStatus::AddScore of a player at a point.
 	virtual void AddScore(TINT, TINT, const Varen::TVector4&) {}
-	// Not built yet: AGameStatus's level mode (Mode_FreePaint) and its one-time GiveBlimpAward.
-	virtual TBOOL IsFreePaintMode() { return TFALSE; }
+	// AGameStatus's level mode is Mode_FreePaint.
+	virtual TBOOL IsFreePaintMode();
+	// Not built yet: AGameStatus's one-time GiveBlimpAward.
 	virtual void GiveBlimpAward() {}
 	// The hero's full paint, its rainbow power-up (APlomEntity::StartRainbow); nothing for another
 	// entity.
@@ -217,19 +219,15 @@ public:
 	virtual void OnTankDestroyed(void* a_pSpawner, ABaseEntity* a_pTank);
 	// ---- End of the vehicles ----
 	// ---- Boss stage triggers ----
-	// Not built yet: AGameStatus's glint projections: PopFreeProjection (a free slot, -1 when none
-	// is free) and PushFreeProjection (a slot back to the free list).
-	virtual TINT PopFreeProjection() { return -1; }
-	virtual void PushFreeProjection(TINT) {}
-	// AGameStatus::AttachGlint gives a building a slot (its glint index) and DetachGlint takes it
-	// away, answering the old slot or -1. Not built yet: the glint passes on the terrain instance;
-	// meanwhile only the building's glint index is kept.
+	// AGameStatus's glint projections: a free slot (-1 when none is free) and a slot back to the
+	// free list; a building given a slot (its glint index) and losing it (the old slot or -1);
+	// its sweep with the frame time, and its aim from the camera in a colour of the colour table.
+	virtual TINT PopFreeProjection();
+	virtual void PushFreeProjection(TINT a_iSlot);
 	virtual void AttachGlint(ABuildingInstance* a_pBuilding, TINT a_iSlot);
 	virtual TINT DetachGlint(ABuildingInstance* a_pBuilding);
-	// Not built yet: AGameStatus::AnimateGlint (the frame time) and UpdateGlint (aimed from the
-	// camera in the colour the building wants) of a building holding a slot.
-	virtual void AnimateGlint(ABuildingInstance*, TFLOAT) {}
-	virtual void UpdateGlint(ABuildingInstance*, ACamera*, TINT) {}
+	virtual void AnimateGlint(ABuildingInstance* a_pBuilding, TFLOAT a_fDeltaTime);
+	virtual void UpdateGlint(ABuildingInstance* a_pBuilding, ACamera* a_pCamera, TINT a_iColour);
 	// AJellyShader::IsBuildingInTransition; false without the shader.
 	virtual TBOOL IsBuildingInTransition(ABuildingInstance* a_pBuilding);
 	// ACameraManager's current camera; null without one.
@@ -246,12 +244,11 @@ public:
 	virtual void StopHeroBody(ABaseEntity* a_pHero);
 	// Whether an entity is the liquid prop. Not built yet: APropWater (its class record).
 	virtual TBOOL IsLiquidProp(ABaseEntity*) { return TFALSE; }
-	// Not built yet: AGameStatus's level data: the level timer's pause flag.
-	virtual void SetLevelTimerPaused(TBOOL) {}
-	// Not built yet: AGameStatus::ResetFreeProjections (all 90 glint slots free) and
-	// ClearFreeProjections.
-	virtual void ResetFreeProjections() {}
-	virtual void ClearFreeProjections() {}
+	// AGameStatus's level data: the level timer's pause flag.
+	virtual void SetLevelTimerPaused(TBOOL a_bPaused);
+	// AGameStatus's glint pool refilled (every glint slot free) and emptied.
+	virtual void ResetFreeProjections();
+	virtual void ClearFreeProjections();
 	// AMusicManager::SetBossLevel; nothing without the music.
 	virtual void SetMusicBossLevel(TINT a_iRound);
 	// Not built yet: APlayerManager's scripted camera (by name) for player 0 at a transform.

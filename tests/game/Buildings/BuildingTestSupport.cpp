@@ -57,7 +57,7 @@ TUINT32 RecordingNeighbours::GetDarkColour(TINT a_iColour)
 	return 0xFF000000u | TUINT32(a_iColour * 8);
 }
 
-void RecordingNeighbours::DetachGlint(TINT a_iSlot) { Log(Format("Detach(%d)", a_iSlot)); }
+void RecordingNeighbours::DetachGlint(ABuildingInstance* a_pBuilding) { Log(Format("Detach(%d)", a_pBuilding->m_iGlintIndex)); }
 void RecordingNeighbours::PushFreeGlint(TINT a_iSlot) { Log(Format("PushGlint(%d)", a_iSlot)); }
 void RecordingNeighbours::AwardPoints(TINT a_iPlayer, TINT a_iPoints, const Varen::TVector4&)
 {

@@ -75,7 +75,7 @@ public:
 	TINT GetLevelMode() override { return m_iLevelMode; }
 	const ScoringProperties& GetScoringProperties() override { return m_oScoring; }
 	TBOOL IsTargetBuilding(ABuildingInstance*) override { return m_bTarget; }
-	void DetachGlint(TINT a_iSlot) override;
+	void DetachGlint(ABuildingInstance* a_pBuilding) override;
 	void PushFreeGlint(TINT a_iSlot) override;
 	void ReleaseBuildingGlint(ABuildingInstance*) override { Log("ReleaseGlint"); }
 	void AwardPoints(TINT a_iPlayer, TINT a_iPoints, const Varen::TVector4&) override;

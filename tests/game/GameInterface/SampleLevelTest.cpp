@@ -106,6 +106,7 @@
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
+#include "tests/game/GameInterface/SampleLevelGameStatus.h"
 #include "game/GameInterface/ALoadLevelState.h"
 #include "game/Input/AInputMap.h"
 #include "game/Input/APlomInputMap.h"
@@ -132,6 +133,7 @@
 #include "tools/sampledata/SampleHero.h"
 #include "tools/sampledata/SampleLevel.h"
 #include "tests/game/GameInterface/SampleApplicationTest.h"
+#include "tests/game/GameInterface/SampleLevelPointDataStage.h"
 #include "tests/game/GameInterface/SampleLevelStages.h"
 #include "tests/game/GameInterface/SampleLevelTestSupport.h"
 #include "tests/game/Input/GameInputTestSupport.h"
@@ -288,6 +290,7 @@ protected:
 			pGame = Varen::TObject::DynamicCast<AInGameState>(Current());
 			return pGame != nullptr && !pGame->IsWaitingToStart();
 		}));
+		ASSERT_NO_FATAL_FAILURE(CheckLevelTimer([&] { return Frame(); }, FRAME));
 		// The loader made the sample's thirteen placed pickups, of every kind, and the extra-life
 		// pool holds real life pickups; and the level-scripting block's time bonus.
 		ASSERT_NE(APickupManager::GetSingleton(), nullptr);
@@ -302,6 +305,7 @@ protected:
 		ASSERT_NO_FATAL_FAILURE(CheckHazards());
 		ASSERT_NO_FATAL_FAILURE(CheckGrassBombAndPaintBot());
 		ASSERT_NO_FATAL_FAILURE(CheckWaterTextures(true));
+		ASSERT_NO_FATAL_FAILURE(CheckPointData());
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumTagPickups(), 3);
 		EXPECT_EQ(APickupManager::GetSingleton()->GetNumPatternPickups(), 1);
 		ASSERT_NE(APooledEntityManager::GetSingleton(), nullptr);
@@ -591,6 +595,7 @@ protected:
 		EXPECT_EQ(ATerrain2::GetInstance(), nullptr);
 		EXPECT_FALSE(AStencilShadow::IsSingletonCreated());
 		ASSERT_NO_FATAL_FAILURE(CheckWaterTextures(false));
+		ASSERT_NO_FATAL_FAILURE(CheckPointDataCleared());
 		EXPECT_FALSE(pRenderer->IsFogEnabled());
 		EXPECT_EQ(pRenderer->GetBackgroundColour(), 0xFF000000u);
 		EXPECT_EQ(m_pApplication->GetStateController()->GetFadeAlpha(0), 0.0f);

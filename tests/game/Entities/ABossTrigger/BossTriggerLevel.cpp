@@ -28,8 +28,8 @@ void Require(bool a_bOk, const char* a_szWhat)
 void GlintNeighbours::FreeAllSlots()
 {
 	m_vecFree.clear();
-	// Popped from the back: slot 0 first.
-	for (TINT i = NUM_SLOTS - 1; i >= 0; i--) m_vecFree.push_back(i);
+	// Popped from the back: the first slot first.
+	for (TINT i = NUM_SLOTS - 1; i >= 0; i--) m_vecFree.push_back(FIRST_SLOT + i);
 }
 
 TINT GlintNeighbours::PopFreeProjection()

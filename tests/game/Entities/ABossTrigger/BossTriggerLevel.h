@@ -31,7 +31,9 @@ using P = VarenFormats::PlacedEntityBuilder::Param;
 class GlintNeighbours : public AEnemyNeighbours
 {
 public:
-	static constexpr TINT NUM_SLOTS = 90;
+	// The game status's filled pool: slots 8 to 89.
+	static constexpr TINT FIRST_SLOT = 8;
+	static constexpr TINT NUM_SLOTS = 82;
 
 	GlintNeighbours() { FreeAllSlots(); }
 

@@ -110,6 +110,8 @@ public:
 		m_iGlintSlot = a_iSlot;
 	}
 	void DetachGlint(ABuildingInstance*) override { m_pGlint = nullptr; }
+	// The slot is this fake's: the game status's sweep and aim have no record of it.
+	void UpdateGlint(ABuildingInstance*, TFLOAT, ACamera*) override {}
 
 	struct Placed
 	{

@@ -1,0 +1,94 @@
+#include "game/GameController/AGameStatusNeighbours.h"
+
+#include "engine/T2Locale/T2Locale.h"
+#include "game/Buildings/ABuildingInstance.h"
+#include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/APlomEntity/APlomNeighbours.h"
+#include "game/Entities/APropTriggerHelp.h"
+#include "game/Input/APlomInputMap.h"
+#include "game/Sound/ASoundInterface.h"
+#include "game/Terrain2/ATerrain2Interface.h"
+
+namespace {
+
+AGameStatusNeighbours* s_pInstalled = TNULL;
+
+// Help messages of the game status are of this type.
+const TINT HELP_TYPE = 2;
+
+} // namespace
+
+AGameStatusNeighbours& AGameStatusNeighbours::Get()
+{
+	static AGameStatusNeighbours s_oDefault;
+	return s_pInstalled != TNULL ? *s_pInstalled : s_oDefault;
+}
+
+AGameStatusNeighbours* AGameStatusNeighbours::Install(AGameStatusNeighbours* a_pNeighbours)
+{
+	AGameStatusNeighbours* pPrevious = s_pInstalled;
+	s_pInstalled = a_pNeighbours;
+	return pPrevious;
+}
+
+TINT AGameStatusNeighbours::GetNumPlayers()
+{
+	return APlomNeighbours::Get().GetNumPlayers();
+}
+
+APlomEntity* AGameStatusNeighbours::GetPlayerHero(TINT a_iPlayer)
+{
+	return APlomNeighbours::Get().GetPlayerHero(a_iPlayer);
+}
+
+TINT AGameStatusNeighbours::GetHeroState(APlomEntity* a_pHero)
+{
+	return a_pHero->GetPlomState();
+}
+
+Varen::TVector4 AGameStatusNeighbours::GetHeroPosition(APlomEntity* a_pHero)
+{
+	return a_pHero->GetBodyPosition();
+}
+
+TINT AGameStatusNeighbours::GetHeroColour(APlomEntity* a_pHero)
+{
+	return a_pHero->GetColour();
+}
+
+void AGameStatusNeighbours::SetHeroState(APlomEntity* a_pHero, TINT a_eState)
+{
+	a_pHero->SetState(a_eState);
+}
+
+void AGameStatusNeighbours::ShowLocaleMessage(TINT a_iStringId)
+{
+	const Varen::T2Locale* pLocale = Varen::T2Locale::GetSingleton();
+	ShowHudMessage((a_iStringId >= 0 && pLocale != TNULL) ? pLocale->GetString(a_iStringId) : TNULL);
+}
+
+void AGameStatusNeighbours::PlaySound(TINT a_iGroup, TINT a_iSound)
+{
+	ASoundInterface::PlayEvent(a_iGroup, a_iSound);
+}
+
+void AGameStatusNeighbours::ShowHelp(TINT a_iMessage, TFLOAT a_fSeconds)
+{
+	APropTriggerHelp::ShowHelp(TNULL, HELP_TYPE, a_iMessage, -1, TFALSE, a_fSeconds, 0, TNULL, TFALSE);
+}
+
+void AGameStatusNeighbours::DisableGameplayInput()
+{
+	if (APlomInputMap* pInputMap = APlomInputMap::GetInstance()) pInputMap->SuspendFor(-1.0f);
+}
+
+TINT AGameStatusNeighbours::GetBuildingOwner(ABuildingInstance* a_pBuilding)
+{
+	return a_pBuilding->GetMultiplayerOwner();
+}
+
+TBOOL AGameStatusNeighbours::IsTerrainLoading()
+{
+	const ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance();
+	return pTerrain != TNULL && pTerrain->IsLoading();
+}

@@ -1,0 +1,103 @@
+#pragma once
+// What the game status asks of the subsystems built after it: the players and their heroes, the
+// HUD, the challenge manager, the building manager's multiplayer operations, IO entities and the
+// music. One instance is installed at a time (tests install a recording one); the default
+// answers from what exists (the players through the hero's neighbours, sounds, help texts and
+// the gameplay input map) and leaves the rest as marked gaps. Each operation moves to its real
+// owner once that exists.
+
+#include "engine/Core/TTypes.h"
+#include "engine/Math/TVector4.h"
+
+class ABuildingInstance;
+class AIOEntity;
+class APlomEntity;
+
+class AGameStatusNeighbours
+{
+public:
+	AGameStatusNeighbours() = default;
+	virtual ~AGameStatusNeighbours() = default;
+
+	AGameStatusNeighbours(const AGameStatusNeighbours&) = delete;
+	AGameStatusNeighbours& operator=(const AGameStatusNeighbours&) = delete;
+
+	// The installed instance, or the default one.
+	static AGameStatusNeighbours& Get();
+	// Returns the previous instance (null for the default); null restores the default.
+	static AGameStatusNeighbours* Install(AGameStatusNeighbours* a_pNeighbours);
+
+	// Players. Until the player manager exists they come from the hero's neighbours.
+	virtual TINT GetNumPlayers();
+	virtual APlomEntity* GetPlayerHero(TINT a_iPlayer);
+	// Not built yet: APlayerManager::SetDesiredNumPlayers.
+	virtual void SetDesiredNumPlayers(TINT) {}
+
+	// The hero's state (APlomEntity::STATE_*), position and colour (16 and bit 0x10 ink).
+	virtual TINT GetHeroState(APlomEntity* a_pHero);
+	virtual Varen::TVector4 GetHeroPosition(APlomEntity* a_pHero);
+	virtual TINT GetHeroColour(APlomEntity* a_pHero);
+	// The hero's state changes at the end of play: STATE_VICTORY or STATE_FAIL.
+	virtual void SetHeroState(APlomEntity* a_pHero, TINT a_eState);
+	// Not built yet: APlomEntity's ExitLandmark and ExitBoss (declared, without a body), and its
+	// time-out handling (it fails, or loses its last life).
+	virtual void LeaveLandmark(APlomEntity*) {}
+	virtual void LeaveBoss(APlomEntity*) {}
+	virtual void TimeOutHero(APlomEntity*) {}
+	// Not built yet: APlomEntity's paint-tag reset and its leader-marker model of
+	// APlomAnimationComponent (shown or hidden).
+	virtual void ResetHeroTag(APlomEntity*) {}
+	virtual void SetLeaderMarkerVisible(APlomEntity*, TBOOL) {}
+
+	// Not built yet: APlomHud and its timer, score, medals and leader-board scenes.
+	virtual void SetHudTime(TINT /*a_iMinutes*/, TINT /*a_iSeconds*/, TINT /*a_iTenths*/) {}
+	virtual void ShowHudMessage(const TWCHAR*) {}
+	// The HUD message shows locale string a_iStringId; -1 hides it.
+	virtual void ShowLocaleMessage(TINT a_iStringId);
+	virtual void ShowWinner(TINT) {}
+	// APlomScoreHud::Reset, APlomTimerHud::UpdateTime and APlomMedalsHud::Reset, each when present.
+	virtual void ResetLevelHuds() {}
+	virtual void RefreshLeaderBoard() {}
+	virtual void ClearLeaderBoard() {}
+	// AGUIManager::SetActiveCursors.
+	virtual void SetActiveCursors(TINT) {}
+
+	// Sound a_iSound of group a_iGroup.
+	virtual void PlaySound(TINT a_iGroup, TINT a_iSound);
+	// A help message of type 2 for a_fSeconds.
+	virtual void ShowHelp(TINT a_iMessage, TFLOAT a_fSeconds);
+	// Gameplay input disabled with no time-out.
+	virtual void DisableGameplayInput();
+
+	// Not built yet: AChallengeManager's challenge count for the awards (total minus null
+	// records minus sub-challenges) and GetTotalCompletedChallenges.
+	virtual TINT GetNumLevelChallenges() { return 0; }
+	virtual TINT GetTotalCompletedChallenges() { return 0; }
+
+	// Not built yet: ABuildingManager's multiplayer operations: painting every paintable building
+	// (colour, drawn ARGB), assigning the buildings of quarters 1..4 to the players a_piPlayers
+	// gives (-1 none; returns the count), the next target near a point and painting a building
+	// without owner.
+	virtual void PaintAllBuildings(TINT, TUINT32) {}
+	virtual TINT AssignQuarters(const TINT* /*a_piPlayers*/) { return 0; }
+	virtual ABuildingInstance* FindTargetBuilding(const Varen::TVector4&, TFLOAT /*a_fRadius*/, TINT /*a_iColour*/)
+	{
+		return TNULL;
+	}
+	virtual void PaintTarget(ABuildingInstance*, TINT /*a_iColour*/) {}
+	// The building's colour owner (-1 none).
+	virtual TINT GetBuildingOwner(ABuildingInstance* a_pBuilding);
+	// The terrain is loading cells.
+	virtual TBOOL IsTerrainLoading();
+
+	// Not built yet: AIOEntity (the entity named a_szName found by name, and RaiseEvent with no
+	// caller).
+	virtual AIOEntity* FindIOEntity(const TCHAR*) { return TNULL; }
+	virtual void RaiseIOEvent(AIOEntity*, TINT /*a_iEvent*/) {}
+	// Not built yet: AIOEntity::FindLinks: the entity of the link record of (event, action
+	// a_iEvent) when it has exactly one entry and that is an IO entity; else null.
+	virtual AIOEntity* FindSingleLinkedIOEntity(AIOEntity*, TINT /*a_iEvent*/) { return TNULL; }
+
+	// Not built yet: AMusicManager's SetPauseLocked(false) and PauseMusic with no fade (resume).
+	virtual void ResumeMusic(TBOOL /*a_bUnlock*/) {}
+};

@@ -1,0 +1,70 @@
+#pragma once
+// What the game status's scoring asks of the subsystems around it: the score HUD, the floating
+// score texts, the award banners and the counter element, the music's progress, tutorial help,
+// grass bombs, the environment colour, the challenge manager's progress and the pickups. One
+// instance is installed at a time (tests install a recording one); the default calls what
+// exists and leaves the rest as marked gaps. Each operation moves to its real owner once that
+// exists.
+
+#include "engine/Core/TTypes.h"
+#include "engine/Math/TVector4.h"
+
+class APlomScoreHud;
+class APlomScoreFloatHud;
+class TXUIElement;
+
+class AScoringNeighbours
+{
+public:
+	AScoringNeighbours() = default;
+	virtual ~AScoringNeighbours() = default;
+
+	AScoringNeighbours(const AScoringNeighbours&) = delete;
+	AScoringNeighbours& operator=(const AScoringNeighbours&) = delete;
+
+	// The installed instance, or the default one.
+	static AScoringNeighbours& Get();
+	// Returns the previous instance (null for the default); null restores the default.
+	static AScoringNeighbours* Install(AScoringNeighbours* a_pNeighbours);
+
+	// Not built yet: APlomScoreHud::AddScore (points, bonus, whether the combo holds one event,
+	// the combo time) and APlomScoreHud::AccumulateNextBonus.
+	virtual void AddScoreOnHud(APlomScoreHud*, TINT /*a_iPoints*/, TINT /*a_iBonus*/, TBOOL /*a_bFirstOfCombo*/,
+	                           TFLOAT /*a_fComboTime*/) {}
+	virtual void AccumulateNextBonus(APlomScoreHud*) {}
+	// Not built yet: APlomScoreFloatHud::ShowScore (points, multiplier, combo-name text id, second
+	// line text id; -1 for none) and APlomScoreFloatHud::ShowText (a text, with the time-pickup
+	// timeline when asked; for points, locale text a_iTextId formatted with them, at most 128
+	// characters).
+	virtual void ShowFloatScore(APlomScoreFloatHud*, TINT /*a_iPoints*/, TINT /*a_iMultiplier*/, TINT /*a_iNameText*/,
+	                            TINT /*a_iLineText*/, const Varen::TVector4&) {}
+	virtual void ShowFloatText(APlomScoreFloatHud*, const TWCHAR* /*a_szText*/, const Varen::TVector4&,
+	                           TBOOL /*a_bTimePickup*/) {}
+	virtual void ShowFloatPoints(APlomScoreFloatHud*, TINT /*a_iTextId*/, TINT /*a_iPoints*/, const Varen::TVector4&) {}
+	// Not built yet: APlomHud::QueueAwardBanner of an award bit.
+	virtual void QueueAwardBanner(TUINT32 /*a_uiAward*/) {}
+	// Not built yet: TXUIElement text and visibility and TXUITimelineControl of the counter
+	// element: the text shown, the HUD's message element playing "Normal" to "EndNormal", then the
+	// counter's range a_szFrom to a_szTo (none when null; hidden with a_bHide). The citizen range
+	// restarts at "LumrinFree" while it plays between "LumrinFree" and "EndMurkin".
+	virtual void ShowCounter(TXUIElement*, const TWCHAR* /*a_szText*/, const TCHAR* /*a_szFrom*/,
+	                         const TCHAR* /*a_szTo*/, TBOOL /*a_bHide*/) {}
+	// Not built yet: AMusicManager::AddProgress.
+	virtual void AddMusicProgress(TINT /*a_iPoints*/) {}
+	// APropTriggerHelp::ShowTutorialHelp (each topic once).
+	virtual void ShowTutorialHelp(TUINT32 a_uiTopic);
+	// APropGrassBomb::OnPointsChanged: bombs whose threshold the points reached open.
+	virtual void UnlockGrassBombs(TINT a_iPoints);
+	// AEnvironmentFX::SetBlend: the environment colour moves to the amount over the seconds.
+	virtual void SetEnvironmentBlend(TFLOAT a_fAmount, TFLOAT a_fSeconds);
+	// APickupManager's pattern pickups in the level.
+	virtual TINT GetNumPatternPickups();
+	// Not built yet: APlayerManager's current player record: pattern pickups collected.
+	virtual TINT GetPatternsCollected() { return 0; }
+	// Not built yet: AChallengeManager: the medal value of a level whose medals go by challenge
+	// progress (the running challenge's GetPercentComplete when its record links no challenge,
+	// else GetLastPercentComplete).
+	virtual TINT GetChallengeMedalValue() { return 0; }
+	// Locale string a_iId, empty when none is loaded.
+	virtual const TWCHAR* GetText(TINT a_iId);
+};
