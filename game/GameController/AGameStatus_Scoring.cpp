@@ -334,6 +334,12 @@ void AGameStatus::LevelData::AddCitizensFreed(TINT a_iPlayer, TINT a_iCount)
 	rFreed = ClampCount(rFreed + a_iCount, m_auiLevelCounts[COUNT_Citizens]);
 }
 
+void AGameStatus::LevelData::AddCitizensToFree(TINT a_iCount)
+{
+	TUINT32& ruiTotal = m_auiLevelCounts[COUNT_Citizens];
+	ruiTotal = TUINT32(std::max(TINT(ruiTotal) + a_iCount, 0));
+}
+
 void AGameStatus::LevelData::AddLandmarksCompleted(TINT a_iPlayer, TINT a_iCount)
 {
 	if (!IsPlayerSlot(a_iPlayer)) return;

@@ -7,6 +7,10 @@
 
 #include "engine/Varen/TUtil.h"
 #include "game/Buildings/ABuildingInstance.h"
+#include "game/Buildings/APaintNeighbours.h"
+#include "game/Entities/APickupNeighbours.h"
+#include "game/Entities/APlatformNeighbours.h"
+#include "game/Entities/Enemies/AEnemyNeighbours.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/GameController/AGameStatusNeighbours.h"
@@ -480,6 +484,48 @@ TEST_F(ScoringTest, TheCarAwardIsGivenOnce)
 	m_pStatus->GiveCarAward();
 	EXPECT_EQ(Player().m_uiAwards, GS::AWARD_Car);
 	EXPECT_EQ(m_oRecorder.m_vecBanners.size(), 1u);
+}
+
+// The world's, the civilians', the enemies' and the pickups' default neighbours report to the
+// game status.
+TEST_F(ScoringTest, DefaultNeighboursReportToTheGameStatus)
+{
+	const TVector4 vAt(0, 0, 0, 1);
+	APaintNeighbours& rPaint = APaintNeighbours::Get();
+	EXPECT_EQ(rPaint.GetScoringProperties().m_iBuildingPoints, 15);
+	EXPECT_EQ(rPaint.GetScoringProperties().m_fRepaintFactor, 0.5f);
+	rPaint.StartCombo(0, GS::COMBO_Paint);
+	rPaint.IncrementCombo(0);
+	EXPECT_EQ(rPaint.GetComboState(0), GS::COMBO_Paint);
+	rPaint.ScoreBuildingPaint(&m_oBuilding, 0, vAt, 0, TFALSE);
+	EXPECT_EQ(rPaint.GetPlayerScore(0), 15 * 2);
+	rPaint.AddPaintedTrees(0, 1);
+	rPaint.AddCiviliansToFree(3);
+	rPaint.RemoveCivilianToFree();
+	EXPECT_EQ(Player().m_iTreesPainted, 1);
+	EXPECT_EQ(Data().m_auiLevelCounts[6], 2u);
+
+	APlatformNeighbours::Get().OnCivilianFreed(0, vAt, APlatformNeighbours::Get().GetScoringInt(29));
+	EXPECT_EQ(Player().m_iCitizensFreed, 1);
+	EXPECT_EQ(Player().m_iPoints, 30 + TINT(TestTable().m_auiWords[29]));
+
+	AEnemyNeighbours& rEnemies = AEnemyNeighbours::Get();
+	rEnemies.StartCombo(0, GS::COMBO_Kill);
+	rEnemies.IncrementCombo(0);
+	rEnemies.IncrementCombo(0);
+	const TINT iBefore = Player().m_iPoints;
+	rEnemies.AddComboScore(0, vAt, 10);
+	EXPECT_EQ(Player().m_iPoints, iBefore + 10 * 3);
+	rEnemies.GiveBlimpAward();
+	EXPECT_EQ(Player().m_uiAwards & GS::AWARD_Car, GS::AWARD_Car);
+
+	APickupNeighbours& rPickups = APickupNeighbours::Get();
+	rPickups.AddLevelCount(APickupNeighbours::LEVELCOUNT_PlacedPatterns, -1);
+	rPickups.AddLevelCount(APickupNeighbours::LEVELCOUNT_CollectedPatterns, 0);
+	rPickups.AddLevelCount(APickupNeighbours::LEVELCOUNT_CollectedBonus, 0);
+	EXPECT_EQ(Data().m_iPatternsInLevel, 1);
+	EXPECT_EQ(Player().m_iPatternsCollected, 1);
+	EXPECT_EQ(Player().m_iBonusesCollected, 1);
 }
 
 // Without a sound scoring record (no file, or one cut short: an Error line at construction)
