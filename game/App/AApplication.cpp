@@ -31,6 +31,7 @@
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/APickupManager.h"
 #include "game/FXComposition/AFXCompositionManager.h"
+#include "game/GameController/AGameStatus.h"
 #include "game/GameInterface/AAppInitState.h"
 #include "game/GameInterface/AGameState.h"
 #include "game/GameInterface/AGameStateController.h"
@@ -386,8 +387,9 @@ TBOOL AApplication::OnDestroy()
 		pEntityData->Unload();
 		delete pEntityData;
 	}
-	// Not built yet, in this order: AGameStatus, the states' load icon and the 2D GUI texture
-	// sections, APositionalSoundManager, AStreamingSoundPlayer.
+	DeleteSingleton<AGameStatus>();
+	// Not built yet, in this order: the states' load icon and the 2D GUI texture sections,
+	// APositionalSoundManager, AStreamingSoundPlayer.
 	DeleteSingleton<ACheatManager>();
 	DeleteSingleton<AAchievements>();
 	// Not built yet, in this order: AGUIManager and AOptions.

@@ -14,6 +14,7 @@
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/IO/AAssetLoader.h"
 #include "game/Render/Material/AMaterialManager.h"
+#include "game/GameController/AGameStatus.h"
 
 using namespace Varen;
 
@@ -23,6 +24,7 @@ namespace {
 
 const TCHAR* const EFFECT_PACKS[] = { "data/Plom_FX/AssetPack.vrb", "data/ComposedFX/AssetPack.vrb" };
 const TCHAR* const CHARACTER_PACK = "data/PlomChar/AssetPack.vrb";
+const TCHAR* const CHARACTER_PACK_MULTIPLAYER = "data/PlomChar_MP/AssetPack.vrb";
 
 // The array of a_iCount text pointers lies in the container and so does every text.
 TBOOL AreTextsSound(const TVRB& a_rVRB, const TPtr32<const TCHAR>* a_pTexts, TINT32 a_iCount)
@@ -133,9 +135,8 @@ void ARegionManager::QueueOwnAssets(TINT a_iRegion)
 void ARegionManager::QueueSharedPacks(TINT a_iRegion)
 {
 	for (const TCHAR* szPack : EFFECT_PACKS) QueueAsset(a_iRegion, szPack);
-	// Not built yet: AGameStatus. The character pack is "data/PlomChar_MP/AssetPack.vrb" when the
-	// game status (asserted to exist) holds a multiplayer game.
-	QueueAsset(a_iRegion, CHARACTER_PACK);
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	QueueAsset(a_iRegion, (pStatus != TNULL && pStatus->IsMultiplayer()) ? CHARACTER_PACK_MULTIPLAYER : CHARACTER_PACK);
 }
 
 void ARegionManager::QueueAsset(TINT a_iRegion, const TCHAR* a_szPath)

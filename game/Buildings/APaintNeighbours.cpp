@@ -33,6 +33,18 @@ APaintNeighbours* APaintNeighbours::Install(APaintNeighbours* a_pNeighbours)
 	return pPrevious;
 }
 
+TINT APaintNeighbours::GetMultiPlayerGameType()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? pStatus->GetMultiPlayerGameType() : GAMETYPE_MP_NONE;
+}
+
+TINT APaintNeighbours::GetLevelMode()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? pStatus->GetLevelMode() : -1;
+}
+
 namespace {
 
 APlomEntity* AsHero(ABaseEntity* a_pEntity)

@@ -112,12 +112,13 @@ public:
 	virtual TUINT32 GetPaintAmbientColour(TINT a_iColour);
 	virtual TUINT32 GetPaintLightColour(TINT a_iColour);
 
-	// Not built yet: AGameStatus: the multiplayer game type (GAMETYPE_MP_NONE outside
-	// multiplayer), the level mode (-1 none, 1 free paint), target buildings, glint slots.
-	virtual TINT GetMultiPlayerGameType() { return GAMETYPE_MP_NONE; }
-	virtual TINT GetLevelMode() { return -1; }
+	// AGameStatus: the multiplayer game type (GAMETYPE_MP_NONE outside multiplayer or without a
+	// game status) and the level mode (-1 none, 1 free paint).
+	virtual TINT GetMultiPlayerGameType();
+	virtual TINT GetLevelMode();
 	// The game status's scoring record (all 0 and factors 1 without one), and bonus points
 	// with their floating text (AGameStatus::AddBonusPoints).
+	// Not built yet: AGameStatus: target buildings, glint slots.
 	virtual const ScoringProperties& GetScoringProperties();
 	virtual TBOOL IsTargetBuilding(ABuildingInstance*) { return TFALSE; }
 	virtual void DetachGlint(TINT /*a_iSlot*/) {}

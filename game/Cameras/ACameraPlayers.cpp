@@ -8,6 +8,7 @@
 #include "game/Render/ARenderer.h"
 #include "game/Render/AXYZViewportManager.h"
 #include "game/Terrain2/ATerrain2Interface.h"
+#include "game/GameController/AGameStatus.h"
 
 ACameraPlayers* ACameraPlayers::ms_pInstalled = TNULL;
 
@@ -82,4 +83,10 @@ TBOOL ACameraPlayers::IsViewAreaReady()
 {
 	const ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance();
 	return pTerrain == TNULL || pTerrain->AreNearbyCellsReady();
+}
+
+TFLOAT ACameraPlayers::GetLevelTimeLeft()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? pStatus->GetLevelTimeLeft() : 1.0e9f;
 }

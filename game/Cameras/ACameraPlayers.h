@@ -85,8 +85,8 @@ public:
 	// Not built yet: the lives count of APlayerManager::GetPlomData; a player without the
 	// manager counts as one with lives left.
 	virtual TINT GetLives(TINT /*a_iPlayer*/) { return 1; }
-	// Not built yet: AGameStatus::GetLevelTimeLeft (seconds); no level timer runs out without it.
-	virtual TFLOAT GetLevelTimeLeft() { return 1.0e9f; }
+	// AGameStatus::GetLevelTimeLeft (seconds); no level timer runs out without a game status.
+	virtual TFLOAT GetLevelTimeLeft();
 	// Not built yet: APlayerManager::GetControllerIndex (-1 for none).
 	virtual TINT GetControllerIndex(TINT /*a_iPlayer*/) { return -1; }
 	// A help that allows a camera shows: a help on screen that is neither a tip nor in a help box

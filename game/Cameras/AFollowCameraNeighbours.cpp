@@ -6,6 +6,7 @@
 #include "game/Entities/APropTriggerLevelComplete.h"
 #include "game/Render/ARenderer.h"
 #include "game/Render/AXYZViewportManager.h"
+#include "game/GameController/AGameStatus.h"
 
 AFollowCameraNeighbours* AFollowCameraNeighbours::ms_pInstalled = TNULL;
 
@@ -53,3 +54,21 @@ TBOOL AFollowCameraNeighbours::GetBossCameraPlacement(Varen::TVector4& a_rvPosit
 	return pBoss != TNULL && pBoss->GetCameraOverride(a_rvPosition, a_rqOrientation, a_rfFOV, a_rfFOVRate, a_rbCut);
 }
 // ---- End of the boss ----
+
+TBOOL AFollowCameraNeighbours::IsDoorSequenceActive()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL && pStatus->IsGateSequenceActive();
+}
+
+TBOOL AFollowCameraNeighbours::GetDoorCamera(Varen::TMatrix44& a_rTransform, TFLOAT& a_rfWeight)
+{
+	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL && pStatus->GetGateCamera(a_rTransform, a_rfWeight);
+}
+
+TBOOL AFollowCameraNeighbours::GetDoorAttachPosition(Varen::TVector4& a_rvOut)
+{
+	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL && pStatus->GetGateAttachPoint(a_rvOut);
+}

@@ -31,14 +31,13 @@ public:
 	// Orientation, field of view and frame update
 	// Not built yet: APlayerManager::IsInLevelStart (the hero's level-start animation).
 	virtual TBOOL IsInLevelStart(const APlomEntity* /*a_pPlom*/) { return TFALSE; }
-	// Not built yet: AGameStatus::IsDoorSequenceActive.
-	virtual TBOOL IsDoorSequenceActive() { return TFALSE; }
-	// Not built yet: AGameStatus's level-start door, whose APropDoor::GetCamera gives the door's
-	// "camera_Loc" locator transform and its blend weight; false outside the door's camera phase.
-	virtual TBOOL GetDoorCamera(Varen::TMatrix44& /*a_rTransform*/, TFLOAT& /*a_rfWeight*/) { return TFALSE; }
-	// Not built yet: AGameStatus's level-start door, whose APropDoor::GetAttachPosition gives its
-	// "plomAttach_Loc"; false without a door.
-	virtual TBOOL GetDoorAttachPosition(Varen::TVector4& /*a_rvOut*/) { return TFALSE; }
+	// AGameStatus::IsGateSequenceActive.
+	virtual TBOOL IsDoorSequenceActive();
+	// AGameStatus::GetGateCamera: the level-start gate's "camera_Loc" locator transform and its
+	// blend weight; false outside the gate's camera phase (which ends the sequence).
+	virtual TBOOL GetDoorCamera(Varen::TMatrix44& a_rTransform, TFLOAT& a_rfWeight);
+	// AGameStatus::GetGateAttachPoint: the gate's "plomAttach_Loc"; false without a gate.
+	virtual TBOOL GetDoorAttachPosition(Varen::TVector4& a_rvOut);
 	// APropTriggerLevelComplete::GetExitCamera of the hero's level-complete trigger: the door
 	// camera bone's world transform and the blend weight; false without a trigger.
 	virtual TBOOL GetLevelExitCamera(const APlomEntity* a_pPlom, Varen::TMatrix44& a_rTransform, TFLOAT& a_rfWeight);

@@ -11,6 +11,7 @@
 #include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/APathfindingComponent.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
+#include "game/GameController/AGameStatus.h"
 #include "game/Entities/APropFXSurface.h"
 #include "game/Entities/ASpawnedCivManager.h"
 #include "game/Entities/Projectiles/AProjectileManager.h"
@@ -68,20 +69,20 @@ const TerrainTypes::Region* AEntityNeighbours::GetCurrentRegion()
 
 TINT AEntityNeighbours::GetMultiPlayerGameType()
 {
-	// Not built yet: AGameStatus::GetMultiPlayerGameType.
-	return -1;
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? pStatus->GetMultiPlayerGameType() : AGameStatus::GAMETYPE_MP_NONE;
 }
 
 TINT AEntityNeighbours::GetLevelMode()
 {
-	// Not built yet: AGameStatus::GetLevelMode.
-	return -1;
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? pStatus->GetLevelMode() : -1;
 }
 
 TBOOL AEntityNeighbours::IsMultiplayerLevel()
 {
-	// Not built yet: AGameStatus::GetLevelData's m_bMultiplayer.
-	return TFALSE;
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL && pStatus->IsMultiplayer();
 }
 
 TINT AEntityNeighbours::GetGroundMaterial(ABaseEntity* a_pEntity)

@@ -13,6 +13,8 @@
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/Sound/AMusicManager.h"
+#include "game/Entities/APropDoor.h"
+#include "game/GameController/AGameStatus.h"
 // ---- End of the grass bombs ----
 
 APropNeighbours* APropNeighbours::ms_pInstalled = TNULL;
@@ -160,3 +162,60 @@ void APropNeighbours::EndMusicSnapshot()
 }
 
 // ---- End of the grass bombs ----
+
+// ---- The game status ----
+
+TFLOAT APropNeighbours::GetLevelTimeLeft()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? pStatus->GetLevelTimeLeft() : 0.0f;
+}
+
+void APropNeighbours::SetLevelTimeLeft(TFLOAT a_fSeconds)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->SetLevelTimeLeft(a_fSeconds);
+}
+
+void APropNeighbours::SetLevelStartGate(APropDoor* a_pDoor)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->SetLevelStartGate(a_pDoor);
+}
+
+APropDoor* APropNeighbours::GetSprintGate()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? Varen::TObject::DynamicCast<APropDoor>(pStatus->GetLevelEndGate()) : TNULL;
+}
+
+void APropNeighbours::SetSprintGate(APropDoor* a_pDoor)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->SetLevelEndGate(a_pDoor);
+}
+
+TBOOL APropNeighbours::IsSprintLevel()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL && pStatus->IsSprint();
+}
+
+TINT APropNeighbours::GetStoryLevelIndex()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? pStatus->GetSPLevel() : -1;
+}
+
+TBOOL APropNeighbours::IsLevelPaused()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL && pStatus->GetLevelData().m_bTimerPaused;
+}
+
+void APropNeighbours::SetLevelPaused(TBOOL a_bPaused)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().m_bTimerPaused = a_bPaused;
+}
+
+void APropNeighbours::OnLevelComplete()
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->OnLevelComplete();
+}

@@ -45,35 +45,35 @@ public:
 	static APropNeighbours* Install(APropNeighbours* a_pNeighbours);
 
 	// --- Game status and level data ---
-	// Not built yet: AGameStatus::GetLevelTimeLeft and SetLevelTimeLeft, in seconds (0 for a
-	// level without a running clock).
-	virtual TFLOAT GetLevelTimeLeft() { return 0.0f; }
-	virtual void SetLevelTimeLeft(TFLOAT) {}
-	// Not built yet: AGameStatus: the level-start door and the sprint gate.
-	virtual void SetLevelStartGate(APropDoor*) {}
-	virtual APropDoor* GetSprintGate() { return TNULL; }
-	virtual void SetSprintGate(APropDoor*) {}
+	// AGameStatus::GetLevelTimeLeft and SetLevelTimeLeft, in seconds (0 for a level without a
+	// running clock or a game status).
+	virtual TFLOAT GetLevelTimeLeft();
+	virtual void SetLevelTimeLeft(TFLOAT a_fSeconds);
+	// AGameStatus: the level-start gate and the level-end (sprint) gate.
+	virtual void SetLevelStartGate(APropDoor* a_pDoor);
+	virtual APropDoor* GetSprintGate();
+	virtual void SetSprintGate(APropDoor* a_pDoor);
 	// Not built yet: AGameStatus::GetPointDataFunction's first point of type 14: its rotation and
 	// its pair of fractions of the intro's blend window; false when the level has none.
 	virtual TBOOL GetLevelStartPoint(Varen::TMatrix44& /*a_rRotation*/, TFLOAT& /*a_rfStart*/, TFLOAT& /*a_rfEnd*/)
 	{
 		return TFALSE;
 	}
-	// Not built yet: AGameStatus: sprint level (the level properties' flag), the story level's
-	// index (-1 for none), the level's sector score and percentage tables (NUM_SECTORS entries
-	// each), player 0's points and paint percentage (-1 when the level mode counts neither), the
-	// level data's pause and all-sectors-open flags, its sector-switch count, the next sector
+	// AGameStatus: sprint level (the level properties' flag), the story level's index (-1 for
+	// none), and the level timer's pause flag.
+	virtual TBOOL IsSprintLevel();
+	virtual TINT GetStoryLevelIndex();
+	virtual TBOOL IsLevelPaused();
+	virtual void SetLevelPaused(TBOOL a_bPaused);
+	// Not built yet: AGameStatus: the level's sector score and percentage tables (NUM_SECTORS
+	// entries each), player 0's points and paint percentage (-1 when the level mode counts
+	// neither), the level data's all-sectors-open flag, its sector-switch count, the next sector
 	// target, and floating or HUD-line messages (AGameStatus::ShowHudMessage).
-	virtual TBOOL IsSprintLevel() { return TFALSE; }
-	virtual TINT GetStoryLevelIndex() { return -1; }
 	virtual TINT GetSectorScore(TINT /*a_iSector*/) { return 0; }
 	virtual TINT GetSectorPercentage(TINT /*a_iSector*/) { return 0; }
 	virtual TINT GetPoints(TINT /*a_iPlayer*/) { return 0; }
 	// Player 0's two paint counters and the level's two totals.
 	virtual void GetPaintCounts(TINT& a_riPainted, TINT& a_riTotal) { a_riPainted = a_riTotal = 0; }
-	// The level timer stands still while the pause flag is set.
-	virtual TBOOL IsLevelPaused() { return TFALSE; }
-	virtual void SetLevelPaused(TBOOL /*a_bPaused*/) {}
 	virtual TBOOL AreAllSectorsOpen() { return TFALSE; }
 	virtual void AddSectorSwitch() {}
 	virtual void SetNextSector(TINT /*a_iTarget*/, TINT /*a_iSector*/) {}
@@ -88,8 +88,8 @@ public:
 	virtual void AddHelpPointFound() {}
 	virtual TINT GetHelpPointsTotal() { return 0; }
 	virtual TINT GetHelpPointsFound() { return 0; }
-	// Not built yet: AGameStatus::OnLevelComplete.
-	virtual void OnLevelComplete() {}
+	// AGameStatus::OnLevelComplete.
+	virtual void OnLevelComplete();
 
 	// --- Players, heroes and cameras ---
 	// Not built yet: APlayerManager: a player's key-frame camera shot, whether the player is in a

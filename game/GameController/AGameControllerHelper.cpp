@@ -4,6 +4,7 @@
 // The heap form of operator new; without it new (heap) would construct on the heap itself.
 #include "engine/Core/TMemory.h"
 #include "game/App/ALevelInformation.h"
+#include "game/GameController/AGameStatus.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AInGameState.h"
 #include "game/GameInterface/ALoadLevelState.h"
@@ -33,8 +34,8 @@ void AGameControllerHelper::LoadLevel(TINT a_iLevelIndex, const TWCHAR* a_wszDis
 	// global heap.
 	AInGameState* pGame = new (AMemory::GetPool(AMemory::POOL_FrequentAllocations)) AInGameState;
 	AGameState* pLoad = new ALoadLevelState(pGame, pLevel, a_wszDisplayName);
-	// Not built yet: AGameStatus's level mode; until it exists the mode is -1.
-	const TINT iLevelMode = -1;
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	const TINT iLevelMode = pStatus != TNULL ? pStatus->GetLevelMode() : -1;
 	const TCHAR* szMovie = pLevel->m_introMovie.Get();
 	if (szMovie != TNULL && szMovie[0] != '\0' && (iLevelMode == -1 || iLevelMode == 0))
 		pLoad = new AMovieState(szMovie, TFALSE, TFALSE, pLoad);

@@ -185,7 +185,7 @@ void AGameStatus::OnLevelStarted()
 
 void AGameStatus::Clear()
 {
-	// Not built yet: APointDataFunction::Unbind.
+	m_oPointDataFunction.Unbind();
 	m_pActiveGrassBomb = TNULL;
 	m_bGateSequence = TFALSE;
 	m_pLevelStartGate = TNULL;
@@ -195,9 +195,7 @@ void AGameStatus::Clear()
 	m_oLevelData.m_iNumChallenges = 0;
 	m_oLevelData.m_iChallengesCompleted = 0;
 	for (ABuildingInstance*& rpTarget : m_apNextBuildingPaintable) rpTarget = TNULL;
-	// The checkpoints name entities of this level only: they are destroyed with it.
-	m_oCheckPoints.Clear();
-	m_iCurrentCheckPoint = -1;
+	ClearCheckPoints();
 }
 
 void AGameStatus::Update(TFLOAT a_fDeltaTime)
@@ -367,6 +365,14 @@ TBOOL AGameStatus::SetCurrentCheckPoint(TINT a_iIndex)
 	return TTRUE;
 }
 
+// The checkpoint entities are destroyed with their level: a record kept would name a dead entity
+// and fill the list for the next levels.
+void AGameStatus::ClearCheckPoints()
+{
+	m_oCheckPoints.Clear();
+	m_iCurrentCheckPoint = -1;
+}
+
 TBOOL AGameStatus::HasCheckPoints()
 {
 	AGameStatusNeighbours& rN = AGameStatusNeighbours::Get();
@@ -520,6 +526,7 @@ void AGameStatus::LevelData::Reset(const LevelProperties* a_pProps)
 
 void AGameStatus::LevelData::Update(TFLOAT a_fDeltaTime)
 {
+	AdvanceGlintPhase(a_fDeltaTime);
 	const AGameStatus* pStatus = GetSingleton();
 	if (pStatus == TNULL) return;
 	UpdatePlayers(a_fDeltaTime);

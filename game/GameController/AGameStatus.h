@@ -10,8 +10,10 @@
 #include "engine/Varen/TSingleton.h"
 #include "engine/VarenTools/T2DynamicVector.h"
 #include "game/App/ALevelInformation.h"
+#include "game/GameController/APointDataFunction.h"
 
 class ABuildingInstance;
+class ACamera;
 class AIOEntity;
 class APlomEntity;
 class AProp;
@@ -62,8 +64,6 @@ public:
 	static constexpr TINT NUM_GLINT_SLOTS = 90;
 	static constexpr TINT NUM_LEVEL_COUNTS = 7;
 	static constexpr TINT TEXT_SIZE = 256;
-	// Field of the scoring properties: points of a building.
-	static constexpr TINT SCORING_BuildingPoints = 3;
 
 	struct CheckPoint
 	{
@@ -285,6 +285,8 @@ public:
 	CheckPoint* FindCheckPoint(const AIOEntity* a_pEntity);
 	CheckPoint* GetCheckPoint(TINT a_iIndex);
 	TINT GetNumCheckPoints() const { return m_oCheckPoints.Size(); }
+	// The list names entities of the current level only.
+	void ClearCheckPoints();
 	static void UpdateCurrentCheckPoint();
 	// IO actions 56, 57 and 58 on a_pEntity; a_iFirstParam is the first int of the event's
 	// parameter record, a_iSelector the action's selector.
@@ -297,6 +299,8 @@ public:
 	void OnPlayerTaggedBy(APlomEntity* a_pVictim, APlomEntity* a_pTagger);
 	void ComputeRanks();
 	static const TWCHAR* GetColourName(TINT a_iColour);
+	// The locale string of a colour's name; -1 for a colour without one.
+	static TINT GetColourNameId(TINT a_iColour);
 	TBOOL IsNextBuildingPaintable(const ABuildingInstance* a_pInstance) const;
 
 	// Level names.
@@ -330,7 +334,6 @@ private:
 	// -1 for a hero of no player.
 	TINT FindPlayer(const APlomEntity* a_pHero) const;
 	Varen::TVector4 GetPlayersCentroid() const;
-	static TINT BuildingPoints();
 
 	TBOOL m_bNoColourLeft;
 	TXUIElement* m_pWingElement;
@@ -450,8 +453,55 @@ private:
 	// End scoring
 
 	// Glints
+public:
+	// Projection slots a glint may hold; the last is the special one, never returned to the pool.
+	static constexpr TINT GLINT_FIRST_SLOT = 8;
+	static constexpr TINT GLINT_SPECIAL_SLOT = 90;
+	// The pool game type 2 glints its targets from: slots 89 down to 84.
+	static constexpr TINT GLINT_TARGET_SLOT = 89;
+	static constexpr const TCHAR* GLINT_TEXTURE = "building_glint.tga";
+
+	// The free-slot stack. Slot GLINT_SPECIAL_SLOT is never pushed; a push onto a full stack is
+	// reported and stores nothing; popping an empty one answers -1.
+	void PushFreeGlint(TINT a_iSlot);
+	TINT PopFreeGlint();
+	void ClearFreeGlints() { m_iNumFreeProjections = -1; }
+	// Slots GLINT_FIRST_SLOT to 89, the last on top.
+	void FillFreeGlints();
+	TINT GetNumFreeGlints() const { return m_iNumFreeProjections + 1; }
+	// Game type 2's pool: an empty stack given the six target slots, 89 down to 84.
+	void FillTargetGlints();
+	// Game type 2 only: the building's glint detached and its slot pushed back.
+	void ReleaseGlint(ABuildingInstance* a_pBuilding);
+	// Game type 2: the targets' glints aimed from the camera of the viewport being drawn, in the
+	// colour of the hero it follows.
+	void UpdateTargetGlints(TINT a_eViewport);
+
+	// The sweep phase every glint shares, 0 to 1: fast at first, slowing towards 1, then again.
+	static TFLOAT GetGlintPhase() { return ms_fGlintPhase; }
+	static void SetGlintPhase(TFLOAT a_fPhase) { ms_fGlintPhase = a_fPhase; }
+	static void AdvanceGlintPhase(TFLOAT a_fDeltaTime);
+	// Gives the building the slot and its terrain instance's materials the glint pass; with
+	// a_bReset the sweep starts at its end. A slot outside GLINT_FIRST_SLOT..GLINT_SPECIAL_SLOT
+	// is reported and attaches nothing (false).
+	static TBOOL AttachGlint(ABuildingInstance* a_pBuilding, TINT a_iProjUDataNum, TBOOL a_bReset);
+	// The old slot, -1 when it had none; the glint passes are removed.
+	static TINT DetachGlint(ABuildingInstance* a_pBuilding);
+	// The sweep of the building's slot follows the phase.
+	static void UpdateGlint(ABuildingInstance* a_pInstance, TFLOAT a_fDeltaTime);
+	// Aims the building's glint from the camera in a colour of the colour table (its alpha
+	// cleared unless opaque). Nothing without a camera.
+	static void AimGlint(ABuildingInstance* a_pInstance, ACamera* a_pCamera, TINT a_iColour, TBOOL a_bOpaque);
+
+private:
+	static TFLOAT ms_fGlintPhase;
 	// End glints
 
 	// Point data
+public:
+	APointDataFunction& GetPointDataFunction() { return m_oPointDataFunction; }
+
+private:
+	APointDataFunction m_oPointDataFunction;
 	// End point data
 };

@@ -1,5 +1,6 @@
 #include "game/GameController/AGameStatusNeighbours.h"
 
+#include "engine/T2Locale/T2Locale.h"
 #include "game/Buildings/ABuildingInstance.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
@@ -58,6 +59,12 @@ TINT AGameStatusNeighbours::GetHeroColour(APlomEntity* a_pHero)
 void AGameStatusNeighbours::SetHeroState(APlomEntity* a_pHero, TINT a_eState)
 {
 	a_pHero->SetState(a_eState);
+}
+
+void AGameStatusNeighbours::ShowLocaleMessage(TINT a_iStringId)
+{
+	const Varen::T2Locale* pLocale = Varen::T2Locale::GetSingleton();
+	ShowHudMessage((a_iStringId >= 0 && pLocale != TNULL) ? pLocale->GetString(a_iStringId) : TNULL);
 }
 
 void AGameStatusNeighbours::PlaySound(TINT a_iGroup, TINT a_iSound)

@@ -52,6 +52,8 @@ public:
 	// Not built yet: APlomHud and its timer, score, medals and leader-board scenes.
 	virtual void SetHudTime(TINT /*a_iMinutes*/, TINT /*a_iSeconds*/, TINT /*a_iTenths*/) {}
 	virtual void ShowHudMessage(const TWCHAR*) {}
+	// The HUD message shows locale string a_iStringId; -1 hides it.
+	virtual void ShowLocaleMessage(TINT a_iStringId);
 	virtual void ShowWinner(TINT) {}
 	// APlomScoreHud::Reset, APlomTimerHud::UpdateTime and APlomMedalsHud::Reset, each when present.
 	virtual void ResetLevelHuds() {}

@@ -2,9 +2,11 @@
 // target buildings (2), and the standings.
 
 #include "engine/T2Locale/T2Locale.h"
+#include "game/Buildings/ABuildingInstance.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/GameController/AGameStatusNeighbours.h"
+#include "game/GameController/AScoringProperties.h"
 #include "game/Render/Decal/ADecalManager.h"
 
 namespace {
@@ -75,11 +77,17 @@ void AGameStatus::ComputeRanks()
 	if (m_pLeaderBoard != TNULL) rN.RefreshLeaderBoard();
 }
 
+TINT AGameStatus::GetColourNameId(TINT a_iColour)
+{
+	const TINT iCount = TINT(sizeof(s_aiColourNames) / sizeof(s_aiColourNames[0]));
+	return (a_iColour >= 1 && a_iColour <= iCount) ? s_aiColourNames[a_iColour - 1] : -1;
+}
+
 const TWCHAR* AGameStatus::GetColourName(TINT a_iColour)
 {
-	if (a_iColour < 1 || a_iColour > TINT(sizeof(s_aiColourNames) / sizeof(s_aiColourNames[0]))) return TNULL;
+	const TINT iString = GetColourNameId(a_iColour);
 	const Varen::T2Locale* pLocale = Varen::T2Locale::GetSingleton();
-	return pLocale != TNULL ? pLocale->GetString(s_aiColourNames[a_iColour - 1]) : TNULL;
+	return (iString >= 0 && pLocale != TNULL) ? pLocale->GetString(iString) : TNULL;
 }
 
 TBOOL AGameStatus::IsNextBuildingPaintable(const ABuildingInstance* a_pInstance) const
@@ -137,8 +145,7 @@ void AGameStatus::UpdatePaintTag()
 void AGameStatus::OnNoColourLeft()
 {
 	AGameStatusNeighbours& rN = AGameStatusNeighbours::Get();
-	const Varen::T2Locale* pLocale = Varen::T2Locale::GetSingleton();
-	rN.ShowHudMessage(pLocale != TNULL ? pLocale->GetString(NO_COLOUR_LEFT_STRING) : TNULL);
+	rN.ShowLocaleMessage(NO_COLOUR_LEFT_STRING);
 	for (TINT i = rN.GetNumPlayers() - 1; i >= 0; i--) {
 		APlomEntity* pHero = i < MAX_PLAYERS ? rN.GetPlayerHero(i) : TNULL;
 		if (pHero == TNULL) continue;
@@ -165,7 +172,7 @@ void AGameStatus::TagWearer(APlomEntity* a_pWearer)
 	AGameStatusNeighbours& rN = AGameStatusNeighbours::Get();
 	SetWingPlayer(FindPlayer(a_pWearer));
 	if (ADecalManager* pDecals = ADecalManager::GetSingleton()) pDecals->ClearDecals();
-	rN.ShowHudMessage(GetColourName(rN.GetHeroColour(a_pWearer)));
+	rN.ShowLocaleMessage(GetColourNameId(rN.GetHeroColour(a_pWearer)));
 	for (TINT i = 0; i < rN.GetNumPlayers() && i < MAX_PLAYERS; i++) {
 		APlomEntity* pHero = rN.GetPlayerHero(i);
 		if (pHero == TNULL || pHero == a_pWearer) continue;
@@ -199,6 +206,7 @@ void AGameStatus::StartTargetGame()
 	m_iTargetColour = 0;
 	AGameStatusNeighbours::Get().PaintAllBuildings(0, TARGET_GAME_GREY);
 	m_bTargetsPending = TTRUE;
+	FillTargetGlints();
 }
 
 // Game type 3 starts with the buildings of the quarters assigned to the players and their share
@@ -210,18 +218,11 @@ void AGameStatus::StartQuarterGame()
 	TASSERT(iPlayers > 0);
 	if (iPlayers <= 0) return;
 	const TINT iAssigned = rN.AssignQuarters(s_aaiQuarterPlayers[(iPlayers > MAX_PLAYERS ? MAX_PLAYERS : iPlayers) - 1]);
-	const TINT iPoints = (iAssigned / iPlayers) * BuildingPoints();
+	const TINT iPoints = (iAssigned / iPlayers) * GetScoringInt(AScoringProperties::FIELD_BuildingPoints);
 	for (TINT i = iPlayers - 1; i >= 0; i--) {
 		TASSERT(0 == m_oLevelData.GetPoints(i));
-		m_oLevelData.m_aPlayerData[i].m_iPoints += iPoints;
+		m_oLevelData.AddScoreDirect(i, iPoints);
 	}
-}
-
-// Points of a building (scoring field 3); 0 without the scoring properties.
-TINT AGameStatus::BuildingPoints()
-{
-	const TUINT32* pProperties = GetScoringProperties();
-	return pProperties != TNULL ? TINT(pProperties[SCORING_BuildingPoints]) : 0;
 }
 
 // The centroid of the active heroes.
@@ -250,6 +251,8 @@ void AGameStatus::PickTarget(TINT a_iSlot, const Varen::TVector4& a_rvCentroid)
 	m_apNextBuildingPaintable[a_iSlot] = pBuilding;
 	if (pBuilding == TNULL) return;
 	rN.PaintTarget(pBuilding, m_iTargetColour);
+	const TINT iSlot = PopFreeGlint();
+	if (iSlot >= 0) AttachGlint(pBuilding, iSlot, TTRUE);
 }
 
 // Game type 2: painted targets are replaced; the level ends when no target is left or the time
@@ -269,13 +272,14 @@ void AGameStatus::UpdateTargets(TFLOAT a_fDeltaTime)
 	for (TINT i = NUM_TARGETS - 1; i >= 0; i--) {
 		ABuildingInstance* pBuilding = m_apNextBuildingPaintable[i];
 		if (pBuilding != TNULL && rN.GetBuildingOwner(pBuilding) != -1) {
+			ReleaseGlint(pBuilding);
 			PickTarget(i, vCentroid);
 			pBuilding = m_apNextBuildingPaintable[i];
 		}
 		if (pBuilding == TNULL) continue;
+		if (pBuilding->m_iGlintIndex != -1) UpdateGlint(pBuilding, a_fDeltaTime);
 		iTargets++;
 	}
-	(void)a_fDeltaTime;
 	m_iWinner = 0;
 	if (!IsTimed() || m_oLevelData.m_fTimeLeft > 0.0f) {
 		if (iTargets == 0) EndMultiplayerLevel();
@@ -288,5 +292,8 @@ void AGameStatus::UpdateTargets(TFLOAT a_fDeltaTime)
 void AGameStatus::ReleaseTargets()
 {
 	if (m_iMultiPlayerGameType < 0) return;
-	for (ABuildingInstance*& rpTarget : m_apNextBuildingPaintable) rpTarget = TNULL;
+	for (ABuildingInstance*& rpTarget : m_apNextBuildingPaintable) {
+		DetachGlint(rpTarget);
+		rpTarget = TNULL;
+	}
 }

@@ -18,6 +18,7 @@
 #include "game/Console/AConsoleVariables.h"
 #include "game/Entities/APickupManager.h"
 #include "game/FXComposition/AFXCompositionManager.h"
+#include "game/GameController/AGameStatus.h"
 #include "game/GameInterface/AFrontEndMovieState.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Input/AVibrationManager.h"
@@ -62,7 +63,8 @@ void AAppInitState::CreateManagers()
 	pVibration->SetEnabled(TTRUE);
 	new AFXCompositionManager;
 	new APickupManager;
-	// Not built yet, in this order: AGameStatus, APlayerManager and APlayerProfileManager.
+	new AGameStatus;
+	// Not built yet, in this order: APlayerManager and APlayerProfileManager.
 	new ACheatManager;
 	new AAchievements;
 	new ADecalManager;

@@ -1,6 +1,7 @@
 #include "game/GameInterface/ABossEndSeqState.h"
 
 #include "engine/Core/TDebug.h"
+#include "game/GameController/AGameStatus.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/IO/AXUIPackages.h"
@@ -55,7 +56,8 @@ void ABossEndSeqState::OnRemoval()
 	delete APlomInputMap::GetInstance();
 	AGameStateController::GetSingleton()->FadeIn(END_FADE_IN, FADE_VIEWPORT);
 	AGameState::OnRemoval();
-	// Not built yet: ASoundInterface::UnloadAllSounds and AGameStatus::Reset.
+	// Not built yet: ASoundInterface::UnloadAllSounds.
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->Clear();
 }
 
 void ABossEndSeqState::StartMovie()

@@ -13,6 +13,7 @@
 #include "game/Entities/Projectiles/AProjectileManager.h"
 #include "game/Fx/AEnvironmentFX.h"
 #include "game/GameController/AGameControllerHelper.h"
+#include "game/GameController/AGameStatus.h"
 #include "game/IO/AAssetStreaming.h"
 #include "game/Input/APlomInputMap.h"
 #include "game/Platform/DX11/AStencilShadow_DX11.h"
@@ -90,6 +91,9 @@ void AGameStateServices::Tick(SYSTEM a_eSystem, TFLOAT a_fDeltaTime)
 	case SYSTEM_StencilShadow:
 		if (AStencilShadow* pShadow = AStencilShadow::GetSingleton()) pShadow->Update(a_fDeltaTime);
 		break;
+	case SYSTEM_GameStatus:
+		if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->Update(a_fDeltaTime);
+		break;
 	case SYSTEM_ShaderEffects:
 		if (AShaderEffects* pEffects = AShaderEffects::GetSingleton()) pEffects->Update(a_fDeltaTime);
 		break;
@@ -100,15 +104,27 @@ void AGameStateServices::Tick(SYSTEM a_eSystem, TFLOAT a_fDeltaTime)
 TBOOL AGameStateServices::GetLevelFact(LEVELFACT a_eFact)
 {
 	ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance();
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
 	switch (a_eFact) {
+	case LEVELFACT_LevelOver: return pStatus != TNULL && pStatus->IsLevelFinished();
+	case LEVELFACT_LevelCompleted: return pStatus != TNULL && pStatus->IsLevelCompleted();
+	case LEVELFACT_Multiplayer: return pStatus != TNULL && pStatus->IsMultiplayer();
+	case LEVELFACT_Sprint: return pStatus != TNULL && pStatus->IsSprint();
+	case LEVELFACT_FreePaint: return pStatus != TNULL && pStatus->GetLevelMode() == AGameStatus::Mode_FreePaint;
 	case LEVELFACT_TerrainLoading: return pTerrain != TNULL && pTerrain->IsLoading();
 	// Without a terrain the current cell is always ready.
 	case LEVELFACT_CurrentCellReady: return pTerrain == TNULL || pTerrain->IsCurrentCellReady();
 	case LEVELFACT_HelpTopicShowing: return APropTriggerHelp::GetFullscreenTopic() != -1;
-	// The request of a finished level exit.
-	case LEVELFACT_EndSequenceRequested: return APropTriggerLevelComplete::IsEndSequenceRequested();
+	// The request of a finished level exit, or of the boss, a grass bomb or a camera shot.
+	case LEVELFACT_EndSequenceRequested:
+		return APropTriggerLevelComplete::IsEndSequenceRequested() || (pStatus != TNULL && pStatus->IsEndSequencePending());
 	default: return TFALSE;
 	}
+}
+
+void AGameStateServices::EndLevel()
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->OnLevelComplete();
 }
 
 TBOOL AGameStateServices::GetUIFact(UIFACT a_eFact)

@@ -127,8 +127,8 @@ public:
 	virtual void GoTo(ROUTE) {}
 	// AGameControllerHelper::LoadLevelByName.
 	virtual void LoadLevelByName(const TCHAR* a_szName, const TWCHAR* a_wszDisplayName);
-	// AGameStatus::EndLevel, before the boss ending.
-	virtual void EndLevel() {}
+	// AGameStatus::OnLevelComplete, before the boss ending.
+	virtual void EndLevel();
 	// APositionalSoundManager::SetPaused.
 	virtual void SetPositionalSoundsPaused(TBOOL) {}
 	// Builds the "InGame" scene with the end-of-level menu of the scene file and pushes it.

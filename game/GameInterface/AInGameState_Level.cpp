@@ -32,6 +32,7 @@
 #include "game/FXComposition/AFXCompositionManager.h"
 #include "game/Fx/AEnvironmentFX.h"
 #include "game/Fx/Shadows/AShadow.h"
+#include "game/GameController/AGameStatus.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/ALoadLevelState.h"
@@ -51,6 +52,10 @@ namespace {
 
 // Resources that die while others are flushed are flushed by a later pass.
 constexpr TINT TEARDOWN_RESOURCE_FLUSHES = 7;
+// The story level whose restart fades from opaque black and whose completion leads to the boss
+// end sequence.
+constexpr TINT LAST_STORY_LEVEL = 9;
+constexpr TUINT32 OPAQUE_BLACK = 0xFF000000;
 
 // The level's render work is done before anything it uses is released.
 void WaitForEndOfRender()
@@ -107,14 +112,15 @@ void AInGameState::ApplyLevelTimer()
 	ACurrentLevelInformation* pLevelInfo = ACurrentLevelInformation::GetSingleton();
 	const ALevelInformation::LevelProperties* pLevel = pLevelInfo != TNULL ? pLevelInfo->GetLevel() : TNULL;
 	if (pLevel == TNULL) return;
-	// Not built yet: AGameStatus's level mode, and AChallengeManager::GetProgressTotal with the
-	// current challenge's data (AChallenge::GetData, byte 52 set: untimed); until they exist the
-	// level mode is -1 and a sprint level's challenge is timed with a total of 0.
-	const TINT iLevelMode = -1;
+	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	if (pStatus == TNULL) return;
+	// Not built yet: AChallengeManager::GetProgressTotal with the current challenge's data
+	// (AChallenge::GetData, byte 52 set: untimed); until it exists a sprint level's challenge is
+	// timed with a total of 0.
 	const SprintChallenge oChallenge = {TFALSE, 0};
 	TINT iTimer;
-	if (!GetLevelTimer(*pLevel, iLevelMode, oChallenge, iTimer)) return;
-	// Not built yet: AGameStatus::LevelData::SetTimer(iTimer, 0).
+	if (!GetLevelTimer(*pLevel, pStatus->GetLevelMode(), oChallenge, iTimer)) return;
+	pStatus->GetLevelData().SetTimer(iTimer, 0);
 }
 
 void AInGameState::OnInsertion()
@@ -135,8 +141,11 @@ void AInGameState::OnInsertion()
 	AGameState::OnInsertion();
 	m_oPauseHelper.Init();
 	if (ACheatManager* pCheats = ACheatManager::GetSingleton()) pCheats->SetEnabled(TTRUE, TTRUE);
-	// Not built yet, in this order: AGameStatus's SetCurrentCheckpoint(0) and
-	// ActivateFirstCheckpoint; APointDataFunction's ResetPoints and EnablePoints(0, true).
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) {
+		pStatus->SetCurrentCheckPoint(0);
+		pStatus->HasCheckPoints();
+	}
+	// Not built yet: APointDataFunction's ResetPoints and EnablePoints(0, true).
 	if (APlomInputMap::GetInstance() == TNULL) new APlomInputMap;
 	// Not built yet: APlayerManager's SpawnPlayers, ResetPlayers and SetUpViewports.
 	BlackOut();
@@ -151,23 +160,26 @@ void AInGameState::OnInsertion()
 	ApplyLevelTimer();
 	// Not built yet: AChallengeManager::CreateChallengeEffect.
 	if (ACameraManager* pCameras = ACameraManager::GetSingleton()) pCameras->ResetCameras();
-	// Not built yet, in this order: APlayerManager::ClearFocusOverride;
-	// AGameStatus::ResetLevelStatus; APositionalSoundManager::SetPaused(false).
+	// Not built yet: APlayerManager::ClearFocusOverride.
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->OnLevelStarted();
+	// Not built yet: APositionalSoundManager::SetPaused(false).
 	AStreetSpawner::ResetLiveCountGlobal();
 }
 
 void AInGameState::RestartLevel()
 {
-	// Not built yet: AGameStatus::GetStoryLevel. In story level 9 viewport 0's fade colour goes
-	// back to opaque black (SetFadeColour(0xFF000000, 0)), keeping its alpha.
-	// Not built yet: AGameStatus::ReleaseMultiplayerObjects.
+	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	if (pStatus != TNULL && pStatus->GetSPLevel() == LAST_STORY_LEVEL)
+		AGameStateController::GetSingleton()->SetFadeColour(OPAQUE_BLACK, 0);
+	if (pStatus != TNULL) pStatus->ReleaseTargets();
 	SetPhysicsBatchDeferral(TFALSE);
 	WaitForEndOfRender();
 	StopEndCountdown();
-	// Not built yet, in this order: AGameStatus::SetLevelData with the current level's entry;
-	// unpausing sound category 2, APositionalSoundManager's StopAll and SetPaused(false). Then
-	// the painted world's reset: the colour change's transitions, the shader effects, the
-	// building manager's instances.
+	const ACurrentLevelInformation* pLevelInfo = ACurrentLevelInformation::GetSingleton();
+	if (pStatus != TNULL && pLevelInfo != TNULL) pStatus->StartLevel(pLevelInfo->GetLevel());
+	// Not built yet, in this order: unpausing sound category 2, APositionalSoundManager's StopAll
+	// and SetPaused(false). Then the painted world's reset: the colour change's transitions, the
+	// shader effects, the building manager's instances.
 	if (AJellyShader* pJelly = AJellyShader::GetSingleton()) pJelly->ResetAll();
 	if (AShaderEffects* pEffects = AShaderEffects::GetSingleton()) pEffects->RemoveAll();
 	if (ABuildingManager* pBuildings = ABuildingManager::GetSingleton()) pBuildings->ResetAll();
@@ -193,7 +205,8 @@ void AInGameState::RestartLevel()
 	if (AEnvironmentFX* pEnvironment = AEnvironmentFX::GetSingleton()) pEnvironment->Reset();
 	if (AEnvParticles* pEmitters = AEnvParticles::GetSingleton()) pEmitters->KillAllEmitters();
 	if (Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton()) pParticles->RemoveAllEffects();
-	// Not built yet, in this order: AChallengeManager::ResetChallenges, AGameStatus::ResetLevelStatus.
+	// Not built yet: AChallengeManager::ResetChallenges.
+	if (pStatus != TNULL) pStatus->OnLevelStarted();
 	if (APlomInputMap* pInputMap = APlomInputMap::GetInstance()) {
 		pInputMap->Reset();
 		// Not built yet: APlayerManager; a multiplayer level stands for two or more players.
@@ -238,7 +251,7 @@ void AInGameState::OnRemoval()
 	delete APlomInputMap::GetInstance();
 	ALoadLevelState::ReleaseJellyShader();
 	ALoadLevelState::ReleaseWaterTextures();
-	// Not built yet: AGameStatus::ClearCheckpoints.
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->ClearCheckPoints();
 	delete AGndMotorList::GetSingleton();
 	ALoadLevelState::DestroyLevelEntities();
 	// Not built yet: APlayerManager::UnbindRegionPatterns.
@@ -289,7 +302,10 @@ void AInGameState::OnRemoval()
 	m_oPauseHelper.Clear();
 	// The help hand-over names a prop of this level.
 	ClearHelpHandOver();
-	// Not built yet: AGameStatus::Reset, unless the level was story level 9 and completed;
-	// AMusicManager::PauseMusicImmediately.
+	// The last story level, completed, keeps its level for the boss end sequence.
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) {
+		if (pStatus->GetSPLevel() != LAST_STORY_LEVEL || !pStatus->IsLevelCompleted()) pStatus->Clear();
+	}
+	// Not built yet: AMusicManager::PauseMusicImmediately.
 	pController->ResetFades();
 }

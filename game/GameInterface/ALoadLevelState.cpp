@@ -34,6 +34,7 @@
 #include "game/Entities/APooledEntityManager.h"
 #include "game/FXComposition/AFXCompositionManager.h"
 #include "game/Fx/AEnvironmentFX.h"
+#include "game/GameController/AGameStatus.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
@@ -112,9 +113,13 @@ ALoadLevelState::ALoadLevelState(AInGameState* a_pNextState, const ALevelInforma
     : m_wszDisplayName(a_wszDisplayName), m_pNextState(a_pNextState), m_State(STATE_WaitForStreaming),
       m_levelProperties(a_pLevel), m_bFadeInPending(TTRUE), m_pEntityLoader(TNULL), m_pTerrainHeader(TNULL)
 {
-	// Not built yet: AMusicManager::PauseMusicImmediately; AGameStatus::SetLevelIndex with the
-	// record's index in the level table (ALevelInformation::GetLevelIndexFromRecord) and
-	// SetLevelData with that entry.
+	// Not built yet: AMusicManager::PauseMusicImmediately.
+	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	const ALevelInformation* pLevels = ALevelInformation::GetSingleton();
+	if (pStatus != TNULL && pLevels != TNULL && a_pLevel != TNULL) {
+		pStatus->SetLevelIndex(pLevels->GetLevelIndexFromRecord(a_pLevel));
+		pStatus->StartLevel(a_pLevel);
+	}
 	TASSERT(!AShaderEffects::IsSingletonCreated());
 	if (!AShaderEffects::IsSingletonCreated()) AShaderEffects::CreateSingleton();
 	SetState(STATE_WaitForStreaming);
@@ -343,9 +348,8 @@ void ALoadLevelState::BuildLoadingScreen()
 	TASSERT_SITE(szFolder != TNULL && szFolder[0] != '\0',
 	             "TStringManager::String8Length( m_levelProperties->m_directory )", "TASSERT");
 
-	// Not built yet: AGameStatus::GetStoryLevel; until it exists every level is outside the
-	// story list.
-	const TINT iStoryLevel = -1;
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	const TINT iStoryLevel = pStatus != TNULL ? pStatus->GetSPLevel() : -1;
 	const TBOOL bSprint = m_levelProperties != TNULL && m_levelProperties->m_sprintLevel != 0;
 	const TBOOL bFreePaint = AGameStateServices::Get().GetLevelFact(AGameStateServices::LEVELFACT_FreePaint);
 	const TINT iMode = bFreePaint ? MODE_FreePaint : -1;

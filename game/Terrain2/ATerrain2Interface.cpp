@@ -28,6 +28,7 @@
 #include "game/App/ARandom.h"
 #include "game/Buildings/ABuildingInstance.h"
 #include "game/Buildings/AGrassInstance.h"
+#include "game/GameController/AGameStatus.h"
 #include "game/Buildings/ALandmarkData.h"
 #include "game/Buildings/ALandmarkInstance.h"
 #include "game/Buildings/ABuildingManager.h"
@@ -441,8 +442,13 @@ void ATerrain2Interface::OnLevelStart()
 	// Not built yet: ASoundBreakpointComponent data (symbol "Main" of level data block 4).
 	if (ABuildingManager* pBuildings = ABuildingManager::GetSingleton())
 		pBuildings->Init(iPaintables, iFlaggedLandmarks + iPlainLandmarks);
-	// Not built yet: AGameStatus level counts (iBuildings, iTrees, iMarkedLandmarks, iFlaggedLandmarks).
-	(void)iBuildings, (void)iTrees, (void)iFlaggedLandmarks, (void)iMarkedLandmarks;
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) {
+		TUINT32* puiCounts = pStatus->GetLevelData().m_auiLevelCounts;
+		puiCounts[0] = TUINT32(iBuildings);
+		puiCounts[1] = TUINT32(iTrees);
+		puiCounts[2] = TUINT32(iMarkedLandmarks);
+		puiCounts[3] = TUINT32(iFlaggedLandmarks);
+	}
 	m_uiCreateFlags |= CREATEFLAG_Pending;
 	m_uiCreateCell = 0;
 	m_uiCreateInstance = 0;

@@ -29,6 +29,7 @@
 #include "tools/formats/TreeSwapWriter.h"
 #include "tools/formats/WaypointSetWriter.h"
 #include "tools/formats/ZJumpDataWriter.h"
+#include "tools/sampledata/SamplePointData.h"
 #include "tools/sampledata/SampleHero.h"
 
 using VarenFormats::FloatWord;
@@ -57,7 +58,7 @@ const char* const s_aEmptyBlocks[] = {
 };
 
 const char* const s_aEmptyLevelBlocks[] = {
-	"PointData.vrb", "SoundEmitter.vrb", "ChallengeData.vrb",
+	"SoundEmitter.vrb", "ChallengeData.vrb",
 	"VOMapping.vrb",
 };
 
@@ -1266,6 +1267,7 @@ std::vector<File> LevelFiles()
 	vecFiles.push_back({strLevel + "entities.vrb", Entities()});
 	vecFiles.push_back({strLevel + "Waypoints.vrb", Waypoints()});
 	vecFiles.push_back({strLevel + "ZJumpData.vrb", ZJumpData()});
+	vecFiles.push_back({strLevel + "PointData.vrb", PointData().ToVRB()});
 	vecFiles.push_back({strLevel + "NavMarkers.vrb", NavMarkers()});
 	vecFiles.push_back({strLevel + "NEDCamera.vrb", NEDCamera()});
 	vecFiles.push_back({strLevel + "SSCamera.vrb", SSCamera()});

@@ -62,12 +62,18 @@ public:
 	                                                                    840,  860,  5300,  -350,  5200, -4900};
 	static constexpr const TCHAR* CACHE_FOLDER = "Data\\Shaders\\World\\";
 
+	// A projected texture: object space to the projector by m_oMatrixA, then the projector to
+	// texture coordinates by m_oMatrixB; its colour (kColor1 of the pass) and, for a paint glint,
+	// its sweep in the projector's units.
 	struct ProjTexture
 	{
 		TMatrix44 m_oMatrixA;
 		TMatrix44 m_oMatrixB;
 		TUINT32 m_uiColour;
-		TUINT32 m_auiUnused[4];
+		TFLOAT m_fSweepStart;
+		TFLOAT m_fSweepEnd;
+		TFLOAT m_fSweepPosition;
+		TFLOAT m_fHeight;
 	};
 
 	struct TexScale

@@ -46,6 +46,7 @@
 #include "game/Terrain2/TerrainTypes.h"
 #include "game/Render/AXYZViewportManager.h"
 #include "game/Terrain2/TerrainTypes.h"
+#include "game/GameController/AGameStatus.h"
 
 APlomNeighbours* APlomNeighbours::ms_pInstalled = TNULL;
 
@@ -727,3 +728,61 @@ Varen::TVector4 APlomNeighbours::GetBossSplatPoint(void* a_pBoss)
 TINT APlomNeighbours::GetGrassBombs(ABaseEntity* const*& a_rpBombs) { return APropGrassBomb::GetArmedBombs(a_rpBombs); }
 
 // ---- End of the grass bombs ----
+
+// ---- The game status ----
+
+TINT APlomNeighbours::GetMultiPlayerGameType()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? pStatus->GetMultiPlayerGameType() : GAMETYPE_MP_NONE;
+}
+
+TFLOAT APlomNeighbours::GetLevelTimeLeft()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? pStatus->GetLevelTimeLeft() : 0.0f;
+}
+
+TFLOAT APlomNeighbours::GetLevelTotalTime()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? pStatus->GetLevelData().m_fTimeLimit : 0.0f;
+}
+
+TINT APlomNeighbours::GetLevelMode()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? pStatus->GetLevelMode() : 0;
+}
+
+TBOOL APlomNeighbours::GetStartDoorAnimTime(TFLOAT& a_rfTime)
+{
+	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	if (pStatus == TNULL || pStatus->GetLevelStartGate() == TNULL) return TFALSE;
+	a_rfTime = pStatus->GetGateAnimTime();
+	return TTRUE;
+}
+
+TBOOL APlomNeighbours::IsLevelEnded()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL && pStatus->IsLevelFinished();
+}
+
+TBOOL APlomNeighbours::HasStartDoor()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL && pStatus->IsGateSequenceActive();
+}
+
+TBOOL APlomNeighbours::GetStartDoorHeroPosition(Varen::TVector4& a_rvOut)
+{
+	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL && pStatus->IsGateSequenceActive() && pStatus->GetGateAttachPoint(a_rvOut);
+}
+
+TBOOL APlomNeighbours::IsSprintLevel()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL && pStatus->IsSprint();
+}

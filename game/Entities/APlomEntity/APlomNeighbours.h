@@ -46,10 +46,11 @@ public:
 	// The hero's start size from the current level's record (ACurrentLevelInformation), within
 	// the sizes a hero grows through; 0 without a level.
 	virtual TINT GetLevelStartSize();
-	// Not built yet: AGameStatus: the multiplayer game type (GAMETYPE_MP_NONE in single player),
-	// whether the game status exists, and its level intro.
-	virtual TINT GetMultiPlayerGameType() { return GAMETYPE_MP_NONE; }
+	// AGameStatus: the multiplayer game type (GAMETYPE_MP_NONE in single player or without a game
+	// status), and whether the game status exists (the game always has one).
+	virtual TINT GetMultiPlayerGameType();
 	virtual TBOOL HasGameStatus() { return TTRUE; }
+	// Not built yet: the game status's level intro.
 	virtual void StartLevelIntro(APlomEntity*) {}
 	// Not built yet: APlayerManager's player count, a hero's player index (-1 for none), the
 	// respawn camera and the level points used as multiplayer respawn points (false when none).
@@ -290,9 +291,10 @@ public:
 
 
 	// Liquids, force fields and state physics:
-	// Not built yet: AGameStatus's level timer: seconds left and the level's total seconds.
-	virtual TFLOAT GetLevelTimeLeft() { return 0.0f; }
-	virtual TFLOAT GetLevelTotalTime() { return 0.0f; }
+	// AGameStatus's level timer: seconds left and the level's total seconds (0 without a game
+	// status).
+	virtual TFLOAT GetLevelTimeLeft();
+	virtual TFLOAT GetLevelTotalTime();
 	// APlomSoundComponent::PlayImpactSound: the splash by the hero's size.
 	virtual void PlaySplash(APlomEntity* a_pPlom);
 	// Whether the hero's APlomAnimationComponent is in its STATE_LEVEL_EXIT.
@@ -404,8 +406,8 @@ public:
 	// APlomRibbonTrailComponent::SetRing: the ring shows its meshes (at a fade and a width) or
 	// hides them (nothing without the component).
 	virtual void SetRibbonNavRing(APlomEntity* a_pPlom, TBOOL a_bDriven, TFLOAT a_fFade, TFLOAT a_fWidth);
-	// Not built yet: AGameStatus::GetLevelMode (Mode_FreePaint 1).
-	virtual TINT GetLevelMode() { return 0; }
+	// AGameStatus::GetLevelMode (Mode_FreePaint 1); 0 without a game status.
+	virtual TINT GetLevelMode();
 	// Not built yet: AChallengeManager::GetCurrentChallenge, AChallenge::GetType,
 	// AUberChallenge::GetCurrSubChallenge, the challenge's completed flag (0x1) and position, and
 	// AChallengeManager::GetNearestChallenge (available, not completed, by horizontal distance).
@@ -471,9 +473,9 @@ public:
 	// (-1 for none).
 	virtual TINT GetCurrentChallengeType() { return -1; }
 	virtual TINT GetCurrentChallengeLandmark() { return -1; }
-	// Not built yet: AGameStatus::HasStartDoor and the time of the start door's carrying
-	// animation; false without a start door.
-	virtual TBOOL GetStartDoorAnimTime(TFLOAT& /*a_rfTime*/) { return TFALSE; }
+	// The time of the level-start gate's carrying animation (AGameStatus::GetGateAnimTime); false
+	// without a start gate.
+	virtual TBOOL GetStartDoorAnimTime(TFLOAT& a_rfTime);
 	// The exit animation time of the hero's level-complete trigger
 	// (APropTriggerLevelComplete::GetExitCameraTime); false without one.
 	virtual TBOOL GetLevelExitAnimTime(APlomEntity* a_pPlom, TFLOAT& a_rfTime);
@@ -485,13 +487,13 @@ public:
 	// APlomRibbonTrailComponent::SetRequestedPairs and GetRequestedPairs (0 without one).
 	virtual void SetRibbonStrength(APlomEntity* a_pPlom, TUINT16 a_uiStrength);
 	virtual TINT16 GetRibbonStrength(APlomEntity* a_pPlom);
-	// Not built yet: AGameStatus: the level-ended flag, the score multiplier of the hero's
-	// player's chain count, HasStartDoor and GetStartDoorHeroPosition (true while the door
-	// carries the hero).
-	virtual TBOOL IsLevelEnded() { return TFALSE; }
+	// AGameStatus: the level-finished flag, whether the level-start gate sequence runs and the
+	// gate's hero attach point (true while the gate carries the hero).
+	virtual TBOOL IsLevelEnded();
+	virtual TBOOL HasStartDoor();
+	virtual TBOOL GetStartDoorHeroPosition(Varen::TVector4& a_rvOut);
+	// Not built yet: AGameStatus: the score multiplier of the hero's player's chain count.
 	virtual TINT GetScoreMultiplier(APlomEntity*) { return 1; }
-	virtual TBOOL HasStartDoor() { return TFALSE; }
-	virtual TBOOL GetStartDoorHeroPosition(Varen::TVector4& /*a_rvOut*/) { return TFALSE; }
 	// Not built yet: the hold byte of the hero's player record (APlayerManager::GetPlomData).
 	virtual TBOOL IsPlayerHeld(APlomEntity*) { return TFALSE; }
 	// Not built yet: AChallengeManager: a pending challenge, a current one and its flags, and
@@ -512,8 +514,8 @@ public:
 	virtual TBOOL IsIdleLookTarget(ABaseEntity* a_pEntity);
 	// The hero's APlomSoundComponent::UpdateBounceSound.
 	virtual void UpdateBounceSound(APlomEntity* a_pPlom);
-	// Not built yet: AGameStatus's level properties: whether the level is a sprint level.
-	virtual TBOOL IsSprintLevel() { return TFALSE; }
+	// AGameStatus's level properties: whether the level is a sprint level.
+	virtual TBOOL IsSprintLevel();
 
 	// Z-jump targeting (APlomZJumpComponent: gathering and lockability):
 	// ABoss::GetBoss, the level's boss (null when it has none).

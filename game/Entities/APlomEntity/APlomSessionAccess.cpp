@@ -3,6 +3,7 @@
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
+#include "game/GameController/AGameStatus.h"
 
 APlomSessionAccess::APlomSessionAccess() : m_apHeroes{}, m_iNumPlayers(0), m_iCurrentPlayer(-1) {}
 
@@ -98,4 +99,51 @@ TINT APlomSessionAccess::GetLives()
 void APlomSessionAccess::SetLives(TINT a_iLives)
 {
 	if (APlomEntity* pHero = GetHero(m_iCurrentPlayer)) APlomNeighbours::Get().SetLives(pHero, a_iLives);
+}
+
+// ---- The game status ----
+
+TBOOL APlomSessionAccess::IsMultiplayer()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL && pStatus->IsMultiplayer();
+}
+
+TINT APlomSessionAccess::GetLevelPoints(TINT a_iPlayer)
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? pStatus->GetLevelData().GetPoints(a_iPlayer) : 0;
+}
+
+void APlomSessionAccess::AddLevelPoints(TINT a_iPlayer, TINT a_iPoints, TINT a_iBonus)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().AddPoints(a_iPlayer, a_iPoints, a_iBonus);
+}
+
+TFLOAT APlomSessionAccess::GetLevelTimeLeft()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? pStatus->GetLevelTimeLeft() : 0.0f;
+}
+
+void APlomSessionAccess::SetLevelTimeLeft(TFLOAT a_fSeconds)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->SetLevelTimeLeft(a_fSeconds);
+}
+
+TBOOL APlomSessionAccess::HasGameStatus()
+{
+	return AGameStatus::IsSingletonCreated();
+}
+
+TBOOL APlomSessionAccess::IsSprintLevel()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL && pStatus->IsSprint();
+}
+
+TINT APlomSessionAccess::GetLevelMode()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? pStatus->GetLevelMode() : 0;
 }

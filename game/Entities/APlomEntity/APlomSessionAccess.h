@@ -48,13 +48,14 @@ public:
 	// Kept within 0 to APlomEntity::POINTS_MAX.
 	void SetPaintPoints(TINT a_iPlayer, TINT a_iPoints) override;
 
-	// Not built yet: AGameStatus::IsMultiplayer, the player's level points (AGameStatus::LevelData
-	// GetPoints and AddPoints) and the level timer (GetLevelTimeLeft, SetLevelTimeLeft).
-	TBOOL IsMultiplayer() override { return TFALSE; }
-	TINT GetLevelPoints(TINT) override { return 0; }
-	void AddLevelPoints(TINT, TINT, TINT) override {}
-	TFLOAT GetLevelTimeLeft() override { return 0.0f; }
-	void SetLevelTimeLeft(TFLOAT) override {}
+	// AGameStatus::IsMultiplayer, the player's level points (AGameStatus::LevelData GetPoints and
+	// AddPoints) and the level timer (GetLevelTimeLeft, SetLevelTimeLeft); without a game status
+	// a single-player level with no points and no clock.
+	TBOOL IsMultiplayer() override;
+	TINT GetLevelPoints(TINT a_iPlayer) override;
+	void AddLevelPoints(TINT a_iPlayer, TINT a_iPoints, TINT a_iBonus) override;
+	TFLOAT GetLevelTimeLeft() override;
+	void SetLevelTimeLeft(TFLOAT a_fSeconds) override;
 
 	// Not built yet: AChallengeManager::GetCurrentChallenge and its time left.
 	TBOOL HasCurrentChallenge() override { return TFALSE; }
@@ -67,11 +68,10 @@ public:
 	TBOOL IsInGameState() override { return TFALSE; }
 	TBOOL IsPlainXUIState() override { return TFALSE; }
 	MENU GetMenu() override { return MENU_None; }
-	// Not built yet: AGameStatus: its existence, the sprint flag of its level properties and the
-	// level mode.
-	TBOOL HasGameStatus() override { return TFALSE; }
-	TBOOL IsSprintLevel() override { return TFALSE; }
-	TINT GetLevelMode() override { return 0; }
+	// AGameStatus: its existence, the sprint flag of its level properties and the level mode.
+	TBOOL HasGameStatus() override;
+	TBOOL IsSprintLevel() override;
+	TINT GetLevelMode() override;
 
 	TBOOL ToggleInvulnerability() override;
 	TBOOL HasCurrentHero() override { return GetHero(m_iCurrentPlayer) != TNULL; }

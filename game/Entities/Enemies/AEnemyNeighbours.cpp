@@ -28,6 +28,7 @@
 // Boss stage triggers.
 #include "game/Buildings/ABuildingInstance.h"
 #include "game/Shaders/AJellyShader.h"
+#include "game/GameController/AGameStatus.h"
 
 AEnemyNeighbours* AEnemyNeighbours::ms_pInstalled = TNULL;
 
@@ -563,6 +564,20 @@ void AEnemyNeighbours::AddScore(TINT a_iPlayer, TINT a_iPoints, const Varen::TVe
 	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->AddBonusPoints(a_iPlayer, a_iPoints, a_rvPosition);
 }
 
+// ---- The game status ----
+
+TBOOL AEnemyNeighbours::IsSprintLevel()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL && pStatus->IsSprint();
+}
+
+TINT AEnemyNeighbours::GetMultiPlayerGameType()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? pStatus->GetMultiPlayerGameType() : AGameStatus::GAMETYPE_MP_NONE;
+}
+
 TBOOL AEnemyNeighbours::IsFreePaintMode()
 {
 	const AGameStatus* pStatus = AGameStatus::GetSingleton();
@@ -572,4 +587,9 @@ TBOOL AEnemyNeighbours::IsFreePaintMode()
 void AEnemyNeighbours::GiveBlimpAward()
 {
 	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GiveCarAward();
+}
+
+void AEnemyNeighbours::SetLevelTimerPaused(TBOOL a_bPaused)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().m_bTimerPaused = a_bPaused;
 }

@@ -111,8 +111,8 @@ public:
 	// ---- End of the melee soldiers ----
 
 	// ---- Squads and placed wrappers ----
-	// Not built yet: AGameStatus, the level properties' m_sprintLevel.
-	virtual TBOOL IsSprintLevel() { return TFALSE; }
+	// AGameStatus, the level properties' m_sprintLevel.
+	virtual TBOOL IsSprintLevel();
 	// Not built yet: AChallengeManager::GetCurrentChallenge (an uber challenge's
 	// AUberChallenge::GetCurrSubChallenge in its place), AChallenge::GetType (-1 without a running
 	// challenge) and ACombatChallenge::IsTarget of a placed entity.
@@ -163,9 +163,10 @@ public:
 	// The one-second reaction window of the hero's animation component
 	// (APlomAnimationComponent::RequestPaintReactAnim).
 	virtual void StartHeroReactionTimer(ABaseEntity* a_pHero);
-	// Not built yet: AGameStatus::GetMultiPlayerGameType (-1 outside multiplayer) and the
-	// game status's colour holder (the player whose hero carries the colour in game type 1).
-	virtual TINT GetMultiPlayerGameType() { return -1; }
+	// AGameStatus::GetMultiPlayerGameType (-1 outside multiplayer or without a game status).
+	virtual TINT GetMultiPlayerGameType();
+	// Not built yet: the game status's colour holder (the player whose hero carries the colour in
+	// game type 1).
 	virtual void SetColourHolder(TINT) {}
 	// Not built yet: AXYZViewportManager's current viewport and the hero of the player whose
 	// camera renders it; null outside a viewport's drawing.
@@ -247,8 +248,8 @@ public:
 	virtual void StopHeroBody(ABaseEntity* a_pHero);
 	// Whether an entity is the liquid prop. Not built yet: APropWater (its class record).
 	virtual TBOOL IsLiquidProp(ABaseEntity*) { return TFALSE; }
-	// Not built yet: AGameStatus's level data: the level timer's pause flag.
-	virtual void SetLevelTimerPaused(TBOOL) {}
+	// AGameStatus's level data: the level timer's pause flag.
+	virtual void SetLevelTimerPaused(TBOOL a_bPaused);
 	// Not built yet: AGameStatus::ResetFreeProjections (all 90 glint slots free) and
 	// ClearFreeProjections.
 	virtual void ResetFreeProjections() {}

@@ -100,8 +100,7 @@ void ADecalManager::Create()
 {
 	if (m_bCreated) return;
 	m_bCreated = TTRUE;
-	// Not built yet: AGameStatus::GetMultiPlayerGameType; the level's multiplayer fact stands
-	// for a game type other than GAMETYPE_MP_NONE.
+	// The game status's multiplayer level has a game type other than GAMETYPE_MP_NONE.
 	const TBOOL bMultiplayer = AGameStateServices::Get().GetLevelFact(AGameStateServices::LEVELFACT_Multiplayer);
 	m_iMaxDecals = bMultiplayer ? MAX_DECALS_MULTIPLAYER : MAX_DECALS;
 	ADecalShader* pShader = new ADecalShader(m_iMaxDecals * VERTS_PER_DECAL);

@@ -1,0 +1,307 @@
+// Paint glints: a band of light the world shader sweeps over a building as an extra projected-
+// texture pass on its materials. The game status keeps the pool of projection slots and the
+// phase every sweep follows; a slot's record holds the sweep and the projector.
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/Core/TDebug.h"
+#include "engine/Math/TMatrix44.h"
+#include "engine/Platform/DX11/TTexture.h"
+#include "engine/Platform/DX11/TTextureManager.h"
+#include "engine/Platform/DX11/TWorldMaterialDX11.h"
+#include "engine/Platform/DX11/TWorldShaderDX11.h"
+#include "engine/Platform/DX11/TWorldShaderProgramsDX11.h"
+#include "game/Buildings/ABuildingInstance.h"
+#include "game/Cameras/ACamera.h"
+#include "game/GameController/AGameStatus.h"
+#include "game/GameController/AGameStatusNeighbours.h"
+#include "game/GameController/AGlintNeighbours.h"
+#include "game/Render/AXYZViewportManager.h"
+#include "game/Terrain2/TerrainTypes.h"
+
+using namespace Varen;
+
+TFLOAT AGameStatus::ms_fGlintPhase = 0.0f;
+
+namespace {
+
+typedef TWorldShaderHAL::ProjTexture ProjTexture;
+
+constexpr TINT GLINT_BLEND_MODE = 13;
+constexpr TINT GAMETYPE_TARGETS = 2;
+// The phase is held below 1 before it advances.
+constexpr TFLOAT GLINT_PHASE_MAX = 0.99f;
+constexpr TFLOAT GLINT_PHASE_SPEED = 3.0f;
+// The sweep runs this far past either end of the building: 48/120 of its half height.
+constexpr TFLOAT SWEEP_MARGIN = 48.0f / 120.0f;
+constexpr TFLOAT PROJECTOR_FOV_DEGREES = 60.0f;
+// Doorways keep the sweep their slot already holds.
+constexpr const TCHAR* DOORWAY_MODEL = "prop_doorway_mainmesh";
+constexpr TUINT32 ALPHA_MASK = 0xFF000000u;
+
+TWorldShaderHAL* WorldShader()
+{
+	TWorldShader* pShader = TWorldShader::GetSingleton();
+	TASSERT(( pShader == TNULL ) || pShader->IsA( &TGetClass( TWorldShaderHAL ) ));
+	return pShader != TNULL && pShader->IsA(&TGetClass(TWorldShaderHAL)) ? static_cast<TWorldShaderHAL*>(pShader) : TNULL;
+}
+
+ProjTexture* GlintRecord(TINT a_iSlot)
+{
+	TWorldShaderHAL* pShader = WorldShader();
+	if (pShader == TNULL || a_iSlot < 0 || a_iSlot >= TWorldShaderHAL::MAX_PROJ_TEXTURES_ALLOC) return TNULL;
+	return &pShader->GetProjTexture(a_iSlot);
+}
+
+TTexture* GlintTexture()
+{
+	TTextureManager* pTextures = TTextureManager::GetSingleton();
+	TTexture* pTexture = pTextures != TNULL ? pTextures->FindTexture(AGameStatus::GLINT_TEXTURE) : TNULL;
+	if (pTexture != TNULL) pTexture->SetWrap(TTexture::ADDRESS_CLAMP, TTexture::ADDRESS_CLAMP);
+	return pTexture;
+}
+
+TBOOL IsWindowOrSticker(const TCHAR* a_szName)
+{
+	return a_szName != TNULL && (strncmp(a_szName, "window", 6) == 0 || strncmp(a_szName, "sticker", 7) == 0);
+}
+
+TWorldMaterialHAL* EntryMaterial(const TerrainTypes::InstanceMaterialList& a_rList, TINT a_iEntry)
+{
+	return static_cast<TWorldMaterialHAL*>(a_rList.entries.Get()[a_iEntry].material.Get());
+}
+
+TBOOL HasMaterials(const TerrainTypes::InstanceMaterialList* a_pList)
+{
+	return a_pList != TNULL && a_pList->entries.Get() != TNULL;
+}
+
+// The pass goes on top of each material's textures: projected from the slot's record, blended
+// in writing alpha, with the material's glint blend mode.
+void AddGlintPass(const TerrainTypes::InstanceMaterialList* a_pList, TINT a_iSlot, TTexture* a_pTexture, TBOOL a_bSkipWindows)
+{
+	if (!HasMaterials(a_pList)) return;
+	for (TINT i = 0; i < a_pList->count; i++) {
+		TWorldMaterialHAL* pMaterial = EntryMaterial(*a_pList, i);
+		if (pMaterial == TNULL || (a_bSkipWindows && IsWindowOrSticker(pMaterial->GetName()))) continue;
+		const TINT iStage = pMaterial->GetTextureNum();
+		if (iStage >= TWorldMaterialHAL::s_iMaxPasses) continue;
+		pMaterial->SetTextureNum(iStage + 1);
+		pMaterial->SetTexture(iStage, a_pTexture);
+		pMaterial->SetTexCoordGen(iStage, TWorldMaterialHAL::TEXCOORDGEN_PROJECTED);
+		// Windows and stickers keep their blend mode, which the removal leaves them.
+		if (!IsWindowOrSticker(pMaterial->GetName())) pMaterial->SetBlendMode(GLINT_BLEND_MODE);
+		pMaterial->SetMultiPassBlendType(iStage, TWorldShaderPrograms::MULTIPASSBLENDTYPE_BLENDWRITEALPHA);
+		pMaterial->SetUserDataIndex(TWorldMaterialHAL::UData_0, TINT16(a_iSlot));
+	}
+}
+
+// Undoes AddGlintPass on every material that carries a glint slot.
+void RemoveGlintPass(const TerrainTypes::InstanceMaterialList* a_pList)
+{
+	if (!HasMaterials(a_pList)) return;
+	for (TINT i = 0; i < a_pList->count; i++) {
+		TWorldMaterialHAL* pMaterial = EntryMaterial(*a_pList, i);
+		if (pMaterial == TNULL || pMaterial->GetUserDataIndex(TWorldMaterialHAL::UData_0) < AGameStatus::GLINT_FIRST_SLOT) continue;
+		const TINT iPass = pMaterial->GetTextureNum() - 1;
+		if (iPass < 0) continue;
+		pMaterial->SetTexCoordGen(iPass, TWorldMaterialHAL::TEXCOORDGEN_STREAM);
+		pMaterial->SetTexture(iPass, TNULL);
+		pMaterial->SetUserDataIndex(TWorldMaterialHAL::UData_0, -1);
+		pMaterial->SetMultiPassBlendType(iPass, TWorldShaderPrograms::MULTIPASSBLENDTYPE_MODULATE);
+		pMaterial->SetTextureNum(iPass);
+		if (!IsWindowOrSticker(pMaterial->GetName())) pMaterial->SetBlendMode(0);
+	}
+}
+
+// The sweep over a building of half height a_fHeight, and the projector-to-texture matrix:
+// x mirrored, y in units of the margin, both halved and moved to the texture's centre.
+void SetUpSweep(ProjTexture& a_rRecord, TFLOAT a_fHeight, TBOOL a_bReset)
+{
+	const TFLOAT fMargin = a_fHeight * SWEEP_MARGIN;
+	a_rRecord.m_fSweepStart = -fMargin;
+	a_rRecord.m_fSweepEnd = 2.0f * a_fHeight + fMargin;
+	a_rRecord.m_fHeight = a_fHeight;
+	if (a_bReset) a_rRecord.m_fSweepPosition = a_rRecord.m_fSweepEnd;
+	TMatrix44 oScale = TMatrix44::IDENTITY;
+	oScale.m_f11 = -1.0f;
+	oScale.m_f22 = fMargin != 0.0f ? 1.0f / fMargin : 0.0f;
+	TMatrix44 oHalf = TMatrix44::IDENTITY;
+	oHalf.m_f11 = 0.5f;
+	oHalf.m_f22 = 0.5f;
+	TMatrix44 oCentre = TMatrix44::IDENTITY;
+	oCentre.SetTranslation(TVector4(0.5f, 0.5f, 0.0f, 1.0f));
+	TMatrix44 oHalfScale;
+	oHalfScale.Multiply(oHalf, oScale);
+	a_rRecord.m_oMatrixB.Multiply(oCentre, oHalfScale);
+}
+
+TFLOAT InstanceHalfHeight(const TerrainTypes::Instance& a_rInstance)
+{
+	const TerrainTypes::InstanceBounds* pBounds = a_rInstance.bounds.Get();
+	return pBounds != TNULL && pBounds->extents.Get() != TNULL ? pBounds->extents.Get()[1] : 0.0f;
+}
+
+TMatrix44 InstanceMatrix(const ABuildingInstance& a_rBuilding)
+{
+	const TerrainTypes::Instance* pInstance = a_rBuilding.GetTerrainInstance();
+	TMatrix44 oMatrix = TMatrix44::IDENTITY;
+	if (pInstance != TNULL && pInstance->transform.Get() != TNULL) memcpy(&oMatrix, pInstance->transform.Get(), sizeof(TMatrix44));
+	else oMatrix.SetTranslation(a_rBuilding.GetInstancePosition());
+	return oMatrix;
+}
+
+TBOOL IsSlotInRange(TINT a_iProjUDataNum)
+{
+	TASSERT(a_iProjUDataNum >= 8 && a_iProjUDataNum < 91);
+	return a_iProjUDataNum >= AGameStatus::GLINT_FIRST_SLOT && a_iProjUDataNum <= AGameStatus::GLINT_SPECIAL_SLOT;
+}
+
+} // namespace
+
+// ---- The pool ----
+
+void AGameStatus::PushFreeGlint(TINT a_iSlot)
+{
+	if (a_iSlot == GLINT_SPECIAL_SLOT) return;
+	TASSERT(m_iNumFreeProjections < NUM_GLINT_SLOTS - 1);
+	if (m_iNumFreeProjections >= NUM_GLINT_SLOTS - 1) return;
+	m_aiFreeProjections[++m_iNumFreeProjections] = a_iSlot;
+}
+
+TINT AGameStatus::PopFreeGlint()
+{
+	if (m_iNumFreeProjections < 0) return -1;
+	return m_aiFreeProjections[m_iNumFreeProjections--];
+}
+
+// Slots below GLINT_FIRST_SLOT belong to other projections and are not handed out.
+void AGameStatus::FillFreeGlints()
+{
+	ClearFreeGlints();
+	for (TINT iSlot = GLINT_FIRST_SLOT; iSlot < GLINT_SPECIAL_SLOT; iSlot++) PushFreeGlint(iSlot);
+}
+
+void AGameStatus::FillTargetGlints()
+{
+	ClearFreeGlints();
+	for (TINT i = 0; i < NUM_TARGETS; i++) PushFreeGlint(GLINT_TARGET_SLOT - i);
+}
+
+void AGameStatus::ReleaseGlint(ABuildingInstance* a_pBuilding)
+{
+	if (m_iMultiPlayerGameType != GAMETYPE_TARGETS || a_pBuilding == TNULL) return;
+	const TINT iSlot = DetachGlint(a_pBuilding);
+	if (iSlot >= 0) PushFreeGlint(iSlot);
+}
+
+void AGameStatus::UpdateTargetGlints(TINT a_eViewport)
+{
+	if (m_iMultiPlayerGameType != GAMETYPE_TARGETS) return;
+	TASSERT(AXYZViewportManager::VIEWPORT_NONE != a_eViewport);
+	AGlintNeighbours& rN = AGlintNeighbours::Get();
+	ACamera* pCamera = rN.GetViewportCamera(a_eViewport);
+	APlomEntity* pHero = rN.GetViewportHero(a_eViewport);
+	if (pCamera == TNULL || pHero == TNULL) return;
+	const TINT iColour = AGameStatusNeighbours::Get().GetHeroColour(pHero);
+	for (ABuildingInstance* pTarget : m_apNextBuildingPaintable) {
+		if (pTarget != TNULL && pTarget->m_iGlintIndex >= 0) AimGlint(pTarget, pCamera, iColour, TFALSE);
+	}
+}
+
+// ---- The sweep ----
+
+void AGameStatus::AdvanceGlintPhase(TFLOAT a_fDeltaTime)
+{
+	TFLOAT fPhase = ms_fGlintPhase < 0.0f ? 0.0f : ms_fGlintPhase > GLINT_PHASE_MAX ? GLINT_PHASE_MAX : ms_fGlintPhase;
+	fPhase += std::cos(fPhase * TFLOAT(M_PI) * 0.5f) * GLINT_PHASE_SPEED * a_fDeltaTime;
+	ms_fGlintPhase = fPhase > 1.0f ? 0.0f : fPhase;
+}
+
+TBOOL AGameStatus::AttachGlint(ABuildingInstance* a_pBuilding, TINT a_iProjUDataNum, TBOOL a_bReset)
+{
+	if (!IsSlotInRange(a_iProjUDataNum) || a_pBuilding == TNULL) return TFALSE;
+	a_pBuilding->m_iGlintIndex = TINT16(a_iProjUDataNum);
+	TerrainTypes::Instance* pInstance = a_pBuilding->GetTerrainInstance();
+	ProjTexture* pRecord = GlintRecord(a_iProjUDataNum);
+	if (pInstance == TNULL) return TTRUE;
+	const TCHAR* szModel = pInstance->m_szModel.Get();
+	if (pRecord != TNULL && (szModel == TNULL || strcmp(szModel, DOORWAY_MODEL) != 0))
+		SetUpSweep(*pRecord, InstanceHalfHeight(*pInstance), a_bReset);
+	TTexture* pTexture = GlintTexture();
+	const TerrainTypes::InstanceLinks* pLinks = pInstance->links.Get();
+	if (pInstance->GetType() == TerrainTypes::InstanceType_Building && pLinks != TNULL && pLinks->entities.Get() != TNULL) {
+		for (TINT i = 0; i < pLinks->entityCount; i++) {
+			ABuildingInstance* pSpawnerBuilding = AGlintNeighbours::Get().GetSpawnerBuilding(pLinks->entities.Get()[i]);
+			if (pSpawnerBuilding == TNULL || pSpawnerBuilding->GetTerrainInstance() == TNULL) continue;
+			pSpawnerBuilding->m_iGlintIndex = TINT16(a_iProjUDataNum);
+			AddGlintPass(pSpawnerBuilding->GetTerrainInstance()->materials.Get(), a_iProjUDataNum, pTexture, TFALSE);
+		}
+	}
+	AddGlintPass(pInstance->materials.Get(), a_iProjUDataNum, pTexture, TTRUE);
+	return TTRUE;
+}
+
+TINT AGameStatus::DetachGlint(ABuildingInstance* a_pBuilding)
+{
+	if (a_pBuilding == TNULL || a_pBuilding->m_iGlintIndex == -1) return -1;
+	const TINT iSlot = a_pBuilding->m_iGlintIndex;
+	a_pBuilding->m_iGlintIndex = -1;
+	TerrainTypes::Instance* pInstance = a_pBuilding->GetTerrainInstance();
+	if (pInstance == TNULL) return iSlot;
+	RemoveGlintPass(pInstance->materials.Get());
+	const TerrainTypes::InstanceLinks* pLinks = pInstance->links.Get();
+	if (pInstance->GetType() == TerrainTypes::InstanceType_Building && pLinks != TNULL && pLinks->entities.Get() != TNULL) {
+		for (TINT i = 0; i < pLinks->entityCount; i++) {
+			ABuildingInstance* pSpawnerBuilding = AGlintNeighbours::Get().GetSpawnerBuilding(pLinks->entities.Get()[i]);
+			if (pSpawnerBuilding == TNULL || pSpawnerBuilding->GetTerrainInstance() == TNULL) continue;
+			pSpawnerBuilding->m_iGlintIndex = -1;
+			RemoveGlintPass(pSpawnerBuilding->GetTerrainInstance()->materials.Get());
+		}
+	}
+	return iSlot;
+}
+
+// The position runs from the end to the start as the phase goes from 0 to 1, and stops at the
+// start.
+void AGameStatus::UpdateGlint(ABuildingInstance* a_pInstance, TFLOAT)
+{
+	TASSERT(a_pInstance->m_iGlintIndex != -1);
+	ProjTexture* pRecord = GlintRecord(a_pInstance->m_iGlintIndex);
+	if (pRecord == TNULL) return;
+	const TFLOAT a = pRecord->m_fSweepEnd;
+	const TFLOAT b = pRecord->m_fSweepStart;
+	const TFLOAT c = (b - a) * ms_fGlintPhase + a;
+	pRecord->m_fSweepPosition = (a < b && b < c) || (a > b && b > c) ? b : c;
+}
+
+// The projector is a camera at the building's sweep height, one step ahead of the viewer, with
+// the world's axes; the band is the slice of its view about its own height.
+void AGameStatus::AimGlint(ABuildingInstance* a_pInstance, ACamera* a_pCamera, TINT a_iColour, TBOOL a_bOpaque)
+{
+	TASSERT(a_pInstance->m_iGlintIndex >= 8);
+	ProjTexture* pRecord = GlintRecord(a_pInstance->m_iGlintIndex);
+	if (a_pCamera == TNULL || pRecord == TNULL || a_pInstance->m_iGlintIndex < 0) return;
+	const TMatrix44& rView = a_pCamera->GetMatrix().m_mTransform;
+	const TVector4& rvPosition = rView.GetTranslation();
+	const TVector4& rvForward = rView.AsBasisVector4(2);
+	// Without a mesh record the building's centre is unknown: the band stays at the viewer's
+	// own height.
+	TFLOAT fY = rvPosition.y;
+	const TerrainTypes::Instance* pInstance = a_pInstance->GetTerrainInstance();
+	if (pInstance != TNULL && pInstance->materials.Get() != TNULL)
+		fY = pInstance->materials.Get()->m_afBox[1] + a_pInstance->GetInstancePosition().y - pRecord->m_fHeight +
+		     pRecord->m_fSweepPosition;
+	ACamera oProjector;
+	TMatrix44 oPlacement = TMatrix44::IDENTITY;
+	oPlacement.SetTranslation(TVector4(rvPosition.x + rvForward.x, fY, rvPosition.z + rvForward.z, rvPosition.w));
+	oProjector.SetTransform(oPlacement);
+	oProjector.GetMatrix().m_fFOV = PROJECTOR_FOV_DEGREES * TFLOAT(M_PI) / 180.0f;
+	oProjector.GetMatrix().m_fTanHalfFOV = std::tan(oProjector.GetMatrix().m_fFOV * 0.5f);
+	TMatrix44 oToProjector = oProjector.GetMatrix().m_mTransform;
+	oToProjector.InvertOrthonormal();
+	pRecord->m_oMatrixA.Multiply(oToProjector, InstanceMatrix(*a_pInstance));
+	const TUINT32 uiColour = AGlintNeighbours::Get().GetColourARGB(a_iColour);
+	pRecord->m_uiColour = a_bOpaque ? uiColour : uiColour & ~ALPHA_MASK;
+}

@@ -1,0 +1,51 @@
+#include "tools/sampledata/SamplePointData.h"
+
+#include "tools/formats/PointDataWriter.h"
+#include "tools/sampledata/SampleLevel.h"
+
+namespace SampleData {
+
+namespace {
+
+// Points stand 1 above the floor.
+constexpr float POINT_Y = -1.0f;
+
+VarenFormats::PointSpec Point(uint16_t a_uiType, float a_fX, float a_fZ, int32_t a_iKey = -1)
+{
+	VarenFormats::PointSpec oPoint;
+	oPoint.m_uiType = a_uiType;
+	oPoint.m_afPosition[0] = a_fX;
+	oPoint.m_afPosition[1] = POINT_Y;
+	oPoint.m_afPosition[2] = a_fZ;
+	oPoint.m_iKey = a_iKey;
+	// As the level's start leaves them: a keyed respawn point is off.
+	oPoint.m_fEnabled = a_iKey == -1 ? 1.0f : -1.0f;
+	return oPoint;
+}
+
+} // namespace
+
+VarenFormats::RecordImage PointData()
+{
+	VarenFormats::PointSpec oStart1 = Point(1, PLAYER_1_START_X, PLAYER_1_START_Z);
+	oStart1.m_uiFlags = 1;
+	// On the door's far side from the start.
+	VarenFormats::PointSpec oGate = Point(14, PLAYER_1_START_X, PLAYER_1_START_Z - 8.0f);
+	oGate.m_fEnabled = GATE_CAMERA_BLEND_START;
+	oGate.m_fBlendEnd = GATE_CAMERA_BLEND_END;
+	const std::vector<VarenFormats::PointSpec> vecPoints = {
+	    oStart1,
+	    Point(2, PLAYER_2_START_X, PLAYER_1_START_Z),
+	    Point(5, PLAYER_1_START_X, PLAYER_1_START_Z + 10.0f),
+	    Point(6, PLAYER_2_START_X, PLAYER_1_START_Z + 10.0f),
+	    Point(9, PLAYER_1_START_X, PLAYER_1_START_Z),
+	    Point(13, HOTPLATE_X + 10.0f, HOTPLATE_Z),
+	    Point(9, -30.0f, 45.0f, RESPAWN_SWITCH_KEY),
+	    oGate,
+	};
+	VarenFormats::RecordImage oImage;
+	VarenFormats::WritePointData(oImage, vecPoints);
+	return oImage;
+}
+
+} // namespace SampleData
