@@ -28,7 +28,6 @@
 // Boss stage triggers.
 #include "game/Buildings/ABuildingInstance.h"
 #include "game/Shaders/AJellyShader.h"
-#include "game/GameController/AGameStatus.h"
 
 AEnemyNeighbours* AEnemyNeighbours::ms_pInstalled = TNULL;
 

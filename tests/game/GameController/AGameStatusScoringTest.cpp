@@ -2,6 +2,7 @@
 // recording stand-ins for the players and for the HUD, help, music and environment it drives.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -98,7 +99,7 @@ public:
 	std::string m_strRange;
 	TBOOL m_bHidden = TFALSE;
 	TINT m_iAccumulated = 0;
-	TINT m_iMusic = 0;
+	TINT64 m_iMusic = 0;
 	TINT m_iPatterns = 0;
 	TINT m_iPatternsCollected = 0;
 };
@@ -484,6 +485,35 @@ TEST_F(ScoringTest, TheCarAwardIsGivenOnce)
 	m_pStatus->GiveCarAward();
 	EXPECT_EQ(Player().m_uiAwards, GS::AWARD_Car);
 	EXPECT_EQ(m_oRecorder.m_vecBanners.size(), 1u);
+}
+
+// The record's values are data: products and sums beyond 32 bits saturate, and a factor that
+// is no number pays nothing.
+TEST_F(ScoringTest, ExtremeRecordValuesSaturate)
+{
+	ScorePropertiesSpec oSpec = TestTable();
+	oSpec.SetInt(ScorePropertiesSpec::FIELD_BuildingPoints, INT32_MAX);
+	oSpec.SetFloat(ScorePropertiesSpec::FIELD_RepaintFactor, std::numeric_limits<float>::quiet_NaN());
+	VarenFormats::RecordImage oImage;
+	VarenFormats::WriteScoreProperties(oImage, oSpec);
+	m_oFiles.Add(AScoringProperties::FILE_NAME, oImage);
+	delete m_pStatus;
+	m_pStatus = new AGameStatus;
+	m_pStatus->StartLevel(nullptr);
+	Data().m_auiLevelCounts[0] = 4;
+	Combo(GS::COMBO_Paint, 9);
+	Paint();
+	Paint();
+	EXPECT_EQ(Player().m_iPoints, INT32_MAX);
+	m_oBuilding.m_uiFlags = ABuildingInstance::Flags_Painted;
+	Data().AddScoreDirect(0, -100);
+	Paint();
+	m_oBuilding.m_uiFlags = 0;
+	EXPECT_EQ(Player().m_iPoints, INT32_MAX - 100);
+	Data().m_fTimeLeft = 1e30f;
+	GS::ScoreSummary oSummary{};
+	m_pStatus->FillScoreSummary(oSummary);
+	EXPECT_EQ(oSummary.m_iTotal, INT32_MAX);
 }
 
 // The world's, the civilians', the enemies' and the pickups' default neighbours report to the
