@@ -331,6 +331,13 @@ void APaintNeighbours::AddBillboardTransformed()
 	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().GetPlayerData(0).m_iLandmarks2Completed++;
 }
 
+void APaintNeighbours::CountBuildingPainted(ABuildingInstance* a_pBuilding, TINT a_iPlayer,
+                                            const Varen::TVector4& a_rvPosition)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton())
+		pStatus->GetLevelData().OnBuildingPainted(a_pBuilding, a_iPlayer, a_rvPosition, 0, TFALSE);
+}
+
 TINT APaintNeighbours::GetPlayerScore(TINT a_iPlayer)
 {
 	AGameStatus* pStatus = AGameStatus::GetSingleton();

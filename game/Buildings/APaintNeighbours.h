@@ -196,9 +196,9 @@ public:
 	virtual void GiveSpawnerCivilians(ABaseEntity* a_pSpawner, TINT a_iCount, TBOOL a_bOnSplines);
 	// ASpawnedCivManager's count of civilian records, raised by the blocks.
 	virtual void AddCiviliansToPlace(TINT a_iCount);
-	// Not built yet: AGameStatus::LevelData::CountBuildingPainted, a painted door surround counted
-	// for the player at the position.
-	virtual void CountBuildingPainted(ABuildingInstance*, TINT /*a_iPlayer*/, const Varen::TVector4&) {}
+	// A painted door surround counted and scored for the player at the position
+	// (AGameStatus::LevelData::OnBuildingPainted).
+	virtual void CountBuildingPainted(ABuildingInstance* a_pBuilding, TINT a_iPlayer, const Varen::TVector4& a_rvPosition);
 	// APropTriggerHelp's help message (kind, text id, seconds, text) and tutorial help. Not built
 	// yet: APlomHud::QueueBuildingBanner.
 	virtual void ShowHelp(TINT a_iKind, TINT a_iTextId, TFLOAT a_fValue, const TWCHAR* a_szText);

@@ -10,6 +10,7 @@
 #include "game/Buildings/ABuildingInstance.h"
 #include "game/Buildings/APaintNeighbours.h"
 #include "game/Entities/APickupNeighbours.h"
+#include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlatformNeighbours.h"
 #include "game/Entities/Enemies/AEnemyNeighbours.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
@@ -527,8 +528,12 @@ TEST_F(ScoringTest, DefaultNeighboursReportToTheGameStatus)
 	rPaint.StartCombo(0, GS::COMBO_Paint);
 	rPaint.IncrementCombo(0);
 	EXPECT_EQ(rPaint.GetComboState(0), GS::COMBO_Paint);
+	EXPECT_EQ(APlomNeighbours::Get().GetScoreMultiplier(nullptr), 2) << "the hero's player's combo";
 	rPaint.ScoreBuildingPaint(&m_oBuilding, 0, vAt, 0, TFALSE);
 	EXPECT_EQ(rPaint.GetPlayerScore(0), 15 * 2);
+	rPaint.CountBuildingPainted(&m_oBuilding, 0, vAt);
+	EXPECT_EQ(Player().m_iBuildingsPainted, 2);
+	EXPECT_EQ(rPaint.GetPlayerScore(0), 15 * 2 * 2);
 	rPaint.AddPaintedTrees(0, 1);
 	rPaint.AddCiviliansToFree(3);
 	rPaint.RemoveCivilianToFree();
@@ -537,7 +542,7 @@ TEST_F(ScoringTest, DefaultNeighboursReportToTheGameStatus)
 
 	APlatformNeighbours::Get().OnCivilianFreed(0, vAt, APlatformNeighbours::Get().GetScoringInt(29));
 	EXPECT_EQ(Player().m_iCitizensFreed, 1);
-	EXPECT_EQ(Player().m_iPoints, 30 + TINT(TestTable().m_auiWords[29]));
+	EXPECT_EQ(Player().m_iPoints, 60 + TINT(TestTable().m_auiWords[29]));
 
 	AEnemyNeighbours& rEnemies = AEnemyNeighbours::Get();
 	rEnemies.StartCombo(0, GS::COMBO_Kill);
