@@ -707,7 +707,7 @@ void AGameStatus::LevelData::UpdatePaintAmount(PlayerData& a_rPlayer)
 	const TINT iTotalPaintableObjects =
 	    TINT(LANDMARK_PAINT_WEIGHT * m_auiLevelCounts[COUNT_Landmarks] + m_auiLevelCounts[COUNT_Landmarks2] +
 	         m_auiLevelCounts[COUNT_Trees] + m_auiLevelCounts[COUNT_Buildings]);
-	TASSERT(iTotalPaintableObjects > 0);
+	// A level without paintable objects (a boss arena, a level still setting up) has no amount.
 	if (iTotalPaintableObjects <= 0) return;
 	const TINT iPainted = LANDMARK_PAINT_WEIGHT * a_rPlayer.m_iLandmarksCompleted + a_rPlayer.m_iLandmarks2Completed +
 	                      a_rPlayer.m_iTreesPainted + a_rPlayer.m_iBuildingsPainted;
