@@ -29,20 +29,26 @@ public:
 		Varen::TPtr32<const TCHAR> m_envFxSettings;
 		// Empty selects "default".
 		Varen::TPtr32<const TCHAR> m_music;
-		TUINT32 m_aField28[3];
+		// Medals 1 to 3: whole seconds of time left needed, -1 not tested.
+		TINT32 m_aiMedalSeconds[3];
 		TINT32 m_debugListed;
 		// 1 streams the terrain cells around the start; anything else loads every cell.
 		TINT32 m_terrainStreaming;
 		TINT32 m_sprintLevel;
-		TUINT32 m_aField52[1];
+		// What the medal point thresholds measure: 0 points, 1 challenge progress.
+		TINT32 m_medalBasis;
 		TINT32 m_sprintTimerPercent;
-		TUINT32 m_aField60[5];
+		// Medals 1 to 3: points (or progress) needed, -1 not tested. A medal with neither threshold
+		// is not given in the level.
+		TINT32 m_aiMedalPoints[3];
+		TUINT32 m_aField72[2];
 		TINT32 m_startPaint;
 		// 0 to 8.
 		TINT32 m_sprintColourIndex;
 		// 0 or less means 10000.
 		TINT32 m_musicProgressMax;
-		// Level timer of the level modes -1, 0 and 3, and of mode 2; null for none.
+		// Level timer of the level modes -1, 0 and 3, and of mode 2, in whole minutes (-1
+		// untimed); null for none.
 		Varen::TPtr32<const TINT32> m_pTimerValue;
 		Varen::TPtr32<const TINT32> m_pTimerValueMode2;
 	};
@@ -97,10 +103,13 @@ static_assert(offsetof(ALevelInformation::LevelProperties, m_identifier) == 8);
 static_assert(offsetof(ALevelInformation::LevelProperties, m_introMovie) == 16);
 static_assert(offsetof(ALevelInformation::LevelProperties, m_envFxSettings) == 20);
 static_assert(offsetof(ALevelInformation::LevelProperties, m_music) == 24);
+static_assert(offsetof(ALevelInformation::LevelProperties, m_aiMedalSeconds) == 28);
 static_assert(offsetof(ALevelInformation::LevelProperties, m_debugListed) == 40);
 static_assert(offsetof(ALevelInformation::LevelProperties, m_terrainStreaming) == 44);
 static_assert(offsetof(ALevelInformation::LevelProperties, m_sprintLevel) == 48);
+static_assert(offsetof(ALevelInformation::LevelProperties, m_medalBasis) == 52);
 static_assert(offsetof(ALevelInformation::LevelProperties, m_sprintTimerPercent) == 56);
+static_assert(offsetof(ALevelInformation::LevelProperties, m_aiMedalPoints) == 60);
 static_assert(offsetof(ALevelInformation::LevelProperties, m_startPaint) == 80);
 static_assert(offsetof(ALevelInformation::LevelProperties, m_sprintColourIndex) == 84);
 static_assert(offsetof(ALevelInformation::LevelProperties, m_musicProgressMax) == 88);

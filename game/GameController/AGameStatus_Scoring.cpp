@@ -761,5 +761,12 @@ void AGameStatus::FillScoreSummary(ScoreSummary& a_rSummary) const
 AGameStatus::MedalTable AGameStatus::GetMedalTable() const
 {
 	MedalTable oTable = {0, {-1, -1, -1}, {-1, -1, -1}};
+	const LevelProperties* pProps = GetLevelProps();
+	if (pProps == TNULL) return oTable;
+	oTable.m_iBasis = pProps->m_medalBasis;
+	for (TINT i = 0; i < 3; i++) {
+		oTable.m_aiPoints[i] = pProps->m_aiMedalPoints[i];
+		oTable.m_aiSeconds[i] = pProps->m_aiMedalSeconds[i];
+	}
 	return oTable;
 }

@@ -63,14 +63,17 @@ struct SampleLevel
 	int32_t m_iSprint;
 	// The hero's start size, 0 .. 9.
 	int32_t m_iStartPaint;
-	int32_t m_iTimerSeconds;
+	// The time limit in whole minutes (the mode-2 limit is half of it); 0 for none.
+	int32_t m_iTimerMinutes;
+	// Points needed for medals 1 to 3; -1 for a medal the level does not give.
+	int32_t m_aiMedalPoints[3];
 };
 
 const SampleLevel s_aLevels[] = {
-    {"tutorial", "Tutorial", "LVL_TUTORIAL", "calm", 0, 0, 0},
-    {"harbour", "Harbour", "LVL_HARBOUR", "", 0, 3, 600},
-    {"rooftops", "Rooftops", "LVL_ROOFTOPS", "default", 0, 3, 900},
-    {"harbour_sprint", "Harbour", "LVL_HARBOUR_SPRINT", "", 1, 0, 240},
+    {"tutorial", "Tutorial", "LVL_TUTORIAL", "calm", 0, 0, 10, {5000, 10000, 20000}},
+    {"harbour", "Harbour", "LVL_HARBOUR", "", 0, 3, 600, {-1, -1, -1}},
+    {"rooftops", "Rooftops", "LVL_ROOFTOPS", "default", 0, 3, 900, {-1, -1, -1}},
+    {"harbour_sprint", "Harbour", "LVL_HARBOUR_SPRINT", "", 1, 0, 240, {-1, -1, -1}},
 };
 
 // Language file stems, in the locale manager's language order.
@@ -137,9 +140,15 @@ std::vector<uint8_t> MakeLevelTable()
 		oVRB.PatchWord(iSection, uiRecord + 80, uint32_t(rLevel.m_iStartPaint));
 		oVRB.PatchWord(iSection, uiRecord + 84, i % 9);
 		oVRB.PatchWord(iSection, uiRecord + 88, 10000);
-		if (rLevel.m_iTimerSeconds > 0) {
-			uint32_t uiTimer = oVRB.AppendWord(iSection, uint32_t(rLevel.m_iTimerSeconds));
-			oVRB.AppendWord(iSection, uint32_t(rLevel.m_iTimerSeconds / 2));
+		// Medals by points only: no time thresholds.
+		oVRB.PatchWord(iSection, uiRecord + 52, 0);
+		for (uint32_t m = 0; m < 3; m++) {
+			oVRB.PatchWord(iSection, uiRecord + 28 + 4 * m, uint32_t(-1));
+			oVRB.PatchWord(iSection, uiRecord + 60 + 4 * m, uint32_t(rLevel.m_aiMedalPoints[m]));
+		}
+		if (rLevel.m_iTimerMinutes > 0) {
+			uint32_t uiTimer = oVRB.AppendWord(iSection, uint32_t(rLevel.m_iTimerMinutes));
+			oVRB.AppendWord(iSection, uint32_t(rLevel.m_iTimerMinutes / 2));
 			oVRB.Pointer(iSection, uiRecord + 92, iSection, uiTimer);
 			oVRB.Pointer(iSection, uiRecord + 96, iSection, uiTimer + 4);
 		}

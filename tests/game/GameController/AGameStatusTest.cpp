@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/File/TFileManager.h"
 #include "game/App/ALevelInformation.h"
+#include "game/Buildings/ABuildingInstance.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/GameController/AGameStatusNeighbours.h"
@@ -48,6 +51,7 @@ public:
 		return (a_iPlayer >= 0 && a_iPlayer < m_iPlayers) ? Hero(a_iPlayer) : TNULL;
 	}
 	TINT GetHeroState(APlomEntity*) override { return m_eHeroState; }
+	Varen::TVector4 GetHeroPosition(APlomEntity*) override { return Varen::TVector4(0.0f, 0.0f, 0.0f, 1.0f); }
 	TINT GetHeroColour(APlomEntity* a_pHero) override { return m_aiColours[PlayerOf(a_pHero)]; }
 	void SetHeroState(APlomEntity* a_pHero, TINT a_eState) override
 	{
@@ -85,6 +89,15 @@ public:
 		m_vecQuarters.assign(a_piPlayers, a_piPlayers + AGameStatus::MAX_PLAYERS);
 		return 9;
 	}
+	// Buildings of the pool that are no target and have no owner, in pool order.
+	ABuildingInstance* FindTargetBuilding(const Varen::TVector4&, TFLOAT, TINT) override
+	{
+		for (ABuildingInstance* pBuilding : m_vecTargetPool)
+			if (m_mapOwners[pBuilding] == -1 && !AGameStatus::GetSingleton()->IsNextBuildingPaintable(pBuilding))
+				return pBuilding;
+		return nullptr;
+	}
+	TINT GetBuildingOwner(ABuildingInstance* a_pBuilding) override { return m_mapOwners[a_pBuilding]; }
 	AIOEntity* FindIOEntity(const TCHAR* a_szName) override
 	{
 		Note(std::string("find ") + a_szName);
@@ -98,6 +111,8 @@ public:
 
 	std::vector<std::string> m_vecLog;
 	std::vector<TINT> m_vecQuarters;
+	std::vector<ABuildingInstance*> m_vecTargetPool;
+	std::map<ABuildingInstance*, TINT> m_mapOwners;
 	TINT m_iPlayers = 1;
 	TINT m_eHeroState = APlomEntity::STATE_ROLL;
 	TINT m_aiColours[AGameStatus::MAX_PLAYERS] = {1, 2, 3, 4};
@@ -524,6 +539,37 @@ TEST_F(AGameStatusTest, QuarterGameAssignsQuartersByNumberOfPlayers)
 		StartMultiplayer(3, iPlayers, &s_iTenMinutes);
 		EXPECT_EQ(avecQuarters[iPlayers - 1], m_oNeighbours.m_vecQuarters) << iPlayers << " players";
 	}
+}
+
+// Targets are picked once the level runs, each glinted from a slot of 89 down to 84; a painted
+// target gives its slot to the next one, and the level ends when none is left.
+TEST_F(AGameStatusTest, TargetGamePicksSixGlintedTargets)
+{
+	std::vector<std::unique_ptr<ABuildingInstance>> vecBuildings;
+	for (TINT i = 0; i < 7; i++) {
+		vecBuildings.emplace_back(new ABuildingInstance(nullptr, TFALSE));
+		m_oNeighbours.m_vecTargetPool.push_back(vecBuildings.back().get());
+		m_oNeighbours.m_mapOwners[vecBuildings.back().get()] = -1;
+	}
+	StartMultiplayer(2, 2, &s_iTenMinutes);
+	m_oStatus.Update(FRAME);
+	for (TINT i = 0; i < AGameStatus::NUM_TARGETS; i++) {
+		EXPECT_TRUE(m_oStatus.IsNextBuildingPaintable(vecBuildings[size_t(5 - i)].get())) << "slot " << i;
+		EXPECT_EQ(89 - i, vecBuildings[size_t(5 - i)]->m_iGlintIndex) << "slot " << i;
+	}
+	EXPECT_FALSE(m_oStatus.IsNextBuildingPaintable(vecBuildings[6].get()));
+
+	m_oNeighbours.m_mapOwners[vecBuildings[2].get()] = 1;
+	m_oStatus.Update(FRAME);
+	EXPECT_EQ(-1, vecBuildings[2]->m_iGlintIndex);
+	EXPECT_FALSE(m_oStatus.IsNextBuildingPaintable(vecBuildings[2].get()));
+	EXPECT_EQ(86, vecBuildings[6]->m_iGlintIndex) << "the painted target's slot";
+	EXPECT_FALSE(m_oStatus.IsLevelFinished());
+
+	for (auto& rpBuilding : vecBuildings) m_oNeighbours.m_mapOwners[rpBuilding.get()] = 0;
+	m_oStatus.Update(FRAME);
+	EXPECT_TRUE(m_oStatus.IsLevelCompleted()) << "no target left";
+	for (auto& rpBuilding : vecBuildings) EXPECT_EQ(-1, rpBuilding->m_iGlintIndex);
 }
 
 TEST_F(AGameStatusTest, PaintTagAnnouncesNoColourLeftOnce)

@@ -121,6 +121,7 @@
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
+#include "tests/game/GameInterface/SampleLevelGameStatus.h"
 #include "game/GameInterface/ALoadLevelState.h"
 #include "game/Input/AInputMap.h"
 #include "game/Input/APlomInputMap.h"
@@ -1021,6 +1022,7 @@ protected:
 			pGame = Varen::TObject::DynamicCast<AInGameState>(Current());
 			return pGame != nullptr && !pGame->IsWaitingToStart();
 		}));
+		ASSERT_NO_FATAL_FAILURE(CheckLevelTimer([&] { return Frame(); }, FRAME));
 		// The loader made the sample's thirteen placed pickups, of every kind, and the extra-life
 		// pool holds real life pickups; and the level-scripting block's time bonus.
 		ASSERT_NE(APickupManager::GetSingleton(), nullptr);
