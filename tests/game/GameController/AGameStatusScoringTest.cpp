@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Varen/TUtil.h"
+#include "game/App/ALevelInformation.h"
 #include "game/Buildings/ABuildingInstance.h"
 #include "game/Buildings/APaintNeighbours.h"
 #include "game/Entities/APickupNeighbours.h"
@@ -316,6 +317,32 @@ TEST_F(ScoringTest, MedalTableGivesTheBestMedalReached)
 	for (const Case& rCase : aCases)
 		EXPECT_EQ(GS::FindMedal(rCase.m_oTable, rCase.m_iValue, rCase.m_iSeconds), rCase.m_iMedal)
 		    << rCase.m_iValue << " points, " << rCase.m_iSeconds << " s";
+}
+
+// Medals are tried every frame from gold down: gold held while time runs out falls to bronze.
+TEST_F(ScoringTest, AMedalHeldFallsToALowerOneAsTimeRunsOut)
+{
+	ALevelInformation::LevelProperties oProps{};
+	oProps.m_medalBasis = 0;
+	const TINT32 aiSeconds[3] = {10, -1, 30};
+	for (TINT i = 0; i < 3; i++) {
+		oProps.m_aiMedalPoints[i] = -1;
+		oProps.m_aiMedalSeconds[i] = aiSeconds[i];
+	}
+	m_pStatus->StartLevel(&oProps);
+	const struct
+	{
+		TFLOAT m_fTimeLeft;
+		TUINT32 m_uiMedal;
+	} aSteps[] = {{35.0f, GS::AWARD_Medal3}, {30.5f, GS::AWARD_Medal3}, {29.9f, GS::AWARD_Medal1}, {9.0f, GS::AWARD_Medal1}};
+	for (const auto& rStep : aSteps) {
+		Data().m_fTimeLeft = rStep.m_fTimeLeft;
+		Data().UpdatePlayers(0.0f);
+		EXPECT_EQ(Player().m_uiAwards & GS::AWARD_Medals, rStep.m_uiMedal) << rStep.m_fTimeLeft;
+	}
+	EXPECT_EQ(m_oRecorder.m_vecBanners, (std::vector<TUINT32>{GS::AWARD_Medal3, GS::AWARD_Medal1}));
+	EXPECT_EQ(m_oRecorder.m_vecHelp, (std::vector<TUINT32>{1024, 1024}));
+	m_pStatus->StartLevel(nullptr);
 }
 
 TEST_F(ScoringTest, CompletionAwardsReplaceEachOtherAndGateTheOthersForAnUpdate)
