@@ -219,3 +219,15 @@ void APropNeighbours::OnLevelComplete()
 {
 	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->OnLevelComplete();
 }
+
+// ---- Grass bombs in the level data ----
+
+void APropNeighbours::AddLevelGrassBomb()
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().m_auiLevelCounts[4]++;
+}
+
+void APropNeighbours::OnGrassBombUsed(TINT a_iPlayer)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().AddGrassBombUsed(a_iPlayer);
+}

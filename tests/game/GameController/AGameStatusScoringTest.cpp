@@ -12,6 +12,7 @@
 #include "game/Buildings/APaintNeighbours.h"
 #include "game/Entities/APickupNeighbours.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
+#include "game/Entities/APropNeighbours.h"
 #include "game/Entities/APlatformNeighbours.h"
 #include "game/Entities/Enemies/AEnemyNeighbours.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
@@ -588,6 +589,11 @@ TEST_F(ScoringTest, DefaultNeighboursReportToTheGameStatus)
 	EXPECT_EQ(Data().m_iPatternsInLevel, 1);
 	EXPECT_EQ(Player().m_iPatternsCollected, 1);
 	EXPECT_EQ(Player().m_iBonusesCollected, 1);
+
+	APropNeighbours::Get().AddLevelGrassBomb();
+	APropNeighbours::Get().OnGrassBombUsed(0);
+	EXPECT_EQ(Data().m_auiLevelCounts[4], 1u);
+	EXPECT_EQ(Player().m_iGrassBombsUsed, 1);
 }
 
 // Without a sound scoring record (no file, or one cut short: an Error line at construction)
