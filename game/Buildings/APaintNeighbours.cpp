@@ -8,6 +8,7 @@
 #include "game/Entities/ASpawnedCivManager.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/APlomEntity/APlomSoundComponent.h"
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
@@ -241,6 +242,12 @@ TBOOL APaintNeighbours::GetCivStateFlags(TUINT16 a_uiEntityId, TUINT16& a_ruiFla
 // ---- End of civilians ----
 
 // ---- Scoring ----
+
+TINT APaintNeighbours::GetPlayerIndex(ABaseEntity* a_pEntity)
+{
+	if (a_pEntity == TNULL || !a_pEntity->IsA(&TGetClass(APlomEntity))) return -1;
+	return APlomNeighbours::Get().GetPlayerIndex(static_cast<APlomEntity*>(a_pEntity));
+}
 
 const APaintNeighbours::ScoringProperties& APaintNeighbours::GetScoringProperties()
 {

@@ -69,13 +69,15 @@ public:
 	// Returns the previous instance (null for the default); null restores the default.
 	static APaintNeighbours* Install(APaintNeighbours* a_pNeighbours);
 
-	// Not built yet: APlayerManager's players, their heroes (null for none), a hero's player
-	// index (-1 for none), its player record's collected-pattern count, the next pattern of a
-	// player (-1 above 15), keyframe camera shots and the camera-sequence test.
+	// Not built yet: APlayerManager's players, their heroes (null for none), its player record's
+	// collected-pattern count, the next pattern of a player (-1 above 15), keyframe camera shots
+	// and the camera-sequence test.
 	virtual TINT GetNumPlayers() { return 0; }
 	virtual ABaseEntity* GetPlayerHero(TINT) { return TNULL; }
 	virtual ABaseEntity* GetCurrentPlayerHero() { return TNULL; }
-	virtual TINT GetPlayerIndex(ABaseEntity*) { return -1; }
+	// A hero's player index (-1 for an entity that is no hero); until the player manager exists
+	// the hero's neighbours answer it, as they answer the game status.
+	virtual TINT GetPlayerIndex(ABaseEntity* a_pEntity);
 	virtual TINT GetPatternCount(TINT /*a_iPlayer*/) { return 0; }
 	virtual TINT NextPattern(TINT /*a_iPlayer*/) { return -1; }
 	virtual void PlayKeyFrameCamera(TINT /*a_iPlayer*/, TINT /*a_iShot*/) {}

@@ -235,6 +235,8 @@ TEST_F(ScoringTest, APaintComboOfThreeAddsThePointsAndTwiceThemAsBonus)
 	Paint();
 	m_oBuilding.m_uiFlags = 0;
 	EXPECT_EQ(Player().m_iPoints, 7 * 3);
+	Data().AddPoints(0, 10, -1);
+	EXPECT_EQ(Player().m_iPoints, 7 * 3 + 10) << "a bonus of -1 is none";
 }
 
 TEST_F(ScoringTest, MultiplayerIgnoresBonusesAndCombos)
