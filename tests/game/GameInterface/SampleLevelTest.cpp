@@ -122,6 +122,7 @@
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
 #include "tests/game/GameInterface/SampleLevelGameStatus.h"
+#include "tests/game/GameInterface/SampleLevelScoringStage.h"
 #include "game/GameInterface/ALoadLevelState.h"
 #include "game/Input/AInputMap.h"
 #include "game/Input/APlomInputMap.h"
@@ -148,7 +149,6 @@
 #include "tools/sampledata/SampleHero.h"
 #include "tools/sampledata/SampleLevel.h"
 #include "tests/game/GameInterface/SampleApplicationTest.h"
-#include "tests/game/GameInterface/SampleLevelScoringStage.h"
 #include "tests/game/Input/GameInputTestSupport.h"
 #include "tests/support/AssertCapture.h"
 
