@@ -219,3 +219,8 @@ void APropNeighbours::OnLevelComplete()
 {
 	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->OnLevelComplete();
 }
+
+void APropNeighbours::AddLevelGrassBomb()
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().m_auiLevelCounts[AGameStatus::LEVELCOUNT_GrassBombs]++;
+}

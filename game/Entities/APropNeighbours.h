@@ -205,10 +205,10 @@ public:
 	virtual void SetPixelShaderConstant(TINT a_iRegister, const Varen::TVector4& a_rvValue);
 	// ---- End of hazards ----
 	// ---- Grass bombs ----
-	// Not built yet: AGameStatus::LevelData::AddGrassBomb (the level's grass-bomb count) and
-	// OnGrassBombUsed (a player's count), and AGameStatus::SetBossLevelComplete (the in-game state
-	// then ends the boss level).
-	virtual void AddLevelGrassBomb() {}
+	// The level's grass-bomb count (entry 4 of AGameStatus::LevelData's level counts).
+	virtual void AddLevelGrassBomb();
+	// Not built yet: AGameStatus::LevelData::OnGrassBombUsed (a player's count), and
+	// AGameStatus::SetBossLevelComplete (the in-game state then ends the boss level).
 	virtual void OnGrassBombUsed(TINT /*a_iPlayer*/) {}
 	virtual void SetBossLevelComplete(TBOOL /*a_bComplete*/) {}
 	// Not built yet: APlayerManager's m_uiSSCameraDelay changed by a_iDelta, the player record's

@@ -64,6 +64,8 @@ public:
 	static constexpr TINT NUM_GLINT_SLOTS = 90;
 	static constexpr TINT NUM_LEVEL_COUNTS = 7;
 	static constexpr TINT TEXT_SIZE = 256;
+	// Entry of the level counts that the level's grass bombs fill.
+	static constexpr TINT LEVELCOUNT_GrassBombs = 4;
 
 	struct CheckPoint
 	{
