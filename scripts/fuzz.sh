@@ -35,6 +35,8 @@ TARGETS=(
   "fuzz_locale_format localeformat"
   # --- Waypoint sets followed by platforms ---
   "fuzz_waypoint_set waypointset"
+  # The scoring record and the level's point data.
+  "fuzz_level_status levelstatus"
 )
 NAMES=()
 for entry in "${TARGETS[@]}"; do NAMES+=("${entry%% *}"); done

@@ -114,35 +114,38 @@ public:
 
 	// AGameStatus: the multiplayer game type (GAMETYPE_MP_NONE outside multiplayer or without a
 	// game status) and the level mode (-1 none, 1 free paint).
-	// Not built yet: AGameStatus: the scoring record, target buildings, glint slots, awarded
-	// points with floating text.
 	virtual TINT GetMultiPlayerGameType();
 	virtual TINT GetLevelMode();
+	// The game status's scoring record (all 0 and factors 1 without one), and bonus points
+	// with their floating text (AGameStatus::AddBonusPoints).
+	// Not built yet: AGameStatus: target buildings, glint slots.
 	virtual const ScoringProperties& GetScoringProperties();
 	virtual TBOOL IsTargetBuilding(ABuildingInstance*) { return TFALSE; }
 	virtual void DetachGlint(TINT /*a_iSlot*/) {}
 	virtual void PushFreeGlint(TINT /*a_iSlot*/) {}
 	virtual void ReleaseBuildingGlint(ABuildingInstance*) {}
-	virtual void AwardPoints(TINT /*a_iPlayer*/, TINT /*a_iPoints*/, const Varen::TVector4&) {}
+	virtual void AwardPoints(TINT a_iPlayer, TINT a_iPoints, const Varen::TVector4& a_rvPosition);
 	// Not built yet: AGameStatus::AttachGlint, giving a building the paint-glint projection slot
 	// (8..90) of its glint index.
 	virtual void AttachGlint(ABuildingInstance*, TINT /*a_iSlot*/) {}
 
-	// Not built yet: AGameStatus::LevelData: building scores, points with a bonus (-1 none),
-	// painted and lost buildings, combos, civilians to free, landmark and billboard counters.
-	virtual void ScoreBuildingPaint(ABuildingInstance*, TINT /*a_iPlayer*/, const Varen::TVector4&, TINT /*a_iBonus*/,
-	                                TBOOL /*a_bImmediate*/) {}
-	virtual void AddPoints(TINT /*a_iPlayer*/, TINT /*a_iPoints*/, TINT /*a_iBonus*/) {}
-	virtual void OnBuildingPainted(ABuildingInstance*, TINT /*a_iPlayer*/, TBOOL /*a_bPainted*/, const Varen::TVector4&,
-	                               TFLOAT) {}
-	virtual TINT GetComboState(TINT /*a_iPlayer*/) { return 0; }
-	virtual void IncrementCombo(TINT /*a_iPlayer*/) {}
-	virtual void StartCombo(TINT /*a_iPlayer*/, TINT /*a_iMode*/) {}
-	virtual void EndCombo(TINT /*a_iPlayer*/) {}
-	virtual void AddCiviliansToFree(TINT /*a_iCount*/) {}
-	virtual void RemoveCivilianToFree() {}
-	virtual void AddLandmarkCompleted(TINT /*a_iPlayer*/, TINT /*a_iCount*/) {}
-	virtual void AddBillboardTransformed() {}
+	// AGameStatus::LevelData, when the game status exists: building scores (OnBuildingPainted),
+	// points with a bonus (-1 none), a building inked by the player (a_bPainted) or lost to
+	// another (OnBuildingUnpainted, a_fSign the sign of its text), combos, civilians to free
+	// (level count 6), first-kind landmarks and billboards (second-kind landmarks) completed.
+	virtual void ScoreBuildingPaint(ABuildingInstance* a_pBuilding, TINT a_iPlayer, const Varen::TVector4& a_rvPosition,
+	                                TINT a_iBonus, TBOOL a_bImmediate);
+	virtual void AddPoints(TINT a_iPlayer, TINT a_iPoints, TINT a_iBonus);
+	virtual void OnBuildingPainted(ABuildingInstance* a_pBuilding, TINT a_iPlayer, TBOOL a_bPainted,
+	                               const Varen::TVector4& a_rvPosition, TFLOAT a_fSign);
+	virtual TINT GetComboState(TINT a_iPlayer);
+	virtual void IncrementCombo(TINT a_iPlayer);
+	virtual void StartCombo(TINT a_iPlayer, TINT a_iMode);
+	virtual void EndCombo(TINT a_iPlayer);
+	virtual void AddCiviliansToFree(TINT a_iCount);
+	virtual void RemoveCivilianToFree();
+	virtual void AddLandmarkCompleted(TINT a_iPlayer, TINT a_iCount);
+	virtual void AddBillboardTransformed();
 
 	// Not built yet: AChallengeManager: the colour the current challenge gives an instance (-1
 	// or 0 for none) and its notice of a painted building.
@@ -193,9 +196,9 @@ public:
 	virtual void GiveSpawnerCivilians(ABaseEntity* a_pSpawner, TINT a_iCount, TBOOL a_bOnSplines);
 	// ASpawnedCivManager's count of civilian records, raised by the blocks.
 	virtual void AddCiviliansToPlace(TINT a_iCount);
-	// Not built yet: AGameStatus::LevelData::CountBuildingPainted, a painted door surround counted
-	// for the player at the position.
-	virtual void CountBuildingPainted(ABuildingInstance*, TINT /*a_iPlayer*/, const Varen::TVector4&) {}
+	// A painted door surround counted and scored for the player at the position
+	// (AGameStatus::LevelData::OnBuildingPainted).
+	virtual void CountBuildingPainted(ABuildingInstance* a_pBuilding, TINT a_iPlayer, const Varen::TVector4& a_rvPosition);
 	// APropTriggerHelp's help message (kind, text id, seconds, text) and tutorial help. Not built
 	// yet: APlomHud::QueueBuildingBanner.
 	virtual void ShowHelp(TINT a_iKind, TINT a_iTextId, TFLOAT a_fValue, const TWCHAR* a_szText);
@@ -257,10 +260,10 @@ public:
 	virtual TBOOL GetCivStateFlags(TUINT16 a_uiEntityId, TUINT16& a_ruiFlags);
 
 	// Trees, swaps and toggles:
-	// Not built yet: AGameStatus: a player's score, and the per-player painted-tree counter of
-	// AGameStatus::LevelData (+1 painted, -1 greyed).
-	virtual TINT GetPlayerScore(TINT /*a_iPlayer*/) { return 0; }
-	virtual void AddPaintedTrees(TINT /*a_iPlayer*/, TINT /*a_iDelta*/) {}
+	// AGameStatus::LevelData: a player's score, and the per-player painted-tree counter (+1
+	// painted, -1 greyed); 0 and nothing without the game status.
+	virtual TINT GetPlayerScore(TINT a_iPlayer);
+	virtual void AddPaintedTrees(TINT a_iPlayer, TINT a_iDelta);
 	// Not built yet: AChallengeManager's notice of a tree that changes colour.
 	virtual void NotifyTreeChanged(TerrainTypes::Instance*) {}
 	// The hero's loaded "TreeColourMap" entry of a colour index; the bright colour while none is loaded.

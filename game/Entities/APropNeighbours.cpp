@@ -220,7 +220,14 @@ void APropNeighbours::OnLevelComplete()
 	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->OnLevelComplete();
 }
 
+// ---- Grass bombs in the level data ----
+
 void APropNeighbours::AddLevelGrassBomb()
 {
-	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().m_auiLevelCounts[AGameStatus::LEVELCOUNT_GrassBombs]++;
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().m_auiLevelCounts[4]++;
+}
+
+void APropNeighbours::OnGrassBombUsed(TINT a_iPlayer)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().AddGrassBombUsed(a_iPlayer);
 }

@@ -64,8 +64,6 @@ public:
 	static constexpr TINT NUM_GLINT_SLOTS = 90;
 	static constexpr TINT NUM_LEVEL_COUNTS = 7;
 	static constexpr TINT TEXT_SIZE = 256;
-	// Entry of the level counts that the level's grass bombs fill.
-	static constexpr TINT LEVELCOUNT_GrassBombs = 4;
 
 	struct CheckPoint
 	{
@@ -173,6 +171,8 @@ public:
 		void OnCitizenFreed(TINT a_iPlayer, const Varen::TVector4& a_rvPosition, TINT a_iPoints);
 		void AddTreesPainted(TINT a_iPlayer, TINT a_iCount);
 		void AddCitizensFreed(TINT a_iPlayer, TINT a_iCount);
+		// Oppressed citizens placed (level count 6), never below 0.
+		void AddCitizensToFree(TINT a_iCount);
 		void AddLandmarksCompleted(TINT a_iPlayer, TINT a_iCount);
 		void AddCivilianHit(TINT a_iPlayer);
 		void AddGrassBombUsed(TINT a_iPlayer);

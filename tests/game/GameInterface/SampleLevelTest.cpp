@@ -148,6 +148,7 @@
 #include "tools/sampledata/SampleHero.h"
 #include "tools/sampledata/SampleLevel.h"
 #include "tests/game/GameInterface/SampleApplicationTest.h"
+#include "tests/game/GameInterface/SampleLevelScoringStage.h"
 #include "tests/game/Input/GameInputTestSupport.h"
 #include "tests/support/AssertCapture.h"
 
@@ -1298,7 +1299,9 @@ protected:
 		EXPECT_EQ(pBuildings->GetNumActive(), 2);
 		ASSERT_NO_FATAL_FAILURE(PaintSampleBuilding(oLog, oCameras));
 		// The hero paints the building before its reload lays a pattern on it.
+		const SampleLevelScoring::Before oBeforePaint = SampleLevelScoring::BeforeHeroPaint(3);
 		ASSERT_NO_FATAL_FAILURE(RollHeroIntoSampleBuilding());
+		ASSERT_NO_FATAL_FAILURE(SampleLevelScoring::CheckHeroPaint(oBeforePaint));
 		ASSERT_NO_FATAL_FAILURE(ReloadPaintedBuilding(oLog));
 		delete pSpin;
 		AModelFactory::GetSingleton()->DestroyInstance(pFlag);
