@@ -13,6 +13,7 @@
 #include "game/Console/AConsoleState.h"
 #include "game/Entities/APickupManager.h"
 #include "game/FXComposition/AFXCompositionManager.h"
+#include "game/GameController/AGameStatus.h"
 #include "game/GameInterface/AAppInitState.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
@@ -72,6 +73,7 @@ protected:
 		delete AMaterialManager::GetSingleton();
 		delete Varen::TParticleSystem::GetSingleton();
 		delete ABuildingManager::GetSingleton();
+		delete AGameStatus::GetSingleton();
 		UnregisterConsoleCommands();
 		AConsoleState::DestroyLists();
 	}
@@ -81,7 +83,7 @@ protected:
 		return ALevelInformation::GetSingleton() != nullptr || ARandom::GetSingleton() != nullptr ||
 		       AVibrationManager::GetSingleton() != nullptr || AAchievements::GetSingleton() != nullptr ||
 		       ACheatManager::GetSingleton() != nullptr || ADecalManager::GetSingleton() != nullptr ||
-		       APickupManager::GetSingleton() != nullptr ||
+		       APickupManager::GetSingleton() != nullptr || AGameStatus::GetSingleton() != nullptr ||
 		       Varen::TPhysicsManager::GetSingleton() != nullptr ||
 		       AFXCompositionManager::GetSingleton() != nullptr || AModelFactory::GetSingleton() != nullptr ||
 		       AModelLoader::GetSingleton() != nullptr || AMaterialManager::GetSingleton() != nullptr ||
@@ -117,6 +119,7 @@ TEST_F(AAppInitStateTest, WaitsForStreamingThenCreatesEverythingInOneFrame)
 	EXPECT_NE(ACheatManager::GetSingleton(), nullptr);
 	EXPECT_NE(ADecalManager::GetSingleton(), nullptr);
 	EXPECT_NE(APickupManager::GetSingleton(), nullptr);
+	EXPECT_NE(AGameStatus::GetSingleton(), nullptr);
 	EXPECT_NE(AFXCompositionManager::GetSingleton(), nullptr);
 	EXPECT_NE(AModelFactory::GetSingleton(), nullptr);
 	EXPECT_NE(AMaterialManager::GetSingleton(), nullptr);
