@@ -2,7 +2,7 @@
 // timer, the target update (the players' centroid, one painted target replaced by a search
 // over 1,000 buildings, the six glint sweeps) and the glints aimed from each viewport's camera.
 // The frame budget is 16.7 ms; the counter "of_frame_budget" gives the share of it one frame
-// takes.
+// takes, as a fraction (printed with an SI prefix: 500u is 0.05 %).
 
 #include <benchmark/benchmark.h>
 

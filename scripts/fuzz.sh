@@ -37,6 +37,8 @@ TARGETS=(
   "fuzz_waypoint_set waypointset"
   # --- The save file through the load, the profiles and the options ---
   "fuzz_save_data savedata"
+  # The scoring record and the level's point data.
+  "fuzz_level_status levelstatus"
 )
 NAMES=()
 for entry in "${TARGETS[@]}"; do NAMES+=("${entry%% *}"); done

@@ -8,11 +8,13 @@
 #include "game/Entities/ASpawnedCivManager.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/APlomEntity/APlomSoundComponent.h"
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 #include "game/Entities/APropTriggerHelp.h"
 #include "game/GameController/AGameStatus.h"
+#include "game/GameController/AScoringProperties.h"
 #include "game/Shaders/AJellyShader.h"
 #include "game/Sound/ASoundInterface.h"
 #include "game/Terrain2/TerrainTypes.h"
@@ -239,11 +241,124 @@ TBOOL APaintNeighbours::GetCivStateFlags(TUINT16 a_uiEntityId, TUINT16& a_ruiFla
 
 // ---- End of civilians ----
 
+// ---- Scoring ----
+
+TINT APaintNeighbours::GetPlayerIndex(ABaseEntity* a_pEntity)
+{
+	if (a_pEntity == TNULL || !a_pEntity->IsA(&TGetClass(APlomEntity))) return -1;
+	return APlomNeighbours::Get().GetPlayerIndex(static_cast<APlomEntity*>(a_pEntity));
+}
+
 const APaintNeighbours::ScoringProperties& APaintNeighbours::GetScoringProperties()
 {
-	static const ScoringProperties s_oNone;
-	return s_oNone;
+	typedef AScoringProperties SP;
+	static ScoringProperties s_oScoring;
+	if (AGameStatus::GetScoringProperties() == TNULL) {
+		s_oScoring = ScoringProperties();
+		return s_oScoring;
+	}
+	s_oScoring.m_fComboTime = AGameStatus::GetScoringFloat(SP::FIELD_ComboTime);
+	s_oScoring.m_fRepaintFactor = AGameStatus::GetScoringFloat(SP::FIELD_RepaintFactor);
+	s_oScoring.m_fMPFirstPaintFactor = AGameStatus::GetScoringFloat(SP::FIELD_MPFirstPaintFactor);
+	s_oScoring.m_iBuildingPoints = AGameStatus::GetScoringInt(SP::FIELD_BuildingPoints);
+	s_oScoring.m_iSecondBuildingPoints = AGameStatus::GetScoringInt(SP::FIELD_UncountedBuildingPoints);
+	s_oScoring.m_iLandmarkTriggerPoints = AGameStatus::GetScoringInt(SP::FIELD_LandmarkUnitPoints);
+	s_oScoring.m_iBillboardPoints = AGameStatus::GetScoringInt(SP::FIELD_LandmarkTransformed);
+	s_oScoring.m_iBillboardPointsMP = AGameStatus::GetScoringInt(SP::FIELD_LandmarkTransformedMP);
+	s_oScoring.m_iTreePoints = AGameStatus::GetScoringInt(SP::FIELD_TreePoints);
+	s_oScoring.m_iTextureSwapPoints = AGameStatus::GetScoringInt(SP::FIELD_TextureSwapPoints);
+	s_oScoring.m_fRecolourFactor = AGameStatus::GetScoringFloat(SP::FIELD_RepaintFactor);
+	return s_oScoring;
 }
+
+void APaintNeighbours::AwardPoints(TINT a_iPlayer, TINT a_iPoints, const Varen::TVector4& a_rvPosition)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->AddBonusPoints(a_iPlayer, a_iPoints, a_rvPosition);
+}
+
+void APaintNeighbours::ScoreBuildingPaint(ABuildingInstance* a_pBuilding, TINT a_iPlayer, const Varen::TVector4& a_rvPosition,
+                                          TINT a_iBonus, TBOOL a_bImmediate)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton())
+		pStatus->GetLevelData().OnBuildingPainted(a_pBuilding, a_iPlayer, a_rvPosition, a_iBonus, a_bImmediate);
+}
+
+void APaintNeighbours::AddPoints(TINT a_iPlayer, TINT a_iPoints, TINT a_iBonus)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().AddPoints(a_iPlayer, a_iPoints, a_iBonus);
+}
+
+void APaintNeighbours::OnBuildingPainted(ABuildingInstance* a_pBuilding, TINT a_iPlayer, TBOOL a_bPainted,
+                                         const Varen::TVector4& a_rvPosition, TFLOAT a_fSign)
+{
+	const TINT iSign = a_fSign > 0.0f ? 1 : (a_fSign < 0.0f ? -1 : 0);
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton())
+		pStatus->GetLevelData().OnBuildingUnpainted(a_pBuilding, a_iPlayer, a_bPainted, a_rvPosition, iSign);
+}
+
+TINT APaintNeighbours::GetComboState(TINT a_iPlayer)
+{
+	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? pStatus->GetLevelData().GetComboState(a_iPlayer) : 0;
+}
+
+void APaintNeighbours::IncrementCombo(TINT a_iPlayer)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().IncrementCombo(a_iPlayer);
+}
+
+void APaintNeighbours::StartCombo(TINT a_iPlayer, TINT a_iMode)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().StartCombo(a_iPlayer, a_iMode);
+}
+
+void APaintNeighbours::EndCombo(TINT a_iPlayer)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().EndCombo(a_iPlayer);
+}
+
+void APaintNeighbours::AddCiviliansToFree(TINT a_iCount)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().AddCitizensToFree(a_iCount);
+}
+
+void APaintNeighbours::RemoveCivilianToFree()
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().AddCitizensToFree(-1);
+}
+
+void APaintNeighbours::AddLandmarkCompleted(TINT a_iPlayer, TINT a_iCount)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton())
+		pStatus->GetLevelData().AddLandmarksCompleted(a_iPlayer, a_iCount);
+}
+
+void APaintNeighbours::AddBillboardTransformed()
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().GetPlayerData(0).m_iLandmarks2Completed++;
+}
+
+void APaintNeighbours::CountBuildingPainted(ABuildingInstance* a_pBuilding, TINT a_iPlayer,
+                                            const Varen::TVector4& a_rvPosition)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton())
+		pStatus->GetLevelData().OnBuildingPainted(a_pBuilding, a_iPlayer, a_rvPosition, 0, TFALSE);
+}
+
+TINT APaintNeighbours::GetPlayerScore(TINT a_iPlayer)
+{
+	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL && a_iPlayer >= 0 && a_iPlayer < AGameStatus::MAX_PLAYERS
+	           ? pStatus->GetLevelData().GetPoints(a_iPlayer)
+	           : 0;
+}
+
+void APaintNeighbours::AddPaintedTrees(TINT a_iPlayer, TINT a_iDelta)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().AddTreesPainted(a_iPlayer, a_iDelta);
+}
+
+// ---- End of scoring ----
 
 void APaintNeighbours::StartTransition(ABuildingInstance* a_pBuilding, TUINT32 a_uiFrom, TUINT32 a_uiTo, TINT a_iMode,
                                        TINT a_iPlayer, TFLOAT a_fSpeed)

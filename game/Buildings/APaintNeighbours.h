@@ -69,13 +69,15 @@ public:
 	// Returns the previous instance (null for the default); null restores the default.
 	static APaintNeighbours* Install(APaintNeighbours* a_pNeighbours);
 
-	// Not built yet: APlayerManager's players, their heroes (null for none), a hero's player
-	// index (-1 for none), its player record's collected-pattern count, the next pattern of a
-	// player (-1 above 15), keyframe camera shots and the camera-sequence test.
+	// Not built yet: APlayerManager's players, their heroes (null for none), its player record's
+	// collected-pattern count, the next pattern of a player (-1 above 15), keyframe camera shots
+	// and the camera-sequence test.
 	virtual TINT GetNumPlayers() { return 0; }
 	virtual ABaseEntity* GetPlayerHero(TINT) { return TNULL; }
 	virtual ABaseEntity* GetCurrentPlayerHero() { return TNULL; }
-	virtual TINT GetPlayerIndex(ABaseEntity*) { return -1; }
+	// A hero's player index (-1 for an entity that is no hero); until the player manager exists
+	// the hero's neighbours answer it, as they answer the game status.
+	virtual TINT GetPlayerIndex(ABaseEntity* a_pEntity);
 	virtual TINT GetPatternCount(TINT /*a_iPlayer*/) { return 0; }
 	virtual TINT NextPattern(TINT /*a_iPlayer*/) { return -1; }
 	virtual void PlayKeyFrameCamera(TINT /*a_iPlayer*/, TINT /*a_iShot*/) {}
@@ -114,11 +116,12 @@ public:
 
 	// AGameStatus: the multiplayer game type (GAMETYPE_MP_NONE outside multiplayer or without a
 	// game status) and the level mode (-1 none, 1 free paint).
-	// Not built yet: AGameStatus: the scoring record, awarded points with floating text.
 	virtual TINT GetMultiPlayerGameType();
 	virtual TINT GetLevelMode();
+	// The game status's scoring record (all 0 and factors 1 without one), and bonus points
+	// with their floating text (AGameStatus::AddBonusPoints).
 	virtual const ScoringProperties& GetScoringProperties();
-	virtual void AwardPoints(TINT /*a_iPlayer*/, TINT /*a_iPoints*/, const Varen::TVector4&) {}
+	virtual void AwardPoints(TINT a_iPlayer, TINT a_iPoints, const Varen::TVector4& a_rvPosition);
 	// The game status's target buildings and paint glints (AGameStatus); without it no building
 	// is a target and the building's glint index alone is kept.
 	virtual TBOOL IsTargetBuilding(ABuildingInstance* a_pBuilding);
@@ -129,21 +132,23 @@ public:
 	// Gives the building the paint-glint projection slot (8..90).
 	virtual void AttachGlint(ABuildingInstance* a_pBuilding, TINT a_iSlot);
 
-	// Not built yet: AGameStatus::LevelData: building scores, points with a bonus (-1 none),
-	// painted and lost buildings, combos, civilians to free, landmark and billboard counters.
-	virtual void ScoreBuildingPaint(ABuildingInstance*, TINT /*a_iPlayer*/, const Varen::TVector4&, TINT /*a_iBonus*/,
-	                                TBOOL /*a_bImmediate*/) {}
-	virtual void AddPoints(TINT /*a_iPlayer*/, TINT /*a_iPoints*/, TINT /*a_iBonus*/) {}
-	virtual void OnBuildingPainted(ABuildingInstance*, TINT /*a_iPlayer*/, TBOOL /*a_bPainted*/, const Varen::TVector4&,
-	                               TFLOAT) {}
-	virtual TINT GetComboState(TINT /*a_iPlayer*/) { return 0; }
-	virtual void IncrementCombo(TINT /*a_iPlayer*/) {}
-	virtual void StartCombo(TINT /*a_iPlayer*/, TINT /*a_iMode*/) {}
-	virtual void EndCombo(TINT /*a_iPlayer*/) {}
-	virtual void AddCiviliansToFree(TINT /*a_iCount*/) {}
-	virtual void RemoveCivilianToFree() {}
-	virtual void AddLandmarkCompleted(TINT /*a_iPlayer*/, TINT /*a_iCount*/) {}
-	virtual void AddBillboardTransformed() {}
+	// AGameStatus::LevelData, when the game status exists: building scores (OnBuildingPainted),
+	// points with a bonus (-1 none), a building inked by the player (a_bPainted) or lost to
+	// another (OnBuildingUnpainted, a_fSign the sign of its text), combos, civilians to free
+	// (level count 6), first-kind landmarks and billboards (second-kind landmarks) completed.
+	virtual void ScoreBuildingPaint(ABuildingInstance* a_pBuilding, TINT a_iPlayer, const Varen::TVector4& a_rvPosition,
+	                                TINT a_iBonus, TBOOL a_bImmediate);
+	virtual void AddPoints(TINT a_iPlayer, TINT a_iPoints, TINT a_iBonus);
+	virtual void OnBuildingPainted(ABuildingInstance* a_pBuilding, TINT a_iPlayer, TBOOL a_bPainted,
+	                               const Varen::TVector4& a_rvPosition, TFLOAT a_fSign);
+	virtual TINT GetComboState(TINT a_iPlayer);
+	virtual void IncrementCombo(TINT a_iPlayer);
+	virtual void StartCombo(TINT a_iPlayer, TINT a_iMode);
+	virtual void EndCombo(TINT a_iPlayer);
+	virtual void AddCiviliansToFree(TINT a_iCount);
+	virtual void RemoveCivilianToFree();
+	virtual void AddLandmarkCompleted(TINT a_iPlayer, TINT a_iCount);
+	virtual void AddBillboardTransformed();
 
 	// Not built yet: AChallengeManager: the colour the current challenge gives an instance (-1
 	// or 0 for none) and its notice of a painted building.
@@ -194,9 +199,9 @@ public:
 	virtual void GiveSpawnerCivilians(ABaseEntity* a_pSpawner, TINT a_iCount, TBOOL a_bOnSplines);
 	// ASpawnedCivManager's count of civilian records, raised by the blocks.
 	virtual void AddCiviliansToPlace(TINT a_iCount);
-	// Not built yet: AGameStatus::LevelData::CountBuildingPainted, a painted door surround counted
-	// for the player at the position.
-	virtual void CountBuildingPainted(ABuildingInstance*, TINT /*a_iPlayer*/, const Varen::TVector4&) {}
+	// A painted door surround counted and scored for the player at the position
+	// (AGameStatus::LevelData::OnBuildingPainted).
+	virtual void CountBuildingPainted(ABuildingInstance* a_pBuilding, TINT a_iPlayer, const Varen::TVector4& a_rvPosition);
 	// APropTriggerHelp's help message (kind, text id, seconds, text) and tutorial help. Not built
 	// yet: APlomHud::QueueBuildingBanner.
 	virtual void ShowHelp(TINT a_iKind, TINT a_iTextId, TFLOAT a_fValue, const TWCHAR* a_szText);
@@ -258,10 +263,10 @@ public:
 	virtual TBOOL GetCivStateFlags(TUINT16 a_uiEntityId, TUINT16& a_ruiFlags);
 
 	// Trees, swaps and toggles:
-	// Not built yet: AGameStatus: a player's score, and the per-player painted-tree counter of
-	// AGameStatus::LevelData (+1 painted, -1 greyed).
-	virtual TINT GetPlayerScore(TINT /*a_iPlayer*/) { return 0; }
-	virtual void AddPaintedTrees(TINT /*a_iPlayer*/, TINT /*a_iDelta*/) {}
+	// AGameStatus::LevelData: a player's score, and the per-player painted-tree counter (+1
+	// painted, -1 greyed); 0 and nothing without the game status.
+	virtual TINT GetPlayerScore(TINT a_iPlayer);
+	virtual void AddPaintedTrees(TINT a_iPlayer, TINT a_iDelta);
 	// Not built yet: AChallengeManager's notice of a tree that changes colour.
 	virtual void NotifyTreeChanged(TerrainTypes::Instance*) {}
 	// The hero's loaded "TreeColourMap" entry of a colour index; the bright colour while none is loaded.

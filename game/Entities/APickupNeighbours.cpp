@@ -4,6 +4,7 @@
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APropTriggerHelp.h"
+#include "game/GameController/AGameStatus.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Sound/AMusicManager.h"
 #include "game/Sound/ASoundInterface.h"
@@ -89,4 +90,30 @@ void APickupNeighbours::PlayMusicEffect(const TCHAR* a_szName, const Varen::TVec
 void APickupNeighbours::ShowTutorialHelp(TINT a_iTopic)
 {
 	APropTriggerHelp::ShowTutorialHelp(TUINT32(a_iTopic));
+}
+
+// ---- Scoring ----
+
+void APickupNeighbours::AddPoints(TINT a_iPlayer, TINT a_iPoints)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().AddPoints(a_iPlayer, a_iPoints, -1);
+}
+
+void APickupNeighbours::AddLevelCount(LEVELCOUNT a_eCount, TINT a_iPlayer)
+{
+	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	if (pStatus == TNULL) return;
+	AGameStatus::LevelData& rData = pStatus->GetLevelData();
+	switch (a_eCount) {
+	case LEVELCOUNT_PlacedPatterns: rData.m_iPatternsInLevel++; break;
+	case LEVELCOUNT_CollectedPatterns: rData.AddPatternCollected(a_iPlayer); break;
+	case LEVELCOUNT_CollectedBonus: rData.AddBonusCollected(a_iPlayer); break;
+	case LEVELCOUNT_PlacedBonus: break;
+	}
+}
+
+void APickupNeighbours::ShowHudMessage(TINT a_iType, const TWCHAR* a_szText, const Varen::TVector4* a_pvPosition)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton())
+		pStatus->ShowHudMessage(a_szText, a_iType, a_pvPosition != TNULL ? *a_pvPosition : Varen::TVector4(0, 0, 0, 1), 0);
 }

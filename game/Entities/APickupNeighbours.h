@@ -78,13 +78,14 @@ public:
 	// component.
 	virtual void PlayHeroSound(ABaseEntity* a_pHero, TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition);
 
-	// Not built yet: AGameStatus::LevelData::AddPoints (player, points, bonus -1) and the level
-	// data's counters.
-	virtual void AddPoints(TINT /*a_iPlayer*/, TINT /*a_iPoints*/) {}
-	virtual void AddLevelCount(LEVELCOUNT, TINT /*a_iPlayer*/) {}
-	// Not built yet: AGameStatus::ShowHudMessage on the first player's HUD; floating score text
-	// (type 2) at a world position.
-	virtual void ShowHudMessage(TINT /*a_iType*/, const TWCHAR*, const Varen::TVector4*) {}
+	// AGameStatus::LevelData::AddPoints (player, points, bonus -1) and the level data's counters
+	// (patterns placed and collected, bonuses collected; the level keeps no count of bonuses
+	// placed), when the game status exists.
+	virtual void AddPoints(TINT a_iPlayer, TINT a_iPoints);
+	virtual void AddLevelCount(LEVELCOUNT a_eCount, TINT a_iPlayer);
+	// AGameStatus::ShowHudMessage for the first player; floating score text (type 2) at a world
+	// position (the origin when none is given).
+	virtual void ShowHudMessage(TINT a_iType, const TWCHAR* a_szText, const Varen::TVector4* a_pvPosition);
 	// Not built yet: the life HUD's change animation for a player.
 	virtual void PlayLifeChange(TINT /*a_iPlayer*/) {}
 	// AMusicManager playing a music effect at a position at once; nothing without the manager.

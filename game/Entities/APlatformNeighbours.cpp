@@ -5,6 +5,7 @@
 #include "game/Entities/ACivSpawner.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/FXComposition/AFXCompositionInstance.h"
+#include "game/GameController/AGameStatus.h"
 #include "game/Sound/ASoundInterface.h"
 #include "game/App/ARandom.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
@@ -160,3 +161,47 @@ void APlatformNeighbours::OnCivInked(void* a_pOwner, ACiv* a_pCiv)
 	if (ACivSpawner* pSpawner = AsCivSpawner(a_pOwner)) pSpawner->OnCivInked(a_pCiv);
 }
 
+
+// ---- Scoring ----
+
+TINT APlatformNeighbours::GetScoringInt(TINT a_iField)
+{
+	return AGameStatus::GetScoringInt(a_iField);
+}
+
+void APlatformNeighbours::AddScore(TINT a_iPlayer, TINT a_iPoints, const Varen::TVector4& a_rvPosition)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->AddBonusPoints(a_iPlayer, a_iPoints, a_rvPosition);
+}
+
+TINT APlatformNeighbours::GetComboState(TINT a_iPlayer)
+{
+	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? pStatus->GetLevelData().GetComboState(a_iPlayer) : 0;
+}
+
+void APlatformNeighbours::IncrementCombo(TINT a_iPlayer)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().IncrementCombo(a_iPlayer);
+}
+
+void APlatformNeighbours::StartCombo(TINT a_iPlayer, TINT a_iMode)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().StartCombo(a_iPlayer, a_iMode);
+}
+
+void APlatformNeighbours::OnCivilianFreed(TINT a_iPlayer, const Varen::TVector4& a_rvPosition, TINT a_iPoints)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton())
+		pStatus->GetLevelData().OnCitizenFreed(a_iPlayer, a_rvPosition, a_iPoints);
+}
+
+void APlatformNeighbours::AddInkedCivilian(TINT a_iPlayer)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().AddCivilianHit(a_iPlayer);
+}
+
+void APlatformNeighbours::AddCivilianToTotal()
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().AddCitizensToFree(1);
+}

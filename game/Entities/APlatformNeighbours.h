@@ -68,18 +68,18 @@ public:
 	virtual TINT GetCivHeroColour(ABaseEntity* a_pEntity);
 	virtual Varen::TVector4 GetCivHeroBodyPosition(ABaseEntity* a_pEntity);
 	virtual void StartHeroFaceOverride(ABaseEntity*, TFLOAT) {}
-	// Not built yet: AGameStatus: an integer of the scoring properties record (0 meanwhile), a
-	// score with its floating text, and its LevelData: a player's combo state, IncrementCombo,
-	// StartCombo (player, state), OnCivilianFreed (player, position, points), AddInkedCivilian
-	// (player) and AddCivilianToTotal.
-	virtual TINT GetScoringInt(TINT) { return 0; }
-	virtual void AddScore(TINT, TINT, const Varen::TVector4&) {}
-	virtual TINT GetComboState(TINT) { return 0; }
-	virtual void IncrementCombo(TINT) {}
-	virtual void StartCombo(TINT, TINT) {}
-	virtual void OnCivilianFreed(TINT, const Varen::TVector4&, TINT) {}
-	virtual void AddInkedCivilian(TINT) {}
-	virtual void AddCivilianToTotal() {}
+	// AGameStatus, when it exists: an integer of the scoring record (0 without one), bonus
+	// points with their floating text, and its LevelData: a player's combo state,
+	// IncrementCombo, StartCombo (player, state), OnCitizenFreed (player, position, points), a
+	// civilian hit (inked) and a citizen to free counted in the level.
+	virtual TINT GetScoringInt(TINT a_iField);
+	virtual void AddScore(TINT a_iPlayer, TINT a_iPoints, const Varen::TVector4& a_rvPosition);
+	virtual TINT GetComboState(TINT a_iPlayer);
+	virtual void IncrementCombo(TINT a_iPlayer);
+	virtual void StartCombo(TINT a_iPlayer, TINT a_iMode);
+	virtual void OnCivilianFreed(TINT a_iPlayer, const Varen::TVector4& a_rvPosition, TINT a_iPoints);
+	virtual void AddInkedCivilian(TINT a_iPlayer);
+	virtual void AddCivilianToTotal();
 	// Not built yet: AChallengeManager::NotifyCurrentChallenge with an entity id.
 	virtual void NotifyCurrentChallenge(TINT) {}
 	// AVibrationManager::Rumble of a player's pad; AMusicManager::PlayMusicSFX at a position.

@@ -111,9 +111,9 @@ public:
 	void MakeAvailable();
 	void Arm();
 
-	// Not built yet: AGameStatus's call when a player's points change (outside multiplayer):
-	// every pending bomb whose "Required Score" is at most the points becomes available, in
-	// ascending score order, except the boss-completion bomb.
+	// The game status calls it when a player's points change (outside multiplayer): every
+	// pending bomb whose "Required Score" is at most the points becomes available, in ascending
+	// score order, except the boss-completion bomb.
 	static void OnPointsChanged(TINT a_iPoints);
 
 	TUINT8 GetGrassBombFlags() const { return m_uiGrassBombFlags; }

@@ -248,3 +248,15 @@ TBOOL APropNeighbours::GetLevelStartPoint(Varen::TMatrix44& a_rRotation, TFLOAT&
 	a_rfEnd = pPoint->m_fBlendEnd;
 	return TTRUE;
 }
+
+// ---- Grass bombs in the level data ----
+
+void APropNeighbours::AddLevelGrassBomb()
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().m_auiLevelCounts[4]++;
+}
+
+void APropNeighbours::OnGrassBombUsed(TINT a_iPlayer)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().AddGrassBombUsed(a_iPlayer);
+}

@@ -202,11 +202,12 @@ public:
 	virtual void SetPixelShaderConstant(TINT a_iRegister, const Varen::TVector4& a_rvValue);
 	// ---- End of hazards ----
 	// ---- Grass bombs ----
-	// Not built yet: AGameStatus::LevelData::AddGrassBomb (the level's grass-bomb count) and
-	// OnGrassBombUsed (a player's count), and AGameStatus::SetBossLevelComplete (the in-game state
-	// then ends the boss level).
-	virtual void AddLevelGrassBomb() {}
-	virtual void OnGrassBombUsed(TINT /*a_iPlayer*/) {}
+	// AGameStatus::LevelData, when the game status exists: the level's grass-bomb count (level
+	// count 4) and a player's count of bombs set off.
+	virtual void AddLevelGrassBomb();
+	virtual void OnGrassBombUsed(TINT a_iPlayer);
+	// Not built yet: AGameStatus::SetBossLevelComplete (the in-game state then ends the boss
+	// level).
 	virtual void SetBossLevelComplete(TBOOL /*a_bComplete*/) {}
 	// Not built yet: APlayerManager's m_uiSSCameraDelay changed by a_iDelta, the player record's
 	// in-sequence flag and APlayerManager::GetCurrentPlayerPlom.

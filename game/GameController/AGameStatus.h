@@ -176,6 +176,8 @@ public:
 		void OnCitizenFreed(TINT a_iPlayer, const Varen::TVector4& a_rvPosition, TINT a_iPoints);
 		void AddTreesPainted(TINT a_iPlayer, TINT a_iCount);
 		void AddCitizensFreed(TINT a_iPlayer, TINT a_iCount);
+		// Oppressed citizens placed (level count 6), never below 0.
+		void AddCitizensToFree(TINT a_iCount);
 		void AddLandmarksCompleted(TINT a_iPlayer, TINT a_iCount);
 		void AddCivilianHit(TINT a_iPlayer);
 		void AddGrassBombUsed(TINT a_iPlayer);

@@ -83,6 +83,34 @@ TINT GameTypeOf(const AGameStatus* a_pStatus)
 	return a_pStatus != TNULL ? a_pStatus->GetMultiPlayerGameType() : AGameStatus::GAMETYPE_MP_NONE;
 }
 
+// Point arithmetic is done in 64 bits and saturated to 32: the record's values are data.
+TINT Saturate(TINT64 a_iValue)
+{
+	return TINT(std::clamp<TINT64>(a_iValue, INT32_MIN, INT32_MAX));
+}
+
+// Points times a factor of the record, truncated or rounded; 0 for a factor that is no number.
+TINT ScalePoints(TINT a_iPoints, TFLOAT a_fFactor, TBOOL a_bRound)
+{
+	const double dValue = double(a_iPoints) * double(a_fFactor);
+	if (dValue != dValue) return 0;
+	const double dWhole = a_bRound ? std::round(dValue) : std::trunc(dValue);
+	return TINT(std::clamp(dWhole, double(INT32_MIN), double(INT32_MAX)));
+}
+
+// The bonus of a multiplied event: the points once for each step of the multiplier above 1.
+TINT ComboBonus(TINT a_iPoints, TINT a_iMultiplier)
+{
+	return Saturate(TINT64(a_iPoints) * (TINT64(a_iMultiplier) - 1));
+}
+
+// Whole seconds of a time, truncated; 0 for a time that is no number.
+TINT WholeSeconds(TFLOAT a_fSeconds)
+{
+	if (a_fSeconds != a_fSeconds) return 0;
+	return TINT(std::clamp(std::trunc(double(a_fSeconds)), double(INT32_MIN), double(INT32_MAX)));
+}
+
 TINT ClampCount(TINT a_iValue, TUINT32 a_uiTotal)
 {
 	return std::clamp(a_iValue, 0, TINT(a_uiTotal));
@@ -146,7 +174,7 @@ void AGameStatus::LevelData::AddPoints(TINT a_iPlayer, TINT a_iPoints, TINT a_iB
 		if (m_pScoreHud != TNULL)
 			rN.AddScoreOnHud(m_pScoreHud, a_iPoints, a_iBonus, rPlayer.m_iComboCount == 1, rPlayer.m_fComboTime);
 		else
-			AddScoreDirect(a_iPlayer, a_iPoints + iBonus);
+			AddScoreDirect(a_iPlayer, Saturate(TINT64(a_iPoints) + iBonus));
 		rN.AddMusicProgress(a_iPoints);
 	}
 	else {
@@ -164,7 +192,7 @@ void AGameStatus::LevelData::AddScoreDirect(TINT a_iPlayer, TINT a_iPoints)
 	// After the end of a multiplayer level the standings are final.
 	if (m_bMultiplayer && pStatus != TNULL && pStatus->IsLevelFinished()) return;
 	PlayerData& rPlayer = m_aPlayerData[a_iPlayer];
-	rPlayer.m_iPoints = std::max(rPlayer.m_iPoints + a_iPoints, 0);
+	rPlayer.m_iPoints = std::max(Saturate(TINT64(rPlayer.m_iPoints) + a_iPoints), 0);
 	if (!m_bMultiplayer) AScoringNeighbours::Get().UnlockGrassBombs(rPlayer.m_iPoints);
 	else if (pStatus != TNULL) pStatus->ComputeRanks();
 }
@@ -222,14 +250,14 @@ void AGameStatus::LevelData::OnBuildingPainted(ABuildingInstance* a_pBuilding, T
 	if (m_bMultiplayer) {
 		const TINT iScore = pInstance != TNULL ? a_pBuilding->Get_MP_BuildingScore() : -1;
 		if (iScore >= 0) iPoints = iScore;
-		if (!bWasPainted) iPoints = TINT(std::lround(TFLOAT(iPoints) * GetScoringFloat(SP::FIELD_MPFirstPaintFactor)));
+		if (!bWasPainted) iPoints = ScalePoints(iPoints, GetScoringFloat(SP::FIELD_MPFirstPaintFactor), TTRUE);
 		iBonus = 0;
 	}
 	else if (bWasPainted) {
-		iPoints = TINT(TFLOAT(iPoints) * GetScoringFloat(SP::FIELD_RepaintFactor));
+		iPoints = ScalePoints(iPoints, GetScoringFloat(SP::FIELD_RepaintFactor), TFALSE);
 	}
 	if (a_bSilent) {
-		AddScoreDirect(a_iPlayer, iBonus + iPoints);
+		AddScoreDirect(a_iPlayer, Saturate(TINT64(iBonus) + iPoints));
 		return;
 	}
 
@@ -240,7 +268,7 @@ void AGameStatus::LevelData::OnBuildingPainted(ABuildingInstance* a_pBuilding, T
 			AScoringNeighbours::Get().ShowFloatScore(pFloat, iPoints, iMultiplier, NO_TEXT, BonusLine(iBonus),
 			                                         a_rvPosition);
 	}
-	AddPoints(a_iPlayer, iPoints, iBonus + iPoints * (iMultiplier - 1));
+	AddPoints(a_iPlayer, iPoints, Saturate(TINT64(iBonus) + ComboBonus(iPoints, iMultiplier)));
 	RefreshCombo(a_iPlayer, COMBO_Paint);
 }
 
@@ -259,7 +287,7 @@ void AGameStatus::LevelData::OnBuildingUnpainted(ABuildingInstance* a_pBuilding,
 	// The hero inked it: the ink combo's multiplier is shown, not applied.
 	const TINT iMultiplier = RunningMultiplier(a_iPlayer, COMBO_Ink);
 	RefreshCombo(a_iPlayer, COMBO_Ink);
-	const TINT iPoints = -BuildingPoints(a_pBuilding);
+	const TINT iPoints = Saturate(-TINT64(BuildingPoints(a_pBuilding)));
 	if (APlomScoreFloatHud* pFloat = GetScoreFloat(a_iPlayer)) {
 		const TINT iName = iMultiplier >= 2 && iMultiplier <= COMBO_MULTIPLIER_COUNTS ? TEXT_ComboName + iMultiplier : NO_TEXT;
 		AScoringNeighbours::Get().ShowFloatScore(pFloat, iPoints, iMultiplier, iName, BonusLine(a_iSign), a_rvPosition);
@@ -274,7 +302,7 @@ void AGameStatus::LevelData::OnEnemyKilled(TINT a_iPlayer, const Varen::TVector4
 	    GameTypeOf(GetSingleton()) != GAMETYPE_Quarters ? RunningMultiplier(a_iPlayer, COMBO_Kill) : 1;
 	if (APlomScoreFloatHud* pFloat = GetScoreFloat(a_iPlayer))
 		AScoringNeighbours::Get().ShowFloatScore(pFloat, a_iPoints, iMultiplier, NO_TEXT, NO_TEXT, a_rvPosition);
-	AddPoints(a_iPlayer, a_iPoints, a_iPoints * (iMultiplier - 1));
+	AddPoints(a_iPlayer, a_iPoints, ComboBonus(a_iPoints, iMultiplier));
 	RefreshCombo(a_iPlayer, COMBO_Kill);
 }
 
@@ -285,7 +313,7 @@ void AGameStatus::LevelData::OnCitizenFreed(TINT a_iPlayer, const Varen::TVector
 	    GameTypeOf(GetSingleton()) != GAMETYPE_Quarters ? RunningMultiplier(a_iPlayer, COMBO_Citizen) : 1;
 	if (APlomScoreFloatHud* pFloat = GetScoreFloat(a_iPlayer))
 		AScoringNeighbours::Get().ShowFloatScore(pFloat, a_iPoints, iMultiplier, NO_TEXT, NO_TEXT, a_rvPosition);
-	AddPoints(a_iPlayer, a_iPoints, a_iPoints * (iMultiplier - 1));
+	AddPoints(a_iPlayer, a_iPoints, ComboBonus(a_iPoints, iMultiplier));
 	RefreshCombo(a_iPlayer, COMBO_Citizen);
 	AddCitizensFreed(a_iPlayer, 1);
 	ShowCitizenCount(a_iPlayer);
@@ -332,6 +360,12 @@ void AGameStatus::LevelData::AddCitizensFreed(TINT a_iPlayer, TINT a_iCount)
 	if (!IsPlayerSlot(a_iPlayer)) return;
 	TINT& rFreed = m_aPlayerData[a_iPlayer].m_iCitizensFreed;
 	rFreed = ClampCount(rFreed + a_iCount, m_auiLevelCounts[COUNT_Citizens]);
+}
+
+void AGameStatus::LevelData::AddCitizensToFree(TINT a_iCount)
+{
+	TUINT32& ruiTotal = m_auiLevelCounts[COUNT_Citizens];
+	ruiTotal = TUINT32(std::max(TINT(ruiTotal) + a_iCount, 0));
 }
 
 void AGameStatus::LevelData::AddLandmarksCompleted(TINT a_iPlayer, TINT a_iCount)
@@ -571,7 +605,7 @@ TBOOL AGameStatus::LevelData::GiveMedal(PlayerData& a_rPlayer, TBOOL& a_rbHelpSh
 		TASSERT(m_pLevelProps != TNULL && m_pLevelProps->m_sprintLevel);
 		iValue = AScoringNeighbours::Get().GetChallengeMedalValue();
 	}
-	const TINT iMedal = FindMedal(oTable, iValue, TINT(m_fTimeLeft));
+	const TINT iMedal = FindMedal(oTable, iValue, WholeSeconds(m_fTimeLeft));
 	if (iMedal == 0) return TFALSE;
 	const TBOOL bSprint = m_pLevelProps != TNULL && m_pLevelProps->m_sprintLevel != 0;
 	if (bSprint && !(a_rPlayer.m_uiAwards & AWARD_Medals) && pStatus->GetLevelEndGate() != TNULL)
@@ -673,7 +707,7 @@ void AGameStatus::LevelData::UpdatePaintAmount(PlayerData& a_rPlayer)
 	const TINT iTotalPaintableObjects =
 	    TINT(LANDMARK_PAINT_WEIGHT * m_auiLevelCounts[COUNT_Landmarks] + m_auiLevelCounts[COUNT_Landmarks2] +
 	         m_auiLevelCounts[COUNT_Trees] + m_auiLevelCounts[COUNT_Buildings]);
-	TASSERT(iTotalPaintableObjects > 0);
+	// A level without paintable objects (a boss arena, a level still setting up) has no amount.
 	if (iTotalPaintableObjects <= 0) return;
 	const TINT iPainted = LANDMARK_PAINT_WEIGHT * a_rPlayer.m_iLandmarksCompleted + a_rPlayer.m_iLandmarks2Completed +
 	                      a_rPlayer.m_iTreesPainted + a_rPlayer.m_iBuildingsPainted;
@@ -707,10 +741,11 @@ void AGameStatus::FillScoreSummary(ScoreSummary& a_rSummary) const
 {
 	const PlayerData& rPlayer = m_oLevelData.m_aPlayerData[0];
 	// An untimed level has no time left to pay for.
-	const TINT iSecondsLeft = std::max(TINT(m_oLevelData.m_fTimeLeft), 0);
+	const TINT iSecondsLeft = std::max(WholeSeconds(m_oLevelData.m_fTimeLeft), 0);
 	a_rSummary.m_iPoints = rPlayer.m_iPoints;
-	a_rSummary.m_iTimeBonus = iSecondsLeft * GetScoringInt(SP::FIELD_PointsPerSecondLeft);
-	a_rSummary.m_iPatternBonus = GetScoringInt(SP::FIELD_PatternPickup) * AScoringNeighbours::Get().GetPatternsCollected();
+	a_rSummary.m_iTimeBonus = Saturate(TINT64(iSecondsLeft) * GetScoringInt(SP::FIELD_PointsPerSecondLeft));
+	a_rSummary.m_iPatternBonus =
+	    Saturate(TINT64(GetScoringInt(SP::FIELD_PatternPickup)) * AScoringNeighbours::Get().GetPatternsCollected());
 	a_rSummary.m_iCompletionBonus = 0;
 	a_rSummary.m_iCompletionText = TEXT_NoCompletion;
 	for (TINT i = 0; i < 4; i++) {
@@ -719,8 +754,8 @@ void AGameStatus::FillScoreSummary(ScoreSummary& a_rSummary) const
 			a_rSummary.m_iCompletionText = TEXT_Completion25 + i;
 		}
 	}
-	a_rSummary.m_iTotal =
-	    a_rSummary.m_iTimeBonus + a_rSummary.m_iCompletionBonus + a_rSummary.m_iPoints + a_rSummary.m_iPatternBonus;
+	a_rSummary.m_iTotal = Saturate(TINT64(a_rSummary.m_iTimeBonus) + a_rSummary.m_iCompletionBonus +
+	                               a_rSummary.m_iPoints + a_rSummary.m_iPatternBonus);
 }
 
 AGameStatus::MedalTable AGameStatus::GetMedalTable() const

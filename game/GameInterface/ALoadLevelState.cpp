@@ -117,6 +117,8 @@ ALoadLevelState::ALoadLevelState(AInGameState* a_pNextState, const ALevelInforma
 	AGameStatus* pStatus = AGameStatus::GetSingleton();
 	const ALevelInformation* pLevels = ALevelInformation::GetSingleton();
 	if (pStatus != TNULL && pLevels != TNULL && a_pLevel != TNULL) {
+		// A level left at its continue prompt never reached the in-game state's clearing.
+		pStatus->Clear();
 		pStatus->SetLevelIndex(pLevels->GetLevelIndexFromRecord(a_pLevel));
 		pStatus->StartLevel(a_pLevel);
 	}

@@ -15,8 +15,9 @@
 // their records, into <folder>/cameradata, the hero's animation table, sound and broken, into
 // <folder>/animtable, and the sample "StatsLog.txt" and variants of it (labels in other cases, a
 // record cut short, no final line break) into <folder>/statslog, and locale texts with a buffer
-// size and a number into <folder>/localeformat, and the sample save file, whole, cut short and
-// with one more byte, into <folder>/savedata.
+// size and a number into <folder>/localeformat, the sample save file, whole, cut short and with
+// one more byte, into <folder>/savedata, and the scoring container with a point-data block into
+// <folder>/levelstatus.
 
 #include <algorithm>
 #include <cstdio>
@@ -43,6 +44,8 @@
 #include "tools/formats/PlacedEntityBuilder.h"
 #include "tools/formats/SSCameraWriter.h"
 #include "tools/formats/PlomPropertiesWriter.h"
+#include "tools/formats/PointDataWriter.h"
+#include "tools/formats/ScorePropertiesWriter.h"
 #include "tools/formats/SkinModelWriter.h"
 #include "tools/formats/TerrainBuilder.h"
 #include "tools/formats/VRBBuilder.h"
@@ -766,6 +769,44 @@ Bytes LevelPointsInput(const Bytes& a_rWaypoints, const Bytes& a_rZJump, const B
 	return vecInput;
 }
 
+// The scoring container after its length, then a point-data block: the shipped table with
+// starts, keyed respawn points and a gate camera; the table cut to 44 words; a point count past
+// the records; no scoring symbol and no points.
+std::vector<Bytes> LevelStatusSeeds()
+{
+	using VarenFormats::PointSpec;
+	using VarenFormats::ScorePropertiesSpec;
+	std::vector<PointSpec> vecPoints(6);
+	const uint16_t auiTypes[] = {1, 1, 9, 13, 5, 14};
+	for (size_t i = 0; i < vecPoints.size(); i++) {
+		vecPoints[i].m_uiType = auiTypes[i];
+		vecPoints[i].m_afPosition[0] = float(i) * 10.0f;
+		vecPoints[i].m_iKey = i >= 2 && i <= 3 ? 5 : -1;
+	}
+	vecPoints[0].m_uiFlags = 1;
+	auto Join = [](const ScorePropertiesSpec& a_rScoring, const std::vector<PointSpec>& a_rPoints, uint32_t a_uiCount) {
+		VarenFormats::RecordImage oScoring;
+		VarenFormats::WriteScoreProperties(oScoring, a_rScoring);
+		VarenFormats::RecordImage oPoints;
+		const uint32_t uiHeader = VarenFormats::WritePointData(oPoints, a_rPoints);
+		if (a_uiCount != 0) oPoints.PatchWord(uiHeader + 4, a_uiCount);
+		const Bytes vecScoring = oScoring.ToVRB();
+		const Bytes vecPoints = oPoints.ToVRB();
+		Bytes vecInput;
+		const uint32_t uiSize = uint32_t(vecScoring.size());
+		vecInput.insert(vecInput.end(), reinterpret_cast<const uint8_t*>(&uiSize), reinterpret_cast<const uint8_t*>(&uiSize) + 4);
+		vecInput.insert(vecInput.end(), vecScoring.begin(), vecScoring.end());
+		vecInput.insert(vecInput.end(), vecPoints.begin(), vecPoints.end());
+		return vecInput;
+	};
+	const ScorePropertiesSpec oTable = VarenFormats::DefaultScoreProperties();
+	ScorePropertiesSpec oShort = oTable;
+	oShort.m_uiWrittenWords = 44;
+	ScorePropertiesSpec oNoSymbol = oTable;
+	oNoSymbol.m_bOmitSymbol = true;
+	return {Join(oTable, vecPoints, 0), Join(oShort, vecPoints, 0), Join(oTable, vecPoints, 7), Join(oNoSymbol, {}, 0)};
+}
+
 // Waypoint files (a chain, a loop, a junction with back links and a set with a link out of it),
 // each after its length and followed by the platform's control bytes: flags (ping-pong, loop,
 // reset), start node, speed, frame count and frame times.
@@ -1347,5 +1388,10 @@ int main(int argc, char** argv)
 	oWide.m_vecRegions[0].m_vecCells[20].m_strStreamFile = "data/Wide/cell20.vrb";
 	oWide.m_vecRegions[0].m_vecEnemies = {{2, 4}};
 	bOk &= Write(oRoot / "terrain" / "wide", TerrainInput(oWide.Build().ToVRB(), oWide.BuildMPData().ToVRB()));
+	std::filesystem::create_directories(oRoot / "levelstatus");
+	{
+		int iIndex = 0;
+		for (const Bytes& rSeed : LevelStatusSeeds()) bOk &= Write(oRoot / "levelstatus" / ("seed" + std::to_string(iIndex++)), rSeed);
+	}
 	return bOk ? 0 : 1;
 }

@@ -782,6 +782,14 @@ TBOOL APlomNeighbours::GetStartDoorHeroPosition(Varen::TVector4& a_rvOut)
 	return pStatus != TNULL && pStatus->IsGateSequenceActive() && pStatus->GetGateAttachPoint(a_rvOut);
 }
 
+TINT APlomNeighbours::GetScoreMultiplier(APlomEntity* a_pPlom)
+{
+	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	const TINT iPlayer = GetPlayerIndex(a_pPlom);
+	if (pStatus == TNULL || iPlayer < 0 || iPlayer >= AGameStatus::MAX_PLAYERS) return 1;
+	return AGameStatus::GetComboMultiplier(pStatus->GetLevelData().GetPlayerData(iPlayer).m_iComboCount);
+}
+
 TBOOL APlomNeighbours::IsSprintLevel()
 {
 	const AGameStatus* pStatus = AGameStatus::GetSingleton();

@@ -492,8 +492,9 @@ public:
 	virtual TBOOL IsLevelEnded();
 	virtual TBOOL HasStartDoor();
 	virtual TBOOL GetStartDoorHeroPosition(Varen::TVector4& a_rvOut);
-	// Not built yet: AGameStatus: the score multiplier of the hero's player's chain count.
-	virtual TINT GetScoreMultiplier(APlomEntity*) { return 1; }
+	// AGameStatus's combo multiplier of the hero's player's running combo count (1 without a
+	// game status).
+	virtual TINT GetScoreMultiplier(APlomEntity* a_pPlom);
 	// Not built yet: the hold byte of the hero's player record (APlayerManager::GetPlomData).
 	virtual TBOOL IsPlayerHeld(APlomEntity*) { return TFALSE; }
 	// Not built yet: AChallengeManager: a pending challenge, a current one and its flags, and

@@ -11,6 +11,7 @@
 #include "game/Collision/ACollisionInstance2.h"
 #include "game/Entities/AEntityPoseController.h"
 #include "game/Entities/APickupManager.h"
+#include "game/GameController/AGameStatus.h"
 #include "game/Entities/Enemies/AEnemy.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
@@ -29,7 +30,6 @@
 // Boss stage triggers.
 #include "game/Buildings/ABuildingInstance.h"
 #include "game/Shaders/AJellyShader.h"
-#include "game/GameController/AGameStatus.h"
 
 AEnemyNeighbours* AEnemyNeighbours::ms_pInstalled = TNULL;
 
@@ -565,6 +565,40 @@ void AEnemyNeighbours::StopOverlay(ABaseEntity* a_pEntity, TFLOAT a_fBlendOut)
 	if (AEntityPoseController* pPose = PoseControllerOf(a_pEntity)) pPose->StopManualOverlay(a_fBlendOut);
 }
 
+// ---- Scoring ----
+
+TINT AEnemyNeighbours::GetComboState(TINT a_iPlayer)
+{
+	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? pStatus->GetLevelData().GetComboState(a_iPlayer) : 0;
+}
+
+void AEnemyNeighbours::IncrementCombo(TINT a_iPlayer)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().IncrementCombo(a_iPlayer);
+}
+
+void AEnemyNeighbours::StartCombo(TINT a_iPlayer, TINT a_iMode)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().StartCombo(a_iPlayer, a_iMode);
+}
+
+void AEnemyNeighbours::AddComboScore(TINT a_iPlayer, const Varen::TVector4& a_rvPosition, TINT a_iPoints)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton())
+		pStatus->GetLevelData().OnEnemyKilled(a_iPlayer, a_rvPosition, a_iPoints);
+}
+
+TINT AEnemyNeighbours::GetScoringInt(TINT a_iIndex)
+{
+	return AGameStatus::GetScoringInt(a_iIndex);
+}
+
+void AEnemyNeighbours::AddScore(TINT a_iPlayer, TINT a_iPoints, const Varen::TVector4& a_rvPosition)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->AddBonusPoints(a_iPlayer, a_iPoints, a_rvPosition);
+}
+
 // ---- The game status ----
 
 TBOOL AEnemyNeighbours::IsSprintLevel()
@@ -583,6 +617,11 @@ TBOOL AEnemyNeighbours::IsFreePaintMode()
 {
 	const AGameStatus* pStatus = AGameStatus::GetSingleton();
 	return pStatus != TNULL && pStatus->GetLevelMode() == AGameStatus::Mode_FreePaint;
+}
+
+void AEnemyNeighbours::GiveBlimpAward()
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GiveCarAward();
 }
 
 void AEnemyNeighbours::SetLevelTimerPaused(TBOOL a_bPaused)

@@ -67,12 +67,13 @@ public:
 	// APlayerManager's heroes.
 	virtual void ForgetZJumpTarget(ABaseEntity*) {}
 
-	// Not built yet: AGameStatus::LevelData's combos of a player: GetComboState, IncrementCombo,
-	// StartCombo (player, state) and AddComboScore (player, position, points).
-	virtual TINT GetComboState(TINT) { return 0; }
-	virtual void IncrementCombo(TINT) {}
-	virtual void StartCombo(TINT, TINT) {}
-	virtual void AddComboScore(TINT, const Varen::TVector4&, TINT) {}
+	// AGameStatus::LevelData's combos of a player, when the game status exists: GetComboState,
+	// IncrementCombo, StartCombo (player, state) and AddComboScore (OnEnemyKilled: player,
+	// position, points).
+	virtual TINT GetComboState(TINT a_iPlayer);
+	virtual void IncrementCombo(TINT a_iPlayer);
+	virtual void StartCombo(TINT a_iPlayer, TINT a_iMode);
+	virtual void AddComboScore(TINT a_iPlayer, const Varen::TVector4& a_rvPosition, TINT a_iPoints);
 	// Not built yet: AChallengeManager::OnEnemyDestroyed.
 	virtual void OnEnemyDestroyed(TINT) {}
 
@@ -99,8 +100,8 @@ public:
 	// Not built yet: APositionalSoundManager::AddEntitySound and RemoveSound (entity, group, sound).
 	virtual void AddEntitySound(ABaseEntity*, TINT, TINT) {}
 	virtual void RemoveEntitySound(ABaseEntity*, TINT, TINT) {}
-	// Not built yet: AGameStatus::GetScoringProperties, its 32-bit integer a_iIndex; 0 meanwhile.
-	virtual TINT GetScoringInt(TINT) { return 0; }
+	// AGameStatus::GetScoringProperties, its 32-bit integer a_iIndex; 0 without the record.
+	virtual TINT GetScoringInt(TINT a_iIndex);
 	// The manual overlay of an enemy's pose controller (AEntityPoseController::PlayManualOverlay
 	// (name, blend-in, weight, speed), SetManualOverlayWeight, StopManualOverlay (blend-out));
 	// nothing for an entity without one.
@@ -205,12 +206,11 @@ public:
 	virtual void OnVehiclePainted(TINT) {}
 	// AVibrationManager::Rumble of a player's pad.
 	virtual void Rumble(TINT a_iPlayer, TINT a_iType);
-	// Not built yet: AGameStatus::AddScore of a player at a point.
-	virtual void AddScore(TINT, TINT, const Varen::TVector4&) {}
-	// AGameStatus's level mode is Mode_FreePaint.
+	// AGameStatus::AddBonusPoints of a player at a point.
+	virtual void AddScore(TINT a_iPlayer, TINT a_iPoints, const Varen::TVector4& a_rvPosition);
+	// AGameStatus's level mode (Mode_FreePaint) and its one-time car award (GiveCarAward).
 	virtual TBOOL IsFreePaintMode();
-	// Not built yet: AGameStatus's one-time GiveBlimpAward.
-	virtual void GiveBlimpAward() {}
+	virtual void GiveBlimpAward();
 	// The hero's full paint, its rainbow power-up (APlomEntity::StartRainbow); nothing for another
 	// entity.
 	virtual void GrantFullPaint(ABaseEntity* a_pHero);

@@ -2,11 +2,19 @@
 // recording stand-ins for the players and for the HUD, help, music and environment it drives.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "engine/Varen/TUtil.h"
+#include "game/App/ALevelInformation.h"
 #include "game/Buildings/ABuildingInstance.h"
+#include "game/Buildings/APaintNeighbours.h"
+#include "game/Entities/APickupNeighbours.h"
+#include "game/Entities/APlomEntity/APlomNeighbours.h"
+#include "game/Entities/APropNeighbours.h"
+#include "game/Entities/APlatformNeighbours.h"
+#include "game/Entities/Enemies/AEnemyNeighbours.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/GameController/AGameStatusNeighbours.h"
@@ -94,7 +102,7 @@ public:
 	std::string m_strRange;
 	TBOOL m_bHidden = TFALSE;
 	TINT m_iAccumulated = 0;
-	TINT m_iMusic = 0;
+	TINT64 m_iMusic = 0;
 	TINT m_iPatterns = 0;
 	TINT m_iPatternsCollected = 0;
 };
@@ -227,6 +235,8 @@ TEST_F(ScoringTest, APaintComboOfThreeAddsThePointsAndTwiceThemAsBonus)
 	Paint();
 	m_oBuilding.m_uiFlags = 0;
 	EXPECT_EQ(Player().m_iPoints, 7 * 3);
+	Data().AddPoints(0, 10, -1);
+	EXPECT_EQ(Player().m_iPoints, 7 * 3 + 10) << "a bonus of -1 is none";
 }
 
 TEST_F(ScoringTest, MultiplayerIgnoresBonusesAndCombos)
@@ -310,6 +320,32 @@ TEST_F(ScoringTest, MedalTableGivesTheBestMedalReached)
 	for (const Case& rCase : aCases)
 		EXPECT_EQ(GS::FindMedal(rCase.m_oTable, rCase.m_iValue, rCase.m_iSeconds), rCase.m_iMedal)
 		    << rCase.m_iValue << " points, " << rCase.m_iSeconds << " s";
+}
+
+// Medals are tried every frame from gold down: gold held while time runs out falls to bronze.
+TEST_F(ScoringTest, AMedalHeldFallsToALowerOneAsTimeRunsOut)
+{
+	ALevelInformation::LevelProperties oProps{};
+	oProps.m_medalBasis = 0;
+	const TINT32 aiSeconds[3] = {10, -1, 30};
+	for (TINT i = 0; i < 3; i++) {
+		oProps.m_aiMedalPoints[i] = -1;
+		oProps.m_aiMedalSeconds[i] = aiSeconds[i];
+	}
+	m_pStatus->StartLevel(&oProps);
+	const struct
+	{
+		TFLOAT m_fTimeLeft;
+		TUINT32 m_uiMedal;
+	} aSteps[] = {{35.0f, GS::AWARD_Medal3}, {30.5f, GS::AWARD_Medal3}, {29.9f, GS::AWARD_Medal1}, {9.0f, GS::AWARD_Medal1}};
+	for (const auto& rStep : aSteps) {
+		Data().m_fTimeLeft = rStep.m_fTimeLeft;
+		Data().UpdatePlayers(0.0f);
+		EXPECT_EQ(Player().m_uiAwards & GS::AWARD_Medals, rStep.m_uiMedal) << rStep.m_fTimeLeft;
+	}
+	EXPECT_EQ(m_oRecorder.m_vecBanners, (std::vector<TUINT32>{GS::AWARD_Medal3, GS::AWARD_Medal1}));
+	EXPECT_EQ(m_oRecorder.m_vecHelp, (std::vector<TUINT32>{1024, 1024}));
+	m_pStatus->StartLevel(nullptr);
 }
 
 TEST_F(ScoringTest, CompletionAwardsReplaceEachOtherAndGateTheOthersForAnUpdate)
@@ -480,6 +516,86 @@ TEST_F(ScoringTest, TheCarAwardIsGivenOnce)
 	m_pStatus->GiveCarAward();
 	EXPECT_EQ(Player().m_uiAwards, GS::AWARD_Car);
 	EXPECT_EQ(m_oRecorder.m_vecBanners.size(), 1u);
+}
+
+// The record's values are data: products and sums beyond 32 bits saturate, and a factor that
+// is no number pays nothing.
+TEST_F(ScoringTest, ExtremeRecordValuesSaturate)
+{
+	ScorePropertiesSpec oSpec = TestTable();
+	oSpec.SetInt(ScorePropertiesSpec::FIELD_BuildingPoints, INT32_MAX);
+	oSpec.SetFloat(ScorePropertiesSpec::FIELD_RepaintFactor, std::numeric_limits<float>::quiet_NaN());
+	VarenFormats::RecordImage oImage;
+	VarenFormats::WriteScoreProperties(oImage, oSpec);
+	m_oFiles.Add(AScoringProperties::FILE_NAME, oImage);
+	delete m_pStatus;
+	m_pStatus = new AGameStatus;
+	m_pStatus->StartLevel(nullptr);
+	Data().m_auiLevelCounts[0] = 4;
+	Combo(GS::COMBO_Paint, 9);
+	Paint();
+	Paint();
+	EXPECT_EQ(Player().m_iPoints, INT32_MAX);
+	m_oBuilding.m_uiFlags = ABuildingInstance::Flags_Painted;
+	Data().AddScoreDirect(0, -100);
+	Paint();
+	m_oBuilding.m_uiFlags = 0;
+	EXPECT_EQ(Player().m_iPoints, INT32_MAX - 100);
+	Data().m_fTimeLeft = 1e30f;
+	GS::ScoreSummary oSummary{};
+	m_pStatus->FillScoreSummary(oSummary);
+	EXPECT_EQ(oSummary.m_iTotal, INT32_MAX);
+}
+
+// The world's, the civilians', the enemies' and the pickups' default neighbours report to the
+// game status.
+TEST_F(ScoringTest, DefaultNeighboursReportToTheGameStatus)
+{
+	const TVector4 vAt(0, 0, 0, 1);
+	APaintNeighbours& rPaint = APaintNeighbours::Get();
+	EXPECT_EQ(rPaint.GetScoringProperties().m_iBuildingPoints, 15);
+	EXPECT_EQ(rPaint.GetScoringProperties().m_fRepaintFactor, 0.5f);
+	rPaint.StartCombo(0, GS::COMBO_Paint);
+	rPaint.IncrementCombo(0);
+	EXPECT_EQ(rPaint.GetComboState(0), GS::COMBO_Paint);
+	EXPECT_EQ(APlomNeighbours::Get().GetScoreMultiplier(nullptr), 2) << "the hero's player's combo";
+	rPaint.ScoreBuildingPaint(&m_oBuilding, 0, vAt, 0, TFALSE);
+	EXPECT_EQ(rPaint.GetPlayerScore(0), 15 * 2);
+	rPaint.CountBuildingPainted(&m_oBuilding, 0, vAt);
+	EXPECT_EQ(Player().m_iBuildingsPainted, 2);
+	EXPECT_EQ(rPaint.GetPlayerScore(0), 15 * 2 * 2);
+	rPaint.AddPaintedTrees(0, 1);
+	rPaint.AddCiviliansToFree(3);
+	rPaint.RemoveCivilianToFree();
+	EXPECT_EQ(Player().m_iTreesPainted, 1);
+	EXPECT_EQ(Data().m_auiLevelCounts[6], 2u);
+
+	APlatformNeighbours::Get().OnCivilianFreed(0, vAt, APlatformNeighbours::Get().GetScoringInt(29));
+	EXPECT_EQ(Player().m_iCitizensFreed, 1);
+	EXPECT_EQ(Player().m_iPoints, 60 + TINT(TestTable().m_auiWords[29]));
+
+	AEnemyNeighbours& rEnemies = AEnemyNeighbours::Get();
+	rEnemies.StartCombo(0, GS::COMBO_Kill);
+	rEnemies.IncrementCombo(0);
+	rEnemies.IncrementCombo(0);
+	const TINT iBefore = Player().m_iPoints;
+	rEnemies.AddComboScore(0, vAt, 10);
+	EXPECT_EQ(Player().m_iPoints, iBefore + 10 * 3);
+	rEnemies.GiveBlimpAward();
+	EXPECT_EQ(Player().m_uiAwards & GS::AWARD_Car, GS::AWARD_Car);
+
+	APickupNeighbours& rPickups = APickupNeighbours::Get();
+	rPickups.AddLevelCount(APickupNeighbours::LEVELCOUNT_PlacedPatterns, -1);
+	rPickups.AddLevelCount(APickupNeighbours::LEVELCOUNT_CollectedPatterns, 0);
+	rPickups.AddLevelCount(APickupNeighbours::LEVELCOUNT_CollectedBonus, 0);
+	EXPECT_EQ(Data().m_iPatternsInLevel, 1);
+	EXPECT_EQ(Player().m_iPatternsCollected, 1);
+	EXPECT_EQ(Player().m_iBonusesCollected, 1);
+
+	APropNeighbours::Get().AddLevelGrassBomb();
+	APropNeighbours::Get().OnGrassBombUsed(0);
+	EXPECT_EQ(Data().m_auiLevelCounts[4], 1u);
+	EXPECT_EQ(Player().m_iGrassBombsUsed, 1);
 }
 
 // Without a sound scoring record (no file, or one cut short: an Error line at construction)

@@ -13,6 +13,7 @@
 #include "game/Console/AConsoleState.h"
 #include "game/Entities/APickupManager.h"
 #include "game/FXComposition/AFXCompositionManager.h"
+#include "game/GameController/AGameStatus.h"
 #include "game/GameInterface/AAppInitState.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
@@ -77,6 +78,7 @@ protected:
 		delete ABuildingManager::GetSingleton();
 		delete AAutosaveManager::GetSingleton();
 		delete SaveLoad::GetInstance();
+		delete AGameStatus::GetSingleton();
 		UnregisterConsoleCommands();
 		AConsoleState::DestroyLists();
 	}
@@ -86,7 +88,7 @@ protected:
 		return ALevelInformation::GetSingleton() != nullptr || ARandom::GetSingleton() != nullptr ||
 		       AVibrationManager::GetSingleton() != nullptr || AAchievements::GetSingleton() != nullptr ||
 		       ACheatManager::GetSingleton() != nullptr || ADecalManager::GetSingleton() != nullptr ||
-		       APickupManager::GetSingleton() != nullptr ||
+		       APickupManager::GetSingleton() != nullptr || AGameStatus::GetSingleton() != nullptr ||
 		       Varen::TPhysicsManager::GetSingleton() != nullptr ||
 		       AFXCompositionManager::GetSingleton() != nullptr || AModelFactory::GetSingleton() != nullptr ||
 		       AModelLoader::GetSingleton() != nullptr || AMaterialManager::GetSingleton() != nullptr ||
@@ -123,6 +125,7 @@ TEST_F(AAppInitStateTest, WaitsForStreamingThenCreatesEverythingInOneFrame)
 	EXPECT_NE(ACheatManager::GetSingleton(), nullptr);
 	EXPECT_NE(ADecalManager::GetSingleton(), nullptr);
 	EXPECT_NE(APickupManager::GetSingleton(), nullptr);
+	EXPECT_NE(AGameStatus::GetSingleton(), nullptr);
 	EXPECT_NE(AFXCompositionManager::GetSingleton(), nullptr);
 	EXPECT_NE(AModelFactory::GetSingleton(), nullptr);
 	EXPECT_NE(AMaterialManager::GetSingleton(), nullptr);

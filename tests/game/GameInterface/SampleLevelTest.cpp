@@ -107,6 +107,7 @@
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
 #include "tests/game/GameInterface/SampleLevelGameStatus.h"
+#include "tests/game/GameInterface/SampleLevelScoringStage.h"
 #include "game/GameInterface/ALoadLevelState.h"
 #include "game/Input/AInputMap.h"
 #include "game/Input/APlomInputMap.h"
@@ -568,7 +569,9 @@ protected:
 		EXPECT_EQ(pBuildings->GetNumActive(), 2);
 		ASSERT_NO_FATAL_FAILURE(PaintSampleBuilding(oLog, oCameras));
 		// The hero paints the building before its reload lays a pattern on it.
+		const SampleLevelScoring::Before oBeforePaint = SampleLevelScoring::BeforeHeroPaint(3);
 		ASSERT_NO_FATAL_FAILURE(RollHeroIntoSampleBuilding());
+		ASSERT_NO_FATAL_FAILURE(SampleLevelScoring::CheckHeroPaint(oBeforePaint));
 		ASSERT_NO_FATAL_FAILURE(ReloadPaintedBuilding(oLog));
 		delete pSpin;
 		AModelFactory::GetSingleton()->DestroyInstance(pFlag);
