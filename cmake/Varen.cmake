@@ -89,6 +89,14 @@ function(varen_test name)
     endforeach()
   endif()
   set_tests_properties(${entries} PROPERTIES TIMEOUT ${A_TIMEOUT} COST ${A_COST} LABELS ${name})
+  # The entries share the GL driver's shader disk cache in the build folder: every process
+  # boots the same programs, and compiling them to machine code is half of a boot's time on
+  # the CPU's GL driver. A program run by hand keeps the cache off (TestMain.cpp).
+  if(A_SEPARATE)
+    list(APPEND entries ${name}/separate)
+  endif()
+  set_property(TEST ${entries} APPEND PROPERTY ENVIRONMENT
+    MESA_SHADER_CACHE_DISABLE=false MESA_SHADER_CACHE_DIR=${CMAKE_BINARY_DIR}/shader_cache)
 endfunction()
 
 # varen_test_support(<name> SOURCES <file>... [DEPS <target>...])

@@ -12,8 +12,8 @@ void InstallAssertHook();
 }
 
 // Headless windows and sound for every test and the programs tests start. No shader disk
-// cache: tests share no state through $HOME, and its worker thread would still be exiting
-// when the leak checker stops the world at exit.
+// cache in $HOME: tests share no state through it. CTest gives its entries one in the build
+// folder (varen_test), which holds nothing but compiled shaders.
 static void SetTestEnvironment()
 {
 	setenv("SDL_VIDEODRIVER", "offscreen", 0);
