@@ -253,7 +253,8 @@ TBOOL AInGameState::UpdateEndOfLevel(TFLOAT a_fDeltaTime)
 		szMenu = "multiplayerscoremenu.xur";
 	else if (LevelFact(AGameStateServices::LEVELFACT_Sprint))
 		szMenu = "sprintsummarymenu.xur";
-	// Not built yet: AGameStatus::FillScoreSummary before the single-player score menu.
+	// Not built yet: the score menu's summary record, filled by AGameStatus::FillScoreSummary before
+	// "scoremenu.xur" opens (the score menu reads it).
 	rServices.OpenEndMenu(szMenu);
 	return TTRUE;
 }

@@ -148,6 +148,8 @@ TINT APlomSessionAccess::GetLevelMode()
 {
 	const AGameStatus* pStatus = AGameStatus::GetSingleton();
 	return pStatus != TNULL ? pStatus->GetLevelMode() : 0;
+}
+
 namespace {
 
 APlayerProfile* CurrentProfile()
