@@ -70,6 +70,25 @@ const TFLOAT s_afScreenCopyQuad[4][5] = {
 
 // Sampler 1 of the fixed table: anisotropic, clamped.
 constexpr TUINT32 SCREEN_COPY_SAMPLER = 1;
+// Sampler 5 of the fixed table: bilinear, clamped.
+constexpr TUINT32 SCREEN_COPY_MAGNIFY_SAMPLER = 5;
+
+// Anisotropic filtering differs from bilinear only where the copy shrinks its source. A copy that
+// maps texels one to one or enlarges them takes the bilinear sampler: the same picture, and a
+// software rasteriser filters it many times faster.
+TUINT32 ScreenCopySampler(ID3D11ShaderResourceView* a_pView, TFLOAT a_fWidth, TFLOAT a_fHeight,
+                          const TFLOAT* a_pUVTransform)
+{
+	ID3D11Texture2D* pTexture = TRenderDX11::GetViewTexture(a_pView);
+	if (pTexture == TNULL) return SCREEN_COPY_SAMPLER;
+	D3D11_TEXTURE2D_DESC oDesc;
+	pTexture->GetDesc(&oDesc);
+	pTexture->Release();
+	const TFLOAT fSourceWidth = TFLOAT(oDesc.Width) * (a_pUVTransform != TNULL ? std::fabs(a_pUVTransform[0]) : 1.0f);
+	const TFLOAT fSourceHeight = TFLOAT(oDesc.Height) * (a_pUVTransform != TNULL ? std::fabs(a_pUVTransform[1]) : 1.0f);
+	const TBOOL bShrinks = std::fabs(a_fWidth) < fSourceWidth || std::fabs(a_fHeight) < fSourceHeight;
+	return bShrinks ? SCREEN_COPY_SAMPLER : SCREEN_COPY_MAGNIFY_SAMPLER;
+}
 
 TBOOL TryInvalidateResource(TResource* a_pResource, void*)
 {
@@ -625,7 +644,7 @@ void TRenderDX11::CopyToScreen(TFLOAT a_fX, TFLOAT a_fY, TFLOAT a_fWidth, TFLOAT
 	SetCullMode(D3D11_CULL_NONE);
 	SetZMode(TFALSE, D3D11_COMPARISON_LESS_EQUAL, TFALSE);
 	m_pDeviceContext->PSSetShaderResources(0, 1, &a_pView);
-	SetSamplerState(0, SCREEN_COPY_SAMPLER, TTRUE);
+	SetSamplerState(0, ScreenCopySampler(a_pView, a_fWidth, a_fHeight, a_pUVTransform), TTRUE);
 
 	D3D11_VIEWPORT oViewport = {};
 	UINT uiNumViewports = 1;
