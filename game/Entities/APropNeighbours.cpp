@@ -237,6 +237,17 @@ void APropNeighbours::OnLevelComplete()
 	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->OnLevelComplete();
 }
 
+void APropNeighbours::SetBossLevelComplete(TBOOL a_bComplete)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->SetEndSequencePending(a_bComplete);
+}
+
+TINT APropNeighbours::GetPoints(TINT a_iPlayer)
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? pStatus->GetLevelData().GetPoints(a_iPlayer) : 0;
+}
+
 TBOOL APropNeighbours::GetLevelStartPoint(Varen::TMatrix44& a_rRotation, TFLOAT& a_rfStart, TFLOAT& a_rfEnd)
 {
 	AGameStatus* pStatus = AGameStatus::GetSingleton();

@@ -62,13 +62,14 @@ public:
 	virtual TINT GetStoryLevelIndex();
 	virtual TBOOL IsLevelPaused();
 	virtual void SetLevelPaused(TBOOL a_bPaused);
+	// A player's points in the level data (0 without a game status).
+	virtual TINT GetPoints(TINT a_iPlayer);
 	// Not built yet: AGameStatus: the level's sector score and percentage tables (NUM_SECTORS
-	// entries each), player 0's points and paint percentage (-1 when the level mode counts
-	// neither), the level data's all-sectors-open flag, its sector-switch count, the next sector
-	// target, and floating or HUD-line messages (AGameStatus::ShowHudMessage).
+	// entries each), player 0's paint percentage (-1 when the level mode counts neither), the
+	// level data's all-sectors-open flag, its sector-switch count, the next sector target, and
+	// floating or HUD-line messages (AGameStatus::ShowHudMessage).
 	virtual TINT GetSectorScore(TINT /*a_iSector*/) { return 0; }
 	virtual TINT GetSectorPercentage(TINT /*a_iSector*/) { return 0; }
-	virtual TINT GetPoints(TINT /*a_iPlayer*/) { return 0; }
 	// Player 0's two paint counters and the level's two totals.
 	virtual void GetPaintCounts(TINT& a_riPainted, TINT& a_riTotal) { a_riPainted = a_riTotal = 0; }
 	virtual TBOOL AreAllSectorsOpen() { return TFALSE; }
@@ -206,9 +207,8 @@ public:
 	// count 4) and a player's count of bombs set off.
 	virtual void AddLevelGrassBomb();
 	virtual void OnGrassBombUsed(TINT a_iPlayer);
-	// Not built yet: AGameStatus::SetBossLevelComplete (the in-game state then ends the boss
-	// level).
-	virtual void SetBossLevelComplete(TBOOL /*a_bComplete*/) {}
+	// The game status's end-sequence flag: while it is set the in-game state ends the boss level.
+	virtual void SetBossLevelComplete(TBOOL a_bComplete);
 	// Not built yet: APlayerManager's m_uiSSCameraDelay changed by a_iDelta, the player record's
 	// in-sequence flag and APlayerManager::GetCurrentPlayerPlom.
 	virtual void ChangeSSCameraDelay(TINT /*a_iDelta*/) {}

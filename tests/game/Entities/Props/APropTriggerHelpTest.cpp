@@ -18,6 +18,7 @@
 #include "game/Entities/APropTriggerHelp.h"
 #include "game/Entities/APropTriggerHudMessage.h"
 #include "game/Entities/APropTriggerVO.h"
+#include "game/GameController/AGameStatus.h"
 #include "game/MemoryCard/EnSaveData.h"
 #include "game/Options/AOptions.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
@@ -738,6 +739,24 @@ TEST(APropNeighboursHelp, HelpIsAllowedAnywhereOnlyWithTheHintsOption)
 	EXPECT_TRUE(oNeighbours.IsHelpAllowedAnywhere()) << "hints are shown by default";
 	oOptions.SetHintsShown(TFALSE);
 	EXPECT_FALSE(oNeighbours.IsHelpAllowedAnywhere());
+}
+
+// A grass bomb that completes a boss level, and the points props read, go to the game status.
+TEST(APropNeighboursGameStatus, BossCompletionAndPointsReachTheGameStatus)
+{
+	APropNeighbours oNeighbours;
+	oNeighbours.SetBossLevelComplete(TTRUE);
+	EXPECT_EQ(oNeighbours.GetPoints(0), 0) << "no game status";
+
+	GameTest::ContainerFiles oFiles;
+	AGameStatus oStatus;
+	oStatus.StartLevel(nullptr);
+	oStatus.GetLevelData().m_aPlayerData[1].m_iPoints = 250;
+	EXPECT_EQ(oNeighbours.GetPoints(1), 250);
+	oNeighbours.SetBossLevelComplete(TTRUE);
+	EXPECT_TRUE(oStatus.IsEndSequencePending());
+	oNeighbours.SetBossLevelComplete(TFALSE);
+	EXPECT_FALSE(oStatus.IsEndSequencePending());
 }
 
 } // namespace
