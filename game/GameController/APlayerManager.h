@@ -1,0 +1,278 @@
+#pragma once
+// The local players of a level: for each of at most four slots the hero, its cameras, lives,
+// colour, patterns, stencils, bonus pieces and power-up, and the state of its camera changes.
+// The in-game state creates, updates, resets and removes them; gameplay asks it for heroes.
+
+#include "engine/Core/TTypes.h"
+#include "engine/Math/TVector4.h"
+#include "engine/Varen/TSingleton.h"
+#include "game/Cameras/ANedCameraFunction.h"
+#include "game/Cameras/ASSCameraFunction.h"
+
+namespace Varen {
+class TMatrix44;
+class TQuaternion;
+class TTexture;
+} // namespace Varen
+
+class ABaseEntity;
+class ACamera;
+class AKeyFrameCamera;
+class APlomEntity;
+class APlomFollowCamera;
+class APlomLifeHud;
+class AScriptedCamera;
+class TXUIScene;
+
+class APlayerManager : public Varen::TSingleton<APlayerManager>
+{
+public:
+	static constexpr TINT MAX_PLAYERS = 4;
+	static constexpr TINT MAX_START_POSITIONS = 16;
+	static constexpr TINT MAX_LIVES = 10;
+	static constexpr TINT NUM_BONUS_SETS = 8;
+	static constexpr TINT NUM_REGION_PATTERNS = 16;
+	// Index of the barcode pattern record.
+	static constexpr TINT BARCODE_PATTERN = 16;
+	static constexpr TUINT8 NO_PLAYER = 255;
+
+	// Camera modes.
+	enum CAMERAMODE : TINT
+	{
+		CAMERAMODE_None = -1,
+		CAMERAMODE_Follow = 1,
+		CAMERAMODE_Scripted = 2,
+		CAMERAMODE_KeyFrame = 4,
+	};
+	// Camera transition states.
+	enum TRANSITION : TINT
+	{
+		TRANSITION_Start = 0,
+		TRANSITION_FadeOut = 1,
+		TRANSITION_RespawnLoop = 2,
+		TRANSITION_FadeIn = 3,
+		TRANSITION_WaitHelp = 4,
+		TRANSITION_Idle = 5,
+	};
+
+	// A pattern: a region's records 0..15 and the barcode record 16.
+	struct PatternRecord
+	{
+		const TCHAR* m_szName;
+		Varen::TTexture* m_pTex;
+		TINT m_iFlag;
+		TINT m_iIndex;
+	};
+
+	// One player.
+	struct PlomData
+	{
+		PlomData();
+
+		void Reset();
+		TBOOL IsInCameraSequence() const;
+		TBOOL IsKeyFrameShotOf(TINT a_iShotFlags) const;
+		void ResetLives();
+		void LoseLife(TBOOL a_bQuiet);
+		void AddLife();
+		void UpdatePowerUp(TFLOAT a_fDeltaTime);
+		TINT CountBonusPieces() const;
+		TBOOL IsBonusSetComplete(TINT a_iSet) const;
+		void InitPatterns();
+		TINT FindNextPattern(TINT a_iCurrent) const;
+
+		TBOOL m_bInSequence;
+		TUINT8 m_aucBonusSets[NUM_BONUS_SETS];
+		TBOOL m_bRespawning;
+		TBOOL m_bRespawnBlend;
+		APlomEntity* m_pPlom;
+		APlomFollowCamera* m_pPlomCamera;
+		AKeyFrameCamera* m_pKeyFrameCamera;
+		AScriptedCamera* m_pScriptedCamera;
+		AScriptedCamera* m_pRespawnCamera;
+		AScriptedCamera* m_pBossCamera;
+		APlomLifeHud* m_pLifeHud;
+		ANedCameraFunction::Region* m_pCameraRegion;
+		TFLOAT m_fPowerUpTimeLeft;
+		TFLOAT m_fPowerUpDuration;
+		TFLOAT m_fRegionLinger;
+		TINT m_eCameraTransition;
+		TINT m_ePendingCameraMode;
+		TINT m_eCameraMode;
+		TINT m_iColour;
+		TUINT8 m_uiPowerUp;
+		TUINT8 m_uiPowerUpEnd;
+		TUINT8 m_uiController;
+		TINT m_iCurrentPattern;
+		TINT m_iLives;
+		TINT m_iNumPatterns;
+		TINT m_iQueuedAnimState;
+		TBOOL m_bRegionFlag;
+		ANedCameraFunction::FixedCam* m_pFixedCameraEntry;
+		TUINT32 m_uiPatternMask;
+		TUINT16 m_usStencilMask;
+		TINT16 m_sShotTopic;
+		TINT16 m_sShotMessage;
+	};
+
+	APlayerManager();
+	~APlayerManager();
+
+	// Creation, level start and end.
+	void SetNumPlayers(TINT a_iDesiredPlayers);
+	void SetPlayerColour(TINT a_iPlayer, TINT a_iColour);
+	void CreatePlayers();
+	void InitAllPatterns();
+	void LoadPatternTextures();
+	void ClearPatternTextures();
+	void ResetPlayers();
+	void Shutdown();
+	APlomEntity* CreatePlayer(TUINT8 a_uiPlayer, TUINT8 a_uiController, const Varen::TVector4* a_pvStart = TNULL);
+	void RemovePlayer(TUINT8 a_uiPlayer);
+	void RemovePlayerByPlom(const APlomEntity* a_pPlom);
+	void RemoveAllPlayers();
+	void PlaceHeroes();
+	void PlaceAtStartPoints();
+	void PlaceAtStartPointsMP();
+	void ApplyQueuedAnimState(TINT a_iPlayer);
+	void SetupColours();
+	void GetTeamColours(TINT& a_riColor1, TINT& a_riColor2) const;
+	void CreateHud();
+
+	// Per frame.
+	void Update(TFLOAT a_fDeltaTime);
+	void UpdatePlayer(TFLOAT a_fDeltaTime, TINT a_iPlayer);
+	void RenderPlayers();
+
+	// Queries.
+	TINT GetNumPlayers() const { return m_iNumPlayers; }
+	APlomEntity* GetPlayerPlom(TINT a_iPlayer) const;
+	APlomEntity* GetNthPlom(TINT a_iNth) const;
+	APlomEntity* FindNthPlom(TINT a_iNth) const { return GetNthPlom(a_iNth); }
+	TUINT8 GetPlayerIndexOfNth(TINT a_iNth) const;
+	TUINT8 GetPlayerIndex(const ABaseEntity* a_pEntity) const;
+	PlomData* GetPlomData(TUINT8 a_uiPlayer);
+	PlomData* GetPlomData(const ABaseEntity* a_pEntity);
+	PlomData* GetCurrentPlomData();
+	APlomEntity* GetCurrentPlayerPlom() const;
+	TUINT8 GetCurrentPlayerIndex() const { return m_uiCurrentPlayer; }
+	APlomEntity* SetCurrentPlayerIndex(TINT a_iPlayer);
+	void SetCurrentPlayer(const ABaseEntity* a_pPlom);
+	TUINT8 GetController(TINT a_iPlayer) const;
+	TINT GetPlayerColour(TINT a_iPlayer) const;
+	TBOOL GetRegionFlag(TINT a_iPlayer) const;
+	TBOOL HasFixedCameraEntry(TINT a_iPlayer) const;
+	TINT GetNearestPlayer(const Varen::TVector4& a_rvPosition) const;
+	TBOOL AreAllPlomsUnpainted() const;
+	APlomEntity* GetFirstPaintedPlom() const;
+	TBOOL IsOtherPlayerTargeting(const APlomEntity* a_pPlom) const;
+
+	// Patterns.
+	PatternRecord* GetPatternRecord(TINT a_iIndex);
+	TINT TakeCurrentPattern(TINT a_iPlayer);
+
+private:
+	PlomData m_aPlomData[MAX_PLAYERS];
+	TINT m_iNumPlayers;
+	TUINT8 m_uiCurrentPlayer;
+	PatternRecord m_oBarcodePattern;
+
+	friend class APlayerManagerTestAccess;
+
+public:
+	// Cameras
+	ACamera* GetCurrentCamera(TUINT8 a_uiPlayer);
+	ACamera* GetCurrentCamera(const APlomEntity* a_pPlom);
+	APlomFollowCamera* GetPlomCamera(const APlomEntity* a_pPlom);
+	APlomFollowCamera* GetPlayerFollowCamera(TINT a_iPlayer);
+	AKeyFrameCamera* GetPlayerKeyFrameCamera(TINT a_iPlayer);
+	AScriptedCamera* GetPlayerScriptedCamera(TINT a_iPlayer);
+	AKeyFrameCamera* GetKeyFrameCameraOf(const APlomEntity* a_pPlom);
+	AScriptedCamera* GetScriptedCameraOf(const APlomEntity* a_pPlom);
+	TINT GetCameraMode(TINT a_iPlayer) const;
+	void PlayKeyFrameCamera(TUINT8 a_uiPlayer, TINT a_iShot);
+	void PlayRespawnCamera(TUINT8 a_uiPlayer, const Varen::TVector4& a_rvPosition, const Varen::TQuaternion* a_pFacing,
+		TBOOL a_bBlend, TFLOAT a_fValueA, TFLOAT a_fValueB);
+	void PlayBossCamera(TUINT8 a_uiPlayer, const Varen::TMatrix44& a_rTransform, TINT a_iKind);
+	void ReturnToFollowCamera(TUINT8 a_uiPlayer);
+	void SetShotHelp(const ASSCameraFunction::SSCam* a_pShot);
+	void UpdateCameraRegion(TFLOAT a_fDeltaTime, TINT a_iPlayer, TBOOL a_bForced);
+	void UpdateCameras(TFLOAT a_fDeltaTime);
+	void QueueSSCamera(TUINT8 a_uiPlayer, TINT a_iID);
+	TBOOL IsSSCameraQueued(TUINT8 a_uiPlayer, TINT a_iID) const;
+	void HoldSSCameras();
+	void ReleaseSSCameras();
+	void AssignViewports();
+	TBOOL IsInStartAnimation(const APlomEntity* a_pPlom) const;
+	TFLOAT GetFollowCameraValue(const APlomEntity* a_pPlom) const;
+	TFLOAT GetFixedCameraValue(TINT a_iPlayer) const;
+
+private:
+	static constexpr TINT MAX_QUEUED_SS_CAMERAS = 10;
+
+	TBOOL EndRespawnCamera(TINT a_iPlayer);
+
+	TINT m_uiNumQueuedSSCameras;
+	TINT m_uiSSCameraDelay;
+	TINT m_aiQueuedSSCameras[MAX_QUEUED_SS_CAMERAS];
+	// End cameras
+
+public:
+	// Vistas
+	static constexpr TINT NUM_VISTA_LINES = 11;
+
+	struct VistaScore
+	{
+		TINT m_iPlayer;
+		TINT m_iColoursUsed;
+		TINT m_iTotalPatternsUsed;
+		TFLOAT m_fLPBPercent;
+		TFLOAT m_fBTPercent;
+		TFLOAT m_fColourSpread;
+		TFLOAT m_fScore;
+		TINT m_iMessage;
+		TINT m_iRank;
+		TINT m_iMostColour;
+		TINT m_iLeastColour;
+		TINT m_iLandmarksTotal;
+		TINT m_iLandmarksPainted;
+		TINT m_iPublicSpacesTotal;
+		TINT m_iPublicSpacesPainted;
+		TINT m_iBillboardsTotal;
+		TINT m_iBillboardsPainted;
+		TINT m_iTreesTotal;
+		TINT m_iTreesPainted;
+		TINT m_iBuildingsTotal;
+		TINT m_iBuildingsPainted;
+		TINT m_aiColourCounts[9];
+		TINT m_aiPatternCounts[17];
+		TWCHAR m_wszMessage[256];
+	};
+
+	void SelectVista(TINT a_iIndex);
+	TBOOL UpdateVista();
+	TBOOL IsVistaShown() const;
+	void CalculateVistaScore(TINT a_iPlayer, const ANedCameraFunction::FixedCam* a_pCamera);
+	const VistaScore& GetVistaScore(TINT a_iPlayer) const;
+	ANedCameraFunction::FixedCam* GetVistaCamera();
+	void SetVistaHud(TXUIScene* a_pHud);
+	void ShowVistaText(TBOOL a_bShow);
+	void EndVista(TINT a_iPlayer);
+	void BuildVistaText();
+	void HideVistaText();
+	static TINT GetColourNameId(TINT a_iSlot);
+	static void BuildVistaFrustum(Varen::TVector4* a_pPlanes, const Varen::TMatrix44& a_rMatrix, TFLOAT a_fFOV,
+		TFLOAT a_fNear, TFLOAT a_fFar);
+
+private:
+	TINT m_eVistaState;
+	TINT m_iVistaIndex;
+	ANedCameraFunction::FixedCam* m_pVistaCameraEntry;
+	ANedCameraFunction::FixedCam m_oVistaCamera;
+	// Not built yet: T2GUIRectangle m_oVistaPanel and T2GUITextBox m_aVistaLines[NUM_VISTA_LINES];
+	// the text goes to a recording panel until then.
+	TXUIScene* m_pVistaHud;
+
+	static VistaScore m_soTempVistaScore;
+	// End vistas
+};
