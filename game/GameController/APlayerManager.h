@@ -8,6 +8,7 @@
 #include "engine/Varen/TSingleton.h"
 #include "game/Cameras/ANedCameraFunction.h"
 #include "game/Cameras/ASSCameraFunction.h"
+#include "game/GameController/APlayerManagerNeighbours.h"
 
 namespace Varen {
 class TMatrix44;
@@ -35,6 +36,24 @@ public:
 	// Index of the barcode pattern record.
 	static constexpr TINT BARCODE_PATTERN = 16;
 	static constexpr TUINT8 NO_PLAYER = 255;
+	// Patterns a player owns from the start of a sprint level.
+	static constexpr TINT SPRINT_START_PATTERNS = 10;
+	// The completion value of a bonus set's byte: all five pieces.
+	static constexpr TUINT8 BONUS_SET_COMPLETE = 0x1F;
+	static constexpr TINT NUM_BONUS_PIECES = 5;
+	// Hero animation state of the level-start animation.
+	static constexpr TINT ANIMSTATE_LevelStart = 15;
+	// Size whose radius lowers a start point.
+	static constexpr TINT START_POINT_SIZE = 10;
+	static constexpr TFLOAT START_POINT_CLEARANCE = 0.5f;
+	static constexpr TFLOAT MUSIC_RESUME_FADE = 0.25f;
+	// Lives a player starts a level with, by level mode (the hero's property records carry no
+	// such fields).
+	static constexpr TINT LIVES_Normal = 3;
+	static constexpr TINT LIVES_Sprint = 3;
+	static constexpr TINT LIVES_FreePaint = 10;
+	static constexpr TINT LIVES_Mode2 = 3;
+	static constexpr TINT LIVES_Mode3 = 3;
 
 	// Camera modes.
 	enum CAMERAMODE : TINT
@@ -56,13 +75,7 @@ public:
 	};
 
 	// A pattern: a region's records 0..15 and the barcode record 16.
-	struct PatternRecord
-	{
-		const TCHAR* m_szName;
-		Varen::TTexture* m_pTex;
-		TINT m_iFlag;
-		TINT m_iIndex;
-	};
+	using PatternRecord = APlayerManagerNeighbours::RegionPattern;
 
 	// One player.
 	struct PlomData
@@ -80,6 +93,8 @@ public:
 		TBOOL IsBonusSetComplete(TINT a_iSet) const;
 		void InitPatterns();
 		TINT FindNextPattern(TINT a_iCurrent) const;
+		// The lives on the player's registered lives display.
+		void ShowLives(TBOOL a_bAnimate) const;
 
 		TBOOL m_bInSequence;
 		TUINT8 m_aucBonusSets[NUM_BONUS_SETS];
@@ -172,6 +187,20 @@ public:
 	TINT TakeCurrentPattern(TINT a_iPlayer);
 
 private:
+	void CreatePlayerCameras(PlomData& a_rData);
+	static void DestroyPlayerCamera(ACamera* a_pCamera);
+	// Step 3 of Update: the letterbox scene over the main HUD during a single player's shot.
+	void UpdateLetterbox();
+	// The start points of the level's point data for the placement.
+	struct StartPoint
+	{
+		Varen::TVector4 m_vPosition;
+		TBOOL m_bGateSequence;
+	};
+	static TINT CollectStartPoints(StartPoint* a_pPoints);
+	static TINT CollectStartPointsMP(StartPoint* a_pPoints);
+	void MoveToStartPoint(TINT a_iPlayer, const StartPoint& a_rPoint, TBOOL a_bLower);
+
 	PlomData m_aPlomData[MAX_PLAYERS];
 	TINT m_iNumPlayers;
 	TUINT8 m_uiCurrentPlayer;
