@@ -107,7 +107,7 @@ public:
 		AScriptedCamera* m_pRespawnCamera;
 		AScriptedCamera* m_pBossCamera;
 		APlomLifeHud* m_pLifeHud;
-		ANedCameraFunction::Region* m_pCameraRegion;
+		ANedCameraFunction::SequenceTrigger* m_pCameraRegion;
 		TFLOAT m_fPowerUpTimeLeft;
 		TFLOAT m_fPowerUpDuration;
 		TFLOAT m_fRegionLinger;
@@ -210,6 +210,13 @@ private:
 
 public:
 	// Cameras
+	// Kinds of PlayBossCamera.
+	enum BOSSCAMERA : TINT
+	{
+		BOSSCAMERA_Intro = 0,
+		BOSSCAMERA_Death = 1,
+	};
+
 	ACamera* GetCurrentCamera(TUINT8 a_uiPlayer);
 	ACamera* GetCurrentCamera(const APlomEntity* a_pPlom);
 	APlomFollowCamera* GetPlomCamera(const APlomEntity* a_pPlom);
@@ -240,6 +247,24 @@ private:
 	static constexpr TINT MAX_QUEUED_SS_CAMERAS = 10;
 
 	TBOOL EndRespawnCamera(TINT a_iPlayer);
+	// The region search and the queued shots of UpdateCameraRegion.
+	void UpdateRegionShot(TFLOAT a_fDeltaTime, PlomData& a_rData, TINT a_iPlayer, TBOOL a_bForced);
+	void PlayQueuedSSCamera(TINT a_iPlayer);
+	// The viewport showing the player's current camera, -1 for none.
+	TINT GetCameraViewport(TINT a_iPlayer);
+	// One step of the player's transition; false ends UpdateCameras for this frame.
+	TBOOL StepCameraTransition(TFLOAT a_fDeltaTime, TINT a_iPlayer);
+	void StartCameraChange(PlomData& a_rData, TINT a_iPlayer);
+	TBOOL LeaveOldCamera(TFLOAT a_fDeltaTime, PlomData& a_rData, TINT a_iPlayer);
+	void EndRespawnLoop(PlomData& a_rData, TINT a_iPlayer);
+	void FadeInNewCamera(TFLOAT a_fDeltaTime, PlomData& a_rData, TINT a_iPlayer);
+	void SwitchAfterHelp(PlomData& a_rData, TINT a_iPlayer);
+	void UpdateRunningCamera(PlomData& a_rData, TINT a_iPlayer);
+	// True when the finished shot's full-screen help was shown.
+	static TBOOL ShowShotHelp(PlomData& a_rData);
+	static void ResetFollowCamera(PlomData& a_rData);
+	void StartShot(PlomData& a_rData, TINT a_iPlayer);
+	static void BlendFollowFrom(PlomData& a_rData, const ACamera* a_pCamera);
 
 	TINT m_uiNumQueuedSSCameras;
 	TINT m_uiSSCameraDelay;
