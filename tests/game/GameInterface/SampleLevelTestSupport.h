@@ -44,6 +44,8 @@ private:
 	ACamera* m_pCamera;
 	Varen::TMatrix44 m_mSaved;
 	TFLOAT m_fSavedNear = 0.0f;
+	// The players' view it replaced on the full screen (hero 0's camera), given back after.
+	TBOOL m_bPlayersShown = TFALSE;
 };
 
 typedef std::vector<std::pair<std::string, std::filesystem::file_time_type>> FileTimes;
@@ -60,6 +62,41 @@ struct Frame
 };
 
 Frame ReadFrame(Varen::TRenderDX11* a_pRender);
+
+// The frame's pixels near a colour (red in the lowest byte), counted, in the rows from a_uiFirstRow
+// up to a_uiEndRow; -1 when the frame cannot be read.
+int CountPixelsNear(Varen::TRenderDX11* a_pRender, TUINT32 a_uiColour, TUINT32 a_uiFirstRow = 0,
+                    TUINT32 a_uiEndRow = UINT32_MAX);
+
+// The colours (red in the lowest byte) of the frame's centre square, a_iHalf pixels each way
+// from the middle, row by row.
+std::vector<TUINT32> CentrePixels(Varen::TRenderDX11* a_pRender, int a_iHalf);
+
+// The placed entity showing the region pack's flag, as its class will draw it: a model
+// instance of its "Mesh" where it stands.
+AModelInstance2* PlaceFlag();
+
+// The material the flag's first mesh draws with.
+ASkinMaterialHAL* FlagMaterial(AModelInstance2* a_pFlag);
+
+// Pixels of the back buffer that are clearly magenta (red and blue high, green low).
+int CountMagentaPixels(Varen::TRenderDX11* a_pRender);
+
+// The log lines of a stretch of the run, by level, passed on to the sink before.
+class LogLines
+{
+public:
+	LogLines();
+	~LogLines();
+
+	// Lines but those of IsGap.
+	std::vector<std::string> At(TINT a_iLevel) const;
+	// Lines of the level starting with a_szPrefix, in order.
+	std::vector<std::string> Starting(TINT a_iLevel, const char* a_szPrefix) const;
+
+private:
+	static void Collect(TINT a_iLevel, const TCHAR* a_szMessage);
+};
 
 // The frame's pixels near a colour (red in the lowest byte), counted, in the rows from a_uiFirstRow
 // up to a_uiEndRow; -1 when the frame cannot be read.
