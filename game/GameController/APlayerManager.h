@@ -215,6 +215,8 @@ public:
 	TFLOAT GetFixedCameraValue(TINT a_iPlayer) const;
 
 private:
+	friend class APlayerManagerCamerasTestAccess;
+
 	static constexpr TINT MAX_QUEUED_SS_CAMERAS = 10;
 
 	TBOOL EndRespawnCamera(TINT a_iPlayer);

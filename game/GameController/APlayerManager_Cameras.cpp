@@ -474,7 +474,7 @@ void APlayerManager::StartCameraChange(PlomData& a_rData, TINT a_iPlayer)
 		a_rData.m_pPlom->SuspendPhysics(TTRUE);
 	const TINT iViewport = GetCameraViewport(a_iPlayer);
 	AGameStateController* pController = AGameStateController::GetSingleton();
-	if (iViewport >= 0 && pController != TNULL) pController->FadeOut(kCamerasFadeTime, iViewport);
+	if (!a_rData.m_bRespawning && iViewport >= 0 && pController != TNULL) pController->FadeOut(kCamerasFadeTime, iViewport);
 }
 
 TBOOL APlayerManager::LeaveOldCamera(TFLOAT a_fDeltaTime, PlomData& a_rData, TINT a_iPlayer)
