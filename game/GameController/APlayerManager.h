@@ -8,6 +8,8 @@
 #include "engine/Varen/TSingleton.h"
 #include "game/Cameras/ANedCameraFunction.h"
 #include "game/Cameras/ASSCameraFunction.h"
+#include "game/GameController/APlayerManagerNeighbours.h"
+#include "game/GameController/AVistaText.h"
 
 namespace Varen {
 class TMatrix44;
@@ -24,6 +26,10 @@ class APlomLifeHud;
 class AScriptedCamera;
 class TXUIScene;
 
+namespace TerrainTypes {
+struct Instance;
+}
+
 class APlayerManager : public Varen::TSingleton<APlayerManager>
 {
 public:
@@ -35,6 +41,24 @@ public:
 	// Index of the barcode pattern record.
 	static constexpr TINT BARCODE_PATTERN = 16;
 	static constexpr TUINT8 NO_PLAYER = 255;
+	// Patterns a player owns from the start of a sprint level.
+	static constexpr TINT SPRINT_START_PATTERNS = 10;
+	// The completion value of a bonus set's byte: all five pieces.
+	static constexpr TUINT8 BONUS_SET_COMPLETE = 0x1F;
+	static constexpr TINT NUM_BONUS_PIECES = 5;
+	// Hero animation state of the level-start animation.
+	static constexpr TINT ANIMSTATE_LevelStart = 15;
+	// Size whose radius lowers a start point.
+	static constexpr TINT START_POINT_SIZE = 10;
+	static constexpr TFLOAT START_POINT_CLEARANCE = 0.5f;
+	static constexpr TFLOAT MUSIC_RESUME_FADE = 0.25f;
+	// Lives a player starts a level with, by level mode (the hero's property records carry no
+	// such fields).
+	static constexpr TINT LIVES_Normal = 3;
+	static constexpr TINT LIVES_Sprint = 3;
+	static constexpr TINT LIVES_FreePaint = 10;
+	static constexpr TINT LIVES_Mode2 = 3;
+	static constexpr TINT LIVES_Mode3 = 3;
 
 	// Camera modes.
 	enum CAMERAMODE : TINT
@@ -56,13 +80,7 @@ public:
 	};
 
 	// A pattern: a region's records 0..15 and the barcode record 16.
-	struct PatternRecord
-	{
-		const TCHAR* m_szName;
-		Varen::TTexture* m_pTex;
-		TINT m_iFlag;
-		TINT m_iIndex;
-	};
+	using PatternRecord = APlayerManagerNeighbours::RegionPattern;
 
 	// One player.
 	struct PlomData
@@ -80,6 +98,8 @@ public:
 		TBOOL IsBonusSetComplete(TINT a_iSet) const;
 		void InitPatterns();
 		TINT FindNextPattern(TINT a_iCurrent) const;
+		// The lives on the player's registered lives display.
+		void ShowLives(TBOOL a_bAnimate) const;
 
 		TBOOL m_bInSequence;
 		TUINT8 m_aucBonusSets[NUM_BONUS_SETS];
@@ -172,6 +192,20 @@ public:
 	TINT TakeCurrentPattern(TINT a_iPlayer);
 
 private:
+	void CreatePlayerCameras(PlomData& a_rData);
+	static void DestroyPlayerCamera(ACamera* a_pCamera);
+	// Step 3 of Update: the letterbox scene over the main HUD during a single player's shot.
+	void UpdateLetterbox();
+	// The start points of the level's point data for the placement.
+	struct StartPoint
+	{
+		Varen::TVector4 m_vPosition;
+		TBOOL m_bGateSequence;
+	};
+	static TINT CollectStartPoints(StartPoint* a_pPoints);
+	static TINT CollectStartPointsMP(StartPoint* a_pPoints);
+	void MoveToStartPoint(TINT a_iPlayer, const StartPoint& a_rPoint, TBOOL a_bLower);
+
 	PlomData m_aPlomData[MAX_PLAYERS];
 	TINT m_iNumPlayers;
 	TUINT8 m_uiCurrentPlayer;
@@ -246,7 +280,26 @@ private:
 
 public:
 	// Vistas
+	// The vista sequence's states (m_eVistaState).
+	enum VISTASTATE : TINT
+	{
+		VISTASTATE_Start = 0,
+		VISTASTATE_Entering = 3,
+		VISTASTATE_WaitForWorld = 4,
+		VISTASTATE_Scoring = 6,
+		VISTASTATE_Shown = 7,
+		VISTASTATE_Leaving = 8,
+	};
+
+	// Colour slots of the vista score (AddVistaColour): 0 unpainted, 4 ink, the rest colours.
+	static constexpr TINT NUM_VISTA_COLOUR_SLOTS = 9;
+	static constexpr TINT VISTA_INK_SLOT = 4;
+	// Patterns 0..15 of the region and the barcode pattern 16.
+	static constexpr TINT NUM_VISTA_PATTERNS = 17;
 	static constexpr TINT NUM_VISTA_LINES = 11;
+	// Locale ids of the rank texts: no rank, and the best of the four ranks.
+	static constexpr TINT VISTA_RANK_None = 83;
+	static constexpr TINT VISTA_RANK_Best = 84;
 
 	struct VistaScore
 	{
@@ -271,33 +324,61 @@ public:
 		TINT m_iTreesPainted;
 		TINT m_iBuildingsTotal;
 		TINT m_iBuildingsPainted;
-		TINT m_aiColourCounts[9];
-		TINT m_aiPatternCounts[17];
-		TWCHAR m_wszMessage[256];
+		TINT m_aiColourCounts[NUM_VISTA_COLOUR_SLOTS];
+		TINT m_aiPatternCounts[NUM_VISTA_PATTERNS];
+		TWCHAR m_wszMessage[AVistaTextLine::LENGTH];
 	};
 
-	void SelectVista(TINT a_iIndex);
+	void SelectVista(TINT a_iIndex)
+	{
+		m_iVistaIndex = a_iIndex;
+		m_eVistaState = VISTASTATE_Start;
+	}
+	// One step of the sequence that shows a vista; true while it runs.
 	TBOOL UpdateVista();
-	TBOOL IsVistaShown() const;
-	void CalculateVistaScore(TINT a_iPlayer, const ANedCameraFunction::FixedCam* a_pCamera);
+	TBOOL IsVistaShown() const { return m_eVistaState == VISTASTATE_Shown; }
+	TINT GetVistaState() const { return m_eVistaState; }
+	// Scores what the vista camera sees (or its own instance list) into the vista score record.
+	void CalculateVistaScore(TINT a_iPlayer, const ANedCameraFunction::FixedCam* a_pEntry);
 	const VistaScore& GetVistaScore(TINT a_iPlayer) const;
-	ANedCameraFunction::FixedCam* GetVistaCamera();
-	void SetVistaHud(TXUIScene* a_pHud);
+	// The camera of the vista shown; null when none is.
+	ANedCameraFunction::FixedCam* GetVistaCamera() { return m_pVistaCameraEntry != TNULL ? &m_oVistaCamera : TNULL; }
+	void SetVistaHud(TXUIScene* a_pHud) { m_pVistaHud = a_pHud; }
+	TXUIScene* GetVistaHud() const { return m_pVistaHud; }
 	void ShowVistaText(TBOOL a_bShow);
 	void EndVista(TINT a_iPlayer);
 	void BuildVistaText();
 	void HideVistaText();
+	const AVistaTextPanel& GetVistaPanel() const { return m_oVistaPanel; }
+	const AVistaTextLine& GetVistaLine(TINT a_iLine) const { return m_aVistaLines[a_iLine]; }
+
+	// Six outward planes of the view of a_rMatrix (looking along its z), a_fFOV radians wide and
+	// high.
+	static void BuildVistaFrustum(Varen::TPlane* a_pPlanes, const Varen::TMatrix44& a_rMatrix, TFLOAT a_fFOV,
+	                              TFLOAT a_fNear, TFLOAT a_fFar);
+	static void CountVistaInstance(VistaScore& a_rScore, TerrainTypes::Instance* a_pInstance);
+	// Adds one to the slot of a paint colour; colours 8..15 and others have none.
+	static void AddVistaColour(VistaScore& a_rScore, TINT a_iColour);
+	// The locale id of a colour slot's name; -1 for no slot.
 	static TINT GetColourNameId(TINT a_iSlot);
-	static void BuildVistaFrustum(Varen::TVector4* a_pPlanes, const Varen::TMatrix44& a_rMatrix, TFLOAT a_fFOV,
-		TFLOAT a_fNear, TFLOAT a_fFar);
+	// Percentages, colours, spread, rank, score and advice of a record whose counts are filled.
+	static void RankVistaScore(VistaScore& a_rScore, TBOOL a_bRegionHasPatterns);
 
 private:
+	static void ResetVistaScore(VistaScore& a_rScore, TINT a_iPlayer);
+	static void CountVistaFrustum(VistaScore& a_rScore, const ANedCameraFunction::FixedCam& a_rCamera);
+	static void CountVistaItem(void* a_pItem, void* a_pUserData);
+	static void ChooseVistaMessage(VistaScore& a_rScore, TINT a_iNextRow);
+	void PushVistaHud(TBOOL a_bShowFirst);
+	void WriteVistaLines();
+
 	TINT m_eVistaState;
 	TINT m_iVistaIndex;
 	ANedCameraFunction::FixedCam* m_pVistaCameraEntry;
 	ANedCameraFunction::FixedCam m_oVistaCamera;
-	// Not built yet: T2GUIRectangle m_oVistaPanel and T2GUITextBox m_aVistaLines[NUM_VISTA_LINES];
-	// the text goes to a recording panel until then.
+	// Stand-ins for the 2D GUI's rectangle and text boxes; the panel is built hidden.
+	AVistaTextPanel m_oVistaPanel;
+	AVistaTextLine m_aVistaLines[NUM_VISTA_LINES];
 	TXUIScene* m_pVistaHud;
 
 	static VistaScore m_soTempVistaScore;

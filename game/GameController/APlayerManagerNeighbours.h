@@ -7,6 +7,10 @@
 
 #include "engine/Core/TTypes.h"
 
+namespace Varen {
+class TTexture;
+}
+
 class APlayerManagerNeighbours
 {
 public:
@@ -34,6 +38,25 @@ public:
 	virtual void SetParticleSettings(TINT /*a_iConfiguration*/, TINT /*a_iParticleBudget*/) {}
 	// Not built yet: AChallengeManager::IsChallengeEnding.
 	virtual TBOOL IsChallengeEnding() { return TFALSE; }
+
+	// A pattern record of the current region: its name, texture, flag and index 0..15.
+	struct RegionPattern
+	{
+		const TCHAR* m_szName;
+		Varen::TTexture* m_pTex;
+		TINT m_iFlag;
+		TINT m_iIndex;
+	};
+	// Not built yet: ATerrain2's region pattern table (its records, in order); 0 records
+	// without a region that has them.
+	virtual TINT GetNumRegionPatterns() { return 0; }
+	virtual RegionPattern* GetRegionPattern(TINT /*a_iRecord*/) { return TNULL; }
+
+	// Not built yet: AMusicManager::SetPauseLocked (false) and AMusicManager::PauseMusic (false,
+	// a_fFadeTime): the music resumes once a hero leaves its level-start animation.
+	virtual void ResumeMusic(TFLOAT /*a_fFadeTime*/) {}
+	// Not built yet: APlomLifeHud::SetLives on a player's registered lives display.
+	virtual void ShowLives(TINT /*a_iPlayer*/, TINT /*a_iLives*/, TBOOL /*a_bAnimate*/) {}
 
 private:
 	static APlayerManagerNeighbours* ms_pInstalled;
