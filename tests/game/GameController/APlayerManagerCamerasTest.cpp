@@ -62,6 +62,8 @@ constexpr float kCamerasTestFrame = 1.0f / 60.0f;
 constexpr int kShotPlain = 1;
 constexpr int kShotTopic = 2;
 constexpr int kShotRegion = 3;
+// A plain shot that chains into the shot with the topic.
+constexpr int kShotChained = 4;
 constexpr int kShotTopicNumber = 3;
 constexpr int kShotTopicMessage = 40;
 constexpr int kShotPlainMessage = 41;
@@ -131,10 +133,11 @@ private:
 	AGameStateServices* m_pPrevious;
 };
 
-VarenFormats::SSSetSpec CamerasTestShot(int a_iID, int a_iTopic, int a_iMessage)
+VarenFormats::SSSetSpec CamerasTestShot(int a_iID, int a_iTopic, int a_iMessage, int a_iNextID = -1)
 {
 	VarenFormats::SSSetSpec oSet;
 	oSet.m_iID = a_iID;
+	oSet.m_iNextID = a_iNextID;
 	oSet.m_iHelpTopic = a_iTopic;
 	oSet.m_iHelpStringID = a_iMessage;
 	VarenFormats::SSKeySpec oFirst;
@@ -164,7 +167,8 @@ protected:
 		VarenFormats::RecordImage oShots;
 		VarenFormats::WriteSSCamera(
 		    oShots, {{CamerasTestShot(kShotPlain, -1, kShotPlainMessage),
-		              CamerasTestShot(kShotTopic, kShotTopicNumber, kShotTopicMessage), CamerasTestShot(kShotRegion, -1, -1)}});
+		              CamerasTestShot(kShotTopic, kShotTopicNumber, kShotTopicMessage), CamerasTestShot(kShotRegion, -1, -1),
+		              CamerasTestShot(kShotChained, -1, -1, kShotTopic)}});
 		m_oHeroes.Entities().m_oFiles.Add("SSCamera.vrb", oShots);
 		ASSERT_EQ(m_oShotsVRB.Load("SSCamera.vrb", 0), Varen::TVRB::ERROR_OK);
 		ASSERT_TRUE(m_oCameras.GetSSCameraFunction().Load(&m_oShotsVRB));
@@ -366,6 +370,20 @@ TEST_F(PlayerCamerasTest, AShotsHelpTopicHoldsTheShotUntilTheHelpCloses)
 	Frame();
 	EXPECT_EQ(Data(0).m_eCameraMode, PM::CAMERAMODE_Follow);
 	EXPECT_EQ(m_oCameras.GetCurrentCamera(), Data(0).m_pPlomCamera);
+}
+
+// A shot that chains into a set with a help topic takes that set's topic and message, through the
+// key-frame camera's report of the set it starts.
+TEST_F(PlayerCamerasTest, AChainedShotTakesOverTheHelpOfTheSetItReaches)
+{
+	AddHero(0);
+	Access::SetNumPlayers(m_oPlayers, 1);
+	m_oPlayers.AssignViewports();
+	m_oPlayers.PlayKeyFrameCamera(0, kShotChained);
+	EXPECT_EQ(Data(0).m_sShotTopic, -1);
+	for (int i = 0; i < 400 && Data(0).m_pKeyFrameCamera->GetSSCam()->m_iID != kShotTopic; i++) Frame();
+	EXPECT_EQ(Data(0).m_sShotTopic, kShotTopicNumber);
+	EXPECT_EQ(Data(0).m_sShotMessage, kShotTopicMessage);
 }
 
 // With blend set the follow camera takes over from where the respawn shot looked.
