@@ -37,6 +37,7 @@
 #include "game/Render/AModelFactory.h"
 #include "game/Render/ARenderer.h"
 #include "game/Render/ARendererServices.h"
+#include "game/Render/AXYZViewportManager.h"
 #include "game/Render/Lighting/ALightingData.h"
 #include "game/Shaders/ASkinShader/ASkinShader.h"
 #include "game/Terrain2/TerrainTypes.h"
@@ -202,6 +203,12 @@ TFLOAT HorizontalDistanceSq(const TVector4& a_rvA, const TVector4& a_rvB)
 {
 	const TFLOAT fX = a_rvA.x - a_rvB.x, fZ = a_rvA.z - a_rvB.z;
 	return fX * fX + fZ * fZ;
+}
+
+TFLOAT DistanceSq(const TVector4& a_rvA, const TVector4& a_rvB)
+{
+	const TFLOAT fX = a_rvA.x - a_rvB.x, fY = a_rvA.y - a_rvB.y, fZ = a_rvA.z - a_rvB.z;
+	return fX * fX + fY * fY + fZ * fZ;
 }
 
 TBOOL GetCameraPosition(TVector4& a_rvOut)
@@ -1100,12 +1107,21 @@ void ALandmarkInstance::UpdateGlow(TFLOAT a_fDeltaTime)
 
 TFLOAT ALandmarkInstance::GetNearestViewDistanceSq(const TVector4& a_rvPoint) const
 {
-	// Not built yet: APlayerManager's active viewports, each with its ACameraManager camera; the
-	// current camera stands in for them.
+	// The cameras of the active viewports, one per player's view; the current camera when no
+	// viewport shows one.
+	const ARenderer* pRenderer = ARenderer::GetSingleton();
+	const AXYZViewportManager* pViewports = pRenderer != TNULL ? pRenderer->GetViewportManager() : TNULL;
+	TFLOAT fNearestSq = 3.4e38f;
+	TBOOL bViewed = TFALSE;
+	for (TINT v = 0; pViewports != TNULL && v < AXYZViewportManager::VIEWPORT_Count; v++) {
+		const ACamera* pCamera = pViewports->IsViewportActive(v) ? pViewports->GetCamera(v) : TNULL;
+		if (pCamera == TNULL) continue;
+		bViewed = TTRUE;
+		fNearestSq = std::fmin(fNearestSq, DistanceSq(a_rvPoint, pCamera->GetMatrix().m_mTransform.GetTranslation()));
+	}
 	TVector4 vCamera;
-	if (!GetCameraPosition(vCamera)) return 3.4e38f;
-	const TFLOAT fX = a_rvPoint.x - vCamera.x, fY = a_rvPoint.y - vCamera.y, fZ = a_rvPoint.z - vCamera.z;
-	return fX * fX + fY * fY + fZ * fZ;
+	if (!bViewed && GetCameraPosition(vCamera)) fNearestSq = DistanceSq(a_rvPoint, vCamera);
+	return fNearestSq;
 }
 
 void ALandmarkInstance::UpdateAccessories(TFLOAT a_fDeltaTime)

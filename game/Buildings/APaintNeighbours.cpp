@@ -528,3 +528,9 @@ void APaintNeighbours::AttachGlint(ABuildingInstance* a_pBuilding, TINT a_iSlot)
 	if (AGameStatus::IsSingletonCreated()) AGameStatus::AttachGlint(a_pBuilding, a_iSlot, TFALSE);
 	else a_pBuilding->m_iGlintIndex = TINT16(a_iSlot);
 }
+
+TINT APaintNeighbours::GetNumActiveCameras()
+{
+	const ACameraManager* pCameras = ACameraManager::GetSingleton();
+	return pCameras != TNULL ? pCameras->GetNumActiveCameras() : 1;
+}

@@ -175,9 +175,9 @@ public:
 	virtual TINT16 NextTexScaleIndex();
 
 	// Colour change:
-	// Not built yet: APlayerManager, which keeps one active camera of ACameraManager per view: the
-	// count of active cameras (one outside split screen).
-	virtual TINT GetNumActiveCameras() { return 1; }
+	// ACameraManager's active cameras, one per view of the player manager (one outside split
+	// screen); 1 without the manager.
+	virtual TINT GetNumActiveCameras();
 	// Not built yet: APlayerManager's pattern record of a pattern index (16 the ink record): its
 	// texture (null for none) and its multipass blend type.
 	virtual Varen::TTexture* GetPatternTexture(TINT /*a_iPattern*/) { return TNULL; }

@@ -5,6 +5,7 @@
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 #include "game/Entities/APropTriggerHelp.h"
 #include "game/GameController/AGameStatus.h"
+#include "game/GameController/APlayerManager.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/Render/ARenderer.h"
 #include "game/Render/AXYZViewportManager.h"
@@ -23,6 +24,36 @@ ACameraPlayers* ACameraPlayers::Install(ACameraPlayers* a_pPlayers)
 	ACameraPlayers* pPrevious = ms_pInstalled;
 	ms_pInstalled = a_pPlayers;
 	return pPrevious;
+}
+
+ACamera* ACameraPlayers::GetCurrentCamera(TINT a_iPlayer)
+{
+	APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	if (pPlayers == TNULL || a_iPlayer < 0 || a_iPlayer >= MAX_PLAYERS) return TNULL;
+	return pPlayers->GetCurrentCamera(TUINT8(a_iPlayer));
+}
+
+TBOOL ACameraPlayers::GetHeroPositionForCamera(const ACamera* a_pCamera, Varen::TVector4& a_rvOut)
+{
+	APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	const APlomEntity* pPlom = pPlayers != TNULL ? pPlayers->GetPlomForCamera(a_pCamera) : TNULL;
+	if (pPlom == TNULL) return TFALSE;
+	a_rvOut = pPlom->GetBodyPosition();
+	return TTRUE;
+}
+
+void ACameraPlayers::OnKeyFrameSetChanged(const ASSCameraFunction::SSCam* a_pSet)
+{
+	if (APlayerManager* pPlayers = APlayerManager::GetSingleton()) pPlayers->SetShotHelp(a_pSet);
+}
+
+TINT ACameraPlayers::GetControllerForCamera(const ACamera* a_pCamera)
+{
+	APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	const APlomEntity* pPlom = pPlayers != TNULL ? pPlayers->GetPlomForCamera(a_pCamera) : TNULL;
+	if (pPlom == TNULL) return -1;
+	const TUINT8 uiController = pPlayers->GetController(pPlayers->GetPlayerIndex(pPlom));
+	return uiController == APlayerManager::NO_PLAYER ? -1 : TINT(uiController);
 }
 
 TINT ACameraPlayers::GetViewportForCamera(const ACamera* a_pCamera)

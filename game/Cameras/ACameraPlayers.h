@@ -28,11 +28,11 @@ public:
 	// Returns the previous one; null reinstalls the default.
 	static ACameraPlayers* Install(ACameraPlayers* a_pPlayers);
 
-	// Not built yet: APlayerManager::GetCurrentCamera (a player 0..3).
-	virtual ACamera* GetCurrentCamera(TINT /*a_iPlayer*/) { return TNULL; }
-	// Not built yet: APlayerManager::GetPlomForCamera and that hero's APlomEntity::GetBodyPosition.
-	// False when no player's hero is viewed by the camera.
-	virtual TBOOL GetHeroPositionForCamera(const ACamera* /*a_pCamera*/, Varen::TVector4& /*a_rvOut*/) { return TFALSE; }
+	// APlayerManager::GetCurrentCamera (a player 0..3); null without the manager.
+	virtual ACamera* GetCurrentCamera(TINT a_iPlayer);
+	// The body position of the hero whose camera it is (APlayerManager::GetPlomForCamera). False
+	// when no player's hero is viewed by the camera.
+	virtual TBOOL GetHeroPositionForCamera(const ACamera* a_pCamera, Varen::TVector4& a_rvOut);
 	// Not built yet: APlayerManager::GetPlayerIndex. -1 when the hero is no player's.
 	virtual TINT GetPlayerIndex(const APlomEntity* /*a_pPlom*/) { return -1; }
 	// The position of the level's point data's first point of the type; false when the level has
@@ -40,11 +40,11 @@ public:
 	virtual TBOOL GetFirstPoint(TINT a_iType, Varen::TVector4& a_rvOut);
 
 	// Keyframe camera.
-	// Not built yet: APlayerManager::OnKeyFrameSetChanged.
-	virtual void OnKeyFrameSetChanged(const ASSCameraFunction::SSCam* /*a_pSet*/) {}
-	// Not built yet: APlayerManager::GetPlomForCamera and APlayerManager::GetPlayerController.
-	// The controller index of the player whose follow or keyframe camera this is; -1 for none.
-	virtual TINT GetControllerForCamera(const ACamera* /*a_pCamera*/) { return -1; }
+	// APlayerManager::SetShotHelp: a shot started.
+	virtual void OnKeyFrameSetChanged(const ASSCameraFunction::SSCam* a_pSet);
+	// The controller index of the player whose camera this is (APlayerManager::GetPlomForCamera
+	// and GetController); -1 for none.
+	virtual TINT GetControllerForCamera(const ACamera* a_pCamera);
 	// Not built yet: clearing the running camera sequence flag of AGameStatus's level data and
 	// AChallengeManager::OnCutsceneSkipped.
 	virtual void OnKeyFrameSequenceSkipped() {}

@@ -7,6 +7,7 @@
 #include "game/Render/ARenderer.h"
 #include "game/Render/AXYZViewportManager.h"
 #include "game/GameController/AGameStatus.h"
+#include "game/GameController/APlayerManager.h"
 
 AFollowCameraNeighbours* AFollowCameraNeighbours::ms_pInstalled = TNULL;
 
@@ -21,6 +22,12 @@ AFollowCameraNeighbours* AFollowCameraNeighbours::Install(AFollowCameraNeighbour
 	AFollowCameraNeighbours* pPrevious = ms_pInstalled;
 	ms_pInstalled = a_pNeighbours;
 	return pPrevious;
+}
+
+TBOOL AFollowCameraNeighbours::IsInLevelStart(const APlomEntity* a_pPlom)
+{
+	const APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	return pPlayers != TNULL && pPlayers->IsInStartAnimation(a_pPlom);
 }
 
 TINT AFollowCameraNeighbours::GetViewport(const ACamera* a_pCamera, TFLOAT& a_rfWidth, TFLOAT& a_rfHeight)

@@ -29,8 +29,8 @@ public:
 	static AFollowCameraNeighbours* Install(AFollowCameraNeighbours* a_pNeighbours);
 
 	// Orientation, field of view and frame update
-	// Not built yet: APlayerManager::IsInLevelStart (the hero's level-start animation).
-	virtual TBOOL IsInLevelStart(const APlomEntity* /*a_pPlom*/) { return TFALSE; }
+	// APlayerManager::IsInStartAnimation (the hero's level-start animation); false without it.
+	virtual TBOOL IsInLevelStart(const APlomEntity* a_pPlom);
 	// AGameStatus::IsGateSequenceActive.
 	virtual TBOOL IsDoorSequenceActive();
 	// AGameStatus::GetGateCamera: the level-start gate's "camera_Loc" locator transform and its

@@ -9,6 +9,8 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 #include "game/GameController/AGameStatus.h"
+#include "game/GameController/APlayerManager.h"
+#include "game/Cameras/AKeyFrameCamera.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Options/AOptions.h"
 // ---- Grass bombs ----
@@ -270,4 +272,84 @@ void APropNeighbours::AddLevelGrassBomb()
 void APropNeighbours::OnGrassBombUsed(TINT a_iPlayer)
 {
 	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().AddGrassBombUsed(a_iPlayer);
+}
+
+// ---- Player cameras ----
+
+void APropNeighbours::PlayKeyFrameCamera(TINT a_iPlayer, TINT a_iShot)
+{
+	APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	if (pPlayers != TNULL && a_iPlayer >= 0 && a_iPlayer < APlayerManager::MAX_PLAYERS)
+		pPlayers->PlayKeyFrameCamera(TUINT8(a_iPlayer), a_iShot);
+}
+
+TBOOL APropNeighbours::IsInCameraSequence(TINT a_iPlayer)
+{
+	APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	if (pPlayers == TNULL || a_iPlayer < 0 || a_iPlayer >= APlayerManager::MAX_PLAYERS) return TFALSE;
+	const APlayerManager::PlomData* pData = pPlayers->GetPlomData(TUINT8(a_iPlayer));
+	return pData != TNULL && pData->IsInCameraSequence();
+}
+
+TINT APropNeighbours::GetCameraMode(TINT a_iPlayer)
+{
+	const APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	if (pPlayers == TNULL || a_iPlayer < 0 || a_iPlayer >= APlayerManager::MAX_PLAYERS) return APlayerManager::CAMERAMODE_Follow;
+	return pPlayers->GetCameraMode(a_iPlayer);
+}
+
+TINT APropNeighbours::GetPendingCameraMode(TINT a_iPlayer)
+{
+	APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	if (pPlayers == TNULL || a_iPlayer < 0 || a_iPlayer >= APlayerManager::MAX_PLAYERS) return APlayerManager::CAMERAMODE_None;
+	const APlayerManager::PlomData* pData = pPlayers->GetPlomData(TUINT8(a_iPlayer));
+	return pData != TNULL ? pData->m_ePendingCameraMode : TINT(APlayerManager::CAMERAMODE_None);
+}
+
+void APropNeighbours::QueueSSCamera(TINT a_iShot)
+{
+	if (APlayerManager* pPlayers = APlayerManager::GetSingleton()) pPlayers->QueueSSCamera(0, a_iShot);
+}
+
+TBOOL APropNeighbours::IsSSCameraQueued(TINT a_iShot)
+{
+	const APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	return pPlayers != TNULL && pPlayers->IsSSCameraQueued(0, a_iShot);
+}
+
+TBOOL APropNeighbours::IsPlayingCameraShot(TINT a_iShot)
+{
+	APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	const APlayerManager::PlomData* pData = pPlayers != TNULL ? pPlayers->GetPlomData(TUINT8(0)) : TNULL;
+	if (pData == TNULL || pData->m_pKeyFrameCamera == TNULL || !pData->IsInCameraSequence()) return TFALSE;
+	const ASSCameraFunction::SSCam* pShot = pData->m_pKeyFrameCamera->GetSSCam();
+	return pShot != TNULL && pShot->m_iID == a_iShot;
+}
+
+TINT APropNeighbours::GetCameraShotPhase()
+{
+	APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	const APlayerManager::PlomData* pData = pPlayers != TNULL ? pPlayers->GetPlomData(TUINT8(0)) : TNULL;
+	return pData != TNULL ? pData->m_eCameraTransition : TINT(APlayerManager::TRANSITION_Idle);
+}
+
+void APropNeighbours::ChangeSSCameraDelay(TINT a_iDelta)
+{
+	APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	if (pPlayers == TNULL) return;
+	for (; a_iDelta > 0; a_iDelta--) pPlayers->HoldSSCameras();
+	for (; a_iDelta < 0; a_iDelta++) pPlayers->ReleaseSSCameras();
+}
+
+void APropNeighbours::SetPlayerInSequence(TINT a_iPlayer, TBOOL a_bInSequence)
+{
+	APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	if (pPlayers == TNULL || a_iPlayer < 0 || a_iPlayer >= APlayerManager::MAX_PLAYERS) return;
+	if (APlayerManager::PlomData* pData = pPlayers->GetPlomData(TUINT8(a_iPlayer))) pData->m_bInSequence = a_bInSequence;
+}
+
+APlomEntity* APropNeighbours::GetCurrentPlayerHero()
+{
+	const APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	return pPlayers != TNULL ? pPlayers->GetCurrentPlayerPlom() : GetPlayerHero(0);
 }

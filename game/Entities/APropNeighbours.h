@@ -90,19 +90,20 @@ public:
 	virtual void OnLevelComplete();
 
 	// --- Players, heroes and cameras ---
-	// Not built yet: APlayerManager: a player's key-frame camera shot, whether the player is in a
-	// camera sequence (PlomData::IsInCameraSequence), its camera mode (1 follow, 4 key-frame, 5
-	// the shot on screen) and pending mode (-1 none).
-	virtual void PlayKeyFrameCamera(TINT /*a_iPlayer*/, TINT /*a_iShot*/) {}
-	virtual TBOOL IsInCameraSequence(TINT /*a_iPlayer*/) { return TFALSE; }
-	virtual TINT GetCameraMode(TINT /*a_iPlayer*/) { return 1; }
-	virtual TINT GetPendingCameraMode(TINT /*a_iPlayer*/) { return -1; }
-	// Not built yet: the scripted-camera queue of player 0 (QueueSSCamera, IsSSCameraQueued) and
-	// whether player 0 plays a shot with the shot's phase (5: on screen).
-	virtual void QueueSSCamera(TINT /*a_iShot*/) {}
-	virtual TBOOL IsSSCameraQueued(TINT /*a_iShot*/) { return TFALSE; }
-	virtual TBOOL IsPlayingCameraShot(TINT /*a_iShot*/) { return TFALSE; }
-	virtual TINT GetCameraShotPhase() { return 0; }
+	// APlayerManager's cameras (without the manager nothing plays and every player follows): a
+	// player's key-frame camera shot, whether the player is in a camera sequence
+	// (PlomData::IsInCameraSequence), its camera mode (1 follow, 4 key-frame) and pending mode
+	// (-1 none).
+	virtual void PlayKeyFrameCamera(TINT a_iPlayer, TINT a_iShot);
+	virtual TBOOL IsInCameraSequence(TINT a_iPlayer);
+	virtual TINT GetCameraMode(TINT a_iPlayer);
+	virtual TINT GetPendingCameraMode(TINT a_iPlayer);
+	// The shot queue of player 0 (APlayerManager::QueueSSCamera, IsSSCameraQueued), and whether
+	// player 0's key-frame camera plays the shot, with its transition state (5: on screen).
+	virtual void QueueSSCamera(TINT a_iShot);
+	virtual TBOOL IsSSCameraQueued(TINT a_iShot);
+	virtual TBOOL IsPlayingCameraShot(TINT a_iShot);
+	virtual TINT GetCameraShotPhase();
 	// Not built yet: APlayerManager::GetPlayerPlom (null for none), the player record's hold flag
 	// and a hero's player index (-1 for none).
 	virtual APlomEntity* GetPlayerHero(TINT /*a_iPlayer*/) { return TNULL; }
@@ -209,11 +210,11 @@ public:
 	virtual void OnGrassBombUsed(TINT a_iPlayer);
 	// The game status's end-sequence flag: while it is set the in-game state ends the boss level.
 	virtual void SetBossLevelComplete(TBOOL a_bComplete);
-	// Not built yet: APlayerManager's m_uiSSCameraDelay changed by a_iDelta, the player record's
-	// in-sequence flag and APlayerManager::GetCurrentPlayerPlom.
-	virtual void ChangeSSCameraDelay(TINT /*a_iDelta*/) {}
-	virtual void SetPlayerInSequence(TINT /*a_iPlayer*/, TBOOL /*a_bInSequence*/) {}
-	virtual APlomEntity* GetCurrentPlayerHero() { return GetPlayerHero(0); }
+	// APlayerManager's shot holds (a_iDelta holds added, or removed when negative), the player
+	// record's in-sequence flag and APlayerManager::GetCurrentPlayerPlom.
+	virtual void ChangeSSCameraDelay(TINT a_iDelta);
+	virtual void SetPlayerInSequence(TINT a_iPlayer, TBOOL a_bInSequence);
+	virtual APlomEntity* GetCurrentPlayerHero();
 	// Whether the hero's body is in the physics simulation; false without a body.
 	virtual TBOOL IsHeroBodyInSimulation(APlomEntity* a_pHero);
 	// Not built yet: TXUI::PopScene of the letterbox scene ("LetterBox") and

@@ -5,14 +5,27 @@
 
 #include "engine/Core/T2Allocator.h"
 #include "engine/File/TVRB.h"
+#include "game/Cameras/ACamera.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APropDoor.h"
 #include "game/GameController/AGameStatusNeighbours.h"
+#include "game/GameController/APlayerManager.h"
 
 const TUINT32* AGameStatus::ms_pScoringProperties = TNULL;
 
 namespace {
+
+// Player 0's hero, when present, turned to face along its current camera's view.
+void FaceGateHeroAlongCamera()
+{
+	APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	APlomEntity* pPlom = pPlayers != TNULL ? pPlayers->GetPlayerPlom(0) : TNULL;
+	const ACamera* pCamera = pPlom != TNULL ? pPlayers->GetCurrentCamera(TUINT8(0)) : TNULL;
+	if (pCamera == TNULL) return;
+	const Varen::TMatrix44& rView = pCamera->GetMatrix().m_mTransform;
+	pPlom->SetFacing(Varen::TVector4(rView.m_f31, rView.m_f32, rView.m_f33, 0.0f));
+}
 
 // Holds the scoring-properties record for the whole run.
 Varen::TVRB& ScoringContainer()
@@ -321,8 +334,7 @@ void AGameStatus::SetGateSequence(TBOOL a_bActive, TBOOL a_bRespawn)
 	}
 	AGameStatusNeighbours& rN = AGameStatusNeighbours::Get();
 	m_bGateSequence = TFALSE;
-	// Not built yet: APlayerManager: player 0's current camera, along whose forward axis its
-	// hero is turned (ABaseEntity::SetFacing).
+	FaceGateHeroAlongCamera();
 	if (!m_bGateRespawn) rN.ResumeMusic(TTRUE);
 	rN.ResumeMusic(TFALSE);
 	m_bGateRespawn = TFALSE;

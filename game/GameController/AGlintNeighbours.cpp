@@ -4,6 +4,7 @@
 #include "game/Buildings/ABuildingManager.h"
 #include "game/Entities/ACivSpawner.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
+#include "game/GameController/APlayerManager.h"
 #include "game/Render/ARenderer.h"
 #include "game/Render/AXYZViewportManager.h"
 
@@ -47,4 +48,10 @@ ACamera* AGlintNeighbours::GetViewportCamera(TINT a_eViewport)
 	ARenderer* pRenderer = ARenderer::GetSingleton();
 	AXYZViewportManager* pViewports = pRenderer != TNULL ? pRenderer->GetViewportManager() : TNULL;
 	return pViewports != TNULL && AXYZViewportManager::IsValidViewport(a_eViewport) ? pViewports->GetCamera(a_eViewport) : TNULL;
+}
+
+APlomEntity* AGlintNeighbours::GetViewportHero(TINT a_eViewport)
+{
+	const APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	return pPlayers != TNULL ? pPlayers->GetPlomForCamera(GetViewportCamera(a_eViewport)) : TNULL;
 }

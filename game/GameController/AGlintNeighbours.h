@@ -32,7 +32,7 @@ public:
 	virtual TUINT32 GetColourARGB(TINT a_iColour);
 	// The camera of a viewport; null when it has none.
 	virtual ACamera* GetViewportCamera(TINT a_eViewport);
-	// Not built yet: APlayerManager's player whose camera is the viewport's (its PlomData's
-	// cameras), and that player's hero; null meanwhile.
-	virtual APlomEntity* GetViewportHero(TINT /*a_eViewport*/) { return TNULL; }
+	// The hero of the player whose camera is the viewport's (APlayerManager::GetPlomForCamera);
+	// null for none.
+	virtual APlomEntity* GetViewportHero(TINT a_eViewport);
 };

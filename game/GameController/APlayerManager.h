@@ -247,8 +247,12 @@ public:
 	TBOOL IsInStartAnimation(const APlomEntity* a_pPlom) const;
 	TFLOAT GetFollowCameraValue(const APlomEntity* a_pPlom) const;
 	TFLOAT GetFixedCameraValue(TINT a_iPlayer) const;
+	// The hero whose follow, key-frame, respawn or boss camera it is; null for none.
+	APlomEntity* GetPlomForCamera(const ACamera* a_pCamera) const;
 
 private:
+	friend class APlayerManagerCamerasTestAccess;
+
 	static constexpr TINT MAX_QUEUED_SS_CAMERAS = 10;
 
 	TBOOL EndRespawnCamera(TINT a_iPlayer);

@@ -234,6 +234,18 @@ TFLOAT APlayerManager::GetFixedCameraValue(TINT a_iPlayer) const
 	return pFixed != TNULL ? pFixed->m_fFOV : 0.0f;
 }
 
+APlomEntity* APlayerManager::GetPlomForCamera(const ACamera* a_pCamera) const
+{
+	if (a_pCamera == TNULL) return TNULL;
+	for (const PlomData& rData : m_aPlomData) {
+		if (rData.m_pPlom == TNULL) continue;
+		if (a_pCamera == rData.m_pPlomCamera || a_pCamera == rData.m_pKeyFrameCamera ||
+		    a_pCamera == rData.m_pRespawnCamera || a_pCamera == rData.m_pBossCamera)
+			return rData.m_pPlom;
+	}
+	return TNULL;
+}
+
 // Requests
 
 void APlayerManager::PlayKeyFrameCamera(TUINT8 a_uiPlayer, TINT a_iShot)
@@ -277,6 +289,11 @@ void APlayerManager::PlayRespawnCamera(TUINT8 a_uiPlayer, const TVector4& a_rvPo
 	}
 	mTransform.SetTranslation(TVector4(a_rvPosition.x, a_rvPosition.y, a_rvPosition.z, 1.0f));
 	AScriptedCamera* pCamera = rData.m_pRespawnCamera;
+	// The follow camera stands behind the hero, ready to take the view back from the shot.
+	if (rData.m_pPlomCamera != TNULL) {
+		rData.m_pPlomCamera->Snap(TFALSE, TTRUE);
+		rData.m_pPlomCamera->SetScriptedCamera(pCamera);
+	}
 	pCamera->SetModelTransform(mTransform);
 	pCamera->StopSequence();
 	pCamera->PlaySequence("respawn_loop");
@@ -365,9 +382,12 @@ void APlayerManager::UpdateCameraRegion(TFLOAT a_fDeltaTime, TINT a_iPlayer, TBO
 	             "TASSERT");
 	if (a_iPlayer < 0 || a_iPlayer >= MAX_PLAYERS) return;
 	PlomData& rData = m_aPlomData[a_iPlayer];
-	const TBOOL bNoShot = rData.m_eCameraMode != CAMERAMODE_KeyFrame && rData.m_ePendingCameraMode != CAMERAMODE_KeyFrame;
-	if (bNoShot && rData.m_pPlom != TNULL) UpdateRegionShot(a_fDeltaTime, rData, a_iPlayer, a_bForced);
-	if (bNoShot && rData.m_pPlom != TNULL && rData.m_iQueuedAnimState != -1) ApplyQueuedAnimState(a_iPlayer);
+	const auto IsInShot = [&rData] {
+		return rData.m_eCameraMode == CAMERAMODE_KeyFrame || rData.m_ePendingCameraMode == CAMERAMODE_KeyFrame;
+	};
+	if (rData.m_pPlom != TNULL && !IsInShot()) UpdateRegionShot(a_fDeltaTime, rData, a_iPlayer, a_bForced);
+	// A region's shot keeps the level-start animation waiting.
+	if (rData.m_pPlom != TNULL && !IsInShot() && rData.m_iQueuedAnimState != -1) ApplyQueuedAnimState(a_iPlayer);
 	PlayQueuedSSCamera(a_iPlayer);
 }
 
@@ -474,7 +494,7 @@ void APlayerManager::StartCameraChange(PlomData& a_rData, TINT a_iPlayer)
 		a_rData.m_pPlom->SuspendPhysics(TTRUE);
 	const TINT iViewport = GetCameraViewport(a_iPlayer);
 	AGameStateController* pController = AGameStateController::GetSingleton();
-	if (iViewport >= 0 && pController != TNULL) pController->FadeOut(kCamerasFadeTime, iViewport);
+	if (!a_rData.m_bRespawning && iViewport >= 0 && pController != TNULL) pController->FadeOut(kCamerasFadeTime, iViewport);
 }
 
 TBOOL APlayerManager::LeaveOldCamera(TFLOAT a_fDeltaTime, PlomData& a_rData, TINT a_iPlayer)

@@ -12,6 +12,12 @@
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/Buildings/ABuildingManager.h"
+#include "game/Cameras/ACameraManager.h"
+#include "game/Cameras/APlomFollowCamera.h"
+#include "game/GameController/APlayerManager.h"
+#include "game/GameInterface/AGameStateController.h"
+#include "game/Render/ARenderer.h"
+#include "game/Render/AXYZViewportManager.h"
 #include "game/Buildings/ALandmarkInstance.h"
 #include "game/Entities/ABoss/ABoss.h"
 #include "game/Entities/ACar/ACar.h"
@@ -881,4 +887,61 @@ void APlomNeighbours::UpdateGlint(ABuildingInstance* a_pBuilding, TFLOAT a_fDelt
 {
 	AGameStatus::UpdateGlint(a_pBuilding, a_fDeltaTime);
 	AGameStatus::AimGlint(a_pBuilding, a_pCamera, 0, TTRUE);
+}
+
+// ---- The player's cameras ----
+
+void APlomNeighbours::StartRespawnCamera(APlomEntity* a_pPlom, const Varen::TVector4& a_rvTarget,
+                                         const Varen::TVector4& a_rqFacing, TBOOL a_bCameraFlag, TFLOAT a_fTimeA,
+                                         TFLOAT a_fTimeB)
+{
+	APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	const TUINT8 uiPlayer = pPlayers != TNULL ? pPlayers->GetPlayerIndex(a_pPlom) : APlayerManager::NO_PLAYER;
+	if (uiPlayer >= APlayerManager::MAX_PLAYERS) return;
+	const Varen::TQuaternion qFacing(a_rqFacing.x, a_rqFacing.y, a_rqFacing.z, a_rqFacing.w);
+	pPlayers->PlayRespawnCamera(uiPlayer, a_rvTarget, &qFacing, a_bCameraFlag, a_fTimeA, a_fTimeB);
+}
+
+void APlomNeighbours::CutCamera(APlomEntity* a_pPlom)
+{
+	APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	if (pPlayers == TNULL || pPlayers->GetPlayerIndex(a_pPlom) == APlayerManager::NO_PLAYER) return;
+	if (APlomFollowCamera* pCamera = pPlayers->GetPlomCamera(a_pPlom)) pCamera->Snap(TFALSE, TTRUE);
+}
+
+ACamera* APlomNeighbours::GetPlayerCamera(APlomEntity* a_pPlom)
+{
+	APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	return pPlayers != TNULL ? pPlayers->GetCurrentCamera(a_pPlom) : TNULL;
+}
+
+ACamera* APlomNeighbours::GetManagerCamera()
+{
+	const ACameraManager* pCameras = ACameraManager::GetSingleton();
+	return pCameras != TNULL ? pCameras->GetCurrentCamera() : TNULL;
+}
+
+TINT APlomNeighbours::GetPlayerViewport(APlomEntity* a_pPlom)
+{
+	const ARenderer* pRenderer = ARenderer::GetSingleton();
+	const AXYZViewportManager* pViewports = pRenderer != TNULL ? pRenderer->GetViewportManager() : TNULL;
+	const ACamera* pCamera = GetPlayerCamera(a_pPlom);
+	return pViewports != TNULL && pCamera != TNULL ? pViewports->GetViewportIndexForCamera(pCamera) : -1;
+}
+
+TBOOL APlomNeighbours::IsViewportFadingOut(TINT a_iViewport)
+{
+	const AGameStateController* pController = AGameStateController::GetSingleton();
+	return pController != TNULL && pController->IsFadingOut(a_iViewport);
+}
+
+void APlomNeighbours::FadeOutViewport(TINT a_iViewport, TFLOAT a_fTime)
+{
+	if (AGameStateController* pController = AGameStateController::GetSingleton()) pController->FadeOut(a_fTime, a_iViewport);
+}
+
+TINT APlomNeighbours::GetNumActiveCameras()
+{
+	const ACameraManager* pCameras = ACameraManager::GetSingleton();
+	return pCameras != TNULL ? pCameras->GetNumActiveCameras() : 1;
 }

@@ -56,18 +56,20 @@ public:
 	// one player whose index is 0.
 	virtual TINT GetNumPlayers();
 	virtual TINT GetPlayerIndex(APlomEntity* a_pPlom);
-	// Not built yet: the respawn camera and the level points used as multiplayer respawn points
-	// (false when none).
-	virtual void StartRespawnCamera(APlomEntity*, const Varen::TVector4& /*a_rvTarget*/,
-	                                const Varen::TVector4& /*a_rqFacing*/, TBOOL /*a_bCameraFlag*/,
-	                                TFLOAT /*a_fTimeA*/, TFLOAT /*a_fTimeB*/) {}
+	// APlayerManager::PlayRespawnCamera for the hero's player (the facing a quaternion's x, y, z,
+	// w); nothing without the manager.
+	virtual void StartRespawnCamera(APlomEntity* a_pPlom, const Varen::TVector4& a_rvTarget,
+	                                const Varen::TVector4& a_rqFacing, TBOOL a_bCameraFlag, TFLOAT a_fTimeA,
+	                                TFLOAT a_fTimeB);
+	// Not built yet: the level points used as multiplayer respawn points (false when none).
 	virtual TBOOL GetLevelPoint(TINT /*a_iType*/, const Varen::TVector4& /*a_rvNear*/, Varen::TVector4& /*a_rvOut*/,
 	                            TUINT32& /*a_ruiFlags*/) { return TFALSE; }
-	// Not built yet: the player's camera (APlayerManager): cut, and the current one; and
-	// ACameraManager's current camera (the debug free camera has type 3). Null for none.
-	virtual void CutCamera(APlomEntity*) {}
-	virtual ACamera* GetPlayerCamera(APlomEntity*) { return TNULL; }
-	virtual ACamera* GetManagerCamera() { return TNULL; }
+	// The player's follow camera (APlayerManager::GetPlomCamera) placed at once behind the hero;
+	// the player's current camera (APlayerManager::GetCurrentCamera); ACameraManager's current
+	// camera (the debug free camera has type 3). Null for none.
+	virtual void CutCamera(APlomEntity* a_pPlom);
+	virtual ACamera* GetPlayerCamera(APlomEntity* a_pPlom);
+	virtual ACamera* GetManagerCamera();
 	// Not built yet: the player's life display (AHudLives): pending, and leaving it.
 	virtual TBOOL IsLifePending(APlomEntity*) { return TFALSE; }
 	virtual void SetLifePending(APlomEntity*, TBOOL) {}
@@ -321,11 +323,11 @@ public:
 	// (ALandmarkInstance::OnTriggerPainted), and whether it still has triggers not painted.
 	virtual void SplatLandmark(void* a_pLandmark, TINT a_iTrigger, APlomEntity* a_pPlom);
 	virtual TBOOL LandmarkHasUnpaintedTriggers(void* a_pLandmark);
-	// Not built yet: the viewport of the player's camera (-1 for none), whether it fades out, and
-	// its fade-out over a time.
-	virtual TINT GetPlayerViewport(APlomEntity*) { return -1; }
-	virtual TBOOL IsViewportFadingOut(TINT /*a_iViewport*/) { return TFALSE; }
-	virtual void FadeOutViewport(TINT /*a_iViewport*/, TFLOAT /*a_fTime*/) {}
+	// The viewport of the player's current camera (-1 for none), whether it fades out, and its
+	// fade-out over a time (AGameStateController's fades).
+	virtual TINT GetPlayerViewport(APlomEntity* a_pPlom);
+	virtual TBOOL IsViewportFadingOut(TINT a_iViewport);
+	virtual void FadeOutViewport(TINT a_iViewport, TFLOAT a_fTime);
 	// Not built yet: the hero's terrain cell ready with no loading under way and the UI not
 	// changing scenes (a multiplayer respawn may run); the UI idle on the in-game root scene, and
 	// the life-lost screen.
@@ -465,9 +467,9 @@ public:
 	virtual TINT GetBallSequence();
 
 	// The hero's animation component:
-	// Not built yet: APlayerManager, which keeps one active camera of ACameraManager per view: the
-	// number of active cameras (more than one in split screen).
-	virtual TINT GetNumActiveCameras() { return 1; }
+	// ACameraManager's active cameras, one per view of the player manager (more than one in split
+	// screen); 1 without the manager.
+	virtual TINT GetNumActiveCameras();
 
 	// Animation states (APlomAnimationComponent):
 	// Not built yet: AChallengeManager's current challenge (an uber challenge's current

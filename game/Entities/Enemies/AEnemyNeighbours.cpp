@@ -1,5 +1,7 @@
 #include "game/Entities/Enemies/AEnemyNeighbours.h"
 
+#include <cstring>
+
 #include "engine/Math/TMatrix44.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
@@ -12,6 +14,7 @@
 #include "game/Entities/AEntityPoseController.h"
 #include "game/Entities/APickupManager.h"
 #include "game/GameController/AGameStatus.h"
+#include "game/GameController/APlayerManager.h"
 #include "game/Entities/Enemies/AEnemy.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
@@ -153,6 +156,14 @@ void AEnemyNeighbours::PlaySound3D(TINT a_iGroup, TINT a_iSound, const Varen::TV
 void AEnemyNeighbours::SetMusicBossLevel(TINT a_iRound)
 {
 	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) pMusic->SetBossLevel(a_iRound);
+}
+
+void AEnemyNeighbours::StartScriptedCamera(const TCHAR* a_szName, const Varen::TMatrix44& a_rTransform)
+{
+	APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	if (pPlayers == TNULL) return;
+	const TBOOL bDeath = a_szName != TNULL && std::strcmp(a_szName, "Death") == 0;
+	pPlayers->PlayBossCamera(0, a_rTransform, bDeath ? APlayerManager::BOSSCAMERA_Death : APlayerManager::BOSSCAMERA_Intro);
 }
 
 void AEnemyNeighbours::StartCameraShake(TINT a_iType, const Varen::TVector4& a_rvPosition)

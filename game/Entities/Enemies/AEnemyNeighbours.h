@@ -251,8 +251,9 @@ public:
 	virtual void ClearFreeProjections();
 	// AMusicManager::SetBossLevel; nothing without the music.
 	virtual void SetMusicBossLevel(TINT a_iRound);
-	// Not built yet: APlayerManager's scripted camera (by name) for player 0 at a transform.
-	virtual void StartScriptedCamera(const TCHAR* /*a_szName*/, const Varen::TMatrix44& /*a_rTransform*/) {}
+	// APlayerManager::PlayBossCamera for player 0 at a transform: "Death" the death shot, any other
+	// name the intro; nothing without the manager.
+	virtual void StartScriptedCamera(const TCHAR* a_szName, const Varen::TMatrix44& a_rTransform);
 	// ---- End of the boss ----
 	// ---- Paint bots ----
 	// APlomEntity::AddPaintPoints: a hero's paint points raised by a_uiPoints (at most 100).
