@@ -130,3 +130,25 @@ TBOOL ACameraPlayers::GetFirstPoint(TINT a_iType, Varen::TVector4& a_rvOut)
 	a_rvOut = pPoint->GetPosition();
 	return TTRUE;
 }
+
+ANedCameraFunction::FixedCam* ACameraPlayers::GetVistaCamera()
+{
+	APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	return pPlayers != TNULL ? pPlayers->GetVistaCamera() : TNULL;
+}
+
+TBOOL ACameraPlayers::IsPlayerViewingVista(TINT a_iPlayer)
+{
+	APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	if (pPlayers == TNULL || a_iPlayer < 0 || a_iPlayer >= APlayerManager::MAX_PLAYERS) return TFALSE;
+	const APlayerManager::PlomData* pData = pPlayers->GetPlomData(TUINT8(a_iPlayer));
+	return pData != TNULL && pData->m_bRegionFlag;
+}
+
+ANedCameraFunction::FixedCam* ACameraPlayers::GetPlayerVistaCamera(TINT a_iPlayer)
+{
+	APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	if (pPlayers == TNULL || a_iPlayer < 0 || a_iPlayer >= APlayerManager::MAX_PLAYERS) return TNULL;
+	const APlayerManager::PlomData* pData = pPlayers->GetPlomData(TUINT8(a_iPlayer));
+	return pData != TNULL ? pData->m_pFixedCameraEntry : TNULL;
+}

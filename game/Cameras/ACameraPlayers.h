@@ -77,11 +77,11 @@ public:
 	virtual TBOOL GetPendingChallenge(PendingChallenge& /*a_rOut*/) { return TFALSE; }
 	// Not built yet: AChallengeManager::IsChallengeEnding.
 	virtual TBOOL IsChallengeEnding() { return TFALSE; }
-	// Not built yet: APlayerManager::GetVistaCamera (the vista shown to every player; null for none).
-	virtual ANedCameraFunction::FixedCam* GetVistaCamera() { return TNULL; }
-	// Not built yet: the vista flag and vista fixed camera of APlayerManager::GetPlomData.
-	virtual TBOOL IsPlayerViewingVista(TINT /*a_iPlayer*/) { return TFALSE; }
-	virtual ANedCameraFunction::FixedCam* GetPlayerVistaCamera(TINT /*a_iPlayer*/) { return TNULL; }
+	// APlayerManager::GetVistaCamera: the vista shown to every player; null for none.
+	virtual ANedCameraFunction::FixedCam* GetVistaCamera();
+	// The region flag and fixed camera entry of the player's APlayerManager::PlomData.
+	virtual TBOOL IsPlayerViewingVista(TINT a_iPlayer);
+	virtual ANedCameraFunction::FixedCam* GetPlayerVistaCamera(TINT a_iPlayer);
 	// Not built yet: the lives count of APlayerManager::GetPlomData; a player without the
 	// manager counts as one with lives left.
 	virtual TINT GetLives(TINT /*a_iPlayer*/) { return 1; }
