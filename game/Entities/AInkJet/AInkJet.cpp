@@ -22,6 +22,7 @@
 #include "game/Entities/Enemies/AEnemy.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Entities/Enemies/AEnemyNeighbours.h"
+#include "game/GameController/APlayerManager.h"
 #include "game/Platform/DX11/ASkinShader_DX11.h"
 #include "game/Render/AModelInstance2.h"
 
@@ -381,7 +382,13 @@ void AInkJet::UpdateTarget(TFLOAT a_fDeltaTime)
 {
 	if (m_fUnseenTime < UNSEEN_MAX) m_fUnseenTime += a_fDeltaTime;
 
-	// Not built yet: APlayerManager::GetNearestPlayer; the nearest of the players' heroes meanwhile.
+	const APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	if (pPlayers != TNULL && pPlayers->GetNumPlayers() > 0) {
+		m_iTargetPlayer = TINT8(pPlayers->GetNearestPlayer(GetPosition()));
+		SetMotionState(Flags_MotionStateDynamic);
+		return;
+	}
+	// Without the player manager: the nearest of the neighbours' heroes.
 	AEnemyNeighbours& rN = AEnemyNeighbours::Get();
 	m_iTargetPlayer = -1;
 	TFLOAT fNearest = 0.0f;
