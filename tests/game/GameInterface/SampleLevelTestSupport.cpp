@@ -49,7 +49,9 @@ LevelCamera::LevelCamera()
 	if (pCameras->GetCurrentCamera() != m_pCamera) pCameras->SetCurrentCamera(ACamera::CT_FREE, 0, TTRUE);
 	AXYZViewportManager* pViewports = ARenderer::IsSingletonCreated() ? ARenderer::GetSingleton()->GetViewportManager() : TNULL;
 	if (pViewports != TNULL) {
-		m_bPlayersShown = pViewports->GetCamera(AXYZViewportManager::VIEWPORT_FullScreen) != TNULL;
+		// A level camera made while another is in use finds the free camera there already.
+		const ACamera* pShown = pViewports->GetCamera(AXYZViewportManager::VIEWPORT_FullScreen);
+		m_bPlayersShown = pShown != TNULL && pShown != m_pCamera;
 		pViewports->DeactivateAllViewports();
 		pViewports->ActivateViewport(AXYZViewportManager::VIEWPORT_FullScreen, m_pCamera);
 	}
