@@ -385,20 +385,19 @@ void AInkJet::UpdateTarget(TFLOAT a_fDeltaTime)
 	const APlayerManager* pPlayers = APlayerManager::GetSingleton();
 	if (pPlayers != TNULL && pPlayers->GetNumPlayers() > 0) {
 		m_iTargetPlayer = TINT8(pPlayers->GetNearestPlayer(GetPosition()));
-		SetMotionState(Flags_MotionStateDynamic);
-		return;
-	}
-	// Without the player manager: the nearest of the neighbours' heroes.
-	AEnemyNeighbours& rN = AEnemyNeighbours::Get();
-	m_iTargetPlayer = -1;
-	TFLOAT fNearest = 0.0f;
-	for (TINT i = 0; i < rN.GetNumPlayers(); i++) {
-		ABaseEntity* pHero = rN.GetPlayerHero(i);
-		if (pHero == TNULL) continue;
-		const TFLOAT fDistance = TVector4::DistanceSq(pHero->GetPosition(), GetPosition());
-		if (m_iTargetPlayer >= 0 && !(fDistance < fNearest)) continue;
-		m_iTargetPlayer = TINT8(i);
-		fNearest = fDistance;
+	} else {
+		// Without the player manager: the nearest of the neighbours' heroes.
+		AEnemyNeighbours& rN = AEnemyNeighbours::Get();
+		m_iTargetPlayer = -1;
+		TFLOAT fNearest = 0.0f;
+		for (TINT i = 0; i < rN.GetNumPlayers(); i++) {
+			ABaseEntity* pHero = rN.GetPlayerHero(i);
+			if (pHero == TNULL) continue;
+			const TFLOAT fDistance = TVector4::DistanceSq(pHero->GetPosition(), GetPosition());
+			if (m_iTargetPlayer >= 0 && !(fDistance < fNearest)) continue;
+			m_iTargetPlayer = TINT8(i);
+			fNearest = fDistance;
+		}
 	}
 
 	ABaseEntity* pHero = GetTargetHero();
