@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "engine/Platform/DX11/DevShot.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
 #include "game/Cameras/APlomFollowCamera.h"
@@ -19,30 +17,6 @@
 namespace VarenTest {
 namespace SampleLevel {
 
-namespace {
-
-// Where a world point lands on the screen through the camera (pixels, y down); false behind it.
-bool ProjectStartPoint(const ACamera& a_rCamera, const Varen::TVector4& a_rvPoint, TUINT32 a_uiWidth,
-                       TUINT32 a_uiHeight, float& a_rfX, float& a_rfY)
-{
-	const Varen::TMatrix44& rTransform = a_rCamera.GetMatrix().m_mTransform;
-	const Varen::TVector4 vOrigin = rTransform.GetTranslation();
-	const float afDelta[3] = {a_rvPoint.x - vOrigin.x, a_rvPoint.y - vOrigin.y, a_rvPoint.z - vOrigin.z};
-	float afCamera[3];
-	for (int iAxis = 0; iAxis < 3; iAxis++) {
-		const Varen::TVector4& rvAxis = rTransform.AsBasisVector4(iAxis);
-		afCamera[iAxis] = afDelta[0] * rvAxis.x + afDelta[1] * rvAxis.y + afDelta[2] * rvAxis.z;
-	}
-	if (afCamera[2] <= 0.0f) return false;
-	const float fTan = a_rCamera.GetMatrix().m_fTanHalfFOV;
-	const float fAspect = float(a_uiWidth) / float(a_uiHeight);
-	a_rfX = 0.5f * float(a_uiWidth) * (1.0f + afCamera[0] / (afCamera[2] * fTan * fAspect));
-	a_rfY = 0.5f * float(a_uiHeight) * (1.0f + afCamera[1] / (afCamera[2] * fTan));
-	return true;
-}
-
-} // namespace
-
 void SeeStartingPlayer(const std::function<bool()>& a_fnFrame)
 {
 	APlayerManager* pPlayers = APlayerManager::GetSingleton();
@@ -54,7 +28,6 @@ void SeeStartingPlayer(const std::function<bool()>& a_fnFrame)
 	EXPECT_EQ(pPlayers->GetNthPlom(1), nullptr) << "one hero only";
 	EXPECT_EQ(pPlayers->GetCurrentPlayerPlom(), pHero);
 	EXPECT_EQ(pPlayers->GetController(0), 0);
-	// The start point runs the gate sequence: the hero is not lowered.
 	EXPECT_EQ(pHero->GetPosition().x, SampleData::PLAYER_1_START_X);
 	EXPECT_EQ(pHero->GetPosition().z, SampleData::PLAYER_1_START_Z);
 
@@ -72,10 +45,11 @@ void SeeStartingPlayer(const std::function<bool()>& a_fnFrame)
 	const Frame oWith = ReadFrame(pRender);
 	EXPECT_TRUE(Varen::DevShot::CaptureBackBuffer(pRender->GetDevice(), pRender->GetDeviceContext(),
 	                                              pRender->GetBackBuffer(), "tutorial_players.png"));
-	float fX = 0.0f;
-	float fY = 0.0f;
-	ASSERT_TRUE(ProjectStartPoint(*pFollow, pHero->GetBodyPosition(), oWith.m_uiWidth, oWith.m_uiHeight, fX, fY))
-	    << "the follow camera looks at its hero";
+	// Where the hero's start projects on the full screen, through the follow camera.
+	Varen::TVector4 vStart = pHero->GetBodyPosition();
+	ARenderer::GetSingleton()->ProjectToScreen(vStart, pViewports->GetViewport(AXYZViewportManager::VIEWPORT_FullScreen));
+	const float fX = vStart.x;
+	const float fY = vStart.y;
 	APlomAnimationComponent* pAnimation = pHero->GetAnimationComponent();
 	ASSERT_NE(pAnimation, nullptr);
 	pAnimation->SetVisible(TFALSE);
