@@ -711,10 +711,12 @@ protected:
 
 	// Hero 0 resting at its start beside the level's course, driven over it as a player drives
 	// it, from the keyboard through controller 0 of the action map: the stick held forward (W;
-	// with no camera, forward is +x here) rolls it across the floor, a tap of "Jump" (Space) makes
-	// it fly and it lands rolling, and rolling on it floats in the course's water.
+	// the hero steers by the level camera, turned to look along +x for the drive) rolls it across
+	// the floor, a tap of "Jump" (Space) makes it fly and it lands rolling, and rolling on it
+	// floats in the course's water.
 	void DriveHero(APlomEntity* a_pHero)
 	{
+		DriveView oView;
 		const Varen::TVector4 vStart = a_pHero->GetBodyPosition();
 		const TINT iW = AInputMap::FindCodeByName("KEY_W");
 		Key(iW, TTRUE);
@@ -1419,6 +1421,30 @@ protected:
 	}
 	static inline TFLOAT s_fShotClock = 0.0f;
 	// ---- End of the level-start door in the program's screenshots ----------------------
+
+	// The current camera turned to look along +x (right along -z, y down) while it lives.
+	class DriveView
+	{
+	public:
+		DriveView() : m_pCamera(ACameraManager::GetSingleton()->GetCurrentCamera())
+		{
+			if (m_pCamera == nullptr) return;
+			m_mSaved = m_pCamera->GetMatrix().m_mTransform;
+			Varen::TMatrix44 mAlongX = m_mSaved;
+			mAlongX.AsBasisVector4(0) = Varen::TVector4(0.0f, 0.0f, -1.0f, 0.0f);
+			mAlongX.AsBasisVector4(1) = Varen::TVector4(0.0f, 1.0f, 0.0f, 0.0f);
+			mAlongX.AsBasisVector4(2) = Varen::TVector4(1.0f, 0.0f, 0.0f, 0.0f);
+			m_pCamera->SetTransform(mAlongX);
+		}
+		~DriveView()
+		{
+			if (m_pCamera != nullptr) m_pCamera->SetTransform(m_mSaved);
+		}
+
+	private:
+		ACamera* m_pCamera;
+		Varen::TMatrix44 m_mSaved;
+	};
 
 	// ---- Vehicles: the car in the program's screenshots ----
 	// "-devshot car -devshotat 0.1,0.5" with the camera 15 units behind the car and 2 above it,
