@@ -711,8 +711,7 @@ protected:
 
 	// Hero 0 resting at its start beside the level's course, driven over it as a player drives
 	// it, from the keyboard through controller 0 of the action map: the stick held forward (W;
-	// the hero steers by the level camera, turned to look along +x for the drive) rolls it across
-	// the floor, a tap of "Jump" (Space) makes it fly and it lands rolling, and rolling on it
+	// steering as without a camera, forward is +x here) rolls it across the floor, a tap of "Jump" (Space) makes it fly and it lands rolling, and rolling on it
 	// floats in the course's water.
 	void DriveHero(APlomEntity* a_pHero)
 	{
@@ -1422,28 +1421,18 @@ protected:
 	static inline TFLOAT s_fShotClock = 0.0f;
 	// ---- End of the level-start door in the program's screenshots ----------------------
 
-	// The current camera turned to look along +x (right along -z, y down) while it lives.
-	class DriveView
+	// While it lives the heroes steer as without a camera (forward is +x): the test drives them
+	// over the course laid out along +x, whatever view the level camera shows.
+	class DriveView : public APlomNeighbours
 	{
 	public:
-		DriveView() : m_pCamera(ACameraManager::GetSingleton()->GetCurrentCamera())
-		{
-			if (m_pCamera == nullptr) return;
-			m_mSaved = m_pCamera->GetMatrix().m_mTransform;
-			Varen::TMatrix44 mAlongX = m_mSaved;
-			mAlongX.AsBasisVector4(0) = Varen::TVector4(0.0f, 0.0f, -1.0f, 0.0f);
-			mAlongX.AsBasisVector4(1) = Varen::TVector4(0.0f, 1.0f, 0.0f, 0.0f);
-			mAlongX.AsBasisVector4(2) = Varen::TVector4(1.0f, 0.0f, 0.0f, 0.0f);
-			m_pCamera->SetTransform(mAlongX);
-		}
-		~DriveView()
-		{
-			if (m_pCamera != nullptr) m_pCamera->SetTransform(m_mSaved);
-		}
+		DriveView() : m_pPrevious(Install(this)) {}
+		~DriveView() override { Install(m_pPrevious); }
+		ACamera* GetPlayerCamera(APlomEntity*) override { return nullptr; }
+		ACamera* GetManagerCamera() override { return nullptr; }
 
 	private:
-		ACamera* m_pCamera;
-		Varen::TMatrix44 m_mSaved;
+		APlomNeighbours* m_pPrevious;
 	};
 
 	// ---- Vehicles: the car in the program's screenshots ----
