@@ -716,6 +716,8 @@ protected:
 	void DriveHero(APlomEntity* a_pHero)
 	{
 		DriveView oView;
+		// The control reference the players' cameras left behind goes back to +x.
+		APlomEntityTestAccess::ControlDirection(*a_pHero) = Varen::TVector4(1.0f, 0.0f, 0.0f, 0.0f);
 		const Varen::TVector4 vStart = a_pHero->GetBodyPosition();
 		const TINT iW = AInputMap::FindCodeByName("KEY_W");
 		Key(iW, TTRUE);
