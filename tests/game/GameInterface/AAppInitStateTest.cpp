@@ -14,6 +14,7 @@
 #include "game/Entities/APickupManager.h"
 #include "game/FXComposition/AFXCompositionManager.h"
 #include "game/GameController/AGameStatus.h"
+#include "game/GameController/APlayerManager.h"
 #include "game/GameInterface/AAppInitState.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
@@ -78,6 +79,7 @@ protected:
 		delete ABuildingManager::GetSingleton();
 		delete AAutosaveManager::GetSingleton();
 		delete SaveLoad::GetInstance();
+		delete APlayerManager::GetSingleton();
 		delete AGameStatus::GetSingleton();
 		UnregisterConsoleCommands();
 		AConsoleState::DestroyLists();
@@ -88,6 +90,7 @@ protected:
 		return ALevelInformation::GetSingleton() != nullptr || ARandom::GetSingleton() != nullptr ||
 		       AVibrationManager::GetSingleton() != nullptr || AAchievements::GetSingleton() != nullptr ||
 		       ACheatManager::GetSingleton() != nullptr || ADecalManager::GetSingleton() != nullptr ||
+		       APlayerManager::GetSingleton() != nullptr ||
 		       APickupManager::GetSingleton() != nullptr || AGameStatus::GetSingleton() != nullptr ||
 		       Varen::TPhysicsManager::GetSingleton() != nullptr ||
 		       AFXCompositionManager::GetSingleton() != nullptr || AModelFactory::GetSingleton() != nullptr ||
