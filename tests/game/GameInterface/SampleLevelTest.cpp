@@ -979,6 +979,9 @@ protected:
 		// The hero comes to rest on the slab west of the building, then rolls east ("W").
 		APlomEntity* pHero = APlayerManager::GetSingleton()->CreatePlayer(0, 0);
 		ASSERT_NE(pHero, nullptr);
+		// Steering as without a camera: forward is +x, towards the building.
+		DriveView oView;
+		APlomEntityTestAccess::ControlDirection(*pHero) = Varen::TVector4(1.0f, 0.0f, 0.0f, 0.0f);
 		pHero->AbsorbPaint(HERO_COLOUR);
 		pHero->SetBodyPosition(Varen::TVector4(vBuilding.x - 8.0f, -pHero->GetRadius() - 0.1f, vBuilding.z, 1.0f));
 		pHero->ZeroVelocities();
