@@ -32,6 +32,7 @@
 #include "game/Entities/APickupManager.h"
 #include "game/FXComposition/AFXCompositionManager.h"
 #include "game/GameController/AGameStatus.h"
+#include "game/GameController/APlayerManager.h"
 #include "game/GameInterface/AAppInitState.h"
 #include "game/GameInterface/AGameState.h"
 #include "game/GameInterface/AGameStateController.h"
@@ -392,7 +393,7 @@ TBOOL AApplication::OnDestroy()
 	m_pSaveData = TNULL;
 	// Not built yet: the application's working progress record.
 	DeleteSingleton<APlayerProfileManager>();
-	// Not built yet: APlayerManager.
+	DeleteSingleton<APlayerManager>();
 	DeleteSingleton<APickupManager>();
 	DeleteSingleton<ACollisionManager2>();
 	DeleteSingleton<Varen::TPhysicsManager>();

@@ -1,4 +1,5 @@
 #include "game/GameController/AGameStatusNeighbours.h"
+#include "game/GameController/APlayerManager.h"
 
 #include "engine/T2Locale/T2Locale.h"
 #include "game/Buildings/ABuildingInstance.h"
@@ -91,4 +92,9 @@ TBOOL AGameStatusNeighbours::IsTerrainLoading()
 {
 	const ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance();
 	return pTerrain != TNULL && pTerrain->IsLoading();
+}
+
+void AGameStatusNeighbours::SetDesiredNumPlayers(TINT a_iPlayers)
+{
+	if (APlayerManager* pPlayers = APlayerManager::GetSingleton()) pPlayers->SetNumPlayers(a_iPlayers);
 }

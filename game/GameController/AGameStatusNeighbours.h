@@ -30,8 +30,8 @@ public:
 	// Players. Until the player manager exists they come from the hero's neighbours.
 	virtual TINT GetNumPlayers();
 	virtual APlomEntity* GetPlayerHero(TINT a_iPlayer);
-	// Not built yet: APlayerManager::SetDesiredNumPlayers.
-	virtual void SetDesiredNumPlayers(TINT) {}
+	// APlayerManager::SetNumPlayers, when the manager exists.
+	virtual void SetDesiredNumPlayers(TINT a_iPlayers);
 
 	// The hero's state (APlomEntity::STATE_*), position and colour (16 and bit 0x10 ink).
 	virtual TINT GetHeroState(APlomEntity* a_pHero);

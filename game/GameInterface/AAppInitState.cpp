@@ -19,6 +19,7 @@
 #include "game/Entities/APickupManager.h"
 #include "game/FXComposition/AFXCompositionManager.h"
 #include "game/GameController/AGameStatus.h"
+#include "game/GameController/APlayerManager.h"
 #include "game/GameInterface/AFrontEndMovieState.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Input/AVibrationManager.h"
@@ -85,7 +86,7 @@ void AAppInitState::CreateManagers()
 	new AFXCompositionManager;
 	new APickupManager;
 	new AGameStatus;
-	// Not built yet: APlayerManager.
+	new APlayerManager;
 	if (pSaveData != TNULL) new APlayerProfileManager(pSaveData);
 	new ACheatManager;
 	new AAchievements;

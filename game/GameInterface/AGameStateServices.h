@@ -28,7 +28,6 @@ public:
 		SYSTEM_StencilShadow,     // AStencilShadow
 		SYSTEM_Projectiles,       // AProjectileManager
 		SYSTEM_Pickups,           // APickupManager
-		SYSTEM_Players,           // APlayerManager
 		SYSTEM_GndMotors,         // AGndMotorList
 		SYSTEM_EnvironmentFX,     // AEnvironmentFX
 		SYSTEM_EnvParticles,      // AEnvParticles

@@ -15,9 +15,11 @@
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/IO/AAssetLoader.h"
 #include "game/Input/AInputManager2.h"
+#include "game/GameController/APlayerManager.h"
 #include "game/Input/APlomInputMap.h"
 #include "game/Input/AVibrationManager.h"
 #include "game/JobSystem/AJobQueue.h"
+#include "game/Render/ARenderer.h"
 #include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
 #include "game/Sound/ASoundInterface.h"
 
@@ -103,8 +105,8 @@ TBOOL AInGameState::CanUpdateWhilePaused()
 
 void AInGameState::OnRender()
 {
-	// Not built yet: with the application ticking entities while paused, APlayerManager draws
-	// each player's hero render hook (RenderHeroHooks).
+	if (!Services().GetTickEntitiesWhilePaused()) return;
+	if (APlayerManager* pPlayers = APlayerManager::GetSingleton()) pPlayers->RenderPlayers();
 }
 
 TINT AInGameState::OnUpdate(TFLOAT a_fDeltaTime)
@@ -211,7 +213,7 @@ void AInGameState::TickWorld(TFLOAT a_fDeltaTime)
 	rServices.Tick(AGameStateServices::SYSTEM_StencilShadow, a_fDeltaTime);
 	rServices.Tick(AGameStateServices::SYSTEM_Projectiles, a_fDeltaTime);
 	rServices.Tick(AGameStateServices::SYSTEM_Pickups, a_fDeltaTime);
-	rServices.Tick(AGameStateServices::SYSTEM_Players, a_fDeltaTime);
+	if (APlayerManager* pPlayers = APlayerManager::GetSingleton()) pPlayers->Update(a_fDeltaTime);
 	rServices.Tick(AGameStateServices::SYSTEM_GndMotors, a_fDeltaTime);
 	rServices.Tick(AGameStateServices::SYSTEM_EnvironmentFX, a_fDeltaTime);
 	rServices.Tick(AGameStateServices::SYSTEM_EnvParticles, a_fDeltaTime);
@@ -367,7 +369,8 @@ void AInGameState::GetStreamingFocus(Varen::TVector3& a_rOut)
 
 void AInGameState::OnActivate()
 {
-	// Not built yet: APlayerManager::SetUpViewports.
+	APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	if (pPlayers != TNULL && ARenderer::IsSingletonCreated()) pPlayers->AssignViewports();
 	if (ACameraManager* pCameras = ACameraManager::GetSingleton()) pCameras->Activate();
 	// Not built yet: AGUIManager::EnableCursor(false).
 	if (AInputManager2* pInputManager = AInputManager2::GetSingleton())
@@ -378,8 +381,8 @@ void AInGameState::OnActivate()
 	Services().SetApplicationPaused(g_oPauseGame.GetBool());
 	AGameState::OnActivate();
 	if (APlomInputMap* pInputMap = APlomInputMap::GetInstance()) pInputMap->Reset();
-	// Not built yet: APlayerManager's heroes of the four players, each of which drops its latched
-	// input (APlomEntity::ClearPendingInput).
+	for (TINT i = 0; pPlayers != TNULL && i < APlayerManager::MAX_PLAYERS; i++)
+		if (APlomEntity* pHero = pPlayers->GetPlayerPlom(i)) pHero->ClearPendingInput();
 }
 
 void AInGameState::OnDeactivate()

@@ -71,6 +71,8 @@ public:
 
 	// Level start and restart: wait START_DELAY, then fade in.
 	void BeginStartDelay();
+	// With one player whose start is a camera sequence the level starts without the delay.
+	static TBOOL HasStartDelay();
 	// Physics changes of the level are handed to the kit PHYSICS_FLUSH_LIMIT at a time while on;
 	// switching it off hands over every queued one at once.
 	static void SetPhysicsBatchDeferral(TBOOL a_bOn);

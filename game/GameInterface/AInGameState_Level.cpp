@@ -13,6 +13,7 @@
 #include "game/Cameras/ACameraShakeFunction.h"
 #include "game/Cheats/ACheatManager.h"
 #include "game/GameController/AGameStatus.h"
+#include "game/GameController/APlayerManager.h"
 #include "game/Entities/ASpawnedCivManager.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntitySystem.h"
@@ -135,8 +136,14 @@ void AInGameState::OnInsertion()
 			GetStreamingFocus(vFocus);
 			*a_pOut = Varen::TVector4(vFocus, 1.0f);
 		});
-		// Not built yet: APlayerManager's current player's hero, whose body position the terrain's
-		// hero-position callback answers (the world meshes of the cells round it enter the world).
+		// The world meshes of the cells round the current player's hero enter the world.
+		pTerrain->SetHeroPositionCallback([](Varen::TVector4* a_pOut) {
+			const APlomEntity* pHero =
+			    APlayerManager::IsSingletonCreated() ? APlayerManager::GetSingleton()->GetCurrentPlayerPlom() : TNULL;
+			if (pHero == TNULL) return TFALSE;
+			*a_pOut = pHero->GetBodyPosition();
+			return TTRUE;
+		});
 	}
 	AGameState::OnInsertion();
 	m_oPauseHelper.Init();
@@ -147,11 +154,16 @@ void AInGameState::OnInsertion()
 	}
 	ResetRespawnPoints();
 	if (APlomInputMap::GetInstance() == TNULL) new APlomInputMap;
-	// Not built yet: APlayerManager's SpawnPlayers, ResetPlayers and SetUpViewports.
+	APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	if (pPlayers != TNULL) {
+		pPlayers->CreatePlayers();
+		pPlayers->InitAllPatterns();
+		if (ARenderer::IsSingletonCreated()) pPlayers->AssignViewports();
+	}
 	BlackOut();
-	// Not built yet: APlayerManager. The start delay applies with one player whose start is no
-	// camera sequence or with two or more players; until players exist it always applies.
-	BeginStartDelay();
+	// The start delay applies with one player whose start is no camera sequence, or with two or
+	// more players.
+	if (HasStartDelay()) BeginStartDelay();
 	// Not built yet, in this order: AMusicManager (StartMusic(true), or in multiplayer
 	// SetPauseLocked(false) and StartMultiplayerMusic; then SetProgressPercent(0)); for a sprint
 	// level AChallengeManager's StartNearestChallenge and SetMarkersHidden(true); the persistent
@@ -164,6 +176,14 @@ void AInGameState::OnInsertion()
 	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->OnLevelStarted();
 	// Not built yet: APositionalSoundManager::SetPaused(false).
 	AStreetSpawner::ResetLiveCountGlobal();
+}
+
+TBOOL AInGameState::HasStartDelay()
+{
+	APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	if (pPlayers == TNULL || pPlayers->GetNumPlayers() != 1) return TTRUE;
+	const APlayerManager::PlomData* pData = pPlayers->GetPlomData(TUINT8(0));
+	return pData->m_pPlom == TNULL || !pData->IsInCameraSequence();
 }
 
 void AInGameState::RestartLevel()
@@ -196,7 +216,7 @@ void AInGameState::RestartLevel()
 	if (AEntityFactory* pEntities = AEntityFactory::GetSingleton()) pEntities->ResetAllEntities();
 	ACameraManager* pCameras = ACameraManager::GetSingleton();
 	if (pCameras != TNULL) pCameras->StartLevel();
-	// Not built yet: APlayerManager::ResetForRestart.
+	if (APlayerManager* pPlayers = APlayerManager::GetSingleton()) pPlayers->ResetPlayers();
 	if (pCameras != TNULL) {
 		pCameras->ResetCameras();
 		pCameras->Activate();
@@ -209,12 +229,12 @@ void AInGameState::RestartLevel()
 	if (pStatus != TNULL) pStatus->OnLevelStarted();
 	if (APlomInputMap* pInputMap = APlomInputMap::GetInstance()) {
 		pInputMap->Reset();
-		// Not built yet: APlayerManager; a multiplayer level stands for two or more players.
-		if (!IsMultiplayer()) pInputMap->Resume();
+		const APlayerManager* pPlayers = APlayerManager::GetSingleton();
+		if (pPlayers != TNULL ? pPlayers->GetNumPlayers() < 2 : !IsMultiplayer()) pInputMap->Resume();
 		else pInputMap->SuspendFor(-1.0f);
 	}
 	BlackOut();
-	BeginStartDelay();
+	if (HasStartDelay()) BeginStartDelay();
 	// Not built yet, in this order: AMusicManager's RestartMusic, PauseMusic(true, 0) and, outside
 	// multiplayer, SetPauseLocked(true); AStreamingSoundPlayer's StopAll and SetPaused(false, 0).
 	m_bPaused = TFALSE;
@@ -242,7 +262,7 @@ void AInGameState::OnRemoval()
 	if (APaintParticleSystem* pPaint = APaintParticleSystem::GetInstance()) pPaint->Reset();
 	// Not built yet: with TSound, stopping sound category 0.
 	if (ASpawnedCivManager* pCivs = ASpawnedCivManager::GetSingleton()) pCivs->RemoveAll();
-	// Not built yet: APlayerManager::ReleasePlayers.
+	if (APlayerManager* pPlayers = APlayerManager::GetSingleton()) pPlayers->Shutdown();
 	ACameraShakeFunction::UnloadCommonShakes();
 	APlomProperties::Unload();
 	if (AZJumpData* pZJump = AZJumpData::GetSingleton()) pZJump->DestroyMarkerEffects();
@@ -254,7 +274,7 @@ void AInGameState::OnRemoval()
 	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->ClearCheckPoints();
 	delete AGndMotorList::GetSingleton();
 	ALoadLevelState::DestroyLevelEntities();
-	// Not built yet: APlayerManager::UnbindRegionPatterns.
+	if (APlayerManager* pPlayers = APlayerManager::GetSingleton()) pPlayers->ClearPatternTextures();
 	ALoadLevelState::ReleaseTerrain();
 	if (ABuildingManager* pBuildings = ABuildingManager::GetSingleton()) pBuildings->Deinit();
 	if (APickupManager* pPickups = APickupManager::GetSingleton()) pPickups->CheckLevelEnd();

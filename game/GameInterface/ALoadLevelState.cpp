@@ -35,6 +35,7 @@
 #include "game/FXComposition/AFXCompositionManager.h"
 #include "game/Fx/AEnvironmentFX.h"
 #include "game/GameController/AGameStatus.h"
+#include "game/GameController/APlayerManager.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
@@ -319,7 +320,7 @@ TINT ALoadLevelState::UpdateStage(TFLOAT)
 		delete m_pEntityLoader;
 		m_pEntityLoader = TNULL;
 		if (AEntityFactory* pEntities = AEntityFactory::GetSingleton()) pEntities->UpdateCellsAndLOD();
-		// Not built yet: APlayerManager::BindRegionPatterns.
+		if (APlayerManager* pPlayers = APlayerManager::GetSingleton()) pPlayers->LoadPatternTextures();
 		SetState(STATE_WaitForOK);
 		return 0;
 	case STATE_WaitForOK: return 0;

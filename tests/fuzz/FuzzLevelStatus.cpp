@@ -3,7 +3,9 @@
 // status loads at construction through its size check, and the level's point-data block, bound
 // through APointDataFunction::Load. A bound block answers every query at and around its points;
 // then a scripted scoring sequence (paints, inks, combos, kills, citizens, knock-outs, awards,
-// frames and the summary) runs on the record as it was read.
+// frames and the summary) runs on the record as it was read. The player manager places one to
+// four players at the block's start points in every game type (no entity factory: the heroes'
+// slots stay empty, the points are gathered and dealt out).
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include "game/Buildings/ABuildingInstance.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/GameController/AGameStatusNeighbours.h"
+#include "game/GameController/APlayerManager.h"
 #include "game/GameController/APointDataFunction.h"
 #include "game/GameController/AScoringProperties.h"
 #include "game/Terrain2/TerrainTypes.h"
@@ -74,6 +77,21 @@ void QueryPoints(PDF& a_rPoints)
 	a_rPoints.ResetRespawnPoints();
 }
 
+void PlacePlayers(AGameStatus& a_rStatus)
+{
+	for (TINT iGameType = AGameStatus::GAMETYPE_MP_NONE; iGameType < AGameStatus::GAMETYPE_MP_COUNT; iGameType++) {
+		a_rStatus.SetMultiPlayerGameType(iGameType);
+		const TINT iMostPlayers = iGameType == AGameStatus::GAMETYPE_MP_NONE ? 1 : APlayerManager::MAX_PLAYERS;
+		for (TINT iPlayers = 1; iPlayers <= iMostPlayers; iPlayers++) {
+			APlayerManager oPlayers;
+			oPlayers.SetNumPlayers(iPlayers);
+			oPlayers.CreatePlayers();
+			VarenFuzz::Fold(TUINT32(oPlayers.GetPlayerIndexOfNth(0)));
+		}
+	}
+	a_rStatus.SetMultiPlayerGameType(AGameStatus::GAMETYPE_MP_NONE);
+}
+
 void ScoreSequence(AGameStatus& a_rStatus)
 {
 	AGameStatus::LevelData& rData = a_rStatus.GetLevelData();
@@ -131,8 +149,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_uiSize)
 	AGameStatus* pStatus = new AGameStatus;
 	pStatus->StartLevel(TNULL);
 	TVRB oPointData;
-	if (VarenFuzz::LoadFile(oPointData, vecPoints) && pStatus->GetPointDataFunction().Load(&oPointData))
+	if (VarenFuzz::LoadFile(oPointData, vecPoints) && pStatus->GetPointDataFunction().Load(&oPointData)) {
 		QueryPoints(pStatus->GetPointDataFunction());
+		PlacePlayers(*pStatus);
+	}
 	ScoreSequence(*pStatus);
 	pStatus->GetPointDataFunction().Unbind();
 	delete pStatus;

@@ -44,6 +44,7 @@
 #include "tools/formats/VSFBuilder.h"
 #include "tools/formats/WorldModelWriter.h"
 #include "tools/sampledata/SampleLevel.h"
+#include "tools/sampledata/SamplePointData.h"
 #include "tools/sampledata/SampleHero.h"
 #include "tools/sampledata/SampleSave.h"
 #include "tools/sampledata/SampleScoring.h"
@@ -76,6 +77,7 @@ const SampleLevel s_aLevels[] = {
     {"harbour", "Harbour", "LVL_HARBOUR", "", 0, 3, 600, {-1, -1, -1}},
     {"rooftops", "Rooftops", "LVL_ROOFTOPS", "default", 0, 3, 900, {-1, -1, -1}},
     {"harbour_sprint", "Harbour", "LVL_HARBOUR_SPRINT", "", 1, 0, 240, {-1, -1, -1}},
+    {SampleData::MP_YARD_LEVEL, SampleData::MP_YARD_FOLDER, "LVL_MP_YARD", "", 0, 0, 10, {-1, -1, -1}},
 };
 
 // Language file stems, in the locale manager's language order.
@@ -87,7 +89,7 @@ const char* const s_aLanguageCodes[] = {"US", "UK", "NL", "DE", "IT", "ES", "LAS
                                         "DA", "NO", "SW", "FI", "JP", "KO", "PT", "ZH"};
 
 // Level folders, each once.
-const char* const s_aLevelFolders[] = {"Tutorial", "Harbour", "Rooftops"};
+const char* const s_aLevelFolders[] = {"Tutorial", "Harbour", "Rooftops", SampleData::MP_YARD_FOLDER};
 // The containers every region loads besides its own.
 const char* const s_aSharedPacks[] = {"Plom_FX/AssetPack.vrb", "ComposedFX/AssetPack.vrb"};
 const char* const s_aLoadingScreens[] = {"loadingscreen.vrb", "loadingsprint.vrb"};

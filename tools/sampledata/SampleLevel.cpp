@@ -1228,6 +1228,19 @@ std::vector<uint8_t> ProjectileData()
 	return oImage.ToVRB();
 }
 
+// "mp_yard": the tutorial's level blocks in a folder of its own, with its multiplayer starts.
+void AddMPYardFiles(std::vector<File>& a_rFiles, const std::string& a_strTutorial)
+{
+	const std::string strYard = std::string(MP_YARD_FOLDER) + "/";
+	const size_t uiCount = a_rFiles.size();
+	for (size_t i = 0; i < uiCount; i++) {
+		if (a_rFiles[i].m_strPath.rfind(a_strTutorial, 0) != 0) continue;
+		const std::string strName = a_rFiles[i].m_strPath.substr(a_strTutorial.size());
+		if (strName == "PointData.vrb") a_rFiles.push_back({strYard + strName, MPYardPointData().ToVRB()});
+		else a_rFiles.push_back({strYard + strName, a_rFiles[i].m_vecBytes});
+	}
+}
+
 } // namespace
 
 std::vector<File> LevelFiles()
@@ -1275,6 +1288,7 @@ std::vector<File> LevelFiles()
 	vecFiles.push_back({strLevel + "CameraShake.vrb", LevelCameraShakes()});
 	vecFiles.push_back({strLevel + "PaintableBlockData.vrb", PaintableBlocks()});
 	vecFiles.push_back({strLevel + "Network.vrb", AINetwork().ToVRB()});
+	AddMPYardFiles(vecFiles, strLevel);
 	return vecFiles;
 }
 

@@ -24,4 +24,13 @@ constexpr float GATE_CAMERA_BLEND_END = 0.75f;
 
 VarenFormats::RecordImage PointData();
 
+// The multiplayer level "mp_yard" (folder MP_YARD_FOLDER): the tutorial's world with one start
+// point for each of the four players, MP_YARD_START_SPACING apart along x from the first.
+constexpr const char* MP_YARD_LEVEL = "mp_yard";
+constexpr const char* MP_YARD_FOLDER = "Yard";
+constexpr float MP_YARD_START_X = -40.0f;
+constexpr float MP_YARD_START_Z = 33.0f;
+constexpr float MP_YARD_START_SPACING = 4.0f;
+VarenFormats::RecordImage MPYardPointData();
+
 } // namespace SampleData

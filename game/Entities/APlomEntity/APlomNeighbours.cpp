@@ -30,6 +30,7 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomRibbonTrailComponent.h"
 #include "game/Entities/APlomEntity/APlomSoundComponent.h"
+#include "game/GameController/APlayerManager.h"
 #include "game/Entities/APickupKinds.h"
 #include "game/Entities/APickupManager.h"
 #include "game/Entities/APooledEntityManager.h"
@@ -737,6 +738,71 @@ TINT APlomNeighbours::GetGrassBombs(ABaseEntity* const*& a_rpBombs) { return APr
 // ---- End of the grass bombs ----
 
 // ---- The game status ----
+
+namespace {
+
+// The hero's player record; null without the manager or for no player's hero.
+APlayerManager::PlomData* HeroPlayerRecord(APlomEntity* a_pPlom)
+{
+	APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	if (pPlayers == TNULL) return TNULL;
+	const TUINT8 uiPlayer = pPlayers->GetPlayerIndex(a_pPlom);
+	return uiPlayer < APlayerManager::MAX_PLAYERS ? pPlayers->GetPlomData(uiPlayer) : TNULL;
+}
+
+} // namespace
+
+TINT APlomNeighbours::GetNumPlayers()
+{
+	const APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	return pPlayers != TNULL ? pPlayers->GetNumPlayers() : 1;
+}
+
+TINT APlomNeighbours::GetPlayerIndex(APlomEntity* a_pPlom)
+{
+	const APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	if (pPlayers == TNULL) return 0;
+	const TUINT8 uiPlayer = pPlayers->GetPlayerIndex(a_pPlom);
+	return uiPlayer < APlayerManager::MAX_PLAYERS ? TINT(uiPlayer) : -1;
+}
+
+TBOOL APlomNeighbours::AreAllPlomsUncoloured()
+{
+	const APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	return pPlayers != TNULL && pPlayers->AreAllPlomsUnpainted();
+}
+
+TINT APlomNeighbours::LoseLife(APlomEntity* a_pPlom)
+{
+	APlayerManager::PlomData* pData = HeroPlayerRecord(a_pPlom);
+	if (pData == TNULL) return 1;
+	pData->LoseLife(TTRUE);
+	return pData->m_iLives;
+}
+
+TINT APlomNeighbours::GetLives(APlomEntity* a_pPlom)
+{
+	const APlayerManager::PlomData* pData = HeroPlayerRecord(a_pPlom);
+	return pData != TNULL ? pData->m_iLives : 0;
+}
+
+void APlomNeighbours::SetLives(APlomEntity* a_pPlom, TINT a_iLives)
+{
+	APlayerManager::PlomData* pData = HeroPlayerRecord(a_pPlom);
+	if (pData == TNULL) return;
+	pData->m_iLives = a_iLives < 0 ? 0 : a_iLives > APlayerManager::MAX_LIVES ? APlayerManager::MAX_LIVES : a_iLives;
+	pData->ShowLives(TTRUE);
+}
+
+TBOOL APlomNeighbours::HasPlayerManager() { return APlayerManager::IsSingletonCreated(); }
+
+APlomEntity* APlomNeighbours::GetPlayerHero(TINT a_iPlayer)
+{
+	const APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	return (pPlayers != TNULL && a_iPlayer >= 0 && a_iPlayer < APlayerManager::MAX_PLAYERS)
+	           ? pPlayers->GetPlayerPlom(a_iPlayer)
+	           : TNULL;
+}
 
 TINT APlomNeighbours::GetMultiPlayerGameType()
 {

@@ -52,15 +52,16 @@ public:
 	virtual TBOOL HasGameStatus() { return TTRUE; }
 	// Not built yet: the game status's level intro.
 	virtual void StartLevelIntro(APlomEntity*) {}
-	// Not built yet: APlayerManager's player count, a hero's player index (-1 for none) and the
-	// level points used as multiplayer respawn points (false when none).
-	virtual TINT GetNumPlayers() { return 1; }
-	virtual TINT GetPlayerIndex(APlomEntity*) { return 0; }
+	// APlayerManager's player count and a hero's player index (-1 for none); without the manager
+	// one player whose index is 0.
+	virtual TINT GetNumPlayers();
+	virtual TINT GetPlayerIndex(APlomEntity* a_pPlom);
 	// APlayerManager::PlayRespawnCamera for the hero's player (the facing a quaternion's x, y, z,
 	// w); nothing without the manager.
 	virtual void StartRespawnCamera(APlomEntity* a_pPlom, const Varen::TVector4& a_rvTarget,
 	                                const Varen::TVector4& a_rqFacing, TBOOL a_bCameraFlag, TFLOAT a_fTimeA,
 	                                TFLOAT a_fTimeB);
+	// Not built yet: the level points used as multiplayer respawn points (false when none).
 	virtual TBOOL GetLevelPoint(TINT /*a_iType*/, const Varen::TVector4& /*a_rvNear*/, Varen::TVector4& /*a_rvOut*/,
 	                            TUINT32& /*a_ruiFlags*/) { return TFALSE; }
 	// The player's follow camera (APlayerManager::GetPlomCamera) placed at once behind the hero;
@@ -197,20 +198,20 @@ public:
 	virtual void SetLandmarkFlag(TBOOL a_bSet);
 	// Not built yet: the player's pad rumble pattern.
 	virtual void Rumble(APlomEntity*, TINT /*a_iPattern*/) {}
-	// Not built yet: APlayerManager::AreAllPlomsUncoloured.
-	virtual TBOOL AreAllPlomsUncoloured() { return TFALSE; }
+	// APlayerManager::AreAllPlomsUnpainted; false without the manager.
+	virtual TBOOL AreAllPlomsUncoloured();
 	// Not built yet: AGameStatus: the hit (scorer, victim) and tag records, a player's death,
 	// and the player record's lives: losing one (never below 0) returns those left; whether the
 	// level gives endless lives.
 	virtual void RecordHit(TINT /*a_iScorer*/, TINT /*a_iVictim*/) {}
 	virtual void RecordTag(TINT /*a_iScorer*/, TINT /*a_iVictim*/) {}
 	virtual void NoteDeath(APlomEntity*) {}
-	virtual TINT LoseLife(APlomEntity*) { return 1; }
+	// The player record's lives (APlayerManager::PlomData): losing one (quietly, never below 0)
+	// returns those left (1 without a record); read (0 without one); set and shown.
+	virtual TINT LoseLife(APlomEntity* a_pPlom);
 	virtual TBOOL HasEndlessLives() { return TFALSE; }
-	// Not built yet: the player record's lives (APlayerManager) read, and set and shown on its
-	// lives display with the change animation (APlomLifeHud::SetLives).
-	virtual TINT GetLives(APlomEntity*) { return 0; }
-	virtual void SetLives(APlomEntity*, TINT /*a_iLives*/) {}
+	virtual TINT GetLives(APlomEntity* a_pPlom);
+	virtual void SetLives(APlomEntity* a_pPlom, TINT a_iLives);
 	// ASoundInterface::PlayEvent3D of a sound of a group at a point.
 	virtual void PlaySoundEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition);
 	// A death ends every projectile in flight (AProjectileManager::DestroyAllProjectiles). Not built
@@ -458,9 +459,9 @@ public:
 	virtual void UpdateGlint(ABuildingInstance* a_pBuilding, TFLOAT a_fDeltaTime, ACamera* a_pCamera);
 
 	// The stencil shadow (AStencilShadow):
-	// Not built yet: APlayerManager::IsSingletonCreated and GetPlayerPlom (null for none).
-	virtual TBOOL HasPlayerManager() { return TFALSE; }
-	virtual APlomEntity* GetPlayerHero(TINT /*a_iPlayer*/) { return TNULL; }
+	// APlayerManager::IsSingletonCreated and GetPlayerPlom (null for none).
+	virtual TBOOL HasPlayerManager();
+	virtual APlomEntity* GetPlayerHero(TINT a_iPlayer);
 	// The animation table's ball record (general slot 4 of APlomAnimationComponent's table): its
 	// sequence of the character skeleton, -1 for none.
 	virtual TINT GetBallSequence();

@@ -196,8 +196,9 @@ TEST_F(GobbixBootTest, SampleDataLoadsThroughTheGameReaders)
 	{
 		ALevelInformation oLevels;
 		ASSERT_TRUE(oLevels.Load("data/Levels.vrb"));
-		EXPECT_EQ(oLevels.GetNumLevels(), 4);
+		EXPECT_EQ(oLevels.GetNumLevels(), 5);
 		EXPECT_EQ(oLevels.GetLevelIndex("tutorial"), 0);
+		EXPECT_STREQ(oLevels.GetLevel(oLevels.GetLevelIndex("mp_yard"))->m_directory.Get(), "Yard");
 		TINT iSprint = oLevels.GetLevelIndex("harbour_sprint");
 		ASSERT_EQ(iSprint, 3);
 		EXPECT_STREQ(oLevels.GetLevel(iSprint)->m_directory.Get(), "Harbour");

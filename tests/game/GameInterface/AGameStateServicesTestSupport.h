@@ -24,7 +24,7 @@ inline const char* SystemName(AGameStateServices::SYSTEM a_eSystem)
 	static const char* const s_aszNames[] = {
 	    "streamingsound", "cheats",      "buildings", "challenges", "gamestatus",     "positionalsound",
 	    "physicssound",   "enemies",     "civs",      "stencilshadow",
-	    "projectiles",    "pickups",     "players",   "gndmotors",  "envfx",          "envparticles",
+	    "projectiles",    "pickups",     "gndmotors", "envfx",      "envparticles",
 	    "shaderfx",       "uiinput",     "popup",     "soundloader", "subtitle",
 	};
 	return s_aszNames[a_eSystem];

@@ -122,7 +122,7 @@ TEST_F(AInGameStateTest, LevelStartsBlackAndTicksEveryManagerInOrder)
 	m_pState->OnUpdate(0.15f);
 	const Trace oLevel = {"cheats",   "buildings", "challenges",    "gamestatus",  "positionalsound", "physicssound",
 	                      "enemies",  "civs",      "physics",       "stencilshadow",
-	                      "projectiles", "pickups", "players",      "gndmotors",   "envfx",           "envparticles",
+	                      "projectiles", "pickups", "gndmotors",   "envfx",           "envparticles",
 	                      "jobs",     "shaderfx"};
 	Trace oExpected = {"streamingsound"};
 	oExpected.insert(oExpected.end(), oLevel.begin(), oLevel.end());

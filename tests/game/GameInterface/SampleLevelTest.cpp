@@ -127,13 +127,16 @@
 #include "game/Terrain2/TerrainTypes.h"
 #include "platform/d3d11/D3D11TextureLoader.h"
 #include "platform/win32/Win32Debug.h"
+#include "game/GameController/APlayerManager.h"
 #include "tests/engine/Core/TempWorkingFolder.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tests/game/Entities/TestEnemy.h"
 #include "tools/sampledata/SampleHero.h"
 #include "tools/sampledata/SampleLevel.h"
+#include "tools/sampledata/SamplePointData.h"
 #include "tests/game/GameInterface/SampleApplicationTest.h"
+#include "tests/game/GameInterface/SampleLevelPlayersStage.h"
 #include "tests/game/GameInterface/SampleLevelPointDataStage.h"
 #include "tests/game/GameInterface/SampleLevelStages.h"
 #include "tests/game/GameInterface/SampleLevelTestSupport.h"
@@ -165,8 +168,6 @@ protected:
 			ASSERT_TRUE((new AEntityData)->Load());
 		}
 		LogLines oLog;
-		// The hero's shadow: made by the level load once the player manager exists.
-		ShadowPlayerManagerStandIn oShadowPlayers;
 		AGameStateServices::Get().LoadLevelByName("tutorial", u"Tutorial");
 		ALoadLevelState* pLoad = Varen::TObject::DynamicCast<ALoadLevelState>(Current());
 		ASSERT_NE(pLoad, nullptr);
@@ -291,6 +292,7 @@ protected:
 			pGame = Varen::TObject::DynamicCast<AInGameState>(Current());
 			return pGame != nullptr && !pGame->IsWaitingToStart();
 		}));
+		ASSERT_NO_FATAL_FAILURE(SeeStartingPlayer([&] { return Frame(); }));
 		ASSERT_NO_FATAL_FAILURE(CheckLevelTimer([&] { return Frame(); }, FRAME));
 		// The loader made the sample's thirteen placed pickups, of every kind, and the extra-life
 		// pool holds real life pickups; and the level-scripting block's time bonus.
@@ -420,21 +422,14 @@ protected:
 		ASkinMaterialHAL* pStripes = FlagMaterial(pFlag);
 		ASSERT_NE(pStripes, nullptr);
 
-		// Hero 0, made by class name as the player manager makes it, starts above the floor.
-		ABaseEntity* pHeroEntity = AEntityFactory::GetSingleton()->CreateEntity("APlomEntity");
-		ASSERT_NE(pHeroEntity, nullptr);
-		ASSERT_TRUE(pHeroEntity->IsExactly(&TGetClass(APlomEntity)));
-		APlomEntity* pHero = static_cast<APlomEntity*>(pHeroEntity);
-		EXPECT_EQ(pHero->GetBodyPosition().y, -10.0f);
-		EXPECT_EQ(pHero->GetBodyPosition().x, -40.0f);
-		// The current player's hero, as the player manager hands it to the terrain: the course's
-		// bodies come into the world around it.
-		s_pTerrainHero = pHero;
-		oShadowPlayers.SetHero(pHero);
-		pTerrain->SetHeroPositionCallback([](Varen::TVector4* a_pOut) {
-			*a_pOut = s_pTerrainHero->GetBodyPosition();
-			return TTRUE;
-		});
+		// Hero 0, made by the player manager at the level's start, the current player whose body
+		// position brings the course's bodies into the world.
+		APlomEntity* pHero = APlayerManager::GetSingleton()->GetPlayerPlom(0);
+		ASSERT_NE(pHero, nullptr);
+		// It starts above the floor, which the test laid under its start.
+		pHero->RespawnAt(Varen::TVector4(SampleData::PLAYER_1_START_X, -10.0f, SampleData::PLAYER_1_START_Z, 1.0f), TTRUE,
+		                 TFALSE);
+		pHero->SuspendPhysics(TFALSE);
 
 		const TINT iSteps = pPhysics->GetTotalSteps();
 		Varen::TRenderDX11* pRender = Varen::TRenderDX11::GetSingleton();
@@ -507,9 +502,7 @@ protected:
 		m_bFightHero = false;
 		m_bSeeHero = false;
 		m_bDriveHero = false;
-		pTerrain->SetHeroPositionCallback(nullptr);
-		oShadowPlayers.SetHero(nullptr);
-		AEntityFactory::GetSingleton()->DestroyEntity(pHero);
+		APlayerManager::GetSingleton()->RemovePlayer(0);
 		EXPECT_FALSE(pSpin->IsFinished());
 		// The frame's scene draws the composition's cube and the test's flag, and the level's
 		// entities in view at high detail draw themselves: the placed flag with the cube it pops,
@@ -682,8 +675,6 @@ protected:
 		int iBallPixels = 0;
 		int iCharacterPixels = 0;
 		{
-			PlayerManagerStandIn oPlayers(a_pHero);
-			HeroRenderStandIn oRender(a_pHero);
 			APlomEntityTestAccess::State(*a_pHero) = APlomEntity::STATE_BALLISTIC;
 			ASSERT_TRUE(FramesUntil([&] { return pAnimation->GetState() == APlomAnimationComponent::STATE_BALL; }))
 			    << "in the air the hero is a ball";
@@ -719,7 +710,6 @@ protected:
 	// it fly and it lands rolling, and rolling on it floats in the course's water.
 	void DriveHero(APlomEntity* a_pHero)
 	{
-		PlayerManagerStandIn oPlayers(a_pHero);
 		const Varen::TVector4 vStart = a_pHero->GetBodyPosition();
 		const TINT iW = AInputMap::FindCodeByName("KEY_W");
 		Key(iW, TTRUE);
@@ -755,7 +745,6 @@ protected:
 	void ZJumpHero(APlomEntity* a_pHero)
 	{
 		using Z = APlomZJumpComponent;
-		PlayerManagerStandIn oPlayers(a_pHero);
 		const AZJumpData* pData = AZJumpData::GetSingleton();
 		ASSERT_NE(pData, nullptr);
 		const AZJumpData::Point* pEntry = pData->GetPoint(1);
@@ -980,9 +969,8 @@ protected:
 		}
 
 		// The hero comes to rest on the slab west of the building, then rolls east ("W").
-		auto* pHero = static_cast<APlomEntity*>(AEntityFactory::GetSingleton()->CreateEntity("APlomEntity"));
+		APlomEntity* pHero = APlayerManager::GetSingleton()->CreatePlayer(0, 0);
 		ASSERT_NE(pHero, nullptr);
-		PlayerManagerStandIn oPlayers(pHero);
 		pHero->AbsorbPaint(HERO_COLOUR);
 		pHero->SetBodyPosition(Varen::TVector4(vBuilding.x - 8.0f, -pHero->GetRadius() - 0.1f, vBuilding.z, 1.0f));
 		pHero->ZeroVelocities();
@@ -1016,7 +1004,7 @@ protected:
 		EXPECT_TRUE(Varen::DevShot::CaptureBackBuffer(pRender->GetDevice(), pRender->GetDeviceContext(),
 		                                              pRender->GetBackBuffer(), "paint_by_hero.png"));
 
-		AEntityFactory::GetSingleton()->DestroyEntity(pHero);
+		APlayerManager::GetSingleton()->RemovePlayer(0);
 		pPhysics->DestroyPOC(pSlab);
 		pPhysics->DestroyPOC(pBox);
 	}
@@ -1054,8 +1042,6 @@ protected:
 		PixelPatch oShadow;
 		PixelPatch oBall;
 		{
-			PlayerManagerStandIn oPlayers(a_pHero);
-			HeroRenderStandIn oRender(a_pHero);
 			ASSERT_TRUE(Frame());
 			oBefore = FindPixelsNear(pRender, SHADOWED, 4);
 			a_pHero->SuspendPhysics(TTRUE);
@@ -1180,7 +1166,6 @@ protected:
 		auto pCamera = std::make_unique<LevelCamera>();
 		ASSERT_NE(pCamera->Get(), nullptr);
 		pCamera->MoveTo(Varen::TVector4(70.0f, -2.0f, -4.0f, 1.0f));
-		PlayerManagerStandIn oPlayers(a_pHero);
 		a_pHero->SetBodyPosition(Varen::TVector4(70.0f, -a_pHero->GetRadius(), 14.0f, 1.0f));
 		a_pHero->ZeroVelocities();
 		AEnemy* pSoldier = pEnemies->Spawn(ENEMYTYPE_Baton, Varen::TVector4(70.0f, 0.0f, 7.0f, 1.0f), Varen::TVector4(0.0f, 0.0f, 1.0f, 0.0f),
@@ -1687,7 +1672,6 @@ protected:
 	bool m_bShootDoor = true;
 	bool m_bWalkFocus = true;
 	ACollisionInstance2* m_pCourse = nullptr;
-	static inline APlomEntity* s_pTerrainHero = nullptr;
 };
 
 TEST_F(SampleLevelTest, TutorialLoadsPlaysAndLeavesNothingBehind)

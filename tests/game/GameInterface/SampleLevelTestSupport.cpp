@@ -17,9 +17,12 @@
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityLoader.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/GameController/APlayerManager.h"
 #include "game/Platform/DX11/ASkinShader_DX11.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Render/AModelInstance2.h"
+#include "game/Render/ARenderer.h"
+#include "game/Render/AXYZViewportManager.h"
 
 namespace VarenTest {
 namespace SampleLevel {
@@ -40,8 +43,16 @@ bool IsGap(const std::string& a_rLine) { return a_rLine == "Couldn't find electr
 LevelCamera::LevelCamera()
 {
 	ACameraManager* pCameras = ACameraManager::GetSingleton();
-	m_pCamera = pCameras != TNULL ? pCameras->GetCurrentCamera() : TNULL;
+	// The level camera is the free camera, on the full screen in place of the players' view.
+	m_pCamera = pCameras != TNULL ? pCameras->FindCamera(ACamera::CT_FREE, 0) : TNULL;
 	if (m_pCamera == TNULL) return;
+	if (pCameras->GetCurrentCamera() != m_pCamera) pCameras->SetCurrentCamera(ACamera::CT_FREE, 0, TTRUE);
+	AXYZViewportManager* pViewports = ARenderer::IsSingletonCreated() ? ARenderer::GetSingleton()->GetViewportManager() : TNULL;
+	if (pViewports != TNULL) {
+		m_bPlayersShown = pViewports->GetCamera(AXYZViewportManager::VIEWPORT_FullScreen) != TNULL;
+		pViewports->DeactivateAllViewports();
+		pViewports->ActivateViewport(AXYZViewportManager::VIEWPORT_FullScreen, m_pCamera);
+	}
 	m_mSaved = m_pCamera->GetMatrix().m_mTransform;
 	m_fSavedNear = m_pCamera->GetMatrix().m_fNear;
 	MoveTo(Varen::TVector4(0.0f, 0.0f, -5.0f, 1.0f));
@@ -54,6 +65,15 @@ LevelCamera::~LevelCamera()
 	if (m_pCamera == TNULL) return;
 	m_pCamera->SetTransform(m_mSaved);
 	m_pCamera->SetNear(m_fSavedNear);
+	AXYZViewportManager* pViewports = ARenderer::IsSingletonCreated() ? ARenderer::GetSingleton()->GetViewportManager() : TNULL;
+	if (pViewports == TNULL) return;
+	APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	if (m_bPlayersShown && pPlayers != TNULL && pPlayers->GetNthPlom(0) != TNULL) {
+		pPlayers->AssignViewports();
+		return;
+	}
+	// Without players the full screen shows the camera manager's current camera.
+	pViewports->SetCamera(AXYZViewportManager::VIEWPORT_FullScreen, TNULL);
 }
 
 void LevelCamera::MoveTo(const Varen::TVector4& a_vAt)
@@ -222,21 +242,6 @@ void LogLines::Collect(TINT a_iLevel, const TCHAR* a_szMessage)
 	}
 	if (s_fnPreviousSink != nullptr) s_fnPreviousSink(a_iLevel, a_szMessage);
 }
-
-void PlayerManagerStandIn::Tick(SYSTEM a_eSystem, TFLOAT a_fDeltaTime)
-{
-	AGameStateServices::Tick(a_eSystem, a_fDeltaTime);
-	if (a_eSystem == SYSTEM_Players) m_pHero->UpdateInput(a_fDeltaTime, 0);
-}
-
-HeroRenderStandIn::HeroRenderStandIn(APlomEntity* a_pHero) : m_pHero(a_pHero)
-{
-	AEntityFactory::GetSingleton()->AddRenderCallback(this, &Draw);
-}
-
-HeroRenderStandIn::~HeroRenderStandIn() { AEntityFactory::GetSingleton()->RemoveRenderCallback(this); }
-
-void HeroRenderStandIn::Draw(void* a_pUserData) { static_cast<HeroRenderStandIn*>(a_pUserData)->m_pHero->Render(); }
 
 PixelPatch FindPixelsNear(Varen::TRenderDX11* a_pRender, TUINT32 a_uiColour, int a_iTolerance)
 {

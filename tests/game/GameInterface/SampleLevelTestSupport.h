@@ -44,6 +44,8 @@ private:
 	ACamera* m_pCamera;
 	Varen::TMatrix44 m_mSaved;
 	TFLOAT m_fSavedNear = 0.0f;
+	// The players' view it replaced on the full screen (hero 0's camera), given back after.
+	TBOOL m_bPlayersShown = TFALSE;
 };
 
 typedef std::vector<std::pair<std::string, std::filesystem::file_time_type>> FileTimes;
@@ -94,52 +96,6 @@ public:
 
 private:
 	static void Collect(TINT a_iLevel, const TCHAR* a_szMessage);
-};
-
-// Stands in for the player manager, not built yet, in its tick of the in-game state: the hero of
-// player 0 takes its input step from controller 0.
-class PlayerManagerStandIn : public AGameStateServices
-{
-public:
-	explicit PlayerManagerStandIn(APlomEntity* a_pHero) : m_pHero(a_pHero) { m_pPrevious = Install(this); }
-	~PlayerManagerStandIn() override { Install(m_pPrevious); }
-
-	void Tick(SYSTEM a_eSystem, TFLOAT a_fDeltaTime) override;
-
-private:
-	APlomEntity* m_pHero;
-	AGameStateServices* m_pPrevious;
-};
-
-// Stands in for the player manager's render pass, not built yet: the hero's render hook draws
-// after the scene of each viewport, as an entity render callback.
-class HeroRenderStandIn
-{
-public:
-	explicit HeroRenderStandIn(APlomEntity* a_pHero);
-	~HeroRenderStandIn();
-
-private:
-	static void Draw(void* a_pUserData);
-
-	APlomEntity* m_pHero;
-};
-
-// Stands in for the player manager where the level load and the hero's shadow ask for it: it
-// exists from before the load, and player 0's hero is the one the test made (none before).
-class ShadowPlayerManagerStandIn : public APlomNeighbours
-{
-public:
-	ShadowPlayerManagerStandIn() : m_pPrevious(Install(this)) {}
-	~ShadowPlayerManagerStandIn() override { Install(m_pPrevious); }
-
-	void SetHero(APlomEntity* a_pHero) { m_pHero = a_pHero; }
-	TBOOL HasPlayerManager() override { return TTRUE; }
-	APlomEntity* GetPlayerHero(TINT a_iPlayer) override { return a_iPlayer == 0 ? m_pHero : TNULL; }
-
-private:
-	APlomNeighbours* m_pPrevious;
-	APlomEntity* m_pHero = nullptr;
 };
 
 // The frame's pixels near a colour (red in the lowest byte): how many, and their mean column and
