@@ -136,6 +136,7 @@
 #include "tools/sampledata/SampleLevel.h"
 #include "tools/sampledata/SamplePointData.h"
 #include "tests/game/GameInterface/SampleApplicationTest.h"
+#include "tests/game/GameInterface/SampleLevelCameraStage.h"
 #include "tests/game/GameInterface/SampleLevelPlayersStage.h"
 #include "tests/game/GameInterface/SampleLevelPointDataStage.h"
 #include "tests/game/GameInterface/SampleLevelStages.h"
@@ -294,6 +295,7 @@ protected:
 		}));
 		ASSERT_NO_FATAL_FAILURE(SeeStartingPlayer([&] { return Frame(); }));
 		ASSERT_NO_FATAL_FAILURE(CheckLevelTimer([&] { return Frame(); }, FRAME));
+		ASSERT_NO_FATAL_FAILURE(CheckPlayerCameras([&](const std::function<bool()>& a_fnDone) { return FramesUntil(a_fnDone); }));
 		// The loader made the sample's thirteen placed pickups, of every kind, and the extra-life
 		// pool holds real life pickups; and the level-scripting block's time bonus.
 		ASSERT_NE(APickupManager::GetSingleton(), nullptr);
