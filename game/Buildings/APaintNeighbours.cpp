@@ -14,6 +14,7 @@
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 #include "game/Entities/APropTriggerHelp.h"
 #include "game/GameController/AGameStatus.h"
+#include "game/GameController/APlayerManager.h"
 #include "game/GameController/AScoringProperties.h"
 #include "game/Shaders/AJellyShader.h"
 #include "game/Sound/ASoundInterface.h"
@@ -242,6 +243,78 @@ TBOOL APaintNeighbours::GetCivStateFlags(TUINT16 a_uiEntityId, TUINT16& a_ruiFla
 // ---- End of civilians ----
 
 // ---- Scoring ----
+
+namespace {
+
+// The player record of a slot; null without the manager or for a slot outside 0..3.
+APlayerManager::PlomData* PaintPlayerRecord(TINT a_iPlayer)
+{
+	APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	if (pPlayers == TNULL || a_iPlayer < 0 || a_iPlayer >= APlayerManager::MAX_PLAYERS) return TNULL;
+	return pPlayers->GetPlomData(TUINT8(a_iPlayer));
+}
+
+APlayerManager::PatternRecord* PaintPatternRecord(TINT a_iPattern)
+{
+	APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	if (pPlayers == TNULL || a_iPattern < 0 || a_iPattern > APlayerManager::BARCODE_PATTERN) return TNULL;
+	return pPlayers->GetPatternRecord(a_iPattern);
+}
+
+} // namespace
+
+TINT APaintNeighbours::GetNumPlayers()
+{
+	const APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	return pPlayers != TNULL ? pPlayers->GetNumPlayers() : 0;
+}
+
+ABaseEntity* APaintNeighbours::GetPlayerHero(TINT a_iPlayer)
+{
+	const APlayerManager::PlomData* pData = PaintPlayerRecord(a_iPlayer);
+	return pData != TNULL ? pData->m_pPlom : TNULL;
+}
+
+ABaseEntity* APaintNeighbours::GetCurrentPlayerHero()
+{
+	const APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	return pPlayers != TNULL ? pPlayers->GetCurrentPlayerPlom() : TNULL;
+}
+
+TINT APaintNeighbours::GetPatternCount(TINT a_iPlayer)
+{
+	const APlayerManager::PlomData* pData = PaintPlayerRecord(a_iPlayer);
+	return pData != TNULL ? pData->m_iNumPatterns : 0;
+}
+
+TINT APaintNeighbours::NextPattern(TINT a_iPlayer)
+{
+	if (PaintPlayerRecord(a_iPlayer) == TNULL) return -1;
+	return APlayerManager::GetSingleton()->TakeCurrentPattern(a_iPlayer);
+}
+
+void APaintNeighbours::PlayKeyFrameCamera(TINT a_iPlayer, TINT a_iShot)
+{
+	if (PaintPlayerRecord(a_iPlayer) != TNULL) APlayerManager::GetSingleton()->PlayKeyFrameCamera(TUINT8(a_iPlayer), a_iShot);
+}
+
+TBOOL APaintNeighbours::IsInCameraSequence(TINT a_iPlayer)
+{
+	const APlayerManager::PlomData* pData = PaintPlayerRecord(a_iPlayer);
+	return pData != TNULL && pData->IsInCameraSequence();
+}
+
+Varen::TTexture* APaintNeighbours::GetPatternTexture(TINT a_iPattern)
+{
+	const APlayerManager::PatternRecord* pPattern = PaintPatternRecord(a_iPattern);
+	return pPattern != TNULL ? pPattern->m_pTex : TNULL;
+}
+
+TINT APaintNeighbours::GetPatternBlendType(TINT a_iPattern)
+{
+	const APlayerManager::PatternRecord* pPattern = PaintPatternRecord(a_iPattern);
+	return pPattern != TNULL ? pPattern->m_iFlag : 1;
+}
 
 TINT APaintNeighbours::GetPlayerIndex(ABaseEntity* a_pEntity)
 {

@@ -69,19 +69,19 @@ public:
 	// Returns the previous instance (null for the default); null restores the default.
 	static APaintNeighbours* Install(APaintNeighbours* a_pNeighbours);
 
-	// Not built yet: APlayerManager's players, their heroes (null for none), its player record's
-	// collected-pattern count, the next pattern of a player (-1 above 15), keyframe camera shots
-	// and the camera-sequence test.
-	virtual TINT GetNumPlayers() { return 0; }
-	virtual ABaseEntity* GetPlayerHero(TINT) { return TNULL; }
-	virtual ABaseEntity* GetCurrentPlayerHero() { return TNULL; }
+	// APlayerManager's players, their heroes (null for none), its player record's
+	// collected-pattern count, the next pattern of a player (-1 above 15), key-frame camera shots
+	// and the camera-sequence test; without the manager no player exists.
+	virtual TINT GetNumPlayers();
+	virtual ABaseEntity* GetPlayerHero(TINT a_iPlayer);
+	virtual ABaseEntity* GetCurrentPlayerHero();
 	// A hero's player index (-1 for an entity that is no hero); until the player manager exists
 	// the hero's neighbours answer it, as they answer the game status.
 	virtual TINT GetPlayerIndex(ABaseEntity* a_pEntity);
-	virtual TINT GetPatternCount(TINT /*a_iPlayer*/) { return 0; }
-	virtual TINT NextPattern(TINT /*a_iPlayer*/) { return -1; }
-	virtual void PlayKeyFrameCamera(TINT /*a_iPlayer*/, TINT /*a_iShot*/) {}
-	virtual TBOOL IsInCameraSequence(TINT /*a_iPlayer*/) { return TFALSE; }
+	virtual TINT GetPatternCount(TINT a_iPlayer);
+	virtual TINT NextPattern(TINT a_iPlayer);
+	virtual void PlayKeyFrameCamera(TINT a_iPlayer, TINT a_iShot);
+	virtual TBOOL IsInCameraSequence(TINT a_iPlayer);
 
 	// The hero (APlomEntity): whether an entity is one; its colour index (0..15, with
 	// COLOUR_InkBit when inked), flag word, size index, state, paint points, body position; its
@@ -178,10 +178,10 @@ public:
 	// ACameraManager's active cameras, one per view of the player manager (one outside split
 	// screen); 1 without the manager.
 	virtual TINT GetNumActiveCameras();
-	// Not built yet: APlayerManager's pattern record of a pattern index (16 the ink record): its
-	// texture (null for none) and its multipass blend type.
-	virtual Varen::TTexture* GetPatternTexture(TINT /*a_iPattern*/) { return TNULL; }
-	virtual TINT GetPatternBlendType(TINT /*a_iPattern*/) { return 1; }
+	// APlayerManager's pattern record of a pattern index (16 the barcode record): its texture
+	// (null for none) and its multipass blend type, its flag (1 without a record).
+	virtual Varen::TTexture* GetPatternTexture(TINT a_iPattern);
+	virtual TINT GetPatternBlendType(TINT a_iPattern);
 
 	// Buildings and city blocks:
 	// ACivSpawner (civilian door spawners): whether an entity is one; its block, flag byte,

@@ -130,3 +130,46 @@ TBOOL ACameraPlayers::GetFirstPoint(TINT a_iType, Varen::TVector4& a_rvOut)
 	a_rvOut = pPoint->GetPosition();
 	return TTRUE;
 }
+
+ANedCameraFunction::FixedCam* ACameraPlayers::GetVistaCamera()
+{
+	APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	return pPlayers != TNULL ? pPlayers->GetVistaCamera() : TNULL;
+}
+
+TINT ACameraPlayers::GetPlayerIndex(const APlomEntity* a_pPlom)
+{
+	const APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	const TUINT8 uiPlayer = pPlayers != TNULL ? pPlayers->GetPlayerIndex(a_pPlom) : APlayerManager::NO_PLAYER;
+	return uiPlayer < APlayerManager::MAX_PLAYERS ? TINT(uiPlayer) : -1;
+}
+
+TINT ACameraPlayers::GetLives(TINT a_iPlayer)
+{
+	APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	if (pPlayers == TNULL || a_iPlayer < 0 || a_iPlayer >= APlayerManager::MAX_PLAYERS) return 1;
+	return pPlayers->GetPlomData(TUINT8(a_iPlayer))->m_iLives;
+}
+
+TINT ACameraPlayers::GetControllerIndex(TINT a_iPlayer)
+{
+	const APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	const TUINT8 uiController = pPlayers != TNULL ? pPlayers->GetController(a_iPlayer) : APlayerManager::NO_PLAYER;
+	return uiController != APlayerManager::NO_PLAYER ? TINT(uiController) : -1;
+}
+
+TBOOL ACameraPlayers::IsPlayerViewingVista(TINT a_iPlayer)
+{
+	APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	if (pPlayers == TNULL || a_iPlayer < 0 || a_iPlayer >= APlayerManager::MAX_PLAYERS) return TFALSE;
+	const APlayerManager::PlomData* pData = pPlayers->GetPlomData(TUINT8(a_iPlayer));
+	return pData != TNULL && pData->m_bRegionFlag;
+}
+
+ANedCameraFunction::FixedCam* ACameraPlayers::GetPlayerVistaCamera(TINT a_iPlayer)
+{
+	APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	if (pPlayers == TNULL || a_iPlayer < 0 || a_iPlayer >= APlayerManager::MAX_PLAYERS) return TNULL;
+	const APlayerManager::PlomData* pData = pPlayers->GetPlomData(TUINT8(a_iPlayer));
+	return pData != TNULL ? pData->m_pFixedCameraEntry : TNULL;
+}

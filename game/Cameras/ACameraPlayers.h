@@ -33,8 +33,8 @@ public:
 	// The body position of the hero whose camera it is (APlayerManager::GetPlomForCamera). False
 	// when no player's hero is viewed by the camera.
 	virtual TBOOL GetHeroPositionForCamera(const ACamera* a_pCamera, Varen::TVector4& a_rvOut);
-	// Not built yet: APlayerManager::GetPlayerIndex. -1 when the hero is no player's.
-	virtual TINT GetPlayerIndex(const APlomEntity* /*a_pPlom*/) { return -1; }
+	// APlayerManager::GetPlayerIndex. -1 when the hero is no player's or without the manager.
+	virtual TINT GetPlayerIndex(const APlomEntity* a_pPlom);
 	// The position of the level's point data's first point of the type; false when the level has
 	// none.
 	virtual TBOOL GetFirstPoint(TINT a_iType, Varen::TVector4& a_rvOut);
@@ -77,18 +77,18 @@ public:
 	virtual TBOOL GetPendingChallenge(PendingChallenge& /*a_rOut*/) { return TFALSE; }
 	// Not built yet: AChallengeManager::IsChallengeEnding.
 	virtual TBOOL IsChallengeEnding() { return TFALSE; }
-	// Not built yet: APlayerManager::GetVistaCamera (the vista shown to every player; null for none).
-	virtual ANedCameraFunction::FixedCam* GetVistaCamera() { return TNULL; }
-	// Not built yet: the vista flag and vista fixed camera of APlayerManager::GetPlomData.
-	virtual TBOOL IsPlayerViewingVista(TINT /*a_iPlayer*/) { return TFALSE; }
-	virtual ANedCameraFunction::FixedCam* GetPlayerVistaCamera(TINT /*a_iPlayer*/) { return TNULL; }
-	// Not built yet: the lives count of APlayerManager::GetPlomData; a player without the
-	// manager counts as one with lives left.
-	virtual TINT GetLives(TINT /*a_iPlayer*/) { return 1; }
+	// APlayerManager::GetVistaCamera: the vista shown to every player; null for none.
+	virtual ANedCameraFunction::FixedCam* GetVistaCamera();
+	// The region flag and fixed camera entry of the player's APlayerManager::PlomData.
+	virtual TBOOL IsPlayerViewingVista(TINT a_iPlayer);
+	virtual ANedCameraFunction::FixedCam* GetPlayerVistaCamera(TINT a_iPlayer);
+	// The lives count of APlayerManager::GetPlomData; a player without the manager counts as one
+	// with lives left.
+	virtual TINT GetLives(TINT a_iPlayer);
 	// AGameStatus::GetLevelTimeLeft (seconds); no level timer runs out without a game status.
 	virtual TFLOAT GetLevelTimeLeft();
-	// Not built yet: APlayerManager::GetControllerIndex (-1 for none).
-	virtual TINT GetControllerIndex(TINT /*a_iPlayer*/) { return -1; }
+	// APlayerManager::GetController (-1 for none).
+	virtual TINT GetControllerIndex(TINT a_iPlayer);
 	// A help that allows a camera shows: a help on screen that is neither a tip nor in a help box
 	// (HUD or letterbox), or a challenge's help.
 	virtual TBOOL IsHelpCameraRequested();

@@ -5,6 +5,8 @@
 #include "engine/Input/TInputInterface.h"
 #include "engine/Math/TMath.h"
 #include "engine/Physics/TPhysicsConstraintContainer.h"
+#include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/GameController/APlayerManager.h"
 #include "engine/Physics/TPhysicsContact.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
@@ -302,8 +304,10 @@ void ACollisionTest::UpdatePlayground(TFLOAT a_fDeltaTime)
 		m_fResetCoolDown = RESET_COOL_DOWN;
 	}
 	if (!m_bResetPlayground) return;
-	// Not built yet: APlayerManager's first hero, whose position the column starts from.
-	const TVector4 vOrigin(0, 0, 0, 1);
+	// The column starts from the first hero, or the origin without one.
+	const APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	const APlomEntity* pHero = pPlayers != TNULL ? pPlayers->GetNthPlom(0) : TNULL;
+	const TVector4 vOrigin = pHero != TNULL ? pHero->GetPosition() : TVector4(0, 0, 0, 1);
 	for (TINT i = 0; i < NUM_BODIES; i++) {
 		TVector4 vPosition = vOrigin;
 		AddVector3(vPosition, TVector4(0, -BODY_SPACING * TFLOAT(i), 0, 0));

@@ -4,7 +4,9 @@
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APropTriggerHelp.h"
+#include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/GameController/AGameStatus.h"
+#include "game/GameController/APlayerManager.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Sound/AMusicManager.h"
 #include "game/Sound/ASoundInterface.h"
@@ -23,6 +25,37 @@ APickupNeighbours* APickupNeighbours::Install(APickupNeighbours* a_pNeighbours)
 	ms_pInstalled = a_pNeighbours;
 	return pPrevious;
 }
+
+
+namespace {
+
+// A hero's player slot, -1 without the manager or for an entity that is no player's hero.
+TINT PickupPlayerSlot(const ABaseEntity* a_pEntity)
+{
+	const APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	const TUINT8 uiPlayer = pPlayers != TNULL ? pPlayers->GetPlayerIndex(a_pEntity) : APlayerManager::NO_PLAYER;
+	return uiPlayer < APlayerManager::MAX_PLAYERS ? TINT(uiPlayer) : -1;
+}
+
+// A slot's hero; null without the manager or for a slot outside 0..3.
+APlomEntity* PickupPlayerHero(TINT a_iPlayer)
+{
+	const APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	if (pPlayers == TNULL || a_iPlayer < 0 || a_iPlayer >= APlayerManager::MAX_PLAYERS) return TNULL;
+	return pPlayers->GetPlayerPlom(a_iPlayer);
+}
+
+} // namespace
+
+TINT APickupNeighbours::GetNumPlayers()
+{
+	const APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	return pPlayers != TNULL ? pPlayers->GetNumPlayers() : 0;
+}
+
+ABaseEntity* APickupNeighbours::GetHero(TINT a_iPlayer) { return PickupPlayerHero(a_iPlayer); }
+
+TINT APickupNeighbours::GetPlayerIndex(ABaseEntity* a_pEntity) { return PickupPlayerSlot(a_pEntity); }
 
 const TWCHAR* APickupNeighbours::GetString(TINT a_iStringId)
 {

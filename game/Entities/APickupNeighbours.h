@@ -56,11 +56,11 @@ public:
 	// Returns the previous instance (null for the default); null restores the default.
 	static APickupNeighbours* Install(APickupNeighbours* a_pNeighbours);
 
-	// Not built yet: APlayerManager's player count and a player's hero (null when it has none),
-	// and the player index of a hero (-1 for none).
-	virtual TINT GetNumPlayers() { return 0; }
-	virtual ABaseEntity* GetHero(TINT) { return TNULL; }
-	virtual TINT GetPlayerIndex(ABaseEntity*) { return -1; }
+	// APlayerManager's player count and a player's hero (null when it has none), and the player
+	// index of a hero (-1 for none); without the manager no player exists.
+	virtual TINT GetNumPlayers();
+	virtual ABaseEntity* GetHero(TINT a_iPlayer);
+	virtual TINT GetPlayerIndex(ABaseEntity* a_pEntity);
 	// Not built yet: APlayerManager's player record of a hero; null for none.
 	virtual APickupPlayerRecord* GetPlayerRecord(ABaseEntity*) { return TNULL; }
 	// The hero's body position, the radius of its current size and its foot position; the

@@ -5,7 +5,9 @@
 #include "game/Entities/ACivSpawner.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/FXComposition/AFXCompositionInstance.h"
+#include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/GameController/AGameStatus.h"
+#include "game/GameController/APlayerManager.h"
 #include "game/Sound/ASoundInterface.h"
 #include "game/App/ARandom.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
@@ -27,6 +29,44 @@ APlatformNeighbours* APlatformNeighbours::Install(APlatformNeighbours* a_pNeighb
 	ms_pInstalled = a_pNeighbours;
 	return pPrevious;
 }
+
+
+namespace {
+
+// A hero's player slot, -1 without the manager or for an entity that is no player's hero.
+TINT PlatformPlayerSlot(const ABaseEntity* a_pEntity)
+{
+	const APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	const TUINT8 uiPlayer = pPlayers != TNULL ? pPlayers->GetPlayerIndex(a_pEntity) : APlayerManager::NO_PLAYER;
+	return uiPlayer < APlayerManager::MAX_PLAYERS ? TINT(uiPlayer) : -1;
+}
+
+// A slot's hero; null without the manager or for a slot outside 0..3.
+APlomEntity* PlatformPlayerHero(TINT a_iPlayer)
+{
+	const APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	if (pPlayers == TNULL || a_iPlayer < 0 || a_iPlayer >= APlayerManager::MAX_PLAYERS) return TNULL;
+	return pPlayers->GetPlayerPlom(a_iPlayer);
+}
+
+} // namespace
+
+TINT APlatformNeighbours::GetCivNumPlayers()
+{
+	const APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	return pPlayers != TNULL ? pPlayers->GetNumPlayers() : 0;
+}
+
+TINT APlatformNeighbours::GetCivPlayerIndex(ABaseEntity* a_pEntity) { return PlatformPlayerSlot(a_pEntity); }
+
+TINT APlatformNeighbours::GetCivCurrentPlayer()
+{
+	const APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	const TUINT8 uiPlayer = pPlayers != TNULL ? pPlayers->GetCurrentPlayerIndex() : APlayerManager::NO_PLAYER;
+	return uiPlayer < APlayerManager::MAX_PLAYERS ? TINT(uiPlayer) : 0;
+}
+
+ABaseEntity* APlatformNeighbours::GetCivFirstPlayerHero() { return PlatformPlayerHero(0); }
 
 // --- Moving platforms ---
 

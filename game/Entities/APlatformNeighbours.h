@@ -55,12 +55,13 @@ public:
 	// The game status's combo state of civilians freed in a row.
 	static constexpr TINT COMBOSTATE_Civilians = 3;
 
-	// Not built yet: APlayerManager: the count of local players, a hero's player index (-1 for an
-	// entity that is no hero), the current player and the first player's hero.
-	virtual TINT GetCivNumPlayers() { return 0; }
-	virtual TINT GetCivPlayerIndex(ABaseEntity*) { return -1; }
-	virtual TINT GetCivCurrentPlayer() { return 0; }
-	virtual ABaseEntity* GetCivFirstPlayerHero() { return TNULL; }
+	// APlayerManager: the count of local players, a hero's player index (-1 for an entity that is
+	// no hero), the current player (0 for none) and the first player's hero; without the manager
+	// no player exists.
+	virtual TINT GetCivNumPlayers();
+	virtual TINT GetCivPlayerIndex(ABaseEntity* a_pEntity);
+	virtual TINT GetCivCurrentPlayer();
+	virtual ABaseEntity* GetCivFirstPlayerHero();
 	// The hero (APlomEntity): whether an entity is one, its paint colour index (with the ink bit
 	// 0x10 when inked; 0 for an entity that is no hero) and its body position. Not built yet:
 	// APlomAnimationComponent::StartFaceOverride of its animation component (seconds).

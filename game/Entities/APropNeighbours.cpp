@@ -35,6 +35,31 @@ APropNeighbours* APropNeighbours::Install(APropNeighbours* a_pNeighbours)
 	return pPrevious;
 }
 
+
+namespace {
+
+// A hero's player slot, -1 without the manager or for an entity that is no player's hero.
+TINT PropPlayerSlot(const ABaseEntity* a_pEntity)
+{
+	const APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	const TUINT8 uiPlayer = pPlayers != TNULL ? pPlayers->GetPlayerIndex(a_pEntity) : APlayerManager::NO_PLAYER;
+	return uiPlayer < APlayerManager::MAX_PLAYERS ? TINT(uiPlayer) : -1;
+}
+
+// A slot's hero; null without the manager or for a slot outside 0..3.
+APlomEntity* PropPlayerHero(TINT a_iPlayer)
+{
+	const APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	if (pPlayers == TNULL || a_iPlayer < 0 || a_iPlayer >= APlayerManager::MAX_PLAYERS) return TNULL;
+	return pPlayers->GetPlayerPlom(a_iPlayer);
+}
+
+} // namespace
+
+APlomEntity* APropNeighbours::GetPlayerHero(TINT a_iPlayer) { return PropPlayerHero(a_iPlayer); }
+
+TINT APropNeighbours::GetPlayerIndex(ABaseEntity* a_pEntity) { return PropPlayerSlot(a_pEntity); }
+
 ABaseEntity* APropNeighbours::GetZJumpTarget(APlomEntity* a_pHero)
 {
 	const APlomZJumpComponent* pZJump = a_pHero != TNULL ? a_pHero->GetZJumpComponent() : TNULL;

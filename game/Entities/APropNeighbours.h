@@ -104,11 +104,11 @@ public:
 	virtual TBOOL IsSSCameraQueued(TINT a_iShot);
 	virtual TBOOL IsPlayingCameraShot(TINT a_iShot);
 	virtual TINT GetCameraShotPhase();
-	// Not built yet: APlayerManager::GetPlayerPlom (null for none), the player record's hold flag
-	// and a hero's player index (-1 for none).
-	virtual APlomEntity* GetPlayerHero(TINT /*a_iPlayer*/) { return TNULL; }
+	// APlayerManager::GetPlayerPlom (null for none) and a hero's player index (-1 for none).
+	virtual APlomEntity* GetPlayerHero(TINT a_iPlayer);
+	virtual TINT GetPlayerIndex(ABaseEntity* a_pEntity);
+	// Not built yet: the player record's hold flag (APlayerManager::PlomData).
 	virtual TBOOL IsPlayerHeld(TINT /*a_iPlayer*/) { return TFALSE; }
-	virtual TINT GetPlayerIndex(ABaseEntity*) { return -1; }
 	// Not built yet: player 0's hero: in STATE_ROLL; bit 28 of its flag word set.
 	virtual TBOOL IsHeroRolling() { return TTRUE; }
 	virtual void SetHeroSectorFlag() {}

@@ -63,14 +63,14 @@ constexpr VistaRankRow kVistaRankRows[] = {
 };
 constexpr TINT kVistaNumRankRows = TINT(sizeof(kVistaRankRows) / sizeof(kVistaRankRows[0]));
 
-// Locale ids of the advice messages.
+// Locale ids of the advice messages, each naming what to paint next.
 enum : TINT
 {
-	VISTAMSG_LPB = 88,
+	VISTAMSG_Landmarks = 88,
 	VISTAMSG_Billboards = 89,
-	VISTAMSG_Landmarks = 90,
-	VISTAMSG_Trees = 91,
-	VISTAMSG_Buildings = 92,
+	VISTAMSG_PublicSpaces = 90,
+	VISTAMSG_Buildings = 91,
+	VISTAMSG_Trees = 92,
 	VISTAMSG_MoreColours = 93,
 	VISTAMSG_Spread = 94,
 	VISTAMSG_Patterns = 95,
@@ -279,7 +279,8 @@ void APlayerManager::CountVistaInstance(VistaScore& a_rScore, TerrainTypes::Inst
 	switch (a_pInstance->GetType()) {
 	case TerrainTypes::InstanceType_Building: {
 		a_rScore.m_iBuildingsTotal++;
-		const ABuildingInstance* pBuilding = static_cast<ABuildingInstance*>(a_pInstance->modelInstance.Get());
+		const ABuildingInstance* pBuilding =
+		    static_cast<ABuildingInstance*>(static_cast<AModelInstance2*>(a_pInstance->modelInstance.Get()));
 		const TINT iColour = pBuilding != TNULL ? pBuilding->GetCurrentColour() : APlomColourComponent::COLOUR_WHITE;
 		if (iColour != APlomColourComponent::COLOUR_WHITE && iColour != APlomColourComponent::COLOUR_BLACK) {
 			a_rScore.m_iBuildingsPainted++;
@@ -402,15 +403,15 @@ void APlayerManager::ChooseVistaMessage(VistaScore& a_rScore, TINT a_iNextRow)
 		const TFLOAT fLandmarks = VistaPercent(r.m_iLandmarksPainted, r.m_iLandmarksTotal);
 		const TFLOAT fPublic = VistaPercent(r.m_iPublicSpacesPainted, r.m_iPublicSpacesTotal);
 		const TFLOAT fBillboards = VistaPercent(r.m_iBillboardsPainted, r.m_iBillboardsTotal);
-		r.m_iMessage = VISTAMSG_LPB;
-		if (fLandmarks >= fPublic && fPublic <= fBillboards) r.m_iMessage = VISTAMSG_Landmarks;
+		r.m_iMessage = VISTAMSG_Landmarks;
+		if (fLandmarks >= fPublic && fPublic <= fBillboards) r.m_iMessage = VISTAMSG_PublicSpaces;
 		if (fLandmarks >= fBillboards && fBillboards <= fPublic) r.m_iMessage = VISTAMSG_Billboards;
 		return;
 	}
 	if (r.m_fBTPercent < rNext.m_fBT) {
 		const TFLOAT fBuildings = VistaPercent(r.m_iBuildingsPainted, r.m_iBuildingsTotal);
 		const TFLOAT fTrees = VistaPercent(r.m_iTreesPainted, r.m_iTreesTotal);
-		r.m_iMessage = fBuildings > fTrees ? VISTAMSG_Buildings : VISTAMSG_Trees;
+		r.m_iMessage = fBuildings > fTrees ? VISTAMSG_Trees : VISTAMSG_Buildings;
 		return;
 	}
 	if (r.m_iColoursUsed < rNext.m_iColours) r.m_iMessage = VISTAMSG_MoreColours;

@@ -1,4 +1,5 @@
 #include "game/GameController/AScoringNeighbours.h"
+#include "game/GameController/APlayerManager.h"
 
 #include "engine/T2Locale/T2Locale.h"
 #include "game/Entities/APickupManager.h"
@@ -44,6 +45,13 @@ TINT AScoringNeighbours::GetNumPatternPickups()
 {
 	const APickupManager* pPickups = APickupManager::GetSingleton();
 	return pPickups != TNULL ? pPickups->GetNumPatternPickups() : 0;
+}
+
+TINT AScoringNeighbours::GetPatternsCollected()
+{
+	APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	if (pPlayers == TNULL || pPlayers->GetCurrentPlayerIndex() >= APlayerManager::MAX_PLAYERS) return 0;
+	return pPlayers->GetCurrentPlomData()->m_iNumPatterns;
 }
 
 const TWCHAR* AScoringNeighbours::GetText(TINT a_iId)

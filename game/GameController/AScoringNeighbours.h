@@ -59,8 +59,8 @@ public:
 	virtual void SetEnvironmentBlend(TFLOAT a_fAmount, TFLOAT a_fSeconds);
 	// APickupManager's pattern pickups in the level.
 	virtual TINT GetNumPatternPickups();
-	// Not built yet: APlayerManager's current player record: pattern pickups collected.
-	virtual TINT GetPatternsCollected() { return 0; }
+	// APlayerManager's current player record: pattern pickups collected (0 without one).
+	virtual TINT GetPatternsCollected();
 	// Not built yet: AChallengeManager: the medal value of a level whose medals go by challenge
 	// progress (the running challenge's GetPercentComplete when its record links no challenge,
 	// else GetLastPercentComplete).

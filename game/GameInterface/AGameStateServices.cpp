@@ -14,6 +14,7 @@
 #include "game/Fx/AEnvironmentFX.h"
 #include "game/GameController/AGameControllerHelper.h"
 #include "game/GameController/AGameStatus.h"
+#include "game/GameController/APlayerManager.h"
 #include "game/IO/AAssetStreaming.h"
 #include "game/Input/APlomInputMap.h"
 #include "game/Platform/DX11/AStencilShadow_DX11.h"
@@ -114,6 +115,11 @@ TBOOL AGameStateServices::GetLevelFact(LEVELFACT a_eFact)
 	case LEVELFACT_TerrainLoading: return pTerrain != TNULL && pTerrain->IsLoading();
 	// Without a terrain the current cell is always ready.
 	case LEVELFACT_CurrentCellReady: return pTerrain == TNULL || pTerrain->IsCurrentCellReady();
+	case LEVELFACT_VistaRunning: {
+		const APlayerManager* pPlayers = APlayerManager::GetSingleton();
+		return pPlayers != TNULL && pPlayers->GetVistaState() != APlayerManager::VISTASTATE_Start &&
+		       pPlayers->GetVistaState() != APlayerManager::VISTASTATE_Leaving;
+	}
 	case LEVELFACT_HelpTopicShowing: return APropTriggerHelp::GetFullscreenTopic() != -1;
 	// The request of a finished level exit, or of the boss, a grass bomb or a camera shot.
 	case LEVELFACT_EndSequenceRequested:

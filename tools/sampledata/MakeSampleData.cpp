@@ -92,7 +92,7 @@ const char* const s_aLanguageCodes[] = {"US", "UK", "NL", "DE", "IT", "ES", "LAS
 const char* const s_aLevelFolders[] = {"Tutorial", "Harbour", "Rooftops", SampleData::MP_YARD_FOLDER};
 // The containers every region loads besides its own.
 const char* const s_aSharedPacks[] = {"Plom_FX/AssetPack.vrb", "ComposedFX/AssetPack.vrb"};
-const char* const s_aLoadingScreens[] = {"loadingscreen.vrb", "loadingsprint.vrb"};
+const char* const s_aLoadingScreens[] = {"loadingscreen.vrb", "loadingsprint.vrb", "loadingscreen_multi.vrb"};
 // The region's own pack, in its level's folder.
 const char* const REGION_PACK = "Start";
 constexpr uint32_t REGION_RECORD_SIZE = 28;

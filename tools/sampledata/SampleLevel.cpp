@@ -1228,7 +1228,19 @@ std::vector<uint8_t> ProjectileData()
 	return oImage.ToVRB();
 }
 
-// "mp_yard": the tutorial's level blocks in a folder of its own, with its multiplayer starts.
+// The yard's placed entities: a first-frame trigger only (the tutorial's story props, its level
+// exit first, are single-player entities).
+std::vector<uint8_t> MPYardEntities()
+{
+	typedef PlacedEntityBuilder::Param P;
+	PlacedEntityBuilder oBuilder;
+	oBuilder.m_vecEntities.push_back(Placed("APropTrigger", ID_FIRSTFRAME_TRIGGER, MP_YARD_START_X, MP_YARD_START_Z - 8.0f,
+	                                        {P::Int("TriggerFirstFrame", 1), P::Float("Delay", FIRSTFRAME_TRIGGER_DELAY)}));
+	return oBuilder.Build().ToVRB();
+}
+
+// "mp_yard": the tutorial's level blocks in a folder of its own, with its multiplayer starts and
+// entities.
 void AddMPYardFiles(std::vector<File>& a_rFiles, const std::string& a_strTutorial)
 {
 	const std::string strYard = std::string(MP_YARD_FOLDER) + "/";
@@ -1237,6 +1249,7 @@ void AddMPYardFiles(std::vector<File>& a_rFiles, const std::string& a_strTutoria
 		if (a_rFiles[i].m_strPath.rfind(a_strTutorial, 0) != 0) continue;
 		const std::string strName = a_rFiles[i].m_strPath.substr(a_strTutorial.size());
 		if (strName == "PointData.vrb") a_rFiles.push_back({strYard + strName, MPYardPointData().ToVRB()});
+		else if (strName == "entities.vrb") a_rFiles.push_back({strYard + strName, MPYardEntities()});
 		else a_rFiles.push_back({strYard + strName, a_rFiles[i].m_vecBytes});
 	}
 }

@@ -27,15 +27,15 @@ VarenFormats::PointSpec Point(uint16_t a_uiType, float a_fX, float a_fZ, int32_t
 
 VarenFormats::RecordImage PointData()
 {
-	VarenFormats::PointSpec oStart1 = Point(1, PLAYER_1_START_X, PLAYER_1_START_Z);
-	oStart1.m_uiFlags = 1;
+	VarenFormats::PointSpec oStart2 = Point(2, PLAYER_2_START_X, PLAYER_1_START_Z);
+	oStart2.m_uiFlags = 1;
 	// On the door's far side from the start.
 	VarenFormats::PointSpec oGate = Point(14, PLAYER_1_START_X, PLAYER_1_START_Z - 8.0f);
 	oGate.m_fEnabled = GATE_CAMERA_BLEND_START;
 	oGate.m_fBlendEnd = GATE_CAMERA_BLEND_END;
 	const std::vector<VarenFormats::PointSpec> vecPoints = {
-	    oStart1,
-	    Point(2, PLAYER_2_START_X, PLAYER_1_START_Z),
+	    Point(1, PLAYER_1_START_X, PLAYER_1_START_Z),
+	    oStart2,
 	    Point(5, PLAYER_1_START_X, PLAYER_1_START_Z + 10.0f),
 	    Point(6, PLAYER_2_START_X, PLAYER_1_START_Z + 10.0f),
 	    Point(9, PLAYER_1_START_X, PLAYER_1_START_Z),

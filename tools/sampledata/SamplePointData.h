@@ -8,8 +8,9 @@
 
 namespace SampleData {
 
-// Player 1 starts at the hero's start (x -40, z 33), 3 from the level-start door, with the gate
-// sequence (flag bit 0); player 2 starts 5 along +x without it.
+// Player 1 starts at the hero's start (x -40, z 33), 3 from the level-start door; player 2
+// starts 5 along +x with the gate sequence (flag bit 0). The tutorial is played by one player,
+// whose start leaves the door to the level's first-frame trigger.
 constexpr float PLAYER_1_START_X = -40.0f;
 constexpr float PLAYER_1_START_Z = 33.0f;
 constexpr float PLAYER_2_START_X = -35.0f;

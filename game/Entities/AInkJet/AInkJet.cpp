@@ -22,6 +22,7 @@
 #include "game/Entities/Enemies/AEnemy.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Entities/Enemies/AEnemyNeighbours.h"
+#include "game/GameController/APlayerManager.h"
 #include "game/Platform/DX11/ASkinShader_DX11.h"
 #include "game/Render/AModelInstance2.h"
 
@@ -381,17 +382,22 @@ void AInkJet::UpdateTarget(TFLOAT a_fDeltaTime)
 {
 	if (m_fUnseenTime < UNSEEN_MAX) m_fUnseenTime += a_fDeltaTime;
 
-	// Not built yet: APlayerManager::GetNearestPlayer; the nearest of the players' heroes meanwhile.
-	AEnemyNeighbours& rN = AEnemyNeighbours::Get();
-	m_iTargetPlayer = -1;
-	TFLOAT fNearest = 0.0f;
-	for (TINT i = 0; i < rN.GetNumPlayers(); i++) {
-		ABaseEntity* pHero = rN.GetPlayerHero(i);
-		if (pHero == TNULL) continue;
-		const TFLOAT fDistance = TVector4::DistanceSq(pHero->GetPosition(), GetPosition());
-		if (m_iTargetPlayer >= 0 && !(fDistance < fNearest)) continue;
-		m_iTargetPlayer = TINT8(i);
-		fNearest = fDistance;
+	const APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	if (pPlayers != TNULL && pPlayers->GetNumPlayers() > 0) {
+		m_iTargetPlayer = TINT8(pPlayers->GetNearestPlayer(GetPosition()));
+	} else {
+		// Without the player manager: the nearest of the neighbours' heroes.
+		AEnemyNeighbours& rN = AEnemyNeighbours::Get();
+		m_iTargetPlayer = -1;
+		TFLOAT fNearest = 0.0f;
+		for (TINT i = 0; i < rN.GetNumPlayers(); i++) {
+			ABaseEntity* pHero = rN.GetPlayerHero(i);
+			if (pHero == TNULL) continue;
+			const TFLOAT fDistance = TVector4::DistanceSq(pHero->GetPosition(), GetPosition());
+			if (m_iTargetPlayer >= 0 && !(fDistance < fNearest)) continue;
+			m_iTargetPlayer = TINT8(i);
+			fNearest = fDistance;
+		}
 	}
 
 	ABaseEntity* pHero = GetTargetHero();

@@ -206,6 +206,9 @@ protected:
 		rData.m_pPlomCamera->SetTarget(rData.m_pPlom);
 		rData.m_eCameraMode = PM::CAMERAMODE_Follow;
 		rData.m_eCameraTransition = PM::TRANSITION_Idle;
+		// The level's lives: a player without lives has a camera of its own (the follow camera
+		// asks the manager).
+		rData.ResetLives();
 		return rData.m_pPlom;
 	}
 

@@ -6,6 +6,8 @@
 #include "engine/File/TVRB.h"
 #include "engine/Varen/TUtil.h"
 #include "game/App/ARandom.h"
+#include "game/Cameras/ACameraPlayers.h"
+#include "game/GameController/AScoringNeighbours.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
@@ -383,6 +385,36 @@ TEST_F(APlayerManagerTest, CreatePlayersMakesHeroesForTheLevelsPlayersAndItsHud)
 	m_pManager->SetNumPlayers(3);
 	m_pManager->CreateHud();
 	EXPECT_EQ(m_oServices.m_vecCalls, std::vector<std::string>{"Create hud_3p.xur"});
+}
+
+TEST_F(APlayerManagerTest, NeighboursAskTheManagerAboutItsPlayers)
+{
+	// A single-player level asks for one player.
+	StartLevel({Start(1, 0, 0)});
+	EXPECT_EQ(m_pManager->GetNumPlayers(), 1);
+	APlomEntity* pHero = m_pManager->CreatePlayer(1, 3);
+	ASSERT_NE(pHero, nullptr);
+	Data(1).m_iLives = 2;
+	Data(1).m_iNumPatterns = 4;
+	// The hero's own questions, as their defaults answer them.
+	APlomNeighbours& rHero = m_oLevel.m_oNeighbours;
+	EXPECT_EQ(rHero.APlomNeighbours::GetPlayerIndex(pHero), 1);
+	EXPECT_EQ(rHero.APlomNeighbours::GetPlayerHero(1), pHero);
+	EXPECT_EQ(rHero.APlomNeighbours::GetLives(pHero), 2);
+	EXPECT_EQ(rHero.APlomNeighbours::LoseLife(pHero), 1);
+	rHero.APlomNeighbours::SetLives(pHero, 40);
+	EXPECT_EQ(Data(1).m_iLives, APlayerManager::MAX_LIVES);
+	EXPECT_TRUE(rHero.APlomNeighbours::HasPlayerManager());
+	// The cameras' and the scoring's.
+	ACameraPlayers& rCameras = ACameraPlayers::Get();
+	EXPECT_EQ(rCameras.GetPlayerIndex(pHero), 1);
+	EXPECT_EQ(rCameras.GetPlayerIndex(nullptr), -1);
+	EXPECT_EQ(rCameras.GetControllerIndex(1), 3);
+	EXPECT_EQ(rCameras.GetControllerIndex(0), -1);
+	EXPECT_EQ(rCameras.GetLives(1), APlayerManager::MAX_LIVES);
+	EXPECT_EQ(AScoringNeighbours::Get().GetPatternsCollected(), 4) << "the current player's";
+	m_pManager->RemovePlayer(1);
+	EXPECT_EQ(AScoringNeighbours::Get().GetPatternsCollected(), 0) << "no current player";
 }
 
 TEST(APlayerManagerParticles, BudgetIsSharedByTheHeroesAndWholeWithoutOne)

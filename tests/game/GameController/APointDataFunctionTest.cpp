@@ -221,7 +221,7 @@ TEST_F(APointDataFunctionTest, AWrongTypeIsReportedAndFindsNothing)
 	EXPECT_TRUE(oCapture.Saw("a_iNth > 0"));
 }
 
-// The sample level's block: two player starts, the first with the gate sequence; a keyed respawn
+// The sample level's block: two player starts, the second with the gate sequence; a keyed respawn
 // point that its switch turns on; the gate camera's blend range.
 TEST_F(APointDataFunctionTest, TheSampleLevelsPointsLoad)
 {
@@ -231,8 +231,8 @@ TEST_F(APointDataFunctionTest, TheSampleLevelsPointsLoad)
 	const Point* pStart2 = m_oPoints.GetFirstPoint(APointDataFunction::POINT_PLAYER_1_START + 1);
 	ASSERT_NE(pStart1, nullptr);
 	ASSERT_NE(pStart2, nullptr);
-	EXPECT_EQ(pStart1->m_uiFlags & APointDataFunction::POINTFLAG_GATE_SEQUENCE, 1);
-	EXPECT_EQ(pStart2->m_uiFlags & APointDataFunction::POINTFLAG_GATE_SEQUENCE, 0);
+	EXPECT_EQ(pStart1->m_uiFlags & APointDataFunction::POINTFLAG_GATE_SEQUENCE, 0);
+	EXPECT_EQ(pStart2->m_uiFlags & APointDataFunction::POINTFLAG_GATE_SEQUENCE, 1);
 	EXPECT_EQ(pStart1->GetPosition().x, SampleData::PLAYER_1_START_X);
 	EXPECT_NE(m_oPoints.GetFirstPoint(APointDataFunction::POINT_PLAYER_1_CAMERA), nullptr);
 

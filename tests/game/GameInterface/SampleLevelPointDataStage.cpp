@@ -20,8 +20,10 @@ void CheckPointData()
 	ASSERT_NE(pStart, nullptr);
 	EXPECT_EQ(pStart->GetPosition().x, SampleData::PLAYER_1_START_X);
 	EXPECT_EQ(pStart->GetPosition().z, SampleData::PLAYER_1_START_Z);
-	EXPECT_TRUE(pStart->m_uiFlags & APointDataFunction::POINTFLAG_GATE_SEQUENCE);
-	EXPECT_NE(rPoints.GetFirstPoint(APointDataFunction::POINT_PLAYER_1_START + 1), nullptr);
+	EXPECT_FALSE(pStart->m_uiFlags & APointDataFunction::POINTFLAG_GATE_SEQUENCE);
+	const APointDataFunction::Point* pStart2 = rPoints.GetFirstPoint(APointDataFunction::POINT_PLAYER_1_START + 1);
+	ASSERT_NE(pStart2, nullptr);
+	EXPECT_TRUE(pStart2->m_uiFlags & APointDataFunction::POINTFLAG_GATE_SEQUENCE);
 	// The in-game state's start left the switch's respawn point off: the nearest of player 1's
 	// to it is another.
 	const APointDataFunction::Point* pKeyed =

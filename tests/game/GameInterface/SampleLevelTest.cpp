@@ -294,6 +294,10 @@ protected:
 			return pGame != nullptr && !pGame->IsWaitingToStart();
 		}));
 		ASSERT_NO_FATAL_FAILURE(SeeStartingPlayer([&] { return Frame(); }));
+		ASSERT_NO_FATAL_FAILURE(CheckPlayerCameras([&](const std::function<bool()>& a_fnDone) { return FramesUntil(a_fnDone); }));
+		// The stages after the players' own look at the level through the free camera, where the
+		// level left it.
+		ShowFreeCamera();
 		ASSERT_NO_FATAL_FAILURE(CheckLevelTimer([&] { return Frame(); }, FRAME));
 		ASSERT_NO_FATAL_FAILURE(CheckPlayerCameras([&](const std::function<bool()>& a_fnDone) { return FramesUntil(a_fnDone); }));
 		// The loader made the sample's thirteen placed pickups, of every kind, and the extra-life
@@ -1405,8 +1409,14 @@ protected:
 
 		struct Frame oClosed, oOpen;
 		ASSERT_NO_FATAL_FAILURE(ReadShots(strClosed, strOpen, oClosed, oOpen));
-		// The door rose by twice its height: most of the region changed.
-		ExpectChangedOnlyIn(oClosed, oOpen, vecRegion, 0.5f);
+		// The door rose by twice its height: most of the region changed. Meanwhile the player
+		// manager's hero 0 dropped from above its start, beside the door, to the floor.
+		const Varen::TVector4 vHeroHigh(SampleData::PLAYER_1_START_X, -8.0f, SampleData::PLAYER_1_START_Z, 1.0f);
+		const Varen::TVector4 vHeroLow(SampleData::PLAYER_1_START_X, 0.0f, SampleData::PLAYER_1_START_Z, 1.0f);
+		const std::vector<TFLOAT> vecHero = ScreenRegion({vHeroHigh, vHeroLow}, 3.0f);
+		const TFLOAT fArea = (vecRegion[2] - vecRegion[0]) * (vecRegion[3] - vecRegion[1]);
+		EXPECT_GT(TFLOAT(CountChanges(oClosed, oOpen, {vecRegion}, 1.0f).first), 0.5f * fArea) << "of " << fArea;
+		EXPECT_EQ(CountChanges(oClosed, oOpen, {vecRegion, vecHero}, 1.0f).second, 0);
 	}
 	static inline TFLOAT s_fShotClock = 0.0f;
 	// ---- End of the level-start door in the program's screenshots ----------------------

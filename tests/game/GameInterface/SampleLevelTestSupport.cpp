@@ -40,6 +40,18 @@ bool IsGap(const std::string& a_rLine) { return a_rLine == "Couldn't find electr
 
 } // namespace
 
+void ShowFreeCamera()
+{
+	ACameraManager* pCameras = ACameraManager::GetSingleton();
+	ACamera* pFree = pCameras != TNULL ? pCameras->FindCamera(ACamera::CT_FREE, 0) : TNULL;
+	if (pFree == TNULL) return;
+	if (pCameras->GetCurrentCamera() != pFree) pCameras->SetCurrentCamera(ACamera::CT_FREE, 0, TTRUE);
+	AXYZViewportManager* pViewports = ARenderer::IsSingletonCreated() ? ARenderer::GetSingleton()->GetViewportManager() : TNULL;
+	if (pViewports == TNULL) return;
+	pViewports->DeactivateAllViewports();
+	pViewports->ActivateViewport(AXYZViewportManager::VIEWPORT_FullScreen, pFree);
+}
+
 LevelCamera::LevelCamera()
 {
 	ACameraManager* pCameras = ACameraManager::GetSingleton();
@@ -49,7 +61,9 @@ LevelCamera::LevelCamera()
 	if (pCameras->GetCurrentCamera() != m_pCamera) pCameras->SetCurrentCamera(ACamera::CT_FREE, 0, TTRUE);
 	AXYZViewportManager* pViewports = ARenderer::IsSingletonCreated() ? ARenderer::GetSingleton()->GetViewportManager() : TNULL;
 	if (pViewports != TNULL) {
-		m_bPlayersShown = pViewports->GetCamera(AXYZViewportManager::VIEWPORT_FullScreen) != TNULL;
+		// A level camera made while another is in use finds the free camera there already.
+		const ACamera* pShown = pViewports->GetCamera(AXYZViewportManager::VIEWPORT_FullScreen);
+		m_bPlayersShown = pShown != TNULL && pShown != m_pCamera;
 		pViewports->DeactivateAllViewports();
 		pViewports->ActivateViewport(AXYZViewportManager::VIEWPORT_FullScreen, m_pCamera);
 	}

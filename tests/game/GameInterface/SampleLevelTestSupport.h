@@ -30,6 +30,10 @@ inline constexpr const char* SKIN_CACHE = "Data/Shaders/Skin";
 
 // The camera manager's current camera, which the frame gives viewport 0: the free camera made
 // with the manager, placed 5 units before the origin looking at it along +z.
+// The free camera, where it is, made current and shown on the full screen in place of the
+// players' view.
+void ShowFreeCamera();
+
 class LevelCamera
 {
 public:
