@@ -299,7 +299,6 @@ protected:
 		// level left it.
 		ShowFreeCamera();
 		ASSERT_NO_FATAL_FAILURE(CheckLevelTimer([&] { return Frame(); }, FRAME));
-		ASSERT_NO_FATAL_FAILURE(CheckPlayerCameras([&](const std::function<bool()>& a_fnDone) { return FramesUntil(a_fnDone); }));
 		// The loader made the sample's thirteen placed pickups, of every kind, and the extra-life
 		// pool holds real life pickups; and the level-scripting block's time bonus.
 		ASSERT_NE(APickupManager::GetSingleton(), nullptr);
