@@ -115,7 +115,7 @@ void ShowCamerasShotMessage(const PlomData& a_rData)
 }
 
 // Whether the follow camera has settled on what it follows: its own modes 3 and 5 always, a
-// fixed camera or spline once the hero has left the camera's entry delay behind.
+// fixed camera or spline once no switch to another is pending.
 TBOOL IsCamerasFollowSettled(const APlomFollowCamera& a_rCamera)
 {
 	switch (a_rCamera.GetPosType()) {

@@ -711,9 +711,20 @@ protected:
 
 	// Hero 0 resting at its start beside the level's course, driven over it as a player drives
 	// it, from the keyboard through controller 0 of the action map: the stick held forward (W;
-	// with no camera, forward is +x here) rolls it across the floor, a tap of "Jump" (Space) makes
-	// it fly and it lands rolling, and rolling on it floats in the course's water.
+	// forward along the camera the hero steers by, the level camera turned to +x here) rolls it
+	// across the floor, a tap of "Jump" (Space) makes it fly and it lands rolling, and rolling on
+	// it floats in the course's water.
 	void DriveHero(APlomEntity* a_pHero)
+	{
+		ACamera* pView = a_pHero->GetCamera();
+		ASSERT_NE(pView, nullptr);
+		const Varen::TMatrix44 mViewBefore = pView->GetMatrix().m_mTransform;
+		pView->SetDirection(Varen::TVector4(1.0f, 0.0f, 0.0f, 0.0f));
+		ASSERT_NO_FATAL_FAILURE(DriveHeroAlongX(a_pHero));
+		pView->SetTransform(mViewBefore);
+	}
+
+	void DriveHeroAlongX(APlomEntity* a_pHero)
 	{
 		const Varen::TVector4 vStart = a_pHero->GetBodyPosition();
 		const TINT iW = AInputMap::FindCodeByName("KEY_W");
