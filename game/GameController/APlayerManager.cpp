@@ -234,6 +234,8 @@ void APlayerManager::SetPlayerColour(TINT a_iPlayer, TINT a_iColour)
 void APlayerManager::CreatePlayers()
 {
 	APlomEntity::ms_bInvincible = TFALSE;
+	// Before a number of players is chosen there is nobody to make.
+	if (m_iNumPlayers == 0) return;
 	for (TINT i = 0; i < m_iNumPlayers; i++)
 		CreatePlayer(TUINT8(i), TUINT8(i));
 	const TBOOL bMultiplayer = AGameStatus::IsSingletonCreated() && PlayerManagerStatus()->IsMultiplayer();
@@ -402,7 +404,8 @@ void APlayerManager::ResetPlayers()
 			rData.m_eCameraTransition = TRANSITION_Idle;
 		}
 	}
-	AssignViewports();
+	// Viewports exist with the renderer only.
+	if (ARenderer::IsSingletonCreated()) AssignViewports();
 	SetupColours();
 	HideVistaText();
 	if (!(AGameStatus::IsSingletonCreated() && PlayerManagerStatus()->IsLevelFinished())) m_pVistaHud = TNULL;

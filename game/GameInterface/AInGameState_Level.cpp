@@ -229,8 +229,11 @@ void AInGameState::RestartLevel()
 	if (pStatus != TNULL) pStatus->OnLevelStarted();
 	if (APlomInputMap* pInputMap = APlomInputMap::GetInstance()) {
 		pInputMap->Reset();
+		// Two or more players, or a multiplayer level before the players are known.
 		const APlayerManager* pPlayers = APlayerManager::GetSingleton();
-		if (pPlayers != TNULL ? pPlayers->GetNumPlayers() < 2 : !IsMultiplayer()) pInputMap->Resume();
+		const TINT iKnown = pPlayers != TNULL ? pPlayers->GetNumPlayers() : 0;
+		const TINT iPlayers = iKnown > 0 ? iKnown : IsMultiplayer() ? 2 : 1;
+		if (iPlayers < 2) pInputMap->Resume();
 		else pInputMap->SuspendFor(-1.0f);
 	}
 	BlackOut();

@@ -711,21 +711,13 @@ protected:
 
 	// Hero 0 resting at its start beside the level's course, driven over it as a player drives
 	// it, from the keyboard through controller 0 of the action map: the stick held forward (W;
-	// forward along the camera the hero steers by, the level camera turned to +x here) rolls it
-	// across the floor, a tap of "Jump" (Space) makes it fly and it lands rolling, and rolling on
-	// it floats in the course's water.
+	// steering as without a camera, forward is +x here) rolls it across the floor, a tap of "Jump" (Space) makes it fly and it lands rolling, and rolling on it
+	// floats in the course's water.
 	void DriveHero(APlomEntity* a_pHero)
 	{
-		ACamera* pView = a_pHero->GetCamera();
-		ASSERT_NE(pView, nullptr);
-		const Varen::TMatrix44 mViewBefore = pView->GetMatrix().m_mTransform;
-		pView->SetDirection(Varen::TVector4(1.0f, 0.0f, 0.0f, 0.0f));
-		ASSERT_NO_FATAL_FAILURE(DriveHeroAlongX(a_pHero));
-		pView->SetTransform(mViewBefore);
-	}
-
-	void DriveHeroAlongX(APlomEntity* a_pHero)
-	{
+		DriveView oView;
+		// The control reference the players' cameras left behind goes back to +x.
+		APlomEntityTestAccess::ControlDirection(*a_pHero) = Varen::TVector4(1.0f, 0.0f, 0.0f, 0.0f);
 		const Varen::TVector4 vStart = a_pHero->GetBodyPosition();
 		const TINT iW = AInputMap::FindCodeByName("KEY_W");
 		Key(iW, TTRUE);
@@ -1430,6 +1422,20 @@ protected:
 	}
 	static inline TFLOAT s_fShotClock = 0.0f;
 	// ---- End of the level-start door in the program's screenshots ----------------------
+
+	// While it lives the heroes steer as without a camera (forward is +x): the test drives them
+	// over the course laid out along +x, whatever view the level camera shows.
+	class DriveView : public APlomNeighbours
+	{
+	public:
+		DriveView() : m_pPrevious(Install(this)) {}
+		~DriveView() override { Install(m_pPrevious); }
+		ACamera* GetPlayerCamera(APlomEntity*) override { return nullptr; }
+		ACamera* GetManagerCamera() override { return nullptr; }
+
+	private:
+		APlomNeighbours* m_pPrevious;
+	};
 
 	// ---- Vehicles: the car in the program's screenshots ----
 	// "-devshot car -devshotat 0.1,0.5" with the camera 15 units behind the car and 2 above it,

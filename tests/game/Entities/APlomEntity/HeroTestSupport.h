@@ -25,6 +25,7 @@ public:
 	static TUINT32& Buttons(APlomEntity& a_rHero) { return a_rHero.m_uiButtons; }
 	static TINT32& Leechbots(APlomEntity& a_rHero) { return a_rHero.m_iLeechbotsAttached; }
 	static TINT& State(APlomEntity& a_rHero) { return a_rHero.m_eState; }
+	static Varen::TVector4& ControlDirection(APlomEntity& a_rHero) { return a_rHero.m_vControlDirection; }
 	static TBOOL& PlomVisionOpen(APlomEntity& a_rHero) { return a_rHero.m_bPlomVisionOpen; }
 	static TINT32& Size(APlomEntity& a_rHero) { return a_rHero.m_iSize; }
 	static TFLOAT& InvulnerableTime(APlomEntity& a_rHero) { return a_rHero.m_fInvulnerableTime; }
