@@ -115,7 +115,7 @@ void ShowCamerasShotMessage(const PlomData& a_rData)
 }
 
 // Whether the follow camera has settled on what it follows: its own modes 3 and 5 always, a
-// fixed camera or spline once the hero has left the camera's entry delay behind.
+// fixed camera or spline once no switch to another is pending.
 TBOOL IsCamerasFollowSettled(const APlomFollowCamera& a_rCamera)
 {
 	switch (a_rCamera.GetPosType()) {
@@ -265,7 +265,6 @@ void APlayerManager::PlayKeyFrameCamera(TUINT8 a_uiPlayer, TINT a_iShot)
 	rData.m_sShotTopic = TINT16(pShot->m_iHelpTopic);
 	rData.m_sShotMessage = TINT16(pShot->m_iHelpStringID);
 	rData.m_ePendingCameraMode = CAMERAMODE_KeyFrame;
-	// Not built yet: AMusicManager's shot-start hook (it does nothing).
 	if (m_iNumPlayers == 1) SetCamerasTimerPaused(TTRUE);
 	rData.m_eCameraTransition = TRANSITION_Start;
 	rData.m_bRespawning = TFALSE;
@@ -515,7 +514,6 @@ TBOOL APlayerManager::LeaveOldCamera(TFLOAT a_fDeltaTime, PlomData& a_rData, TIN
 		if (bBossCamera) a_rData.m_pPlom->SetVisible(TTRUE);
 		break;
 	case CAMERAMODE_KeyFrame:
-		// Not built yet: AMusicManager's shot-end hook (it does nothing).
 		if (ShowShotHelp(a_rData)) {
 			a_rData.m_eCameraTransition = TRANSITION_WaitHelp;
 			return TFALSE;

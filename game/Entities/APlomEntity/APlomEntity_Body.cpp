@@ -495,8 +495,7 @@ void APlomEntity::OnReset(ABaseEntity* a_pCaller)
 	m_fMovingTime = 0.0f;
 	m_iLeechbotsAttached = 0;
 	m_iMaxLeechbotsAttached = 0;
-	// Not built yet: APlayerManager's player cameras, whose shakes (ACameraShakeFunction::StopShake)
-	// stop m_iCamShakeID.
+	APlomNeighbours::Get().StopCameraShake(m_iCamShakeID);
 	m_iCamShakeID = -1;
 	m_fSizeChangeTime = 0.0f;
 	SetVisible(TTRUE);

@@ -940,6 +940,34 @@ void APlomNeighbours::FadeOutViewport(TINT a_iViewport, TFLOAT a_fTime)
 	if (AGameStateController* pController = AGameStateController::GetSingleton()) pController->FadeOut(a_fTime, a_iViewport);
 }
 
+TINT APlomNeighbours::StartCameraShake(APlomEntity* a_pPlom, TINT a_iType, const Varen::TVector4& a_rvPosition,
+                                       TFLOAT a_fStrength, TBOOL a_bAllPlayers)
+{
+	ACameraManager* pCameras = ACameraManager::GetSingleton();
+	if (pCameras == TNULL) return 0;
+	const TINT iPlayer = a_bAllPlayers ? -1 : GetPlayerIndex(a_pPlom);
+	return pCameras->GetCameraShakeFunction().StartShake(a_iType, a_rvPosition, a_fStrength, iPlayer);
+}
+
+void APlomNeighbours::StopCameraShake(TINT a_iID)
+{
+	ACameraManager* pCameras = ACameraManager::GetSingleton();
+	if (pCameras != TNULL && a_iID >= 0) pCameras->GetCameraShakeFunction().StopShake(a_iID);
+}
+
+void APlomNeighbours::FadeInViewport(APlomEntity* a_pPlom)
+{
+	// The fade goes on from the black it has reached.
+	constexpr TFLOAT kHeroViewportFadeIn = 1.0f;
+	AGameStateController* pController = AGameStateController::GetSingleton();
+	const TINT iViewport = GetPlayerViewport(a_pPlom);
+	if (pController == TNULL || iViewport < 0 || iViewport >= AGameStateController::NUM_FADEVIEWPORT) return;
+	const TFLOAT fAlpha = pController->GetFadeAlpha(iViewport);
+	if (fAlpha <= 0.0f) return;
+	pController->FadeIn(kHeroViewportFadeIn, iViewport);
+	pController->SetFadeAlpha(fAlpha, iViewport);
+}
+
 TINT APlomNeighbours::GetNumActiveCameras()
 {
 	const ACameraManager* pCameras = ACameraManager::GetSingleton();

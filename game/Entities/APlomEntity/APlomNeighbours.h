@@ -150,17 +150,14 @@ public:
 	// instance.
 	virtual Varen::TParticleEffectInstance* StartEffect(APlomEntity*, const TCHAR* a_szName,
 	                                                    const Varen::TVector4& a_rvPosition, TFLOAT a_fScale);
-	// Not built yet: APlayerManager's player cameras and ACameraManager's camera shakes (an id, -1
-	// when none starts) for this hero's player or every player, stopping one, and the fade-in of
-	// the player's viewport when its alpha is above 0 (two or more players). Without cameras every
-	// shake is id 0, so that the hero's hot-plate shake is held exactly while on the hot plate.
-	virtual TINT StartCameraShake(APlomEntity*, TINT /*a_iType*/, const Varen::TVector4&, TFLOAT /*a_fStrength*/,
-	                              TBOOL /*a_bAllPlayers*/)
-	{
-		return 0;
-	}
-	virtual void StopCameraShake(TINT /*a_iID*/) {}
-	virtual void FadeInViewport(APlomEntity*) {}
+	// ACameraManager's camera shakes (an id, -1 when none starts) for this hero's player's cameras
+	// or every player's, stopping one, and the fade-in of the player's viewport over 1 s from its
+	// alpha when that is above 0 (two or more players). Without the camera manager every shake is
+	// id 0, so that the hero's hot-plate shake is held exactly while on the hot plate.
+	virtual TINT StartCameraShake(APlomEntity* a_pPlom, TINT a_iType, const Varen::TVector4& a_rvPosition,
+	                              TFLOAT a_fStrength, TBOOL a_bAllPlayers);
+	virtual void StopCameraShake(TINT a_iID);
+	virtual void FadeInViewport(APlomEntity* a_pPlom);
 	// Not built yet: APropWindCannon: the exact class test, OnHeroMoving and the translation of
 	// its barrel entity.
 	virtual TBOOL IsWindCannon(ABaseEntity*) { return TFALSE; }

@@ -117,16 +117,17 @@ private:
 	APlayerManagerNeighbours* m_pPrevious;
 };
 
-// The letterbox scene is the active one; scenes popped are counted.
+// The kind of the active scene (the letterbox unless set); scenes popped are counted.
 class CamerasRecordingScenes : public AGameStateServices
 {
 public:
 	CamerasRecordingScenes() : m_pPrevious(AGameStateServices::Install(this)) {}
 	~CamerasRecordingScenes() override { AGameStateServices::Install(m_pPrevious); }
 
-	SCENEKIND GetActiveSceneKind() override { return SCENEKIND_LetterBoxHud; }
+	SCENEKIND GetActiveSceneKind() override { return m_eKind; }
 	void PopScene(TXUIScene*) override { m_iPops++; }
 
+	SCENEKIND m_eKind = SCENEKIND_LetterBoxHud;
 	int m_iPops = 0;
 
 private:
@@ -373,6 +374,8 @@ TEST_F(PlayerCamerasTest, AShotsHelpTopicHoldsTheShotUntilTheHelpCloses)
 	Frame();
 	EXPECT_EQ(Data(0).m_eCameraMode, PM::CAMERAMODE_Follow);
 	EXPECT_EQ(m_oCameras.GetCurrentCamera(), Data(0).m_pPlomCamera);
+	Frame();
+	EXPECT_EQ(m_oScenes.m_iPops, 1) << "the letterbox scene";
 }
 
 // A shot that chains into a set with a help topic takes that set's topic and message, through the
@@ -389,7 +392,8 @@ TEST_F(PlayerCamerasTest, AChainedShotTakesOverTheHelpOfTheSetItReaches)
 	EXPECT_EQ(Data(0).m_sShotMessage, kShotTopicMessage);
 }
 
-// With blend set the follow camera takes over from where the respawn shot looked.
+// With blend set the follow camera takes over from where the respawn shot looked; the HUD, the
+// active scene, is not popped on the way back.
 TEST_F(PlayerCamerasTest, ABlendedRespawnHandsItsViewToTheFollowCamera)
 {
 	AddHero(0);
@@ -399,6 +403,7 @@ TEST_F(PlayerCamerasTest, ABlendedRespawnHandsItsViewToTheFollowCamera)
 	m_oPlayers.PlayRespawnCamera(0, TVector4(1.0f, 2.0f, 3.0f, 1.0f), &qFacing, TTRUE, 0.5f, 1.0f);
 	EXPECT_EQ(Data(0).m_pRespawnCamera->GetBlendOutStart(), 0.5f);
 	EXPECT_EQ(Data(0).m_pRespawnCamera->GetBlendOutEnd(), 1.0f);
+	m_oScenes.m_eKind = AGameStateServices::SCENEKIND_Hud;
 	TMatrix44 mView = TMatrix44::IDENTITY;
 	mView.SetTranslation(TVector4(7.0f, -8.0f, 9.0f, 1.0f));
 	Data(0).m_pRespawnCamera->SetTransform(mView);
@@ -411,6 +416,9 @@ TEST_F(PlayerCamerasTest, ABlendedRespawnHandsItsViewToTheFollowCamera)
 	EXPECT_EQ(vFollow.y, -8.0f);
 	EXPECT_EQ(vFollow.z, 9.0f);
 	EXPECT_EQ(m_oCameras.GetCurrentCamera(), Data(0).m_pPlomCamera);
+	Frame();
+	EXPECT_EQ(Data(0).m_eCameraTransition, PM::TRANSITION_Idle);
+	EXPECT_EQ(m_oScenes.m_iPops, 0) << "the HUD stays";
 }
 
 // The boss shot takes the hero out of the world and out of sight while it shows.

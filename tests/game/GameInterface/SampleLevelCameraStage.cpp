@@ -8,6 +8,7 @@
 #include "game/Cameras/AKeyFrameCamera.h"
 #include "game/Cameras/APlomFollowCamera.h"
 #include "game/GameController/APlayerManager.h"
+#include "game/GameInterface/AGameStateController.h"
 #include "game/Render/ARenderer.h"
 #include "game/Render/AXYZViewportManager.h"
 
@@ -34,6 +35,8 @@ void CheckPlayerCameras(const FramesUntilFn& a_rFramesUntil)
 
 	const APlayerManager::PlomData* pData = pPlayers->GetPlomData(TUINT8(0));
 	ASSERT_NE(pData, nullptr);
+	// Once the level-start animation has let the hero go, so that the shot holds a hero in play.
+	ASSERT_TRUE(a_rFramesUntil([&] { return !pPlayers->IsInStartAnimation(pData->m_pPlom); }));
 	pPlayers->PlayKeyFrameCamera(0, kSampleCameraShot);
 	ASSERT_EQ(pData->m_ePendingCameraMode, APlayerManager::CAMERAMODE_KeyFrame) << "the level has the shot";
 	std::vector<int> vecStates = {pData->m_eCameraTransition};
@@ -50,6 +53,9 @@ void CheckPlayerCameras(const FramesUntilFn& a_rFramesUntil)
 	EXPECT_TRUE(bShotOnViewport);
 	EXPECT_EQ(vecStates, (std::vector<int>{1, 3, 5, 0, 1, 3, 5}));
 	EXPECT_EQ(pViewports->GetCamera(AXYZViewportManager::VIEWPORT_FullScreen), pPlayers->GetPlayerFollowCamera(0));
+	const AGameStateController* pController = AGameStateController::GetSingleton();
+	EXPECT_TRUE(a_rFramesUntil([&] { return !pController->IsFading(AXYZViewportManager::VIEWPORT_FullScreen); }))
+	    << "the fade back in ends";
 }
 
 } // namespace SampleLevel
