@@ -435,15 +435,15 @@ void APlayerManager::BuildVistaFrustum(TPlane* a_pPlanes, const TMatrix44& a_rMa
 	aNormals[1].RotateY(fHalf);
 	aNormals[2].RotateX(fHalf);
 	aNormals[3].RotateX(-fHalf);
-	TPlane aLocal[6];
-	for (TINT i = 0; i < 4; i++) aLocal[i] = TPlane(aNormals[i].x, aNormals[i].y, aNormals[i].z, 0.0f);
-	TASSERT(aLocal[0].AsNormal().z <= 0.0f);
-	TASSERT(aLocal[1].AsNormal().z <= 0.0f);
-	TASSERT(aLocal[2].AsNormal().z <= 0.0f);
-	TASSERT(aLocal[3].AsNormal().z <= 0.0f);
-	aLocal[4] = TPlane(0.0f, 0.0f, -1.0f, -a_fNear);
-	aLocal[5] = TPlane(0.0f, 0.0f, 1.0f, a_fFar);
-	for (TINT i = 0; i < 6; i++) TMatrix44::TransformPlaneOrthogonal(a_pPlanes[i], a_rMatrix, aLocal[i]);
+	TPlane aPlanes[6];
+	for (TINT i = 0; i < 4; i++) aPlanes[i] = TPlane(aNormals[i].x, aNormals[i].y, aNormals[i].z, 0.0f);
+	TASSERT(aPlanes[0].AsNormal().z <= 0.0f);
+	TASSERT(aPlanes[1].AsNormal().z <= 0.0f);
+	TASSERT(aPlanes[2].AsNormal().z <= 0.0f);
+	TASSERT(aPlanes[3].AsNormal().z <= 0.0f);
+	aPlanes[4] = TPlane(0.0f, 0.0f, -1.0f, -a_fNear);
+	aPlanes[5] = TPlane(0.0f, 0.0f, 1.0f, a_fFar);
+	for (TINT i = 0; i < 6; i++) TMatrix44::TransformPlaneOrthogonal(a_pPlanes[i], a_rMatrix, aPlanes[i]);
 }
 
 // ---- The text panel ----------------------------------------------------------------------

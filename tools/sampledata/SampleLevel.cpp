@@ -1107,9 +1107,29 @@ std::vector<uint8_t> PlomProperties()
 	return oImage.ToVRB();
 }
 
+// A second vista: a fixed camera south of the start cell's buildings, looking along +z over the
+// sample building (instance 3) to the two behind it, scored on what it sees. Its small region
+// is of the vista kind only, so no general search finds it.
+VarenFormats::NedRegionSpec BuildingVistaRegion()
+{
+	constexpr uint32_t VISTA = 0x40, ALWAYS = 0x10000;
+	VarenFormats::NedRegionSpec oRegion;
+	oRegion.m_uiFlags = VISTA;
+	oRegion.m_iID = 5;
+	oRegion.m_afCentre = {BUILDING_VISTA_X, BUILDING_VISTA_Y, BUILDING_VISTA_Z};
+	oRegion.m_afHalfExtents = {2.0f, 2.0f, 2.0f};
+	VarenFormats::NedFixedCamSpec oVista;
+	oVista.m_afPosition = {BUILDING_VISTA_X, BUILDING_VISTA_Y, BUILDING_VISTA_Z};
+	oVista.m_fFOV = BUILDING_VISTA_FOV;
+	oVista.m_uiFlags = VISTA | ALWAYS;
+	oVista.m_iVistaID = int16_t(VISTA_BUILDINGS);
+	oRegion.m_vecFixedCams = {oVista};
+	return oRegion;
+}
+
 // Camera regions: a zone about the hero's start with the follow camera's distances, a fixed
-// vista camera before the landmark (instance 4), a region that rides camera set 10 and a fixed
-// camera beside the start.
+// vista camera before the landmark (instance 4), a region that rides camera set 10, a fixed
+// camera beside the start and the buildings' vista.
 std::vector<uint8_t> NEDCamera()
 {
 	using VarenFormats::NedRegionSpec;
@@ -1166,7 +1186,7 @@ std::vector<uint8_t> NEDCamera()
 	oStartCam.m_fHoldTime = 1.0f;
 	oStartView.m_vecFixedCams = {oStartCam};
 	VarenFormats::NedCameraSpec oSpec;
-	oSpec.m_vecRegions = {oZone, oLandmark, oRide, oStartView};
+	oSpec.m_vecRegions = {oZone, oLandmark, oRide, oStartView, BuildingVistaRegion()};
 	RecordImage oImage;
 	VarenFormats::WriteNedCamera(oImage, oSpec);
 	return oImage.ToVRB();

@@ -12,6 +12,14 @@
 
 namespace SampleData {
 
+// The vista of the start cell's buildings (camera regions): its number, its camera's place (y up
+// is negative) and its field of view in radians. It looks along +z.
+constexpr int32_t VISTA_BUILDINGS = 1;
+constexpr float BUILDING_VISTA_X = 0.0f;
+constexpr float BUILDING_VISTA_Y = -10.0f;
+constexpr float BUILDING_VISTA_Z = -90.0f;
+constexpr float BUILDING_VISTA_FOV = 1.0f;
+
 // The middle of the bare area of cells beyond the start's rows, at x 0: a focus there streams
 // in the area and gives up a cell of the start.
 constexpr float FAR_CELLS_Z = 600.0f;

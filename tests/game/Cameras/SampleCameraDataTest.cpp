@@ -72,7 +72,7 @@ TEST_F(SampleCameraDataTest, TheSampleRegionsAndSetsReadCleanly)
 	CameraTest::FakeTerrainInstances oInstances(5);
 	ANedCameraFunction oNed;
 	ASSERT_TRUE(oNed.Load(m_pNed, oInstances.Data(), oInstances.Count()));
-	ASSERT_EQ(oNed.GetRegionCount(), 4);
+	ASSERT_EQ(oNed.GetRegionCount(), 5);
 	ASSCameraFunction oSS;
 	ASSERT_TRUE(oSS.Load(m_pSS));
 	ASSERT_EQ(oSS.GetSetCount(), 2);
@@ -104,6 +104,14 @@ TEST_F(SampleCameraDataTest, TheSampleRegionsAndSetsReadCleanly)
 	EXPECT_EQ(oNed.FindVistaCamera(0), pVista);
 	ASSERT_EQ(pVista->m_iNumInstances, 1);
 	EXPECT_EQ(pVista->m_piInstances.Get()[0].m_pInstance.Get(), oInstances.At(4));
+
+	// The buildings' vista sees what its view holds: it lists no instances.
+	const ANedCameraFunction::FixedCam* pBuildingVista = oNed.FindVistaCamera(SampleData::VISTA_BUILDINGS);
+	ASSERT_NE(pBuildingVista, nullptr);
+	EXPECT_NE(pBuildingVista, pVista);
+	EXPECT_EQ(pBuildingVista->m_iNumInstances, 0);
+	EXPECT_EQ(pBuildingVista->m_vPosition.z, SampleData::BUILDING_VISTA_Z);
+	EXPECT_EQ(oNed.FindRegionAt(TVector4(0.0f, -10.0f, -90.0f, 1.0f), ANedCameraFunction::RS_GENERAL), nullptr);
 
 	// The ride region's spline: set 10, which chains to set 11.
 	const ANedCameraFunction::SplineRef* pSpline = oNed.FindSpline(TVector4(5.0f, -1.0f, 80.0f, 1.0f), ANedCameraFunction::RS_GENERAL);

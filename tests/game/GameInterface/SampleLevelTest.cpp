@@ -140,6 +140,7 @@
 #include "tests/game/GameInterface/SampleLevelPlayersStage.h"
 #include "tests/game/GameInterface/SampleLevelPointDataStage.h"
 #include "tests/game/GameInterface/SampleLevelStages.h"
+#include "tests/game/GameInterface/SampleLevelVistaStage.h"
 #include "tests/game/GameInterface/SampleLevelTestSupport.h"
 #include "tests/game/Input/GameInputTestSupport.h"
 #include "tests/support/AssertCapture.h"
@@ -568,8 +569,10 @@ protected:
 		ASSERT_NO_FATAL_FAILURE(PaintSampleBuilding(oLog, oCameras));
 		// The hero paints the building before its reload lays a pattern on it.
 		const SampleLevelScoring::Before oBeforePaint = SampleLevelScoring::BeforeHeroPaint(3);
+		const SampleLevelVista::Before oVistaBeforePaint = SampleLevelVista::ScoreBeforeHeroPaint();
 		ASSERT_NO_FATAL_FAILURE(RollHeroIntoSampleBuilding());
 		ASSERT_NO_FATAL_FAILURE(SampleLevelScoring::CheckHeroPaint(oBeforePaint));
+		SampleLevelVista::CheckScoresMoreAfterHeroPaint(oVistaBeforePaint);
 		ASSERT_NO_FATAL_FAILURE(ReloadPaintedBuilding(oLog));
 		delete pSpin;
 		AModelFactory::GetSingleton()->DestroyInstance(pFlag);
