@@ -584,6 +584,18 @@ template <class RECORD> void ApplyTravelOverrides(const RECORD* a_pRecord, APlom
 
 } // namespace
 
+void APlomFollowCamera::SetInputActive(TBOOL a_bActive)
+{
+	if (a_bActive) {
+		m_uiFlags |= FLAG_READ_INPUT;
+		return;
+	}
+	m_uiFlags &= ~FLAG_READ_INPUT;
+	m_fManualHoldTime = 0.0f;
+}
+
+TBOOL APlomFollowCamera::IsInputActive() const { return (m_uiFlags & FLAG_READ_INPUT) != 0; }
+
 struct APlomFollowCamera::Frame
 {
 	TFLOAT m_fSeconds = 0.0f;

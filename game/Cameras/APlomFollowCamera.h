@@ -78,6 +78,16 @@ public:
 	void SetScriptedCamera(ACamera* a_pCamera) { m_pScriptedCam = a_pCamera; }
 	void StartRotationBlend();
 	void SetInputDisabled(TBOOL a_bDisabled);
+	// The player manager's switch: the camera reads its player's input only while active; leaving
+	// it also ends a held manual turn.
+	void SetInputActive(TBOOL a_bActive);
+	TBOOL IsInputActive() const;
+	TFLOAT GetIdealDist() const { return m_fIdealDist; }
+	ANedCameraFunction::FixedCam* GetNedFixedCam() const { return m_pNedFixedCam; }
+	ANedCameraFunction::SplineRef* GetCurrSpline() const { return m_pCurrSpline; }
+	// No switch to another fixed camera or spline is pending.
+	TBOOL IsFixedCamSettled() const { return m_pPendingFixedCam == m_pNedFixedCam; }
+	TBOOL IsSplineSettled() const { return m_pPendingSpline == m_pCurrSpline; }
 
 	static void SetSpeed(TFLOAT a_fSpeed);
 	static void SetInvert(TBOOL a_bInvert);

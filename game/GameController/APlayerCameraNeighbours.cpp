@@ -1,0 +1,26 @@
+#include "game/GameController/APlayerCameraNeighbours.h"
+
+#include "game/Entities/APropTriggerHelp.h"
+
+APlayerCameraNeighbours* APlayerCameraNeighbours::ms_pInstalled = TNULL;
+
+APlayerCameraNeighbours& APlayerCameraNeighbours::Get()
+{
+	static APlayerCameraNeighbours s_oDefault;
+	return ms_pInstalled != TNULL ? *ms_pInstalled : s_oDefault;
+}
+
+APlayerCameraNeighbours* APlayerCameraNeighbours::Install(APlayerCameraNeighbours* a_pNeighbours)
+{
+	APlayerCameraNeighbours* pPrevious = ms_pInstalled;
+	ms_pInstalled = a_pNeighbours;
+	return pPrevious;
+}
+
+void APlayerCameraNeighbours::ShowHelp(TINT a_iHelpType, TINT a_iMessage, TINT a_iTopic, TBOOL a_bTip, TFLOAT a_fTime,
+                                       TBOOL a_bForce)
+{
+	APropTriggerHelp::ShowHelp(TNULL, a_iHelpType, a_iMessage, a_iTopic, a_bTip, a_fTime, 0, TNULL, a_bForce);
+}
+
+TBOOL APlayerCameraNeighbours::IsFullscreenHelpOpen() { return APropTriggerHelp::GetFullscreenTopic() != -1; }

@@ -1,0 +1,26 @@
+#include "game/GameController/APlayerManagerNeighbours.h"
+
+APlayerManagerNeighbours* APlayerManagerNeighbours::ms_pInstalled = TNULL;
+
+APlayerManagerNeighbours& APlayerManagerNeighbours::Get()
+{
+	static APlayerManagerNeighbours s_oDefault;
+	return ms_pInstalled != TNULL ? *ms_pInstalled : s_oDefault;
+}
+
+APlayerManagerNeighbours* APlayerManagerNeighbours::Install(APlayerManagerNeighbours* a_pNeighbours)
+{
+	APlayerManagerNeighbours* pPrevious = ms_pInstalled;
+	ms_pInstalled = a_pNeighbours;
+	return pPrevious;
+}
+
+TINT APlayerManagerNeighbours::ParticleBudgetFor(TINT a_iNumHeroes)
+{
+	return a_iNumHeroes > 0 ? PARTICLE_BUDGET / a_iNumHeroes : PARTICLE_BUDGET;
+}
+
+void APlayerManagerNeighbours::SetParticleBudgetForHeroes(TINT a_iNumHeroes)
+{
+	SetParticleSettings(PARTICLE_CONFIGURATION_SPLIT, ParticleBudgetFor(a_iNumHeroes));
+}

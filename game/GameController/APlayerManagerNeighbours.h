@@ -1,0 +1,63 @@
+#pragma once
+// What the player manager asks of subsystems built after it: the particle system's
+// configuration, the current region's pattern records, the challenge manager and the heroes'
+// lives displays. One instance is installed at a time (tests install a recording one); the
+// default answers as a program without those subsystems. Each operation moves to its real owner
+// once that exists.
+
+#include "engine/Core/TTypes.h"
+
+namespace Varen {
+class TTexture;
+}
+
+class APlayerManagerNeighbours
+{
+public:
+	// The particle budget shared by the players' views.
+	static constexpr TINT PARTICLE_BUDGET = 1200;
+	static constexpr TINT PARTICLE_CONFIGURATION_SPLIT = 2;
+
+	APlayerManagerNeighbours() = default;
+	virtual ~APlayerManagerNeighbours() = default;
+	APlayerManagerNeighbours(const APlayerManagerNeighbours&) = delete;
+	APlayerManagerNeighbours& operator=(const APlayerManagerNeighbours&) = delete;
+
+	static APlayerManagerNeighbours& Get();
+	// Returns the previous one; null reinstalls the default.
+	static APlayerManagerNeighbours* Install(APlayerManagerNeighbours* a_pNeighbours);
+
+	// The budget divided among the heroes on screen; with no hero the whole budget.
+	static TINT ParticleBudgetFor(TINT a_iNumHeroes);
+	// Hands the particle system configuration PARTICLE_CONFIGURATION_SPLIT with a copy of the
+	// default settings whose budget is ParticleBudgetFor(a_iNumHeroes).
+	void SetParticleBudgetForHeroes(TINT a_iNumHeroes);
+
+	// Not built yet: TParticleSystem::SetConfiguration with a copy of the default particle
+	// settings whose particle budget is set.
+	virtual void SetParticleSettings(TINT /*a_iConfiguration*/, TINT /*a_iParticleBudget*/) {}
+	// Not built yet: AChallengeManager::IsChallengeEnding.
+	virtual TBOOL IsChallengeEnding() { return TFALSE; }
+
+	// A pattern record of the current region: its name, texture, flag and index 0..15.
+	struct RegionPattern
+	{
+		const TCHAR* m_szName;
+		Varen::TTexture* m_pTex;
+		TINT m_iFlag;
+		TINT m_iIndex;
+	};
+	// Not built yet: ATerrain2's region pattern table (its records, in order); 0 records
+	// without a region that has them.
+	virtual TINT GetNumRegionPatterns() { return 0; }
+	virtual RegionPattern* GetRegionPattern(TINT /*a_iRecord*/) { return TNULL; }
+
+	// Not built yet: AMusicManager::SetPauseLocked (false) and AMusicManager::PauseMusic (false,
+	// a_fFadeTime): the music resumes once a hero leaves its level-start animation.
+	virtual void ResumeMusic(TFLOAT /*a_fFadeTime*/) {}
+	// Not built yet: APlomLifeHud::SetLives on a player's registered lives display.
+	virtual void ShowLives(TINT /*a_iPlayer*/, TINT /*a_iLives*/, TBOOL /*a_bAnimate*/) {}
+
+private:
+	static APlayerManagerNeighbours* ms_pInstalled;
+};

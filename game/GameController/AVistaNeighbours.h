@@ -1,0 +1,44 @@
+#pragma once
+// What the player manager's vista sequence asks of the subsystems built after it: the vista HUD
+// scene (its first two elements, its timeline and its count label), the 2D GUI root and debug
+// font that size the score panel, the locale texts, and whether the current region has pattern
+// records. One instance is installed at a time (tests install a recording one); the default
+// answers as a program without the UI would: no HUD element, no timeline playing.
+
+#include "engine/Core/TTypes.h"
+
+class TXUIScene;
+
+class AVistaNeighbours
+{
+public:
+	AVistaNeighbours() = default;
+	virtual ~AVistaNeighbours() = default;
+
+	AVistaNeighbours(const AVistaNeighbours&) = delete;
+	AVistaNeighbours& operator=(const AVistaNeighbours&) = delete;
+
+	// The installed instance, or the default one.
+	static AVistaNeighbours& Get();
+	// Returns the previous instance (null for the default); null restores the default.
+	static AVistaNeighbours* Install(AVistaNeighbours* a_pNeighbours);
+
+	// Not built yet: TXUIElement::SetVisible on the vista HUD's first (0) or second (1) element.
+	virtual void ShowHudElement(TXUIScene* /*a_pHud*/, TINT /*a_iElement*/, TBOOL /*a_bShow*/) {}
+	// Not built yet: TXUITimeline::PlayRange of APlomVistaHud, between two named frames.
+	virtual void PlayHudTimeline(TXUIScene* /*a_pHud*/, const TCHAR* /*a_szFrom*/, const TCHAR* /*a_szTo*/) {}
+	// Not built yet: TXUITimeline::IsPlaying of APlomVistaHud.
+	virtual TBOOL IsHudTimelinePlaying(TXUIScene* /*a_pHud*/) { return TFALSE; }
+	// Not built yet: APlomVistaHud::SetCount.
+	virtual void SetHudCount(TXUIScene* /*a_pHud*/, TINT /*a_iCount*/) {}
+
+	// Not built yet: T2GUI::GetRootElement's width and height; the UI canvas stands in.
+	virtual void GetGuiRootSize(TFLOAT& a_rfWidth, TFLOAT& a_rfHeight);
+	// Not built yet: the height of T2GUI's debug font.
+	virtual TFLOAT GetDebugFontHeight();
+
+	// The locale text of an id (T2Locale); empty without a locale.
+	virtual const TWCHAR* GetLocaleString(TINT a_iStringId);
+	// The current region has pattern records (ARegionManager::GetNumPatternTextures above 0).
+	virtual TBOOL RegionHasPatterns();
+};
