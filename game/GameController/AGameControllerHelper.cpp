@@ -7,6 +7,7 @@
 #include "engine/Varen/TUtil.h"
 #include "game/App/ALevelInformation.h"
 #include "game/Entities/ABaseEntity.h"
+#include "game/GameController/APlayerManager.h"
 #include "game/GameInterface/ABossEndSeqState.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
@@ -93,7 +94,10 @@ void AGameControllerHelper::GoToFrontEnd(TBOOL a_bToLevelSelection)
 	// Not built yet: APlomFrontEnd, the scene asserted to be one ("pFrontEnd->IsA( &TGetClass(
 	// APlomFrontEnd ) )"), and its SetCursorTrailsVisible(false).
 
-	// Not built yet: APlayerManager::SetPlayerColour(i, 0) for the four players and SetNumPlayers(1).
+	if (APlayerManager* pPlayers = APlayerManager::GetSingleton()) {
+		for (TINT i = 0; i < APlayerManager::MAX_PLAYERS; i++) pPlayers->SetPlayerColour(i, 0);
+		pPlayers->SetNumPlayers(1);
+	}
 	AGameStatus* pStatus = AGameStatus::GetSingleton();
 	if (pStatus != TNULL) {
 		pStatus->SetSPLevel(-1);

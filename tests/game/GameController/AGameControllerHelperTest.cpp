@@ -12,6 +12,7 @@
 #include "game/Entities/AIdleEntity.h"
 #include "game/GameController/AGameControllerHelper.h"
 #include "game/GameController/AGameStatus.h"
+#include "game/GameController/APlayerManager.h"
 #include "game/GameInterface/ABossEndSeqState.h"
 #include "game/GameInterface/AInGameState.h"
 #include "game/GameInterface/ALoadLevelState.h"
@@ -114,6 +115,7 @@ protected:
 	FakeMoviePlayer m_oPlayer{&m_oServices};
 	ALevelInformation m_oLevels;
 	AGameStatus m_oStatus;
+	APlayerManager m_oPlayers;
 	ControllerScope m_oController;
 };
 
@@ -238,6 +240,8 @@ TEST_F(AGameControllerHelperTest, TheFrontEndOpensForOnePlayerWithoutStoryOrSpri
 		m_oStatus.SetSprintLevel(5);
 		m_oStatus.SetLevelMode(AGameStatus::Mode_FreePaint);
 		m_oController->ResetToBase();
+		m_oPlayers.SetNumPlayers(3);
+		for (TINT i = 0; i < APlayerManager::MAX_PLAYERS; i++) m_oPlayers.SetPlayerColour(i, i + 1);
 		m_oServices.Take();
 		const int iQueued = m_oLoader.NumQueued();
 
@@ -248,6 +252,8 @@ TEST_F(AGameControllerHelperTest, TheFrontEndOpensForOnePlayerWithoutStoryOrSpri
 		EXPECT_EQ(m_oStatus.GetSPLevel(), -1);
 		EXPECT_EQ(m_oStatus.GetSprintLevel(), -1);
 		EXPECT_EQ(m_oStatus.GetLevelMode(), rCase.m_iLevelMode);
+		EXPECT_EQ(m_oPlayers.GetNumPlayers(), 1);
+		for (TINT i = 0; i < APlayerManager::MAX_PLAYERS; i++) EXPECT_EQ(m_oPlayers.GetPlayerColour(i), 0) << i;
 		EXPECT_EQ(m_oController->GetFadeAlpha(0), 1.0f);
 		EXPECT_TRUE(AXUIPackages::IsLoaded(AXUIPackages::SLOT_Mode)) << "frontend.vrb, at once";
 		ASSERT_EQ(m_oLoader.NumQueued(), iQueued + 1);
