@@ -1,0 +1,362 @@
+// Revolutionaries made by class name from entity data with timed states, on a model factory
+// whose models are not loaded (the instances keep their flags and mesh settings), beside fake
+// challenges whose flags, types and manager answers the test sets.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/Math/TVector4.h"
+#include "game/ARevolutionary/ARevolutionary.h"
+#include "game/ARevolutionary/ARevolutionaryNeighbours.h"
+#include "game/Entities/AEntityData.h"
+#include "game/Entities/AEntityFactory.h"
+#include "game/Entities/AEntityModelComponent.h"
+#include "game/Render/AModelFactory.h"
+#include "game/Render/AModelInstance2.h"
+#include "tests/game/Entities/EntityDataFiles.h"
+#include "tests/game/IO/GameTestContainers.h"
+#include "tests/support/AssertCapture.h"
+#include "tools/formats/EntityDataBuilder.h"
+
+namespace {
+
+using Varen::TVector4;
+
+// Seconds per frame: a power of two, so that state times add up exactly.
+constexpr float kRevFrame = 0.25f;
+constexpr float kRevRiseTime = 1.0f;
+constexpr float kRevUpTime = 2.0f;
+constexpr float kRevDownTime = 0.5f;
+const std::vector<float> kRevHalfExtents = {1.0f, 2.0f, 3.0f, 0.0f};
+
+const char* const kRevClasses[] = {"ARevolutionary", "ARevolutionaryCombat", "ARevolutionaryLandmark", "ARevolutionaryRace"};
+
+// Challenges are tokens; the test sets what each one answers.
+class FakeChallenges : public ARevolutionaryNeighbours
+{
+public:
+	FakeChallenges() : m_pPrevious(Install(this)) {}
+	~FakeChallenges() override { Install(m_pPrevious); }
+
+	AChallenge* Token(int a_iIndex) { return reinterpret_cast<AChallenge*>(&m_acTokens[a_iIndex]); }
+
+	TINT GetChallengeType(const AChallenge* a_pChallenge) override { return Find(m_mapType, a_pChallenge, -1); }
+	TUINT32 GetChallengeFlags(const AChallenge* a_pChallenge) override { return Find(m_mapFlags, a_pChallenge, 0u); }
+	TUINT32 GetChallengeDataFlags(const AChallenge* a_pChallenge) override { return Find(m_mapData, a_pChallenge, 0u); }
+	TINT GetNullChallengeColour(const AChallenge* a_pChallenge) override { return Find(m_mapNullColour, a_pChallenge, -1); }
+	void RefreshLinkedChallenges(AChallenge*) override { m_iRefreshes++; }
+	AChallenge* GetCurrentChallenge() override { return m_pCurrent; }
+
+	std::map<const AChallenge*, TINT> m_mapType;
+	std::map<const AChallenge*, TUINT32> m_mapFlags;
+	std::map<const AChallenge*, TUINT32> m_mapData;
+	std::map<const AChallenge*, TINT> m_mapNullColour;
+	AChallenge* m_pCurrent = nullptr;
+	int m_iRefreshes = 0;
+
+private:
+	template <typename T>
+	static T Find(const std::map<const AChallenge*, T>& a_rMap, const AChallenge* a_pKey, T a_Default)
+	{
+		auto it = a_rMap.find(a_pKey);
+		return it != a_rMap.end() ? it->second : a_Default;
+	}
+
+	ARevolutionaryNeighbours* m_pPrevious;
+	char m_acTokens[8] = {};
+};
+
+VarenFormats::RecordImage RevolutionaryData()
+{
+	VarenFormats::EntityDataBuilder oData;
+	for (const char* szClass : kRevClasses) {
+		// The head, then the word that points to the half extents.
+		VarenFormats::EntityDataBuilder::Type oType{szClass, szClass, "revolutionary.txs", {0}};
+		oType.m_vecFloatPointers = {{ARevolutionary::RECORD_HalfExtents, kRevHalfExtents}};
+		oData.m_vecTypes.push_back(oType);
+	}
+	return oData.Build();
+}
+
+VarenFormats::RecordImage RevolutionaryStates()
+{
+	std::vector<float> vecDurations(ARevolutionary::STATE_ChallengeOver + 1, 0.0f);
+	vecDurations[ARevolutionary::STATE_Rising] = kRevRiseTime;
+	vecDurations[ARevolutionary::STATE_Up] = kRevUpTime;
+	vecDurations[ARevolutionary::STATE_GoingDown] = kRevDownTime;
+	vecDurations[ARevolutionary::STATE_ChallengeOver] = kRevDownTime;
+	VarenFormats::RecordImage oImage;
+	for (const char* szClass : kRevClasses) VarenFormats::WriteTimedStates(oImage, szClass, vecDurations);
+	return oImage;
+}
+
+class ARevolutionaryTest : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		GameTest::AddEntityDataFiles(m_oFiles, RevolutionaryData());
+		m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE_StateData), RevolutionaryStates());
+		ASSERT_TRUE((new AEntityData)->Load());
+		m_pModels = new AModelFactory;
+		m_pEntities = new AEntityFactory;
+		m_oChallenges.m_mapType[m_oChallenges.Token(0)] = ARevolutionary::CHALLENGE_Combat;
+		m_oChallenges.m_mapFlags[m_oChallenges.Token(0)] = ARevolutionary::CHALLENGEFLAG_Available;
+	}
+	void TearDown() override
+	{
+		m_pEntities->DestroyAllEntities();
+		delete m_pEntities;
+		delete m_pModels;
+		AEntityData* pData = AEntityData::GetSingleton();
+		pData->Unload();
+		delete pData;
+	}
+
+	ARevolutionary& Make(const char* a_szClass = "ARevolutionary", int a_iChallenge = 0)
+	{
+		ARevolutionary* pRevolutionary = Varen::TObject::DynamicCast<ARevolutionary>(m_pEntities->CreateEntity(a_szClass));
+		EXPECT_NE(pRevolutionary, nullptr);
+		pRevolutionary->SetChallenge(m_oChallenges.Token(a_iChallenge));
+		return *pRevolutionary;
+	}
+
+	static void Frames(ARevolutionary& a_rRevolutionary, float a_fSeconds)
+	{
+		for (float fTime = 0.0f; fTime < a_fSeconds; fTime += kRevFrame) a_rRevolutionary.OnUpdate(kRevFrame);
+	}
+
+	static bool MarkerShown(const ARevolutionary& a_rRevolutionary)
+	{
+		return (a_rRevolutionary.GetMarker()->GetFlags() & AModelInstance2::FLAG_Visible) != 0;
+	}
+
+	static const AModelInstance2::MeshSetting& Mesh(ARevolutionary& a_rRevolutionary, TUINT8 a_uiMesh)
+	{
+		return a_rRevolutionary.GetModelComponent()->GetModelInstance()->GetMeshSetting(a_uiMesh);
+	}
+
+	GameTest::ContainerFiles m_oFiles;
+	FakeChallenges m_oChallenges;
+	AModelFactory* m_pModels = nullptr;
+	AEntityFactory* m_pEntities = nullptr;
+};
+
+} // namespace
+
+TEST_F(ARevolutionaryTest, EachClassIsMadeByNameWaitingWithItsMeshesAndAHiddenMarker)
+{
+	const struct
+	{
+		const char* m_szClass;
+		TUINT8 m_auiMeshes[3];
+	} aCases[] = {
+	    {"ARevolutionary", {1, 0, 2}},
+	    {"ARevolutionaryCombat", {0, 1, 2}},
+	    {"ARevolutionaryLandmark", {0, 1, 2}},
+	    {"ARevolutionaryRace", {1, 0, 2}},
+	};
+	for (const auto& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_szClass);
+		ARevolutionary& rRevolutionary = Make(rCase.m_szClass);
+		EXPECT_STREQ(rRevolutionary.GetClass()->GetName(), rCase.m_szClass);
+		EXPECT_EQ(rRevolutionary.GetBodyMesh(), rCase.m_auiMeshes[0]);
+		EXPECT_EQ(rRevolutionary.GetMeshA(), rCase.m_auiMeshes[1]);
+		EXPECT_EQ(rRevolutionary.GetMeshB(), rCase.m_auiMeshes[2]);
+		EXPECT_TRUE(rRevolutionary.IsWaiting());
+		EXPECT_TRUE(rRevolutionary.GetBoundingExtents() == TVector4(1.0f, 2.0f, 3.0f, 0.0f));
+		ASSERT_NE(rRevolutionary.GetMarker(), nullptr);
+		EXPECT_FALSE(MarkerShown(rRevolutionary));
+		EXPECT_EQ(rRevolutionary.GetMarker()->GetFlags() & AModelInstance2::FLAG_EnvironmentTint, 0);
+		// Below the street the body is not drawn, but keeps its override colour.
+		EXPECT_EQ(Mesh(rRevolutionary, rCase.m_auiMeshes[0]).m_uiFlags, AModelInstance2::MESHFLAG_Coloured);
+	}
+}
+
+// The challenge's events and the end of each timed state walk the table: rising (1) and up (3)
+// move on when their time is over, the two ways down (7, 8) end waiting (0).
+TEST_F(ARevolutionaryTest, TheStatesFollowTheTableAsEachOneFinishes)
+{
+	ARevolutionary& rRevolutionary = Make();
+	const struct
+	{
+		const char* m_szStep;
+		void (*m_fnEvent)(ARevolutionary&);
+		float m_fSeconds;
+		TINT m_iState;
+	} aSteps[] = {
+	    {"briefing", [](ARevolutionary& r) { r.OnBriefing(); }, 0.0f, ARevolutionary::STATE_Rising},
+	    {"still rising", nullptr, kRevRiseTime - kRevFrame, ARevolutionary::STATE_Rising},
+	    {"risen", nullptr, kRevFrame, ARevolutionary::STATE_Up},
+	    {"still up", nullptr, kRevUpTime - kRevFrame, ARevolutionary::STATE_Up},
+	    {"up over", nullptr, kRevFrame, ARevolutionary::STATE_ChallengeRunning},
+	    {"timer only", [](ARevolutionary& r) { r.OnChallengeTimerStarted(); }, kRevUpTime, ARevolutionary::STATE_ChallengeRunning},
+	    {"ended", [](ARevolutionary& r) { r.OnChallengeEnded(); }, kRevDownTime - kRevFrame, ARevolutionary::STATE_ChallengeOver},
+	    {"down", nullptr, kRevFrame, ARevolutionary::STATE_Waiting},
+	    {"failed while waiting", [](ARevolutionary& r) { r.OnChallengeFailed(); }, 0.0f, ARevolutionary::STATE_Waiting},
+	    {"accepted", [](ARevolutionary& r) { r.OnChallengeAccepted(); }, 0.0f, ARevolutionary::STATE_Up},
+	    {"started", [](ARevolutionary& r) { r.OnChallengeStarted(); }, 0.0f, ARevolutionary::STATE_ChallengeRunning},
+	    {"failed", [](ARevolutionary& r) { r.OnChallengeFailed(); }, 0.0f, ARevolutionary::STATE_ChallengeOver},
+	    {"failed again keeps its time", [](ARevolutionary& r) { r.OnChallengeFailed(); }, kRevDownTime,
+	     ARevolutionary::STATE_Waiting},
+	    {"going down", [](ARevolutionary& r) { r.SetState(ARevolutionary::STATE_GoingDown); }, kRevDownTime,
+	     ARevolutionary::STATE_Waiting},
+	};
+	for (const auto& rStep : aSteps) {
+		SCOPED_TRACE(rStep.m_szStep);
+		if (rStep.m_fnEvent != nullptr) rStep.m_fnEvent(rRevolutionary);
+		Frames(rRevolutionary, rStep.m_fSeconds);
+		EXPECT_EQ(rRevolutionary.GetState(), rStep.m_iState);
+		EXPECT_EQ(rRevolutionary.IsUp(), rStep.m_iState == ARevolutionary::STATE_Up);
+	}
+	// Up out of the street the body is drawn.
+	rRevolutionary.OnBriefing();
+	EXPECT_EQ(Mesh(rRevolutionary, rRevolutionary.GetBodyMesh()).m_uiFlags,
+	          AModelInstance2::MESHFLAG_Coloured | AModelInstance2::MESHFLAG_Drawn);
+}
+
+TEST_F(ARevolutionaryTest, ACompletedChallengeRefreshesItsLinksAndHidesTheMarker)
+{
+	ARevolutionary& rRevolutionary = Make();
+	rRevolutionary.RefreshMarker();
+	ASSERT_TRUE(MarkerShown(rRevolutionary));
+	rRevolutionary.OnChallengeStarted();
+	rRevolutionary.OnChallengeCompleted();
+	EXPECT_EQ(m_oChallenges.m_iRefreshes, 1);
+	EXPECT_FALSE(MarkerShown(rRevolutionary));
+	EXPECT_EQ(rRevolutionary.GetState(), ARevolutionary::STATE_ChallengeOver);
+}
+
+// After a level reset the marker shows on the next update only for an available challenge of
+// its own that is neither completed nor a sub-challenge of an uber challenge.
+TEST_F(ARevolutionaryTest, TheMarkerStaysHiddenAfterAResetForSubAndCompletedChallenges)
+{
+	const struct
+	{
+		const char* m_szName;
+		TUINT32 m_uiFlags;
+		TUINT32 m_uiData;
+		bool m_bCurrent;
+		bool m_bShown;
+	} aCases[] = {
+	    {"available", ARevolutionary::CHALLENGEFLAG_Available, 0, false, true},
+	    {"completed", ARevolutionary::CHALLENGEFLAG_Available | ARevolutionary::CHALLENGEFLAG_Completed, 0, false, false},
+	    {"sub-challenge", ARevolutionary::CHALLENGEFLAG_Available, ARevolutionary::DATA_SubChallenge, false, false},
+	    {"not available", 0, 0, false, false},
+	    {"not available but running", 0, 0, true, true},
+	};
+	for (const auto& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_szName);
+		ARevolutionary& rRevolutionary = Make("ARevolutionary", 1);
+		rRevolutionary.RefreshMarker();
+		m_oChallenges.m_mapFlags[m_oChallenges.Token(1)] = rCase.m_uiFlags;
+		m_oChallenges.m_mapData[m_oChallenges.Token(1)] = rCase.m_uiData;
+		m_oChallenges.m_pCurrent = rCase.m_bCurrent ? m_oChallenges.Token(1) : nullptr;
+		rRevolutionary.OnBriefing();
+		rRevolutionary.OnReset(nullptr);
+		EXPECT_TRUE(rRevolutionary.IsWaiting());
+		rRevolutionary.OnUpdate(kRevFrame);
+		EXPECT_EQ(MarkerShown(rRevolutionary), rCase.m_bShown);
+		rRevolutionary.OnUpdate(kRevFrame);
+		EXPECT_EQ(MarkerShown(rRevolutionary), rCase.m_bShown) << "and stays so";
+		m_oChallenges.m_pCurrent = nullptr;
+	}
+}
+
+TEST_F(ARevolutionaryTest, TheRunningChallengesRevolutionaryKeepsItsMarkerHiddenWhenItGoesDown)
+{
+	ARevolutionary& rRevolutionary = Make();
+	m_oChallenges.m_pCurrent = m_oChallenges.Token(0);
+	rRevolutionary.OnChallengeStarted();
+	rRevolutionary.OnChallengeEnded();
+	Frames(rRevolutionary, kRevDownTime + kRevFrame);
+	EXPECT_TRUE(rRevolutionary.IsWaiting());
+	EXPECT_FALSE(MarkerShown(rRevolutionary));
+	// Once another challenge runs, the next way down shows it again.
+	m_oChallenges.m_pCurrent = nullptr;
+	rRevolutionary.OnChallengeStarted();
+	rRevolutionary.OnChallengeEnded();
+	Frames(rRevolutionary, kRevDownTime + kRevFrame);
+	EXPECT_TRUE(MarkerShown(rRevolutionary));
+}
+
+TEST_F(ARevolutionaryTest, TheMarkerTakesTheColourOfItsChallengeKind)
+{
+	using R = ARevolutionary;
+	const struct
+	{
+		TINT m_iType;
+		TINT m_iNullColour;
+		TUINT32 m_uiColour;
+	} aCases[] = {
+	    {R::CHALLENGE_Paint, -1, 0xFF668527},    {R::CHALLENGE_Civilian, -1, 0xFF668527}, {R::CHALLENGE_Car, -1, 0xFF668527},
+	    {R::CHALLENGE_Landmark, -1, 0xFF706741}, {R::CHALLENGE_Combat, -1, 0xFFF38701},   {R::CHALLENGE_Race, -1, 0xFF0E697B},
+	    {R::CHALLENGE_ZJump, -1, 0},             {R::CHALLENGE_Uber, -1, 0},              {R::CHALLENGE_Null, 0, 0xFF0E697B},
+	    {R::CHALLENGE_Null, 1, 0xFF668527},      {R::CHALLENGE_Null, 2, 0xFF706741},      {R::CHALLENGE_Null, 3, 0xFFF38701},
+	    {R::CHALLENGE_Null, 4, 0},               {R::CHALLENGE_Null, -1, 0},
+	};
+	for (const auto& rCase : aCases) {
+		SCOPED_TRACE(testing::Message() << "type " << rCase.m_iType << " colour " << rCase.m_iNullColour);
+		m_oChallenges.m_mapType[m_oChallenges.Token(2)] = rCase.m_iType;
+		m_oChallenges.m_mapNullColour[m_oChallenges.Token(2)] = rCase.m_iNullColour;
+		m_oChallenges.m_mapFlags[m_oChallenges.Token(2)] = R::CHALLENGEFLAG_Available;
+		ARevolutionary& rRevolutionary = Make("ARevolutionary", 2);
+		rRevolutionary.SetPosition(TVector4(4.0f, 10.0f, -6.0f, 1.0f));
+		rRevolutionary.RefreshMarker();
+		const AModelInstance2& rMarker = *rRevolutionary.GetMarker();
+		EXPECT_EQ(rMarker.GetAmbientColour(), rCase.m_uiColour);
+		EXPECT_EQ(rMarker.GetLightColour(), 0u);
+		EXPECT_EQ(rMarker.GetFlags() & (AModelInstance2::FLAG_UseAmbientColour | AModelInstance2::FLAG_UseLightColour),
+		          AModelInstance2::FLAG_UseAmbientColour | AModelInstance2::FLAG_UseLightColour);
+	}
+}
+
+TEST_F(ARevolutionaryTest, TheChallengeDataChoosesWhichAlternativeMeshShows)
+{
+	for (const bool bAlt : {false, true}) {
+		for (const char* szClass : kRevClasses) {
+			SCOPED_TRACE(std::string(szClass) + (bAlt ? " alternative" : " first"));
+			m_oChallenges.m_mapData[m_oChallenges.Token(3)] = bAlt ? ARevolutionary::DATA_AltMarkerMesh : 0;
+			ARevolutionary& rRevolutionary = Make(szClass, 3);
+			const AModelInstance2& rBody = *rRevolutionary.GetModelComponent()->GetModelInstance();
+			EXPECT_TRUE(rBody.GetFlags() & AModelInstance2::FLAG_UseMeshSettings);
+			const TUINT8 uiShown = AModelInstance2::MESHFLAG_Coloured | AModelInstance2::MESHFLAG_Drawn;
+			EXPECT_EQ(rBody.GetMeshSetting(rRevolutionary.GetMeshA()).m_uiFlags,
+			          bAlt ? AModelInstance2::MESHFLAG_Coloured : uiShown);
+			EXPECT_EQ(rBody.GetMeshSetting(rRevolutionary.GetMeshB()).m_uiFlags,
+			          bAlt ? uiShown : AModelInstance2::MESHFLAG_Coloured);
+		}
+	}
+}
+
+TEST(ARevolutionaryWrapTest, MoveTowardsWrappedTakesTheShorterWayRound)
+{
+	const struct
+	{
+		float m_fStart;
+		float m_fDestination;
+		float m_fStep;
+		float m_fResult;
+	} aCases[] = {
+	    {350.0f, 10.0f, 30.0f, 10.0f},  // across the wrap, within a step
+	    {350.0f, 40.0f, 30.0f, 20.0f},  // across the wrap, a whole step
+	    {10.0f, 340.0f, 30.0f, 340.0f}, // backwards across the wrap
+	    {10.0f, 100.0f, 30.0f, 40.0f},  // the direct way
+	    {100.0f, 90.0f, 30.0f, 90.0f},  // reached directly
+	    {180.0f, 0.0f, 10.0f, 190.0f},  // a tie goes across the wrap
+	    {355.0f, 300.0f, 30.0f, 325.0f},
+	};
+	for (const auto& rCase : aCases) {
+		float fValue = rCase.m_fStart;
+		ARevolutionary::MoveTowardsWrapped(fValue, rCase.m_fDestination, 0.0f, 360.0f, rCase.m_fStep);
+		EXPECT_FLOAT_EQ(fValue, rCase.m_fResult) << rCase.m_fStart << " to " << rCase.m_fDestination;
+	}
+	// A start outside the range is reported and taken from the nearer end.
+	float fValue = 400.0f;
+	VarenTest::AssertCapture oCapture;
+	ARevolutionary::MoveTowardsWrapped(fValue, 300.0f, 0.0f, 360.0f, 30.0f);
+	EXPECT_TRUE(oCapture.Saw("a_rfStart >= a_fMin && a_rfStart <= a_fMax"));
+	EXPECT_FLOAT_EQ(fValue, 330.0f);
+}
