@@ -16,7 +16,17 @@
 #include "game/Render/AModelFactory.h"
 #include "game/Render/AModelInstance2.h"
 #include "tests/game/Entities/EntityDataFiles.h"
+#include "game/Platform/DX11/ASkinShader_DX11.h"
+#include "game/Render/AModel2.h"
+#include "game/Render/Material/AMaterialManager.h"
+#include "game/Render/ModelLoading/AModelLoader.h"
+#include "engine/Render/TMesh.h"
+#include "engine/Render/TModel.h"
 #include "tests/game/IO/GameTestContainers.h"
+#include "tests/game/Render/GameRenderTestSupport.h"
+#include "tests/game/Shaders/SkinShaderTestSupport.h"
+#include "tools/formats/ModelWriter.h"
+#include "tools/formats/SkinModelWriter.h"
 #include "tests/support/AssertCapture.h"
 #include "tools/formats/EntityDataBuilder.h"
 
@@ -68,12 +78,12 @@ private:
 	char m_acTokens[8] = {};
 };
 
-VarenFormats::RecordImage RevolutionaryData()
+VarenFormats::RecordImage RevolutionaryData(const char* a_szModel = "revolutionary.txs")
 {
 	VarenFormats::EntityDataBuilder oData;
 	for (const char* szClass : kRevClasses) {
 		// The head, then the word that points to the half extents.
-		VarenFormats::EntityDataBuilder::Type oType{szClass, szClass, "revolutionary.txs", {0}};
+		VarenFormats::EntityDataBuilder::Type oType{szClass, szClass, a_szModel, {0}};
 		oType.m_vecFloatPointers = {{ARevolutionary::RECORD_HalfExtents, kRevHalfExtents}};
 		oData.m_vecTypes.push_back(oType);
 	}
@@ -92,20 +102,19 @@ VarenFormats::RecordImage RevolutionaryStates()
 	return oImage;
 }
 
-class ARevolutionaryTest : public testing::Test
+// The entity data of the four classes on the model, an entity factory and a model factory.
+class RevolutionaryEntities
 {
-protected:
-	void SetUp() override
+public:
+	explicit RevolutionaryEntities(const char* a_szModel)
 	{
-		GameTest::AddEntityDataFiles(m_oFiles, RevolutionaryData());
+		GameTest::AddEntityDataFiles(m_oFiles, RevolutionaryData(a_szModel));
 		m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE_StateData), RevolutionaryStates());
-		ASSERT_TRUE((new AEntityData)->Load());
+		EXPECT_TRUE((new AEntityData)->Load());
 		m_pModels = new AModelFactory;
 		m_pEntities = new AEntityFactory;
-		m_oChallenges.m_mapType[m_oChallenges.Token(0)] = ARevolutionary::CHALLENGE_Combat;
-		m_oChallenges.m_mapFlags[m_oChallenges.Token(0)] = ARevolutionary::CHALLENGEFLAG_Available;
 	}
-	void TearDown() override
+	~RevolutionaryEntities()
 	{
 		m_pEntities->DestroyAllEntities();
 		delete m_pEntities;
@@ -114,10 +123,32 @@ protected:
 		pData->Unload();
 		delete pData;
 	}
+	RevolutionaryEntities(const RevolutionaryEntities&) = delete;
+	RevolutionaryEntities& operator=(const RevolutionaryEntities&) = delete;
+
+	ARevolutionary* Make(const char* a_szClass)
+	{
+		return Varen::TObject::DynamicCast<ARevolutionary>(m_pEntities->CreateEntity(a_szClass));
+	}
+
+private:
+	GameTest::ContainerFiles m_oFiles;
+	AModelFactory* m_pModels;
+	AEntityFactory* m_pEntities;
+};
+
+class ARevolutionaryTest : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		m_oChallenges.m_mapType[m_oChallenges.Token(0)] = ARevolutionary::CHALLENGE_Combat;
+		m_oChallenges.m_mapFlags[m_oChallenges.Token(0)] = ARevolutionary::CHALLENGEFLAG_Available;
+	}
 
 	ARevolutionary& Make(const char* a_szClass = "ARevolutionary", int a_iChallenge = 0)
 	{
-		ARevolutionary* pRevolutionary = Varen::TObject::DynamicCast<ARevolutionary>(m_pEntities->CreateEntity(a_szClass));
+		ARevolutionary* pRevolutionary = m_oEntities.Make(a_szClass);
 		EXPECT_NE(pRevolutionary, nullptr);
 		pRevolutionary->SetChallenge(m_oChallenges.Token(a_iChallenge));
 		return *pRevolutionary;
@@ -138,10 +169,8 @@ protected:
 		return a_rRevolutionary.GetModelComponent()->GetModelInstance()->GetMeshSetting(a_uiMesh);
 	}
 
-	GameTest::ContainerFiles m_oFiles;
 	FakeChallenges m_oChallenges;
-	AModelFactory* m_pModels = nullptr;
-	AEntityFactory* m_pEntities = nullptr;
+	RevolutionaryEntities m_oEntities{"revolutionary.txs"};
 };
 
 } // namespace
@@ -359,4 +388,111 @@ TEST(ARevolutionaryWrapTest, MoveTowardsWrappedTakesTheShorterWayRound)
 	ARevolutionary::MoveTowardsWrapped(fValue, 300.0f, 0.0f, 360.0f, 30.0f);
 	EXPECT_TRUE(oCapture.Saw("a_rfStart >= a_fMin && a_rfStart <= a_fMax"));
 	EXPECT_FLOAT_EQ(fValue, 330.0f);
+}
+
+namespace {
+
+// A character of two levels of detail, the first of six meshes: skins of three characters, a
+// manhole lid, a plain cloth and one mesh past the five that an instance keeps settings for.
+class ARevolutionaryModelTest : public SkinTest::SkinDeviceTest
+{
+protected:
+	static constexpr const char* kRevMeshMaterials[6] = {"rev_skin_old", "rev_skin_b", "manhole_lid",
+	                                                     "rev_cloth",    "rev_skin_d", "rev_extra"};
+
+	void SetUp() override
+	{
+		SkinDeviceTest::SetUp();
+		m_pMaterials = new AMaterialManager;
+		m_pLoader = new AModelLoader;
+		m_pContainers = std::make_unique<GameRenderTest::MemoryContainers>();
+		VarenFormats::SkinModelWriter oPack;
+		oPack.AddTexture(VarenFormats::SkinModelWriter::Solid("rev_grey", 0xFF808080));
+		oPack.AddTexture(VarenFormats::SkinModelWriter::Solid(ARevolutionary::RIM_TEXTURE, 0xFFFFFFFF));
+		for (const char* szMaterial : kRevMeshMaterials) {
+			VarenFormats::SkinModelWriter::Material oMaterial;
+			oMaterial.m_strName = szMaterial;
+			oMaterial.m_vecTextures = {"rev_grey"};
+			oMaterial.m_vecPasses = {VarenFormats::SkinModelWriter::Pass{}};
+			oMaterial.m_vecPasses[0].m_strTexture = "rev_grey";
+			oPack.AddMaterial(oMaterial);
+		}
+		VarenFormats::ModelWriter& rModels = oPack.Models();
+		rModels.SetModelName("revskin.txs");
+		rModels.SetLibraryName("revskin.txs");
+		VarenFormats::ModelWriter::LODDesc oNear;
+		for (const char* szMaterial : kRevMeshMaterials) oNear.m_vecMeshes.push_back(VarenFormats::ModelWriter::Cube(1.0f, szMaterial));
+		VarenFormats::ModelWriter::LODDesc oFar;
+		oFar.m_vecMeshes = {VarenFormats::ModelWriter::Cube(1.0f, "rev_cloth")};
+		rModels.Model({oNear, oFar});
+		ASSERT_NE(m_pContainers->LoadAndInit(oPack.Finish()), nullptr);
+		m_pEntities = std::make_unique<RevolutionaryEntities>("revskin.txs");
+	}
+	void TearDown() override
+	{
+		m_pEntities.reset();
+		m_pContainers.reset();
+		delete m_pLoader;
+		delete m_pMaterials;
+		SkinDeviceTest::TearDown();
+	}
+
+	static ASkinMaterialHAL* MaterialOf(ARevolutionary& a_rRevolutionary, TINT a_iMesh)
+	{
+		AModelInstance2* pInstance = a_rRevolutionary.GetModelComponent()->GetModelInstance();
+		Varen::TModel* pModel = pInstance->GetModel()->GetModelPtr().Get();
+		return static_cast<ASkinMaterialHAL*>(pModel->GetLOD(0).GetMesh(a_iMesh)->GetMaterial());
+	}
+
+	AMaterialManager* m_pMaterials = nullptr;
+	AModelLoader* m_pLoader = nullptr;
+	std::unique_ptr<GameRenderTest::MemoryContainers> m_pContainers;
+	std::unique_ptr<RevolutionaryEntities> m_pEntities;
+};
+
+} // namespace
+
+// Two revolutionaries of a model of two levels of detail: the model is reported once, as is the
+// sixth mesh, and the first level's five meshes are set up all the same.
+TEST_F(ARevolutionaryModelTest, AModelOfTwoLevelsIsReportedOnceAndItsFirstFiveMeshesSetUp)
+{
+	VarenTest::AssertCapture oCapture;
+	ARevolutionary* pFirst = m_pEntities->Make("ARevolutionary");
+	ARevolutionary* pSecond = m_pEntities->Make("ARevolutionaryRace");
+	ASSERT_NE(pFirst, nullptr);
+	ASSERT_NE(pSecond, nullptr);
+	ASSERT_NE(pFirst->GetModelComponent()->GetModelInstance()->GetModel()->GetModelPtr().Get(), nullptr);
+	// Each assertion reports once, however many revolutionaries share the model.
+	ASSERT_EQ(oCapture.Count(), 2u);
+	EXPECT_TRUE(oCapture.Saw("GetModelPtr()->GetLODCount()"));
+	EXPECT_TRUE(oCapture.Saw("TUINT8( i ) < AModelInstance2::MAX_MESH_SETTINGS"));
+
+	Varen::TTexture* pRim = ASkinMaterialHAL::FindSphereMap(ARevolutionary::RIM_TEXTURE);
+	const struct
+	{
+		TINT m_iMesh;
+		bool m_bRim;
+		TUINT32 m_uiColour;
+	} aMeshes[] = {
+	    {0, true, 0xFF7F7F7F}, {1, true, 0xFFB4B4B4}, {2, false, 0xFFFFFFFF},
+	    {3, true, 0xFFFFFFFF}, {4, true, 0xFFC8C8C8}, {5, false, 0},
+	};
+	for (ARevolutionary* pRevolutionary : {pFirst, pSecond}) {
+		const AModelInstance2& rInstance = *pRevolutionary->GetModelComponent()->GetModelInstance();
+		EXPECT_TRUE(rInstance.GetFlags() & AModelInstance2::FLAG_UseLightColour);
+		EXPECT_EQ(rInstance.GetLightColour(), 0xFFFFFFFFu);
+		for (const auto& rMesh : aMeshes) {
+			SCOPED_TRACE(testing::Message() << "mesh " << rMesh.m_iMesh);
+			ASkinMaterialHAL* pMaterial = MaterialOf(*pRevolutionary, rMesh.m_iMesh);
+			EXPECT_EQ(pMaterial->GetNumTextures(), rMesh.m_bRim ? 2 : 1);
+			EXPECT_EQ(pMaterial->GetTevMode(0) == ARevolutionary::RIM_BASE_TEVMODE, rMesh.m_bRim);
+			EXPECT_EQ(pMaterial->GetTevMode(1) == ARevolutionary::RIM_PASS_TEVMODE, rMesh.m_bRim);
+			EXPECT_EQ(pMaterial->GetTexCoordGen(1) == ASkinMaterialHAL::TEXCOORD_RIM_LIGHT, rMesh.m_bRim);
+			if (rMesh.m_bRim) EXPECT_EQ(pMaterial->GetTexture(1), pRim);
+			if (rMesh.m_iMesh < AModelInstance2::MAX_MESH_SETTINGS)
+				EXPECT_EQ(rInstance.GetMeshSetting(TUINT8(rMesh.m_iMesh)).m_uiColour, rMesh.m_uiColour);
+		}
+	}
+	EXPECT_EQ(pRim->GetAddressU(), Varen::TTexture::ADDRESS_CLAMP);
+	EXPECT_EQ(pRim->GetAddressV(), Varen::TTexture::ADDRESS_CLAMP);
 }
