@@ -1,7 +1,6 @@
 #include "game/GameController/APlayerManager.h"
 
 #include "engine/Platform/DX11/TTextureManager.h"
-#include "engine/Varen/TUtil.h"
 #include "game/Cameras/ACameraManager.h"
 #include "game/Cameras/AKeyFrameCamera.h"
 #include "game/Cameras/APlomFollowCamera.h"

@@ -109,13 +109,13 @@ void APlayerManager::PlaceAtStartPoints()
 	const TINT iTotalStartPos = CollectStartPoints(aPoints);
 	TASSERT_SITE(iTotalStartPos >= m_iNumPlayers, "iTotalStartPos >= iTotalPlayers", "TASSERT");
 	if (iTotalStartPos == 0) {
-		TUtil::Log(kPlacementLogWarning, "The level has no start point; the heroes stay where they are");
+		Varen::TUtil::Log(kPlacementLogWarning, "The level has no start point; the heroes stay where they are");
 		return;
 	}
 	const TINT iPlayers = m_iNumPlayers < MAX_PLAYERS ? m_iNumPlayers : MAX_PLAYERS;
 	// Heroes beyond the points share the first one.
 	if (iTotalStartPos < iPlayers)
-		TUtil::Log(kPlacementLogWarning, "The level has %d start points for %d heroes; the rest start at the first",
+		Varen::TUtil::Log(kPlacementLogWarning, "The level has %d start points for %d heroes; the rest start at the first",
 			iTotalStartPos, iPlayers);
 	for (TINT k = 0; k < iPlayers; k++) {
 		const TUINT8 uiPlayer = GetPlayerIndexOfNth(k);
@@ -145,11 +145,11 @@ void APlayerManager::PlaceAtStartPointsMP()
 	const TINT iPlayers = m_iNumPlayers < MAX_PLAYERS ? m_iNumPlayers : MAX_PLAYERS;
 	TASSERT_SITE(iTotalStartPos >= iPlayers, "iTotalStartPos >= iTotalPlayers", "TASSERT");
 	if (iTotalStartPos == 0) {
-		TUtil::Log(kPlacementLogWarning, "The level has no start point; the heroes stay where they are");
+		Varen::TUtil::Log(kPlacementLogWarning, "The level has no start point; the heroes stay where they are");
 		return;
 	}
 	if (iTotalStartPos < iPlayers)
-		TUtil::Log(kPlacementLogWarning, "The level has %d start points for %d heroes; the rest start at the first",
+		Varen::TUtil::Log(kPlacementLogWarning, "The level has %d start points for %d heroes; the rest start at the first",
 			iTotalStartPos, iPlayers);
 	const StartPoint oFirst = aPoints[0];
 	for (TINT k = 0; k < iPlayers; k++) {
