@@ -9,6 +9,7 @@
 #include "game/GameController/AGameStatus.h"
 #include "game/GameInterface/AInGameState.h"
 #include "tests/game/GameInterface/AGameStateServicesTestSupport.h"
+#include "tests/game/IO/GameTestContainers.h"
 
 namespace VarenTest {
 namespace {
@@ -39,6 +40,8 @@ TEST(AInGameStateScoreSummaryTest, OnlyTheStoryScoreMenuGetsTheFilledSummary)
 	};
 	for (const auto& rCase : aCases) {
 		SCOPED_TRACE(rCase.m_szMenu);
+		// Files the level's end asks for come from memory, where none exist.
+		GameTest::ContainerFiles oFiles;
 		FakeServices oServices;
 		Varen::TPhysicsManager* pPhysics = Varen::TPhysicsManager::CreateSingleton();
 		pPhysics->Create(nullptr);
