@@ -25,7 +25,7 @@ namespace {
 
 constexpr TINT kHelperFadeViewport = 0;
 
-Varen::TMemoryHeap* GamePool()
+Varen::TMemoryHeap* HelperGamePool()
 {
 	return AMemory::GetPool(AMemory::POOL_FrequentAllocations);
 }
@@ -35,7 +35,8 @@ Varen::TMemoryHeap* GamePool()
 void AGameControllerHelper::TearDown()
 {
 	AGameStateController::GetSingleton()->ResetToBase();
-	// Not built yet: TXUI::Reset (the persistent scenes and the canvas children destroyed).
+	// Not built yet: TXUI::Reset (persistent scenes and canvas children); the services destroy
+	// the scenes meanwhile.
 	AGameStateServices::Get().DestroyAllScenes();
 	if (AXUIPackages::IsLoaded(AXUIPackages::SLOT_Mode)) AXUIPackages::UnloadModePackage();
 	if (AXUIPackages::IsLoaded(AXUIPackages::SLOT_InGame)) AXUIPackages::UnloadInGamePackage();
@@ -67,7 +68,7 @@ void AGameControllerHelper::LoadLevel(TINT a_iLevelIndex, const TWCHAR* a_wszDis
 	TearDown();
 	// The in-game state lives in the game's pool; the loading and intro movie states on the
 	// global heap.
-	AInGameState* pGame = new (GamePool()) AInGameState;
+	AInGameState* pGame = new (HelperGamePool()) AInGameState;
 	AGameState* pLoad = new ALoadLevelState(pGame, pLevel, a_wszDisplayName);
 	const AGameStatus* pStatus = AGameStatus::GetSingleton();
 	const TINT iLevelMode = pStatus != TNULL ? pStatus->GetLevelMode() : -1;
@@ -123,7 +124,7 @@ void AGameControllerHelper::GoToFrontEnd(TBOOL a_bToLevelSelection)
 		oAssets.m_sResourceName = "mainmenu.xur";
 		oAssets.m_iTransitionSuffix = MAINMENU_TRANSITION;
 	}
-	pController->PushState(new (GamePool()) AXUIState(oAssets));
+	pController->PushState(new (HelperGamePool()) AXUIState(oAssets));
 }
 
 void AGameControllerHelper::GoToBossEnd()
@@ -133,7 +134,7 @@ void AGameControllerHelper::GoToBossEnd()
 	if (pController == TNULL) return;
 	if (const AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->FillScoreSummary(ms_oScoreSummary);
 	TearDown();
-	pController->PushState(new (GamePool()) ABossEndSeqState);
+	pController->PushState(new (HelperGamePool()) ABossEndSeqState);
 }
 
 AIOEntity* AGameControllerHelper::FindIOEntity(TINT a_iEntityID)

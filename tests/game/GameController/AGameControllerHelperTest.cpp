@@ -120,7 +120,7 @@ protected:
 };
 
 // The state that follows a_pState, by its class.
-AGameState* NextOf(AGameState* a_pState)
+AGameState* HelperNextOf(AGameState* a_pState)
 {
 	if (AMovieState* pMovie = Varen::TObject::DynamicCast<AMovieState>(a_pState)) return pMovie->GetNextState();
 	if (ALoadLevelState* pLoad = Varen::TObject::DynamicCast<ALoadLevelState>(a_pState)) return pLoad->GetNextState();
@@ -148,10 +148,10 @@ TEST_F(AGameControllerHelperTest, ALevelIsLoadedBehindItsIntroMovieUnlessFreePai
 		AGameState* pState = Current();
 		ASSERT_NE(pState, nullptr);
 		EXPECT_EQ(pState->IsA(&TGetClass(AMovieState)), rCase.m_bMovie);
-		if (rCase.m_bMovie) pState = NextOf(pState);
+		if (rCase.m_bMovie) pState = HelperNextOf(pState);
 		ASSERT_NE(pState, nullptr);
 		EXPECT_TRUE(pState->IsA(&TGetClass(ALoadLevelState)));
-		AGameState* pGame = NextOf(pState);
+		AGameState* pGame = HelperNextOf(pState);
 		ASSERT_NE(pGame, nullptr);
 		EXPECT_TRUE(pGame->IsA(&TGetClass(AInGameState)));
 		EXPECT_EQ(m_oController->GetNumStates(), 2) << "the base and the first state";

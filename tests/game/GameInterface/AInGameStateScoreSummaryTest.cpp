@@ -17,7 +17,7 @@ namespace {
 constexpr TINT kSummaryPoints = 2500;
 
 // Updates of a finished level until its end menu opens; the menu's scene file.
-std::string RunToEndMenu(AInGameState& a_rState, FakeServices& a_rServices)
+std::string SummaryRunToEndMenu(AInGameState& a_rState, FakeServices& a_rServices)
 {
 	for (int i = 0; i < 50; i++) {
 		a_rState.OnUpdate(0.3f);
@@ -61,7 +61,7 @@ TEST(AInGameStateScoreSummaryTest, OnlyTheStoryScoreMenuGetsTheFilledSummary)
 			oServices.m_mapLevelFacts[AGameStateServices::LEVELFACT_Sprint] = rCase.m_bSprint;
 			oServices.Take();
 
-			EXPECT_EQ(RunToEndMenu(*pState, oServices), rCase.m_szMenu);
+			EXPECT_EQ(SummaryRunToEndMenu(*pState, oServices), rCase.m_szMenu);
 			EXPECT_EQ(AGameControllerHelper::GetScoreSummary().m_iPoints, rCase.m_iPoints);
 		}
 		if (pPhysics->IsInitialised()) pPhysics->Destroy();
