@@ -10,6 +10,8 @@
 #include "engine/Math/TVector4.h"
 #include "game/ARevolutionary/ARevolutionary.h"
 #include "game/ARevolutionary/ARevolutionaryNeighbours.h"
+#include "game/Cameras/ACamera.h"
+#include "game/Cameras/ACameraManager.h"
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityModelComponent.h"
@@ -58,12 +60,16 @@ public:
 	TINT GetNullChallengeColour(const AChallenge* a_pChallenge) override { return Find(m_mapNullColour, a_pChallenge, -1); }
 	void RefreshLinkedChallenges(AChallenge*) override { m_iRefreshes++; }
 	AChallenge* GetCurrentChallenge() override { return m_pCurrent; }
+	TBOOL IsBriefingActive() override { return m_bBriefing; }
+	AChallenge* GetPendingChallenge() override { return m_pPending; }
 
 	std::map<const AChallenge*, TINT> m_mapType;
 	std::map<const AChallenge*, TUINT32> m_mapFlags;
 	std::map<const AChallenge*, TUINT32> m_mapData;
 	std::map<const AChallenge*, TINT> m_mapNullColour;
 	AChallenge* m_pCurrent = nullptr;
+	AChallenge* m_pPending = nullptr;
+	bool m_bBriefing = false;
 	int m_iRefreshes = 0;
 
 private:
@@ -357,6 +363,44 @@ TEST_F(ARevolutionaryTest, TheChallengeDataChoosesWhichAlternativeMeshShows)
 			EXPECT_EQ(rBody.GetMeshSetting(rRevolutionary.GetMeshB()).m_uiFlags,
 			          bAlt ? uiShown : AModelInstance2::MESHFLAG_Coloured);
 		}
+	}
+}
+
+// While the briefing of a pending challenge is open, a revolutionary out of the street turns to
+// the current camera, in the horizontal plane; otherwise (without heroes) it keeps its facing.
+TEST_F(ARevolutionaryTest, OutOfTheStreetItFacesTheCameraDuringTheBriefing)
+{
+	ACameraManager oCameras;
+	ACamera* pCamera = oCameras.GetCameraInSlot(0);
+	ASSERT_NE(pCamera, nullptr);
+	oCameras.SetCurrentCamera(pCamera, TTRUE);
+	const struct
+	{
+		const char* m_szName;
+		bool m_bBriefing;
+		bool m_bPending;
+		TVector4 m_vCamera;
+		TVector4 m_vFacing;
+	} aCases[] = {
+	    {"camera east", true, true, TVector4(10.0f, 5.0f, 0.0f, 1.0f), TVector4(1.0f, 0.0f, 0.0f, 0.0f)},
+	    {"camera south", true, true, TVector4(0.0f, -3.0f, -10.0f, 1.0f), TVector4(0.0f, 0.0f, -1.0f, 0.0f)},
+	    {"no briefing", false, true, TVector4(10.0f, 5.0f, 0.0f, 1.0f), TVector4(0.0f, 0.0f, 1.0f, 0.0f)},
+	    {"nothing pending", true, false, TVector4(10.0f, 5.0f, 0.0f, 1.0f), TVector4(0.0f, 0.0f, 1.0f, 0.0f)},
+	};
+	for (const auto& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_szName);
+		ARevolutionary& rRevolutionary = Make();
+		m_oChallenges.m_bBriefing = rCase.m_bBriefing;
+		m_oChallenges.m_pPending = rCase.m_bPending ? m_oChallenges.Token(0) : nullptr;
+		pCamera->GetMatrix().m_mTransform.SetTranslation(rCase.m_vCamera);
+		rRevolutionary.OnUpdate(kRevFrame);
+		EXPECT_TRUE(rRevolutionary.GetTransform().AsBasisVector4(2) == TVector4(0.0f, 0.0f, 1.0f, 0.0f)) << "waiting";
+		rRevolutionary.OnBriefing();
+		rRevolutionary.OnUpdate(kRevFrame);
+		const TVector4& rFacing = rRevolutionary.GetTransform().AsBasisVector4(2);
+		EXPECT_NEAR(rFacing.x, rCase.m_vFacing.x, 1e-5f);
+		EXPECT_NEAR(rFacing.y, rCase.m_vFacing.y, 1e-5f);
+		EXPECT_NEAR(rFacing.z, rCase.m_vFacing.z, 1e-5f);
 	}
 }
 
