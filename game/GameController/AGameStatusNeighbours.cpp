@@ -2,6 +2,8 @@
 
 #include "engine/T2Locale/T2Locale.h"
 #include "game/Buildings/ABuildingInstance.h"
+#include "game/Entities/ABaseEntity.h"
+#include "game/GameController/AGameControllerHelper.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APropTriggerHelp.h"
@@ -91,4 +93,9 @@ TBOOL AGameStatusNeighbours::IsTerrainLoading()
 {
 	const ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance();
 	return pTerrain != TNULL && pTerrain->IsLoading();
+}
+
+AIOEntity* AGameStatusNeighbours::FindIOEntity(const TCHAR* a_szName)
+{
+	return AGameControllerHelper::FindIOEntity(ABaseEntity::FindNameID(a_szName));
 }
