@@ -3,21 +3,57 @@
 #include "engine/Core/TDebug.h"
 // The heap form of operator new; without it new (heap) would construct on the heap itself.
 #include "engine/Core/TMemory.h"
+#include "engine/Varen/TClass.h"
+#include "engine/Varen/TUtil.h"
 #include "game/App/ALevelInformation.h"
-#include "game/GameController/AGameStatus.h"
+#include "game/Entities/ABaseEntity.h"
+#include "game/GameController/APlayerManager.h"
+#include "game/GameInterface/ABossEndSeqState.h"
 #include "game/GameInterface/AGameStateController.h"
+#include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
 #include "game/GameInterface/ALoadLevelState.h"
 #include "game/GameInterface/AMovieState.h"
+#include "game/GameInterface/AXUIState.h"
+#include "game/IO/AXUIPackages.h"
 #include "game/Memory/AMemory.h"
 #include "game/Render/ARenderer.h"
+
+AGameStatus::ScoreSummary AGameControllerHelper::ms_oScoreSummary = {};
+
+namespace {
+
+constexpr TINT kHelperFadeViewport = 0;
+
+Varen::TMemoryHeap* HelperGamePool()
+{
+	return AMemory::GetPool(AMemory::POOL_FrequentAllocations);
+}
+
+} // namespace
+
+void AGameControllerHelper::TearDown()
+{
+	AGameStateController::GetSingleton()->ResetToBase();
+	// Not built yet: TXUI::Reset (persistent scenes and canvas children); the services destroy
+	// the scenes meanwhile.
+	AGameStateServices::Get().DestroyAllScenes();
+	if (AXUIPackages::IsLoaded(AXUIPackages::SLOT_Mode)) AXUIPackages::UnloadModePackage();
+	if (AXUIPackages::IsLoaded(AXUIPackages::SLOT_InGame)) AXUIPackages::UnloadInGamePackage();
+	// Not built yet: TXUI::UnloadSecondSkin.
+	if (ARenderer* pRenderer = ARenderer::GetSingleton()) pRenderer->WaitForGPUAndFlush();
+}
 
 void AGameControllerHelper::LoadLevelByName(const TCHAR* a_szName, const TWCHAR* a_wszDisplayName)
 {
 	ALevelInformation* pLevels = ALevelInformation::GetSingleton();
 	TINT iLevelIndex = pLevels != TNULL && a_szName != TNULL ? pLevels->GetLevelIndex(a_szName) : -1;
 	TASSERT(iLevelIndex >= 0);
-	if (iLevelIndex >= 0) LoadLevel(iLevelIndex, a_wszDisplayName);
+	if (iLevelIndex < 0) {
+		Varen::TUtil::Log(2, "Level '%s' is not in the level table", a_szName != TNULL ? a_szName : "");
+		return;
+	}
+	LoadLevel(iLevelIndex, a_wszDisplayName);
 }
 
 void AGameControllerHelper::LoadLevel(TINT a_iLevelIndex, const TWCHAR* a_wszDisplayName)
@@ -28,11 +64,11 @@ void AGameControllerHelper::LoadLevel(TINT a_iLevelIndex, const TWCHAR* a_wszDis
 	TASSERT(pLevel != TNULL && pController != TNULL);
 	if (pLevel == TNULL || pController == TNULL) return;
 
-	if (ARenderer* pRenderer = ARenderer::GetSingleton()) pRenderer->WaitForGPUAndFlush();
-	pController->ResetToBase();
+	// Not built yet: AStreamingSoundPlayer::StopAll and UnloadAll.
+	TearDown();
 	// The in-game state lives in the game's pool; the loading and intro movie states on the
 	// global heap.
-	AInGameState* pGame = new (AMemory::GetPool(AMemory::POOL_FrequentAllocations)) AInGameState;
+	AInGameState* pGame = new (HelperGamePool()) AInGameState;
 	AGameState* pLoad = new ALoadLevelState(pGame, pLevel, a_wszDisplayName);
 	const AGameStatus* pStatus = AGameStatus::GetSingleton();
 	const TINT iLevelMode = pStatus != TNULL ? pStatus->GetLevelMode() : -1;
@@ -40,4 +76,79 @@ void AGameControllerHelper::LoadLevel(TINT a_iLevelIndex, const TWCHAR* a_wszDis
 	if (szMovie != TNULL && szMovie[0] != '\0' && (iLevelMode == -1 || iLevelMode == 0))
 		pLoad = new AMovieState(szMovie, TFALSE, TFALSE, pLoad);
 	pController->PushState(pLoad);
+}
+
+void AGameControllerHelper::GoToFrontEnd(TBOOL a_bToLevelSelection)
+{
+	AGameStateController* pController = AGameStateController::GetSingleton();
+	TASSERT(pController != TNULL);
+	if (pController == TNULL) return;
+	AGameStateServices& rServices = AGameStateServices::Get();
+
+	TearDown();
+	AXUIPackages::StreamFrontEndCarousel();
+	pController->SetFadeAlpha(1.0f, kHelperFadeViewport);
+	// Not built yet: AXUIState::LoadSkin("frontendskin.vrb", "frontendskin.xur") through TXUI::SetSkin.
+	AXUIPackages::LoadModePackage("frontend.vrb", TFALSE);
+
+	TXUIScene* pFrontEnd = rServices.CreateScene("frontend.xur", TNULL);
+	// Not built yet: APlomFrontEnd, the scene asserted to be one ("pFrontEnd->IsA( &TGetClass(
+	// APlomFrontEnd ) )"), and its SetCursorTrailsVisible(false).
+
+	if (APlayerManager* pPlayers = APlayerManager::GetSingleton()) {
+		for (TINT i = 0; i < APlayerManager::MAX_PLAYERS; i++) pPlayers->SetPlayerColour(i, 0);
+		pPlayers->SetNumPlayers(1);
+	}
+	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	if (pStatus != TNULL) {
+		pStatus->SetSPLevel(-1);
+		pStatus->SetSprintLevel(-1);
+	}
+
+	rServices.CreateScene("splash.xur", TNULL);
+	// Not built yet: T2GUIElement::AddChildTail (the splash scene under the front end).
+
+	AXUIState::SceneAssets oAssets;
+	oAssets.m_pParent = pFrontEnd;
+	oAssets.m_bDeferred = TTRUE;
+	oAssets.m_bFrontEndTransition = TTRUE;
+	if (a_bToLevelSelection) {
+		rServices.CreateScene("mainmenu.xur", TNULL);
+		// Not built yet: TXUIScene::SetBackScene (the splash scene), the control part's member
+		// set to 5 and AddChildTail under the front end, for the main menu scene.
+		oAssets.m_sResourceName = "levelselection.xur";
+		oAssets.m_wsSceneName = u"LevelSelection";
+	}
+	else {
+		if (pStatus != TNULL) pStatus->SetLevelMode(0);
+		oAssets.m_sResourceName = "mainmenu.xur";
+		oAssets.m_iTransitionSuffix = MAINMENU_TRANSITION;
+	}
+	pController->PushState(new (HelperGamePool()) AXUIState(oAssets));
+}
+
+void AGameControllerHelper::GoToBossEnd()
+{
+	AGameStateController* pController = AGameStateController::GetSingleton();
+	TASSERT(pController != TNULL);
+	if (pController == TNULL) return;
+	if (const AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->FillScoreSummary(ms_oScoreSummary);
+	TearDown();
+	pController->PushState(new (HelperGamePool()) ABossEndSeqState);
+}
+
+AIOEntity* AGameControllerHelper::FindIOEntity(TINT a_iEntityID)
+{
+	if (a_iEntityID == -1) return TNULL;
+	ABaseEntity* pEntity = ABaseEntity::FindIDEntity(a_iEntityID);
+	// Not built yet: AIOEntity's header. Its class is found by name (none is registered until
+	// IO entities exist), and its entity base comes first, so the address is the same.
+	const Varen::TClass* pIOClass = Varen::TClass::Find(IO_ENTITY_CLASS);
+	if (pEntity == TNULL || pIOClass == TNULL || !pEntity->IsA(pIOClass)) return TNULL;
+	return reinterpret_cast<AIOEntity*>(pEntity);
+}
+
+AIOEntity* AGameControllerHelper::FindCheckPoint1()
+{
+	return FindIOEntity(ABaseEntity::FindNameID(FIRST_CHECKPOINT_NAME));
 }

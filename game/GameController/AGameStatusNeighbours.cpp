@@ -3,6 +3,8 @@
 
 #include "engine/T2Locale/T2Locale.h"
 #include "game/Buildings/ABuildingInstance.h"
+#include "game/Entities/ABaseEntity.h"
+#include "game/GameController/AGameControllerHelper.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APropTriggerHelp.h"
@@ -97,4 +99,9 @@ TBOOL AGameStatusNeighbours::IsTerrainLoading()
 void AGameStatusNeighbours::SetDesiredNumPlayers(TINT a_iPlayers)
 {
 	if (APlayerManager* pPlayers = APlayerManager::GetSingleton()) pPlayers->SetNumPlayers(a_iPlayers);
+}
+
+AIOEntity* AGameStatusNeighbours::FindIOEntity(const TCHAR* a_szName)
+{
+	return AGameControllerHelper::FindIOEntity(ABaseEntity::FindNameID(a_szName));
 }

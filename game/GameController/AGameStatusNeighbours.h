@@ -90,9 +90,9 @@ public:
 	// The terrain is loading cells.
 	virtual TBOOL IsTerrainLoading();
 
-	// Not built yet: AIOEntity (the entity named a_szName found by name, and RaiseEvent with no
-	// caller).
-	virtual AIOEntity* FindIOEntity(const TCHAR*) { return TNULL; }
+	// The IO entity named a_szName (AGameControllerHelper::FindIOEntity of its name's id).
+	virtual AIOEntity* FindIOEntity(const TCHAR* a_szName);
+	// Not built yet: AIOEntity::RaiseEvent with no caller.
 	virtual void RaiseIOEvent(AIOEntity*, TINT /*a_iEvent*/) {}
 	// Not built yet: AIOEntity::FindLinks: the entity of the link record of (event, action
 	// a_iEvent) when it has exactly one entry and that is an IO entity; else null.

@@ -172,6 +172,15 @@ void AGameStateServices::StopCameraSequence()
 	if (AScriptedCamera* pCamera = FirstScriptedCamera()) pCamera->StopSequence();
 }
 
+void AGameStateServices::GoTo(ROUTE a_eRoute)
+{
+	switch (a_eRoute) {
+	case ROUTE_FrontEndMainMenu: AGameControllerHelper::GoToFrontEnd(TFALSE); break;
+	case ROUTE_FrontEndLevelSelection: AGameControllerHelper::GoToFrontEnd(TTRUE); break;
+	case ROUTE_BossEnd: AGameControllerHelper::GoToBossEnd(); break;
+	}
+}
+
 void AGameStateServices::LoadLevelByName(const TCHAR* a_szName, const TWCHAR* a_wszDisplayName)
 {
 	AGameControllerHelper::LoadLevelByName(a_szName, a_wszDisplayName);

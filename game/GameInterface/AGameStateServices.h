@@ -124,7 +124,8 @@ public:
 	// For a menu's scene: the outermost scene among it and its ancestors.
 	virtual void SetSceneVisible(TXUIScene*, TBOOL) {}
 
-	virtual void GoTo(ROUTE) {}
+	// AGameControllerHelper::GoToFrontEnd (main menu or level selection) or GoToBossEnd.
+	virtual void GoTo(ROUTE a_eRoute);
 	// AGameControllerHelper::LoadLevelByName.
 	virtual void LoadLevelByName(const TCHAR* a_szName, const TWCHAR* a_wszDisplayName);
 	// AGameStatus::OnLevelComplete, before the boss ending.

@@ -11,6 +11,8 @@
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APropTriggerHelp.h"
+#include "game/GameController/AGameControllerHelper.h"
+#include "game/GameController/AGameStatus.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/IO/AAssetLoader.h"
@@ -255,8 +257,8 @@ TBOOL AInGameState::UpdateEndOfLevel(TFLOAT a_fDeltaTime)
 		szMenu = "multiplayerscoremenu.xur";
 	else if (LevelFact(AGameStateServices::LEVELFACT_Sprint))
 		szMenu = "sprintsummarymenu.xur";
-	// Not built yet: the score menu's summary record, filled by AGameStatus::FillScoreSummary before
-	// "scoremenu.xur" opens (the score menu reads it).
+	else if (const AGameStatus* pStatus = AGameStatus::GetSingleton())
+		pStatus->FillScoreSummary(AGameControllerHelper::GetScoreSummary());
 	rServices.OpenEndMenu(szMenu);
 	return TTRUE;
 }

@@ -114,6 +114,7 @@ public:
 	// Stores the stage and runs its entry action.
 	void SetState(TINT a_iState);
 	TINT GetState() const { return m_State; }
+	AInGameState* GetNextState() const { return m_pNextState; }
 	// The player's press at the continue prompt; refused (reported) outside STATE_WaitForOK.
 	void Continue();
 

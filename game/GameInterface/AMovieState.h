@@ -57,6 +57,8 @@ public:
 	TINT GetCurrentMovie() const { return m_iCurrentMovie; }
 	// The name given to the player for the current movie.
 	const TCHAR* GetPlayedName() const { return m_szPlayedName; }
+	// The state pushed after the last movie, until then; null once pushed or without one.
+	AGameState* GetNextState() const { return m_pNextState; }
 
 private:
 	void NextMovie();

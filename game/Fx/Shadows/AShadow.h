@@ -48,6 +48,8 @@ public:
 	// True when the shadow was queued for this scene.
 	TBOOL Update(const Varen::TVector4& a_rvPosition, const Varen::TVector4& a_rvDirection, TBOOL a_bForce);
 	void SetAlpha(TFLOAT a_fAlpha) { m_fAlpha = a_fAlpha; }
+	// Units the shadow sits below the ground it found.
+	void SetHeightOffset(TFLOAT a_fOffset) { m_fHeightOffset = a_fOffset; }
 	void SetSize(TFLOAT a_fWidth, TFLOAT a_fLength)
 	{
 		m_fWidth = a_fWidth;
