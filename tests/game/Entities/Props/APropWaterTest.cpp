@@ -29,6 +29,16 @@ using VarenFormats::RecordImage;
 constexpr TFLOAT kWaterFrame = 1.0f / 60.0f;
 constexpr TFLOAT kWaterTop = 5.0f;
 
+// The four chained floats, given all (an absent one would repeat the one before).
+std::vector<P> WaterTimes(std::vector<P> a_vecParams, float a_fFill, float a_fDrain, float a_fDepth, float a_fDelay = 0.0f)
+{
+	a_vecParams.push_back(P::Float("FillTime", a_fFill));
+	a_vecParams.push_back(P::Float("DrainTime", a_fDrain));
+	a_vecParams.push_back(P::Float("WaterDepth", a_fDepth));
+	a_vecParams.push_back(P::Float("DelayOnTrigger", a_fDelay));
+	return a_vecParams;
+}
+
 class WaterNeighbours : public APropNeighbours
 {
 public:
@@ -153,15 +163,15 @@ TEST_F(APropWaterTest, TriggersFillAndDrainOverTheirTimesWithTheirSounds)
 	};
 	const TFLOAT fEmpty = kWaterTop + 2.0f;
 	const Case aCases[] = {
-	    {"full, draining allowed", {P::Int("AllowDraining", 1), P::Float("DrainTime", 2.0f), P::Float("WaterDepth", 2.0f)},
+	    {"full, draining allowed", WaterTimes({P::Int("AllowDraining", 1), P::Int("Empty", 0)}, 0.0f, 2.0f, 2.0f),
 	     W::LEVEL_Draining, {W::SOUND_DrainStart}, W::LEVEL_Empty, {W::SOUND_DrainStart, W::SOUND_MoveWater, W::SOUND_Drained}, fEmpty, false},
-	    {"full, drained but kept", {P::Int("AllowDraining", 1), P::Int("EmptyWhenDrained", 0), P::Float("DrainTime", 2.0f), P::Float("WaterDepth", 2.0f)},
+	    {"full, drained but kept", WaterTimes({P::Int("AllowDraining", 1), P::Int("Empty", 0), P::Int("EmptyWhenDrained", 0)}, 0.0f, 2.0f, 2.0f),
 	     W::LEVEL_Draining, {W::SOUND_DrainStart}, W::LEVEL_Empty, {W::SOUND_DrainStart, W::SOUND_MoveWater}, fEmpty, true},
-	    {"full, draining not allowed", {P::Int("AllowFilling", 1), P::Int("AllowDraining", 0), P::Float("DrainTime", 2.0f)},
+	    {"full, draining not allowed", WaterTimes({P::Int("AllowFilling", 1), P::Int("AllowDraining", 0)}, 2.0f, 2.0f, 2.0f),
 	     W::LEVEL_Full, {}, W::LEVEL_Full, {}, kWaterTop, true},
-	    {"empty, filling allowed", {P::Int("AllowFilling", 1), P::Int("AllowDraining", 0), P::Int("Empty", 1), P::Float("FillTime", 2.0f), P::Float("DrainTime", 1.0f), P::Float("WaterDepth", 2.0f)},
+	    {"empty, filling allowed", WaterTimes({P::Int("AllowFilling", 1), P::Int("AllowDraining", 0), P::Int("Empty", 1), P::Int("ConvertFromInk", 0)}, 2.0f, 1.0f, 2.0f),
 	     W::LEVEL_Filling, {W::SOUND_FillStart}, W::LEVEL_Full, {W::SOUND_FillStart, W::SOUND_MoveWater}, kWaterTop, true},
-	    {"empty, filling not allowed", {P::Int("Empty", 1), P::Float("FillTime", 2.0f), P::Float("WaterDepth", 2.0f)},
+	    {"empty, filling not allowed", WaterTimes({P::Int("Empty", 1), P::Int("ConvertFromInk", 0)}, 2.0f, 2.0f, 2.0f),
 	     W::LEVEL_Empty, {}, W::LEVEL_Empty, {}, fEmpty, false},
 	};
 	for (const Case& rCase : aCases) {
@@ -193,8 +203,7 @@ TEST_F(APropWaterTest, TriggersFillAndDrainOverTheirTimesWithTheirSounds)
 
 TEST_F(APropWaterTest, ATriggerDuringTheDelayIsDroppedAndItsExpiryTriggersOnce)
 {
-	W& rPool = Pool({P::Int("AllowFilling", 1), P::Float("DrainTime", 2.0f), P::Float("DelayOnTrigger", 0.5f)});
-	ASSERT_EQ(rPool.GetFillTime(), 0.0f);
+	W& rPool = Pool(WaterTimes({P::Int("AllowFilling", 1), P::Int("AllowDraining", 1), P::Int("Empty", 0)}, 2.0f, 2.0f, 1.0f, 0.5f));
 	Send(rPool, AEntityIOPacket::MESSAGE_TRIGGER);
 	Run(rPool, 0.25f);
 	Send(rPool, W::MESSAGE_Trigger2);
@@ -206,7 +215,7 @@ TEST_F(APropWaterTest, ATriggerDuringTheDelayIsDroppedAndItsExpiryTriggersOnce)
 
 TEST_F(APropWaterTest, ZeroTimesCompleteAtOnceWithoutNaN)
 {
-	W& rPool = Pool({P::Int("AllowFilling", 1), P::Int("Empty", 1), P::Float("FillTime", 0.0f), P::Float("WaterDepth", 3.0f)});
+	W& rPool = Pool(WaterTimes({P::Int("AllowFilling", 1), P::Int("Empty", 1), P::Int("ConvertFromInk", 0)}, 0.0f, 0.0f, 3.0f));
 	EXPECT_EQ(rPool.GetDrainTime(), 0.0f);
 	Send(rPool, AEntityIOPacket::MESSAGE_TRIGGER);
 	EXPECT_EQ(rPool.GetLevelState(), W::LEVEL_Filling);
@@ -224,9 +233,9 @@ TEST_F(APropWaterTest, ZeroTimesCompleteAtOnceWithoutNaN)
 
 TEST_F(APropWaterTest, TurningRoundMidWayKeepsTheSurfaceWhereItIs)
 {
-	// FillTime 2, DrainTime 4: a third of the way filled is two thirds of the drain left.
-	W& rPool = Pool({P::Int("AllowFilling", 1), P::Int("AllowDraining", 1), P::Int("Empty", 1), P::Float("FillTime", 3.0f),
-	                 P::Float("DrainTime", 6.0f), P::Float("WaterDepth", 3.0f)});
+	// FillTime 3, DrainTime 6: a third of the way filled is two thirds of the drain left.
+	W& rPool = Pool(WaterTimes({P::Int("AllowFilling", 1), P::Int("AllowDraining", 1), P::Int("Empty", 1), P::Int("ConvertFromInk", 0)},
+	                           3.0f, 6.0f, 3.0f));
 	Send(rPool, AEntityIOPacket::MESSAGE_TRIGGER);
 	Run(rPool, 1.0f);
 	const TFLOAT fHeight = rPool.GetPosition().y;
@@ -237,8 +246,8 @@ TEST_F(APropWaterTest, TurningRoundMidWayKeepsTheSurfaceWhereItIs)
 	EXPECT_NEAR(rPool.GetPosition().y, fHeight, 0.02f) << "no jump";
 
 	// A pool that may not drain keeps filling, its clock untouched.
-	W& rKeep = Pool({P::Int("AllowFilling", 1), P::Int("AllowDraining", 0), P::Int("Empty", 1), P::Float("FillTime", 3.0f),
-	                 P::Float("DrainTime", 6.0f)}, 21);
+	W& rKeep = Pool(WaterTimes({P::Int("AllowFilling", 1), P::Int("AllowDraining", 0), P::Int("Empty", 1), P::Int("ConvertFromInk", 0)},
+	                           3.0f, 6.0f, 3.0f), 21);
 	Send(rKeep, AEntityIOPacket::MESSAGE_TRIGGER);
 	Run(rKeep, 1.0f);
 	const TFLOAT fTimer = rKeep.GetLevelTimer();
@@ -282,7 +291,8 @@ TEST_F(APropWaterTest, AnAbsentParameterRepeatsTheValueReadBeforeIt)
 	EXPECT_EQ(rBad.GetFillTime(), 0.0f);
 	EXPECT_EQ(rBad.GetDrainTime(), 0.0f);
 	EXPECT_EQ(rBad.GetWaterDepth(), 1.0f);
-	EXPECT_EQ(PropTest::ErrorLog().size(), 3u);
+	EXPECT_EQ(rBad.GetDelayOnTrigger(), 0.0f) << "the refused depth is what an absent delay repeats";
+	EXPECT_EQ(PropTest::ErrorLog().size(), 4u);
 }
 
 TEST_F(APropWaterTest, AnInkPoolKeptWhenDrainedHasItsMarkersOffAfterLoadAndOnAfterReset)
