@@ -41,6 +41,13 @@ protected:
 	}
 	void TearDown() override
 	{
+		// The cells' flags were the cases' own: no bucket holds them.
+		if (m_pTerrain != nullptr) {
+			while (!UnloadQueue().empty()) m_pTerrain->RequestCell(0, UnloadQueue().front(), TTRUE, TTRUE);
+			for (int i = 0; i < kTriggerCellCount; i++) Cell(i)->m_uiFlags = 0;
+		}
+		// The interface releases the terrain.
+		m_pTerrain = nullptr;
 		delete m_pInterface;
 		m_pTrigger.reset();
 		m_vecRecords.clear();

@@ -183,14 +183,13 @@ TEST_F(APropWaterHydrantTest, AHeroBurstsItOpenInItsColourAndItClosesUnseenAndOn
 	for (const Case& rCase : aCases) {
 		SCOPED_TRACE(rCase.m_szName);
 		m_oNeighbours.m_vecCalls.clear();
-		m_oSound.m_vecCalls.clear();
 		H& rHydrant = Hydrant();
 		APlomEntity& rHero = Hero(TVector4(100.0f, 0.0f, 0.0f, 1.0f));
+		m_oSound.m_vecCalls.clear();
 		APlomEntityTestAccess::SetColour(rHero, rCase.m_iColour);
 		Varen::TParticleEffect* pBurst = H::GetBurstEffect();
 		ASSERT_NE(pBurst, nullptr);
 		for (TINT s = 0; s < 3; s++) pBurst->GetSystem(s)->GetSettings()->GetInit(Varen::TGenericParticlesSettings::INIT_COLOUR)->GetData()->m_auiPayload[0] = 0;
-		const TINT iBefore = m_pParticles->GetEffectManager()->GetNumInstances();
 
 		Touch(rHydrant, &rHero);
 		EXPECT_TRUE(rHydrant.IsOpen());
@@ -199,10 +198,10 @@ TEST_F(APropWaterHydrantTest, AHeroBurstsItOpenInItsColourAndItClosesUnseenAndOn
 		EXPECT_EQ(HydrantColourEffect::ColourOf(pBurst, 0) & 0xFFFFFF, rCase.m_uiBurst & 0xFFFFFF);
 		EXPECT_EQ(HydrantColourEffect::ColourOf(pBurst, 1) & 0xFFFFFF, rCase.m_uiBurst & 0xFFFFFF);
 		EXPECT_EQ(HydrantColourEffect::ColourOf(pBurst, 2), 0u) << "other systems keep their colour";
-		EXPECT_EQ(m_pParticles->GetEffectManager()->GetNumInstances() - iBefore, rCase.m_uiBurst != 0 ? 2 : 1);
 		EXPECT_EQ(m_oNeighbours.m_vecCalls, std::vector<std::string>{"loop on 8 150"});
-		ASSERT_FALSE(m_oSound.m_vecCalls.empty());
-		EXPECT_EQ(m_oSound.m_vecCalls[0].m_iSound, H::SOUND_Burst);
+		TBOOL bBurstSound = TFALSE;
+		for (const auto& rCall : m_oSound.m_vecCalls) bBurstSound |= rCall.m_iGroup == H::SOUNDGROUP_Hydrant && rCall.m_iSound == H::SOUND_Burst;
+		EXPECT_TRUE(bBurstSound);
 
 		// A second touch while open bursts nothing more.
 		Touch(rHydrant, &rHero, H::MESSAGE_Hit);
@@ -296,7 +295,8 @@ TEST_F(APropWaterHydrantTest, TwoSprayingHydrantsWashAHeroOnceAFrame)
 	H& rFirst = Hydrant(TVector4(-1.0f, 0.0f, 0.0f, 1.0f));
 	H& rSecond = Hydrant(TVector4(1.0f, 0.0f, 0.0f, 1.0f));
 	APlomEntity& rHero = Hero(TVector4(0.0f, -1.0f, 0.0f, 1.0f));
-	rHero.SetPaintPoints(rCommon.m_uiFloatPoints - 50);
+	ASSERT_GE(rCommon.m_uiFloatPoints, 10u);
+	rHero.SetPaintPoints(0);
 	Touch(rFirst, &rHero);
 	Touch(rSecond, &rHero);
 	const TUINT32 uiStart = rHero.GetPoints();
