@@ -9,6 +9,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -119,10 +120,14 @@ private:
 void BM_TwentyPoolsFillingThroughTheManager(benchmark::State& a_rState)
 {
 	WaterBenchLevel oLevel;
-	for (auto _ : a_rState) oLevel.Frame();
+	double fSeconds = 0.0;
+	for (auto _ : a_rState) {
+		const auto tStart = std::chrono::steady_clock::now();
+		oLevel.Frame();
+		fSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
+	}
 	a_rState.counters["filling"] = double(oLevel.Filling());
-	a_rState.counters["frame_share"] =
-	    benchmark::Counter(1.0 / kWaterBenchBudget, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+	a_rState.counters["frame_share"] = fSeconds / double(a_rState.iterations()) / kWaterBenchBudget;
 }
 
 // The twenty body moves alone, through the physics manager.
