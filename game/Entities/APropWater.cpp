@@ -175,8 +175,6 @@ void APropWater::ReadParams(const AEntityLoader::EntityData& a_rData)
 	SetFlags(GetFlags() | kWaterEntityFlagTimed);
 	CreateCollisionInstance(TFALSE);
 	SetUpBodies();
-	m_oEntityMatrix = GetTransform();
-	m_fEmptyEntityHeight = m_oEntityMatrix.GetTranslation().y + m_fWaterDepth;
 	if (!(m_uiWaterFlags & WATERFLAG_StartsFull)) SetLevelState(LEVEL_Empty);
 
 	const TCHAR* szMesh2 = TNULL;
@@ -247,6 +245,11 @@ void APropWater::SetUpBodies()
 
 void APropWater::OnLevelLoaded()
 {
+	// The loader places the entity after ReadParams: the placed transform is known from here on,
+	// and the bodies follow the model to it before the pool reads their full height.
+	m_oEntityMatrix = GetTransform();
+	m_fEmptyEntityHeight = m_oEntityMatrix.GetTranslation().y + m_fWaterDepth;
+	if (m_pModelComponent != TNULL) m_pModelComponent->SetTransform(GetTransform());
 	ACollisionInstance2* pCollision = WaterCollisionOf(GetLiquidModel());
 	if (pCollision != TNULL && pCollision->GetNumBodies() > 0 && pCollision->GetBodyInfo(0).m_pBody != TNULL) {
 		m_oBodyMatrix = pCollision->GetBodyInfo(0).m_oWorld;
