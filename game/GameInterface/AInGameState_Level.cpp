@@ -23,6 +23,7 @@
 #include "game/Entities/ABigPaintBot/ABigPaintBot.h"
 #include "game/Entities/APickupManager.h"
 #include "game/Entities/APropGrassBomb.h"
+#include "game/Entities/APropWaterHydrant.h"
 #include "game/Entities/APropHazard/APropHazard.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
@@ -305,8 +306,8 @@ void AInGameState::OnRemoval()
 	APropHazard::ReleaseEffects();
 	APropGrassBomb::ReleaseEffects();
 	ABigPaintBot::ReleaseMaterials();
-	// Not built yet: AChallengeManager::DestroyChallengeEffect and APropWaterHydrant's effect
-	// references.
+	APropWaterHydrant::UnloadEffects();
+	// Not built yet: AChallengeManager::DestroyChallengeEffect.
 	if (ASkinShaderHAL* pSkinShader = Varen::TObject::DynamicCast<ASkinShaderHAL>(ASkinShader::GetSingleton()))
 		pSkinShader->ResetFakeOpaqueFades();
 	delete ALightingData::GetSingleton();

@@ -141,6 +141,7 @@
 #include "tests/game/GameInterface/SampleLevelPointDataStage.h"
 #include "tests/game/GameInterface/SampleLevelStages.h"
 #include "tests/game/GameInterface/SampleLevelVistaStage.h"
+#include "tests/game/GameInterface/SampleLevelWaterStage.h"
 #include "tests/game/GameInterface/SampleLevelTestSupport.h"
 #include "tests/game/Input/GameInputTestSupport.h"
 #include "tests/support/AssertCapture.h"
@@ -340,7 +341,9 @@ protected:
 		                      // The car, the tank and the turret.
 		                      + 3
 		                      // The hot plate, its switch and the electric trap; the grass bomb.
-		                      + 3 + 1);
+		                      + 3 + 1
+		                      // The water pool and the hydrant.
+		                      + 2);
 		// ---- The lift rides waypoint set 1, neither a conveyor nor hurting; the door spawner
 		// belongs to the first city block, its door surround is instance 0 and its linked path
 		// leads on; the block's eight civilians wait in the pool and have records with the entity
@@ -508,6 +511,7 @@ protected:
 		m_bFightHero = false;
 		m_bSeeHero = false;
 		m_bDriveHero = false;
+		ASSERT_NO_FATAL_FAILURE(CheckWaterPoolHydrantAndTriggerCell([&] { return Frame(); }, FRAME));
 		APlayerManager::GetSingleton()->RemovePlayer(0);
 		EXPECT_FALSE(pSpin->IsFinished());
 		// The frame's scene draws the composition's cube and the test's flag, and the level's
