@@ -117,6 +117,8 @@ public:
 	// Whether the hero's level-exit animation still runs (APlomAnimationComponent); false without
 	// the component.
 	virtual TBOOL IsHeroExitAnimationRunning(APlomEntity* a_pHero);
+	// Whether the hero's wind-cannon entry animation still runs; false without the component.
+	virtual TBOOL IsHeroCannonEntryRunning(APlomEntity* a_pHero);
 	// The translation of GetCurrentCameraTransform; false without a camera.
 	TBOOL GetCurrentCameraPosition(Varen::TVector4& a_rvOut);
 
