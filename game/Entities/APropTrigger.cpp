@@ -25,10 +25,9 @@ using Varen::TVector4;
 
 TDEFINE_CLASS(APropTrigger, AInvisibleEntity);
 
-// Not built yet: the class records registered beside this one for APropWater,
-// APropWaterHydrant and APropWindCannon (parent AProp), APropWindZone (parent APropTrigger),
-// ASoundAction, ATriggerCell and AIOEntity (parent ABaseEntity), and the IO collision
-// component's static position (0, 0, 0, 1); each class registers itself once it exists.
+// Not built yet: the class records registered beside this one for APropWater and
+// APropWaterHydrant (parent AProp), ATriggerCell and AIOEntity (parent ABaseEntity), and the IO
+// collision component's static position (0, 0, 0, 1); each class registers itself once it exists.
 
 namespace {
 

@@ -11,7 +11,6 @@ TDEFINE_CLASS(ASoundAction, ABaseEntity);
 
 ASoundAction::ASoundAction() : m_pRecord(TNULL)
 {
-	SetTicking(TFALSE);
 	m_Flags |= FLAG_DontTick;
 }
 
