@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Render/TModel.h"
+#include "engine/Render/TModelInstance.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/Varen/TUtil.h"
 #include "game/Entities/AEntityData.h"
@@ -149,10 +150,15 @@ void APropWindCannon::OnLevelLoaded()
 	m_vDown = TVector4(-rvUp.x, -rvUp.y, -rvUp.z, 1.0f);
 
 	AModelInstance2* pInstance = GetModelInstance();
-	Varen::TModel* pModel = pInstance != TNULL && pInstance->GetModel() != TNULL ? pInstance->GetModel()->GetModelPtr().Get() : TNULL;
-	if (pModel == TNULL) return Disable("no model");
-	if (pModel->GetLODCount() < 1 || pModel->GetLOD(0).GetMeshCount() != MESH_COUNT)
-		return Disable("the model's first level of detail must have 2 meshes");
+	if (pInstance == TNULL) return Disable("no model");
+	// The barrel's sphere-mapped material is its second mesh's; another count is only reported.
+	Varen::TModelInstance* pEngine = pInstance->GetModelInstance();
+	if (pEngine != TNULL && pEngine->GetModel().Get() != TNULL) {
+		const TINT iMeshes = pEngine->GetModel().Get()->GetLOD(0).GetMeshCount();
+		if (iMeshes != MESH_COUNT)
+			Varen::TUtil::Log(2, "Wind cannon %d: its model has %d meshes, not %d; the model needs another set-up", GetID(),
+			                  iMeshes, MESH_COUNT);
+	}
 	if (!SetUpLid()) return;
 	if (!ms_bAnimsLoaded && !LoadAnims()) return;
 
@@ -302,7 +308,8 @@ void APropWindCannon::ReleaseHero()
 
 void APropWindCannon::OnUpdate(TFLOAT a_fDeltaTime)
 {
-	if (!m_bDisabled) {
+	// Nothing moves before the level-loaded call has found the lid.
+	if (!m_bDisabled && m_pLid != TNULL) {
 		if (m_pPlom != TNULL) UpdateHeldHero(a_fDeltaTime);
 		const TBOOL bLow = IsLowLOD();
 		if (IsOn()) {

@@ -5,8 +5,8 @@
 // to "TargetPos". Scripting switches it on and off; in free paint it is always on. The hero
 // drives its part from its own side: it reports reaching the mouth, entering and moving.
 //
-// A cannon whose set-up fails (no effect, no lid, a lid that is not exactly a prop, a model
-// without its spawn bones or of another mesh count) is disabled with one Error line and does
+// A cannon whose set-up fails (no effect, no target position, no model, no lid, a lid that is not
+// exactly a prop, a model without its spawn bones) is disabled with one Error line and does
 // nothing from then on.
 
 #include "engine/Core/TTypes.h"
