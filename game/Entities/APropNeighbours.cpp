@@ -17,6 +17,10 @@
 #include "game/Sound/AMusicManager.h"
 #include "game/Entities/APropDoor.h"
 // ---- End of the grass bombs ----
+// ---- Water and hydrants ----
+#include "game/Render/ARenderer.h"
+#include "game/Render/AXYZViewportManager.h"
+// ---- End of water and hydrants ----
 
 APropNeighbours* APropNeighbours::ms_pInstalled = TNULL;
 
@@ -276,4 +280,20 @@ void APropNeighbours::AddLevelGrassBomb()
 void APropNeighbours::OnGrassBombUsed(TINT a_iPlayer)
 {
 	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().AddGrassBombUsed(a_iPlayer);
+}
+
+// ---- Water and hydrants ----
+
+TBOOL APropNeighbours::IsSphereVisible(const Varen::TVector4& a_rvCentre, TFLOAT a_fRadius)
+{
+	ARenderer* pRenderer = ARenderer::GetSingleton();
+	const AXYZViewportManager* pViewports = pRenderer != TNULL ? pRenderer->GetViewportManager() : TNULL;
+	return pViewports != TNULL &&
+	       pViewports->IsSphereVisible(Varen::TSphere(Varen::TVector3(a_rvCentre.x, a_rvCentre.y, a_rvCentre.z), a_fRadius));
+}
+
+TINT APropNeighbours::GetNumActiveCameras()
+{
+	const ACameraManager* pCameras = ACameraManager::GetSingleton();
+	return pCameras != TNULL ? pCameras->GetNumActiveCameras() : 0;
 }

@@ -239,6 +239,13 @@ public:
 	virtual void SetMusicSnapshot(const TCHAR* a_szName);
 	virtual void EndMusicSnapshot();
 	// ---- End of the grass bombs ----
+	// ---- Water and hydrants ----
+	// Whether a sphere lies in the view of an active viewport (AXYZViewportManager::IsSphereVisible);
+	// false without the renderer's viewports.
+	virtual TBOOL IsSphereVisible(const Varen::TVector4& a_rvCentre, TFLOAT a_fRadius);
+	// ACameraManager's count of active cameras (0 without the manager).
+	virtual TINT GetNumActiveCameras();
+	// ---- End of water and hydrants ----
 
 private:
 	static APropNeighbours* ms_pInstalled;

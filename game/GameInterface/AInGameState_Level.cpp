@@ -22,6 +22,7 @@
 #include "game/Entities/ABigPaintBot/ABigPaintBot.h"
 #include "game/Entities/APickupManager.h"
 #include "game/Entities/APropGrassBomb.h"
+#include "game/Entities/APropWaterHydrant.h"
 #include "game/Entities/APropHazard/APropHazard.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
@@ -282,8 +283,8 @@ void AInGameState::OnRemoval()
 	APropHazard::ReleaseEffects();
 	APropGrassBomb::ReleaseEffects();
 	ABigPaintBot::ReleaseMaterials();
-	// Not built yet: AChallengeManager::DestroyChallengeEffect and APropWaterHydrant's effect
-	// references.
+	APropWaterHydrant::UnloadEffects();
+	// Not built yet: AChallengeManager::DestroyChallengeEffect.
 	if (ASkinShaderHAL* pSkinShader = Varen::TObject::DynamicCast<ASkinShaderHAL>(ASkinShader::GetSingleton()))
 		pSkinShader->ResetFakeOpaqueFades();
 	delete ALightingData::GetSingleton();

@@ -23,6 +23,7 @@
 #include "game/Entities/ANavMarkers.h"
 #include "game/Entities/APickupManager.h"
 #include "game/Entities/APropGrassBomb.h"
+#include "game/Entities/APropWaterHydrant.h"
 #include "game/Entities/APropHazard/APropHazard.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
@@ -428,7 +429,7 @@ void ALoadLevelState::BindLevelSharedData()
 	APickupManager::LoadEffects();
 	APropHazard::LoadEffects();
 	APropGrassBomb::LoadEffects();
-	// Not built yet: APropWaterHydrant::BindParticleEffects.
+	APropWaterHydrant::LoadEffects();
 }
 
 void ALoadLevelState::CreateLevelPoints()

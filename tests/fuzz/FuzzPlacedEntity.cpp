@@ -63,7 +63,9 @@ const char* const s_aszClasses[] = {"APropTrigger", "APropTriggerTimeBonus", "AP
                                     // --- The boss ---
                                     "ABoss",
                                     // --- Hazards and hazard containers ---
-                                    "APropHazard", "AContainerHazard"};
+                                    "APropHazard", "AContainerHazard",
+                                    // --- Trigger cells, water pools and hydrants ---
+                                    "ATriggerCell", "APropWater", "APropWaterHydrant"};
 // What triggers and pickups hear in play: trigger, left, touched, paint hit, challenge reset,
 // ended and started, toggle, camera sequence ended, despawn and reset; a help trigger's
 // challenge link and arming.

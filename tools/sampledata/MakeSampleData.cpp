@@ -441,6 +441,32 @@ void AddLeechBotModel(SkinModelWriter& a_rPack)
 // plate's hot copy adds the noise as the second), which the plate draws with the hot texture
 // (red) while on and the cold one (dark grey) while off, on a "hot" collision square; and the
 // electric trap's node, an "electric" collision square with nothing to draw.
+// The water pool's two models (water, ink) on the cube with a "water" square at the surface,
+// and the hydrant's closed and open models on the cube.
+void AddWaterModels(SkinModelWriter& a_rPack)
+{
+	VarenFormats::ModelWriter& rModels = a_rPack.Models();
+	rModels.SetBones({"Root"});
+	rModels.SetSequences({{"Idle", 1.0f}});
+	VarenFormats::ModelWriter::LODDesc oCubeLOD;
+	oCubeLOD.m_vecMeshes = {CubeMesh()};
+	oCubeLOD.m_fRadius = 0.87f;
+	VarenFormats::CollisionModelBuilder oSurface;
+	oSurface.m_vecModels = {VarenFormats::CollisionModelBuilder::Square(2.0f, 0.0f, "water")};
+	rModels.SetCollision(oSurface.Build());
+	for (const char* szModel : {"pool_water", "pool_ink"}) {
+		rModels.SetModelName(std::string(szModel) + ".txs");
+		rModels.SetLibraryName(szModel);
+		rModels.Model({oCubeLOD});
+	}
+	rModels.SetCollision(VarenFormats::RecordImage());
+	for (const char* szModel : {"hydrant", "hydrant_open"}) {
+		rModels.SetModelName(std::string(szModel) + ".txs");
+		rModels.SetLibraryName(szModel);
+		rModels.Model({oCubeLOD});
+	}
+}
+
 void AddHazardModels(SkinModelWriter& a_rPack)
 {
 	a_rPack.AddTexture(SkinModelWriter::Solid("prop_rooftophotplate.tga", 0xFF2040E0));
@@ -658,6 +684,7 @@ std::vector<uint8_t> MakeRegionPack(const std::string& a_strName)
 	AddLeechBotModel(oPack);
 	AddTankModel(oPack);
 	AddHazardModels(oPack);
+	AddWaterModels(oPack);
 	rModels.Builder().Symbol("Name", rModels.Section(), AppendText(rModels.Builder(), rModels.Section(), a_strName));
 	return oPack.Finish();
 }

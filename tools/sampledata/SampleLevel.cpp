@@ -454,6 +454,15 @@ void AddVehicleTypes(EntityDataBuilder& a_rData)
 	a_rData.m_vecTypes.push_back(MakePhysicsType("ABigPaintBot", "cube"));
 }
 // ---- End of vehicles ----
+// ---- Water pools, hydrants and trigger cells ----
+// The hydrant's body comes from a whole physics description on the cube.
+void AddWaterTypes(EntityDataBuilder& a_rData)
+{
+	a_rData.m_vecTypes.push_back({"APropWater", "APropWater", ""});
+	a_rData.m_vecTypes.push_back(MakePhysicsType("APropWaterHydrant", "cube"));
+	a_rData.m_vecTypes.push_back({"ATriggerCell", "ATriggerCell", ""});
+}
+// ---- End of water pools, hydrants and trigger cells ----
 
 std::vector<uint8_t> EntityData()
 {
@@ -469,6 +478,7 @@ std::vector<uint8_t> EntityData()
 			oData.m_vecTypes.push_back({strType, strType, rType.m_szModel});
 	}
 	AddVehicleTypes(oData);
+	AddWaterTypes(oData);
 	oData.m_vecBlankRecords = {
 		{"GlobalData_ACharEntityData_EntityData", 8},
 		{"GlobalData_APickupableComponentData_EntityData", 8}, {"GlobalData_AShakerComponentData_EntityData", 8},
@@ -729,7 +739,7 @@ void AddDoorsAndSwitches(PlacedEntityBuilder& a_rBuilder)
 	PlacedEntityBuilder::Entity oSwitch = Placed("APropSwitchPressure", ID_SAMPLE_SWITCH, -30.0f, 40.0f,
 	                                             {P::Text("Mesh", "switch"), P::Int("StateDependent", 1),
 	                                              P::Int("TriggerOnRelease", 1)});
-	oSwitch.m_vecTargets = {ID_SAMPLE_SWITCH_DOOR};
+	oSwitch.m_vecTargets = {ID_SAMPLE_SWITCH_DOOR, ID_WATER_POOL};
 	a_rBuilder.m_vecEntities.push_back(oSwitch);
 	a_rBuilder.m_vecEntities.push_back(Placed("APropDoor", ID_SAMPLE_SWITCH_DOOR, -30.0f, 50.0f,
 	                                          {P::Text("Mesh", "paint_door"), P::Int("Paintable", 1)}));
@@ -910,6 +920,22 @@ void AddGrassBombAndPaintBot(PlacedEntityBuilder& a_rBuilder)
 	    Placed("ABigPaintBot", ID_PAINT_BOT, HOTPLATE_X - 10.0f, HOTPLATE_Z - 10.0f, {P::Int("Colour", PAINT_BOT_COLOUR)}));
 }
 // ---- End of grass bombs and paint bots ----
+// ---- Water pools, hydrants and trigger cells ----
+void AddWaterPoolHydrantAndTriggerCell(PlacedEntityBuilder& a_rBuilder)
+{
+	typedef PlacedEntityBuilder::Param P;
+	a_rBuilder.m_vecEntities.push_back(Placed("APropWater", ID_WATER_POOL, WATER_POOL_X, WATER_POOL_Z,
+	                                          {P::Text("Mesh", "pool_water"), P::Text("Mesh2", "pool_ink"),
+	                                           P::Int("AllowFilling", 1), P::Int("AllowDraining", 0), P::Int("Empty", 1),
+	                                           P::Int("ConvertFromInk", 0), P::Int("ConvertToInk", 1), P::Int("Ink", 0),
+	                                           P::Float("FillTime", WATER_POOL_FILL_TIME), P::Float("DrainTime", WATER_POOL_FILL_TIME),
+	                                           P::Float("WaterDepth", WATER_POOL_DEPTH), P::Float("DelayOnTrigger", 0.0f)}));
+	a_rBuilder.m_vecEntities.push_back(
+	    Placed("APropWaterHydrant", ID_HYDRANT, HYDRANT_X, HYDRANT_Z, {P::Text("Mesh", "hydrant"), P::Text("Mesh2", "hydrant_open")}));
+	a_rBuilder.m_vecEntities.push_back(
+	    Placed("ATriggerCell", ID_TRIGGER_CELL, HYDRANT_X, HYDRANT_Z + 10.0f, {P::IntArray("TriggerCellList", {TRIGGER_CELL_CELL})}));
+}
+// ---- End of water pools, hydrants and trigger cells ----
 
 std::vector<uint8_t> Entities()
 {
@@ -983,6 +1009,7 @@ std::vector<uint8_t> Entities()
 	AddVehicles(oBuilder);
 	AddHazards(oBuilder);
 	AddGrassBombAndPaintBot(oBuilder);
+	AddWaterPoolHydrantAndTriggerCell(oBuilder);
 	return oBuilder.Build().ToVRB();
 }
 

@@ -91,7 +91,8 @@ public:
 	struct Transition
 	{
 		TINT32 m_iKey;
-		TINT32 m_iValue;
+		// The cross-fade of the pools sharing the record, 0 to 1.
+		TFLOAT m_fProgress;
 		TWorldMaterialHAL* m_pFirstMat;
 		TWorldMaterialHAL* m_pInkMat;
 		TINT32 m_iCount;

@@ -18,6 +18,7 @@
 #include "game/Collision/ACollisionPhysics.h"
 #include "game/Entities/ABossTrigger/ABossTrigger.h"
 #include "game/Entities/AEntityData.h"
+#include "game/Entities/APropWater.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AEntityModelComponent.h"
 #include "game/Entities/APickup.h"
@@ -283,7 +284,7 @@ void ABoss::OnLevelLoaded()
 		if (pEntity == TNULL) {
 			Varen::TUtil::Log(2, "Boss %d: link %d names no entity", TINT(GetID()), iID);
 		}
-		else if (rN.IsLiquidProp(pEntity)) {
+		else if (pEntity->IsA(&TGetClass(APropWater)) || rN.IsLiquidProp(pEntity)) {
 			TASSERT(TNULL == m_pWater);
 			if (m_pWater == TNULL) m_pWater = pEntity;
 		}
@@ -292,8 +293,6 @@ void ABoss::OnLevelLoaded()
 			if (m_pContainerHazard == TNULL) m_pContainerHazard = static_cast<AContainerHazard*>(pEntity);
 		}
 	}
-	// Not built yet: APropWater, the liquid prop the boss must be linked to (recognised above
-	// through AEnemyNeighbours::IsLiquidProp until its class exists).
 	TASSERT_MSG(TNULL != m_pWater, "The Boss must be linked to the ink/water!");
 	TASSERT_MSG(TNULL != m_pContainerHazard, "The Boss must be linked to a ContainerHazard for spawn points!");
 	if (m_pWater == TNULL) LogMissingOnce(MISSING_Water, "no liquid prop linked; the liquid is left alone");

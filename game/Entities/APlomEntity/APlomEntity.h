@@ -560,6 +560,8 @@ public:
 	void AbsorbPaint(TINT a_iColour);
 	void WashColour();
 	TBOOL IsEvilPlom() const;
+	// Water leaves the hero alone: the uncoloured hero of a paint-tag game while others are coloured.
+	TBOOL IsWashImmune() const { return IsEvilPlom(); }
 	void BecomeEvilPlom();
 	void GetInkedBy(APlomEntity* a_pOther);
 	void StartRainbow();
@@ -1116,4 +1118,6 @@ private:
 	TBOOL SweepBody(const Varen::TVector4& a_rvFrom, const Varen::TVector4& a_rvTo, TFLOAT& a_rfFraction) const;
 
 	friend class APlomEntityTestAccess;
+	// Its spray runs the hero's wash clock.
+	friend class APropWaterHydrant;
 };

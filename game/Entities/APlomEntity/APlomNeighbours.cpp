@@ -4,6 +4,7 @@
 // ---- Grass bombs and paint bots ----
 #include "game/Entities/ABigPaintBot/ABigPaintBot.h"
 #include "game/Entities/APropGrassBomb.h"
+#include "game/Entities/APropWaterHydrant.h"
 // ---- End of the grass bombs and paint bots ----
 
 #include "engine/Render/TViewport.h"
@@ -571,8 +572,8 @@ TINT APlomNeighbours::GetCarType(ABaseEntity* a_pEntity)
 
 Varen::TClass* APlomNeighbours::GetNavEntityClass(NAVENTITY a_eKind)
 {
-	// Not built yet: the class record of APropWaterHydrant.
 	switch (a_eKind) {
+	case NAVENTITY_Hydrant: return &TGetClass(APropWaterHydrant);
 	case NAVENTITY_LeechBot: return &TGetClass(ALeechBot2);
 	// ---- Paint bots ----
 	case NAVENTITY_BigPaintBot: return &TGetClass(ABigPaintBot);

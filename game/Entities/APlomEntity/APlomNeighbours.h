@@ -437,9 +437,8 @@ public:
 		a_rpPoints = TNULL;
 		return 0;
 	}
-	// The class records of ALeechBot2, ACiv and, not built yet, ABigPaintBot and APropWaterHydrant
-	// (null for NAVENTITY_None and while the class does not exist); the ring compares exact
-	// classes with them.
+	// The class records of ALeechBot2, ABigPaintBot, ACiv and APropWaterHydrant (null for
+	// NAVENTITY_None); the ring compares exact classes with them.
 	virtual Varen::TClass* GetNavEntityClass(NAVENTITY a_eKind);
 	// A leech bot's colour code (ALeechBot2) or, not built yet, a big paint bot's colour byte
 	// (ABigPaintBot); 0 for the other kinds.

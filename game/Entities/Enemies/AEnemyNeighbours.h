@@ -242,7 +242,7 @@ public:
 	virtual void EnterHeroBossState(ABaseEntity* a_pHero, ABaseEntity* a_pBoss);
 	// APlomEntity::ZeroVelocities: the hero's body stops moving and turning.
 	virtual void StopHeroBody(ABaseEntity* a_pHero);
-	// Whether an entity is the liquid prop. Not built yet: APropWater (its class record).
+	// Whether an entity is a liquid prop besides the pools (APropWater); tests stand one in.
 	virtual TBOOL IsLiquidProp(ABaseEntity*) { return TFALSE; }
 	// AGameStatus's level data: the level timer's pause flag.
 	virtual void SetLevelTimerPaused(TBOOL a_bPaused);

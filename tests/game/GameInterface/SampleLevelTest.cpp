@@ -136,6 +136,7 @@
 #include "tests/game/GameInterface/SampleApplicationTest.h"
 #include "tests/game/GameInterface/SampleLevelPointDataStage.h"
 #include "tests/game/GameInterface/SampleLevelStages.h"
+#include "tests/game/GameInterface/SampleLevelWaterStage.h"
 #include "tests/game/GameInterface/SampleLevelTestSupport.h"
 #include "tests/game/Input/GameInputTestSupport.h"
 #include "tests/support/AssertCapture.h"
@@ -332,7 +333,9 @@ protected:
 		                      // The car, the tank and the turret.
 		                      + 3
 		                      // The hot plate, its switch and the electric trap; the grass bomb.
-		                      + 3 + 1);
+		                      + 3 + 1
+		                      // The water pool and the hydrant.
+		                      + 2);
 		// ---- The lift rides waypoint set 1, neither a conveyor nor hurting; the door spawner
 		// belongs to the first city block, its door surround is instance 0 and its linked path
 		// leads on; the block's eight civilians wait in the pool and have records with the entity
@@ -582,6 +585,7 @@ protected:
 			ASSERT_NO_FATAL_FAILURE(WalkFocusAcrossCells());
 		}
 		m_bWalkFocus = false;
+		ASSERT_NO_FATAL_FAILURE(CheckWaterPoolHydrantAndTriggerCell([&] { return Frame(); }, FRAME));
 
 		// Back to the front end, as the pause menu's quit takes the game.
 		m_pApplication->GetStateController()->ResetToBase();

@@ -21,6 +21,7 @@ class APlomEntityTestAccess
 {
 public:
 	static TUINT32& Flags(APlomEntity& a_rHero) { return a_rHero.m_uiFlags; }
+	static TUINT32& PrevFlags(APlomEntity& a_rHero) { return a_rHero.m_uiPrevFlags; }
 	static Varen::TPhysicsObjectContainer*& Body(APlomEntity& a_rHero) { return a_rHero.m_pBody; }
 	static TUINT32& Buttons(APlomEntity& a_rHero) { return a_rHero.m_uiButtons; }
 	static TINT32& Leechbots(APlomEntity& a_rHero) { return a_rHero.m_iLeechbotsAttached; }
@@ -105,6 +106,10 @@ public:
 	TINT GetMultiPlayerGameType() override { return m_iGameType; }
 	TINT GetCarType(ABaseEntity*) override { return m_iCarType; }
 	TINT GetNumPlayers() override { return m_iNumPlayers; }
+	APlomEntity* GetPlayerHero(TINT a_iPlayer) override
+	{
+		return a_iPlayer >= 0 && a_iPlayer < TINT(m_vecPlayerHeroes.size()) ? m_vecPlayerHeroes[size_t(a_iPlayer)] : TNULL;
+	}
 	void StartRespawnCamera(APlomEntity*, const Varen::TVector4&, const Varen::TVector4&, TBOOL, TFLOAT, TFLOAT) override
 	{
 		Record("StartRespawnCamera");
@@ -144,6 +149,8 @@ public:
 	// What GetCarType answers for any entity (-1: no vehicle).
 	TINT m_iCarType = -1;
 	TINT m_iNumPlayers = 1;
+	// The players' heroes GetPlayerHero answers, by player index.
+	std::vector<APlomEntity*> m_vecPlayerHeroes;
 	TBOOL m_bInLoadedWorld = TTRUE;
 	TBOOL m_bLifePending = TFALSE;
 	ACamera* m_pPlayerCamera = TNULL;

@@ -1,0 +1,18 @@
+#pragma once
+// The sample level's water pool, hydrant and trigger cell as the tutorial loads them, and in play.
+
+#include <functional>
+
+#include "engine/Core/TTypes.h"
+
+namespace VarenTest {
+namespace SampleLevel {
+
+// The pool waits empty on the doors' pressure switch; pressed, the switch fills it to its placed
+// height in its fill time (a_fnFrame runs one frame of a_fFrameTime, false when the game
+// stopped). Hero 0, coloured and put beside the hydrant, touches it: it bursts open and washes
+// the hero. The trigger cell holds its one cell, untriggered. The hero is put back after.
+void CheckWaterPoolHydrantAndTriggerCell(const std::function<bool()>& a_fnFrame, TFLOAT a_fFrameTime);
+
+} // namespace SampleLevel
+} // namespace VarenTest
