@@ -5,9 +5,9 @@
 // to "TargetPos". Scripting switches it on and off; in free paint it is always on. The hero
 // drives its part from its own side: it reports reaching the mouth, entering and moving.
 //
-// A cannon whose set-up fails (no effect, no target position, no model, no lid, a lid that is not
-// exactly a prop, a model without its spawn bones) is disabled with one Error line and does
-// nothing from then on.
+// A cannon whose set-up fails (no target position, no model, no lid, a lid that is not exactly a
+// prop, a model without its spawn bones) is disabled with one Error line and does nothing from
+// then on. Missing effects are reported and the cannon works without them.
 
 #include "engine/Core/TTypes.h"
 #include "engine/Math/TMatrix44.h"
