@@ -384,8 +384,8 @@ void APropWater::UpdateConversion(TFLOAT a_fDeltaTime)
 			SetWaterUserData(bToInk ? rRecord.m_pFirstMat : rRecord.m_pInkMat, iValue);
 			return;
 		}
-		rRecord.m_iKey = TRANSITION_FREE;
 	}
+	if (oTransition.m_pShader != TNULL) oTransition.m_pShader->GetTransitionRef(oTransition.m_iIndex).m_iKey = TRANSITION_FREE;
 	SetConversionState(CONVERSION_None);
 	if (AModelInstance2* pInstance = GetModelInstance()) pInstance->SetMaterialOverride(TNULL);
 	SetTicking(TFALSE);

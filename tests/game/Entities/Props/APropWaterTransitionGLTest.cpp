@@ -103,17 +103,18 @@ TEST_F(APropWaterTransitionGLTest, PoolsOfOneTriggerShareARecordAndFinishTogethe
 	EXPECT_STREQ(Record(0).m_pFirstMat->GetName(), W::MATERIAL_Water) << "copied from the water material";
 	EXPECT_EQ(Record(1).m_iKey, W::TRANSITION_FREE);
 
-	const TINT iFrames = TINT(5.0f / kTransitionFrame);
-	for (TINT i = 0; i < iFrames - 2; i++) {
+	// 5 s of frames, less three.
+	for (TINT i = 0; i < 297; i++) {
 		rFirst.OnUpdate(kTransitionFrame);
 		rSecond.OnUpdate(kTransitionFrame);
 	}
 	EXPECT_EQ(rFirst.GetConversionState(), W::CONVERSION_ToInk);
 	EXPECT_EQ(rSecond.GetConversionState(), W::CONVERSION_ToInk);
-	EXPECT_NEAR(Record(0).m_fProgress, 1.0f, 0.01f);
+	EXPECT_GT(Record(0).m_fProgress, 0.98f);
+	EXPECT_LT(Record(0).m_fProgress, 1.0f);
 	EXPECT_EQ(Record(0).m_pInkMat->GetUserDataIndex(TWorldMaterialHAL::UData_0), 0) << "the ink material names the record";
 	EXPECT_LT(Record(0).m_pFirstMat->GetUserDataIndex(TWorldMaterialHAL::UData_0), -32000) << "minus the progress";
-	for (TINT i = 0; i < 4; i++) {
+	for (TINT i = 0; i < 5; i++) {
 		rFirst.OnUpdate(kTransitionFrame);
 		rSecond.OnUpdate(kTransitionFrame);
 	}
