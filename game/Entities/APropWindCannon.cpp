@@ -112,9 +112,7 @@ void APropWindCannon::ReadParams(const AEntityLoader::EntityData& a_rData)
 	m_pEntryEffect = FindWindCannonEffect(EFFECT_Entry);
 	CreateBody();
 
-	// The effects only show; a cannon without them works unseen.
-	if (m_pFireEffect == TNULL || m_pEntryEffect == TNULL)
-		Varen::TUtil::Log(2, "Wind cannon %d: its effects are not loaded; it fires without them", a_rData.m_iID);
+	// The effects only show: a cannon without them works unseen.
 	if (!a_rData.GetVector4(m_vTargetPos, "TargetPos") || !m_vTargetPos.IsReasonable()) Disable("no usable \"TargetPos\"");
 	m_vTargetPos.w = 1.0f;
 }

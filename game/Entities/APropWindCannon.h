@@ -7,7 +7,7 @@
 //
 // A cannon whose set-up fails (no target position, no model, no lid, a lid that is not exactly a
 // prop, a model without its spawn bones) is disabled with one Error line and does nothing from
-// then on. Missing effects are reported and the cannon works without them.
+// then on. Without its effects the cannon works unseen.
 
 #include "engine/Core/TTypes.h"
 #include "engine/Math/TMatrix44.h"
