@@ -92,7 +92,8 @@ constexpr int32_t ID_GRASS_BOMB = 274;
 constexpr int32_t ID_PAINT_BOT = 275;
 constexpr int32_t GRASS_BOMB_SCORE = 10;
 // ---- Water pools, hydrants and trigger cells ----
-// A water pool beside the doors' pressure switch (ID_POOL_SWITCH), which fills it: empty at first,
+// A water pool near the start, behind the cameras about it, filled by the doors' pressure switch
+// (ID_POOL_SWITCH): empty at first,
 // it fills over WATER_POOL_FILL_TIME to its placed height, WATER_POOL_DEPTH above the empty one,
 // and turns to ink ("pool_ink") as it does. A hydrant west of the hazards, away from the hero's
 // course, and a trigger cell that would disable the region's last cell (nothing triggers it).
@@ -102,8 +103,8 @@ constexpr int32_t ID_HYDRANT = 291;
 constexpr int32_t ID_TRIGGER_CELL = 292;
 constexpr float WATER_POOL_FILL_TIME = 2.0f;
 constexpr float WATER_POOL_DEPTH = 1.5f;
-constexpr float WATER_POOL_X = -24.0f;
-constexpr float WATER_POOL_Z = 44.0f;
+constexpr float WATER_POOL_X = -60.0f;
+constexpr float WATER_POOL_Z = 0.0f;
 constexpr float HYDRANT_X = -175.0f;
 constexpr float HYDRANT_Z = 20.0f;
 constexpr int32_t TRIGGER_CELL_CELL = 18;

@@ -510,6 +510,7 @@ protected:
 		m_bFightHero = false;
 		m_bSeeHero = false;
 		m_bDriveHero = false;
+		ASSERT_NO_FATAL_FAILURE(CheckWaterPoolHydrantAndTriggerCell([&] { return Frame(); }, FRAME));
 		pTerrain->SetHeroPositionCallback(nullptr);
 		oShadowPlayers.SetHero(nullptr);
 		AEntityFactory::GetSingleton()->DestroyEntity(pHero);
@@ -585,7 +586,6 @@ protected:
 			ASSERT_NO_FATAL_FAILURE(WalkFocusAcrossCells());
 		}
 		m_bWalkFocus = false;
-		ASSERT_NO_FATAL_FAILURE(CheckWaterPoolHydrantAndTriggerCell([&] { return Frame(); }, FRAME));
 
 		// Back to the front end, as the pause menu's quit takes the game.
 		m_pApplication->GetStateController()->ResetToBase();

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/Entities/AEntityIOPacket.h"
+#include "game/Entities/AEntityModelComponent.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
@@ -53,10 +54,12 @@ void CheckHydrantWashesHero(const std::function<bool()>& a_fnFrame)
 	EXPECT_FALSE(pHydrant->IsOpen());
 	APlomEntity* pHero = APlomNeighbours::Get().GetPlayerHero(0);
 	ASSERT_NE(pHero, nullptr);
-	const Varen::TVector4 vHome = pHero->GetBodyPosition();
-	Varen::TVector4 vBeside = pHydrant->GetPosition();
+	// The hydrant comes to the hero for the touch (the hero stays where the terrain streams).
+	const Varen::TVector4 vHome = pHydrant->GetPosition();
+	Varen::TVector4 vBeside = pHero->GetBodyPosition();
 	vBeside.x += 2.0f;
-	pHero->SetBodyPosition(vBeside);
+	vBeside.y = vHome.y;
+	pHydrant->SetPosition(vBeside);
 	pHero->AbsorbPaint(kWaterStageColour);
 	ASSERT_NE(pHero->GetColourComponent(), nullptr);
 	ASSERT_NE(pHero->GetColourComponent()->GetColour(), 0u);
@@ -64,9 +67,14 @@ void CheckHydrantWashesHero(const std::function<bool()>& a_fnFrame)
 	pHydrant->OnMessage(pHero, &oTouch);
 	EXPECT_TRUE(pHydrant->IsOpen()) << "burst open by the hero";
 	EXPECT_EQ(pHero->GetColourComponent()->GetColour(), 0u) << "washed";
+	// A reset closes it; its model goes back with it.
+	AEntityIOPacket oReset(AEntityIOPacket::MESSAGE_RESET);
+	pHydrant->OnMessage(TNULL, &oReset);
+	EXPECT_FALSE(pHydrant->IsOpen());
+	pHydrant->SetPosition(vHome);
+	ASSERT_NE(pHydrant->GetModelComponent(), nullptr);
+	pHydrant->GetModelComponent()->SetTransform(pHydrant->GetTransform());
 	ASSERT_TRUE(a_fnFrame());
-	pHero->SetBodyPosition(vHome);
-	pHero->ZeroVelocities();
 }
 
 } // namespace
