@@ -137,6 +137,7 @@
 #include "tests/game/GameInterface/SampleLevelPointDataStage.h"
 #include "tests/game/GameInterface/SampleLevelStages.h"
 #include "tests/game/GameInterface/SampleLevelWaterStage.h"
+#include "tests/game/GameInterface/SampleLevelWindStage.h"
 #include "tests/game/GameInterface/SampleLevelTestSupport.h"
 #include "tests/game/Input/GameInputTestSupport.h"
 #include "tests/support/AssertCapture.h"
@@ -335,6 +336,8 @@ protected:
 		                      // The hot plate, its switch and the electric trap; the grass bomb.
 		                      + 3 + 1
 		                      // The water pool and the hydrant.
+		                      + 2
+		                      // The wind cannon and its lid.
 		                      + 2);
 		// ---- The lift rides waypoint set 1, neither a conveyor nor hurting; the door spawner
 		// belongs to the first city block, its door surround is instance 0 and its linked path
@@ -511,6 +514,7 @@ protected:
 		m_bSeeHero = false;
 		m_bDriveHero = false;
 		ASSERT_NO_FATAL_FAILURE(CheckWaterPoolHydrantAndTriggerCell([&] { return Frame(); }, FRAME));
+		ASSERT_NO_FATAL_FAILURE(CheckWindZoneAndCannon([&] { return Frame(); }, FRAME));
 		pTerrain->SetHeroPositionCallback(nullptr);
 		oShadowPlayers.SetHero(nullptr);
 		AEntityFactory::GetSingleton()->DestroyEntity(pHero);
