@@ -14,6 +14,7 @@
 #include "game/GameController/AGameStatus.h"
 #include "game/Entities/APropFXSurface.h"
 #include "game/Entities/ASpawnedCivManager.h"
+#include "game/Entities/AShakerComponent.h"
 #include "game/Entities/Projectiles/AProjectileManager.h"
 #include "game/Terrain2/ACellBucket.h"
 #include "game/Terrain2/ATerrain2.h"
@@ -158,6 +159,7 @@ void AEntityNeighbours::CreateManager(MANAGER a_eManager)
 		AAIMoveProbe::OnEntitySystemStart();
 		break;
 	case MANAGER_FXSurfaceLists: APropFXSurface::CreateNodePool(); break;
+	case MANAGER_ShakerData: AShakerComponent::LoadData(); break;
 	case MANAGER_SpawnedCivManager:
 		if (ASpawnedCivManager::GetSingleton() == TNULL) new ASpawnedCivManager;
 		break;
@@ -185,6 +187,7 @@ void AEntityNeighbours::DestroyManager(MANAGER a_eManager)
 		AAIMoveProbe::OnEntitySystemStop();
 		break;
 	case MANAGER_FXSurfaceLists: APropFXSurface::DestroyNodePool(); break;
+	case MANAGER_ShakerData: AShakerComponent::UnloadData(); break;
 	case MANAGER_SpawnedCivManager: delete ASpawnedCivManager::GetSingleton(); break;
 	case MANAGER_ProjectileManager: delete AProjectileManager::GetSingleton(); break;
 	default: break;

@@ -232,6 +232,17 @@ TBOOL AProp::StopAnimationIfFinished(TINT16 a_iSeqID)
 	return TTRUE;
 }
 
+TBOOL AProp::IsAnimationPlaying(TINT16 a_iSeqID) const
+{
+	return Playing(AnimInterfaceOf(GetModelInstance()), a_iSeqID) != TNULL;
+}
+
+TBOOL AProp::HasAnimationFinished(TINT16 a_iSeqID) const
+{
+	const TAnimation* pAnimation = Playing(AnimInterfaceOf(GetModelInstance()), a_iSeqID);
+	return pAnimation == TNULL || pAnimation->GetTime() >= DurationOf(pAnimation);
+}
+
 TAnimation* AProp::GetCurrentAnimation() const
 {
 	TAnimation* pAnimation = Playing(AnimInterfaceOf(GetModelInstance()), m_iCurrentSequence);

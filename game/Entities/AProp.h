@@ -83,6 +83,10 @@ public:
 	TBOOL StopAnimationIfFinished(TINT16 a_iSeqID);
 	// The sequence last started while it runs strictly inside its duration; null otherwise.
 	Varen::TAnimation* GetCurrentAnimation() const;
+	// Whether the sequence plays (blending out included).
+	TBOOL IsAnimationPlaying(TINT16 a_iSeqID) const;
+	// True when the sequence does not play or has reached its end.
+	TBOOL HasAnimationFinished(TINT16 a_iSeqID) const;
 	TBOOL IsPainted() const;
 	static void ClearPaint(AModelInstance2* a_pInstance);
 

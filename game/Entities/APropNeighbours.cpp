@@ -78,6 +78,12 @@ TBOOL APropNeighbours::IsHeroExitAnimationRunning(APlomEntity* a_pHero)
 	return pAnimation != TNULL && !pAnimation->IsLevelExitAnimDone();
 }
 
+TBOOL APropNeighbours::IsHeroCannonEntryRunning(APlomEntity* a_pHero)
+{
+	const APlomAnimationComponent* pAnimation = a_pHero != TNULL ? a_pHero->GetAnimationComponent() : TNULL;
+	return pAnimation != TNULL && !pAnimation->IsCannonEntryAnimDone();
+}
+
 TBOOL APropNeighbours::GetCurrentCameraPosition(Varen::TVector4& a_rvOut)
 {
 	Varen::TMatrix44 oCamera;

@@ -118,6 +118,8 @@ public:
 	// Whether the hero's level-exit animation still runs (APlomAnimationComponent); false without
 	// the component.
 	virtual TBOOL IsHeroExitAnimationRunning(APlomEntity* a_pHero);
+	// Whether the hero's wind-cannon entry animation still runs; false without the component.
+	virtual TBOOL IsHeroCannonEntryRunning(APlomEntity* a_pHero);
 	// The translation of GetCurrentCameraTransform; false without a camera.
 	TBOOL GetCurrentCameraPosition(Varen::TVector4& a_rvOut);
 
@@ -192,6 +194,11 @@ public:
 	// an entity (a hazard's loop, a grass bomb's hum).
 	virtual void StartEntitySound(ABaseEntity*, TINT /*a_iGroup*/, TINT /*a_iSound*/) {}
 	virtual void StopEntitySound(ABaseEntity*, TINT /*a_iGroup*/, TINT /*a_iSound*/) {}
+	// Not built yet: APositionalSoundManager::AddEntitySound with its answer (false: no loop was
+	// started), and SetEmitterEnabled of one of the level's emitters (an index at or beyond the
+	// level's emitter count is ignored).
+	virtual TBOOL AddEntitySound(ABaseEntity*, TINT /*a_iGroup*/, TINT /*a_iSound*/) { return TFALSE; }
+	virtual void SetEmitterEnabled(TUINT32 /*a_uiEmitter*/, TBOOL /*a_bEnabled*/) {}
 
 	// ---- Hazards ----
 	// ASoundInterface::PlayEvent3D of a hazard's switching sound at its position.

@@ -25,10 +25,9 @@ using Varen::TVector4;
 
 TDEFINE_CLASS(APropTrigger, AInvisibleEntity);
 
-// Not built yet: the class records registered beside this one for APropWindCannon (parent
-// AProp), APropWindZone (parent APropTrigger), ASoundAction and AIOEntity (parent ABaseEntity),
-// and the IO collision component's static position (0, 0, 0, 1); each class registers itself
-// once it exists.
+// Not built yet: the class record registered beside this one for AIOEntity (parent
+// ABaseEntity), and the IO collision component's static position (0, 0, 0, 1); the class
+// registers itself once it exists.
 
 namespace {
 

@@ -131,6 +131,11 @@ TBOOL ASoundInterface::IsEventLive(ASoundEvent a_oEvent)
 	return LiveSlot(a_oEvent) != TNULL;
 }
 
+TBOOL ASoundInterface::IsEventLooping(TINT a_iGroup, TINT a_iSound)
+{
+	return s_pSystem != TNULL && s_pSystem->IsEventLooping(a_iGroup, a_iSound);
+}
+
 TBOOL ASoundInterface::SetCategoryVolume(TINT a_iCategory, TFLOAT a_fVolume)
 {
 	if (s_pSystem == TNULL) return TFALSE;

@@ -38,6 +38,8 @@ public:
 	virtual void SetEventPosition(ASoundEvent a_oEvent, const Varen::TVector4& a_rvPosition) = 0;
 	// Event-system category index (-1 the master); true when the volume was set.
 	virtual TBOOL SetCategoryVolume(TINT a_iSystemCategory, TFLOAT a_fVolume) = 0;
+	// Whether the group's sound has no end (a loop); a system that knows no lengths says no.
+	virtual TBOOL IsEventLooping(TINT /*a_iGroup*/, TINT /*a_iSound*/) { return TFALSE; }
 };
 
 class ASoundInterface
@@ -68,6 +70,8 @@ public:
 	// The event system reports that an event finished by itself: its slot is free again.
 	static void OnEventEnded(ASoundEvent a_oEvent);
 	static TBOOL IsEventLive(ASoundEvent a_oEvent);
+	// Whether the group's sound loops; false when sound is off.
+	static TBOOL IsEventLooping(TINT a_iGroup, TINT a_iSound);
 
 	// Game categories 0..4: 0 everything, 1 music, 2..4 effects. Volume 0..1 (a value outside
 	// is reported and still passed on); false when sound is off or the category is unknown.

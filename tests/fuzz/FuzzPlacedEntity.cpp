@@ -65,7 +65,9 @@ const char* const s_aszClasses[] = {"APropTrigger", "APropTriggerTimeBonus", "AP
                                     // --- Hazards and hazard containers ---
                                     "APropHazard", "AContainerHazard",
                                     // --- Trigger cells, water pools and hydrants ---
-                                    "ATriggerCell", "APropWater", "APropWaterHydrant"};
+                                    "ATriggerCell", "APropWater", "APropWaterHydrant",
+                                    // --- Wind cannons, wind zones and sound actions ---
+                                    "APropWindCannon", "APropWindZone", "ASoundAction"};
 // What triggers and pickups hear in play: trigger, left, touched, paint hit, challenge reset,
 // ended and started, toggle, camera sequence ended, despawn and reset; a help trigger's
 // challenge link and arming.

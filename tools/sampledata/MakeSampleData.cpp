@@ -469,6 +469,27 @@ void AddWaterModels(SkinModelWriter& a_rPack)
 	}
 }
 
+// The wind cannon on two cubes (its barrel's second mesh) with its spawn bones, and its lid on
+// one cube with the four lid sequences.
+void AddWindModels(SkinModelWriter& a_rPack)
+{
+	VarenFormats::ModelWriter& rModels = a_rPack.Models();
+	VarenFormats::ModelWriter::LODDesc oLOD;
+	oLOD.m_vecMeshes = {CubeMesh(), CubeMesh()};
+	oLOD.m_fRadius = 0.87f;
+	rModels.SetBones({"Root", "plom_spawn", "plom_spawnend"});
+	rModels.SetSequences({{"shoot", 0.5f, 1}});
+	rModels.SetModelName("windcannon.txs");
+	rModels.SetLibraryName("windcannon");
+	rModels.Model({oLOD});
+	oLOD.m_vecMeshes = {CubeMesh()};
+	rModels.SetBones({"Root"});
+	rModels.SetSequences({{"Open", 0.5f, 1}, {"Open_Loop", 1.0f}, {"Close", 0.5f, 1}, {"Close_Loop", 1.0f}});
+	rModels.SetModelName("windcannon_lid.txs");
+	rModels.SetLibraryName("windcannon_lid");
+	rModels.Model({oLOD});
+}
+
 void AddHazardModels(SkinModelWriter& a_rPack)
 {
 	a_rPack.AddTexture(SkinModelWriter::Solid("prop_rooftophotplate.tga", 0xFF2040E0));
@@ -687,6 +708,7 @@ std::vector<uint8_t> MakeRegionPack(const std::string& a_strName)
 	AddTankModel(oPack);
 	AddHazardModels(oPack);
 	AddWaterModels(oPack);
+	AddWindModels(oPack);
 	rModels.Builder().Symbol("Name", rModels.Section(), AppendText(rModels.Builder(), rModels.Section(), a_strName));
 	return oPack.Finish();
 }

@@ -463,6 +463,19 @@ void AddWaterTypes(EntityDataBuilder& a_rData)
 	a_rData.m_vecTypes.push_back({"ATriggerCell", "ATriggerCell", ""});
 }
 // ---- End of water pools, hydrants and trigger cells ----
+// ---- Wind cannon, wind zone and sound action ----
+// The cannon's body comes from a whole physics description; the zone's record holds its three
+// strengths at words 2, 4 and 6.
+void AddWindTypes(EntityDataBuilder& a_rData)
+{
+	a_rData.m_vecTypes.push_back(MakePhysicsType("APropWindCannon", "windcannon"));
+	EntityDataBuilder::Type oZone{"APropWindZone", "APropWindZone", ""};
+	oZone.m_vecWords = {VarenFormats::FloatWord(WIND_STRENGTH_WORDS[2]), 0, VarenFormats::FloatWord(WIND_STRENGTH_WORDS[1]), 0,
+	                    VarenFormats::FloatWord(WIND_STRENGTH_WORDS[0])};
+	a_rData.m_vecTypes.push_back(oZone);
+	a_rData.m_vecTypes.push_back({"ASoundAction", "ASoundAction", ""});
+}
+// ---- End of wind cannon, wind zone and sound action ----
 
 std::vector<uint8_t> EntityData()
 {
@@ -479,6 +492,7 @@ std::vector<uint8_t> EntityData()
 	}
 	AddVehicleTypes(oData);
 	AddWaterTypes(oData);
+	AddWindTypes(oData);
 	oData.m_vecBlankRecords = {
 		{"GlobalData_ACharEntityData_EntityData", 8},
 		{"GlobalData_APickupableComponentData_EntityData", 8}, {"GlobalData_AShakerComponentData_EntityData", 8},
@@ -936,6 +950,32 @@ void AddWaterPoolHydrantAndTriggerCell(PlacedEntityBuilder& a_rBuilder)
 	    Placed("ATriggerCell", ID_TRIGGER_CELL, HYDRANT_X, HYDRANT_Z + 10.0f, {P::IntArray("TriggerCellList", {TRIGGER_CELL_CELL})}));
 }
 // ---- End of water pools, hydrants and trigger cells ----
+// ---- Wind cannon, wind zone and sound action ----
+void AddWindPropsAndSoundAction(PlacedEntityBuilder& a_rBuilder)
+{
+	typedef PlacedEntityBuilder::Param P;
+	a_rBuilder.m_vecEntities.push_back(
+	    Placed("AProp", ID_WIND_LID, WIND_CANNON_X, WIND_CANNON_Z, {P::Text("Mesh", "windcannon_lid")}));
+	a_rBuilder.m_vecEntities.back().m_afMatrix[13] = -1.0f - WIND_LID_HEIGHT;
+	PlacedEntityBuilder::Entity oCannon =
+	    Placed("APropWindCannon", ID_WIND_CANNON, WIND_CANNON_X, WIND_CANNON_Z,
+	           {P::Text("Mesh", "windcannon"), P::Int("StartOn", 0),
+	            P::Vector4("TargetPos", {WIND_TARGET_X, WIND_TARGET_Y, WIND_TARGET_Z, 1.0f})});
+	oCannon.m_vecTargets = {ID_WIND_LID};
+	a_rBuilder.m_vecEntities.push_back(oCannon);
+	// Turned a quarter about y: its forward axis is +x.
+	PlacedEntityBuilder::Entity oZone = Placed("APropWindZone", ID_WIND_ZONE, WIND_ZONE_X, WIND_ZONE_Z,
+	                                           {P::Int("Type", 0), P::Int("WindOn", 0), P::Float("OnDuration", -1.0f)});
+	oZone.m_afMatrix = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, WIND_ZONE_X, -1.0f, WIND_ZONE_Z, 1};
+	oZone.m_afExtents = {WIND_ZONE_HALF, WIND_ZONE_HALF, WIND_ZONE_HALF, 1.0f};
+	a_rBuilder.m_vecEntities.push_back(oZone);
+	P oSound = P::SoundAction("Sound", {});
+	oSound.m_aiSoundFields[0] = 0x1;
+	oSound.m_aiSoundFields[1] = 108;
+	oSound.m_aiSoundFields[2] = 5;
+	a_rBuilder.m_vecEntities.push_back(Placed("ASoundAction", ID_SOUND_ACTION, WIND_CANNON_X, WIND_CANNON_Z - 6.0f, {oSound}));
+}
+// ---- End of wind cannon, wind zone and sound action ----
 
 std::vector<uint8_t> Entities()
 {
@@ -1010,6 +1050,7 @@ std::vector<uint8_t> Entities()
 	AddHazards(oBuilder);
 	AddGrassBombAndPaintBot(oBuilder);
 	AddWaterPoolHydrantAndTriggerCell(oBuilder);
+	AddWindPropsAndSoundAction(oBuilder);
 	return oBuilder.Build().ToVRB();
 }
 

@@ -119,6 +119,28 @@ constexpr int32_t TRIGGER_CELL_CELL = 18;
 // ---- End of water pools, hydrants and trigger cells ----
 constexpr int32_t PAINT_BOT_COLOUR = 2;
 // ---- End of grass bombs and paint bots ----
+// ---- Wind cannon, wind zone and sound action ----
+// West of the hero's start beside the hydrant, outside the views of the cameras about the start,
+// both switched off until the sample-level test switches them on: a wind
+// cannon (model "windcannon") whose lid (model "windcannon_lid") stands WIND_LID_HEIGHT above it,
+// firing at the point WIND_TARGET_*; a type-0 wind zone pushing along -x (its forward axis +x), of
+// half extents WIND_ZONE_HALF; and a sound action playing sound 5/108 at its place on any message.
+// The zone type's entity-data words 6, 4 and 2 give the strengths of types 0, 1 and 2 (x 9e7).
+constexpr int32_t ID_WIND_CANNON = 293;
+constexpr int32_t ID_WIND_LID = 294;
+constexpr int32_t ID_WIND_ZONE = 295;
+constexpr int32_t ID_SOUND_ACTION = 296;
+constexpr float WIND_CANNON_X = -190.0f;
+constexpr float WIND_CANNON_Z = 20.0f;
+constexpr float WIND_LID_HEIGHT = 4.0f;
+constexpr float WIND_TARGET_X = -190.0f;
+constexpr float WIND_TARGET_Y = -3.0f;
+constexpr float WIND_TARGET_Z = -4.0f;
+constexpr float WIND_ZONE_X = -215.0f;
+constexpr float WIND_ZONE_Z = 20.0f;
+constexpr float WIND_ZONE_HALF = 4.0f;
+constexpr float WIND_STRENGTH_WORDS[3] = {4.0e-5f, 2.0e-5f, 1.0e-5f};
+// ---- End of wind cannon, wind zone and sound action ----
 
 struct File
 {

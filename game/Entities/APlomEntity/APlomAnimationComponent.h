@@ -267,6 +267,8 @@ public:
 	const PlomAnimation* GetCurrentAnim() const { return m_pCurrentAnim; }
 	// The level-exit record is not playing, or has played to its end.
 	TBOOL IsLevelExitAnimDone() const;
+	// The wind cannon's entry record is not playing, or has played to its end.
+	TBOOL IsCannonEntryAnimDone() const;
 	// A record plays that has not run out: the lost-last-life record until the hero bursts.
 	TBOOL IsBusy() const { return m_pCurrentAnim != TNULL && !IsAnimDone(m_pCurrentAnim); }
 	// The one-shot record that must run out before the idle logic chooses again; null for none.

@@ -403,6 +403,8 @@ TBOOL APlomAnimationComponent::IsAnimDone(const PlomAnimation* a_pAnim) const
 
 TBOOL APlomAnimationComponent::IsLevelExitAnimDone() const { return IsAnimDone(GetOtherAnim(OTHER_LevelExit)); }
 
+TBOOL APlomAnimationComponent::IsCannonEntryAnimDone() const { return IsAnimDone(GetGeneralAnim(GENERAL_EnterCannon)); }
+
 void APlomAnimationComponent::SetEyeMode(TINT a_eMode, TBOOL a_bApply)
 {
 	if (a_eMode == m_eEyeMode) return;

@@ -42,6 +42,7 @@
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "game/Entities/APropSwitchPressure.h"
 #include "game/Entities/APropTriggerLevelComplete.h"
+#include "game/Entities/APropWindCannon.h"
 #include "game/Entities/Enemies/AEnemy.h"
 #include "game/Entities/Enemies/AEnemyGrappler.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
@@ -733,6 +734,46 @@ Varen::TVector4 APlomNeighbours::GetBossSplatPoint(void* a_pBoss)
 }
 // ---- End of the boss ----
 // ---- Grass bombs ----
+
+// The hero keeps its cannon as the entity that called it; null for anything but a wind cannon.
+namespace {
+APropWindCannon* HeldByCannon(void* a_pLauncher)
+{
+	ABaseEntity* pEntity = static_cast<ABaseEntity*>(a_pLauncher);
+	return pEntity != TNULL && pEntity->IsExactly(&TGetClass(APropWindCannon)) ? static_cast<APropWindCannon*>(pEntity) : TNULL;
+}
+} // namespace
+
+TBOOL APlomNeighbours::IsWindCannon(ABaseEntity* a_pEntity) { return HeldByCannon(a_pEntity) != TNULL; }
+
+void APlomNeighbours::OnLauncherHeroPositionSet(void* a_pLauncher, APlomEntity* a_pHero)
+{
+	if (APropWindCannon* pCannon = HeldByCannon(a_pLauncher)) pCannon->OnPlomMoved(a_pHero);
+}
+
+void APlomNeighbours::OnLauncherHeroMoving(void* a_pLauncher)
+{
+	if (APropWindCannon* pCannon = HeldByCannon(a_pLauncher)) pCannon->OnPlomOutside();
+}
+
+void APlomNeighbours::OnLauncherHeroSettled(void* a_pLauncher)
+{
+	if (APropWindCannon* pCannon = HeldByCannon(a_pLauncher)) pCannon->OnPlomInside();
+}
+
+TINT APlomNeighbours::GetLauncherState(void* a_pLauncher)
+{
+	const APropWindCannon* pCannon = HeldByCannon(a_pLauncher);
+	return pCannon != TNULL ? pCannon->GetState() : APropWindCannon::STATE_CLOSED;
+}
+
+// The mouth is the lid's translation.
+Varen::TVector4 APlomNeighbours::GetLauncherMouth(void* a_pLauncher)
+{
+	const APropWindCannon* pCannon = HeldByCannon(a_pLauncher);
+	if (pCannon == TNULL) return Varen::TVector4(0.0f, 0.0f, 0.0f, 1.0f);
+	return pCannon->GetLid() != TNULL ? pCannon->GetLid()->GetPosition() : pCannon->GetPosition();
+}
 
 TINT APlomNeighbours::GetGrassBombs(ABaseEntity* const*& a_rpBombs) { return APropGrassBomb::GetArmedBombs(a_rpBombs); }
 

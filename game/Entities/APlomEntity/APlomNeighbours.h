@@ -82,8 +82,8 @@ public:
 	// AEnemyManager::RemoveTarget: a hero destroyed before the level ends leaves the enemies.
 	virtual void UnregisterHero(APlomEntity* a_pHero);
 	virtual void AddGrapplerPart(APlomEntity* a_pHero, Varen::TPhysicsObjectContainer* a_pBody, TINT a_iIndex);
-	// Not built yet: APropWindCannon::OnHeroPositionSet.
-	virtual void OnLauncherHeroPositionSet(void* /*a_pLauncher*/, APlomEntity*) {}
+	// APropWindCannon::OnPlomMoved of the cannon holding the hero.
+	virtual void OnLauncherHeroPositionSet(void* a_pLauncher, APlomEntity* a_pHero);
 	// Not built yet: APlomSizeHud's respawn timeline ("Normal" or "EvilPlom") with points and colour.
 	virtual void PlayHudRespawn(APlomEntity*, TBOOL /*a_bEvil*/, TUINT32 /*a_uiPoints*/, TUINT32 /*a_uiARGB*/) {}
 
@@ -158,11 +158,11 @@ public:
 	                              TFLOAT a_fStrength, TBOOL a_bAllPlayers);
 	virtual void StopCameraShake(TINT a_iID);
 	virtual void FadeInViewport(APlomEntity* a_pPlom);
-	// Not built yet: APropWindCannon: the exact class test, OnHeroMoving and the translation of
-	// its barrel entity.
-	virtual TBOOL IsWindCannon(ABaseEntity*) { return TFALSE; }
-	virtual void OnLauncherHeroMoving(void* /*a_pLauncher*/) {}
-	virtual Varen::TVector4 GetLauncherMouth(void* /*a_pLauncher*/) { return Varen::TVector4(0, 0, 0, 1); }
+	// APropWindCannon: the exact class test, the hero drawn in but not yet at the mouth
+	// (OnPlomOutside) and the mouth, its lid's translation.
+	virtual TBOOL IsWindCannon(ABaseEntity* a_pEntity);
+	virtual void OnLauncherHeroMoving(void* a_pLauncher);
+	virtual Varen::TVector4 GetLauncherMouth(void* a_pLauncher);
 	// AEnemyGrappler::ReleasePlayer: the hero releases the grapplers on it (none without any).
 	virtual void ReleaseGrapplers(APlomEntity* a_pHero);
 	// Not built yet: APlomSizeHud and APlomHud: a timeline of the panel, its colour, the
@@ -506,9 +506,9 @@ public:
 	// Not built yet: TXUI: the active scene is the main HUD (APlomHud) with no scene transition
 	// or control press under way.
 	virtual TBOOL IsMainHudIdle() { return TFALSE; }
-	// Not built yet: APropWindCannon: its state and the hero-settled notification.
-	virtual TINT GetLauncherState(void* /*a_pLauncher*/) { return 0; }
-	virtual void OnLauncherHeroSettled(void* /*a_pLauncher*/) {}
+	// APropWindCannon: its state and the hero at the mouth (OnPlomInside).
+	virtual TINT GetLauncherState(void* a_pLauncher);
+	virtual void OnLauncherHeroSettled(void* a_pLauncher);
 	// Where the level-complete trigger holds the hero (APropTriggerLevelComplete::GetHeroAttachMatrix).
 	virtual Varen::TMatrix44 GetLevelExitMatrix(APropTriggerLevelComplete* a_pExit);
 	// The idle look's targets: exactly an ACiv, or an AEnemy or a class derived from it.

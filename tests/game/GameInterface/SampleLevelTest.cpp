@@ -142,6 +142,7 @@
 #include "tests/game/GameInterface/SampleLevelStages.h"
 #include "tests/game/GameInterface/SampleLevelVistaStage.h"
 #include "tests/game/GameInterface/SampleLevelWaterStage.h"
+#include "tests/game/GameInterface/SampleLevelWindStage.h"
 #include "tests/game/GameInterface/SampleLevelTestSupport.h"
 #include "tests/game/Input/GameInputTestSupport.h"
 #include "tests/support/AssertCapture.h"
@@ -343,6 +344,8 @@ protected:
 		                      // The hot plate, its switch and the electric trap; the grass bomb.
 		                      + 3 + 1
 		                      // The water pool and the hydrant.
+		                      + 2
+		                      // The wind cannon and its lid.
 		                      + 2);
 		// ---- The lift rides waypoint set 1, neither a conveyor nor hurting; the door spawner
 		// belongs to the first city block, its door surround is instance 0 and its linked path
@@ -512,6 +515,7 @@ protected:
 		m_bSeeHero = false;
 		m_bDriveHero = false;
 		ASSERT_NO_FATAL_FAILURE(CheckWaterPoolHydrantAndTriggerCell([&] { return Frame(); }, FRAME));
+		ASSERT_NO_FATAL_FAILURE(CheckWindZoneAndCannon([&] { return Frame(); }, FRAME));
 		APlayerManager::GetSingleton()->RemovePlayer(0);
 		EXPECT_FALSE(pSpin->IsFinished());
 		// The frame's scene draws the composition's cube and the test's flag, and the level's

@@ -85,6 +85,15 @@ public:
 		return TTRUE;
 	}
 
+	// Looping events are the ones listed as "group/sound".
+	TBOOL IsEventLooping(TINT a_iGroup, TINT a_iSound) override
+	{
+		const std::string strEvent = std::to_string(a_iGroup) + "/" + std::to_string(a_iSound);
+		for (const std::string& rLooping : m_vecLooping)
+			if (rLooping == strEvent) return TTRUE;
+		return TFALSE;
+	}
+
 	std::vector<Call> Calls(OP a_eOp) const
 	{
 		std::vector<Call> vecOut;
@@ -119,6 +128,7 @@ public:
 
 	std::vector<Call> m_vecCalls;
 	TBOOL m_bReady = TTRUE;
+	std::vector<std::string> m_vecLooping;
 
 private:
 	ASoundEventSystem* m_pPrevious;
