@@ -66,6 +66,11 @@ function(varen_test name)
   # macro-heavy test bodies doubles it or more. The code under test keeps the build type's flags.
   target_compile_options(${name} PRIVATE -O0)
   target_precompile_headers(${name} REUSE_FROM varen_test_support)
+  # A batch parses the shared headers once for several files, so file-local names must be
+  # unique within the program (docs/testing.md).
+  if(VAREN_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VAREN_UNITY_BATCH})
+  endif()
 
   set(args)
   if(A_SEPARATE)

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Runs the libFuzzer targets of the test build (clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer; configured by scripts/test.sh), after writing their seed corpora
-# with the format tools: each target for a bounded time, as many at once as there are cores.
+# with the format tools, as many at once as there are cores. The runs share one time budget
+# (FUZZ_BUDGET seconds of wall time, 120 by default), divided among the targets and the cores,
+# so the step keeps its length as targets are added; each target still runs for at least
+# FUZZ_MIN_SECONDS (4). FUZZ_SECONDS sets one length for every target instead.
 # Exits non-zero when a target finds a crash, keeping the input.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 BUILD=${FUZZ_BUILD_DIR:-build/test}
-SECONDS_PER_TARGET=${FUZZ_SECONDS:-15}
+BUDGET=${FUZZ_BUDGET:-120}
+MIN_SECONDS=${FUZZ_MIN_SECONDS:-4}
 JOBS=${FUZZ_JOBS:-$(nproc)}
 PARALLEL=${FUZZ_PARALLEL:-$(nproc)}
 
@@ -42,6 +46,9 @@ TARGETS=(
 )
 NAMES=()
 for entry in "${TARGETS[@]}"; do NAMES+=("${entry%% *}"); done
+SECONDS_PER_TARGET=${FUZZ_SECONDS:-$((BUDGET * PARALLEL / ${#TARGETS[@]}))}
+if [ "$SECONDS_PER_TARGET" -lt "$MIN_SECONDS" ]; then SECONDS_PER_TARGET=$MIN_SECONDS; fi
+echo "fuzz: ${#TARGETS[@]} targets, ${SECONDS_PER_TARGET}s each, $PARALLEL at once"
 cmake --build "$BUILD" -j "$JOBS" --target "${NAMES[@]}" make_fuzz_corpus
 
 CORPUS="$BUILD/corpus"

@@ -26,7 +26,7 @@ if [ -f "$BUILD/CMakeCache.txt" ] && ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=.*cla
   FRESH=(--fresh)
 fi
 step env CC=clang CXX=clang++ cmake "${FRESH[@]}" -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVAREN_SANITIZE=ON -DVAREN_FUZZ=ON -DVAREN_BENCH=OFF
+  -DVAREN_SANITIZE=ON -DVAREN_FUZZ=ON -DVAREN_BENCH=OFF -DVAREN_UNITY=ON
 step cmake --build "$BUILD"
 # Bounded libFuzzer runs of the file-format readers, built above.
 step env FUZZ_BUILD_DIR="$BUILD" bash scripts/fuzz.sh

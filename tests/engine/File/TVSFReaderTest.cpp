@@ -26,7 +26,7 @@ Bytes Data(const std::string& a_strText)
 }
 
 // Each visited hunk as "TAG:data" (data read whole), or "TAG" when the callback does not read.
-struct Visit
+struct VSFVisit
 {
 	std::vector<std::string> m_vecSeen;
 	TUINT32 m_uiStopAt = 0;
@@ -35,7 +35,7 @@ struct Visit
 
 TBOOL Collect(TVSFReader* a_pReader, TUINT32 a_uiTag, void* a_pUser)
 {
-	Visit* pVisit = static_cast<Visit*>(a_pUser);
+	VSFVisit* pVisit = static_cast<VSFVisit*>(a_pUser);
 	std::string strSeen(reinterpret_cast<const char*>(&a_uiTag), 4);
 	if (pVisit->m_bRead) {
 		char acData[64] = {};
@@ -108,7 +108,7 @@ TEST_F(TVSFReaderTest, TraversalVisitsNestedHunksInBothByteOrders)
 		ASSERT_EQ(Open(Sample(eOrder)), TVSFFile::RESULT_OK);
 		EXPECT_EQ(m_oReader.GetEndian(), eOrder == VSFBuilder::Order::Big ? TVSFFile::ENDIAN_BIG : TVSFFile::ENDIAN_LITTLE);
 		EXPECT_EQ(m_oReader.GetRootFormType(), TMAKEFOUR("TEST"));
-		Visit oVisit;
+		VSFVisit oVisit;
 		EXPECT_EQ(m_oReader.TraverseRoot(Collect, &oVisit), TVSFFile::RESULT_OK);
 		EXPECT_EQ(oVisit.m_vecSeen, vecExpected);
 		EXPECT_EQ(m_oReader.Tell(), TINT(m_vecFile.size()));
@@ -117,7 +117,7 @@ TEST_F(TVSFReaderTest, TraversalVisitsNestedHunksInBothByteOrders)
 	}
 	// A callback that leaves the data unread still lands at the next hunk.
 	ASSERT_EQ(Open(Sample(VSFBuilder::Order::Little)), TVSFFile::RESULT_OK);
-	Visit oSkim;
+	VSFVisit oSkim;
 	oSkim.m_bRead = TFALSE;
 	EXPECT_EQ(m_oReader.TraverseRoot(Collect, &oSkim), TVSFFile::RESULT_OK);
 	EXPECT_EQ(oSkim.m_vecSeen, (std::vector<std::string>{"ABCD", "EFGH", "IJKL", "MNOP"}));
@@ -126,7 +126,7 @@ TEST_F(TVSFReaderTest, TraversalVisitsNestedHunksInBothByteOrders)
 TEST_F(TVSFReaderTest, TraversalStopsAndChecksItsStart)
 {
 	ASSERT_EQ(Open(Sample(VSFBuilder::Order::Little)), TVSFFile::RESULT_OK);
-	Visit oVisit;
+	VSFVisit oVisit;
 	oVisit.m_uiStopAt = TMAKEFOUR("EFGH");
 	EXPECT_EQ(m_oReader.TraverseRoot(Collect, &oVisit), TVSFFile::RESULT_STOPPED);
 	EXPECT_EQ(oVisit.m_vecSeen.size(), 2u);
@@ -138,7 +138,7 @@ TEST_F(TVSFReaderTest, TraversalStopsAndChecksItsStart)
 TEST_F(TVSFReaderTest, TraverseFileByName)
 {
 	m_oFiles.System().Bytes("sample.vsf") = Sample(VSFBuilder::Order::Big);
-	Visit oVisit;
+	VSFVisit oVisit;
 	EXPECT_EQ(TVSFReader::TraverseFile("mem:sample.vsf", TMAKEFOUR("TEST"), Collect, &oVisit), TVSFFile::RESULT_OK);
 	EXPECT_EQ(oVisit.m_vecSeen.size(), 4u);
 	EXPECT_EQ(TVSFReader::TraverseFile("mem:sample.vsf", TMAKEFOUR("OTHR"), Collect, &oVisit),
@@ -219,7 +219,7 @@ TEST_F(TVSFReaderTest, MalformedSizesAreRefused)
 	Bytes vecBeyondForm = oBuilder.Finish();
 	vecBeyondForm[12 + 12 + 4] = 12;
 	ASSERT_EQ(Open(vecBeyondForm), TVSFFile::RESULT_OK);
-	Visit oVisit;
+	VSFVisit oVisit;
 	EXPECT_EQ(m_oReader.TraverseRoot(Collect, &oVisit), TVSFFile::RESULT_BADSIZE);
 	EXPECT_TRUE(oVisit.m_vecSeen.empty());
 
@@ -238,7 +238,7 @@ TEST_F(TVSFReaderTest, NestingDepthIsBounded)
 			oBuilder.BeginForm("NEST");
 		oBuilder.Hunk("LEAF", Data("leaf"));
 		ASSERT_EQ(Open(oBuilder.Finish()), TVSFFile::RESULT_OK);
-		Visit oVisit;
+		VSFVisit oVisit;
 		EXPECT_EQ(m_oReader.TraverseRoot(Collect, &oVisit),
 		          iDepth == 30 ? TVSFFile::RESULT_OK : TVSFFile::RESULT_TOODEEP);
 		EXPECT_EQ(oVisit.m_vecSeen.size(), iDepth == 30 ? 1u : 0u);

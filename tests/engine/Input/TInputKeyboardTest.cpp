@@ -14,7 +14,7 @@ constexpr TINT SCAN_1 = 0x02;
 constexpr TINT SCAN_2 = 0x03;
 constexpr TINT SCAN_TAB = 0x0F;
 constexpr TINT SCAN_RETURN = 0x1C;
-constexpr TINT SCAN_A = 0x1E;
+constexpr TINT KEYBOARD_SCAN_A = 0x1E;
 constexpr TINT SCAN_SEMICOLON = 0x27;
 constexpr TINT SCAN_APOSTROPHE = 0x28;
 constexpr TINT SCAN_LSHIFT = 0x2A;
@@ -76,7 +76,7 @@ TEST_F(KeyboardTest, KeyEventsCarryTheTypedCharacterOfTheShiftState)
 		TBOOL m_bShift;
 		TWCHAR m_wcText;
 	} aCases[] = {{SCAN_2, TFALSE, u'2'}, {SCAN_2, TTRUE, u'@'},        {SCAN_1, TTRUE, u'!'},
-	              {SCAN_A, TFALSE, u'a'}, {SCAN_A, TTRUE, u'A'},        {SCAN_SEMICOLON, TTRUE, u';'},
+	              {KEYBOARD_SCAN_A, TFALSE, u'a'}, {KEYBOARD_SCAN_A, TTRUE, u'A'},        {SCAN_SEMICOLON, TTRUE, u';'},
 	              {SCAN_APOSTROPHE, TTRUE, 0}, {SCAN_TAB, TFALSE, 0}, {SCAN_RETURN, TFALSE, 0}};
 	for (const auto& rCase : aCases) {
 		if (rCase.m_bShift)
@@ -151,7 +151,7 @@ TEST_F(KeyboardTest, DirectionalMapDrivesTheVirtualStickEveryFrame)
 TEST_F(KeyboardTest, FailedReadGivesNoEventsAndReacquiresAtOnce)
 {
 	Create();
-	m_pKeys->PushKey(SCAN_A, TTRUE);
+	m_pKeys->PushKey(KEYBOARD_SCAN_A, TTRUE);
 	m_pKeys->m_iFailReads = 1;
 	TINT iUnacquires = m_pKeys->m_iUnacquireCalls;
 	TINT iAcquires = m_pKeys->m_iAcquireCalls;

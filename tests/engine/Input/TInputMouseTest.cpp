@@ -31,8 +31,8 @@ protected:
 	Input::ScriptedDevice* m_pMouse = TNULL;
 };
 
-constexpr TINT DOWN = TInputInterface::EVENT_TYPE_GONE_DOWN;
-constexpr TINT UP = TInputInterface::EVENT_TYPE_GONE_UP;
+constexpr TINT MOUSE_DOWN = TInputInterface::EVENT_TYPE_GONE_DOWN;
+constexpr TINT MOUSE_UP = TInputInterface::EVENT_TYPE_GONE_UP;
 constexpr TINT REPEAT = TInputInterface::EVENT_TYPE_REPEAT;
 
 } // namespace
@@ -48,13 +48,13 @@ TEST_F(MouseTest, WheelNotchesBecomeButtonEventsOncePerNotch)
 		std::vector<TINT> m_oBackward;
 		TFLOAT m_fLastWheel;
 	} aCases[] = {
-		{120, {240}, 4, {DOWN, REPEAT, UP}, {}, 2.0f},
+		{120, {240}, 4, {MOUSE_DOWN, REPEAT, MOUSE_UP}, {}, 2.0f},
 		{120, {-60}, 1, {}, {}, -0.5f},
 		{0, {240}, 1, {}, {}, 2.0f},
-		{120, {-360}, 5, {}, {DOWN, REPEAT, REPEAT, UP}, -3.0f},
+		{120, {-360}, 5, {}, {MOUSE_DOWN, REPEAT, REPEAT, MOUSE_UP}, -3.0f},
 		// Two items in one frame: the second adds only its own notch.
-		{120, {120, 120}, 6, {DOWN, UP, DOWN, UP}, {}, 2.0f},
-		{120, {60, 60}, 4, {DOWN, UP}, {}, 1.0f},
+		{120, {120, 120}, 6, {MOUSE_DOWN, MOUSE_UP, MOUSE_DOWN, MOUSE_UP}, {}, 2.0f},
+		{120, {60, 60}, 4, {MOUSE_DOWN, MOUSE_UP}, {}, 1.0f},
 	};
 	TInputDXDeviceMouse& rMouse = Create();
 	for (const auto& rCase : aCases) {
@@ -92,12 +92,12 @@ TEST_F(MouseTest, ButtonPressesAreNotDoubled)
 	m_pMouse->PushItem(Input::DIMOFS_BUTTON1, 0x00);
 	m_pMouse->PushItem(Input::DIMOFS_BUTTON3, 0x80);
 	EXPECT_EQ(Frame(), 1);
-	EXPECT_EQ(TypesOf(TInputDeviceMouse::BUTTON_1), std::vector<TINT>{DOWN});
+	EXPECT_EQ(TypesOf(TInputDeviceMouse::BUTTON_1), std::vector<TINT>{MOUSE_DOWN});
 	EXPECT_TRUE(rMouse.IsDown(TInputDeviceMouse::BUTTON_1));
 	EXPECT_FALSE(rMouse.WasDown(TInputDeviceMouse::BUTTON_1));
 	m_pMouse->PushItem(Input::DIMOFS_BUTTON0, 0x00);
 	Frame();
-	EXPECT_EQ(TypesOf(TInputDeviceMouse::BUTTON_1), std::vector<TINT>{UP});
+	EXPECT_EQ(TypesOf(TInputDeviceMouse::BUTTON_1), std::vector<TINT>{MOUSE_UP});
 	EXPECT_TRUE(rMouse.WasDown(TInputDeviceMouse::BUTTON_1));
 }
 
@@ -152,7 +152,7 @@ TEST_F(MouseTest, FailedReadDeliversNoItems)
 	m_pMouse->m_iFailReads = 1;
 	m_pMouse->m_iFailResult = Input::DIERR_INPUTLOST;
 	EXPECT_EQ(Frame(), 1);
-	EXPECT_EQ(TypesOf(TInputDeviceMouse::BUTTON_1), std::vector<TINT>{DOWN});
+	EXPECT_EQ(TypesOf(TInputDeviceMouse::BUTTON_1), std::vector<TINT>{MOUSE_DOWN});
 }
 
 TEST_F(MouseTest, ExclusiveModeReappliesTheMouseCooperativeLevel)

@@ -13,7 +13,7 @@ using namespace Varen;
 
 namespace {
 
-constexpr float kTolerance = 1e-5f;
+constexpr float kMathTolerance = 1e-5f;
 
 TEST(TMathConstants, AreTheNearestFloats)
 {
@@ -130,7 +130,7 @@ TEST(TMathScalar, ApproximateResults)
 {
 	VarenTest::AssertCapture oCapture;
 	for (const ScalarCase& rCase : kApproximateCases)
-		EXPECT_NEAR(rCase.m_fnCompute(), rCase.m_fExpected, kTolerance) << rCase.m_szName;
+		EXPECT_NEAR(rCase.m_fnCompute(), rCase.m_fExpected, kMathTolerance) << rCase.m_szName;
 	EXPECT_EQ(oCapture.Count(), 0u);
 }
 
@@ -248,9 +248,9 @@ TEST(TMathCurves, HermiteMeetsItsEndsAndTangents)
 	EXPECT_TRUE(v4Out == v4T0);
 	// Midpoint: (p0 + p1) / 2 + (t0 - t1) / 8.
 	TMath::HermiteInterpolate(v4Out, v4P0, v4T0, v4P1, v4T1, 0.5f);
-	EXPECT_NEAR(v4Out.x, 3.0f + 3.0f / 8.0f, kTolerance);
-	EXPECT_NEAR(v4Out.y, 0.5f + 4.0f / 8.0f, kTolerance);
-	EXPECT_NEAR(v4Out.z, 2.5f - 1.0f / 8.0f, kTolerance);
+	EXPECT_NEAR(v4Out.x, 3.0f + 3.0f / 8.0f, kMathTolerance);
+	EXPECT_NEAR(v4Out.y, 0.5f + 4.0f / 8.0f, kMathTolerance);
+	EXPECT_NEAR(v4Out.z, 2.5f - 1.0f / 8.0f, kMathTolerance);
 }
 
 TEST(TMathCurves, LerpClampedVectorKeepsAW)
@@ -289,9 +289,9 @@ TEST(TMathAngles, RotateTowardsTurnsAtMostMaxAngle)
 	{
 		TVector3 vOut;
 		TMath::RotateTowards(TVector3(1, 0, 0), rCase.m_vTo, TVector3(0, 0, 1), rCase.m_fMaxAngle, vOut);
-		EXPECT_NEAR(vOut.x, rCase.m_vExpected.x, kTolerance) << rCase.m_fMaxAngle;
-		EXPECT_NEAR(vOut.y, rCase.m_vExpected.y, kTolerance) << rCase.m_fMaxAngle;
-		EXPECT_NEAR(vOut.z, rCase.m_vExpected.z, kTolerance) << rCase.m_fMaxAngle;
+		EXPECT_NEAR(vOut.x, rCase.m_vExpected.x, kMathTolerance) << rCase.m_fMaxAngle;
+		EXPECT_NEAR(vOut.y, rCase.m_vExpected.y, kMathTolerance) << rCase.m_fMaxAngle;
+		EXPECT_NEAR(vOut.z, rCase.m_vExpected.z, kMathTolerance) << rCase.m_fMaxAngle;
 	}
 	EXPECT_EQ(oCapture.Count(), 0u);
 

@@ -11,9 +11,9 @@ using namespace Varen;
 
 namespace {
 
-constexpr float kTolerance = 1e-5f;
+constexpr float kMatrixTolerance = 1e-5f;
 
-void ExpectMatrixNear(const TMatrix44& a_rActual, const TMatrix44& a_rExpected, float a_fTolerance = kTolerance)
+void ExpectMatrixNear(const TMatrix44& a_rActual, const TMatrix44& a_rExpected, float a_fTolerance = kMatrixTolerance)
 {
 	const float* pfActual = &a_rActual.m_f11;
 	const float* pfExpected = &a_rExpected.m_f11;
@@ -77,8 +77,8 @@ TEST(TMatrix44, MultiplyAppliesTheRightOperandFirst)
 	TMatrix44::TransformVector(vDirect, mResult, vPoint);
 	TMatrix44::TransformVector(vStep, mRotation, vPoint);
 	TMatrix44::TransformVector(vChained, mTranslation, vStep);
-	EXPECT_NEAR(vDirect.x, vChained.x, kTolerance);
-	EXPECT_NEAR(vDirect.z, vChained.z, kTolerance);
+	EXPECT_NEAR(vDirect.x, vChained.x, kMatrixTolerance);
+	EXPECT_NEAR(vDirect.z, vChained.z, kMatrixTolerance);
 
 	VarenTest::AssertCapture oCapture;
 	TMatrix44 mAliased = mRotation;
@@ -195,9 +195,9 @@ TEST(TMatrix44, RotationsTurnRowsInTheVectorSense)
 		TVector4 vMatrix, vExpected = vProbe;
 		TMatrix44::RotateVector(vMatrix, m, vProbe);
 		(vExpected.*rCase.m_pfnVectorRotate)(0.6f);
-		EXPECT_NEAR(vMatrix.x, vExpected.x, kTolerance);
-		EXPECT_NEAR(vMatrix.y, vExpected.y, kTolerance);
-		EXPECT_NEAR(vMatrix.z, vExpected.z, kTolerance);
+		EXPECT_NEAR(vMatrix.x, vExpected.x, kMatrixTolerance);
+		EXPECT_NEAR(vMatrix.y, vExpected.y, kMatrixTolerance);
+		EXPECT_NEAR(vMatrix.z, vExpected.z, kMatrixTolerance);
 		EXPECT_TRUE(m.GetTranslation().IsEqual(TVector4(7, 8, 9, 1)));
 	}
 }
@@ -228,10 +228,10 @@ TEST(TMatrix44, QuaternionConversions)
 		TQuaternion oBack;
 		TMatrix44::ToQuaternion(oBack, m);
 		float fSign = (TVector4::DotProduct4(oBack.AsVector4(), rQuat.AsVector4()) < 0.0f) ? -1.0f : 1.0f;
-		EXPECT_NEAR(oBack.x * fSign, rQuat.x, kTolerance);
-		EXPECT_NEAR(oBack.y * fSign, rQuat.y, kTolerance);
-		EXPECT_NEAR(oBack.z * fSign, rQuat.z, kTolerance);
-		EXPECT_NEAR(oBack.w * fSign, rQuat.w, kTolerance);
+		EXPECT_NEAR(oBack.x * fSign, rQuat.x, kMatrixTolerance);
+		EXPECT_NEAR(oBack.y * fSign, rQuat.y, kMatrixTolerance);
+		EXPECT_NEAR(oBack.z * fSign, rQuat.z, kMatrixTolerance);
+		EXPECT_NEAR(oBack.w * fSign, rQuat.w, kMatrixTolerance);
 	}
 
 	// A half turn about x has trace -1 and takes the x branch.
@@ -239,7 +239,7 @@ TEST(TMatrix44, QuaternionConversions)
 	m.RotateX(TMath::PI);
 	TQuaternion oHalfTurn;
 	TMatrix44::ToQuaternion(oHalfTurn, m);
-	EXPECT_NEAR(std::fabs(oHalfTurn.x), 1.0f, kTolerance);
+	EXPECT_NEAR(std::fabs(oHalfTurn.x), 1.0f, kMatrixTolerance);
 
 	// Compose: parent x (q with translation).
 	TMatrix44 mParent = TMatrix44::IDENTITY;
@@ -255,9 +255,9 @@ TEST(TMatrix44, EulerAnglesReadBackAsFixed)
 	m.RotateXYZ(0.3f, 0.5f, 0.7f);
 	TVector3 vAngles;
 	m.GetEulerXYZ(vAngles);
-	EXPECT_NEAR(vAngles.x, -0.3f, kTolerance);
-	EXPECT_NEAR(vAngles.y, 0.5f, kTolerance);
-	EXPECT_NEAR(vAngles.z, -0.7f, kTolerance);
+	EXPECT_NEAR(vAngles.x, -0.3f, kMatrixTolerance);
+	EXPECT_NEAR(vAngles.y, 0.5f, kMatrixTolerance);
+	EXPECT_NEAR(vAngles.z, -0.7f, kMatrixTolerance);
 
 	// At the pole z is 0.
 	m = TMatrix44::IDENTITY;
@@ -289,9 +289,9 @@ TEST(TMatrix44, LookAtFrames)
 		m.LookAtDirection(rCase.m_vForward, rCase.m_vUp);
 		for (int i = 0; i < 3; ++i)
 		{
-			EXPECT_NEAR(m.AsBasisVector3(i).x, rCase.m_avRows[i].x, kTolerance) << rCase.m_szName << i;
-			EXPECT_NEAR(m.AsBasisVector3(i).y, rCase.m_avRows[i].y, kTolerance) << rCase.m_szName << i;
-			EXPECT_NEAR(m.AsBasisVector3(i).z, rCase.m_avRows[i].z, kTolerance) << rCase.m_szName << i;
+			EXPECT_NEAR(m.AsBasisVector3(i).x, rCase.m_avRows[i].x, kMatrixTolerance) << rCase.m_szName << i;
+			EXPECT_NEAR(m.AsBasisVector3(i).y, rCase.m_avRows[i].y, kMatrixTolerance) << rCase.m_szName << i;
+			EXPECT_NEAR(m.AsBasisVector3(i).z, rCase.m_avRows[i].z, kMatrixTolerance) << rCase.m_szName << i;
 			EXPECT_EQ(m.AsBasisVector4(i).w, 0.0f);
 		}
 		EXPECT_TRUE(m.GetTranslation().IsEqual(TVector4(1, 2, 3, 1)));
@@ -306,10 +306,10 @@ TEST(TMatrix44, LookAtFrames)
 	EXPECT_TRUE(m.AsBasisVector3(0).Equals(TVector3(0, 0, 1)));
 	EXPECT_TRUE(m.AsBasisVector3(2).Equals(TVector3(0, 1, 0)));
 	m.LookAtTarget(TVector3(3, 0, 4), TVector3(0, 0, 0));
-	EXPECT_NEAR(m.m_f31, 0.6f, kTolerance);
-	EXPECT_NEAR(m.m_f11, 0.8f, kTolerance);
-	EXPECT_NEAR(m.m_f13, -0.6f, kTolerance);
-	EXPECT_NEAR(m.m_f22, 1.0f, kTolerance);
+	EXPECT_NEAR(m.m_f31, 0.6f, kMatrixTolerance);
+	EXPECT_NEAR(m.m_f11, 0.8f, kMatrixTolerance);
+	EXPECT_NEAR(m.m_f13, -0.6f, kMatrixTolerance);
+	EXPECT_NEAR(m.m_f22, 1.0f, kMatrixTolerance);
 }
 
 TEST(TMatrix44, ScaleAndTransforms)
@@ -356,10 +356,10 @@ TEST(TMatrix44, PlaneTransforms)
 	mMirror.m_f22 = -1.0f;
 	TPlane oPlane(0.6f, 0.8f, 0.0f, 2.0f), oOut;
 	TMatrix44::TransformPlane(oOut, mMirror, oPlane);
-	EXPECT_NEAR(oOut.AsNormal().x, 0.6f, kTolerance);
-	EXPECT_NEAR(oOut.AsNormal().y, -0.8f, kTolerance);
-	EXPECT_NEAR(oOut.AsNormal().z, 0.0f, kTolerance);
-	EXPECT_NEAR(oOut.GetD(), 2.0f, kTolerance);
+	EXPECT_NEAR(oOut.AsNormal().x, 0.6f, kMatrixTolerance);
+	EXPECT_NEAR(oOut.AsNormal().y, -0.8f, kMatrixTolerance);
+	EXPECT_NEAR(oOut.AsNormal().z, 0.0f, kMatrixTolerance);
+	EXPECT_NEAR(oOut.GetD(), 2.0f, kMatrixTolerance);
 
 	// Under a rigid matrix both forms agree, and a point on the plane stays on it.
 	const TMatrix44 m = RotationZWithTranslation();
@@ -367,8 +367,8 @@ TEST(TMatrix44, PlaneTransforms)
 	TMatrix44::TransformPlaneOrthogonal(oRigid, m, oPlane);
 	TMatrix44::TransformPlane(oGeneral, m, oPlane);
 	EXPECT_NEAR(oRigid.GetD(), oGeneral.GetD(), 1e-4f);
-	EXPECT_NEAR(oRigid.AsNormal().x, oGeneral.AsNormal().x, kTolerance);
-	EXPECT_NEAR(oRigid.AsNormal().y, oGeneral.AsNormal().y, kTolerance);
+	EXPECT_NEAR(oRigid.AsNormal().x, oGeneral.AsNormal().x, kMatrixTolerance);
+	EXPECT_NEAR(oRigid.AsNormal().y, oGeneral.AsNormal().y, kMatrixTolerance);
 	TVector3 vOnPlane(1.2f, 1.6f, 7.0f), vMoved;
 	TMatrix44::TransformVector(vMoved, m, vOnPlane);
 	EXPECT_NEAR(oRigid.AsNormal().DotProduct(vMoved), oRigid.GetD(), 1e-4f);
@@ -379,7 +379,7 @@ TEST(TMatrix44, PlaneTransforms)
 	TMatrix44::TransformPlane(oGeneral, mScale, TPlane(0.6f, 0.8f, 0.0f, 2.0f));
 	TMatrix44::TransformVector(vMoved, mScale, vOnPlane);
 	EXPECT_NEAR(oGeneral.AsNormal().DotProduct(vMoved), oGeneral.GetD(), 1e-4f);
-	EXPECT_NEAR(oGeneral.AsNormal().Magnitude(), 1.0f, kTolerance);
+	EXPECT_NEAR(oGeneral.AsNormal().Magnitude(), 1.0f, kMatrixTolerance);
 }
 
 TEST(TMatrix44, LerpBlendsRowsWhole)

@@ -10,14 +10,14 @@ using namespace Varen;
 
 namespace {
 
-constexpr float kTolerance = 1e-5f;
+constexpr float kQuaternionTolerance = 1e-5f;
 
 void ExpectQuatNear(const TQuaternion& a_rActual, const TQuaternion& a_rExpected, const char* a_szName = "")
 {
-	EXPECT_NEAR(a_rActual.x, a_rExpected.x, kTolerance) << a_szName;
-	EXPECT_NEAR(a_rActual.y, a_rExpected.y, kTolerance) << a_szName;
-	EXPECT_NEAR(a_rActual.z, a_rExpected.z, kTolerance) << a_szName;
-	EXPECT_NEAR(a_rActual.w, a_rExpected.w, kTolerance) << a_szName;
+	EXPECT_NEAR(a_rActual.x, a_rExpected.x, kQuaternionTolerance) << a_szName;
+	EXPECT_NEAR(a_rActual.y, a_rExpected.y, kQuaternionTolerance) << a_szName;
+	EXPECT_NEAR(a_rActual.z, a_rExpected.z, kQuaternionTolerance) << a_szName;
+	EXPECT_NEAR(a_rActual.w, a_rExpected.w, kQuaternionTolerance) << a_szName;
 }
 
 TQuaternion AxisAngle(const TVector3& a_rvAxis, float a_fAngle)
@@ -53,10 +53,10 @@ TEST(TQuaternion, ProductRotatesByTheRightOperandFirst)
 	TVector4 vOut;
 	// (qZ x qX): x turn first takes y to z, then z stays under the z turn.
 	TQuaternion::RotateVector(vOut, qZ * qX, TVector4(0, 1, 0, 0));
-	EXPECT_NEAR(vOut.z, 1.0f, kTolerance);
+	EXPECT_NEAR(vOut.z, 1.0f, kQuaternionTolerance);
 	TQuaternion::RotateVector(vOut, qZ, TVector4(1, 0, 0, 5));
-	EXPECT_NEAR(vOut.x, 0.0f, kTolerance);
-	EXPECT_NEAR(vOut.y, 1.0f, kTolerance);
+	EXPECT_NEAR(vOut.x, 0.0f, kQuaternionTolerance);
+	EXPECT_NEAR(vOut.y, 1.0f, kQuaternionTolerance);
 	EXPECT_EQ(vOut.w, 1.0f);
 
 	TQuaternion oTurned = qX;
@@ -78,7 +78,7 @@ TEST(TQuaternion, EulerConstructions)
 	oYX.SetFromEulerYX(afAngles);
 	ExpectQuatNear(oYX, qY * qX, "yx");
 	const TQuaternion oXY = qX * qY;
-	EXPECT_NEAR(oYX.z, -oXY.z, kTolerance);
+	EXPECT_NEAR(oYX.z, -oXY.z, kQuaternionTolerance);
 	EXPECT_GT(std::fabs(oYX.z), 0.01f);
 
 	TVector3 vAngles;
@@ -163,10 +163,10 @@ TEST(TQuaternion, LinearBlends)
 		TQuaternion oNLerp, oNLerpNegated;
 		TQuaternion::NLerp(oNLerp, q0, q1, fT);
 		TQuaternion::NLerp(oNLerpNegated, q0, qNegated, fT);
-		EXPECT_NEAR(oNLerp.AsVector4().Magnitude4(), 1.0f, kTolerance) << fT;
-		EXPECT_NEAR(oNLerpNegated.AsVector4().Magnitude4(), 1.0f, kTolerance) << fT;
+		EXPECT_NEAR(oNLerp.AsVector4().Magnitude4(), 1.0f, kQuaternionTolerance) << fT;
+		EXPECT_NEAR(oNLerpNegated.AsVector4().Magnitude4(), 1.0f, kQuaternionTolerance) << fT;
 		// The negative branch gives the negated blend: the same rotation.
-		EXPECT_NEAR(std::fabs(TVector4::DotProduct4(oNLerp.AsVector4(), oNLerpNegated.AsVector4())), 1.0f, kTolerance);
+		EXPECT_NEAR(std::fabs(TVector4::DotProduct4(oNLerp.AsVector4(), oNLerpNegated.AsVector4())), 1.0f, kQuaternionTolerance);
 	}
 
 	TQuaternion oStatic, oMember;

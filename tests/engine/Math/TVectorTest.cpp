@@ -12,13 +12,13 @@ using namespace Varen;
 
 namespace {
 
-constexpr float kTolerance = 1e-5f;
+constexpr float kVectorTolerance = 1e-5f;
 
 void ExpectNear4(const TVector4& a_rvActual, const TVector4& a_rvExpected, const char* a_szName)
 {
-	EXPECT_NEAR(a_rvActual.x, a_rvExpected.x, kTolerance) << a_szName;
-	EXPECT_NEAR(a_rvActual.y, a_rvExpected.y, kTolerance) << a_szName;
-	EXPECT_NEAR(a_rvActual.z, a_rvExpected.z, kTolerance) << a_szName;
+	EXPECT_NEAR(a_rvActual.x, a_rvExpected.x, kVectorTolerance) << a_szName;
+	EXPECT_NEAR(a_rvActual.y, a_rvExpected.y, kVectorTolerance) << a_szName;
+	EXPECT_NEAR(a_rvActual.z, a_rvExpected.z, kVectorTolerance) << a_szName;
 	EXPECT_EQ(a_rvActual.w, a_rvExpected.w) << a_szName; // w is carried, never computed
 }
 
@@ -98,14 +98,14 @@ TEST(TVector4, OperationsTable)
 	EXPECT_EQ(oCapture.Count(), 0u);
 }
 
-struct ScalarCase
+struct VectorScalarCase
 {
 	const char* m_szName;
 	float (*m_fnCompute)();
 	float m_fExpected;
 };
 
-const ScalarCase kScalarCases[] = {
+const VectorScalarCase kScalarCases[] = {
     {"NormaliseMag of zero", [] { TVector4 v(0, 0, 0, 1); return v.NormaliseMag(); }, 0.0f},
     {"NormaliseMag", [] { TVector4 v(3, 0, 4, 0); return v.NormaliseMag(); }, 5.0f},
     {"NormaliseXZ of vertical", [] { TVector4 v(0, 7, 0, 1); return v.NormaliseXZ(); }, 0.0f},
@@ -135,8 +135,8 @@ const ScalarCase kScalarCases[] = {
 TEST(TVector4, ScalarResultsTable)
 {
 	VarenTest::AssertCapture oCapture;
-	for (const ScalarCase& rCase : kScalarCases)
-		EXPECT_NEAR(rCase.m_fnCompute(), rCase.m_fExpected, kTolerance) << rCase.m_szName;
+	for (const VectorScalarCase& rCase : kScalarCases)
+		EXPECT_NEAR(rCase.m_fnCompute(), rCase.m_fExpected, kVectorTolerance) << rCase.m_szName;
 	EXPECT_EQ(oCapture.Count(), 0u);
 }
 
@@ -182,16 +182,16 @@ TEST(TVector3, NormaliseClampAndRotate)
 	EXPECT_TRUE(TVector3(0, 0, 0).Normalise().Equals(TVector3(0, 0, 1)));
 	TVector3 v(0, 3, 4);
 	v.Normalise();
-	EXPECT_NEAR(v.y, 0.6f, kTolerance);
-	EXPECT_NEAR(v.z, 0.8f, kTolerance);
+	EXPECT_NEAR(v.y, 0.6f, kVectorTolerance);
+	EXPECT_NEAR(v.z, 0.8f, kVectorTolerance);
 	EXPECT_TRUE(TVector3(-5, 0.5f, 5).Clamp(-1, 1).Equals(TVector3(-1, 0.5f, 1)));
 	EXPECT_TRUE(TVector3(-5, 2, -1).Abs().Equals(TVector3(5, 2, 1)));
 	TVector3 vRotated = TVector3(1, 0, 0).RotateY(TMath::HALF_PI);
-	EXPECT_NEAR(vRotated.z, -1.0f, kTolerance);
+	EXPECT_NEAR(vRotated.z, -1.0f, kVectorTolerance);
 	vRotated = TVector3(1, 0, 0).RotateZ(TMath::HALF_PI);
-	EXPECT_NEAR(vRotated.y, 1.0f, kTolerance);
+	EXPECT_NEAR(vRotated.y, 1.0f, kVectorTolerance);
 	vRotated = TVector3(0, 1, 0).RotateX(TMath::HALF_PI);
-	EXPECT_NEAR(vRotated.z, 1.0f, kTolerance);
+	EXPECT_NEAR(vRotated.z, 1.0f, kVectorTolerance);
 	TVector3 vLerp(2, 2, 2);
 	EXPECT_TRUE(vLerp.Lerp(TVector3(4, 6, 2), 0.5f).Equals(TVector3(3, 4, 2)));
 	EXPECT_TRUE(TVector3(TVector4(1, 2, 3, 4)).Equals(TVector3(1, 2, 3)));
@@ -204,7 +204,7 @@ TEST(TVector2, NormaliseToXAxisAndCompare)
 	EXPECT_EQ(vZero.x, 1.0f);
 	EXPECT_EQ(vZero.y, 0.0f);
 	TVector2 v(3, 4);
-	EXPECT_NEAR(v.NormaliseMag(), 5.0f, kTolerance);
+	EXPECT_NEAR(v.NormaliseMag(), 5.0f, kVectorTolerance);
 	EXPECT_TRUE(v.IsNearlyEqual(TVector2(0.6f, 0.8f)));
 	EXPECT_FALSE(v.IsNearlyEqual(TVector2(0.6f, 0.8001f)));
 	// Rotate on (x, z) turns like TVector4::RotateY.
@@ -212,8 +212,8 @@ TEST(TVector2, NormaliseToXAxisAndCompare)
 	vXZ.Rotate(0.4f);
 	TVector4 v4(0.3f, 0, 0.7f, 0);
 	v4.RotateY(0.4f);
-	EXPECT_NEAR(vXZ.x, v4.x, kTolerance);
-	EXPECT_NEAR(vXZ.y, v4.z, kTolerance);
+	EXPECT_NEAR(vXZ.x, v4.x, kVectorTolerance);
+	EXPECT_NEAR(vXZ.y, v4.z, kVectorTolerance);
 }
 
 TEST(TPlane, ThroughThreePointsAndFlipped)

@@ -13,7 +13,7 @@ using VarenTest::PhysicsTest;
 
 namespace {
 
-TMatrix44 Placed(TFLOAT a_fX, TFLOAT a_fY, TFLOAT a_fZ)
+TMatrix44 ShapeCachePlaced(TFLOAT a_fX, TFLOAT a_fY, TFLOAT a_fZ)
 {
 	TMatrix44 oPlacement = TMatrix44::IDENTITY;
 	oPlacement.SetTranslation(TVector4(a_fX, a_fY, a_fZ, 1));
@@ -68,14 +68,14 @@ TEST(ShapeCacheTest, NodesCompareOnlyThePlacementRowsTheShapeCanTell)
 	TSphereData* pSphere = TPhysicsShapeCache::GetCachedSphereData(0.5f);
 	TCapsuleData* pCapsule = TPhysicsShapeCache::GetCachedCapsuleData(2.0f, 0.5f);
 	TBoxData* pBox = TPhysicsShapeCache::GetCachedBoxData(TVector4(1, 1, 1, 0));
-	TMatrix44 oBase = Placed(1, 2, 3);
+	TMatrix44 oBase = ShapeCachePlaced(1, 2, 3);
 	TMatrix44 oSpunAboutZ = oBase;
 	oSpunAboutZ.RotateZ(0.7f);
 	TMatrix44 oTiltedX = oBase;
 	oTiltedX.RotateX(0.7f);
 	TMatrix44 oRowZero = oBase;
 	oRowZero.AsBasisVector4(0) = TVector4(0.5f, 0, 0, 0);
-	TMatrix44 oMoved = Placed(1, 2, 4);
+	TMatrix44 oMoved = ShapeCachePlaced(1, 2, 4);
 	ASSERT_TRUE(oSpunAboutZ.AsBasisVector4(2).IsEqual(oBase.AsBasisVector4(2)));
 
 	struct Case
@@ -133,12 +133,12 @@ TEST(ShapeCacheTest, AFullCacheRefusesTheNextObjectAndStaysUsable)
 
 	std::vector<TCSGNode*> oNodes;
 	for (TINT i = 0; i < SHAPE_CACHE_CAPACITY; i++)
-		oNodes.push_back(TPhysicsShapeCache::GetCachedCSGNode(TShapeBaseClass::SHAPE_SPHERE, oSpheres[0], Placed(TFLOAT(i), 0, 0)));
+		oNodes.push_back(TPhysicsShapeCache::GetCachedCSGNode(TShapeBaseClass::SHAPE_SPHERE, oSpheres[0], ShapeCachePlaced(TFLOAT(i), 0, 0)));
 	{
 		AssertCapture oCapture;
-		EXPECT_EQ(TPhysicsShapeCache::GetCachedCSGNode(TShapeBaseClass::SHAPE_SPHERE, oSpheres[0], Placed(-1, 0, 0)), nullptr);
+		EXPECT_EQ(TPhysicsShapeCache::GetCachedCSGNode(TShapeBaseClass::SHAPE_SPHERE, oSpheres[0], ShapeCachePlaced(-1, 0, 0)), nullptr);
 		EXPECT_EQ(oCapture.Count(), 1u);
-		EXPECT_EQ(TPhysicsShapeCache::GetCachedCSGNode(TShapeBaseClass::SHAPE_SPHERE, nullptr, Placed(0, 0, 0)), nullptr);
+		EXPECT_EQ(TPhysicsShapeCache::GetCachedCSGNode(TShapeBaseClass::SHAPE_SPHERE, nullptr, ShapeCachePlaced(0, 0, 0)), nullptr);
 		EXPECT_EQ(oCapture.Count(), 2u);
 	}
 	EXPECT_EQ(TPhysicsShapeCache::GetNumCached(TShapeBaseClass::SHAPE_BASE), SHAPE_CACHE_CAPACITY);
@@ -153,10 +153,10 @@ TEST_F(PhysicsTest, BodiesGiveBackWhatTheirShapeSettersFetched)
 	// A three-child compound drops one reference of each child's data and node.
 	TSphereData* pSphere = TPhysicsShapeCache::GetCachedSphereData(0.5f - TPhysicsManager::KIT_ROUND_RADIUS);
 	TPhysicsObjectContainer* pCompound = m_pManager->CreatePOC(At(0, 0, 0), nullptr, TPhysicsManager::MotionType_Dynamic, 1);
-	TMatrix44 oAt = Placed(1, 0, 0);
+	TMatrix44 oAt = ShapeCachePlaced(1, 0, 0);
 	EXPECT_TRUE(TPhysicsManager::AddCSGSphere(pCompound, oAt, 0.5f));
 	EXPECT_TRUE(TPhysicsManager::AddCSGSphere(pCompound, oAt, 0.5f)); // the same node twice
-	EXPECT_TRUE(TPhysicsManager::AddCSGSphere(pCompound, Placed(-1, 0, 0), 0.5f));
+	EXPECT_TRUE(TPhysicsManager::AddCSGSphere(pCompound, ShapeCachePlaced(-1, 0, 0), 0.5f));
 	EXPECT_EQ(pSphere->m_iRefCount, 4);
 	TCSGNode* pShared = (*pCompound->GetCSGCompound())[0];
 	EXPECT_EQ((*pCompound->GetCSGCompound())[1], pShared);

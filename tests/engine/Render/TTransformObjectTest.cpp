@@ -20,7 +20,7 @@ using Mode = TTransformObject::Mode;
 
 const float PI = 3.14159265f;
 
-void ExpectMatrix(const TMatrix44& a_rActual, std::initializer_list<float> a_lExpected)
+void ExpectTransformMatrix(const TMatrix44& a_rActual, std::initializer_list<float> a_lExpected)
 {
 	const float* pActual = &a_rActual.m_f11;
 	int i = 0;
@@ -55,7 +55,7 @@ TEST(TransformObject, StartsAsTheIdentityMatrix)
 {
 	TTransformObject oObject;
 	EXPECT_EQ(oObject.GetMode(), Mode::Matrix);
-	ExpectMatrix(Local(oObject), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+	ExpectTransformMatrix(Local(oObject), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
 	EXPECT_EQ(oObject.GetTranslation().x, 0.0f);
 	EXPECT_FALSE(oObject.IsDirty());
 }
@@ -64,12 +64,12 @@ TEST(TransformObject, TranslationWritesTheMatrixOnlyInMatrixMode)
 {
 	TTransformObject oObject;
 	oObject.SetTranslate(TVector3(1, 2, 3));
-	ExpectMatrix(oObject.GetMatrix(), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1});
+	ExpectTransformMatrix(oObject.GetMatrix(), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1});
 
 	oObject.SetQuat(TQuaternion::IDENTITY);
 	oObject.SetTranslate(TVector3(4, 5, 6));
 	EXPECT_EQ(oObject.GetTranslation().x, 4.0f);
-	ExpectMatrix(Local(oObject), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 4, 5, 6, 1});
+	ExpectTransformMatrix(Local(oObject), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 4, 5, 6, 1});
 	// The storage holds the quaternion; as a matrix it is reported and handed out anyway.
 	VarenTest::AssertCapture oCapture;
 	EXPECT_EQ(oObject.GetMatrix().m_f14, 1.0f);
@@ -82,7 +82,7 @@ TEST(TransformObject, ComposesEveryModeWithScale)
 	TTransformObject oEuler;
 	// Default order: Z first, then Y, then X.
 	oEuler.SetEuler(TVector3(0, 0, PI / 2));
-	ExpectMatrix(Local(oEuler), {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+	ExpectTransformMatrix(Local(oEuler), {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
 
 	for (const QuarterTurn& rCase : QUARTER_TURNS)
 	{
@@ -91,7 +91,7 @@ TEST(TransformObject, ComposesEveryModeWithScale)
 		rCase.m_fnSet(oObject);
 		oObject.SetTranslate(TVector3(7, 8, 9));
 		oObject.SetScale(2, 1, 1);
-		ExpectMatrix(Local(oObject), {0, 2, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 7, 8, 9, 1});
+		ExpectTransformMatrix(Local(oObject), {0, 2, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 7, 8, 9, 1});
 	}
 
 	// Z, then Y, then X by default; X, then Y, then Z when asked.
@@ -104,7 +104,7 @@ TEST(TransformObject, ComposesEveryModeWithScale)
 	const TMatrix44 mSwapped = Local(oOrdered);
 	TMatrix44 mExpected = TMatrix44::IDENTITY;
 	mExpected.RotateY(PI / 4).RotateX(PI / 2);
-	ExpectMatrix(mDefault, {mExpected.m_f11, mExpected.m_f12, mExpected.m_f13, 0, mExpected.m_f21, mExpected.m_f22,
+	ExpectTransformMatrix(mDefault, {mExpected.m_f11, mExpected.m_f12, mExpected.m_f13, 0, mExpected.m_f21, mExpected.m_f22,
 	                        mExpected.m_f23, 0, mExpected.m_f31, mExpected.m_f32, mExpected.m_f33, 0, 0, 0, 0, 1});
 	EXPECT_GT(std::fabs(mSwapped.m_f12 - mDefault.m_f12) + std::fabs(mSwapped.m_f31 - mDefault.m_f31), 0.1f);
 }
@@ -118,7 +118,7 @@ TEST(TransformObject, CopiesAreDirtyAndKeepTheirPlacement)
 	TTransformObject oCopy(oSource);
 	EXPECT_TRUE(oCopy.IsDirty());
 	EXPECT_EQ(oCopy.GetMode(), Mode::Euler);
-	ExpectMatrix(Local(oCopy), {0, 3, 0, 0, -3, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1});
+	ExpectTransformMatrix(Local(oCopy), {0, 3, 0, 0, -3, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1});
 	TTransformObject& rSame = oCopy;
 	oCopy = rSame;
 	EXPECT_FALSE(oCopy.IsDirty());
@@ -144,14 +144,14 @@ TEST(TransformObject, PushComposesOntoTheStackAndPopRestores)
 		oObject.Push();
 		EXPECT_EQ(oRender.GetTransformDepth(), 3);
 		// Local (turned, moved by (1, 2, 3), z scaled) then the parent.
-		ExpectMatrix(oRender.GetTransform(), {0, 2, 0, 0, -2, 0, 0, 0, 0, 0, 6, 0, 12, 4, 6, 1});
-		ExpectMatrix(pContext->GetModelViewMatrix(), {0, 2, 0, 0, -2, 0, 0, 0, 0, 0, 6, 0, 12, 4, 6, 1});
+		ExpectTransformMatrix(oRender.GetTransform(), {0, 2, 0, 0, -2, 0, 0, 0, 0, 0, 6, 0, 12, 4, 6, 1});
+		ExpectTransformMatrix(pContext->GetModelViewMatrix(), {0, 2, 0, 0, -2, 0, 0, 0, 0, 0, 6, 0, 12, 4, 6, 1});
 		EXPECT_TRUE(oObject.IsDirty());
 		Local(oObject);
 		oObject.Pop();
 		EXPECT_TRUE(oObject.IsDirty());
 		EXPECT_EQ(oRender.GetTransformDepth(), 2);
-		ExpectMatrix(pContext->GetModelViewMatrix(), {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 10, 0, 0, 1});
+		ExpectTransformMatrix(pContext->GetModelViewMatrix(), {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 10, 0, 0, 1});
 	}
 
 	// A push onto a full stack is refused; its pop leaves the stack alone.
@@ -185,8 +185,8 @@ TEST(CameraObject, RenderSetsProjectionAndView)
 	EXPECT_NEAR(rParams.m_Proj.y, 240.0f, 1e-3f);
 	EXPECT_FLOAT_EQ(rParams.m_fNearClip, 2.0f);
 	EXPECT_FLOAT_EQ(rParams.m_fFarClip, 100.0f);
-	ExpectMatrix(pContext->GetWorldViewMatrix(), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 5, 1});
-	ExpectMatrix(pContext->GetModelViewMatrix(), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 5, 1});
+	ExpectTransformMatrix(pContext->GetWorldViewMatrix(), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 5, 1});
+	ExpectTransformMatrix(pContext->GetModelViewMatrix(), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 5, 1});
 
 	// Vertical field of view on a 16:9 display: widened by cos 30 degrees.
 	oRender.SetAspectMode(TRender::ASPECT_16X9);

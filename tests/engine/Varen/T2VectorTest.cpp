@@ -194,7 +194,7 @@ TEST(T2VectorTest, IteratorIsCheckedAgainstTheCapacity)
 	EXPECT_EQ(oGuarded.m_iCanary, 0x5A5A5A5A);
 }
 
-struct MisuseCase
+struct VectorMisuseCase
 {
 	const char* m_szName;
 	void (*m_pfnMisuse)(IntVector& a_rVector, IntVector& a_rOther);
@@ -203,7 +203,7 @@ struct MisuseCase
 	std::vector<int> m_vecEnd; // contents afterwards
 };
 
-const MisuseCase s_aMisuseCases[] = {
+const VectorMisuseCase s_aMisuseCases[] = {
     {"pop empty", [](IntVector& v, IntVector&) { v.PopBack(); }, 0, "m_iNumElements > 0", {}},
     {"back of empty", [](IntVector& v, IntVector&) { v.Back() = 3; }, 0, "m_iNumElements > 0", {}},
     {"at the count", [](IntVector& v, IntVector&) { v.At(2) = 3; }, 2, "a_iIndex < m_iNumElements", {1, 2}},
@@ -223,7 +223,7 @@ const MisuseCase s_aMisuseCases[] = {
 
 TEST(T2VectorTest, MisuseIsReportedOnceAndStaysInsideTheStorage)
 {
-	for (const MisuseCase& rCase : s_aMisuseCases) {
+	for (const VectorMisuseCase& rCase : s_aMisuseCases) {
 		SCOPED_TRACE(rCase.m_szName);
 		VarenTest::AssertCapture oCapture;
 		Guarded oGuarded;
@@ -241,46 +241,46 @@ TEST(T2VectorTest, MisuseIsReportedOnceAndStaysInsideTheStorage)
 	}
 }
 
-struct Counted
+struct CountVectored
 {
 	static int s_iAlive;
 	static int s_iDestroyed;
 	int m_iValue = 0;
 
-	Counted() { s_iAlive++; }
-	Counted(int a_iValue) : m_iValue(a_iValue) { s_iAlive++; }
-	Counted(const Counted& a_rOther) : m_iValue(a_rOther.m_iValue) { s_iAlive++; }
-	Counted& operator=(const Counted&) = default;
-	~Counted()
+	CountVectored() { s_iAlive++; }
+	CountVectored(int a_iValue) : m_iValue(a_iValue) { s_iAlive++; }
+	CountVectored(const CountVectored& a_rOther) : m_iValue(a_rOther.m_iValue) { s_iAlive++; }
+	CountVectored& operator=(const CountVectored&) = default;
+	~CountVectored()
 	{
 		s_iAlive--;
 		s_iDestroyed++;
 	}
-	bool operator==(const Counted& a_rOther) const { return m_iValue == a_rOther.m_iValue; }
+	bool operator==(const CountVectored& a_rOther) const { return m_iValue == a_rOther.m_iValue; }
 };
-int Counted::s_iAlive = 0;
-int Counted::s_iDestroyed = 0;
+int CountVectored::s_iAlive = 0;
+int CountVectored::s_iDestroyed = 0;
 
 TEST(T2VectorTest, EveryConstructedSlotIsDestroyedOnce)
 {
 	{
-		T2Vector<Counted, 5> oVector;
-		EXPECT_EQ(Counted::s_iAlive, 5) << "all slots are constructed up front";
-		for (int i = 0; i < 3; i++) oVector.PushBack(Counted(i));
-		EXPECT_EQ(Counted::s_iAlive, 5);
+		T2Vector<CountVectored, 5> oVector;
+		EXPECT_EQ(CountVectored::s_iAlive, 5) << "all slots are constructed up front";
+		for (int i = 0; i < 3; i++) oVector.PushBack(CountVectored(i));
+		EXPECT_EQ(CountVectored::s_iAlive, 5);
 
-		int iBefore = Counted::s_iDestroyed;
+		int iBefore = CountVectored::s_iDestroyed;
 		oVector.Clear();
-		EXPECT_EQ(Counted::s_iDestroyed - iBefore, 3) << "Clear destroys the elements";
-		EXPECT_EQ(Counted::s_iAlive, 5);
+		EXPECT_EQ(CountVectored::s_iDestroyed - iBefore, 3) << "Clear destroys the elements";
+		EXPECT_EQ(CountVectored::s_iAlive, 5);
 
-		for (int i = 0; i < 4; i++) oVector.PushBack(Counted(i));
-		oVector.Insert(oVector.Begin(), Counted(9), true);
-		oVector.FindAndErase(Counted(2));
+		for (int i = 0; i < 4; i++) oVector.PushBack(CountVectored(i));
+		oVector.Insert(oVector.Begin(), CountVectored(9), true);
+		oVector.FindAndErase(CountVectored(2));
 		oVector.PopBack();
-		EXPECT_EQ(Counted::s_iAlive, 5);
+		EXPECT_EQ(CountVectored::s_iAlive, 5);
 	}
-	EXPECT_EQ(Counted::s_iAlive, 0);
+	EXPECT_EQ(CountVectored::s_iAlive, 0);
 }
 
 } // namespace

@@ -118,7 +118,7 @@ public:
 
 // The landmark of the tests: two triggers of colours 3 and 0 (the second with a docking path),
 // two paints each, accessories, a letterbox of 1 s and a camera delay of 1 s.
-LandmarkSpec TwoTriggers()
+LandmarkSpec InstanceTwoTriggers()
 {
 	LandmarkSpec oSpec;
 	oSpec.m_strIdleModel = "statue_idle";
@@ -236,7 +236,7 @@ protected:
 
 TEST_F(ALandmarkInstanceTest, SetUpReadsTheTriggersWithoutScaleAndMakesTheAccessories)
 {
-	CreateLandmarks({TwoTriggers()});
+	CreateLandmarks({InstanceTwoTriggers()});
 	ALandmarkInstance* pLandmark = Landmark(0);
 	ASSERT_NE(pLandmark, nullptr);
 	EXPECT_EQ(pLandmark->GetTerrainInstance(), Instance(0));
@@ -276,7 +276,7 @@ TEST_F(ALandmarkInstanceTest, AccessoriesAndTargetsAreLitAtTheInstancesAmbientSc
 	ALightingData oLighting;
 	oLighting.Load(&oVRB);
 
-	CreateLandmarks({TwoTriggers()});
+	CreateLandmarks({InstanceTwoTriggers()});
 	ALandmarkInstance* pLandmark = Landmark(0);
 	ASSERT_NE(pLandmark, nullptr);
 	ASSERT_NE(pLandmark->GetIdleAccessory().m_pInstance, nullptr);
@@ -317,7 +317,7 @@ TEST_F(ALandmarkInstanceTest, TriggerAcceptanceTable)
 	};
 	std::vector<LandmarkSpec> vecSpecs;
 	for (const Case& rCase : aCases) {
-		vecSpecs.push_back(TwoTriggers());
+		vecSpecs.push_back(InstanceTwoTriggers());
 		vecSpecs.back().m_vecTriggers[0].m_iRequiredColour = int16_t(rCase.m_iRequired);
 	}
 	CreateLandmarks(vecSpecs);
@@ -337,7 +337,7 @@ TEST_F(ALandmarkInstanceTest, TriggerAcceptanceTable)
 
 TEST_F(ALandmarkInstanceTest, ATriggerRefusesAHeroWhileItsCollisionIsSuspendedOrItIsDone)
 {
-	CreateLandmarks({TwoTriggers()});
+	CreateLandmarks({InstanceTwoTriggers()});
 	ALandmarkInstance* pLandmark = Landmark(0);
 	pLandmark->SuspendTriggerCollision();
 	EXPECT_FALSE(pLandmark->GetTrigger(0)->OnPlomContact(Hero(3)));
@@ -352,7 +352,7 @@ TEST_F(ALandmarkInstanceTest, ATriggerRefusesAHeroWhileItsCollisionIsSuspendedOr
 
 TEST_F(ALandmarkInstanceTest, ATargetsCollisionHandlerDocksAHeroBodyOnly)
 {
-	CreateLandmarks({TwoTriggers()});
+	CreateLandmarks({InstanceTwoTriggers()});
 	ALandmarkInstance::Trigger* pTrigger = Landmark(0)->GetTrigger(0);
 	Varen::TPhysicsObjectContainer oBody;
 	ACollisionOwner oOwner{ACollisionOwnerKind::Hero, Hero(3)};
@@ -371,7 +371,7 @@ TEST_F(ALandmarkInstanceTest, ATargetsCollisionHandlerDocksAHeroBodyOnly)
 
 TEST_F(ALandmarkInstanceTest, CompletionWhileASceneIsUpWaitsForTheMainHud)
 {
-	CreateLandmarks({TwoTriggers()});
+	CreateLandmarks({InstanceTwoTriggers()});
 	ALandmarkInstance* pLandmark = Landmark(0);
 	pLandmark->OnTriggerPainted(0, Hero(3));
 	EXPECT_EQ(m_oL.m_vecCalls, (std::vector<std::string>{"SizeHud(1,2)"}));
@@ -422,7 +422,7 @@ TEST_F(ALandmarkInstanceTest, CompletionWhileASceneIsUpWaitsForTheMainHud)
 
 TEST_F(ALandmarkInstanceTest, WithSeveralLocalPlayersTheCompletionOnlyWaits)
 {
-	CreateLandmarks({TwoTriggers()});
+	CreateLandmarks({InstanceTwoTriggers()});
 	ALandmarkInstance* pLandmark = Landmark(0);
 	m_oL.m_iNumPlayers = 2;
 	PaintAll(pLandmark);
@@ -435,7 +435,7 @@ TEST_F(ALandmarkInstanceTest, WithSeveralLocalPlayersTheCompletionOnlyWaits)
 
 TEST_F(ALandmarkInstanceTest, ACameraShotDelaysTheTransformationByTheCameraDelay)
 {
-	CreateLandmarks({TwoTriggers()});
+	CreateLandmarks({InstanceTwoTriggers()});
 	ALandmarkInstance* pLandmark = Landmark(0);
 	m_oL.m_bCameraSequence = true;
 	PaintAll(pLandmark);
@@ -456,7 +456,7 @@ TEST_F(ALandmarkInstanceTest, TheGlowRisesHoldsAndFadesInTheTriggerColour)
 	const float aafCurve[][2] = {{0.0f, 0.0f}, {0.25f, 0.5f}, {0.5f, 1.0f}, {1.5f, 1.0f}, {2.25f, 0.5f}, {3.0f, 0.0f}};
 	for (const auto& rPoint : aafCurve) EXPECT_FLOAT_EQ(ALandmarkInstance::GetGlowStrength(rPoint[0]), rPoint[1]);
 
-	LandmarkSpec oOne = TwoTriggers();
+	LandmarkSpec oOne = InstanceTwoTriggers();
 	oOne.m_vecTriggers.resize(1);
 	CreateLandmarks({oOne});
 	ALandmarkInstance* pLandmark = Landmark(0);
@@ -481,7 +481,7 @@ TEST_F(ALandmarkInstanceTest, TheGlowRisesHoldsAndFadesInTheTriggerColour)
 
 TEST_F(ALandmarkInstanceTest, MarkersShowByDistanceViewAndCounter)
 {
-	CreateLandmarks({TwoTriggers()});
+	CreateLandmarks({InstanceTwoTriggers()});
 	ALandmarkInstance* pLandmark = Landmark(0);
 	// The marker point of trigger 0 lies half a unit along its first axis: (10.5, 0, 0).
 	Varen::TPlane aPlanes[Varen::TRenderContext::NUM_PLANES] = {};
@@ -570,7 +570,7 @@ TEST_F(ALandmarkInstanceTest, ABillboardTransformsOnceForAColouredHero)
 
 TEST_F(ALandmarkInstanceTest, TheIdleAccessoryLeavingItsEffectRangeKeepsTheLandmarkActive)
 {
-	CreateLandmarks({TwoTriggers()});
+	CreateLandmarks({InstanceTwoTriggers()});
 	ALandmarkInstance* pLandmark = Landmark(0);
 	pLandmark->m_uiFlags &= ~ABuildingInstance::Flags_KeepActive;
 	pLandmark->Update(0.1f);
@@ -635,7 +635,7 @@ protected:
 
 TEST_F(ALandmarkMaterialTest, ResetBringsBackTheIdleAccessoryTheTriggersAndTheOwnMaterials)
 {
-	LandmarkSpec oSpec = TwoTriggers();
+	LandmarkSpec oSpec = InstanceTwoTriggers();
 	oSpec.m_vecPaintTextureNames = {"grey_wall"};
 	oSpec.m_vecPaintTextureFiles = {"paint_wall"};
 	CreateLandmarks({oSpec});
@@ -687,7 +687,7 @@ TEST_F(ALandmarkMaterialTest, ResetBringsBackTheIdleAccessoryTheTriggersAndTheOw
 // swapped in its first 20 entries only.
 TEST_F(ALandmarkMaterialTest, MaterialListsPastTwentyEntriesAreCut)
 {
-	LandmarkSpec oSpec = TwoTriggers();
+	LandmarkSpec oSpec = InstanceTwoTriggers();
 	oSpec.m_vecPaintTextureNames = {"grey_wall"};
 	oSpec.m_vecPaintTextureFiles = {"paint_wall"};
 	CreateLandmarks({oSpec});
@@ -768,7 +768,7 @@ protected:
 
 TEST_F(ALandmarkModelTest, TheTransformedAccessoryGlowsThroughItsMeshesOverrideMaterials)
 {
-	CreateLandmarks({TwoTriggers()});
+	CreateLandmarks({InstanceTwoTriggers()});
 	ALandmarkInstance* pLandmark = Landmark(0);
 	AModelInstance2* pAccessory = pLandmark->GetTransformAccessory().m_pInstance;
 	ASSERT_NE(pAccessory->GetModelInstance(), nullptr) << "the accessory's model is loaded";
@@ -806,7 +806,7 @@ TEST_F(ALandmarkModelTest, TheTransformedAccessoryGlowsThroughItsMeshesOverrideM
 
 TEST_F(ALandmarkModelTest, TriggerTargetsDrawBlendedOpaqueWhenEnabledAndFaintWhenDimmed)
 {
-	CreateLandmarks({TwoTriggers()});
+	CreateLandmarks({InstanceTwoTriggers()});
 	ALandmarkInstance* pLandmark = Landmark(0);
 	for (int t = 0; t < 2; t++) {
 		Varen::TModelInstance* pTarget = pLandmark->GetTrigger(t)->m_oTarget.m_pInstance->GetModelInstance();

@@ -26,7 +26,7 @@ using VarenFormats::SSKeySpec;
 using VarenFormats::SSSetSpec;
 using SSCam = ASSCameraFunction::SSCam;
 
-constexpr float FRAME = 1.0f / 60.0f;
+constexpr float KEY_FRAME_FRAME = 1.0f / 60.0f;
 // The key that the keyboard's skip action is bound to by default.
 constexpr TINT SKIP_KEY = 0x20033;
 
@@ -110,7 +110,7 @@ float X(const ACamera& a_rCamera) { return a_rCamera.GetMatrix().m_mTransform.Ge
 // a_iFrames updates of one frame each.
 void Frames(AKeyFrameCamera& a_rCamera, int a_iFrames)
 {
-	for (int i = 0; i < a_iFrames; i++) a_rCamera.OnUpdate(FRAME);
+	for (int i = 0; i < a_iFrames; i++) a_rCamera.OnUpdate(KEY_FRAME_FRAME);
 }
 
 TEST(KeyFrameCameraTest, LoadRefusesMissingNegativeAndKeylessSetsAndStandsAtTheFirstKey)
@@ -143,13 +143,13 @@ TEST(KeyFrameCameraTest, AShotWhoseKeysAreAllAtZeroEndsOrChainsOnItsFirstUpdate)
 	AKeyFrameCamera oCamera;
 	ASSERT_TRUE(oCamera.Load(1));
 	oCamera.Play();
-	oCamera.OnUpdate(FRAME);
+	oCamera.OnUpdate(KEY_FRAME_FRAME);
 	EXPECT_FALSE(oCamera.IsPlaying());
 	EXPECT_EQ(oCamera.GetTime(), 0.0f);
 
 	ASSERT_TRUE(oCamera.Load(2));
 	oCamera.Play();
-	oCamera.OnUpdate(FRAME);
+	oCamera.OnUpdate(KEY_FRAME_FRAME);
 	EXPECT_TRUE(oCamera.IsPlaying());
 	EXPECT_EQ(oCamera.GetSSCam(), oSets.Find(3));
 	EXPECT_EQ(oCamera.GetTime(), 0.0f);
@@ -190,7 +190,7 @@ TEST(KeyFrameCameraTest, WhileTheTerrainLoadsTheClockStopsButTheCameraBlendsAndF
 	oPlayers.m_fAlpha = 0.0f;
 	float fPrevious = X(oCamera);
 	for (int i = 0; i < 10; i++) {
-		oCamera.OnUpdate(FRAME);
+		oCamera.OnUpdate(KEY_FRAME_FRAME);
 		EXPECT_GT(X(oCamera), fPrevious) << i;
 		fPrevious = X(oCamera);
 	}
@@ -279,7 +279,7 @@ TEST(KeyFrameCameraTest, AFadeInIsNotCutShortUntilTheShotAsksForMoreBlack)
 		oPlayers.m_bFadingIn = TTRUE;
 		oPlayers.m_fAlpha = 0.8f;
 		oPlayers.m_iStops = 0;
-		oCamera.OnUpdate(FRAME);
+		oCamera.OnUpdate(KEY_FRAME_FRAME);
 		if (iSet == 1) {
 			EXPECT_TRUE(oPlayers.m_bFadingIn);
 			EXPECT_EQ(oPlayers.m_fAlpha, 0.8f);
@@ -296,10 +296,10 @@ TEST(KeyFrameCameraTest, AFadeInIsNotCutShortUntilTheShotAsksForMoreBlack)
 	oPlayers.m_bFadingIn = TFALSE;
 	oPlayers.m_bFadingOut = TTRUE;
 	oPlayers.m_iAlphaWrites = 0;
-	oCamera.OnUpdate(FRAME);
+	oCamera.OnUpdate(KEY_FRAME_FRAME);
 	oPlayers.m_bFadingOut = TFALSE;
 	oCamera.Skip();
-	oCamera.OnUpdate(FRAME);
+	oCamera.OnUpdate(KEY_FRAME_FRAME);
 	EXPECT_EQ(oPlayers.m_iAlphaWrites, 0);
 }
 
@@ -336,8 +336,8 @@ protected:
 	void PressSkip()
 	{
 		Key(SKIP_KEY, TTRUE);
-		Update(FRAME);
-		m_pMap->Update(FRAME);
+		Update(KEY_FRAME_FRAME);
+		m_pMap->Update(KEY_FRAME_FRAME);
 	}
 
 	std::unique_ptr<APlomInputMap> m_pMap;
@@ -352,7 +352,7 @@ TEST_F(KeyFrameSkipTest, ASkipOnAnotherPlayersControllerIsIgnored)
 	ASSERT_TRUE(oCamera.Load(1));
 	oCamera.Play();
 	PressSkip();
-	oCamera.OnUpdate(FRAME);
+	oCamera.OnUpdate(KEY_FRAME_FRAME);
 	EXPECT_FALSE(oCamera.IsSkipped());
 	EXPECT_EQ(oPlayers.m_iSkipped, 0);
 }
@@ -369,14 +369,14 @@ TEST_F(KeyFrameSkipTest, ASkipMidChainReportsEveryRemainingSetOnceAndEndsOnACycl
 	oCamera.Play();
 	oPlayers.m_vecChanged.clear();
 	PressSkip();
-	oCamera.OnUpdate(FRAME);
+	oCamera.OnUpdate(KEY_FRAME_FRAME);
 	EXPECT_TRUE(oCamera.IsSkipped());
 	EXPECT_EQ(oPlayers.m_vecChanged, (std::vector<int>{2, 3, 4}));
 	EXPECT_EQ(oPlayers.m_iSkipped, 1);
 	// Held, not pressed again: no second skip.
-	Update(FRAME);
-	m_pMap->Update(FRAME);
-	oCamera.OnUpdate(FRAME);
+	Update(KEY_FRAME_FRAME);
+	m_pMap->Update(KEY_FRAME_FRAME);
+	oCamera.OnUpdate(KEY_FRAME_FRAME);
 	EXPECT_EQ(oPlayers.m_iSkipped, 1);
 }
 

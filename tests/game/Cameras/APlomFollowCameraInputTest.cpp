@@ -12,46 +12,9 @@
 #include "game/Input/APlomInputMap.h"
 #include "tests/game/Cameras/CameraTestSupport.h"
 #include "tests/game/Cameras/FollowCameraTestSupport.h"
+#include "tests/game/Cameras/FollowZoneTestAccess.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tests/game/Input/GameInputTestSupport.h"
-
-class FollowZoneTestAccess
-{
-public:
-	static void ReadInput(APlomFollowCamera& a_rCamera) { a_rCamera.ReadInput(1.0f / 60.0f); }
-	static TBOOL Manual(APlomFollowCamera& a_rCamera, TFLOAT a_fSeconds, Varen::TVector4& a_rvTarget,
-	                    const Varen::TVector4& a_rvPivot, const Varen::TVector4& a_rvHeroDir, TFLOAT a_fRadius)
-	{
-		return a_rCamera.UpdateManual(a_fSeconds, a_rvTarget, a_rvPivot, a_rvHeroDir, a_fRadius);
-	}
-	static void Pitch(Varen::TVector4& a_rvOffset, TFLOAT a_fAngle, TFLOAT a_fSeconds)
-	{
-		APlomFollowCamera::PitchAroundHero(a_rvOffset, a_fAngle, a_fSeconds);
-	}
-	static TBOOL Death(APlomFollowCamera& a_rCamera, const Varen::TVector4& a_rvPivot, Varen::TVector4& a_rvTarget,
-	                   TINT a_iLast)
-	{
-		return a_rCamera.UpdateDeathCamera(a_rvPivot, a_rvTarget, a_iLast);
-	}
-	static TBOOL Challenge(APlomFollowCamera& a_rCamera, Varen::TVector4& a_rvLookAt, Varen::TVector4& a_rvTarget,
-	                       TFLOAT& a_rfFOV, TFLOAT& a_rfRate)
-	{
-		return a_rCamera.UpdateChallengeCamera(1.0f / 60.0f, a_rvLookAt, a_rvTarget, a_rfFOV, a_rfRate);
-	}
-	static TBOOL FirstPerson(APlomFollowCamera& a_rCamera, const Varen::TVector4& a_rvPivot, Varen::TVector4& a_rvTarget)
-	{
-		return a_rCamera.UpdateFirstPerson(a_rvPivot, a_rvTarget);
-	}
-	static TBOOL Overhead(APlomFollowCamera& a_rCamera, const Varen::TVector4& a_rvPivot, Varen::TVector4& a_rvTarget)
-	{
-		return a_rCamera.UpdateOverhead(a_rvPivot, a_rvTarget);
-	}
-	static TUINT32& InputFlags(APlomFollowCamera& a_rCamera) { return a_rCamera.m_uiInputFlags; }
-	static TFLOAT& YawRate(APlomFollowCamera& a_rCamera) { return a_rCamera.m_fYawRate; }
-	static TFLOAT HoldTime(const APlomFollowCamera& a_rCamera) { return a_rCamera.m_fManualHoldTime; }
-	static TBOOL ManualActive(const APlomFollowCamera& a_rCamera) { return a_rCamera.m_bManualActive; }
-	static Varen::TVector4& CurrentPos(APlomFollowCamera& a_rCamera) { return a_rCamera.m_vCurrentPos; }
-};
 
 namespace CameraTest {
 namespace {

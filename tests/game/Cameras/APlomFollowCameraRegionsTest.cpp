@@ -8,60 +8,13 @@
 #include "game/Cameras/APlomFollowCamera.h"
 #include "tests/game/Cameras/CameraTestSupport.h"
 #include "tests/game/Cameras/FollowCameraTestSupport.h"
+#include "tests/game/Cameras/FollowZoneTestAccess.h"
 #include "tests/game/Entities/APlomEntity/APlomZJumpTestSupport.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tests/support/AssertCapture.h"
 #include "tools/formats/NedCameraWriter.h"
 #include "tools/formats/RecordImage.h"
 #include "tools/formats/SSCameraWriter.h"
-
-class FollowZoneTestAccess
-{
-public:
-	using RegionSearch = APlomFollowCamera::RegionSearch;
-
-	static RegionSearch Search(APlomFollowCamera& a_rCamera, TINT a_eCategory, const Varen::TVector4& a_rvHero,
-	                           TBOOL a_bSplines)
-	{
-		RegionSearch oSearch;
-		a_rCamera.SearchRegions(a_eCategory, ACameraManager::GetSingleton()->GetNedCameraFunction(), a_rvHero,
-		                        a_rCamera.GetMatrix().m_mTransform.GetTranslation(), a_bSplines, oSearch);
-		return oSearch;
-	}
-	static TBOOL Fixed(APlomFollowCamera& a_rCamera, TFLOAT a_fSeconds, TINT a_eCategory, const Varen::TVector4& a_rvHero)
-	{
-		Varen::TVector4 vPos;
-		Varen::TQuaternion q;
-		TFLOAT fFOV = 0.0f;
-		TFLOAT fRate = 0.0f;
-		return a_rCamera.UpdateFixedCamera(a_fSeconds, a_eCategory, a_rvHero,
-		                                   a_rCamera.GetMatrix().m_mTransform.GetTranslation(), vPos, q, fFOV, fRate);
-	}
-	static TBOOL Spline(APlomFollowCamera& a_rCamera, TFLOAT a_fSeconds, const Varen::TVector4& a_rvHero,
-	                    Varen::TVector4& a_rvPos, TFLOAT& a_rfFOVRate)
-	{
-		Varen::TQuaternion q;
-		TFLOAT fFOV = 0.0f;
-		return a_rCamera.UpdateSpline(a_fSeconds, APlomFollowCamera::RC_GENERAL, a_rvHero,
-		                              a_rCamera.GetMatrix().m_mTransform.GetTranslation(), a_rvPos, q, fFOV, a_rfFOVRate);
-	}
-	static void Zone(APlomFollowCamera& a_rCamera, TFLOAT a_fSeconds, const Varen::TVector4& a_rvHero, TFLOAT a_fRadius,
-	                 TBOOL a_bSnap)
-	{
-		a_rCamera.UpdateCameraZone(a_fSeconds, a_rvHero, a_fRadius, a_bSnap);
-	}
-	static ANedCameraFunction::FixedCam* Current(const APlomFollowCamera& a_rCamera) { return a_rCamera.m_pNedFixedCam; }
-	static ANedCameraFunction::SplineRef* CurrentSpline(const APlomFollowCamera& a_rCamera) { return a_rCamera.m_pCurrSpline; }
-	static TUINT32 Region(const APlomFollowCamera& a_rCamera) { return a_rCamera.m_uiFixedCamRegion; }
-	static const Varen::TVector4& SplineHeroPos(const APlomFollowCamera& a_rCamera) { return a_rCamera.m_vSplineHeroPos; }
-	static const ANedCameraFunction::Region* Zone(const APlomFollowCamera& a_rCamera) { return a_rCamera.m_pCameraZone; }
-	static void Distances(const APlomFollowCamera& a_rCamera, TFLOAT& a_rfMin, TFLOAT& a_rfIdeal, TFLOAT& a_rfMax)
-	{
-		a_rfMin = a_rCamera.m_fMinDist;
-		a_rfIdeal = a_rCamera.m_fIdealDist;
-		a_rfMax = a_rCamera.m_fMaxDist;
-	}
-};
 
 namespace CameraTest {
 namespace {

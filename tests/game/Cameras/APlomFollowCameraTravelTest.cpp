@@ -13,9 +13,9 @@ namespace {
 using Varen::TVector4;
 using Camera = APlomFollowCamera;
 
-constexpr TFLOAT PROBE = 0.5f;
+constexpr TFLOAT TRAVEL_PROBE = 0.5f;
 
-void ExpectNear(const TVector4& a_rvActual, const TVector4& a_rvExpected, TFLOAT a_fTolerance)
+void ExpectTravelNear(const TVector4& a_rvActual, const TVector4& a_rvExpected, TFLOAT a_fTolerance)
 {
 	EXPECT_NEAR(a_rvActual.x, a_rvExpected.x, a_fTolerance);
 	EXPECT_NEAR(a_rvActual.y, a_rvExpected.y, a_fTolerance);
@@ -129,10 +129,10 @@ TEST(FollowTravelSolver, ThePathBendsAroundThePivotOnlyWhereTheLineWouldCutPastI
 		TVector4 vOut;
 		const TFLOAT fLength = Camera::TravelAroundPivot(vPivot, rCase.m_vFrom, rCase.m_vTo, vOut, 0.0f);
 		EXPECT_NEAR(fLength, rCase.m_fLength, 1e-3f);
-		ExpectNear(vOut, rCase.m_vFrom, 1e-4f);
+		ExpectTravelNear(vOut, rCase.m_vFrom, 1e-4f);
 		if (fLength <= 0.0f) continue;
 		Camera::TravelAroundPivot(vPivot, rCase.m_vFrom, rCase.m_vTo, vOut, fLength);
-		ExpectNear(vOut, rCase.m_vTo, 1e-3f);
+		ExpectTravelNear(vOut, rCase.m_vTo, 1e-3f);
 
 		// Evenly spaced travel gives evenly spaced points that never come nearer the pivot's
 		// vertical line than the nearer end.
@@ -166,13 +166,13 @@ TEST(FollowTravelSolver, AnyPathRunsFromEndToEndAndIsNoShorterThanTheLine)
 		const TFLOAT fLength = Camera::TravelAroundPivot(vPivot, vFrom, vTo, vOut, 0.0f);
 		ASSERT_TRUE(std::isfinite(fLength));
 		ASSERT_GE(fLength, TVector4::Distance(vFrom, vTo) - 1e-3f);
-		ExpectNear(vOut, vFrom, 1e-3f);
+		ExpectTravelNear(vOut, vFrom, 1e-3f);
 		Camera::TravelAroundPivot(vPivot, vFrom, vTo, vOut, 0.5f * fLength);
 		ASSERT_TRUE(vOut.IsReasonable());
 		Camera::TravelAroundPivot(vPivot, vFrom, vTo, vOut, fLength);
 		// Within the rounding of the tangent point, which a float arc cosine of a small angle
 		// leaves at about a thousandth.
-		ExpectNear(vOut, vTo, 1e-2f);
+		ExpectTravelNear(vOut, vTo, 1e-2f);
 		if (HasFailure()) return;
 	}
 }
@@ -188,17 +188,17 @@ TEST(FollowTravelSolver, ACameraTravelsAroundTheHeroAndSettlesAtItsTarget)
 	TVector4 vVelocity(0, 0, 0, 1);
 	for (TINT iFrame = 0; iFrame < 600; iFrame++) {
 		Camera::MoveToTarget(1.0f / 60.0f, vCurrent, vPivot, vTarget, vVelocity, rFollow.m_fAcceleration,
-		                     rFollow.m_fMaxSpeed, rFollow.m_fDampeningDist, PROBE, TTRUE);
+		                     rFollow.m_fMaxSpeed, rFollow.m_fDampeningDist, TRAVEL_PROBE, TTRUE);
 		ASSERT_GE(HorizontalDistance(vCurrent, vPivot), 10.0f - 1e-3f) << "frame " << iFrame;
 	}
-	ExpectNear(vCurrent, vTarget, 1e-3f);
+	ExpectTravelNear(vCurrent, vTarget, 1e-3f);
 	EXPECT_NEAR(vVelocity.Magnitude(), 0.0f, 1e-4f);
 
 	// Already there: nothing moves.
 	const TVector4 vBefore = vCurrent;
 	Camera::MoveToTarget(1.0f / 60.0f, vCurrent, vPivot, vTarget, vVelocity, rFollow.m_fAcceleration, rFollow.m_fMaxSpeed,
-	                     rFollow.m_fDampeningDist, PROBE, TTRUE);
-	ExpectNear(vCurrent, vBefore, 0.0f);
+	                     rFollow.m_fDampeningDist, TRAVEL_PROBE, TTRUE);
+	ExpectTravelNear(vCurrent, vBefore, 0.0f);
 }
 
 TEST(FollowTravelSolver, AnUnguardedTravelKeepsAFreeLineFromThePivot)
@@ -208,8 +208,8 @@ TEST(FollowTravelSolver, AnUnguardedTravelKeepsAFreeLineFromThePivot)
 	oWorld.PlateAcross(vPivot, TVector4(0, 0, 1, 0), 15.0f);
 	TVector4 vCurrent(0, 0, 20, 1);
 	TVector4 vVelocity(0, 0, 0, 1);
-	Camera::MoveToTarget(0.1f, vCurrent, vPivot, TVector4(0, 0, 22, 1), vVelocity, 150, 500, 1, PROBE, TFALSE);
-	ExpectNear(vCurrent, TVector4(0, 0, 15, 1), 0.01f);
+	Camera::MoveToTarget(0.1f, vCurrent, vPivot, TVector4(0, 0, 22, 1), vVelocity, 150, 500, 1, TRAVEL_PROBE, TFALSE);
+	ExpectTravelNear(vCurrent, TVector4(0, 0, 15, 1), 0.01f);
 }
 
 TEST(FollowTravelSolver, ABlockedMoveStepsToThePointNearestTheTargetThatTheCameraSees)
@@ -222,17 +222,17 @@ TEST(FollowTravelSolver, ABlockedMoveStepsToThePointNearestTheTargetThatTheCamer
 	// pivot up to (0, 0, -14); (0, 0, -12) is the first one seen.
 	oWorld.Box(TVector4(4.5f, -2, -23, 1), TVector4(5.5f, 2, -17, 1));
 	TVector4 vCurrent = vTarget;
-	Camera::FindClearStep(vCurrent, vPrevious, vTarget, vPivot, PROBE);
+	Camera::FindClearStep(vCurrent, vPrevious, vTarget, vPivot, TRAVEL_PROBE);
 	TVector4 vToSeen = TVector4(0, 0, -12, 1) - vPrevious;
 	vToSeen.w = 0.0f;
 	vToSeen.Normalise();
 	// The move keeps its length, 10.
-	ExpectNear(vCurrent, TVector4(10 + vToSeen.x * 10, 0, -20 + vToSeen.z * 10, 1), 1e-3f);
+	ExpectTravelNear(vCurrent, TVector4(10 + vToSeen.x * 10, 0, -20 + vToSeen.z * 10, 1), 1e-3f);
 
 	// A move that nothing blocks stays.
 	TVector4 vFree(10, 0, -10, 1);
-	Camera::FindClearStep(vFree, vPrevious, vTarget, vPivot, PROBE);
-	ExpectNear(vFree, TVector4(10, 0, -10, 1), 0.0f);
+	Camera::FindClearStep(vFree, vPrevious, vTarget, vPivot, TRAVEL_PROBE);
+	ExpectTravelNear(vFree, TVector4(10, 0, -10, 1), 0.0f);
 }
 
 } // namespace

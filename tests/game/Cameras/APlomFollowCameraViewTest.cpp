@@ -15,9 +15,9 @@ using Varen::TMatrix44;
 using Varen::TQuaternion;
 using Varen::TVector4;
 
-constexpr TFLOAT DEG = 0.017453292f;
+constexpr TFLOAT VIEW_DEG = 0.017453292f;
 
-void ExpectNear(const TVector4& a_rvActual, const TVector4& a_rvExpected, TFLOAT a_fTolerance = 1e-4f)
+void ExpectViewNear(const TVector4& a_rvActual, const TVector4& a_rvExpected, TFLOAT a_fTolerance = 1e-4f)
 {
 	EXPECT_NEAR(a_rvActual.x, a_rvExpected.x, a_fTolerance);
 	EXPECT_NEAR(a_rvActual.y, a_rvExpected.y, a_fTolerance);
@@ -66,14 +66,14 @@ TEST_F(FollowCameraView, SpeedFieldOfViewWidensForAHeroRunningAway)
 		TFLOAT fFOV = 0.0f;
 		APlomFollowCamera::ComputeSpeedFOV(TVector4(0.0f, -5.0f, -20.0f, 1.0f), TVector4(0.0f, -5.0f, 0.0f, 1.0f),
 		                                   rCase.m_vVelocity, 40.0f, fFOV, rCase.m_bNarrow);
-		EXPECT_NEAR(fFOV, rCase.m_fDegrees * DEG, 1e-4f);
+		EXPECT_NEAR(fFOV, rCase.m_fDegrees * VIEW_DEG, 1e-4f);
 	}
 	// Without a top speed the hero earns nothing, and nothing is divided by it.
 	VarenTest::AssertCapture oCapture;
 	TFLOAT fFOV = 0.0f;
 	APlomFollowCamera::ComputeSpeedFOV(TVector4(0.0f, 0.0f, -20.0f, 1.0f), TVector4(0.0f, 0.0f, 0.0f, 1.0f),
 	                                   TVector4(0.0f, 0.0f, 40.0f, 0.0f), 0.0f, fFOV, TFALSE);
-	EXPECT_NEAR(fFOV, 60.0f * DEG, 1e-5f);
+	EXPECT_NEAR(fFOV, 60.0f * VIEW_DEG, 1e-5f);
 	EXPECT_TRUE(oCapture.Saw("a_fMaxPlayerSpeed > 0.0f"));
 }
 
@@ -99,17 +99,17 @@ TEST_F(FollowCameraView, TurnSpeedHeadsForItsTargetByHowFarOffCentreTheHeroIs)
 		const TVector4 vCamera(0.0f, 0.0f, 0.0f, 1.0f);
 		TVector4 vForward(0.0f, 0.0f, 1.0f, 0.0f);
 		TVector4 vTarget(0.0f, 0.0f, 10.0f, 1.0f);
-		vTarget.RotateY(rCase.m_fOffDegrees * DEG);
+		vTarget.RotateY(rCase.m_fOffDegrees * VIEW_DEG);
 		TVector4 vUp;
 		TFLOAT fTurnSpeed = 3.5f, fLeadPitch = 0.0f, fLeadYaw = 0.0f;
 		APlomFollowCamera::UpdateLookAtHero(fSeconds, vCamera, vTarget, TVector4(0.0f, 0.0f, 1.0f, 0.0f), vForward, vUp,
 		                                    TVector4(1.0f, 0.0f, 0.0f, 0.0f), fTurnSpeed, fLeadPitch, fLeadYaw,
-		                                    60.0f * DEG, 60.0f * DEG, rCase.m_bNoLead, TFALSE, 0.0f);
+		                                    60.0f * VIEW_DEG, 60.0f * VIEW_DEG, rCase.m_bNoLead, TFALSE, 0.0f);
 		EXPECT_NEAR(fTurnSpeed, 3.5f + (rCase.m_fTarget - 3.5f) * rCase.m_fRate * fSeconds, 1e-4f);
 		// The forward turned toward the target by the new speed's fraction, never past it.
 		EXPECT_GT(vForward.z, 0.0f);
-		EXPECT_LT(Angle(vForward, TVector4(0.0f, 0.0f, 1.0f, 0.0f)), rCase.m_fOffDegrees * DEG + 0.2f);
-		ExpectNear(vUp, TVector4(0.0f, -1.0f, 0.0f, 0.0f), 0.0f);
+		EXPECT_LT(Angle(vForward, TVector4(0.0f, 0.0f, 1.0f, 0.0f)), rCase.m_fOffDegrees * VIEW_DEG + 0.2f);
+		ExpectViewNear(vUp, TVector4(0.0f, -1.0f, 0.0f, 0.0f), 0.0f);
 	}
 }
 
@@ -125,7 +125,7 @@ TEST_F(FollowCameraView, ACutLooksExactlyAtTheLedTargetAndStillnessFreezesTheLea
 	vToHero.Normalise();
 	TMatrix44 mView = View(vCamera, vToHero);
 	const TVector4 vRight = mView.AsBasisVector4(0);
-	const TFLOAT fFOV = 60.0f * DEG;
+	const TFLOAT fFOV = 60.0f * VIEW_DEG;
 	const TFLOAT fSeconds = 0.1f;
 
 	TVector4 vForward(1.0f, 0.0f, 0.0f, 0.0f);
@@ -139,7 +139,7 @@ TEST_F(FollowCameraView, ACutLooksExactlyAtTheLedTargetAndStillnessFreezesTheLea
 	EXPECT_NEAR(fLeadYaw, 0.0f, 1e-6f);
 	TVector4 vLed = vToHero;
 	vLed.RotateAroundAxis(vRight, fExpectedPitch);
-	ExpectNear(vForward, vLed, 1e-5f);
+	ExpectViewNear(vForward, vLed, 1e-5f);
 	// The cut leaves the turn speed alone.
 	EXPECT_EQ(fTurnSpeed, 3.5f);
 
@@ -148,7 +148,7 @@ TEST_F(FollowCameraView, ACutLooksExactlyAtTheLedTargetAndStillnessFreezesTheLea
 	fLeadPitch = 0.0f;
 	APlomFollowCamera::UpdateLookAtHero(fSeconds, vCamera, vHero, TVector4(0.0f, 0.0f, 1.0f, 0.0f), vForward, vUp, vRight,
 	                                    fTurnSpeed, fLeadPitch, fLeadYaw, fFOV, fFOV, TTRUE, TTRUE, 0.0f);
-	ExpectNear(vForward, vToHero, 1e-5f);
+	ExpectViewNear(vForward, vToHero, 1e-5f);
 
 	// A still hero: the lead stays, and the stillness itself is the least turn fraction.
 	fLeadPitch = 0.2f;
@@ -161,14 +161,14 @@ TEST_F(FollowCameraView, ACutLooksExactlyAtTheLedTargetAndStillnessFreezesTheLea
 	TVector4 vExpected = vToHero;
 	vExpected.RotateAroundAxis(vRight, 0.2f).Normalise();
 	vExpected.RotateAroundAxis(TVector4(0.0f, 1.0f, 0.0f, 0.0f), -0.1f).Normalise();
-	ExpectNear(vForward, vExpected, 1e-4f);
+	ExpectViewNear(vForward, vExpected, 1e-4f);
 }
 
 TEST_F(FollowCameraView, FreeLookTurnsOnlyBeyondTheDeadZonesAndStopsAtItsPitchLimits)
 {
 	const TVector4 vLevel(0.0f, 0.0f, 1.0f, 0.0f);
 	const TVector4 vRight(1.0f, 0.0f, 0.0f, 0.0f);
-	const TFLOAT fRate = 54.0f * DEG;
+	const TFLOAT fRate = 54.0f * VIEW_DEG;
 	struct Case
 	{
 		const char* m_szName;
@@ -181,12 +181,12 @@ TEST_F(FollowCameraView, FreeLookTurnsOnlyBeyondTheDeadZonesAndStopsAtItsPitchLi
 	};
 	const TFLOAT fHalfStep = fRate * 1.0f / 0.75f * 0.5f;
 	const Case aCases[] = {
-	    {"inside both dead zones", 0.2f, -0.25f, TTRUE, 90.0f * DEG, 0.0f},
-	    {"not active", 1.0f, 1.0f, TFALSE, 90.0f * DEG, 0.0f},
-	    {"stick y up raises", 0.0f, -0.75f, TTRUE, 90.0f * DEG + fHalfStep, 0.0f},
-	    {"stick y down lowers", 0.0f, 0.75f, TTRUE, 90.0f * DEG - fHalfStep, 0.0f},
-	    {"stick x right", 0.75f, 0.0f, TTRUE, 90.0f * DEG, fHalfStep},
-	    {"stick x left", -0.75f, 0.0f, TTRUE, 90.0f * DEG, -fHalfStep},
+	    {"inside both dead zones", 0.2f, -0.25f, TTRUE, 90.0f * VIEW_DEG, 0.0f},
+	    {"not active", 1.0f, 1.0f, TFALSE, 90.0f * VIEW_DEG, 0.0f},
+	    {"stick y up raises", 0.0f, -0.75f, TTRUE, 90.0f * VIEW_DEG + fHalfStep, 0.0f},
+	    {"stick y down lowers", 0.0f, 0.75f, TTRUE, 90.0f * VIEW_DEG - fHalfStep, 0.0f},
+	    {"stick x right", 0.75f, 0.0f, TTRUE, 90.0f * VIEW_DEG, fHalfStep},
+	    {"stick x left", -0.75f, 0.0f, TTRUE, 90.0f * VIEW_DEG, -fHalfStep},
 	};
 	for (const Case& rCase : aCases) {
 		SCOPED_TRACE(rCase.m_szName);
@@ -197,17 +197,17 @@ TEST_F(FollowCameraView, FreeLookTurnsOnlyBeyondTheDeadZonesAndStopsAtItsPitchLi
 		TVector4 vExpected(0.0f, 0.0f, 0.0f, 0.0f);
 		TVector4::RotateAroundAxis(vExpected, TVector4(0.0f, 1.0f, 0.0f, 0.0f), vRight, rCase.m_fPitch);
 		vExpected.RotateAroundAxis(TVector4(0.0f, 1.0f, 0.0f, 0.0f), rCase.m_fYaw);
-		ExpectNear(vForward, vExpected, 1e-4f);
-		ExpectNear(vUp, TVector4(0.0f, -1.0f, 0.0f, 0.0f), 0.0f);
+		ExpectViewNear(vForward, vExpected, 1e-4f);
+		ExpectViewNear(vUp, TVector4(0.0f, -1.0f, 0.0f, 0.0f), 0.0f);
 	}
 
 	// Held long enough the pitch stops at 160 degrees from straight down (20 below straight up).
 	TVector4 vForward = vLevel;
 	TVector4 vUp;
 	for (TINT i = 0; i < 10; i++) APlomFollowCamera::UpdateFreeLook(1.0f, vForward, vUp, vRight, 0.0f, -1.0f, TTRUE);
-	EXPECT_NEAR(Angle(vForward, TVector4(0.0f, 1.0f, 0.0f, 0.0f)), 160.0f * DEG, 1e-4f);
+	EXPECT_NEAR(Angle(vForward, TVector4(0.0f, 1.0f, 0.0f, 0.0f)), 160.0f * VIEW_DEG, 1e-4f);
 	for (TINT i = 0; i < 10; i++) APlomFollowCamera::UpdateFreeLook(1.0f, vForward, vUp, vRight, 0.0f, 1.0f, TTRUE);
-	EXPECT_NEAR(Angle(vForward, TVector4(0.0f, 1.0f, 0.0f, 0.0f)), 20.0f * DEG, 1e-4f);
+	EXPECT_NEAR(Angle(vForward, TVector4(0.0f, 1.0f, 0.0f, 0.0f)), 20.0f * VIEW_DEG, 1e-4f);
 }
 
 TEST_F(FollowCameraView, ProgressAlongATrack)
@@ -243,8 +243,8 @@ TEST_F(FollowCameraView, TrackRotationBlendsFromTheEntryViewByProgress)
 	// Halfway from the entry point to the target (-10, 0, 10): the view is turned 45 degrees.
 	ASSERT_TRUE(APlomFollowCamera::InterpolateTrackRotation(vHero, TVector4(-10.0f, 0.0f, 5.0f, 1.0f),
 	                                                        TVector4(-10.0f, 0.0f, 10.0f, 1.0f), mEntry, qRegion, mOut, TFALSE));
-	ExpectNear(mOut.AsBasisVector4(2), TVector4(0.70710678f, 0.0f, 0.70710678f, 0.0f), 1e-4f);
-	ExpectNear(mOut.GetTranslation(), TVector4(1.0f, 2.0f, 3.0f, 1.0f), 0.0f);
+	ExpectViewNear(mOut.AsBasisVector4(2), TVector4(0.70710678f, 0.0f, 0.70710678f, 0.0f), 1e-4f);
+	ExpectViewNear(mOut.GetTranslation(), TVector4(1.0f, 2.0f, 3.0f, 1.0f), 0.0f);
 
 	// A target more than a right angle round the hero from the entry point refuses, unless the
 	// angle test is skipped.
@@ -254,7 +254,7 @@ TEST_F(FollowCameraView, TrackRotationBlendsFromTheEntryViewByProgress)
 	EXPECT_EQ(mOut, mBefore);
 	EXPECT_TRUE(APlomFollowCamera::InterpolateTrackRotation(vHero, TVector4(10.0f, 0.0f, 1.0f, 1.0f),
 	                                                        TVector4(10.0f, 0.0f, 1.0f, 1.0f), mEntry, qRegion, mOut, TTRUE));
-	ExpectNear(mOut.AsBasisVector4(2), TVector4(1.0f, 0.0f, 0.0f, 0.0f), 1e-4f);
+	ExpectViewNear(mOut.AsBasisVector4(2), TVector4(1.0f, 0.0f, 0.0f, 0.0f), 1e-4f);
 }
 
 TEST_F(FollowCameraView, TurnsTowardPointsAndOrientations)
@@ -268,15 +268,15 @@ TEST_F(FollowCameraView, TurnsTowardPointsAndOrientations)
 	// A full step looks at the point, keeping the position.
 	TMatrix44 mView = View(vFrom, TVector4(0.0f, 0.0f, 1.0f, 0.0f));
 	APlomFollowCamera::TurnToward(1.0f, 1.0f, vPoint, mView);
-	ExpectNear(mView.AsBasisVector4(2), vToPoint);
-	ExpectNear(mView.GetTranslation(), vFrom, 0.0f);
+	ExpectViewNear(mView.AsBasisVector4(2), vToPoint);
+	ExpectViewNear(mView.GetTranslation(), vFrom, 0.0f);
 
 	// Half a step aims at the midpoint between the point and its foot on the view axis.
 	mView = View(vFrom, TVector4(0.0f, 0.0f, 1.0f, 0.0f));
 	APlomFollowCamera::TurnToward(0.25f, 2.0f, vPoint, mView);
 	TVector4 vHalf(5.0f, 0.0f, 10.0f, 0.0f);
 	vHalf.Normalise();
-	ExpectNear(mView.AsBasisVector4(2), vHalf);
+	ExpectViewNear(mView.AsBasisVector4(2), vHalf);
 
 	// The accumulated blend reaches the look after it has grown to 1, and stays there.
 	mView = View(vFrom, TVector4(0.0f, 0.0f, 1.0f, 0.0f));
@@ -286,17 +286,17 @@ TEST_F(FollowCameraView, TurnsTowardPointsAndOrientations)
 	EXPECT_GT(Angle(mView.AsBasisVector4(2), vToPoint), 0.01f);
 	APlomFollowCamera::BlendLookAt(0.5f, 2.0f, fBlend, vPoint, mView);
 	EXPECT_EQ(fBlend, 1.0f);
-	ExpectNear(mView.AsBasisVector4(2), vToPoint);
+	ExpectViewNear(mView.AsBasisVector4(2), vToPoint);
 
 	// The orientation is reached at a full step and half-way at half of one.
 	TQuaternion qGoal;
 	TMatrix44::ToQuaternion(qGoal, View(vFrom, TVector4(1.0f, 0.0f, 0.0f, 0.0f)));
 	mView = View(vFrom, TVector4(0.0f, 0.0f, 1.0f, 0.0f));
 	APlomFollowCamera::SlerpToward(0.1f, 5.0f, qGoal, mView);
-	ExpectNear(mView.AsBasisVector4(2), TVector4(0.70710678f, 0.0f, 0.70710678f, 0.0f));
-	ExpectNear(mView.GetTranslation(), vFrom, 0.0f);
+	ExpectViewNear(mView.AsBasisVector4(2), TVector4(0.70710678f, 0.0f, 0.70710678f, 0.0f));
+	ExpectViewNear(mView.GetTranslation(), vFrom, 0.0f);
 	APlomFollowCamera::SlerpToward(1.0f, 5.0f, qGoal, mView);
-	ExpectNear(mView.AsBasisVector4(2), TVector4(1.0f, 0.0f, 0.0f, 0.0f));
+	ExpectViewNear(mView.AsBasisVector4(2), TVector4(1.0f, 0.0f, 0.0f, 0.0f));
 }
 
 // The challenge camera keeps its point 0.3 of the field of view off the centre of its view.
@@ -317,16 +317,16 @@ TEST_F(FollowCameraView, PredictedPositionFollowsTheCurveTowardTheTarget)
 	TVector4 vPosition(0.0f, -2.0f, 0.0f, 1.0f);
 	TVector4 vVelocity(0.0f, 0.0f, 3.0f, 0.0f);
 	APlomFollowCamera::PredictPosition(0.25f, vPosition, vVelocity, TVector4(0.0f, -2.0f, 10.0f, 1.0f), 2.0f);
-	ExpectNear(vPosition, TVector4(0.0f, -2.0f, 5.0f, 1.0f));
-	ExpectNear(vVelocity, TVector4(0.0f, 0.0f, 20.0f, 0.0f));
+	ExpectViewNear(vPosition, TVector4(0.0f, -2.0f, 5.0f, 1.0f));
+	ExpectViewNear(vVelocity, TVector4(0.0f, 0.0f, 20.0f, 0.0f));
 	APlomFollowCamera::PredictPosition(1.0f, vPosition, vVelocity, TVector4(0.0f, -2.0f, 10.0f, 1.0f), 2.0f);
-	ExpectNear(vPosition, TVector4(0.0f, -2.0f, 10.0f, 1.0f));
+	ExpectViewNear(vPosition, TVector4(0.0f, -2.0f, 10.0f, 1.0f));
 	// At the target, or with no time, nothing moves.
 	const TVector4 vBefore = vVelocity;
 	APlomFollowCamera::PredictPosition(0.5f, vPosition, vVelocity, TVector4(0.0f, -2.0f, 10.0f, 1.0f), 2.0f);
 	APlomFollowCamera::PredictPosition(0.0f, vPosition, vVelocity, TVector4(5.0f, -2.0f, 10.0f, 1.0f), 2.0f);
-	ExpectNear(vPosition, TVector4(0.0f, -2.0f, 10.0f, 1.0f), 0.0f);
-	ExpectNear(vVelocity, vBefore, 0.0f);
+	ExpectViewNear(vPosition, TVector4(0.0f, -2.0f, 10.0f, 1.0f), 0.0f);
+	ExpectViewNear(vVelocity, vBefore, 0.0f);
 }
 
 } // namespace

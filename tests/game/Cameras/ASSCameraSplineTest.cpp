@@ -26,7 +26,7 @@ using VarenFormats::SSSetSpec;
 using SS = ASSCameraFunction;
 using Ned = ANedCameraFunction;
 
-SSKeySpec Key(float a_fX, float a_fZ, float a_fFOV)
+SSKeySpec SplineKey(float a_fX, float a_fZ, float a_fFOV)
 {
 	SSKeySpec oKey;
 	oKey.m_afPosition = {a_fX, 0.0f, a_fZ};
@@ -61,14 +61,14 @@ protected:
 	const SS::SSCam* LoadLine()
 	{
 		std::vector<SSKeySpec> vecKeys;
-		for (int i = 0; i < 5; i++) vecKeys.push_back(Key(10.0f * float(i), 0, 1.0f + float(i)));
+		for (int i = 0; i < 5; i++) vecKeys.push_back(SplineKey(10.0f * float(i), 0, 1.0f + float(i)));
 		vecKeys[0].m_afRotation = {0.0f, std::sqrt(0.5f), 0.0f, std::sqrt(0.5f)};
 		return LoadSet(vecKeys);
 	}
 	// Four keys on a circle of radius 10 about the y axis, at 0, 90, 180 and 270 degrees.
 	const SS::SSCam* LoadRing()
 	{
-		return LoadSet({Key(10, 0, 1.0f), Key(0, 10, 2.0f), Key(-10, 0, 3.0f), Key(0, -10, 4.0f)});
+		return LoadSet({SplineKey(10, 0, 1.0f), SplineKey(0, 10, 2.0f), SplineKey(-10, 0, 3.0f), SplineKey(0, -10, 4.0f)});
 	}
 
 	bool Nearest(const SS::SSCam* a_pSet, const TVector4& a_rvTarget, Output& a_rOut, float a_fRadius, float a_fMin,
@@ -230,7 +230,7 @@ TEST_F(SplineTest, ANullOrEmptySetIsNoSpline)
 
 TEST_F(SplineTest, ASetOfOneKeyGivesThatKey)
 {
-	const SS::SSCam* pSet = LoadSet({Key(4, 4, 0.7f)});
+	const SS::SSCam* pSet = LoadSet({SplineKey(4, 4, 0.7f)});
 	for (int iFlags : {int(Ned::RF_SPLINE_NEAREST), int(Ned::RF_SPLINE_PLANE), int(Ned::RF_SPLINE_PLANE_LOOP)}) {
 		Output oOut;
 		ASSERT_TRUE(SS::Follow(pSet, AXIS_START, AXIS_END, TVector4(9.0f, 0.0f, 9.0f, 1.0f), TVector4(9.0f, 0.0f, 9.0f, 1.0f),

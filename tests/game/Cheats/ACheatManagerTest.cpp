@@ -11,7 +11,7 @@ using Varen::TInputDeviceKeyboard;
 namespace {
 
 constexpr TINT KEY_ADD = 0x20052;
-constexpr TFLOAT FRAME = 1.0f / 60.0f;
+constexpr TFLOAT CHEAT_FRAME = 1.0f / 60.0f;
 
 class FakeGame : public ACheatGameAccess
 {
@@ -86,8 +86,8 @@ protected:
 
 	void Frame()
 	{
-		Update(FRAME);
-		m_pCheats->Update(FRAME);
+		Update(CHEAT_FRAME);
+		m_pCheats->Update(CHEAT_FRAME);
 	}
 
 	// Held from the second frame on.
@@ -180,7 +180,7 @@ TEST_F(CheatManagerTest, SequencesCountOnlyWhileTheEntryIsHeld)
 	EXPECT_EQ(rCheats.GetCount(0), 0);
 	EXPECT_TRUE(rCheats.IsMessageVisible());
 	// Shown for 1 s from the press; the release and the idle frame have passed since.
-	EXPECT_FLOAT_EQ(rCheats.GetMessageTime(), 1.0f - 2.0f * FRAME);
+	EXPECT_FLOAT_EQ(rCheats.GetMessageTime(), 1.0f - 2.0f * CHEAT_FRAME);
 	EXPECT_EQ(rCheats.GetMatchedController().m_pDevice, nullptr); // only set while the effect runs
 }
 

@@ -28,11 +28,11 @@ using Varen::TVector4;
 
 namespace {
 
-std::vector<std::string> s_vecErrors;
+std::vector<std::string> s_vecPhysicsErrors;
 
-void CollectErrors(TINT a_iLevel, const TCHAR* a_szMessage)
+void CollectPhysicsErrors(TINT a_iLevel, const TCHAR* a_szMessage)
 {
-	if (a_iLevel == 2) s_vecErrors.push_back(a_szMessage);
+	if (a_iLevel == 2) s_vecPhysicsErrors.push_back(a_szMessage);
 }
 
 struct PayloadShape
@@ -58,8 +58,8 @@ class AEntityPhysicsTest : public testing::Test
 protected:
 	void SetUp() override
 	{
-		s_vecErrors.clear();
-		m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectErrors);
+		s_vecPhysicsErrors.clear();
+		m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectPhysicsErrors);
 		m_pEntity = std::make_unique<ABaseEntity>();
 	}
 	void TearDown() override { Varen::TUtil::SetLogSink(m_fnPreviousSink); }
@@ -199,20 +199,20 @@ TEST_F(AEntityPhysicsTest, APayloadWithoutShapesOrWithAnUnknownShapeCodeGivesNoB
 		{{Shape(1, IDENTITY_FLOATS, 1.0f)}, "Entity physics refused: shape code"},
 	};
 	for (const auto& rCase : aCases) {
-		s_vecErrors.clear();
+		s_vecPhysicsErrors.clear();
 		Load(rCase.m_vecShapes, 0x1, 0, 0);
 		EXPECT_EQ(Create(), nullptr);
 		EXPECT_EQ(m_oPhysics.NumBodies(), 0);
-		EXPECT_EQ(s_vecErrors, std::vector<std::string>{rCase.m_szLine});
+		EXPECT_EQ(s_vecPhysicsErrors, std::vector<std::string>{rCase.m_szLine});
 	}
-	s_vecErrors.clear();
+	s_vecPhysicsErrors.clear();
 	Load({Shape(2, IDENTITY_FLOATS, 1.0f)}, 0x1, 0, 0);
 	const char* pEnd = static_cast<const char*>(static_cast<const void*>(m_pParam));
 	EXPECT_EQ(AEntityPhysicsData::CreateFromData(m_pEntity.get(),
 	                                             reinterpret_cast<const AEntityPhysicsData::Description*>(pEnd + 16), m_pVRB,
 	                                             *m_pParam, TFALSE),
 	          nullptr);
-	EXPECT_EQ(s_vecErrors, std::vector<std::string>{"Entity physics refused: description outside the file"});
+	EXPECT_EQ(s_vecPhysicsErrors, std::vector<std::string>{"Entity physics refused: description outside the file"});
 }
 
 TEST_F(AEntityPhysicsTest, ADescriptionOrShapeFloatThatIsNotFiniteGivesNoBody)
@@ -239,7 +239,7 @@ TEST_F(AEntityPhysicsTest, ADescriptionOrShapeFloatThatIsNotFiniteGivesNoBody)
 	};
 	for (const auto& rCase : aCases) {
 		SCOPED_TRACE(std::to_string(rCase.m_uiDescriptionByte) + "/" + std::to_string(rCase.m_iShapeFloat));
-		s_vecErrors.clear();
+		s_vecPhysicsErrors.clear();
 		PayloadShape oShape = Shape(5, TURNED_FLOATS, 1, 2, 3);
 		if (rCase.m_iShapeFloat >= 16) oShape.m_afValues[rCase.m_iShapeFloat - 16] = rCase.m_fValue;
 		else if (rCase.m_iShapeFloat >= 0) oShape.m_afMatrix[rCase.m_iShapeFloat] = rCase.m_fValue;
@@ -253,11 +253,11 @@ TEST_F(AEntityPhysicsTest, ADescriptionOrShapeFloatThatIsNotFiniteGivesNoBody)
 		if (rCase.m_szLine == nullptr) {
 			EXPECT_NE(pFromRecord, nullptr);
 			EXPECT_NE(pBuilt, nullptr);
-			EXPECT_TRUE(s_vecErrors.empty());
+			EXPECT_TRUE(s_vecPhysicsErrors.empty());
 		} else {
 			EXPECT_EQ(pFromRecord == nullptr, rCase.m_iShapeFloat >= 0) << "the record's description is whole";
 			EXPECT_EQ(pBuilt == nullptr, rCase.m_uiDescriptionByte != 0) << "the built shape is whole";
-			EXPECT_EQ(s_vecErrors, std::vector<std::string>{rCase.m_szLine});
+			EXPECT_EQ(s_vecPhysicsErrors, std::vector<std::string>{rCase.m_szLine});
 		}
 		AEntityPhysicsData::Destroy(pFromRecord);
 		AEntityPhysicsData::Destroy(pBuilt);

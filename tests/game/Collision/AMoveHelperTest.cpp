@@ -25,7 +25,7 @@ using VarenTest::AssertCapture;
 
 namespace {
 
-const TVector4 FACING_MINUS_X(-1, 0, 0, 1);
+const TVector4 MOVE_HELPER_FACING_MINUS_X(-1, 0, 0, 1);
 
 class Walker : public ABaseEntity
 {
@@ -107,7 +107,7 @@ TEST_F(AMoveHelperTest, AClearPathTakesTheWholeDisplacementPastTheEntitysOwnBody
 	auto pOwn = std::make_unique<WorldThing>(TPhysicsObjectContainer::SHAPE_BOX);
 	ACollisionOwner oOwner = {ACollisionOwnerKind::Entity, m_pWalker.get()};
 	pOwn->m_oBody.m_pUserData = &oOwner;
-	m_oPhysics.Prepare({FakePhysics::Hit(&pOwn->m_oBody, 0.1f, FACING_MINUS_X)});
+	m_oPhysics.Prepare({FakePhysics::Hit(&pOwn->m_oBody, 0.1f, MOVE_HELPER_FACING_MINUS_X)});
 	TVector4 vPosition;
 	TVector4 vMoved = Move(TVector4(3, 0, 4, 0), vPosition);
 	EXPECT_FLOAT_EQ(vMoved.x, 3.0f);
@@ -161,9 +161,9 @@ TEST_F(AMoveHelperTest, HeadOnIntoALowObstacleTheSlideStartsAboveIt)
 		TFLOAT m_fGroundDistance;
 		TFLOAT m_fRaise;
 	} aCases[] = {
-		{"head on", FACING_MINUS_X, 0.01f, 0.395f},
+		{"head on", MOVE_HELPER_FACING_MINUS_X, 0.01f, 0.395f},
 		{"glancing", TVector4(-0.7f, 0, -0.714f, 1), 0.01f, 0.0f},
-		{"off the ground", FACING_MINUS_X, 0.05f, 0.0f},
+		{"off the ground", MOVE_HELPER_FACING_MINUS_X, 0.05f, 0.0f},
 		{"onto a slope", TVector4(-0.6f, -0.8f, 0, 1), 0.01f, 0.0f},
 	};
 	for (const auto& rCase : aCases) {
@@ -190,7 +190,7 @@ TEST_F(AMoveHelperTest, HeadOnIntoALowObstacleTheSlideStartsAboveIt)
 TEST_F(AMoveHelperTest, ASlideKeepsTheAlongWallPartAndBumpsOffByTheBumpFactor)
 {
 	const TVector4 vStart(0, 0, 0, 1);
-	m_oPhysics.Prepare({WallHit(0, 0.4f, FACING_MINUS_X, 0, 5)});
+	m_oPhysics.Prepare({WallHit(0, 0.4f, MOVE_HELPER_FACING_MINUS_X, 0, 5)});
 	TVector4 vDisplacement(3, 0, 4, 0);
 	TVector4 vPosition;
 	EXPECT_TRUE(AMoveHelper::Slide(m_pWalker.get(), vStart, vDisplacement, vPosition, nullptr, TFALSE, TVector4(0, 0, 0, 0),
@@ -206,7 +206,7 @@ TEST_F(AMoveHelperTest, ASlideKeepsTheAlongWallPartAndBumpsOffByTheBumpFactor)
 
 	g_oCollisionBump.SetFloat(0.0f);
 	m_oPhysics.m_vecQueries.clear();
-	m_oPhysics.Prepare({WallHit(0, 0.4f, FACING_MINUS_X, 0, 5)});
+	m_oPhysics.Prepare({WallHit(0, 0.4f, MOVE_HELPER_FACING_MINUS_X, 0, 5)});
 	vDisplacement = TVector4(5, 0, 0, 0);
 	AMoveHelper::Slide(m_pWalker.get(), vStart, vDisplacement, vPosition, nullptr, TFALSE, TVector4(0, 0, 0, 0), nullptr, nullptr);
 	EXPECT_EQ(m_oPhysics.m_vecQueries.size(), 1u) << "nothing left to slide";
@@ -235,7 +235,7 @@ TEST_F(AMoveHelperTest, AMoveSweepsAtMostFiveTimesAndNotesAtMostFiveContacts)
 	AMoveHelper::AddContact(&oContacts, &m_vecThings[5]->m_oObject, TVector4(0, -1, 0, 0));
 	AMoveHelper::AddContact(&oContacts, &oEarlier, TVector4(0, -1, 0, 0));
 	ASSERT_EQ(oContacts.Size(), 2);
-	const TVector4 avNormals[2] = {FACING_MINUS_X, TVector4(0, 0, -1, 1)};
+	const TVector4 avNormals[2] = {MOVE_HELPER_FACING_MINUS_X, TVector4(0, 0, -1, 1)};
 	for (int i = 0; i < 8; i++) m_oPhysics.Prepare({WallHit(i % 5, 0.1f, avNormals[i % 2], 0, 5)});
 	AssertCapture oCapture;
 	TVector4 vPosition;

@@ -29,7 +29,7 @@ using Varen::TVector4;
 typedef std::vector<std::string> Calls;
 typedef AAIBaseSchedules B;
 
-constexpr TFLOAT DT = 1.0f / 30.0f;
+constexpr TFLOAT SCHEDULE_DT = 1.0f / 30.0f;
 
 class AAIScheduleNavigationTest : public testing::Test
 {
@@ -83,30 +83,30 @@ TEST_F(AAIScheduleNavigationTest, AMoveTaskWaitsForItsJobFollowsThePathAndEndsOn
 	EXPECT_EQ(Queue().GetNumPendingJobs(), 1);
 
 	// No frame of the queue yet: the task waits.
-	pSchedule->OnUpdate(DT);
+	pSchedule->OnUpdate(SCHEDULE_DT);
 	EXPECT_EQ(Log(), Calls{"goal 0 0 0.2"});
 	EXPECT_EQ(Navigator(pChar).GetState(), AAINavigator::STATE_Idle);
 
 	// The queue's frame builds the path: the navigator moves, and refuses a facing meanwhile.
-	Queue().Update(DT);
+	Queue().Update(SCHEDULE_DT);
 	ASSERT_EQ(Navigator(pChar).GetState(), AAINavigator::STATE_Moving);
 	const TVector4 vFacing = pChar->GetMotorComponent()->GetFacing();
 	EXPECT_FALSE(pChar->Behaviour()->FaceTarget());
 	EXPECT_EQ(pChar->GetMotorComponent()->GetFacing(), vFacing);
 
 	// The task collects the job, which goes back to the queue, and follows the path.
-	pSchedule->OnUpdate(DT);
+	pSchedule->OnUpdate(SCHEDULE_DT);
 	EXPECT_EQ(Log(), (Calls{"goal 0 0 0.2", "restart 2 0 0 0.2"}));
 	EXPECT_EQ(Queue().GetNumFreeJobs(), ABuildPathJobQueue::NUM_JOBS);
-	pSchedule->OnUpdate(DT);
+	pSchedule->OnUpdate(SCHEDULE_DT);
 	EXPECT_EQ(pSchedule->GetCurrentTask(), AITASK_Flee);
 
 	// Arrived: the flee completes and the navigator is stopped.
 	pChar->SetPosition(Navigator(pChar).GetCurrentGoal().GetGoal());
-	Navigator(pChar).OnUpdate(DT);
+	Navigator(pChar).OnUpdate(SCHEDULE_DT);
 	ASSERT_EQ(Navigator(pChar).GetGoalResult(), AAINavigator::GOALRESULT_Reached);
 	Log().clear();
-	pSchedule->OnUpdate(DT);
+	pSchedule->OnUpdate(SCHEDULE_DT);
 	EXPECT_FALSE(pSchedule->IsRunning());
 	EXPECT_EQ(Log(), (Calls{"event 9 0 2", "start idle"}));
 	EXPECT_EQ(Navigator(pChar).GetState(), AAINavigator::STATE_Idle);
@@ -119,7 +119,7 @@ TEST_F(AAIScheduleNavigationTest, AFacingTaskStartedWhileTheNavigatorMovesFailsI
 {
 	AThinkingChar* pChar = Thinker(TVector4(0, 0, 0, 1));
 	ASSERT_NO_FATAL_FAILURE(StartFlee(pChar));
-	Queue().Update(DT);
+	Queue().Update(SCHEDULE_DT);
 	ASSERT_EQ(Navigator(pChar).GetState(), AAINavigator::STATE_Moving);
 	// The alert outranks the flee; its first task faces the target, which the path refuses.
 	Log().clear();
@@ -134,9 +134,9 @@ TEST_F(AAIScheduleNavigationTest, AFailedOrRefusedPathFailsTheTaskAndEndsTheSche
 	AThinkingChar* pChar = Thinker(TVector4(0, 0, 0, 1));
 	pChar->GetMotorComponent()->SetGround(AGndMotorComponent::GROUND_None, 0.0f);
 	ASSERT_NO_FATAL_FAILURE(StartFlee(pChar));
-	Queue().Update(DT);
+	Queue().Update(SCHEDULE_DT);
 	Log().clear();
-	pChar->Thinking()->OnUpdate(DT);
+	pChar->Thinking()->OnUpdate(SCHEDULE_DT);
 	EXPECT_FALSE(pChar->Thinking()->IsRunning());
 	EXPECT_EQ(Log(), (Calls{"failed 2 0 0 0.2", "event 9 1 2", "start idle"}));
 	EXPECT_EQ(Queue().GetNumFreeJobs(), ABuildPathJobQueue::NUM_JOBS);
@@ -165,7 +165,7 @@ TEST_F(AAIScheduleNavigationTest, ANewScheduleOrADestroyedCharacterTakesTheJobBa
 	ASSERT_TRUE(pChar->Thinking()->SetSchedule(B::BASESCHED_Recoil));
 	EXPECT_EQ(Queue().GetNumPendingJobs(), 0);
 	EXPECT_EQ(Queue().GetNumFreeJobs(), ABuildPathJobQueue::NUM_JOBS);
-	Queue().Update(DT);
+	Queue().Update(SCHEDULE_DT);
 	EXPECT_EQ(Navigator(pChar).GetState(), AAINavigator::STATE_Idle) << "the cancelled request never ran";
 
 	AThinkingChar* pSecond = Thinker(TVector4(8, 0, 0, 1));
@@ -174,7 +174,7 @@ TEST_F(AAIScheduleNavigationTest, ANewScheduleOrADestroyedCharacterTakesTheJobBa
 	m_vecChars.erase(m_vecChars.begin() + 2);
 	EXPECT_EQ(Queue().GetNumPendingJobs(), 0);
 	EXPECT_EQ(Queue().GetNumFreeJobs(), ABuildPathJobQueue::NUM_JOBS);
-	Queue().Update(DT);
+	Queue().Update(SCHEDULE_DT);
 }
 
 TEST_F(AAIScheduleNavigationTest, FollowPathTakesAValidAuxiliaryPathAndEndsTheScheduleWhenStopped)
@@ -182,19 +182,19 @@ TEST_F(AAIScheduleNavigationTest, FollowPathTakesAValidAuxiliaryPathAndEndsTheSc
 	AThinkingChar* pChar = Thinker(TVector4(0, 0, 0, 1));
 	AAISchedule* pSchedule = pChar->Thinking();
 	ASSERT_NO_FATAL_FAILURE(StartFlee(pChar));
-	Queue().Update(DT);
-	pSchedule->OnUpdate(DT);
+	Queue().Update(SCHEDULE_DT);
+	pSchedule->OnUpdate(SCHEDULE_DT);
 	AAINavigator& rNavigator = Navigator(pChar);
 	ASSERT_EQ(rNavigator.GetState(), AAINavigator::STATE_Moving);
-	EXPECT_EQ(pSchedule->FollowPath(DT, TTRUE, TTRUE), 0) << "still moving";
+	EXPECT_EQ(pSchedule->FollowPath(SCHEDULE_DT, TTRUE, TTRUE), 0) << "still moving";
 
 	// An auxiliary path built ahead, then arrival: the task goes on along it.
 	AAINavigator::Endpoints oPair{pChar->GetPosition(), TVector4(3, 0, 0, 1)};
 	ASSERT_TRUE(rNavigator.TryLocalPath(oPair, 0.01f, nullptr, TTRUE));
 	pChar->SetPosition(rNavigator.GetCurrentGoal().GetGoal());
-	rNavigator.OnUpdate(DT);
+	rNavigator.OnUpdate(SCHEDULE_DT);
 	ASSERT_EQ(rNavigator.GetState(), AAINavigator::STATE_Finished);
-	EXPECT_EQ(pSchedule->FollowPath(DT, TTRUE, TTRUE), 2);
+	EXPECT_EQ(pSchedule->FollowPath(SCHEDULE_DT, TTRUE, TTRUE), 2);
 	EXPECT_EQ(rNavigator.GetState(), AAINavigator::STATE_Moving);
 	EXPECT_FLOAT_EQ(rNavigator.GetCurrentGoal().GetGoal().x, 3.0f);
 	EXPECT_EQ(pSchedule->GetCurrentTask(), AITASK_Flee);
@@ -202,7 +202,7 @@ TEST_F(AAIScheduleNavigationTest, FollowPathTakesAValidAuxiliaryPathAndEndsTheSc
 	// Stopped without arriving: the schedule ends early.
 	rNavigator.Stop(TTRUE);
 	Log().clear();
-	EXPECT_EQ(pSchedule->FollowPath(DT, TTRUE, TTRUE), -1);
+	EXPECT_EQ(pSchedule->FollowPath(SCHEDULE_DT, TTRUE, TTRUE), -1);
 	EXPECT_FALSE(pSchedule->IsRunning());
 	EXPECT_EQ(Log(), (Calls{"event 9 1 2", "start idle"}));
 }

@@ -30,12 +30,12 @@ using AITest::Walker;
 using Varen::TVector4;
 typedef ScriptedMoveProbe::Call Call;
 
-constexpr TFLOAT DT = 1.0f / 60.0f;
+constexpr TFLOAT STEER_DT = 1.0f / 60.0f;
 constexpr TFLOAT OWN_SPEED = 2.0f;
 // The walker's half diagonal (half extents 0.5), and with a blocking entity's added.
 constexpr TFLOAT REACH = 0.5f * 1.414f;
 constexpr TFLOAT REACH_PAST_ENTITY = REACH + 1.414f;
-const TVector4 START(0, 0, 0, 1);
+const TVector4 STEER_START(0, 0, 0, 1);
 const TVector4 GOAL(0, 0, 10, 1);
 
 // Sets a walker's motor heading (yaw 0 is +Z) and speed as a walk towards a point would.
@@ -45,7 +45,7 @@ void Head(Walker& a_rWalker, TFLOAT a_fYaw, TFLOAT a_fSpeed)
 	AIMoveGoal_t oGoal;
 	oGoal.m_vGoal = a_rWalker.GetPosition() + AAIMoveSolver::DirectionFromYaw(a_fYaw).Multiply(10.0f);
 	oGoal.m_vFacing.Set(0, 0, 0, 1);
-	a_rWalker.m_oMotor.WalkTo(oGoal, DT);
+	a_rWalker.m_oMotor.WalkTo(oGoal, STEER_DT);
 }
 
 class AAISteerTest : public testing::Test
@@ -69,7 +69,7 @@ protected:
 	AAISteer& Steer() { return *Pathfinding().GetSteer(); }
 	AAIWaypoint* Run()
 	{
-		AAIWaypoint* pWaypoint = Steer().Steer(DT, m_oGoal);
+		AAIWaypoint* pWaypoint = Steer().Steer(STEER_DT, m_oGoal);
 		if (pWaypoint != nullptr) m_vecWaypoints.push_back(pWaypoint);
 		return pWaypoint;
 	}
@@ -106,7 +106,7 @@ protected:
 		return vecWeights;
 	}
 
-	Walker m_oWalker{START};
+	Walker m_oWalker{STEER_START};
 	// Another character, to the right of the way (+x) just ahead.
 	Walker m_oOther{TVector4(0.5f, 0, 1.5f, 1)};
 	ACollisionObject m_oWall{nullptr, ACollisionObject::OwnerType::World, 0xFF};
@@ -175,7 +175,7 @@ TEST_F(AAISteerTest, ABlockingEntityWidensTheFanAndFavoursTheSweepAwayFromIt)
 	const AAIMoveSolver::ConstraintList& rWalls = Steer().GetSolver().GetConstraints();
 	ASSERT_EQ(rWalls.Size(), 3);
 	EXPECT_EQ(rWalls[0].m_eWeightClass, AAIMoveSolver::WEIGHT_Forbid);
-	EXPECT_EQ(rWalls[0].m_uiSide, AAISteer::GetSide(TVector4(-1, 0, 0, 0), GOAL - START));
+	EXPECT_EQ(rWalls[0].m_uiSide, AAISteer::GetSide(TVector4(-1, 0, 0, 0), GOAL - STEER_START));
 }
 
 TEST_F(AAISteerTest, GivingUpGivesNullAndForgetsTheLastDetour)
@@ -324,16 +324,16 @@ TEST(AAISteerWorld, AWallAheadIsPassedAlongItsFace)
 	AIMoveGoal_t oGoal;
 	oGoal.m_vGoal.Set(10, -0.05f, 0, 1);
 	oGoal.m_vFacing.Set(0, 0, 0, 1);
-	rMotor.WalkTo(oGoal, DT);
+	rMotor.WalkTo(oGoal, STEER_DT);
 
 	AAISteer& rSteer = *pChar->GetPathfindingComponent()->GetSteer();
-	AAIWaypoint* pOpen = rSteer.Steer(DT, oGoal);
+	AAIWaypoint* pOpen = rSteer.Steer(STEER_DT, oGoal);
 	ASSERT_NE(pOpen, nullptr) << "open floor: straight on";
 	EXPECT_EQ(rSteer.GetLastSolution(), 90.0f);
 	AAIWaypoint::Release(pOpen);
 
 	oWorld.Wall(1.0f);
-	AAIWaypoint* pDetour = rSteer.Steer(DT, oGoal);
+	AAIWaypoint* pDetour = rSteer.Steer(STEER_DT, oGoal);
 	ASSERT_NE(pDetour, nullptr);
 	const AAIMoveSolver::ConstraintList& rBlocked = rSteer.GetSolver().GetConstraints();
 	ASSERT_GE(rBlocked.Size(), 2);

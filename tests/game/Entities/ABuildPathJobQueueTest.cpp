@@ -23,7 +23,7 @@ namespace {
 using AITest::ScriptedMoveProbe;
 using Varen::TVector4;
 
-const TVector4 ORIGIN(0, 0, 0, 1);
+const TVector4 QUEUE_ORIGIN(0, 0, 0, 1);
 
 // A walker on the ground with a navigator and a scripted probe (every move clear).
 struct Asker
@@ -88,7 +88,7 @@ TEST_F(ABuildPathJobQueueTest, TheQueueIsTheGamesJobQueueWithAllJobsFree)
 
 TEST_F(ABuildPathJobQueueTest, TwoRequestsInOneFrameAreServedInTwoFrames)
 {
-	Asker oFirst(ORIGIN), oSecond(TVector4(20, 0, 0, 1));
+	Asker oFirst(QUEUE_ORIGIN), oSecond(TVector4(20, 0, 0, 1));
 	ABuildPathJob* pFirst = oFirst.Request(TVector4(5, 0, 0, 1));
 	ABuildPathJob* pSecond = oSecond.Request(TVector4(25, 0, 0, 1));
 	ASSERT_NE(pFirst, nullptr);
@@ -141,7 +141,7 @@ TEST_F(ABuildPathJobQueueTest, StagesByGroundDistanceAndAbilities)
 	};
 	for (const Case& rCase : aCases) {
 		SCOPED_TRACE(rCase.m_szName);
-		Asker oAsker(ORIGIN);
+		Asker oAsker(QUEUE_ORIGIN);
 		if (!rCase.m_bOnGround) oAsker.m_oWalker.m_oMotor.SetGround(AGndMotorComponent::GROUND_None, 0.0f);
 		ABuildPathJob* pJob = oAsker.Request(rCase.m_vGoal);
 		ASSERT_NE(pJob, nullptr);
@@ -158,7 +158,7 @@ TEST_F(ABuildPathJobQueueTest, StagesByGroundDistanceAndAbilities)
 TEST_F(ABuildPathJobQueueTest, AFarTargetSkipsTheLocalStageAndTakesTheNetwork)
 {
 	ASSERT_NO_FATAL_FAILURE(LoadNetwork(VarenFormats::AINetworkSpec::Grid(4, 1, 8.0f)));
-	Asker oAsker(ORIGIN, MOVEABILITY_Walk | MOVEABILITY_UseNetwork);
+	Asker oAsker(QUEUE_ORIGIN, MOVEABILITY_Walk | MOVEABILITY_UseNetwork);
 	ABuildPathJob* pJob = oAsker.Request(TVector4(24, 0, 0, 1));
 	Frame();
 	ASSERT_TRUE(pJob->IsFinished());
@@ -174,7 +174,7 @@ TEST_F(ABuildPathJobQueueTest, AFarTargetSkipsTheLocalStageAndTakesTheNetwork)
 
 TEST_F(ABuildPathJobQueueTest, AReleasedPendingJobNeverRuns)
 {
-	Asker oAsker(ORIGIN);
+	Asker oAsker(QUEUE_ORIGIN);
 	ABuildPathJob* pJob = oAsker.Request(TVector4(5, 0, 0, 1));
 	Queue().ReleaseJob(pJob);
 	EXPECT_EQ(Queue().GetNumPendingJobs(), 0);
@@ -186,10 +186,10 @@ TEST_F(ABuildPathJobQueueTest, AReleasedPendingJobNeverRuns)
 
 TEST_F(ABuildPathJobQueueTest, ADestroyedOwnerLeavesNoJobBehind)
 {
-	auto pFinished = std::make_unique<Asker>(ORIGIN);
+	auto pFinished = std::make_unique<Asker>(QUEUE_ORIGIN);
 	pFinished->Request(TVector4(5, 0, 0, 1));
 	Frame();
-	auto pPending = std::make_unique<Asker>(ORIGIN);
+	auto pPending = std::make_unique<Asker>(QUEUE_ORIGIN);
 	pPending->Request(TVector4(5, 0, 0, 1));
 	ASSERT_EQ(Queue().GetNumFinishedJobs(), 1);
 	ASSERT_EQ(Queue().GetNumPendingJobs(), 1);
@@ -204,7 +204,7 @@ TEST_F(ABuildPathJobQueueTest, ADestroyedOwnerLeavesNoJobBehind)
 
 TEST_F(ABuildPathJobQueueTest, AFullQueueRefusesTheRequest)
 {
-	Asker oAsker(ORIGIN);
+	Asker oAsker(QUEUE_ORIGIN);
 	for (TINT i = 0; i < ABuildPathJobQueue::NUM_JOBS; i++) ASSERT_NE(oAsker.Request(TVector4(5, 0, 0, 1)), nullptr);
 	VarenTest::AssertCapture oCapture;
 	EXPECT_EQ(oAsker.Request(TVector4(5, 0, 0, 1)), nullptr);

@@ -11,11 +11,11 @@
 
 namespace {
 
-std::vector<std::string> s_vecErrors;
+std::vector<std::string> s_vecDataErrors;
 
-void CollectErrors(TINT a_iLevel, const TCHAR* a_szMessage)
+void CollectDataErrors(TINT a_iLevel, const TCHAR* a_szMessage)
 {
-	if (a_iLevel == 2) s_vecErrors.push_back(a_szMessage);
+	if (a_iLevel == 2) s_vecDataErrors.push_back(a_szMessage);
 }
 
 class AEntityDataTest : public testing::Test
@@ -23,8 +23,8 @@ class AEntityDataTest : public testing::Test
 protected:
 	void SetUp() override
 	{
-		s_vecErrors.clear();
-		m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectErrors);
+		s_vecDataErrors.clear();
+		m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectDataErrors);
 	}
 	void TearDown() override { Varen::TUtil::SetLogSink(m_fnPreviousSink); }
 
@@ -93,7 +93,7 @@ TEST_F(AEntityDataTest, LoadsTheSixFilesAndFindsSymbolsInEach)
 	ASSERT_NE(pDoor, nullptr);
 	EXPECT_EQ(pDoor->m_szModelName.Get(), nullptr);
 	EXPECT_EQ(oData.FindTypeRecord("data/entities/Nothing"), nullptr);
-	EXPECT_TRUE(s_vecErrors.empty());
+	EXPECT_TRUE(s_vecDataErrors.empty());
 
 	oData.Unload();
 	EXPECT_EQ(oData.FindEntityData("GlobalData_ACharEntityData_EntityData"), nullptr);
@@ -111,7 +111,7 @@ TEST_F(AEntityDataTest, AFileThatFailsToLoadIsReportedAndStaysEmpty)
 	EXPECT_FALSE(oData.IsLoaded(AEntityData::FILE_PoseMaps));
 	EXPECT_EQ(oData.FindPoseMap("ACiv_PoseMap_Main"), nullptr);
 	std::vector<std::string> vecLines;
-	for (const std::string& rLine : s_vecErrors)
+	for (const std::string& rLine : s_vecDataErrors)
 		if (rLine.find("could not be loaded") != std::string::npos) vecLines.push_back(rLine);
 	ASSERT_EQ(vecLines.size(), 1u);
 	EXPECT_NE(vecLines[0].find("PoseMaps.vrb"), std::string::npos);
@@ -131,10 +131,10 @@ TEST_F(AEntityDataTest, ARecordWhoseClassNameLeavesTheFileIsNoRecord)
 	VarenTest::AssertCapture oAsserts;
 	AEntityData oEntityData;
 	oEntityData.Load();
-	s_vecErrors.clear();
+	s_vecDataErrors.clear();
 	EXPECT_EQ(oEntityData.FindTypeRecord("Bad"), nullptr);
-	ASSERT_EQ(s_vecErrors.size(), 1u);
-	EXPECT_NE(s_vecErrors[0].find("Bad_data_EntityData"), std::string::npos);
+	ASSERT_EQ(s_vecDataErrors.size(), 1u);
+	EXPECT_NE(s_vecDataErrors[0].find("Bad_data_EntityData"), std::string::npos);
 	oEntityData.Unload();
 }
 

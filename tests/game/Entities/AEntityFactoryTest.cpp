@@ -29,16 +29,16 @@ constexpr TUINT32 MEDIUM = ABaseEntity::FLAG_MediumLOD;
 constexpr TUINT32 HIGH = ABaseEntity::FLAG_HighLOD;
 constexpr TINT CENTRE_CELL = 4;
 
-std::vector<std::string> s_vecLog;
+std::vector<std::string> s_vecFactoryLog;
 
 TUINT32 Level(const ABaseEntity* a_pEntity)
 {
 	return a_pEntity->GetFlags() & ABaseEntity::FLAG_LODMask_Level;
 }
 
-void CollectLog(TINT, const TCHAR* a_szMessage)
+void CollectFactoryLog(TINT, const TCHAR* a_szMessage)
 {
-	s_vecLog.push_back(a_szMessage);
+	s_vecFactoryLog.push_back(a_szMessage);
 }
 
 class AEntityFactoryTest : public testing::Test
@@ -46,8 +46,8 @@ class AEntityFactoryTest : public testing::Test
 protected:
 	void SetUp() override
 	{
-		s_vecLog.clear();
-		m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectLog);
+		s_vecFactoryLog.clear();
+		m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectFactoryLog);
 	}
 	void TearDown() override { Varen::TUtil::SetLogSink(m_fnPreviousSink); }
 
@@ -103,12 +103,12 @@ TEST_F(AEntityFactoryTest, The129thTypeIsRefusedAndKnownTypesStillWork)
 	for (TINT i = 1; i < AEntityFactory::MAX_ENTITY_TYPES; i++)
 		EXPECT_EQ(Factory().CreateEntity(("Unknown" + std::to_string(i)).c_str()), nullptr);
 	EXPECT_EQ(Factory().GetNumEntityTypes(), AEntityFactory::MAX_ENTITY_TYPES);
-	s_vecLog.clear();
+	s_vecFactoryLog.clear();
 
 	EXPECT_EQ(Factory().CreateEntity(EntityLevel::TYPE_PICKUP), nullptr);
 	EXPECT_EQ(Factory().GetNumEntityTypes(), AEntityFactory::MAX_ENTITY_TYPES);
-	ASSERT_EQ(s_vecLog.size(), 1u);
-	EXPECT_NE(s_vecLog[0].find("refused"), std::string::npos);
+	ASSERT_EQ(s_vecFactoryLog.size(), 1u);
+	EXPECT_NE(s_vecFactoryLog[0].find("refused"), std::string::npos);
 	EXPECT_NE(m_oLevel.Create(EntityLevel::TYPE_ENTITY), nullptr);
 }
 

@@ -30,29 +30,29 @@ using EntityTest::EntityLevel;
 using Varen::TMatrix44;
 using Varen::TVector4;
 
-constexpr const char* FILE_NAME = "data/Level/entities.vrb";
+constexpr const char* LOADER_FILE_NAME = "data/Level/entities.vrb";
 constexpr TINT64 FREQUENCY = 1000000;
 
 // The clock the slices read: it moves only when a record is charged for.
 TINT64 s_iNow = 0;
 
-TBOOL FakeCounter(TINT64* a_piValue)
+TBOOL LoaderFakeCounter(TINT64* a_piValue)
 {
 	*a_piValue = s_iNow;
 	return TTRUE;
 }
 
-TBOOL FakeFrequency(TINT64* a_piValue)
+TBOOL LoaderFakeFrequency(TINT64* a_piValue)
 {
 	*a_piValue = FREQUENCY;
 	return TTRUE;
 }
 
-std::vector<std::string> s_vecErrors;
+std::vector<std::string> s_vecLoaderErrors;
 
-void CollectErrors(TINT a_iLevel, const TCHAR* a_szMessage)
+void CollectLoaderErrors(TINT a_iLevel, const TCHAR* a_szMessage)
 {
-	if (a_iLevel == 2) s_vecErrors.push_back(a_szMessage);
+	if (a_iLevel == 2) s_vecLoaderErrors.push_back(a_szMessage);
 }
 
 Builder::Entity Record(const std::string& a_strClass, TINT32 a_iID, std::vector<Param> a_vecParams = {})
@@ -70,9 +70,9 @@ protected:
 	void SetUp() override
 	{
 		s_iNow = 0;
-		Varen::THPTimer::SetCounterSource(FakeCounter, FakeFrequency);
-		s_vecErrors.clear();
-		m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectErrors);
+		Varen::THPTimer::SetCounterSource(LoaderFakeCounter, LoaderFakeFrequency);
+		s_vecLoaderErrors.clear();
+		m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectLoaderErrors);
 	}
 	void TearDown() override
 	{
@@ -82,9 +82,9 @@ protected:
 
 	void Add(const Builder& a_rBuilder)
 	{
-		m_oLevel.m_oFiles.Add(FILE_NAME, a_rBuilder.Build());
+		m_oLevel.m_oFiles.Add(LOADER_FILE_NAME, a_rBuilder.Build());
 		m_oVRB.Close();
-		ASSERT_EQ(m_oVRB.Load(FILE_NAME, 0), Varen::TVRB::ERROR_OK);
+		ASSERT_EQ(m_oVRB.Load(LOADER_FILE_NAME, 0), Varen::TVRB::ERROR_OK);
 	}
 
 	// Calls Update until it returns false; the states after each call.
@@ -164,11 +164,11 @@ TEST_F(AEntityLoaderTest, AFileWithoutTheListLoadsNoEntities)
 {
 	VarenFormats::RecordImage oImage;
 	oImage.Symbol("SomethingElse", oImage.AppendWord(0));
-	m_oLevel.m_oFiles.Add(FILE_NAME, oImage);
-	ASSERT_EQ(m_oVRB.Load(FILE_NAME, 0), Varen::TVRB::ERROR_OK);
+	m_oLevel.m_oFiles.Add(LOADER_FILE_NAME, oImage);
+	ASSERT_EQ(m_oVRB.Load(LOADER_FILE_NAME, 0), Varen::TVRB::ERROR_OK);
 	AEntityLoader oLoader(&m_oVRB);
 	EXPECT_EQ(RunToEnd(oLoader), (std::vector<TINT>{2, 4, 3, 5, AEntityLoader::STATE_Done}));
-	EXPECT_EQ(s_vecErrors.size(), 1u);
+	EXPECT_EQ(s_vecLoaderErrors.size(), 1u);
 	APooledEntityManager::GetSingleton()->DestroyPools();
 	AEntityLoader oWithoutFile(TNULL);
 	EXPECT_EQ(RunToEnd(oWithoutFile).front(), AEntityLoader::STATE_StartLevelLoaded);
@@ -226,14 +226,14 @@ TEST_F(AEntityLoaderTest, UnknownClassesAndRecordsOutsideTheFileAreSkipped)
 	// Record 4's array payload now starts between words, where no record may be read.
 	const uint32_t uiParams = oImage.ReadWord(Builder::RecordOffset(4) + 8);
 	oImage.PatchPointer(uiParams + 8, oImage.ReadWord(uiParams + 8) + 2);
-	m_oLevel.m_oFiles.Add(FILE_NAME, oImage);
-	ASSERT_EQ(m_oVRB.Load(FILE_NAME, 0), Varen::TVRB::ERROR_OK);
+	m_oLevel.m_oFiles.Add(LOADER_FILE_NAME, oImage);
+	ASSERT_EQ(m_oVRB.Load(LOADER_FILE_NAME, 0), Varen::TVRB::ERROR_OK);
 	AEntityLoader oLoader(&m_oVRB);
 	RunToEnd(oLoader);
 	EXPECT_EQ(m_oLevel.m_pFactory->GetEntities().Size(), 1);
 	EXPECT_NE(ABaseEntity::FindIDEntity(3), nullptr);
 	for (TINT iID : {1, 2, 4, 5}) EXPECT_EQ(ABaseEntity::FindIDEntity(iID), nullptr) << iID;
-	EXPECT_EQ(s_vecErrors.size(), 2u) << "only the records outside the file are reported";
+	EXPECT_EQ(s_vecLoaderErrors.size(), 2u) << "only the records outside the file are reported";
 }
 
 TEST_F(AEntityLoaderTest, AListOutsideTheFileIsLoadedAsEmpty)
@@ -242,12 +242,12 @@ TEST_F(AEntityLoaderTest, AListOutsideTheFileIsLoadedAsEmpty)
 	oBuilder.m_vecEntities = {Record(EntityLevel::TYPE_ENTITY, 1)};
 	VarenFormats::RecordImage oImage = oBuilder.Build();
 	oImage.PatchWord(4, 0x7FFFFFFF);
-	m_oLevel.m_oFiles.Add(FILE_NAME, oImage);
-	ASSERT_EQ(m_oVRB.Load(FILE_NAME, 0), Varen::TVRB::ERROR_OK);
+	m_oLevel.m_oFiles.Add(LOADER_FILE_NAME, oImage);
+	ASSERT_EQ(m_oVRB.Load(LOADER_FILE_NAME, 0), Varen::TVRB::ERROR_OK);
 	AEntityLoader oLoader(&m_oVRB);
 	EXPECT_TRUE(oLoader.Update());
 	EXPECT_EQ(oLoader.GetState(), AEntityLoader::STATE_StartLevelLoaded);
-	EXPECT_EQ(s_vecErrors.size(), 1u);
+	EXPECT_EQ(s_vecLoaderErrors.size(), 1u);
 }
 
 TEST_F(AEntityLoaderTest, AScaledMatrixGetsItsRotationRebuiltAndTheRecordsPosition)
@@ -302,13 +302,13 @@ TEST_F(AEntityLoaderTest, APlacementOrExtentsThatAreNotFiniteOrHugeRefuseThatRec
 	AEntityLoader oLoader(&m_oVRB);
 	RunToEnd(oLoader);
 
-	ASSERT_EQ(s_vecErrors.size(), std::size(aCases));
+	ASSERT_EQ(s_vecLoaderErrors.size(), std::size(aCases));
 	for (TINT i = 0; i < TINT(std::size(aCases)); i++) {
 		EXPECT_EQ(ABaseEntity::FindIDEntity(2 * i), nullptr) << "case " << i;
 		EXPECT_NE(ABaseEntity::FindIDEntity(2 * i + 1), nullptr) << "case " << i;
-		EXPECT_NE(s_vecErrors[i].find("Placed entity " + std::to_string(2 * i) + " ('" + EntityLevel::TYPE_ENTITY + "')"),
+		EXPECT_NE(s_vecLoaderErrors[i].find("Placed entity " + std::to_string(2 * i) + " ('" + EntityLevel::TYPE_ENTITY + "')"),
 		          std::string::npos)
-		    << s_vecErrors[i];
+		    << s_vecLoaderErrors[i];
 	}
 }
 

@@ -17,7 +17,7 @@ using Param = VarenFormats::PlacedEntityBuilder::Param;
 using Builder = VarenFormats::PlacedEntityBuilder;
 using Varen::TVector4;
 
-constexpr const char* FILE_NAME = "params.vrb";
+constexpr const char* PARAMS_FILE_NAME = "params.vrb";
 
 struct Result
 {
@@ -103,9 +103,9 @@ protected:
 		oEntity.m_strClass = "Thing";
 		oEntity.m_vecParams = a_rParams;
 		oBuilder.m_vecEntities.push_back(oEntity);
-		m_oFiles.Add(FILE_NAME, oBuilder.Build());
+		m_oFiles.Add(PARAMS_FILE_NAME, oBuilder.Build());
 		m_oVRB.Close();
-		EXPECT_EQ(m_oVRB.Load(FILE_NAME, 0), Varen::TVRB::ERROR_OK);
+		EXPECT_EQ(m_oVRB.Load(PARAMS_FILE_NAME, 0), Varen::TVRB::ERROR_OK);
 		const auto* pList = static_cast<const AEntityLoader::ParamList*>(m_oVRB.GetSymbol(AEntityLoader::LIST_SYMBOL));
 		const AEntityLoader::EntityData& rRecord = pList->m_pEntities.Get()[0];
 		EXPECT_TRUE(rRecord.IsContainedIn(m_oVRB));

@@ -30,14 +30,14 @@ typedef AEntityPoseController PC;
 namespace {
 
 constexpr TINT IDLE = 0;
-constexpr TINT WALK = 1;
+constexpr TINT POSE_WALK = 1;
 constexpr TINT SEQ3 = 3;
 
-std::vector<std::string> s_vecErrors;
+std::vector<std::string> s_vecPoseErrors;
 
-void CollectErrors(TINT a_iLevel, const TCHAR* a_szMessage)
+void CollectPoseErrors(TINT a_iLevel, const TCHAR* a_szMessage)
 {
-	if (a_iLevel == 2) s_vecErrors.push_back(a_szMessage);
+	if (a_iLevel == 2) s_vecPoseErrors.push_back(a_szMessage);
 }
 
 struct StateDesc
@@ -132,10 +132,10 @@ const std::vector<EntryDesc> ENTRIES = {
 	{-1, 2.0f, {{1.0f, "Walk"}}},                                 // 6
 };
 
-class ATestHero : public AVisibleEntity
+class APoseTestHero : public AVisibleEntity
 {
 public:
-	~ATestHero() override
+	~APoseTestHero() override
 	{
 		if (!IsFlagged(FLAG_CustomComponents)) return;
 		delete m_pPoseController;
@@ -182,8 +182,8 @@ protected:
 	void SetUp() override
 	{
 		RenderFixture::SetUp();
-		s_vecErrors.clear();
-		m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectErrors);
+		s_vecPoseErrors.clear();
+		m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectPoseErrors);
 		ASSERT_TRUE(Varen::TSystemManager::Create());
 		ASSERT_NE(m_oContainers.LoadAndInit(GameRenderTest::WriteSkeletonModel("hero.txs", 4, 8)), nullptr);
 		m_pModels = std::make_unique<AModelFactory>();
@@ -217,11 +217,11 @@ protected:
 		m_pFiles.reset();
 	}
 
-	ATestHero& MakeHero(TUINT32 a_uiFlags = 0, const char* a_szType = "data/entities/hero")
+	APoseTestHero& MakeHero(TUINT32 a_uiFlags = 0, const char* a_szType = "data/entities/hero")
 	{
 		m_oType = {nullptr, Varen::TString8(a_szType), nullptr};
 		m_pHero.reset();
-		m_pHero = std::make_unique<ATestHero>();
+		m_pHero = std::make_unique<APoseTestHero>();
 		m_pHero->SetFlags(m_pHero->GetFlags() | a_uiFlags);
 		m_pHero->SetEntityType(&m_oType);
 		m_pHero->OnCreate();
@@ -249,7 +249,7 @@ protected:
 	std::unique_ptr<GameTest::ContainerFiles> m_pFiles;
 	std::unique_ptr<AEntityData> m_pData;
 	AEntityFactory::EntityType m_oType;
-	std::unique_ptr<ATestHero> m_pHero;
+	std::unique_ptr<APoseTestHero> m_pHero;
 	Varen::TUtil::LogSink m_fnPreviousSink = nullptr;
 };
 
@@ -293,20 +293,20 @@ TEST_F(AEntityPoseControllerTest, StateChangesPlayTheMappedSequenceWithoutRestar
 	LoadData(StateData(STATES), PoseMap(ENTRIES));
 	MakeHero();
 	Frame(1);
-	TAnimation* pWalk = Playing(WALK);
+	TAnimation* pWalk = Playing(POSE_WALK);
 	ASSERT_NE(pWalk, nullptr);
 	EXPECT_FLOAT_EQ(pWalk->GetBlendInTime(), 0.5f);
-	EXPECT_EQ(Poses().GetCurrentAnim(), WALK);
+	EXPECT_EQ(Poses().GetCurrentAnim(), POSE_WALK);
 	Frame(1, 0.4f);
 	const float fTime = pWalk->GetTime();
 
 	Frame(5, 0.0f);
-	EXPECT_EQ(Playing(WALK), pWalk) << "the same sequence and speed: left as it plays";
+	EXPECT_EQ(Playing(POSE_WALK), pWalk) << "the same sequence and speed: left as it plays";
 	EXPECT_FLOAT_EQ(pWalk->GetTime(), fTime);
 	EXPECT_EQ(Poses().GetCurrentState(), 5);
 
 	Frame(6);
-	EXPECT_EQ(Playing(WALK), pWalk) << "a new speed re-weights the playing animation";
+	EXPECT_EQ(Playing(POSE_WALK), pWalk) << "a new speed re-weights the playing animation";
 	EXPECT_FLOAT_EQ(pWalk->GetSpeed(), 2.0f);
 	EXPECT_FLOAT_EQ(Poses().GetCurrentDuration(), 0.5f);
 	m_pHero->OnUpdate(0.3f);
@@ -319,7 +319,7 @@ TEST_F(AEntityPoseControllerTest, StateChangesPlayTheMappedSequenceWithoutRestar
 	ASSERT_NE(Playing(IDLE), nullptr);
 	EXPECT_FLOAT_EQ(Playing(IDLE)->GetBlendInTime(), 0.0f) << "snap";
 	Frame(1);
-	EXPECT_FLOAT_EQ(Playing(WALK)->GetBlendInTime(), 0.25f) << "the snap is spent";
+	EXPECT_FLOAT_EQ(Playing(POSE_WALK)->GetBlendInTime(), 0.25f) << "the snap is spent";
 	EXPECT_FALSE(m_pHero->IsStateFinished());
 }
 
@@ -330,17 +330,17 @@ TEST_F(AEntityPoseControllerTest, APoseOfThePoseSetTakesOverFromAnAnimation)
 	CollisionTest::LoadedImages oImages;
 	AAnimationPose oPoses("hero");
 	oPoses.Load(oImages.Load(PoseSet()));
-	ATestHero& rHero = MakeHero(ABaseEntity::FLAG_CustomComponents);
+	APoseTestHero& rHero = MakeHero(ABaseEntity::FLAG_CustomComponents);
 	rHero.MakeComponents(&oPoses);
 	oPoses.ResolveSequences(Skeleton()->GetSkeleton());
 	Frame(1);
-	TAnimation* pWalk = Playing(WALK);
+	TAnimation* pWalk = Playing(POSE_WALK);
 	ASSERT_NE(pWalk, nullptr);
 
 	Frame(3);
 	EXPECT_EQ(Poses().GetCurrentPose(), 5);
 	EXPECT_EQ(Poses().GetCurrentAnim(), -1);
-	EXPECT_EQ(Playing(WALK), pWalk) << "shared with the pose: left playing";
+	EXPECT_EQ(Playing(POSE_WALK), pWalk) << "shared with the pose: left playing";
 	EXPECT_FLOAT_EQ(pWalk->GetSpeed(), 2.0f);
 	EXPECT_FLOAT_EQ(pWalk->GetWeight(), 0.5f);
 	ASSERT_NE(Playing(IDLE), nullptr);
@@ -348,7 +348,7 @@ TEST_F(AEntityPoseControllerTest, APoseOfThePoseSetTakesOverFromAnAnimation)
 
 	Frame(2);
 	EXPECT_EQ(Poses().GetCurrentPose(), -1);
-	EXPECT_EQ(Skeleton()->IsAnimating(WALK), nullptr);
+	EXPECT_EQ(Skeleton()->IsAnimating(POSE_WALK), nullptr);
 	EXPECT_EQ(Skeleton()->IsAnimating(IDLE), nullptr);
 	m_pHero.reset();
 }
@@ -363,7 +363,7 @@ TEST_F(AEntityPoseControllerTest, AManualOverlaySurvivesAStateThatPlaysNothing)
 	const float fSeqTime = Playing(SEQ3)->GetSeqTime();
 	for (TINT iState : {2, 4}) {
 		Frame(iState);
-		EXPECT_EQ(Playing(WALK), nullptr) << iState;
+		EXPECT_EQ(Playing(POSE_WALK), nullptr) << iState;
 		TAnimation* pOverlay = Playing(SEQ3);
 		ASSERT_NE(pOverlay, nullptr) << iState;
 		EXPECT_FLOAT_EQ(pOverlay->GetSeqTime(), fSeqTime);
@@ -383,12 +383,12 @@ TEST_F(AEntityPoseControllerTest, RepickingAtTheCycleEndContinuesTheSameVariant)
 	LoadData(StateData(STATES), PoseMap(ENTRIES));
 	MakeHero();
 	Frame(1);
-	TAnimation* pWalk = Playing(WALK);
+	TAnimation* pWalk = Playing(POSE_WALK);
 	// The controller looks before the model advances.
 	Frame(1, 0.6f);
 	Frame(1, 0.6f);
 	Frame(1);
-	EXPECT_EQ(Playing(WALK), pWalk);
+	EXPECT_EQ(Playing(POSE_WALK), pWalk);
 	EXPECT_NEAR(pWalk->GetTime(), 0.2f, 1e-4f) << "the running count starts again";
 
 	Frame(5);
@@ -396,7 +396,7 @@ TEST_F(AEntityPoseControllerTest, RepickingAtTheCycleEndContinuesTheSameVariant)
 	pVariants[0].m_fThreshold = 1.0f;
 	Frame(5, 0.6f);
 	Frame(5, 0.6f);
-	EXPECT_EQ(Poses().GetCurrentAnim(), WALK) << "mid-cycle";
+	EXPECT_EQ(Poses().GetCurrentAnim(), POSE_WALK) << "mid-cycle";
 	Frame(5);
 	EXPECT_EQ(Poses().GetCurrentAnim(), IDLE);
 	ASSERT_NE(Playing(IDLE), nullptr);
@@ -416,24 +416,24 @@ TEST_F(AEntityPoseControllerTest, MissingPoseSetStateDataOrPoseMapPlaysNothing)
 		EXPECT_TRUE(oCapture.Saw("eType == POSETYPE_Pose && m_pPoseInformation"));
 	}
 	EXPECT_EQ(Poses().GetCurrentPose(), -1);
-	EXPECT_EQ(Playing(WALK), nullptr);
+	EXPECT_EQ(Playing(POSE_WALK), nullptr);
 	TINT iIndex;
 	TFLOAT fMult;
 	EXPECT_EQ(Poses().ResolveState(3, iIndex, fMult), PC::POSETYPE_Pose);
 	EXPECT_EQ(Poses().ResolveState(40, iIndex, fMult), PC::POSETYPE_None) << "past the map";
 
-	s_vecErrors.clear();
+	s_vecPoseErrors.clear();
 	MakeHero(0, "data/entities/ghost");
 	EXPECT_EQ(m_pHero->GetStateComponent()->GetHeader(), nullptr);
 	EXPECT_EQ(Poses().GetPoseMap(), nullptr);
 	Frame(1);
 	EXPECT_EQ(Poses().GetCurrentAnim(), -1);
-	EXPECT_EQ(Skeleton()->IsAnimating(WALK), nullptr);
+	EXPECT_EQ(Skeleton()->IsAnimating(POSE_WALK), nullptr);
 	EXPECT_FLOAT_EQ(m_pHero->GetStateComponent()->GetStateDuration(1), 0.0f);
 	EXPECT_FLOAT_EQ(m_pHero->GetStateComponent()->GetBlendTime(1, 2), 0.0f);
 	EXPECT_FALSE(m_pHero->GetStateComponent()->IsRepickOnLoop(1));
 	EXPECT_FLOAT_EQ(Poses().GetCurrentDuration(), 0.0f);
-	EXPECT_EQ(s_vecErrors, std::vector<std::string>{}) << "absent data is no error";
+	EXPECT_EQ(s_vecPoseErrors, std::vector<std::string>{}) << "absent data is no error";
 }
 
 TEST_F(AEntityPoseControllerTest, StateDataOrPoseMapOutsideTheFileIsRefusedWithOneLine)
@@ -449,18 +449,18 @@ TEST_F(AEntityPoseControllerTest, StateDataOrPoseMapOutsideTheFileIsRefusedWithO
 		{StateData(STATES), PoseMap(ENTRIES, 100000), "Pose map 'hero_PoseMap_Main' refused: variants outside the file"},
 	};
 	for (const auto& rCase : aCases) {
-		s_vecErrors.clear();
+		s_vecPoseErrors.clear();
 		LoadData(rCase.m_oStates, rCase.m_oPoses);
 		MakeHero();
 		Frame(1);
 		if (rCase.m_szLine == nullptr) {
-			EXPECT_TRUE(s_vecErrors.empty());
+			EXPECT_TRUE(s_vecPoseErrors.empty());
 			EXPECT_FLOAT_EQ(m_pHero->GetStateComponent()->GetBlendTime(-1, 1), 0.0f) << "no state 0";
 		} else {
-			EXPECT_EQ(s_vecErrors, std::vector<std::string>{rCase.m_szLine});
+			EXPECT_EQ(s_vecPoseErrors, std::vector<std::string>{rCase.m_szLine});
 		}
 		if (Poses().GetPoseMap() == nullptr) {
-			EXPECT_EQ(Playing(WALK), nullptr);
+			EXPECT_EQ(Playing(POSE_WALK), nullptr);
 		}
 		m_pHero.reset();
 		UnloadData();

@@ -21,7 +21,7 @@ using G = AGndMotorComponent;
 
 namespace {
 
-constexpr TFLOAT DT = 1.0f / 30.0f;
+constexpr TFLOAT MOTOR_DT = 1.0f / 30.0f;
 
 class GndMotorWorldTest : public testing::Test
 {
@@ -40,7 +40,7 @@ protected:
 		Walker& rWalker = Add(a_rvPosition);
 		rWalker.m_oMotor.OnReset();
 		rWalker.m_oMotor.SetMaxSpeed(3.0f);
-		rWalker.m_oMotor.UpdateGround(DT);
+		rWalker.m_oMotor.UpdateGround(MOTOR_DT);
 		return rWalker;
 	}
 
@@ -80,7 +80,7 @@ TEST_F(GndMotorWorldTest, GroundAtOrJustAboveTheFeetIsFoundAndAStepRaisesTheWalk
 
 	Walker& rHigh = Add(TVector4(2, -0.3f, 3, 1));
 	EXPECT_FALSE(rHigh.m_oMotor.ProbeGround(0.2f, nullptr)) << "0.3 below the feet is beyond the tolerance";
-	rHigh.m_oMotor.UpdateGround(DT);
+	rHigh.m_oMotor.UpdateGround(MOTOR_DT);
 	EXPECT_EQ(rHigh.m_oMotor.GetGroundState(), G::GROUND_None);
 	EXPECT_EQ(rHigh.m_oMotor.GetGroundDistance(), 3.4028235e38f);
 }
@@ -98,7 +98,7 @@ TEST(GndMotorSlopeTest, SlopesOf45And55DegreesAreStandableAndSteepAnd75IsNoGroun
 		PhysicsWorld oWorld;
 		oWorld.Ramp(rCase.m_fDegrees);
 		Walker oWalker(TVector4(0, 0, 0, 1));
-		oWalker.m_oMotor.UpdateGround(DT);
+		oWalker.m_oMotor.UpdateGround(MOTOR_DT);
 		EXPECT_EQ(oWalker.m_oMotor.GetGroundState(), rCase.m_eState) << rCase.m_fDegrees;
 		if (rCase.m_eState != G::GROUND_None) {
 			EXPECT_EQ(oWalker.m_oMotor.GetGroundDistance(), 0.0f) << rCase.m_fDegrees;
@@ -138,7 +138,7 @@ TEST_F(GndMotorWorldTest, EntityGroundNearTheFeetIsAContactWorldGroundNever)
 	EXPECT_FALSE(oContact.uiFlags & G::GroundContact::CONTACT_HasTriangle) << "a box body has no triangle";
 	ASSERT_EQ(rOnEntity.m_oMotor.GetContacts().Size(), 1);
 	EXPECT_EQ(rOnEntity.m_oMotor.GetContacts()[0].m_pObject, rPlatform.GetCollisionObject());
-	rOnEntity.m_oMotor.UpdateGround(DT);
+	rOnEntity.m_oMotor.UpdateGround(MOTOR_DT);
 	EXPECT_EQ(rOnEntity.m_oMotor.GetGroundState(), G::GROUND_Entity);
 }
 
@@ -149,7 +149,7 @@ TEST_F(GndMotorWorldTest, TheCachedGroundTriangleSavesTheSweepUntilItsObjectIsRe
 	G& rMotor = rWalker.m_oMotor;
 	ASSERT_TRUE(rMotor.GetFlags() & G::FLAG_GroundCached);
 	m_oWorld.m_oQueries.Reset();
-	rMotor.UpdateGround(DT);
+	rMotor.UpdateGround(MOTOR_DT);
 	EXPECT_EQ(m_oWorld.m_oQueries.Total(), 0) << "the cached triangle answers";
 	EXPECT_EQ(rMotor.GetGroundState(), G::GROUND_World);
 
@@ -160,7 +160,7 @@ TEST_F(GndMotorWorldTest, TheCachedGroundTriangleSavesTheSweepUntilItsObjectIsRe
 	EXPECT_TRUE(rMotor.GetFlags() & G::FLAG_GroundCached);
 	oList.OnCollisionObjectRemoved(pFloor);
 	EXPECT_FALSE(rMotor.GetFlags() & G::FLAG_GroundCached);
-	rMotor.UpdateGround(DT);
+	rMotor.UpdateGround(MOTOR_DT);
 	EXPECT_EQ(m_oWorld.m_oQueries.m_iSweeps, 1) << "swept again";
 }
 
@@ -229,11 +229,11 @@ TEST_F(GndMotorWorldTest, AMotorAtRestMakesNoQueryAndAnEntityThatPushesItWakesIt
 	G& rMotor = rWalker.m_oMotor;
 	// Without the ground cache every ground update is a sweep.
 	rMotor.RemoveFlags(G::FLAG_CacheGround | G::FLAG_GroundCached);
-	rMotor.OnUpdate(DT);
-	rMotor.OnUpdate(DT);
+	rMotor.OnUpdate(MOTOR_DT);
+	rMotor.OnUpdate(MOTOR_DT);
 	ASSERT_TRUE(rMotor.GetFlags() & G::FLAG_AtRest);
 	m_oWorld.m_oQueries.Reset();
-	for (int i = 0; i < 5; i++) rMotor.OnUpdate(DT);
+	for (int i = 0; i < 5; i++) rMotor.OnUpdate(MOTOR_DT);
 	EXPECT_EQ(m_oWorld.m_oQueries.Total(), 0);
 	EXPECT_EQ(rWalker.GetPosition(), TVector4(5, 0, -5, 1));
 
@@ -246,11 +246,11 @@ TEST_F(GndMotorWorldTest, AMotorAtRestMakesNoQueryAndAnEntityThatPushesItWakesIt
 	AGndMotorList oList;
 	oList.Add(&rMotor);
 	oList.WakeNext();
-	rMotor.OnUpdate(DT);
-	EXPECT_NEAR(rWalker.GetPosition().x, 5.0f + 1.5f * DT, 1e-3f) << "the contact probe found the pusher";
+	rMotor.OnUpdate(MOTOR_DT);
+	EXPECT_NEAR(rWalker.GetPosition().x, 5.0f + 1.5f * MOTOR_DT, 1e-3f) << "the contact probe found the pusher";
 	EXPECT_FALSE(rMotor.GetFlags() & G::FLAG_ProbeContacts);
 	m_oWorld.m_oQueries.Reset();
-	rMotor.OnUpdate(DT);
+	rMotor.OnUpdate(MOTOR_DT);
 	EXPECT_GT(m_oWorld.m_oQueries.m_iSweeps, 0) << "pushed last frame: the ground is probed again";
 }
 
@@ -277,12 +277,12 @@ TEST_F(GndMotorWorldTest, FrictionStopsAnAxisAndNeverReversesIt)
 	G& rMotor = rWalker.m_oMotor;
 	// Ground friction is 40 per second along each axis of the motion's direction.
 	rMotor.SetVelocity(TVector4(0.1f, 0, 0, 0));
-	rMotor.Move(DT);
+	rMotor.Move(MOTOR_DT);
 	EXPECT_EQ(rMotor.GetVelocity().x, 0.0f);
 	EXPECT_EQ(rWalker.GetPosition().x, 5.0f);
 	rMotor.SetVelocity(TVector4(0, 0, -2.0f, 0));
-	rMotor.Move(DT);
-	EXPECT_NEAR(rMotor.GetVelocity().z, -2.0f + 40.0f * DT, 1e-3f);
+	rMotor.Move(MOTOR_DT);
+	EXPECT_NEAR(rMotor.GetVelocity().z, -2.0f + 40.0f * MOTOR_DT, 1e-3f);
 }
 
 TEST_F(GndMotorWorldTest, OnSteepGroundAPlayerGetsNeitherGravityNorTheSnapAndOthersFall)
@@ -292,7 +292,7 @@ TEST_F(GndMotorWorldTest, OnSteepGroundAPlayerGetsNeitherGravityNorTheSnapAndOth
 		TUINT32 m_uiFlags;
 		TFLOAT m_fVerticalAfter;
 	};
-	const Case aCases[] = {{ABaseEntity::FLAG_Player, 0.5f}, {0, 0.5f + 80.0f * DT}};
+	const Case aCases[] = {{ABaseEntity::FLAG_Player, 0.5f}, {0, 0.5f + 80.0f * MOTOR_DT}};
 	for (const Case& rCase : aCases) {
 		Walker& rWalker = Add(TVector4(0, -50, 0, 1));
 		rWalker.SetEntityFlags(rCase.m_uiFlags);
@@ -300,7 +300,7 @@ TEST_F(GndMotorWorldTest, OnSteepGroundAPlayerGetsNeitherGravityNorTheSnapAndOth
 		rMotor.SetMaxSpeed(3.0f);
 		rMotor.SetGround(G::GROUND_WorldSteep, 0.01f);
 		rMotor.SetVelocity(TVector4(0, 0.5f, 0, 0));
-		rMotor.Move(DT);
+		rMotor.Move(MOTOR_DT);
 		EXPECT_NEAR(rMotor.GetVelocity().y, rCase.m_fVerticalAfter, 1e-3f) << rCase.m_uiFlags;
 	}
 }
@@ -308,14 +308,14 @@ TEST_F(GndMotorWorldTest, OnSteepGroundAPlayerGetsNeitherGravityNorTheSnapAndOth
 TEST_F(GndMotorWorldTest, AWalkerFallenOutOfTheWorldIsPutBackAtRestUnlessItHandlesTheFall)
 {
 	Walker& rWalker = Add(TVector4(3, 200.5f, 4, 1));
-	rWalker.m_oMotor.OnUpdate(DT);
+	rWalker.m_oMotor.OnUpdate(MOTOR_DT);
 	EXPECT_EQ(rWalker.GetPosition().y, -200.0f);
 	EXPECT_NEAR(rWalker.GetPosition().x, 3.0f, 1e-5f);
 	EXPECT_EQ(rWalker.m_oMotor.GetVelocity(), TVector4(0, 0, 0, 1));
 
 	Walker& rHandles = Add(TVector4(3, 200.5f, 4, 1));
 	rHandles.m_bHandlesFall = TTRUE;
-	rHandles.m_oMotor.OnUpdate(DT);
+	rHandles.m_oMotor.OnUpdate(MOTOR_DT);
 	EXPECT_GT(rHandles.GetPosition().y, 200.5f);
 }
 
@@ -329,7 +329,7 @@ TEST_F(GndMotorWorldTest, AWallBlocksTheMoveOnlyWhilePathfindingIsEnabledAndTheF
 		rWalker.m_oPathfinding.SetNavigatorState(APathfindingComponent::NAVSTATE_Moving);
 		G& rMotor = rWalker.m_oMotor;
 		rMotor.SetVelocity(TVector4(3, 0, 0, 0));
-		rMotor.Move(DT);
+		rMotor.Move(MOTOR_DT);
 		EXPECT_LT(rWalker.GetPosition().x, 0.051f);
 		EXPECT_EQ(rMotor.GetMoveResult(), bPathfinding ? G::MOVERESULT_Blocked : G::MOVERESULT_Moved);
 		EXPECT_EQ(rWalker.m_oPathfinding.GetBlocker(), bPathfinding ? pWall : nullptr);
@@ -359,22 +359,22 @@ TEST_F(GndMotorWorldTest, AWalkTargetTurnsToItsFacingOnlyWhenNearAndIsReachedExa
 	rWalker.m_oPathfinding.SetNavigatorState(APathfindingComponent::NAVSTATE_Moving);
 	G& rMotor = rWalker.m_oMotor;
 	const TVector4 vFacing(1, 0, 0, 1);
-	EXPECT_EQ(rMotor.SetMoveTarget(Goal(TVector4(5, 0, -4.8f, 1), vFacing), DT, G::MOVEMODE_Walk), G::MOVERESULT_Moved);
+	EXPECT_EQ(rMotor.SetMoveTarget(Goal(TVector4(5, 0, -4.8f, 1), vFacing), MOTOR_DT, G::MOVEMODE_Walk), G::MOVERESULT_Moved);
 	EXPECT_EQ(rMotor.GetFacing(), vFacing) << "0.2 away: the goal's facing";
-	rMotor.SetMoveTarget(Goal(TVector4(5, 0, -4.7f, 1), vFacing), DT, G::MOVEMODE_Walk);
+	rMotor.SetMoveTarget(Goal(TVector4(5, 0, -4.7f, 1), vFacing), MOTOR_DT, G::MOVEMODE_Walk);
 	EXPECT_NEAR(rMotor.GetFacing().z, 1.0f, 1e-5f) << "0.3 away: the way it walks";
 	EXPECT_EQ(rMotor.GetSpeed(), 3.0f) << "full speed at once";
 	EXPECT_NEAR(rMotor.GetVelocity().z, 3.0f, 1e-5f);
 
 	// 0.05 away, less than a frame's stride of 0.1: the velocity ends the frame on the goal.
-	rMotor.SetMoveTarget(Goal(TVector4(5, 0, -4.95f, 1), vFacing), DT, G::MOVEMODE_Walk);
-	EXPECT_NEAR(rMotor.GetVelocity().z, 0.05f / DT, 1e-3f);
-	rMotor.Move(DT);
+	rMotor.SetMoveTarget(Goal(TVector4(5, 0, -4.95f, 1), vFacing), MOTOR_DT, G::MOVEMODE_Walk);
+	EXPECT_NEAR(rMotor.GetVelocity().z, 0.05f / MOTOR_DT, 1e-3f);
+	rMotor.Move(MOTOR_DT);
 	EXPECT_NEAR(rWalker.GetPosition().z, -4.95f, 1e-4f);
-	EXPECT_EQ(rMotor.SetMoveTarget(Goal(rWalker.GetPosition(), vFacing), DT, G::MOVEMODE_Walk), G::MOVERESULT_Moved);
+	EXPECT_EQ(rMotor.SetMoveTarget(Goal(rWalker.GetPosition(), vFacing), MOTOR_DT, G::MOVEMODE_Walk), G::MOVERESULT_Moved);
 	EXPECT_EQ(rMotor.GetFacing(), vFacing) << "arrived: the goal's facing";
 
-	rMotor.SetMoveTarget(Goal(TVector4(15, 0, rWalker.GetPosition().z, 1)), DT, G::MOVEMODE_Walk);
+	rMotor.SetMoveTarget(Goal(TVector4(15, 0, rWalker.GetPosition().z, 1)), MOTOR_DT, G::MOVEMODE_Walk);
 	EXPECT_NEAR(rMotor.GetVelocity().x, 3.0f, 1e-5f);
 	EXPECT_EQ(rMotor.GetMoveDirection(), TVector4(1, 0, 0, 1));
 }
@@ -387,13 +387,13 @@ TEST_F(GndMotorWorldTest, OnAPlatformATargetPastItsEdgeIsRefused)
 	Walker& rWalker = Standing(TVector4(40, 0, 0, 1));
 	rWalker.m_bPathfinding = TTRUE;
 	ASSERT_EQ(rWalker.m_oMotor.GetGroundState(), G::GROUND_Entity);
-	EXPECT_EQ(rWalker.m_oMotor.SetMoveTarget(Goal(TVector4(41, 0, 0, 1)), DT, G::MOVEMODE_Walk), G::MOVERESULT_Moved);
-	EXPECT_EQ(rWalker.m_oMotor.SetMoveTarget(Goal(TVector4(45, 0, 0, 1)), DT, G::MOVEMODE_Walk), G::MOVERESULT_Blocked);
+	EXPECT_EQ(rWalker.m_oMotor.SetMoveTarget(Goal(TVector4(41, 0, 0, 1)), MOTOR_DT, G::MOVEMODE_Walk), G::MOVERESULT_Moved);
+	EXPECT_EQ(rWalker.m_oMotor.SetMoveTarget(Goal(TVector4(45, 0, 0, 1)), MOTOR_DT, G::MOVEMODE_Walk), G::MOVERESULT_Blocked);
 	EXPECT_EQ(rWalker.m_oMotor.GetSpeed(), 0.0f);
 
 	m_oWorld.MeshFloor(0.0f, 20.0f, 1, -40.0f);
 	Walker& rOnWorld = Standing(TVector4(-40, 0, 0, 1));
-	EXPECT_EQ(rOnWorld.m_oMotor.SetMoveTarget(Goal(TVector4(-35, 0, 0, 1)), DT, G::MOVEMODE_Walk), G::MOVERESULT_Moved)
+	EXPECT_EQ(rOnWorld.m_oMotor.SetMoveTarget(Goal(TVector4(-35, 0, 0, 1)), MOTOR_DT, G::MOVEMODE_Walk), G::MOVERESULT_Moved)
 	    << "world ground is not tested ahead";
 }
 
@@ -402,17 +402,17 @@ TEST_F(GndMotorWorldTest, StopKeepsTheFallWhileJumpingAndClearsEverythingWhileFl
 	Walker& rWalker = Add(TVector4(0, -20, 0, 1));
 	rWalker.m_bPathfinding = TTRUE;
 	G& rMotor = rWalker.m_oMotor;
-	rMotor.SetMoveTarget(Goal(TVector4(5, -20, 0, 1)), DT, G::MOVEMODE_Jump);
+	rMotor.SetMoveTarget(Goal(TVector4(5, -20, 0, 1)), MOTOR_DT, G::MOVEMODE_Jump);
 	rMotor.SetVelocity(TVector4(2, 4, 1, 0));
 	rMotor.Stop();
 	EXPECT_EQ(rMotor.GetMoveMode(), G::MOVEMODE_Walk);
 	EXPECT_EQ(rMotor.GetVelocity(), TVector4(0, 4, 0, 1));
 
-	rMotor.SetMoveTarget(Goal(TVector4(5, -25, 0, 1)), DT, G::MOVEMODE_Free);
+	rMotor.SetMoveTarget(Goal(TVector4(5, -25, 0, 1)), MOTOR_DT, G::MOVEMODE_Free);
 	rMotor.Stop();
 	EXPECT_EQ(rMotor.GetVelocity(), TVector4(0, 0, 0, 1));
 	EXPECT_EQ(rMotor.GetSpeed(), 0.0f);
-	EXPECT_EQ(rMotor.SetMoveTarget(Goal(TVector4(5, -25, 0, 1)), DT, 3), G::MOVERESULT_Blocked) << "no fourth mode";
+	EXPECT_EQ(rMotor.SetMoveTarget(Goal(TVector4(5, -25, 0, 1)), MOTOR_DT, 3), G::MOVERESULT_Blocked) << "no fourth mode";
 }
 
 TEST_F(GndMotorWorldTest, AJumpFliesItsArcAndLandsOnTheGoal)
@@ -425,15 +425,15 @@ TEST_F(GndMotorWorldTest, AJumpFliesItsArcAndLandsOnTheGoal)
 	// The arc rises 1 above the higher end and travels at the speed limit.
 	rMotor.SetMaxSpeed(20.0f);
 	const AIMoveGoal_t oGoal = Goal(TVector4(5, 0, 0, 1));
-	ASSERT_EQ(rMotor.SetMoveTarget(oGoal, DT, G::MOVEMODE_Jump), G::MOVERESULT_Moved);
+	ASSERT_EQ(rMotor.SetMoveTarget(oGoal, MOTOR_DT, G::MOVEMODE_Jump), G::MOVERESULT_Moved);
 	ASSERT_TRUE(rMotor.GetJumpParabola().HasValidTrajectory());
 	EXPECT_NEAR(rMotor.GetFacing().x, 1.0f, 1e-5f);
 	TFLOAT fHighest = 0.0f;
 	int iFrames = 0;
 	for (; iFrames < 200 && rMotor.GetJumpParabola().HasValidTrajectory(); iFrames++) {
-		rMotor.OnUpdate(DT);
+		rMotor.OnUpdate(MOTOR_DT);
 		fHighest = std::min(fHighest, rWalker.GetPosition().y);
-		EXPECT_EQ(rMotor.SetMoveTarget(oGoal, DT, G::MOVEMODE_Jump), G::MOVERESULT_Moved);
+		EXPECT_EQ(rMotor.SetMoveTarget(oGoal, MOTOR_DT, G::MOVEMODE_Jump), G::MOVERESULT_Moved);
 	}
 	EXPECT_LT(iFrames, 200);
 	EXPECT_LT(fHighest, -0.9f) << "1 above the ground at the apex, over the block";
@@ -441,9 +441,9 @@ TEST_F(GndMotorWorldTest, AJumpFliesItsArcAndLandsOnTheGoal)
 	EXPECT_NEAR(rWalker.GetPosition().y, 0.0f, 1e-3f);
 	EXPECT_NEAR(rWalker.GetPosition().z, 0.0f, 1e-3f);
 
-	EXPECT_EQ(rMotor.SetMoveTarget(Goal(TVector4(5.1f, 0, 0, 1)), DT, G::MOVEMODE_Jump), G::MOVERESULT_Blocked)
+	EXPECT_EQ(rMotor.SetMoveTarget(Goal(TVector4(5.1f, 0, 0, 1)), MOTOR_DT, G::MOVEMODE_Jump), G::MOVERESULT_Blocked)
 	    << "0.1 away is too short a jump";
-	EXPECT_EQ(rMotor.SetMoveTarget(Goal(TVector4(5, -30, 9, 1)), DT, G::MOVEMODE_Jump), G::MOVERESULT_Blocked)
+	EXPECT_EQ(rMotor.SetMoveTarget(Goal(TVector4(5, -30, 9, 1)), MOTOR_DT, G::MOVEMODE_Jump), G::MOVERESULT_Blocked)
 	    << "no ground at the end";
 }
 
@@ -460,11 +460,11 @@ TEST_F(GndMotorWorldTest, WithItsPhantomsInTheWorldTheMotorQueriesAsWithout)
 	rMotor.SetPhysicsActive(TTRUE);
 	rMotor.SetMaxSpeed(3.0f);
 	rMotor.OnReset();
-	rMotor.OnUpdate(DT);
+	rMotor.OnUpdate(MOTOR_DT);
 	EXPECT_EQ(rMotor.GetGroundState(), G::GROUND_World);
 	for (int i = 0; i < 5; i++) {
 		rMotor.SetVelocity(TVector4(3, 0, 0, 0));
-		rMotor.OnUpdate(DT);
+		rMotor.OnUpdate(MOTOR_DT);
 	}
 	EXPECT_GT(rWalker.GetPosition().x, 0.0f);
 	EXPECT_LE(rWalker.GetPosition().x, 0.051f) << "at the wall";
@@ -473,7 +473,7 @@ TEST_F(GndMotorWorldTest, WithItsPhantomsInTheWorldTheMotorQueriesAsWithout)
 
 	Walker& rAbove = Add(TVector4(0, -2.03f, 0, 1));
 	m_oWorld.EntityBox(&rAbove.m_oOwner, TVector4(0, -2.53f, 0, 1), TVector4(0.5f, 0.5f, 0.5f, 0));
-	rMotor.ProbeContacts(DT);
+	rMotor.ProbeContacts(MOTOR_DT);
 	bool bFound = false;
 	for (int i = 0; i < rMotor.GetContacts().Size(); i++) bFound |= rMotor.GetContacts()[i].m_pObject == rAbove.GetCollisionObject();
 	EXPECT_TRUE(bFound);
@@ -528,7 +528,7 @@ TEST_F(GndMotorWorldTest, AWalkerFallingOntoAPlatformLandsInTheSameFrameAndOntoA
 		G& rMotor = rWalker.m_oMotor;
 		rMotor.OnReset();
 		rMotor.SetVelocity(TVector4(0, 30.0f, 0, 0));
-		rMotor.OnUpdate(DT);
+		rMotor.OnUpdate(MOTOR_DT);
 		EXPECT_NEAR(rWalker.GetPosition().y, 0.1f, 0.05f) << "on the box, less the move's skin: " << fX;
 		if (fX > 0.0f) EXPECT_EQ(rMotor.GetGroundState(), G::GROUND_Entity) << "landed on the platform";
 		else EXPECT_NE(rMotor.GetGroundState(), G::GROUND_Entity) << "the ground is found next frame";
@@ -570,13 +570,13 @@ TEST_F(GndMotorWorldTest, AWalkerCrossesKerbsBelowItsStepHeightBothWaysAndIsNeve
 			// The highest ground it stands on; a step lifts it less than 0.1 above.
 			const TFLOAT fTop = bUp && !bClimbable ? 0.0f : -fHeight;
 			// Falling from the kerb, or from the clearance a step lifts it by, is as fast as it gets.
-			const TFLOAT fMaxFall = std::sqrt(2.0f * rMotor.GetGravity() * (fHeight + 0.1f)) + rMotor.GetGravity() * DT;
+			const TFLOAT fMaxFall = std::sqrt(2.0f * rMotor.GetGravity() * (fHeight + 0.1f)) + rMotor.GetGravity() * MOTOR_DT;
 			const TVector4 vGoal(fGoalX, bUp ? -fHeight : 0.0f, fZ, 1);
 			TFLOAT fHighest = rWalker.GetPosition().y, fFastest = 0.0f;
 			// Twice the frames the walk takes at full speed.
-			for (TINT iFrame = 0; iFrame < TINT(2.0f * fGoalX / (3.0f * DT)); iFrame++) {
-				rMotor.SetMoveTarget(Goal(vGoal), DT, G::MOVEMODE_Walk);
-				rMotor.OnUpdate(DT);
+			for (TINT iFrame = 0; iFrame < TINT(2.0f * fGoalX / (3.0f * MOTOR_DT)); iFrame++) {
+				rMotor.SetMoveTarget(Goal(vGoal), MOTOR_DT, G::MOVEMODE_Walk);
+				rMotor.OnUpdate(MOTOR_DT);
 				fHighest = std::min(fHighest, rWalker.GetPosition().y);
 				fFastest = std::max(fFastest, std::abs(rMotor.GetVelocity().y));
 			}

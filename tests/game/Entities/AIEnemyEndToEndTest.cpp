@@ -39,7 +39,7 @@ using AITest::ATestEnemy;
 using Varen::TVector4;
 typedef AAIBaseSchedules B;
 
-constexpr TFLOAT DT = 1.0f / 30.0f;
+constexpr TFLOAT END_TO_END_DT = 1.0f / 30.0f;
 constexpr int MAX_FRAMES = 900;
 
 // A hero standing still that records the attack messages it gets.
@@ -107,8 +107,8 @@ protected:
 	void Frame()
 	{
 		ATestEnemy::ms_iFrame++;
-		m_pEnemy->OnUpdate(DT);
-		AJobQueue::GetInstance()->Update(DT);
+		m_pEnemy->OnUpdate(END_TO_END_DT);
+		AJobQueue::GetInstance()->Update(END_TO_END_DT);
 	}
 
 	std::vector<std::string> Steps() const

@@ -41,11 +41,11 @@ using Param = VarenFormats::PlacedEntityBuilder::Param;
 
 namespace {
 
-std::vector<std::string> s_vecLog;
+std::vector<std::string> s_vecPickupLog;
 
-void CollectLog(TINT, const TCHAR* a_szMessage)
+void CollectPickupLog(TINT, const TCHAR* a_szMessage)
 {
-	s_vecLog.push_back(a_szMessage);
+	s_vecPickupLog.push_back(a_szMessage);
 }
 
 std::string Narrow(const TWCHAR* a_szText)
@@ -148,8 +148,8 @@ public:
 	TINT m_iRemoved = 0;
 };
 
-constexpr TUINT32 LOW = ABaseEntity::FLAG_LowLOD;
-constexpr TUINT32 HIGH = ABaseEntity::FLAG_HighLOD;
+constexpr TUINT32 PICKUP_LOW = ABaseEntity::FLAG_LowLOD;
+constexpr TUINT32 PICKUP_HIGH = ABaseEntity::FLAG_HighLOD;
 
 // The entity data maps every kind to its class and the life pool to APickupLife; a spatial hash,
 // the pickup manager, the collision queries over the recording physics, and named effects.
@@ -158,8 +158,8 @@ class APickupTest : public testing::Test
 protected:
 	void SetUp() override
 	{
-		s_vecLog.clear();
-		m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectLog);
+		s_vecPickupLog.clear();
+		m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectPickupLog);
 		VarenFormats::EntityDataBuilder oData;
 		for (const char* szClass : {"APickupBonus", "APickupEnergy", "APickupLife", "APickupPattern", "APickupPowerUp",
 		                            "APickupStencil"})
@@ -178,7 +178,7 @@ protected:
 		for (TINT i = 0; i < APickupManager::PICKUPEFFECT_COUNT; i++) m_oEffects.Add(APickupManager::GetEffectName(i));
 		APickupManager::LoadEffects();
 		m_oHero.SetPosition(TVector4(0, 0, 0, 1));
-		s_vecLog.clear();
+		s_vecPickupLog.clear();
 	}
 	void TearDown() override
 	{
@@ -391,14 +391,14 @@ TEST_F(APickupTest, ResetShowsACollectedPickupAtFullAlphaAndLowDetail)
 	rPickup.OnUpdate(1.5f);
 	rPickup.OnUpdate(0.0f);
 	ASSERT_NEAR(rPickup.GetAlpha(), 0.5f, 1e-4f);
-	rPickup.SetFlags((rPickup.GetFlags() & ~ABaseEntity::FLAG_LODMask_Level) | HIGH | ABaseEntity::FLAG_LODValid);
+	rPickup.SetFlags((rPickup.GetFlags() & ~ABaseEntity::FLAG_LODMask_Level) | PICKUP_HIGH | ABaseEntity::FLAG_LODValid);
 	rPickup.Collect();
 	ASSERT_FALSE(Visible(rPickup));
 	rPickup.OnReset(nullptr);
 	EXPECT_EQ(rPickup.GetPickupState(), APickup::PICKUPSTATE_Idle);
 	EXPECT_TRUE(Visible(rPickup) && Hashed(rPickup));
 	EXPECT_EQ(rPickup.GetAlpha(), 1.0f);
-	EXPECT_EQ(rPickup.GetFlags() & (ABaseEntity::FLAG_LODMask_Level | ABaseEntity::FLAG_LODValid), LOW);
+	EXPECT_EQ(rPickup.GetFlags() & (ABaseEntity::FLAG_LODMask_Level | ABaseEntity::FLAG_LODValid), PICKUP_LOW);
 	EXPECT_TRUE(rPickup.GetPosition() == TVector4(3, 0, 0, 1));
 }
 
@@ -417,7 +417,7 @@ TEST_F(APickupTest, OnlyVisiblePickupsAtHighDetailQueueTheirMeshesWithTheSharedR
 			TUINT32 m_uiLOD;
 			bool m_bVisible;
 			int m_iQueued;
-		} aRows[] = {{HIGH, true, 1}, {ABaseEntity::FLAG_MediumLOD, true, 0}, {HIGH, false, 0}};
+		} aRows[] = {{PICKUP_HIGH, true, 1}, {ABaseEntity::FLAG_MediumLOD, true, 0}, {PICKUP_HIGH, false, 0}};
 		for (const auto& r : aRows) {
 			pInstances->ResetFrame();
 			rPickup.SetFlags((rPickup.GetFlags() & ~ABaseEntity::FLAG_LODMask_Level) | r.m_uiLOD);
@@ -427,7 +427,7 @@ TEST_F(APickupTest, OnlyVisiblePickupsAtHighDetailQueueTheirMeshesWithTheSharedR
 			EXPECT_EQ(rRing.m_uiCount, r.m_iQueued);
 		}
 		pInstances->ResetFrame();
-		rPickup.SetFlags((rPickup.GetFlags() & ~ABaseEntity::FLAG_LODMask_Level) | HIGH);
+		rPickup.SetFlags((rPickup.GetFlags() & ~ABaseEntity::FLAG_LODMask_Level) | PICKUP_HIGH);
 		rPickup.SetVisible(TTRUE);
 		rPickup.OnUpdate(0.0f);
 		ASSERT_EQ(rGem.m_uiCount, 1);
@@ -456,13 +456,13 @@ TEST_F(APickupTest, DetailChangesHideAlwaysAndShowOnlyPickupsInPlay)
 		TUINT32 m_uiLOD;
 		bool m_bVisible;
 	} aRows[] = {
-	    {APickup::PICKUPSTATE_Idle, LOW, false},      {APickup::PICKUPSTATE_Idle, HIGH, true},
-	    {APickup::PICKUPSTATE_Flashing, HIGH, true},  {APickup::PICKUPSTATE_Collected, HIGH, false},
-	    {APickup::PICKUPSTATE_Respawning, HIGH, false}, {APickup::PICKUPSTATE_Delayed, HIGH, false},
+	    {APickup::PICKUPSTATE_Idle, PICKUP_LOW, false},      {APickup::PICKUPSTATE_Idle, PICKUP_HIGH, true},
+	    {APickup::PICKUPSTATE_Flashing, PICKUP_HIGH, true},  {APickup::PICKUPSTATE_Collected, PICKUP_HIGH, false},
+	    {APickup::PICKUPSTATE_Respawning, PICKUP_HIGH, false}, {APickup::PICKUPSTATE_Delayed, PICKUP_HIGH, false},
 	};
 	for (const auto& r : aRows) {
 		AProbePickup& rPickup = Make<AProbePickup>(TVector4(0, 0, 0, 1), {}, false);
-		rPickup.SetVisible(r.m_uiLOD == LOW);
+		rPickup.SetVisible(r.m_uiLOD == PICKUP_LOW);
 		rPickup.ForceState(r.m_uiState);
 		rPickup.OnLODChanged(r.m_uiLOD);
 		EXPECT_EQ(Visible(rPickup), r.m_bVisible) << int(r.m_uiState) << " " << r.m_uiLOD;
@@ -613,7 +613,7 @@ TEST_F(APickupTest, AnOutOfRangeTypeOrSetIsRefusedWithOneLineAndHasNoEffect)
 	    {"APickupStencil", {Param::Int("PickupType", 10)}},
 	};
 	for (const auto& r : aRows) {
-		s_vecLog.clear();
+		s_vecPickupLog.clear();
 		m_oPickupWorld.m_vecCalls.clear();
 		APickup* pPickup;
 		if (std::string(r.m_szClass) == "APickupBonus")
@@ -624,7 +624,7 @@ TEST_F(APickupTest, AnOutOfRangeTypeOrSetIsRefusedWithOneLineAndHasNoEffect)
 			pPickup = &Make<APickupPowerUp>(TVector4(0, 0, 0, 1), r.m_vecParams);
 		else
 			pPickup = &Make<APickupStencil>(TVector4(0, 0, 0, 1), r.m_vecParams);
-		EXPECT_EQ(s_vecLog.size(), 1u) << r.m_szClass;
+		EXPECT_EQ(s_vecPickupLog.size(), 1u) << r.m_szClass;
 		const TINT iPlaying = m_oEffects.NumPlaying();
 		pPickup->OnCollected(&m_oHero);
 		EXPECT_EQ(pPickup->GetPickupState(), APickup::PICKUPSTATE_Collected);
@@ -812,11 +812,11 @@ TEST_P(APickupBadDataTest, AMissingOrMalformedRecordIsReportedOnceAndIgnored)
 {
 	EXPECT_EQ(APickupData::GetSingleton()->GetRecord(), nullptr);
 	StopEntitySystem();
-	s_vecLog.clear();
+	s_vecPickupLog.clear();
 	StartEntitySystem();
 	m_pFactory = AEntityFactory::GetSingleton();
 	(new AEntityHash)->Init(m_pFactory, -525.0f, -525.0f, 525.0f, 525.0f, 66, 66);
-	EXPECT_EQ(s_vecLog.size(), 1u);
+	EXPECT_EQ(s_vecPickupLog.size(), 1u);
 	EXPECT_EQ(APickupData::GetSingleton()->GetRecord(), nullptr);
 }
 

@@ -23,12 +23,12 @@ namespace {
 using VarenFormats::PlacedEntityBuilder;
 using P = PlacedEntityBuilder::Param;
 
-std::vector<std::string> s_vecLog;
-std::vector<std::string> s_vecErrors;
+std::vector<std::string> s_vecTriggerLog;
+std::vector<std::string> s_vecTriggerErrors;
 
-void CollectErrors(TINT a_iLevel, const TCHAR* a_szMessage)
+void CollectTriggerErrors(TINT a_iLevel, const TCHAR* a_szMessage)
 {
-	if (a_iLevel == 2) s_vecErrors.push_back(a_szMessage);
+	if (a_iLevel == 2) s_vecTriggerErrors.push_back(a_szMessage);
 }
 
 // A target that logs "T<id>:<message>/<param>".
@@ -38,7 +38,7 @@ public:
 	explicit ALoggingTarget(TINT a_iID) { SetID(a_iID); }
 	void OnMessage(ABaseEntity*, AEntityIOPacket* a_pPacket) override
 	{
-		s_vecLog.push_back("T" + std::to_string(GetID()) + ":" + std::to_string(a_pPacket->GetMessage()) + "/" +
+		s_vecTriggerLog.push_back("T" + std::to_string(GetID()) + ":" + std::to_string(a_pPacket->GetMessage()) + "/" +
 		                   std::to_string(a_pPacket->GetParam()));
 	}
 };
@@ -47,10 +47,10 @@ public:
 class AShakeNeighbours : public APaintNeighbours
 {
 public:
-	void TriggerLevelShake(TINT a_iShakeID) override { s_vecLog.push_back("S" + std::to_string(a_iShakeID)); }
+	void TriggerLevelShake(TINT a_iShakeID) override { s_vecTriggerLog.push_back("S" + std::to_string(a_iShakeID)); }
 	ABaseEntity* GetPlayerHero(TINT a_iPlayer) override
 	{
-		s_vecLog.push_back("H" + std::to_string(a_iPlayer));
+		s_vecTriggerLog.push_back("H" + std::to_string(a_iPlayer));
 		return nullptr;
 	}
 };
@@ -62,9 +62,9 @@ class ATriggerUtilTest : public testing::Test
 protected:
 	void SetUp() override
 	{
-		s_vecLog.clear();
-		s_vecErrors.clear();
-		m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectErrors);
+		s_vecTriggerLog.clear();
+		s_vecTriggerErrors.clear();
+		m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectTriggerErrors);
 		m_pPrevious = APaintNeighbours::Install(&m_oNeighbours);
 	}
 	void TearDown() override
@@ -131,7 +131,7 @@ TEST_F(ATriggerUtilTest, EachKindOfLinkIsReadInItsOwnOrder)
 	oLinks.SetNavSet(0, 99);
 	EXPECT_EQ(oLinks.GetCameraShakeID(1), 12);
 	EXPECT_EQ(oLinks.GetInstanceID(0), 7);
-	EXPECT_TRUE(s_vecErrors.empty());
+	EXPECT_TRUE(s_vecTriggerErrors.empty());
 }
 
 TEST_F(ATriggerUtilTest, UnresolvedTargetsAreDroppedAndTheRestKeepTheirOrder)
@@ -146,7 +146,7 @@ TEST_F(ATriggerUtilTest, UnresolvedTargetsAreDroppedAndTheRestKeepTheirOrder)
 	// A target listed twice gets the message twice; a despawned one is skipped.
 	m_vecTargets[0]->SetFlags(m_vecTargets[0]->GetFlags() | ABaseEntity::FLAG_Despawned);
 	oLinks.Send(nullptr, 7, 3);
-	EXPECT_EQ(s_vecLog, (std::vector<std::string>{"T4:7/3", "T4:7/3"}));
+	EXPECT_EQ(s_vecTriggerLog, (std::vector<std::string>{"T4:7/3", "T4:7/3"}));
 }
 
 TEST_F(ATriggerUtilTest, TheTriggerMessageReachesTargetsThenTheBuildingsThenStartsTheShakesLastFirst)
@@ -176,19 +176,19 @@ TEST_F(ATriggerUtilTest, TheTriggerMessageReachesTargetsThenTheBuildingsThenStar
 	EXPECT_EQ(oLinks.GetInstance(1), nullptr);
 
 	oLinks.SendToTargets(nullptr);
-	EXPECT_EQ(s_vecLog, (std::vector<std::string>{"T3:1/0", "T2:1/0", "H0", "H0", "S22", "S21", "S20"}));
+	EXPECT_EQ(s_vecTriggerLog, (std::vector<std::string>{"T3:1/0", "T2:1/0", "H0", "H0", "S22", "S21", "S20"}));
 	oTerrain2.Release();
-	s_vecLog.clear();
+	s_vecTriggerLog.clear();
 	oLinks.Send(nullptr, 5, 0);
-	EXPECT_EQ(s_vecLog, (std::vector<std::string>{"T3:5/0", "T2:5/0"}));
+	EXPECT_EQ(s_vecTriggerLog, (std::vector<std::string>{"T3:5/0", "T2:5/0"}));
 
 	// No links: nothing sent, nothing started.
-	s_vecLog.clear();
+	s_vecTriggerLog.clear();
 	ATriggerUtil oNone;
 	oNone.ReadParams(Record({}, {}));
 	oNone.SendToTargets(nullptr);
 	EXPECT_EQ(oNone.GetNumEntityTargets() + oNone.GetNumInstances() + oNone.GetNumCameraShakes(), 0);
-	EXPECT_TRUE(s_vecLog.empty());
+	EXPECT_TRUE(s_vecTriggerLog.empty());
 }
 
 TEST_F(ATriggerUtilTest, LinkCountsAndIdsOutOfRangeAreRefused)
@@ -200,27 +200,27 @@ TEST_F(ATriggerUtilTest, LinkCountsAndIdsOutOfRangeAreRefused)
 		oLinks.ReadParams(Record(std::vector<int32_t>(40000, 2), {P::References("Buildings", PlacedEntityBuilder::TYPE_INSTANCELIST, vecInstances)}));
 		EXPECT_EQ(oLinks.GetNumEntityTargets(), 0);
 		EXPECT_EQ(oLinks.GetNumInstances(), 0);
-		EXPECT_EQ(s_vecErrors.size(), 1u);
+		EXPECT_EQ(s_vecTriggerErrors.size(), 1u);
 	}
 	// One kind too long on its own: that kind alone is left empty.
-	s_vecErrors.clear();
+	s_vecTriggerErrors.clear();
 	{
 		ATriggerUtil oLinks;
 		oLinks.ReadParams(Record(std::vector<int32_t>(0x10000, 2), {P::References("Shakes", PlacedEntityBuilder::TYPE_CAMERALIST, Words({4}))}));
 		EXPECT_EQ(oLinks.GetNumEntityTargets(), 0);
 		EXPECT_EQ(oLinks.GetNumCameraShakes(), 1);
-		EXPECT_EQ(s_vecErrors.size(), 1u);
+		EXPECT_EQ(s_vecTriggerErrors.size(), 1u);
 	}
 	// Ids out of range link to nothing and are never sent to or started.
-	s_vecErrors.clear();
+	s_vecTriggerErrors.clear();
 	{
 		Target(6);
 		ATriggerUtil oLinks;
 		oLinks.ReadParams(Record({-5, 6, 0x10000}, {P::References("Shakes", PlacedEntityBuilder::TYPE_CAMERALIST, Words({0xFFFFFFFFu, 0xFFFF, 8}))}));
 		EXPECT_EQ(TargetIDs(oLinks), (std::vector<int>{ATriggerUtil::NO_LINK, 6, ATriggerUtil::NO_LINK}));
-		EXPECT_EQ(s_vecErrors.size(), 4u);
+		EXPECT_EQ(s_vecTriggerErrors.size(), 4u);
 		oLinks.SendToTargets(nullptr);
-		EXPECT_EQ(s_vecLog, (std::vector<std::string>{"T6:1/0", "S8"}));
+		EXPECT_EQ(s_vecTriggerLog, (std::vector<std::string>{"T6:1/0", "S8"}));
 		oLinks.OnLevelLoaded();
 		EXPECT_EQ(TargetIDs(oLinks), (std::vector<int>{6}));
 	}

@@ -45,9 +45,9 @@ class ATestInvisible : public AInvisibleEntity
 {
 };
 
-constexpr TUINT32 LOW = ABaseEntity::FLAG_LowLOD;
-constexpr TUINT32 MEDIUM = ABaseEntity::FLAG_MediumLOD;
-constexpr TUINT32 HIGH = ABaseEntity::FLAG_HighLOD;
+constexpr TUINT32 VISIBLE_LOW = ABaseEntity::FLAG_LowLOD;
+constexpr TUINT32 VISIBLE_MEDIUM = ABaseEntity::FLAG_MediumLOD;
+constexpr TUINT32 VISIBLE_HIGH = ABaseEntity::FLAG_HighLOD;
 
 // What the factory does when an entity's level of detail changes.
 void ChangeLOD(ABaseEntity& a_rEntity, TUINT32 a_uiLOD)
@@ -128,16 +128,16 @@ TEST_F(AVisibleEntityTest, VisibilityDetailPhysicsAndDespawnDecideSimulationMode
 		bool m_bShadowHidden;
 	} aRows[] = {
 		// Shown at low detail, the shadow is not hidden but the render walk never reaches it.
-		{true, HIGH, true, false, true, true, false},     {true, MEDIUM, true, false, true, false, true},
-		{true, LOW, true, false, false, false, false},    {false, HIGH, true, false, false, false, true},
-		{false, MEDIUM, true, false, false, false, true}, {true, HIGH, false, false, false, true, false},
-		{true, HIGH, true, true, false, false, true},      {true, LOW, false, true, false, false, true},
+		{true, VISIBLE_HIGH, true, false, true, true, false},     {true, VISIBLE_MEDIUM, true, false, true, false, true},
+		{true, VISIBLE_LOW, true, false, false, false, false},    {false, VISIBLE_HIGH, true, false, false, false, true},
+		{false, VISIBLE_MEDIUM, true, false, false, false, true}, {true, VISIBLE_HIGH, false, false, false, true, false},
+		{true, VISIBLE_HIGH, true, true, false, false, true},      {true, VISIBLE_LOW, false, true, false, false, true},
 	};
 	int iRow = 0;
 	for (const auto& r : aRows) {
 		ATestVisible& rEntity = Make();
 		if (!r.m_bPhysics) rEntity.SetPhysicsEnabled(TFALSE);
-		if (r.m_uiLOD != LOW) ChangeLOD(rEntity, r.m_uiLOD);
+		if (r.m_uiLOD != VISIBLE_LOW) ChangeLOD(rEntity, r.m_uiLOD);
 		if (!r.m_bVisible) rEntity.SetVisible(TFALSE);
 		if (r.m_bDespawned) rEntity.Despawn(TFALSE);
 		EXPECT_EQ(InSimulation(rEntity), r.m_bInSimulation) << "row " << iRow;
@@ -151,22 +151,22 @@ TEST_F(AVisibleEntityTest, VisibilityDetailPhysicsAndDespawnDecideSimulationMode
 // and only at high detail.
 TEST_F(AVisibleEntityTest, VisibilitySetBeforeTheModelExistsIsAppliedOnTheFirstUpdate)
 {
-	for (TUINT32 uiLOD : {HIGH, LOW}) {
+	for (TUINT32 uiLOD : {VISIBLE_HIGH, VISIBLE_LOW}) {
 		ATestVisible& rEntity = Make(ABaseEntity::FLAG_CustomComponents);
 		EXPECT_EQ(rEntity.GetModelComponent(), nullptr);
 		EXPECT_TRUE(rEntity.IsFlagged(ABaseEntity::FLAG_VisibilityPending));
 		rEntity.SetFlags((rEntity.GetFlags() & ~ABaseEntity::FLAG_LODMask_Level) | uiLOD);
 		rEntity.CreateModelComponent();
-		rEntity.GetModelComponent()->GetModelInstance()->SetFlag(AModelInstance2::FLAG_Visible, uiLOD != HIGH);
+		rEntity.GetModelComponent()->GetModelInstance()->SetFlag(AModelInstance2::FLAG_Visible, uiLOD != VISIBLE_HIGH);
 		TMatrix44 oAt = TMatrix44::IDENTITY;
 		oAt.SetTranslation(TVector4(1, 2, 3, 1));
 		rEntity.SetTransform(oAt);
 		rEntity.OnUpdate(0.1f);
 		EXPECT_FALSE(rEntity.IsFlagged(ABaseEntity::FLAG_VisibilityPending));
-		EXPECT_EQ(ModelShown(rEntity), uiLOD == HIGH);
+		EXPECT_EQ(ModelShown(rEntity), uiLOD == VISIBLE_HIGH);
 		rEntity.OnUpdate(0.1f);
-		EXPECT_EQ(ModelShown(rEntity), uiLOD == HIGH) << "applied once";
-		if (uiLOD != HIGH) continue;
+		EXPECT_EQ(ModelShown(rEntity), uiLOD == VISIBLE_HIGH) << "applied once";
+		if (uiLOD != VISIBLE_HIGH) continue;
 		TMatrix44 oModel;
 		rEntity.GetModelComponent()->GetModelInstance()->GetTransform(oModel);
 		EXPECT_FLOAT_EQ(oModel.GetTranslation().z, 3.0f);
@@ -185,16 +185,16 @@ TEST_F(AVisibleEntityTest, AVisibleEntityAtLowDetailWaitsForTheFactoryToEnterThe
 	m_oPhysics.Take();
 	rEntity.SetVisible(TTRUE);
 	EXPECT_FALSE(InSimulation(rEntity));
-	ChangeLOD(rEntity, MEDIUM);
+	ChangeLOD(rEntity, VISIBLE_MEDIUM);
 	EXPECT_TRUE(InSimulation(rEntity));
 	rEntity.SetVisible(TTRUE);
-	ChangeLOD(rEntity, HIGH);
+	ChangeLOD(rEntity, VISIBLE_HIGH);
 	EXPECT_EQ(m_oPhysics.m_vecMovers.size(), 1u);
-	ChangeLOD(rEntity, LOW);
+	ChangeLOD(rEntity, VISIBLE_LOW);
 	EXPECT_FALSE(InSimulation(rEntity));
 	EXPECT_TRUE(m_oPhysics.m_vecMovers.empty());
 	rEntity.SetPhysicsEnabled(TFALSE);
-	ChangeLOD(rEntity, MEDIUM);
+	ChangeLOD(rEntity, VISIBLE_MEDIUM);
 	EXPECT_FALSE(InSimulation(rEntity));
 	rEntity.SetPhysicsEnabled(TTRUE);
 	EXPECT_TRUE(InSimulation(rEntity));
@@ -212,7 +212,7 @@ TEST_F(AVisibleEntityTest, DespawnPlaysItsEffectOnceAndOnlyForAShownEntity)
 	EXPECT_FALSE(rHidden.IsFlagged(ABaseEntity::FLAG_Despawned)) << "a hidden visible entity ignores the message";
 
 	ATestVisible& rShown = Make();
-	ChangeLOD(rShown, MEDIUM);
+	ChangeLOD(rShown, VISIBLE_MEDIUM);
 	rShown.m_pDespawnEffect = pEffect;
 	rShown.SetTicking(TTRUE);
 	rShown.OnMessage(nullptr, &oDespawn);
@@ -232,7 +232,7 @@ TEST_F(AVisibleEntityTest, DespawnPlaysItsEffectOnceAndOnlyForAShownEntity)
 	EXPECT_TRUE(rShown.IsFlagged(ABaseEntity::FLAG_Visible));
 	EXPECT_TRUE(InSimulation(rShown));
 	EXPECT_FALSE(rShown.IsFlagged(ABaseEntity::FLAG_Despawned | ABaseEntity::FLAG_DontTick | ABaseEntity::FLAG_AlwaysTick));
-	EXPECT_EQ(rShown.GetFlags() & (ABaseEntity::FLAG_LODMask_Level | ABaseEntity::FLAG_LODValid), LOW);
+	EXPECT_EQ(rShown.GetFlags() & (ABaseEntity::FLAG_LODMask_Level | ABaseEntity::FLAG_LODValid), VISIBLE_LOW);
 }
 
 TEST_F(AVisibleEntityTest, AnInvisibleEntityDespawnsWhetherShownOrNotAndItsCollisionObjectFollows)

@@ -15,7 +15,7 @@ using namespace GameRenderTest;
 namespace {
 
 using K = AFXCompositionCommand;
-constexpr float PI = 3.1415927f;
+constexpr float COMMAND_PI = 3.1415927f;
 constexpr int BOX = 0;
 constexpr int HERO = 1;
 constexpr int SPARK = 0;
@@ -90,21 +90,21 @@ CommandRow TranslateAxisRow(const char* a_szName, int a_iKind, float a_fX, float
 
 CommandRow RotateRow(const char* a_szName, int a_iKind, int a_iAxis)
 {
-	return {a_szName, {Cmd(0, a_iKind, {I(BOX), F(0), F(PI), F(1)})}, {0.5f},
-	        [a_iAxis](const RowState& s) { ExpectMatrix(s.Matrix(BOX), Rotated(a_iAxis, PI / 2)); }};
+	return {a_szName, {Cmd(0, a_iKind, {I(BOX), F(0), F(COMMAND_PI), F(1)})}, {0.5f},
+	        [a_iAxis](const RowState& s) { ExpectMatrix(s.Matrix(BOX), Rotated(a_iAxis, COMMAND_PI / 2)); }};
 }
 
 CommandRow SpinRow(const char* a_szName, int a_iKind, int a_iAxis)
 {
 	// A quarter turn in the frame it starts.
 	return {a_szName, {Cmd(0, a_iKind, {I(BOX), F(1)})}, {0.25f},
-	        [a_iAxis](const RowState& s) { ExpectMatrix(s.Matrix(BOX), Rotated(a_iAxis, PI / 2)); }};
+	        [a_iAxis](const RowState& s) { ExpectMatrix(s.Matrix(BOX), Rotated(a_iAxis, COMMAND_PI / 2)); }};
 }
 
 CommandRow SetRotationRow(const char* a_szName, int a_iKind, int a_iAxis)
 {
-	return {a_szName, {Cmd(0, a_iKind, {I(BOX), F(PI / 2), F(PI / 2)})}, {0.1f},
-	        [a_iAxis](const RowState& s) { ExpectMatrix(s.Matrix(BOX), Rotated(a_iAxis, PI / 2)); }};
+	return {a_szName, {Cmd(0, a_iKind, {I(BOX), F(COMMAND_PI / 2), F(COMMAND_PI / 2)})}, {0.1f},
+	        [a_iAxis](const RowState& s) { ExpectMatrix(s.Matrix(BOX), Rotated(a_iAxis, COMMAND_PI / 2)); }};
 }
 
 const CommandRow s_aRows[] = {
@@ -249,7 +249,7 @@ TEST(AFXCompositionCommandRecordTest, EaseIsCosineWithTheSmoothFlagAndParticleIn
 	AFXCompositionCommand oCommand{};
 	EXPECT_FLOAT_EQ(oCommand.Ease(0.25f), 0.25f);
 	oCommand.m_uiFlags = AFXCompositionCommand::FLAG_Smooth;
-	EXPECT_NEAR(oCommand.Ease(0.25f), 1.0f - (std::cos(0.25f * PI) + 1.0f) * 0.5f, 1e-6f);
+	EXPECT_NEAR(oCommand.Ease(0.25f), 1.0f - (std::cos(0.25f * COMMAND_PI) + 1.0f) * 0.5f, 1e-6f);
 	EXPECT_NEAR(oCommand.Ease(0.5f), 0.5f, 1e-6f);
 	oCommand.m_oTriggerParticleBoneParams = {1, {}, 3};
 	const struct

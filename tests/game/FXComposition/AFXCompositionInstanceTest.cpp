@@ -17,9 +17,9 @@ using namespace GameRenderTest;
 namespace {
 
 using K = AFXCompositionCommand;
-constexpr int BOX = 0;
-constexpr int HERO = 1;
-constexpr int SPARK = 0;
+constexpr int INSTANCE_BOX = 0;
+constexpr int INSTANCE_HERO = 1;
+constexpr int INSTANCE_SPARK = 0;
 
 class AFXCompositionInstanceTest : public FXFixture
 {
@@ -38,29 +38,29 @@ protected:
 
 TEST_F(AFXCompositionInstanceTest, AStartTimeOfZeroRunsInTheFirstUpdateWithTimeAboveZero)
 {
-	AFXCompositionInstance* pFX = Play({Cmd(0, K::FXCOMMAND_SHOW, {I(BOX)}), Cmd(5, K::FXCOMMAND_HIDE, {I(BOX)})},
+	AFXCompositionInstance* pFX = Play({Cmd(0, K::FXCOMMAND_SHOW, {I(INSTANCE_BOX)}), Cmd(5, K::FXCOMMAND_HIDE, {I(INSTANCE_BOX)})},
 	                                   TMatrix44::IDENTITY);
 	ASSERT_NE(pFX, nullptr);
 	EXPECT_FALSE(pFX->IsFinished());
-	EXPECT_FALSE(Visible(pFX, BOX));
+	EXPECT_FALSE(Visible(pFX, INSTANCE_BOX));
 	EXPECT_TRUE(pFX->Update(0.0f));
-	EXPECT_FALSE(Visible(pFX, BOX));
+	EXPECT_FALSE(Visible(pFX, INSTANCE_BOX));
 	EXPECT_TRUE(pFX->Update(0.01f));
-	EXPECT_TRUE(Visible(pFX, BOX));
+	EXPECT_TRUE(Visible(pFX, INSTANCE_BOX));
 }
 
 TEST_F(AFXCompositionInstanceTest, ASmoothScaleReadsHalfWayAtHalfTimeAndExactlyItsEndAfterwards)
 {
 	AFXCompositionInstance* pFX =
-	    Play({Cmd(0, K::FXCOMMAND_SCALE, {I(BOX), F(1), F(2), F(1)}, K::FLAG_Smooth)}, TMatrix44::IDENTITY);
+	    Play({Cmd(0, K::FXCOMMAND_SCALE, {I(INSTANCE_BOX), F(1), F(2), F(1)}, K::FLAG_Smooth)}, TMatrix44::IDENTITY);
 	ASSERT_NE(pFX, nullptr);
 	pFX->Update(0.25f);
-	EXPECT_NEAR(pFX->GetModel(BOX)->GetScale().x, 1.0f + (1.0f - (std::cos(0.25f * 3.1415927f) + 1.0f) * 0.5f), 1e-5f);
+	EXPECT_NEAR(pFX->GetModel(INSTANCE_BOX)->GetScale().x, 1.0f + (1.0f - (std::cos(0.25f * 3.1415927f) + 1.0f) * 0.5f), 1e-5f);
 	pFX->Update(0.25f);
-	EXPECT_NEAR(pFX->GetModel(BOX)->GetScale().x, 1.5f, 1e-5f);
+	EXPECT_NEAR(pFX->GetModel(INSTANCE_BOX)->GetScale().x, 1.5f, 1e-5f);
 	EXPECT_NE(pFX->GetRunningCommand(0), nullptr);
 	pFX->Update(0.6f);
-	EXPECT_EQ(pFX->GetModel(BOX)->GetScale().x, 2.0f);
+	EXPECT_EQ(pFX->GetModel(INSTANCE_BOX)->GetScale().x, 2.0f);
 	EXPECT_EQ(pFX->GetRunningCommand(0), nullptr);
 	EXPECT_TRUE(pFX->IsFinished());
 	EXPECT_FALSE(pFX->Update(0.1f));
@@ -69,26 +69,26 @@ TEST_F(AFXCompositionInstanceTest, ASmoothScaleReadsHalfWayAtHalfTimeAndExactlyI
 TEST_F(AFXCompositionInstanceTest, ALoneSpinFinishesInTheUpdateAfterItStartedAndHidesItsModel)
 {
 	AFXCompositionInstance* pFX =
-	    Play({Cmd(0, K::FXCOMMAND_SHOW, {I(BOX)}), Cmd(0, K::FXCOMMAND_SPIN_Y, {I(BOX), F(1)})}, TMatrix44::IDENTITY);
+	    Play({Cmd(0, K::FXCOMMAND_SHOW, {I(INSTANCE_BOX)}), Cmd(0, K::FXCOMMAND_SPIN_Y, {I(INSTANCE_BOX), F(1)})}, TMatrix44::IDENTITY);
 	ASSERT_NE(pFX, nullptr);
 	pFX->Update(0.1f);
 	EXPECT_FALSE(pFX->IsFinished());
-	EXPECT_TRUE(Visible(pFX, BOX));
+	EXPECT_TRUE(Visible(pFX, INSTANCE_BOX));
 	pFX->Update(0.1f);
 	EXPECT_TRUE(pFX->IsFinished());
-	EXPECT_FALSE(Visible(pFX, BOX));
+	EXPECT_FALSE(Visible(pFX, INSTANCE_BOX));
 }
 
 TEST_F(AFXCompositionInstanceTest, EndLoopJumpsBackUntilStopThenPlayRunsToTheEnd)
 {
-	AFXCompositionInstance* pFX = Play({Cmd(0, K::FXCOMMAND_START_LOOP, {}), Cmd(0.1f, K::FXCOMMAND_SHOW, {I(BOX)}),
-	                                    Cmd(0.2f, K::FXCOMMAND_HIDE, {I(BOX)}), Cmd(0.3f, K::FXCOMMAND_END_LOOP, {})},
+	AFXCompositionInstance* pFX = Play({Cmd(0, K::FXCOMMAND_START_LOOP, {}), Cmd(0.1f, K::FXCOMMAND_SHOW, {I(INSTANCE_BOX)}),
+	                                    Cmd(0.2f, K::FXCOMMAND_HIDE, {I(INSTANCE_BOX)}), Cmd(0.3f, K::FXCOMMAND_END_LOOP, {})},
 	                                   TMatrix44::IDENTITY);
 	ASSERT_NE(pFX, nullptr);
 	int iShown = 0;
 	for (int i = 0; i < 100; i++) {
 		pFX->Update(0.07f);
-		iShown += Visible(pFX, BOX);
+		iShown += Visible(pFX, INSTANCE_BOX);
 	}
 	EXPECT_FALSE(pFX->IsFinished());
 	EXPECT_GT(iShown, 10);
@@ -106,17 +106,17 @@ TEST_F(AFXCompositionInstanceTest, WithNoFreeEffectKinds16_17And25RetryWhile14_1
 		bool m_bRetries;
 	};
 	const Case aCases[] = {
-	    {Cmd(0, K::FXCOMMAND_TRIGGER_PARTICLE, {I(SPARK)}), false},
-	    {Cmd(0, K::FXCOMMAND_TRIGGER_PARTICLE_BONE, {I(HERO), 0, I(SPARK)}, 0, 1, "Bone1"), false},
-	    {Cmd(0, K::FXCOMMAND_TRIGGER_PARTICLE_LOOP, {I(SPARK)}), false},
-	    {Cmd(0, K::FXCOMMAND_TRIGGER_PARTICLE_END, {I(SPARK), F(10)}), true},
-	    {Cmd(0, K::FXCOMMAND_TRIGGER_PARTICLE_BONE_END, {I(HERO), 0, I(SPARK), F(10)}, 0, 1, "Bone1"), true},
-	    {Cmd(0, K::FXCOMMAND_TRIGGER_PARTICLE_BONE_LOOP, {I(HERO), 0, I(SPARK)}, 0, 1, "Bone1"), true},
+	    {Cmd(0, K::FXCOMMAND_TRIGGER_PARTICLE, {I(INSTANCE_SPARK)}), false},
+	    {Cmd(0, K::FXCOMMAND_TRIGGER_PARTICLE_BONE, {I(INSTANCE_HERO), 0, I(INSTANCE_SPARK)}, 0, 1, "Bone1"), false},
+	    {Cmd(0, K::FXCOMMAND_TRIGGER_PARTICLE_LOOP, {I(INSTANCE_SPARK)}), false},
+	    {Cmd(0, K::FXCOMMAND_TRIGGER_PARTICLE_END, {I(INSTANCE_SPARK), F(10)}), true},
+	    {Cmd(0, K::FXCOMMAND_TRIGGER_PARTICLE_BONE_END, {I(INSTANCE_HERO), 0, I(INSTANCE_SPARK), F(10)}, 0, 1, "Bone1"), true},
+	    {Cmd(0, K::FXCOMMAND_TRIGGER_PARTICLE_BONE_LOOP, {I(INSTANCE_HERO), 0, I(INSTANCE_SPARK)}, 0, 1, "Bone1"), true},
 	};
 	VarenFormats::FXDataWriter oWriter;
 	for (size_t i = 0; i < std::size(aCases); i++)
 		oWriter.Add({"case" + std::to_string(i), {"box.vrb", "hero.vrb"}, {"spark"},
-		             {aCases[i].m_oCommand, Cmd(0, K::FXCOMMAND_SCALE, {I(BOX), F(1), F(1), F(10)})}});
+		             {aCases[i].m_oCommand, Cmd(0, K::FXCOMMAND_SCALE, {I(INSTANCE_BOX), F(1), F(1), F(10)})}});
 	ASSERT_TRUE(LoadFX(oWriter.Finish()));
 	for (size_t i = 0; i < std::size(aCases); i++) {
 		AFXCompositionInstance* pFX = NewInstance();
@@ -126,7 +126,7 @@ TEST_F(AFXCompositionInstanceTest, WithNoFreeEffectKinds16_17And25RetryWhile14_1
 		pFX->Update(0.1f);
 		m_oEffects.Manager().GetFirstUsedInstance()->Kill();
 		pFX->Update(0.1f);
-		EXPECT_EQ(pFX->GetParticleSlot(SPARK)->m_pRunning != nullptr, aCases[i].m_bRetries) << i;
+		EXPECT_EQ(pFX->GetParticleSlot(INSTANCE_SPARK)->m_pRunning != nullptr, aCases[i].m_bRetries) << i;
 		pFX->StopImmediately();
 		m_oEffects.Manager().KillAll();
 	}
@@ -135,7 +135,7 @@ TEST_F(AFXCompositionInstanceTest, WithNoFreeEffectKinds16_17And25RetryWhile14_1
 TEST_F(AFXCompositionInstanceTest, ASixteenthRunningCommandIsLostWithAReport)
 {
 	std::vector<FXCommand> vecCommands;
-	for (int i = 0; i < 16; i++) vecCommands.push_back(Cmd(0, K::FXCOMMAND_SCALE, {I(BOX), F(1), F(2), F(10)}));
+	for (int i = 0; i < 16; i++) vecCommands.push_back(Cmd(0, K::FXCOMMAND_SCALE, {I(INSTANCE_BOX), F(1), F(2), F(10)}));
 	AFXCompositionInstance* pFX = Play(vecCommands, TMatrix44::IDENTITY);
 	ASSERT_NE(pFX, nullptr);
 	VarenTest::AssertCapture oCapture;
@@ -147,14 +147,14 @@ TEST_F(AFXCompositionInstanceTest, ASixteenthRunningCommandIsLostWithAReport)
 TEST_F(AFXCompositionInstanceTest, ConsoleSwitchesTurnOffEffectsOrWholeCompositions)
 {
 	g_oParticlesEnable.SetBool(TFALSE);
-	AFXCompositionInstance* pFX = Play({Cmd(0, K::FXCOMMAND_TRIGGER_PARTICLE, {I(SPARK)}),
-	                                    Cmd(0, K::FXCOMMAND_TRIGGER_PARTICLE_LOOP, {I(SPARK)}),
-	                                    Cmd(0, K::FXCOMMAND_SHOW, {I(BOX)})},
+	AFXCompositionInstance* pFX = Play({Cmd(0, K::FXCOMMAND_TRIGGER_PARTICLE, {I(INSTANCE_SPARK)}),
+	                                    Cmd(0, K::FXCOMMAND_TRIGGER_PARTICLE_LOOP, {I(INSTANCE_SPARK)}),
+	                                    Cmd(0, K::FXCOMMAND_SHOW, {I(INSTANCE_BOX)})},
 	                                   TMatrix44::IDENTITY);
 	ASSERT_NE(pFX, nullptr);
 	pFX->Update(0.1f);
 	EXPECT_EQ(m_oEffects.NumPlaying(), 0);
-	EXPECT_TRUE(Visible(pFX, BOX));
+	EXPECT_TRUE(Visible(pFX, INSTANCE_BOX));
 
 	g_oParticlesEnable.SetBool(TTRUE);
 	g_oFXCompositionEnable.SetBool(TFALSE);
@@ -167,13 +167,13 @@ TEST_F(AFXCompositionInstanceTest, ConsoleSwitchesTurnOffEffectsOrWholeCompositi
 TEST_F(AFXCompositionInstanceTest, AnEndLoopWithoutLoopStartIsDoneAndPlayGoesOn)
 {
 	AFXCompositionInstance* pFX =
-	    Play({Cmd(0, K::FXCOMMAND_END_LOOP, {}), Cmd(0.1f, K::FXCOMMAND_SHOW, {I(BOX)})}, TMatrix44::IDENTITY);
+	    Play({Cmd(0, K::FXCOMMAND_END_LOOP, {}), Cmd(0.1f, K::FXCOMMAND_SHOW, {I(INSTANCE_BOX)})}, TMatrix44::IDENTITY);
 	ASSERT_NE(pFX, nullptr);
 	VarenTest::AssertCapture oCapture;
 	pFX->Update(0.05f);
 	EXPECT_TRUE(oCapture.Saw("iNextCommand >= 0"));
 	pFX->Update(0.1f);
-	EXPECT_TRUE(Visible(pFX, BOX));
+	EXPECT_TRUE(Visible(pFX, INSTANCE_BOX));
 	pFX->Update(0.1f);
 	EXPECT_TRUE(pFX->IsFinished());
 }
@@ -208,13 +208,13 @@ TEST_F(AFXCompositionInstanceTest, ModelAndParticleIndicesPastTheBoundSlotsAreIg
 
 TEST_F(AFXCompositionInstanceTest, AnInterpolationOfDurationZeroSetsItsEndValueAtOnce)
 {
-	AFXCompositionInstance* pFX = Play({Cmd(0, K::FXCOMMAND_SCALE, {I(BOX), F(1), F(3), F(0)}),
-	                                    Cmd(0, K::FXCOMMAND_ALPHA, {I(BOX), F(1), F(0.5f), F(0)})},
+	AFXCompositionInstance* pFX = Play({Cmd(0, K::FXCOMMAND_SCALE, {I(INSTANCE_BOX), F(1), F(3), F(0)}),
+	                                    Cmd(0, K::FXCOMMAND_ALPHA, {I(INSTANCE_BOX), F(1), F(0.5f), F(0)})},
 	                                   TMatrix44::IDENTITY);
 	ASSERT_NE(pFX, nullptr);
 	pFX->Update(0.0f);
 	pFX->Update(0.01f);
-	EXPECT_EQ(pFX->GetModel(BOX)->GetScale().x, 3.0f);
+	EXPECT_EQ(pFX->GetModel(INSTANCE_BOX)->GetScale().x, 3.0f);
 	EXPECT_EQ(pFX->GetRunningCommand(0), nullptr);
 	pFX->Update(0.01f);
 	EXPECT_TRUE(pFX->IsFinished());
@@ -222,12 +222,12 @@ TEST_F(AFXCompositionInstanceTest, AnInterpolationOfDurationZeroSetsItsEndValueA
 
 TEST_F(AFXCompositionInstanceTest, ARunningEffectThatEndsDropsTheCommandsOfItsSlot)
 {
-	AFXCompositionInstance* pFX = Play({Cmd(0, K::FXCOMMAND_TRIGGER_PARTICLE_END, {I(SPARK), F(10)})}, At(1, 2, 3));
+	AFXCompositionInstance* pFX = Play({Cmd(0, K::FXCOMMAND_TRIGGER_PARTICLE_END, {I(INSTANCE_SPARK), F(10)})}, At(1, 2, 3));
 	ASSERT_NE(pFX, nullptr);
 	pFX->Update(0.1f);
-	ASSERT_NE(pFX->GetParticleSlot(SPARK)->m_pRunning, nullptr);
+	ASSERT_NE(pFX->GetParticleSlot(INSTANCE_SPARK)->m_pRunning, nullptr);
 	EXPECT_FALSE(pFX->IsFinished());
-	pFX->GetParticleSlot(SPARK)->m_pRunning->Kill();
+	pFX->GetParticleSlot(INSTANCE_SPARK)->m_pRunning->Kill();
 	EXPECT_EQ(pFX->GetRunningCommand(0), nullptr);
 	pFX->Update(0.1f);
 	EXPECT_TRUE(pFX->IsFinished());
@@ -235,16 +235,16 @@ TEST_F(AFXCompositionInstanceTest, ARunningEffectThatEndsDropsTheCommandsOfItsSl
 
 TEST_F(AFXCompositionInstanceTest, StopImmediatelyKillsEveryEffectAndHidesEveryModel)
 {
-	AFXCompositionInstance* pFX = Play({Cmd(0, K::FXCOMMAND_SHOW, {I(BOX)}),
-	                                    Cmd(0, K::FXCOMMAND_TRIGGER_PARTICLE_LOOP, {I(SPARK)}),
-	                                    Cmd(0, K::FXCOMMAND_SCALE, {I(BOX), F(1), F(1), F(10)})},
+	AFXCompositionInstance* pFX = Play({Cmd(0, K::FXCOMMAND_SHOW, {I(INSTANCE_BOX)}),
+	                                    Cmd(0, K::FXCOMMAND_TRIGGER_PARTICLE_LOOP, {I(INSTANCE_SPARK)}),
+	                                    Cmd(0, K::FXCOMMAND_SCALE, {I(INSTANCE_BOX), F(1), F(1), F(10)})},
 	                                   TMatrix44::IDENTITY);
 	ASSERT_NE(pFX, nullptr);
 	pFX->Update(0.1f);
 	ASSERT_EQ(m_oEffects.NumPlaying(), 1);
 	pFX->StopImmediately();
 	EXPECT_EQ(m_oEffects.NumPlaying(), 0);
-	EXPECT_FALSE(Visible(pFX, BOX));
+	EXPECT_FALSE(Visible(pFX, INSTANCE_BOX));
 	EXPECT_TRUE(pFX->IsFinished());
 	EXPECT_EQ(pFX->GetRunningCommand(0), nullptr);
 }
@@ -291,8 +291,8 @@ TEST_P(AFXCompositionCorruptTest, ACompositionWhoseRecordsLeaveTheContainerFails
 {
 	VarenFormats::FXDataWriter oWriter;
 	oWriter.Add({"bad", {"box.vrb"}, {"spark"},
-	             {Cmd(0, K::FXCOMMAND_SHOW, {I(BOX)}),
-	              Cmd(0, K::FXCOMMAND_TRIGGER_PARTICLE_BONE, {I(BOX), 0, I(SPARK)}, 0, 1, "Bone1")}});
+	             {Cmd(0, K::FXCOMMAND_SHOW, {I(INSTANCE_BOX)}),
+	              Cmd(0, K::FXCOMMAND_TRIGGER_PARTICLE_BONE, {I(INSTANCE_BOX), 0, I(INSTANCE_SPARK)}, 0, 1, "Bone1")}});
 	ASSERT_TRUE(LoadFX(oWriter.Finish()));
 	GetParam().m_fnCorrupt(static_cast<AFXCompositionData*>(m_pManager->GetVRB()->GetSymbol("bad")));
 	AFXCompositionInstance* pFX = NewInstance();

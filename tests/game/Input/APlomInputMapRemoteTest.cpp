@@ -9,7 +9,7 @@ using Varen::TInputDevice;
 
 namespace {
 
-constexpr TFLOAT FRAME = 1.0f / 60.0f;
+constexpr TFLOAT REMOTE_FRAME = 1.0f / 60.0f;
 
 // Button word bits of the remote buttons the default remote bindings use.
 enum : TUINT16
@@ -64,8 +64,8 @@ protected:
 	void RemoteFrame(APlomInputMap& a_rMap, const Input::WiimoteState& a_rState)
 	{
 		m_pKit->SetState(a_rState);
-		Frame(FRAME);
-		a_rMap.Update(FRAME);
+		Frame(REMOTE_FRAME);
+		a_rMap.Update(REMOTE_FRAME);
 	}
 
 	Varen::TInputWiinDeviceController* m_pRemote = TNULL;
@@ -202,7 +202,7 @@ TEST_F(RemoteMapTest, KeyboardPlayersRemoteAddsItsStickAndKeepsTheMousePointer)
 	Input::WiimoteState oState = RemoteState();
 	oState.fNunchukX = 0.5f;
 	RemoteFrame(oMap, oState);
-	EXPECT_FLOAT_EQ(oMap.GetPlayerInput(0).m_vMove.x, 2.0f * FRAME + 0.5f);
+	EXPECT_FLOAT_EQ(oMap.GetPlayerInput(0).m_vMove.x, 2.0f * REMOTE_FRAME + 0.5f);
 
 	// A mouse motion makes the keyboard player's pointer active; the unaimed remote leaves it.
 	m_pMouse->PushItem(Input::DIMOFS_X, 5);

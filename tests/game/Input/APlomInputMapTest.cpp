@@ -8,13 +8,13 @@ using Varen::TInputDevice;
 
 namespace {
 
-constexpr TFLOAT FRAME = 1.0f / 60.0f;
+constexpr TFLOAT MAP_FRAME = 1.0f / 60.0f;
 constexpr TUINT32 JUMP_FLAGS = APlomInputMap::FLAG_Jump | APlomInputMap::FLAG_Jump2 | APlomInputMap::FLAG_Jump3;
 
 class PlomInputMapTest : public GameInputTest
 {
 protected:
-	void Frame(APlomInputMap& a_rMap, TFLOAT a_fDeltaTime = FRAME)
+	void Frame(APlomInputMap& a_rMap, TFLOAT a_fDeltaTime = MAP_FRAME)
 	{
 		Update(a_fDeltaTime);
 		a_rMap.Update(a_fDeltaTime);
@@ -90,7 +90,7 @@ TEST_F(PlomInputMapTest, KeyboardMovementRampsAndSnapsOnReversal)
 	Key(AInputMap::FindCodeByName("KEY_W"), TFALSE);
 	Key(AInputMap::FindCodeByName("KEY_S"), TTRUE);
 	Frame(oMap);
-	EXPECT_NEAR(oMap.GetPlayerInput(0).m_vMove.y, -2.0f * FRAME, 1e-6f);
+	EXPECT_NEAR(oMap.GetPlayerInput(0).m_vMove.y, -2.0f * MAP_FRAME, 1e-6f);
 	for (TINT i = 0; i < 60; i++)
 		Frame(oMap);
 	EXPECT_FLOAT_EQ(oMap.GetPlayerInput(0).m_vMove.y, -1.0f);

@@ -111,7 +111,7 @@ private:
 	std::vector<void*> m_vecBlocks;
 };
 
-constexpr TINT32 BOX = TParticleInit::TYPEV4_RANGE;
+constexpr TINT32 HELPER_BOX = TParticleInit::TYPEV4_RANGE;
 constexpr TINT32 SIZE = TParticleInit::TYPEV4_RANDOMDIR2;
 constexpr TINT32 AREA = TParticleInit::TYPEV4_BOXSURFACE;
 constexpr TINT32 FIXED = TParticleInit::TYPEFLOAT_FIXED;
@@ -119,7 +119,7 @@ constexpr TINT32 RANGE = TParticleInit::TYPEFLOAT_RANGE;
 
 TEST(AParticleEffectHelperTest, SetColourTakesRGBKeepsEveryAlphaAndFiltersByNamePrefixInAnyCase)
 {
-	EffectBuilder oEffect({{"PaintSplash", 5, BOX, FIXED}, {"paintDrops", 5, BOX, FIXED}, {"BigPaint", 5, BOX, FIXED}});
+	EffectBuilder oEffect({{"PaintSplash", 5, HELPER_BOX, FIXED}, {"paintDrops", 5, HELPER_BOX, FIXED}, {"BigPaint", 5, HELPER_BOX, FIXED}});
 	EXPECT_EQ(AParticleEffectHelper::SetColour(oEffect.Effect(), 0x00AABBCC, "PAINT"), 3);
 	for (int s : {0, 1}) {
 		EXPECT_EQ(oEffect.Colour(s), 0x80AABBCCu) << s;
@@ -133,8 +133,8 @@ TEST(AParticleEffectHelperTest, SetColourTakesRGBKeepsEveryAlphaAndFiltersByName
 
 TEST(AParticleEffectHelperTest, ScaleCountTruncatesAndReturnsTheLargestNewCount)
 {
-	EffectBuilder oSource({{"a", 5, BOX, FIXED}, {"b", 9, BOX, FIXED}});
-	EffectBuilder oDest({{"a", 0, BOX, FIXED}, {"b", 0, BOX, FIXED}});
+	EffectBuilder oSource({{"a", 5, HELPER_BOX, FIXED}, {"b", 9, HELPER_BOX, FIXED}});
+	EffectBuilder oDest({{"a", 0, HELPER_BOX, FIXED}, {"b", 0, HELPER_BOX, FIXED}});
 	EXPECT_EQ(AParticleEffectHelper::ScaleCount(oSource.Effect(), oDest.Effect(), 0.5f, "a"), 2);
 	EXPECT_EQ(oDest.Settings(1)->m_iMaxNumParticles, 0);
 	EXPECT_EQ(AParticleEffectHelper::ScaleCount(oSource.Effect(), oDest.Effect(), 0.5f, nullptr), 4);
@@ -148,7 +148,7 @@ TEST(AParticleEffectHelperTest, ScaleCountTruncatesAndReturnsTheLargestNewCount)
 
 TEST(AParticleEffectHelperTest, EmissionAreasFollowTheirTypeAndANegativeYLeavesYAlone)
 {
-	EffectBuilder oEffect({{"box", 1, BOX, FIXED}, {"area", 1, AREA, FIXED}, {"size", 1, SIZE, FIXED}});
+	EffectBuilder oEffect({{"box", 1, HELPER_BOX, FIXED}, {"area", 1, AREA, FIXED}, {"size", 1, SIZE, FIXED}});
 	AParticleEffectHelper::SetEmissionArea(oEffect.Effect(), 3.0f, -1.0f, 4.0f);
 	const float afBox[8] = {-3, 2, -4, 4, 3, 6, 4, 8};
 	for (int i = 0; i < 8; i++) EXPECT_EQ(oEffect.Emission(0)->GetFloat(i), afBox[i]) << i;
@@ -158,7 +158,7 @@ TEST(AParticleEffectHelperTest, EmissionAreasFollowTheirTypeAndANegativeYLeavesY
 	AParticleEffectHelper::SetEmissionSize(oEffect.Effect(), 9.0f);
 	EXPECT_EQ(oEffect.Emission(2)->GetFloat(0), 9.0f);
 
-	EffectBuilder oBase({{"box", 1, BOX, FIXED}, {"area", 1, AREA, FIXED}, {"size", 1, SIZE, FIXED}});
+	EffectBuilder oBase({{"box", 1, HELPER_BOX, FIXED}, {"area", 1, AREA, FIXED}, {"size", 1, SIZE, FIXED}});
 	AParticleEffectHelper::ScaleEmissionArea(oEffect.Effect(), oBase.Effect(), TVector3(2.0f, -1.0f, 10.0f));
 	EXPECT_EQ(oEffect.Emission(0)->GetFloat(0), 2.0f);
 	EXPECT_EQ(oEffect.Emission(0)->GetFloat(1), 2.0f);
@@ -168,7 +168,7 @@ TEST(AParticleEffectHelperTest, EmissionAreasFollowTheirTypeAndANegativeYLeavesY
 
 TEST(AParticleEffectHelperTest, FloatInitialisersReadAndWriteByType)
 {
-	EffectBuilder oEffect({{"fixed", 1, BOX, FIXED}, {"range", 1, BOX, RANGE}, {"other", 1, BOX, BOX}});
+	EffectBuilder oEffect({{"fixed", 1, HELPER_BOX, FIXED}, {"range", 1, HELPER_BOX, RANGE}, {"other", 1, HELPER_BOX, HELPER_BOX}});
 	float fMin = -1.0f, fMax = -1.0f;
 	EXPECT_EQ(AParticleEffectHelper::GetFloatInit(oEffect.Effect(), 0, &fMin, &fMax), FIXED);
 	EXPECT_EQ(fMin, 1.0f);
@@ -176,7 +176,7 @@ TEST(AParticleEffectHelperTest, FloatInitialisersReadAndWriteByType)
 	EXPECT_EQ(AParticleEffectHelper::GetFloatInit(oEffect.Effect(), 1, &fMin, &fMax), RANGE);
 	EXPECT_EQ(fMax, 2.0f);
 	fMin = fMax = -1.0f;
-	EXPECT_EQ(AParticleEffectHelper::GetFloatInit(oEffect.Effect(), 2, &fMin, &fMax), BOX);
+	EXPECT_EQ(AParticleEffectHelper::GetFloatInit(oEffect.Effect(), 2, &fMin, &fMax), HELPER_BOX);
 	EXPECT_EQ(fMin, -1.0f);
 	AParticleEffectHelper::SetFloatInit(oEffect.Effect(), 5.0f, 6.0f, RANGE);
 	EXPECT_EQ(AParticleEffectHelper::GetFloatInit(oEffect.Effect(), 0, &fMin, &fMax), RANGE);

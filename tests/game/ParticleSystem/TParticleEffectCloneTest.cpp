@@ -12,7 +12,7 @@ using namespace Varen;
 
 namespace {
 
-typedef TGenericParticlesSettings S;
+typedef TGenericParticlesSettings CloneSettings;
 
 constexpr TUINT32 COLOUR = 0x80102030;
 
@@ -122,10 +122,10 @@ public:
 		return p;
 	}
 
-	S* Settings(const char* a_szName, int a_iCount)
+	CloneSettings* Settings(const char* a_szName, int a_iCount)
 	{
-		S* pSettings = New<S>();
-		pSettings->m_uiVer = S::s_LatestVer;
+		CloneSettings* pSettings = New<CloneSettings>();
+		pSettings->m_uiVer = CloneSettings::s_LatestVer;
 		pSettings->m_szName = Text(a_szName);
 		pSettings->m_szMaterialName = Text("mat_spark");
 		pSettings->m_szModelName = Text("model");
@@ -135,12 +135,12 @@ public:
 		pSettings->m_uiFlags = 0x80000008;
 		pSettings->m_uiStreams = 1011;
 		pSettings->m_pAffectors = Affector(1, 0.5f, Affector(3, 9.8f, nullptr));
-		pSettings->m_apInits[S::INIT_POSITION] = Init(TParticleInit::TYPEV4_RANGE, 1);
-		pSettings->m_apInits[S::INIT_COLOUR] = Init(TParticleInit::TYPECOLOUR_FIXED, COLOUR);
-		pSettings->m_pColourRamp = Record(S::RAMP_SIZE, 0x11);
-		pSettings->m_pSizeRamp = Record(S::RAMP_SIZE, 0x22);
-		pSettings->m_pQuadSettings = Record(S::QUAD_SETTINGS_SIZE, 0x33);
-		pSettings->m_apTimelines[S::TIMELINE_COLOUR] =
+		pSettings->m_apInits[CloneSettings::INIT_POSITION] = Init(TParticleInit::TYPEV4_RANGE, 1);
+		pSettings->m_apInits[CloneSettings::INIT_COLOUR] = Init(TParticleInit::TYPECOLOUR_FIXED, COLOUR);
+		pSettings->m_pColourRamp = Record(CloneSettings::RAMP_SIZE, 0x11);
+		pSettings->m_pSizeRamp = Record(CloneSettings::RAMP_SIZE, 0x22);
+		pSettings->m_pQuadSettings = Record(CloneSettings::QUAD_SETTINGS_SIZE, 0x33);
+		pSettings->m_apTimelines[CloneSettings::TIMELINE_COLOUR] =
 		    Timeline(TParticleKeyframe::KEYFRAMETYPE_COL, {0x00FFFFFF, 0xC0000000});
 		return pSettings;
 	}
@@ -158,12 +158,12 @@ typedef std::unique_ptr<TParticleEffect, CloneDeleter> ClonePtr;
 
 TUINT32 ColourOf(const TParticleEffect* a_pEffect, int a_iSystem)
 {
-	return a_pEffect->GetSystem(a_iSystem)->GetSettings()->GetInit(S::INIT_COLOUR)->GetData()->m_auiPayload[0];
+	return a_pEffect->GetSystem(a_iSystem)->GetSettings()->GetInit(CloneSettings::INIT_COLOUR)->GetData()->m_auiPayload[0];
 }
 
 TUINT32 KeyColourOf(const TParticleEffect* a_pEffect, int a_iSystem, int a_iKey)
 {
-	const TParticleKeyframeTimeline* pKeys = a_pEffect->GetSystem(a_iSystem)->GetSettings()->GetTimeline(S::TIMELINE_COLOUR);
+	const TParticleKeyframeTimeline* pKeys = a_pEffect->GetSystem(a_iSystem)->GetSettings()->GetTimeline(CloneSettings::TIMELINE_COLOUR);
 	return pKeys->GetKeyframe(a_iKey)->GetData()->m_auiPayload[0];
 }
 
@@ -199,8 +199,8 @@ TEST_F(TParticleEffectCloneTest, ACloneCopiesEveryRecordIntoBlocksOfItsOwn)
 		EXPECT_NE(pTo->m_pMatrix.Get(), pFrom->m_pMatrix.Get());
 		EXPECT_EQ(pTo->m_pMatrix->m_f41, float(i + 1));
 		EXPECT_EQ(pTo->m_uiFlags, TUINT32(TParticleEffectSystem::FLAGS_TRANSWITHXFORM));
-		const S* pFromSettings = pFrom->GetSettings();
-		const S* pSettings = pTo->GetSettings();
+		const CloneSettings* pFromSettings = pFrom->GetSettings();
+		const CloneSettings* pSettings = pTo->GetSettings();
 		ASSERT_NE(pSettings, pFromSettings);
 		EXPECT_STREQ(pTo->GetName(), i == 0 ? "SparkCore_copy" : "SparkTrail_copy");
 		EXPECT_EQ(pSettings->m_szName.Get(), pTo->GetName());
@@ -223,15 +223,15 @@ TEST_F(TParticleEffectCloneTest, ACloneCopiesEveryRecordIntoBlocksOfItsOwn)
 		EXPECT_EQ(pAffector->m_pNext->m_pData->m_iType, 3);
 		EXPECT_EQ(pAffector->m_pNext->m_pNext.Get(), nullptr);
 		// Initialisers, ramps and style records.
-		const TParticleInit* pInit = pSettings->GetInit(S::INIT_POSITION);
-		EXPECT_NE(pInit, pFromSettings->GetInit(S::INIT_POSITION));
-		EXPECT_NE(pInit->GetData(), pFromSettings->GetInit(S::INIT_POSITION)->GetData());
-		EXPECT_EQ(memcmp(pInit->GetData(), pFromSettings->GetInit(S::INIT_POSITION)->GetData(), 44), 0);
+		const TParticleInit* pInit = pSettings->GetInit(CloneSettings::INIT_POSITION);
+		EXPECT_NE(pInit, pFromSettings->GetInit(CloneSettings::INIT_POSITION));
+		EXPECT_NE(pInit->GetData(), pFromSettings->GetInit(CloneSettings::INIT_POSITION)->GetData());
+		EXPECT_EQ(memcmp(pInit->GetData(), pFromSettings->GetInit(CloneSettings::INIT_POSITION)->GetData(), 44), 0);
 		EXPECT_EQ(pInit->m_uiInitFunction, TUINT32(TParticleInit::TYPEV4_RANGE));
-		EXPECT_EQ(pSettings->GetInit(S::INIT_SIZE), nullptr);
+		EXPECT_EQ(pSettings->GetInit(CloneSettings::INIT_SIZE), nullptr);
 		EXPECT_NE(pSettings->m_pQuadSettings.Get(), pFromSettings->m_pQuadSettings.Get());
-		EXPECT_EQ(memcmp(pSettings->m_pQuadSettings.Get(), pFromSettings->m_pQuadSettings.Get(), S::QUAD_SETTINGS_SIZE), 0);
-		EXPECT_EQ(pSettings->m_pSizeRamp.Get()[S::RAMP_SIZE - 1], 0x22);
+		EXPECT_EQ(memcmp(pSettings->m_pQuadSettings.Get(), pFromSettings->m_pQuadSettings.Get(), CloneSettings::QUAD_SETTINGS_SIZE), 0);
+		EXPECT_EQ(pSettings->m_pSizeRamp.Get()[CloneSettings::RAMP_SIZE - 1], 0x22);
 		EXPECT_EQ(pSettings->m_pAxisSettings.Get(), nullptr);
 		EXPECT_EQ(KeyColourOf(pClone.get(), i, 1), 0xC0000000u);
 		// The system's keys play the copied settings, each after the copied key before it.
@@ -243,7 +243,7 @@ TEST_F(TParticleEffectCloneTest, ACloneCopiesEveryRecordIntoBlocksOfItsOwn)
 		EXPECT_EQ(pFirst->m_pPrev.Get(), nullptr);
 		EXPECT_EQ(pSecond->m_pPrev.Get(), pFirst);
 		EXPECT_EQ(pSecond->m_auiOperations[1], TUINT32(TParticleKeyframe::KEYFRAMETYPE_PARTICLESYSTEM));
-		EXPECT_EQ(pFirst->GetData()->m_auiPayload[0], TPtr32<const S>::ToAddress(pSettings));
+		EXPECT_EQ(pFirst->GetData()->m_auiPayload[0], TPtr32<const CloneSettings>::ToAddress(pSettings));
 		EXPECT_EQ(pSecond->GetData()->m_auiPayload[1], TPtr32<const TParticleKeyframe>::ToAddress(pFirst));
 		EXPECT_EQ(pFrom->m_pTimeline->GetKeyframe(0)->GetData()->m_auiPayload[0], 0u);
 	}
@@ -263,7 +263,7 @@ TEST_F(TParticleEffectCloneTest, EditsToACloneOrItsSourceStayOnTheirSide)
 	for (const TParticleEffect* pOther : apOthers) {
 		EXPECT_EQ(ColourOf(pOther, 0), COLOUR);
 		EXPECT_EQ(KeyColourOf(pOther, 1, 1), 0xC0000000u);
-		EXPECT_EQ(pOther->GetSystem(0)->GetSettings()->GetInit(S::INIT_POSITION)->GetData()->m_auiPayload[0], 1u);
+		EXPECT_EQ(pOther->GetSystem(0)->GetSettings()->GetInit(CloneSettings::INIT_POSITION)->GetData()->m_auiPayload[0], 1u);
 		EXPECT_EQ(pOther->GetSystem(0)->GetSettings()->m_iMaxNumParticles, 10);
 	}
 	AParticleEffectHelper::SetColour(pSource, 0x00010203, nullptr);

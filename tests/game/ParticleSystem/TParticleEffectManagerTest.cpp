@@ -7,7 +7,7 @@ using namespace Varen;
 
 namespace {
 
-void CountEnd(TParticleEffectInstance*, void* a_pCount)
+void CountManagerEnd(TParticleEffectInstance*, void* a_pCount)
 {
 	++*static_cast<int*>(a_pCount);
 }
@@ -56,7 +56,7 @@ TEST_F(TParticleEffectManagerTest, ThePoolRunsOutAndAnEndedInstanceIsTheNextHand
 	ASSERT_NE(pSecond, nullptr);
 	EXPECT_EQ(m_oManager.CreateInstance(m_apEffects[0]), nullptr);
 	int iEnded = 0;
-	pFirst->SetCallback(&CountEnd, &iEnded);
+	pFirst->SetCallback(&CountManagerEnd, &iEnded);
 	pFirst->Stop();
 	EXPECT_EQ(iEnded, 0);
 	m_oManager.Update(0.1f);
@@ -65,7 +65,7 @@ TEST_F(TParticleEffectManagerTest, ThePoolRunsOutAndAnEndedInstanceIsTheNextHand
 	m_oManager.Update(0.1f);
 	EXPECT_EQ(iEnded, 1);
 	EXPECT_EQ(m_oManager.CreateInstance(m_apEffects[1]), pFirst);
-	pSecond->SetCallback(&CountEnd, &iEnded);
+	pSecond->SetCallback(&CountManagerEnd, &iEnded);
 	pSecond->Kill();
 	EXPECT_EQ(iEnded, 2);
 	EXPECT_EQ(m_oManager.GetFirstUsedInstance(), pFirst);
@@ -81,7 +81,7 @@ TEST(TParticleSystemTest, RemoveAllEffectsEndsEveryInstanceAndKeepsTheEffects)
 	TParticleEffectManager* pManager = oSystem.GetEffectManager();
 	pManager->AddEffect(&oEffect);
 	int iEnded = 0;
-	for (int i = 0; i < 3; i++) pManager->CreateInstance(&oEffect)->SetCallback(&CountEnd, &iEnded);
+	for (int i = 0; i < 3; i++) pManager->CreateInstance(&oEffect)->SetCallback(&CountManagerEnd, &iEnded);
 	oSystem.RemoveAllEffects();
 	EXPECT_EQ(iEnded, 3);
 	EXPECT_EQ(pManager->GetNumUsedInstances(), 0);

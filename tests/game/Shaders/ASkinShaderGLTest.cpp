@@ -13,7 +13,7 @@ using namespace SkinTest;
 using Varen::TMatrix44;
 using Varen::TVector4;
 
-constexpr TUINT32 CULL_NONE = 0x1;
+constexpr TUINT32 GL_CULL_NONE = 0x1;
 
 class SkinShaderGLTest : public SkinDeviceTest
 {
@@ -47,7 +47,7 @@ TEST_F(SkinShaderGLTest, BlendIndicesPickTheirPaletteSlotsBones)
 {
 	const TUINT32 GREEN = RGBA(0, 255, 0);
 	ASkinMaterialHAL* pMaterial = Material(0, {Texture(GREEN)});
-	pMaterial->SetFlags(CULL_NONE, TTRUE);
+	pMaterial->SetFlags(GL_CULL_NONE, TTRUE);
 	// Two rectangles at the bottom left, one skinned by slot 1 (index byte 3), one by slot 2 (6).
 	std::vector<VarenFormats::SkinModelWriter::Vertex> vecVertices = Rect(-0.9f, -0.9f, -0.6f, -0.6f, 1);
 	for (const auto& rVertex : Rect(-0.9f, -0.5f, -0.6f, -0.2f, 2)) vecVertices.push_back(rVertex);

@@ -57,7 +57,7 @@ public:
 };
 
 // World materials of the drawing kind for the terrain's pool, without programs.
-class PoolWorldShader : public Varen::TWorldShader
+class PaintPoolWorldShader : public Varen::TWorldShader
 {
 public:
 	void StartFlush() override {}
@@ -209,7 +209,7 @@ protected:
 	D3D11::ID3D11DeviceContext* m_pContext = nullptr;
 	Varen::TRenderDX11* m_pRender = nullptr;
 	Varen::TTextureManager* m_pTextures = nullptr;
-	PoolWorldShader m_oShader;
+	PaintPoolWorldShader m_oShader;
 	Varen::TMaterialManager m_oMetaMaterials;
 	std::vector<Varen::TMaterialRecord*> m_vecMetas;
 	std::vector<std::unique_ptr<char[]>> m_vecNames;

@@ -37,7 +37,7 @@ using VarenFormats::RecordImage;
 using VarenFormats::TerrainBuilder;
 using Varen::TWorldMaterialHAL;
 
-TerrainBuilder::InstanceSpec Instance(uint32_t a_uiFlags, const std::string& a_strSymbol)
+TerrainBuilder::InstanceSpec BucketInstance(uint32_t a_uiFlags, const std::string& a_strSymbol)
 {
 	TerrainBuilder::InstanceSpec oInstance;
 	oInstance.m_uiFlags = a_uiFlags;
@@ -112,7 +112,7 @@ TEST_F(ACellBucketTest, ACellFileIsStreamedIntoTheBucketHeapCompletedUnloadedAnd
 	Varen::TFileManager::GetSingleton()->SetSystemPath("celltest");
 
 	TerrainBuilder oTerrain = MakeTerrain({"cells/c0.vrb", "cells/c1.vrb"},
-	                                      {{Instance(InstanceType_Tree | InstanceFlags_StreamedMaterials, "tree_mats")}});
+	                                      {{BucketInstance(InstanceType_Tree | InstanceFlags_StreamedMaterials, "tree_mats")}});
 	WriteFile(strRoot + "/terrain.vrb", oTerrain.Build().ToVRB());
 	WriteFile(strRoot + "/cells/c0.vrb", CellFile({{"tree_mats", {{"bark", ""}, {"leaf", ""}}}}).ToVRB());
 	WriteFile(strRoot + "/cells/c1.vrb", CellFile({}).ToVRB());
@@ -236,7 +236,7 @@ TEST_F(ACellBucketTest, ABadCellFileLeavesItsCellUnloadedWithOneErrorLine)
 		s_vecErrors.clear();
 		s_vecCalls.clear();
 		if (rCase.m_fnMake) m_pFiles->Add(rCase.m_strFile, rCase.m_fnMake());
-		ASSERT_TRUE(Create(MakeTerrain({rCase.m_strFile}, {{Instance(rCase.m_uiInstanceFlags, "mats")}}), true, 1));
+		ASSERT_TRUE(Create(MakeTerrain({rCase.m_strFile}, {{BucketInstance(rCase.m_uiInstanceFlags, "mats")}}), true, 1));
 		m_pTerrain->RequestCell(0, 0, true, false);
 		ASSERT_TRUE(Pump());
 		EXPECT_TRUE(s_vecCalls.empty());
@@ -395,16 +395,16 @@ TEST_F(ACellBucketMaterialTest, InstanceMaterialsAreSharedByKindAndBuiltByName)
 	const uint32_t uiList = InstanceFlags_StreamedMaterials;
 	const uint32_t uiLitBuilding = InstanceType_Building | InstanceFlags_LightMapped | uiList;
 	std::vector<TerrainBuilder::InstanceSpec> vecInstances = {
-		Instance(uiLitBuilding, "lit"),
-		Instance(uiLitBuilding, "lit"),
-		Instance(InstanceType_Building | uiList, "plain"),
-		Instance(InstanceType_Building | uiList, "plain"),
-		Instance(InstanceType_Tree | uiList, "plain"),
-		Instance(InstanceType_Landmark | uiList, "plain"),
-		Instance(InstanceType_Landmark | uiList, "plain"),
-		Instance(InstanceType_ToggleVis | InstanceFlags_GlowOnVisToggle | uiList, "plain"),
-		Instance(InstanceType_ToggleVis | uiList, "plain"),
-		Instance(uiLitBuilding, "five"),
+		BucketInstance(uiLitBuilding, "lit"),
+		BucketInstance(uiLitBuilding, "lit"),
+		BucketInstance(InstanceType_Building | uiList, "plain"),
+		BucketInstance(InstanceType_Building | uiList, "plain"),
+		BucketInstance(InstanceType_Tree | uiList, "plain"),
+		BucketInstance(InstanceType_Landmark | uiList, "plain"),
+		BucketInstance(InstanceType_Landmark | uiList, "plain"),
+		BucketInstance(InstanceType_ToggleVis | InstanceFlags_GlowOnVisToggle | uiList, "plain"),
+		BucketInstance(InstanceType_ToggleVis | uiList, "plain"),
+		BucketInstance(uiLitBuilding, "five"),
 	};
 	m_pFiles->Add("data/c.vrb", CellFile({{"lit", {{"brick", "lm0"}, {"window_a", "lm0"}}},
 	                                      {"plain", {{"bark", ""}, {"transp_glass", ""}}},
@@ -476,7 +476,7 @@ TEST_F(ACellBucketMaterialTest, InstanceMaterialsAreSharedByKindAndBuiltByName)
 TEST_F(ACellBucketMaterialTest, AnEmptyMaterialPoolIsRefusedCleanly)
 {
 	m_pFiles->Add("data/c.vrb", CellFile({{"plain", {{"bark", ""}}}}));
-	ASSERT_TRUE(Create(MakeTerrain({"data/c.vrb"}, {{Instance(InstanceType_Landmark | InstanceFlags_StreamedMaterials, "plain")}}),
+	ASSERT_TRUE(Create(MakeTerrain({"data/c.vrb"}, {{BucketInstance(InstanceType_Landmark | InstanceFlags_StreamedMaterials, "plain")}}),
 	                   true, 1));
 	m_pTerrain->RequestCell(0, 0, true, false);
 	ASSERT_TRUE(Pump());

@@ -64,7 +64,7 @@ std::string OwnerOf(ACollisionInstance2* a_pCollision)
 	return "?";
 }
 
-const ATerrain2Interface::BodyOps s_oRecordingOps = {
+const ATerrain2Interface::BodyOps s_oBodyRecordingOps = {
     [](ACollisionInstance2* a_p, TUINT32 a_uiMask) { s_vecBodies.push_back("+" + std::to_string(a_uiMask) + "@" + OwnerOf(a_p)); },
     [](ACollisionInstance2* a_p, TUINT32 a_uiMask) { s_vecBodies.push_back("-" + std::to_string(a_uiMask) + "@" + OwnerOf(a_p)); },
     [](ACollisionInstance2* a_p) -> TBOOL {
@@ -100,7 +100,7 @@ protected:
 		s_vecOwners.clear();
 		s_iCounter = 0;
 		s_iCounterStep = 0;
-		ATerrain2Interface::SetBodyOps(&s_oRecordingOps);
+		ATerrain2Interface::SetBodyOps(&s_oBodyRecordingOps);
 		Varen::THPTimer::SetCounterSource(FakeCounter, FakeFrequency);
 	}
 

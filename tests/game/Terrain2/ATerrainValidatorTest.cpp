@@ -15,11 +15,11 @@ namespace {
 using VarenFormats::RecordImage;
 using VarenFormats::TerrainBuilder;
 
-std::vector<std::string> s_vecErrors;
+std::vector<std::string> s_vecValidatorErrors;
 
-void CollectErrors(TINT a_iLevel, const TCHAR* a_szMessage)
+void CollectValidatorErrors(TINT a_iLevel, const TCHAR* a_szMessage)
 {
-	if (a_iLevel == 2) s_vecErrors.push_back(a_szMessage);
+	if (a_iLevel == 2) s_vecValidatorErrors.push_back(a_szMessage);
 }
 
 void PatchByte(RecordImage& a_rImage, uint32_t a_uiOffset, uint8_t a_uiValue)
@@ -55,8 +55,8 @@ class ATerrainValidatorTest : public testing::Test
 protected:
 	void SetUp() override
 	{
-		s_vecErrors.clear();
-		m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectErrors);
+		s_vecValidatorErrors.clear();
+		m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectValidatorErrors);
 	}
 	void TearDown() override { Varen::TUtil::SetLogSink(m_fnPreviousSink); }
 
@@ -78,7 +78,7 @@ TEST_F(ATerrainValidatorTest, ASoundHeaderIsUsedInPlace)
 	TerrainBuilder oTerrain = MakeTerrain();
 	const TerrainTypes::Header* pHeader = Load(oTerrain.Build());
 	ASSERT_NE(pHeader, nullptr);
-	EXPECT_TRUE(s_vecErrors.empty());
+	EXPECT_TRUE(s_vecValidatorErrors.empty());
 	ASSERT_EQ(pHeader->instancecount, 3);
 	const TerrainTypes::Region& rRegion = pHeader->regions.Get()[0];
 	EXPECT_EQ(rRegion.cellCount, 9);
@@ -159,16 +159,16 @@ TEST_F(ATerrainValidatorTest, EachBrokenHeaderIsRefusedWithOneErrorLine)
 	};
 	for (const Case& rCase : aCases) {
 		SCOPED_TRACE(rCase.m_szName);
-		s_vecErrors.clear();
+		s_vecValidatorErrors.clear();
 		TerrainBuilder::Layout oLayout;
 		RecordImage oImage = MakeTerrain().Build(&oLayout);
 		rCase.m_fnBreak(oImage, oLayout);
 		// A text ending exactly at the end of the section has no terminator inside it.
 		if (std::string(rCase.m_szName) == "model name outside the file") PatchByte(oImage, oImage.Size() - 1, 'x');
 		EXPECT_EQ(Load(oImage), nullptr);
-		EXPECT_EQ(s_vecErrors.size(), 1u);
-		if (!s_vecErrors.empty()) {
-			EXPECT_EQ(s_vecErrors[0].rfind("Terrain data 'Terrain_Main' refused: ", 0), 0u) << s_vecErrors[0];
+		EXPECT_EQ(s_vecValidatorErrors.size(), 1u);
+		if (!s_vecValidatorErrors.empty()) {
+			EXPECT_EQ(s_vecValidatorErrors[0].rfind("Terrain data 'Terrain_Main' refused: ", 0), 0u) << s_vecValidatorErrors[0];
 		}
 	}
 }
@@ -178,21 +178,21 @@ TEST_F(ATerrainValidatorTest, AMissingSymbolOrAMismatchedMultiplayerBlockIsRefus
 	RecordImage oEmpty;
 	oEmpty.Symbol("Other", oEmpty.AppendWord(0));
 	EXPECT_EQ(Load(oEmpty), nullptr);
-	EXPECT_EQ(s_vecErrors.size(), 1u);
+	EXPECT_EQ(s_vecValidatorErrors.size(), 1u);
 
 	TerrainBuilder oTerrain = MakeTerrain();
 	const TerrainTypes::Header* pHeader = Load(oTerrain.Build());
 	ASSERT_NE(pHeader, nullptr);
 	for (int32_t iCount : {2, 4, -1}) {
-		s_vecErrors.clear();
+		s_vecValidatorErrors.clear();
 		RecordImage oMPImage = oTerrain.BuildMPData(iCount == -1 ? 3 : iCount);
 		if (iCount == -1) oMPImage.PatchPointer(0, RecordImage::NULL_TARGET);
 		m_oFiles.Add("MP_data.vrb", oMPImage);
 		Varen::TVRB oMP;
 		ASSERT_EQ(oMP.Load("MP_data.vrb", 0), Varen::TVRB::ERROR_OK);
 		EXPECT_EQ(ATerrainValidator::FindMPData(oMP, *pHeader), nullptr) << iCount;
-		ASSERT_EQ(s_vecErrors.size(), 1u);
-		EXPECT_EQ(s_vecErrors[0].rfind("Terrain data 'MP_Data_Header' refused: ", 0), 0u);
+		ASSERT_EQ(s_vecValidatorErrors.size(), 1u);
+		EXPECT_EQ(s_vecValidatorErrors[0].rfind("Terrain data 'MP_Data_Header' refused: ", 0), 0u);
 	}
 }
 

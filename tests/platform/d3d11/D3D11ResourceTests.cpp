@@ -11,10 +11,10 @@ using namespace D3D11;
 
 namespace {
 
-constexpr TUINT32 RED = 0xFF0000FFu;
+constexpr TUINT32 RESOURCE_RED = 0xFF0000FFu;
 constexpr TUINT32 GREEN = 0xFF00FF00u;
-constexpr TUINT32 BLUE = 0xFFFF0000u;
-constexpr TUINT32 SIZE = 16;
+constexpr TUINT32 RESOURCE_BLUE = 0xFFFF0000u;
+constexpr TUINT32 RESOURCE_SIZE = 16;
 
 class D3D11Resources : public GpuTest
 {
@@ -44,11 +44,11 @@ protected:
 
 	TUINT32 DrawTextureCentre(ID3D11ShaderResourceView* a_pView, const char* a_szPixelEntry = "PSTexture")
 	{
-		ID3D11Texture2D* pTarget = MakeTarget(SIZE);
+		ID3D11Texture2D* pTarget = MakeTarget(RESOURCE_SIZE);
 		UseShaders(a_szPixelEntry);
 		BindTexture(a_pView);
 		Draw(FullScreen());
-		return Pixel(ReadBack(pTarget), SIZE, 8, 8);
+		return Pixel(ReadBack(pTarget), RESOURCE_SIZE, 8, 8);
 	}
 };
 
@@ -67,11 +67,11 @@ TEST_F(D3D11Resources, TextureFormatsSampleAsRGBA)
 		{ DXGI_FORMAT_R8G8B8A8_UNORM, { 0x10, 0x20, 0x30, 0xFF }, 0xFF302010u },
 		{ DXGI_FORMAT_B8G8R8A8_UNORM, { 0x10, 0x20, 0x30, 0xFF }, 0xFF102030u },
 		// BC1: colour 0 pure red (5:6:5), every index 0.
-		{ DXGI_FORMAT_BC1_UNORM, { 0x00, 0xF8, 0x00, 0x00, 0, 0, 0, 0 }, RED },
+		{ DXGI_FORMAT_BC1_UNORM, { 0x00, 0xF8, 0x00, 0x00, 0, 0, 0, 0 }, RESOURCE_RED },
 		// BC3: alpha 255 for every index 0, then a BC1-style blue block.
-		{ DXGI_FORMAT_BC3_UNORM, { 0xFF, 0x00, 0, 0, 0, 0, 0, 0, 0x1F, 0x00, 0x00, 0x00, 0, 0, 0, 0 }, BLUE },
+		{ DXGI_FORMAT_BC3_UNORM, { 0xFF, 0x00, 0, 0, 0, 0, 0, 0, 0x1F, 0x00, 0x00, 0x00, 0, 0, 0, 0 }, RESOURCE_BLUE },
 		// BC5: red channel 255, green channel 0; blue reads 0 and alpha 1.
-		{ DXGI_FORMAT_BC5_UNORM, { 0xFF, 0x00, 0, 0, 0, 0, 0, 0, 0x00, 0xFF, 0, 0, 0, 0, 0, 0 }, RED },
+		{ DXGI_FORMAT_BC5_UNORM, { 0xFF, 0x00, 0, 0, 0, 0, 0, 0, 0x00, 0xFF, 0, 0, 0, 0, 0, 0 }, RESOURCE_RED },
 	};
 	for (const Case& rCase : aCases)
 	{
@@ -90,26 +90,26 @@ TEST_F(D3D11Resources, TextureFormatsSampleAsRGBA)
 TEST_F(D3D11Resources, MipChainLevelsAreSampledByLevel)
 {
 	// 4 x 4, 2 x 2, 1 x 1: red, green, blue.
-	std::vector<TUINT32> oLevel0(16, RED), oLevel1(4, GREEN), oLevel2(1, BLUE);
+	std::vector<TUINT32> oLevel0(16, RESOURCE_RED), oLevel1(4, GREEN), oLevel2(1, RESOURCE_BLUE);
 	D3D11_SUBRESOURCE_DATA aInit[3] = { { oLevel0.data(), 16, 0 }, { oLevel1.data(), 8, 0 }, { oLevel2.data(), 4, 0 } };
 	D3D11_TEXTURE2D_DESC oDesc = { 4, 4, 0, 1, DXGI_FORMAT_R8G8B8A8_UNORM, { 1, 0 }, D3D11_USAGE_IMMUTABLE, D3D11_BIND_SHADER_RESOURCE, 0, 0 };
 	ID3D11ShaderResourceView* pView = MakeTexture(oDesc, aInit);
-	const TUINT32 auiExpected[3] = { RED, GREEN, BLUE };
+	const TUINT32 auiExpected[3] = { RESOURCE_RED, GREEN, RESOURCE_BLUE };
 	for (TUINT32 uiLevel = 0; uiLevel < 3; ++uiLevel)
 	{
 		const float afMode[24] = { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, float(uiLevel), 0, 0, 0 };
-		ID3D11Texture2D* pTarget = MakeTarget(SIZE);
+		ID3D11Texture2D* pTarget = MakeTarget(RESOURCE_SIZE);
 		UseShaders("PSTextureLevel");
 		SetPixelConstants(afMode, 24);
 		BindTexture(pView);
 		Draw(FullScreen());
-		EXPECT_EQ(Pixel(ReadBack(pTarget), SIZE, 8, 8), auiExpected[uiLevel]) << "level " << uiLevel;
+		EXPECT_EQ(Pixel(ReadBack(pTarget), RESOURCE_SIZE, 8, 8), auiExpected[uiLevel]) << "level " << uiLevel;
 	}
 }
 
 TEST_F(D3D11Resources, GeneratedMipsAverageTheLevelAbove)
 {
-	const TUINT32 auiTexels[4] = { RED, RED, BLUE, BLUE };
+	const TUINT32 auiTexels[4] = { RESOURCE_RED, RESOURCE_RED, RESOURCE_BLUE, RESOURCE_BLUE };
 	D3D11_TEXTURE2D_DESC oDesc = { 2, 2, 0, 1, DXGI_FORMAT_R8G8B8A8_UNORM, { 1, 0 }, D3D11_USAGE_DEFAULT,
 		                           D3D11_BIND_SHADER_RESOURCE | D3D11_BIND_RENDER_TARGET, 0, D3D11_RESOURCE_MISC_GENERATE_MIPS };
 	ID3D11ShaderResourceView* pView = MakeTexture(oDesc, TNULL);
@@ -122,12 +122,12 @@ TEST_F(D3D11Resources, GeneratedMipsAverageTheLevelAbove)
 	EXPECT_EQ(oRead.MipLevels, 2u);
 	pTexture->Release();
 	const float afMode[24] = { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0 };
-	ID3D11Texture2D* pTarget = MakeTarget(SIZE);
+	ID3D11Texture2D* pTarget = MakeTarget(RESOURCE_SIZE);
 	UseShaders("PSTextureLevel");
 	SetPixelConstants(afMode, 24);
 	BindTexture(pView);
 	Draw(FullScreen());
-	TUINT32 uiPixel = Pixel(ReadBack(pTarget), SIZE, 8, 8);
+	TUINT32 uiPixel = Pixel(ReadBack(pTarget), RESOURCE_SIZE, 8, 8);
 	EXPECT_NEAR(int(uiPixel & 0xFF), 128, 2);
 	EXPECT_NEAR(int((uiPixel >> 16) & 0xFF), 128, 2);
 }
@@ -139,7 +139,7 @@ TEST_F(D3D11Resources, PixelConstantsFollowTheirRegisters)
 	D3D11_TEXTURE2D_DESC oDesc = { 4, 4, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, { 1, 0 }, D3D11_USAGE_IMMUTABLE, D3D11_BIND_SHADER_RESOURCE, 0, 0 };
 	D3D11_SUBRESOURCE_DATA oInit = { oWhite.data(), 16, 0 };
 	ID3D11ShaderResourceView* pView = MakeTexture(oDesc, &oInit);
-	ID3D11Texture2D* pTarget = MakeTarget(SIZE);
+	ID3D11Texture2D* pTarget = MakeTarget(RESOURCE_SIZE);
 	UseShaders("PSSecond");
 	float afConstants[24] = { 1, 1, 1, 1 };
 	afConstants[20] = 0.0f;
@@ -150,12 +150,12 @@ TEST_F(D3D11Resources, PixelConstantsFollowTheirRegisters)
 	// Texture and sampler slot 1 (t1 / s1) while slot 0 stays empty.
 	BindTexture(pView, 1);
 	Draw(FullScreen());
-	EXPECT_EQ(Pixel(ReadBack(pTarget), SIZE, 8, 8), GREEN);
+	EXPECT_EQ(Pixel(ReadBack(pTarget), RESOURCE_SIZE, 8, 8), GREEN);
 }
 
 TEST_F(D3D11Resources, DynamicBuffersDiscardAndAppend)
 {
-	ID3D11Texture2D* pTarget = MakeTarget(SIZE);
+	ID3D11Texture2D* pTarget = MakeTarget(RESOURCE_SIZE);
 	UseShaders("PSColour");
 	D3D11_BUFFER_DESC oDesc = { 12 * sizeof(GpuVertex), D3D11_USAGE_DYNAMIC, D3D11_BIND_VERTEX_BUFFER, D3D11_CPU_ACCESS_WRITE, 0, 0 };
 	ID3D11Buffer* pBuffer = TNULL;
@@ -166,20 +166,20 @@ TEST_F(D3D11Resources, DynamicBuffersDiscardAndAppend)
 	m_pContext->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
 
 	D3D11_MAPPED_SUBRESOURCE oMapped;
-	std::vector<GpuVertex> oRed = FullScreen(RED);
+	std::vector<GpuVertex> oRed = FullScreen(RESOURCE_RED);
 	ASSERT_EQ(m_pContext->Map(pBuffer, 0, D3D11_MAP_WRITE_DISCARD, 0, &oMapped), S_OK);
 	std::memcpy(oMapped.pData, oRed.data(), 6 * sizeof(GpuVertex));
 	m_pContext->Unmap(pBuffer, 0);
 	m_pContext->Draw(6, 0);
-	EXPECT_EQ(Pixel(ReadBack(pTarget), SIZE, 8, 8), RED);
+	EXPECT_EQ(Pixel(ReadBack(pTarget), RESOURCE_SIZE, 8, 8), RESOURCE_RED);
 
 	// Appended without overwriting what the previous draw reads, drawn from vertex 6.
-	std::vector<GpuVertex> oBlue = FullScreen(BLUE);
+	std::vector<GpuVertex> oBlue = FullScreen(RESOURCE_BLUE);
 	ASSERT_EQ(m_pContext->Map(pBuffer, 0, D3D11_MAP_WRITE_NO_OVERWRITE, 0, &oMapped), S_OK);
 	std::memcpy(static_cast<GpuVertex*>(oMapped.pData) + 6, oBlue.data(), 6 * sizeof(GpuVertex));
 	m_pContext->Unmap(pBuffer, 0);
 	m_pContext->Draw(6, 6);
-	EXPECT_EQ(Pixel(ReadBack(pTarget), SIZE, 8, 8), BLUE);
+	EXPECT_EQ(Pixel(ReadBack(pTarget), RESOURCE_SIZE, 8, 8), RESOURCE_BLUE);
 
 	// A second map of a mapped buffer, and a discard map of an immutable one, are refused.
 	ASSERT_EQ(m_pContext->Map(pBuffer, 0, D3D11_MAP_WRITE_DISCARD, 0, &oMapped), S_OK);
@@ -205,12 +205,12 @@ TEST_F(D3D11Resources, InvalidDescriptionsAreRefused)
 
 TEST_F(D3D11Resources, DepthAndStencilDecideWhatIsDrawn)
 {
-	ID3D11Texture2D* pTarget = MakeTarget(SIZE, DXGI_FORMAT_R8G8B8A8_UNORM, TTRUE);
+	ID3D11Texture2D* pTarget = MakeTarget(RESOURCE_SIZE, DXGI_FORMAT_R8G8B8A8_UNORM, TTRUE);
 	UseShaders("PSColour");
 	// Default depth state: less. The nearer quad wins whatever the order.
-	Draw(FullScreen(RED, 0.2f));
-	Draw(FullScreen(BLUE, 0.6f));
-	EXPECT_EQ(Pixel(ReadBack(pTarget), SIZE, 8, 8), RED);
+	Draw(FullScreen(RESOURCE_RED, 0.2f));
+	Draw(FullScreen(RESOURCE_BLUE, 0.6f));
+	EXPECT_EQ(Pixel(ReadBack(pTarget), RESOURCE_SIZE, 8, 8), RESOURCE_RED);
 
 	// Stencil: a left-half quad writes 1; a full quad then passes only where the stencil is 1.
 	D3D11_DEPTH_STENCIL_DESC oWrite = { 0, D3D11_DEPTH_WRITE_MASK_ZERO, D3D11_COMPARISON_ALWAYS, 1, 0xFF, 0xFF,
@@ -237,15 +237,15 @@ TEST_F(D3D11Resources, DepthAndStencilDecideWhatIsDrawn)
 	m_pContext->OMSetDepthStencilState(pTest, 1);
 	Draw(FullScreen(GREEN));
 	std::vector<TUINT8> oPixels = ReadBack(pTarget);
-	EXPECT_EQ(Pixel(oPixels, SIZE, 3, 8), GREEN);
-	EXPECT_EQ(Pixel(oPixels, SIZE, 12, 8), RED);
+	EXPECT_EQ(Pixel(oPixels, RESOURCE_SIZE, 3, 8), GREEN);
+	EXPECT_EQ(Pixel(oPixels, RESOURCE_SIZE, 12, 8), RESOURCE_RED);
 }
 
 TEST_F(D3D11Resources, StencilViewReadsTheStencilInGreen)
 {
 	// The left half of a typeless depth-stencil texture gets stencil 0xA5 (depth 0.25
 	// everywhere), then every channel of its X24_TYPELESS_G8_UINT view is written out.
-	D3D11_TEXTURE2D_DESC oDesc = { SIZE, SIZE, 1, 1, DXGI_FORMAT_R24G8_TYPELESS, { 1, 0 }, D3D11_USAGE_DEFAULT,
+	D3D11_TEXTURE2D_DESC oDesc = { RESOURCE_SIZE, RESOURCE_SIZE, 1, 1, DXGI_FORMAT_R24G8_TYPELESS, { 1, 0 }, D3D11_USAGE_DEFAULT,
 		                           D3D11_BIND_DEPTH_STENCIL | D3D11_BIND_SHADER_RESOURCE, 0, 0 };
 	ID3D11Texture2D* pDepth = TNULL;
 	ASSERT_EQ(m_pDevice->CreateTexture2D(&oDesc, TNULL, &pDepth), S_OK);
@@ -264,7 +264,7 @@ TEST_F(D3D11Resources, StencilViewReadsTheStencilInGreen)
 	ASSERT_EQ(m_pDevice->CreateShaderResourceView(pDepth, &oViewDesc, &pStencilView), S_OK);
 	Own(pStencilView);
 
-	ID3D11Texture2D* pTarget = MakeTarget(SIZE);
+	ID3D11Texture2D* pTarget = MakeTarget(RESOURCE_SIZE);
 	ID3D11RenderTargetView* pTargetView = TNULL;
 	m_pContext->OMGetRenderTargets(1, &pTargetView, TNULL);
 	ASSERT_NE(pTargetView, nullptr);
@@ -299,13 +299,13 @@ float4 main(float4 pos : SV_Position) : SV_Target { return float4(tStencil.Load(
 	Draw(FullScreen());
 	const std::vector<TUINT8> oPixels = ReadBack(pTarget);
 	// (0, stencil, 0, 1) as bytes.
-	EXPECT_EQ(Pixel(oPixels, SIZE, 3, 8), 0x0100A500u);
-	EXPECT_EQ(Pixel(oPixels, SIZE, 12, 8), 0x01000000u);
+	EXPECT_EQ(Pixel(oPixels, RESOURCE_SIZE, 3, 8), 0x0100A500u);
+	EXPECT_EQ(Pixel(oPixels, RESOURCE_SIZE, 12, 8), 0x01000000u);
 }
 
 TEST_F(D3D11Resources, AdditiveBlendAddsToTheTarget)
 {
-	ID3D11Texture2D* pTarget = MakeTarget(SIZE);
+	ID3D11Texture2D* pTarget = MakeTarget(RESOURCE_SIZE);
 	UseShaders("PSColour");
 	D3D11_BLEND_DESC oDesc = {};
 	oDesc.RenderTarget[0] = { 1, D3D11_BLEND_ONE, D3D11_BLEND_ONE, D3D11_BLEND_OP_ADD, D3D11_BLEND_ONE, D3D11_BLEND_ZERO, D3D11_BLEND_OP_ADD,
@@ -317,16 +317,16 @@ TEST_F(D3D11Resources, AdditiveBlendAddsToTheTarget)
 	pState->GetDesc(&oRead);
 	EXPECT_EQ(std::memcmp(&oRead, &oDesc, sizeof(oDesc)), 0);
 	m_pContext->OMSetBlendState(pState, TNULL, 0xFFFFFFFFu);
-	Draw(FullScreen(RED));
-	Draw(FullScreen(BLUE));
-	EXPECT_EQ(Pixel(ReadBack(pTarget), SIZE, 8, 8), 0xFFFF00FFu);
+	Draw(FullScreen(RESOURCE_RED));
+	Draw(FullScreen(RESOURCE_BLUE));
+	EXPECT_EQ(Pixel(ReadBack(pTarget), RESOURCE_SIZE, 8, 8), 0xFFFF00FFu);
 }
 
 TEST_F(D3D11Resources, NewBlendFactorReachesTheNextDraw)
 {
 	// The same state object bound twice with only the factor changed and nothing between the
 	// two draws: each half is scaled, channel by channel, by the factor bound for its draw.
-	ID3D11Texture2D* pTarget = MakeTarget(SIZE);
+	ID3D11Texture2D* pTarget = MakeTarget(RESOURCE_SIZE);
 	UseShaders("PSColour");
 	D3D11_BLEND_DESC oDesc = {};
 	oDesc.RenderTarget[0] = { 1, D3D11_BLEND_BLEND_FACTOR, D3D11_BLEND_ZERO, D3D11_BLEND_OP_ADD, D3D11_BLEND_BLEND_FACTOR,
@@ -350,8 +350,8 @@ TEST_F(D3D11Resources, NewBlendFactorReachesTheNextDraw)
 	std::vector<TUINT8> oPixels = ReadBack(pTarget);
 	for (TUINT32 uiChannel = 0; uiChannel < 4; ++uiChannel)
 	{
-		EXPECT_NEAR(oPixels[(8 * SIZE + 3) * 4 + uiChannel], afLeft[uiChannel] * 255.0f, 1.0f) << "channel " << uiChannel;
-		EXPECT_NEAR(oPixels[(8 * SIZE + 12) * 4 + uiChannel], afRight[uiChannel] * 255.0f, 1.0f) << "channel " << uiChannel;
+		EXPECT_NEAR(oPixels[(8 * RESOURCE_SIZE + 3) * 4 + uiChannel], afLeft[uiChannel] * 255.0f, 1.0f) << "channel " << uiChannel;
+		EXPECT_NEAR(oPixels[(8 * RESOURCE_SIZE + 12) * 4 + uiChannel], afRight[uiChannel] * 255.0f, 1.0f) << "channel " << uiChannel;
 	}
 }
 
@@ -360,19 +360,19 @@ TEST_F(D3D11Resources, MultisampleTargetResolves)
 	UINT uiLevels = 0;
 	ASSERT_EQ(m_pDevice->CheckMultisampleQualityLevels(DXGI_FORMAT_R8G8B8A8_UNORM, 4, &uiLevels), S_OK);
 	ASSERT_EQ(uiLevels, 1u);
-	ID3D11Texture2D* pMultisample = MakeTarget(SIZE, DXGI_FORMAT_R8G8B8A8_UNORM, TFALSE, 4);
+	ID3D11Texture2D* pMultisample = MakeTarget(RESOURCE_SIZE, DXGI_FORMAT_R8G8B8A8_UNORM, TFALSE, 4);
 	UseShaders("PSColour");
 	// The diagonal from top left to bottom right: pixels on it are partly covered.
 	Draw({ { -1, 1, 0.5f, 255, 255, 255, 255, 0, 0 }, { 1, 1, 0.5f, 255, 255, 255, 255, 0, 0 }, { 1, -1, 0.5f, 255, 255, 255, 255, 0, 0 } });
-	D3D11_TEXTURE2D_DESC oDesc = { SIZE, SIZE, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, { 1, 0 }, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE, 0, 0 };
+	D3D11_TEXTURE2D_DESC oDesc = { RESOURCE_SIZE, RESOURCE_SIZE, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, { 1, 0 }, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE, 0, 0 };
 	ID3D11Texture2D* pResolved = TNULL;
 	ASSERT_EQ(m_pDevice->CreateTexture2D(&oDesc, TNULL, &pResolved), S_OK);
 	Own(pResolved);
 	m_pContext->ResolveSubresource(pResolved, 0, pMultisample, 0, DXGI_FORMAT_R8G8B8A8_UNORM);
 	std::vector<TUINT8> oPixels = ReadBack(pResolved);
-	EXPECT_EQ(Pixel(oPixels, SIZE, 12, 2), 0xFFFFFFFFu);
-	EXPECT_EQ(Pixel(oPixels, SIZE, 2, 12), 0u);
-	TUINT32 uiEdge = Pixel(oPixels, SIZE, 5, 5) & 0xFF;
+	EXPECT_EQ(Pixel(oPixels, RESOURCE_SIZE, 12, 2), 0xFFFFFFFFu);
+	EXPECT_EQ(Pixel(oPixels, RESOURCE_SIZE, 2, 12), 0u);
+	TUINT32 uiEdge = Pixel(oPixels, RESOURCE_SIZE, 5, 5) & 0xFF;
 	EXPECT_GT(uiEdge, 0u);
 	EXPECT_LT(uiEdge, 255u);
 }
@@ -425,7 +425,7 @@ TEST_F(D3D11Resources, DDSFilesLoadWithTheirMipChain)
 	Put(96, 0xFF00u);
 	Put(100, 0xFF0000u);
 	Put(104, 0xFF000000u);
-	for (TUINT32 uiTexel : { RED, RED, RED, RED, GREEN })
+	for (TUINT32 uiTexel : { RESOURCE_RED, RESOURCE_RED, RESOURCE_RED, RESOURCE_RED, GREEN })
 		oFile.insert(oFile.end(), reinterpret_cast<TUINT8*>(&uiTexel), reinterpret_cast<TUINT8*>(&uiTexel) + 4);
 
 	ID3D11Resource* pTexture = TNULL;
@@ -437,7 +437,7 @@ TEST_F(D3D11Resources, DDSFilesLoadWithTheirMipChain)
 	static_cast<ID3D11Texture2D*>(pTexture)->GetDesc(&oDesc);
 	EXPECT_EQ(oDesc.MipLevels, 2u);
 	EXPECT_EQ(oDesc.Format, DXGI_FORMAT_R8G8B8A8_UNORM);
-	EXPECT_EQ(DrawTextureCentre(pView), RED);
+	EXPECT_EQ(DrawTextureCentre(pView), RESOURCE_RED);
 
 	// Truncated data and cube maps.
 	ID3D11ShaderResourceView* pNone = TNULL;
@@ -459,7 +459,7 @@ TEST_F(D3D11Resources, ImageFilesLoadAsRGBA)
 	ID3D11ShaderResourceView* pView = TNULL;
 	EXPECT_EQ(CreateWICTextureFromMemory(m_pDevice, oPng.data(), oPng.size(), TNULL, &pView), S_OK);
 	Own(pView);
-	EXPECT_EQ(DrawTextureCentre(pView), BLUE);
+	EXPECT_EQ(DrawTextureCentre(pView), RESOURCE_BLUE);
 	const TUINT8 aucGarbage[16] = { 1, 2, 3 };
 	ID3D11ShaderResourceView* pNone = TNULL;
 	EXPECT_EQ(CreateWICTextureFromMemory(m_pDevice, aucGarbage, sizeof(aucGarbage), TNULL, &pNone), E_FAIL);

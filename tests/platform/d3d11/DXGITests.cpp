@@ -12,7 +12,7 @@ using namespace D3D11;
 
 namespace {
 
-constexpr TUINT32 SIZE = 16;
+constexpr TUINT32 DXGI_SIZE = 16;
 
 class DXGIWindow : public GpuTest
 {
@@ -20,7 +20,7 @@ protected:
 	void SetUp() override
 	{
 		ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
-		m_pWindow = SDL_CreateWindow("gpu", 0, 0, SIZE, SIZE, SDL_WINDOW_OPENGL);
+		m_pWindow = SDL_CreateWindow("gpu", 0, 0, DXGI_SIZE, DXGI_SIZE, SDL_WINDOW_OPENGL);
 		ASSERT_NE(m_pWindow, nullptr);
 		GpuTest::SetUp();
 		ASSERT_EQ(CreateDXGIFactory1(&m_pFactory), S_OK);
@@ -44,7 +44,7 @@ protected:
 TEST_F(DXGIWindow, PresentedImageIsRightSideUp)
 {
 	DXGI_SWAP_CHAIN_DESC oDesc = {};
-	oDesc.BufferDesc = { SIZE, SIZE, { 60, 1 }, DXGI_FORMAT_R8G8B8A8_UNORM, DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED, DXGI_MODE_SCALING_UNSPECIFIED };
+	oDesc.BufferDesc = { DXGI_SIZE, DXGI_SIZE, { 60, 1 }, DXGI_FORMAT_R8G8B8A8_UNORM, DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED, DXGI_MODE_SCALING_UNSPECIFIED };
 	oDesc.SampleDesc = { 1, 0 };
 	oDesc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
 	oDesc.BufferCount = 1;
@@ -59,21 +59,21 @@ TEST_F(DXGIWindow, PresentedImageIsRightSideUp)
 	m_pContext->OMSetRenderTargets(1, &pView, TNULL);
 	const float afClear[4] = { 0, 0, 0, 1 };
 	m_pContext->ClearRenderTargetView(pView, afClear);
-	D3D11_VIEWPORT oViewport = { 0, 0, float(SIZE), float(SIZE), 0, 1 };
+	D3D11_VIEWPORT oViewport = { 0, 0, float(DXGI_SIZE), float(DXGI_SIZE), 0, 1 };
 	m_pContext->RSSetViewports(1, &oViewport);
 	UseShaders("PSColour");
 	// Upper half red.
 	Draw({ { -1, 1, 0.5f, 255, 0, 0, 255, 0, 0 }, { 1, 1, 0.5f, 255, 0, 0, 255, 0, 0 }, { -1, 0, 0.5f, 255, 0, 0, 255, 0, 0 },
 	       { 1, 1, 0.5f, 255, 0, 0, 255, 0, 0 }, { 1, 0, 0.5f, 255, 0, 0, 255, 0, 0 }, { -1, 0, 0.5f, 255, 0, 0, 255, 0, 0 } });
 	// The screenshot path: the back buffer read back has its top row first.
-	EXPECT_EQ(Pixel(ReadBack(pBackBuffer), SIZE, 4, 0), 0xFF0000FFu);
-	EXPECT_EQ(Pixel(ReadBack(pBackBuffer), SIZE, 4, 15), 0xFF000000u);
+	EXPECT_EQ(Pixel(ReadBack(pBackBuffer), DXGI_SIZE, 4, 0), 0xFF0000FFu);
+	EXPECT_EQ(Pixel(ReadBack(pBackBuffer), DXGI_SIZE, 4, 15), 0xFF000000u);
 
 	// The window's own framebuffer counts rows from the bottom: red must be in its last rows.
-	static_cast<Context*>(m_pContext)->PresentTexture(static_cast<Texture2D*>(pBackBuffer), SIZE, SIZE);
+	static_cast<Context*>(m_pContext)->PresentTexture(static_cast<Texture2D*>(pBackBuffer), DXGI_SIZE, DXGI_SIZE);
 	TUINT8 aucTop[4] = {}, aucBottom[4] = {};
 	GL::glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-	GL::glReadPixels(4, SIZE - 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, aucTop);
+	GL::glReadPixels(4, DXGI_SIZE - 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, aucTop);
 	GL::glReadPixels(4, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, aucBottom);
 	EXPECT_EQ(aucTop[0], 255);
 	EXPECT_EQ(aucBottom[0], 0);

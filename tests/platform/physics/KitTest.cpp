@@ -14,7 +14,7 @@ using namespace PhysicsKit;
 
 namespace {
 
-constexpr TFLOAT STEP = 1.0f / 60.0f;
+constexpr TFLOAT KIT_STEP = 1.0f / 60.0f;
 
 btVector3 OuterHalfExtents(KitShape* a_pShape)
 {
@@ -23,7 +23,7 @@ btVector3 OuterHalfExtents(KitShape* a_pShape)
 	return vMax;
 }
 
-KitRigidBody* MakeBody(KitShape* a_pShape, KitMotionType a_eMotion, KitVector4 a_vPosition, TFLOAT a_fMass = 1.0f)
+KitRigidBody* MakeKitBody(KitShape* a_pShape, KitMotionType a_eMotion, KitVector4 a_vPosition, TFLOAT a_fMass = 1.0f)
 {
 	KitRigidBodyDesc oDesc;
 	oDesc.m_pShape = a_pShape;
@@ -36,11 +36,11 @@ KitRigidBody* MakeBody(KitShape* a_pShape, KitMotionType a_eMotion, KitVector4 a
 }
 
 // A floor at y = 0 seen from above: the world's y points down, so "up" is -y.
-KitRigidBody* MakeFloor() { return MakeBody(KitShape::CreatePlane({0, -1, 0, 0}), KITMOTION_FIXED, {0, 0, 0, 0}); }
+KitRigidBody* MakeFloor() { return MakeKitBody(KitShape::CreatePlane({0, -1, 0, 0}), KITMOTION_FIXED, {0, 0, 0, 0}); }
 
 void Steps(KitWorld& a_rWorld, TINT a_iCount)
 {
-	for (TINT i = 0; i < a_iCount; i++) a_rWorld.Step(STEP);
+	for (TINT i = 0; i < a_iCount; i++) a_rWorld.Step(KIT_STEP);
 }
 
 TEST(KitShape, OuterSizesIncludeTheSkin)
@@ -89,8 +89,8 @@ TEST(KitWorld, BodiesFallRestOnTheFloorAndSleep)
 {
 	KitWorld oWorld{KitWorldDesc()};
 	KitRigidBody* pFloor = MakeFloor();
-	KitRigidBody* pBall = MakeBody(KitShape::CreateSphere(0.475f), KITMOTION_DYNAMIC, {0, -5, 0, 0});
-	KitRigidBody* pBox = MakeBody(KitShape::CreateBox({0.45f, 0.45f, 0.45f, 0}, 0.05f), KITMOTION_DYNAMIC, {3, -2, 0, 0});
+	KitRigidBody* pBall = MakeKitBody(KitShape::CreateSphere(0.475f), KITMOTION_DYNAMIC, {0, -5, 0, 0});
+	KitRigidBody* pBox = MakeKitBody(KitShape::CreateBox({0.45f, 0.45f, 0.45f, 0}, 0.05f), KITMOTION_DYNAMIC, {3, -2, 0, 0});
 	oWorld.AddBody(pFloor, TFALSE);
 	oWorld.AddBody(pBall, TFALSE);
 	oWorld.AddBody(pBox, TFALSE);
@@ -115,8 +115,8 @@ TEST(KitWorld, BodiesFallRestOnTheFloorAndSleep)
 TEST(KitWorld, KeyframedBodiesFollowTheirVelocitiesAndPushDynamicOnes)
 {
 	KitWorld oWorld{KitWorldDesc()};
-	KitRigidBody* pPusher = MakeBody(KitShape::CreateBox({0.45f, 0.45f, 0.45f, 0}, 0.05f), KITMOTION_KEYFRAMED, {0, 0, 0, 0});
-	KitRigidBody* pBall = MakeBody(KitShape::CreateSphere(0.475f), KITMOTION_DYNAMIC, {1.5f, 0, 0, 0});
+	KitRigidBody* pPusher = MakeKitBody(KitShape::CreateBox({0.45f, 0.45f, 0.45f, 0}, 0.05f), KITMOTION_KEYFRAMED, {0, 0, 0, 0});
+	KitRigidBody* pBall = MakeKitBody(KitShape::CreateSphere(0.475f), KITMOTION_DYNAMIC, {1.5f, 0, 0, 0});
 	oWorld.GetBulletWorld()->setGravity(btVector3(0, 0, 0));
 	oWorld.AddBody(pPusher, TTRUE);
 	oWorld.AddBody(pBall, TTRUE);
@@ -141,7 +141,7 @@ TEST(KitWorld, KeyframedBodiesFollowTheirVelocitiesAndPushDynamicOnes)
 TEST(KitWorld, BodiesKeepTheirLimitsKindsAndCentres)
 {
 	KitWorld oWorld{KitWorldDesc()};
-	KitRigidBody* pBall = MakeBody(KitShape::CreateSphere(0.5f), KITMOTION_FIXED, {0, -10, 0, 0});
+	KitRigidBody* pBall = MakeKitBody(KitShape::CreateSphere(0.5f), KITMOTION_FIXED, {0, -10, 0, 0});
 	oWorld.AddBody(pBall, TFALSE);
 	pBall->SetMaxLinearVelocity(5.0f);
 
@@ -184,8 +184,8 @@ TEST(KitMeshShape, RefusesBadDataAndCollidesThroughItsTree)
 	ASSERT_NE(pTree, nullptr);
 
 	KitWorld oWorld{KitWorldDesc()};
-	KitRigidBody* pGround = MakeBody(pTree, KITMOTION_FIXED, {0, 0, 0, 0});
-	KitRigidBody* pBall = MakeBody(KitShape::CreateSphere(0.475f), KITMOTION_DYNAMIC, {0, -3, 0, 0});
+	KitRigidBody* pGround = MakeKitBody(pTree, KITMOTION_FIXED, {0, 0, 0, 0});
+	KitRigidBody* pBall = MakeKitBody(KitShape::CreateSphere(0.475f), KITMOTION_DYNAMIC, {0, -3, 0, 0});
 	oWorld.AddBody(pGround, TFALSE);
 	oWorld.AddBody(pBall, TFALSE);
 	Steps(oWorld, 240);

@@ -157,8 +157,8 @@ HRESULT FailFactory(IDXGIFactory1** a_ppFactory)
 	return E_FAIL;
 }
 
-std::vector<std::string> s_vecLog;
-void CollectLog(TINT, const TCHAR* a_szMessage) { s_vecLog.push_back(a_szMessage); }
+std::vector<std::string> s_vecAdapterLog;
+void CollectAdapterLog(TINT, const TCHAR* a_szMessage) { s_vecAdapterLog.push_back(a_szMessage); }
 
 class TD3DAdapterEnumeration : public ::testing::Test
 {
@@ -167,8 +167,8 @@ protected:
 	void SetUp() override
 	{
 		ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
-		s_vecLog.clear();
-		m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectLog);
+		s_vecAdapterLog.clear();
+		m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectAdapterLog);
 		m_fnPreviousFactory = SetDXGIFactoryOverride(CreateFakeFactory);
 		s_pFactory = &m_oFactory;
 		m_pRender = new TRenderDX11();
@@ -206,7 +206,7 @@ protected:
 
 	bool Logged(const std::string& a_strText) const
 	{
-		for (const std::string& rLine : s_vecLog)
+		for (const std::string& rLine : s_vecAdapterLog)
 			if (rLine.find(a_strText) != std::string::npos) return true;
 		return false;
 	}

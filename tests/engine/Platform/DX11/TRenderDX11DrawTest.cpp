@@ -11,8 +11,8 @@ using Varen::TRenderDX11;
 namespace VarenTest {
 namespace {
 
-const Colour RED = {1.0f, 0.0f, 0.0f, 1.0f};
-const Colour BLUE = {0.0f, 0.0f, 1.0f, 1.0f};
+const Colour DRAW_RED = {1.0f, 0.0f, 0.0f, 1.0f};
+const Colour DRAW_BLUE = {0.0f, 0.0f, 1.0f, 1.0f};
 const Colour WHITE = {1.0f, 1.0f, 1.0f, 1.0f};
 const TUINT32 PIXEL_RED = RGBA(255, 0, 0, 255);
 const TUINT32 PIXEL_BLUE = RGBA(0, 0, 255, 255);
@@ -21,8 +21,8 @@ class TRenderDX11Draw : public RenderFixture
 {
 };
 
-std::vector<std::string> s_vecLog;
-void CollectLog(TINT, const TCHAR* a_szMessage) { s_vecLog.push_back(a_szMessage); }
+std::vector<std::string> s_vecDrawLog;
+void CollectDrawLog(TINT, const TCHAR* a_szMessage) { s_vecDrawLog.push_back(a_szMessage); }
 
 TEST_F(TRenderDX11Draw, ConstantsUseTheirRegisters)
 {
@@ -31,7 +31,7 @@ TEST_F(TRenderDX11Draw, ConstantsUseTheirRegisters)
 	const float afTint[4] = {0.0f, 1.0f, 0.0f, 1.0f};
 	m_pRender->SetVertexShaderConstants(0, afOffset, 1);
 	m_pRender->SetVertexShaderConstants(3, afTint, 1);
-	Clear(BLUE);
+	Clear(DRAW_BLUE);
 	DrawQuad(-1.0f, -1.0f, 0.0f, 1.0f, 0.5f, WHITE);
 	EXPECT_TRUE(PixelNear(ReadPixel(3, 8), PIXEL_BLUE));
 	EXPECT_TRUE(PixelNear(ReadPixel(12, 8), RGBA(0, 255, 0, 255)));
@@ -44,17 +44,17 @@ TEST_F(TRenderDX11Draw, ConstantBuffersRotateOnlyWhenChanged)
 	for (int i = 0; i < 17; i++)
 	{
 		m_pRender->SetVertexShaderConstants(3, afTint, 1);
-		DrawFullScreen(0.5f, RED);
+		DrawFullScreen(0.5f, DRAW_RED);
 		vecIndexes.push_back(m_pRender->GetVertexConstantBufferIndex());
 	}
 	const std::vector<TUINT32> vecExpected = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1};
 	EXPECT_EQ(vecIndexes, vecExpected);
-	DrawFullScreen(0.5f, RED);
-	DrawFullScreen(0.5f, RED);
+	DrawFullScreen(0.5f, DRAW_RED);
+	DrawFullScreen(0.5f, DRAW_RED);
 	EXPECT_EQ(m_pRender->GetVertexConstantBufferIndex(), 1u);
 	EXPECT_EQ(m_pRender->GetPixelConstantBufferIndex(), 0u);
 	m_pRender->SetPixelShaderConstants(0, afTint, 1);
-	DrawFullScreen(0.5f, RED);
+	DrawFullScreen(0.5f, DRAW_RED);
 	EXPECT_EQ(m_pRender->GetVertexConstantBufferIndex(), 1u);
 	EXPECT_EQ(m_pRender->GetPixelConstantBufferIndex(), 1u);
 }
@@ -62,12 +62,12 @@ TEST_F(TRenderDX11Draw, ConstantBuffersRotateOnlyWhenChanged)
 TEST_F(TRenderDX11Draw, ConstantWritesPastTheAreaAreRefused)
 {
 	float afData[8] = {};
-	DrawFullScreen(0.5f, RED);
+	DrawFullScreen(0.5f, DRAW_RED);
 	AssertCapture oCapture;
 	m_pRender->SetVertexShaderConstants(255, afData, 1);
 	m_pRender->SetPixelShaderConstants(63, afData, 1);
 	EXPECT_EQ(oCapture.Count(), 0u);
-	DrawFullScreen(0.5f, RED);
+	DrawFullScreen(0.5f, DRAW_RED);
 	EXPECT_EQ(m_pRender->GetVertexConstantBufferIndex(), 2u);
 	EXPECT_EQ(m_pRender->GetPixelConstantBufferIndex(), 1u);
 
@@ -77,7 +77,7 @@ TEST_F(TRenderDX11Draw, ConstantWritesPastTheAreaAreRefused)
 	EXPECT_TRUE(oCapture.Saw("VERTEX_CONSTANT_BUFFER_SIZE && \"Buffer size exceeded\""));
 	EXPECT_TRUE(oCapture.Saw("PIXEL_CONSTANT_BUFFER_SIZE && \"Buffer size exceeded\""));
 	// Nothing was written, so nothing is uploaded.
-	DrawFullScreen(0.5f, RED);
+	DrawFullScreen(0.5f, DRAW_RED);
 	EXPECT_EQ(m_pRender->GetVertexConstantBufferIndex(), 2u);
 	EXPECT_EQ(m_pRender->GetPixelConstantBufferIndex(), 1u);
 }
@@ -99,7 +99,7 @@ TEST_F(TRenderDX11Draw, ImmediateBuffersRestartWhenFull)
 	}
 
 	Vertex aQuad[NUM_QUAD_VERTICES];
-	MakeQuad(aQuad, -1.0f, -1.0f, 1.0f, 1.0f, 0.5f, RED);
+	MakeQuad(aQuad, -1.0f, -1.0f, 1.0f, 1.0f, 0.5f, DRAW_RED);
 	const TUINT16 aShort[6] = {0, 1, 2, 3, 4, 5};
 	const TUINT32 aLong[6] = {0, 1, 2, 3, 4, 5};
 	m_pRender->DrawImmediateIndexed(
@@ -120,7 +120,7 @@ TEST_F(TRenderDX11Draw, ImmediateBuffersRestartWhenFull)
 TEST_F(TRenderDX11Draw, EveryDrawPathDraws)
 {
 	Vertex aQuad[NUM_QUAD_VERTICES];
-	MakeQuad(aQuad, -1.0f, -1.0f, 1.0f, 1.0f, 0.5f, RED);
+	MakeQuad(aQuad, -1.0f, -1.0f, 1.0f, 1.0f, 0.5f, DRAW_RED);
 	const TUINT16 aIndices[6] = {0, 1, 2, 3, 4, 5};
 	ID3D11Buffer* pVertices =
 	    m_pRender->CreateBuffer(TRenderDX11::BUFFER_VERTEX, sizeof(aQuad), aQuad, D3D11_USAGE_IMMUTABLE, 0);
@@ -150,7 +150,7 @@ TEST_F(TRenderDX11Draw, EveryDrawPathDraws)
 	for (size_t i = 0; i < sizeof(aDraws) / sizeof(aDraws[0]); i++)
 	{
 		SCOPED_TRACE(i);
-		Clear(BLUE);
+		Clear(DRAW_BLUE);
 		aDraws[i]();
 		EXPECT_TRUE(PixelNear(ReadPixel(8, 8), PIXEL_RED));
 	}
@@ -281,15 +281,15 @@ TEST(TRenderDX11Pitches, FollowTheFormatTable)
 
 TEST_F(TRenderDX11Draw, FailedCompilationIsReportedAndGivesNull)
 {
-	s_vecLog.clear();
-	Varen::TUtil::LogSink fnPrevious = Varen::TUtil::SetLogSink(CollectLog);
+	s_vecDrawLog.clear();
+	Varen::TUtil::LogSink fnPrevious = Varen::TUtil::SetLogSink(CollectDrawLog);
 	AssertCapture oCapture;
 	ID3DBlob* pCode = m_pRender->CompileShader("float4 main( : SV_TARGET {", "main", "ps_4_0", nullptr);
 	Varen::TUtil::SetLogSink(fnPrevious);
 	EXPECT_EQ(pCode, nullptr);
 	EXPECT_TRUE(oCapture.Saw("0"));
 	bool bLogged = false;
-	for (const std::string& rLine : s_vecLog)
+	for (const std::string& rLine : s_vecDrawLog)
 		bLogged = bLogged || (rLine.rfind("Shader Compilation failed:", 0) == 0 && rLine.size() > 26);
 	EXPECT_TRUE(bLogged);
 }

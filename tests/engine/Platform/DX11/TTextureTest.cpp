@@ -14,9 +14,9 @@ using VarenTest::MakeDDS;
 using VarenTest::MakeSolidDDS;
 using VarenTest::RecordBuilder;
 
-constexpr uint32_t RED = 0xFF0000FF;
-constexpr uint32_t GREEN = 0xFF00FF00;
-constexpr uint32_t BLUE = 0xFFFF0000;
+constexpr uint32_t TEXTURE_RED = 0xFF0000FF;
+constexpr uint32_t TEXTURE_GREEN = 0xFF00FF00;
+constexpr uint32_t TEXTURE_BLUE = 0xFFFF0000;
 
 std::vector<uint8_t> MakeTGA(uint32_t a_uiColour)
 {
@@ -40,7 +40,7 @@ TEST_F(Texture, ContainerTexturesJoinTheManagerAndLeaveItOnDeinit)
 	// One BC1 block: colour 0 pure blue (565), every texel index 0.
 	const uint8_t aBlock[8] = {0x1F, 0x00, 0x00, 0x00, 0, 0, 0, 0};
 	RecordBuilder oBuilder;
-	oBuilder.Texture("rgba", MakeSolidDDS(RED));
+	oBuilder.Texture("rgba", MakeSolidDDS(TEXTURE_RED));
 	oBuilder.Texture("bc1", MakeDDS(4, 4, true, aBlock, sizeof(aBlock)), 4, 4, 71);
 	oBuilder.Texture("junk", std::vector<uint8_t>(16, 0xAB));
 	TVRB* pVRB = Load(oBuilder);
@@ -58,7 +58,7 @@ TEST_F(Texture, ContainerTexturesJoinTheManagerAndLeaveItOnDeinit)
 	EXPECT_EQ(m_pTextures->FindTexture("junk"), m_pTextures->GetInvalidTexture());
 	EXPECT_EQ(pJunk->GetView(), nullptr);
 
-	EXPECT_EQ(FirstTexel(pRGBA), RED);
+	EXPECT_EQ(FirstTexel(pRGBA), TEXTURE_RED);
 	EXPECT_EQ(ReadLevel(pBC1->GetView(), 0), std::vector<TUINT8>(aBlock, aBlock + 8));
 	EXPECT_EQ(pRGBA->GetSamplerId(), TTexture::SAMPLER_ANISO_WRAP);
 
@@ -87,19 +87,19 @@ TEST_F(Texture, OverrideFileReplacesTheEmbeddedImage)
 	};
 	const Case aCases[] = {
 		// The folder part of the name plays no role.
-		{"levels/ovr.tga", "ovr.tga", MakeTGA(GREEN), GREEN},
+		{"levels/ovr.tga", "ovr.tga", MakeTGA(TEXTURE_GREEN), TEXTURE_GREEN},
 		// Only ".tga" in lower case goes to the TGA decoder; "TGA" goes to the DDS loader.
-		{"caps.TGA", "caps.TGA", MakeSolidDDS(BLUE), BLUE},
+		{"caps.TGA", "caps.TGA", MakeSolidDDS(TEXTURE_BLUE), TEXTURE_BLUE},
 		// A file the decoder does not accept falls back to the embedded image silently.
-		{"notga.tga", "notga.tga", MakeSolidDDS(BLUE), RED},
-		{"plain.dds", "plain.dds", MakeSolidDDS(BLUE), BLUE},
-		{"none.dds", nullptr, {}, RED},
+		{"notga.tga", "notga.tga", MakeSolidDDS(TEXTURE_BLUE), TEXTURE_RED},
+		{"plain.dds", "plain.dds", MakeSolidDDS(TEXTURE_BLUE), TEXTURE_BLUE},
+		{"none.dds", nullptr, {}, TEXTURE_RED},
 	};
 
 	RecordBuilder oBuilder;
 	for (const Case& rCase : aCases)
 	{
-		oBuilder.Texture(rCase.m_szName, MakeSolidDDS(RED));
+		oBuilder.Texture(rCase.m_szName, MakeSolidDDS(TEXTURE_RED));
 		if (rCase.m_szOverride != nullptr) WriteOverride(rCase.m_szOverride, rCase.m_vecOverride);
 	}
 	TVRB* pVRB = Load(oBuilder);
@@ -132,7 +132,7 @@ TEST_F(Texture, RecordsPointingOutsideTheContainerAreRefused)
 	};
 	for (Patch ePatch : {IMAGE_SIZE, DESCRIPTION_AT_END, DESCRIPTION_MISALIGNED})
 	{
-		const std::vector<uint8_t> vecImage = MakeSolidDDS(RED);
+		const std::vector<uint8_t> vecImage = MakeSolidDDS(TEXTURE_RED);
 		RecordBuilder oBuilder;
 		const uint32_t uiBad = oBuilder.Texture("bad", vecImage);
 		oBuilder.Texture("fine", vecImage);
@@ -146,7 +146,7 @@ TEST_F(Texture, RecordsPointingOutsideTheContainerAreRefused)
 		TAssetInit::InitAssets(pVRB, TTRUE, 0);
 		EXPECT_TRUE(oCapture.Saw("texture record points outside its container")) << ePatch;
 		EXPECT_EQ(m_pTextures->FindTexture("bad"), m_pTextures->GetInvalidTexture()) << ePatch;
-		EXPECT_EQ(FirstTexel(m_pTextures->FindTexture("fine")), RED) << ePatch;
+		EXPECT_EQ(FirstTexel(m_pTextures->FindTexture("fine")), TEXTURE_RED) << ePatch;
 		TAssetInit::DeinitAssets(pVRB);
 		EXPECT_EQ(m_pTextures->GetHead(), m_pTextures->GetInvalidTexture()) << ePatch;
 	}
@@ -155,7 +155,7 @@ TEST_F(Texture, RecordsPointingOutsideTheContainerAreRefused)
 TEST_F(Texture, ARecordCutByTheSectionsEndIsRefusedBeforeItsFieldsAreRead)
 {
 	RecordBuilder oBuilder;
-	oBuilder.Texture("fine", MakeSolidDDS(RED));
+	oBuilder.Texture("fine", MakeSolidDDS(TEXTURE_RED));
 	// The last eight bytes: the image size and data words lie past the section.
 	oBuilder.Symbol("ttex_tail", oBuilder.Size() - 8);
 	TVRB* pVRB = Load(oBuilder);
@@ -164,7 +164,7 @@ TEST_F(Texture, ARecordCutByTheSectionsEndIsRefusedBeforeItsFieldsAreRead)
 	VarenTest::AssertCapture oCapture;
 	TAssetInit::InitAssets(pVRB, TTRUE, 0);
 	EXPECT_TRUE(oCapture.Saw("texture record points outside its container"));
-	EXPECT_EQ(FirstTexel(m_pTextures->FindTexture("fine")), RED);
+	EXPECT_EQ(FirstTexel(m_pTextures->FindTexture("fine")), TEXTURE_RED);
 	TAssetInit::DeinitAssets(pVRB);
 }
 
@@ -186,8 +186,8 @@ TEST_F(Texture, OverlappingRecordsAreRefusedAndRemovalKeepsTheListWhole)
 	                         RECORD_TWICE, NAME_ON_EARLIER_RECORD, NAME_ON_OWN_DESCRIPTION})
 	{
 		RecordBuilder oBuilder;
-		const uint32_t uiFirst = oBuilder.Texture("first", MakeSolidDDS(RED));
-		const uint32_t uiSecond = oBuilder.Texture("second", MakeSolidDDS(GREEN));
+		const uint32_t uiFirst = oBuilder.Texture("first", MakeSolidDDS(TEXTURE_RED));
+		const uint32_t uiSecond = oBuilder.Texture("second", MakeSolidDDS(TEXTURE_GREEN));
 		switch (eOverlap)
 		{
 			case DESCRIPTION_ON_NEXT_RECORD: oBuilder.Patch(uiFirst + 8, uiSecond); break;
@@ -215,7 +215,7 @@ TEST_F(Texture, OverlappingRecordsAreRefusedAndRemovalKeepsTheListWhole)
 
 		// The next container's records are found through the whole list.
 		RecordBuilder oNext;
-		oNext.Texture("third", MakeSolidDDS(BLUE));
+		oNext.Texture("third", MakeSolidDDS(TEXTURE_BLUE));
 		oNext.Material("tmat_next", "next", {"third", "first"}, {});
 		TVRB* pNext = Load(oNext);
 		ASSERT_NE(pNext, nullptr) << eOverlap;
@@ -232,7 +232,7 @@ TEST_F(Texture, OverlappingRecordsAreRefusedAndRemovalKeepsTheListWhole)
 TEST_F(Texture, RecordsInASectionFreedAfterInitialisationStayOutOfTheList)
 {
 	RecordBuilder oBuilder(TVRB::SECFLAG_FREEAFTERINIT);
-	oBuilder.Texture("gone", MakeSolidDDS(RED));
+	oBuilder.Texture("gone", MakeSolidDDS(TEXTURE_RED));
 	oBuilder.Material("tmat_gone", "gone", {"gone"}, {});
 	TVRB* pVRB = Load(oBuilder);
 	ASSERT_NE(pVRB, nullptr);

@@ -27,7 +27,7 @@
 namespace {
 
 using AnimTest::SkinnedHeroTest;
-using Access = APlomAnimationComponentTestAccess;
+using AnimationAccess = APlomAnimationComponentTestAccess;
 using Varen::TMatrix44;
 using Varen::TVector4;
 
@@ -100,14 +100,14 @@ TEST_F(SkinnedHeroTest, ANewHeroShowsItsBallAndSetsUpTheCharacterMaterials)
 	}
 	ASkinShaderHAL* pShader = m_pShader;
 	EXPECT_EQ(MaterialOf(pChar, Anim::MESH_Skeleton)->GetOrderTable(), pShader->GetSkinOrderTable(1));
-	ASkinMaterialHAL* pShocked = Access::ShockedMaterial(rAnim);
+	ASkinMaterialHAL* pShocked = AnimationAccess::ShockedMaterial(rAnim);
 	ASSERT_NE(pShocked, nullptr);
 	EXPECT_EQ(pShocked->GetNumTextures(), 1);
 	EXPECT_EQ(pShocked->GetTexture(0), m_pTextures->FindTexture("plom_silhouette.tga"));
 	EXPECT_FALSE(pShocked->GetFlags() & (ASkinMaterial::SKINFLAG_ZWRITE | ASkinMaterial::SKINFLAG_LIT));
 	EXPECT_EQ(pShocked->GetOrderTable(), pShader->GetSkinOrderTable(0));
-	EXPECT_EQ(Access::ZPassMaterial(rAnim)->GetBlendMode(), 6);
-	EXPECT_EQ(Access::ZPassMaterial(rAnim)->GetOrderTable(), pShader->GetSkinOrderTable(2));
+	EXPECT_EQ(AnimationAccess::ZPassMaterial(rAnim)->GetBlendMode(), 6);
+	EXPECT_EQ(AnimationAccess::ZPassMaterial(rAnim)->GetOrderTable(), pShader->GetSkinOrderTable(2));
 
 	// The shared bones of the character skeleton.
 	EXPECT_EQ(Anim::GetBoneSBBase(), 0);
@@ -216,7 +216,7 @@ TEST_F(SkinnedHeroTest, TheCrossFadeRaisesTheIncomingModelToTheBallAlphaThenLowe
 	const TBOOL abBallShown[] = {TTRUE, TTRUE, TTRUE, TTRUE, TTRUE, TTRUE, TTRUE, TFALSE, TFALSE};
 	for (int i = 0; i < 9; i++) {
 		SCOPED_TRACE(i);
-		Access::CrossFadeStep(rAnim, pBall, pChar, 0.04f);
+		AnimationAccess::CrossFadeStep(rAnim, pBall, pChar, 0.04f);
 		EXPECT_TRUE(IsShown(pChar));
 		EXPECT_NEAR(AlphaOf(pChar), afChar[i], 1e-5f);
 		EXPECT_NEAR(AlphaOf(pBall), afBall[i], 1e-5f);
@@ -357,7 +357,7 @@ TEST_F(SkinnedHeroTest, ElectrocutionBlinksTheSkeletonAndAPendingOnPhaseRunsOut)
 	EXPECT_FALSE(IsShown(pChar));
 	Varen::TModel* pBallModel = rAnim.GetBallBodyModel()->GetModelInstance()->GetModel().Get();
 	EXPECT_EQ(static_cast<ASkinMesh*>(pBallModel->GetLOD(0).GetMesh(0))->GetSecondMaterial(),
-	          Access::ShockedMaterial(rAnim));
+	          AnimationAccess::ShockedMaterial(rAnim));
 
 	// The electrocution ends in an on-phase: it runs out, then the look goes.
 	APlomEntityTestAccess::Flags(*pHero) &= ~APlomEntity::BFLAG_ELECTROCUTED;
@@ -397,21 +397,21 @@ TEST_F(SkinnedHeroTest, TheShieldScalesThroughItsKeysOnTheCharacter)
 	oAt.AsBasisVector4(3).Set(3.0f, -1.0f, 2.0f, 1.0f);
 	rAnim.GetModelInstance()->SetTransform(oAt);
 	// On: keys at 0, 0.133, 0.233 and 0.3 s of scales 0.32, 0.32, 1.3 and 1, times 1.5.
-	Access::ShowShield(rAnim);
+	AnimationAccess::ShowShield(rAnim);
 	const TFLOAT afScale[] = {0.32f, 0.32f, 1.3f, 1.0f};
 	const bool abDone[] = {false, false, false, true};
 	for (int i = 0; i < 4; i++) {
 		SCOPED_TRACE(i);
-		EXPECT_EQ(Access::UpdateShieldKeys(rAnim, 0.1f, TTRUE), abDone[i]);
+		EXPECT_EQ(AnimationAccess::UpdateShieldKeys(rAnim, 0.1f, TTRUE), abDone[i]);
 		EXPECT_NEAR(ScaleOf(pShield), 1.5f * afScale[i], 1e-4f);
 	}
 	TMatrix44 oShield;
 	pShield->GetTransform(oShield);
 	EXPECT_FLOAT_EQ(oShield.AsBasisVector4(3).x, 3.0f);
 	// Off ends grown to 3.5 and clear.
-	Access::ShowShield(rAnim);
+	AnimationAccess::ShowShield(rAnim);
 	TBOOL bDone = TFALSE;
-	for (int i = 0; i < 10 && !bDone; i++) bDone = Access::UpdateShieldKeys(rAnim, 0.1f, TFALSE);
+	for (int i = 0; i < 10 && !bDone; i++) bDone = AnimationAccess::UpdateShieldKeys(rAnim, 0.1f, TFALSE);
 	EXPECT_TRUE(bDone);
 	EXPECT_NEAR(ScaleOf(pShield), 1.5f * 3.5f, 1e-4f);
 	EXPECT_FLOAT_EQ(AlphaOf(pShield), 0.0f);

@@ -16,7 +16,7 @@ using Varen::TPhysicsManager;
 using Varen::TPhysicsObjectContainer;
 using Varen::TVector4;
 
-constexpr TFLOAT FRAME = 1.0f / 60.0f;
+constexpr TFLOAT BODY_FRAME = 1.0f / 60.0f;
 // Radius of the largest (rainbow) size in the test properties, and of size 0.
 constexpr TFLOAT RADIUS_RAINBOW = 3.5f;
 constexpr TFLOAT RADIUS_0 = 1.0f;
@@ -46,7 +46,7 @@ TEST_F(APlomEntityBodyTest, ARebuildWaitsWhileTheRebuildFlagIsSetAndTheNextUpdat
 	m_pHero->RebuildBody();
 	EXPECT_EQ(Body()->m_uiShapeType, TPhysicsObjectContainer::SHAPE_SPHERE);
 
-	m_pHero->OnUpdate(FRAME);
+	m_pHero->OnUpdate(BODY_FRAME);
 	EXPECT_EQ(Body()->m_uiShapeType, TPhysicsObjectContainer::SHAPE_CSG);
 	EXPECT_EQ(Parts(), 2);
 	EXPECT_EQ(m_pHero->GetPlomFlags() & APlomEntity::BFLAG_REBUILDBODY, 0u);
@@ -119,10 +119,10 @@ TEST_F(APlomEntityBodyTest, OutsideTheLoadedWorldTheBodyWaitsAndTheMoverAddsItOn
 	EXPECT_NE(m_pHero->GetPlomFlags() & APlomEntity::BFLAG_READDPHYSICS, 0u);
 	EXPECT_NE(m_pHero->GetPlomFlags() & APlomEntity::BFLAG_PHYSICSSUSPENDED, 0u);
 
-	m_oLevel.Physics().Update(FRAME);
+	m_oLevel.Physics().Update(BODY_FRAME);
 	EXPECT_FALSE(Body()->IsInSimulation());
 	Neighbours().m_bInLoadedWorld = TTRUE;
-	m_oLevel.Physics().Update(FRAME);
+	m_oLevel.Physics().Update(BODY_FRAME);
 	EXPECT_TRUE(Body()->IsInSimulation());
 	EXPECT_EQ(m_pHero->GetPlomFlags() & (APlomEntity::BFLAG_READDPHYSICS | APlomEntity::BFLAG_PHYSICSSUSPENDED), 0u);
 }

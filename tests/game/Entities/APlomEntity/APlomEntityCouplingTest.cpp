@@ -21,7 +21,7 @@ using Varen::TPhysicsManager;
 using Varen::TPhysicsObjectContainer;
 using Varen::TVector4;
 
-constexpr TFLOAT STEP = 1.0f / 60.0f;
+constexpr TFLOAT COUPLING_STEP = 1.0f / 60.0f;
 constexpr TFLOAT PLATFORM_SPEED = 3.0f;
 // Where the rider rests, along x from the platform's centre.
 constexpr TFLOAT RIDER_OFFSET = 2.0f;
@@ -103,11 +103,11 @@ TEST_F(APlomEntityCouplingTest, AFixedStepRunsTheHerosStepThenResetsTheRecordBef
 	// The pre-step's reset forgets the touched body.
 	APlomZJumpComponent& rZ = *m_pHero->GetZJumpComponent();
 	ZJumpTest::ZA::Contact(rZ) = &oFloorOwner;
-	APlomEntityTestAccess::Plugin(*m_pHero).PreStep(STEP, &m_oLevel.Physics());
+	APlomEntityTestAccess::Plugin(*m_pHero).PreStep(COUPLING_STEP, &m_oLevel.Physics());
 	EXPECT_EQ(ZJumpTest::ZA::Contact(rZ), nullptr);
 	RestOnFloor(pFloor);
 	m_oNeighbours.m_vecCalls.clear();
-	m_oLevel.Physics().Update(STEP);
+	m_oLevel.Physics().Update(COUPLING_STEP);
 
 	// The pre-step's reset follows the hero's step: the query's ground is gone, the body's own
 	// contact with the floor, delivered after the world step, is there.
@@ -120,7 +120,7 @@ TEST_F(APlomEntityCouplingTest, AFixedStepRunsTheHerosStepThenResetsTheRecordBef
 	EXPECT_EQ(ZJumpTest::ZA::Contact(rZ), &oFloorOwner);
 
 	// The next step's query sees the floor again.
-	m_pHero->UpdatePhysics(STEP);
+	m_pHero->UpdatePhysics(COUPLING_STEP);
 	EXPECT_NE(Motion().m_uiPrevContactFlags & APlomEntity::CONTACT_GROUND, 0);
 }
 
@@ -129,12 +129,12 @@ TEST_F(APlomEntityCouplingTest, ACellThatKeepsTheQueryContactsClearsOnlyTheBodys
 	m_oNeighbours.m_uiCellFlags = 0x4000000;
 	Motion().m_uiContactFlags = APlomEntity::CONTACT_GROUND | APlomEntity::CONTACT_PHYSICSGROUND;
 	Motion().m_uiNumContacts = 2;
-	APlomEntityTestAccess::Plugin(*m_pHero).PreStep(STEP, &m_oLevel.Physics());
+	APlomEntityTestAccess::Plugin(*m_pHero).PreStep(COUPLING_STEP, &m_oLevel.Physics());
 	EXPECT_EQ(Motion().m_uiContactFlags, APlomEntity::CONTACT_GROUND);
 	EXPECT_EQ(Motion().m_uiNumContacts, 2);
 
 	m_oNeighbours.m_uiCellFlags = 0;
-	APlomEntityTestAccess::Plugin(*m_pHero).PreStep(STEP, &m_oLevel.Physics());
+	APlomEntityTestAccess::Plugin(*m_pHero).PreStep(COUPLING_STEP, &m_oLevel.Physics());
 	EXPECT_EQ(Motion().m_uiContactFlags, 0);
 	EXPECT_EQ(Motion().m_uiNumContacts, 0);
 	EXPECT_EQ(Motion().m_uiGroundContact, APlomEntity::NO_CONTACT);
@@ -320,10 +320,10 @@ protected:
 			if (a_pPlatform->m_uiMotionType != TPhysicsManager::MotionType_Static)
 			{
 				TMatrix44 oTarget = *a_pPlatform->m_pTransform;
-				oTarget.GetTranslation().x += PLATFORM_SPEED * STEP;
-				TPhysicsManager::DriveKeyframedBody(a_pPlatform, oTarget, STEP);
+				oTarget.GetTranslation().x += PLATFORM_SPEED * COUPLING_STEP;
+				TPhysicsManager::DriveKeyframedBody(a_pPlatform, oTarget, COUPLING_STEP);
 			}
-			m_oLevel.Physics().Update(STEP);
+			m_oLevel.Physics().Update(COUPLING_STEP);
 		}
 	}
 	TMatrix44 m_oPlatformMatrix;
@@ -383,7 +383,7 @@ TEST_F(APlomEntityRidingTest, AHeroRestingOnAMovingPlatformRidesItOnlyWhereItMay
 		}
 		m_oLevel.Physics().RemoveBody(pPlatform);
 		m_oLevel.Physics().DestroyPOC(pPlatform);
-		m_oLevel.Physics().Update(STEP);
+		m_oLevel.Physics().Update(COUPLING_STEP);
 	}
 }
 
@@ -396,7 +396,7 @@ TEST_F(APlomEntityRidingTest, ARiderTurnsWithItsPlatform)
 	TMatrix44 oTurned = TMatrix44::IDENTITY;
 	oTurned.RotateY(0.5f * 3.14159265f);
 	oTurned.SetTranslation(vCentre);
-	TPhysicsManager::DriveKeyframedBody(pPlatform, oTurned, STEP);
+	TPhysicsManager::DriveKeyframedBody(pPlatform, oTurned, COUPLING_STEP);
 
 	// A slamming hero takes its place on the ground at once and stays where it is.
 	APlomEntity::APlomPhysicsPlugin& rPlugin = APlomEntityTestAccess::Plugin(*m_pHero);
@@ -409,7 +409,7 @@ TEST_F(APlomEntityRidingTest, ARiderTurnsWithItsPlatform)
 
 	// A quarter turn later the rider has turned with it about its centre.
 	Flags() &= ~APlomEntity::BFLAG_SLAMSPEED;
-	rPlugin.PreStep(STEP, &m_oLevel.Physics());
+	rPlugin.PreStep(COUPLING_STEP, &m_oLevel.Physics());
 	*pPlatform->m_pTransform = oTurned;
 	Motion().m_pGroundBody = pPlatform;
 	Motion().m_vGroundContact = vStart + TVector4(0, Radius(), 0, 0);

@@ -19,8 +19,8 @@ using Varen::TPhysicsManager;
 using Varen::TPhysicsObjectContainer;
 using Varen::TVector4;
 
-constexpr TFLOAT STEP = 1.0f / 60.0f;
-constexpr TUINT32 BUTTON_JUMP = 0x1;
+constexpr TFLOAT HAZARDS_STEP = 1.0f / 60.0f;
+constexpr TUINT32 HAZARDS_BUTTON_JUMP = 0x1;
 constexpr TINT ANIM_PAIN = 10;
 
 // Installed over the level's stand-in: records the hazard calls and answers for the hazard,
@@ -141,7 +141,7 @@ TEST_F(APlomEntityHazardsTest, AHeroRestingOnSpikesThroughThePhysicsStepPaysOnce
 	m_pHero->SetBodyPosition(TVector4(0.0f, -m_fRadius, 20.0f, 1.0f));
 	APlomEntityTestAccess::State(*m_pHero) = APlomEntity::STATE_ROLL;
 	const TUINT32 uiPoints = m_pHero->GetPoints();
-	for (TINT i = 0; i < 10; i++) m_pHero->UpdatePhysics(STEP);
+	for (TINT i = 0; i < 10; i++) m_pHero->UpdatePhysics(HAZARDS_STEP);
 	EXPECT_EQ(m_pHero->GetPoints(), uiPoints - 1);
 	EXPECT_EQ(m_pHero->GetMotion().m_uiQueryGroundSurface & APlomEntity::SURFACE_SPIKES, APlomEntity::SURFACE_SPIKES);
 }
@@ -359,12 +359,12 @@ TEST_F(APlomEntityHazardsTest, StuckDeathComesOnlyInTheAirWithJumpHeldPastThree)
 		TBOOL m_bDies;
 	};
 	const Case aCases[] = {
-	    {"rolling, Jump held, wedged", APlomEntity::STATE_ROLL, BUTTON_JUMP, 2, TFALSE},
+	    {"rolling, Jump held, wedged", APlomEntity::STATE_ROLL, HAZARDS_BUTTON_JUMP, 2, TFALSE},
 	    {"ballistic, no Jump", APlomEntity::STATE_BALLISTIC, 0, 2, TFALSE},
-	    {"ballistic, one contact", APlomEntity::STATE_BALLISTIC, BUTTON_JUMP, 1, TFALSE},
-	    {"ballistic, braking", APlomEntity::STATE_BALLISTIC, BUTTON_JUMP | APlomEntity::BUTTON_BRAKE, 2, TFALSE},
+	    {"ballistic, one contact", APlomEntity::STATE_BALLISTIC, HAZARDS_BUTTON_JUMP, 1, TFALSE},
+	    {"ballistic, braking", APlomEntity::STATE_BALLISTIC, HAZARDS_BUTTON_JUMP | APlomEntity::BUTTON_BRAKE, 2, TFALSE},
 	    // Last: the death takes the body out of the simulation.
-	    {"ballistic, Jump held, wedged", APlomEntity::STATE_BALLISTIC, BUTTON_JUMP, 2, TTRUE},
+	    {"ballistic, Jump held, wedged", APlomEntity::STATE_BALLISTIC, HAZARDS_BUTTON_JUMP, 2, TTRUE},
 	};
 	for (const Case& rCase : aCases) {
 		SCOPED_TRACE(rCase.m_szName);
@@ -376,13 +376,13 @@ TEST_F(APlomEntityHazardsTest, StuckDeathComesOnlyInTheAirWithJumpHeldPastThree)
 		APlomEntityTestAccess::Motion(*pHero).m_uiNumContacts = TUINT8(rCase.m_iContacts);
 		TPhysicsManager::SetLinearVelocity(pHero->GetBody(), TVector4(0, 0, 0, 1));
 		// Each held step adds 0.2: fourteen stay below 3, sixteen pass it.
-		for (TINT i = 0; i < 14; i++) pHero->UpdateStuck(STEP);
+		for (TINT i = 0; i < 14; i++) pHero->UpdateStuck(HAZARDS_STEP);
 		EXPECT_NE(pHero->GetPlomState(), APlomEntity::STATE_DEAD);
-		pHero->UpdateStuck(STEP);
-		pHero->UpdateStuck(STEP);
+		pHero->UpdateStuck(HAZARDS_STEP);
+		pHero->UpdateStuck(HAZARDS_STEP);
 		EXPECT_EQ(pHero->GetPlomState() == APlomEntity::STATE_DEAD, rCase.m_bDies);
 		if (rCase.m_eState == APlomEntity::STATE_ROLL) {
-			EXPECT_NEAR(pHero->GetStuckTime(), 16.0f * STEP, 1e-4f);
+			EXPECT_NEAR(pHero->GetStuckTime(), 16.0f * HAZARDS_STEP, 1e-4f);
 		} else {
 			EXPECT_EQ(pHero->GetStuckTime(), 0.0f);
 		}

@@ -22,7 +22,7 @@ using Access = APlomEntityTestAccess;
 using HeroTest::HeroLevel;
 using Varen::TVector4;
 
-constexpr TFLOAT STEP = 1.0f / 60.0f;
+constexpr TFLOAT INPUT_STEP = 1.0f / 60.0f;
 
 class InputNeighbours : public HeroTest::FakeHeroNeighbours
 {
@@ -79,9 +79,9 @@ protected:
 	// One frame without a physics step: the devices, the action map, then the hero's input.
 	void InputFrame()
 	{
-		Update(STEP);
-		m_pMap->Update(STEP);
-		m_pHero->UpdateInput(STEP, 0);
+		Update(INPUT_STEP);
+		m_pMap->Update(INPUT_STEP);
+		m_pHero->UpdateInput(INPUT_STEP, 0);
 	}
 	void Force(TINT a_eState) { Access::State(*m_pHero) = a_eState; }
 	APlomNavRingComponent& Ring() { return *m_pHero->GetNavRingComponent(); }
@@ -118,7 +118,7 @@ TEST_F(APlomEntityInputTest, AJumpTappedBetweenTwoStepsReachesTheNextStepOnceAsA
 	m_pHero->SetBodyPosition(TVector4(0, -m_pHero->GetRadius(), 0, 1));
 	m_pHero->ZeroVelocities();
 	Force(APlomEntity::STATE_ROLL);
-	for (TINT i = 0; i < 10; i++) rPhysics.Update(STEP);
+	for (TINT i = 0; i < 10; i++) rPhysics.Update(INPUT_STEP);
 	ASSERT_EQ(m_pHero->GetPlomState(), APlomEntity::STATE_ROLL);
 
 	// Pressed and released on two frames with no step between them.
@@ -128,7 +128,7 @@ TEST_F(APlomEntityInputTest, AJumpTappedBetweenTwoStepsReachesTheNextStepOnceAsA
 	InputFrame();
 	EXPECT_NE(m_pHero->GetButtons() & APlomEntity::BUTTON_JUMP, 0u) << "still latched";
 	const TINT iSteps = rPhysics.GetTotalSteps();
-	rPhysics.Update(STEP);
+	rPhysics.Update(INPUT_STEP);
 	ASSERT_EQ(rPhysics.GetTotalSteps(), iSteps + 1);
 	EXPECT_EQ(m_pHero->GetPlomState(), APlomEntity::STATE_BALLISTIC) << "the step saw a new jump";
 	EXPECT_NE(Access::PrevButtons(*m_pHero) & APlomEntity::BUTTON_JUMP, 0u);
@@ -136,7 +136,7 @@ TEST_F(APlomEntityInputTest, AJumpTappedBetweenTwoStepsReachesTheNextStepOnceAsA
 	// The next frame starts the latch again from what is held: nothing.
 	InputFrame();
 	EXPECT_EQ(m_pHero->GetButtons(), 0u);
-	rPhysics.Update(STEP);
+	rPhysics.Update(INPUT_STEP);
 	EXPECT_EQ(Access::PrevButtons(*m_pHero), 0u);
 
 	// Latched actions are dropped on demand.

@@ -23,10 +23,10 @@ namespace {
 using HeroTest::HeroLevel;
 using Varen::TVector4;
 
-constexpr TFLOAT FRAME = 1.0f / 60.0f;
+constexpr TFLOAT MOTION_FRAME = 1.0f / 60.0f;
 constexpr TFLOAT G = APlomEntity::LAUNCH_GRAVITY;
 constexpr TFLOAT PI = Varen::TMath::PI;
-constexpr TUINT32 BUTTON_JUMP = 0x1;
+constexpr TUINT32 MOTION_BUTTON_JUMP = 0x1;
 constexpr TFLOAT ZJUMP_SPEED = 40.0f;
 constexpr TFLOAT WALLJUMP_DISTANCE = 12.0f;
 constexpr TFLOAT CONTROL_HOLD_TIME = 0.5f;
@@ -41,7 +41,7 @@ TVector4 ArcPoint(const TVector4& a_rvStart, const TVector4& a_rvVelocity, TFLOA
 	                a_rvStart.z + a_rvVelocity.z * a_fTime, 1.0f);
 }
 
-void ExpectNear(const TVector4& a_rvActual, const TVector4& a_rvExpected, TFLOAT a_fTolerance)
+void ExpectMotionNear(const TVector4& a_rvActual, const TVector4& a_rvExpected, TFLOAT a_fTolerance)
 {
 	EXPECT_NEAR(a_rvActual.x, a_rvExpected.x, a_fTolerance);
 	EXPECT_NEAR(a_rvActual.y, a_rvExpected.y, a_fTolerance);
@@ -123,7 +123,7 @@ TEST(APlomEntityMotion, LaunchArcsLandOnTheirTarget)
 		                                                  rCase.m_vTarget, G, vVelocity)
 		        : APlomEntity::CalcLaunchVelocityForSpeed(rCase.m_vStart, rCase.m_vTarget, rCase.m_fSpeed, G, vVelocity);
 		ASSERT_GT(fTime, 0.0f);
-		ExpectNear(ArcPoint(rCase.m_vStart, vVelocity, fTime), rCase.m_vTarget, 1e-3f);
+		ExpectMotionNear(ArcPoint(rCase.m_vStart, vVelocity, fTime), rCase.m_vTarget, 1e-3f);
 		if (rCase.m_fAngleDegrees > 0.0f) {
 			// Leaves upwards (y down) at the asked elevation.
 			EXPECT_NEAR(std::atan2(-vVelocity.y, vVelocity.MagnitudeXZ()) * 180.0f / PI, rCase.m_fAngleDegrees, 1e-3f);
@@ -155,7 +155,7 @@ TEST(APlomEntityMotion, ALevelSpeedLaunchRisesAndFallsBackToTheTargetHeight)
 		v.y += G * fStep;
 		fHighest = std::min(fHighest, vPosition.y);
 	}
-	ExpectNear(vPosition, vTarget, 1e-2f);
+	ExpectMotionNear(vPosition, vTarget, 1e-2f);
 	EXPECT_NEAR(fHighest, vStart.y - G * fTime * fTime / 8.0f, 1e-2f);
 }
 
@@ -314,31 +314,31 @@ TEST_F(APlomEntityMotionTest, TheAttackOnAHeroRunsThreeStagesOfAtMostHalfASecond
 	TINT iCalls = 0;
 	TBOOL bOver = TFALSE;
 	while (!bOver && iCalls < 200) {
-		bOver = m_pHero->UpdateZPlayerAttack(FRAME);
+		bOver = m_pHero->UpdateZPlayerAttack(MOTION_FRAME);
 		iCalls++;
-		fTime += FRAME;
+		fTime += MOTION_FRAME;
 		if (iCalls == 1) {
 			// First towards the point 8 above the middle of the flight.
 			TVector4 vVelocity;
 			const TFLOAT fFlight = APlomEntity::CalcLaunchVelocityForSpeed(TVector4(0, 0, 0, 1), TVector4(50, -8, 0, 1),
 			                                                               ZJUMP_SPEED, G, vVelocity);
 			ASSERT_GT(fFlight, 0.0f);
-			ExpectNear(Velocity(m_pHero), vVelocity, 1e-3f);
+			ExpectMotionNear(Velocity(m_pHero), vVelocity, 1e-3f);
 		}
 		if (m_pHero->GetZPlayerAttackStage() == 3 && pTarget->GetBodyPosition().z == 0.0f) {
 			// The third stage no longer follows the target.
 			pTarget->SetBodyPosition(TVector4(100, 0, 40, 1));
 		}
 		if (!bOver && m_pHero->GetZPlayerAttackStage() == 2) {
-			ExpectNear(Velocity(m_pHero), TVector4(ZJUMP_SPEED, 0, 0, 0), 1e-3f);
+			ExpectMotionNear(Velocity(m_pHero), TVector4(ZJUMP_SPEED, 0, 0, 0), 1e-3f);
 		}
 	}
 	ASSERT_TRUE(bOver);
-	EXPECT_LE(fTime, 1.5f + 5 * FRAME);
+	EXPECT_LE(fTime, 1.5f + 5 * MOTION_FRAME);
 	EXPECT_GE(fTime, 1.5f);
 	EXPECT_EQ(m_pHero->GetZPlayerAttackStage(), APlomEntity::Z_ATTACKSTAGE_NONE);
 	// The push aims where the second stage last saw the target.
-	ExpectNear(Velocity(m_pHero), TVector4(30, 0, 0, 0), 1e-3f);
+	ExpectMotionNear(Velocity(m_pHero), TVector4(30, 0, 0, 0), 1e-3f);
 	m_oLevel.DestroyHero(pTarget);
 }
 
@@ -353,8 +353,8 @@ TEST_F(APlomEntityMotionTest, AnAttackWhoseTargetIsReachedPushesAtOnce)
 	// The rise point is where the body is already.
 	ZJumpTest::ZA::LaunchPos(HeroZ()) = TVector4(0, 8, 0, 1);
 	ZJumpTest::ZA::TargetPos(HeroZ()) = TVector4(0, 8, 0, 1);
-	EXPECT_TRUE(m_pHero->UpdateZPlayerAttack(FRAME));
-	ExpectNear(Velocity(m_pHero), TVector4(30, 0, 0, 0), 1e-3f);
+	EXPECT_TRUE(m_pHero->UpdateZPlayerAttack(MOTION_FRAME));
+	ExpectMotionNear(Velocity(m_pHero), TVector4(30, 0, 0, 0), 1e-3f);
 	m_oLevel.DestroyHero(pTarget);
 }
 
@@ -368,11 +368,11 @@ TEST_F(APlomEntityMotionTest, AnAttackOnAPlayerEntityThatIsNoHeroEndsWithoutMovi
 	m_pHero->SetBodyPosition(TVector4(0, 0, 0, 1));
 	Varen::TPhysicsManager::SetLinearVelocity(m_pHero->GetBody(), TVector4(1, 2, 3, 0));
 	VarenTest::AssertCapture oCapture;
-	EXPECT_TRUE(m_pHero->UpdateZAttackFlight(FRAME));
+	EXPECT_TRUE(m_pHero->UpdateZAttackFlight(MOTION_FRAME));
 	EXPECT_EQ(oCapture.Count(), 1u);
 	EXPECT_EQ(m_pHero->GetZPlayerAttackStage(), APlomEntity::Z_ATTACKSTAGE_NONE);
-	ExpectNear(Velocity(m_pHero), TVector4(1, 2, 3, 0), 1e-5f);
-	ExpectNear(m_pHero->GetBodyPosition(), TVector4(0, 0, 0, 1), 0.0f);
+	ExpectMotionNear(Velocity(m_pHero), TVector4(1, 2, 3, 0), 1e-5f);
+	ExpectMotionNear(m_pHero->GetBodyPosition(), TVector4(0, 0, 0, 1), 0.0f);
 }
 
 TEST_F(APlomEntityMotionTest, ASizeChangeOnTheGroundKeepsTheBottomOfTheBall)
@@ -405,7 +405,7 @@ TEST_F(APlomEntityMotionTest, ASizeChangeOnTheGroundKeepsTheBottomOfTheBall)
 		const TFLOAT fFrom = 1.0f + 0.25f * rCase.m_iFrom;
 		const TFLOAT fTo = 1.0f + 0.25f * rCase.m_iTo;
 		const TFLOAT fY = rCase.m_bOnGround ? -3.0f + fFrom - fTo : -3.0f;
-		ExpectNear(m_pHero->GetBodyPosition(), TVector4(4, fY, 2, 1), 1e-5f);
+		ExpectMotionNear(m_pHero->GetBodyPosition(), TVector4(4, fY, 2, 1), 1e-5f);
 		EXPECT_EQ(m_pHero->GetAppliedSize(), rCase.m_iTo);
 		EXPECT_FLOAT_EQ(m_pHero->GetBoundingRadius(), fTo);
 		ASSERT_EQ(m_pHero->GetBody()->m_uiShapeType, Varen::TPhysicsObjectContainer::SHAPE_SPHERE);
@@ -425,7 +425,7 @@ protected:
 		m_pHero->SetBodyPosition(TVector4(0, 0, 0, 1));
 		APlomEntityTestAccess::State(*m_pHero) = APlomEntity::STATE_STUCKWALL;
 		APlomEntityTestAccess::Motion(*m_pHero).m_vWallNormal = a_rvNormal;
-		APlomEntityTestAccess::Buttons(*m_pHero) = BUTTON_JUMP;
+		APlomEntityTestAccess::Buttons(*m_pHero) = MOTION_BUTTON_JUMP;
 	}
 
 	// Where the launch lands after its flight: at the start's height for a level jump.
@@ -461,8 +461,8 @@ TEST_F(APlomEntityWallJumpTest, AlongTheWallTheJumpGoesDiagonallyAwayAndStraight
 		// Leaves upwards at the line's elevation (0) blended toward vertical.
 		EXPECT_NEAR(std::atan2(-v.y, v.MagnitudeXZ()) * 180.0f / PI, WALLJUMP_BLEND_DEGREES, 1e-2f);
 		// The launch was computed from the wall and the body then stood off it by 0.1.
-		ExpectNear(Landing(TVector4(0, 0, 0, 1)), rCase.m_vLanding, 1e-2f);
-		ExpectNear(m_pHero->GetBodyPosition(), TVector4(0.1f, 0, 0, 1), 1e-5f);
+		ExpectMotionNear(Landing(TVector4(0, 0, 0, 1)), rCase.m_vLanding, 1e-2f);
+		ExpectMotionNear(m_pHero->GetBodyPosition(), TVector4(0.1f, 0, 0, 1), 1e-5f);
 		EXPECT_EQ(m_oNeighbours.CallsStartingWith("JumpSound").size(), 1u);
 		m_oNeighbours.m_vecCalls.clear();
 	}
@@ -479,11 +479,11 @@ TEST_F(APlomEntityWallJumpTest, AJumpIntoTheWallOrWithoutJumpOrFromAnOverhangIsR
 		TVector4 m_vNormal;
 	};
 	const Case aCases[] = {
-	    {"into the wall", 0.3f, 0.9f, BUTTON_JUMP, TVector4(1, 0, 0, 0)},
-	    {"barely along", 0.5f, -0.5f, BUTTON_JUMP, TVector4(1, 0, 0, 0)},
-	    {"no stick", 0.0f, 0.0f, BUTTON_JUMP, TVector4(1, 0, 0, 0)},
+	    {"into the wall", 0.3f, 0.9f, MOTION_BUTTON_JUMP, TVector4(1, 0, 0, 0)},
+	    {"barely along", 0.5f, -0.5f, MOTION_BUTTON_JUMP, TVector4(1, 0, 0, 0)},
+	    {"no stick", 0.0f, 0.0f, MOTION_BUTTON_JUMP, TVector4(1, 0, 0, 0)},
 	    {"jump not pressed", 1.0f, 0.0f, 0, TVector4(1, 0, 0, 0)},
-	    {"overhang", 1.0f, 0.0f, BUTTON_JUMP, TVector4(0.3f, 0.954f, 0, 0)},
+	    {"overhang", 1.0f, 0.0f, MOTION_BUTTON_JUMP, TVector4(0.3f, 0.954f, 0, 0)},
 	};
 	for (const Case& rCase : aCases) {
 		SCOPED_TRACE(rCase.m_szName);
@@ -491,7 +491,7 @@ TEST_F(APlomEntityWallJumpTest, AJumpIntoTheWallOrWithoutJumpOrFromAnOverhangIsR
 		APlomEntityTestAccess::Buttons(*m_pHero) = rCase.m_uiButtons;
 		EXPECT_FALSE(m_pHero->TryWallJump(rCase.m_fAlong, rCase.m_fUp));
 		EXPECT_EQ(m_pHero->GetPlomState(), APlomEntity::STATE_STUCKWALL);
-		ExpectNear(m_pHero->GetBodyPosition(), TVector4(0, 0, 0, 1), 0.0f);
+		ExpectMotionNear(m_pHero->GetBodyPosition(), TVector4(0, 0, 0, 1), 0.0f);
 	}
 }
 
@@ -502,7 +502,7 @@ TEST_F(APlomEntityWallJumpTest, AJumpWhosePathHitsGeometryStopsARadiusShortOfThe
 	OnWall();
 	ASSERT_TRUE(m_pHero->TryWallJump(0.0f, -1.0f));
 	const TFLOAT fRadius = 1.0f;
-	ExpectNear(Landing(TVector4(0, 0, 0, 1)), TVector4(5.0f - fRadius, 0, 0, 1), 1e-2f);
+	ExpectMotionNear(Landing(TVector4(0, 0, 0, 1)), TVector4(5.0f - fRadius, 0, 0, 1), 1e-2f);
 }
 
 TEST_F(APlomEntityMotionTest, AJumpCarriesPartOfTheSpeedAndIsRefusedOnIceOrDuringTheGrace)
@@ -526,23 +526,23 @@ TEST_F(APlomEntityMotionTest, AJumpCarriesPartOfTheSpeedAndIsRefusedOnIceOrDurin
 		m_pHero->SetBodyPosition(TVector4(0, 0, 0, 1));
 		Varen::TPhysicsManager::SetLinearVelocity(m_pHero->GetBody(), TVector4(6, 3, 8, 0));
 		APlomEntityTestAccess::State(*m_pHero) = APlomEntity::STATE_ROLL;
-		APlomEntityTestAccess::Buttons(*m_pHero) = BUTTON_JUMP;
+		APlomEntityTestAccess::Buttons(*m_pHero) = MOTION_BUTTON_JUMP;
 		APlomEntity::CollisionCache& rMotion = APlomEntityTestAccess::Motion(*m_pHero);
 		rMotion.m_uiContactFlags = APlomEntity::CONTACT_GROUND;
 		rMotion.m_uiGroundSurface = rCase.m_uiGroundSurface;
 		APlomEntityTestAccess::JumpGrace(*m_pHero) = rCase.m_fGrace;
 		FlightTimes(5.0f, 5.0f);
 
-		ASSERT_EQ(m_pHero->TryJump(FRAME), rCase.m_bJumps);
+		ASSERT_EQ(m_pHero->TryJump(MOTION_FRAME), rCase.m_bJumps);
 		if (!rCase.m_bJumps) {
 			EXPECT_EQ(m_pHero->GetPlomState(), APlomEntity::STATE_ROLL);
 			continue;
 		}
 		EXPECT_EQ(m_pHero->GetPlomState(), APlomEntity::STATE_BALLISTIC);
-		ExpectNear(m_pHero->GetBodyPosition(), TVector4(0, -0.2f, 0, 1), 1e-5f);
+		ExpectMotionNear(m_pHero->GetBodyPosition(), TVector4(0, -0.2f, 0, 1), 1e-5f);
 		// Speed |(6, 3, 8)| carried along its horizontal direction; the vertical one replaced.
 		const TFLOAT fSpeed = std::sqrt(109.0f) * pCommon->m_fJumpCarryFactor;
-		ExpectNear(Velocity(m_pHero), TVector4(6 / std::sqrt(109.0f) * fSpeed, -pCommon->m_fJumpSpeed,
+		ExpectMotionNear(Velocity(m_pHero), TVector4(6 / std::sqrt(109.0f) * fSpeed, -pCommon->m_fJumpSpeed,
 		                                       8 / std::sqrt(109.0f) * fSpeed, 0), 1e-3f);
 		// The launch starts the component's flight, of no time.
 		EXPECT_EQ(HeroZ().GetFlightTime(), 0.0f);
@@ -565,8 +565,8 @@ TEST_F(APlomEntityMotionTest, AZJumpToAFlatPressureSwitchTakesTheAngledArcAndOth
 		ASSERT_GT(ZJumpTest::Z::GetEntityLandingHeight(pEntity, m_pHero->GetBoundingRadius()), 0.0f);
 		// Pushed off the ground (normal up) by 0.2.
 		const TVector4 vStart(0, -0.2f, 0, 1);
-		ASSERT_TRUE(m_pHero->StartZJump(FRAME, TVector4(0, -1, 0, 0)));
-		ExpectNear(m_pHero->GetBodyPosition(), vStart, 1e-5f);
+		ASSERT_TRUE(m_pHero->StartZJump(MOTION_FRAME, TVector4(0, -1, 0, 0)));
+		ExpectMotionNear(m_pHero->GetBodyPosition(), vStart, 1e-5f);
 		TVector4 vExpected;
 		const TFLOAT fTime =
 		    bSwitch ? APlomEntity::CalcLaunchVelocityForAngle(APlomEntity::BlendLaunchAngle(vStart, vTarget, 0.2f),
@@ -574,8 +574,8 @@ TEST_F(APlomEntityMotionTest, AZJumpToAFlatPressureSwitchTakesTheAngledArcAndOth
 		            : APlomEntity::CalcLaunchVelocityForSpeed(vStart, vTarget, ZJUMP_SPEED, G, vExpected);
 		ASSERT_GT(fTime, 0.0f);
 		const TVector4 v = Velocity(m_pHero);
-		ExpectNear(v, vExpected, 1e-3f);
-		ExpectNear(ArcPoint(vStart, v, fTime), vTarget, 1e-2f);
+		ExpectMotionNear(v, vExpected, 1e-3f);
+		ExpectMotionNear(ArcPoint(vStart, v, fTime), vTarget, 1e-2f);
 		// The component flies it: launched from the start, for the arc's time.
 		EXPECT_TRUE(HeroZ().IsFlying());
 		EXPECT_FLOAT_EQ(HeroZ().GetFlightDuration(), fTime);
@@ -607,9 +607,9 @@ TEST_F(APlomEntityMotionTest, AZJumpTheComponentRefusesOrWithoutAnArcLeavesTheBo
 		HeroZ().Reset();
 		if (rCase.m_bHasTarget) LockAt(rCase.m_iZState, *pEntity, TVector4(10, 0, 0, 1));
 		ZJumpTest::ZA::State(HeroZ()) = rCase.m_iZState;
-		EXPECT_FALSE(m_pHero->StartZJump(FRAME, TVector4(0, -1, 0, 0)));
-		ExpectNear(m_pHero->GetBodyPosition(), TVector4(0, 0, 0, 1), 0.0f);
-		ExpectNear(Velocity(m_pHero), TVector4(1, 2, 3, 0), 1e-5f);
+		EXPECT_FALSE(m_pHero->StartZJump(MOTION_FRAME, TVector4(0, -1, 0, 0)));
+		ExpectMotionNear(m_pHero->GetBodyPosition(), TVector4(0, 0, 0, 1), 0.0f);
+		ExpectMotionNear(Velocity(m_pHero), TVector4(1, 2, 3, 0), 1e-5f);
 	}
 }
 
@@ -620,14 +620,14 @@ TEST_F(APlomEntityMotionTest, AZJumpFlightWhoseTimeIsUpGoesToTheTargetAsFarAsThe
 	LockAt(ZJumpTest::Z::STATE_ATTACKFLIGHT, *pEntity, TVector4(8, 0, 0, 1));
 	FlightTimes(1.0f, 1.0f);
 	m_pHero->SetBodyPosition(TVector4(0, 0, 0, 1));
-	EXPECT_TRUE(m_pHero->UpdateZAttackFlight(FRAME));
-	ExpectNear(m_pHero->GetBodyPosition(), TVector4(8, 0, 0, 1), 1e-4f);
+	EXPECT_TRUE(m_pHero->UpdateZAttackFlight(MOTION_FRAME));
+	ExpectMotionNear(m_pHero->GetBodyPosition(), TVector4(8, 0, 0, 1), 1e-4f);
 
 	// A box whose near face is 5 along +x: the ball (radius 1) stops against it.
 	m_oLevel.AddFloor(10.0f, -5.0f, 0.0f, 0);
 	m_pHero->SetBodyPosition(TVector4(0, 0, 0, 1));
-	EXPECT_TRUE(m_pHero->UpdateZAttackFlight(FRAME));
-	ExpectNear(m_pHero->GetBodyPosition(), TVector4(4, 0, 0, 1), 0.05f);
+	EXPECT_TRUE(m_pHero->UpdateZAttackFlight(MOTION_FRAME));
+	ExpectMotionNear(m_pHero->GetBodyPosition(), TVector4(4, 0, 0, 1), 0.05f);
 }
 
 TEST_F(APlomEntityMotionTest, AZJumpFlightReAimsFromTheLaunchPointWhenTheTargetMoves)
@@ -642,17 +642,17 @@ TEST_F(APlomEntityMotionTest, AZJumpFlightReAimsFromTheLaunchPointWhenTheTargetM
 	FlightTimes(0.25f, 1.0f);
 	// The tracked point is the old target: the flight moves to the new arc a quarter along.
 	HeroZ().SetAimPos(TVector4(15, 0, 0, 1));
-	EXPECT_FALSE(m_pHero->UpdateZAttackFlight(FRAME));
+	EXPECT_FALSE(m_pHero->UpdateZAttackFlight(MOTION_FRAME));
 	TVector4 v;
 	const TFLOAT fTime = APlomEntity::CalcLaunchVelocityForSpeed(vLaunch, vTarget, ZJUMP_SPEED, G, v);
-	ExpectNear(m_pHero->GetBodyPosition(), ArcPoint(vLaunch, v, 0.25f * fTime), 1e-4f);
-	ExpectNear(Velocity(m_pHero), TVector4(v.x, v.y + G * 0.25f * fTime, v.z, 0), 1e-3f);
-	ExpectNear(HeroZ().GetAimPos(), vTarget, 1e-5f);
+	ExpectMotionNear(m_pHero->GetBodyPosition(), ArcPoint(vLaunch, v, 0.25f * fTime), 1e-4f);
+	ExpectMotionNear(Velocity(m_pHero), TVector4(v.x, v.y + G * 0.25f * fTime, v.z, 0), 1e-3f);
+	ExpectMotionNear(HeroZ().GetAimPos(), vTarget, 1e-5f);
 
 	// A target that stays put leaves the body to its flight.
 	m_pHero->SetBodyPosition(TVector4(6, -3, 0, 1));
-	EXPECT_FALSE(m_pHero->UpdateZAttackFlight(FRAME));
-	ExpectNear(m_pHero->GetBodyPosition(), TVector4(6, -3, 0, 1), 0.0f);
+	EXPECT_FALSE(m_pHero->UpdateZAttackFlight(MOTION_FRAME));
+	ExpectMotionNear(m_pHero->GetBodyPosition(), TVector4(6, -3, 0, 1), 0.0f);
 }
 
 TEST_F(APlomEntityMotionTest, GroundFrictionSparesThePushAlongTheStickUnderItsLimit)
@@ -686,7 +686,7 @@ TEST_F(APlomEntityMotionTest, GroundFrictionSparesThePushAlongTheStickUnderItsLi
 		rMotion.m_vGroundVelocity = TVector4(5, 0, 0, 1);
 		Varen::TPhysicsManager::SetLinearVelocity(m_pHero->GetBody(), rCase.m_vVelocity);
 		m_pHero->ApplyGroundFriction(0.1f, 2.0f, rCase.m_vDirection, rCase.m_fLimit);
-		ExpectNear(Velocity(m_pHero), rCase.m_vExpected, 1e-4f);
+		ExpectMotionNear(Velocity(m_pHero), rCase.m_vExpected, 1e-4f);
 	}
 }
 
@@ -698,22 +698,22 @@ TEST_F(APlomEntityMotionTest, BrakingAnchorsTheBallWhereItStoppedUntilBrakeIsRel
 	m_pHero->SetBodyPosition(TVector4(3, 0, 1, 1));
 	Varen::TPhysicsManager::SetLinearVelocity(m_pHero->GetBody(), TVector4(4, 0, 0, 0));
 	APlomEntityTestAccess::Buttons(*m_pHero) = APlomEntity::BUTTON_BRAKE;
-	EXPECT_TRUE(m_pHero->UpdateBrake(FRAME));
+	EXPECT_TRUE(m_pHero->UpdateBrake(MOTION_FRAME));
 	const TUINT32 uiBraking = APlomEntity::BFLAG_ANCHORED | APlomEntity::BFLAG_SLAMMING;
 	EXPECT_EQ(m_pHero->GetPlomFlags() & uiBraking, uiBraking);
-	ExpectNear(Velocity(m_pHero), TVector4(0, 0, 0, 0), 0.0f);
+	ExpectMotionNear(Velocity(m_pHero), TVector4(0, 0, 0, 0), 0.0f);
 
 	// Pushed away, it is put back where braking began.
 	m_pHero->SetBodyPosition(TVector4(5, 0, 1, 1));
-	EXPECT_TRUE(m_pHero->UpdateBrake(FRAME));
-	ExpectNear(m_pHero->GetBodyPosition(), TVector4(3, 0, 1, 1), 0.0f);
+	EXPECT_TRUE(m_pHero->UpdateBrake(MOTION_FRAME));
+	ExpectMotionNear(m_pHero->GetBodyPosition(), TVector4(3, 0, 1, 1), 0.0f);
 
 	// On glass there is no braking, and releasing the button frees the ball.
 	rMotion.m_uiGroundSurface = APlomEntity::SURFACE_GLASS;
-	EXPECT_FALSE(m_pHero->UpdateBrake(FRAME));
+	EXPECT_FALSE(m_pHero->UpdateBrake(MOTION_FRAME));
 	rMotion.m_uiGroundSurface = 0;
 	APlomEntityTestAccess::Buttons(*m_pHero) = 0;
-	EXPECT_FALSE(m_pHero->UpdateBrake(FRAME));
+	EXPECT_FALSE(m_pHero->UpdateBrake(MOTION_FRAME));
 	EXPECT_EQ(m_pHero->GetPlomFlags() & uiBraking, 0u);
 }
 
@@ -732,9 +732,9 @@ TEST_F(APlomEntityMotionTest, TheSideOfACarTankMonorailOrTankerGivesNoBrakeUnles
 		m_oNeighbours.m_iCarType = iType;
 		const bool bSide = iType == 0 || iType == 4 || iType == 5 || iType == 7;
 		rMotion.m_pGroundBody = nullptr;
-		EXPECT_EQ(m_pHero->UpdateBrake(FRAME), !bSide) << "vehicle type " << iType;
+		EXPECT_EQ(m_pHero->UpdateBrake(MOTION_FRAME), !bSide) << "vehicle type " << iType;
 		rMotion.m_pGroundBody = &oWall;
-		EXPECT_TRUE(m_pHero->UpdateBrake(FRAME)) << "standing on vehicle type " << iType;
+		EXPECT_TRUE(m_pHero->UpdateBrake(MOTION_FRAME)) << "standing on vehicle type " << iType;
 	}
 	rMotion.m_pWallBody = rMotion.m_pGroundBody = nullptr;
 }
@@ -779,8 +779,8 @@ TEST_F(APlomEntityMotionTest, TheControlAxesFollowTheCameraAndItsPitch)
 		TVector4 vForward;
 		TVector4 vRight;
 		m_pHero->GetControlAxes(vForward, vRight);
-		ExpectNear(vForward, rCase.m_vForward, 1e-5f);
-		ExpectNear(vRight, rCase.m_vRight, 1e-5f);
+		ExpectMotionNear(vForward, rCase.m_vForward, 1e-5f);
+		ExpectMotionNear(vRight, rCase.m_vRight, 1e-5f);
 	}
 }
 
@@ -803,16 +803,16 @@ TEST_F(APlomEntityMotionTest, ACameraSwingingRoundAMovingHeroTurnsTheControlsOnl
 		SCOPED_TRACE(bMoving ? "moving" : "still");
 		oCamera.SetTransform(oBehind);
 		m_pHero->UpdateControlReference(0.2f);
-		ExpectNear(Forward(), TVector4(0, 0, 1, 0), 1e-5f);
+		ExpectMotionNear(Forward(), TVector4(0, 0, 1, 0), 1e-5f);
 		Varen::TPhysicsManager::SetLinearVelocity(m_pHero->GetBody(), bMoving ? TVector4(5, 0, 0, 0) : TVector4(0, 0, 0, 0));
 		oCamera.SetTransform(oInFront);
 		// Held 0.5 s while moving: two frames of 0.2 keep the old reference, the third turns it.
 		for (TINT i = 0; i < 2 && bMoving; i++) {
 			m_pHero->UpdateControlReference(0.2f);
-			ExpectNear(Forward(), TVector4(0, 0, 1, 0), 1e-5f);
+			ExpectMotionNear(Forward(), TVector4(0, 0, 1, 0), 1e-5f);
 		}
 		m_pHero->UpdateControlReference(0.2f);
-		ExpectNear(Forward(), TVector4(0, 0, -1, 0), 1e-5f);
+		ExpectMotionNear(Forward(), TVector4(0, 0, -1, 0), 1e-5f);
 	}
 }
 
@@ -843,7 +843,7 @@ TEST_F(APlomEntityMotionTest, TheStickRollsTheBallAlongTheCameraAxes)
 		rMotion.m_uiGroundSurface = 0;
 		// The pushes act at once; a world step would also run the step's own rolling work, which
 		// reads the (released) stick of the controller.
-		m_pHero->ApplyRollInput(FRAME, rCase.m_fX, rCase.m_fY);
+		m_pHero->ApplyRollInput(MOTION_FRAME, rCase.m_fX, rCase.m_fY);
 		const TVector4 v = Velocity(m_pHero);
 		const TFLOAT fAlong = v.x * rCase.m_vDirection.x + v.z * rCase.m_vDirection.z;
 		EXPECT_GT(fAlong, 0.01f);
@@ -878,8 +878,8 @@ TEST_F(APlomEntityMotionTest, TheStickOnAWallFacingTheCameraMovesAlongAndUpIt)
 		TFLOAT fAlong;
 		TFLOAT fUp;
 		m_pHero->GetWallInput(rCase.m_fX, rCase.m_fY, vAlongAxis, vUpAxis, fAlong, fUp);
-		ExpectNear(vAlongAxis, TVector4(1, 0, 0, 0), 1e-5f);
-		ExpectNear(vUpAxis, TVector4(0, -1, 0, 0), 1e-5f);
+		ExpectMotionNear(vAlongAxis, TVector4(1, 0, 0, 0), 1e-5f);
+		ExpectMotionNear(vUpAxis, TVector4(0, -1, 0, 0), 1e-5f);
 		EXPECT_NEAR(fAlong, rCase.m_fAlong, 1e-5f);
 		EXPECT_NEAR(fUp, rCase.m_fUp, 1e-5f);
 	}
@@ -897,7 +897,7 @@ TEST_F(APlomEntityMotionTest, ClimbingAWallStopsRisingAboveTheClimbHeight)
 		APlomEntityTestAccess::Flags(*m_pHero) &= ~APlomEntity::BFLAG_DESCENDING;
 		m_pHero->SetBodyPosition(TVector4(0, -fRisen, 0, 1));
 		Varen::TPhysicsManager::SetLinearVelocity(m_pHero->GetBody(), TVector4(0, -0.5f, 0, 0));
-		m_pHero->ApplyWallInput(FRAME, 0.0f, 1.0f);
+		m_pHero->ApplyWallInput(MOTION_FRAME, 0.0f, 1.0f);
 		const TBOOL bCapped = fRisen > fClimb;
 		EXPECT_EQ((m_pHero->GetPlomFlags() & APlomEntity::BFLAG_DESCENDING) != 0, bCapped);
 		// The upward speed is dropped when capped; the stick's own push up the wall is small.

@@ -16,7 +16,7 @@ using HeroTest::HeroLevel;
 using Varen::TPhysicsManager;
 using Varen::TVector4;
 
-constexpr TFLOAT STEP = 1.0f / 60.0f;
+constexpr TFLOAT DROPS_STEP = 1.0f / 60.0f;
 constexpr TUINT32 INK_ARGB = 0xff2a2718;
 
 // A hero in a level at the game's gravity, with the paint drops' system and a splat material.
@@ -86,7 +86,7 @@ TEST_F(APlomEntityPaintDropsTest, AFlyingHeroWithPaintDripsOneDropAtATime)
 		TPhysicsManager::SetLinearVelocity(m_pHero->GetBody(), vFlight);
 		TVector4 vVelocity;
 		m_oLevel.Physics().GetLinearVelocity(m_pHero->GetBody(), vVelocity);
-		m_pHero->UpdateStateWork(STEP);
+		m_pHero->UpdateStateWork(DROPS_STEP);
 		ASSERT_EQ(Drops(), rCase.m_iDrops);
 		if (rCase.m_iDrops == 0) continue;
 
@@ -105,7 +105,7 @@ TEST_F(APlomEntityPaintDropsTest, AFlyingHeroWithPaintDripsOneDropAtATime)
 		// The next drop waits 0.05 to 0.1 seconds per unit of radius.
 		EXPECT_GE(Access::DripTime(*m_pHero), 0.05f * r);
 		EXPECT_LE(Access::DripTime(*m_pHero), 0.1f * r);
-		m_pHero->UpdateStateWork(STEP);
+		m_pHero->UpdateStateWork(DROPS_STEP);
 		EXPECT_EQ(Drops(), 1);
 	}
 }

@@ -33,7 +33,7 @@ using Varen::TPhysicsCollisionInfo;
 using Varen::TPhysicsObjectContainer;
 using Varen::TVector4;
 
-constexpr TFLOAT STEP = 1.0f / 60.0f;
+constexpr TFLOAT TOUCH_STEP = 1.0f / 60.0f;
 constexpr TINT HERO_COLOUR = 3;
 constexpr TINT PAINTS_PER_TRIGGER = 3;
 
@@ -170,7 +170,7 @@ protected:
 	{
 		Access::PrevButtons(*m_pHero) = 0;
 		Access::Buttons(*m_pHero) = APlomEntity::BUTTON_SHAKE;
-		m_pHero->UpdateStateWork(STEP);
+		m_pHero->UpdateStateWork(TOUCH_STEP);
 		Access::Buttons(*m_pHero) = 0;
 	}
 
@@ -214,7 +214,7 @@ TEST_F(APlomEntityPaintTouchTest, ABuildingTheHeroTouchesOrItsZJumpRayHitsTakesT
 		ASSERT_FALSE(Building()->GetFlags() & ABuildingInstance::Flags_Painted);
 		if (rCase.m_bZJump) m_oLevel.m_oNeighbours.OnZJumpInstanceHit(Instance(BUILDING), m_pHero, TVector4(1, 0, 0, 1));
 		else Touch(BUILDING, rCase.m_uiLayer);
-		for (int i = 0; i < 60; i++) m_pManager->Update(STEP);
+		for (int i = 0; i < 60; i++) m_pManager->Update(TOUCH_STEP);
 		EXPECT_EQ((Building()->GetFlags() & ABuildingInstance::Flags_Painted) != 0, rCase.m_bPainted);
 		EXPECT_EQ(Building()->GetCurrentColour(), rCase.m_bPainted ? HERO_COLOUR : 0);
 	}
@@ -262,7 +262,7 @@ TEST_F(APlomEntityPaintTouchTest, PressesAtTheTriggersPaintTheLandmarkToCompleti
 	EXPECT_NE(m_pHero->GetPlomState(), APlomEntity::STATE_LMARK) << "released while a trigger is left";
 	EXPECT_FALSE(pLandmark->GetFlags() & ALandmarkInstance::Flags_Completed);
 
-	for (int i = 0; i < 60; i++) pLandmark->Update(STEP);
+	for (int i = 0; i < 60; i++) pLandmark->Update(TOUCH_STEP);
 	ASSERT_NO_FATAL_FAILURE(PaintTrigger(pLandmark, 1));
 	EXPECT_TRUE(m_pManager->IsLandmarkCameraRequested()) << "set when the hero docked";
 	EXPECT_EQ(pLandmark->GetNumActiveTriggers(), 0);
@@ -293,12 +293,12 @@ TEST_F(APlomEntityPaintTouchTest, TheCompletionReleasesTheHeroWhoseExitSuspendsT
 	OnePlayerWithTheLetterbox oHud(m_pHero);
 	ALandmarkInstance* pLandmark = Landmark(LANDMARK);
 	ASSERT_NO_FATAL_FAILURE(PaintTrigger(pLandmark, 0));
-	for (int i = 0; i < 60; i++) pLandmark->Update(STEP);
+	for (int i = 0; i < 60; i++) pLandmark->Update(TOUCH_STEP);
 	ASSERT_NO_FATAL_FAILURE(PaintTrigger(pLandmark, 1));
 	ASSERT_TRUE(pLandmark->GetFlags() & ALandmarkInstance::Flags_Completed);
 	ASSERT_EQ(m_pHero->GetPlomState(), APlomEntity::STATE_LMARK);
 	int iFrames = 0;
-	for (; iFrames < 600 && m_pHero->GetPlomState() == APlomEntity::STATE_LMARK; iFrames++) pLandmark->Update(STEP);
+	for (; iFrames < 600 && m_pHero->GetPlomState() == APlomEntity::STATE_LMARK; iFrames++) pLandmark->Update(TOUCH_STEP);
 	EXPECT_EQ(m_pHero->GetPlomState(), APlomEntity::STATE_BALLISTIC) << "released";
 	EXPECT_GT(iFrames, 120) << "after the transformation and the letterbox's 2 s";
 	EXPECT_FLOAT_EQ(pLandmark->GetTriggerCollisionTimer(), 0.5f);
@@ -317,7 +317,7 @@ TEST_F(APlomEntityPaintTouchTest, TriggersDisabledWhileTheHeroPaintsEndThePainti
 		m_pHero->EnterLandmark(pLandmark, 0);
 		ASSERT_EQ(m_pHero->GetPlomState(), APlomEntity::STATE_LMARK);
 		if (bDisabled) pLandmark->SetTriggersDisabled(TTRUE);
-		m_pHero->UpdateStateWork(STEP);
+		m_pHero->UpdateStateWork(TOUCH_STEP);
 		EXPECT_EQ(m_pHero->GetPlomState() == APlomEntity::STATE_LMARK, !bDisabled);
 		EXPECT_FLOAT_EQ(pLandmark->GetTriggerCollisionTimer(), bDisabled ? 0.5f : 0.0f);
 		if (!bDisabled) m_pHero->EndLandmark(TFALSE);

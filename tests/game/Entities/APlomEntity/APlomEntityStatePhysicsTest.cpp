@@ -18,7 +18,7 @@ using HeroTest::HeroLevel;
 constexpr TUINT32 BOTH_GROUNDS = APlomEntity::CONTACT_GROUND | APlomEntity::CONTACT_PHYSICSGROUND;
 
 // Records what the state physics asks of the HUD, cameras and landmarks.
-class StateNeighbours : public HeroTest::FakeHeroNeighbours
+class StatePhysicsStateNeighbours : public HeroTest::FakeHeroNeighbours
 {
 public:
 	void SetHudProgress(APlomEntity*, TINT a_iPercent) override { m_vecPercent.push_back(a_iPercent); }
@@ -79,7 +79,7 @@ protected:
 	}
 
 	HeroLevel m_oLevel;
-	StateNeighbours m_oNeighbours;
+	StatePhysicsStateNeighbours m_oNeighbours;
 	APlomEntity* m_pHero = nullptr;
 };
 

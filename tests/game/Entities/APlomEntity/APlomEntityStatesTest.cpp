@@ -40,7 +40,7 @@ VarenFormats::PlomPropertiesSpec StateProperties()
 
 // Records what the states and messages ask of the later subsystems, and plays the wind cannon
 // and the civilian for the entities it is given.
-class StateNeighbours : public HeroTest::FakeHeroNeighbours
+class StatesStateNeighbours : public HeroTest::FakeHeroNeighbours
 {
 public:
 	TINT StartCameraShake(APlomEntity*, TINT a_iType, const TVector4&, TFLOAT, TBOOL) override
@@ -98,7 +98,7 @@ protected:
 	}
 
 	HeroTest::HeroLevel m_oLevel{StateProperties()};
-	StateNeighbours m_oFake;
+	StatesStateNeighbours m_oFake;
 	APlomEntity* m_pHero = nullptr;
 };
 
@@ -750,7 +750,7 @@ TEST_F(APlomEntityStatesTest, AFifthGrapplerAndADetachWithNoneAreRefused)
 }
 
 // Serves long locale texts and keeps the landmark prompt's message.
-class PromptNeighbours : public StateNeighbours
+class PromptNeighbours : public StatesStateNeighbours
 {
 public:
 	const TWCHAR* GetLocaleString(TINT) override { return m_strLong.c_str(); }
@@ -869,7 +869,7 @@ public:
 	ABaseEntity* m_pCaller = TNULL;
 };
 
-class CannonNeighbours : public StateNeighbours
+class CannonNeighbours : public StatesStateNeighbours
 {
 public:
 	TVector4 GetLauncherMouth(void*) override { return TVector4(5, 10, 0, 1); }

@@ -17,7 +17,7 @@ using Varen::TPhysicsContact;
 using Varen::TPhysicsManager;
 using Varen::TVector4;
 
-constexpr TFLOAT STEP = 1.0f / 60.0f;
+constexpr TFLOAT STEP_STEP = 1.0f / 60.0f;
 
 class APlomEntityStepTest : public testing::Test
 {
@@ -152,7 +152,7 @@ TEST_F(APlomEntityStepTest, OnlyABallSpinningFasterThanTheThresholdThrowsPaint)
 		APlomEntityTestAccess::SetColour(*m_pHero, rCase.m_iColour);
 		m_pHero->GetBody()->m_body->SetAngularVelocity(Varen::ToKitVector(TVector4(0, rCase.m_fSpin, 0, 0)));
 		APlomEntityTestAccess::SpinSprayTime(*m_pHero) = 0.0f;
-		m_pHero->UpdatePhysics(STEP);
+		m_pHero->UpdatePhysics(STEP_STEP);
 		EXPECT_EQ(oParticles.GetNumUsed(), rCase.m_iParticles);
 		if (rCase.m_iColour != APlomEntity::COLOUR_WHITE) {
 			EXPECT_GT(APlomEntityTestAccess::SpinSprayTime(*m_pHero), 0.0f);
@@ -186,7 +186,7 @@ TEST_F(APlomEntityStepTest, ASleepingBodyIsWokenFirst)
 	btRigidBody* pBullet = m_pHero->GetBody()->m_body->GetBulletBody();
 	pBullet->setActivationState(ISLAND_SLEEPING);
 	ASSERT_FALSE(m_pHero->GetBody()->m_body->IsActive());
-	m_pHero->UpdatePhysics(STEP);
+	m_pHero->UpdatePhysics(STEP_STEP);
 	EXPECT_TRUE(m_pHero->GetBody()->m_body->IsActive());
 }
 
@@ -194,7 +194,7 @@ TEST_F(APlomEntityStepTest, TheStepRecordsWhatTheNextStepComparesAgainst)
 {
 	m_oLevel.AddFloor(0, 0, 0, APlomEntity::SURFACE_HOT);
 	m_pHero->SetBodyPosition(TVector4(0, -Radius(), 0, 1));
-	m_pHero->UpdatePhysics(STEP);
+	m_pHero->UpdatePhysics(STEP_STEP);
 	EXPECT_NE(Motion().m_uiPrevContactFlags & APlomEntity::CONTACT_GROUND, 0);
 	EXPECT_EQ(Motion().m_uiPrevQueryGroundSurface, APlomEntity::SURFACE_HOT);
 	EXPECT_NE(Motion().m_pPrevQueryBody, nullptr);

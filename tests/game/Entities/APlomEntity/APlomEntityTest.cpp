@@ -23,7 +23,7 @@ using Varen::TPhysicsManager;
 using Varen::TPhysicsObjectContainer;
 using Varen::TVector4;
 
-constexpr TFLOAT FRAME = 1.0f / 60.0f;
+constexpr TFLOAT ENTITY_FRAME = 1.0f / 60.0f;
 
 class APlomEntityTest : public testing::Test
 {
@@ -110,17 +110,17 @@ TEST_F(APlomEntityTest, UpdateRunsItsStepsInOrderAndRebuildsAfterTheComponents)
 	ZJumpTest::EmptyZJumpData oZJumpData(m_oLevel);
 	ZJumpTest::ZA::RepressTimer(*pHero->GetZJumpComponent()) = 1.0f;
 
-	pHero->OnUpdate(FRAME);
+	pHero->OnUpdate(ENTITY_FRAME);
 	EXPECT_EQ(Neighbours().m_vecCalls,
 	          (std::vector<std::string>{"RibbonTrail", "Sound", "GrapplerPart 0", "LifePending 0"}));
-	EXPECT_FLOAT_EQ(ZJumpTest::ZA::RepressTimer(*pHero->GetZJumpComponent()), 1.0f - FRAME);
+	EXPECT_FLOAT_EQ(ZJumpTest::ZA::RepressTimer(*pHero->GetZJumpComponent()), 1.0f - ENTITY_FRAME);
 	EXPECT_EQ(pHero->GetPlomFlags() & APlomEntity::BFLAG_REBUILDBODY, 0u);
 	EXPECT_TRUE(pHero->IsFlagged(ABaseEntity::FLAG_TransformChanged));
 
 	// The life display is left pending in multiplayer.
 	Neighbours().m_iGameType = 0;
 	Neighbours().m_vecCalls.clear();
-	pHero->OnUpdate(FRAME);
+	pHero->OnUpdate(ENTITY_FRAME);
 	EXPECT_TRUE(Neighbours().CallsStartingWith("LifePending").empty());
 }
 
@@ -168,7 +168,7 @@ TEST_F(APlomEntityTest, SprayingNeedsMultiplayerTheBrakeAndAColour)
 		Neighbours().m_iGameType = rCase.m_iGameType;
 		pHero->GetColourComponent()->SetColour(rCase.m_uiColour);
 		APlomEntityTestAccess::Buttons(*pHero) = rCase.m_uiButtons;
-		for (TINT i = 0; i < 30; i++) pHero->OnUpdate(FRAME);
+		for (TINT i = 0; i < 30; i++) pHero->OnUpdate(ENTITY_FRAME);
 		EXPECT_FALSE(pHero->IsSpraying()) << rCase.m_szName;
 		EXPECT_EQ(pHero->GetPoints(), 10u) << rCase.m_szName;
 	}
@@ -218,7 +218,7 @@ TEST_F(APlomEntityTest, DropsStillFlyingWhenTheHeroGoesNoLongerTestAgainstItsPha
 		EXPECT_EQ(oPaint.GetParticle(i).m_pStaticGeo, nullptr) << i;
 		EXPECT_EQ(oPaint.GetParticle(i).m_pDecalGeo, nullptr) << i;
 	}
-	oPaint.Update(FRAME);
+	oPaint.Update(ENTITY_FRAME);
 }
 
 TEST_F(APlomEntityTest, FloatingOnLevelWaterRipplesAtAnIntervalThatShrinksWithSpeed)
@@ -232,9 +232,9 @@ TEST_F(APlomEntityTest, FloatingOnLevelWaterRipplesAtAnIntervalThatShrinksWithSp
 	Neighbours().m_vecCalls.clear();
 
 	// At rest the interval is 0.5 s.
-	pHero->OnUpdate(FRAME);
+	pHero->OnUpdate(ENTITY_FRAME);
 	EXPECT_EQ(Neighbours().CallsStartingWith("Effect"), std::vector<std::string>{"Effect Plom_WaterRipple 0.200000"});
-	for (TINT i = 0; i < 29; i++) pHero->OnUpdate(FRAME);
+	for (TINT i = 0; i < 29; i++) pHero->OnUpdate(ENTITY_FRAME);
 	EXPECT_EQ(Neighbours().CallsStartingWith("Effect").size(), 1u);
 	pHero->OnUpdate(0.25f);
 	EXPECT_EQ(Neighbours().CallsStartingWith("Effect").size(), 2u);
@@ -327,7 +327,7 @@ TEST_F(APlomEntityTest, DestroyingTheHeroLeavesNothingInThePhysicsWorld)
 	EXPECT_TRUE(rPhysics.GetInactiveBodies().IsEmpty());
 	EXPECT_EQ(rPhysics.GetMoverList().GetNumCustomMovers(), 0);
 	// A plug-in left behind would be called on the destroyed hero.
-	rPhysics.Update(FRAME);
+	rPhysics.Update(ENTITY_FRAME);
 }
 
 TEST_F(APlomEntityTest, ProgressIsAPercentOfTheTargetInTheProgressStatesOnly)

@@ -27,7 +27,7 @@ using namespace Varen;
 
 namespace {
 
-constexpr TFLOAT FRAME = 1.0f / 60.0f;
+constexpr TFLOAT FRAMES_FRAME = 1.0f / 60.0f;
 
 std::vector<std::string> s_vecProblems;
 
@@ -107,8 +107,8 @@ TEST(APlomHeroFrames, AHeroOnTheFloorRunsItsComponentsForThreeHundredFramesWithN
 	TINT iDecals = 0;
 	for (TINT iFrame = 0; iFrame < 300; iFrame++) {
 		TSystemManager::GetSingleton()->Update();
-		oLevel.Physics().Update(FRAME);
-		AEntityFactory::GetSingleton()->Tick(FRAME, TFALSE);
+		oLevel.Physics().Update(FRAMES_FRAME);
+		AEntityFactory::GetSingleton()->Tick(FRAMES_FRAME, TFALSE);
 		iDecals += oDecals.GetNumRequests();
 		// The renderer places the queued decals each frame.
 		oDecals.ClearDecals();
@@ -134,8 +134,8 @@ TEST(APlomHeroFrames, AJumpFromTheFloorRisesAndLandsAtTheLevelsGravity)
 	oLevel.AddFloor(vStart.x, 0.0f, vStart.z, 0);
 	const auto Frame = [&oLevel] {
 		TSystemManager::GetSingleton()->Update();
-		oLevel.Physics().Update(FRAME);
-		AEntityFactory::GetSingleton()->Tick(FRAME, TFALSE);
+		oLevel.Physics().Update(FRAMES_FRAME);
+		AEntityFactory::GetSingleton()->Tick(FRAMES_FRAME, TFALSE);
 	};
 	for (TINT iFrame = 0; iFrame < 60; iFrame++) Frame();
 	ASSERT_EQ(pHero->GetPlomState(), APlomEntity::STATE_ROLL);

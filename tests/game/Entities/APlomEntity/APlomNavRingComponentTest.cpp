@@ -22,7 +22,7 @@ namespace {
 
 using Ring = APlomNavRingComponent;
 using N = APlomNeighbours;
-constexpr TFLOAT FRAME = 1.0f / 60.0f;
+constexpr TFLOAT NAV_RING_FRAME = 1.0f / 60.0f;
 
 // What the user interface would show of one icon.
 struct Icon
@@ -133,15 +133,15 @@ public:
 };
 
 // A placed entity that can be aimed at; filed in the entity hash.
-class Target : public ABaseEntity
+class NavRingTarget : public ABaseEntity
 {
 public:
-	explicit Target(const TVector4& a_rvPosition)
+	explicit NavRingTarget(const TVector4& a_rvPosition)
 	{
 		SetPosition(a_rvPosition);
 		if (AEntityHash* pHash = AEntityHash::GetSingleton()) pHash->Insert(*this);
 	}
-	~Target() override
+	~NavRingTarget() override
 	{
 		if (AEntityHash* pHash = AEntityHash::GetSingleton()) pHash->Remove(*this);
 	}
@@ -160,22 +160,22 @@ public:
 	};                                        \
 	TDEFINE_CLASS_ABSTRACT(NAME, PARENT)
 
-NAVRING_FAKE_CLASS(FakeLeechBot, Target);
-NAVRING_FAKE_CLASS(FakeBigPaintBot, Target);
-NAVRING_FAKE_CLASS(FakeHydrant, Target);
+NAVRING_FAKE_CLASS(FakeLeechBot, NavRingTarget);
+NAVRING_FAKE_CLASS(FakeBigPaintBot, NavRingTarget);
+NAVRING_FAKE_CLASS(FakeHydrant, NavRingTarget);
 NAVRING_FAKE_CLASS(FakeLeechBotChild, FakeLeechBot);
 NAVRING_FAKE_CLASS(FakeBigPaintBotChild, FakeBigPaintBot);
 NAVRING_FAKE_CLASS(FakeHydrantChild, FakeHydrant);
 
-class FakeCiv : public Target
+class FakeCiv : public NavRingTarget
 {
-	TDECLARE_CLASS(FakeCiv, Target)
+	TDECLARE_CLASS(FakeCiv, NavRingTarget)
 
 public:
-	using Target::Target;
+	using NavRingTarget::NavRingTarget;
 	TBOOL m_bTransformed = TFALSE;
 };
-TDEFINE_CLASS_ABSTRACT(FakeCiv, Target);
+TDEFINE_CLASS_ABSTRACT(FakeCiv, NavRingTarget);
 NAVRING_FAKE_CLASS(FakeCivChild, FakeCiv);
 
 Varen::TClass* RingNeighbours::GetNavEntityClass(NAVENTITY a_eKind)
@@ -213,7 +213,7 @@ protected:
 	Icon& Water() { return IconOf(m_pRing->GetWaterIcon()); }
 	void Run(TFLOAT a_fSeconds)
 	{
-		for (TFLOAT t = 0.0f; t < a_fSeconds - 1e-4f; t += FRAME) m_pRing->Update(FRAME);
+		for (TFLOAT t = 0.0f; t < a_fSeconds - 1e-4f; t += NAV_RING_FRAME) m_pRing->Update(NAV_RING_FRAME);
 	}
 	TVector4 Offset(TFLOAT a_fX, TFLOAT a_fZ) const { return TVector4(m_vHero.x + a_fX, m_vHero.y, m_vHero.z + a_fZ, 1); }
 	// Where the icon of a point of the ring lands on the GUI without a camera viewport (icons
@@ -224,14 +224,14 @@ protected:
 		EXPECT_NEAR(a_rIcon.m_fX, a_vWorld.x, 1e-3f);
 		EXPECT_NEAR(a_rIcon.m_fY, a_vWorld.y, 1e-3f);
 	}
-	Target& Place(const TVector4& a_rvPosition, N::NAVENTITY a_eKind, TINT a_iColour)
+	NavRingTarget& Place(const TVector4& a_rvPosition, N::NAVENTITY a_eKind, TINT a_iColour)
 	{
 		switch (a_eKind) {
 			case N::NAVENTITY_LeechBot: m_vecTargets.push_back(std::make_unique<FakeLeechBot>(a_rvPosition)); break;
 			case N::NAVENTITY_BigPaintBot: m_vecTargets.push_back(std::make_unique<FakeBigPaintBot>(a_rvPosition)); break;
 			case N::NAVENTITY_Civilian: m_vecTargets.push_back(std::make_unique<FakeCiv>(a_rvPosition)); break;
 			case N::NAVENTITY_Hydrant: m_vecTargets.push_back(std::make_unique<FakeHydrant>(a_rvPosition)); break;
-			default: m_vecTargets.push_back(std::make_unique<Target>(a_rvPosition)); break;
+			default: m_vecTargets.push_back(std::make_unique<NavRingTarget>(a_rvPosition)); break;
 		}
 		m_oRing.m_vecPlaced.push_back({m_vecTargets.back().get(), a_iColour});
 		return *m_vecTargets.back();
@@ -242,7 +242,7 @@ protected:
 	APlomEntity* m_pHero = nullptr;
 	Ring* m_pRing = nullptr;
 	TVector4 m_vHero;
-	std::vector<std::unique_ptr<Target>> m_vecTargets;
+	std::vector<std::unique_ptr<NavRingTarget>> m_vecTargets;
 };
 
 TEST_F(NavRingTest, IconsAreMadeOnceWithTheirImagesAndTints)
@@ -311,14 +311,14 @@ TEST_F(NavRingTest, InkDropsTheObjectiveAndGrowsTheWaterIcon)
 	ExpectAt(Water(), Offset(-7.5f, 0));
 
 	APlomEntityTestAccess::SetColour(*m_pHero, 16);
-	m_pRing->Update(FRAME);
+	m_pRing->Update(NAV_RING_FRAME);
 	EXPECT_EQ(m_pRing->GetFlags() & Ring::FLAG_OBJECTIVE, 0u);
 	EXPECT_EQ(Objective().m_vecTimelines.back(), "Normal");
 	EXPECT_FLOAT_EQ(Water().m_fScale, Ring::OBJECTIVE_SCALE);
 
 	// In water the water icon goes too.
 	APlomEntityTestAccess::Flags(*m_pHero) |= APlomEntity::BFLAG_INWATER;
-	m_pRing->Update(FRAME);
+	m_pRing->Update(NAV_RING_FRAME);
 	EXPECT_EQ(m_pRing->GetFlags() & Ring::FLAG_WATER, 0u);
 }
 
@@ -366,7 +366,7 @@ TEST_F(NavRingTest, AGrassBombNotFartherThanTheGiverIsTheObjective)
 		m_pRing->Hide();
 		Run(0.2f);
 		m_pRing->Show();
-		m_pRing->Update(FRAME);
+		m_pRing->Update(NAV_RING_FRAME);
 		EXPECT_EQ(m_pRing->GetIconKind(), rCase.m_iKind) << rCase.m_fBomb;
 		m_oRing.m_vecBombs.clear();
 	}
@@ -376,10 +376,10 @@ TEST_F(NavRingTest, AGrassBombNotFartherThanTheGiverIsTheObjective)
 	m_pRing->Hide();
 	Run(0.2f);
 	m_pRing->Show();
-	m_pRing->Update(FRAME);
+	m_pRing->Update(NAV_RING_FRAME);
 	ASSERT_EQ(m_pRing->GetIconKind(), Ring::ICON_GRASS_BOMB);
 	m_vecTargets.back()->m_bTargetable = TFALSE;
-	m_pRing->Update(FRAME);
+	m_pRing->Update(NAV_RING_FRAME);
 	EXPECT_EQ(m_pRing->GetIconKind(), Ring::ICON_CHALLENGE_GIVER);
 }
 
@@ -388,7 +388,7 @@ TEST_F(NavRingTest, WithNothingLeftToPointAtTheObjectiveIconStaysAsItIs)
 	m_oRing.m_bGiver = TTRUE;
 	m_oRing.m_vGiver = Offset(40, 0);
 	m_pRing->Show();
-	m_pRing->Update(FRAME);
+	m_pRing->Update(NAV_RING_FRAME);
 	ASSERT_TRUE(m_pRing->GetFlags() & Ring::FLAG_OBJECTIVE);
 	const size_t uiTimelines = Objective().m_vecTimelines.size();
 
@@ -402,10 +402,10 @@ TEST_F(NavRingTest, WithNothingLeftToPointAtTheObjectiveIconStaysAsItIs)
 
 TEST_F(NavRingTest, PaintBotsGetTheirColoursIconsAndLoseThemWhenDead)
 {
-	Target& rYellow = Place(Offset(10, 0), N::NAVENTITY_LeechBot, 3);
+	NavRingTarget& rYellow = Place(Offset(10, 0), N::NAVENTITY_LeechBot, 3);
 	Place(Offset(30, 0), N::NAVENTITY_LeechBot, 3);
 	Place(Offset(0, 10), N::NAVENTITY_BigPaintBot, 4);
-	Target& rUntargetable = Place(Offset(0, -5), N::NAVENTITY_LeechBot, 4);
+	NavRingTarget& rUntargetable = Place(Offset(0, -5), N::NAVENTITY_LeechBot, 4);
 	rUntargetable.m_bTargetable = TFALSE;
 	Place(Offset(5, 5), N::NAVENTITY_Civilian, 0);
 	m_pRing->Show();
@@ -421,7 +421,7 @@ TEST_F(NavRingTest, PaintBotsGetTheirColoursIconsAndLoseThemWhenDead)
 	EXPECT_FLOAT_EQ(IconOf(m_pRing->GetPaintBotIcon(Ring::BOT_YELLOW)).m_fScale, Ring::SMALL_SCALE);
 
 	rYellow.SetFlags(rYellow.GetFlags() | ABaseEntity::FLAG_Dead);
-	m_pRing->Update(FRAME);
+	m_pRing->Update(NAV_RING_FRAME);
 	EXPECT_EQ(m_pRing->GetPaintBot(Ring::BOT_YELLOW), nullptr);
 	EXPECT_EQ(m_pRing->GetFlags() & Ring::FLAG_YELLOW, 0u);
 	EXPECT_EQ(IconOf(m_pRing->GetPaintBotIcon(Ring::BOT_YELLOW)).m_vecTimelines.back(), "Normal");
@@ -446,7 +446,7 @@ TEST_F(NavRingTest, AnIconBehindTheCameraIsHiddenAndOneInFrontScalesWithDepth)
 	oView.AsBasisVector4(0) = TVector4(-1, 0, 0, 0);
 	oView.AsBasisVector4(2) = TVector4(0, 0, -1, 0);
 	pCamera->SetTransform(oView);
-	m_pRing->Update(FRAME);
+	m_pRing->Update(NAV_RING_FRAME);
 	EXPECT_FALSE(Objective().m_bVisible);
 }
 
@@ -457,7 +457,7 @@ TEST(NavRingEntityFilter, AcceptsTheFourClassesAndTheirKindOnlyInTheirUsefulStat
 	struct Case
 	{
 		const char* m_szName;
-		std::unique_ptr<Target> m_pEntity;
+		std::unique_ptr<NavRingTarget> m_pEntity;
 		TBOOL m_bTargetable;
 		TBOOL m_bTransformed;
 		N::NAVENTITY m_eKind;
@@ -478,7 +478,7 @@ TEST(NavRingEntityFilter, AcceptsTheFourClassesAndTheirKindOnlyInTheirUsefulStat
 		 TTRUE},
 		{"derived civilian", std::make_unique<FakeCivChild>(vAt), TTRUE, TFALSE, N::NAVENTITY_Civilian, TTRUE},
 		{"derived hydrant", std::make_unique<FakeHydrantChild>(vAt), TTRUE, TFALSE, N::NAVENTITY_Hydrant, TTRUE},
-		{"other entity", std::make_unique<Target>(vAt), TTRUE, TFALSE, N::NAVENTITY_None, TFALSE},
+		{"other entity", std::make_unique<NavRingTarget>(vAt), TTRUE, TFALSE, N::NAVENTITY_None, TFALSE},
 	};
 	ANavRingEntityFilter oFilter;
 	for (Case& rCase : aCases) {
@@ -539,7 +539,7 @@ TEST_F(NavRingBuildingTest, EachStepExaminesFortyNineBuildingsAndTheWrapDisplays
 	m_pRing->Show();
 	const TINT aiIndices[] = {49, 98, 27, 76};
 	for (TINT i = 0; i < 4; i++) {
-		m_pRing->Update(FRAME);
+		m_pRing->Update(NAV_RING_FRAME);
 		EXPECT_EQ(m_pRing->GetBuildingIndex(), aiIndices[i]) << i;
 		// Found in the second step (index 60), displayed when the third step wraps.
 		EXPECT_EQ(m_pRing->GetBuilding(), i >= 1 ? m_vecBuildings[TARGET].get() : nullptr) << i;
@@ -554,7 +554,7 @@ TEST_F(NavRingBuildingTest, EachStepExaminesFortyNineBuildingsAndTheWrapDisplays
 	// give up: the ring does not detach it.
 	m_vecBuildings[TARGET]->SetPaintColour(1, 0, TFALSE, TFALSE);
 	ASSERT_TRUE(m_vecBuildings[TARGET]->GetFlags() & ABuildingInstance::Flags_Painted);
-	m_pRing->Update(FRAME);
+	m_pRing->Update(NAV_RING_FRAME);
 	EXPECT_EQ(m_pRing->GetBuilding(), nullptr);
 	EXPECT_EQ(m_pRing->GetBuildingIndex(), 49);
 	EXPECT_EQ(m_oRing.m_pGlint, m_vecBuildings[TARGET].get());

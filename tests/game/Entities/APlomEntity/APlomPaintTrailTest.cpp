@@ -18,7 +18,7 @@ namespace {
 using Access = APlomEntityTestAccess;
 
 // Size 0 has radius 1: decals of size 0.66 every 0.528.
-constexpr TFLOAT RADIUS = 1.0f;
+constexpr TFLOAT TRAIL_RADIUS = 1.0f;
 constexpr TFLOAT INNER = 0.66f;
 constexpr TFLOAT SPACING = 0.528f;
 
@@ -134,8 +134,8 @@ TEST_F(APlomPaintTrailTest, AStraightRollStampsOneDecalEverySpacing)
 			EXPECT_FLOAT_EQ(rDecal.m_vPosition.y, m_vStart.y);
 			EXPECT_FLOAT_EQ(rDecal.m_vPosition.z, m_vStart.z);
 			EXPECT_FLOAT_EQ(rDecal.m_vPosition.w, 1.0f);
-			EXPECT_FLOAT_EQ(rDecal.m_fSize, INNER * RADIUS);
-			EXPECT_FLOAT_EQ(rDecal.m_fSearchRadius, RADIUS);
+			EXPECT_FLOAT_EQ(rDecal.m_fSize, INNER * TRAIL_RADIUS);
+			EXPECT_FLOAT_EQ(rDecal.m_fSearchRadius, TRAIL_RADIUS);
 			EXPECT_EQ(rDecal.m_uiColour, APlomColourComponent::GetPaintARGB(APlomColourComponent::COLOUR_RED));
 			EXPECT_TRUE(rDecal.m_iCell == APlomPaintTrail::CELL_LOW || rDecal.m_iCell == APlomPaintTrail::CELL_HIGH);
 			EXPECT_GE(m_pDecals->GetRotation(), 0.0f);

@@ -20,11 +20,11 @@ using VarenFormats::RecordImage;
 
 namespace {
 
-std::vector<std::pair<TINT, std::string>> s_vecLog;
+std::vector<std::pair<TINT, std::string>> s_vecPropertiesLog;
 
-void CollectLog(TINT a_iLevel, const TCHAR* a_szMessage)
+void CollectPropertiesLog(TINT a_iLevel, const TCHAR* a_szMessage)
 {
-	s_vecLog.emplace_back(a_iLevel, a_szMessage);
+	s_vecPropertiesLog.emplace_back(a_iLevel, a_szMessage);
 }
 
 // Serves the properties container from memory and collects the log.
@@ -33,8 +33,8 @@ class APlomPropertiesTest : public testing::Test
 protected:
 	void SetUp() override
 	{
-		s_vecLog.clear();
-		m_fnPrevious = Varen::TUtil::SetLogSink(CollectLog);
+		s_vecPropertiesLog.clear();
+		m_fnPrevious = Varen::TUtil::SetLogSink(CollectPropertiesLog);
 	}
 	void TearDown() override
 	{
@@ -56,7 +56,7 @@ protected:
 
 	bool LoggedError(const std::string& a_strText) const
 	{
-		for (const auto& rEntry : s_vecLog)
+		for (const auto& rEntry : s_vecPropertiesLog)
 			if (rEntry.first == 2 && rEntry.second.find(a_strText) != std::string::npos) return true;
 		return false;
 	}
@@ -83,7 +83,7 @@ TEST_F(APlomPropertiesTest, LoadingDerivesTheBodyAndJumpValues)
 	oSpec.SetCommonFloat(PlomPropertiesSpec::COMMON_WallJumpAngleBlend, 90.0f);
 	oSpec.SetCommonFloat(PlomPropertiesSpec::COMMON_InkedPenalty, 0.05f);
 	ASSERT_TRUE(APlomProperties::Load(&Container(oSpec)));
-	EXPECT_TRUE(s_vecLog.empty());
+	EXPECT_TRUE(s_vecPropertiesLog.empty());
 
 	EXPECT_NEAR(APlomProperties::GetSizeProperties(2)->m_fDensity, 1.0f, 1e-6f);
 	const PlomEntityProperties& rSize = *APlomProperties::GetSizeProperties(3);
@@ -219,13 +219,13 @@ TEST_F(APlomPropertiesTest, AContainerMissingASymbolIsRefusedNamingIt)
 	for (const auto& rSymbol : PlomPropertiesSpec::ColourSymbols()) vecSymbols.push_back(rSymbol.first);
 	ASSERT_EQ(vecSymbols.size(), 21u);
 	for (const std::string& rSymbol : vecSymbols) {
-		s_vecLog.clear();
+		s_vecPropertiesLog.clear();
 		PlomPropertiesSpec oSpec = VarenFormats::DefaultPlomProperties();
 		oSpec.m_setOmit.insert(rSymbol);
 		EXPECT_FALSE(APlomProperties::Load(&Container(oSpec))) << rSymbol;
 		EXPECT_FALSE(APlomProperties::IsLoaded()) << rSymbol;
 		EXPECT_TRUE(LoggedError(rSymbol + " is missing")) << rSymbol;
-		EXPECT_EQ(s_vecLog.size(), 1u) << rSymbol;
+		EXPECT_EQ(s_vecPropertiesLog.size(), 1u) << rSymbol;
 	}
 }
 
@@ -270,14 +270,14 @@ TEST_F(APlomPropertiesTest, BrokenFieldsAreRefusedNamingTheField)
 	for (const Case& rCase : aCases) {
 		// A good load first: a refused container must leave nothing of it either.
 		ASSERT_TRUE(APlomProperties::Load(&Container(VarenFormats::DefaultPlomProperties())));
-		s_vecLog.clear();
+		s_vecPropertiesLog.clear();
 		Spec oSpec = VarenFormats::DefaultPlomProperties();
 		rCase.m_fnBreak(oSpec);
 		EXPECT_FALSE(APlomProperties::Load(&Container(oSpec))) << rCase.m_szName;
 		EXPECT_FALSE(APlomProperties::IsLoaded()) << rCase.m_szName;
 		EXPECT_EQ(APlomProperties::GetColourMap(APlomProperties::MAP_Tree), nullptr) << rCase.m_szName;
 		EXPECT_TRUE(LoggedError(rCase.m_szLogged)) << rCase.m_szName;
-		EXPECT_EQ(s_vecLog.size(), 1u) << rCase.m_szName;
+		EXPECT_EQ(s_vecPropertiesLog.size(), 1u) << rCase.m_szName;
 	}
 }
 

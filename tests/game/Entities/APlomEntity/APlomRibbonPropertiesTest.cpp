@@ -17,16 +17,16 @@ using VarenFormats::PlomRibbonSpec;
 
 namespace {
 
-std::vector<std::pair<TINT, std::string>> s_vecLog;
+std::vector<std::pair<TINT, std::string>> s_vecRibbonLog;
 
-void CollectLog(TINT a_iLevel, const TCHAR* a_szMessage)
+void CollectRibbonLog(TINT a_iLevel, const TCHAR* a_szMessage)
 {
-	s_vecLog.emplace_back(a_iLevel, a_szMessage);
+	s_vecRibbonLog.emplace_back(a_iLevel, a_szMessage);
 }
 
 TEST(APlomRibbonPropertiesTest, ARecordTheTrailCannotUseTurnsOnlyTheTrailOff)
 {
-	const Varen::TUtil::LogSink fnPrevious = Varen::TUtil::SetLogSink(CollectLog);
+	const Varen::TUtil::LogSink fnPrevious = Varen::TUtil::SetLogSink(CollectRibbonLog);
 	struct Case
 	{
 		const char* m_szName;
@@ -67,17 +67,17 @@ TEST(APlomRibbonPropertiesTest, ARecordTheTrailCannotUseTurnsOnlyTheTrailOff)
 		oFiles.Add("props.vrb", oImage);
 		Varen::TVRB oVRB;
 		ASSERT_EQ(oVRB.Load("props.vrb", 0), Varen::TVRB::ERROR_OK) << rCase.m_szName;
-		s_vecLog.clear();
+		s_vecRibbonLog.clear();
 		EXPECT_TRUE(APlomProperties::Load(&oVRB)) << rCase.m_szName << ": the hero still loads";
 		if (rCase.m_szLogged == nullptr) {
 			EXPECT_NE(APlomProperties::GetRibbonProperties(), nullptr) << rCase.m_szName;
-			EXPECT_TRUE(s_vecLog.empty()) << rCase.m_szName;
+			EXPECT_TRUE(s_vecRibbonLog.empty()) << rCase.m_szName;
 		}
 		else {
 			EXPECT_EQ(APlomProperties::GetRibbonProperties(), nullptr) << rCase.m_szName;
-			ASSERT_EQ(s_vecLog.size(), 1u) << rCase.m_szName;
-			EXPECT_EQ(s_vecLog[0].first, 2) << rCase.m_szName;
-			EXPECT_NE(s_vecLog[0].second.find(rCase.m_szLogged), std::string::npos) << s_vecLog[0].second;
+			ASSERT_EQ(s_vecRibbonLog.size(), 1u) << rCase.m_szName;
+			EXPECT_EQ(s_vecRibbonLog[0].first, 2) << rCase.m_szName;
+			EXPECT_NE(s_vecRibbonLog[0].second.find(rCase.m_szLogged), std::string::npos) << s_vecRibbonLog[0].second;
 		}
 		APlomProperties::Unload();
 	}

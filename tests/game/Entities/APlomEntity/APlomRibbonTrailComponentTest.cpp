@@ -37,8 +37,8 @@ public:
 namespace {
 
 using Trail = APlomRibbonTrailComponent;
-using Access = APlomRibbonTrailTestAccess;
-constexpr TFLOAT FRAME = 1.0f / 60.0f;
+using RibbonAccess = APlomRibbonTrailTestAccess;
+constexpr TFLOAT RIBBON_FRAME = 1.0f / 60.0f;
 constexpr TFLOAT TWO_PI = 6.2831853f;
 
 class APlomRibbonTrailTest : public testing::Test
@@ -70,9 +70,9 @@ protected:
 	void Roll(TINT a_iFrames)
 	{
 		for (TINT i = 0; i < a_iFrames; i++) {
-			m_fAngle += 1.5f * FRAME;
+			m_fAngle += 1.5f * RIBBON_FRAME;
 			Place(TVector4(8.0f * std::sin(m_fAngle), 0.0f, 8.0f * std::cos(m_fAngle), 1.0f));
-			m_pTrail->Update(FRAME);
+			m_pTrail->Update(RIBBON_FRAME);
 		}
 	}
 
@@ -82,7 +82,7 @@ protected:
 		m_pTrail->ClearStrip();
 		ARibbonTrailMeshDynamic& rMesh = *m_pTrail->GetRibbonMesh();
 		for (TINT i = 0; i < a_iPairs; i++) {
-			Access::LayPair(*m_pTrail);
+			RibbonAccess::LayPair(*m_pTrail);
 			for (TINT e = 0; e < 2; e++) {
 				ARibbonTrailVertex& rVertex = *rMesh.GetVertex(TUINT16(m_pTrail->GetHeadPair() + e));
 				rVertex.x = 1000.0f * TFLOAT(i);
@@ -124,7 +124,7 @@ TEST_F(APlomRibbonTrailTest, StripColourFollowsTheHerosPaint)
 	                          Case{APlomColourComponent::COLOUR_InkBit | APlomColourComponent::COLOUR_GREEN, 0x7F000000u},
 	                          Case{APlomColourComponent::COLOUR_RED, Lightened(uiRed)}}) {
 		APlomEntityTestAccess::SetColour(*m_pHero, rCase.m_iColour);
-		m_pTrail->Update(FRAME);
+		m_pTrail->Update(RIBBON_FRAME);
 		EXPECT_EQ(m_pTrail->GetColour(), rCase.m_uiExpected) << rCase.m_iColour;
 		EXPECT_FALSE(m_pTrail->GetRibbonMesh()->IsRainbow());
 	}
@@ -133,7 +133,7 @@ TEST_F(APlomRibbonTrailTest, StripColourFollowsTheHerosPaint)
 	APlomEntityTestAccess::Flags(*m_pHero) |= APlomEntity::BFLAG_RAINBOW;
 	std::vector<TUINT32> vecAlpha;
 	for (TINT i = 0; i < 120; i++) {
-		m_pTrail->Update(FRAME);
+		m_pTrail->Update(RIBBON_FRAME);
 		vecAlpha.push_back(m_pTrail->GetColour() >> 24);
 	}
 	EXPECT_EQ(*std::min_element(vecAlpha.begin(), vecAlpha.end()), 191u);
@@ -173,12 +173,12 @@ TEST_F(APlomRibbonTrailTest, AFullStripDropsItsOldestPairForEachNewOne)
 	// Oldest first: the pair after the newest, then around the ring to the newest.
 	for (TINT i = 0; i < 256; i++) ASSERT_EQ(rMesh.GetIndices()[i], (4 + i) % 256) << i;
 	// The tail is the oldest pair, the one the next pair overwrites (laid as pair 2, x = 2000).
-	EXPECT_EQ(Access::TailLeft(*m_pTrail).x, 2000.0f);
+	EXPECT_EQ(RibbonAccess::TailLeft(*m_pTrail).x, 2000.0f);
 }
 
 TEST_F(APlomRibbonTrailTest, TrimmingSpeedsUpWithTheExcessOfPairs)
 {
-	const TFLOAT s = Trail::GetProperties()->m_fTrimSpeed * FRAME;
+	const TFLOAT s = Trail::GetProperties()->m_fTrimSpeed * RIBBON_FRAME;
 	struct Case
 	{
 		TINT m_iPairs;
@@ -199,9 +199,9 @@ TEST_F(APlomRibbonTrailTest, TrimmingSpeedsUpWithTheExcessOfPairs)
 	for (const Case& rCase : aCases) {
 		LayFarPairs(rCase.m_iPairs);
 		m_pTrail->SetRequestedPairs(rCase.m_iTarget);
-		Access::TrimDist(*m_pTrail) = 0.0f;
-		Access::TrimTail(*m_pTrail, FRAME, rCase.m_fDistance);
-		EXPECT_NEAR(Access::TrimDist(*m_pTrail), rCase.m_fExpected, 1e-5f) << rCase.m_iPairs << " for " << rCase.m_iTarget;
+		RibbonAccess::TrimDist(*m_pTrail) = 0.0f;
+		RibbonAccess::TrimTail(*m_pTrail, RIBBON_FRAME, rCase.m_fDistance);
+		EXPECT_NEAR(RibbonAccess::TrimDist(*m_pTrail), rCase.m_fExpected, 1e-5f) << rCase.m_iPairs << " for " << rCase.m_iTarget;
 		EXPECT_EQ(m_pTrail->GetNumPairs(), rCase.m_iPairs);
 	}
 }
@@ -252,26 +252,26 @@ TEST_F(APlomRibbonTrailTest, TrimmingTheLastPairsClearsTheStripAndANegativeHeadR
 	// Pairs 1000 apart: a trim of 1000.5 takes one, leaving fewer than two; 0.5 comes off the head.
 	LayFarPairs(2);
 	Place(TVector4(5, 6, 7, 1));
-	Access::HeadLength(*m_pTrail) = L;
+	RibbonAccess::HeadLength(*m_pTrail) = L;
 	m_pTrail->SetRequestedPairs(2);
-	Access::TrimDist(*m_pTrail) = 1000.5f - FRAME * Trail::GetProperties()->m_fTrimSpeed;
-	Access::TrimTail(*m_pTrail, FRAME, 0.0f);
+	RibbonAccess::TrimDist(*m_pTrail) = 1000.5f - RIBBON_FRAME * Trail::GetProperties()->m_fTrimSpeed;
+	RibbonAccess::TrimTail(*m_pTrail, RIBBON_FRAME, 0.0f);
 	EXPECT_EQ(m_pTrail->GetNumPairs(), 0);
 	EXPECT_NEAR(m_pTrail->GetHeadLength(), L - 0.5f, 1e-3f);
-	EXPECT_EQ(Access::Controls(*m_pTrail)[0], TVector4(0, 0, 0, 1)) << "the path goes on where it was";
+	EXPECT_EQ(RibbonAccess::Controls(*m_pTrail)[0], TVector4(0, 0, 0, 1)) << "the path goes on where it was";
 
 	// With nothing wanted the head runs down four times as fast; below 0 it all restarts at the hero.
 	m_pTrail->SetRequestedPairs(0);
-	Access::TrimTail(*m_pTrail, FRAME, 1.0f);
+	RibbonAccess::TrimTail(*m_pTrail, RIBBON_FRAME, 1.0f);
 	EXPECT_EQ(m_pTrail->GetHeadLength(), 0.0f);
 	EXPECT_EQ(m_pTrail->GetFlags() & Trail::FLAG_PathStarted, 0u);
-	for (TINT i = 0; i < 3; i++) EXPECT_EQ(Access::Controls(*m_pTrail)[i], TVector4(5, 6, 7, 1));
+	for (TINT i = 0; i < 3; i++) EXPECT_EQ(RibbonAccess::Controls(*m_pTrail)[i], TVector4(5, 6, 7, 1));
 }
 
 TEST_F(APlomRibbonTrailTest, AStarOfSevenPointsIsDrawnAsAHeptagram)
 {
 	ARandom oRandom;
-	Access::BuildStar(*m_pTrail, 7);
+	RibbonAccess::BuildStar(*m_pTrail, 7);
 	ASSERT_EQ(m_pTrail->GetNumBurstPoints(), 8);
 	const TVector4 vCentre = m_pHero->GetTransform().GetTranslation();
 	const TFLOAT fRadius = 2.0f * m_pHero->GetBoundingRadius();
@@ -290,7 +290,7 @@ TEST_F(APlomRibbonTrailTest, AStarOfSevenPointsIsDrawnAsAHeptagram)
 	}
 	EXPECT_EQ(vecOrder, (std::vector<TINT>{0, 3, 6, 2, 5, 1, 4, 0}));
 	EXPECT_EQ(m_pTrail->GetBurstPoint(7), m_pTrail->GetBurstPoint(0));
-	Access::BuildStar(*m_pTrail, 9);
+	RibbonAccess::BuildStar(*m_pTrail, 9);
 	EXPECT_EQ(m_pTrail->GetNumBurstPoints(), 10);
 }
 
@@ -299,7 +299,7 @@ TEST_F(APlomRibbonTrailTest, OrbitAndHelixBurstsFollowTheirShapes)
 	ARandom oRandom;
 	const PlomEntityProperties& rSize = *APlomEntity::GetSizeProperties(m_pHero->GetPlomSize());
 	Place(TVector4(3, -2, 1, 1));
-	Access::BuildOrbitBurst(*m_pTrail);
+	RibbonAccess::BuildOrbitBurst(*m_pTrail);
 	ASSERT_EQ(m_pTrail->GetNumBurstPoints(), 10);
 	// Ten points on the orbit about the drawn hero.
 	const TFLOAT r = rSize.m_fRadius + Trail::GetProperties()->m_fOrbitOffset;
@@ -308,9 +308,9 @@ TEST_F(APlomRibbonTrailTest, OrbitAndHelixBurstsFollowTheirShapes)
 
 	// Along an upward normal: each point rises by 0.5 to 1, its spoke (2 radii long) turned about
 	// the axis by 60 degrees, so its part across the axis keeps its length.
-	Access::BuildHelixBurst(*m_pTrail, TVector4(0, -1, 0, 1));
+	RibbonAccess::BuildHelixBurst(*m_pTrail, TVector4(0, -1, 0, 1));
 	ASSERT_EQ(m_pTrail->GetNumBurstPoints(), 10);
-	const TVector4 vStart = Access::Controls(*m_pTrail)[0];
+	const TVector4 vStart = RibbonAccess::Controls(*m_pTrail)[0];
 	auto Across = [&](TINT i) {
 		const TVector4& rvPoint = m_pTrail->GetBurstPoint(i);
 		return TVector4(rvPoint.x - vStart.x, 0.0f, rvPoint.z - vStart.z, 0.0f);
@@ -373,7 +373,7 @@ TEST_F(APlomRibbonTrailTest, RingMeshesTurnWhileShownAndTakeTheStripColour)
 	EXPECT_NEAR(m_pTrail->GetRingAngle(), std::fmod(1.75f * TWO_PI * 0.6f, TWO_PI), 1e-4f);
 
 	APlomEntityTestAccess::SetColour(*m_pHero, APlomColourComponent::COLOUR_BLUE);
-	m_pTrail->Update(FRAME);
+	m_pTrail->Update(RIBBON_FRAME);
 	m_pTrail->Render();
 	EXPECT_EQ(TUINT32(m_pTrail->GetRingMeshA()->GetColour()), m_pTrail->GetColour());
 	EXPECT_EQ(TUINT32(m_pTrail->GetRingMeshB()->GetColour()), m_pTrail->GetColour());
@@ -440,7 +440,7 @@ TEST(APlomRibbonTrailWiringTest, TheHeroOwnsItsTrailAndARefusedRecordLeavesItDar
 	rTrail.SetRequestedPairs(128);
 	rTrail.StartBurst(TVector4(0, -1, 0, 1));
 	rTrail.ResetTrail();
-	for (TINT i = 0; i < 10; i++) rTrail.Update(FRAME);
+	for (TINT i = 0; i < 10; i++) rTrail.Update(RIBBON_FRAME);
 	rTrail.Render();
 	EXPECT_EQ(rTrail.GetMode(), Trail::MODE_TRAIL);
 	EXPECT_EQ(rTrail.GetNumPairs(), 0);

@@ -24,7 +24,7 @@ namespace {
 
 using PT = Z::PriorityTarget;
 
-constexpr TFLOAT FRAME = 1.0f / 60.0f;
+constexpr TFLOAT CHAIN_FRAME = 1.0f / 60.0f;
 
 // A target that keeps the messages it is sent.
 class TouchTarget : public Target
@@ -66,7 +66,7 @@ protected:
 	}
 	void Frames(TINT a_iCount)
 	{
-		for (TINT i = 0; i < a_iCount; i++) m_pZ->Update(FRAME);
+		for (TINT i = 0; i < a_iCount; i++) m_pZ->Update(CHAIN_FRAME);
 	}
 	TouchTarget& PlaceTouch(TFLOAT a_fX, TFLOAT a_fY, TFLOAT a_fZ, TINT a_iClass)
 	{
@@ -267,7 +267,7 @@ TEST_F(ZJumpChainSoundTest, AChainSoundsItsLoopItsStepAndItsCompletionOnceAndAFa
 	m_oRecorder.Clear();
 	m_pZ = std::make_unique<Z>(m_pHero);
 	HopToMiddleNode();
-	Frames(TINT(HOP_TIME / FRAME) + 2);
+	Frames(TINT(HOP_TIME / CHAIN_FRAME) + 2);
 	ASSERT_EQ(State(), Z::STATE_FAILED);
 	EXPECT_EQ(Count("1/50"), 1);
 	EXPECT_EQ(Count("1/58"), 0);
@@ -302,7 +302,7 @@ TEST_F(ZJumpChainTest, TheHopWindowRunningOutFailsTheChainAndOnlyANodeNotAimingP
 		m_pZ = std::make_unique<Z>(m_pHero);
 		HopToMiddleNode();
 		if (bAiming) m_pZ->OnButtonPressed();
-		Frames(TINT(HOP_TIME / FRAME) - 2);
+		Frames(TINT(HOP_TIME / CHAIN_FRAME) - 2);
 		EXPECT_NE(State(), Z::STATE_FAILED) << "the window lasts the hop time";
 		Frames(4);
 		EXPECT_EQ(State(), Z::STATE_FAILED);
@@ -344,7 +344,7 @@ TEST_F(ZJumpChainTest, AttacksRecordTheTargetRaisedByItsLandingHeightAndTheLaunc
 	EXPECT_FLOAT_EQ(m_pZ->GetLaunchPos().z, m_pHero->GetBodyPosition().z);
 	EXPECT_EQ(m_pZ->GetFlightDuration(), 0.75f);
 	Frames(3);
-	EXPECT_NEAR(m_pZ->GetFlightTime(), 3.0f * FRAME, 1e-5f);
+	EXPECT_NEAR(m_pZ->GetFlightTime(), 3.0f * CHAIN_FRAME, 1e-5f);
 }
 
 TEST_F(ZJumpChainTest, APressedSwitchIsTouchedAtHeightZeroAndAnUprightOneFlownAtAndSlammed)

@@ -17,7 +17,7 @@ using namespace ZJumpTest;
 
 namespace {
 
-constexpr TFLOAT FRAME = 1.0f / 60.0f;
+constexpr TFLOAT LIFECYCLE_FRAME = 1.0f / 60.0f;
 
 // The chain's neighbours with a marker (and its visual) and the HUD's hop meter whose visibility,
 // timeline stops and played ranges are kept.
@@ -62,7 +62,7 @@ protected:
 	}
 	void Frames(TINT a_iCount)
 	{
-		for (TINT i = 0; i < a_iCount; i++) m_pZ->Update(FRAME);
+		for (TINT i = 0; i < a_iCount; i++) m_pZ->Update(LIFECYCLE_FRAME);
 	}
 
 	// Installed over the chain fixture's neighbours.

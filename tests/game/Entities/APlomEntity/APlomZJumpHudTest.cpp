@@ -26,7 +26,7 @@ using HeroTest::FakeXUIElement;
 namespace {
 
 using ZJump = APlomZJumpComponent;
-using Access = APlomZJumpHudTestAccess;
+using HudAccess = APlomZJumpHudTestAccess;
 using Colour = APlomColourComponent;
 // Any class the default priority table offers and no rule of its own touches.
 constexpr TINT ENEMY_CLASS = 20;
@@ -94,8 +94,8 @@ protected:
 	// The entity grouped and made the lock.
 	ZJump::PriorityTarget& LockOn(LockEntity& a_rEntity, TUINT32 a_uiFlags = 0)
 	{
-		ZJump::PriorityTarget& rTarget = Access::Group(*m_pZJump, &a_rEntity, ENEMY_CLASS, a_uiFlags);
-		Access::Lock(*m_pZJump) = &rTarget;
+		ZJump::PriorityTarget& rTarget = HudAccess::Group(*m_pZJump, &a_rEntity, ENEMY_CLASS, a_uiFlags);
+		HudAccess::Lock(*m_pZJump) = &rTarget;
 		return rTarget;
 	}
 	FakeXUIElement& Part(const std::string& a_strPath) { return *m_oN.Part(a_strPath); }
@@ -133,12 +133,12 @@ TEST(LockHudStatics, PointsMapOntoTheFillTimelineAndDarkColoursTakeWhiteText)
 
 TEST_F(LockHudTest, ArrowsAreMadeWithTheComponentAndGoWithIt)
 {
-	const HeroTest::FakeGUIMaterial* pMaterial = Arrow(Access::PoolRecord(*m_pZJump, 0)).m_pMaterial;
+	const HeroTest::FakeGUIMaterial* pMaterial = Arrow(HudAccess::PoolRecord(*m_pZJump, 0)).m_pMaterial;
 	ASSERT_NE(pMaterial, nullptr);
 	EXPECT_EQ(pMaterial->m_strTexture, "zjumpoffscreen.tga");
 	std::set<const HeroTest::FakeGUIRectangle*> setArrows;
 	for (TINT i = 0; i < ZJump::MAX_PRIORITY_TARGETS; i++) {
-		const HeroTest::FakeGUIRectangle& rArrow = Arrow(Access::PoolRecord(*m_pZJump, i));
+		const HeroTest::FakeGUIRectangle& rArrow = Arrow(HudAccess::PoolRecord(*m_pZJump, i));
 		setArrows.insert(&rArrow);
 		EXPECT_EQ(rArrow.m_fWidth, 16.0f);
 		EXPECT_EQ(rArrow.m_fHeight, 16.0f);
@@ -176,7 +176,7 @@ TEST_F(LockHudTest, AnUnboundMarkerIsLeftAlone)
 {
 	ZJump oZJump(m_pHero);
 	LockEntity& rEnemy = Place(At(0, 0, 10));
-	Access::Lock(oZJump) = &Access::Group(oZJump, &rEnemy, ENEMY_CLASS);
+	HudAccess::Lock(oZJump) = &HudAccess::Group(oZJump, &rEnemy, ENEMY_CLASS);
 	oZJump.UpdateLockHud(TFALSE);
 	oZJump.PlaceLockHud(0.0f, rEnemy.GetPosition());
 	oZJump.HideLockHud();
@@ -185,7 +185,7 @@ TEST_F(LockHudTest, AnUnboundMarkerIsLeftAlone)
 	// Bound again to a marker without a visual: that one is shown, the parts of the first are
 	// forgotten.
 	FakeXUIElement oBare;
-	Access::Lock(*m_pZJump) = &Access::Group(*m_pZJump, &rEnemy, ENEMY_CLASS);
+	HudAccess::Lock(*m_pZJump) = &HudAccess::Group(*m_pZJump, &rEnemy, ENEMY_CLASS);
 	m_pZJump->SetLockHud(&oBare);
 	m_pZJump->UpdateLockHud(TFALSE);
 	EXPECT_TRUE(oBare.m_bVisible);
@@ -250,7 +250,7 @@ TEST_F(LockHudTest, AnEnemyLockShowsItsHitPointsInTheHerosColour)
 
 		rLock.Remove();
 		m_pZJump->FreeTarget(rLock);
-		Access::Lock(*m_pZJump) = nullptr;
+		HudAccess::Lock(*m_pZJump) = nullptr;
 	}
 }
 
@@ -259,7 +259,7 @@ TEST_F(LockHudTest, PlayersAndEliteBatonsAreMarkedByTheirOwnRules)
 	SetHero(Colour::COLOUR_BLUE, 10);
 	RivalHero oRival;
 	oRival.SetFlags(oRival.GetFlags() | ABaseEntity::FLAG_Player);
-	Access::Lock(*m_pZJump) = &Access::Group(*m_pZJump, &oRival, ENEMY_CLASS);
+	HudAccess::Lock(*m_pZJump) = &HudAccess::Group(*m_pZJump, &oRival, ENEMY_CLASS);
 	m_pZJump->UpdateLockHud(TFALSE);
 	EXPECT_EQ(Part("EnergyFill/circleabove").m_uiColour, 0xFFB6B6ABu) << "another hero is drawn grey";
 	EXPECT_EQ(Cross(), "CrossOff..CrossOff");
@@ -372,7 +372,7 @@ TEST_F(LockHudTest, PassiveLocksAndChainNodesPlayTheirOwnRanges)
 
 	// The next node of a chain wins over any lock.
 	std::unique_ptr<AZJumpData::Node> pNode = std::make_unique<AZJumpData::Node>();
-	Access::NextNode(*m_pZJump) = pNode.get();
+	HudAccess::NextNode(*m_pZJump) = pNode.get();
 	m_pZJump->UpdateLockHud(TFALSE);
 	EXPECT_EQ(Range(), "LockZJump..EndLockZJump");
 
@@ -384,8 +384,8 @@ TEST_F(LockHudTest, PassiveLocksAndChainNodesPlayTheirOwnRanges)
 	EXPECT_EQ(m_oN.Visual()->m_vecRanges.size(), uiRanges);
 
 	// Neither a node nor a lock: hidden.
-	Access::NextNode(*m_pZJump) = nullptr;
-	Access::Lock(*m_pZJump) = nullptr;
+	HudAccess::NextNode(*m_pZJump) = nullptr;
+	HudAccess::Lock(*m_pZJump) = nullptr;
 	m_pZJump->UpdateLockHud(TFALSE);
 	EXPECT_FALSE(m_oN.Marker()->m_bVisible);
 	EXPECT_EQ(m_oN.Visual()->m_vecRanges.size(), uiRanges);
@@ -455,17 +455,17 @@ TEST_F(LockHudTest, ArrowsMarkTheOtherGroupedTargetsOnlyWhileTargeting)
 	SetHero(Colour::COLOUR_RED, 10);
 	ZJump::PriorityTarget& rLock = LockOn(Place(At(0, 0, 10)));
 	LockEntity& rNear = Place(At(3, -1, 12));
-	ZJump::PriorityTarget& rOther = Access::Group(*m_pZJump, &rNear, ENEMY_CLASS, 0, 1.0f);
+	ZJump::PriorityTarget& rOther = HudAccess::Group(*m_pZJump, &rNear, ENEMY_CLASS, 0, 1.0f);
 	// Out of the lock range (40): dropped by the walk.
-	ZJump::PriorityTarget& rGone = Access::Group(*m_pZJump, &Place(At(0, 0, 100)), ENEMY_CLASS + 1);
+	ZJump::PriorityTarget& rGone = HudAccess::Group(*m_pZJump, &Place(At(0, 0, 100)), ENEMY_CLASS + 1);
 
-	Access::State(*m_pZJump) = ZJump::STATE_NONE;
+	HudAccess::State(*m_pZJump) = ZJump::STATE_NONE;
 	m_pZJump->PlaceLockHud(0.0f, rNear.GetPosition());
 	EXPECT_FALSE(Arrow(rOther).m_bVisible);
 	EXPECT_EQ(Arrow(rOther).m_iTransforms, 0);
-	EXPECT_FALSE(Access::IsFree(*m_pZJump, rGone));
+	EXPECT_FALSE(HudAccess::IsFree(*m_pZJump, rGone));
 
-	Access::State(*m_pZJump) = ZJump::STATE_TARGETING;
+	HudAccess::State(*m_pZJump) = ZJump::STATE_TARGETING;
 	m_pZJump->PlaceLockHud(0.0f, rNear.GetPosition());
 	EXPECT_FALSE(Arrow(rLock).m_bVisible);
 	EXPECT_TRUE(Arrow(rOther).m_bVisible);
@@ -475,9 +475,9 @@ TEST_F(LockHudTest, ArrowsMarkTheOtherGroupedTargetsOnlyWhileTargeting)
 	EXPECT_FLOAT_EQ(Arrow(rOther).m_fX, 10.0f * vTop.x + 100.0f);
 	EXPECT_FLOAT_EQ(Arrow(rOther).m_fY, -(10.0f * vTop.y + 50.0f - 8.0f));
 	EXPECT_FLOAT_EQ(Arrow(rOther).m_fAngle, 1.5707964f);
-	EXPECT_TRUE(Access::IsFree(*m_pZJump, rGone));
+	EXPECT_TRUE(HudAccess::IsFree(*m_pZJump, rGone));
 	EXPECT_FALSE(Arrow(rGone).m_bVisible);
-	EXPECT_FALSE(Access::IsGroupLinked(*m_pZJump, ENEMY_CLASS + 1)) << "an emptied group leaves the list";
+	EXPECT_FALSE(HudAccess::IsGroupLinked(*m_pZJump, ENEMY_CLASS + 1)) << "an emptied group leaves the list";
 
 	m_pZJump->HideArrows();
 	EXPECT_FALSE(Arrow(rOther).m_bVisible);
@@ -489,7 +489,7 @@ TEST_F(LockHudTest, TheHopMeterShowsTheSpentShareOfTheHopWindowAboveTheNode)
 	std::unique_ptr<AZJumpData::Node> pNode = std::make_unique<AZJumpData::Node>();
 	pNode->m_eType = AZJumpData::NodeType_Entity;
 	pNode->m_pStandOn = static_cast<void*>(&rStand);
-	Access::CurrentNode(*m_pZJump) = pNode.get();
+	HudAccess::CurrentNode(*m_pZJump) = pNode.get();
 	FakeXUIElement& rMeter = *m_oN.Meter();
 
 	struct Row
@@ -500,7 +500,7 @@ TEST_F(LockHudTest, TheHopMeterShowsTheSpentShareOfTheHopWindowAboveTheNode)
 	// Hop time 3 s, meter timeline 4 s long.
 	const Row aRows[] = {{3.0f, 0.0f}, {1.5f, 2.0f}, {0.0f, 4.0f}, {-1.0f, 4.0f}, {4.0f, 0.0f}};
 	for (const Row& rRow : aRows) {
-		Access::HopTimer(*m_pZJump) = rRow.m_fTimer;
+		HudAccess::HopTimer(*m_pZJump) = rRow.m_fTimer;
 		rMeter.m_bVisible = TFALSE;
 		m_pZJump->UpdateHopMeter();
 		EXPECT_TRUE(rMeter.m_bVisible);
@@ -557,7 +557,7 @@ protected:
 		rTarget.m_eType = ZJump::PriorityTarget::TARGET_LMARK;
 		rTarget.m_pObject = m_pLandmark.get();
 		rTarget.m_iIndex = a_iTrigger;
-		Access::Lock(*m_pZJump) = &rTarget;
+		HudAccess::Lock(*m_pZJump) = &rTarget;
 	}
 
 	TMatrix44 m_aMatrices[2];

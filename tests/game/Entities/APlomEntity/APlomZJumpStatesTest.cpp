@@ -22,7 +22,7 @@ namespace {
 
 using PT = Z::PriorityTarget;
 
-constexpr TFLOAT FRAME = 1.0f / 60.0f;
+constexpr TFLOAT ZJUMP_FRAME = 1.0f / 60.0f;
 
 class ZJumpStatesTest : public ZJumpChainFixture
 {
@@ -36,7 +36,7 @@ protected:
 	}
 	void Frames(TINT a_iCount)
 	{
-		for (TINT i = 0; i < a_iCount; i++) m_pZ->Update(FRAME);
+		for (TINT i = 0; i < a_iCount; i++) m_pZ->Update(ZJUMP_FRAME);
 	}
 	void Release() { m_pZ->OnButtonReleased(); }
 	void Press() { m_pZ->OnButtonPressed(); }
@@ -135,8 +135,8 @@ TEST_F(ZJumpTransitionTest, EveryRowOfTheTransitionTable)
 	    {"slam started while aiming", Z::STATE_AIMNODE, [](T& t) { t.Component().OnSlamStarted(); }, Z::STATE_NONE},
 	    {"press on a node", Z::STATE_ONNODE, [](T& t) { t.DoPress(); }, Z::STATE_AIMNODE},
 	    {"attack from a node without aiming", Z::STATE_ONNODE, [](T& t) { t.Component().StartAttack(1.0f); }, Z::STATE_NONE},
-	    {"hop time out on a node", Z::STATE_ONNODE, [](T& t) { t.DoFrames(TINT(HOP_TIME / FRAME) + 2); }, Z::STATE_FAILED},
-	    {"hop time out while aiming", Z::STATE_AIMNODE, [](T& t) { t.DoFrames(TINT(HOP_TIME / FRAME) + 2); }, Z::STATE_FAILED},
+	    {"hop time out on a node", Z::STATE_ONNODE, [](T& t) { t.DoFrames(TINT(HOP_TIME / ZJUMP_FRAME) + 2); }, Z::STATE_FAILED},
+	    {"hop time out while aiming", Z::STATE_AIMNODE, [](T& t) { t.DoFrames(TINT(HOP_TIME / ZJUMP_FRAME) + 2); }, Z::STATE_FAILED},
 	    {"chain cancelled on a node", Z::STATE_ONNODE, [](T& t) { t.Component().CancelChain(); }, Z::STATE_NONE},
 	    {"chain cancelled while aiming", Z::STATE_AIMNODE, [](T& t) { t.Component().CancelChain(); }, Z::STATE_NONE},
 	    {"release while aiming", Z::STATE_AIMNODE, [](T& t) { t.DoRelease(); }, Z::STATE_ONNODE},
@@ -238,7 +238,7 @@ TEST_F(ZJumpStatesTest, ARepressWithinHalfASecondCyclesGroupsAndLaterStartsAfres
 	EXPECT_EQ(m_pZ->GetCurrentTarget()->m_pObject, &rB) << "and wraps round";
 
 	Release();
-	Frames(TINT(0.5f / FRAME) + 2);
+	Frames(TINT(0.5f / ZJUMP_FRAME) + 2);
 	Press();
 	EXPECT_EQ(m_pZ->GetCurrentTarget(), nullptr) << "after 0.5 s the records are dropped and gathered afresh";
 	EXPECT_EQ(ZA::ActiveGroups(*m_pZ).Size(), 0);

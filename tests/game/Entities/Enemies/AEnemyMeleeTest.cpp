@@ -26,7 +26,7 @@ using Varen::TVector4;
 namespace {
 
 // A strike as the soldier asked for it.
-struct Strike
+struct MeleeStrike
 {
 	TFLOAT m_fAngle;
 	TFLOAT m_fMinDot;
@@ -38,10 +38,10 @@ struct Strike
 	TFLOAT m_fForwardOffset;
 };
 
-std::vector<Strike>& Strikes()
+std::vector<MeleeStrike>& MeleeStrikes()
 {
-	static std::vector<Strike> s_vecStrikes;
-	return s_vecStrikes;
+	static std::vector<MeleeStrike> s_vecMeleeStrikes;
+	return s_vecMeleeStrikes;
 }
 
 } // namespace
@@ -67,7 +67,7 @@ std::vector<Strike>& Strikes()
 		TINT AttackInRadius(TFLOAT a_fAngle, TFLOAT a_fMinDot, TFLOAT a_fRadius, TINT, TINT a_iMessage,       \
 		                    TINT a_eType, TINT a_iParam1, TINT a_iParam2, TFLOAT a_fForward) override         \
 		{                                                                                                     \
-			Strikes().push_back({a_fAngle, a_fMinDot, a_fRadius, a_iMessage, a_eType, a_iParam1, a_iParam2, a_fForward}); \
+			MeleeStrikes().push_back({a_fAngle, a_fMinDot, a_fRadius, a_iMessage, a_eType, a_iParam1, a_iParam2, a_fForward}); \
 			return 0;                                                                                         \
 		}                                                                                                     \
 		/* One frame of the task: the state clock, then the task step. True when it finished. */            \
@@ -184,7 +184,7 @@ LevelData MeleeData()
 }
 
 // State data for the soldier types: states 0 to 17, the kinds' lasting STATE_DURATION.
-VarenFormats::RecordImage SoldierStates()
+VarenFormats::RecordImage MeleeSoldierStates()
 {
 	VarenFormats::RecordImage oImage;
 	const uint32_t uiStates = oImage.Size();
@@ -212,11 +212,11 @@ protected:
 		// Entity types are made on first use, so the data can still take the soldiers' states.
 		AEntityData* pData = AEntityData::GetSingleton();
 		pData->Unload();
-		m_oLevel.m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE_StateData), SoldierStates());
+		m_oLevel.m_oFiles.Add(AEntityData::GetFileName(AEntityData::FILE_StateData), MeleeSoldierStates());
 		pData->Load();
 		m_oLevel.CreatePools({{ENEMYTYPE_Baton, 2}, {ENEMYTYPE_Pen, 2}, {ENEMYTYPE_BatonElite, 2}});
 		AddPlayer(&m_oHero);
-		Strikes().clear();
+		MeleeStrikes().clear();
 	}
 
 	// A player's hero, which the soldiers may target.
@@ -252,11 +252,11 @@ TEST_F(MeleeTest, TheStrikeWindsUpStrikesLungesAndRecovers)
 	pBaton->StartTask(AEnemyMelee::AITASK_Strike);
 	EXPECT_EQ(pBaton->GetState(), AEnemyMelee::MELEESTATE_StrikeWindUp);
 	EXPECT_FALSE(pBaton->Step(0.3f));
-	EXPECT_TRUE(Strikes().empty()) << "no strike while winding up";
+	EXPECT_TRUE(MeleeStrikes().empty()) << "no strike while winding up";
 	EXPECT_FALSE(pBaton->Step(0.3f));
 	EXPECT_EQ(pBaton->GetState(), AEnemyMelee::MELEESTATE_Strike);
-	ASSERT_EQ(Strikes().size(), 1u);
-	const Strike& rStrike = Strikes()[0];
+	ASSERT_EQ(MeleeStrikes().size(), 1u);
+	const MeleeStrike& rStrike = MeleeStrikes()[0];
 	EXPECT_EQ(rStrike.m_fAngle, 0.0f);
 	EXPECT_FLOAT_EQ(rStrike.m_fMinDot, STRIKE_CONE);
 	EXPECT_FLOAT_EQ(rStrike.m_fRadius, STRIKE_RADIUS);
@@ -272,7 +272,7 @@ TEST_F(MeleeTest, TheStrikeWindsUpStrikesLungesAndRecovers)
 	EXPECT_EQ(pBaton->GetState(), AEnemyMelee::MELEESTATE_StrikeRecover);
 	EXPECT_FALSE(pBaton->Step(0.3f));
 	EXPECT_TRUE(pBaton->Step(0.3f)) << "finished with the recovery";
-	EXPECT_EQ(Strikes().size(), 1u);
+	EXPECT_EQ(MeleeStrikes().size(), 1u);
 }
 
 TEST_F(MeleeTest, APenStrikesWithoutLungingWhenItsDataHasNoLungeSpeed)
@@ -281,7 +281,7 @@ TEST_F(MeleeTest, APenStrikesWithoutLungingWhenItsDataHasNoLungeSpeed)
 	ASSERT_NE(pPen, nullptr);
 	pPen->StartTask(AEnemyMelee::AITASK_Strike);
 	pPen->Step(0.6f);
-	EXPECT_EQ(Strikes().size(), 1u);
+	EXPECT_EQ(MeleeStrikes().size(), 1u);
 	EXPECT_EQ(pPen->GetMotorComponent()->GetVelocity().z, 0.0f);
 }
 
@@ -292,11 +292,11 @@ TEST_F(MeleeTest, AStrikeCutShortIntoAnotherStateEndsTheTaskAtOnce)
 		ASSERT_NE(pBaton, nullptr);
 		pBaton->StartTask(AEnemyMelee::AITASK_Strike);
 		while (pBaton->GetState() != iCut) pBaton->Step(0.6f);
-		Strikes().clear();
+		MeleeStrikes().clear();
 		pBaton->SetState(AEnemy::COMMONSTATE_RecoilStart);
 		EXPECT_TRUE(pBaton->Step(0.01f)) << iCut;
 		EXPECT_EQ(pBaton->GetTask(), ACharEntity::TASK_NONE);
-		EXPECT_TRUE(Strikes().empty());
+		EXPECT_TRUE(MeleeStrikes().empty());
 		m_oLevel.Manager().Despawn(pBaton);
 	}
 }

@@ -150,7 +150,7 @@ TEST(AEnemyRecordView, AnEnemyTypeOutsideTheTableIsRefused)
 constexpr TFLOAT NOT_A_NUMBER = std::numeric_limits<TFLOAT>::quiet_NaN();
 constexpr TFLOAT INFINITE = std::numeric_limits<TFLOAT>::infinity();
 
-uint32_t FloatWord(TFLOAT a_fValue)
+uint32_t ViewFloatWord(TFLOAT a_fValue)
 {
 	uint32_t uiWord;
 	std::memcpy(&uiWord, &a_fValue, sizeof(uiWord));
@@ -189,7 +189,7 @@ TEST(AEnemyRecordView, AKindRefusesAPoolWhoseRecordHoldsAFloatItUsesOutOfRange)
 		VarenFormats::EnemyData& rType = oData.m_aTypes[rCase.m_eType];
 		rType.m_strClass = rCase.m_szClass;
 		if (rCase.m_uiOffset == AEnemy::DATA_HalfExtents) rType.m_afHalfExtents[1] = rCase.m_fValue;
-		else rType.m_vecExtraWords = {{rCase.m_uiOffset, FloatWord(rCase.m_fValue)}};
+		else rType.m_vecExtraWords = {{rCase.m_uiOffset, ViewFloatWord(rCase.m_fValue)}};
 		EnemyLevel oLevel(oData);
 		const TINT eOther = rCase.m_eType == ENEMYTYPE_Baton ? ENEMYTYPE_Pen : ENEMYTYPE_Baton;
 		oLevel.CreatePools({{rCase.m_eType, 2}, {eOther, 1}});

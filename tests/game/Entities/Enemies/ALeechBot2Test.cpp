@@ -22,7 +22,7 @@ using Varen::TVector4;
 
 namespace {
 
-constexpr TFLOAT EPS = 1e-4f;
+constexpr TFLOAT LEECH_EPS = 1e-4f;
 
 class LeechBotTest : public ::testing::Test
 {
@@ -171,8 +171,8 @@ TEST_F(LeechBotTest, DrainingThreePointsInksTheHeroAndEveryLeechBotDropsOffFull)
 		EXPECT_EQ(pBot->GetGrappleMode(), AEnemyGrappler::GRAPPLEMODE_None);
 		EXPECT_EQ(pBot->GetFill(), 1.0f);
 		EXPECT_NE(pBot->GetLeechFlags() & ALeechBot2::LEECHFLAG_FullShape, 0);
-		EXPECT_NEAR(pBot->GetTouchCooldown(), ALeechBot2::DROP_COOLDOWN, fFrame + EPS);
-		EXPECT_NEAR(pBot->GetMotorComponent()->GetMaxSpeed(), pBot->GetWalkSpeed(), EPS);
+		EXPECT_NEAR(pBot->GetTouchCooldown(), ALeechBot2::DROP_COOLDOWN, fFrame + LEECH_EPS);
+		EXPECT_NEAR(pBot->GetMotorComponent()->GetMaxSpeed(), pBot->GetWalkSpeed(), LEECH_EPS);
 	}
 	EXPECT_EQ(pFirst->GetLeechColour(), 1u) << "it keeps the primary it took";
 	EXPECT_EQ(pSecond->GetLeechColour(), 2u);
@@ -191,7 +191,7 @@ TEST_F(LeechBotTest, AHeroWithoutPaintOrInkedIsLetGoAtOnce)
 		pBot->OnUpdate(0.01f);
 		EXPECT_EQ(pBot->GetGrappleMode(), AEnemyGrappler::GRAPPLEMODE_None) << iColour;
 		EXPECT_EQ(pBot->GetLeechColour(), 0u);
-		EXPECT_NEAR(static_cast<AEnemyBehaviour*>(pBot->GetBehaviour())->GetScheduleDelay(), ALeechBot2::EMPTY_DETACH_DELAY, EPS);
+		EXPECT_NEAR(static_cast<AEnemyBehaviour*>(pBot->GetBehaviour())->GetScheduleDelay(), ALeechBot2::EMPTY_DETACH_DELAY, LEECH_EPS);
 		m_oLevel.m_oLevel.Manager().Despawn(pBot);
 	}
 	EXPECT_EQ(m_oLevel.m_oNeighbours.CallsStartingWith("sound3d 31 339").size(), 2u);
@@ -279,13 +279,13 @@ TEST_F(LeechBotTest, ATouchedFullLeechBotBurstsAndComesBackWhenNoHeroIsNear)
 	EXPECT_TRUE(MessagesTo(&m_oOwner).empty());
 	EXPECT_EQ(m_oLevel.m_oNeighbours.CallsStartingWith("sound 31 336").size(), 1u);
 	EXPECT_EQ(m_oLevel.m_oNeighbours.CallsStartingWith("effect").size(), 1u);
-	EXPECT_NEAR(pBot->GetReappearCountdown(), REAPPEAR_DELAY, EPS);
+	EXPECT_NEAR(pBot->GetReappearCountdown(), REAPPEAR_DELAY, LEECH_EPS);
 	EXPECT_FALSE(pBot->GetMotorComponent()->IsEnabled());
 
 	// The hero stands within its radius + 3: the return waits in steps of 0.5 s.
 	for (TINT i = 0; i < 9; i++) pBot->OnUpdate(0.5f);
 	EXPECT_EQ(pBot->GetState(), ALeechBot2::LEECHBOTSTATE_Burst);
-	EXPECT_NEAR(pBot->GetReappearCountdown(), ALeechBot2::REAPPEAR_RETRY, EPS);
+	EXPECT_NEAR(pBot->GetReappearCountdown(), ALeechBot2::REAPPEAR_RETRY, LEECH_EPS);
 	m_oHero.SetPosition(TVector4(30.0f, 0.0f, 0.0f, 1.0f));
 	pBot->OnUpdate(0.5f);
 	EXPECT_EQ(pBot->GetState(), ALeechBot2::LEECHBOTSTATE_Reappear);
@@ -296,7 +296,7 @@ TEST_F(LeechBotTest, ATouchedFullLeechBotBurstsAndComesBackWhenNoHeroIsNear)
 	EXPECT_EQ(pBot->GetLeechColour(), 4u);
 	EXPECT_EQ(pBot->GetReappearCountdown(), -1.0f);
 	EXPECT_TRUE(pBot->GetMotorComponent()->IsEnabled());
-	EXPECT_NEAR(pBot->GetPosition().z, vSpawn.z, EPS) << "at its spawn point";
+	EXPECT_NEAR(pBot->GetPosition().z, vSpawn.z, LEECH_EPS) << "at its spawn point";
 }
 
 TEST_F(LeechBotTest, InstantDeathKillsOnlyAnEmptyOne)

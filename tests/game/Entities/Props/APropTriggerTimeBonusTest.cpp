@@ -20,7 +20,7 @@ namespace {
 
 using P = PropTest::Records::Param;
 
-std::string Narrow(const TWCHAR* a_szText)
+std::string BonusNarrow(const TWCHAR* a_szText)
 {
 	std::string str;
 	for (const TWCHAR* p = a_szText; p != nullptr && *p != 0; p++) str += char(*p);
@@ -50,7 +50,7 @@ public:
 	using APropNeighbours::ShowHudMessage;
 	void ShowHudMessage(TINT a_iType, const TWCHAR* a_szText, const Varen::TVector4* a_pvPosition) override
 	{
-		m_vecCalls.push_back("hud " + std::to_string(a_iType) + " " + Narrow(a_szText) + (a_pvPosition ? " at" : ""));
+		m_vecCalls.push_back("hud " + std::to_string(a_iType) + " " + BonusNarrow(a_szText) + (a_pvPosition ? " at" : ""));
 	}
 	void PlayHeroSound(ABaseEntity*, TINT a_iGroup, TINT a_iSound, const Varen::TVector4&) override
 	{
@@ -78,7 +78,7 @@ protected:
 		oBonus.OnCreatePooled(a_ePool);
 		oBonus.SetVisible(TTRUE);
 		oBonus.OnCollected(m_oLevel.Create());
-		m_strText = Narrow(oBonus.GetText());
+		m_strText = BonusNarrow(oBonus.GetText());
 		return m_oClocks.m_vecCalls;
 	}
 
@@ -177,13 +177,13 @@ TEST(ALocaleFormatTest, OneNumberAndPercentSignsOnlyAndTheTextIsCut)
 		TWCHAR awcOut[32];
 		const std::u16string strText = Wide(c.m_szText);
 		ALocaleFormat::FormatInt(awcOut, 32, strText.c_str(), c.m_iValue);
-		EXPECT_EQ(Narrow(awcOut), c.m_szResult) << c.m_szText;
+		EXPECT_EQ(BonusNarrow(awcOut), c.m_szResult) << c.m_szText;
 	}
 	TWCHAR awcSmall[8];
 	EXPECT_EQ(ALocaleFormat::FormatInt(awcSmall, 8, u"points: %d", 123456), 7);
-	EXPECT_EQ(Narrow(awcSmall), "points:");
+	EXPECT_EQ(BonusNarrow(awcSmall), "points:");
 	EXPECT_EQ(ALocaleFormat::FormatInt(awcSmall, 8, u"%d", 123456789), 7);
-	EXPECT_EQ(Narrow(awcSmall), "1234567");
+	EXPECT_EQ(BonusNarrow(awcSmall), "1234567");
 	EXPECT_EQ(ALocaleFormat::FormatInt(awcSmall, 8, nullptr, 1), 0);
 }
 

@@ -17,7 +17,7 @@ namespace {
 using namespace ScriptPropTest;
 using S = APropSwitchPressure;
 
-constexpr float DT = 0.125f;
+constexpr float SWITCH_DT = 0.125f;
 constexpr TINT TARGET_ID = 5;
 
 class APropSwitchTest : public ScriptPropFixture
@@ -35,7 +35,7 @@ protected:
 	{
 		const TINT32 iState = a_rSwitch.GetSwitchState();
 		for (TINT i = 1; i <= a_iLimit; i++) {
-			Run(a_rSwitch, 1, DT);
+			Run(a_rSwitch, 1, SWITCH_DT);
 			if (a_rSwitch.GetSwitchState() != iState) return i;
 		}
 		return -1;
@@ -44,9 +44,9 @@ protected:
 	void PressAndRelease(S& a_rSwitch)
 	{
 		Message(a_rSwitch, &m_oHero, 1);
-		Run(a_rSwitch, 4, DT);
+		Run(a_rSwitch, 4, SWITCH_DT);
 		Message(a_rSwitch, &m_oHero, S::MESSAGE_LEFT);
-		Run(a_rSwitch, 40, DT);
+		Run(a_rSwitch, 40, SWITCH_DT);
 	}
 };
 
@@ -68,7 +68,7 @@ TEST_F(APropSwitchTest, APlateFiresOncePressedCountsDownAfterTheHeroLeavesAndIgn
 	Message(rSwitch, &m_oHero, S::MESSAGE_LEFT);
 	EXPECT_EQ(FramesUntilChange(rSwitch), 2);
 	EXPECT_EQ(rSwitch.GetSwitchState(), S::SWITCHSTATE_CountingDown);
-	Run(rSwitch, 8, DT);
+	Run(rSwitch, 8, SWITCH_DT);
 	Message(rSwitch, &m_oHero, 1);
 	EXPECT_EQ(rSwitch.GetSwitchState(), S::SWITCHSTATE_Pressed) << "back on during the countdown";
 
@@ -94,7 +94,7 @@ TEST_F(APropSwitchTest, OnlyAHeroPressesAndASlamSwitchIgnoresBeingRolledOnto)
 	S& rSlam = Switch({P::Int("Slam", 1)});
 	EXPECT_TRUE(rSlam.IsFlagged(S::ENTITYFLAG_Slam));
 	Message(rSlam, &m_oHero, 1);
-	Run(rSlam, 10, DT);
+	Run(rSlam, 10, SWITCH_DT);
 	EXPECT_EQ(rSlam.GetSwitchState(), S::SWITCHSTATE_Up);
 	EXPECT_TRUE(rTarget.m_vecMessages.empty());
 }
@@ -126,24 +126,24 @@ TEST_F(APropSwitchTest, AStateDependentSwitchOpensItsDoorWhilePressedAndClosesIt
 	APropDoor& rDoor = Make<APropDoor>({P::Text("Mesh", "door.txs")}, TARGET_ID);
 	S& rSwitch = Switch({P::Int("StateDependent", 1)});
 	Message(rSwitch, &m_oHero, 1);
-	Run(rSwitch, 4, DT);
+	Run(rSwitch, 4, SWITCH_DT);
 	EXPECT_EQ(rDoor.GetDoorState(), APropDoor::DOORSTATE_Opening);
 	EXPECT_EQ(rDoor.GetOpeningSwitch(), &rSwitch);
-	Run(rDoor, 9, DT);
+	Run(rDoor, 9, SWITCH_DT);
 	ASSERT_EQ(rDoor.GetDoorState(), APropDoor::DOORSTATE_Open);
 	Message(rSwitch, &m_oHero, S::MESSAGE_LEFT);
-	Run(rSwitch, 40, DT);
+	Run(rSwitch, 40, SWITCH_DT);
 	EXPECT_EQ(rDoor.GetDoorState(), APropDoor::DOORSTATE_Open) << "up without TriggerOnRelease sends nothing";
 
 	S& rBoth = Switch({P::Int("StateDependent", 1), P::Int("TriggerOnRelease", 1)});
 	Message(rBoth, &m_oHero, 1);
-	Run(rBoth, 4, DT);
+	Run(rBoth, 4, SWITCH_DT);
 	EXPECT_EQ(rDoor.GetDoorState(), APropDoor::DOORSTATE_Open) << "14 on an open door";
 	Message(rBoth, &m_oHero, S::MESSAGE_LEFT);
 	// The press hold ran out while the plate went down: 1 + 25 frames to the release, 4 for it.
-	Run(rBoth, 1 + 25 + 3, DT);
+	Run(rBoth, 1 + 25 + 3, SWITCH_DT);
 	EXPECT_EQ(rDoor.GetDoorState(), APropDoor::DOORSTATE_Open);
-	Run(rBoth, 1, DT);
+	Run(rBoth, 1, SWITCH_DT);
 	EXPECT_EQ(rDoor.GetDoorState(), APropDoor::DOORSTATE_Closing) << "15 once the release is done";
 }
 
@@ -169,16 +169,16 @@ TEST_F(ASectorSwitchTest, SectorSwitchesUnlockInOrderTheSecondInTheSameFrameWhen
 		EXPECT_EQ(rSecond.GetUnlockScore(), 3000);
 
 		m_oNeighbours.m_iPoints = 999;
-		Run(rFirst, 1, DT);
+		Run(rFirst, 1, SWITCH_DT);
 		EXPECT_EQ(rFirst.GetSwitchState(), S::SWITCHSTATE_Locked);
 		m_oNeighbours.m_iPoints = 3500;
 		S& rA = bFirstUpdatesFirst ? rFirst : rSecond;
 		S& rB = bFirstUpdatesFirst ? rSecond : rFirst;
-		Run(rA, 1, DT);
-		Run(rB, 1, DT);
+		Run(rA, 1, SWITCH_DT);
+		Run(rB, 1, SWITCH_DT);
 		EXPECT_EQ(rFirst.GetSwitchState(), S::SWITCHSTATE_Up);
 		EXPECT_EQ(rSecond.GetSwitchState(), bFirstUpdatesFirst ? S::SWITCHSTATE_Up : S::SWITCHSTATE_Locked);
-		Run(rSecond, 1, DT);
+		Run(rSecond, 1, SWITCH_DT);
 		EXPECT_EQ(rSecond.GetSwitchState(), S::SWITCHSTATE_Up);
 		m_vecEntities.clear();
 		EXPECT_EQ(S::GetFirstSectorNode(), nullptr) << "the nodes leave with their switches";
@@ -191,7 +191,7 @@ TEST_F(ASectorSwitchTest, TheLastSectorsPressReadsNoScoreBeyondTheTableAndABadIn
 	S& rLast = Sector(9);
 	EXPECT_EQ(rLast.GetSectorIndex(), 9);
 	m_oNeighbours.m_iPoints = 9000;
-	Run(rLast, 1, DT);
+	Run(rLast, 1, SWITCH_DT);
 	ASSERT_EQ(rLast.GetSwitchState(), S::SWITCHSTATE_Up);
 	m_oNeighbours.m_vecCalls.clear();
 	Message(rLast, &m_oHero, 1);
@@ -208,18 +208,18 @@ TEST_F(ASectorSwitchTest, AScriptedUnlockQueuesItsShotAndUnlocksAfterTheDelayOnS
 	                    {});
 	m_oNeighbours.m_iPoints = 1000;
 	m_oNeighbours.m_bShotQueued = TTRUE;
-	Run(rSwitch, 2, DT);
+	Run(rSwitch, 2, SWITCH_DT);
 	EXPECT_EQ(m_oNeighbours.m_vecCalls, (std::vector<std::string>{"sector switch", "queue shot 4"})) << "queued once";
 	EXPECT_TRUE(rSwitch.GetSwitchFlags() & S::SWITCHFLAG_UnlockSequenceRunning);
 
 	// The shot plays; its delay counts only while it is on screen under an idle letterbox.
 	m_oNeighbours.m_bPlayingShot = TTRUE;
 	m_oNeighbours.m_iShotPhase = 5;
-	Run(rSwitch, 2, DT);
+	Run(rSwitch, 2, SWITCH_DT);
 	m_oNeighbours.m_bLetterBoxIdle = TTRUE;
-	Run(rSwitch, 4, DT);
+	Run(rSwitch, 4, SWITCH_DT);
 	EXPECT_EQ(rSwitch.GetSwitchState(), S::SWITCHSTATE_Locked);
-	Run(rSwitch, 1, DT);
+	Run(rSwitch, 1, SWITCH_DT);
 	EXPECT_EQ(rSwitch.GetSwitchState(), S::SWITCHSTATE_Up);
 	EXPECT_EQ(m_oNeighbours.m_vecCalls.back(), "switch hint");
 	EXPECT_FALSE(rSwitch.GetSwitchFlags() & S::SWITCHFLAG_UnlockSequenceRunning);
@@ -231,7 +231,7 @@ TEST_F(ASectorSwitchTest, APercentageLevelWithNothingToPaintCountsNothingPainted
 	oWorld.m_iLevelMode = 2;
 	VarenTest::AssertCapture oAsserts;
 	S& rSwitch = Sector(0);
-	Run(rSwitch, 1, DT);
+	Run(rSwitch, 1, SWITCH_DT);
 	EXPECT_EQ(rSwitch.GetSwitchState(), S::SWITCHSTATE_Up) << "0 % reaches the table's 0 %";
 }
 
@@ -252,7 +252,7 @@ TEST_F(APropSwitchTest, ALockedSwitchShowsThePointsStillNeededAndMessage37Unlock
 	rMessage.SetFlags((rMessage.GetFlags() & ~ABaseEntity::FLAG_LODMask_Level) | ABaseEntity::FLAG_HighLOD);
 	rMessage.SetVisible(TTRUE);
 	EXPECT_TRUE(Shown());
-	Run(rMessage, 3, DT);
+	Run(rMessage, 3, SWITCH_DT);
 	EXPECT_EQ(rMessage.GetSwitchState(), S::SWITCHSTATE_Locked) << "the score does not open it";
 	const int iPlaying = m_oEffects.NumPlaying();
 	Message(rMessage, nullptr, S::MESSAGE_CHALLENGE_ENDED);

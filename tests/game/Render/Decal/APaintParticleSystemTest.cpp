@@ -10,7 +10,7 @@ namespace {
 
 using Varen::TVector4;
 
-constexpr TFLOAT FRAME = 1.0f / 60.0f;
+constexpr TFLOAT SYSTEM_FRAME = 1.0f / 60.0f;
 
 class APaintParticleSystemTest : public ::testing::Test
 {
@@ -52,7 +52,7 @@ TEST_F(APaintParticleSystemTest, ASpawnWithoutAFreeRecordRecyclesTheOldestPlainD
 TEST_F(APaintParticleSystemTest, StreakEndsFadeBy68AFrameAt60HzWhileTheHeadStaysFull)
 {
 	ASSERT_EQ(Spawn(), 0);
-	m_oSystem.Update(FRAME);
+	m_oSystem.Update(SYSTEM_FRAME);
 	// The first segment: its trailing end starts transparent, its head is the drop.
 	EXPECT_EQ(m_oSystem.GetParticle(0).m_iHead, 1);
 	EXPECT_EQ(Alpha(m_oSystem.GetPointColour(0)), 0u);
@@ -64,7 +64,7 @@ TEST_F(APaintParticleSystemTest, StreakEndsFadeBy68AFrameAt60HzWhileTheHeadStays
 	int iFrames = 0;
 	while (m_oSystem.GetParticle(0).m_iHead == 1 && iFrames < 10) {
 		EXPECT_EQ(Alpha(m_oSystem.GetPointColour(1)), 255u);
-		m_oSystem.Update(FRAME);
+		m_oSystem.Update(SYSTEM_FRAME);
 		iFrames++;
 	}
 	EXPECT_EQ(m_oSystem.GetParticle(0).m_iHead, 3);
@@ -76,12 +76,12 @@ TEST_F(APaintParticleSystemTest, StreakEndsFadeBy68AFrameAt60HzWhileTheHeadStays
 	// Slot 1 is a trailing end now.
 	TUINT32 uiAlpha = Alpha(m_oSystem.GetPointColour(1));
 	for (int i = 0; i < 3 && uiAlpha > 68; i++) {
-		m_oSystem.Update(FRAME);
+		m_oSystem.Update(SYSTEM_FRAME);
 		EXPECT_EQ(Alpha(m_oSystem.GetPointColour(1)), uiAlpha - 68) << i;
 		uiAlpha -= 68;
 	}
-	m_oSystem.Update(FRAME);
-	m_oSystem.Update(FRAME);
+	m_oSystem.Update(SYSTEM_FRAME);
+	m_oSystem.Update(SYSTEM_FRAME);
 	EXPECT_EQ(Alpha(m_oSystem.GetPointColour(1)), 0u) << "a streak end that reaches 0 dies";
 }
 
@@ -134,25 +134,25 @@ TEST_F(APaintParticleSystemTest, PointsFadeWithTheirDistanceFromTheCamera)
 TEST_F(APaintParticleSystemTest, DisabledNothingMovesAndResetFreesEverything)
 {
 	ASSERT_EQ(Spawn(), 0);
-	m_oSystem.Update(FRAME);
+	m_oSystem.Update(SYSTEM_FRAME);
 	const TVector4 vAt = m_oSystem.GetParticle(0).m_vPosition;
 	m_oSystem.SetEnabled(TFALSE);
-	m_oSystem.Update(FRAME);
+	m_oSystem.Update(SYSTEM_FRAME);
 	EXPECT_EQ(m_oSystem.GetParticle(0).m_vPosition.x, vAt.x);
-	EXPECT_EQ(m_oSystem.GetParticle(0).m_fLife, APaintParticleSystem::PARTICLE_LIFE - FRAME);
+	EXPECT_EQ(m_oSystem.GetParticle(0).m_fLife, APaintParticleSystem::PARTICLE_LIFE - SYSTEM_FRAME);
 	m_oSystem.SetEnabled(TTRUE);
-	m_oSystem.Update(FRAME);
+	m_oSystem.Update(SYSTEM_FRAME);
 	EXPECT_GT(m_oSystem.GetParticle(0).m_vPosition.x, vAt.x) << "it goes on where it stopped";
 	EXPECT_GT(m_oSystem.GetParticle(0).m_vPosition.y, vAt.y) << "gravity pulls towards +y";
 
 	// A drop lives 2 s.
 	for (int i = 0; i < 130; i++)
-		m_oSystem.Update(FRAME);
+		m_oSystem.Update(SYSTEM_FRAME);
 	EXPECT_EQ(m_oSystem.GetNumUsed(), 0);
 
 	for (int i = 0; i < 10; i++)
 		Spawn(i % 2 ? &m_oDecalMaterial : nullptr);
-	m_oSystem.Update(FRAME);
+	m_oSystem.Update(SYSTEM_FRAME);
 	EXPECT_GT(m_oSystem.GetLineCount(), 0);
 	m_oSystem.Reset();
 	EXPECT_EQ(m_oSystem.GetNumFree(), APaintParticleSystem::MAX_PARTICLES);
@@ -160,7 +160,7 @@ TEST_F(APaintParticleSystemTest, DisabledNothingMovesAndResetFreesEverything)
 	EXPECT_EQ(m_oSystem.GetLineCount(), 0);
 	for (int i = 0; i < APaintParticleSystem::MAX_POINTS; i++)
 		ASSERT_EQ(m_oSystem.GetPointColour(i), 0u) << i;
-	m_oSystem.Update(FRAME);
+	m_oSystem.Update(SYSTEM_FRAME);
 	EXPECT_EQ(m_oSystem.GetLineCount(), 0) << "nothing is drawn after a reset";
 }
 
