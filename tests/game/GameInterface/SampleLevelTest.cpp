@@ -987,9 +987,7 @@ protected:
 			pPhysics->AddBody(pBody);
 		}
 
-		// The hero comes to rest on the slab west of the building, then rolls east ("W", steering
-		// as without a camera).
-		DriveView oView;
+		// The hero comes to rest on the slab west of the building, then rolls east ("W").
 		APlomEntity* pHero = APlayerManager::GetSingleton()->CreatePlayer(0, 0);
 		ASSERT_NE(pHero, nullptr);
 		// Steering as without a camera: forward is +x, towards the building.
