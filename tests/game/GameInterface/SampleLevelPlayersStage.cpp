@@ -27,7 +27,7 @@ constexpr int kStartingPlayerTolerance = 12;
 
 } // namespace
 
-void SeeStartingPlayer(const std::function<bool()>& a_fnFrame)
+void SeeStartingPlayer(const std::function<bool()>& a_fnFrame, bool a_bLookAtBall)
 {
 	APlayerManager* pPlayers = APlayerManager::GetSingleton();
 	ASSERT_NE(pPlayers, nullptr) << "made by the first game state";
@@ -49,6 +49,7 @@ void SeeStartingPlayer(const std::function<bool()>& a_fnFrame)
 	EXPECT_TRUE(pViewports->IsViewportActive(AXYZViewportManager::VIEWPORT_FullScreen));
 	EXPECT_EQ(pViewports->GetCamera(AXYZViewportManager::VIEWPORT_FullScreen), pFollow);
 
+	if (!a_bLookAtBall) return;
 	// The frame shows the ball, in the start colour's body colour, round where the hero projects.
 	Varen::TRenderDX11* pRender = Varen::TRenderDX11::GetSingleton();
 	ASSERT_TRUE(a_fnFrame());

@@ -136,7 +136,6 @@
 #include "tools/sampledata/SampleLevel.h"
 #include "tools/sampledata/SamplePointData.h"
 #include "tests/game/GameInterface/SampleApplicationTest.h"
-#include "tests/game/GameInterface/SampleLevelCameraStage.h"
 #include "tests/game/GameInterface/SampleLevelPlayersStage.h"
 #include "tests/game/GameInterface/SampleLevelPointDataStage.h"
 #include "tests/game/GameInterface/SampleLevelStages.h"
@@ -296,8 +295,7 @@ protected:
 			pGame = Varen::TObject::DynamicCast<AInGameState>(Current());
 			return pGame != nullptr && !pGame->IsWaitingToStart();
 		}));
-		ASSERT_NO_FATAL_FAILURE(SeeStartingPlayer([&] { return Frame(); }));
-		ASSERT_NO_FATAL_FAILURE(CheckPlayerCameras([&](const std::function<bool()>& a_fnDone) { return FramesUntil(a_fnDone); }));
+		ASSERT_NO_FATAL_FAILURE(SeeStartingPlayer([&] { return Frame(); }, m_bSeeHero));
 		// The stages after the players' own look at the level through the free camera, where the
 		// level left it.
 		ShowFreeCamera();

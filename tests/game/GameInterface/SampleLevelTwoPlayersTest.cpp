@@ -16,6 +16,7 @@
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
 #include "game/GameInterface/ALoadLevelState.h"
+#include "game/Input/APlomInputMap.h"
 #include "game/Render/ARenderer.h"
 #include "game/Render/AXYZViewportManager.h"
 #include "tests/game/GameInterface/SampleApplicationTest.h"
@@ -41,6 +42,8 @@ std::string DescribeTwoPlayerReports(const AssertCapture& a_rCapture)
 TEST_F(SampleLevelTwoPlayersTest, EachHeroHasAHalfOfTheScreen)
 {
 	AssertCapture oCapture;
+	// The players' follow cameras set the remote pointer's factors for the process; given back.
+	const TFLOAT fCameraSpeed = APlomFollowCamera::GetSpeed();
 	ASSERT_TRUE(FramesUntil([] { return Varen::TPhysicsManager::GetSingleton() != nullptr; }));
 	if (AEntityData::GetSingleton() == nullptr) {
 		ASSERT_TRUE((new AEntityData)->Load());
@@ -89,6 +92,8 @@ TEST_F(SampleLevelTwoPlayersTest, EachHeroHasAHalfOfTheScreen)
 	ASSERT_TRUE(FramesUntil([] { return AGameStateServices::Get().IsStreamingIdle(); }));
 	EXPECT_EQ(pPlayers->GetNthPlom(0), nullptr) << "the level's end removed the players";
 	ShutDown();
+	APlomFollowCamera::SetSpeed(fCameraSpeed);
+	APlomInputMap::SetPointerCameraFactors(1.0f, TFALSE);
 	EXPECT_EQ(oCapture.Count(), 0u) << DescribeTwoPlayerReports(oCapture);
 }
 

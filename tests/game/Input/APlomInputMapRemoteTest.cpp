@@ -48,6 +48,8 @@ protected:
 	void SetUp() override
 	{
 		GameInputTest::SetUp();
+		// The pointer's factors are the follow camera's, which a level played before may have set.
+		APlomInputMap::SetPointerCameraFactors(1.0f, TFALSE);
 		CreateInterface();
 		m_pRemote = m_pInterface->GetDeviceByIndex<Varen::TInputWiinDeviceController>(0);
 		ASSERT_NE(m_pRemote, nullptr);
