@@ -794,6 +794,12 @@ void APlomNeighbours::RecordTag(TINT a_iScorer, TINT a_iVictim)
 	if (pStatus != TNULL && pScorer != TNULL && pVictim != TNULL) pStatus->OnPlayerTaggedBy(pVictim, pScorer);
 }
 
+void APlomNeighbours::RecordTimeOut(TINT a_iPlayer)
+{
+	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	if (pStatus != TNULL && a_iPlayer >= 0) pStatus->OnPlayerTimedOut(a_iPlayer);
+}
+
 TBOOL APlomNeighbours::IsLevelPaused()
 {
 	const AGameStatus* pStatus = AGameStatus::GetSingleton();

@@ -200,6 +200,8 @@ public:
 	// a hero of no player or without a game status).
 	virtual void RecordHit(TINT a_iScorer, TINT a_iVictim);
 	virtual void RecordTag(TINT a_iScorer, TINT a_iVictim);
+	// AGameStatus::OnPlayerTimedOut of a player (nothing for -1).
+	virtual void RecordTimeOut(TINT a_iPlayer);
 	// Not built yet: AGameStatus's record of a player's death (no operation of its Parts takes
 	// it), and the player record's lives: losing one (never below 0) returns those left; whether
 	// the level gives endless lives.
