@@ -59,6 +59,8 @@ public:
 	TINT GetNumPlayers() override { return NUM_PLAYERS; }
 	APlomEntity* GetPlayerHero(TINT a_iPlayer) override { return Hero(a_iPlayer); }
 	TINT GetHeroState(APlomEntity*) override { return 0; }
+	// The heroes are tokens: the leader's crown is not theirs to show.
+	void SetLeaderMarkerVisible(APlomEntity*, TBOOL) override {}
 	TVector4 GetHeroPosition(APlomEntity* a_pHero) override
 	{
 		const TFLOAT fIndex = TFLOAT(reinterpret_cast<int*>(a_pHero) - m_aiHeroes);

@@ -75,6 +75,9 @@ TBOOL ALevelInformation::IsRecordSound(const LevelProperties& a_rLevel) const
 	for (const TINT32* pValue : { a_rLevel.m_pTimerValue.Get(), a_rLevel.m_pTimerValueMode2.Get() }) {
 		if (pValue != TNULL && !TVRBSpan::IsInside(this, pValue, sizeof(TINT32))) return TFALSE;
 	}
+	for (const TINT32* pTable : { a_rLevel.m_pSectorScores.Get(), a_rLevel.m_pSectorPercentages.Get() }) {
+		if (pTable != TNULL && !TVRBSpan::IsInside(this, pTable, NUM_SECTORS * sizeof(TINT32))) return TFALSE;
+	}
 	return TTRUE;
 }
 

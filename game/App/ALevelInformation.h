@@ -41,7 +41,10 @@ public:
 		// Medals 1 to 3: points (or progress) needed, -1 not tested. A medal with neither threshold
 		// is not given in the level.
 		TINT32 m_aiMedalPoints[3];
-		TUINT32 m_aField72[2];
+		// Sector switches' unlock thresholds by sector index: points (level modes -1, 0 and 3) and
+		// percent painted (mode 2), NUM_SECTORS entries each; null for none.
+		Varen::TPtr32<const TINT32> m_pSectorScores;
+		Varen::TPtr32<const TINT32> m_pSectorPercentages;
 		TINT32 m_startPaint;
 		// 0 to 8.
 		TINT32 m_sprintColourIndex;
@@ -59,6 +62,8 @@ public:
 		TINT32 m_levelCount;
 		Varen::TPtr32<LevelProperties> m_pLevels;
 	};
+
+	static constexpr TINT NUM_SECTORS = 10;
 
 	// Name keys are zero-padded to this many bytes; longer names are compared on these only.
 	static constexpr TINT NAME_KEY_SIZE = 128;
@@ -110,6 +115,8 @@ static_assert(offsetof(ALevelInformation::LevelProperties, m_sprintLevel) == 48)
 static_assert(offsetof(ALevelInformation::LevelProperties, m_medalBasis) == 52);
 static_assert(offsetof(ALevelInformation::LevelProperties, m_sprintTimerPercent) == 56);
 static_assert(offsetof(ALevelInformation::LevelProperties, m_aiMedalPoints) == 60);
+static_assert(offsetof(ALevelInformation::LevelProperties, m_pSectorScores) == 72);
+static_assert(offsetof(ALevelInformation::LevelProperties, m_pSectorPercentages) == 76);
 static_assert(offsetof(ALevelInformation::LevelProperties, m_startPaint) == 80);
 static_assert(offsetof(ALevelInformation::LevelProperties, m_sprintColourIndex) == 84);
 static_assert(offsetof(ALevelInformation::LevelProperties, m_musicProgressMax) == 88);

@@ -122,6 +122,11 @@ TFLOAT ACameraPlayers::GetLevelTimeLeft()
 	return pStatus != TNULL ? pStatus->GetLevelTimeLeft() : 1.0e9f;
 }
 
+void ACameraPlayers::OnKeyFrameSequenceSkipped()
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().m_bCameraSequence = TFALSE;
+}
+
 TBOOL ACameraPlayers::GetFirstPoint(TINT a_iType, Varen::TVector4& a_rvOut)
 {
 	AGameStatus* pStatus = AGameStatus::GetSingleton();

@@ -45,9 +45,9 @@ public:
 	// The controller index of the player whose camera this is (APlayerManager::GetPlomForCamera
 	// and GetController); -1 for none.
 	virtual TINT GetControllerForCamera(const ACamera* a_pCamera);
-	// Not built yet: clearing the running camera sequence flag of AGameStatus's level data and
+	// The running camera sequence flag of AGameStatus's level data cleared. Not built yet:
 	// AChallengeManager::OnCutsceneSkipped.
-	virtual void OnKeyFrameSequenceSkipped() {}
+	virtual void OnKeyFrameSequenceSkipped();
 	// Whether the terrain around the current view is loaded (true without a terrain).
 	virtual TBOOL IsViewAreaReady();
 	// -1 when no viewport shows the camera.

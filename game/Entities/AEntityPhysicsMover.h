@@ -27,7 +27,17 @@ public:
 	// unless it is static.
 	void SetBodyTransform(const Varen::TMatrix44& a_rMatrix);
 
+	// The bone-following form: the steps drive the body to a bone of the entity's model (its pose
+	// in the world, with the model's animation) instead of to the entity; -1 follows the entity,
+	// as does a bone the model cannot place.
+	void FollowBone(TINT a_iBone) { m_iFollowBone = a_iBone; }
+	TINT GetFollowBone() const { return m_iFollowBone; }
+
 private:
+	// The followed bone's world matrix; false when there is none to follow.
+	TBOOL GetFollowedBone(Varen::TMatrix44& a_rOut) const;
+
 	ABaseEntity* m_pEntity;
 	AEntityPhysicsData* m_pData;
+	TINT m_iFollowBone = -1;
 };

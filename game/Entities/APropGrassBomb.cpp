@@ -33,7 +33,6 @@ TDEFINE_CLASS(APropGrassBomb, AProp);
 Varen::TParticleEffect* APropGrassBomb::sm_pIdleEffect = TNULL;
 Varen::TParticleEffect* APropGrassBomb::sm_pPickupEffect = TNULL;
 APropGrassBomb::ListNode* APropGrassBomb::sm_pFirstPending = TNULL;
-APropGrassBomb* APropGrassBomb::sm_pBossCompletionBomb = TNULL;
 std::vector<ABaseEntity*> APropGrassBomb::sm_vArmedArray;
 
 namespace {
@@ -94,7 +93,8 @@ APropGrassBomb::~APropGrassBomb()
 	KillIdleEffect();
 	StopHum();
 	LeaveList();
-	if (sm_pBossCompletionBomb == this) sm_pBossCompletionBomb = TNULL;
+	APropNeighbours& rNeighbours = APropNeighbours::Get();
+	if (rNeighbours.GetBossGrassBomb() == this) rNeighbours.SetBossGrassBomb(TNULL);
 }
 
 void APropGrassBomb::LoadEffects()
@@ -136,9 +136,11 @@ void APropGrassBomb::ReadParams(const AEntityLoader::EntityData& a_rData)
 	TBOOL bBoss = TFALSE;
 	if (a_rData.GetBool(bBoss, "Trigger Boss Level Completion") && bBoss) {
 		SetFlag(GRASSBOMBFLAG_BossLevelCompletion, TTRUE);
-		if (sm_pBossCompletionBomb != TNULL && sm_pBossCompletionBomb != this)
+		APropNeighbours& rNeighbours = APropNeighbours::Get();
+		APropGrassBomb* pOld = rNeighbours.GetBossGrassBomb();
+		if (pOld != TNULL && pOld != this)
 			Varen::TUtil::Log(2, "Grass bomb %d: the level already has a boss-completion bomb; this one replaces it", GetID());
-		sm_pBossCompletionBomb = this;
+		rNeighbours.SetBossGrassBomb(this);
 		if (AModelInstance2* pInstance = GetModelInstance()) pInstance->SetFlag(AModelInstance2::FLAG_Visible, TFALSE);
 	}
 	if (!IsFreePaint()) InsertPending();

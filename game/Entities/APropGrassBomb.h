@@ -138,11 +138,10 @@ public:
 	// The idle and pickup effects found among the level's effects, and forgotten with them.
 	static void LoadEffects();
 	static void ReleaseEffects();
-	// Not built yet: AGameStatus::LevelData's two grass-bomb lists and the game status's
-	// boss-completion bomb, kept here until the level data exists. The pending list runs in
-	// ascending "Required Score" (equal scores in insertion order).
+	// Not built yet: AGameStatus::LevelData's two grass-bomb lists, kept here until the level
+	// data holds them. The pending list runs in ascending "Required Score" (equal scores in
+	// insertion order). The boss-completion bomb is the game status's (AGameStatus::GetGrassBomb).
 	static const ListNode* GetFirstPending() { return sm_pFirstPending; }
-	static APropGrassBomb* GetBossCompletionBomb() { return sm_pBossCompletionBomb; }
 	// The armed bombs as an array, for the hero's navigation ring; the count is returned.
 	static TINT GetArmedBombs(ABaseEntity* const*& a_rpBombs);
 
@@ -190,6 +189,5 @@ private:
 	static Varen::TParticleEffect* sm_pIdleEffect;
 	static Varen::TParticleEffect* sm_pPickupEffect;
 	static ListNode* sm_pFirstPending;
-	static APropGrassBomb* sm_pBossCompletionBomb;
 	static std::vector<ABaseEntity*> sm_vArmedArray;
 };

@@ -279,10 +279,81 @@ void APropNeighbours::SetBossLevelComplete(TBOOL a_bComplete)
 	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->SetEndSequencePending(a_bComplete);
 }
 
+APropGrassBomb* APropNeighbours::GetBossGrassBomb()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? pStatus->GetGrassBomb() : TNULL;
+}
+
+void APropNeighbours::SetBossGrassBomb(APropGrassBomb* a_pBomb)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->SetBossGrassBomb(a_pBomb);
+}
+
 TINT APropNeighbours::GetPoints(TINT a_iPlayer)
 {
 	const AGameStatus* pStatus = AGameStatus::GetSingleton();
 	return pStatus != TNULL ? pStatus->GetLevelData().GetPoints(a_iPlayer) : 0;
+}
+
+// ---- Sectors in the level data ----
+
+TINT APropNeighbours::GetSectorScore(TINT a_iSector)
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? pStatus->GetLevelData().GetSectorScore(a_iSector) : 0;
+}
+
+TINT APropNeighbours::GetSectorPercentage(TINT a_iSector)
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? pStatus->GetLevelData().GetSectorPercentage(a_iSector) : 0;
+}
+
+void APropNeighbours::GetPaintCounts(TINT& a_riPainted, TINT& a_riTotal)
+{
+	a_riPainted = a_riTotal = 0;
+	if (const AGameStatus* pStatus = AGameStatus::GetSingleton())
+		pStatus->GetLevelData().GetPaintCounts(0, a_riPainted, a_riTotal);
+}
+
+TBOOL APropNeighbours::AreAllSectorsOpen()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL && pStatus->GetLevelData().m_bAllSectorsOpen;
+}
+
+void APropNeighbours::AddSectorSwitch()
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().m_iSectorSwitches++;
+}
+
+void APropNeighbours::SetNextSector(TINT a_iTarget, TINT a_iSector)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().SetNextSector(a_iTarget, a_iSector);
+}
+
+TINT APropNeighbours::GetNextSectorTarget()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL ? pStatus->GetLevelData().m_iNextSectorTarget : 0;
+}
+
+void APropNeighbours::ShowHudMessage(const TWCHAR* a_szText, TINT a_iType, const Varen::TVector4* a_pvPosition,
+                                     TINT a_iPlayer)
+{
+	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	if (pStatus == TNULL) return;
+	pStatus->ShowHudMessage(a_szText, a_iType, a_pvPosition != TNULL ? *a_pvPosition : Varen::TVector4::VEC_ZERO,
+	                        a_iPlayer);
+}
+
+void APropNeighbours::EnableCurrentSectorPoints()
+{
+	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	if (pStatus == TNULL) return;
+	const TINT iSector = pStatus->GetLevelData().m_iCurrentSector;
+	if (iSector >= 0) pStatus->GetPointDataFunction().SetRespawnPointsEnabled(iSector, TTRUE);
 }
 
 TBOOL APropNeighbours::GetLevelStartPoint(Varen::TMatrix44& a_rRotation, TFLOAT& a_rfStart, TFLOAT& a_rfEnd)

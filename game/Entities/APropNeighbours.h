@@ -16,6 +16,7 @@
 class ABaseEntity;
 class APlomEntity;
 class APlomHelpHud;
+class APropGrassBomb;
 class APropDoor;
 class APropTriggerHelp;
 class TXUIScene;
@@ -64,22 +65,21 @@ public:
 	virtual void SetLevelPaused(TBOOL a_bPaused);
 	// A player's points in the level data (0 without a game status).
 	virtual TINT GetPoints(TINT a_iPlayer);
-	// Not built yet: AGameStatus: the level's sector score and percentage tables (NUM_SECTORS
-	// entries each), player 0's paint percentage (-1 when the level mode counts neither), the
-	// level data's all-sectors-open flag, its sector-switch count, the next sector target, and
-	// floating or HUD-line messages (AGameStatus::ShowHudMessage).
-	virtual TINT GetSectorScore(TINT /*a_iSector*/) { return 0; }
-	virtual TINT GetSectorPercentage(TINT /*a_iSector*/) { return 0; }
+	// AGameStatus (0 or nothing without one): the level's sector score and percentage tables
+	// (NUM_SECTORS entries each), the level data's all-sectors-open flag, its sector-switch count,
+	// the next sector target, and floating or HUD-line messages (AGameStatus::ShowHudMessage).
+	virtual TINT GetSectorScore(TINT a_iSector);
+	virtual TINT GetSectorPercentage(TINT a_iSector);
 	// Player 0's two paint counters and the level's two totals.
-	virtual void GetPaintCounts(TINT& a_riPainted, TINT& a_riTotal) { a_riPainted = a_riTotal = 0; }
-	virtual TBOOL AreAllSectorsOpen() { return TFALSE; }
-	virtual void AddSectorSwitch() {}
-	virtual void SetNextSector(TINT /*a_iTarget*/, TINT /*a_iSector*/) {}
-	virtual TINT GetNextSectorTarget() { return 0; }
-	virtual void ShowHudMessage(const TWCHAR* /*a_szText*/, TINT /*a_iType*/, const Varen::TVector4* /*a_pvPosition*/,
-	                            TINT /*a_iPlayer*/) {}
-	// Not built yet: APointDataFunction::SetPointsEnabled for the level's current sector tag.
-	virtual void EnableCurrentSectorPoints() {}
+	virtual void GetPaintCounts(TINT& a_riPainted, TINT& a_riTotal);
+	virtual TBOOL AreAllSectorsOpen();
+	virtual void AddSectorSwitch();
+	virtual void SetNextSector(TINT a_iTarget, TINT a_iSector);
+	virtual TINT GetNextSectorTarget();
+	virtual void ShowHudMessage(const TWCHAR* a_szText, TINT a_iType, const Varen::TVector4* a_pvPosition,
+	                            TINT a_iPlayer);
+	// The point data's respawn points tagged with the level's current sector switched on.
+	virtual void EnableCurrentSectorPoints();
 	// Not built yet: the level data's counted help points: the level's total (element 5 of the
 	// level totals) and player 0's found count.
 	virtual void AddHelpPointToTotal() {}
@@ -222,6 +222,9 @@ public:
 	virtual void ChangeSSCameraDelay(TINT a_iDelta);
 	virtual void SetPlayerInSequence(TINT a_iPlayer, TBOOL a_bInSequence);
 	virtual APlomEntity* GetCurrentPlayerHero();
+	// AGameStatus's boss-completion grass bomb (null for none, or without a game status).
+	virtual APropGrassBomb* GetBossGrassBomb();
+	virtual void SetBossGrassBomb(APropGrassBomb* a_pBomb);
 	// Whether the hero's body is in the physics simulation; false without a body.
 	virtual TBOOL IsHeroBodyInSimulation(APlomEntity* a_pHero);
 	// Not built yet: TXUI::PopScene of the letterbox scene ("LetterBox") and

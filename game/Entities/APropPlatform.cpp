@@ -288,8 +288,10 @@ void APropPlatform::CreatePlatformPhysics(const AEntityLoader::EntityData& a_rDa
 		CreateBody(a_rData);
 		if (a_bCollideWithCamera) AddToBodyLayer(LAYER_Camera);
 	}
-	// Not built yet: AEntityPhysicsMover's bone-following form: with an idle sequence id other
-	// than 0 the body follows bone 0 of the model, so it moves with the model's animation.
+	// With an idle sequence id other than 0 (none, -1, included) the body follows bone 0 of the
+	// model, so it moves with the model's animation.
+	AEntityPhysicsData* pData = GetPhysicsData();
+	if (m_iIdleSequence != 0 && pData != TNULL && pData->m_pPhysicsMover != TNULL) pData->m_pPhysicsMover->FollowBone(0);
 }
 
 void APropPlatform::CreateBody(const AEntityLoader::EntityData& a_rData)

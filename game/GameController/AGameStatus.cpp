@@ -1,5 +1,6 @@
 #include "game/GameController/AGameStatus.h"
 
+#include <algorithm>
 #include <cmath>
 #include <strings.h>
 
@@ -121,7 +122,8 @@ AGameStatus::AGameStatus()
       m_iTargetSearchColour(0), m_iTargetColour(0), m_apNextBuildingPaintable(), m_iSPLevel(-1),
       m_iSelectedLevel(-1), m_iSprintLevel(-1), m_eLevelMode(Mode_Normal), m_iSelectedGallery(0),
       m_pLevelStartGate(TNULL), m_pLevelEndGate(TNULL), m_bGateSequence(TFALSE), m_bGateRespawn(TFALSE),
-      m_bTargetsPending(TFALSE), m_pLeaderBoard(TNULL), m_pActiveGrassBomb(TNULL)
+      m_bTargetsPending(TFALSE), m_pLeaderBoard(TNULL), m_pActiveGrassBomb(TNULL),
+      m_pBossGrassBomb(TNULL)
 {
 	for (TINT i = 0; i < MAX_PLAYERS; i++) m_aoRanks[i] = {1, -1, 0, 0.0f};
 	ms_pScoringProperties = LoadScoringProperties(ScoringContainer());
@@ -141,7 +143,8 @@ AGameStatus::LevelData::LevelData()
       m_szCitizenMessage(), m_iGoalMode(0), m_iGoalValue(-1), m_bCompletedByCheat(TFALSE), m_apScoreFloats(),
       m_iScoreFloatCursor(-1), m_pGoalHud(TNULL), m_pScoreHud(TNULL), m_pCitizenCounter(TNULL),
       m_fEndMurkinTime(0.0f), m_fLumrinFreeTime(0.0f), m_pLevelProps(TNULL), m_pMedalsHud(TNULL), m_fElapsed(0.0f),
-      m_fParTime(-1.0f)
+      m_fParTime(-1.0f), m_iSectorSwitches(0), m_iNextSectorTarget(0), m_iCurrentSector(-1),
+      m_bAllSectorsOpen(TFALSE), m_bCameraSequence(TFALSE)
 {
 }
 
@@ -200,6 +203,7 @@ void AGameStatus::Clear()
 {
 	m_oPointDataFunction.Unbind();
 	m_pActiveGrassBomb = TNULL;
+	m_pBossGrassBomb = TNULL;
 	m_bGateSequence = TFALSE;
 	m_pLevelStartGate = TNULL;
 	m_pLevelEndGate = TNULL;
@@ -207,6 +211,10 @@ void AGameStatus::Clear()
 	m_oLevelData.m_iPatternsInLevel = 0;
 	m_oLevelData.m_iNumChallenges = 0;
 	m_oLevelData.m_iChallengesCompleted = 0;
+	m_oLevelData.m_iSectorSwitches = 0;
+	m_oLevelData.m_iNextSectorTarget = 0;
+	m_oLevelData.m_iCurrentSector = -1;
+	m_oLevelData.m_bAllSectorsOpen = TFALSE;
 	for (ABuildingInstance*& rpTarget : m_apNextBuildingPaintable) rpTarget = TNULL;
 	ClearCheckPoints();
 }
@@ -525,6 +533,7 @@ void AGameStatus::LevelData::Reset(const LevelProperties* a_pProps)
 	if (eMode != Mode_FreePaint && !m_bMultiplayer && iSPLevel >= 0 && iSPLevel < SPLevel_NUMOF)
 		m_fParTime = s_afParTimes[iSPLevel];
 	m_bTimerPaused = TFALSE;
+	m_bCameraSequence = TFALSE;
 	for (PlayerData& rPlayer : m_aPlayerData) rPlayer = PlayerData();
 	m_iGoalMode = 0;
 	m_bCompletedByCheat = TFALSE;
@@ -534,6 +543,48 @@ void AGameStatus::LevelData::Reset(const LevelProperties* a_pProps)
 	m_iScoreFloatCursor = -1;
 	m_iChallengesCompleted = 0;
 	// Not built yet: TXUIElement's timeline, the citizen counter playing "EndNormal" to "EndNormal".
+}
+
+void AGameStatus::LevelData::SetNextSector(TINT a_iTarget, TINT a_iSector)
+{
+	m_iNextSectorTarget = a_iTarget;
+	m_iCurrentSector = a_iSector;
+	// Not built yet: APlomHud's sector element showing the next target.
+}
+
+namespace {
+
+TINT ReadSectorTable(const Varen::TPtr32<const TINT32>& a_rTable, TINT a_iSector)
+{
+	const TINT32* pTable = a_rTable.Get();
+	return pTable != TNULL && a_iSector >= 0 && a_iSector < ALevelInformation::NUM_SECTORS ? pTable[a_iSector] : 0;
+}
+
+} // namespace
+
+TINT AGameStatus::LevelData::GetSectorScore(TINT a_iSector) const
+{
+	return m_pLevelProps != TNULL ? ReadSectorTable(m_pLevelProps->m_pSectorScores, a_iSector) : 0;
+}
+
+TINT AGameStatus::LevelData::GetSectorPercentage(TINT a_iSector) const
+{
+	return m_pLevelProps != TNULL ? ReadSectorTable(m_pLevelProps->m_pSectorPercentages, a_iSector) : 0;
+}
+
+void AGameStatus::LevelData::GetPaintCounts(TINT a_iPlayer, TINT& a_riPainted, TINT& a_riTotal) const
+{
+	a_riPainted = a_riTotal = 0;
+	if (!IsValidPlayer(a_iPlayer)) return;
+	const PlayerData& rPlayer = m_aPlayerData[a_iPlayer];
+	a_riPainted = rPlayer.m_iBuildingsPainted + rPlayer.m_iLandmarksCompleted;
+	a_riTotal = TINT(m_auiLevelCounts[0] + m_auiLevelCounts[2]);
+}
+
+void AGameStatus::LevelData::DrainTime(TFLOAT a_fSeconds)
+{
+	if (!HasTimeToDrain()) return;
+	m_fTimeLeft = std::max(m_fTimeLeft - a_fSeconds, 0.0f);
 }
 
 void AGameStatus::LevelData::Update(TFLOAT a_fDeltaTime)

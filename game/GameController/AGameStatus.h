@@ -160,6 +160,24 @@ public:
 		APlomMedalsHud* m_pMedalsHud;
 		TFLOAT m_fElapsed; // seconds the level has run
 		TFLOAT m_fParTime; // seconds, -1 none
+		// Sectors: the sector switches placed, the points (or percent) the next sector needs and
+		// its index, the tag of the point data it opens; a cheat opens every sector.
+		TINT m_iSectorSwitches;
+		TINT m_iNextSectorTarget;
+		TINT m_iCurrentSector;
+		TBOOL m_bAllSectorsOpen;
+		// Set while a key-frame camera sequence holds play; a skipped sequence clears it.
+		TBOOL m_bCameraSequence;
+
+		void SetNextSector(TINT a_iTarget, TINT a_iSector);
+		// The level's sector tables (NUM_SECTORS entries each); 0 without a table or outside it.
+		TINT GetSectorScore(TINT a_iSector) const;
+		TINT GetSectorPercentage(TINT a_iSector) const;
+		// The player's painted buildings and first-kind landmarks, and the level's totals of both.
+		void GetPaintCounts(TINT a_iPlayer, TINT& a_riPainted, TINT& a_riTotal) const;
+		// The hot plate's drained pickups are time bonuses taken from the level's time left.
+		TBOOL HasTimeToDrain() const { return m_fTimeLimit != -1.0f && m_fTimeLeft > 0.0f; }
+		void DrainTime(TFLOAT a_fSeconds);
 
 		// Scoring, combos and awards
 		// Points enter only here: through the score HUD when one player has one, else at once.
@@ -263,6 +281,9 @@ public:
 	void SetLevelStartGate(AProp* a_pGate);
 	APropGrassBomb* GetActiveGrassBomb() const { return m_pActiveGrassBomb; }
 	void SetActiveGrassBomb(APropGrassBomb* a_pBomb) { m_pActiveGrassBomb = a_pBomb; }
+	// The level's boss-completion grass bomb (its "Trigger Boss Level Completion" set), or null.
+	APropGrassBomb* GetGrassBomb() const { return m_pBossGrassBomb; }
+	void SetBossGrassBomb(APropGrassBomb* a_pBomb) { m_pBossGrassBomb = a_pBomb; }
 	TBOOL IsEndSequencePending() const { return m_bEndSequencePending; }
 	void SetEndSequencePending(TBOOL a_bPending) { m_bEndSequencePending = a_bPending; }
 	TBOOL IsLevelFinished() const { return m_bLevelFinished; }
@@ -370,6 +391,7 @@ private:
 	TBOOL m_bTargetsPending;
 	APlomLeaderBoardHud* m_pLeaderBoard;
 	APropGrassBomb* m_pActiveGrassBomb;
+	APropGrassBomb* m_pBossGrassBomb;
 
 	// The "PlomScoringProperties" record, read by field index; null when absent.
 	static const TUINT32* ms_pScoringProperties;

@@ -5,10 +5,12 @@
 #include "game/Buildings/ABuildingInstance.h"
 #include "game/Entities/ABaseEntity.h"
 #include "game/GameController/AGameControllerHelper.h"
+#include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APropTriggerHelp.h"
 #include "game/Input/APlomInputMap.h"
+#include "game/Render/AModelInstance2.h"
 #include "game/Sound/ASoundInterface.h"
 #include "game/Terrain2/ATerrain2Interface.h"
 
@@ -62,6 +64,33 @@ TINT AGameStatusNeighbours::GetHeroColour(APlomEntity* a_pHero)
 void AGameStatusNeighbours::SetHeroState(APlomEntity* a_pHero, TINT a_eState)
 {
 	a_pHero->SetState(a_eState);
+}
+
+void AGameStatusNeighbours::LeaveLandmark(APlomEntity* a_pHero)
+{
+	if (a_pHero != TNULL) a_pHero->EndLandmark(TFALSE);
+}
+
+void AGameStatusNeighbours::LeaveBoss(APlomEntity* a_pHero)
+{
+	if (a_pHero != TNULL) a_pHero->EndBoss(TFALSE);
+}
+
+void AGameStatusNeighbours::TimeOutHero(APlomEntity* a_pHero)
+{
+	if (a_pHero != TNULL) a_pHero->TimeOut();
+}
+
+void AGameStatusNeighbours::ResetHeroTag(APlomEntity* a_pHero)
+{
+	if (a_pHero != TNULL) a_pHero->BecomeEvilPlom();
+}
+
+void AGameStatusNeighbours::SetLeaderMarkerVisible(APlomEntity* a_pHero, TBOOL a_bVisible)
+{
+	const APlomAnimationComponent* pAnimation = a_pHero != TNULL ? a_pHero->GetAnimationComponent() : TNULL;
+	AModelInstance2* pCrown = pAnimation != TNULL ? pAnimation->GetCrownModel() : TNULL;
+	if (pCrown != TNULL) pCrown->SetFlag(AModelInstance2::FLAG_Visible, a_bVisible);
 }
 
 void AGameStatusNeighbours::ShowLocaleMessage(TINT a_iStringId)

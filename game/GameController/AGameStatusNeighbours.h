@@ -39,15 +39,16 @@ public:
 	virtual TINT GetHeroColour(APlomEntity* a_pHero);
 	// The hero's state changes at the end of play: STATE_VICTORY or STATE_FAIL.
 	virtual void SetHeroState(APlomEntity* a_pHero, TINT a_eState);
-	// Not built yet: APlomEntity's ExitLandmark and ExitBoss (declared, without a body), and its
-	// time-out handling (it fails, or loses its last life).
-	virtual void LeaveLandmark(APlomEntity*) {}
-	virtual void LeaveBoss(APlomEntity*) {}
-	virtual void TimeOutHero(APlomEntity*) {}
-	// Not built yet: APlomEntity's paint-tag reset and its leader-marker model of
-	// APlomAnimationComponent (shown or hidden).
-	virtual void ResetHeroTag(APlomEntity*) {}
-	virtual void SetLeaderMarkerVisible(APlomEntity*, TBOOL) {}
+	// The hero's landmark and boss painting ended unfinished (APlomEntity::EndLandmark and
+	// EndBoss, the latter letting the level timer run), and its time-out handling (it fails, or
+	// loses its last life).
+	virtual void LeaveLandmark(APlomEntity* a_pHero);
+	virtual void LeaveBoss(APlomEntity* a_pHero);
+	virtual void TimeOutHero(APlomEntity* a_pHero);
+	// The hero's paint-tag reset (APlomEntity::BecomeEvilPlom) and its leader-marker model (the
+	// crown of APlomAnimationComponent, which only a multiplayer hero has) shown or hidden.
+	virtual void ResetHeroTag(APlomEntity* a_pHero);
+	virtual void SetLeaderMarkerVisible(APlomEntity* a_pHero, TBOOL a_bVisible);
 
 	// Not built yet: APlomHud and its timer, score, medals and leader-board scenes.
 	virtual void SetHudTime(TINT /*a_iMinutes*/, TINT /*a_iSeconds*/, TINT /*a_iTenths*/) {}

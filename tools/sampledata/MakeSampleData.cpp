@@ -45,6 +45,7 @@
 #include "tools/formats/WorldModelWriter.h"
 #include "tools/sampledata/SampleLevel.h"
 #include "tools/sampledata/SamplePointData.h"
+#include "tools/sampledata/SampleGlint.h"
 #include "tools/sampledata/SampleHero.h"
 #include "tools/sampledata/SampleSave.h"
 #include "tools/sampledata/SampleScoring.h"
@@ -577,9 +578,10 @@ VarenFormats::ModelWriter::Track DoorSlide(float a_fFrom, float a_fTo, float a_f
 }
 
 // The region's own pack, named as a region pack is: the cube (with its collision block) and
-// the flag with their meta materials and textures. Both materials draw front and back faces; the flag's pass scrolls
-// its stripes along U at half a repeat per second. The terrain's streamed building is a world
-// model of the cube's material, with its cell's light map.
+// the flag with their meta materials and textures, and the paint glint's band. Both materials
+// draw front and back faces; the flag's pass scrolls its stripes along U at half a repeat per
+// second. The terrain's streamed building is a world model of the cube's material, with its
+// cell's light map.
 std::vector<uint8_t> MakeRegionPack(const std::string& a_strName)
 {
 	SkinModelWriter oPack;
@@ -593,6 +595,7 @@ std::vector<uint8_t> MakeRegionPack(const std::string& a_strName)
 	// Orange and blue stripes, R in the lowest byte.
 	oStripes.m_vecPixels = {0xFF2080FF, 0xFF2080FF, 0xFFFF4020, 0xFFFF4020};
 	oPack.AddTexture(oStripes);
+	oPack.AddTexture(SampleData::BuildingGlintTexture());
 	SkinModelWriter::Material oCube;
 	oCube.m_strName = "cube";
 	oCube.m_vecTextures = {"cube_grey"};

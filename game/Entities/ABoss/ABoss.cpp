@@ -23,7 +23,6 @@
 #include "game/Entities/AEntityModelComponent.h"
 #include "game/Entities/APickup.h"
 #include "game/Entities/APickupManager.h"
-#include "game/Entities/APropGrassBomb.h"
 #include "game/Entities/APropHazard/AContainerHazard.h"
 #include "game/Entities/Enemies/AEnemyNeighbours.h"
 #include "game/Entities/Enemies/AEnemyRecordView.h"
@@ -682,8 +681,7 @@ void ABoss::UpdateDefeated()
 	if (!IsStateFinished()) return;
 	if (!(m_uiBossFlags & BOSSFLAG_BombReleased)) {
 		m_uiBossFlags |= BOSSFLAG_BombReleased;
-		// Not built yet: AGameStatus::GetGrassBomb; the grass bombs keep the level's completion bomb.
-		if (APropGrassBomb* pBomb = APropGrassBomb::GetBossCompletionBomb()) pBomb->MakeAvailable();
+		AEnemyNeighbours::Get().ReleaseBossGrassBomb();
 	}
 	SetState(BOSS_Dead);
 }

@@ -533,10 +533,8 @@ public:
 	// States.
 	void SetState(TINT a_eState);
 	void EnterLandmark(void* a_pLandmark, TINT a_iTrigger);
-	void ExitLandmark(TBOOL a_bFlag);
 	void HideLandmarkPrompt();
 	void EnterBoss(void* a_pBoss);
-	void ExitBoss();
 	void SetLevelExit(APropTriggerLevelComplete* a_pTrigger, const Varen::TVector4& a_rvTarget);
 	// The on-request help trigger the hero stands in, and the HUD-message trigger of an
 	// interaction zone; both set and cleared by those triggers.
@@ -570,6 +568,9 @@ public:
 	TBOOL CanAffect(APlomEntity* a_pTarget) const;
 	TBOOL IsHitBy(APlomEntity* a_pOther) const;
 	void Die(TBOOL a_bFail);
+	// The level's time ran out: in multiplayer the game status charges the player; the hero
+	// fails, or loses its last life.
+	void TimeOut();
 	void Burst();
 	TINT AttachLeechbot();
 	void DetachLeechbot();

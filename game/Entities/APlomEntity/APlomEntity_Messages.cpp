@@ -335,6 +335,13 @@ TBOOL APlomEntity::IsHitBy(APlomEntity* a_pOther) const
 	return TTRUE;
 }
 
+void APlomEntity::TimeOut()
+{
+	APlomNeighbours& rN = APlomNeighbours::Get();
+	if (rN.GetMultiPlayerGameType() >= 0) rN.RecordTimeOut(rN.GetPlayerIndex(this));
+	Die(TTRUE);
+}
+
 void APlomEntity::ShieldFrom(APlomEntity* a_pCaller)
 {
 	APlomNeighbours::Get().PlayHeroSound(this, APlomNeighbours::HEROSOUND_ShieldHit);

@@ -1,5 +1,7 @@
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 
+#include <algorithm>
+
 #include "game/Entities/AInkJet/AInkJet.h"
 // ---- Grass bombs and paint bots ----
 #include "game/Entities/ABigPaintBot/ABigPaintBot.h"
@@ -52,6 +54,7 @@
 #include "game/Render/AModelInstance2.h"
 #include "game/Buildings/ABuildingInstance.h"
 #include "game/GameController/AGameStatus.h"
+#include "game/Locale/ALocaleFormat.h"
 #include "game/Render/ARenderer.h"
 #include "game/Terrain2/ATerrain2Interface.h"
 #include "game/Terrain2/TerrainTypes.h"
@@ -792,6 +795,10 @@ APlayerManager::PlomData* HeroPlayerRecord(APlomEntity* a_pPlom)
 	return uiPlayer < APlayerManager::MAX_PLAYERS ? pPlayers->GetPlomData(uiPlayer) : TNULL;
 }
 
+// The floating text of time taken from the level: the time-bonus text with a negative amount.
+constexpr TINT kPlomTimeBonusText = 27;
+constexpr TINT kPlomFloatingMessage = 2;
+
 } // namespace
 
 TINT APlomNeighbours::GetNumPlayers()
@@ -876,6 +883,60 @@ TBOOL APlomNeighbours::GetStartDoorAnimTime(TFLOAT& a_rfTime)
 	if (pStatus == TNULL || pStatus->GetLevelStartGate() == TNULL) return TFALSE;
 	a_rfTime = pStatus->GetGateAnimTime();
 	return TTRUE;
+}
+
+void APlomNeighbours::StartLevelIntro(APlomEntity*)
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->SetGateSequence(TTRUE, TTRUE);
+}
+
+void APlomNeighbours::RecordHit(TINT a_iScorer, TINT a_iVictim)
+{
+	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	if (pStatus != TNULL && a_iScorer >= 0 && a_iVictim >= 0) pStatus->OnPlayerKnockedOut(a_iScorer, a_iVictim);
+}
+
+void APlomNeighbours::RecordTag(TINT a_iScorer, TINT a_iVictim)
+{
+	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	APlomEntity* pScorer = GetPlayerHero(a_iScorer);
+	APlomEntity* pVictim = GetPlayerHero(a_iVictim);
+	if (pStatus != TNULL && pScorer != TNULL && pVictim != TNULL) pStatus->OnPlayerTaggedBy(pVictim, pScorer);
+}
+
+void APlomNeighbours::RecordTimeOut(TINT a_iPlayer)
+{
+	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	if (pStatus != TNULL && a_iPlayer >= 0) pStatus->OnPlayerTimedOut(a_iPlayer);
+}
+
+TBOOL APlomNeighbours::IsLevelPaused()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL && pStatus->GetLevelData().m_bTimerPaused;
+}
+
+void APlomNeighbours::ClearPaintingLevelFlag()
+{
+	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().m_bTimerPaused = TFALSE;
+}
+
+TBOOL APlomNeighbours::HasLevelPaintLeft()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL && pStatus->GetLevelData().HasTimeToDrain();
+}
+
+void APlomNeighbours::SpendLevelPaint(APlomEntity* a_pPlom, TFLOAT a_fAmount)
+{
+	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	if (pStatus == TNULL) return;
+	pStatus->GetLevelData().DrainTime(a_fAmount);
+	const TWCHAR* szFormat = GetLocaleString(kPlomTimeBonusText);
+	if (szFormat == TNULL || a_pPlom == TNULL) return;
+	TWCHAR szText[64];
+	ALocaleFormat::FormatInt(szText, 64, szFormat, -TINT(a_fAmount));
+	pStatus->ShowHudMessage(szText, kPlomFloatingMessage, a_pPlom->GetBodyPosition(), std::max(GetPlayerIndex(a_pPlom), 0));
 }
 
 TBOOL APlomNeighbours::IsLevelEnded()

@@ -50,8 +50,8 @@ public:
 	// status), and whether the game status exists (the game always has one).
 	virtual TINT GetMultiPlayerGameType();
 	virtual TBOOL HasGameStatus() { return TTRUE; }
-	// Not built yet: the game status's level intro.
-	virtual void StartLevelIntro(APlomEntity*) {}
+	// The game status's level intro: the start gate's sequence, started by a respawn.
+	virtual void StartLevelIntro(APlomEntity*);
 	// APlayerManager's player count and a hero's player index (-1 for none); without the manager
 	// one player whose index is 0.
 	virtual TINT GetNumPlayers();
@@ -197,11 +197,14 @@ public:
 	virtual void Rumble(APlomEntity*, TINT /*a_iPattern*/) {}
 	// APlayerManager::AreAllPlomsUnpainted; false without the manager.
 	virtual TBOOL AreAllPlomsUncoloured();
-	// Not built yet: AGameStatus: the hit (scorer, victim) and tag records, a player's death,
-	// and the player record's lives: losing one (never below 0) returns those left; whether the
-	// level gives endless lives.
-	virtual void RecordHit(TINT /*a_iScorer*/, TINT /*a_iVictim*/) {}
-	virtual void RecordTag(TINT /*a_iScorer*/, TINT /*a_iVictim*/) {}
+	// AGameStatus's hit (scorer, victim: the knock-out) and tag records of two players (nothing for
+	// a hero of no player or without a game status).
+	virtual void RecordHit(TINT a_iScorer, TINT a_iVictim);
+	virtual void RecordTag(TINT a_iScorer, TINT a_iVictim);
+	// AGameStatus::OnPlayerTimedOut of a player (nothing for -1).
+	virtual void RecordTimeOut(TINT a_iPlayer);
+	// Not built yet: AGameStatus's record of a player's death (no operation of its Parts takes
+	// it) and whether the level gives endless lives.
 	virtual void NoteDeath(APlomEntity*) {}
 	// The player record's lives (APlayerManager::PlomData): losing one (quietly, never below 0)
 	// returns those left (1 without a record); read (0 without one); set and shown.
@@ -215,8 +218,8 @@ public:
 	// yet: AChallengeManager told of it, and the paint-vision screen closed.
 	virtual void OnHeroDied(APlomEntity*);
 	virtual void ClosePlomVision(APlomEntity*) {}
-	// Not built yet: the level data's pause flag.
-	virtual TBOOL IsLevelPaused() { return TFALSE; }
+	// The level data's pause flag (the level timer stands still).
+	virtual TBOOL IsLevelPaused();
 	// Not built yet: the effect manager's instance of an attacker's effect at a point.
 	virtual void StartAttackEffect(Varen::TParticleEffect*, const Varen::TVector4& /*a_rvPosition*/) {}
 
@@ -250,11 +253,12 @@ public:
 	// lifetime is the value. False when the plate has no free hazard point; true when it had one,
 	// whether or not a pickup could be spawned (else the point is released at once).
 	virtual TBOOL ThrowHotPlatePickup(APlomEntity* a_pPlom, void* a_pHazard, const Varen::TVector4& a_rvAt, TFLOAT a_fValue);
-	// Not built yet: AGameStatus: whether the level data's paint value is above 0, the paint a
-	// drained pickup takes from it, and the floating text of the loss (locale string 27 with the
-	// negative amount, AGameStatus::ShowHudMessage type 2).
-	virtual TBOOL HasLevelPaintLeft() { return TTRUE; }
-	virtual void SpendLevelPaint(APlomEntity*, TFLOAT /*a_fAmount*/) {}
+	// AGameStatus: whether the level data's paint value (its time left, which the drained time
+	// bonuses carry away) is above 0, the amount a drained pickup takes from it, and the floating
+	// text of the loss (locale string 27 with the negative amount, AGameStatus::ShowHudMessage
+	// type 2).
+	virtual TBOOL HasLevelPaintLeft();
+	virtual void SpendLevelPaint(APlomEntity* a_pPlom, TFLOAT a_fAmount);
 	// ---- End of hazards ----
 	// Not built yet: APlomSizeHud: "Zapped" to "EndZapped" (true) or "Normal" to "EndNormal"
 	// (false); its size element told to refresh.
@@ -269,8 +273,8 @@ public:
 	virtual TINT GetBossHits(void* a_pBoss);
 	virtual void HitBoss(void* a_pBoss);
 	virtual Varen::TVector4 GetBossSplatPoint(void* a_pBoss);
-	// Not built yet: the level data's flag set while a boss or landmark is painted.
-	virtual void ClearPaintingLevelFlag() {}
+	// The level data's flag set while a boss or landmark is painted (the level timer's pause).
+	virtual void ClearPaintingLevelFlag();
 	// The landmark's exit path of a trigger (start, target); false when it has none.
 	virtual TBOOL GetLandmarkExitPath(void* a_pLandmark, TINT a_iTrigger, Varen::TVector4& a_rvStart,
 	                                  Varen::TVector4& a_rvTarget);

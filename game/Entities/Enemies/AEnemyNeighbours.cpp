@@ -15,6 +15,7 @@
 #include "game/Entities/APickupManager.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/GameController/APlayerManager.h"
+#include "game/Entities/APropGrassBomb.h"
 #include "game/Entities/Enemies/AEnemy.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
@@ -638,4 +639,10 @@ void AEnemyNeighbours::GiveBlimpAward()
 void AEnemyNeighbours::SetLevelTimerPaused(TBOOL a_bPaused)
 {
 	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().m_bTimerPaused = a_bPaused;
+}
+
+void AEnemyNeighbours::ReleaseBossGrassBomb()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	if (APropGrassBomb* pBomb = pStatus != TNULL ? pStatus->GetGrassBomb() : TNULL) pBomb->MakeAvailable();
 }

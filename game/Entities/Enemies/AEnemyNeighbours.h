@@ -246,6 +246,9 @@ public:
 	virtual TBOOL IsLiquidProp(ABaseEntity*) { return TFALSE; }
 	// AGameStatus's level data: the level timer's pause flag.
 	virtual void SetLevelTimerPaused(TBOOL a_bPaused);
+	// AGameStatus::GetGrassBomb: the level's boss-completion grass bomb made available (nothing
+	// without one).
+	virtual void ReleaseBossGrassBomb();
 	// AGameStatus's glint pool refilled (every glint slot free) and emptied.
 	virtual void ResetFreeProjections();
 	virtual void ClearFreeProjections();

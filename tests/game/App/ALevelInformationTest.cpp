@@ -108,6 +108,11 @@ TEST_F(ALevelInformationTest, BadTablesHoldNoLevels)
 	const uint32_t uiLastWord = oUnterminated.Size() - 4;
 	oUnterminated.PatchWord(uiLastWord, (oUnterminated.ReadWord(uiLastWord) & 0x00FFFFFFu) | (uint32_t('x') << 24));
 	vecCases.push_back({ "text running off the section", oUnterminated });
+	// The first record starts at 8; its sector score table would hold ten words from its timer
+	// word, the section's last.
+	ContainerImage oShortSectors = MakeTable({ { "A", "A" } });
+	oShortSectors.PatchPointer(8 + 72, oShortSectors.ReadWord(8 + 92));
+	vecCases.push_back({ "sector table running off the section", oShortSectors });
 
 	for (Case& rCase : vecCases) {
 		ContainerFiles oFiles;

@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Platform/DX11/TModel_DX11.h"
+#include "engine/Render/TModelInstance.h"
 #include "engine/Platform/DX11/TWorldMaterialDX11.h"
+#include "engine/Platform/DX11/TWorldShaderDX11.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "game/Animation/AVarenAnimInterface2.h"
 #include "game/Buildings/ATreeInstance.h"
+#include "game/Cameras/ACamera.h"
+#include "game/GameController/AGameStatus.h"
 #include "game/Render/AModelFactory.h"
 #include "tests/game/Buildings/PaintKindsTestSupport.h"
 #include "tests/support/AssertCapture.h"
@@ -412,6 +417,96 @@ TEST_F(GlintTreeTest, GlintCopiesTakeAProjectedStageAndTheHighlightedMeshDrawsWi
 	ATreeInstance::RenderCallback(pDeadInstance, Instance(0));
 	AModelInstance2::SetLODDistance(2, fFar);
 	EXPECT_TRUE(GameRenderTest::RecordingMesh::s_vecDraws.empty());
+}
+
+// The projected-texture records without a device: materials are made as the uncreated shader
+// above makes them.
+class RecordsWorldShader : public Varen::TWorldShaderHAL
+{
+public:
+	Varen::TWorldMaterial* CreateMaterial(const TCHAR*) override { return new Varen::TWorldMaterialHAL(); }
+	Varen::TWorldMesh* CreateMesh(const TCHAR*) override { return new Varen::TWorldMesh(); }
+};
+
+// A tree's glint on the world shader's projected-texture records: the sweep measured by the
+// current model's bounding sphere (the dead tree's while it stands), the band aimed at the
+// sphere's centre height.
+class TreeGlintTest : public ATreeInstanceTest
+{
+protected:
+	void SetUp() override
+	{
+		m_pShader = new RecordsWorldShader();
+		AGameStatus::SetGlintPhase(0.0f);
+		ATreeInstanceTest::SetUp();
+		Varen::TModel* pDead = m_pTree->GetDeadTreeModel()->GetModelInstance()->GetModel().Get();
+		pDead->GetLOD(0).m_oBoundingSphere = Varen::TSphere(Varen::TVector3(0.0f, TREE_CENTRE_Y, 0.0f), TREE_RADIUS);
+	}
+	void TearDown() override
+	{
+		ATreeInstanceTest::TearDown();
+		delete m_pShader;
+		AGameStatus::SetGlintPhase(0.0f);
+	}
+	Varen::TWorldShaderHAL::ProjTexture& Record(int a_iSlot) { return m_pShader->GetProjTexture(a_iSlot); }
+
+	static constexpr float TREE_CENTRE_Y = -2.0f;
+	static constexpr float TREE_RADIUS = 3.0f;
+	Varen::TWorldShaderHAL* m_pShader = nullptr;
+};
+
+TEST_F(TreeGlintTest, TheSweepCrossesTheCurrentModelsSphereAndTheBandSitsAtItsCentre)
+{
+	ASSERT_TRUE(AGameStatus::AttachTreeGlint(Instance(0), 40, TTRUE));
+	EXPECT_EQ(m_pTree->GetGlintSlot(), 40);
+	Varen::TWorldShaderHAL::ProjTexture& rRecord = Record(40);
+	const float fMargin = 0.4f * TREE_RADIUS;
+	EXPECT_FLOAT_EQ(rRecord.m_fSweepStart, -fMargin);
+	EXPECT_FLOAT_EQ(rRecord.m_fSweepEnd, 2.0f * TREE_RADIUS + fMargin);
+	EXPECT_FLOAT_EQ(rRecord.m_fSweepPosition, rRecord.m_fSweepEnd) << "reset: from the top";
+
+	const float afPhases[] = {0.0f, 0.5f, 1.0f};
+	const float afPositions[] = {2.0f * TREE_RADIUS + fMargin, TREE_RADIUS, -fMargin};
+	for (int i = 0; i < 3; i++) {
+		AGameStatus::SetGlintPhase(afPhases[i]);
+		AGameStatus::UpdateTreeGlint(m_pTree, 0.016f);
+		EXPECT_NEAR(rRecord.m_fSweepPosition, afPositions[i], 1e-4f) << afPhases[i];
+	}
+
+	// Halfway the projector stands at the sphere's centre height: a point of the tree there maps
+	// to the band's middle row, one margin above to its edge.
+	AGameStatus::SetGlintPhase(0.5f);
+	AGameStatus::UpdateTreeGlint(m_pTree, 0.016f);
+	ACamera oViewer;
+	Varen::TMatrix44 oView = Varen::TMatrix44::IDENTITY;
+	oView.SetTranslation(Varen::TVector4(0.0f, -3.0f, -20.0f, 1.0f));
+	oViewer.SetTransform(oView);
+	AGameStatus::AimTreeGlint(m_pTree, &oViewer, 0, TTRUE);
+	Varen::TMatrix44 m;
+	m.Multiply(rRecord.m_oMatrixB, rRecord.m_oMatrixA);
+	Varen::TMatrix44 oTree = Varen::TMatrix44::IDENTITY;
+	m_pTree->GetDeadTreeModel()->GetTransform(oTree);
+	auto TexV = [&](float a_fLocalY) {
+		Varen::TMatrix44 mLocal;
+		mLocal.Multiply(m, oTree);
+		return a_fLocalY * mLocal.m_f22 + mLocal.m_f42;
+	};
+	EXPECT_NEAR(TexV(TREE_CENTRE_Y), 0.5f, 1e-4f);
+	EXPECT_NEAR(std::abs(TexV(TREE_CENTRE_Y + fMargin) - 0.5f), 0.5f, 1e-4f);
+}
+
+TEST_F(TreeGlintTest, OnlyATreeTakesATreeGlintAndOnlyInTheGlintSlots)
+{
+	for (int iSlot : {7, 91}) {
+		VarenTest::AssertCapture oCapture;
+		EXPECT_FALSE(AGameStatus::AttachTreeGlint(Instance(0), iSlot, TTRUE)) << iSlot;
+		EXPECT_EQ(m_pTree->GetGlintSlot(), -1) << iSlot;
+	}
+	TerrainTypes::Instance oBuilding{};
+	oBuilding.m_uiFlags = TerrainTypes::InstanceType_Building;
+	VarenTest::AssertCapture oCapture;
+	EXPECT_FALSE(AGameStatus::AttachTreeGlint(&oBuilding, 40, TTRUE));
+	EXPECT_FALSE(AGameStatus::AttachTreeGlint(nullptr, 40, TTRUE));
 }
 
 } // namespace

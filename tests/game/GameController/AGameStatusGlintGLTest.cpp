@@ -11,6 +11,7 @@
 #include "game/Cameras/ACamera.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/GameController/AGlintNeighbours.h"
+#include "tools/sampledata/SampleGlint.h"
 #include "game/Terrain2/TerrainTypes.h"
 #include "tests/engine/Platform/DX11/TWorldShaderTestSupport.h"
 
@@ -157,6 +158,19 @@ protected:
 		return vecRows;
 	}
 
+	// The sample data's band replaces the fixture's under the glint texture's name.
+	void UseSampleBand()
+	{
+		const VarenFormats::SkinModelWriter::Texture oSample = SampleData::BuildingGlintTexture();
+		m_vecTextures.front()->m_szName = "fixture_band";
+		Varen::TTextureInfo oInfo = {oSample.m_uiWidth, oSample.m_uiHeight, 1, 0, D3D11::DXGI_FORMAT_R8G8B8A8_UNORM, {}};
+		TTexture* pBand = m_pTextures->CreateRuntimeTexture(oInfo);
+		pBand->GetInfo()->SetView(m_pRender->CreateTexture(oSample.m_uiWidth, oSample.m_uiHeight, D3D11::DXGI_FORMAT_R8G8B8A8_UNORM,
+		                                                   oSample.m_vecPixels.data(), 0, D3D11::D3D11_USAGE_DEFAULT, 0, 1));
+		pBand->m_szName = AGameStatus::GLINT_TEXTURE;
+		m_vecTextures.push_back(pBand);
+	}
+
 	RedGlint m_oNeighbours;
 	AGlintNeighbours* m_pPrevious = nullptr;
 	TWorldMaterialHAL* m_pMaterial = nullptr;
@@ -189,6 +203,22 @@ TEST_F(AGameStatusGlintGLTest, TheBandSweepsAcrossTheWall)
 	EXPECT_EQ(AGameStatus::DetachGlint(&m_pWall->m_oBuilding), SLOT);
 	EXPECT_TRUE(GlintRows().empty()) << "detached: no band";
 	EXPECT_TRUE(VarenTest::PixelNear(ReadPixel(SIZE / 2, SIZE / 2) & 0x00FFFFFFu, RGBA(0, 255, 0, 0), 8));
+}
+
+// The sample data's band lights the wall about the projector's height only: its black edge
+// rows, held by the clamp, leave the rest of the wall drawn in its own colour.
+TEST_F(AGameStatusGlintGLTest, TheSampleBandLightsOnlyAroundItsMiddle)
+{
+	UseSampleBand();
+	ASSERT_TRUE(AGameStatus::AttachGlint(&m_pWall->m_oBuilding, SLOT, TTRUE));
+	Aim(0.5f);
+	const std::vector<int> vecMiddle = GlintRows();
+	ASSERT_FALSE(vecMiddle.empty()) << "no band drawn";
+	EXPECT_LE(vecMiddle.size(), size_t(SIZE / 2));
+	EXPECT_NEAR((vecMiddle.front() + vecMiddle.back()) / 2.0, (SIZE - 1) / 2.0, 1.0);
+	for (int y : {0, SIZE - 1})
+		EXPECT_TRUE(VarenTest::PixelNear(ReadPixel(SIZE / 2, y) & 0x00FFFFFFu, RGBA(0, 255, 0, 0), 8)) << "row " << y;
+	AGameStatus::DetachGlint(&m_pWall->m_oBuilding);
 }
 
 } // namespace

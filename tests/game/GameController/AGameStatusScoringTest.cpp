@@ -40,6 +40,8 @@ public:
 		return a_iPlayer < m_iPlayers ? reinterpret_cast<APlomEntity*>(&m_aHeroes[a_iPlayer]) : nullptr;
 	}
 	TINT GetHeroState(APlomEntity*) override { return m_eState; }
+	// The heroes are tokens: nothing of theirs is shown.
+	void SetLeaderMarkerVisible(APlomEntity*, TBOOL) override {}
 	void ResetLevelHuds() override {}
 	TINT GetNumLevelChallenges() override { return m_iChallenges; }
 	TINT GetTotalCompletedChallenges() override { return m_iChallengesDone; }

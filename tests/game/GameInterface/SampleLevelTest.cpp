@@ -107,6 +107,7 @@
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
 #include "tests/game/GameInterface/SampleLevelGameStatus.h"
+#include "tests/game/GameInterface/SampleLevelGlintStage.h"
 #include "tests/game/GameInterface/SampleLevelScoringStage.h"
 #include "game/GameInterface/ALoadLevelState.h"
 #include "game/Input/AInputMap.h"
@@ -300,6 +301,7 @@ protected:
 		// level left it.
 		ShowFreeCamera();
 		ASSERT_NO_FATAL_FAILURE(CheckLevelTimer([&] { return Frame(); }, FRAME));
+		ASSERT_NO_FATAL_FAILURE(SampleLevelGlint::CheckGlintBand(3));
 		// The loader made the sample's thirteen placed pickups, of every kind, and the extra-life
 		// pool holds real life pickups; and the level-scripting block's time bonus.
 		ASSERT_NE(APickupManager::GetSingleton(), nullptr);

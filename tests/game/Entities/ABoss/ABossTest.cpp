@@ -177,6 +177,7 @@ TEST_F(ABossTest, FourRoundsOfFiftyHitsRunThroughTheStateTableToDead)
 	// Three pickups thrown without a pickup pool: each spawn point went straight back.
 	EXPECT_EQ(pPool->GetNumFreePoints(), 3);
 	EXPECT_TRUE(rBoss.GetBossFlags() & B::BOSSFLAG_BombReleased);
+	EXPECT_EQ(rN.Count("completion bomb released"), 1);
 
 	// Dead is final.
 	for (TINT i = 0; i < 20; i++) m_oLevel.Frame();

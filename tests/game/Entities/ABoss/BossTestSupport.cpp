@@ -225,6 +225,7 @@ APropGrassBomb& BossLevel::AddCompletionBomb()
 	                                  P::Float("End Transition Time", 2.0f), P::Float("Return To Game Time", 2.5f)};
 	pBomb->ReadParams(Record("APropGrassBomb", vecParams, {}));
 	pBomb->OnLevelLoaded();
+	m_oNeighbours.m_pCompletionBomb = pBomb;
 	return *pBomb;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/Math/TVector4.h"
 #include "engine/Varen/TUtil.h"
 #include "game/Entities/ABaseEntity.h"
+#include "game/Entities/APropGrassBomb.h"
 #include "game/Entities/Enemies/AEnemyNeighbours.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tools/formats/PlacedEntityBuilder.h"
@@ -21,7 +22,6 @@ class ABoss;
 class ABossTrigger;
 class AContainerHazard;
 class AEntityFactory;
-class APropGrassBomb;
 
 namespace BossTest {
 
@@ -84,6 +84,12 @@ public:
 	void StopHeroBody(ABaseEntity*) override { Log("hero stopped"); }
 	TBOOL IsLiquidProp(ABaseEntity* a_pEntity) override { return a_pEntity != TNULL && a_pEntity == m_pWater; }
 	void SetLevelTimerPaused(TBOOL a_bPaused) override { Log(a_bPaused ? "timer paused" : "timer running"); }
+	// The level's completion bomb stands in for the game status's.
+	void ReleaseBossGrassBomb() override
+	{
+		Log("completion bomb released");
+		if (m_pCompletionBomb != TNULL) m_pCompletionBomb->MakeAvailable();
+	}
 	void ResetFreeProjections() override { Log("glint slots free"); }
 	void ClearFreeProjections() override { Log("glint slots cleared"); }
 	void SetMusicBossLevel(TINT a_iRound) override { Log("music " + std::to_string(a_iRound)); }
@@ -96,6 +102,7 @@ public:
 	ABaseEntity* m_pHero = TNULL;
 	ABaseEntity* m_pWater = TNULL;
 	ABaseEntity* m_pZJumpTarget = TNULL;
+	APropGrassBomb* m_pCompletionBomb = TNULL;
 	TINT m_iHeroState = 1;
 	TUINT32 m_uiHeroFlags = 0;
 	TFLOAT m_fUntouchable = -1.0f;

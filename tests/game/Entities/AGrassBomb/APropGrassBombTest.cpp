@@ -47,6 +47,8 @@ public:
 	void AddLevelGrassBomb() override { m_iLevelBombs++; }
 	void OnGrassBombUsed(TINT a_iPlayer) override { Log("used " + std::to_string(a_iPlayer)); }
 	void SetBossLevelComplete(TBOOL) override { Log("boss level complete"); }
+	APropGrassBomb* GetBossGrassBomb() override { return m_pBossBomb; }
+	void SetBossGrassBomb(APropGrassBomb* a_pBomb) override { m_pBossBomb = a_pBomb; }
 	void ChangeSSCameraDelay(TINT a_iDelta) override { m_iCameraDelay += a_iDelta; }
 	void SetPlayerInSequence(TINT, TBOOL a_bIn) override { Log(a_bIn ? "in sequence" : "out of sequence"); }
 	void PopLetterBox() override { Log("pop letterbox"); }
@@ -80,6 +82,7 @@ public:
 	TBOOL m_bHudIdle = TTRUE;
 	TBOOL m_bLetterBoxIdle = TTRUE;
 	TBOOL m_bHeroBodyIn = TFALSE;
+	APropGrassBomb* m_pBossBomb = nullptr;
 	TBOOL m_bFadingIn = TFALSE;
 	TINT m_iLevelBombs = 0;
 	TINT m_iCameraDelay = 0;
@@ -207,7 +210,7 @@ TEST_F(APropGrassBombTest, PendingBombsBecomeAvailableInScoreOrderAndTheBossBomb
 	EXPECT_EQ(m_oNeighbours.m_iLevelBombs, 4);
 	// Ascending score, equal scores in insertion order.
 	EXPECT_EQ(Pending(), (std::vector<const Bomb*>{&rBoss, &r300, &rOther300, &r500}));
-	EXPECT_EQ(Bomb::GetBossCompletionBomb(), &rBoss);
+	EXPECT_EQ(m_oNeighbours.m_pBossBomb, &rBoss);
 	EXPECT_FALSE(r300.IsTargetable());
 
 	Bomb::OnPointsChanged(299);
@@ -401,7 +404,7 @@ TEST_F(APropGrassBombTest, TheBossCompletionBombFadesToWhiteAndEndsTheLevel)
 	                                    "region -1", "snapshot end", "unpause", "boss level complete", "out of sequence"}));
 	// A bomb gone forgets being the boss's.
 	m_vecEntities.clear();
-	EXPECT_EQ(Bomb::GetBossCompletionBomb(), nullptr);
+	EXPECT_EQ(m_oNeighbours.m_pBossBomb, nullptr);
 }
 
 TEST_F(APropGrassBombTest, ALateTriggerFadesInTheShortestTime)

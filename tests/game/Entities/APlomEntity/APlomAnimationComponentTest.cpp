@@ -15,6 +15,7 @@
 #include "game/Entities/APickupNeighbours.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
+#include "game/GameController/AGameStatusNeighbours.h"
 #include "game/Platform/DX11/ASkinShader_DX11.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Render/AModelInstance2.h"
@@ -415,6 +416,19 @@ TEST_F(SkinnedHeroTest, TheShieldScalesThroughItsKeysOnTheCharacter)
 	EXPECT_TRUE(bDone);
 	EXPECT_NEAR(ScaleOf(pShield), 1.5f * 3.5f, 1e-4f);
 	EXPECT_FLOAT_EQ(AlphaOf(pShield), 0.0f);
+}
+
+TEST_F(SkinnedHeroTest, TheGameStatusShowsAndHidesTheLeadersCrown)
+{
+	Neighbours().m_iGameType = 0;
+	APlomEntity* pHero = CreateHero();
+	ASSERT_NE(pHero, nullptr);
+	AModelInstance2* pCrown = Animation(pHero).GetCrownModel();
+	ASSERT_NE(pCrown, nullptr);
+	AGameStatusNeighbours::Get().SetLeaderMarkerVisible(pHero, TTRUE);
+	EXPECT_TRUE(IsShown(pCrown));
+	AGameStatusNeighbours::Get().SetLeaderMarkerVisible(pHero, TFALSE);
+	EXPECT_FALSE(IsShown(pCrown));
 }
 
 TEST_F(SkinnedHeroTest, TheCrownIsTurnedToEachViewportsCameraAndMovedAtMostOneUnit)

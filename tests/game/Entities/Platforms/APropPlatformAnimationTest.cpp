@@ -1,5 +1,5 @@
 // An animated platform: its idle plays at high detail from a random point and comes back after a
-// touch, which plays once when the hero lands on top.
+// touch, which plays once when the hero lands on top; its body's mover follows the model's bone.
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/Physics/TPhysicsManager.h"
+#include "engine/Physics/TPhysicsObjectContainer.h"
+#include "engine/Physics/TShapeBaseClass.h"
 #include "engine/Render/TSkeletonInstance.h"
 #include "engine/Varen/TSystemManager.h"
 #include "game/Entities/AEntityIOPacket.h"
+#include "game/Entities/AEntityModelComponent.h"
+#include "game/Entities/AEntityPhysicsData.h"
+#include "game/Entities/AEntityPhysicsMover.h"
 #include "game/Entities/APlatformManager.h"
 #include "game/Entities/APropPlatform.h"
+#include "game/Render/AModelInstance2.h"
+#include "tests/game/Collision/CollisionTestSupport.h"
 #include "tests/game/Entities/EntityTestSupport.h"
 #include "tests/game/Entities/PlacedRecord.h"
 #include "tests/game/FXComposition/FXTestSupport.h"
@@ -131,6 +139,44 @@ TEST_F(APropPlatformAnimationTest, TheIdleStartsAgainWhenItOrATouchRunsOut)
 	EXPECT_EQ(rPlatform.GetCurrentSequence(), iTouch);
 	Run(rPlatform, 2, 0.1f);
 	EXPECT_EQ(rPlatform.GetCurrentSequence(), iIdle) << "the touch ran out";
+}
+
+// The body of an animated platform goes where its model's bone 0 is drawn, not where the entity
+// stands; a mover that follows no bone keeps to the entity.
+TEST_F(APropPlatformAnimationTest, AMoverFollowingBoneZeroDrivesTheBodyToTheModelsBone)
+{
+	CollisionTest::FakePhysics oPhysics;
+	APropPlatform& rPlatform = Make({P::Int("PlayIdleAnimation", 1)});
+	AEntityModelComponent* pComponent = rPlatform.GetModelComponent();
+	AModelInstance2* pModel = pComponent != nullptr ? pComponent->GetModelInstance() : nullptr;
+	ASSERT_NE(pModel, nullptr);
+	Varen::TMatrix44 mDrawn = Varen::TMatrix44::IDENTITY;
+	mDrawn.SetTranslation(Varen::TVector4(7.0f, 0.0f, 0.0f, 1.0f));
+	pModel->SetTransform(mDrawn);
+	Varen::TMatrix44 mBone;
+	ASSERT_TRUE(pModel->GetBoneWorldMatrix(0, mBone));
+
+	AEntityPhysicsData::Description oDescription = {};
+	oDescription.m_fMass = 1.0f;
+	AEntityPhysicsData::Shape oBox = {};
+	oBox.m_eType = Varen::TShapeBaseClass::SHAPE_BOX;
+	oBox.m_oMatrix = Varen::TMatrix44::IDENTITY;
+	oBox.m_vParams = Varen::TVector4(1.0f, 0.5f, 1.0f, 0.0f);
+	AEntityPhysicsData* pData = AEntityPhysicsData::Create(&rPlatform, oDescription, &oBox, 1, TFALSE);
+	ASSERT_NE(pData, nullptr);
+	pData->m_pBody->m_uiMotionType = Varen::TPhysicsManager::MotionType_Keyframed;
+	oPhysics.AddBody(pData->m_pBody);
+	AEntityPhysicsMover oMover(&rPlatform, pData);
+
+	oMover.Update(1.0f / 60.0f, nullptr);
+	EXPECT_NEAR(oPhysics.m_oLastDriveTarget.GetTranslation().x, rPlatform.GetTransform().GetTranslation().x, 1e-4f);
+	oMover.FollowBone(0);
+	oMover.Update(1.0f / 60.0f, nullptr);
+	Varen::TMatrix44 mExpected;
+	mExpected.Multiply(mBone, pData->m_oShapeOffset);
+	EXPECT_TRUE(oPhysics.m_oLastDriveTarget == mExpected);
+	EXPECT_NEAR(oPhysics.m_oLastDriveTarget.GetTranslation().x, 7.0f, 1e-4f);
+	AEntityPhysicsData::Destroy(pData);
 }
 
 TEST_F(APropPlatformAnimationTest, NoIdleWithoutItsKeyOrBelowHighDetail)
