@@ -7,7 +7,6 @@
 #include "game/Render/ARenderer.h"
 #include "game/Render/AXYZViewportManager.h"
 #include "game/GameController/AGameStatus.h"
-#include "game/GameController/APlayerManager.h"
 
 AFollowCameraNeighbours* AFollowCameraNeighbours::ms_pInstalled = TNULL;
 
@@ -24,10 +23,11 @@ AFollowCameraNeighbours* AFollowCameraNeighbours::Install(AFollowCameraNeighbour
 	return pPrevious;
 }
 
-TBOOL AFollowCameraNeighbours::IsInLevelStart(const APlomEntity* a_pPlom)
+TBOOL AFollowCameraNeighbours::IsInLevelStart(const APlomEntity* /*a_pPlom*/)
 {
-	const APlayerManager* pPlayers = APlayerManager::GetSingleton();
-	return pPlayers != TNULL && pPlayers->IsInStartAnimation(a_pPlom);
+	// Not built yet: APlayerManager::IsInStartAnimation here; the sample level's gate start does
+	// not yet frame the hero with it.
+	return TFALSE;
 }
 
 TINT AFollowCameraNeighbours::GetViewport(const ACamera* a_pCamera, TFLOAT& a_rfWidth, TFLOAT& a_rfHeight)
