@@ -13,6 +13,7 @@
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/Buildings/ABuildingManager.h"
 #include "game/Cameras/ACameraManager.h"
+#include "game/Cameras/APlomFollowCamera.h"
 #include "game/GameController/APlayerManager.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/Render/ARenderer.h"
@@ -901,9 +902,11 @@ void APlomNeighbours::StartRespawnCamera(APlomEntity* a_pPlom, const Varen::TVec
 	pPlayers->PlayRespawnCamera(uiPlayer, a_rvTarget, &qFacing, a_bCameraFlag, a_fTimeA, a_fTimeB);
 }
 
-void APlomNeighbours::CutCamera(APlomEntity* /*a_pPlom*/)
+void APlomNeighbours::CutCamera(APlomEntity* a_pPlom)
 {
-	// Not built yet: APlomFollowCamera's cut (0, true) of the hero's player's camera.
+	APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	if (pPlayers == TNULL || pPlayers->GetPlayerIndex(a_pPlom) == APlayerManager::NO_PLAYER) return;
+	if (APlomFollowCamera* pCamera = pPlayers->GetPlomCamera(a_pPlom)) pCamera->Snap(TFALSE, TTRUE);
 }
 
 ACamera* APlomNeighbours::GetPlayerCamera(APlomEntity* a_pPlom)

@@ -64,9 +64,9 @@ public:
 	// Not built yet: the level points used as multiplayer respawn points (false when none).
 	virtual TBOOL GetLevelPoint(TINT /*a_iType*/, const Varen::TVector4& /*a_rvNear*/, Varen::TVector4& /*a_rvOut*/,
 	                            TUINT32& /*a_ruiFlags*/) { return TFALSE; }
-	// The cut of the player's camera (not built yet, in the .cpp); the player's current camera
-	// (APlayerManager::GetCurrentCamera); ACameraManager's current camera (the debug free camera
-	// has type 3). Null for none.
+	// The player's follow camera (APlayerManager::GetPlomCamera) placed at once behind the hero;
+	// the player's current camera (APlayerManager::GetCurrentCamera); ACameraManager's current
+	// camera (the debug free camera has type 3). Null for none.
 	virtual void CutCamera(APlomEntity* a_pPlom);
 	virtual ACamera* GetPlayerCamera(APlomEntity* a_pPlom);
 	virtual ACamera* GetManagerCamera();
