@@ -7,6 +7,7 @@
 #include "game/Render/ARenderer.h"
 #include "game/Render/AXYZViewportManager.h"
 #include "game/GameController/AGameStatus.h"
+#include "game/GameController/APlayerManager.h"
 
 AFollowCameraNeighbours* AFollowCameraNeighbours::ms_pInstalled = TNULL;
 
@@ -23,11 +24,10 @@ AFollowCameraNeighbours* AFollowCameraNeighbours::Install(AFollowCameraNeighbour
 	return pPrevious;
 }
 
-TBOOL AFollowCameraNeighbours::IsInLevelStart(const APlomEntity* /*a_pPlom*/)
+TBOOL AFollowCameraNeighbours::IsInLevelStart(const APlomEntity* a_pPlom)
 {
-	// Not built yet: APlayerManager::IsInStartAnimation here; the sample level's gate start does
-	// not yet frame the hero with it.
-	return TFALSE;
+	const APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	return pPlayers != TNULL && pPlayers->IsInStartAnimation(a_pPlom);
 }
 
 TINT AFollowCameraNeighbours::GetViewport(const ACamera* a_pCamera, TFLOAT& a_rfWidth, TFLOAT& a_rfHeight)

@@ -29,7 +29,7 @@ public:
 	static AFollowCameraNeighbours* Install(AFollowCameraNeighbours* a_pNeighbours);
 
 	// Orientation, field of view and frame update
-	// The hero's level-start animation (not built yet, in the .cpp): false.
+	// APlayerManager::IsInStartAnimation (the hero's level-start animation); false without it.
 	virtual TBOOL IsInLevelStart(const APlomEntity* a_pPlom);
 	// AGameStatus::IsGateSequenceActive.
 	virtual TBOOL IsDoorSequenceActive();
