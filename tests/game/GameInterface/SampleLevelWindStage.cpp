@@ -147,10 +147,12 @@ void CheckWindZoneAndCannon(const std::function<bool()>& a_fnFrame, TFLOAT)
 	APlomEntity* pHero = APlomNeighbours::Get().GetPlayerHero(0);
 	ASSERT_NE(pHero, nullptr);
 	const Varen::TVector4 vHome = pHero->GetBodyPosition();
-	WindStagePlayers oPlayers;
-	WindStageNearby oNearby({SampleData::ID_WIND_ZONE, SampleData::ID_WIND_CANNON, SampleData::ID_WIND_LID});
-	ASSERT_NO_FATAL_FAILURE(CheckZonePushes(*pHero, a_fnFrame));
-	ASSERT_NO_FATAL_FAILURE(CheckCannonLaunches(*pHero, a_fnFrame));
+	{
+		WindStagePlayers oPlayers;
+		WindStageNearby oNearby({SampleData::ID_WIND_ZONE, SampleData::ID_WIND_CANNON, SampleData::ID_WIND_LID});
+		ASSERT_NO_FATAL_FAILURE(CheckZonePushes(*pHero, a_fnFrame));
+		ASSERT_NO_FATAL_FAILURE(CheckCannonLaunches(*pHero, a_fnFrame));
+	}
 
 	const auto* pSound = Varen::TObject::DynamicCast<ASoundAction>(ABaseEntity::FindIDEntity(SampleData::ID_SOUND_ACTION));
 	ASSERT_NE(pSound, nullptr);
@@ -160,6 +162,8 @@ void CheckWindZoneAndCannon(const std::function<bool()>& a_fnFrame, TFLOAT)
 	EXPECT_EQ(pSound->GetRecord()->m_uiSoundID, 108);
 	pHero->SetBodyPosition(vHome);
 	pHero->ZeroVelocities();
+	// A frame with the props out of view again.
+	ASSERT_TRUE(a_fnFrame());
 }
 
 } // namespace SampleLevel
