@@ -113,8 +113,8 @@ TEST_F(SampleLevelTest, TheSampleTerrainAndEntitiesLoadCleanly)
 		TINT iProps = 0;
 		const Varen::T2DList<ABaseEntity>& rEntities = oLevel.m_pFactory->GetEntities();
 		for (auto it = rEntities.Begin(); it != rEntities.End(); ++it) iProps += it->IsA(&TGetClass(AProp)) ? 1 : 0;
-		// Three cubes and the level exit's grate.
-		EXPECT_EQ(iProps, 4) << "the sample's props are the game's own";
+		// Three cubes, the level exit's grate and the wind cannon's lid.
+		EXPECT_EQ(iProps, 5) << "the sample's props are the game's own";
 		EXPECT_NE(ABaseEntity::FindNameID("auto_cam"), -1);
 		APooledEntityManager::GetSingleton()->DestroyPools();
 	}
