@@ -168,7 +168,7 @@ void BM_FourHeroesAmongTenZonesAndTenSprays(benchmark::State& a_rState)
 	a_rState.counters["listed"] = double(oLevel.Listed());
 	a_rState.counters["open"] = double(oLevel.Open());
 	a_rState.counters["frame_share"] =
-	    benchmark::Counter(1.0 / kWindBenchBudget, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+	    benchmark::Counter(kWindBenchBudget, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK(BM_FourHeroesAmongTenZonesAndTenSprays)->Unit(benchmark::kMicrosecond);
