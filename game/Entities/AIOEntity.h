@@ -15,11 +15,14 @@
 #include "game/Entities/ABaseEntity.h"
 
 namespace Varen {
+class TModelInstance;
 class TVRB;
 }
 
 class AFXBreakpointComponent;
+class AIOCollisionComponent;
 class AIOEntityComponent;
+class AIOMeshComponent;
 class IIOMessageUpdater;
 struct AIOActionData;
 struct AIOEventData;
@@ -209,6 +212,11 @@ public:
 	void ScaleAction(const AIOActionData* a_pAction);
 
 	AIOEntityComponent* FindComponent(TINT a_iType) const;
+	// The first mesh (kind 4) and collision (kind 5) components, or null.
+	AIOMeshComponent* GetMeshComponent() const;
+	AIOCollisionComponent* GetCollisionComponent() const;
+	// The first updater of the action record, or null.
+	IIOMessageUpdater* FindUpdater(const AIOActionData* a_pAction) const;
 	void SetIOFlag(TUINT32 a_uiMask, TBOOL a_bSet);
 	TBOOL IsIOFlagSet(TUINT32 a_uiMask) const { return (m_uiIOFlags & a_uiMask) != 0; }
 	void AddUpdater(IIOMessageUpdater* a_pUpdater);
@@ -276,7 +284,10 @@ private:
 	void ApplyState(const AIOEventData* a_pEvent, TBOOL a_bColour);
 	void QueueAction(const AIOActionData* a_pAction, AIOEventData* a_pEvent, ABaseEntity* a_pCaller);
 	void OfferToComponents(const AIOActionData* a_pAction, ABaseEntity* a_pCaller, TBOOL a_bStopAtAnswer);
-	void TakeDamage(TINT a_iDamage, ABaseEntity* a_pCaller);
+	// Raises a_iEvent, then takes the attack's damage; 46 at 0 hit points or less.
+	void TakeAttack(TINT a_iEvent, ABaseEntity* a_pCaller, const AEntityIOPacket* a_pPacket);
+	// The engine instance of the model, or null.
+	Varen::TModelInstance* GetEngineInstance();
 	void UpdateCollision();
 	// Each returns whether anything ran (the entity stays ticking).
 	TBOOL UpdateCooldowns(TFLOAT a_fDeltaTime);
