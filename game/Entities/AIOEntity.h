@@ -220,6 +220,8 @@ public:
 	void SetIOFlag(TUINT32 a_uiMask, TBOOL a_bSet);
 	TBOOL IsIOFlagSet(TUINT32 a_uiMask) const { return (m_uiIOFlags & a_uiMask) != 0; }
 	void AddUpdater(IIOMessageUpdater* a_pUpdater);
+	// Pushes a component at the head of the list; the entity owns it.
+	void AddComponent(AIOEntityComponent* a_pComponent);
 
 	// Accessors for the handlers and components. Hit points: ABaseEntity's.
 	const AIOObjectData* GetIOData() const { return m_pIOData; }
