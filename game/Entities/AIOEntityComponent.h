@@ -18,6 +18,21 @@ struct AIOComponentData;
 class AIOEntityComponent
 {
 public:
+	// The action numbers components answer.
+	enum ACTION : TINT32
+	{
+		IOACTION_SetVisible = 25,
+		IOACTION_SetCollision = 26,
+		IOACTION_SpawnEnemy = 33,
+		IOACTION_PlayMovie = 37,
+		IOACTION_Popup = 40,
+		IOACTION_KeyframeStart = 68,
+		IOACTION_KeyframePause = 69,
+		IOACTION_KeyframeResume = 70,
+		IOACTION_KeyframeStop = 71,
+		IOACTION_SetConveyorSpeed = 73,
+	};
+
 	enum FLAGS : TUINT32
 	{
 		// The owner calls OnUpdate every active update.

@@ -122,7 +122,8 @@ private:
 	void StartAbsolute();
 	// Turns a copy of the owner's transform by a_fDegrees about the block's axis and sets it.
 	void Turn(TFLOAT a_fDegrees);
-	void Finish(TBOOL a_bLoop);
+	// Inactive, with the completion event once.
+	void Finish();
 
 	TBOOL m_bReverse = TFALSE;
 	// Speed mode: degrees per frame.
@@ -160,6 +161,8 @@ public:
 	const Swing& GetSwing(TINT a_iIndex) const { return m_aSwings[a_iIndex]; }
 
 private:
+	TBOOL IsSwinging() const { return m_iSwingStage >= 0 && m_iSwingStage < NUM_SWINGS; }
+	TBOOL IsBobbing() const { return m_iBobStage >= 0 && m_iBobStage < NUM_BOBS; }
 	void UpdateSwing(TFLOAT a_fDeltaTime);
 	void UpdateBob(TFLOAT a_fDeltaTime);
 
