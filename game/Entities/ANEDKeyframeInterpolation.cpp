@@ -21,6 +21,20 @@ TMatrix44 KeyTransform(const AIOKeyframeKey* a_pKey)
 	return mOut;
 }
 
+// The rotation of a key's transform, its rows brought to unit length first: the scale the rows
+// carry is blended on its own, and a scaled matrix gives no rotation quaternion.
+TQuaternion KeyRotation(const TMatrix44& a_rTransform)
+{
+	TMatrix44 mRotation = a_rTransform;
+	for (TINT i = 0; i < 3; i++) {
+		const TFLOAT fLength = mRotation.AsBasisVector3(i).Magnitude();
+		if (fLength > 0.0f) mRotation.AsBasisVector3(i).Multiply(1.0f / fLength);
+	}
+	TQuaternion qOut;
+	TMatrix44::ToQuaternion(qOut, mRotation);
+	return qOut;
+}
+
 } // namespace
 
 namespace ANEDKeyframeInterpolation {
@@ -39,12 +53,8 @@ void InterpolateTransform(const AIOKeyframeKey* a_pKeyA, const AIOKeyframeKey* a
 		afTranslation[i] = InterpolateComponent(a_pKeyA, a_pKeyB, a_fTime, 0, COMPONENT_TRANSLATION_X + i);
 		afScale[i] = InterpolateComponent(a_pKeyA, a_pKeyB, a_fTime, 0, COMPONENT_SCALE_X + i);
 	}
-	TQuaternion qA;
-	TQuaternion qB;
 	TQuaternion qBlend;
-	TMatrix44::ToQuaternion(qA, mA);
-	TMatrix44::ToQuaternion(qB, KeyTransform(a_pKeyB));
-	TQuaternion::Slerp(qBlend, qA, qB, a_fTime);
+	TQuaternion::Slerp(qBlend, KeyRotation(mA), KeyRotation(KeyTransform(a_pKeyB)), a_fTime);
 	a_pOut->SetFromQuaternion(qBlend);
 	a_pOut->Scale(afScale[0], afScale[1], afScale[2]);
 	a_pOut->SetTranslation(TVector4(afTranslation[0], afTranslation[1], afTranslation[2], 1.0f));
