@@ -25,9 +25,7 @@ using Varen::TVector4;
 
 TDEFINE_CLASS(APropTrigger, AInvisibleEntity);
 
-// Not built yet: the class record registered beside this one for AIOEntity (parent
-// ABaseEntity), and the IO collision component's static position (0, 0, 0, 1); the class
-// registers itself once it exists.
+// Not built yet: the IO collision component's static position (0, 0, 0, 1).
 
 namespace {
 
