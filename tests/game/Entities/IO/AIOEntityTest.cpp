@@ -296,7 +296,7 @@ TEST_F(AIOEntityTest, TwoDelaySlotsQueueBothRaisingsWhileTheOtherActionIsIdle)
 	rTwo.RaiseEvent(12, &rTwo);
 	Run(rTwo, 0.5f);
 	rTwo.RaiseEvent(12, nullptr);
-	Run(rTwo, 0.5f);
+	Run(rTwo, 0.6f);
 	EXPECT_EQ((Log{"e12:a41"}), s_vecIOEntityLog);
 	Run(rTwo, 0.5f);
 	EXPECT_EQ((Log{"e12:a41", "e12:a41:null"}), s_vecIOEntityLog);
@@ -443,7 +443,8 @@ TEST_F(AIOEntityTest, AResetReturnsToTheStartAndAppliesTheResetStateWhileQueuedD
 	EXPECT_EQ(4, rEntity.GetHitPoints());
 	EXPECT_EQ(2, rEntity.GetCounter());
 	EXPECT_EQ(0xFF102030u, rEntity.GetIOColour());
-	Run(rEntity, 1.0f);
+	// The delayed action still runs, and the cooldown still holds the event back.
+	Run(rEntity, 1.1f);
 	rEntity.RaiseEvent(12, &rEntity);
 	EXPECT_EQ((Log{"e48:a72:null", "e12:a41"}), s_vecIOEntityLog);
 }
