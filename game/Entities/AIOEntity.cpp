@@ -16,6 +16,7 @@
 #include "game/Entities/AFXBreakpointComponent.h"
 #include "game/Entities/AIOCollisionComponent.h"
 #include "game/Entities/AIOData.h"
+#include "game/Entities/AIOEntityActions.h"
 #include "game/Entities/AIOEntityComponent.h"
 #include "game/Entities/AIOMeshComponent.h"
 #include "game/Entities/AIOMessageUpdater.h"
@@ -24,11 +25,6 @@
 #include "game/FXComposition/AFXCompositionInstance.h"
 #include "game/Render/AModel2.h"
 #include "game/Render/AModelInstance2.h"
-
-#if __has_include("game/Entities/AIOEntityActions.h")
-#include "game/Entities/AIOEntityActions.h"
-#define VAREN_IO_ACTIONS 1
-#endif
 
 using Varen::TMatrix44;
 using Varen::TQuaternion;
@@ -147,9 +143,7 @@ AIOEntity::~AIOEntity()
 void AIOEntity::InitialiseClass()
 {
 	for (ActionHandler& rHandler : ms_aActionHandlers) rHandler = TNULL;
-#ifdef VAREN_IO_ACTIONS
 	AIOEntityActions::FillTable(ms_aActionHandlers);
-#endif
 }
 
 // ---- Set-up ----
