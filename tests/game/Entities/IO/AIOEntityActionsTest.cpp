@@ -15,6 +15,7 @@
 #include "engine/File/TVRB.h"
 #include "engine/Varen/TUtil.h"
 #include "game/App/AApplication.h"
+#include "game/App/ARandom.h"
 #include "game/Entities/AAttackMessage.h"
 #include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityIOPacket.h"
@@ -28,7 +29,12 @@
 #include "game/Entities/Projectiles/AProjectilePool.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/GameInterface/AGameStateController.h"
+#include "game/GameInterface/AGameStateServices.h"
+#include "game/MemoryCard/AAutosaveManager.h"
+#include "game/MemoryCard/APlayerProfileManager.h"
+#include "game/MemoryCard/SaveLoadSKU.h"
 #include "tests/game/IO/GameTestContainers.h"
+#include "tests/game/MemoryCard/SaveStorageFake.h"
 #include "tests/support/AssertCapture.h"
 #include "tools/formats/IOTemplateWriter.h"
 #include "tools/formats/ProjectileDataWriter.h"
@@ -616,6 +622,61 @@ TEST_F(AIOEntityActionsTest, ScreenFadesDarkenAndLightenTheFirstViewport)
 	EXPECT_TRUE(pController->IsFadingIn(0));
 	pController->Destroy();
 	delete pController;
+}
+
+TEST_F(AIOEntityActionsTest, AChosenLinkBecomesTheLastTargetWhateverItIs)
+{
+	IOActionSpec oEffect = IOActionsAct(28, {1, 0});
+	oEffect.m_oArguments.Text("spark").Int(3).Int(0);
+	IOActionSpec oCallerEffect = IOActionsAct(28, {2, 0});
+	oCallerEffect.m_oArguments.Text("spark").Int(3).Int(0);
+	Build({IOActionsOn(kIOActionsEvent, {oEffect}), IOActionsOn(41, {oCallerEffect}), IOActionsOn(42, {IOActionsAct(24, {1})})},
+	      {IOLinkSpec{0, 0, {kIOActionsLinkIO}}, IOLinkSpec{2, 0, {kIOActionsLinkPlain}}});
+	Raise();
+	EXPECT_EQ(&LinkedIO(), Self().GetLastTarget());
+	// The caller is acted on but does not become the last target.
+	Raise(41);
+	EXPECT_EQ(&LinkedIO(), Self().GetLastTarget());
+	// A plain first link of a removal is chosen but not removed.
+	Raise(42);
+	EXPECT_EQ(&LinkedPlain(), Self().GetLastTarget());
+	EXPECT_FALSE(Saw(kIOActionsLinkPlain, "destroy"));
+}
+
+TEST_F(AIOEntityActionsTest, ARandomSignalReachesOneLinkEachTime)
+{
+	Build({IOActionsOn(kIOActionsEvent, {IOActionsAct(14, {1, 1})})},
+	      {IOLinkSpec{0, 0, {kIOActionsLinkIO, kIOActionsLinkPlain}}});
+	ARandom oRandom;
+	oRandom.GetRandom().SetSeed(66);
+	constexpr size_t kIOActionsRaises = 40;
+	for (size_t i = 0; i < kIOActionsRaises; i++) Raise();
+	const size_t uiToIO = size_t(std::count(Log(kIOActionsLinkIO).begin(), Log(kIOActionsLinkIO).end(), "message 33:14"));
+	const size_t uiToPlain = Log(kIOActionsLinkPlain).size();
+	EXPECT_EQ(kIOActionsRaises, uiToIO + uiToPlain);
+	EXPECT_GT(uiToIO, 0u);
+	EXPECT_GT(uiToPlain, 0u);
+}
+
+TEST_F(AIOEntityActionsTest, AutosaveSavesTheCurrentProfileWhenTheManagerExists)
+{
+	Build({IOActionsOn(kIOActionsEvent, {IOActionsAct(34)})});
+	Raise();
+	AApplication oApplication;
+	AGameStateServices::SetApplication(&oApplication);
+	oApplication.CreateSaveData();
+	oApplication.GetSaveData()->GetSlot(1)->m_bUsedSlot = 1;
+	{
+		APlayerProfileManager oProfiles(oApplication.GetSaveData());
+		oProfiles.SetCurrentSaveSlot(1);
+		SaveLoadSKU oSaveLoad(oApplication.GetSaveData());
+		VarenTest::SaveStorageFake oStorage;
+		AAutosaveManager oAutosave;
+		Raise();
+		EXPECT_EQ(1, oStorage.m_iWrites);
+		EXPECT_EQ(1u, oStorage.m_mapFiles.count(SaveLoadSKU::SAVE_FILE_NAME));
+	}
+	AGameStateServices::SetApplication(TNULL);
 }
 
 // A type of projectile that flies straight at 10 units per second.
