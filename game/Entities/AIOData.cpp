@@ -22,6 +22,7 @@ constexpr TINT ACTION_STARTEFFECT = 28;
 constexpr TINT VECTOR_FLOATS = 4;
 constexpr TINT SCALE_FLOATS = 3;
 constexpr TINT MATRIX_FLOATS = 16;
+constexpr TUINT32 MIN_ARGUMENT_SIZE = 4;
 
 constexpr TUINT32 ArgumentSize(TINT a_iAction)
 {
@@ -156,9 +157,13 @@ const TCHAR* Checker::CheckEvent(const AIOEventData& a_rEvent)
 const TCHAR* Checker::CheckAction(const AIOActionData& a_rAction) const
 {
 	if (a_rAction.action < 0 || a_rAction.action >= AIOData::NUM_ACTIONS) return "an action number is not 0..78";
+	// A block that is there holds at least one field, whatever the action reads: the set-up of
+	// the updaters reads the first float of every block.
 	const TUINT32 uiSize = ArgumentSize(a_rAction.action);
-	if (uiSize == 0) return TNULL;
-	if (!TVRBSpan::IsRecord(m_pVRB, a_rAction.arguments.Get(), uiSize)) return "an action's argument block lies outside the file";
+	const void* pArguments = a_rAction.arguments;
+	if (uiSize == 0 && pArguments == TNULL) return TNULL;
+	if (!TVRBSpan::IsRecord(m_pVRB, pArguments, uiSize > MIN_ARGUMENT_SIZE ? uiSize : MIN_ARGUMENT_SIZE))
+		return "an action's argument block lies outside the file";
 	if (a_rAction.action == ACTION_PLAYANIMATION &&
 	    !TVRBSpan::IsString(m_pVRB, a_rAction.GetArguments<AIOAnimationArgs>()->sequenceName.Get()))
 		return "an animation's sequence name is not a text in the file";

@@ -26,7 +26,8 @@ struct AIOActionData
 	// Seconds; above 0 the action is queued.
 	TFLOAT delay;
 	// Layout per action number (the argument structs below); null in keys the entity builds,
-	// and may be null in the template for actions that read no arguments.
+	// and may be null in the template for actions that read no arguments. A block that is there
+	// holds at least one 4-byte field in a checked template.
 	Varen::TPtr32<const void> arguments;
 
 	template <class T>
@@ -446,8 +447,8 @@ public:
 	// numbers outside 0..78.
 	static TUINT32 GetArgumentSize(TINT a_iAction);
 
-	// A template block: events, actions (numbers 0..78, argument blocks of their size with
-	// terminated names), parameter records, flag conditions.
+	// A template block: events, actions (numbers 0..78, argument blocks of their size, and of at
+	// least 4 bytes when present, with terminated names), parameter records, flag conditions.
 	static TBOOL CheckTemplate(const Varen::TVRB* a_pVRB, const AIOObjectData* a_pData, const TCHAR* a_szName);
 	// Keyframe data: tracks, channels, keys of at least MIN_KEY_COMPONENTS types, transforms,
 	// entity ids -1 .. ENTITY_HASH_SIZE - 1.

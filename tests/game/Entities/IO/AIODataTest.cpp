@@ -220,6 +220,8 @@ TEST_F(AIODataTest, EachBadTemplateIsRefusedWithOneErrorLine)
 	    {"action -1", [](RecordImage& r, uint32_t b) { r.PatchWord(IODataActionAt(r, b, 1, 0), 0xFFFFFFFFu); }, "not 0..78"},
 	    {"move block cut by the file's end",
 	     [](RecordImage& r, uint32_t b) { r.PatchPointer(IODataActionAt(r, b, 3, 2) + 8, r.Size() - 8); }, "argument block"},
+	    {"a block of no action's size out of line",
+	     [](RecordImage& r, uint32_t b) { r.PatchPointer(IODataActionAt(r, b, 2, 0) + 8, r.Size() - 6); }, "argument block"},
 	    {"counter change without its block",
 	     [](RecordImage& r, uint32_t b) { r.PatchPointer(IODataActionAt(r, b, 1, 1) + 8, RecordImage::NULL_TARGET); },
 	     "argument block"},
@@ -262,11 +264,11 @@ TEST_F(AIODataTest, EachBadTemplateIsRefusedWithOneErrorLine)
 
 TEST_F(AIODataTest, UnreadFieldsPass)
 {
-	// A negative type without its switch, and an action that reads no arguments pointing
-	// anywhere in the file.
+	// A negative type without its switch, and an action that reads no arguments with a block of
+	// one field.
 	EXPECT_TRUE(CheckTemplate([](RecordImage& r, uint32_t b) {
 		r.PatchWord(IODataEventAt(r, b, 1) + 20, 0xFFFFFFFFu);
-		r.PatchPointer(IODataActionAt(r, b, 2, 0) + 8, r.Size() - 1);
+		r.PatchPointer(IODataActionAt(r, b, 2, 0) + 8, r.Size() - 4);
 	}));
 	EXPECT_TRUE(s_vecIODataLines.empty());
 }
