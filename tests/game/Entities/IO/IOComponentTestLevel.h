@@ -29,6 +29,8 @@ class Level
 public:
 	Level(const std::vector<VarenFormats::IOTemplateSpec>& a_rTemplates, const VarenFormats::IOObjectsSpec& a_rObjects)
 	{
+		// The action table is filled by the class record's initialise step, as at start-up.
+		if (!TGetClass(AIOEntity).IsInitialised()) TGetClass(AIOEntity).Initialise();
 		VarenFormats::RecordImage oTemplates;
 		for (const VarenFormats::IOTemplateSpec& rSpec : a_rTemplates) VarenFormats::WriteIOTemplate(oTemplates, rSpec);
 		VarenFormats::RecordImage oObjects;
