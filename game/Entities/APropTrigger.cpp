@@ -25,8 +25,6 @@ using Varen::TVector4;
 
 TDEFINE_CLASS(APropTrigger, AInvisibleEntity);
 
-// Not built yet: the IO collision component's static position (0, 0, 0, 1).
-
 namespace {
 
 // The owner kind of a trigger box's owner record; the other kinds are ACollisionOwnerKind's.
