@@ -379,8 +379,10 @@ void FireProjectile(const AIOActionData* a_pAction, AIOEventData* a_pEvent, AIOE
 		a_pEntity->SetLastTarget(pTarget);
 	}
 
+	// A type the data names but no pool can have fires nothing, silently like an empty pool.
 	AProjectileManager* pProjectiles = AProjectileManager::GetSingleton();
-	AProjectile* pProjectile = pProjectiles != TNULL ? pProjectiles->GetFreeProjectile(pArgs->projectileType) : TNULL;
+	if (pProjectiles == TNULL || !AProjectileManager::IsValidType(pArgs->projectileType)) return;
+	AProjectile* pProjectile = pProjectiles->GetFreeProjectile(pArgs->projectileType);
 	if (pProjectile == TNULL) return;
 	// The block's fields from offset 8 are the projectile's own values.
 	if (pArgs->keep != 0) pProjectile->SetOverride(a_pAction->GetArguments<AProjectileOverride>());

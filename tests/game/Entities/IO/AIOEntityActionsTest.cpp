@@ -720,11 +720,11 @@ protected:
 	AProjectileManager* m_pProjectiles = nullptr;
 };
 
-IOActionSpec IOActionsFire(int32_t a_iSelector, int32_t a_iKeep, float a_fSpeed)
+IOActionSpec IOActionsFire(int32_t a_iSelector, int32_t a_iKeep, float a_fSpeed, int32_t a_iType = PROJECTILE_TurretBullet)
 {
 	IOActionSpec oFire;
 	oFire.m_iAction = 65;
-	oFire.m_oArguments.Int(PROJECTILE_TurretBullet).Int(a_iKeep);
+	oFire.m_oArguments.Int(a_iType).Int(a_iKeep);
 	// The override: speed, gravity, sweep radius, damage, splash radius, lifetime.
 	oFire.m_oArguments.Float(a_fSpeed).Float(0.0f).Float(0.25f).Int(1).Float(0.0f).Float(5.0f);
 	oFire.m_oArguments.Int(a_iSelector).Int(0).Int(0).Int(0).Int(0);
@@ -758,6 +758,14 @@ TEST_F(AIOEntityActionsProjectileTest, WithoutATargetTheProjectileFliesAlongTheR
 	EXPECT_NEAR(0.0f, pProjectile->GetVelocity().x, 1e-4f);
 	EXPECT_NEAR(4.0f, pProjectile->GetVelocity().z, 1e-4f);
 	EXPECT_EQ(&Caller(), Self().GetLastTarget());
+}
+
+TEST_F(AIOEntityActionsProjectileTest, ATypeWithoutAPoolFiresNothingAndReportsNothing)
+{
+	Build({IOActionsOn(kIOActionsEvent, {IOActionsFire(1, 0, 0.0f, PROJECTILE_Count), IOActionsFire(1, 0, 0.0f, -3)})});
+	Raise();
+	EXPECT_EQ(nullptr, Flying());
+	EXPECT_EQ(&LinkedIO(), Self().GetLastTarget());
 }
 
 } // namespace
