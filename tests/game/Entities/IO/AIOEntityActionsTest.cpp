@@ -587,6 +587,30 @@ TEST_F(AIOEntityActionsTest, ShakesStartTheUpdatersOfEveryShakenIOEntity)
 	EXPECT_FALSE(Self().FindUpdater(pShake)->IsActive());
 }
 
+TEST_F(AIOEntityActionsTest, TimedActionsActAtOnceOrStartTheirUpdaters)
+{
+	// Move by the data's (1, 2, 3) at once: its y goes to the game's z, its z against the game's y.
+	IOActionSpec oMove;
+	oMove.m_iAction = 60;
+	oMove.m_oArguments.Float(0.0f).Float(1.0f).Float(2.0f).Float(3.0f).Int(0).Float(0.0f).Float(0.0f).Float(0.0f).Int(0).Int(0).Int(0);
+	// A quarter turn about y over a second.
+	IOActionSpec oRotate;
+	oRotate.m_iAction = 59;
+	oRotate.m_oArguments.Float(1.0f).Float(90.0f).Int(0).Int(2).Int(0).Float(0.0f).Float(0.0f).Int(0).Int(0).Int(0).Int(0);
+	Build({IOActionsOn(kIOActionsEvent, {oMove}), IOActionsOn(41, {oRotate}), IOActionsOn(42, {IOActionsAct(72)})});
+	Raise();
+	EXPECT_EQ(2.0f, Self().GetPosition().x);
+	EXPECT_EQ(-1.0f, Self().GetPosition().y);
+	EXPECT_EQ(5.0f, Self().GetPosition().z);
+
+	Raise(41);
+	const AIOActionData* pRotate = &Self().GetIOData()->events.Get()[1].actions.Get()[0];
+	ASSERT_NE(nullptr, Self().FindUpdater(pRotate));
+	EXPECT_TRUE(Self().FindUpdater(pRotate)->IsActive());
+	Raise(42);
+	EXPECT_FALSE(Self().FindUpdater(pRotate)->IsActive());
+}
+
 TEST_F(AIOEntityActionsTest, CheckpointActionsRegisterEnableAndDisableTheEntity)
 {
 	IOEventSpec oRegister = IOActionsOn(58, {IOActionsAct(58, {0})});
