@@ -1,7 +1,6 @@
 #include "game/Entities/AIOEntityActions.h"
 
 #include "engine/Core/TDebug.h"
-#include "engine/Math/TMatrix44.h"
 #include "engine/Math/TVector4.h"
 #include "game/Entities/AAttackMessage.h"
 #include "game/Entities/AEntityIOPacket.h"
@@ -14,7 +13,6 @@
 #include "game/MemoryCard/AAutosaveManager.h"
 #include "game/Render/AModelInstance2.h"
 
-using Varen::TMatrix44;
 using Varen::TVector4;
 
 namespace {
