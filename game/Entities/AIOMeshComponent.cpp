@@ -52,7 +52,8 @@ void AIOMeshComponent::Create(const AIOComponentData* a_pData, Varen::TVRB*)
 			m_uiFlags |= FLAG_Update;
 		}
 	}
-	if (m_pRotation != TNULL) m_mLocal.SetFromQuaternion(Varen::TQuaternion(m_pRotation[0], m_pRotation[1], m_pRotation[2], m_pRotation[3]));
+	if (m_pRotation != TNULL)
+		m_mLocal.SetFromQuaternion(Varen::TQuaternion(m_pRotation[0], m_pRotation[1], m_pRotation[2], m_pRotation[3]));
 	if (m_pTranslation != TNULL) m_mLocal.SetTranslation(GameTranslation(m_pTranslation));
 }
 

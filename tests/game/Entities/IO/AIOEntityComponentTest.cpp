@@ -22,9 +22,6 @@
 #include "tests/game/Entities/IO/IOComponentTestLevel.h"
 #include "tests/game/Render/GameRenderTestSupport.h"
 
-using IOComponentTest::FindComponent;
-using IOComponentTest::Level;
-using IOComponentTest::TemplateAction;
 using Varen::TVector4;
 using VarenFormats::IOBlockSpec;
 using VarenFormats::IOComponentSpec;
@@ -56,7 +53,7 @@ VarenFormats::IOTemplateSpec ComponentActionsTemplate()
 const AIOActionData* ComponentAction(TINT32 a_iAction)
 {
 	for (TINT i = 0; i < TINT(std::size(kComponentActions)); i++)
-		if (kComponentActions[i] == a_iAction) return TemplateAction("acts", 0, i);
+		if (kComponentActions[i] == a_iAction) return IOComponentTest::TemplateAction("acts", 0, i);
 	return nullptr;
 }
 
@@ -71,13 +68,13 @@ VarenFormats::IOObjectSpec ComponentObject(TINT32 a_iID, const std::vector<IOCom
 	return oObject;
 }
 
-std::unique_ptr<Level> ComponentLevel(const std::vector<VarenFormats::IOObjectSpec>& a_rObjects,
+std::unique_ptr<IOComponentTest::Level> ComponentLevel(const std::vector<VarenFormats::IOObjectSpec>& a_rObjects,
                                       std::vector<VarenFormats::IOTemplateSpec> a_vecTemplates = {})
 {
 	a_vecTemplates.push_back(ComponentActionsTemplate());
 	VarenFormats::IOObjectsSpec oObjects;
 	oObjects.m_vecObjects = a_rObjects;
-	auto pLevel = std::make_unique<Level>(a_vecTemplates, oObjects);
+	auto pLevel = std::make_unique<IOComponentTest::Level>(a_vecTemplates, oObjects);
 	pLevel->LoadLevel();
 	return pLevel;
 }
@@ -93,7 +90,7 @@ std::vector<AIOEntityComponent*> ComponentsOf(const AIOEntity& a_rEntity)
 
 TEST(AIOEntityComponentTest, UnknownKindsAndTheSoundKindMakeNoComponent)
 {
-	const std::unique_ptr<Level> pLevel = ComponentLevel(
+	const std::unique_ptr<IOComponentTest::Level> pLevel = ComponentLevel(
 	    {ComponentObject(41, {{7, IOBlockSpec().Int(1)}, {0, {}}, VarenFormats::IOMeshComponent(""), {-3, {}}})});
 	const std::vector<AIOEntityComponent*> vecComponents = ComponentsOf(pLevel->Entity(0));
 	ASSERT_EQ(vecComponents.size(), 1u);
@@ -103,7 +100,7 @@ TEST(AIOEntityComponentTest, UnknownKindsAndTheSoundKindMakeNoComponent)
 TEST(AIOEntityComponentTest, EachKindAnswersItsOwnActions)
 {
 	// Without an enemy manager, a game-state controller or a model, the kinds still answer.
-	const std::unique_ptr<Level> pLevel = ComponentLevel({ComponentObject(
+	const std::unique_ptr<IOComponentTest::Level> pLevel = ComponentLevel({ComponentObject(
 	    42, {{AIOComponentData::ENEMY_COMPONENT, IOBlockSpec().Int(3).Int(2).Int(1)},
 	         {AIOComponentData::POPUP_COMPONENT, IOBlockSpec().Int(7)},
 	         {AIOComponentData::MOVIE_COMPONENT, IOBlockSpec().Text("intro")}, VarenFormats::IOMeshComponent(""),
@@ -135,11 +132,12 @@ TEST(AIOEntityComponentTest, ConveyorSpeedThenCollisionBothReachTheCollisionComp
 {
 	VarenFormats::IOTemplateSpec oBelt;
 	oBelt.m_strName = "belt";
-	oBelt.m_vecEvents.push_back({kComponentHiddenEvent, 0.0f, 0, 0, {}, {{73, 0.0f, IOBlockSpec().Float(2.5f)}, {26, 0.0f, IOBlockSpec().Int(1)}}});
-	const std::unique_ptr<Level> pLevel =
+	oBelt.m_vecEvents.push_back(
+	    {kComponentHiddenEvent, 0.0f, 0, 0, {}, {{73, 0.0f, IOBlockSpec().Float(2.5f)}, {26, 0.0f, IOBlockSpec().Int(1)}}});
+	const std::unique_ptr<IOComponentTest::Level> pLevel =
 	    ComponentLevel({ComponentObject(43, {VarenFormats::IOCollisionComponent(0)}, "belt")}, {oBelt});
 	AIOEntity& rEntity = pLevel->Entity(0);
-	AIOCollisionComponent* pCollision = FindComponent<AIOCollisionComponent>(rEntity, AIOComponentData::COLLISION_COMPONENT);
+	AIOCollisionComponent* pCollision = IOComponentTest::FindComponent<AIOCollisionComponent>(rEntity, AIOComponentData::COLLISION_COMPONENT);
 	ASSERT_NE(pCollision, nullptr);
 	ASSERT_EQ(pCollision->GetCollisionObject()->GetCollideMask(), 0);
 	rEntity.RaiseEvent(kComponentHiddenEvent, nullptr);
@@ -149,7 +147,7 @@ TEST(AIOEntityComponentTest, ConveyorSpeedThenCollisionBothReachTheCollisionComp
 
 TEST(AIOEntityComponentTest, OwnerBoundsNeverShrinkThroughTheCollisionBox)
 {
-	const std::unique_ptr<Level> pLevel = ComponentLevel({ComponentObject(44, {VarenFormats::IOCollisionComponent(1)})});
+	const std::unique_ptr<IOComponentTest::Level> pLevel = ComponentLevel({ComponentObject(44, {VarenFormats::IOCollisionComponent(1)})});
 	AIOEntity& rEntity = pLevel->Entity(0);
 	const TVector4 avPositions[] = {TVector4(20, 0, 0, 1), TVector4(-3, 4, 0, 1), TVector4(0, 0, -7, 1), TVector4(0, 0, 0, 1)};
 	TVector4 vLast = rEntity.GetBoundingExtents();
@@ -170,7 +168,7 @@ TEST(AIOEntityComponentTest, OwnerBoundsNeverShrinkThroughTheCollisionBox)
 TEST(AIOEntityComponentTest, SurfaceMotionOnlyForEntitiesMeetingTheCollideMask)
 {
 	// Thing 45 collides from the start, 46 not; 47 is the rider (collision groups 0x20).
-	const std::unique_ptr<Level> pLevel = ComponentLevel({ComponentObject(45, {VarenFormats::IOCollisionComponent(1, 2.0f)}),
+	const std::unique_ptr<IOComponentTest::Level> pLevel = ComponentLevel({ComponentObject(45, {VarenFormats::IOCollisionComponent(1, 2.0f)}),
 	                                                      ComponentObject(46, {VarenFormats::IOCollisionComponent(0, 2.0f)}),
 	                                                      ComponentObject(47, {})});
 	AIOEntity& rRider = pLevel->Entity(2);
@@ -190,11 +188,11 @@ TEST(AIOEntityComponentTest, SurfaceMotionOnlyForEntitiesMeetingTheCollideMask)
 TEST(AIOEntityComponentTest, CollisionBodyIsInTheWorldWhileCollisionIsOnAndFollowsTheOwner)
 {
 	CollisionTest::FakePhysics oPhysics;
-	const std::unique_ptr<Level> pLevel =
+	const std::unique_ptr<IOComponentTest::Level> pLevel =
 	    ComponentLevel({ComponentObject(48, {VarenFormats::IOCollisionComponent(AIOCollisionComponent::DATAFLAG_CollideAtStart |
 	                                                                            AIOCollisionComponent::DATAFLAG_MarkOwner)})});
 	AIOEntity& rEntity = pLevel->Entity(0);
-	AIOCollisionComponent* pCollision = FindComponent<AIOCollisionComponent>(rEntity, AIOComponentData::COLLISION_COMPONENT);
+	AIOCollisionComponent* pCollision = IOComponentTest::FindComponent<AIOCollisionComponent>(rEntity, AIOComponentData::COLLISION_COMPONENT);
 	ASSERT_NE(pCollision, nullptr);
 	EXPECT_TRUE(rEntity.IsFlagged(AIOCollisionComponent::OWNER_FLAG));
 	ASSERT_NE(pCollision->GetPhysicsData(), nullptr);
@@ -245,12 +243,12 @@ protected:
 
 TEST_F(AIOEntityComponentMeshTest, SetVisibleShowsAModelAndIsAnsweredWithoutOne)
 {
-	const std::unique_ptr<Level> pLevel = ComponentLevel({ComponentObject(51, {VarenFormats::IOMeshComponent("")}),
+	const std::unique_ptr<IOComponentTest::Level> pLevel = ComponentLevel({ComponentObject(51, {VarenFormats::IOMeshComponent("")}),
 	                                                      ComponentObject(52, {VarenFormats::IOMeshComponent("meshcrate")})});
 	AIOEntity& rBare = pLevel->Entity(0);
 	AIOEntity& rCrate = pLevel->Entity(1);
-	AIOMeshComponent* pBare = FindComponent<AIOMeshComponent>(rBare, AIOComponentData::MESH_COMPONENT);
-	AIOMeshComponent* pCrate = FindComponent<AIOMeshComponent>(rCrate, AIOComponentData::MESH_COMPONENT);
+	AIOMeshComponent* pBare = IOComponentTest::FindComponent<AIOMeshComponent>(rBare, AIOComponentData::MESH_COMPONENT);
+	AIOMeshComponent* pCrate = IOComponentTest::FindComponent<AIOMeshComponent>(rCrate, AIOComponentData::MESH_COMPONENT);
 	ASSERT_NE(pBare, nullptr);
 	ASSERT_NE(pCrate, nullptr);
 	EXPECT_EQ(pBare->GetModelComponent(), nullptr);

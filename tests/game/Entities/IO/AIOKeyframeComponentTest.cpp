@@ -9,9 +9,6 @@
 #include "game/Entities/AIOKeyframeComponent.h"
 #include "tests/game/Entities/IO/IOComponentTestLevel.h"
 
-using IOComponentTest::FindComponent;
-using IOComponentTest::Level;
-using IOComponentTest::TemplateAction;
 using VarenFormats::IOBlockSpec;
 
 namespace {
@@ -38,7 +35,7 @@ const TINT32 kKeyframePlayArgs[][4] = {{0, 0, 0, 0}, {1, 0, 3, 0}, {1, 0, 0, 0},
 
 // A lift (no template: its events go to its components) whose keyframe component names
 // a_strSymbol, and the platform the keyframe data's one track moves up by 10 over its length.
-std::unique_ptr<Level> KeyframeLevel(TFLOAT a_fLength, const std::string& a_strSymbol = "liftkeys")
+std::unique_ptr<IOComponentTest::Level> KeyframeLevel(TFLOAT a_fLength, const std::string& a_strSymbol = "liftkeys")
 {
 	VarenFormats::IOTemplateSpec oPlays;
 	oPlays.m_strName = "plays";
@@ -71,19 +68,19 @@ std::unique_ptr<Level> KeyframeLevel(TFLOAT a_fLength, const std::string& a_strS
 	oPlatform.m_strName = "platform";
 	oObjects.m_vecObjects = {oLift, oPlatform};
 	oObjects.m_vecKeyframes.push_back(oKeys);
-	auto pLevel = std::make_unique<Level>(std::vector<VarenFormats::IOTemplateSpec>{oPlays}, oObjects);
+	auto pLevel = std::make_unique<IOComponentTest::Level>(std::vector<VarenFormats::IOTemplateSpec>{oPlays}, oObjects);
 	pLevel->LoadLevel();
 	return pLevel;
 }
 
 const AIOActionData* KeyframeAction(KeyframePlay a_ePlay)
 {
-	return TemplateAction("plays", 0, a_ePlay);
+	return IOComponentTest::TemplateAction("plays", 0, a_ePlay);
 }
 
-AIOKeyframeComponent* Keyframes(Level& a_rLevel)
+AIOKeyframeComponent* Keyframes(IOComponentTest::Level& a_rLevel)
 {
-	return FindComponent<AIOKeyframeComponent>(a_rLevel.Entity(0), AIOComponentData::KEYFRAME_COMPONENT);
+	return IOComponentTest::FindComponent<AIOKeyframeComponent>(a_rLevel.Entity(0), AIOComponentData::KEYFRAME_COMPONENT);
 }
 
 struct KeyframePlayCase
@@ -112,7 +109,7 @@ TEST(AIOKeyframeComponentTest, PlayModesAdvanceTurnAndStopAsTheirFlagsSay)
 	};
 	for (const KeyframePlayCase& rCase : aCases) {
 		SCOPED_TRACE(rCase.m_szName);
-		std::unique_ptr<Level> pLevel = KeyframeLevel(rCase.m_fLength);
+		std::unique_ptr<IOComponentTest::Level> pLevel = KeyframeLevel(rCase.m_fLength);
 		AIOKeyframeComponent* pKeys = Keyframes(*pLevel);
 		ASSERT_NE(pKeys, nullptr);
 		ASSERT_NE(pKeys->GetData(), nullptr);
@@ -128,7 +125,7 @@ TEST(AIOKeyframeComponentTest, PlayModesAdvanceTurnAndStopAsTheirFlagsSay)
 
 TEST(AIOKeyframeComponentTest, ReverseWithRestartTurnsBackFromWhereTheLastPlayWent)
 {
-	std::unique_ptr<Level> pLevel = KeyframeLevel(1.0f);
+	std::unique_ptr<IOComponentTest::Level> pLevel = KeyframeLevel(1.0f);
 	AIOKeyframeComponent* pKeys = Keyframes(*pLevel);
 	ASSERT_NE(pKeys, nullptr);
 	// Backward from the end to its stop before 0, then forward again from 0.
@@ -144,7 +141,7 @@ TEST(AIOKeyframeComponentTest, ReverseWithRestartTurnsBackFromWhereTheLastPlayWe
 
 TEST(AIOKeyframeComponentTest, StartWhilePlayingOrPausedIsAcceptedAndChangesNothing)
 {
-	std::unique_ptr<Level> pLevel = KeyframeLevel(1.0f);
+	std::unique_ptr<IOComponentTest::Level> pLevel = KeyframeLevel(1.0f);
 	AIOKeyframeComponent* pKeys = Keyframes(*pLevel);
 	ASSERT_NE(pKeys, nullptr);
 	AIOEntity* pLift = &pLevel->Entity(0);
@@ -173,7 +170,7 @@ TEST(AIOKeyframeComponentTest, StartWhilePlayingOrPausedIsAcceptedAndChangesNoth
 
 TEST(AIOKeyframeComponentTest, TrackMovesItsEntityBetweenKeysUntilTheLastKey)
 {
-	std::unique_ptr<Level> pLevel = KeyframeLevel(1.0f);
+	std::unique_ptr<IOComponentTest::Level> pLevel = KeyframeLevel(1.0f);
 	AIOKeyframeComponent* pKeys = Keyframes(*pLevel);
 	ASSERT_NE(pKeys, nullptr);
 	AIOEntity& rPlatform = pLevel->Entity(1);
@@ -196,7 +193,7 @@ TEST(AIOKeyframeComponentTest, TrackMovesItsEntityBetweenKeysUntilTheLastKey)
 
 TEST(AIOKeyframeComponentTest, ComponentWithoutDataStaysInert)
 {
-	std::unique_ptr<Level> pLevel = KeyframeLevel(1.0f, "nokeys");
+	std::unique_ptr<IOComponentTest::Level> pLevel = KeyframeLevel(1.0f, "nokeys");
 	AIOKeyframeComponent* pKeys = Keyframes(*pLevel);
 	ASSERT_NE(pKeys, nullptr);
 	EXPECT_EQ(pKeys->GetData(), nullptr);

@@ -16,8 +16,6 @@
 #include "tests/game/Entities/IO/IOComponentTestLevel.h"
 #include "tests/game/Render/GameRenderTestSupport.h"
 
-using IOComponentTest::FindUpdater;
-using IOComponentTest::Level;
 using Varen::TMatrix44;
 using Varen::TVector4;
 using VarenFormats::IOActionSpec;
@@ -41,7 +39,8 @@ enum UpdaterAction : TINT32
 // One entity "mover" whose template holds the action under an event nothing raises (so that
 // the entity makes its updater at level load) and counts completion events: 12 adds 1 to the
 // counter, 74 adds 100.
-std::unique_ptr<Level> UpdaterLevel(const IOActionSpec& a_rAction, const std::vector<VarenFormats::IOComponentSpec>& a_rComponents = {})
+std::unique_ptr<IOComponentTest::Level> UpdaterLevel(const IOActionSpec& a_rAction,
+                                                     const std::vector<VarenFormats::IOComponentSpec>& a_rComponents = {})
 {
 	VarenFormats::IOTemplateSpec oTemplate;
 	oTemplate.m_strName = "mover";
@@ -55,7 +54,7 @@ std::unique_ptr<Level> UpdaterLevel(const IOActionSpec& a_rAction, const std::ve
 	oObject.m_strTemplate = "mover.vrb";
 	oObject.m_vecComponents = a_rComponents;
 	oObjects.m_vecObjects.push_back(oObject);
-	auto pLevel = std::make_unique<Level>(std::vector<VarenFormats::IOTemplateSpec>{oTemplate}, oObjects);
+	auto pLevel = std::make_unique<IOComponentTest::Level>(std::vector<VarenFormats::IOTemplateSpec>{oTemplate}, oObjects);
 	pLevel->LoadLevel();
 	return pLevel;
 }
@@ -73,7 +72,8 @@ IOActionSpec RotateAction(TFLOAT a_fDuration, TFLOAT a_fAngle, TINT32 a_iAbsolut
 {
 	constexpr TINT32 AXIS_Y = 2;
 	IOBlockSpec oArgs;
-	oArgs.Float(a_fDuration).Float(a_fAngle).Int(0).Int(AXIS_Y).Int(a_iAbsolute).Float(0.0f).Float(0.0f).Int(a_iDirection).Int(0).Int(0).Int(a_iCompletion);
+	oArgs.Float(a_fDuration).Float(a_fAngle).Int(0).Int(AXIS_Y).Int(a_iAbsolute).Float(0.0f).Float(0.0f).Int(a_iDirection);
+	oArgs.Int(0).Int(0).Int(a_iCompletion);
 	return {UPDATER_Rotate, 0.0f, oArgs};
 }
 
@@ -88,9 +88,9 @@ TFLOAT AngleBetweenRights(const TMatrix44& a_rA, const TMatrix44& a_rB)
 
 TEST(AIOMessageUpdaterTest, TimedMovePassesEvenStepsAndCompletesOnce)
 {
-	std::unique_ptr<Level> pLevel = UpdaterLevel(MoveAction(2.0f, 10.0f, 0.0f, 1));
+	std::unique_ptr<IOComponentTest::Level> pLevel = UpdaterLevel(MoveAction(2.0f, 10.0f, 0.0f, 1));
 	AIOEntity& rEntity = pLevel->Entity(0);
-	IOMoveUpdater* pMove = FindUpdater<IOMoveUpdater>(rEntity, UPDATER_Move);
+	IOMoveUpdater* pMove = IOComponentTest::FindUpdater<IOMoveUpdater>(rEntity, UPDATER_Move);
 	ASSERT_NE(pMove, nullptr);
 	pMove->Start();
 	const TFLOAT afExpected[] = {2.5f, 5.0f, 7.5f, 10.0f};
@@ -105,9 +105,9 @@ TEST(AIOMessageUpdaterTest, TimedMovePassesEvenStepsAndCompletesOnce)
 TEST(AIOMessageUpdaterTest, CompletionRadiusRaisesOnceOnFirstComingClose)
 {
 	// Code 5 raises event 74, which adds 100.
-	std::unique_ptr<Level> pLevel = UpdaterLevel(MoveAction(1.0f, 10.0f, 3.0f, 5));
+	std::unique_ptr<IOComponentTest::Level> pLevel = UpdaterLevel(MoveAction(1.0f, 10.0f, 3.0f, 5));
 	AIOEntity& rEntity = pLevel->Entity(0);
-	IOMoveUpdater* pMove = FindUpdater<IOMoveUpdater>(rEntity, UPDATER_Move);
+	IOMoveUpdater* pMove = IOComponentTest::FindUpdater<IOMoveUpdater>(rEntity, UPDATER_Move);
 	ASSERT_NE(pMove, nullptr);
 	pMove->Start();
 	TBOOL bClose = TFALSE;
@@ -125,9 +125,9 @@ TEST(AIOMessageUpdaterTest, SpeedMoveAcceleratesWithinItsTopSpeedAndLandsOnTheTa
 {
 	// At most 6 units per second (0.1 a frame); a frame's displacement grows by 0.6 x the frame
 	// time (0.01) each frame.
-	std::unique_ptr<Level> pLevel = UpdaterLevel(MoveAction(-1.0f, 10.0f, 0.0f, 1, 6.0f, 0.6f));
+	std::unique_ptr<IOComponentTest::Level> pLevel = UpdaterLevel(MoveAction(-1.0f, 10.0f, 0.0f, 1, 6.0f, 0.6f));
 	AIOEntity& rEntity = pLevel->Entity(0);
-	IOMoveUpdater* pMove = FindUpdater<IOMoveUpdater>(rEntity, UPDATER_Move);
+	IOMoveUpdater* pMove = IOComponentTest::FindUpdater<IOMoveUpdater>(rEntity, UPDATER_Move);
 	ASSERT_NE(pMove, nullptr);
 	pMove->Start();
 	TFLOAT fLastStep = 0.0f;
@@ -148,8 +148,8 @@ TEST(AIOMessageUpdaterTest, SpeedMoveAcceleratesWithinItsTopSpeedAndLandsOnTheTa
 
 TEST(AIOMessageUpdaterTest, MoveToALinkWithoutTargetNeverStarts)
 {
-	std::unique_ptr<Level> pLevel = UpdaterLevel(MoveAction(1.0f, 0.0f, 0.0f, 1, 0.0f, 0.0f, 1));
-	IOMoveUpdater* pMove = FindUpdater<IOMoveUpdater>(pLevel->Entity(0), UPDATER_Move);
+	std::unique_ptr<IOComponentTest::Level> pLevel = UpdaterLevel(MoveAction(1.0f, 0.0f, 0.0f, 1, 0.0f, 0.0f, 1));
+	IOMoveUpdater* pMove = IOComponentTest::FindUpdater<IOMoveUpdater>(pLevel->Entity(0), UPDATER_Move);
 	ASSERT_NE(pMove, nullptr);
 	pMove->Start();
 	EXPECT_FALSE(pMove->IsActive());
@@ -159,9 +159,9 @@ TEST(AIOMessageUpdaterTest, ScaleGrowsTheBoundsTowardsItsTarget)
 {
 	IOBlockSpec oArgs;
 	oArgs.Float(1.0f).Float(3.0f).Float(5.0f).Float(7.0f).Int(0);
-	std::unique_ptr<Level> pLevel = UpdaterLevel({UPDATER_Scale, 0.0f, oArgs});
+	std::unique_ptr<IOComponentTest::Level> pLevel = UpdaterLevel({UPDATER_Scale, 0.0f, oArgs});
 	AIOEntity& rEntity = pLevel->Entity(0);
-	IOScaleUpdater* pScale = FindUpdater<IOScaleUpdater>(rEntity, UPDATER_Scale);
+	IOScaleUpdater* pScale = IOComponentTest::FindUpdater<IOScaleUpdater>(rEntity, UPDATER_Scale);
 	ASSERT_NE(pScale, nullptr);
 	pScale->SetStartScale(TVector4(1.0f, 1.0f, 1.0f, 1.0f));
 	pScale->Start();
@@ -177,9 +177,9 @@ TEST(AIOMessageUpdaterTest, ScaleGrowsTheBoundsTowardsItsTarget)
 
 TEST(AIOMessageUpdaterTest, TimedRelativeRotationTurnsInProportionToTheStep)
 {
-	std::unique_ptr<Level> pLevel = UpdaterLevel(RotateAction(1.0f, 90.0f, 0, 0, 1));
+	std::unique_ptr<IOComponentTest::Level> pLevel = UpdaterLevel(RotateAction(1.0f, 90.0f, 0, 0, 1));
 	AIOEntity& rEntity = pLevel->Entity(0);
-	IORotateUpdater* pRotate = FindUpdater<IORotateUpdater>(rEntity, UPDATER_Rotate);
+	IORotateUpdater* pRotate = IOComponentTest::FindUpdater<IORotateUpdater>(rEntity, UPDATER_Rotate);
 	ASSERT_NE(pRotate, nullptr);
 	pRotate->Start();
 	const TFLOAT afExpected[] = {36.0f, 36.0f, 18.0f};
@@ -194,12 +194,12 @@ TEST(AIOMessageUpdaterTest, TimedRelativeRotationTurnsInProportionToTheStep)
 
 TEST(AIOMessageUpdaterTest, AbsoluteForwardRotationTurnsThroughZero)
 {
-	std::unique_ptr<Level> pLevel = UpdaterLevel(RotateAction(1.0f, 10.0f, 1, 1, 0));
+	std::unique_ptr<IOComponentTest::Level> pLevel = UpdaterLevel(RotateAction(1.0f, 10.0f, 1, 1, 0));
 	AIOEntity& rEntity = pLevel->Entity(0);
 	TMatrix44 mStart = TMatrix44::IDENTITY;
 	mStart.RotateY(350.0f / kUpdaterDegrees);
 	rEntity.SetTransform(mStart);
-	IORotateUpdater* pRotate = FindUpdater<IORotateUpdater>(rEntity, UPDATER_Rotate);
+	IORotateUpdater* pRotate = IOComponentTest::FindUpdater<IORotateUpdater>(rEntity, UPDATER_Rotate);
 	ASSERT_NE(pRotate, nullptr);
 	pRotate->Start();
 	EXPECT_NEAR(pRotate->GetAngleToTurn(), 20.0f, 1e-3f);
@@ -217,9 +217,9 @@ TEST(AIOMessageUpdaterTest, ShakeSwingsOutAndBackWithDampedAngles)
 	IOBlockSpec oArgs;
 	// Selector 0, 1 rad/s, 10 degrees, damping 0.5, bob rate 6, bob height 0.5.
 	oArgs.Int(0).Float(1.0f).Float(10.0f).Float(0.5f).Float(6.0f).Float(0.5f);
-	std::unique_ptr<Level> pLevel = UpdaterLevel({UPDATER_Shake, 0.0f, oArgs});
+	std::unique_ptr<IOComponentTest::Level> pLevel = UpdaterLevel({UPDATER_Shake, 0.0f, oArgs});
 	AIOEntity& rEntity = pLevel->Entity(0);
-	IOShakeUpdater* pShake = FindUpdater<IOShakeUpdater>(rEntity, UPDATER_Shake);
+	IOShakeUpdater* pShake = IOComponentTest::FindUpdater<IOShakeUpdater>(rEntity, UPDATER_Shake);
 	ASSERT_NE(pShake, nullptr);
 	const TFLOAT fBaseHeight = rEntity.GetPosition().y;
 	pShake->Start();
@@ -278,9 +278,9 @@ TEST_F(AIOMessageUpdaterFadeTest, FadeReachesHalfwayAtHalfTimeAndStaysAtTheTarge
 {
 	IOBlockSpec oArgs;
 	oArgs.Float(1.0f).Float(0.0f);
-	std::unique_ptr<Level> pLevel = UpdaterLevel({UPDATER_Fade, 0.0f, oArgs}, {VarenFormats::IOMeshComponent("fadelift")});
+	std::unique_ptr<IOComponentTest::Level> pLevel = UpdaterLevel({UPDATER_Fade, 0.0f, oArgs}, {VarenFormats::IOMeshComponent("fadelift")});
 	AIOEntity& rEntity = pLevel->Entity(0);
-	IOFadeUpdater* pFade = FindUpdater<IOFadeUpdater>(rEntity, UPDATER_Fade);
+	IOFadeUpdater* pFade = IOComponentTest::FindUpdater<IOFadeUpdater>(rEntity, UPDATER_Fade);
 	ASSERT_NE(pFade, nullptr);
 	ASSERT_NE(rEntity.GetModelComponent(), nullptr);
 	AModelInstance2* pInstance = rEntity.GetModelComponent()->GetModelInstance();
