@@ -16,6 +16,9 @@
 #include "game/Entities/AIOData.h"
 #include "game/Entities/AIOEntity.h"
 #include "game/Entities/AIOMeshComponent.h"
+#include "game/App/AApplication.h"
+#include "game/GameInterface/AGameStateController.h"
+#include "game/GameInterface/AMovieState.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Render/AModelInstance2.h"
 #include "tests/game/Collision/CollisionTestSupport.h"
@@ -267,4 +270,23 @@ TEST_F(AIOEntityComponentMeshTest, SetVisibleShowsAModelAndIsAnsweredWithoutOne)
 	EXPECT_FALSE(Shown(*pCrate));
 	EXPECT_TRUE(pCrate->HandleAction(pShow, &rCrate, nullptr));
 	EXPECT_TRUE(Shown(*pCrate));
+}
+
+TEST(AIOEntityComponentTest, MovieComponentPushesAMovieStateOfItsMovie)
+{
+	const std::unique_ptr<IOComponentTest::Level> pLevel =
+	    ComponentLevel({ComponentObject(53, {{AIOComponentData::MOVIE_COMPONENT, IOBlockSpec().Text("intro")}})});
+	AIOEntity& rEntity = pLevel->Entity(0);
+	AApplication oApplication;
+	AGameStateController* pController = new AGameStateController(&oApplication);
+	pController->Create();
+	const TINT iStates = pController->GetNumStates();
+	EXPECT_TRUE(rEntity.FindComponent(AIOComponentData::MOVIE_COMPONENT)->HandleAction(ComponentAction(37), &rEntity, nullptr));
+	EXPECT_EQ(pController->GetNumStates(), iStates + 1);
+	AMovieState* pMovie = static_cast<AMovieState*>(pController->GetCurrentGameState());
+	ASSERT_TRUE(pMovie->IsA(&TGetClass(AMovieState)));
+	EXPECT_EQ(pMovie->GetNextState(), nullptr);
+	pController->ResetToBase();
+	pController->Destroy();
+	delete pController;
 }
