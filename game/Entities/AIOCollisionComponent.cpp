@@ -61,7 +61,8 @@ TFLOAT FrameTime()
 AIOCollisionComponent::AIOCollisionComponent(AIOEntity* a_pOwner)
     : AIOEntityComponent(AIOComponentData::COLLISION_COMPONENT, a_pOwner), m_aiValues{0, 0}, m_iFlags(0),
       m_pTranslation(TNULL), m_pRotation(TNULL), m_iValue5(0), m_mLocal(TMatrix44::IDENTITY), m_mWorld(TMatrix44::IDENTITY),
-      m_pCollisionObject(TNULL), m_oMover(a_pOwner), m_fConveyorSpeed(0.0f), m_pPhysicsData(TNULL), m_pBodyMover(TNULL)
+      m_pCollisionObject(TNULL), m_oMover(a_pOwner), m_fConveyorSpeed(0.0f), m_pPhysicsData(TNULL), m_pBodyMover(TNULL),
+      m_bLevelLoaded(TFALSE)
 {
 	m_uiFlags |= FLAG_Update;
 }
@@ -129,7 +130,7 @@ void AIOCollisionComponent::UpdateBodyPresence()
 	if (m_pPhysicsData == TNULL) return;
 	TPhysicsObjectContainer* pBody = m_pPhysicsData->m_pBody;
 	ACollisionPhysics& rPhysics = ACollisionPhysics::Get();
-	const TBOOL bWanted = m_pCollisionObject->GetCollideMask() != 0;
+	const TBOOL bWanted = m_bLevelLoaded && m_pCollisionObject->GetCollideMask() != 0;
 	if (bWanted == pBody->IsInSimulation()) return;
 	if (bWanted) {
 		m_pPhysicsData->m_oBodyTransform = m_mWorld;
@@ -140,6 +141,14 @@ void AIOCollisionComponent::UpdateBodyPresence()
 		rPhysics.RemoveCustomMover(m_pBodyMover);
 		rPhysics.RemoveBody(pBody);
 	}
+}
+
+void AIOCollisionComponent::OnLevelLoaded()
+{
+	// Until now the owner was being placed: a body in the world would have been driven there from
+	// wherever it was made.
+	m_bLevelLoaded = TTRUE;
+	if (m_pCollisionObject != TNULL) UpdateBodyPresence();
 }
 
 void AIOCollisionComponent::OnUpdate(TFLOAT a_fDeltaTime)

@@ -1,8 +1,9 @@
 #pragma once
 // Gives its owner a collision record and a keyframed box body (half-extents 1) placed by a local
 // matrix in the owner's frame, which characters can stand on and be carried by, optionally as a
-// conveyor along the owner's right axis. The body is in the physics world while the collide mask
-// is not 0. Answers actions 26 (collision on or off) and 73 (conveyor speed).
+// conveyor along the owner's right axis. From level load on, the body is in the physics world
+// while the collide mask is not 0. Answers actions 26 (collision on or off) and 73 (conveyor
+// speed).
 
 #include "engine/Math/TMatrix44.h"
 #include "engine/Math/TQuaternion.h"
@@ -32,6 +33,8 @@ public:
 	explicit AIOCollisionComponent(AIOEntity* a_pOwner);
 	~AIOCollisionComponent() override;
 
+	// The owner is in place: the body may enter the world.
+	void OnLevelLoaded() override;
 	void OnUpdate(TFLOAT a_fDeltaTime) override;
 	void Create(const AIOComponentData* a_pData, Varen::TVRB* a_pContainer) override;
 	TBOOL HandleAction(const AIOActionData* a_pAction, AIOEntity* a_pEntity, ABaseEntity* a_pCaller) override;
@@ -59,7 +62,7 @@ public:
 private:
 	TBOOL MeetsMask(const ABaseEntity* a_pOther) const;
 	void CreateBody();
-	// In the world while the collide mask is not 0.
+	// In the world after level load while the collide mask is not 0.
 	void UpdateBodyPresence();
 
 	TINT32 m_aiValues[2];
@@ -75,4 +78,5 @@ private:
 	TFLOAT m_fConveyorSpeed;
 	AEntityPhysicsData* m_pPhysicsData;
 	AIOCollisionMover* m_pBodyMover;
+	TBOOL m_bLevelLoaded;
 };

@@ -72,13 +72,13 @@ VarenFormats::IOObjectSpec ComponentObject(TINT32 a_iID, const std::vector<IOCom
 }
 
 std::unique_ptr<IOComponentTest::Level> ComponentLevel(const std::vector<VarenFormats::IOObjectSpec>& a_rObjects,
-                                      std::vector<VarenFormats::IOTemplateSpec> a_vecTemplates = {})
+                                      std::vector<VarenFormats::IOTemplateSpec> a_vecTemplates = {}, TBOOL a_bLoad = TTRUE)
 {
 	a_vecTemplates.push_back(ComponentActionsTemplate());
 	VarenFormats::IOObjectsSpec oObjects;
 	oObjects.m_vecObjects = a_rObjects;
 	auto pLevel = std::make_unique<IOComponentTest::Level>(a_vecTemplates, oObjects);
-	pLevel->LoadLevel();
+	if (a_bLoad) pLevel->LoadLevel();
 	return pLevel;
 }
 
@@ -191,16 +191,23 @@ TEST(AIOEntityComponentTest, SurfaceMotionOnlyForEntitiesMeetingTheCollideMask)
 TEST(AIOEntityComponentTest, CollisionBodyIsInTheWorldWhileCollisionIsOnAndFollowsTheOwner)
 {
 	CollisionTest::FakePhysics oPhysics;
-	const std::unique_ptr<IOComponentTest::Level> pLevel =
-	    ComponentLevel({ComponentObject(48, {VarenFormats::IOCollisionComponent(AIOCollisionComponent::DATAFLAG_CollideAtStart |
-	                                                                            AIOCollisionComponent::DATAFLAG_MarkOwner)})});
+	const TINT32 iFlags = AIOCollisionComponent::DATAFLAG_CollideAtStart | AIOCollisionComponent::DATAFLAG_MarkOwner;
+	VarenFormats::IOObjectSpec oObject = ComponentObject(48, {VarenFormats::IOCollisionComponent(iFlags)});
+	oObject.m_afPosition = {3.0f, 4.0f, 5.0f, 1.0f};
+	const std::unique_ptr<IOComponentTest::Level> pLevel = ComponentLevel({oObject}, {}, TFALSE);
 	AIOEntity& rEntity = pLevel->Entity(0);
-	AIOCollisionComponent* pCollision = IOComponentTest::FindComponent<AIOCollisionComponent>(rEntity, AIOComponentData::COLLISION_COMPONENT);
+	AIOCollisionComponent* pCollision =
+	    IOComponentTest::FindComponent<AIOCollisionComponent>(rEntity, AIOComponentData::COLLISION_COMPONENT);
 	ASSERT_NE(pCollision, nullptr);
 	EXPECT_TRUE(rEntity.IsFlagged(AIOCollisionComponent::OWNER_FLAG));
 	ASSERT_NE(pCollision->GetPhysicsData(), nullptr);
 	Varen::TPhysicsObjectContainer* pBody = pCollision->GetPhysicsData()->m_pBody;
+	// The body enters the world at level load, where its owner was placed.
+	EXPECT_FALSE(pBody->IsInSimulation());
+	pLevel->LoadLevel();
 	EXPECT_TRUE(pBody->IsInSimulation());
+	EXPECT_FLOAT_EQ(pBody->m_pTransform->GetTranslation().x, 3.0f);
+	EXPECT_FLOAT_EQ(pBody->m_pTransform->GetTranslation().z, 5.0f);
 	ASSERT_EQ(oPhysics.m_vecMovers.size(), 1u);
 
 	rEntity.SetPosition(TVector4(5, 6, 7, 1));
@@ -209,14 +216,14 @@ TEST(AIOEntityComponentTest, CollisionBodyIsInTheWorldWhileCollisionIsOnAndFollo
 	EXPECT_FLOAT_EQ(oPhysics.m_oLastDriveTarget.GetTranslation().y, 6.0f);
 	EXPECT_FLOAT_EQ(oPhysics.m_oLastDriveTarget.GetTranslation().z, 7.0f);
 
-	const AIOActionData* pCollisionOff = ComponentAction(26);
-	ASSERT_NE(pCollisionOff, nullptr);
+	const AIOActionData* pCollisionOn = ComponentAction(26);
+	ASSERT_NE(pCollisionOn, nullptr);
 	// The "acts" record switches collision on; a key without arguments switches it off.
 	const AIOActionData oOff{26, 0.0f, {}};
 	pCollision->HandleAction(&oOff, &rEntity, nullptr);
 	EXPECT_FALSE(pBody->IsInSimulation());
 	EXPECT_TRUE(oPhysics.m_vecMovers.empty());
-	pCollision->HandleAction(pCollisionOff, &rEntity, nullptr);
+	pCollision->HandleAction(pCollisionOn, &rEntity, nullptr);
 	EXPECT_TRUE(pBody->IsInSimulation());
 }
 
