@@ -305,6 +305,19 @@ TEST_F(AIOEntityTest, TwoDelaySlotsQueueBothRaisingsWhileTheOtherActionIsIdle)
 	EXPECT_FALSE(rTwo.IsFlagged(ABaseEntity::FLAG_AlwaysTick));
 }
 
+TEST_F(AIOEntityTest, QueuedDelaysWaitWhileTheEntityIsInactive)
+{
+	AIOEntity& rEntity = BuildOne({IOEntityEvent(12, {IOEntityAction(kIOEntityNone, 1.0f)})});
+	rEntity.RaiseEvent(12, &rEntity);
+	Run(rEntity, 0.5f);
+	rEntity.SetActive(TFALSE);
+	Run(rEntity, 2.0f);
+	EXPECT_TRUE(s_vecIOEntityLog.empty());
+	rEntity.SetActive(TTRUE);
+	Run(rEntity, 0.6f);
+	EXPECT_EQ((Log{"e12:a41"}), s_vecIOEntityLog);
+}
+
 TEST_F(AIOEntityTest, SetCounterRaisesEqualAboveBelowInThatOrderUnderTheirThresholds)
 {
 	AIOEntity& rEntity =
