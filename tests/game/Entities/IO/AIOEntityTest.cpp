@@ -372,6 +372,19 @@ TEST_F(AIOEntityTest, AnInactiveEntityIgnoresEveryEventUntilActivated)
 	EXPECT_EQ((Log{"e3:a41", "e2:a41", "e12:a41"}), s_vecIOEntityLog);
 }
 
+TEST_F(AIOEntityTest, DetailChangesAndMessageThreeRaiseTheirEvents)
+{
+	AIOEntity& rEntity = BuildOne({IOEntityEvent(16, {IOEntityAction(kIOEntityNone)}),
+	                               IOEntityEvent(17, {IOEntityAction(kIOEntityNone)}),
+	                               IOEntityEvent(51, {IOEntityAction(kIOEntityNone)})});
+	EXPECT_FALSE(rEntity.IsTargetable());
+	rEntity.OnLODChanged(ABaseEntity::FLAG_HighLOD);
+	rEntity.OnLODChanged(ABaseEntity::FLAG_MediumLOD);
+	AEntityIOPacket oMessage3(AIOEntity::MESSAGE_Message3);
+	rEntity.OnMessage(nullptr, &oMessage3);
+	EXPECT_EQ((Log{"e16:a41", "e17:a41", "e51:a41:null"}), s_vecIOEntityLog);
+}
+
 TEST_F(AIOEntityTest, AttacksTakeHitPointsAndRaiseDestroyedAtZero)
 {
 	IOEventSpec oLoaded = IOEntityEvent(0, {});
