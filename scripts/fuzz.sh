@@ -43,6 +43,8 @@ TARGETS=(
   "fuzz_save_data savedata"
   # The scoring record and the level's point data.
   "fuzz_level_status levelstatus"
+  # IO templates and objects made into IO entities.
+  "fuzz_io_templates iotemplates"
 )
 NAMES=()
 for entry in "${TARGETS[@]}"; do NAMES+=("${entry%% *}"); done

@@ -15,6 +15,7 @@
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityHash.h"
 #include "game/Entities/AEntityNeighbours.h"
+#include "game/Entities/AIOObjectLoader.h"
 #include "game/IO/AAssetStreaming.h"
 #include "engine/File/TVRBSpan.h"
 
@@ -89,12 +90,14 @@ TBOOL AEntityLoader::EntityData::HasUsablePlacement() const
 
 AEntityLoader::AEntityLoader() : AEntityLoader(TNULL)
 {
+	m_bCreateIOObjects = TTRUE;
 	if (ACurrentLevelInformation* pLevel = ACurrentLevelInformation::GetSingleton())
 		m_pEntityFile = pLevel->GetDataBlock(ACurrentLevelInformation::DATABLOCK_Entities);
 }
 
 AEntityLoader::AEntityLoader(const TVRB* a_pEntityFile)
-    : m_pEntityFile(a_pEntityFile), m_eState(STATE_OpenList), m_pParamList(TNULL), m_iCurEnt(0)
+    : m_pEntityFile(a_pEntityFile), m_eState(STATE_OpenList), m_pParamList(TNULL), m_iCurEnt(0),
+      m_bCreateIOObjects(TFALSE)
 {
 }
 
@@ -185,6 +188,8 @@ void AEntityLoader::CreateEntity(const EntityData& a_rRecord)
 
 void AEntityLoader::StartLevelLoaded()
 {
+	// The IO entities join the placed ones before the level-loaded walk.
+	if (m_bCreateIOObjects) AIOObjectLoader::CreateForLevel();
 	AEntityNeighbours::Get().SetUpPaintableBlocks();
 	if (AEntityFactory* pFactory = AEntityFactory::GetSingleton()) {
 		pFactory->CreateLevelPools();

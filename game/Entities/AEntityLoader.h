@@ -73,9 +73,9 @@ public:
 		STATE_Done = 6,
 	};
 
-	// Over data block 18 of the current level.
+	// Over data block 18 of the current level, with the level's IO entities (AIOObjectLoader).
 	AEntityLoader();
-	// Over the given entity file.
+	// Over the given entity file alone.
 	explicit AEntityLoader(const Varen::TVRB* a_pEntityFile);
 
 	AEntityLoader(const AEntityLoader&) = delete;
@@ -105,6 +105,7 @@ private:
 	STATE m_eState;
 	const ParamList* m_pParamList;
 	TINT m_iCurEnt;
+	TBOOL m_bCreateIOObjects;
 };
 
 #pragma GCC diagnostic push

@@ -25,10 +25,6 @@ using Varen::TVector4;
 
 TDEFINE_CLASS(APropTrigger, AInvisibleEntity);
 
-// Not built yet: the class record registered beside this one for AIOEntity (parent
-// ABaseEntity), and the IO collision component's static position (0, 0, 0, 1); the class
-// registers itself once it exists.
-
 namespace {
 
 // The owner kind of a trigger box's owner record; the other kinds are ACollisionOwnerKind's.

@@ -3,10 +3,10 @@
 #include "engine/Core/TDebug.h"
 // The heap form of operator new; without it new (heap) would construct on the heap itself.
 #include "engine/Core/TMemory.h"
-#include "engine/Varen/TClass.h"
 #include "engine/Varen/TUtil.h"
 #include "game/App/ALevelInformation.h"
 #include "game/Entities/ABaseEntity.h"
+#include "game/Entities/AIOEntity.h"
 #include "game/GameController/APlayerManager.h"
 #include "game/GameInterface/ABossEndSeqState.h"
 #include "game/GameInterface/AGameStateController.h"
@@ -140,12 +140,7 @@ void AGameControllerHelper::GoToBossEnd()
 AIOEntity* AGameControllerHelper::FindIOEntity(TINT a_iEntityID)
 {
 	if (a_iEntityID == -1) return TNULL;
-	ABaseEntity* pEntity = ABaseEntity::FindIDEntity(a_iEntityID);
-	// Not built yet: AIOEntity's header. Its class is found by name (none is registered until
-	// IO entities exist), and its entity base comes first, so the address is the same.
-	const Varen::TClass* pIOClass = Varen::TClass::Find(IO_ENTITY_CLASS);
-	if (pEntity == TNULL || pIOClass == TNULL || !pEntity->IsA(pIOClass)) return TNULL;
-	return reinterpret_cast<AIOEntity*>(pEntity);
+	return AIOEntity::AsIOEntity(ABaseEntity::FindIDEntity(a_iEntityID));
 }
 
 AIOEntity* AGameControllerHelper::FindCheckPoint1()

@@ -12,8 +12,6 @@ class AIOEntity;
 class AGameControllerHelper
 {
 public:
-	// The IO entity's class name, looked up among the registered classes.
-	static constexpr const TCHAR* IO_ENTITY_CLASS = "AIOEntity";
 	static constexpr const TCHAR* FIRST_CHECKPOINT_NAME = "CheckPoint1";
 	// The main menu's transition suffix when the front end opens on it.
 	static constexpr TINT MAINMENU_TRANSITION = 6;

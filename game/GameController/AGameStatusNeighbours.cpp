@@ -4,6 +4,8 @@
 #include "engine/T2Locale/T2Locale.h"
 #include "game/Buildings/ABuildingInstance.h"
 #include "game/Entities/ABaseEntity.h"
+#include "game/Entities/AIOData.h"
+#include "game/Entities/AIOEntity.h"
 #include "game/GameController/AGameControllerHelper.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
@@ -133,4 +135,26 @@ void AGameStatusNeighbours::SetDesiredNumPlayers(TINT a_iPlayers)
 AIOEntity* AGameStatusNeighbours::FindIOEntity(const TCHAR* a_szName)
 {
 	return AGameControllerHelper::FindIOEntity(ABaseEntity::FindNameID(a_szName));
+}
+
+void AGameStatusNeighbours::RaiseIOEvent(AIOEntity* a_pEntity, TINT a_iEvent)
+{
+	if (a_pEntity != TNULL) a_pEntity->RaiseEvent(a_iEvent, TNULL);
+}
+
+AIOEntity* AGameStatusNeighbours::FindSingleLinkedIOEntity(AIOEntity* a_pEntity, TINT a_iAction)
+{
+	const AIOObjectData* pData = a_pEntity != TNULL ? a_pEntity->GetIOData() : TNULL;
+	if (pData == TNULL) return TNULL;
+	const AIOEventData* pEvents = pData->events.Get();
+	for (TINT i = 0; i < pData->numEvents; i++) {
+		const AIOActionData* pActions = pEvents[i].actions.Get();
+		for (TINT j = 0; j < pEvents[i].numActions; j++) {
+			if (pActions[j].action != a_iAction) continue;
+			const AIOEntity::LinkRecord* pLinks = a_pEntity->FindLinks(&pEvents[i], &pActions[j]);
+			if (pLinks == TNULL || pLinks->m_iNumLinks != 1) return TNULL;
+			return AIOEntity::AsIOEntity(pLinks->m_pLinks[0].m_pEntity);
+		}
+	}
+	return TNULL;
 }

@@ -93,11 +93,11 @@ public:
 
 	// The IO entity named a_szName (AGameControllerHelper::FindIOEntity of its name's id).
 	virtual AIOEntity* FindIOEntity(const TCHAR* a_szName);
-	// Not built yet: AIOEntity::RaiseEvent with no caller.
-	virtual void RaiseIOEvent(AIOEntity*, TINT /*a_iEvent*/) {}
-	// Not built yet: AIOEntity::FindLinks: the entity of the link record of (event, action
-	// a_iEvent) when it has exactly one entry and that is an IO entity; else null.
-	virtual AIOEntity* FindSingleLinkedIOEntity(AIOEntity*, TINT /*a_iEvent*/) { return TNULL; }
+	// AIOEntity::RaiseEvent with no caller.
+	virtual void RaiseIOEvent(AIOEntity* a_pEntity, TINT a_iEvent);
+	// The entity of the link record of the entity's first action numbered a_iAction when that
+	// record has exactly one entry and it is an IO entity; else null.
+	virtual AIOEntity* FindSingleLinkedIOEntity(AIOEntity* a_pEntity, TINT a_iAction);
 
 	// Not built yet: AMusicManager's SetPauseLocked(false) and PauseMusic with no fade (resume).
 	virtual void ResumeMusic(TBOOL /*a_bUnlock*/) {}

@@ -18,6 +18,7 @@
 #include "game/Entities/AAINetwork.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityLoader.h"
+#include "game/Entities/AIOObjectLoader.h"
 #include "game/Entities/AEntitySystem.h"
 #include "game/Entities/ALeechbot2/ALeechBot2.h"
 #include "game/Entities/ANavMarkers.h"
@@ -661,6 +662,8 @@ void ALoadLevelState::DestroyLevelEntities()
 	if (APooledEntityManager* pPools = APooledEntityManager::GetSingleton()) pPools->DestroyPools();
 	if (APlatformManager* pPlatforms = APlatformManager::GetSingleton()) pPlatforms->ClearGroups();
 	if (AEntityFactory* pEntities = AEntityFactory::GetSingleton()) pEntities->DestroyAllEntities();
+	// The IO entities pointed into its containers.
+	AIOObjectLoader::Release();
 }
 
 void ALoadLevelState::ReleaseJellyShader()

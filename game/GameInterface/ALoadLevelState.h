@@ -89,7 +89,7 @@ public:
 	static void ReleasePhysicsWorld();
 	static void ReleaseLevelData();
 	// The level's entities: the enemies and pools first, then the platforms' group nodes, so
-	// that no entity goes while a list still holds it.
+	// that no entity goes while a list still holds it; last the IO entities' data.
 	static void DestroyLevelEntities();
 	// The entities, the navigation markers and the entity system's managers, when the system
 	// has started.

@@ -17,7 +17,7 @@
 // record cut short, no final line break) into <folder>/statslog, and locale texts with a buffer
 // size and a number into <folder>/localeformat, the sample save file, whole, cut short and with
 // one more byte, into <folder>/savedata, and the scoring container with a point-data block into
-// <folder>/levelstatus.
+// <folder>/levelstatus, and IO templates with IO objects into <folder>/iotemplates.
 
 #include <algorithm>
 #include <cstdio>
@@ -36,6 +36,7 @@
 #include "tools/formats/EnemyDataWriter.h"
 #include "tools/formats/EnvFXWriter.h"
 #include "tools/formats/FXDataWriter.h"
+#include "tools/formats/IOTemplateWriter.h"
 #include "tools/formats/PaintableBlockWriter.h"
 #include "tools/formats/ProjectileDataWriter.h"
 #include "tools/formats/LightingDataWriter.h"
@@ -1155,6 +1156,95 @@ std::vector<Bytes> ProjectileDataInputs()
 	return vecInputs;
 }
 
+// The template container after its length, then the object container: a lift (touch, counter,
+// signals, keyframe play, timed moves and turns) with a switch linked to it; a template that
+// runs every action number with its argument block, on an object without components; objects
+// naming no template.
+std::vector<Bytes> IOTemplateSeeds()
+{
+	IOTemplateSpec oLift;
+	oLift.m_strName = "lift";
+	IOEventSpec oLoaded;
+	oLoaded.m_iEvent = 0;
+	oLoaded.m_oParameters = IOStateBlock(10, 0, 1.5f, true, true);
+	IOEventSpec oTouch;
+	oTouch.m_iEvent = 4;
+	oTouch.m_fCooldown = 1.0f;
+	oTouch.m_vecActions = {
+	    {68, 0.0f, IOBlockSpec().Int(1).Int(0).Int(2).Int(2)},
+	    {19, 0.25f, IOBlockSpec().Int(1)},
+	    {12, 0.0f, IOBlockSpec().Int(1).Int(0)},
+	    {60, 0.0f, IOBlockSpec().Float(2).Float(0).Float(0).Float(4).Int(0).Float(0).Float(0).Float(1).Int(0).Int(0).Int(1)},
+	    {59, 0.0f, IOBlockSpec().Float(1).Float(90).Int(0).Int(2).Int(0).Float(0).Float(0).Int(0).Int(0).Int(0).Int(5)},
+	};
+	IOEventSpec oCounter;
+	oCounter.m_iEvent = 20;
+	oCounter.m_oParameters = IOBlockSpec().Int(2);
+	oCounter.m_vecActions = {{13, 0.0f, IOBlockSpec().Int(0).Int(0)}, {39, 0.5f, IOBlockSpec().Int(1).Float(6).Float(10).Float(0.5f).Float(1).Float(0.2f)}};
+	IOEventSpec oSignal;
+	oSignal.m_iEvent = 12;
+	oSignal.m_iUseFlagCondition = 1;
+	oSignal.m_iFlagCondition = 4;
+	oSignal.m_vecActions = {{23, 0.0f, IOBlockSpec().Int(0).Int(1)}, {62, 0.0f, IOBlockSpec().Float(1).Float(0)}};
+	IOEventSpec oReset;
+	oReset.m_iEvent = 48;
+	oReset.m_oParameters = IOStateBlock(10, 0, 0.0f, true, true);
+	oLift.m_vecEvents = {oLoaded, oTouch, oCounter, oSignal, oReset};
+
+	IOTemplateSpec oEvery;
+	oEvery.m_strName = "every";
+	IOEventSpec oAll;
+	oAll.m_iEvent = 4;
+	for (int32_t iAction = 0; iAction < 79; iAction++) {
+		IOActionSpec oAction;
+		oAction.m_iAction = iAction;
+		oAction.m_fDelay = iAction % 5 == 0 ? 0.5f : 0.0f;
+		if (iAction == 27) oAction.m_oArguments.Text("walk");
+		else if (iAction == 28) oAction.m_oArguments.Int(0).Int(0).Text("sparks").Int(1).Int(1);
+		else
+			for (int i = 0; i < 13; i++) oAction.m_oArguments.Int(i == 0 ? 1 : 0);
+		oAll.m_vecActions.push_back(oAction);
+	}
+	oEvery.m_vecEvents = {oAll};
+
+	IOKeyframeSpec oRise;
+	oRise.m_strSymbol = "lift_rise";
+	oRise.m_fLength = 2.0f;
+	oRise.m_vecTracks.resize(1);
+	oRise.m_vecTracks[0].m_iEntityId = 1;
+	oRise.m_vecTracks[0].m_fEndTime = 2.0f;
+	oRise.m_vecTracks[0].m_vecChannels.resize(1);
+	oRise.m_vecTracks[0].m_vecChannels[0].m_vecKeys.resize(2);
+	oRise.m_vecTracks[0].m_vecChannels[0].m_vecKeys[1].m_fTime = 2.0f;
+	oRise.m_vecTracks[0].m_vecChannels[0].m_vecKeys[1].m_afTransform[13] = 4.0f;
+	IOObjectSpec oLiftObject;
+	oLiftObject.m_iId = 1;
+	oLiftObject.m_strName = "lift";
+	oLiftObject.m_strTemplate = "lift.vrb";
+	oLiftObject.m_vecLinks = {{1, 2, {2}}, {2, 1, {2, -1}}};
+	oLiftObject.m_vecComponents = {IOCollisionComponent(1), IOMeshComponent(""), IOKeyframeComponent("lift_rise")};
+	IOObjectSpec oSwitch;
+	oSwitch.m_iId = 2;
+	oSwitch.m_strName = "switch";
+	oSwitch.m_strTemplate = "every";
+	oSwitch.m_vecLinks = {{0, 12, {1}}, {0, 68, {1}}};
+	IOObjectSpec oPlain;
+	oPlain.m_iId = 3;
+	oPlain.m_strName = "plain";
+	oPlain.m_vecComponents = {IOKeyframeComponent("lift_rise"), {2, IOBlockSpec().Int(7)}};
+
+	auto Join = [](const std::vector<IOTemplateSpec>& a_rTemplates, const IOObjectsSpec& a_rObjects) {
+		RecordImage oTemplates;
+		for (const IOTemplateSpec& rTemplate : a_rTemplates) WriteIOTemplate(oTemplates, rTemplate);
+		RecordImage oObjects;
+		WriteIOObjects(oObjects, a_rObjects);
+		return TerrainInput(oTemplates.ToVRB(), oObjects.ToVRB());
+	};
+	return {Join({oLift, oEvery}, IOObjectsSpec{{oLiftObject, oSwitch}, {oRise}}),
+	        Join({oEvery}, IOObjectsSpec{{oSwitch, oPlain}, {oRise}}),
+	        Join({}, IOObjectsSpec{{oPlain}, {oRise}})};
+}
+
 bool Write(const std::filesystem::path& a_rPath, const Bytes& a_rBytes)
 {
 	if (VSFBuilder::WriteFile(a_rPath.string(), a_rBytes))
@@ -1392,6 +1482,11 @@ int main(int argc, char** argv)
 	{
 		int iIndex = 0;
 		for (const Bytes& rSeed : LevelStatusSeeds()) bOk &= Write(oRoot / "levelstatus" / ("seed" + std::to_string(iIndex++)), rSeed);
+	}
+	std::filesystem::create_directories(oRoot / "iotemplates");
+	{
+		int iIndex = 0;
+		for (const Bytes& rSeed : IOTemplateSeeds()) bOk &= Write(oRoot / "iotemplates" / ("seed" + std::to_string(iIndex++)), rSeed);
 	}
 	return bOk ? 0 : 1;
 }

@@ -29,6 +29,7 @@
 #include "tools/formats/TreeSwapWriter.h"
 #include "tools/formats/WaypointSetWriter.h"
 #include "tools/formats/ZJumpDataWriter.h"
+#include "tools/sampledata/SampleIO.h"
 #include "tools/sampledata/SamplePointData.h"
 #include "tools/sampledata/SampleHero.h"
 
@@ -1336,6 +1337,8 @@ void AddMPYardFiles(std::vector<File>& a_rFiles, const std::string& a_strTutoria
 	for (size_t i = 0; i < uiCount; i++) {
 		if (a_rFiles[i].m_strPath.rfind(a_strTutorial, 0) != 0) continue;
 		const std::string strName = a_rFiles[i].m_strPath.substr(a_strTutorial.size());
+		// The tutorial's IO entities (a lift, a checkpoint, an autosave) are single-player ones too.
+		if (strName == IO_OBJECTS_FILE) continue;
 		if (strName == "PointData.vrb") a_rFiles.push_back({strYard + strName, MPYardPointData().ToVRB()});
 		else if (strName == "entities.vrb") a_rFiles.push_back({strYard + strName, MPYardEntities()});
 		else a_rFiles.push_back({strYard + strName, a_rFiles[i].m_vecBytes});
@@ -1389,6 +1392,8 @@ std::vector<File> LevelFiles()
 	vecFiles.push_back({strLevel + "CameraShake.vrb", LevelCameraShakes()});
 	vecFiles.push_back({strLevel + "PaintableBlockData.vrb", PaintableBlocks()});
 	vecFiles.push_back({strLevel + "Network.vrb", AINetwork().ToVRB()});
+	vecFiles.push_back({IO_TEMPLATES_PATH, IOTemplates()});
+	vecFiles.push_back({strLevel + IO_OBJECTS_FILE, IOObjects()});
 	AddMPYardFiles(vecFiles, strLevel);
 	return vecFiles;
 }

@@ -108,6 +108,7 @@
 #include "game/GameInterface/AInGameState.h"
 #include "tests/game/GameInterface/SampleLevelGameStatus.h"
 #include "tests/game/GameInterface/SampleLevelGlintStage.h"
+#include "tests/game/GameInterface/SampleLevelLiftStage.h"
 #include "tests/game/GameInterface/SampleLevelScoringStage.h"
 #include "game/GameInterface/ALoadLevelState.h"
 #include "game/Input/AInputMap.h"
@@ -516,6 +517,7 @@ protected:
 		m_bDriveHero = false;
 		ASSERT_NO_FATAL_FAILURE(CheckWaterPoolHydrantAndTriggerCell([&] { return Frame(); }, FRAME));
 		ASSERT_NO_FATAL_FAILURE(CheckWindZoneAndCannon([&] { return Frame(); }, FRAME));
+		ASSERT_NO_FATAL_FAILURE(CheckLiftCheckPointAndAutosave([&] { return Frame(); }, FRAME));
 		APlayerManager::GetSingleton()->RemovePlayer(0);
 		EXPECT_FALSE(pSpin->IsFinished());
 		// The frame's scene draws the composition's cube and the test's flag, and the level's
