@@ -17,6 +17,7 @@
 #include "tests/game/GameInterface/GameStateTestSupport.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/game/Input/GameInputTestSupport.h"
+#include "tests/game/Sound/SoundRecorders.h"
 #include "tests/support/AssertCapture.h"
 
 namespace VarenTest {
@@ -302,6 +303,57 @@ INSTANTIATE_TEST_SUITE_P(
 		    if (c == ' ') c = '_';
 	    return strName;
     });
+
+// The music's calls of the level's start, its restart, the return from the pause menu and the
+// teardown, in order, for each kind of level.
+struct AInGameStateMusicCase
+{
+	const char* m_szName;
+	TBOOL m_bMultiplayer;
+	TBOOL m_bSprint;
+	Trace m_oStart;
+	Trace m_oRestart;
+	Trace m_oResumeAudio;
+};
+
+class AInGameStateMusicTest : public AInGameStateTest, public testing::WithParamInterface<AInGameStateMusicCase>
+{
+protected:
+	void SetUp() override
+	{
+		m_oServices.m_mapLevelFacts[LF::LEVELFACT_Multiplayer] = GetParam().m_bMultiplayer;
+		m_oServices.m_mapLevelFacts[LF::LEVELFACT_Sprint] = GetParam().m_bSprint;
+		AInGameStateTest::SetUp();
+	}
+
+	SoundTest::MusicRecorder m_oMusic;
+};
+
+TEST_P(AInGameStateMusicTest, MusicFollowsTheLevel)
+{
+	const AInGameStateMusicCase& rCase = GetParam();
+	EXPECT_EQ(m_oMusic.Take(), rCase.m_oStart);
+	m_pState->RestartLevel();
+	EXPECT_EQ(m_oMusic.Take(), rCase.m_oRestart);
+	AInGameState::ResumeAudio();
+	EXPECT_EQ(m_oMusic.Take(), rCase.m_oResumeAudio);
+	// The game status's resume after a respawn lifts the lock first.
+	AInGameState::ResumeMusic();
+	EXPECT_EQ(m_oMusic.Take(), (Trace{"pauselock 0", "pause 0 0"}));
+	m_oController->ResetToBase();
+	EXPECT_EQ(m_oMusic.Take(), (Trace{"pauselock 0", "clearoverride", "unload", "pause 1 0", "pause 1 0"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, AInGameStateMusicTest,
+    testing::Values(
+        AInGameStateMusicCase{"story", TFALSE, TFALSE, {"start 1", "percentage 0"},
+                              {"restart", "pause 1 0", "pauselock 1"}, {"pause 0 0", "resetpitch 0.500000"}},
+        AInGameStateMusicCase{"sprint", TFALSE, TTRUE, {"start 1", "percentage 0"},
+                              {"restart", "pause 1 0", "pauselock 1"}, {"resetpitch 0.000000", "pause 0 0.5"}},
+        AInGameStateMusicCase{"multiplayer", TTRUE, TFALSE, {"pauselock 0", "rainbow", "percentage 0"},
+                              {"restart", "pause 1 0"}, {"pause 0 0", "resetpitch 0.500000"}}),
+    [](const testing::TestParamInfo<AInGameStateMusicCase>& a_rInfo) { return std::string(a_rInfo.param.m_szName); });
 
 TEST_F(AInGameStateTest, FreePaintLeavesForTheLevelSelectionAfterItsFade)
 {
