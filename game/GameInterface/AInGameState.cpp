@@ -365,9 +365,14 @@ void AInGameState::ResumeMusic()
 
 void AInGameState::GetStreamingFocus(Varen::TVector3& a_rOut)
 {
-	// Not built yet: the player manager's focus override (APlayerManager), which comes first.
-	// Then the hero's body position under the follow camera, else the current camera's
-	// translation; without a camera, the origin.
+	// The player manager's focus override comes first, then the hero's body position under the
+	// follow camera, else the current camera's translation; without a camera, the origin.
+	Varen::TVector4 vOverride;
+	const APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	if (pPlayers != TNULL && pPlayers->GetFocusOverride(vOverride)) {
+		a_rOut = vOverride.AsVector3();
+		return;
+	}
 	a_rOut = Varen::TVector3(0.0f, 0.0f, 0.0f);
 	ACameraManager* pCameras = ACameraManager::GetSingleton();
 	const ACamera* pCamera = pCameras != TNULL ? pCameras->GetCurrentCamera() : TNULL;

@@ -188,7 +188,7 @@ void AInGameState::OnInsertion()
 	ApplyLevelTimer();
 	// Not built yet: AChallengeManager::CreateChallengeEffect.
 	if (ACameraManager* pCameras = ACameraManager::GetSingleton()) pCameras->ResetCameras();
-	// Not built yet: APlayerManager::ClearFocusOverride.
+	if (APlayerManager* pPlayers = APlayerManager::GetSingleton()) pPlayers->ClearFocusOverride();
 	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->OnLevelStarted();
 	// Not built yet: APositionalSoundManager::SetPaused(false).
 	AStreetSpawner::ResetLiveCountGlobal();
@@ -237,7 +237,7 @@ void AInGameState::RestartLevel()
 		pCameras->ResetCameras();
 		pCameras->Activate();
 	}
-	// Not built yet: APlayerManager::ClearFocusOverride.
+	if (APlayerManager* pPlayers = APlayerManager::GetSingleton()) pPlayers->ClearFocusOverride();
 	if (AEnvironmentFX* pEnvironment = AEnvironmentFX::GetSingleton()) pEnvironment->Reset();
 	if (AEnvParticles* pEmitters = AEnvParticles::GetSingleton()) pEmitters->KillAllEmitters();
 	if (Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton()) pParticles->RemoveAllEffects();

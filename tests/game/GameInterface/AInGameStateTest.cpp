@@ -10,6 +10,7 @@
 #include "game/Cameras/AFreeCamera.h"
 #include "game/Console/AConsoleVariables.h"
 #include "game/Entities/APropNeighbours.h"
+#include "game/Entities/APlomEntity/APlomSessionAccess.h"
 #include "game/Entities/APropTriggerHelp.h"
 #include "game/GameInterface/AInGameState.h"
 #include "game/JobSystem/AJobQueue.h"
@@ -164,6 +165,16 @@ TEST_F(AInGameStateTest, TheCameraManagerRunsWhileTheGameIsActive)
 	m_oController->ResetToBase();
 	EXPECT_FALSE(oCameras.IsEnabled());
 	EXPECT_FALSE(pFree->IsProfileMode());
+}
+
+// The cheats ask the heroes' session which kind of state is current.
+TEST_F(AInGameStateTest, TheSessionSeesTheInGameState)
+{
+	APlomSessionAccess oSession;
+	EXPECT_TRUE(oSession.IsInGameState());
+	EXPECT_FALSE(oSession.IsPlainXUIState());
+	ASSERT_TRUE(m_oController->PushState(new TraceState(nullptr, "menu")));
+	EXPECT_FALSE(oSession.IsInGameState());
 }
 
 TEST_F(AInGameStateTest, WhatHoldsTheLevelBack)
