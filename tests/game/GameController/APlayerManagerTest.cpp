@@ -22,6 +22,7 @@
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
+#include "tests/game/Sound/SoundRecorders.h"
 #include "tests/support/AssertCapture.h"
 #include "tools/formats/PointDataWriter.h"
 #include "tools/formats/RecordImage.h"
@@ -466,6 +467,20 @@ TEST_F(APlayerManagerTest, TheFocusOverrideLeadsTheStreamingUntilCleared)
 	EXPECT_EQ(m_pManager->GetVistaState(), APlayerManager::VISTASTATE_Start);
 	AInGameState::GetStreamingFocus(vFocus);
 	EXPECT_EQ(vFocus.x, 0.0f);
+}
+
+// The music the defaults reach: the resume once a hero leaves its level-start animation, and the
+// scoring's progress; nothing without the music.
+TEST(APlayerManagerMusic, TheDefaultsResumeAndFeedTheMusic)
+{
+	APlayerManagerNeighbours oPlayers;
+	AScoringNeighbours oScoring;
+	oPlayers.ResumeMusic(APlayerManager::MUSIC_RESUME_FADE);
+	oScoring.AddMusicProgress(40);
+	SoundTest::MusicRecorder oMusic;
+	oPlayers.ResumeMusic(APlayerManager::MUSIC_RESUME_FADE);
+	oScoring.AddMusicProgress(40);
+	EXPECT_EQ(oMusic.Take(), (std::vector<std::string>{"pauselock 0", "pause 0 0.25", "progress 40"}));
 }
 
 TEST(APlayerManagerParticles, BudgetIsSharedByTheHeroesAndWholeWithoutOne)
