@@ -55,6 +55,7 @@
 #include "game/Render/ModelLoading/AModelLoader.h"
 #include "game/Render/ARenderer.h"
 #include "game/Render/Decal/ADecalManager.h"
+#include "game/Sound/AMusicManager.h"
 #include "platform/win32/Win32Debug.h"
 #include "platform/win32/Win32Window.h"
 
@@ -248,7 +249,7 @@ void AApplication::SetPaused(TBOOL a_bPaused)
 {
 	m_bPaused = a_bPaused;
 	if (AMaterialManager* pMaterials = AMaterialManager::GetSingleton()) pMaterials->SetPaused(a_bPaused);
-	// Not built yet: AMusicManager::PauseMusic(a_bPaused, 0).
+	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) pMusic->PauseMusic(a_bPaused, 0.0f);
 }
 
 void AApplication::SetCurrentSaveSlot(TINT a_iCurrentSaveSlot)

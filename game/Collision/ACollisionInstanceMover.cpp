@@ -11,6 +11,8 @@
 #include "game/Collision/ACollisionData.h"
 #include "game/Collision/ACollisionInstance2.h"
 #include "game/Collision/ACollisionPhysics.h"
+#include "game/GameController/APlayerManager.h"
+#include "game/Input/AVibrationManager.h"
 #include "game/Render/ARenderer.h"
 #include "game/Render/AXYZViewportManager.h"
 #include "game/Terrain2/ATerrain2Interface.h"
@@ -19,6 +21,9 @@
 using namespace Varen;
 
 namespace {
+
+// The current player's pad shakes at the first hit.
+constexpr TUINT32 RUMBLE_FIRST_HIT = 4;
 
 // The body's collision word: layer in bits 0-11, test flags in bits 12-23.
 TUINT32 LayerOf(const TPhysicsObjectContainer* a_pBody)
@@ -207,8 +212,10 @@ void ACollisionInstanceMover::TurnDynamic()
 
 void ACollisionInstanceMover::OnHit()
 {
-	// Not built yet: APlayerManager's current player, whose pad AVibrationManager::Rumble shakes
-	// with type 4 on the first hit while exactly one player plays.
+	const APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	const TUINT8 uiPlayer = pPlayers != TNULL ? pPlayers->GetCurrentPlayerIndex() : APlayerManager::NO_PLAYER;
+	if (!(m_uiFlags & Flags_Hit) && uiPlayer < APlayerManager::MAX_PLAYERS && pPlayers->GetNumPlayers() == 1)
+		AVibrationManager::Rumble(uiPlayer, RUMBLE_FIRST_HIT);
 	m_uiFlags |= Flags_Hit;
 	if (m_pBody == TNULL) return;
 	if (IsMotionState(Flags_MotionStateStatic) && m_fStartDelay <= 0.0f) {

@@ -132,9 +132,9 @@ void APickupBonus::ReadParams(const AEntityLoader::EntityData& a_rData)
 void APickupBonus::OnCollected(ABaseEntity* a_pHero)
 {
 	APickupNeighbours& rNeighbours = APickupNeighbours::Get();
-	APickupPlayerRecord* pRecord = rNeighbours.GetPlayerRecord(a_pHero);
+	APlayerManager::PlomData* pRecord = rNeighbours.GetPlayerRecord(a_pHero);
 	if (pRecord != TNULL && m_iBonusType >= 0 && m_iBonusSet >= 0) {
-		TUINT8& ruiSet = pRecord->m_auiBonusSets[m_iBonusSet];
+		TUINT8& ruiSet = pRecord->m_aucBonusSets[m_iBonusSet];
 		const TBOOL bWasComplete = ruiSet == BONUS_SET_COMPLETE;
 		ruiSet = TUINT8(ruiSet | (1 << m_iBonusType));
 		const TINT iPlayer = rNeighbours.GetPlayerIndex(a_pHero);
@@ -201,9 +201,9 @@ void APickupLife::OnCollected(ABaseEntity* a_pHero)
 	rNeighbours.PlayHeroSound(a_pHero, SOUND_GROUP, SOUND_LIFE, vBody);
 	if (m_oLifeNode.IsLinked()) m_oLifeNode.Remove();
 	rNeighbours.LeaveLostLifeState(a_pHero);
-	if (APickupPlayerRecord* pRecord = rNeighbours.GetPlayerRecord(a_pHero)) {
+	if (APlayerManager::PlomData* pRecord = rNeighbours.GetPlayerRecord(a_pHero)) {
 		TINT iLives = pRecord->m_iLives + 1;
-		if (iLives > APickupPlayerRecord::MAX_LIVES) iLives = APickupPlayerRecord::MAX_LIVES;
+		if (iLives > APlayerManager::MAX_LIVES) iLives = APlayerManager::MAX_LIVES;
 		pRecord->m_iLives = iLives < 0 ? 0 : iLives;
 		rNeighbours.PlayLifeChange(rNeighbours.GetPlayerIndex(a_pHero));
 	}
@@ -224,13 +224,13 @@ void APickupPattern::ReadParams(const AEntityLoader::EntityData& a_rData)
 void APickupPattern::OnCollected(ABaseEntity* a_pHero)
 {
 	APickupNeighbours& rNeighbours = APickupNeighbours::Get();
-	APickupPlayerRecord* pRecord = rNeighbours.GetPlayerRecord(a_pHero);
+	APlayerManager::PlomData* pRecord = rNeighbours.GetPlayerRecord(a_pHero);
 	if (pRecord != TNULL && m_iPatternType >= 0) {
 		const TVector4 vBody = rNeighbours.GetBodyPosition(a_pHero);
 		rNeighbours.PlayMusicEffect("pattern_pickup", vBody);
 		pRecord->m_uiPatternMask |= 1u << m_iPatternType;
-		pRecord->m_iPatternCount++;
-		pRecord->m_iLastPattern = m_iPatternType;
+		pRecord->m_iNumPatterns++;
+		pRecord->m_iCurrentPattern = m_iPatternType;
 		rNeighbours.AddLevelCount(APickupNeighbours::LEVELCOUNT_CollectedPatterns, rNeighbours.GetPlayerIndex(a_pHero));
 		rNeighbours.ShowHudMessage(APickupNeighbours::HUDMESSAGE_PatternCollected, rNeighbours.GetString(STRING_PATTERN), TNULL);
 		APickupManager::PlayEffect(APickupManager::PICKUPEFFECT_Pattern, vBody);
@@ -255,10 +255,10 @@ void APickupPowerUp::ReadParams(const AEntityLoader::EntityData& a_rData)
 
 void APickupPowerUp::OnCollected(ABaseEntity* a_pHero)
 {
-	APickupPlayerRecord* pRecord = APickupNeighbours::Get().GetPlayerRecord(a_pHero);
+	APlayerManager::PlomData* pRecord = APickupNeighbours::Get().GetPlayerRecord(a_pHero);
 	if (pRecord != TNULL && m_iPowerUpType >= 0) {
-		pRecord->m_iPowerUp = m_iPowerUpType;
-		pRecord->m_fPowerUpTime = m_fEffectTime;
+		pRecord->m_uiPowerUp = TUINT8(m_iPowerUpType);
+		pRecord->m_fPowerUpDuration = m_fEffectTime;
 		pRecord->m_fPowerUpTimeLeft = m_fEffectTime;
 	}
 	APickup::OnCollected(a_pHero);
@@ -274,7 +274,7 @@ void APickupStencil::ReadParams(const AEntityLoader::EntityData& a_rData)
 
 void APickupStencil::OnCollected(ABaseEntity* a_pHero)
 {
-	APickupPlayerRecord* pRecord = APickupNeighbours::Get().GetPlayerRecord(a_pHero);
-	if (pRecord != TNULL && m_iStencilType >= 0) pRecord->m_uiStencilMask = TUINT16(pRecord->m_uiStencilMask | (1u << m_iStencilType));
+	APlayerManager::PlomData* pRecord = APickupNeighbours::Get().GetPlayerRecord(a_pHero);
+	if (pRecord != TNULL && m_iStencilType >= 0) pRecord->m_usStencilMask = TUINT16(pRecord->m_usStencilMask | (1u << m_iStencilType));
 	APickup::OnCollected(a_pHero);
 }

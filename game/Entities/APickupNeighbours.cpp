@@ -57,6 +57,12 @@ ABaseEntity* APickupNeighbours::GetHero(TINT a_iPlayer) { return PickupPlayerHer
 
 TINT APickupNeighbours::GetPlayerIndex(ABaseEntity* a_pEntity) { return PickupPlayerSlot(a_pEntity); }
 
+APlayerManager::PlomData* APickupNeighbours::GetPlayerRecord(ABaseEntity* a_pHero)
+{
+	const TINT iPlayer = PickupPlayerSlot(a_pHero);
+	return iPlayer >= 0 ? APlayerManager::GetSingleton()->GetPlomData(TUINT8(iPlayer)) : TNULL;
+}
+
 const TWCHAR* APickupNeighbours::GetString(TINT a_iStringId)
 {
 	Varen::T2Locale* pLocale = Varen::T2Locale::GetSingleton();

@@ -8,26 +8,9 @@
 #include "engine/Core/TTypes.h"
 #include "engine/Math/TMatrix44.h"
 #include "engine/Math/TVector4.h"
+#include "game/GameController/APlayerManager.h"
 
 class ABaseEntity;
-
-// The part of a player's record that collecting pickups writes.
-struct APickupPlayerRecord
-{
-	static constexpr TINT BONUS_SETS = 8;
-	static constexpr TINT MAX_LIVES = 10;
-
-	// One bit per collected bonus type (1 << type) in each set's byte.
-	TUINT8 m_auiBonusSets[BONUS_SETS] = {};
-	TUINT32 m_uiPatternMask = 0;
-	TINT m_iPatternCount = 0;
-	TINT m_iLastPattern = -1;
-	TINT m_iPowerUp = -1;
-	TFLOAT m_fPowerUpTime = 0.0f;
-	TFLOAT m_fPowerUpTimeLeft = 0.0f;
-	TUINT16 m_uiStencilMask = 0;
-	TINT m_iLives = 0;
-};
 
 class APickupNeighbours
 {
@@ -61,8 +44,9 @@ public:
 	virtual TINT GetNumPlayers();
 	virtual ABaseEntity* GetHero(TINT a_iPlayer);
 	virtual TINT GetPlayerIndex(ABaseEntity* a_pEntity);
-	// Not built yet: APlayerManager's player record of a hero; null for none.
-	virtual APickupPlayerRecord* GetPlayerRecord(ABaseEntity*) { return TNULL; }
+	// APlayerManager's player record of a hero, which collecting writes (bonus sets, patterns,
+	// power-up, stencils, lives); null for none.
+	virtual APlayerManager::PlomData* GetPlayerRecord(ABaseEntity* a_pHero);
 	// The hero's body position, the radius of its current size and its foot position; the
 	// origin and 0 for an entity that is no hero.
 	virtual Varen::TVector4 GetBodyPosition(ABaseEntity* a_pHero);

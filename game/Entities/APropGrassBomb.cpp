@@ -9,8 +9,6 @@
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "engine/Varen/TUtil.h"
 #include "game/Entities/AAttackMessage.h"
-#include "game/Entities/AEntityData.h"
-#include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AEntityModelComponent.h"
 #include "game/Entities/AEntityNeighbours.h"
@@ -19,7 +17,6 @@
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APropNeighbours.h"
-#include "game/Entities/Enemies/AEnemyRecordView.h"
 #include "game/FXComposition/AFXCompositionInstance.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Sound/ASoundInterface.h"
@@ -173,16 +170,9 @@ void APropGrassBomb::ReadSequenceTimes(const AEntityLoader::EntityData& a_rData)
 
 void APropGrassBomb::CreateBody(const AEntityLoader::EntityData& a_rData)
 {
-	AEntityData* pData = AEntityData::GetSingleton();
-	const Varen::TVRB* pVRB = pData != TNULL ? pData->GetVRB(AEntityData::FILE_EntityData) : TNULL;
-	const AEntityFactory::EntityType* pType = GetEntityType();
-	const AEnemyRecordView oRecord(pType != TNULL ? pType->m_pData : TNULL, pVRB, sizeof(AEntityPhysicsData::Description),
-	                               pType != TNULL ? pType->m_strName.GetString() : TNULL);
-	if (!oRecord.HasRecord() || oRecord.IsShort()) {
-		if (pData != TNULL) Varen::TUtil::Log(2, "Grass bomb %d: no whole entity data record; no collision body", GetID());
-		return;
-	}
-	const auto* pDescription = static_cast<const AEntityPhysicsData::Description*>(oRecord.GetRecord());
+	const Varen::TVRB* pVRB;
+	const AEntityPhysicsData::Description* pDescription = FindPhysicsDescription("Grass bomb", pVRB);
+	if (pDescription == TNULL) return;
 	const AEntityParam::Physics* pParam = TNULL;
 	if (a_rData.GetPhysicsData(pParam)) {
 		CreatePhysicsFromData(pDescription, pVRB, *pParam, TFALSE);

@@ -64,6 +64,12 @@ APlomEntity* APropNeighbours::GetPlayerHero(TINT a_iPlayer) { return PropPlayerH
 
 TINT APropNeighbours::GetPlayerIndex(ABaseEntity* a_pEntity) { return PropPlayerSlot(a_pEntity); }
 
+TBOOL APropNeighbours::IsPlayerHeld(TINT a_iPlayer)
+{
+	const APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	return pPlayers != TNULL && pPlayers->GetRegionFlag(a_iPlayer);
+}
+
 ABaseEntity* APropNeighbours::GetZJumpTarget(APlomEntity* a_pHero)
 {
 	const APlomZJumpComponent* pZJump = a_pHero != TNULL ? a_pHero->GetZJumpComponent() : TNULL;

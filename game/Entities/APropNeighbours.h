@@ -107,8 +107,8 @@ public:
 	// APlayerManager::GetPlayerPlom (null for none) and a hero's player index (-1 for none).
 	virtual APlomEntity* GetPlayerHero(TINT a_iPlayer);
 	virtual TINT GetPlayerIndex(ABaseEntity* a_pEntity);
-	// Not built yet: the player record's hold flag (APlayerManager::PlomData).
-	virtual TBOOL IsPlayerHeld(TINT /*a_iPlayer*/) { return TFALSE; }
+	// The player record's hold flag (APlayerManager::GetRegionFlag); false without the manager.
+	virtual TBOOL IsPlayerHeld(TINT a_iPlayer);
 	// Not built yet: player 0's hero: in STATE_ROLL; bit 28 of its flag word set.
 	virtual TBOOL IsHeroRolling() { return TTRUE; }
 	virtual void SetHeroSectorFlag() {}

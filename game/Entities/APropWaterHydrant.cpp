@@ -10,8 +10,6 @@
 #include "engine/TParticleSystem/TParticleRecords.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "engine/Varen/TUtil.h"
-#include "game/Entities/AEntityData.h"
-#include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AEntityModelComponent.h"
 #include "game/Entities/AEntityPhysicsMover.h"
@@ -20,7 +18,6 @@
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/APropNeighbours.h"
-#include "game/Entities/Enemies/AEnemyRecordView.h"
 #include "game/FXComposition/AFXCompositionInstance.h"
 #include "game/ParticleSystem/AParticleEffectHelper.h"
 #include "game/Render/AModelInstance2.h"
@@ -126,16 +123,9 @@ void APropWaterHydrant::ReadParams(const AEntityLoader::EntityData& a_rData)
 
 void APropWaterHydrant::CreateBody(const AEntityLoader::EntityData& a_rData)
 {
-	AEntityData* pData = AEntityData::GetSingleton();
-	const Varen::TVRB* pVRB = pData != TNULL ? pData->GetVRB(AEntityData::FILE_EntityData) : TNULL;
-	const AEntityFactory::EntityType* pType = GetEntityType();
-	const AEnemyRecordView oRecord(pType != TNULL ? pType->m_pData : TNULL, pVRB, sizeof(AEntityPhysicsData::Description),
-	                               pType != TNULL ? pType->m_strName.GetString() : TNULL);
-	if (!oRecord.HasRecord() || oRecord.IsShort()) {
-		if (pData != TNULL) Varen::TUtil::Log(2, "Hydrant %d: no whole entity data record; no collision body", GetID());
-		return;
-	}
-	const auto* pDescription = static_cast<const AEntityPhysicsData::Description*>(oRecord.GetRecord());
+	const Varen::TVRB* pVRB;
+	const AEntityPhysicsData::Description* pDescription = FindPhysicsDescription("Hydrant", pVRB);
+	if (pDescription == TNULL) return;
 	const AEntityParam::Physics* pParam = TNULL;
 	if (a_rData.GetPhysicsData(pParam)) {
 		CreatePhysicsFromData(pDescription, pVRB, *pParam, TFALSE);

@@ -7,7 +7,6 @@
 #include "engine/Render/TModelInstance.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/Varen/TUtil.h"
-#include "game/Entities/AEntityData.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AEntityNeighbours.h"
 #include "game/Entities/AEntityPhysicsData.h"
@@ -16,7 +15,6 @@
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/APlomEntity/APlomSoundComponent.h"
 #include "game/Entities/APropNeighbours.h"
-#include "game/Entities/Enemies/AEnemyRecordView.h"
 #include "game/FXComposition/AFXCompositionInstance.h"
 #include "game/Render/AModel2.h"
 #include "game/Render/AModelInstance2.h"
@@ -119,15 +117,9 @@ void APropWindCannon::ReadParams(const AEntityLoader::EntityData& a_rData)
 
 void APropWindCannon::CreateBody()
 {
-	AEntityData* pData = AEntityData::GetSingleton();
-	const Varen::TVRB* pVRB = pData != TNULL ? pData->GetVRB(AEntityData::FILE_EntityData) : TNULL;
-	const AEntityFactory::EntityType* pType = GetEntityType();
-	const AEnemyRecordView oRecord(pType != TNULL ? pType->m_pData : TNULL, pVRB, sizeof(AEntityPhysicsData::Description),
-	                               pType != TNULL ? pType->m_strName.GetString() : TNULL);
-	if (!oRecord.HasRecord() || oRecord.IsShort()) {
-		if (pData != TNULL) Varen::TUtil::Log(2, "Wind cannon %d: no whole entity data record; no collision body", GetID());
-		return;
-	}
+	const Varen::TVRB* pVRB;
+	const AEntityPhysicsData::Description* pDescription = FindPhysicsDescription("Wind cannon", pVRB);
+	if (pDescription == TNULL) return;
 	// A capsule across the entity: turned a quarter about x and moved along its own axis.
 	AEntityPhysicsData::Shape oCapsule;
 	oCapsule.m_eType = Varen::TShapeBaseClass::SHAPE_CAPSULE;
@@ -136,7 +128,7 @@ void APropWindCannon::CreateBody()
 	const TVector4& rvAxis = oCapsule.m_oMatrix.AsBasisVector4(2);
 	oCapsule.m_oMatrix.SetTranslation(TVector4(rvAxis.x * BODY_OFFSET, rvAxis.y * BODY_OFFSET, rvAxis.z * BODY_OFFSET, 1.0f));
 	oCapsule.m_vParams = TVector4(BODY_HEIGHT, BODY_RADIUS, 0.0f, 0.0f);
-	CreatePhysicsData(*static_cast<const AEntityPhysicsData::Description*>(oRecord.GetRecord()), &oCapsule, 1, TFALSE);
+	CreatePhysicsData(*pDescription, &oCapsule, 1, TFALSE);
 	if (GetPhysicsData() != TNULL) SetPhysicsMover(new AEntityPhysicsMover(this, GetPhysicsData()));
 }
 

@@ -5,14 +5,18 @@
 #include "engine/Physics/TPhysicsResponder.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
+#include "engine/Varen/TUtil.h"
 #include "game/Collision/ACollisionInstance2.h"
 #include "game/Collision/ACollisionPhysics.h"
+#include "game/Entities/AEntityData.h"
+#include "game/Entities/AEntityFactory.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/AFXBreakpointComponent.h"
 #include "game/Entities/AEntityModelComponent.h"
 #include "game/Entities/AEntityPhysicsMover.h"
 #include "game/Entities/AEntityPoseController.h"
 #include "game/Entities/AEntityStateComponent.h"
+#include "game/Entities/Enemies/AEnemyRecordView.h"
 #include "game/Fx/Shadows/AShadow.h"
 #include "game/Render/AModelInstance2.h"
 
@@ -254,6 +258,22 @@ void AVisibleEntity::CreatePhysicsData(const AEntityPhysicsData::Description& a_
 	TASSERT(TNULL == m_pPhysicsData);
 	if (m_pPhysicsData != TNULL) return;
 	m_pPhysicsData = AEntityPhysicsData::Create(this, a_rDescription, a_pShapes, a_iCount, a_bTrigger);
+}
+
+const AEntityPhysicsData::Description* AVisibleEntity::FindPhysicsDescription(const TCHAR* a_szWhat,
+                                                                             const Varen::TVRB*& a_rpVRB) const
+{
+	AEntityData* pData = AEntityData::GetSingleton();
+	a_rpVRB = pData != TNULL ? pData->GetVRB(AEntityData::FILE_EntityData) : TNULL;
+	const AEntityFactory::EntityType* pType = GetEntityType();
+	const AEnemyRecordView oRecord(pType != TNULL ? pType->m_pData : TNULL, a_rpVRB,
+	                               sizeof(AEntityPhysicsData::Description),
+	                               pType != TNULL ? pType->m_strName.GetString() : TNULL);
+	if (!oRecord.HasRecord() || oRecord.IsShort()) {
+		if (pData != TNULL) Varen::TUtil::Log(2, "%s %d: no whole entity data record; no collision body", a_szWhat, GetID());
+		return TNULL;
+	}
+	return static_cast<const AEntityPhysicsData::Description*>(oRecord.GetRecord());
 }
 
 void AVisibleEntity::CreatePhysicsFromData(const AEntityPhysicsData::Description* a_pRecord, const Varen::TVRB* a_pRecordVRB,

@@ -62,6 +62,10 @@ public:
 	// Builds the body from a description and its shapes; no body (reported) without a shape.
 	void CreatePhysicsData(const AEntityPhysicsData::Description& a_rDescription, const AEntityPhysicsData::Shape* a_pShapes,
 	                       TINT a_iCount, TBOOL a_bTrigger);
+	// The entity type's whole physics description in the entity data, and in a_rpVRB the container
+	// holding it; null when the type has none, logged as "<a_szWhat> <id>: ..." when entity data
+	// exists.
+	const AEntityPhysicsData::Description* FindPhysicsDescription(const TCHAR* a_szWhat, const Varen::TVRB*& a_rpVRB) const;
 	// The type's record with a placed entity's collision parameter; no body (one Error line) for
 	// a record or parameter that is refused.
 	void CreatePhysicsFromData(const AEntityPhysicsData::Description* a_pRecord, const Varen::TVRB* a_pRecordVRB,

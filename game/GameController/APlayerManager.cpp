@@ -10,6 +10,7 @@
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/APlomEntity/APlomSessionAccess.h"
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/GameInterface/AGameStateServices.h"
@@ -207,6 +208,9 @@ APlayerManager::APlayerManager()
 	: m_iNumPlayers(0)
 	, m_uiCurrentPlayer(NO_PLAYER)
 	, m_oBarcodePattern{"pattern_barcode.tga", TNULL, 0, BARCODE_PATTERN}
+	, m_bFocusOverride(TFALSE)
+	, m_vFocusOverride(0.0f, 0.0f, 0.0f, 1.0f)
+	, m_pSessionAccess(new APlomSessionAccess)
 	, m_uiNumQueuedSSCameras(0)
 	, m_uiSSCameraDelay(0)
 	, m_aiQueuedSSCameras{}
@@ -216,9 +220,29 @@ APlayerManager::APlayerManager()
 	, m_oVistaCamera{}
 	, m_pVistaHud(TNULL)
 {
+	AConsolePlayerAccess::Set(m_pSessionAccess);
+	ACheatGameAccess::Set(m_pSessionAccess);
 }
 
-APlayerManager::~APlayerManager() { RemoveAllPlayers(); }
+APlayerManager::~APlayerManager()
+{
+	RemoveAllPlayers();
+	if (AConsolePlayerAccess::Get() == m_pSessionAccess) AConsolePlayerAccess::Set(TNULL);
+	if (ACheatGameAccess::Get() == m_pSessionAccess) ACheatGameAccess::Set(TNULL);
+	delete m_pSessionAccess;
+}
+
+void APlayerManager::ShareHeroes()
+{
+	APlomEntity* apHeroes[MAX_PLAYERS];
+	TINT iCount = 0;
+	for (TINT i = 0; i < MAX_PLAYERS; i++) {
+		apHeroes[i] = m_aPlomData[i].m_pPlom;
+		if (apHeroes[i] != TNULL) iCount = i + 1;
+	}
+	m_pSessionAccess->SetHeroes(apHeroes, iCount);
+	m_pSessionAccess->SetCurrentPlayer(m_uiCurrentPlayer < MAX_PLAYERS ? TINT(m_uiCurrentPlayer) : -1);
+}
 
 void APlayerManager::SetNumPlayers(TINT a_iDesiredPlayers)
 {
@@ -307,6 +331,7 @@ APlomEntity* APlayerManager::CreatePlayer(TUINT8 a_uiPlayer, TUINT8 a_uiControll
 	rData.m_uiController = a_uiController;
 	if (a_pvStart != TNULL)
 		rData.m_pPlom->RespawnAt(TVector4(a_pvStart->x, a_pvStart->y - 10.0f, a_pvStart->z, a_pvStart->w), TTRUE, TFALSE);
+	ShareHeroes();
 	return rData.m_pPlom;
 }
 
@@ -357,10 +382,12 @@ void APlayerManager::RemovePlayer(TUINT8 a_uiPlayer)
 	}
 	rData.m_pPlom = TNULL;
 	rData.m_uiController = NO_PLAYER;
-	if (m_uiCurrentPlayer != a_uiPlayer) return;
-	m_uiCurrentPlayer = NO_PLAYER;
-	for (TINT i = MAX_PLAYERS - 1; i >= 0; i--)
-		if (m_aPlomData[i].m_pPlom != TNULL) m_uiCurrentPlayer = TUINT8(i);
+	if (m_uiCurrentPlayer == a_uiPlayer) {
+		m_uiCurrentPlayer = NO_PLAYER;
+		for (TINT i = MAX_PLAYERS - 1; i >= 0; i--)
+			if (m_aPlomData[i].m_pPlom != TNULL) m_uiCurrentPlayer = TUINT8(i);
+	}
+	ShareHeroes();
 }
 
 void APlayerManager::RemovePlayerByPlom(const APlomEntity* a_pPlom)
@@ -515,10 +542,15 @@ APlomEntity* APlayerManager::SetCurrentPlayerIndex(TINT a_iPlayer)
 	TASSERT_SITE(a_iPlayer >= 0 && a_iPlayer < MAX_PLAYERS, "a_iPlayer >= 0 && a_iPlayer < MAX_PLAYERS", "TASSERT");
 	if (a_iPlayer < 0 || a_iPlayer >= MAX_PLAYERS) return TNULL;
 	m_uiCurrentPlayer = TUINT8(a_iPlayer);
+	ShareHeroes();
 	return m_aPlomData[a_iPlayer].m_pPlom;
 }
 
-void APlayerManager::SetCurrentPlayer(const ABaseEntity* a_pPlom) { m_uiCurrentPlayer = GetPlayerIndex(a_pPlom); }
+void APlayerManager::SetCurrentPlayer(const ABaseEntity* a_pPlom)
+{
+	m_uiCurrentPlayer = GetPlayerIndex(a_pPlom);
+	ShareHeroes();
+}
 
 TUINT8 APlayerManager::GetController(TINT a_iPlayer) const
 {
@@ -529,6 +561,24 @@ TINT APlayerManager::GetPlayerColour(TINT a_iPlayer) const
 {
 	TASSERT_SITE(a_iPlayer >= 0 && a_iPlayer < MAX_PLAYERS, "a_iPlayer >= 0 && a_iPlayer < MAX_PLAYERS", "TASSERT");
 	return (a_iPlayer >= 0 && a_iPlayer < MAX_PLAYERS) ? m_aPlomData[a_iPlayer].m_iColour : 0;
+}
+
+void APlayerManager::SetFocusOverride(const Varen::TVector4& a_rvPosition)
+{
+	m_vFocusOverride = a_rvPosition;
+	m_bFocusOverride = TTRUE;
+}
+
+TBOOL APlayerManager::GetFocusOverride(Varen::TVector4& a_rvOut) const
+{
+	if (m_bFocusOverride) a_rvOut = m_vFocusOverride;
+	return m_bFocusOverride;
+}
+
+void APlayerManager::ClearFocusOverride()
+{
+	m_bFocusOverride = TFALSE;
+	m_eVistaState = VISTASTATE_Start;
 }
 
 TBOOL APlayerManager::GetRegionFlag(TINT a_iPlayer) const

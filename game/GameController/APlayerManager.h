@@ -23,6 +23,7 @@ class AKeyFrameCamera;
 class APlomEntity;
 class APlomFollowCamera;
 class APlomLifeHud;
+class APlomSessionAccess;
 class AScriptedCamera;
 class TXUIScene;
 
@@ -187,6 +188,13 @@ public:
 	APlomEntity* GetFirstPaintedPlom() const;
 	TBOOL IsOtherPlayerTargeting(const APlomEntity* a_pPlom) const;
 
+	// The point the terrain streams around while set, ahead of the cameras'.
+	void SetFocusOverride(const Varen::TVector4& a_rvPosition);
+	// False while none is set.
+	TBOOL GetFocusOverride(Varen::TVector4& a_rvOut) const;
+	// Also returns the vista sequence to its first state.
+	void ClearFocusOverride();
+
 	// Patterns.
 	PatternRecord* GetPatternRecord(TINT a_iIndex);
 	TINT TakeCurrentPattern(TINT a_iPlayer);
@@ -194,6 +202,8 @@ public:
 private:
 	void CreatePlayerCameras(PlomData& a_rData);
 	static void DestroyPlayerCamera(ACamera* a_pCamera);
+	// The console's and the cheats' view of the heroes and the current player.
+	void ShareHeroes();
 	// Step 3 of Update: the letterbox scene over the main HUD during a single player's shot.
 	void UpdateLetterbox();
 	// The start points of the level's point data for the placement.
@@ -210,6 +220,9 @@ private:
 	TINT m_iNumPlayers;
 	TUINT8 m_uiCurrentPlayer;
 	PatternRecord m_oBarcodePattern;
+	TBOOL m_bFocusOverride;
+	Varen::TVector4 m_vFocusOverride;
+	APlomSessionAccess* m_pSessionAccess;
 
 	friend class APlayerManagerTestAccess;
 

@@ -1,5 +1,7 @@
 #include "game/GameController/APlayerManagerNeighbours.h"
 
+#include "game/Sound/AMusicManager.h"
+
 APlayerManagerNeighbours* APlayerManagerNeighbours::ms_pInstalled = TNULL;
 
 APlayerManagerNeighbours& APlayerManagerNeighbours::Get()
@@ -13,6 +15,14 @@ APlayerManagerNeighbours* APlayerManagerNeighbours::Install(APlayerManagerNeighb
 	APlayerManagerNeighbours* pPrevious = ms_pInstalled;
 	ms_pInstalled = a_pNeighbours;
 	return pPrevious;
+}
+
+void APlayerManagerNeighbours::ResumeMusic(TFLOAT a_fFadeTime)
+{
+	AMusicManager* pMusic = AMusicManager::GetSingleton();
+	if (pMusic == TNULL) return;
+	pMusic->SetPauseLocked(TFALSE);
+	pMusic->PauseMusic(TFALSE, a_fFadeTime);
 }
 
 TINT APlayerManagerNeighbours::ParticleBudgetFor(TINT a_iNumHeroes)

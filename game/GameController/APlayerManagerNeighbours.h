@@ -52,9 +52,9 @@ public:
 	virtual TINT GetNumRegionPatterns() { return 0; }
 	virtual RegionPattern* GetRegionPattern(TINT /*a_iRecord*/) { return TNULL; }
 
-	// Not built yet: AMusicManager::SetPauseLocked (false) and AMusicManager::PauseMusic (false,
-	// a_fFadeTime): the music resumes once a hero leaves its level-start animation.
-	virtual void ResumeMusic(TFLOAT /*a_fFadeTime*/) {}
+	// AMusicManager::SetPauseLocked (false) and AMusicManager::PauseMusic (false, a_fFadeTime): the
+	// music resumes once a hero leaves its level-start animation; nothing without the music.
+	virtual void ResumeMusic(TFLOAT a_fFadeTime);
 	// Not built yet: APlomLifeHud::SetLives on a player's registered lives display.
 	virtual void ShowLives(TINT /*a_iPlayer*/, TINT /*a_iLives*/, TBOOL /*a_bAnimate*/) {}
 

@@ -6,6 +6,7 @@
 #include "game/Entities/APropGrassBomb.h"
 #include "game/Entities/APropTriggerHelp.h"
 #include "game/Fx/AEnvironmentFX.h"
+#include "game/Sound/AMusicManager.h"
 
 namespace {
 
@@ -24,6 +25,11 @@ AScoringNeighbours* AScoringNeighbours::Install(AScoringNeighbours* a_pNeighbour
 	AScoringNeighbours* pPrevious = s_pInstalled;
 	s_pInstalled = a_pNeighbours;
 	return pPrevious;
+}
+
+void AScoringNeighbours::AddMusicProgress(TINT a_iPoints)
+{
+	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) pMusic->AddProgress(a_iPoints);
 }
 
 void AScoringNeighbours::ShowTutorialHelp(TUINT32 a_uiTopic)

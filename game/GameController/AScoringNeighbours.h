@@ -49,8 +49,8 @@ public:
 	// restarts at "LumrinFree" while it plays between "LumrinFree" and "EndMurkin".
 	virtual void ShowCounter(TXUIElement*, const TWCHAR* /*a_szText*/, const TCHAR* /*a_szFrom*/,
 	                         const TCHAR* /*a_szTo*/, TBOOL /*a_bHide*/) {}
-	// Not built yet: AMusicManager::AddProgress.
-	virtual void AddMusicProgress(TINT /*a_iPoints*/) {}
+	// AMusicManager::AddProgress; nothing without the music.
+	virtual void AddMusicProgress(TINT a_iPoints);
 	// APropTriggerHelp::ShowTutorialHelp (each topic once).
 	virtual void ShowTutorialHelp(TUINT32 a_uiTopic);
 	// APropGrassBomb::OnPointsChanged: bombs whose threshold the points reached open.

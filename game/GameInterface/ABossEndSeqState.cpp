@@ -7,6 +7,7 @@
 #include "game/IO/AXUIPackages.h"
 #include "game/Input/APlomInputMap.h"
 #include "game/Movie/AMoviePlayer.h"
+#include "game/Sound/AMusicManager.h"
 
 TDEFINE_CLASS(ABossEndSeqState, AGameState);
 
@@ -29,10 +30,10 @@ void ABossEndSeqState::OnInsertion()
 	AGameStateServices& rServices = AGameStateServices::Get();
 	AGameState::OnInsertion();
 	if (APlomInputMap::GetInstance() == TNULL) new APlomInputMap;
-	// Not built yet, in this order: the asserts "AMusicManager::IsSingletonCreated()" and
-	// "ASoundLoadHelper::IsSingletonCreated()"; AMusicManager::LoadMusicData("M12_Boss", 1, 0);
-	// ASoundLoadHelper::AddFrontEndGroups and SetState(3); AXUIState::LoadSkin("frontendskin.vrb",
-	// "frontendskin.xur").
+	// Not built yet: the assert "ASoundLoadHelper::IsSingletonCreated()".
+	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) pMusic->LoadMusicData("M12_Boss", TTRUE, TFALSE);
+	// Not built yet, in this order: ASoundLoadHelper::AddFrontEndGroups and SetState(3);
+	// AXUIState::LoadSkin("frontendskin.vrb", "frontendskin.xur").
 	AXUIPackages::LoadModePackage("endgame.vrb", TFALSE);
 	TASSERT_SITE(rServices.GetActiveScene() == TNULL, "TXUI::GetSingleton()->GetActiveScene() == TNULL", "TASSERT");
 	TXUIScene* pLetterbox = rServices.CreateScene("letterboxbossend.xur", TNULL);
@@ -47,8 +48,8 @@ void ABossEndSeqState::OnInsertion()
 void ABossEndSeqState::OnRemoval()
 {
 	AGameStateServices& rServices = AGameStateServices::Get();
-	// Not built yet: AMusicManager::UnloadMusic, ASoundLoadHelper::UnloadGroups and
-	// UnloadProjects.
+	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) pMusic->UnloadMusic();
+	// Not built yet: ASoundLoadHelper::UnloadGroups and UnloadProjects.
 	rServices.DestroyAllScenes();
 	AXUIPackages::UnloadModePackage();
 	AXUIPackages::UnloadInGamePackage();
@@ -63,8 +64,11 @@ void ABossEndSeqState::OnRemoval()
 void ABossEndSeqState::StartMovie()
 {
 	AGameStateController* pController = AGameStateController::GetSingleton();
-	// Not built yet: AMusicManager::OpenMusicStream, SetSnapshot("vistacam") and the UI canvas
-	// hidden.
+	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) {
+		pMusic->OpenMusicStream();
+		pMusic->SetSnapshot("vistacam");
+	}
+	// Not built yet: the UI canvas hidden.
 	pController->SetFadeColour(FADE_COLOUR_BLACK, FADE_VIEWPORT);
 	pController->ResetFades();
 	pController->SetFadeBehindUI(TFALSE);
@@ -92,7 +96,10 @@ TINT ABossEndSeqState::OnUpdate(TFLOAT a_fDeltaTime)
 	case STEP_Movie:
 		// A skipped movie ends here; the next update moves on.
 		if (!AMoviePlayer::IsPlaying()) {
-			// Not built yet: AMusicManager::StartMusic(false) and AddProgress(MUSIC_PROGRESS).
+			if (AMusicManager* pMusic = AMusicManager::GetSingleton()) {
+				pMusic->StartMusic(TFALSE);
+				pMusic->AddProgress(MUSIC_PROGRESS);
+			}
 			ResetInputMap();
 			m_eStep = STEP_ScoreMenu;
 		}

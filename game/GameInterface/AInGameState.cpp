@@ -23,6 +23,7 @@
 #include "game/JobSystem/AJobQueue.h"
 #include "game/Render/ARenderer.h"
 #include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
+#include "game/Sound/AMusicManager.h"
 #include "game/Sound/ASoundInterface.h"
 
 TDEFINE_CLASS(AInGameState, AGameState);
@@ -34,6 +35,9 @@ APropTriggerHelp* AInGameState::ms_pWaitingHelpProp = TNULL;
 namespace {
 
 constexpr TINT FADE_VIEWPORT = 0;
+// Seconds of the music's return after the pause menu.
+constexpr TFLOAT SPRINT_MUSIC_FADE_IN = 0.5f;
+constexpr TFLOAT MUSIC_PITCH_RESET = 0.5f;
 
 AGameStateServices& Services()
 {
@@ -339,21 +343,36 @@ void AInGameState::ShowTimerAndResumeAudio()
 
 void AInGameState::ResumeAudio()
 {
-	// Not built yet: ASoundInterface::SetAllPaused(false) and SetCategoryPaused(2, false); in a
-	// sprint level AMusicManager::ResetPitch(0) then PauseMusic(false, 0.5), otherwise
-	// PauseMusic(false, 0) then ResetPitch(0.5).
+	// Not built yet: ASoundInterface::SetAllPaused(false) and SetCategoryPaused(2, false).
+	AMusicManager* pMusic = AMusicManager::GetSingleton();
+	if (pMusic == TNULL) return;
+	if (LevelFact(AGameStateServices::LEVELFACT_Sprint)) {
+		pMusic->ResetPitch(0.0f);
+		pMusic->PauseMusic(TFALSE, SPRINT_MUSIC_FADE_IN);
+		return;
+	}
+	pMusic->PauseMusic(TFALSE, 0.0f);
+	pMusic->ResetPitch(MUSIC_PITCH_RESET);
 }
 
 void AInGameState::ResumeMusic()
 {
-	// Not built yet: AMusicManager::SetPauseLocked(false) and PauseMusic(false, 0).
+	AMusicManager* pMusic = AMusicManager::GetSingleton();
+	if (pMusic == TNULL) return;
+	pMusic->SetPauseLocked(TFALSE);
+	pMusic->PauseMusic(TFALSE, 0.0f);
 }
 
 void AInGameState::GetStreamingFocus(Varen::TVector3& a_rOut)
 {
-	// Not built yet: the player manager's focus override (APlayerManager), which comes first.
-	// Then the hero's body position under the follow camera, else the current camera's
-	// translation; without a camera, the origin.
+	// The player manager's focus override comes first, then the hero's body position under the
+	// follow camera, else the current camera's translation; without a camera, the origin.
+	Varen::TVector4 vOverride;
+	const APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	if (pPlayers != TNULL && pPlayers->GetFocusOverride(vOverride)) {
+		a_rOut = vOverride.AsVector3();
+		return;
+	}
 	a_rOut = Varen::TVector3(0.0f, 0.0f, 0.0f);
 	ACameraManager* pCameras = ACameraManager::GetSingleton();
 	const ACamera* pCamera = pCameras != TNULL ? pCameras->GetCurrentCamera() : TNULL;

@@ -48,6 +48,7 @@
 #include "game/Render/Lighting/ALightingData.h"
 #include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
 #include "game/Shaders/AShaderEffects/AShaderEffects.h"
+#include "game/Sound/AMusicManager.h"
 #include "game/Terrain2/ATerrain2Interface.h"
 
 namespace {
@@ -75,6 +76,21 @@ void BlackOut()
 	AGameStateController* pController = AGameStateController::GetSingleton();
 	pController->FadeOut(0.0f, 0);
 	pController->SetFadeAlpha(1.0f, 0);
+}
+
+// One player's music starts paused and waits for play; a multiplayer level plays its mix at once.
+void StartLevelMusic()
+{
+	AMusicManager* pMusic = AMusicManager::GetSingleton();
+	if (pMusic == TNULL) return;
+	if (IsMultiplayer()) {
+		pMusic->SetPauseLocked(TFALSE);
+		pMusic->StartRainbowMusic();
+	}
+	else {
+		pMusic->StartMusic(TTRUE);
+	}
+	pMusic->SetPercentage(0.0f);
 }
 
 // Levels of the game's modes whose timer is the record's first time limit; mode 2 takes the
@@ -165,15 +181,14 @@ void AInGameState::OnInsertion()
 	// The start delay applies with one player whose start is no camera sequence, or with two or
 	// more players.
 	if (HasStartDelay()) BeginStartDelay();
-	// Not built yet, in this order: AMusicManager (StartMusic(true), or in multiplayer
-	// SetPauseLocked(false) and StartMultiplayerMusic; then SetProgressPercent(0)); for a sprint
-	// level AChallengeManager's StartNearestChallenge and SetMarkersHidden(true); the persistent
-	// scenes "InGame" ("ingame.xur") and "PauseMenu" ("mppausemenu.xur" in multiplayer, else
-	// "pausemenu.xur"), created and unlinked.
+	StartLevelMusic();
+	// Not built yet, in this order: for a sprint level AChallengeManager's StartNearestChallenge
+	// and SetMarkersHidden(true); the persistent scenes "InGame" ("ingame.xur") and "PauseMenu"
+	// ("mppausemenu.xur" in multiplayer, else "pausemenu.xur"), created and unlinked.
 	ApplyLevelTimer();
 	// Not built yet: AChallengeManager::CreateChallengeEffect.
 	if (ACameraManager* pCameras = ACameraManager::GetSingleton()) pCameras->ResetCameras();
-	// Not built yet: APlayerManager::ClearFocusOverride.
+	if (APlayerManager* pPlayers = APlayerManager::GetSingleton()) pPlayers->ClearFocusOverride();
 	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->OnLevelStarted();
 	// Not built yet: APositionalSoundManager::SetPaused(false).
 	AStreetSpawner::ResetLiveCountGlobal();
@@ -222,7 +237,7 @@ void AInGameState::RestartLevel()
 		pCameras->ResetCameras();
 		pCameras->Activate();
 	}
-	// Not built yet: APlayerManager::ClearFocusOverride.
+	if (APlayerManager* pPlayers = APlayerManager::GetSingleton()) pPlayers->ClearFocusOverride();
 	if (AEnvironmentFX* pEnvironment = AEnvironmentFX::GetSingleton()) pEnvironment->Reset();
 	if (AEnvParticles* pEmitters = AEnvParticles::GetSingleton()) pEmitters->KillAllEmitters();
 	if (Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton()) pParticles->RemoveAllEffects();
@@ -239,8 +254,12 @@ void AInGameState::RestartLevel()
 	}
 	BlackOut();
 	if (HasStartDelay()) BeginStartDelay();
-	// Not built yet, in this order: AMusicManager's RestartMusic, PauseMusic(true, 0) and, outside
-	// multiplayer, SetPauseLocked(true); AStreamingSoundPlayer's StopAll and SetPaused(false, 0).
+	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) {
+		pMusic->RestartMusic();
+		pMusic->PauseMusic(TTRUE, 0.0f);
+		if (!IsMultiplayer()) pMusic->SetPauseLocked(TTRUE);
+	}
+	// Not built yet: AStreamingSoundPlayer's StopAll and SetPaused(false, 0).
 	m_bPaused = TFALSE;
 	// Not built yet: for a sprint level (one player asserted) AChallengeManager::
 	// StartNearestChallenge.
@@ -259,9 +278,13 @@ void AInGameState::OnRemoval()
 	WaitForEndOfRender();
 	// Not built yet: AStreamingSoundPlayer::UnloadAll.
 	m_pControllerPopup = TNULL;
-	// Not built yet, in this order: AMusicManager's SetPauseLocked(false) and ClearMusicOverride;
-	// AStreamingSoundPlayer's StopAll and SetPaused(false, 0); TXUI::DestroyAllScenes;
-	// APositionalSoundManager::UnloadEmitters, APhysicsSoundManager::ReleaseAll.
+	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) {
+		pMusic->SetPauseLocked(TFALSE);
+		pMusic->ClearMusicOverride();
+	}
+	// Not built yet, in this order: AStreamingSoundPlayer's StopAll and SetPaused(false, 0);
+	// TXUI::DestroyAllScenes; APositionalSoundManager::UnloadEmitters, APhysicsSoundManager::
+	// ReleaseAll.
 	if (ABuildingManager* pBuildings = ABuildingManager::GetSingleton()) pBuildings->ResetAll();
 	if (APaintParticleSystem* pPaint = APaintParticleSystem::GetInstance()) pPaint->Reset();
 	// Not built yet: with TSound, stopping sound category 0.
@@ -284,12 +307,14 @@ void AInGameState::OnRemoval()
 	if (APickupManager* pPickups = APickupManager::GetSingleton()) pPickups->CheckLevelEnd();
 	if (AVibrationManager* pVibration = AVibrationManager::GetSingleton()) pVibration->StopAll();
 	pController->ResetFades();
-	// Not built yet, in this order: with TSound, AStreamingSoundPlayer::ForgetVOMappings;
-	// AMusicManager::UnloadMusic.
+	// Not built yet: with TSound, AStreamingSoundPlayer::ForgetVOMappings.
+	AMusicManager* pMusic = AMusicManager::GetSingleton();
+	if (pMusic != TNULL) pMusic->UnloadMusic();
 	delete AShaderEffects::GetSingleton();
 	if (ACheatManager* pCheats = ACheatManager::GetSingleton()) pCheats->SetEnabled(TFALSE, TTRUE);
-	// Not built yet, in this order: AMusicManager::PauseMusicImmediately; in level modes 0, 3
-	// and -1 (not free paint) AChallengeManager::ReleaseChallengeData.
+	if (pMusic != TNULL) pMusic->PauseMusicImmediately();
+	// Not built yet: in level modes 0, 3 and -1 (not free paint) AChallengeManager::
+	// ReleaseChallengeData.
 	ALoadLevelState::ReleaseEnvironment();
 	if (AProjectileManager* pProjectiles = AProjectileManager::GetSingleton()) pProjectiles->DeletePools();
 	delete AStencilShadow::GetSingleton();
@@ -330,7 +355,7 @@ void AInGameState::OnRemoval()
 	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) {
 		if (pStatus->GetSPLevel() != LAST_STORY_LEVEL || !pStatus->IsLevelCompleted()) pStatus->Clear();
 	}
-	// Not built yet: AMusicManager::PauseMusicImmediately.
+	if (pMusic != TNULL) pMusic->PauseMusicImmediately();
 	pController->ResetFades();
 }
 

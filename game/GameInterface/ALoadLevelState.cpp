@@ -50,6 +50,7 @@
 #include "game/Render/Decal/ADecalManager.h"
 #include "game/Render/Lighting/ALightingData.h"
 #include "game/Shaders/AShaderEffects/AShaderEffects.h"
+#include "game/Sound/AMusicManager.h"
 #include "game/Terrain2/ATerrain2.h"
 #include "game/Terrain2/ATerrain2Interface.h"
 
@@ -116,7 +117,7 @@ ALoadLevelState::ALoadLevelState(AInGameState* a_pNextState, const ALevelInforma
     : m_wszDisplayName(a_wszDisplayName), m_pNextState(a_pNextState), m_State(STATE_WaitForStreaming),
       m_levelProperties(a_pLevel), m_bFadeInPending(TTRUE), m_pEntityLoader(TNULL), m_pTerrainHeader(TNULL)
 {
-	// Not built yet: AMusicManager::PauseMusicImmediately.
+	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) pMusic->PauseMusicImmediately();
 	AGameStatus* pStatus = AGameStatus::GetSingleton();
 	const ALevelInformation* pLevels = ALevelInformation::GetSingleton();
 	if (pStatus != TNULL && pLevels != TNULL && a_pLevel != TNULL) {
@@ -186,12 +187,7 @@ void ALoadLevelState::EnterStage(TINT a_iState)
 {
 	switch (a_iState) {
 	case STATE_LoadingScreen: BuildLoadingScreen(); break;
-	case STATE_Music:
-		// Not built yet: AMusicManager. SetProgressMaximum(m_musicProgressMax, 10000 when 0 or
-		// less); in multiplayer ChooseMultiplayerOverride; then LoadOverrideMusicData(true) when
-		// an override is in use outside a sprint level, else LoadMusicData(m_music or "default",
-		// true, true).
-		break;
+	case STATE_Music: LoadMusic(); break;
 	case STATE_LevelData: StartLevelData(); break;
 	case STATE_SoundBanks:
 		// Not built yet: AStreamingSoundPlayer::LoadLevelBanks(record).
@@ -327,8 +323,11 @@ TINT ALoadLevelState::UpdateStage(TFLOAT)
 		return 0;
 	case STATE_WaitForOK: return 0;
 	case STATE_Done:
-		// Not built yet: ASoundLoadHelper::StopLoadingLoop and UnloadLoadingLoop,
-		// AMusicManager::OpenMusicStream and SetPauseLocked(true).
+		// Not built yet: ASoundLoadHelper::StopLoadingLoop and UnloadLoadingLoop.
+		if (AMusicManager* pMusic = AMusicManager::GetSingleton()) {
+			pMusic->OpenMusicStream();
+			pMusic->SetPauseLocked(TTRUE);
+		}
 		return 1;
 	default: return 0;
 	}
@@ -347,6 +346,20 @@ const TCHAR* ALoadLevelState::GetLoadingScreenName(TBOOL a_bScene, TBOOL a_bSpri
 		pFiles = &s_aStoryScreens[0];
 	}
 	return a_bScene ? pFiles->m_szScene : pFiles->m_szContainer;
+}
+
+void ALoadLevelState::LoadMusic()
+{
+	AMusicManager* pMusic = AMusicManager::GetSingleton();
+	if (pMusic == TNULL || m_levelProperties == TNULL) return;
+	pMusic->SetProgressMaximum(m_levelProperties->m_musicProgressMax);
+	if (IsMultiplayer()) pMusic->SetRandomMusicOverride();
+	if (pMusic->UsingMusicOverride() && m_levelProperties->m_sprintLevel == 0) {
+		pMusic->LoadOverrideMusicData(TTRUE);
+		return;
+	}
+	const TCHAR* szMusic = m_levelProperties->m_music.Get();
+	pMusic->LoadMusicData(szMusic != TNULL && szMusic[0] != '\0' ? szMusic : "default", TTRUE, TTRUE);
 }
 
 void ALoadLevelState::BuildLoadingScreen()

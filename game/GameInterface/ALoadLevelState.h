@@ -143,6 +143,8 @@ private:
 	TINT UpdateStage(TFLOAT a_fDeltaTime);
 	void UpdateFadeIn();
 	void BuildLoadingScreen();
+	// The level's music data, or in multiplayer the next override track's.
+	void LoadMusic();
 	void StartLevelData();
 	// Each returns whether the stage is done.
 	TBOOL FinishLevelData();

@@ -10,6 +10,7 @@
 #include "game/Locale/ALocaleManager.h"
 #include "game/Movie/AMoviePlayer.h"
 #include "game/Render/ARenderer.h"
+#include "game/Sound/AMusicManager.h"
 
 TDEFINE_CLASS_ABSTRACT(AMovieState, AGameState);
 
@@ -91,7 +92,7 @@ void AMovieState::OnDeactivate()
 void AMovieState::OnRemoval()
 {
 	if (AInputManager2* pInputManager = AInputManager2::GetSingleton()) pInputManager->PopInputContext();
-	// Not built yet: AMusicManager::PauseMusic(false, 0.0).
+	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) pMusic->PauseMusic(TFALSE, 0.0f);
 	if (AMoviePlayer::IsPlaying()) StopMovie();
 	TASSERT_SITE(HasMovieFinished(), "HasMovieFinished()", "TASSERT");
 	if (m_pNextState != TNULL) {
@@ -112,7 +113,7 @@ TINT AMovieState::OnUpdate(TFLOAT a_fDeltaTime)
 			AGameStateServices& rServices = AGameStateServices::Get();
 			m_bSavedTickEntitiesWhilePaused = rServices.GetTickEntitiesWhilePaused();
 			rServices.SetTickEntitiesWhilePaused(TFALSE);
-			// Not built yet: AMusicManager::PauseMusic(true, 0.0).
+			if (AMusicManager* pMusic = AMusicManager::GetSingleton()) pMusic->PauseMusic(TTRUE, 0.0f);
 			PlayMovie(0);
 		}
 		break;

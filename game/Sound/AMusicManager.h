@@ -35,6 +35,40 @@ public:
 
 	virtual ~AMusicManager() = default;
 
+	// Loads "Data/Sound/MusicData/<name>.vrb", with its sound banks, at once or through the asset
+	// streaming; the previous music must have been unloaded.
+	virtual void LoadMusicData(const TCHAR* a_szName, TBOOL a_bLoadBanks, TBOOL a_bAsync) = 0;
+	// Creates the stream the loaded music data names.
+	virtual void OpenMusicStream() = 0;
+	// Back to no music data: the stream released, every state bit but the override cleared.
+	virtual void UnloadMusic() = 0;
+
+	// Marks the start pending with progress 0; the channel starts, paused with a_bPaused, in the
+	// first update after the stream has opened.
+	virtual void StartMusic(TBOOL a_bPaused) = 0;
+	// The multiplayer start: the "rainbow" mix, frozen, for the whole level.
+	virtual void StartRainbowMusic() = 0;
+	// A level restart: queued effects and loops dropped, pitch back to 1, the stream from its start.
+	virtual void RestartMusic() = 0;
+	// Pauses or resumes over a_fFadeTime seconds, at once for 0; ignored while pause-locked.
+	virtual void PauseMusic(TBOOL a_bPause, TFLOAT a_fFadeTime) = 0;
+	void PauseMusicImmediately() { PauseMusic(TTRUE, 0.0f); }
+	virtual void SetPauseLocked(TBOOL a_bLocked) = 0;
+
+	// Progress points, kept in 0..maximum, give the regular mix its percentage.
+	virtual void AddProgress(TINT a_iPoints) = 0;
+	// 10000 for a_iMax of 0 or less.
+	virtual void SetProgressMaximum(TINT a_iMax) = 0;
+	// 0..100.
+	virtual void SetPercentage(TFLOAT a_fPercentage) = 0;
+
+	// The override track: the next of the multiplayer cycle; whether one is set; its music data,
+	// loaded at once; none.
+	virtual void SetRandomMusicOverride() = 0;
+	virtual TBOOL UsingMusicOverride() = 0;
+	virtual void LoadOverrideMusicData(TBOOL a_bLoadBanks) = 0;
+	virtual void ClearMusicOverride() = 0;
+
 	virtual void PlayMusicSFX(const TCHAR* a_szName, TUINT32 a_uiFlags, const Varen::TVector4& a_rvPosition,
 	                          const TCHAR* a_szExtraName) = 0;
 	// Drops queued effects of the name that have not started.

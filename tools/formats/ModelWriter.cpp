@@ -20,6 +20,9 @@ constexpr uint32_t BONE_TRANSFORM = 0x10;
 constexpr uint32_t BONE_TRANSFORM_INV = 0x50;
 constexpr uint32_t BONE_NAME = 0x90;
 constexpr uint32_t BONE_PARENT = 0x94;
+constexpr uint32_t BONE_POSITION = 0x98;
+// Float index of a matrix's translation row.
+constexpr int MATRIX_TRANSLATION = 12;
 constexpr uint32_t TRACK_SIZE = 8;
 constexpr uint32_t TRACK_TRANSLATE = 0x1;
 constexpr uint32_t KEY_SIZE_ROTATION = 4;
@@ -132,6 +135,11 @@ std::vector<std::vector<uint32_t>> ModelWriter::TrackKeys()
 	return vecOffsets;
 }
 
+std::array<float, 3> ModelWriter::BonePosition(uint32_t a_uiBone) const
+{
+	return a_uiBone < m_vecBonePositions.size() ? m_vecBonePositions[a_uiBone] : std::array<float, 3>{};
+}
+
 uint32_t ModelWriter::Skeleton()
 {
 	const uint32_t uiBoneCount = uint32_t(m_vecBones.size());
@@ -150,6 +158,14 @@ uint32_t ModelWriter::Skeleton()
 		for (int k = 0; k < 16; k++) {
 			PatchFloat(uiBone + BONE_TRANSFORM + 4 * k, IDENTITY[k]);
 			PatchFloat(uiBone + BONE_TRANSFORM_INV + 4 * k, IDENTITY[k]);
+		}
+		// Each bone is the child of the one before: its position is the offset from that one.
+		const std::array<float, 3> afRest = BonePosition(i);
+		const std::array<float, 3> afParent = i > 0 ? BonePosition(i - 1) : std::array<float, 3>{};
+		for (int k = 0; k < 3; k++) {
+			PatchFloat(uiBone + BONE_TRANSFORM + 4 * (MATRIX_TRANSLATION + k), afRest[k]);
+			PatchFloat(uiBone + BONE_TRANSFORM_INV + 4 * (MATRIX_TRANSLATION + k), 0.0f - afRest[k]);
+			PatchFloat(uiBone + BONE_POSITION + 4 * k, afRest[k] - afParent[k]);
 		}
 		m_oBuilder.Pointer(m_iSection, uiBone + BONE_NAME, m_iSection, vecBoneNames[i]);
 		m_oBuilder.PatchWord(m_iSection, uiBone + BONE_PARENT, uint32_t(uint16_t(i - 1)));

@@ -122,7 +122,16 @@ public:
 
 	void SetModelName(const std::string& a_strName) { m_strModel = a_strName; }
 	void SetLibraryName(const std::string& a_strName) { m_strLibrary = a_strName; }
-	void SetBones(const std::vector<std::string>& a_vecBones) { m_vecBones = a_vecBones; }
+	// Every bone rests at the model's origin until SetBonePositions.
+	void SetBones(const std::vector<std::string>& a_vecBones)
+	{
+		m_vecBones = a_vecBones;
+		m_vecBonePositions.clear();
+	}
+	// Rest positions in model space, one per bone in SetBones' order (bones past the list rest at
+	// the origin): the bind matrices translate to them, their inverses back, and each bone's
+	// position is its offset from its parent.
+	void SetBonePositions(const std::vector<std::array<float, 3>>& a_vecPositions) { m_vecBonePositions = a_vecPositions; }
 	void SetSequences(const std::vector<Sequence>& a_vecSequences) { m_vecSequences = a_vecSequences; }
 	// Animation slots per skeleton instance; the sequence count when not set.
 	void SetAnimationSlots(int a_iSlots) { m_iSlots = a_iSlots; }
@@ -146,6 +155,7 @@ private:
 	void Align(uint32_t a_uiAlignment = 4);
 	uint32_t String(const std::string& a_strText);
 	void PatchFloat(uint32_t a_uiOffset, float a_fValue);
+	std::array<float, 3> BonePosition(uint32_t a_uiBone) const;
 	// Sets the key counts the skeleton header gives.
 	uint32_t Library();
 	// Each sequence's track key arrays, in its track order.
@@ -165,6 +175,7 @@ private:
 	std::string m_strModel = "hero";
 	std::string m_strLibrary = "hero";
 	std::vector<std::string> m_vecBones;
+	std::vector<std::array<float, 3>> m_vecBonePositions;
 	std::vector<Sequence> m_vecSequences;
 	int m_iSlots = -1;
 	RecordImage m_oCollision;

@@ -470,8 +470,9 @@ void AddWaterModels(SkinModelWriter& a_rPack)
 	}
 }
 
-// The wind cannon on two cubes (its barrel's second mesh) with its spawn bones, and its lid on
-// one cube with the four lid sequences.
+// The wind cannon on two cubes (its barrel's second mesh) with its spawn bones above the top of
+// its collision capsule (up is -y), the hero held on "plom_spawn" and fired from above
+// "plom_spawnend"; and its lid on one cube with the four lid sequences.
 void AddWindModels(SkinModelWriter& a_rPack)
 {
 	VarenFormats::ModelWriter& rModels = a_rPack.Models();
@@ -479,6 +480,7 @@ void AddWindModels(SkinModelWriter& a_rPack)
 	oLOD.m_vecMeshes = {CubeMesh(), CubeMesh()};
 	oLOD.m_fRadius = 0.87f;
 	rModels.SetBones({"Root", "plom_spawn", "plom_spawnend"});
+	rModels.SetBonePositions({{0.0f, 0.0f, 0.0f}, {0.0f, -18.0f, 0.0f}, {0.0f, -20.0f, 0.0f}});
 	rModels.SetSequences({{"shoot", 0.5f, 1}});
 	rModels.SetModelName("windcannon.txs");
 	rModels.SetLibraryName("windcannon");

@@ -829,6 +829,12 @@ TINT APlomNeighbours::LoseLife(APlomEntity* a_pPlom)
 	return pData->m_iLives;
 }
 
+TBOOL APlomNeighbours::IsPlayerHeld(APlomEntity* a_pPlom)
+{
+	const APlayerManager::PlomData* pData = HeroPlayerRecord(a_pPlom);
+	return pData != TNULL && pData->m_bRegionFlag;
+}
+
 TINT APlomNeighbours::GetLives(APlomEntity* a_pPlom)
 {
 	const APlayerManager::PlomData* pData = HeroPlayerRecord(a_pPlom);

@@ -499,8 +499,9 @@ public:
 	// AGameStatus's combo multiplier of the hero's player's running combo count (1 without a
 	// game status).
 	virtual TINT GetScoreMultiplier(APlomEntity* a_pPlom);
-	// Not built yet: the hold byte of the hero's player record (APlayerManager::GetPlomData).
-	virtual TBOOL IsPlayerHeld(APlomEntity*) { return TFALSE; }
+	// The hold flag of the hero's player record (APlayerManager::PlomData::m_bRegionFlag, set
+	// while the player manager holds the player); false for no player's hero.
+	virtual TBOOL IsPlayerHeld(APlomEntity* a_pPlom);
 	// Not built yet: AChallengeManager: a pending challenge, a current one and its flags, and
 	// IsChallengeEnding.
 	virtual TBOOL HasPendingChallenge() { return TFALSE; }

@@ -4,6 +4,9 @@
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/GameController/AGameStatus.h"
+#include "game/GameInterface/AGameStateController.h"
+#include "game/GameInterface/AInGameState.h"
+#include "game/GameInterface/AXUIState.h"
 #include "game/MemoryCard/APlayerProfileManager.h"
 #include "game/MemoryCard/SaveLoad.h"
 
@@ -18,6 +21,28 @@ void APlomSessionAccess::SetHeroes(APlomEntity* const* a_ppHeroes, TINT a_iCount
 APlomEntity* APlomSessionAccess::GetHero(TINT a_iPlayer) const
 {
 	return a_iPlayer >= 0 && a_iPlayer < m_iNumPlayers ? m_apHeroes[a_iPlayer] : TNULL;
+}
+
+namespace {
+
+AGameState* CurrentGameState()
+{
+	const AGameStateController* pController = AGameStateController::GetSingleton();
+	return pController != TNULL ? pController->GetCurrentGameState() : TNULL;
+}
+
+} // namespace
+
+TBOOL APlomSessionAccess::IsInGameState()
+{
+	const AGameState* pState = CurrentGameState();
+	return pState != TNULL && pState->IsA(&TGetClass(AInGameState));
+}
+
+TBOOL APlomSessionAccess::IsPlainXUIState()
+{
+	const AGameState* pState = CurrentGameState();
+	return pState != TNULL && pState->IsExactly(&TGetClass(AXUIState));
 }
 
 // The colour operations: the hero's colour component, or nothing for a player without one.

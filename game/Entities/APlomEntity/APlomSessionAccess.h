@@ -2,11 +2,8 @@
 // The heroes' side of what the console commands and the cheats read and change of the play
 // session: each local player's hero (colours, paint points, washing), the invulnerability of
 // every hero, and the current player's hero (its lives and the extra-life sound). It answers
-// from up to four heroes that the player manager gives it; the game status, the challenge, the
-// game states and the profile are not the heroes' and get neutral answers here.
-//
-// Not built yet: APlayerManager gives it the heroes and the current player when it sets up the
-// players, and installs it with AConsolePlayerAccess::Set and ACheatGameAccess::Set.
+// from up to four heroes that the player manager gives it; the player manager makes and installs
+// it. The challenge and the front end's menus are not built and get neutral answers here.
 
 #include "engine/Core/TTypes.h"
 #include "game/Cheats/ACheatGameAccess.h"
@@ -63,10 +60,10 @@ public:
 	void SetChallengeTimeLeft(TFLOAT) override {}
 
 	// ACheatGameAccess.
-	// Not built yet: APlayerManager answers the current game state's class and the front end's
-	// focused menu (AGameStateController, APlomFrontEnd); no state offers cheats here.
-	TBOOL IsInGameState() override { return TFALSE; }
-	TBOOL IsPlainXUIState() override { return TFALSE; }
+	// The current game state's class: an in-game state, or a menu state that is exactly AXUIState.
+	TBOOL IsInGameState() override;
+	TBOOL IsPlainXUIState() override;
+	// Not built yet: the front end's focused menu (APlomFrontEnd).
 	MENU GetMenu() override { return MENU_None; }
 	// AGameStatus: its existence, the sprint flag of its level properties and the level mode.
 	TBOOL HasGameStatus() override;

@@ -300,6 +300,47 @@ TEST_F(ModelTest, WrittenTracksMoveAndTurnTheirBonesAndTheOthersRest)
 	EXPECT_EQ(oCapture.Count(), 0u);
 }
 
+// Written rest positions: each bone's bind matrix translates to its model-space position and
+// back, its position is the offset from its parent, and a resting pose puts it there.
+TEST_F(ModelTest, BonesRestAtTheirWrittenPositions)
+{
+	ModelBuilder oBuilder;
+	oBuilder.SetBonePositions({{0.0f, -1.0f, 0.0f}, {0.0f, -3.0f, 0.0f}, {2.0f, -3.0f, -1.0f}});
+	oBuilder.SetSequences({{"Idle", 1.0f}});
+	oBuilder.Model(TwoLODs());
+	ASSERT_NE(Init(oBuilder), nullptr);
+	const TSkeleton* pSkeleton = Hero() != nullptr ? Hero()->GetSkeleton() : nullptr;
+	ASSERT_NE(pSkeleton, nullptr);
+	const struct
+	{
+		TINT m_iBone;
+		TVector3 m_vAt;
+		TVector3 m_vOffset;
+	} aCases[] = {{0, {0, -1, 0}, {0, -1, 0}}, {1, {0, -3, 0}, {0, -2, 0}}, {2, {2, -3, -1}, {2, 0, -1}}};
+	for (const auto& rCase : aCases)
+	{
+		const TSkeletonBone* pBone = pSkeleton->GetBone(rCase.m_iBone);
+		TMatrix44 oRest;
+		pSkeleton->GetBoneTransform(rCase.m_iBone, 0, 0.5f, oRest);
+		const TVector4& rvBind = pBone->GetTransform().GetTranslation();
+		const TVector4& rvInverse = pBone->GetTransformInv().GetTranslation();
+		const TVector3& rvOffset = pBone->GetPosition();
+		const TVector4& rvRest = oRest.GetTranslation();
+		const TFLOAT afGot[4][3] = {{rvBind.x, rvBind.y, rvBind.z},
+		                            {-rvInverse.x, -rvInverse.y, -rvInverse.z},
+		                            {rvOffset.x, rvOffset.y, rvOffset.z},
+		                            {rvRest.x, rvRest.y, rvRest.z}};
+		const TVector3 avWant[4] = {rCase.m_vAt, rCase.m_vAt, rCase.m_vOffset, rCase.m_vAt};
+		for (TINT i = 0; i < 4; i++)
+		{
+			const std::string strWhat = "bone " + std::to_string(rCase.m_iBone) + " field " + std::to_string(i);
+			EXPECT_NEAR(afGot[i][0], avWant[i].x, 1e-4f) << strWhat;
+			EXPECT_NEAR(afGot[i][1], avWant[i].y, 1e-4f) << strWhat;
+			EXPECT_NEAR(afGot[i][2], avWant[i].z, 1e-4f) << strWhat;
+		}
+	}
+}
+
 TEST_F(ModelTest, LODFollowsTheCameraDistanceAndFieldOfView)
 {
 	TModel_DX11* pFive = MakeModel("five", 5, false);

@@ -37,6 +37,7 @@
 #include "tests/game/GameInterface/GameStateTestSupport.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/game/Input/GameInputTestSupport.h"
+#include "tests/game/Sound/SoundRecorders.h"
 #include "tests/support/AssertCapture.h"
 #include "tests/support/TempFileName.h"
 
@@ -394,8 +395,10 @@ TEST_F(AApplicationFrameTest, FocusLossStopsTheStatesAndHoldsInputBack)
 
 TEST_F(AApplicationFrameTest, PausedApplicationRunsOnlyStatesThatMayRunPaused)
 {
+	SoundTest::MusicRecorder oMusic;
 	TraceState* pState = PushState();
 	m_pApplication->SetPaused(TTRUE);
+	EXPECT_EQ(oMusic.Take(), (std::vector<std::string>{"pause 1 0"})) << "the music pauses at once";
 	m_pApplication->OnUpdate(0.016f);
 	EXPECT_TRUE(m_vecTrace.empty() || m_vecTrace.back() != "s update");
 

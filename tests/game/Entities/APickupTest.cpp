@@ -70,7 +70,7 @@ public:
 			if (a_pHero != nullptr && m_apHeroes[i] == a_pHero) return i;
 		return -1;
 	}
-	APickupPlayerRecord* GetPlayerRecord(ABaseEntity* a_pHero) override
+	APlayerManager::PlomData* GetPlayerRecord(ABaseEntity* a_pHero) override
 	{
 		const TINT i = GetPlayerIndex(a_pHero);
 		return i < 0 ? nullptr : &m_aRecords[i];
@@ -115,7 +115,7 @@ public:
 
 	TINT m_iPlayers = 0;
 	ABaseEntity* m_apHeroes[4] = {};
-	APickupPlayerRecord m_aRecords[4];
+	APlayerManager::PlomData m_aRecords[4];
 	TFLOAT m_fHeroRadius = 2.0f;
 	std::map<TINT, std::u16string> m_mapStrings = {{56, u"Set bonus %d"}, {190, u"+%d energy"}, {209, u"Pattern!"}};
 	std::vector<std::string> m_vecCalls;
@@ -547,7 +547,7 @@ TEST_F(APickupTest, BonusSetsPlayTheirTagEffectAndCompleteOnlyWithAllFiveTypes)
 		rPickup.OnCollected(&m_oHero);
 		EXPECT_EQ(LastEffect(), std::string("Plom_Pickup_Tag") + char('A' + iSet));
 	}
-	EXPECT_EQ(m_oPickupWorld.m_aRecords[0].m_auiBonusSets[3], 0x4);
+	EXPECT_EQ(m_oPickupWorld.m_aRecords[0].m_aucBonusSets[3], 0x4);
 	EXPECT_FALSE(m_oPickupWorld.Saw("points 0 2000")) << "type 2 alone is no complete set";
 
 	for (TINT iType : {0, 1, 3}) {
@@ -559,7 +559,7 @@ TEST_F(APickupTest, BonusSetsPlayTheirTagEffectAndCompleteOnlyWithAllFiveTypes)
 		Make<APickupBonus>(TVector4(0, 0, 0, 1), {Param::Int("PickupType", iType), Param::Int("BonusSet", 3)})
 		    .OnCollected(&m_oHero);
 	}
-	EXPECT_EQ(m_oPickupWorld.m_aRecords[0].m_auiBonusSets[3], APickupBonus::BONUS_SET_COMPLETE);
+	EXPECT_EQ(m_oPickupWorld.m_aRecords[0].m_aucBonusSets[3], APickupBonus::BONUS_SET_COMPLETE);
 	TINT iBonuses = 0;
 	for (const std::string& r : m_oPickupWorld.m_vecCalls) iBonuses += r == "points 0 2000";
 	EXPECT_EQ(iBonuses, 1) << "a duplicate after completion gives nothing more";
@@ -569,7 +569,7 @@ TEST_F(APickupTest, BonusSetsPlayTheirTagEffectAndCompleteOnlyWithAllFiveTypes)
 TEST_F(APickupTest, LivesPatternsPowerUpsAndStencilsWriteThePlayerRecord)
 {
 	AddPlayer();
-	APickupPlayerRecord& rRecord = m_oPickupWorld.m_aRecords[0];
+	APlayerManager::PlomData& rRecord = m_oPickupWorld.m_aRecords[0];
 	rRecord.m_iLives = 10;
 	Make<APickupLife>(TVector4(0, 0, 0, 1)).OnCollected(&m_oHero);
 	EXPECT_EQ(rRecord.m_iLives, 10);
@@ -581,19 +581,19 @@ TEST_F(APickupTest, LivesPatternsPowerUpsAndStencilsWriteThePlayerRecord)
 	EXPECT_EQ(LastEffect(), "Plom_Pickup_Life");
 
 	for (TINT i = 0; i < 2; i++) Make<APickupPattern>(TVector4(0, 0, 0, 1), {Param::Int("PickupType", 7)}).OnCollected(&m_oHero);
-	EXPECT_EQ(rRecord.m_iPatternCount, 2);
+	EXPECT_EQ(rRecord.m_iNumPatterns, 2);
 	EXPECT_EQ(rRecord.m_uiPatternMask, 1u << 7);
-	EXPECT_EQ(rRecord.m_iLastPattern, 7);
+	EXPECT_EQ(rRecord.m_iCurrentPattern, 7);
 	EXPECT_TRUE(m_oPickupWorld.Saw("music pattern_pickup"));
 	EXPECT_TRUE(m_oPickupWorld.Saw("hud 7 Pattern!"));
 
 	Make<APickupPowerUp>(TVector4(0, 0, 0, 1), {Param::Int("PickupType", 3)}).OnCollected(&m_oHero);
-	EXPECT_EQ(rRecord.m_iPowerUp, 3);
-	EXPECT_EQ(rRecord.m_fPowerUpTime, -1.0f);
+	EXPECT_EQ(rRecord.m_uiPowerUp, 3);
+	EXPECT_EQ(rRecord.m_fPowerUpDuration, -1.0f);
 	EXPECT_EQ(rRecord.m_fPowerUpTimeLeft, -1.0f);
 
 	Make<APickupStencil>(TVector4(0, 0, 0, 1), {Param::Int("PickupType", 9)}).OnCollected(&m_oHero);
-	EXPECT_EQ(rRecord.m_uiStencilMask, 1u << 9);
+	EXPECT_EQ(rRecord.m_usStencilMask, 1u << 9);
 }
 
 TEST_F(APickupTest, AnOutOfRangeTypeOrSetIsRefusedWithOneLineAndHasNoEffect)
@@ -631,13 +631,13 @@ TEST_F(APickupTest, AnOutOfRangeTypeOrSetIsRefusedWithOneLineAndHasNoEffect)
 		EXPECT_EQ(m_oEffects.NumPlaying(), iPlaying);
 		EXPECT_TRUE(m_oPickupWorld.m_vecCalls.size() <= 1u) << "at most the placed count of the level";
 	}
-	const APickupPlayerRecord oEmpty;
-	const APickupPlayerRecord& rRecord = m_oPickupWorld.m_aRecords[0];
-	for (TINT i = 0; i < APickupPlayerRecord::BONUS_SETS; i++) EXPECT_EQ(rRecord.m_auiBonusSets[i], 0);
+	const APlayerManager::PlomData oEmpty;
+	const APlayerManager::PlomData& rRecord = m_oPickupWorld.m_aRecords[0];
+	for (TINT i = 0; i < APlayerManager::NUM_BONUS_SETS; i++) EXPECT_EQ(rRecord.m_aucBonusSets[i], 0);
 	EXPECT_EQ(rRecord.m_uiPatternMask, oEmpty.m_uiPatternMask);
-	EXPECT_EQ(rRecord.m_iPatternCount, 0);
-	EXPECT_EQ(rRecord.m_iPowerUp, -1);
-	EXPECT_EQ(rRecord.m_uiStencilMask, 0);
+	EXPECT_EQ(rRecord.m_iNumPatterns, 0);
+	EXPECT_EQ(rRecord.m_uiPowerUp, 255) << "none";
+	EXPECT_EQ(rRecord.m_usStencilMask, 0);
 }
 
 TEST_F(APickupTest, WithoutPlayersTheRotationsTurnAndNothingIsCollected)
@@ -684,9 +684,9 @@ TEST_F(APickupTest, TheManagerCollectsTouchingIdleAndFlashingPickupsOnly)
 	for (const auto& r : aRows) {
 		AProbePickup& rPickup = Make<AProbePickup>(TVector4(r.m_fDistance, 0, 0, 1), {Param::Int("PickupType", 1)});
 		rPickup.ForceState(r.m_uiState);
-		m_oPickupWorld.m_aRecords[0].m_uiStencilMask = 0;
+		m_oPickupWorld.m_aRecords[0].m_usStencilMask = 0;
 		m_pManager->Update(0.0f);
-		EXPECT_EQ(m_oPickupWorld.m_aRecords[0].m_uiStencilMask != 0, r.m_bCollected) << int(r.m_uiState) << " at " << r.m_fDistance;
+		EXPECT_EQ(m_oPickupWorld.m_aRecords[0].m_usStencilMask != 0, r.m_bCollected) << int(r.m_uiState) << " at " << r.m_fDistance;
 		rPickup.Collect();
 	}
 }

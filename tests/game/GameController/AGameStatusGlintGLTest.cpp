@@ -197,7 +197,7 @@ TEST_F(AGameStatusGlintGLTest, TheBandSweepsAcrossTheWall)
 	Aim(0.75f);
 	const std::vector<int> vecLater = GlintRows();
 	ASSERT_FALSE(vecLater.empty());
-	const double fCentreRow = (1.0 + 0.7) / 2.0 * SIZE - 0.5;
+	const double fCentreRow = (1.0 + 0.7) / 2.0 * static_cast<double>(SIZE) - 0.5;
 	EXPECT_NEAR((vecLater.front() + vecLater.back()) / 2.0, fCentreRow, 1.0);
 
 	EXPECT_EQ(AGameStatus::DetachGlint(&m_pWall->m_oBuilding), SLOT);

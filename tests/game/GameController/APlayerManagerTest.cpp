@@ -11,11 +11,18 @@
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
+#include "game/Entities/APlomEntity/APlomSessionAccess.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/GameController/APlayerManager.h"
 #include "game/GameController/APlayerManagerNeighbours.h"
+#include "game/Cheats/ACheatGameAccess.h"
+#include "game/Console/AConsolePlayerAccess.h"
+#include "game/Entities/APickupNeighbours.h"
+#include "game/Entities/APropNeighbours.h"
 #include "game/GameInterface/AGameStateServices.h"
+#include "game/GameInterface/AInGameState.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
+#include "tests/game/Sound/SoundRecorders.h"
 #include "tests/support/AssertCapture.h"
 #include "tools/formats/PointDataWriter.h"
 #include "tools/formats/RecordImage.h"
@@ -413,8 +420,67 @@ TEST_F(APlayerManagerTest, NeighboursAskTheManagerAboutItsPlayers)
 	EXPECT_EQ(rCameras.GetControllerIndex(0), -1);
 	EXPECT_EQ(rCameras.GetLives(1), APlayerManager::MAX_LIVES);
 	EXPECT_EQ(AScoringNeighbours::Get().GetPatternsCollected(), 4) << "the current player's";
+	// The hold flag of the hero's and the props' questions, and the record pickups write.
+	APropNeighbours oProps;
+	APickupNeighbours oPickups;
+	EXPECT_FALSE(rHero.APlomNeighbours::IsPlayerHeld(pHero));
+	Data(1).m_bRegionFlag = TTRUE;
+	EXPECT_TRUE(rHero.APlomNeighbours::IsPlayerHeld(pHero));
+	EXPECT_TRUE(oProps.IsPlayerHeld(1));
+	EXPECT_FALSE(oProps.IsPlayerHeld(0));
+	EXPECT_FALSE(oProps.IsPlayerHeld(-1));
+	EXPECT_EQ(oPickups.GetPlayerRecord(pHero), &Data(1));
+	EXPECT_EQ(oPickups.GetPlayerRecord(nullptr), nullptr);
+	// The console's and the cheats' view.
+	AConsolePlayerAccess* pConsole = AConsolePlayerAccess::Get();
+	ASSERT_NE(pConsole, nullptr);
+	auto* pSession = dynamic_cast<APlomSessionAccess*>(pConsole);
+	ASSERT_NE(pSession, nullptr);
+	EXPECT_EQ(pSession, dynamic_cast<APlomSessionAccess*>(ACheatGameAccess::Get()));
+	EXPECT_EQ(pConsole->GetNumPlayers(), 2) << "up to the last slot with a hero";
+	EXPECT_FALSE(pConsole->HasHero(0));
+	EXPECT_TRUE(pConsole->HasHero(1));
+	EXPECT_TRUE(ACheatGameAccess::Get()->HasCurrentHero());
 	m_pManager->RemovePlayer(1);
+	EXPECT_FALSE(pConsole->HasHero(1));
+	EXPECT_FALSE(ACheatGameAccess::Get()->HasCurrentHero());
+	EXPECT_FALSE(rHero.APlomNeighbours::IsPlayerHeld(pHero)) << "no player's hero any more";
+	EXPECT_EQ(oPickups.GetPlayerRecord(pHero), nullptr);
 	EXPECT_EQ(AScoringNeighbours::Get().GetPatternsCollected(), 0) << "no current player";
+}
+
+// The terrain streams round the override while it is set; clearing it also restarts the vista
+// sequence.
+TEST_F(APlayerManagerTest, TheFocusOverrideLeadsTheStreamingUntilCleared)
+{
+	Varen::TVector3 vFocus(9.0f, 9.0f, 9.0f);
+	AInGameState::GetStreamingFocus(vFocus);
+	EXPECT_EQ(vFocus.x, 0.0f) << "no override and no camera: the origin";
+	m_pManager->SetFocusOverride(Varen::TVector4(12.0f, -3.0f, 40.0f, 1.0f));
+	AInGameState::GetStreamingFocus(vFocus);
+	EXPECT_EQ(vFocus.x, 12.0f);
+	EXPECT_EQ(vFocus.y, -3.0f);
+	EXPECT_EQ(vFocus.z, 40.0f);
+	m_pManager->UpdateVista();
+	ASSERT_NE(m_pManager->GetVistaState(), APlayerManager::VISTASTATE_Start);
+	m_pManager->ClearFocusOverride();
+	EXPECT_EQ(m_pManager->GetVistaState(), APlayerManager::VISTASTATE_Start);
+	AInGameState::GetStreamingFocus(vFocus);
+	EXPECT_EQ(vFocus.x, 0.0f);
+}
+
+// The music the defaults reach: the resume once a hero leaves its level-start animation, and the
+// scoring's progress; nothing without the music.
+TEST(APlayerManagerMusic, TheDefaultsResumeAndFeedTheMusic)
+{
+	APlayerManagerNeighbours oPlayers;
+	AScoringNeighbours oScoring;
+	oPlayers.ResumeMusic(APlayerManager::MUSIC_RESUME_FADE);
+	oScoring.AddMusicProgress(40);
+	SoundTest::MusicRecorder oMusic;
+	oPlayers.ResumeMusic(APlayerManager::MUSIC_RESUME_FADE);
+	oScoring.AddMusicProgress(40);
+	EXPECT_EQ(oMusic.Take(), (std::vector<std::string>{"pauselock 0", "pause 0 0.25", "progress 40"}));
 }
 
 TEST(APlayerManagerParticles, BudgetIsSharedByTheHeroesAndWholeWithoutOne)

@@ -7,6 +7,7 @@
 #include "game/Input/APlomInputMap.h"
 #include "tests/game/GameInterface/AGameStateServicesTestSupport.h"
 #include "tests/game/IO/GameTestContainers.h"
+#include "tests/game/Sound/SoundRecorders.h"
 #include "tests/support/AssertCapture.h"
 
 namespace VarenTest {
@@ -24,6 +25,7 @@ TEST(ABossEndSeqStateTest, StepsFromTheLetterboxToTheFrontEnd)
 	ControllerScope oController;
 	oServices.m_mapUIFacts[AGameStateServices::UIFACT_LetterboxSceneStopped] = TFALSE;
 	oServices.m_iSoundLoaderState = 3;
+	SoundTest::MusicRecorder oMusic;
 
 	ABossEndSeqState* pState = new ABossEndSeqState;
 	{
@@ -32,6 +34,7 @@ TEST(ABossEndSeqStateTest, StepsFromTheLetterboxToTheFrontEnd)
 		EXPECT_EQ(oCapture.Count(), 0u);
 	}
 	EXPECT_EQ(oServices.Take(), (Trace{"create letterboxbossend.xur"}));
+	EXPECT_EQ(oMusic.Take(), (Trace{"load M12_Boss 1 0"}));
 	EXPECT_TRUE(AXUIPackages::IsLoaded(AXUIPackages::SLOT_Mode));
 	EXPECT_NE(APlomInputMap::GetInstance(), nullptr);
 	EXPECT_EQ(oController->GetFadeAlpha(0), 1.0f);
@@ -43,29 +46,32 @@ TEST(ABossEndSeqStateTest, StepsFromTheLetterboxToTheFrontEnd)
 		std::function<void()> m_fnBefore;
 		Trace m_oTrace;
 		ABossEndSeqState::STEP m_eStep;
+		Trace m_oMusic;
 	} aFrames[] = {
-	    {"letterbox plays", [] {}, {"uiinput"}, ABossEndSeqState::STEP_Letterbox},
+	    {"letterbox plays", [] {}, {"uiinput"}, ABossEndSeqState::STEP_Letterbox, {}},
 	    {"letterbox stopped",
 	     [&] { oServices.m_mapUIFacts[AGameStateServices::UIFACT_LetterboxSceneStopped] = TTRUE; },
-	     {"uiinput"}, ABossEndSeqState::STEP_Sounds},
-	    {"sounds load", [] {}, {"soundloader", "uiinput"}, ABossEndSeqState::STEP_Sounds},
+	     {"uiinput"}, ABossEndSeqState::STEP_Sounds, {}},
+	    {"sounds load", [] {}, {"soundloader", "uiinput"}, ABossEndSeqState::STEP_Sounds, {}},
 	    {"sounds loaded", [&] { oServices.m_iSoundLoaderState = ABossEndSeqState::SOUND_GROUPS_LOADED; },
-	     {"play 11_Triumph 0"}, ABossEndSeqState::STEP_Movie},
-	    {"movie plays", [] {}, {}, ABossEndSeqState::STEP_Movie},
+	     {"play 11_Triumph 0"}, ABossEndSeqState::STEP_Movie, {"open", "snapshot vistacam"}},
+	    {"movie plays", [] {}, {}, ABossEndSeqState::STEP_Movie, {}},
 	    {"skip stops it", [&] { oServices.m_bSkipPressed = TTRUE; }, {"stopmovie", "uiinput"},
-	     ABossEndSeqState::STEP_Movie},
+	     ABossEndSeqState::STEP_Movie, {}},
 	    {"then the step moves on", [&] { oServices.m_bSkipPressed = TFALSE; }, {"uiinput"},
-	     ABossEndSeqState::STEP_ScoreMenu},
+	     ABossEndSeqState::STEP_ScoreMenu, {"start 0", "progress 100"}},
 	    {"score menu", [] {}, {"create scoremenu.xur", "push scoremenu.xur", "uiinput"},
-	     ABossEndSeqState::STEP_WaitForMenu},
-	    {"waits for the menu", [] {}, {"popup", "uiinput"}, ABossEndSeqState::STEP_WaitForMenu},
-	    {"finished", [&] { pState->Finish(); }, {"destroyallscenes", "goto mainmenu"}, ABossEndSeqState::STEP_Finished},
+	     ABossEndSeqState::STEP_WaitForMenu, {}},
+	    {"waits for the menu", [] {}, {"popup", "uiinput"}, ABossEndSeqState::STEP_WaitForMenu, {}},
+	    {"finished", [&] { pState->Finish(); }, {"destroyallscenes", "goto mainmenu"}, ABossEndSeqState::STEP_Finished,
+	     {}},
 	};
 	for (const auto& rFrame : aFrames) {
 		rFrame.m_fnBefore();
 		oController->Update(0.1f);
 		EXPECT_EQ(oServices.Take(), rFrame.m_oTrace) << rFrame.m_szName;
 		EXPECT_EQ(pState->GetStep(), rFrame.m_eStep) << rFrame.m_szName;
+		EXPECT_EQ(oMusic.Take(), rFrame.m_oMusic) << rFrame.m_szName;
 	}
 	// The movie started with the fades reset and drawn over the user interface.
 	EXPECT_FALSE(oController->IsFadeBehindUI());
@@ -73,6 +79,7 @@ TEST(ABossEndSeqStateTest, StepsFromTheLetterboxToTheFrontEnd)
 
 	oController->ResetToBase();
 	EXPECT_EQ(oServices.Take(), (Trace{"destroyallscenes"}));
+	EXPECT_EQ(oMusic.Take(), (Trace{"unload"}));
 	EXPECT_EQ(RunningFade(oController.Get()), "fadein 0.5");
 	EXPECT_FALSE(AXUIPackages::IsLoaded(AXUIPackages::SLOT_Mode));
 	EXPECT_EQ(APlomInputMap::GetInstance(), nullptr);

@@ -10,6 +10,7 @@
 #include "game/Cameras/AFreeCamera.h"
 #include "game/Console/AConsoleVariables.h"
 #include "game/Entities/APropNeighbours.h"
+#include "game/Entities/APlomEntity/APlomSessionAccess.h"
 #include "game/Entities/APropTriggerHelp.h"
 #include "game/GameInterface/AInGameState.h"
 #include "game/JobSystem/AJobQueue.h"
@@ -17,6 +18,7 @@
 #include "tests/game/GameInterface/GameStateTestSupport.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/game/Input/GameInputTestSupport.h"
+#include "tests/game/Sound/SoundRecorders.h"
 #include "tests/support/AssertCapture.h"
 
 namespace VarenTest {
@@ -165,6 +167,16 @@ TEST_F(AInGameStateTest, TheCameraManagerRunsWhileTheGameIsActive)
 	EXPECT_FALSE(pFree->IsProfileMode());
 }
 
+// The cheats ask the heroes' session which kind of state is current.
+TEST_F(AInGameStateTest, TheSessionSeesTheInGameState)
+{
+	APlomSessionAccess oSession;
+	EXPECT_TRUE(oSession.IsInGameState());
+	EXPECT_FALSE(oSession.IsPlainXUIState());
+	ASSERT_TRUE(m_oController->PushState(new TraceState(nullptr, "menu")));
+	EXPECT_FALSE(oSession.IsInGameState());
+}
+
 TEST_F(AInGameStateTest, WhatHoldsTheLevelBack)
 {
 	const struct
@@ -302,6 +314,57 @@ INSTANTIATE_TEST_SUITE_P(
 		    if (c == ' ') c = '_';
 	    return strName;
     });
+
+// The music's calls of the level's start, its restart, the return from the pause menu and the
+// teardown, in order, for each kind of level.
+struct AInGameStateMusicCase
+{
+	const char* m_szName;
+	TBOOL m_bMultiplayer;
+	TBOOL m_bSprint;
+	Trace m_oStart;
+	Trace m_oRestart;
+	Trace m_oResumeAudio;
+};
+
+class AInGameStateMusicTest : public AInGameStateTest, public testing::WithParamInterface<AInGameStateMusicCase>
+{
+protected:
+	void SetUp() override
+	{
+		m_oServices.m_mapLevelFacts[LF::LEVELFACT_Multiplayer] = GetParam().m_bMultiplayer;
+		m_oServices.m_mapLevelFacts[LF::LEVELFACT_Sprint] = GetParam().m_bSprint;
+		AInGameStateTest::SetUp();
+	}
+
+	SoundTest::MusicRecorder m_oMusic;
+};
+
+TEST_P(AInGameStateMusicTest, MusicFollowsTheLevel)
+{
+	const AInGameStateMusicCase& rCase = GetParam();
+	EXPECT_EQ(m_oMusic.Take(), rCase.m_oStart);
+	m_pState->RestartLevel();
+	EXPECT_EQ(m_oMusic.Take(), rCase.m_oRestart);
+	AInGameState::ResumeAudio();
+	EXPECT_EQ(m_oMusic.Take(), rCase.m_oResumeAudio);
+	// The game status's resume after a respawn lifts the lock first.
+	AInGameState::ResumeMusic();
+	EXPECT_EQ(m_oMusic.Take(), (Trace{"pauselock 0", "pause 0 0"}));
+	m_oController->ResetToBase();
+	EXPECT_EQ(m_oMusic.Take(), (Trace{"pauselock 0", "clearoverride", "unload", "pause 1 0", "pause 1 0"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, AInGameStateMusicTest,
+    testing::Values(
+        AInGameStateMusicCase{"story", TFALSE, TFALSE, {"start 1", "percentage 0"},
+                              {"restart", "pause 1 0", "pauselock 1"}, {"pause 0 0", "resetpitch 0.500000"}},
+        AInGameStateMusicCase{"sprint", TFALSE, TTRUE, {"start 1", "percentage 0"},
+                              {"restart", "pause 1 0", "pauselock 1"}, {"resetpitch 0.000000", "pause 0 0.5"}},
+        AInGameStateMusicCase{"multiplayer", TTRUE, TFALSE, {"pauselock 0", "rainbow", "percentage 0"},
+                              {"restart", "pause 1 0"}, {"pause 0 0", "resetpitch 0.500000"}}),
+    [](const testing::TestParamInfo<AInGameStateMusicCase>& a_rInfo) { return std::string(a_rInfo.param.m_szName); });
 
 TEST_F(AInGameStateTest, FreePaintLeavesForTheLevelSelectionAfterItsFade)
 {

@@ -28,6 +28,7 @@
 #include "tests/game/GameInterface/AGameStateServicesTestSupport.h"
 #include "tests/game/GameInterface/LevelTestData.h"
 #include "tests/game/IO/GameTestContainers.h"
+#include "tests/game/Sound/SoundRecorders.h"
 #include "tests/support/AssertCapture.h"
 #include "tests/support/TempFileName.h"
 #include "tools/formats/EnvFXWriter.h"
@@ -215,6 +216,23 @@ TEST_F(ALoadLevelStateTest, StagesRunInOrderOneStepPerFrameThenHandOverToPlay)
 	EXPECT_EQ(m_oController.FindStateOfClass(&TGetClass(ALoadLevelState)), nullptr);
 	EXPECT_EQ(m_oController.GetNumStates(), 2);
 	EXPECT_NE(Varen::TObject::DynamicCast<AInGameState>(m_oController.GetCurrentGameState()), nullptr);
+}
+
+// The music stops at once for the load; once the player continues its stream opens locked and
+// the level starts it paused.
+TEST_F(ALoadLevelStateTest, TheMusicPausesForTheLoadAndOpensForPlay)
+{
+	SoundTest::MusicRecorder oMusic;
+	ALoadLevelState* pState = Push(0);
+	EXPECT_EQ(oMusic.Take(), (std::vector<std::string>{"pause 1 0"}));
+	{
+		VarenTest::AssertCapture oCapture;
+		LoadUntilPrompt(pState);
+	}
+	EXPECT_EQ(oMusic.Take(), std::vector<std::string>{}) << "no music stage without a sound system";
+	pState->Continue();
+	m_oController.Update(0.016f);
+	EXPECT_EQ(oMusic.Take(), (std::vector<std::string>{"open", "pauselock 1", "start 1", "percentage 0"}));
 }
 
 // The level's camera data is read at its stage (none here: no regions, sets or shakes), and play

@@ -16,6 +16,7 @@
 #include "tests/game/GameInterface/GameStateTestSupport.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/game/Input/GameInputTestSupport.h"
+#include "tests/game/Sound/SoundRecorders.h"
 
 namespace VarenTest {
 namespace {
@@ -65,10 +66,12 @@ protected:
 
 TEST_F(MovieStateTest, SkipCountsAfterOneSecondAndTheEndFadeRemovesTheStateTwoUpdatesLater)
 {
+	SoundTest::MusicRecorder oMusic;
 	AMovieState* pState = new AMovieState("intro", TFALSE, TFALSE, new TraceState(&m_vecStates, "next"));
 	(*m_pController)->PushState(pState);
 	Frame();
 	EXPECT_EQ(m_oServices.Take(), (Trace{"play intro 0"}));
+	EXPECT_EQ(oMusic.Take(), (Trace{"pause 1 0"})) << "the music stops at once for the movie";
 	EXPECT_FALSE(m_oServices.GetTickEntitiesWhilePaused()) << "entities wait while the movie plays";
 
 	Frame(TInputDeviceKeyboard::KEY_SPACE);
@@ -93,6 +96,7 @@ TEST_F(MovieStateTest, SkipCountsAfterOneSecondAndTheEndFadeRemovesTheStateTwoUp
 	EXPECT_NE(Current(), pState);
 	EXPECT_EQ(m_vecStates, (Trace{"next insert", "next activate"}));
 	EXPECT_TRUE(m_oServices.GetTickEntitiesWhilePaused()) << "restored when the state went";
+	EXPECT_EQ(oMusic.Take(), (Trace{"pause 0 0"})) << "and resumed";
 }
 
 TEST_F(MovieStateTest, ListEndingByItselfGoesBlackAtOnce)

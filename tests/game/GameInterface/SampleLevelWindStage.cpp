@@ -9,6 +9,7 @@
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
+#include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/APropNeighbours.h"
 #include "game/Entities/APropWindCannon.h"
 #include "game/Entities/APropWindZone.h"
@@ -23,8 +24,8 @@ namespace {
 // Frames the cannon may take to open, to catch and to run from the entry to the launch.
 constexpr TINT kWindStageOpenFrames = 120;
 constexpr TINT kWindStageLaunchFrames = 300;
-// The flight is followed this long after the launch.
-constexpr TINT kWindStageFlightFrames = 120;
+// The flight passes this near "TargetPos".
+constexpr TFLOAT kWindStageTargetReach = 1.5f;
 
 // The props find the players' heroes where the hero's seams do, until the player manager gives
 // both.
@@ -100,7 +101,7 @@ void CheckZonePushes(APlomEntity& a_rHero, const std::function<bool()>& a_fnFram
 	EXPECT_FALSE(pZone->IsWindOn());
 }
 
-void CheckCannonLaunches(APlomEntity& a_rHero, const std::function<bool()>& a_fnFrame)
+void CheckCannonLaunches(APlomEntity& a_rHero, const std::function<bool()>& a_fnFrame, TFLOAT a_fFrame)
 {
 	auto* pCannon = Varen::TObject::DynamicCast<APropWindCannon>(ABaseEntity::FindIDEntity(SampleData::ID_WIND_CANNON));
 	ASSERT_NE(pCannon, nullptr);
@@ -119,8 +120,6 @@ void CheckCannonLaunches(APlomEntity& a_rHero, const std::function<bool()>& a_fn
 	iFrames = 0;
 	while (pCannon->GetState() != APropWindCannon::STATE_CAUGHT && iFrames++ < 30) ASSERT_TRUE(a_fnFrame());
 	ASSERT_EQ(pCannon->GetState(), APropWindCannon::STATE_CAUGHT) << "the hero was caught";
-	// The sample model's spawn bones sit at its origin, inside its body: the flight leaves it out.
-	pCannon->RemoveFromSimulation();
 	// As the interact button does: the hero enters.
 	a_rHero.SetState(APlomEntity::STATE_CANNON);
 	EXPECT_EQ(pCannon->GetState(), APropWindCannon::STATE_ENTER);
@@ -128,20 +127,30 @@ void CheckCannonLaunches(APlomEntity& a_rHero, const std::function<bool()>& a_fn
 	while (pCannon->GetHero() != nullptr && iFrames++ < kWindStageLaunchFrames) ASSERT_TRUE(a_fnFrame());
 	ASSERT_EQ(pCannon->GetHero(), nullptr) << "the hero was fired";
 	EXPECT_EQ(a_rHero.GetPlomState(), APlomEntity::STATE_BALLISTIC);
-	// The flight's landing at "TargetPos" is checked by the cannon's own tests in a physics world:
-	// here the sample model's spawn bones sit at its origin, on the floor, so the hero leaves
-	// from under it and only its leaving is checked.
-	const Varen::TVector4 vLaunch = a_rHero.GetBodyPosition();
-	for (TINT i = 0; i < kWindStageFlightFrames; i++) ASSERT_TRUE(a_fnFrame());
-	EXPECT_GT(Varen::TVector4::Distance(a_rHero.GetBodyPosition(), vLaunch), 10.0f) << "the hero flew";
-	pCannon->AddToSimulation();
+	// Fired from a radius of its launch size above the spawn-end bone, over the cannon's body, it
+	// comes down at "TargetPos" after the flight time of its launch.
+	const Varen::TVector4& rvSpawnEnd = pCannon->GetSpawnEnd();
+	const TFLOAT fRadius = APlomProperties::GetSizeProperties(TINT(APropWindCannon::GetLaunchSize(&a_rHero)))->m_fRadius;
+	const Varen::TVector4 vStart(rvSpawnEnd.x, rvSpawnEnd.y - fRadius, rvSpawnEnd.z, 1.0f);
+	Varen::TVector4 vVelocity;
+	const TFLOAT fTime = APlomEntity::CalcLaunchVelocityForSpeed(vStart, pCannon->GetTargetPos(),
+	                                                             APlomProperties::GetCommonProperties()->m_fZJumpSpeed,
+	                                                             APlomEntity::LAUNCH_GRAVITY, vVelocity);
+	ASSERT_GT(fTime, 0.0f);
+	TFLOAT fNearest = Varen::TVector4::Distance(a_rHero.GetBodyPosition(), pCannon->GetTargetPos());
+	const TINT iFlightFrames = TINT(fTime / a_fFrame) + 2;
+	for (TINT i = 0; i < iFlightFrames; i++) {
+		ASSERT_TRUE(a_fnFrame());
+		fNearest = std::min(fNearest, Varen::TVector4::Distance(a_rHero.GetBodyPosition(), pCannon->GetTargetPos()));
+	}
+	EXPECT_LT(fNearest, kWindStageTargetReach) << "the flight ends at the target";
 	SendWindStageMessage(*pCannon, nullptr, APropWindCannon::MESSAGE_ChallengeBuilt);
 	EXPECT_FALSE(pCannon->IsOn());
 }
 
 } // namespace
 
-void CheckWindZoneAndCannon(const std::function<bool()>& a_fnFrame, TFLOAT)
+void CheckWindZoneAndCannon(const std::function<bool()>& a_fnFrame, TFLOAT a_fFrame)
 {
 	APlomEntity* pHero = APlomNeighbours::Get().GetPlayerHero(0);
 	ASSERT_NE(pHero, nullptr);
@@ -150,7 +159,7 @@ void CheckWindZoneAndCannon(const std::function<bool()>& a_fnFrame, TFLOAT)
 		WindStagePlayers oPlayers;
 		WindStageNearby oNearby({SampleData::ID_WIND_ZONE, SampleData::ID_WIND_CANNON, SampleData::ID_WIND_LID});
 		ASSERT_NO_FATAL_FAILURE(CheckZonePushes(*pHero, a_fnFrame));
-		ASSERT_NO_FATAL_FAILURE(CheckCannonLaunches(*pHero, a_fnFrame));
+		ASSERT_NO_FATAL_FAILURE(CheckCannonLaunches(*pHero, a_fnFrame, a_fFrame));
 	}
 
 	const auto* pSound = Varen::TObject::DynamicCast<ASoundAction>(ABaseEntity::FindIDEntity(SampleData::ID_SOUND_ACTION));

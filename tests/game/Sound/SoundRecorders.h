@@ -2,7 +2,9 @@
 // Recorders standing in for the sound event system and the music: each attaches itself while
 // alive and writes down every call it receives.
 
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/Sound/AMusicManager.h"
@@ -137,6 +139,36 @@ private:
 class MusicRecorder : public AMusicManager
 {
 public:
+	void LoadMusicData(const TCHAR* a_szName, TBOOL a_bLoadBanks, TBOOL a_bAsync) override
+	{
+		Record("load " + std::string(a_szName) + " " + std::to_string(a_bLoadBanks) + " " + std::to_string(a_bAsync));
+	}
+	void OpenMusicStream() override { Record("open"); }
+	void UnloadMusic() override { Record("unload"); }
+	void StartMusic(TBOOL a_bPaused) override { Record("start " + std::to_string(a_bPaused)); }
+	void StartRainbowMusic() override { Record("rainbow"); }
+	void RestartMusic() override { Record("restart"); }
+	void PauseMusic(TBOOL a_bPause, TFLOAT a_fFadeTime) override
+	{
+		Record("pause " + std::to_string(a_bPause) + " " + Short(a_fFadeTime));
+	}
+	void SetPauseLocked(TBOOL a_bLocked) override { Record("pauselock " + std::to_string(a_bLocked)); }
+	void AddProgress(TINT a_iPoints) override { Record("progress " + std::to_string(a_iPoints)); }
+	void SetProgressMaximum(TINT a_iMax) override { Record("progressmax " + std::to_string(a_iMax)); }
+	void SetPercentage(TFLOAT a_fPercentage) override { Record("percentage " + Short(a_fPercentage)); }
+	void SetRandomMusicOverride() override
+	{
+		Record("randomoverride");
+		m_bOverride = TTRUE;
+	}
+	TBOOL UsingMusicOverride() override { return m_bOverride; }
+	void LoadOverrideMusicData(TBOOL a_bLoadBanks) override { Record("loadoverride " + std::to_string(a_bLoadBanks)); }
+	void ClearMusicOverride() override
+	{
+		Record("clearoverride");
+		m_bOverride = TFALSE;
+	}
+
 	void PlayMusicSFX(const TCHAR* a_szName, TUINT32 a_uiFlags, const Varen::TVector4&, const TCHAR*) override
 	{
 		Record("sfx " + std::string(a_szName) + " " + std::to_string(a_uiFlags));
@@ -187,11 +219,21 @@ public:
 	void ApplyCategoryVolumes() override { Record("categoryvolumes"); }
 
 	void Record(const std::string& a_strCall) { m_vecCalls.push_back(a_strCall); }
+	// Takes the calls so far.
+	std::vector<std::string> Take() { return std::exchange(m_vecCalls, {}); }
+	// "0.5", not "0.500000".
+	static std::string Short(TFLOAT a_fValue)
+	{
+		char szValue[32];
+		std::snprintf(szValue, sizeof(szValue), "%g", a_fValue);
+		return szValue;
+	}
 
 	std::vector<std::string> m_vecCalls;
 	std::string m_strSnapshot;
 	TBOOL m_bPaused = TFALSE;
 	TBOOL m_bPitchShifted = TFALSE;
+	TBOOL m_bOverride = TFALSE;
 };
 
 } // namespace SoundTest
