@@ -7,6 +7,7 @@
 #include "engine/Core/TTypes.h"
 #include "engine/Math/TVector4.h"
 #include "engine/Varen/TSingleton.h"
+#include "game/Challenges/AChallengeData.h"
 #include "game/Entities/AZJumpData.h"
 
 class AChallenge;
@@ -25,7 +26,6 @@ class ATreeInstance;
 class APlomChallengeStatusHud;
 class AFXCompositionInstance;
 class TXUIScene;
-struct ChallengesHeader;
 
 namespace Varen {
 class TMatrix44;
@@ -71,9 +71,12 @@ public:
 	// Builds the challenges of the current level's challenge data block; nothing (logged) when the
 	// block is missing or its "Challenges" fail the checks.
 	void Create();
-	// The same over a loaded container (tests, tools). Ids are replaced by pointers in place, so
-	// a container is built once: a second build over the same data is refused.
-	TBOOL Create(Varen::TVRB* a_pVRB);
+	// The same over a loaded container whose records index the level's data within the limits.
+	// Ids are replaced by pointers in place, so a container's data is built once: a restart
+	// resets, and a second build is refused (logged).
+	TBOOL Create(Varen::TVRB* a_pVRB, const ChallengesData::Limits& a_rLimits);
+	// What the current level's terrain instances, Z-jump sets and waypoint sets allow.
+	static ChallengesData::Limits GetLevelLimits();
 	void ResetChallenges();
 	void Destroy();
 	void Update(TFLOAT a_fDeltaTime);
@@ -144,7 +147,7 @@ public:
 	// The challenges the game status counts for its awards: all but null records and
 	// sub-challenges.
 	TINT GetNumCountedChallenges() const;
-	ChallengesHeader* GetChallengesData() const { return m_pChallengesData; }
+	ChallengesData* GetChallengesData() const { return m_pChallengesData; }
 	TINT GetLastPercentComplete() const { return m_iLastPercentComplete; }
 	TINT GetLastNumLinked() const { return m_iLastNumLinked; }
 	TFLOAT GetTutorialTimer() const { return m_fTutorialTimer; }
@@ -174,8 +177,8 @@ public:
 	static void ResetChallengeEntities();
 
 private:
-	template <class T>
-	void BuildKind(T*& a_rpObjects, TUINT32 a_uiCount, void* a_pRecords, TUINT32 a_uiStride, TINT& a_riNext);
+	template <class T, class R>
+	void BuildKind(T*& a_rpObjects, TINT a_iKind, TINT& a_riNext);
 	void RefreshAllChallenges();
 	void ClearRetryPoint();
 	void UpdateUnlockMessage();
@@ -186,9 +189,7 @@ private:
 	void PlayHudRange(const TCHAR* a_szFrom, const TCHAR* a_szTo);
 	void CheerNearbyCivilians();
 
-	ChallengesHeader* m_pChallengesData;
-	// The container built last: its ids are pointers now.
-	const Varen::TVRB* m_pBuiltVRB;
+	ChallengesData* m_pChallengesData;
 	AChallenge** m_apChallenges;
 	APaintChallenge* m_aPaintChallenges;
 	AZJumpChallenge* m_aZJumpChallenges;

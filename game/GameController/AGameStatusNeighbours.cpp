@@ -1,4 +1,5 @@
 #include "game/GameController/AGameStatusNeighbours.h"
+#include "game/Challenges/AChallengeManager.h"
 #include "game/GameController/APlayerManager.h"
 
 #include "engine/T2Locale/T2Locale.h"
@@ -133,4 +134,16 @@ void AGameStatusNeighbours::SetDesiredNumPlayers(TINT a_iPlayers)
 AIOEntity* AGameStatusNeighbours::FindIOEntity(const TCHAR* a_szName)
 {
 	return AGameControllerHelper::FindIOEntity(ABaseEntity::FindNameID(a_szName));
+}
+
+TINT AGameStatusNeighbours::GetNumLevelChallenges()
+{
+	const AChallengeManager* pChallenges = AChallengeManager::GetSingleton();
+	return pChallenges != TNULL ? pChallenges->GetNumCountedChallenges() : 0;
+}
+
+TINT AGameStatusNeighbours::GetTotalCompletedChallenges()
+{
+	const AChallengeManager* pChallenges = AChallengeManager::GetSingleton();
+	return pChallenges != TNULL ? pChallenges->GetTotalCompletedChallenges() : 0;
 }

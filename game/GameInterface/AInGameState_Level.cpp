@@ -10,6 +10,8 @@
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/Buildings/ABuildingManager.h"
 #include "game/Cameras/ACameraManager.h"
+#include "game/Challenges/AChallenge.h"
+#include "game/Challenges/AChallengeManager.h"
 #include "game/Cameras/ACameraShakeFunction.h"
 #include "game/Cheats/ACheatManager.h"
 #include "game/GameController/AGameStatus.h"
@@ -109,6 +111,25 @@ TBOOL AInGameState::GetLevelTimer(const ALevelInformation::LevelProperties& a_rL
 	return TTRUE;
 }
 
+void AInGameState::StartSprintChallenge(TBOOL a_bLevelStart)
+{
+	AChallengeManager* pChallenges = AChallengeManager::GetSingleton();
+	if (pChallenges == TNULL || !AGameStateServices::Get().GetLevelFact(AGameStateServices::LEVELFACT_Sprint)) return;
+	const APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	TASSERT(pPlayers == TNULL || pPlayers->GetNumPlayers() == 1);
+	pChallenges->StartNearestChallenge();
+	if (a_bLevelStart) pChallenges->HideRevolutionaries(TTRUE);
+}
+
+// The challenges of levels in modes 0, 3 and -1 (not free paint) go with the level.
+void AInGameState::ReleaseChallenges()
+{
+	AChallengeManager* pChallenges = AChallengeManager::GetSingleton();
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	const TINT iMode = pStatus != TNULL ? pStatus->GetLevelMode() : -1;
+	if (pChallenges != TNULL && (iMode == 0 || iMode == 3 || iMode == -1)) pChallenges->Destroy();
+}
+
 void AInGameState::ApplyLevelTimer()
 {
 	ACurrentLevelInformation* pLevelInfo = ACurrentLevelInformation::GetSingleton();
@@ -116,10 +137,13 @@ void AInGameState::ApplyLevelTimer()
 	if (pLevel == TNULL) return;
 	AGameStatus* pStatus = AGameStatus::GetSingleton();
 	if (pStatus == TNULL) return;
-	// Not built yet: AChallengeManager::GetProgressTotal with the current challenge's data
-	// (AChallenge::GetData, byte 52 set: untimed); until it exists a sprint level's challenge is
-	// timed with a total of 0.
-	const SprintChallenge oChallenge = {TFALSE, 0};
+	// A sprint level's running challenge is untimed while it links further challenges.
+	SprintChallenge oChallenge = {TFALSE, 0};
+	if (const AChallengeManager* pChallenges = AChallengeManager::GetSingleton()) {
+		const AChallenge* pCurrent = pChallenges->GetCurrentChallenge();
+		oChallenge.m_bUntimed = pCurrent != TNULL && pCurrent->GetNumLinkedChallenges() > 0;
+		oChallenge.m_iProgressTotal = pChallenges->GetProgressTotal();
+	}
 	TINT iTimer;
 	if (!GetLevelTimer(*pLevel, pStatus->GetLevelMode(), oChallenge, iTimer)) return;
 	pStatus->GetLevelData().SetTimer(iTimer, 0);
@@ -165,13 +189,13 @@ void AInGameState::OnInsertion()
 	// The start delay applies with one player whose start is no camera sequence, or with two or
 	// more players.
 	if (HasStartDelay()) BeginStartDelay();
-	// Not built yet, in this order: AMusicManager (StartMusic(true), or in multiplayer
-	// SetPauseLocked(false) and StartMultiplayerMusic; then SetProgressPercent(0)); for a sprint
-	// level AChallengeManager's StartNearestChallenge and SetMarkersHidden(true); the persistent
-	// scenes "InGame" ("ingame.xur") and "PauseMenu" ("mppausemenu.xur" in multiplayer, else
-	// "pausemenu.xur"), created and unlinked.
+	// Not built yet: AMusicManager (StartMusic(true), or in multiplayer SetPauseLocked(false) and
+	// StartMultiplayerMusic; then SetProgressPercent(0)).
+	StartSprintChallenge(TTRUE);
+	// Not built yet: the persistent scenes "InGame" ("ingame.xur") and "PauseMenu"
+	// ("mppausemenu.xur" in multiplayer, else "pausemenu.xur"), created and unlinked.
 	ApplyLevelTimer();
-	// Not built yet: AChallengeManager::CreateChallengeEffect.
+	AChallengeManager::CreateRewardEffect();
 	if (ACameraManager* pCameras = ACameraManager::GetSingleton()) pCameras->ResetCameras();
 	// Not built yet: APlayerManager::ClearFocusOverride.
 	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->OnLevelStarted();
@@ -226,7 +250,7 @@ void AInGameState::RestartLevel()
 	if (AEnvironmentFX* pEnvironment = AEnvironmentFX::GetSingleton()) pEnvironment->Reset();
 	if (AEnvParticles* pEmitters = AEnvParticles::GetSingleton()) pEmitters->KillAllEmitters();
 	if (Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton()) pParticles->RemoveAllEffects();
-	// Not built yet: AChallengeManager::ResetChallenges.
+	if (AChallengeManager* pChallenges = AChallengeManager::GetSingleton()) pChallenges->ResetChallenges();
 	if (pStatus != TNULL) pStatus->OnLevelStarted();
 	if (APlomInputMap* pInputMap = APlomInputMap::GetInstance()) {
 		pInputMap->Reset();
@@ -242,8 +266,7 @@ void AInGameState::RestartLevel()
 	// Not built yet, in this order: AMusicManager's RestartMusic, PauseMusic(true, 0) and, outside
 	// multiplayer, SetPauseLocked(true); AStreamingSoundPlayer's StopAll and SetPaused(false, 0).
 	m_bPaused = TFALSE;
-	// Not built yet: for a sprint level (one player asserted) AChallengeManager::
-	// StartNearestChallenge.
+	StartSprintChallenge(TFALSE);
 	ApplyLevelTimer();
 	// Not built yet: APlomHud::ResetForRestart when the main HUD exists.
 	ClearHelpHandOver();
@@ -288,8 +311,8 @@ void AInGameState::OnRemoval()
 	// AMusicManager::UnloadMusic.
 	delete AShaderEffects::GetSingleton();
 	if (ACheatManager* pCheats = ACheatManager::GetSingleton()) pCheats->SetEnabled(TFALSE, TTRUE);
-	// Not built yet, in this order: AMusicManager::PauseMusicImmediately; in level modes 0, 3
-	// and -1 (not free paint) AChallengeManager::ReleaseChallengeData.
+	// Not built yet: AMusicManager::PauseMusicImmediately.
+	ReleaseChallenges();
 	ALoadLevelState::ReleaseEnvironment();
 	if (AProjectileManager* pProjectiles = AProjectileManager::GetSingleton()) pProjectiles->DeletePools();
 	delete AStencilShadow::GetSingleton();
@@ -307,7 +330,7 @@ void AInGameState::OnRemoval()
 	APropGrassBomb::ReleaseEffects();
 	ABigPaintBot::ReleaseMaterials();
 	APropWaterHydrant::UnloadEffects();
-	// Not built yet: AChallengeManager::DestroyChallengeEffect.
+	AChallengeManager::DestroyRewardEffect();
 	if (ASkinShaderHAL* pSkinShader = Varen::TObject::DynamicCast<ASkinShaderHAL>(ASkinShader::GetSingleton()))
 		pSkinShader->ResetFakeOpaqueFades();
 	delete ALightingData::GetSingleton();

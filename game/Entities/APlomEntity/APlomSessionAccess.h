@@ -57,10 +57,10 @@ public:
 	TFLOAT GetLevelTimeLeft() override;
 	void SetLevelTimeLeft(TFLOAT a_fSeconds) override;
 
-	// Not built yet: AChallengeManager::GetCurrentChallenge and its time left.
-	TBOOL HasCurrentChallenge() override { return TFALSE; }
-	TFLOAT GetChallengeTimeLeft() override { return 0.0f; }
-	void SetChallengeTimeLeft(TFLOAT) override {}
+	// AChallengeManager::GetCurrentChallenge and its time left; none without the manager.
+	TBOOL HasCurrentChallenge() override;
+	TFLOAT GetChallengeTimeLeft() override;
+	void SetChallengeTimeLeft(TFLOAT a_fSeconds) override;
 
 	// ACheatGameAccess.
 	// Not built yet: APlayerManager answers the current game state's class and the front end's
