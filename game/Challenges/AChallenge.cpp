@@ -103,11 +103,15 @@ TBOOL AChallenge::CheckGUID(const ChallengeData& a_rData) const
 	return TFALSE;
 }
 
-TPhysicsObjectContainer* AChallenge::CreateTrigger(TMatrix44* a_pTransform, void* a_pUserData)
+TPhysicsObjectContainer* AChallenge::CreateTrigger(TMatrix44* a_pTransform, void* a_pUserData, const TVector4* a_pvHalfExtents)
 {
 	ACollisionPhysics& rPhysics = ACollisionPhysics::Get();
 	TPhysicsObjectContainer* pBody = rPhysics.CreateTriggerBody(a_pTransform, a_pUserData);
 	if (pBody == TNULL) return TNULL;
+	if (a_pvHalfExtents != TNULL)
+		Varen::TPhysicsManager::SetBoxShape(pBody, *a_pvHalfExtents);
+	else
+		Varen::TPhysicsManager::SetSphereShape(pBody, TRIGGER_RADIUS);
 	rPhysics.SetResponder(pBody, &m_oCollisionHandler);
 	rPhysics.SetCollisionLayer(pBody, TRIGGER_LAYER);
 	rPhysics.SetCollisionTestFlags(pBody, TRIGGER_TESTS);
@@ -118,27 +122,15 @@ TPhysicsObjectContainer* AChallenge::CreateTrigger(TMatrix44* a_pTransform, void
 
 void AChallenge::CreateTriggers()
 {
-	m_pTrigger = CreateTrigger(m_pData->m_pTransform, TNULL);
-	if (m_pTrigger != TNULL) Varen::TPhysicsManager::SetSphereShape(m_pTrigger, TRIGGER_RADIUS);
+	m_pTrigger = CreateTrigger(m_pData->m_pTransform, TNULL, TNULL);
 	const TINT iBoxes = m_pData->m_uiNumTriggerBoxes;
 	if (iBoxes == 0) return;
 	m_apTriggerBoxes = new TPhysicsObjectContainer*[iBoxes];
 	for (TINT i = 0; i < iBoxes; i++) {
 		ChallengeData::TriggerBox& rBox = m_pData->m_aTriggerBoxes.Get()[i];
-		const TVector4& rvHalfExtents = *rBox.m_pHalfExtents;
-		// The box rests on its placed point.
-		rBox.m_pTransform->GetTranslation().y -= rvHalfExtents.y;
-		ACollisionPhysics& rPhysics = ACollisionPhysics::Get();
-		TPhysicsObjectContainer* pBody = rPhysics.CreateTriggerBody(rBox.m_pTransform, &rBox);
-		m_apTriggerBoxes[i] = pBody;
-		if (pBody == TNULL) continue;
-		// The shape first, so that the body enters the simulation with it.
-		Varen::TPhysicsManager::SetBoxShape(pBody, rvHalfExtents);
-		rPhysics.SetResponder(pBody, &m_oCollisionHandler);
-		rPhysics.SetCollisionLayer(pBody, TRIGGER_LAYER);
-		rPhysics.SetCollisionTestFlags(pBody, TRIGGER_TESTS);
-		rPhysics.UpdateBodyTransform(pBody);
-		rPhysics.AddBody(pBody);
+		// The box rests on its placed point; its record is the body's user data.
+		rBox.m_pTransform->GetTranslation().y -= rBox.m_pHalfExtents->y;
+		m_apTriggerBoxes[i] = CreateTrigger(rBox.m_pTransform, &rBox, rBox.m_pHalfExtents);
 	}
 }
 

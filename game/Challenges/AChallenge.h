@@ -187,7 +187,9 @@ private:
 
 	TBOOL CheckGUID(const ChallengeData& a_rData) const;
 	void CreateTriggers();
-	Varen::TPhysicsObjectContainer* CreateTrigger(Varen::TMatrix44* a_pTransform, void* a_pUserData);
+	// A box of the half extents, or without them the sphere.
+	Varen::TPhysicsObjectContainer* CreateTrigger(Varen::TMatrix44* a_pTransform, void* a_pUserData,
+	                                              const Varen::TVector4* a_pvHalfExtents);
 	void DestroyTriggers();
 	void CreateRevolutionary();
 	void LinkEntities();
