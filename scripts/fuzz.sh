@@ -43,6 +43,8 @@ TARGETS=(
   "fuzz_save_data savedata"
   # The scoring record and the level's point data.
   "fuzz_level_status levelstatus"
+  # A level's challenge data, built and played.
+  "fuzz_challenge_data challenges"
 )
 NAMES=()
 for entry in "${TARGETS[@]}"; do NAMES+=("${entry%% *}"); done
