@@ -146,6 +146,32 @@ TEST_F(AChallengeBaseTest, ShortTimeLimitsLeaveTheRevolutionaryWaiting)
 	}
 }
 
+// The revolutionary rises for the briefing, goes down when it is declined (unless it is already
+// waiting) and when the challenge is completed, and waits again after a reset.
+TEST_F(AChallengeBaseTest, TheRevolutionaryFollowsTheBriefingAndTheEnd)
+{
+	AChallengeBaseTestKind& rChallenge = BuildOne(Challenge(CHALLENGEKIND_Paint, 1, 60));
+	ARevolutionary& rRevolutionary = *rChallenge.GetRevolutionary();
+	const struct
+	{
+		const char* m_szStep;
+		void (*m_fnStep)(AChallenge&);
+		TINT m_iState;
+	} aSteps[] = {
+	    {"briefing", [](AChallenge& r) { r.OnBriefingOpened(); }, ARevolutionary::STATE_Rising},
+	    {"declined", [](AChallenge& r) { r.OnBriefingDeclined(); }, ARevolutionary::STATE_ChallengeOver},
+	    {"reset", [](AChallenge& r) { r.Reset(TFALSE); }, ARevolutionary::STATE_Waiting},
+	    {"declined while waiting", [](AChallenge& r) { r.OnBriefingDeclined(); }, ARevolutionary::STATE_Waiting},
+	    {"started", [](AChallenge& r) { r.Start(); }, ARevolutionary::STATE_ChallengeRunning},
+	    {"completed", [](AChallenge& r) { r.Complete(); }, ARevolutionary::STATE_ChallengeOver},
+	};
+	for (const auto& rStep : aSteps) {
+		SCOPED_TRACE(rStep.m_szStep);
+		rStep.m_fnStep(rChallenge);
+		EXPECT_EQ(rRevolutionary.GetState(), rStep.m_iState);
+	}
+}
+
 TEST_F(AChallengeBaseTest, TheRevolutionaryClassFollowsTheType)
 {
 	ChallengeSpec oNullCombat = Challenge(CHALLENGEKIND_Null, 5);
