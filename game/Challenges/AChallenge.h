@@ -178,6 +178,10 @@ public:
 	Varen::TPhysicsObjectContainer* GetTrigger() const { return m_pTrigger; }
 	Varen::TPhysicsObjectContainer* GetTriggerBox(TINT a_iIndex) const;
 
+protected:
+	// The reminder counts its 30 s from now.
+	void RestartHelpTimer() { m_fHelpTimer = 0.0f; }
+
 private:
 	struct Prerequisite : public Varen::T2DList<Prerequisite>::Node
 	{

@@ -34,6 +34,7 @@ public:
 	explicit AChallengeBaseTestKind(TYPE a_eType = Type_Paint) : AChallenge(a_eType) {}
 	void OnEnd() override { m_iEnds++; }
 	TINT GetReminderTextID() override { return m_iReminder; }
+	using AChallenge::RestartHelpTimer;
 
 	int m_iEnds = 0;
 	TINT m_iReminder = 161;
@@ -320,6 +321,11 @@ TEST_F(AChallengeBaseTest, TheReminderShowsEveryThirtySeconds)
 	Frames(rChallenge, 2.0f);
 	EXPECT_EQ(m_oNeighbours.Count("help 2 161 5"), 1);
 	Frames(rChallenge, 60.0f);
+	EXPECT_EQ(m_oNeighbours.Count("help 2 161 5"), 3);
+	// A kind restarts the count (a race at each waypoint).
+	Frames(rChallenge, 20.0f);
+	rChallenge.RestartHelpTimer();
+	Frames(rChallenge, 20.0f);
 	EXPECT_EQ(m_oNeighbours.Count("help 2 161 5"), 3);
 
 	AChallengeBaseTestKind& rSilent = BuildOne(Challenge(CHALLENGEKIND_Paint, 2));
