@@ -249,6 +249,11 @@ TBOOL AChallengeKindNeighbours::IsBuildingInTransition(ABuildingInstance* a_pBui
 // Not built yet: AJellyShader::FinishTransitions (every running colour transition at once).
 void AChallengeKindNeighbours::FinishTransitions() {}
 
+TBOOL AChallengeKindNeighbours::IsBillboard(ALandmarkInstance* a_pLandmark)
+{
+	return a_pLandmark->IsABillBoard();
+}
+
 TINT AChallengeKindNeighbours::GetNumTriggers(ALandmarkInstance* a_pLandmark)
 {
 	return a_pLandmark->GetNumTriggers();

@@ -91,6 +91,7 @@ public:
 	virtual void SetWantedColour(ABuildingInstance* a_pBuilding, TUINT8 a_uiColour);
 	virtual TBOOL IsBuildingInTransition(ABuildingInstance* a_pBuilding);
 	virtual void FinishTransitions();
+	virtual TBOOL IsBillboard(ALandmarkInstance* a_pLandmark);
 	virtual TINT GetNumTriggers(ALandmarkInstance* a_pLandmark);
 	virtual TINT GetNumUnpaintedTriggers(ALandmarkInstance* a_pLandmark);
 	// True: triggers dimmed and not paintable; false: the unpainted ones active again.

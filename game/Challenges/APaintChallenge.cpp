@@ -190,7 +190,7 @@ void APaintChallenge::OnBuildingColourChanged(ABuildingInstance* a_pBuilding)
 		TBOOL bDone = bWasDone;
 		if (IsLandmarkTarget(rTarget)) {
 			// A billboard is done at its first change, whatever the colour.
-			if (static_cast<ALandmarkInstance*>(pBuilding)->IsABillBoard()) bDone = TTRUE;
+			if (rN.IsBillboard(static_cast<ALandmarkInstance*>(pBuilding))) bDone = TTRUE;
 		} else {
 			bDone = MatchesColour(rTarget.m_iWantedColour, pBuilding->GetCurrentColour());
 		}

@@ -151,7 +151,7 @@ TBOOL ARaceChallenge::WaypointReached(const AWaypointNode* a_pNode)
 	if (a_pNode == TNULL || m_pWaypointSet == TNULL) return TFALSE;
 	AChallengeKindNeighbours& rN = AChallengeKindNeighbours::Get();
 	m_iWaypointsReached++;
-	// Not built yet: AChallenge's help-timer restart, so that the reminder counts from here.
+	RestartHelpTimer();
 	rN.SetProgress(m_iWaypointsReached, m_pWaypointSet->GetNodeCount());
 	const AWaypointNode* pNext = GetNextNode(a_pNode);
 	m_pTargetNode = pNext;
