@@ -3,6 +3,7 @@
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "engine/Varen/TUtil.h"
+#include "game/ARevolutionary/ARevolutionary.h"
 #include "game/Challenges/AChallengeKindNeighbours.h"
 #include "game/Collision/ACollisionPhysics.h"
 #include "game/Entities/AWaypointData.h"
@@ -52,12 +53,13 @@ RaceChallengeData* ARaceChallenge::GetRaceData() const
 TBOOL ARaceChallenge::Create(RaceChallengeData* a_pData)
 {
 	if (!AChallenge::Create(&a_pData->m_oHeader)) return TFALSE;
-	if (a_pData->m_iWaypointSet == -1) return TTRUE;
 	AChallengeKindNeighbours& rN = AChallengeKindNeighbours::Get();
-	m_pWaypointSet = rN.GetWaypointSet(a_pData->m_iWaypointSet);
+	m_pWaypointSet = a_pData->m_iWaypointSet != -1 ? rN.GetWaypointSet(a_pData->m_iWaypointSet) : TNULL;
 	if (m_pWaypointSet == TNULL || m_pWaypointSet->GetNodeCount() < 1) {
-		Varen::TUtil::Log(2, "Race challenge %d: waypoint set %d has no nodes", a_pData->m_oHeader.m_iGUID, a_pData->m_iWaypointSet);
+		Varen::TUtil::Log(2, "Race challenge %d: waypoint set %d has no nodes; never offered", a_pData->m_oHeader.m_iGUID,
+		                  a_pData->m_iWaypointSet);
 		m_pWaypointSet = TNULL;
+		KeepOutOfPlay();
 		return TTRUE;
 	}
 	m_oTriggerTransform = TMatrix44::IDENTITY;
@@ -80,6 +82,14 @@ TBOOL ARaceChallenge::Create(RaceChallengeData* a_pData)
 		if (rSlot.m_rpEffect == TNULL) Varen::TUtil::Log(2, "Couldn't find particle effect for race challenge: %s", rSlot.m_szName);
 	}
 	return TTRUE;
+}
+
+// A race without a path cannot start. Like a sub-challenge it is then never made available, its
+// revolutionary stays hidden, and it is left out of the level's challenge count.
+void ARaceChallenge::KeepOutOfPlay()
+{
+	GetData()->m_uiFlags |= ChallengeData::DATA_SubChallenge;
+	if (GetRevolutionary() != TNULL) GetRevolutionary()->SetVisible(TFALSE);
 }
 
 // ---- The path --------------------------------------------------------------------------------

@@ -46,7 +46,7 @@ public:
 
 	using AChallenge::Create;
 	// Base Create, then the set, the trigger (not in the simulation) and the marker effects. A
-	// record without a set is built but never made available (logged).
+	// record without a set (or with an empty one) is built but never made available (logged).
 	virtual TBOOL Create(RaceChallengeData* a_pData);
 
 	void Start() override;
@@ -74,6 +74,7 @@ private:
 	// The next node after the node along its first forward link; null for the last.
 	const AWaypointNode* GetNextNode(const AWaypointNode* a_pNode) const;
 	TBOOL PassesFinish() const;
+	void KeepOutOfPlay();
 	void MoveTrigger(const AWaypointNode* a_pNode);
 	void RemoveTrigger();
 	void DestroyMarkers();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Physics/TPhysicsObjectContainer.h"
+#include "game/ARevolutionary/ARevolutionary.h"
 #include "game/Challenges/ARaceChallenge.h"
 #include "tests/game/Challenges/KindTestSupport.h"
 
@@ -131,15 +132,20 @@ TEST_F(ARaceChallengeTest, TheReminderIs161AndMissingEffectsShowNoMarkers)
 	EXPECT_EQ(m_oBase.Count("help 2 161 5"), 1);
 }
 
-// A record without a waypoint set is built and reported; starting it touches no set.
-TEST_F(ARaceChallengeTest, ARaceWithoutASetIsReported)
+// A record without a waypoint set is built and reported, but never offered: it cannot start.
+TEST_F(ARaceChallengeTest, ARaceWithoutASetIsNeverOffered)
 {
 	ChallengeTest::ErrorLines oErrors;
 	ChallengeSpec oSpec = Challenge(CHALLENGEKIND_Race, 21, 60);
-	oSpec.m_aiWords = {kRaceSet, 0, -1, -1};
+	oSpec.m_aiWords = {-1, 0, -1, -1};
 	ARaceChallenge& rRace = Build<ARaceChallenge, RaceChallengeData>(oSpec);
-	EXPECT_TRUE(oErrors.Saw("has no nodes"));
+	EXPECT_TRUE(oErrors.Saw("never offered"));
 	EXPECT_EQ(rRace.GetWaypointSet(), nullptr);
+	rRace.RefreshAvailability(TTRUE, TTRUE);
+	EXPECT_FALSE(rRace.IsAvailable());
+	ASSERT_NE(rRace.GetRevolutionary(), nullptr);
+	EXPECT_FALSE(rRace.GetRevolutionary()->IsFlagged(ABaseEntity::FLAG_Visible));
+	// Started all the same, it touches no set.
 	Run(rRace);
 	EXPECT_EQ(rRace.GetTargetNode(), nullptr);
 	EXPECT_EQ(rRace.GetPercentComplete(), 100);
