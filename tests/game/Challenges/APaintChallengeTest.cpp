@@ -274,6 +274,26 @@ TEST_F(APaintChallengeTest, EveryTargetDoneSucceedsAndTheEndClearsTheGlints)
 	EXPECT_EQ(rPaint.GetWantedColour(m_oKinds.Instance(1)), 2);
 }
 
+TEST_F(APaintChallengeTest, GlintsCanBeSwitchedOffAndOnAgain)
+{
+	ABuildingInstance* pUndone = m_oKinds.AddBuilding(1, 0);
+	m_oKinds.AddBuilding(2, 5);
+	m_oKinds.AddTree(3, 16, Varen::TVector4(5, 0, 0, 1));
+	APaintChallenge& rPaint = BuildPaint({1, 2, 3}, {5, 5, 5});
+	Run(rPaint);
+	rPaint.ToggleGlints();
+	EXPECT_FALSE(APaintChallenge::AreGlintsOn());
+	EXPECT_EQ(pUndone->m_iGlintIndex, -1);
+	EXPECT_TRUE(m_oKinds.m_vecFreeGlints.empty());
+	// Without glints the update gives none.
+	rPaint.Update(ChallengeTest::FrameTime());
+	EXPECT_TRUE(m_oKinds.m_vecFreeGlints.empty());
+	rPaint.ToggleGlints();
+	EXPECT_TRUE(APaintChallenge::AreGlintsOn());
+	EXPECT_EQ(pUndone->m_iGlintIndex, 89);
+	EXPECT_EQ(m_oKinds.m_vecFreeGlints, (std::vector<TINT>{87}));
+}
+
 TEST_F(APaintChallengeTest, NoTargetsIsAllDone)
 {
 	APaintChallenge& rPaint = BuildPaint({}, {});
