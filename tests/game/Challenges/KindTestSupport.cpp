@@ -143,7 +143,7 @@ void RecordingKinds::PlayEvent3D(TINT a_iGroup, TINT a_iSound, const TVector4&)
 
 namespace {
 
-std::unique_ptr<TerrainTypes::Instance> NewInstance(TUINT32 a_uiType, void* a_pModel)
+std::unique_ptr<TerrainTypes::Instance> NewKindTestInstance(TUINT32 a_uiType, void* a_pModel)
 {
 	auto pInstance = std::make_unique<TerrainTypes::Instance>();
 	std::memset(static_cast<void*>(pInstance.get()), 0, sizeof(TerrainTypes::Instance));
@@ -158,7 +158,7 @@ ABuildingInstance* RecordingKinds::AddBuilding(TINT a_iIndex, TUINT8 a_uiColour)
 {
 	m_vecBuildings.push_back(std::make_unique<ABuildingInstance>(nullptr, TFALSE));
 	ABuildingInstance* pBuilding = m_vecBuildings.back().get();
-	m_mapInstances[a_iIndex] = NewInstance(TerrainTypes::InstanceType_Building, static_cast<AModelInstance2*>(pBuilding));
+	m_mapInstances[a_iIndex] = NewKindTestInstance(TerrainTypes::InstanceType_Building, static_cast<AModelInstance2*>(pBuilding));
 	pBuilding->m_pTerrainInstance = m_mapInstances[a_iIndex].get();
 	pBuilding->m_uiCurrentColour = a_uiColour;
 	return pBuilding;
@@ -168,7 +168,7 @@ ALandmarkInstance* RecordingKinds::AddLandmark(TINT a_iIndex, TINT a_iTriggers)
 {
 	m_vecBuildings.push_back(std::make_unique<ALandmarkInstance>(nullptr, TFALSE));
 	ALandmarkInstance* pLandmark = static_cast<ALandmarkInstance*>(m_vecBuildings.back().get());
-	m_mapInstances[a_iIndex] = NewInstance(TerrainTypes::InstanceType_Landmark, static_cast<AModelInstance2*>(pLandmark));
+	m_mapInstances[a_iIndex] = NewKindTestInstance(TerrainTypes::InstanceType_Landmark, static_cast<AModelInstance2*>(pLandmark));
 	pLandmark->m_pTerrainInstance = m_mapInstances[a_iIndex].get();
 	m_mapTriggers[pLandmark] = a_iTriggers;
 	m_mapUnpainted[pLandmark] = a_iTriggers;
@@ -179,7 +179,7 @@ ATreeInstance* RecordingKinds::AddTree(TINT a_iIndex, TINT a_iColour, const TVec
 {
 	m_vecTrees.push_back(std::make_unique<ATreeInstance>(nullptr, TFALSE));
 	ATreeInstance* pTree = m_vecTrees.back().get();
-	m_mapInstances[a_iIndex] = NewInstance(TerrainTypes::InstanceType_Tree, static_cast<AModelInstance2*>(pTree));
+	m_mapInstances[a_iIndex] = NewKindTestInstance(TerrainTypes::InstanceType_Tree, static_cast<AModelInstance2*>(pTree));
 	m_mapTreeColours[pTree] = a_iColour;
 	m_mapTreePositions[pTree] = a_rvPosition;
 	return pTree;
