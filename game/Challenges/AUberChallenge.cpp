@@ -67,7 +67,8 @@ void AUberChallenge::NextSubChallenge(AChallenge* a_pChallenge)
 	}
 	StartSubChallenge(pNext);
 	const ChallengeData* pData = pNext->GetData();
-	if (pData->m_iDescriptionText != -1 && pData->m_iIntroShot == -1) rN.ShowSubChallengeHelp(pData->m_iDescriptionText, SUB_HELP_SECONDS);
+	if (pData->m_iDescriptionText != -1 && pData->m_iIntroShot == -1)
+		rN.ShowSubChallengeHelp(pData->m_iDescriptionText, SUB_HELP_SECONDS);
 }
 
 void AUberChallenge::SubChallengeFailed(AChallenge* a_pChallenge)

@@ -154,7 +154,7 @@ protected:
 	// With a physics world at the game's step and gravity when asked.
 	explicit KindFixture(bool a_bPhysics = false) : m_oLevel(a_bPhysics) {}
 
-	// Builds the challenge of the spec with its kind's own Create and makes it findable by GUID.
+	// Builds the challenge a_rSpec describes with its kind's own Create and makes it findable by GUID.
 	template <class K, class R>
 	K& Build(const VarenFormats::ChallengeSpec& a_rSpec)
 	{
