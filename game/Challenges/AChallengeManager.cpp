@@ -2,7 +2,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <new>
 
 #include "engine/File/TVRB.h"
 #include "engine/Math/TMatrix44.h"
@@ -10,6 +9,7 @@
 #include "engine/Varen/TUtil.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/ARevolutionary/ARevolutionary.h"
+#include "game/Buildings/ABuildingManager.h"
 #include "game/Cameras/ACamera.h"
 #include "game/Cameras/ACameraManager.h"
 #include "game/Challenges/AChallenge.h"
@@ -34,11 +34,13 @@
 #include "game/Entities/APropWaterHydrant.h"
 #include "game/Entities/AWaypointData.h"
 #include "game/Entities/AZJumpData.h"
+#include "game/FXComposition/AFXCompositionInstance.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/GameController/APlayerManager.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
+#include "game/Input/APlomInputMap.h"
 #include "game/Terrain2/ATerrain2.h"
 
 using Varen::TVector4;
@@ -364,17 +366,21 @@ void AChallengeManager::HideRevolutionaries(TBOOL a_bHide)
 void AChallengeManager::CreateRewardEffect()
 {
 	TASSERT(s_pEffect == TNULL);
-	// Not built yet: AFXCompositionInstance bound to the composition "Plom_Powerup_med".
+	if (s_pEffect != TNULL) return;
+	s_pEffect = new AFXCompositionInstance;
+	// A level without the composition plays nothing.
+	s_pEffect->Create(REWARD_EFFECT);
 }
 
 void AChallengeManager::DestroyRewardEffect()
 {
+	delete s_pEffect;
 	s_pEffect = TNULL;
 }
 
-void AChallengeManager::PlayRewardEffect(const Varen::TMatrix44&)
+void AChallengeManager::PlayRewardEffect(const Varen::TMatrix44& a_rmTransform)
 {
-	// Not built yet: AFXCompositionInstance::Start of the reward effect at the matrix.
+	if (s_pEffect != TNULL) s_pEffect->Start(a_rmTransform);
 }
 
 // ---- Update ------------------------------------------------------------------------------------
@@ -497,9 +503,10 @@ void AChallengeManager::OpenBriefing()
 	if (!IsUIIdle() || !IsMainHudActive()) return;
 	m_pPendingChallenge->OnBriefingOpened();
 	if (pHero != TNULL) pHero->ZeroVelocities();
+	if (APlomInputMap* pInputMap = APlomInputMap::GetInstance()) pInputMap->Reset();
+	if (ABuildingManager* pBuildings = ABuildingManager::GetSingleton()) pBuildings->Update(0.0f);
 	AGameStateServices& rServices = AGameStateServices::Get();
-	// Not built yet: APlomInputMap::Reset and the building manager's update step with 0 before
-	// the briefing; APlomChallengeScene::UpdateLayout for a record with DATA_BriefingLayout.
+	// Not built yet: APlomChallengeScene::UpdateLayout for a record with DATA_BriefingLayout.
 	TXUIScene* pScene = rServices.CreateScene("challenge.xur", TNULL);
 	if (pScene != TNULL) rServices.PushScene(pScene);
 }

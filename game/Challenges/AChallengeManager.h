@@ -50,6 +50,8 @@ public:
 	};
 
 	static constexpr TINT COLOUR_Ink = 16;
+	// The reward effect's FX composition.
+	static constexpr const TCHAR* REWARD_EFFECT = "Plom_Powerup_med";
 	static constexpr TFLOAT TUTORIAL_HINT_TIME = 180.0f;
 	static constexpr TUINT32 TUTORIAL_Challenges = 0x800;
 	static constexpr TINT TEXT_InkedBriefing = 44;
