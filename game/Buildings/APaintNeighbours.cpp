@@ -660,6 +660,6 @@ TBOOL APaintNeighbours::IsLandmarkChallengeRunning()
 void APaintNeighbours::NotifyTreeChanged(TerrainTypes::Instance* a_pInstance)
 {
 	AChallengeManager* pChallenges = AChallengeManager::GetSingleton();
-	ATreeInstance* pTree = ATreeInstance::FromInstance(a_pInstance);
-	if (pChallenges != TNULL && pTree != TNULL) pChallenges->OnTreeColourChanged(pTree);
+	if (pChallenges == TNULL) return;
+	if (ATreeInstance* pTree = ATreeInstance::FromInstance(a_pInstance)) pChallenges->OnTreeColourChanged(pTree);
 }
