@@ -45,6 +45,8 @@ TARGETS=(
   "fuzz_level_status levelstatus"
   # IO templates and objects made into IO entities.
   "fuzz_io_templates iotemplates"
+  # A level's challenge data, built and played.
+  "fuzz_challenge_data challenges"
 )
 NAMES=()
 for entry in "${TARGETS[@]}"; do NAMES+=("${entry%% *}"); done

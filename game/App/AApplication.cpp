@@ -23,6 +23,7 @@
 #include "game/Cameras/ACameraManager.h"
 #include "game/App/ARandom.h"
 #include "game/Buildings/ABuildingManager.h"
+#include "game/Challenges/AChallengeManager.h"
 #include "game/Cheats/ACheatManager.h"
 #include "game/Collision/ACollisionManager2.h"
 #include "game/Console/AConsoleCommands.h"
@@ -401,8 +402,8 @@ TBOOL AApplication::OnDestroy()
 	DeleteSingleton<ACameraManager>();
 	DeleteSingleton<AModelFactory>();
 	DeleteSingleton<ABuildingManager>();
-	// Not built yet, in this order: AChallengeManager, APhysicsSoundManager and the sound
-	// texture-swap map.
+	DeleteSingleton<AChallengeManager>();
+	// Not built yet, in this order: APhysicsSoundManager and the sound texture-swap map.
 	DeleteSingleton<AModelLoader>();
 	DeleteSingleton<AMaterialManager>();
 	if (AEntityData* pEntityData = AEntityData::GetSingleton()) {

@@ -2,7 +2,10 @@
 
 #include "game/App/ARandom.h"
 #include "game/Buildings/ABuildingInstance.h"
+#include "game/Buildings/ATreeInstance.h"
 #include "game/Cameras/ACameraManager.h"
+#include "game/Challenges/AChallenge.h"
+#include "game/Challenges/AChallengeManager.h"
 #include "game/Entities/ACiv.h"
 #include "game/Entities/ACivSpawner.h"
 #include "game/Entities/ASpawnedCivManager.h"
@@ -606,4 +609,57 @@ TINT APaintNeighbours::GetNumActiveCameras()
 {
 	const ACameraManager* pCameras = ACameraManager::GetSingleton();
 	return pCameras != TNULL ? pCameras->GetNumActiveCameras() : 1;
+}
+
+// ---- Challenges ----
+
+namespace {
+
+AChallenge* ActiveChallengeOfWorld()
+{
+	const AChallengeManager* pChallenges = AChallengeManager::GetSingleton();
+	return pChallenges != TNULL ? pChallenges->GetActiveChallenge() : TNULL;
+}
+
+} // namespace
+
+TINT APaintNeighbours::GetChallengeColour(TerrainTypes::Instance* a_pInstance)
+{
+	const AChallengeManager* pChallenges = AChallengeManager::GetSingleton();
+	return pChallenges != TNULL ? pChallenges->GetRequiredColour(a_pInstance) : -1;
+}
+
+void APaintNeighbours::NotifyBuildingPainted(ABuildingInstance* a_pBuilding)
+{
+	if (AChallengeManager* pChallenges = AChallengeManager::GetSingleton()) pChallenges->OnBuildingColourChanged(a_pBuilding);
+}
+
+TBOOL APaintNeighbours::IsPaintChallengeRunning()
+{
+	const AChallenge* pChallenge = ActiveChallengeOfWorld();
+	return pChallenge != TNULL && pChallenge->GetType() == AChallenge::Type_Paint;
+}
+
+void APaintNeighbours::NotifyLandmarkTrigger(ALandmarkInstance* a_pLandmark)
+{
+	if (AChallengeManager* pChallenges = AChallengeManager::GetSingleton())
+		pChallenges->OnLandmarkTriggerPainted(a_pLandmark);
+}
+
+void APaintNeighbours::NotifyLandmarkTransform(ALandmarkInstance* a_pLandmark)
+{
+	if (AChallengeManager* pChallenges = AChallengeManager::GetSingleton()) pChallenges->OnLandmarkCompleted(a_pLandmark);
+}
+
+TBOOL APaintNeighbours::IsLandmarkChallengeRunning()
+{
+	const AChallenge* pChallenge = ActiveChallengeOfWorld();
+	return pChallenge != TNULL && pChallenge->GetType() == AChallenge::Type_Landmark;
+}
+
+void APaintNeighbours::NotifyTreeChanged(TerrainTypes::Instance* a_pInstance)
+{
+	AChallengeManager* pChallenges = AChallengeManager::GetSingleton();
+	if (pChallenges == TNULL) return;
+	if (ATreeInstance* pTree = ATreeInstance::FromInstance(a_pInstance)) pChallenges->OnTreeColourChanged(pTree);
 }

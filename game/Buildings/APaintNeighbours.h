@@ -150,13 +150,13 @@ public:
 	virtual void AddLandmarkCompleted(TINT a_iPlayer, TINT a_iCount);
 	virtual void AddBillboardTransformed();
 
-	// Not built yet: AChallengeManager: the colour the current challenge gives an instance (-1
-	// or 0 for none) and its notice of a painted building.
-	virtual TINT GetChallengeColour(TerrainTypes::Instance*) { return -1; }
-	virtual void NotifyBuildingPainted(ABuildingInstance*) {}
-	// Not built yet: AChallengeManager's current challenge (the current part of a compound one)
-	// being a paint challenge.
-	virtual TBOOL IsPaintChallengeRunning() { return TFALSE; }
+	// AChallengeManager: the colour the current challenge gives an instance (-1 for none) and
+	// its notice of a building or landmark that changed colour.
+	virtual TINT GetChallengeColour(TerrainTypes::Instance* a_pInstance);
+	virtual void NotifyBuildingPainted(ABuildingInstance* a_pBuilding);
+	// AChallengeManager's current challenge (the current part of a compound one) being a paint
+	// challenge.
+	virtual TBOOL IsPaintChallengeRunning();
 
 	// Not built yet: AMusicManager's building-colour sound and stingers.
 	virtual void PlayBuildingColourSound(TINT /*a_iColour*/, const Varen::TVector4&) {}
@@ -251,13 +251,12 @@ public:
 	// Not built yet: APlomSizeHud::ShowLandmarkPaint and APlomHud::ShowPaintSplat of a hero's HUD.
 	virtual void ShowLandmarkPaint(ABaseEntity*, TINT /*a_iCounter*/, TINT /*a_iPaintsPerTrigger*/) {}
 	virtual void ShowPaintSplat(ABaseEntity*) {}
-	// Not built yet: AChallengeManager's current challenge hearing of a completed landmark
-	// trigger (its slot 9) and of a landmark transformation (slot 10); whether the level's
-	// landmark challenge runs (the level properties' challenge flag, a Z-jump challenge with its
-	// own flag clear); APlomChallengeStatusHud::SetTriggerCount of the running challenge's HUD.
-	virtual void NotifyLandmarkTrigger(ALandmarkInstance*) {}
-	virtual void NotifyLandmarkTransform(ALandmarkInstance*) {}
-	virtual TBOOL IsLandmarkChallengeRunning() { return TFALSE; }
+	// AChallengeManager's current challenge hearing of a completed landmark trigger and of a
+	// landmark transformation; whether a landmark challenge runs (the current part of a compound
+	// one). Not built yet: APlomChallengeStatusHud::SetTriggerCount of the running challenge's HUD.
+	virtual void NotifyLandmarkTrigger(ALandmarkInstance* a_pLandmark);
+	virtual void NotifyLandmarkTransform(ALandmarkInstance* a_pLandmark);
+	virtual TBOOL IsLandmarkChallengeRunning();
 	virtual void SetChallengeTriggerCount(ALandmarkInstance*, TINT /*a_iTrigger*/, TINT /*a_iCount*/) {}
 	// ACiv's 16-bit flags of the entity with an id; false when it is no civilian.
 	virtual TBOOL GetCivStateFlags(TUINT16 a_uiEntityId, TUINT16& a_ruiFlags);
@@ -267,8 +266,8 @@ public:
 	// painted, -1 greyed); 0 and nothing without the game status.
 	virtual TINT GetPlayerScore(TINT a_iPlayer);
 	virtual void AddPaintedTrees(TINT a_iPlayer, TINT a_iDelta);
-	// Not built yet: AChallengeManager's notice of a tree that changes colour.
-	virtual void NotifyTreeChanged(TerrainTypes::Instance*) {}
+	// AChallengeManager's notice of a tree that changes colour.
+	virtual void NotifyTreeChanged(TerrainTypes::Instance* a_pInstance);
 	// The hero's loaded "TreeColourMap" entry of a colour index; the bright colour while none is loaded.
 	virtual TUINT32 GetTreeColour(TINT a_iColour);
 	// Not built yet: ATextureSwapSoundMap::PlaySwapSound, the swap sounds mapped to a texture.

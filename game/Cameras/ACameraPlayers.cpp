@@ -1,6 +1,9 @@
 #include "game/Cameras/ACameraPlayers.h"
 
+#include "game/ARevolutionary/ARevolutionary.h"
 #include "game/Buildings/ABuildingManager.h"
+#include "game/Challenges/AChallenge.h"
+#include "game/Challenges/AChallengeManager.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 #include "game/Entities/APropTriggerHelp.h"
@@ -177,4 +180,27 @@ ANedCameraFunction::FixedCam* ACameraPlayers::GetPlayerVistaCamera(TINT a_iPlaye
 	if (pPlayers == TNULL || a_iPlayer < 0 || a_iPlayer >= APlayerManager::MAX_PLAYERS) return TNULL;
 	const APlayerManager::PlomData* pData = pPlayers->GetPlomData(TUINT8(a_iPlayer));
 	return pData != TNULL ? pData->m_pFixedCameraEntry : TNULL;
+}
+
+TBOOL ACameraPlayers::GetPendingChallenge(PendingChallenge& a_rOut)
+{
+	const AChallengeManager* pChallenges = AChallengeManager::GetSingleton();
+	const AChallenge* pPending = pChallenges != TNULL ? pChallenges->GetPendingChallenge() : TNULL;
+	if (pPending == TNULL) return TFALSE;
+	const ChallengeData* pData = pPending->GetData();
+	a_rOut.m_iType = TINT(pPending->GetType());
+	a_rOut.m_iSubKind =
+	    a_rOut.m_iType == AChallenge::Type_Null ? reinterpret_cast<const NullChallengeData*>(pData)->m_eRevolutionary : 0;
+	a_rOut.m_uiDataFlags = pData->m_uiFlags;
+	a_rOut.m_vPosition = pPending->GetPosition();
+	const ARevolutionary* pRevolutionary = pPending->GetRevolutionary();
+	a_rOut.m_bHasEntity = pRevolutionary != TNULL;
+	if (pRevolutionary != TNULL) a_rOut.m_vEntityPosition = pRevolutionary->GetPosition();
+	return TTRUE;
+}
+
+TBOOL ACameraPlayers::IsChallengeEnding()
+{
+	const AChallengeManager* pChallenges = AChallengeManager::GetSingleton();
+	return pChallenges != TNULL && pChallenges->IsChallengeEnding();
 }

@@ -72,11 +72,11 @@ public:
 		TBOOL m_bHasEntity;
 		Varen::TVector4 m_vEntityPosition;
 	};
-	// Not built yet: AChallengeManager::IsChallengePending and GetPendingChallenge, with
-	// AChallenge::GetType, GetData and GetEntity. False when no challenge waits to start.
-	virtual TBOOL GetPendingChallenge(PendingChallenge& /*a_rOut*/) { return TFALSE; }
-	// Not built yet: AChallengeManager::IsChallengeEnding.
-	virtual TBOOL IsChallengeEnding() { return TFALSE; }
+	// AChallengeManager::GetPendingChallenge, with AChallenge::GetType, GetData and its
+	// revolutionary. False when no challenge waits to start.
+	virtual TBOOL GetPendingChallenge(PendingChallenge& a_rOut);
+	// AChallengeManager::IsChallengeEnding; false without the manager.
+	virtual TBOOL IsChallengeEnding();
 	// APlayerManager::GetVistaCamera: the vista shown to every player; null for none.
 	virtual ANedCameraFunction::FixedCam* GetVistaCamera();
 	// The region flag and fixed camera entry of the player's APlayerManager::PlomData.

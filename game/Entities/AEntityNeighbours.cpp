@@ -3,6 +3,7 @@
 #include "engine/Math/TIntersect.h"
 #include "engine/Math/TVector4.h"
 #include "game/Buildings/ABuildingManager.h"
+#include "game/Challenges/AChallengeManager.h"
 #include "game/Entities/AAIJumpTrajectory.h"
 #include "game/Entities/AAIMoveProbe.h"
 #include "game/Entities/AAIWaypoint.h"
@@ -97,6 +98,16 @@ TINT AEntityNeighbours::GetGroundMaterial(ABaseEntity* a_pEntity)
 void AEntityNeighbours::SetUpPaintableBlocks()
 {
 	if (ABuildingManager* pBuildings = ABuildingManager::GetSingleton()) pBuildings->LoadPaintableBlocks();
+}
+
+void AEntityNeighbours::CreateLevelChallenges()
+{
+	if (AChallengeManager* pChallenges = AChallengeManager::GetSingleton()) pChallenges->Create();
+}
+
+void AEntityNeighbours::SkipLevelChallenges()
+{
+	if (AChallengeManager* pChallenges = AChallengeManager::GetSingleton()) pChallenges->DisableAllCameraRegions();
 }
 
 void AEntityNeighbours::RunLandmarkPass()

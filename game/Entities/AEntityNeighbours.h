@@ -66,10 +66,11 @@ public:
 	virtual TBOOL IsMultiplayerLevel();
 
 	// The loader's level-loaded steps: ABuildingManager's paintable-block set-up and landmark
-	// pass. Not built yet: AChallengeManager::CreateLevelChallenges and SkipLevelChallenges.
+	// pass; AChallengeManager's challenges of the level built, or in levels without challenges
+	// its camera regions switched off.
 	virtual void SetUpPaintableBlocks();
-	virtual void CreateLevelChallenges() {}
-	virtual void SkipLevelChallenges() {}
+	virtual void CreateLevelChallenges();
+	virtual void SkipLevelChallenges();
 	virtual void RunLandmarkPass();
 
 	// AEnemyManager: the enemies of a type made for the pools (returning how many were made),

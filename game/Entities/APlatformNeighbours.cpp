@@ -2,6 +2,7 @@
 
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
+#include "game/Challenges/AChallengeManager.h"
 #include "game/Entities/ACivSpawner.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/FXComposition/AFXCompositionInstance.h"
@@ -244,4 +245,9 @@ void APlatformNeighbours::AddInkedCivilian(TINT a_iPlayer)
 void APlatformNeighbours::AddCivilianToTotal()
 {
 	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().AddCitizensToFree(1);
+}
+
+void APlatformNeighbours::NotifyCurrentChallenge(TINT a_iEntityID)
+{
+	if (AChallengeManager* pChallenges = AChallengeManager::GetSingleton()) pChallenges->OnCivilianFreed(a_iEntityID);
 }

@@ -81,8 +81,8 @@ public:
 	virtual void OnCivilianFreed(TINT a_iPlayer, const Varen::TVector4& a_rvPosition, TINT a_iPoints);
 	virtual void AddInkedCivilian(TINT a_iPlayer);
 	virtual void AddCivilianToTotal();
-	// Not built yet: AChallengeManager::NotifyCurrentChallenge with an entity id.
-	virtual void NotifyCurrentChallenge(TINT) {}
+	// AChallengeManager::OnCivilianFreed: a freed citizen's entity id to the running challenge.
+	virtual void NotifyCurrentChallenge(TINT a_iEntityID);
 	// AVibrationManager::Rumble of a player's pad; AMusicManager::PlayMusicSFX at a position.
 	virtual void Rumble(TINT a_iPlayer, TUINT32 a_uiType);
 	virtual void PlayMusicSFX(const TCHAR* a_szName, TUINT32 a_uiFlags, const Varen::TVector4& a_rvPosition);

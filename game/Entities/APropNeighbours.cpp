@@ -5,6 +5,8 @@
 #include "engine/T2Locale/T2Locale.h"
 #include "game/Cameras/ACamera.h"
 #include "game/Cameras/ACameraManager.h"
+#include "game/Challenges/AChallenge.h"
+#include "game/Challenges/AChallengeManager.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomZJumpComponent.h"
@@ -480,4 +482,54 @@ TINT APropNeighbours::GetNumActiveCameras()
 {
 	const ACameraManager* pCameras = ACameraManager::GetSingleton();
 	return pCameras != TNULL ? pCameras->GetNumActiveCameras() : 0;
+}
+
+void APropNeighbours::QuitChallenge(TBOOL a_bForce)
+{
+	if (AChallengeManager* pChallenges = AChallengeManager::GetSingleton()) pChallenges->QuitChallenge(a_bForce);
+}
+
+namespace {
+
+AChallenge* CurrentChallengeOfProps()
+{
+	const AChallengeManager* pChallenges = AChallengeManager::GetSingleton();
+	return pChallenges != TNULL ? pChallenges->GetCurrentChallenge() : TNULL;
+}
+
+} // namespace
+
+TFLOAT APropNeighbours::GetChallengeTimeLeft()
+{
+	const AChallenge* pCurrent = CurrentChallengeOfProps();
+	return pCurrent != TNULL ? pCurrent->GetTimeLeft() : 0.0f;
+}
+
+void APropNeighbours::AddChallengeTime(TINT a_iSeconds)
+{
+	if (AChallenge* pCurrent = CurrentChallengeOfProps()) pCurrent->AddTime(TFLOAT(a_iSeconds));
+}
+
+TINT APropNeighbours::GetChallengeProgress()
+{
+	const AChallengeManager* pChallenges = AChallengeManager::GetSingleton();
+	return pChallenges != TNULL ? pChallenges->GetProgressDone() : 0;
+}
+
+TBOOL APropNeighbours::IsChallengeEnding()
+{
+	const AChallengeManager* pChallenges = AChallengeManager::GetSingleton();
+	return pChallenges != TNULL && pChallenges->IsChallengeEnding();
+}
+
+TBOOL APropNeighbours::HasLinkedChallengeRunning()
+{
+	const AChallenge* pCurrent = CurrentChallengeOfProps();
+	return pCurrent != TNULL && pCurrent->GetNumLinkedChallenges() > 0;
+}
+
+TBOOL APropNeighbours::IsChallengeBriefingUp()
+{
+	const AChallengeManager* pChallenges = AChallengeManager::GetSingleton();
+	return pChallenges != TNULL && pChallenges->IsBriefingOpen();
 }

@@ -166,19 +166,19 @@ public:
 	virtual TBOOL IsHelpAllowedAnywhere();
 
 	// --- Challenges ---
-	// Not built yet: AChallengeManager::QuitChallenge, which ends the running challenge when it
-	// allows it (or always when forced).
-	virtual void QuitChallenge(TBOOL /*a_bForce*/) {}
-	// Not built yet: AChallengeManager::GetCurrentChallenge with AChallenge::GetTimeLeft (0
-	// without a running challenge) and AChallenge::AddTime.
-	virtual TFLOAT GetChallengeTimeLeft() { return 0.0f; }
-	virtual void AddChallengeTime(TINT /*a_iSeconds*/) {}
-	// Not built yet: AChallengeManager: its progress count, whether it is ending a challenge,
-	// whether a current challenge with linked challenges runs, and its briefing flag.
-	virtual TINT GetChallengeProgress() { return 0; }
-	virtual TBOOL IsChallengeEnding() { return TFALSE; }
-	virtual TBOOL HasLinkedChallengeRunning() { return TFALSE; }
-	virtual TBOOL IsChallengeBriefingUp() { return TFALSE; }
+	// AChallengeManager::QuitChallenge, which ends the running challenge when it allows it (or
+	// always when forced).
+	virtual void QuitChallenge(TBOOL a_bForce);
+	// AChallengeManager::GetCurrentChallenge with AChallenge::GetTimeLeft (0 without a running
+	// challenge) and AChallenge::AddTime.
+	virtual TFLOAT GetChallengeTimeLeft();
+	virtual void AddChallengeTime(TINT a_iSeconds);
+	// AChallengeManager: its progress count, whether it is ending a challenge, whether a current
+	// challenge with linked challenges runs, and its briefing flag; 0 and false without it.
+	virtual TINT GetChallengeProgress();
+	virtual TBOOL IsChallengeEnding();
+	virtual TBOOL HasLinkedChallengeRunning();
+	virtual TBOOL IsChallengeBriefingUp();
 
 	// --- Music, sound and strings ---
 	// AMusicManager::OnSectorSwitch and PlayLevelComplete; nothing without the music.

@@ -1,4 +1,5 @@
 #include "game/GameController/AGameStatusNeighbours.h"
+#include "game/Challenges/AChallengeManager.h"
 #include "game/GameController/APlayerManager.h"
 
 #include "engine/T2Locale/T2Locale.h"
@@ -157,4 +158,16 @@ AIOEntity* AGameStatusNeighbours::FindSingleLinkedIOEntity(AIOEntity* a_pEntity,
 		}
 	}
 	return TNULL;
+}
+
+TINT AGameStatusNeighbours::GetNumLevelChallenges()
+{
+	const AChallengeManager* pChallenges = AChallengeManager::GetSingleton();
+	return pChallenges != TNULL ? pChallenges->GetNumCountedChallenges() : 0;
+}
+
+TINT AGameStatusNeighbours::GetTotalCompletedChallenges()
+{
+	const AChallengeManager* pChallenges = AChallengeManager::GetSingleton();
+	return pChallenges != TNULL ? pChallenges->GetTotalCompletedChallenges() : 0;
 }

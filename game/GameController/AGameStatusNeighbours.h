@@ -70,10 +70,10 @@ public:
 	// Gameplay input disabled with no time-out.
 	virtual void DisableGameplayInput();
 
-	// Not built yet: AChallengeManager's challenge count for the awards (total minus null
-	// records minus sub-challenges) and GetTotalCompletedChallenges.
-	virtual TINT GetNumLevelChallenges() { return 0; }
-	virtual TINT GetTotalCompletedChallenges() { return 0; }
+	// AChallengeManager's challenge count for the awards (total minus null records minus
+	// sub-challenges) and GetTotalCompletedChallenges; 0 without the manager.
+	virtual TINT GetNumLevelChallenges();
+	virtual TINT GetTotalCompletedChallenges();
 
 	// Not built yet: ABuildingManager's multiplayer operations: painting every paintable building
 	// (colour, drawn ARGB), assigning the buildings of quarters 1..4 to the players a_piPlayers

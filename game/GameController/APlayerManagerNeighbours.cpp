@@ -1,4 +1,5 @@
 #include "game/GameController/APlayerManagerNeighbours.h"
+#include "game/Challenges/AChallengeManager.h"
 
 #include "game/Sound/AMusicManager.h"
 
@@ -33,4 +34,10 @@ TINT APlayerManagerNeighbours::ParticleBudgetFor(TINT a_iNumHeroes)
 void APlayerManagerNeighbours::SetParticleBudgetForHeroes(TINT a_iNumHeroes)
 {
 	SetParticleSettings(PARTICLE_CONFIGURATION_SPLIT, ParticleBudgetFor(a_iNumHeroes));
+}
+
+TBOOL APlayerManagerNeighbours::IsChallengeEnding()
+{
+	const AChallengeManager* pChallenges = AChallengeManager::GetSingleton();
+	return pChallenges != TNULL && pChallenges->IsChallengeEnding();
 }

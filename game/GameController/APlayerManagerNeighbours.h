@@ -36,8 +36,8 @@ public:
 	// Not built yet: TParticleSystem::SetConfiguration with a copy of the default particle
 	// settings whose particle budget is set.
 	virtual void SetParticleSettings(TINT /*a_iConfiguration*/, TINT /*a_iParticleBudget*/) {}
-	// Not built yet: AChallengeManager::IsChallengeEnding.
-	virtual TBOOL IsChallengeEnding() { return TFALSE; }
+	// AChallengeManager::IsChallengeEnding; false without the manager.
+	virtual TBOOL IsChallengeEnding();
 
 	// A pattern record of the current region: its name, texture, flag and index 0..15.
 	struct RegionPattern

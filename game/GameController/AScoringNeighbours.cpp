@@ -1,4 +1,6 @@
 #include "game/GameController/AScoringNeighbours.h"
+#include "game/Challenges/AChallenge.h"
+#include "game/Challenges/AChallengeManager.h"
 #include "game/GameController/APlayerManager.h"
 
 #include "engine/T2Locale/T2Locale.h"
@@ -65,4 +67,13 @@ const TWCHAR* AScoringNeighbours::GetText(TINT a_iId)
 	const Varen::T2Locale* pLocale = Varen::T2Locale::GetSingleton();
 	const TWCHAR* szText = pLocale != TNULL ? pLocale->GetString(a_iId) : TNULL;
 	return szText != TNULL ? szText : u"";
+}
+
+TINT AScoringNeighbours::GetChallengeMedalValue()
+{
+	const AChallengeManager* pChallenges = AChallengeManager::GetSingleton();
+	if (pChallenges == TNULL) return 0;
+	AChallenge* pCurrent = pChallenges->GetCurrentChallenge();
+	if (pCurrent != TNULL && pCurrent->GetNumLinkedChallenges() == 0) return pCurrent->GetPercentComplete();
+	return pChallenges->GetLastPercentComplete();
 }

@@ -61,10 +61,10 @@ public:
 	virtual TINT GetNumPatternPickups();
 	// APlayerManager's current player record: pattern pickups collected (0 without one).
 	virtual TINT GetPatternsCollected();
-	// Not built yet: AChallengeManager: the medal value of a level whose medals go by challenge
-	// progress (the running challenge's GetPercentComplete when its record links no challenge,
-	// else GetLastPercentComplete).
-	virtual TINT GetChallengeMedalValue() { return 0; }
+	// AChallengeManager: the medal value of a level whose medals go by challenge progress (the
+	// running challenge's GetPercentComplete when its record links no challenge, else
+	// GetLastPercentComplete); 0 without the manager.
+	virtual TINT GetChallengeMedalValue();
 	// Locale string a_iId, empty when none is loaded.
 	virtual const TWCHAR* GetText(TINT a_iId);
 };

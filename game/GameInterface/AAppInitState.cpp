@@ -12,6 +12,7 @@
 #include "game/App/ALevelInformation.h"
 #include "game/App/ARandom.h"
 #include "game/Buildings/ABuildingManager.h"
+#include "game/Challenges/AChallengeManager.h"
 #include "game/Cheats/ACheatManager.h"
 #include "game/Collision/ACollisionManager2.h"
 #include "game/Console/AConsoleCommands.h"
@@ -108,7 +109,8 @@ void AAppInitState::CreateManagers()
 	// The colour change files its order tables on the world shader, so it needs one.
 	if (Varen::TWorldShader::GetSingleton() != TNULL && !AJellyShader::IsSingletonCreated()) new AJellyShader;
 	new ABuildingManager;
-	// Not built yet, in this order: AChallengeManager; APositionalSoundManager; APhysicsSoundManager;
+	new AChallengeManager;
+	// Not built yet, in this order: APositionalSoundManager; APhysicsSoundManager;
 	// AStreamingSoundPlayer; ASoundTextureSwap over
 	// "Data/Sound/TextureSwapSoundData/SoundTextureSwap.vrb" (symbol "SoundTextureSwapMap";
 	// a file that does not open leaves the map null and the container closed).

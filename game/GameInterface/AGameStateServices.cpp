@@ -4,6 +4,7 @@
 #include "game/Buildings/ABuildingManager.h"
 #include "game/Cameras/ACameraManager.h"
 #include "game/Cameras/AScriptedCamera.h"
+#include "game/Challenges/AChallengeManager.h"
 #include "game/Entities/ASpawnedCivManager.h"
 #include "game/Entities/AGndMotorComponent.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
@@ -91,6 +92,9 @@ void AGameStateServices::Tick(SYSTEM a_eSystem, TFLOAT a_fDeltaTime)
 		break;
 	case SYSTEM_StencilShadow:
 		if (AStencilShadow* pShadow = AStencilShadow::GetSingleton()) pShadow->Update(a_fDeltaTime);
+		break;
+	case SYSTEM_Challenges:
+		if (AChallengeManager* pChallenges = AChallengeManager::GetSingleton()) pChallenges->Update(a_fDeltaTime);
 		break;
 	case SYSTEM_GameStatus:
 		if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->Update(a_fDeltaTime);

@@ -137,9 +137,6 @@ public:
 	// Builds the "InGame" scene with the scene file's pause menu, plays its entry animation
 	// from one named frame to the other and pushes it.
 	virtual void OpenPauseMenu(const TCHAR* /*a_szSceneFile*/, const TCHAR* /*a_szFrom*/, const TCHAR* /*a_szTo*/) {}
-	// True when no challenge runs, the running one is ending, or its flag bit 3 is set
-	// (AChallengeManager): the pause menu's plain entry animation.
-	virtual TBOOL IsNormalPauseAnimation() { return TTRUE; }
 	// The game input map's Skip action (bit 0x10000) newly pressed by player 0.
 	virtual TBOOL IsSkipPressed();
 	// AScriptedCamera::IsSequencePlaying of the camera manager's first scripted camera, and its

@@ -121,6 +121,9 @@ private:
 	static void OnHelpLoaded(Varen::TVRB* a_pVRB, void* a_pUserData);
 	static void ClearHelpHandOver();
 	void ApplyLevelTimer();
+	// A sprint level starts its nearest challenge (hiding the revolutionaries at level start).
+	static void StartSprintChallenge(TBOOL a_bLevelStart);
+	static void ReleaseChallenges();
 	void ResetRespawnPoints();
 	void TickWorld(TFLOAT a_fDeltaTime);
 

@@ -2,9 +2,21 @@
 
 #include "engine/Input/TInputDevice.h"
 #include "engine/Input/TInputDeviceKeyboard.h"
+#include "game/Challenges/AChallengeManager.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
 #include "game/Input/APlomInputMap.h"
+
+namespace {
+
+// The pause menu's plain entry animation, unless a challenge runs on.
+TBOOL IsNormalPauseAnimation()
+{
+	const AChallengeManager* pChallenges = AChallengeManager::GetSingleton();
+	return pChallenges == TNULL || pChallenges->IsNormalPauseAnimation();
+}
+
+} // namespace
 
 void AInGameStateHelper::Init()
 {
@@ -60,7 +72,7 @@ void AInGameStateHelper::OpenPauseMenu(const AInputHelper::FiredDevice& a_rFired
 	else if (rServices.GetLevelFact(AGameStateServices::LEVELFACT_Sprint) ||
 	         rServices.GetLevelFact(AGameStateServices::LEVELFACT_FreePaint))
 		rServices.OpenPauseMenu(szScene, "TransToSprint", "EndTransToSprint");
-	else if (rServices.IsNormalPauseAnimation())
+	else if (IsNormalPauseAnimation())
 		rServices.OpenPauseMenu(szScene, "TransToNormal", "EndTransToNormal");
 	else
 		rServices.OpenPauseMenu(szScene, "TransToChallenge", "EndTransToChallenge");

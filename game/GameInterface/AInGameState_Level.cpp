@@ -10,6 +10,8 @@
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/Buildings/ABuildingManager.h"
 #include "game/Cameras/ACameraManager.h"
+#include "game/Challenges/AChallenge.h"
+#include "game/Challenges/AChallengeManager.h"
 #include "game/Cameras/ACameraShakeFunction.h"
 #include "game/Cheats/ACheatManager.h"
 #include "game/GameController/AGameStatus.h"
@@ -125,6 +127,25 @@ TBOOL AInGameState::GetLevelTimer(const ALevelInformation::LevelProperties& a_rL
 	return TTRUE;
 }
 
+void AInGameState::StartSprintChallenge(TBOOL a_bLevelStart)
+{
+	AChallengeManager* pChallenges = AChallengeManager::GetSingleton();
+	if (pChallenges == TNULL || !AGameStateServices::Get().GetLevelFact(AGameStateServices::LEVELFACT_Sprint)) return;
+	const APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	TASSERT(pPlayers == TNULL || pPlayers->GetNumPlayers() == 1);
+	pChallenges->StartNearestChallenge();
+	if (a_bLevelStart) pChallenges->HideRevolutionaries(TTRUE);
+}
+
+// The challenges of levels in modes 0, 3 and -1 (not free paint) go with the level.
+void AInGameState::ReleaseChallenges()
+{
+	AChallengeManager* pChallenges = AChallengeManager::GetSingleton();
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	const TINT iMode = pStatus != TNULL ? pStatus->GetLevelMode() : -1;
+	if (pChallenges != TNULL && (iMode == 0 || iMode == 3 || iMode == -1)) pChallenges->Destroy();
+}
+
 void AInGameState::ApplyLevelTimer()
 {
 	ACurrentLevelInformation* pLevelInfo = ACurrentLevelInformation::GetSingleton();
@@ -132,10 +153,13 @@ void AInGameState::ApplyLevelTimer()
 	if (pLevel == TNULL) return;
 	AGameStatus* pStatus = AGameStatus::GetSingleton();
 	if (pStatus == TNULL) return;
-	// Not built yet: AChallengeManager::GetProgressTotal with the current challenge's data
-	// (AChallenge::GetData, byte 52 set: untimed); until it exists a sprint level's challenge is
-	// timed with a total of 0.
-	const SprintChallenge oChallenge = {TFALSE, 0};
+	// A sprint level's running challenge is untimed while it links further challenges.
+	SprintChallenge oChallenge = {TFALSE, 0};
+	if (const AChallengeManager* pChallenges = AChallengeManager::GetSingleton()) {
+		const AChallenge* pCurrent = pChallenges->GetCurrentChallenge();
+		oChallenge.m_bUntimed = pCurrent != TNULL && pCurrent->GetNumLinkedChallenges() > 0;
+		oChallenge.m_iProgressTotal = pChallenges->GetProgressTotal();
+	}
 	TINT iTimer;
 	if (!GetLevelTimer(*pLevel, pStatus->GetLevelMode(), oChallenge, iTimer)) return;
 	pStatus->GetLevelData().SetTimer(iTimer, 0);
@@ -182,11 +206,11 @@ void AInGameState::OnInsertion()
 	// more players.
 	if (HasStartDelay()) BeginStartDelay();
 	StartLevelMusic();
-	// Not built yet, in this order: for a sprint level AChallengeManager's StartNearestChallenge
-	// and SetMarkersHidden(true); the persistent scenes "InGame" ("ingame.xur") and "PauseMenu"
+	StartSprintChallenge(TTRUE);
+	// Not built yet: the persistent scenes "InGame" ("ingame.xur") and "PauseMenu"
 	// ("mppausemenu.xur" in multiplayer, else "pausemenu.xur"), created and unlinked.
 	ApplyLevelTimer();
-	// Not built yet: AChallengeManager::CreateChallengeEffect.
+	AChallengeManager::CreateRewardEffect();
 	if (ACameraManager* pCameras = ACameraManager::GetSingleton()) pCameras->ResetCameras();
 	if (APlayerManager* pPlayers = APlayerManager::GetSingleton()) pPlayers->ClearFocusOverride();
 	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->OnLevelStarted();
@@ -241,7 +265,7 @@ void AInGameState::RestartLevel()
 	if (AEnvironmentFX* pEnvironment = AEnvironmentFX::GetSingleton()) pEnvironment->Reset();
 	if (AEnvParticles* pEmitters = AEnvParticles::GetSingleton()) pEmitters->KillAllEmitters();
 	if (Varen::TParticleSystem* pParticles = Varen::TParticleSystem::GetSingleton()) pParticles->RemoveAllEffects();
-	// Not built yet: AChallengeManager::ResetChallenges.
+	if (AChallengeManager* pChallenges = AChallengeManager::GetSingleton()) pChallenges->ResetChallenges();
 	if (pStatus != TNULL) pStatus->OnLevelStarted();
 	if (APlomInputMap* pInputMap = APlomInputMap::GetInstance()) {
 		pInputMap->Reset();
@@ -261,8 +285,7 @@ void AInGameState::RestartLevel()
 	}
 	// Not built yet: AStreamingSoundPlayer's StopAll and SetPaused(false, 0).
 	m_bPaused = TFALSE;
-	// Not built yet: for a sprint level (one player asserted) AChallengeManager::
-	// StartNearestChallenge.
+	StartSprintChallenge(TFALSE);
 	ApplyLevelTimer();
 	// Not built yet: APlomHud::ResetForRestart when the main HUD exists.
 	ClearHelpHandOver();
@@ -313,8 +336,7 @@ void AInGameState::OnRemoval()
 	delete AShaderEffects::GetSingleton();
 	if (ACheatManager* pCheats = ACheatManager::GetSingleton()) pCheats->SetEnabled(TFALSE, TTRUE);
 	if (pMusic != TNULL) pMusic->PauseMusicImmediately();
-	// Not built yet: in level modes 0, 3 and -1 (not free paint) AChallengeManager::
-	// ReleaseChallengeData.
+	ReleaseChallenges();
 	ALoadLevelState::ReleaseEnvironment();
 	if (AProjectileManager* pProjectiles = AProjectileManager::GetSingleton()) pProjectiles->DeletePools();
 	delete AStencilShadow::GetSingleton();
@@ -332,7 +354,7 @@ void AInGameState::OnRemoval()
 	APropGrassBomb::ReleaseEffects();
 	ABigPaintBot::ReleaseMaterials();
 	APropWaterHydrant::UnloadEffects();
-	// Not built yet: AChallengeManager::DestroyChallengeEffect.
+	AChallengeManager::DestroyRewardEffect();
 	if (ASkinShaderHAL* pSkinShader = Varen::TObject::DynamicCast<ASkinShaderHAL>(ASkinShader::GetSingleton()))
 		pSkinShader->ResetFakeOpaqueFades();
 	delete ALightingData::GetSingleton();

@@ -1,4 +1,5 @@
 #include "game/Shaders/AJellyShader.h"
+#include "game/Challenges/AChallengeManager.h"
 #include "game/GameInterface/ALoadLevelState.h"
 
 #include <cstdio>
@@ -715,10 +716,13 @@ void ALoadLevelState::ReleaseEnvironment()
 void ALoadLevelState::ReleasePartialLevel()
 {
 	// Without this a later load would find the jelly shader's resources, the water textures,
-	// environment, entities, regions, physics world and data blocks of this one.
+	// environment, challenges, entities, regions, physics world and data blocks of this one. The
+	// challenges' trigger volumes go before the physics world, their revolutionaries with the
+	// entities.
 	ReleaseJellyShader();
 	ReleaseWaterTextures();
 	ReleaseEnvironment();
+	if (AChallengeManager* pChallenges = AChallengeManager::GetSingleton()) pChallenges->Destroy();
 	ReleaseEntities();
 	delete AStencilShadow::GetSingleton();
 	ReleaseTerrain();

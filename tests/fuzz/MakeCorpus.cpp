@@ -16,8 +16,9 @@
 // <folder>/animtable, and the sample "StatsLog.txt" and variants of it (labels in other cases, a
 // record cut short, no final line break) into <folder>/statslog, and locale texts with a buffer
 // size and a number into <folder>/localeformat, the sample save file, whole, cut short and with
-// one more byte, into <folder>/savedata, and the scoring container with a point-data block into
-// <folder>/levelstatus, and IO templates with IO objects into <folder>/iotemplates.
+// one more byte, into <folder>/savedata, the scoring container with a point-data block into
+// <folder>/levelstatus, IO templates with IO objects into <folder>/iotemplates, and challenge
+// data of every kind, after a sprint byte, into <folder>/challenges.
 
 #include <algorithm>
 #include <cstdio>
@@ -31,6 +32,7 @@
 #include "tests/engine/Platform/DX11/RecordBuilder.h"
 #include "tests/engine/Render/SkinTestSupport.h"
 #include "tools/formats/AINetworkWriter.h"
+#include "tools/formats/ChallengeDataWriter.h"
 #include "tools/formats/CollisionDescBuilder.h"
 #include "tools/formats/CollisionModelBuilder.h"
 #include "tools/formats/EnemyDataWriter.h"
@@ -808,6 +810,45 @@ std::vector<Bytes> LevelStatusSeeds()
 	return {Join(oTable, vecPoints, 0), Join(oShort, vecPoints, 0), Join(oTable, vecPoints, 7), Join(oNoSymbol, {}, 0)};
 }
 
+// Challenge data after the sprint byte: one challenge of every kind, linked in a chain with an
+// uber over two of them, timed and untimed, with boxes, regions and entities; the same in a
+// sprint level; and a file whose uber names a GUID that is missing.
+std::vector<Bytes> ChallengeSeeds()
+{
+	ChallengeDataSpec oSpec;
+	for (int iKind = 0; iKind < CHALLENGEKIND_NUMOF; iKind++) {
+		ChallengeSpec oChallenge;
+		oChallenge.m_eKind = ChallengeKind(iKind);
+		oChallenge.m_iGUID = 10 + iKind;
+		oChallenge.m_afTransform = ChallengePlacement(float(iKind) * 20.0f, 0.0f, 0.0f, 2.0f);
+		oChallenge.m_iTime = iKind % 2 == 0 ? int16_t(5) : int16_t(-1);
+		oChallenge.m_vecTargets = {1, 2};
+		oChallenge.m_vecTargetValues = {-1, 3};
+		oChallenge.m_vecEntities = {100 + iKind};
+		oChallenge.m_vecCameraRegions = {int16_t(iKind)};
+		oSpec.m_vecChallenges.push_back(oChallenge);
+	}
+	oSpec.m_vecChallenges[CHALLENGEKIND_Paint].m_vecLinkedGUIDs = {10 + CHALLENGEKIND_ZJump};
+	oSpec.m_vecChallenges[CHALLENGEKIND_Paint].m_vecTriggerBoxes = {ChallengeBoxSpec()};
+	oSpec.m_vecChallenges[CHALLENGEKIND_Paint].m_iOutroShot = 3;
+	oSpec.m_vecChallenges[CHALLENGEKIND_Race].m_aiWords = {1, 5, -1, -1};
+	oSpec.m_vecChallenges[CHALLENGEKIND_Null].m_aiWords = {2, 0, 0, 0};
+	oSpec.m_vecChallenges[CHALLENGEKIND_Civilian].m_vecLinkedGUIDs = {10 + CHALLENGEKIND_Car};
+	oSpec.m_vecChallenges[CHALLENGEKIND_Uber].m_aiWords = {10 + CHALLENGEKIND_Civilian, 0, 0, 0};
+	auto Seed = [](uint8_t a_uiSprint, const ChallengeDataSpec& a_rSpec) {
+		RecordImage oImage;
+		oImage.AppendWord(7);
+		WriteChallengeData(oImage, a_rSpec);
+		Bytes vecInput = {a_uiSprint};
+		const Bytes vecFile = oImage.ToVRB();
+		vecInput.insert(vecInput.end(), vecFile.begin(), vecFile.end());
+		return vecInput;
+	};
+	ChallengeDataSpec oMissing = oSpec;
+	oMissing.m_vecChallenges[CHALLENGEKIND_Uber].m_aiWords = {999, 0, 0, 0};
+	return {Seed(0, oSpec), Seed(1, oSpec), Seed(0, oMissing), Seed(0, ChallengeDataSpec())};
+}
+
 // Waypoint files (a chain, a loop, a junction with back links and a set with a link out of it),
 // each after its length and followed by the platform's control bytes: flags (ping-pong, loop,
 // reset), start node, speed, frame count and frame times.
@@ -1487,6 +1528,11 @@ int main(int argc, char** argv)
 	{
 		int iIndex = 0;
 		for (const Bytes& rSeed : IOTemplateSeeds()) bOk &= Write(oRoot / "iotemplates" / ("seed" + std::to_string(iIndex++)), rSeed);
+	}
+	std::filesystem::create_directories(oRoot / "challenges");
+	{
+		int iIndex = 0;
+		for (const Bytes& rSeed : ChallengeSeeds()) bOk &= Write(oRoot / "challenges" / ("seed" + std::to_string(iIndex++)), rSeed);
 	}
 	return bOk ? 0 : 1;
 }

@@ -28,6 +28,7 @@
 #include "tools/formats/TerrainBuilder.h"
 #include "tools/formats/TreeSwapWriter.h"
 #include "tools/formats/WaypointSetWriter.h"
+#include "tools/formats/ChallengeDataWriter.h"
 #include "tools/formats/ZJumpDataWriter.h"
 #include "tools/sampledata/SampleIO.h"
 #include "tools/sampledata/SamplePointData.h"
@@ -59,7 +60,7 @@ const char* const s_aEmptyBlocks[] = {
 };
 
 const char* const s_aEmptyLevelBlocks[] = {
-	"SoundEmitter.vrb", "ChallengeData.vrb",
+	"SoundEmitter.vrb",
 	"VOMapping.vrb",
 };
 
@@ -76,6 +77,8 @@ const SampleType s_aTypes[] = {
 	{"AGodRay", "godray"},              {"AIdleEntity", "idle_tree"},     {"ACiv", "civ"},
 	{"APropTriggerTimeBonus", ""},     {"APropPlatform", "platform"},    {"AProp", ""},
 	{"APlomEntity", ""},
+	// Challenges: the revolutionaries who offer them.
+	{"ARevolutionary", ""}, {"ARevolutionaryRace", ""}, {"ARevolutionaryLandmark", ""}, {"ARevolutionaryCombat", ""},
 	// Level scripting: triggers.
 	{"APropTrigger", ""},
 	// Level scripting: doors, switches and FX props.
@@ -176,6 +179,51 @@ VarenFormats::WaypointSetSpec Loop(const std::array<float, 3> (&a_raPoints)[4])
 	return VarenFormats::MakeWaypointChain({a_raPoints[0], a_raPoints[1], a_raPoints[2], a_raPoints[3]}, true);
 }
 // ---- End of vehicles ----
+
+// ---- Challenges ----
+// The terrain's index of an instance of the start region's cell: the instances of the cells before
+// it come first.
+int32_t StartCellInstance(const TerrainBuilder& a_rTerrain, size_t a_uiCell, int a_iInstance)
+{
+	size_t uiBefore = 0;
+	const TerrainBuilder::RegionSpec& rRegion = a_rTerrain.m_vecRegions[0];
+	for (size_t i = 0; i < a_uiCell; i++) uiBefore += rRegion.m_vecCells[i].m_vecInstances.size();
+	return int32_t(uiBefore) + a_iInstance;
+}
+
+// Data flags of a challenge record: two stars; painting while rolling.
+constexpr uint32_t CHALLENGEDATA_Difficulty2 = 0x004;
+constexpr uint32_t CHALLENGEDATA_FreePainting = 0x400;
+
+std::vector<uint8_t> Challenges(const TerrainBuilder& a_rTerrain)
+{
+	using namespace VarenFormats;
+	ChallengeSpec oPaint;
+	oPaint.m_eKind = CHALLENGEKIND_Paint;
+	oPaint.m_iGUID = ID_PAINT_CHALLENGE;
+	oPaint.m_afTransform = ChallengePlacement(PAINT_CHALLENGE_X, 0.0f, PAINT_CHALLENGE_Z);
+	oPaint.m_uiFlags = CHALLENGEDATA_Difficulty2 | CHALLENGEDATA_FreePainting;
+	oPaint.m_vecTargets = {StartCellInstance(a_rTerrain, 5, PAINT_TARGET_A), StartCellInstance(a_rTerrain, 5, PAINT_TARGET_B)};
+	oPaint.m_vecTargetValues = {PAINT_CHALLENGE_COLOUR, -1};
+	oPaint.m_vecLinkedGUIDs = {ID_NULL_CHALLENGE};
+	ChallengeSpec oRace;
+	oRace.m_eKind = CHALLENGEKIND_Race;
+	oRace.m_iGUID = ID_RACE_CHALLENGE;
+	oRace.m_afTransform = ChallengePlacement(-40.0f, 0.0f, -40.0f);
+	oRace.m_iTime = 90;
+	oRace.m_aiWords = {RACE_WAYPOINT_SET, 5, -1, -1};
+	ChallengeSpec oNull;
+	oNull.m_eKind = CHALLENGEKIND_Null;
+	oNull.m_iGUID = ID_NULL_CHALLENGE;
+	oNull.m_afTransform = ChallengePlacement(PAINT_CHALLENGE_X, 0.0f, PAINT_CHALLENGE_Z + 40.0f);
+	oNull.m_aiWords = {1, 0, 0, 0};
+	ChallengeDataSpec oSpec;
+	oSpec.m_vecChallenges = {oPaint, oRace, oNull};
+	RecordImage oImage;
+	WriteChallengeData(oImage, oSpec);
+	return oImage.ToVRB();
+}
+// ---- End of challenges ----
 
 std::vector<uint8_t> Waypoints()
 {
@@ -1383,6 +1431,7 @@ std::vector<File> LevelFiles()
 		vecFiles.push_back({std::string(rStreamed.m_szFile).substr(5), CellFile(rStreamed.m_szLightMap)});
 	vecFiles.push_back({strLevel + "entities.vrb", Entities()});
 	vecFiles.push_back({strLevel + "Waypoints.vrb", Waypoints()});
+	vecFiles.push_back({strLevel + "ChallengeData.vrb", Challenges(oTerrain)});
 	vecFiles.push_back({strLevel + "ZJumpData.vrb", ZJumpData()});
 	vecFiles.push_back({strLevel + "PointData.vrb", PointData().ToVRB()});
 	vecFiles.push_back({strLevel + "NavMarkers.vrb", NavMarkers()});

@@ -79,6 +79,23 @@ constexpr int CAR_WAYPOINT_SET = 4;
 constexpr int32_t ID_TANK = 261;
 constexpr int32_t ID_TANK_SPAWNER = 262;
 constexpr int TANK_WAYPOINT_SET = 5;
+// ---- Challenges ----
+// The tutorial's challenge data: a paint challenge on the start cell's two sample buildings
+// (instances PAINT_TARGET_A and PAINT_TARGET_B of cell 5, the first wanted in
+// PAINT_CHALLENGE_COLOUR, the second in any colour), which may be painted while rolling and
+// unlocks a null challenge; and a race over waypoint set RACE_WAYPOINT_SET. Their GUIDs are the
+// revolutionaries' entity ids. The paint challenge stands on the test's floor, far from the hero's
+// start.
+constexpr int32_t ID_PAINT_CHALLENGE = 310;
+constexpr int32_t ID_RACE_CHALLENGE = 311;
+constexpr int32_t ID_NULL_CHALLENGE = 312;
+constexpr int PAINT_TARGET_A = 0;
+constexpr int PAINT_TARGET_B = 1;
+constexpr int32_t PAINT_CHALLENGE_COLOUR = 2;
+constexpr float PAINT_CHALLENGE_X = 10.0f;
+constexpr float PAINT_CHALLENGE_Z = 45.0f;
+constexpr int RACE_WAYPOINT_SET = 0;
+// ---- End of challenges ----
 // A turret prop in sight of the hero's start, retracted in its pedestal until triggered.
 constexpr int32_t ID_TURRET = 263;
 // ---- End of vehicles ----

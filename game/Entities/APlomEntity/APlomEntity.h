@@ -1083,6 +1083,8 @@ private:
 	void UpdateInkDrain(TFLOAT a_fDeltaTime);
 	void UpdateThreads();
 	void UpdateInteract();
+	// True when the interaction started the pending challenge.
+	TBOOL StartPendingChallenge();
 	// Coupling (APlomEntity_Coupling.cpp): the contact handler's work by the kind of what was
 	// touched (true: nothing more for this point), then the point's effect on the hero and the
 	// contact record.

@@ -9,11 +9,14 @@
 #include "engine/Math/TRandom.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TShapeBaseClass.h"
+#include "game/Challenges/AChallenge.h"
+#include "game/Challenges/AChallengeManager.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
+#include "game/Entities/APlomEntity/APlomZJumpComponent.h"
 #include "game/Entities/APropTriggerHelp.h"
 #include "game/Entities/Enemies/AEnemyGrappler.h"
 #include "game/Render/AModelInstance2.h"
@@ -225,13 +228,26 @@ void APlomEntity::UpdateThreads()
 	m_fThreadDistance = 0.1f + 0.1f * StepRandom().GetFloat();
 }
 
+// A pending challenge that is not completed starts first, unless the hero is targeting an object
+// to Z-jump at.
+TBOOL APlomEntity::StartPendingChallenge()
+{
+	AChallengeManager* pChallenges = AChallengeManager::GetSingleton();
+	const AChallenge* pPending = pChallenges != TNULL ? pChallenges->GetPendingChallenge() : TNULL;
+	if (pPending == TNULL || pPending->IsCompleted()) return TFALSE;
+	if (m_pZJumpComponent != TNULL && m_pZJumpComponent->GetState() == APlomZJumpComponent::STATE_TARGETING) {
+		const APlomZJumpComponent::PriorityTarget* pTarget = m_pZJumpComponent->GetCurrentTarget();
+		if (pTarget != TNULL && pTarget->m_pObject != TNULL) return TFALSE;
+	}
+	pChallenges->StartPendingChallenge();
+	return TTRUE;
+}
+
 void APlomEntity::UpdateInteract()
 {
 	const TBOOL bPressed = (m_uiButtons & BUTTON_INTERACT) && !(m_uiPrevButtons & BUTTON_INTERACT);
 	if (!bPressed || m_bPlomVisionOpen) return;
-	// Not built yet: AChallengeManager::GetPendingChallenge and StartPendingChallenge (a pending
-	// challenge without flag 0x1 starts first, except while the Z-jump component is in state 8
-	// with a target that has a target object).
+	if (StartPendingChallenge()) return;
 	if (m_pHelpTrigger != TNULL && !(m_pHelpTrigger->GetHelpFlags() & APropTriggerHelp::HELPFLAG_Automatic))
 	{
 		m_pHelpTrigger->ShowOnRequest();

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "game/Challenges/AChallenge.h"
+#include "game/Challenges/AChallengeManager.h"
+#include "game/Challenges/ARaceChallenge.h"
+#include "game/Challenges/AUberChallenge.h"
 #include "game/Entities/AInkJet/AInkJet.h"
 // ---- Grass bombs and paint bots ----
 #include "game/Entities/ABigPaintBot/ABigPaintBot.h"
@@ -17,6 +21,7 @@
 #include "game/Buildings/ABuildingManager.h"
 #include "game/Cameras/ACameraManager.h"
 #include "game/Cameras/APlomFollowCamera.h"
+#include "game/Entities/AWaypointData.h"
 #include "game/GameController/APlayerManager.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/Render/ARenderer.h"
@@ -1081,4 +1086,94 @@ TINT APlomNeighbours::GetNumActiveCameras()
 {
 	const ACameraManager* pCameras = ACameraManager::GetSingleton();
 	return pCameras != TNULL ? pCameras->GetNumActiveCameras() : 1;
+}
+
+// ---- Challenges ----
+
+namespace {
+
+AChallengeManager* ChallengesOfHero()
+{
+	return AChallengeManager::GetSingleton();
+}
+
+} // namespace
+
+void* APlomNeighbours::GetCurrentChallenge()
+{
+	const AChallengeManager* pChallenges = ChallengesOfHero();
+	return pChallenges != TNULL ? pChallenges->GetCurrentChallenge() : TNULL;
+}
+
+TINT APlomNeighbours::GetChallengeType(void* a_pChallenge)
+{
+	return a_pChallenge != TNULL ? TINT(static_cast<AChallenge*>(a_pChallenge)->GetType()) : TINT(CHALLENGE_Null);
+}
+
+void* APlomNeighbours::GetUberSubChallenge(void* a_pChallenge)
+{
+	AChallenge* pChallenge = static_cast<AChallenge*>(a_pChallenge);
+	if (pChallenge == TNULL || pChallenge->GetType() != AChallenge::Type_Uber) return TNULL;
+	return static_cast<AUberChallenge*>(pChallenge)->GetCurrSubChallenge();
+}
+
+TBOOL APlomNeighbours::IsChallengeCompleted(void* a_pChallenge)
+{
+	return a_pChallenge != TNULL && static_cast<AChallenge*>(a_pChallenge)->IsCompleted();
+}
+
+Varen::TVector4 APlomNeighbours::GetChallengePosition(void* a_pChallenge)
+{
+	return a_pChallenge != TNULL ? static_cast<AChallenge*>(a_pChallenge)->GetPosition() : Varen::TVector4(0, 0, 0, 1);
+}
+
+void* APlomNeighbours::GetNearestChallenge(const Varen::TVector4& a_rvPosition)
+{
+	const AChallengeManager* pChallenges = ChallengesOfHero();
+	return pChallenges != TNULL ? pChallenges->FindNearestAvailable(a_rvPosition) : TNULL;
+}
+
+TBOOL APlomNeighbours::GetRaceCheckpoint(void* a_pChallenge, Varen::TVector4& a_rvPosition)
+{
+	const AChallenge* pChallenge = static_cast<AChallenge*>(a_pChallenge);
+	if (pChallenge == TNULL || pChallenge->GetType() != AChallenge::Type_Race) return TFALSE;
+	const AWaypointNode* pNode = static_cast<const ARaceChallenge*>(pChallenge)->GetTargetNode();
+	if (pNode == TNULL) return TFALSE;
+	a_rvPosition = pNode->m_vPosition;
+	return TTRUE;
+}
+
+TINT APlomNeighbours::GetCurrentChallengeType()
+{
+	const AChallengeManager* pChallenges = ChallengesOfHero();
+	const AChallenge* pChallenge = pChallenges != TNULL ? pChallenges->GetActiveChallenge() : TNULL;
+	return pChallenge != TNULL ? TINT(pChallenge->GetType()) : -1;
+}
+
+TBOOL APlomNeighbours::HasPendingChallenge()
+{
+	const AChallengeManager* pChallenges = ChallengesOfHero();
+	return pChallenges != TNULL && pChallenges->GetPendingChallenge() != TNULL;
+}
+
+TBOOL APlomNeighbours::HasCurrentChallenge()
+{
+	return GetCurrentChallenge() != TNULL;
+}
+
+TUINT32 APlomNeighbours::GetCurrentChallengeFlags()
+{
+	const AChallenge* pChallenge = static_cast<AChallenge*>(GetCurrentChallenge());
+	return pChallenge != TNULL ? pChallenge->GetFlags() : 0;
+}
+
+TBOOL APlomNeighbours::IsChallengeEnding()
+{
+	const AChallengeManager* pChallenges = ChallengesOfHero();
+	return pChallenges != TNULL && pChallenges->IsChallengeEnding();
+}
+
+void APlomNeighbours::OnZJumpSetCompleted(const AZJumpData::Set* a_pSet)
+{
+	if (AChallengeManager* pChallenges = ChallengesOfHero()) pChallenges->OnZJumpSet(a_pSet);
 }

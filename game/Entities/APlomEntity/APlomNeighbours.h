@@ -413,15 +413,16 @@ public:
 	virtual void SetRibbonNavRing(APlomEntity* a_pPlom, TBOOL a_bDriven, TFLOAT a_fFade, TFLOAT a_fWidth);
 	// AGameStatus::GetLevelMode (Mode_FreePaint 1); 0 without a game status.
 	virtual TINT GetLevelMode();
-	// Not built yet: AChallengeManager::GetCurrentChallenge, AChallenge::GetType,
+	// AChallengeManager::GetCurrentChallenge, AChallenge::GetType,
 	// AUberChallenge::GetCurrSubChallenge, the challenge's completed flag (0x1) and position, and
-	// AChallengeManager::GetNearestChallenge (available, not completed, by horizontal distance).
-	virtual void* GetCurrentChallenge() { return TNULL; }
-	virtual TINT GetChallengeType(void* /*a_pChallenge*/) { return CHALLENGE_Null; }
-	virtual void* GetUberSubChallenge(void* /*a_pChallenge*/) { return TNULL; }
-	virtual TBOOL IsChallengeCompleted(void* /*a_pChallenge*/) { return TFALSE; }
-	virtual Varen::TVector4 GetChallengePosition(void* /*a_pChallenge*/) { return Varen::TVector4(0, 0, 0, 1); }
-	virtual void* GetNearestChallenge(const Varen::TVector4& /*a_rvPosition*/) { return TNULL; }
+	// AChallengeManager::FindNearestAvailable (available, not completed, by horizontal distance);
+	// null, CHALLENGE_Null and the origin without the manager or a challenge.
+	virtual void* GetCurrentChallenge();
+	virtual TINT GetChallengeType(void* a_pChallenge);
+	virtual void* GetUberSubChallenge(void* a_pChallenge);
+	virtual TBOOL IsChallengeCompleted(void* a_pChallenge);
+	virtual Varen::TVector4 GetChallengePosition(void* a_pChallenge);
+	virtual void* GetNearestChallenge(const Varen::TVector4& a_rvPosition);
 	// Not built yet: AChallenge::GetData of paint, landmark, civilian and combat challenges: the
 	// targets still to reach (paint: buildings and landmarks not done, trees neither dead nor
 	// painted; landmark: landmarks with triggers not done; civilian: entities not done; combat:
@@ -430,8 +431,8 @@ public:
 	// (its position brought up to date).
 	virtual TINT GetChallengeTargets(void* /*a_pChallenge*/, NavTarget* /*a_pTargets*/, TINT /*a_iMax*/) { return 0; }
 	virtual TBOOL IsChallengeTargetValid(void* /*a_pChallenge*/, NavTarget&) { return TFALSE; }
-	// Not built yet: ARaceChallenge's next checkpoint position (false when none).
-	virtual TBOOL GetRaceCheckpoint(void* /*a_pChallenge*/, Varen::TVector4& /*a_rvPosition*/) { return TFALSE; }
+	// ARaceChallenge's next checkpoint position (false when none).
+	virtual TBOOL GetRaceCheckpoint(void* a_pChallenge, Varen::TVector4& a_rvPosition);
 	// ---- Grass bombs ----
 	// The level's armed grass bombs (APropGrassBomb); count returned.
 	virtual TINT GetGrassBombs(ABaseEntity* const*& a_rpBombs);
@@ -472,10 +473,11 @@ public:
 	virtual TINT GetNumActiveCameras();
 
 	// Animation states (APlomAnimationComponent):
-	// Not built yet: AChallengeManager's current challenge (an uber challenge's current
-	// sub-challenge): its type (-1 for none) and, for a landmark challenge, its landmark index
+	// AChallengeManager's current challenge (an uber challenge's current sub-challenge): its type
 	// (-1 for none).
-	virtual TINT GetCurrentChallengeType() { return -1; }
+	virtual TINT GetCurrentChallengeType();
+	// Not built yet: for a landmark challenge, the index of its landmark's victory animation (-1
+	// for none); no Part gives the landmark challenge such an index.
 	virtual TINT GetCurrentChallengeLandmark() { return -1; }
 	// The time of the level-start gate's carrying animation (AGameStatus::GetGateAnimTime); false
 	// without a start gate.
@@ -502,12 +504,12 @@ public:
 	// The hold flag of the hero's player record (APlayerManager::PlomData::m_bRegionFlag, set
 	// while the player manager holds the player); false for no player's hero.
 	virtual TBOOL IsPlayerHeld(APlomEntity* a_pPlom);
-	// Not built yet: AChallengeManager: a pending challenge, a current one and its flags, and
-	// IsChallengeEnding.
-	virtual TBOOL HasPendingChallenge() { return TFALSE; }
-	virtual TBOOL HasCurrentChallenge() { return TFALSE; }
-	virtual TUINT32 GetCurrentChallengeFlags() { return 0; }
-	virtual TBOOL IsChallengeEnding() { return TFALSE; }
+	// AChallengeManager: a pending challenge, a current one and its flags, and
+	// IsChallengeEnding; none without the manager.
+	virtual TBOOL HasPendingChallenge();
+	virtual TBOOL HasCurrentChallenge();
+	virtual TUINT32 GetCurrentChallengeFlags();
+	virtual TBOOL IsChallengeEnding();
 	// Not built yet: TXUI: the active scene is the main HUD (APlomHud) with no scene transition
 	// or control press under way.
 	virtual TBOOL IsMainHudIdle() { return TFALSE; }
@@ -611,8 +613,8 @@ public:
 	// Z-jump states and chains (APlomZJumpComponent):
 	// The number of AEnemyGrappler holding the hero.
 	virtual TINT GetGrappleCount(APlomEntity* a_pHero);
-	// Not built yet: AChallengeManager::OnZJumpSetCompleted, forwarded to the running challenge.
-	virtual void OnZJumpSetCompleted(const AZJumpData::Set*) {}
+	// AChallengeManager::OnZJumpSet, forwarded to the running challenge.
+	virtual void OnZJumpSetCompleted(const AZJumpData::Set* a_pSet);
 	// ABuildingManager::OnInstanceHit: the hero paints or toggles the terrain instance
 	// (TerrainTypes::Instance) that a ray hit.
 	virtual void OnZJumpInstanceHit(void* a_pInstance, APlomEntity* a_pPlom, const Varen::TVector4& a_rvHit);

@@ -1,5 +1,7 @@
 #include "game/Entities/APlomEntity/APlomSessionAccess.h"
 
+#include "game/Challenges/AChallenge.h"
+#include "game/Challenges/AChallengeManager.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
@@ -226,4 +228,30 @@ void APlomSessionAccess::SaveProfile()
 	if (!pSaveLoad->IsSavingEnabled()) return;
 	pSaveLoad->Save(0);
 	pSaveLoad->Update(0.0f);
+}
+
+namespace {
+
+AChallenge* CurrentChallengeOfSession()
+{
+	const AChallengeManager* pChallenges = AChallengeManager::GetSingleton();
+	return pChallenges != TNULL ? pChallenges->GetCurrentChallenge() : TNULL;
+}
+
+} // namespace
+
+TBOOL APlomSessionAccess::HasCurrentChallenge()
+{
+	return CurrentChallengeOfSession() != TNULL;
+}
+
+TFLOAT APlomSessionAccess::GetChallengeTimeLeft()
+{
+	const AChallenge* pChallenge = CurrentChallengeOfSession();
+	return pChallenge != TNULL ? pChallenge->GetTimeLeft() : 0.0f;
+}
+
+void APlomSessionAccess::SetChallengeTimeLeft(TFLOAT a_fSeconds)
+{
+	if (AChallenge* pChallenge = CurrentChallengeOfSession()) pChallenge->SetTimeLeft(a_fSeconds);
 }

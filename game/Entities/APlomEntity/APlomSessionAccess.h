@@ -54,10 +54,10 @@ public:
 	TFLOAT GetLevelTimeLeft() override;
 	void SetLevelTimeLeft(TFLOAT a_fSeconds) override;
 
-	// Not built yet: AChallengeManager::GetCurrentChallenge and its time left.
-	TBOOL HasCurrentChallenge() override { return TFALSE; }
-	TFLOAT GetChallengeTimeLeft() override { return 0.0f; }
-	void SetChallengeTimeLeft(TFLOAT) override {}
+	// AChallengeManager::GetCurrentChallenge and its time left; none without the manager.
+	TBOOL HasCurrentChallenge() override;
+	TFLOAT GetChallengeTimeLeft() override;
+	void SetChallengeTimeLeft(TFLOAT a_fSeconds) override;
 
 	// ACheatGameAccess.
 	// The current game state's class: an in-game state, or a menu state that is exactly AXUIState.

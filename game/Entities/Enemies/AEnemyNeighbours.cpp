@@ -10,6 +10,9 @@
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/App/ARandom.h"
 #include "game/Cameras/ACameraManager.h"
+#include "game/Challenges/AChallenge.h"
+#include "game/Challenges/AChallengeManager.h"
+#include "game/Challenges/ACombatChallenge.h"
 #include "game/Collision/ACollisionInstance2.h"
 #include "game/Entities/AEntityPoseController.h"
 #include "game/Entities/APickupManager.h"
@@ -645,4 +648,37 @@ void AEnemyNeighbours::ReleaseBossGrassBomb()
 {
 	const AGameStatus* pStatus = AGameStatus::GetSingleton();
 	if (APropGrassBomb* pBomb = pStatus != TNULL ? pStatus->GetGrassBomb() : TNULL) pBomb->MakeAvailable();
+}
+
+void AEnemyNeighbours::OnEnemyDestroyed(TINT a_iEntityID)
+{
+	if (AChallengeManager* pChallenges = AChallengeManager::GetSingleton()) pChallenges->OnTargetDestroyed(a_iEntityID);
+}
+
+void AEnemyNeighbours::OnVehiclePainted(TINT a_iEntityID)
+{
+	if (AChallengeManager* pChallenges = AChallengeManager::GetSingleton()) pChallenges->OnCarPainted(a_iEntityID);
+}
+
+namespace {
+
+AChallenge* ActiveChallengeOfEnemies()
+{
+	const AChallengeManager* pChallenges = AChallengeManager::GetSingleton();
+	return pChallenges != TNULL ? pChallenges->GetActiveChallenge() : TNULL;
+}
+
+} // namespace
+
+TINT AEnemyNeighbours::GetCurrentChallengeType()
+{
+	const AChallenge* pChallenge = ActiveChallengeOfEnemies();
+	return pChallenge != TNULL ? TINT(pChallenge->GetType()) : -1;
+}
+
+TBOOL AEnemyNeighbours::IsCurrentChallengeTarget(ABaseEntity* a_pEntity)
+{
+	AChallenge* pChallenge = ActiveChallengeOfEnemies();
+	if (pChallenge == TNULL || pChallenge->GetType() != AChallenge::Type_Combat) return TFALSE;
+	return static_cast<ACombatChallenge*>(pChallenge)->IsWrapperTarget(a_pEntity);
 }

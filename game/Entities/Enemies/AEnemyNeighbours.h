@@ -74,8 +74,8 @@ public:
 	virtual void IncrementCombo(TINT a_iPlayer);
 	virtual void StartCombo(TINT a_iPlayer, TINT a_iMode);
 	virtual void AddComboScore(TINT a_iPlayer, const Varen::TVector4& a_rvPosition, TINT a_iPoints);
-	// Not built yet: AChallengeManager::OnEnemyDestroyed.
-	virtual void OnEnemyDestroyed(TINT) {}
+	// AChallengeManager::OnTargetDestroyed: a destroyed entity's id to the running challenge.
+	virtual void OnEnemyDestroyed(TINT a_iEntityID);
 
 	// TParticleEffectManager: the named effect started at a position; false when the effect is
 	// not loaded or no effect instance is free.
@@ -113,11 +113,11 @@ public:
 	// ---- Squads and placed wrappers ----
 	// AGameStatus, the level properties' m_sprintLevel.
 	virtual TBOOL IsSprintLevel();
-	// Not built yet: AChallengeManager::GetCurrentChallenge (an uber challenge's
-	// AUberChallenge::GetCurrSubChallenge in its place), AChallenge::GetType (-1 without a running
-	// challenge) and ACombatChallenge::IsTarget of a placed entity.
-	virtual TINT GetCurrentChallengeType() { return -1; }
-	virtual TBOOL IsCurrentChallengeTarget(ABaseEntity*) { return TFALSE; }
+	// AChallengeManager::GetActiveChallenge (an uber challenge's current sub-challenge in its
+	// place): its AChallenge::GetType (-1 without a running challenge), and whether it is a combat
+	// challenge that lists the placed entity (ACombatChallenge::IsTarget).
+	virtual TINT GetCurrentChallengeType();
+	virtual TBOOL IsCurrentChallengeTarget(ABaseEntity* a_pEntity);
 	// APickupManager::SpawnPickupNearPlayer.
 	virtual void SpawnPickupNearPlayer(TINT a_ePoolType, TINT a_iPlayer);
 	// The level terrain's instances: their count (0 without terrain), an instance's flag word (0
@@ -202,8 +202,8 @@ public:
 	virtual void PlayTargetFire() {}
 	// ---- End of the projectiles and turrets ----
 	// ---- Vehicles ----
-	// Not built yet: AChallengeManager::OnVehiclePainted of the current challenge.
-	virtual void OnVehiclePainted(TINT) {}
+	// AChallengeManager::OnCarPainted: a painted car's id to the running challenge.
+	virtual void OnVehiclePainted(TINT a_iEntityID);
 	// AVibrationManager::Rumble of a player's pad.
 	virtual void Rumble(TINT a_iPlayer, TINT a_iType);
 	// AGameStatus::AddBonusPoints of a player at a point.

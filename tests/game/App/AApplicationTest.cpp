@@ -19,6 +19,7 @@
 #include "game/App/ALevelInformation.h"
 #include "game/App/ARandom.h"
 #include "game/Cameras/ACameraManager.h"
+#include "game/Challenges/AChallengeManager.h"
 #include "game/Cheats/ACheatManager.h"
 #include "game/Collision/ACollisionManager2.h"
 #include "game/Console/AConsoleState.h"
@@ -258,8 +259,10 @@ TEST_F(AApplicationFrameTest, DestroyStepDeletesWhatTheInitStateCreated)
 	ASSERT_NE(Varen::TPhysicsManager::GetSingleton(), nullptr);
 	EXPECT_FALSE(Varen::TPhysicsManager::GetSingleton()->IsInitialised()) << "a world is made per level";
 	ASSERT_NE(ACollisionManager2::GetSingleton(), nullptr);
+	ASSERT_NE(AChallengeManager::GetSingleton(), nullptr);
 
 	EXPECT_TRUE(m_pApplication->OnDestroy());
+	EXPECT_EQ(AChallengeManager::GetSingleton(), nullptr);
 	EXPECT_EQ(ACollisionManager2::GetSingleton(), nullptr);
 	EXPECT_EQ(Varen::TPhysicsManager::GetSingleton(), nullptr);
 	EXPECT_EQ(ACameraManager::GetSingleton(), nullptr);

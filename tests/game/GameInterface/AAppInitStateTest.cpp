@@ -7,6 +7,7 @@
 #include "game/App/ALevelInformation.h"
 #include "game/App/ARandom.h"
 #include "game/Buildings/ABuildingManager.h"
+#include "game/Challenges/AChallengeManager.h"
 #include "game/Cheats/ACheatManager.h"
 #include "game/Collision/ACollisionManager2.h"
 #include "game/Console/AConsoleCommands.h"
@@ -77,6 +78,7 @@ protected:
 		delete AMaterialManager::GetSingleton();
 		delete Varen::TParticleSystem::GetSingleton();
 		delete ABuildingManager::GetSingleton();
+		delete AChallengeManager::GetSingleton();
 		delete AAutosaveManager::GetSingleton();
 		delete SaveLoad::GetInstance();
 		delete APlayerManager::GetSingleton();
@@ -97,7 +99,8 @@ protected:
 		       AModelLoader::GetSingleton() != nullptr || AMaterialManager::GetSingleton() != nullptr ||
 		       Varen::TParticleSystem::GetSingleton() != nullptr || ACollisionManager2::GetSingleton() != nullptr ||
 		       AConsoleState::FindCommand("phys_show_collision") != nullptr ||
-		       AAutosaveManager::GetSingleton() != nullptr || SaveLoad::GetInstance() != nullptr;
+		       AAutosaveManager::GetSingleton() != nullptr || SaveLoad::GetInstance() != nullptr ||
+		       AChallengeManager::GetSingleton() != nullptr;
 	}
 
 	GameTest::ContainerFiles m_oFiles;
@@ -133,6 +136,7 @@ TEST_F(AAppInitStateTest, WaitsForStreamingThenCreatesEverythingInOneFrame)
 	EXPECT_NE(AModelFactory::GetSingleton(), nullptr);
 	EXPECT_NE(AMaterialManager::GetSingleton(), nullptr);
 	EXPECT_NE(AModelLoader::GetSingleton(), nullptr);
+	EXPECT_NE(AChallengeManager::GetSingleton(), nullptr);
 	EXPECT_NE(Varen::TParticleSystem::GetSingleton(), nullptr);
 	ASSERT_NE(Varen::TPhysicsManager::GetSingleton(), nullptr);
 	EXPECT_FALSE(Varen::TPhysicsManager::GetSingleton()->IsInitialised()) << "each level makes its world";

@@ -101,7 +101,6 @@ public:
 	{
 		Note(std::string("pausemenu ") + a_szScene + " " + a_szFrom);
 	}
-	TBOOL IsNormalPauseAnimation() override { return m_bNormalPauseAnimation; }
 
 
 	// The trace since the last call.
@@ -122,7 +121,6 @@ public:
 	TINT m_iSoundLoaderState = 5;
 	TBOOL m_bSkipPressed = TFALSE;
 	TBOOL m_bCameraSequencePlaying = TTRUE;
-	TBOOL m_bNormalPauseAnimation = TTRUE;
 	TXUIScene* m_pActiveScene = TNULL;
 	SCENEKIND m_eSceneKind = SCENEKIND_None;
 	std::vector<std::string> m_vecScenes;

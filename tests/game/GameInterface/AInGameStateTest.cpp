@@ -588,26 +588,25 @@ class AInGameStateHelperTest : public GameInputTest
 
 TEST_F(AInGameStateHelperTest, EscapeOpensThePauseMenuUnlessHeldBack)
 {
+	// Without a running challenge (the challenge manager's tests cover its answer) the story
+	// level's menu opens with its plain entry.
 	const struct
 	{
 		const char* m_szName;
 		LF m_eFact;
-		TBOOL m_bNormalAnimation;
 		const char* m_szMenu; // null: no menu
 	} aCases[] = {
-	    {"story level", LF::LEVELFACT_CurrentCellReady, TTRUE, "pausemenu pausemenu.xur TransToNormal"},
-	    {"challenge running", LF::LEVELFACT_CurrentCellReady, TFALSE, "pausemenu pausemenu.xur TransToChallenge"},
-	    {"sprint level", LF::LEVELFACT_Sprint, TTRUE, "pausemenu pausemenu.xur TransToSprint"},
-	    {"multiplayer", LF::LEVELFACT_Multiplayer, TTRUE, "pausemenu mppausemenu.xur TransTo"},
-	    {"help showing", LF::LEVELFACT_HelpTopicShowing, TTRUE, nullptr},
-	    {"life-lost HUD", LF::LEVELFACT_PauseBlockedByHud, TTRUE, nullptr},
-	    {"level over", LF::LEVELFACT_LevelOver, TTRUE, nullptr},
+	    {"story level", LF::LEVELFACT_CurrentCellReady, "pausemenu pausemenu.xur TransToNormal"},
+	    {"sprint level", LF::LEVELFACT_Sprint, "pausemenu pausemenu.xur TransToSprint"},
+	    {"multiplayer", LF::LEVELFACT_Multiplayer, "pausemenu mppausemenu.xur TransTo"},
+	    {"help showing", LF::LEVELFACT_HelpTopicShowing, nullptr},
+	    {"life-lost HUD", LF::LEVELFACT_PauseBlockedByHud, nullptr},
+	    {"level over", LF::LEVELFACT_LevelOver, nullptr},
 	};
 	CreateManager();
 	for (const auto& rCase : aCases) {
 		FakeServices oServices;
 		oServices.m_mapLevelFacts[rCase.m_eFact] = TTRUE;
-		oServices.m_bNormalPauseAnimation = rCase.m_bNormalAnimation;
 		AInGameStateHelper oHelper(TNULL);
 		oHelper.Init();
 		Update();

@@ -36,7 +36,12 @@ Varen::TUtil::LogSink s_fnPreviousSink = nullptr;
 // A line that stands for a gap of the level load, not a fault of the level: it reads no particle
 // effects yet (Not built yet: TParticleSystem::LoadEffects of its block 2, which waits for the
 // particle engine core), so the first hazard finds no electric trap's effect.
-bool IsGap(const std::string& a_rLine) { return a_rLine == "Couldn't find electricity effect for hazard!"; }
+// Effects the sample's particle data does not hold yet.
+bool IsGap(const std::string& a_rLine)
+{
+	return a_rLine == "Couldn't find electricity effect for hazard!" ||
+	       a_rLine.rfind("Couldn't find particle effect for race challenge: Plom_RaceMarker", 0) == 0;
+}
 
 } // namespace
 

@@ -83,7 +83,9 @@ public:
 		m_fRibbonWidth = a_fWidth;
 	}
 	TINT GetLevelMode() override { return m_iLevelMode; }
+	// The giver is a token that stays incomplete.
 	void* GetNearestChallenge(const TVector4&) override { return m_bGiver ? &m_bGiver : nullptr; }
+	TBOOL IsChallengeCompleted(void*) override { return TFALSE; }
 	TVector4 GetChallengePosition(void*) override { return m_vGiver; }
 	TINT GetGrassBombs(ABaseEntity* const*& a_rpBombs) override
 	{
