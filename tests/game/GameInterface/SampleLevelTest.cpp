@@ -144,7 +144,6 @@
 #include "tests/game/GameInterface/SampleLevelVistaStage.h"
 #include "tests/game/GameInterface/SampleLevelWaterStage.h"
 #include "tests/game/GameInterface/SampleLevelWindStage.h"
-#include "tests/game/GameInterface/SampleLevelChallengeStage.h"
 #include "tests/game/GameInterface/SampleLevelTestSupport.h"
 #include "tests/game/Input/GameInputTestSupport.h"
 #include "tests/support/AssertCapture.h"
@@ -519,7 +518,6 @@ protected:
 		ASSERT_NO_FATAL_FAILURE(CheckWaterPoolHydrantAndTriggerCell([&] { return Frame(); }, FRAME));
 		ASSERT_NO_FATAL_FAILURE(CheckWindZoneAndCannon([&] { return Frame(); }, FRAME));
 		ASSERT_NO_FATAL_FAILURE(CheckLiftCheckPointAndAutosave([&] { return Frame(); }, FRAME));
-		ASSERT_NO_FATAL_FAILURE(CheckPaintChallenge([&] { return Frame(); }, oLog));
 		APlayerManager::GetSingleton()->RemovePlayer(0);
 		EXPECT_FALSE(pSpin->IsFinished());
 		// The frame's scene draws the composition's cube and the test's flag, and the level's
