@@ -968,6 +968,12 @@ TBOOL APlomNeighbours::GetStartDoorHeroPosition(Varen::TVector4& a_rvOut)
 	return pStatus != TNULL && pStatus->IsGateSequenceActive() && pStatus->GetGateAttachPoint(a_rvOut);
 }
 
+TBOOL APlomNeighbours::IsMultiPlayerLevel()
+{
+	const AGameStatus* pStatus = AGameStatus::GetSingleton();
+	return pStatus != TNULL && pStatus->IsMultiplayer();
+}
+
 TINT APlomNeighbours::GetScoreMultiplier(APlomEntity* a_pPlom)
 {
 	AGameStatus* pStatus = AGameStatus::GetSingleton();

@@ -104,8 +104,8 @@ public:
 	virtual void StartSpraySound(APlomEntity* a_pPlom);
 
 	// The hero's colour (APlomColourComponent):
-	// Not built yet: ALevelInformation's multiplayer-level test of the current level.
-	virtual TBOOL IsMultiPlayerLevel() { return TFALSE; }
+	// The current level is a multiplayer one (AGameStatus's level data; false without it).
+	virtual TBOOL IsMultiPlayerLevel();
 	// Not built yet: APlomHud, the main HUD scene: its ink element plays the timeline from
 	// a_szStart to a_szEnd; nothing without the scene.
 	virtual void PlayInkHudTimeline(const TCHAR* /*a_szStart*/, const TCHAR* /*a_szEnd*/) {}

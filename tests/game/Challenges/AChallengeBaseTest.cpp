@@ -43,7 +43,7 @@ public:
 class AChallengeBaseTest : public testing::Test
 {
 protected:
-	// Builds one challenge per spec, in order, and resolves their links.
+	// Builds one challenge per record description, in order, and resolves their links.
 	std::vector<AChallengeBaseTestKind*> Build(const std::vector<ChallengeSpec>& a_rSpecs)
 	{
 		ChallengeDataSpec oSpec;

@@ -112,7 +112,8 @@ public:
 	ChallengeLevel(const ChallengeLevel&) = delete;
 	ChallengeLevel& operator=(const ChallengeLevel&) = delete;
 
-	// Writes the spec and loads it as a container of its own, which lives as long as the level.
+	// Writes the described records and loads them as a container of their own, which lives as long
+	// as the level.
 	Varen::TVRB& Load(const VarenFormats::ChallengeDataSpec& a_rSpec);
 	Varen::TVRB& Load(const VarenFormats::RecordImage& a_rImage);
 	// The spec's challenge data, checked against generous limits; null when refused.
