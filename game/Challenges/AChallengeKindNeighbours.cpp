@@ -56,12 +56,6 @@ constexpr TINT TREE_GREY = 16;
 // A wrapper of this enemy type held in states 3 to 5 is defeated.
 constexpr TINT DEFEATED_ENEMY_TYPE = 2;
 
-APlomEntity* Hero0()
-{
-	const APlayerManager* pPlayers = APlayerManager::GetSingleton();
-	return pPlayers != TNULL ? pPlayers->GetPlayerPlom(PLAYER_0) : TNULL;
-}
-
 AGameStatus::LevelData* LevelData()
 {
 	AGameStatus* pStatus = AGameStatus::GetSingleton();
@@ -148,7 +142,7 @@ void AChallengeKindNeighbours::CountStatusTarget(TINT, TBOOL) {}
 
 TBOOL AChallengeKindNeighbours::IsHeroFree()
 {
-	const APlomEntity* pHero = Hero0();
+	const APlomEntity* pHero = APlayerManager::FindPlayerPlom(PLAYER_0);
 	if (pHero == TNULL) return TFALSE;
 	const TINT eState = pHero->GetPlomState();
 	return eState == APlomEntity::STATE_ROLL || eState == APlomEntity::STATE_FLOAT;
@@ -156,7 +150,7 @@ TBOOL AChallengeKindNeighbours::IsHeroFree()
 
 TBOOL AChallengeKindNeighbours::GetHeroColourAndSize(TINT& a_riColour, TINT& a_riSize)
 {
-	const APlomEntity* pHero = Hero0();
+	const APlomEntity* pHero = APlayerManager::FindPlayerPlom(PLAYER_0);
 	if (pHero == TNULL) return TFALSE;
 	const APlomColourComponent* pColour = pHero->GetColourComponent();
 	const TINT iColour = pColour != TNULL ? TINT(pColour->GetColour()) : 0;

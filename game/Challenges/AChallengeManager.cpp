@@ -64,12 +64,6 @@ constexpr TINT LEECHSTATE_Mask = 0x7F;
 constexpr TINT LEECHSTATE_HoldFirst = 3;
 constexpr TINT LEECHSTATE_HoldLast = 5;
 
-APlomEntity* Hero0()
-{
-	const APlayerManager* pPlayers = APlayerManager::GetSingleton();
-	return pPlayers != TNULL ? pPlayers->GetPlayerPlom(PLAYER_0) : TNULL;
-}
-
 APlayerManager::PlomData* Player0()
 {
 	APlayerManager* pPlayers = APlayerManager::GetSingleton();
@@ -84,14 +78,14 @@ TBOOL IsCameraIdle()
 
 TBOOL IsHeroInState(TINT a_eState)
 {
-	const APlomEntity* pHero = Hero0();
+	const APlomEntity* pHero = APlayerManager::FindPlayerPlom(PLAYER_0);
 	return pHero != TNULL && pHero->GetPlomState() == a_eState;
 }
 
 // Without a hero there is nothing to wait for.
 TBOOL IsHeroRollingOrAbsent()
 {
-	const APlomEntity* pHero = Hero0();
+	const APlomEntity* pHero = APlayerManager::FindPlayerPlom(PLAYER_0);
 	return pHero == TNULL || pHero->GetPlomState() == APlomEntity::STATE_ROLL;
 }
 
@@ -464,7 +458,7 @@ void AChallengeManager::UpdateEndScreen()
 	}
 	if (!bLetterBox && eScene != AGameStateServices::SCENEKIND_Hud) return;
 	if (!IsUIIdle() || !IsHeroRollingOrAbsent()) return;
-	if (APlomEntity* pHero = Hero0()) pHero->ZeroVelocities();
+	if (APlomEntity* pHero = APlayerManager::FindPlayerPlom(PLAYER_0)) pHero->ZeroVelocities();
 	TXUIScene* pScene = rServices.CreateScene("challengeend.xur", TNULL);
 	if (pScene == TNULL) {
 		EndChallenge(m_pCurrentChallenge, m_bEndingFailed, TFALSE);
@@ -491,7 +485,7 @@ void AChallengeManager::OpenBriefing()
 	const AInGameState* pInGame = AInGameState::GetCurrent();
 	if (pInGame == TNULL || pInGame->IsPaused()) return;
 	if (m_pPendingChallenge == TNULL || m_pPendingChallenge->IsCompleted()) return;
-	APlomEntity* pHero = Hero0();
+	APlomEntity* pHero = APlayerManager::FindPlayerPlom(PLAYER_0);
 	if (pHero != TNULL && pHero->GetLeechbotsAttached() > 0) return;
 	const TINT iColour = pHero != TNULL && pHero->GetColourComponent() != TNULL
 	                         ? TINT(pHero->GetColourComponent()->GetColour())
@@ -602,7 +596,7 @@ void AChallengeManager::FailCurrentChallenge()
 	m_bEndingFailed = TTRUE;
 	// The end screen waits for the rolling hero.
 	if (IsHeroInState(APlomEntity::STATE_LMARK) || IsHeroInState(APlomEntity::STATE_BOSS))
-		Hero0()->SetState(APlomEntity::STATE_ROLL);
+		APlayerManager::FindPlayerPlom(PLAYER_0)->SetState(APlomEntity::STATE_ROLL);
 }
 
 void AChallengeManager::QuitChallenge(TBOOL a_bForce)
@@ -614,7 +608,7 @@ void AChallengeManager::QuitChallenge(TBOOL a_bForce)
 	// Not built yet: APlomTimerHud::UpdateTime.
 	// Taking the hero's body out of the world and back makes the trigger volumes it stands in
 	// report it again.
-	APlomEntity* pHero = Hero0();
+	APlomEntity* pHero = APlayerManager::FindPlayerPlom(PLAYER_0);
 	Varen::TPhysicsManager* pPhysics = Varen::TPhysicsManager::GetSingleton();
 	Varen::TPhysicsObjectContainer* pBody = pHero != TNULL ? pHero->GetBody() : TNULL;
 	if (pPhysics != TNULL && pBody != TNULL) {
@@ -685,7 +679,7 @@ void AChallengeManager::EndChallenge(AChallenge* a_pChallenge, TBOOL a_bFailed, 
 void AChallengeManager::CheerNearbyCivilians()
 {
 	AEntityHash* pHash = AEntityHash::GetSingleton();
-	const APlomEntity* pHero = Hero0();
+	const APlomEntity* pHero = APlayerManager::FindPlayerPlom(PLAYER_0);
 	if (pHash == TNULL || pHero == TNULL) return;
 	AEntityHashFilterOnlyThisType oFilter(&TGetClass(ACiv));
 	TINT iCount = 0;
@@ -847,7 +841,7 @@ AChallenge* AChallengeManager::FindNearestAvailableOnScreen(const TVector4& a_rv
 AChallenge* AChallengeManager::FindNearestAvailableChallenge(TBOOL a_bOnScreen)
 {
 	const AChallengeManager* pManager = GetSingleton();
-	const APlomEntity* pHero = Hero0();
+	const APlomEntity* pHero = APlayerManager::FindPlayerPlom(PLAYER_0);
 	if (pManager == TNULL || pHero == TNULL) return TNULL;
 	return a_bOnScreen ? pManager->FindNearestAvailableOnScreen(pHero->GetPosition())
 	                   : pManager->FindNearestAvailable(pHero->GetPosition());
@@ -889,7 +883,7 @@ TINT AChallengeManager::GetRequiredColour(const TerrainTypes::Instance* a_pInsta
 TBOOL AChallengeManager::CanOfferBriefing() const
 {
 	if (m_pPendingChallenge == TNULL || HasDataFlag(m_pPendingChallenge, ChallengeData::DATA_AutoBriefing)) return TFALSE;
-	const APlomEntity* pHero = Hero0();
+	const APlomEntity* pHero = APlayerManager::FindPlayerPlom(PLAYER_0);
 	if (pHero != TNULL && pHero->GetLeechbotsAttached() >= 1) return TFALSE;
 	return !m_bBriefingOpen;
 }

@@ -483,6 +483,12 @@ void APlayerManager::RenderPlayers()
 
 // Queries
 
+APlomEntity* APlayerManager::FindPlayerPlom(TINT a_iPlayer)
+{
+	const APlayerManager* pPlayers = GetSingleton();
+	return pPlayers != TNULL ? pPlayers->GetPlayerPlom(a_iPlayer) : TNULL;
+}
+
 APlomEntity* APlayerManager::GetPlayerPlom(TINT a_iPlayer) const
 {
 	TASSERT_SITE(a_iPlayer >= 0 && a_iPlayer < MAX_PLAYERS, "a_iPlayer >= 0 && a_iPlayer < MAX_PLAYERS", "TASSERT");

@@ -168,6 +168,8 @@ public:
 	// Queries.
 	TINT GetNumPlayers() const { return m_iNumPlayers; }
 	APlomEntity* GetPlayerPlom(TINT a_iPlayer) const;
+	// The player's hero; null without a player manager.
+	static APlomEntity* FindPlayerPlom(TINT a_iPlayer);
 	APlomEntity* GetNthPlom(TINT a_iNth) const;
 	APlomEntity* FindNthPlom(TINT a_iNth) const { return GetNthPlom(a_iNth); }
 	TUINT8 GetPlayerIndexOfNth(TINT a_iNth) const;
