@@ -36,6 +36,16 @@ TBOOL AreTextsSound(const TVRB& a_rVRB, const TPtr32<const TCHAR>* a_pTexts, TIN
 	return TTRUE;
 }
 
+// The region's pattern records lie in the container, each naming its texture.
+TBOOL ArePatternsSound(const TVRB& a_rVRB, const ARegionManager::PatternTexture* a_pPatterns, TINT32 a_iCount)
+{
+	if (!TVRBSpan::IsArrayOf(&a_rVRB, a_pPatterns, a_iCount)) return TFALSE;
+	for (TINT32 i = 0; i < a_iCount; i++) {
+		if (!TVRBSpan::IsString(&a_rVRB, a_pPatterns[i].m_szName.Get())) return TFALSE;
+	}
+	return TTRUE;
+}
+
 } // namespace
 
 ARegionManager::ARegionManager(const RuntimeData* a_pRuntimeData)
@@ -69,9 +79,7 @@ TBOOL ARegionManager::IsRuntimeDataSound(const TVRB& a_rVRB, const RuntimeData* 
 		if (!TVRBSpan::IsString(&a_rVRB, rRegion.m_szName.Get())) return TFALSE;
 		if (!AreTextsSound(a_rVRB, rRegion.m_pAssetNames.Get(), rRegion.m_iNumAssets)) return TFALSE;
 		if (!AreTextsSound(a_rVRB, rRegion.m_pSoundGroups.Get(), rRegion.m_iNumSoundGroups)) return TFALSE;
-		if (!TVRBSpan::IsArray(&a_rVRB, rRegion.m_pPatternTextures.Get(), rRegion.m_iNumPatternTextures,
-		                       PATTERN_TEXTURE_SIZE))
-			return TFALSE;
+		if (!ArePatternsSound(a_rVRB, rRegion.m_pPatternTextures.Get(), rRegion.m_iNumPatternTextures)) return TFALSE;
 	}
 	return TTRUE;
 }
@@ -295,11 +303,11 @@ TINT ARegionManager::GetNumPatternTextures(TINT a_region) const
 	return bValid ? m_pRuntimeData->m_pRegions.Get()[a_region].m_iNumPatternTextures : 0;
 }
 
-const TUINT8* ARegionManager::GetPatternTexture(TINT a_region, TINT a_index) const
+ARegionManager::PatternTexture* ARegionManager::GetPatternTexture(TINT a_region, TINT a_index) const
 {
 	TINT iCount = GetNumPatternTextures(a_region);
 	TBOOL bValid = a_index >= 0 && a_index < iCount;
 	TASSERT_SITE(bValid, "a_index >= 0 && a_index < GetNumPatternTextures( a_region )", "TASSERT");
 	if (!bValid) return TNULL;
-	return m_pRuntimeData->m_pRegions.Get()[a_region].m_pPatternTextures.Get() + a_index * PATTERN_TEXTURE_SIZE;
+	return m_pRuntimeData->m_pRegions.Get()[a_region].m_pPatternTextures.Get() + a_index;
 }

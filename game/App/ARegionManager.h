@@ -11,6 +11,7 @@
 
 namespace Varen {
 class TMaterialRecord;
+class TTexture;
 class TVRB;
 class TWorldMaterial;
 }
@@ -20,7 +21,6 @@ class ARegionManager
 public:
 	// Containers of one region: at most 29 own packs plus the three shared ones.
 	static constexpr TINT MaxAssets = 32;
-	static constexpr TUINT32 PATTERN_TEXTURE_SIZE = 20;
 	static constexpr TINT PATH_BUFFER_SIZE = 1024;
 
 	enum REGIONSTATE : TINT32
@@ -31,6 +31,18 @@ public:
 	};
 
 	// File records of symbol "RegionRuntimeData", used in place.
+	// A paint pattern of the region. The player manager fills in the texture found by the name
+	// and switches the flag, which is the pattern stage's multipass blend type (1 or 2).
+	struct PatternTexture
+	{
+		Varen::TPtr32<const TCHAR> m_szName;
+		Varen::TPtr32<Varen::TTexture> m_pTex;
+		TINT32 m_iFlag;
+		// The pattern id 0..15 that players and buildings name it by.
+		TINT32 m_iIndex;
+		TUINT32 m_uiUnused;
+	};
+
 	struct Region
 	{
 		Varen::TPtr32<const TCHAR> m_szName;
@@ -40,8 +52,7 @@ public:
 		TINT32 m_iNumSoundGroups;
 		Varen::TPtr32<Varen::TPtr32<const TCHAR>> m_pSoundGroups;
 		TINT32 m_iNumPatternTextures;
-		// PATTERN_TEXTURE_SIZE bytes each, read by the player manager.
-		Varen::TPtr32<TUINT8> m_pPatternTextures;
+		Varen::TPtr32<PatternTexture> m_pPatternTextures;
 	};
 
 	struct RuntimeData
@@ -90,7 +101,7 @@ public:
 	// 0 (reported) for a region outside the data.
 	TINT GetNumPatternTextures(TINT a_region) const;
 	// Null (reported) for an entry outside the region's list.
-	const TUINT8* GetPatternTexture(TINT a_region, TINT a_index) const;
+	PatternTexture* GetPatternTexture(TINT a_region, TINT a_index) const;
 
 private:
 	TINT FindRegionIndex(const TCHAR* a_szName) const;
@@ -117,6 +128,8 @@ private:
 	RegionState* m_pRegionStates;
 };
 
+static_assert(sizeof(ARegionManager::PatternTexture) == 20);
+static_assert(offsetof(ARegionManager::PatternTexture, m_iIndex) == 12);
 static_assert(sizeof(ARegionManager::Region) == 28);
 static_assert(offsetof(ARegionManager::Region, m_iNumSoundGroups) == 12);
 static_assert(offsetof(ARegionManager::Region, m_pPatternTextures) == 24);

@@ -207,7 +207,7 @@ TINT APlayerManager::PlomData::FindNextPattern(TINT a_iCurrent) const
 APlayerManager::APlayerManager()
 	: m_iNumPlayers(0)
 	, m_uiCurrentPlayer(NO_PLAYER)
-	, m_oBarcodePattern{"pattern_barcode.tga", TNULL, 0, BARCODE_PATTERN}
+	, m_oBarcodePattern{"pattern_barcode.tga", TNULL, 0, BARCODE_PATTERN, 0}
 	, m_bFocusOverride(TFALSE)
 	, m_vFocusOverride(0.0f, 0.0f, 0.0f, 1.0f)
 	, m_pSessionAccess(new APlomSessionAccess)

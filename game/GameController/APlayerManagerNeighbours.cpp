@@ -1,5 +1,6 @@
 #include "game/GameController/APlayerManagerNeighbours.h"
 #include "game/Challenges/AChallengeManager.h"
+#include "game/Terrain2/ATerrain2Interface.h"
 
 #include "game/Sound/AMusicManager.h"
 
@@ -40,4 +41,20 @@ TBOOL APlayerManagerNeighbours::IsChallengeEnding()
 {
 	const AChallengeManager* pChallenges = AChallengeManager::GetSingleton();
 	return pChallenges != TNULL && pChallenges->IsChallengeEnding();
+}
+
+TINT APlayerManagerNeighbours::GetNumRegionPatterns()
+{
+	ARegionManager* pRegions = ARegionManager::GetSingleton();
+	ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance();
+	if (pRegions == TNULL || pTerrain == TNULL) return 0;
+	return pRegions->GetNumPatternTextures(pTerrain->GetCurrentRegion());
+}
+
+APlayerManagerNeighbours::RegionPattern* APlayerManagerNeighbours::GetRegionPattern(TINT a_iRecord)
+{
+	ARegionManager* pRegions = ARegionManager::GetSingleton();
+	ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance();
+	if (pRegions == TNULL || pTerrain == TNULL) return TNULL;
+	return pRegions->GetPatternTexture(pTerrain->GetCurrentRegion(), a_iRecord);
 }

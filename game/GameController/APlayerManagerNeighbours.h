@@ -6,10 +6,7 @@
 // once that exists.
 
 #include "engine/Core/TTypes.h"
-
-namespace Varen {
-class TTexture;
-}
+#include "game/App/ARegionManager.h"
 
 class APlayerManagerNeighbours
 {
@@ -40,17 +37,11 @@ public:
 	virtual TBOOL IsChallengeEnding();
 
 	// A pattern record of the current region: its name, texture, flag and index 0..15.
-	struct RegionPattern
-	{
-		const TCHAR* m_szName;
-		Varen::TTexture* m_pTex;
-		TINT m_iFlag;
-		TINT m_iIndex;
-	};
-	// Not built yet: ATerrain2's region pattern table (its records, in order); 0 records
-	// without a region that has them.
-	virtual TINT GetNumRegionPatterns() { return 0; }
-	virtual RegionPattern* GetRegionPattern(TINT /*a_iRecord*/) { return TNULL; }
+	using RegionPattern = ARegionManager::PatternTexture;
+	// ARegionManager's pattern records of the terrain's current region, in order; 0 records
+	// without a region manager or a terrain.
+	virtual TINT GetNumRegionPatterns();
+	virtual RegionPattern* GetRegionPattern(TINT a_iRecord);
 
 	// AMusicManager::SetPauseLocked (false) and AMusicManager::PauseMusic (false, a_fFadeTime): the
 	// music resumes once a hero leaves its level-start animation; nothing without the music.

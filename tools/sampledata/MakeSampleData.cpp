@@ -97,8 +97,11 @@ const char* const s_aLoadingScreens[] = {"loadingscreen.vrb", "loadingsprint.vrb
 // The region's own pack, in its level's folder.
 const char* const REGION_PACK = "Start";
 constexpr uint32_t REGION_RECORD_SIZE = 28;
-constexpr uint32_t PATTERN_TEXTURE_SIZE = 20;
-constexpr uint32_t NUM_PATTERN_TEXTURES = 2;
+// The region's paint patterns: 20-byte records of name, texture (filled in by the game), flag
+// and id, 4 bytes unused. Their textures are in the region's pack.
+constexpr uint32_t PATTERN_RECORD_SIZE = 20;
+const char* const s_aPatternTextures[] = {"pattern_stripes.tga", "pattern_dots.tga"};
+constexpr uint32_t NUM_PATTERN_TEXTURES = sizeof(s_aPatternTextures) / sizeof(s_aPatternTextures[0]);
 
 const char* const s_aStrings[] = {
     "Gobbix", "Press any button", "New game", "Continue", "Options", "Quit",
@@ -221,12 +224,14 @@ std::vector<uint8_t> MakeRegionData(const std::string& a_strFolder)
 	uint32_t uiAssets = oVRB.AppendWord(iSection, NULL_ADDRESS);
 	oVRB.Pointer(iSection, uiRegion + 8, iSection, uiAssets);
 	oVRB.PatchWord(iSection, uiRegion + 20, NUM_PATTERN_TEXTURES);
-	std::vector<uint8_t> vecPatterns(NUM_PATTERN_TEXTURES * PATTERN_TEXTURE_SIZE);
-	for (size_t i = 0; i < vecPatterns.size(); i++) vecPatterns[i] = uint8_t(i / PATTERN_TEXTURE_SIZE + 1);
-	oVRB.Pointer(iSection, uiRegion + 24, iSection, oVRB.Append(iSection, vecPatterns.data(), vecPatterns.size()));
+	uint32_t uiPatterns = oVRB.AppendZeros(iSection, NUM_PATTERN_TEXTURES * PATTERN_RECORD_SIZE);
+	oVRB.Pointer(iSection, uiRegion + 24, iSection, uiPatterns);
+	for (uint32_t i = 0; i < NUM_PATTERN_TEXTURES; i++) oVRB.PatchWord(iSection, uiPatterns + i * PATTERN_RECORD_SIZE + 12, i);
 	// Texts last, so the words above stay aligned.
 	TextField(oVRB, iSection, uiRegion, (a_strFolder + "Start").c_str());
 	TextField(oVRB, iSection, uiAssets, REGION_PACK);
+	for (uint32_t i = 0; i < NUM_PATTERN_TEXTURES; i++)
+		TextField(oVRB, iSection, uiPatterns + i * PATTERN_RECORD_SIZE, s_aPatternTextures[i]);
 	oVRB.Symbol("RegionRuntimeData", iSection, uiHeader);
 	return oVRB.Finish();
 }
@@ -598,6 +603,8 @@ std::vector<uint8_t> MakeRegionPack(const std::string& a_strName)
 	oStripes.m_vecPixels = {0xFF2080FF, 0xFF2080FF, 0xFFFF4020, 0xFFFF4020};
 	oPack.AddTexture(oStripes);
 	oPack.AddTexture(SampleData::BuildingGlintTexture());
+	oPack.AddTexture(SkinModelWriter::Solid(s_aPatternTextures[0], 0xFF40C0FF));
+	oPack.AddTexture(SkinModelWriter::Solid(s_aPatternTextures[1], 0xFFFF60A0));
 	SkinModelWriter::Material oCube;
 	oCube.m_strName = "cube";
 	oCube.m_vecTextures = {"cube_grey"};

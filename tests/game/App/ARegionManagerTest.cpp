@@ -210,11 +210,12 @@ TEST_F(ARegionManagerTest, PatternTexturesAreHandedOutByAddress)
 	Create({ { "Start", {}, 3 }, { "Plain", {} } });
 	EXPECT_EQ(m_pManager->GetNumPatternTextures(0), 3);
 	EXPECT_EQ(m_pManager->GetNumPatternTextures(1), 0);
-	const TUINT8* pFirst = m_pManager->GetPatternTexture(0, 0);
-	const TUINT8* pLast = m_pManager->GetPatternTexture(0, 2);
+	const ARegionManager::PatternTexture* pFirst = m_pManager->GetPatternTexture(0, 0);
+	const ARegionManager::PatternTexture* pLast = m_pManager->GetPatternTexture(0, 2);
 	ASSERT_NE(pFirst, nullptr);
-	EXPECT_EQ(pLast - pFirst, 2 * int(ARegionManager::PATTERN_TEXTURE_SIZE));
-	EXPECT_EQ(pLast[0], 2);
+	EXPECT_EQ(pLast - pFirst, 2);
+	EXPECT_EQ(pLast->m_iIndex, 2);
+	EXPECT_STREQ(pLast->m_szName.Get(), "pattern_2.tga");
 
 	VarenTest::AssertCapture oCapture;
 	EXPECT_EQ(m_pManager->GetPatternTexture(0, 3), nullptr);
@@ -243,6 +244,8 @@ TEST(ARegionManagerDataTest, MalformedRuntimeDataIsRefused)
 		{ "asset count x 4 wrapping", [=](ContainerImage& r) { r.PatchWord(uiRecord + 4, 0x40000001u); } },
 		{ "region count x 28 wrapping", [](ContainerImage& r) { r.PatchWord(REGION_COUNT_OFFSET, 0x0924924Au); } },
 		{ "negative sound-group count", [=](ContainerImage& r) { r.PatchWord(uiRecord + 12, 0xFFFFFFF0u); } },
+		{ "pattern without a name",
+		  [=](ContainerImage& r) { r.PatchPointer(r.ReadWord(uiRecord + 24), ContainerImage::NULL_TARGET); } },
 		{ "no region name",
 		  [=](ContainerImage& r) { r.PatchPointer(uiRecord, ContainerImage::NULL_TARGET); } },
 	};

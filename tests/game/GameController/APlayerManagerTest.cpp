@@ -79,7 +79,7 @@ public:
 	void SetPatterns(const std::vector<TINT>& a_rIndices)
 	{
 		m_vecPatterns.clear();
-		for (TINT iIndex : a_rIndices) m_vecPatterns.push_back({"pattern.tga", nullptr, 0, iIndex});
+		for (TINT iIndex : a_rIndices) m_vecPatterns.push_back({"pattern.tga", nullptr, 0, iIndex, 0});
 	}
 
 	std::vector<RegionPattern> m_vecPatterns;

@@ -76,11 +76,14 @@ inline ContainerImage MakeRegionData(const std::vector<RegionSpec>& a_rRegions)
 		}
 		oImage.PatchWord(uiRecord + 20, static_cast<uint32_t>(rSpec.m_iPatterns));
 		if (rSpec.m_iPatterns > 0) {
-			uint32_t uiPatterns = oImage.Size();
-			for (uint32_t j = 0; j < uint32_t(rSpec.m_iPatterns) * ARegionManager::PATTERN_TEXTURE_SIZE; j++) {
-				uint8_t uiByte = static_cast<uint8_t>(j / ARegionManager::PATTERN_TEXTURE_SIZE);
-				oImage.Append(&uiByte, 1);
+			// Pattern j is named "pattern_<j>.tga" and has id j.
+			const uint32_t uiSize = sizeof(ARegionManager::PatternTexture);
+			uint32_t uiPatterns = oImage.AppendZeros(uint32_t(rSpec.m_iPatterns) * uiSize);
+			for (uint32_t j = 0; j < uint32_t(rSpec.m_iPatterns); j++) {
+				oImage.PatchWord(uiPatterns + j * uiSize + offsetof(ARegionManager::PatternTexture, m_iIndex), j);
+				oImage.PatchPointer(uiPatterns + j * uiSize, oImage.AppendText("pattern_" + std::to_string(j) + ".tga"));
 			}
+			oImage.Align(4);
 			oImage.PatchPointer(uiRecord + 24, uiPatterns);
 		}
 	}

@@ -193,6 +193,13 @@ protected:
 		EXPECT_EQ(pRegions->GetRegionState(0)->m_iState, ARegionManager::REGIONSTATE_Loaded);
 		EXPECT_EQ(pRegions->GetRegionState(0)->m_iAssetCount, 4) << "its own pack and the three shared ones";
 		EXPECT_EQ(pRegions->GetNumPatternTextures(0), 2);
+		// The player manager found the region's pattern textures by their names.
+		for (TINT iPattern = 0; iPattern < 2; iPattern++) {
+			const APlayerManager::PatternRecord* pPattern = APlayerManager::GetSingleton()->GetPatternRecord(iPattern);
+			ASSERT_NE(pPattern, nullptr);
+			ASSERT_NE(pPattern->m_pTex.Get(), nullptr);
+			EXPECT_NE(pPattern->m_pTex.Get(), Varen::TTextureManager::GetSingleton()->GetInvalidTexture()) << pPattern->m_szName.Get();
+		}
 		ASSERT_TRUE(pPhysics->IsInitialised());
 		// The FX stage took the level's compositions.
 		AFXCompositionManager* pFX = AFXCompositionManager::GetSingleton();
