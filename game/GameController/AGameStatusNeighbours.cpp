@@ -8,6 +8,8 @@
 #include "game/Entities/AIOData.h"
 #include "game/Entities/AIOEntity.h"
 #include "game/GameController/AGameControllerHelper.h"
+#include "game/GameInterface/AInGameState.h"
+#include "game/Sound/AMusicManager.h"
 #include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
@@ -170,4 +172,13 @@ TINT AGameStatusNeighbours::GetTotalCompletedChallenges()
 {
 	const AChallengeManager* pChallenges = AChallengeManager::GetSingleton();
 	return pChallenges != TNULL ? pChallenges->GetTotalCompletedChallenges() : 0;
+}
+
+void AGameStatusNeighbours::ResumeMusic(TBOOL a_bUnlock)
+{
+	if (a_bUnlock) {
+		AInGameState::ResumeMusic();
+		return;
+	}
+	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) pMusic->PauseMusic(TFALSE, 0.0f);
 }

@@ -99,6 +99,7 @@ public:
 	// record has exactly one entry and it is an IO entity; else null.
 	virtual AIOEntity* FindSingleLinkedIOEntity(AIOEntity* a_pEntity, TINT a_iAction);
 
-	// Not built yet: AMusicManager's SetPauseLocked(false) and PauseMusic with no fade (resume).
-	virtual void ResumeMusic(TBOOL /*a_bUnlock*/) {}
+	// The music resumed with no fade; a_bUnlock first has the in-game state unlock its pausing
+	// (AInGameState::ResumeMusic). Nothing without the music manager.
+	virtual void ResumeMusic(TBOOL a_bUnlock);
 };

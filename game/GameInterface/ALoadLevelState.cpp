@@ -215,12 +215,13 @@ void ALoadLevelState::EnterStage(TINT a_iState)
 				pTerrain->LoadAllCells();
 				break;
 			}
-			// The first player's start point; without one, a point above the origin.
-			// Not built yet: ACameraManager's current camera giving the facing.
+			// The first player's start point, or the origin without one, lowered by 10. The
+			// terrain takes no facing: it loads the start cell and all its neighbours at once.
 			AGameStatus* pStatus = AGameStatus::GetSingleton();
 			const APointDataFunction::Point* pStart =
 			    pStatus != TNULL ? pStatus->GetPointDataFunction().GetFirstPoint(APointDataFunction::POINT_PLAYER_1_START) : TNULL;
-			const TVector4 vStart = pStart != TNULL ? pStart->GetPosition() : TVector4(0.0f, -10.0f, 0.0f, 1.0f);
+			TVector4 vStart = pStart != TNULL ? pStart->GetPosition() : TVector4(0.0f, 0.0f, 0.0f, 1.0f);
+			vStart.y -= START_CELL_DROP;
 			pTerrain->StartAtPosition(&vStart);
 		}
 		break;

@@ -56,6 +56,8 @@ public:
 	static constexpr TINT LOADING_PATH_SIZE = 128;
 	// Seconds.
 	static constexpr TFLOAT FADE_IN_TIME = 0.5f;
+	// Metres the start point is lowered by before the terrain looks up its start cell.
+	static constexpr TFLOAT START_CELL_DROP = 10.0f;
 	// World units of one terrain cell.
 	static constexpr TFLOAT TERRAIN_CELL_SIZE = 150.0f;
 	static constexpr TFLOAT WORLD_MIN_Y = -500.0f;

@@ -19,6 +19,7 @@
 #include "game/GameController/AGameStatusNeighbours.h"
 #include "game/GameController/AScoringProperties.h"
 #include "tests/game/IO/GameTestContainers.h"
+#include "tests/game/Sound/SoundRecorders.h"
 #include "tools/formats/PointDataWriter.h"
 #include "tools/formats/RecordImage.h"
 #include "tools/formats/ScorePropertiesWriter.h"
@@ -236,7 +237,16 @@ TEST_F(AGameStatusServicesTest, TheHeroPausesTheTimerStartsTheIntroAndDrainsTime
 	m_pStatus->SetLevelTimeLeft(100.0f);
 	Level().Update(0.5f);
 	EXPECT_FLOAT_EQ(m_pStatus->GetLevelTimeLeft(), 100.0f);
-	m_pStatus->SetGateSequence(TFALSE, TFALSE);
+	{
+		// A respawn's end resumes the music with no fade; the level start's end first unlocks
+		// it and resumes it, then resumes it once more.
+		SoundTest::MusicRecorder oMusic;
+		m_pStatus->SetGateSequence(TFALSE, TFALSE);
+		EXPECT_EQ(oMusic.Take(), (std::vector<std::string>{"pause 0 0"}));
+		m_pStatus->SetGateSequence(TTRUE, TFALSE);
+		m_pStatus->SetGateSequence(TFALSE, TFALSE);
+		EXPECT_EQ(oMusic.Take(), (std::vector<std::string>{"pauselock 0", "pause 0 0", "pause 0 0"}));
+	}
 
 	// A drained pickup takes its time from the level, never below 0.
 	EXPECT_TRUE(rHero.HasLevelPaintLeft());

@@ -193,6 +193,13 @@ protected:
 		EXPECT_EQ(pRegions->GetRegionState(0)->m_iState, ARegionManager::REGIONSTATE_Loaded);
 		EXPECT_EQ(pRegions->GetRegionState(0)->m_iAssetCount, 4) << "its own pack and the three shared ones";
 		EXPECT_EQ(pRegions->GetNumPatternTextures(0), 2);
+		// The streamed terrain started at player 1's start point, lowered.
+		const APointDataFunction::Point* pStart =
+		    AGameStatus::GetSingleton()->GetPointDataFunction().GetFirstPoint(APointDataFunction::POINT_PLAYER_1_START);
+		ASSERT_NE(pStart, nullptr);
+		EXPECT_EQ(ATerrain2Interface::GetInstance()->GetStartPosition().x, SampleData::PLAYER_1_START_X);
+		EXPECT_EQ(ATerrain2Interface::GetInstance()->GetStartPosition().y,
+		          pStart->GetPosition().y - ALoadLevelState::START_CELL_DROP);
 		// The player manager found the region's pattern textures by their names.
 		for (TINT iPattern = 0; iPattern < 2; iPattern++) {
 			const APlayerManager::PatternRecord* pPattern = APlayerManager::GetSingleton()->GetPatternRecord(iPattern);
