@@ -4,6 +4,8 @@
 
 #include "engine/T2Locale/T2Locale.h"
 #include "game/Buildings/ABuildingInstance.h"
+#include "game/Buildings/ABuildingManager.h"
+#include "game/Buildings/APaintNeighbours.h"
 #include "game/Entities/ABaseEntity.h"
 #include "game/Entities/AIOData.h"
 #include "game/Entities/AIOEntity.h"
@@ -117,6 +119,32 @@ void AGameStatusNeighbours::ShowHelp(TINT a_iMessage, TFLOAT a_fSeconds)
 void AGameStatusNeighbours::DisableGameplayInput()
 {
 	if (APlomInputMap* pInputMap = APlomInputMap::GetInstance()) pInputMap->SuspendFor(-1.0f);
+}
+
+void AGameStatusNeighbours::PaintAllBuildings(TINT a_iColour, TUINT32 a_uiColour)
+{
+	if (ABuildingManager* pBuildings = ABuildingManager::GetSingleton()) pBuildings->SetAllBuildingsColour(a_iColour, a_uiColour);
+}
+
+TINT AGameStatusNeighbours::AssignQuarters(const TINT* a_piPlayers)
+{
+	ABuildingManager* pBuildings = ABuildingManager::GetSingleton();
+	if (pBuildings == TNULL) return 0;
+	return pBuildings->ApplyMPStartOwners(a_piPlayers[0], a_piPlayers[1], a_piPlayers[2], a_piPlayers[3]);
+}
+
+ABuildingInstance* AGameStatusNeighbours::FindTargetBuilding(const Varen::TVector4& a_rvCentre, TFLOAT a_fRadius,
+                                                             TINT a_iColour)
+{
+	ABuildingManager* pBuildings = ABuildingManager::GetSingleton();
+	return pBuildings != TNULL ? pBuildings->PickRankedBuilding(a_iColour, a_rvCentre, a_fRadius) : TNULL;
+}
+
+void AGameStatusNeighbours::PaintTarget(ABuildingInstance* a_pBuilding, TINT a_iColour)
+{
+	a_pBuilding->m_iMultiplayerOwner = -1;
+	a_pBuilding->m_uiCurrentColour = TUINT8(a_iColour);
+	a_pBuilding->SetColour(APaintNeighbours::Get().GetBrightColour(a_iColour), -1, TFALSE, 0);
 }
 
 TINT AGameStatusNeighbours::GetBuildingOwner(ABuildingInstance* a_pBuilding)

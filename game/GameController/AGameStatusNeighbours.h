@@ -75,17 +75,15 @@ public:
 	virtual TINT GetNumLevelChallenges();
 	virtual TINT GetTotalCompletedChallenges();
 
-	// Not built yet: ABuildingManager's multiplayer operations: painting every paintable building
-	// (colour, drawn ARGB), assigning the buildings of quarters 1..4 to the players a_piPlayers
-	// gives (-1 none; returns the count), the next target near a point and painting a building
-	// without owner.
-	virtual void PaintAllBuildings(TINT, TUINT32) {}
-	virtual TINT AssignQuarters(const TINT* /*a_piPlayers*/) { return 0; }
-	virtual ABuildingInstance* FindTargetBuilding(const Varen::TVector4&, TFLOAT /*a_fRadius*/, TINT /*a_iColour*/)
-	{
-		return TNULL;
-	}
-	virtual void PaintTarget(ABuildingInstance*, TINT /*a_iColour*/) {}
+	// ABuildingManager's multiplayer operations, nothing (0, null) without the manager: painting
+	// every paintable building (colour, drawn ARGB), assigning the buildings of quarters 1..4 to
+	// the four players a_piPlayers gives (-1 none; returns the count), and the next target of the
+	// highest rank near a point.
+	virtual void PaintAllBuildings(TINT a_iColour, TUINT32 a_uiColour);
+	virtual TINT AssignQuarters(const TINT* a_piPlayers);
+	virtual ABuildingInstance* FindTargetBuilding(const Varen::TVector4& a_rvCentre, TFLOAT a_fRadius, TINT a_iColour);
+	// The target colour without owner, drawn with the colour's table entry.
+	virtual void PaintTarget(ABuildingInstance* a_pBuilding, TINT a_iColour);
 	// The building's colour owner (-1 none).
 	virtual TINT GetBuildingOwner(ABuildingInstance* a_pBuilding);
 	// The terrain is loading cells.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Math/TRandom.h"
+#include "game/GameController/AGameStatusNeighbours.h"
 #include "tests/game/Buildings/BuildingTestSupport.h"
 #include "tests/support/AssertCapture.h"
 #include "tools/formats/PaintableBlockWriter.h"
@@ -345,6 +346,29 @@ TEST_F(ABuildingManagerTest, MultiplayerStartOwnersFollowTheSlots)
 	EXPECT_EQ(Building(1)->GetAmbientColour(), m_oN.GetBrightColour(7));
 	EXPECT_EQ(Building(2)->GetMultiplayerOwner(), -1);
 	EXPECT_EQ(Building(3)->GetCurrentColour(), 0);
+}
+
+// The game status's multiplayer starts and targets go through the manager.
+TEST_F(ABuildingManagerTest, GameStatusPaintsAssignsAndPicksThroughTheManager)
+{
+	AGameStatusNeighbours oStatus;
+	oStatus.PaintAllBuildings(4, 0xFF808080);
+	EXPECT_EQ(Building(2)->GetCurrentColour(), 4);
+	EXPECT_EQ(Building(2)->GetAmbientColour(), 0xFF808080u);
+
+	Instance(0)->mpStartSlot = 1;
+	const TINT aiPlayers[4] = {0, -1, -1, -1};
+	EXPECT_EQ(oStatus.AssignQuarters(aiPlayers), 1);
+	EXPECT_EQ(Building(0)->GetMultiplayerOwner(), 0);
+
+	m_oN.m_bTarget = false;
+	ABuildingInstance* pTarget = oStatus.FindTargetBuilding(Varen::TVector4(50, 0, 0, 1), 15.0f, 4);
+	ASSERT_EQ(pTarget, Building(5));
+	pTarget->m_iMultiplayerOwner = 2;
+	oStatus.PaintTarget(pTarget, 3);
+	EXPECT_EQ(pTarget->GetMultiplayerOwner(), -1);
+	EXPECT_EQ(pTarget->GetCurrentColour(), 3);
+	EXPECT_EQ(pTarget->GetAmbientColour(), m_oN.GetBrightColour(3));
 }
 
 TEST_F(ABuildingManagerTest, UpdateRecordPoolRefusesWhenEmpty)
