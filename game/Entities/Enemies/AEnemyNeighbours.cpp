@@ -30,6 +30,7 @@
 #include "game/Input/AVibrationManager.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Render/ARenderer.h"
+#include "game/Render/AXYZViewportManager.h"
 #include "game/Sound/AMusicManager.h"
 #include "game/Sound/ASoundInterface.h"
 #include "game/Terrain2/ATerrain2.h"
@@ -681,4 +682,15 @@ TBOOL AEnemyNeighbours::IsCurrentChallengeTarget(ABaseEntity* a_pEntity)
 	AChallenge* pChallenge = ActiveChallengeOfEnemies();
 	if (pChallenge == TNULL || pChallenge->GetType() != AChallenge::Type_Combat) return TFALSE;
 	return static_cast<ACombatChallenge*>(pChallenge)->IsWrapperTarget(a_pEntity);
+}
+
+ABaseEntity* AEnemyNeighbours::GetViewportHero()
+{
+	ARenderer* pRenderer = ARenderer::GetSingleton();
+	AXYZViewportManager* pViewports = pRenderer != TNULL ? pRenderer->GetViewportManager() : TNULL;
+	const APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	if (pViewports == TNULL || pPlayers == TNULL) return TNULL;
+	const TINT iViewport = pViewports->GetViewportBeingRendered();
+	if (iViewport == AXYZViewportManager::VIEWPORT_NONE) return TNULL;
+	return pPlayers->GetPlomForCamera(pViewports->GetCamera(iViewport));
 }

@@ -168,9 +168,9 @@ public:
 	// Not built yet: the game status's colour holder (the player whose hero carries the colour in
 	// game type 1).
 	virtual void SetColourHolder(TINT) {}
-	// Not built yet: AXYZViewportManager's current viewport and the hero of the player whose
-	// camera renders it; null outside a viewport's drawing.
-	virtual ABaseEntity* GetViewportHero() { return TNULL; }
+	// The hero of the player whose camera renders the viewport being drawn (APlayerManager over
+	// AXYZViewportManager); null outside a viewport's drawing.
+	virtual ABaseEntity* GetViewportHero();
 	// ASoundInterface::PlayEvent, not positional.
 	virtual void PlaySound(TINT a_iGroup, TINT a_iSound);
 	// An effect started at a position; false when none is free or the effect is null.

@@ -17,6 +17,7 @@
 #include "game/Cameras/APlomFollowCamera.h"
 #include "game/Cameras/AScriptedCamera.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/Enemies/AEnemyNeighbours.h"
 #include "game/Entities/APropTriggerHelp.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/GameController/APlayerCameraNeighbours.h"
@@ -567,8 +568,15 @@ TEST_F(PlayerCamerasTest, ViewportsAndParticleBudgetFollowTheNumberOfHeroes)
 		for (int v = 0; v < VM::VIEWPORT_Count; v++)
 			if (rViewports.IsViewportActive(v)) vecActive.push_back(v);
 		EXPECT_EQ(vecActive, rCase.m_vecViewports);
-		for (size_t n = 0; n < rCase.m_vecSlots.size() && n < rCase.m_vecViewports.size(); n++)
+		// The enemies see the hero of the viewport being drawn, and none between viewports.
+		AEnemyNeighbours oEnemies;
+		for (size_t n = 0; n < rCase.m_vecSlots.size() && n < rCase.m_vecViewports.size(); n++) {
 			EXPECT_EQ(rViewports.GetCamera(rCase.m_vecViewports[n]), Data(rCase.m_vecSlots[n]).m_pPlomCamera) << n;
+			rViewports.SetViewportBeingRendered(rCase.m_vecViewports[n]);
+			EXPECT_EQ(oEnemies.GetViewportHero(), Data(rCase.m_vecSlots[n]).m_pPlom) << n;
+		}
+		rViewports.SetViewportBeingRendered(VM::VIEWPORT_NONE);
+		EXPECT_EQ(oEnemies.GetViewportHero(), nullptr);
 		if (!rCase.m_vecSlots.empty()) {
 			EXPECT_EQ(m_oCameras.GetCurrentCamera(), Data(rCase.m_vecSlots[0]).m_pPlomCamera);
 			EXPECT_EQ(m_oCameras.GetNumActiveCameras(), TINT(rCase.m_vecSlots.size()));
