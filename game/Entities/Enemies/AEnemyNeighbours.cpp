@@ -694,3 +694,11 @@ ABaseEntity* AEnemyNeighbours::GetViewportHero()
 	if (iViewport == AXYZViewportManager::VIEWPORT_NONE) return TNULL;
 	return pPlayers->GetPlomForCamera(pViewports->GetCamera(iViewport));
 }
+
+void AEnemyNeighbours::SetColourHolder(TINT a_iPlayer)
+{
+	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	if (pStatus == TNULL || pPlayers == TNULL || a_iPlayer < 0 || a_iPlayer >= APlayerManager::MAX_PLAYERS) return;
+	if (APlomEntity* pHero = pPlayers->GetPlayerPlom(a_iPlayer)) pStatus->OnPlayerTagged(pHero);
+}

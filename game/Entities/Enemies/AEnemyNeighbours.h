@@ -165,9 +165,9 @@ public:
 	virtual void StartHeroReactionTimer(ABaseEntity* a_pHero);
 	// AGameStatus::GetMultiPlayerGameType (-1 outside multiplayer or without a game status).
 	virtual TINT GetMultiPlayerGameType();
-	// Not built yet: the game status's colour holder (the player whose hero carries the colour in
-	// game type 1).
-	virtual void SetColourHolder(TINT) {}
+	// The player whose hero carries the colour in game type 1 becomes the game status's colour
+	// holder (AGameStatus::OnPlayerTagged of its hero); nothing without a game status or hero.
+	virtual void SetColourHolder(TINT a_iPlayer);
 	// The hero of the player whose camera renders the viewport being drawn (APlayerManager over
 	// AXYZViewportManager); null outside a viewport's drawing.
 	virtual ABaseEntity* GetViewportHero();
