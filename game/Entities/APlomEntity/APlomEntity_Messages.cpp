@@ -359,9 +359,9 @@ void APlomEntity::Die(TBOOL a_bFail)
 	const TBOOL bSinglePlayer = rN.GetMultiPlayerGameType() < 0;
 	TINT iLivesLeft = 1;
 	if (bSinglePlayer) iLivesLeft = rN.LoseLife(this);
-	rN.NoteDeath(this);
 	m_fDeathTime = Common() != TNULL ? Common()->m_fPlomKillRespawnTime : 0.0f;
-	if (bSinglePlayer && iLivesLeft <= 0 && !rN.HasEndlessLives())
+	// The level record holds no endless-lives flag: the last life lost always ends play.
+	if (bSinglePlayer && iLivesLeft <= 0)
 	{
 		SetState(STATE_LOSTLASTLIFE);
 		m_fInvulnerableTime = std::max(m_fInvulnerableTime, LOSTLASTLIFE_INVULNERABLE);

@@ -203,13 +203,9 @@ public:
 	virtual void RecordTag(TINT a_iScorer, TINT a_iVictim);
 	// AGameStatus::OnPlayerTimedOut of a player (nothing for -1).
 	virtual void RecordTimeOut(TINT a_iPlayer);
-	// Not built yet: AGameStatus's record of a player's death (no operation of its Parts takes
-	// it) and whether the level gives endless lives.
-	virtual void NoteDeath(APlomEntity*) {}
 	// The player record's lives (APlayerManager::PlomData): losing one (quietly, never below 0)
 	// returns those left (1 without a record); read (0 without one); set and shown.
 	virtual TINT LoseLife(APlomEntity* a_pPlom);
-	virtual TBOOL HasEndlessLives() { return TFALSE; }
 	virtual TINT GetLives(APlomEntity* a_pPlom);
 	virtual void SetLives(APlomEntity* a_pPlom, TINT a_iLives);
 	// ASoundInterface::PlayEvent3D of a sound of a group at a point.
