@@ -128,6 +128,7 @@ TFLOAT ACameraPlayers::GetLevelTimeLeft()
 void ACameraPlayers::OnKeyFrameSequenceSkipped()
 {
 	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->GetLevelData().m_bCameraSequence = TFALSE;
+	if (AChallengeManager* pChallenges = AChallengeManager::GetSingleton()) pChallenges->OnCameraShotEnded();
 }
 
 TBOOL ACameraPlayers::GetFirstPoint(TINT a_iType, Varen::TVector4& a_rvOut)

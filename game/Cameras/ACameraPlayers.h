@@ -45,8 +45,8 @@ public:
 	// The controller index of the player whose camera this is (APlayerManager::GetPlomForCamera
 	// and GetController); -1 for none.
 	virtual TINT GetControllerForCamera(const ACamera* a_pCamera);
-	// The running camera sequence flag of AGameStatus's level data cleared. Not built yet:
-	// AChallengeManager::OnCutsceneSkipped.
+	// The running camera sequence flag of AGameStatus's level data cleared; the current challenge
+	// tells its linked entities the shot ended (AChallengeManager::OnCameraShotEnded).
 	virtual void OnKeyFrameSequenceSkipped();
 	// Whether the terrain around the current view is loaded (true without a terrain).
 	virtual TBOOL IsViewAreaReady();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/Cameras/ACameraPlayers.h"
 #include "game/Challenges/AChallenge.h"
 #include "game/Challenges/AChallengeManager.h"
 #include "game/Entities/APropNeighbours.h"
@@ -289,6 +290,21 @@ TEST_F(AChallengeManagerTest, ASprintLevelChainsIntoTheLinkedChallengeWithoutEnd
 	EXPECT_EQ(m_pManager->GetCurrentChallenge(), nullptr) << "the chain's end";
 	EXPECT_EQ(m_pManager->GetTotalCompletedChallenges(), 2);
 	EXPECT_EQ(m_oScenes.Take(), std::vector<std::string>{});
+}
+
+// A skipped key-frame sequence tells the current challenge's linked entities its shot ended.
+TEST_F(AChallengeManagerTest, ASkippedSequenceEndsTheCurrentChallengesShot)
+{
+	EntityTest::ATestEntity* pLinked = m_oLevel.Entity(200);
+	VarenFormats::ChallengeDataSpec oSpec;
+	oSpec.m_vecChallenges = {Civilian(1)};
+	oSpec.m_vecChallenges[0].m_vecEntities = {200};
+	ASSERT_TRUE(Build(oSpec));
+	ACameraPlayers::Get().OnKeyFrameSequenceSkipped();
+	Start(1);
+	pLinked->m_vecMessages.clear();
+	ACameraPlayers::Get().OnKeyFrameSequenceSkipped();
+	EXPECT_EQ(pLinked->m_vecMessages, std::vector<TINT32>{AChallenge::MESSAGE_CameraShotEnded});
 }
 
 TEST_F(AChallengeManagerTest, OnlyAQuittableChallengeIsQuitUnlessForced)
