@@ -44,7 +44,7 @@ ABuildingInstance::ABuildingInstance(AModel2* a_pModel, TBOOL a_bSoundBreakpoint
       m_uiCurrentColour(0), m_uiPaintLayerMask(0), m_vPendingPaintPos(0, 0, 0, 1), m_pPendingPainter(TNULL),
       m_fContestTimer(-1.0f), m_apBlocks{TNULL, TNULL}, m_oNode(this), m_pTerrainInstance(TNULL), m_fGrymTimer(0.0f),
       m_fPulseTime(0.0f), m_fColourFadeTimer(0.0f), m_afTexScale{1.0f, 1.0f}, m_iTexScaleIndex(0), m_iPatternSet(-1),
-      m_iGlintIndex(-1)
+      m_iGlintIndex(-1), m_uiWantedColour(NO_WANTED_COLOUR)
 {
 	SetUseAmbientColour(TTRUE);
 	m_iTexScaleIndex = APaintNeighbours::Get().NextTexScaleIndex();

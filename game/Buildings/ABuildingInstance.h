@@ -53,6 +53,7 @@ public:
 	static constexpr TUINT32 INK_COLOUR = 0xFF2A2718;
 	// The glint slot that is only ever detached, never handed back.
 	static constexpr TINT GLINT_SPECIAL = 90;
+	static constexpr TUINT8 NO_WANTED_COLOUR = 255;
 	// Collision-layer flag that paint bodies carry; SetPaintCollision takes it away and back.
 	static constexpr TINT PAINT_LAYER_FLAG = 0x8;
 	// Instance-link and spawner message of a building that takes its first colour.
@@ -110,6 +111,9 @@ public:
 	TUINT32 GetFlags() const { return m_uiFlags; }
 	TUINT8 GetCurrentColour() const { return m_uiCurrentColour; }
 	TINT8 GetMultiplayerOwner() const { return m_iMultiplayerOwner; }
+	// The colour a challenge wants the building painted, its glint's colour; NO_WANTED_COLOUR none.
+	void SetWantedColour(TUINT8 a_uiColour) { m_uiWantedColour = a_uiColour; }
+	TUINT8 GetWantedColour() const { return m_uiWantedColour; }
 	PaintableBlock* GetBlock(TINT a_iIndex) const { return m_apBlocks[a_iIndex]; }
 
 	// Each byte: (int)((to - from) x t + from), truncated toward zero.
@@ -152,4 +156,5 @@ public:
 	TINT16 m_iTexScaleIndex;
 	TINT8 m_iPatternSet;
 	TINT16 m_iGlintIndex;
+	TUINT8 m_uiWantedColour;
 };

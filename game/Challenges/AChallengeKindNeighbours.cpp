@@ -230,9 +230,10 @@ ALandmarkInstance* AChallengeKindNeighbours::GetLandmark(TINT a_iIndex)
 	return ALandmarkInstance::Of(GetTerrainInstance(a_iIndex));
 }
 
-// Not built yet: ABuildingInstance's glint colour byte (SetWantedColour), which the world
-// shader's glint pass reads.
-void AChallengeKindNeighbours::SetWantedColour(ABuildingInstance*, TUINT8) {}
+void AChallengeKindNeighbours::SetWantedColour(ABuildingInstance* a_pBuilding, TUINT8 a_uiColour)
+{
+	a_pBuilding->SetWantedColour(a_uiColour);
+}
 
 TBOOL AChallengeKindNeighbours::IsBuildingInTransition(ABuildingInstance* a_pBuilding)
 {
@@ -240,8 +241,10 @@ TBOOL AChallengeKindNeighbours::IsBuildingInTransition(ABuildingInstance* a_pBui
 	return pJelly != TNULL && pJelly->IsBuildingInTransition(a_pBuilding);
 }
 
-// Not built yet: AJellyShader::FinishTransitions (every running colour transition at once).
-void AChallengeKindNeighbours::FinishTransitions() {}
+void AChallengeKindNeighbours::FinishTransitions()
+{
+	if (AJellyShader* pJelly = AJellyShader::GetSingleton()) pJelly->FinishAll();
+}
 
 TBOOL AChallengeKindNeighbours::IsBillboard(ALandmarkInstance* a_pLandmark)
 {

@@ -291,6 +291,7 @@ TBOOL AGameStatus::AttachGlint(ABuildingInstance* a_pBuilding, TINT a_iProjUData
 {
 	if (!IsSlotInRange(a_iProjUDataNum) || a_pBuilding == TNULL) return TFALSE;
 	a_pBuilding->m_iGlintIndex = TINT16(a_iProjUDataNum);
+	a_pBuilding->SetWantedColour(0);
 	TerrainTypes::Instance* pInstance = a_pBuilding->GetTerrainInstance();
 	ProjTexture* pRecord = GlintRecord(a_iProjUDataNum);
 	if (pInstance == TNULL) return TTRUE;

@@ -702,3 +702,13 @@ void AEnemyNeighbours::SetColourHolder(TINT a_iPlayer)
 	if (pStatus == TNULL || pPlayers == TNULL || a_iPlayer < 0 || a_iPlayer >= APlayerManager::MAX_PLAYERS) return;
 	if (APlomEntity* pHero = pPlayers->GetPlayerPlom(a_iPlayer)) pStatus->OnPlayerTagged(pHero);
 }
+
+void AEnemyNeighbours::ForgetZJumpTarget(ABaseEntity* a_pEntity)
+{
+	APlayerManager* pPlayers = APlayerManager::GetSingleton();
+	if (pPlayers == TNULL) return;
+	for (TINT i = 0; i < APlayerManager::MAX_PLAYERS; i++) {
+		APlomEntity* pHero = pPlayers->GetPlayerPlom(i);
+		if (pHero != TNULL && pHero->GetZJumpComponent() != TNULL) pHero->GetZJumpComponent()->OnEntityRemoved(a_pEntity);
+	}
+}

@@ -63,9 +63,8 @@ public:
 	TBOOL IsHeroUntargetable(ABaseEntity* a_pHero);
 	// APlomEntity::GetSplatMaterial of the first player's hero; null without one.
 	virtual Varen::TMaterial* GetSplatMaterial();
-	// Each active player's hero's APlomZJumpComponent::OnEntityRemoved. Not built yet:
-	// APlayerManager's heroes.
-	virtual void ForgetZJumpTarget(ABaseEntity*) {}
+	// Each player's hero's APlomZJumpComponent::OnEntityRemoved.
+	virtual void ForgetZJumpTarget(ABaseEntity* a_pEntity);
 
 	// AGameStatus::LevelData's combos of a player, when the game status exists: GetComboState,
 	// IncrementCombo, StartCombo (player, state) and AddComboScore (OnEnemyKilled: player,

@@ -192,8 +192,11 @@ TEST_F(AGameStatusGlintsTest, PassesAreAddedAndRemovedSymmetrically)
 	oBuilding.LinkSpawner(SPAWNER_ID);
 	m_oNeighbours.m_pSpawnerBuilding = &oSpawnerBuilding;
 
+	EXPECT_EQ(oBuilding.m_oBuilding.GetWantedColour(), ABuildingInstance::NO_WANTED_COLOUR);
+	oBuilding.m_oBuilding.SetWantedColour(5);
 	ASSERT_TRUE(AGameStatus::AttachGlint(&oBuilding.m_oBuilding, 42, TTRUE));
 	EXPECT_EQ(oBuilding.m_oBuilding.m_iGlintIndex, 42);
+	EXPECT_EQ(oBuilding.m_oBuilding.GetWantedColour(), 0) << "attaching a glint clears the wanted colour";
 	EXPECT_EQ(oSpawnerBuilding.m_oBuilding.m_iGlintIndex, 42);
 	struct Expect
 	{
