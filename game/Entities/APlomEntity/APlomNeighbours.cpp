@@ -1183,3 +1183,10 @@ void APlomNeighbours::OnZJumpSetCompleted(const AZJumpData::Set* a_pSet)
 {
 	if (AChallengeManager* pChallenges = ChallengesOfHero()) pChallenges->OnZJumpSet(a_pSet);
 }
+
+void APlomNeighbours::EndLevelStartSequence()
+{
+	AGameStatus* pStatus = AGameStatus::GetSingleton();
+	if (pStatus != TNULL && pStatus->GetLevelMode() == AGameStatus::Mode_FreePaint)
+		pStatus->GetLevelData().m_bCameraSequence = TFALSE;
+}

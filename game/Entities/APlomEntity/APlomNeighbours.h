@@ -481,9 +481,9 @@ public:
 	// The exit animation time of the hero's level-complete trigger
 	// (APropTriggerLevelComplete::GetExitCameraTime); false without one.
 	virtual TBOOL GetLevelExitAnimTime(APlomEntity* a_pPlom, TFLOAT& a_rfTime);
-	// Not built yet: in free-paint mode, or while the main HUD's held element is visible,
-	// AGameStatus's level data clears its scripted-sequence flag.
-	virtual void EndLevelStartSequence() {}
+	// In free-paint mode AGameStatus's level data clears its scripted-sequence flag. Not built
+	// yet: APlomHud's held element, while visible, clears it as well.
+	virtual void EndLevelStartSequence();
 
 	// Control input and the drawn transform:
 	// APlomRibbonTrailComponent::SetRequestedPairs and GetRequestedPairs (0 without one).

@@ -292,6 +292,15 @@ TEST_F(AGameStatusServicesTest, ASkippedKeyFrameSequenceClearsTheCameraSequenceF
 	Level().m_bCameraSequence = TTRUE;
 	ACameraPlayers::Get().OnKeyFrameSequenceSkipped();
 	EXPECT_FALSE(Level().m_bCameraSequence);
+
+	// The hero's level start ends the sequence only in free-paint mode.
+	APlomNeighbours& rHero = m_oPlayers;
+	Level().m_bCameraSequence = TTRUE;
+	rHero.EndLevelStartSequence();
+	EXPECT_TRUE(Level().m_bCameraSequence);
+	m_pStatus->SetLevelMode(AGameStatus::Mode_FreePaint);
+	rHero.EndLevelStartSequence();
+	EXPECT_FALSE(Level().m_bCameraSequence);
 }
 
 } // namespace
