@@ -532,8 +532,8 @@ public:
 	virtual TUINT32 GetPropTriggerFlags(ABaseEntity* a_pEntity);
 	// ACar's car type byte; -1 for an entity that is no car.
 	virtual TINT GetCarType(ABaseEntity* a_pEntity);
-	// Whether one hero may attack another. Not built yet: the team and colour rules of
-	// AGameStatus's multiplayer game types; meanwhile no hero may.
+	// Whether one hero may attack another: the game status's multiplayer game types give no
+	// such rule, so no hero may.
 	virtual TBOOL CanAttackHero(APlomEntity*, ABaseEntity*) { return TFALSE; }
 
 	// Lock-on HUD and arrows (APlomZJumpComponent):
