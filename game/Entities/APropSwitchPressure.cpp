@@ -7,6 +7,10 @@
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Physics/TPhysicsObjectContainer.h"
 #include "engine/Varen/TUtil.h"
+#include "game/Buildings/ABuildingInstance.h"
+#include "game/Buildings/ABuildingManager.h"
+#include "game/Buildings/APaintNeighbours.h"
+#include "game/Buildings/ATreeInstance.h"
 #include "game/Cameras/ACameraManager.h"
 #include "engine/Math/TMath.h"
 #include "engine/Render/TModelInstance.h"
@@ -22,6 +26,7 @@
 #include "game/FXComposition/AFXCompositionInstance.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Sound/AMusicManager.h"
+#include "game/Terrain2/TerrainTypes.h"
 
 using Varen::TMatrix44;
 using Varen::TPhysicsManager;
@@ -46,6 +51,10 @@ constexpr TINT SHAKE_SWITCH = 4;
 constexpr TINT LOCALE_SWITCH_OPEN = 26;
 constexpr TINT LOCALE_POINTS_NEEDED = 191;
 constexpr TINT HUDMESSAGE_HIDE_LINE = 6;
+constexpr TINT LOCALE_SWITCH_POINTS = 117;
+constexpr TINT HUDMESSAGE_FLOAT = 2;
+// Above the presser's position, which is -y up.
+constexpr TFLOAT POINTS_FLOAT_HEIGHT = 2.0f;
 constexpr TUINT32 MUSIC_GATE_OPEN_FLAGS = 0x2041;
 const TCHAR PLAIN_PLATE_MODEL[] = "prop_trap_pressure_switch.vrb";
 const TCHAR SHIELD_MODEL[] = "Landmark_target_shield.vrb";
@@ -639,10 +648,51 @@ void APropSwitchPressure::SendToTargets(ABaseEntity* a_pCaller)
 		AEntityIOPacket oPacket(iMessage);
 		pTarget->OnMessage(a_pCaller, &oPacket);
 	}
-	// Not built yet: in a multiplayer game the presser's points for the linked buildings
-	// (AGameStatus's scoring properties) floated above it with locale string 117.
+	const TINT iPoints = m_iSwitchState == SWITCHSTATE_Pressed ? GetPresserPoints() : 0;
 	TriggerAllInstances(m_pPresser);
 	StartCameraShakes();
+	if (iPoints > 0) ShowPresserPoints(iPoints);
+}
+
+// In a multiplayer game, what the linked buildings and trees are worth to a hero presser:
+// repainting one counts at the repaint factor.
+TINT APropSwitchPressure::GetPresserPoints() const
+{
+	APropNeighbours& rNeighbours = APropNeighbours::Get();
+	if (AEntityNeighbours::Get().GetMultiPlayerGameType() == -1 || rNeighbours.GetPlayerIndex(m_pPresser) < 0) return 0;
+	const APaintNeighbours::ScoringProperties& rScoring = APaintNeighbours::Get().GetScoringProperties();
+	TINT iPoints = 0;
+	for (TINT i = 0; i < GetNumInstances(); i++) {
+		TerrainTypes::Instance* pInstance = GetInstance(i);
+		if (pInstance == TNULL) continue;
+		TINT iValue;
+		TBOOL bRepaint;
+		if (pInstance->GetType() == TerrainTypes::InstanceType_Tree) {
+			const ATreeInstance* pTree = ATreeInstance::FromInstance(pInstance);
+			iValue = rScoring.m_iTreePoints;
+			bRepaint = pTree != TNULL && pTree->IsTransformed();
+		} else if (pInstance->GetType() == TerrainTypes::InstanceType_Building) {
+			const ABuildingInstance* pBuilding = ABuildingManager::AsBuilding(pInstance);
+			iValue = rScoring.m_iBuildingPoints;
+			bRepaint = pBuilding != TNULL && (pBuilding->GetFlags() & ABuildingInstance::Flags_Painted) != 0;
+		} else {
+			continue;
+		}
+		iPoints += bRepaint ? TINT(TFLOAT(iValue) * rScoring.m_fRepaintFactor) : iValue;
+	}
+	return iPoints;
+}
+
+void APropSwitchPressure::ShowPresserPoints(TINT a_iPoints)
+{
+	APropNeighbours& rNeighbours = APropNeighbours::Get();
+	const TWCHAR* szFormat = rNeighbours.GetLocaleString(LOCALE_SWITCH_POINTS);
+	if (szFormat == TNULL) return;
+	TWCHAR szText[MAX_UNLOCK_TEXT];
+	ALocaleFormat::FormatInt(szText, MAX_UNLOCK_TEXT, szFormat, a_iPoints);
+	TVector4 vAbove = m_pPresser->GetPosition();
+	vAbove.y -= POINTS_FLOAT_HEIGHT;
+	rNeighbours.ShowHudMessage(szText, HUDMESSAGE_FLOAT, &vAbove, rNeighbours.GetPlayerIndex(m_pPresser));
 }
 
 void APropSwitchPressure::StartTickSound()

@@ -172,6 +172,8 @@ private:
 	void Explode();
 	void StartPressing();
 	void OnSectorPressed();
+	TINT GetPresserPoints() const;
+	void ShowPresserPoints(TINT a_iPoints);
 	void StartTickSound();
 	void UpdateTickSound();
 	void StopTickSound();
