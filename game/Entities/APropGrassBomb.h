@@ -138,9 +138,9 @@ public:
 	// The idle and pickup effects found among the level's effects, and forgotten with them.
 	static void LoadEffects();
 	static void ReleaseEffects();
-	// Not built yet: AGameStatus::LevelData's two grass-bomb lists, kept here until the level
-	// data holds them. The pending list runs in ascending "Required Score" (equal scores in
-	// insertion order). The boss-completion bomb is the game status's (AGameStatus::GetGrassBomb).
+	// The level's two grass-bomb lists live with the bombs: the game status only asks them to
+	// unlock (OnPointsChanged). The pending list runs in ascending "Required Score" (equal scores
+	// in insertion order). The boss-completion bomb is the game status's (AGameStatus::GetGrassBomb).
 	static const ListNode* GetFirstPending() { return sm_pFirstPending; }
 	// The armed bombs as an array, for the hero's navigation ring; the count is returned.
 	static TINT GetArmedBombs(ABaseEntity* const*& a_rpBombs);

@@ -153,8 +153,8 @@ public:
 	// The velocity last given to the tick sound's parameter: 1 + 3 f² with f the share of the
 	// countdown run.
 	TFLOAT GetTickVelocity() const { return m_fTickVelocity; }
-	// Not built yet: AGameStatus::LevelData's sector-switch list: the first node, kept here until
-	// the level data exists.
+	// The level's sector switches, in unlock order: the first node. The list lives with the
+	// switches; the game status reads none of it.
 	static SectorNode* GetFirstSectorNode() { return sm_pFirstSector; }
 
 private:

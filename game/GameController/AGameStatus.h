@@ -6,7 +6,6 @@
 // updates it once a frame before the entity tick.
 
 #include "engine/Core/TTypes.h"
-#include "engine/Varen/T2DList.h"
 #include "engine/Varen/TSingleton.h"
 #include "engine/VarenTools/T2DynamicVector.h"
 #include "game/App/ALevelInformation.h"
@@ -145,10 +144,6 @@ public:
 		TINT m_iGoalMode;
 		TINT m_iGoalValue; // -1 no goal
 		TBOOL m_bCompletedByCheat;
-		Varen::T2GenericDList m_oPressureSwitches;
-		Varen::T2GenericDList m_oGrassBombs;
-		// Grass bombs still locked by points, in ascending order of their threshold.
-		Varen::T2GenericDList m_oLockedGrassBombs;
 		APlomScoreFloatHud* m_apScoreFloats[MAX_PLAYERS];
 		TINT m_iScoreFloatCursor;
 		APlomGoalHud* m_pGoalHud;
