@@ -77,6 +77,8 @@ public:
 	// 16 bits kept; read back as raw * 0.16666667f. The range ends near 5461.17.
 	static TINT16 ToSixths(TFLOAT a_fValue);
 	static TFLOAT FromSixths(TINT16 a_iSixths);
+	// a_uiColour's RGB bits with the alpha byte trunc(a_fAlpha * 255), low 8 bits kept.
+	static TUINT32 WithAlpha(TUINT32 a_uiColour, TFLOAT a_fAlpha);
 
 	// Offset of a grid point for a w x h rectangle, added to *a_pX and *a_pY: the anchor's
 	// point of the parent's rectangle, the pivot's move that puts the element's own point there.
