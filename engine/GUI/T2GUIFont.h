@@ -218,8 +218,15 @@ private:
 
 	TBOOL CreateMaterials();
 	TFLOAT BreakWidth(TWCHAR a_wcCode, TFLOAT a_fScale, t_WidthOverride a_fnOverride) const;
-	void DrawLineStyled(const TWCHAR* a_wszText, TINT a_iCount, TFLOAT a_fX, TFLOAT a_fY, const LineStyle& a_rStyle);
-	TFLOAT GetIconScale(TWCHAR a_wcCode, const T2GUIFontGlyph& a_rGlyph, TINT a_iIndex, TFLOAT a_fScale) const;
+	void DrawLineStyled(const TWCHAR* a_wszText, TINT a_iCount, TFLOAT a_fX, TFLOAT a_fY, TFLOAT a_fScale,
+	                    const LineStyle& a_rStyle);
+	// The scale a glyph is drawn at: an icon taller than the icon limit shrinks to it.
+	TFLOAT GetGlyphScale(TWCHAR a_wcCode, const T2GUIFontGlyph& a_rGlyph, TINT a_iIndex, TFLOAT a_fScale) const;
+	// The last character of the line with a glyph, -1 when none; with custom drawing the line is
+	// first offered to it.
+	TINT PrepareLine(const TWCHAR* a_wszText, TINT a_iCount, TFLOAT a_fX, TFLOAT a_fY, TFLOAT a_fScale,
+	                 const LineStyle& a_rStyle, TFLOAT& a_rfDX, TFLOAT& a_rfDY);
+	static TUINT32 GlyphColour(const T2GUIFontGlyph& a_rGlyph, TINT a_iIndex, const LineStyle& a_rStyle);
 	// Wrapped drawing shared by both colourings: breaking, alignment, the maximum and the height.
 	void DrawWrapped(const TWCHAR* a_wszText, TFLOAT a_fX, TFLOAT a_fY, TFLOAT a_fWidth, TFLOAT a_fHeight,
 	                 TFLOAT a_fScale, TINT a_iAlignment, TINT a_iMaxChars, TBOOL a_bWrap, TINT a_iExtraSpacing,
