@@ -205,8 +205,6 @@ public:
 	// Marks the transform for a rebuild.
 	void SetScale(TFLOAT a_fX, TFLOAT a_fY);
 	TFLOAT GetRotation() const { return m_fRotation; }
-	// Marks the transform for a rebuild.
-	void SetRotation(TFLOAT a_fRotation);
 	const PackedPivot& GetPackedPivot() const { return m_vPivot; }
 	const PackedPosition& GetPositionScale() const { return m_vPositionScale; }
 	void SetPositionScale(TFLOAT a_fX, TFLOAT a_fY) { m_vPositionScale.Set(a_fX, a_fY); }
@@ -317,6 +315,9 @@ private:
 	// a_pClass is, or derives from, the class (false while it is not registered).
 	static TBOOL DerivesFrom(const TClass* a_pClass, XUICLASS a_eClass);
 	TBOOL IsXUIClass(XUICLASS a_eClass) const { return DerivesFrom(GetClass(), a_eClass); }
+
+	// Stores a new size in sixths and, when it changed, anchors the children to it.
+	void ResizeTo(TINT16 a_iWidth, TINT16 a_iHeight);
 
 	// A search of the children: a_fnMatch picks the child; containers are searched below.
 	template <class MATCH>
