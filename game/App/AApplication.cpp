@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "engine/Core/TDebug.h"
+#include "engine/GUI/T2GUI.h"
 #include "engine/Input/TInputDXDeviceKeyboard.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Render/TRender.h"
@@ -32,6 +33,7 @@
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/APickupManager.h"
 #include "game/FXComposition/AFXCompositionManager.h"
+#include "game/GUI/A2GUIRenderer_DX11.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/GameController/APlayerManager.h"
 #include "game/GameInterface/AAppInitState.h"
@@ -233,8 +235,9 @@ TBOOL AApplication::OnCreate(TINT a_iArgc, TCHAR** a_ppArgv)
 	// Not built yet: the UI canvas scale from the display.
 	new AAssetStreaming;
 	if (!pRenderer->LoadBootAssets()) return TFALSE;
-	// Not built yet, in this order: the GUI fonts (T2GUIFontManager), AFontManager, AGUIManager,
-	// A2GUIRenderer and the states' load icon.
+	// Not built yet, in this order: the GUI fonts (T2GUIFontManager), AFontManager, AGUIManager.
+	if (Varen::T2GUI* pGUI = Varen::T2GUI::GetInstance()) pGUI->SetRenderer(new A2GUIRenderer);
+	AGameState::CreateLoadIcon();
 	SetTickEntitiesWhilePaused(TTRUE);
 	m_pStateController = new AGameStateController(this);
 	m_pStateController->Create();
@@ -411,8 +414,9 @@ TBOOL AApplication::OnDestroy()
 		delete pEntityData;
 	}
 	DeleteSingleton<AGameStatus>();
-	// Not built yet, in this order: the states' load icon and the 2D GUI texture sections,
-	// APositionalSoundManager, AStreamingSoundPlayer.
+	AGameState::DestroyLoadIcon();
+	// Not built yet, in this order: the 2D GUI texture sections, APositionalSoundManager,
+	// AStreamingSoundPlayer.
 	DeleteSingleton<ACheatManager>();
 	DeleteSingleton<AAchievements>();
 	AAchievements::SetStoreUnlock(TNULL);
@@ -421,7 +425,11 @@ TBOOL AApplication::OnDestroy()
 	DeleteSingleton<AFXCompositionManager>();
 	DeleteSingleton<Varen::TParticleSystem>();
 	// Not built yet, in this order: AFontManager, the UI canvas and packages, TXUI, TSound and its
-	// memory, and the 2D GUI renderer.
+	// memory.
+	if (Varen::T2GUI* pGUI = Varen::T2GUI::GetInstance()) {
+		delete pGUI->GetRenderer();
+		pGUI->SetRenderer(TNULL);
+	}
 	DeleteSingleton<ARandom>();
 	DeleteSingleton<AInputManager2>();
 	DeleteSingleton<AVibrationManager>();

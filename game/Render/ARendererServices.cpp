@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/GUI/T2GUI.h"
+#include "engine/GUI/T2GUIRenderer.h"
 #include "engine/Platform/DX11/TFXAA.h"
 #include "engine/Platform/DX11/TGlow.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
@@ -199,15 +201,20 @@ void ARendererServices::RenderGameState()
 void ARendererServices::RenderUI(UISTEP a_eStep)
 {
 	switch (a_eStep) {
-	case UISTEP_Fades:
-		// Not built yet: the 2D GUI renderer's BeginScene and EndScene (T2GUIRenderer) around them.
+	case UISTEP_Fades: {
+		T2GUI* pGUI = T2GUI::GetInstance();
+		T2GUIRenderer* pGUIRenderer = pGUI != TNULL ? pGUI->GetRenderer() : TNULL;
+		if (pGUIRenderer != TNULL) pGUIRenderer->BeginScene();
 		if (AGameStateController* pController = AGameStateController::GetSingleton()) pController->RenderFades();
+		if (pGUIRenderer != TNULL) pGUIRenderer->EndScene();
 		break;
+	}
 	case UISTEP_XUI:
 		// Not built yet: TXUI's render of its scene tree.
 		break;
 	case UISTEP_GUI:
-		// Not built yet: T2GUI's render of its root element.
+		if (T2GUI* pGUI = T2GUI::GetInstance()) pGUI->Render();
+		AGameState::RenderLoadIcon();
 		break;
 	case UISTEP_Cursor:
 		// Not built yet: AGUICursor::Render, with TXUI's renderer set into T2GUI between the 2D GUI
