@@ -194,9 +194,10 @@ T2GUIFontManager::FontRef* T2GUIFontManager::FindRef(const TCHAR* a_szName)
 
 T2GUIFontManager::FontRef* T2GUIFontManager::FindFreeRef()
 {
+	// A slot whose count fell to 0 still holds its asset's font until the asset unloads.
 	for (FontRef& rRef : ms_aFonts)
 	{
-		if (!rRef.IsInUse()) return &rRef;
+		if (!rRef.IsInUse() && rRef.m_pFont == TNULL) return &rRef;
 	}
 	return TNULL;
 }
@@ -213,7 +214,8 @@ T2GUIFontManager::FontFile* T2GUIFontManager::FindFile(const TCHAR* a_szFileName
 
 void T2GUIFontManager::FreeRef(FontRef& a_rRef)
 {
-	if (a_rRef.m_iRefCount > 0) a_rRef.m_iRefCount = 0;
+	// A count left negative by surplus releases goes with its font.
+	a_rRef.m_iRefCount = 0;
 	delete[] a_rRef.m_szName;
 	a_rRef.m_szName = TNULL;
 	delete a_rRef.m_pFont;
