@@ -13,6 +13,7 @@
 #include "engine/Varen/TClass.h"
 #include "game/GUI/A2GUIMaterial.h"
 #include "game/GUI/A2GUIRenderer_DX11.h"
+#include "tests/game/GUI/A2GUIRecordingDevice.h"
 #include "tests/support/AssertCapture.h"
 
 namespace {
@@ -24,70 +25,10 @@ using Varen::TPrimShader;
 using Varen::TTexture;
 using Varen::TVector2;
 
-struct A2GUIRendererTestBatch
-{
-	TUINT32 m_ePrimType;
-	std::vector<TPrimShader::Vertex> m_vecVertices;
-	TTexture* m_pTexture;
-};
-
-struct A2GUIRendererTestViewport
-{
-	TFLOAT x, y, w, h;
-};
-
-// Records what the back end asks of the GPU, on a 1280 x 720 display.
-class A2GUIRendererTestDevice final : public A2GUIRenderer::Device
-{
-public:
-	void GetDisplaySize(TFLOAT& a_rfWidth, TFLOAT& a_rfHeight) override
-	{
-		a_rfWidth = 1280.0f;
-		a_rfHeight = 720.0f;
-	}
-	void FlushOrderTables() override { m_iOrderTableFlushes++; }
-	void SetViewMatrix(const TMatrix44& a_rMatrix) override { m_vecViews.push_back(a_rMatrix); }
-	void SetOrthographic(const TVector2& a_rvCentre, const TVector2& a_rvScale) override
-	{
-		m_vecProjections.push_back({a_rvCentre, a_rvScale});
-	}
-	void SetViewport(TFLOAT a_fX, TFLOAT a_fY, TFLOAT a_fWidth, TFLOAT a_fHeight) override
-	{
-		m_vecViewports.push_back({a_fX, a_fY, a_fWidth, a_fHeight});
-	}
-	void SetTexture(TTexture* a_pTexture) override { m_pTexture = a_pTexture; }
-	void Draw(TUINT32 a_ePrimType, const TPrimShader::Vertex* a_pVertices, TINT a_iCount) override
-	{
-		m_vecBatches.push_back({a_ePrimType, std::vector<TPrimShader::Vertex>(a_pVertices, a_pVertices + a_iCount),
-		                        m_pTexture});
-	}
-	TTexture* FindTexture(const TCHAR* a_szName) override
-	{
-		m_vecTextureNames.push_back(a_szName);
-		return &m_oFound;
-	}
-
-	struct Projection
-	{
-		TVector2 m_vCentre;
-		TVector2 m_vScale;
-	};
-
-	int m_iOrderTableFlushes = 0;
-	std::vector<TMatrix44> m_vecViews;
-	std::vector<Projection> m_vecProjections;
-	std::vector<A2GUIRendererTestViewport> m_vecViewports;
-	std::vector<A2GUIRendererTestBatch> m_vecBatches;
-	std::vector<std::string> m_vecTextureNames;
-	TTexture* m_pTexture = nullptr;
-	// Only its address is used.
-	TTexture m_oFound = {};
-};
-
 class A2GUIRendererTest : public ::testing::Test
 {
 protected:
-	A2GUIRendererTestDevice m_oDevice;
+	A2GUITest::RecordingDevice m_oDevice;
 	A2GUIRenderer m_oRenderer{&m_oDevice};
 };
 
@@ -219,7 +160,7 @@ TEST_F(A2GUIRendererTest, PrimitivesWriteTheirVerticesInOrder)
 	};
 	ASSERT_EQ(m_oDevice.m_vecBatches.size(), std::size(aExpected));
 	for (size_t i = 0; i < std::size(aExpected); i++) {
-		const A2GUIRendererTestBatch& rBatch = m_oDevice.m_vecBatches[i];
+		const A2GUITest::Batch& rBatch = m_oDevice.m_vecBatches[i];
 		EXPECT_EQ(rBatch.m_ePrimType, aExpected[i].m_ePrimType) << "batch " << i;
 		ASSERT_EQ(rBatch.m_vecVertices.size(), aExpected[i].m_vecVertices.size()) << "batch " << i;
 		for (size_t v = 0; v < rBatch.m_vecVertices.size(); v++) {
@@ -324,7 +265,7 @@ TEST_F(A2GUIRendererTest, ClipSetsTheViewportOfTheRectangle)
 		const char* m_szWhat;
 		TVector2 m_vTopPosition;
 		TFLOAT m_afRect[4];
-		A2GUIRendererTestViewport m_oViewport;
+		A2GUITest::Viewport m_oViewport;
 	};
 	const ClipCase aCases[] = {
 		// Left and bottom round down, right and top round up, from the display's centre.
@@ -340,7 +281,7 @@ TEST_F(A2GUIRendererTest, ClipSetsTheViewportOfTheRectangle)
 		m_oDevice.m_vecProjections.clear();
 		m_oRenderer.BeginClip(rCase.m_afRect[0], rCase.m_afRect[1], rCase.m_afRect[2], rCase.m_afRect[3]);
 		ASSERT_EQ(m_oDevice.m_vecViewports.size(), 1u) << rCase.m_szWhat;
-		const A2GUIRendererTestViewport& rViewport = m_oDevice.m_vecViewports[0];
+		const A2GUITest::Viewport& rViewport = m_oDevice.m_vecViewports[0];
 		EXPECT_EQ(rViewport.x, rCase.m_oViewport.x) << rCase.m_szWhat;
 		EXPECT_EQ(rViewport.y, rCase.m_oViewport.y) << rCase.m_szWhat;
 		EXPECT_EQ(rViewport.w, rCase.m_oViewport.w) << rCase.m_szWhat;
@@ -354,7 +295,7 @@ TEST_F(A2GUIRendererTest, ClipSetsTheViewportOfTheRectangle)
 	}
 
 	m_oRenderer.EndClip(0, 0, 0, 0);
-	const A2GUIRendererTestViewport& rWhole = m_oDevice.m_vecViewports.back();
+	const A2GUITest::Viewport& rWhole = m_oDevice.m_vecViewports.back();
 	EXPECT_TRUE(rWhole.x == 0 && rWhole.y == 0 && rWhole.w == 1280 && rWhole.h == 720);
 	EXPECT_EQ(m_oDevice.m_vecProjections.back().m_vCentre.x, 640.0f);
 	EXPECT_EQ(m_oDevice.m_vecProjections.back().m_vScale.y, -1.0f);
