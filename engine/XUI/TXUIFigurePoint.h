@@ -15,8 +15,14 @@ struct TXUIFigurePoint
 	// Coordinates within this squared distance, in pixels, count as the same.
 	static constexpr TFLOAT ALIKE_DISTANCE_SQ = 0.05f;
 
-	// Pixels * 16, truncated toward zero.
-	static TINT16 ToUnits(TFLOAT a_fPixels) { return TINT16(TINT32(a_fPixels * UNITS_PER_PIXEL)); }
+	// Pixels * 16, truncated toward zero, low 16 bits kept; outside the 32-bit range (or not a
+	// number) 0.
+	static TINT16 ToUnits(TFLOAT a_fPixels)
+	{
+		const TFLOAT fScaled = a_fPixels * UNITS_PER_PIXEL;
+		if (!(fScaled >= -2147483648.0f && fScaled < 2147483648.0f)) return 0;
+		return TINT16(TUINT16(TUINT32(TINT32(fScaled))));
+	}
 	static TFLOAT ToPixels(TINT16 a_iUnits) { return TFLOAT(a_iUnits) / UNITS_PER_PIXEL; }
 
 	// Each of the three coordinate pairs within ALIKE_DISTANCE_SQ of the other's, and the same
