@@ -7,6 +7,7 @@
 #include "engine/File/TVRBSpan.h"
 #include "engine/GUI/T2GUI.h"
 #include "engine/GUI/T2GUIMaterial.h"
+#include "engine/Varen/TUtil.h"
 
 namespace Varen {
 
@@ -50,20 +51,20 @@ const T2GUITextureSectionTable* T2GUITextureSectionManager::CheckTable(const TVR
 	if (a_pVRB == TNULL) return TNULL;
 	const auto* pTable = static_cast<const T2GUITextureSectionTable*>(a_pVRB->GetSymbol(SYMBOL_NAME));
 	if (pTable == TNULL) {
-		TDebug_Printf("T2GUITextureSectionManager: no \"%s\" symbol in the container\n", SYMBOL_NAME);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "T2GUITextureSectionManager: no \"%s\" symbol in the container", SYMBOL_NAME);
 		return TNULL;
 	}
 	if (!TVRBSpan::IsRecord(a_pVRB, pTable, sizeof(T2GUITextureSectionTable)) ||
 	    !TVRBSpan::IsRecordArray(a_pVRB, pTable->m_pSections.Get(), pTable->m_iNumSections,
 	                             sizeof(T2GUITextureSection))) {
-		TDebug_Printf("T2GUITextureSectionManager: the section table lies outside its container\n");
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "T2GUITextureSectionManager: the section table lies outside its container");
 		return TNULL;
 	}
 	const T2GUITextureSection* pSections = pTable->m_pSections;
 	for (TINT i = 0; i < pTable->m_iNumSections; i++) {
 		if (!TVRBSpan::IsString(a_pVRB, pSections[i].m_szName) ||
 		    !TVRBSpan::IsString(a_pVRB, pSections[i].m_szTextureName)) {
-			TDebug_Printf("T2GUITextureSectionManager: section %d has a name outside its container\n", i);
+			TUtil::Log(TUtil::LOGLEVEL_ERROR, "T2GUITextureSectionManager: section %d has a name outside its container", i);
 			return TNULL;
 		}
 	}
