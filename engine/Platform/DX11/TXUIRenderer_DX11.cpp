@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Core/TDebug.h"
+#include "engine/Core/TMemory.h"
 #include "engine/GUI/T2GUI.h"
 #include "engine/GUI/T2GUIElement.h"
 #include "engine/GUI/T2GUIMaterial.h"
