@@ -85,7 +85,7 @@ TBOOL TXUIReader::Fail(const TCHAR* a_szReason)
 TBOOL TXUIReader::EnterBlock()
 {
 	if (m_bFailed) return TFALSE;
-	if (m_iDepth >= MAX_BLOCK_DEPTH) return Fail("object blocks nested too deep");
+	if (m_iDepth + 1 >= MAX_BLOCK_DEPTH) return Fail("object blocks nested too deep");
 	++m_iDepth;
 	return TTRUE;
 }

@@ -35,8 +35,8 @@ public:
 	TBOOL Fail(const TCHAR* a_szReason);
 	TBOOL HasFailed() const { return m_bFailed; }
 
-	// Enter before reading an object block's children and leave after: false (failed) past
-	// MAX_BLOCK_DEPTH.
+	// Enter before reading an object block's children and leave after: false (failed) when
+	// the children would nest deeper than MAX_BLOCK_DEPTH blocks.
 	TBOOL EnterBlock();
 	void LeaveBlock() { --m_iDepth; }
 	TINT GetDepth() const { return m_iDepth; }

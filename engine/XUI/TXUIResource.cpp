@@ -1,11 +1,8 @@
 #include "engine/XUI/TXUIResource.h"
 
+#include <cmath>
 #include <cstring>
 
-#include "engine/Math/TMath.h"
-#include "engine/Math/TMatrix44.h"
-#include "engine/Math/TQuaternion.h"
-#include "engine/Math/TVector3.h"
 #include "engine/Varen/T2String16.h"
 #include "engine/Varen/TUtil.h"
 #include "engine/XUI/TXUI.h"
@@ -153,18 +150,14 @@ TBOOL TXUIResource::LoadQuaternionTable(TXUIReader& a_rReader)
 	m_aqZRotTable = new (TXUI::s_pHeap) TFLOAT[uiCount];
 	m_uiNumRotations = uiCount;
 	for (TUINT32 i = 0; i < uiCount; ++i) {
-		TQuaternion oQuat;
-		a_rReader.ReadFloat(oQuat.x);
-		a_rReader.ReadFloat(oQuat.y);
-		a_rReader.ReadFloat(oQuat.z);
-		a_rReader.ReadFloat(oQuat.w);
-		TMatrix44 oMatrix;
-		oMatrix.SetFromQuaternion(oQuat);
-		TVector3 vEuler;
-		oMatrix.GetEulerXYZ(vEuler);
-		TFLOAT fAngle = -vEuler.z;
-		// A quaternion that is not a rotation (NaN parts) gives no angle.
-		if (!(fAngle >= -TMath::PI && fAngle <= TMath::PI)) return a_rReader.Fail("rotation that is not a unit quaternion");
+		TFLOAT fX, fY, fZ, fW;
+		a_rReader.ReadFloat(fX);
+		a_rReader.ReadFloat(fY);
+		a_rReader.ReadFloat(fZ);
+		a_rReader.ReadFloat(fW);
+		// The Z angle of the rotation's Euler angles, negated: t for a rotation about Z by t.
+		TFLOAT fAngle = std::atan2(2.0f * (fZ * fW - fX * fY), 1.0f - 2.0f * (fY * fY + fZ * fZ));
+		if (std::isnan(fAngle)) return a_rReader.Fail("rotation that is not a number");
 		m_aqZRotTable[i] = fAngle;
 	}
 	return !a_rReader.HasFailed();
@@ -185,7 +178,7 @@ const TWCHAR* TXUIResource::GetString(TUINT16 a_uiIndex) const
 {
 	if (a_uiIndex == 0) return s_wszXUIEmpty;
 	TBOOL bInside = a_uiIndex < m_uiNumStrings;
-	TASSERT_MSG(bInside, "string index past the scene file's string table");
+	TASSERT_SITE(bInside, "a_uiIndex < m_uiNumStrings", "TASSERT");
 	return bInside ? m_asStringTable[a_uiIndex] : s_wszXUIEmpty;
 }
 
@@ -193,7 +186,7 @@ TVector2 TXUIResource::GetVector(TINT a_iIndex) const
 {
 	TASSERT(a_iIndex >= -1);
 	TBOOL bInside = a_iIndex >= 0 && TUINT32(a_iIndex) < m_uiNumVectors;
-	TASSERT_MSG(bInside || a_iIndex == -1, "vector index past the scene file's vector table");
+	TASSERT_SITE(bInside || a_iIndex == -1, "a_iIndex < m_uiNumVectors", "TASSERT");
 	return bInside ? m_avVectorTable[a_iIndex] : TVector2(0.0f, 0.0f);
 }
 
@@ -201,14 +194,14 @@ TFLOAT TXUIResource::GetZRotation(TINT a_iIndex) const
 {
 	TASSERT(a_iIndex >= -1);
 	TBOOL bInside = a_iIndex >= 0 && TUINT32(a_iIndex) < m_uiNumRotations;
-	TASSERT_MSG(bInside || a_iIndex == -1, "rotation index past the scene file's rotation table");
+	TASSERT_SITE(bInside || a_iIndex == -1, "a_iIndex < m_uiNumRotations", "TASSERT");
 	return bInside ? m_aqZRotTable[a_iIndex] : 0.0f;
 }
 
 const TUINT8* TXUIResource::GetCustData(TUINT32 a_uiOffset, TUINT32 a_uiSize) const
 {
 	TBOOL bInside = a_uiOffset < m_uiCustDataSize && a_uiSize <= m_uiCustDataSize - a_uiOffset;
-	TASSERT_MSG(bInside, "a_uiOffset < m_uiCustDataSize");
+	TASSERT_SITE(bInside, "a_uiOffset < m_uiCustDataSize", "TASSERT");
 	return bInside ? m_pCustData + a_uiOffset : TNULL;
 }
 
@@ -251,7 +244,7 @@ TBOOL TXUIResource::PushID(const TWCHAR* a_wszId)
 	TINT iLength = T2String16::Length(a_wszId);
 	TINT iSeparator = (m_iIDPathLength > 0) ? 1 : 0;
 	TBOOL bFits = m_iIDStackCount < ID_STACK_SIZE && m_iIDPathLength + iSeparator + iLength < ID_PATH_SIZE;
-	TASSERT_MSG(bFits, "the element id path is full");
+	TASSERT_SITE(bFits, "m_oIDComparisonStack.Count() < 32", "TASSERT");
 	if (!bFits) return TFALSE;
 
 	if (iSeparator) m_wszIDPath[m_iIDPathLength++] = u'.';

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/Core/TMemory.h"
+#include "engine/Core/TMemoryHeap.h"
 #include "engine/Varen/T2String16.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIReader.h"
@@ -141,12 +142,33 @@ TBOOL XURXUIObjectData::LoadBlock(TXUIResource* a_pResource, TXUIReader& a_rRead
 	return TTRUE;
 }
 
+XURXUIObjectData* XURXUIObjectData::ReadBlock(TXUIResource* a_pResource, TXUIReader& a_rReader, TUINT32* a_pruiSize)
+{
+	TUINT16 uiType;
+	if (!a_rReader.ReadUInt16(uiType)) return TNULL;
+	XURXUIObjectData* pRecord = TXUIResource::CreateObjectData(a_pResource, uiType);
+	if (pRecord == TNULL) {
+		a_rReader.Fail("object type without a record class");
+		return TNULL;
+	}
+	pRecord->m_uiTypeIndex = uiType;
+	if (a_pruiSize) *a_pruiSize += TXUIResource::GetObjectDataSize(a_pResource, uiType);
+	if (!pRecord->LoadBlock(a_pResource, a_rReader, a_pruiSize)) {
+		// A pile gives nothing back: the refused tree goes with it.
+		TBOOL bPile = TXUI::s_pHeap != TNULL && (TXUI::s_pHeap->flags & TMEMORYHEAP_ALLOCASPILE) != 0;
+		if (!bPile) delete pRecord;
+		return TNULL;
+	}
+	return pRecord;
+}
+
 TBOOL XURXUIObjectData::ReadChildren(TXUIResource* a_pResource, TXUIReader& a_rReader, TUINT32* a_pruiSize)
 {
 	TUINT32 uiCount;
 	if (!ReadCount(a_rReader, MAX_CHILDREN, "256 or more children", uiCount)) return TFALSE;
 	if (m_apChildren != TNULL) return a_rReader.Fail("children read twice");
 	if (uiCount == 0) return TTRUE;
+	if (uiCount > a_rReader.GetRemaining() / MIN_BLOCK_FILE_SIZE) return a_rReader.Fail("children past the end");
 	if (!a_rReader.EnterBlock()) return TFALSE;
 
 	m_apChildren = new (TXUI::s_pHeap) XURXUIObjectData*[uiCount];
@@ -156,20 +178,8 @@ TBOOL XURXUIObjectData::ReadChildren(TXUIResource* a_pResource, TXUIReader& a_rR
 
 	TBOOL bRead = TTRUE;
 	for (TUINT32 i = 0; i < uiCount && bRead; ++i) {
-		TUINT16 uiType;
-		if (!a_rReader.ReadUInt16(uiType)) {
-			bRead = TFALSE;
-			break;
-		}
-		XURXUIObjectData* pChild = TXUIResource::CreateObjectData(a_pResource, uiType);
-		if (pChild == TNULL) {
-			bRead = a_rReader.Fail("object type without a record class");
-			break;
-		}
-		pChild->m_uiTypeIndex = uiType;
-		m_apChildren[i] = pChild;
-		if (a_pruiSize) *a_pruiSize += TXUIResource::GetObjectDataSize(a_pResource, uiType);
-		bRead = pChild->LoadBlock(a_pResource, a_rReader, a_pruiSize);
+		m_apChildren[i] = ReadBlock(a_pResource, a_rReader, a_pruiSize);
+		bRead = m_apChildren[i] != TNULL;
 	}
 	a_rReader.LeaveBlock();
 	return bRead;

@@ -55,6 +55,8 @@ public:
 	static constexpr TUINT32 MAX_NAMED_FRAMES = 1000;
 	static constexpr TUINT32 MAX_TIMELINES = 256;
 	static constexpr TUINT32 NAMED_FRAME_FILE_SIZE = 9;
+	// Type, flags and the property word.
+	static constexpr TUINT32 MIN_BLOCK_FILE_SIZE = 5;
 
 	XURXUIObjectData();
 	virtual ~XURXUIObjectData();
@@ -87,6 +89,9 @@ public:
 	TBOOL MeasureNamedFrames(TXUIResource* a_pResource, TXUIReader& a_rReader, TUINT32& a_ruiSize);
 	TBOOL MeasureTimelines(TXUIResource* a_pResource, TXUIReader& a_rReader, TUINT32& a_ruiSize);
 
+	// Reads one whole object block: its type, a new record of that type on the current XUI
+	// heap, then the rest as LoadBlock. Null (the cursor failed) when the block is refused.
+	static XURXUIObjectData* ReadBlock(TXUIResource* a_pResource, TXUIReader& a_rReader, TUINT32* a_pruiSize);
 	// Reads the rest of a block whose type index was read and whose record this is: the
 	// flags, the payload, then children, named frames and timelines as the flags say. With
 	// a_pruiSize the sizing twins run instead of the loaders.

@@ -1,7 +1,9 @@
 #include "tools/formats/XURWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <random>
 
 namespace VarenFormats {
 
@@ -166,6 +168,73 @@ std::vector<uint8_t> WriteBlock(const XURBlockSpec& a_rBlock)
 	XURBytes oBytes;
 	WriteBlock(oBytes, a_rBlock);
 	return oBytes.Get();
+}
+
+namespace {
+
+XURBlockSpec AssembleGeneratedBlock(const std::vector<XURBlockSpec>& a_rvecBlocks,
+                                    const std::vector<std::vector<int>>& a_rvecChildren, int a_iIndex)
+{
+	XURBlockSpec oBlock = a_rvecBlocks[size_t(a_iIndex)];
+	for (int iChild : a_rvecChildren[size_t(a_iIndex)])
+		oBlock.m_vecChildren.push_back(AssembleGeneratedBlock(a_rvecBlocks, a_rvecChildren, iChild));
+	return oBlock;
+}
+
+} // namespace
+
+XURBlockSpec GenerateXURTree(XURTables& a_rTables, const std::vector<uint16_t>& a_rvecTypes, uint32_t a_uiSeed,
+                             int a_iBlocks, int a_iMaxDepth)
+{
+	std::mt19937 oRandom(a_uiSeed);
+	auto Chance = [&oRandom](uint32_t a_uiOneIn) { return oRandom() % a_uiOneIn == 0; };
+	std::vector<uint32_t> vecVectors, vecRotations;
+	std::vector<uint16_t> vecIds;
+	for (int i = 0; i < 4; ++i) vecVectors.push_back(a_rTables.Vector(float(i), float(2 * i)));
+	for (int i = 0; i < 2; ++i) vecRotations.push_back(a_rTables.ZRotation(0.25f * float(i + 1)));
+	for (char16_t c = u'A'; c < u'I'; ++c) vecIds.push_back(a_rTables.String(std::u16string(u"Gen") + c));
+	auto Pick = [&oRandom](const auto& a_rvecFrom) { return a_rvecFrom[oRandom() % a_rvecFrom.size()]; };
+
+	std::vector<XURBlockSpec> vecBlocks(static_cast<size_t>(a_iBlocks));
+	std::vector<std::vector<int>> vecChildren(static_cast<size_t>(a_iBlocks));
+	std::vector<int> vecDepth(size_t(a_iBlocks), 1);
+	for (int i = 0; i < a_iBlocks; ++i) {
+		XURBlockSpec& rBlock = vecBlocks[size_t(i)];
+		rBlock.m_uiType = (i == 0) ? a_rvecTypes[0] : Pick(a_rvecTypes);
+		rBlock.m_uiPropertyWord = Chance(10) ? 0 : 1;
+		XURElementProps oProps;
+		if (Chance(2)) oProps.m_oId = Pick(vecIds);
+		if (Chance(3)) oProps.m_oWidth = float(oRandom() % 20000) * 0.1f;
+		if (Chance(3)) oProps.m_oHeight = float(oRandom() % 20000) * 0.1f;
+		if (Chance(3)) oProps.m_oPosition = Pick(vecVectors);
+		if (Chance(4)) oProps.m_oScale = Pick(vecVectors);
+		if (Chance(4)) oProps.m_oRotation = Pick(vecRotations);
+		if (Chance(3)) oProps.m_oOpacity = float(oRandom() % 256) / 255.0f;
+		if (Chance(4)) oProps.m_oAnchor = oRandom() % 64;
+		if (Chance(4)) oProps.m_oPivot = 0xFFFF;
+		if (Chance(4)) oProps.m_oShow = uint8_t(oRandom() % 2);
+		if (Chance(4)) oProps.m_oBlendMode = oRandom() % 8;
+		if (Chance(6)) oProps.m_oDisableTimelineRecursion = 1;
+		if (Chance(8)) oProps.m_oColorWriteFlags = oRandom();
+		if (Chance(6)) oProps.m_oClipChildren = 1;
+		XURLevelSpec oLevel = MakeElementLevel(oProps);
+		oLevel.m_bPresent = !Chance(8);
+		// Without masks no value is read, so none is written.
+		if (rBlock.m_uiPropertyWord == 0) oLevel.m_oValues = XURBytes();
+		rBlock.m_vecLevels.push_back(oLevel);
+		if (Chance(4)) {
+			for (uint32_t uiFrame = 0, uiCount = 1 + oRandom() % 3; uiFrame < uiCount; ++uiFrame)
+				rBlock.m_vecNamedFrames.push_back({Pick(vecIds), uint32_t(oRandom() % 65536), uint8_t(oRandom() % 4), Pick(vecIds)});
+		}
+		if (i == 0) continue;
+		// A parent among the last few blocks, so that chains grow deep as well as wide.
+		int iParent = std::max(0, i - 1 - int(oRandom() % 8));
+		while (iParent > 0 && (vecDepth[size_t(iParent)] >= a_iMaxDepth || vecChildren[size_t(iParent)].size() >= 255))
+			--iParent;
+		vecChildren[size_t(iParent)].push_back(i);
+		vecDepth[size_t(i)] = vecDepth[size_t(iParent)] + 1;
+	}
+	return AssembleGeneratedBlock(vecBlocks, vecChildren, 0);
 }
 
 } // namespace VarenFormats

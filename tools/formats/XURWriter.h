@@ -133,4 +133,10 @@ void WritePayload(XURBytes& a_rBytes, const XURBlockSpec& a_rBlock);
 void WriteBlock(XURBytes& a_rBytes, const XURBlockSpec& a_rBlock);
 std::vector<uint8_t> WriteBlock(const XURBlockSpec& a_rBlock);
 
+// A tree of a_iBlocks element-level blocks drawn from a_uiSeed: types from a_rvecTypes (the
+// root takes the first), random element properties whose ids and indices lie inside the
+// tables, at most 255 children a block, nesting up to a_iMaxDepth blocks, some named frames.
+XURBlockSpec GenerateXURTree(XURTables& a_rTables, const std::vector<uint16_t>& a_rvecTypes, uint32_t a_uiSeed,
+                             int a_iBlocks, int a_iMaxDepth);
+
 } // namespace VarenFormats
