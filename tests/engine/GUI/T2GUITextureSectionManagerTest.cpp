@@ -7,9 +7,12 @@
 #include "engine/GUI/T2GUI.h"
 #include "engine/GUI/T2GUIMaterial.h"
 #include "engine/GUI/T2GUITextureSectionManager.h"
+#include "engine/Platform/DX11/TTexture.h"
+#include "engine/Platform/DX11/TTextureManager.h"
 #include "engine/Varen/TUtil.h"
 #include "tests/engine/File/LowArena.h"
 #include "tests/engine/File/MemoryFileSystem.h"
+#include "tests/engine/Platform/DX11/RenderFixture.h"
 #include "tests/support/AssertCapture.h"
 #include "tools/formats/RecordImage.h"
 
@@ -193,6 +196,98 @@ TEST_F(T2GUITextureSections, CheckTableAnswersForALoadedContainer)
 	EXPECT_STREQ(pTable->m_pSections.Get()[2].GetName(), "Frame");
 	EXPECT_EQ(T2GUITextureSectionManager::CheckTable(TNULL), nullptr);
 	oVRB.Close();
+}
+
+// The sections' textures through the GUI root and the texture manager on the GL device: a
+// 256 x 128 texture named "runtime".
+class T2GUITextureSectionMaterials : public VarenTest::RenderFixture
+{
+protected:
+	void SetUp() override
+	{
+		RenderFixture::SetUp();
+		TVRB::SetDefaultMemoryFunctions(&VarenTest::ArenaAllocate, &VarenTest::ArenaFree, nullptr);
+		T2GUI::Open(TNULL);
+		MakeTextureManager();
+		m_oFiles.System().Bytes("sections.vrb") =
+		    MakeTextureSectionImage({{"Atlas", "UI\\RUNTIME", {10, 20, 74, 52}}, {"Other", "runtime", {0, 0, 64, 64}}})
+		        .ToVRB();
+	}
+	void TearDown() override
+	{
+		T2GUITextureSectionManager::Close();
+		DestroyTextureManager();
+		T2GUI::Close();
+		TVRB::SetDefaultMemoryFunctions(nullptr, nullptr, nullptr);
+		RenderFixture::TearDown();
+	}
+
+	void MakeTextureManager()
+	{
+		if (TTextureManager::GetSingleton() == nullptr) m_pTextures = new TTextureManager();
+		TTextureInfo oInfo = {256, 128, 1, 0, D3D11::DXGI_FORMAT_R8G8B8A8_UNORM, {}};
+		m_pTexture = TTextureManager::GetSingleton()->CreateRuntimeTexture(oInfo);
+	}
+	void DestroyTextureManager()
+	{
+		if (m_pTexture != nullptr) TTextureManager::GetSingleton()->DestroyRuntimeTexture(m_pTexture);
+		m_pTexture = nullptr;
+		delete m_pTextures;
+		m_pTextures = nullptr;
+	}
+
+	VarenFormatsTest::MemoryFiles m_oFiles;
+	TTextureManager* m_pTextures = nullptr;
+	TTexture* m_pTexture = nullptr;
+};
+
+TEST_F(T2GUITextureSectionMaterials, OpenGivesEachSectionAMaterialAndCoordinatesOfItsTexture)
+{
+	ASSERT_TRUE(T2GUITextureSectionManager::Open("mem:sections.vrb"));
+	T2GUITextureSection* pAtlas = T2GUITextureSectionManager::GetTextureSection("Atlas");
+	ASSERT_NE(pAtlas, nullptr);
+	ASSERT_NE(pAtlas->GetMaterial(), nullptr);
+	// Folder and case of the texture name do not matter.
+	EXPECT_EQ(pAtlas->GetMaterial()->GetTexture(), m_pTexture);
+	EXPECT_EQ(pAtlas->GetUVsTop()[0], 0.0390625f);
+	EXPECT_EQ(pAtlas->GetUVsTop()[1], 0.15625f);
+	EXPECT_EQ(pAtlas->GetUVsBottom()[0], 0.2890625f);
+	EXPECT_EQ(pAtlas->GetUVsBottom()[1], 0.40625f);
+	T2GUITextureSection* pOther = T2GUITextureSectionManager::GetTextureSection("Other");
+	ASSERT_NE(pOther, nullptr);
+	EXPECT_NE(pOther->GetMaterial(), pAtlas->GetMaterial());
+	EXPECT_EQ(pOther->GetUVsBottom()[1], 0.5f);
+
+	// A refresh keeps materials whose texture is still found.
+	T2GUIMaterial* pMaterial = pAtlas->GetMaterial();
+	T2GUITextureSectionManager::UpdateMaterials();
+	EXPECT_EQ(pAtlas->GetMaterial(), pMaterial);
+}
+
+TEST_F(T2GUITextureSectionMaterials, UpdateMaterialsDropsMaterialsWhoseTextureIsGoneAndRemakesThem)
+{
+	ASSERT_TRUE(T2GUITextureSectionManager::Open("mem:sections.vrb"));
+	T2GUITextureSection* pAtlas = T2GUITextureSectionManager::GetTextureSection("Atlas");
+	ASSERT_NE(pAtlas, nullptr);
+	ASSERT_NE(pAtlas->GetMaterial(), nullptr);
+
+	// Without a texture manager no texture is found.
+	DestroyTextureManager();
+	T2GUITextureSectionManager::UpdateMaterials();
+	EXPECT_EQ(pAtlas->GetMaterial(), nullptr);
+	EXPECT_EQ(T2GUITextureSectionManager::GetTextureSection("Other")->GetMaterial(), nullptr);
+
+	// Back, with the texture at a new size: a new material and new coordinates.
+	MakeTextureManager();
+	m_pTexture->GetInfo()->m_uiWidth = 128;
+	T2GUITextureSectionManager::UpdateMaterials();
+	ASSERT_NE(pAtlas->GetMaterial(), nullptr);
+	EXPECT_EQ(pAtlas->GetMaterial()->GetTexture(), m_pTexture);
+	EXPECT_EQ(pAtlas->GetUVsTop()[0], 10.0f / 128.0f);
+
+	// Close destroys them; a manager opened again starts without.
+	T2GUITextureSectionManager::Close();
+	EXPECT_FALSE(T2GUITextureSectionManager::IsOpen());
 }
 
 } // namespace
