@@ -19,6 +19,7 @@ std::vector<std::string> s_vecXUIElementRequestLog;
 	[[maybe_unused]] static const TBOOL s_bXUIElementTestLinked_##CLASS = CLASS::ms_oClass.AttachToParent()
 
 XUIELEMENTTEST_DEFINE_CLASS(XEPlainElement, "XEPlainElement", TXUIElement);
+XUIELEMENTTEST_DEFINE_CLASS(XEPathProbe, "XEPathProbe", XEPlainElement);
 XUIELEMENTTEST_DEFINE_CLASS(XEFakeControl, "TXUIControl", XEPlainElement);
 XUIELEMENTTEST_DEFINE_CLASS(XEFakeVisual, "TXUIVisual", XEPlainElement);
 XUIELEMENTTEST_DEFINE_CLASS(XEFakeGroup, "TXUIGroup", XEPlainElement);
@@ -72,7 +73,7 @@ const XEElementType s_aXUIElementTestTypes[] = {
     XEType<XEFakeGroup>(u"XuiGroup"),       XEType<XEFakeButton>(u"XuiButton"),
     XEType<XEFakeControl>(u"XuiControl"),   XEType<XEFakeVisual>(u"XuiVisual"),
     XEType<XEFakeListItem>(u"XuiListItem"), XEType<XEFakeScrollEnd>(u"XuiScrollEnd"),
-    XEType<XEPlainElement>(u"XuiImage"),
+    XEType<XEPlainElement>(u"XuiImage"),     XEType<XEPathProbe>(u"XuiLabel"),
 };
 
 bool XUIElementLoadTable(TBOOL (TXUIResource::*a_pfnLoad)(TXUIReader&), TXUIResource& a_rResource,
@@ -106,6 +107,12 @@ void XEPlainElement::StopTimeline()
 {
 	XUIElementLog(this, "stop");
 	TXUIElement::StopTimeline();
+}
+
+TBOOL XEPathProbe::Create(TXUIResource* a_pResource, XURXUIElementData* a_pRecord, TBOOL a_bCreateChildren)
+{
+	m_strParentPath = a_pResource->GetIDPath();
+	return XEPlainElement::Create(a_pResource, a_pRecord, a_bCreateChildren);
 }
 
 void XEPlainElement::OnCreated()

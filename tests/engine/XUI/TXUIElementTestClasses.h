@@ -33,6 +33,18 @@ public:
 	TINT m_iCreatedCalls = 0;
 };
 
+// Keeps the resource's id path as it is when its creation starts: the path of its parents.
+class XEPathProbe : public XEPlainElement
+{
+	TDECLARE_CLASS(XEPathProbe, XEPlainElement)
+
+public:
+	TBOOL Create(Varen::TXUIResource* a_pResource, Varen::XURXUIElementData* a_pRecord,
+	             TBOOL a_bCreateChildren) override;
+
+	std::u16string m_strParentPath;
+};
+
 #define XUIELEMENTTEST_CLASS(CLASS, BASE)              \
 	class CLASS : public BASE                          \
 	{                                                  \
@@ -52,7 +64,7 @@ XUIELEMENTTEST_CLASS(XEFakeScrollEnd, XEFakeControl)  // "TXUIScrollEnd"
 
 // While alive, the type names map to records that create the stand-ins: "XuiScene",
 // "XuiCanvas", "XuiGroup", "XuiButton", "XuiControl", "XuiVisual", "XuiListItem",
-// "XuiScrollEnd", and "XuiImage" for plain elements.
+// "XuiScrollEnd", "XuiImage" for plain elements and "XuiLabel" for path probes.
 class XEElementTypes
 {
 public:
