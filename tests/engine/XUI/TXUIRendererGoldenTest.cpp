@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/GUI/T2GUI.h"
 #include "engine/GUI/T2GUIMaterial.h"
 #include "engine/GUI/T2GUITransform.h"
@@ -9,6 +11,8 @@
 #include "engine/Platform/DX11/TRenderDX11.h"
 #include "engine/Platform/DX11/TTexture.h"
 #include "engine/Platform/DX11/TXUIRenderer_DX11.h"
+#include "engine/XUI/TXUIFigurePoint.h"
+#include "engine/XUI/TXUIShapeCache.h"
 #include "tests/engine/Platform/DX11/RenderFixture.h"
 #include "tests/platform/d3d11/DepthStencilView.h"
 #include "tests/support/SharedDevice.h"
@@ -202,6 +206,67 @@ TEST_F(XUIRendererGolden, DepthClipShowsAChildOnlyOverWhatWasDrawnOpaqueBeforeIt
 	EXPECT_TRUE(Colour(10, 10, kXUIGoldenBlack));
 	EXPECT_TRUE(Colour(36, 36, kXUIGoldenBlack));
 	EXPECT_TRUE(Colour(50, 50, RGBA(0, 0, 255, 255)));
+}
+
+// A straight-edged outline: each point's handles lie on its segment's ends.
+std::vector<Varen::TXUIFigurePoint> XUIGoldenOutline(const std::vector<TVector2>& a_rCorners)
+{
+	std::vector<Varen::TXUIFigurePoint> vecPoints;
+	for (size_t i = 0; i < a_rCorners.size(); i++)
+	{
+		const TVector2& rCurr = a_rCorners[i];
+		const TVector2& rNext = a_rCorners[(i + 1) % a_rCorners.size()];
+		Varen::TXUIFigurePoint oPoint{};
+		oPoint.m_iX = oPoint.m_iHandleOutX = Varen::TXUIFigurePoint::ToUnits(rCurr.x);
+		oPoint.m_iY = oPoint.m_iHandleOutY = Varen::TXUIFigurePoint::ToUnits(rCurr.y);
+		oPoint.m_iHandleInX = Varen::TXUIFigurePoint::ToUnits(rNext.x);
+		oPoint.m_iHandleInY = Varen::TXUIFigurePoint::ToUnits(rNext.y);
+		vecPoints.push_back(oPoint);
+	}
+	return vecPoints;
+}
+
+std::vector<TVector2> XUIGoldenVertices(const Varen::TXUIShape& a_rShape)
+{
+	std::vector<TVector2> vecVertices;
+	for (TUINT32 i = 0; i < a_rShape.GetNumVerts(); i++)
+		vecVertices.emplace_back(a_rShape.GetVertices()[i].GetX(), a_rShape.GetVertices()[i].GetY());
+	return vecVertices;
+}
+
+TEST_F(XUIRendererGolden, ShapeCacheFillAndItsFringeDrawAConcaveOutline)
+{
+	// An L 20 pixels across, centred by the cache: its notch is the quarter right of and below
+	// (-2, -2).
+	const std::vector<Varen::TXUIFigurePoint> vecOutline =
+	    XUIGoldenOutline({{0, 0}, {20, 0}, {20, 8}, {8, 8}, {8, 20}, {0, 20}});
+	Varen::TXUIShapeCache oCache(TNULL);
+	Varen::TXUIShape* pShape =
+	    oCache.GetShape(new Varen::TXUIShapeParams{vecOutline.data(), TUINT32(vecOutline.size())});
+	ASSERT_NE(pShape, nullptr);
+	ASSERT_EQ(pShape->GetNumIndices(), 12);
+	Varen::TXUIShape* pFringe = pShape->CreateFringe(1.0f, 1.0f, 0xFF00FF00);
+	ASSERT_NE(pFringe, nullptr);
+
+	// As a figure draws: the fill, then its fringe under the state the fill leaves.
+	m_pRenderer->SetColour(0xFF00FF00);
+	const std::vector<TVector2> vecFill = XUIGoldenVertices(*pShape);
+	m_pRenderer->RenderIndexedTriList(vecFill.data(), nullptr, pShape->GetIndices(), pShape->GetNumIndices(), 2,
+	                                  pShape->GetNumVerts(), 1.0f, 1.0f);
+	const std::vector<TVector2> vecRing = XUIGoldenVertices(*pFringe);
+	m_pRenderer->RenderIndexedTriStripColoured(vecRing.data(), nullptr, pFringe->GetColours(), pFringe->GetIndices(),
+	                                           pFringe->GetNumIndices(), 2, pFringe->GetNumVerts(), 1.0f, 1.0f);
+	delete pFringe;
+	oCache.ReleaseShape(pShape);
+
+	const TUINT32 uiGreen = RGBA(0, 255, 0, 255);
+	EXPECT_TRUE(Colour(26, 38, uiGreen));  // the upright bar
+	EXPECT_TRUE(Colour(38, 26, uiGreen));  // the lying bar
+	EXPECT_TRUE(Colour(38, 38, kXUIGoldenBlack));  // the notch
+	EXPECT_TRUE(Colour(21, 32, uiGreen));  // the fringe beyond the left edge
+	EXPECT_TRUE(Colour(26, 42, uiGreen));  // and below the upright bar
+	EXPECT_TRUE(Colour(18, 32, kXUIGoldenBlack));
+	EXPECT_TRUE(Colour(26, 45, kXUIGoldenBlack));
 }
 
 } // namespace
