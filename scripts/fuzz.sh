@@ -47,6 +47,8 @@ TARGETS=(
   "fuzz_io_templates iotemplates"
   # A level's challenge data, built and played.
   "fuzz_challenge_data challenges"
+  # Figure outlines through the XUI shape cache.
+  "fuzz_xui_shapes xuishapes"
 )
 NAMES=()
 for entry in "${TARGETS[@]}"; do NAMES+=("${entry%% *}"); done

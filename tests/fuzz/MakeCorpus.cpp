@@ -18,9 +18,12 @@
 // size and a number into <folder>/localeformat, the sample save file, whole, cut short and with
 // one more byte, into <folder>/savedata, the scoring container with a point-data block into
 // <folder>/levelstatus, IO templates with IO objects into <folder>/iotemplates, and challenge
-// data of every kind, after a sprint byte, into <folder>/challenges.
+// data of every kind, after a sprint byte, into <folder>/challenges, and figure outlines into
+// <folder>/xuishapes.
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
@@ -1286,6 +1289,50 @@ std::vector<Bytes> IOTemplateSeeds()
 	        Join({}, IOObjectsSpec{{oPlain}, {oRise}})};
 }
 
+// fuzz_xui_shapes' inputs: a spline-step byte, the scale (two 8.8 numbers), then figure point
+// records of 14 bytes (anchor, handle after, handle before the next anchor, in sixteenths of a
+// pixel, a curved byte and a spare one), little-endian as they lie in memory.
+std::vector<Bytes> XUIShapeSeeds()
+{
+	typedef std::vector<std::array<float, 6>> Outline;
+	const auto fnSeed = [](uint8_t a_uiSteps, const Outline& a_rPoints) {
+		Bytes vecSeed = {a_uiSteps, 0x00, 0x01, 0x80, 0x01};
+		for (const std::array<float, 6>& rPoint : a_rPoints) {
+			for (float fValue : rPoint) {
+				const int16_t iUnits = int16_t(fValue * 16.0f);
+				vecSeed.push_back(uint8_t(iUnits & 0xFF));
+				vecSeed.push_back(uint8_t(uint16_t(iUnits) >> 8));
+			}
+			const bool bCurved = rPoint[0] != rPoint[2] || rPoint[1] != rPoint[3];
+			vecSeed.push_back(bCurved ? 1 : 0);
+			vecSeed.push_back(0);
+		}
+		return vecSeed;
+	};
+	const auto fnPolygon = [](const std::vector<std::pair<float, float>>& a_rCorners) {
+		Outline vecOutline;
+		for (size_t i = 0; i < a_rCorners.size(); ++i) {
+			const auto& rCurr = a_rCorners[i];
+			const auto& rNext = a_rCorners[(i + 1) % a_rCorners.size()];
+			vecOutline.push_back({rCurr.first, rCurr.second, rCurr.first, rCurr.second, rNext.first, rNext.second});
+		}
+		return vecOutline;
+	};
+	Outline vecRound;
+	for (int i = 0; i < 8; ++i) {
+		const float fA = float(i) * 0.785398f;
+		const float fB = float(i + 1) * 0.785398f;
+		vecRound.push_back({100 + 90 * std::cos(fA), 100 + 90 * std::sin(fA), 100 + 100 * std::cos(fA + 0.3f),
+		                    100 + 100 * std::sin(fA + 0.3f), 100 + 100 * std::cos(fB - 0.3f), 100 + 100 * std::sin(fB - 0.3f)});
+	}
+	return {fnSeed(4, fnPolygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}})),
+	        fnSeed(19, vecRound),
+	        fnSeed(4, fnPolygon({{0, 0}, {10, 10}, {10, 0}, {0, 10}})),
+	        fnSeed(4, fnPolygon({{0, 0}, {200, 1}, {0, 2}})),
+	        fnSeed(4, fnPolygon({{4, 1}, {1, 3}, {0, 2}, {4, 1}, {1, 3}, {0, 2}})),
+	        fnSeed(4, fnPolygon({{110, 110}, {100, 110}, {100, 100}, {110, 100}, {105, 90}}))};
+}
+
 bool Write(const std::filesystem::path& a_rPath, const Bytes& a_rBytes)
 {
 	if (VSFBuilder::WriteFile(a_rPath.string(), a_rBytes))
@@ -1322,7 +1369,8 @@ int main(int argc, char** argv)
 		{"ini", INIFiles()}, {"locale", LocaleContainers()}, {"dds", DDSFiles()}, {"tga", TGAFiles()},
 		{"fxdata", FXContainers()}, {"collision", CollisionInputs()}, {"skin", SkinModels()},
 		{"decals", DecalSoups()}, {"envfx", EnvFXFiles()}, {"cells", CellFiles()},
-		{"enemydata", EnemyDataInputs()}, {"projectiledata", ProjectileDataInputs()}};
+		{"enemydata", EnemyDataInputs()}, {"projectiledata", ProjectileDataInputs()},
+		{"xuishapes", XUIShapeSeeds()}};
 	for (const auto& [szFolder, rFiles] : aReaderSeeds) {
 		std::filesystem::create_directories(oRoot / szFolder);
 		for (size_t i = 0; i < rFiles.size(); i++)
