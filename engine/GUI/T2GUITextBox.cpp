@@ -40,6 +40,12 @@ void T2GUITextBox::SetText(const TWCHAR* a_wszText)
 	m_bSizeDirty = TTRUE;
 }
 
+void T2GUITextBox::SetScale(TFLOAT a_fScale)
+{
+	m_fScale = a_fScale;
+	m_bSizeDirty = TTRUE;
+}
+
 void T2GUITextBox::SetShadow(TBOOL a_bEnable, TFLOAT a_fOffsetX, TFLOAT a_fOffsetY)
 {
 	m_bShadow = a_bEnable;

@@ -34,7 +34,8 @@ public:
 	void SetText(const TWCHAR* a_wszText);
 	const TWCHAR* GetText() const { return m_wszText; }
 	T2GUIFont* GetFont() const { return m_pFont; }
-	void SetScale(TFLOAT a_fScale) { m_fScale = a_fScale; }
+	// Scales the text; the height follows it again.
+	void SetScale(TFLOAT a_fScale);
 	TFLOAT GetScale() const { return m_fScale; }
 	void SetAlignment(TUINT8 a_uiAlignment) { m_uiAlignment = a_uiAlignment; }
 	// -1 draws every character.
