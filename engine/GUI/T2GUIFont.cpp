@@ -231,9 +231,12 @@ void T2GUIFont::Destroy()
 {
 	if (m_ppMaterials != TNULL)
 	{
+		// The materials go back to the root that made them: fonts are destroyed before it closes.
 		T2GUI* pGUI = T2GUI::GetInstance();
 		for (TINT i = 0; i < GetNumPages(); i++)
 		{
+			if (m_ppMaterials[i] == TNULL) continue;
+			TASSERT_MSG(pGUI != TNULL, "a font's page materials outlive the 2D GUI root");
 			if (pGUI != TNULL) pGUI->DestroyMaterial(m_ppMaterials[i]);
 		}
 		TMemory::Free(m_ppMaterials);

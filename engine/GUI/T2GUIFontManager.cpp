@@ -58,6 +58,9 @@ TBOOL T2GUIFontManager::LoadFontFile(const TCHAR* a_szFileName)
 		rFile.m_szName = T2String8::CreateCopy(a_szFileName);
 		rFile.m_iUseCount = 1;
 		RegisterFontsOfFile(&rFile);
+		TINT iFonts = 0;
+		for (const FontRef& rRef : ms_aFonts) iFonts += (rRef.m_pFile == &rFile) ? 1 : 0;
+		TUtil::Log(TUtil::LOGLEVEL_INFO, "T2GUIFontManager: font file %s loaded, fonts registered: %d", a_szFileName, iFonts);
 		return TTRUE;
 	}
 	TUtil::Log(TUtil::LOGLEVEL_ERROR, "T2GUIFontManager: font file %s not loaded: another font file is in use",
