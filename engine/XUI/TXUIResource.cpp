@@ -147,8 +147,8 @@ TBOOL TXUIResource::LoadQuaternionTable(TXUIReader& a_rReader)
 	if (a_rReader.GetRemaining() % QUATERNION_FILE_SIZE != 0) return a_rReader.Fail("rotation section not a multiple of 16");
 	TUINT32 uiCount = a_rReader.GetRemaining() / QUATERNION_FILE_SIZE;
 	if (uiCount == 0) return TTRUE;
+	// The count is set once every entry is read, so a refused table holds none.
 	m_aqZRotTable = new (TXUI::s_pHeap) TFLOAT[uiCount];
-	m_uiNumRotations = uiCount;
 	for (TUINT32 i = 0; i < uiCount; ++i) {
 		TFLOAT fX, fY, fZ, fW;
 		a_rReader.ReadFloat(fX);
@@ -160,7 +160,8 @@ TBOOL TXUIResource::LoadQuaternionTable(TXUIReader& a_rReader)
 		if (std::isnan(fAngle)) return a_rReader.Fail("rotation that is not a number");
 		m_aqZRotTable[i] = fAngle;
 	}
-	return !a_rReader.HasFailed();
+	m_uiNumRotations = uiCount;
+	return TTRUE;
 }
 
 TBOOL TXUIResource::LoadCustData(TXUIReader& a_rReader)

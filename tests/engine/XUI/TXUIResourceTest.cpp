@@ -132,10 +132,9 @@ TEST_F(XUIResource, MalformedSectionsAreRefused)
 		s_vecXUIResourceErrors.clear();
 		EXPECT_FALSE(LoadSection(rCase.m_fnLoad, rCase.m_vecBytes));
 		EXPECT_EQ(s_vecXUIResourceErrors.size(), 1u);
+		EXPECT_EQ(m_oResource.GetNumStrings() + m_oResource.GetNumVectors() + m_oResource.GetNumRotations(), 0u);
 		m_oResource.Release();
 	}
-	EXPECT_EQ(m_oResource.GetNumStrings(), 0u);
-	EXPECT_EQ(m_oResource.GetNumVectors(), 0u);
 }
 
 TEST_F(XUIResource, IdPathPushAndPop)
