@@ -152,7 +152,7 @@ TINT TXUIShape::CalculateSplineSteps(const TVector2* a_pControlPts)
 	return (iSteps <= 1) ? 2 : iSteps;
 }
 
-TUINT32 TXUIShape::Flatten(PackedPosition* a_pOut) const
+TUINT32 TXUIShape::FlattenSegments(PackedPosition* a_pOut) const
 {
 	const TUINT32 uiNumSegments = m_uiNumControlPoints / CONTROL_POINTS_PER_POINT;
 	TUINT32 uiCount = 0;
@@ -201,7 +201,7 @@ void TXUIShape::RemoveDuplicates()
 	m_uiNumVerts = TUINT16(uiCount);
 }
 
-TBOOL TXUIShape::Triangulate()
+TBOOL TXUIShape::Flatten()
 {
 	TASSERT(m_uiNumControlPoints > 0);
 	delete[] m_pVertices;
@@ -211,14 +211,18 @@ TBOOL TXUIShape::Triangulate()
 	m_uiNumVerts = m_uiNumIndices = m_uiNumTriangles = 0;
 	if (m_uiNumControlPoints == 0) return TFALSE;
 
-	const TUINT32 uiNumVerts = Flatten(TNULL);
+	const TUINT32 uiNumVerts = FlattenSegments(TNULL);
 	TASSERT(uiNumVerts < ( 1 << 16 ));
 	if (uiNumVerts >= MAX_COUNT) return TFALSE;
 	m_pVertices = NewArray<PackedPosition>(m_pHeap, uiNumVerts);
-	m_uiNumVerts = TUINT16(Flatten(m_pVertices));
+	m_uiNumVerts = TUINT16(FlattenSegments(m_pVertices));
 	RemoveDuplicates();
+	return TTRUE;
+}
 
-	if (!IsSimple()) return TFALSE;
+TBOOL TXUIShape::Triangulate()
+{
+	if (!Flatten() || !IsSimple()) return TFALSE;
 	UpdateWinding();
 	return ClipEars();
 }

@@ -70,7 +70,12 @@ public:
 	// control points, for more than 21,845 points, whose control points a 16-bit count cannot
 	// hold.
 	TBOOL Create(const TXUIFigurePoint* a_pPoints, TUINT32 a_uiNumPoints);
-	// Flattens the outline into vertices and, when it is simple, clips it into triangles.
+	// The outline's vertices: each straight segment adds its start, each curved one
+	// CalculateSplineSteps points of its curve, then consecutive equal vertices are merged.
+	// Drops earlier vertices and indices. False, with no vertices, for an outline whose
+	// vertices a 16-bit count cannot hold.
+	TBOOL Flatten();
+	// Flattens the outline and, when it is simple, clips it into triangles.
 	// False (no indices) for an outline that crosses itself, one with fewer than 3 vertices,
 	// more triangles than 16-bit indices reach, or no ear left to clip; false and no vertices
 	// for one whose vertices a 16-bit count cannot hold.
@@ -118,8 +123,9 @@ private:
 	TVector2 GetVertex(TUINT32 a_uiIndex) const;
 	// The four control points of segment i, in pixels; the last segment closes to point 0.
 	void GetSegment(TUINT32 a_uiSegment, TVector2* a_pOut) const;
-	// Vertices the outline flattens into, written when a_pOut is given.
-	TUINT32 Flatten(PackedPosition* a_pOut) const;
+	// Vertices the outline flattens into, written when a_pOut is given; counting stops at
+	// MAX_COUNT.
+	TUINT32 FlattenSegments(PackedPosition* a_pOut) const;
 	void RemoveDuplicates();
 	TBOOL IsSimple() const;
 	void UpdateWinding();
