@@ -19,7 +19,7 @@
 // one more byte, into <folder>/savedata, the scoring container with a point-data block into
 // <folder>/levelstatus, IO templates with IO objects into <folder>/iotemplates, and challenge
 // data of every kind, after a sprint byte, into <folder>/challenges, and figure outlines into
-// <folder>/xuishapes.
+// <folder>/xuishapes, and XUI record blocks after their tables into <folder>/xuirecords.
 
 #include <algorithm>
 #include <array>
@@ -58,6 +58,7 @@
 #include "tools/formats/VSFBuilder.h"
 #include "tools/formats/WaypointSetWriter.h"
 #include "tools/formats/WorldModelWriter.h"
+#include "tools/formats/XURWriter.h"
 #include "tools/formats/ZapkCompressor.h"
 #include "tools/sampledata/SampleLevel.h"
 #include "tools/sampledata/SampleSave.h"
@@ -1341,6 +1342,42 @@ bool Write(const std::filesystem::path& a_rPath, const Bytes& a_rBytes)
 	return false;
 }
 
+// fuzz_xui_records' inputs: the sizes of the string, vector and rotation sections (u16 each,
+// big-endian), the sections, then one object block: generated trees of a few sizes, a block
+// with named frames below a text block, and one whose child count runs past its bytes.
+std::vector<Bytes> XUIRecordSeeds()
+{
+	const auto fnSeed = [](const XURTables& a_rTables, const XURBlockSpec& a_rBlock) {
+		XURBytes oSeed;
+		const Bytes vecSections[] = {a_rTables.StringSection(), a_rTables.VectorSection(), a_rTables.QuaternionSection()};
+		for (const Bytes& rSection : vecSections) oSeed.U16(uint16_t(rSection.size()));
+		for (const Bytes& rSection : vecSections) oSeed.Append(rSection);
+		oSeed.Append(WriteBlock(a_rBlock));
+		return oSeed.Get();
+	};
+	std::vector<Bytes> vecSeeds;
+	for (int iBlocks : {1, 6, 40}) {
+		XURTables oTables;
+		const std::vector<uint16_t> vecTypes = {oTables.String(u"XuiCanvas"), oTables.String(u"XuiScene"),
+		                                        oTables.String(u"XuiGroup"), oTables.String(u"XuiText")};
+		vecSeeds.push_back(fnSeed(oTables, GenerateXURTree(oTables, vecTypes, uint32_t(iBlocks), iBlocks, 8)));
+	}
+	XURTables oTables;
+	XURBlockSpec oRoot;
+	oRoot.m_uiType = oTables.String(u"XuiCanvas");
+	oRoot.m_vecLevels.push_back(MakeElementLevel({.m_oId = oTables.String(u"Root"), .m_oOpacity = 0.5f}));
+	XURBlockSpec oScene = oRoot;
+	oScene.m_uiType = oTables.String(u"XuiScene");
+	oScene.m_vecNamedFrames = {{oTables.String(u"Normal"), 0, 0, 0}, {oTables.String(u"EndNormal"), 30, 1, 0}};
+	oScene.m_vecChildren.push_back(oRoot);
+	oScene.m_vecChildren[0].m_uiType = oTables.String(u"XuiText");
+	oRoot.m_vecChildren.push_back(oScene);
+	vecSeeds.push_back(fnSeed(oTables, oRoot));
+	oRoot.m_oChildCount = 200;
+	vecSeeds.push_back(fnSeed(oTables, oRoot));
+	return vecSeeds;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1370,7 +1407,7 @@ int main(int argc, char** argv)
 		{"fxdata", FXContainers()}, {"collision", CollisionInputs()}, {"skin", SkinModels()},
 		{"decals", DecalSoups()}, {"envfx", EnvFXFiles()}, {"cells", CellFiles()},
 		{"enemydata", EnemyDataInputs()}, {"projectiledata", ProjectileDataInputs()},
-		{"xuishapes", XUIShapeSeeds()}};
+		{"xuishapes", XUIShapeSeeds()}, {"xuirecords", XUIRecordSeeds()}};
 	for (const auto& [szFolder, rFiles] : aReaderSeeds) {
 		std::filesystem::create_directories(oRoot / szFolder);
 		for (size_t i = 0; i < rFiles.size(); i++)
