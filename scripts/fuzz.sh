@@ -49,6 +49,8 @@ TARGETS=(
   "fuzz_challenge_data challenges"
   # Figure outlines through the XUI shape cache.
   "fuzz_xui_shapes xuishapes"
+  # XUI record blocks after their tables: measured, loaded and made into elements.
+  "fuzz_xui_records xuirecords"
 )
 NAMES=()
 for entry in "${TARGETS[@]}"; do NAMES+=("${entry%% *}"); done
