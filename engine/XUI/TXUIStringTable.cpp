@@ -10,6 +10,8 @@
 #include "engine/Varen/T2String8.h"
 #include "engine/Varen/TString8.h"
 #include "engine/Varen/TUtil.h"
+#include "engine/XUI/TXUI.h"
+#include "engine/XUI/TXUIReader.h"
 
 namespace Varen {
 
@@ -20,26 +22,21 @@ constexpr const TCHAR* VRB_EXTENSION = ".vrb";
 // The extension that the stem of a container's name leaves out.
 constexpr TINT EXTENSION_LENGTH = 4;
 
-TUINT16 ReadBig16(const TUINT8* a_pData)
+// One length-prefixed string, copied and terminated; null when it runs past the bytes.
+TWCHAR* ReadString(TXUIReader& a_rReader)
 {
-	return TUINT16(TUINT16(a_pData[0]) << 8 | a_pData[1]);
-}
-
-TUINT32 ReadBig32(const TUINT8* a_pData)
-{
-	return TUINT32(a_pData[0]) << 24 | TUINT32(a_pData[1]) << 16 | TUINT32(a_pData[2]) << 8 | a_pData[3];
-}
-
-// One length-prefixed UTF-16BE string at a_ruiOffset, copied and terminated; null when its
-// length or units run past the end.
-TWCHAR* ReadString(const TUINT8* a_pData, TUINT32 a_uiSize, TUINT32& a_ruiOffset)
-{
-	if (a_uiSize - a_ruiOffset < 2) return TNULL;
-	const TUINT32 uiLength = ReadBig16(a_pData + a_ruiOffset);
-	a_ruiOffset += 2;
-	if ((a_uiSize - a_ruiOffset) / 2 < uiLength) return TNULL;
-	TWCHAR* wszString = new TWCHAR[uiLength + 1];
-	for (TUINT32 i = 0; i < uiLength; ++i, a_ruiOffset += 2) wszString[i] = TWCHAR(ReadBig16(a_pData + a_ruiOffset));
+	TUINT16 uiLength = 0;
+	if (!a_rReader.ReadUInt16(uiLength)) return TNULL;
+	if (uiLength > a_rReader.GetRemaining() / 2) {
+		a_rReader.Fail("string table text past the end");
+		return TNULL;
+	}
+	TWCHAR* wszString = new TWCHAR[TUINT32(uiLength) + 1];
+	for (TUINT32 i = 0; i < uiLength; ++i) {
+		TUINT16 uiUnit = 0;
+		a_rReader.ReadUInt16(uiUnit);
+		wszString[i] = TWCHAR(uiUnit);
+	}
 	wszString[uiLength] = 0;
 	return wszString;
 }
@@ -148,32 +145,24 @@ TBOOL TXUIStringTable::ReadSymbol(const TVRB& a_rVRB, const TCHAR* a_szSymbol)
 TBOOL TXUIStringTable::LoadFromMemory(const TUINT8* a_pData, TUINT32 a_uiSize)
 {
 	Clear();
-	if (a_pData == TNULL || a_uiSize < HEADER_SIZE) {
-		TUtil::Log(TUtil::LOGLEVEL_ERROR, "XUI string table: %u bytes hold no header", a_uiSize);
-		return TFALSE;
-	}
-	Header oHeader;
-	oHeader.m_uiFileID = ReadBig32(a_pData);
-	oHeader.m_uiByte4 = a_pData[4];
-	oHeader.m_uiByte5 = a_pData[5];
-	oHeader.m_uiWord6 = ReadBig32(a_pData + 6);
-	oHeader.m_uiNumEntries = ReadBig16(a_pData + 10);
-	if (oHeader.m_uiFileID != IDXUS) {
-		TUtil::Log(TUtil::LOGLEVEL_ERROR, "XUI string table: file id 0x%08x is not XUIS", oHeader.m_uiFileID);
-		return TFALSE;
-	}
+	TXUIReader oReader(a_pData, (a_pData != TNULL) ? a_uiSize : 0);
+	Header oHeader{};
+	oReader.ReadUInt32(oHeader.m_uiFileID);
+	oReader.ReadUInt8(oHeader.m_uiByte4);
+	oReader.ReadUInt8(oHeader.m_uiByte5);
+	oReader.ReadUInt32(oHeader.m_uiWord6);
+	oReader.ReadUInt16(oHeader.m_uiNumEntries);
+	if (oReader.HasFailed()) return TFALSE;
+	if (oHeader.m_uiFileID != IDXUS) return oReader.Fail("not an XUIS string table");
 
 	TASSERT(TNULL == m_aStringTable);
 	m_oXUSHeader = oHeader;
-	m_aStringTable = new Entry[oHeader.m_uiNumEntries]{};
-	TUINT32 uiOffset = HEADER_SIZE;
+	m_aStringTable = new (TXUI::s_pHeap) Entry[oHeader.m_uiNumEntries]{};
 	for (TUINT32 i = 0; i < oHeader.m_uiNumEntries; ++i) {
 		Entry& rEntry = m_aStringTable[i];
-		rEntry.m_wszText = ReadString(a_pData, a_uiSize, uiOffset);
-		rEntry.m_wszKey = (rEntry.m_wszText != TNULL) ? ReadString(a_pData, a_uiSize, uiOffset) : TNULL;
+		rEntry.m_wszText = ReadString(oReader);
+		rEntry.m_wszKey = (rEntry.m_wszText != TNULL) ? ReadString(oReader) : TNULL;
 		if (rEntry.m_wszKey == TNULL) {
-			TUtil::Log(TUtil::LOGLEVEL_ERROR, "XUI string table: entry %u of %u runs past the %u bytes", i,
-			           TUINT32(oHeader.m_uiNumEntries), a_uiSize);
 			Clear();
 			return TFALSE;
 		}
