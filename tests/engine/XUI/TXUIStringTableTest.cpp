@@ -29,7 +29,7 @@ const std::vector<XUIStringEntry> kXUIStringTableEntries = {
 	{u"", u"Empty.Text"},
 };
 
-std::u16string LookedUp(const TXUIStringTable& a_rTable, const char16_t* a_wszKey)
+std::u16string XUIStringTableLookedUp(const TXUIStringTable& a_rTable, const char16_t* a_wszKey)
 {
 	const TWCHAR* wszText = a_rTable.Lookup(a_wszKey);
 	return wszText != TNULL ? std::u16string(wszText) : u"<null>";
@@ -72,7 +72,7 @@ TEST_F(XUIStringTable, LooksUpWholeKeysWithCaseAndTheFirstOfEqualKeys)
 		{u"", u"<null>"},
 	};
 	for (const auto& rCase : kXUIStringTableLookups)
-		EXPECT_EQ(LookedUp(m_oTable, rCase.m_wszKey), rCase.m_strText) << std::string(rCase.m_wszKey, rCase.m_wszKey + 1);
+		EXPECT_EQ(XUIStringTableLookedUp(m_oTable, rCase.m_wszKey), rCase.m_strText) << std::string(rCase.m_wszKey, rCase.m_wszKey + 1);
 	EXPECT_TRUE(s_vecXUIStringTableErrors.empty());
 }
 
@@ -89,7 +89,7 @@ TEST_F(XUIStringTable, ReadsAPlainFileAndRefusesOtherNames)
 {
 	m_oFiles.System().Bytes("hud.xus") = VarenFormats::WriteXUIStringTable(kXUIStringTableEntries);
 	ASSERT_TRUE(m_oTable.Load("mem:hud.xus", TFALSE, TNULL));
-	EXPECT_EQ(LookedUp(m_oTable, u"Scene.Panel.Title.Text"), u"Play");
+	EXPECT_EQ(XUIStringTableLookedUp(m_oTable, u"Scene.Panel.Title.Text"), u"Play");
 
 	// The wrong extension fails before any file is opened, and drops nothing.
 	m_oFiles.System().Bytes("hud.txt") = VarenFormats::WriteXUIStringTable(kXUIStringTableEntries);
@@ -120,15 +120,15 @@ TEST_F(XUIStringTable, FindsItsSymbolInTheContainerPassedThenInItsOwnFile)
 	ASSERT_EQ(oPassed.Load("mem:scene.vrb", 0), TVRB::ERROR_OK);
 
 	ASSERT_TRUE(m_oTable.Load("mem:x/y\\HUD.vrb", TTRUE, &oPassed));
-	EXPECT_EQ(LookedUp(m_oTable, u"Key"), u"Passed");
+	EXPECT_EQ(XUIStringTableLookedUp(m_oTable, u"Key"), u"Passed");
 
 	// Without the symbol in the container passed, and without a container, the file's own.
 	TVRB oOther;
 	ASSERT_EQ(oOther.Load("mem:ui/hud.vrb", 0), TVRB::ERROR_OK);
 	ASSERT_TRUE(m_oTable.Load("mem:ui/hud.vrb", TTRUE, &oOther));
-	EXPECT_EQ(LookedUp(m_oTable, u"Key"), u"Own file");
+	EXPECT_EQ(XUIStringTableLookedUp(m_oTable, u"Key"), u"Own file");
 	ASSERT_TRUE(m_oTable.Load("mem:ui/hud.vrb", TTRUE, TNULL));
-	EXPECT_EQ(LookedUp(m_oTable, u"Key"), u"Own file");
+	EXPECT_EQ(XUIStringTableLookedUp(m_oTable, u"Key"), u"Own file");
 	EXPECT_TRUE(s_vecXUIStringTableErrors.empty());
 
 	// A container that is missing, or lacks the symbol, fails with one Error line each.
@@ -185,5 +185,5 @@ TEST_F(XUIStringTable, RefusesMalformedBytesWholeWithOneErrorLine)
 	std::vector<uint8_t> vecPadded = vecGood;
 	vecPadded.resize(vecGood.size() + 7, 0xAB);
 	EXPECT_TRUE(m_oTable.LoadFromMemory(vecPadded.data(), TUINT32(vecPadded.size())));
-	EXPECT_EQ(LookedUp(m_oTable, u"Second"), u"Two");
+	EXPECT_EQ(XUIStringTableLookedUp(m_oTable, u"Second"), u"Two");
 }
