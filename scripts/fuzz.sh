@@ -51,6 +51,8 @@ TARGETS=(
   "fuzz_xui_shapes xuishapes"
   # XUI record blocks after their tables: measured, loaded and made into elements.
   "fuzz_xui_records xuirecords"
+  # 2D GUI fonts through the font registry, measured and drawn; texture sections looked up.
+  "fuzz_gui_fonts guifonts"
 )
 NAMES=()
 for entry in "${TARGETS[@]}"; do NAMES+=("${entry%% *}"); done

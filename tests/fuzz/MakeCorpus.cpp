@@ -19,7 +19,9 @@
 // one more byte, into <folder>/savedata, the scoring container with a point-data block into
 // <folder>/levelstatus, IO templates with IO objects into <folder>/iotemplates, and challenge
 // data of every kind, after a sprint byte, into <folder>/challenges, and figure outlines into
-// <folder>/xuishapes, and XUI record blocks after their tables into <folder>/xuirecords.
+// <folder>/xuishapes, and XUI record blocks after their tables into <folder>/xuirecords, and
+// fonts files and font assets, each followed by a texture-section container, into
+// <folder>/guifonts.
 
 #include <algorithm>
 #include <array>
@@ -40,6 +42,7 @@
 #include "tools/formats/CollisionModelBuilder.h"
 #include "tools/formats/EnemyDataWriter.h"
 #include "tools/formats/EnvFXWriter.h"
+#include "tools/formats/FontWriter.h"
 #include "tools/formats/FXDataWriter.h"
 #include "tools/formats/IOTemplateWriter.h"
 #include "tools/formats/PaintableBlockWriter.h"
@@ -51,6 +54,7 @@
 #include "tools/formats/SSCameraWriter.h"
 #include "tools/formats/PlomPropertiesWriter.h"
 #include "tools/formats/PointDataWriter.h"
+#include "tools/formats/RecordImage.h"
 #include "tools/formats/ScorePropertiesWriter.h"
 #include "tools/formats/SkinModelWriter.h"
 #include "tools/formats/TerrainBuilder.h"
@@ -60,6 +64,7 @@
 #include "tools/formats/WorldModelWriter.h"
 #include "tools/formats/XURWriter.h"
 #include "tools/formats/ZapkCompressor.h"
+#include "tools/sampledata/SampleFonts.h"
 #include "tools/sampledata/SampleLevel.h"
 #include "tools/sampledata/SampleSave.h"
 
@@ -1378,6 +1383,53 @@ std::vector<Bytes> XUIRecordSeeds()
 	return vecSeeds;
 }
 
+// A texture-section container: symbol "texturesections" with the section array and its count;
+// sections of 60 bytes (names, bounds, then a null material and zero coordinates).
+Bytes TextureSectionContainer()
+{
+	VarenFormats::RecordImage oImage;
+	const uint32_t uiTable = oImage.AppendZeros(8);
+	oImage.Symbol("texturesections", uiTable);
+	const std::pair<const char*, std::array<int32_t, 4>> aSections[] = {
+	    {"button", {10, 20, 74, 52}}, {"frame", {0, 0, 256, 128}}, {"icon_0", {-4, 300, 2, 1}}};
+	std::vector<uint32_t> vecRecords;
+	for (size_t i = 0; i < std::size(aSections); i++) vecRecords.push_back(oImage.AppendZeros(60));
+	for (size_t i = 0; i < std::size(aSections); i++) {
+		oImage.PatchPointer(vecRecords[i], oImage.AppendText(aSections[i].first));
+		oImage.PatchPointer(vecRecords[i] + 4, oImage.AppendText(i == 2 ? "gui\\Icons.TGA" : "gui_atlas"));
+		for (size_t j = 0; j < 4; j++) oImage.PatchWord(vecRecords[i] + 8 + uint32_t(j * 4), uint32_t(aSections[i].second[j]));
+	}
+	oImage.PatchPointer(uiTable, vecRecords[0]);
+	oImage.PatchWord(uiTable + 4, uint32_t(std::size(aSections)));
+	return oImage.ToVRB();
+}
+
+// Fonts files and "tfnt" asset containers (the sample data's fonts, a two-page font with every
+// glyph kind, a repeated name), each followed by the texture-section container.
+std::vector<Bytes> GUIFontSeeds()
+{
+	VarenFormats::FontSpec oTwoPages = SampleData::ArialUnicode14();
+	oTwoPages.m_strName = "two_pages";
+	oTwoPages.m_iCharSpacing = -1;
+	oTwoPages.m_vecGlyphs[1].m_uiWidth = 0;
+	oTwoPages.m_vecGlyphs.push_back(oTwoPages.m_vecGlyphs[3]);
+	VarenFormats::RecordImage oAssets;
+	VarenFormats::WriteFontAsset(oAssets, SampleData::ArialUnicode14());
+	VarenFormats::WriteFontAsset(oAssets, oTwoPages);
+	const Bytes vecSections = TextureSectionContainer();
+	std::vector<Bytes> vecSeeds;
+	for (const Bytes& rFonts :
+	     {SampleData::GUIFontsFile(), SampleData::DefaultFontContainer(), oAssets.ToVRB(),
+	      VarenFormats::WriteFontFile({SampleData::ShagLounge30(), oTwoPages, SampleData::ArialUnicode14(), oTwoPages})}) {
+		const uint32_t uiSize = uint32_t(rFonts.size());
+		Bytes vecSeed(reinterpret_cast<const uint8_t*>(&uiSize), reinterpret_cast<const uint8_t*>(&uiSize) + 4);
+		vecSeed.insert(vecSeed.end(), rFonts.begin(), rFonts.end());
+		vecSeed.insert(vecSeed.end(), vecSections.begin(), vecSections.end());
+		vecSeeds.push_back(vecSeed);
+	}
+	return vecSeeds;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1407,7 +1459,7 @@ int main(int argc, char** argv)
 		{"fxdata", FXContainers()}, {"collision", CollisionInputs()}, {"skin", SkinModels()},
 		{"decals", DecalSoups()}, {"envfx", EnvFXFiles()}, {"cells", CellFiles()},
 		{"enemydata", EnemyDataInputs()}, {"projectiledata", ProjectileDataInputs()},
-		{"xuishapes", XUIShapeSeeds()}, {"xuirecords", XUIRecordSeeds()}};
+		{"xuishapes", XUIShapeSeeds()}, {"xuirecords", XUIRecordSeeds()}, {"guifonts", GUIFontSeeds()}};
 	for (const auto& [szFolder, rFiles] : aReaderSeeds) {
 		std::filesystem::create_directories(oRoot / szFolder);
 		for (size_t i = 0; i < rFiles.size(); i++)
