@@ -38,6 +38,11 @@ public:
 	TXUIResource(const TXUIResource&) = delete;
 	TXUIResource& operator=(const TXUIResource&) = delete;
 
+	// Not built yet: TXUIResource::LoadFromMemory, GetTotalSize and Load read the file header
+	// and section table, run these readers over STRN, VECT, QUAT and CUST, and read DATA's one
+	// root block with XURXUIObjectData::ReadBlock (an "XuiCanvas" ending at the section's end);
+	// CreateScene, CreateSceneByIndex, CreateVisual and CreateCanvas build elements from it.
+
 	// Section readers, each over exactly its section's bytes. False (with one Error line) on
 	// a malformed section; the table is then empty.
 	TBOOL LoadStringTable(TXUIReader& a_rReader);
