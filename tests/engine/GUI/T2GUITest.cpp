@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/Core/TMemory.h"
@@ -7,9 +8,12 @@
 #include "engine/GUI/T2GUI.h"
 #include "engine/GUI/T2GUIElement.h"
 #include "engine/GUI/T2GUIMaterial.h"
+#include "engine/Platform/DX11/TRenderDX11.h"
 #include "engine/Platform/DX11/TTexture.h"
+#include "engine/Platform/DX11/TTextureManager.h"
 #include "engine/Render/TRender.h"
 #include "tests/engine/GUI/RecordingGUIRenderer.h"
+#include "tests/engine/Platform/DX11/RenderFixture.h"
 #include "tests/support/AssertCapture.h"
 
 using namespace Varen;
@@ -202,6 +206,68 @@ TEST_F(T2GUITest, MaterialsComeFromTheOpenHeapAndGoBack)
 	T2GUI::Close();
 	TMemory::DestroyHeap(pHeap);
 	s_oT2GUITestTexture.m_pInfo = TNULL;
+}
+
+// Texture names through the texture manager on the GL device, which holds a 256 x 128 texture
+// named "runtime".
+class T2GUITextureNames : public VarenTest::RenderFixture
+{
+protected:
+	void SetUp() override
+	{
+		RenderFixture::SetUp();
+		T2GUI::Open(TNULL);
+		if (TTextureManager::GetSingleton() == TNULL) m_pTextures = new TTextureManager();
+		TTextureInfo oInfo = {256, 128, 1, 0, D3D11::DXGI_FORMAT_R8G8B8A8_UNORM, {}};
+		m_pTexture = TTextureManager::GetSingleton()->CreateRuntimeTexture(oInfo);
+	}
+	void TearDown() override
+	{
+		if (m_pTexture != TNULL) TTextureManager::GetSingleton()->DestroyRuntimeTexture(m_pTexture);
+		delete m_pTextures;
+		T2GUI::Close();
+		RenderFixture::TearDown();
+	}
+
+	TTextureManager* m_pTextures = TNULL;
+	TTexture* m_pTexture = TNULL;
+};
+
+TEST_F(T2GUITextureNames, NamesAreLowerCasedCutAndStrippedOfTheirFolders)
+{
+	ASSERT_NE(m_pTexture, nullptr);
+	T2GUI* pGUI = T2GUI::GetInstance();
+	// The root takes the size of the renderer's display.
+	const TRender::DisplayParams* pDisplay = m_pRender->GetCurrentDisplayParams();
+	EXPECT_EQ(pGUI->GetRootElement()->GetWidth(), TFLOAT(pDisplay->m_iWidth));
+	EXPECT_EQ(pGUI->GetRootElement()->GetHeight(), TFLOAT(pDisplay->m_iHeight));
+
+	TTexture* pInvalid = TTextureManager::GetSingleton()->GetInvalidTexture();
+	const std::string strFolders = "Data\\" + std::string(114, 'a');
+	const struct
+	{
+		std::string m_strName;
+		TBOOL m_bFound;
+	} aCases[] = {
+		{"runtime", TTRUE},
+		{"RunTime", TTRUE},
+		{"Data\\GUI\\RUNTIME", TTRUE},
+		{"gui/runtime", TFALSE},
+		{"runtime.tga", TFALSE},
+		{"", TFALSE},
+		// 127 characters are kept: the whole name, then one cut inside "runtime".
+		{strFolders + "\\runtime", TTRUE},
+		{strFolders + "aaaa\\runtime", TFALSE},
+	};
+	for (const auto& rCase : aCases)
+		EXPECT_EQ(pGUI->FindTexture(rCase.m_strName.c_str()), rCase.m_bFound ? m_pTexture : pInvalid)
+		    << rCase.m_strName << " (" << rCase.m_strName.size() << ")";
+
+	T2GUIMaterial* pMaterial = pGUI->CreateMaterial("UI\\Runtime");
+	EXPECT_EQ(pMaterial->GetTexture(), m_pTexture);
+	EXPECT_EQ(pGUI->GetTextureWidth(pMaterial), 256);
+	EXPECT_EQ(pGUI->GetTextureHeight(pMaterial), 128);
+	pGUI->DestroyMaterial(pMaterial);
 }
 
 } // namespace
