@@ -8,6 +8,8 @@
 #include "engine/Render/TBoxTree.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
+#include "engine/Varen/T2String16.h"
+#include "engine/XUI/TXUIElement.h"
 #include "game/App/ARandom.h"
 #include "game/Cameras/ACameraManager.h"
 #include "game/Challenges/AChallenge.h"
@@ -681,4 +683,37 @@ TBOOL AEnemyNeighbours::IsCurrentChallengeTarget(ABaseEntity* a_pEntity)
 	AChallenge* pChallenge = ActiveChallengeOfEnemies();
 	if (pChallenge == TNULL || pChallenge->GetType() != AChallenge::Type_Combat) return TFALSE;
 	return static_cast<ACombatChallenge*>(pChallenge)->IsWrapperTarget(a_pEntity);
+}
+
+// ---- The HUD's elements ----
+
+namespace {
+
+// Element names are short 8-bit names here and wide ones in the user interface.
+constexpr TINT ENEMY_ELEMENT_NAME_SIZE = 64;
+
+} // namespace
+
+void* AEnemyNeighbours::FindXUIElement(void* a_pScene, const TCHAR* a_szName)
+{
+	if (a_pScene == TNULL || a_szName == TNULL) return TNULL;
+	TWCHAR wszName[ENEMY_ELEMENT_NAME_SIZE];
+	Varen::T2String16::CharToUnicode(wszName, a_szName, ENEMY_ELEMENT_NAME_SIZE - 1);
+	return static_cast<Varen::TXUIElement*>(a_pScene)->FindChildElement(wszName);
+}
+
+void AEnemyNeighbours::SetXUIVisible(void* a_pElement, TBOOL a_bVisible)
+{
+	if (a_pElement != TNULL) static_cast<Varen::TXUIElement*>(a_pElement)->SetVisible(a_bVisible);
+}
+
+void AEnemyNeighbours::GetXUISize(void* a_pElement, TFLOAT& a_rfWidth, TFLOAT& a_rfHeight)
+{
+	a_rfWidth = a_rfHeight = 0.0f;
+	if (a_pElement != TNULL) static_cast<Varen::TXUIElement*>(a_pElement)->GetDimensions(a_rfWidth, a_rfHeight);
+}
+
+void AEnemyNeighbours::SetXUIPosition(void* a_pElement, TFLOAT a_fX, TFLOAT a_fY)
+{
+	if (a_pElement != TNULL) static_cast<Varen::TXUIElement*>(a_pElement)->SetPosition(a_fX, a_fY);
 }
