@@ -1297,3 +1297,10 @@ void APlomNeighbours::StopXUITimeline(void* a_pElement)
 {
 	if (a_pElement != TNULL) PlomXUIElement(a_pElement)->StopTimeline();
 }
+
+TFLOAT APlomNeighbours::GetXUICanvasX()
+{
+	// Not built yet: TXUI::GetCanvas.
+	Varen::TXUIElement* pCanvas = TNULL;
+	return pCanvas != TNULL ? pCanvas->GetX() : 0.0f;
+}

@@ -569,9 +569,9 @@ public:
 	virtual void SetXUITimelineTime(void* /*a_pTimeline*/, TFLOAT /*a_fTime*/) {}
 	virtual TFLOAT GetXUINamedFrameTime(void* /*a_pTimeline*/, const TCHAR* /*a_szName*/) { return 0.0f; }
 	virtual void ResetXUITimeline(void* /*a_pTimeline*/) {}
-	// Not built yet: TXUI::GetCanvas and its x (TXUIElement::GetX); TRender::GetScreenAspect is 1
-	// (16:9).
-	virtual TFLOAT GetXUICanvasX() { return 0.0f; }
+	// The x of the UI system's canvas (0 without one).
+	virtual TFLOAT GetXUICanvasX();
+	// Not built yet: TRender::GetScreenAspect is 1 (16:9).
 	virtual TBOOL IsWidescreen() { return TTRUE; }
 	// Not built yet: APlomHud::GetZJumpMeter (the single-player HUD's meter, null otherwise) and
 	// APlomHud::GetZJumpMeterLength (the time of its timeline frame "Stop").
