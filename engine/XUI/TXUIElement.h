@@ -326,4 +326,7 @@ private:
 	TXUIElement* FindPathPrefix(const TWCHAR* a_wszName, const TWCHAR*& a_rwszRest);
 };
 
+// Figure shapes keep arrays of packed positions.
+static_assert(sizeof(TXUIElement::PackedPosition) == 4);
+
 } // namespace Varen
