@@ -8,16 +8,11 @@
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIReader.h"
 #include "engine/XUI/TXUIResource.h"
+#include "engine/XUI/TXUITimeline.h"
 
 namespace Varen {
 
 namespace {
-
-// The heap bytes an array of a_uiCount elements takes, as the size pass counts it.
-TUINT32 ArraySize(TUINT32 a_uiCount, TUINT32 a_uiElementSize)
-{
-	return (a_uiCount * a_uiElementSize + 15) & ~15u;
-}
 
 // A vector or rotation index of a payload: u32 below 65536, kept in 16 bits, where 0xFFFF is
 // none (-1). False (failed) for a value past 16 bits or an entry the table does not hold.
@@ -70,6 +65,7 @@ XURXUIObjectData::~XURXUIObjectData()
 {
 	DeleteChildren();
 	delete[] m_pNamedFrames;
+	delete[] m_pTimelines;
 }
 
 void XURXUIObjectData::DeleteChildren()
@@ -99,6 +95,14 @@ TUINT32 XURXUIObjectData::GetTimelinePropSize(TUINT32, TUINT32) const { return 0
 TBOOL XURXUIObjectData::IsFloatTimelineProp(TUINT32, TUINT32) const { return TFALSE; }
 
 TBOOL XURXUIObjectData::IsColourTimelineProp(TUINT32, TUINT32) const { return TFALSE; }
+
+TBOOL XURXUIObjectData::ValidateSubProp(TUINT32, TUINT32) const { return TFALSE; }
+
+TUINT32 XURXUIObjectData::GetSubPropSize(TUINT32, TUINT32) const { return 0; }
+
+TBOOL XURXUIObjectData::IsFloatSubProp(TUINT32, TUINT32) const { return TFALSE; }
+
+TBOOL XURXUIObjectData::IsColourSubProp(TUINT32, TUINT32) const { return TFALSE; }
 
 TBOOL XURXUIObjectData::ReadLevelMask(TXUIReader& a_rReader, TUINT32 a_uiMaskBytes, TUINT32& a_ruiMask) const
 {
@@ -230,25 +234,36 @@ TBOOL XURXUIObjectData::MeasureNamedFrames(TXUIResource* a_pResource, TXUIReader
 	return ReadNamedFrames(a_pResource, a_rReader, &a_ruiSize);
 }
 
-TBOOL XURXUIObjectData::ReadTimelines(TXUIReader& a_rReader, TUINT32*)
+TBOOL XURXUIObjectData::ReadTimelines(TXUIResource* a_pResource, TXUIReader& a_rReader, TUINT32* a_pruiSize)
 {
 	TUINT32 uiCount;
 	if (!ReadCount(a_rReader, MAX_TIMELINES, "256 or more timelines", uiCount)) return TFALSE;
+	if (m_pTimelines != TNULL) return a_rReader.Fail("timelines read twice");
 	if (uiCount == 0) return TTRUE;
-	// Not built yet: TXUITimelineData's Load and its measuring twin (the TXUITimeline loader)
-	// read each timeline block into a count-prefixed array owned by this record; until they
-	// exist a block that carries timelines cannot be read past and is refused.
-	return a_rReader.Fail("timelines are not supported yet");
+	if (uiCount > a_rReader.GetRemaining() / TXUITimelineData::MIN_FILE_SIZE)
+		return a_rReader.Fail("timelines past the end");
+
+	m_pTimelines = new (TXUI::s_pHeap) TXUITimelineData[uiCount];
+	m_uiNumTimelines = TUINT8(uiCount);
+	if (a_pruiSize) *a_pruiSize += ArraySize(uiCount, sizeof(TXUITimelineData)) + ARRAY_COOKIE_SIZE;
+	for (TUINT32 i = 0; i < uiCount; ++i) {
+		TXUITimelineData& rTimeline = m_pTimelines[i];
+		rTimeline.SetOwner(this);
+		TBOOL bRead = a_pruiSize ? rTimeline.GetLoadedSize(a_pResource, a_rReader, this, *a_pruiSize)
+		                         : rTimeline.Load(a_pResource, a_rReader);
+		if (!bRead) return TFALSE;
+	}
+	return TTRUE;
 }
 
-TBOOL XURXUIObjectData::LoadTimelines(TXUIResource*, TXUIReader& a_rReader)
+TBOOL XURXUIObjectData::LoadTimelines(TXUIResource* a_pResource, TXUIReader& a_rReader)
 {
-	return ReadTimelines(a_rReader, TNULL);
+	return ReadTimelines(a_pResource, a_rReader, TNULL);
 }
 
-TBOOL XURXUIObjectData::MeasureTimelines(TXUIResource*, TXUIReader& a_rReader, TUINT32& a_ruiSize)
+TBOOL XURXUIObjectData::MeasureTimelines(TXUIResource* a_pResource, TXUIReader& a_rReader, TUINT32& a_ruiSize)
 {
-	return ReadTimelines(a_rReader, &a_ruiSize);
+	return ReadTimelines(a_pResource, a_rReader, &a_ruiSize);
 }
 
 XURXUIObjectData* XURXUIObjectData::FindChildByIdIndex(TUINT16 a_uiIdIndex) const

@@ -8,7 +8,7 @@
 //   u16 type (string index), u8 block flags (2 children follow, 4 named frames follow, and
 //   timelines when 2 is set too), the record payload, then the children (u32 count below 256,
 //   the blocks), the named frames (u32 count below 1000, 9-byte entries) and the timelines
-//   (u32 count below 256, the timeline blocks).
+//   (u32 count below 256, the timeline blocks of TXUITimeline.h).
 // The payload: a u16 property word (0: no level reads a mask), then per class level, base
 // first, a presence byte (0: the level keeps its defaults) and, when the property word is not
 // 0, the level's mask (one byte for up to eight properties, else two), then one value per set
@@ -78,6 +78,12 @@ public:
 	virtual TUINT32 GetTimelinePropSize(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const;
 	virtual TBOOL IsFloatTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const;
 	virtual TBOOL IsColourTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const;
+	// The same four for a figure's sub-object properties (sub-object 0 the stroke, 3 the fill's
+	// gradient, any other the fill); only the figure record knows any.
+	virtual TBOOL ValidateSubProp(TUINT32 a_uiSubObject, TUINT32 a_uiPropIndex) const;
+	virtual TUINT32 GetSubPropSize(TUINT32 a_uiSubObject, TUINT32 a_uiPropIndex) const;
+	virtual TBOOL IsFloatSubProp(TUINT32 a_uiSubObject, TUINT32 a_uiPropIndex) const;
+	virtual TBOOL IsColourSubProp(TUINT32 a_uiSubObject, TUINT32 a_uiPropIndex) const;
 
 	// The parts of an object block after the payload, read into this record.
 	TBOOL LoadChildren(TXUIResource* a_pResource, TXUIReader& a_rReader);
@@ -101,6 +107,14 @@ public:
 	XURXUIObjectData* FindChildByIdIndex(TUINT16 a_uiIdIndex) const;
 	// The first child whose Id string equals a_wszName (case-sensitive), or null.
 	XURXUIObjectData* FindChildByName(const TXUIResource* a_pResource, const TWCHAR* a_wszName) const;
+
+	// The heap bytes the size pass counts for an array of a_uiCount elements: rounded up to 16.
+	static TUINT32 ArraySize(TUINT32 a_uiCount, TUINT32 a_uiElementSize)
+	{
+		return (a_uiCount * a_uiElementSize + 15) & ~15u;
+	}
+	// What new[] adds in front of an array of objects with destructors, rounded up to 16.
+	static constexpr TUINT32 ARRAY_COOKIE_SIZE = 16;
 
 	// The element level's Id index; 0 for a record without an element level.
 	virtual TUINT16 GetIdIndex() const { return 0; }
@@ -137,7 +151,7 @@ private:
 	static TBOOL ReadCount(TXUIReader& a_rReader, TUINT32 a_uiLimit, const TCHAR* a_szWhat, TUINT32& a_ruiCount);
 	TBOOL ReadChildren(TXUIResource* a_pResource, TXUIReader& a_rReader, TUINT32* a_pruiSize);
 	TBOOL ReadNamedFrames(const TXUIResource* a_pResource, TXUIReader& a_rReader, TUINT32* a_pruiSize);
-	TBOOL ReadTimelines(TXUIReader& a_rReader, TUINT32* a_pruiSize);
+	TBOOL ReadTimelines(TXUIResource* a_pResource, TXUIReader& a_rReader, TUINT32* a_pruiSize);
 	void DeleteChildren();
 };
 

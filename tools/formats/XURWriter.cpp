@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <random>
 
 namespace VarenFormats {
@@ -122,6 +123,34 @@ XURLevelSpec MakeElementLevel(const XURElementProps& a_rProps)
 	return oLevel;
 }
 
+void WriteTimeline(XURBytes& a_rBytes, const XURTimelineSpec& a_rTimeline)
+{
+	a_rBytes.U16(a_rTimeline.m_uiControlled);
+	a_rBytes.U32(a_rTimeline.m_oPropCount.value_or(uint32_t(a_rTimeline.m_vecProps.size())));
+	for (const XURTimelinePropSpec& rProp : a_rTimeline.m_vecProps) {
+		const uint8_t uiTop = uint8_t(rProp.m_uiWord >> 24);
+		if (rProp.m_oIndex || (uiTop != 0x02 && (uiTop == 0x83 || (rProp.m_uiWord & 0xFF) != 0))) {
+			a_rBytes.U8(0x83).U32(rProp.m_uiWord).U32(rProp.m_oIndex.value_or(0xFFFFFFFFu));
+		} else if (uiTop == 0x02) {
+			a_rBytes.U32(rProp.m_uiWord);
+		} else {
+			a_rBytes.U8(uiTop).U16(uint16_t(rProp.m_uiWord >> 8));
+		}
+	}
+	a_rBytes.U32(a_rTimeline.m_oKeyframeCount.value_or(uint32_t(a_rTimeline.m_vecKeyframes.size())));
+	for (const XURKeyframeSpec& rKey : a_rTimeline.m_vecKeyframes) {
+		a_rBytes.U32(rKey.m_uiTime).U8(rKey.m_uiInterpolation).U8(uint8_t(rKey.m_iEaseIn));
+		a_rBytes.U8(uint8_t(rKey.m_iEaseOut)).U8(rKey.m_uiEaseScale).Append(rKey.m_oValues.Get());
+	}
+}
+
+std::vector<uint8_t> WriteTimeline(const XURTimelineSpec& a_rTimeline)
+{
+	XURBytes oBytes;
+	WriteTimeline(oBytes, a_rTimeline);
+	return oBytes.Get();
+}
+
 void WritePayload(XURBytes& a_rBytes, const XURBlockSpec& a_rBlock)
 {
 	a_rBytes.U16(a_rBlock.m_uiPropertyWord);
@@ -181,10 +210,46 @@ XURBlockSpec AssembleGeneratedBlock(const std::vector<XURBlockSpec>& a_rvecBlock
 	return oBlock;
 }
 
+// A timeline of 2 to 5 keyframes over one to three element-level properties of a child.
+XURTimelineSpec GenerateXURTimeline(std::mt19937& a_rRandom, uint16_t a_uiControlled,
+                                    const std::vector<uint32_t>& a_rvecVectors)
+{
+	// Element-level properties with their value sizes; widths, heights and opacities are floats.
+	static const uint32_t s_auiGeneratedProps[][2] = {{1, 4}, {2, 4}, {3, 4}, {6, 4}, {9, 1}, {0, 2}};
+	XURTimelineSpec oTimeline;
+	oTimeline.m_uiControlled = a_uiControlled;
+	std::vector<size_t> vecProps;
+	for (size_t i = 0; i < std::size(s_auiGeneratedProps); ++i)
+		if (a_rRandom() % 3 == 0 || (i + 1 == std::size(s_auiGeneratedProps) && vecProps.empty())) vecProps.push_back(i);
+	for (size_t uiProp : vecProps) oTimeline.m_vecProps.push_back({s_auiGeneratedProps[uiProp][0] << 8, std::nullopt});
+
+	uint32_t uiTime = a_rRandom() % 30;
+	for (uint32_t k = 0, uiCount = 2 + a_rRandom() % 4; k < uiCount; ++k) {
+		XURKeyframeSpec oKey;
+		oKey.m_uiTime = uiTime;
+		uiTime += 1 + a_rRandom() % 90;
+		oKey.m_uiInterpolation = uint8_t(a_rRandom() % 4);
+		oKey.m_iEaseIn = int8_t(int(a_rRandom() % 201) - 100);
+		oKey.m_iEaseOut = int8_t(int(a_rRandom() % 201) - 100);
+		oKey.m_uiEaseScale = uint8_t(a_rRandom() % 101);
+		for (size_t uiProp : vecProps) {
+			switch (s_auiGeneratedProps[uiProp][0]) {
+				case 3: oKey.m_oValues.U32(a_rvecVectors[a_rRandom() % a_rvecVectors.size()]); break;
+				case 6: oKey.m_oValues.Float(float(a_rRandom() % 256) / 255.0f); break;
+				case 9: oKey.m_oValues.U8(uint8_t(a_rRandom() % 2)); break;
+				case 0: oKey.m_oValues.U16(0); break;
+				default: oKey.m_oValues.Float(float(a_rRandom() % 2000)); break;
+			}
+		}
+		oTimeline.m_vecKeyframes.push_back(std::move(oKey));
+	}
+	return oTimeline;
+}
+
 } // namespace
 
 XURBlockSpec GenerateXURTree(XURTables& a_rTables, const std::vector<uint16_t>& a_rvecTypes, uint32_t a_uiSeed,
-                             int a_iBlocks, int a_iMaxDepth)
+                             int a_iBlocks, int a_iMaxDepth, bool a_bTimelines)
 {
 	std::mt19937 oRandom(a_uiSeed);
 	auto Chance = [&oRandom](uint32_t a_uiOneIn) { return oRandom() % a_uiOneIn == 0; };
@@ -198,6 +263,7 @@ XURBlockSpec GenerateXURTree(XURTables& a_rTables, const std::vector<uint16_t>& 
 	std::vector<XURBlockSpec> vecBlocks(static_cast<size_t>(a_iBlocks));
 	std::vector<std::vector<int>> vecChildren(static_cast<size_t>(a_iBlocks));
 	std::vector<int> vecDepth(size_t(a_iBlocks), 1);
+	std::vector<uint16_t> vecBlockIds(size_t(a_iBlocks), 0);
 	for (int i = 0; i < a_iBlocks; ++i) {
 		XURBlockSpec& rBlock = vecBlocks[size_t(i)];
 		rBlock.m_uiType = (i == 0) ? a_rvecTypes[0] : Pick(a_rvecTypes);
@@ -221,6 +287,8 @@ XURBlockSpec GenerateXURTree(XURTables& a_rTables, const std::vector<uint16_t>& 
 		oLevel.m_bPresent = !Chance(8);
 		// Without masks no value is read, so none is written.
 		if (rBlock.m_uiPropertyWord == 0) oLevel.m_oValues = XURBytes();
+		// The id a timeline may name: only what the reader will take.
+		if (oLevel.m_bPresent && rBlock.m_uiPropertyWord != 0 && oProps.m_oId) vecBlockIds[size_t(i)] = *oProps.m_oId;
 		rBlock.m_vecLevels.push_back(oLevel);
 		if (Chance(4)) {
 			for (uint32_t uiFrame = 0, uiCount = 1 + oRandom() % 3; uiFrame < uiCount; ++uiFrame)
@@ -233,6 +301,16 @@ XURBlockSpec GenerateXURTree(XURTables& a_rTables, const std::vector<uint16_t>& 
 			--iParent;
 		vecChildren[size_t(iParent)].push_back(i);
 		vecDepth[size_t(i)] = vecDepth[size_t(iParent)] + 1;
+	}
+	for (int i = 0; a_bTimelines && i < a_iBlocks; ++i) {
+		std::vector<uint16_t> vecNamedChildren;
+		for (int iChild : vecChildren[size_t(i)])
+			if (vecBlockIds[size_t(iChild)] != 0) vecNamedChildren.push_back(vecBlockIds[size_t(iChild)]);
+		if (vecNamedChildren.empty() || !Chance(2)) continue;
+		for (uint32_t t = 0, uiCount = 1 + oRandom() % 3; t < uiCount; ++t) {
+			XURTimelineSpec oTimeline = GenerateXURTimeline(oRandom, Pick(vecNamedChildren), vecVectors);
+			vecBlocks[size_t(i)].m_vecTimelines.push_back(WriteTimeline(oTimeline));
+		}
 	}
 	return AssembleGeneratedBlock(vecBlocks, vecChildren, 0);
 }

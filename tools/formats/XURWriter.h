@@ -10,6 +10,7 @@
 //   object block: u16 type (string index), u8 flags (2 children, 4 named frames, both:
 //     timelines too), the payload, [u32 child count, blocks], [u32 named-frame count,
 //     per frame u16 name, u32 frame, u8 command, u16 target], [u32 timeline count, blocks]
+//   timeline block: as engine/XUI/TXUITimeline.h describes
 //   payload: u16 property word, then per class level a presence byte and, when the level is
 //     present and the property word is not 0, its mask (1 or 2 bytes), then the values of the
 //     set bits from bit 0 up.
@@ -108,6 +109,42 @@ struct XURNamedFrameSpec
 	uint16_t m_uiTarget = 0;
 };
 
+// A timeline's property reference: the word and, when set, the extra index (the gradient stop
+// of a figure gradient property). Written as 0x83, word, index when there is an index or the
+// word fits no shorter form; as the four bytes when the word's top byte is 0x02; else as the
+// word's top three bytes.
+struct XURTimelinePropSpec
+{
+	uint32_t m_uiWord = 0;
+	std::optional<uint32_t> m_oIndex;
+};
+
+// A keyframe: time in frames, interpolation (2 eased, 1 hold, else linear), ease bytes and one
+// value per property at the size the controlled record gives it.
+struct XURKeyframeSpec
+{
+	uint32_t m_uiTime = 0;
+	uint8_t m_uiInterpolation = 0;
+	int8_t m_iEaseIn = 0;
+	int8_t m_iEaseOut = 0;
+	uint8_t m_uiEaseScale = 50;
+	XURBytes m_oValues;
+};
+
+struct XURTimelineSpec
+{
+	// String index of the id of the owner's child the timeline drives.
+	uint16_t m_uiControlled = 0;
+	std::vector<XURTimelinePropSpec> m_vecProps;
+	std::vector<XURKeyframeSpec> m_vecKeyframes;
+	// Counts written instead of the real ones, for malformed blocks.
+	std::optional<uint32_t> m_oPropCount;
+	std::optional<uint32_t> m_oKeyframeCount;
+};
+
+void WriteTimeline(XURBytes& a_rBytes, const XURTimelineSpec& a_rTimeline);
+std::vector<uint8_t> WriteTimeline(const XURTimelineSpec& a_rTimeline);
+
 struct XURBlockSpec
 {
 	uint16_t m_uiType = 0;
@@ -136,7 +173,9 @@ std::vector<uint8_t> WriteBlock(const XURBlockSpec& a_rBlock);
 // A tree of a_iBlocks element-level blocks drawn from a_uiSeed: types from a_rvecTypes (the
 // root takes the first), random element properties whose ids and indices lie inside the
 // tables, at most 255 children a block, nesting up to a_iMaxDepth blocks, some named frames.
+// With a_bTimelines some blocks with a named child also get timelines of that child's element
+// level, as object 0: the types' records must be element records.
 XURBlockSpec GenerateXURTree(XURTables& a_rTables, const std::vector<uint16_t>& a_rvecTypes, uint32_t a_uiSeed,
-                             int a_iBlocks, int a_iMaxDepth);
+                             int a_iBlocks, int a_iMaxDepth, bool a_bTimelines = false);
 
 } // namespace VarenFormats
