@@ -174,38 +174,38 @@ TEST_F(XUIResource, IdPathPushAndPop)
 TEST_F(XUIResource, LocalisedStringFollowsTheIdPath)
 {
 	EXPECT_TRUE(m_oResource.PushID(u"Menu"));
-	EXPECT_EQ(m_oResource.GetLocalisedString(), nullptr);
+	EXPECT_EQ(m_oResource.LookupIDString(), nullptr);
 
 	auto* pTable = new TXUIStringTable;
 	const std::vector<uint8_t> vecBytes =
 	    VarenFormats::WriteXUIStringTable({{u"Play", u"Menu.Title.Text"}, {u"Quit", u"Menu.Title"}});
 	ASSERT_TRUE(pTable->LoadFromMemory(vecBytes.data(), TUINT32(vecBytes.size())));
 	m_oResource.SetStringTable(pTable);
-	EXPECT_EQ(m_oResource.GetLocalisedString(), nullptr);
+	EXPECT_EQ(m_oResource.LookupIDString(), nullptr);
 	EXPECT_TRUE(m_oResource.PushID(u"Title"));
-	EXPECT_EQ(std::u16string(m_oResource.GetLocalisedString()), u"Quit");
+	EXPECT_EQ(std::u16string(m_oResource.LookupIDString()), u"Quit");
 	EXPECT_TRUE(m_oResource.PushID(u"Text"));
-	EXPECT_EQ(std::u16string(m_oResource.GetLocalisedString()), u"Play");
+	EXPECT_EQ(std::u16string(m_oResource.LookupIDString()), u"Play");
 	for (int i = 0; i < 3; ++i) m_oResource.PopID();
 }
 
 TEST_F(XUIResource, RecordsByTypeName)
 {
 	VarenFormats::XURTables oTables;
-	const uint16_t uiCanvas = oTables.String(u"XuiCanvas");
+	const uint16_t uiScene = oTables.String(u"XuiScene");
 	const uint16_t uiVideo = oTables.String(u"XuiVideo");
 	const uint16_t uiLower = oTables.String(u"xuicanvas");
 	ASSERT_TRUE(LoadSection(&TXUIResource::LoadStringTable, oTables.StringSection()));
 
-	EXPECT_EQ(TXUIResource::CreateObjectData(&m_oResource, uiCanvas), nullptr);
+	EXPECT_EQ(TXUIResource::CreateObjectData(&m_oResource, uiScene), nullptr);
 	{
 		XURTest::XURTestRecordClasses oClasses;
-		XURXUIObjectData* pRecord = TXUIResource::CreateObjectData(&m_oResource, uiCanvas);
+		XURXUIObjectData* pRecord = TXUIResource::CreateObjectData(&m_oResource, uiScene);
 		ASSERT_NE(pRecord, nullptr);
 		EXPECT_EQ(static_cast<XURXUIElementData*>(pRecord)->m_iWidth, XURXUIElementData::DEFAULT_WIDTH);
 		delete pRecord;
-		EXPECT_EQ(TXUIResource::GetObjectDataSize(&m_oResource, uiCanvas) % 16, 0u);
-		EXPECT_GE(TXUIResource::GetObjectDataSize(&m_oResource, uiCanvas), sizeof(XURXUIElementData));
+		EXPECT_EQ(TXUIResource::GetObjectDataSize(&m_oResource, uiScene) % 16, 0u);
+		EXPECT_GE(TXUIResource::GetObjectDataSize(&m_oResource, uiScene), sizeof(XURXUIElementData));
 		EXPECT_EQ(TXUIResource::CreateObjectData(&m_oResource, 0), nullptr);
 		EXPECT_EQ(TXUIResource::CreateObjectData(&m_oResource, uiVideo), nullptr);
 		EXPECT_EQ(TXUIResource::CreateObjectData(&m_oResource, uiLower), nullptr);
@@ -213,5 +213,5 @@ TEST_F(XUIResource, RecordsByTypeName)
 		EXPECT_EQ(TXUIResource::GetObjectDataSize(&m_oResource, uiVideo), 0u);
 	}
 	EXPECT_FALSE(TXUIResource::SetObjectDataClass(u"XuiElement", TNULL, 0));
-	EXPECT_EQ(TXUIResource::GetObjectDataSize(u"XuiCanvas"), 0u);
+	EXPECT_EQ(TXUIResource::GetObjectDataSize(u"XuiScene"), 0u);
 }
