@@ -99,6 +99,15 @@ TUINT32 ScaleAlpha(TUINT32 a_uiColour, TFLOAT a_fFactor)
 	return (a_uiColour & 0x00FFFFFFu) | (uiAlpha << 24);
 }
 
+// trunc(a_fValue), held to the 32-bit range (a line height summed in 32 unsigned bits may come
+// close to 2^32); not a number gives 0.
+TINT32 TruncateToInt(TFLOAT a_fValue)
+{
+	if (!(a_fValue > -2147483648.0f)) return (a_fValue == a_fValue) ? TINT32_MIN : 0;
+	if (!(a_fValue < 2147483648.0f)) return TINT32_MAX;
+	return TINT32(a_fValue);
+}
+
 T2GUIRenderer* CurrentRenderer()
 {
 	T2GUI* pGUI = T2GUI::GetInstance();
@@ -540,7 +549,7 @@ void T2GUIFont::DrawWrapped(const TWCHAR* a_wszText, TFLOAT a_fX, TFLOAT a_fY, T
 	if (a_wszText == TNULL || *a_wszText == 0 || GetData() == TNULL) return;
 
 	TFLOAT fLineHeight = GetLineHeight(a_wszText, a_iExtraSpacing) * a_fScale;
-	m_iIconHeightLimit = TINT32(fLineHeight);
+	m_iIconHeightLimit = TruncateToInt(fLineHeight);
 	m_bFirstLine = TTRUE;
 	const TWCHAR* pCursor = a_wszText;
 	TFLOAT fLineWidth;

@@ -304,6 +304,13 @@ TEST_F(T2GUIFontTest, WrappedDrawingAlignsAndStopsAtTheHeight)
 		EXPECT_FLOAT_EQ(vecRects[0]->m_avArgs[0].x, rCase.m_fFirstX);
 		EXPECT_FLOAT_EQ(vecRects.back()->m_avArgs[0].y, (rCase.m_uiLines - 1) * CELL_HEIGHT + 4.0f);
 	}
+
+	// A negative extra spacing past the line's height wraps in 32 unsigned bits: a line of nearly
+	// 2^32, so only the first line is drawn.
+	m_oRenderer.ClearCalls();
+	m_pFont->DrawTextWrapped(u"ab cd ef", 0.0f, 0.0f, 30.0f, 100.0f, 0xFFFFFFFF, 1.0f, T2GUIFont::ALIGN_LEFT,
+	                         T2GUIFont::NO_MAXIMUM, TTRUE, -100, TTRUE);
+	EXPECT_EQ(Rectangles().size(), 2u);
 }
 
 TEST_F(T2GUIFontTest, MultiColourTakesEachCharactersColourAndTheAlphaFactor)
