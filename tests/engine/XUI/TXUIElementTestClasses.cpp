@@ -76,13 +76,6 @@ const XEElementType s_aXUIElementTestTypes[] = {
     XEType<XEPlainElement>(u"XuiImage"),     XEType<XEPathProbe>(u"XuiLabel"),
 };
 
-bool XUIElementLoadTable(TBOOL (TXUIResource::*a_pfnLoad)(TXUIReader&), TXUIResource& a_rResource,
-                         const std::vector<uint8_t>& a_rvecSection)
-{
-	TXUIReader oReader(a_rvecSection.data(), TUINT32(a_rvecSection.size()));
-	return (a_rResource.*a_pfnLoad)(oReader);
-}
-
 } // namespace
 
 void XEPlainElement::PlayNamedFrameRange(TINT a_iFrom, TINT a_iTo)
@@ -133,9 +126,13 @@ XEElementTypes::~XEElementTypes()
 
 bool XEResource::Load(const VarenFormats::XURTables& a_rTables, const VarenFormats::XURBlockSpec& a_rRoot)
 {
-	bool bTables = XUIElementLoadTable(&TXUIResource::LoadStringTable, m_oResource, a_rTables.StringSection()) &&
-	               XUIElementLoadTable(&TXUIResource::LoadVectorTable, m_oResource, a_rTables.VectorSection()) &&
-	               XUIElementLoadTable(&TXUIResource::LoadQuaternionTable, m_oResource, a_rTables.QuaternionSection());
+	const std::vector<uint8_t> vecSections[3] = {a_rTables.StringSection(), a_rTables.VectorSection(),
+	                                             a_rTables.QuaternionSection()};
+	TXUIReader oStrings(vecSections[0].data(), TUINT32(vecSections[0].size()));
+	TXUIReader oVectors(vecSections[1].data(), TUINT32(vecSections[1].size()));
+	TXUIReader oRotations(vecSections[2].data(), TUINT32(vecSections[2].size()));
+	bool bTables = m_oResource.LoadStringTable(oStrings) && m_oResource.LoadVectorTable(oVectors) &&
+	               m_oResource.LoadQuaternionTable(oRotations);
 	EXPECT_TRUE(bTables);
 	if (!bTables) return false;
 
