@@ -762,8 +762,10 @@ void TXUIResource::InitResourceAsset(void* a_pAsset)
 	TXUIResource* pResource = new (TXUI::s_pHeap) TXUIResource;
 	const TUINT32 uiPileSize = pResource->GetTotalSize(pAsset->m_pData, uiSize);
 	TBOOL bLoaded = TFALSE;
-	if (uiPileSize != 0) {
-		TMemoryHeap* pPile = TMemory::CreateSubHeap(TXUI::s_pHeap, uiPileSize, TMEMORYHEAP_ALLOCASPILE, "xui pile");
+	TMemoryHeap* pParent = (TXUI::s_pHeap != TNULL) ? TXUI::s_pHeap : TMemory::GetGlobalHeap();
+	TMemoryHeap* pPile =
+	    (uiPileSize != 0) ? TMemory::CreateSubHeap(pParent, uiPileSize, TMEMORYHEAP_ALLOCASPILE, "xui pile") : TNULL;
+	if (pPile != TNULL) {
 		pResource->SetHeap(pPile);
 		TMemoryHeap* pPrevious = TXUI::s_pHeap;
 		TXUI::s_pHeap = pPile;

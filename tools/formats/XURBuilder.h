@@ -70,6 +70,11 @@ private:
 // empty: each a presence byte 0, as many as the type has).
 struct XURSceneElement
 {
+	XURSceneElement(std::u16string a_strId, std::u16string a_strType, int a_iLoadOrderId)
+	    : m_strId(std::move(a_strId)), m_strType(std::move(a_strType)), m_iLoadOrderId(a_iLoadOrderId)
+	{
+	}
+
 	std::u16string m_strId;
 	std::u16string m_strType;
 	int m_iLoadOrderId = 1;

@@ -35,10 +35,10 @@ protected:
 	}
 	void TearDown() override { TUtil::SetLogSink(m_fnPreviousSink); }
 
-	TBOOL LoadSection(TBOOL (TXUIResource::*a_fnLoad)(TXUIReader&), const std::vector<uint8_t>& a_rvecBytes)
+	TBOOL LoadSection(TBOOL (TXUIResource::*a_fnLoad)(TXUIReader&, TUINT32*), const std::vector<uint8_t>& a_rvecBytes)
 	{
 		TXUIReader oReader(a_rvecBytes.data(), TUINT32(a_rvecBytes.size()));
-		return (m_oResource.*a_fnLoad)(oReader);
+		return (m_oResource.*a_fnLoad)(oReader, TNULL);
 	}
 
 	TXUIResource m_oResource;
@@ -116,7 +116,7 @@ TEST_F(XUIResource, MalformedSectionsAreRefused)
 	struct XUIResourceSectionCase
 	{
 		const char* m_szName;
-		TBOOL (TXUIResource::*m_fnLoad)(TXUIReader&);
+		TBOOL (TXUIResource::*m_fnLoad)(TXUIReader&, TUINT32*);
 		std::vector<uint8_t> m_vecBytes;
 	};
 	const XUIResourceSectionCase aCases[] = {
