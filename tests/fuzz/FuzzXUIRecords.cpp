@@ -1,7 +1,8 @@
 // libFuzzer target: XUI record blocks over their tables. The input is three big-endian u16
 // sizes (string, vector and rotation sections), those sections, then one object block. The
-// tables are read, the block is measured and loaded (both must consume the same bytes and
-// agree), and a loaded tree is made into elements.
+// tables are read, the bytes after the sections also serve as the custom data (where figure
+// points lie), the block is measured and loaded (both must consume the same bytes and agree),
+// and a loaded tree is made into elements, texts among them.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,8 @@
 #include "engine/XUI/TXUIReader.h"
 #include "engine/XUI/TXUIResource.h"
 #include "engine/XUI/XURXUIElementData.h"
+#include "engine/XUI/XURXUIFigureData.h"
+#include "engine/XUI/XURXUITextData.h"
 #include "tests/fuzz/FuzzSetup.h"
 
 using namespace Varen;
@@ -59,7 +62,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 	TXUIResource::SetObjectDataClass<XURXUIElementData>(u"XuiCanvas");
 	TXUIResource::SetObjectDataClass<FuzzXUIElementRecord>(u"XuiScene");
 	TXUIResource::SetObjectDataClass<FuzzXUIElementRecord>(u"XuiGroup");
-	TXUIResource::SetObjectDataClass<FuzzXUIElementRecord>(u"XuiText");
+	TXUIResource::SetObjectDataClass<XURXUITextData>(u"XuiText");
+	TXUIResource::SetObjectDataClass<XURXUIFigureData>(u"XuiFigure");
 	return 0;
 }
 
@@ -75,6 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_uiSize)
 	if (!oResource.LoadStringTable(oStrings) || !oResource.LoadVectorTable(oVectors) ||
 	    !oResource.LoadQuaternionTable(oRotations))
 		return 0;
+	TXUIReader oCust(a_pData, TUINT32(a_uiSize));
+	if (!oResource.LoadCustData(oCust)) return 0;
 
 	TXUIReader oMeasureReader(a_pData, TUINT32(a_uiSize));
 	TUINT32 uiMeasured = 0;

@@ -62,6 +62,7 @@
 #include "tools/formats/VSFBuilder.h"
 #include "tools/formats/WaypointSetWriter.h"
 #include "tools/formats/WorldModelWriter.h"
+#include "tools/formats/XURFigureWriter.h"
 #include "tools/formats/XURWriter.h"
 #include "tools/formats/ZapkCompressor.h"
 #include "tools/sampledata/SampleFonts.h"
@@ -1349,7 +1350,8 @@ bool Write(const std::filesystem::path& a_rPath, const Bytes& a_rBytes)
 
 // fuzz_xui_records' inputs: the sizes of the string, vector and rotation sections (u16 each,
 // big-endian), the sections, then one object block: generated trees of a few sizes, a block
-// with named frames below a text block, and one whose child count runs past its bytes.
+// with named frames below a text block, one whose child count runs past its bytes, and a text
+// and a figure whose points follow the block.
 std::vector<Bytes> XUIRecordSeeds()
 {
 	const auto fnSeed = [](const XURTables& a_rTables, const XURBlockSpec& a_rBlock) {
@@ -1380,6 +1382,35 @@ std::vector<Bytes> XUIRecordSeeds()
 	vecSeeds.push_back(fnSeed(oTables, oRoot));
 	oRoot.m_oChildCount = 200;
 	vecSeeds.push_back(fnSeed(oTables, oRoot));
+
+	// A text and a figure below a canvas; the figure's points follow the block, where the
+	// custom data (the bytes after the sections) has them at the block's size.
+	XURTables oFigureTables;
+	XURBlockSpec oCanvas;
+	oCanvas.m_uiType = oFigureTables.String(u"XuiCanvas");
+	oCanvas.m_vecLevels.push_back(MakeElementLevel({}));
+	XURBlockSpec oText = oCanvas;
+	oText.m_uiType = oFigureTables.String(u"XuiText");
+	oText.m_vecLevels.push_back(VarenFormats::MakeTextLevel(
+	    {.m_oText = oFigureTables.String(u"Score"), .m_oPointSize = 24.7f, .m_oFont = oFigureTables.String(u"My Font"), .m_oTextStyle = 0x1401}));
+	XURBlockSpec oFigure = oCanvas;
+	oFigure.m_uiType = oFigureTables.String(u"XuiFigure");
+	VarenFormats::XURFigureSpec oShape{
+	    .m_oStroke = VarenFormats::XURStrokeSpec{.m_oWidth = 2.0f, .m_oColour = 0xFF00FF00},
+	    .m_oFill = VarenFormats::XURFillSpec{.m_oFillType = 3, .m_oGradient = VarenFormats::XURGradientSpec{
+	        .m_oRadial = 1, .m_oNumStops = 2, .m_oColours = std::vector<uint32_t>{0xFFFF0000, 0xFF0000FF},
+	        .m_oPositions = std::vector<float>{0.0f, 1.0f}}},
+	    .m_oClosed = 1,
+	    .m_oPointsOffset = 0};
+	oFigure.m_vecLevels.push_back(VarenFormats::MakeFigureLevel(oShape, 1));
+	oCanvas.m_vecChildren = {oText, oFigure};
+	oShape.m_oPointsOffset = uint32_t(WriteBlock(oCanvas).size());
+	oCanvas.m_vecChildren[1].m_vecLevels[1] = VarenFormats::MakeFigureLevel(oShape, 1);
+	Bytes vecFigureSeed = fnSeed(oFigureTables, oCanvas);
+	const Bytes vecPoints = VarenFormats::MakeFigurePoints(
+	    40.0f, 40.0f, VarenFormats::FigurePolygon({{0.0f, 0.0f}, {40.0f, 0.0f}, {40.0f, 40.0f}, {0.0f, 40.0f}}));
+	vecFigureSeed.insert(vecFigureSeed.end(), vecPoints.begin(), vecPoints.end());
+	vecSeeds.push_back(vecFigureSeed);
 	return vecSeeds;
 }
 
