@@ -86,13 +86,11 @@ TBOOL ReadFillVector(TXUIReader& a_rReader, const TXUIResource* a_pResource, TIN
 	return TTRUE;
 }
 
-// A path length in pixels kept as sixths; false (failed) when they do not fit 16 bits.
-TBOOL ReadPathSixths(TXUIReader& a_rReader, TINT16& a_riValue)
+// A path length in pixels as sixths, truncated; false when they do not fit 16 bits.
+TBOOL ToPathSixths(TFLOAT a_fPixels, TINT16& a_riValue)
 {
-	TFLOAT fPixels;
-	if (!a_rReader.ReadFloat(fPixels)) return TFALSE;
-	TFLOAT fSixths = fPixels * 6.0f;
-	if (!(fSixths > -32769.0f && fSixths < 32768.0f)) return a_rReader.Fail("path size out of range");
+	TFLOAT fSixths = a_fPixels * 6.0f;
+	if (!(fSixths > -32769.0f && fSixths < 32768.0f)) return TFALSE;
 	a_riValue = TINT16(fSixths);
 	return TTRUE;
 }
@@ -343,13 +341,19 @@ TBOOL XURXUIFigureData::ReadPoints(const TXUIResource* a_pResource, TXUIReader& 
 	if (uiDeclared > uiCustSize - a_uiOffset - 4) return a_rReader.Fail("figure points' size past the custom data");
 	if (uiDeclared < POINTS_HEADER_SIZE) return a_rReader.Fail("figure points' size below their header");
 
+	// Nothing below reads past the declared bytes: the header fits, and the points are read
+	// only once the size matches their count. Errors are reported on the block's cursor.
 	TXUIReader oCust(pSizeWord + 4, uiDeclared);
-	TUINT32 uiCount = 0;
-	if (!ReadPathSixths(oCust, m_iPathWidth) || !ReadPathSixths(oCust, m_iPathHeight) ||
-	    !ReadBelow(oCust, 1u << 16, "point count past 16 bits", uiCount))
-		return a_rReader.Fail("bad figure points");
+	TFLOAT fWidth, fHeight;
+	TUINT32 uiCount;
+	oCust.ReadFloat(fWidth);
+	oCust.ReadFloat(fHeight);
+	oCust.ReadUInt32(uiCount);
+	if (uiCount >= (1u << 16)) return a_rReader.Fail("point count past 16 bits");
 	if (uiDeclared != POINTS_HEADER_SIZE + POINT_FILE_SIZE * uiCount)
 		return a_rReader.Fail("figure points' size does not match their count");
+	if (!ToPathSixths(fWidth, m_iPathWidth) || !ToPathSixths(fHeight, m_iPathHeight))
+		return a_rReader.Fail("figure path size out of range");
 
 	m_uiNumPoints = TUINT16(uiCount);
 	if (uiCount == 0) return TTRUE;

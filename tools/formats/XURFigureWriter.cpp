@@ -116,9 +116,15 @@ XURLevelSpec MakeFigureLevel(const XURFigureSpec& a_rFigure, uint16_t a_uiProper
 	return oLevel;
 }
 
-XURFigurePointSpec FigureCorner(float a_fX, float a_fY)
+std::vector<XURFigurePointSpec> FigurePolygon(const std::vector<std::pair<float, float>>& a_rvecCorners)
 {
-	return {a_fX, a_fY, a_fX, a_fY, a_fX, a_fY};
+	std::vector<XURFigurePointSpec> vecPoints;
+	for (size_t i = 0; i < a_rvecCorners.size(); ++i) {
+		auto [fX, fY] = a_rvecCorners[i];
+		auto [fNextX, fNextY] = a_rvecCorners[(i + 1) % a_rvecCorners.size()];
+		vecPoints.push_back({fX, fY, fX, fY, fNextX, fNextY});
+	}
+	return vecPoints;
 }
 
 std::vector<uint8_t> MakeFigurePoints(float a_fWidth, float a_fHeight, const std::vector<XURFigurePointSpec>& a_rvecPoints,

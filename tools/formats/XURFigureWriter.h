@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "tools/formats/XURWriter.h"
@@ -99,8 +100,9 @@ struct XURFigurePointSpec
 	float m_fHandleInY = 0.0f;
 };
 
-// A corner point: both handles on the anchor.
-XURFigurePointSpec FigureCorner(float a_fX, float a_fY);
+// A closed polygon of straight segments: each point's first handle on its anchor, its second on
+// the next anchor.
+std::vector<XURFigurePointSpec> FigurePolygon(const std::vector<std::pair<float, float>>& a_rvecCorners);
 
 // A point list for the custom data; the size word and the count are written as given when set.
 std::vector<uint8_t> MakeFigurePoints(float a_fWidth, float a_fHeight, const std::vector<XURFigurePointSpec>& a_rvecPoints,
