@@ -52,8 +52,9 @@ struct XURObjectType
 // element class it describes.
 XURObjectType s_aXURObjectTypes[TXUIResource::NUM_OBJECT_TYPES] = {
     XUR_BUILTIN_TYPE(u"XuiCanvas", XURXUICanvasData), XUR_TYPE(u"XuiScene"), XUR_TYPE(u"XuiTabScene"),
-    XUR_TYPE(u"XuiFigure"), XUR_BUILTIN_TYPE(u"XuiVisual", XURXUIVisualData), XUR_TYPE(u"XuiImage"),
-    XUR_TYPE(u"XuiText"), XUR_TYPE(u"XuiButton"), XUR_TYPE(u"XuiGroup"), XUR_TYPE(u"XuiImagePresenter"),
+    XUR_BUILTIN_TYPE(u"XuiFigure", XURXUIFigureData), XUR_BUILTIN_TYPE(u"XuiVisual", XURXUIVisualData),
+    XUR_TYPE(u"XuiImage"), XUR_BUILTIN_TYPE(u"XuiText", XURXUITextData), XUR_TYPE(u"XuiButton"), XUR_TYPE(u"XuiGroup"),
+    XUR_TYPE(u"XuiImagePresenter"),
     XUR_TYPE(u"XuiTextPresenter"), XUR_TYPE(u"XuiNineGrid"), XUR_TYPE(u"XuiSoundXAudio"), XUR_TYPE(u"XuiSoundXACT"),
     XUR_TYPE(u"XuiLabel"), XUR_TYPE(u"XuiEdit"), XUR_TYPE(u"XuiMessageBoxButton"), XUR_TYPE(u"XuiNavButton"),
     XUR_TYPE(u"XuiBackButton"), XUR_TYPE(u"XuiRadioButton"), XUR_TYPE(u"XuiCheckbox"), XUR_TYPE(u"XuiProgressBar"),

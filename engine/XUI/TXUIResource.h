@@ -193,8 +193,8 @@ public:
 	static TUINT32 GetObjectDataSize(const TXUIResource* a_pResource, TUINT16 a_uiTypeIndex);
 	static TUINT32 GetObjectDataSize(const TWCHAR* a_wszTypeName);
 	// Sets the record class of a name of the type table (a test's fake); false for a name
-	// outside the table. Null restores the engine's own record class of the name ("XuiCanvas"
-	// and "XuiVisual" so far; none for the others).
+	// outside the table. Null restores the engine's own record class of the name ("XuiCanvas",
+	// "XuiVisual", "XuiFigure" and "XuiText" so far; none for the others).
 	static TBOOL SetObjectDataClass(const TWCHAR* a_wszTypeName, t_CreateObjectData a_fnCreate, TUINT32 a_uiSize);
 	template <class T>
 	static TBOOL SetObjectDataClass(const TWCHAR* a_wszTypeName)
