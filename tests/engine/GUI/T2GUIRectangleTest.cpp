@@ -7,6 +7,7 @@
 #include "engine/GUI/T2GUIRectangle.h"
 #include "engine/GUI/T2GUITextureSectionManager.h"
 #include "tests/engine/GUI/RecordingGUIRenderer.h"
+#include "tests/support/AssertCapture.h"
 
 using namespace Varen;
 
@@ -113,6 +114,15 @@ TEST(T2GUIRectangle, ATextureSectionGivesItsMaterialCoordinatesAndOnRequestItsSi
 	oRectangle.SetTextureSection(&oSection, TTRUE);
 	EXPECT_FLOAT_EQ(oRectangle.GetWidth(), 64.0f);
 	EXPECT_FLOAT_EQ(oRectangle.GetHeight(), 32.0f);
+
+	// A section that was not found is reported and changes nothing.
+	{
+		VarenTest::AssertCapture oCapture;
+		oRectangle.SetTextureSection(TNULL, TTRUE);
+		EXPECT_TRUE(oCapture.Saw("a_pSection != TNULL"));
+	}
+	EXPECT_EQ(oRectangle.GetMaterial(), pMaterial);
+	EXPECT_FLOAT_EQ(oRectangle.GetWidth(), 64.0f);
 	delete pMaterial;
 }
 
