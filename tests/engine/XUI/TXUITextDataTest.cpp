@@ -35,7 +35,6 @@ protected:
 	{
 		s_vecTXUITextDataErrors.clear();
 		m_fnPreviousSink = TUtil::SetLogSink(CollectTXUITextDataErrors);
-		TXUIResource::SetObjectDataClass<XURXUITextData>(u"XuiText");
 		m_uiType = m_oTables.String(u"XuiText");
 		m_uiFont = m_oTables.String(u"My Font");
 		ASSERT_TRUE(XURTest::LoadTestTables(m_oResource, m_oTables));
@@ -43,7 +42,6 @@ protected:
 	void TearDown() override
 	{
 		delete m_pRecord;
-		TXUIResource::SetObjectDataClass(u"XuiText", TNULL, 0);
 		TUtil::SetLogSink(m_fnPreviousSink);
 	}
 

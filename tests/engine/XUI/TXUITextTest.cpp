@@ -32,7 +32,7 @@ constexpr const char* TXUITEXT_DEFAULT_FONT = "Arial_Unicode_MS_14";
 constexpr const char* TXUITEXT_NAMED_FONT = "My_Font_X_24";
 
 // The test font under the registry names the texts ask for, from "tfnt" assets; the default
-// font named; the "XuiText" record class; a 100 x 40 text record built per test.
+// font named; a 100 x 40 text record built per test.
 class TXUITextTest : public T2GUIFontTestSupport::T2GUIFontFixture
 {
 protected:
@@ -50,7 +50,6 @@ protected:
 		ASSERT_NE(m_pFonts, nullptr);
 		TAssetInit::InitAssets(m_pFonts, TTRUE, 0);
 		ASSERT_TRUE(TXUI::SetDefaultFontName(TXUITEXT_DEFAULT_FONT));
-		TXUIResource::SetObjectDataClass<XURXUITextData>(u"XuiText");
 		m_uiType = m_oTables.String(u"XuiText");
 	}
 
@@ -58,7 +57,6 @@ protected:
 	{
 		m_pText.reset();
 		m_oResource.Release();
-		TXUIResource::SetObjectDataClass(u"XuiText", TNULL, 0);
 		TXUI::SetDefaultFontName(TNULL);
 		TXUIText::s_bExtendClip = TFALSE;
 		if (m_pFonts) TAssetInit::DeinitAssets(m_pFonts);

@@ -40,7 +40,6 @@ protected:
 	{
 		s_vecXURFigureDataErrors.clear();
 		m_fnPreviousSink = TUtil::SetLogSink(CollectXURFigureDataErrors);
-		TXUIResource::SetObjectDataClass<XURXUIFigureData>(u"XuiFigure");
 		m_uiFigure = m_oTables.String(u"XuiFigure");
 		m_uiTexture = m_oTables.String(u"panel.tga");
 		m_oTables.Vector(2.0f, 3.0f);
@@ -50,7 +49,6 @@ protected:
 	void TearDown() override
 	{
 		delete m_pRecord;
-		TXUIResource::SetObjectDataClass(u"XuiFigure", TNULL, 0);
 		TUtil::SetLogSink(m_fnPreviousSink);
 	}
 
