@@ -51,6 +51,8 @@ TARGETS=(
   "fuzz_xui_shapes xuishapes"
   # XUI record blocks after their tables: measured, loaded and made into elements.
   "fuzz_xui_records xuirecords"
+  # Whole XUI scene files: loaded and measured alike, then loaded into a pile of that size.
+  "fuzz_xur xur"
   # 2D GUI fonts through the font registry, measured and drawn; texture sections looked up.
   "fuzz_gui_fonts guifonts"
 )

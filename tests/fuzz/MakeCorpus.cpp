@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <random>
 #include <string>
@@ -63,6 +64,7 @@
 #include "tools/formats/WaypointSetWriter.h"
 #include "tools/formats/WorldModelWriter.h"
 #include "tools/formats/XURFigureWriter.h"
+#include "tools/formats/XURBuilder.h"
 #include "tools/formats/XURWriter.h"
 #include "tools/formats/ZapkCompressor.h"
 #include "tools/sampledata/SampleFonts.h"
@@ -1461,6 +1463,52 @@ std::vector<Bytes> GUIFontSeeds()
 	return vecSeeds;
 }
 
+
+// fuzz_xur's inputs: whole scene files from the builder, the table at 20 and at 60, the sections
+// in another order, a tree of scenes and visuals, a file of named frames, and generated trees.
+std::vector<Bytes> XURFileSeeds()
+{
+	std::vector<Bytes> vecSeeds;
+	for (bool bTableAt60 : {false, true}) {
+		XURSceneBuilder oScene;
+		oScene.File().SetTableAt60(bTableAt60);
+		oScene.AddRootChild(oScene.MakeElement(u"XuiVisual", u"Skin"));
+		oScene.AddScene(u"Menu", {{u"Title", u"XuiVisual", 1}, {u"Panel", u"XuiVisual", 3}});
+		oScene.AddScene(u"Pause", {});
+		vecSeeds.push_back(oScene.Build());
+	}
+	XURSceneBuilder oOrdered;
+	oOrdered.AddScene(u"Only", {{u"Text", u"XuiVisual", 2}});
+	oOrdered.File().Tables().ZRotation(0.5f);
+	oOrdered.File().Tables().Vector(3.0f, 4.0f);
+	oOrdered.File().Tables().CustData({1, 2, 3, 4});
+	oOrdered.File().SetSectionOrder({XUR_SECTION_QUAT, XUR_SECTION_STRN, XUR_SECTION_CUST, XUR_SECTION_DATA,
+	                                 XUR_SECTION_VECT});
+	vecSeeds.push_back(oOrdered.Build());
+
+	XURSceneBuilder oFrames;
+	XURBlockSpec oSkin = oFrames.MakeElement(u"XuiVisual", u"Button");
+	oSkin.m_vecNamedFrames = {{oFrames.File().String(u"Normal"), 0, 0, 0}, {oFrames.File().String(u"EndNormal"), 20, 1, 0}};
+	oFrames.AddRootChild(oSkin);
+	vecSeeds.push_back(oFrames.Build());
+
+	for (int iBlocks : {3, 30, 200}) {
+		XURBuilder oBuilder;
+		const std::vector<uint16_t> vecTypes = {oBuilder.Type(u"XuiCanvas"), oBuilder.Type(u"XuiVisual"),
+		                                        oBuilder.Type(u"XuiScene")};
+		XURBlockSpec oTree = GenerateXURTree(oBuilder.Tables(), vecTypes, uint32_t(iBlocks), iBlocks, 10);
+		// The generator writes the element level alone: canvases and visuals read one more.
+		std::function<void(XURBlockSpec&)> fnLevels = [&](XURBlockSpec& a_rBlock) {
+			if (a_rBlock.m_uiType != vecTypes[2]) a_rBlock.m_vecLevels.resize(2);
+			for (XURBlockSpec& rChild : a_rBlock.m_vecChildren) fnLevels(rChild);
+		};
+		fnLevels(oTree);
+		oBuilder.SetRoot(oTree);
+		vecSeeds.push_back(oBuilder.Build());
+	}
+	return vecSeeds;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1490,7 +1538,7 @@ int main(int argc, char** argv)
 		{"fxdata", FXContainers()}, {"collision", CollisionInputs()}, {"skin", SkinModels()},
 		{"decals", DecalSoups()}, {"envfx", EnvFXFiles()}, {"cells", CellFiles()},
 		{"enemydata", EnemyDataInputs()}, {"projectiledata", ProjectileDataInputs()},
-		{"xuishapes", XUIShapeSeeds()}, {"xuirecords", XUIRecordSeeds()}, {"guifonts", GUIFontSeeds()}};
+		{"xuishapes", XUIShapeSeeds()}, {"xuirecords", XUIRecordSeeds()}, {"guifonts", GUIFontSeeds()}, {"xur", XURFileSeeds()}};
 	for (const auto& [szFolder, rFiles] : aReaderSeeds) {
 		std::filesystem::create_directories(oRoot / szFolder);
 		for (size_t i = 0; i < rFiles.size(); i++)
