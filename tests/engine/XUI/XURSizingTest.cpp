@@ -39,27 +39,29 @@ protected:
 	TUtil::LogSink m_fnPreviousSink = TNULL;
 };
 
-// The shape of a record tree, depth first: type, child count and named-frame count per record.
+// The shape of a record tree, depth first: type, child count, named-frame count and timeline
+// count per record.
 void CollectXURSizingShape(const XURXUIObjectData* a_pRecord, std::vector<TUINT32>& a_rvecShape)
 {
-	a_rvecShape.insert(a_rvecShape.end(),
-	                   {a_pRecord->GetTypeIndex(), a_pRecord->GetNumChildren(), a_pRecord->GetNumNamedFrames()});
+	a_rvecShape.insert(a_rvecShape.end(), {a_pRecord->GetTypeIndex(), a_pRecord->GetNumChildren(),
+	                                       a_pRecord->GetNumNamedFrames(), a_pRecord->GetNumTimelines()});
 	for (TUINT32 i = 0; i < a_pRecord->GetNumChildren(); ++i) CollectXURSizingShape(a_pRecord->GetChild(i), a_rvecShape);
 }
 
 } // namespace
 
-// Over generated trees the sizing pass consumes exactly the bytes the loader consumes, builds
-// the same tree, and measures at least what the loaded tree's blocks take.
+// Over generated trees, with timelines, the sizing pass consumes exactly the bytes the loader
+// consumes, builds the same tree, and measures at least what the loaded tree's blocks take.
 TEST_F(XURSizing, MeasuringEndsWhereLoadingEnds)
 {
+	TUINT32 uiTimelines = 0;
 	for (uint32_t uiSeed = 1; uiSeed <= 60; ++uiSeed) {
 		SCOPED_TRACE(uiSeed);
 		VarenFormats::XURTables oTables;
 		const std::vector<uint16_t> vecTypes = {oTables.String(u"XuiCanvas"), oTables.String(u"XuiScene"),
 		                                        oTables.String(u"XuiGroup")};
 		const int iBlocks = 1 + int(uiSeed * 37 % 400);
-		const VarenFormats::XURBlockSpec oTree = VarenFormats::GenerateXURTree(oTables, vecTypes, uiSeed, iBlocks, 32);
+		const VarenFormats::XURBlockSpec oTree = VarenFormats::GenerateXURTree(oTables, vecTypes, uiSeed, iBlocks, 32, true);
 		const std::vector<uint8_t> vecBytes = VarenFormats::WriteBlock(oTree);
 		TXUIResource oResource;
 		ASSERT_TRUE(XURTest::LoadTestTables(oResource, oTables));
@@ -78,19 +80,21 @@ TEST_F(XURSizing, MeasuringEndsWhereLoadingEnds)
 		CollectXURSizingShape(pMeasured, vecMeasuredShape);
 		CollectXURSizingShape(pLoaded, vecLoadedShape);
 		EXPECT_EQ(vecMeasuredShape, vecLoadedShape);
-		EXPECT_EQ(vecLoadedShape.size(), size_t(iBlocks) * 3);
+		EXPECT_EQ(vecLoadedShape.size(), size_t(iBlocks) * 4);
+		for (size_t i = 3; i < vecLoadedShape.size(); i += 4) uiTimelines += vecLoadedShape[i];
 		EXPECT_GE(uiMeasured, TUINT32(iBlocks) * TXUIResource::GetObjectDataSize(u"XuiScene"));
 		delete pMeasured;
 		delete pLoaded;
 	}
+	EXPECT_GT(uiTimelines, 100u);
 }
 
-// A tree loaded into a pile of the measured size fits it.
+// A tree with timelines loaded into a pile of the measured size fits it.
 TEST_F(XURSizing, TheMeasuredPileHoldsTheTree)
 {
 	VarenFormats::XURTables oTables;
 	const std::vector<uint16_t> vecTypes = {oTables.String(u"XuiCanvas"), oTables.String(u"XuiGroup")};
-	const std::vector<uint8_t> vecBytes = VarenFormats::WriteBlock(VarenFormats::GenerateXURTree(oTables, vecTypes, 7, 500, 12));
+	const std::vector<uint8_t> vecBytes = VarenFormats::WriteBlock(VarenFormats::GenerateXURTree(oTables, vecTypes, 7, 500, 12, true));
 	TXUIResource oResource;
 	ASSERT_TRUE(XURTest::LoadTestTables(oResource, oTables));
 
