@@ -9,6 +9,7 @@
 #include "engine/File/TAssetInit.h"
 #include "engine/GUI/T2GUIFont.h"
 #include "engine/GUI/T2GUIFontManager.h"
+#include "engine/Varen/TStringManager.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIReader.h"
 #include "engine/XUI/TXUIResource.h"
@@ -196,6 +197,22 @@ TEST_F(TXUITextTest, TheStringIsTheLocalisedEntryOfThePathElseTheRecords)
 		EXPECT_EQ(std::u16string(m_oResource.GetIDPath()), u"Menu");
 	}
 	m_oResource.PopID();
+}
+
+TEST_F(TXUITextTest, AFormattedNonAsciiStringIsDrawnLineByLine)
+{
+	// The game's counters format "%d/%d\n%ls" with a locale string; '/' has no glyph here.
+	TWCHAR wszText[64];
+	TStringManager::String16Format(wszText, 64, u"%d/%d\n%ls", 3, 7, u"\u3042\u3044");
+	ASSERT_EQ(std::u16string(wszText), u"3/7\n\u3042\u3044");
+	TXUIText* pText = Create({.m_oTextStyle = 0x100});
+	ASSERT_NE(pText, nullptr);
+	pText->SetText(wszText);
+	pText->Render();
+	auto vecGlyphs = Glyphs();
+	ASSERT_EQ(vecGlyphs.size(), 4u);
+	EXPECT_FLOAT_EQ(vecGlyphs[2].second.y - vecGlyphs[0].second.y, T2GUIFontTestSupport::CELL_HEIGHT);
+	EXPECT_FLOAT_EQ(vecGlyphs[2].second.x, vecGlyphs[0].second.x);
 }
 
 TEST_F(TXUITextTest, AVerticallyCentredTextStartsAtTheTopWhenTallerThanItsElement)
