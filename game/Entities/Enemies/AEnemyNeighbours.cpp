@@ -10,6 +10,7 @@
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "engine/Varen/T2String16.h"
 #include "engine/XUI/TXUIElement.h"
+#include "engine/XUI/TXUIResource.h"
 #include "game/App/ARandom.h"
 #include "game/Cameras/ACameraManager.h"
 #include "game/Challenges/AChallenge.h"
@@ -693,6 +694,15 @@ namespace {
 constexpr TINT ENEMY_ELEMENT_NAME_SIZE = 64;
 
 } // namespace
+
+void* AEnemyNeighbours::CreateXUIScene(const TCHAR* a_szResource, const TCHAR* a_szScene)
+{
+	Varen::TXUIResource* pResource = Varen::TXUIResource::FindResource(a_szResource);
+	if (pResource == TNULL || a_szScene == TNULL) return TNULL;
+	TWCHAR wszScene[ENEMY_ELEMENT_NAME_SIZE];
+	Varen::T2String16::CharToUnicode(wszScene, a_szScene, ENEMY_ELEMENT_NAME_SIZE - 1);
+	return pResource->CreateScene(wszScene);
+}
 
 void* AEnemyNeighbours::FindXUIElement(void* a_pScene, const TCHAR* a_szName)
 {

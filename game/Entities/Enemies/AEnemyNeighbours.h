@@ -265,10 +265,10 @@ public:
 	// ---- The boss's aim, life marker, skin tint and camera hint ----
 	// ARenderer::WorldToGUI in the current viewport; the point stays as it is without a renderer.
 	virtual void WorldToGUI(Varen::TVector4& a_rvPoint);
-	// The HUD's scenes and elements, as opaque handles. Not built yet: TXUI::FindResource and
-	// TXUIResource::CreateScene (not persistent): null while the resource is not loaded or lacks
-	// the scene.
-	virtual void* CreateXUIScene(const TCHAR* /*a_szResource*/, const TCHAR* /*a_szScene*/) { return TNULL; }
+	// The HUD's scenes and elements, as opaque handles. A scene of a registered scene resource
+	// (TXUIResource::FindResource, TXUIResource::CreateScene, not persistent): null while the
+	// resource is not loaded or lacks the scene.
+	virtual void* CreateXUIScene(const TCHAR* a_szResource, const TCHAR* a_szScene);
 	// The elements are TXUIElements (null does nothing): the descendant of a scene by name
 	// (TXUIElement::FindChildElement; null when missing), visibility, width and height (0 for
 	// none), position.
