@@ -363,11 +363,7 @@ TBOOL TXUIResource::LoadFromMemory(const void* a_pData, TUINT32 a_uiSize)
 			Release();
 			return TFALSE;
 		}
-		// Measured off the pile, which gives nothing back.
-		TXUI::s_pHeap = TNULL;
-		TXUIResource oMeasure;
-		const TUINT32 uiNeeded = oMeasure.GetTotalSize(a_pData, a_uiSize);
-		TXUI::s_pHeap = pPile;
+		const TUINT32 uiNeeded = GetTotalSize(a_pData, a_uiSize);
 		TMemoryHeapStats oStats;
 		TMemory::GetHeapStats(pPile, &oStats);
 		if (uiNeeded == 0 || uiNeeded > oStats.m_uiFree) {
@@ -383,7 +379,15 @@ TBOOL TXUIResource::LoadFromMemory(const void* a_pData, TUINT32 a_uiSize)
 
 TUINT32 TXUIResource::GetTotalSize(const void* a_pData, TUINT32 a_uiSize)
 {
-	TASSERT(!IsPile(TXUI::s_pHeap));
+	// Measured off any pile, which gives nothing back, by a resource that frees what it reads.
+	if (m_pHeap != TNULL || IsPile(TXUI::s_pHeap)) {
+		TMemoryHeap* pHeap = TXUI::s_pHeap;
+		if (IsPile(pHeap)) TXUI::s_pHeap = TNULL;
+		TXUIResource oMeasure;
+		const TUINT32 uiSize = oMeasure.GetTotalSize(a_pData, a_uiSize);
+		TXUI::s_pHeap = pHeap;
+		return uiSize;
+	}
 	Release();
 	TUINT32 uiSize = 0;
 	TXUIReader oReader(a_pData, a_uiSize);

@@ -106,7 +106,8 @@ public:
 	TBOOL LoadFromMemory(const void* a_pData, TUINT32 a_uiSize);
 	// The bytes a LoadFromMemory of the same bytes allocates, each block counted as a pile
 	// hands it out, rounded up to 16; 0 (one Error line) for a file the load would refuse. The
-	// measure builds and frees its tables on the current XUI heap, which must not be a pile.
+	// measure builds and frees its tables on the current XUI heap (the global heap while that
+	// is a pile), and empties the resource unless it lives in a pile.
 	TUINT32 GetTotalSize(const void* a_pData, TUINT32 a_uiSize);
 	// A plain ".xur" file through the file manager, or with a_bFromVRB a ".vrb" name: the symbol
 	// "<stem>_<stem>_xur" in a_pContainer when given and holding it, else "<stem>_xur" in the

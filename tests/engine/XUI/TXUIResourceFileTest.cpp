@@ -409,6 +409,8 @@ TEST_F(XUIResourceFile, MeasuresAtLeastWhatAPileLoadUses)
 			TXUIResource* pResource = new TXUIResource;
 			pResource->SetHeap(pPile);
 			TXUI::s_pHeap = pPile;
+			// Measured off the pile, which gives nothing back.
+			EXPECT_EQ(pResource->GetTotalSize(rvecFile.data(), TUINT32(rvecFile.size())), uiMeasured);
 			s_vecXUIResourceFileErrors.clear();
 			const TBOOL bLoaded = pResource->LoadFromMemory(rvecFile.data(), TUINT32(rvecFile.size()));
 			TXUI::s_pHeap = TNULL;
