@@ -143,7 +143,8 @@ public:
 	// The root child at a_uiIndex when it is a scene record, else the first scene record.
 	XURXUIObjectData* GetSceneDataByIndex(TUINT32 a_uiIndex) const;
 	// Scenes, visuals and the canvas made from the records; null without a record. Scenes
-	// start their load-order numbering at 0; visuals take none.
+	// start their load-order numbering at 0; visuals take none. Null as well while their
+	// element classes are not built (see the marked gaps).
 	TXUIScene* CreateScene(const TWCHAR* a_wszName);
 	TXUIScene* CreateSceneByIndex(TUINT32 a_uiIndex);
 	TXUIVisual* CreateVisual(const TWCHAR* a_wszName);
