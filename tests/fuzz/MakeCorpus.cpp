@@ -1351,9 +1351,9 @@ bool Write(const std::filesystem::path& a_rPath, const Bytes& a_rBytes)
 }
 
 // fuzz_xui_records' inputs: the sizes of the string, vector and rotation sections (u16 each,
-// big-endian), the sections, then one object block: generated trees of a few sizes, a block
-// with named frames below a text block, one whose child count runs past its bytes, and a text
-// and a figure whose points follow the block.
+// big-endian), the sections, then one object block: generated trees of a few sizes (one with
+// timelines), a block with named frames below a text block, one whose child count runs past its
+// bytes, and a text and a figure whose points follow the block.
 std::vector<Bytes> XUIRecordSeeds()
 {
 	const auto fnSeed = [](const XURTables& a_rTables, const XURBlockSpec& a_rBlock) {
@@ -1370,6 +1370,13 @@ std::vector<Bytes> XUIRecordSeeds()
 		const std::vector<uint16_t> vecTypes = {oTables.String(u"XuiCanvas"), oTables.String(u"XuiScene"),
 		                                        oTables.String(u"XuiGroup"), oTables.String(u"XuiText")};
 		vecSeeds.push_back(fnSeed(oTables, GenerateXURTree(oTables, vecTypes, uint32_t(iBlocks), iBlocks, 8)));
+	}
+	{
+		// Element records only, so that generated timelines address their element level.
+		XURTables oTables;
+		const std::vector<uint16_t> vecTypes = {oTables.String(u"XuiCanvas"), oTables.String(u"XuiScene"),
+		                                        oTables.String(u"XuiGroup")};
+		vecSeeds.push_back(fnSeed(oTables, GenerateXURTree(oTables, vecTypes, 60, 60, 8, true)));
 	}
 	XURTables oTables;
 	XURBlockSpec oRoot;
