@@ -27,22 +27,9 @@ void CollectTimelineDataErrors(TINT a_iLevel, const TCHAR* a_szMessage)
 	if (a_iLevel == TUtil::LOGLEVEL_ERROR) s_vecTimelineDataErrors.push_back(a_szMessage);
 }
 
-// Stands for the figure record: the stroke (sub-object 0: width, colour), the gradient (3: four
-// properties) and the fill (any other: two), every value four bytes.
-class TimelineDataFakeFigure : public XURXUIElementData
-{
-public:
-	TBOOL ValidateSubProp(TUINT32 a_uiSubObject, TUINT32 a_uiPropIndex) const override
-	{
-		return a_uiPropIndex < (a_uiSubObject == 3 ? 4u : 2u);
-	}
-	TUINT32 GetSubPropSize(TUINT32 a_uiSubObject, TUINT32 a_uiPropIndex) const override
-	{
-		return ValidateSubProp(a_uiSubObject, a_uiPropIndex) ? 4 : 0;
-	}
-};
-
 // An owner group with a plain child "Box" and a figure child "Shape", read with its timelines.
+// The figure record's sub-objects: the stroke (0: width, colour), the gradient (3: radial,
+// stop count, stop colours, stop positions) and the fill (any other).
 class TXUITimelineDataTest : public testing::Test
 {
 protected:
@@ -55,14 +42,9 @@ protected:
 		m_uiBox = m_oTables.String(u"Box");
 		m_uiShape = m_oTables.String(u"Shape");
 		m_uiMissing = m_oTables.String(u"Missing");
-		TXUIResource::SetObjectDataClass<TimelineDataFakeFigure>(u"XuiFigure");
 		ASSERT_TRUE(XURTest::LoadTestTables(m_oResource, m_oTables));
 	}
-	void TearDown() override
-	{
-		TXUIResource::SetObjectDataClass(u"XuiFigure", TNULL, 0);
-		TUtil::SetLogSink(m_fnPreviousSink);
-	}
+	void TearDown() override { TUtil::SetLogSink(m_fnPreviousSink); }
 
 	XURBlockSpec Owner(std::vector<XURTimelineSpec> a_vecTimelines) const
 	{
@@ -73,6 +55,8 @@ protected:
 			XURBlockSpec oChild;
 			oChild.m_uiType = uiType;
 			oChild.m_vecLevels.push_back(VarenFormats::MakeElementLevel({.m_oId = uiId}));
+			// The figure level keeps its defaults.
+			if (uiType == m_uiFigure) oChild.m_vecLevels.emplace_back();
 			oOwner.m_vecChildren.push_back(oChild);
 		}
 		for (const XURTimelineSpec& rTimeline : a_vecTimelines)
@@ -135,7 +119,7 @@ TEST_F(TXUITimelineDataTest, ReferenceFormsValuesAndKeyframesLoad)
 
 	XURTimelineSpec oFigure = TwoKeyWidthTimeline(m_uiShape);
 	oFigure.m_vecProps = {{0x02000001u, std::nullopt},  // kind 2: stroke colour, four bytes
-	                      {0x00010302u, 4u}};           // a gradient property, stop 4
+	                      {0x00010302u, 4u}};           // the gradient's stop colours, stop 4
 	oFigure.m_vecKeyframes[0].m_oValues = {};
 	oFigure.m_vecKeyframes[0].m_oValues.U32(0xFF00FF00).U32(0x11223344);
 	oFigure.m_vecKeyframes[1].m_oValues = {};
