@@ -354,8 +354,9 @@ void TXUIElement::CreateChildren(TXUIResource* a_pResource, XURXUIElementData* a
 			TASSERT_SITE(TFALSE, "( a_pObject == TNULL ) || a_pObject->IsA( &TGetClass( TXUIElement ) )", "TASSERT");
 			continue;
 		}
-		// Not built yet: XURXUIControlData's ClassOverride: a control record naming a class
-		// below TXUIControl (at most 127 characters) is created as that class.
+		// Not built yet: XURXUIControlData's ClassOverride: a control record whose override
+		// names a class below TXUIControl (TXUIResource::FindOverrideClass) is created as that
+		// class.
 
 		// Objects of the registry's classes live on the current XUI heap.
 		TUINT32 uiAlignment = pClass->GetAlignment() > 16 ? pClass->GetAlignment() : 16;
