@@ -79,10 +79,7 @@ TBOOL XURXUIVisualData::TranslateTimelineProp(const TCHAR* a_szName, TUINT32& a_
 TUINT32 XURXUIVisualData::GetTimelinePropSize(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
 {
 	if (a_uiObjectIndex == 0) return 4;
-	// Asked of a plain element record: the element level validates through the virtual
-	// ValidateTimelineProp, which on this record would take the index as the visual's.
-	static const XURXUIElementData s_oElementLevel;
-	return s_oElementLevel.GetTimelinePropSize(a_uiObjectIndex - 1, a_uiPropIndex);
+	return XURXUIElementData::GetTimelinePropSize(a_uiObjectIndex - 1, a_uiPropIndex);
 }
 
 TBOOL XURXUIVisualData::IsFloatTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const

@@ -402,7 +402,8 @@ TBOOL XURXUIElementData::TranslateTimelineProp(const TCHAR* a_szName, TUINT32& a
 
 TUINT32 XURXUIElementData::GetTimelinePropSize(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
 {
-	if (!ValidateTimelineProp(a_uiObjectIndex, a_uiPropIndex)) return 0;
+	// The element level's own check: a derived level numbers its objects differently.
+	if (!XURXUIElementData::ValidateTimelineProp(a_uiObjectIndex, a_uiPropIndex)) return 0;
 	switch (a_uiPropIndex) {
 		case Prop_Id: return 2;
 		case Prop_Show:

@@ -161,6 +161,9 @@ TEST_F(TXUITextData, PropertyNamesAndTypesOfTheTextLevel)
 	EXPECT_EQ(uiProp, XURXUIElementData::Prop_Width);
 	EXPECT_TRUE(oText.IsFloatTimelineProp(1, XURXUIElementData::Prop_Width));
 	EXPECT_EQ(oText.GetTimelinePropSize(1, XURXUIElementData::Prop_Id), 2u);
+	// Element properties past the text level's own count keep their sizes.
+	EXPECT_EQ(oText.GetTimelinePropSize(1, XURXUIElementData::Prop_Show), 1u);
+	EXPECT_EQ(oText.GetTimelinePropSize(1, XURXUIElementData::Prop_Opacity), 4u);
 	uiObject = 0;
 	EXPECT_FALSE(oText.TranslateTimelineProp("Nothing", uiObject, uiProp));
 }

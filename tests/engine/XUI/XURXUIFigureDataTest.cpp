@@ -402,6 +402,7 @@ TEST_F(XURFigureData, PropertyTypesOfTheFigureLevelAndItsSubRecords)
 	EXPECT_FALSE(oFigure.IsFloatTimelineProp(0, 0));
 	EXPECT_TRUE(oFigure.IsFloatTimelineProp(1, XURXUIElementData::Prop_Width));
 	EXPECT_EQ(oFigure.GetTimelinePropSize(1, XURXUIElementData::Prop_Id), 2u);
+	EXPECT_EQ(oFigure.GetTimelinePropSize(1, XURXUIElementData::Prop_Show), 1u);
 
 	// Sub-object 0 the stroke, 3 the gradient, others the fill.
 	struct
