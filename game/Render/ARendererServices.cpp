@@ -6,6 +6,7 @@
 #include "engine/GUI/T2GUIRenderer.h"
 #include "engine/Platform/DX11/TFXAA.h"
 #include "engine/Platform/DX11/TGlow.h"
+#include "engine/Platform/DX11/TPrimShader_DX11.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
 #include "engine/Platform/DX11/TWorldShaderDX11.h"
 #include "engine/Render/TScene.h"
@@ -40,6 +41,14 @@ TINT CurrentViewport()
 	ARenderer* pRenderer = ARenderer::GetSingleton();
 	AXYZViewportManager* pViewports = pRenderer != TNULL ? pRenderer->GetViewportManager() : TNULL;
 	return pViewports != TNULL ? pViewports->GetViewportBeingRendered() : TINT(AXYZViewportManager::VIEWPORT_NONE);
+}
+
+// The 2D GUI back end draws with the blend mode the primitive shader holds, which the XUI pass's
+// last batches (rectangles and strips) leave blending by alpha. The XUI pass is not drawn yet, so
+// the user interface starts from that state itself.
+void BlendLikeXUIPass()
+{
+	if (TPrimShader* pShader = TPrimShader::GetSingleton()) pShader->SetBlendMode(TPrimShader::BLENDMODE_ALPHA);
 }
 
 } // namespace
@@ -202,6 +211,7 @@ void ARendererServices::RenderUI(UISTEP a_eStep)
 {
 	switch (a_eStep) {
 	case UISTEP_Fades: {
+		BlendLikeXUIPass();
 		T2GUI* pGUI = T2GUI::GetInstance();
 		T2GUIRenderer* pGUIRenderer = pGUI != TNULL ? pGUI->GetRenderer() : TNULL;
 		if (pGUIRenderer != TNULL) pGUIRenderer->BeginScene();
@@ -211,6 +221,7 @@ void ARendererServices::RenderUI(UISTEP a_eStep)
 	}
 	case UISTEP_XUI:
 		// Not built yet: TXUI's render of its scene tree.
+		BlendLikeXUIPass();
 		break;
 	case UISTEP_GUI:
 		if (T2GUI* pGUI = T2GUI::GetInstance()) pGUI->Render();
