@@ -9,6 +9,7 @@
 #include "engine/Platform/DX11/TTextureManager.h"
 #include "engine/Varen/TSystemManager.h"
 #include "game/GUI/A2GUIRenderer_DX11.h"
+#include "game/Render/ARendererServices.h"
 #include "tests/engine/Platform/DX11/RenderFixture.h"
 
 namespace {
@@ -140,6 +141,20 @@ TEST_F(A2GUIRendererGL, ClipViewportCountsFromTheTopLeft)
 	m_pRenderer->SetColour(0xFF00FF00);
 	m_pRenderer->RenderFilledRectangle(TVector2(600.0f, -360.0f), TVector2(640.0f, -320.0f));
 	EXPECT_TRUE(Colour(1270, 710, RGBA(0, 255, 0, 255)));
+	m_pRenderer->EndScene();
+}
+
+TEST_F(A2GUIRendererGL, UserInterfacePassBlendsByAlpha)
+{
+	// The back end keeps the primitive shader's blend; the frame's user-interface pass leaves it
+	// blending by alpha, as the XUI pass does.
+	m_pRenderer->SetColour(0x80FFFFFF);
+	m_pRenderer->RenderFilledRectangle(TVector2(-640.0f, 0.0f), TVector2(0.0f, 360.0f));
+	ARendererServices::Get().RenderUI(ARendererServices::UISTEP_XUI);
+	m_pRenderer->RenderFilledRectangle(TVector2(0.0f, 0.0f), TVector2(640.0f, 360.0f));
+
+	EXPECT_TRUE(Colour(320, 180, RGBA(255, 255, 255, 255))) << "opaque before the pass";
+	EXPECT_TRUE(Colour(960, 180, RGBA(128, 128, 128, 255)));
 	m_pRenderer->EndScene();
 }
 
