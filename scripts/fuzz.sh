@@ -47,6 +47,14 @@ TARGETS=(
   "fuzz_io_templates iotemplates"
   # A level's challenge data, built and played.
   "fuzz_challenge_data challenges"
+  # Figure outlines through the XUI shape cache.
+  "fuzz_xui_shapes xuishapes"
+  # XUI record blocks after their tables: measured, loaded and made into elements.
+  "fuzz_xui_records xuirecords"
+  # Whole XUI scene files: loaded and measured alike, then loaded into a pile of that size.
+  "fuzz_xur xur"
+  # 2D GUI fonts through the font registry, measured and drawn; texture sections looked up.
+  "fuzz_gui_fonts guifonts"
 )
 NAMES=()
 for entry in "${TARGETS[@]}"; do NAMES+=("${entry%% *}"); done

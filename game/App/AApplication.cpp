@@ -5,6 +5,9 @@
 #include <strings.h>
 
 #include "engine/Core/TDebug.h"
+#include "engine/GUI/T2GUI.h"
+#include "engine/GUI/T2GUIFont.h"
+#include "engine/GUI/T2GUIFontManager.h"
 #include "engine/Input/TInputDXDeviceKeyboard.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Render/TRender.h"
@@ -32,6 +35,7 @@
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/APickupManager.h"
 #include "game/FXComposition/AFXCompositionManager.h"
+#include "game/GUI/A2GUIRenderer_DX11.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/GameController/APlayerManager.h"
 #include "game/GameInterface/AAppInitState.h"
@@ -49,6 +53,7 @@
 #include "game/MemoryCard/APlayerProfileManager.h"
 #include "game/MemoryCard/EnSaveData.h"
 #include "game/MemoryCard/SaveLoad.h"
+#include "game/Main/SteamManager.h"
 #include "game/Options/AOptions.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Render/Material/AMaterialManager.h"
@@ -98,6 +103,16 @@ void PumpWindowMessages()
 		Win32::TranslateMessage(&oMsg);
 		Win32::DispatchMessageA(&oMsg);
 	}
+}
+
+// The 2D GUI's fonts file for the game's language, tested in the order Japanese, Korean,
+// simplified Chinese.
+const TCHAR* GetGUIFontsFile()
+{
+	if (IsLanguageJapanese()) return "data/gui/JP/fonts.vrb";
+	if (IsLanguageKorean()) return "data/gui/KO/fonts.vrb";
+	if (IsLanguageSimplifiedChinese()) return "data/gui/ZH/fonts.vrb";
+	return "data/gui/fonts.vrb";
 }
 
 template <class T>
@@ -215,7 +230,7 @@ TBOOL AApplication::OnCreate(TINT a_iArgc, TCHAR** a_ppArgv)
 	ARenderer::SetAntialias(m_iAntialias);
 	ARenderer* pRenderer = new ARenderer;
 	if (!pRenderer->Create({m_iWidth, m_iHeight, m_bWindowed, m_bExclusiveFullScreen})) return TFALSE;
-	// Not built yet: the 2D GUI root T2GUI on the frequent-allocations pool.
+	Varen::T2GUI::Open(AMemory::GetPool(AMemory::POOL_FrequentAllocations));
 	InitialiseClassTree(&TGetClass(Varen::TObject));
 	new AInputManager2;
 	// Not built yet: TSound with its 128 MiB block (m_pSoundMemory) and its file system.
@@ -224,17 +239,22 @@ TBOOL AApplication::OnCreate(TINT a_iArgc, TCHAR** a_ppArgv)
 
 	Varen::TMemoryHeap* pPreviousVRBHeap = AMemory::SetVRBHeap(AMemory::GetPool(AMemory::POOL_XUI));
 	// Not built yet, in this order: the UI heaps and TXUI with its movie-element factory
-	// (AXUIBinkMovie), the game input map set-up, the UI text layout flag, the font layer's
-	// language queries, TXUI::SetDefaultFont, the skins, the game font, the UI packages
-	// "common.vrb" and "frontend.vrb" (AXUIPackages, which needs TXUI), AXUIFMODExAudio and
-	// the 1920 x 1080 UI canvas.
+	// (AXUIBinkMovie), the game input map set-up, the UI text layout flag.
+	Varen::T2GUIFont::s_pfnIsJapanese = &IsLanguageJapanese;
+	Varen::T2GUIFont::s_pfnIsChinese = &IsLanguageSimplifiedChinese;
+	Varen::T2GUIFontManager::Open();
+	// Not built yet, in this order: TXUI::SetDefaultFont, the skins, the game font, the UI
+	// packages "common.vrb" and "frontend.vrb" (AXUIPackages, which needs TXUI), AXUIFMODExAudio
+	// and the 1920 x 1080 UI canvas.
 	AMemory::SetVRBHeap(pPreviousVRBHeap);
 
 	// Not built yet: the UI canvas scale from the display.
 	new AAssetStreaming;
 	if (!pRenderer->LoadBootAssets()) return TFALSE;
-	// Not built yet, in this order: the GUI fonts (T2GUIFontManager), AFontManager, AGUIManager,
-	// A2GUIRenderer and the states' load icon.
+	Varen::T2GUIFontManager::LoadFontFile(GetGUIFontsFile());
+	// Not built yet, in this order: AFontManager, AGUIManager.
+	if (Varen::T2GUI* pGUI = Varen::T2GUI::GetInstance()) pGUI->SetRenderer(new A2GUIRenderer);
+	AGameState::CreateLoadIcon();
 	SetTickEntitiesWhilePaused(TTRUE);
 	m_pStateController = new AGameStateController(this);
 	m_pStateController->Create();
@@ -333,7 +353,8 @@ void AApplication::UpdateInputHoldBack(TFLOAT a_fDeltaTime)
 
 void AApplication::UpdateManagers(TFLOAT a_fDeltaTime)
 {
-	// Not built yet, before the input manager: T2GUI's root tick and TXUI::Update.
+	if (Varen::T2GUI* pGUI = Varen::T2GUI::GetInstance()) pGUI->Tick(a_fDeltaTime);
+	// Not built yet, before the input manager: TXUI::Update.
 	if (AAssetStreaming* pStreaming = AAssetStreaming::GetSingleton()) pStreaming->Update(a_fDeltaTime);
 	if (AAnimationPoseFactory* pPoses = AAnimationPoseFactory::GetSingleton()) pPoses->Update();
 	if (AInputManager2* pInputManager = AInputManager2::GetSingleton()) pInputManager->Update(a_fDeltaTime);
@@ -411,8 +432,9 @@ TBOOL AApplication::OnDestroy()
 		delete pEntityData;
 	}
 	DeleteSingleton<AGameStatus>();
-	// Not built yet, in this order: the states' load icon and the 2D GUI texture sections,
-	// APositionalSoundManager, AStreamingSoundPlayer.
+	AGameState::DestroyLoadIcon();
+	// Not built yet, in this order: the 2D GUI texture sections, APositionalSoundManager,
+	// AStreamingSoundPlayer.
 	DeleteSingleton<ACheatManager>();
 	DeleteSingleton<AAchievements>();
 	AAchievements::SetStoreUnlock(TNULL);
@@ -421,13 +443,19 @@ TBOOL AApplication::OnDestroy()
 	DeleteSingleton<AFXCompositionManager>();
 	DeleteSingleton<Varen::TParticleSystem>();
 	// Not built yet, in this order: AFontManager, the UI canvas and packages, TXUI, TSound and its
-	// memory, and the 2D GUI renderer.
+	// memory.
+	if (Varen::T2GUI* pGUI = Varen::T2GUI::GetInstance()) {
+		delete pGUI->GetRenderer();
+		pGUI->SetRenderer(TNULL);
+	}
 	DeleteSingleton<ARandom>();
 	DeleteSingleton<AInputManager2>();
 	DeleteSingleton<AVibrationManager>();
 	if (Varen::TSystemManager* pSystem = Varen::TSystemManager::GetSingleton())
 		pSystem->GetScheduler()->DestroyAllTasks();
-	// Not built yet: the GUI fonts of T2GUIFontManager and T2GUI.
+	Varen::T2GUIFontManager::UnloadFontFile(GetGUIFontsFile());
+	Varen::T2GUIFontManager::Close();
+	Varen::T2GUI::Close();
 	CheckStreamingIsIdle();
 	if (ARenderer* pRenderer = ARenderer::GetSingleton()) pRenderer->DestroyRenderAssets();
 	DeleteSingleton<ARenderer>();

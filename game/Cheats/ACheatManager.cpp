@@ -2,12 +2,18 @@
 
 #include <cfloat>
 
+#include "engine/GUI/T2GUI.h"
+#include "engine/GUI/T2GUIElement.h"
+#include "engine/GUI/T2GUIFont.h"
+#include "engine/GUI/T2GUIFontManager.h"
+#include "engine/GUI/T2GUITextBox.h"
 #include "engine/Input/TInputDeviceController.h"
 #include "engine/Input/TInputDeviceKeyboard.h"
 #include "engine/Input/TInputInterface.h"
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/Varen/T2String16.h"
 #include "game/Cheats/ACheatGameAccess.h"
+#include "game/Memory/AMemory.h"
 
 namespace {
 
@@ -98,7 +104,9 @@ ACheatManager::ACheatManager()
       m_bScoreRefresh(TFALSE),
       m_bMessageVisible(TFALSE),
       m_fMessageTime(0.0f),
-      m_awcMessage{}
+      m_awcMessage{},
+      m_pMessageFont(TNULL),
+      m_pMessageBox(TNULL)
 {
 	// Every reader starts on the keyboard; the controller readers move to their slot's device
 	// when it is tested.
@@ -117,9 +125,31 @@ ACheatManager::ACheatManager()
 	}
 	for (TINT j = 0; j < NUM_CONTROLLERS; j++) m_aControllerEntry[j].AddCode(m_aiEntryCodes[ENTRY_Controller]);
 	m_oKeyboardEntry.AddCode(m_aiEntryCodes[ENTRY_Keyboard]);
+	CreateMessageBox();
 }
 
-ACheatManager::~ACheatManager() = default;
+ACheatManager::~ACheatManager()
+{
+	m_pMessageBox->Unlink();
+	delete m_pMessageBox;
+	Varen::T2GUIFontManager::ReleaseFont(m_pMessageFont);
+}
+
+void ACheatManager::CreateMessageBox()
+{
+	m_pMessageFont = Varen::T2GUIFontManager::FindFont(MESSAGE_FONT);
+	Varen::T2GUI* pGUI = Varen::T2GUI::GetInstance();
+	TFLOAT fWidth = (pGUI != TNULL) ? pGUI->GetRootElement()->GetWidth() : 0.0f;
+	m_pMessageBox = new (AMemory::GetPool(AMemory::POOL_FrequentAllocations)) Varen::T2GUITextBox;
+	m_pMessageBox->Create(m_pMessageFont, fWidth);
+	m_pMessageBox->SetText(m_awcMessage);
+	m_pMessageBox->SetMaxChars(Varen::T2GUIFont::NO_MAXIMUM);
+	m_pMessageBox->SetVisible(TFALSE);
+	m_pMessageBox->SetAnchorAndPivot(MESSAGE_PLACEMENT, MESSAGE_PLACEMENT);
+	m_pMessageBox->SetAlignment(Varen::T2GUIFont::ALIGN_CENTRE);
+	m_pMessageBox->SetShadow(TTRUE, MESSAGE_SHADOW_OFFSET, MESSAGE_SHADOW_OFFSET);
+	m_pMessageBox->SetShadowColour(MESSAGE_SHADOW_COLOUR);
+}
 
 void ACheatManager::ResetInput()
 {
@@ -136,7 +166,7 @@ void ACheatManager::SetEnabled(TBOOL a_bEnable, TBOOL a_bInGame)
 	if (!m_bEnabled) {
 		if (a_bEnable) ResetInput();
 		m_fMessageTime = 0.0f;
-		m_bMessageVisible = TFALSE;
+		SetMessageVisible(TFALSE);
 	}
 	m_bEnabled = a_bEnable;
 	m_bInGame = a_bInGame;
@@ -145,7 +175,7 @@ void ACheatManager::SetEnabled(TBOOL a_bEnable, TBOOL a_bInGame)
 
 void ACheatManager::ShowMessage(TFLOAT a_fSeconds)
 {
-	m_bMessageVisible = TTRUE;
+	SetMessageVisible(TTRUE);
 	m_fMessageTime = a_fSeconds;
 }
 
@@ -153,6 +183,9 @@ TBOOL ACheatManager::SetMessageVisible(TBOOL a_bVisible)
 {
 	TBOOL bWasVisible = m_bMessageVisible;
 	m_bMessageVisible = a_bVisible;
+	m_pMessageBox->SetVisible(a_bVisible);
+	// The text changes with each message: measured again.
+	if (a_bVisible) m_pMessageBox->SetText(m_awcMessage);
 	return bWasVisible;
 }
 
@@ -195,7 +228,7 @@ void ACheatManager::Update(TFLOAT a_fDeltaTime)
 	if (!m_bEnabled) return;
 	if (m_fMessageTime > 0.0f) {
 		m_fMessageTime -= a_fDeltaTime;
-		if (m_fMessageTime <= 0.0f) m_bMessageVisible = TFALSE;
+		if (m_fMessageTime <= 0.0f) SetMessageVisible(TFALSE);
 	}
 
 	for (TINT i = 0; i < NUM_CONTROLLERS; i++) {

@@ -4,14 +4,20 @@
 // ends with a row of the table of the current context runs that row's effect and shows its
 // confirmation text for a while.
 //
-// Not built yet (T2GUI): the message box, a T2GUITextBox in font "SHAG_LOUNGE_30" at the
-// bottom centre of the safe area with a shadow, which shows GetMessageText while
-// IsMessageVisible. Its visibility is kept here until then.
+// The message box, a text box in font MESSAGE_FONT with a shadow, shows GetMessageText while
+// IsMessageVisible. Not built yet: AGUIManager::GetSafeArea, whose width the box takes and whose
+// last child it becomes (bottom centre); until then the box has the 2D GUI root's width and
+// stays unlinked.
 
 #include "engine/Core/TTypes.h"
 #include "engine/Varen/TSingleton.h"
 #include "game/Input/AInputHelperSimple.h"
 #include "game/Input/AInputManager2.h"
+
+namespace Varen {
+class T2GUIFont;
+class T2GUITextBox;
+} // namespace Varen
 
 class ACheatManager : public Varen::TSingleton<ACheatManager>
 {
@@ -25,6 +31,11 @@ public:
 	static constexpr TINT SEQUENCE_READER_SIZE = 16;
 	static constexpr TINT ENTRY_READER_SIZE = 2;
 	static constexpr TINT MESSAGE_SIZE = 256;
+	static constexpr const TCHAR* MESSAGE_FONT = "SHAG_LOUNGE_30";
+	// Anchor and pivot: bottom centre.
+	static constexpr TUINT8 MESSAGE_PLACEMENT = 7;
+	static constexpr TFLOAT MESSAGE_SHADOW_OFFSET = 4.0f;
+	static constexpr TUINT32 MESSAGE_SHADOW_COLOUR = 0x7F404040;
 
 	// Seconds.
 	static constexpr TFLOAT EXTRA_TIME = 600.0f;
@@ -72,6 +83,7 @@ public:
 	TBOOL IsMessageVisible() const { return m_bMessageVisible; }
 	TFLOAT GetMessageTime() const { return m_fMessageTime; }
 	const TWCHAR* GetMessageText() const { return m_awcMessage; }
+	Varen::T2GUITextBox* GetMessageBox() const { return m_pMessageBox; }
 
 	// Read and cleared by the score display.
 	TBOOL IsScoreRefreshNeeded() const { return m_bScoreRefresh; }
@@ -111,6 +123,7 @@ private:
 	// Appends the codes that went down on a_rReader; returns whether there were any.
 	TBOOL ReadSequence(AInputHelperSimple& a_rReader, TINT32* a_pBuffer, TINT32* a_piCount);
 	void ShowText(TINT a_iStringId, TFLOAT a_fSeconds);
+	void CreateMessageBox();
 
 	// Asks the game whether a profile unlock may run: the plain menu state and a profile.
 	static TBOOL CanUnlock();
@@ -133,4 +146,7 @@ private:
 	TBOOL m_bMessageVisible;
 	TFLOAT m_fMessageTime;
 	TWCHAR m_awcMessage[MESSAGE_SIZE];
+	// One reference held while the manager lives; null when the font is not registered.
+	Varen::T2GUIFont* m_pMessageFont;
+	Varen::T2GUITextBox* m_pMessageBox;
 };

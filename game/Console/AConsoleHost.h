@@ -5,10 +5,8 @@
 // drawing of one line. The owner of those installs an implementation with Set; without one no
 // console opens.
 //
-// Not built yet (T2GUI): the translucent background panel (T2GUIRectangle, 0.95 of the root's
-// height, colour 0x7F000000, last child of the root, render callback
-// AConsoleState::RenderCallback) and the layout text box (T2GUITextBox, safe-area width by
-// one line, child of the panel) whose place DrawLine uses.
+// Not built yet: the console's layout text box (T2GUITextBox, safe-area width by one line,
+// child of the console's panel) whose place DrawLine uses.
 
 #include "engine/Core/TTypes.h"
 

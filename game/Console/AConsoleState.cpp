@@ -5,6 +5,7 @@
 
 #include "engine/Core/TDebug.h"
 #include "engine/Core/TMemory.h"
+#include "engine/GUI/T2GUI.h"
 #include "engine/Input/TInputDeviceKeyboard.h"
 #include "engine/Varen/T2String8.h"
 #include "engine/Varen/TStringManager.h"
@@ -315,6 +316,7 @@ AConsoleState::AConsoleState()
 	AInputManager2* pManager = AInputManager2::GetSingleton();
 	m_oKeys.Create(KEY_READER_SIZE, pManager != TNULL ? pManager->GetKeyboard() : TNULL);
 	for (TINT iCode = FIRST_KEY_CODE; iCode <= LAST_KEY_CODE; iCode++) m_oKeys.AddCode(iCode);
+	CreatePanel();
 
 	AConsoleHost* pHost = AConsoleHost::Get();
 	if (pHost != TNULL) {
@@ -325,6 +327,19 @@ AConsoleState::AConsoleState()
 }
 
 AConsoleState::~AConsoleState() = default;
+
+void AConsoleState::CreatePanel()
+{
+	Varen::T2GUI* pGUI = Varen::T2GUI::GetInstance();
+	if (pGUI == TNULL) return;
+	Varen::T2GUIElement* pRoot = pGUI->GetRootElement();
+	m_oPanel.Create(pRoot->GetWidth(), pRoot->GetHeight() * PANEL_HEIGHT_SHARE);
+	m_oPanel.GetTransform().Scale(1.0f, -1.0f);
+	m_oPanel.SetAnchorAndPivot(Varen::T2GUIElement::ANCHOR_BOTTOMLEFT, Varen::T2GUIElement::ANCHOR_TOPLEFT);
+	m_oPanel.SetColour(PANEL_COLOUR);
+	pRoot->AddChildTail(&m_oPanel);
+	m_oPanel.SetRenderCallback(&PanelRenderCallback);
+}
 
 void AConsoleState::OnInsertion()
 {

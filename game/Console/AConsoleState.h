@@ -8,6 +8,7 @@
 #include <cstdarg>
 
 #include "engine/Core/TTypes.h"
+#include "engine/GUI/T2GUIRectangle.h"
 #include "engine/Varen/TSingleton.h"
 #include "engine/Varen/TString8.h"
 #include "engine/VarenTools/T2DynamicVector.h"
@@ -48,6 +49,9 @@ public:
 	static constexpr TINT LINE_BUFFER_SIZE = 1024;
 	// Share of the safe area's height that the output lines fill.
 	static constexpr TFLOAT TEXT_AREA_SHARE = 0.5f;
+	// The background panel: this share of the GUI root's height, black at half alpha.
+	static constexpr TFLOAT PANEL_HEIGHT_SHARE = 0.95f;
+	static constexpr TUINT32 PANEL_COLOUR = 0x7F000000;
 	// a_pTokens[0] is the command name as typed; a_iCount is at least 1.
 	typedef void (*t_CommandHandler)(const Varen::TString8* a_pTokens, TINT a_iCount);
 
@@ -144,10 +148,14 @@ public:
 	TFLOAT GetCursorTimer() const { return m_fCursorTimer; }
 	// The prompt line included.
 	TINT GetNumTextBoxes() const { return m_iNumTextBoxes; }
+	Varen::T2GUIRectangle& GetPanel() { return m_oPanel; }
 
 private:
 	static void AddLine(LineList& a_rList, const TCHAR* a_szText);
 
+	// Sized to the GUI root and drawn over its other children; nothing without a GUI root.
+	void CreatePanel();
+	static void PanelRenderCallback(Varen::T2GUIElement*) { RenderCallback(); }
 	void SetInput(const TCHAR* a_szText);
 	void DeleteLastCharacter();
 	void StepHistory(TINT a_iStep);
@@ -161,6 +169,8 @@ private:
 	Varen::TString8 m_strCompletionPrefix;
 	TINT32 m_iHistoryIndex;
 	TFLOAT m_fCursorTimer;
+	// Translucent, over the rest of the GUI root, drawing the lines through its callback.
+	Varen::T2GUIRectangle m_oPanel;
 	TINT32 m_iNumTextBoxes;
 	AInputHelper m_oActions;
 	AInputHelperSimple m_oKeys;

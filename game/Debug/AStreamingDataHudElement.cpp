@@ -38,14 +38,40 @@ enum : TINT
 } // namespace
 
 AStreamingDataHudElement::AStreamingDataHudElement()
-    : m_aawcLines{}, m_bLinesShown(TFALSE), m_bDisplayEnabled(TFALSE), m_pLog(new ADebugLog("SFS", "csv", -1))
+    : m_bDisplayEnabled(TFALSE), m_pLog(new ADebugLog("SFS", "csv", -1))
 {
+	for (Line& rLine : m_aLines) rLine.m_awcText[0] = 0;
 	ResetCounters();
 }
 
 AStreamingDataHudElement::~AStreamingDataHudElement()
 {
+	// The last line hangs below the one before and leaves with it.
+	for (TINT i = 0; i < NUM_LINES - 1; i++) m_aLines[i].m_oTextBox.Unlink();
 	delete m_pLog;
+}
+
+void AStreamingDataHudElement::CreateLines()
+{
+	for (TINT i = 0; i < NUM_LINES; i++) {
+		Varen::T2GUITextBox& rBox = m_aLines[i].m_oTextBox;
+		// Not built yet: AFontManager's font 0 (the message font) for the box.
+		rBox.Create(TNULL, LINE_WRAP_WIDTH);
+		rBox.SetAlignment(Varen::T2GUITextBox::ALIGN_CENTRE);
+		rBox.SetColour(LINE_COLOUR);
+		rBox.SetBoxDimensions(LINE_WIDTH, LINE_HEIGHT, TTRUE);
+		rBox.SetVisible(TTRUE);
+		rBox.SetText(m_aLines[i].m_awcText);
+		rBox.SetMaxChars(-1);
+		if (i == 0) {
+			rBox.SetAnchorAndPivot(ANCHOR_TOPCENTRE, ANCHOR_TOPCENTRE);
+			// Not built yet: AGUIManager::GetSafeArea, made visible, with line 0 as its first
+			// child (AddChildHead).
+		} else {
+			rBox.SetAnchorAndPivot(ANCHOR_BOTTOMCENTRE, ANCHOR_TOPCENTRE);
+			m_aLines[i - 1].m_oTextBox.AddChildTail(&rBox);
+		}
+	}
 }
 
 void AStreamingDataHudElement::ResetCounters()
@@ -84,7 +110,7 @@ void AStreamingDataHudElement::FormatLine(TINT a_iLine, const TWCHAR* a_wszForma
 {
 	va_list vargs;
 	va_start(vargs, a_wszFormat);
-	Varen::T2String16::FormatV(m_aawcLines[a_iLine], LINE_SIZE, a_wszFormat, vargs);
+	Varen::T2String16::FormatV(m_aLines[a_iLine].m_awcText, LINE_SIZE, a_wszFormat, vargs);
 	va_end(vargs);
 }
 
@@ -92,11 +118,10 @@ void AStreamingDataHudElement::Update(TFLOAT a_fDeltaTime)
 {
 	if (!m_bDisplayEnabled) {
 		// Line 0 hides the lines hanging below it as well.
-		m_bLinesShown = TFALSE;
+		m_aLines[0].m_oTextBox.SetVisible(TFALSE);
 		ResetCounters();
 		return;
 	}
-	m_bLinesShown = TTRUE;
 	AStreamingDataSource* pSource = AStreamingDataSource::Get();
 
 	FormatLine(LINE_Job, u"Current job not set");
@@ -137,14 +162,14 @@ void AStreamingDataHudElement::Update(TFLOAT a_fDeltaTime)
 	const TWCHAR* wszOpenState = oMusic.m_iOpenState >= 0 && oMusic.m_iOpenState < 5
 	                                 ? s_apOpenStates[oMusic.m_iOpenState]
 	                                 : u"OpenState = UNKNOWN!";
-	Varen::T2String16::CopySafe(m_aawcLines[LINE_MusicStream], wszOpenState, LINE_SIZE);
+	Varen::T2String16::CopySafe(m_aLines[LINE_MusicStream].m_awcText, wszOpenState, LINE_SIZE);
 	// Each step appends to the line through a copy, so the line is never its own argument.
 	TWCHAR awcPrevious[LINE_SIZE];
 	if (oMusic.m_bStarving) {
-		Varen::T2String16::CopySafe(awcPrevious, m_aawcLines[LINE_MusicStream], LINE_SIZE);
+		Varen::T2String16::CopySafe(awcPrevious, m_aLines[LINE_MusicStream].m_awcText, LINE_SIZE);
 		FormatLine(LINE_MusicStream, u"%ls !STARVING!", awcPrevious);
 	}
-	Varen::T2String16::CopySafe(awcPrevious, m_aawcLines[LINE_MusicStream], LINE_SIZE);
+	Varen::T2String16::CopySafe(awcPrevious, m_aLines[LINE_MusicStream].m_awcText, LINE_SIZE);
 	FormatLine(LINE_MusicStream, u"%ls streamed amount = %u Re-Create %f", awcPrevious, oMusic.m_uiStreamedAmount,
 	           double(m_fTimeSinceReset));
 

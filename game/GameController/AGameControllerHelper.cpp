@@ -106,7 +106,7 @@ void AGameControllerHelper::GoToFrontEnd(TBOOL a_bToLevelSelection)
 	}
 
 	rServices.CreateScene("splash.xur", TNULL);
-	// Not built yet: T2GUIElement::AddChildTail (the splash scene under the front end).
+	// Not built yet: TXUIScene, for the splash scene to join the front end (AddChildTail).
 
 	AXUIState::SceneAssets oAssets;
 	oAssets.m_pParent = pFrontEnd;

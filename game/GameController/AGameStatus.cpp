@@ -6,6 +6,7 @@
 
 #include "engine/Core/T2Allocator.h"
 #include "engine/File/TVRB.h"
+#include "engine/XUI/TXUIElement.h"
 #include "game/Cameras/ACamera.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
@@ -192,7 +193,7 @@ void AGameStatus::OnLevelStarted()
 	m_bTargetsPending = TFALSE;
 	m_bNoColourLeft = TFALSE;
 	m_uiWingPlayer = 0;
-	// Not built yet: TXUIElement::SetVisible, hiding the wing element.
+	if (m_pWingElement != TNULL) m_pWingElement->SetVisible(TFALSE);
 	rN.ClearLeaderBoard();
 	if (IsMultiplayer()) rN.SetActiveCursors(0);
 	if (m_iMultiPlayerGameType == 2) StartTargetGame();
@@ -322,10 +323,10 @@ const AGameStatus::Rank& AGameStatus::GetRank(TINT a_iEntry) const
 	return m_aoRanks[(a_iEntry >= 0 && a_iEntry < MAX_PLAYERS) ? a_iEntry : 0];
 }
 
-void AGameStatus::SetWingElement(TXUIElement* a_pElement)
+void AGameStatus::SetWingElement(Varen::TXUIElement* a_pElement)
 {
 	m_pWingElement = a_pElement;
-	// Not built yet: TXUIElement::SetVisible, hiding the wing element.
+	if (m_pWingElement != TNULL) m_pWingElement->SetVisible(TFALSE);
 }
 
 // ---- Level-start gate ----
@@ -542,7 +543,7 @@ void AGameStatus::LevelData::Reset(const LevelProperties* a_pProps)
 	AGameStatusNeighbours::Get().ResetLevelHuds();
 	m_iScoreFloatCursor = -1;
 	m_iChallengesCompleted = 0;
-	// Not built yet: TXUIElement's timeline, the citizen counter playing "EndNormal" to "EndNormal".
+	if (m_pCitizenCounter != TNULL) m_pCitizenCounter->PlayNamedFrameRangeByName(u"EndNormal", u"EndNormal");
 }
 
 void AGameStatus::LevelData::SetNextSector(TINT a_iTarget, TINT a_iSector)
@@ -671,10 +672,11 @@ void AGameStatus::LevelData::SetScoreFloat(TINT a_iPlayer, APlomScoreFloatHud* a
 	if (a_iPlayer >= 0 && a_iPlayer < MAX_PLAYERS) m_apScoreFloats[a_iPlayer] = a_pHud;
 }
 
-void AGameStatus::LevelData::SetCitizenCounter(TXUIElement* a_pCounter)
+void AGameStatus::LevelData::SetCitizenCounter(Varen::TXUIElement* a_pCounter)
 {
 	m_pCitizenCounter = a_pCounter;
-	// Not built yet: TXUIElement's timeline marks "EndMurkin" and "LumrinFree".
+	// Not built yet: TXUITimelineControl::GetNamedFrameTime of the counter's timeline, the
+	// marks "EndMurkin" and "LumrinFree" (0 without a counter).
 	m_fEndMurkinTime = 0.0f;
 	m_fLumrinFreeTime = 0.0f;
 }

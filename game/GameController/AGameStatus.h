@@ -23,7 +23,6 @@ class APlomGoalHud;
 class APlomScoreHud;
 class APlomMedalsHud;
 class APlomLeaderBoardHud;
-class TXUIElement;
 
 namespace TerrainTypes {
 struct Instance;
@@ -33,6 +32,7 @@ namespace Varen {
 class TMatrix44;
 class TVector4;
 class TVRB;
+class TXUIElement;
 } // namespace Varen
 
 class AGameStatus : public Varen::TSingleton<AGameStatus>
@@ -126,7 +126,7 @@ public:
 		void SetGoalHud(APlomGoalHud* a_pHud) { m_pGoalHud = a_pHud; }
 		void SetScoreHud(APlomScoreHud* a_pHud) { m_pScoreHud = a_pHud; }
 		void SetMedalsHud(APlomMedalsHud* a_pHud) { m_pMedalsHud = a_pHud; }
-		void SetCitizenCounter(TXUIElement* a_pCounter);
+		void SetCitizenCounter(Varen::TXUIElement* a_pCounter);
 		void SetGoal(TINT a_iValue, TINT a_iMode);
 
 		TBOOL m_bMultiplayer;
@@ -148,7 +148,7 @@ public:
 		TINT m_iScoreFloatCursor;
 		APlomGoalHud* m_pGoalHud;
 		APlomScoreHud* m_pScoreHud;
-		TXUIElement* m_pCitizenCounter;
+		Varen::TXUIElement* m_pCitizenCounter;
 		TFLOAT m_fEndMurkinTime;
 		TFLOAT m_fLumrinFreeTime;
 		const LevelProperties* m_pLevelProps;
@@ -290,7 +290,7 @@ public:
 	const Rank& GetRank(TINT a_iEntry) const;
 
 	// HUD registration.
-	void SetWingElement(TXUIElement* a_pElement);
+	void SetWingElement(Varen::TXUIElement* a_pElement);
 
 	// Level-start gate sequence.
 	void SetGateSequence(TBOOL a_bActive, TBOOL a_bRespawn);
@@ -357,7 +357,7 @@ private:
 	Varen::TVector4 GetPlayersCentroid() const;
 
 	TBOOL m_bNoColourLeft;
-	TXUIElement* m_pWingElement;
+	Varen::TXUIElement* m_pWingElement;
 	TUINT32 m_uiWingPlayer;
 	TBOOL m_bEndSequencePending;
 	TINT m_iLevelIndex;

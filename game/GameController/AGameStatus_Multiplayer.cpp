@@ -2,7 +2,9 @@
 // target buildings (2), and the standings.
 
 #include "engine/T2Locale/T2Locale.h"
+#include "engine/XUI/TXUIElement.h"
 #include "game/Buildings/ABuildingInstance.h"
+#include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/GameController/AGameStatusNeighbours.h"
@@ -185,18 +187,33 @@ void AGameStatus::TagWearer(APlomEntity* a_pWearer)
 void AGameStatus::SetWingPlayer(TINT a_iPlayer)
 {
 	m_uiWingPlayer = TUINT32(a_iPlayer);
-	// Not built yet: APlomHud's wing anchor of the player and TXUIElement: the wing element's
-	// children tinted with the hero's colour, its anchors, "wingstart" to "wingend", and its move
-	// under the anchor.
+	// Not built yet: APlomHud's wing anchor of the player (one virtual operation per player, null
+	// on HUDs without one).
+	Varen::T2GUIElement* pAnchor = TNULL;
+	if (pAnchor != TNULL && m_pWingElement != TNULL) {
+		AGameStatusNeighbours& rN = AGameStatusNeighbours::Get();
+		APlomEntity* pHero = (a_iPlayer >= 0 && a_iPlayer < MAX_PLAYERS) ? rN.GetPlayerHero(a_iPlayer) : TNULL;
+		TUINT32 uiColour = APlomColourComponent::GetPaintARGB(pHero != TNULL ? TUINT(rN.GetHeroColour(pHero)) : 0);
+		// The children take the entry rotated right by a byte.
+		uiColour = (uiColour >> 8) | (uiColour << 24);
+		for (Varen::T2GUIElement* pChild = m_pWingElement->GetFirstChild(); pChild != TNULL;
+		     pChild = m_pWingElement->GetNextChild(pChild))
+			pChild->SetColour(uiColour);
+		m_pWingElement->SetAnchorAndPivot(0, 4);
+		m_pWingElement->SetVisible(TTRUE);
+		m_pWingElement->PlayNamedFrameRangeByName(u"wingstart", u"wingend");
+		pAnchor->AddChildTail(m_pWingElement);
+	}
 	UpdateWingPosition();
 }
 
 void AGameStatus::UpdateWingPosition()
 {
-	if (m_pWingElement == TNULL) return;
-	// Not built yet: TXUIElement: the visible wing element hidden once its timeline stops, else
-	// placed over the wearer's hero projected through its camera's viewport
-	// (ARenderer::ProjectToScreen, ARenderer::ScreenToGUI).
+	if (m_pWingElement == TNULL || !m_pWingElement->IsVisible()) return;
+	// Not built yet: TXUITimelineControl::IsPlaying of the wing element's timeline. Once it stops
+	// the element is hidden; while it plays the element is placed, less its pivot, at the wearer's
+	// hero projected through its current camera's viewport (ARenderer::ProjectToScreen, the
+	// viewport's x and y added, ARenderer::ScreenToGUI).
 }
 
 // Game type 2 starts with every paintable building grey and six targets to pick.

@@ -4,6 +4,8 @@
 #include "game/GameController/APlayerManager.h"
 
 #include "engine/T2Locale/T2Locale.h"
+#include "engine/Varen/T2String16.h"
+#include "engine/XUI/TXUIElement.h"
 #include "game/Entities/APickupManager.h"
 #include "game/Entities/APropGrassBomb.h"
 #include "game/Entities/APropTriggerHelp.h"
@@ -13,6 +15,9 @@
 namespace {
 
 AScoringNeighbours* s_pInstalled = TNULL;
+
+// Named frames are short 8-bit names here and wide ones in the user interface.
+constexpr TINT SCORING_FRAME_NAME_SIZE = 64;
 
 } // namespace
 
@@ -76,4 +81,25 @@ TINT AScoringNeighbours::GetChallengeMedalValue()
 	AChallenge* pCurrent = pChallenges->GetCurrentChallenge();
 	if (pCurrent != TNULL && pCurrent->GetNumLinkedChallenges() == 0) return pCurrent->GetPercentComplete();
 	return pChallenges->GetLastPercentComplete();
+}
+
+void AScoringNeighbours::ShowCounter(Varen::TXUIElement* a_pCounter, const TWCHAR* a_szText, const TCHAR* a_szFrom,
+                                     const TCHAR* a_szTo, TBOOL a_bHide)
+{
+	if (a_pCounter == TNULL) return;
+	a_pCounter->SetTextPresenters(a_szText, 0, -1);
+	a_pCounter->SetVisible(TTRUE);
+	// Not built yet: APlomHud's message element playing "Normal" to "EndNormal".
+	if (a_bHide) {
+		a_pCounter->SetVisible(TFALSE);
+		return;
+	}
+	if (a_szFrom == TNULL || a_szTo == TNULL) return;
+	// Not built yet: TXUITimelineControl of the counter: while its timeline plays between the
+	// marks "LumrinFree" and "EndMurkin", the citizen range sets it back to "LumrinFree" instead.
+	TWCHAR wszFrom[SCORING_FRAME_NAME_SIZE];
+	TWCHAR wszTo[SCORING_FRAME_NAME_SIZE];
+	Varen::T2String16::CharToUnicode(wszFrom, a_szFrom, SCORING_FRAME_NAME_SIZE - 1);
+	Varen::T2String16::CharToUnicode(wszTo, a_szTo, SCORING_FRAME_NAME_SIZE - 1);
+	a_pCounter->PlayNamedFrameRangeByName(wszFrom, wszTo);
 }

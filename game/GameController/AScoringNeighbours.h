@@ -11,7 +11,9 @@
 
 class APlomScoreHud;
 class APlomScoreFloatHud;
+namespace Varen {
 class TXUIElement;
+}
 
 class AScoringNeighbours
 {
@@ -43,12 +45,11 @@ public:
 	virtual void ShowFloatPoints(APlomScoreFloatHud*, TINT /*a_iTextId*/, TINT /*a_iPoints*/, const Varen::TVector4&) {}
 	// Not built yet: APlomHud::QueueAwardBanner of an award bit.
 	virtual void QueueAwardBanner(TUINT32 /*a_uiAward*/) {}
-	// Not built yet: TXUIElement text and visibility and TXUITimelineControl of the counter
-	// element: the text shown, the HUD's message element playing "Normal" to "EndNormal", then the
-	// counter's range a_szFrom to a_szTo (none when null; hidden with a_bHide). The citizen range
-	// restarts at "LumrinFree" while it plays between "LumrinFree" and "EndMurkin".
-	virtual void ShowCounter(TXUIElement*, const TWCHAR* /*a_szText*/, const TCHAR* /*a_szFrom*/,
-	                         const TCHAR* /*a_szTo*/, TBOOL /*a_bHide*/) {}
+	// The counter element shows the text (its text presenters of association 0) and becomes
+	// visible, then plays the range a_szFrom to a_szTo (none when null), or is hidden with
+	// a_bHide. Nothing without a counter.
+	virtual void ShowCounter(Varen::TXUIElement* a_pCounter, const TWCHAR* a_szText, const TCHAR* a_szFrom,
+	                         const TCHAR* a_szTo, TBOOL a_bHide);
 	// AMusicManager::AddProgress; nothing without the music.
 	virtual void AddMusicProgress(TINT a_iPoints);
 	// APropTriggerHelp::ShowTutorialHelp (each topic once).

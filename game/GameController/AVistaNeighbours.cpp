@@ -1,6 +1,9 @@
 #include "game/GameController/AVistaNeighbours.h"
 
+#include "engine/GUI/T2GUI.h"
+#include "engine/GUI/T2GUIElement.h"
 #include "engine/T2Locale/T2Locale.h"
+#include "engine/XUI/TXUIElement.h"
 #include "game/App/ARegionManager.h"
 #include "game/Terrain2/ATerrain2Interface.h"
 
@@ -8,9 +11,7 @@ namespace {
 
 AVistaNeighbours* s_pInstalledVistaNeighbours = TNULL;
 
-// The UI canvas the game lays its screens out on, and a debug-font line on it.
-constexpr TFLOAT kVistaCanvasWidth = 1920.0f;
-constexpr TFLOAT kVistaCanvasHeight = 1080.0f;
+// A debug-font line on the UI canvas.
 constexpr TFLOAT kVistaDebugFontHeight = 16.0f;
 
 } // namespace
@@ -28,10 +29,22 @@ AVistaNeighbours* AVistaNeighbours::Install(AVistaNeighbours* a_pNeighbours)
 	return pPrevious;
 }
 
+void AVistaNeighbours::ShowHudElement(TXUIScene* /*a_pHud*/, TINT /*a_iElement*/, TBOOL a_bShow)
+{
+	// Not built yet: APlomVistaHud's first and second elements (of the HUD scene, by index).
+	Varen::TXUIElement* pElement = TNULL;
+	if (pElement != TNULL) pElement->SetVisible(a_bShow);
+}
+
 void AVistaNeighbours::GetGuiRootSize(TFLOAT& a_rfWidth, TFLOAT& a_rfHeight)
 {
-	a_rfWidth = kVistaCanvasWidth;
-	a_rfHeight = kVistaCanvasHeight;
+	Varen::T2GUI* pGUI = Varen::T2GUI::GetInstance();
+	if (pGUI == TNULL) {
+		a_rfWidth = 0.0f;
+		a_rfHeight = 0.0f;
+		return;
+	}
+	pGUI->GetRootElement()->GetDimensions(a_rfWidth, a_rfHeight);
 }
 
 TFLOAT AVistaNeighbours::GetDebugFontHeight()

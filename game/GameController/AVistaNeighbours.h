@@ -23,8 +23,8 @@ public:
 	// Returns the previous instance (null for the default); null restores the default.
 	static AVistaNeighbours* Install(AVistaNeighbours* a_pNeighbours);
 
-	// Not built yet: TXUIElement::SetVisible on the vista HUD's first (0) or second (1) element.
-	virtual void ShowHudElement(TXUIScene* /*a_pHud*/, TINT /*a_iElement*/, TBOOL /*a_bShow*/) {}
+	// The vista HUD's first (0) or second (1) element shown or hidden.
+	virtual void ShowHudElement(TXUIScene* a_pHud, TINT a_iElement, TBOOL a_bShow);
 	// Not built yet: TXUITimeline::PlayRange of APlomVistaHud, between two named frames.
 	virtual void PlayHudTimeline(TXUIScene* /*a_pHud*/, const TCHAR* /*a_szFrom*/, const TCHAR* /*a_szTo*/) {}
 	// Not built yet: TXUITimeline::IsPlaying of APlomVistaHud.
@@ -32,7 +32,7 @@ public:
 	// Not built yet: APlomVistaHud::SetCount.
 	virtual void SetHudCount(TXUIScene* /*a_pHud*/, TINT /*a_iCount*/) {}
 
-	// Not built yet: T2GUI::GetRootElement's width and height; the UI canvas stands in.
+	// The 2D GUI root's width and height; 0 x 0 while the 2D GUI is closed.
 	virtual void GetGuiRootSize(TFLOAT& a_rfWidth, TFLOAT& a_rfHeight);
 	// Not built yet: the height of T2GUI's debug font.
 	virtual TFLOAT GetDebugFontHeight();

@@ -30,11 +30,24 @@ const TCHAR* const PREVIEW_LEVEL = "FxPreviewLevel";
 const TCHAR* const PARTICLE_FILE = "data/Plom_FX/FXParticles.vrb";
 const TCHAR* const PREVIEW_ENVIRONMENT = "data/envfx/fxpreview.vrb";
 
-const TCHAR* const HELP_TEXT =
-    "F1 = Show/Hide help\nSpace = Trigger FX Composition\nA = Rotate Left\nD = Rotate Right\nW = Zoom In\n"
-    "S = Zoom Out\nUp Arrow = Tilt Up\nDown Arrow = Tilt Down\nLeft Arrow = Change Reference Model Previous\n"
-    "Right Arrow = Change Reference Model Next\nY = Kill looping effect\nR = Rotating/Stationary movement\n"
-    "ESC = Exit";
+const TWCHAR* const HELP_TEXT =
+    u"F1 = Show/Hide help\nSpace = Trigger FX Composition\nA = Rotate Left\nD = Rotate Right\nW = Zoom In\n"
+    u"S = Zoom Out\nUp Arrow = Tilt Up\nDown Arrow = Tilt Down\nLeft Arrow = Change Reference Model Previous\n"
+    u"Right Arrow = Change Reference Model Next\nY = Kill looping effect\nR = Rotating/Stationary movement\n"
+    u"ESC = Exit";
+const TWCHAR* const HELP_PROMPT = u"Press F1 for help";
+const TWCHAR* const MOVEMENT_ROTATING = u"Movement: Rotating";
+const TWCHAR* const MOVEMENT_STATIONARY = u"Movement: Stationary";
+constexpr TUINT32 TEXT_COLOUR = 0xFFFFFFFF;
+
+void SetUpText(Varen::T2GUITextBox& a_rText, const TWCHAR* a_wszText, TUINT8 a_uiAnchor, TFLOAT a_fX, TFLOAT a_fY)
+{
+	a_rText.SetText(a_wszText);
+	a_rText.SetColour(TEXT_COLOUR);
+	a_rText.SetScale(1.0f);
+	a_rText.SetAnchorAndPivot(a_uiAnchor, a_uiAnchor);
+	a_rText.SetTransform(a_fX, a_fY, 0.0f);
+}
 
 // Registered for all devices; 4, 5 and 18 have no effect.
 const TINT s_aiCommands[] = {1, 4, 5, 18, 0, 23, 22, 26};
@@ -56,25 +69,16 @@ AFXViewState::AFXViewState()
     : m_eStage(STAGE_LevelData), m_bRotating(TTRUE), m_bHelpShown(TFALSE), m_fElapsed(0.0f), m_pLevel(TNULL),
       m_bParticlesPending(TFALSE), m_pParticleVRB(TNULL)
 {
-	// Not built yet: the movement text (white, scale 1.0, anchor and pivot 6, at (10, -10)) and
-	// the help text (anchor and pivot 0, at (0, 10)), added to the GUI manager's root element.
+	SetUpText(m_oMovementText, MOVEMENT_ROTATING, Varen::T2GUIElement::ANCHOR_BOTTOMLEFT, 10.0f, -10.0f);
+	SetUpText(m_oHelpText, HELP_PROMPT, Varen::T2GUIElement::ANCHOR_TOPLEFT, 0.0f, 10.0f);
+	// Not built yet: AGUIManager's root element, to which both texts are added (AddChildTail).
 	m_pLevel = FindPreviewLevel();
 	if (m_pLevel != TNULL) (new ACurrentLevelInformation(m_pLevel))->StartStreaming(TFALSE);
 }
 
 AFXViewState::~AFXViewState()
 {
-	// Not built yet: the movement text is unlinked.
-}
-
-const TCHAR* AFXViewState::GetMovementText() const
-{
-	return m_bRotating ? "Movement: Rotating" : "Movement: Stationary";
-}
-
-const TCHAR* AFXViewState::GetHelpText() const
-{
-	return m_bHelpShown ? HELP_TEXT : "Press F1 for help";
+	m_oMovementText.Unlink();
 }
 
 Varen::TVector3 AFXViewState::GetCompositionPosition() const
@@ -261,12 +265,14 @@ TINT AFXViewState::UpdatePreview(TFLOAT a_fDeltaTime)
 	else if (m_oInput.IsCommandFired(COMMAND_ToggleRotation)) {
 		m_fElapsed = 0.0f;
 		m_bRotating = !m_bRotating;
+		m_oMovementText.SetText(m_bRotating ? MOVEMENT_ROTATING : MOVEMENT_STATIONARY);
 	}
 	else if (m_oInput.IsCommandFired(COMMAND_StopLooping)) {
 		m_oComposition.Stop();
 	}
 	else if (m_oInput.IsCommandFired(COMMAND_ToggleHelp)) {
 		m_bHelpShown = !m_bHelpShown;
+		m_oHelpText.SetText(m_bHelpShown ? HELP_TEXT : HELP_PROMPT);
 	}
 	MoveCamera(a_fDeltaTime);
 	return m_oInput.IsCommandFired(COMMAND_Leave) ? 1 : 0;

@@ -4,6 +4,7 @@
 // the "fxpreview" composition, circling the origin unless told to stand still.
 
 #include "engine/Core/TTypes.h"
+#include "engine/GUI/T2GUITextBox.h"
 #include "engine/Math/TVector3.h"
 #include "game/App/ALevelInformation.h"
 #include "game/FXComposition/AFXCompositionInstance.h"
@@ -59,8 +60,9 @@ public:
 	STAGE GetStage() const { return m_eStage; }
 	TBOOL IsRotating() const { return m_bRotating; }
 	TBOOL IsHelpShown() const { return m_bHelpShown; }
-	const TCHAR* GetMovementText() const;
-	const TCHAR* GetHelpText() const;
+	// The texts the viewer shows.
+	const TWCHAR* GetMovementText() const { return m_oMovementText.GetText(); }
+	const TWCHAR* GetHelpText() const { return m_oHelpText.GetText(); }
 	// Where the composition stands now.
 	Varen::TVector3 GetCompositionPosition() const;
 
@@ -77,9 +79,9 @@ private:
 
 	STAGE m_eStage;
 	AFXCompositionInstance m_oComposition;
-	// Not built yet: the two text boxes (T2GUITextBox) that show GetMovementText and
-	// GetHelpText.
 	AInputHelper m_oInput;
+	Varen::T2GUITextBox m_oMovementText;
+	Varen::T2GUITextBox m_oHelpText;
 	TBOOL m_bRotating;
 	TBOOL m_bHelpShown;
 	TFLOAT m_fElapsed; // seconds

@@ -1,10 +1,50 @@
 #include "game/GameInterface/AGameState.h"
 
 #include "game/GameInterface/AGameStateController.h"
+#include "engine/GUI/T2GUI.h"
+#include "engine/GUI/T2GUIRectangle.h"
+#include "engine/GUI/T2GUIRenderer.h"
 #include "engine/Input/TInputDeviceKeyboard.h"
+#include "game/IO/AAssetStreaming.h"
 #include "game/Input/AInputManager2.h"
 
 TDEFINE_CLASS(AGameState, Varen::TObject);
+
+Varen::T2GUIRectangle* AGameState::sm_pLoadIconRect = TNULL;
+
+void AGameState::CreateLoadIcon()
+{
+	TASSERT_SITE(sm_pLoadIconRect == TNULL, "TNULL == sm_pLoadIconRect", "TASSERT");
+	Varen::T2GUI* pGUI = Varen::T2GUI::GetInstance();
+	if (sm_pLoadIconRect != TNULL || pGUI == TNULL) return;
+	sm_pLoadIconRect = new Varen::T2GUIRectangle;
+	sm_pLoadIconRect->Create(LOAD_ICON_SIZE, LOAD_ICON_SIZE);
+	sm_pLoadIconRect->SetColour(0xFFFFFFFF);
+	sm_pLoadIconRect->SetMaterial(pGUI->CreateMaterial(LOAD_ICON_TEXTURE));
+	sm_pLoadIconRect->SetAnchorAndPivot(Varen::T2GUIElement::ANCHOR_BOTTOMLEFT, Varen::T2GUIElement::ANCHOR_BOTTOMLEFT);
+}
+
+void AGameState::DestroyLoadIcon()
+{
+	if (sm_pLoadIconRect == TNULL) return;
+	Varen::T2GUIMaterial* pMaterial = sm_pLoadIconRect->GetMaterial();
+	sm_pLoadIconRect->Unlink();
+	delete sm_pLoadIconRect;
+	sm_pLoadIconRect = TNULL;
+	if (Varen::T2GUI* pGUI = Varen::T2GUI::GetInstance()) pGUI->DestroyMaterial(pMaterial);
+}
+
+void AGameState::RenderLoadIcon()
+{
+	Varen::T2GUI* pGUI = Varen::T2GUI::GetInstance();
+	Varen::T2GUIRenderer* pRenderer = pGUI != TNULL ? pGUI->GetRenderer() : TNULL;
+	if (sm_pLoadIconRect == TNULL || pRenderer == TNULL || sm_pLoadIconRect->SkipRender()) return;
+	pRenderer->BeginScene();
+	sm_pLoadIconRect->PreRender();
+	sm_pLoadIconRect->Render();
+	sm_pLoadIconRect->PostRender();
+	pRenderer->EndScene();
+}
 
 AGameState::AGameState() : m_pParent(TNULL), m_uiFlags(0)
 {
@@ -28,8 +68,9 @@ TINT AGameState::OnUpdate(TFLOAT a_fDeltaTime)
 		AGameStateController* pController = AGameStateController::GetSingleton();
 		if (pController != TNULL) pController->RequestConsole();
 	}
-	// Not built yet: AAssetStreaming and the load icon (T2GUIRectangle); once streaming has no
-	// active jobs the icon is hidden here.
+	AAssetStreaming* pStreaming = AAssetStreaming::GetSingleton();
+	if (sm_pLoadIconRect != TNULL && (pStreaming == TNULL || !pStreaming->HasActiveJobs()))
+		sm_pLoadIconRect->SetVisible(TFALSE);
 	for (auto it = m_oChildStates.Begin(); it != m_oChildStates.End(); ++it) it->OnUpdate(a_fDeltaTime);
 	return 0;
 }

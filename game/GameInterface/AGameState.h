@@ -8,6 +8,10 @@
 #include "engine/Varen/TObject.h"
 #include "game/Input/AInputHelperSimple.h"
 
+namespace Varen {
+class T2GUIRectangle;
+}
+
 class AGameState : public Varen::TObject, public Varen::T2DList<AGameState>::Node
 {
 	TDECLARE_CLASS(AGameState, Varen::TObject)
@@ -22,6 +26,17 @@ public:
 
 	// The input code the base update watches to open the console.
 	static constexpr TINT CONSOLE_KEY_CODE = 0x2002D;
+	// Side of the square load icon, in GUI units.
+	static constexpr TFLOAT LOAD_ICON_SIZE = 50.0f;
+	static constexpr const TCHAR* LOAD_ICON_TEXTURE = "loadicon.tga";
+
+	// The load icon shared by every state, made at start-up once the 2D GUI has its renderer. It
+	// is in no GUI tree: RenderLoadIcon draws it on its own while it is visible, and the base
+	// update hides it once asset streaming has no jobs left.
+	static void CreateLoadIcon();
+	static void DestroyLoadIcon();
+	static void RenderLoadIcon();
+	static Varen::T2GUIRectangle* GetLoadIcon() { return sm_pLoadIconRect; }
 
 	AGameState();
 	// Deletes every child state.
@@ -55,6 +70,8 @@ public:
 	TBOOL HasFlags(TUINT8 a_uiFlags) const { return (m_uiFlags & a_uiFlags) == a_uiFlags; }
 
 private:
+	static Varen::T2GUIRectangle* sm_pLoadIconRect;
+
 	Varen::T2DList<AGameState> m_oChildStates;
 	AInputHelperSimple m_oInputHelper;
 	AGameState* m_pParent;

@@ -2,19 +2,37 @@
 
 #include "engine/Core/TDebug.h"
 #include "engine/Core/TMemory.h"
+#include "engine/GUI/T2GUI.h"
+#include "engine/GUI/T2GUIRectangle.h"
+#include "engine/Render/TViewport.h"
 #include "engine/Varen/TApplication.h"
 #include "game/Console/AConsoleState.h"
 #include "game/GameInterface/AGameState.h"
 #include "game/GameInterface/AInGameState.h"
 #include "game/Memory/AMemory.h"
+#include "game/Render/ARenderer.h"
+#include "game/Render/AXYZViewportManager.h"
 
 namespace {
 
-// Not built yet: T2GUI::GetRootElement and AGUIManager's safe-area element, whose heights size
-// the letterbox bars; until then the bars take the height of the UI canvas.
+// Without a GUI root (tools and tests) the bars take the height of the UI canvas.
 constexpr TFLOAT UI_HEIGHT = 1080.0f;
 constexpr TFLOAT TOP_BAR_SHARE = 54.0f / 448.0f;
 constexpr TFLOAT BOTTOM_BAR_SHARE = 74.0f / 448.0f;
+constexpr TUINT32 OVERLAY_COLOUR = 0xFF000000;
+constexpr TUINT8 OVERLAY_RENDER_MASK = 29;
+
+Varen::T2GUIRectangle* CreateOverlay(TFLOAT a_fWidth, TFLOAT a_fHeight, TUINT8 a_uiAnchor, TFLOAT a_fX, TFLOAT a_fY)
+{
+	Varen::T2GUIRectangle* pRectangle = new Varen::T2GUIRectangle;
+	pRectangle->Create(a_fWidth, a_fHeight);
+	pRectangle->SetAnchorAndPivot(a_uiAnchor, a_uiAnchor);
+	pRectangle->SetTransform(a_fX, a_fY, 0.0f);
+	pRectangle->SetColour(OVERLAY_COLOUR);
+	pRectangle->SetRenderMask(OVERLAY_RENDER_MASK);
+	pRectangle->SetVisible(TFALSE);
+	return pRectangle;
+}
 
 } // namespace
 
@@ -23,9 +41,6 @@ AGameStateController::AGameStateController(Varen::TApplication* a_pApplication)
       m_fLetterboxElapsed(0.0f), m_fLetterboxDuration(0.0f), m_bLetterboxShowing(TFALSE), m_aLetterbox(),
       m_bFadeDuringPause(TFALSE), m_bFadeBehindUI(TFALSE)
 {
-	// Not built yet: the black T2GUIRectangle of each viewport (sized from AXYZViewportManager)
-	// and the two bars under AGUIManager's safe area; the fades and bars keep their state here
-	// and only their drawing waits for them.
 	m_aLetterbox[0].m_fFullHeight = UI_HEIGHT * TOP_BAR_SHARE;
 	m_aLetterbox[1].m_fFullHeight = UI_HEIGHT * BOTTOM_BAR_SHARE;
 }
@@ -37,10 +52,12 @@ AGameStateController::~AGameStateController()
 		m_oStateStack.PopBack();
 		DeleteState(pState);
 	}
+	DestroyOverlays();
 }
 
 void AGameStateController::Create()
 {
+	if (Varen::T2GUI* pGUI = Varen::T2GUI::GetInstance()) CreateOverlays(pGUI->GetRootElement());
 	// The pool when it exists, else the global heap.
 	PushState(new (AMemory::GetPool(AMemory::POOL_FrequentAllocations)) AGameState);
 }
@@ -57,6 +74,64 @@ void AGameStateController::Destroy()
 	RemoveState(pBase);
 	DeleteState(pBase);
 	TASSERT(m_oStateStack.IsEmpty());
+	DestroyOverlays();
+}
+
+void AGameStateController::CreateOverlays(Varen::T2GUIElement* a_pRoot)
+{
+	// Each viewport's fade covers its rectangle, placed from the top left of the root; without
+	// the game's viewports every fade covers the root.
+	ARenderer* pRenderer = ARenderer::GetSingleton();
+	AXYZViewportManager* pViewports = pRenderer != TNULL ? pRenderer->GetViewportManager() : TNULL;
+	Varen::TViewport* pFullScreen = pViewports != TNULL ? pViewports->GetViewport(0) : TNULL;
+	const TFLOAT fFullHeight = pFullScreen != TNULL ? pFullScreen->GetHeight() : a_pRoot->GetHeight();
+	for (TINT i = NUM_FADEVIEWPORT - 1; i >= 0; i--) {
+		FadeViewport& rFade = m_aFadeViewPort[i];
+		TASSERT(TNULL == rFade.m_pFade);
+		if (rFade.m_pFade != TNULL) continue;
+		Varen::TViewport* pViewport = pViewports != TNULL ? pViewports->GetViewport(i) : TNULL;
+		const TFLOAT fWidth = pViewport != TNULL ? pViewport->GetWidth() : a_pRoot->GetWidth();
+		const TFLOAT fHeight = pViewport != TNULL ? pViewport->GetHeight() : a_pRoot->GetHeight();
+		const TFLOAT fX = pViewport != TNULL ? pViewport->GetX() : 0.0f;
+		const TFLOAT fY = pViewport != TNULL ? pViewport->GetY() : 0.0f;
+		rFade.m_pFade = CreateOverlay(fWidth, fHeight, Varen::T2GUIElement::ANCHOR_TOPLEFT, fX, fFullHeight - (fY + fHeight));
+		rFade.m_pFade->SetAlpha(0.0f);
+		a_pRoot->AddChildTail(rFade.m_pFade);
+		rFade.m_fElapsed = 0.0f;
+		rFade.m_fDuration = 0.0f;
+		rFade.m_eMode = FADEMODE_None;
+		rFade.m_bVisible = TFALSE;
+	}
+
+	// Not built yet: AGUIManager's safe-area element, the bars' parent whose height Hs offsets
+	// them by (H - Hs) / 2; the root stands in, so the offset is 0.
+	const TFLOAT fWidth = a_pRoot->GetWidth();
+	const TFLOAT fHeight = a_pRoot->GetHeight();
+	m_aLetterbox[0].m_fFullHeight = fHeight * TOP_BAR_SHARE;
+	m_aLetterbox[1].m_fFullHeight = fHeight * BOTTOM_BAR_SHARE;
+	const TFLOAT fOffset = 0.0f;
+	const TUINT8 auiAnchors[2] = {Varen::T2GUIElement::ANCHOR_TOPCENTRE, Varen::T2GUIElement::ANCHOR_BOTTOMCENTRE};
+	const TFLOAT afY[2] = {-fOffset, fOffset};
+	for (TINT i = 0; i < 2; i++) {
+		LetterboxBar& rBar = m_aLetterbox[i];
+		if (rBar.m_pBar != TNULL) continue;
+		rBar.m_fHeight = rBar.m_fFullHeight;
+		rBar.m_bVisible = TFALSE;
+		rBar.m_pBar = CreateOverlay(fWidth, rBar.m_fFullHeight, auiAnchors[i], 0.0f, afY[i]);
+		a_pRoot->AddChildTail(rBar.m_pBar);
+	}
+}
+
+void AGameStateController::DestroyOverlays()
+{
+	for (FadeViewport& rFade : m_aFadeViewPort) {
+		delete rFade.m_pFade;
+		rFade.m_pFade = TNULL;
+	}
+	for (LetterboxBar& rBar : m_aLetterbox) {
+		delete rBar.m_pBar;
+		rBar.m_pBar = TNULL;
+	}
 }
 
 void AGameStateController::Update(TFLOAT a_fDeltaTime)
@@ -269,13 +344,17 @@ void AGameStateController::SetFadeAlpha(TFLOAT a_fAlpha, TINT a_iViewport)
 {
 	if (!IsFadeViewport(a_iViewport)) return;
 	FadeViewport& rFade = m_aFadeViewPort[a_iViewport];
+	if (rFade.m_pFade != TNULL) rFade.m_pFade->SetAlpha(a_fAlpha);
 	rFade.m_fAlpha = a_fAlpha;
 	rFade.m_bVisible = a_fAlpha != 0.0f;
 }
 
 TFLOAT AGameStateController::GetFadeAlpha(TINT a_iViewport) const
 {
-	return IsFadeViewport(a_iViewport) ? m_aFadeViewPort[a_iViewport].m_fAlpha : 0.0f;
+	if (!IsFadeViewport(a_iViewport)) return 0.0f;
+	const FadeViewport& rFade = m_aFadeViewPort[a_iViewport];
+	// The rectangle keeps the alpha as a byte.
+	return rFade.m_pFade != TNULL ? rFade.m_pFade->GetAlpha() : rFade.m_fAlpha;
 }
 
 void AGameStateController::SetFadeVisible(TBOOL a_bVisible, TINT a_iViewport)
@@ -288,14 +367,22 @@ TBOOL AGameStateController::IsFadeVisible(TINT a_iViewport) const
 	return IsFadeViewport(a_iViewport) && m_aFadeViewPort[a_iViewport].m_bVisible;
 }
 
-void AGameStateController::SetFadeColour(TUINT32, TINT)
+void AGameStateController::SetFadeColour(TUINT32 a_uiARGB, TINT a_iViewport)
 {
-	// Not built yet: T2GUIRectangle::SetColour on the viewport's fade rectangle.
+	if (!IsFadeViewport(a_iViewport)) return;
+	if (Varen::T2GUIRectangle* pFade = m_aFadeViewPort[a_iViewport].m_pFade) pFade->SetColour(a_uiARGB);
 }
 
 void AGameStateController::ResetFades()
 {
-	for (FadeViewport& rFade : m_aFadeViewPort) rFade = FadeViewport();
+	for (FadeViewport& rFade : m_aFadeViewPort) {
+		if (rFade.m_pFade != TNULL) rFade.m_pFade->SetAlpha(0.0f);
+		rFade.m_fAlpha = 0.0f;
+		rFade.m_fElapsed = 0.0f;
+		rFade.m_fDuration = 0.0f;
+		rFade.m_eMode = FADEMODE_None;
+		rFade.m_bVisible = TFALSE;
+	}
 }
 
 TBOOL AGameStateController::AreFadesHeld() const
@@ -308,8 +395,14 @@ TBOOL AGameStateController::AreFadesHeld() const
 void AGameStateController::RenderFades()
 {
 	if (AreFadesHeld()) return;
-	// Not built yet: T2GUIRectangle's PreRender, Render and PostRender for each visible fade,
-	// viewport 11 first.
+	// The rectangles stay hidden in the GUI tree: only this draws them.
+	for (TINT i = NUM_FADEVIEWPORT - 1; i >= 0; i--) {
+		const FadeViewport& rFade = m_aFadeViewPort[i];
+		if (!rFade.m_bVisible || rFade.m_pFade == TNULL) continue;
+		rFade.m_pFade->PreRender();
+		rFade.m_pFade->Render();
+		rFade.m_pFade->PostRender();
+	}
 }
 
 void AGameStateController::UpdateFades(TFLOAT a_fDeltaTime)
@@ -336,6 +429,16 @@ void AGameStateController::UpdateFades(TFLOAT a_fDeltaTime)
 void AGameStateController::SetLetterboxHeights(TFLOAT a_fFraction)
 {
 	for (LetterboxBar& rBar : m_aLetterbox) rBar.m_fHeight = rBar.m_fFullHeight * a_fFraction;
+	ApplyLetterbox();
+}
+
+void AGameStateController::ApplyLetterbox()
+{
+	for (LetterboxBar& rBar : m_aLetterbox) {
+		if (rBar.m_pBar == TNULL) continue;
+		rBar.m_pBar->SetHeight(rBar.m_fHeight > 0.0f ? rBar.m_fHeight : 0.0f);
+		rBar.m_pBar->SetVisible(rBar.m_bVisible);
+	}
 }
 
 void AGameStateController::SetLetterbox(TBOOL a_bShow, TFLOAT a_fDuration)
@@ -352,6 +455,7 @@ void AGameStateController::SetLetterbox(TBOOL a_bShow, TFLOAT a_fDuration)
 	m_bLetterboxShowing = a_bShow;
 	m_fLetterboxDuration = a_fDuration;
 	m_fLetterboxElapsed = 0.0f;
+	ApplyLetterbox();
 }
 
 void AGameStateController::UpdateLetterbox(TFLOAT a_fDeltaTime)
@@ -369,6 +473,7 @@ void AGameStateController::UpdateLetterbox(TFLOAT a_fDeltaTime)
 		for (LetterboxBar& rBar : m_aLetterbox) rBar.m_bVisible = TFALSE;
 		m_fLetterboxElapsed = 0.0f;
 		m_fLetterboxDuration = 0.0f;
+		ApplyLetterbox();
 		return;
 	}
 	TFLOAT t = m_fLetterboxElapsed / m_fLetterboxDuration;

@@ -10,6 +10,8 @@
 #include "engine/Varen/TSingleton.h"
 
 namespace Varen {
+class T2GUIElement;
+class T2GUIRectangle;
 class TApplication;
 class TClass;
 } // namespace Varen
@@ -39,6 +41,8 @@ public:
 		TINT m_eMode;
 		TBOOL m_bVisible;
 		TFLOAT m_fAlpha;
+		// The viewport's black rectangle, under the GUI root; null without a GUI root.
+		Varen::T2GUIRectangle* m_pFade;
 	};
 
 	// One letterbox bar; heights in units of the user interface.
@@ -47,6 +51,8 @@ public:
 		TFLOAT m_fHeight;
 		TFLOAT m_fFullHeight;
 		TBOOL m_bVisible;
+		// Null without a GUI root.
+		Varen::T2GUIRectangle* m_pBar;
 	};
 
 	// a_pApplication: ended when a pop leaves only the base state; may be null.
@@ -54,9 +60,10 @@ public:
 	// Deletes any state still on the stack, without notifying it.
 	~AGameStateController();
 
-	// Pushes the base state.
+	// Makes the fade rectangles and letterbox bars under the GUI root (when it is open) and
+	// pushes the base state.
 	void Create();
-	// After ResetToBase: removes and deletes the base state.
+	// After ResetToBase: removes and deletes the base state, then the fades and bars.
 	void Destroy();
 
 	void Update(TFLOAT a_fDeltaTime);
@@ -130,6 +137,10 @@ private:
 	// A paused in-game state holds the fades unless they run during pause.
 	TBOOL AreFadesHeld() const;
 	void SetLetterboxHeights(TFLOAT a_fFraction);
+	void CreateOverlays(Varen::T2GUIElement* a_pRoot);
+	void DestroyOverlays();
+	// The bars' rectangles take their heights and visibility.
+	void ApplyLetterbox();
 
 	Varen::T2Vector<AGameState*, MAX_STATES> m_oStateStack;
 	TBOOL m_bStatePushing;

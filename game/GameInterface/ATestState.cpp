@@ -1,11 +1,18 @@
 #include "game/GameInterface/ATestState.h"
 
+#include "engine/GUI/T2GUI.h"
+
 TDEFINE_CLASS(ATestState, AGameState);
 
 void ATestState::OnInsertion()
 {
-	// Not built yet: a RECTANGLE_SIZE square T2GUIRectangle of RECTANGLE_COLOUR and a
-	// T2GUITextBox of GetText() in the GUI's default font, wrapped at TEXT_WRAP_WIDTH, both added
-	// to the GUI manager's root element and never removed.
+	// Not built yet: AGUIManager's root element, for which the GUI root stands in, and a
+	// T2GUITextBox of GetText() in TXUI's default font, wrapped at TEXT_WRAP_WIDTH, beside the
+	// rectangle.
+	if (Varen::T2GUI* pGUI = Varen::T2GUI::GetInstance()) {
+		m_oRectangle.Create(RECTANGLE_SIZE, RECTANGLE_SIZE);
+		m_oRectangle.SetColour(RECTANGLE_COLOUR);
+		pGUI->GetRootElement()->AddChildTail(&m_oRectangle);
+	}
 	AGameState::OnInsertion();
 }

@@ -2,6 +2,7 @@
 // A developer state that puts a test rectangle and text on the screen.
 
 #include "engine/Core/TTypes.h"
+#include "engine/GUI/T2GUIRectangle.h"
 #include "game/GameInterface/AGameState.h"
 
 class ATestState : public AGameState
@@ -16,4 +17,9 @@ public:
 	void OnInsertion() override;
 
 	static const TCHAR* GetText() { return "Jfzx75"; }
+	const Varen::T2GUIRectangle& GetRectangle() const { return m_oRectangle; }
+
+private:
+	// Shown from insertion until the state is deleted.
+	Varen::T2GUIRectangle m_oRectangle;
 };

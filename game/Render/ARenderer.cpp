@@ -91,7 +91,7 @@ ARenderer::ARenderer()
       m_iCaptureHeight(0), m_bCaptureSynchronous(TFALSE), m_oFrameEvent(this), m_bRenderGUI(TTRUE),
       m_bRenderStateScene(TFALSE), m_uiBackgroundColour(OPAQUE_BLACK), m_vAmbientColour(1.0f, 1.0f, 1.0f, 1.0f),
       m_bSkipNextFrame(TFALSE), m_fRenderTime(0.0f), m_bFogEnabled(TFALSE), m_vFogColour(1.0f, 1.0f, 1.0f, 1.0f),
-      m_fFogStart(350.0f), m_fFogEnd(400.0f), m_afGUIRoot{0.0f, 0.0f, 1920.0f, 1080.0f}
+      m_fFogStart(350.0f), m_fFogEnd(400.0f)
 {
 	AConsoleState::RegisterCommand("metrics_reset", &ResetMetrics);
 	m_oRenderTimer.Reset();

@@ -151,12 +151,12 @@ public:
 	// Projections. A viewport of null means viewport 0; display sizes are those of the current
 	// display. Only x and y of the vector are written.
 	void ProjectToScreen(Varen::TVector4& a_rvPos, Varen::TViewport* a_pViewport = TNULL);
-	// From display pixels to the 2D GUI's root, each coordinate kept within -5000..5000.
+	// From display pixels to the 2D GUI's root (less its position, scaled by its size over the
+	// display's), each coordinate kept within -5000..5000. While the 2D GUI is closed a display
+	// pixel is one GUI unit.
 	void ScreenToGUI(TFLOAT& a_rfX, TFLOAT& a_rfY);
 	void WorldToGUI(Varen::TVector4& a_rvPos, Varen::TViewport* a_pViewport);
 	void WorldToCentredGUI(Varen::TVector4& a_rvPos, Varen::TViewport* a_pViewport);
-	// The 2D GUI root's size and position (Not built yet: T2GUI); the 1920 x 1080 canvas at 0, 0.
-	void SetGUIRoot(TFLOAT a_fX, TFLOAT a_fY, TFLOAT a_fWidth, TFLOAT a_fHeight);
 
 	// Colours: hue in degrees 0..360, saturation and value 0..1; packed 0xFFRRGGBB.
 	static void HSVToRGB(TFLOAT a_fH, TFLOAT a_fS, TFLOAT a_fV, TUINT32* a_puiOut);
@@ -230,7 +230,6 @@ private:
 	Varen::TVector4 m_vFogColour;
 	TFLOAT m_fFogStart;
 	TFLOAT m_fFogEnd;
-	TFLOAT m_afGUIRoot[4];
 	Varen::THPTimer m_oRenderTimer;
 	ADisplayModes_Win m_oDisplayModes;
 

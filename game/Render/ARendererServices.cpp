@@ -2,8 +2,11 @@
 
 #include <cstring>
 
+#include "engine/GUI/T2GUI.h"
+#include "engine/GUI/T2GUIRenderer.h"
 #include "engine/Platform/DX11/TFXAA.h"
 #include "engine/Platform/DX11/TGlow.h"
+#include "engine/Platform/DX11/TPrimShader_DX11.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
 #include "engine/Platform/DX11/TWorldShaderDX11.h"
 #include "engine/Render/TScene.h"
@@ -38,6 +41,14 @@ TINT CurrentViewport()
 	ARenderer* pRenderer = ARenderer::GetSingleton();
 	AXYZViewportManager* pViewports = pRenderer != TNULL ? pRenderer->GetViewportManager() : TNULL;
 	return pViewports != TNULL ? pViewports->GetViewportBeingRendered() : TINT(AXYZViewportManager::VIEWPORT_NONE);
+}
+
+// The 2D GUI back end draws with the blend mode the primitive shader holds, which the XUI pass's
+// last batches (rectangles and strips) leave blending by alpha. The XUI pass is not drawn yet, so
+// the user interface starts from that state itself.
+void BlendLikeXUIPass()
+{
+	if (TPrimShader* pShader = TPrimShader::GetSingleton()) pShader->SetBlendMode(TPrimShader::BLENDMODE_ALPHA);
 }
 
 } // namespace
@@ -199,15 +210,22 @@ void ARendererServices::RenderGameState()
 void ARendererServices::RenderUI(UISTEP a_eStep)
 {
 	switch (a_eStep) {
-	case UISTEP_Fades:
-		// Not built yet: the 2D GUI renderer's BeginScene and EndScene (T2GUIRenderer) around them.
+	case UISTEP_Fades: {
+		BlendLikeXUIPass();
+		T2GUI* pGUI = T2GUI::GetInstance();
+		T2GUIRenderer* pGUIRenderer = pGUI != TNULL ? pGUI->GetRenderer() : TNULL;
+		if (pGUIRenderer != TNULL) pGUIRenderer->BeginScene();
 		if (AGameStateController* pController = AGameStateController::GetSingleton()) pController->RenderFades();
+		if (pGUIRenderer != TNULL) pGUIRenderer->EndScene();
 		break;
+	}
 	case UISTEP_XUI:
 		// Not built yet: TXUI's render of its scene tree.
+		BlendLikeXUIPass();
 		break;
 	case UISTEP_GUI:
-		// Not built yet: T2GUI's render of its root element.
+		if (T2GUI* pGUI = T2GUI::GetInstance()) pGUI->Render();
+		AGameState::RenderLoadIcon();
 		break;
 	case UISTEP_Cursor:
 		// Not built yet: AGUICursor::Render, with TXUI's renderer set into T2GUI between the 2D GUI

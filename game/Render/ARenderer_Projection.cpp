@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/Core/TDebug.h"
+#include "engine/GUI/T2GUI.h"
+#include "engine/GUI/T2GUIElement.h"
 #include "engine/Math/TMatrix44.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
 #include "engine/Render/TRenderContext.h"
@@ -23,15 +25,27 @@ TFLOAT ClampGUI(TFLOAT a_fValue)
 	return a_fValue < -GUI_LIMIT ? -GUI_LIMIT : (a_fValue > GUI_LIMIT ? GUI_LIMIT : a_fValue);
 }
 
-} // namespace
-
-void ARenderer::SetGUIRoot(TFLOAT a_fX, TFLOAT a_fY, TFLOAT a_fWidth, TFLOAT a_fHeight)
+// The 2D GUI root's position and size. While the 2D GUI is closed, or its root has no size,
+// a display pixel is one GUI unit.
+void GetGUIRoot(const TRender::DisplayParams& a_rDisplay, TVector2& a_rvPosition, TFLOAT& a_rfWidth,
+                TFLOAT& a_rfHeight)
 {
-	m_afGUIRoot[0] = a_fX;
-	m_afGUIRoot[1] = a_fY;
-	m_afGUIRoot[2] = a_fWidth;
-	m_afGUIRoot[3] = a_fHeight;
+	a_rvPosition = TVector2(0.0f, 0.0f);
+	a_rfWidth = TFLOAT(a_rDisplay.m_iWidth);
+	a_rfHeight = TFLOAT(a_rDisplay.m_iHeight);
+	T2GUI* pGUI = T2GUI::GetInstance();
+	if (pGUI == TNULL) return;
+	T2GUIElement* pRoot = pGUI->GetRootElement();
+	TFLOAT fWidth;
+	TFLOAT fHeight;
+	pRoot->GetDimensions(fWidth, fHeight);
+	if (fWidth <= 0.0f || fHeight <= 0.0f) return;
+	a_rvPosition = pRoot->GetTransform().m_Pos;
+	a_rfWidth = fWidth;
+	a_rfHeight = fHeight;
 }
+
+} // namespace
 
 void ARenderer::ProjectToScreen(TVector4& a_rvPos, TViewport* a_pViewport)
 {
@@ -53,11 +67,14 @@ void ARenderer::ProjectToScreen(TVector4& a_rvPos, TViewport* a_pViewport)
 
 void ARenderer::ScreenToGUI(TFLOAT& a_rfX, TFLOAT& a_rfY)
 {
-	// Not built yet: T2GUI's root element gives its position and size; until then the canvas.
 	if (m_pRender == TNULL) return;
 	const TRender::DisplayParams& rDisplay = *m_pRender->GetCurrentDisplayParams();
-	a_rfX = ClampGUI((a_rfX - m_afGUIRoot[0]) / (TFLOAT(rDisplay.m_iWidth) / m_afGUIRoot[2]));
-	a_rfY = ClampGUI((a_rfY - m_afGUIRoot[1]) / (TFLOAT(rDisplay.m_iHeight) / m_afGUIRoot[3]));
+	TVector2 vRoot;
+	TFLOAT fRootWidth;
+	TFLOAT fRootHeight;
+	GetGUIRoot(rDisplay, vRoot, fRootWidth, fRootHeight);
+	a_rfX = ClampGUI((a_rfX - vRoot.x) / (TFLOAT(rDisplay.m_iWidth) / fRootWidth));
+	a_rfY = ClampGUI((a_rfY - vRoot.y) / (TFLOAT(rDisplay.m_iHeight) / fRootHeight));
 }
 
 void ARenderer::WorldToGUI(TVector4& a_rvPos, TViewport* a_pViewport)
@@ -71,8 +88,12 @@ void ARenderer::WorldToCentredGUI(TVector4& a_rvPos, TViewport* a_pViewport)
 	ProjectToScreen(a_rvPos, a_pViewport);
 	if (m_pRender == TNULL) return;
 	const TRender::DisplayParams& rDisplay = *m_pRender->GetCurrentDisplayParams();
-	a_rvPos.x = (a_rvPos.x - m_afGUIRoot[2] * 0.5f) / (TFLOAT(rDisplay.m_iWidth) / m_afGUIRoot[2]);
-	a_rvPos.y = (a_rvPos.y - m_afGUIRoot[3] * 0.5f) / (TFLOAT(rDisplay.m_iHeight) / m_afGUIRoot[3]);
+	TVector2 vRoot;
+	TFLOAT fRootWidth;
+	TFLOAT fRootHeight;
+	GetGUIRoot(rDisplay, vRoot, fRootWidth, fRootHeight);
+	a_rvPos.x = (a_rvPos.x - fRootWidth * 0.5f) / (TFLOAT(rDisplay.m_iWidth) / fRootWidth);
+	a_rvPos.y = (a_rvPos.y - fRootHeight * 0.5f) / (TFLOAT(rDisplay.m_iHeight) / fRootHeight);
 }
 
 void ARenderer::HSVToRGB(TFLOAT a_fH, TFLOAT a_fS, TFLOAT a_fV, TUINT32* a_puiOut)

@@ -18,11 +18,17 @@
 // size and a number into <folder>/localeformat, the sample save file, whole, cut short and with
 // one more byte, into <folder>/savedata, the scoring container with a point-data block into
 // <folder>/levelstatus, IO templates with IO objects into <folder>/iotemplates, and challenge
-// data of every kind, after a sprint byte, into <folder>/challenges.
+// data of every kind, after a sprint byte, into <folder>/challenges, and figure outlines into
+// <folder>/xuishapes, and XUI record blocks after their tables into <folder>/xuirecords, and
+// fonts files and font assets, each followed by a texture-section container, into
+// <folder>/guifonts.
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <random>
 #include <string>
@@ -37,6 +43,7 @@
 #include "tools/formats/CollisionModelBuilder.h"
 #include "tools/formats/EnemyDataWriter.h"
 #include "tools/formats/EnvFXWriter.h"
+#include "tools/formats/FontWriter.h"
 #include "tools/formats/FXDataWriter.h"
 #include "tools/formats/IOTemplateWriter.h"
 #include "tools/formats/PaintableBlockWriter.h"
@@ -48,6 +55,7 @@
 #include "tools/formats/SSCameraWriter.h"
 #include "tools/formats/PlomPropertiesWriter.h"
 #include "tools/formats/PointDataWriter.h"
+#include "tools/formats/RecordImage.h"
 #include "tools/formats/ScorePropertiesWriter.h"
 #include "tools/formats/SkinModelWriter.h"
 #include "tools/formats/TerrainBuilder.h"
@@ -55,7 +63,11 @@
 #include "tools/formats/VSFBuilder.h"
 #include "tools/formats/WaypointSetWriter.h"
 #include "tools/formats/WorldModelWriter.h"
+#include "tools/formats/XURFigureWriter.h"
+#include "tools/formats/XURBuilder.h"
+#include "tools/formats/XURWriter.h"
 #include "tools/formats/ZapkCompressor.h"
+#include "tools/sampledata/SampleFonts.h"
 #include "tools/sampledata/SampleLevel.h"
 #include "tools/sampledata/SampleSave.h"
 
@@ -1286,12 +1298,222 @@ std::vector<Bytes> IOTemplateSeeds()
 	        Join({}, IOObjectsSpec{{oPlain}, {oRise}})};
 }
 
+// fuzz_xui_shapes' inputs: a spline-step byte, the scale (two 8.8 numbers), then figure point
+// records of 14 bytes (anchor, handle after, handle before the next anchor, in sixteenths of a
+// pixel, a curved byte and a spare one), little-endian as they lie in memory.
+std::vector<Bytes> XUIShapeSeeds()
+{
+	typedef std::vector<std::array<float, 6>> Outline;
+	const auto fnSeed = [](uint8_t a_uiSteps, const Outline& a_rPoints) {
+		Bytes vecSeed = {a_uiSteps, 0x00, 0x01, 0x80, 0x01};
+		for (const std::array<float, 6>& rPoint : a_rPoints) {
+			for (float fValue : rPoint) {
+				const int16_t iUnits = int16_t(fValue * 16.0f);
+				vecSeed.push_back(uint8_t(iUnits & 0xFF));
+				vecSeed.push_back(uint8_t(uint16_t(iUnits) >> 8));
+			}
+			const bool bCurved = rPoint[0] != rPoint[2] || rPoint[1] != rPoint[3];
+			vecSeed.push_back(bCurved ? 1 : 0);
+			vecSeed.push_back(0);
+		}
+		return vecSeed;
+	};
+	const auto fnPolygon = [](const std::vector<std::pair<float, float>>& a_rCorners) {
+		Outline vecOutline;
+		for (size_t i = 0; i < a_rCorners.size(); ++i) {
+			const auto& rCurr = a_rCorners[i];
+			const auto& rNext = a_rCorners[(i + 1) % a_rCorners.size()];
+			vecOutline.push_back({rCurr.first, rCurr.second, rCurr.first, rCurr.second, rNext.first, rNext.second});
+		}
+		return vecOutline;
+	};
+	Outline vecRound;
+	for (int i = 0; i < 8; ++i) {
+		const float fA = float(i) * 0.785398f;
+		const float fB = float(i + 1) * 0.785398f;
+		vecRound.push_back({100 + 90 * std::cos(fA), 100 + 90 * std::sin(fA), 100 + 100 * std::cos(fA + 0.3f),
+		                    100 + 100 * std::sin(fA + 0.3f), 100 + 100 * std::cos(fB - 0.3f), 100 + 100 * std::sin(fB - 0.3f)});
+	}
+	return {fnSeed(4, fnPolygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}})),
+	        fnSeed(19, vecRound),
+	        fnSeed(4, fnPolygon({{0, 0}, {10, 10}, {10, 0}, {0, 10}})),
+	        fnSeed(4, fnPolygon({{0, 0}, {200, 1}, {0, 2}})),
+	        fnSeed(4, fnPolygon({{4, 1}, {1, 3}, {0, 2}, {4, 1}, {1, 3}, {0, 2}})),
+	        fnSeed(4, fnPolygon({{110, 110}, {100, 110}, {100, 100}, {110, 100}, {105, 90}}))};
+}
+
 bool Write(const std::filesystem::path& a_rPath, const Bytes& a_rBytes)
 {
 	if (VSFBuilder::WriteFile(a_rPath.string(), a_rBytes))
 		return true;
 	fprintf(stderr, "cannot write %s\n", a_rPath.c_str());
 	return false;
+}
+
+// fuzz_xui_records' inputs: the sizes of the string, vector and rotation sections (u16 each,
+// big-endian), the sections, then one object block: generated trees of a few sizes (one with
+// timelines), a block with named frames below a text block, one whose child count runs past its
+// bytes, and a text and a figure whose points follow the block.
+std::vector<Bytes> XUIRecordSeeds()
+{
+	const auto fnSeed = [](const XURTables& a_rTables, const XURBlockSpec& a_rBlock) {
+		XURBytes oSeed;
+		const Bytes vecSections[] = {a_rTables.StringSection(), a_rTables.VectorSection(), a_rTables.QuaternionSection()};
+		for (const Bytes& rSection : vecSections) oSeed.U16(uint16_t(rSection.size()));
+		for (const Bytes& rSection : vecSections) oSeed.Append(rSection);
+		oSeed.Append(WriteBlock(a_rBlock));
+		return oSeed.Get();
+	};
+	std::vector<Bytes> vecSeeds;
+	for (int iBlocks : {1, 6, 40}) {
+		XURTables oTables;
+		const std::vector<uint16_t> vecTypes = {oTables.String(u"XuiCanvas"), oTables.String(u"XuiScene"),
+		                                        oTables.String(u"XuiGroup"), oTables.String(u"XuiText")};
+		vecSeeds.push_back(fnSeed(oTables, GenerateXURTree(oTables, vecTypes, uint32_t(iBlocks), iBlocks, 8)));
+	}
+	{
+		// Element records only, so that generated timelines address their element level.
+		XURTables oTables;
+		const std::vector<uint16_t> vecTypes = {oTables.String(u"XuiCanvas"), oTables.String(u"XuiScene"),
+		                                        oTables.String(u"XuiGroup")};
+		vecSeeds.push_back(fnSeed(oTables, GenerateXURTree(oTables, vecTypes, 60, 60, 8, true)));
+	}
+	XURTables oTables;
+	XURBlockSpec oRoot;
+	oRoot.m_uiType = oTables.String(u"XuiCanvas");
+	oRoot.m_vecLevels.push_back(MakeElementLevel({.m_oId = oTables.String(u"Root"), .m_oOpacity = 0.5f}));
+	XURBlockSpec oScene = oRoot;
+	oScene.m_uiType = oTables.String(u"XuiScene");
+	oScene.m_vecNamedFrames = {{oTables.String(u"Normal"), 0, 0, 0}, {oTables.String(u"EndNormal"), 30, 1, 0}};
+	oScene.m_vecChildren.push_back(oRoot);
+	oScene.m_vecChildren[0].m_uiType = oTables.String(u"XuiText");
+	oRoot.m_vecChildren.push_back(oScene);
+	vecSeeds.push_back(fnSeed(oTables, oRoot));
+	oRoot.m_oChildCount = 200;
+	vecSeeds.push_back(fnSeed(oTables, oRoot));
+
+	// A text and a figure below a canvas; the figure's points follow the block, where the
+	// custom data (the bytes after the sections) has them at the block's size.
+	XURTables oFigureTables;
+	XURBlockSpec oCanvas;
+	oCanvas.m_uiType = oFigureTables.String(u"XuiCanvas");
+	oCanvas.m_vecLevels.push_back(MakeElementLevel({}));
+	XURBlockSpec oText = oCanvas;
+	oText.m_uiType = oFigureTables.String(u"XuiText");
+	oText.m_vecLevels.push_back(VarenFormats::MakeTextLevel(
+	    {.m_oText = oFigureTables.String(u"Score"), .m_oPointSize = 24.7f, .m_oFont = oFigureTables.String(u"My Font"), .m_oTextStyle = 0x1401}));
+	XURBlockSpec oFigure = oCanvas;
+	oFigure.m_uiType = oFigureTables.String(u"XuiFigure");
+	VarenFormats::XURFigureSpec oShape{
+	    .m_oStroke = VarenFormats::XURStrokeSpec{.m_oWidth = 2.0f, .m_oColour = 0xFF00FF00},
+	    .m_oFill = VarenFormats::XURFillSpec{.m_oFillType = 3, .m_oGradient = VarenFormats::XURGradientSpec{
+	        .m_oRadial = 1, .m_oNumStops = 2, .m_oColours = std::vector<uint32_t>{0xFFFF0000, 0xFF0000FF},
+	        .m_oPositions = std::vector<float>{0.0f, 1.0f}}},
+	    .m_oClosed = 1,
+	    .m_oPointsOffset = 0};
+	oFigure.m_vecLevels.push_back(VarenFormats::MakeFigureLevel(oShape, 1));
+	oCanvas.m_vecChildren = {oText, oFigure};
+	oShape.m_oPointsOffset = uint32_t(WriteBlock(oCanvas).size());
+	oCanvas.m_vecChildren[1].m_vecLevels[1] = VarenFormats::MakeFigureLevel(oShape, 1);
+	Bytes vecFigureSeed = fnSeed(oFigureTables, oCanvas);
+	const Bytes vecPoints = VarenFormats::MakeFigurePoints(
+	    40.0f, 40.0f, VarenFormats::FigurePolygon({{0.0f, 0.0f}, {40.0f, 0.0f}, {40.0f, 40.0f}, {0.0f, 40.0f}}));
+	vecFigureSeed.insert(vecFigureSeed.end(), vecPoints.begin(), vecPoints.end());
+	vecSeeds.push_back(vecFigureSeed);
+	return vecSeeds;
+}
+
+// A texture-section container: symbol "texturesections" with the section array and its count;
+// sections of 60 bytes (names, bounds, then a null material and zero coordinates).
+Bytes TextureSectionContainer()
+{
+	VarenFormats::RecordImage oImage;
+	const uint32_t uiTable = oImage.AppendZeros(8);
+	oImage.Symbol("texturesections", uiTable);
+	const std::pair<const char*, std::array<int32_t, 4>> aSections[] = {
+	    {"button", {10, 20, 74, 52}}, {"frame", {0, 0, 256, 128}}, {"icon_0", {-4, 300, 2, 1}}};
+	std::vector<uint32_t> vecRecords;
+	for (size_t i = 0; i < std::size(aSections); i++) vecRecords.push_back(oImage.AppendZeros(60));
+	for (size_t i = 0; i < std::size(aSections); i++) {
+		oImage.PatchPointer(vecRecords[i], oImage.AppendText(aSections[i].first));
+		oImage.PatchPointer(vecRecords[i] + 4, oImage.AppendText(i == 2 ? "gui\\Icons.TGA" : "gui_atlas"));
+		for (size_t j = 0; j < 4; j++) oImage.PatchWord(vecRecords[i] + 8 + uint32_t(j * 4), uint32_t(aSections[i].second[j]));
+	}
+	oImage.PatchPointer(uiTable, vecRecords[0]);
+	oImage.PatchWord(uiTable + 4, uint32_t(std::size(aSections)));
+	return oImage.ToVRB();
+}
+
+// Fonts files and "tfnt" asset containers (the sample data's fonts, a two-page font with every
+// glyph kind, a repeated name), each followed by the texture-section container.
+std::vector<Bytes> GUIFontSeeds()
+{
+	VarenFormats::FontSpec oTwoPages = SampleData::ArialUnicode14();
+	oTwoPages.m_strName = "two_pages";
+	oTwoPages.m_iCharSpacing = -1;
+	oTwoPages.m_vecGlyphs[1].m_uiWidth = 0;
+	oTwoPages.m_vecGlyphs.push_back(oTwoPages.m_vecGlyphs[3]);
+	VarenFormats::RecordImage oAssets;
+	VarenFormats::WriteFontAsset(oAssets, SampleData::ArialUnicode14());
+	VarenFormats::WriteFontAsset(oAssets, oTwoPages);
+	const Bytes vecSections = TextureSectionContainer();
+	std::vector<Bytes> vecSeeds;
+	for (const Bytes& rFonts :
+	     {SampleData::GUIFontsFile(), SampleData::DefaultFontContainer(), oAssets.ToVRB(),
+	      VarenFormats::WriteFontFile({SampleData::ShagLounge30(), oTwoPages, SampleData::ArialUnicode14(), oTwoPages})}) {
+		const uint32_t uiSize = uint32_t(rFonts.size());
+		Bytes vecSeed(reinterpret_cast<const uint8_t*>(&uiSize), reinterpret_cast<const uint8_t*>(&uiSize) + 4);
+		vecSeed.insert(vecSeed.end(), rFonts.begin(), rFonts.end());
+		vecSeed.insert(vecSeed.end(), vecSections.begin(), vecSections.end());
+		vecSeeds.push_back(vecSeed);
+	}
+	return vecSeeds;
+}
+
+
+// fuzz_xur's inputs: whole scene files from the builder, the table at 20 and at 60, the sections
+// in another order, a tree of scenes and visuals, a file of named frames, and generated trees.
+std::vector<Bytes> XURFileSeeds()
+{
+	std::vector<Bytes> vecSeeds;
+	for (bool bTableAt60 : {false, true}) {
+		XURSceneBuilder oScene;
+		oScene.File().SetTableAt60(bTableAt60);
+		oScene.AddRootChild(oScene.MakeElement(u"XuiVisual", u"Skin"));
+		oScene.AddScene(u"Menu", {{u"Title", u"XuiVisual", 1}, {u"Panel", u"XuiVisual", 3}});
+		oScene.AddScene(u"Pause", {});
+		vecSeeds.push_back(oScene.Build());
+	}
+	XURSceneBuilder oOrdered;
+	oOrdered.AddScene(u"Only", {{u"Text", u"XuiVisual", 2}});
+	oOrdered.File().Tables().ZRotation(0.5f);
+	oOrdered.File().Tables().Vector(3.0f, 4.0f);
+	oOrdered.File().Tables().CustData({1, 2, 3, 4});
+	oOrdered.File().SetSectionOrder({XUR_SECTION_QUAT, XUR_SECTION_STRN, XUR_SECTION_CUST, XUR_SECTION_DATA,
+	                                 XUR_SECTION_VECT});
+	vecSeeds.push_back(oOrdered.Build());
+
+	XURSceneBuilder oFrames;
+	XURBlockSpec oSkin = oFrames.MakeElement(u"XuiVisual", u"Button");
+	oSkin.m_vecNamedFrames = {{oFrames.File().String(u"Normal"), 0, 0, 0}, {oFrames.File().String(u"EndNormal"), 20, 1, 0}};
+	oFrames.AddRootChild(oSkin);
+	vecSeeds.push_back(oFrames.Build());
+
+	for (int iBlocks : {3, 30, 200}) {
+		XURBuilder oBuilder;
+		const std::vector<uint16_t> vecTypes = {oBuilder.Type(u"XuiCanvas"), oBuilder.Type(u"XuiVisual"),
+		                                        oBuilder.Type(u"XuiScene")};
+		XURBlockSpec oTree = GenerateXURTree(oBuilder.Tables(), vecTypes, uint32_t(iBlocks), iBlocks, 10);
+		// The generator writes the element level alone: canvases and visuals read one more.
+		std::function<void(XURBlockSpec&)> fnLevels = [&](XURBlockSpec& a_rBlock) {
+			if (a_rBlock.m_uiType != vecTypes[2]) a_rBlock.m_vecLevels.resize(2);
+			for (XURBlockSpec& rChild : a_rBlock.m_vecChildren) fnLevels(rChild);
+		};
+		fnLevels(oTree);
+		oBuilder.SetRoot(oTree);
+		vecSeeds.push_back(oBuilder.Build());
+	}
+	return vecSeeds;
 }
 
 } // namespace
@@ -1322,7 +1544,8 @@ int main(int argc, char** argv)
 		{"ini", INIFiles()}, {"locale", LocaleContainers()}, {"dds", DDSFiles()}, {"tga", TGAFiles()},
 		{"fxdata", FXContainers()}, {"collision", CollisionInputs()}, {"skin", SkinModels()},
 		{"decals", DecalSoups()}, {"envfx", EnvFXFiles()}, {"cells", CellFiles()},
-		{"enemydata", EnemyDataInputs()}, {"projectiledata", ProjectileDataInputs()}};
+		{"enemydata", EnemyDataInputs()}, {"projectiledata", ProjectileDataInputs()},
+		{"xuishapes", XUIShapeSeeds()}, {"xuirecords", XUIRecordSeeds()}, {"guifonts", GUIFontSeeds()}, {"xur", XURFileSeeds()}};
 	for (const auto& [szFolder, rFiles] : aReaderSeeds) {
 		std::filesystem::create_directories(oRoot / szFolder);
 		for (size_t i = 0; i < rFiles.size(); i++)

@@ -25,6 +25,8 @@
 // <folder>/Data/BootAssets/BootAssets.vrb  the renderer's boot container
 // <folder>/Saves/SaveData.dat  a save file with two profiles (SampleSave.h)
 // <folder>/Data/Scoring/ScoreProperties.vrb  the scoring record (SampleScoring.h)
+// <folder>/Data/gui/fonts.vrb, Data/font/Arial_Unicode_MS_14.font.vrb  the 2D GUI fonts
+//                             (SampleFonts.h)
 //
 // The program is started with <folder> as its working folder. Exit code 0 when every file was
 // written, 1 otherwise.
@@ -45,6 +47,7 @@
 #include "tools/formats/WorldModelWriter.h"
 #include "tools/sampledata/SampleLevel.h"
 #include "tools/sampledata/SamplePointData.h"
+#include "tools/sampledata/SampleFonts.h"
 #include "tools/sampledata/SampleGlint.h"
 #include "tools/sampledata/SampleHero.h"
 #include "tools/sampledata/SampleSave.h"
@@ -820,5 +823,7 @@ int main(int argc, char** argv)
 	bWritten = WriteFile(oData / "BootAssets" / "BootAssets.vrb", MakePack("BootAssets")) && bWritten;
 	bWritten = WriteFile(oRoot / SampleData::SAVE_FOLDER / "SaveData.dat", SampleData::SaveFile()) && bWritten;
 	bWritten = WriteFile(oData / SampleData::SCORE_PROPERTIES_PATH, SampleData::ScoreProperties()) && bWritten;
+	bWritten = WriteFile(oData / SampleData::GUI_FONTS_PATH, SampleData::GUIFontsFile()) && bWritten;
+	bWritten = WriteFile(oData / SampleData::DEFAULT_FONT_PATH, SampleData::DefaultFontContainer()) && bWritten;
 	return bWritten ? 0 : 1;
 }

@@ -75,6 +75,12 @@ public:
 	void SetTexture(TTexture* a_pTexture);
 	void FlushIfLocked();
 
+	// The programs and layout, for callers that draw the same vertices on the device themselves.
+	D3D11::ID3D11VertexShader* GetVertexShader() const { return m_pVertexShader; }
+	D3D11::ID3D11PixelShader* GetPixelShaderTextured() const { return m_pPixelShaderTextured; }
+	D3D11::ID3D11PixelShader* GetPixelShaderColour() const { return m_pPixelShaderColour; }
+	D3D11::ID3D11InputLayout* GetInputLayout() const { return m_pInputLayout; }
+
 	TBOOL IsLocked() const { return m_bLocked; }
 	TINT GetNumUsedMeshes() const { return m_iNumUsedMeshes; }
 	TINT GetNumUsedVerts() const { return m_iNumUsedVerts; }

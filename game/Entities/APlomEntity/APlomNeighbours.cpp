@@ -17,6 +17,8 @@
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
+#include "engine/Varen/T2String16.h"
+#include "engine/XUI/TXUIElement.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/Buildings/ABuildingManager.h"
 #include "game/Cameras/ACameraManager.h"
@@ -1189,4 +1191,123 @@ void APlomNeighbours::EndLevelStartSequence()
 	AGameStatus* pStatus = AGameStatus::GetSingleton();
 	if (pStatus != TNULL && pStatus->GetLevelMode() == AGameStatus::Mode_FreePaint)
 		pStatus->GetLevelData().m_bCameraSequence = TFALSE;
+}
+
+// ---- User-interface elements of the nav ring and the lock-on HUD ----
+
+namespace {
+
+// Named frames are short 8-bit names here and wide ones in the user interface.
+constexpr TINT PLOM_FRAME_NAME_SIZE = 64;
+
+Varen::TXUIElement* PlomXUIElement(void* a_pHandle)
+{
+	return static_cast<Varen::TXUIElement*>(a_pHandle);
+}
+
+void PlomPlayFrameRange(void* a_pElement, const TCHAR* a_szStart, const TCHAR* a_szEnd)
+{
+	if (a_pElement == TNULL || a_szStart == TNULL || a_szEnd == TNULL) return;
+	TWCHAR wszStart[PLOM_FRAME_NAME_SIZE];
+	TWCHAR wszEnd[PLOM_FRAME_NAME_SIZE];
+	Varen::T2String16::CharToUnicode(wszStart, a_szStart, PLOM_FRAME_NAME_SIZE - 1);
+	Varen::T2String16::CharToUnicode(wszEnd, a_szEnd, PLOM_FRAME_NAME_SIZE - 1);
+	PlomXUIElement(a_pElement)->PlayNamedFrameRangeByName(wszStart, wszEnd);
+}
+
+void PlomGetXUISize(void* a_pElement, TFLOAT& a_rfWidth, TFLOAT& a_rfHeight)
+{
+	a_rfWidth = a_rfHeight = 0.0f;
+	if (a_pElement != TNULL) PlomXUIElement(a_pElement)->GetDimensions(a_rfWidth, a_rfHeight);
+}
+
+} // namespace
+
+void APlomNeighbours::PlayNavRingIconTimeline(void* a_pIcon, const TCHAR* a_szStart, const TCHAR* a_szEnd)
+{
+	PlomPlayFrameRange(a_pIcon, a_szStart, a_szEnd);
+}
+
+void APlomNeighbours::SetNavRingIconVisible(void* a_pIcon, TBOOL a_bVisible)
+{
+	if (a_pIcon != TNULL) PlomXUIElement(a_pIcon)->SetVisible(a_bVisible);
+}
+
+void APlomNeighbours::GetNavRingIconSize(void* a_pIcon, TFLOAT& a_rfWidth, TFLOAT& a_rfHeight)
+{
+	PlomGetXUISize(a_pIcon, a_rfWidth, a_rfHeight);
+}
+
+void APlomNeighbours::SetNavRingIconTransform(void* a_pIcon, TFLOAT a_fScale, TFLOAT a_fX, TFLOAT a_fY)
+{
+	if (a_pIcon == TNULL) return;
+	Varen::T2GUITransform& rTransform = PlomXUIElement(a_pIcon)->GetTransform();
+	rTransform = Varen::T2GUITransform(a_fScale, a_fScale);
+	rTransform.GetPosition().Set(a_fX, a_fY);
+}
+
+void* APlomNeighbours::FindXUIChildElement(void* a_pParent, const TWCHAR* a_szName)
+{
+	return a_pParent != TNULL ? PlomXUIElement(a_pParent)->FindChildElement(a_szName) : TNULL;
+}
+
+void* APlomNeighbours::FindXUIChildControl(void* a_pParent, const TWCHAR* a_szName)
+{
+	return a_pParent != TNULL ? PlomXUIElement(a_pParent)->FindChildControl(a_szName) : TNULL;
+}
+
+void APlomNeighbours::SetXUIVisible(void* a_pElement, TBOOL a_bVisible)
+{
+	if (a_pElement != TNULL) PlomXUIElement(a_pElement)->SetVisible(a_bVisible);
+}
+
+TBOOL APlomNeighbours::IsXUIVisible(void* a_pElement)
+{
+	return a_pElement != TNULL && PlomXUIElement(a_pElement)->IsVisible();
+}
+
+void APlomNeighbours::SetXUIColour(void* a_pElement, TUINT32 a_uiARGB)
+{
+	if (a_pElement != TNULL) PlomXUIElement(a_pElement)->SetColour(a_uiARGB);
+}
+
+void APlomNeighbours::GetXUISize(void* a_pElement, TFLOAT& a_rfWidth, TFLOAT& a_rfHeight)
+{
+	PlomGetXUISize(a_pElement, a_rfWidth, a_rfHeight);
+}
+
+void APlomNeighbours::SetXUIPosition(void* a_pElement, TFLOAT a_fX, TFLOAT a_fY)
+{
+	if (a_pElement != TNULL) PlomXUIElement(a_pElement)->SetPosition(a_fX, a_fY);
+}
+
+void APlomNeighbours::GetXUIParentPosition(void* a_pElement, TFLOAT& a_rfX, TFLOAT& a_rfY)
+{
+	a_rfX = a_rfY = 0.0f;
+	Varen::T2GUIElement* pParent = a_pElement != TNULL ? PlomXUIElement(a_pElement)->GetParent() : TNULL;
+	if (pParent == TNULL || !pParent->GetFlag(Varen::T2GUIElement::FLAGS_XUIELEMENT)) return;
+	a_rfX = static_cast<Varen::TXUIElement*>(pParent)->GetX();
+	a_rfY = static_cast<Varen::TXUIElement*>(pParent)->GetY();
+}
+
+void APlomNeighbours::PlayXUIFrameRange(void* a_pElement, const TCHAR* a_szStart, const TCHAR* a_szEnd)
+{
+	PlomPlayFrameRange(a_pElement, a_szStart, a_szEnd);
+}
+
+void APlomNeighbours::SetXUITextPresenters(void* a_pElement, const TWCHAR* a_szText)
+{
+	if (a_pElement != TNULL) PlomXUIElement(a_pElement)->SetTextPresenters(a_szText, 0, -1);
+}
+
+void APlomNeighbours::StopXUITimeline(void* a_pElement)
+{
+	if (a_pElement != TNULL) PlomXUIElement(a_pElement)->StopTimeline();
+}
+
+TFLOAT APlomNeighbours::GetXUICanvasX()
+{
+	// Not built yet: TXUI::GetCanvas.
+	Varen::TXUIElement* pCanvas = TNULL;
+	return pCanvas != TNULL ? pCanvas->GetX() : 0.0f;
 }

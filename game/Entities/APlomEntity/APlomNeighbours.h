@@ -397,13 +397,15 @@ public:
 		return TNULL;
 	}
 	virtual void DestroyNavRingIcon(void* /*a_pIcon*/) {}
-	// Not built yet: TXUIElement's image, named timeline (start, end), visibility, width and
-	// height; T2GUIElement's transform reset to the two-scale transform and its position.
+	// Not built yet: TXUIControl::SetImagePath, the icon scene's image.
 	virtual void SetNavRingIconImage(void* /*a_pIcon*/, const TWCHAR* /*a_szImage*/) {}
-	virtual void PlayNavRingIconTimeline(void* /*a_pIcon*/, const TCHAR* /*a_szStart*/, const TCHAR* /*a_szEnd*/) {}
-	virtual void SetNavRingIconVisible(void* /*a_pIcon*/, TBOOL /*a_bVisible*/) {}
-	virtual void GetNavRingIconSize(void* /*a_pIcon*/, TFLOAT& a_rfWidth, TFLOAT& a_rfHeight) { a_rfWidth = a_rfHeight = 0.0f; }
-	virtual void SetNavRingIconTransform(void* /*a_pIcon*/, TFLOAT /*a_fScale*/, TFLOAT /*a_fX*/, TFLOAT /*a_fY*/) {}
+	// The icon scene (a TXUIElement; null does nothing): a named timeline range (start, end),
+	// visibility, width and height (0 for none), and its transform reset to the two-scale
+	// transform at a position.
+	virtual void PlayNavRingIconTimeline(void* a_pIcon, const TCHAR* a_szStart, const TCHAR* a_szEnd);
+	virtual void SetNavRingIconVisible(void* a_pIcon, TBOOL a_bVisible);
+	virtual void GetNavRingIconSize(void* a_pIcon, TFLOAT& a_rfWidth, TFLOAT& a_rfHeight);
+	virtual void SetNavRingIconTransform(void* a_pIcon, TFLOAT a_fScale, TFLOAT a_fX, TFLOAT a_fY);
 	// APlomRibbonTrailComponent::SetRing: the ring shows its meshes (at a fade and a width) or
 	// hides them (nothing without the component).
 	virtual void SetRibbonNavRing(APlomEntity* a_pPlom, TBOOL a_bDriven, TFLOAT a_fFade, TFLOAT a_fWidth);
@@ -537,23 +539,25 @@ public:
 	virtual TBOOL CanAttackHero(APlomEntity*, ABaseEntity*) { return TFALSE; }
 
 	// Lock-on HUD and arrows (APlomZJumpComponent):
-	// Not built yet: TXUIElement and TXUIControl of the HUD scene's marker (handles are the
-	// elements; null is none and every operation on null does nothing): FindChildElement,
-	// FindChildControl, TXUIControl::GetVisual, visibility, colour (ARGB), width and height, x,
-	// SetPosition, PlayNamedFrameRangeByName, SetTextPresenters (the text twice, 0 and -1),
-	// StopTimeline, the control's set-text (text, -1), and the position of the element's parent.
-	virtual void* FindXUIChildElement(void* /*a_pParent*/, const TWCHAR* /*a_szName*/) { return TNULL; }
-	virtual void* FindXUIChildControl(void* /*a_pParent*/, const TWCHAR* /*a_szName*/) { return TNULL; }
+	// The HUD scene's marker, through TXUIElement (handles are the elements; null is none and
+	// every operation on null does nothing): FindChildElement, FindChildControl, visibility,
+	// colour (ARGB), width and height, SetPosition, PlayNamedFrameRangeByName, SetTextPresenters
+	// (text, 0, -1), StopTimeline, and the position of the element's parent ((0, 0) when it has
+	// no XUI parent).
+	virtual void* FindXUIChildElement(void* a_pParent, const TWCHAR* a_szName);
+	virtual void* FindXUIChildControl(void* a_pParent, const TWCHAR* a_szName);
+	// Not built yet: TXUIControl::GetVisual.
 	virtual void* GetXUIVisual(void* /*a_pControl*/) { return TNULL; }
-	virtual void SetXUIVisible(void* /*a_pElement*/, TBOOL /*a_bVisible*/) {}
-	virtual TBOOL IsXUIVisible(void* /*a_pElement*/) { return TFALSE; }
-	virtual void SetXUIColour(void* /*a_pElement*/, TUINT32 /*a_uiARGB*/) {}
-	virtual void GetXUISize(void* /*a_pElement*/, TFLOAT& a_rfWidth, TFLOAT& a_rfHeight) { a_rfWidth = a_rfHeight = 0.0f; }
-	virtual void SetXUIPosition(void* /*a_pElement*/, TFLOAT /*a_fX*/, TFLOAT /*a_fY*/) {}
-	virtual void GetXUIParentPosition(void* /*a_pElement*/, TFLOAT& a_rfX, TFLOAT& a_rfY) { a_rfX = a_rfY = 0.0f; }
-	virtual void PlayXUIFrameRange(void* /*a_pElement*/, const TCHAR* /*a_szStart*/, const TCHAR* /*a_szEnd*/) {}
-	virtual void SetXUITextPresenters(void* /*a_pElement*/, const TWCHAR* /*a_szText*/) {}
-	virtual void StopXUITimeline(void* /*a_pElement*/) {}
+	virtual void SetXUIVisible(void* a_pElement, TBOOL a_bVisible);
+	virtual TBOOL IsXUIVisible(void* a_pElement);
+	virtual void SetXUIColour(void* a_pElement, TUINT32 a_uiARGB);
+	virtual void GetXUISize(void* a_pElement, TFLOAT& a_rfWidth, TFLOAT& a_rfHeight);
+	virtual void SetXUIPosition(void* a_pElement, TFLOAT a_fX, TFLOAT a_fY);
+	virtual void GetXUIParentPosition(void* a_pElement, TFLOAT& a_rfX, TFLOAT& a_rfY);
+	virtual void PlayXUIFrameRange(void* a_pElement, const TCHAR* a_szStart, const TCHAR* a_szEnd);
+	virtual void SetXUITextPresenters(void* a_pElement, const TWCHAR* a_szText);
+	virtual void StopXUITimeline(void* a_pElement);
+	// Not built yet: TXUIControl::SetText (text, -1).
 	virtual void SetXUIText(void* /*a_pControl*/, const TWCHAR* /*a_szText*/) {}
 	// Not built yet: TXUIVisual::GetTimelineControl of an element, and TXUITimelineControl's
 	// SetTime (time, 1), GetNamedFrameTime and reset (its times set to -1).
@@ -561,9 +565,9 @@ public:
 	virtual void SetXUITimelineTime(void* /*a_pTimeline*/, TFLOAT /*a_fTime*/) {}
 	virtual TFLOAT GetXUINamedFrameTime(void* /*a_pTimeline*/, const TCHAR* /*a_szName*/) { return 0.0f; }
 	virtual void ResetXUITimeline(void* /*a_pTimeline*/) {}
-	// Not built yet: TXUI::GetCanvas and its x (TXUIElement::GetX); TRender::GetScreenAspect is 1
-	// (16:9).
-	virtual TFLOAT GetXUICanvasX() { return 0.0f; }
+	// The x of the UI system's canvas (0 without one).
+	virtual TFLOAT GetXUICanvasX();
+	// Not built yet: TRender::GetScreenAspect is 1 (16:9).
 	virtual TBOOL IsWidescreen() { return TTRUE; }
 	// Not built yet: APlomHud::GetZJumpMeter (the single-player HUD's meter, null otherwise) and
 	// APlomHud::GetZJumpMeterLength (the time of its timeline frame "Stop").

@@ -8,6 +8,9 @@
 #include "engine/Render/TBoxTree.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
+#include "engine/Varen/T2String16.h"
+#include "engine/XUI/TXUIElement.h"
+#include "engine/XUI/TXUIResource.h"
 #include "game/App/ARandom.h"
 #include "game/Cameras/ACameraManager.h"
 #include "game/Challenges/AChallenge.h"
@@ -711,4 +714,46 @@ void AEnemyNeighbours::ForgetZJumpTarget(ABaseEntity* a_pEntity)
 		APlomEntity* pHero = pPlayers->GetPlayerPlom(i);
 		if (pHero != TNULL && pHero->GetZJumpComponent() != TNULL) pHero->GetZJumpComponent()->OnEntityRemoved(a_pEntity);
 	}
+}
+
+// ---- The HUD's elements ----
+
+namespace {
+
+// Element names are short 8-bit names here and wide ones in the user interface.
+constexpr TINT ENEMY_ELEMENT_NAME_SIZE = 64;
+
+} // namespace
+
+void* AEnemyNeighbours::CreateXUIScene(const TCHAR* a_szResource, const TCHAR* a_szScene)
+{
+	Varen::TXUIResource* pResource = Varen::TXUIResource::FindResource(a_szResource);
+	if (pResource == TNULL || a_szScene == TNULL) return TNULL;
+	TWCHAR wszScene[ENEMY_ELEMENT_NAME_SIZE];
+	Varen::T2String16::CharToUnicode(wszScene, a_szScene, ENEMY_ELEMENT_NAME_SIZE - 1);
+	return pResource->CreateScene(wszScene);
+}
+
+void* AEnemyNeighbours::FindXUIElement(void* a_pScene, const TCHAR* a_szName)
+{
+	if (a_pScene == TNULL || a_szName == TNULL) return TNULL;
+	TWCHAR wszName[ENEMY_ELEMENT_NAME_SIZE];
+	Varen::T2String16::CharToUnicode(wszName, a_szName, ENEMY_ELEMENT_NAME_SIZE - 1);
+	return static_cast<Varen::TXUIElement*>(a_pScene)->FindChildElement(wszName);
+}
+
+void AEnemyNeighbours::SetXUIVisible(void* a_pElement, TBOOL a_bVisible)
+{
+	if (a_pElement != TNULL) static_cast<Varen::TXUIElement*>(a_pElement)->SetVisible(a_bVisible);
+}
+
+void AEnemyNeighbours::GetXUISize(void* a_pElement, TFLOAT& a_rfWidth, TFLOAT& a_rfHeight)
+{
+	a_rfWidth = a_rfHeight = 0.0f;
+	if (a_pElement != TNULL) static_cast<Varen::TXUIElement*>(a_pElement)->GetDimensions(a_rfWidth, a_rfHeight);
+}
+
+void AEnemyNeighbours::SetXUIPosition(void* a_pElement, TFLOAT a_fX, TFLOAT a_fY)
+{
+	if (a_pElement != TNULL) static_cast<Varen::TXUIElement*>(a_pElement)->SetPosition(a_fX, a_fY);
 }

@@ -264,18 +264,19 @@ public:
 	// ---- The boss's aim, life marker, skin tint and camera hint ----
 	// ARenderer::WorldToGUI in the current viewport; the point stays as it is without a renderer.
 	virtual void WorldToGUI(Varen::TVector4& a_rvPoint);
-	// The HUD's scenes and elements, as opaque handles. Not built yet: TXUI::FindResource and
-	// TXUIResource::CreateScene (not persistent): null while the resource is not loaded or lacks
-	// the scene.
-	virtual void* CreateXUIScene(const TCHAR* /*a_szResource*/, const TCHAR* /*a_szScene*/) { return TNULL; }
-	// Not built yet: TXUIElement::FindChildByName below a scene (null when missing) and the
-	// element's class test against TXUIFigure.
-	virtual void* FindXUIElement(void* /*a_pScene*/, const TCHAR* /*a_szName*/) { return TNULL; }
+	// The HUD's scenes and elements, as opaque handles. A scene of a registered scene resource
+	// (TXUIResource::FindResource, TXUIResource::CreateScene, not persistent): null while the
+	// resource is not loaded or lacks the scene.
+	virtual void* CreateXUIScene(const TCHAR* a_szResource, const TCHAR* a_szScene);
+	// The elements are TXUIElements (null does nothing): the descendant of a scene by name
+	// (TXUIElement::FindChildElement; null when missing), visibility, width and height (0 for
+	// none), position.
+	virtual void* FindXUIElement(void* a_pScene, const TCHAR* a_szName);
+	// Not built yet: the element's class test against TXUIFigure.
 	virtual TBOOL IsXUIFigure(void* /*a_pElement*/) { return TFALSE; }
-	// Not built yet: TXUIElement::SetVisible, GetWidth and GetHeight, SetPosition.
-	virtual void SetXUIVisible(void* /*a_pElement*/, TBOOL /*a_bVisible*/) {}
-	virtual void GetXUISize(void* /*a_pElement*/, TFLOAT& a_rfWidth, TFLOAT& a_rfHeight) { a_rfWidth = a_rfHeight = 0.0f; }
-	virtual void SetXUIPosition(void* /*a_pElement*/, TFLOAT /*a_fX*/, TFLOAT /*a_fY*/) {}
+	virtual void SetXUIVisible(void* a_pElement, TBOOL a_bVisible);
+	virtual void GetXUISize(void* a_pElement, TFLOAT& a_rfWidth, TFLOAT& a_rfHeight);
+	virtual void SetXUIPosition(void* a_pElement, TFLOAT a_fX, TFLOAT a_fY);
 	// Not built yet: the text presenters below a scene bound to a text buffer, which they show as
 	// it changes.
 	virtual void BindXUIText(void* /*a_pScene*/, const TWCHAR* /*a_pwszText*/) {}

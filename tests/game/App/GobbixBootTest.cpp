@@ -176,6 +176,10 @@ TEST_F(GobbixBootTest, BootsOnTheSampleDataIntoTheFirstMenuAndExitsCleanly)
 		EXPECT_EQ(it->find("Adapter: "), std::string::npos) << *it;
 	EXPECT_TRUE(AnyLineMatches(vecLines, R"([0-9]+ \[Info\]: \t\tDisplayMode [0-9]+ x [0-9]+ \([0-9]+\.[0-9]{4} Hz\) = \[[0-9]+ / [0-9]+\])"));
 	EXPECT_TRUE(std::filesystem::exists("Data/BootAssets/BootAssets.vrb"));
+	// The 2D GUI's fonts file registers the cheat prompt's font; the clean log above also says
+	// that its fonts went before the 2D GUI root that made their materials.
+	EXPECT_TRUE(AnyLineMatches(
+	    vecLines, R"([0-9]+ \[Info\]: T2GUIFontManager: font file data/gui/fonts\.vrb loaded, fonts registered: 1)"));
 	// The run went through the start-up, the legal screen and the movies to the first menu.
 	ASSERT_FALSE(vecLines.empty());
 	EXPECT_TRUE(std::regex_match(vecLines.back(), std::regex(R"([0-9]+ \[Info\]: Frame limit reached in game state AXUIState)")))

@@ -147,3 +147,25 @@ TEST(StreamingDataHud, WithoutASourceItShowsZerosAndAMemoryError)
 	EXPECT_EQ(Narrow(oElement.GetLine(12)), "Add 0, Total 256");
 	EXPECT_EQ(AStreamingDataHudElement::GetSingleton(), &oElement);
 }
+
+TEST_F(StreamingDataHudTest, LinesHangInOneColumnOverTheirBuffers)
+{
+	m_oElement.CreateLines();
+	for (TINT i = 0; i < AStreamingDataHudElement::NUM_LINES; i++) {
+		Varen::T2GUITextBox& rBox = m_oElement.GetLineTextBox(i);
+		EXPECT_EQ(rBox.GetText(), m_oElement.GetLine(i)) << i;
+		EXPECT_EQ(rBox.GetWidth(), 600.0f) << i;
+		EXPECT_EQ(rBox.GetHeight(), 21.0f) << i;
+		EXPECT_EQ(rBox.GetColour(), 0xFFFFFF00u) << i;
+		EXPECT_EQ(rBox.GetPivotIndex(), Varen::T2GUIElement::ANCHOR_TOPCENTRE) << i;
+		if (i == 0) {
+			EXPECT_EQ(rBox.GetAnchor(), Varen::T2GUIElement::ANCHOR_TOPCENTRE);
+			continue;
+		}
+		EXPECT_EQ(rBox.GetAnchor(), Varen::T2GUIElement::ANCHOR_BOTTOMCENTRE) << i;
+		EXPECT_EQ(rBox.GetParent(), &m_oElement.GetLineTextBox(i - 1)) << i;
+	}
+	EXPECT_TRUE(m_oElement.IsShowingLines());
+	m_oElement.Update(0.25f);
+	EXPECT_FALSE(m_oElement.IsShowingLines()) << "disabled: line 0 and the column below it hide";
+}

@@ -80,7 +80,7 @@ public:
 		m_vecFloats.push_back({a_pFloat, 0, 0, -1, -1});
 	}
 	void QueueAwardBanner(TUINT32 a_uiAward) override { m_vecBanners.push_back(a_uiAward); }
-	void ShowCounter(TXUIElement*, const TWCHAR* a_szText, const TCHAR* a_szFrom, const TCHAR*, TBOOL a_bHide) override
+	void ShowCounter(Varen::TXUIElement*, const TWCHAR* a_szText, const TCHAR* a_szFrom, const TCHAR*, TBOOL a_bHide) override
 	{
 		m_strCounter = std::u16string(a_szText);
 		m_strRange = a_szFrom != nullptr ? a_szFrom : "";
@@ -441,7 +441,7 @@ TEST_F(ScoringTest, KnockOutsPayMoreForTheLeaderAndTimeOutsCostOutsidePaintTag)
 TEST_F(ScoringTest, FreedCitizensCountUpToTheLevelsTotalOnTheCounter)
 {
 	Data().m_auiLevelCounts[6] = 2;
-	Data().SetCitizenCounter(FakeElement<TXUIElement>(3));
+	Data().SetCitizenCounter(FakeElement<Varen::TXUIElement>(3));
 	for (TINT i = 0; i < 3; i++) Data().OnCitizenFreed(0, TVector4(0, 0, 0, 1), 10);
 	EXPECT_EQ(Player().m_iCitizensFreed, 2);
 	EXPECT_EQ(Player().m_iPoints, 30);
@@ -454,7 +454,7 @@ TEST_F(ScoringTest, HudMessagesGoToTheirElementByType)
 	const TVector4 vAt(0, 0, 0, 1);
 	m_pStatus->ShowHudMessage(u"x", 4, vAt, 0);
 	EXPECT_EQ(m_oRecorder.m_strRange, "") << "no counter registered";
-	Data().SetCitizenCounter(FakeElement<TXUIElement>(3));
+	Data().SetCitizenCounter(FakeElement<Varen::TXUIElement>(3));
 	Data().m_iPatternsInLevel = 5;
 	Player().m_iPatternsCollected = 2;
 	const struct

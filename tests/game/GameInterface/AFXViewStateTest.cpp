@@ -61,7 +61,7 @@ TEST_F(ViewerStateTest, EffectsViewerLoadsStepByStepThenTakesItsCommands)
 	(*m_pController)->PushState(pState);
 	Frame(AInputMap::FindCodeByName("KEY_R"));
 	EXPECT_FALSE(pState->IsRotating()) << "the first stage previews";
-	EXPECT_STREQ(pState->GetMovementText(), "Movement: Stationary");
+	EXPECT_EQ(std::u16string(pState->GetMovementText()), u"Movement: Stationary");
 
 	Frame();
 	Frame();
@@ -88,7 +88,7 @@ TEST_F(ViewerStateTest, EffectsViewerLoadsStepByStepThenTakesItsCommands)
 	EXPECT_NEAR(vPosition.x, 3.0f, 1e-4f);
 	EXPECT_NEAR(vPosition.z, 0.0f, 1e-4f);
 	Frame(AInputMap::FindCodeByName("KEY_F1"));
-	EXPECT_EQ(std::string(pState->GetHelpText()).rfind("F1 = Show/Hide help\n", 0), 0u);
+	EXPECT_EQ(std::u16string(pState->GetHelpText()).rfind(u"F1 = Show/Hide help\n", 0), 0u);
 	Frame(TInputDeviceKeyboard::KEY_ESCAPE);
 	EXPECT_EQ((*m_pController)->GetNumStates(), 1);
 	EXPECT_FALSE(AEnvironmentFX::IsSingletonCreated());

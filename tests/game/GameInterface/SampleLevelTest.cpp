@@ -1414,7 +1414,8 @@ protected:
 	// level's entities first update after the in-game state's start delay (0.2 s), the
 	// first-frame trigger fires a quarter of a second later and the door rises for half a second:
 	// the first shot shows the door closed, the second open, and only in the door's region (its
-	// cube closed and risen) do they differ.
+	// cube closed and risen) do they differ. The level's fade-in from black, which starts with the
+	// entities and would darken the whole first shot, is ended as soon as it starts.
 	void ShootDoor()
 	{
 		ABaseEntity* pDoor = ABaseEntity::FindIDEntity(SampleData::ID_LEVEL_START_DOOR);
@@ -1429,6 +1430,11 @@ protected:
 		// The door's state in the frame that saved the first shot.
 		TINT32 iStateShownClosed = -1;
 		const bool bShot = TakeShots("-devshot door -devshotat 0.3,1.1", strOpen, [&] {
+			AGameStateController* pController = AGameStateController::GetSingleton();
+			if (pController->IsFadingIn(0)) {
+				pController->StopFade(0);
+				pController->SetFadeAlpha(0.0f, 0);
+			}
 			if (iStateShownClosed < 0 && std::filesystem::exists(strClosed))
 				iStateShownClosed = static_cast<APropDoor*>(pDoor)->GetDoorState();
 		});

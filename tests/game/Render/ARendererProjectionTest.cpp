@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/File/TFileManager.h"
+#include "engine/GUI/T2GUI.h"
+#include "engine/GUI/T2GUIElement.h"
 #include "engine/Render/TCameraObject.h"
 #include "engine/Render/TRenderContext.h"
 #include "engine/Varen/TUtil.h"
@@ -65,9 +67,20 @@ TEST_F(ARendererProjectionTest, APointBehindTheNearPlaneIsPutOffScreen)
 	EXPECT_GT(vPoint.y, 360.0f);
 }
 
+// The 2D GUI open over the 1280 x 720 display, its root resized to the 1920 x 1080 canvas.
+struct ARendererProjectionCanvas
+{
+	ARendererProjectionCanvas()
+	{
+		Varen::T2GUI::Open(nullptr);
+		Varen::T2GUI::GetInstance()->GetRootElement()->SetDimensions(1920.0f, 1080.0f);
+	}
+	~ARendererProjectionCanvas() { Varen::T2GUI::Close(); }
+};
+
 TEST_F(ARendererProjectionTest, ScreenToGUIScalesToTheRootAndStaysWithinFiveThousand)
 {
-	m_pRenderer->SetGUIRoot(0.0f, 0.0f, 1920.0f, 1080.0f);
+	ARendererProjectionCanvas oCanvas;
 	struct Case
 	{
 		float m_fX, m_fY, m_fGUIX, m_fGUIY;
@@ -92,6 +105,30 @@ TEST_F(ARendererProjectionTest, ScreenToGUIScalesToTheRootAndStaysWithinFiveThou
 	m_pRenderer->WorldToCentredGUI(vCentre, nullptr);
 	EXPECT_NEAR(vCentre.x, -480.0f, 1e-3f) << "(640 - 960) / (1280 / 1920)";
 	EXPECT_NEAR(vCentre.y, -270.0f, 1e-3f) << "(360 - 540) / (720 / 1080)";
+
+	// The root's position is taken off first.
+	Varen::T2GUI::GetInstance()->GetRootElement()->SetTransform(100.0f, 50.0f, 0.0f);
+	float x = 740.0f;
+	float y = 410.0f;
+	m_pRenderer->ScreenToGUI(x, y);
+	EXPECT_FLOAT_EQ(x, 960.0f);
+	EXPECT_FLOAT_EQ(y, 540.0f);
+}
+
+TEST_F(ARendererProjectionTest, WithoutTheGUIADisplayPixelIsOneGUIUnit)
+{
+	float x = 640.0f;
+	float y = -20.0f;
+	m_pRenderer->ScreenToGUI(x, y);
+	EXPECT_EQ(x, 640.0f);
+	EXPECT_EQ(y, -20.0f);
+	// A root without a size (no display when it opened) counts as none.
+	Varen::T2GUI::Open(nullptr);
+	Varen::T2GUI::GetInstance()->GetRootElement()->SetDimensions(0.0f, 0.0f);
+	m_pRenderer->ScreenToGUI(x, y);
+	Varen::T2GUI::Close();
+	EXPECT_EQ(x, 640.0f);
+	EXPECT_EQ(y, -20.0f);
 }
 
 TEST(ARendererColourTest, HSVAndRGBConvertBothWays)

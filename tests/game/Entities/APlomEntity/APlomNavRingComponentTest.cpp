@@ -69,6 +69,7 @@ public:
 		if (std::string(a_szStart) == "Display") rIcon.m_iDisplays++;
 	}
 	void SetNavRingIconVisible(void* a_pIcon, TBOOL a_bVisible) override { static_cast<Icon*>(a_pIcon)->m_bVisible = a_bVisible; }
+	void GetNavRingIconSize(void*, TFLOAT& a_rfWidth, TFLOAT& a_rfHeight) override { a_rfWidth = a_rfHeight = 0.0f; }
 	void SetNavRingIconTransform(void* a_pIcon, TFLOAT a_fScale, TFLOAT a_fX, TFLOAT a_fY) override
 	{
 		Icon& rIcon = *static_cast<Icon*>(a_pIcon);

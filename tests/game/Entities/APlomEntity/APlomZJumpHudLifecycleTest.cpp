@@ -39,6 +39,14 @@ public:
 		if (a_pElement == &m_cVisual) m_vecRanges.push_back(a_szStart);
 	}
 	void* GetZJumpMeter() override { return &m_cMeter; }
+	// The marker has no parts, size or parent; its colour, text and position are not kept.
+	void* FindXUIChildElement(void*, const TWCHAR*) override { return nullptr; }
+	void* FindXUIChildControl(void*, const TWCHAR*) override { return nullptr; }
+	void SetXUIColour(void*, TUINT32) override {}
+	void GetXUISize(void*, TFLOAT& a_rfWidth, TFLOAT& a_rfHeight) override { a_rfWidth = a_rfHeight = 0.0f; }
+	void SetXUIPosition(void*, TFLOAT, TFLOAT) override {}
+	void GetXUIParentPosition(void*, TFLOAT& a_rfX, TFLOAT& a_rfY) override { a_rfX = a_rfY = 0.0f; }
+	void SetXUITextPresenters(void*, const TWCHAR*) override {}
 
 	TBOOL MarkerShown() { return IsXUIVisible(&m_cMarker); }
 	TBOOL MeterShown() { return IsXUIVisible(&m_cMeter); }

@@ -1,0 +1,103 @@
+// libFuzzer target: XUI record blocks over their tables. The input is three big-endian u16
+// sizes (string, vector and rotation sections), those sections, then one object block. The
+// tables are read, the bytes after the sections also serve as the custom data (where figure
+// points lie), the block is measured and loaded (both must consume the same bytes and agree),
+// and a loaded tree is made into elements, texts among them.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "engine/XUI/TXUI.h"
+#include "engine/XUI/TXUIElement.h"
+#include "engine/XUI/TXUIReader.h"
+#include "engine/XUI/TXUIResource.h"
+#include "engine/XUI/XURXUIElementData.h"
+#include "engine/XUI/XURXUIFigureData.h"
+#include "engine/XUI/XURXUITextData.h"
+#include "tests/fuzz/FuzzSetup.h"
+
+using namespace Varen;
+
+namespace {
+
+class FuzzXUIElement : public TXUIElement
+{
+	TDECLARE_CLASS(FuzzXUIElement, TXUIElement)
+};
+
+TDEFINE_CLASS(FuzzXUIElement, TXUIElement);
+
+// An element record whose blocks become FuzzXUIElement elements.
+class FuzzXUIElementRecord : public XURXUIElementData
+{
+public:
+	FuzzXUIElementRecord() { m_pClass = &TGetClass(FuzzXUIElement); }
+};
+
+TUINT16 ReadSize(const uint8_t*& a_rpData, size_t& a_ruiSize)
+{
+	if (a_ruiSize < 2) return 0;
+	TUINT16 uiValue = TUINT16((a_rpData[0] << 8) | a_rpData[1]);
+	a_rpData += 2;
+	a_ruiSize -= 2;
+	return uiValue;
+}
+
+// The next section: a_uiWanted bytes, or fewer at the end of the input.
+TXUIReader TakeSection(const uint8_t*& a_rpData, size_t& a_ruiSize, TUINT16 a_uiWanted)
+{
+	size_t uiTaken = a_uiWanted < a_ruiSize ? a_uiWanted : a_ruiSize;
+	TXUIReader oReader(a_rpData, TUINT32(uiTaken));
+	a_rpData += uiTaken;
+	a_ruiSize -= uiTaken;
+	return oReader;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+	if (VarenFuzz::Start() != 0) return 1;
+	TXUIResource::SetObjectDataClass<XURXUIElementData>(u"XuiCanvas");
+	TXUIResource::SetObjectDataClass<FuzzXUIElementRecord>(u"XuiScene");
+	TXUIResource::SetObjectDataClass<FuzzXUIElementRecord>(u"XuiGroup");
+	TXUIResource::SetObjectDataClass<XURXUITextData>(u"XuiText");
+	TXUIResource::SetObjectDataClass<XURXUIFigureData>(u"XuiFigure");
+	return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_uiSize)
+{
+	TUINT16 uiStrings = ReadSize(a_pData, a_uiSize);
+	TUINT16 uiVectors = ReadSize(a_pData, a_uiSize);
+	TUINT16 uiRotations = ReadSize(a_pData, a_uiSize);
+	TXUIResource oResource;
+	TXUIReader oStrings = TakeSection(a_pData, a_uiSize, uiStrings);
+	TXUIReader oVectors = TakeSection(a_pData, a_uiSize, uiVectors);
+	TXUIReader oRotations = TakeSection(a_pData, a_uiSize, uiRotations);
+	if (!oResource.LoadStringTable(oStrings) || !oResource.LoadVectorTable(oVectors) ||
+	    !oResource.LoadQuaternionTable(oRotations))
+		return 0;
+	TXUIReader oCust(a_pData, TUINT32(a_uiSize));
+	if (!oResource.LoadCustData(oCust)) return 0;
+
+	TXUIReader oMeasureReader(a_pData, TUINT32(a_uiSize));
+	TUINT32 uiMeasured = 0;
+	XURXUIObjectData* pMeasured = XURXUIObjectData::ReadBlock(&oResource, oMeasureReader, &uiMeasured);
+	TXUIReader oLoadReader(a_pData, TUINT32(a_uiSize));
+	XURXUIObjectData* pLoaded = XURXUIObjectData::ReadBlock(&oResource, oLoadReader, TNULL);
+	if ((pMeasured == TNULL) != (pLoaded == TNULL) || oMeasureReader.GetOffset() != oLoadReader.GetOffset() ||
+	    oLoadReader.GetOffset() > a_uiSize)
+		abort();
+	delete pMeasured;
+	if (pLoaded == TNULL) return 0;
+
+	// Every record of these types has an element level.
+	auto* pRoot = new FuzzXUIElement;
+	pRoot->Create(&oResource, static_cast<XURXUIElementData*>(pLoaded), TTRUE);
+	if (oResource.GetIDStackCount() != 1) abort();
+	delete pRoot;
+	oResource.SetRoot(pLoaded);
+	return 0;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The 2D GUI fonts of the sample data: the fonts file "Data/gui/fonts.vrb" holding the cheat
+// prompt's font "SHAG_LOUNGE_30", and the UI's default font container
+// "Data/font/Arial_Unicode_MS_14.font.vrb" whose "tfnt" asset is "Arial_Unicode_MS_14". Their
+// texture pages are named but not shipped: the texture manager's fallback stands in.
+//
+// Both cover printable ASCII; the default font also the hiragana, the ideographic comma and
+// full stop, and the controller button images 0x0080-0x008A.
+
+#include <cstdint>
+#include <vector>
+
+#include "tools/formats/FontWriter.h"
+
+namespace SampleData {
+
+// Below the data folder.
+constexpr const char* GUI_FONTS_PATH = "gui/fonts.vrb";
+constexpr const char* DEFAULT_FONT_PATH = "font/Arial_Unicode_MS_14.font.vrb";
+constexpr const char* CHEAT_FONT = "SHAG_LOUNGE_30";
+constexpr const char* DEFAULT_FONT = "Arial_Unicode_MS_14";
+
+VarenFormats::FontSpec ShagLounge30();
+VarenFormats::FontSpec ArialUnicode14();
+std::vector<uint8_t> GUIFontsFile();
+std::vector<uint8_t> DefaultFontContainer();
+
+} // namespace SampleData
