@@ -118,7 +118,7 @@ protected:
 		Varen::T2GUI::Close();
 	}
 
-	// The font of the spec from a fonts file; null when refused.
+	// The font a_rSpec describes, loaded from a fonts file; null when refused.
 	Varen::T2GUIFont* LoadFont(const VarenFormats::FontSpec& a_rSpec)
 	{
 		Varen::TVRB* pVRB = m_oContainers.Load(VarenFormats::WriteFontFile({a_rSpec}));
