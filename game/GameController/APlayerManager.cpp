@@ -218,6 +218,7 @@ APlayerManager::APlayerManager()
 	, m_iVistaIndex(0)
 	, m_pVistaCameraEntry(TNULL)
 	, m_oVistaCamera{}
+	, m_awszVistaText{}
 	, m_pVistaHud(TNULL)
 {
 	AConsolePlayerAccess::Set(m_pSessionAccess);

@@ -9,7 +9,8 @@
 #include "game/Cameras/ANedCameraFunction.h"
 #include "game/Cameras/ASSCameraFunction.h"
 #include "game/GameController/APlayerManagerNeighbours.h"
-#include "game/GameController/AVistaText.h"
+#include "engine/GUI/T2GUIRectangle.h"
+#include "engine/GUI/T2GUITextBox.h"
 
 namespace Varen {
 class TMatrix44;
@@ -314,6 +315,8 @@ public:
 	// Patterns 0..15 of the region and the barcode pattern 16.
 	static constexpr TINT NUM_VISTA_PATTERNS = 17;
 	static constexpr TINT NUM_VISTA_LINES = 11;
+	// UTF-16 units of a panel line, the terminator included.
+	static constexpr TINT VISTA_LINE_LENGTH = 256;
 	// Locale ids of the rank texts: no rank, and the best of the four ranks.
 	static constexpr TINT VISTA_RANK_None = 83;
 	static constexpr TINT VISTA_RANK_Best = 84;
@@ -343,7 +346,7 @@ public:
 		TINT m_iBuildingsPainted;
 		TINT m_aiColourCounts[NUM_VISTA_COLOUR_SLOTS];
 		TINT m_aiPatternCounts[NUM_VISTA_PATTERNS];
-		TWCHAR m_wszMessage[AVistaTextLine::LENGTH];
+		TWCHAR m_wszMessage[VISTA_LINE_LENGTH];
 	};
 
 	void SelectVista(TINT a_iIndex)
@@ -366,8 +369,8 @@ public:
 	void EndVista(TINT a_iPlayer);
 	void BuildVistaText();
 	void HideVistaText();
-	const AVistaTextPanel& GetVistaPanel() const { return m_oVistaPanel; }
-	const AVistaTextLine& GetVistaLine(TINT a_iLine) const { return m_aVistaLines[a_iLine]; }
+	const Varen::T2GUIRectangle& GetVistaPanel() const { return m_oVistaPanel; }
+	const Varen::T2GUITextBox& GetVistaLine(TINT a_iLine) const { return m_aVistaLines[a_iLine]; }
 
 	// Six outward planes of the view of a_rMatrix (looking along its z), a_fFOV radians wide and
 	// high.
@@ -394,8 +397,10 @@ private:
 	ANedCameraFunction::FixedCam* m_pVistaCameraEntry;
 	ANedCameraFunction::FixedCam m_oVistaCamera;
 	// Stand-ins for the 2D GUI's rectangle and text boxes; the panel is built hidden.
-	AVistaTextPanel m_oVistaPanel;
-	AVistaTextLine m_aVistaLines[NUM_VISTA_LINES];
+	// The score panel over the 2D GUI root, built hidden, and its lines, which draw the texts.
+	Varen::T2GUIRectangle m_oVistaPanel;
+	Varen::T2GUITextBox m_aVistaLines[NUM_VISTA_LINES];
+	TWCHAR m_awszVistaText[NUM_VISTA_LINES][VISTA_LINE_LENGTH];
 	TXUIScene* m_pVistaHud;
 
 	static VistaScore m_soTempVistaScore;

@@ -7,6 +7,7 @@
 #include "engine/Math/TMatrix44.h"
 #include "engine/Math/TVector4.h"
 #include "engine/Render/TBoxTree.h"
+#include "engine/GUI/T2GUI.h"
 #include "engine/Varen/T2String16.h"
 #include "game/Buildings/ABuildingInstance.h"
 #include "game/Buildings/AGrassInstance.h"
@@ -22,6 +23,8 @@
 #include "game/Terrain2/ATerrain2.h"
 #include "game/Terrain2/ATerrain2Interface.h"
 
+using Varen::T2GUI;
+using Varen::T2GUITextBox;
 using Varen::T2String16;
 using Varen::TMatrix44;
 using Varen::TPlane;
@@ -454,32 +457,30 @@ void APlayerManager::BuildVistaText()
 	AVistaNeighbours& rN = AVistaNeighbours::Get();
 	TFLOAT fWidth = 0.0f, fHeight = 0.0f;
 	rN.GetGuiRootSize(fWidth, fHeight);
-	m_oVistaPanel.m_fWidth = fWidth;
-	m_oVistaPanel.m_fHeight = fHeight;
-	m_oVistaPanel.m_fX = 0.3f * fWidth;
-	m_oVistaPanel.m_fY = 0.15f * fHeight;
+	m_oVistaPanel.SetDimensions(fWidth, fHeight);
+	m_oVistaPanel.SetTransform(0.3f * fWidth, 0.15f * fHeight, 0.0f);
 	const TFLOAT fLineHeight = 1.1f * rN.GetDebugFontHeight();
 	for (TINT i = 0; i < NUM_VISTA_LINES; i++) {
-		AVistaTextLine& rLine = m_aVistaLines[i];
-		rLine.m_bDebugFont = TTRUE;
-		rLine.m_fWidth = fWidth;
-		rLine.m_uiColour = 0xFFFFFFFF;
-		rLine.m_fY = fLineHeight * TFLOAT(i);
-		rLine.m_bAttached = TTRUE;
+		T2GUITextBox& rLine = m_aVistaLines[i];
+		rLine.Create(rN.GetDebugFont(), fWidth);
+		rLine.SetColour(0xFFFFFFFF);
+		rLine.SetTransform(0.0f, fLineHeight * TFLOAT(i), 0.0f);
+		rLine.SetText(m_awszVistaText[i]);
+		m_oVistaPanel.AddChildTail(&rLine);
 	}
-	m_oVistaPanel.m_bAttached = TTRUE;
+	if (T2GUI* pGUI = T2GUI::GetInstance()) pGUI->GetRootElement()->AddChildTail(&m_oVistaPanel);
 	WriteVistaLines();
-	std::memcpy(m_soTempVistaScore.m_wszMessage, m_aVistaLines[NUM_VISTA_LINES - 1].m_wszText,
+	std::memcpy(m_soTempVistaScore.m_wszMessage, m_awszVistaText[NUM_VISTA_LINES - 1],
 	            sizeof(m_soTempVistaScore.m_wszMessage));
-	m_oVistaPanel.m_bVisible = TFALSE;
+	m_oVistaPanel.SetVisible(TFALSE);
 }
 
 void APlayerManager::WriteVistaLines()
 {
 	const VistaScore& r = m_soTempVistaScore;
 	AVistaNeighbours& rN = AVistaNeighbours::Get();
-	const TINT iSize = AVistaTextLine::LENGTH;
-	auto Line = [this](TINT a_iLine) { return m_aVistaLines[a_iLine].m_wszText; };
+	const TINT iSize = VISTA_LINE_LENGTH;
+	auto Line = [this](TINT a_iLine) { return m_awszVistaText[a_iLine]; };
 	const double fLPB = double(r.m_fLPBPercent), fBT = double(r.m_fBTPercent);
 	T2String16::Format(Line(0), iSize, u"> LandMark      [%d / %d] \t %.2f %%", r.m_iLandmarksPainted, r.m_iLandmarksTotal, fLPB);
 	T2String16::Format(Line(1), iSize, u"> Public Spaces [%d / %d] \t %.2f %%", r.m_iPublicSpacesPainted,
@@ -513,10 +514,10 @@ void APlayerManager::WriteVistaLines()
 
 void APlayerManager::HideVistaText()
 {
-	for (AVistaTextLine& rLine : m_aVistaLines) {
-		rLine.m_wszText[0] = 0;
-		rLine.m_uiColour = 0xFFFFFFFF;
-		rLine.m_bAttached = TFALSE;
+	for (TINT i = 0; i < NUM_VISTA_LINES; i++) {
+		m_awszVistaText[i][0] = 0;
+		m_aVistaLines[i].SetColour(0xFFFFFFFF);
+		m_aVistaLines[i].Unlink();
 	}
-	m_oVistaPanel.m_bAttached = TFALSE;
+	m_oVistaPanel.Unlink();
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/File/TVRB.h"
+#include "engine/GUI/T2GUI.h"
 #include "engine/Math/TMatrix44.h"
 #include "engine/Math/TQuaternion.h"
 #include "engine/Math/TVector4.h"
@@ -464,6 +465,20 @@ protected:
 		m_oNedVRB.Close();
 	}
 
+	// The panel hangs under the 2D GUI root.
+	bool IsPanelAttached() const
+	{
+		return m_oPlayers.GetVistaPanel().GetParent() == Varen::T2GUI::GetInstance()->GetRootElement();
+	}
+
+	// The 2D GUI root outlives the player manager, whose panel may hang under it.
+	struct VistaGUIRoot
+	{
+		VistaGUIRoot() { Varen::T2GUI::Open(TNULL); }
+		~VistaGUIRoot() { Varen::T2GUI::Close(); }
+	};
+
+	VistaGUIRoot m_oGUIRoot;
 	std::unique_ptr<GameTest::ContainerFiles> m_pFiles;
 	Varen::TVRB m_oNedVRB;
 	VistaInstanceSet m_oSet;
@@ -517,11 +532,11 @@ TEST_F(APlayerManagerVistaSequenceTest, APickedVistaEntersWaitsScoresAndShowsIts
 	const VistaScore& r = m_oPlayers.GetVistaScore(0);
 	EXPECT_EQ(r.m_iRank, 87);
 	EXPECT_EQ(r.m_iMessage, 93);
-	const AVistaTextPanel& rPanel = m_oPlayers.GetVistaPanel();
-	EXPECT_FALSE(rPanel.m_bVisible);
-	EXPECT_TRUE(rPanel.m_bAttached);
-	EXPECT_EQ(rPanel.m_fX, 300.0f);
-	EXPECT_EQ(rPanel.m_fY, 75.0f);
+	const Varen::T2GUIRectangle& rPanel = m_oPlayers.GetVistaPanel();
+	EXPECT_FALSE(rPanel.GetFlag(Varen::T2GUIElement::FLAGS_VISIBLE));
+	EXPECT_TRUE(IsPanelAttached());
+	EXPECT_EQ(rPanel.GetTransform().m_Pos.x, 300.0f);
+	EXPECT_EQ(rPanel.GetTransform().m_Pos.y, 75.0f);
 	const char* aszLines[APlayerManager::NUM_VISTA_LINES] = {
 	    "> LandMark      [0 / 0] \t 100.00 %",   "> Public Spaces [0 / 0] \t 100.00 %", "> BillBoard     [0 / 0] \t 100.00 %",
 	    "> Buildings     [1 / 1] \t 100.00 %",   "> Trees         [0 / 0] \t 100.00 %", "> Patterns Used [0 ] ",
@@ -529,19 +544,19 @@ TEST_F(APlayerManagerVistaSequenceTest, APickedVistaEntersWaitsScoresAndShowsIts
 	    "> Rank\t [ 87 ] ",                      "Paint 54",
 	};
 	for (int i = 0; i < APlayerManager::NUM_VISTA_LINES; i++) {
-		const AVistaTextLine& rLine = m_oPlayers.GetVistaLine(i);
-		EXPECT_EQ(VistaText(rLine.m_wszText), aszLines[i]) << i;
-		EXPECT_TRUE(rLine.m_bAttached && rLine.m_bDebugFont) << i;
-		EXPECT_EQ(rLine.m_fY, 11.0f * float(i)) << i;
-		EXPECT_EQ(rLine.m_fWidth, 1000.0f) << i;
+		const Varen::T2GUITextBox& rLine = m_oPlayers.GetVistaLine(i);
+		EXPECT_EQ(VistaText(rLine.GetText()), aszLines[i]) << i;
+		EXPECT_EQ(rLine.GetParent(), &rPanel) << i;
+		EXPECT_EQ(rLine.GetTransform().m_Pos.y, 11.0f * float(i)) << i;
+		EXPECT_EQ(rLine.GetColour(), 0xFFFFFFFFu) << i;
 	}
 	EXPECT_EQ(VistaText(r.m_wszMessage), "Paint 54");
 
 	// Closing takes the panel down and lets the HUD go.
 	m_oPlayers.EndVista(0);
-	EXPECT_FALSE(rPanel.m_bAttached);
-	EXPECT_FALSE(m_oPlayers.GetVistaLine(0).m_bAttached);
-	EXPECT_EQ(m_oPlayers.GetVistaLine(10).m_wszText[0], 0);
+	EXPECT_EQ(rPanel.GetParent(), nullptr);
+	EXPECT_EQ(m_oPlayers.GetVistaLine(0).GetParent(), nullptr);
+	EXPECT_EQ(m_oPlayers.GetVistaLine(10).GetText()[0], 0);
 	EXPECT_EQ(m_oPlayers.GetVistaHud(), nullptr);
 }
 
@@ -551,11 +566,11 @@ TEST_F(APlayerManagerVistaSequenceTest, ShowingTheTextWithoutHudMakesOneThatShow
 	m_oPlayers.ShowVistaText(TTRUE);
 	EXPECT_EQ(m_oServices.m_vecCalls, (std::vector<std::string>{"Create vista.xur", "Push"}));
 	EXPECT_EQ(m_oNeighbours.m_vecCalls, (std::vector<std::string>{"Element0 shown", "Element1 hidden"}));
-	EXPECT_EQ(VistaText(m_oPlayers.GetVistaLine(10).m_wszText), "Paint 54");
-	EXPECT_FALSE(m_oPlayers.GetVistaPanel().m_bVisible);
+	EXPECT_EQ(VistaText(m_oPlayers.GetVistaLine(10).GetText()), "Paint 54");
+	EXPECT_FALSE(m_oPlayers.GetVistaPanel().GetFlag(Varen::T2GUIElement::FLAGS_VISIBLE));
 	m_oPlayers.ShowVistaText(TFALSE);
 	EXPECT_EQ(m_oPlayers.GetVistaHud(), nullptr);
-	EXPECT_FALSE(m_oPlayers.GetVistaPanel().m_bAttached);
+	EXPECT_FALSE(IsPanelAttached());
 }
 
 TEST_F(APlayerManagerVistaSequenceTest, InMultiplayerTheSequenceOnlyDropsItsCamera)
