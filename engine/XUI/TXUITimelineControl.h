@@ -208,14 +208,21 @@ private:
 	void HandleReachedFrame();
 	// The frame a jump command goes to; null when its target names none.
 	NamedFrame* FindJumpTarget(const NamedFrame* a_pFrame) const;
-	// Plays from a jump frame's target; false when playback stopped.
-	TBOOL StartFromJumpTarget(NamedFrame* a_pFrom);
+	// Plays from a jump frame's target (from the frame itself when its target names none);
+	// false when playback stopped.
+	TBOOL StartFromJumpTarget(NamedFrame* a_pFrom, NamedFrame* a_pTo);
 	// Starts a range at a play-on frame; false when playback stopped.
 	TBOOL StartFromPlayFrame(NamedFrame* a_pFrom, NamedFrame* a_pTo);
 	// Sends an end frame's event to the owner whatever its class.
 	void SendEndFrameEvent(const NamedFrame* a_pFrame);
-	// Looks both frames up as PlayNamedFrameRange does; true when it played them.
-	TBOOL TryPlayNamedFrames(TINT a_iFrom, TINT a_iTo, TINT a_iVariant);
+	// Looks both standard frames up; true when both exist within the duration (any time for
+	// FRAME_NORMAL). What was found is left in the two frames either way.
+	TBOOL FindStandardFrames(TINT a_iFrom, TINT a_iTo, TINT a_iVariant, NamedFrame*& a_rpFrom,
+	                         NamedFrame*& a_rpTo) const;
+	// A standard frame by index, with the variant number appended when it is not 0.
+	NamedFrame* FindStandardFrame(TINT a_iIndex, TINT a_iVariant) const;
+	// The pair a missing from frame falls back to; FRAME_NONE when the fallback ends the call.
+	TINT FallBack(TINT a_iFrom, NamedFrame* a_pFrom, NamedFrame* a_pTo);
 	void PoseTimelines(TFLOAT a_fTime, TBOOL a_bWrap);
 	TBOOL IsOwnerScene() const;
 
