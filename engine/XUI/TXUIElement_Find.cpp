@@ -9,7 +9,7 @@ namespace Varen {
 
 namespace {
 
-// Not built yet: TXUICanvas, TXUIVisual, TXUIListItem, TXUIScrollEnd, TXUIControl, TXUIGroup,
+// Not built yet: TXUICanvas, TXUIVisual, TXUIListItem, TXUIScrollEnd, TXUIGroup,
 // TXUIScene and TXUIRadioGroup are looked up by the names they register; until one is built
 // no element is of that class.
 const TCHAR* const s_aszXUIElementClassNames[] = {

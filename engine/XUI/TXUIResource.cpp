@@ -20,6 +20,7 @@
 #include "engine/XUI/TXUIReader.h"
 #include "engine/XUI/TXUIStringTable.h"
 #include "engine/XUI/XURXUICanvasData.h"
+#include "engine/XUI/XURXUIControlData.h"
 #include "engine/XUI/XURXUIElementData.h"
 #include "engine/XUI/XURXUIFigureData.h"
 #include "engine/XUI/XURXUITextData.h"
@@ -63,7 +64,7 @@ XURObjectType s_aXURObjectTypes[TXUIResource::NUM_OBJECT_TYPES] = {
     XUR_TYPE(u"XuiBackButton"), XUR_TYPE(u"XuiRadioButton"), XUR_TYPE(u"XuiCheckbox"), XUR_TYPE(u"XuiProgressBar"),
     XUR_TYPE(u"XuiSlider"), XUR_TYPE(u"XuiList"), XUR_TYPE(u"XuiCommonList"), XUR_TYPE(u"XuiRadioGroup"),
     XUR_TYPE(u"XuiScrollEnd"), XUR_TYPE(u"XuiCaret"), XUR_TYPE(u"XuiListItem"), XUR_TYPE(u"XuiHtmlPresenter"),
-    XUR_TYPE(u"XuiHtmlElement"), XUR_TYPE(u"XuiHtmlControl"), XUR_TYPE(u"XuiControl"),
+    XUR_TYPE(u"XuiHtmlElement"), XUR_TYPE(u"XuiHtmlControl"), XUR_BUILTIN_TYPE(u"XuiControl", XURXUIControlData),
     XUR_BUILTIN_TYPE(u"XuiVideo", XURXUIVideoData),
 };
 

@@ -5,7 +5,7 @@
 // Control level of the payload: a presence byte, a two-byte mask when the property word is not
 // 0, then in bit order: 0 ClassOverride, 1 Visual, 2 Enabled (u8), 3 UnfocussedInput (u8),
 // 4-7 NavLeft, NavRight, NavUp, NavDown, 8 Text, 10 ImagePath; the others are u16 string
-// indices. Bit 9 carries no value and is refused, as is any bit past 10.
+// indices. Bit 9 carries no value, and bits past 10 name no property.
 
 #include "engine/XUI/XURXUIElementData.h"
 
@@ -55,6 +55,10 @@ public:
 	TBOOL IsFloatTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
 	TBOOL IsColourTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
 	const XURXUITypeInfo* GetTypeInfo() const override { return &ms_oTypeInfo; }
+
+	// The record as a control record when its type descends from the control level; null for
+	// null and for any other record.
+	static XURXUIControlData* FromElementData(XURXUIElementData* a_pRecord);
 
 	// String indices, 0 none.
 	TUINT16 m_uiClassOverride;
