@@ -140,12 +140,14 @@ void TXUITextPresenter::Render()
 			                         m_iVisibleChars, m_bWordWrap, m_iLineSpacing, TTRUE);
 		}
 		if (m_pColourTable != TNULL && m_pColourIndices != TNULL) {
-			// Entry 0 stands for the element colour, at full alpha, for this draw only.
+			// Entry 0 stands for the element colour, at full alpha, for this draw only; the
+			// element's alpha then scales every entry.
 			TUINT32 uiEntry0 = m_pColourTable[0];
 			m_pColourTable[0] = GetColour() | 0xFF000000u;
+			TFLOAT fAlpha = GetAlpha();
 			m_pFont->DrawTextWrappedMultiColour(wszText, fX, fY, fWidth, fHeight, m_pColourIndices, m_pColourTable,
 			                                    1.0f, m_iAlignment, m_iVisibleChars, m_bWordWrap, m_iLineSpacing,
-			                                    TTRUE, TNULL);
+			                                    TTRUE, &fAlpha);
 			m_pColourTable[0] = uiEntry0;
 		}
 		else {
