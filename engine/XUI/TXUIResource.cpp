@@ -23,6 +23,8 @@
 #include "engine/XUI/XURXUIControlData.h"
 #include "engine/XUI/XURXUIElementData.h"
 #include "engine/XUI/XURXUIFigureData.h"
+#include "engine/XUI/XURXUIImageData.h"
+#include "engine/XUI/XURXUINineGridData.h"
 #include "engine/XUI/XURXUITextData.h"
 #include "engine/XUI/XURXUITextPresenterData.h"
 #include "engine/XUI/XURXUIVideoData.h"
@@ -56,10 +58,11 @@ struct XURObjectType
 XURObjectType s_aXURObjectTypes[TXUIResource::NUM_OBJECT_TYPES] = {
     XUR_BUILTIN_TYPE(u"XuiCanvas", XURXUICanvasData), XUR_TYPE(u"XuiScene"), XUR_TYPE(u"XuiTabScene"),
     XUR_BUILTIN_TYPE(u"XuiFigure", XURXUIFigureData), XUR_BUILTIN_TYPE(u"XuiVisual", XURXUIVisualData),
-    XUR_TYPE(u"XuiImage"), XUR_BUILTIN_TYPE(u"XuiText", XURXUITextData), XUR_TYPE(u"XuiButton"), XUR_TYPE(u"XuiGroup"),
-    XUR_TYPE(u"XuiImagePresenter"),
+    XUR_BUILTIN_TYPE(u"XuiImage", XURXUIImageData), XUR_BUILTIN_TYPE(u"XuiText", XURXUITextData),
+    XUR_TYPE(u"XuiButton"), XUR_TYPE(u"XuiGroup"),
+    XUR_BUILTIN_TYPE(u"XuiImagePresenter", XURXUIImagePresenterData),
     XUR_BUILTIN_TYPE(u"XuiTextPresenter", XURXUITextPresenterData),
-    XUR_TYPE(u"XuiNineGrid"), XUR_TYPE(u"XuiSoundXAudio"), XUR_TYPE(u"XuiSoundXACT"),
+    XUR_BUILTIN_TYPE(u"XuiNineGrid", XURXUINineGridData), XUR_TYPE(u"XuiSoundXAudio"), XUR_TYPE(u"XuiSoundXACT"),
     XUR_TYPE(u"XuiLabel"), XUR_TYPE(u"XuiEdit"), XUR_TYPE(u"XuiMessageBoxButton"), XUR_TYPE(u"XuiNavButton"),
     XUR_TYPE(u"XuiBackButton"), XUR_TYPE(u"XuiRadioButton"), XUR_TYPE(u"XuiCheckbox"), XUR_TYPE(u"XuiProgressBar"),
     XUR_TYPE(u"XuiSlider"), XUR_TYPE(u"XuiList"), XUR_TYPE(u"XuiCommonList"), XUR_TYPE(u"XuiRadioGroup"),
