@@ -19,6 +19,7 @@
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "engine/Varen/T2String16.h"
 #include "engine/XUI/TXUIElement.h"
+#include "engine/XUI/TXUITimelineControl.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/Buildings/ABuildingManager.h"
 #include "game/Cameras/ACameraManager.h"
@@ -1293,6 +1294,24 @@ void APlomNeighbours::GetXUIParentPosition(void* a_pElement, TFLOAT& a_rfX, TFLO
 void APlomNeighbours::PlayXUIFrameRange(void* a_pElement, const TCHAR* a_szStart, const TCHAR* a_szEnd)
 {
 	PlomPlayFrameRange(a_pElement, a_szStart, a_szEnd);
+}
+
+void APlomNeighbours::SetXUITimelineTime(void* a_pTimeline, TFLOAT a_fTime)
+{
+	if (a_pTimeline != TNULL) static_cast<Varen::TXUITimelineControl*>(a_pTimeline)->SetTime(a_fTime, TTRUE);
+}
+
+TFLOAT APlomNeighbours::GetXUINamedFrameTime(void* a_pTimeline, const TCHAR* a_szName)
+{
+	if (a_pTimeline == TNULL || a_szName == TNULL) return 0.0f;
+	TWCHAR wszName[PLOM_FRAME_NAME_SIZE];
+	Varen::T2String16::CharToUnicode(wszName, a_szName, PLOM_FRAME_NAME_SIZE - 1);
+	return static_cast<Varen::TXUITimelineControl*>(a_pTimeline)->GetNamedFrameTime(wszName);
+}
+
+void APlomNeighbours::ResetXUITimeline(void* a_pTimeline)
+{
+	if (a_pTimeline != TNULL) static_cast<Varen::TXUITimelineControl*>(a_pTimeline)->Reset();
 }
 
 void APlomNeighbours::SetXUITextPresenters(void* a_pElement, const TWCHAR* a_szText)

@@ -559,12 +559,13 @@ public:
 	virtual void StopXUITimeline(void* a_pElement);
 	// Not built yet: TXUIControl::SetText (text, -1).
 	virtual void SetXUIText(void* /*a_pControl*/, const TWCHAR* /*a_szText*/) {}
-	// Not built yet: TXUIVisual::GetTimelineControl of an element, and TXUITimelineControl's
-	// SetTime (time, 1), GetNamedFrameTime and reset (its times set to -1).
+	// Not built yet: TXUIVisual::GetTimelineControl of an element.
 	virtual void* GetXUITimeline(void* /*a_pElement*/) { return TNULL; }
-	virtual void SetXUITimelineTime(void* /*a_pTimeline*/, TFLOAT /*a_fTime*/) {}
-	virtual TFLOAT GetXUINamedFrameTime(void* /*a_pTimeline*/, const TCHAR* /*a_szName*/) { return 0.0f; }
-	virtual void ResetXUITimeline(void* /*a_pTimeline*/) {}
+	// The timelines are TXUITimelineControls (null does nothing): posed at a time with wrap, the
+	// time of a named frame (-1 when it has none, 0 for null), and reset.
+	virtual void SetXUITimelineTime(void* a_pTimeline, TFLOAT a_fTime);
+	virtual TFLOAT GetXUINamedFrameTime(void* a_pTimeline, const TCHAR* a_szName);
+	virtual void ResetXUITimeline(void* a_pTimeline);
 	// The x of the UI system's canvas (0 without one).
 	virtual TFLOAT GetXUICanvasX();
 	// Not built yet: TRender::GetScreenAspect is 1 (16:9).
