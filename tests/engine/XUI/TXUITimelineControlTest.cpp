@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "engine/GUI/T2GUI.h"
+#include "engine/XUI/TXUIControl.h"
 #include "engine/XUI/TXUIElement.h"
 #include "engine/XUI/TXUIReader.h"
 #include "engine/XUI/TXUIResource.h"
+#include "engine/XUI/TXUIScene.h"
 #include "engine/XUI/TXUITimeline.h"
 #include "engine/XUI/TXUITimelineControl.h"
 #include "engine/XUI/XURXUIElementData.h"
-#include "tests/engine/XUI/TXUIElementTestClasses.h"
 #include "tests/engine/XUI/XURTestRecords.h"
 #include "tools/formats/XURWriter.h"
 
@@ -24,9 +25,8 @@ using namespace Varen;
 
 namespace {
 
-// The classes the control's scene and control checks find.
-using TLCSceneBase = XUIElementTest::XEFakeScene;
-using TLCControlBase = XUIElementTest::XEFakeControl;
+using TLCSceneBase = TXUIScene;
+using TLCControlBase = TXUIControl;
 
 using TLC = TXUITimelineControl;
 
@@ -160,7 +160,6 @@ protected:
 	void TearDown() override
 	{
 		m_pRig.reset();
-		XUIElementTest::s_vecXUIElementRequestLog.clear();
 		T2GUI::Close();
 	}
 
