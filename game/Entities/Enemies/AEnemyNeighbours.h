@@ -280,11 +280,11 @@ public:
 	// Not built yet: the text presenters below a scene bound to a text buffer, which they show as
 	// it changes.
 	virtual void BindXUIText(void* /*a_pScene*/, const TWCHAR* /*a_pwszText*/) {}
-	// Not built yet: the scene's TXUITimelineControl: stopped, the time of a named frame (0 when
-	// the scene has no such frame), set to a time.
-	virtual void StopXUITimeline(void* /*a_pScene*/) {}
-	virtual TFLOAT GetXUINamedFrameTime(void* /*a_pScene*/, const TCHAR* /*a_szFrame*/) { return 0.0f; }
-	virtual void SetXUITimelineTime(void* /*a_pScene*/, TFLOAT /*a_fTime*/) {}
+	// The scene's TXUITimelineControl (null does nothing): stopped, the time of a named frame (0
+	// when the scene has no such frame), posed at a time without wrap.
+	virtual void StopXUITimeline(void* a_pScene);
+	virtual TFLOAT GetXUINamedFrameTime(void* a_pScene, const TCHAR* a_szFrame);
+	virtual void SetXUITimelineTime(void* a_pScene, TFLOAT a_fTime);
 	// Not built yet: TXUIFigure::SetFillColour (0xAARRGGBB).
 	virtual void SetXUIFillColour(void* /*a_pFigure*/, TUINT32 /*a_uiColour*/) {}
 	// ---- End of the boss's aim, life marker, skin tint and camera hint ----
