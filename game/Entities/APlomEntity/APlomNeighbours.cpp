@@ -18,6 +18,7 @@
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "engine/Varen/T2String16.h"
+#include "engine/XUI/TXUIControl.h"
 #include "engine/XUI/TXUIElement.h"
 #include "engine/XUI/TXUITimelineControl.h"
 #include "game/App/ACurrentLevelInformation.h"
@@ -1245,6 +1246,34 @@ void APlomNeighbours::SetNavRingIconTransform(void* a_pIcon, TFLOAT a_fScale, TF
 	Varen::T2GUITransform& rTransform = PlomXUIElement(a_pIcon)->GetTransform();
 	rTransform = Varen::T2GUITransform(a_fScale, a_fScale);
 	rTransform.GetPosition().Set(a_fX, a_fY);
+}
+
+namespace {
+
+// The control a handle stands for; null for null or an element that is no control.
+Varen::TXUIControl* PlomXUIControl(void* a_pHandle)
+{
+	Varen::TXUIElement* pElement = PlomXUIElement(a_pHandle);
+	if (pElement == TNULL || !pElement->IsA(&TGetClass(Varen::TXUIControl))) return TNULL;
+	return static_cast<Varen::TXUIControl*>(pElement);
+}
+
+} // namespace
+
+void APlomNeighbours::SetNavRingIconImage(void* a_pIcon, const TWCHAR* a_szImage)
+{
+	if (Varen::TXUIControl* pIcon = PlomXUIControl(a_pIcon)) pIcon->SetImagePath(a_szImage);
+}
+
+void* APlomNeighbours::GetXUIVisual(void* a_pControl)
+{
+	Varen::TXUIControl* pControl = PlomXUIControl(a_pControl);
+	return pControl != TNULL ? pControl->GetVisual() : TNULL;
+}
+
+void APlomNeighbours::SetXUIText(void* a_pControl, const TWCHAR* a_szText)
+{
+	if (Varen::TXUIControl* pControl = PlomXUIControl(a_pControl)) pControl->SetText(a_szText, -1);
 }
 
 void* APlomNeighbours::FindXUIChildElement(void* a_pParent, const TWCHAR* a_szName)
