@@ -18,6 +18,7 @@
 #include "engine/Varen/TUtil.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIReader.h"
+#include "engine/XUI/TXUIScene.h"
 #include "engine/XUI/TXUIStringTable.h"
 #include "engine/XUI/XURXUICanvasData.h"
 #include "engine/XUI/XURXUIControlData.h"
@@ -25,6 +26,7 @@
 #include "engine/XUI/XURXUIFigureData.h"
 #include "engine/XUI/XURXUIImageData.h"
 #include "engine/XUI/XURXUINineGridData.h"
+#include "engine/XUI/XURXUISceneData.h"
 #include "engine/XUI/XURXUITextData.h"
 #include "engine/XUI/XURXUITextPresenterData.h"
 #include "engine/XUI/XURXUIVideoData.h"
@@ -56,7 +58,8 @@ struct XURObjectType
 // The scene file's type names, searched in this order. A type's record class comes with the
 // element class it describes.
 XURObjectType s_aXURObjectTypes[TXUIResource::NUM_OBJECT_TYPES] = {
-    XUR_BUILTIN_TYPE(u"XuiCanvas", XURXUICanvasData), XUR_TYPE(u"XuiScene"), XUR_TYPE(u"XuiTabScene"),
+    XUR_BUILTIN_TYPE(u"XuiCanvas", XURXUICanvasData), XUR_BUILTIN_TYPE(u"XuiScene", XURXUISceneData),
+    XUR_TYPE(u"XuiTabScene"),
     XUR_BUILTIN_TYPE(u"XuiFigure", XURXUIFigureData), XUR_BUILTIN_TYPE(u"XuiVisual", XURXUIVisualData),
     XUR_BUILTIN_TYPE(u"XuiImage", XURXUIImageData), XUR_BUILTIN_TYPE(u"XuiText", XURXUITextData),
     XUR_TYPE(u"XuiButton"), XUR_TYPE(u"XuiGroup"),
@@ -675,13 +678,30 @@ TXUIScene* TXUIResource::CreateSceneFromRecord(XURXUIObjectData* a_pRecord)
 {
 	if (a_pRecord == TNULL) return TNULL;
 	TASSERT(m_iIDStackCount == 1);
-	// Not built yet: TXUIScene and XURXUIControlData. The scene is an object of the class its
-	// record's ClassOverride names (FindOverrideClass, made on the XUI heap through the
-	// class's create function, checked to be a TXUIScene), else a plain TXUIScene on the XUI
-	// heap; TXUIElement::s_iUIDCounter and s_iGenerateUIDs go to 0, the scene's Create runs
-	// with this resource, the record and its children, both go to 0 again, and its OnCreated
-	// runs.
-	return TNULL;
+	TClass* pClass = a_pRecord->GetClass();
+	if (pClass == TNULL || !pClass->IsA(&TGetClass(TXUIScene))) {
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "XUI: a scene record whose class is no scene\n");
+		return TNULL;
+	}
+	// Only element-level records carry a run-time class.
+	XURXUIElementData* pRecord = static_cast<XURXUIElementData*>(a_pRecord);
+	XURXUIControlData* pControlRecord = XURXUIControlData::FromElementData(pRecord);
+	if (pControlRecord != TNULL && pControlRecord->m_uiClassOverride != 0) {
+		TClass* pOverride = FindOverrideClass(GetString(pControlRecord->m_uiClassOverride));
+		if (pOverride != TNULL && pOverride->IsA(&TGetClass(TXUIScene))) pClass = pOverride;
+	}
+	TObject* pObject = pClass->CreateObject();
+	if (pObject == TNULL) return TNULL;
+	TXUIScene* pScene = static_cast<TXUIScene*>(pObject);
+
+	// A scene numbers its named elements from 0.
+	TXUIElement::s_iUIDCounter = 0;
+	TXUIElement::s_iGenerateUIDs = 0;
+	pScene->Create(this, pRecord, TTRUE);
+	TXUIElement::s_iUIDCounter = 0;
+	TXUIElement::s_iGenerateUIDs = 0;
+	pScene->OnCreated();
+	return pScene;
 }
 
 TXUIVisual* TXUIResource::CreateVisual(const TWCHAR* a_wszName)

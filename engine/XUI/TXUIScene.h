@@ -14,6 +14,8 @@
 
 namespace Varen {
 
+class TXUIImagePresenter;
+
 class TXUIScene : public TXUIControl
 {
 	TDECLARE_CLASS(TXUIScene, TXUIControl)
@@ -169,8 +171,14 @@ private:
 	// The default focus of a scene without a DefaultFocus name: the first tab scene among the
 	// direct children, else the first list, radio group, control.
 	TXUIControl* FindDefaultFocusChild();
-	// Hook 0x01 of Tick: leaves the active scene or its focus entries, then unlinks or dies.
+	// The completion hook of the transition of that state, when its condition holds.
+	void CompleteTransition(TUINT32 a_uiState);
+	// End requested: leaves the active scene or its focus entries, then unlinks or dies.
 	void EndScene();
+	// A zero cursor move from the first mouse, through the input interface's emitter.
+	static void SendCursorEvent();
+	// Shows a_wszImage on an image presenter whose index is a_iIndex, else hides it.
+	static void ShowImagePresenter(TXUIImagePresenter* a_pPresenter, const TWCHAR* a_wszImage, TINT a_iIndex);
 };
 
 } // namespace Varen

@@ -192,7 +192,7 @@ TEST_F(XUIResource, LocalisedStringFollowsTheIdPath)
 TEST_F(XUIResource, RecordsByTypeName)
 {
 	VarenFormats::XURTables oTables;
-	const uint16_t uiScene = oTables.String(u"XuiScene");
+	const uint16_t uiScene = oTables.String(u"XuiGroup");
 	const uint16_t uiVideo = oTables.String(u"XuiVideo");
 	const uint16_t uiLower = oTables.String(u"xuicanvas");
 	ASSERT_TRUE(LoadSection(&TXUIResource::LoadStringTable, oTables.StringSection()));
@@ -213,5 +213,5 @@ TEST_F(XUIResource, RecordsByTypeName)
 		EXPECT_EQ(TXUIResource::GetObjectDataSize(&m_oResource, uiVideo), 0u);
 	}
 	EXPECT_FALSE(TXUIResource::SetObjectDataClass(u"XuiElement", TNULL, 0));
-	EXPECT_EQ(TXUIResource::GetObjectDataSize(u"XuiScene"), 0u);
+	EXPECT_EQ(TXUIResource::GetObjectDataSize(u"XuiGroup"), 0u);
 }
