@@ -12,6 +12,7 @@
 #include "engine/XUI/TXUIReader.h"
 #include "engine/XUI/TXUIResource.h"
 #include "engine/XUI/TXUIShapeCache.h"
+#include "engine/XUI/TXUITimeline.h"
 #include "engine/XUI/XURXUIFigureData.h"
 #include "tests/engine/GUI/RecordingGUIRenderer.h"
 #include "tests/engine/XUI/XURTestRecords.h"
@@ -444,6 +445,61 @@ TEST_F(TXUIFigureTest, SubPropertiesOfStrokeGradientAndFillFollowTheirTimelines)
 	EXPECT_NE(pFigure->GetFigureFlags() & TXUIFigure::FLAGS_CLOSED, 0u);
 	pFigure->ApplyTimelineProp(&m_oResource, 0, XURXUIFigureData::Prop_Closed, 0, 1, 0.9f);
 	EXPECT_EQ(pFigure->GetFigureFlags() & TXUIFigure::FLAGS_CLOSED, 0u);
+}
+
+// A group's timeline drives its figure child "Shape" through the sub-object properties: the
+// stroke width (a float), the stroke colour and the colour of gradient stop 1.
+TEST_F(TXUIFigureTest, AnOwnersTimelineReachesTheFiguresSubObjects)
+{
+	XURTest::XURTestRecordClasses oClasses;
+	const uint16_t uiGroup = m_oTables.String(u"XuiGroup");
+	const uint16_t uiShape = m_oTables.String(u"Shape");
+	ASSERT_TRUE(XURTest::LoadTestTables(m_oResource, m_oTables));
+
+	XURFigureSpec oFigureLevel;
+	oFigureLevel.m_oFill = VarenFormats::XURFillSpec{
+	    .m_oFillType = XURXUIFillData::FILLTYPE_LINEAR,
+	    .m_oGradient = TXUIFigureGradient(false, {kTXUIFigureRed, kTXUIFigureBlue}, {0.0f, 1.0f})};
+	VarenFormats::XURBlockSpec oShape;
+	oShape.m_uiType = m_uiType;
+	oShape.m_vecLevels.push_back(VarenFormats::MakeElementLevel({.m_oId = uiShape}));
+	oShape.m_vecLevels.push_back(VarenFormats::MakeFigureLevel(oFigureLevel, 1));
+	VarenFormats::XURBlockSpec oOwner;
+	oOwner.m_uiType = uiGroup;
+	oOwner.m_vecLevels.push_back(VarenFormats::MakeElementLevel({}));
+	oOwner.m_vecChildren.push_back(oShape);
+
+	VarenFormats::XURTimelineSpec oTimeline;
+	oTimeline.m_uiControlled = uiShape;
+	oTimeline.m_vecProps = {{0x02000000u, std::nullopt}, {0x02000001u, std::nullopt}, {0x00010302u, 1u}};
+	oTimeline.m_vecKeyframes.resize(2);
+	oTimeline.m_vecKeyframes[0].m_oValues.Float(2.0f).U32(0xFF00FF00).U32(0xFF000000);
+	oTimeline.m_vecKeyframes[1].m_uiTime = 30;
+	oTimeline.m_vecKeyframes[1].m_oValues.Float(6.0f).U32(0xFFFFFFFF).U32(0xFFFFFFFF);
+	oOwner.m_vecTimelines.push_back(VarenFormats::WriteTimeline(oTimeline));
+
+	const std::vector<uint8_t> vecBytes = VarenFormats::WriteBlock(oOwner);
+	TXUIReader oReader(vecBytes.data(), TUINT32(vecBytes.size()));
+	std::unique_ptr<XURXUIObjectData> pRecord(XURXUIObjectData::ReadBlock(&m_oResource, oReader, TNULL));
+	ASSERT_NE(pRecord, nullptr);
+	ASSERT_EQ(pRecord->GetNumTimelines(), 1u);
+	{
+		TXUIElement oOwnerElement;
+		TXUIFigure* pFigure = new TXUIFigure;
+		ASSERT_TRUE(pFigure->Create(&m_oResource, static_cast<XURXUIElementData*>(pRecord->GetChild(0)), TFALSE));
+		oOwnerElement.AddChildTail(pFigure);
+		TXUITimeline oPlayer;
+		ASSERT_TRUE(oPlayer.Create(&m_oResource, &pRecord->GetTimelines()[0], &oOwnerElement));
+		ASSERT_EQ(oPlayer.GetControlledElement(), pFigure);
+
+		oPlayer.SetTime(0.25f, TFALSE);
+		oPlayer.Update();
+		EXPECT_FLOAT_EQ(pFigure->GetStrokeWidth(), 4.0f);
+		EXPECT_EQ(pFigure->GetStrokeColour(), TXUIElement::LerpColour(0xFF00FF00, 0xFFFFFFFF, 0.5f));
+		EXPECT_EQ(pFigure->GetStopColours()[0], kTXUIFigureRed);
+		EXPECT_EQ(pFigure->GetStopColours()[1], 0xFF7E7E7Eu);
+		EXPECT_NE(pFigure->GetFigureFlags() & TXUIFigure::FLAGS_GRADIENTDIRTY, 0u);
+	}
 }
 
 } // namespace
