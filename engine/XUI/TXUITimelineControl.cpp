@@ -133,7 +133,11 @@ TBOOL TXUITimelineControl::CreateTimelines(TXUIResource* a_pResource, const XURX
 	for (TUINT32 i = 0; i < uiCount; ++i) {
 		TXUITimeline& rTimeline = m_aTimelines[i];
 		if (!rTimeline.Create(a_pResource, &pEntries[i], m_pOwner)) return TFALSE;
-		if (rTimeline.GetEndTime() > m_fDuration) m_fDuration = rTimeline.GetEndTime();
+		// Measured with the named frames' factor, so that a frame on the last key lies within it.
+		const TUINT32 uiKeys = pEntries[i].GetNumKeyframes();
+		const TFLOAT fEnd =
+		    uiKeys > 0 ? TFLOAT(pEntries[i].GetKeyframe(uiKeys - 1).m_uiKeyframeTime) * SECONDS_PER_FRAME : 0.0f;
+		if (fEnd > m_fDuration) m_fDuration = fEnd;
 		m_oTimelines.PushBack(&rTimeline);
 	}
 	return TTRUE;

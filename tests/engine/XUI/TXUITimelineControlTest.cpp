@@ -356,6 +356,7 @@ TEST_F(TXUITimelineControlTest, NamedRangeFallbacks)
 		bool m_bPlaying;
 		std::string m_strCurrent, m_strEnd;
 		std::vector<std::string> m_vecEvents;
+		uint32_t m_uiFrames = 60;
 	} aCases[] = {
 	    {"the range itself",
 	     {{u"Normal", 0}, {u"EndNormal", 5}, {u"PressDisable", 10}, {u"EndPressDisable", 20}},
@@ -388,13 +389,16 @@ TEST_F(TXUITimelineControlTest, NamedRangeFallbacks)
 	    {"an index with no fallback plays what was found",
 	     {{u"KillFocus", 10}, {u"Other", 20}},
 	     TLCOwner::Plain, TLC::FRAME_INACTIVEFOCUSLOOP, TLC::FRAME_ENDFOCUS, 0, true, "-", "-", {}},
+	    {"an end frame on the last key lies within the duration",
+	     {{u"Normal", 0}, {u"EndNormal", 10}, {u"TransTo", 0}, {u"EndTransTo", 45}},
+	     TLCOwner::Scene, TLC::FRAME_TRANSTO, TLC::FRAME_ENDTRANSTO, 0, true, "TransTo", "EndTransTo", {}, 45},
 	    {"a to index of none skips the lookups and falls back",
 	     {{u"Normal", 0}, {u"EndNormal", 10}, {u"Focus", 20}, {u"EndFocus", 30}},
 	     TLCOwner::Plain, TLC::FRAME_FOCUS, TLC::FRAME_NONE, 0, true, "Normal", "EndNormal", {}},
 	};
 	for (const auto& rCase : aCases) {
 		SCOPED_TRACE(rCase.m_szName);
-		Build(rCase.m_vecFrames, rCase.m_eOwner);
+		Build(rCase.m_vecFrames, rCase.m_eOwner, rCase.m_uiFrames);
 		m_pControl->PlayNamedFrameRange(rCase.m_iFrom, rCase.m_iTo, rCase.m_iVariant);
 		EXPECT_EQ(m_pControl->IsPlaying(), rCase.m_bPlaying);
 		EXPECT_EQ(CurrentName(), rCase.m_strCurrent);
