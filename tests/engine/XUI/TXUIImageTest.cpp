@@ -193,9 +193,12 @@ TEST_F(TXUIImageTest, SizeModesFitTheTextureAndTheImageDrawsOneCentredRectangle)
 	    {7, 30, 70, "a.tga", {0.0f, 0.0f, 1.0f, 1.0f}},
 	};
 	for (const TXUIImageSizeModeCase& rCase : aCases) {
-		SCOPED_TRACE(testing::Message() << "mode " << rCase.m_uiMode << ", " << rCase.m_fWidth << " x " << rCase.m_fHeight);
-		uint16_t uiPath = m_oTables.String(u"UI\\Buttons\\" + std::u16string(rCase.m_szTexture, rCase.m_szTexture + strlen(rCase.m_szTexture)));
-		TXUIImage* pImage = CreateImage(rCase.m_fWidth, rCase.m_fHeight, {.m_oSizeMode = rCase.m_uiMode, .m_oSource = uiPath});
+		SCOPED_TRACE(testing::Message() << "mode " << rCase.m_uiMode << ", " << rCase.m_fWidth << " x "
+		                                << rCase.m_fHeight);
+		const std::u16string strName(rCase.m_szTexture, rCase.m_szTexture + strlen(rCase.m_szTexture));
+		uint16_t uiPath = m_oTables.String(u"UI\\Buttons\\" + strName);
+		TXUIImage* pImage =
+		    CreateImage(rCase.m_fWidth, rCase.m_fHeight, {.m_oSizeMode = rCase.m_uiMode, .m_oSource = uiPath});
 		ASSERT_NE(pImage, nullptr);
 		EXPECT_EQ(pImage->GetTexture(), Texture(rCase.m_szTexture));
 		ExpectTXUIImageUV(pImage->GetUV0(), rCase.m_afUV[0], rCase.m_afUV[1], "UV0");
@@ -282,7 +285,8 @@ TEST_F(TXUIImageTest, PathsNameTexturesByTheirLowerCasedFileName)
 TEST_F(TXUIImageTest, ImagePathChangesThroughTheSetterAndTimelines)
 {
 	uint16_t uiSmall = m_oTables.String(u"UI\\small.tga");
-	TXUIImage* pImage = CreateImage(100, 50, {.m_oSizeMode = 0, .m_oSource = m_oTables.String(u"a.tga"), .m_oBrushFlags = 9});
+	TXUIImage* pImage =
+	    CreateImage(100, 50, {.m_oSizeMode = 0, .m_oSource = m_oTables.String(u"a.tga"), .m_oBrushFlags = 9});
 	ASSERT_NE(pImage, nullptr);
 	EXPECT_EQ(pImage->GetBrushFlags(), 9u);
 	T2GUIMaterial* pMaterial = pImage->GetMaterial();
