@@ -10,10 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "engine/GUI/T2GUI.h"
 #include "engine/Varen/TClass.h"
+#include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIControl.h"
 #include "engine/XUI/TXUIReader.h"
 #include "engine/XUI/TXUIResource.h"
+#include "engine/XUI/TXUIScene.h"
 #include "engine/XUI/TXUITimelineControl.h"
 #include "engine/XUI/XURXUIControlData.h"
 #include "tests/engine/XUI/TXUIElementTestClasses.h"
@@ -764,6 +767,44 @@ TEST_F(TXUIControlTest, MisuseIsReportedAndChangesNothing)
 	EXPECT_EQ(pChild->GetNavLink(XURXUIControlData::NAV_LEFT), nullptr);
 	EXPECT_EQ(std::u16string(pChild->GetNavName(XURXUIControlData::NAV_LEFT)), u"Name");
 	delete pChild;
+}
+
+TEST_F(TXUIControlTest, TheUISystemGivesTheDefaultControllerAndForgetsDestroyedFocusedControls)
+{
+	T2GUI::Open(TNULL);
+	TXUI::CreateSingleton();
+	TXUI* pXUI = TXUI::GetSingleton();
+	pXUI->SetDefaultController(2);
+	pXUI->SetPressPending(TTRUE);
+
+	// A press end clears the pending press and reports the default controller.
+	TXUIScene* pScene = new TXUIScene;
+	XCListener* pGroup = new XCListener;
+	TXUIControl* pControl = new TXUIControl;
+	pScene->AddChildTail(pGroup);
+	pGroup->AddChildTail(pControl);
+	pGroup->m_bAnswer = TTRUE;
+	EXPECT_TRUE(pControl->OnPressEnd());
+	EXPECT_EQ(pGroup->m_vecLog, std::vector<std::string>{"press:2"});
+	EXPECT_FALSE(pXUI->IsPressPending());
+	EXPECT_EQ(pControl->GetParentScene(), pScene);
+	EXPECT_EQ(pScene->GetParentScene(), nullptr);
+
+	// A destroyed control leaves the active scene's focus entries that name it.
+	TXUIControl* pOther = new TXUIControl;
+	pScene->AddChildTail(pOther);
+	pScene->SetFocusElement(pControl, 1);
+	pScene->SetFocusElement(pControl, 3);
+	pScene->SetFocusElement(pOther, 0);
+	pXUI->SetActiveScene(pScene);
+	delete pControl;
+	EXPECT_EQ(pScene->GetFocusElement(1), nullptr);
+	EXPECT_EQ(pScene->GetFocusElement(3), nullptr);
+	EXPECT_EQ(pScene->GetFocusElement(0), pOther);
+
+	delete pScene;
+	TXUI::DestroySingleton();
+	T2GUI::Close();
 }
 
 } // namespace
