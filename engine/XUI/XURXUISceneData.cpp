@@ -51,11 +51,10 @@ TBOOL XURXUISceneData::Load(TXUIResource* a_pResource, TXUIReader& a_rReader)
 	return XURXUIControlData::Load(a_pResource, a_rReader) && LoadSceneLevel(a_pResource, a_rReader);
 }
 
-TBOOL XURXUISceneData::MeasureLoad(TXUIResource* a_pResource, TXUIReader& a_rReader, TUINT32& a_ruiSize)
+TBOOL XURXUISceneData::MeasureLoad(TXUIResource* a_pResource, TXUIReader& a_rReader, TUINT32&)
 {
-	// The scene level allocates nothing.
-	return XURXUIControlData::MeasureLoad(a_pResource, a_rReader, a_ruiSize) &&
-	       LoadSceneLevel(a_pResource, a_rReader);
+	// No level allocates.
+	return Load(a_pResource, a_rReader);
 }
 
 TBOOL XURXUISceneData::LoadSceneLevel(const TXUIResource* a_pResource, TXUIReader& a_rReader)

@@ -304,6 +304,28 @@ TEST_F(XUISceneTest, RecordRefusesAStringIndexPastTheTableAndATruncatedLevel)
 		                           oResource);
 		EXPECT_EQ(bLoaded, pScene == &oGood);
 	}
+
+	// The size pass reads a scene block as its load does.
+	XSSceneProps oFull;
+	oFull.m_uiDefaultFocus = S(u"Play");
+	oFull.m_oInterrupt = 9;
+	oFull.m_oIgnorePresses = 1;
+	const std::vector<uint8_t> vecBlock = VarenFormats::WriteBlock(Scene(u"Menu", {}, oFull));
+	TXUIResource oResource;
+	const std::vector<uint8_t> vecStrings = m_oTables.StringSection();
+	TXUIReader oStrings(vecStrings.data(), TUINT32(vecStrings.size()));
+	ASSERT_TRUE(oResource.LoadStringTable(oStrings));
+	TXUIReader oMeasure(vecBlock.data(), TUINT32(vecBlock.size()));
+	TXUIReader oLoad(vecBlock.data(), TUINT32(vecBlock.size()));
+	TUINT32 uiSize = 0;
+	XURXUIObjectData* pMeasured = XURXUIObjectData::ReadBlock(&oResource, oMeasure, &uiSize);
+	XURXUIObjectData* pLoaded = XURXUIObjectData::ReadBlock(&oResource, oLoad, TNULL);
+	ASSERT_NE(pMeasured, nullptr);
+	ASSERT_NE(pLoaded, nullptr);
+	EXPECT_TRUE(oLoad.IsAtEnd());
+	EXPECT_EQ(oMeasure.GetOffset(), oLoad.GetOffset());
+	delete pMeasured;
+	delete pLoaded;
 }
 
 // ---- Creation ----
