@@ -2,13 +2,14 @@
 // sizes (string, vector and rotation sections), those sections, then one object block. The
 // tables are read, the bytes after the sections also serve as the custom data (where figure
 // points lie), the block is measured and loaded (both must consume the same bytes and agree),
-// and a loaded tree is made into elements, texts and controls among them, whose navigation
-// names are resolved.
+// and a loaded tree is made into elements, texts, figures and controls among them, whose
+// navigation names are resolved, and drawn into a recording renderer.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
+#include "engine/GUI/T2GUI.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIElement.h"
 #include "engine/XUI/TXUIReader.h"
@@ -18,6 +19,7 @@
 #include "engine/XUI/XURXUIElementData.h"
 #include "engine/XUI/XURXUIFigureData.h"
 #include "engine/XUI/XURXUITextData.h"
+#include "tests/engine/GUI/RecordingGUIRenderer.h"
 #include "tests/fuzz/FuzzSetup.h"
 
 using namespace Varen;
@@ -30,6 +32,8 @@ class FuzzXUIElement : public TXUIElement
 };
 
 TDEFINE_CLASS(FuzzXUIElement, TXUIElement);
+
+RecordingGUIRenderer s_oFuzzXUIRecordsRenderer;
 
 // An element record whose blocks become FuzzXUIElement elements.
 class FuzzXUIElementRecord : public XURXUIElementData
@@ -87,6 +91,8 @@ void RunScenes(TXUIResource& a_rResource)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
 	if (VarenFuzz::Start() != 0) return 1;
+	T2GUI::Open(TNULL);
+	T2GUI::GetInstance()->SetRenderer(&s_oFuzzXUIRecordsRenderer);
 	TXUI::CreateSingleton();
 	TXUIResource::SetObjectDataClass<XURXUIElementData>(u"XuiCanvas");
 	TXUIResource::SetObjectDataClass<FuzzXUIElementRecord>(u"XuiGroup");
@@ -128,6 +134,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_uiSize)
 	// Controls link to one another by name across the tree.
 	for (T2GUIElement* pChild = pRoot->GetFirstChild(); pChild != TNULL; pChild = pRoot->GetNextChild(pChild))
 		if (pChild->GetFlag(T2GUIElement::FLAGS_XUIELEMENT)) static_cast<TXUIElement*>(pChild)->ResolveNavLinks(pRoot);
+	pRoot->PreRender();
+	pRoot->Render();
+	pRoot->PostRender();
+	s_oFuzzXUIRecordsRenderer.ClearCalls();
 	delete pRoot;
 	oResource.SetRoot(pLoaded);
 	RunScenes(oResource);
