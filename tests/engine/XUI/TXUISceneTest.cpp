@@ -10,9 +10,11 @@
 #include "engine/GUI/T2GUI.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIControl.h"
+#include "engine/XUI/TXUIImagePresenter.h"
 #include "engine/XUI/TXUIReader.h"
 #include "engine/XUI/TXUIResource.h"
 #include "engine/XUI/TXUIScene.h"
+#include "engine/XUI/TXUITextPresenter.h"
 #include "engine/XUI/XURXUIControlData.h"
 #include "engine/XUI/XURXUISceneData.h"
 #include "tests/engine/GUI/RecordingGUIRenderer.h"
@@ -393,6 +395,59 @@ TEST_F(XUISceneTest, CreationFindsTheBackButtonAndResolvesLinksAcrossTheScene)
 	EXPECT_EQ(pTop->GetUID(), 1);
 	// A scene record without the wanted scene gives nothing.
 	EXPECT_EQ(Create(u"Nowhere"), nullptr);
+}
+
+TEST_F(XUISceneTest, PresentersBelowTheSceneShowTheirIndexAndNestedChildrenAreAsked)
+{
+	TXUIScene oScene;
+	auto* pText = new TXUITextPresenter;
+	auto* pImage = new TXUIImagePresenter;
+	auto* pPanel = new TXUIScene;
+	auto* pInnerText = new TXUITextPresenter;
+	pPanel->AddChildTail(pInnerText);
+	for (TXUIElement* pChild : {static_cast<TXUIElement*>(pText), static_cast<TXUIElement*>(pImage),
+	                            static_cast<TXUIElement*>(pPanel)})
+		oScene.AddChildTail(pChild);
+
+	const TWCHAR* wszHello = u"Hello";
+	oScene.SetPresenters(wszHello, u"icon.png", 0, 0, 3);
+	EXPECT_TRUE(pText->IsVisible());
+	EXPECT_EQ(pText->GetText(), wszHello);
+	EXPECT_EQ(pText->GetVisibleChars(), 3);
+	EXPECT_TRUE(pImage->IsVisible());
+	EXPECT_TRUE(pInnerText->IsVisible());
+	EXPECT_EQ(pInnerText->GetText(), wszHello);
+
+	// Another index, or no text or image, hides them.
+	oScene.SetPresenters(wszHello, nullptr, 1, 0, -1);
+	EXPECT_FALSE(pText->IsVisible());
+	EXPECT_FALSE(pImage->IsVisible());
+	EXPECT_FALSE(pInnerText->IsVisible());
+	oScene.SetImagePresenters(u"icon.png", 0);
+	EXPECT_TRUE(pImage->IsVisible());
+	oScene.SetImagePresenters(u"icon.png", 2);
+	EXPECT_FALSE(pImage->IsVisible());
+}
+
+TEST_F(XUISceneTest, TimelineKeysSetIgnorePressesAndPassLowerObjectsToTheControl)
+{
+	TXUIScene oScene;
+	TXUIResource& rResource = m_oResource.Get();
+	oScene.ApplyTimelineProp(&rResource, 0, XURXUISceneData::Prop_IgnorePresses, 0, 1, 0.0f);
+	EXPECT_FALSE(oScene.IsIgnorePresses());
+	oScene.ApplyTimelineProp(&rResource, 0, XURXUISceneData::Prop_IgnorePresses, 0, 1, 1.0f);
+	EXPECT_TRUE(oScene.IsIgnorePresses());
+	oScene.ApplyTimelineProp(&rResource, 1, XURXUIControlData::Prop_Enabled, 1, 0, 1.0f);
+	EXPECT_FALSE(oScene.IsEnabled());
+	// Without a common skin a transition key leaves the slot empty.
+	oScene.ApplyTimelineProp(&rResource, 0, XURXUISceneData::Prop_TransTo, 0, 0, 1.0f);
+	EXPECT_EQ(oScene.GetTransitionVisual(TXUIScene::TRANSITION_TO), nullptr);
+	// Element-level float keys reach the element two objects down.
+	oScene.SetDimensions(10.0f, 10.0f);
+	oScene.ApplyTimelineFloatProp(&rResource, 2, XURXUIElementData::Prop_Width, 10.0f, 30.0f, 0.5f);
+	EXPECT_FLOAT_EQ(oScene.GetWidth(), 20.0f);
+	oScene.ApplyTimelineFloatProp(&rResource, 1, XURXUIElementData::Prop_Width, 10.0f, 90.0f, 1.0f);
+	EXPECT_FLOAT_EQ(oScene.GetWidth(), 20.0f);
 }
 
 // ---- Navigation ----
