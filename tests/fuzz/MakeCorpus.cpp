@@ -1412,7 +1412,19 @@ std::vector<Bytes> XUIRecordSeeds()
 	    .m_oClosed = 1,
 	    .m_oPointsOffset = 0};
 	oFigure.m_vecLevels.push_back(VarenFormats::MakeFigureLevel(oShape, 1));
-	oCanvas.m_vecChildren = {oText, oFigure};
+	// A text presenter (every property) and a video element naming a movie.
+	XURBlockSpec oPresenter = oCanvas;
+	oPresenter.m_uiType = oFigureTables.String(u"XuiTextPresenter");
+	VarenFormats::XURLevelSpec oPresenterLevel{.m_bPresent = true, .m_uiMask = 0x7F};
+	oPresenterLevel.m_oValues.U32(0xFF102030).U32(0x80000000).Float(14.0f).U16(oFigureTables.String(u"Arial Black"));
+	oPresenterLevel.m_oValues.U32(0x1411).U32(2).U32(1);
+	oPresenter.m_vecLevels.push_back(oPresenterLevel);
+	XURBlockSpec oVideo = oCanvas;
+	oVideo.m_uiType = oFigureTables.String(u"XuiVideo");
+	VarenFormats::XURLevelSpec oVideoLevel{.m_bPresent = true, .m_uiMask = 0x1F};
+	oVideoLevel.m_oValues.U16(oFigureTables.String(u"intro")).U32(0).U8(1).U8(1).Float(-12.0f);
+	oVideo.m_vecLevels.push_back(oVideoLevel);
+	oCanvas.m_vecChildren = {oText, oFigure, oPresenter, oVideo};
 	oShape.m_oPointsOffset = uint32_t(WriteBlock(oCanvas).size());
 	oCanvas.m_vecChildren[1].m_vecLevels[1] = VarenFormats::MakeFigureLevel(oShape, 1);
 	Bytes vecFigureSeed = fnSeed(oFigureTables, oCanvas);
