@@ -133,9 +133,8 @@ TBOOL TXUIScene::Create(TXUIResource* a_pResource, XURXUIElementData* a_pRecord,
 	}
 	SetFocusElement(m_pDefaultFocus, GetDefaultController());
 
-	XURXUIControlData* pControlRecord = static_cast<XURXUIControlData*>(a_pRecord);
-	if (pRecord != TNULL && pControlRecord->m_uiClassOverride != 0)
-		m_wszClassOverride = a_pResource->GetString(pControlRecord->m_uiClassOverride);
+	if (pRecord != TNULL && pRecord->m_uiClassOverride != 0)
+		m_wszClassOverride = a_pResource->GetString(pRecord->m_uiClassOverride);
 
 	for (T2GUIElement* pChild = GetFirstChild(); pChild != TNULL; pChild = GetNextChild(pChild)) {
 		if (!IsXUIChild(pChild)) continue;
