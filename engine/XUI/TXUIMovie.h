@@ -1,6 +1,7 @@
 #pragma once
 // The movie player behind an XUI video element. The game implements it and registers a factory
-// with the XUI system; each TXUIVideo takes one player from the factory and becomes its owner.
+// with the XUI system (TXUI::SetCreateMovieCallback); each TXUIVideo takes one player from
+// TXUI::CreateMovie and becomes its owner.
 // At the end of playback the player calls its owner's OnMovieEnd and, when the owner's
 // IsLooping is true, starts the movie again.
 
@@ -8,15 +9,11 @@
 
 namespace Varen {
 
-class TXUI;
 class TXUIVideo;
 
 class TXUIMovie
 {
 public:
-	// The game's factory: a new player on the XUI heap, or null.
-	typedef TXUIMovie* (*t_CreateMovie)(TXUI* a_pUI);
-
 	virtual ~TXUIMovie() = default;
 
 	// Opens a movie by name (an optional separate audio file) and starts it, paused or not, at

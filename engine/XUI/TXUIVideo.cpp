@@ -47,8 +47,6 @@ TBOOL AreVideoAncestorsVisible(const T2GUIElement* a_pElement)
 TDEFINE_CLASS_FULL(TXUIVideo, TXUIElement, &CreateXUIVideo, &TCreateObjectInPlace<TXUIVideo>, &TClassNoOperation,
                    &TClassNoOperation, 0, 1, alignof(TXUIVideo));
 
-TXUIMovie::t_CreateMovie TXUIVideo::s_fnCreateMovie = TNULL;
-
 TXUIVideo::TXUIVideo()
     : m_bPause(TFALSE), m_bHiddenPaused(TFALSE), m_bLoop(TFALSE), m_fVolume(1.0f), m_pMovie(TNULL), m_uiFile(0)
 {
@@ -101,7 +99,8 @@ TBOOL TXUIVideo::Create(TXUIResource* a_pResource, XURXUIElementData* a_pRecord,
 	m_fVolume = std::clamp(VideoDecibelsToLinear(pRecord->m_fVolume), 0.0f, 1.0f);
 
 	delete m_pMovie;
-	m_pMovie = s_fnCreateMovie != TNULL ? s_fnCreateMovie(TNULL) : TNULL;
+	TXUI* pXUI = TXUI::GetSingleton();
+	m_pMovie = pXUI != TNULL ? pXUI->CreateMovie() : TNULL;
 	if (m_pMovie != TNULL) {
 		m_pMovie->SetOwner(this);
 		if (pRecord->m_uiFile != 0) PlayFile(a_pResource, pRecord->m_uiFile);

@@ -2,7 +2,8 @@
 // The XUI element that shows a movie inside a scene ("XuiVideo" records). It owns one player
 // from the game's movie factory, passes it its size, colour, visibility, pause, loop and volume
 // settings, lets it decode each tick and draw each frame, and stops it at the end of a movie
-// that does not loop. Without a factory it is a plain element that draws its children.
+// that does not loop. Without a player (no XUI system or no factory registered with it) it is a
+// plain element that draws its children.
 
 #include "engine/Core/TTypes.h"
 #include "engine/XUI/TXUIElement.h"
@@ -15,11 +16,6 @@ class TXUIVideo : public TXUIElement
 	TDECLARE_CLASS(TXUIVideo, TXUIElement)
 
 public:
-	// Not built yet: TXUI::CreateMovie, the system's call of the factory the game registers.
-	// Until the system holds it, video elements take their players from this factory (null:
-	// no player).
-	static TXUIMovie::t_CreateMovie s_fnCreateMovie;
-
 	TXUIVideo();
 	// Deletes the player.
 	~TXUIVideo() override;

@@ -10,6 +10,7 @@
 #include "engine/GUI/T2GUI.h"
 #include "engine/GUI/T2GUIElement.h"
 #include "engine/Varen/TUtil.h"
+#include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIMovie.h"
 #include "engine/XUI/TXUIReader.h"
 #include "engine/XUI/TXUIResource.h"
@@ -93,7 +94,8 @@ struct TXUIVideoProps
 	std::optional<float> m_oVolume;
 };
 
-// A 2D GUI root around a recording renderer, the fake movie factory, and a video element
+// A 2D GUI root around a recording renderer, the XUI system with the fake movie factory, and a
+// video element
 // built per test from an "XuiVideo" block of 100 x 50 under a plain parent.
 class TXUIVideoTest : public testing::Test
 {
@@ -102,7 +104,8 @@ protected:
 	{
 		T2GUI::Open(nullptr);
 		T2GUI::GetInstance()->SetRenderer(&m_oRenderer);
-		TXUIVideo::s_fnCreateMovie = &CreateTXUIVideoFakeMovie;
+		TXUI::CreateSingleton();
+		TXUI::GetSingleton()->SetCreateMovieCallback(&CreateTXUIVideoFakeMovie);
 		s_vecTXUIVideoMovieLog.clear();
 		s_vecTXUIVideoErrors.clear();
 		m_fnPreviousSink = TUtil::SetLogSink(CollectTXUIVideoErrors);
@@ -115,7 +118,7 @@ protected:
 	{
 		m_pVideo.reset();
 		m_oResource.Release();
-		TXUIVideo::s_fnCreateMovie = nullptr;
+		TXUI::DestroySingleton();
 		TUtil::SetLogSink(m_fnPreviousSink);
 		T2GUI::Close();
 	}
@@ -391,7 +394,7 @@ TEST_F(TXUIVideoTest, TheMovieDrawsAtTheElementsSizeInItsColourThenTheChildren)
 
 TEST_F(TXUIVideoTest, WithoutAFactoryTheElementIsPlain)
 {
-	TXUIVideo::s_fnCreateMovie = nullptr;
+	TXUI::GetSingleton()->SetCreateMovieCallback(nullptr);
 	TXUIVideo* pVideo = Create({.m_oFile = m_uiIntro, .m_oPause = 1});
 	ASSERT_NE(pVideo, nullptr);
 	EXPECT_EQ(pVideo->GetMovie(), nullptr);
