@@ -84,6 +84,7 @@ TXUI::~TXUI()
 	DestroyPersistentScenes();
 	delete m_pRenderer;
 	// The canvas goes with the scenes still below it.
+	DeleteCanvasScenes();
 	delete m_pCanvas;
 	delete m_pRootElement;
 	delete TXUIShapeCache::GetSingleton();

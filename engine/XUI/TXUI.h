@@ -167,6 +167,8 @@ private:
 	void ReleaseSkin(TVRB& a_rContainer, TXUIResource*& a_rpSkin);
 	TBOOL LoadSkin(TVRB& a_rContainer, TXUIResource*& a_rpSkin, const TCHAR* a_szFileName,
 	               const TCHAR* a_szResourceName);
+	// Unlinks and deletes the canvas's children, first to last.
+	void DeleteCanvasScenes();
 	// Every navigation step ends here.
 	void EndNavigationStep();
 	template <class HANDLER>

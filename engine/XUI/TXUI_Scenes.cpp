@@ -65,13 +65,18 @@ TINT TXUI::GetNumPersistentScenes() const
 	return iCount;
 }
 
-void TXUI::Reset()
+void TXUI::DeleteCanvasScenes()
 {
-	DestroyPersistentScenes();
 	while (T2GUIElement* pChild = m_pCanvas->GetFirstChild()) {
 		pChild->Unlink();
 		delete pChild;
 	}
+}
+
+void TXUI::Reset()
+{
+	DestroyPersistentScenes();
+	DeleteCanvasScenes();
 	m_pActiveScene = TNULL;
 	m_pTransToScene = TNULL;
 	m_pTransBackFromScene = TNULL;
