@@ -554,6 +554,41 @@ TEST_F(XUISceneNavigationTest, APopupKeepsTheSceneBelowVisibleAndItsPopRefocuses
 	EXPECT_EQ(m_pB->GetParent(), nullptr);
 }
 
+TEST_F(XUISceneTest, ATransitionWithFramesLastsUntilItsEndFrame)
+{
+	// Half a second of timeline on a child; TransTo runs from frame 0 to frame 12.
+	XURBlockSpec oScene = Scene(u"Timed", {Control(u"XuiControl", u"Box")});
+	for (auto [wszName, uiFrame] : {std::pair{u"TransTo", 0u}, std::pair{u"EndTransTo", 12u}}) {
+		VarenFormats::XURNamedFrameSpec oFrame;
+		oFrame.m_uiName = S(wszName);
+		oFrame.m_uiFrame = uiFrame;
+		oScene.m_vecNamedFrames.push_back(oFrame);
+	}
+	VarenFormats::XURTimelineSpec oTimeline;
+	oTimeline.m_uiControlled = S(u"Box");
+	// The child's element level is object 1, below its control level.
+	oTimeline.m_vecProps.push_back({(1u << 16) | (XURXUIElementData::Prop_Width << 8), std::nullopt});
+	for (uint32_t uiFrame : {0u, 30u}) {
+		VarenFormats::XURKeyframeSpec oKey;
+		oKey.m_uiTime = uiFrame;
+		oKey.m_oValues.Float(float(uiFrame));
+		oTimeline.m_vecKeyframes.push_back(std::move(oKey));
+	}
+	oScene.m_vecTimelines.push_back(VarenFormats::WriteTimeline(oTimeline));
+	ASSERT_TRUE(Load({oScene}));
+	TXUIScene* pScene = Create(u"Timed");
+	ASSERT_NE(pScene, nullptr);
+	EXPECT_FLOAT_EQ(pScene->GetNamedFrameTime(u"EndTransTo"), 12.0f * TXUITimelineControl::SECONDS_PER_FRAME);
+
+	TXUI::GetSingleton()->PushScene(nullptr, pScene);
+	for (int i = 0; i < 10; ++i) Tick();
+	EXPECT_EQ(pScene->GetState(), TXUIElement::STATE_TRANSTO);
+	EXPECT_EQ(TXUI::GetSingleton()->GetActiveScene(), nullptr);
+	for (int i = 0; i < 4; ++i) Tick();
+	EXPECT_EQ(pScene->GetState(), TXUIElement::STATE_FOCUSED);
+	EXPECT_EQ(TXUI::GetSingleton()->GetActiveScene(), pScene);
+}
+
 TEST_F(XUISceneNavigationTest, WithoutTheHideFlagASceneStaysVisibleAfterTransFrom)
 {
 	TXUI* pXUI = TXUI::GetSingleton();
