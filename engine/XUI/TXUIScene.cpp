@@ -531,8 +531,8 @@ void TXUIScene::SetTimelineTime(TFLOAT a_fTime)
 
 void TXUIScene::UpdatePlatformElements(TXUIElement*, TBOOL)
 {
-	// Not built yet: TXUIPlatformElement's table of platform-specific elements, whose per-frame
-	// pass shows the elements of the active input device below the root.
+	// Not built yet: the XUI platform elements and button glyphs, whose pass below the root
+	// shows the picture variant of the active device type and sets the standard prompt labels.
 }
 
 void TXUIScene::PlayNamedFrameRange(TINT a_iFrom, TINT a_iTo)

@@ -717,6 +717,19 @@ TEST_F(XUISceneInputTest, InputIsRefusedInTransitionsAndFromOtherControllersUnle
 	EXPECT_EQ(m_pScene->GetFocusElement(0), Child(m_pScene, u"One"));
 }
 
+TEST_F(XUISceneInputTest, PointerHitsNeedTheHitFlagAndTheControllerTheSceneAccepts)
+{
+	TXUIScene oScene;
+	oScene.SetDimensions(100.0f, 100.0f);
+	const TVector2 vPoint(50.0f, 50.0f), vOne(1.0f, 1.0f);
+	EXPECT_EQ(oScene.GetElementAt(vPoint, vOne, 0), &oScene);
+	EXPECT_EQ(oScene.GetElementAt(vPoint, vOne, 1), nullptr);
+	oScene.SetSceneFlags(oScene.GetSceneFlags() | TXUIScene::SCENEFLAG_ANYCONTROLLER);
+	EXPECT_EQ(oScene.GetElementAt(vPoint, vOne, 1), &oScene);
+	oScene.SetSceneFlags(TXUIScene::SCENEFLAG_ANYCONTROLLER);
+	EXPECT_EQ(oScene.GetElementAt(vPoint, vOne, 0), nullptr);
+}
+
 TEST_F(XUISceneInputTest, ControllerFocusSkipsDisabledControlsAndKeepsASharedFocus)
 {
 	TXUIControl* pOne = Child(m_pScene, u"One");
