@@ -350,7 +350,8 @@ TEST_F(XUISceneTest, DefaultFocusPrefersTabScenesThenListsWhateverTheChildOrder)
 	const XSFocusCase aCases[] = {{u"ListFirst", u"Tabs"}, {u"TabsFirst", u"Tabs"}, {u"ListOnly", u"List"},
 	                              {u"Named", u"Plain"},    {u"Missing", nullptr}};
 	for (const XSFocusCase& rCase : aCases) {
-		SCOPED_TRACE(std::string(rCase.m_wszScene, rCase.m_wszScene + std::char_traits<char16_t>::length(rCase.m_wszScene)));
+		const std::u16string strScene = rCase.m_wszScene;
+		SCOPED_TRACE(std::string(strScene.begin(), strScene.end()));
 		TXUIScene* pScene = Create(rCase.m_wszScene);
 		ASSERT_NE(pScene, nullptr);
 		TXUIElement* pExpected = rCase.m_wszFocus ? pScene->FindChildElement(rCase.m_wszFocus) : nullptr;
@@ -471,7 +472,8 @@ protected:
 	void SetUp() override
 	{
 		XUISceneTest::SetUp();
-		ASSERT_TRUE(Load({Scene(u"A", {Control(u"XuiControl", u"OkA")}), Scene(u"B", {Control(u"XuiControl", u"OkB")})}));
+		ASSERT_TRUE(
+		    Load({Scene(u"A", {Control(u"XuiControl", u"OkA")}), Scene(u"B", {Control(u"XuiControl", u"OkB")})}));
 		m_pA = Create(u"A");
 		m_pB = Create(u"B", TTRUE);
 		ASSERT_NE(m_pA, nullptr);
