@@ -233,11 +233,13 @@ TEST_F(TXUISystemTest, TheDefaultFontIsSetOnceAndAContainerThatFailsLeavesNoName
 }
 
 // A container of "txui" assets: each a resource name and a scene file with one scene "Menu".
-std::vector<uint8_t> TXUISystemSkinContainer(const std::vector<std::string>& a_rvecNames)
+// A broken one carries a file that is not a scene file.
+std::vector<uint8_t> TXUISystemSkinContainer(const std::vector<std::string>& a_rvecNames, bool a_bBroken = false)
 {
 	XURSceneBuilder oScene;
 	oScene.AddScene(u"Menu", {});
-	const std::vector<uint8_t> vecFile = oScene.Build();
+	std::vector<uint8_t> vecFile = oScene.Build();
+	if (a_bBroken) vecFile[0] = 'Y';
 	VRBBuilder oBuilder;
 	const int iSection = oBuilder.AddSection();
 	int iAsset = 0;
@@ -283,6 +285,12 @@ TEST_F(TXUISystemTest, SkinsComeFromTheirContainersAndResourcesAreFoundWithoutRe
 	// Names are asked for in lower case.
 	EXPECT_EQ(XUI().FindResource("CommonSkin.xur"), pCommon);
 	EXPECT_EQ(s_vecTXUISystemAsserts, TXUISystemLines({"T2String8::IsLowerCase( a_szName )"}));
+
+	// A scene file that does not load leaves no resource behind, and no skin.
+	oFiles.System().Bytes("broken.vrb") = TXUISystemSkinContainer({"frontendskin.xur"}, true);
+	EXPECT_FALSE(XUI().LoadSecondSkin("mem:broken.vrb", "frontendskin.xur"));
+	EXPECT_EQ(XUI().GetSecondSkin(), nullptr);
+	EXPECT_EQ(XUI().FindResource("frontendskin.xur"), nullptr);
 
 	// Loading the common skin again releases the first load's resources.
 	ASSERT_TRUE(XUI().LoadCommonSkin("mem:common.vrb", "commonskin.xur"));
