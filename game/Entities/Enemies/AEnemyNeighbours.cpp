@@ -10,6 +10,7 @@
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "engine/Varen/T2String16.h"
 #include "engine/XUI/TXUIElement.h"
+#include "engine/XUI/TXUIFigure.h"
 #include "engine/XUI/TXUIResource.h"
 #include "engine/XUI/TXUIScene.h"
 #include "engine/XUI/TXUITimelineControl.h"
@@ -742,6 +743,16 @@ void* AEnemyNeighbours::FindXUIElement(void* a_pScene, const TCHAR* a_szName)
 	TWCHAR wszName[ENEMY_ELEMENT_NAME_SIZE];
 	Varen::T2String16::CharToUnicode(wszName, a_szName, ENEMY_ELEMENT_NAME_SIZE - 1);
 	return static_cast<Varen::TXUIElement*>(a_pScene)->FindChildElement(wszName);
+}
+
+TBOOL AEnemyNeighbours::IsXUIFigure(void* a_pElement)
+{
+	return a_pElement != TNULL && static_cast<Varen::TXUIElement*>(a_pElement)->IsA(&TGetClass(Varen::TXUIFigure));
+}
+
+void AEnemyNeighbours::SetXUIFillColour(void* a_pFigure, TUINT32 a_uiColour)
+{
+	if (a_pFigure != TNULL) static_cast<Varen::TXUIFigure*>(a_pFigure)->SetFillColour(a_uiColour);
 }
 
 void AEnemyNeighbours::SetXUIVisible(void* a_pElement, TBOOL a_bVisible)

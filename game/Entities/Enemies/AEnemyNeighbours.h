@@ -272,8 +272,8 @@ public:
 	// (TXUIElement::FindChildElement; null when missing), visibility, width and height (0 for
 	// none), position.
 	virtual void* FindXUIElement(void* a_pScene, const TCHAR* a_szName);
-	// Not built yet: the element's class test against TXUIFigure.
-	virtual TBOOL IsXUIFigure(void* /*a_pElement*/) { return TFALSE; }
+	// The element is a TXUIFigure (false for null).
+	virtual TBOOL IsXUIFigure(void* a_pElement);
 	virtual void SetXUIVisible(void* a_pElement, TBOOL a_bVisible);
 	virtual void GetXUISize(void* a_pElement, TFLOAT& a_rfWidth, TFLOAT& a_rfHeight);
 	virtual void SetXUIPosition(void* a_pElement, TFLOAT a_fX, TFLOAT a_fY);
@@ -285,8 +285,8 @@ public:
 	virtual void StopXUITimeline(void* a_pScene);
 	virtual TFLOAT GetXUINamedFrameTime(void* a_pScene, const TCHAR* a_szFrame);
 	virtual void SetXUITimelineTime(void* a_pScene, TFLOAT a_fTime);
-	// Not built yet: TXUIFigure::SetFillColour (0xAARRGGBB).
-	virtual void SetXUIFillColour(void* /*a_pFigure*/, TUINT32 /*a_uiColour*/) {}
+	// TXUIFigure::SetFillColour (0xAARRGGBB); null does nothing.
+	virtual void SetXUIFillColour(void* a_pFigure, TUINT32 a_uiColour);
 	// ---- End of the boss's aim, life marker, skin tint and camera hint ----
 
 private:
