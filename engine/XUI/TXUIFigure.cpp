@@ -378,16 +378,14 @@ void TXUIFigure::SetFillType(TUINT32 a_uiType)
 			if (m_pMaterial != TNULL) m_pMaterial->SetTexture(TNULL);
 			break;
 		case FILL_LINEAR:
-		case FILL_RADIAL: {
+		case FILL_RADIAL:
 			if (m_puiStopColours == TNULL || m_pfStopPositions == TNULL) break;
-			m_uiFigureFlags |= FLAGS_UVSDIRTY;
-			const TBOOL bOldRadialBit = (uiOldType & 1) != 0;
-			if (m_pMaterial == TNULL || (a_uiType == FILL_LINEAR) == bOldRadialBit)
-				m_uiFigureFlags |= FLAGS_GRADIENTDIRTY;
+			// Always rebuilt: the old type's radial bit does not tell which kind the pixels hold
+			// once the figure went through another fill type (radial, none, then linear).
+			m_uiFigureFlags |= FLAGS_UVSDIRTY | FLAGS_GRADIENTDIRTY;
 			SetColour(XUIFIGURE_WHITE);
 			m_uiFigureFlags |= FLAGS_COLOURDIRTY;
 			break;
-		}
 		case FILL_TEXTURE:
 			if (m_pMaterial != TNULL) m_pMaterial->SetTexture(m_pFillImageTexture);
 			SetColour(XUIFIGURE_WHITE);

@@ -177,7 +177,18 @@ TEST_F(XUIFigureGradient, EveryRebuildOfTheGradientReachesTheDeviceTexture)
 	EXPECT_NE(pFigure->GetFigureFlags() & TXUIFigure::FLAGS_GRADIENTDIRTY, 0u);
 	pFigure->PreRender();
 	EXPECT_EQ(DeviceTexel(pFigure, 0, 0), kXUIFigureGradientGreen);
-	EXPECT_EQ(DeviceTexel(pFigure, 16, 0), TXUIFigure::LerpColour(kXUIFigureGradientGreen, kXUIFigureGradientBlue, 0.5f));
+	const TUINT32 uiLinearCentre = TXUIFigure::LerpColour(kXUIFigureGradientGreen, kXUIFigureGradientBlue, 0.5f);
+	EXPECT_EQ(DeviceTexel(pFigure, 16, 0), uiLinearCentre);
+
+	// Through another fill type the texture is still rebuilt for the kind asked for.
+	pFigure->SetFillType(TXUIFigure::FILL_RADIAL);
+	pFigure->PreRender();
+	EXPECT_EQ(DeviceTexel(pFigure, 16, 0), kXUIFigureGradientGreen);
+	pFigure->SetFillType(TXUIFigure::FILL_NONE);
+	pFigure->PreRender();
+	pFigure->SetFillType(TXUIFigure::FILL_LINEAR);
+	pFigure->PreRender();
+	EXPECT_EQ(DeviceTexel(pFigure, 16, 0), uiLinearCentre);
 }
 
 TEST_F(XUIFigureGradient, AnImageFillRepeatsItsTextureOverTheFigureByItsWrapModes)
