@@ -15,6 +15,7 @@
 #include "engine/Render/TRender.h"
 #include "engine/Varen/T2String8.h"
 #include "engine/Varen/TUtil.h"
+#include "engine/XUI/TXUIElement.h"
 #include "engine/XUI/TXUIResource.h"
 #include "engine/XUI/TXUIShapeCache.h"
 
@@ -67,9 +68,9 @@ TXUI::TXUI(TXUIRenderDevice* a_pDevice)
 	GetXUIDisplaySize(fWidth, fHeight);
 	m_pRootElement = new (s_pHeap) T2GUIElement;
 	m_pRootElement->SetDimensions(fWidth, fHeight);
-	// Not built yet: TXUICanvas (its AddChild records scenes by name); a plain element holds the
-	// scenes until then.
-	m_pCanvas = new (s_pHeap) T2GUIElement;
+	// Not built yet: TXUICanvas (its AddChild records scenes by name); a plain XUI element holds
+	// the scenes until then, so that their events bubble into the XUI tree.
+	m_pCanvas = new (s_pHeap) TXUIElement;
 	m_pCanvas->SetDimensions(fWidth, fHeight);
 	m_pRootElement->AddChildTail(m_pCanvas);
 	m_pRenderer = a_pDevice != TNULL ? new (s_pHeap) TXUIRenderer(a_pDevice) : new (s_pHeap) TXUIRenderer;
@@ -129,7 +130,7 @@ void TXUI::SetCanvasSize(TFLOAT a_fWidth, TFLOAT a_fHeight)
 
 void TXUI::SetCanvasScale(TFLOAT a_fScaleX, TFLOAT a_fScaleY)
 {
-	m_pCanvas->GetTransform().Scale(a_fScaleX, a_fScaleY);
+	m_pCanvas->SetScale(a_fScaleX, a_fScaleY);
 }
 
 TFLOAT TXUI::GetCanvasScaleFor(TFLOAT a_fDisplay, TFLOAT a_fAuthored)

@@ -64,7 +64,7 @@ public:
 	void SetCanvasScale(TFLOAT a_fScaleX, TFLOAT a_fScaleY);
 	// The scale that fits an authored length to a display length, in whole 256ths, rounded up.
 	static TFLOAT GetCanvasScaleFor(TFLOAT a_fDisplay, TFLOAT a_fAuthored);
-	T2GUIElement* GetCanvas() const { return m_pCanvas; }
+	TXUIElement* GetCanvas() const { return m_pCanvas; }
 	T2GUIElement* GetRootElement() const { return m_pRootElement; }
 	TXUIRenderer* GetRenderer() const { return m_pRenderer; }
 
@@ -183,7 +183,7 @@ private:
 	TVRB* m_pSecondSkinVRB;
 	TXUIResource* m_pCommonSkin;
 	TXUIResource* m_pSecondSkin;
-	T2GUIElement* m_pCanvas;
+	TXUIElement* m_pCanvas;
 	TXUIScene* m_pActiveScene;
 	TXUIScene* m_pTransToScene;
 	TXUIScene* m_pTransBackFromScene;

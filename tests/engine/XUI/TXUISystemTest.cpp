@@ -185,10 +185,8 @@ TEST_F(TXUISystemTest, TheCanvasHangsBelowTheRootAndScalesInWhole256thsRoundedUp
 		EXPECT_EQ(TXUI::GetCanvasScaleFor(rCase.m_fDisplay, rCase.m_fAuthored), rCase.m_fScale) << rCase.m_fDisplay;
 
 	XUI().SetCanvasScale(171.0f / 256.0f, 0.5f);
-	TVector2 vOut;
-	XUI().GetCanvas()->GetTransform().Transform(TVector2(256.0f, 256.0f), vOut);
-	EXPECT_EQ(vOut.x, 171.0f);
-	EXPECT_EQ(vOut.y, 128.0f);
+	EXPECT_EQ(XUI().GetCanvas()->GetScaleX(), 171.0f / 256.0f);
+	EXPECT_EQ(XUI().GetCanvas()->GetScaleY(), 0.5f);
 
 	TXUI::DestroySingleton();
 	EXPECT_EQ(TXUIShapeCache::GetSingleton(), nullptr);
