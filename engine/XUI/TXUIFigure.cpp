@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "engine/Core/TMemory.h"
 #include "engine/GUI/T2GUI.h"
@@ -13,6 +14,7 @@
 #include "engine/Platform/DX11/TTextureManager.h"
 #include "engine/Varen/TUtil.h"
 #include "engine/XUI/TXUI.h"
+#include "engine/XUI/TXUIFigurePoint.h"
 #include "engine/XUI/TXUIResource.h"
 #include "engine/XUI/TXUIShapeCache.h"
 #include "engine/XUI/XURXUIFigureData.h"
@@ -55,6 +57,18 @@ TFLOAT XUIFigureLerp(TFLOAT a_fA, TFLOAT a_fB, TFLOAT a_fT)
 TFLOAT XUIFigureClamp01(TFLOAT a_fValue)
 {
 	return a_fValue < 0.0f ? 0.0f : (a_fValue > 1.0f ? 1.0f : a_fValue);
+}
+
+// The cache keeps a shape's key as long as the shape, beyond the record whose points it was
+// made from: the key holds its own copy of the points, in the same block, which the cache's
+// delete of the key frees.
+TXUIShapeParams* MakeShapeKey(const TXUIFigurePoint* a_pPoints, TUINT32 a_uiNumPoints)
+{
+	static_assert(sizeof(TXUIShapeParams) % alignof(TXUIFigurePoint) == 0);
+	void* pBlock = ::operator new(sizeof(TXUIShapeParams) + a_uiNumPoints * sizeof(TXUIFigurePoint), TXUI::s_pHeap);
+	TXUIFigurePoint* pPoints = reinterpret_cast<TXUIFigurePoint*>(static_cast<TUINT8*>(pBlock) + sizeof(TXUIShapeParams));
+	memcpy(pPoints, a_pPoints, a_uiNumPoints * sizeof(TXUIFigurePoint));
+	return new (pBlock) TXUIShapeParams{pPoints, a_uiNumPoints};
 }
 
 } // namespace
@@ -137,10 +151,7 @@ TBOOL TXUIFigure::Create(TXUIResource* a_pResource, XURXUIElementData* a_pRecord
 	TXUIShapeCache* pCache = TXUIShapeCache::GetSingleton();
 	if (uiNumPoints <= 2 || pCache == TNULL) return TTRUE;
 
-	TXUIShapeParams* pKey = new (TXUI::s_pHeap) TXUIShapeParams;
-	pKey->m_pPoints = pRecord->m_pPoints;
-	pKey->m_uiNumPoints = uiNumPoints;
-	m_pShape = pCache->GetShape(pKey);
+	m_pShape = pCache->GetShape(MakeShapeKey(pRecord->m_pPoints, uiNumPoints));
 	if (m_pShape == TNULL) return TTRUE;
 
 	const PackedPosition& rShapeSize = m_pShape->GetSize();

@@ -98,6 +98,26 @@ protected:
 		return m_pFigure.get();
 	}
 
+	// A figure of a block read into a_rResource, whose root it becomes.
+	std::unique_ptr<TXUIFigure> CreateIn(TXUIResource& a_rResource, const std::vector<XURFigurePointSpec>& a_rvecPoints)
+	{
+		XURFigureSpec oFigure;
+		oFigure.m_oPointsOffset = m_oTables.CustData(VarenFormats::MakeFigurePoints(40.0f, 40.0f, a_rvecPoints));
+		VarenFormats::XURBlockSpec oBlock;
+		oBlock.m_uiType = m_uiType;
+		oBlock.m_vecLevels.push_back(VarenFormats::MakeElementLevel({.m_oWidth = 40.0f, .m_oHeight = 40.0f}));
+		oBlock.m_vecLevels.push_back(VarenFormats::MakeFigureLevel(oFigure, 1));
+		std::vector<uint8_t> vecBytes = VarenFormats::WriteBlock(oBlock);
+		EXPECT_TRUE(XURTest::LoadTestTables(a_rResource, m_oTables));
+		TXUIReader oReader(vecBytes.data(), TUINT32(vecBytes.size()));
+		XURXUIObjectData* pRecord = XURXUIObjectData::ReadBlock(&a_rResource, oReader, TNULL);
+		if (pRecord == TNULL) return nullptr;
+		a_rResource.SetRoot(pRecord);
+		auto pFigure = std::make_unique<TXUIFigure>();
+		EXPECT_TRUE(pFigure->Create(&a_rResource, static_cast<XURXUIElementData*>(pRecord), TTRUE));
+		return pFigure;
+	}
+
 	// One frame: PreRender, Render and PostRender, with the calls of that frame only.
 	void Frame()
 	{
@@ -500,6 +520,29 @@ TEST_F(TXUIFigureTest, AnOwnersTimelineReachesTheFiguresSubObjects)
 		EXPECT_EQ(pFigure->GetStopColours()[1], 0xFF7E7E7Eu);
 		EXPECT_NE(pFigure->GetFigureFlags() & TXUIFigure::FLAGS_GRADIENTDIRTY, 0u);
 	}
+}
+
+// Figures of two scene files share one shape; the first file goes, figures and records, while
+// the second's figure keeps the shape, and a third file's figure still finds it.
+TEST_F(TXUIFigureTest, ASharedShapeOutlivesTheRecordItWasMadeFrom)
+{
+	const std::vector<XURFigurePointSpec> vecSquare = TXUIFigureRectangle(40.0f, 40.0f);
+	auto pFirstResource = std::make_unique<TXUIResource>();
+	std::unique_ptr<TXUIFigure> pFirst = CreateIn(*pFirstResource, vecSquare);
+	TXUIResource oSecondResource;
+	std::unique_ptr<TXUIFigure> pSecond = CreateIn(oSecondResource, vecSquare);
+	ASSERT_NE(pFirst->GetShape(), nullptr);
+	EXPECT_EQ(pSecond->GetShape(), pFirst->GetShape());
+	EXPECT_EQ(pFirst->GetShape()->GetRefCount(), 2);
+
+	pFirst.reset();
+	pFirstResource.reset();
+	TXUIResource oThirdResource;
+	std::unique_ptr<TXUIFigure> pThird = CreateIn(oThirdResource, vecSquare);
+	EXPECT_EQ(pThird->GetShape(), pSecond->GetShape());
+	EXPECT_EQ(pThird->GetShape()->GetRefCount(), 2);
+	pSecond.reset();
+	pThird.reset();
 }
 
 } // namespace
