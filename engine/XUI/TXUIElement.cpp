@@ -7,7 +7,9 @@
 #include "engine/GUI/T2GUI.h"
 #include "engine/GUI/T2GUIRenderer.h"
 #include "engine/XUI/TXUI.h"
+#include "engine/XUI/TXUIControl.h"
 #include "engine/XUI/TXUIResource.h"
+#include "engine/XUI/XURXUIControlData.h"
 #include "engine/XUI/XURXUIElementData.h"
 
 namespace Varen {
@@ -354,9 +356,15 @@ void TXUIElement::CreateChildren(TXUIResource* a_pResource, XURXUIElementData* a
 			TASSERT_SITE(TFALSE, "( a_pObject == TNULL ) || a_pObject->IsA( &TGetClass( TXUIElement ) )", "TASSERT");
 			continue;
 		}
-		// Not built yet: XURXUIControlData's ClassOverride: a control record whose override
-		// names a class below TXUIControl (TXUIResource::FindOverrideClass) is created as that
-		// class.
+		// A control record may name a registered class below the control to create instead.
+		XURXUIControlData* pControlRecord =
+		    XURXUIControlData::FromElementData(static_cast<XURXUIElementData*>(pChildRecord));
+		if (pControlRecord != TNULL && pControlRecord->m_uiClassOverride != 0 &&
+		    pClass->IsA(&TGetClass(TXUIControl))) {
+			const TWCHAR* wszOverride = a_pResource->GetString(pControlRecord->m_uiClassOverride);
+			TClass* pOverride = TXUIResource::FindOverrideClass(wszOverride);
+			if (pOverride != TNULL && pOverride->IsA(&TGetClass(TXUIControl))) pClass = pOverride;
+		}
 
 		// Objects of the registry's classes live on the current XUI heap.
 		TUINT32 uiAlignment = pClass->GetAlignment() > 16 ? pClass->GetAlignment() : 16;

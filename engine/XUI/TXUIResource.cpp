@@ -18,11 +18,18 @@
 #include "engine/Varen/TUtil.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIReader.h"
+#include "engine/XUI/TXUIScene.h"
 #include "engine/XUI/TXUIStringTable.h"
 #include "engine/XUI/XURXUICanvasData.h"
+#include "engine/XUI/XURXUIControlData.h"
 #include "engine/XUI/XURXUIElementData.h"
 #include "engine/XUI/XURXUIFigureData.h"
+#include "engine/XUI/XURXUIImageData.h"
+#include "engine/XUI/XURXUINineGridData.h"
+#include "engine/XUI/XURXUISceneData.h"
 #include "engine/XUI/XURXUITextData.h"
+#include "engine/XUI/XURXUITextPresenterData.h"
+#include "engine/XUI/XURXUIVideoData.h"
 
 namespace Varen {
 
@@ -51,16 +58,20 @@ struct XURObjectType
 // The scene file's type names, searched in this order. A type's record class comes with the
 // element class it describes.
 XURObjectType s_aXURObjectTypes[TXUIResource::NUM_OBJECT_TYPES] = {
-    XUR_BUILTIN_TYPE(u"XuiCanvas", XURXUICanvasData), XUR_TYPE(u"XuiScene"), XUR_TYPE(u"XuiTabScene"),
+    XUR_BUILTIN_TYPE(u"XuiCanvas", XURXUICanvasData), XUR_BUILTIN_TYPE(u"XuiScene", XURXUISceneData),
+    XUR_TYPE(u"XuiTabScene"),
     XUR_BUILTIN_TYPE(u"XuiFigure", XURXUIFigureData), XUR_BUILTIN_TYPE(u"XuiVisual", XURXUIVisualData),
-    XUR_TYPE(u"XuiImage"), XUR_BUILTIN_TYPE(u"XuiText", XURXUITextData), XUR_TYPE(u"XuiButton"), XUR_TYPE(u"XuiGroup"),
-    XUR_TYPE(u"XuiImagePresenter"),
-    XUR_TYPE(u"XuiTextPresenter"), XUR_TYPE(u"XuiNineGrid"), XUR_TYPE(u"XuiSoundXAudio"), XUR_TYPE(u"XuiSoundXACT"),
+    XUR_BUILTIN_TYPE(u"XuiImage", XURXUIImageData), XUR_BUILTIN_TYPE(u"XuiText", XURXUITextData),
+    XUR_TYPE(u"XuiButton"), XUR_TYPE(u"XuiGroup"),
+    XUR_BUILTIN_TYPE(u"XuiImagePresenter", XURXUIImagePresenterData),
+    XUR_BUILTIN_TYPE(u"XuiTextPresenter", XURXUITextPresenterData),
+    XUR_BUILTIN_TYPE(u"XuiNineGrid", XURXUINineGridData), XUR_TYPE(u"XuiSoundXAudio"), XUR_TYPE(u"XuiSoundXACT"),
     XUR_TYPE(u"XuiLabel"), XUR_TYPE(u"XuiEdit"), XUR_TYPE(u"XuiMessageBoxButton"), XUR_TYPE(u"XuiNavButton"),
     XUR_TYPE(u"XuiBackButton"), XUR_TYPE(u"XuiRadioButton"), XUR_TYPE(u"XuiCheckbox"), XUR_TYPE(u"XuiProgressBar"),
     XUR_TYPE(u"XuiSlider"), XUR_TYPE(u"XuiList"), XUR_TYPE(u"XuiCommonList"), XUR_TYPE(u"XuiRadioGroup"),
     XUR_TYPE(u"XuiScrollEnd"), XUR_TYPE(u"XuiCaret"), XUR_TYPE(u"XuiListItem"), XUR_TYPE(u"XuiHtmlPresenter"),
-    XUR_TYPE(u"XuiHtmlElement"), XUR_TYPE(u"XuiHtmlControl"), XUR_TYPE(u"XuiControl"), XUR_TYPE(u"XuiVideo"),
+    XUR_TYPE(u"XuiHtmlElement"), XUR_TYPE(u"XuiHtmlControl"), XUR_BUILTIN_TYPE(u"XuiControl", XURXUIControlData),
+    XUR_BUILTIN_TYPE(u"XuiVideo", XURXUIVideoData),
 };
 
 #undef XUR_TYPE
@@ -667,13 +678,30 @@ TXUIScene* TXUIResource::CreateSceneFromRecord(XURXUIObjectData* a_pRecord)
 {
 	if (a_pRecord == TNULL) return TNULL;
 	TASSERT(m_iIDStackCount == 1);
-	// Not built yet: TXUIScene and XURXUIControlData. The scene is an object of the class its
-	// record's ClassOverride names (FindOverrideClass, made on the XUI heap through the
-	// class's create function, checked to be a TXUIScene), else a plain TXUIScene on the XUI
-	// heap; TXUIElement::s_iUIDCounter and s_iGenerateUIDs go to 0, the scene's Create runs
-	// with this resource, the record and its children, both go to 0 again, and its OnCreated
-	// runs.
-	return TNULL;
+	TClass* pClass = a_pRecord->GetClass();
+	if (pClass == TNULL || !pClass->IsA(&TGetClass(TXUIScene))) {
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "XUI: a scene record whose class is no scene\n");
+		return TNULL;
+	}
+	// Only element-level records carry a run-time class.
+	XURXUIElementData* pRecord = static_cast<XURXUIElementData*>(a_pRecord);
+	XURXUIControlData* pControlRecord = XURXUIControlData::FromElementData(pRecord);
+	if (pControlRecord != TNULL && pControlRecord->m_uiClassOverride != 0) {
+		TClass* pOverride = FindOverrideClass(GetString(pControlRecord->m_uiClassOverride));
+		if (pOverride != TNULL && pOverride->IsA(&TGetClass(TXUIScene))) pClass = pOverride;
+	}
+	TObject* pObject = pClass->CreateObject();
+	if (pObject == TNULL) return TNULL;
+	TXUIScene* pScene = static_cast<TXUIScene*>(pObject);
+
+	// A scene numbers its named elements from 0.
+	TXUIElement::s_iUIDCounter = 0;
+	TXUIElement::s_iGenerateUIDs = 0;
+	pScene->Create(this, pRecord, TTRUE);
+	TXUIElement::s_iUIDCounter = 0;
+	TXUIElement::s_iGenerateUIDs = 0;
+	pScene->OnCreated();
+	return pScene;
 }
 
 TXUIVisual* TXUIResource::CreateVisual(const TWCHAR* a_wszName)

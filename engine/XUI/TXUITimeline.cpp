@@ -10,6 +10,7 @@
 #include "engine/Varen/T2String16.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIElement.h"
+#include "engine/XUI/TXUIFigure.h"
 #include "engine/XUI/TXUIReader.h"
 #include "engine/XUI/TXUIResource.h"
 #include "engine/XUI/XURXUIElementData.h"
@@ -290,11 +291,16 @@ void TXUITimeline::ApplyProperty(TUINT32 a_uiProp, TUINT32 a_uiBefore, TUINT32 a
 	const XURXUIObjectData* pRecord = m_pData->GetControlledChild();
 
 	if (rRef.IsFigureProp()) {
-		if (m_pControlledElement == TNULL) return;
+		if (m_pControlledElement == TNULL || !m_pControlledElement->IsA(&TGetClass(TXUIFigure))) return;
 		TASSERT(!rRef.IsGradientProp() || rRef.m_iIndex != -1);
-		// Not built yet: TXUIFigure::ApplyFigureFloatProp when the figure record's IsFloatSubProp
-		// (property, sub) answers true, else TXUIFigure::ApplyFigureProp, on the controlled
-		// element with (resource, property, sub, before, after, t, extra index).
+		TXUIFigure* pFigure = static_cast<TXUIFigure*>(m_pControlledElement);
+		const TUINT32 uiIndex = TUINT32(rRef.m_iIndex);
+		if (pRecord->IsFloatSubProp(rRef.GetProperty(), rRef.GetSub())) {
+			pFigure->ApplySubFloatProp(m_pResource, rRef.GetProperty(), rRef.GetSub(), BitsToFloat(a_uiBefore),
+			                           BitsToFloat(a_uiAfter), a_fT, uiIndex);
+		} else {
+			pFigure->ApplySubProp(m_pResource, rRef.GetProperty(), rRef.GetSub(), a_uiBefore, a_uiAfter, a_fT, uiIndex);
+		}
 		return;
 	}
 

@@ -11,6 +11,7 @@
 #include "engine/Input/TInputDXDeviceKeyboard.h"
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Render/TRender.h"
+#include "engine/XUI/TXUI.h"
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "engine/Varen/TClass.h"
@@ -113,6 +114,32 @@ const TCHAR* GetGUIFontsFile()
 	if (IsLanguageKorean()) return "data/gui/KO/fonts.vrb";
 	if (IsLanguageSimplifiedChinese()) return "data/gui/ZH/fonts.vrb";
 	return "data/gui/fonts.vrb";
+}
+
+// The UI's default font and its container for the game's language, tested in the order
+// Japanese, Korean, simplified Chinese.
+constexpr const TCHAR* DEFAULT_FONT = "Arial_Unicode_MS_14";
+
+const TCHAR* GetDefaultFontFile()
+{
+	if (IsLanguageJapanese()) return "data/font/JP/Arial_Unicode_MS_14.font.vrb";
+	if (IsLanguageKorean()) return "data/font/KO/Arial_Unicode_MS_14.font.vrb";
+	if (IsLanguageSimplifiedChinese()) return "data/font/ZH/Arial_Unicode_MS_14.font.vrb";
+	return "data/font/Arial_Unicode_MS_14.font.vrb";
+}
+
+// Scenes are authored for 1920 x 1080: the canvas is scaled to fill the display, in whole
+// 256ths rounded up.
+void ScaleUICanvas(Varen::TXUI& a_rXUI)
+{
+	const Varen::TRender::DisplayParams* pDisplay = Varen::TRender::GetSingleton()->GetCurrentDisplayParams();
+	const TFLOAT fWidth = TFLOAT(pDisplay->m_iWidth);
+	const TFLOAT fHeight = TFLOAT(pDisplay->m_iHeight);
+	const TFLOAT fScaleX = Varen::TXUI::GetCanvasScaleFor(fWidth, Varen::TXUI::AUTHORED_WIDTH);
+	const TFLOAT fScaleY = Varen::TXUI::GetCanvasScaleFor(fHeight, Varen::TXUI::AUTHORED_HEIGHT);
+	a_rXUI.SetCanvasScale(fScaleX, fScaleY);
+	Varen::TUtil::Log("XUI canvas %d x %d scaled by %.8g x %.8g for the %d x %d display", TINT(Varen::TXUI::AUTHORED_WIDTH),
+	                  TINT(Varen::TXUI::AUTHORED_HEIGHT), fScaleX, fScaleY, pDisplay->m_iWidth, pDisplay->m_iHeight);
 }
 
 template <class T>
@@ -238,17 +265,23 @@ TBOOL AApplication::OnCreate(TINT a_iArgc, TCHAR** a_ppArgv)
 	Varen::T2Locale::SetStringHooks(&ALocaleManager::RemapStringId, &ALocaleManager::GetReplacementText);
 
 	Varen::TMemoryHeap* pPreviousVRBHeap = AMemory::SetVRBHeap(AMemory::GetPool(AMemory::POOL_XUI));
-	// Not built yet, in this order: the UI heaps and TXUI with its movie-element factory
-	// (AXUIBinkMovie), the game input map set-up, the UI text layout flag.
+	Varen::TXUI::s_pHeap = AMemory::GetPool(AMemory::POOL_XUI);
+	Varen::TXUI::s_pFileHeap = AMemory::GetPool(AMemory::POOL_XUI);
+	new Varen::TXUI;
+	// Not built yet, in this order: the UI's movie-element factory (AXUIBinkMovie), the game input
+	// map set-up, the UI text layout flag.
 	Varen::T2GUIFont::s_pfnIsJapanese = &IsLanguageJapanese;
 	Varen::T2GUIFont::s_pfnIsChinese = &IsLanguageSimplifiedChinese;
 	Varen::T2GUIFontManager::Open();
-	// Not built yet, in this order: TXUI::SetDefaultFont, the skins, the game font, the UI
-	// packages "common.vrb" and "frontend.vrb" (AXUIPackages, which needs TXUI), AXUIFMODExAudio
-	// and the 1920 x 1080 UI canvas.
+	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	pXUI->SetDefaultFont(GetDefaultFontFile(), DEFAULT_FONT);
+	// Not built yet, in this order: the skins "commonskin.vrb" and "frontendskin.vrb"
+	// (TXUI::LoadCommonSkin, TXUI::LoadSecondSkin, once the sample data carries them), the game
+	// font, the UI packages "common.vrb" and "frontend.vrb" (AXUIPackages), AXUIFMODExAudio.
+	pXUI->SetCanvasSize(Varen::TXUI::AUTHORED_WIDTH, Varen::TXUI::AUTHORED_HEIGHT);
 	AMemory::SetVRBHeap(pPreviousVRBHeap);
 
-	// Not built yet: the UI canvas scale from the display.
+	ScaleUICanvas(*pXUI);
 	new AAssetStreaming;
 	if (!pRenderer->LoadBootAssets()) return TFALSE;
 	Varen::T2GUIFontManager::LoadFontFile(GetGUIFontsFile());
@@ -354,7 +387,7 @@ void AApplication::UpdateInputHoldBack(TFLOAT a_fDeltaTime)
 void AApplication::UpdateManagers(TFLOAT a_fDeltaTime)
 {
 	if (Varen::T2GUI* pGUI = Varen::T2GUI::GetInstance()) pGUI->Tick(a_fDeltaTime);
-	// Not built yet, before the input manager: TXUI::Update.
+	if (Varen::TXUI* pXUI = Varen::TXUI::GetSingleton()) pXUI->Update(a_fDeltaTime);
 	if (AAssetStreaming* pStreaming = AAssetStreaming::GetSingleton()) pStreaming->Update(a_fDeltaTime);
 	if (AAnimationPoseFactory* pPoses = AAnimationPoseFactory::GetSingleton()) pPoses->Update();
 	if (AInputManager2* pInputManager = AInputManager2::GetSingleton()) pInputManager->Update(a_fDeltaTime);
@@ -442,8 +475,11 @@ TBOOL AApplication::OnDestroy()
 	DeleteSingleton<AOptions>();
 	DeleteSingleton<AFXCompositionManager>();
 	DeleteSingleton<Varen::TParticleSystem>();
-	// Not built yet, in this order: AFontManager, the UI canvas and packages, TXUI, TSound and its
-	// memory.
+	// Not built yet, in this order: AFontManager, the UI packages.
+	DeleteSingleton<Varen::TXUI>();
+	Varen::TXUI::s_pHeap = TNULL;
+	Varen::TXUI::s_pFileHeap = TNULL;
+	// Not built yet: TSound and its memory.
 	if (Varen::T2GUI* pGUI = Varen::T2GUI::GetInstance()) {
 		delete pGUI->GetRenderer();
 		pGUI->SetRenderer(TNULL);

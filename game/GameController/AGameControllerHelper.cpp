@@ -4,6 +4,7 @@
 // The heap form of operator new; without it new (heap) would construct on the heap itself.
 #include "engine/Core/TMemory.h"
 #include "engine/Varen/TUtil.h"
+#include "engine/XUI/TXUI.h"
 #include "game/App/ALevelInformation.h"
 #include "game/Entities/ABaseEntity.h"
 #include "game/Entities/AIOEntity.h"
@@ -35,12 +36,11 @@ Varen::TMemoryHeap* HelperGamePool()
 void AGameControllerHelper::TearDown()
 {
 	AGameStateController::GetSingleton()->ResetToBase();
-	// Not built yet: TXUI::Reset (persistent scenes and canvas children); the services destroy
-	// the scenes meanwhile.
+	// TXUI::Reset: the persistent scenes, then the canvas's.
 	AGameStateServices::Get().DestroyAllScenes();
 	if (AXUIPackages::IsLoaded(AXUIPackages::SLOT_Mode)) AXUIPackages::UnloadModePackage();
 	if (AXUIPackages::IsLoaded(AXUIPackages::SLOT_InGame)) AXUIPackages::UnloadInGamePackage();
-	// Not built yet: TXUI::UnloadSecondSkin.
+	if (Varen::TXUI* pXUI = Varen::TXUI::GetSingleton()) pXUI->UnloadSecondSkin();
 	if (ARenderer* pRenderer = ARenderer::GetSingleton()) pRenderer->WaitForGPUAndFlush();
 }
 
@@ -88,7 +88,8 @@ void AGameControllerHelper::GoToFrontEnd(TBOOL a_bToLevelSelection)
 	TearDown();
 	AXUIPackages::StreamFrontEndCarousel();
 	pController->SetFadeAlpha(1.0f, kHelperFadeViewport);
-	// Not built yet: AXUIState::LoadSkin("frontendskin.vrb", "frontendskin.xur") through TXUI::SetSkin.
+	// Not built yet: the sample data's skin containers; then AXUIState::LoadSkin("frontendskin.vrb",
+	// "frontendskin.xur") through TXUI::LoadSecondSkin.
 	AXUIPackages::LoadModePackage("frontend.vrb", TFALSE);
 
 	TXUIScene* pFrontEnd = rServices.CreateScene("frontend.xur", TNULL);

@@ -1,6 +1,7 @@
 #include "game/GameInterface/ABossEndSeqState.h"
 
 #include "engine/Core/TDebug.h"
+#include "engine/XUI/TXUI.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
@@ -53,7 +54,7 @@ void ABossEndSeqState::OnRemoval()
 	rServices.DestroyAllScenes();
 	AXUIPackages::UnloadModePackage();
 	AXUIPackages::UnloadInGamePackage();
-	// Not built yet: TXUI::UnloadSkin.
+	if (Varen::TXUI* pXUI = Varen::TXUI::GetSingleton()) pXUI->UnloadSecondSkin();
 	delete APlomInputMap::GetInstance();
 	AGameStateController::GetSingleton()->FadeIn(END_FADE_IN, FADE_VIEWPORT);
 	AGameState::OnRemoval();

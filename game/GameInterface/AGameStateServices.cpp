@@ -1,5 +1,10 @@
 #include "game/GameInterface/AGameStateServices.h"
 
+#include "engine/Varen/T2String16.h"
+#include "engine/XUI/TXUI.h"
+#include "engine/XUI/TXUIScene.h"
+#include "engine/XUI/TXUITimelineControl.h"
+
 #include "game/App/AApplication.h"
 #include "game/Buildings/ABuildingManager.h"
 #include "game/Cameras/ACameraManager.h"
@@ -99,6 +104,9 @@ void AGameStateServices::Tick(SYSTEM a_eSystem, TFLOAT a_fDeltaTime)
 	case SYSTEM_GameStatus:
 		if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->Update(a_fDeltaTime);
 		break;
+	case SYSTEM_UIInput:
+		if (Varen::TXUI* pXUI = Varen::TXUI::GetSingleton()) pXUI->UpdateInput(a_fDeltaTime);
+		break;
 	case SYSTEM_ShaderEffects:
 		if (AShaderEffects* pEffects = AShaderEffects::GetSingleton()) pEffects->Update(a_fDeltaTime);
 		break;
@@ -137,9 +145,92 @@ void AGameStateServices::EndLevel()
 	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->OnLevelComplete();
 }
 
+namespace {
+
+Varen::TXUIScene* ToXUIScene(TXUIScene* a_pScene)
+{
+	return reinterpret_cast<Varen::TXUIScene*>(a_pScene);
+}
+
+TXUIScene* FromXUIScene(Varen::TXUIScene* a_pScene)
+{
+	return reinterpret_cast<TXUIScene*>(a_pScene);
+}
+
+TBOOL HasSceneID(const Varen::TXUIScene* a_pScene, const TWCHAR* a_wszID)
+{
+	return a_pScene != TNULL && a_pScene->GetID() != TNULL && Varen::T2String16::Compare(a_pScene->GetID(), a_wszID) == 0;
+}
+
+} // namespace
+
 TBOOL AGameStateServices::GetUIFact(UIFACT a_eFact)
 {
-	return a_eFact != UIFACT_TransitionPending;
+	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	if (pXUI == TNULL) return a_eFact != UIFACT_TransitionPending;
+	Varen::TXUIScene* pActive = pXUI->GetActiveScene();
+	switch (a_eFact) {
+	case UIFACT_TransitionPending: return pXUI->IsInputBlocked();
+	case UIFACT_MenuAcceptsInput:
+		return pActive != TNULL && pActive->GetBackScene() == TNULL && !pXUI->IsInputBlocked();
+	case UIFACT_LetterboxSceneStopped:
+		return HasSceneID(pActive, u"LetterBox") && !pActive->GetTimelineControl()->IsPlaying();
+	default: return TFALSE;
+	}
+}
+
+TXUIScene* AGameStateServices::CreateScene(const TCHAR* a_szResource, const TWCHAR* a_wszScene)
+{
+	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	Varen::TXUIResource* pResource = pXUI != TNULL ? pXUI->FindResource(a_szResource) : TNULL;
+	if (pResource == TNULL) return TNULL;
+	return FromXUIScene(a_wszScene != TNULL ? pXUI->CreateScene(pResource, a_wszScene, TFALSE)
+	                                        : pXUI->CreateSceneByIndex(pResource, 0));
+}
+
+void AGameStateServices::PushScene(TXUIScene* a_pScene)
+{
+	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	if (pXUI != TNULL && a_pScene != TNULL) pXUI->PushScene(TNULL, ToXUIScene(a_pScene));
+}
+
+void AGameStateServices::PopScene(TXUIScene* a_pScene)
+{
+	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	if (pXUI != TNULL && a_pScene != TNULL) pXUI->PopScene(ToXUIScene(a_pScene));
+}
+
+void AGameStateServices::DestroyAllScenes()
+{
+	if (Varen::TXUI* pXUI = Varen::TXUI::GetSingleton()) pXUI->Reset();
+}
+
+TXUIScene* AGameStateServices::GetActiveScene()
+{
+	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	return pXUI != TNULL ? FromXUIScene(pXUI->GetActiveScene()) : TNULL;
+}
+
+AGameStateServices::SCENEKIND AGameStateServices::GetActiveSceneKind()
+{
+	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	Varen::TXUIScene* pActive = pXUI != TNULL ? pXUI->GetActiveScene() : TNULL;
+	if (pActive == TNULL) return SCENEKIND_None;
+	// Not built yet: APlomInGame, APlomHud and APlomLetterBoxHud, the classes of the other kinds.
+	return HasSceneID(pActive, u"Transition") ? SCENEKIND_Transition : SCENEKIND_Other;
+}
+
+void AGameStateServices::SetActiveScene(TXUIScene* a_pScene)
+{
+	if (Varen::TXUI* pXUI = Varen::TXUI::GetSingleton()) pXUI->SetActiveScene(ToXUIScene(a_pScene));
+}
+
+void AGameStateServices::SetSceneVisible(TXUIScene* a_pScene, TBOOL a_bVisible)
+{
+	Varen::TXUIScene* pOutermost = ToXUIScene(a_pScene);
+	if (pOutermost == TNULL) return;
+	while (Varen::TXUIScene* pParent = pOutermost->GetParentScene()) pOutermost = pParent;
+	pOutermost->SetVisible(a_bVisible);
 }
 
 TBOOL AGameStateServices::IsStreamingIdle()

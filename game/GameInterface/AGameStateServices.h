@@ -8,6 +8,8 @@
 #include "engine/Core/TTypes.h"
 
 class AApplication;
+// The game's headers name the engine's scene (Varen::TXUIScene) by this handle, which no code
+// defines; the services convert between the two.
 class TXUIScene;
 
 class AGameStateServices
@@ -73,7 +75,8 @@ public:
 		SCENEKIND_Other,
 	};
 
-	// User-interface facts TXUI would answer.
+	// User-interface facts TXUI answers; without it no transition is pending and menus take
+	// input.
 	enum UIFACT : TINT
 	{
 		UIFACT_TransitionPending,      // a TransTo/TransBackFrom scene is set or a press is pending
@@ -112,17 +115,19 @@ public:
 	// AAssetStreaming has no active job.
 	virtual TBOOL IsStreamingIdle();
 
-	// TXUI scenes. CreateScene answers null when the resource or the scene is missing;
-	// a_wszScene null means the resource's first scene.
-	virtual TXUIScene* CreateScene(const TCHAR*, const TWCHAR*) { return TNULL; }
-	virtual void PushScene(TXUIScene*) {}
-	virtual void PopScene(TXUIScene*) {}
-	virtual void DestroyAllScenes() {}
-	virtual TXUIScene* GetActiveScene() { return TNULL; }
-	virtual SCENEKIND GetActiveSceneKind() { return SCENEKIND_None; }
-	virtual void SetActiveScene(TXUIScene*) {}
+	// TXUI scenes; without TXUI there are none. CreateScene answers null when the resource or
+	// the scene is missing; a_wszScene null means the resource's first scene. Pushing or popping
+	// a null scene does nothing.
+	virtual TXUIScene* CreateScene(const TCHAR* a_szResource, const TWCHAR* a_wszScene);
+	virtual void PushScene(TXUIScene* a_pScene);
+	virtual void PopScene(TXUIScene* a_pScene);
+	// TXUI::Reset.
+	virtual void DestroyAllScenes();
+	virtual TXUIScene* GetActiveScene();
+	virtual SCENEKIND GetActiveSceneKind();
+	virtual void SetActiveScene(TXUIScene* a_pScene);
 	// For a menu's scene: the outermost scene among it and its ancestors.
-	virtual void SetSceneVisible(TXUIScene*, TBOOL) {}
+	virtual void SetSceneVisible(TXUIScene* a_pScene, TBOOL a_bVisible);
 
 	// AGameControllerHelper::GoToFrontEnd (main menu or level selection) or GoToBossEnd.
 	virtual void GoTo(ROUTE a_eRoute);

@@ -2,6 +2,7 @@
 
 #include "engine/Input/TInputDevice.h"
 #include "engine/Input/TInputDeviceKeyboard.h"
+#include "engine/XUI/TXUI.h"
 #include "game/Challenges/AChallengeManager.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
@@ -62,8 +63,9 @@ void AInGameStateHelper::OpenPauseMenu(const AInputHelper::FiredDevice& a_rFired
 {
 	AGameStateServices& rServices = AGameStateServices::Get();
 	if (APlomInputMap* pInputMap = APlomInputMap::GetInstance()) pInputMap->Reset();
-	// Not built yet: TXUI::SetDefaultController with the pausing device's player, when the
-	// device is assigned to one (TInputDevice::GetAssignedPlayer 0 or more).
+	const TINT iPlayer = Varen::TInputDevice::GetAssignedPlayer(a_rFired.m_oSlot.m_pDevice);
+	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	if (pXUI != TNULL && iPlayer >= 0) pXUI->SetDefaultController(iPlayer);
 
 	TBOOL bMultiplayer = rServices.GetLevelFact(AGameStateServices::LEVELFACT_Multiplayer);
 	const TCHAR* szScene = bMultiplayer ? "mppausemenu.xur" : "pausemenu.xur";

@@ -12,6 +12,7 @@
 #include "engine/Render/TScene.h"
 #include "engine/Render/TViewport.h"
 #include "engine/Shaders/TWorldShader.h"
+#include "engine/XUI/TXUI.h"
 #include "game/Cameras/ACameraManager.h"
 #include "game/Fx/AEnvironmentFX.h"
 #include "game/GameInterface/AGameState.h"
@@ -220,7 +221,8 @@ void ARendererServices::RenderUI(UISTEP a_eStep)
 		break;
 	}
 	case UISTEP_XUI:
-		// Not built yet: TXUI's render of its scene tree.
+		if (Varen::TXUI* pXUI = Varen::TXUI::GetSingleton()) pXUI->Render();
+		// The primitive shader blends by alpha after the pass, whatever it drew.
 		BlendLikeXUIPass();
 		break;
 	case UISTEP_GUI:

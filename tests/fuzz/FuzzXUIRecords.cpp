@@ -2,19 +2,24 @@
 // sizes (string, vector and rotation sections), those sections, then one object block. The
 // tables are read, the bytes after the sections also serve as the custom data (where figure
 // points lie), the block is measured and loaded (both must consume the same bytes and agree),
-// and a loaded tree is made into elements, texts among them.
+// and a loaded tree is made into elements, texts, figures and controls among them, whose
+// navigation names are resolved, and drawn into a recording renderer.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
+#include "engine/GUI/T2GUI.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIElement.h"
 #include "engine/XUI/TXUIReader.h"
 #include "engine/XUI/TXUIResource.h"
+#include "engine/XUI/TXUIScene.h"
+#include "engine/XUI/TXUITimelineControl.h"
 #include "engine/XUI/XURXUIElementData.h"
 #include "engine/XUI/XURXUIFigureData.h"
 #include "engine/XUI/XURXUITextData.h"
+#include "tests/engine/GUI/RecordingGUIRenderer.h"
 #include "tests/fuzz/FuzzSetup.h"
 
 using namespace Varen;
@@ -27,6 +32,8 @@ class FuzzXUIElement : public TXUIElement
 };
 
 TDEFINE_CLASS(FuzzXUIElement, TXUIElement);
+
+RecordingGUIRenderer s_oFuzzXUIRecordsRenderer;
 
 // An element record whose blocks become FuzzXUIElement elements.
 class FuzzXUIElementRecord : public XURXUIElementData
@@ -54,13 +61,40 @@ TXUIReader TakeSection(const uint8_t*& a_rpData, size_t& a_ruiSize, TUINT16 a_ui
 	return oReader;
 }
 
+// The first scene below the root, made twice, pushed, popped and shown as a popup over 120
+// ticks while every command reaches the UI system from every controller, one an index past
+// the last.
+void RunScenes(TXUIResource& a_rResource)
+{
+	TXUI* pXUI = TXUI::GetSingleton();
+	TXUIScene* pFirst = pXUI->CreateSceneByIndex(&a_rResource, 0);
+	if (pFirst == TNULL) return;
+	TXUIScene* pSecond = pXUI->CreateSceneByIndex(&a_rResource, 0);
+	pSecond->SetPersistent();
+	T2GUIElement* pCanvas = pXUI->GetCanvas();
+	for (TINT iTick = 0; iTick < 120; ++iTick) {
+		if (iTick == 0) pXUI->PushScene(TNULL, pFirst);
+		if (iTick == 30) pXUI->PushScene(TNULL, pSecond);
+		if (iTick == 60 || iTick == 100) pXUI->PopScene(pSecond);
+		if (iTick == 80) {
+			if (pSecond->GetParent() == TNULL) pCanvas->AddChildTail(pSecond);
+			pXUI->PushPopup(TNULL, pSecond);
+		}
+		pXUI->HandleButtonDown(iTick % 6, iTick % (TXUIScene::MAXCONTROLLERS + 1));
+		pCanvas->Tick(TXUITimelineControl::SECONDS_PER_FRAME);
+	}
+	pXUI->Reset();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
 	if (VarenFuzz::Start() != 0) return 1;
+	T2GUI::Open(TNULL);
+	T2GUI::GetInstance()->SetRenderer(&s_oFuzzXUIRecordsRenderer);
+	TXUI::CreateSingleton();
 	TXUIResource::SetObjectDataClass<XURXUIElementData>(u"XuiCanvas");
-	TXUIResource::SetObjectDataClass<FuzzXUIElementRecord>(u"XuiScene");
 	TXUIResource::SetObjectDataClass<FuzzXUIElementRecord>(u"XuiGroup");
 	TXUIResource::SetObjectDataClass<XURXUITextData>(u"XuiText");
 	TXUIResource::SetObjectDataClass<XURXUIFigureData>(u"XuiFigure");
@@ -97,7 +131,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_uiSize)
 	auto* pRoot = new FuzzXUIElement;
 	pRoot->Create(&oResource, static_cast<XURXUIElementData*>(pLoaded), TTRUE);
 	if (oResource.GetIDStackCount() != 1) abort();
+	// Controls link to one another by name across the tree.
+	for (T2GUIElement* pChild = pRoot->GetFirstChild(); pChild != TNULL; pChild = pRoot->GetNextChild(pChild))
+		if (pChild->GetFlag(T2GUIElement::FLAGS_XUIELEMENT)) static_cast<TXUIElement*>(pChild)->ResolveNavLinks(pRoot);
+	pRoot->PreRender();
+	pRoot->Render();
+	pRoot->PostRender();
+	s_oFuzzXUIRecordsRenderer.ClearCalls();
 	delete pRoot;
 	oResource.SetRoot(pLoaded);
+	RunScenes(oResource);
 	return 0;
 }

@@ -1353,7 +1353,7 @@ bool Write(const std::filesystem::path& a_rPath, const Bytes& a_rBytes)
 // fuzz_xui_records' inputs: the sizes of the string, vector and rotation sections (u16 each,
 // big-endian), the sections, then one object block: generated trees of a few sizes (one with
 // timelines), a block with named frames below a text block, one whose child count runs past its
-// bytes, and a text and a figure whose points follow the block.
+// bytes, a text and a figure whose points follow the block, and two linked controls.
 std::vector<Bytes> XUIRecordSeeds()
 {
 	const auto fnSeed = [](const XURTables& a_rTables, const XURBlockSpec& a_rBlock) {
@@ -1367,15 +1367,15 @@ std::vector<Bytes> XUIRecordSeeds()
 	std::vector<Bytes> vecSeeds;
 	for (int iBlocks : {1, 6, 40}) {
 		XURTables oTables;
-		const std::vector<uint16_t> vecTypes = {oTables.String(u"XuiCanvas"), oTables.String(u"XuiScene"),
-		                                        oTables.String(u"XuiGroup"), oTables.String(u"XuiText")};
+		// Element-level blocks: scene blocks carry levels of their own (the scene seed below).
+		const std::vector<uint16_t> vecTypes = {oTables.String(u"XuiCanvas"), oTables.String(u"XuiGroup"),
+		                                        oTables.String(u"XuiText")};
 		vecSeeds.push_back(fnSeed(oTables, GenerateXURTree(oTables, vecTypes, uint32_t(iBlocks), iBlocks, 8)));
 	}
 	{
 		// Element records only, so that generated timelines address their element level.
 		XURTables oTables;
-		const std::vector<uint16_t> vecTypes = {oTables.String(u"XuiCanvas"), oTables.String(u"XuiScene"),
-		                                        oTables.String(u"XuiGroup")};
+		const std::vector<uint16_t> vecTypes = {oTables.String(u"XuiCanvas"), oTables.String(u"XuiGroup")};
 		vecSeeds.push_back(fnSeed(oTables, GenerateXURTree(oTables, vecTypes, 60, 60, 8, true)));
 	}
 	XURTables oTables;
@@ -1412,7 +1412,19 @@ std::vector<Bytes> XUIRecordSeeds()
 	    .m_oClosed = 1,
 	    .m_oPointsOffset = 0};
 	oFigure.m_vecLevels.push_back(VarenFormats::MakeFigureLevel(oShape, 1));
-	oCanvas.m_vecChildren = {oText, oFigure};
+	// A text presenter (every property) and a video element naming a movie.
+	XURBlockSpec oPresenter = oCanvas;
+	oPresenter.m_uiType = oFigureTables.String(u"XuiTextPresenter");
+	VarenFormats::XURLevelSpec oPresenterLevel{.m_bPresent = true, .m_uiMask = 0x7F};
+	oPresenterLevel.m_oValues.U32(0xFF102030).U32(0x80000000).Float(14.0f).U16(oFigureTables.String(u"Arial Black"));
+	oPresenterLevel.m_oValues.U32(0x1411).U32(2).U32(1);
+	oPresenter.m_vecLevels.push_back(oPresenterLevel);
+	XURBlockSpec oVideo = oCanvas;
+	oVideo.m_uiType = oFigureTables.String(u"XuiVideo");
+	VarenFormats::XURLevelSpec oVideoLevel{.m_bPresent = true, .m_uiMask = 0x1F};
+	oVideoLevel.m_oValues.U16(oFigureTables.String(u"intro")).U32(0).U8(1).U8(1).Float(-12.0f);
+	oVideo.m_vecLevels.push_back(oVideoLevel);
+	oCanvas.m_vecChildren = {oText, oFigure, oPresenter, oVideo};
 	oShape.m_oPointsOffset = uint32_t(WriteBlock(oCanvas).size());
 	oCanvas.m_vecChildren[1].m_vecLevels[1] = VarenFormats::MakeFigureLevel(oShape, 1);
 	Bytes vecFigureSeed = fnSeed(oFigureTables, oCanvas);
@@ -1420,6 +1432,54 @@ std::vector<Bytes> XUIRecordSeeds()
 	    40.0f, 40.0f, VarenFormats::FigurePolygon({{0.0f, 0.0f}, {40.0f, 0.0f}, {40.0f, 40.0f}, {0.0f, 40.0f}}));
 	vecFigureSeed.insert(vecFigureSeed.end(), vecPoints.begin(), vecPoints.end());
 	vecSeeds.push_back(vecFigureSeed);
+
+	// A scene below a canvas with its default focus, a transition name and named transition
+	// frames, holding two controls linked up and down.
+	XURTables oSceneTables;
+	XURBlockSpec oSceneCanvas;
+	oSceneCanvas.m_uiType = oSceneTables.String(u"XuiCanvas");
+	oSceneCanvas.m_vecLevels.push_back(MakeElementLevel({}));
+	XURBlockSpec oMenu;
+	oMenu.m_uiType = oSceneTables.String(u"XuiScene");
+	oMenu.m_vecLevels.push_back(MakeElementLevel({.m_oId = oSceneTables.String(u"Menu")}));
+	oMenu.m_vecLevels.push_back(XURLevelSpec{.m_bPresent = true, .m_uiMask = 0, .m_uiMaskBytes = 2});
+	XURLevelSpec oSceneLevel{.m_bPresent = true, .m_uiMask = 0x45, .m_uiMaskBytes = 1};
+	oSceneLevel.m_oValues.U16(oSceneTables.String(u"Down")).U16(oSceneTables.String(u"FadeIn")).U8(1);
+	oMenu.m_vecLevels.push_back(oSceneLevel);
+	uint32_t uiFrame = 0;
+	for (const char16_t* wszFrame : {u"TransTo", u"EndTransTo", u"TransFrom", u"EndTransFrom", u"TransBackTo",
+	                                 u"EndTransBackTo", u"TransBackFrom", u"EndTransBackFrom"})
+		oMenu.m_vecNamedFrames.push_back({.m_uiName = oSceneTables.String(wszFrame), .m_uiFrame = uiFrame++ * 5});
+	for (const char16_t* wszId : {u"Up", u"Down"}) {
+		XURBlockSpec oControl;
+		oControl.m_uiType = oSceneTables.String(u"XuiControl");
+		oControl.m_vecLevels.push_back(MakeElementLevel({.m_oId = oSceneTables.String(wszId)}));
+		XURLevelSpec oLevel{.m_bPresent = true, .m_uiMask = 0xC0, .m_uiMaskBytes = 2};
+		oLevel.m_oValues.U16(oSceneTables.String(u"Up")).U16(oSceneTables.String(u"Down"));
+		oControl.m_vecLevels.push_back(oLevel);
+		oMenu.m_vecChildren.push_back(oControl);
+	}
+	oSceneCanvas.m_vecChildren.push_back(oMenu);
+	vecSeeds.push_back(fnSeed(oSceneTables, oSceneCanvas));
+
+	// Two controls below a canvas, linked to each other, with a visual, a text, an image path
+	// and the enabled flag off.
+	XURTables oControlTables;
+	XURBlockSpec oControlCanvas;
+	oControlCanvas.m_uiType = oControlTables.String(u"XuiCanvas");
+	oControlCanvas.m_vecLevels.push_back(MakeElementLevel({}));
+	for (const char16_t* wszId : {u"Left", u"Right"}) {
+		XURBlockSpec oControl;
+		oControl.m_uiType = oControlTables.String(u"XuiControl");
+		oControl.m_vecLevels.push_back(MakeElementLevel({.m_oId = oControlTables.String(wszId)}));
+		XURLevelSpec oLevel{.m_bPresent = true, .m_uiMask = 0x536, .m_uiMaskBytes = 2};
+		oLevel.m_oValues.U16(oControlTables.String(u"skin2Button")).U8(0);
+		oLevel.m_oValues.U16(oControlTables.String(u"Left")).U16(oControlTables.String(u"Right"));
+		oLevel.m_oValues.U16(oControlTables.String(u"Play")).U16(oControlTables.String(u"play.png"));
+		oControl.m_vecLevels.push_back(oLevel);
+		oControlCanvas.m_vecChildren.push_back(oControl);
+	}
+	vecSeeds.push_back(fnSeed(oControlTables, oControlCanvas));
 	return vecSeeds;
 }
 

@@ -18,7 +18,9 @@
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "engine/Varen/T2String16.h"
+#include "engine/XUI/TXUIControl.h"
 #include "engine/XUI/TXUIElement.h"
+#include "engine/XUI/TXUITimelineControl.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/Buildings/ABuildingManager.h"
 #include "game/Cameras/ACameraManager.h"
@@ -1246,6 +1248,34 @@ void APlomNeighbours::SetNavRingIconTransform(void* a_pIcon, TFLOAT a_fScale, TF
 	rTransform.GetPosition().Set(a_fX, a_fY);
 }
 
+namespace {
+
+// The control a handle stands for; null for null or an element that is no control.
+Varen::TXUIControl* PlomXUIControl(void* a_pHandle)
+{
+	Varen::TXUIElement* pElement = PlomXUIElement(a_pHandle);
+	if (pElement == TNULL || !pElement->IsA(&TGetClass(Varen::TXUIControl))) return TNULL;
+	return static_cast<Varen::TXUIControl*>(pElement);
+}
+
+} // namespace
+
+void APlomNeighbours::SetNavRingIconImage(void* a_pIcon, const TWCHAR* a_szImage)
+{
+	if (Varen::TXUIControl* pIcon = PlomXUIControl(a_pIcon)) pIcon->SetImagePath(a_szImage);
+}
+
+void* APlomNeighbours::GetXUIVisual(void* a_pControl)
+{
+	Varen::TXUIControl* pControl = PlomXUIControl(a_pControl);
+	return pControl != TNULL ? pControl->GetVisual() : TNULL;
+}
+
+void APlomNeighbours::SetXUIText(void* a_pControl, const TWCHAR* a_szText)
+{
+	if (Varen::TXUIControl* pControl = PlomXUIControl(a_pControl)) pControl->SetText(a_szText, -1);
+}
+
 void* APlomNeighbours::FindXUIChildElement(void* a_pParent, const TWCHAR* a_szName)
 {
 	return a_pParent != TNULL ? PlomXUIElement(a_pParent)->FindChildElement(a_szName) : TNULL;
@@ -1293,6 +1323,24 @@ void APlomNeighbours::GetXUIParentPosition(void* a_pElement, TFLOAT& a_rfX, TFLO
 void APlomNeighbours::PlayXUIFrameRange(void* a_pElement, const TCHAR* a_szStart, const TCHAR* a_szEnd)
 {
 	PlomPlayFrameRange(a_pElement, a_szStart, a_szEnd);
+}
+
+void APlomNeighbours::SetXUITimelineTime(void* a_pTimeline, TFLOAT a_fTime)
+{
+	if (a_pTimeline != TNULL) static_cast<Varen::TXUITimelineControl*>(a_pTimeline)->SetTime(a_fTime, TTRUE);
+}
+
+TFLOAT APlomNeighbours::GetXUINamedFrameTime(void* a_pTimeline, const TCHAR* a_szName)
+{
+	if (a_pTimeline == TNULL || a_szName == TNULL) return 0.0f;
+	TWCHAR wszName[PLOM_FRAME_NAME_SIZE];
+	Varen::T2String16::CharToUnicode(wszName, a_szName, PLOM_FRAME_NAME_SIZE - 1);
+	return static_cast<Varen::TXUITimelineControl*>(a_pTimeline)->GetNamedFrameTime(wszName);
+}
+
+void APlomNeighbours::ResetXUITimeline(void* a_pTimeline)
+{
+	if (a_pTimeline != TNULL) static_cast<Varen::TXUITimelineControl*>(a_pTimeline)->Reset();
 }
 
 void APlomNeighbours::SetXUITextPresenters(void* a_pElement, const TWCHAR* a_szText)

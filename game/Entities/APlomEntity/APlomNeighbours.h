@@ -397,8 +397,8 @@ public:
 		return TNULL;
 	}
 	virtual void DestroyNavRingIcon(void* /*a_pIcon*/) {}
-	// Not built yet: TXUIControl::SetImagePath, the icon scene's image.
-	virtual void SetNavRingIconImage(void* /*a_pIcon*/, const TWCHAR* /*a_szImage*/) {}
+	// The icon scene's image path (nothing for null or an element that is no control).
+	virtual void SetNavRingIconImage(void* a_pIcon, const TWCHAR* a_szImage);
 	// The icon scene (a TXUIElement; null does nothing): a named timeline range (start, end),
 	// visibility, width and height (0 for none), and its transform reset to the two-scale
 	// transform at a position.
@@ -546,8 +546,9 @@ public:
 	// no XUI parent).
 	virtual void* FindXUIChildElement(void* a_pParent, const TWCHAR* a_szName);
 	virtual void* FindXUIChildControl(void* a_pParent, const TWCHAR* a_szName);
-	// Not built yet: TXUIControl::GetVisual.
-	virtual void* GetXUIVisual(void* /*a_pControl*/) { return TNULL; }
+	// A control's skin visual; null for null, a control without one or an element that is no
+	// control.
+	virtual void* GetXUIVisual(void* a_pControl);
 	virtual void SetXUIVisible(void* a_pElement, TBOOL a_bVisible);
 	virtual TBOOL IsXUIVisible(void* a_pElement);
 	virtual void SetXUIColour(void* a_pElement, TUINT32 a_uiARGB);
@@ -557,14 +558,16 @@ public:
 	virtual void PlayXUIFrameRange(void* a_pElement, const TCHAR* a_szStart, const TCHAR* a_szEnd);
 	virtual void SetXUITextPresenters(void* a_pElement, const TWCHAR* a_szText);
 	virtual void StopXUITimeline(void* a_pElement);
-	// Not built yet: TXUIControl::SetText (text, -1).
-	virtual void SetXUIText(void* /*a_pControl*/, const TWCHAR* /*a_szText*/) {}
-	// Not built yet: TXUIVisual::GetTimelineControl of an element, and TXUITimelineControl's
-	// SetTime (time, 1), GetNamedFrameTime and reset (its times set to -1).
+	// A control's text (its visual's presenters show it); nothing for an element that is no
+	// control.
+	virtual void SetXUIText(void* a_pControl, const TWCHAR* a_szText);
+	// Not built yet: TXUIVisual::GetTimelineControl of an element.
 	virtual void* GetXUITimeline(void* /*a_pElement*/) { return TNULL; }
-	virtual void SetXUITimelineTime(void* /*a_pTimeline*/, TFLOAT /*a_fTime*/) {}
-	virtual TFLOAT GetXUINamedFrameTime(void* /*a_pTimeline*/, const TCHAR* /*a_szName*/) { return 0.0f; }
-	virtual void ResetXUITimeline(void* /*a_pTimeline*/) {}
+	// The timelines are TXUITimelineControls (null does nothing): posed at a time with wrap, the
+	// time of a named frame (-1 when it has none, 0 for null), and reset.
+	virtual void SetXUITimelineTime(void* a_pTimeline, TFLOAT a_fTime);
+	virtual TFLOAT GetXUINamedFrameTime(void* a_pTimeline, const TCHAR* a_szName);
+	virtual void ResetXUITimeline(void* a_pTimeline);
 	// The x of the UI system's canvas (0 without one).
 	virtual TFLOAT GetXUICanvasX();
 	// Not built yet: TRender::GetScreenAspect is 1 (16:9).

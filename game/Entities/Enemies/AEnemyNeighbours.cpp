@@ -10,7 +10,10 @@
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "engine/Varen/T2String16.h"
 #include "engine/XUI/TXUIElement.h"
+#include "engine/XUI/TXUIFigure.h"
 #include "engine/XUI/TXUIResource.h"
+#include "engine/XUI/TXUIScene.h"
+#include "engine/XUI/TXUITimelineControl.h"
 #include "game/App/ARandom.h"
 #include "game/Cameras/ACameraManager.h"
 #include "game/Challenges/AChallenge.h"
@@ -742,6 +745,16 @@ void* AEnemyNeighbours::FindXUIElement(void* a_pScene, const TCHAR* a_szName)
 	return static_cast<Varen::TXUIElement*>(a_pScene)->FindChildElement(wszName);
 }
 
+TBOOL AEnemyNeighbours::IsXUIFigure(void* a_pElement)
+{
+	return a_pElement != TNULL && static_cast<Varen::TXUIElement*>(a_pElement)->IsA(&TGetClass(Varen::TXUIFigure));
+}
+
+void AEnemyNeighbours::SetXUIFillColour(void* a_pFigure, TUINT32 a_uiColour)
+{
+	if (a_pFigure != TNULL) static_cast<Varen::TXUIFigure*>(a_pFigure)->SetFillColour(a_uiColour);
+}
+
 void AEnemyNeighbours::SetXUIVisible(void* a_pElement, TBOOL a_bVisible)
 {
 	if (a_pElement != TNULL) static_cast<Varen::TXUIElement*>(a_pElement)->SetVisible(a_bVisible);
@@ -756,4 +769,23 @@ void AEnemyNeighbours::GetXUISize(void* a_pElement, TFLOAT& a_rfWidth, TFLOAT& a
 void AEnemyNeighbours::SetXUIPosition(void* a_pElement, TFLOAT a_fX, TFLOAT a_fY)
 {
 	if (a_pElement != TNULL) static_cast<Varen::TXUIElement*>(a_pElement)->SetPosition(a_fX, a_fY);
+}
+
+void AEnemyNeighbours::StopXUITimeline(void* a_pScene)
+{
+	if (a_pScene != TNULL) static_cast<Varen::TXUIScene*>(a_pScene)->GetTimelineControl()->Stop();
+}
+
+TFLOAT AEnemyNeighbours::GetXUINamedFrameTime(void* a_pScene, const TCHAR* a_szFrame)
+{
+	if (a_pScene == TNULL || a_szFrame == TNULL) return 0.0f;
+	TWCHAR wszFrame[ENEMY_ELEMENT_NAME_SIZE];
+	Varen::T2String16::CharToUnicode(wszFrame, a_szFrame, ENEMY_ELEMENT_NAME_SIZE - 1);
+	const TFLOAT fTime = static_cast<Varen::TXUIScene*>(a_pScene)->GetTimelineControl()->GetNamedFrameTime(wszFrame);
+	return fTime < 0.0f ? 0.0f : fTime;
+}
+
+void AEnemyNeighbours::SetXUITimelineTime(void* a_pScene, TFLOAT a_fTime)
+{
+	if (a_pScene != TNULL) static_cast<Varen::TXUIScene*>(a_pScene)->GetTimelineControl()->SetTime(a_fTime, TFALSE);
 }

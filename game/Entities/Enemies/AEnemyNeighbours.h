@@ -272,21 +272,21 @@ public:
 	// (TXUIElement::FindChildElement; null when missing), visibility, width and height (0 for
 	// none), position.
 	virtual void* FindXUIElement(void* a_pScene, const TCHAR* a_szName);
-	// Not built yet: the element's class test against TXUIFigure.
-	virtual TBOOL IsXUIFigure(void* /*a_pElement*/) { return TFALSE; }
+	// The element is a TXUIFigure (false for null).
+	virtual TBOOL IsXUIFigure(void* a_pElement);
 	virtual void SetXUIVisible(void* a_pElement, TBOOL a_bVisible);
 	virtual void GetXUISize(void* a_pElement, TFLOAT& a_rfWidth, TFLOAT& a_rfHeight);
 	virtual void SetXUIPosition(void* a_pElement, TFLOAT a_fX, TFLOAT a_fY);
 	// Not built yet: the text presenters below a scene bound to a text buffer, which they show as
 	// it changes.
 	virtual void BindXUIText(void* /*a_pScene*/, const TWCHAR* /*a_pwszText*/) {}
-	// Not built yet: the scene's TXUITimelineControl: stopped, the time of a named frame (0 when
-	// the scene has no such frame), set to a time.
-	virtual void StopXUITimeline(void* /*a_pScene*/) {}
-	virtual TFLOAT GetXUINamedFrameTime(void* /*a_pScene*/, const TCHAR* /*a_szFrame*/) { return 0.0f; }
-	virtual void SetXUITimelineTime(void* /*a_pScene*/, TFLOAT /*a_fTime*/) {}
-	// Not built yet: TXUIFigure::SetFillColour (0xAARRGGBB).
-	virtual void SetXUIFillColour(void* /*a_pFigure*/, TUINT32 /*a_uiColour*/) {}
+	// The scene's TXUITimelineControl (null does nothing): stopped, the time of a named frame (0
+	// when the scene has no such frame), posed at a time without wrap.
+	virtual void StopXUITimeline(void* a_pScene);
+	virtual TFLOAT GetXUINamedFrameTime(void* a_pScene, const TCHAR* a_szFrame);
+	virtual void SetXUITimelineTime(void* a_pScene, TFLOAT a_fTime);
+	// TXUIFigure::SetFillColour (0xAARRGGBB); null does nothing.
+	virtual void SetXUIFillColour(void* a_pFigure, TUINT32 a_uiColour);
 	// ---- End of the boss's aim, life marker, skin tint and camera hint ----
 
 private:

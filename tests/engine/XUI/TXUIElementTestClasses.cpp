@@ -20,11 +20,11 @@ std::vector<std::string> s_vecXUIElementRequestLog;
 
 XUIELEMENTTEST_DEFINE_CLASS(XEPlainElement, "XEPlainElement", TXUIElement);
 XUIELEMENTTEST_DEFINE_CLASS(XEPathProbe, "XEPathProbe", XEPlainElement);
-XUIELEMENTTEST_DEFINE_CLASS(XEFakeControl, "TXUIControl", XEPlainElement);
+XUIELEMENTTEST_DEFINE_CLASS(XEFakeControl, "XEFakeControl", TXUIControl);
 XUIELEMENTTEST_DEFINE_CLASS(XEFakeVisual, "TXUIVisual", XEPlainElement);
 XUIELEMENTTEST_DEFINE_CLASS(XEFakeGroup, "TXUIGroup", XEPlainElement);
 XUIELEMENTTEST_DEFINE_CLASS(XEFakeCanvas, "TXUICanvas", XEPlainElement);
-XUIELEMENTTEST_DEFINE_CLASS(XEFakeScene, "TXUIScene", XEFakeControl);
+XUIELEMENTTEST_DEFINE_CLASS(XEFakeScene, "XEFakeScene", TXUIScene);
 XUIELEMENTTEST_DEFINE_CLASS(XEFakeButton, "TXUIButton", XEFakeControl);
 XUIELEMENTTEST_DEFINE_CLASS(XEFakeListItem, "TXUIListItem", XEFakeControl);
 XUIELEMENTTEST_DEFINE_CLASS(XEFakeScrollEnd, "TXUIScrollEnd", XEFakeControl);
@@ -33,7 +33,8 @@ XUIELEMENTTEST_DEFINE_CLASS(XEFakeScrollEnd, "TXUIScrollEnd", XEFakeControl);
 
 namespace {
 
-std::string XUIElementLogName(const XEPlainElement* a_pElement)
+template <class E>
+std::string XUIElementLogName(const E* a_pElement)
 {
 	std::string strName = a_pElement->m_strLogName;
 	for (const TWCHAR* pChar = a_pElement->GetID(); pChar != TNULL && *pChar != 0; pChar++)
@@ -41,7 +42,8 @@ std::string XUIElementLogName(const XEPlainElement* a_pElement)
 	return strName;
 }
 
-void XUIElementLog(const XEPlainElement* a_pElement, const char* a_szRequest)
+template <class E>
+void XUIElementLog(const E* a_pElement, const char* a_szRequest)
 {
 	s_vecXUIElementRequestLog.push_back(XUIElementLogName(a_pElement) + ":" + a_szRequest);
 }
@@ -100,6 +102,65 @@ void XEPlainElement::StopTimeline()
 {
 	XUIElementLog(this, "stop");
 	TXUIElement::StopTimeline();
+}
+
+void XEFakeControl::PlayNamedFrameRange(TINT a_iFrom, TINT a_iTo)
+{
+	XUIElementLog(this, "range");
+	TXUIControl::PlayNamedFrameRange(a_iFrom, a_iTo);
+}
+
+void XEFakeControl::PlayNamedFrameRangeByName(const TWCHAR* a_wszFrom, const TWCHAR* a_wszTo)
+{
+	XUIElementLog(this, "byname");
+	TXUIControl::PlayNamedFrameRangeByName(a_wszFrom, a_wszTo);
+}
+
+void XEFakeControl::SetTimelineRange(TFLOAT a_fBegin, TFLOAT a_fEnd)
+{
+	XUIElementLog(this, "setrange");
+	TXUIControl::SetTimelineRange(a_fBegin, a_fEnd);
+}
+
+void XEFakeControl::StopTimeline()
+{
+	XUIElementLog(this, "stop");
+	TXUIControl::StopTimeline();
+}
+
+void XEFakeControl::OnCreated()
+{
+	m_iCreatedCalls++;
+}
+
+void XEFakeScene::PlayNamedFrameRange(TINT a_iFrom, TINT a_iTo)
+{
+	XUIElementLog(this, "range");
+	TXUIScene::PlayNamedFrameRange(a_iFrom, a_iTo);
+}
+
+void XEFakeScene::PlayNamedFrameRangeByName(const TWCHAR* a_wszFrom, const TWCHAR* a_wszTo)
+{
+	XUIElementLog(this, "byname");
+	TXUIScene::PlayNamedFrameRangeByName(a_wszFrom, a_wszTo);
+}
+
+void XEFakeScene::SetTimelineRange(TFLOAT a_fBegin, TFLOAT a_fEnd)
+{
+	XUIElementLog(this, "setrange");
+	TXUIScene::SetTimelineRange(a_fBegin, a_fEnd);
+}
+
+void XEFakeScene::StopTimeline()
+{
+	XUIElementLog(this, "stop");
+	TXUIScene::StopTimeline();
+}
+
+void XEFakeScene::OnCreated()
+{
+	m_iCreatedCalls++;
+	TXUIScene::OnCreated();
 }
 
 TBOOL XEPathProbe::Create(TXUIResource* a_pResource, XURXUIElementData* a_pRecord, TBOOL a_bCreateChildren)

@@ -1,14 +1,16 @@
 #pragma once
-// Stand-ins for the XUI classes built on the element (control, visual, group, scene, list
-// item, scroll end, canvas, button), registered under those classes' names so that the
+// Stand-ins for the XUI classes built on the element (visual, group, list item, scroll end,
+// canvas, button), registered under those classes' names so that the
 // element's class queries find them, and record classes that create them. Each stand-in logs
 // the timeline requests that reach it.
 
 #include <string>
 #include <vector>
 
+#include "engine/XUI/TXUIControl.h"
 #include "engine/XUI/TXUIElement.h"
 #include "engine/XUI/TXUIResource.h"
+#include "engine/XUI/TXUIScene.h"
 #include "engine/XUI/XURXUIElementData.h"
 #include "tools/formats/XURWriter.h"
 
@@ -45,17 +47,47 @@ public:
 	std::u16string m_strParentPath;
 };
 
+// A control that logs as XEPlainElement does.
+class XEFakeControl : public Varen::TXUIControl
+{
+	TDECLARE_CLASS(XEFakeControl, Varen::TXUIControl)
+
+public:
+	void PlayNamedFrameRange(TINT a_iFrom, TINT a_iTo) override;
+	void PlayNamedFrameRangeByName(const TWCHAR* a_wszFrom, const TWCHAR* a_wszTo) override;
+	void SetTimelineRange(TFLOAT a_fBegin, TFLOAT a_fEnd) override;
+	void StopTimeline() override;
+	void OnCreated() override;
+
+	std::string m_strLogName;
+	TINT m_iCreatedCalls = 0;
+};
+
+// A scene that logs as XEPlainElement does.
+class XEFakeScene : public Varen::TXUIScene
+{
+	TDECLARE_CLASS(XEFakeScene, Varen::TXUIScene)
+
+public:
+	void PlayNamedFrameRange(TINT a_iFrom, TINT a_iTo) override;
+	void PlayNamedFrameRangeByName(const TWCHAR* a_wszFrom, const TWCHAR* a_wszTo) override;
+	void SetTimelineRange(TFLOAT a_fBegin, TFLOAT a_fEnd) override;
+	void StopTimeline() override;
+	void OnCreated() override;
+
+	std::string m_strLogName;
+	TINT m_iCreatedCalls = 0;
+};
+
 #define XUIELEMENTTEST_CLASS(CLASS, BASE)              \
 	class CLASS : public BASE                          \
 	{                                                  \
 		TDECLARE_CLASS(CLASS, BASE)                    \
 	};
 
-XUIELEMENTTEST_CLASS(XEFakeControl, XEPlainElement)   // "TXUIControl"
 XUIELEMENTTEST_CLASS(XEFakeVisual, XEPlainElement)    // "TXUIVisual"
 XUIELEMENTTEST_CLASS(XEFakeGroup, XEPlainElement)     // "TXUIGroup"
 XUIELEMENTTEST_CLASS(XEFakeCanvas, XEPlainElement)    // "TXUICanvas"
-XUIELEMENTTEST_CLASS(XEFakeScene, XEFakeControl)      // "TXUIScene"
 XUIELEMENTTEST_CLASS(XEFakeButton, XEFakeControl)     // "TXUIButton"
 XUIELEMENTTEST_CLASS(XEFakeListItem, XEFakeControl)   // "TXUIListItem"
 XUIELEMENTTEST_CLASS(XEFakeScrollEnd, XEFakeControl)  // "TXUIScrollEnd"

@@ -192,8 +192,8 @@ TEST_F(XUIResource, LocalisedStringFollowsTheIdPath)
 TEST_F(XUIResource, RecordsByTypeName)
 {
 	VarenFormats::XURTables oTables;
-	const uint16_t uiScene = oTables.String(u"XuiScene");
-	const uint16_t uiVideo = oTables.String(u"XuiVideo");
+	const uint16_t uiScene = oTables.String(u"XuiGroup");
+	const uint16_t uiSound = oTables.String(u"XuiSoundXACT");
 	const uint16_t uiLower = oTables.String(u"xuicanvas");
 	ASSERT_TRUE(LoadSection(&TXUIResource::LoadStringTable, oTables.StringSection()));
 
@@ -207,11 +207,11 @@ TEST_F(XUIResource, RecordsByTypeName)
 		EXPECT_EQ(TXUIResource::GetObjectDataSize(&m_oResource, uiScene) % 16, 0u);
 		EXPECT_GE(TXUIResource::GetObjectDataSize(&m_oResource, uiScene), sizeof(XURXUIElementData));
 		EXPECT_EQ(TXUIResource::CreateObjectData(&m_oResource, 0), nullptr);
-		EXPECT_EQ(TXUIResource::CreateObjectData(&m_oResource, uiVideo), nullptr);
+		EXPECT_EQ(TXUIResource::CreateObjectData(&m_oResource, uiSound), nullptr);
 		EXPECT_EQ(TXUIResource::CreateObjectData(&m_oResource, uiLower), nullptr);
 		EXPECT_EQ(TXUIResource::CreateObjectData(&m_oResource, 99), nullptr);
-		EXPECT_EQ(TXUIResource::GetObjectDataSize(&m_oResource, uiVideo), 0u);
+		EXPECT_EQ(TXUIResource::GetObjectDataSize(&m_oResource, uiSound), 0u);
 	}
 	EXPECT_FALSE(TXUIResource::SetObjectDataClass(u"XuiElement", TNULL, 0));
-	EXPECT_EQ(TXUIResource::GetObjectDataSize(u"XuiScene"), 0u);
+	EXPECT_EQ(TXUIResource::GetObjectDataSize(u"XuiGroup"), 0u);
 }

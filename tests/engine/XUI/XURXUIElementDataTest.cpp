@@ -40,7 +40,7 @@ protected:
 		m_uiCanvas = m_oTables.String(u"XuiCanvas");
 		m_uiScene = m_oTables.String(u"XuiScene");
 		m_uiText = m_oTables.String(u"XuiText");
-		m_uiVideo = m_oTables.String(u"XuiVideo");
+		m_uiSound = m_oTables.String(u"XuiSoundXACT");
 		m_uiUnknown = m_oTables.String(u"XuiNoSuchType");
 		m_uiName = m_oTables.String(u"Title");
 		m_oTables.Vector(1.0f, 2.0f);
@@ -72,7 +72,7 @@ protected:
 	XURTest::XURTestRecordClasses m_oClasses;
 	VarenFormats::XURTables m_oTables;
 	TXUIResource m_oResource;
-	uint16_t m_uiCanvas = 0, m_uiScene = 0, m_uiText = 0, m_uiVideo = 0, m_uiUnknown = 0, m_uiName = 0;
+	uint16_t m_uiCanvas = 0, m_uiScene = 0, m_uiText = 0, m_uiSound = 0, m_uiUnknown = 0, m_uiName = 0;
 	TUtil::LogSink m_fnPreviousSink = TNULL;
 };
 
@@ -221,7 +221,7 @@ TEST_F(XURElementData, BlockPartsChildrenAndNamedFrames)
 	EXPECT_EQ(pText->m_uiTextColor, 0x80FFFFFFu);
 
 	EXPECT_EQ(pRoot->FindChildByIdIndex(m_uiText), pText);
-	EXPECT_EQ(pRoot->FindChildByIdIndex(m_uiVideo), nullptr);
+	EXPECT_EQ(pRoot->FindChildByIdIndex(m_uiSound), nullptr);
 	EXPECT_EQ(pRoot->FindChildByName(&m_oResource, u"Title"), pScene);
 	EXPECT_EQ(pRoot->FindChildByName(&m_oResource, u"title"), nullptr);
 	delete pRoot;
@@ -310,7 +310,7 @@ TEST_F(XURElementData, MalformedBlocksAreRefused)
 	    {"type 0", [this] { return Element(0); }},
 	    {"type past the string table", [this] { return Element(300); }},
 	    {"type outside the type table", [this] { return Element(m_uiUnknown); }},
-	    {"type without a record class", [this] { return Element(m_uiVideo); }},
+	    {"type without a record class", [this] { return Element(m_uiSound); }},
 	    {"256 children",
 	     [this] {
 		     XURBlockSpec oBlock = Element(m_uiScene);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -180,6 +181,16 @@ TEST_F(GobbixBootTest, BootsOnTheSampleDataIntoTheFirstMenuAndExitsCleanly)
 	// that its fonts went before the 2D GUI root that made their materials.
 	EXPECT_TRUE(AnyLineMatches(
 	    vecLines, R"([0-9]+ \[Info\]: T2GUIFontManager: font file data/gui/fonts\.vrb loaded, fonts registered: 1)"));
+	// The UI canvas, authored for 1920 x 1080, is scaled to the display in whole 256ths rounded up.
+	const std::regex oCanvasLine(
+	    R"([0-9]+ \[Info\]: XUI canvas 1920 x 1080 scaled by ([0-9.]+) x ([0-9.]+) for the ([0-9]+) x ([0-9]+) display)");
+	auto itCanvas = std::find_if(vecLines.begin(), vecLines.end(),
+	                             [&](const std::string& a_rLine) { return std::regex_match(a_rLine, oCanvasLine); });
+	ASSERT_NE(itCanvas, vecLines.end());
+	std::smatch oCanvas;
+	std::regex_match(*itCanvas, oCanvas, oCanvasLine);
+	EXPECT_DOUBLE_EQ(std::stod(oCanvas[1]), std::ceil(std::stod(oCanvas[3]) / 1920.0 * 256.0) / 256.0) << *itCanvas;
+	EXPECT_DOUBLE_EQ(std::stod(oCanvas[2]), std::ceil(std::stod(oCanvas[4]) / 1080.0 * 256.0) / 256.0) << *itCanvas;
 	// The run went through the start-up, the legal screen and the movies to the first menu.
 	ASSERT_FALSE(vecLines.empty());
 	EXPECT_TRUE(std::regex_match(vecLines.back(), std::regex(R"([0-9]+ \[Info\]: Frame limit reached in game state AXUIState)")))

@@ -1,0 +1,164 @@
+// The XUI system's scenes: creation on the canvas, the persistent list and the navigation steps.
+
+#include "engine/XUI/TXUI.h"
+
+#include "engine/Varen/T2String16.h"
+#include "engine/XUI/TXUIResource.h"
+#include "engine/XUI/TXUIScene.h"
+
+namespace Varen {
+
+// ---- Creation ----
+
+TXUIScene* TXUI::CreateScene(TXUIResource* a_pResource, const TWCHAR* a_wszName, TBOOL a_bPersistent)
+{
+	TXUIScene* pScene = FindScene(a_wszName);
+	if (pScene == TNULL && a_pResource != TNULL) pScene = a_pResource->CreateScene(a_wszName);
+	if (pScene == TNULL) return TNULL;
+	// Not built yet: TXUICanvas::AddChild, which also records the scene by name.
+	m_pCanvas->AddChildTail(pScene);
+	if (a_bPersistent) pScene->SetPersistent();
+	return pScene;
+}
+
+TXUIScene* TXUI::CreateSceneByIndex(TXUIResource* a_pResource, TINT a_iIndex)
+{
+	if (a_pResource == TNULL || a_iIndex < 0) return TNULL;
+	TXUIScene* pScene = a_pResource->CreateSceneByIndex(TUINT32(a_iIndex));
+	if (pScene != TNULL) m_pCanvas->AddChildTail(pScene);
+	return pScene;
+}
+
+TXUIScene* TXUI::FindScene(const TWCHAR* a_wszName)
+{
+	if (a_wszName == TNULL) return TNULL;
+	for (PersistentNode* pNode = m_pFirstPersistent; pNode != TNULL; pNode = pNode->m_pNext) {
+		const TWCHAR* wszId = pNode->m_pScene->GetID();
+		if (wszId != TNULL && T2String16::Compare(wszId, a_wszName) == 0) return pNode->m_pScene;
+	}
+	return TNULL;
+}
+
+void TXUI::AddPersistentScene(TXUIScene* a_pScene)
+{
+	PersistentNode* pNode = new (s_pHeap) PersistentNode{TNULL, m_pLastPersistent, a_pScene};
+	if (m_pLastPersistent != TNULL) m_pLastPersistent->m_pNext = pNode;
+	else m_pFirstPersistent = pNode;
+	m_pLastPersistent = pNode;
+}
+
+void TXUI::DestroyPersistentScenes()
+{
+	while (PersistentNode* pNode = m_pFirstPersistent) {
+		m_pFirstPersistent = pNode->m_pNext;
+		if (m_pFirstPersistent != TNULL) m_pFirstPersistent->m_pPrev = TNULL;
+		else m_pLastPersistent = TNULL;
+		delete pNode->m_pScene;
+		delete pNode;
+	}
+}
+
+TINT TXUI::GetNumPersistentScenes() const
+{
+	TINT iCount = 0;
+	for (PersistentNode* pNode = m_pFirstPersistent; pNode != TNULL; pNode = pNode->m_pNext) ++iCount;
+	return iCount;
+}
+
+void TXUI::DeleteCanvasScenes()
+{
+	while (T2GUIElement* pChild = m_pCanvas->GetFirstChild()) {
+		pChild->Unlink();
+		delete pChild;
+	}
+}
+
+void TXUI::Reset()
+{
+	DestroyPersistentScenes();
+	DeleteCanvasScenes();
+	m_pActiveScene = TNULL;
+	m_pTransToScene = TNULL;
+	m_pTransBackFromScene = TNULL;
+	m_bPopup = TFALSE;
+	m_bPressPending = TFALSE;
+	m_pCapturedControl = TNULL;
+	// Not built yet: TXUIPointerInputListener::ClearHover.
+}
+
+// ---- Navigation ----
+
+void TXUI::SetActiveScene(TXUIScene* a_pScene)
+{
+	m_pActiveScene = a_pScene;
+	// Not built yet: TXUIPointerInputListener::ClearHover.
+}
+
+void TXUI::EndNavigationStep()
+{
+	// Not built yet: TXUIPointerInputListener::ClearHover.
+	m_pCapturedControl = TNULL;
+}
+
+void TXUI::PushScene(TXUIScene* a_pFrom, TXUIScene* a_pTo)
+{
+	TXUIScene* pFrom = a_pFrom != TNULL ? a_pFrom : m_pActiveScene;
+	if (pFrom != TNULL) pFrom->TransFrom();
+	m_pTransToScene = a_pTo;
+	a_pTo->SetBackScene(pFrom);
+	a_pTo->TransTo();
+	EndNavigationStep();
+}
+
+void TXUI::PushPopup(TXUIScene* a_pFrom, TXUIScene* a_pPopup)
+{
+	m_bPopup = TTRUE;
+	TXUIScene* pFrom = a_pFrom != TNULL ? a_pFrom : m_pActiveScene;
+	if (pFrom != TNULL) {
+		pFrom->SetFocus(TFALSE, TFALSE, TTRUE);
+		pFrom->OnTransFromComplete();
+	}
+	m_pTransToScene = a_pPopup;
+	a_pPopup->TransTo();
+	a_pPopup->SetBackScene(pFrom);
+	EndNavigationStep();
+}
+
+void TXUI::PopScene(TXUIScene* a_pScene)
+{
+	if (m_bPopup) {
+		PopPopup(a_pScene);
+		return;
+	}
+	TXUIScene* pBack = a_pScene->GetBackScene();
+	m_pTransBackFromScene = a_pScene;
+	a_pScene->TransBackFrom();
+	if (pBack != TNULL) {
+		pBack->TransBackTo();
+		m_pTransToScene = pBack;
+	}
+	EndNavigationStep();
+}
+
+void TXUI::PopPopup(TXUIScene* a_pScene)
+{
+	TASSERT_SITE(m_bPopup, "TTRUE == m_bPopup", "TASSERT");
+	m_bPopup = TFALSE;
+	TXUIScene* pBack = a_pScene->GetBackScene();
+	if (pBack != TNULL) {
+		m_pTransBackFromScene = a_pScene;
+		a_pScene->TransBackFrom();
+		m_pTransToScene = pBack;
+		pBack->OnTransBackToComplete();
+		pBack->SetFocus(TTRUE, TFALSE, TFALSE);
+	} else {
+		// A persistent scene stays listed: it only leaves the canvas.
+		if (m_pTransToScene == a_pScene) m_pTransToScene = TNULL;
+		if (m_pActiveScene == a_pScene) m_pActiveScene = TNULL;
+		if (a_pScene->IsPersistent()) a_pScene->Unlink();
+		else delete a_pScene;
+	}
+	EndNavigationStep();
+}
+
+} // namespace Varen
