@@ -46,10 +46,16 @@ TXUIText::~TXUIText()
 void TXUIText::MakeFontName(const TXUIResource* a_pResource, const XURXUITextData* a_pRecord, TCHAR* a_szName,
                             TINT a_iSize)
 {
+	MakeFontName(a_pResource, a_pRecord->m_uiFont, a_pRecord->m_uiPointSize, a_szName, a_iSize);
+}
+
+void TXUIText::MakeFontName(const TXUIResource* a_pResource, TUINT16 a_uiFont, TUINT32 a_uiPointSize, TCHAR* a_szName,
+                            TINT a_iSize)
+{
 	TINT iLength = 0;
-	if (a_pRecord->m_uiFont != 0) {
+	if (a_uiFont != 0) {
 		// The registry's names are 8-bit, with "_" where the scene's name has "-" or " ".
-		for (const TWCHAR* pwc = a_pResource->GetString(a_pRecord->m_uiFont); *pwc != 0 && iLength < a_iSize - 1; ++pwc) {
+		for (const TWCHAR* pwc = a_pResource->GetString(a_uiFont); *pwc != 0 && iLength < a_iSize - 1; ++pwc) {
 			TWCHAR wc = *pwc;
 			a_szName[iLength++] = (wc == u'-' || wc == u' ') ? '_' : (wc < 0x100 ? TCHAR(wc) : '?');
 		}
@@ -61,7 +67,7 @@ void TXUIText::MakeFontName(const TXUIResource* a_pResource, const XURXUITextDat
 			++iLength;
 		}
 	}
-	TINT iWritten = snprintf(a_szName + iLength, size_t(a_iSize - iLength), "_%u", a_pRecord->m_uiPointSize);
+	TINT iWritten = snprintf(a_szName + iLength, size_t(a_iSize - iLength), "_%u", a_uiPointSize);
 	// A name cut short names no font: leave it empty so that the default font is taken.
 	if (iWritten < 0 || iWritten >= a_iSize - iLength) a_szName[0] = 0;
 }

@@ -18,6 +18,11 @@ class TXUIText : public TXUIElement
 	TDECLARE_CLASS(TXUIText, TXUIElement)
 
 public:
+	// The registry name of a font from a Font string index (0 the default font's prefix) and a
+	// point size; texts and text presenters share it.
+	static void MakeFontName(const TXUIResource* a_pResource, TUINT16 a_uiFont, TUINT32 a_uiPointSize,
+	                         TCHAR* a_szName, TINT a_iSize);
+
 	static constexpr TUINT32 DEFAULT_SHADOW_COLOUR = 0x80000000;
 
 	// When set, a text's clip rectangle is taller by half the font's cell height. The

@@ -55,24 +55,7 @@ TXUITextPresenter::~TXUITextPresenter()
 void TXUITextPresenter::MakeFontName(const TXUIResource* a_pResource, const XURXUITextPresenterData* a_pRecord,
                                      TCHAR* a_szName, TINT a_iSize)
 {
-	TINT iLength = 0;
-	if (a_pRecord->m_uiFont != 0) {
-		// The registry's names are 8-bit, with "_" where the scene's name has "-" or " ".
-		for (const TWCHAR* pwc = a_pResource->GetString(a_pRecord->m_uiFont); *pwc != 0 && iLength < a_iSize - 1; ++pwc) {
-			TWCHAR wc = *pwc;
-			a_szName[iLength++] = (wc == u'-' || wc == u' ') ? '_' : (wc < 0x100 ? TCHAR(wc) : '?');
-		}
-	}
-	else {
-		const TCHAR* szPrefix = TXUI::GetDefaultFontPrefix();
-		while (szPrefix[iLength] != 0 && iLength < a_iSize - 1) {
-			a_szName[iLength] = szPrefix[iLength];
-			++iLength;
-		}
-	}
-	TINT iWritten = snprintf(a_szName + iLength, size_t(a_iSize - iLength), "_%u", a_pRecord->m_uiPointSize);
-	// A name cut short names no font: leave it empty so that the default font is taken.
-	if (iWritten < 0 || iWritten >= a_iSize - iLength) a_szName[0] = 0;
+	TXUIText::MakeFontName(a_pResource, a_pRecord->m_uiFont, a_pRecord->m_uiPointSize, a_szName, a_iSize);
 }
 
 TBOOL TXUITextPresenter::Create(TXUIResource* a_pResource, XURXUIElementData* a_pRecord, TBOOL a_bCreateChildren)

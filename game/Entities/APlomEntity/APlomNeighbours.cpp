@@ -19,6 +19,7 @@
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "engine/Varen/T2String16.h"
 #include "engine/XUI/TXUIControl.h"
+#include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIElement.h"
 #include "engine/XUI/TXUITimelineControl.h"
 #include "game/App/ACurrentLevelInformation.h"
@@ -1355,7 +1356,7 @@ void APlomNeighbours::StopXUITimeline(void* a_pElement)
 
 TFLOAT APlomNeighbours::GetXUICanvasX()
 {
-	// Not built yet: TXUI::GetCanvas.
-	Varen::TXUIElement* pCanvas = TNULL;
+	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	Varen::TXUIElement* pCanvas = pXUI != TNULL ? pXUI->GetCanvas() : TNULL;
 	return pCanvas != TNULL ? pCanvas->GetX() : 0.0f;
 }
