@@ -92,7 +92,7 @@ void TXUIFigure::ScaleVector2::Set(TFLOAT a_fX, TFLOAT a_fY)
 
 TXUIFigure::TXUIFigure()
     : m_uiFigureFlags(XUIFIGURE_INITIAL_FLAGS), m_pFillUVs(TNULL), m_pMaterial(TNULL), m_pGradientTexture(TNULL),
-      m_pGradientTextureInfo(TNULL), m_fStrokeWidth(0.0f), m_uiStrokeColour(0), m_pStrokeVerts(TNULL),
+      m_fStrokeWidth(0.0f), m_uiStrokeColour(0), m_pStrokeVerts(TNULL),
       m_uiNumStrokeVerts(0), m_uiNumStops(0), m_puiStopColours(TNULL), m_pfStopPositions(TNULL), m_pShape(TNULL),
       m_pFillMesh(TNULL), m_puiGradientPixels(TNULL), m_uiGradientWidth(0), m_uiGradientHeight(0),
       m_fFillRotation(0.0f), m_pFillImageTexture(TNULL), m_wszFillTextureName(TNULL), m_uiFillColour(XUIFIGURE_WHITE),
@@ -123,7 +123,6 @@ void TXUIFigure::ReleaseGradientTexture()
 	m_pGradientTexture->m_pInfo->ReleaseView();
 	if (TTextureManager::GetSingleton() != TNULL) TTextureManager::GetSingleton()->DestroyRuntimeTexture(m_pGradientTexture);
 	m_pGradientTexture = TNULL;
-	m_pGradientTextureInfo = TNULL;
 }
 
 // ---- Creation ----
@@ -316,9 +315,8 @@ TBOOL TXUIFigure::BuildGradientTexture(TBOOL a_bRadial)
 	oInfo.m_eFormat = D3D11::DXGI_FORMAT_B8G8R8A8_UNORM;
 	m_pGradientTexture = pTextures->CreateRuntimeTexture(oInfo);
 	if (m_pGradientTexture == TNULL) return TFALSE;
-	m_pGradientTextureInfo = m_pGradientTexture->m_pInfo;
 	// ARGB words in memory are the B, G, R, A bytes of the format.
-	m_pGradientTextureInfo->SetView(pRender->CreateTexture(uiWidth, uiHeight, D3D11::DXGI_FORMAT_B8G8R8A8_UNORM,
+	m_pGradientTexture->m_pInfo->SetView(pRender->CreateTexture(uiWidth, uiHeight, D3D11::DXGI_FORMAT_B8G8R8A8_UNORM,
 	                                                       m_puiGradientPixels, 0, D3D11::D3D11_USAGE_DYNAMIC,
 	                                                       D3D11::D3D11_CPU_ACCESS_WRITE, 1));
 	if (m_pMaterial != TNULL)

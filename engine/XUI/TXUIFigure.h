@@ -17,7 +17,6 @@ class TVector2;
 class TXUIShape;
 class XURXUIFillData;
 class XURXUIGradientData;
-struct TTextureInfo;
 
 class TXUIFigure : public TXUIElement
 {
@@ -189,7 +188,6 @@ private:
 	ScaleVector2* m_pFillUVs;
 	T2GUIMaterial* m_pMaterial;
 	TTexture* m_pGradientTexture;
-	TTextureInfo* m_pGradientTextureInfo;
 	TFLOAT m_fStrokeWidth;
 	TUINT32 m_uiStrokeColour;
 	T2GUITransform m_oFillTransform;
