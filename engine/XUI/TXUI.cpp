@@ -16,6 +16,7 @@
 #include "engine/Varen/T2String8.h"
 #include "engine/Varen/TUtil.h"
 #include "engine/XUI/TXUIElement.h"
+#include "engine/XUI/TXUIPointerInputListener.h"
 #include "engine/XUI/TXUIResource.h"
 #include "engine/XUI/TXUIShapeCache.h"
 
@@ -57,7 +58,8 @@ private:
 TXUI::TXUI(TXUIRenderDevice* a_pDevice)
     : m_szBasePath{}, m_pFontVRB(new TVRB), m_pCommonSkinVRB(new TVRB), m_pSecondSkinVRB(new TVRB),
       m_pCommonSkin(TNULL), m_pSecondSkin(TNULL), m_pCanvas(TNULL), m_pActiveScene(TNULL), m_pTransToScene(TNULL),
-      m_pTransBackFromScene(TNULL), m_pRootElement(TNULL), m_pRenderer(TNULL), m_iDefaultController(0),
+      m_pTransBackFromScene(TNULL), m_pRootElement(TNULL), m_pRenderer(TNULL), m_pPointerListener(TNULL),
+      m_iDefaultController(0),
       m_fnCreateMovie(TNULL), m_pFirstPersistent(TNULL), m_pLastPersistent(TNULL), m_bPopup(TFALSE),
       m_bPressPending(TFALSE), m_pCapturedControl(TNULL)
 {
@@ -74,7 +76,7 @@ TXUI::TXUI(TXUIRenderDevice* a_pDevice)
 	m_pCanvas->SetDimensions(fWidth, fHeight);
 	m_pRootElement->AddChildTail(m_pCanvas);
 	m_pRenderer = a_pDevice != TNULL ? new (s_pHeap) TXUIRenderer(a_pDevice) : new (s_pHeap) TXUIRenderer;
-	// Not built yet: TXUIPointerInputListener, created here on the XUI heap.
+	m_pPointerListener = new (s_pHeap) TXUIPointerInputListener;
 	new (s_pHeap) TXUIShapeCache(s_pHeap);
 	TXUIResource::SetAssetHandlers(TTRUE);
 }
@@ -83,6 +85,7 @@ TXUI::~TXUI()
 {
 	SetDefaultFontName(TNULL);
 	DestroyPersistentScenes();
+	delete m_pPointerListener;
 	delete m_pRenderer;
 	// The canvas goes with the scenes still below it.
 	DeleteCanvasScenes();

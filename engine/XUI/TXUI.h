@@ -20,6 +20,7 @@ class TVRB;
 class TXUIControl;
 class TXUIElement;
 class TXUIMovie;
+class TXUIPointerInputListener;
 class TXUIRenderDevice;
 class TXUIRenderer;
 class TXUIResource;
@@ -139,6 +140,7 @@ public:
 	// ---- Input ----
 	void SetDefaultController(TINT a_iController);
 	TINT GetDefaultController() const { return m_iDefaultController; }
+	TXUIPointerInputListener* GetPointerInputListener() const { return m_pPointerListener; }
 	TBOOL IsPressPending() const { return m_bPressPending; }
 	void SetPressPending(TBOOL a_bPending) { m_bPressPending = a_bPending; }
 	void SetCapturedControl(TXUIControl* a_pControl) { m_pCapturedControl = a_pControl; }
@@ -189,6 +191,7 @@ private:
 	TXUIScene* m_pTransBackFromScene;
 	T2GUIElement* m_pRootElement;
 	TXUIRenderer* m_pRenderer;
+	TXUIPointerInputListener* m_pPointerListener;
 	TINT m_iDefaultController;
 	t_CreateMovie m_fnCreateMovie;
 	PersistentNode* m_pFirstPersistent;

@@ -4,14 +4,16 @@
 #include "engine/XUI/TXUI.h"
 
 #include "engine/XUI/TXUIControl.h"
+#include "engine/XUI/TXUIPointerInputListener.h"
 #include "engine/XUI/TXUIScene.h"
 
 namespace Varen {
 
 void TXUI::SetDefaultController(TINT a_iController)
 {
-	// Not built yet: TXUIPointerInputListener::SetEnabled, false before and true after.
+	m_pPointerListener->SetEnabled(TFALSE);
 	m_iDefaultController = a_iController;
+	m_pPointerListener->SetEnabled(TTRUE);
 }
 
 TBOOL TXUI::IsInputBlocked() const
@@ -58,10 +60,11 @@ TBOOL TXUI::HandleButtonDown(TINT a_iCommand, TINT a_iController)
 	if (m_pActiveScene == TNULL || !m_pActiveScene->IsEnabled() || !m_pActiveScene->IsVisible()) return TFALSE;
 	if (m_pActiveScene->GetFocusElement(a_iController) == TNULL)
 		return m_pActiveScene->HandleButtonDown(a_iCommand, a_iController);
-	// Not built yet: TXUIPointerInputListener::PlayClickFeedback when command 0 is handled by
-	// the hovered control.
-	return WalkFocusedControls(a_iController, [a_iCommand, a_iController](TXUIControl* a_pControl) {
-		return a_pControl->HandleButtonDown(a_iCommand, a_iController);
+	TXUIPointerInputListener* pListener = m_pPointerListener;
+	return WalkFocusedControls(a_iController, [a_iCommand, a_iController, pListener](TXUIControl* a_pControl) {
+		if (!a_pControl->HandleButtonDown(a_iCommand, a_iController)) return TFALSE;
+		if (a_iCommand == 0 && a_pControl == pListener->GetHoveredControl()) pListener->PlayClickFeedback(a_iController);
+		return TTRUE;
 	});
 }
 
@@ -87,8 +90,8 @@ TBOOL TXUI::HandlePointerMove(TINT a_iX, TINT a_iY, TINT a_iController)
 
 TBOOL TXUI::UpdateInput(TFLOAT)
 {
-	// Not built yet: TXUIPointerInputListener's per-frame query, which answers false.
-	return TFALSE;
+	if (m_pTransToScene != TNULL || m_pTransBackFromScene != TNULL || m_bPressPending) return TFALSE;
+	return m_pPointerListener->Update(m_iDefaultController);
 }
 
 } // namespace Varen

@@ -3,6 +3,7 @@
 #include "engine/XUI/TXUI.h"
 
 #include "engine/Varen/T2String16.h"
+#include "engine/XUI/TXUIPointerInputListener.h"
 #include "engine/XUI/TXUIResource.h"
 #include "engine/XUI/TXUIScene.h"
 
@@ -83,7 +84,7 @@ void TXUI::Reset()
 	m_bPopup = TFALSE;
 	m_bPressPending = TFALSE;
 	m_pCapturedControl = TNULL;
-	// Not built yet: TXUIPointerInputListener::ClearHover.
+	m_pPointerListener->ClearHover();
 }
 
 // ---- Navigation ----
@@ -91,12 +92,12 @@ void TXUI::Reset()
 void TXUI::SetActiveScene(TXUIScene* a_pScene)
 {
 	m_pActiveScene = a_pScene;
-	// Not built yet: TXUIPointerInputListener::ClearHover.
+	m_pPointerListener->ClearHover();
 }
 
 void TXUI::EndNavigationStep()
 {
-	// Not built yet: TXUIPointerInputListener::ClearHover.
+	m_pPointerListener->ClearHover();
 	m_pCapturedControl = TNULL;
 }
 
