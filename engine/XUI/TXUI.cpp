@@ -85,12 +85,13 @@ TXUI::~TXUI()
 {
 	SetDefaultFontName(TNULL);
 	DestroyPersistentScenes();
-	delete m_pPointerListener;
 	delete m_pRenderer;
 	// The canvas goes with the scenes still below it.
 	DeleteCanvasScenes();
 	delete m_pCanvas;
 	delete m_pRootElement;
+	// Last: deleted controls let go of its hover.
+	delete m_pPointerListener;
 	delete TXUIShapeCache::GetSingleton();
 	ReleaseSkin(*m_pCommonSkinVRB, m_pCommonSkin);
 	ReleaseSkin(*m_pSecondSkinVRB, m_pSecondSkin);

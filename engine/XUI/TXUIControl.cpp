@@ -6,6 +6,7 @@
 #include "engine/Core/TMemory.h"
 #include "engine/Varen/T2String16.h"
 #include "engine/XUI/TXUI.h"
+#include "engine/XUI/TXUIPointerInputListener.h"
 #include "engine/XUI/TXUIResource.h"
 #include "engine/XUI/TXUIScene.h"
 #include "engine/XUI/TXUITimelineControl.h"
@@ -108,6 +109,8 @@ TXUIControl::~TXUIControl()
 		for (TINT iController = 0; iController < TXUIScene::MAXCONTROLLERS; iController++)
 			if (pActive->GetFocusElement(iController) == this) pActive->SetFocusElement(TNULL, iController);
 	}
+	TXUIPointerInputListener* pListener = pXUI != TNULL ? pXUI->GetPointerInputListener() : TNULL;
+	if (pListener != TNULL && pListener->GetHoveredControl() == this) pListener->ClearHover();
 	DestroyVisual();
 }
 

@@ -90,7 +90,7 @@ TBOOL TXUI::HandlePointerMove(TINT a_iX, TINT a_iY, TINT a_iController)
 
 TBOOL TXUI::UpdateInput(TFLOAT)
 {
-	if (m_pTransToScene != TNULL || m_pTransBackFromScene != TNULL || m_bPressPending) return TFALSE;
+	if (IsInputBlocked()) return TFALSE;
 	return m_pPointerListener->Update(m_iDefaultController);
 }
 
