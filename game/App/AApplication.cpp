@@ -12,6 +12,7 @@
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Render/TRender.h"
 #include "engine/XUI/TXUI.h"
+#include "engine/XUI/TXUIPointerInputListener.h"
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "engine/Varen/TClass.h"
@@ -76,6 +77,13 @@ enum WINDOWED_SETTING : TINT
 	WINDOWED_Window = 1,
 	WINDOWED_Exclusive = 2,
 };
+
+// The UI's pointer input; none before the XUI system exists.
+Varen::TXUIPointerInputListener* GetPointerInputListener()
+{
+	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	return pXUI != TNULL ? pXUI->GetPointerInputListener() : TNULL;
+}
 
 TBOOL IsSwitch(const TCHAR* a_szArgument, const TCHAR* a_szSwitch)
 {
@@ -354,8 +362,9 @@ void AApplication::BeginFocusPause()
 	}
 	if (m_fInputHoldBackTimer <= 0.0f) {
 		m_fInputHoldBackTimer = INPUT_HOLD_BACK_TIME;
-		// Not built yet: TXUIPointerInputListener; its enabled state is saved and switched off.
-		m_bPointerInputWasEnabled = TTRUE;
+		Varen::TXUIPointerInputListener* pListener = GetPointerInputListener();
+		m_bPointerInputWasEnabled = pListener == TNULL || pListener->IsEnabled();
+		if (pListener != TNULL) pListener->SetEnabled(TFALSE);
 		Varen::TUtil::Log("Pause Input (WasEnabled  =%s)", m_bPointerInputWasEnabled ? "true" : "false");
 	}
 }
@@ -381,7 +390,8 @@ void AApplication::UpdateInputHoldBack(TFLOAT a_fDeltaTime)
 	if (m_fInputHoldBackTimer > 0.0f) return;
 	m_fInputHoldBackTimer = 0.0f;
 	Varen::TUtil::Log("Enable Input (%s)", m_bPointerInputWasEnabled ? "true" : "false");
-	// Not built yet: the saved state goes back to TXUIPointerInputListener.
+	if (Varen::TXUIPointerInputListener* pListener = GetPointerInputListener())
+		pListener->SetEnabled(m_bPointerInputWasEnabled);
 }
 
 void AApplication::UpdateManagers(TFLOAT a_fDeltaTime)

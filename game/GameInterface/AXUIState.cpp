@@ -5,6 +5,8 @@
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/Varen/T2String16.h"
 #include "engine/Varen/T2String8.h"
+#include "engine/XUI/TXUI.h"
+#include "engine/XUI/TXUIPointerInputListener.h"
 #include "game/Cameras/ACameraManager.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
@@ -160,7 +162,8 @@ void AXUIState::ShowDeferredScene()
 	m_bSceneReady = TFALSE;
 	m_bSceneActive = TTRUE;
 	// Not built yet: the parent is asserted to be an APlomFrontEnd and shows its cursor trails,
-	// AMusicManager::StartMusic(false) and the UI pointer-input listener is enabled.
+	// and AMusicManager::StartMusic(false).
+	if (Varen::TXUI* pXUI = Varen::TXUI::GetSingleton()) pXUI->GetPointerInputListener()->SetEnabled(TTRUE);
 }
 
 TINT AXUIState::OnUpdate(TFLOAT a_fDeltaTime)
