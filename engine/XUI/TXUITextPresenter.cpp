@@ -7,6 +7,7 @@
 #include "engine/GUI/T2GUIFont.h"
 #include "engine/GUI/T2GUIFontManager.h"
 #include "engine/XUI/TXUI.h"
+#include "engine/XUI/TXUIButtonGlyphs.h"
 #include "engine/XUI/TXUIResource.h"
 #include "engine/XUI/TXUIText.h"
 #include "engine/XUI/XURXUITextData.h"
@@ -93,8 +94,7 @@ void TXUITextPresenter::CopyShownText(TWCHAR* a_wszBuffer) const
 		++iLength;
 	}
 	a_wszBuffer[iLength] = 0;
-	// Not built yet: SubstituteButtonGlyphs (XUI platform elements) on a_wszBuffer, which puts the
-	// button glyphs of the active input device in place of the other devices' ones.
+	TXUIButtonGlyphs::SubstituteButtonGlyphs(a_wszBuffer);
 }
 
 void TXUITextPresenter::Render()
