@@ -21,12 +21,19 @@
 #include "engine/XUI/TXUIScene.h"
 #include "engine/XUI/TXUIStringTable.h"
 #include "engine/XUI/XURXUICanvasData.h"
+#include "engine/XUI/XURXUICaretData.h"
+#include "engine/XUI/XURXUICheckBoxData.h"
 #include "engine/XUI/XURXUIControlData.h"
+#include "engine/XUI/XURXUIEditData.h"
 #include "engine/XUI/XURXUIElementData.h"
 #include "engine/XUI/XURXUIFigureData.h"
 #include "engine/XUI/XURXUIImageData.h"
+#include "engine/XUI/XURXUIListItemData.h"
 #include "engine/XUI/XURXUINineGridData.h"
+#include "engine/XUI/XURXUIProgressBarData.h"
 #include "engine/XUI/XURXUISceneData.h"
+#include "engine/XUI/XURXUIScrollEndData.h"
+#include "engine/XUI/XURXUISliderBarData.h"
 #include "engine/XUI/XURXUITextData.h"
 #include "engine/XUI/XURXUITextPresenterData.h"
 #include "engine/XUI/XURXUIVideoData.h"
@@ -66,10 +73,13 @@ XURObjectType s_aXURObjectTypes[TXUIResource::NUM_OBJECT_TYPES] = {
     XUR_BUILTIN_TYPE(u"XuiImagePresenter", XURXUIImagePresenterData),
     XUR_BUILTIN_TYPE(u"XuiTextPresenter", XURXUITextPresenterData),
     XUR_BUILTIN_TYPE(u"XuiNineGrid", XURXUINineGridData), XUR_TYPE(u"XuiSoundXAudio"), XUR_TYPE(u"XuiSoundXACT"),
-    XUR_TYPE(u"XuiLabel"), XUR_TYPE(u"XuiEdit"), XUR_TYPE(u"XuiMessageBoxButton"), XUR_TYPE(u"XuiNavButton"),
-    XUR_TYPE(u"XuiBackButton"), XUR_TYPE(u"XuiRadioButton"), XUR_TYPE(u"XuiCheckbox"), XUR_TYPE(u"XuiProgressBar"),
-    XUR_TYPE(u"XuiSlider"), XUR_TYPE(u"XuiList"), XUR_TYPE(u"XuiCommonList"), XUR_TYPE(u"XuiRadioGroup"),
-    XUR_TYPE(u"XuiScrollEnd"), XUR_TYPE(u"XuiCaret"), XUR_TYPE(u"XuiListItem"), XUR_TYPE(u"XuiHtmlPresenter"),
+    XUR_TYPE(u"XuiLabel"), XUR_BUILTIN_TYPE(u"XuiEdit", XURXUIEditData), XUR_TYPE(u"XuiMessageBoxButton"),
+    XUR_TYPE(u"XuiNavButton"), XUR_TYPE(u"XuiBackButton"), XUR_TYPE(u"XuiRadioButton"),
+    XUR_BUILTIN_TYPE(u"XuiCheckbox", XURXUICheckBoxData), XUR_BUILTIN_TYPE(u"XuiProgressBar", XURXUIProgressBarData),
+    XUR_BUILTIN_TYPE(u"XuiSlider", XURXUISliderBarData), XUR_TYPE(u"XuiList"), XUR_TYPE(u"XuiCommonList"),
+    XUR_TYPE(u"XuiRadioGroup"), XUR_BUILTIN_TYPE(u"XuiScrollEnd", XURXUIScrollEndData),
+    XUR_BUILTIN_TYPE(u"XuiCaret", XURXUICaretData), XUR_BUILTIN_TYPE(u"XuiListItem", XURXUIListItemData),
+    XUR_TYPE(u"XuiHtmlPresenter"),
     XUR_TYPE(u"XuiHtmlElement"), XUR_TYPE(u"XuiHtmlControl"), XUR_BUILTIN_TYPE(u"XuiControl", XURXUIControlData),
     XUR_BUILTIN_TYPE(u"XuiVideo", XURXUIVideoData),
 };

@@ -10,6 +10,7 @@
 #include "engine/GUI/T2GUI.h"
 #include "engine/Math/TMath.h"
 #include "engine/XUI/TXUIElement.h"
+#include "engine/XUI/TXUIListItem.h"
 #include "engine/XUI/TXUIResource.h"
 #include "engine/XUI/XURXUIElementData.h"
 #include "tests/engine/GUI/RecordingGUIRenderer.h"
@@ -166,7 +167,7 @@ TEST_F(TXUIElementCreateTest, ListItemsScrollEndsAndSkinVisualsTakeNoNumber)
 
 	// Made by their list, they still take no number.
 	XURXUIElementData* pItemRecord = static_cast<XURXUIElementData*>(m_oResource.GetRoot()->GetChild(0));
-	XEFakeListItem oItem;
+	TXUIListItem oItem;
 	oItem.Create(&m_oResource.Get(), pItemRecord, TTRUE);
 	EXPECT_EQ(oItem.GetUID(), -1);
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/Varen/T2String16.h"
+#include "engine/XUI/TXUIListItem.h"
 #include "engine/XUI/TXUIReader.h"
+#include "engine/XUI/TXUIScrollEnd.h"
 
 using namespace Varen;
 
@@ -26,8 +28,6 @@ XUIELEMENTTEST_DEFINE_CLASS(XEFakeGroup, "TXUIGroup", XEPlainElement);
 XUIELEMENTTEST_DEFINE_CLASS(XEFakeCanvas, "TXUICanvas", XEPlainElement);
 XUIELEMENTTEST_DEFINE_CLASS(XEFakeScene, "XEFakeScene", TXUIScene);
 XUIELEMENTTEST_DEFINE_CLASS(XEFakeButton, "TXUIButton", XEFakeControl);
-XUIELEMENTTEST_DEFINE_CLASS(XEFakeListItem, "TXUIListItem", XEFakeControl);
-XUIELEMENTTEST_DEFINE_CLASS(XEFakeScrollEnd, "TXUIScrollEnd", XEFakeControl);
 
 #undef XUIELEMENTTEST_DEFINE_CLASS
 
@@ -74,7 +74,7 @@ const XEElementType s_aXUIElementTestTypes[] = {
     XEType<XEFakeScene>(u"XuiScene"),       XEType<XEFakeCanvas>(u"XuiCanvas"),
     XEType<XEFakeGroup>(u"XuiGroup"),       XEType<XEFakeButton>(u"XuiButton"),
     XEType<XEFakeControl>(u"XuiControl"),   XEType<XEFakeVisual>(u"XuiVisual"),
-    XEType<XEFakeListItem>(u"XuiListItem"), XEType<XEFakeScrollEnd>(u"XuiScrollEnd"),
+    XEType<TXUIListItem>(u"XuiListItem"),  XEType<TXUIScrollEnd>(u"XuiScrollEnd"),
     XEType<XEPlainElement>(u"XuiImage"),     XEType<XEPathProbe>(u"XuiLabel"),
 };
 

@@ -89,14 +89,12 @@ XUIELEMENTTEST_CLASS(XEFakeVisual, XEPlainElement)    // "TXUIVisual"
 XUIELEMENTTEST_CLASS(XEFakeGroup, XEPlainElement)     // "TXUIGroup"
 XUIELEMENTTEST_CLASS(XEFakeCanvas, XEPlainElement)    // "TXUICanvas"
 XUIELEMENTTEST_CLASS(XEFakeButton, XEFakeControl)     // "TXUIButton"
-XUIELEMENTTEST_CLASS(XEFakeListItem, XEFakeControl)   // "TXUIListItem"
-XUIELEMENTTEST_CLASS(XEFakeScrollEnd, XEFakeControl)  // "TXUIScrollEnd"
 
 #undef XUIELEMENTTEST_CLASS
 
 // While alive, the type names map to records that create the stand-ins: "XuiScene",
-// "XuiCanvas", "XuiGroup", "XuiButton", "XuiControl", "XuiVisual", "XuiListItem",
-// "XuiScrollEnd", "XuiImage" for plain elements and "XuiLabel" for path probes.
+// "XuiCanvas", "XuiGroup", "XuiButton", "XuiControl", "XuiVisual", "XuiListItem" (a
+// list item), "XuiScrollEnd" (a scroll end), "XuiImage" for plain elements and "XuiLabel" for path probes.
 class XEElementTypes
 {
 public:
