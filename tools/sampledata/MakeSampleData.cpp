@@ -20,7 +20,8 @@
 //                             compositions "cube_pop" and "cube_spin").
 // <folder>/Data/Plom_FX, ComposedFX: the asset packs every region shares
 // <folder>/Data/PlomChar, PlomChar_MP: the character packs, the hero's models (SampleHero.h)
-// <folder>/Data/xui/<code>/... the loading screens of the levels, for each language
+// <folder>/Data/xui/<code>/... the loading screens of the levels, the UI skins and packages
+//                             and a string table, for each language (SampleUI.h)
 // <folder>/Data/...           the entity data and the sample level "tutorial" (SampleLevel.h)
 // <folder>/Data/BootAssets/BootAssets.vrb  the renderer's boot container
 // <folder>/Saves/SaveData.dat  a save file with two profiles (SampleSave.h)
@@ -53,6 +54,7 @@
 #include "tools/sampledata/SampleSave.h"
 #include "tools/sampledata/SampleScoring.h"
 #include "tools/sampledata/SampleSky.h"
+#include "tools/sampledata/SampleUI.h"
 
 namespace {
 
@@ -814,9 +816,13 @@ int main(int argc, char** argv)
 	           bWritten;
 	bWritten = WriteFile(oData / "PlomChar_MP" / "AssetPack.vrb", MakeCharacterPack("PlomChar_MP/AssetPack.vrb", true)) &&
 	           bWritten;
+	const std::vector<SampleData::UIPackage> vecUIPackages = SampleData::UIPackages();
 	for (const char* szCode : s_aLanguageCodes) {
 		for (const char* szScreen : s_aLoadingScreens)
 			bWritten = WriteFile(oData / "xui" / szCode / szScreen, MakePack(szScreen)) && bWritten;
+		for (const SampleData::UIPackage& rPackage : vecUIPackages)
+			bWritten = WriteFile(oData / "xui" / szCode / rPackage.m_strFile, SampleData::WriteUIPackage(rPackage)) && bWritten;
+		bWritten = WriteFile(oData / "xui" / szCode / SampleData::UI_STRING_TABLE_FILE, SampleData::UIStringTable()) && bWritten;
 	}
 	for (const SampleData::File& rFile : SampleData::LevelFiles())
 		bWritten = WriteFile(oData / rFile.m_strPath, rFile.m_vecBytes) && bWritten;

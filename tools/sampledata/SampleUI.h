@@ -1,0 +1,133 @@
+#pragma once
+// The sample data set's user-interface packages: for each language folder "Data/xui/<code>/" the
+// skins ("commonskin.vrb", "frontendskin.vrb", "skin.vrb") and the packages ("common.vrb",
+// "frontend.vrb", "frontendcarousel.vrb", "ingame.vrb", "ingame_sp.vrb", "ingame_mp.vrb"), each a
+// container of "txui" assets (scene files named "<stem>.xur"), and one string table.
+//
+// Every scene file is described here as a tree of elements; the same description gives the
+// file's bytes (WriteUIFile) and the text xurdump prints for them (DescribeUIFile):
+//   one line per element, two spaces of indent per depth:
+//     <Type> "<Id>" <width>x<height> [at (<x>, <y>)] [own level]
+//   own levels: figure <n> points closed|open fill 0xAARRGGBB; image "<path>" mode <size mode>;
+//     ninegrid "<texture>" <left> <top> <right> <bottom>; text "<text>" 0xAARRGGBB <point size>
+//   below it, indented once more, its named frames, then its timelines, then its children:
+//     frame "<name>" <frame> [command <c> "<target>"]
+//     timeline "<controlled id>" <property count> props, keys <time> ...
+//   sizes in pixels (whole sixths shown with %g), positions from the vector table.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace SampleData {
+
+struct UINamedFrame
+{
+	std::u16string m_strName;
+	uint32_t m_uiFrame = 0;
+};
+
+// A timeline of one float property of the controlled child's element level.
+struct UITimeline
+{
+	std::u16string m_strControlled;
+	// The property word (object index << 16 | property index << 8).
+	uint32_t m_uiProperty = 0;
+	std::vector<std::pair<uint32_t, float>> m_vecKeys; // frame, value
+};
+
+struct UIFigure
+{
+	std::vector<std::pair<float, float>> m_vecCorners;
+	uint32_t m_uiFillColour = 0xFFFFFFFF;
+};
+
+struct UIImage
+{
+	std::u16string m_strPath;
+	uint32_t m_uiSizeMode = 0;
+};
+
+struct UINineGrid
+{
+	std::u16string m_strTexture;
+	std::array<uint32_t, 4> m_auiOffsets = {}; // left, top, right, bottom
+};
+
+struct UIText
+{
+	std::u16string m_strText;
+	uint32_t m_uiColour = 0xFFFFFFFF;
+	float m_fPointSize = 14.0f;
+};
+
+struct UIElement
+{
+	std::u16string m_strType;
+	std::u16string m_strId;
+	float m_fWidth = 60.0f;
+	float m_fHeight = 30.0f;
+	std::optional<std::pair<float, float>> m_oPosition;
+	std::optional<UIFigure> m_oFigure;
+	std::optional<UIImage> m_oImage;
+	std::optional<UINineGrid> m_oNineGrid;
+	std::optional<UIText> m_oText;
+	std::vector<UINamedFrame> m_vecNamedFrames;
+	std::vector<UITimeline> m_vecTimelines;
+	std::vector<UIElement> m_vecChildren;
+};
+
+// One scene file: its resource name ("splash.xur") and its "XuiCanvas" root.
+struct UIFile
+{
+	std::string m_strResource;
+	UIElement m_oRoot;
+};
+
+// A solid-coloured texture of a package, w x h texels, rows top first, 0xAABBGGRR.
+struct UITexture
+{
+	std::string m_strName;
+	uint32_t m_uiWidth = 0;
+	uint32_t m_uiHeight = 0;
+	std::vector<uint32_t> m_vecTexels;
+};
+
+struct UIPackage
+{
+	std::string m_strFile;
+	std::vector<UIFile> m_vecFiles;
+	std::vector<UITexture> m_vecTextures;
+};
+
+// Where the splash's showcase stands, in authored (1920 x 1080) pixels.
+constexpr float UI_IMAGE_X = 200.0f;
+constexpr float UI_IMAGE_Y = 200.0f;
+constexpr float UI_IMAGE_SIZE = 240.0f;
+constexpr float UI_NINEGRID_X = 600.0f;
+constexpr float UI_NINEGRID_Y = 200.0f;
+constexpr float UI_NINEGRID_WIDTH = 480.0f;
+constexpr float UI_NINEGRID_HEIGHT = 240.0f;
+constexpr uint32_t UI_NINEGRID_OFFSET = 16;
+// The image's texture: 2 x 2 texels, top left, top right, bottom left, bottom right (0xAABBGGRR).
+constexpr uint32_t UI_IMAGE_TEXELS[4] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFF00FFFF};
+// The nine grid's texture: 64 x 64, its corners (16 x 16) in one colour, the rest in another.
+constexpr uint32_t UI_NINEGRID_CORNER = 0xFFFF00FF;
+constexpr uint32_t UI_NINEGRID_REST = 0xFF404040;
+// The string table's file in each language folder.
+constexpr const char* UI_STRING_TABLE_FILE = "splash.xus";
+
+// The packages of one language folder (the same for every language). The boot's first menu
+// ("language.xur", common package) and the splash ("splash.xur", front-end package) show the
+// same showcase, whose textures the common package carries.
+std::vector<UIPackage> UIPackages();
+std::vector<uint8_t> WriteUIFile(const UIFile& a_rFile);
+std::vector<uint8_t> WriteUIPackage(const UIPackage& a_rPackage);
+std::string DescribeUIFile(const UIFile& a_rFile);
+// The string table ("XUIS") of the sample scenes' texts.
+std::vector<uint8_t> UIStringTable();
+
+} // namespace SampleData
