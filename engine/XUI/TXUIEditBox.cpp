@@ -1,0 +1,46 @@
+#include "engine/XUI/TXUIEditBox.h"
+
+#include "engine/Core/TDebug.h"
+#include "engine/Core/TMemory.h"
+#include "engine/XUI/TXUI.h"
+#include "engine/XUI/XURXUIEditData.h"
+
+namespace Varen {
+
+namespace {
+
+TObject* CreateXUIEditBox()
+{
+	return new (TXUI::s_pHeap) TXUIEditBox;
+}
+
+} // namespace
+
+TDEFINE_CLASS_FULL(TXUIEditBox, TXUIControl, &CreateXUIEditBox, &TCreateObjectInPlace<TXUIEditBox>,
+                   &TClassNoOperation, &TClassNoOperation, 0, 1, alignof(TXUIEditBox));
+
+TBOOL TXUIEditBox::Create(TXUIResource* a_pResource, XURXUIElementData* a_pRecord, TBOOL a_bCreateChildren)
+{
+	TXUIControl::Create(a_pResource, a_pRecord, a_bCreateChildren);
+	return TTRUE;
+}
+
+void TXUIEditBox::ApplyTimelineProp(TXUIResource* a_pResource, TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex,
+                                    TUINT32 a_uiFrom, TUINT32 a_uiTo, TFLOAT a_fScalar)
+{
+	if (a_uiObjectIndex == 0) {
+		TASSERT_SITE(a_uiPropIndex < XURXUIEditData::Prop_NUMOF, "a_uiPropIndex < XURXUIEditData::Prop_NUMOF",
+		             "TASSERT");
+		return;
+	}
+	TXUIControl::ApplyTimelineProp(a_pResource, a_uiObjectIndex - 1, a_uiPropIndex, a_uiFrom, a_uiTo, a_fScalar);
+}
+
+void TXUIEditBox::ApplyTimelineFloatProp(TXUIResource* a_pResource, TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex,
+                                         TFLOAT a_fFrom, TFLOAT a_fTo, TFLOAT a_fScalar)
+{
+	if (a_uiObjectIndex < 2) return;
+	TXUIElement::ApplyTimelineFloatProp(a_pResource, a_uiObjectIndex - 2, a_uiPropIndex, a_fFrom, a_fTo, a_fScalar);
+}
+
+} // namespace Varen
