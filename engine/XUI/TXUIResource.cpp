@@ -20,6 +20,7 @@
 #include "engine/XUI/TXUIReader.h"
 #include "engine/XUI/TXUIScene.h"
 #include "engine/XUI/TXUIStringTable.h"
+#include "engine/XUI/XURXUIButtonData.h"
 #include "engine/XUI/XURXUICanvasData.h"
 #include "engine/XUI/XURXUICaretData.h"
 #include "engine/XUI/XURXUICheckBoxData.h"
@@ -31,6 +32,7 @@
 #include "engine/XUI/XURXUIListItemData.h"
 #include "engine/XUI/XURXUINineGridData.h"
 #include "engine/XUI/XURXUIProgressBarData.h"
+#include "engine/XUI/XURXUIRadioButtonData.h"
 #include "engine/XUI/XURXUISceneData.h"
 #include "engine/XUI/XURXUIScrollEndData.h"
 #include "engine/XUI/XURXUISliderBarData.h"
@@ -69,15 +71,16 @@ XURObjectType s_aXURObjectTypes[TXUIResource::NUM_OBJECT_TYPES] = {
     XUR_TYPE(u"XuiTabScene"),
     XUR_BUILTIN_TYPE(u"XuiFigure", XURXUIFigureData), XUR_BUILTIN_TYPE(u"XuiVisual", XURXUIVisualData),
     XUR_BUILTIN_TYPE(u"XuiImage", XURXUIImageData), XUR_BUILTIN_TYPE(u"XuiText", XURXUITextData),
-    XUR_TYPE(u"XuiButton"), XUR_TYPE(u"XuiGroup"),
+    XUR_BUILTIN_TYPE(u"XuiButton", XURXUIButtonData), XUR_TYPE(u"XuiGroup"),
     XUR_BUILTIN_TYPE(u"XuiImagePresenter", XURXUIImagePresenterData),
     XUR_BUILTIN_TYPE(u"XuiTextPresenter", XURXUITextPresenterData),
     XUR_BUILTIN_TYPE(u"XuiNineGrid", XURXUINineGridData), XUR_TYPE(u"XuiSoundXAudio"), XUR_TYPE(u"XuiSoundXACT"),
-    XUR_TYPE(u"XuiLabel"), XUR_BUILTIN_TYPE(u"XuiEdit", XURXUIEditData), XUR_TYPE(u"XuiMessageBoxButton"),
-    XUR_TYPE(u"XuiNavButton"), XUR_TYPE(u"XuiBackButton"), XUR_TYPE(u"XuiRadioButton"),
+    XUR_TYPE(u"XuiLabel"), XUR_BUILTIN_TYPE(u"XuiEdit", XURXUIEditData), XUR_BUILTIN_TYPE(u"XuiMessageBoxButton", XURXUIMsgBoxButtonData),
+    XUR_BUILTIN_TYPE(u"XuiNavButton", XURXUINavButtonData), XUR_BUILTIN_TYPE(u"XuiBackButton", XURXUIBackButtonData),
+    XUR_BUILTIN_TYPE(u"XuiRadioButton", XURXUIRadioButtonData),
     XUR_BUILTIN_TYPE(u"XuiCheckbox", XURXUICheckBoxData), XUR_BUILTIN_TYPE(u"XuiProgressBar", XURXUIProgressBarData),
     XUR_BUILTIN_TYPE(u"XuiSlider", XURXUISliderBarData), XUR_TYPE(u"XuiList"), XUR_TYPE(u"XuiCommonList"),
-    XUR_TYPE(u"XuiRadioGroup"), XUR_BUILTIN_TYPE(u"XuiScrollEnd", XURXUIScrollEndData),
+    XUR_BUILTIN_TYPE(u"XuiRadioGroup", XURXUIRadioGroupData), XUR_BUILTIN_TYPE(u"XuiScrollEnd", XURXUIScrollEndData),
     XUR_BUILTIN_TYPE(u"XuiCaret", XURXUICaretData), XUR_BUILTIN_TYPE(u"XuiListItem", XURXUIListItemData),
     XUR_TYPE(u"XuiHtmlPresenter"),
     XUR_TYPE(u"XuiHtmlElement"), XUR_TYPE(u"XuiHtmlControl"), XUR_BUILTIN_TYPE(u"XuiControl", XURXUIControlData),

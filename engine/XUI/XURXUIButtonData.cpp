@@ -1,124 +1,102 @@
 #include "engine/XUI/XURXUIButtonData.h"
 
-#include <cstring>
-
 #include "engine/Varen/TClass.h"
-#include "engine/XUI/TXUIControl.h"
-#include "engine/XUI/TXUIReader.h"
-#include "engine/XUI/TXUIResource.h"
+#include "engine/XUI/TXUIButton.h"
 
 namespace Varen {
 
 namespace {
 
-constexpr XURLevelProp s_aXURButtonProps[XURXUIButtonData::Prop_NUMOF] = {{"PressKey", 4}};
+// Every class record links itself during static initialisation, so one lookup each holds.
+TClass* FindButtonClass(const TCHAR* a_szName)
+{
+	return TClass::Find(a_szName, &TGetClass(TXUIControl));
+}
 
 } // namespace
 
-TBOOL XURLoadByteMaskLevel(TUINT16 a_uiPropertyWord, const TXUIResource* a_pResource, TXUIReader& a_rReader,
-                           const XURLevelProp* a_pProps, TUINT32 a_uiCount, TUINT32* a_puiValues)
-{
-	TUINT8 uiPresent;
-	if (!a_rReader.ReadUInt8(uiPresent)) return TFALSE;
-	if (uiPresent == 0 || a_uiPropertyWord == 0) return TTRUE;
-	TUINT8 uiMask;
-	if (!a_rReader.ReadUInt8(uiMask)) return TFALSE;
-
-	for (TUINT32 uiProp = 0; uiProp < a_uiCount; ++uiProp) {
-		if ((uiMask & (1u << uiProp)) == 0) continue;
-		switch (a_pProps[uiProp].m_uiSize) {
-			case 1: {
-				TUINT8 uiValue;
-				if (!a_rReader.ReadUInt8(uiValue)) return TFALSE;
-				a_puiValues[uiProp] = uiValue != 0 ? 1 : 0;
-				break;
-			}
-			case 2: {
-				TUINT16 uiIndex;
-				if (!a_rReader.ReadUInt16(uiIndex)) return TFALSE;
-				if (!a_pResource->IsStringIndex(uiIndex)) return a_rReader.Fail("control string index past the table");
-				a_puiValues[uiProp] = uiIndex;
-				break;
-			}
-			default:
-				if (!a_rReader.ReadUInt32(a_puiValues[uiProp])) return TFALSE;
-				break;
-		}
-	}
-	return TTRUE;
-}
-
-TBOOL XURLoadEmptyLevel(TXUIReader& a_rReader, const TCHAR* a_szWhat)
-{
-	TUINT8 uiPresent;
-	if (!a_rReader.ReadUInt8(uiPresent)) return TFALSE;
-	return uiPresent == 0 ? TTRUE : a_rReader.Fail(a_szWhat);
-}
-
-TUINT32 XURFindLevelProp(const XURLevelProp* a_pProps, TUINT32 a_uiCount, const TCHAR* a_szName)
-{
-	for (TUINT32 i = 0; i < a_uiCount; ++i)
-		if (strcmp(a_pProps[i].m_szName, a_szName) == 0) return i;
-	return a_uiCount;
-}
+// ---------------------------------------------------------------------------------------------
+// XURXUIButtonData
 
 const XURXUITypeInfo XURXUIButtonData::ms_oTypeInfo = {u"XuiButton", &XURXUIControlData::ms_oTypeInfo};
 
 XURXUIButtonData::XURXUIButtonData() : m_uiPressKey(0)
 {
-	m_pClass = TClass::Find("TXUIButton", &TGetClass(TXUIControl));
+	static TClass* const s_pButtonClass = FindButtonClass("TXUIButton");
+	m_pClass = s_pButtonClass;
 }
 
 TBOOL XURXUIButtonData::Load(TXUIResource* a_pResource, TXUIReader& a_rReader)
 {
 	TUINT32 auiValues[Prop_NUMOF] = {m_uiPressKey};
-	if (!XURXUIControlData::Load(a_pResource, a_rReader) ||
-	    !XURLoadByteMaskLevel(GetPropertyWord(), a_pResource, a_rReader, s_aXURButtonProps, Prop_NUMOF, auiValues))
-		return TFALSE;
+	if (!LoadLevel(a_pResource, a_rReader, auiValues)) return TFALSE;
 	m_uiPressKey = auiValues[Prop_PressKey];
 	return TTRUE;
 }
 
-TBOOL XURXUIButtonData::MeasureLoad(TXUIResource* a_pResource, TXUIReader& a_rReader, TUINT32&)
+// ---------------------------------------------------------------------------------------------
+// XURXUIBackButtonData
+
+const XURXUITypeInfo XURXUIBackButtonData::ms_oTypeInfo = {u"XuiBackButton", &XURXUIButtonData::ms_oTypeInfo};
+
+XURXUIBackButtonData::XURXUIBackButtonData()
 {
-	// No level allocates.
-	return Load(a_pResource, a_rReader);
+	static TClass* const s_pBackButtonClass = FindButtonClass("TXUIBackButton");
+	m_pClass = s_pBackButtonClass;
 }
 
-TBOOL XURXUIButtonData::ValidateTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
+TBOOL XURXUIBackButtonData::Load(TXUIResource* a_pResource, TXUIReader& a_rReader)
 {
-	if (a_uiObjectIndex == 0) return a_uiPropIndex < Prop_NUMOF;
-	return XURXUIControlData::ValidateTimelineProp(a_uiObjectIndex - 1, a_uiPropIndex);
+	return LoadLevel(a_pResource, a_rReader, TNULL);
 }
 
-TBOOL XURXUIButtonData::TranslateTimelineProp(const TCHAR* a_szName, TUINT32& a_ruiObjectIndex,
-                                              TUINT32& a_ruiPropIndex) const
+// ---------------------------------------------------------------------------------------------
+// XURXUIMsgBoxButtonData
+
+const XURXUITypeInfo XURXUIMsgBoxButtonData::ms_oTypeInfo = {u"XuiMessageBoxButton", &XURXUIButtonData::ms_oTypeInfo};
+
+XURXUIMsgBoxButtonData::XURXUIMsgBoxButtonData()
+    : m_bMessageBoxCenter(TFALSE), m_uiMessageBoxVisual(0), m_uiMessageBoxTitle(0), m_uiMessageBoxText(0),
+      m_uiMessageBoxButtons(0)
 {
-	TUINT32 uiProp = XURFindLevelProp(s_aXURButtonProps, Prop_NUMOF, a_szName);
-	if (uiProp < Prop_NUMOF) {
-		a_ruiPropIndex = uiProp;
-		return TTRUE;
-	}
-	++a_ruiObjectIndex;
-	return XURXUIControlData::TranslateTimelineProp(a_szName, a_ruiObjectIndex, a_ruiPropIndex);
+	static TClass* const s_pMsgBoxButtonClass = FindButtonClass("TXUIMsgBoxButton");
+	m_pClass = s_pMsgBoxButtonClass;
 }
 
-TUINT32 XURXUIButtonData::GetTimelinePropSize(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
+TBOOL XURXUIMsgBoxButtonData::Load(TXUIResource* a_pResource, TXUIReader& a_rReader)
 {
-	if (a_uiObjectIndex != 0) return XURXUIControlData::GetTimelinePropSize(a_uiObjectIndex - 1, a_uiPropIndex);
-	return a_uiPropIndex < Prop_NUMOF ? s_aXURButtonProps[a_uiPropIndex].m_uiSize : 0;
+	TUINT32 auiValues[Prop_NUMOF] = {m_bMessageBoxCenter, m_uiMessageBoxVisual, m_uiMessageBoxTitle, m_uiMessageBoxText,
+	                                 m_uiMessageBoxButtons};
+	if (!LoadLevel(a_pResource, a_rReader, auiValues)) return TFALSE;
+	m_bMessageBoxCenter = auiValues[Prop_MessageBoxCenter] != 0;
+	m_uiMessageBoxVisual = TUINT16(auiValues[Prop_MessageBoxVisual]);
+	m_uiMessageBoxTitle = TUINT16(auiValues[Prop_MessageBoxTitle]);
+	m_uiMessageBoxText = TUINT16(auiValues[Prop_MessageBoxText]);
+	m_uiMessageBoxButtons = TUINT16(auiValues[Prop_MessageBoxButtons]);
+	return TTRUE;
 }
 
-TBOOL XURXUIButtonData::IsFloatTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
+// ---------------------------------------------------------------------------------------------
+// XURXUINavButtonData
+
+const XURXUITypeInfo XURXUINavButtonData::ms_oTypeInfo = {u"XuiNavButton", &XURXUIButtonData::ms_oTypeInfo};
+
+XURXUINavButtonData::XURXUINavButtonData()
+    : m_uiPressPath(0), m_bStayVisible(TFALSE), m_uiSrcTransIndex(0), m_uiDestTransIndex(0)
 {
-	if (a_uiObjectIndex != 0) return XURXUIControlData::IsFloatTimelineProp(a_uiObjectIndex - 1, a_uiPropIndex);
-	return TFALSE;
+	static TClass* const s_pNavButtonClass = FindButtonClass("TXUINavButton");
+	m_pClass = s_pNavButtonClass;
 }
 
-TBOOL XURXUIButtonData::IsColourTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
+TBOOL XURXUINavButtonData::Load(TXUIResource* a_pResource, TXUIReader& a_rReader)
 {
-	if (a_uiObjectIndex != 0) return XURXUIControlData::IsColourTimelineProp(a_uiObjectIndex - 1, a_uiPropIndex);
-	return TFALSE;
+	TUINT32 auiValues[Prop_NUMOF] = {m_uiPressPath, m_bStayVisible, m_uiSrcTransIndex, m_uiDestTransIndex};
+	if (!LoadLevel(a_pResource, a_rReader, auiValues)) return TFALSE;
+	m_uiPressPath = TUINT16(auiValues[Prop_PressPath]);
+	m_bStayVisible = auiValues[Prop_StayVisible] != 0;
+	m_uiSrcTransIndex = auiValues[Prop_SrcTransIndex];
+	m_uiDestTransIndex = auiValues[Prop_DestTransIndex];
+	return TTRUE;
 }
 
 } // namespace Varen

@@ -1,16 +1,21 @@
 #pragma once
-// The record of an "XuiButton" block: the control record and the button level, which the
-// back, message-box and navigation buttons' records extend.
+// The records of the button family: "XuiButton" (the control record and the button level),
+// "XuiBackButton" (an empty level above it), "XuiMessageBoxButton" and "XuiNavButton" (a level
+// of their own above the button level). Levels as XURXUILevelData.h describes.
 //
-// Button level of the payload: a presence byte, a one-byte mask when the property word is not
-// 0, then bit 0 PressKey (u32). The derived button levels follow it in the same one-byte-mask
-// form: bools are one byte, strings u16 string indices, integers u32.
+// Button level: bit 0 PressKey (u32).
+// Message-box button level: 0 MessageBoxCenter (bool), 1 MessageBoxVisual, 2 MessageBoxTitle,
+// 3 MessageBoxText, 4 MessageBoxButtons (strings).
+// Navigation button level: 0 PressPath (string), 1 StayVisible (bool), 2 SrcTransIndex,
+// 3 DestTransIndex (u32).
 
-#include "engine/XUI/XURXUIControlData.h"
+#include "engine/XUI/XURXUILevelData.h"
 
 namespace Varen {
 
-class XURXUIButtonData : public XURXUIControlData
+inline constexpr XURLevelProp XURButtonLevelProps[] = {{"PressKey", 4}};
+
+class XURXUIButtonData : public XURXUILevelData<XURXUIControlData, XURButtonLevelProps, 1>
 {
 public:
 	// Timeline property indices of the button level, which are also its mask bits.
@@ -26,34 +31,84 @@ public:
 	XURXUIButtonData();
 
 	TBOOL Load(TXUIResource* a_pResource, TXUIReader& a_rReader) override;
-	TBOOL MeasureLoad(TXUIResource* a_pResource, TXUIReader& a_rReader, TUINT32& a_ruiSize) override;
-	TBOOL ValidateTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
-	TBOOL TranslateTimelineProp(const TCHAR* a_szName, TUINT32& a_ruiObjectIndex,
-	                            TUINT32& a_ruiPropIndex) const override;
-	TUINT32 GetTimelinePropSize(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
-	TBOOL IsFloatTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
-	TBOOL IsColourTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
 	const XURXUITypeInfo* GetTypeInfo() const override { return &ms_oTypeInfo; }
 
 	TUINT32 m_uiPressKey;
 };
 
-// A property of a one-byte-mask level (the levels of the button, radio and check-box records):
-// its timeline name and its byte width (1 bool, 2 string index, 4 integer).
-struct XURLevelProp
+class XURXUIBackButtonData : public XURXUILevelData<XURXUIButtonData, nullptr, 0>
 {
-	const TCHAR* m_szName;
-	TUINT32 m_uiSize;
+public:
+	static const XURXUITypeInfo ms_oTypeInfo;
+
+	// The run-time class is TXUIBackButton.
+	XURXUIBackButtonData();
+
+	TBOOL Load(TXUIResource* a_pResource, TXUIReader& a_rReader) override;
+	const XURXUITypeInfo* GetTypeInfo() const override { return &ms_oTypeInfo; }
 };
 
-// Reads a one-byte-mask level of these properties into a_puiValues (one per property; set bits
-// only) under the record's property word. String indices past the table fail the cursor; mask
-// bits past the properties carry no value.
-TBOOL XURLoadByteMaskLevel(TUINT16 a_uiPropertyWord, const TXUIResource* a_pResource, TXUIReader& a_rReader,
-                           const XURLevelProp* a_pProps, TUINT32 a_uiCount, TUINT32* a_puiValues);
-// A level without properties: its presence byte must be 0 (else the cursor fails).
-TBOOL XURLoadEmptyLevel(TXUIReader& a_rReader, const TCHAR* a_szWhat);
-// The index of a_szName among a_pProps, or a_uiCount when it is none of them.
-TUINT32 XURFindLevelProp(const XURLevelProp* a_pProps, TUINT32 a_uiCount, const TCHAR* a_szName);
+inline constexpr XURLevelProp XURMsgBoxButtonLevelProps[] = {
+    {"MessageBoxCenter", 1}, {"MessageBoxVisual", 2}, {"MessageBoxTitle", 2},
+    {"MessageBoxText", 2},   {"MessageBoxButtons", 2},
+};
+
+class XURXUIMsgBoxButtonData : public XURXUILevelData<XURXUIButtonData, XURMsgBoxButtonLevelProps, 5>
+{
+public:
+	enum : TUINT32
+	{
+		Prop_MessageBoxCenter,
+		Prop_MessageBoxVisual,
+		Prop_MessageBoxTitle,
+		Prop_MessageBoxText,
+		Prop_MessageBoxButtons,
+		Prop_NUMOF,
+	};
+
+	static const XURXUITypeInfo ms_oTypeInfo;
+
+	// The run-time class is TXUIMsgBoxButton.
+	XURXUIMsgBoxButtonData();
+
+	TBOOL Load(TXUIResource* a_pResource, TXUIReader& a_rReader) override;
+	const XURXUITypeInfo* GetTypeInfo() const override { return &ms_oTypeInfo; }
+
+	// Kept as read; nothing applies them.
+	TBOOL m_bMessageBoxCenter;
+	TUINT16 m_uiMessageBoxVisual;  // string index
+	TUINT16 m_uiMessageBoxTitle;   // string index
+	TUINT16 m_uiMessageBoxText;    // string index
+	TUINT16 m_uiMessageBoxButtons; // string index
+};
+
+inline constexpr XURLevelProp XURNavButtonLevelProps[] = {
+    {"PressPath", 2}, {"StayVisible", 1}, {"SrcTransIndex", 4}, {"DestTransIndex", 4}};
+
+class XURXUINavButtonData : public XURXUILevelData<XURXUIButtonData, XURNavButtonLevelProps, 4>
+{
+public:
+	enum : TUINT32
+	{
+		Prop_PressPath,
+		Prop_StayVisible,
+		Prop_SrcTransIndex,
+		Prop_DestTransIndex,
+		Prop_NUMOF,
+	};
+
+	static const XURXUITypeInfo ms_oTypeInfo;
+
+	// The run-time class is TXUINavButton.
+	XURXUINavButtonData();
+
+	TBOOL Load(TXUIResource* a_pResource, TXUIReader& a_rReader) override;
+	const XURXUITypeInfo* GetTypeInfo() const override { return &ms_oTypeInfo; }
+
+	TUINT16 m_uiPressPath; // string index, 0 none
+	TBOOL m_bStayVisible;  // kept as read; nothing applies it
+	TUINT32 m_uiSrcTransIndex;
+	TUINT32 m_uiDestTransIndex;
+};
 
 } // namespace Varen

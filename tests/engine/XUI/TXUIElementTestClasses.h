@@ -88,7 +88,7 @@ public:
 XUIELEMENTTEST_CLASS(XEFakeVisual, XEPlainElement)    // "TXUIVisual"
 XUIELEMENTTEST_CLASS(XEFakeGroup, XEPlainElement)     // "TXUIGroup"
 XUIELEMENTTEST_CLASS(XEFakeCanvas, XEPlainElement)    // "TXUICanvas"
-XUIELEMENTTEST_CLASS(XEFakeButton, XEFakeControl)     // "TXUIButton"
+XUIELEMENTTEST_CLASS(XEFakeButton, XEFakeControl)     // a control of "XuiButton" blocks
 
 #undef XUIELEMENTTEST_CLASS
 
