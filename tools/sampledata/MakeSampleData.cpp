@@ -2,7 +2,7 @@
 //
 //   makesampledata <folder>
 //
-// <folder>/setup.ini          display settings ("video" section)
+// <folder>/setup.ini          display settings ("video" section), movement keys ("binding")
 // <folder>/StatsLog.txt       camera positions recorded for the free camera's profile mode
 // <folder>/Data/Levels.vrb    the level table (symbol "LevelsMain")
 // <folder>/Data/Locale/...    a strings container ("LocaleStrings") and a text-format
@@ -773,7 +773,13 @@ const char* const SETUP_TEXT =
     "[video]\n"
     "windowed=1\n"
     "antialias=0\n"
-    "quality=-1\n";
+    "quality=-1\n"
+    "; Movement on W A S D (keyboard scan codes).\n"
+    "[binding]\n"
+    "Up=17\n"
+    "Left=30\n"
+    "Down=31\n"
+    "Right=32\n";
 
 bool WriteFile(const std::filesystem::path& a_rPath, const std::vector<uint8_t>& a_rData)
 {

@@ -46,6 +46,26 @@ void AddRun(FontSpec& a_rFont, char16_t a_wcFirst, char16_t a_wcLast, int a_iCel
 	}
 }
 
+// Button images of codes first..last, a_iCell texels square with a one-texel margin, on one
+// page from cell a_iStart: taller than the font's line, so text draws them scaled to it.
+void AddIconRun(FontSpec& a_rFont, char16_t a_wcFirst, char16_t a_wcLast, int a_iCell, uint8_t a_uiPage, int a_iStart)
+{
+	for (char16_t wc = a_wcFirst; wc <= a_wcLast; wc++) {
+		int iIndex = a_iStart + int(wc - a_wcFirst);
+		FontGlyphSpec oGlyph;
+		oGlyph.m_uiCode = wc;
+		oGlyph.m_uiX = uint16_t((iIndex % CELL_COLUMNS) * a_iCell);
+		oGlyph.m_uiY = uint16_t((iIndex / CELL_COLUMNS) * a_iCell);
+		oGlyph.m_uiWidth = uint8_t(a_iCell - 2);
+		oGlyph.m_uiHeight = uint8_t(a_iCell - 2);
+		oGlyph.m_iOffsetBefore = 1;
+		oGlyph.m_iOffsetAfter = 1;
+		oGlyph.m_uiPage = a_uiPage;
+		oGlyph.m_bUntinted = true;
+		a_rFont.m_vecGlyphs.push_back(oGlyph);
+	}
+}
+
 // The space: no cell, an advance of a third of the size.
 void AddSpace(FontSpec& a_rFont)
 {
@@ -74,16 +94,17 @@ FontSpec ArialUnicode14()
 {
 	FontSpec oFont;
 	oFont.m_strName = DEFAULT_FONT;
-	oFont.m_vecPages = {"arial_unicode_ms_14_0", "arial_unicode_ms_14_1"};
+	oFont.m_vecPages = {"arial_unicode_ms_14_0", "arial_unicode_ms_14_1", "arial_unicode_ms_14_2"};
 	oFont.m_iLineGap = 2;
 	oFont.m_uiCellHeight = 14;
 	AddSpace(oFont);
 	AddRun(oFont, u'!', u'~', 16, 0, 0);
-	AddRun(oFont, 0x0080, 0x008A, 16, 0, 96);
 	AddRun(oFont, 0x3001, 0x3002, 16, 1, 0);
 	AddRun(oFont, 0x3041, 0x3096, 16, 1, 2);
-	// The button images draw white, tinted by nothing but the caller's alpha.
-	for (FontGlyphSpec& rGlyph : oFont.m_vecGlyphs) rGlyph.m_bUntinted = rGlyph.m_uiCode >= 0x0080 && rGlyph.m_uiCode <= 0x008A;
+	// The icon page: the button images draw white, tinted by nothing but the caller's alpha.
+	AddIconRun(oFont, FIRST_ICON_CODE, LAST_ICON_CODE, ICON_CELL, ICON_PAGE, 0);
+	AddIconRun(oFont, FIRST_DEVICE_ICON_CODE, LAST_DEVICE_ICON_CODE, ICON_CELL, ICON_PAGE,
+	           LAST_ICON_CODE - FIRST_ICON_CODE + 1);
 	return oFont;
 }
 

@@ -5,7 +5,8 @@
 // texture pages are named but not shipped: the texture manager's fallback stands in.
 //
 // Both cover printable ASCII; the default font also the hiragana, the ideographic comma and
-// full stop, and the controller button images 0x0080-0x008A.
+// full stop, and on a page of their own the button images 0x0080-0x008A and 1000-1117 (the
+// controller and key images), 30 texels square: taller than the line, which they shrink to.
 
 #include <cstdint>
 #include <vector>
@@ -19,6 +20,13 @@ constexpr const char* GUI_FONTS_PATH = "gui/fonts.vrb";
 constexpr const char* DEFAULT_FONT_PATH = "font/Arial_Unicode_MS_14.font.vrb";
 constexpr const char* CHEAT_FONT = "SHAG_LOUNGE_30";
 constexpr const char* DEFAULT_FONT = "Arial_Unicode_MS_14";
+// The default font's icon page and its codes.
+constexpr uint8_t ICON_PAGE = 2;
+constexpr int ICON_CELL = 32;
+constexpr char16_t FIRST_ICON_CODE = 0x0080;
+constexpr char16_t LAST_ICON_CODE = 0x008A;
+constexpr char16_t FIRST_DEVICE_ICON_CODE = 1000;
+constexpr char16_t LAST_DEVICE_ICON_CODE = 1117;
 
 VarenFormats::FontSpec ShagLounge30();
 VarenFormats::FontSpec ArialUnicode14();
