@@ -47,6 +47,7 @@
 #include "game/GameInterface/AInGameState.h"
 #include "game/IO/AAssetStreaming.h"
 #include "game/Input/AInputManager2.h"
+#include "game/Input/APlomInputMap.h"
 #include "game/Input/AVibrationManager.h"
 #include "game/Locale/ALocaleManager.h"
 #include "platform/steam/SteamLibrary.h"
@@ -276,8 +277,10 @@ TBOOL AApplication::OnCreate(TINT a_iArgc, TCHAR** a_ppArgv)
 	Varen::TXUI::s_pHeap = AMemory::GetPool(AMemory::POOL_XUI);
 	Varen::TXUI::s_pFileHeap = AMemory::GetPool(AMemory::POOL_XUI);
 	new Varen::TXUI;
-	// Not built yet, in this order: the UI's movie-element factory (AXUIBinkMovie), the game input
-	// map set-up, the UI text layout flag.
+	// Not built yet: the UI's movie-element factory (AXUIBinkMovie).
+	// The bindings and the button glyphs the UI draws for them.
+	APlomInputMap::ReadBindingTables();
+	// Not built yet: the UI text layout flag.
 	Varen::T2GUIFont::s_pfnIsJapanese = &IsLanguageJapanese;
 	Varen::T2GUIFont::s_pfnIsChinese = &IsLanguageSimplifiedChinese;
 	Varen::T2GUIFontManager::Open();

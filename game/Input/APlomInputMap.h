@@ -107,7 +107,11 @@ public:
 	// The file whose "binding" section ReadBindings reads; "setup.ini" in the working folder
 	// unless changed.
 	static void SetSetupFileName(const TCHAR* a_szFileName) { ms_szSetupFileName = a_szFileName; }
+	// Enables the keyboard and reads the binding tables.
 	void ReadBindings();
+	// Reads the tables' entries from the file's "binding" section and rebuilds the UI's button
+	// glyphs from them; the application also does this once at start-up.
+	static void ReadBindingTables();
 	// The follow camera's factors for the remote's pointer: its speed (0.5 .. 1) and whether the
 	// vertical axis is inverted. Speed 1, not inverted until set.
 	static void SetPointerCameraFactors(TFLOAT a_fSpeed, TBOOL a_bInvert);

@@ -3,6 +3,7 @@
 #include "engine/Input/TInputDXDeviceController.h"
 #include "engine/Input/TInputDXDeviceKeyboard.h"
 #include "engine/Varen/TINIFile.h"
+#include "engine/XUI/TXUIButtonGlyphs.h"
 #include "game/Input/APlomInputMap.h"
 
 const TCHAR* APlomInputMap::ms_szSetupFileName = "setup.ini";
@@ -74,6 +75,11 @@ void APlomInputMap::InitBindingTables()
 void APlomInputMap::ReadBindings()
 {
 	m_bKeyboardEnabled = TTRUE;
+	ReadBindingTables();
+}
+
+void APlomInputMap::ReadBindingTables()
+{
 	// A missing file reads as missing keys: the tables keep their values.
 	Varen::TINIFile oFile;
 	oFile.Open(ms_szSetupFileName);
@@ -88,5 +94,12 @@ void APlomInputMap::ReadBindings()
 		if (ReadNumber(oFile, ms_aPS4Bindings[i].m_szKey, iValue))
 			ms_aPS4Bindings[i].m_iValue = Varen::TInputDXDeviceController::RemapButtonIndex(iValue, TTRUE);
 	}
-	// Gap: the user interface's button prompts are rebuilt here once the UI framework exists.
+	TINT32 aiKeys[NUM_ACTIONS], aiPad[NUM_ACTIONS], aiSecondPad[NUM_ACTIONS];
+	for (TINT i = 0; i < NUM_ACTIONS; i++) {
+		aiKeys[i] = ms_aKeyboardBindings[i].m_iValue;
+		aiPad[i] = ms_aXInputBindings[i].m_iValue;
+		aiSecondPad[i] = ms_aPS4Bindings[i].m_iValue;
+	}
+	static_assert(NUM_ACTIONS == Varen::TXUIButtonGlyphs::NUM_ACTIONS, "one glyph row per action");
+	Varen::TXUIButtonGlyphs::BuildButtonGlyphTable(aiKeys, aiPad, aiSecondPad);
 }
