@@ -156,8 +156,10 @@ void TXUI::PopPopup(TXUIScene* a_pScene)
 		// A persistent scene stays listed: it only leaves the canvas.
 		if (m_pTransToScene == a_pScene) m_pTransToScene = TNULL;
 		if (m_pActiveScene == a_pScene) m_pActiveScene = TNULL;
+		// Not deleted here: the pop may come from inside the scene's own tick (a back button's
+		// press end), so it ends on its next tick.
 		if (a_pScene->IsPersistent()) a_pScene->Unlink();
-		else delete a_pScene;
+		else a_pScene->RequestEnd();
 	}
 	EndNavigationStep();
 }

@@ -24,8 +24,8 @@ using namespace Varen;
 
 namespace {
 
-using Listener = TXUIPointerInputListener;
-using InputEvent = TInputInterface::InputEvent;
+using XUIPointerListener = TXUIPointerInputListener;
+using XUIPointerEvent = TInputInterface::InputEvent;
 
 constexpr TINT kXUIPointerDisplayWidth = 1280;
 constexpr TINT kXUIPointerDisplayHeight = 720;
@@ -151,8 +151,8 @@ protected:
 	void SetUp() override
 	{
 		s_vecXUIPointerLog.clear();
-		Listener::SetMultiplayerEngagementActive(TFALSE);
-		Listener::SetLastUIInputDevice(-1);
+		XUIPointerListener::SetMultiplayerEngagementActive(TFALSE);
+		XUIPointerListener::SetLastUIInputDevice(-1);
 		TInputDevice::ResetPlayerDevices();
 		m_pPreviousBackend = Input::SetBackend(&m_oBackend);
 		m_pRender = new XUIPointerRender;
@@ -190,12 +190,12 @@ protected:
 		delete m_pInput;
 		delete m_pRender;
 		Input::SetBackend(m_pPreviousBackend);
-		Listener::SetMultiplayerEngagementActive(TFALSE);
-		Listener::SetLastUIInputDevice(-1);
+		XUIPointerListener::SetMultiplayerEngagementActive(TFALSE);
+		XUIPointerListener::SetLastUIInputDevice(-1);
 	}
 
 	static TXUI& XUI() { return *TXUI::GetSingleton(); }
-	static Listener& Pointer() { return *XUI().GetPointerInputListener(); }
+	static XUIPointerListener& Pointer() { return *XUI().GetPointerInputListener(); }
 
 	static TXUIScene* NewScene(TFLOAT a_fX, TFLOAT a_fY, TFLOAT a_fWidth, TFLOAT a_fHeight)
 	{
@@ -218,7 +218,7 @@ protected:
 
 	TBOOL Throw(TInputDevice* a_pDevice, TINT a_iCode, TInputInterface::EventType a_eType)
 	{
-		InputEvent oEvent(a_pDevice, a_iCode, a_eType);
+		XUIPointerEvent oEvent(a_pDevice, a_iCode, a_eType);
 		return Pointer().HandleInputEvent(oEvent);
 	}
 
@@ -226,13 +226,13 @@ protected:
 	void MoveMouse(TINT a_iX, TINT a_iY)
 	{
 		m_pMouse->SetCursorPosition(a_iX + kXUIPointerDisplayWidth / 2, a_iY + kXUIPointerDisplayHeight / 2);
-		InputEvent oEvent(m_pMouse, TInputDeviceMouse::AXIS_CURSOR, TInputInterface::EVENT_TYPE_MOVED_REL, 0, 0);
+		XUIPointerEvent oEvent(m_pMouse, TInputDeviceMouse::AXIS_CURSOR, TInputInterface::EVENT_TYPE_MOVED_REL, 0, 0);
 		m_pInput->GetInputEventEmitter()->Throw(&oEvent);
 	}
 
 	TBOOL MoveRemote(TFLOAT a_fX, TFLOAT a_fY)
 	{
-		InputEvent oEvent(m_pPad0, TInputDeviceController::STICK_LEFT, TInputInterface::EVENT_TYPE_MOVED_REL, a_fX,
+		XUIPointerEvent oEvent(m_pPad0, TInputDeviceController::STICK_LEFT, TInputInterface::EVENT_TYPE_MOVED_REL, a_fX,
 		                  a_fY);
 		return Pointer().HandleInputEvent(oEvent);
 	}
@@ -339,8 +339,8 @@ TEST_F(TXUIPointerInputTest, EventsBecomeCommandsForTheFocusedControlOrAreLeftAl
 		m_pScene->SetFocusElement(m_pButton, 0);
 		if (rCase.m_bHoverButton) MoveMouse(0, -75);
 		EXPECT_EQ(Pointer().GetHoveredControl(), rCase.m_bHoverButton ? m_pButton : nullptr);
-		Listener::SetMultiplayerEngagementActive(rCase.m_bEngagement);
-		Listener::SetLastUIInputDevice(-1);
+		XUIPointerListener::SetMultiplayerEngagementActive(rCase.m_bEngagement);
+		XUIPointerListener::SetLastUIInputDevice(-1);
 		for (XUIPointerKeyboard* pKeys : {m_pKeyboard}) pKeys->m_vecRepeats.clear();
 		m_pPad0->m_vecRepeats.clear();
 		m_pPad1->m_vecRepeats.clear();
@@ -354,7 +354,7 @@ TEST_F(TXUIPointerInputTest, EventsBecomeCommandsForTheFocusedControlOrAreLeftAl
 			strExpected.replace(uiAt, 1, std::to_string(pDevice->GetRegistryIndex()));
 		EXPECT_EQ(JoinXUIPointerLog(), strExpected);
 		EXPECT_EQ(XUI().GetDefaultController(), rCase.m_iDefaultController);
-		EXPECT_EQ(Listener::GetLastUIInputDevice(), rCase.m_bLastDeviceRecorded ? pDevice->GetRegistryIndex() : -1);
+		EXPECT_EQ(XUIPointerListener::GetLastUIInputDevice(), rCase.m_bLastDeviceRecorded ? pDevice->GetRegistryIndex() : -1);
 		std::vector<TInputDevice::RepeatInfo>& rRepeats =
 		    pDevice == m_pKeyboard ? m_pKeyboard->m_vecRepeats
 		    : pDevice == m_pMouse  ? m_pMouse->m_vecRepeats
@@ -367,7 +367,7 @@ TEST_F(TXUIPointerInputTest, EventsBecomeCommandsForTheFocusedControlOrAreLeftAl
 			EXPECT_EQ(rRepeats[0].m_fInterval, 0.1f);
 		}
 		Pointer().ClearHover();
-		Listener::SetMultiplayerEngagementActive(TFALSE);
+		XUIPointerListener::SetMultiplayerEngagementActive(TFALSE);
 	}
 }
 
@@ -387,7 +387,7 @@ TEST_F(TXUIPointerInputTest, ADisabledListenerLeavesEveryEventAlone)
 TEST_F(TXUIPointerInputTest, AHeldArrowRepeatsAfterThreeTenthsThenEveryTenth)
 {
 	m_pKeyboard->m_iHeldCode = TInputDeviceKeyboard::KEY_DOWN;
-	InputEvent oDown(m_pKeyboard, TInputDeviceKeyboard::KEY_DOWN, kXUIPointerDown);
+	XUIPointerEvent oDown(m_pKeyboard, TInputDeviceKeyboard::KEY_DOWN, kXUIPointerDown);
 	m_pInput->GetInputEventEmitter()->Throw(&oDown);
 	std::vector<TFLOAT> vecCommandTimes;
 	for (TINT iFrame = 1; iFrame <= 36; ++iFrame) {
@@ -417,16 +417,16 @@ TEST_F(TXUIPointerInputTest, TheMouseHoversFocusesAndMovesTheControlUnderIt)
 	EXPECT_EQ(Pointer().GetHoveredControl(), m_pButton);
 	EXPECT_EQ(m_pScene->GetFocusElement(0), m_pButton);
 	EXPECT_EQ(JoinXUIPointerLog(), "Button:Move10,-80/0");
-	EXPECT_EQ(Listener::GetLastUIInputDevice(), m_pMouse->GetRegistryIndex());
+	EXPECT_EQ(XUIPointerListener::GetLastUIInputDevice(), m_pMouse->GetRegistryIndex());
 
 	// The background of the scene clears the hover and records nothing.
-	Listener::SetLastUIInputDevice(-1);
+	XUIPointerListener::SetLastUIInputDevice(-1);
 	s_vecXUIPointerLog.clear();
 	MoveMouse(300, 0);
 	EXPECT_EQ(Pointer().GetHoveredControl(), nullptr);
 	EXPECT_EQ(m_pScene->GetFocusElement(0), m_pButton);
 	EXPECT_EQ(JoinXUIPointerLog(), "");
-	EXPECT_EQ(Listener::GetLastUIInputDevice(), -1);
+	EXPECT_EQ(XUIPointerListener::GetLastUIInputDevice(), -1);
 
 	// A disabled or hidden control takes no hover.
 	m_pOther->SetEnabled(TFALSE);
@@ -496,7 +496,7 @@ TEST_F(TXUIPointerInputTest, TheCapturedControlGetsEveryPointerMove)
 	s_vecXUIPointerLog.clear();
 	EXPECT_TRUE(MoveRemote(0.5f, 0.5f));
 	EXPECT_EQ(JoinXUIPointerLog(), "Other:Move0,0/0");
-	EXPECT_EQ(Listener::GetLastUIInputDevice(), m_pPad0->GetRegistryIndex());
+	EXPECT_EQ(XUIPointerListener::GetLastUIInputDevice(), m_pPad0->GetRegistryIndex());
 	XUI().SetCapturedControl(TNULL);
 }
 
@@ -520,7 +520,7 @@ TEST_F(TXUIPointerInputTest, ARemotePointsOverAQuarterMoreThanTheDisplay)
 	}
 	// Over the background the scene takes the pointer: the remote counts as the UI device.
 	EXPECT_EQ(Pointer().GetHoveredControl(), nullptr);
-	EXPECT_EQ(Listener::GetLastUIInputDevice(), m_pPad0->GetRegistryIndex());
+	EXPECT_EQ(XUIPointerListener::GetLastUIInputDevice(), m_pPad0->GetRegistryIndex());
 
 	// Over the button it hovers like the mouse: 0.5 + (0, -75) / (1.25 * display).
 	s_vecXUIPointerLog.clear();
@@ -529,10 +529,10 @@ TEST_F(TXUIPointerInputTest, ARemotePointsOverAQuarterMoreThanTheDisplay)
 	EXPECT_EQ(JoinXUIPointerLog(), "Button:Move0,-75/0");
 
 	// A scene without pointer hits: nothing recorded.
-	Listener::SetLastUIInputDevice(-1);
+	XUIPointerListener::SetLastUIInputDevice(-1);
 	m_pScene->SetSceneFlags(TUINT8(m_pScene->GetSceneFlags() & ~TXUIScene::SCENEFLAG_HITTEST));
 	EXPECT_TRUE(MoveRemote(0.5f, 0.4f));
-	EXPECT_EQ(Listener::GetLastUIInputDevice(), -1);
+	EXPECT_EQ(XUIPointerListener::GetLastUIInputDevice(), -1);
 }
 
 TEST_F(TXUIPointerInputTest, AClickOnTheHoveredControlPlaysTheClickElement)
@@ -581,7 +581,7 @@ TEST_F(TXUIPointerInputTest, TheListenerHearsTheEmitterUntilTheSystemGoesAndHide
 	TINT iLaterEvents = 0;
 	TEventListener oLater;
 	oLater.Connect(m_pInput->GetInputEventEmitter(), &iLaterEvents, &CountXUIPointerLaterEvent, 1);
-	InputEvent oAccept(m_pKeyboard, TInputDeviceKeyboard::KEY_RETURN, kXUIPointerDown);
+	XUIPointerEvent oAccept(m_pKeyboard, TInputDeviceKeyboard::KEY_RETURN, kXUIPointerDown);
 	m_pInput->GetInputEventEmitter()->Throw(&oAccept);
 	EXPECT_EQ(JoinXUIPointerLog(), "Button:Button0/0");
 	EXPECT_EQ(iLaterEvents, 1);
@@ -606,16 +606,16 @@ TEST(TXUIPointerInputMapTest, EveryKeyAndPadCodeMapsToItsCommand)
 		TINT m_iCommand;
 	};
 	const MapCase aCases[] = {
-	    {0x20020, Listener::COMMAND_ACCEPT}, {0x2003D, Listener::COMMAND_ACCEPT}, {0x10009, Listener::COMMAND_ACCEPT},
-	    {0x20034, Listener::COMMAND_BACK},   {0x20005, Listener::COMMAND_BACK},   {0x1000A, Listener::COMMAND_BACK},
-	    {0x20072, Listener::COMMAND_UP},     {0x10001, Listener::COMMAND_UP},     {0x10011, Listener::COMMAND_UP},
-	    {0x20077, Listener::COMMAND_DOWN},   {0x10003, Listener::COMMAND_DOWN},   {0x10013, Listener::COMMAND_DOWN},
-	    {0x20074, Listener::COMMAND_LEFT},   {0x10004, Listener::COMMAND_LEFT},   {0x10014, Listener::COMMAND_LEFT},
-	    {0x20075, Listener::COMMAND_RIGHT},  {0x10002, Listener::COMMAND_RIGHT},  {0x10012, Listener::COMMAND_RIGHT},
-	    {0x30001, Listener::COMMAND_NONE},   {0x1000B, Listener::COMMAND_NONE},   {0x10015, Listener::COMMAND_NONE},
+	    {0x20020, XUIPointerListener::COMMAND_ACCEPT}, {0x2003D, XUIPointerListener::COMMAND_ACCEPT}, {0x10009, XUIPointerListener::COMMAND_ACCEPT},
+	    {0x20034, XUIPointerListener::COMMAND_BACK},   {0x20005, XUIPointerListener::COMMAND_BACK},   {0x1000A, XUIPointerListener::COMMAND_BACK},
+	    {0x20072, XUIPointerListener::COMMAND_UP},     {0x10001, XUIPointerListener::COMMAND_UP},     {0x10011, XUIPointerListener::COMMAND_UP},
+	    {0x20077, XUIPointerListener::COMMAND_DOWN},   {0x10003, XUIPointerListener::COMMAND_DOWN},   {0x10013, XUIPointerListener::COMMAND_DOWN},
+	    {0x20074, XUIPointerListener::COMMAND_LEFT},   {0x10004, XUIPointerListener::COMMAND_LEFT},   {0x10014, XUIPointerListener::COMMAND_LEFT},
+	    {0x20075, XUIPointerListener::COMMAND_RIGHT},  {0x10002, XUIPointerListener::COMMAND_RIGHT},  {0x10012, XUIPointerListener::COMMAND_RIGHT},
+	    {0x30001, XUIPointerListener::COMMAND_NONE},   {0x1000B, XUIPointerListener::COMMAND_NONE},   {0x10015, XUIPointerListener::COMMAND_NONE},
 	};
 	for (const MapCase& rCase : aCases)
-		EXPECT_EQ(Listener::GetCommandForCode(rCase.m_iCode), rCase.m_iCommand) << std::hex << rCase.m_iCode;
+		EXPECT_EQ(XUIPointerListener::GetCommandForCode(rCase.m_iCode), rCase.m_iCommand) << std::hex << rCase.m_iCode;
 }
 
 } // namespace

@@ -356,6 +356,9 @@ TEST_F(TXUISystemTest, APopupWithoutSceneBelowIsDeletedUnlessPersistentWhichOnly
 	TXUISystemScene* pP = AddScene("P");
 	XUI().PushPopup(nullptr, pP);
 	XUI().PopScene(pP);
+	// It ends on its next tick, not inside the pop.
+	EXPECT_EQ(s_vecTXUISystemLog, TXUISystemLines({"P:TransTo"}));
+	XUI().Update(TXUITimelineControl::SECONDS_PER_FRAME);
 	EXPECT_EQ(s_vecTXUISystemLog, TXUISystemLines({"P:TransTo", "P:deleted"}));
 	EXPECT_EQ(XUI().GetTransToScene(), nullptr);
 
