@@ -15,6 +15,7 @@
 #include "engine/Render/TRender.h"
 #include "engine/Varen/T2String8.h"
 #include "engine/Varen/TUtil.h"
+#include "engine/XUI/TXUICanvas.h"
 #include "engine/XUI/TXUIElement.h"
 #include "engine/XUI/TXUIPointerInputListener.h"
 #include "engine/XUI/TXUIResource.h"
@@ -70,9 +71,8 @@ TXUI::TXUI(TXUIRenderDevice* a_pDevice)
 	GetXUIDisplaySize(fWidth, fHeight);
 	m_pRootElement = new (s_pHeap) T2GUIElement;
 	m_pRootElement->SetDimensions(fWidth, fHeight);
-	// Not built yet: TXUICanvas (its AddChild records scenes by name); a plain XUI element holds
-	// the scenes until then, so that their events bubble into the XUI tree.
-	m_pCanvas = new (s_pHeap) TXUIElement;
+	for (TINT i = 0; i < s_iNumXUIClasses; ++i) TASSERT(s_apXUIClasses[i]->IsA(&TGetClass(TXUIElement)));
+	m_pCanvas = new (s_pHeap) TXUICanvas;
 	m_pCanvas->SetDimensions(fWidth, fHeight);
 	m_pRootElement->AddChildTail(m_pCanvas);
 	m_pRenderer = a_pDevice != TNULL ? new (s_pHeap) TXUIRenderer(a_pDevice) : new (s_pHeap) TXUIRenderer;
@@ -126,6 +126,11 @@ void TXUI::Render()
 }
 
 // ---- Canvas ----
+
+TXUIElement* TXUI::GetCanvas() const
+{
+	return m_pCanvas;
+}
 
 void TXUI::SetCanvasSize(TFLOAT a_fWidth, TFLOAT a_fHeight)
 {

@@ -16,7 +16,9 @@ namespace Varen {
 struct TMemoryHeap;
 class T2GUIElement;
 class T2GUIFont;
+class TClass;
 class TVRB;
+class TXUICanvas;
 class TXUIControl;
 class TXUIElement;
 class TXUIMovie;
@@ -40,6 +42,11 @@ public:
 
 	static TMemoryHeap* s_pHeap;
 	static TMemoryHeap* s_pFileHeap;
+
+	// The engine's XUI classes, registered by name for scene files and class overrides. The
+	// table references each class record, so a program that links the system keeps them all.
+	static const TClass* const s_apXUIClasses[];
+	static const TINT s_iNumXUIClasses;
 
 	// Makes the root (display-sized), the canvas below it and the renderer, which draws through
 	// a_pDevice when given (tests, benchmarks), else through the Direct3D 11 renderer.
@@ -65,7 +72,7 @@ public:
 	void SetCanvasScale(TFLOAT a_fScaleX, TFLOAT a_fScaleY);
 	// The scale that fits an authored length to a display length, in whole 256ths, rounded up.
 	static TFLOAT GetCanvasScaleFor(TFLOAT a_fDisplay, TFLOAT a_fAuthored);
-	TXUIElement* GetCanvas() const { return m_pCanvas; }
+	TXUIElement* GetCanvas() const;
 	T2GUIElement* GetRootElement() const { return m_pRootElement; }
 	TXUIRenderer* GetRenderer() const { return m_pRenderer; }
 
@@ -185,7 +192,7 @@ private:
 	TVRB* m_pSecondSkinVRB;
 	TXUIResource* m_pCommonSkin;
 	TXUIResource* m_pSecondSkin;
-	TXUIElement* m_pCanvas;
+	TXUICanvas* m_pCanvas;
 	TXUIScene* m_pActiveScene;
 	TXUIScene* m_pTransToScene;
 	TXUIScene* m_pTransBackFromScene;

@@ -25,8 +25,8 @@ public:
 	TBOOL Create(TXUIResource* a_pResource, XURXUIElementData* a_pRecord, TBOOL a_bCreateChildren) override;
 
 	// Appends a_pElement as the last child; the first timeline whose controlled id is the
-	// child's id then drives the child. A child without the XUI flag is reported and added
-	// without binding.
+	// child's id then drives the child. A child without the XUI flag is asserted against and
+	// drives nothing.
 	void AddChild(T2GUIElement* a_pElement);
 
 	TXUITimelineControl* GetTimelineControl() { return &m_oTimelineControl; }

@@ -10,6 +10,7 @@
 #include "engine/XUI/TXUIResource.h"
 #include "engine/XUI/TXUIScene.h"
 #include "engine/XUI/TXUITimelineControl.h"
+#include "engine/XUI/TXUIVisual.h"
 #include "engine/XUI/XURXUIControlData.h"
 
 namespace Varen {
@@ -21,11 +22,11 @@ TObject* CreateXUIControl()
 	return new (TXUI::s_pHeap) TXUIControl;
 }
 
-// Not built yet: TXUIVisual. The UI system's TXUI::CreateSkinVisual makes the visual; until the
-// visual class exists no skin gives one.
-TXUIElement* CreateSkinVisualOfUI(const TWCHAR*, TBOOL)
+// The UI system's skins make the visuals; none without the system.
+TXUIElement* CreateSkinVisualOfUI(const TWCHAR* a_wszName, TBOOL a_bSecondSkin)
 {
-	return TNULL;
+	TXUI* pXUI = TXUI::GetSingleton();
+	return pXUI != TNULL ? pXUI->CreateSkinVisual(a_wszName, a_bSecondSkin) : TNULL;
 }
 
 // Visual names with this prefix are asked of the second skin, without it.

@@ -17,9 +17,11 @@
 #include "engine/Varen/TString8.h"
 #include "engine/Varen/TUtil.h"
 #include "engine/XUI/TXUI.h"
+#include "engine/XUI/TXUICanvas.h"
 #include "engine/XUI/TXUIReader.h"
 #include "engine/XUI/TXUIScene.h"
 #include "engine/XUI/TXUIStringTable.h"
+#include "engine/XUI/TXUIVisual.h"
 #include "engine/XUI/XURXUIButtonData.h"
 #include "engine/XUI/XURXUICanvasData.h"
 #include "engine/XUI/XURXUICaretData.h"
@@ -719,18 +721,33 @@ TXUIScene* TXUIResource::CreateSceneFromRecord(XURXUIObjectData* a_pRecord)
 
 TXUIVisual* TXUIResource::CreateVisual(const TWCHAR* a_wszName)
 {
-	if (FindVisualData(a_wszName) == TNULL) return TNULL;
-	// Not built yet: TXUIVisual. A visual is made on the XUI heap and created from the record
-	// with its children while TXUIElement::s_iGenerateUIDs is raised by one.
-	return TNULL;
+	XURXUIObjectData* pRecord = FindVisualData(a_wszName);
+	if (pRecord == TNULL) return TNULL;
+	TClass* pClass = pRecord->GetClass();
+	if (pClass == TNULL || !pClass->IsA(&TGetClass(TXUIVisual))) {
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "XUI: a visual record whose class is no visual\n");
+		return TNULL;
+	}
+	// A skin's elements take no load-order numbers.
+	TXUIVisual* pVisual = new (TXUI::s_pHeap) TXUIVisual;
+	TXUIElement::s_iGenerateUIDs++;
+	pVisual->Create(this, static_cast<XURXUIElementData*>(pRecord), TTRUE);
+	TXUIElement::s_iGenerateUIDs--;
+	TASSERT(TXUIElement::s_iGenerateUIDs >= 0);
+	return pVisual;
 }
 
 TXUICanvas* TXUIResource::CreateCanvas()
 {
 	if (m_pRoot == TNULL) return TNULL;
-	// Not built yet: TXUICanvas. A canvas is made on the XUI heap and created from the root
-	// record without its children.
-	return TNULL;
+	// Only element-level records carry a run-time class.
+	if (m_pRoot->GetClass() == TNULL) {
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "XUI: a scene file whose root is no element\n");
+		return TNULL;
+	}
+	TXUICanvas* pCanvas = new (TXUI::s_pHeap) TXUICanvas;
+	pCanvas->Create(this, static_cast<XURXUIElementData*>(m_pRoot), TFALSE);
+	return pCanvas;
 }
 
 TBOOL TXUIResource::RegisterOverrideClass(TClass* a_pClass)

@@ -11,6 +11,7 @@
 #include "engine/XUI/TXUIImagePresenter.h"
 #include "engine/XUI/TXUIResource.h"
 #include "engine/XUI/TXUITextPresenter.h"
+#include "engine/XUI/TXUIVisual.h"
 #include "engine/XUI/XURXUISceneData.h"
 
 namespace Varen {
@@ -65,6 +66,12 @@ TXUIScene* GetActiveScene()
 {
 	TXUI* pXUI = TXUI::GetSingleton();
 	return pXUI != TNULL ? pXUI->GetActiveScene() : TNULL;
+}
+
+// Transition slots hold only the visuals MakeTransitionVisual made.
+TXUITimelineControl* TransitionTimeline(TXUIElement* a_pVisual)
+{
+	return static_cast<TXUIVisual*>(a_pVisual)->GetTimelineControl();
 }
 
 // The scene level of a record, null when the record has none.
@@ -473,25 +480,28 @@ void TXUIScene::EndScene()
 TXUIElement* TXUIScene::MakeTransitionVisual(const TWCHAR* a_wszName)
 {
 	if (a_wszName == TNULL || a_wszName[0] == 0) return TNULL;
-	// Not built yet: TXUIVisual. TXUI::CreateSkinVisual (name, false) makes the common skin's
-	// visual, whose timeline control is bound to the scene (BindTarget) with its wrap cleared.
-	return TNULL;
+	TXUI* pXUI = TXUI::GetSingleton();
+	TXUIVisual* pVisual = pXUI != TNULL ? pXUI->CreateSkinVisual(a_wszName, TFALSE) : TNULL;
+	if (pVisual == TNULL) return TNULL;
+	pVisual->GetTimelineControl()->BindTarget(this);
+	pVisual->GetTimelineControl()->SetWrap(TFALSE);
+	return pVisual;
 }
 
 void TXUIScene::StartTransitionVisual(TXUIElement* a_pVisual)
 {
 	if (a_pVisual == TNULL) return;
 	a_pVisual->PlayNamedFrameRange(TXUITimelineControl::FRAME_NONE, TXUITimelineControl::FRAME_NONE);
-	// Not built yet: TXUIVisual::GetTimelineControl, whose wrap flag is cleared after the start.
+	TransitionTimeline(a_pVisual)->SetWrap(TFALSE);
 }
 
 TBOOL TXUIScene::TickTransitionVisual(TXUIElement* a_pVisual, TFLOAT a_fDeltaTime)
 {
 	if (a_pVisual == TNULL) return TTRUE;
 	a_pVisual->Tick(a_fDeltaTime);
-	// Not built yet: TXUIVisual::GetTimelineControl. A timeline that reached its duration while
-	// playing is stopped (the visual's StopTimeline); the visual is done when it is not playing.
-	return TTRUE;
+	TXUITimelineControl* pTimeline = TransitionTimeline(a_pVisual);
+	if (pTimeline->IsPlaying() && pTimeline->GetTime() >= pTimeline->GetDuration()) a_pVisual->StopTimeline();
+	return !pTimeline->IsPlaying();
 }
 
 void TXUIScene::SetTransition(TINT a_iKind, const TWCHAR* a_wszName)

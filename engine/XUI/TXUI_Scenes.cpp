@@ -3,6 +3,7 @@
 #include "engine/XUI/TXUI.h"
 
 #include "engine/Varen/T2String16.h"
+#include "engine/XUI/TXUICanvas.h"
 #include "engine/XUI/TXUIPointerInputListener.h"
 #include "engine/XUI/TXUIResource.h"
 #include "engine/XUI/TXUIScene.h"
@@ -16,8 +17,7 @@ TXUIScene* TXUI::CreateScene(TXUIResource* a_pResource, const TWCHAR* a_wszName,
 	TXUIScene* pScene = FindScene(a_wszName);
 	if (pScene == TNULL && a_pResource != TNULL) pScene = a_pResource->CreateScene(a_wszName);
 	if (pScene == TNULL) return TNULL;
-	// Not built yet: TXUICanvas::AddChild, which also records the scene by name.
-	m_pCanvas->AddChildTail(pScene);
+	m_pCanvas->AddChild(pScene);
 	if (a_bPersistent) pScene->SetPersistent();
 	return pScene;
 }
@@ -26,7 +26,7 @@ TXUIScene* TXUI::CreateSceneByIndex(TXUIResource* a_pResource, TINT a_iIndex)
 {
 	if (a_pResource == TNULL || a_iIndex < 0) return TNULL;
 	TXUIScene* pScene = a_pResource->CreateSceneByIndex(TUINT32(a_iIndex));
-	if (pScene != TNULL) m_pCanvas->AddChildTail(pScene);
+	if (pScene != TNULL) m_pCanvas->AddChild(pScene);
 	return pScene;
 }
 

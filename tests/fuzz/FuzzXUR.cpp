@@ -1,7 +1,8 @@
 // libFuzzer target: whole XUI scene files. Each input is loaded from memory on the C run time's
 // heap and measured; both must agree on whether the file is refused. A loaded file's tables
-// and root records are looked up, and its scenes, visuals and canvas created. Then the file is
-// loaded into a pile of exactly the measured size, which must hold it.
+// and root records are looked up, and its scenes, visuals and canvas created, each ticked and
+// drawn once into a recording renderer. Then the file is loaded into a pile of exactly the
+// measured size, which must hold it.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,9 +10,15 @@
 
 #include "engine/Core/TMemory.h"
 #include "engine/Core/TMemoryHeap.h"
+#include "engine/GUI/T2GUI.h"
 #include "engine/XUI/TXUI.h"
+#include "engine/XUI/TXUICanvas.h"
 #include "engine/XUI/TXUIResource.h"
+#include "engine/XUI/TXUIScene.h"
+#include "engine/XUI/TXUITimelineControl.h"
+#include "engine/XUI/TXUIVisual.h"
 #include "engine/XUI/XURXUIElementData.h"
+#include "tests/engine/GUI/RecordingGUIRenderer.h"
 #include "tests/fuzz/FuzzSetup.h"
 
 using namespace Varen;
@@ -21,6 +28,18 @@ namespace {
 // The heap the piles are carved from; inputs that measure more are only loaded plainly.
 constexpr TUINT32 FUZZ_XUR_ARENA_SIZE = 64 * 1024 * 1024;
 TMemoryHeap* s_pFuzzXURArena = TNULL;
+RecordingGUIRenderer s_oFuzzXURRenderer;
+
+// One frame of an element made from the file, drawn on its own, then the element is deleted.
+void FuzzXURShowOnce(TXUIElement* a_pElement)
+{
+	if (a_pElement == TNULL) return;
+	a_pElement->Tick(TXUITimelineControl::SECONDS_PER_FRAME);
+	a_pElement->PreRender();
+	a_pElement->Render();
+	a_pElement->PostRender();
+	delete a_pElement;
+}
 
 void FuzzXURLookUp(TXUIResource& a_rResource)
 {
@@ -33,13 +52,13 @@ void FuzzXURLookUp(TXUIResource& a_rResource)
 		XURXUIObjectData* pScene = a_rResource.GetSceneDataByIndex(i);
 		// A scene found by number is found by its name too (or an earlier one of that name).
 		if (pScene != TNULL && a_rResource.FindSceneData(a_rResource.GetString(pScene->GetIdIndex())) == TNULL) abort();
-		a_rResource.CreateSceneByIndex(i);
+		FuzzXURShowOnce(a_rResource.CreateSceneByIndex(i));
 		if (i == pRoot->GetNumChildren()) break;
 		const TWCHAR* wszId = a_rResource.GetString(pRoot->GetChild(i)->GetIdIndex());
-		a_rResource.CreateScene(wszId);
-		a_rResource.CreateVisual(wszId);
+		FuzzXURShowOnce(a_rResource.CreateScene(wszId));
+		FuzzXURShowOnce(a_rResource.CreateVisual(wszId));
 	}
-	a_rResource.CreateCanvas();
+	FuzzXURShowOnce(a_rResource.CreateCanvas());
 }
 
 } // namespace
@@ -48,8 +67,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
 	if (VarenFuzz::Start() != 0) return 1;
 	s_pFuzzXURArena = TMemory::CreateHeapInPlace(malloc(FUZZ_XUR_ARENA_SIZE), FUZZ_XUR_ARENA_SIZE, 0, "xui arena");
-	// Scenes stand for the records of their own issue: element records.
-	TXUIResource::SetObjectDataClass<XURXUIElementData>(u"XuiScene");
+	T2GUI::Open(TNULL);
+	T2GUI::GetInstance()->SetRenderer(&s_oFuzzXURRenderer);
+	TXUI::CreateSingleton();
 	return s_pFuzzXURArena != TNULL ? 0 : 1;
 }
 

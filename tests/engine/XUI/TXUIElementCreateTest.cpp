@@ -9,6 +9,7 @@
 
 #include "engine/GUI/T2GUI.h"
 #include "engine/Math/TMath.h"
+#include "engine/XUI/TXUICanvas.h"
 #include "engine/XUI/TXUIElement.h"
 #include "engine/XUI/TXUIListItem.h"
 #include "engine/XUI/TXUIResource.h"
@@ -188,7 +189,7 @@ TEST_F(TXUIElementCreateTest, ElementsNameTheIdPathWhileTheirSubtreeIsCreated)
 	    {XEBlock(m_oTables, u"XuiLabel", u"Top"),
 	     XEBlock(m_oTables, u"XuiScene", u"Menu",
 	             {XEBlock(m_oTables, u"XuiGroup", u"Panel", {XEBlock(m_oTables, u"XuiLabel", u"Title")})})});
-	XEFakeCanvas oRoot;
+	TXUICanvas oRoot;
 	ASSERT_TRUE(CreateRoot(oRoot, oCanvas));
 	// The canvas takes no part in the path.
 	XEPathProbe* pTop = static_cast<XEPathProbe*>(oRoot.FindChildElement(u"Top"));

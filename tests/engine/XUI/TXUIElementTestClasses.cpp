@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Varen/T2String16.h"
+#include "engine/XUI/TXUICanvas.h"
 #include "engine/XUI/TXUIListItem.h"
 #include "engine/XUI/TXUIReader.h"
 #include "engine/XUI/TXUIScrollEnd.h"
@@ -23,9 +24,8 @@ std::vector<std::string> s_vecXUIElementRequestLog;
 XUIELEMENTTEST_DEFINE_CLASS(XEPlainElement, "XEPlainElement", TXUIElement);
 XUIELEMENTTEST_DEFINE_CLASS(XEPathProbe, "XEPathProbe", XEPlainElement);
 XUIELEMENTTEST_DEFINE_CLASS(XEFakeControl, "XEFakeControl", TXUIControl);
-XUIELEMENTTEST_DEFINE_CLASS(XEFakeVisual, "TXUIVisual", XEPlainElement);
+XUIELEMENTTEST_DEFINE_CLASS(XEFakeVisual, "XEFakeVisual", TXUIVisual);
 XUIELEMENTTEST_DEFINE_CLASS(XEFakeGroup, "TXUIGroup", XEPlainElement);
-XUIELEMENTTEST_DEFINE_CLASS(XEFakeCanvas, "TXUICanvas", XEPlainElement);
 XUIELEMENTTEST_DEFINE_CLASS(XEFakeScene, "XEFakeScene", TXUIScene);
 XUIELEMENTTEST_DEFINE_CLASS(XEFakeButton, "XEFakeButton", XEFakeControl);
 
@@ -71,7 +71,7 @@ XEElementType XEType(const TWCHAR* a_wszName)
 }
 
 const XEElementType s_aXUIElementTestTypes[] = {
-    XEType<XEFakeScene>(u"XuiScene"),       XEType<XEFakeCanvas>(u"XuiCanvas"),
+    XEType<XEFakeScene>(u"XuiScene"),       XEType<TXUICanvas>(u"XuiCanvas"),
     XEType<XEFakeGroup>(u"XuiGroup"),       XEType<XEFakeButton>(u"XuiButton"),
     XEType<XEFakeControl>(u"XuiControl"),   XEType<XEFakeVisual>(u"XuiVisual"),
     XEType<TXUIListItem>(u"XuiListItem"),  XEType<TXUIScrollEnd>(u"XuiScrollEnd"),
@@ -102,6 +102,30 @@ void XEPlainElement::StopTimeline()
 {
 	XUIElementLog(this, "stop");
 	TXUIElement::StopTimeline();
+}
+
+void XEFakeVisual::PlayNamedFrameRange(TINT a_iFrom, TINT a_iTo)
+{
+	XUIElementLog(this, "range");
+	TXUIVisual::PlayNamedFrameRange(a_iFrom, a_iTo);
+}
+
+void XEFakeVisual::PlayNamedFrameRangeByName(const TWCHAR* a_wszFrom, const TWCHAR* a_wszTo)
+{
+	XUIElementLog(this, "byname");
+	TXUIVisual::PlayNamedFrameRangeByName(a_wszFrom, a_wszTo);
+}
+
+void XEFakeVisual::SetTimelineRange(TFLOAT a_fBegin, TFLOAT a_fEnd)
+{
+	XUIElementLog(this, "setrange");
+	TXUIVisual::SetTimelineRange(a_fBegin, a_fEnd);
+}
+
+void XEFakeVisual::StopTimeline()
+{
+	XUIElementLog(this, "stop");
+	TXUIVisual::StopTimeline();
 }
 
 void XEFakeControl::PlayNamedFrameRange(TINT a_iFrom, TINT a_iTo)

@@ -1,6 +1,6 @@
 #pragma once
-// Stand-ins for the XUI classes built on the element (visual, group, list item, scroll end,
-// canvas, button), registered under those classes' names so that the
+// Stand-ins for the XUI classes built on the element (group, list item, scroll end, button),
+// registered under those classes' names so that the
 // element's class queries find them, and record classes that create them. Each stand-in logs
 // the timeline requests that reach it.
 
@@ -11,6 +11,7 @@
 #include "engine/XUI/TXUIElement.h"
 #include "engine/XUI/TXUIResource.h"
 #include "engine/XUI/TXUIScene.h"
+#include "engine/XUI/TXUIVisual.h"
 #include "engine/XUI/XURXUIElementData.h"
 #include "tools/formats/XURWriter.h"
 
@@ -79,15 +80,27 @@ public:
 	TINT m_iCreatedCalls = 0;
 };
 
+// A skin visual that logs as XEPlainElement does.
+class XEFakeVisual : public Varen::TXUIVisual
+{
+	TDECLARE_CLASS(XEFakeVisual, Varen::TXUIVisual)
+
+public:
+	void PlayNamedFrameRange(TINT a_iFrom, TINT a_iTo) override;
+	void PlayNamedFrameRangeByName(const TWCHAR* a_wszFrom, const TWCHAR* a_wszTo) override;
+	void SetTimelineRange(TFLOAT a_fBegin, TFLOAT a_fEnd) override;
+	void StopTimeline() override;
+
+	std::string m_strLogName;
+};
+
 #define XUIELEMENTTEST_CLASS(CLASS, BASE)              \
 	class CLASS : public BASE                          \
 	{                                                  \
 		TDECLARE_CLASS(CLASS, BASE)                    \
 	};
 
-XUIELEMENTTEST_CLASS(XEFakeVisual, XEPlainElement)    // "TXUIVisual"
 XUIELEMENTTEST_CLASS(XEFakeGroup, XEPlainElement)     // "TXUIGroup"
-XUIELEMENTTEST_CLASS(XEFakeCanvas, XEPlainElement)    // "TXUICanvas"
 XUIELEMENTTEST_CLASS(XEFakeButton, XEFakeControl)     // a control of "XuiButton" blocks
 
 #undef XUIELEMENTTEST_CLASS

@@ -1,0 +1,41 @@
+// The table of the engine's XUI classes. Classes register themselves during static
+// initialisation; an object file of a static library that nothing references is dropped, so
+// each class is named here. A new XUI class adds its line.
+
+#include "engine/XUI/TXUI.h"
+
+#include "engine/Varen/TClass.h"
+#include "engine/XUI/TXUIButton.h"
+#include "engine/XUI/TXUICanvas.h"
+#include "engine/XUI/TXUIControl.h"
+#include "engine/XUI/TXUIFigure.h"
+#include "engine/XUI/TXUIImage.h"
+#include "engine/XUI/TXUIImagePresenter.h"
+#include "engine/XUI/TXUINineGrid.h"
+#include "engine/XUI/TXUIScene.h"
+#include "engine/XUI/TXUIText.h"
+#include "engine/XUI/TXUITextPresenter.h"
+#include "engine/XUI/TXUIVideo.h"
+#include "engine/XUI/TXUIVisual.h"
+
+namespace Varen {
+
+const TClass* const TXUI::s_apXUIClasses[] = {
+    &TGetClass(TXUIElement),
+    &TGetClass(TXUIText),
+    &TGetClass(TXUIFigure),
+    &TGetClass(TXUIControl),
+    &TGetClass(TXUIScene),
+    &TGetClass(TXUIVideo),
+    &TGetClass(TXUIButton),
+    &TGetClass(TXUICanvas),
+    &TGetClass(TXUIVisual),
+    &TGetClass(TXUIImage),
+    &TGetClass(TXUIImagePresenter),
+    &TGetClass(TXUITextPresenter),
+    &TGetClass(TXUINineGrid),
+};
+
+const TINT TXUI::s_iNumXUIClasses = TINT(TARRAYSIZE(s_apXUIClasses));
+
+} // namespace Varen
