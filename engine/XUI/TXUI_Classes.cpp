@@ -5,13 +5,18 @@
 #include "engine/XUI/TXUI.h"
 
 #include "engine/Varen/TClass.h"
+#include "engine/XUI/TXUIBackButton.h"
 #include "engine/XUI/TXUIButton.h"
 #include "engine/XUI/TXUICanvas.h"
 #include "engine/XUI/TXUIControl.h"
 #include "engine/XUI/TXUIFigure.h"
 #include "engine/XUI/TXUIImage.h"
 #include "engine/XUI/TXUIImagePresenter.h"
+#include "engine/XUI/TXUIMsgBoxButton.h"
+#include "engine/XUI/TXUINavButton.h"
 #include "engine/XUI/TXUINineGrid.h"
+#include "engine/XUI/TXUIRadioButton.h"
+#include "engine/XUI/TXUIRadioGroup.h"
 #include "engine/XUI/TXUIScene.h"
 #include "engine/XUI/TXUIText.h"
 #include "engine/XUI/TXUITextPresenter.h"
@@ -28,6 +33,11 @@ const TClass* const TXUI::s_apXUIClasses[] = {
     &TGetClass(TXUIScene),
     &TGetClass(TXUIVideo),
     &TGetClass(TXUIButton),
+    &TGetClass(TXUIBackButton),
+    &TGetClass(TXUIMsgBoxButton),
+    &TGetClass(TXUINavButton),
+    &TGetClass(TXUIRadioButton),
+    &TGetClass(TXUIRadioGroup),
     &TGetClass(TXUICanvas),
     &TGetClass(TXUIVisual),
     &TGetClass(TXUIImage),
