@@ -7,13 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/XUI/TXUI.h"
+#include "engine/XUI/TXUIControl.h"
 #include "engine/XUI/TXUIImagePresenter.h"
 #include "engine/XUI/TXUIReader.h"
 #include "engine/XUI/TXUIResource.h"
 #include "engine/XUI/TXUITextPresenter.h"
 #include "engine/XUI/TXUITimelineControl.h"
 #include "engine/XUI/TXUIVisual.h"
+#include "engine/XUI/TXUIScene.h"
 #include "engine/XUI/XURXUIElementData.h"
+#include "engine/XUI/XURXUISceneData.h"
+#include "tests/engine/XUI/UiDriver.h"
 #include "tests/engine/XUI/XURTestRecords.h"
 #include "tools/formats/XURWriter.h"
 
@@ -217,6 +222,59 @@ TEST_F(TXUIVisualTest, PresentersShowTheirDataIndexAndNestedVisualsFollow)
 	EXPECT_TRUE(pIcon->IsVisible());
 	m_pButton->SetImagePresenters(u"UI\\Buttons\\A.tga", 3);
 	EXPECT_FALSE(pIcon->IsVisible());
+}
+
+// Through the XUI system with a common skin: a control's visual, and a scene's TransTo visual
+// "Fade" of frames 0..60 that holds the scene's transition until it ends.
+TEST(TXUIVisualSkinTest, ControlsWearSkinVisualsThatShowTheirText)
+{
+	UiTest::UiDriver oUi;
+	VarenFormats::XURLevelSpec oCaption{.m_bPresent = true, .m_uiMask = 1u << 6};
+	oCaption.m_oValues.U32(0);
+	oUi.AddSkinVisual(u"Box", UiTest::UiDriver::StandardFrames(),
+	                  {oUi.Element(u"XuiTextPresenter", u"Caption", {}, {oCaption}, {}, UiTest::UI_SKIN_FILE)});
+	oUi.AddScene(oUi.Scene(u"Menu", {oUi.Control(u"XuiControl", u"Ok", {}, {.m_strVisual = u"Box", .m_strText = u"Go"})}));
+	ASSERT_TRUE(oUi.Load());
+	ASSERT_NE(oUi.Show(u"Menu"), nullptr);
+
+	TXUIControl* pOk = oUi.Get<TXUIControl>(u"Menu\\Ok");
+	ASSERT_NE(pOk, nullptr);
+	ASSERT_NE(pOk->GetVisual(), nullptr);
+	ASSERT_TRUE(pOk->GetVisual()->IsA(&TGetClass(TXUIVisual)));
+	EXPECT_EQ(std::u16string(pOk->GetVisual()->GetID()), u"Box");
+	TXUIElement* pVisual = pOk->GetVisual();
+	const TXUITextPresenter* pCaption = static_cast<TXUITextPresenter*>(pVisual->GetNextChild(pVisual->GetFirstChild()));
+	ASSERT_NE(pCaption->GetText(), nullptr);
+	EXPECT_EQ(std::u16string(pCaption->GetText()), u"Go");
+	EXPECT_TRUE(pCaption->IsVisible());
+}
+
+TEST(TXUIVisualSkinTest, SceneTransitionWaitsForItsVisualBoundToTheScene)
+{
+	UiTest::UiDriver oUi;
+	oUi.AddSkinVisual(u"Fade", {{u"Begin", 0}, {u"Finish", 60}});
+	VarenFormats::XURBlockSpec oScene = oUi.Scene(u"Menu", {});
+	oScene.m_vecLevels.back() = UiTest::UiDriver::Level({{XURXUISceneData::Prop_TransTo, oUi.S(u"Fade"), 2}});
+	oUi.AddScene(oScene);
+	ASSERT_TRUE(oUi.Load());
+
+	TXUI* pXUI = TXUI::GetSingleton();
+	TXUIScene* pScene = pXUI->CreateScene(oUi.Resource(), u"Menu", TFALSE);
+	ASSERT_NE(pScene, nullptr);
+	TXUIElement* pFade = pScene->GetTransitionVisual(TXUIScene::TRANSITION_TO);
+	ASSERT_NE(pFade, nullptr);
+	ASSERT_TRUE(pFade->IsA(&TGetClass(TXUIVisual)));
+	const TXUITimelineControl* pTimeline = static_cast<TXUIVisual*>(pFade)->GetTimelineControl();
+	EXPECT_EQ(pTimeline->GetBoundElement(), pScene);
+
+	pXUI->PushScene(TNULL, pScene);
+	EXPECT_FALSE(pTimeline->GetWrap());
+	oUi.Tick(30);
+	EXPECT_NE(pXUI->GetActiveScene(), pScene);
+	EXPECT_TRUE(pTimeline->IsPlaying());
+	oUi.Tick(60);
+	EXPECT_EQ(pXUI->GetActiveScene(), pScene);
+	EXPECT_FALSE(pTimeline->IsPlaying());
 }
 
 } // namespace
