@@ -46,6 +46,7 @@
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
 #include "game/IO/AAssetStreaming.h"
+#include "game/IO/AXUIPackages.h"
 #include "game/Input/AInputManager2.h"
 #include "game/Input/APlomInputMap.h"
 #include "game/Input/AVibrationManager.h"
@@ -286,9 +287,12 @@ TBOOL AApplication::OnCreate(TINT a_iArgc, TCHAR** a_ppArgv)
 	Varen::T2GUIFontManager::Open();
 	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
 	pXUI->SetDefaultFont(GetDefaultFontFile(), DEFAULT_FONT);
-	// Not built yet, in this order: the skins "commonskin.vrb" and "frontendskin.vrb"
-	// (TXUI::LoadCommonSkin, TXUI::LoadSecondSkin, once the sample data carries them), the game
-	// font, the UI packages "common.vrb" and "frontend.vrb" (AXUIPackages), AXUIFMODExAudio.
+	AXUIPackages::LoadCommonSkin("commonskin.vrb", "commonskin.xur");
+	AXUIPackages::LoadSkin("frontendskin.vrb", "frontendskin.xur");
+	// Not built yet: the game font (AFontManager's "plom.font.vrb").
+	AXUIPackages::LoadCommonPackage("common.vrb");
+	AXUIPackages::LoadModePackage("frontend.vrb", TFALSE);
+	// Not built yet: AXUIFMODExAudio.
 	pXUI->SetCanvasSize(Varen::TXUI::AUTHORED_WIDTH, Varen::TXUI::AUTHORED_HEIGHT);
 	AMemory::SetVRBHeap(pPreviousVRBHeap);
 
@@ -488,7 +492,11 @@ TBOOL AApplication::OnDestroy()
 	DeleteSingleton<AOptions>();
 	DeleteSingleton<AFXCompositionManager>();
 	DeleteSingleton<Varen::TParticleSystem>();
-	// Not built yet, in this order: AFontManager, the UI packages.
+	// Not built yet: AFontManager.
+	AXUIPackages::UnloadFontPackage();
+	AXUIPackages::UnloadCommonPackage();
+	AXUIPackages::UnloadModePackage();
+	AXUIPackages::UnloadInGamePackage();
 	DeleteSingleton<Varen::TXUI>();
 	Varen::TXUI::s_pHeap = TNULL;
 	Varen::TXUI::s_pFileHeap = TNULL;

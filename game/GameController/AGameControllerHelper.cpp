@@ -88,8 +88,7 @@ void AGameControllerHelper::GoToFrontEnd(TBOOL a_bToLevelSelection)
 	TearDown();
 	AXUIPackages::StreamFrontEndCarousel();
 	pController->SetFadeAlpha(1.0f, kHelperFadeViewport);
-	// Not built yet: the sample data's skin containers; then AXUIState::LoadSkin("frontendskin.vrb",
-	// "frontendskin.xur") through TXUI::LoadSecondSkin.
+	AXUIPackages::LoadSkin("frontendskin.vrb", "frontendskin.xur");
 	AXUIPackages::LoadModePackage("frontend.vrb", TFALSE);
 
 	TXUIScene* pFrontEnd = rServices.CreateScene("frontend.xur", TNULL);

@@ -7,6 +7,7 @@
 #include "engine/File/TAssetInit.h"
 #include "engine/File/TVRB.h"
 #include "engine/Varen/TUtil.h"
+#include "engine/XUI/TXUI.h"
 #include "game/IO/AAssetLoader.h"
 #include "game/Locale/ALocaleManager.h"
 #include "game/Memory/AMemory.h"
@@ -107,6 +108,18 @@ void AXUIPackages::OnPackageStreamed(TVRB* a_pVRB, void* a_pUserData)
 	}
 	TAssetInit::InitAssets(a_pVRB, TTRUE, 0);
 	ms_abLoaded[eSlot] = TTRUE;
+}
+
+TBOOL AXUIPackages::LoadCommonSkin(const TCHAR* a_szFileName, const TCHAR* a_szResourceName)
+{
+	TXUI* pXUI = TXUI::GetSingleton();
+	return pXUI != TNULL && pXUI->LoadCommonSkin(MakeXUIPath(a_szFileName), a_szResourceName);
+}
+
+TBOOL AXUIPackages::LoadSkin(const TCHAR* a_szFileName, const TCHAR* a_szResourceName)
+{
+	TXUI* pXUI = TXUI::GetSingleton();
+	return pXUI != TNULL && pXUI->LoadSecondSkin(MakeXUIPath(a_szFileName), a_szResourceName);
 }
 
 TBOOL AXUIPackages::LoadFontPackage(const TCHAR* a_szPath)

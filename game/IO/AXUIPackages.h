@@ -30,6 +30,12 @@ public:
 	// file name that does not fit is cut.
 	static const TCHAR* MakeXUIPath(const TCHAR* a_szFileName);
 
+	// The skins: the container in the language folder and the scene resource it carries, handed
+	// to the XUI system's common or second skin, which replaces the one loaded before. False
+	// (reported by the XUI system) when there is no XUI system or the skin does not load.
+	static TBOOL LoadCommonSkin(const TCHAR* a_szFileName, const TCHAR* a_szResourceName);
+	static TBOOL LoadSkin(const TCHAR* a_szFileName, const TCHAR* a_szResourceName);
+
 	// The font package's path is used as given; it loads on the global heap.
 	static TBOOL LoadFontPackage(const TCHAR* a_szPath);
 	// These three load from the language folder into the user-interface pool.

@@ -103,12 +103,14 @@ UIFile ShowcaseFile(const std::string& a_strResource, const std::u16string& a_st
 
 std::vector<UITexture> ShowcaseTextures()
 {
-	UITexture oQuads{"splash_quads.tga", 2, 2, std::vector<uint32_t>(std::begin(UI_IMAGE_TEXELS), std::end(UI_IMAGE_TEXELS))};
-	UITexture oFrame{"splash_frame.tga", 64, 64, {}};
-	for (uint32_t y = 0; y < 64; ++y)
-		for (uint32_t x = 0; x < 64; ++x) {
-			const bool bCorner = (x < UI_NINEGRID_OFFSET || x >= 64 - UI_NINEGRID_OFFSET) &&
-			                     (y < UI_NINEGRID_OFFSET || y >= 64 - UI_NINEGRID_OFFSET);
+	UITexture oQuads{"splash_quads.tga", UI_TEXTURE_SIZE, UI_TEXTURE_SIZE, {}};
+	UITexture oFrame{"splash_frame.tga", UI_TEXTURE_SIZE, UI_TEXTURE_SIZE, {}};
+	constexpr uint32_t HALF = UI_TEXTURE_SIZE / 2;
+	for (uint32_t y = 0; y < UI_TEXTURE_SIZE; ++y)
+		for (uint32_t x = 0; x < UI_TEXTURE_SIZE; ++x) {
+			oQuads.m_vecTexels.push_back(UI_IMAGE_TEXELS[(y >= HALF ? 2 : 0) + (x >= HALF ? 1 : 0)]);
+			const bool bCorner = (x < UI_NINEGRID_OFFSET || x >= UI_TEXTURE_SIZE - UI_NINEGRID_OFFSET) &&
+			                     (y < UI_NINEGRID_OFFSET || y >= UI_TEXTURE_SIZE - UI_NINEGRID_OFFSET);
 			oFrame.m_vecTexels.push_back(bCorner ? UI_NINEGRID_CORNER : UI_NINEGRID_REST);
 		}
 	return {oQuads, oFrame};

@@ -112,9 +112,12 @@ constexpr float UI_NINEGRID_Y = 200.0f;
 constexpr float UI_NINEGRID_WIDTH = 480.0f;
 constexpr float UI_NINEGRID_HEIGHT = 240.0f;
 constexpr uint32_t UI_NINEGRID_OFFSET = 16;
-// The image's texture: 2 x 2 texels, top left, top right, bottom left, bottom right (0xAABBGGRR).
+// Both showcase textures are 64 x 64.
+constexpr uint32_t UI_TEXTURE_SIZE = 64;
+// The image's texture: four quadrants, top left, top right, bottom left, bottom right
+// (0xAABBGGRR).
 constexpr uint32_t UI_IMAGE_TEXELS[4] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFF00FFFF};
-// The nine grid's texture: 64 x 64, its corners (16 x 16) in one colour, the rest in another.
+// The nine grid's texture: its corners (16 x 16) in one colour, the rest in another.
 constexpr uint32_t UI_NINEGRID_CORNER = 0xFFFF00FF;
 constexpr uint32_t UI_NINEGRID_REST = 0xFF404040;
 // The string table's file in each language folder.

@@ -2,6 +2,8 @@
 // folder, and checks its run through its exit and the log file it leaves there.
 #include <gtest/gtest.h>
 
+#include <stb/stb_image.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -20,11 +22,17 @@
 #include <thread>
 #include <vector>
 
+#include "engine/File/TAssetInit.h"
 #include "engine/File/TFileManager.h"
+#include "engine/File/TVRB.h"
+#include "engine/Varen/TUtil.h"
+#include "engine/XUI/TXUIImage.h"
+#include "engine/XUI/TXUIResource.h"
 #include "game/App/ALevelInformation.h"
 #include "game/Locale/ALocaleManager.h"
 #include "tests/engine/Core/TempWorkingFolder.h"
 #include "tests/game/IO/GameTestContainers.h"
+#include "tools/sampledata/SampleUI.h"
 
 namespace VarenTest {
 namespace {
@@ -88,6 +96,13 @@ int RunProgram(const char* a_szProgram, const std::vector<std::string>& a_rArgum
 	if (iChild < 0) return -1;
 	int iStatus = Wait(iChild);
 	return WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
+}
+
+std::vector<std::string> s_vecGobbixBootErrors;
+
+void CollectGobbixBootErrors(TINT a_iLevel, const TCHAR* a_szMessage)
+{
+	if (a_iLevel >= Varen::TUtil::LOGLEVEL_WARNING) s_vecGobbixBootErrors.push_back(a_szMessage);
 }
 
 std::vector<std::string> FindLogs()
@@ -223,6 +238,23 @@ TEST_F(GobbixBootTest, SampleDataLoadsThroughTheGameReaders)
 		oLevels.Close();
 	}
 
+	// Every scene file of the UI packages registers under its name, with no Error line.
+	s_vecGobbixBootErrors.clear();
+	Varen::TUtil::LogSink fnPreviousSink = Varen::TUtil::SetLogSink(CollectGobbixBootErrors);
+	Varen::TXUIResource::SetAssetHandlers(TTRUE);
+	for (const SampleData::UIPackage& rPackage : SampleData::UIPackages()) {
+		Varen::TVRB oPackage;
+		ASSERT_EQ(oPackage.Load(("data/xui/US/" + rPackage.m_strFile).c_str(), 0), Varen::TVRB::ERROR_OK);
+		Varen::TAssetInit::InitAssets(&oPackage, TTRUE, 0);
+		for (const SampleData::UIFile& rFile : rPackage.m_vecFiles)
+			EXPECT_NE(Varen::TXUIResource::FindResource(rFile.m_strResource.c_str()), nullptr) << rFile.m_strResource;
+		Varen::TAssetInit::DeinitAssets(&oPackage);
+		oPackage.Close();
+	}
+	Varen::TXUIResource::SetAssetHandlers(TFALSE);
+	Varen::TUtil::SetLogSink(fnPreviousSink);
+	EXPECT_TRUE(s_vecGobbixBootErrors.empty()) << s_vecGobbixBootErrors.front();
+
 	ALocaleManager::Create();
 	ALocaleManager* pLocale = ALocaleManager::GetSingleton();
 	for (TINT iLanguage = 0; iLanguage < LOCALE_LANG_NUMOF; iLanguage++) {
@@ -301,6 +333,70 @@ TEST_F(GobbixBootTest, AScreenshotOfTheRunHasTheDisplaysSize)
 			vecShots.push_back(rName);
 	ASSERT_EQ(vecShots.size(), 1u);
 	EXPECT_EQ(PNGSize(vecShots[0]), std::make_pair(1280u, 720u));
+}
+
+// The screenshots a run left in the working folder under the prefix.
+std::vector<std::string> FindShots(const std::string& a_strPrefix)
+{
+	std::vector<std::string> vecShots;
+	for (const std::string& rName : ListWorkingFolder())
+		if (rName.rfind(a_strPrefix + "_", 0) == 0 && rName.size() > 4 && rName.compare(rName.size() - 4, 4, ".png") == 0)
+			vecShots.push_back(rName);
+	return vecShots;
+}
+
+// The first menu of the sample data shows the UI showcase: the image's four texture quadrants
+// and the nine grid's corners, not its edges, stand at their pixels at the display's canvas
+// scale.
+TEST_F(GobbixBootTest, TheFirstMenuDrawsTheSampleImageAndNineGridAtTheirPixels)
+{
+	WriteSampleData();
+	ASSERT_EQ(RunProgram("gobbix", {"-multiinstance", "-frames", "90", "-devshot", "menu", "-devshotat", "1"}), 0)
+	    << ReadWholeFile(OUTPUT_FILE);
+	const std::vector<std::string> vecShots = FindShots("menu");
+	ASSERT_EQ(vecShots.size(), 1u);
+	int iWidth = 0, iHeight = 0, iChannels = 0;
+	unsigned char* pPixels = stbi_load(vecShots[0].c_str(), &iWidth, &iHeight, &iChannels, 3);
+	ASSERT_NE(pPixels, nullptr);
+	const std::vector<unsigned char> vecRGB(pPixels, pPixels + iWidth * iHeight * 3);
+	stbi_image_free(pPixels);
+	const double dScaleX = std::ceil(iWidth / 1920.0 * 256.0) / 256.0;
+	const double dScaleY = std::ceil(iHeight / 1080.0 * 256.0) / 256.0;
+	// The pixel under an authored point, as 0xAABBGGRR with full alpha.
+	auto Pixel = [&](double a_dX, double a_dY) {
+		const int iX = int(a_dX * dScaleX);
+		const int iY = int(a_dY * dScaleY);
+		const unsigned char* pRGB = vecRGB.data() + (size_t(iY) * size_t(iWidth) + size_t(iX)) * 3;
+		return 0xFF000000u | uint32_t(pRGB[2]) << 16 | uint32_t(pRGB[1]) << 8 | uint32_t(pRGB[0]);
+	};
+	auto Near = [](uint32_t a_uiPixel, uint32_t a_uiColour) {
+		for (int c = 0; c < 3; ++c)
+			if (std::abs(int((a_uiPixel >> (8 * c)) & 0xFF) - int((a_uiColour >> (8 * c)) & 0xFF)) > 8) return false;
+		return true;
+	};
+	using namespace SampleData;
+	// Images are drawn tinted light grey.
+	auto Tinted = [](uint32_t a_uiTexel) {
+		const uint32_t uiTint = Varen::TXUIImage::TINT_RGB & 0xFF;
+		uint32_t uiColour = 0xFF000000u;
+		for (int c = 0; c < 3; ++c) uiColour |= (((a_uiTexel >> (8 * c)) & 0xFF) * uiTint / 0xFF) << (8 * c);
+		return uiColour;
+	};
+	const double dQuarter = UI_IMAGE_SIZE / 4.0;
+	for (int i = 0; i < 4; ++i) {
+		const double dX = UI_IMAGE_X + dQuarter * ((i & 1) ? 3 : 1);
+		const double dY = UI_IMAGE_Y + dQuarter * ((i & 2) ? 3 : 1);
+		EXPECT_TRUE(Near(Pixel(dX, dY), Tinted(UI_IMAGE_TEXELS[i]))) << "quadrant " << i << ": " << std::hex << Pixel(dX, dY);
+	}
+	const double dCorner = UI_NINEGRID_OFFSET / 2.0;
+	const double dRight = UI_NINEGRID_X + UI_NINEGRID_WIDTH - dCorner;
+	const double dBottom = UI_NINEGRID_Y + UI_NINEGRID_HEIGHT - dCorner;
+	for (auto [dX, dY] : {std::pair(UI_NINEGRID_X + dCorner, UI_NINEGRID_Y + dCorner), std::pair(dRight, dBottom)})
+		EXPECT_TRUE(Near(Pixel(dX, dY), UI_NINEGRID_CORNER)) << dX << ", " << dY << ": " << std::hex << Pixel(dX, dY);
+	const double dMiddleX = UI_NINEGRID_X + UI_NINEGRID_WIDTH / 2.0;
+	EXPECT_TRUE(Near(Pixel(dMiddleX, UI_NINEGRID_Y + dCorner), UI_NINEGRID_REST)) << std::hex << Pixel(dMiddleX, UI_NINEGRID_Y + dCorner);
+	EXPECT_TRUE(Near(Pixel(dMiddleX, UI_NINEGRID_Y + UI_NINEGRID_HEIGHT / 2.0), UI_NINEGRID_REST));
+	EXPECT_FALSE(AnyLineMatches(ReadLog(), R"([0-9]+ \[(Warning|Error|Critical)\]: .*)"));
 }
 
 bool CatchesSignal(pid_t a_iProcess, int a_iSignal)
