@@ -168,10 +168,11 @@ TBOOL TXUISliderBar::HandlePointerButton(TINT a_iButton, TINT)
 {
 	if (a_iButton != 0) return TFALSE;
 	TXUI* pXUI = TXUI::GetSingleton();
-	if (m_bDragging && pXUI != TNULL) {
+	if (m_bDragging && pXUI != TNULL)
 		TASSERT_SITE(pXUI->GetCapturedControl() == this, "TXUI::GetSingleton()->GetCapturing() == this", "TASSERT");
-		if (pXUI->GetCapturedControl() == this) pXUI->SetCapturedControl(TNULL);
-	}
+	// A drag ended by focus loss keeps the capture: the button lets go of it all the same, so
+	// that the UI does not stay held by an idle slider.
+	if (pXUI != TNULL && pXUI->GetCapturedControl() == this) pXUI->SetCapturedControl(TNULL);
 	m_bDragging = TFALSE;
 	return TTRUE;
 }

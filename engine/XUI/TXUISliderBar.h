@@ -46,7 +46,7 @@ public:
 	// Accept from the mouse starts a drag (capturing input) and jumps to the pointer when it
 	// hovers the slider; up and down (vertical) or left and right step the value.
 	TBOOL HandleButtonDown(TINT a_iCommand, TINT a_iController) override;
-	// Button 0 ends a drag and releases the capture.
+	// Button 0 ends a drag and releases the capture, also one kept after the drag ended.
 	TBOOL HandlePointerButton(TINT a_iButton, TINT a_iController) override;
 	// While dragging: the value at the pointer's fraction along the slider. A slider whose
 	// screen transform cannot be inverted ignores the move.
