@@ -6,6 +6,7 @@
 #include "engine/Core/TMemory.h"
 #include "engine/GUI/T2GUI.h"
 #include "engine/GUI/T2GUIRenderer.h"
+#include "engine/Varen/TUtil.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIControl.h"
 #include "engine/XUI/TXUIResource.h"
@@ -356,14 +357,18 @@ void TXUIElement::CreateChildren(TXUIResource* a_pResource, XURXUIElementData* a
 			TASSERT_SITE(TFALSE, "( a_pObject == TNULL ) || a_pObject->IsA( &TGetClass( TXUIElement ) )", "TASSERT");
 			continue;
 		}
-		// A control record may name a registered class below the control to create instead.
+		// A control record may name a registered class below its own class to create instead;
+		// any other class would read the record as a level it does not have.
 		XURXUIControlData* pControlRecord =
 		    XURXUIControlData::FromElementData(static_cast<XURXUIElementData*>(pChildRecord));
 		if (pControlRecord != TNULL && pControlRecord->m_uiClassOverride != 0 &&
 		    pClass->IsA(&TGetClass(TXUIControl))) {
 			const TWCHAR* wszOverride = a_pResource->GetString(pControlRecord->m_uiClassOverride);
 			TClass* pOverride = TXUIResource::FindOverrideClass(wszOverride);
-			if (pOverride != TNULL && pOverride->IsA(&TGetClass(TXUIControl))) pClass = pOverride;
+			if (pOverride != TNULL && pOverride->IsA(pClass)) pClass = pOverride;
+			else if (pOverride != TNULL)
+				TUtil::Log(TUtil::LOGLEVEL_ERROR, "XUI: class override %s is no %s; the record's class is kept\n",
+				           pOverride->GetName(), pClass->GetName());
 		}
 
 		// Objects of the registry's classes live on the current XUI heap.

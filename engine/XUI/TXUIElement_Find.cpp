@@ -9,8 +9,7 @@ namespace Varen {
 
 namespace {
 
-// The classes are looked up by the names they register. Not built yet: TXUIGroup and
-// TXUIRadioGroup; until one is built no element is of that class.
+// The classes are looked up by the names they register.
 const TCHAR* const s_aszXUIElementClassNames[] = {
     "TXUICanvas", "TXUIVisual", "TXUIListItem", "TXUIScrollEnd",
     "TXUIControl", "TXUIGroup", "TXUIScene", "TXUIRadioGroup",

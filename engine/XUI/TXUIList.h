@@ -132,16 +132,23 @@ public:
 	// The template's Layout; an arrangement without navigation when there is no template.
 	TUINT32 GetLayout() const;
 	// Items per row (or column) of a grid, never 0.
-	TUINT32 GetItemsPerRow() const;
+	TUINT32 GetItemsPerRow();
 
 protected:
-	// The skin resource the items and markers are made from.
+	// The skin resource the items and markers are made from: the second skin when the visual
+	// came from there, else the common skin.
 	TXUIResource* GetSkinResource() const;
-	// Makes a_pRecord the item template when it is a list item; files it as a marker record
-	// when it is a scroll end. a_bFirstTemplate keeps the first template found.
-	void TakeVisualChild(XURXUIObjectData* a_pRecord, TBOOL a_bFirstTemplate);
-	// Index reported and checked against the item count.
+	// The index is reported and refused (false) outside [0, GetNumItems()) or without items.
 	TBOOL IsItemIndex(TINT a_iItemIndex) const;
+	// The visual record of a name: the common skin, then the second skin (without the name's
+	// "skin2" prefix when a_bStripPrefix). a_rbSecondSkin tells where it was found.
+	static XURXUIObjectData* FindSkinVisual(const TWCHAR* a_wszName, TBOOL a_bStripPrefix, TBOOL& a_rbSecondSkin);
+	// The visual record of the record's XUI types, most derived first, each tried in the common
+	// skin and then the second skin.
+	static XURXUIObjectData* FindTypeVisual(TXUIResource* a_pResource, XURXUIElementData* a_pRecord,
+	                                        TBOOL& a_rbSecondSkin);
+	// The record when it is a list-item record that makes list items; else null.
+	static XURXUIElementData* AsItemTemplate(XURXUIObjectData* a_pRecord);
 
 	TUINT32 m_uiNumItems;
 	TUINT32 m_uiFocussedItem;
@@ -159,15 +166,18 @@ protected:
 private:
 	void CreateItems();
 	void CreateScrollEnds();
+	// Takes the last list-item record of the visual as the template and the first scroll-end
+	// record of each direction.
+	void TakeVisualChildren();
+	// The new index of a direction command; false when the layout does not move that way or
+	// an end was reached without wrap.
+	TBOOL NextIndex(TINT a_iCommand, TUINT32 a_uiOld, TUINT32& a_ruiNew);
 	// Clamps the focused index, scrolls by one step when the new item lies outside the list on
 	// that axis, and moves the item focus.
 	void MoveFocus(TUINT32 a_uiOld, TBOOL a_bVertical, TINT a_iScrollDirection, TINT a_iOtherDirection);
-	// The new index of a direction command, or false when the layout does not move that way.
-	TBOOL NextIndex(TINT a_iCommand, TUINT32 a_uiOld, TUINT32& a_ruiNew) const;
-	// Every item shown exactly when it lies within the list along that axis.
-	void ShowItemsInside(TBOOL a_bVertical);
-	// The visual record of a name in the skins, setting m_bSecondSkin when found in the second.
-	XURXUIObjectData* FindSkinVisual(const TWCHAR* a_wszName, TBOOL a_bStripPrefix);
+	// Every item shown exactly when it lies within the list along that axis; a_bInclusive
+	// counts an item ending on the far edge as inside.
+	void ShowItemsInside(TBOOL a_bVertical, TBOOL a_bInclusive);
 };
 
 } // namespace Varen

@@ -26,11 +26,15 @@
 #include "engine/XUI/XURXUICanvasData.h"
 #include "engine/XUI/XURXUICaretData.h"
 #include "engine/XUI/XURXUICheckBoxData.h"
+#include "engine/XUI/XURXUICommonListData.h"
 #include "engine/XUI/XURXUIControlData.h"
 #include "engine/XUI/XURXUIEditData.h"
 #include "engine/XUI/XURXUIElementData.h"
 #include "engine/XUI/XURXUIFigureData.h"
+#include "engine/XUI/XURXUIGroupData.h"
 #include "engine/XUI/XURXUIImageData.h"
+#include "engine/XUI/XURXUILabelData.h"
+#include "engine/XUI/XURXUIListData.h"
 #include "engine/XUI/XURXUIListItemData.h"
 #include "engine/XUI/XURXUINineGridData.h"
 #include "engine/XUI/XURXUIProgressBarData.h"
@@ -73,15 +77,16 @@ XURObjectType s_aXURObjectTypes[TXUIResource::NUM_OBJECT_TYPES] = {
     XUR_TYPE(u"XuiTabScene"),
     XUR_BUILTIN_TYPE(u"XuiFigure", XURXUIFigureData), XUR_BUILTIN_TYPE(u"XuiVisual", XURXUIVisualData),
     XUR_BUILTIN_TYPE(u"XuiImage", XURXUIImageData), XUR_BUILTIN_TYPE(u"XuiText", XURXUITextData),
-    XUR_BUILTIN_TYPE(u"XuiButton", XURXUIButtonData), XUR_TYPE(u"XuiGroup"),
+    XUR_BUILTIN_TYPE(u"XuiButton", XURXUIButtonData), XUR_BUILTIN_TYPE(u"XuiGroup", XURXUIGroupData),
     XUR_BUILTIN_TYPE(u"XuiImagePresenter", XURXUIImagePresenterData),
     XUR_BUILTIN_TYPE(u"XuiTextPresenter", XURXUITextPresenterData),
     XUR_BUILTIN_TYPE(u"XuiNineGrid", XURXUINineGridData), XUR_TYPE(u"XuiSoundXAudio"), XUR_TYPE(u"XuiSoundXACT"),
-    XUR_TYPE(u"XuiLabel"), XUR_BUILTIN_TYPE(u"XuiEdit", XURXUIEditData), XUR_BUILTIN_TYPE(u"XuiMessageBoxButton", XURXUIMsgBoxButtonData),
+    XUR_BUILTIN_TYPE(u"XuiLabel", XURXUILabelData), XUR_BUILTIN_TYPE(u"XuiEdit", XURXUIEditData), XUR_BUILTIN_TYPE(u"XuiMessageBoxButton", XURXUIMsgBoxButtonData),
     XUR_BUILTIN_TYPE(u"XuiNavButton", XURXUINavButtonData), XUR_BUILTIN_TYPE(u"XuiBackButton", XURXUIBackButtonData),
     XUR_BUILTIN_TYPE(u"XuiRadioButton", XURXUIRadioButtonData),
     XUR_BUILTIN_TYPE(u"XuiCheckbox", XURXUICheckBoxData), XUR_BUILTIN_TYPE(u"XuiProgressBar", XURXUIProgressBarData),
-    XUR_BUILTIN_TYPE(u"XuiSlider", XURXUISliderBarData), XUR_TYPE(u"XuiList"), XUR_TYPE(u"XuiCommonList"),
+    XUR_BUILTIN_TYPE(u"XuiSlider", XURXUISliderBarData), XUR_BUILTIN_TYPE(u"XuiList", XURXUIListData),
+    XUR_BUILTIN_TYPE(u"XuiCommonList", XURXUICommonListData),
     XUR_BUILTIN_TYPE(u"XuiRadioGroup", XURXUIRadioGroupData), XUR_BUILTIN_TYPE(u"XuiScrollEnd", XURXUIScrollEndData),
     XUR_BUILTIN_TYPE(u"XuiCaret", XURXUICaretData), XUR_BUILTIN_TYPE(u"XuiListItem", XURXUIListItemData),
     XUR_TYPE(u"XuiHtmlPresenter"),

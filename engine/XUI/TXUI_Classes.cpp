@@ -8,10 +8,14 @@
 #include "engine/XUI/TXUIBackButton.h"
 #include "engine/XUI/TXUIButton.h"
 #include "engine/XUI/TXUICanvas.h"
+#include "engine/XUI/TXUICommonList.h"
 #include "engine/XUI/TXUIControl.h"
 #include "engine/XUI/TXUIFigure.h"
+#include "engine/XUI/TXUIGroup.h"
 #include "engine/XUI/TXUIImage.h"
 #include "engine/XUI/TXUIImagePresenter.h"
+#include "engine/XUI/TXUILabel.h"
+#include "engine/XUI/TXUIList.h"
 #include "engine/XUI/TXUIMsgBoxButton.h"
 #include "engine/XUI/TXUINavButton.h"
 #include "engine/XUI/TXUINineGrid.h"
@@ -44,6 +48,10 @@ const TClass* const TXUI::s_apXUIClasses[] = {
     &TGetClass(TXUIImagePresenter),
     &TGetClass(TXUITextPresenter),
     &TGetClass(TXUINineGrid),
+    &TGetClass(TXUIList),
+    &TGetClass(TXUICommonList),
+    &TGetClass(TXUIGroup),
+    &TGetClass(TXUILabel),
 };
 
 const TINT TXUI::s_iNumXUIClasses = TINT(TARRAYSIZE(s_apXUIClasses));

@@ -147,7 +147,7 @@ TEST_F(TXUIElementCreateTest, NamedElementsAreNumberedDepthFirstInCreationOrder)
 	EXPECT_EQ(TXUIElement::s_iUIDCounter, 4);
 
 	// Each created child was told once, after its subtree; the id path is back at its base.
-	EXPECT_EQ(static_cast<XEPlainElement*>(pB)->m_iCreatedCalls, 1);
+	EXPECT_EQ(static_cast<XEFakeGroup*>(pB)->m_iCreatedCalls, 1);
 	EXPECT_EQ(static_cast<XEPlainElement*>(pC)->m_iCreatedCalls, 1);
 	EXPECT_EQ(m_oResource.Get().GetIDStackCount(), 1);
 	EXPECT_EQ(m_oResource.Get().GetIDPath()[0], 0);

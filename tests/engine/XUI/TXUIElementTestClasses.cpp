@@ -25,7 +25,7 @@ XUIELEMENTTEST_DEFINE_CLASS(XEPlainElement, "XEPlainElement", TXUIElement);
 XUIELEMENTTEST_DEFINE_CLASS(XEPathProbe, "XEPathProbe", XEPlainElement);
 XUIELEMENTTEST_DEFINE_CLASS(XEFakeControl, "XEFakeControl", TXUIControl);
 XUIELEMENTTEST_DEFINE_CLASS(XEFakeVisual, "XEFakeVisual", TXUIVisual);
-XUIELEMENTTEST_DEFINE_CLASS(XEFakeGroup, "TXUIGroup", XEPlainElement);
+XUIELEMENTTEST_DEFINE_CLASS(XEFakeGroup, "XEFakeGroup", TXUIGroup);
 XUIELEMENTTEST_DEFINE_CLASS(XEFakeScene, "XEFakeScene", TXUIScene);
 XUIELEMENTTEST_DEFINE_CLASS(XEFakeButton, "XEFakeButton", XEFakeControl);
 
@@ -126,6 +126,35 @@ void XEFakeVisual::StopTimeline()
 {
 	XUIElementLog(this, "stop");
 	TXUIVisual::StopTimeline();
+}
+
+void XEFakeGroup::PlayNamedFrameRange(TINT a_iFrom, TINT a_iTo)
+{
+	XUIElementLog(this, "range");
+	TXUIGroup::PlayNamedFrameRange(a_iFrom, a_iTo);
+}
+
+void XEFakeGroup::PlayNamedFrameRangeByName(const TWCHAR* a_wszFrom, const TWCHAR* a_wszTo)
+{
+	XUIElementLog(this, "byname");
+	TXUIGroup::PlayNamedFrameRangeByName(a_wszFrom, a_wszTo);
+}
+
+void XEFakeGroup::SetTimelineRange(TFLOAT a_fBegin, TFLOAT a_fEnd)
+{
+	XUIElementLog(this, "setrange");
+	TXUIGroup::SetTimelineRange(a_fBegin, a_fEnd);
+}
+
+void XEFakeGroup::StopTimeline()
+{
+	XUIElementLog(this, "stop");
+	TXUIGroup::StopTimeline();
+}
+
+void XEFakeGroup::OnCreated()
+{
+	m_iCreatedCalls++;
 }
 
 void XEFakeControl::PlayNamedFrameRange(TINT a_iFrom, TINT a_iTo)

@@ -9,6 +9,7 @@
 
 #include "engine/XUI/TXUIControl.h"
 #include "engine/XUI/TXUIElement.h"
+#include "engine/XUI/TXUIGroup.h"
 #include "engine/XUI/TXUIResource.h"
 #include "engine/XUI/TXUIScene.h"
 #include "engine/XUI/TXUIVisual.h"
@@ -94,13 +95,28 @@ public:
 	std::string m_strLogName;
 };
 
+// A group that logs as XEPlainElement does.
+class XEFakeGroup : public Varen::TXUIGroup
+{
+	TDECLARE_CLASS(XEFakeGroup, Varen::TXUIGroup)
+
+public:
+	void PlayNamedFrameRange(TINT a_iFrom, TINT a_iTo) override;
+	void PlayNamedFrameRangeByName(const TWCHAR* a_wszFrom, const TWCHAR* a_wszTo) override;
+	void SetTimelineRange(TFLOAT a_fBegin, TFLOAT a_fEnd) override;
+	void StopTimeline() override;
+	void OnCreated() override;
+
+	std::string m_strLogName;
+	TINT m_iCreatedCalls = 0;
+};
+
 #define XUIELEMENTTEST_CLASS(CLASS, BASE)              \
 	class CLASS : public BASE                          \
 	{                                                  \
 		TDECLARE_CLASS(CLASS, BASE)                    \
 	};
 
-XUIELEMENTTEST_CLASS(XEFakeGroup, XEPlainElement)     // "TXUIGroup"
 XUIELEMENTTEST_CLASS(XEFakeButton, XEFakeControl)     // a control of "XuiButton" blocks
 
 #undef XUIELEMENTTEST_CLASS

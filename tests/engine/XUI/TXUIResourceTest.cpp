@@ -195,9 +195,10 @@ TEST_F(XUIResource, RecordsByTypeName)
 	const uint16_t uiScene = oTables.String(u"XuiGroup");
 	const uint16_t uiSound = oTables.String(u"XuiSoundXACT");
 	const uint16_t uiLower = oTables.String(u"xuicanvas");
+	const uint16_t uiTabScene = oTables.String(u"XuiTabScene");
 	ASSERT_TRUE(LoadSection(&TXUIResource::LoadStringTable, oTables.StringSection()));
 
-	EXPECT_EQ(TXUIResource::CreateObjectData(&m_oResource, uiScene), nullptr);
+	EXPECT_EQ(TXUIResource::CreateObjectData(&m_oResource, uiTabScene), nullptr);
 	{
 		XURTest::XURTestRecordClasses oClasses;
 		XURXUIObjectData* pRecord = TXUIResource::CreateObjectData(&m_oResource, uiScene);
@@ -213,5 +214,7 @@ TEST_F(XUIResource, RecordsByTypeName)
 		EXPECT_EQ(TXUIResource::GetObjectDataSize(&m_oResource, uiSound), 0u);
 	}
 	EXPECT_FALSE(TXUIResource::SetObjectDataClass(u"XuiElement", TNULL, 0));
-	EXPECT_EQ(TXUIResource::GetObjectDataSize(u"XuiGroup"), 0u);
+	// The engine's own group record is back.
+	EXPECT_NE(TXUIResource::GetObjectDataSize(u"XuiGroup"), 0u);
+	EXPECT_EQ(TXUIResource::GetObjectDataSize(u"XuiTabScene"), 0u);
 }

@@ -11,6 +11,7 @@
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIControl.h"
 #include "engine/XUI/TXUIImagePresenter.h"
+#include "engine/XUI/TXUIList.h"
 #include "engine/XUI/TXUIReader.h"
 #include "engine/XUI/TXUIResource.h"
 #include "engine/XUI/TXUIScene.h"
@@ -35,9 +36,9 @@ class XSTabScene : public TXUIScene
 	TDECLARE_CLASS(XSTabScene, TXUIScene)
 };
 
-class XSList : public TXUIControl
+class XSList : public TXUIList
 {
-	TDECLARE_CLASS(XSList, TXUIControl)
+	TDECLARE_CLASS(XSList, TXUIList)
 };
 
 // Records the buttons it is given and answers with m_bHandles.
@@ -64,7 +65,7 @@ public:
 	[[maybe_unused]] static const TBOOL s_bXUISceneTestLinked_##CLASS = CLASS::ms_oClass.AttachToParent()
 
 XUISCENETEST_DEFINE_CLASS(XSTabScene, "TXUITabScene", TXUIScene);
-XUISCENETEST_DEFINE_CLASS(XSList, "TXUIList", TXUIControl);
+XUISCENETEST_DEFINE_CLASS(XSList, "XSList", TXUIList);
 XUISCENETEST_DEFINE_CLASS(XSBackButton, "TXUIBackButton", TXUIControl);
 
 #undef XUISCENETEST_DEFINE_CLASS
