@@ -35,18 +35,19 @@ TINT SliderBarKeyValue(TUINT32 a_uiFrom, TUINT32 a_uiTo, TFLOAT a_fScalar)
 	return TINT(std::trunc(dFrom + (dTo - dFrom) * dScalar));
 }
 
-// Where a value lies in the range, 0..1; an empty range counts as its start.
+// Where a value lies in the range, 0..1; an empty range counts as its start, and a keyed value
+// outside the range keeps the body within its segment.
 TFLOAT SliderBarFraction(TINT a_iValue, TINT a_iMin, TINT a_iMax)
 {
 	const double dSpan = double(a_iMax) - double(a_iMin);
 	if (dSpan <= 0.0) return 0.0f;
-	return TFLOAT((double(a_iValue) - double(a_iMin)) / dSpan);
+	return TFLOAT(std::fmin(std::fmax((double(a_iValue) - double(a_iMin)) / dSpan, 0.0), 1.0));
 }
 
-// A sum kept within the values an int holds.
-TINT SliderBarAdd(TINT a_iValue, TINT a_iStep)
+// The value one step up or down, kept within the values an int holds.
+TINT SliderBarStep(TINT a_iValue, TINT a_iStep, TBOOL a_bDown)
 {
-	const TINT64 iSum = TINT64(a_iValue) + TINT64(a_iStep);
+	const TINT64 iSum = TINT64(a_iValue) + (a_bDown ? -TINT64(a_iStep) : TINT64(a_iStep));
 	if (iSum > TINT64(TINT32_MAX)) return TINT32_MAX;
 	if (iSum < TINT64(TINT32_MIN)) return TINT32_MIN;
 	return TINT(iSum);
@@ -156,7 +157,7 @@ TBOOL TXUISliderBar::HandleButtonDown(TINT a_iCommand, TINT)
 	TINT iDown = m_bVertical ? TXUIPointerInputListener::COMMAND_UP : TXUIPointerInputListener::COMMAND_LEFT;
 	TINT iUp = m_bVertical ? TXUIPointerInputListener::COMMAND_DOWN : TXUIPointerInputListener::COMMAND_RIGHT;
 	if (a_iCommand == iDown || a_iCommand == iUp) {
-		SetValue(SliderBarAdd(m_iValue, a_iCommand == iDown ? -m_iStep : m_iStep));
+		SetValue(SliderBarStep(m_iValue, m_iStep, a_iCommand == iDown));
 		UpdateValueText();
 		return TTRUE;
 	}

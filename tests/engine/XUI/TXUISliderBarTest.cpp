@@ -224,4 +224,14 @@ TEST_F(TXUISliderBarTest, KeysAreStoredAsTheyStandAndTheRangeTakesNone)
 	// Stepping from an unclamped value clamps it.
 	EXPECT_TRUE(pVolume->HandleButtonDown(TXUIScene::BUTTON_DOWN, 0));
 	EXPECT_EQ(pVolume->GetValue(), 10);
+
+	// The most negative step goes up by its whole size without wrapping.
+	pVolume->ApplyTimelineProp(m_oUi.Resource(), 0, XURXUISliderBarData::Prop_Step, 0x80000000u, 0x80000000u, 0.0f);
+	pVolume->SetValue(3);
+	EXPECT_TRUE(pVolume->HandleButtonDown(TXUIScene::BUTTON_UP, 0));
+	EXPECT_EQ(pVolume->GetValue(), 10);
+	// A keyed value past the range leaves the body at the end of its segment.
+	pVolume->ApplyTimelineProp(m_oUi.Resource(), 0, XURXUISliderBarData::Prop_Value, 1000, 1000, 0.0f);
+	pVolume->SetFocus(TFALSE, TFALSE, TTRUE);
+	EXPECT_NEAR(pVolume->GetBodyTimeline()->GetTime(), TXUISliderBar::SEGMENT_SECONDS, kTXUISliderTolerance);
 }
