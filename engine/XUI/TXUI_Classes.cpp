@@ -8,20 +8,27 @@
 #include "engine/XUI/TXUIBackButton.h"
 #include "engine/XUI/TXUIButton.h"
 #include "engine/XUI/TXUICanvas.h"
+#include "engine/XUI/TXUICaret.h"
+#include "engine/XUI/TXUICheckBox.h"
 #include "engine/XUI/TXUICommonList.h"
 #include "engine/XUI/TXUIControl.h"
+#include "engine/XUI/TXUIEditBox.h"
 #include "engine/XUI/TXUIFigure.h"
 #include "engine/XUI/TXUIGroup.h"
 #include "engine/XUI/TXUIImage.h"
 #include "engine/XUI/TXUIImagePresenter.h"
 #include "engine/XUI/TXUILabel.h"
 #include "engine/XUI/TXUIList.h"
+#include "engine/XUI/TXUIListItem.h"
 #include "engine/XUI/TXUIMsgBoxButton.h"
 #include "engine/XUI/TXUINavButton.h"
 #include "engine/XUI/TXUINineGrid.h"
+#include "engine/XUI/TXUIProgressBar.h"
 #include "engine/XUI/TXUIRadioButton.h"
 #include "engine/XUI/TXUIRadioGroup.h"
 #include "engine/XUI/TXUIScene.h"
+#include "engine/XUI/TXUIScrollEnd.h"
+#include "engine/XUI/TXUISliderBar.h"
 #include "engine/XUI/TXUIText.h"
 #include "engine/XUI/TXUITextPresenter.h"
 #include "engine/XUI/TXUIVideo.h"
@@ -52,6 +59,13 @@ const TClass* const TXUI::s_apXUIClasses[] = {
     &TGetClass(TXUICommonList),
     &TGetClass(TXUIGroup),
     &TGetClass(TXUILabel),
+    &TGetClass(TXUICheckBox),
+    &TGetClass(TXUIListItem),
+    &TGetClass(TXUIScrollEnd),
+    &TGetClass(TXUIEditBox),
+    &TGetClass(TXUICaret),
+    &TGetClass(TXUIProgressBar),
+    &TGetClass(TXUISliderBar),
 };
 
 const TINT TXUI::s_iNumXUIClasses = TINT(TARRAYSIZE(s_apXUIClasses));
