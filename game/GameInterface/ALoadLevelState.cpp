@@ -42,6 +42,7 @@
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
+#include "game/IO/AXUIPackages.h"
 #include "game/Locale/ALocaleManager.h"
 #include "game/Memory/AMemory.h"
 #include "game/Platform/DX11/AStencilShadow_DX11.h"
@@ -147,10 +148,10 @@ void ALoadLevelState::OnInsertion()
 {
 	AGameStateServices::Get().SetTickEntitiesWhilePaused(TFALSE);
 	if (ARenderer* pRenderer = ARenderer::GetSingleton()) pRenderer->SetLoadingRender(TTRUE);
-	// Not built yet, in this order: the skin ("skin.vrb",
-	// "skin.xur"), the common in-game package "ingame.vrb" at once and the streamed mode
-	// package ("ingame_mp.vrb" in multiplayer, else "ingame_sp.vrb") through AXUIState; and
-	// AGUIManager::SetActiveCursors with APlayerManager::GetNumPlayers.
+	AXUIPackages::LoadSkin("skin.vrb", "skin.xur");
+	AXUIPackages::LoadInGamePackage("ingame.vrb");
+	AXUIPackages::LoadModePackage(IsMultiplayer() ? "ingame_mp.vrb" : "ingame_sp.vrb", TTRUE);
+	// Not built yet: AGUIManager::SetActiveCursors with APlayerManager::GetNumPlayers.
 }
 
 TINT ALoadLevelState::OnUpdate(TFLOAT a_fDeltaTime)

@@ -98,7 +98,6 @@ const char* const s_aLanguageCodes[] = {"US", "UK", "NL", "DE", "IT", "ES", "LAS
 const char* const s_aLevelFolders[] = {"Tutorial", "Harbour", "Rooftops", SampleData::MP_YARD_FOLDER};
 // The containers every region loads besides its own.
 const char* const s_aSharedPacks[] = {"Plom_FX/AssetPack.vrb", "ComposedFX/AssetPack.vrb"};
-const char* const s_aLoadingScreens[] = {"loadingscreen.vrb", "loadingsprint.vrb", "loadingscreen_multi.vrb"};
 // The region's own pack, in its level's folder.
 const char* const REGION_PACK = "Start";
 constexpr uint32_t REGION_RECORD_SIZE = 28;
@@ -822,10 +821,9 @@ int main(int argc, char** argv)
 	           bWritten;
 	bWritten = WriteFile(oData / "PlomChar_MP" / "AssetPack.vrb", MakeCharacterPack("PlomChar_MP/AssetPack.vrb", true)) &&
 	           bWritten;
-	const std::vector<SampleData::UIPackage> vecUIPackages = SampleData::UIPackages();
+	std::vector<SampleData::UIPackage> vecUIPackages = SampleData::UIPackages();
+	for (SampleData::UIPackage& rScreen : SampleData::UILoadingScreens()) vecUIPackages.push_back(std::move(rScreen));
 	for (const char* szCode : s_aLanguageCodes) {
-		for (const char* szScreen : s_aLoadingScreens)
-			bWritten = WriteFile(oData / "xui" / szCode / szScreen, MakePack(szScreen)) && bWritten;
 		for (const SampleData::UIPackage& rPackage : vecUIPackages)
 			bWritten = WriteFile(oData / "xui" / szCode / rPackage.m_strFile, SampleData::WriteUIPackage(rPackage)) && bWritten;
 		bWritten = WriteFile(oData / "xui" / szCode / SampleData::UI_STRING_TABLE_FILE, SampleData::UIStringTable()) && bWritten;

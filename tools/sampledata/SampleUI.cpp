@@ -276,6 +276,16 @@ std::vector<UIPackage> UIPackages()
 	};
 }
 
+std::vector<UIPackage> UILoadingScreens()
+{
+	std::vector<UIPackage> vecScreens;
+	for (const char* szStem : {"loadingscreen", "loadingsprint", "loadingscreen_multi"}) {
+		const std::string strStem(szStem);
+		vecScreens.push_back({strStem + ".vrb", {PlaceholderFile(strStem + ".xur", u"LoadingScreen")}, {}});
+	}
+	return vecScreens;
+}
+
 std::vector<uint8_t> WriteUIFile(const UIFile& a_rFile)
 {
 	XURBuilder oFile;

@@ -1,8 +1,9 @@
 #pragma once
 // The sample data set's user-interface packages: for each language folder "Data/xui/<code>/" the
-// skins ("commonskin.vrb", "frontendskin.vrb", "skin.vrb") and the packages ("common.vrb",
-// "frontend.vrb", "frontendcarousel.vrb", "ingame.vrb", "ingame_sp.vrb", "ingame_mp.vrb"), each a
-// container of "txui" assets (scene files named "<stem>.xur"), and one string table.
+// skins ("commonskin.vrb", "frontendskin.vrb", "skin.vrb"), the packages ("common.vrb",
+// "frontend.vrb", "frontendcarousel.vrb", "ingame.vrb", "ingame_sp.vrb", "ingame_mp.vrb") and the
+// loading screens, each a container of "txui" assets (scene files named "<stem>.xur"), and one
+// string table.
 //
 // Every scene file is described here as a tree of elements; the same description gives the
 // file's bytes (WriteUIFile) and the text xurdump prints for them (DescribeUIFile):
@@ -127,6 +128,9 @@ constexpr const char* UI_STRING_TABLE_FILE = "splash.xus";
 // ("language.xur", common package) and the splash ("splash.xur", front-end package) show the
 // same showcase, whose textures the common package carries.
 std::vector<UIPackage> UIPackages();
+// The loading screens' containers ("loadingscreen.vrb", "loadingsprint.vrb",
+// "loadingscreen_multi.vrb"), each with its scene file of the same stem.
+std::vector<UIPackage> UILoadingScreens();
 std::vector<uint8_t> WriteUIFile(const UIFile& a_rFile);
 std::vector<uint8_t> WriteUIPackage(const UIPackage& a_rPackage);
 std::string DescribeUIFile(const UIFile& a_rFile);

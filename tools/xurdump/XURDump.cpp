@@ -80,7 +80,9 @@ void DumpRecord(std::string& a_rText, const TXUIResource& a_rResource, const XUR
 	char szLine[128];
 	std::snprintf(szLine, sizeof(szLine), "\" %gx%g", double(rElement.m_iWidth) / SIXTHS,
 	              double(rElement.m_iHeight) / SIXTHS);
-	a_rText += strIndent + Narrow(a_rResource.GetString(rElement.GetTypeIndex())) + " \"" +
+	// The reader keeps no type for the root, which it only takes as an "XuiCanvas".
+	const TWCHAR* wszType = a_iDepth == 0 ? u"XuiCanvas" : a_rResource.GetString(rElement.GetTypeIndex());
+	a_rText += strIndent + Narrow(wszType) + " \"" +
 	           Narrow(a_rResource.GetString(rElement.m_uiId)) + szLine;
 	if (rElement.m_iPosition != -1) {
 		const TVector2 vPosition = a_rResource.GetVector(rElement.m_iPosition);

@@ -41,7 +41,9 @@ protected:
 // types, ids, sizes, positions, own levels, named frames and timelines.
 TEST_F(XURDumpTest, EverySamplePackageReadsAsItsDescription)
 {
-	for (const SampleData::UIPackage& rPackage : SampleData::UIPackages()) {
+	std::vector<SampleData::UIPackage> vecPackages = SampleData::UIPackages();
+	for (SampleData::UIPackage& rScreen : SampleData::UILoadingScreens()) vecPackages.push_back(std::move(rScreen));
+	for (const SampleData::UIPackage& rPackage : vecPackages) {
 		m_oFiles.System().Bytes(rPackage.m_strFile) = SampleData::WriteUIPackage(rPackage);
 		TVRB oContainer;
 		ASSERT_EQ(oContainer.Load(("mem:" + rPackage.m_strFile).c_str(), 0), TVRB::ERROR_OK) << rPackage.m_strFile;

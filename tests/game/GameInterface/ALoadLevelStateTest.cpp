@@ -19,6 +19,7 @@
 #include "game/GameInterface/AInGameState.h"
 #include "game/Cameras/ACameraManager.h"
 #include "game/GameInterface/ALoadLevelState.h"
+#include "game/IO/AXUIPackages.h"
 #include "game/Input/APlomInputMap.h"
 #include "game/Locale/ALocaleManager.h"
 #include "game/ParticleSystem/AEnvParticles.h"
@@ -108,6 +109,8 @@ protected:
 		GameTest::ContainerImage oScreen;
 		oScreen.Symbol("screen", oScreen.AppendWord(1));
 		m_oFiles.Add(LoadingScreenPath("loadingscreen.vrb"), oScreen);
+		for (const char* szPackage : { "ingame.vrb", "ingame_sp.vrb", "ingame_mp.vrb" })
+			m_oFiles.Add(LoadingScreenPath(szPackage), oScreen);
 		ASSERT_TRUE(m_oLevels.Load("data/Levels.vrb"));
 		m_pPhysics = Varen::TPhysicsManager::CreateSingleton();
 		m_oController.Create();
@@ -117,6 +120,8 @@ protected:
 	{
 		// Loads still streaming would be reported by an abandoned level; they are not under test here.
 		while (m_oLoader.Complete()) {}
+		AXUIPackages::UnloadInGamePackage();
+		AXUIPackages::UnloadModePackage();
 		m_oController.ResetToBase();
 		m_oController.Destroy();
 		delete ARegionManager::GetSingleton();
@@ -534,6 +539,25 @@ TEST_F(ALoadLevelStateTest, LoadingScreenComesFromTheLanguageFolder)
 	EXPECT_NE(std::find(rLoads.begin(), rLoads.end(), LoadingScreenPath("loadingsprint.vrb")), rLoads.end());
 	m_oController.Update(0.016f);
 	EXPECT_EQ(pState->GetState(), ALoadLevelState::STATE_LevelData);
+}
+
+// A level's insertion loads the in-game package at once and streams its mode's package, both
+// from the language folder.
+TEST_F(ALoadLevelStateTest, InsertionLoadsTheInGamePackageAndStreamsTheModesPackage)
+{
+	for (TBOOL bMultiplayer : { TFALSE, TTRUE }) {
+		m_oServices.m_bMultiplayer = bMultiplayer;
+		const char* szMode = bMultiplayer ? "ingame_mp.vrb" : "ingame_sp.vrb";
+		Push(0);
+		EXPECT_TRUE(AXUIPackages::IsLoaded(AXUIPackages::SLOT_InGame));
+		EXPECT_TRUE(AXUIPackages::IsStreaming(AXUIPackages::SLOT_Mode)) << szMode;
+		while (m_oLoader.Complete()) {}
+		EXPECT_TRUE(AXUIPackages::IsLoaded(AXUIPackages::SLOT_Mode)) << szMode;
+		const std::vector<std::string>& rLoads = m_oFiles.Loads();
+		EXPECT_NE(std::find(rLoads.begin(), rLoads.end(), LoadingScreenPath("ingame.vrb")), rLoads.end());
+		EXPECT_NE(std::find(rLoads.begin(), rLoads.end(), LoadingScreenPath(szMode)), rLoads.end());
+		m_oController.ResetToBase();
+	}
 }
 
 TEST_F(ALoadLevelStateTest, ContinueOutsideThePromptIsRefused)
