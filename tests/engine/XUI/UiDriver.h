@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/XUI/TXUIResource.h"
 #include "engine/XUI/TXUIScene.h"
 #include "tools/formats/XURBuilder.h"
 
@@ -27,7 +28,6 @@ namespace Varen {
 class RecordingGUIRenderer;
 class TXUIControl;
 class TXUIElement;
-class TXUIResource;
 } // namespace Varen
 
 namespace UiTest {
