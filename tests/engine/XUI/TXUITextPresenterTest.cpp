@@ -9,8 +9,10 @@
 #include "engine/File/TAssetInit.h"
 #include "engine/GUI/T2GUIFont.h"
 #include "engine/GUI/T2GUIFontManager.h"
+#include "engine/Input/TInputDevice.h"
 #include "engine/Varen/TUtil.h"
 #include "engine/XUI/TXUI.h"
+#include "engine/XUI/TXUIButtonGlyphs.h"
 #include "engine/XUI/TXUIReader.h"
 #include "engine/XUI/TXUIResource.h"
 #include "engine/XUI/TXUITextPresenter.h"
@@ -299,6 +301,22 @@ TEST_F(TXUITextPresenterTest, ATextLongerThanTheBufferIsCutToItsLastCharacter)
 	pPresenter->SetText(strLong.c_str(), -1);
 	pPresenter->Render();
 	EXPECT_EQ(GlyphColours().size(), 3u);
+}
+
+TEST_F(TXUITextPresenterTest, ButtonGlyphsAreDrawnForTheActiveDeviceWithoutChangingTheText)
+{
+	TXUITextPresenter* pPresenter = Create({});
+	ASSERT_NE(pPresenter, nullptr);
+	TXUIButtonGlyphs::BuildButtonGlyphTable(nullptr, nullptr, nullptr);
+	const TINT iPreviousDevice = TInputDevice::GetActiveDeviceType();
+	TInputDevice::SetActiveDeviceType(TInputDevice::Gamepad_Wii);
+	// The jump's generic glyph has no image in the font; the remote's (0x80) has.
+	const char16_t wszText[] = {u'a', 141, 0};
+	pPresenter->SetText(wszText, -1);
+	pPresenter->Render();
+	TInputDevice::SetActiveDeviceType(iPreviousDevice);
+	EXPECT_EQ(GlyphColours().size(), 2u);
+	EXPECT_EQ(wszText[1], 141);
 }
 
 TEST_F(TXUITextPresenterTest, AZeroScaleDrawsNothing)
