@@ -9,6 +9,7 @@
 
 #include "engine/GUI/T2GUI.h"
 #include "engine/XUI/TXUI.h"
+#include "engine/XUI/TXUIBackButton.h"
 #include "engine/XUI/TXUIControl.h"
 #include "engine/XUI/TXUIImagePresenter.h"
 #include "engine/XUI/TXUIList.h"
@@ -41,10 +42,10 @@ class XSList : public TXUIList
 	TDECLARE_CLASS(XSList, TXUIList)
 };
 
-// Records the buttons it is given and answers with m_bHandles.
-class XSBackButton : public TXUIControl
+// A back button that records the buttons it is given and answers with m_bHandles.
+class XSBackButton : public TXUIBackButton
 {
-	TDECLARE_CLASS(XSBackButton, TXUIControl)
+	TDECLARE_CLASS(XSBackButton, TXUIBackButton)
 
 public:
 	TBOOL HandleButtonDown(TINT a_iButton, TINT) override
@@ -66,7 +67,7 @@ public:
 
 XUISCENETEST_DEFINE_CLASS(XSTabScene, "TXUITabScene", TXUIScene);
 XUISCENETEST_DEFINE_CLASS(XSList, "XSList", TXUIList);
-XUISCENETEST_DEFINE_CLASS(XSBackButton, "TXUIBackButton", TXUIControl);
+XUISCENETEST_DEFINE_CLASS(XSBackButton, "XSBackButton", TXUIBackButton);
 
 #undef XUISCENETEST_DEFINE_CLASS
 
