@@ -1,5 +1,8 @@
 #include "game/Buildings/APaintNeighbours.h"
 
+#include "engine/Varen/T2String16.h"
+#include "engine/XUI/TXUI.h"
+#include "engine/XUI/TXUIScene.h"
 #include "game/App/ARandom.h"
 #include "game/Buildings/ABuildingInstance.h"
 #include "game/Buildings/ATreeInstance.h"
@@ -662,4 +665,33 @@ void APaintNeighbours::NotifyTreeChanged(TerrainTypes::Instance* a_pInstance)
 	AChallengeManager* pChallenges = AChallengeManager::GetSingleton();
 	if (pChallenges == TNULL) return;
 	if (ATreeInstance* pTree = ATreeInstance::FromInstance(a_pInstance)) pChallenges->OnTreeColourChanged(pTree);
+}
+
+APaintNeighbours::SCENE APaintNeighbours::GetActiveScene()
+{
+	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	const Varen::TXUIScene* pActive = pXUI != TNULL ? pXUI->GetActiveScene() : TNULL;
+	if (pActive == TNULL) return SCENE_None;
+	const TWCHAR* wszId = pActive->GetID();
+	return wszId != TNULL && Varen::T2String16::Compare(wszId, u"LetterBox") == 0 ? SCENE_LetterBox : SCENE_Other;
+}
+
+TBOOL APaintNeighbours::IsSceneChangePending()
+{
+	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	return pXUI != TNULL && pXUI->IsInputBlocked();
+}
+
+void APaintNeighbours::PushLetterbox()
+{
+	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	if (pXUI == TNULL) return;
+	Varen::TXUIScene* pScene = pXUI->CreateSceneByIndex(pXUI->FindResource("letterbox.xur"), 0);
+	if (pScene != TNULL) pXUI->PushScene(TNULL, pScene);
+}
+
+void APaintNeighbours::PopScene()
+{
+	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	if (pXUI != TNULL && pXUI->GetActiveScene() != TNULL) pXUI->PopScene(pXUI->GetActiveScene());
 }

@@ -227,13 +227,15 @@ public:
 		SCENE_LetterBox,
 		SCENE_Other,
 	};
-	// Not built yet: TXUI's active scene (APlomHud for the main HUD, the "LetterBox" scene), its
-	// pending scene transition or button press, and pushing the scene of "letterbox.xur" and
-	// popping the active one.
-	virtual SCENE GetActiveScene() { return SCENE_None; }
-	virtual TBOOL IsSceneChangePending() { return TFALSE; }
-	virtual void PushLetterbox() {}
-	virtual void PopScene() {}
+	// TXUI's active scene: none, the scene of id "LetterBox", or another.
+	// Not built yet: APlomHud, the class of the main HUD scene (SCENE_MainHud).
+	virtual SCENE GetActiveScene();
+	// A scene transition to or back from runs, or a button press is pending.
+	virtual TBOOL IsSceneChangePending();
+	// Scene 0 of "letterbox.xur" pushed from the active scene; the active scene popped. Nothing
+	// without the UI system or the scene.
+	virtual void PushLetterbox();
+	virtual void PopScene();
 	// The hero's landmark state (APlomEntity): facing a direction, zeroing the body's
 	// velocities, entering the landmark state at a trigger, hiding the landmark HUD elements (the
 	// "SwingRemote" timeline "Hide" to "EndHide", APlomSizeHud::PlayExitLandmark, the HUD splats);

@@ -459,7 +459,7 @@ void AChallengeManager::UpdateEndScreen()
 	if (!bLetterBox && eScene != AGameStateServices::SCENEKIND_Hud) return;
 	if (!IsUIIdle() || !IsHeroRollingOrAbsent()) return;
 	if (APlomEntity* pHero = APlayerManager::FindPlayerPlom(PLAYER_0)) pHero->ZeroVelocities();
-	TXUIScene* pScene = rServices.CreateScene("challengeend.xur", TNULL);
+	Varen::TXUIScene* pScene = rServices.CreateScene("challengeend.xur", TNULL);
 	if (pScene == TNULL) {
 		EndChallenge(m_pCurrentChallenge, m_bEndingFailed, TFALSE);
 		return;
@@ -501,7 +501,7 @@ void AChallengeManager::OpenBriefing()
 	if (ABuildingManager* pBuildings = ABuildingManager::GetSingleton()) pBuildings->Update(0.0f);
 	AGameStateServices& rServices = AGameStateServices::Get();
 	// Not built yet: APlomChallengeScene::UpdateLayout for a record with DATA_BriefingLayout.
-	TXUIScene* pScene = rServices.CreateScene("challenge.xur", TNULL);
+	Varen::TXUIScene* pScene = rServices.CreateScene("challenge.xur", TNULL);
 	if (pScene != TNULL) rServices.PushScene(pScene);
 }
 

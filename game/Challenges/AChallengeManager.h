@@ -25,7 +25,9 @@ class ALandmarkInstance;
 class ATreeInstance;
 class APlomChallengeStatusHud;
 class AFXCompositionInstance;
+namespace Varen {
 class TXUIScene;
+}
 
 namespace Varen {
 class TMatrix44;
@@ -123,8 +125,8 @@ public:
 	void RequestBriefing() { m_bBriefingRequest = TTRUE; }
 	TBOOL IsBriefingRequested() const { return m_bBriefingRequest; }
 	// The briefing scene sets these when it initialises and clears them when it is destroyed.
-	void SetBriefingScene(TXUIScene* a_pScene) { m_pBriefingScene = a_pScene; }
-	TXUIScene* GetBriefingScene() const { return m_pBriefingScene; }
+	void SetBriefingScene(Varen::TXUIScene* a_pScene) { m_pBriefingScene = a_pScene; }
+	Varen::TXUIScene* GetBriefingScene() const { return m_pBriefingScene; }
 	void SetBriefingOpen(TBOOL a_bOpen) { m_bBriefingOpen = a_bOpen; }
 	void SetBriefingActive(TBOOL a_bActive) { m_bBriefingActive = a_bActive; }
 
@@ -204,7 +206,7 @@ private:
 	AUberChallenge* m_aUberChallenges;
 	AChallenge* m_pPendingChallenge;
 	AChallenge* m_pCurrentChallenge;
-	TXUIScene* m_pBriefingScene;
+	Varen::TXUIScene* m_pBriefingScene;
 	APlomChallengeStatusHud* m_pStatusHud;
 	TBOOL m_bBriefingActive;
 	TWCHAR m_wszProgressText[128];

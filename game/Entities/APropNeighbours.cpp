@@ -3,6 +3,9 @@
 #include "engine/Math/TRandom.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
 #include "engine/T2Locale/T2Locale.h"
+#include "engine/Varen/T2String16.h"
+#include "engine/XUI/TXUI.h"
+#include "engine/XUI/TXUIScene.h"
 #include "game/Cameras/ACamera.h"
 #include "game/Cameras/ACameraManager.h"
 #include "game/Challenges/AChallenge.h"
@@ -108,6 +111,40 @@ TBOOL APropNeighbours::IsUIChanging()
 TBOOL APropNeighbours::IsInGameRootActive()
 {
 	return AGameStateServices::Get().GetActiveSceneKind() == AGameStateServices::SCENEKIND_InGame;
+}
+
+namespace {
+
+Varen::TXUIScene* CreateFirstScene(const TCHAR* a_szResource)
+{
+	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	return pXUI != TNULL ? pXUI->CreateSceneByIndex(pXUI->FindResource(a_szResource), 0) : TNULL;
+}
+
+} // namespace
+
+void APropNeighbours::PushLetterBox()
+{
+	PushScene(TNULL, CreateFirstScene("letterbox.xur"));
+}
+
+Varen::TXUIScene* APropNeighbours::CreateHelpScene(const TCHAR* a_szResource, HELPSCENE)
+{
+	return CreateFirstScene(a_szResource);
+}
+
+void APropNeighbours::PushScene(Varen::TXUIScene* a_pFrom, Varen::TXUIScene* a_pScene)
+{
+	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	if (pXUI != TNULL && a_pScene != TNULL) pXUI->PushScene(a_pFrom, a_pScene);
+}
+
+void APropNeighbours::PopLetterBox()
+{
+	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	Varen::TXUIScene* pActive = pXUI != TNULL ? pXUI->GetActiveScene() : TNULL;
+	if (pActive != TNULL && pActive->GetID() != TNULL && Varen::T2String16::Compare(pActive->GetID(), u"LetterBox") == 0)
+		pXUI->PopScene(pActive);
 }
 
 TBOOL APropNeighbours::IsHelpAllowedAnywhere()

@@ -19,7 +19,9 @@ class APlomHelpHud;
 class APropGrassBomb;
 class APropDoor;
 class APropTriggerHelp;
+namespace Varen {
 class TXUIScene;
+}
 
 class APropNeighbours
 {
@@ -128,8 +130,8 @@ public:
 	// services); the active scene is the in-game root (APlomInGame).
 	virtual TBOOL IsUIChanging();
 	virtual TBOOL IsInGameRootActive();
-	// Not built yet: TXUI: the active scene is the in-game HUD (APlomHud), or the letterbox HUD
-	// (APlomLetterBoxHud), with no scene transition to or back from and no control press pending.
+	// Not built yet: APlomHud and APlomLetterBoxHud: the active scene is the in-game HUD, or the
+	// letterbox HUD, with no scene transition to or back from and no control press pending.
 	virtual TBOOL IsHudIdle() { return TFALSE; }
 	virtual TBOOL IsLetterBoxHudIdle() { return TFALSE; }
 	// Not built yet: APlomHud::QueueSwitchBanner, APlomLetterBoxHud::DisplaySwitchHint, the HUD's
@@ -140,23 +142,23 @@ public:
 	virtual void ResetSectorHud() {}
 	virtual void CompleteSectorHud() {}
 	virtual void PushChallengeEndHud(TINT /*a_iNextTarget*/) {}
-	// Not built yet: scene 0 of "letterbox.xur" (TXUI::FindResource, TXUI::CreateSceneByIndex)
-	// pushed from the current scene (TXUI::PushScene).
-	virtual void PushLetterBox() {}
-	// Not built yet: TXUI::FindResource and TXUI::CreateSceneByIndex (scene 0), with the class test
-	// of APlomHelpScene or APlomHelpFullScreen; null when the resource or the scene is missing.
-	virtual TXUIScene* CreateHelpScene(const TCHAR* /*a_szResource*/, HELPSCENE) { return TNULL; }
-	// Not built yet: TXUI::PushScene (a null a_pFrom: the current scene).
-	virtual void PushScene(TXUIScene* /*a_pFrom*/, TXUIScene* /*a_pScene*/) {}
+	// Scene 0 of "letterbox.xur" pushed from the current scene; nothing without it.
+	virtual void PushLetterBox();
+	// Scene 0 of the resource (TXUI::FindResource, TXUI::CreateSceneByIndex); null when the
+	// resource or the scene is missing.
+	// Not built yet: APlomHelpScene and APlomHelpFullScreen, the classes the scene is tested to be.
+	virtual Varen::TXUIScene* CreateHelpScene(const TCHAR* a_szResource, HELPSCENE a_eKind);
+	// TXUI::PushScene (a null a_pFrom: the current scene); nothing for a null scene.
+	virtual void PushScene(Varen::TXUIScene* a_pFrom, Varen::TXUIScene* a_pScene);
 	// Not built yet: APlomHelpScene::SetText (the text replaces the message id's when not null),
 	// SetSpeaker and ShowCountPage (found, total), and the help trigger a help scene remembers.
-	virtual void SetHelpText(TXUIScene*, TINT /*a_iMessageID*/, const TWCHAR* /*a_wszText*/) {}
-	virtual void SetHelpSpeaker(TXUIScene*, TINT /*a_iSpeaker*/) {}
-	virtual void ShowHelpCountPage(TXUIScene*, TINT /*a_iFound*/, TINT /*a_iTotal*/) {}
-	virtual void SetSceneHelpTrigger(TXUIScene*, APropTriggerHelp*) {}
+	virtual void SetHelpText(Varen::TXUIScene*, TINT /*a_iMessageID*/, const TWCHAR* /*a_wszText*/) {}
+	virtual void SetHelpSpeaker(Varen::TXUIScene*, TINT /*a_iSpeaker*/) {}
+	virtual void ShowHelpCountPage(Varen::TXUIScene*, TINT /*a_iFound*/, TINT /*a_iTotal*/) {}
+	virtual void SetSceneHelpTrigger(Varen::TXUIScene*, APropTriggerHelp*) {}
 	// Not built yet: APlomHelpFullScreen::SetTopic and SetTitle.
-	virtual void SetFullscreenTopic(TXUIScene*, TINT /*a_iTopic*/) {}
-	virtual void SetFullscreenTitle(TXUIScene*, const TWCHAR* /*a_wszTitle*/) {}
+	virtual void SetFullscreenTopic(Varen::TXUIScene*, TINT /*a_iTopic*/) {}
+	virtual void SetFullscreenTitle(Varen::TXUIScene*, const TWCHAR* /*a_wszTitle*/) {}
 	// Not built yet: APlomHelpHud::ShowHelp (message id, seconds, speaker, text) and Hide.
 	virtual void ShowHelpBox(APlomHelpHud*, TINT /*a_iMessageID*/, TFLOAT /*a_fTime*/, TINT /*a_iSpeaker*/,
 	                         const TWCHAR* /*a_wszText*/) {}
@@ -227,9 +229,9 @@ public:
 	virtual void SetBossGrassBomb(APropGrassBomb* a_pBomb);
 	// Whether the hero's body is in the physics simulation; false without a body.
 	virtual TBOOL IsHeroBodyInSimulation(APlomEntity* a_pHero);
-	// Not built yet: TXUI::PopScene of the letterbox scene ("LetterBox") and
-	// APlomLetterBoxHud::DisplayGrassBombHint.
-	virtual void PopLetterBox() {}
+	// The active scene popped when it is the letterbox (id "LetterBox").
+	virtual void PopLetterBox();
+	// Not built yet: APlomLetterBoxHud::DisplayGrassBombHint.
 	virtual void DisplayGrassBombHint() {}
 	// ACameraManager's current camera: its transform; false without one.
 	virtual TBOOL GetCurrentCameraTransform(Varen::TMatrix44& a_rOut);

@@ -25,7 +25,7 @@ TBOOL APropTriggerHelp::ms_bFullscreenOpen = TFALSE;
 APlomHelpHud* APropTriggerHelp::ms_pHudHelpBox = TNULL;
 APlomHelpHud* APropTriggerHelp::ms_pLetterBoxHelpBox = TNULL;
 TUINT32 APropTriggerHelp::ms_uiTutorialMask = 0;
-TXUIScene* APropTriggerHelp::ms_pReturnMenu = TNULL;
+Varen::TXUIScene* APropTriggerHelp::ms_pReturnMenu = TNULL;
 Varen::TVRB APropTriggerHelp::ms_oHelpVRB;
 TINT8 APropTriggerHelp::ms_iCurrFullscreenTopic = -1;
 TINT32 APropTriggerHelp::ms_iCurrFullscreenMessageID = -1;
@@ -243,7 +243,7 @@ void APropTriggerHelp::ShowHelp(APropTriggerHelp* a_pTrigger, TINT a_iHelpType, 
 
 	if (a_iHelpType == HELPTYPE_CountPoint || (a_iHelpType == HELPTYPE_Speech && bHudAllowed)) {
 		// Without a user interface there is no scene and nothing shows.
-		TXUIScene* pScene = rN.CreateHelpScene("helphud.xur", APropNeighbours::HELPSCENE_Speech);
+		Varen::TXUIScene* pScene = rN.CreateHelpScene("helphud.xur", APropNeighbours::HELPSCENE_Speech);
 		if (pScene == TNULL) return;
 		rN.SetHelpText(pScene, a_iMessageID, a_wszText);
 		rN.SetSceneHelpTrigger(pScene, a_pTrigger);
@@ -340,7 +340,7 @@ void APropTriggerHelp::OpenFullscreenHelp(APropTriggerHelp* a_pTrigger)
 	const TCHAR* szTopic = GetTopicName(ms_iCurrFullscreenTopic);
 	APropNeighbours& rN = APropNeighbours::Get();
 	TCHAR szResource[HELP_PATH_SIZE];
-	TXUIScene* pScene = TNULL;
+	Varen::TXUIScene* pScene = TNULL;
 	if (szTopic != TNULL) {
 		std::snprintf(szResource, sizeof(szResource), "%s.xur", szTopic);
 		pScene = rN.CreateHelpScene(szResource, APropNeighbours::HELPSCENE_FullScreen);

@@ -15,7 +15,9 @@
 #include "game/Entities/APropTrigger.h"
 
 class APlomHelpHud;
+namespace Varen {
 class TXUIScene;
+}
 
 class APropTriggerHelp : public APropTrigger
 {
@@ -114,7 +116,7 @@ public:
 	static void SetFullscreenTopic(TINT a_iTopic);
 	static TINT GetFullscreenTopic() { return ms_iCurrFullscreenTopic; }
 	static TINT GetFullscreenMessageID() { return ms_iCurrFullscreenMessageID; }
-	static void SetReturnMenu(TXUIScene* a_pMenu) { ms_pReturnMenu = a_pMenu; }
+	static void SetReturnMenu(Varen::TXUIScene* a_pMenu) { ms_pReturnMenu = a_pMenu; }
 	static Varen::TVRB* GetHelpVRB() { return &ms_oHelpVRB; }
 	static TUINT32 GetTutorialMask() { return ms_uiTutorialMask; }
 	// Null for a topic outside the table.
@@ -149,7 +151,7 @@ private:
 	static APlomHelpHud* ms_pHudHelpBox;
 	static APlomHelpHud* ms_pLetterBoxHelpBox;
 	static TUINT32 ms_uiTutorialMask;
-	static TXUIScene* ms_pReturnMenu;
+	static Varen::TXUIScene* ms_pReturnMenu;
 	static Varen::TVRB ms_oHelpVRB;
 	static TINT8 ms_iCurrFullscreenTopic;
 	static TINT32 ms_iCurrFullscreenMessageID;

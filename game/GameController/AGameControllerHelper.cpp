@@ -91,7 +91,7 @@ void AGameControllerHelper::GoToFrontEnd(TBOOL a_bToLevelSelection)
 	AXUIPackages::LoadSkin("frontendskin.vrb", "frontendskin.xur");
 	AXUIPackages::LoadModePackage("frontend.vrb", TFALSE);
 
-	TXUIScene* pFrontEnd = rServices.CreateScene("frontend.xur", TNULL);
+	Varen::TXUIScene* pFrontEnd = rServices.CreateScene("frontend.xur", TNULL);
 	// Not built yet: APlomFrontEnd, the scene asserted to be one ("pFrontEnd->IsA( &TGetClass(
 	// APlomFrontEnd ) )"), and its SetCursorTrailsVisible(false).
 
@@ -105,17 +105,17 @@ void AGameControllerHelper::GoToFrontEnd(TBOOL a_bToLevelSelection)
 		pStatus->SetSprintLevel(-1);
 	}
 
-	rServices.CreateScene("splash.xur", TNULL);
-	// Not built yet: TXUIScene, for the splash scene to join the front end (AddChildTail).
+	Varen::TXUIScene* pSplash = rServices.CreateScene("splash.xur", TNULL);
+	rServices.AddChildScene(pFrontEnd, pSplash);
 
 	AXUIState::SceneAssets oAssets;
 	oAssets.m_pParent = pFrontEnd;
 	oAssets.m_bDeferred = TTRUE;
 	oAssets.m_bFrontEndTransition = TTRUE;
 	if (a_bToLevelSelection) {
-		rServices.CreateScene("mainmenu.xur", TNULL);
-		// Not built yet: TXUIScene::SetBackScene (the splash scene), the control part's member
-		// set to 5 and AddChildTail under the front end, for the main menu scene.
+		Varen::TXUIScene* pMainMenu = rServices.CreateScene("mainmenu.xur", TNULL);
+		rServices.SetBackScene(pMainMenu, pSplash);
+		rServices.AddChildScene(pFrontEnd, pMainMenu);
 		oAssets.m_sResourceName = "levelselection.xur";
 		oAssets.m_wsSceneName = u"LevelSelection";
 	}

@@ -7,6 +7,9 @@
 #include "engine/Core/T2Allocator.h"
 #include "engine/File/TVRB.h"
 #include "engine/XUI/TXUIElement.h"
+#include "engine/XUI/TXUIScene.h"
+#include "engine/XUI/TXUITimelineControl.h"
+#include "engine/XUI/TXUIVisual.h"
 #include "game/Cameras/ACamera.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
@@ -672,13 +675,22 @@ void AGameStatus::LevelData::SetScoreFloat(TINT a_iPlayer, APlomScoreFloatHud* a
 	if (a_iPlayer >= 0 && a_iPlayer < MAX_PLAYERS) m_apScoreFloats[a_iPlayer] = a_pHud;
 }
 
+Varen::TXUITimelineControl* AGameStatus::GetElementTimeline(Varen::TXUIElement* a_pElement)
+{
+	if (a_pElement == TNULL) return TNULL;
+	if (a_pElement->IsA(&TGetClass(Varen::TXUIScene))) return static_cast<Varen::TXUIScene*>(a_pElement)->GetTimelineControl();
+	if (a_pElement->IsA(&TGetClass(Varen::TXUIControl))) a_pElement = static_cast<Varen::TXUIControl*>(a_pElement)->GetVisual();
+	if (a_pElement == TNULL || !a_pElement->IsA(&TGetClass(Varen::TXUIVisual))) return TNULL;
+	return static_cast<Varen::TXUIVisual*>(a_pElement)->GetTimelineControl();
+}
+
 void AGameStatus::LevelData::SetCitizenCounter(Varen::TXUIElement* a_pCounter)
 {
 	m_pCitizenCounter = a_pCounter;
-	// Not built yet: TXUITimelineControl::GetNamedFrameTime of the counter's timeline, the
-	// marks "EndMurkin" and "LumrinFree" (0 without a counter).
-	m_fEndMurkinTime = 0.0f;
-	m_fLumrinFreeTime = 0.0f;
+	// -1 for a mark the timeline lacks; 0 without a counter or timeline.
+	const Varen::TXUITimelineControl* pTimeline = GetElementTimeline(a_pCounter);
+	m_fEndMurkinTime = pTimeline != TNULL ? pTimeline->GetNamedFrameTime(u"EndMurkin") : 0.0f;
+	m_fLumrinFreeTime = pTimeline != TNULL ? pTimeline->GetNamedFrameTime(u"LumrinFree") : 0.0f;
 }
 
 void AGameStatus::LevelData::SetGoal(TINT a_iValue, TINT a_iMode)

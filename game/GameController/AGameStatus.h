@@ -33,6 +33,7 @@ class TMatrix44;
 class TVector4;
 class TVRB;
 class TXUIElement;
+class TXUITimelineControl;
 } // namespace Varen
 
 class AGameStatus : public Varen::TSingleton<AGameStatus>
@@ -291,6 +292,9 @@ public:
 
 	// HUD registration.
 	void SetWingElement(Varen::TXUIElement* a_pElement);
+	// The timeline a HUD element plays its named ranges on: a scene's or a visual's own, a
+	// control's visual's; null for null or any other element.
+	static Varen::TXUITimelineControl* GetElementTimeline(Varen::TXUIElement* a_pElement);
 
 	// Level-start gate sequence.
 	void SetGateSequence(TBOOL a_bActive, TBOOL a_bRespawn);

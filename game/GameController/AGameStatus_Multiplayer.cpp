@@ -3,6 +3,7 @@
 
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/XUI/TXUIElement.h"
+#include "engine/XUI/TXUITimelineControl.h"
 #include "game/Buildings/ABuildingInstance.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
@@ -210,10 +211,14 @@ void AGameStatus::SetWingPlayer(TINT a_iPlayer)
 void AGameStatus::UpdateWingPosition()
 {
 	if (m_pWingElement == TNULL || !m_pWingElement->IsVisible()) return;
-	// Not built yet: TXUITimelineControl::IsPlaying of the wing element's timeline. Once it stops
-	// the element is hidden; while it plays the element is placed, less its pivot, at the wearer's
-	// hero projected through its current camera's viewport (ARenderer::ProjectToScreen, the
-	// viewport's x and y added, ARenderer::ScreenToGUI).
+	const Varen::TXUITimelineControl* pTimeline = GetElementTimeline(m_pWingElement);
+	if (pTimeline == TNULL || !pTimeline->IsPlaying()) {
+		m_pWingElement->SetVisible(TFALSE);
+		return;
+	}
+	// Not built yet: the wearer's hero projected through its current camera's viewport
+	// (ARenderer::ProjectToScreen, the viewport's x and y added, ARenderer::ScreenToGUI); the
+	// element is placed there, less its pivot.
 }
 
 // Game type 2 starts with every paintable building grey and six targets to pick.

@@ -275,7 +275,7 @@ void APlayerManager::CreateHud()
 	const PlayerManagerHudScene& rHud = s_aPlayerManagerHudScenes[iIndex];
 	AGameStateServices& rServices = AGameStateServices::Get();
 	// Without the resource there is no HUD.
-	if (TXUIScene* pScene = rServices.CreateScene(rHud.m_szFile, rHud.m_wszScene)) rServices.SetActiveScene(pScene);
+	if (Varen::TXUIScene* pScene = rServices.CreateScene(rHud.m_szFile, rHud.m_wszScene)) rServices.SetActiveScene(pScene);
 }
 
 void APlayerManager::InitAllPatterns()
@@ -473,7 +473,7 @@ void APlayerManager::UpdateLetterbox()
 	AGameStateServices& rServices = AGameStateServices::Get();
 	if (rServices.GetActiveSceneKind() != AGameStateServices::SCENEKIND_Hud) return;
 	if (rServices.GetUIFact(AGameStateServices::UIFACT_TransitionPending)) return;
-	if (TXUIScene* pLetterbox = rServices.CreateScene("letterbox.xur", TNULL)) rServices.PushScene(pLetterbox);
+	if (Varen::TXUIScene* pLetterbox = rServices.CreateScene("letterbox.xur", TNULL)) rServices.PushScene(pLetterbox);
 }
 
 void APlayerManager::RenderPlayers()

@@ -26,7 +26,9 @@ class APlomFollowCamera;
 class APlomLifeHud;
 class APlomSessionAccess;
 class AScriptedCamera;
+namespace Varen {
 class TXUIScene;
+}
 
 namespace TerrainTypes {
 struct Instance;
@@ -363,8 +365,8 @@ public:
 	const VistaScore& GetVistaScore(TINT a_iPlayer) const;
 	// The camera of the vista shown; null when none is.
 	ANedCameraFunction::FixedCam* GetVistaCamera() { return m_pVistaCameraEntry != TNULL ? &m_oVistaCamera : TNULL; }
-	void SetVistaHud(TXUIScene* a_pHud) { m_pVistaHud = a_pHud; }
-	TXUIScene* GetVistaHud() const { return m_pVistaHud; }
+	void SetVistaHud(Varen::TXUIScene* a_pHud) { m_pVistaHud = a_pHud; }
+	Varen::TXUIScene* GetVistaHud() const { return m_pVistaHud; }
 	void ShowVistaText(TBOOL a_bShow);
 	void EndVista(TINT a_iPlayer);
 	void BuildVistaText();
@@ -401,7 +403,7 @@ private:
 	Varen::T2GUIRectangle m_oVistaPanel;
 	Varen::T2GUITextBox m_aVistaLines[NUM_VISTA_LINES];
 	TWCHAR m_awszVistaText[NUM_VISTA_LINES][VISTA_LINE_LENGTH];
-	TXUIScene* m_pVistaHud;
+	Varen::TXUIScene* m_pVistaHud;
 
 	static VistaScore m_soTempVistaScore;
 	// End vistas

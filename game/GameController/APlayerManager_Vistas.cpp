@@ -177,7 +177,7 @@ TBOOL APlayerManager::UpdateVista()
 void APlayerManager::PushVistaHud(TBOOL a_bShowFirst)
 {
 	AGameStateServices& rServices = AGameStateServices::Get();
-	TXUIScene* pScene = rServices.CreateScene(kVistaSceneFile, TNULL);
+	Varen::TXUIScene* pScene = rServices.CreateScene(kVistaSceneFile, TNULL);
 	if (pScene == TNULL) return;
 	AVistaNeighbours& rN = AVistaNeighbours::Get();
 	rN.ShowHudElement(pScene, 0, a_bShowFirst);

@@ -1,11 +1,16 @@
 #include "game/GameController/AScoringNeighbours.h"
+
+#include <cstring>
+
 #include "game/Challenges/AChallenge.h"
 #include "game/Challenges/AChallengeManager.h"
+#include "game/GameController/AGameStatus.h"
 #include "game/GameController/APlayerManager.h"
 
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/Varen/T2String16.h"
 #include "engine/XUI/TXUIElement.h"
+#include "engine/XUI/TXUITimelineControl.h"
 #include "game/Entities/APickupManager.h"
 #include "game/Entities/APropGrassBomb.h"
 #include "game/Entities/APropTriggerHelp.h"
@@ -95,8 +100,17 @@ void AScoringNeighbours::ShowCounter(Varen::TXUIElement* a_pCounter, const TWCHA
 		return;
 	}
 	if (a_szFrom == TNULL || a_szTo == TNULL) return;
-	// Not built yet: TXUITimelineControl of the counter: while its timeline plays between the
-	// marks "LumrinFree" and "EndMurkin", the citizen range sets it back to "LumrinFree" instead.
+	// While the counter plays from "LumrinFree" up to "EndMurkin", the citizen range sets it back
+	// to "LumrinFree" instead.
+	Varen::TXUITimelineControl* pTimeline = AGameStatus::GetElementTimeline(a_pCounter);
+	if (pTimeline != TNULL && pTimeline->IsPlaying() && strcmp(a_szFrom, "Murkin") == 0) {
+		const TFLOAT fLumrinFree = pTimeline->GetNamedFrameTime(u"LumrinFree");
+		const TFLOAT fTime = pTimeline->GetTime();
+		if (fLumrinFree >= 0.0f && fTime >= fLumrinFree && fTime < pTimeline->GetNamedFrameTime(u"EndMurkin")) {
+			pTimeline->SetTime(fLumrinFree, TFALSE);
+			return;
+		}
+	}
 	TWCHAR wszFrom[SCORING_FRAME_NAME_SIZE];
 	TWCHAR wszTo[SCORING_FRAME_NAME_SIZE];
 	Varen::T2String16::CharToUnicode(wszFrom, a_szFrom, SCORING_FRAME_NAME_SIZE - 1);

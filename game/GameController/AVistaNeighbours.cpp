@@ -3,7 +3,10 @@
 #include "engine/GUI/T2GUI.h"
 #include "engine/GUI/T2GUIElement.h"
 #include "engine/T2Locale/T2Locale.h"
+#include "engine/Varen/T2String16.h"
 #include "engine/XUI/TXUIElement.h"
+#include "engine/XUI/TXUIScene.h"
+#include "engine/XUI/TXUITimelineControl.h"
 #include "game/App/ARegionManager.h"
 #include "game/Terrain2/ATerrain2Interface.h"
 
@@ -13,6 +16,8 @@ AVistaNeighbours* s_pInstalledVistaNeighbours = TNULL;
 
 // A debug-font line on the UI canvas.
 constexpr TFLOAT kVistaDebugFontHeight = 16.0f;
+// Named frames are short 8-bit names here and wide ones in the user interface.
+constexpr TINT kVistaFrameNameSize = 64;
 
 } // namespace
 
@@ -29,11 +34,26 @@ AVistaNeighbours* AVistaNeighbours::Install(AVistaNeighbours* a_pNeighbours)
 	return pPrevious;
 }
 
-void AVistaNeighbours::ShowHudElement(TXUIScene* /*a_pHud*/, TINT /*a_iElement*/, TBOOL a_bShow)
+void AVistaNeighbours::ShowHudElement(Varen::TXUIScene* /*a_pHud*/, TINT /*a_iElement*/, TBOOL a_bShow)
 {
 	// Not built yet: APlomVistaHud's first and second elements (of the HUD scene, by index).
 	Varen::TXUIElement* pElement = TNULL;
 	if (pElement != TNULL) pElement->SetVisible(a_bShow);
+}
+
+void AVistaNeighbours::PlayHudTimeline(Varen::TXUIScene* a_pHud, const TCHAR* a_szFrom, const TCHAR* a_szTo)
+{
+	if (a_pHud == TNULL || a_szFrom == TNULL || a_szTo == TNULL) return;
+	TWCHAR wszFrom[kVistaFrameNameSize];
+	TWCHAR wszTo[kVistaFrameNameSize];
+	Varen::T2String16::CharToUnicode(wszFrom, a_szFrom, kVistaFrameNameSize - 1);
+	Varen::T2String16::CharToUnicode(wszTo, a_szTo, kVistaFrameNameSize - 1);
+	a_pHud->GetTimelineControl()->PlayRange(wszFrom, wszTo);
+}
+
+TBOOL AVistaNeighbours::IsHudTimelinePlaying(Varen::TXUIScene* a_pHud)
+{
+	return a_pHud != TNULL && a_pHud->GetTimelineControl()->IsPlaying();
 }
 
 void AVistaNeighbours::GetGuiRootSize(TFLOAT& a_rfWidth, TFLOAT& a_rfHeight)

@@ -7,8 +7,8 @@
 
 #include "engine/Core/TTypes.h"
 
-class TXUIScene;
 namespace Varen {
+class TXUIScene;
 class T2GUIFont;
 }
 
@@ -27,13 +27,14 @@ public:
 	static AVistaNeighbours* Install(AVistaNeighbours* a_pNeighbours);
 
 	// The vista HUD's first (0) or second (1) element shown or hidden.
-	virtual void ShowHudElement(TXUIScene* a_pHud, TINT a_iElement, TBOOL a_bShow);
-	// Not built yet: TXUITimeline::PlayRange of APlomVistaHud, between two named frames.
-	virtual void PlayHudTimeline(TXUIScene* /*a_pHud*/, const TCHAR* /*a_szFrom*/, const TCHAR* /*a_szTo*/) {}
-	// Not built yet: TXUITimeline::IsPlaying of APlomVistaHud.
-	virtual TBOOL IsHudTimelinePlaying(TXUIScene* /*a_pHud*/) { return TFALSE; }
+	virtual void ShowHudElement(Varen::TXUIScene* a_pHud, TINT a_iElement, TBOOL a_bShow);
+	// The HUD scene's timeline plays between two named frames (TXUITimelineControl::PlayRange);
+	// nothing for a null HUD or name.
+	virtual void PlayHudTimeline(Varen::TXUIScene* a_pHud, const TCHAR* a_szFrom, const TCHAR* a_szTo);
+	// The HUD scene's timeline plays; false for a null HUD.
+	virtual TBOOL IsHudTimelinePlaying(Varen::TXUIScene* a_pHud);
 	// Not built yet: APlomVistaHud::SetCount.
-	virtual void SetHudCount(TXUIScene* /*a_pHud*/, TINT /*a_iCount*/) {}
+	virtual void SetHudCount(Varen::TXUIScene* /*a_pHud*/, TINT /*a_iCount*/) {}
 
 	// The 2D GUI root's width and height; 0 x 0 while the 2D GUI is closed.
 	virtual void GetGuiRootSize(TFLOAT& a_rfWidth, TFLOAT& a_rfHeight);

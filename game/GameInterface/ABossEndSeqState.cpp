@@ -37,13 +37,14 @@ void ABossEndSeqState::OnInsertion()
 	// AXUIState::LoadSkin("frontendskin.vrb", "frontendskin.xur").
 	AXUIPackages::LoadModePackage("endgame.vrb", TFALSE);
 	TASSERT_SITE(rServices.GetActiveScene() == TNULL, "TXUI::GetSingleton()->GetActiveScene() == TNULL", "TASSERT");
-	TXUIScene* pLetterbox = rServices.CreateScene("letterboxbossend.xur", TNULL);
+	Varen::TXUIScene* pLetterbox = rServices.CreateScene("letterboxbossend.xur", TNULL);
 	rServices.SetActiveScene(pLetterbox);
 	// Not built yet: the letterbox scene plays its named frames "169" to "End169".
 	m_eStep = STEP_Letterbox;
 	AGameStateController::GetSingleton()->SetFadeAlpha(1.0f, FADE_VIEWPORT);
-	// Not built yet: the persistent "ControllerPopup" scene of "controllerscreen.xur", kept by
-	// this state as an APlomControllerPopup and unlinked.
+	rServices.CreateDetachedScene("controllerscreen.xur", u"ControllerPopup");
+	// Not built yet: APlomControllerPopup, the class the scene is asserted to be, kept by this
+	// state.
 }
 
 void ABossEndSeqState::OnRemoval()
@@ -69,7 +70,7 @@ void ABossEndSeqState::StartMovie()
 		pMusic->OpenMusicStream();
 		pMusic->SetSnapshot("vistacam");
 	}
-	// Not built yet: the UI canvas hidden.
+	AGameStateServices::Get().SetCanvasVisible(TFALSE);
 	pController->SetFadeColour(FADE_COLOUR_BLACK, FADE_VIEWPORT);
 	pController->ResetFades();
 	pController->SetFadeBehindUI(TFALSE);
@@ -109,7 +110,7 @@ TINT ABossEndSeqState::OnUpdate(TFLOAT a_fDeltaTime)
 		}
 		break;
 	case STEP_ScoreMenu:
-		// Not built yet: the UI canvas is shown again.
+		rServices.SetCanvasVisible(TTRUE);
 		rServices.PushScene(rServices.CreateScene("scoremenu.xur", TNULL));
 		m_eStep = STEP_WaitForMenu;
 		ResetInputMap();
@@ -117,7 +118,7 @@ TINT ABossEndSeqState::OnUpdate(TFLOAT a_fDeltaTime)
 	case STEP_WaitForMenu: rServices.Tick(AGameStateServices::SYSTEM_ControllerPopup, a_fDeltaTime); break;
 	case STEP_Finished:
 		rServices.DestroyAllScenes();
-		// Not built yet: the UI canvas is shown.
+		rServices.SetCanvasVisible(TTRUE);
 		rServices.GoTo(AGameStateServices::ROUTE_FrontEndMainMenu);
 		return 0;
 	}

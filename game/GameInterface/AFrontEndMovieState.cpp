@@ -79,7 +79,7 @@ TINT AFrontEndMovieState::GoToFrontEnd()
 		pRenderer->Update(0.0f);
 		pRenderer->Update(0.0f);
 	}
-	TXUIScene* pFrontEnd = rServices.CreateScene("frontend.xur", TNULL);
+	Varen::TXUIScene* pFrontEnd = rServices.CreateScene("frontend.xur", TNULL);
 	// Not built yet: the front end must be an APlomFrontEnd, whose cursor trails are hidden.
 
 	AXUIState::SceneAssets oAssets;

@@ -1,5 +1,7 @@
 #include "game/GameInterface/AGameStateServices.h"
 
+#include <algorithm>
+
 #include "engine/Varen/T2String16.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIScene.h"
@@ -147,16 +149,6 @@ void AGameStateServices::EndLevel()
 
 namespace {
 
-Varen::TXUIScene* ToXUIScene(TXUIScene* a_pScene)
-{
-	return reinterpret_cast<Varen::TXUIScene*>(a_pScene);
-}
-
-TXUIScene* FromXUIScene(Varen::TXUIScene* a_pScene)
-{
-	return reinterpret_cast<TXUIScene*>(a_pScene);
-}
-
 TBOOL HasSceneID(const Varen::TXUIScene* a_pScene, const TWCHAR* a_wszID)
 {
 	return a_pScene != TNULL && a_pScene->GetID() != TNULL && Varen::T2String16::Compare(a_pScene->GetID(), a_wszID) == 0;
@@ -179,25 +171,25 @@ TBOOL AGameStateServices::GetUIFact(UIFACT a_eFact)
 	}
 }
 
-TXUIScene* AGameStateServices::CreateScene(const TCHAR* a_szResource, const TWCHAR* a_wszScene)
+Varen::TXUIScene* AGameStateServices::CreateScene(const TCHAR* a_szResource, const TWCHAR* a_wszScene)
 {
 	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
 	Varen::TXUIResource* pResource = pXUI != TNULL ? pXUI->FindResource(a_szResource) : TNULL;
 	if (pResource == TNULL) return TNULL;
-	return FromXUIScene(a_wszScene != TNULL ? pXUI->CreateScene(pResource, a_wszScene, TFALSE)
-	                                        : pXUI->CreateSceneByIndex(pResource, 0));
+	return a_wszScene != TNULL ? pXUI->CreateScene(pResource, a_wszScene, TFALSE)
+	                           : pXUI->CreateSceneByIndex(pResource, 0);
 }
 
-void AGameStateServices::PushScene(TXUIScene* a_pScene)
+void AGameStateServices::PushScene(Varen::TXUIScene* a_pScene)
 {
 	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
-	if (pXUI != TNULL && a_pScene != TNULL) pXUI->PushScene(TNULL, ToXUIScene(a_pScene));
+	if (pXUI != TNULL && a_pScene != TNULL) pXUI->PushScene(TNULL, a_pScene);
 }
 
-void AGameStateServices::PopScene(TXUIScene* a_pScene)
+void AGameStateServices::PopScene(Varen::TXUIScene* a_pScene)
 {
 	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
-	if (pXUI != TNULL && a_pScene != TNULL) pXUI->PopScene(ToXUIScene(a_pScene));
+	if (pXUI != TNULL && a_pScene != TNULL) pXUI->PopScene(a_pScene);
 }
 
 void AGameStateServices::DestroyAllScenes()
@@ -205,10 +197,10 @@ void AGameStateServices::DestroyAllScenes()
 	if (Varen::TXUI* pXUI = Varen::TXUI::GetSingleton()) pXUI->Reset();
 }
 
-TXUIScene* AGameStateServices::GetActiveScene()
+Varen::TXUIScene* AGameStateServices::GetActiveScene()
 {
 	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
-	return pXUI != TNULL ? FromXUIScene(pXUI->GetActiveScene()) : TNULL;
+	return pXUI != TNULL ? pXUI->GetActiveScene() : TNULL;
 }
 
 AGameStateServices::SCENEKIND AGameStateServices::GetActiveSceneKind()
@@ -220,17 +212,75 @@ AGameStateServices::SCENEKIND AGameStateServices::GetActiveSceneKind()
 	return HasSceneID(pActive, u"Transition") ? SCENEKIND_Transition : SCENEKIND_Other;
 }
 
-void AGameStateServices::SetActiveScene(TXUIScene* a_pScene)
+void AGameStateServices::SetActiveScene(Varen::TXUIScene* a_pScene)
 {
-	if (Varen::TXUI* pXUI = Varen::TXUI::GetSingleton()) pXUI->SetActiveScene(ToXUIScene(a_pScene));
+	if (Varen::TXUI* pXUI = Varen::TXUI::GetSingleton()) pXUI->SetActiveScene(a_pScene);
 }
 
-void AGameStateServices::SetSceneVisible(TXUIScene* a_pScene, TBOOL a_bVisible)
+void AGameStateServices::SetSceneVisible(Varen::TXUIScene* a_pScene, TBOOL a_bVisible)
 {
-	Varen::TXUIScene* pOutermost = ToXUIScene(a_pScene);
+	Varen::TXUIScene* pOutermost = a_pScene;
 	if (pOutermost == TNULL) return;
 	while (Varen::TXUIScene* pParent = pOutermost->GetParentScene()) pOutermost = pParent;
 	pOutermost->SetVisible(a_bVisible);
+}
+
+Varen::TXUIScene* AGameStateServices::CreateDetachedScene(const TCHAR* a_szResource, const TWCHAR* a_wszScene)
+{
+	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	if (pXUI == TNULL) return TNULL;
+	Varen::TXUIScene* pScene = pXUI->CreateScene(pXUI->FindResource(a_szResource), a_wszScene, TTRUE);
+	if (pScene != TNULL) pScene->Unlink();
+	return pScene;
+}
+
+Varen::TXUIScene* AGameStateServices::DetachPersistentScene(const TWCHAR* a_wszScene)
+{
+	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	Varen::TXUIScene* pScene = pXUI != TNULL ? pXUI->FindScene(a_wszScene) : TNULL;
+	if (pScene != TNULL) pScene->Unlink();
+	return pScene;
+}
+
+void AGameStateServices::AddChildScene(Varen::TXUIScene* a_pParent, Varen::TXUIScene* a_pScene)
+{
+	if (a_pParent != TNULL && a_pScene != TNULL) a_pParent->AddChildTail(a_pScene);
+}
+
+void AGameStateServices::SetBackScene(Varen::TXUIScene* a_pScene, Varen::TXUIScene* a_pBackScene)
+{
+	if (a_pScene != TNULL) a_pScene->SetBackScene(a_pBackScene);
+}
+
+void AGameStateServices::SetSceneOptions(Varen::TXUIScene* a_pScene, TBOOL a_bPersistent, TINT a_iTransitionSuffix)
+{
+	if (a_pScene == TNULL) return;
+	if (a_bPersistent) a_pScene->SetPersistent();
+	if (a_iTransitionSuffix != -1) a_pScene->SetTransitionVariant(a_iTransitionSuffix);
+}
+
+void AGameStateServices::DestroyActiveScenes()
+{
+	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	// The chain is gathered first: a back scene that leads round again ends it.
+	Varen::TXUIScene* apChain[MAX_BACK_SCENES];
+	TINT iCount = 0;
+	for (Varen::TXUIScene* pScene = pXUI != TNULL ? pXUI->GetActiveScene() : TNULL;
+	     pScene != TNULL && iCount < MAX_BACK_SCENES; pScene = pScene->GetBackScene()) {
+		if (std::find(apChain, apChain + iCount, pScene) != apChain + iCount) break;
+		apChain[iCount++] = pScene;
+	}
+	for (TINT i = 0; i < iCount; i++) {
+		apChain[i]->Unlink();
+		// The UI system owns its persistent scenes; they only leave the tree.
+		if (!apChain[i]->IsPersistent()) delete apChain[i];
+	}
+}
+
+void AGameStateServices::SetCanvasVisible(TBOOL a_bVisible)
+{
+	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	if (pXUI != TNULL) pXUI->GetCanvas()->SetVisible(a_bVisible);
 }
 
 TBOOL AGameStateServices::IsStreamingIdle()

@@ -8,13 +8,16 @@
 #include "engine/Core/TTypes.h"
 
 class AApplication;
-// The game's headers name the engine's scene (Varen::TXUIScene) by this handle, which no code
-// defines; the services convert between the two.
+namespace Varen {
 class TXUIScene;
+}
 
 class AGameStateServices
 {
 public:
+	// The longest chain of back scenes DestroyActiveScenes follows.
+	static constexpr TINT MAX_BACK_SCENES = 16;
+
 	// Managers the in-game state and the sequence states tick, by the class that would own them.
 	enum SYSTEM : TINT
 	{
@@ -118,16 +121,33 @@ public:
 	// TXUI scenes; without TXUI there are none. CreateScene answers null when the resource or
 	// the scene is missing; a_wszScene null means the resource's first scene. Pushing or popping
 	// a null scene does nothing.
-	virtual TXUIScene* CreateScene(const TCHAR* a_szResource, const TWCHAR* a_wszScene);
-	virtual void PushScene(TXUIScene* a_pScene);
-	virtual void PopScene(TXUIScene* a_pScene);
+	virtual Varen::TXUIScene* CreateScene(const TCHAR* a_szResource, const TWCHAR* a_wszScene);
+	virtual void PushScene(Varen::TXUIScene* a_pScene);
+	virtual void PopScene(Varen::TXUIScene* a_pScene);
 	// TXUI::Reset.
 	virtual void DestroyAllScenes();
-	virtual TXUIScene* GetActiveScene();
+	virtual Varen::TXUIScene* GetActiveScene();
 	virtual SCENEKIND GetActiveSceneKind();
-	virtual void SetActiveScene(TXUIScene* a_pScene);
+	virtual void SetActiveScene(Varen::TXUIScene* a_pScene);
 	// For a menu's scene: the outermost scene among it and its ancestors.
-	virtual void SetSceneVisible(TXUIScene* a_pScene, TBOOL a_bVisible);
+	virtual void SetSceneVisible(Varen::TXUIScene* a_pScene, TBOOL a_bVisible);
+	// The persistent scene of that id, made from the resource the first time and found after
+	// that, taken off the canvas; null when the resource or the scene is missing.
+	virtual Varen::TXUIScene* CreateDetachedScene(const TCHAR* a_szResource, const TWCHAR* a_wszScene);
+	// The persistent scene of that id (TXUI::FindScene) taken off its parent; null when none.
+	virtual Varen::TXUIScene* DetachPersistentScene(const TWCHAR* a_wszScene);
+	// a_pScene appended under a_pParent (T2GUIElement::AddChildTail); nothing when either is null.
+	virtual void AddChildScene(Varen::TXUIScene* a_pParent, Varen::TXUIScene* a_pScene);
+	// TXUIScene::SetBackScene; nothing for a null scene.
+	virtual void SetBackScene(Varen::TXUIScene* a_pScene, Varen::TXUIScene* a_pBackScene);
+	// TXUIScene::SetPersistent when a_bPersistent, and the numbered variant of its transitions
+	// unless a_iTransitionSuffix is -1; nothing for a null scene.
+	virtual void SetSceneOptions(Varen::TXUIScene* a_pScene, TBOOL a_bPersistent, TINT a_iTransitionSuffix);
+	// The active scene and every scene behind it (its back scenes, at most MAX_BACK_SCENES)
+	// deleted, front to back.
+	virtual void DestroyActiveScenes();
+	// The UI system's canvas, which holds every scene, shown or hidden.
+	virtual void SetCanvasVisible(TBOOL a_bVisible);
 
 	// AGameControllerHelper::GoToFrontEnd (main menu or level selection) or GoToBossEnd.
 	virtual void GoTo(ROUTE a_eRoute);

@@ -168,8 +168,8 @@ void AInGameState::ApplyLevelTimer()
 void AInGameState::OnInsertion()
 {
 	SetPhysicsBatchDeferral(TTRUE);
-	// Not built yet: TXUI. The persistent "ControllerPopup" scene is found, kept as the
-	// controller popup and unlinked from its parent.
+	AGameStateServices::Get().DetachPersistentScene(u"ControllerPopup");
+	// Not built yet: APlomControllerPopup, the class the scene is kept as (the controller popup).
 	ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance();
 	if (pTerrain != TNULL && !IsMultiplayer()) {
 		pTerrain->SetPositionCallback([](ATerrain2Interface*, Varen::TVector4* a_pOut) {
@@ -290,8 +290,8 @@ void AInGameState::RestartLevel()
 	// Not built yet: APlomHud::ResetForRestart when the main HUD exists.
 	ClearHelpHandOver();
 	AGameStateController::GetSingleton()->SetFadeDuringPause(TFALSE);
-	// Not built yet: TXUI. The active scene is asserted to be the in-game root (APlomInGame),
-	// whose CloseOverlayScenes runs here.
+	// Not built yet: APlomInGame, the class the active scene is asserted to be, whose
+	// CloseOverlayScenes runs here.
 }
 
 void AInGameState::OnRemoval()

@@ -395,10 +395,13 @@ void ALoadLevelState::BuildLoadingScreen()
 		return;
 	}
 	TAssetInit::InitAssets(&m_oLoadingScreenVRB, TTRUE, 0);
-	// Not built yet: TXUI and APlomLoadingScreen. The scene of the same name (GetLoadingScreenName
-	// with a_bScene) is found, its scene 0 created (asserted to be an APlomLoadingScreen), given
-	// the display name and pushed; then the persistent "ControllerPopup" scene of
-	// "controllerscreen.xur" is created and unlinked as the controller popup.
+	AGameStateServices& rServices = AGameStateServices::Get();
+	Varen::TXUIScene* pScreen = rServices.CreateScene(GetLoadingScreenName(TTRUE, bSprint, iStoryLevel, IsMultiplayer(), iMode), TNULL);
+	// Not built yet: APlomLoadingScreen, the class the scene is asserted to be, given the
+	// display name (SetLevelName).
+	rServices.PushScene(pScreen);
+	rServices.CreateDetachedScene("controllerscreen.xur", u"ControllerPopup");
+	// Not built yet: APlomControllerPopup, the class the popup is kept as.
 }
 
 void ALoadLevelState::StartLevelData()
@@ -626,8 +629,9 @@ void ALoadLevelState::GetPhysicsWorldBounds(const TCHAR* a_szLevelName, TFLOAT a
 
 void ALoadLevelState::OnRemoval()
 {
-	// Not built yet: TXUI. The active scene (asserted to exist when the load finished) and every
-	// scene behind it are deleted here, front to back.
+	// Not built yet: APlomLoadingScreen, the pushed screen that a finished load asserts to be
+	// the active scene ("TNULL != pScene || ( m_State != STATE_Done )").
+	AGameStateServices::Get().DestroyActiveScenes();
 	if (IsLoadingScreenLoaded()) {
 		TAssetInit::DeinitAssets(&m_oLoadingScreenVRB);
 		m_oLoadingScreenVRB.Close();

@@ -48,8 +48,8 @@ AXUIState::AXUIState(const SceneAssets& a_rAssets)
 		TASSERT_SITE(a_rAssets.m_sResourceName != TNULL, "TNULL != a_rAssets.m_sResourceName", "TASSERT");
 		if (a_rAssets.m_sResourceName != TNULL)
 			m_pScene = rServices.CreateScene(a_rAssets.m_sResourceName, a_rAssets.m_wsSceneName);
-		// Not built yet: the scene is appended to m_pParent, made persistent
-		// (TXUIScene::SetPersistent) and given its transition suffix (SetTransitionSuffix).
+		rServices.AddChildScene(a_rAssets.m_pParent, m_pScene);
+		rServices.SetSceneOptions(m_pScene, a_rAssets.m_bPersistent, a_rAssets.m_iTransitionSuffix);
 	}
 	// Not built yet: the looping menu music stream of m_sMusicStream at m_fMusicVolume, when
 	// the sound system exists (asserting "!TSound::ErrorCheck( result )").
@@ -86,8 +86,9 @@ TINT AXUIState::HandleExitAction()
 
 void AXUIState::OnInsertion()
 {
-	// Not built yet: the persistent "ControllerPopup" scene of "controllerscreen.xur" (asserted
-	// to be an APlomControllerPopup) is created, stored in m_pControllerPopup and unlinked.
+	AGameStateServices::Get().CreateDetachedScene("controllerscreen.xur", u"ControllerPopup");
+	// Not built yet: APlomControllerPopup, the class the scene is asserted to be, kept in
+	// m_pControllerPopup.
 }
 
 void AXUIState::OnRemoval()
@@ -144,10 +145,10 @@ void AXUIState::OnDeactivate()
 void AXUIState::CreateDeferredScene()
 {
 	AXUIPackages::SetLoading(TFALSE);
-	m_pScene = AGameStateServices::Get().CreateScene(m_szDeferredResource,
-	                                                  m_wszDeferredScene[0] != 0 ? m_wszDeferredScene : TNULL);
-	// Not built yet: the scene is appended to m_pDeferredParent and given the persistent flag
-	// and the transition suffix.
+	AGameStateServices& rServices = AGameStateServices::Get();
+	m_pScene = rServices.CreateScene(m_szDeferredResource, m_wszDeferredScene[0] != 0 ? m_wszDeferredScene : TNULL);
+	rServices.AddChildScene(m_pDeferredParent, m_pScene);
+	rServices.SetSceneOptions(m_pScene, m_bDeferredPersistent, m_iDeferredTransitionSuffix);
 	m_bSceneReady = TTRUE;
 }
 

@@ -9,7 +9,9 @@
 #include "game/Input/AInputHelper.h"
 
 class APlomControllerPopup;
+namespace Varen {
 class TXUIScene;
+}
 
 class AXUIState : public AGameState
 {
@@ -43,7 +45,7 @@ public:
 		// Cameras run while the menu is active.
 		TBOOL m_bCameras = TFALSE;
 		// The front end's scene, of which the menu becomes the last child; may be null.
-		TXUIScene* m_pParent = TNULL;
+		Varen::TXUIScene* m_pParent = TNULL;
 		// Build the scene once the front-end carousel package has arrived.
 		TBOOL m_bDeferred = TFALSE;
 		TINT m_iTransitionSuffix = -1;
@@ -66,7 +68,7 @@ public:
 	// Loads the level or goes to the front end and answers 0; any other action answers 1.
 	TINT HandleExitAction();
 
-	TXUIScene* GetScene() const { return m_pScene; }
+	Varen::TXUIScene* GetScene() const { return m_pScene; }
 	TBOOL IsSceneActive() const { return m_bSceneActive; }
 
 private:
@@ -77,12 +79,12 @@ private:
 	// SceneAssets::m_sMusicStream at m_fMusicVolume and released on removal.
 	TINT m_iExitAction;
 	AInputHelper m_oInput;
-	TXUIScene* m_pSavedScene;
+	Varen::TXUIScene* m_pSavedScene;
 	TBOOL m_bCameras;
 	const TCHAR* m_szLevelName;
 	const TWCHAR* m_wszLevelDisplayText;
 	TINT m_iLevelIndex;
-	TXUIScene* m_pScene;
+	Varen::TXUIScene* m_pScene;
 	APlomControllerPopup* m_pControllerPopup;
 	TBOOL m_bWaitForFade;
 	TBOOL m_bFadeSeen;
@@ -90,7 +92,7 @@ private:
 
 	TWCHAR m_wszDeferredScene[DEFERRED_NAME_SIZE];
 	TCHAR m_szDeferredResource[DEFERRED_NAME_SIZE];
-	TXUIScene* m_pDeferredParent;
+	Varen::TXUIScene* m_pDeferredParent;
 	TBOOL m_bDeferredPersistent;
 	TINT m_iDeferredTransitionSuffix;
 	TBOOL m_bSceneReady;

@@ -106,7 +106,7 @@ void APlomEntity::UpdatePhysics(TFLOAT a_fDeltaTime)
 	if ((m_uiButtons & BUTTON_PLOMVISION) && CanOpenPlomVision())
 	{
 		m_bPlomVisionOpen = TTRUE;
-		// Not built yet: TXUI pushing scene 0 of the UI resource "plomvision.xur".
+		APlomNeighbours::Get().OpenPlomVision();
 	}
 	if (m_fJumpGrace > 0.0f) m_fJumpGrace -= a_fDeltaTime;
 	// The grappler table answers for the heroes the enemy manager knows.

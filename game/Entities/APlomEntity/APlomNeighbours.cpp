@@ -18,10 +18,15 @@
 #include "engine/TParticleSystem/TParticleEffectManager.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "engine/Varen/T2String16.h"
+#include "engine/GUI/T2GUI.h"
+#include "engine/GUI/T2GUIMaterial.h"
+#include "engine/GUI/T2GUIRectangle.h"
 #include "engine/XUI/TXUIControl.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIElement.h"
+#include "engine/XUI/TXUIScene.h"
 #include "engine/XUI/TXUITimelineControl.h"
+#include "engine/XUI/TXUIVisual.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/Buildings/ABuildingManager.h"
 #include "game/Cameras/ACameraManager.h"
@@ -1339,6 +1344,41 @@ TFLOAT APlomNeighbours::GetXUINamedFrameTime(void* a_pTimeline, const TCHAR* a_s
 	return static_cast<Varen::TXUITimelineControl*>(a_pTimeline)->GetNamedFrameTime(wszName);
 }
 
+void* APlomNeighbours::CreateNavRingIcon(const TWCHAR* a_szImage, TUINT32 a_uiARGB, TBOOL a_bTint)
+{
+	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	if (pXUI == TNULL) return TNULL;
+	Varen::TXUIScene* pIcon = pXUI->CreateScene(pXUI->FindResource("ingame.xur"), u"NavRingIcon", TFALSE);
+	if (pIcon == TNULL) return TNULL;
+	if (a_szImage != TNULL) pIcon->SetImagePath(a_szImage);
+	if (a_bTint)
+		if (Varen::TXUIElement* pTinted = pIcon->FindChildElement(u"Icon")) pTinted->SetColour(a_uiARGB);
+	return pIcon;
+}
+
+void APlomNeighbours::DestroyNavRingIcon(void* a_pIcon)
+{
+	if (a_pIcon == TNULL) return;
+	Varen::TXUIElement* pIcon = PlomXUIElement(a_pIcon);
+	pIcon->Unlink();
+	delete pIcon;
+}
+
+void APlomNeighbours::OpenPlomVision()
+{
+	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	if (pXUI == TNULL) return;
+	Varen::TXUIScene* pScene = pXUI->CreateSceneByIndex(pXUI->FindResource("plomvision.xur"), 0);
+	if (pScene != TNULL) pXUI->PushScene(TNULL, pScene);
+}
+
+void* APlomNeighbours::GetXUITimeline(void* a_pElement)
+{
+	Varen::TXUIElement* pElement = PlomXUIElement(a_pElement);
+	if (pElement == TNULL || !pElement->IsA(&TGetClass(Varen::TXUIVisual))) return TNULL;
+	return static_cast<Varen::TXUIVisual*>(pElement)->GetTimelineControl();
+}
+
 void APlomNeighbours::ResetXUITimeline(void* a_pTimeline)
 {
 	if (a_pTimeline != TNULL) static_cast<Varen::TXUITimelineControl*>(a_pTimeline)->Reset();
@@ -1359,4 +1399,63 @@ TFLOAT APlomNeighbours::GetXUICanvasX()
 	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
 	Varen::TXUIElement* pCanvas = pXUI != TNULL ? pXUI->GetCanvas() : TNULL;
 	return pCanvas != TNULL ? pCanvas->GetX() : 0.0f;
+}
+
+void* APlomNeighbours::CreateGUIMaterial(const TCHAR* a_szTexture)
+{
+	Varen::T2GUI* pGUI = Varen::T2GUI::GetInstance();
+	return pGUI != TNULL ? pGUI->CreateMaterial(a_szTexture) : TNULL;
+}
+
+void APlomNeighbours::DestroyGUIMaterial(void* a_pMaterial)
+{
+	Varen::T2GUI* pGUI = Varen::T2GUI::GetInstance();
+	if (pGUI != TNULL && a_pMaterial != TNULL) pGUI->DestroyMaterial(static_cast<Varen::T2GUIMaterial*>(a_pMaterial));
+}
+
+Varen::T2GUIRectangle* APlomNeighbours::CreateGUIRectangle(TFLOAT a_fWidth, TFLOAT a_fHeight)
+{
+	Varen::T2GUIRectangle* pRectangle = new Varen::T2GUIRectangle;
+	pRectangle->Create(a_fWidth, a_fHeight);
+	return pRectangle;
+}
+
+void APlomNeighbours::DestroyGUIRectangle(Varen::T2GUIRectangle* a_pRectangle)
+{
+	if (a_pRectangle == TNULL) return;
+	a_pRectangle->Unlink();
+	delete a_pRectangle;
+}
+
+void APlomNeighbours::SetGUIRectangleMaterial(Varen::T2GUIRectangle* a_pRectangle, void* a_pMaterial, TBOOL a_bMirrored)
+{
+	if (a_pRectangle == TNULL) return;
+	a_pRectangle->SetMaterial(static_cast<Varen::T2GUIMaterial*>(a_pMaterial));
+	if (a_bMirrored) a_pRectangle->MirrorX();
+}
+
+void APlomNeighbours::SetGUIAnchorAndPivot(Varen::T2GUIRectangle* a_pRectangle, TINT a_iAnchor, TINT a_iPivot)
+{
+	if (a_pRectangle != TNULL) a_pRectangle->SetAnchorAndPivot(TUINT8(a_iAnchor), TUINT8(a_iPivot));
+}
+
+void APlomNeighbours::AddGUIRootChild(Varen::T2GUIRectangle* a_pRectangle)
+{
+	Varen::T2GUI* pGUI = Varen::T2GUI::GetInstance();
+	if (pGUI != TNULL && a_pRectangle != TNULL) pGUI->GetRootElement()->AddChildTail(a_pRectangle);
+}
+
+void APlomNeighbours::UnlinkGUIElement(Varen::T2GUIRectangle* a_pRectangle)
+{
+	if (a_pRectangle != TNULL) a_pRectangle->Unlink();
+}
+
+void APlomNeighbours::SetGUITransform(Varen::T2GUIRectangle* a_pRectangle, TFLOAT a_fX, TFLOAT a_fY, TFLOAT a_fAngle)
+{
+	if (a_pRectangle != TNULL) a_pRectangle->SetTransform(a_fX, a_fY, a_fAngle);
+}
+
+void APlomNeighbours::SetGUIVisible(Varen::T2GUIRectangle* a_pRectangle, TBOOL a_bVisible)
+{
+	if (a_pRectangle != TNULL) a_pRectangle->SetVisible(a_bVisible);
 }

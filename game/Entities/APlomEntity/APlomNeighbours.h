@@ -389,14 +389,14 @@ public:
 		TINT m_aiNeighbours[2];
 		TUINT32 m_uiFlags;
 	};
-	// Not built yet: TXUI::CreateScene of "NavRingIcon" from the resource "ingame.xur" (not
-	// persistent), its image set when given and, when tinted, the colour of its child element
-	// "Icon"; and the scene's deletion. Null without the user interface.
-	virtual void* CreateNavRingIcon(const TWCHAR* /*a_szImage*/, TUINT32 /*a_uiARGB*/, TBOOL /*a_bTint*/)
-	{
-		return TNULL;
-	}
-	virtual void DestroyNavRingIcon(void* /*a_pIcon*/) {}
+	// TXUI::CreateScene of "NavRingIcon" from the resource "ingame.xur" (not persistent), its
+	// image set when given and, when tinted, the colour of its child element "Icon"; and the
+	// scene's deletion. Null without the user interface or the scene.
+	virtual void* CreateNavRingIcon(const TWCHAR* a_szImage, TUINT32 a_uiARGB, TBOOL a_bTint);
+	virtual void DestroyNavRingIcon(void* a_pIcon);
+	// Scene 0 of the resource "plomvision.xur" pushed from the current scene (TXUI::FindResource,
+	// CreateSceneByIndex, PushScene); nothing without the user interface or the scene.
+	virtual void OpenPlomVision();
 	// The icon scene's image path (nothing for null or an element that is no control).
 	virtual void SetNavRingIconImage(void* a_pIcon, const TWCHAR* a_szImage);
 	// The icon scene (a TXUIElement; null does nothing): a named timeline range (start, end),
@@ -508,8 +508,8 @@ public:
 	virtual TBOOL HasCurrentChallenge();
 	virtual TUINT32 GetCurrentChallengeFlags();
 	virtual TBOOL IsChallengeEnding();
-	// Not built yet: TXUI: the active scene is the main HUD (APlomHud) with no scene transition
-	// or control press under way.
+	// Not built yet: APlomHud: the active scene is the main HUD with no scene transition or
+	// control press under way.
 	virtual TBOOL IsMainHudIdle() { return TFALSE; }
 	// APropWindCannon: its state and the hero at the mouth (OnPlomInside).
 	virtual TINT GetLauncherState(void* a_pLauncher);
@@ -561,8 +561,9 @@ public:
 	// A control's text (its visual's presenters show it); nothing for an element that is no
 	// control.
 	virtual void SetXUIText(void* a_pControl, const TWCHAR* a_szText);
-	// Not built yet: TXUIVisual::GetTimelineControl of an element.
-	virtual void* GetXUITimeline(void* /*a_pElement*/) { return TNULL; }
+	// TXUIVisual::GetTimelineControl of an element; null for null or an element that is no
+	// visual.
+	virtual void* GetXUITimeline(void* a_pElement);
 	// The timelines are TXUITimelineControls (null does nothing): posed at a time with wrap, the
 	// time of a named frame (-1 when it has none, 0 for null), and reset.
 	virtual void SetXUITimelineTime(void* a_pTimeline, TFLOAT a_fTime);
@@ -576,23 +577,22 @@ public:
 	// APlomHud::GetZJumpMeterLength (the time of its timeline frame "Stop").
 	virtual void* GetZJumpMeter() { return TNULL; }
 	virtual TFLOAT GetZJumpMeterLength() { return 0.0f; }
-	// Not built yet: T2GUI::CreateMaterial of a texture found by file name, and
-	// T2GUI::DestroyMaterial; T2GUIRectangle::Create (width, height), its material (texture
+	// T2GUI::CreateMaterial of a texture found by file name (null without the 2D GUI), and
+	// T2GUI::DestroyMaterial; a new T2GUIRectangle of that size, its material (texture
 	// coordinates (0, 0) to (1, 1), mirrored left to right when asked), T2GUIElement's
 	// SetAnchorAndPivot, AddChildTail of T2GUI::GetRootElement, Unlink, SetTransform (x, y,
-	// angle), set visible, and the rectangle's deletion. Null handles do nothing.
-	virtual void* CreateGUIMaterial(const TCHAR* /*a_szTexture*/) { return TNULL; }
-	virtual void DestroyGUIMaterial(void* /*a_pMaterial*/) {}
-	virtual Varen::T2GUIRectangle* CreateGUIRectangle(TFLOAT /*a_fWidth*/, TFLOAT /*a_fHeight*/) { return TNULL; }
-	virtual void DestroyGUIRectangle(Varen::T2GUIRectangle* /*a_pRectangle*/) {}
-	virtual void SetGUIRectangleMaterial(Varen::T2GUIRectangle* /*a_pRectangle*/, void* /*a_pMaterial*/,
-	                                     TBOOL /*a_bMirrored*/) {}
-	virtual void SetGUIAnchorAndPivot(Varen::T2GUIRectangle* /*a_pRectangle*/, TINT /*a_iAnchor*/, TINT /*a_iPivot*/) {}
-	virtual void AddGUIRootChild(Varen::T2GUIRectangle* /*a_pRectangle*/) {}
-	virtual void UnlinkGUIElement(Varen::T2GUIRectangle* /*a_pRectangle*/) {}
-	virtual void SetGUITransform(Varen::T2GUIRectangle* /*a_pRectangle*/, TFLOAT /*a_fX*/, TFLOAT /*a_fY*/,
-	                             TFLOAT /*a_fAngle*/) {}
-	virtual void SetGUIVisible(Varen::T2GUIRectangle* /*a_pRectangle*/, TBOOL /*a_bVisible*/) {}
+	// angle), set visible, and the rectangle's deletion (unlinked first). Null handles do
+	// nothing.
+	virtual void* CreateGUIMaterial(const TCHAR* a_szTexture);
+	virtual void DestroyGUIMaterial(void* a_pMaterial);
+	virtual Varen::T2GUIRectangle* CreateGUIRectangle(TFLOAT a_fWidth, TFLOAT a_fHeight);
+	virtual void DestroyGUIRectangle(Varen::T2GUIRectangle* a_pRectangle);
+	virtual void SetGUIRectangleMaterial(Varen::T2GUIRectangle* a_pRectangle, void* a_pMaterial, TBOOL a_bMirrored);
+	virtual void SetGUIAnchorAndPivot(Varen::T2GUIRectangle* a_pRectangle, TINT a_iAnchor, TINT a_iPivot);
+	virtual void AddGUIRootChild(Varen::T2GUIRectangle* a_pRectangle);
+	virtual void UnlinkGUIElement(Varen::T2GUIRectangle* a_pRectangle);
+	virtual void SetGUITransform(Varen::T2GUIRectangle* a_pRectangle, TFLOAT a_fX, TFLOAT a_fY, TFLOAT a_fAngle);
+	virtual void SetGUIVisible(Varen::T2GUIRectangle* a_pRectangle, TBOOL a_bVisible);
 	// The renderer's projections of a world point through the viewport that shows a camera
 	// (AXYZViewportManager::GetViewportForCamera, null for none): ARenderer::ProjectToScreen
 	// (display pixels; (-100, -100) nearer than the near plane), ScreenToGUI, WorldToGUI and

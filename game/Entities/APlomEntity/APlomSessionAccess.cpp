@@ -1,5 +1,7 @@
 #include "game/Entities/APlomEntity/APlomSessionAccess.h"
 
+#include "engine/XUI/TXUI.h"
+#include "engine/XUI/TXUIScene.h"
 #include "game/Challenges/AChallenge.h"
 #include "game/Challenges/AChallengeManager.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
@@ -223,8 +225,8 @@ void APlomSessionAccess::SaveProfile()
 {
 	SaveLoad* pSaveLoad = SaveLoad::GetInstance();
 	if (pSaveLoad == TNULL) return;
-	// Not built yet: TXUI's active scene, the requester.
-	pSaveLoad->SetRequester(TNULL);
+	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
+	pSaveLoad->SetRequester(pXUI != TNULL ? pXUI->GetActiveScene() : TNULL);
 	if (!pSaveLoad->IsSavingEnabled()) return;
 	pSaveLoad->Save(0);
 	pSaveLoad->Update(0.0f);

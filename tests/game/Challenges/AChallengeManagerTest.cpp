@@ -57,13 +57,13 @@ public:
 	{
 		return a_eFact == UIFACT_TransitionPending ? m_bTransition : AGameStateServices::GetUIFact(a_eFact);
 	}
-	TXUIScene* CreateScene(const TCHAR* a_szFile, const TWCHAR*) override
+	Varen::TXUIScene* CreateScene(const TCHAR* a_szFile, const TWCHAR*) override
 	{
 		m_vecCalls.push_back(std::string("create ") + a_szFile);
-		return reinterpret_cast<TXUIScene*>(&m_cScene);
+		return reinterpret_cast<Varen::TXUIScene*>(&m_cScene);
 	}
-	void PushScene(TXUIScene*) override { m_vecCalls.push_back("push"); }
-	void SetActiveScene(TXUIScene*) override { m_vecCalls.push_back("active"); }
+	void PushScene(Varen::TXUIScene*) override { m_vecCalls.push_back("push"); }
+	void SetActiveScene(Varen::TXUIScene*) override { m_vecCalls.push_back("active"); }
 
 	std::vector<std::string> Take()
 	{

@@ -227,10 +227,17 @@ TEST_F(AGameControllerHelperTest, TheFrontEndOpensForOnePlayerWithoutStoryOrSpri
 		TINT m_iLevelMode;
 		Trace m_oMenu;
 	} aCases[] = {
-	    {false, {"create frontend.xur", "create splash.xur"}, AGameStatus::Mode_Normal,
-	     {"create mainmenu.xur", "push mainmenu.xur"}},
-	    {true, {"create frontend.xur", "create splash.xur", "create mainmenu.xur"}, AGameStatus::Mode_FreePaint,
-	     {"create levelselection.xur", "push levelselection.xur"}},
+	    {false,
+	     {"create frontend.xur", "create splash.xur", "child splash.xur of frontend.xur",
+	      "detached controllerscreen.xur"},
+	     AGameStatus::Mode_Normal,
+	     {"create mainmenu.xur", "child mainmenu.xur of frontend.xur", "options mainmenu.xur suffix 6",
+	      "push mainmenu.xur"}},
+	    {true,
+	     {"create frontend.xur", "create splash.xur", "child splash.xur of frontend.xur", "create mainmenu.xur",
+	      "back mainmenu.xur to splash.xur", "child mainmenu.xur of frontend.xur", "detached controllerscreen.xur"},
+	     AGameStatus::Mode_FreePaint,
+	     {"create levelselection.xur", "child levelselection.xur of frontend.xur", "push levelselection.xur"}},
 	};
 	for (const auto& rCase : aCases) {
 		SCOPED_TRACE(rCase.m_bToLevelSelection ? "level selection" : "main menu");
@@ -265,8 +272,8 @@ TEST_F(AGameControllerHelperTest, TheFrontEndOpensForOnePlayerWithoutStoryOrSpri
 		ASSERT_TRUE(m_oLoader.Complete());
 		m_oController->Update(0.1f);
 		const Trace oTrace = m_oServices.Take();
-		ASSERT_GE(oTrace.size(), 2u);
-		EXPECT_EQ(Trace(oTrace.begin(), oTrace.begin() + 2), rCase.m_oMenu);
+		ASSERT_GE(oTrace.size(), rCase.m_oMenu.size());
+		EXPECT_EQ(Trace(oTrace.begin(), oTrace.begin() + rCase.m_oMenu.size()), rCase.m_oMenu);
 		AXUIPackages::UnloadFrontEndCarousel();
 	}
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/XUI/TXUIElement.h"
 #include "engine/Varen/TUtil.h"
 #include "game/App/ALevelInformation.h"
 #include "game/Buildings/ABuildingInstance.h"
@@ -169,6 +170,8 @@ protected:
 		for (TINT i = 1; i < a_iCount; i++) Data().IncrementCombo(a_iPlayer);
 	}
 
+	// The HUD's citizen counter; outlives the status, which parks it.
+	Varen::TXUIElement m_oCounter;
 	Players m_oPlayers;
 	Recorder m_oRecorder;
 	AGameStatusNeighbours* m_pPreviousPlayers = nullptr;
@@ -441,7 +444,7 @@ TEST_F(ScoringTest, KnockOutsPayMoreForTheLeaderAndTimeOutsCostOutsidePaintTag)
 TEST_F(ScoringTest, FreedCitizensCountUpToTheLevelsTotalOnTheCounter)
 {
 	Data().m_auiLevelCounts[6] = 2;
-	Data().SetCitizenCounter(FakeElement<Varen::TXUIElement>(3));
+	Data().SetCitizenCounter(&m_oCounter);
 	for (TINT i = 0; i < 3; i++) Data().OnCitizenFreed(0, TVector4(0, 0, 0, 1), 10);
 	EXPECT_EQ(Player().m_iCitizensFreed, 2);
 	EXPECT_EQ(Player().m_iPoints, 30);
@@ -454,7 +457,7 @@ TEST_F(ScoringTest, HudMessagesGoToTheirElementByType)
 	const TVector4 vAt(0, 0, 0, 1);
 	m_pStatus->ShowHudMessage(u"x", 4, vAt, 0);
 	EXPECT_EQ(m_oRecorder.m_strRange, "") << "no counter registered";
-	Data().SetCitizenCounter(FakeElement<Varen::TXUIElement>(3));
+	Data().SetCitizenCounter(&m_oCounter);
 	Data().m_iPatternsInLevel = 5;
 	Player().m_iPatternsCollected = 2;
 	const struct

@@ -126,7 +126,7 @@ public:
 	~CamerasRecordingScenes() override { AGameStateServices::Install(m_pPrevious); }
 
 	SCENEKIND GetActiveSceneKind() override { return m_eKind; }
-	void PopScene(TXUIScene*) override { m_iPops++; }
+	void PopScene(Varen::TXUIScene*) override { m_iPops++; }
 
 	SCENEKIND m_eKind = SCENEKIND_LetterBoxHud;
 	int m_iPops = 0;

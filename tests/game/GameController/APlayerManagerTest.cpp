@@ -45,14 +45,14 @@ public:
 	PlayerManagerServices() : m_pPrevious(Install(this)) {}
 	~PlayerManagerServices() override { Install(m_pPrevious); }
 
-	TXUIScene* CreateScene(const TCHAR* a_szFile, const TWCHAR*) override
+	Varen::TXUIScene* CreateScene(const TCHAR* a_szFile, const TWCHAR*) override
 	{
 		m_vecCalls.push_back(std::string("Create ") + a_szFile);
 		for (const std::string& rFile : m_vecFiles)
-			if (rFile == a_szFile) return reinterpret_cast<TXUIScene*>(&m_vecCalls);
+			if (rFile == a_szFile) return reinterpret_cast<Varen::TXUIScene*>(&m_vecCalls);
 		return nullptr;
 	}
-	void SetActiveScene(TXUIScene*) override { m_vecCalls.push_back("SetActive"); }
+	void SetActiveScene(Varen::TXUIScene*) override { m_vecCalls.push_back("SetActive"); }
 
 	std::vector<std::string> m_vecFiles;
 	std::vector<std::string> m_vecCalls;

@@ -195,16 +195,16 @@ public:
 	RecordingVistaNeighbours() { m_pPrevious = Install(this); }
 	~RecordingVistaNeighbours() override { Install(m_pPrevious); }
 
-	void ShowHudElement(TXUIScene*, TINT a_iElement, TBOOL a_bShow) override
+	void ShowHudElement(Varen::TXUIScene*, TINT a_iElement, TBOOL a_bShow) override
 	{
 		m_vecCalls.push_back("Element" + std::to_string(a_iElement) + (a_bShow ? " shown" : " hidden"));
 	}
-	void PlayHudTimeline(TXUIScene*, const TCHAR* a_szFrom, const TCHAR* a_szTo) override
+	void PlayHudTimeline(Varen::TXUIScene*, const TCHAR* a_szFrom, const TCHAR* a_szTo) override
 	{
 		m_vecCalls.push_back(std::string("Play ") + a_szFrom + "-" + a_szTo);
 	}
-	TBOOL IsHudTimelinePlaying(TXUIScene*) override { return m_bPlaying; }
-	void SetHudCount(TXUIScene*, TINT a_iCount) override { m_vecCalls.push_back("Count " + std::to_string(a_iCount)); }
+	TBOOL IsHudTimelinePlaying(Varen::TXUIScene*) override { return m_bPlaying; }
+	void SetHudCount(Varen::TXUIScene*, TINT a_iCount) override { m_vecCalls.push_back("Count " + std::to_string(a_iCount)); }
 	void GetGuiRootSize(TFLOAT& a_rfWidth, TFLOAT& a_rfHeight) override { a_rfWidth = 1000.0f, a_rfHeight = 500.0f; }
 	TFLOAT GetDebugFontHeight() override { return 10.0f; }
 	// "<id>", and the advice formats with their colour names.
@@ -409,14 +409,14 @@ public:
 	~RecordingVistaServices() override { Install(m_pPrevious); }
 
 	// The vista HUD registers itself when its scene is made.
-	TXUIScene* CreateScene(const TCHAR* a_szFile, const TWCHAR*) override
+	Varen::TXUIScene* CreateScene(const TCHAR* a_szFile, const TWCHAR*) override
 	{
 		m_vecCalls.push_back(std::string("Create ") + a_szFile);
-		TXUIScene* pScene = reinterpret_cast<TXUIScene*>(&m_iSceneTag);
+		Varen::TXUIScene* pScene = reinterpret_cast<Varen::TXUIScene*>(&m_iSceneTag);
 		APlayerManager::GetSingleton()->SetVistaHud(pScene);
 		return pScene;
 	}
-	void PushScene(TXUIScene*) override { m_vecCalls.push_back("Push"); }
+	void PushScene(Varen::TXUIScene*) override { m_vecCalls.push_back("Push"); }
 	void SetPositionalSoundsPaused(TBOOL a_bPaused) override { m_vecCalls.push_back(a_bPaused ? "Sounds paused" : "Sounds on"); }
 	TBOOL GetLevelFact(LEVELFACT a_eFact) override
 	{

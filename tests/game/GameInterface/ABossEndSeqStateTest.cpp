@@ -33,7 +33,7 @@ TEST(ABossEndSeqStateTest, StepsFromTheLetterboxToTheFrontEnd)
 		oController->PushState(pState);
 		EXPECT_EQ(oCapture.Count(), 0u);
 	}
-	EXPECT_EQ(oServices.Take(), (Trace{"create letterboxbossend.xur"}));
+	EXPECT_EQ(oServices.Take(), (Trace{"create letterboxbossend.xur", "detached controllerscreen.xur"}));
 	EXPECT_EQ(oMusic.Take(), (Trace{"load M12_Boss 1 0"}));
 	EXPECT_TRUE(AXUIPackages::IsLoaded(AXUIPackages::SLOT_Mode));
 	EXPECT_NE(APlomInputMap::GetInstance(), nullptr);
@@ -54,16 +54,16 @@ TEST(ABossEndSeqStateTest, StepsFromTheLetterboxToTheFrontEnd)
 	     {"uiinput"}, ABossEndSeqState::STEP_Sounds, {}},
 	    {"sounds load", [] {}, {"soundloader", "uiinput"}, ABossEndSeqState::STEP_Sounds, {}},
 	    {"sounds loaded", [&] { oServices.m_iSoundLoaderState = ABossEndSeqState::SOUND_GROUPS_LOADED; },
-	     {"play 11_Triumph 0"}, ABossEndSeqState::STEP_Movie, {"open", "snapshot vistacam"}},
+	     {"hidecanvas", "play 11_Triumph 0"}, ABossEndSeqState::STEP_Movie, {"open", "snapshot vistacam"}},
 	    {"movie plays", [] {}, {}, ABossEndSeqState::STEP_Movie, {}},
 	    {"skip stops it", [&] { oServices.m_bSkipPressed = TTRUE; }, {"stopmovie", "uiinput"},
 	     ABossEndSeqState::STEP_Movie, {}},
 	    {"then the step moves on", [&] { oServices.m_bSkipPressed = TFALSE; }, {"uiinput"},
 	     ABossEndSeqState::STEP_ScoreMenu, {"start 0", "progress 100"}},
-	    {"score menu", [] {}, {"create scoremenu.xur", "push scoremenu.xur", "uiinput"},
+	    {"score menu", [] {}, {"showcanvas", "create scoremenu.xur", "push scoremenu.xur", "uiinput"},
 	     ABossEndSeqState::STEP_WaitForMenu, {}},
 	    {"waits for the menu", [] {}, {"popup", "uiinput"}, ABossEndSeqState::STEP_WaitForMenu, {}},
-	    {"finished", [&] { pState->Finish(); }, {"destroyallscenes", "goto mainmenu"}, ABossEndSeqState::STEP_Finished,
+	    {"finished", [&] { pState->Finish(); }, {"destroyallscenes", "showcanvas", "goto mainmenu"}, ABossEndSeqState::STEP_Finished,
 	     {}},
 	};
 	for (const auto& rFrame : aFrames) {

@@ -61,31 +61,59 @@ public:
 		m_bCameraSequencePlaying = TFALSE;
 	}
 
-	TXUIScene* CreateScene(const TCHAR* a_szResource, const TWCHAR*) override
+	Varen::TXUIScene* CreateScene(const TCHAR* a_szResource, const TWCHAR*) override
 	{
 		Note(std::string("create ") + a_szResource);
 		m_vecScenes.push_back(a_szResource);
 		return SceneAt(m_vecScenes.size() - 1);
 	}
-	void PushScene(TXUIScene* a_pScene) override { Note("push " + NameOf(a_pScene)); }
-	void PopScene(TXUIScene* a_pScene) override { Note("pop " + NameOf(a_pScene)); }
+	void PushScene(Varen::TXUIScene* a_pScene) override { Note("push " + NameOf(a_pScene)); }
+	void PopScene(Varen::TXUIScene* a_pScene) override { Note("pop " + NameOf(a_pScene)); }
 	void DestroyAllScenes() override { Note("destroyallscenes"); }
-	TXUIScene* GetActiveScene() override { return m_pActiveScene; }
+	Varen::TXUIScene* GetActiveScene() override { return m_pActiveScene; }
 	SCENEKIND GetActiveSceneKind() override { return m_eSceneKind; }
-	void SetActiveScene(TXUIScene* a_pScene) override { m_pActiveScene = a_pScene; }
-	void SetSceneVisible(TXUIScene* a_pScene, TBOOL a_bVisible) override
+	void SetActiveScene(Varen::TXUIScene* a_pScene) override { m_pActiveScene = a_pScene; }
+	void SetSceneVisible(Varen::TXUIScene* a_pScene, TBOOL a_bVisible) override
 	{
 		Note((a_bVisible ? "show " : "hide ") + NameOf(a_pScene));
 	}
-	std::string NameOf(TXUIScene* a_pScene) const
+	Varen::TXUIScene* CreateDetachedScene(const TCHAR* a_szResource, const TWCHAR*) override
+	{
+		Note(std::string("detached ") + a_szResource);
+		m_vecScenes.push_back(a_szResource);
+		return SceneAt(m_vecScenes.size() - 1);
+	}
+	Varen::TXUIScene* DetachPersistentScene(const TWCHAR*) override
+	{
+		Note("detach popup");
+		return TNULL;
+	}
+	// Only calls that change something are noted.
+	void AddChildScene(Varen::TXUIScene* a_pParent, Varen::TXUIScene* a_pScene) override
+	{
+		if (a_pParent != TNULL && a_pScene != TNULL) Note("child " + NameOf(a_pScene) + " of " + NameOf(a_pParent));
+	}
+	void SetBackScene(Varen::TXUIScene* a_pScene, Varen::TXUIScene* a_pBackScene) override
+	{
+		if (a_pScene != TNULL) Note("back " + NameOf(a_pScene) + " to " + NameOf(a_pBackScene));
+	}
+	void SetSceneOptions(Varen::TXUIScene* a_pScene, TBOOL a_bPersistent, TINT a_iTransitionSuffix) override
+	{
+		if (a_pScene == TNULL || (!a_bPersistent && a_iTransitionSuffix == -1)) return;
+		Note("options " + NameOf(a_pScene) + (a_bPersistent ? " persistent" : "") + " suffix " +
+		     std::to_string(a_iTransitionSuffix));
+	}
+	void DestroyActiveScenes() override { Note("destroyactivescenes"); }
+	void SetCanvasVisible(TBOOL a_bVisible) override { Note(a_bVisible ? "showcanvas" : "hidecanvas"); }
+	std::string NameOf(Varen::TXUIScene* a_pScene) const
 	{
 		for (size_t i = 0; i < m_vecScenes.size(); i++)
 			if (SceneAt(i) == a_pScene) return m_vecScenes[i];
 		return "none";
 	}
-	TXUIScene* SceneAt(size_t a_uiIndex) const
+	Varen::TXUIScene* SceneAt(size_t a_uiIndex) const
 	{
-		return reinterpret_cast<TXUIScene*>(const_cast<char*>(m_acSceneTokens) + a_uiIndex % sizeof(m_acSceneTokens));
+		return reinterpret_cast<Varen::TXUIScene*>(const_cast<char*>(m_acSceneTokens) + a_uiIndex % sizeof(m_acSceneTokens));
 	}
 
 	void GoTo(ROUTE a_eRoute) override
@@ -121,7 +149,7 @@ public:
 	TINT m_iSoundLoaderState = 5;
 	TBOOL m_bSkipPressed = TFALSE;
 	TBOOL m_bCameraSequencePlaying = TTRUE;
-	TXUIScene* m_pActiveScene = TNULL;
+	Varen::TXUIScene* m_pActiveScene = TNULL;
 	SCENEKIND m_eSceneKind = SCENEKIND_None;
 	std::vector<std::string> m_vecScenes;
 

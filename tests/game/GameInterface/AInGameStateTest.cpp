@@ -497,12 +497,12 @@ TEST_F(AInGameStateTest, AFullScreenHelpTopicOpensThroughTheInGameState)
 	public:
 		FakeHelpScenes() : m_pPrevious(APropNeighbours::Install(this)) {}
 		~FakeHelpScenes() override { APropNeighbours::Install(m_pPrevious); }
-		TXUIScene* CreateHelpScene(const TCHAR* a_szResource, HELPSCENE) override
+		Varen::TXUIScene* CreateHelpScene(const TCHAR* a_szResource, HELPSCENE) override
 		{
 			m_strScene = a_szResource;
-			return reinterpret_cast<TXUIScene*>(&m_strScene);
+			return reinterpret_cast<Varen::TXUIScene*>(&m_strScene);
 		}
-		void PushScene(TXUIScene*, TXUIScene* a_pScene) override { m_strPushed = *reinterpret_cast<std::string*>(a_pScene); }
+		void PushScene(Varen::TXUIScene*, Varen::TXUIScene* a_pScene) override { m_strPushed = *reinterpret_cast<std::string*>(a_pScene); }
 		APropNeighbours* m_pPrevious;
 		std::string m_strScene;
 		std::string m_strPushed;

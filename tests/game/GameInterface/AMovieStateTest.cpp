@@ -221,7 +221,7 @@ TEST_F(FrontEndMovieStateTest, LegalScreenThenSkippableMoviesThenTheFrontEnd)
 	EXPECT_EQ(m_oServices.Take(), (Trace{"play 00_TintraCity 0"}));
 
 	Frame(TInputDeviceKeyboard::KEY_RETURN);
-	EXPECT_EQ(m_oServices.Take(), (Trace{"stopmovie", "create frontend.xur"}));
+	EXPECT_EQ(m_oServices.Take(), (Trace{"stopmovie", "create frontend.xur", "detached controllerscreen.xur"}));
 	EXPECT_EQ((*m_pController)->GetNumStates(), 2);
 	EXPECT_TRUE(Current()->IsExactly(&TGetClass(AXUIState)));
 	EXPECT_EQ((*m_pController)->GetFadeAlpha(0), 1.0f);
@@ -247,7 +247,7 @@ TEST_F(FrontEndMovieStateTest, LastMovieSkippedGoesToTheFrontEnd)
 	}
 	m_oServices.Take();
 	Frame(TInputDeviceKeyboard::KEY_SPACE);
-	EXPECT_EQ(m_oServices.Take(), (Trace{"stopmovie", "create frontend.xur"}));
+	EXPECT_EQ(m_oServices.Take(), (Trace{"stopmovie", "create frontend.xur", "detached controllerscreen.xur"}));
 	EXPECT_TRUE(Current()->IsExactly(&TGetClass(AXUIState)));
 }
 

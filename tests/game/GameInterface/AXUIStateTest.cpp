@@ -65,7 +65,7 @@ TEST_F(AXUIStateTest, ExitActions)
 	};
 	for (const auto& rCase : aCases) {
 		AXUIState* pState = PushMenu("menu.xur");
-		EXPECT_EQ(m_oServices.Take(), (Trace{"create menu.xur", "push menu.xur"}));
+		EXPECT_EQ(m_oServices.Take(), (Trace{"create menu.xur", "push menu.xur", "detached controllerscreen.xur"}));
 		EXPECT_TRUE(pState->IsSceneActive());
 		pState->SetExitAction(rCase.m_iAction);
 		EXPECT_EQ(pState->OnUpdate(0.1f), rCase.m_iResult) << rCase.m_iAction;
@@ -143,13 +143,48 @@ TEST_F(AXUIStateTest, DeferredMenuWaitsForTheCarousel)
 	AXUIState* pState = PushMenu("splash.xur", TTRUE);
 	pState->SetExitAction(AXUIState::EXITACTION_Close);
 	for (int i = 0; i < 3; i++) EXPECT_EQ(pState->OnUpdate(0.1f), 0) << "inert";
-	EXPECT_EQ(m_oServices.Take(), Trace{});
+	EXPECT_EQ(m_oServices.Take(), Trace{"detached controllerscreen.xur"}) << "the popup, at insertion";
 
 	ASSERT_TRUE(oLoader.Complete());
 	EXPECT_EQ(pState->OnUpdate(0.1f), 1);
 	EXPECT_EQ(m_oServices.Take(), (Trace{"create splash.xur", "push splash.xur"}));
 	EXPECT_EQ(RunningFade(m_oController.Get()), "fadein 0.5");
 	EXPECT_FALSE(AXUIPackages::IsLoading());
+}
+
+TEST_F(AXUIStateTest, TheSceneJoinsItsParentPersistentWithItsTransitionSuffixAtOnceOrWhenDeferred)
+{
+	GameTest::ContainerFiles oFiles;
+	GameTest::ContainerImage oCarousel;
+	oCarousel.AppendWord(4);
+	oFiles.Add("data/xui/US/frontendcarousel.vrb", oCarousel);
+	GameTest::ContainerFiles::TakeDefaults(AXUIPackages::GetPackage(AXUIPackages::SLOT_FrontEndCarousel));
+	GameTest::FakeAssetLoader oLoader;
+	Varen::TXUIScene* pFrontEnd = m_oServices.CreateScene("frontend.xur", TNULL);
+	for (TBOOL bDeferred : {TFALSE, TTRUE}) {
+		SCOPED_TRACE(bDeferred ? "deferred" : "at once");
+		if (bDeferred) ASSERT_TRUE(AXUIPackages::StreamFrontEndCarousel());
+		m_oServices.Take();
+		AXUIState::SceneAssets oAssets;
+		oAssets.m_sResourceName = "mainmenu.xur";
+		oAssets.m_pParent = pFrontEnd;
+		oAssets.m_bPersistent = TTRUE;
+		oAssets.m_iTransitionSuffix = 6;
+		oAssets.m_bDeferred = bDeferred;
+		AXUIState* pState = new AXUIState(oAssets);
+		m_oController->PushState(pState);
+		if (bDeferred) {
+			EXPECT_EQ(m_oServices.Take(), Trace{"detached controllerscreen.xur"});
+			ASSERT_TRUE(oLoader.Complete());
+			pState->OnUpdate(0.1f);
+		}
+		const Trace oTrace = m_oServices.Take();
+		ASSERT_GE(oTrace.size(), 3u);
+		EXPECT_EQ(Trace(oTrace.begin(), oTrace.begin() + 3),
+		          (Trace{"create mainmenu.xur", "child mainmenu.xur of frontend.xur", "options mainmenu.xur persistent suffix 6"}));
+		pState->Remove();
+		AXUIPackages::UnloadFrontEndCarousel();
+	}
 }
 
 class ASaveLoadStartAppStateTest : public testing::TestWithParam<TINT>

@@ -36,6 +36,7 @@ public:
 	TINT GetScoreMultiplier(APlomEntity*) override { return m_iMultiplier; }
 	TINT GetAnimState(APlomEntity*) override { return m_iAnim; }
 	TBOOL IsMainHudIdle() override { return m_bHudIdle; }
+	void OpenPlomVision() override { Record("OpenPlomVision"); }
 	TBOOL HasCurrentChallenge() override { return m_uiChallengeFlags != 0; }
 	TUINT32 GetCurrentChallengeFlags() override { return m_uiChallengeFlags; }
 	TBOOL IsChallengeEnding() override { return m_bChallengeEnding; }
@@ -146,6 +147,26 @@ TEST_F(APlomEntityInputTest, AJumpTappedBetweenTwoStepsReachesTheNextStepOnceAsA
 	m_pHero->ClearPendingInput();
 	EXPECT_EQ(m_pHero->GetButtons(), 0u);
 	EXPECT_EQ(Access::PrevButtons(*m_pHero), 0u);
+}
+
+TEST_F(APlomEntityInputTest, TheStepOpensPaintVisionOnceWhileItsActionIsHeld)
+{
+	Varen::TPhysicsManager& rPhysics = m_pLevel->Physics();
+	m_pLevel->AddFloor(0, 0, 0, 0);
+	m_pHero->SetBodyPosition(TVector4(0, -m_pHero->GetRadius(), 0, 1));
+	m_pHero->ZeroVelocities();
+	Force(APlomEntity::STATE_ROLL);
+	for (TINT i = 0; i < 10; i++) rPhysics.Update(INPUT_STEP);
+	ASSERT_EQ(m_pHero->GetPlomState(), APlomEntity::STATE_ROLL);
+	N().m_vecCalls.clear();
+
+	Hold(APlomInputMap::ACTION_PlomVision, TTRUE);
+	for (TINT i = 0; i < 3; i++) {
+		InputFrame();
+		rPhysics.Update(INPUT_STEP);
+	}
+	EXPECT_TRUE(m_pHero->IsInPlomVision());
+	EXPECT_EQ(N().CallsStartingWith("OpenPlomVision"), std::vector<std::string>{"OpenPlomVision"});
 }
 
 TEST_F(APlomEntityInputTest, SuspendedPhysicsReadsNoControllerAndReleasesTheLockAndTheRing)

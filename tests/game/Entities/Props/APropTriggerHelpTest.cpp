@@ -53,28 +53,28 @@ public:
 
 	TBOOL IsInGameRootActive() override { return m_bInGameRoot; }
 	TBOOL IsUIChanging() override { return m_bUIBusy; }
-	TXUIScene* CreateHelpScene(const TCHAR* a_szResource, HELPSCENE) override
+	Varen::TXUIScene* CreateHelpScene(const TCHAR* a_szResource, HELPSCENE) override
 	{
 		m_vecLog.push_back(std::string("scene ") + a_szResource);
 		m_dqScenes.push_back(a_szResource);
-		return reinterpret_cast<TXUIScene*>(&m_dqScenes.back());
+		return reinterpret_cast<Varen::TXUIScene*>(&m_dqScenes.back());
 	}
-	void PushScene(TXUIScene* a_pFrom, TXUIScene* a_pScene) override
+	void PushScene(Varen::TXUIScene* a_pFrom, Varen::TXUIScene* a_pScene) override
 	{
 		m_vecLog.push_back("push " + Name(a_pScene) + " from " + (a_pFrom != nullptr ? Name(a_pFrom) : "current"));
 	}
-	void SetHelpText(TXUIScene*, TINT a_iMessageID, const TWCHAR* a_wszText) override
+	void SetHelpText(Varen::TXUIScene*, TINT a_iMessageID, const TWCHAR* a_wszText) override
 	{
 		m_vecLog.push_back("text " + std::to_string(a_iMessageID) + (a_wszText != nullptr ? " " + Narrow(a_wszText) : ""));
 	}
-	void SetHelpSpeaker(TXUIScene*, TINT a_iSpeaker) override { m_vecLog.push_back("speaker " + std::to_string(a_iSpeaker)); }
-	void ShowHelpCountPage(TXUIScene*, TINT a_iFound, TINT a_iTotal) override
+	void SetHelpSpeaker(Varen::TXUIScene*, TINT a_iSpeaker) override { m_vecLog.push_back("speaker " + std::to_string(a_iSpeaker)); }
+	void ShowHelpCountPage(Varen::TXUIScene*, TINT a_iFound, TINT a_iTotal) override
 	{
 		m_vecLog.push_back("count " + std::to_string(a_iFound) + "/" + std::to_string(a_iTotal));
 	}
-	void SetSceneHelpTrigger(TXUIScene*, APropTriggerHelp* a_pTrigger) override { m_pSceneTrigger = a_pTrigger; }
-	void SetFullscreenTopic(TXUIScene*, TINT a_iTopic) override { m_vecLog.push_back("topic " + std::to_string(a_iTopic)); }
-	void SetFullscreenTitle(TXUIScene*, const TWCHAR* a_wszTitle) override { m_vecLog.push_back("title " + Narrow(a_wszTitle)); }
+	void SetSceneHelpTrigger(Varen::TXUIScene*, APropTriggerHelp* a_pTrigger) override { m_pSceneTrigger = a_pTrigger; }
+	void SetFullscreenTopic(Varen::TXUIScene*, TINT a_iTopic) override { m_vecLog.push_back("topic " + std::to_string(a_iTopic)); }
+	void SetFullscreenTitle(Varen::TXUIScene*, const TWCHAR* a_wszTitle) override { m_vecLog.push_back("title " + Narrow(a_wszTitle)); }
 	void ShowHelpBox(APlomHelpHud* a_pBox, TINT a_iMessageID, TFLOAT a_fTime, TINT a_iSpeaker, const TWCHAR*) override
 	{
 		m_vecLog.push_back(BoxName(a_pBox) + " " + std::to_string(a_iMessageID) + " " + std::to_string(TINT(a_fTime)) + "s speaker " +
@@ -122,7 +122,7 @@ public:
 	APropTriggerHelp* m_pSceneTrigger = nullptr;
 
 private:
-	std::string Name(TXUIScene* a_pScene) { return *reinterpret_cast<std::string*>(a_pScene); }
+	std::string Name(Varen::TXUIScene* a_pScene) { return *reinterpret_cast<std::string*>(a_pScene); }
 	std::string BoxName(APlomHelpHud* a_pBox) { return a_pBox == HudBox() ? "hudbox" : a_pBox == LetterBox() ? "letterbox" : "?"; }
 
 	APropNeighbours* m_pPrevious;
@@ -590,11 +590,11 @@ TEST_F(APropTriggerHelpTest, OpeningAFullScreenHelpPushesItsSceneAndClosingRelea
 	struct Case
 	{
 		TINT m_iTopic;
-		TXUIScene* m_pMenu;
+		Varen::TXUIScene* m_pMenu;
 		const char* m_szLog;
 	} aCases[] = {
 	    {6, nullptr, "scene help_jump.xur; topic 6; push help_jump.xur from current"},
-	    {1, reinterpret_cast<TXUIScene*>(&iMenu), "scene help_zjump.xur; topic 1; push help_zjump.xur from ?"},
+	    {1, reinterpret_cast<Varen::TXUIScene*>(&iMenu), "scene help_zjump.xur; topic 1; push help_zjump.xur from ?"},
 	};
 	for (const Case& c : aCases) {
 		APropTriggerHelp::SetFullscreenTopic(c.m_iTopic);
@@ -604,7 +604,7 @@ TEST_F(APropTriggerHelpTest, OpeningAFullScreenHelpPushesItsSceneAndClosingRelea
 		if (c.m_pMenu != nullptr) {
 			// The return menu is no scene of the fake: give it a name.
 			static std::string s_strMenu = "?";
-			APropTriggerHelp::SetReturnMenu(reinterpret_cast<TXUIScene*>(&s_strMenu));
+			APropTriggerHelp::SetReturnMenu(reinterpret_cast<Varen::TXUIScene*>(&s_strMenu));
 		}
 		APropTriggerHelp::OpenFullscreenHelp(&rHelp);
 		EXPECT_EQ(m_oWorld.Take(), c.m_szLog);
