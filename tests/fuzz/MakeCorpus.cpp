@@ -21,7 +21,7 @@
 // data of every kind, after a sprint byte, into <folder>/challenges, and figure outlines into
 // <folder>/xuishapes, and XUI record blocks after their tables into <folder>/xuirecords, and
 // fonts files and font assets, each followed by a texture-section container, into
-// <folder>/guifonts.
+// <folder>/guifonts, and choice streams of the XUI controls target into <folder>/xuicontrols.
 
 #include <algorithm>
 #include <array>
@@ -1506,6 +1506,18 @@ Bytes TextureSectionContainer()
 
 // Fonts files and "tfnt" asset containers (the sample data's fonts, a two-page font with every
 // glyph kind, a repeated name), each followed by the texture-section container.
+// Inputs of the XUI controls target, which reads them as a stream of choices: all zeros (every
+// level absent, then accept presses), a spread of values, and runs of direction commands.
+std::vector<Bytes> XUIControlSeeds()
+{
+	Bytes vecZeros(300, 0);
+	Bytes vecSpread(400);
+	for (size_t i = 0; i < vecSpread.size(); ++i) vecSpread[i] = uint8_t(i * 37);
+	Bytes vecDirections(600);
+	for (size_t i = 0; i < vecDirections.size(); ++i) vecDirections[i] = uint8_t(i % 3 == 0 ? 0x03 : i % 7);
+	return {vecZeros, vecSpread, vecDirections};
+}
+
 std::vector<Bytes> GUIFontSeeds()
 {
 	VarenFormats::FontSpec oTwoPages = SampleData::ArialUnicode14();
@@ -1605,7 +1617,8 @@ int main(int argc, char** argv)
 		{"fxdata", FXContainers()}, {"collision", CollisionInputs()}, {"skin", SkinModels()},
 		{"decals", DecalSoups()}, {"envfx", EnvFXFiles()}, {"cells", CellFiles()},
 		{"enemydata", EnemyDataInputs()}, {"projectiledata", ProjectileDataInputs()},
-		{"xuishapes", XUIShapeSeeds()}, {"xuirecords", XUIRecordSeeds()}, {"guifonts", GUIFontSeeds()}, {"xur", XURFileSeeds()}};
+		{"xuishapes", XUIShapeSeeds()}, {"xuirecords", XUIRecordSeeds()}, {"guifonts", GUIFontSeeds()}, {"xur", XURFileSeeds()},
+		{"xuicontrols", XUIControlSeeds()}};
 	for (const auto& [szFolder, rFiles] : aReaderSeeds) {
 		std::filesystem::create_directories(oRoot / szFolder);
 		for (size_t i = 0; i < rFiles.size(); i++)
