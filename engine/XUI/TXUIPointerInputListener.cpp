@@ -7,6 +7,8 @@
 #include "engine/Render/TRender.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIControl.h"
+#include "engine/XUI/TXUILabel.h"
+#include "engine/XUI/TXUIList.h"
 #include "engine/XUI/TXUIScene.h"
 
 namespace Varen {
@@ -162,6 +164,12 @@ TINT TXUIPointerInputListener::StartCommand(const TInputInterface::InputEvent& a
 	return iCommand;
 }
 
+TBOOL TXUIPointerInputListener::IsListItemHovered() const
+{
+	return m_pHoveredControl != TNULL && m_pHoveredControl->IsA(&TGetClass(TXUIList)) &&
+	       static_cast<TXUIList*>(m_pHoveredControl)->GetHoverItem() != TNULL;
+}
+
 TXUIControl* TXUIPointerInputListener::FindEngagementControl(TXUI* a_pXUI)
 {
 	if (!s_bMultiplayerEngagement || a_pXUI->GetActiveScene() == TNULL) return TNULL;
@@ -172,9 +180,7 @@ TXUIControl* TXUIPointerInputListener::FindEngagementControl(TXUI* a_pXUI)
 TBOOL TXUIPointerInputListener::HandleKeyboardEvent(const TInputInterface::InputEvent& a_rEvent)
 {
 	TINT iCommand = StartCommand(a_rEvent);
-	// Not built yet: TXUIList's hovered item; arrows over a list whose item the pointer hovers
-	// are left to the game.
-	if (iCommand == COMMAND_NONE) return TFALSE;
+	if (iCommand == COMMAND_NONE || (IsArrowCommand(iCommand) && IsListItemHovered())) return TFALSE;
 
 	TXUI* pXUI = TXUI::GetSingleton();
 	TInputDevice* pDevice = a_rEvent.GetSource();
@@ -233,9 +239,9 @@ TXUIControl* TXUIPointerInputListener::FindControlAtPointer(TXUI* a_pXUI) const
 	TXUIScene* pScene = a_pXUI->GetActiveScene();
 	TXUIElement* pElement = pScene->GetElementAt(TVector2(TFLOAT(m_iPointerX), TFLOAT(m_iPointerY)),
 	                                             TVector2(1.0f, 1.0f), a_pXUI->GetDefaultController());
-	if (pElement == TNULL || !pElement->IsControl() || pElement->IsA(&TGetClass(TXUIScene))) return TNULL;
-	// Not built yet: TXUILabel; labels never take the hover.
-	if (!pElement->IsVisible() || !pElement->IsEnabled()) return TNULL;
+	if (pElement == TNULL || !pElement->IsControl() || pElement->IsA(&TGetClass(TXUIScene)) ||
+	    pElement->IsA(&TGetClass(TXUILabel)) || !pElement->IsVisible() || !pElement->IsEnabled())
+		return TNULL;
 	return static_cast<TXUIControl*>(pElement);
 }
 

@@ -89,6 +89,8 @@ private:
 	// The command a GONEDOWN or REPEAT gives after asking the device to repeat the code;
 	// COMMAND_NONE for unmapped codes and for repeats of accept and back.
 	static TINT StartCommand(const TInputInterface::InputEvent& a_rEvent);
+	// The pointer hovers an item of a list: the game's arrows scroll it.
+	TBOOL IsListItemHovered() const;
 	// The "MPEngagement" control of the active scene while the engagement switch is on.
 	static TXUIControl* FindEngagementControl(TXUI* a_pXUI);
 	// Hover, focus and pointer move at the current position; a_pDevice drove it.

@@ -15,6 +15,9 @@
 #include "engine/Varen/TEvent.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIControl.h"
+#include "engine/XUI/TXUILabel.h"
+#include "engine/XUI/TXUIList.h"
+#include "engine/XUI/TXUIListItem.h"
 #include "engine/XUI/TXUIPointerInputListener.h"
 #include "engine/XUI/TXUIScene.h"
 #include "platform/input/ScriptedInputBackend.h"
@@ -133,6 +136,18 @@ private:
 
 	std::string m_strName;
 	TBOOL m_bTakes;
+};
+
+// A list whose pointer-hovered item the test sets.
+class XUIPointerList : public TXUIList
+{
+public:
+	void SetHoverItem(TXUIListItem* a_pItem) { m_pHoverItem = a_pItem; }
+	TBOOL HandleButtonDown(TINT a_iButton, TINT a_iController) override
+	{
+		s_vecXUIPointerLog.push_back("List:Button" + std::to_string(a_iButton) + "/" + std::to_string(a_iController));
+		return TTRUE;
+	}
 };
 
 // A listener after the UI's on the same emitter: sees what the UI consumed too.
@@ -437,6 +452,50 @@ TEST_F(TXUIPointerInputTest, TheMouseHoversFocusesAndMovesTheControlUnderIt)
 	MoveMouse(0, 75);
 	EXPECT_EQ(Pointer().GetHoveredControl(), nullptr);
 	EXPECT_EQ(JoinXUIPointerLog(), "");
+}
+
+TEST_F(TXUIPointerInputTest, ALabelTakesNoHover)
+{
+	MoveMouse(0, -75);
+	ASSERT_EQ(Pointer().GetHoveredControl(), m_pButton);
+	TXUILabel* pLabel = new TXUILabel;
+	pLabel->SetPosition(640.0f + 300.0f, 360.0f);
+	pLabel->SetDimensions(200.0f, 50.0f);
+	m_pScene->AddChildTail(pLabel);
+	s_vecXUIPointerLog.clear();
+	MoveMouse(350, 20);
+	EXPECT_EQ(Pointer().GetHoveredControl(), nullptr);
+	EXPECT_EQ(m_pScene->GetFocusElement(0), m_pButton);
+	EXPECT_EQ(JoinXUIPointerLog(), "");
+}
+
+TEST_F(TXUIPointerInputTest, ArrowKeysOverAHoveredListItemAreLeftToTheGame)
+{
+	XUIPointerList* pList = new XUIPointerList;
+	pList->SetPosition(640.0f + 300.0f, 360.0f);
+	pList->SetDimensions(200.0f, 200.0f);
+	m_pScene->AddChildTail(pList);
+	MoveMouse(350, 20);
+	ASSERT_EQ(Pointer().GetHoveredControl(), pList);
+	ASSERT_EQ(TXUI::FindFocusedElement(m_pScene, 0), pList);
+
+	// Hovering the list without an item under the pointer: arrows still reach it.
+	s_vecXUIPointerLog.clear();
+	EXPECT_TRUE(Throw(m_pKeyboard, TInputDeviceKeyboard::KEY_DOWN, kXUIPointerDown));
+	EXPECT_EQ(JoinXUIPointerLog(), "List:Button3/0");
+
+	TXUIListItem oItem;
+	pList->SetHoverItem(&oItem);
+	s_vecXUIPointerLog.clear();
+	for (TINT iArrow : {TInputDeviceKeyboard::KEY_UP, TInputDeviceKeyboard::KEY_DOWN, TInputDeviceKeyboard::KEY_LEFT,
+	                    TInputDeviceKeyboard::KEY_RIGHT})
+		EXPECT_FALSE(Throw(m_pKeyboard, iArrow, kXUIPointerDown)) << iArrow;
+	EXPECT_EQ(JoinXUIPointerLog(), "");
+	// Accept and the pad's arrows still go through.
+	EXPECT_TRUE(Throw(m_pKeyboard, TInputDeviceKeyboard::KEY_RETURN, kXUIPointerDown));
+	EXPECT_TRUE(Throw(m_pPad0, TInputDeviceController::BUTTON_DPAD_DOWN, kXUIPointerDown));
+	EXPECT_EQ(JoinXUIPointerLog(), "List:Button0/0 List:Button3/0");
+	pList->SetHoverItem(TNULL);
 }
 
 TEST_F(TXUIPointerInputTest, HoverFocusesThroughNestedScenesFromTheNearestOutwards)
