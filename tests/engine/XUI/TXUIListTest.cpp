@@ -390,3 +390,38 @@ TEST_F(TXUIListTest, AClassOverrideOutsideTheRecordsClassIsRefused)
 	EXPECT_TRUE(pList->IsExactly(&TGetClass(TXUIList)));
 	EXPECT_EQ(pList->GetNumItems(), 0u);
 }
+
+TEST_F(TXUIListTest, SecondSkinVisualsAreNamedWithTheirPrefixAndShortNamesAreRefused)
+{
+	struct XLSkinCase
+	{
+		const char16_t* m_wszVisual;
+		bool m_bItems;
+	};
+	const XLSkinCase aXLSkinCases[] = {{u"skin2SecondList", true}, {u"abc", false}, {u"skin2", false}};
+	for (const XLSkinCase& rCase : aXLSkinCases) {
+		SCOPED_TRACE(std::string(rCase.m_wszVisual, rCase.m_wszVisual + std::char_traits<char16_t>::length(rCase.m_wszVisual)));
+		m_pDriver.reset();
+		m_pDriver = std::make_unique<UiDriver>();
+		UiDriver& rDriver = *m_pDriver;
+		XLTestList::s_uiItems = 3;
+		rDriver.AddSkinVisual(u"SecondList", UiDriver::StandardFrames(),
+		                      {rDriver.Control(u"XuiListItem", u"Item", {0.0f, 0.0f, 100.0f, 40.0f}, {},
+		                                       {UiDriver::Absent(), UiDriver::Absent()}, {}, UI_SKIN_FILE)});
+		UiControlProps oProps;
+		oProps.m_strClassOverride = u"XLTestList";
+		oProps.m_strVisual = rCase.m_wszVisual;
+		rDriver.AddScene(rDriver.Scene(
+		    u"Menu", {rDriver.Control(u"XuiList", u"List", {0.0f, 0.0f, 100.0f, 200.0f}, oProps, {UiDriver::Absent()})},
+		    u"List"));
+		ASSERT_TRUE(rDriver.Load());
+		// The same skins again as the second skin.
+		ASSERT_TRUE(TXUI::GetSingleton()->LoadSecondSkin("mem:uidriver.vrb", UI_SKIN_FILE.c_str()));
+		TXUIScene* pScene = rDriver.Show(u"Menu");
+		ASSERT_NE(pScene, nullptr);
+		TXUIList* pList = static_cast<TXUIList*>(pScene->FindChildElement(u"List"));
+		ASSERT_NE(pList, nullptr);
+		EXPECT_EQ(pList->GetItem(0) != nullptr, rCase.m_bItems);
+		EXPECT_EQ(pList->IsSecondSkin(), rCase.m_bItems);
+	}
+}
