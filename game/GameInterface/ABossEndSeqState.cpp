@@ -39,7 +39,7 @@ void ABossEndSeqState::OnInsertion()
 	TASSERT_SITE(rServices.GetActiveScene() == TNULL, "TXUI::GetSingleton()->GetActiveScene() == TNULL", "TASSERT");
 	Varen::TXUIScene* pLetterbox = rServices.CreateScene("letterboxbossend.xur", TNULL);
 	rServices.SetActiveScene(pLetterbox);
-	// Not built yet: the letterbox scene plays its named frames "169" to "End169".
+	rServices.PlaySceneFrames(pLetterbox, u"169", u"End169");
 	m_eStep = STEP_Letterbox;
 	AGameStateController::GetSingleton()->SetFadeAlpha(1.0f, FADE_VIEWPORT);
 	rServices.CreateDetachedScene("controllerscreen.xur", u"ControllerPopup");
@@ -74,7 +74,8 @@ void ABossEndSeqState::StartMovie()
 	pController->SetFadeColour(FADE_COLOUR_BLACK, FADE_VIEWPORT);
 	pController->ResetFades();
 	pController->SetFadeBehindUI(TFALSE);
-	// Not built yet: the active scene, asserted to be the "LetterBox" scene, is deleted.
+	// The active scene is the letterbox, made active without a back scene.
+	AGameStateServices::Get().DestroyActiveScenes();
 	if (AMoviePlayer* pPlayer = AMoviePlayer::GetSingleton()) pPlayer->PlayMovie("11_Triumph", 0, 0);
 	ResetInputMap();
 	m_eStep = STEP_Movie;

@@ -247,6 +247,11 @@ void AGameStateServices::AddChildScene(Varen::TXUIScene* a_pParent, Varen::TXUIS
 	if (a_pParent != TNULL && a_pScene != TNULL) a_pParent->AddChildTail(a_pScene);
 }
 
+void AGameStateServices::PlaySceneFrames(Varen::TXUIScene* a_pScene, const TWCHAR* a_wszFrom, const TWCHAR* a_wszTo)
+{
+	if (a_pScene != TNULL) a_pScene->PlayNamedFrameRangeByName(a_wszFrom, a_wszTo);
+}
+
 void AGameStateServices::SetBackScene(Varen::TXUIScene* a_pScene, Varen::TXUIScene* a_pBackScene)
 {
 	if (a_pScene != TNULL) a_pScene->SetBackScene(a_pBackScene);

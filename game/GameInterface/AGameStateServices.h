@@ -138,6 +138,9 @@ public:
 	virtual Varen::TXUIScene* DetachPersistentScene(const TWCHAR* a_wszScene);
 	// a_pScene appended under a_pParent (T2GUIElement::AddChildTail); nothing when either is null.
 	virtual void AddChildScene(Varen::TXUIScene* a_pParent, Varen::TXUIScene* a_pScene);
+	// The scene plays between two named frames (PlayNamedFrameRangeByName); nothing for a null
+	// scene.
+	virtual void PlaySceneFrames(Varen::TXUIScene* a_pScene, const TWCHAR* a_wszFrom, const TWCHAR* a_wszTo);
 	// TXUIScene::SetBackScene; nothing for a null scene.
 	virtual void SetBackScene(Varen::TXUIScene* a_pScene, Varen::TXUIScene* a_pBackScene);
 	// TXUIScene::SetPersistent when a_bPersistent, and the numbered variant of its transitions

@@ -188,7 +188,9 @@ TEST_F(AGameStatusHudTimelineTest, TheCounterKeepsItsMarksAndItsCitizenRangeGoes
 
 TEST_F(AGameStatusHudTimelineTest, TheWingIsHiddenOnceItsTimelineStops)
 {
+	// Paint tag places the wing each update.
 	m_pStatus->SetMultiPlayerGameType(1);
+	m_pStatus->GetLevelData().m_bMultiplayer = TTRUE;
 	m_pStatus->SetWingElement(m_pWing);
 	EXPECT_FALSE(m_pWing->IsVisible());
 	m_pWing->SetVisible(TTRUE);

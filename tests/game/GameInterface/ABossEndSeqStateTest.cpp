@@ -33,7 +33,8 @@ TEST(ABossEndSeqStateTest, StepsFromTheLetterboxToTheFrontEnd)
 		oController->PushState(pState);
 		EXPECT_EQ(oCapture.Count(), 0u);
 	}
-	EXPECT_EQ(oServices.Take(), (Trace{"create letterboxbossend.xur", "detached controllerscreen.xur"}));
+	EXPECT_EQ(oServices.Take(), (Trace{"create letterboxbossend.xur", "frames letterboxbossend.xur 169 End169",
+	                                  "detached controllerscreen.xur"}));
 	EXPECT_EQ(oMusic.Take(), (Trace{"load M12_Boss 1 0"}));
 	EXPECT_TRUE(AXUIPackages::IsLoaded(AXUIPackages::SLOT_Mode));
 	EXPECT_NE(APlomInputMap::GetInstance(), nullptr);
@@ -54,7 +55,7 @@ TEST(ABossEndSeqStateTest, StepsFromTheLetterboxToTheFrontEnd)
 	     {"uiinput"}, ABossEndSeqState::STEP_Sounds, {}},
 	    {"sounds load", [] {}, {"soundloader", "uiinput"}, ABossEndSeqState::STEP_Sounds, {}},
 	    {"sounds loaded", [&] { oServices.m_iSoundLoaderState = ABossEndSeqState::SOUND_GROUPS_LOADED; },
-	     {"hidecanvas", "play 11_Triumph 0"}, ABossEndSeqState::STEP_Movie, {"open", "snapshot vistacam"}},
+	     {"hidecanvas", "destroyactivescenes", "play 11_Triumph 0"}, ABossEndSeqState::STEP_Movie, {"open", "snapshot vistacam"}},
 	    {"movie plays", [] {}, {}, ABossEndSeqState::STEP_Movie, {}},
 	    {"skip stops it", [&] { oServices.m_bSkipPressed = TTRUE; }, {"stopmovie", "uiinput"},
 	     ABossEndSeqState::STEP_Movie, {}},

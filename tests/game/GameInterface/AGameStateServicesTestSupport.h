@@ -93,6 +93,12 @@ public:
 	{
 		if (a_pParent != TNULL && a_pScene != TNULL) Note("child " + NameOf(a_pScene) + " of " + NameOf(a_pParent));
 	}
+	void PlaySceneFrames(Varen::TXUIScene* a_pScene, const TWCHAR* a_wszFrom, const TWCHAR* a_wszTo) override
+	{
+		std::string strRange;
+		for (const TWCHAR* wsz : {a_wszFrom, a_wszTo}) strRange += " " + std::string(wsz, wsz + std::char_traits<char16_t>::length(wsz));
+		Note("frames " + NameOf(a_pScene) + strRange);
+	}
 	void SetBackScene(Varen::TXUIScene* a_pScene, Varen::TXUIScene* a_pBackScene) override
 	{
 		if (a_pScene != TNULL) Note("back " + NameOf(a_pScene) + " to " + NameOf(a_pBackScene));

@@ -47,6 +47,8 @@ public:
 	void SetXUIPosition(void*, TFLOAT, TFLOAT) override {}
 	void GetXUIParentPosition(void*, TFLOAT& a_rfX, TFLOAT& a_rfY) override { a_rfX = a_rfY = 0.0f; }
 	void SetXUITextPresenters(void*, const TWCHAR*) override {}
+	// The visual's timeline is not kept.
+	void* GetXUITimeline(void*) override { return nullptr; }
 
 	TBOOL MarkerShown() { return IsXUIVisible(&m_cMarker); }
 	TBOOL MeterShown() { return IsXUIVisible(&m_cMeter); }
