@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/GUI/T2GUITransform.h"
 #include "engine/Input/TInputDXDeviceMouse.h"
 #include "engine/Varen/T2String16.h"

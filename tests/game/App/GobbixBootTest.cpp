@@ -347,11 +347,12 @@ std::vector<std::string> FindShots(const std::string& a_strPrefix)
 
 // The first menu of the sample data shows the UI showcase: the image's four texture quadrants
 // and the nine grid's corners, not its edges, stand at their pixels at the display's canvas
-// scale.
+// scale. The shot is taken two seconds into the run, long after the menu is made in its first
+// frames; 150 frames of at least a display refresh each last longer than that.
 TEST_F(GobbixBootTest, TheFirstMenuDrawsTheSampleImageAndNineGridAtTheirPixels)
 {
 	WriteSampleData();
-	ASSERT_EQ(RunProgram("gobbix", {"-multiinstance", "-frames", "90", "-devshot", "menu", "-devshotat", "1"}), 0)
+	ASSERT_EQ(RunProgram("gobbix", {"-multiinstance", "-frames", "150", "-devshot", "menu", "-devshotat", "2"}), 0)
 	    << ReadWholeFile(OUTPUT_FILE);
 	const std::vector<std::string> vecShots = FindShots("menu");
 	ASSERT_EQ(vecShots.size(), 1u);
