@@ -12,7 +12,10 @@
 #include "engine/XUI/XURXUICommonListData.h"
 #include "engine/XUI/XURXUIListData.h"
 #include "engine/XUI/XURXUIListItemData.h"
+#include "engine/XUI/TXUIReader.h"
 #include "tests/engine/XUI/UiDriver.h"
+#include "tests/engine/XUI/XURTestRecords.h"
+#include "tools/formats/XURWriter.h"
 
 using namespace Varen;
 using namespace UiTest;
@@ -200,4 +203,80 @@ TEST_F(TXUICommonListTest, TheItemStringsCannotBeAnimated)
 	// Object 1 is the list level.
 	pList->ApplyTimelineProp(pResource, 1, XURXUIListData::Prop_Wrap, 1, 1, 0.0f);
 	EXPECT_TRUE(pList->IsWrap());
+}
+
+TEST(TXUICommonListRecordTest, ListLevelsAreReadAndTheirStringsChecked)
+{
+	VarenFormats::XURTables oTables;
+	const uint16_t uiList = oTables.String(u"XuiList");
+	const uint16_t uiCommon = oTables.String(u"XuiCommonList");
+	const uint16_t uiText = oTables.String(u"A\r\nB\r\n");
+	const uint16_t uiNav = oTables.String(u"x.xur\r\n");
+	TXUIResource oResource;
+	ASSERT_TRUE(XURTest::LoadTestTables(oResource, oTables));
+
+	auto Block = [](uint16_t a_uiType, std::vector<VarenFormats::XURLevelSpec> a_vecOwn) {
+		VarenFormats::XURBlockSpec oBlock;
+		oBlock.m_uiType = a_uiType;
+		oBlock.m_vecLevels = {VarenFormats::MakeElementLevel({}), UiDriver::Absent()};
+		oBlock.m_vecLevels.insert(oBlock.m_vecLevels.end(), a_vecOwn.begin(), a_vecOwn.end());
+		return VarenFormats::WriteBlock(oBlock);
+	};
+	auto Read = [&](const std::vector<uint8_t>& a_rvecBytes, bool& a_rbAtEnd) {
+		TXUIReader oReader(a_rvecBytes.data(), TUINT32(a_rvecBytes.size()));
+		XURXUIObjectData* pRecord = XURXUIObjectData::ReadBlock(&oResource, oReader, TNULL);
+		a_rbAtEnd = oReader.IsAtEnd();
+		return std::unique_ptr<XURXUIObjectData>(pRecord);
+	};
+	const VarenFormats::XURLevelSpec oWrap = UiDriver::Level({{XURXUIListData::Prop_Wrap, 1, 1}});
+
+	bool bAtEnd = false;
+	auto pCommon = Read(Block(uiCommon, {oWrap, UiDriver::Level({{XURXUICommonListData::Prop_ItemsText, uiText, 2},
+	                                                             {XURXUICommonListData::Prop_ItemsNavPath, uiNav, 2}})}),
+	                    bAtEnd);
+	ASSERT_NE(pCommon, nullptr);
+	EXPECT_TRUE(bAtEnd);
+	XURXUICommonListData* pCommonData = XURXUICommonListData::FromElementData(static_cast<XURXUIElementData*>(pCommon.get()));
+	ASSERT_NE(pCommonData, nullptr);
+	EXPECT_TRUE(pCommonData->m_bWrap);
+	EXPECT_EQ(pCommonData->m_auiItems[XURXUICommonListData::Prop_ItemsText], uiText);
+	EXPECT_EQ(pCommonData->m_auiItems[XURXUICommonListData::Prop_ItemsImage], 0);
+	EXPECT_EQ(pCommonData->m_auiItems[XURXUICommonListData::Prop_ItemsNavPath], uiNav);
+	EXPECT_EQ(pCommon->GetClass(), &TGetClass(TXUICommonList));
+
+	// A string index past the table and a Wrap value cut off are refused.
+	EXPECT_EQ(Read(Block(uiCommon, {oWrap, UiDriver::Level({{XURXUICommonListData::Prop_ItemsImage, 999, 2}})}), bAtEnd),
+	          nullptr);
+	VarenFormats::XURLevelSpec oCutWrap = oWrap;
+	oCutWrap.m_oValues = VarenFormats::XURBytes();
+	EXPECT_EQ(Read(Block(uiList, {oCutWrap}), bAtEnd), nullptr);
+
+	// Timeline names: each level knows its own, the others go one object down.
+	struct XCLPropCase
+	{
+		const XURXUIObjectData* m_pRecord;
+		const char* m_szName;
+		TUINT32 m_uiObject;
+		TUINT32 m_uiProp;
+	};
+	auto pList = Read(Block(uiList, {oWrap}), bAtEnd);
+	ASSERT_NE(pList, nullptr);
+	EXPECT_TRUE(static_cast<XURXUIListData*>(pList.get())->m_bWrap);
+	const XCLPropCase aXCLPropCases[] = {
+	    {pList.get(), "Wrap", 0, XURXUIListData::Prop_Wrap},
+	    {pList.get(), "Visual", 1, XURXUIControlData::Prop_Visual},
+	    {pCommon.get(), "ItemsNavPath", 0, XURXUICommonListData::Prop_ItemsNavPath},
+	    {pCommon.get(), "Wrap", 1, XURXUIListData::Prop_Wrap},
+	    {pCommon.get(), "Width", 3, XURXUIElementData::Prop_Width},
+	};
+	for (const XCLPropCase& rCase : aXCLPropCases) {
+		SCOPED_TRACE(rCase.m_szName);
+		TUINT32 uiObject = 0, uiProp = 0;
+		ASSERT_TRUE(rCase.m_pRecord->TranslateTimelineProp(rCase.m_szName, uiObject, uiProp));
+		EXPECT_EQ(uiObject, rCase.m_uiObject);
+		EXPECT_EQ(uiProp, rCase.m_uiProp);
+	}
+	EXPECT_EQ(pCommon->GetTimelinePropSize(0, XURXUICommonListData::Prop_ItemsText), 2u);
+	EXPECT_EQ(pList->GetTimelinePropSize(0, XURXUIListData::Prop_Wrap), 1u);
+	EXPECT_FALSE(pList->ValidateTimelineProp(0, 1));
 }
