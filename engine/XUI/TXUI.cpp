@@ -15,6 +15,7 @@
 #include "engine/Render/TRender.h"
 #include "engine/Varen/T2String8.h"
 #include "engine/Varen/TUtil.h"
+#include "engine/XUI/TXUIAudio.h"
 #include "engine/XUI/TXUICanvas.h"
 #include "engine/XUI/TXUIElement.h"
 #include "engine/XUI/TXUIPointerInputListener.h"
@@ -61,7 +62,7 @@ TXUI::TXUI(TXUIRenderDevice* a_pDevice)
       m_pCommonSkin(TNULL), m_pSecondSkin(TNULL), m_pCanvas(TNULL), m_pActiveScene(TNULL), m_pTransToScene(TNULL),
       m_pTransBackFromScene(TNULL), m_pRootElement(TNULL), m_pRenderer(TNULL), m_pPointerListener(TNULL),
       m_iDefaultController(0),
-      m_fnCreateMovie(TNULL), m_pFirstPersistent(TNULL), m_pLastPersistent(TNULL), m_bPopup(TFALSE),
+      m_fnCreateMovie(TNULL), m_pAudio(TNULL), m_pFirstPersistent(TNULL), m_pLastPersistent(TNULL), m_bPopup(TFALSE),
       m_bPressPending(TFALSE), m_pCapturedControl(TNULL)
 {
 	for (TVRB* pVRB : {m_pFontVRB, m_pCommonSkinVRB, m_pSecondSkinVRB})
@@ -98,6 +99,7 @@ TXUI::~TXUI()
 	TAssetInit::DeinitAssets(m_pFontVRB);
 	m_pFontVRB->Close();
 	delete m_pFontVRB;
+	delete m_pAudio;
 	delete m_pCommonSkinVRB;
 	delete m_pSecondSkinVRB;
 	TXUIResource::SetAssetHandlers(TFALSE);
@@ -281,6 +283,13 @@ T2GUIFont* TXUI::GetDefaultFont()
 TXUIMovie* TXUI::CreateMovie()
 {
 	return m_fnCreateMovie != TNULL ? m_fnCreateMovie(this) : TNULL;
+}
+
+void TXUI::SetAudio(TXUIAudio* a_pAudio)
+{
+	if (a_pAudio == m_pAudio) return;
+	delete m_pAudio;
+	m_pAudio = a_pAudio;
 }
 
 // ---- Memory of the containers ----

@@ -18,6 +18,7 @@ class T2GUIElement;
 class T2GUIFont;
 class TClass;
 class TVRB;
+class TXUIAudio;
 class TXUICanvas;
 class TXUIControl;
 class TXUIElement;
@@ -117,6 +118,12 @@ public:
 	// A movie from the factory; null without one.
 	TXUIMovie* CreateMovie();
 
+	// ---- Sound ----
+	// The audio that sound elements play through; the system owns it and deletes the one it
+	// replaces. Null until set.
+	void SetAudio(TXUIAudio* a_pAudio);
+	TXUIAudio* GetAudio() const { return m_pAudio; }
+
 	// ---- Scenes ----
 	// The persistent scene of that id when there is one, else a new scene of the resource;
 	// either is put on the canvas. Null when the resource has no such scene.
@@ -201,6 +208,7 @@ private:
 	TXUIPointerInputListener* m_pPointerListener;
 	TINT m_iDefaultController;
 	t_CreateMovie m_fnCreateMovie;
+	TXUIAudio* m_pAudio;
 	PersistentNode* m_pFirstPersistent;
 	PersistentNode* m_pLastPersistent;
 	TBOOL m_bPopup;

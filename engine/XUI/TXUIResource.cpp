@@ -32,6 +32,7 @@
 #include "engine/XUI/XURXUIElementData.h"
 #include "engine/XUI/XURXUIFigureData.h"
 #include "engine/XUI/XURXUIGroupData.h"
+#include "engine/XUI/XURXUIHtmlData.h"
 #include "engine/XUI/XURXUIImageData.h"
 #include "engine/XUI/XURXUILabelData.h"
 #include "engine/XUI/XURXUIListData.h"
@@ -42,6 +43,7 @@
 #include "engine/XUI/XURXUISceneData.h"
 #include "engine/XUI/XURXUIScrollEndData.h"
 #include "engine/XUI/XURXUISliderBarData.h"
+#include "engine/XUI/XURXUISoundData.h"
 #include "engine/XUI/XURXUITextData.h"
 #include "engine/XUI/XURXUITextPresenterData.h"
 #include "engine/XUI/XURXUIVideoData.h"
@@ -80,7 +82,8 @@ XURObjectType s_aXURObjectTypes[TXUIResource::NUM_OBJECT_TYPES] = {
     XUR_BUILTIN_TYPE(u"XuiButton", XURXUIButtonData), XUR_BUILTIN_TYPE(u"XuiGroup", XURXUIGroupData),
     XUR_BUILTIN_TYPE(u"XuiImagePresenter", XURXUIImagePresenterData),
     XUR_BUILTIN_TYPE(u"XuiTextPresenter", XURXUITextPresenterData),
-    XUR_BUILTIN_TYPE(u"XuiNineGrid", XURXUINineGridData), XUR_TYPE(u"XuiSoundXAudio"), XUR_TYPE(u"XuiSoundXACT"),
+    XUR_BUILTIN_TYPE(u"XuiNineGrid", XURXUINineGridData), XUR_BUILTIN_TYPE(u"XuiSoundXAudio", XURXUISoundXAudioData),
+    XUR_BUILTIN_TYPE(u"XuiSoundXACT", XURXUISoundXACTData),
     XUR_BUILTIN_TYPE(u"XuiLabel", XURXUILabelData), XUR_BUILTIN_TYPE(u"XuiEdit", XURXUIEditData), XUR_BUILTIN_TYPE(u"XuiMessageBoxButton", XURXUIMsgBoxButtonData),
     XUR_BUILTIN_TYPE(u"XuiNavButton", XURXUINavButtonData), XUR_BUILTIN_TYPE(u"XuiBackButton", XURXUIBackButtonData),
     XUR_BUILTIN_TYPE(u"XuiRadioButton", XURXUIRadioButtonData),
@@ -89,8 +92,8 @@ XURObjectType s_aXURObjectTypes[TXUIResource::NUM_OBJECT_TYPES] = {
     XUR_BUILTIN_TYPE(u"XuiCommonList", XURXUICommonListData),
     XUR_BUILTIN_TYPE(u"XuiRadioGroup", XURXUIRadioGroupData), XUR_BUILTIN_TYPE(u"XuiScrollEnd", XURXUIScrollEndData),
     XUR_BUILTIN_TYPE(u"XuiCaret", XURXUICaretData), XUR_BUILTIN_TYPE(u"XuiListItem", XURXUIListItemData),
-    XUR_TYPE(u"XuiHtmlPresenter"),
-    XUR_TYPE(u"XuiHtmlElement"), XUR_TYPE(u"XuiHtmlControl"), XUR_BUILTIN_TYPE(u"XuiControl", XURXUIControlData),
+    XUR_BUILTIN_TYPE(u"XuiHtmlPresenter", XURXUIHTMLPresenterData),
+    XUR_BUILTIN_TYPE(u"XuiHtmlElement", XURXUIHTMLElementData), XUR_BUILTIN_TYPE(u"XuiHtmlControl", XURXUIHTMLControlData), XUR_BUILTIN_TYPE(u"XuiControl", XURXUIControlData),
     XUR_BUILTIN_TYPE(u"XuiVideo", XURXUIVideoData),
 };
 

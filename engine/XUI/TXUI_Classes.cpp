@@ -15,11 +15,13 @@
 #include "engine/XUI/TXUIEditBox.h"
 #include "engine/XUI/TXUIFigure.h"
 #include "engine/XUI/TXUIGroup.h"
+#include "engine/XUI/TXUIHtml.h"
 #include "engine/XUI/TXUIImage.h"
 #include "engine/XUI/TXUIImagePresenter.h"
 #include "engine/XUI/TXUILabel.h"
 #include "engine/XUI/TXUIList.h"
 #include "engine/XUI/TXUIListItem.h"
+#include "engine/XUI/TXUIMessageBox.h"
 #include "engine/XUI/TXUIMsgBoxButton.h"
 #include "engine/XUI/TXUINavButton.h"
 #include "engine/XUI/TXUINineGrid.h"
@@ -29,6 +31,7 @@
 #include "engine/XUI/TXUIScene.h"
 #include "engine/XUI/TXUIScrollEnd.h"
 #include "engine/XUI/TXUISliderBar.h"
+#include "engine/XUI/TXUISound.h"
 #include "engine/XUI/TXUIText.h"
 #include "engine/XUI/TXUITextPresenter.h"
 #include "engine/XUI/TXUIVideo.h"
@@ -66,6 +69,11 @@ const TClass* const TXUI::s_apXUIClasses[] = {
     &TGetClass(TXUICaret),
     &TGetClass(TXUIProgressBar),
     &TGetClass(TXUISliderBar),
+    &TGetClass(TXUIHTMLPresenter),
+    &TGetClass(TXUIHTMLElement),
+    &TGetClass(TXUIHTMLControl),
+    &TGetClass(TXUIMessageBox),
+    &TGetClass(TXUISound),
 };
 
 const TINT TXUI::s_iNumXUIClasses = TINT(TARRAYSIZE(s_apXUIClasses));

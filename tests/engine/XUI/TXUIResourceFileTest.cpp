@@ -329,7 +329,7 @@ TEST_F(XUIResourceFile, RefusesMalformedFilesWithOneErrorLine)
 	     })},
 	    {"type index 0", fnTree([](XURSceneBuilder&, XURBlockSpec& a_rChild) { a_rChild.m_uiType = 0; })},
 	    {"type without a record class", fnTree([](XURSceneBuilder& a_rScene, XURBlockSpec& a_rChild) {
-		     a_rChild.m_uiType = a_rScene.File().Type(u"XuiSoundXACT");
+		     a_rChild.m_uiType = a_rScene.File().Type(u"XuiTabScene");
 	     })},
 	    {"Id past the strings", fnTree([](XURSceneBuilder&, XURBlockSpec& a_rChild) {
 		     XURElementProps oProps;

@@ -193,7 +193,7 @@ TEST_F(XUIResource, RecordsByTypeName)
 {
 	VarenFormats::XURTables oTables;
 	const uint16_t uiScene = oTables.String(u"XuiGroup");
-	const uint16_t uiSound = oTables.String(u"XuiSoundXACT");
+	const uint16_t uiSound = oTables.String(u"XuiTabScene");
 	const uint16_t uiLower = oTables.String(u"xuicanvas");
 	const uint16_t uiTabScene = oTables.String(u"XuiTabScene");
 	ASSERT_TRUE(LoadSection(&TXUIResource::LoadStringTable, oTables.StringSection()));

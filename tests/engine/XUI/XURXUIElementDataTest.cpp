@@ -40,7 +40,7 @@ protected:
 		m_uiCanvas = m_oTables.String(u"XuiCanvas");
 		m_uiScene = m_oTables.String(u"XuiScene");
 		m_uiText = m_oTables.String(u"XuiText");
-		m_uiSound = m_oTables.String(u"XuiSoundXACT");
+		m_uiSound = m_oTables.String(u"XuiTabScene");
 		m_uiUnknown = m_oTables.String(u"XuiNoSuchType");
 		m_uiName = m_oTables.String(u"Title");
 		m_oTables.Vector(1.0f, 2.0f);
