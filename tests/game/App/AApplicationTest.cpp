@@ -14,6 +14,8 @@
 #include "engine/Varen/TString16.h"
 #include "engine/Varen/TString8.h"
 #include "engine/Varen/TSystemManager.h"
+#include "engine/XUI/TXUI.h"
+#include "engine/XUI/TXUIPointerInputListener.h"
 #include "game/App/AAchievements.h"
 #include "game/App/AApplication.h"
 #include "game/App/ALevelInformation.h"
@@ -381,6 +383,8 @@ TEST_F(AApplicationFrameTest, FocusLossStopsTheStatesAndHoldsInputBack)
 	EXPECT_TRUE(m_vecTrace.empty());
 	EXPECT_TRUE(m_pApplication->IsSoundPausedByFocusLoss());
 	EXPECT_TRUE(m_pApplication->IsInputHeldBack());
+	Varen::TXUIPointerInputListener* pPointer = Varen::TXUI::GetSingleton()->GetPointerInputListener();
+	EXPECT_FALSE(pPointer->IsEnabled());
 
 	// Back in focus: the states run again and the hold-back counts scaled time.
 	SetFocusLost(TFALSE);
@@ -393,6 +397,7 @@ TEST_F(AApplicationFrameTest, FocusLossStopsTheStatesAndHoldsInputBack)
 	EXPECT_TRUE(m_pApplication->IsInputHeldBack());
 	EXPECT_TRUE(m_pApplication->OnUpdate(0.2f));
 	EXPECT_FALSE(m_pApplication->IsInputHeldBack());
+	EXPECT_TRUE(pPointer->IsEnabled());
 	EXPECT_FLOAT_EQ(pState->m_fLastDelta, 0.1f);
 }
 
