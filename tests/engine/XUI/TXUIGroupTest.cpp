@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/XUI/TXUIControl.h"
 #include "engine/XUI/TXUIGroup.h"
 #include "engine/XUI/TXUIImagePresenter.h"
 #include "engine/XUI/TXUITextPresenter.h"
@@ -155,4 +156,38 @@ TEST_F(TXUIGroupTest, TimelineRequestsActOnTheGroupAndThenItsChildren)
 	m_pGroup->StopTimeline();
 	EXPECT_FALSE(pTimeline->IsPlaying());
 	EXPECT_FALSE(pInner->GetTimelineControl()->IsPlaying());
+}
+
+TEST(TXUIGroupVisualTest, AControlsTextReachesThePresentersOfAGroupInItsVisual)
+{
+	UiDriver oDriver;
+	auto Text = [&](const std::u16string& a_strId, uint32_t a_uiAssoc) {
+		return oDriver.Element(u"XuiTextPresenter", a_strId, {},
+		                       {UiDriver::Level({{XURXUITextPresenterData::Prop_DataAssociation, a_uiAssoc, 4}})}, {},
+		                       UI_SKIN_FILE);
+	};
+	oDriver.AddSkinVisual(u"Panel", UiDriver::StandardFrames(),
+	                      {oDriver.Element(u"XuiGroup", u"Group", {}, {UiDriver::Absent()},
+	                                       {Text(u"Label", 0), Text(u"Value", 1)}, UI_SKIN_FILE)});
+	UiControlProps oProps;
+	oProps.m_strVisual = u"Panel";
+	oProps.m_strText = u"Go";
+	oDriver.AddScene(oDriver.Scene(u"Menu", {oDriver.Control(u"XuiButton", u"Button", {}, oProps)}));
+	ASSERT_TRUE(oDriver.Load());
+	ASSERT_NE(oDriver.Show(u"Menu"), nullptr);
+
+	TXUIControl* pButton = oDriver.Get<TXUIControl>(u"Menu\\Button");
+	ASSERT_NE(pButton, nullptr);
+	ASSERT_NE(pButton->GetVisual(), nullptr);
+	TXUIElement* pGroup = pButton->GetVisual()->FindChildElement(u"Group");
+	ASSERT_NE(pGroup, nullptr);
+	ASSERT_TRUE(pGroup->IsA(&TGetClass(TXUIGroup)));
+	TXUITextPresenter* pLabel = static_cast<TXUITextPresenter*>(pGroup->FindChildElement(u"Label"));
+	TXUITextPresenter* pValue = static_cast<TXUITextPresenter*>(pGroup->FindChildElement(u"Value"));
+	ASSERT_NE(pLabel, nullptr);
+	ASSERT_NE(pValue, nullptr);
+	ASSERT_NE(pLabel->GetText(), nullptr);
+	EXPECT_EQ(std::u16string(pLabel->GetText()), u"Go");
+	EXPECT_TRUE(pLabel->IsVisible());
+	EXPECT_FALSE(pValue->IsVisible());
 }
