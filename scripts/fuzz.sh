@@ -53,6 +53,8 @@ TARGETS=(
   "fuzz_xui_records xuirecords"
   # Whole XUI scene files: loaded and measured alike, then loaded into a pile of that size.
   "fuzz_xur xur"
+  # XUI string tables from memory, as files and as container symbols.
+  "fuzz_xus xus"
   # A scene of every XUI control from the input, driven by a command and pointer script.
   "fuzz_xui_controls xuicontrols"
   # 2D GUI fonts through the font registry, measured and drawn; texture sections looked up.

@@ -21,7 +21,8 @@
 // data of every kind, after a sprint byte, into <folder>/challenges, and figure outlines into
 // <folder>/xuishapes, and XUI record blocks after their tables into <folder>/xuirecords, and
 // fonts files and font assets, each followed by a texture-section container, into
-// <folder>/guifonts, and choice streams of the XUI controls target into <folder>/xuicontrols.
+// <folder>/guifonts, and choice streams of the XUI controls target into <folder>/xuicontrols,
+// and XUI string tables into <folder>/xus.
 
 #include <algorithm>
 #include <array>
@@ -63,6 +64,7 @@
 #include "tools/formats/VSFBuilder.h"
 #include "tools/formats/WaypointSetWriter.h"
 #include "tools/formats/WorldModelWriter.h"
+#include "tools/formats/XUIStringTableWriter.h"
 #include "tools/formats/XURFigureWriter.h"
 #include "tools/formats/XURBuilder.h"
 #include "tools/formats/XURWriter.h"
@@ -1588,6 +1590,25 @@ std::vector<Bytes> XURFileSeeds()
 	return vecSeeds;
 }
 
+// XUI string tables: none, one, keys that differ in case, a repeated key, empty and long
+// strings, a text holding a zero unit, and the table cut short.
+std::vector<Bytes> XUSSeeds()
+{
+	using VarenFormats::XUIStringEntry;
+	const std::vector<std::vector<XUIStringEntry>> vecTables = {
+	    {},
+	    {{u"Play", u"Menu.Play.Text"}},
+	    {{u"Quit", u"Menu.Title.Text"}, {u"quit", u"menu.title.text"}, {u"Again", u"Menu.Title.Text"}},
+	    {{u"", u""}, {std::u16string(300, u'x'), u"Scene.Panel.Title.Text"}, {std::u16string(u"a\0b", 3), u"Z"}},
+	};
+	std::vector<Bytes> vecSeeds;
+	for (const auto& rEntries : vecTables) vecSeeds.push_back(VarenFormats::WriteXUIStringTable(rEntries));
+	Bytes vecCut = vecSeeds[2];
+	vecCut.resize(vecCut.size() - 3);
+	vecSeeds.push_back(vecCut);
+	return vecSeeds;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1618,7 +1639,7 @@ int main(int argc, char** argv)
 		{"decals", DecalSoups()}, {"envfx", EnvFXFiles()}, {"cells", CellFiles()},
 		{"enemydata", EnemyDataInputs()}, {"projectiledata", ProjectileDataInputs()},
 		{"xuishapes", XUIShapeSeeds()}, {"xuirecords", XUIRecordSeeds()}, {"guifonts", GUIFontSeeds()}, {"xur", XURFileSeeds()},
-		{"xuicontrols", XUIControlSeeds()}};
+		{"xuicontrols", XUIControlSeeds()}, {"xus", XUSSeeds()}};
 	for (const auto& [szFolder, rFiles] : aReaderSeeds) {
 		std::filesystem::create_directories(oRoot / szFolder);
 		for (size_t i = 0; i < rFiles.size(); i++)
