@@ -98,7 +98,8 @@ void AddPlatformBenchPanel(TXUIElement* a_pHud, int a_iPlayer)
 			AddPlatformBenchElement(pGroup, u"Item" + strGroup + std::u16string(1, char16_t(u'0' + iItem)));
 	}
 	const TWCHAR* const awszLabels[] = {u"XuiLabel_Jump", u"XuiLabel_Interact", u"XuiLabel_ZLock", u"XuiLabel_Skip"};
-	for (int i = 0; i < 4; i++) AddPlatformBenchButton(pPanel, u"Prompt" + std::u16string(1, char16_t(u'0' + i)), awszLabels[i]);
+	for (int i = 0; i < 4; i++)
+		AddPlatformBenchButton(pPanel, u"Prompt" + std::u16string(1, char16_t(u'0' + i)), awszLabels[i]);
 	for (const char16_t* wszVariant : {u"XuiFigure_wii", u"XuiFigure_360", u"XuiFigure_key", u"XuiFigure_ps4"})
 		AddPlatformBenchElement(pPanel, wszVariant);
 }

@@ -121,7 +121,8 @@ TXUIElement* TXUIPlatformElements::NextChild(TXUIElement* a_pParent, TXUIElement
 {
 	T2GUIElement* pNode = a_pChild == TNULL ? a_pParent->GetFirstChild() : a_pParent->GetNextChild(a_pChild);
 	for (; pNode != TNULL; pNode = a_pParent->GetNextChild(pNode))
-		if (pNode->GetFlag(T2GUIElement::FLAGS_XUIELEMENT) && pNode != a_pVisual) return static_cast<TXUIElement*>(pNode);
+		if (pNode->GetFlag(T2GUIElement::FLAGS_XUIELEMENT) && pNode != a_pVisual)
+			return static_cast<TXUIElement*>(pNode);
 	return TNULL;
 }
 

@@ -133,7 +133,8 @@ TEST(TXUIButtonGlyphs, GlyphClasses)
 	for (TINT wc : {128, 138, 1000, 1117}) EXPECT_TRUE(TXUIButtonGlyphs::IsButtonGlyph(TWCHAR(wc))) << wc;
 	for (TINT wc : {127, 139, 999, 1118, 65}) EXPECT_FALSE(TXUIButtonGlyphs::IsButtonGlyph(TWCHAR(wc))) << wc;
 	for (TINT wc : {129, 132, 136, 140, 145}) EXPECT_TRUE(TXUIButtonGlyphs::IsGenericButtonGlyph(TWCHAR(wc))) << wc;
-	for (TINT wc : {128, 130, 137, 139, 146, 1000}) EXPECT_FALSE(TXUIButtonGlyphs::IsGenericButtonGlyph(TWCHAR(wc))) << wc;
+	for (TINT wc : {128, 130, 137, 139, 146, 1000})
+		EXPECT_FALSE(TXUIButtonGlyphs::IsGenericButtonGlyph(TWCHAR(wc))) << wc;
 }
 
 TEST(TXUIButtonGlyphs, TableFromBindings)

@@ -152,7 +152,8 @@ TEST_F(TXUIPlatformElementsTest, PictureVariantsFollowTheDevice)
 	PEElement* pVisual = pButton->AttachVisual(u"ButtonSkin");
 	PEElement* pPanel = PEAdd(pScene, new PEElement(u"Panel"));
 	PEElement* apVariants[8];
-	for (TINT i = 0; i < 8; i++) apVariants[i] = PEAdd(i < 4 ? static_cast<TXUIElement*>(pVisual) : pPanel, new PEElement(awszIds[i]));
+	for (TINT i = 0; i < 8; i++)
+		apVariants[i] = PEAdd(i < 4 ? static_cast<TXUIElement*>(pVisual) : pPanel, new PEElement(awszIds[i]));
 	PEElement* pOther = PEAdd(pPanel, new PEElement(u"xuiimage1_key"));
 
 	for (TINT iDevice = 0; iDevice < 4; iDevice++) {
@@ -256,11 +257,15 @@ TEST_F(TXUIPlatformElementsTest, RemotePromptsOnlyOnTheRemote)
 	std::vector<PEElement*> vecPrompts;
 	PEScene* pNested = PEAdd(pScene, new PEScene(u"Nested"));
 	PEElement* pNestedVisual = pNested->AttachVisual(u"NestedSkin");
-	for (TINT i = 0; i < 6; i++) vecPrompts.push_back(PEAdd(i % 2 ? static_cast<TXUIElement*>(pScene) : pNestedVisual, new PEElement(awszIds[i])));
+	for (TINT i = 0; i < 6; i++) {
+		TXUIElement* pParent = i % 2 ? static_cast<TXUIElement*>(pScene) : pNestedVisual;
+		vecPrompts.push_back(PEAdd(pParent, new PEElement(awszIds[i])));
+	}
 
 	Update(pScene, TInputDevice::Gamepad_Wii, TTRUE);
 	for (PEElement* pPrompt : vecPrompts) EXPECT_TRUE(pPrompt->IsVisible()) << int(pPrompt->GetID()[3]);
-	for (TINT iDevice : {TInputDevice::Gamepad_XInput, TInputDevice::Gamepad_KeyboardMouse, TInputDevice::Gamepad_PS4}) {
+	for (TINT iDevice :
+	     {TInputDevice::Gamepad_XInput, TInputDevice::Gamepad_KeyboardMouse, TInputDevice::Gamepad_PS4}) {
 		for (PEElement* pPrompt : vecPrompts) pPrompt->SetVisible(TTRUE);
 		Update(pScene, iDevice, TTRUE);
 		for (PEElement* pPrompt : vecPrompts) EXPECT_FALSE(pPrompt->IsVisible()) << iDevice;

@@ -73,7 +73,8 @@ protected:
 		EXPECT_GT(m_oFont.GetTextWidth(strText.c_str(), 1.0f), 0.0f);
 
 		m_oRenderer.ClearCalls();
-		m_oFont.DrawTextWrapped(strText.c_str(), 0.0f, 0.0f, 1000.0f, 100.0f, 0xFFFFFFFF, 1.0f, 0, -1, TTRUE, 0, TFALSE);
+		m_oFont.DrawTextWrapped(strText.c_str(), 0.0f, 0.0f, 1000.0f, 100.0f, 0xFFFFFFFF, 1.0f, 0, -1, TTRUE, 0,
+		                        TFALSE);
 		const TFLOAT fLine = m_oFont.GetLineHeight(strText.c_str(), 0);
 		const TFLOAT fIconSide = TFLOAT(SampleData::ICON_CELL - 2);
 		const TFLOAT fIconDrawn = (fIconSide + 1.0f) * fLine / fIconSide;
