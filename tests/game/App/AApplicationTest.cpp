@@ -30,6 +30,7 @@
 #include "game/GameInterface/AAppInitState.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
+#include "game/IO/AXUIPackages.h"
 #include "game/Input/AVibrationManager.h"
 #include "game/Locale/ALocaleManager.h"
 #include "game/Memory/AMemory.h"
@@ -166,6 +167,10 @@ protected:
 		GameTest::ContainerImage oBootAssets;
 		oBootAssets.Symbol("Name", oBootAssets.AppendText("BootAssets"));
 		m_oFiles.Add(ARenderer::BOOT_ASSETS_FILE, oBootAssets);
+		// The UI packages the create step loads at once, from the default language's folder.
+		for (const char* szPackage : {"common.vrb", "frontend.vrb"})
+			m_oFiles.Add(std::string("data/xui/") + ALocaleManager::GetLanguageCode(LOCALE_LANG_US) + "/" + szPackage,
+			             oBootAssets);
 		m_pApplication = new AApplication;
 		// A window of the default size: the headless desktop has no size for a full screen, and
 		// the frames draw the camera manager's current camera.
@@ -216,6 +221,9 @@ TEST_F(AApplicationFrameTest, CreateStepBuildsTheServicesInPlace)
 	EXPECT_EQ(Varen::TString16::GetDefaultAllocator(), AMemory::GetFrequentAllocationsAllocator());
 	// The heap of container loads is no longer the UI pool after the UI steps.
 	EXPECT_NE(AMemory::GetVRBHeap(), AMemory::GetPool(AMemory::POOL_XUI));
+	// The common and front-end UI packages are loaded; the destroy step unloads them.
+	EXPECT_TRUE(AXUIPackages::IsLoaded(AXUIPackages::SLOT_Common));
+	EXPECT_TRUE(AXUIPackages::IsLoaded(AXUIPackages::SLOT_Mode));
 	EXPECT_NE(AInputManager2::GetSingleton(), nullptr);
 	EXPECT_NE(ALocaleManager::GetSingleton(), nullptr);
 	EXPECT_TRUE(m_pApplication->GetTickEntitiesWhilePaused());
@@ -237,6 +245,8 @@ TEST_F(AApplicationFrameTest, CreateStepBuildsTheServicesInPlace)
 	m_vecTrace.clear();
 	EXPECT_TRUE(m_pApplication->OnDestroy());
 	EXPECT_EQ(m_vecTrace, (std::vector<std::string>{"s deactivate", "s remove", "s deleted"}));
+	EXPECT_FALSE(AXUIPackages::IsLoaded(AXUIPackages::SLOT_Common));
+	EXPECT_FALSE(AXUIPackages::IsLoaded(AXUIPackages::SLOT_Mode));
 	EXPECT_FALSE(m_pApplication->AreStatesRunning());
 	EXPECT_EQ(m_pApplication->GetStateController(), nullptr);
 	EXPECT_EQ(AInputManager2::GetSingleton(), nullptr);
