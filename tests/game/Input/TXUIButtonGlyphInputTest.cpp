@@ -1,6 +1,8 @@
-// Button prompts through the game's input layer: the bindings read from a setup file build the
-// glyph table, the device last used picks the glyphs, and the sample font draws them.
+// Button prompts through the game's input layer over SDL: the bindings read from a setup file
+// build the glyph table, the device last used (the keyboard, or a virtual game controller of
+// the Xbox 360 or PlayStation 4 type) picks the glyphs, and the sample font draws them.
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +13,7 @@
 #include "engine/GUI/T2GUIFont.h"
 #include "engine/Input/TInputDXInterface.h"
 #include "engine/XUI/TXUIButtonGlyphs.h"
+#include "platform/input/SDLInputBackend.h"
 #include "tests/engine/GUI/T2GUIFontTestSupport.h"
 #include "tests/game/Input/GameInputTestSupport.h"
 #include "tools/sampledata/SampleFonts.h"
@@ -37,12 +40,17 @@ std::u16string BGIExpected(TWCHAR a_wcJump, std::u16string a_strMove, std::u16st
 	return u"Jump " + std::u16string{a_wcJump} + u", move " + a_strMove + u", look " + a_strLook;
 }
 
+// The game's input manager over the SDL back end (in place of the scripted one), SDL's
+// joysticks started for virtual game controllers, and the sample font on a recording renderer.
 class TXUIButtonGlyphInputTest : public VarenTest::GameInputTest
 {
 protected:
 	void SetUp() override
 	{
 		GameInputTest::SetUp();
+		m_bOwnControllers = SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0;
+		ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+		Input::SetBackend(&m_oSDL);
 		Varen::T2GUI::Open(nullptr);
 		Varen::T2GUI::GetInstance()->SetRenderer(&m_oRenderer);
 		VarenFormats::FontSpec oSpec = SampleData::ArialUnicode14();
@@ -55,7 +63,74 @@ protected:
 	{
 		m_oFont.Destroy();
 		Varen::T2GUI::Close();
+		delete m_pManager;
+		m_pManager = TNULL;
+		for (SDL_Joystick* pJoystick : m_vecJoysticks) Detach(pJoystick);
+		Input::SetBackend(&m_oBackend);
+		if (m_bOwnControllers) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+		SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
 		GameInputTest::TearDown();
+	}
+
+	// A virtual game controller of that vendor and product, plugged in; its events reach the back
+	// end as the window's pump passes them.
+	SDL_Joystick* Attach(TUINT16 a_uiVendor, TUINT16 a_uiProduct)
+	{
+		SDL_VirtualJoystickDesc oDesc;
+		SDL_zero(oDesc);
+		oDesc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+		oDesc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+		oDesc.naxes = SDL_CONTROLLER_AXIS_MAX;
+		oDesc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+		oDesc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+		oDesc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
+		oDesc.vendor_id = a_uiVendor;
+		oDesc.product_id = a_uiProduct;
+		TINT iIndex = SDL_JoystickAttachVirtualEx(&oDesc);
+		EXPECT_GE(iIndex, 0) << SDL_GetError();
+		SDL_Joystick* pJoystick = iIndex >= 0 ? SDL_JoystickOpen(iIndex) : nullptr;
+		if (pJoystick != nullptr) m_vecJoysticks.push_back(pJoystick);
+		Pump();
+		return pJoystick;
+	}
+
+	void Detach(SDL_Joystick* a_pJoystick)
+	{
+		SDL_JoystickID iId = SDL_JoystickInstanceID(a_pJoystick);
+		SDL_JoystickClose(a_pJoystick);
+		for (TINT i = 0; i < SDL_NumJoysticks(); i++)
+			if (SDL_JoystickGetDeviceInstanceID(i) == iId) SDL_JoystickDetachVirtual(i);
+		Pump();
+		std::erase(m_vecJoysticks, a_pJoystick);
+	}
+
+	void Pump()
+	{
+		SDL_Event oEvent;
+		SDL_PumpEvents();
+		while (SDL_PollEvent(&oEvent)) m_oSDL.HandleEvent(oEvent);
+	}
+
+	void PressSpace()
+	{
+		SDL_Event oEvent = {};
+		oEvent.type = SDL_KEYDOWN;
+		oEvent.key.keysym.scancode = SDL_SCANCODE_SPACE;
+		m_oSDL.HandleEvent(oEvent);
+		Update();
+		oEvent.type = SDL_KEYUP;
+		m_oSDL.HandleEvent(oEvent);
+		Update();
+	}
+
+	// The south button (A, cross) held for a frame.
+	void PressSouth(SDL_Joystick* a_pJoystick)
+	{
+		ASSERT_NE(a_pJoystick, nullptr);
+		SDL_JoystickSetVirtualButton(a_pJoystick, SDL_CONTROLLER_BUTTON_A, 1);
+		Update();
+		SDL_JoystickSetVirtualButton(a_pJoystick, SDL_CONTROLLER_BUTTON_A, 0);
+		Update();
 	}
 
 	// The prompt for the active device; every character but the fillers has a glyph in the
@@ -92,6 +167,9 @@ protected:
 		return strText;
 	}
 
+	Input::SDLInputBackend m_oSDL;
+	bool m_bOwnControllers = false;
+	std::vector<SDL_Joystick*> m_vecJoysticks;
 	Varen::RecordingGUIRenderer m_oRenderer;
 	T2GUIFontTestSupport::T2GUIFontContainers m_oContainers;
 	Varen::TVRB* m_pVRB = nullptr;
@@ -107,36 +185,34 @@ TEST_F(TXUIButtonGlyphInputTest, KeyboardAndPadsShowTheirOwnPrompts)
 	CreateManager();
 
 	// The keyboard: W A S D collapse into the one movement image; Q and E look.
-	Key(Varen::TInputDeviceKeyboard::KEY_SPACE, TTRUE);
-	Update();
+	PressSpace();
 	ASSERT_EQ(TInputDevice::GetActiveDeviceType(), TInputDevice::Gamepad_KeyboardMouse);
 	EXPECT_EQ(SubstituteAndMeasure(), BGIExpected(1034, {1030, BGI_F, BGI_F, BGI_F}, {1056, 1044, BGI_F, BGI_F}));
-	Key(Varen::TInputDeviceKeyboard::KEY_SPACE, TFALSE);
 
 	// Reading other bindings rebuilds the table: the arrow keys show one by one.
 	WriteSetupFile(s_szBGIArrowBindings);
 	APlomInputMap::ReadBindingTables();
 	EXPECT_EQ(SubstituteAndMeasure(), BGIExpected(1034, {1081, 1080, 1082, 1083}, {1056, 1044, BGI_F, BGI_F}));
 
-	// An XInput-style pad: its A button jumps.
-	Pad(0).wButtons = Input::XINPUT_GAMEPAD_A;
-	Update();
+	// An Xbox 360 controller: its A button jumps.
+	SDL_Joystick* pXbox = Attach(0x045E, 0x028E);
+	ASSERT_EQ(SDL_GameControllerTypeForIndex(0), SDL_CONTROLLER_TYPE_XBOX360);
+	PressSouth(pXbox);
 	ASSERT_EQ(TInputDevice::GetActiveDeviceType(), TInputDevice::Gamepad_XInput);
 	EXPECT_EQ(SubstituteAndMeasure(), BGIExpected(1018, {1010, BGI_F, BGI_F, BGI_F}, {1011, BGI_F, BGI_F, BGI_F}));
 
 	// Unplugged, the keyboard's prompts come back.
-	Pad(0).wButtons = 0;
-	m_oBackend.m_aSlots[0].m_bConnected = TFALSE;
+	Detach(pXbox);
 	Update();
 	ASSERT_EQ(TInputDevice::GetActiveDeviceType(), TInputDevice::Gamepad_KeyboardMouse);
 	EXPECT_EQ(SubstituteAndMeasure(), BGIExpected(1034, {1081, 1080, 1082, 1083}, {1056, 1044, BGI_F, BGI_F}));
 
-	// A PlayStation-style pad plugged in: its cross jumps.
-	Input::ScriptedDevice& rPlayStation = m_oBackend.AddPad(0x054C, 0x09CC, "Wireless Controller");
+	// A PlayStation 4 controller plugged in: its cross jumps.
+	SDL_Joystick* pPlayStation = Attach(0x054C, 0x09CC);
+	ASSERT_EQ(SDL_GameControllerTypeForIndex(0), SDL_CONTROLLER_TYPE_PS4);
 	m_pManager->GetInterface()->RefreshDevices();
 	Update();
-	rPlayStation.m_oJoy.rgbButtons[1] = 0x80;
-	Update();
+	PressSouth(pPlayStation);
 	ASSERT_EQ(TInputDevice::GetActiveDeviceType(), TInputDevice::Gamepad_PS4);
 	EXPECT_EQ(SubstituteAndMeasure(), BGIExpected(1101, {1109, BGI_F, BGI_F, BGI_F}, {1113, BGI_F, BGI_F, BGI_F}));
 }
