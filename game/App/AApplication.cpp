@@ -12,6 +12,7 @@
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Render/TRender.h"
 #include "engine/XUI/TXUI.h"
+#include "engine/XUI/TXUIAudio.h"
 #include "engine/XUI/TXUIPointerInputListener.h"
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
@@ -292,7 +293,9 @@ TBOOL AApplication::OnCreate(TINT a_iArgc, TCHAR** a_ppArgv)
 	// Not built yet: the game font (AFontManager's "plom.font.vrb").
 	AXUIPackages::LoadCommonPackage("common.vrb");
 	AXUIPackages::LoadModePackage("frontend.vrb", TFALSE);
-	// Not built yet: AXUIFMODExAudio.
+	// Not built yet: AXUIFMODExAudio, the game's audio for XUI sound elements. Until it comes they
+	// find no sound and stay silent.
+	pXUI->SetAudio(new (AMemory::GetPool(AMemory::POOL_XUI)) Varen::TXUISilentAudio);
 	pXUI->SetCanvasSize(Varen::TXUI::AUTHORED_WIDTH, Varen::TXUI::AUTHORED_HEIGHT);
 	AMemory::SetVRBHeap(pPreviousVRBHeap);
 
