@@ -1,10 +1,11 @@
 // libFuzzer target: the XUI controls driven as a player drives them. Each input writes, through
 // the UI test driver, a skin whose list visual holds an item template and scroll ends, and a
 // scene of every control type (buttons, back, message-box and navigation buttons, check box,
-// radio group and buttons, edit box, progress and slider bars, list, common list, group and
-// label) whose class levels, navigation names and class overrides come from the input; a second
-// scene file is the target of navigation. When the files load, the input's remaining bytes are
-// a script of UI commands, pointer moves and presses, frames and list operations with any index.
+// radio group and buttons, edit box, progress and slider bars, list, common list, group, label
+// and HTML control, beside HTML and sound elements) whose class levels, navigation names and
+// class overrides come from the input; a second scene file is the target of navigation. When
+// the files load, the input's remaining bytes are a script of UI commands, pointer moves and
+// presses, frames and list operations with any index.
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <gtest/gtest.h>
@@ -67,7 +68,12 @@ constexpr FuzzXCType s_aFuzzXCTypes[] = {
     {u"XuiButton", 1},    {u"XuiBackButton", 2},  {u"XuiMessageBoxButton", 2}, {u"XuiNavButton", 2},
     {u"XuiCheckbox", 1},  {u"XuiEdit", 1},        {u"XuiProgressBar", 1},      {u"XuiSlider", 1},
     {u"XuiList", 1},      {u"XuiCommonList", 2},  {u"XuiLabel", 1},            {u"XuiControl", 0},
+    {u"XuiHtmlControl", 1},
 };
+
+// Element types beside the controls, with their class levels above the element level.
+constexpr FuzzXCType s_aFuzzXCElementTypes[] = {
+    {u"XuiHtmlElement", 1}, {u"XuiHtmlPresenter", 1}, {u"XuiSoundXACT", 2}, {u"XuiSoundXAudio", 2}};
 
 // Strings written first, so that small string indices from the input name them.
 const char16_t* const s_apFuzzXCStrings[] = {
@@ -147,6 +153,8 @@ void FuzzXCWriteScenes(UiDriver& a_rDriver, FuzzedDataProvider& a_rInput)
 		                                      FuzzXCRect(a_rInput), {}, FuzzXCLevels(a_rInput, 1)));
 	vecControls.push_back(a_rDriver.Control(u"XuiRadioGroup", u"Radio", FuzzXCRect(a_rInput), {},
 	                                        FuzzXCLevels(a_rInput, 1), vecRadios));
+	for (const FuzzXCType& rType : s_aFuzzXCElementTypes)
+		vecControls.push_back(a_rDriver.Element(rType.m_wszType, u"", FuzzXCRect(a_rInput), FuzzXCLevels(a_rInput, rType.m_iLevels)));
 	vecControls.push_back(a_rDriver.Element(u"XuiGroup", u"Group", FuzzXCRect(a_rInput), {FuzzXCLevel(a_rInput)},
 	                                        {a_rDriver.Control(u"XuiButton", u"Inner", FuzzXCRect(a_rInput))}));
 	a_rDriver.AddScene(a_rDriver.Scene(u"Menu", vecControls, FuzzXCPick(a_rInput, vecIds)));
