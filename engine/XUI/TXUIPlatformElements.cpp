@@ -8,6 +8,7 @@
 #include "engine/Varen/T2String16.h"
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIControl.h"
+#include "engine/XUI/TXUIElement.h"
 #include "engine/XUI/TXUIScene.h"
 
 namespace Varen {
@@ -117,7 +118,7 @@ TXUIElement* TXUIPlatformElements::GetControlVisual(TXUIElement* a_pElement)
 	return a_pElement != TNULL && a_pElement->IsControl() ? static_cast<TXUIControl*>(a_pElement)->GetVisual() : TNULL;
 }
 
-TXUIElement* TXUIPlatformElements::NextChild(TXUIElement* a_pParent, TXUIElement* a_pVisual, T2GUIElement* a_pChild)
+TXUIElement* TXUIPlatformElements::NextChild(TXUIElement* a_pParent, TXUIElement* a_pVisual, TXUIElement* a_pChild)
 {
 	T2GUIElement* pNode = a_pChild == TNULL ? a_pParent->GetFirstChild() : a_pParent->GetNextChild(a_pChild);
 	for (; pNode != TNULL; pNode = a_pParent->GetNextChild(pNode))

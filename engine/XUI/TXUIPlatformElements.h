@@ -7,9 +7,10 @@
 // visual, never a second time as a child.
 
 #include "engine/Core/TTypes.h"
-#include "engine/XUI/TXUIElement.h"
 
 namespace Varen {
+
+class TXUIElement;
 
 class TXUIPlatformElements
 {
@@ -27,7 +28,7 @@ public:
 	// The visual of a control, null for any other element.
 	static TXUIElement* GetControlVisual(TXUIElement* a_pElement);
 	// The XUI child after a_pChild (the first with null) other than the parent's visual.
-	static TXUIElement* NextChild(TXUIElement* a_pParent, TXUIElement* a_pVisual, T2GUIElement* a_pChild);
+	static TXUIElement* NextChild(TXUIElement* a_pParent, TXUIElement* a_pVisual, TXUIElement* a_pChild);
 };
 
 template <class VISITOR>
