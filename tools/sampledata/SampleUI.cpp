@@ -16,7 +16,7 @@ using namespace VarenFormats;
 
 // A "txui" asset record: unused, name, scene file, then three words the game fills in.
 constexpr uint32_t TXUI_RECORD_SIZE = 24;
-// The element level of a child of a one-level type is object 1.
+// Opacity (property 6) of a controlled figure's element level, object 1 below its figure level.
 constexpr uint32_t CHILD_OPACITY = (1u << 16) | (6u << 8);
 
 // The visual states and transitions every skin visual names, on a 60-frame timeline.
