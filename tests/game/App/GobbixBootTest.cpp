@@ -400,6 +400,29 @@ TEST_F(GobbixBootTest, TheFirstMenuDrawsTheSampleImageAndNineGridAtTheirPixels)
 	EXPECT_FALSE(AnyLineMatches(ReadLog(), R"([0-9]+ \[(Warning|Error|Critical)\]: .*)"));
 }
 
+// xurdump prints the scene files of a sample package and of a plain scene file, and says when a
+// file cannot be read.
+TEST_F(GobbixBootTest, XurdumpPrintsTheSamplePackagesSceneFiles)
+{
+	WriteSampleData();
+	for (const SampleData::UIPackage& rPackage : SampleData::UIPackages()) {
+		if (rPackage.m_strFile != "frontend.vrb") continue;
+		std::string strExpected = "== Data/xui/US/frontend.vrb\n";
+		for (const SampleData::UIFile& rFile : rPackage.m_vecFiles)
+			strExpected += "txui \"" + rFile.m_strResource + "\"\n" + SampleData::DescribeUIFile(rFile);
+		ASSERT_EQ(RunProgram("xurdump", {"Data/xui/US/frontend.vrb"}), 0) << ReadWholeFile(OUTPUT_FILE);
+		EXPECT_EQ(ReadWholeFile(OUTPUT_FILE), strExpected);
+
+		const std::vector<uint8_t> vecFile = SampleData::WriteUIFile(rPackage.m_vecFiles[0]);
+		const std::string strPlain = "frontend.xur";
+		std::ofstream(strPlain, std::ios::binary).write(reinterpret_cast<const char*>(vecFile.data()), std::streamsize(vecFile.size()));
+		ASSERT_EQ(RunProgram("xurdump", {strPlain}), 0) << ReadWholeFile(OUTPUT_FILE);
+		EXPECT_EQ(ReadWholeFile(OUTPUT_FILE), "== " + strPlain + "\n" + SampleData::DescribeUIFile(rPackage.m_vecFiles[0]));
+	}
+	EXPECT_EQ(RunProgram("xurdump", {"Data/xui/US/none.vrb"}), 1);
+	EXPECT_NE(ReadWholeFile(OUTPUT_FILE).find("xurdump: Data/xui/US/none.vrb could not be read\n"), std::string::npos);
+}
+
 bool CatchesSignal(pid_t a_iProcess, int a_iSignal)
 {
 	std::ifstream oStatus("/proc/" + std::to_string(a_iProcess) + "/status");
