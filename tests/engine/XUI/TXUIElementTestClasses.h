@@ -1,8 +1,7 @@
 #pragma once
-// Stand-ins for the XUI classes built on the element (group, list item, scroll end, button),
-// registered under those classes' names so that the
-// element's class queries find them, and record classes that create them. Each stand-in logs
-// the timeline requests that reach it.
+// Test classes of the element tree, each under a name of its own (a visual, a group, a scene
+// and controls, derived from the real classes where there are any), and record classes that
+// create them. Each logs the timeline requests that reach it.
 
 #include <string>
 #include <vector>
