@@ -332,7 +332,7 @@ void AChallenge::AddTime(TFLOAT a_fSeconds)
 
 void AChallenge::RefreshAvailability(TBOOL a_bAllow, TBOOL a_bIgnorePrerequisites)
 {
-	if (m_pData->IsSubChallenge()) return;
+	if (m_pData->IsSubChallenge() || !CanBeOffered()) return;
 	if (a_bAllow && !IsCompleted()) {
 		for (auto it = m_oPrerequisites.Begin(); it != m_oPrerequisites.End(); ++it) {
 			if (it->m_pChallenge->IsCompleted()) continue;

@@ -138,6 +138,9 @@ public:
 	virtual TBOOL AreGoalsMet() { return TFALSE; }
 	// -1: no reminder.
 	virtual TINT GetReminderTextID() { return -1; }
+	// False for a challenge that can never run: it is never made available and the level's
+	// count of challenges leaves it out.
+	virtual TBOOL CanBeOffered() const { return TTRUE; }
 
 	ChallengeData* GetData() const { return m_pData; }
 	TYPE GetType() const { return m_eType; }
@@ -157,8 +160,9 @@ public:
 	void OnBriefingOpened();
 	void OnBriefingDeclined();
 	void OnCameraShotEnded();
-	// A sub-challenge is left as it is; otherwise available when allowed, not completed and every
-	// prerequisite completed (or a_bIgnorePrerequisites), the revolutionary told either way.
+	// A sub-challenge, or one that cannot be offered, is left as it is; otherwise available when
+	// allowed, not completed and every prerequisite completed (or a_bIgnorePrerequisites), the
+	// revolutionary told either way.
 	void RefreshAvailability(TBOOL a_bAllow, TBOOL a_bIgnorePrerequisites);
 	TBOOL HasLinkedChallenge(const AChallenge* a_pChallenge) const;
 	// The linked challenges after ResolveLinks (null for a GUID that named none).

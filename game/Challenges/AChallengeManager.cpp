@@ -774,7 +774,9 @@ TINT AChallengeManager::GetNumCountedChallenges() const
 	TINT iCount = 0;
 	for (TINT i = 0; i < m_iTotalNumChallenges; i++) {
 		const AChallenge* pChallenge = m_apChallenges[i];
-		if (pChallenge->GetType() != AChallenge::Type_Null && !pChallenge->GetData()->IsSubChallenge()) iCount++;
+		if (pChallenge->GetType() != AChallenge::Type_Null && !pChallenge->GetData()->IsSubChallenge() &&
+		    pChallenge->CanBeOffered())
+			iCount++;
 	}
 	return iCount;
 }

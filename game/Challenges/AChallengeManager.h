@@ -148,8 +148,8 @@ public:
 	TINT GetTotalNumChallenges() const { return m_iTotalNumChallenges; }
 	TINT GetTotalCompletedChallenges() const { return m_iTotalCompletedChallenges; }
 	TINT GetNumSubChallenges() const { return m_iNumSubChallenges; }
-	// The challenges the game status counts for its awards: all but null records and
-	// sub-challenges.
+	// The challenges the game status counts for its awards: all but null records,
+	// sub-challenges and challenges that cannot be offered.
 	TINT GetNumCountedChallenges() const;
 	ChallengesData* GetChallengesData() const { return m_pChallengesData; }
 	TINT GetLastPercentComplete() const { return m_iLastPercentComplete; }

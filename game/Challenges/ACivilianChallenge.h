@@ -23,7 +23,9 @@ public:
 	TINT GetPercentComplete() override;
 	TBOOL AreGoalsMet() override;
 
-private:
+	// The record; its citizens are built in place over their ids.
 	CivilianChallengeData* GetCivilianData() const;
+
+private:
 	TINT CountFreed() const;
 };

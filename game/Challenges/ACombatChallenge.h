@@ -27,9 +27,10 @@ public:
 	TBOOL IsWrapperTarget(const ABaseEntity* a_pWrapper) const;
 	TINT GetTotal() const { return m_iTotal; }
 	TINT GetRemaining() const { return m_iRemaining; }
+	// The record; its targets are built in place over their ids.
+	CombatChallengeData* GetCombatData() const;
 
 private:
-	CombatChallengeData* GetCombatData() const;
 	// Members of the group defeated now.
 	TINT CountDefeatedMembers(ABaseEntity* a_pGroup) const;
 	// A member still present, active and not defeated.

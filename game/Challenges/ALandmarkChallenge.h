@@ -29,9 +29,10 @@ public:
 
 	TINT GetTotalTriggers() const { return m_iTotalTriggers; }
 	TINT GetTriggersLeft() const { return m_iTriggersLeft; }
+	// The record; its landmarks are built in place over their indices.
+	LandmarkChallengeData* GetLandmarkData() const;
 
 private:
-	LandmarkChallengeData* GetLandmarkData() const;
 	ALandmarkInstance* GetLandmark(TUINT32 a_uiIndex) const;
 	// A landmark listed before index a_uiIndex too.
 	TBOOL IsListedBefore(TUINT32 a_uiIndex) const;

@@ -72,6 +72,16 @@ void ReturnSlot(TINT a_iSlot)
 
 APaintChallenge::APaintChallenge() : AChallenge(Type_Paint), m_bPaintedSomething(TFALSE) {}
 
+ABuildingInstance* APaintChallenge::GetTargetBuilding(const PaintChallengeData::Target& a_rTarget)
+{
+	return BuildingOf(a_rTarget);
+}
+
+ATreeInstance* APaintChallenge::GetTargetTree(const PaintChallengeData::Target& a_rTarget)
+{
+	return TreeOf(a_rTarget);
+}
+
 TBOOL APaintChallenge::MatchesColour(TINT a_iWanted, TINT a_iColour)
 {
 	if (a_iWanted == ANY_COLOUR) return a_iColour != COLOUR_WHITE && a_iColour != COLOUR_INK;

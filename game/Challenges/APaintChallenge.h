@@ -59,9 +59,15 @@ public:
 	// Whether a colour satisfies a wanted colour.
 	static TBOOL MatchesColour(TINT a_iWanted, TINT a_iColour);
 
-private:
+	// The record and its GetNumTargets targets.
 	PaintChallengeData* GetPaintData() const;
 	PaintChallengeData::Target* GetTargets() const;
+	// The building or landmark a target's instance draws, null for other instances; the tree of
+	// a tree target, null for others.
+	static ABuildingInstance* GetTargetBuilding(const PaintChallengeData::Target& a_rTarget);
+	static ATreeInstance* GetTargetTree(const PaintChallengeData::Target& a_rTarget);
+
+private:
 	// Fails the challenge when the hero is free and the record does not allow free painting.
 	TBOOL FailIfNotFreePainting();
 	void UpdateTreeTarget(PaintChallengeData::Target& a_rTarget, ACamera* a_pCamera, TFLOAT a_fDeltaTime);

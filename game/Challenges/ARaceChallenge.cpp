@@ -84,11 +84,10 @@ TBOOL ARaceChallenge::Create(RaceChallengeData* a_pData)
 	return TTRUE;
 }
 
-// A race without a path cannot start. Like a sub-challenge it is then never made available, its
-// revolutionary stays hidden, and it is left out of the level's challenge count.
+// A race without a path cannot start: CanBeOffered keeps it unavailable and out of the level's
+// challenge count, and its revolutionary stays hidden.
 void ARaceChallenge::KeepOutOfPlay()
 {
-	GetData()->m_uiFlags |= ChallengeData::DATA_SubChallenge;
 	if (GetRevolutionary() != TNULL) GetRevolutionary()->SetVisible(TFALSE);
 }
 

@@ -54,6 +54,8 @@ public:
 	void Reset(TBOOL a_bRetry) override;
 	TINT GetPercentComplete() override;
 	TINT GetReminderTextID() override { return REMINDER_TEXT; }
+	// Only with a path.
+	TBOOL CanBeOffered() const override { return m_pWaypointSet != TNULL; }
 
 	// The hero reached the node; true when the race is won.
 	TBOOL WaypointReached(const AWaypointNode* a_pNode);

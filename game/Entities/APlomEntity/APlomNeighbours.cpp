@@ -4,8 +4,14 @@
 
 #include "game/Challenges/AChallenge.h"
 #include "game/Challenges/AChallengeManager.h"
+#include "game/Challenges/AChallengeKindNeighbours.h"
+#include "game/Challenges/ACivilianChallenge.h"
+#include "game/Challenges/ACombatChallenge.h"
+#include "game/Challenges/ALandmarkChallenge.h"
+#include "game/Challenges/APaintChallenge.h"
 #include "game/Challenges/ARaceChallenge.h"
 #include "game/Challenges/AUberChallenge.h"
+#include "game/Entities/AEnemyWrapper/AEnemyWrapper.h"
 #include "game/Entities/AInkJet/AInkJet.h"
 // ---- Grass bombs and paint bots ----
 #include "game/Entities/ABigPaintBot/ABigPaintBot.h"
@@ -1157,6 +1163,146 @@ TBOOL APlomNeighbours::GetRaceCheckpoint(void* a_pChallenge, Varen::TVector4& a_
 	if (pNode == TNULL) return TFALSE;
 	a_rvPosition = pNode->m_vPosition;
 	return TTRUE;
+}
+
+namespace {
+
+using PlomNavTarget = APlomNeighbours::NavTarget;
+
+// A paint entry that still wants paint: a building or landmark not done, or a grey tree.
+TBOOL PlomPaintTarget(PaintChallengeData::Target& a_rEntry, PlomNavTarget& a_rTarget)
+{
+	if (ABuildingInstance* pBuilding = APaintChallenge::GetTargetBuilding(a_rEntry)) {
+		if (a_rEntry.m_iDone != 0) return TFALSE;
+		a_rTarget = {&a_rEntry, pBuilding, pBuilding->GetInstancePosition()};
+		return TTRUE;
+	}
+	ATreeInstance* pTree = APaintChallenge::GetTargetTree(a_rEntry);
+	AChallengeKindNeighbours& rKinds = AChallengeKindNeighbours::Get();
+	if (pTree == TNULL || rKinds.IsTreePainted(pTree)) return TFALSE;
+	a_rTarget = {&a_rEntry, pTree, rKinds.GetTreePosition(pTree)};
+	return TTRUE;
+}
+
+TBOOL PlomLandmarkTarget(ChallengeLink<ALandmarkInstance>& a_rEntry, PlomNavTarget& a_rTarget)
+{
+	ALandmarkInstance* pLandmark = a_rEntry.m_pObject;
+	if (pLandmark == TNULL || AChallengeKindNeighbours::Get().GetNumUnpaintedTriggers(pLandmark) < 1) return TFALSE;
+	a_rTarget = {&a_rEntry, pLandmark, pLandmark->GetInstancePosition()};
+	return TTRUE;
+}
+
+TBOOL PlomCivilianTarget(CivilianChallengeData::Target& a_rEntry, PlomNavTarget& a_rTarget)
+{
+	ACiv* pCiv = a_rEntry.m_pEntity;
+	if (pCiv == TNULL || a_rEntry.m_iDone != 0) return TFALSE;
+	a_rTarget = {&a_rEntry, pCiv, pCiv->GetPosition()};
+	return TTRUE;
+}
+
+// An enemy wrapper stands where its enemy is.
+Varen::TVector4 PlomCombatPosition(ABaseEntity* a_pEntity)
+{
+	const AEnemyWrapper* pWrapper = Varen::TObject::DynamicCast<AEnemyWrapper>(a_pEntity);
+	return pWrapper != TNULL ? pWrapper->GetPosition() : a_pEntity->GetPosition();
+}
+
+// A member of an enemy group that is alive and not a leech bot already full of a colour.
+TBOOL PlomIsLiveGroupEnemy(ABaseEntity* a_pEnemy)
+{
+	AChallengeKindNeighbours& rKinds = AChallengeKindNeighbours::Get();
+	return a_pEnemy != TNULL && rKinds.IsWrapperActive(a_pEnemy) && !rKinds.IsWrapperDefeated(a_pEnemy);
+}
+
+// The targets of a combat entry not done; the count written, at most a_iMax.
+TINT PlomCombatTargets(CombatChallengeData::Target& a_rEntry, PlomNavTarget* a_pTargets, TINT a_iMax)
+{
+	ABaseEntity* pEntity = a_rEntry.m_pEntity;
+	if (pEntity == TNULL || a_rEntry.m_iDone != 0 || a_iMax < 1) return 0;
+	AChallengeKindNeighbours& rKinds = AChallengeKindNeighbours::Get();
+	switch (a_rEntry.m_eKind) {
+		case CombatChallengeData::TARGET_EnemyGroup: {
+			TINT iCount = 0;
+			const TINT iMembers = rKinds.GetNumGroupMembers(pEntity);
+			for (TINT i = 0; i < iMembers && iCount < a_iMax; i++) {
+				ABaseEntity* pEnemy = rKinds.GetGroupMember(pEntity, i);
+				if (PlomIsLiveGroupEnemy(pEnemy)) a_pTargets[iCount++] = {&a_rEntry, pEnemy, PlomCombatPosition(pEnemy)};
+			}
+			return iCount;
+		}
+		case CombatChallengeData::TARGET_EnemyWrapper:
+			if (!rKinds.IsWrapperActive(pEntity)) return 0;
+			break;
+		case CombatChallengeData::TARGET_Car:
+		case CombatChallengeData::TARGET_Turret:
+		case CombatChallengeData::TARGET_TankSpawner: break;
+		default: return 0;
+	}
+	a_pTargets[0] = {&a_rEntry, pEntity, PlomCombatPosition(pEntity)};
+	return 1;
+}
+
+TBOOL PlomCombatTargetValid(PlomNavTarget& a_rTarget)
+{
+	CombatChallengeData::Target& rEntry = *static_cast<CombatChallengeData::Target*>(a_rTarget.m_pEntry);
+	ABaseEntity* pObject = static_cast<ABaseEntity*>(a_rTarget.m_pObject);
+	if (rEntry.m_iDone != 0) return TFALSE;
+	if (rEntry.m_eKind == CombatChallengeData::TARGET_EnemyGroup && !PlomIsLiveGroupEnemy(pObject)) return TFALSE;
+	a_rTarget.m_vPosition = PlomCombatPosition(pObject);
+	return TTRUE;
+}
+
+} // namespace
+
+TINT APlomNeighbours::GetChallengeTargets(void* a_pChallenge, NavTarget* a_pTargets, TINT a_iMax)
+{
+	AChallenge* pChallenge = static_cast<AChallenge*>(a_pChallenge);
+	if (pChallenge == TNULL || pChallenge->GetData() == TNULL) return 0;
+	TINT iCount = 0;
+	switch (pChallenge->GetType()) {
+		case AChallenge::Type_Paint: {
+			APaintChallenge* pPaint = static_cast<APaintChallenge*>(pChallenge);
+			for (TINT i = 0; i < pPaint->GetNumTargets() && iCount < a_iMax; i++)
+				if (PlomPaintTarget(pPaint->GetTargets()[i], a_pTargets[iCount])) iCount++;
+			break;
+		}
+		case AChallenge::Type_Landmark: {
+			LandmarkChallengeData* pData = static_cast<ALandmarkChallenge*>(pChallenge)->GetLandmarkData();
+			for (TUINT32 i = 0; i < pData->m_uiNumLandmarks && iCount < a_iMax; i++)
+				if (PlomLandmarkTarget(pData->m_pLandmarks.Get()[i], a_pTargets[iCount])) iCount++;
+			break;
+		}
+		case AChallenge::Type_Civilian: {
+			CivilianChallengeData* pData = static_cast<ACivilianChallenge*>(pChallenge)->GetCivilianData();
+			for (TUINT32 i = 0; i < pData->m_uiNumTargets && iCount < a_iMax; i++)
+				if (PlomCivilianTarget(pData->m_pTargets.Get()[i], a_pTargets[iCount])) iCount++;
+			break;
+		}
+		case AChallenge::Type_Combat: {
+			CombatChallengeData* pData = static_cast<ACombatChallenge*>(pChallenge)->GetCombatData();
+			for (TUINT32 i = 0; i < pData->m_uiNumTargets && iCount < a_iMax; i++)
+				iCount += PlomCombatTargets(pData->m_pTargets.Get()[i], a_pTargets + iCount, a_iMax - iCount);
+			break;
+		}
+		default: break;
+	}
+	return iCount;
+}
+
+TBOOL APlomNeighbours::IsChallengeTargetValid(void* a_pChallenge, NavTarget& a_rTarget)
+{
+	const AChallenge* pChallenge = static_cast<AChallenge*>(a_pChallenge);
+	if (pChallenge == TNULL || a_rTarget.m_pEntry == TNULL) return TFALSE;
+	switch (pChallenge->GetType()) {
+		case AChallenge::Type_Paint:
+			return PlomPaintTarget(*static_cast<PaintChallengeData::Target*>(a_rTarget.m_pEntry), a_rTarget);
+		case AChallenge::Type_Landmark:
+			return PlomLandmarkTarget(*static_cast<ChallengeLink<ALandmarkInstance>*>(a_rTarget.m_pEntry), a_rTarget);
+		case AChallenge::Type_Civilian:
+			return PlomCivilianTarget(*static_cast<CivilianChallengeData::Target*>(a_rTarget.m_pEntry), a_rTarget);
+		case AChallenge::Type_Combat: return PlomCombatTargetValid(a_rTarget);
+		default: return TFALSE;
+	}
 }
 
 TINT APlomNeighbours::GetCurrentChallengeType()

@@ -421,14 +421,14 @@ public:
 	virtual TBOOL IsChallengeCompleted(void* a_pChallenge);
 	virtual Varen::TVector4 GetChallengePosition(void* a_pChallenge);
 	virtual void* GetNearestChallenge(const Varen::TVector4& a_rvPosition);
-	// Not built yet: AChallenge::GetData of paint, landmark, civilian and combat challenges: the
-	// targets still to reach (paint: buildings and landmarks not done, trees neither dead nor
+	// The target lists of paint, landmark, civilian and combat challenges (AChallenge::GetData):
+	// the targets still to reach (paint: buildings and landmarks not done, trees with a tree not
 	// painted; landmark: landmarks with triggers not done; civilian: entities not done; combat:
 	// entries not done, with each alive enemy linked to a kind-0 entry (not type 2 of sub-types
-	// 3-5) as a target of its own), at most a_iMax; and whether a chosen target still is one
-	// (its position brought up to date).
-	virtual TINT GetChallengeTargets(void* /*a_pChallenge*/, NavTarget* /*a_pTargets*/, TINT /*a_iMax*/) { return 0; }
-	virtual TBOOL IsChallengeTargetValid(void* /*a_pChallenge*/, NavTarget&) { return TFALSE; }
+	// 3-5) as a target of its own), at most a_iMax, none for other types; and whether a chosen
+	// target still is one (its position brought up to date).
+	virtual TINT GetChallengeTargets(void* a_pChallenge, NavTarget* a_pTargets, TINT a_iMax);
+	virtual TBOOL IsChallengeTargetValid(void* a_pChallenge, NavTarget& a_rTarget);
 	// ARaceChallenge's next checkpoint position (false when none).
 	virtual TBOOL GetRaceCheckpoint(void* a_pChallenge, Varen::TVector4& a_rvPosition);
 	// ---- Grass bombs ----

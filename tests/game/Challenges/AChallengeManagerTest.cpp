@@ -152,6 +152,34 @@ TEST_F(AChallengeManagerTest, EveryRecordIsBuiltLinkedAndResetToItsAvailability)
 	EXPECT_EQ(m_pManager->GetCurrentChallenge(), nullptr);
 }
 
+// A race without a waypoint set cannot run: it stays unavailable through every refresh and out
+// of the awards' count, while its record keeps the flags it was read with.
+TEST_F(AChallengeManagerTest, ARaceWithoutAPathIsNeverAvailableAndItsRecordStaysAsRead)
+{
+	VarenFormats::ChallengeDataSpec oSpec;
+	VarenFormats::ChallengeSpec oRace = ChallengeTest::Challenge(VarenFormats::CHALLENGEKIND_Race, 4, 60);
+	oRace.m_aiWords = {-1, 0, -1, -1};
+	oSpec.m_vecChallenges = {Civilian(1), oRace};
+	ChallengeTest::ErrorLines oErrors;
+	ASSERT_TRUE(Build(oSpec));
+	EXPECT_TRUE(oErrors.Saw("Race challenge 4: waypoint set -1 has no nodes; never offered"));
+	AChallenge* pRace = m_pManager->FindChallenge(4);
+	ASSERT_NE(pRace, nullptr);
+	EXPECT_FALSE(pRace->CanBeOffered());
+	EXPECT_EQ(pRace->GetData()->m_uiFlags, oRace.m_uiFlags);
+	EXPECT_EQ(m_pManager->GetNumSubChallenges(), 0);
+	EXPECT_EQ(m_pManager->GetTotalNumChallenges(), 2);
+	EXPECT_EQ(m_pManager->GetNumCountedChallenges(), 1);
+	for (TBOOL bIgnorePrerequisites : {TFALSE, TTRUE}) {
+		pRace->RefreshAvailability(TTRUE, bIgnorePrerequisites);
+		EXPECT_FALSE(pRace->IsAvailable());
+	}
+	EXPECT_EQ(m_pManager->FindNearestAvailable(pRace->GetPosition()), m_pManager->FindChallenge(1));
+	m_pManager->ResetChallenges();
+	EXPECT_FALSE(pRace->IsAvailable());
+	EXPECT_EQ(pRace->GetData()->m_uiFlags, oRace.m_uiFlags);
+}
+
 TEST_F(AChallengeManagerTest, TheSameLoadedDataIsNotBuiltTwice)
 {
 	VarenFormats::ChallengeDataSpec oSpec;

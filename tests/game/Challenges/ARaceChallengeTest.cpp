@@ -43,6 +43,7 @@ protected:
 TEST_F(ARaceChallengeTest, EachWaypointMovesTheTargetAndTheMarkersOn)
 {
 	ARaceChallenge& rRace = BuildRace(5, 3, 60, 7);
+	EXPECT_TRUE(rRace.CanBeOffered());
 	m_oKinds.Take();
 	Run(rRace);
 	EXPECT_EQ(rRace.GetTargetNode(), Node(0));
@@ -141,6 +142,8 @@ TEST_F(ARaceChallengeTest, ARaceWithoutASetIsNeverOffered)
 	ARaceChallenge& rRace = Build<ARaceChallenge, RaceChallengeData>(oSpec);
 	EXPECT_TRUE(oErrors.Saw("never offered"));
 	EXPECT_EQ(rRace.GetWaypointSet(), nullptr);
+	EXPECT_FALSE(rRace.CanBeOffered());
+	EXPECT_FALSE(rRace.GetData()->IsSubChallenge()) << "the record stays as read";
 	rRace.RefreshAvailability(TTRUE, TTRUE);
 	EXPECT_FALSE(rRace.IsAvailable());
 	ASSERT_NE(rRace.GetRevolutionary(), nullptr);

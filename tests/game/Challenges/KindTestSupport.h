@@ -95,6 +95,8 @@ public:
 	}
 	// An entity of the id (and combat kind) that the kinds find.
 	ABaseEntity* AddEntity(TINT a_iID, TINT a_eKind = -1);
+	// A real entity the kinds find under the id (and combat kind), for what reads the entity.
+	void SetEntity(TINT a_iID, TINT a_eKind, ABaseEntity* a_pEntity) { m_mapEntities[{a_iID, a_eKind}] = a_pEntity; }
 	// A real building, landmark or tree on a terrain instance record of that type at the index.
 	ABuildingInstance* AddBuilding(TINT a_iIndex, TUINT8 a_uiColour = 0);
 	ALandmarkInstance* AddLandmark(TINT a_iIndex, TINT a_iTriggers = 0);

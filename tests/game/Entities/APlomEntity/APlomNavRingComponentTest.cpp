@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,21 @@ public:
 	void* GetNearestChallenge(const TVector4&) override { return m_bGiver ? &m_bGiver : nullptr; }
 	TBOOL IsChallengeCompleted(void*) override { return TFALSE; }
 	TVector4 GetChallengePosition(void*) override { return m_vGiver; }
+	// The current challenge is m_aiChallenges[0] (a token holding its type, -1 for none); an
+	// uber's sub-challenge is m_aiChallenges[1]. Its targets are those of m_vecChallengeTargets
+	// whose object is not spent, and a kept target stays one until its object is spent.
+	void* GetCurrentChallenge() override { return m_aiChallenges[0] >= 0 ? &m_aiChallenges[0] : nullptr; }
+	TINT GetChallengeType(void* a_pChallenge) override { return *static_cast<TINT*>(a_pChallenge); }
+	void* GetUberSubChallenge(void*) override { return &m_aiChallenges[1]; }
+	TINT GetChallengeTargets(void*, NavTarget* a_pTargets, TINT a_iMax) override
+	{
+		m_iTargetSearches++;
+		TINT iCount = 0;
+		for (const NavTarget& rTarget : m_vecChallengeTargets)
+			if (iCount < a_iMax && m_setSpent.count(rTarget.m_pObject) == 0) a_pTargets[iCount++] = rTarget;
+		return iCount;
+	}
+	TBOOL IsChallengeTargetValid(void*, NavTarget& a_rTarget) override { return m_setSpent.count(a_rTarget.m_pObject) == 0; }
 	TINT GetGrassBombs(ABaseEntity* const*& a_rpBombs) override
 	{
 		a_rpBombs = m_vecBombs.data();
@@ -135,6 +151,10 @@ public:
 	std::vector<Placed> m_vecPlaced;
 	ABuildingInstance* m_pGlint = nullptr;
 	TINT m_iGlintSlot = -1;
+	TINT m_aiChallenges[2] = {-1, -1};
+	std::vector<NavTarget> m_vecChallengeTargets;
+	std::set<void*> m_setSpent;
+	TINT m_iTargetSearches = 0;
 };
 
 // A placed entity that can be aimed at; filed in the entity hash.
@@ -386,6 +406,63 @@ TEST_F(NavRingTest, AGrassBombNotFartherThanTheGiverIsTheObjective)
 	m_vecTargets.back()->m_bTargetable = TFALSE;
 	m_pRing->Update(NAV_RING_FRAME);
 	EXPECT_EQ(m_pRing->GetIconKind(), Ring::ICON_CHALLENGE_GIVER);
+}
+
+TEST_F(NavRingTest, AChallengeShowsItsNearestTargetAndSearchesAgainWhenItIsDropped)
+{
+	struct NavRingChallengeCase
+	{
+		TINT m_iType;
+		TINT m_iSubType;
+		TINT m_iKind;
+		TFLOAT m_fRetarget;
+	};
+	const NavRingChallengeCase aCases[] = {
+	    {N::CHALLENGE_Paint, -1, Ring::ICON_UNPAINTED, Ring::RETARGET_INTERVAL},
+	    {N::CHALLENGE_Landmark, -1, Ring::ICON_LANDMARK, Ring::RETARGET_INTERVAL},
+	    {N::CHALLENGE_Civilian, -1, Ring::ICON_UNPAINTED, Ring::CIVILIAN_RETARGET_INTERVAL},
+	    {N::CHALLENGE_Combat, -1, Ring::ICON_COMBAT, Ring::RETARGET_INTERVAL},
+	    {N::CHALLENGE_Uber, N::CHALLENGE_Combat, Ring::ICON_COMBAT, Ring::RETARGET_INTERVAL},
+	};
+	int iNear = 0;
+	int iFar = 0;
+	for (const NavRingChallengeCase& rCase : aCases) {
+		SCOPED_TRACE(rCase.m_iType);
+		m_oRing.m_aiChallenges[0] = rCase.m_iType;
+		m_oRing.m_aiChallenges[1] = rCase.m_iSubType;
+		m_oRing.m_vecChallengeTargets = {{&iFar, &iFar, Offset(0, 20)}, {&iNear, &iNear, Offset(-10, 0)}};
+		m_oRing.m_setSpent.clear();
+		m_oRing.m_bGiver = TTRUE;
+		m_pRing->Hide();
+		Run(0.2f);
+		m_oRing.m_iTargetSearches = 0;
+		m_pRing->Show();
+		m_pRing->Update(NAV_RING_FRAME);
+		EXPECT_EQ(m_pRing->GetIconKind(), rCase.m_iKind);
+		EXPECT_TRUE(m_pRing->GetFlags() & Ring::FLAG_OBJECTIVE);
+		ExpectAt(Objective(), Offset(-Ring::RING_RADIUS * m_pRing->GetFade(), 0));
+
+		// The kept target is searched for again only when the interval has run out...
+		Run(rCase.m_fRetarget - 0.1f);
+		EXPECT_EQ(m_oRing.m_iTargetSearches, 1);
+		Run(0.2f);
+		EXPECT_EQ(m_oRing.m_iTargetSearches, 2);
+		// ...or at once when it stops being one.
+		m_oRing.m_setSpent.insert(&iNear);
+		m_pRing->Update(NAV_RING_FRAME);
+		EXPECT_EQ(m_oRing.m_iTargetSearches, 3);
+		ExpectAt(Objective(), Offset(0, Ring::RING_RADIUS));
+		// With nothing left the icon goes, and no giver takes its place during a challenge.
+		m_oRing.m_setSpent.insert(&iFar);
+		m_pRing->Update(NAV_RING_FRAME);
+		EXPECT_EQ(m_pRing->GetFlags() & Ring::FLAG_OBJECTIVE, 0u);
+	}
+	// A null challenge counts as none: the giver is shown.
+	m_oRing.m_aiChallenges[0] = N::CHALLENGE_Null;
+	m_pRing->Update(NAV_RING_FRAME);
+	EXPECT_EQ(m_pRing->GetIconKind(), Ring::ICON_CHALLENGE_GIVER);
+	EXPECT_TRUE(m_pRing->GetFlags() & Ring::FLAG_OBJECTIVE);
+	m_oRing.m_aiChallenges[0] = -1;
 }
 
 TEST_F(NavRingTest, WithNothingLeftToPointAtTheObjectiveIconStaysAsItIs)
