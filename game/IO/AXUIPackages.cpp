@@ -17,6 +17,7 @@ using namespace Varen;
 TCHAR AXUIPackages::ms_szPath[AXUIPackages::BUFFSIZE];
 TBOOL AXUIPackages::ms_abLoaded[AXUIPackages::SLOT_NumOf];
 TBOOL AXUIPackages::ms_abStreaming[AXUIPackages::SLOT_NumOf];
+TCHAR AXUIPackages::ms_aszStreamPath[AXUIPackages::SLOT_NumOf][AXUIPackages::BUFFSIZE];
 TBOOL AXUIPackages::ms_bLoading = TFALSE;
 
 namespace {
@@ -87,6 +88,7 @@ TBOOL AXUIPackages::Stream(SLOT a_eSlot, const TCHAR* a_szPath)
 	TASSERT_MSG(pLoader != TNULL, "UI packages are streamed through the asset loader");
 	if (pLoader == TNULL) return TFALSE;
 	ms_abStreaming[a_eSlot] = TTRUE;
+	std::snprintf(ms_aszStreamPath[a_eSlot], BUFFSIZE, "%s", a_szPath);
 	AAssetLoader::Request* pRequest =
 	    pLoader->QueueLoad(&Slot(a_eSlot), a_szPath, &OnPackageStreamed, reinterpret_cast<void*>(TINTPTR(a_eSlot)));
 	if (pRequest == TNULL) {
@@ -140,6 +142,7 @@ TBOOL AXUIPackages::LoadInGamePackage(const TCHAR* a_szFileName)
 TBOOL AXUIPackages::LoadModePackage(const TCHAR* a_szFileName, TBOOL a_bStreamed)
 {
 	if (!a_bStreamed) return LoadNow(SLOT_Mode, MakeXUIPath(a_szFileName), TTRUE);
+	if (ms_abStreaming[SLOT_Mode] && std::strcmp(ms_aszStreamPath[SLOT_Mode], MakeXUIPath(a_szFileName)) == 0) return TTRUE;
 	if (!Release(SLOT_Mode)) return TFALSE;
 	AMemory::BindVRB(Slot(SLOT_Mode), AMemory::GetPool(AMemory::POOL_XUI));
 	return Stream(SLOT_Mode, MakeXUIPath(a_szFileName));

@@ -40,7 +40,8 @@ public:
 	static TBOOL LoadFontPackage(const TCHAR* a_szPath);
 	// These three load from the language folder into the user-interface pool.
 	static TBOOL LoadCommonPackage(const TCHAR* a_szFileName);
-	// Streamed: true once the load is queued; the slot is marked loaded when it has loaded.
+	// Streamed: true once the load is queued; the slot is marked loaded when it has loaded. A
+	// streamed request for the file that already streams into the slot joins that load.
 	static TBOOL LoadModePackage(const TCHAR* a_szFileName, TBOOL a_bStreamed);
 	static TBOOL LoadInGamePackage(const TCHAR* a_szFileName);
 	// Queues "frontendcarousel.vrb" with the container's default allocation and sets the
@@ -71,5 +72,7 @@ private:
 	static TCHAR ms_szPath[BUFFSIZE];
 	static TBOOL ms_abLoaded[SLOT_NumOf];
 	static TBOOL ms_abStreaming[SLOT_NumOf];
+	// The path each streaming slot is being filled from.
+	static TCHAR ms_aszStreamPath[SLOT_NumOf][BUFFSIZE];
 	static TBOOL ms_bLoading;
 };

@@ -1,5 +1,6 @@
 #include "tools/sampledata/SampleUI.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "tools/formats/SkinModelWriter.h"
@@ -7,6 +8,10 @@
 #include "tools/formats/XUIStringTableWriter.h"
 #include "tools/formats/XURBuilder.h"
 #include "tools/formats/XURFigureWriter.h"
+#include "engine/XUI/XURXUICommonListData.h"
+#include "engine/XUI/XURXUIControlData.h"
+#include "engine/XUI/XURXUISceneData.h"
+#include "engine/XUI/XURXUISliderBarData.h"
 
 namespace SampleData {
 
@@ -18,6 +23,9 @@ using namespace VarenFormats;
 constexpr uint32_t TXUI_RECORD_SIZE = 24;
 // Opacity (property 6) of a controlled figure's element level, object 1 below its figure level.
 constexpr uint32_t CHILD_OPACITY = (1u << 16) | (6u << 8);
+
+// A named frame's command that stops the timeline there.
+constexpr uint8_t STOP_COMMAND = 1;
 
 // The visual states and transitions every skin visual names, on a 60-frame timeline.
 const UINamedFrame s_aSkinFrames[] = {
@@ -54,6 +62,39 @@ UIElement SkinVisual(std::u16string a_strName, uint32_t a_uiColour)
 	return oVisual;
 }
 
+// A list item's visual: the focus frame, shown over the focus range only, under the inset back.
+UIElement ListItemVisual()
+{
+	UIElement oVisual = Element(u"XuiVisual", u"XuiListItem", UI_ITEM_WIDTH, UI_ITEM_HEIGHT);
+	// The focus ranges stop at their ends, so that the frame stays while the item has the focus;
+	// the item focused with its list shows it as well.
+	oVisual.m_vecNamedFrames.assign(std::begin(s_aSkinFrames), std::end(s_aSkinFrames));
+	for (UINamedFrame& rFrame : oVisual.m_vecNamedFrames)
+		if (rFrame.m_strName == u"EndFocus") rFrame.m_uiCommand = STOP_COMMAND;
+	oVisual.m_vecNamedFrames.push_back({u"InitFocus", 11});
+	oVisual.m_vecNamedFrames.push_back({u"EndInitFocus", 20, STOP_COMMAND});
+	oVisual.m_vecChildren.push_back(Rectangle(u"FocusFrame", UI_ITEM_WIDTH, UI_ITEM_HEIGHT, UI_FOCUS_FRAME_COLOUR));
+	UIElement oBack = Rectangle(u"Back", UI_ITEM_WIDTH - 2.0f * UI_FOCUS_FRAME_WIDTH,
+	                            UI_ITEM_HEIGHT - 2.0f * UI_FOCUS_FRAME_WIDTH, UI_ITEM_COLOUR);
+	oBack.m_oPosition = {{UI_FOCUS_FRAME_WIDTH, UI_FOCUS_FRAME_WIDTH}};
+	oVisual.m_vecChildren.push_back(oBack);
+	oVisual.m_vecTimelines.push_back(
+	    {u"FocusFrame", CHILD_OPACITY, {{0, 0.0f}, {10, 0.0f}, {11, 1.0f}, {20, 1.0f}, {21, 0.0f}, {60, 0.0f}}});
+	return oVisual;
+}
+
+// A list's visual, whose list-item control is the template of the list's items.
+UIElement ListVisual()
+{
+	UIElement oVisual = Element(u"XuiVisual", u"XuiList", UI_ITEM_WIDTH, UI_ITEM_HEIGHT * UI_LIST_ITEMS);
+	oVisual.m_vecNamedFrames.assign(std::begin(s_aSkinFrames), std::end(s_aSkinFrames));
+	UIElement oItem = Element(u"XuiListItem", u"Item", UI_ITEM_WIDTH, UI_ITEM_HEIGHT);
+	// Check-box level absent, list-item level present with its defaults (a column).
+	oItem.m_oControl = UIControl{{}, {std::nullopt, std::vector<UIValue>{}}};
+	oVisual.m_vecChildren.push_back(oItem);
+	return oVisual;
+}
+
 UIElement Canvas(std::vector<UIElement> a_vecChildren)
 {
 	UIElement oCanvas = Element(u"XuiCanvas", u"", 1920.0f, 1080.0f);
@@ -72,6 +113,59 @@ UIFile SkinFile(const std::string& a_strResource, uint32_t a_uiColour)
 {
 	return {a_strResource, Canvas({SkinVisual(u"XuiControl", a_uiColour), SkinVisual(u"XuiScene", a_uiColour),
 	                               SkinVisual(u"XuiElement", a_uiColour)})};
+}
+
+// The common skin also dresses the first menu's list and its items.
+UIFile CommonSkinFile(uint32_t a_uiColour)
+{
+	UIFile oFile = SkinFile("commonskin.xur", a_uiColour);
+	oFile.m_oRoot.m_vecChildren.push_back(ListVisual());
+	oFile.m_oRoot.m_vecChildren.push_back(ListItemVisual());
+	return oFile;
+}
+
+UIValue Text(uint32_t a_uiBit, std::u16string a_strText)
+{
+	return {a_uiBit, std::move(a_strText), std::nullopt};
+}
+
+UIValue Number(uint32_t a_uiBit, int32_t a_iNumber)
+{
+	return {a_uiBit, u"", uint32_t(a_iNumber)};
+}
+
+UIElement Control(std::u16string a_strType, std::u16string a_strId, float a_fX, float a_fY, float a_fWidth,
+                  float a_fHeight, UIControl a_oControl)
+{
+	UIElement oControl = Element(std::move(a_strType), std::move(a_strId), a_fWidth, a_fHeight);
+	oControl.m_oPosition = {{a_fX, a_fY}};
+	oControl.m_oControl = std::move(a_oControl);
+	return oControl;
+}
+
+// The first menu's controls: the language list (focused first), the navigation button to the
+// second scene on its right, a slider and a check box below it.
+std::vector<UIElement> MenuControls()
+{
+	using Data = Varen::XURXUIControlData;
+	const float fListHeight = UI_ITEM_HEIGHT * UI_LIST_ITEMS;
+	return {
+	    Control(u"XuiCommonList", u"Languages", UI_LIST_X, UI_LIST_Y, UI_ITEM_WIDTH, fListHeight,
+	            {{Text(Data::Prop_NavRight, u"Next")},
+	             {std::nullopt, std::vector<UIValue>{Text(Varen::XURXUICommonListData::Prop_ItemsText,
+	                                                      u"English\r\nFrench\r\nGerman\r\nItalian\r\nSpanish\r\n")}}}),
+	    Control(u"XuiNavButton", u"Next", UI_LIST_X + UI_ITEM_WIDTH + 40.0f, UI_LIST_Y, 160.0f, 60.0f,
+	            {{Text(Data::Prop_NavLeft, u"Languages"), Text(Data::Prop_Text, u"Next")},
+	             {std::nullopt, std::vector<UIValue>{Text(0, u"Second.xur")}}}),
+	    Control(u"XuiSlider", u"Volume", UI_LIST_X, UI_LIST_Y + fListHeight + 40.0f, UI_ITEM_WIDTH, 30.0f,
+	            {{Text(Data::Prop_NavUp, u"Languages"), Text(Data::Prop_NavDown, u"Subtitles")},
+	             {std::vector<UIValue>{Number(Varen::XURXUISliderBarData::Prop_RangeMin, 0),
+	                                   Number(Varen::XURXUISliderBarData::Prop_RangeMax, 10),
+	                                   Number(Varen::XURXUISliderBarData::Prop_Value, 5),
+	                                   Number(Varen::XURXUISliderBarData::Prop_Step, 1)}}}),
+	    Control(u"XuiCheckbox", u"Subtitles", UI_LIST_X, UI_LIST_Y + fListHeight + 100.0f, 40.0f, 40.0f,
+	            {{Text(Data::Prop_NavUp, u"Volume")}, {std::nullopt}}),
+	};
 }
 
 // A placeholder: one scene with a title text, which later work fills.
@@ -99,6 +193,26 @@ UIFile ShowcaseFile(const std::string& a_strResource, const std::u16string& a_st
 	oText.m_oPosition = {{560.0f, 700.0f}};
 	oText.m_oText = UIText{u"Press any button", 0xFFFFFFFF, 24.0f};
 	return {a_strResource, Canvas({Scene(a_strScene, {oPanel, oImage, oGrid, oText})})};
+}
+
+// The first menu: the showcase and the controls, the list focused first.
+UIFile MenuFile(const std::string& a_strResource, const std::u16string& a_strScene)
+{
+	UIFile oFile = ShowcaseFile(a_strResource, a_strScene);
+	UIElement& rScene = oFile.m_oRoot.m_vecChildren.front();
+	rScene.m_oControl =
+	    UIControl{{}, {std::vector<UIValue>{Text(Varen::XURXUISceneData::Prop_DefaultFocus, u"Languages")}}};
+	for (UIElement& rControl : MenuControls()) rScene.m_vecChildren.push_back(std::move(rControl));
+	return oFile;
+}
+
+// The scene the first menu's navigation button opens: a backdrop over the whole canvas.
+UIFile SecondFile()
+{
+	UIFile oFile = PlaceholderFile(UI_SECOND_SCENE_FILE, u"Second");
+	UIElement& rScene = oFile.m_oRoot.m_vecChildren.front();
+	rScene.m_vecChildren.insert(rScene.m_vecChildren.begin(), Rectangle(u"Backdrop", 1920.0f, 1080.0f, UI_SECOND_SCENE_COLOUR));
+	return oFile;
 }
 
 std::vector<UITexture> ShowcaseTextures()
@@ -156,9 +270,35 @@ XURLevelSpec OwnLevel(XURBuilder& a_rFile, const UIElement& a_rElement)
 	return oLevel;
 }
 
-// The levels after the element level: the own level where the type has one, absent others.
+// A present level of the values, each in its bit's place.
+XURLevelSpec ValueLevel(XURBuilder& a_rFile, std::vector<UIValue> a_vecValues, uint32_t a_uiMaskBytes)
+{
+	std::sort(a_vecValues.begin(), a_vecValues.end(),
+	          [](const UIValue& a_rA, const UIValue& a_rB) { return a_rA.m_uiBit < a_rB.m_uiBit; });
+	XURLevelSpec oLevel;
+	oLevel.m_bPresent = true;
+	oLevel.m_uiMaskBytes = a_uiMaskBytes;
+	for (const UIValue& rValue : a_vecValues) {
+		oLevel.m_uiMask |= 1u << rValue.m_uiBit;
+		if (rValue.m_oNumber) oLevel.m_oValues.U32(*rValue.m_oNumber);
+		else oLevel.m_oValues.U16(a_rFile.String(rValue.m_strText));
+	}
+	return oLevel;
+}
+
+std::vector<XURLevelSpec> ControlLevels(XURBuilder& a_rFile, const UIControl& a_rControl)
+{
+	std::vector<XURLevelSpec> vecLevels = {ValueLevel(a_rFile, a_rControl.m_vecControl, 2)};
+	for (const UILevel& rLevel : a_rControl.m_vecLevels)
+		vecLevels.push_back(rLevel ? ValueLevel(a_rFile, *rLevel, 1) : XURLevelSpec{});
+	return vecLevels;
+}
+
+// The levels after the element level: a control's levels, or the own level where the type has
+// one and absent others.
 std::vector<XURLevelSpec> DerivedLevels(XURBuilder& a_rFile, const UIElement& a_rElement)
 {
+	if (a_rElement.m_oControl) return ControlLevels(a_rFile, *a_rElement.m_oControl);
 	const std::optional<uint32_t> oCount = XURDerivedLevelCount(a_rElement.m_strType);
 	std::vector<XURLevelSpec> vecLevels(oCount ? *oCount : 1);
 	vecLevels.back() = OwnLevel(a_rFile, a_rElement);
@@ -180,7 +320,8 @@ XURBlockSpec Block(XURBuilder& a_rFile, const UIElement& a_rElement)
 	oBlock.m_vecLevels.insert(oBlock.m_vecLevels.end(), vecDerived.begin(), vecDerived.end());
 	for (const UIElement& rChild : a_rElement.m_vecChildren) oBlock.m_vecChildren.push_back(Block(a_rFile, rChild));
 	for (const UINamedFrame& rFrame : a_rElement.m_vecNamedFrames)
-		oBlock.m_vecNamedFrames.push_back({a_rFile.String(rFrame.m_strName), rFrame.m_uiFrame, 0, 0});
+		oBlock.m_vecNamedFrames.push_back({a_rFile.String(rFrame.m_strName), rFrame.m_uiFrame, rFrame.m_uiCommand,
+		                                   uint16_t(rFrame.m_uiCommand != 0 ? a_rFile.String(rFrame.m_strName) : 0)});
 	for (const UITimeline& rTimeline : a_rElement.m_vecTimelines) {
 		XURTimelineSpec oTimeline;
 		oTimeline.m_uiControlled = a_rFile.String(rTimeline.m_strControlled);
@@ -245,8 +386,12 @@ void Describe(std::string& a_rText, const UIElement& a_rElement, int a_iDepth)
 		              a_rElement.m_oText->m_uiColour, unsigned(a_rElement.m_oText->m_fPointSize));
 	a_rText += std::string(szLevel) + "\n";
 	const std::string strInner = strIndent + "  ";
-	for (const UINamedFrame& rFrame : a_rElement.m_vecNamedFrames)
-		a_rText += strInner + "frame \"" + Narrow(rFrame.m_strName) + "\" " + std::to_string(rFrame.m_uiFrame) + "\n";
+	for (const UINamedFrame& rFrame : a_rElement.m_vecNamedFrames) {
+		a_rText += strInner + "frame \"" + Narrow(rFrame.m_strName) + "\" " + std::to_string(rFrame.m_uiFrame);
+		if (rFrame.m_uiCommand != 0)
+			a_rText += " command " + std::to_string(rFrame.m_uiCommand) + " \"" + Narrow(rFrame.m_strName) + "\"";
+		a_rText += "\n";
+	}
 	for (const UITimeline& rTimeline : a_rElement.m_vecTimelines) {
 		a_rText += strInner + "timeline \"" + Narrow(rTimeline.m_strControlled) + "\" 1 props, keys";
 		for (const auto& rKey : rTimeline.m_vecKeys) a_rText += " " + std::to_string(rKey.first);
@@ -260,11 +405,11 @@ void Describe(std::string& a_rText, const UIElement& a_rElement, int a_iDepth)
 std::vector<UIPackage> UIPackages()
 {
 	return {
-	    {"commonskin.vrb", {SkinFile("commonskin.xur", 0xFF3050A0)}, {}},
+	    {"commonskin.vrb", {CommonSkinFile(0xFF3050A0)}, {}},
 	    {"frontendskin.vrb", {SkinFile("frontendskin.xur", 0xFF50A030)}, {}},
 	    {"skin.vrb", {SkinFile("skin.xur", 0xFFA05030)}, {}},
 	    // The showcase's textures stay loaded with the common package.
-	    {"common.vrb", {ShowcaseFile("language.xur", u"Language")}, ShowcaseTextures()},
+	    {"common.vrb", {MenuFile("language.xur", u"Language"), SecondFile()}, ShowcaseTextures()},
 	    {"frontend.vrb",
 	     {PlaceholderFile("frontend.xur", u"FrontEnd"), ShowcaseFile("splash.xur", u"Splash"),
 	      PlaceholderFile("mainmenu.xur", u"MainMenu")},

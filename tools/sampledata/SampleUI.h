@@ -15,6 +15,7 @@
 //     frame "<name>" <frame> [command <c> "<target>"]
 //     timeline "<controlled id>" <property count> props, keys <time> ...
 //   sizes in pixels (whole sixths shown with %g), positions from the vector table.
+//   A control's levels are written but not described (xurdump prints the element tree only).
 
 #include <array>
 #include <cstdint>
@@ -25,10 +26,12 @@
 
 namespace SampleData {
 
+// A named frame; a frame with a command (1 stops the timeline there) names itself as target.
 struct UINamedFrame
 {
 	std::u16string m_strName;
 	uint32_t m_uiFrame = 0;
+	uint8_t m_uiCommand = 0;
 };
 
 // A timeline of one float property of the controlled child's element level.
@@ -65,6 +68,26 @@ struct UIText
 	float m_fPointSize = 14.0f;
 };
 
+// One value of a control's class level: a string (an index into the file's strings) when
+// m_oNumber is empty, else a 32-bit number.
+struct UIValue
+{
+	uint32_t m_uiBit = 0;
+	std::u16string m_strText;
+	std::optional<uint32_t> m_oNumber;
+};
+
+// A class level: absent (its presence byte 0) or its set values.
+using UILevel = std::optional<std::vector<UIValue>>;
+
+// The levels of a control after its element level: the control level (Visual, navigation
+// names ...), then one level per class below the control's, base classes first.
+struct UIControl
+{
+	std::vector<UIValue> m_vecControl;
+	std::vector<UILevel> m_vecLevels;
+};
+
 struct UIElement
 {
 	std::u16string m_strType;
@@ -76,6 +99,7 @@ struct UIElement
 	std::optional<UIImage> m_oImage;
 	std::optional<UINineGrid> m_oNineGrid;
 	std::optional<UIText> m_oText;
+	std::optional<UIControl> m_oControl;
 	std::vector<UINamedFrame> m_vecNamedFrames;
 	std::vector<UITimeline> m_vecTimelines;
 	std::vector<UIElement> m_vecChildren;
@@ -121,6 +145,21 @@ constexpr uint32_t UI_IMAGE_TEXELS[4] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xF
 // The nine grid's texture: its corners (16 x 16) in one colour, the rest in another.
 constexpr uint32_t UI_NINEGRID_CORNER = 0xFFFF00FF;
 constexpr uint32_t UI_NINEGRID_REST = 0xFF404040;
+// The first menu's controls: a column of five list items, with the navigation button to its
+// right (the list's NavRight) and a slider and a check box below.
+constexpr float UI_LIST_X = 1400.0f;
+constexpr float UI_LIST_Y = 160.0f;
+constexpr float UI_ITEM_WIDTH = 300.0f;
+constexpr float UI_ITEM_HEIGHT = 40.0f;
+constexpr uint32_t UI_LIST_ITEMS = 5;
+// A list item's visual: its focus frame fills the item and shows only while the item has the
+// focus; the back, inset by the frame's width, covers the rest (0xAARRGGBB).
+constexpr float UI_FOCUS_FRAME_WIDTH = 6.0f;
+constexpr uint32_t UI_FOCUS_FRAME_COLOUR = 0xFFFFC000;
+constexpr uint32_t UI_ITEM_COLOUR = 0xFF2040A0;
+// The scene file the navigation button opens (common package) and its backdrop's colour.
+constexpr const char* UI_SECOND_SCENE_FILE = "second.xur";
+constexpr uint32_t UI_SECOND_SCENE_COLOUR = 0xFF30A050;
 // The string table's file in each language folder.
 constexpr const char* UI_STRING_TABLE_FILE = "splash.xus";
 

@@ -400,6 +400,87 @@ TEST_F(GobbixBootTest, TheFirstMenuDrawsTheSampleImageAndNineGridAtTheirPixels)
 	EXPECT_FALSE(AnyLineMatches(ReadLog(), R"([0-9]+ \[(Warning|Error|Critical)\]: .*)"));
 }
 
+// The pixels of a screenshot and the display's canvas scale, to read the colour under an
+// authored point.
+struct GobbixBootShot
+{
+	int m_iWidth = 0;
+	int m_iHeight = 0;
+	std::vector<unsigned char> m_vecRGB;
+
+	bool Load(const std::string& a_strFile)
+	{
+		int iChannels = 0;
+		unsigned char* pPixels = stbi_load(a_strFile.c_str(), &m_iWidth, &m_iHeight, &iChannels, 3);
+		if (pPixels == nullptr) return false;
+		m_vecRGB.assign(pPixels, pPixels + m_iWidth * m_iHeight * 3);
+		stbi_image_free(pPixels);
+		return true;
+	}
+
+	// The pixel under an authored point as 0xAARRGGBB with full alpha.
+	uint32_t At(double a_dX, double a_dY) const
+	{
+		const int iX = int(a_dX * std::ceil(m_iWidth / 1920.0 * 256.0) / 256.0);
+		const int iY = int(a_dY * std::ceil(m_iHeight / 1080.0 * 256.0) / 256.0);
+		const unsigned char* pRGB = m_vecRGB.data() + (size_t(iY) * size_t(m_iWidth) + size_t(iX)) * 3;
+		return 0xFF000000u | uint32_t(pRGB[0]) << 16 | uint32_t(pRGB[1]) << 8 | uint32_t(pRGB[2]);
+	}
+
+	// Whether the pixel under an authored point has a colour, within rounding.
+	bool Shows(double a_dX, double a_dY, uint32_t a_uiColour) const
+	{
+		const uint32_t uiPixel = At(a_dX, a_dY);
+		for (int c = 0; c < 3; ++c)
+			if (std::abs(int((uiPixel >> (8 * c)) & 0xFF) - int((a_uiColour >> (8 * c)) & 0xFF)) > 8) return false;
+		return true;
+	}
+};
+
+// The first menu driven through the keyboard: the developer keys press down twice (the list's
+// third item takes the focus), right (to the navigation button) and return (which opens the
+// second scene). The keys are timed on the process clock well after the menu is made, with
+// gaps longer than a key's hold so that none repeats; the shots fall between them.
+TEST_F(GobbixBootTest, TheDeveloperKeysMoveTheFirstMenusFocusAndOpenTheSecondScene)
+{
+	WriteSampleData();
+	ASSERT_EQ(RunProgram("gobbix", {"-multiinstance", "-frames", "780", "-devkeys", "down:6,down:7,right:8,return:9",
+	                                "-devshot", "keys", "-devshotat", "5,7.7,11"}),
+	          0)
+	    << ReadWholeFile(OUTPUT_FILE);
+	using namespace SampleData;
+	// The left edge of each item, inside its focus frame.
+	auto FocusFrames = [](const GobbixBootShot& a_rShot) {
+		std::vector<bool> vecFramed;
+		for (uint32_t i = 0; i < UI_LIST_ITEMS; ++i) {
+			vecFramed.push_back(a_rShot.Shows(UI_LIST_X + UI_FOCUS_FRAME_WIDTH / 2.0,
+			                                  UI_LIST_Y + UI_ITEM_HEIGHT * (i + 0.5), UI_FOCUS_FRAME_COLOUR));
+		}
+		return vecFramed;
+	};
+	const struct
+	{
+		const char* m_szFile;
+		std::vector<bool> m_vecFramed;
+	} aGobbixBootKeyShots[] = {
+	    {"keys_5.png", {true, false, false, false, false}},
+	    {"keys_7.7.png", {false, false, true, false, false}},
+	};
+	for (const auto& rShot : aGobbixBootKeyShots) {
+		GobbixBootShot oShot;
+		ASSERT_TRUE(oShot.Load(rShot.m_szFile)) << rShot.m_szFile;
+		EXPECT_EQ(FocusFrames(oShot), rShot.m_vecFramed) << rShot.m_szFile;
+		// The item's back inside its frame keeps its own colour.
+		EXPECT_TRUE(oShot.Shows(UI_LIST_X + UI_ITEM_WIDTH / 2.0, UI_LIST_Y + UI_ITEM_HEIGHT * 2.5, UI_ITEM_COLOUR))
+		    << rShot.m_szFile << ": " << std::hex << oShot.At(UI_LIST_X + UI_ITEM_WIDTH / 2.0, UI_LIST_Y + UI_ITEM_HEIGHT * 2.5);
+	}
+	GobbixBootShot oSecond;
+	ASSERT_TRUE(oSecond.Load("keys_11.png"));
+	for (auto [dX, dY] : {std::pair(100.0, 1000.0), std::pair(double(UI_LIST_X) + 2.0, double(UI_LIST_Y) + 100.0)})
+		EXPECT_TRUE(oSecond.Shows(dX, dY, UI_SECOND_SCENE_COLOUR)) << dX << ", " << dY << ": " << std::hex << oSecond.At(dX, dY);
+	EXPECT_FALSE(AnyLineMatches(ReadLog(), R"([0-9]+ \[(Warning|Error|Critical)\]: .*)"));
+}
+
 // xurdump prints the scene files of a sample package and of a plain scene file, and says when a
 // file cannot be read.
 TEST_F(GobbixBootTest, XurdumpPrintsTheSamplePackagesSceneFiles)

@@ -186,16 +186,18 @@ TEST_F(AGameControllerHelperTest, EveryPhaseChangeTearsDownInOrderBeforeItsFirst
 		const char* m_szName;
 		std::function<void(AGameStateServices&)> m_fnGo;
 		const Varen::TClass* m_pFirstState;
+		// The level's loading state loads the in-game package again as it is inserted.
+		bool m_bInGameLoadedAfter;
 	} aCases[] = {
 	    {"level", [](AGameStateServices&) { AGameControllerHelper::LoadLevelByName("Plain", nullptr); },
-	     &TGetClass(ALoadLevelState)},
+	     &TGetClass(ALoadLevelState), true},
 	    {"main menu", [](AGameStateServices& r) { r.AGameStateServices::GoTo(AGameStateServices::ROUTE_FrontEndMainMenu); },
-	     &TGetClass(AXUIState)},
+	     &TGetClass(AXUIState), false},
 	    {"level selection",
 	     [](AGameStateServices& r) { r.AGameStateServices::GoTo(AGameStateServices::ROUTE_FrontEndLevelSelection); },
-	     &TGetClass(AXUIState)},
+	     &TGetClass(AXUIState), false},
 	    {"boss end", [](AGameStateServices& r) { r.AGameStateServices::GoTo(AGameStateServices::ROUTE_BossEnd); },
-	     &TGetClass(ABossEndSeqState)},
+	     &TGetClass(ABossEndSeqState), false},
 	};
 	for (const auto& rCase : aCases) {
 		SCOPED_TRACE(rCase.m_szName);
@@ -211,7 +213,7 @@ TEST_F(AGameControllerHelperTest, EveryPhaseChangeTearsDownInOrderBeforeItsFirst
 		const Trace oTrace = m_oServices.Take();
 		ASSERT_GE(oTrace.size(), 2u);
 		EXPECT_EQ(Trace(oTrace.begin(), oTrace.begin() + 2), (Trace{"level removed", "destroyallscenes"}));
-		EXPECT_FALSE(AXUIPackages::IsLoaded(AXUIPackages::SLOT_InGame));
+		EXPECT_EQ(AXUIPackages::IsLoaded(AXUIPackages::SLOT_InGame), rCase.m_bInGameLoadedAfter);
 		ASSERT_NE(Current(), nullptr);
 		EXPECT_TRUE(Current()->IsA(rCase.m_pFirstState));
 		EXPECT_EQ(m_oController->GetNumStates(), 2);

@@ -119,6 +119,9 @@ TEST_F(AXUIPackagesTest, StreamedModePackage)
 		AXUIPackages::UnloadModePackage();
 		EXPECT_GE(oCapture.Count(), 1u);
 	}
+	// Asking again for the file that streams joins its load.
+	ASSERT_TRUE(AXUIPackages::LoadModePackage("frontend.vrb", TTRUE));
+	EXPECT_EQ(oLoader.NumQueued(), 1);
 	ASSERT_TRUE(oLoader.Complete());
 	EXPECT_TRUE(AXUIPackages::IsLoaded(AXUIPackages::SLOT_Mode));
 	EXPECT_EQ(PackageValue(AXUIPackages::SLOT_Mode), 2u);
