@@ -146,6 +146,9 @@
 #include "tests/game/GameInterface/SampleLevelVistaStage.h"
 #include "tests/game/GameInterface/SampleLevelWaterStage.h"
 #include "tests/game/GameInterface/SampleLevelWindStage.h"
+#include "tests/game/GameInterface/SampleLevelChallengeStage.h"
+#include "tests/game/GameInterface/SampleLevelPoolShotStage.h"
+#include "tests/game/GameInterface/SampleLevelHydrantStage.h"
 #include "tests/game/GameInterface/SampleLevelTestSupport.h"
 #include "tests/game/Input/GameInputTestSupport.h"
 #include "tests/support/AssertCapture.h"
@@ -532,8 +535,11 @@ protected:
 		m_bSeeHero = false;
 		m_bDriveHero = false;
 		ASSERT_NO_FATAL_FAILURE(CheckWaterPoolHydrantAndTriggerCell([&] { return Frame(); }, FRAME));
+		ASSERT_NO_FATAL_FAILURE(CheckPoolFillShots([&] { return Frame(); }, FRAME));
+		ASSERT_NO_FATAL_FAILURE(CheckHeroDropsOntoHydrant([&] { return Frame(); }, FRAME));
 		ASSERT_NO_FATAL_FAILURE(CheckWindZoneAndCannon([&] { return Frame(); }, FRAME));
 		ASSERT_NO_FATAL_FAILURE(CheckLiftCheckPointAndAutosave([&] { return Frame(); }, FRAME));
+		ASSERT_NO_FATAL_FAILURE(CheckPaintChallenge([&] { return Frame(); }, FRAME, oLog));
 		APlayerManager::GetSingleton()->RemovePlayer(0);
 		EXPECT_FALSE(pSpin->IsFinished());
 		// The frame's scene draws the composition's cube and the test's flag, and the level's
