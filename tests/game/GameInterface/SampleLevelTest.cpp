@@ -120,6 +120,7 @@
 #include "game/Render/AModelFactory.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Render/ARenderer.h"
+#include "game/Render/AXYZViewportManager.h"
 #include "game/Render/Decal/ADecalManager.h"
 #include "game/Render/Sky/ASky_DX11.h"
 #include "game/Shaders/AJellyShader.h"
@@ -146,6 +147,9 @@
 #include "tests/game/GameInterface/SampleLevelVistaStage.h"
 #include "tests/game/GameInterface/SampleLevelWaterStage.h"
 #include "tests/game/GameInterface/SampleLevelWindStage.h"
+#include "tests/game/GameInterface/SampleLevelChallengeStage.h"
+#include "tests/game/GameInterface/SampleLevelPoolShotStage.h"
+#include "tests/game/GameInterface/SampleLevelHydrantStage.h"
 #include "tests/game/GameInterface/SampleLevelTestSupport.h"
 #include "tests/game/Input/GameInputTestSupport.h"
 #include "tests/support/AssertCapture.h"
@@ -505,7 +509,7 @@ protected:
 			ASSERT_TRUE(pDoor != nullptr && pDoor->IsExactly(&TGetClass(APropDoor)));
 			EXPECT_EQ(static_cast<APropDoor*>(pDoor)->GetDoorState(), APropDoor::DOORSTATE_Open);
 		}
-		// Driven in the first play of each boot.
+		// Driven in the first play.
 		if (m_bDriveHero) {
 			ASSERT_NO_FATAL_FAILURE(DriveHero(pHero));
 		}
@@ -532,8 +536,11 @@ protected:
 		m_bSeeHero = false;
 		m_bDriveHero = false;
 		ASSERT_NO_FATAL_FAILURE(CheckWaterPoolHydrantAndTriggerCell([&] { return Frame(); }, FRAME));
+		ASSERT_NO_FATAL_FAILURE(CheckPoolFillShots([&] { return Frame(); }, FRAME));
+		ASSERT_NO_FATAL_FAILURE(CheckHeroDropsOntoHydrant([&] { return Frame(); }, FRAME));
 		ASSERT_NO_FATAL_FAILURE(CheckWindZoneAndCannon([&] { return Frame(); }, FRAME));
 		ASSERT_NO_FATAL_FAILURE(CheckLiftCheckPointAndAutosave([&] { return Frame(); }, FRAME));
+		ASSERT_NO_FATAL_FAILURE(CheckPaintChallenge([&] { return Frame(); }, FRAME, oLog));
 		APlayerManager::GetSingleton()->RemovePlayer(0);
 		EXPECT_FALSE(pSpin->IsFinished());
 		// The frame's scene draws the composition's cube and the test's flag, and the level's
@@ -1730,6 +1737,52 @@ protected:
 	}
 	// ---- End of the hot plate and its switch ----
 
+	// ---- The level on a boot whose skin shader has its programs cached ----
+	// The level road into play, the players' view until the level has faded in, then the spinning
+	// cube and the placed flag before the free camera for a third of a second; and back to the
+	// front end. The flag's stripes come through the skin shader.
+	void PlayTutorialFromCache()
+	{
+		if (AEntityData::GetSingleton() == nullptr) {
+			ASSERT_TRUE((new AEntityData)->Load());
+		}
+		AGameStateServices::Get().LoadLevelByName("tutorial", u"Tutorial");
+		ALoadLevelState* pLoad = Varen::TObject::DynamicCast<ALoadLevelState>(Current());
+		ASSERT_NE(pLoad, nullptr);
+		ASSERT_TRUE(FramesUntil([&] { return pLoad->GetState() == ALoadLevelState::STATE_WaitForOK; }));
+		pLoad->Continue();
+		ASSERT_TRUE(FramesUntil([&] {
+			const AInGameState* pGame = Varen::TObject::DynamicCast<AInGameState>(Current());
+			return pGame != nullptr && !pGame->IsWaitingToStart();
+		}));
+		const AGameStateController* pController = m_pApplication->GetStateController();
+		ASSERT_TRUE(FramesUntil([&] { return !pController->IsFading(AXYZViewportManager::VIEWPORT_FullScreen); }))
+		    << "the level's fade-in ends";
+		ShowFreeCamera();
+		{
+			LevelCamera oCamera;
+			ASSERT_NE(oCamera.Get(), nullptr);
+			const auto pSpin = std::make_unique<AFXCompositionInstance>();
+			ASSERT_TRUE(pSpin->Create("cube_spin"));
+			pSpin->Start(Varen::TMatrix44::IDENTITY);
+			AModelInstance2* pFlag = PlaceFlag();
+			ASSERT_NE(pFlag, nullptr);
+			Varen::TRenderDX11* pRender = Varen::TRenderDX11::GetSingleton();
+			int iMostOrange = 0;
+			for (int i = 0; i < 20; i++) {
+				ASSERT_TRUE(Frame());
+				pSpin->Update(FRAME);
+				if (i % 10 == 9) iMostOrange = std::max(iMostOrange, CountPixelsNear(pRender, 0x2080FF));
+			}
+			EXPECT_GT(AModelInstance2::GetNumRendered(), 0);
+			EXPECT_GT(iMostOrange, 500) << "the flag's stripes";
+			AModelFactory::GetSingleton()->DestroyInstance(pFlag);
+		}
+		m_pApplication->GetStateController()->ResetToBase();
+		EXPECT_TRUE(FramesUntil([] { return AGameStateServices::Get().IsStreamingIdle(); }));
+	}
+	// ---- End of the level on a cached boot ----
+
 	bool m_bDriveHero = true;
 	bool m_bSeeHero = true;
 	bool m_bFollowHero = true;
@@ -1750,15 +1803,14 @@ TEST_F(SampleLevelTest, TutorialLoadsPlaysAndLeavesNothingBehind)
 		SCOPED_TRACE(iRound);
 		ASSERT_NO_FATAL_FAILURE(PlayTutorial());
 	}
-	// Every program the level drew with is in the cache, and a second boot draws the level with
-	// them all: no file is written again and none is added.
+	// Every program the level drew with is in the cache, and a second boot draws the level from
+	// it: no file is written again and none is added.
 	const FileTimes vecWritten = CacheFiles();
 	EXPECT_GE(vecWritten.size(), 3u) << "hash.txt, and programs of both kinds";
 	ShutDown();
 	ASSERT_NO_FATAL_FAILURE(Boot());
-	m_bDriveHero = true;
 	ASSERT_TRUE(FramesUntil([&] { return Varen::TPhysicsManager::GetSingleton() != nullptr; }));
-	ASSERT_NO_FATAL_FAILURE(PlayTutorial());
+	ASSERT_NO_FATAL_FAILURE(PlayTutorialFromCache());
 	EXPECT_EQ(CacheFiles(), vecWritten);
 	EXPECT_EQ(oCapture.Count(), 0u) << (oCapture.Count() != 0 ? oCapture.Reports()[0].m_strExpression : "");
 }

@@ -1,0 +1,141 @@
+#include "tests/game/GameInterface/SampleLevelChallengeStage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Physics/TPhysicsManager.h"
+#include "game/ARevolutionary/ARevolutionary.h"
+#include "game/Buildings/ABuildingInstance.h"
+#include "game/Buildings/ABuildingManager.h"
+#include "game/Buildings/APaintNeighbours.h"
+#include "game/Challenges/AChallenge.h"
+#include "game/Challenges/AChallengeManager.h"
+#include "game/Entities/APlomEntity/APlomEntity.h"
+#include "game/Entities/APlomEntity/APlomNeighbours.h"
+#include "game/GameController/APlayerManager.h"
+#include "game/Terrain2/ATerrain2.h"
+#include "tests/game/GameInterface/SampleLevelTestSupport.h"
+#include "tools/sampledata/SampleLevel.h"
+
+namespace VarenTest {
+namespace SampleLevel {
+
+namespace {
+
+// Seconds the trigger volume and the challenge may take to answer.
+constexpr TFLOAT kChallengeStageWait = 1.5f;
+// Another colour than the wanted one, which the second target takes as any colour.
+constexpr TUINT8 kChallengeStageOtherColour = 3;
+// The hero starts this far west of the sphere's centre (its radius is 10), rolling east.
+constexpr TFLOAT kChallengeStageRunUp = 16.0f;
+constexpr TFLOAT kChallengeStageSpeed = 15.0f;
+constexpr int kChallengeStageWarningLevel = 1;
+
+ABuildingInstance* ChallengeStageBuilding(int a_iInstance)
+{
+	const ATerrain2* pTerrain = ATerrain2::GetInstance();
+	if (pTerrain == nullptr) return nullptr;
+	const TINT iIndex = TINT(&pTerrain->GetCell(0, 5)->instances.Get()[a_iInstance] - pTerrain->GetInstances());
+	return ABuildingManager::GetSingleton()->GetInstanceBuilding(iIndex);
+}
+
+// The building takes the colour and reports the change as its painting does, without its city
+// block: the block's messages ask the locale for strings the sample's table does not hold.
+void PaintChallengeTarget(ABuildingInstance& a_rBuilding, TUINT8 a_uiColour)
+{
+	a_rBuilding.m_uiCurrentColour = a_uiColour;
+	APaintNeighbours::Get().NotifyBuildingPainted(&a_rBuilding);
+}
+
+bool FramesUntilChallenge(const std::function<bool()>& a_fnFrame, TFLOAT a_fFrameTime, const std::function<bool()>& a_fnDone)
+{
+	for (TFLOAT fWaited = 0.0f; fWaited < kChallengeStageWait && !a_fnDone(); fWaited += a_fFrameTime)
+		if (!a_fnFrame()) return false;
+	return a_fnDone();
+}
+
+} // namespace
+
+void CheckPaintChallenge(const std::function<bool()>& a_fnFrame, TFLOAT a_fFrameTime, const LogLines& a_rLog)
+{
+	AChallengeManager* pManager = AChallengeManager::GetSingleton();
+	ASSERT_NE(pManager, nullptr);
+	ASSERT_EQ(pManager->GetTotalNumChallenges(), 3);
+	AChallenge* pPaint = pManager->FindChallenge(SampleData::ID_PAINT_CHALLENGE);
+	AChallenge* pRace = pManager->FindChallenge(SampleData::ID_RACE_CHALLENGE);
+	AChallenge* pNull = pManager->FindChallenge(SampleData::ID_NULL_CHALLENGE);
+	ASSERT_TRUE(pPaint != nullptr && pRace != nullptr && pNull != nullptr);
+	EXPECT_EQ(pPaint->GetType(), AChallenge::Type_Paint);
+	EXPECT_TRUE(pPaint->IsAvailable());
+	EXPECT_TRUE(pRace->IsAvailable()) << "its waypoint set exists";
+	EXPECT_FALSE(pNull->IsAvailable()) << "it waits for the paint challenge";
+	EXPECT_EQ(pManager->GetNumCountedChallenges(), 2);
+	EXPECT_EQ(pManager->GetTotalCompletedChallenges(), 0);
+	ASSERT_EQ(pManager->GetCurrentChallenge(), nullptr);
+	ARevolutionary* pRevolutionary = pPaint->GetRevolutionary();
+	ASSERT_NE(pRevolutionary, nullptr);
+	EXPECT_EQ(pRevolutionary->GetID(), SampleData::ID_PAINT_CHALLENGE);
+	ABuildingInstance* pFirst = ChallengeStageBuilding(SampleData::PAINT_TARGET_A);
+	ABuildingInstance* pSecond = ChallengeStageBuilding(SampleData::PAINT_TARGET_B);
+	ASSERT_TRUE(pFirst != nullptr && pSecond != nullptr);
+	APlomEntity* pHero = APlayerManager::GetSingleton()->GetPlayerPlom(0);
+	ASSERT_NE(pHero, nullptr);
+	const std::vector<std::string> vecWarnings = a_rLog.At(kChallengeStageWarningLevel);
+	const Varen::TVector4 vHeroWas = pHero->GetBodyPosition();
+	const TUINT8 uiFirstWas = pFirst->m_uiCurrentColour;
+	const TUINT8 uiSecondWas = pSecond->m_uiCurrentColour;
+
+	// West of the sphere on the test's floor, rolling east into it: the trigger volume hears it
+	// enter.
+	pHero->SetBodyPosition(Varen::TVector4(SampleData::PAINT_CHALLENGE_X - kChallengeStageRunUp, -pHero->GetRadius() - 0.1f,
+	                                       SampleData::PAINT_CHALLENGE_Z, 1.0f));
+	pHero->ZeroVelocities();
+	pHero->SetState(APlomEntity::STATE_BALLISTIC);
+	Varen::TPhysicsManager::SetLinearVelocity(pHero->GetBody(), Varen::TVector4(kChallengeStageSpeed, 0.0f, 0.0f, 0.0f));
+	ASSERT_TRUE(a_fnFrame());
+	EXPECT_EQ(pManager->GetPendingChallenge(), nullptr) << "still outside";
+	ASSERT_TRUE(FramesUntilChallenge(a_fnFrame, a_fFrameTime, [&] { return pManager->GetPendingChallenge() == pPaint; }))
+	    << "the sphere makes the challenge pending; the hero got to x " << pHero->GetBodyPosition().x;
+	EXPECT_GT(pHero->GetBodyPosition().x, SampleData::PAINT_CHALLENGE_X - kChallengeStageRunUp + 1.0f) << "it rolled in";
+	pHero->ZeroVelocities();
+	EXPECT_FALSE(pManager->IsBriefingRequested()) << "the sphere alone waits for the talk";
+	pManager->StartPendingChallenge();
+	ASSERT_EQ(pManager->GetCurrentChallenge(), pPaint);
+	EXPECT_EQ(pRevolutionary->GetState(), ARevolutionary::STATE_ChallengeRunning);
+
+	PaintChallengeTarget(*pFirst, TUINT8(SampleData::PAINT_CHALLENGE_COLOUR));
+	ASSERT_TRUE(a_fnFrame());
+	EXPECT_EQ(pManager->GetCurrentChallenge(), pPaint) << "one target is left";
+	EXPECT_FALSE(pPaint->IsCompleted());
+	PaintChallengeTarget(*pSecond, kChallengeStageOtherColour);
+	ASSERT_TRUE(FramesUntilChallenge(a_fnFrame, a_fFrameTime, [&] { return pPaint->IsCompleted(); }));
+	EXPECT_EQ(pManager->GetCurrentChallenge(), nullptr);
+	EXPECT_FALSE(pManager->IsChallengeEnding());
+	EXPECT_EQ(pManager->GetTotalCompletedChallenges(), 1);
+	const TINT iDown = pRevolutionary->GetState();
+	EXPECT_TRUE(iDown == ARevolutionary::STATE_GoingDown || iDown == ARevolutionary::STATE_ChallengeOver ||
+	            iDown == ARevolutionary::STATE_Waiting)
+	    << "the revolutionary went down; state " << iDown;
+	EXPECT_TRUE(pNull->IsAvailable()) << "the paint challenge unlocked it";
+	EXPECT_EQ(a_rLog.At(kChallengeStageWarningLevel), vecWarnings) << "no Warning line from the challenge";
+
+	// Back as the level started: the buildings' colours, the challenges reset as a restart resets
+	// them (the revolutionary waits again), the hero where it was.
+	pFirst->m_uiCurrentColour = uiFirstWas;
+	pSecond->m_uiCurrentColour = uiSecondWas;
+	pManager->ResetChallenges();
+	EXPECT_EQ(pRevolutionary->GetState(), ARevolutionary::STATE_Waiting);
+	EXPECT_FALSE(pNull->IsAvailable());
+	EXPECT_EQ(pManager->GetCurrentChallenge(), nullptr);
+	pHero->SetBodyPosition(vHeroWas);
+	pHero->ZeroVelocities();
+	// Its ribbon trail restarts there, as a respawn restarts it: else the trail would follow the
+	// jump back in one long strip across the view.
+	APlomNeighbours::Get().RestartRibbonTrail(pHero, vHeroWas);
+	ASSERT_TRUE(a_fnFrame());
+}
+
+} // namespace SampleLevel
+} // namespace VarenTest
