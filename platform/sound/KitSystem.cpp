@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -550,8 +551,7 @@ FMOD_RESULT Sound::release()
 	if (pParent != nullptr)
 	{
 		auto& rSubs = pParent->m_vecSubSounds;
-		for (size_t i = 0; i < rSubs.size(); ++i)
-			if (rSubs[i] == this) rSubs[i] = rSubs.back(), rSubs.pop_back();
+		rSubs.erase(std::remove(rSubs.begin(), rSubs.end(), this), rSubs.end());
 	}
 	FreeSound(*pSystem, m_pState);
 	return FMOD_OK;
