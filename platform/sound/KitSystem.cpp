@@ -102,12 +102,14 @@ void FreeSound(SystemState& a_rSystem, SoundState* a_pSound)
 // Decodes a whole source into the sound's sample frames.
 FMOD_RESULT DecodeSample(SoundState& a_rSound, KitSource* a_pSource)
 {
-	const uint64_t uiBytes = a_pSource->m_uiLengthFrames * a_pSource->m_iChannels * sizeof(float);
-	if (a_pSource->m_uiLengthFrames == KIT_ENDLESS || uiBytes > KIT_MAX_SAMPLE_BYTES)
+	const uint64_t uiFrameBytes = static_cast<uint64_t>(a_pSource->m_iChannels) * sizeof(float);
+	// Compared before multiplying: a header may claim any length.
+	if (a_pSource->m_uiLengthFrames > KIT_MAX_SAMPLE_BYTES / uiFrameBytes)
 	{
 		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_WARNING, "Sound kit: \"%s\" too long for a sample\n", a_rSound.m_szName);
 		return FMOD_ERR_MEMORY;
 	}
+	const uint64_t uiBytes = a_pSource->m_uiLengthFrames * uiFrameBytes;
 	a_rSound.m_pfSamples = static_cast<float*>(KitAlloc(uiBytes == 0 ? sizeof(float) : uiBytes));
 	if (a_rSound.m_pfSamples == nullptr) return FMOD_ERR_MEMORY;
 	const int iFrames = static_cast<int>(a_pSource->m_uiLengthFrames);
