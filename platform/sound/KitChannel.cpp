@@ -60,6 +60,7 @@ FMOD_RESULT System::playSound(FMOD_CHANNELINDEX a_eIndex, Sound* a_pSound, bool 
 	std::lock_guard<std::recursive_mutex> oLock(m_pState->m_oMutex);
 	if (!m_pState->m_bInitialised) return FMOD_ERR_INVALID_PARAM;
 	SoundState* pSound = a_pSound->m_pState;
+	if (pSound->m_eOpenState != FMOD_OPENSTATE_READY) return FMOD_ERR_INVALID_PARAM;
 	if (pSound->m_pStream != nullptr)
 	{
 		// A stream has one read position: a new play takes it over from the old voice.

@@ -3,6 +3,8 @@
 // recursive mutex, which the mixer holds while it mixes (user read callbacks run under it).
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -20,6 +22,8 @@ constexpr uint32_t KIT_CHANNEL_INDEX_BITS = 12;
 constexpr uint32_t KIT_CHANNEL_INDEX_MASK = (1u << KIT_CHANNEL_INDEX_BITS) - 1;
 constexpr int KIT_MAX_CHANNELS = 1 << KIT_CHANNEL_INDEX_BITS;
 constexpr int KIT_DEFAULT_PRIORITY = 128;
+
+struct KitOpenJob;
 
 struct ChannelGroupState
 {
@@ -47,6 +51,9 @@ struct SoundState
 	float* m_pfSamples = nullptr;
 	KitSource* m_pStream = nullptr;
 	uint32_t m_uiStreamChannel = 0;
+	// Loading while a non-blocking open is on the worker; error with its result when it failed.
+	FMOD_OPENSTATE m_eOpenState = FMOD_OPENSTATE_READY;
+	FMOD_RESULT m_eOpenResult = FMOD_OK;
 	SoundState* m_pParent = nullptr;
 	std::vector<Sound*> m_vecSubSounds;
 };
@@ -118,6 +125,14 @@ struct SystemState
 	std::thread m_oClockThread;
 	std::atomic<bool> m_bClockStop {false};
 	std::vector<float> m_vecScratch;
+	// Non-blocking opens: one worker over a queue; m_oWorkDone signals each finished open.
+	std::thread m_oWorker;
+	std::mutex m_oWorkMutex;
+	std::condition_variable m_oWorkReady;
+	std::condition_variable m_oWorkDone;
+	std::deque<KitOpenJob*> m_dqJobs;
+	SoundState* m_pOpening = nullptr;
+	bool m_bWorkerStop = false;
 	std::vector<float> m_vecCapture;
 };
 
@@ -133,6 +148,11 @@ void KitResetLevels(ChannelState& a_rChannel, int a_iInputChannels);
 bool KitSeekChannel(ChannelState& a_rChannel, uint64_t a_uiFrame);
 // Mixes a_iFrames interleaved output frames into a_pfOut (overwritten).
 void KitMix(SystemState& a_rSystem, float* a_pfOut, int a_iFrames);
+
+FMOD_RESULT KitCreateSound(SystemState& a_rSystem, const char* a_szNameOrData, FMOD_MODE a_uiMode, FMOD_CREATESOUNDEXINFO* a_pExInfo, Sound** a_ppSound);
+void KitFreeSound(SystemState& a_rSystem, SoundState* a_pSound);
+// Finishes the open in progress; queued opens stay loading and are freed with their sounds.
+void KitStopWorker(SystemState& a_rSystem);
 
 FMOD_RESULT KitOpenOutput(SystemState& a_rSystem);
 void KitCloseOutput(SystemState& a_rSystem);

@@ -5,7 +5,6 @@
 #include "engine/Varen/TUtil.h"
 #include "platform/sound/KitMemory.h"
 #include "platform/sound/KitState.h"
-#include "platform/win32/Win32File.h"
 
 namespace FMOD {
 
@@ -14,185 +13,9 @@ namespace {
 SystemState* s_pKitSystem = nullptr;
 unsigned int s_uiKitReportedVersion = 0;
 
-// Decoded samples larger than this are refused: they belong in a stream.
-constexpr uint64_t KIT_MAX_SAMPLE_BYTES = 256ull << 20;
 constexpr int KIT_CAPTURE_LIMIT_SECONDS = 600;
 
 #define KIT_LOCK(state) std::lock_guard<std::recursive_mutex> oKitLock((state).m_oMutex)
-
-FMOD_RESULT ReadThroughCallbacks(SystemState& a_rSystem, const char* a_szName, uint8_t** a_ppBytes, size_t* a_puiSize)
-{
-	unsigned int uiSize = 0;
-	void* pHandle = nullptr;
-	void* pUserData = nullptr;
-	FMOD_RESULT eResult = a_rSystem.m_pfnOpen(a_szName, 0, &uiSize, &pHandle, &pUserData);
-	if (eResult != FMOD_OK) return eResult;
-	uint8_t* pBytes = static_cast<uint8_t*>(KitAlloc(uiSize == 0 ? 1 : uiSize));
-	if (pBytes == nullptr)
-	{
-		a_rSystem.m_pfnClose(pHandle, pUserData);
-		return FMOD_ERR_MEMORY;
-	}
-	unsigned int uiRead = 0;
-	eResult = a_rSystem.m_pfnSeek(pHandle, 0, pUserData);
-	if (eResult == FMOD_OK) eResult = a_rSystem.m_pfnRead(pHandle, pBytes, uiSize, &uiRead, pUserData);
-	a_rSystem.m_pfnClose(pHandle, pUserData);
-	if (eResult == FMOD_OK && uiRead != uiSize) eResult = FMOD_ERR_FILE_EOF;
-	if (eResult != FMOD_OK)
-	{
-		KitFree(pBytes);
-		return eResult;
-	}
-	*a_ppBytes = pBytes;
-	*a_puiSize = uiSize;
-	return FMOD_OK;
-}
-
-FMOD_RESULT ReadThroughResolver(const char* a_szName, uint8_t** a_ppBytes, size_t* a_puiSize)
-{
-	const std::string strPath = Win32::ResolvePath(a_szName);
-	FILE* pFile = std::fopen(strPath.c_str(), "rb");
-	if (pFile == nullptr) return FMOD_ERR_FILE_NOTFOUND;
-	std::fseek(pFile, 0, SEEK_END);
-	const long iSize = std::ftell(pFile);
-	std::fseek(pFile, 0, SEEK_SET);
-	if (iSize < 0 || static_cast<unsigned long>(iSize) > 0xFFFFFFFFul)
-	{
-		std::fclose(pFile);
-		return FMOD_ERR_FILE_NOTFOUND;
-	}
-	uint8_t* pBytes = static_cast<uint8_t*>(KitAlloc(iSize == 0 ? 1 : static_cast<size_t>(iSize)));
-	if (pBytes == nullptr)
-	{
-		std::fclose(pFile);
-		return FMOD_ERR_MEMORY;
-	}
-	const size_t uiRead = std::fread(pBytes, 1, static_cast<size_t>(iSize), pFile);
-	std::fclose(pFile);
-	if (uiRead != static_cast<size_t>(iSize))
-	{
-		KitFree(pBytes);
-		return FMOD_ERR_FILE_EOF;
-	}
-	*a_ppBytes = pBytes;
-	*a_puiSize = uiRead;
-	return FMOD_OK;
-}
-
-void LinkSound(SystemState& a_rSystem, SoundState* a_pSound)
-{
-	a_pSound->m_pNext = a_rSystem.m_pSounds;
-	if (a_rSystem.m_pSounds != nullptr) a_rSystem.m_pSounds->m_pPrev = a_pSound;
-	a_rSystem.m_pSounds = a_pSound;
-}
-
-void FreeSound(SystemState& a_rSystem, SoundState* a_pSound)
-{
-	for (int c = 0; c < a_rSystem.m_iNumChannels; ++c)
-		if (a_rSystem.m_pChannels[c].m_bActive && a_rSystem.m_pChannels[c].m_pSound == a_pSound) KitStopChannel(a_rSystem, a_rSystem.m_pChannels[c]);
-	for (Sound* pSub : a_pSound->m_vecSubSounds) FreeSound(a_rSystem, pSub->m_pState);
-	if (a_pSound->m_pPrev != nullptr) a_pSound->m_pPrev->m_pNext = a_pSound->m_pNext;
-	else if (a_rSystem.m_pSounds == a_pSound) a_rSystem.m_pSounds = a_pSound->m_pNext;
-	if (a_pSound->m_pNext != nullptr) a_pSound->m_pNext->m_pPrev = a_pSound->m_pPrev;
-	KitFree(a_pSound->m_pfSamples);
-	KitDeleteSource(a_pSound->m_pStream);
-	KitDelete(a_pSound);
-}
-
-// Decodes a whole source into the sound's sample frames.
-FMOD_RESULT DecodeSample(SoundState& a_rSound, KitSource* a_pSource)
-{
-	const uint64_t uiFrameBytes = static_cast<uint64_t>(a_pSource->m_iChannels) * sizeof(float);
-	// Compared before multiplying: a header may claim any length.
-	if (a_pSource->m_uiLengthFrames > KIT_MAX_SAMPLE_BYTES / uiFrameBytes)
-	{
-		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_WARNING, "Sound kit: \"%s\" too long for a sample\n", a_rSound.m_szName);
-		return FMOD_ERR_MEMORY;
-	}
-	const uint64_t uiBytes = a_pSource->m_uiLengthFrames * uiFrameBytes;
-	a_rSound.m_pfSamples = static_cast<float*>(KitAlloc(uiBytes == 0 ? sizeof(float) : uiBytes));
-	if (a_rSound.m_pfSamples == nullptr) return FMOD_ERR_MEMORY;
-	const int iFrames = static_cast<int>(a_pSource->m_uiLengthFrames);
-	// A source may deliver fewer frames than its header promised: the sample ends there.
-	a_rSound.m_uiLengthFrames = static_cast<uint64_t>(a_pSource->Read(a_rSound.m_pfSamples, iFrames));
-	return FMOD_OK;
-}
-
-FMOD_RESULT CreateSound(SystemState& a_rSystem, const char* a_szNameOrData, FMOD_MODE a_uiMode, FMOD_CREATESOUNDEXINFO* a_pExInfo, Sound** a_ppSound)
-{
-	if (a_ppSound == nullptr) return FMOD_ERR_INVALID_PARAM;
-	*a_ppSound = nullptr;
-	const bool bUser = (a_uiMode & FMOD_OPENUSER) != 0;
-	const bool bMemory = (a_uiMode & FMOD_OPENMEMORY) != 0;
-	if ((bUser || bMemory) && a_pExInfo == nullptr) return FMOD_ERR_INVALID_PARAM;
-	if (!bUser && a_szNameOrData == nullptr) return FMOD_ERR_INVALID_PARAM;
-
-	SoundState* pSound = KitNew<SoundState>();
-	if (pSound == nullptr) return FMOD_ERR_MEMORY;
-	pSound->m_oApi.m_pState = pSound;
-	pSound->m_uiMode = a_uiMode;
-	pSound->m_pUserData = a_pExInfo != nullptr ? a_pExInfo->userdata : nullptr;
-	if (!bUser && !bMemory) std::snprintf(pSound->m_szName, sizeof(pSound->m_szName), "%s", a_szNameOrData);
-
-	KitSource* pSource = nullptr;
-	FMOD_RESULT eResult = FMOD_OK;
-	if (bUser)
-	{
-		eResult = KitOpenUser(&pSound->m_oApi, *a_pExInfo, &pSource);
-		pSound->m_uiMode |= FMOD_CREATESTREAM;
-	}
-	else
-	{
-		uint8_t* pBytes = nullptr;
-		size_t uiSize = 0;
-		if (bMemory)
-		{
-			uiSize = a_pExInfo->length;
-			pBytes = static_cast<uint8_t*>(KitAlloc(uiSize == 0 ? 1 : uiSize));
-			if (pBytes == nullptr) eResult = FMOD_ERR_MEMORY;
-			else std::memcpy(pBytes, a_szNameOrData, uiSize);
-		}
-		else if (a_rSystem.m_pfnOpen != nullptr)
-		{
-			eResult = ReadThroughCallbacks(a_rSystem, a_szNameOrData, &pBytes, &uiSize);
-		}
-		else
-		{
-			eResult = ReadThroughResolver(a_szNameOrData, &pBytes, &uiSize);
-		}
-		if (eResult == FMOD_OK)
-		{
-			eResult = KitOpenEncoded(pBytes, uiSize, true, &pSource);
-			if (eResult != FMOD_OK) KitFree(pBytes);
-		}
-	}
-	if (eResult == FMOD_OK)
-	{
-		pSound->m_iChannels = pSource->m_iChannels;
-		pSound->m_iRate = pSource->m_iRate;
-		pSound->m_uiLengthFrames = pSource->m_uiLengthFrames;
-		if ((pSound->m_uiMode & FMOD_CREATESTREAM) != 0)
-		{
-			pSound->m_pStream = pSource;
-			pSource = nullptr;
-		}
-		else
-		{
-			eResult = DecodeSample(*pSound, pSource);
-		}
-	}
-	KitDeleteSource(pSource);
-	if (eResult != FMOD_OK)
-	{
-		KitFree(pSound->m_pfSamples);
-		KitDeleteSource(pSound->m_pStream);
-		KitDelete(pSound);
-		return eResult;
-	}
-	LinkSound(a_rSystem, pSound);
-	*a_ppSound = &pSound->m_oApi;
-	return FMOD_OK;
-}
 
 int OutputChannelsOf(FMOD_SPEAKERMODE a_eMode)
 {
@@ -370,15 +193,16 @@ FMOD_RESULT System::update()
 FMOD_RESULT System::release()
 {
 	SystemState* pState = m_pState;
-	// The output goes first, outside the lock: its thread may be waiting for it.
+	// The output and the open worker go first, outside the lock: their threads may wait for it.
 	KitCloseOutput(*pState);
+	KitStopWorker(*pState);
 	{
 		KIT_LOCK(*pState);
 		while (pState->m_pSounds != nullptr)
 		{
 			SoundState* pSound = pState->m_pSounds;
 			while (pSound->m_pParent != nullptr) pSound = pSound->m_pParent;
-			FreeSound(*pState, pSound);
+			KitFreeSound(*pState, pSound);
 		}
 		while (pState->m_oMaster.m_pNext != nullptr) pState->m_oMaster.m_pNext->m_oApi.release();
 		if (pState->m_pChannels != nullptr)
@@ -395,13 +219,13 @@ FMOD_RESULT System::release()
 FMOD_RESULT System::createSound(const char* a_szNameOrData, FMOD_MODE a_uiMode, FMOD_CREATESOUNDEXINFO* a_pExInfo, Sound** a_ppSound)
 {
 	KIT_LOCK(*m_pState);
-	return CreateSound(*m_pState, a_szNameOrData, a_uiMode, a_pExInfo, a_ppSound);
+	return KitCreateSound(*m_pState, a_szNameOrData, a_uiMode, a_pExInfo, a_ppSound);
 }
 
 FMOD_RESULT System::createStream(const char* a_szNameOrData, FMOD_MODE a_uiMode, FMOD_CREATESOUNDEXINFO* a_pExInfo, Sound** a_ppSound)
 {
 	KIT_LOCK(*m_pState);
-	return CreateSound(*m_pState, a_szNameOrData, a_uiMode | FMOD_CREATESTREAM, a_pExInfo, a_ppSound);
+	return KitCreateSound(*m_pState, a_szNameOrData, a_uiMode | FMOD_CREATESTREAM, a_pExInfo, a_ppSound);
 }
 
 FMOD_RESULT System::createChannelGroup(const char* a_szName, ChannelGroup** a_ppGroup)
@@ -480,94 +304,6 @@ FMOD_RESULT System::takeCapture(std::vector<float>* a_pvecFrames)
 }
 
 int System::getOutputChannels() const { return m_pState->m_iOutputChannels; }
-
-FMOD_RESULT Sound::getOpenState(FMOD_OPENSTATE* a_peState, unsigned int* a_puiPercentBuffered, bool* a_pbStarving, bool* a_pbDiskBusy)
-{
-	if (a_peState == nullptr) return FMOD_ERR_INVALID_PARAM;
-	SystemState* pSystem = KitCurrentSystem();
-	KIT_LOCK(*pSystem);
-	const bool bPlaying = m_pState->m_pStream != nullptr && KitFindChannel(*pSystem, m_pState->m_uiStreamChannel) != nullptr;
-	*a_peState = bPlaying ? FMOD_OPENSTATE_PLAYING : FMOD_OPENSTATE_READY;
-	if (a_puiPercentBuffered != nullptr) *a_puiPercentBuffered = 100;
-	if (a_pbStarving != nullptr) *a_pbStarving = false;
-	if (a_pbDiskBusy != nullptr) *a_pbDiskBusy = false;
-	return FMOD_OK;
-}
-
-FMOD_RESULT Sound::getNumSubSounds(int* a_piCount)
-{
-	if (a_piCount == nullptr) return FMOD_ERR_INVALID_PARAM;
-	*a_piCount = static_cast<int>(m_pState->m_vecSubSounds.size());
-	return FMOD_OK;
-}
-
-FMOD_RESULT Sound::getSubSound(int a_iIndex, Sound** a_ppSubSound)
-{
-	if (a_ppSubSound == nullptr || a_iIndex < 0 || a_iIndex >= static_cast<int>(m_pState->m_vecSubSounds.size())) return FMOD_ERR_INVALID_PARAM;
-	*a_ppSubSound = m_pState->m_vecSubSounds[a_iIndex];
-	return FMOD_OK;
-}
-
-FMOD_RESULT Sound::getSubSoundParent(Sound** a_ppParent)
-{
-	if (a_ppParent == nullptr) return FMOD_ERR_INVALID_PARAM;
-	*a_ppParent = m_pState->m_pParent != nullptr ? &m_pState->m_pParent->m_oApi : nullptr;
-	return FMOD_OK;
-}
-
-FMOD_RESULT Sound::getName(char* a_szName, int a_iLength)
-{
-	if (a_szName == nullptr || a_iLength < 1) return FMOD_ERR_INVALID_PARAM;
-	std::snprintf(a_szName, static_cast<size_t>(a_iLength), "%s", m_pState->m_szName);
-	return FMOD_OK;
-}
-
-FMOD_RESULT Sound::getUserData(void** a_ppUserData)
-{
-	if (a_ppUserData == nullptr) return FMOD_ERR_INVALID_PARAM;
-	*a_ppUserData = m_pState->m_pUserData;
-	return FMOD_OK;
-}
-
-FMOD_RESULT Sound::getLength(unsigned int* a_puiLength, FMOD_TIMEUNIT a_uiUnit)
-{
-	if (a_puiLength == nullptr || (a_uiUnit != FMOD_TIMEUNIT_MS && a_uiUnit != FMOD_TIMEUNIT_PCM)) return FMOD_ERR_INVALID_PARAM;
-	if (m_pState->m_uiLengthFrames == KIT_ENDLESS) *a_puiLength = 0xFFFFFFFFu;
-	else if (a_uiUnit == FMOD_TIMEUNIT_PCM) *a_puiLength = static_cast<unsigned int>(m_pState->m_uiLengthFrames);
-	else *a_puiLength = static_cast<unsigned int>(m_pState->m_uiLengthFrames * 1000 / m_pState->m_iRate);
-	return FMOD_OK;
-}
-
-FMOD_RESULT Sound::getFormat(int* a_piChannels, int* a_piFrequency)
-{
-	if (a_piChannels != nullptr) *a_piChannels = m_pState->m_iChannels;
-	if (a_piFrequency != nullptr) *a_piFrequency = m_pState->m_iRate;
-	return FMOD_OK;
-}
-
-FMOD_RESULT Sound::release()
-{
-	SystemState* pSystem = KitCurrentSystem();
-	KIT_LOCK(*pSystem);
-	SoundState* pParent = m_pState->m_pParent;
-	if (pParent != nullptr)
-	{
-		auto& rSubs = pParent->m_vecSubSounds;
-		rSubs.erase(std::remove(rSubs.begin(), rSubs.end(), this), rSubs.end());
-	}
-	FreeSound(*pSystem, m_pState);
-	return FMOD_OK;
-}
-
-FMOD_RESULT Sound::addSubSound(Sound* a_pSubSound)
-{
-	if (a_pSubSound == nullptr || a_pSubSound == this || a_pSubSound->m_pState->m_pParent != nullptr) return FMOD_ERR_INVALID_PARAM;
-	SystemState* pSystem = KitCurrentSystem();
-	KIT_LOCK(*pSystem);
-	m_pState->m_vecSubSounds.push_back(a_pSubSound);
-	a_pSubSound->m_pState->m_pParent = m_pState;
-	return FMOD_OK;
-}
 
 } // namespace FMOD
 

@@ -1,4 +1,7 @@
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -225,6 +228,9 @@ struct KitDecodeFiles
 	int m_iReads = 0;
 	int m_iCloses = 0;
 	bool m_bShortRead = false;
+	std::atomic<bool> m_bHold {false};
+	std::atomic<bool> m_bOpenedElsewhere {false};
+	std::thread::id m_oTestThread = std::this_thread::get_id();
 };
 KitDecodeFiles* s_pKitDecodeFiles = nullptr;
 
@@ -236,6 +242,8 @@ struct KitDecodeHandle
 
 FMOD_RESULT KitDecodeOpen(const char* a_szName, int, unsigned int* a_puiSize, void** a_ppHandle, void**)
 {
+	while (s_pKitDecodeFiles->m_bHold) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+	if (std::this_thread::get_id() != s_pKitDecodeFiles->m_oTestThread) s_pKitDecodeFiles->m_bOpenedElsewhere = true;
 	s_pKitDecodeFiles->m_iOpens++;
 	auto it = s_pKitDecodeFiles->m_mapFiles.find(a_szName);
 	if (it == s_pKitDecodeFiles->m_mapFiles.end()) return FMOD_ERR_FILE_NOTFOUND;
@@ -292,6 +300,60 @@ TEST_F(KitDecodeTest, FileCallbacksCarryEveryRead)
 	EXPECT_EQ(FMOD_ERR_FILE_EOF, m_pSystem->createSound("Data/Sound/EN/tone.wav", FMOD_DEFAULT, nullptr, &pSound));
 	EXPECT_EQ(2, oFiles.m_iCloses);
 	EXPECT_EQ(FMOD_ERR_INVALID_PARAM, m_pSystem->setFileSystem(KitDecodeOpen, nullptr, KitDecodeRead, KitDecodeSeek, 0));
+	s_pKitDecodeFiles = nullptr;
+}
+
+namespace {
+
+FMOD_OPENSTATE KitDecodeWaitOpen(FMOD::Sound* a_pSound, FMOD_RESULT* a_peResult)
+{
+	FMOD_OPENSTATE eState = FMOD_OPENSTATE_LOADING;
+	for (int i = 0; i < 2000 && eState == FMOD_OPENSTATE_LOADING; ++i)
+	{
+		*a_peResult = a_pSound->getOpenState(&eState);
+		if (eState == FMOD_OPENSTATE_LOADING) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+	}
+	return eState;
+}
+
+} // namespace
+
+// Non-blocking opens run on the kit's worker, through the file callbacks, and report loading,
+// then ready or the error; a queued open released early never runs.
+TEST_F(KitDecodeTest, NonBlockingOpensOnTheWorker)
+{
+	KitDecodeFiles oFiles;
+	s_pKitDecodeFiles = &oFiles;
+	oFiles.m_mapFiles["a.wav"] = MakeWav16(1, 48000, std::vector<int16_t>(480, 100));
+	oFiles.m_mapFiles["bad.wav"] = {'R', 'I', 'F', 'F', 1, 2, 3, 4, 'J', 'U', 'N', 'K'};
+	m_pSystem->setFileSystem(KitDecodeOpen, KitDecodeClose, KitDecodeRead, KitDecodeSeek, 65536);
+	oFiles.m_bHold = true;
+	FMOD::Sound* pFirst = nullptr;
+	FMOD::Sound* pQueued = nullptr;
+	FMOD::Sound* pBad = nullptr;
+	ASSERT_EQ(FMOD_OK, m_pSystem->createStream("a.wav", 0x100A9, nullptr, &pFirst));
+	ASSERT_EQ(FMOD_OK, m_pSystem->createStream("a.wav", 0x100A9, nullptr, &pQueued));
+	FMOD_OPENSTATE eState = FMOD_OPENSTATE_READY;
+	EXPECT_EQ(FMOD_OK, pFirst->getOpenState(&eState));
+	EXPECT_EQ(FMOD_OPENSTATE_LOADING, eState);
+	FMOD::Channel oChannel;
+	EXPECT_EQ(FMOD_ERR_INVALID_PARAM, m_pSystem->playSound(FMOD_CHANNEL_FREE, pFirst, false, &oChannel));
+	ASSERT_EQ(FMOD_OK, pQueued->release());
+	ASSERT_EQ(FMOD_OK, m_pSystem->createSound("bad.wav", FMOD_NONBLOCKING, nullptr, &pBad));
+	oFiles.m_bHold = false;
+
+	FMOD_RESULT eResult = FMOD_ERR_MEMORY;
+	EXPECT_EQ(FMOD_OPENSTATE_READY, KitDecodeWaitOpen(pFirst, &eResult));
+	EXPECT_EQ(FMOD_OK, eResult);
+	EXPECT_EQ(FMOD_OPENSTATE_ERROR, KitDecodeWaitOpen(pBad, &eResult));
+	EXPECT_EQ(FMOD_ERR_INVALID_PARAM, eResult);
+	EXPECT_EQ(2, oFiles.m_iOpens);
+	EXPECT_TRUE(oFiles.m_bOpenedElsewhere);
+	EXPECT_EQ(FMOD_OK, m_pSystem->playSound(FMOD_CHANNEL_FREE, pFirst, false, &oChannel));
+	pFirst->getOpenState(&eState);
+	EXPECT_EQ(FMOD_OPENSTATE_PLAYING, eState);
+	m_pSystem->release();
+	m_pSystem = nullptr;
 	s_pKitDecodeFiles = nullptr;
 }
 
