@@ -1,7 +1,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
+#include <unistd.h>
 
 #include <SDL.h>
 
@@ -154,4 +158,66 @@ TEST(KitOutputTest, SettingsAndStreamBufferSize)
 	EXPECT_EQ(FMOD_ERR_INVALID_PARAM, pSystem->init(0, FMOD_INIT_NORMAL, nullptr));
 	EXPECT_EQ(FMOD_ERR_INVALID_PARAM, pSystem->setOutput(static_cast<FMOD_OUTPUTTYPE>(3)));
 	pSystem->release();
+}
+
+namespace {
+
+// The frames of a_vecFrames from the first non-zero sample's frame on.
+std::vector<float> KitOutputFromFirstSound(const std::vector<float>& a_vecFrames, int a_iChannels)
+{
+	size_t uiFirst = 0;
+	while (uiFirst < a_vecFrames.size() && a_vecFrames[uiFirst] == 0.0f) ++uiFirst;
+	uiFirst -= uiFirst % a_iChannels;
+	return std::vector<float>(a_vecFrames.begin() + static_cast<long>(uiFirst), a_vecFrames.end());
+}
+
+// Plays a 50 ms stereo ramp at 0.5 volume: the same script for both outputs.
+void KitOutputPlayScript(FMOD::System* a_pSystem)
+{
+	std::vector<int16_t> vecRamp(2 * 2400);
+	for (size_t i = 0; i < vecRamp.size(); ++i) vecRamp[i] = static_cast<int16_t>(1000 + (i * 37) % 20000);
+	FMOD::Sound* pSound = SoundFromMemory(a_pSystem, MakeWav16(2, 48000, vecRamp), FMOD_DEFAULT);
+	ASSERT_NE(nullptr, pSound);
+	FMOD::Channel oChannel;
+	ASSERT_EQ(FMOD_OK, a_pSystem->playSound(FMOD_CHANNEL_FREE, pSound, true, &oChannel));
+	oChannel.setVolume(0.5f);
+	oChannel.setPaused(false);
+}
+
+} // namespace
+
+// SDL's disk driver writes what the device pulls: the same frames as the null output's capture.
+TEST(KitOutputTest, DiskDriverBytesEqualTheNullCapture)
+{
+	const std::filesystem::path oFile = std::filesystem::temp_directory_path() / ("kitoutput_" + std::to_string(::getpid()) + ".raw");
+	setenv("SDL_AUDIODRIVER", "disk", 1);
+	setenv("SDL_DISKAUDIOFILE", oFile.c_str(), 1);
+	FMOD::System* pSystem = nullptr;
+	ASSERT_EQ(FMOD_OK, FMOD::System_Create(&pSystem));
+	ASSERT_EQ(FMOD_OK, pSystem->init(8, FMOD_INIT_NORMAL, nullptr));
+	KitOutputPlayScript(pSystem);
+	std::this_thread::sleep_for(std::chrono::milliseconds(250));
+	pSystem->release();
+	setenv("SDL_AUDIODRIVER", "dummy", 1);
+	std::ifstream oIn(oFile, std::ios::binary);
+	const std::vector<char> vecBytes((std::istreambuf_iterator<char>(oIn)), std::istreambuf_iterator<char>());
+	std::filesystem::remove(oFile);
+	std::vector<float> vecDisk(vecBytes.size() / sizeof(float));
+	std::memcpy(vecDisk.data(), vecBytes.data(), vecDisk.size() * sizeof(float));
+
+	ASSERT_EQ(FMOD_OK, FMOD::System_Create(&pSystem));
+	pSystem->setOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
+	ASSERT_EQ(FMOD_OK, pSystem->init(8, FMOD_INIT_NORMAL, nullptr));
+	KitOutputPlayScript(pSystem);
+	pSystem->advance(100);
+	std::vector<float> vecNull;
+	pSystem->takeCapture(&vecNull);
+	pSystem->release();
+
+	const std::vector<float> vecDiskSound = KitOutputFromFirstSound(vecDisk, 2);
+	ASSERT_GE(vecDiskSound.size(), 2u * 2400);
+	ASSERT_EQ(0, std::memcmp(vecDiskSound.data(), vecNull.data(), sizeof(float) * 2 * 2400));
+	// After the sound: silence on both.
+	EXPECT_EQ(0.0f, vecNull[2 * 2400]);
+	if (vecDiskSound.size() > 2u * 2400) EXPECT_EQ(0.0f, vecDiskSound[2 * 2400]);
 }
