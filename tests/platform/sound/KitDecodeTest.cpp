@@ -198,6 +198,8 @@ TEST_F(KitDecodeTest, MalformedDataRefused)
 		{"Ogg headers cut", std::vector<uint8_t>(vecOgg.begin(), vecOgg.begin() + 200), FMOD_ERR_INVALID_PARAM},
 		{"Ogg garbage", KitDecodeWith(vecOgg, 4, std::vector<uint8_t>(120, 0xA5)), FMOD_ERR_INVALID_PARAM},
 	};
+	int iBefore = -1;
+	FMOD_Memory_GetStats(&iBefore, nullptr);
 	for (const KitDecodeBadCase& rCase : aCases)
 	{
 		SCOPED_TRACE(rCase.m_szName);
@@ -208,15 +210,10 @@ TEST_F(KitDecodeTest, MalformedDataRefused)
 			EXPECT_EQ(rCase.m_eExpected, eResult);
 		}
 	}
-	int iCurrent = -1;
-	FMOD_Memory_GetStats(&iCurrent, nullptr);
-	// What is left is the system and its channel pool, nothing of the refused sounds.
-	FMOD::Sound* pGood = SoundFromMemory(m_pSystem, vecWav, FMOD_DEFAULT);
-	ASSERT_NE(nullptr, pGood);
-	pGood->release();
+	// Every refusal gave back what it had taken.
 	int iAfter = -1;
 	FMOD_Memory_GetStats(&iAfter, nullptr);
-	EXPECT_EQ(iCurrent, iAfter);
+	EXPECT_EQ(iBefore, iAfter);
 }
 
 namespace {
