@@ -99,6 +99,8 @@ private:
 	{
 		if (m_pWords->size() != 2)
 			return "project takes only a name";
+		if (Name().find_first_of("/\\") != std::string::npos)
+			return "a project name is a file name, without folders";
 		m_rProject.m_strName = Name();
 		return {};
 	}
@@ -116,6 +118,8 @@ private:
 	{
 		if (m_pWords->size() != 2)
 			return "bank takes only a file name";
+		if (Name().find_first_of("/\\") != std::string::npos)
+			return "a bank name is a file name, without folders";
 		m_rProject.m_vecBanks.emplace_back().m_strFile = Name();
 		return {};
 	}

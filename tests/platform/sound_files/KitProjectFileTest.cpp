@@ -231,6 +231,8 @@ TEST(KitPackTextTest, RefusesBadLinesWithTheirNumber)
 	    {"bank b.fsb\nsound s loud", "line 2: expected key=value, got \"loud\""},
 	    {"project", "line 1: \"project\" needs a name"},
 	    {"projekt P", "line 1: unknown statement \"projekt\""},
+	    {"bank ../out.fsb", "line 1: a bank name is a file name, without folders"},
+	    {"project a\\b", "line 1: a project name is a file name, without folders"},
 	};
 	for (const auto& rCase : aKitPackTextCases) {
 		SCOPED_TRACE(rCase.m_szText);
