@@ -59,6 +59,8 @@ TARGETS=(
   "fuzz_xui_controls xuicontrols"
   # 2D GUI fonts through the font registry, measured and drawn; texture sections looked up.
   "fuzz_gui_fonts guifonts"
+  # The audio kit's event projects and sample banks through their readers.
+  "fuzz_kit_project kitproject" "fuzz_kit_bank kitbank"
 )
 NAMES=()
 for entry in "${TARGETS[@]}"; do NAMES+=("${entry%% *}"); done

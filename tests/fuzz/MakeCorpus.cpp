@@ -22,7 +22,8 @@
 // <folder>/xuishapes, and XUI record blocks after their tables into <folder>/xuirecords, and
 // fonts files and font assets, each followed by a texture-section container, into
 // <folder>/guifonts, and choice streams of the XUI controls target into <folder>/xuicontrols,
-// and XUI string tables into <folder>/xus.
+// and XUI string tables into <folder>/xus, and the audio kit's event projects and sample banks,
+// written by kitpack from a description, into <folder>/kitproject and <folder>/kitbank.
 
 #include <algorithm>
 #include <array>
@@ -47,6 +48,8 @@
 #include "tools/formats/FontWriter.h"
 #include "tools/formats/FXDataWriter.h"
 #include "tools/formats/IOTemplateWriter.h"
+#include "tools/formats/KitPack.h"
+#include "tools/formats/KitPackText.h"
 #include "tools/formats/PaintableBlockWriter.h"
 #include "tools/formats/ProjectileDataWriter.h"
 #include "tools/formats/LightingDataWriter.h"
@@ -1344,6 +1347,31 @@ std::vector<Bytes> XUIShapeSeeds()
 	        fnSeed(4, fnPolygon({{110, 110}, {100, 110}, {100, 100}, {110, 100}, {105, 90}}))};
 }
 
+// An event project with every kind of event field, and its bank of WAV and Ogg tones.
+const char* const kKitCorpusDescription = R"(project Plom07
+category music
+category INGAME volume=0.7
+bank Plom07_SFX.fsb
+sound beep hz=880 ms=20
+sound hum wave=square hz=110 ms=15 channels=2 rate=11025
+sound pad hz=330 ms=40 codec=ogg
+group SFX/FRONT_END
+event press sample=Plom07_SFX.fsb:beep category=INGAME
+event back sample=Plom07_SFX.fsb:beep sample=Plom07_SFX.fsb:hum volume=0.5 pitch=2
+group SFX/LEVELS/ABYSS
+event wind loop=1 3d=2,80 maxplay=4 category=music param=load,0,100 param=speed,-1,1 fadeout=750
+group EMPTY
+)";
+
+VarenFormats::KitPackProject KitCorpusProject()
+{
+	VarenFormats::KitPackProject oProject;
+	std::string strError;
+	if (!VarenFormats::ParseKitPackText(kKitCorpusDescription, oProject, strError))
+		fprintf(stderr, "kit description: %s\n", strError.c_str());
+	return oProject;
+}
+
 bool Write(const std::filesystem::path& a_rPath, const Bytes& a_rBytes)
 {
 	if (VSFBuilder::WriteFile(a_rPath.string(), a_rBytes))
@@ -1850,6 +1878,15 @@ int main(int argc, char** argv)
 	{
 		int iIndex = 0;
 		for (const Bytes& rSeed : ChallengeSeeds()) bOk &= Write(oRoot / "challenges" / ("seed" + std::to_string(iIndex++)), rSeed);
+	}
+	std::filesystem::create_directories(oRoot / "kitproject");
+	std::filesystem::create_directories(oRoot / "kitbank");
+	{
+		const VarenFormats::KitPackProject oKit = KitCorpusProject();
+		bOk &= Write(oRoot / "kitproject" / "project", VarenFormats::WriteKitProject(oKit));
+		bOk &= Write(oRoot / "kitproject" / "empty", VarenFormats::WriteKitProject(VarenFormats::KitPackProject()));
+		bOk &= Write(oRoot / "kitbank" / "bank", VarenFormats::WriteKitBank(oKit.m_vecBanks.at(0)));
+		bOk &= Write(oRoot / "kitbank" / "empty", VarenFormats::WriteKitBank(VarenFormats::KitPackBank()));
 	}
 	return bOk ? 0 : 1;
 }

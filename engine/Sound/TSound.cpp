@@ -1,0 +1,93 @@
+#include "engine/Sound/TSound.h"
+
+#include <cstdlib>
+
+#include "engine/Varen/TUtil.h"
+
+namespace Varen {
+
+TSound::TSound() : m_pSystem(TNULL), m_bInitialised(TFALSE), m_pOwnedMemory(TNULL)
+{
+}
+
+TSound::~TSound() = default;
+
+TBOOL TSound::Create(void* a_pMemory, TINT a_iMemorySize, TINT a_iMaxChannels, TINT a_iStreamBufferSize, TINT a_iSpeakerMode)
+{
+	if (m_pSystem != TNULL) {
+		TUtil::Log("TSound::Create() - FMOD system has already been created. Only one FMOD system can be created at one time.\n");
+		return TFALSE;
+	}
+
+	if (a_pMemory == TNULL) {
+		if (a_iMemorySize < 0) a_iMemorySize = DEFAULT_MEMORY_SIZE;
+		m_pOwnedMemory = std::malloc(static_cast<size_t>(a_iMemorySize));
+		a_pMemory = m_pOwnedMemory;
+	}
+	TBOOL bInitialiseMemoryResult = FMOD_Memory_Initialize(a_pMemory, a_iMemorySize, TNULL, TNULL, TNULL, FMOD_MEMORY_ALL) == FMOD_OK;
+	if (!bInitialiseMemoryResult) TUtil::Log("FMOD: Failed to Initialise Memory");
+	TASSERT(TTRUE == bInitialiseMemoryResult);
+
+	if (FMOD::System_Create(&m_pSystem) != FMOD_OK) {
+		m_pSystem = TNULL;
+		TUtil::Log("TSound::Create() - Failed to create FMOD System");
+		return TFALSE;
+	}
+
+	TUINT uiVersion = 0;
+	if (m_pSystem->getVersion(&uiVersion) != FMOD_OK) {
+		TUtil::Log("TSound::Create() - Can't get FMOD version");
+		return TFALSE;
+	}
+	if (uiVersion < REQUIRED_VERSION) {
+		TUtil::Log("TSound::Create() - You are using an old version of FMOD %08x.  This program requires %08x", uiVersion, REQUIRED_VERSION);
+		return TFALSE;
+	}
+
+	TBOOL bInitialiseResult = Initialise(a_iMaxChannels, a_iSpeakerMode);
+	TASSERT(TTRUE == bInitialiseResult);
+
+	if (a_iStreamBufferSize < 0) a_iStreamBufferSize = DEFAULT_STREAM_BUFFER_SIZE;
+	ErrorCheck(m_pSystem->setStreamBufferSize(static_cast<TUINT>(a_iStreamBufferSize), FMOD_TIMEUNIT_RAWBYTES));
+	return TTRUE;
+}
+
+TBOOL TSound::Update()
+{
+	TASSERT(TNULL != m_pSystem);
+	if (m_pSystem == TNULL) return TFALSE;
+	if (m_pSystem->update() != FMOD_OK) {
+		TUtil::Log("TSound::Update() - Could not update the FMOD system");
+		return TFALSE;
+	}
+	return TTRUE;
+}
+
+void TSound::Destroy()
+{
+	TASSERT(TNULL != m_pSystem);
+	if (m_pSystem == TNULL) return;
+	if (m_pSystem->release() != FMOD_OK) {
+		TUtil::Log("TSound::Destroy() - Could not release event system");
+		return;
+	}
+	m_pSystem = TNULL;
+	m_bInitialised = TFALSE;
+	std::free(m_pOwnedMemory);
+	m_pOwnedMemory = TNULL;
+}
+
+TBOOL TSound::ErrorCheck(FMOD_RESULT a_eResult)
+{
+	if (a_eResult == FMOD_OK) return TFALSE;
+	TUtil::Log("TSound::ErrorCheck() - FMOD Error: %s", FMOD_ErrorString(a_eResult));
+	return TTRUE;
+}
+
+FMOD::System* TSound::GetSystem() const
+{
+	TASSERT(TNULL != m_pSystem);
+	return m_pSystem;
+}
+
+} // namespace Varen

@@ -1,0 +1,173 @@
+#include <cmath>
+
+#include "tests/platform/sound/SoundKitTestSupport.h"
+
+using namespace SoundKitTest;
+
+namespace {
+
+class KitMixerTest : public NullOutputTest
+{
+};
+
+struct KitMixerMatrixCase
+{
+	const char* m_szName;
+	FMOD_SPEAKERMODE m_eMode;
+	int m_iOutputs;
+};
+
+const KitMixerMatrixCase kKitMixerMatrixCases[] = {
+	{"stereo", FMOD_SPEAKERMODE_STEREO, 2},
+	{"5.1", FMOD_SPEAKERMODE_5POINT1, 6},
+};
+
+} // namespace
+
+// Eight inputs of constants through per-speaker levels: each output is the row times the inputs.
+TEST_F(KitMixerTest, SpeakerLevelsGiveTheMatrixProduct)
+{
+	for (const KitMixerMatrixCase& rCase : kKitMixerMatrixCases)
+	{
+		SCOPED_TRACE(rCase.m_szName);
+		m_pSystem->release();
+		StartKit(rCase.m_eMode);
+		ConstantStream oStream;
+		for (int i = 0; i < 8; ++i) oStream.m_vecValues.push_back(0.05f * (i + 1));
+		FMOD::Channel oChannel;
+		ASSERT_EQ(FMOD_OK, m_pSystem->playSound(FMOD_CHANNEL_FREE, oStream.Create(m_pSystem), true, &oChannel));
+		float afLevels[FMOD_SPEAKER_MAX][8] = {};
+		for (int s = 0; s < FMOD_SPEAKER_MAX; ++s)
+		{
+			// Speakers the layout lacks stay silent so that the product is exact.
+			for (int i = 0; i < 8 && s < rCase.m_iOutputs; ++i) afLevels[s][i] = std::fmod(0.13f * (s + 1) + 0.29f * i, 1.0f);
+			ASSERT_EQ(FMOD_OK, oChannel.setSpeakerLevels(static_cast<FMOD_SPEAKER>(s), afLevels[s], 8));
+		}
+		oChannel.setPaused(false);
+		const std::vector<float> vecFrame = LastFrame(20);
+		ASSERT_EQ(static_cast<size_t>(rCase.m_iOutputs), vecFrame.size());
+		for (int o = 0; o < rCase.m_iOutputs; ++o)
+		{
+			float fExpected = 0.0f;
+			for (int i = 0; i < 8; ++i) fExpected += afLevels[o][i] * oStream.m_vecValues[i];
+			EXPECT_NEAR(fExpected, vecFrame[o], 1e-5f) << "output " << o;
+		}
+	}
+}
+
+// Channel volume, group and master volume multiply; mute silences but time runs; pause holds.
+TEST_F(KitMixerTest, VolumeMuteAndPause)
+{
+	ConstantStream oStream {{0.8f, -0.4f}};
+	FMOD::Channel oChannel;
+	ASSERT_EQ(FMOD_OK, m_pSystem->playSound(FMOD_CHANNEL_FREE, oStream.Create(m_pSystem), false, &oChannel));
+	FMOD::ChannelGroup* pGroup = nullptr;
+	FMOD::ChannelGroup* pMaster = nullptr;
+	ASSERT_EQ(FMOD_OK, m_pSystem->createChannelGroup("music", &pGroup));
+	ASSERT_EQ(FMOD_OK, m_pSystem->getMasterChannelGroup(&pMaster));
+	oChannel.setChannelGroup(pGroup);
+	oChannel.setVolume(0.5f);
+	pGroup->setVolume(0.5f);
+	pMaster->setVolume(0.5f);
+	std::vector<float> vecFrame = LastFrame(10);
+	EXPECT_NEAR(0.1f, vecFrame[0], 1e-6f);
+	EXPECT_NEAR(-0.05f, vecFrame[1], 1e-6f);
+
+	const unsigned int uiBefore = PositionMs(oChannel);
+	oChannel.setMute(true);
+	vecFrame = LastFrame(10);
+	EXPECT_EQ(0.0f, vecFrame[0]);
+	EXPECT_EQ(uiBefore + 10, PositionMs(oChannel));
+
+	oChannel.setMute(false);
+	pGroup->setPaused(true);
+	vecFrame = LastFrame(10);
+	EXPECT_EQ(0.0f, vecFrame[0]);
+	EXPECT_EQ(uiBefore + 10, PositionMs(oChannel));
+	pGroup->setPaused(false);
+	oChannel.setPaused(true);
+	LastFrame(10);
+	EXPECT_EQ(uiBefore + 10, PositionMs(oChannel));
+
+	// Releasing the group hands its channels to the master group.
+	ASSERT_EQ(FMOD_OK, pGroup->release());
+	FMOD::ChannelGroup* pNow = nullptr;
+	oChannel.getChannelGroup(&pNow);
+	EXPECT_EQ(pMaster, pNow);
+}
+
+// Pitch resamples: twice the pitch reads twice the frames, and the ramp shows it.
+TEST_F(KitMixerTest, GroupPitchResamples)
+{
+	std::vector<int16_t> vecRamp(48000);
+	for (size_t i = 0; i < vecRamp.size(); ++i) vecRamp[i] = static_cast<int16_t>(i % 16384);
+	FMOD::Sound* pSound = SoundFromMemory(m_pSystem, MakeWav16(1, 48000, vecRamp), FMOD_DEFAULT);
+	ASSERT_NE(nullptr, pSound);
+	FMOD::ChannelGroup* pGroup = nullptr;
+	m_pSystem->createChannelGroup("pitched", &pGroup);
+	FMOD::Channel oChannel;
+	m_pSystem->playSound(FMOD_CHANNEL_FREE, pSound, true, &oChannel);
+	oChannel.setChannelGroup(pGroup);
+	ASSERT_EQ(FMOD_OK, pGroup->setPitch(2.0f));
+	oChannel.setPaused(false);
+	std::vector<float> vecCapture;
+	m_pSystem->advance(100);
+	m_pSystem->takeCapture(&vecCapture);
+	EXPECT_EQ(200u, PositionMs(oChannel));
+	// Output frame 1000 is source frame 2000.
+	EXPECT_NEAR(2000.0f / 32768.0f, vecCapture[1000 * 2], 1e-6f);
+
+	pGroup->setPitch(0.5f);
+	m_pSystem->advance(100);
+	EXPECT_EQ(250u, PositionMs(oChannel));
+	EXPECT_EQ(FMOD_ERR_INVALID_PARAM, pGroup->setPitch(0.0f));
+}
+
+namespace {
+
+struct KitMixerPanCase
+{
+	const char* m_szName;
+	FMOD_VECTOR m_vSource;
+	float m_fLeft;
+	float m_fRight;
+};
+
+// Listener at the origin looking down -Z with +Y up: right-handed, so +X is to the right.
+const KitMixerPanCase kKitMixerPanCases[] = {
+	{"right at 5", {5.0f, 0.0f, 0.0f}, 0.0f, 0.2f},
+	{"left at 2", {-2.0f, 0.0f, 0.0f}, 0.5f, 0.0f},
+	{"ahead inside min", {0.0f, 0.0f, -0.5f}, 0.70710678f, 0.70710678f},
+	{"beyond max", {0.0f, 0.0f, -500.0f}, 0.00707107f, 0.00707107f},
+};
+
+} // namespace
+
+TEST_F(KitMixerTest, ThreeDimensionalPanFromTheNearestListener)
+{
+	ConstantStream oStream {{1.0f}};
+	FMOD::Sound* pSound = oStream.Create(m_pSystem, FMOD_3D);
+	const FMOD_VECTOR vForward {0.0f, 0.0f, -1.0f};
+	const FMOD_VECTOR vUp {0.0f, 1.0f, 0.0f};
+	const FMOD_VECTOR vOrigin {0.0f, 0.0f, 0.0f};
+	ASSERT_EQ(FMOD_OK, m_pSystem->set3DListenerAttributes(0, &vOrigin, nullptr, &vForward, &vUp));
+	for (const KitMixerPanCase& rCase : kKitMixerPanCases)
+	{
+		SCOPED_TRACE(rCase.m_szName);
+		FMOD::Channel oChannel;
+		m_pSystem->playSound(FMOD_CHANNEL_FREE, pSound, false, &oChannel);
+		ASSERT_EQ(FMOD_OK, oChannel.set3DMinMaxDistance(1.0f, 100.0f));
+		ASSERT_EQ(FMOD_OK, oChannel.set3DAttributes(&rCase.m_vSource, nullptr));
+		const std::vector<float> vecFrame = LastFrame(5);
+		EXPECT_NEAR(rCase.m_fLeft, vecFrame[0], 1e-4f);
+		EXPECT_NEAR(rCase.m_fRight, vecFrame[1], 1e-4f);
+	}
+
+	// A second listener right beside the source takes over: full level, centred.
+	const FMOD_VECTOR vBeside {0.0f, 0.0f, -499.5f};
+	m_pSystem->set3DListenerAttributes(1, &vBeside, nullptr, &vForward, &vUp);
+	ASSERT_EQ(FMOD_OK, m_pSystem->set3DNumListeners(2));
+	const std::vector<float> vecFrame = LastFrame(5);
+	EXPECT_NEAR(0.70710678f, vecFrame[0], 1e-4f);
+	EXPECT_EQ(FMOD_ERR_INVALID_PARAM, m_pSystem->set3DNumListeners(5));
+}
