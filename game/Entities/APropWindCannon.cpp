@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Platform/DX11/TTexture.h"
+#include "engine/Platform/DX11/TTextureManager.h"
 #include "engine/Render/TModel.h"
 #include "engine/Render/TModelInstance.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
@@ -16,6 +18,7 @@
 #include "game/Entities/APlomEntity/APlomSoundComponent.h"
 #include "game/Entities/APropNeighbours.h"
 #include "game/FXComposition/AFXCompositionInstance.h"
+#include "game/Platform/DX11/ASkinShader_DX11.h"
 #include "game/Render/AModel2.h"
 #include "game/Render/AModelInstance2.h"
 #include "game/Sound/ASoundInterface.h"
@@ -28,6 +31,7 @@ TDEFINE_CLASS(APropWindCannon, AProp);
 
 APropWindCannon::Anims APropWindCannon::ms_oAnims = {-1, -1, -1, -1, -1, -1};
 TBOOL APropWindCannon::ms_bAnimsLoaded = TFALSE;
+TBOOL APropWindCannon::ms_bBarrelTextureReported = TFALSE;
 
 namespace {
 
@@ -141,14 +145,7 @@ void APropWindCannon::OnLevelLoaded()
 
 	AModelInstance2* pInstance = GetModelInstance();
 	if (pInstance == TNULL) return Disable("no model");
-	// The barrel's sphere-mapped material is its second mesh's; another count is only reported.
-	Varen::TModelInstance* pEngine = pInstance->GetModelInstance();
-	if (pEngine != TNULL && pEngine->GetModel().Get() != TNULL) {
-		const TINT iMeshes = pEngine->GetModel().Get()->GetLOD(0).GetMeshCount();
-		if (iMeshes != MESH_COUNT)
-			Varen::TUtil::Log(2, "Wind cannon %d: its model has %d meshes, not %d; the model needs another set-up", GetID(),
-			                  iMeshes, MESH_COUNT);
-	}
+	SetUpBarrel(*pInstance);
 	if (!SetUpLid()) return;
 	if (!ms_bAnimsLoaded && !LoadAnims()) return;
 
@@ -157,6 +154,47 @@ void APropWindCannon::OnLevelLoaded()
 	if (iSpawnEnd < 0 || !pInstance->GetBoneWorldMatrix(iSpawnEnd, oBone)) return Disable("no bone \"plom_spawnend\"");
 	m_vSpawnEnd = oBone.GetTranslation();
 	m_vSpawnEnd.w = 1.0f;
+}
+
+void APropWindCannon::SetUpBarrel(const AModelInstance2& a_rInstance) const
+{
+	const Varen::TModelInstance* pEngine = a_rInstance.GetModelInstance();
+	Varen::TModel* pModel = pEngine != TNULL ? pEngine->GetModel().Get() : TNULL;
+	if (pModel == TNULL || pModel->GetLODCount() < 1) return;
+	const TINT iMeshes = pModel->GetLOD(0).GetMeshCount();
+	if (iMeshes != MESH_COUNT)
+		Varen::TUtil::Log(2, "Wind cannon %d: its model has %d meshes, not %d; the model needs another set-up", GetID(),
+		                  iMeshes, MESH_COUNT);
+	ASkinMaterialHAL* pMaterial = a_rInstance.GetSkinMaterial(MESH_Barrel);
+	if (pMaterial == TNULL) return;
+	// The model is shared: the first cannon sets its material up for all.
+	Varen::TTexture* pSphereMap = FindBarrelTexture();
+	if (pSphereMap != TNULL) SetUpBarrelMaterial(*pMaterial, pSphereMap);
+}
+
+Varen::TTexture* APropWindCannon::FindBarrelTexture()
+{
+	Varen::TTextureManager* pTextures = Varen::TTextureManager::GetSingleton();
+	Varen::TTexture* pTexture = pTextures != TNULL ? pTextures->FindTexture(BARREL_TEXTURE) : TNULL;
+	if (pTexture != TNULL && pTexture != pTextures->GetInvalidTexture()) return pTexture;
+	if (!ms_bBarrelTextureReported)
+		Varen::TUtil::Log(2, "Wind cannon: no texture \"%s\"; the barrel keeps its own material", BARREL_TEXTURE);
+	ms_bBarrelTextureReported = TTRUE;
+	return TNULL;
+}
+
+TBOOL APropWindCannon::SetUpBarrelMaterial(ASkinMaterialHAL& a_rMaterial, Varen::TTexture* a_pSphereMap)
+{
+	if (a_rMaterial.GetTexture(0) == a_pSphereMap) return TFALSE;
+	a_pSphereMap->SetWrap(Varen::TTexture::ADDRESS_CLAMP, Varen::TTexture::ADDRESS_CLAMP);
+	a_rMaterial.SetTevMode(0, BARREL_TEVMODE);
+	a_rMaterial.SetTexture(0, a_pSphereMap);
+	// The second alpha table, before the blend mode files the material in it.
+	a_rMaterial.SetFlags(ASkinMaterial::SKINFLAG_ALPHATABLE2, TTRUE);
+	a_rMaterial.SetTexCoordGen(0, ASkinMaterialHAL::TEXCOORD_SPHERE_MAP);
+	a_rMaterial.SetBlendMode(BARREL_BLENDMODE, 0);
+	a_rMaterial.SetFlags(BARREL_CULL_NONE, TTRUE);
+	return TTRUE;
 }
 
 TBOOL APropWindCannon::SetUpLid()
@@ -469,6 +507,7 @@ void APropWindCannon::OnDestroy()
 		ms_oAnims = {-1, -1, -1, -1, -1, -1};
 		ms_bAnimsLoaded = TFALSE;
 	}
+	ms_bBarrelTextureReported = TFALSE;
 	StopAllInstances(TTRUE);
 	AProp::OnDestroy();
 }

@@ -14,11 +14,14 @@
 #include "engine/Math/TVector4.h"
 #include "game/Entities/AProp.h"
 
+class AModelInstance2;
 class APlomEntity;
+class ASkinMaterialHAL;
 
 namespace Varen {
 class TParticleEffect;
 class TParticleEffectInstance;
+class TTexture;
 } // namespace Varen
 
 class APropWindCannon : public AProp
@@ -55,6 +58,12 @@ public:
 	static constexpr TUINT INSIDE_SIZE = 9;
 	static constexpr TUINT MAX_LAUNCH_SIZE = 9;
 	static constexpr TINT MESH_COUNT = 2;
+	// The barrel: a sphere-mapped, see-through material on the model's second mesh.
+	static constexpr TINT MESH_Barrel = 1;
+	static constexpr const TCHAR* BARREL_TEXTURE = "spheremap_windcannon.tga";
+	static constexpr TINT32 BARREL_TEVMODE = 0;
+	static constexpr TINT BARREL_BLENDMODE = 24;
+	static constexpr TUINT32 BARREL_CULL_NONE = 0x1;
 	static constexpr TFLOAT DEFAULT_ENTER_WAIT = 0.5f;
 	static constexpr TFLOAT DEFAULT_LOAD_WAIT = 1.0f;
 	static constexpr TFLOAT LID_BLEND_IN = 0.15f;
@@ -102,6 +111,10 @@ public:
 
 	// The hero's size for the launch: a tenth of its points, at most MAX_LAUNCH_SIZE.
 	static TUINT GetLaunchSize(const APlomEntity* a_pHero);
+	// Makes the sphere map (clamped) the material's first texture, read through sphere-mapped
+	// coordinates and drawn see-through and two-sided; false, changing nothing, when the
+	// material's first texture is the sphere map already.
+	static TBOOL SetUpBarrelMaterial(ASkinMaterialHAL& a_rMaterial, Varen::TTexture* a_pSphereMap);
 
 	STATE GetState() const { return m_eState; }
 	TUINT32 GetCannonFlags() const { return m_uiCannonFlags; }
@@ -137,6 +150,10 @@ private:
 	void Disable(const TCHAR* a_szReason);
 	void CreateBody();
 	TBOOL SetUpLid();
+	// Reports a first level of detail of other than MESH_COUNT meshes, then sets up the barrel.
+	void SetUpBarrel(const AModelInstance2& a_rInstance) const;
+	// The level's sphere map; null, reported once, when the level has none.
+	static Varen::TTexture* FindBarrelTexture();
 	TBOOL LoadAnims();
 	void SetState(STATE a_eState);
 	void PlayLidAnimation(STATE a_eState);
@@ -178,4 +195,5 @@ private:
 
 	static Anims ms_oAnims;
 	static TBOOL ms_bAnimsLoaded;
+	static TBOOL ms_bBarrelTextureReported;
 };

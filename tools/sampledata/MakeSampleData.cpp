@@ -479,14 +479,23 @@ void AddWaterModels(SkinModelWriter& a_rPack)
 	}
 }
 
-// The wind cannon on two cubes (its barrel's second mesh) with its spawn bones above the top of
-// its collision capsule (up is -y), the hero held on "plom_spawn" and fired from above
-// "plom_spawnend"; and its lid on one cube with the four lid sequences.
+// The wind cannon on two cubes (its barrel's second mesh, of a material of its own that the
+// cannon gives the sphere map "spheremap_windcannon.tga" at level load) with its spawn bones
+// above the top of its collision capsule (up is -y), the hero held on "plom_spawn" and fired from
+// above "plom_spawnend"; and its lid on one cube with the four lid sequences.
 void AddWindModels(SkinModelWriter& a_rPack)
 {
+	a_rPack.AddTexture(SkinModelWriter::Solid("spheremap_windcannon.tga", 0xFFC0E0FF));
+	SkinModelWriter::Material oBarrel;
+	oBarrel.m_strName = "ss_windcannon_barrel";
+	oBarrel.m_vecTextures = {"cube_grey"};
+	oBarrel.m_vecPasses = {SkinModelWriter::Pass{}};
+	oBarrel.m_vecPasses[0].m_strTexture = "cube_grey";
+	a_rPack.AddMaterial(oBarrel);
 	VarenFormats::ModelWriter& rModels = a_rPack.Models();
 	VarenFormats::ModelWriter::LODDesc oLOD;
 	oLOD.m_vecMeshes = {CubeMesh(), CubeMesh()};
+	oLOD.m_vecMeshes[1].m_strMaterial = oBarrel.m_strName;
 	oLOD.m_fRadius = 0.87f;
 	rModels.SetBones({"Root", "plom_spawn", "plom_spawnend"});
 	rModels.SetBonePositions({{0.0f, 0.0f, 0.0f}, {0.0f, -18.0f, 0.0f}, {0.0f, -20.0f, 0.0f}});

@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Platform/DX11/TTexture.h"
 #include "game/Entities/AEntityIOPacket.h"
+#include "game/Entities/AEntityModelComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/Entities/APlomEntity/APlomProperties.h"
@@ -14,6 +16,8 @@
 #include "game/Entities/APropWindCannon.h"
 #include "game/Entities/APropWindZone.h"
 #include "game/Entities/ASoundAction.h"
+#include "game/Platform/DX11/ASkinShader_DX11.h"
+#include "game/Render/AModelInstance2.h"
 #include "tools/sampledata/SampleLevel.h"
 
 namespace VarenTest {
@@ -108,6 +112,13 @@ void CheckCannonLaunches(APlomEntity& a_rHero, const std::function<bool()>& a_fn
 	ASSERT_FALSE(pCannon->IsDisabled());
 	EXPECT_EQ(pCannon->GetLid(), ABaseEntity::FindIDEntity(SampleData::ID_WIND_LID));
 	EXPECT_EQ(pCannon->GetState(), APropWindCannon::STATE_CLOSED);
+	// The barrel took the level's sphere map at load.
+	const ASkinMaterialHAL* pBarrel = pCannon->GetModelComponent()->GetModelInstance()->GetSkinMaterial(APropWindCannon::MESH_Barrel);
+	ASSERT_NE(pBarrel, nullptr);
+	ASSERT_NE(pBarrel->GetTexture(0), nullptr);
+	EXPECT_STREQ(pBarrel->GetTexture(0)->GetName(), APropWindCannon::BARREL_TEXTURE);
+	EXPECT_EQ(pBarrel->GetTexCoordGen(0), ASkinMaterialHAL::TEXCOORD_SPHERE_MAP);
+	EXPECT_EQ(pBarrel->GetBlendMode(), APropWindCannon::BARREL_BLENDMODE);
 	SendWindStageMessage(*pCannon, nullptr, APropWindCannon::MESSAGE_ChallengeEnded);
 	TINT iFrames = 0;
 	while (pCannon->GetState() != APropWindCannon::STATE_SEEK && iFrames++ < kWindStageOpenFrames) ASSERT_TRUE(a_fnFrame());

@@ -1,7 +1,8 @@
 // The wind cannon on the headless device's models beside a hero of the entity system: the lid's
 // sequences through the states, the reach that catches and lets go, the squash on the spawn bone
 // and the launch that lands at "TargetPos" in the physics world, free paint keeping it on, a lid
-// without a skeleton, and set-ups that fail disabling it with one Error line.
+// without a skeleton, set-ups that fail disabling it with one Error line, and the barrel's
+// sphere-mapped material on the skin shader.
 #include "game/Entities/APropWindCannon.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include "tests/game/Entities/PlacedRecord.h"
 #include "tests/game/FXComposition/FXTestSupport.h"
 #include "tests/game/IO/GameTestContainers.h"
+#include "tests/game/Shaders/SkinShaderTestSupport.h"
 #include "tools/formats/ModelWriter.h"
 #include "tools/formats/PlacedEntityBuilder.h"
 
@@ -406,3 +408,45 @@ TEST_F(APropWindCannonTest, ASetUpThatFailsDisablesTheCannonWithOneErrorLine)
 }
 
 } // namespace
+
+namespace {
+
+using APropWindCannonBarrelTest = SkinTest::SkinDeviceTest;
+
+} // namespace
+
+// The barrel's material takes the sphere map as its first texture once; a second set-up (the
+// model is shared by every cannon) finds it there and changes nothing.
+TEST_F(APropWindCannonBarrelTest, TheBarrelIsSphereMappedOnceAndSeeThrough)
+{
+	Varen::TTexture* pBase = Texture(0xFF808080);
+	Varen::TTexture* pSphereMap = Texture(0xFFFFFFFF);
+	pSphereMap->SetWrap(Varen::TTexture::ADDRESS_WRAP, Varen::TTexture::ADDRESS_WRAP);
+	ASkinMaterialHAL* pMaterial = Material(0, {pBase});
+	pMaterial->SetTevMode(0, ASkinMaterialHAL::TEV_SPHERE_ADD);
+	ASSERT_TRUE(pMaterial->GetFlags() & ASkinMaterial::SKINFLAG_ZWRITE);
+
+	ASSERT_TRUE(Cannon::SetUpBarrelMaterial(*pMaterial, pSphereMap));
+	EXPECT_EQ(pMaterial->GetTexture(0), pSphereMap);
+	EXPECT_EQ(pMaterial->GetNumTextures(), 1);
+	EXPECT_EQ(pSphereMap->GetAddressU(), Varen::TTexture::ADDRESS_CLAMP);
+	EXPECT_EQ(pSphereMap->GetAddressV(), Varen::TTexture::ADDRESS_CLAMP);
+	EXPECT_EQ(pMaterial->GetTevMode(0), Cannon::BARREL_TEVMODE);
+	EXPECT_EQ(pMaterial->GetTexCoordGen(0), ASkinMaterialHAL::TEXCOORD_SPHERE_MAP);
+	EXPECT_EQ(pMaterial->GetBlendMode(), Cannon::BARREL_BLENDMODE);
+	EXPECT_EQ(pMaterial->GetPass(), 0);
+	const TUINT32 uiFlags = pMaterial->GetFlags();
+	EXPECT_EQ(uiFlags & (ASkinMaterial::SKINFLAG_ALPHATABLE2 | ASkinMaterial::SKINFLAG_SPHEREMAP | Cannon::BARREL_CULL_NONE),
+	          ASkinMaterial::SKINFLAG_ALPHATABLE2 | ASkinMaterial::SKINFLAG_SPHEREMAP | Cannon::BARREL_CULL_NONE);
+	EXPECT_FALSE(uiFlags & ASkinMaterial::SKINFLAG_ZWRITE);
+	// Filed with the see-through draws of the second alpha table.
+	EXPECT_EQ(pMaterial->GetOrderTable(), m_pShader->GetAlphaOrderTable(2));
+
+	pSphereMap->SetWrap(Varen::TTexture::ADDRESS_WRAP, Varen::TTexture::ADDRESS_WRAP);
+	pMaterial->SetTevMode(0, ASkinMaterialHAL::TEV_SPHERE_ADD);
+	EXPECT_FALSE(Cannon::SetUpBarrelMaterial(*pMaterial, pSphereMap));
+	EXPECT_EQ(pMaterial->GetFlags(), uiFlags);
+	EXPECT_EQ(pMaterial->GetTevMode(0), ASkinMaterialHAL::TEV_SPHERE_ADD);
+	EXPECT_EQ(pSphereMap->GetAddressU(), Varen::TTexture::ADDRESS_WRAP);
+	EXPECT_EQ(pMaterial->GetOrderTable(), m_pShader->GetAlphaOrderTable(2));
+}
