@@ -13,6 +13,7 @@
 #include "engine/File/TFileManager.h"
 #include "engine/Sound/TSound.h"
 #include "engine/Varen/TUtil.h"
+#include "platform/sound/SoundKitEvent.h"
 #include "platform/win32/Win32Debug.h"
 #include "tests/support/AssertCapture.h"
 #include "tests/support/TempFileName.h"
@@ -132,6 +133,9 @@ TEST_F(TSoundTest, CreateInitialisesUpdatesAndDestroys)
 	EXPECT_EQ(TSound::GetSingleton(), m_pSound);
 	FMOD::System* pSystem = m_pSound->GetSystem();
 	ASSERT_NE(pSystem, nullptr);
+	FMOD::System* pEventSystemsSystem = nullptr;
+	ASSERT_EQ(m_pSound->GetEventSystem()->getSystemObject(&pEventSystemsSystem), FMOD_OK);
+	EXPECT_EQ(pEventSystemsSystem, pSystem);
 
 	unsigned int uiSize = 0;
 	FMOD_TIMEUNIT uiUnit = 0;
@@ -144,7 +148,9 @@ TEST_F(TSoundTest, CreateInitialisesUpdatesAndDestroys)
 	EXPECT_FALSE(m_pSound->IsInitialised());
 	VarenTest::AssertCapture oCapture;
 	EXPECT_EQ(m_pSound->GetSystem(), nullptr);
+	EXPECT_EQ(m_pSound->GetEventSystem(), nullptr);
 	EXPECT_TRUE(oCapture.Saw("TNULL != m_pSystem"));
+	EXPECT_TRUE(oCapture.Saw("TNULL != m_pEventSystem"));
 	for (const std::string& rLine : s_vecSoundTestLog)
 		EXPECT_EQ(rLine.find("TSound::"), std::string::npos) << rLine;
 }
@@ -153,10 +159,12 @@ TEST_F(TSoundTest, SecondCreateIsRefusedAndChangesNothing)
 {
 	ASSERT_TRUE(Create());
 	FMOD::System* pSystem = m_pSound->GetSystem();
+	FMOD::EventSystem* pEventSystem = m_pSound->GetEventSystem();
 	SoundTestLogCapture oLog;
 	EXPECT_FALSE(Create());
-	EXPECT_TRUE(oLog.Has("TSound::Create() - FMOD system has already been created. Only one FMOD system can be created at one time.\n"));
+	EXPECT_TRUE(oLog.Has("TSound::Create() - Event system has already been created. Only one event system can be created at one time.\n"));
 	EXPECT_EQ(m_pSound->GetSystem(), pSystem);
+	EXPECT_EQ(m_pSound->GetEventSystem(), pEventSystem);
 	EXPECT_TRUE(m_pSound->IsInitialised());
 	EXPECT_TRUE(m_pSound->Update());
 }
