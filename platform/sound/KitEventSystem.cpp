@@ -125,6 +125,10 @@ uint32_t TakeSlot(EventSystemState& a_rSystem)
 	{
 		const uint32_t uiSlot = a_rSystem.m_vecFreeSlots.back();
 		a_rSystem.m_vecFreeSlots.pop_back();
+		// A reused slot keeps only its generation, so old handles stay invalid.
+		EventInstance& rSlot = a_rSystem.m_vecSlots[uiSlot];
+		rSlot.m_bInfoOnly = false;
+		rSlot.m_uiOrder = 0;
 		return uiSlot;
 	}
 	if (a_rSystem.m_vecSlots.size() >= KIT_EVENT_MAX_SLOTS) return KIT_EVENT_MAX_SLOTS;
@@ -137,6 +141,7 @@ void ReleaseSlots(EventSystemState& a_rSystem, EventDescState& a_rEvent)
 	for (uint32_t uiSlot : a_rEvent.m_vecSlots)
 	{
 		KitRetireInstance(a_rSystem.m_vecSlots[uiSlot]);
+		a_rSystem.m_vecSlots[uiSlot].m_pEvent = nullptr;
 		a_rSystem.m_vecFreeSlots.push_back(uiSlot);
 	}
 	a_rEvent.m_vecSlots.clear();
