@@ -26,6 +26,8 @@ TBOOL TSound::Create(void* a_pMemory, TINT a_iMemorySize, TINT a_iMaxChannels, T
 
 	if (a_pMemory == TNULL) {
 		if (a_iMemorySize < 0) a_iMemorySize = DEFAULT_MEMORY_SIZE;
+		// No system exists here: a block left by an earlier refused Create holds nothing.
+		std::free(m_pOwnedMemory);
 		m_pOwnedMemory = std::malloc(static_cast<size_t>(a_iMemorySize));
 		a_pMemory = m_pOwnedMemory;
 	}

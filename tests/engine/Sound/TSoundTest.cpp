@@ -323,3 +323,20 @@ TEST_F(TSoundTest, TheKitsWorkerReadsThroughTheFileCallbacks)
 	Varen::TFileManager::Destroy();
 	std::remove(strPath.c_str());
 }
+
+// Without a block Create takes 4 MiB itself, and the kit works within it.
+TEST_F(TSoundTest, CreateWithoutABlockTakesItsOwn)
+{
+	ASSERT_TRUE(m_pSound->Create(nullptr, -1, 32, 65536, TSound::SPEAKERS_STEREO));
+	EXPECT_TRUE(m_pSound->IsInitialised());
+	int iCurrent = 0;
+	int iPeak = 0;
+	ASSERT_EQ(FMOD_Memory_GetStats(&iCurrent, &iPeak), FMOD_OK);
+	EXPECT_GT(iCurrent, 0);
+	EXPECT_LE(iPeak, TSound::DEFAULT_MEMORY_SIZE);
+	unsigned int uiSize = 0;
+	FMOD_TIMEUNIT uiUnit = 0;
+	ASSERT_EQ(m_pSound->GetSystem()->getStreamBufferSize(&uiSize, &uiUnit), FMOD_OK);
+	EXPECT_EQ(uiSize, 65536u);
+	m_pSound->Destroy();
+}
