@@ -340,3 +340,18 @@ TEST_F(TSoundTest, CreateWithoutABlockTakesItsOwn)
 	EXPECT_EQ(uiSize, 65536u);
 	m_pSound->Destroy();
 }
+
+// A refused init reports and leaves the game silent, yet Create goes on to the end.
+TEST_F(TSoundTest, FailedInitialiseLeavesSoundOffAndCreateGoesOn)
+{
+	SoundTestLogCapture oLog;
+	VarenTest::AssertCapture oCapture;
+	EXPECT_TRUE(m_pSound->Create(m_pBlock, kSoundTestBlockSize, 5000, -1, TSound::SPEAKERS_STEREO));
+	EXPECT_TRUE(oCapture.Saw("TTRUE == bInitialiseResult"));
+	EXPECT_TRUE(oLog.Has("TSound::Initialise() - Failed to initialise FMOD Event System with error code 37"));
+	EXPECT_FALSE(m_pSound->IsInitialised());
+	unsigned int uiSize = 0;
+	FMOD_TIMEUNIT uiUnit = 0;
+	ASSERT_EQ(m_pSound->GetSystem()->getStreamBufferSize(&uiSize, &uiUnit), FMOD_OK);
+	EXPECT_EQ(uiSize, 131072u);
+}
