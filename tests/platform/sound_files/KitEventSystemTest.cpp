@@ -437,3 +437,34 @@ TEST_F(KitEventSystemTest, UnloadInvalidatesEventsAndASecondSystemIsRefused)
 	ASSERT_EQ(FMOD_OK, m_pEventSystem->load("KitEventTest.fev", nullptr, &m_pProject));
 	EXPECT_NE(State(Started("SFX/LOOPS", "loop")) & FMOD_EVENT_STATE_PLAYING, 0u);
 }
+
+TEST_F(KitEventSystemTest, ProjectsWithBadBanksAreRefusedWhole)
+{
+	const struct
+	{
+		const char* m_szFile;
+		const char* m_szDescription;
+		FMOD_RESULT m_eResult;
+	} aKitEventBadBanks[] = {
+	    {"NoBank.fev", "project NoBank\nbank Absent.fsb\nsound a\ngroup G\nevent e sample=Absent.fsb:a\n", FMOD_ERR_FILE_NOTFOUND},
+	    {"BadBank.fev", "project BadBank\nbank BadBank.fsb\nsound a\ngroup G\nevent e sample=BadBank.fsb:a\n", FMOD_ERR_INVALID_PARAM},
+	};
+	KitEventWrite(m_oFolder / "BadBank.fsb", VarenFormats::KitPackBytes(64, 0x11));
+	for (const auto& rCase : aKitEventBadBanks)
+	{
+		VarenFormats::KitPackProject oProject;
+		std::string strError;
+		ASSERT_TRUE(VarenFormats::ParseKitPackText(rCase.m_szDescription, oProject, strError)) << strError;
+		KitEventWrite(m_oFolder / rCase.m_szFile, VarenFormats::WriteKitProject(oProject));
+		FMOD::EventProject* pProject = nullptr;
+		EXPECT_EQ(rCase.m_eResult, m_pEventSystem->load(rCase.m_szFile, nullptr, &pProject)) << rCase.m_szFile;
+		EXPECT_EQ(pProject, nullptr);
+	}
+	int iCount = 0;
+	ASSERT_EQ(FMOD_OK, m_pEventSystem->getNumProjects(&iCount));
+	EXPECT_EQ(iCount, 1);
+	// The project loaded before is untouched.
+	FMOD::EventGroup* pGroup = Group("SFX/LOOPS");
+	EXPECT_EQ(FMOD_OK, pGroup->loadEventData(FMOD_EVENT_RESOURCE_SAMPLES, FMOD_EVENT_NONBLOCKING));
+	EXPECT_EQ(SettledState(pGroup), FMOD_EVENT_STATE_READY);
+}
