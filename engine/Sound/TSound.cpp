@@ -3,10 +3,11 @@
 #include <cstdlib>
 
 #include "engine/Varen/TUtil.h"
+#include "platform/sound/SoundKitEvent.h"
 
 namespace Varen {
 
-TSound::TSound() : m_pSystem(TNULL), m_bInitialised(TFALSE), m_pOwnedMemory(TNULL)
+TSound::TSound() : m_pEventSystem(TNULL), m_pSystem(TNULL), m_bInitialised(TFALSE), m_pOwnedMemory(TNULL)
 {
 }
 
@@ -14,6 +15,10 @@ TSound::~TSound() = default;
 
 TBOOL TSound::Create(void* a_pMemory, TINT a_iMemorySize, TINT a_iMaxChannels, TINT a_iStreamBufferSize, TINT a_iSpeakerMode)
 {
+	if (m_pEventSystem != TNULL) {
+		TUtil::Log("TSound::Create() - Event system has already been created. Only one event system can be created at one time.\n");
+		return TFALSE;
+	}
 	if (m_pSystem != TNULL) {
 		TUtil::Log("TSound::Create() - FMOD system has already been created. Only one FMOD system can be created at one time.\n");
 		return TFALSE;
@@ -21,6 +26,8 @@ TBOOL TSound::Create(void* a_pMemory, TINT a_iMemorySize, TINT a_iMaxChannels, T
 
 	if (a_pMemory == TNULL) {
 		if (a_iMemorySize < 0) a_iMemorySize = DEFAULT_MEMORY_SIZE;
+		// No system exists here: a block left by an earlier refused Create holds nothing.
+		std::free(m_pOwnedMemory);
 		m_pOwnedMemory = std::malloc(static_cast<size_t>(a_iMemorySize));
 		a_pMemory = m_pOwnedMemory;
 	}
@@ -28,9 +35,14 @@ TBOOL TSound::Create(void* a_pMemory, TINT a_iMemorySize, TINT a_iMaxChannels, T
 	if (!bInitialiseMemoryResult) TUtil::Log("FMOD: Failed to Initialise Memory");
 	TASSERT(TTRUE == bInitialiseMemoryResult);
 
-	if (FMOD::System_Create(&m_pSystem) != FMOD_OK) {
+	if (FMOD_EventSystem_Create(&m_pEventSystem) != FMOD_OK) {
+		m_pEventSystem = TNULL;
+		TUtil::Log("TSound::Create() - Failed to create FMOD Event System");
+		return TFALSE;
+	}
+	if (m_pEventSystem->getSystemObject(&m_pSystem) != FMOD_OK) {
 		m_pSystem = TNULL;
-		TUtil::Log("TSound::Create() - Failed to create FMOD System");
+		TUtil::Log("TSound::Create() - Failed to get FMOD System object");
 		return TFALSE;
 	}
 
@@ -54,9 +66,10 @@ TBOOL TSound::Create(void* a_pMemory, TINT a_iMemorySize, TINT a_iMaxChannels, T
 
 TBOOL TSound::Update()
 {
+	TASSERT(TNULL != m_pEventSystem);
 	TASSERT(TNULL != m_pSystem);
-	if (m_pSystem == TNULL) return TFALSE;
-	if (m_pSystem->update() != FMOD_OK) {
+	if (m_pEventSystem == TNULL || m_pSystem == TNULL) return TFALSE;
+	if (m_pEventSystem->update() != FMOD_OK) {
 		TUtil::Log("TSound::Update() - Could not update the FMOD system");
 		return TFALSE;
 	}
@@ -65,12 +78,14 @@ TBOOL TSound::Update()
 
 void TSound::Destroy()
 {
+	TASSERT(TNULL != m_pEventSystem);
 	TASSERT(TNULL != m_pSystem);
-	if (m_pSystem == TNULL) return;
-	if (m_pSystem->release() != FMOD_OK) {
+	if (m_pEventSystem == TNULL) return;
+	if (m_pEventSystem->release() != FMOD_OK) {
 		TUtil::Log("TSound::Destroy() - Could not release event system");
 		return;
 	}
+	m_pEventSystem = TNULL;
 	m_pSystem = TNULL;
 	m_bInitialised = TFALSE;
 	std::free(m_pOwnedMemory);
@@ -82,6 +97,12 @@ TBOOL TSound::ErrorCheck(FMOD_RESULT a_eResult)
 	if (a_eResult == FMOD_OK) return TFALSE;
 	TUtil::Log("TSound::ErrorCheck() - FMOD Error: %s", FMOD_ErrorString(a_eResult));
 	return TTRUE;
+}
+
+FMOD::EventSystem* TSound::GetEventSystem() const
+{
+	TASSERT(TNULL != m_pEventSystem);
+	return m_pEventSystem;
 }
 
 FMOD::System* TSound::GetSystem() const

@@ -1,5 +1,5 @@
 #pragma once
-// The engine's single owner of the audio kit's system. Users ask IsInitialised first and do
+// The engine's single owner of the audio kit's event system and of the low-level system behind it. Users ask IsInitialised first and do
 // nothing while it is false, so a machine without sound, a muted run or a lost device leaves
 // the game running silently. The platform half (initialisation, file callbacks, device
 // callback, mute switches) is TSound_Win.cpp.
@@ -7,6 +7,10 @@
 #include "engine/Core/TTypes.h"
 #include "engine/Varen/TSingleton.h"
 #include "platform/sound/SoundKit.h"
+
+namespace FMOD {
+class EventSystem;
+}
 
 namespace Varen {
 
@@ -31,7 +35,7 @@ public:
 	TSound();
 	~TSound();
 
-	// Memory, the system, the version check, Initialise and the stream buffer. False on a
+	// Memory, the event system and its system, the version check, Initialise and the stream buffer. False on a
 	// refused step, keeping what was made; a failed Initialise still returns true.
 	TBOOL Create(void* a_pMemory, TINT a_iMemorySize, TINT a_iMaxChannels, TINT a_iStreamBufferSize, TINT a_iSpeakerMode);
 	TBOOL Initialise(TINT a_iMaxChannels, TINT a_iSpeakerMode);
@@ -41,6 +45,7 @@ public:
 	// False for FMOD_OK; otherwise logs the result's text and returns true.
 	static TBOOL ErrorCheck(FMOD_RESULT a_eResult);
 
+	FMOD::EventSystem* GetEventSystem() const;
 	FMOD::System* GetSystem() const;
 	TBOOL IsInitialised() const { return m_bInitialised; }
 
@@ -61,6 +66,7 @@ public:
 	static FMOD_RESULT DeviceCallback(FMOD::System* a_pSystem, FMOD_SYSTEM_CALLBACKTYPE a_eType, void* a_pData1, void* a_pData2);
 
 private:
+	FMOD::EventSystem* m_pEventSystem;
 	FMOD::System* m_pSystem;
 	TBOOL m_bInitialised;
 	// The block Create took itself, freed once the system is released.

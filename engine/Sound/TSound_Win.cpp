@@ -6,6 +6,7 @@
 #include "engine/File/TFile.h"
 #include "engine/Sound/TSound.h"
 #include "engine/Varen/TUtil.h"
+#include "platform/sound/SoundKitEvent.h"
 #include "platform/win32/Win32Debug.h"
 
 namespace Varen {
@@ -61,8 +62,10 @@ TBOOL TSound::Initialise(TINT a_iMaxChannels, TINT a_iSpeakerMode)
 
 	ErrorCheck(m_pSystem->setCallback(&DeviceCallback));
 
+	TASSERT(TNULL != m_pEventSystem);
+	if (m_pEventSystem == TNULL) return TFALSE;
 	if (a_iMaxChannels < 0) a_iMaxChannels = DEFAULT_MAX_CHANNELS;
-	FMOD_RESULT eResult = m_pSystem->init(a_iMaxChannels, FMOD_INIT_3D_RIGHTHANDED, TNULL);
+	FMOD_RESULT eResult = m_pEventSystem->init(a_iMaxChannels, FMOD_INIT_3D_RIGHTHANDED, TNULL, FMOD_EVENT_INIT_NORMAL);
 	if (eResult != FMOD_OK) {
 		TUtil::Log("TSound::Initialise() - Failed to initialise FMOD Event System with error code %d", static_cast<TINT>(eResult));
 		return TFALSE;

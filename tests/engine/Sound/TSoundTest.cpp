@@ -13,6 +13,7 @@
 #include "engine/File/TFileManager.h"
 #include "engine/Sound/TSound.h"
 #include "engine/Varen/TUtil.h"
+#include "platform/sound/SoundKitEvent.h"
 #include "platform/win32/Win32Debug.h"
 #include "tests/support/AssertCapture.h"
 #include "tests/support/TempFileName.h"
@@ -132,6 +133,9 @@ TEST_F(TSoundTest, CreateInitialisesUpdatesAndDestroys)
 	EXPECT_EQ(TSound::GetSingleton(), m_pSound);
 	FMOD::System* pSystem = m_pSound->GetSystem();
 	ASSERT_NE(pSystem, nullptr);
+	FMOD::System* pEventSystemsSystem = nullptr;
+	ASSERT_EQ(m_pSound->GetEventSystem()->getSystemObject(&pEventSystemsSystem), FMOD_OK);
+	EXPECT_EQ(pEventSystemsSystem, pSystem);
 
 	unsigned int uiSize = 0;
 	FMOD_TIMEUNIT uiUnit = 0;
@@ -144,19 +148,24 @@ TEST_F(TSoundTest, CreateInitialisesUpdatesAndDestroys)
 	EXPECT_FALSE(m_pSound->IsInitialised());
 	VarenTest::AssertCapture oCapture;
 	EXPECT_EQ(m_pSound->GetSystem(), nullptr);
+	EXPECT_EQ(m_pSound->GetEventSystem(), nullptr);
 	EXPECT_TRUE(oCapture.Saw("TNULL != m_pSystem"));
+	EXPECT_TRUE(oCapture.Saw("TNULL != m_pEventSystem"));
+	// No failure line; a muted run of the test program names its output.
 	for (const std::string& rLine : s_vecSoundTestLog)
-		EXPECT_EQ(rLine.find("TSound::"), std::string::npos) << rLine;
+		if (rLine.find("-mute/-background") == std::string::npos) EXPECT_EQ(rLine.find("TSound::"), std::string::npos) << rLine;
 }
 
 TEST_F(TSoundTest, SecondCreateIsRefusedAndChangesNothing)
 {
 	ASSERT_TRUE(Create());
 	FMOD::System* pSystem = m_pSound->GetSystem();
+	FMOD::EventSystem* pEventSystem = m_pSound->GetEventSystem();
 	SoundTestLogCapture oLog;
 	EXPECT_FALSE(Create());
-	EXPECT_TRUE(oLog.Has("TSound::Create() - FMOD system has already been created. Only one FMOD system can be created at one time.\n"));
+	EXPECT_TRUE(oLog.Has("TSound::Create() - Event system has already been created. Only one event system can be created at one time.\n"));
 	EXPECT_EQ(m_pSound->GetSystem(), pSystem);
+	EXPECT_EQ(m_pSound->GetEventSystem(), pEventSystem);
 	EXPECT_TRUE(m_pSound->IsInitialised());
 	EXPECT_TRUE(m_pSound->Update());
 }
@@ -314,4 +323,36 @@ TEST_F(TSoundTest, TheKitsWorkerReadsThroughTheFileCallbacks)
 	m_pSound->Destroy();
 	Varen::TFileManager::Destroy();
 	std::remove(strPath.c_str());
+}
+
+// Without a block Create takes 4 MiB itself, and the kit works within it.
+TEST_F(TSoundTest, CreateWithoutABlockTakesItsOwn)
+{
+	ASSERT_TRUE(m_pSound->Create(nullptr, -1, 32, 65536, TSound::SPEAKERS_STEREO));
+	EXPECT_TRUE(m_pSound->IsInitialised());
+	int iCurrent = 0;
+	int iPeak = 0;
+	ASSERT_EQ(FMOD_Memory_GetStats(&iCurrent, &iPeak), FMOD_OK);
+	EXPECT_GT(iCurrent, 0);
+	EXPECT_LE(iPeak, TSound::DEFAULT_MEMORY_SIZE);
+	unsigned int uiSize = 0;
+	FMOD_TIMEUNIT uiUnit = 0;
+	ASSERT_EQ(m_pSound->GetSystem()->getStreamBufferSize(&uiSize, &uiUnit), FMOD_OK);
+	EXPECT_EQ(uiSize, 65536u);
+	m_pSound->Destroy();
+}
+
+// A refused init reports and leaves the game silent, yet Create goes on to the end.
+TEST_F(TSoundTest, FailedInitialiseLeavesSoundOffAndCreateGoesOn)
+{
+	SoundTestLogCapture oLog;
+	VarenTest::AssertCapture oCapture;
+	EXPECT_TRUE(m_pSound->Create(m_pBlock, kSoundTestBlockSize, 5000, -1, TSound::SPEAKERS_STEREO));
+	EXPECT_TRUE(oCapture.Saw("TTRUE == bInitialiseResult"));
+	EXPECT_TRUE(oLog.Has("TSound::Initialise() - Failed to initialise FMOD Event System with error code 37"));
+	EXPECT_FALSE(m_pSound->IsInitialised());
+	unsigned int uiSize = 0;
+	FMOD_TIMEUNIT uiUnit = 0;
+	ASSERT_EQ(m_pSound->GetSystem()->getStreamBufferSize(&uiSize, &uiUnit), FMOD_OK);
+	EXPECT_EQ(uiSize, 131072u);
 }
