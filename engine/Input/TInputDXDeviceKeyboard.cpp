@@ -245,7 +245,6 @@ TINT TInputDXDeviceKeyboard::ProcessEvents(TEvent* a_pEmitter, TFLOAT a_fDeltaTi
 			UpdateDirectionalStick();
 			return iCount;
 		}
-		PlayDevKeys(a_pEmitter);
 	}
 	if (!m_bStateValid)
 		return 0;
@@ -266,6 +265,9 @@ TINT TInputDXDeviceKeyboard::ProcessEvents(TEvent* a_pEmitter, TFLOAT a_fDeltaTi
 		return 0;
 	}
 	TINT iCount = UpdateRepeats(a_pEmitter, a_fDeltaTime) + ProcessVirtualKeys(a_pEmitter, a_fDeltaTime);
+	// Presses of this frame come after the repeats, so a repeat they start waits its whole first delay.
+	if (IsDevKeyModeOn())
+		PlayDevKeys(a_pEmitter);
 	for (TUINT32 i = 0; i < uiCount && i < BUFFER_ITEMS; i++)
 		if (HandleKey(a_pEmitter, TINT(aItems[i].dwOfs), TUINT8(aItems[i].dwData & 0xFF)))
 			iCount++;

@@ -13,7 +13,7 @@
 
 namespace Varen {
 
-inline constexpr XURLevelProp XURButtonLevelProps[] = {{"PressKey", 4}};
+inline constexpr XURLevelProp XURButtonLevelProps[] = {{"PressKey", XURPropKind::Integer}};
 
 class XURXUIButtonData : public XURXUILevelData<XURXUIControlData, XURButtonLevelProps, 1>
 {
@@ -49,8 +49,9 @@ public:
 };
 
 inline constexpr XURLevelProp XURMsgBoxButtonLevelProps[] = {
-    {"MessageBoxCenter", 1}, {"MessageBoxVisual", 2}, {"MessageBoxTitle", 2},
-    {"MessageBoxText", 2},   {"MessageBoxButtons", 2},
+    {"MessageBoxCenter", XURPropKind::Bool},   {"MessageBoxVisual", XURPropKind::String},
+    {"MessageBoxTitle", XURPropKind::String},  {"MessageBoxText", XURPropKind::String},
+    {"MessageBoxButtons", XURPropKind::String},
 };
 
 class XURXUIMsgBoxButtonData : public XURXUILevelData<XURXUIButtonData, XURMsgBoxButtonLevelProps, 5>
@@ -83,7 +84,11 @@ public:
 };
 
 inline constexpr XURLevelProp XURNavButtonLevelProps[] = {
-    {"PressPath", 2}, {"StayVisible", 1}, {"SrcTransIndex", 4}, {"DestTransIndex", 4}};
+    {"PressPath", XURPropKind::String},
+    {"StayVisible", XURPropKind::Bool},
+    {"SrcTransIndex", XURPropKind::Integer},
+    {"DestTransIndex", XURPropKind::Integer},
+};
 
 class XURXUINavButtonData : public XURXUILevelData<XURXUIButtonData, XURNavButtonLevelProps, 4>
 {

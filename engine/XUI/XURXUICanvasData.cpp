@@ -59,37 +59,10 @@ TBOOL XURXUIVisualData::Load(TXUIResource* a_pResource, TXUIReader& a_rReader)
 	return XURXUIElementData::Load(a_pResource, a_rReader) && SkipPresenceOnlyLevel(a_rReader);
 }
 
-TBOOL XURXUIVisualData::MeasureLoad(TXUIResource* a_pResource, TXUIReader& a_rReader, TUINT32&)
-{
-	return Load(a_pResource, a_rReader);
-}
-
-TBOOL XURXUIVisualData::ValidateTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
-{
-	return a_uiObjectIndex > 0 && XURXUIElementData::ValidateTimelineProp(a_uiObjectIndex - 1, a_uiPropIndex);
-}
-
-TBOOL XURXUIVisualData::TranslateTimelineProp(const TCHAR* a_szName, TUINT32& a_ruiObjectIndex,
-                                              TUINT32& a_ruiPropIndex) const
-{
-	++a_ruiObjectIndex;
-	return XURXUIElementData::TranslateTimelineProp(a_szName, a_ruiObjectIndex, a_ruiPropIndex);
-}
-
 TUINT32 XURXUIVisualData::GetTimelinePropSize(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
 {
 	if (a_uiObjectIndex == 0) return 4;
 	return XURXUIElementData::GetTimelinePropSize(a_uiObjectIndex - 1, a_uiPropIndex);
-}
-
-TBOOL XURXUIVisualData::IsFloatTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
-{
-	return a_uiObjectIndex > 0 && XURXUIElementData::IsFloatTimelineProp(a_uiObjectIndex - 1, a_uiPropIndex);
-}
-
-TBOOL XURXUIVisualData::IsColourTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
-{
-	return a_uiObjectIndex > 0 && XURXUIElementData::IsColourTimelineProp(a_uiObjectIndex - 1, a_uiPropIndex);
 }
 
 } // namespace Varen

@@ -6,7 +6,7 @@
 // the visual's object 0 is its own level, which has no properties, and objects 1 and up are
 // the element level's, one lower.
 
-#include "engine/XUI/XURXUIElementData.h"
+#include "engine/XUI/XURXUILevelData.h"
 
 namespace Varen {
 
@@ -23,7 +23,7 @@ public:
 	const XURXUITypeInfo* GetTypeInfo() const override { return &ms_oTypeInfo; }
 };
 
-class XURXUIVisualData : public XURXUIElementData
+class XURXUIVisualData : public XURXUILevelData<XURXUIElementData, nullptr, 0>
 {
 public:
 	static const XURXUITypeInfo ms_oTypeInfo;
@@ -32,13 +32,8 @@ public:
 	XURXUIVisualData();
 
 	TBOOL Load(TXUIResource* a_pResource, TXUIReader& a_rReader) override;
-	TBOOL MeasureLoad(TXUIResource* a_pResource, TXUIReader& a_rReader, TUINT32& a_ruiSize) override;
-	TBOOL ValidateTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
-	TBOOL TranslateTimelineProp(const TCHAR* a_szName, TUINT32& a_ruiObjectIndex,
-	                            TUINT32& a_ruiPropIndex) const override;
+	// Object 0 is 4 bytes wide, whatever the index.
 	TUINT32 GetTimelinePropSize(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
-	TBOOL IsFloatTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
-	TBOOL IsColourTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
 	const XURXUITypeInfo* GetTypeInfo() const override { return &ms_oTypeInfo; }
 };
 

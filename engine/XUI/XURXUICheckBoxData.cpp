@@ -1,27 +1,11 @@
 #include "engine/XUI/XURXUICheckBoxData.h"
 
-#include <cstring>
-
 #include "engine/Varen/TClass.h"
 #include "engine/XUI/TXUIElement.h"
 #include "engine/XUI/TXUIReader.h"
 #include "engine/XUI/TXUIResource.h"
 
 namespace Varen {
-
-namespace {
-
-struct XURCheckBoxPropName
-{
-	const TCHAR* m_szName;
-	TUINT32 m_uiProp;
-};
-
-constexpr XURCheckBoxPropName s_aXURCheckBoxPropNames[] = {
-    {"PressKey", XURXUICheckBoxData::Prop_PressKey},
-};
-
-} // namespace
 
 const XURXUITypeInfo XURXUICheckBoxData::ms_oTypeInfo = {u"XuiCheckbox", &XURXUIControlData::ms_oTypeInfo};
 
@@ -33,21 +17,12 @@ XURXUICheckBoxData::XURXUICheckBoxData()
 
 XURXUICheckBoxData* XURXUICheckBoxData::FromElementData(XURXUIElementData* a_pRecord)
 {
-	if (a_pRecord == TNULL) return TNULL;
-	for (const XURXUITypeInfo* pInfo = a_pRecord->GetTypeInfo(); pInfo != TNULL; pInfo = pInfo->m_pBaseTypeInfo)
-		if (pInfo == &ms_oTypeInfo) return static_cast<XURXUICheckBoxData*>(a_pRecord);
-	return TNULL;
+	return XURRecordAs<XURXUICheckBoxData>(a_pRecord);
 }
 
 TBOOL XURXUICheckBoxData::Load(TXUIResource* a_pResource, TXUIReader& a_rReader)
 {
 	return XURXUIControlData::Load(a_pResource, a_rReader) && LoadCheckBoxLevel(a_rReader);
-}
-
-TBOOL XURXUICheckBoxData::MeasureLoad(TXUIResource* a_pResource, TXUIReader& a_rReader, TUINT32&)
-{
-	// No level allocates.
-	return Load(a_pResource, a_rReader);
 }
 
 TBOOL XURXUICheckBoxData::LoadCheckBoxLevel(TXUIReader& a_rReader)
@@ -65,46 +40,6 @@ TBOOL XURXUICheckBoxData::LoadCheckBoxLevel(TXUIReader& a_rReader)
 		if (!bRead) return TFALSE;
 	}
 	return TTRUE;
-}
-
-TBOOL XURXUICheckBoxData::ValidateTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
-{
-	if (a_uiObjectIndex == 0) return a_uiPropIndex < Prop_NUMOF;
-	return XURXUIControlData::ValidateTimelineProp(a_uiObjectIndex - 1, a_uiPropIndex);
-}
-
-TBOOL XURXUICheckBoxData::TranslateTimelineProp(const TCHAR* a_szName, TUINT32& a_ruiObjectIndex,
-                                                TUINT32& a_ruiPropIndex) const
-{
-	for (const XURCheckBoxPropName& rName : s_aXURCheckBoxPropNames) {
-		if (strcmp(rName.m_szName, a_szName) == 0) {
-			a_ruiPropIndex = rName.m_uiProp;
-			return TTRUE;
-		}
-	}
-	++a_ruiObjectIndex;
-	return XURXUIControlData::TranslateTimelineProp(a_szName, a_ruiObjectIndex, a_ruiPropIndex);
-}
-
-TUINT32 XURXUICheckBoxData::GetTimelinePropSize(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
-{
-	if (a_uiObjectIndex != 0) return XURXUIControlData::GetTimelinePropSize(a_uiObjectIndex - 1, a_uiPropIndex);
-	switch (a_uiPropIndex) {
-		case Prop_PressKey: return 4;
-		default: return 0;
-	}
-}
-
-TBOOL XURXUICheckBoxData::IsFloatTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
-{
-	if (a_uiObjectIndex != 0) return XURXUIControlData::IsFloatTimelineProp(a_uiObjectIndex - 1, a_uiPropIndex);
-	return TFALSE;
-}
-
-TBOOL XURXUICheckBoxData::IsColourTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
-{
-	if (a_uiObjectIndex != 0) return XURXUIControlData::IsColourTimelineProp(a_uiObjectIndex - 1, a_uiPropIndex);
-	return TFALSE;
 }
 
 } // namespace Varen

@@ -9,7 +9,13 @@
 
 namespace Varen {
 
-class XURXUICommonListData : public XURXUIListData
+inline constexpr XURLevelProp XURCommonListLevelProps[] = {
+    {"ItemsText", XURPropKind::String},
+    {"ItemsImage", XURPropKind::String},
+    {"ItemsNavPath", XURPropKind::String},
+};
+
+class XURXUICommonListData : public XURXUILevelData<XURXUIListData, XURCommonListLevelProps, 3>
 {
 public:
 	// Timeline property indices of the common-list level, which are also its mask bits.
@@ -27,13 +33,8 @@ public:
 	XURXUICommonListData();
 
 	TBOOL Load(TXUIResource* a_pResource, TXUIReader& a_rReader) override;
-	TBOOL MeasureLoad(TXUIResource* a_pResource, TXUIReader& a_rReader, TUINT32& a_ruiSize) override;
-	TBOOL ValidateTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
-	TBOOL TranslateTimelineProp(const TCHAR* a_szName, TUINT32& a_ruiObjectIndex,
-	                            TUINT32& a_ruiPropIndex) const override;
+	// An index past the level's properties is 4 bytes wide at object 0.
 	TUINT32 GetTimelinePropSize(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
-	TBOOL IsFloatTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
-	TBOOL IsColourTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
 	const XURXUITypeInfo* GetTypeInfo() const override { return &ms_oTypeInfo; }
 
 	// The record as a common-list record when its type descends from that level; else null.

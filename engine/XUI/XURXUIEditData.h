@@ -6,11 +6,20 @@
 // then in bit order: 0 TextLimit (u32), 1 AllowedChars, 2 PasswordChar (u16 string indices),
 // 3 ReadOnly, 4 Multiline, 5 SmoothScroll (u8, kept as read).
 
-#include "engine/XUI/XURXUIControlData.h"
+#include "engine/XUI/XURXUILevelData.h"
 
 namespace Varen {
 
-class XURXUIEditData : public XURXUIControlData
+inline constexpr XURLevelProp XUREditLevelProps[] = {
+    {"TextLimit", XURPropKind::Integer},
+    {"AllowedChars", XURPropKind::String},
+    {"PasswordChar", XURPropKind::String},
+    {"ReadOnly", XURPropKind::Bool},
+    {"Multiline", XURPropKind::Bool},
+    {"SmoothScroll", XURPropKind::Bool},
+};
+
+class XURXUIEditData : public XURXUILevelData<XURXUIControlData, XUREditLevelProps, 6>
 {
 public:
 	// Timeline property indices of the level, which are also its mask bits.
@@ -31,13 +40,6 @@ public:
 	XURXUIEditData();
 
 	TBOOL Load(TXUIResource* a_pResource, TXUIReader& a_rReader) override;
-	TBOOL MeasureLoad(TXUIResource* a_pResource, TXUIReader& a_rReader, TUINT32& a_ruiSize) override;
-	TBOOL ValidateTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
-	TBOOL TranslateTimelineProp(const TCHAR* a_szName, TUINT32& a_ruiObjectIndex,
-	                            TUINT32& a_ruiPropIndex) const override;
-	TUINT32 GetTimelinePropSize(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
-	TBOOL IsFloatTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
-	TBOOL IsColourTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
 	const XURXUITypeInfo* GetTypeInfo() const override { return &ms_oTypeInfo; }
 
 	// The record as a XuiEdit record when its type is, or derives from, that level; null

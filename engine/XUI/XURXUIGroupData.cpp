@@ -20,37 +20,10 @@ TBOOL XURXUIGroupData::Load(TXUIResource* a_pResource, TXUIReader& a_rReader)
 	return XURXUIElementData::Load(a_pResource, a_rReader) && a_rReader.Skip(1);
 }
 
-TBOOL XURXUIGroupData::MeasureLoad(TXUIResource* a_pResource, TXUIReader& a_rReader, TUINT32&)
-{
-	return Load(a_pResource, a_rReader);
-}
-
-TBOOL XURXUIGroupData::ValidateTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
-{
-	return a_uiObjectIndex > 0 && XURXUIElementData::ValidateTimelineProp(a_uiObjectIndex - 1, a_uiPropIndex);
-}
-
-TBOOL XURXUIGroupData::TranslateTimelineProp(const TCHAR* a_szName, TUINT32& a_ruiObjectIndex,
-                                             TUINT32& a_ruiPropIndex) const
-{
-	++a_ruiObjectIndex;
-	return XURXUIElementData::TranslateTimelineProp(a_szName, a_ruiObjectIndex, a_ruiPropIndex);
-}
-
 TUINT32 XURXUIGroupData::GetTimelinePropSize(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
 {
 	if (a_uiObjectIndex == 0) return 4;
 	return XURXUIElementData::GetTimelinePropSize(a_uiObjectIndex - 1, a_uiPropIndex);
-}
-
-TBOOL XURXUIGroupData::IsFloatTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
-{
-	return a_uiObjectIndex > 0 && XURXUIElementData::IsFloatTimelineProp(a_uiObjectIndex - 1, a_uiPropIndex);
-}
-
-TBOOL XURXUIGroupData::IsColourTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
-{
-	return a_uiObjectIndex > 0 && XURXUIElementData::IsColourTimelineProp(a_uiObjectIndex - 1, a_uiPropIndex);
 }
 
 } // namespace Varen

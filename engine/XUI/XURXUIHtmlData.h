@@ -9,9 +9,9 @@
 
 namespace Varen {
 
-inline constexpr XURLevelProp XURHtmlPresenterLevelProps[] = {{"DataAssociation", 4}};
-inline constexpr XURLevelProp XURHtmlElementLevelProps[] = {{"Text", 2}};
-inline constexpr XURLevelProp XURHtmlControlLevelProps[] = {{"", 4}};
+inline constexpr XURLevelProp XURHtmlPresenterLevelProps[] = {{"DataAssociation", XURPropKind::Integer}};
+inline constexpr XURLevelProp XURHtmlElementLevelProps[] = {{"Text", XURPropKind::String}};
+inline constexpr XURLevelProp XURHtmlControlLevelProps[] = {{"", XURPropKind::Integer}};
 
 class XURXUIHTMLPresenterData : public XURXUILevelData<XURXUIElementData, XURHtmlPresenterLevelProps, 1>
 {

@@ -23,37 +23,10 @@ TBOOL XURXUILabelData::Load(TXUIResource* a_pResource, TXUIReader& a_rReader)
 	return uiPresent == 0 || a_rReader.Skip(LABEL_LEVEL_SIZE);
 }
 
-TBOOL XURXUILabelData::MeasureLoad(TXUIResource* a_pResource, TXUIReader& a_rReader, TUINT32&)
-{
-	return Load(a_pResource, a_rReader);
-}
-
-TBOOL XURXUILabelData::ValidateTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
-{
-	return a_uiObjectIndex > 0 && XURXUIControlData::ValidateTimelineProp(a_uiObjectIndex - 1, a_uiPropIndex);
-}
-
-TBOOL XURXUILabelData::TranslateTimelineProp(const TCHAR* a_szName, TUINT32& a_ruiObjectIndex,
-                                             TUINT32& a_ruiPropIndex) const
-{
-	++a_ruiObjectIndex;
-	return XURXUIControlData::TranslateTimelineProp(a_szName, a_ruiObjectIndex, a_ruiPropIndex);
-}
-
 TUINT32 XURXUILabelData::GetTimelinePropSize(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
 {
 	if (a_uiObjectIndex == 0) return 4;
 	return XURXUIControlData::GetTimelinePropSize(a_uiObjectIndex - 1, a_uiPropIndex);
-}
-
-TBOOL XURXUILabelData::IsFloatTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
-{
-	return a_uiObjectIndex > 0 && XURXUIControlData::IsFloatTimelineProp(a_uiObjectIndex - 1, a_uiPropIndex);
-}
-
-TBOOL XURXUILabelData::IsColourTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
-{
-	return a_uiObjectIndex > 0 && XURXUIControlData::IsColourTimelineProp(a_uiObjectIndex - 1, a_uiPropIndex);
 }
 
 } // namespace Varen

@@ -1,7 +1,5 @@
 #include "engine/XUI/XURXUIListData.h"
 
-#include <cstring>
-
 #include "engine/Varen/TClass.h"
 #include "engine/XUI/TXUIControl.h"
 #include "engine/XUI/TXUIReader.h"
@@ -18,21 +16,12 @@ XURXUIListData::XURXUIListData() : m_bWrap(TFALSE)
 
 XURXUIListData* XURXUIListData::FromElementData(XURXUIElementData* a_pRecord)
 {
-	if (a_pRecord == TNULL) return TNULL;
-	for (const XURXUITypeInfo* pInfo = a_pRecord->GetTypeInfo(); pInfo != TNULL; pInfo = pInfo->m_pBaseTypeInfo)
-		if (pInfo == &ms_oTypeInfo) return static_cast<XURXUIListData*>(a_pRecord);
-	return TNULL;
+	return XURRecordAs<XURXUIListData>(a_pRecord);
 }
 
 TBOOL XURXUIListData::Load(TXUIResource* a_pResource, TXUIReader& a_rReader)
 {
 	return XURXUIControlData::Load(a_pResource, a_rReader) && LoadListLevel(a_rReader);
-}
-
-TBOOL XURXUIListData::MeasureLoad(TXUIResource* a_pResource, TXUIReader& a_rReader, TUINT32&)
-{
-	// No level allocates.
-	return Load(a_pResource, a_rReader);
 }
 
 TBOOL XURXUIListData::LoadListLevel(TXUIReader& a_rReader)
@@ -46,37 +35,10 @@ TBOOL XURXUIListData::LoadListLevel(TXUIReader& a_rReader)
 	return TTRUE;
 }
 
-TBOOL XURXUIListData::ValidateTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
-{
-	if (a_uiObjectIndex == 0) return a_uiPropIndex == Prop_Wrap;
-	return XURXUIControlData::ValidateTimelineProp(a_uiObjectIndex - 1, a_uiPropIndex);
-}
-
-TBOOL XURXUIListData::TranslateTimelineProp(const TCHAR* a_szName, TUINT32& a_ruiObjectIndex,
-                                            TUINT32& a_ruiPropIndex) const
-{
-	if (strcmp(a_szName, "Wrap") == 0) {
-		a_ruiPropIndex = Prop_Wrap;
-		return TTRUE;
-	}
-	++a_ruiObjectIndex;
-	return XURXUIControlData::TranslateTimelineProp(a_szName, a_ruiObjectIndex, a_ruiPropIndex);
-}
-
 TUINT32 XURXUIListData::GetTimelinePropSize(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
 {
 	if (a_uiObjectIndex != 0) return XURXUIControlData::GetTimelinePropSize(a_uiObjectIndex - 1, a_uiPropIndex);
 	return a_uiPropIndex == Prop_Wrap ? 1 : 4;
-}
-
-TBOOL XURXUIListData::IsFloatTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
-{
-	return a_uiObjectIndex != 0 && XURXUIControlData::IsFloatTimelineProp(a_uiObjectIndex - 1, a_uiPropIndex);
-}
-
-TBOOL XURXUIListData::IsColourTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
-{
-	return a_uiObjectIndex != 0 && XURXUIControlData::IsColourTimelineProp(a_uiObjectIndex - 1, a_uiPropIndex);
 }
 
 } // namespace Varen

@@ -4,11 +4,15 @@
 // List level of the payload: a presence byte, a one-byte mask when the property word is not 0,
 // then in bit order: 0 Wrap (one byte, non-zero true).
 
-#include "engine/XUI/XURXUIControlData.h"
+#include "engine/XUI/XURXUILevelData.h"
 
 namespace Varen {
 
-class XURXUIListData : public XURXUIControlData
+inline constexpr XURLevelProp XURListLevelProps[] = {
+    {"Wrap", XURPropKind::Bool},
+};
+
+class XURXUIListData : public XURXUILevelData<XURXUIControlData, XURListLevelProps, 1>
 {
 public:
 	// Timeline property indices of the list level, which are also its mask bits.
@@ -24,13 +28,8 @@ public:
 	XURXUIListData();
 
 	TBOOL Load(TXUIResource* a_pResource, TXUIReader& a_rReader) override;
-	TBOOL MeasureLoad(TXUIResource* a_pResource, TXUIReader& a_rReader, TUINT32& a_ruiSize) override;
-	TBOOL ValidateTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
-	TBOOL TranslateTimelineProp(const TCHAR* a_szName, TUINT32& a_ruiObjectIndex,
-	                            TUINT32& a_ruiPropIndex) const override;
+	// An index past the level's properties is 4 bytes wide at object 0.
 	TUINT32 GetTimelinePropSize(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
-	TBOOL IsFloatTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
-	TBOOL IsColourTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
 	const XURXUITypeInfo* GetTypeInfo() const override { return &ms_oTypeInfo; }
 
 	// The record as a list record when its type descends from the list level; null for null

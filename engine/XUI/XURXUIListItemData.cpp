@@ -1,7 +1,5 @@
 #include "engine/XUI/XURXUIListItemData.h"
 
-#include <cstring>
-
 #include "engine/Varen/TClass.h"
 #include "engine/XUI/TXUIElement.h"
 #include "engine/XUI/TXUIReader.h"
@@ -10,12 +8,6 @@
 namespace Varen {
 
 namespace {
-
-struct XURListItemPropName
-{
-	const TCHAR* m_szName;
-	TUINT32 m_uiProp;
-};
 
 // A big-endian s32.
 TBOOL ReadListItemInt(TXUIReader& a_rReader, TINT32& a_riValue)
@@ -35,14 +27,6 @@ TBOOL ReadListItemBool(TXUIReader& a_rReader, TBOOL& a_rbValue)
 	return TTRUE;
 }
 
-constexpr XURListItemPropName s_aXURListItemPropNames[] = {
-    {"Layout", XURXUIListItemData::Prop_Layout},
-    {"Checkable", XURXUIListItemData::Prop_Checkable},
-    {"SelectedSize", XURXUIListItemData::Prop_SelectedSize},
-    {"KeepSizeUnfocused", XURXUIListItemData::Prop_KeepSizeUnfocused},
-    {"InterItemSpacing", XURXUIListItemData::Prop_InterItemSpacing},
-};
-
 } // namespace
 
 const XURXUITypeInfo XURXUIListItemData::ms_oTypeInfo = {u"XuiListItem", &XURXUICheckBoxData::ms_oTypeInfo};
@@ -56,21 +40,12 @@ XURXUIListItemData::XURXUIListItemData()
 
 XURXUIListItemData* XURXUIListItemData::FromElementData(XURXUIElementData* a_pRecord)
 {
-	if (a_pRecord == TNULL) return TNULL;
-	for (const XURXUITypeInfo* pInfo = a_pRecord->GetTypeInfo(); pInfo != TNULL; pInfo = pInfo->m_pBaseTypeInfo)
-		if (pInfo == &ms_oTypeInfo) return static_cast<XURXUIListItemData*>(a_pRecord);
-	return TNULL;
+	return XURRecordAs<XURXUIListItemData>(a_pRecord);
 }
 
 TBOOL XURXUIListItemData::Load(TXUIResource* a_pResource, TXUIReader& a_rReader)
 {
 	return XURXUICheckBoxData::Load(a_pResource, a_rReader) && LoadListItemLevel(a_pResource, a_rReader);
-}
-
-TBOOL XURXUIListItemData::MeasureLoad(TXUIResource* a_pResource, TXUIReader& a_rReader, TUINT32&)
-{
-	// No level allocates.
-	return Load(a_pResource, a_rReader);
 }
 
 TBOOL XURXUIListItemData::LoadListItemLevel(TXUIResource* a_pResource, TXUIReader& a_rReader)
@@ -96,50 +71,6 @@ TBOOL XURXUIListItemData::LoadListItemLevel(TXUIResource* a_pResource, TXUIReade
 		if (!bRead) return TFALSE;
 	}
 	return TTRUE;
-}
-
-TBOOL XURXUIListItemData::ValidateTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
-{
-	if (a_uiObjectIndex == 0) return a_uiPropIndex < Prop_NUMOF;
-	return XURXUICheckBoxData::ValidateTimelineProp(a_uiObjectIndex - 1, a_uiPropIndex);
-}
-
-TBOOL XURXUIListItemData::TranslateTimelineProp(const TCHAR* a_szName, TUINT32& a_ruiObjectIndex,
-                                                TUINT32& a_ruiPropIndex) const
-{
-	for (const XURListItemPropName& rName : s_aXURListItemPropNames) {
-		if (strcmp(rName.m_szName, a_szName) == 0) {
-			a_ruiPropIndex = rName.m_uiProp;
-			return TTRUE;
-		}
-	}
-	++a_ruiObjectIndex;
-	return XURXUICheckBoxData::TranslateTimelineProp(a_szName, a_ruiObjectIndex, a_ruiPropIndex);
-}
-
-TUINT32 XURXUIListItemData::GetTimelinePropSize(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
-{
-	if (a_uiObjectIndex != 0) return XURXUICheckBoxData::GetTimelinePropSize(a_uiObjectIndex - 1, a_uiPropIndex);
-	switch (a_uiPropIndex) {
-		case Prop_Layout:
-		case Prop_SelectedSize:
-		case Prop_InterItemSpacing: return 4;
-		case Prop_Checkable:
-		case Prop_KeepSizeUnfocused: return 1;
-		default: return 0;
-	}
-}
-
-TBOOL XURXUIListItemData::IsFloatTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
-{
-	if (a_uiObjectIndex != 0) return XURXUICheckBoxData::IsFloatTimelineProp(a_uiObjectIndex - 1, a_uiPropIndex);
-	return TFALSE;
-}
-
-TBOOL XURXUIListItemData::IsColourTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
-{
-	if (a_uiObjectIndex != 0) return XURXUICheckBoxData::IsColourTimelineProp(a_uiObjectIndex - 1, a_uiPropIndex);
-	return TFALSE;
 }
 
 } // namespace Varen

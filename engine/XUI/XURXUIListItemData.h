@@ -11,7 +11,15 @@
 
 namespace Varen {
 
-class XURXUIListItemData : public XURXUICheckBoxData
+inline constexpr XURLevelProp XURListItemLevelProps[] = {
+    {"Layout", XURPropKind::Integer},
+    {"Checkable", XURPropKind::Bool},
+    {"SelectedSize", XURPropKind::Integer},
+    {"KeepSizeUnfocused", XURPropKind::Bool},
+    {"InterItemSpacing", XURPropKind::Integer},
+};
+
+class XURXUIListItemData : public XURXUILevelData<XURXUICheckBoxData, XURListItemLevelProps, 5>
 {
 public:
 	// Timeline property indices of the level, which are also its mask bits.
@@ -31,13 +39,6 @@ public:
 	XURXUIListItemData();
 
 	TBOOL Load(TXUIResource* a_pResource, TXUIReader& a_rReader) override;
-	TBOOL MeasureLoad(TXUIResource* a_pResource, TXUIReader& a_rReader, TUINT32& a_ruiSize) override;
-	TBOOL ValidateTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
-	TBOOL TranslateTimelineProp(const TCHAR* a_szName, TUINT32& a_ruiObjectIndex,
-	                            TUINT32& a_ruiPropIndex) const override;
-	TUINT32 GetTimelinePropSize(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
-	TBOOL IsFloatTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
-	TBOOL IsColourTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
 	const XURXUITypeInfo* GetTypeInfo() const override { return &ms_oTypeInfo; }
 
 	// The record as a XuiListItem record when its type is, or derives from, that level; null

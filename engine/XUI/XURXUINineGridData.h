@@ -6,11 +6,20 @@
 // order: 0 TextureFileName (u16 string index), 1 LeftOffset, 2 TopOffset, 3 RightOffset,
 // 4 BottomOffset (u32 pixels each), 5 NoCenter (u8, non-zero true).
 
-#include "engine/XUI/XURXUIElementData.h"
+#include "engine/XUI/XURXUILevelData.h"
 
 namespace Varen {
 
-class XURXUINineGridData : public XURXUIElementData
+inline constexpr XURLevelProp XURNineGridLevelProps[] = {
+    {"TextureFileName", XURPropKind::String},
+    {"LeftOffset", XURPropKind::Integer},
+    {"TopOffset", XURPropKind::Integer},
+    {"RightOffset", XURPropKind::Integer},
+    {"BottomOffset", XURPropKind::Integer},
+    {"NoCenter", XURPropKind::Bool},
+};
+
+class XURXUINineGridData : public XURXUILevelData<XURXUIElementData, XURNineGridLevelProps, 6>
 {
 public:
 	// Timeline property indices of the level, which are also its mask bits.
@@ -31,13 +40,6 @@ public:
 	XURXUINineGridData();
 
 	TBOOL Load(TXUIResource* a_pResource, TXUIReader& a_rReader) override;
-	TBOOL MeasureLoad(TXUIResource* a_pResource, TXUIReader& a_rReader, TUINT32& a_ruiSize) override;
-	TBOOL ValidateTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
-	TBOOL TranslateTimelineProp(const TCHAR* a_szName, TUINT32& a_ruiObjectIndex,
-	                            TUINT32& a_ruiPropIndex) const override;
-	TUINT32 GetTimelinePropSize(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
-	TBOOL IsFloatTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
-	TBOOL IsColourTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
 	const XURXUITypeInfo* GetTypeInfo() const override { return &ms_oTypeInfo; }
 
 	TUINT16 m_uiTextureFileName; // string index, 0 none

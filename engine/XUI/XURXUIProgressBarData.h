@@ -5,11 +5,17 @@
 // is not 0, then in bit order: 0 RangeMin, 1 RangeMax, 2 Value (s32). A range whose maximum
 // lies below its minimum is refused; a value outside the range is clamped into it.
 
-#include "engine/XUI/XURXUIControlData.h"
+#include "engine/XUI/XURXUILevelData.h"
 
 namespace Varen {
 
-class XURXUIProgressBarData : public XURXUIControlData
+inline constexpr XURLevelProp XURProgressBarLevelProps[] = {
+    {"RangeMin", XURPropKind::Integer},
+    {"RangeMax", XURPropKind::Integer},
+    {"Value", XURPropKind::Integer},
+};
+
+class XURXUIProgressBarData : public XURXUILevelData<XURXUIControlData, XURProgressBarLevelProps, 3>
 {
 public:
 	// Timeline property indices of the level, which are also its mask bits.
@@ -27,13 +33,6 @@ public:
 	XURXUIProgressBarData();
 
 	TBOOL Load(TXUIResource* a_pResource, TXUIReader& a_rReader) override;
-	TBOOL MeasureLoad(TXUIResource* a_pResource, TXUIReader& a_rReader, TUINT32& a_ruiSize) override;
-	TBOOL ValidateTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
-	TBOOL TranslateTimelineProp(const TCHAR* a_szName, TUINT32& a_ruiObjectIndex,
-	                            TUINT32& a_ruiPropIndex) const override;
-	TUINT32 GetTimelinePropSize(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
-	TBOOL IsFloatTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
-	TBOOL IsColourTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
 	const XURXUITypeInfo* GetTypeInfo() const override { return &ms_oTypeInfo; }
 
 	// The record as a XuiProgressBar record when its type is, or derives from, that level; null

@@ -7,7 +7,7 @@
 
 namespace Varen {
 
-inline constexpr XURLevelProp XURRadioButtonLevelProps[] = {{"PressKey", 4}};
+inline constexpr XURLevelProp XURRadioButtonLevelProps[] = {{"PressKey", XURPropKind::Integer}};
 
 class XURXUIRadioButtonData : public XURXUILevelData<XURXUIControlData, XURRadioButtonLevelProps, 1>
 {

@@ -1,7 +1,5 @@
 #include "engine/XUI/XURXUISceneData.h"
 
-#include <cstring>
-
 #include "engine/Varen/TClass.h"
 #include "engine/XUI/TXUIControl.h"
 #include "engine/XUI/TXUIReader.h"
@@ -10,22 +8,6 @@
 namespace Varen {
 
 namespace {
-
-struct XURScenePropName
-{
-	const TCHAR* m_szName;
-	TUINT32 m_uiProp;
-};
-
-constexpr XURScenePropName s_aXURScenePropNames[] = {
-    {"DefaultFocus", XURXUISceneData::Prop_DefaultFocus},
-    {"TransFrom", XURXUISceneData::Prop_TransFrom},
-    {"TransTo", XURXUISceneData::Prop_TransTo},
-    {"TransBackFrom", XURXUISceneData::Prop_TransBackFrom},
-    {"TransBackTo", XURXUISceneData::Prop_TransBackTo},
-    {"InterruptTransitions", XURXUISceneData::Prop_InterruptTransitions},
-    {"IgnorePresses", XURXUISceneData::Prop_IgnorePresses},
-};
 
 // A u16 string index; false (failed) past the string table.
 TBOOL ReadSceneString(TXUIReader& a_rReader, const TXUIResource* a_pResource, TUINT16& a_ruiIndex)
@@ -51,12 +33,6 @@ TBOOL XURXUISceneData::Load(TXUIResource* a_pResource, TXUIReader& a_rReader)
 	return XURXUIControlData::Load(a_pResource, a_rReader) && LoadSceneLevel(a_pResource, a_rReader);
 }
 
-TBOOL XURXUISceneData::MeasureLoad(TXUIResource* a_pResource, TXUIReader& a_rReader, TUINT32&)
-{
-	// No level allocates.
-	return Load(a_pResource, a_rReader);
-}
-
 TBOOL XURXUISceneData::LoadSceneLevel(const TXUIResource* a_pResource, TXUIReader& a_rReader)
 {
 	TUINT32 uiMask;
@@ -78,45 +54,6 @@ TBOOL XURXUISceneData::LoadSceneLevel(const TXUIResource* a_pResource, TXUIReade
 		if (!bRead) return TFALSE;
 	}
 	return TTRUE;
-}
-
-TBOOL XURXUISceneData::ValidateTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
-{
-	if (a_uiObjectIndex == 0) return a_uiPropIndex < Prop_NUMOF;
-	return XURXUIControlData::ValidateTimelineProp(a_uiObjectIndex - 1, a_uiPropIndex);
-}
-
-TBOOL XURXUISceneData::TranslateTimelineProp(const TCHAR* a_szName, TUINT32& a_ruiObjectIndex,
-                                             TUINT32& a_ruiPropIndex) const
-{
-	for (const XURScenePropName& rName : s_aXURScenePropNames) {
-		if (strcmp(rName.m_szName, a_szName) == 0) {
-			a_ruiPropIndex = rName.m_uiProp;
-			return TTRUE;
-		}
-	}
-	++a_ruiObjectIndex;
-	return XURXUIControlData::TranslateTimelineProp(a_szName, a_ruiObjectIndex, a_ruiPropIndex);
-}
-
-TUINT32 XURXUISceneData::GetTimelinePropSize(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
-{
-	if (a_uiObjectIndex != 0) return XURXUIControlData::GetTimelinePropSize(a_uiObjectIndex - 1, a_uiPropIndex);
-	if (a_uiPropIndex >= Prop_NUMOF) return 0;
-	if (a_uiPropIndex == Prop_InterruptTransitions) return 4;
-	return a_uiPropIndex == Prop_IgnorePresses ? 1 : 2;
-}
-
-TBOOL XURXUISceneData::IsFloatTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
-{
-	if (a_uiObjectIndex != 0) return XURXUIControlData::IsFloatTimelineProp(a_uiObjectIndex - 1, a_uiPropIndex);
-	return TFALSE;
-}
-
-TBOOL XURXUISceneData::IsColourTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
-{
-	if (a_uiObjectIndex != 0) return XURXUIControlData::IsColourTimelineProp(a_uiObjectIndex - 1, a_uiPropIndex);
-	return TFALSE;
 }
 
 } // namespace Varen

@@ -6,11 +6,21 @@
 // then in bit order: 0 DefaultFocus, 1 TransFrom, 2 TransTo, 3 TransBackFrom, 4 TransBackTo
 // (u16 string indices), 5 InterruptTransitions (u32), 6 IgnorePresses (u8, non-zero = true).
 
-#include "engine/XUI/XURXUIControlData.h"
+#include "engine/XUI/XURXUILevelData.h"
 
 namespace Varen {
 
-class XURXUISceneData : public XURXUIControlData
+inline constexpr XURLevelProp XURSceneLevelProps[] = {
+    {"DefaultFocus", XURPropKind::String},
+    {"TransFrom", XURPropKind::String},
+    {"TransTo", XURPropKind::String},
+    {"TransBackFrom", XURPropKind::String},
+    {"TransBackTo", XURPropKind::String},
+    {"InterruptTransitions", XURPropKind::Integer},
+    {"IgnorePresses", XURPropKind::Bool},
+};
+
+class XURXUISceneData : public XURXUILevelData<XURXUIControlData, XURSceneLevelProps, 7>
 {
 public:
 	// Timeline property indices of the scene level, which are also its mask bits.
@@ -32,13 +42,6 @@ public:
 	XURXUISceneData();
 
 	TBOOL Load(TXUIResource* a_pResource, TXUIReader& a_rReader) override;
-	TBOOL MeasureLoad(TXUIResource* a_pResource, TXUIReader& a_rReader, TUINT32& a_ruiSize) override;
-	TBOOL ValidateTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
-	TBOOL TranslateTimelineProp(const TCHAR* a_szName, TUINT32& a_ruiObjectIndex,
-	                            TUINT32& a_ruiPropIndex) const override;
-	TUINT32 GetTimelinePropSize(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
-	TBOOL IsFloatTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
-	TBOOL IsColourTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
 	const XURXUITypeInfo* GetTypeInfo() const override { return &ms_oTypeInfo; }
 
 	TUINT32 m_uiInterruptTransitions;

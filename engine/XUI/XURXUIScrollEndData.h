@@ -4,11 +4,15 @@
 // Scroll-end level of the payload: a presence byte, a one-byte mask when the property word is
 // not 0, then bit 0 Direction (u32: 0 up, 1 down, 2 left, 3 right; anything else is refused).
 
-#include "engine/XUI/XURXUIControlData.h"
+#include "engine/XUI/XURXUILevelData.h"
 
 namespace Varen {
 
-class XURXUIScrollEndData : public XURXUIControlData
+inline constexpr XURLevelProp XURScrollEndLevelProps[] = {
+    {"Direction", XURPropKind::Integer},
+};
+
+class XURXUIScrollEndData : public XURXUILevelData<XURXUIControlData, XURScrollEndLevelProps, 1>
 {
 public:
 	// Timeline property indices of the level, which are also its mask bits.
@@ -34,13 +38,6 @@ public:
 	XURXUIScrollEndData();
 
 	TBOOL Load(TXUIResource* a_pResource, TXUIReader& a_rReader) override;
-	TBOOL MeasureLoad(TXUIResource* a_pResource, TXUIReader& a_rReader, TUINT32& a_ruiSize) override;
-	TBOOL ValidateTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
-	TBOOL TranslateTimelineProp(const TCHAR* a_szName, TUINT32& a_ruiObjectIndex,
-	                            TUINT32& a_ruiPropIndex) const override;
-	TUINT32 GetTimelinePropSize(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
-	TBOOL IsFloatTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
-	TBOOL IsColourTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
 	const XURXUITypeInfo* GetTypeInfo() const override { return &ms_oTypeInfo; }
 
 	// The record as a XuiScrollEnd record when its type is, or derives from, that level; null

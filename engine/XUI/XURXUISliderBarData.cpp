@@ -1,7 +1,5 @@
 #include "engine/XUI/XURXUISliderBarData.h"
 
-#include <cstring>
-
 #include "engine/Core/TDebug.h"
 #include "engine/Varen/TClass.h"
 #include "engine/XUI/TXUIElement.h"
@@ -11,12 +9,6 @@
 namespace Varen {
 
 namespace {
-
-struct XURSliderBarPropName
-{
-	const TCHAR* m_szName;
-	TUINT32 m_uiProp;
-};
 
 // A big-endian s32.
 TBOOL ReadSliderBarInt(TXUIReader& a_rReader, TINT32& a_riValue)
@@ -36,16 +28,6 @@ TBOOL ReadSliderBarBool(TXUIReader& a_rReader, TBOOL& a_rbValue)
 	return TTRUE;
 }
 
-constexpr XURSliderBarPropName s_aXURSliderBarPropNames[] = {
-    {"RangeMin", XURXUISliderBarData::Prop_RangeMin},
-    {"RangeMax", XURXUISliderBarData::Prop_RangeMax},
-    {"Value", XURXUISliderBarData::Prop_Value},
-    {"Step", XURXUISliderBarData::Prop_Step},
-    {"Vertical", XURXUISliderBarData::Prop_Vertical},
-    {"AccelInc", XURXUISliderBarData::Prop_AccelInc},
-    {"AccelTime", XURXUISliderBarData::Prop_AccelTime},
-};
-
 } // namespace
 
 const XURXUITypeInfo XURXUISliderBarData::ms_oTypeInfo = {u"XuiSlider", &XURXUIControlData::ms_oTypeInfo};
@@ -58,21 +40,12 @@ XURXUISliderBarData::XURXUISliderBarData()
 
 XURXUISliderBarData* XURXUISliderBarData::FromElementData(XURXUIElementData* a_pRecord)
 {
-	if (a_pRecord == TNULL) return TNULL;
-	for (const XURXUITypeInfo* pInfo = a_pRecord->GetTypeInfo(); pInfo != TNULL; pInfo = pInfo->m_pBaseTypeInfo)
-		if (pInfo == &ms_oTypeInfo) return static_cast<XURXUISliderBarData*>(a_pRecord);
-	return TNULL;
+	return XURRecordAs<XURXUISliderBarData>(a_pRecord);
 }
 
 TBOOL XURXUISliderBarData::Load(TXUIResource* a_pResource, TXUIReader& a_rReader)
 {
 	return XURXUIControlData::Load(a_pResource, a_rReader) && LoadSliderBarLevel(a_rReader);
-}
-
-TBOOL XURXUISliderBarData::MeasureLoad(TXUIResource* a_pResource, TXUIReader& a_rReader, TUINT32&)
-{
-	// No level allocates.
-	return Load(a_pResource, a_rReader);
 }
 
 TBOOL XURXUISliderBarData::LoadSliderBarLevel(TXUIReader& a_rReader)
@@ -107,52 +80,6 @@ TBOOL XURXUISliderBarData::CheckRange(TXUIReader& a_rReader)
 	if (m_iValue < m_iRangeMin) m_iValue = m_iRangeMin;
 	if (m_iValue > m_iRangeMax) m_iValue = m_iRangeMax;
 	return TTRUE;
-}
-
-TBOOL XURXUISliderBarData::ValidateTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
-{
-	if (a_uiObjectIndex == 0) return a_uiPropIndex < Prop_NUMOF;
-	return XURXUIControlData::ValidateTimelineProp(a_uiObjectIndex - 1, a_uiPropIndex);
-}
-
-TBOOL XURXUISliderBarData::TranslateTimelineProp(const TCHAR* a_szName, TUINT32& a_ruiObjectIndex,
-                                                 TUINT32& a_ruiPropIndex) const
-{
-	for (const XURSliderBarPropName& rName : s_aXURSliderBarPropNames) {
-		if (strcmp(rName.m_szName, a_szName) == 0) {
-			a_ruiPropIndex = rName.m_uiProp;
-			return TTRUE;
-		}
-	}
-	++a_ruiObjectIndex;
-	return XURXUIControlData::TranslateTimelineProp(a_szName, a_ruiObjectIndex, a_ruiPropIndex);
-}
-
-TUINT32 XURXUISliderBarData::GetTimelinePropSize(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
-{
-	if (a_uiObjectIndex != 0) return XURXUIControlData::GetTimelinePropSize(a_uiObjectIndex - 1, a_uiPropIndex);
-	switch (a_uiPropIndex) {
-		case Prop_RangeMin:
-		case Prop_RangeMax:
-		case Prop_Value:
-		case Prop_Step:
-		case Prop_AccelInc:
-		case Prop_AccelTime: return 4;
-		case Prop_Vertical: return 1;
-		default: return 0;
-	}
-}
-
-TBOOL XURXUISliderBarData::IsFloatTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
-{
-	if (a_uiObjectIndex != 0) return XURXUIControlData::IsFloatTimelineProp(a_uiObjectIndex - 1, a_uiPropIndex);
-	return TFALSE;
-}
-
-TBOOL XURXUISliderBarData::IsColourTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
-{
-	if (a_uiObjectIndex != 0) return XURXUIControlData::IsColourTimelineProp(a_uiObjectIndex - 1, a_uiPropIndex);
-	return TFALSE;
 }
 
 } // namespace Varen

@@ -6,11 +6,21 @@
 // 5 AccelInc, 6 AccelTime (s32). A range whose maximum lies below its minimum is refused; a
 // value outside the range is clamped into it.
 
-#include "engine/XUI/XURXUIControlData.h"
+#include "engine/XUI/XURXUILevelData.h"
 
 namespace Varen {
 
-class XURXUISliderBarData : public XURXUIControlData
+inline constexpr XURLevelProp XURSliderBarLevelProps[] = {
+    {"RangeMin", XURPropKind::Integer},
+    {"RangeMax", XURPropKind::Integer},
+    {"Value", XURPropKind::Integer},
+    {"Step", XURPropKind::Integer},
+    {"Vertical", XURPropKind::Bool},
+    {"AccelInc", XURPropKind::Integer},
+    {"AccelTime", XURPropKind::Integer},
+};
+
+class XURXUISliderBarData : public XURXUILevelData<XURXUIControlData, XURSliderBarLevelProps, 7>
 {
 public:
 	// Timeline property indices of the level, which are also its mask bits.
@@ -32,13 +42,6 @@ public:
 	XURXUISliderBarData();
 
 	TBOOL Load(TXUIResource* a_pResource, TXUIReader& a_rReader) override;
-	TBOOL MeasureLoad(TXUIResource* a_pResource, TXUIReader& a_rReader, TUINT32& a_ruiSize) override;
-	TBOOL ValidateTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
-	TBOOL TranslateTimelineProp(const TCHAR* a_szName, TUINT32& a_ruiObjectIndex,
-	                            TUINT32& a_ruiPropIndex) const override;
-	TUINT32 GetTimelinePropSize(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
-	TBOOL IsFloatTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
-	TBOOL IsColourTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
 	const XURXUITypeInfo* GetTypeInfo() const override { return &ms_oTypeInfo; }
 
 	// The record as a XuiSlider record when its type is, or derives from, that level; null

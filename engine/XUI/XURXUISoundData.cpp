@@ -35,12 +35,6 @@ TBOOL XURXUISoundData::Load(TXUIResource* a_pResource, TXUIReader& a_rReader)
 	return TTRUE;
 }
 
-TBOOL XURXUISoundData::IsFloatTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
-{
-	if (a_uiObjectIndex != 0) return XURXUIElementData::IsFloatTimelineProp(a_uiObjectIndex - 1, a_uiPropIndex);
-	return a_uiPropIndex == Prop_Volume;
-}
-
 // ---------------------------------------------------------------------------------------------
 // XURXUISoundXACTData
 

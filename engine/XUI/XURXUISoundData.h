@@ -12,9 +12,12 @@
 
 namespace Varen {
 
-inline constexpr XURLevelProp XURSoundLevelProps[] = {{"State", 4}, {"Loop", 1}, {"Finish", 1}, {"Volume", 4}};
-inline constexpr XURLevelProp XURSoundXACTLevelProps[] = {{"Cue", 2}, {"SoundBank", 2}, {"WaveBank", 2}};
-inline constexpr XURLevelProp XURSoundXAudioLevelProps[] = {{"File", 2}};
+inline constexpr XURLevelProp XURSoundLevelProps[] = {
+    {"State", XURPropKind::Integer}, {"Loop", XURPropKind::Bool}, {"Finish", XURPropKind::Bool},
+    {"Volume", XURPropKind::Float}};
+inline constexpr XURLevelProp XURSoundXACTLevelProps[] = {
+    {"Cue", XURPropKind::String}, {"SoundBank", XURPropKind::String}, {"WaveBank", XURPropKind::String}};
+inline constexpr XURLevelProp XURSoundXAudioLevelProps[] = {{"File", XURPropKind::String}};
 
 class XURXUISoundData : public XURXUILevelData<XURXUIElementData, XURSoundLevelProps, 4>
 {
@@ -40,7 +43,6 @@ public:
 
 	// A Volume that is not a finite number fails the cursor.
 	TBOOL Load(TXUIResource* a_pResource, TXUIReader& a_rReader) override;
-	TBOOL IsFloatTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
 	const XURXUITypeInfo* GetTypeInfo() const override { return &ms_oTypeInfo; }
 
 	TUINT32 m_uiState;

@@ -1,7 +1,5 @@
 #include "engine/XUI/XURXUITextData.h"
 
-#include <cstring>
-
 #include "engine/Varen/TClass.h"
 #include "engine/XUI/TXUIElement.h"
 #include "engine/XUI/TXUIReader.h"
@@ -10,22 +8,6 @@
 namespace Varen {
 
 namespace {
-
-struct XURTextPropName
-{
-	const TCHAR* m_szName;
-	TUINT32 m_uiProp;
-};
-
-constexpr XURTextPropName s_aXURTextPropNames[] = {
-    {"Text", XURXUITextData::Prop_Text},
-    {"TextColor", XURXUITextData::Prop_TextColor},
-    {"DropShadowColor", XURXUITextData::Prop_DropShadowColor},
-    {"PointSize", XURXUITextData::Prop_PointSize},
-    {"Font", XURXUITextData::Prop_Font},
-    {"TextStyle", XURXUITextData::Prop_TextStyle},
-    {"LineSpacingAdjust", XURXUITextData::Prop_LineSpacingAdjust},
-};
 
 // A u16 string index; false (failed) past the string table.
 TBOOL ReadTextString(TXUIReader& a_rReader, const TXUIResource* a_pResource, TUINT16& a_ruiIndex)
@@ -49,12 +31,6 @@ XURXUITextData::XURXUITextData()
 TBOOL XURXUITextData::Load(TXUIResource* a_pResource, TXUIReader& a_rReader)
 {
 	return XURXUIElementData::Load(a_pResource, a_rReader) && LoadTextLevel(a_pResource, a_rReader);
-}
-
-TBOOL XURXUITextData::MeasureLoad(TXUIResource* a_pResource, TXUIReader& a_rReader, TUINT32&)
-{
-	// Neither level allocates.
-	return Load(a_pResource, a_rReader);
 }
 
 TBOOL XURXUITextData::LoadTextLevel(const TXUIResource* a_pResource, TXUIReader& a_rReader)
@@ -90,44 +66,6 @@ TBOOL XURXUITextData::LoadTextLevel(const TXUIResource* a_pResource, TXUIReader&
 		if (!bRead) return TFALSE;
 	}
 	return TTRUE;
-}
-
-TBOOL XURXUITextData::ValidateTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
-{
-	if (a_uiObjectIndex == 0) return a_uiPropIndex < Prop_NUMOF;
-	return XURXUIElementData::ValidateTimelineProp(a_uiObjectIndex - 1, a_uiPropIndex);
-}
-
-TBOOL XURXUITextData::TranslateTimelineProp(const TCHAR* a_szName, TUINT32& a_ruiObjectIndex,
-                                            TUINT32& a_ruiPropIndex) const
-{
-	for (const XURTextPropName& rName : s_aXURTextPropNames) {
-		if (strcmp(rName.m_szName, a_szName) == 0) {
-			a_ruiPropIndex = rName.m_uiProp;
-			return TTRUE;
-		}
-	}
-	++a_ruiObjectIndex;
-	return XURXUIElementData::TranslateTimelineProp(a_szName, a_ruiObjectIndex, a_ruiPropIndex);
-}
-
-TUINT32 XURXUITextData::GetTimelinePropSize(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
-{
-	if (a_uiObjectIndex != 0) return XURXUIElementData::GetTimelinePropSize(a_uiObjectIndex - 1, a_uiPropIndex);
-	if (a_uiPropIndex >= Prop_NUMOF) return 0;
-	return (a_uiPropIndex == Prop_Text || a_uiPropIndex == Prop_Font) ? 2 : 4;
-}
-
-TBOOL XURXUITextData::IsFloatTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
-{
-	if (a_uiObjectIndex != 0) return XURXUIElementData::IsFloatTimelineProp(a_uiObjectIndex - 1, a_uiPropIndex);
-	return TFALSE;
-}
-
-TBOOL XURXUITextData::IsColourTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
-{
-	if (a_uiObjectIndex != 0) return XURXUIElementData::IsColourTimelineProp(a_uiObjectIndex - 1, a_uiPropIndex);
-	return a_uiPropIndex == Prop_TextColor || a_uiPropIndex == Prop_DropShadowColor;
 }
 
 } // namespace Varen

@@ -7,11 +7,21 @@
 // (u32 ARGB), 3 PointSize (float, kept truncated), 4 Font (u16 string index), 5 TextStyle
 // (u32), 6 LineSpacingAdjust (u32, kept as a signed 32-bit pattern).
 
-#include "engine/XUI/XURXUIElementData.h"
+#include "engine/XUI/XURXUILevelData.h"
 
 namespace Varen {
 
-class XURXUITextData : public XURXUIElementData
+inline constexpr XURLevelProp XURTextLevelProps[] = {
+    {"Text", XURPropKind::String},
+    {"TextColor", XURPropKind::Colour},
+    {"DropShadowColor", XURPropKind::Colour},
+    {"PointSize", XURPropKind::Integer},
+    {"Font", XURPropKind::String},
+    {"TextStyle", XURPropKind::Integer},
+    {"LineSpacingAdjust", XURPropKind::Integer},
+};
+
+class XURXUITextData : public XURXUILevelData<XURXUIElementData, XURTextLevelProps, 7>
 {
 public:
 	// Timeline property indices of the text level, which are also its mask bits.
@@ -47,13 +57,6 @@ public:
 	XURXUITextData();
 
 	TBOOL Load(TXUIResource* a_pResource, TXUIReader& a_rReader) override;
-	TBOOL MeasureLoad(TXUIResource* a_pResource, TXUIReader& a_rReader, TUINT32& a_ruiSize) override;
-	TBOOL ValidateTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
-	TBOOL TranslateTimelineProp(const TCHAR* a_szName, TUINT32& a_ruiObjectIndex,
-	                            TUINT32& a_ruiPropIndex) const override;
-	TUINT32 GetTimelinePropSize(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
-	TBOOL IsFloatTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
-	TBOOL IsColourTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
 	const XURXUITypeInfo* GetTypeInfo() const override { return &ms_oTypeInfo; }
 
 	TUINT16 m_uiText; // string index, 0 none

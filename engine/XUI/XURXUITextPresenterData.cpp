@@ -1,33 +1,11 @@
 #include "engine/XUI/XURXUITextPresenterData.h"
 
-#include <cstring>
-
 #include "engine/Varen/TClass.h"
 #include "engine/XUI/TXUIElement.h"
 #include "engine/XUI/TXUIReader.h"
 #include "engine/XUI/TXUIResource.h"
 
 namespace Varen {
-
-namespace {
-
-struct XURTextPresenterPropName
-{
-	const TCHAR* m_szName;
-	TUINT32 m_uiProp;
-};
-
-constexpr XURTextPresenterPropName s_aXURTextPresenterPropNames[] = {
-    {"TextColor", XURXUITextPresenterData::Prop_TextColor},
-    {"DropShadowColor", XURXUITextPresenterData::Prop_DropShadowColor},
-    {"PointSize", XURXUITextPresenterData::Prop_PointSize},
-    {"Font", XURXUITextPresenterData::Prop_Font},
-    {"TextStyle", XURXUITextPresenterData::Prop_TextStyle},
-    {"LineSpacingAdjust", XURXUITextPresenterData::Prop_LineSpacingAdjust},
-    {"DataAssociation", XURXUITextPresenterData::Prop_DataAssociation},
-};
-
-} // namespace
 
 const XURXUITypeInfo XURXUITextPresenterData::ms_oTypeInfo = {u"XuiTextPresenter", &XURXUIElementData::ms_oTypeInfo};
 
@@ -42,12 +20,6 @@ XURXUITextPresenterData::XURXUITextPresenterData()
 TBOOL XURXUITextPresenterData::Load(TXUIResource* a_pResource, TXUIReader& a_rReader)
 {
 	return XURXUIElementData::Load(a_pResource, a_rReader) && LoadPresenterLevel(a_pResource, a_rReader);
-}
-
-TBOOL XURXUITextPresenterData::MeasureLoad(TXUIResource* a_pResource, TXUIReader& a_rReader, TUINT32&)
-{
-	// Neither level allocates.
-	return Load(a_pResource, a_rReader);
 }
 
 TBOOL XURXUITextPresenterData::LoadPresenterLevel(const TXUIResource* a_pResource, TXUIReader& a_rReader)
@@ -87,44 +59,6 @@ TBOOL XURXUITextPresenterData::LoadPresenterLevel(const TXUIResource* a_pResourc
 		if (!bRead) return TFALSE;
 	}
 	return TTRUE;
-}
-
-TBOOL XURXUITextPresenterData::ValidateTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
-{
-	if (a_uiObjectIndex == 0) return a_uiPropIndex < Prop_NUMOF;
-	return XURXUIElementData::ValidateTimelineProp(a_uiObjectIndex - 1, a_uiPropIndex);
-}
-
-TBOOL XURXUITextPresenterData::TranslateTimelineProp(const TCHAR* a_szName, TUINT32& a_ruiObjectIndex,
-                                                     TUINT32& a_ruiPropIndex) const
-{
-	for (const XURTextPresenterPropName& rName : s_aXURTextPresenterPropNames) {
-		if (strcmp(rName.m_szName, a_szName) == 0) {
-			a_ruiPropIndex = rName.m_uiProp;
-			return TTRUE;
-		}
-	}
-	++a_ruiObjectIndex;
-	return XURXUIElementData::TranslateTimelineProp(a_szName, a_ruiObjectIndex, a_ruiPropIndex);
-}
-
-TUINT32 XURXUITextPresenterData::GetTimelinePropSize(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
-{
-	if (a_uiObjectIndex != 0) return XURXUIElementData::GetTimelinePropSize(a_uiObjectIndex - 1, a_uiPropIndex);
-	if (a_uiPropIndex >= Prop_NUMOF) return 0;
-	return a_uiPropIndex == Prop_Font ? 2 : 4;
-}
-
-TBOOL XURXUITextPresenterData::IsFloatTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
-{
-	if (a_uiObjectIndex != 0) return XURXUIElementData::IsFloatTimelineProp(a_uiObjectIndex - 1, a_uiPropIndex);
-	return TFALSE;
-}
-
-TBOOL XURXUITextPresenterData::IsColourTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
-{
-	if (a_uiObjectIndex != 0) return XURXUIElementData::IsColourTimelineProp(a_uiObjectIndex - 1, a_uiPropIndex);
-	return a_uiPropIndex == Prop_TextColor || a_uiPropIndex == Prop_DropShadowColor;
 }
 
 } // namespace Varen

@@ -7,11 +7,21 @@
 // (float, kept truncated), 3 Font (u16 string index), 4 TextStyle (u32), 5 LineSpacingAdjust
 // (u32, kept as a signed 32-bit pattern), 6 DataAssociation (u32).
 
-#include "engine/XUI/XURXUIElementData.h"
+#include "engine/XUI/XURXUILevelData.h"
 
 namespace Varen {
 
-class XURXUITextPresenterData : public XURXUIElementData
+inline constexpr XURLevelProp XURTextPresenterLevelProps[] = {
+    {"TextColor", XURPropKind::Colour},
+    {"DropShadowColor", XURPropKind::Colour},
+    {"PointSize", XURPropKind::Integer},
+    {"Font", XURPropKind::String},
+    {"TextStyle", XURPropKind::Integer},
+    {"LineSpacingAdjust", XURPropKind::Integer},
+    {"DataAssociation", XURPropKind::Integer},
+};
+
+class XURXUITextPresenterData : public XURXUILevelData<XURXUIElementData, XURTextPresenterLevelProps, 7>
 {
 public:
 	// Timeline property indices of the text-presenter level, which are also its mask bits.
@@ -39,13 +49,6 @@ public:
 	XURXUITextPresenterData();
 
 	TBOOL Load(TXUIResource* a_pResource, TXUIReader& a_rReader) override;
-	TBOOL MeasureLoad(TXUIResource* a_pResource, TXUIReader& a_rReader, TUINT32& a_ruiSize) override;
-	TBOOL ValidateTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
-	TBOOL TranslateTimelineProp(const TCHAR* a_szName, TUINT32& a_ruiObjectIndex,
-	                            TUINT32& a_ruiPropIndex) const override;
-	TUINT32 GetTimelinePropSize(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
-	TBOOL IsFloatTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
-	TBOOL IsColourTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
 	const XURXUITypeInfo* GetTypeInfo() const override { return &ms_oTypeInfo; }
 
 	TUINT32 m_uiTextColour;

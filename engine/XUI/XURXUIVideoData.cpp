@@ -1,8 +1,6 @@
 #include "engine/XUI/XURXUIVideoData.h"
 
 #include <cmath>
-#include <cstring>
-
 #include "engine/Varen/TClass.h"
 #include "engine/XUI/TXUIElement.h"
 #include "engine/XUI/TXUIReader.h"
@@ -11,18 +9,6 @@
 namespace Varen {
 
 namespace {
-
-struct XURVideoPropName
-{
-	const TCHAR* m_szName;
-	TUINT32 m_uiProp;
-};
-
-constexpr XURVideoPropName s_aXURVideoPropNames[] = {
-    {"File", XURXUIVideoData::Prop_File},   {"SizeMode", XURXUIVideoData::Prop_SizeMode},
-    {"Pause", XURXUIVideoData::Prop_Pause}, {"Loop", XURXUIVideoData::Prop_Loop},
-    {"Volume", XURXUIVideoData::Prop_Volume},
-};
 
 TBOOL ReadVideoBool(TXUIReader& a_rReader, TBOOL& a_rbValue)
 {
@@ -45,12 +31,6 @@ XURXUIVideoData::XURXUIVideoData()
 TBOOL XURXUIVideoData::Load(TXUIResource* a_pResource, TXUIReader& a_rReader)
 {
 	return XURXUIElementData::Load(a_pResource, a_rReader) && LoadVideoLevel(a_pResource, a_rReader);
-}
-
-TBOOL XURXUIVideoData::MeasureLoad(TXUIResource* a_pResource, TXUIReader& a_rReader, TUINT32&)
-{
-	// Neither level allocates.
-	return Load(a_pResource, a_rReader);
 }
 
 TBOOL XURXUIVideoData::LoadVideoLevel(const TXUIResource* a_pResource, TXUIReader& a_rReader)
@@ -81,25 +61,6 @@ TBOOL XURXUIVideoData::LoadVideoLevel(const TXUIResource* a_pResource, TXUIReade
 	return TTRUE;
 }
 
-TBOOL XURXUIVideoData::ValidateTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
-{
-	if (a_uiObjectIndex == 0) return a_uiPropIndex < Prop_NUMOF;
-	return XURXUIElementData::ValidateTimelineProp(a_uiObjectIndex - 1, a_uiPropIndex);
-}
-
-TBOOL XURXUIVideoData::TranslateTimelineProp(const TCHAR* a_szName, TUINT32& a_ruiObjectIndex,
-                                             TUINT32& a_ruiPropIndex) const
-{
-	for (const XURVideoPropName& rName : s_aXURVideoPropNames) {
-		if (strcmp(rName.m_szName, a_szName) == 0) {
-			a_ruiPropIndex = rName.m_uiProp;
-			return TTRUE;
-		}
-	}
-	++a_ruiObjectIndex;
-	return XURXUIElementData::TranslateTimelineProp(a_szName, a_ruiObjectIndex, a_ruiPropIndex);
-}
-
 TUINT32 XURXUIVideoData::GetTimelinePropSize(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
 {
 	if (a_uiObjectIndex != 0) return XURXUIElementData::GetTimelinePropSize(a_uiObjectIndex - 1, a_uiPropIndex);
@@ -108,18 +69,6 @@ TUINT32 XURXUIVideoData::GetTimelinePropSize(TUINT32 a_uiObjectIndex, TUINT32 a_
 		case Prop_Pause: return 1;
 		default: return 4;
 	}
-}
-
-TBOOL XURXUIVideoData::IsFloatTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
-{
-	if (a_uiObjectIndex != 0) return XURXUIElementData::IsFloatTimelineProp(a_uiObjectIndex - 1, a_uiPropIndex);
-	return a_uiPropIndex == Prop_Volume;
-}
-
-TBOOL XURXUIVideoData::IsColourTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const
-{
-	if (a_uiObjectIndex != 0) return XURXUIElementData::IsColourTimelineProp(a_uiObjectIndex - 1, a_uiPropIndex);
-	return TFALSE;
 }
 
 } // namespace Varen

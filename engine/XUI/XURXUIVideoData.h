@@ -6,11 +6,19 @@
 // then in bit order: 0 File (u16 string index), 1 SizeMode (u32, kept and not used), 2 Pause
 // (one byte, non-zero true), 3 Loop (one byte), 4 Volume (float decibels).
 
-#include "engine/XUI/XURXUIElementData.h"
+#include "engine/XUI/XURXUILevelData.h"
 
 namespace Varen {
 
-class XURXUIVideoData : public XURXUIElementData
+inline constexpr XURLevelProp XURVideoLevelProps[] = {
+    {"File", XURPropKind::String},
+    {"SizeMode", XURPropKind::Integer},
+    {"Pause", XURPropKind::Bool},
+    {"Loop", XURPropKind::Integer},
+    {"Volume", XURPropKind::Float},
+};
+
+class XURXUIVideoData : public XURXUILevelData<XURXUIElementData, XURVideoLevelProps, 5>
 {
 public:
 	// Timeline property indices of the video level, which are also its mask bits.
@@ -32,13 +40,8 @@ public:
 	XURXUIVideoData();
 
 	TBOOL Load(TXUIResource* a_pResource, TXUIReader& a_rReader) override;
-	TBOOL MeasureLoad(TXUIResource* a_pResource, TXUIReader& a_rReader, TUINT32& a_ruiSize) override;
-	TBOOL ValidateTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
-	TBOOL TranslateTimelineProp(const TCHAR* a_szName, TUINT32& a_ruiObjectIndex,
-	                            TUINT32& a_ruiPropIndex) const override;
+	// An index past the level's properties is 4 bytes wide at object 0.
 	TUINT32 GetTimelinePropSize(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
-	TBOOL IsFloatTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
-	TBOOL IsColourTimelineProp(TUINT32 a_uiObjectIndex, TUINT32 a_uiPropIndex) const override;
 	const XURXUITypeInfo* GetTypeInfo() const override { return &ms_oTypeInfo; }
 
 	TUINT16 m_uiFile; // string index, 0 none

@@ -1,11 +1,11 @@
 // libFuzzer target: the XUI controls driven as a player drives them. Each input writes, through
 // the UI test driver, a skin whose list visual holds an item template and scroll ends, and a
 // scene of every control type (buttons, back, message-box and navigation buttons, check box,
-// radio group and buttons, edit box, progress and slider bars, list, common list, group, label
-// and HTML control, beside HTML and sound elements) whose class levels, navigation names and
-// class overrides come from the input; a second scene file is the target of navigation. When
-// the files load, the input's remaining bytes are a script of UI commands, pointer moves and
-// presses, frames and list operations with any index.
+// radio group and buttons, edit box, progress and slider bars, list, common list, group, label,
+// HTML control and caret, beside HTML and sound elements) whose class levels, navigation names
+// and class overrides come from the input; a second scene file is the target of navigation.
+// When the files load, the input's remaining bytes are a script of UI commands, pointer moves
+// and presses, frames and list operations with any index.
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <gtest/gtest.h>
@@ -45,7 +45,8 @@ TUINT32 FuzzXCList::s_uiItems = 0;
 
 constinit TClass FuzzXCList::ms_oClass("FuzzXCList", &TGetClass(TXUIList), &TCreateObject<FuzzXCList>,
                                       &TCreateObjectInPlace<FuzzXCList>, &TClassNoOperation, &TClassNoOperation,
-                                      TUINT16(0), TUINT16(1), TUINT32(sizeof(FuzzXCList)), TUINT32(alignof(FuzzXCList)));
+                                      TUINT16(0), TUINT16(1), TUINT32(sizeof(FuzzXCList)),
+                                      TUINT32(alignof(FuzzXCList)));
 [[maybe_unused]] static const TBOOL s_bFuzzXUIControlsLinked = FuzzXCList::ms_oClass.AttachToParent();
 
 namespace {
@@ -68,7 +69,7 @@ constexpr FuzzXCType s_aFuzzXCTypes[] = {
     {u"XuiButton", 1},    {u"XuiBackButton", 2},  {u"XuiMessageBoxButton", 2}, {u"XuiNavButton", 2},
     {u"XuiCheckbox", 1},  {u"XuiEdit", 1},        {u"XuiProgressBar", 1},      {u"XuiSlider", 1},
     {u"XuiList", 1},      {u"XuiCommonList", 2},  {u"XuiLabel", 1},            {u"XuiControl", 0},
-    {u"XuiHtmlControl", 1},
+    {u"XuiHtmlControl", 1}, {u"XuiCaret", 1},
 };
 
 // Element types beside the controls, with their class levels above the element level.
@@ -90,8 +91,8 @@ VarenFormats::XURLevelSpec FuzzXCLevel(FuzzedDataProvider& a_rInput)
 	oLevel.m_bPresent = a_rInput.ConsumeBool();
 	if (!oLevel.m_bPresent) return oLevel;
 	oLevel.m_uiMask = a_rInput.ConsumeIntegral<uint8_t>();
-	for (uint8_t uiByte : a_rInput.ConsumeBytes<uint8_t>(a_rInput.ConsumeIntegralInRange<size_t>(0, FUZZ_XC_MAX_LEVEL_BYTES)))
-		oLevel.m_oValues.U8(uiByte);
+	const size_t uiBytes = a_rInput.ConsumeIntegralInRange<size_t>(0, FUZZ_XC_MAX_LEVEL_BYTES);
+	for (uint8_t uiByte : a_rInput.ConsumeBytes<uint8_t>(uiBytes)) oLevel.m_oValues.U8(uiByte);
 	return oLevel;
 }
 
@@ -154,7 +155,8 @@ void FuzzXCWriteScenes(UiDriver& a_rDriver, FuzzedDataProvider& a_rInput)
 	vecControls.push_back(a_rDriver.Control(u"XuiRadioGroup", u"Radio", FuzzXCRect(a_rInput), {},
 	                                        FuzzXCLevels(a_rInput, 1), vecRadios));
 	for (const FuzzXCType& rType : s_aFuzzXCElementTypes)
-		vecControls.push_back(a_rDriver.Element(rType.m_wszType, u"", FuzzXCRect(a_rInput), FuzzXCLevels(a_rInput, rType.m_iLevels)));
+		vecControls.push_back(
+		    a_rDriver.Element(rType.m_wszType, u"", FuzzXCRect(a_rInput), FuzzXCLevels(a_rInput, rType.m_iLevels)));
 	vecControls.push_back(a_rDriver.Element(u"XuiGroup", u"Group", FuzzXCRect(a_rInput), {FuzzXCLevel(a_rInput)},
 	                                        {a_rDriver.Control(u"XuiButton", u"Inner", FuzzXCRect(a_rInput))}));
 	a_rDriver.AddScene(a_rDriver.Scene(u"Menu", vecControls, FuzzXCPick(a_rInput, vecIds)));

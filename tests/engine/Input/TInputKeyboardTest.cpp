@@ -215,6 +215,46 @@ TEST_F(KeyboardTest, DevKeySchedulePressesAndReleasesKeys)
 	}
 }
 
+// A listener that asks for the UI's arrow repeat on every press.
+static TBOOL KeyboardTestStartRepeatOnPress(void*, void*, void* a_pData)
+{
+	auto* pEvent = static_cast<TInputInterface::InputEvent*>(a_pData);
+	if (pEvent->GetEventType() == TInputInterface::EVENT_TYPE_GONE_DOWN) pEvent->StartRepeat(0.3f, 0.1f);
+	return TTRUE;
+}
+
+// A developer key pressed at the end of a long frame repeats only once its first delay has passed.
+TEST_F(KeyboardTest, DevKeyPressedInALongFrameRepeatsAfterItsFirstDelay)
+{
+	SetCommandLine("game -devkeys down:1-3");
+	m_oBackend.m_fProcessSeconds = 0.0f;
+	Create();
+	Varen::TEventListener oRepeater;
+	oRepeater.Connect(m_pInterface->GetInputEventEmitter(), this, &KeyboardTestStartRepeatOnPress, 1);
+	const struct
+	{
+		TFLOAT m_fTime;
+		TFLOAT m_fDeltaTime;
+		TINT m_iType; // -1: no event of the key
+	} aSteps[] = {
+	    {1.0f, 0.5f, TInputInterface::EVENT_TYPE_GONE_DOWN},
+	    {1.2f, 0.2f, -1},
+	    {1.35f, 0.15f, TInputInterface::EVENT_TYPE_REPEAT},
+	};
+	for (const auto& rStep : aSteps) {
+		m_oBackend.m_fProcessSeconds = rStep.m_fTime;
+		Frame(rStep.m_fDeltaTime);
+		auto oEvents = EventsOf(TInputDeviceKeyboard::KEY_DOWN);
+		if (rStep.m_iType < 0)
+			EXPECT_TRUE(oEvents.empty()) << rStep.m_fTime;
+		else {
+			ASSERT_EQ(oEvents.size(), 1u) << rStep.m_fTime;
+			EXPECT_EQ(oEvents[0].m_iType, rStep.m_iType) << rStep.m_fTime;
+		}
+	}
+	oRepeater.Disconnect();
+}
+
 TEST_F(KeyboardTest, DevKeySwitchNamingNoKeyLeavesTheModeOff)
 {
 	SetCommandLine("game -devkeys bogus");

@@ -64,7 +64,7 @@ protected:
 	}
 
 	// A skin list visual of 40-high items and the scene "Menu" holding the common list "List"
-	// (200 high); a_vecScenes go into further files before loading.
+	// (200 high); m_vecOtherScenes go into further files before loading.
 	TXUICommonList* Build(const XCLStrings& a_rStrings)
 	{
 		m_pDriver.reset();
@@ -85,7 +85,8 @@ protected:
 		                               {rDriver.Control(u"XuiCommonList", u"List", {0.0f, 0.0f, 100.0f, 200.0f}, oProps,
 		                                                {UiDriver::Absent(), UiDriver::Level(vecStrings)})},
 		                               u"List"));
-		for (const auto& rScene : m_vecOtherScenes) rDriver.AddScene(rDriver.Scene(rScene.second, {}, u"", rScene.first), rScene.first);
+		for (const auto& rScene : m_vecOtherScenes)
+			rDriver.AddScene(rDriver.Scene(rScene.second, {}, u"", rScene.first), rScene.first);
 		if (!rDriver.Load()) return nullptr;
 		TXUIScene* pScene = rDriver.Show(u"Menu");
 		if (pScene == nullptr) return nullptr;
@@ -236,7 +237,8 @@ TEST(TXUICommonListRecordTest, ListLevelsAreReadAndTheirStringsChecked)
 	                    bAtEnd);
 	ASSERT_NE(pCommon, nullptr);
 	EXPECT_TRUE(bAtEnd);
-	XURXUICommonListData* pCommonData = XURXUICommonListData::FromElementData(static_cast<XURXUIElementData*>(pCommon.get()));
+	XURXUICommonListData* pCommonData =
+	    XURXUICommonListData::FromElementData(static_cast<XURXUIElementData*>(pCommon.get()));
 	ASSERT_NE(pCommonData, nullptr);
 	EXPECT_TRUE(pCommonData->m_bWrap);
 	EXPECT_EQ(pCommonData->m_auiItems[XURXUICommonListData::Prop_ItemsText], uiText);

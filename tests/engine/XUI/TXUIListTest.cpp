@@ -400,7 +400,8 @@ TEST_F(TXUIListTest, SecondSkinVisualsAreNamedWithTheirPrefixAndShortNamesAreRef
 	};
 	const XLSkinCase aXLSkinCases[] = {{u"skin2SecondList", true}, {u"abc", false}, {u"skin2", false}};
 	for (const XLSkinCase& rCase : aXLSkinCases) {
-		SCOPED_TRACE(std::string(rCase.m_wszVisual, rCase.m_wszVisual + std::char_traits<char16_t>::length(rCase.m_wszVisual)));
+		const std::u16string strVisual = rCase.m_wszVisual;
+		SCOPED_TRACE(std::string(strVisual.begin(), strVisual.end()));
 		m_pDriver.reset();
 		m_pDriver = std::make_unique<UiDriver>();
 		UiDriver& rDriver = *m_pDriver;
