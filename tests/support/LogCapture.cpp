@@ -82,6 +82,15 @@ size_t LogCapture::Count(TINT a_iLevel) const
 	return uiCount;
 }
 
+size_t LogCapture::Count(TINT a_iLevel, const char* a_szText) const
+{
+	std::lock_guard<std::mutex> oLock(s_oLogCaptureMutex);
+	size_t uiCount = 0;
+	for (const LogLine& rLine : m_vecLines)
+		if (rLine.m_iLevel == a_iLevel && rLine.m_strMessage.find(a_szText) != std::string::npos) ++uiCount;
+	return uiCount;
+}
+
 bool LogCapture::Saw(const char* a_szText) const
 {
 	std::lock_guard<std::mutex> oLock(s_oLogCaptureMutex);

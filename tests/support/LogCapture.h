@@ -39,6 +39,8 @@ public:
 
 	size_t Count() const;
 	size_t Count(TINT a_iLevel) const;
+	// Lines of the level whose message contains a_szText.
+	size_t Count(TINT a_iLevel, const char* a_szText) const;
 	// Whether some message contains a_szText.
 	bool Saw(const char* a_szText) const;
 	void Clear();

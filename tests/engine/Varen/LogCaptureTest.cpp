@@ -32,6 +32,8 @@ TEST(LogCapture, SortsLinesByLevelAndPrefix)
 	EXPECT_EQ(oCapture.StartingWith("load:"), (std::vector<std::string>{"load: 1", "load: slow", "load: refused"}));
 	EXPECT_EQ(oCapture.Count(TUtil::LOGLEVEL_ERROR), 2u);
 	EXPECT_EQ(oCapture.Count(TUtil::LOGLEVEL_CRITICAL), 0u);
+	EXPECT_EQ(oCapture.Count(TUtil::LOGLEVEL_ERROR, "load"), 1u);
+	EXPECT_EQ(oCapture.Count(TUtil::LOGLEVEL_INFO, "trb"), 0u);
 	EXPECT_TRUE(oCapture.Saw("a.trb"));
 	EXPECT_FALSE(oCapture.Saw("b.trb"));
 
