@@ -34,6 +34,8 @@ public:
 	std::vector<std::string> Messages(TINT a_iLevel) const;
 	std::vector<std::string> Errors() const { return Messages(Varen::TUtil::LOGLEVEL_ERROR); }
 	std::vector<std::string> Warnings() const { return Messages(Varen::TUtil::LOGLEVEL_WARNING); }
+	// Messages of a_iLevel and the levels above it.
+	std::vector<std::string> AtLeast(TINT a_iLevel) const;
 	// Messages of any level that start with a_szPrefix.
 	std::vector<std::string> StartingWith(const char* a_szPrefix) const;
 

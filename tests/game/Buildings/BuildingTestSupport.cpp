@@ -156,14 +156,6 @@ void BuildingFixture::TearDown()
 	APaintNeighbours::Install(nullptr);
 }
 
-std::vector<std::string> BuildingFixture::Errors() const
-{
-	std::vector<std::string> vecErrors;
-	for (const VarenTest::LogLine& rLine : m_oLog.Lines())
-		if (rLine.m_iLevel > Varen::TUtil::LOGLEVEL_INFO) vecErrors.push_back(rLine.m_strMessage);
-	return vecErrors;
-}
-
 void BuildingFixture::CreateCity(const std::vector<VarenFormats::TerrainBuilder::InstanceSpec>& a_rInstances, bool a_bMPData)
 {
 	VarenFormats::TerrainBuilder oTerrain;

@@ -170,7 +170,7 @@ protected:
 	ProbeEntity* AddEntity(int a_iId, bool a_bSpawner);
 
 	// Warning and Error lines logged since the test started.
-	std::vector<std::string> Errors() const;
+	std::vector<std::string> Errors() const { return m_oLog.AtLeast(Varen::TUtil::LOGLEVEL_WARNING); }
 
 	VarenTest::LogCapture m_oLog;
 	RecordingNeighbours m_oN;
