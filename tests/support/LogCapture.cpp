@@ -67,6 +67,15 @@ std::vector<std::string> LogCapture::AtLeast(TINT a_iLevel) const
 	return vecMessages;
 }
 
+std::vector<std::string> LogCapture::WithLevels(TINT a_iLevel) const
+{
+	std::lock_guard<std::mutex> oLock(s_oLogCaptureMutex);
+	std::vector<std::string> vecMessages;
+	for (const LogLine& rLine : m_vecLines)
+		if (rLine.m_iLevel >= a_iLevel) vecMessages.push_back(std::to_string(rLine.m_iLevel) + " " + rLine.m_strMessage);
+	return vecMessages;
+}
+
 std::vector<std::string> LogCapture::StartingWith(const char* a_szPrefix) const
 {
 	std::lock_guard<std::mutex> oLock(s_oLogCaptureMutex);

@@ -36,6 +36,8 @@ public:
 	std::vector<std::string> Warnings() const { return Messages(Varen::TUtil::LOGLEVEL_WARNING); }
 	// Messages of a_iLevel and the levels above it.
 	std::vector<std::string> AtLeast(TINT a_iLevel) const;
+	// "<level> <message>" of a_iLevel and the levels above it.
+	std::vector<std::string> WithLevels(TINT a_iLevel = Varen::TUtil::LOGLEVEL_INFO) const;
 	// Messages of any level that start with a_szPrefix.
 	std::vector<std::string> StartingWith(const char* a_szPrefix) const;
 

@@ -29,6 +29,7 @@ TEST(LogCapture, SortsLinesByLevelAndPrefix)
 	          (std::vector<std::string>{"load: 1", "load: slow", "bad file a.trb", "load: refused"}));
 	EXPECT_EQ(oCapture.Errors(), (std::vector<std::string>{"bad file a.trb", "load: refused"}));
 	EXPECT_EQ(oCapture.Warnings(), std::vector<std::string>{"load: slow"});
+	EXPECT_EQ(oCapture.WithLevels(TUtil::LOGLEVEL_ERROR), (std::vector<std::string>{"2 bad file a.trb", "2 load: refused"}));
 	EXPECT_EQ(oCapture.AtLeast(TUtil::LOGLEVEL_WARNING), (std::vector<std::string>{"load: slow", "bad file a.trb", "load: refused"}));
 	EXPECT_EQ(oCapture.StartingWith("load:"), (std::vector<std::string>{"load: 1", "load: slow", "load: refused"}));
 	EXPECT_EQ(oCapture.Count(TUtil::LOGLEVEL_ERROR), 2u);
