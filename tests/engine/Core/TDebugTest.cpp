@@ -15,6 +15,7 @@
 #include "engine/Varen/TUtil.h"
 #include "platform/win32/Win32Debug.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -51,24 +52,15 @@ TEST(TAssert, EachSiteReportsOnItsOwnAndPassesItsMessage)
 	EXPECT_EQ(oCapture.Reports()[1].m_uiLine, oCapture.Reports()[0].m_uiLine + 1);
 }
 
-std::vector<std::pair<TINT, std::string>> s_vecLogLines;
-
-void RecordLog(TINT a_iLevel, const TCHAR* a_szMessage)
-{
-	s_vecLogLines.emplace_back(a_iLevel, a_szMessage);
-}
-
 TEST(TAssert, HandlerLogsTheFailureAtErrorLevel)
 {
 	VarenTest::AssertCapture oCapture;
-	s_vecLogLines.clear();
-	TUtil::LogSink fnPrevious = TUtil::SetLogSink(&RecordLog);
+	VarenTest::LogCapture oLog;
 	TDebug_AssertHandler("a == b", "some/file.cpp", 42, "TASSERT");
-	TUtil::SetLogSink(fnPrevious);
 
-	ASSERT_EQ(s_vecLogLines.size(), 1u);
-	EXPECT_EQ(s_vecLogLines[0].first, TUtil::LOGLEVEL_ERROR);
-	EXPECT_EQ(s_vecLogLines[0].second, "Assertion (a == b) failed ('some/file.cpp', at line 42)\n");
+	ASSERT_EQ(oLog.Lines().size(), 1u);
+	EXPECT_EQ(oLog.Lines()[0].m_iLevel, TUtil::LOGLEVEL_ERROR);
+	EXPECT_EQ(oLog.Lines()[0].m_strMessage, "Assertion (a == b) failed ('some/file.cpp', at line 42)\n");
 	EXPECT_EQ(oCapture.Count(), 1u);
 }
 

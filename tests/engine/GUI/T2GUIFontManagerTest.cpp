@@ -11,6 +11,7 @@
 #include "engine/Varen/TUtil.h"
 #include "tests/engine/GUI/T2GUIFontTestSupport.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/FontWriter.h"
 #include "tools/formats/RecordImage.h"
 
@@ -196,14 +197,9 @@ TEST_F(T2GUIFontManagerTest, AFileStopsAtTheFirstSymbolWithoutASlotAndSkipsABadF
 	for (const char* szName : {"Alpha", "Beta", "Gamma"}) VarenFormats::WriteFontData(oImage, T2GUIFontManagerSpec(szName), szName);
 	m_mapFiles[FONTS_FILE] = oImage.ToVRB();
 
-	static int s_iT2GUIFontManagerErrors = 0;
-	s_iT2GUIFontManagerErrors = 0;
-	TUtil::LogSink fnPrevious = TUtil::SetLogSink([](TINT a_iLevel, const TCHAR*) {
-		if (a_iLevel >= TUtil::LOGLEVEL_WARNING) s_iT2GUIFontManagerErrors++;
-	});
+	VarenTest::LogCapture oLog;
 	ASSERT_TRUE(T2GUIFontManager::LoadFontFile(FONTS_FILE));
-	TUtil::SetLogSink(fnPrevious);
-	EXPECT_EQ(s_iT2GUIFontManagerErrors, 1);
+	EXPECT_EQ(oLog.AtLeast(TUtil::LOGLEVEL_WARNING).size(), 1u);
 	EXPECT_EQ(T2GUIFontManager::FindFont("Broken"), nullptr);
 	EXPECT_NE(T2GUIFontManager::FindFont("Alpha"), nullptr);
 	EXPECT_NE(T2GUIFontManager::FindFont("Beta"), nullptr);

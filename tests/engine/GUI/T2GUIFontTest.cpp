@@ -10,6 +10,7 @@
 #include "engine/Varen/TUtil.h"
 #include "tests/engine/GUI/T2GUIFontTestSupport.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/FontWriter.h"
 #include "tools/formats/RecordImage.h"
 
@@ -364,7 +365,6 @@ TEST_F(T2GUIFontTest, MalformedRecordsAreRefusedWithOneLogLine)
 {
 	using VarenFormats::FontOffsets;
 	using VarenFormats::RecordImage;
-	static std::vector<std::string> s_vecT2GUIFontLog;
 	struct DamageCase
 	{
 		const char* m_szName;
@@ -412,16 +412,14 @@ TEST_F(T2GUIFontTest, MalformedRecordsAreRefusedWithOneLogLine)
 		TVRB* pVRB = m_oContainers.Load(oImage.ToVRB());
 		ASSERT_NE(pVRB, nullptr);
 
-		s_vecT2GUIFontLog.clear();
-		TUtil::LogSink fnPrevious =
-		    TUtil::SetLogSink([](TINT, const TCHAR* a_szMessage) { s_vecT2GUIFontLog.emplace_back(a_szMessage); });
+		VarenTest::LogCapture oLog;
 		T2GUIFont oFont;
 		EXPECT_FALSE(oFont.CreateFromVRB(TEST_FONT, pVRB));
-		TUtil::SetLogSink(fnPrevious);
+		const std::vector<std::string> vecFontLog = oLog.Messages();
 		EXPECT_EQ(oFont.GetData(), nullptr);
 		EXPECT_EQ(oFont.GetTextWidth(u"abc", 1.0f), 0.0f);
-		ASSERT_EQ(s_vecT2GUIFontLog.size(), 1u);
-		EXPECT_NE(s_vecT2GUIFontLog[0].find(rCase.m_szLogged), std::string::npos) << s_vecT2GUIFontLog[0];
+		ASSERT_EQ(vecFontLog.size(), 1u);
+		EXPECT_NE(vecFontLog[0].find(rCase.m_szLogged), std::string::npos) << vecFontLog[0];
 	}
 }
 

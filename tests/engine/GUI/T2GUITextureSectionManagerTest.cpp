@@ -14,6 +14,7 @@
 #include "tests/engine/File/MemoryFileSystem.h"
 #include "tests/engine/Platform/DX11/RenderFixture.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/RecordImage.h"
 
 using namespace Varen;
@@ -58,33 +59,24 @@ RecordImage MakeTextureSectionImage(const std::vector<TextureSectionSpec>& a_rve
 	return oImage;
 }
 
-std::vector<std::string> s_vecTextureSectionErrors;
-
-void CollectTextureSectionErrors(TINT a_iLevel, const TCHAR* a_szMessage)
-{
-	if (a_iLevel == TUtil::LOGLEVEL_ERROR) s_vecTextureSectionErrors.push_back(a_szMessage);
-}
-
 class T2GUITextureSections : public testing::Test
 {
 protected:
 	void SetUp() override
 	{
-		s_vecTextureSectionErrors.clear();
-		m_fnPreviousSink = TUtil::SetLogSink(CollectTextureSectionErrors);
+		m_oLog.Clear();
 		TVRB::SetDefaultMemoryFunctions(&VarenTest::ArenaAllocate, &VarenTest::ArenaFree, nullptr);
 	}
 	void TearDown() override
 	{
 		T2GUITextureSectionManager::Close();
 		TVRB::SetDefaultMemoryFunctions(nullptr, nullptr, nullptr);
-		TUtil::SetLogSink(m_fnPreviousSink);
 	}
 
 	void Write(const RecordImage& a_rImage) { m_oFiles.System().Bytes("sections.vrb") = a_rImage.ToVRB(); }
 
 	VarenFormatsTest::MemoryFiles m_oFiles;
-	TUtil::LogSink m_fnPreviousSink = TNULL;
+	VarenTest::LogCapture m_oLog;
 };
 
 TEST(T2GUITextureSection, CornerCoordinatesAndSizeFollowTheTexelEdges)
@@ -129,7 +121,7 @@ TEST_F(T2GUITextureSections, OpenLoadsTheTableAndLooksNamesUpExactly)
 	EXPECT_EQ(T2GUITextureSectionManager::GetTextureSection("Butto"), nullptr);
 	// Without the GUI root no material is made.
 	EXPECT_EQ(pButton->GetMaterial(), nullptr);
-	EXPECT_TRUE(s_vecTextureSectionErrors.empty());
+	EXPECT_TRUE(m_oLog.Errors().empty());
 
 	// A second Open while one is open is refused and keeps the first.
 	{
@@ -169,14 +161,14 @@ TEST_F(T2GUITextureSections, AMissingFileOrABadTableIsRefusedWithNothingLoaded)
 	};
 	for (const auto& rCase : kTextureSectionBadTables) {
 		SCOPED_TRACE(rCase.m_szWhat);
-		s_vecTextureSectionErrors.clear();
+		m_oLog.Clear();
 		RecordImage oImage = MakeTextureSectionImage(kTextureSectionSpecs);
 		rCase.m_fnBreak(oImage);
 		Write(oImage);
 		EXPECT_FALSE(T2GUITextureSectionManager::Open("mem:sections.vrb"));
 		EXPECT_FALSE(T2GUITextureSectionManager::IsOpen());
 		EXPECT_EQ(T2GUITextureSectionManager::GetNumSections(), 0);
-		EXPECT_EQ(s_vecTextureSectionErrors.size(), 1u);
+		EXPECT_EQ(m_oLog.Errors().size(), 1u);
 	}
 
 	// An empty table is a sound one.

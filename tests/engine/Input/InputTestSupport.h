@@ -15,6 +15,7 @@
 #include "engine/Varen/TUtil.h"
 #include "platform/input/ScriptedInputBackend.h"
 #include "platform/win32/Win32Debug.h"
+#include "tests/support/LogCapture.h"
 
 namespace VarenTest {
 
@@ -44,8 +45,6 @@ protected:
 		Varen::TInputDXInterface::ForgetKnownInstances();
 		Varen::TInputDeviceKeyboard::ResetDevKeys();
 		Varen::TInputWiinDeviceController::ResetAutoPress();
-		s_oLog.clear();
-		m_fnPreviousSink = Varen::TUtil::SetLogSink(&InputTest::LogSink);
 	}
 
 	void TearDown() override
@@ -54,7 +53,6 @@ protected:
 			m_oListener.Disconnect();
 			delete m_pInterface;
 		}
-		Varen::TUtil::SetLogSink(m_fnPreviousSink);
 		Input::SetBackend(m_pPrevious);
 		Varen::TInputDeviceKeyboard::ResetDevKeys();
 		SetCommandLine(m_strSavedCommandLine.c_str());
@@ -104,25 +102,16 @@ protected:
 		return TTRUE;
 	}
 
-	static void LogSink(TINT, const TCHAR* a_szMessage) { s_oLog.push_back(a_szMessage); }
-
-	static TBOOL LogHas(const char* a_szText)
-	{
-		for (const std::string& rLine : s_oLog)
-			if (rLine.find(a_szText) != std::string::npos)
-				return TTRUE;
-		return TFALSE;
-	}
+	TBOOL LogHas(const char* a_szText) const { return m_oLog.Saw(a_szText); }
 
 	Input::ScriptedInputBackend m_oBackend;
 	Varen::TInputDXInterface* m_pInterface = TNULL;
 	Varen::TEventListener m_oListener;
 	std::vector<RecordedEvent> m_oEvents;
-	static inline std::vector<std::string> s_oLog;
+	LogCapture m_oLog;
 
 private:
 	Input::InputBackend* m_pPrevious = TNULL;
-	Varen::TUtil::LogSink m_fnPreviousSink = TNULL;
 	std::string m_strSavedCommandLine;
 };
 

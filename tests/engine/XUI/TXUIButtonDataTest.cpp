@@ -16,19 +16,13 @@
 #include "engine/XUI/TXUIResource.h"
 #include "engine/XUI/XURXUIButtonData.h"
 #include "engine/XUI/XURXUIRadioButtonData.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/XURBuilder.h"
 
 using namespace Varen;
 using namespace VarenFormats;
 
 namespace {
-
-std::vector<std::string> s_vecTXUIButtonDataErrors;
-
-void CollectTXUIButtonDataErrors(TINT a_iLevel, const TCHAR* a_szMessage)
-{
-	if (a_iLevel == TUtil::LOGLEVEL_ERROR) s_vecTXUIButtonDataErrors.push_back(a_szMessage);
-}
 
 XURLevelSpec TXUIButtonDataLevel(bool a_bPresent, uint32_t a_uiMask, const XURBytes& a_rValues)
 {
@@ -44,10 +38,8 @@ class TXUIButtonDataTest : public testing::Test
 protected:
 	void SetUp() override
 	{
-		s_vecTXUIButtonDataErrors.clear();
-		m_fnPreviousSink = TUtil::SetLogSink(CollectTXUIButtonDataErrors);
+		m_oLog.Clear();
 	}
-	void TearDown() override { TUtil::SetLogSink(m_fnPreviousSink); }
 
 	// A file whose root holds one block of the type with an absent control level and these
 	// levels after it; the block's record, or null when the file is refused.
@@ -72,7 +64,7 @@ protected:
 	XURBuilder m_oFile;
 	std::vector<uint8_t> m_vecBytes;
 	TXUIResource m_oResource;
-	TUtil::LogSink m_fnPreviousSink = TNULL;
+	VarenTest::LogCapture m_oLog;
 };
 
 } // namespace
@@ -128,9 +120,9 @@ TEST_F(TXUIButtonDataTest, BadLevelsRefuseTheFile)
 	};
 	for (const TXUIButtonDataRefusal& rCase : aCases) {
 		SCOPED_TRACE(rCase.m_szWhat);
-		s_vecTXUIButtonDataErrors.clear();
+		m_oLog.Clear();
 		EXPECT_EQ(Load(rCase.m_wszType, rCase.m_vecLevels), nullptr);
-		EXPECT_EQ(s_vecTXUIButtonDataErrors.size(), 1u);
+		EXPECT_EQ(m_oLog.Errors().size(), 1u);
 	}
 }
 

@@ -20,6 +20,7 @@
 #include "engine/XUI/XURXUICanvasData.h"
 #include "engine/XUI/XURXUIElementData.h"
 #include "tests/engine/File/MemoryFileSystem.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/VRBBuilder.h"
 #include "tools/formats/XUIStringTableWriter.h"
 #include "tools/formats/XURBuilder.h"
@@ -29,17 +30,10 @@ using namespace VarenFormats;
 
 namespace {
 
-std::vector<std::string> s_vecXUIResourceFileErrors;
-
-void CollectXUIResourceFileErrors(TINT a_iLevel, const TCHAR* a_szMessage)
-{
-	if (a_iLevel == TUtil::LOGLEVEL_ERROR) s_vecXUIResourceFileErrors.push_back(a_szMessage);
-}
-
-std::string XUIResourceFileErrorText()
+std::string XUIResourceFileErrorText(const VarenTest::LogCapture& a_rLog)
 {
 	std::string strText;
-	for (const std::string& rLine : s_vecXUIResourceFileErrors) strText += rLine;
+	for (const std::string& rLine : a_rLog.Errors()) strText += rLine;
 	return strText;
 }
 
@@ -73,14 +67,12 @@ class XUIResourceFile : public testing::Test
 protected:
 	void SetUp() override
 	{
-		s_vecXUIResourceFileErrors.clear();
-		m_fnPreviousSink = TUtil::SetLogSink(CollectXUIResourceFileErrors);
+		m_oLog.Clear();
 		TXUIResource::SetObjectDataClass<XRFTestSceneData>(u"XuiScene");
 	}
 	void TearDown() override
 	{
 		TXUIResource::SetObjectDataClass(u"XuiScene", TNULL, 0);
-		TUtil::SetLogSink(m_fnPreviousSink);
 	}
 
 	TBOOL Load(const std::vector<uint8_t>& a_rvecBytes)
@@ -90,7 +82,7 @@ protected:
 
 	TXUIResource m_oResource;
 	VarenFormatsTest::MemoryFiles m_oFiles;
-	TUtil::LogSink m_fnPreviousSink = TNULL;
+	VarenTest::LogCapture m_oLog;
 };
 
 // A file whose root canvas holds a visual "Skin" and the scenes "Menu" (with the children
@@ -154,7 +146,7 @@ TEST_F(XUIResourceFile, ReadsWriterBuiltFiles)
 {
 	for (bool bTableAt60 : {false, true}) {
 		SCOPED_TRACE(bTableAt60);
-		ASSERT_TRUE(Load(XRFMenuFile(bTableAt60))) << XUIResourceFileErrorText();
+		ASSERT_TRUE(Load(XRFMenuFile(bTableAt60))) << XUIResourceFileErrorText(m_oLog);
 		EXPECT_EQ(m_oResource.GetNumSections(), 5u);
 		ASSERT_NE(m_oResource.GetRoot(), nullptr);
 		EXPECT_EQ(m_oResource.GetRoot()->GetNumChildren(), 3u);
@@ -174,7 +166,7 @@ TEST_F(XUIResourceFile, ReadsWriterBuiltFiles)
 		EXPECT_EQ(m_oResource.GetSceneDataByIndex(0), pMenu);
 		EXPECT_EQ(m_oResource.GetSceneDataByIndex(3), pMenu);
 		EXPECT_EQ(m_oResource.GetSceneDataByIndex(1000), pMenu);
-		EXPECT_TRUE(s_vecXUIResourceFileErrors.empty());
+		EXPECT_TRUE(m_oLog.Errors().empty());
 	}
 
 	// Any section order that names the types before the tree.
@@ -182,7 +174,7 @@ TEST_F(XUIResourceFile, ReadsWriterBuiltFiles)
 	oOrdered.AddScene(u"Only", {});
 	oOrdered.File().SetSectionOrder({XUR_SECTION_QUAT, XUR_SECTION_STRN, XUR_SECTION_CUST, XUR_SECTION_DATA,
 	                                 XUR_SECTION_VECT});
-	ASSERT_TRUE(Load(oOrdered.Build())) << XUIResourceFileErrorText();
+	ASSERT_TRUE(Load(oOrdered.Build())) << XUIResourceFileErrorText(m_oLog);
 	EXPECT_NE(m_oResource.FindSceneData(u"Only"), nullptr);
 
 	// An empty string section holds only "" at index 0, which is also what index 0 reads.
@@ -211,7 +203,7 @@ TEST_F(XUIResourceFile, ReadsTableIndicesAndValuelessBits)
 	oNone.m_oRotation = 0xFFFF;
 	oNone.m_bUnnamedBit = true;
 	oNone.m_oColorWriteFlags = 0xFFFFFFFF;
-	ASSERT_TRUE(Load(XRFFileOf(oBuilder, XRFCanvas(oBuilder, oNone)))) << XUIResourceFileErrorText();
+	ASSERT_TRUE(Load(XRFFileOf(oBuilder, XRFCanvas(oBuilder, oNone)))) << XUIResourceFileErrorText(m_oLog);
 	const XURXUIElementData* pRoot = static_cast<const XURXUIElementData*>(m_oResource.GetRoot());
 	for (TINT16 iIndex : {pRoot->m_iPosition, pRoot->m_iScale, pRoot->m_iPivot, pRoot->m_iRotation})
 		EXPECT_EQ(iIndex, -1);
@@ -228,7 +220,7 @@ TEST_F(XUIResourceFile, ReadsTableIndicesAndValuelessBits)
 	oBare.U16(oBuilder.Type(u"XuiCanvas")).U8(0).U16(0).U8(1).U8(1);
 	std::vector<XURSection> vecSections = oBuilder.BuildSections();
 	vecSections.back().m_vecBytes = oBare.Get();
-	ASSERT_TRUE(Load(WriteXURFile(vecSections))) << XUIResourceFileErrorText();
+	ASSERT_TRUE(Load(WriteXURFile(vecSections))) << XUIResourceFileErrorText(m_oLog);
 	pRoot = static_cast<const XURXUIElementData*>(m_oResource.GetRoot());
 	EXPECT_EQ(pRoot->m_iWidth, XURXUIElementData::DEFAULT_WIDTH);
 	EXPECT_EQ(pRoot->m_uiOpacity, 255);
@@ -240,12 +232,12 @@ TEST_F(XUIResourceFile, ReadsNamedFramesWithoutTimelines)
 	XURBuilder oBuilder;
 	XURBlockSpec oRoot = XRFCanvas(oBuilder);
 	oRoot.m_oFlags = 4;
-	ASSERT_TRUE(Load(XRFFileOf(oBuilder, oRoot))) << XUIResourceFileErrorText();
+	ASSERT_TRUE(Load(XRFFileOf(oBuilder, oRoot))) << XUIResourceFileErrorText(m_oLog);
 	EXPECT_EQ(m_oResource.GetRoot()->GetNumNamedFrames(), 0u);
 	EXPECT_EQ(m_oResource.GetRoot()->GetNamedFrames(), nullptr);
 
 	oRoot.m_vecNamedFrames = {{oBuilder.String(u"Normal"), 0, 0, 0}, {oBuilder.String(u"EndNormal"), 30, 1, 0}};
-	ASSERT_TRUE(Load(XRFFileOf(oBuilder, oRoot))) << XUIResourceFileErrorText();
+	ASSERT_TRUE(Load(XRFFileOf(oBuilder, oRoot))) << XUIResourceFileErrorText(m_oLog);
 	ASSERT_EQ(m_oResource.GetRoot()->GetNumNamedFrames(), 2u);
 	EXPECT_EQ(m_oResource.GetRoot()->GetNamedFrames()[1].m_uiFrame, 30);
 	EXPECT_EQ(m_oResource.GetRoot()->GetNumTimelines(), 0u);
@@ -359,20 +351,20 @@ TEST_F(XUIResourceFile, RefusesMalformedFilesWithOneErrorLine)
 	};
 	for (const auto& rCase : kXRFMalformed) {
 		ASSERT_TRUE(Load(vecGood));
-		s_vecXUIResourceFileErrors.clear();
+		m_oLog.Clear();
 		EXPECT_FALSE(Load(rCase.m_vecBytes)) << rCase.m_szName;
-		EXPECT_EQ(s_vecXUIResourceFileErrors.size(), 1u) << rCase.m_szName << ": " << XUIResourceFileErrorText();
+		EXPECT_EQ(m_oLog.Errors().size(), 1u) << rCase.m_szName << ": " << XUIResourceFileErrorText(m_oLog);
 		EXPECT_EQ(m_oResource.GetRoot(), nullptr) << rCase.m_szName;
 		EXPECT_EQ(m_oResource.GetNumStrings(), 0u) << rCase.m_szName;
 		EXPECT_EQ(m_oResource.GetNumSections(), 0u) << rCase.m_szName;
 		// The size pass refuses what the load refuses.
-		s_vecXUIResourceFileErrors.clear();
+		m_oLog.Clear();
 		EXPECT_EQ(m_oResource.GetTotalSize(rCase.m_vecBytes.data(), TUINT32(rCase.m_vecBytes.size())), 0u)
 		    << rCase.m_szName;
-		EXPECT_EQ(s_vecXUIResourceFileErrors.size(), 1u) << rCase.m_szName;
+		EXPECT_EQ(m_oLog.Errors().size(), 1u) << rCase.m_szName;
 	}
 	// 31 ids below the root fit the id stack.
-	EXPECT_TRUE(Load(fnNested(30))) << XUIResourceFileErrorText();
+	EXPECT_TRUE(Load(fnNested(30))) << XUIResourceFileErrorText(m_oLog);
 }
 
 // The size pass measures at least what a load into a pile uses; a pile with less room than
@@ -398,7 +390,7 @@ TEST_F(XUIResourceFile, MeasuresAtLeastWhatAPileLoadUses)
 		SCOPED_TRACE(i);
 		const std::vector<uint8_t>& rvecFile = vecFixtures[i];
 		const TUINT32 uiMeasured = m_oResource.GetTotalSize(rvecFile.data(), TUINT32(rvecFile.size()));
-		ASSERT_GT(uiMeasured, 0u) << XUIResourceFileErrorText();
+		ASSERT_GT(uiMeasured, 0u) << XUIResourceFileErrorText(m_oLog);
 		EXPECT_EQ(uiMeasured % 16, 0u);
 		EXPECT_EQ(m_oResource.GetRoot(), nullptr);
 
@@ -411,18 +403,18 @@ TEST_F(XUIResourceFile, MeasuresAtLeastWhatAPileLoadUses)
 			TXUI::s_pHeap = pPile;
 			// Measured off the pile, which gives nothing back.
 			EXPECT_EQ(pResource->GetTotalSize(rvecFile.data(), TUINT32(rvecFile.size())), uiMeasured);
-			s_vecXUIResourceFileErrors.clear();
+			m_oLog.Clear();
 			const TBOOL bLoaded = pResource->LoadFromMemory(rvecFile.data(), TUINT32(rvecFile.size()));
 			TXUI::s_pHeap = TNULL;
 			TMemoryHeapStats oStats;
 			TMemory::GetHeapStats(pPile, &oStats);
 			if (uiPileSize == uiMeasured) {
-				EXPECT_TRUE(bLoaded) << XUIResourceFileErrorText();
+				EXPECT_TRUE(bLoaded) << XUIResourceFileErrorText(m_oLog);
 				EXPECT_NE(pResource->GetRoot(), nullptr);
 			} else {
 				// Refused before a byte of the pile went.
 				EXPECT_FALSE(bLoaded);
-				EXPECT_EQ(s_vecXUIResourceFileErrors.size(), 1u);
+				EXPECT_EQ(m_oLog.Errors().size(), 1u);
 				EXPECT_EQ(oStats.m_uiFree, uiPileSize);
 			}
 			delete pResource;
@@ -440,13 +432,13 @@ TEST_F(XUIResourceFile, LoadsFromPathsWithAnOptionalStringTable)
 	m_oFiles.System().Bytes("ui/hud.xur") = vecScene;
 	m_oFiles.System().Bytes("ui/hud.xus") = WriteXUIStringTable({{u"Play", u"Scene.Panel.Title.Text"}});
 
-	ASSERT_TRUE(m_oResource.Load(TTRUE, "mem:ui/hud.xur", "mem:ui/hud.xus", TFALSE, TNULL)) << XUIResourceFileErrorText();
+	ASSERT_TRUE(m_oResource.Load(TTRUE, "mem:ui/hud.xur", "mem:ui/hud.xus", TFALSE, TNULL)) << XUIResourceFileErrorText(m_oLog);
 	EXPECT_NE(m_oResource.FindSceneData(u"Scene"), nullptr);
 	for (const char16_t* wszId : {u"Scene", u"Panel", u"Title", u"Text"}) ASSERT_TRUE(m_oResource.PushID(wszId));
 	ASSERT_NE(m_oResource.LookupIDString(), nullptr);
 	EXPECT_EQ(std::u16string(m_oResource.LookupIDString()), u"Play");
 	for (int i = 0; i < 4; ++i) m_oResource.PopID();
-	EXPECT_TRUE(s_vecXUIResourceFileErrors.empty()) << XUIResourceFileErrorText();
+	EXPECT_TRUE(m_oLog.Errors().empty()) << XUIResourceFileErrorText(m_oLog);
 
 	// A string table that fails is dropped alone; without one every lookup is null.
 	ASSERT_TRUE(m_oResource.Load(TTRUE, "mem:ui/hud.xur", "mem:ui/absent.xus", TFALSE, TNULL));
@@ -456,11 +448,11 @@ TEST_F(XUIResourceFile, LoadsFromPathsWithAnOptionalStringTable)
 	m_oResource.PopID();
 
 	// A name without the extension fails before anything is read; so does a missing file.
-	s_vecXUIResourceFileErrors.clear();
+	m_oLog.Clear();
 	EXPECT_FALSE(m_oResource.Load(TFALSE, "mem:ui/hud.xus", TNULL, TFALSE, TNULL));
 	EXPECT_FALSE(m_oResource.Load(TFALSE, "mem:ui/hud.xur", TNULL, TTRUE, TNULL));
 	EXPECT_FALSE(m_oResource.Load(TFALSE, "mem:ui/absent.xur", TNULL, TFALSE, TNULL));
-	EXPECT_EQ(s_vecXUIResourceFileErrors.size(), 3u);
+	EXPECT_EQ(m_oLog.Errors().size(), 3u);
 	EXPECT_EQ(m_oResource.GetRoot(), nullptr);
 
 	// "x/y/HUD.vrb" is "hud_hud_xur" in the container passed, else "hud_xur" in the file.
@@ -478,17 +470,17 @@ TEST_F(XUIResourceFile, LoadsFromPathsWithAnOptionalStringTable)
 	TVRB oContainer;
 	ASSERT_EQ(oContainer.Load("mem:passed.vrb", 0), TVRB::ERROR_OK);
 
-	ASSERT_TRUE(m_oResource.Load(TFALSE, "mem:x/y\\HUD.vrb", TNULL, TTRUE, &oContainer)) << XUIResourceFileErrorText();
+	ASSERT_TRUE(m_oResource.Load(TFALSE, "mem:x/y\\HUD.vrb", TNULL, TTRUE, &oContainer)) << XUIResourceFileErrorText(m_oLog);
 	EXPECT_NE(m_oResource.FindSceneData(u"Scene"), nullptr);
 	ASSERT_TRUE(m_oResource.Load(TFALSE, "mem:x/y/hud.vrb", TNULL, TTRUE, TNULL));
 	EXPECT_NE(m_oResource.FindSceneData(u"Own"), nullptr);
-	s_vecXUIResourceFileErrors.clear();
+	m_oLog.Clear();
 	EXPECT_FALSE(m_oResource.Load(TFALSE, "mem:passed.vrb", TNULL, TTRUE, TNULL));
-	EXPECT_EQ(s_vecXUIResourceFileErrors.size(), 1u);
+	EXPECT_EQ(m_oLog.Errors().size(), 1u);
 	// The symbol name must fit 127 characters.
 	const std::string strLong = "mem:" + std::string(62, 'a') + ".vrb";
 	EXPECT_FALSE(m_oResource.Load(TFALSE, strLong.c_str(), TNULL, TTRUE, &oContainer));
-	EXPECT_EQ(s_vecXUIResourceFileErrors.size(), 2u);
+	EXPECT_EQ(m_oLog.Errors().size(), 2u);
 }
 
 // "txui" assets: measured, parsed into a pile of their own and registered by name; refused
@@ -520,16 +512,16 @@ TEST_F(XUIResourceFile, RegistersPackedAssetsThatLoad)
 	std::thread oOther([&] { TAssetInit::InitAssets(&oContainer, TTRUE, 0); });
 	oOther.join();
 	EXPECT_EQ(TXUIResource::FindResource("hud.xur"), nullptr);
-	EXPECT_EQ(s_vecXUIResourceFileErrors.size(), 2u);
+	EXPECT_EQ(m_oLog.Errors().size(), 2u);
 
-	s_vecXUIResourceFileErrors.clear();
+	m_oLog.Clear();
 	TAssetInit::InitAssets(&oContainer, TTRUE, 0);
 	TXUIResource* pResource = TXUIResource::FindResource("HUD.xur");
-	ASSERT_NE(pResource, nullptr) << XUIResourceFileErrorText();
+	ASSERT_NE(pResource, nullptr) << XUIResourceFileErrorText(m_oLog);
 	EXPECT_NE(pResource->GetHeap(), nullptr);
 	EXPECT_NE(pResource->FindSceneData(u"Pause"), nullptr);
 	EXPECT_EQ(TXUIResource::FindResource("broken.xur"), nullptr);
-	EXPECT_FALSE(s_vecXUIResourceFileErrors.empty());
+	EXPECT_FALSE(m_oLog.Errors().empty());
 
 	TAssetInit::DeinitAssets(&oContainer);
 	EXPECT_EQ(TXUIResource::FindResource("hud.xur"), nullptr);
@@ -545,9 +537,9 @@ TEST_F(XUIResourceFile, FindsRegisteredOverrideClasses)
 	EXPECT_EQ(TXUIResource::FindOverrideClass(u"XRFTestOverride"), nullptr);
 	EXPECT_EQ(TXUIResource::FindOverrideClass(u""), nullptr);
 	const std::u16string strLong(TXUIResource::CLASS_NAME_SIZE, u'x');
-	s_vecXUIResourceFileErrors.clear();
+	m_oLog.Clear();
 	EXPECT_EQ(TXUIResource::FindOverrideClass(strLong.c_str()), nullptr);
-	EXPECT_EQ(s_vecXUIResourceFileErrors.size(), 1u);
+	EXPECT_EQ(m_oLog.Errors().size(), 1u);
 	TXUIResource::UnregisterOverrideClass(&TGetClass(XRFTestOverrideScene));
 	EXPECT_EQ(TXUIResource::FindOverrideClass(u"XRFTestOverrideScene"), nullptr);
 }
@@ -599,7 +591,7 @@ TEST_F(XUIResourceFile, LaysOutScenesAtLoadOrderNumbers)
 {
 	XURSceneBuilder oScene;
 	oScene.AddScene(u"Confirmation", {{u"Yes", u"XuiVisual", 5}, {u"No", u"XuiVisual", 4}, {u"Title", u"XuiVisual", 6}});
-	ASSERT_TRUE(Load(oScene.Build())) << XUIResourceFileErrorText();
+	ASSERT_TRUE(Load(oScene.Build())) << XUIResourceFileErrorText(m_oLog);
 	const XURXUIObjectData* pScene = m_oResource.FindSceneData(u"Confirmation");
 	ASSERT_NE(pScene, nullptr);
 	const std::u16string kXRFLayout[] = {u"Dummy1", u"Dummy2", u"Dummy3", u"No", u"Yes", u"Title"};

@@ -11,6 +11,7 @@
 #include "engine/XUI/XURXUIElementData.h"
 #include "tests/engine/XUI/XURTestRecords.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/XURWriter.h"
 #include "tools/formats/XUIStringTableWriter.h"
 
@@ -18,22 +19,13 @@ using namespace Varen;
 
 namespace {
 
-std::vector<std::string> s_vecXUIResourceErrors;
-
-void CollectXUIResourceErrors(TINT a_iLevel, const TCHAR* a_szMessage)
-{
-	if (a_iLevel == TUtil::LOGLEVEL_ERROR) s_vecXUIResourceErrors.push_back(a_szMessage);
-}
-
 class XUIResource : public testing::Test
 {
 protected:
 	void SetUp() override
 	{
-		s_vecXUIResourceErrors.clear();
-		m_fnPreviousSink = TUtil::SetLogSink(CollectXUIResourceErrors);
+		m_oLog.Clear();
 	}
-	void TearDown() override { TUtil::SetLogSink(m_fnPreviousSink); }
 
 	TBOOL LoadSection(TBOOL (TXUIResource::*a_fnLoad)(TXUIReader&, TUINT32*), const std::vector<uint8_t>& a_rvecBytes)
 	{
@@ -42,7 +34,7 @@ protected:
 	}
 
 	TXUIResource m_oResource;
-	TUtil::LogSink m_fnPreviousSink = TNULL;
+	VarenTest::LogCapture m_oLog;
 };
 
 } // namespace
@@ -129,9 +121,9 @@ TEST_F(XUIResource, MalformedSectionsAreRefused)
 	};
 	for (const XUIResourceSectionCase& rCase : aCases) {
 		SCOPED_TRACE(rCase.m_szName);
-		s_vecXUIResourceErrors.clear();
+		m_oLog.Clear();
 		EXPECT_FALSE(LoadSection(rCase.m_fnLoad, rCase.m_vecBytes));
-		EXPECT_EQ(s_vecXUIResourceErrors.size(), 1u);
+		EXPECT_EQ(m_oLog.Errors().size(), 1u);
 		EXPECT_EQ(m_oResource.GetNumStrings() + m_oResource.GetNumVectors() + m_oResource.GetNumRotations(), 0u);
 		m_oResource.Release();
 	}

@@ -7,6 +7,7 @@
 #include "engine/Varen/TUtil.h"
 #include "engine/XUI/TXUIStringTable.h"
 #include "tests/engine/File/MemoryFileSystem.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/VRBBuilder.h"
 #include "tools/formats/XUIStringTableWriter.h"
 
@@ -14,13 +15,6 @@ using namespace Varen;
 using VarenFormats::XUIStringEntry;
 
 namespace {
-
-std::vector<std::string> s_vecXUIStringTableErrors;
-
-void CollectXUIStringTableErrors(TINT a_iLevel, const TCHAR* a_szMessage)
-{
-	if (a_iLevel == TUtil::LOGLEVEL_ERROR) s_vecXUIStringTableErrors.push_back(a_szMessage);
-}
 
 const std::vector<XUIStringEntry> kXUIStringTableEntries = {
 	{u"Play", u"Scene.Panel.Title.Text"},
@@ -40,14 +34,12 @@ class XUIStringTable : public testing::Test
 protected:
 	void SetUp() override
 	{
-		s_vecXUIStringTableErrors.clear();
-		m_fnPreviousSink = TUtil::SetLogSink(CollectXUIStringTableErrors);
+		m_oLog.Clear();
 	}
-	void TearDown() override { TUtil::SetLogSink(m_fnPreviousSink); }
 
 	VarenFormatsTest::MemoryFiles m_oFiles;
 	TXUIStringTable m_oTable;
-	TUtil::LogSink m_fnPreviousSink = TNULL;
+	VarenTest::LogCapture m_oLog;
 };
 
 } // namespace
@@ -73,7 +65,7 @@ TEST_F(XUIStringTable, LooksUpWholeKeysWithCaseAndTheFirstOfEqualKeys)
 	};
 	for (const auto& rCase : kXUIStringTableLookups)
 		EXPECT_EQ(XUIStringTableLookedUp(m_oTable, rCase.m_wszKey), rCase.m_strText) << std::string(rCase.m_wszKey, rCase.m_wszKey + 1);
-	EXPECT_TRUE(s_vecXUIStringTableErrors.empty());
+	EXPECT_TRUE(m_oLog.Errors().empty());
 }
 
 TEST_F(XUIStringTable, AnEmptyTableAnswersEveryKeyWithNull)
@@ -102,7 +94,7 @@ TEST_F(XUIStringTable, ReadsAPlainFileAndRefusesOtherNames)
 	EXPECT_FALSE(m_oTable.Load("mem:absent.xus", TFALSE, TNULL));
 	EXPECT_EQ(m_oTable.GetNumEntries(), 0);
 	EXPECT_EQ(m_oTable.Lookup(u"Scene.Panel.Title.Text"), nullptr);
-	EXPECT_EQ(s_vecXUIStringTableErrors.size(), 4u);
+	EXPECT_EQ(m_oLog.Errors().size(), 4u);
 }
 
 TEST_F(XUIStringTable, FindsItsSymbolInTheContainerPassedThenInItsOwnFile)
@@ -129,14 +121,14 @@ TEST_F(XUIStringTable, FindsItsSymbolInTheContainerPassedThenInItsOwnFile)
 	EXPECT_EQ(XUIStringTableLookedUp(m_oTable, u"Key"), u"Own file");
 	ASSERT_TRUE(m_oTable.Load("mem:ui/hud.vrb", TTRUE, TNULL));
 	EXPECT_EQ(XUIStringTableLookedUp(m_oTable, u"Key"), u"Own file");
-	EXPECT_TRUE(s_vecXUIStringTableErrors.empty());
+	EXPECT_TRUE(m_oLog.Errors().empty());
 
 	// A container that is missing, or lacks the symbol, fails with one Error line each.
 	m_oFiles.System().Bytes("ui/menu.vrb") = VarenFormats::WriteXUIStringTableContainer({{u"T", u"K"}}, "other");
 	EXPECT_FALSE(m_oTable.Load("mem:ui/absent.vrb", TTRUE, TNULL));
 	EXPECT_FALSE(m_oTable.Load("mem:ui/menu.vrb", TTRUE, &oPassed));
 	EXPECT_EQ(m_oTable.GetNumEntries(), 0);
-	EXPECT_EQ(s_vecXUIStringTableErrors.size(), 2u);
+	EXPECT_EQ(m_oLog.Errors().size(), 2u);
 }
 
 TEST_F(XUIStringTable, RefusesAStemTooLongForTheSymbolName)
@@ -144,7 +136,7 @@ TEST_F(XUIStringTable, RefusesAStemTooLongForTheSymbolName)
 	const std::string strStem(TXUIStringTable::SYMBOL_NAME_SIZE / 2 - 2, 'a');
 	m_oFiles.System().Bytes("ui/" + strStem + ".vrb") = VarenFormats::WriteXUIStringTableContainer({{u"T", u"K"}}, strStem);
 	EXPECT_FALSE(m_oTable.Load(("mem:ui/" + strStem + ".vrb").c_str(), TTRUE, TNULL));
-	EXPECT_EQ(s_vecXUIStringTableErrors.size(), 1u);
+	EXPECT_EQ(m_oLog.Errors().size(), 1u);
 
 	// One character less fits: 2 x 61 + 5 < 128.
 	const std::string strFits = strStem.substr(1);
@@ -173,12 +165,12 @@ TEST_F(XUIStringTable, RefusesMalformedBytesWholeWithOneErrorLine)
 	};
 	for (const auto& rCase : kXUIStringTableMalformed) {
 		ASSERT_TRUE(m_oTable.LoadFromMemory(vecGood.data(), TUINT32(vecGood.size())));
-		s_vecXUIStringTableErrors.clear();
+		m_oLog.Clear();
 		EXPECT_FALSE(m_oTable.LoadFromMemory(rCase.m_vecBytes.data(), TUINT32(rCase.m_vecBytes.size())))
 			<< rCase.m_szName;
 		EXPECT_EQ(m_oTable.GetNumEntries(), 0) << rCase.m_szName;
 		EXPECT_EQ(m_oTable.Lookup(u"Key"), nullptr) << rCase.m_szName;
-		EXPECT_EQ(s_vecXUIStringTableErrors.size(), 1u) << rCase.m_szName;
+		EXPECT_EQ(m_oLog.Errors().size(), 1u) << rCase.m_szName;
 	}
 
 	// Bytes after the last entry are the rest of a container's section, not an error.

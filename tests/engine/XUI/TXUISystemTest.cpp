@@ -20,6 +20,7 @@
 #include "engine/XUI/TXUIShapeCache.h"
 #include "tests/engine/File/MemoryFileSystem.h"
 #include "tests/engine/GUI/RecordingGUIRenderer.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/VRBBuilder.h"
 #include "tools/formats/XURBuilder.h"
 
@@ -31,17 +32,11 @@ namespace {
 using TXUISystemLines = std::vector<std::string>;
 
 std::vector<std::string> s_vecTXUISystemLog;
-std::vector<std::string> s_vecTXUISystemErrors;
 std::vector<std::string> s_vecTXUISystemAsserts;
 
 void CollectTXUISystemAsserts(const TCHAR* a_szExpression, const TCHAR*, TUINT, const TCHAR*)
 {
 	s_vecTXUISystemAsserts.push_back(a_szExpression);
-}
-
-void CollectTXUISystemErrors(TINT a_iLevel, const TCHAR* a_szMessage)
-{
-	if (a_iLevel == TUtil::LOGLEVEL_ERROR) s_vecTXUISystemErrors.push_back(a_szMessage);
 }
 
 // A scene that logs what the system asks of it instead of running its transitions.
@@ -123,11 +118,10 @@ protected:
 	void SetUp() override
 	{
 		s_vecTXUISystemLog.clear();
-		s_vecTXUISystemErrors.clear();
+		m_oLog.Clear();
 		s_vecTXUISystemAsserts.clear();
 		TDebug_ResetAssertSites();
 		m_fnPreviousHook = TDebug_SetAssertHook(CollectTXUISystemAsserts);
-		m_fnPreviousSink = TUtil::SetLogSink(CollectTXUISystemErrors);
 		T2GUI::Open(TNULL);
 		T2GUI::GetInstance()->SetRenderer(&m_oRenderer);
 		TXUI::CreateSingleton();
@@ -136,7 +130,6 @@ protected:
 	{
 		if (TXUI::GetSingleton() != nullptr) TXUI::DestroySingleton();
 		T2GUI::Close();
-		TUtil::SetLogSink(m_fnPreviousSink);
 		TDebug_SetAssertHook(m_fnPreviousHook);
 		TDebug_ResetAssertSites();
 	}
@@ -152,7 +145,7 @@ protected:
 	}
 
 	RecordingGUIRenderer m_oRenderer;
-	TUtil::LogSink m_fnPreviousSink = TNULL;
+	VarenTest::LogCapture m_oLog;
 	TAssertHook m_fnPreviousHook = TNULL;
 };
 
@@ -216,7 +209,7 @@ TEST_F(TXUISystemTest, TheDefaultFontIsSetOnceAndAContainerThatFailsLeavesNoName
 	VarenFormatsTest::MemoryFiles oFiles;
 	EXPECT_FALSE(XUI().SetDefaultFont("mem:missing.font.vrb", "Arial_Unicode_MS_14"));
 	EXPECT_STREQ(TXUI::GetDefaultFontPrefix(), "");
-	EXPECT_FALSE(s_vecTXUISystemErrors.empty());
+	EXPECT_FALSE(m_oLog.Errors().empty());
 
 	oFiles.System().Bytes("font.vrb") = VRBBuilder().Finish();
 	ASSERT_TRUE(XUI().SetDefaultFont("mem:font.vrb", "Arial_Unicode_MS_14"));

@@ -11,6 +11,7 @@
 #include "engine/XUI/TXUIText.h"
 #include "engine/XUI/XURXUITextData.h"
 #include "tests/engine/XUI/XURTestRecords.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/XURFigureWriter.h"
 #include "tools/formats/XURWriter.h"
 
@@ -20,21 +21,13 @@ using VarenFormats::XURTextProps;
 
 namespace {
 
-std::vector<std::string> s_vecTXUITextDataErrors;
-
-void CollectTXUITextDataErrors(TINT a_iLevel, const TCHAR* a_szMessage)
-{
-	if (a_iLevel == TUtil::LOGLEVEL_ERROR) s_vecTXUITextDataErrors.push_back(a_szMessage);
-}
-
 // A resource with the "XuiText" type and a font name; "XuiText" makes text records.
 class TXUITextData : public testing::Test
 {
 protected:
 	void SetUp() override
 	{
-		s_vecTXUITextDataErrors.clear();
-		m_fnPreviousSink = TUtil::SetLogSink(CollectTXUITextDataErrors);
+		m_oLog.Clear();
 		m_uiType = m_oTables.String(u"XuiText");
 		m_uiFont = m_oTables.String(u"My Font");
 		ASSERT_TRUE(XURTest::LoadTestTables(m_oResource, m_oTables));
@@ -42,7 +35,6 @@ protected:
 	void TearDown() override
 	{
 		delete m_pRecord;
-		TUtil::SetLogSink(m_fnPreviousSink);
 	}
 
 	XURBlockSpec Text(const XURTextProps& a_rProps) const
@@ -69,7 +61,7 @@ protected:
 	TXUIResource m_oResource;
 	XURXUIObjectData* m_pRecord = TNULL;
 	uint16_t m_uiType = 0, m_uiFont = 0;
-	TUtil::LogSink m_fnPreviousSink = TNULL;
+	VarenTest::LogCapture m_oLog;
 };
 
 TEST_F(TXUITextData, AnAbsentTextLevelKeepsTheDefaultsAndTheClassIsTheText)
@@ -125,9 +117,9 @@ TEST_F(TXUITextData, BadValuesAndTruncationsRefuseTheBlock)
 	    {.m_oPointSize = 5e9f},
 	};
 	for (const XURTextProps& rProps : aBad) {
-		s_vecTXUITextDataErrors.clear();
+		m_oLog.Clear();
 		EXPECT_EQ(Read(Text(rProps)), nullptr);
-		EXPECT_EQ(s_vecTXUITextDataErrors.size(), 1u);
+		EXPECT_EQ(m_oLog.Errors().size(), 1u);
 	}
 
 	std::vector<uint8_t> vecBytes = VarenFormats::WriteBlock(

@@ -19,6 +19,7 @@
 #include "engine/XUI/XURXUITextPresenterData.h"
 #include "tests/engine/GUI/T2GUIFontTestSupport.h"
 #include "tests/engine/XUI/XURTestRecords.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/FontWriter.h"
 #include "tools/formats/RecordImage.h"
 
@@ -58,13 +59,6 @@ VarenFormats::XURLevelSpec TextPresenterLevel(const TXUITextPresenterProps& a_rP
 	return oLevel;
 }
 
-std::vector<std::string> s_vecTXUITextPresenterErrors;
-
-void CollectTXUITextPresenterErrors(TINT a_iLevel, const TCHAR* a_szMessage)
-{
-	if (a_iLevel == TUtil::LOGLEVEL_ERROR) s_vecTXUITextPresenterErrors.push_back(a_szMessage);
-}
-
 // The test font registered as the default font and as "Arial_Black_14"; a 100 x 40 presenter
 // built per test from an "XuiTextPresenter" block.
 class TXUITextPresenterTest : public T2GUIFontTestSupport::T2GUIFontFixture
@@ -85,13 +79,11 @@ protected:
 		TAssetInit::InitAssets(m_pFonts, TTRUE, 0);
 		ASSERT_TRUE(TXUI::SetDefaultFontName(TXUITEXTPRESENTER_DEFAULT_FONT));
 		m_uiType = m_oTables.String(u"XuiTextPresenter");
-		s_vecTXUITextPresenterErrors.clear();
-		m_fnPreviousSink = TUtil::SetLogSink(CollectTXUITextPresenterErrors);
+		m_oLog.Clear();
 	}
 
 	void TearDown() override
 	{
-		TUtil::SetLogSink(m_fnPreviousSink);
 		m_pPresenter.reset();
 		m_oResource.Release();
 		TXUI::SetDefaultFontName(TNULL);
@@ -144,7 +136,7 @@ protected:
 	TXUIResource m_oResource;
 	std::unique_ptr<TXUITextPresenter> m_pPresenter;
 	uint16_t m_uiType = 0;
-	TUtil::LogSink m_fnPreviousSink = nullptr;
+	VarenTest::LogCapture m_oLog;
 };
 
 struct TXUITextPresenterFontCase
@@ -228,7 +220,7 @@ TEST_F(TXUITextPresenterTest, AFontPastTheStringTableOrANegativePointSizeIsRefus
 {
 	EXPECT_EQ(Read({.m_oFont = 999}), nullptr);
 	EXPECT_EQ(Read({.m_oPointSize = -1.0f}), nullptr);
-	EXPECT_EQ(s_vecTXUITextPresenterErrors.size(), 2u);
+	EXPECT_EQ(m_oLog.Errors().size(), 2u);
 }
 
 TEST_F(TXUITextPresenterTest, TheVisibleCountLimitsTheCharactersDrawn)

@@ -11,6 +11,7 @@
 #include "engine/XUI/TXUITimeline.h"
 #include "engine/XUI/XURXUIElementData.h"
 #include "tests/engine/XUI/XURTestRecords.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/XURWriter.h"
 
 using namespace Varen;
@@ -20,13 +21,6 @@ using VarenFormats::XURTimelineSpec;
 
 namespace {
 
-std::vector<std::string> s_vecTimelineDataErrors;
-
-void CollectTimelineDataErrors(TINT a_iLevel, const TCHAR* a_szMessage)
-{
-	if (a_iLevel == TUtil::LOGLEVEL_ERROR) s_vecTimelineDataErrors.push_back(a_szMessage);
-}
-
 // An owner group with a plain child "Box" and a figure child "Shape", read with its timelines.
 // The figure record's sub-objects: the stroke (0: width, colour), the gradient (3: radial,
 // stop count, stop colours, stop positions) and the fill (any other).
@@ -35,8 +29,7 @@ class TXUITimelineDataTest : public testing::Test
 protected:
 	void SetUp() override
 	{
-		s_vecTimelineDataErrors.clear();
-		m_fnPreviousSink = TUtil::SetLogSink(CollectTimelineDataErrors);
+		m_oLog.Clear();
 		m_uiGroup = m_oTables.String(u"XuiGroup");
 		m_uiFigure = m_oTables.String(u"XuiFigure");
 		m_uiBox = m_oTables.String(u"Box");
@@ -44,7 +37,6 @@ protected:
 		m_uiMissing = m_oTables.String(u"Missing");
 		ASSERT_TRUE(XURTest::LoadTestTables(m_oResource, m_oTables));
 	}
-	void TearDown() override { TUtil::SetLogSink(m_fnPreviousSink); }
 
 	XURBlockSpec Owner(std::vector<XURTimelineSpec> a_vecTimelines) const
 	{
@@ -77,7 +69,7 @@ protected:
 	VarenFormats::XURTables m_oTables;
 	TXUIResource m_oResource;
 	uint16_t m_uiGroup = 0, m_uiFigure = 0, m_uiBox = 0, m_uiShape = 0, m_uiMissing = 0;
-	TUtil::LogSink m_fnPreviousSink = TNULL;
+	VarenTest::LogCapture m_oLog;
 };
 
 // Two keyframes, 0 and 30 frames, of one Width value each.
@@ -129,7 +121,7 @@ TEST_F(TXUITimelineDataTest, ReferenceFormsValuesAndKeyframesLoad)
 	TUINT32 uiMeasured = 0, uiMeasureEnd = 0, uiLoadEnd = 0;
 	XURXUIObjectData* pMeasured = Read(vecBytes, &uiMeasured, &uiMeasureEnd);
 	XURXUIObjectData* pOwner = Read(vecBytes, TNULL, &uiLoadEnd);
-	ASSERT_NE(pOwner, nullptr) << (s_vecTimelineDataErrors.empty() ? "" : s_vecTimelineDataErrors[0]);
+	ASSERT_NE(pOwner, nullptr) << (m_oLog.Errors().empty() ? "" : m_oLog.Errors()[0]);
 	ASSERT_NE(pMeasured, nullptr);
 	EXPECT_EQ(uiLoadEnd, vecBytes.size());
 	EXPECT_EQ(uiMeasureEnd, uiLoadEnd);
@@ -227,12 +219,12 @@ TEST_F(TXUITimelineDataTest, MalformedTimelinesAreRefused)
 		XURTimelineSpec oTimeline = TwoKeyWidthTimeline(m_uiBox);
 		rCase.m_fnBreak(oTimeline);
 		const std::vector<uint8_t> vecBytes = VarenFormats::WriteBlock(Owner({TwoKeyWidthTimeline(m_uiBox), oTimeline}));
-		s_vecTimelineDataErrors.clear();
+		m_oLog.Clear();
 		TUINT32 uiMeasured = 0;
 		EXPECT_EQ(Read(vecBytes), nullptr);
 		EXPECT_EQ(Read(vecBytes, &uiMeasured), nullptr);
-		ASSERT_EQ(s_vecTimelineDataErrors.size(), 2u);
-		EXPECT_NE(s_vecTimelineDataErrors[0].find(rCase.m_szReason), std::string::npos) << s_vecTimelineDataErrors[0];
+		ASSERT_EQ(m_oLog.Errors().size(), 2u);
+		EXPECT_NE(m_oLog.Errors()[0].find(rCase.m_szReason), std::string::npos) << m_oLog.Errors()[0];
 	}
 
 	// Every truncation of a good block is refused as well.

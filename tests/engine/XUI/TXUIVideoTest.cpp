@@ -19,6 +19,7 @@
 #include "tests/engine/GUI/RecordingGUIRenderer.h"
 #include "tests/engine/XUI/XURTestRecords.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/XURWriter.h"
 
 using namespace Varen;
@@ -30,12 +31,6 @@ constexpr float TXUIVIDEO_MOVIE_HEIGHT = 180.0f;
 
 // Every call that reaches a fake movie, in order, as text.
 std::vector<std::string> s_vecTXUIVideoMovieLog;
-std::vector<std::string> s_vecTXUIVideoErrors;
-
-void CollectTXUIVideoErrors(TINT a_iLevel, const TCHAR* a_szMessage)
-{
-	if (a_iLevel == TUtil::LOGLEVEL_ERROR) s_vecTXUIVideoErrors.push_back(a_szMessage);
-}
 
 std::string TXUIVideoNarrow(const TWCHAR* a_wszText)
 {
@@ -107,8 +102,7 @@ protected:
 		TXUI::CreateSingleton();
 		TXUI::GetSingleton()->SetCreateMovieCallback(&CreateTXUIVideoFakeMovie);
 		s_vecTXUIVideoMovieLog.clear();
-		s_vecTXUIVideoErrors.clear();
-		m_fnPreviousSink = TUtil::SetLogSink(CollectTXUIVideoErrors);
+		m_oLog.Clear();
 		m_uiType = m_oTables.String(u"XuiVideo");
 		m_uiIntro = m_oTables.String(u"intro");
 		m_uiOutro = m_oTables.String(u"Movies\\outro.ogv");
@@ -119,7 +113,6 @@ protected:
 		m_pVideo.reset();
 		m_oResource.Release();
 		TXUI::DestroySingleton();
-		TUtil::SetLogSink(m_fnPreviousSink);
 		T2GUI::Close();
 	}
 
@@ -178,7 +171,7 @@ protected:
 	uint16_t m_uiType = 0;
 	uint16_t m_uiIntro = 0;
 	uint16_t m_uiOutro = 0;
-	TUtil::LogSink m_fnPreviousSink = nullptr;
+	VarenTest::LogCapture m_oLog;
 };
 
 typedef std::vector<std::string> TXUIVideoLog;
@@ -219,7 +212,7 @@ TEST_F(TXUIVideoTest, TheRecordLevelItsTimelinePropertiesAndItsRefusals)
 
 	EXPECT_EQ(Read({.m_oFile = 999}), nullptr);
 	EXPECT_EQ(Read({.m_oVolume = std::numeric_limits<float>::quiet_NaN()}), nullptr);
-	EXPECT_EQ(s_vecTXUIVideoErrors.size(), 2u);
+	EXPECT_EQ(m_oLog.Errors().size(), 2u);
 }
 
 TEST_F(TXUIVideoTest, TheMovieStartsAtFullVolumeWhateverTheRecordsVolumeAndPause)
@@ -367,7 +360,7 @@ TEST_F(TXUIVideoTest, AMoviePathLeavingTheMoviesFolderNeverReachesThePlayer)
 	EXPECT_FLOAT_EQ(pVideo->GetWidth(), 100.0f);
 	pVideo->ApplyTimelineProp(&m_oResource, 0, XURXUIVideoData::Prop_File, 0, uiAbsolute, 1.0f);
 	EXPECT_TRUE(TakeLog().empty());
-	EXPECT_EQ(s_vecTXUIVideoErrors.size(), 2u);
+	EXPECT_EQ(m_oLog.Errors().size(), 2u);
 }
 
 TEST_F(TXUIVideoTest, TheMovieDrawsAtTheElementsSizeInItsColourThenTheChildren)

@@ -7,6 +7,7 @@
 #include "engine/File/TVRB.h"
 #include "engine/Varen/TUtil.h"
 #include "tests/engine/File/MemoryFileSystem.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/VRBBuilder.h"
 #include "tools/formats/XURBuilder.h"
 #include "tools/sampledata/SampleUI.h"
@@ -16,24 +17,15 @@ using namespace Varen;
 
 namespace {
 
-std::vector<std::string> s_vecXURDumpErrors;
-
-void CollectXURDumpErrors(TINT a_iLevel, const TCHAR* a_szMessage)
-{
-	if (a_iLevel == TUtil::LOGLEVEL_ERROR) s_vecXURDumpErrors.push_back(a_szMessage);
-}
-
 class XURDumpTest : public testing::Test
 {
 protected:
 	void SetUp() override
 	{
-		s_vecXURDumpErrors.clear();
-		m_fnPreviousSink = TUtil::SetLogSink(CollectXURDumpErrors);
+		m_oLog.Clear();
 	}
-	void TearDown() override { TUtil::SetLogSink(m_fnPreviousSink); }
 
-	TUtil::LogSink m_fnPreviousSink = TNULL;
+	VarenTest::LogCapture m_oLog;
 	VarenFormatsTest::MemoryFiles m_oFiles;
 };
 
@@ -55,7 +47,7 @@ TEST_F(XURDumpTest, EverySamplePackageReadsAsItsDescription)
 		EXPECT_EQ(strDump, strExpected) << rPackage.m_strFile;
 		oContainer.Close();
 	}
-	EXPECT_TRUE(s_vecXURDumpErrors.empty()) << s_vecXURDumpErrors.front();
+	EXPECT_TRUE(m_oLog.Errors().empty()) << m_oLog.Errors().front();
 }
 
 // The splash's showcase as text, so that a change to either side is seen here.
@@ -99,7 +91,7 @@ TEST_F(XURDumpTest, FrameCommandsAndRefusedFiles)
 	strDump.clear();
 	EXPECT_FALSE(XURDump::DumpFile(vecBroken.data(), uint32_t(vecBroken.size()), strDump));
 	EXPECT_EQ(strDump, "");
-	EXPECT_EQ(s_vecXURDumpErrors.size(), 1u);
+	EXPECT_EQ(m_oLog.Errors().size(), 1u);
 
 	SampleData::UIPackage oPackage{"two.vrb", {}, {}};
 	for (const SampleData::UIPackage& rPackage : SampleData::UIPackages())

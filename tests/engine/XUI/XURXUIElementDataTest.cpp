@@ -13,6 +13,7 @@
 #include "engine/XUI/XURXUIElementData.h"
 #include "tests/engine/XUI/XURTestRecords.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/XURWriter.h"
 
 using namespace Varen;
@@ -22,21 +23,13 @@ using VarenFormats::XURElementProps;
 
 namespace {
 
-std::vector<std::string> s_vecXURElementDataErrors;
-
-void CollectXURElementDataErrors(TINT a_iLevel, const TCHAR* a_szMessage)
-{
-	if (a_iLevel == TUtil::LOGLEVEL_ERROR) s_vecXURElementDataErrors.push_back(a_szMessage);
-}
-
 // A resource with the type names, two vectors and one rotation, and the test record classes.
 class XURElementData : public testing::Test
 {
 protected:
 	void SetUp() override
 	{
-		s_vecXURElementDataErrors.clear();
-		m_fnPreviousSink = TUtil::SetLogSink(CollectXURElementDataErrors);
+		m_oLog.Clear();
 		m_uiCanvas = m_oTables.String(u"XuiCanvas");
 		m_uiScene = m_oTables.String(u"XuiScene");
 		m_uiText = m_oTables.String(u"XuiText");
@@ -48,7 +41,6 @@ protected:
 		m_oTables.ZRotation(0.5f);
 		ASSERT_TRUE(XURTest::LoadTestTables(m_oResource, m_oTables));
 	}
-	void TearDown() override { TUtil::SetLogSink(m_fnPreviousSink); }
 
 	// An element block of the type with the element level's properties.
 	XURBlockSpec Element(uint16_t a_uiType, const XURElementProps& a_rProps = {}) const
@@ -73,7 +65,7 @@ protected:
 	VarenFormats::XURTables m_oTables;
 	TXUIResource m_oResource;
 	uint16_t m_uiCanvas = 0, m_uiScene = 0, m_uiText = 0, m_uiSound = 0, m_uiUnknown = 0, m_uiName = 0;
-	TUtil::LogSink m_fnPreviousSink = TNULL;
+	VarenTest::LogCapture m_oLog;
 };
 
 struct XURPayloadCase
@@ -156,7 +148,7 @@ TEST_F(XURElementData, PayloadTable)
 		EXPECT_EQ(rElement.GetTypeIndex(), m_uiScene);
 		delete pRecord;
 	}
-	EXPECT_TRUE(s_vecXURElementDataErrors.empty());
+	EXPECT_TRUE(m_oLog.Errors().empty());
 }
 
 TEST_F(XURElementData, WithoutMasksTheNextByteBelongsToTheNextLevel)
@@ -353,12 +345,12 @@ TEST_F(XURElementData, MalformedBlocksAreRefused)
 	};
 	for (const XURMalformedCase& rCase : aCases) {
 		SCOPED_TRACE(rCase.m_szName);
-		s_vecXURElementDataErrors.clear();
+		m_oLog.Clear();
 		const std::vector<uint8_t> vecBytes = VarenFormats::WriteBlock(rCase.m_fnBlock());
 		TUINT32 uiMeasured = 0;
 		EXPECT_EQ(Read(vecBytes), nullptr);
 		EXPECT_EQ(Read(vecBytes, TNULL, &uiMeasured), nullptr);
-		EXPECT_EQ(s_vecXURElementDataErrors.size(), 2u);
+		EXPECT_EQ(m_oLog.Errors().size(), 2u);
 	}
 
 	// The deepest nesting the id stack allows still loads.
@@ -391,14 +383,14 @@ TEST_F(XURElementData, EveryTruncationAndGarbageIsRefused)
 	for (int iRun = 0; iRun < 2000; ++iRun) {
 		std::vector<uint8_t> vecGarbage = vecBytes;
 		for (int iFlip = 0; iFlip < 3; ++iFlip) vecGarbage[oRandom() % vecGarbage.size()] = uint8_t(oRandom());
-		s_vecXURElementDataErrors.clear();
+		m_oLog.Clear();
 		TUINT32 uiEnd = 0, uiMeasuredEnd = 0, uiMeasured = 0;
 		XURXUIObjectData* pLoaded = Read(vecGarbage, &uiEnd);
 		XURXUIObjectData* pMeasured = Read(vecGarbage, &uiMeasuredEnd, &uiMeasured);
 		EXPECT_LE(uiEnd, vecGarbage.size());
 		EXPECT_EQ(pLoaded != nullptr, pMeasured != nullptr);
 		EXPECT_EQ(uiEnd, uiMeasuredEnd);
-		EXPECT_EQ(s_vecXURElementDataErrors.size(), pLoaded ? 0u : 2u);
+		EXPECT_EQ(m_oLog.Errors().size(), pLoaded ? 0u : 2u);
 		delete pLoaded;
 		delete pMeasured;
 	}

@@ -9,6 +9,7 @@
 #include "engine/XUI/TXUIResource.h"
 #include "engine/XUI/XURXUIFigureData.h"
 #include "tests/engine/XUI/XURTestRecords.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/XURFigureWriter.h"
 #include "tools/formats/XURWriter.h"
 
@@ -18,13 +19,6 @@ using VarenFormats::XURFigurePointSpec;
 using VarenFormats::XURFigureSpec;
 
 namespace {
-
-std::vector<std::string> s_vecXURFigureDataErrors;
-
-void CollectXURFigureDataErrors(TINT a_iLevel, const TCHAR* a_szMessage)
-{
-	if (a_iLevel == TUtil::LOGLEVEL_ERROR) s_vecXURFigureDataErrors.push_back(a_szMessage);
-}
 
 // A square of 40 pixels, corners only.
 std::vector<XURFigurePointSpec> XURFigureSquare()
@@ -38,8 +32,7 @@ class XURFigureData : public testing::Test
 protected:
 	void SetUp() override
 	{
-		s_vecXURFigureDataErrors.clear();
-		m_fnPreviousSink = TUtil::SetLogSink(CollectXURFigureDataErrors);
+		m_oLog.Clear();
 		m_uiFigure = m_oTables.String(u"XuiFigure");
 		m_uiTexture = m_oTables.String(u"panel.tga");
 		m_oTables.Vector(2.0f, 3.0f);
@@ -49,7 +42,6 @@ protected:
 	void TearDown() override
 	{
 		delete m_pRecord;
-		TUtil::SetLogSink(m_fnPreviousSink);
 	}
 
 	// Loads the tables (custom data included) into the resource.
@@ -90,7 +82,7 @@ protected:
 	TXUIResource m_oResource;
 	XURXUIObjectData* m_pRecord = TNULL;
 	uint16_t m_uiFigure = 0, m_uiTexture = 0;
-	TUtil::LogSink m_fnPreviousSink = TNULL;
+	VarenTest::LogCapture m_oLog;
 };
 
 TEST_F(XURFigureData, AFigureLevelWithPresenceZeroKeepsEveryDefault)
@@ -252,7 +244,7 @@ TEST_F(XURFigureData, PointsAreReadOnlyWhenTheirDeclaredSizeFitsTheCustomDataAnd
 {
 	for (const XURFigurePointsCase& rCase : kXURFigurePointsCases) {
 		SCOPED_TRACE(rCase.m_szName);
-		s_vecXURFigureDataErrors.clear();
+		m_oLog.Clear();
 		m_oTables = VarenFormats::XURTables();
 		m_uiFigure = m_oTables.String(u"XuiFigure");
 		m_oTables.CustData({1, 2});
@@ -265,7 +257,7 @@ TEST_F(XURFigureData, PointsAreReadOnlyWhenTheirDeclaredSizeFitsTheCustomDataAnd
 		XURXUIFigureData* pFigure = Read(Figure(oFigure));
 		EXPECT_EQ(pFigure != nullptr, rCase.m_bLoads);
 		// One Error line from each pass, the measure and the load.
-		EXPECT_EQ(s_vecXURFigureDataErrors.size(), rCase.m_bLoads ? 0u : 2u);
+		EXPECT_EQ(m_oLog.Errors().size(), rCase.m_bLoads ? 0u : 2u);
 		if (pFigure != nullptr) EXPECT_EQ(pFigure->m_pPoints == nullptr, pFigure->m_uiNumPoints == 0);
 		delete m_pRecord;
 		m_pRecord = TNULL;
@@ -328,9 +320,9 @@ TEST_F(XURFigureData, OutOfRangeValuesRefuseTheBlock)
 {
 	for (const XURFigureBadCase& rCase : kXURFigureBadCases) {
 		SCOPED_TRACE(rCase.m_szName);
-		s_vecXURFigureDataErrors.clear();
+		m_oLog.Clear();
 		EXPECT_EQ(Read(Figure(rCase.m_oFigure)), nullptr);
-		EXPECT_EQ(s_vecXURFigureDataErrors.size(), 2u); // measure and load
+		EXPECT_EQ(m_oLog.Errors().size(), 2u); // measure and load
 		m_oResource.Release();
 	}
 }

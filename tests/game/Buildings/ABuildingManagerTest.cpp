@@ -259,10 +259,10 @@ TEST_F(ABuildingManagerTest, BadBlocksAreLeftOutWithOneErrorEach)
 	PaintableBlockWriter::Block oNotSpawner = Block({2});
 	oNotSpawner.m_vecSpawners = {40};
 	LoadBlocks(PaintableBlockWriter::Write({Block({0}), Block({1, 99}), Block({3, 10}), oNotSpawner}));
-	ASSERT_EQ(s_vecErrors.size(), 3u);
-	EXPECT_NE(s_vecErrors[0].find("names instance 99"), std::string::npos);
-	EXPECT_NE(s_vecErrors[1].find("not a building"), std::string::npos);
-	EXPECT_NE(s_vecErrors[2].find("not a civilian spawner"), std::string::npos);
+	ASSERT_EQ(Errors().size(), 3u);
+	EXPECT_NE(Errors()[0].find("names instance 99"), std::string::npos);
+	EXPECT_NE(Errors()[1].find("not a building"), std::string::npos);
+	EXPECT_NE(Errors()[2].find("not a civilian spawner"), std::string::npos);
 	EXPECT_EQ(m_pManager->GetPaintableBlock(1)->m_uiNumBuildings, 0);
 	EXPECT_EQ(Building(1)->GetBlock(0), nullptr);
 	EXPECT_EQ(Building(3)->GetBlock(0), nullptr);
@@ -276,7 +276,7 @@ TEST_F(ABuildingManagerTest, ABlockListOutsideItsFileIsRefused)
 	oImage.PatchWord(4, 1000);
 	LoadBlocks(oImage);
 	EXPECT_EQ(m_pManager->GetNumPaintableBlocks(), 0);
-	EXPECT_EQ(s_vecErrors.size(), 1u);
+	EXPECT_EQ(Errors().size(), 1u);
 }
 
 TEST_F(ABuildingManagerTest, BlockListsThatShareBytesWithTheRecordsAreRefused)
@@ -285,8 +285,8 @@ TEST_F(ABuildingManagerTest, BlockListsThatShareBytesWithTheRecordsAreRefused)
 	VarenFormats::RecordImage oEntriesOnHeader = PaintableBlockWriter::Write({Block({0, 1})});
 	oEntriesOnHeader.PatchPointer(16 + 16, 0);
 	LoadBlocks(oEntriesOnHeader);
-	ASSERT_EQ(s_vecErrors.size(), 1u);
-	EXPECT_NE(s_vecErrors[0].find("overlaps the block records"), std::string::npos);
+	ASSERT_EQ(Errors().size(), 1u);
+	EXPECT_NE(Errors()[0].find("overlaps the block records"), std::string::npos);
 	EXPECT_EQ(m_pManager->GetPaintableBlock(0)->m_uiNumBuildings, 0);
 	EXPECT_EQ(m_pManager->GetNumPaintableBlocks(), 1);
 }
@@ -297,7 +297,7 @@ TEST_F(ABuildingManagerTest, BlocksOverTheirHeaderAreRefused)
 	oBlocksOnHeader.PatchPointer(0, 0);
 	LoadBlocks(oBlocksOnHeader);
 	EXPECT_EQ(m_pManager->GetNumPaintableBlocks(), 0);
-	EXPECT_EQ(s_vecErrors.size(), 1u);
+	EXPECT_EQ(Errors().size(), 1u);
 }
 
 TEST_F(ABuildingManagerTest, BlocksAreNeverFixedUpTwice)
@@ -308,8 +308,8 @@ TEST_F(ABuildingManagerTest, BlocksAreNeverFixedUpTwice)
 	m_pManager->Init(12, 4);
 	m_pManager->LoadPaintableBlocks(&m_oBlocksVRB);
 	EXPECT_EQ(m_pManager->GetNumPaintableBlocks(), 0);
-	ASSERT_EQ(s_vecErrors.size(), 1u);
-	EXPECT_NE(s_vecErrors[0].find("set up before"), std::string::npos);
+	ASSERT_EQ(Errors().size(), 1u);
+	EXPECT_NE(Errors()[0].find("set up before"), std::string::npos);
 }
 
 TEST_F(ABuildingManagerTest, RankedPickTakesTheBestRankNearThePositionFirst)

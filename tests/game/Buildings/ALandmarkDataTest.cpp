@@ -8,6 +8,7 @@
 #include "game/Buildings/ALandmarkData.h"
 #include "game/Terrain2/ATerrainValidator.h"
 #include "tests/game/IO/GameTestContainers.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/LandmarkDataWriter.h"
 #include "tools/formats/TerrainBuilder.h"
 
@@ -17,13 +18,6 @@ using VarenFormats::LandmarkSpec;
 using VarenFormats::LandmarkTriggerSpec;
 using VarenFormats::RecordImage;
 using VarenFormats::TerrainBuilder;
-
-std::vector<std::string> s_vecLines;
-
-void CollectLines(TINT a_iLevel, const TCHAR* a_szMessage)
-{
-	if (a_iLevel >= 1) s_vecLines.push_back(std::to_string(a_iLevel) + " " + a_szMessage);
-}
 
 LandmarkSpec TwoTriggers()
 {
@@ -46,10 +40,8 @@ class ALandmarkDataTest : public testing::Test
 protected:
 	void SetUp() override
 	{
-		s_vecLines.clear();
-		m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectLines);
+		m_oLog.Clear();
 	}
-	void TearDown() override { Varen::TUtil::SetLogSink(m_fnPreviousSink); }
 
 	// A terrain whose one cell holds a landmark of a_rSpec (its record then broken by the
 	// callback, or replaced by the offset a_fnPlace gives) and a building.
@@ -74,14 +66,14 @@ protected:
 
 	GameTest::ContainerFiles m_oFiles;
 	Varen::TVRB m_oVRB;
-	Varen::TUtil::LogSink m_fnPreviousSink = nullptr;
+	VarenTest::LogCapture m_oLog;
 };
 
 TEST_F(ALandmarkDataTest, AWrittenRecordIsReadInPlace)
 {
 	const TerrainTypes::Header* pHeader = Load(TwoTriggers());
 	ASSERT_NE(pHeader, nullptr);
-	EXPECT_TRUE(s_vecLines.empty());
+	EXPECT_TRUE(m_oLog.WithLevels(Varen::TUtil::LOGLEVEL_WARNING).empty());
 	const ALandmarkData* pData = ALandmarkData::Of(pHeader->instances.Get()[0]);
 	ASSERT_NE(pData, nullptr);
 	EXPECT_STREQ(pData->idleModel.Get(), "statue_idle");
@@ -136,13 +128,13 @@ TEST_F(ALandmarkDataTest, EachBadRecordLeavesTheLandmarkOutWithOneErrorLine)
 
 	for (const Case& rCase : vecCases) {
 		SCOPED_TRACE(rCase.m_szName);
-		s_vecLines.clear();
+		m_oLog.Clear();
 		const TerrainTypes::Header* pHeader = Load(rCase.m_oSpec, rCase.m_fnBreak, rCase.m_fnPlace);
 		ASSERT_NE(pHeader, nullptr);
 		EXPECT_EQ(ALandmarkData::Of(pHeader->instances.Get()[0]), nullptr);
 		EXPECT_EQ(pHeader->instances.Get()[1].GetType(), TerrainTypes::InstanceType_Building);
-		ASSERT_EQ(s_vecLines.size(), 1u);
-		EXPECT_EQ(s_vecLines[0].rfind("2 Landmark instance 0 left out", 0), 0u) << s_vecLines[0];
+		ASSERT_EQ(m_oLog.WithLevels(Varen::TUtil::LOGLEVEL_WARNING).size(), 1u);
+		EXPECT_EQ(m_oLog.WithLevels(Varen::TUtil::LOGLEVEL_WARNING)[0].rfind("2 Landmark instance 0 left out", 0), 0u) << m_oLog.WithLevels(Varen::TUtil::LOGLEVEL_WARNING)[0];
 	}
 }
 
@@ -159,8 +151,8 @@ TEST_F(ALandmarkDataTest, PaintTexturesPastTheLandmarkSlotsAreCutWithAWarning)
 	ASSERT_NE(pData, nullptr);
 	EXPECT_EQ(pData->numPaintTextures, 25);
 	EXPECT_EQ(pData->GetNumPaintTextures(), ALandmarkData::MAX_LANDMARK_MESHES);
-	ASSERT_EQ(s_vecLines.size(), 1u);
-	EXPECT_EQ(s_vecLines[0], "1 Landmark instance 0: 25 paint textures, only 20 used");
+	ASSERT_EQ(m_oLog.WithLevels(Varen::TUtil::LOGLEVEL_WARNING).size(), 1u);
+	EXPECT_EQ(m_oLog.WithLevels(Varen::TUtil::LOGLEVEL_WARNING)[0], "1 Landmark instance 0: 25 paint textures, only 20 used");
 }
 
 } // namespace

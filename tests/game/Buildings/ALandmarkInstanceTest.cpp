@@ -261,7 +261,7 @@ TEST_F(ALandmarkInstanceTest, SetUpReadsTheTriggersWithoutScaleAndMakesTheAccess
 	EXPECT_TRUE(pLandmark->GetIdleAccessory().m_pInstance->GetFlags() & AModelInstance2::FLAG_Visible);
 	EXPECT_FALSE(pLandmark->GetTransformAccessory().m_pInstance->GetFlags() & AModelInstance2::FLAG_Visible);
 	EXPECT_TRUE(m_pFactory->HasModel("Landmark_Target_New.vrb")) << "each trigger has its target";
-	EXPECT_TRUE(s_vecErrors.empty());
+	EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(ALandmarkInstanceTest, AccessoriesAndTargetsAreLitAtTheInstancesAmbientScale)

@@ -290,7 +290,7 @@ protected:
 
 TEST_F(BadSwapListTest, ABadListIsReportedOnceAndDroppedAndAGoodOneIsFixedUpOnce)
 {
-	EXPECT_EQ(s_vecErrors.size(), 2u);
+	EXPECT_EQ(Errors().size(), 2u);
 	EXPECT_EQ(ATextureSwapInstance::GetSwapList(Instance(0)), nullptr);
 	EXPECT_EQ(ATextureSwapInstance::GetSwapList(Instance(1)), nullptr);
 	ASSERT_NE(ATextureSwapInstance::GetSwapList(Instance(2)), nullptr);
@@ -298,9 +298,9 @@ TEST_F(BadSwapListTest, ABadListIsReportedOnceAndDroppedAndAGoodOneIsFixedUpOnce
 	// Without a texture manager the names resolve to no texture; a second creation on the same
 	// container changes nothing and reports nothing.
 	EXPECT_EQ(ATextureSwapInstance::GetSwapList(Instance(2))->m_pTexture.Get(), nullptr);
-	s_vecErrors.clear();
+	m_oLog.Clear();
 	ATextureSwapInstance::OnInstanceCreated(Instance(2));
-	EXPECT_TRUE(s_vecErrors.empty());
+	EXPECT_TRUE(Errors().empty());
 	EXPECT_NE(ATextureSwapInstance::GetSwapList(Instance(2)), nullptr);
 
 	// A dropped list still scores and fires its links.

@@ -116,7 +116,7 @@ TEST_F(AToggleVisInstanceTest, WhoMayHideAndWhoMayBringBack)
 			EXPECT_EQ(Visible(i), aRows[i].m_vecSteps[s].second) << "row " << i << ", step " << s;
 		}
 	}
-	EXPECT_TRUE(s_vecErrors.empty());
+	EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(AToggleVisInstanceTest, AScaledToggleShrinksAwayAndGrowsBackIgnoringTouchesMeanwhile)

@@ -174,7 +174,7 @@ TEST_F(ATreeInstanceTest, AColourPaintsOnceScoresOnceAndCostsOnePaintPoint)
 	EXPECT_FALSE(Visible(m_pTree->GetDeadTreeModel()));
 	EXPECT_EQ(ScaleXZ(m_pTree->GetTreeModel()), 1.0f);
 	EXPECT_EQ(m_pManager->GetNumFreeUpdateInstances(), iFreeRecords);
-	EXPECT_TRUE(s_vecErrors.empty());
+	EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(ATreeInstanceTest, TheSameColourDoesNothingAndAnotherShrinksTheTreeAwayThenGrowsIt)
@@ -311,7 +311,7 @@ protected:
 
 TEST_F(BadTreeDataTest, BadTreeDataIsReportedOnceAndLeavesTheTreeBare)
 {
-	EXPECT_EQ(s_vecErrors.size(), 1u) << "the long name, at creation";
+	EXPECT_EQ(Errors().size(), 1u) << "the long name, at creation";
 	EXPECT_EQ(ATreeInstance::FromInstance(Instance(1))->GetTreeModel(), nullptr);
 	EXPECT_EQ(ATreeInstance::FromInstance(Instance(1))->GetDeadTreeModel(), nullptr);
 	EXPECT_NE(ATreeInstance::CheckTreeData(&m_oTerrainVRB, Instance(0)), nullptr);
@@ -321,9 +321,9 @@ TEST_F(BadTreeDataTest, BadTreeDataIsReportedOnceAndLeavesTheTreeBare)
 	const TUINT32 uiData = pMoved->typeData;
 	static const ATreeInstance::TreeData s_oOutside = {};
 	pMoved->typeData = Varen::TPtr32<const ATreeInstance::TreeData>::ToAddress(&s_oOutside);
-	s_vecErrors.clear();
+	m_oLog.Clear();
 	EXPECT_EQ(ATreeInstance::CheckTreeData(&m_oTerrainVRB, pMoved), nullptr);
-	EXPECT_EQ(s_vecErrors.size(), 1u);
+	EXPECT_EQ(Errors().size(), 1u);
 	pMoved->typeData = uiData;
 
 	// A missing name leaves that model out; the tree still paints and finishes.

@@ -15,7 +15,6 @@ std::string Format(const char* a_szFormat, int a_iA, int a_iB = 0, int a_iC = 0)
 
 } // namespace
 
-std::vector<std::string> BuildingFixture::s_vecErrors;
 
 Hero* RecordingNeighbours::HeroOf(ABaseEntity* a_pEntity)
 {
@@ -132,8 +131,6 @@ VarenFormats::TerrainBuilder::InstanceSpec BuildingSpec(int a_iSlot, TUINT32 a_u
 
 void BuildingFixture::SetUp()
 {
-	s_vecErrors.clear();
-	m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectLog);
 	APaintNeighbours::Install(&m_oN);
 	m_pFiles = std::make_unique<GameTest::ContainerFiles>();
 	m_pStreaming = new AAssetStreaming;
@@ -157,12 +154,6 @@ void BuildingFixture::TearDown()
 	m_oTerrainVRB.Close();
 	m_pFiles.reset();
 	APaintNeighbours::Install(nullptr);
-	Varen::TUtil::SetLogSink(m_fnPreviousSink);
-}
-
-void BuildingFixture::CollectLog(TINT a_iLevel, const TCHAR* a_szMessage)
-{
-	if (a_iLevel > 0) s_vecErrors.push_back(a_szMessage);
 }
 
 void BuildingFixture::CreateCity(const std::vector<VarenFormats::TerrainBuilder::InstanceSpec>& a_rInstances, bool a_bMPData)

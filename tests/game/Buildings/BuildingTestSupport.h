@@ -22,6 +22,7 @@
 #include "game/IO/AAssetStreaming.h"
 #include "game/Terrain2/ATerrain2.h"
 #include "tests/game/IO/GameTestContainers.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/TerrainBuilder.h"
 
 namespace BuildingTest {
@@ -168,9 +169,10 @@ protected:
 	void Tick(float a_fSeconds, float a_fStep = 1.0f / 60.0f);
 	ProbeEntity* AddEntity(int a_iId, bool a_bSpawner);
 
-	static void CollectLog(TINT a_iLevel, const TCHAR* a_szMessage);
-	static std::vector<std::string> s_vecErrors;
+	// Warning and Error lines logged since the test started.
+	std::vector<std::string> Errors() const { return m_oLog.AtLeast(Varen::TUtil::LOGLEVEL_WARNING); }
 
+	VarenTest::LogCapture m_oLog;
 	RecordingNeighbours m_oN;
 	std::unique_ptr<GameTest::ContainerFiles> m_pFiles;
 	Varen::TVRB m_oTerrainVRB;
@@ -181,7 +183,6 @@ protected:
 	ABuildingManager* m_pManager = nullptr;
 	std::vector<std::unique_ptr<ABuildingInstance>> m_vecBuildings;
 	std::vector<std::unique_ptr<ProbeEntity>> m_vecEntities;
-	Varen::TUtil::LogSink m_fnPreviousSink = nullptr;
 };
 
 // A building record at x = 10 x a_iSlot with the paintable flag and a_uiFlags.

@@ -13,6 +13,7 @@
 #include "tests/game/Cameras/CameraTestSupport.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/CameraShakeWriter.h"
 
 using Varen::TMatrix44;
@@ -23,13 +24,6 @@ using VarenFormats::RecordImage;
 using ShakeData = ACameraShakeFunction::ShakeData;
 
 namespace {
-
-std::vector<std::string> s_vecLines;
-
-void CollectLines(TINT a_iLevel, const TCHAR* a_szMessage)
-{
-	if (a_iLevel >= 1) s_vecLines.push_back(a_szMessage);
-}
 
 // Delay 1, ramp-up 2, sustain 1, ramp-down 2, rest 1: 7 s in all, strength 2.
 ShakeData Envelope(TINT32 a_iFlags)
@@ -64,13 +58,11 @@ class ACameraShakeFunctionTest : public testing::Test
 protected:
 	void SetUp() override
 	{
-		s_vecLines.clear();
-		m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectLines);
+		m_oLog.Clear();
 	}
 	void TearDown() override
 	{
 		ACameraShakeFunction::UnloadCommonShakes();
-		Varen::TUtil::SetLogSink(m_fnPreviousSink);
 	}
 
 	const Varen::TVRB* LoadImage(Varen::TVRB& a_rVRB, const std::string& a_strName, const RecordImage& a_rImage)
@@ -104,7 +96,7 @@ protected:
 	CameraTest::FakePlayers m_oPlayers;
 	ACameraShakeFunction m_oShakes;
 	ACamera m_oCamera;
-	Varen::TUtil::LogSink m_fnPreviousSink = nullptr;
+	VarenTest::LogCapture m_oLog;
 };
 
 TEST_F(ACameraShakeFunctionTest, TheEnvelopeDelaysRampsUpSustainsRampsDownRestsAndEnds)
@@ -384,7 +376,7 @@ TEST_F(ACameraShakeFunctionTest, ResetArmsTheLevelShakesThatStartWithTheLevel)
 	m_oShakes.StartLevelShake(9);
 	m_oShakes.StopLevelLooping(7);
 	EXPECT_EQ(m_oShakes.FindLevelShake(7), nullptr);
-	EXPECT_TRUE(s_vecLines.empty());
+	EXPECT_TRUE(m_oLog.AtLeast(Varen::TUtil::LOGLEVEL_WARNING).empty());
 }
 
 TEST_F(ACameraShakeFunctionTest, MalformedShakeBlocksGiveNoDataWithOneLogLine)
@@ -409,7 +401,7 @@ TEST_F(ACameraShakeFunctionTest, MalformedShakeBlocksGiveNoDataWithOneLogLine)
 	     [](RecordImage& a_rImage, uint32_t) { a_rImage.Truncate(a_rImage.Size() - 8); }},
 	};
 	for (const Case& rCase : aCases) {
-		s_vecLines.clear();
+		m_oLog.Clear();
 		LevelCameraShakesSpec oLevel;
 		oLevel.m_vecShakes.resize(2);
 		oLevel.m_vecShakes[1].m_iPlayer = rCase.m_iPlayer;
@@ -417,7 +409,7 @@ TEST_F(ACameraShakeFunctionTest, MalformedShakeBlocksGiveNoDataWithOneLogLine)
 		oLevel.m_iCount = rCase.m_iCount;
 		LoadLevel(oLevel, rCase.m_fnBreak);
 		EXPECT_EQ(m_oShakes.GetLevelShakes(), nullptr) << rCase.m_szName;
-		EXPECT_EQ(s_vecLines.size(), 1u) << rCase.m_szName;
+		EXPECT_EQ(m_oLog.AtLeast(Varen::TUtil::LOGLEVEL_WARNING).size(), 1u) << rCase.m_szName;
 		m_oShakes.Update(0.1f);
 		m_oShakes.ApplyToCamera(&m_oCamera);
 	}
@@ -425,7 +417,7 @@ TEST_F(ACameraShakeFunctionTest, MalformedShakeBlocksGiveNoDataWithOneLogLine)
 	// A header lying in the first record's run-time fields: the time written there would make
 	// its pointer null and its flags its count.
 	{
-		s_vecLines.clear();
+		m_oLog.Clear();
 		RecordImage oImage;
 		VarenFormats::AppendCameraShake(oImage, CameraShakeSpec());
 		VarenFormats::AppendCameraShake(oImage, CameraShakeSpec());
@@ -434,13 +426,13 @@ TEST_F(ACameraShakeFunctionTest, MalformedShakeBlocksGiveNoDataWithOneLogLine)
 		oImage.Symbol("CameraShakeHeader", 60);
 		m_oShakes.LoadLevelData(LoadImage(m_oLevelVRB, "Overlap.vrb", oImage));
 		EXPECT_EQ(m_oShakes.GetLevelShakes(), nullptr);
-		EXPECT_EQ(s_vecLines.size(), 1u);
+		EXPECT_EQ(m_oLog.AtLeast(Varen::TUtil::LOGLEVEL_WARNING).size(), 1u);
 		m_oShakes.Update(0.1f);
 	}
 
 	// The templates: eleven records, or one naming player 5.
 	for (const int iBad : {0, 1}) {
-		s_vecLines.clear();
+		m_oLog.Clear();
 		std::vector<CameraShakeSpec> vecShakes;
 		for (int i = 0; i < 12 - (iBad == 0); i++) vecShakes.push_back(Template(i));
 		if (iBad == 1) vecShakes[4].m_iPlayer = 5;
@@ -448,15 +440,15 @@ TEST_F(ACameraShakeFunctionTest, MalformedShakeBlocksGiveNoDataWithOneLogLine)
 		VarenFormats::WriteCommonCameraShakes(oImage, vecShakes);
 		ACameraShakeFunction::LoadCommonShakes(LoadImage(m_oCommonVRB, "CameraShakeCommon.vrb", oImage));
 		EXPECT_EQ(ACameraShakeFunction::GetCommonShake(0), nullptr) << iBad;
-		EXPECT_EQ(s_vecLines.size(), 1u) << iBad;
+		EXPECT_EQ(m_oLog.AtLeast(Varen::TUtil::LOGLEVEL_WARNING).size(), 1u) << iBad;
 	}
 
 	// A level without the symbol has no shakes and says nothing.
-	s_vecLines.clear();
+	m_oLog.Clear();
 	RecordImage oEmpty;
 	oEmpty.AppendWord(0);
 	m_oShakes.LoadLevelData(LoadImage(m_oLevelVRB, "Empty.vrb", oEmpty));
 	EXPECT_EQ(m_oShakes.GetLevelShakes(), nullptr);
 	m_oShakes.LoadLevelData(nullptr);
-	EXPECT_TRUE(s_vecLines.empty());
+	EXPECT_TRUE(m_oLog.AtLeast(Varen::TUtil::LOGLEVEL_WARNING).empty());
 }

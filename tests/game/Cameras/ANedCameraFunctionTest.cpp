@@ -95,7 +95,7 @@ TEST_F(NedCameraTest, ReadingResolvesInstancesAndEnablesEveryRegion)
 	EXPECT_EQ(rCam.m_piInstances.Get()[0].m_pInstance.Get(), m_oInstances.At(2));
 	EXPECT_EQ(rCam.m_piInstances.Get()[1].m_pInstance.Get(), m_oInstances.At(0));
 	EXPECT_EQ(m_oNed.FindRegion(8), m_oNed.GetRegion(1));
-	EXPECT_TRUE(ms_vecLog.empty());
+	EXPECT_EQ(m_oLog.Count(), 0u);
 }
 
 TEST_F(NedCameraTest, PointsOnTheBoundsOfAVolumeAreInside)
@@ -291,7 +291,7 @@ TEST_F(NedCameraTest, WithoutDataEverySearchFindsNothing)
 		oOther.Symbol("Other", 0);
 		EXPECT_FALSE(LoadImage(oOther));
 	}
-	EXPECT_TRUE(ms_vecLog.empty());
+	EXPECT_EQ(m_oLog.Count(), 0u);
 }
 
 TEST_F(NedCameraTest, AMalformedBlockIsNoDataWithOneLogLine)
@@ -346,12 +346,13 @@ TEST_F(NedCameraTest, AMalformedBlockIsNoDataWithOneLogLine)
 		VarenFormats::WriteNedCamera(oImage, oSpec);
 		oImage.Truncate(oImage.Size() - rCase.m_uiCut);
 		if (rCase.m_fnPatch) rCase.m_fnPatch(oImage);
-		ms_vecLog.clear();
+		m_oLog.Clear();
 		EXPECT_FALSE(LoadImage(oImage));
 		EXPECT_EQ(m_oNed.GetHeader(), nullptr);
 		EXPECT_EQ(m_oNed.FindRegionAt(ORIGIN, 0), nullptr);
-		ASSERT_EQ(ms_vecLog.size(), 1u);
-		EXPECT_NE(ms_vecLog[0].find("NEDCamera.vrb"), std::string::npos) << ms_vecLog[0];
+		std::vector<std::string> vecLines = m_oLog.Messages();
+		ASSERT_EQ(vecLines.size(), 1u);
+		EXPECT_NE(vecLines[0].find("NEDCamera.vrb"), std::string::npos) << vecLines[0];
 	}
 	// The same block whole is read.
 	EXPECT_TRUE(Load(Valid()));

@@ -298,12 +298,13 @@ TEST_F(SSCameraTest, AMalformedBlockIsNoDataWithOneLogLine)
 		RecordImage oImage;
 		VarenFormats::WriteSSCamera(oImage, oSpec);
 		oImage.Truncate(oImage.Size() - rCase.m_uiCut);
-		ms_vecLog.clear();
+		m_oLog.Clear();
 		EXPECT_FALSE(LoadImage(oImage));
 		EXPECT_EQ(m_oSS.GetHeader(), nullptr);
 		EXPECT_EQ(m_oSS.FindSet(1), nullptr);
-		ASSERT_EQ(ms_vecLog.size(), 1u);
-		EXPECT_NE(ms_vecLog[0].find("SSCamera.vrb"), std::string::npos) << ms_vecLog[0];
+		std::vector<std::string> vecLines = m_oLog.Messages();
+		ASSERT_EQ(vecLines.size(), 1u);
+		EXPECT_NE(vecLines[0].find("SSCamera.vrb"), std::string::npos) << vecLines[0];
 	}
 	EXPECT_TRUE(Load(Valid()));
 }

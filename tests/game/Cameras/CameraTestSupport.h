@@ -10,10 +10,10 @@
 
 #include "engine/File/TVRB.h"
 #include "engine/Math/TVector4.h"
-#include "engine/Varen/TUtil.h"
 #include "game/Cameras/ACameraPlayers.h"
 #include "game/Terrain2/TerrainTypes.h"
 #include "tests/game/IO/GameTestContainers.h"
+#include "tests/support/LogCapture.h"
 
 namespace CameraTest {
 
@@ -108,13 +108,6 @@ private:
 class CameraDataFixture : public testing::Test
 {
 protected:
-	void SetUp() override
-	{
-		ms_vecLog.clear();
-		m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectLog);
-	}
-	void TearDown() override { Varen::TUtil::SetLogSink(m_fnPreviousSink); }
-
 	// Each call loads into a container of its own, alive until the test ends.
 	const Varen::TVRB* LoadImage(const std::string& a_strName, const VarenFormats::RecordImage& a_rImage)
 	{
@@ -124,12 +117,9 @@ protected:
 		return m_vecVRBs.back().get();
 	}
 
-	static void CollectLog(TINT, const TCHAR* a_szMessage) { ms_vecLog.push_back(a_szMessage); }
-
-	static inline std::vector<std::string> ms_vecLog;
+	VarenTest::LogCapture m_oLog;
 	GameTest::ContainerFiles m_oFiles;
 	std::vector<std::unique_ptr<Varen::TVRB>> m_vecVRBs;
-	Varen::TUtil::LogSink m_fnPreviousSink = nullptr;
 };
 
 } // namespace CameraTest

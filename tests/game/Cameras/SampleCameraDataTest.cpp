@@ -15,6 +15,7 @@
 #include "game/Cameras/ASSCameraFunction.h"
 #include "tests/engine/File/FileManagerFixture.h"
 #include "tests/game/Cameras/CameraTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tools/sampledata/SampleLevel.h"
 
 #ifdef VAREN_SANITIZE
@@ -25,13 +26,6 @@ namespace {
 
 using Varen::TQuaternion;
 using Varen::TVector4;
-
-std::vector<std::string> s_vecProblems;
-
-void CollectProblems(TINT a_iLevel, const TCHAR* a_szMessage)
-{
-	if (a_iLevel >= 2) s_vecProblems.push_back(a_szMessage);
-}
 
 class SampleCameraDataTest : public VarenTest::FileManagerFixture
 {
@@ -47,13 +41,11 @@ protected:
 		m_pNed = new Varen::TVRB;
 		m_pSS = new Varen::TVRB;
 		Varen::TVRB::SetDefaultMemoryFunctions(nullptr, nullptr, nullptr);
-		s_vecProblems.clear();
-		m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectProblems);
+		m_oLog.Clear();
 	}
 
 	void TearDown() override
 	{
-		Varen::TUtil::SetLogSink(m_fnPreviousSink);
 		delete m_pNed;
 		delete m_pSS;
 		VarenTest::FileManagerFixture::TearDown();
@@ -61,7 +53,7 @@ protected:
 
 	Varen::TVRB* m_pNed = nullptr;
 	Varen::TVRB* m_pSS = nullptr;
-	Varen::TUtil::LogSink m_fnPreviousSink = nullptr;
+	VarenTest::LogCapture m_oLog;
 };
 
 TEST_F(SampleCameraDataTest, TheSampleRegionsAndSetsReadCleanly)
@@ -132,7 +124,7 @@ TEST_F(SampleCameraDataTest, TheSampleRegionsAndSetsReadCleanly)
 
 	ASSCameraFunction::SSKeyFrame oFrame{};
 	EXPECT_TRUE(ASSCameraFunction::EvaluateSmooth(oSS.FindSet(pSweep->m_iNextID), 1.5f, oFrame, nullptr, nullptr, nullptr));
-	EXPECT_TRUE(s_vecProblems.empty()) << s_vecProblems.front();
+	EXPECT_TRUE(m_oLog.AtLeast(Varen::TUtil::LOGLEVEL_ERROR).empty()) << m_oLog.AtLeast(Varen::TUtil::LOGLEVEL_ERROR).front();
 }
 
 TEST_F(SampleCameraDataTest, TheSampleCameraShakesReadCleanly)
@@ -154,7 +146,7 @@ TEST_F(SampleCameraDataTest, TheSampleCameraShakesReadCleanly)
 		ASSERT_NE(pRumble, nullptr);
 		EXPECT_TRUE(pRumble->m_iStatusFlag & ACameraShakeFunction::SF_ENABLED) << "on from the level's start";
 	}
-	EXPECT_TRUE(s_vecProblems.empty()) << s_vecProblems.front();
+	EXPECT_TRUE(m_oLog.AtLeast(Varen::TUtil::LOGLEVEL_ERROR).empty()) << m_oLog.AtLeast(Varen::TUtil::LOGLEVEL_ERROR).front();
 }
 
 } // namespace

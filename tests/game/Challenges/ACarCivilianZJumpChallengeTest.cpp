@@ -9,6 +9,7 @@
 #include "game/Challenges/ACivilianChallenge.h"
 #include "game/Challenges/AZJumpChallenge.h"
 #include "tests/game/Challenges/KindTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -79,11 +80,11 @@ TEST_F(ACarCivilianZJumpChallengeTest, CarsAndCitizensTickOffByIdFromTheStart)
 
 TEST_F(ACarCivilianZJumpChallengeTest, AnEntityOfAnotherClassIsReportedAndLeftOut)
 {
-	ChallengeTest::ErrorLines oErrors;
+	VarenTest::LogCapture oErrors;
 	ACarChallenge& rCars = Build<ACarChallenge, CarChallengeData>(TickSpec(CHALLENGEKIND_Car, 40, {401}));
-	EXPECT_TRUE(oErrors.Saw("Car Challenge was linked to an entity that was not a Car!"));
+	EXPECT_NE(oErrors.Count(Varen::TUtil::LOGLEVEL_ERROR, "Car Challenge was linked to an entity that was not a Car!"), 0u);
 	ACivilianChallenge& rCivs = Build<ACivilianChallenge, CivilianChallengeData>(TickSpec(CHALLENGEKIND_Civilian, 41, {411}));
-	EXPECT_TRUE(oErrors.Saw("Civilian Challenge was linked to an entity that was not a Civ!"));
+	EXPECT_NE(oErrors.Count(Varen::TUtil::LOGLEVEL_ERROR, "Civilian Challenge was linked to an entity that was not a Civ!"), 0u);
 	// The id still ticks its entry.
 	Run(rCars);
 	rCars.OnCarPainted(401);

@@ -12,6 +12,7 @@
 #include "game/Challenges/AChallenge.h"
 #include "game/Challenges/AChallengeData.h"
 #include "tests/game/Challenges/ChallengeTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/RecordImage.h"
 
 namespace {
@@ -59,7 +60,7 @@ class AChallengeDataTest : public testing::Test
 {
 protected:
 	ChallengeTest::ChallengeLevel m_oLevel;
-	ChallengeTest::ErrorLines m_oErrors;
+	VarenTest::LogCapture m_oErrors;
 };
 
 } // namespace
@@ -68,7 +69,7 @@ TEST_F(AChallengeDataTest, EveryKindIsReadAtItsStrideWithItsHeaderAndFields)
 {
 	ChallengesData* pData = m_oLevel.LoadChecked(AllKindsSpec());
 	ASSERT_NE(pData, nullptr);
-	EXPECT_TRUE(m_oErrors.Lines().empty());
+	EXPECT_TRUE(m_oErrors.Errors().empty());
 	EXPECT_EQ(pData->GetTotalCount(), 9u);
 	const TINT aiGUIDs[ChallengesData::KIND_NUMOF] = {1, 3, 4, 2, 5, 6, 7, 8, 9};
 	for (TINT k = 0; k < ChallengesData::KIND_NUMOF; k++) {
@@ -259,9 +260,9 @@ TEST_F(AChallengeDataTest, AMalformedFileIsRefusedBeforeAnythingIsReplaced)
 		if (rCase.m_fnImage) rCase.m_fnImage(oSpec, oImage, uiSymbol);
 		m_oErrors.Clear();
 		EXPECT_EQ(ChallengesData::Check(&m_oLevel.Load(oImage), ChallengeTest::ChallengeLevel::LIMITS), nullptr);
-		ASSERT_EQ(m_oErrors.Lines().size(), 1u);
-		EXPECT_TRUE(m_oErrors.Saw(rCase.m_szLine)) << m_oErrors.Lines()[0];
-		EXPECT_TRUE(m_oErrors.Saw("Challenge data refused")) << m_oErrors.Lines()[0];
+		ASSERT_EQ(m_oErrors.Errors().size(), 1u);
+		EXPECT_NE(m_oErrors.Count(Varen::TUtil::LOGLEVEL_ERROR, rCase.m_szLine), 0u) << m_oErrors.Errors()[0];
+		EXPECT_NE(m_oErrors.Count(Varen::TUtil::LOGLEVEL_ERROR, "Challenge data refused"), 0u) << m_oErrors.Errors()[0];
 	}
 }
 
@@ -271,7 +272,7 @@ TEST_F(AChallengeDataTest, AContainerWithoutTheSymbolIsRefused)
 	oImage.AppendWord(7);
 	oImage.AppendZeros(72);
 	EXPECT_EQ(ChallengesData::Check(&m_oLevel.Load(oImage), ChallengeTest::ChallengeLevel::LIMITS), nullptr);
-	EXPECT_TRUE(m_oErrors.Saw("no \"Challenges\" record"));
+	EXPECT_NE(m_oErrors.Count(Varen::TUtil::LOGLEVEL_ERROR, "no \"Challenges\" record"), 0u);
 	EXPECT_EQ(ChallengesData::Check(nullptr, ChallengeTest::ChallengeLevel::LIMITS), nullptr);
 }
 
@@ -291,7 +292,7 @@ TEST_F(AChallengeDataTest, NoneAndAnyValuesAndTheLastIndicesPass)
 	oZJump.m_vecTargets = {ChallengeTest::ChallengeLevel::LIMITS.m_iNumZJumpSets - 1};
 	oSpec.m_vecChallenges = {oPaint, oRace, oOtherRace, oZJump};
 	EXPECT_NE(m_oLevel.LoadChecked(oSpec), nullptr);
-	EXPECT_TRUE(m_oErrors.Lines().empty());
+	EXPECT_TRUE(m_oErrors.Errors().empty());
 }
 
 // Building replaces ids by pointers in place; a restart resets the challenge and leaves them; a
@@ -333,11 +334,11 @@ TEST_F(AChallengeDataTest, IdsBecomePointersOncePerLoad)
 
 	auto pAgain = std::make_unique<AChallenge>(AChallenge::Type_Paint);
 	EXPECT_FALSE(pAgain->Create(pRecord));
-	EXPECT_TRUE(m_oErrors.Saw("built before"));
+	EXPECT_NE(m_oErrors.Count(Varen::TUtil::LOGLEVEL_ERROR, "built before"), 0u);
 	EXPECT_EQ(pAgain->GetRevolutionary(), nullptr);
 	m_oErrors.Clear();
 	EXPECT_EQ(ChallengesData::Check(&rVRB, ChallengeTest::ChallengeLevel::LIMITS), nullptr);
-	EXPECT_TRUE(m_oErrors.Saw("built before"));
+	EXPECT_NE(m_oErrors.Count(Varen::TUtil::LOGLEVEL_ERROR, "built before"), 0u);
 }
 
 // The GUID is also the revolutionary's entity id: one outside the id table, or one an entity
@@ -366,9 +367,9 @@ TEST_F(AChallengeDataTest, AChallengeWhoseGUIDIsOutOfRangeOrTakenIsLeftOut)
 		EXPECT_EQ(vecChallenges[i]->Create(pData->GetRecord(ChallengesData::KIND_Paint, i)), aExpected[i].m_bBuilt);
 		EXPECT_EQ(vecChallenges[i]->GetRevolutionary() != nullptr, bool(aExpected[i].m_bBuilt));
 		if (aExpected[i].m_szLine != nullptr) {
-			EXPECT_TRUE(m_oErrors.Saw(aExpected[i].m_szLine));
+			EXPECT_NE(m_oErrors.Count(Varen::TUtil::LOGLEVEL_ERROR, aExpected[i].m_szLine), 0u);
 		} else {
-			EXPECT_TRUE(m_oErrors.Lines().empty());
+			EXPECT_TRUE(m_oErrors.Errors().empty());
 		}
 	}
 	EXPECT_EQ(ABaseEntity::FindIDEntity(3), vecChallenges[3]->GetRevolutionary());

@@ -15,6 +15,7 @@
 #include "game/GameController/APlayerManager.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "tests/game/Challenges/ChallengeTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -160,9 +161,9 @@ TEST_F(AChallengeManagerTest, ARaceWithoutAPathIsNeverAvailableAndItsRecordStays
 	VarenFormats::ChallengeSpec oRace = ChallengeTest::Challenge(VarenFormats::CHALLENGEKIND_Race, 4, 60);
 	oRace.m_aiWords = {-1, 0, -1, -1};
 	oSpec.m_vecChallenges = {Civilian(1), oRace};
-	ChallengeTest::ErrorLines oErrors;
+	VarenTest::LogCapture oErrors;
 	ASSERT_TRUE(Build(oSpec));
-	EXPECT_TRUE(oErrors.Saw("Race challenge 4: waypoint set -1 has no nodes; never offered"));
+	EXPECT_NE(oErrors.Count(Varen::TUtil::LOGLEVEL_ERROR, "Race challenge 4: waypoint set -1 has no nodes; never offered"), 0u);
 	AChallenge* pRace = m_pManager->FindChallenge(4);
 	ASSERT_NE(pRace, nullptr);
 	EXPECT_FALSE(pRace->CanBeOffered());
@@ -186,10 +187,10 @@ TEST_F(AChallengeManagerTest, TheSameLoadedDataIsNotBuiltTwice)
 	oSpec.m_vecChallenges = {Civilian(1)};
 	Varen::TVRB& rVRB = m_oLevel.Load(oSpec);
 	ASSERT_TRUE(m_pManager->Create(&rVRB, ChallengeTest::ChallengeLevel::LIMITS));
-	ChallengeTest::ErrorLines oErrors;
+	VarenTest::LogCapture oErrors;
 	EXPECT_FALSE(m_pManager->Create(&rVRB, ChallengeTest::ChallengeLevel::LIMITS));
 	EXPECT_EQ(m_pManager->GetTotalNumChallenges(), 0);
-	EXPECT_FALSE(oErrors.Lines().empty());
+	EXPECT_FALSE(oErrors.Errors().empty());
 }
 
 TEST_F(AChallengeManagerTest, WithoutChallengesNothingRunsAndNoTutorialTimerCounts)

@@ -8,6 +8,7 @@
 #include "game/Challenges/ALandmarkChallenge.h"
 #include "game/Challenges/AUberChallenge.h"
 #include "tests/game/Challenges/KindTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -115,12 +116,12 @@ TEST_F(ALandmarkChallengeTest, ALandmarkListedTwiceCountsOnce)
 
 TEST_F(ALandmarkChallengeTest, ALandmarkWithoutTriggersIsReported)
 {
-	ChallengeTest::ErrorLines oErrors;
+	VarenTest::LogCapture oErrors;
 	m_oKinds.AddLandmark(1, 0);
 	m_oKinds.AddBuilding(2);
 	ALandmarkChallenge& rLandmarks = BuildLandmarks(11, {1, 2});
-	EXPECT_TRUE(oErrors.Saw("Error: Landmark with no triggers linked to a landmark challenge!"));
-	EXPECT_TRUE(oErrors.Saw("terrain instance is no landmark"));
+	EXPECT_NE(oErrors.Count(Varen::TUtil::LOGLEVEL_ERROR, "Error: Landmark with no triggers linked to a landmark challenge!"), 0u);
+	EXPECT_NE(oErrors.Count(Varen::TUtil::LOGLEVEL_ERROR, "terrain instance is no landmark"), 0u);
 	EXPECT_EQ(rLandmarks.GetTotalTriggers(), 0);
 	EXPECT_EQ(rLandmarks.GetPercentComplete(), 100);
 }

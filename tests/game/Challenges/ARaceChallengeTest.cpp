@@ -9,6 +9,7 @@
 #include "game/ARevolutionary/ARevolutionary.h"
 #include "game/Challenges/ARaceChallenge.h"
 #include "tests/game/Challenges/KindTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -116,10 +117,10 @@ TEST_F(ARaceChallengeTest, TheFinishNeedsTheColourAndSizeTheRecordAsks)
 
 TEST_F(ARaceChallengeTest, TheReminderIs161AndMissingEffectsShowNoMarkers)
 {
-	ChallengeTest::ErrorLines oErrors;
+	VarenTest::LogCapture oErrors;
 	m_oKinds.m_setMissingEffects.insert(ARaceChallenge::EFFECT_REST);
 	ARaceChallenge& rRace = BuildRace(20, 2, -1, 0);
-	EXPECT_TRUE(oErrors.Saw("Couldn't find particle effect for race challenge: Plom_RaceMarker_Next"));
+	EXPECT_NE(oErrors.Count(Varen::TUtil::LOGLEVEL_ERROR, "Couldn't find particle effect for race challenge: Plom_RaceMarker_Next"), 0u);
 	EXPECT_EQ(rRace.GetReminderTextID(), 161);
 	Run(rRace);
 	EXPECT_EQ(m_oKinds.m_iMarkers, 0);
@@ -136,11 +137,11 @@ TEST_F(ARaceChallengeTest, TheReminderIs161AndMissingEffectsShowNoMarkers)
 // A record without a waypoint set is built and reported, but never offered: it cannot start.
 TEST_F(ARaceChallengeTest, ARaceWithoutASetIsNeverOffered)
 {
-	ChallengeTest::ErrorLines oErrors;
+	VarenTest::LogCapture oErrors;
 	ChallengeSpec oSpec = Challenge(CHALLENGEKIND_Race, 21, 60);
 	oSpec.m_aiWords = {-1, 0, -1, -1};
 	ARaceChallenge& rRace = Build<ARaceChallenge, RaceChallengeData>(oSpec);
-	EXPECT_TRUE(oErrors.Saw("never offered"));
+	EXPECT_NE(oErrors.Count(Varen::TUtil::LOGLEVEL_ERROR, "never offered"), 0u);
 	EXPECT_EQ(rRace.GetWaypointSet(), nullptr);
 	EXPECT_FALSE(rRace.CanBeOffered());
 	EXPECT_FALSE(rRace.GetData()->IsSubChallenge()) << "the record stays as read";

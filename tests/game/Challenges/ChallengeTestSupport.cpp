@@ -80,50 +80,6 @@ int RecordingNeighbours::Count(const std::string& a_strCall) const
 	return int(std::count(m_vecCalls.begin(), m_vecCalls.end(), a_strCall));
 }
 
-// ---- ErrorLines ------------------------------------------------------------------------------
-
-namespace {
-
-std::vector<std::string>& ChallengeErrorLines()
-{
-	static std::vector<std::string> s_vecLines;
-	return s_vecLines;
-}
-
-void KeepChallengeErrors(TINT a_iLevel, const TCHAR* a_szMessage)
-{
-	if (a_iLevel == 2) ChallengeErrorLines().push_back(a_szMessage);
-}
-
-} // namespace
-
-ErrorLines::ErrorLines() : m_fnPrevious(Varen::TUtil::SetLogSink(KeepChallengeErrors))
-{
-	ChallengeErrorLines().clear();
-}
-
-ErrorLines::~ErrorLines()
-{
-	Varen::TUtil::SetLogSink(m_fnPrevious);
-}
-
-const std::vector<std::string>& ErrorLines::Lines() const
-{
-	return ChallengeErrorLines();
-}
-
-void ErrorLines::Clear()
-{
-	ChallengeErrorLines().clear();
-}
-
-bool ErrorLines::Saw(const std::string& a_strText) const
-{
-	for (const std::string& rLine : Lines())
-		if (rLine.find(a_strText) != std::string::npos) return true;
-	return false;
-}
-
 // ---- ChallengeLevel --------------------------------------------------------------------------
 
 ChallengeLevel::ChallengeLevel(bool a_bPhysics)

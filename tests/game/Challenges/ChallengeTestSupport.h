@@ -84,24 +84,6 @@ private:
 	AChallengeNeighbours* m_pPrevious;
 };
 
-// Error lines logged while it lives.
-class ErrorLines
-{
-public:
-	ErrorLines();
-	~ErrorLines();
-	ErrorLines(const ErrorLines&) = delete;
-	ErrorLines& operator=(const ErrorLines&) = delete;
-
-	const std::vector<std::string>& Lines() const;
-	void Clear();
-	// Whether one line holds the text.
-	bool Saw(const std::string& a_strText) const;
-
-private:
-	Varen::TUtil::LogSink m_fnPrevious;
-};
-
 // The entity system with the revolutionaries' classes, and optionally a physics world at the
 // game's own step and gravity.
 class ChallengeLevel

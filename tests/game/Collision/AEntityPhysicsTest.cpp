@@ -16,6 +16,7 @@
 #include "game/Entities/AEntityPhysicsData.h"
 #include "game/Entities/AEntityPhysicsMover.h"
 #include "tests/game/Collision/CollisionTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 using CollisionTest::FakePhysics;
 using CollisionTest::Hex;
@@ -27,13 +28,6 @@ using Varen::TShapeBaseClass;
 using Varen::TVector4;
 
 namespace {
-
-std::vector<std::string> s_vecPhysicsErrors;
-
-void CollectPhysicsErrors(TINT a_iLevel, const TCHAR* a_szMessage)
-{
-	if (a_iLevel == 2) s_vecPhysicsErrors.push_back(a_szMessage);
-}
 
 struct PayloadShape
 {
@@ -58,11 +52,9 @@ class AEntityPhysicsTest : public testing::Test
 protected:
 	void SetUp() override
 	{
-		s_vecPhysicsErrors.clear();
-		m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectPhysicsErrors);
+		m_oLog.Clear();
 		m_pEntity = std::make_unique<ABaseEntity>();
 	}
-	void TearDown() override { Varen::TUtil::SetLogSink(m_fnPreviousSink); }
 
 	// An entity-data record of the description and a collision parameter of the shapes, in one
 	// loaded container.
@@ -113,7 +105,7 @@ protected:
 	Varen::TVRB* m_pVRB = nullptr;
 	const AEntityPhysicsData::Description* m_pDescription = nullptr;
 	const AEntityParam::Physics* m_pParam = nullptr;
-	Varen::TUtil::LogSink m_fnPreviousSink = nullptr;
+	VarenTest::LogCapture m_oLog;
 };
 
 TEST_F(AEntityPhysicsTest, OneCapsuleBecomesTheBodysShapeWithItsAxisOnLocalZ)
@@ -199,20 +191,20 @@ TEST_F(AEntityPhysicsTest, APayloadWithoutShapesOrWithAnUnknownShapeCodeGivesNoB
 		{{Shape(1, IDENTITY_FLOATS, 1.0f)}, "Entity physics refused: shape code"},
 	};
 	for (const auto& rCase : aCases) {
-		s_vecPhysicsErrors.clear();
+		m_oLog.Clear();
 		Load(rCase.m_vecShapes, 0x1, 0, 0);
 		EXPECT_EQ(Create(), nullptr);
 		EXPECT_EQ(m_oPhysics.NumBodies(), 0);
-		EXPECT_EQ(s_vecPhysicsErrors, std::vector<std::string>{rCase.m_szLine});
+		EXPECT_EQ(m_oLog.Errors(), std::vector<std::string>{rCase.m_szLine});
 	}
-	s_vecPhysicsErrors.clear();
+	m_oLog.Clear();
 	Load({Shape(2, IDENTITY_FLOATS, 1.0f)}, 0x1, 0, 0);
 	const char* pEnd = static_cast<const char*>(static_cast<const void*>(m_pParam));
 	EXPECT_EQ(AEntityPhysicsData::CreateFromData(m_pEntity.get(),
 	                                             reinterpret_cast<const AEntityPhysicsData::Description*>(pEnd + 16), m_pVRB,
 	                                             *m_pParam, TFALSE),
 	          nullptr);
-	EXPECT_EQ(s_vecPhysicsErrors, std::vector<std::string>{"Entity physics refused: description outside the file"});
+	EXPECT_EQ(m_oLog.Errors(), std::vector<std::string>{"Entity physics refused: description outside the file"});
 }
 
 TEST_F(AEntityPhysicsTest, ADescriptionOrShapeFloatThatIsNotFiniteGivesNoBody)
@@ -239,7 +231,7 @@ TEST_F(AEntityPhysicsTest, ADescriptionOrShapeFloatThatIsNotFiniteGivesNoBody)
 	};
 	for (const auto& rCase : aCases) {
 		SCOPED_TRACE(std::to_string(rCase.m_uiDescriptionByte) + "/" + std::to_string(rCase.m_iShapeFloat));
-		s_vecPhysicsErrors.clear();
+		m_oLog.Clear();
 		PayloadShape oShape = Shape(5, TURNED_FLOATS, 1, 2, 3);
 		if (rCase.m_iShapeFloat >= 16) oShape.m_afValues[rCase.m_iShapeFloat - 16] = rCase.m_fValue;
 		else if (rCase.m_iShapeFloat >= 0) oShape.m_afMatrix[rCase.m_iShapeFloat] = rCase.m_fValue;
@@ -253,11 +245,11 @@ TEST_F(AEntityPhysicsTest, ADescriptionOrShapeFloatThatIsNotFiniteGivesNoBody)
 		if (rCase.m_szLine == nullptr) {
 			EXPECT_NE(pFromRecord, nullptr);
 			EXPECT_NE(pBuilt, nullptr);
-			EXPECT_TRUE(s_vecPhysicsErrors.empty());
+			EXPECT_TRUE(m_oLog.Errors().empty());
 		} else {
 			EXPECT_EQ(pFromRecord == nullptr, rCase.m_iShapeFloat >= 0) << "the record's description is whole";
 			EXPECT_EQ(pBuilt == nullptr, rCase.m_uiDescriptionByte != 0) << "the built shape is whole";
-			EXPECT_EQ(s_vecPhysicsErrors, std::vector<std::string>{rCase.m_szLine});
+			EXPECT_EQ(m_oLog.Errors(), std::vector<std::string>{rCase.m_szLine});
 		}
 		AEntityPhysicsData::Destroy(pFromRecord);
 		AEntityPhysicsData::Destroy(pBuilt);

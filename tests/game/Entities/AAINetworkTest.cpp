@@ -18,6 +18,7 @@
 #include "tests/game/Entities/EntityTestSupport.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/AINetworkWriter.h"
 
 namespace {
@@ -25,13 +26,6 @@ namespace {
 using Varen::TVector4;
 using VarenFormats::AINetworkSpec;
 using VarenFormats::RecordImage;
-
-std::vector<std::pair<TINT, std::string>> s_vecLog;
-
-void CollectLog(TINT a_iLevel, const TCHAR* a_szMessage)
-{
-	s_vecLog.emplace_back(a_iLevel, a_szMessage);
-}
 
 // A fake performance counter: every reading is a millisecond later than the one before.
 TINT64 s_iTicks = 0;
@@ -62,13 +56,11 @@ class AAINetworkTest : public testing::Test
 protected:
 	void SetUp() override
 	{
-		s_vecLog.clear();
-		m_fnPrevious = Varen::TUtil::SetLogSink(CollectLog);
+		m_oLog.Clear();
 	}
 	void TearDown() override
 	{
 		delete m_pNetwork;
-		Varen::TUtil::SetLogSink(m_fnPrevious);
 	}
 
 	// Loads the image as the level's network block; the number of UpdateLoad calls it took.
@@ -108,18 +100,12 @@ protected:
 			EXPECT_FALSE(Node(i)->IsFlagged(AAINode::FLAG_InOpenList | AAINode::FLAG_InClosedList)) << i;
 		EXPECT_EQ(m_pNetwork->GetNumFreeComparisonNodes(), a_iFreeRecords);
 	}
-	std::vector<std::string> Lines(TINT a_iLevel) const
-	{
-		std::vector<std::string> vecLines;
-		for (const auto& rLine : s_vecLog)
-			if (rLine.first == a_iLevel) vecLines.push_back(rLine.second);
-		return vecLines;
-	}
+	std::vector<std::string> Lines(TINT a_iLevel) const { return m_oLog.Messages(a_iLevel); }
 
 	GameTest::ContainerFiles m_oFiles;
 	Varen::TVRB m_oVRB;
 	AAINetwork* m_pNetwork = nullptr;
-	Varen::TUtil::LogSink m_fnPrevious = nullptr;
+	VarenTest::LogCapture m_oLog;
 };
 
 // ---- Load ---------------------------------------------------------------------------------
@@ -193,7 +179,7 @@ TEST_F(AAINetworkTest, LinkSlotsFollowTheVersionAndShrinkToTheLinksGiven)
 	for (const auto& rCase : aCases) {
 		SCOPED_TRACE(rCase.m_uiVersion);
 		SCOPED_TRACE(rCase.m_iHubCount);
-		s_vecLog.clear();
+		m_oLog.Clear();
 		AINetworkSpec oSpec = AINetworkSpec::Grid(21, 1, 1.0f);
 		oSpec.m_vecLinks.clear();
 		for (int32_t i = 1; i <= 20; i++) oSpec.m_vecLinks.push_back({0, i});
@@ -269,7 +255,7 @@ TEST_F(AAINetworkTest, AMalformedBlockIsAnEmptyNetworkWithOneError)
 	};
 	for (const auto& rCase : aCases) {
 		SCOPED_TRACE(rCase.m_szName);
-		s_vecLog.clear();
+		m_oLog.Clear();
 		Load(rCase.m_oImage);
 		EXPECT_EQ(m_pNetwork->GetNodeCount(), 0);
 		EXPECT_EQ(m_pNetwork->GetLinkCount(), 0);

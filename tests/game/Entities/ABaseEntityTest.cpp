@@ -9,6 +9,7 @@
 #include "game/Entities/AEntityComponent2.h"
 #include "tests/game/Entities/EntityTestSupport.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 
 using EntityTest::ATestEntity;
 using EntityTest::CallLog;
@@ -16,13 +17,6 @@ using Varen::TMatrix44;
 using Varen::TVector4;
 
 namespace {
-
-std::vector<std::string> s_vecErrors;
-
-void CollectErrors(TINT a_iLevel, const TCHAR* a_szMessage)
-{
-	if (a_iLevel == 2) s_vecErrors.push_back(a_szMessage);
-}
 
 int CountContaining(const std::vector<std::string>& a_rLines, const std::string& a_strText)
 {
@@ -36,17 +30,15 @@ class ABaseEntityTest : public testing::Test
 protected:
 	void SetUp() override
 	{
-		s_vecErrors.clear();
-		m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectErrors);
+		m_oLog.Clear();
 		CallLog().clear();
 	}
 	void TearDown() override
 	{
-		Varen::TUtil::SetLogSink(m_fnPreviousSink);
 		CallLog().clear();
 	}
 
-	Varen::TUtil::LogSink m_fnPreviousSink = nullptr;
+	VarenTest::LogCapture m_oLog;
 };
 
 TEST_F(ABaseEntityTest, NewEntityStartsUnnumberedUnnamedAtLowDetail)
@@ -72,7 +64,7 @@ TEST_F(ABaseEntityTest, SetIDMovesTheEntityToItsNewSlot)
 	EXPECT_EQ(ABaseEntity::FindIDEntity(5), nullptr);
 	EXPECT_EQ(ABaseEntity::FindIDEntity(7), &oEntity);
 	EXPECT_EQ(oEntity.GetID(), 7);
-	EXPECT_TRUE(s_vecErrors.empty());
+	EXPECT_TRUE(m_oLog.Errors().empty());
 }
 
 // An id from the file outside the table, or one another entity holds, must never be written:
@@ -91,13 +83,13 @@ TEST_F(ABaseEntityTest, BadOrTakenIdsAreRefusedAndTheHolderKeepsItsSlot)
 	oHolder.SetID(3);
 	for (const Case& rCase : aCases) {
 		SCOPED_TRACE(rCase.m_iID);
-		s_vecErrors.clear();
+		m_oLog.Clear();
 		{
 			ATestEntity oNewcomer;
 			oNewcomer.SetID(rCase.m_iID);
 			EXPECT_EQ(oNewcomer.GetID(), -1);
-			EXPECT_EQ(CountContaining(s_vecErrors, "Entity id"), 1);
-			EXPECT_EQ(CountContaining(s_vecErrors, rCase.m_szLine), 1);
+			EXPECT_EQ(CountContaining(m_oLog.Errors(), "Entity id"), 1);
+			EXPECT_EQ(CountContaining(m_oLog.Errors(), rCase.m_szLine), 1);
 		}
 		EXPECT_EQ(ABaseEntity::FindIDEntity(3), &oHolder);
 	}

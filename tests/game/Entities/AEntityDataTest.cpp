@@ -7,26 +7,18 @@
 #include "game/Entities/AEntityData.h"
 #include "tests/game/Entities/EntityTestSupport.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/EntityDataBuilder.h"
 
 namespace {
-
-std::vector<std::string> s_vecDataErrors;
-
-void CollectDataErrors(TINT a_iLevel, const TCHAR* a_szMessage)
-{
-	if (a_iLevel == 2) s_vecDataErrors.push_back(a_szMessage);
-}
 
 class AEntityDataTest : public testing::Test
 {
 protected:
 	void SetUp() override
 	{
-		s_vecDataErrors.clear();
-		m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectDataErrors);
+		m_oLog.Clear();
 	}
-	void TearDown() override { Varen::TUtil::SetLogSink(m_fnPreviousSink); }
 
 	// Every file but the one given.
 	void AddAllFiles(TINT a_iMissing = -1)
@@ -45,7 +37,7 @@ protected:
 	}
 
 	GameTest::ContainerFiles m_oFiles;
-	Varen::TUtil::LogSink m_fnPreviousSink = nullptr;
+	VarenTest::LogCapture m_oLog;
 };
 
 TEST(AEntityDataNames, FileNamePartIsTheTextAfterTheLastSeparator)
@@ -93,7 +85,7 @@ TEST_F(AEntityDataTest, LoadsTheSixFilesAndFindsSymbolsInEach)
 	ASSERT_NE(pDoor, nullptr);
 	EXPECT_EQ(pDoor->m_szModelName.Get(), nullptr);
 	EXPECT_EQ(oData.FindTypeRecord("data/entities/Nothing"), nullptr);
-	EXPECT_TRUE(s_vecDataErrors.empty());
+	EXPECT_TRUE(m_oLog.Errors().empty());
 
 	oData.Unload();
 	EXPECT_EQ(oData.FindEntityData("GlobalData_ACharEntityData_EntityData"), nullptr);
@@ -111,7 +103,7 @@ TEST_F(AEntityDataTest, AFileThatFailsToLoadIsReportedAndStaysEmpty)
 	EXPECT_FALSE(oData.IsLoaded(AEntityData::FILE_PoseMaps));
 	EXPECT_EQ(oData.FindPoseMap("ACiv_PoseMap_Main"), nullptr);
 	std::vector<std::string> vecLines;
-	for (const std::string& rLine : s_vecDataErrors)
+	for (const std::string& rLine : m_oLog.Errors())
 		if (rLine.find("could not be loaded") != std::string::npos) vecLines.push_back(rLine);
 	ASSERT_EQ(vecLines.size(), 1u);
 	EXPECT_NE(vecLines[0].find("PoseMaps.vrb"), std::string::npos);
@@ -131,10 +123,10 @@ TEST_F(AEntityDataTest, ARecordWhoseClassNameLeavesTheFileIsNoRecord)
 	VarenTest::AssertCapture oAsserts;
 	AEntityData oEntityData;
 	oEntityData.Load();
-	s_vecDataErrors.clear();
+	m_oLog.Clear();
 	EXPECT_EQ(oEntityData.FindTypeRecord("Bad"), nullptr);
-	ASSERT_EQ(s_vecDataErrors.size(), 1u);
-	EXPECT_NE(s_vecDataErrors[0].find("Bad_data_EntityData"), std::string::npos);
+	ASSERT_EQ(m_oLog.Errors().size(), 1u);
+	EXPECT_NE(m_oLog.Errors()[0].find("Bad_data_EntityData"), std::string::npos);
 	oEntityData.Unload();
 }
 

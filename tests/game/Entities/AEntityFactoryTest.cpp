@@ -14,6 +14,7 @@
 #include "tests/game/Entities/CharTestSupport.h"
 #include "tests/game/Entities/EntityTestSupport.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/TerrainBuilder.h"
 
 namespace {
@@ -29,16 +30,9 @@ constexpr TUINT32 MEDIUM = ABaseEntity::FLAG_MediumLOD;
 constexpr TUINT32 HIGH = ABaseEntity::FLAG_HighLOD;
 constexpr TINT CENTRE_CELL = 4;
 
-std::vector<std::string> s_vecFactoryLog;
-
 TUINT32 Level(const ABaseEntity* a_pEntity)
 {
 	return a_pEntity->GetFlags() & ABaseEntity::FLAG_LODMask_Level;
-}
-
-void CollectFactoryLog(TINT, const TCHAR* a_szMessage)
-{
-	s_vecFactoryLog.push_back(a_szMessage);
 }
 
 class AEntityFactoryTest : public testing::Test
@@ -46,10 +40,8 @@ class AEntityFactoryTest : public testing::Test
 protected:
 	void SetUp() override
 	{
-		s_vecFactoryLog.clear();
-		m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectFactoryLog);
+		m_oLog.Clear();
 	}
-	void TearDown() override { Varen::TUtil::SetLogSink(m_fnPreviousSink); }
 
 	FakeNeighbours& World() { return m_oLevel.m_oWorld; }
 	AEntityFactory& Factory() { return *m_oLevel.m_pFactory; }
@@ -67,9 +59,8 @@ protected:
 		return TFALSE;
 	}
 
-
 	EntityLevel m_oLevel;
-	Varen::TUtil::LogSink m_fnPreviousSink = nullptr;
+	VarenTest::LogCapture m_oLog;
 };
 
 TEST_F(AEntityFactoryTest, TypesResolveThroughEntityDataToAClassFoundWithoutCase)
@@ -103,12 +94,12 @@ TEST_F(AEntityFactoryTest, The129thTypeIsRefusedAndKnownTypesStillWork)
 	for (TINT i = 1; i < AEntityFactory::MAX_ENTITY_TYPES; i++)
 		EXPECT_EQ(Factory().CreateEntity(("Unknown" + std::to_string(i)).c_str()), nullptr);
 	EXPECT_EQ(Factory().GetNumEntityTypes(), AEntityFactory::MAX_ENTITY_TYPES);
-	s_vecFactoryLog.clear();
+	m_oLog.Clear();
 
 	EXPECT_EQ(Factory().CreateEntity(EntityLevel::TYPE_PICKUP), nullptr);
 	EXPECT_EQ(Factory().GetNumEntityTypes(), AEntityFactory::MAX_ENTITY_TYPES);
-	ASSERT_EQ(s_vecFactoryLog.size(), 1u);
-	EXPECT_NE(s_vecFactoryLog[0].find("refused"), std::string::npos);
+	ASSERT_EQ(m_oLog.Messages().size(), 1u);
+	EXPECT_NE(m_oLog.Messages()[0].find("refused"), std::string::npos);
 	EXPECT_NE(m_oLevel.Create(EntityLevel::TYPE_ENTITY), nullptr);
 }
 

@@ -10,14 +10,13 @@
 #include "game/Entities/AEntityHash.h"
 #include "tests/game/Entities/EntityTestSupport.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
 using EntityTest::ATestEntity;
 using EntityTest::EntityLevel;
 using Varen::TVector4;
-
-void IgnoreLog(TINT, const TCHAR*) {}
 
 // A level whose hash covers (0, 0) to (160, 160) in cells of exactly 16 units, or (-160, -160)
 // to (160, 160) when a_bNegative.
@@ -196,12 +195,11 @@ TEST_F(AEntityHashTest, QueriesStillReportAfterTheStampWraps)
 // An empty reference pool must never hand out its root: filing stops and the lists stay sound.
 TEST_F(AEntityHashTest, RunningOutOfReferencesStopsFilingAndKeepsTheHashSound)
 {
-	Varen::TUtil::LogSink fnPrevious = Varen::TUtil::SetLogSink(IgnoreLog);
+	VarenTest::LogCapture oQuiet;
 	VarenTest::AssertCapture oAsserts;
 	std::vector<ATestEntity*> vecEntities;
 	while (m_pHash->GetNumFreeRefs() > 0) vecEntities.push_back(Place(TVector4(80, 0, 80, 1), 200.0f));
 	ATestEntity* pLate = Place(TVector4(80, 0, 80, 1), 1.0f);
-	Varen::TUtil::SetLogSink(fnPrevious);
 	EXPECT_TRUE(oAsserts.Saw("m_FreeListRoot.m_Next != &m_FreeListRoot"));
 	EXPECT_EQ(pLate->GetHashRef(), nullptr);
 	// The last entity may have run out before reaching this cell.

@@ -18,6 +18,7 @@
 #include "game/IO/AAssetStreaming.h"
 #include "tests/game/Entities/EntityTestSupport.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/PlacedEntityBuilder.h"
 
 namespace {
@@ -48,13 +49,6 @@ TBOOL LoaderFakeFrequency(TINT64* a_piValue)
 	return TTRUE;
 }
 
-std::vector<std::string> s_vecLoaderErrors;
-
-void CollectLoaderErrors(TINT a_iLevel, const TCHAR* a_szMessage)
-{
-	if (a_iLevel == 2) s_vecLoaderErrors.push_back(a_szMessage);
-}
-
 Builder::Entity Record(const std::string& a_strClass, TINT32 a_iID, std::vector<Param> a_vecParams = {})
 {
 	Builder::Entity oEntity;
@@ -71,12 +65,10 @@ protected:
 	{
 		s_iNow = 0;
 		Varen::THPTimer::SetCounterSource(LoaderFakeCounter, LoaderFakeFrequency);
-		s_vecLoaderErrors.clear();
-		m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectLoaderErrors);
+		m_oLog.Clear();
 	}
 	void TearDown() override
 	{
-		Varen::TUtil::SetLogSink(m_fnPreviousSink);
 		Varen::THPTimer::SetCounterSource(nullptr, nullptr);
 	}
 
@@ -106,7 +98,7 @@ protected:
 
 	EntityLevel m_oLevel;
 	Varen::TVRB m_oVRB;
-	Varen::TUtil::LogSink m_fnPreviousSink = nullptr;
+	VarenTest::LogCapture m_oLog;
 };
 
 TEST_F(AEntityLoaderTest, SlicesEndAfterTheWholeRecordThatReachesFiveMilliseconds)
@@ -168,7 +160,7 @@ TEST_F(AEntityLoaderTest, AFileWithoutTheListLoadsNoEntities)
 	ASSERT_EQ(m_oVRB.Load(LOADER_FILE_NAME, 0), Varen::TVRB::ERROR_OK);
 	AEntityLoader oLoader(&m_oVRB);
 	EXPECT_EQ(RunToEnd(oLoader), (std::vector<TINT>{2, 4, 3, 5, AEntityLoader::STATE_Done}));
-	EXPECT_EQ(s_vecLoaderErrors.size(), 1u);
+	EXPECT_EQ(m_oLog.Errors().size(), 1u);
 	APooledEntityManager::GetSingleton()->DestroyPools();
 	AEntityLoader oWithoutFile(TNULL);
 	EXPECT_EQ(RunToEnd(oWithoutFile).front(), AEntityLoader::STATE_StartLevelLoaded);
@@ -233,7 +225,7 @@ TEST_F(AEntityLoaderTest, UnknownClassesAndRecordsOutsideTheFileAreSkipped)
 	EXPECT_EQ(m_oLevel.m_pFactory->GetEntities().Size(), 1);
 	EXPECT_NE(ABaseEntity::FindIDEntity(3), nullptr);
 	for (TINT iID : {1, 2, 4, 5}) EXPECT_EQ(ABaseEntity::FindIDEntity(iID), nullptr) << iID;
-	EXPECT_EQ(s_vecLoaderErrors.size(), 2u) << "only the records outside the file are reported";
+	EXPECT_EQ(m_oLog.Errors().size(), 2u) << "only the records outside the file are reported";
 }
 
 TEST_F(AEntityLoaderTest, AListOutsideTheFileIsLoadedAsEmpty)
@@ -247,7 +239,7 @@ TEST_F(AEntityLoaderTest, AListOutsideTheFileIsLoadedAsEmpty)
 	AEntityLoader oLoader(&m_oVRB);
 	EXPECT_TRUE(oLoader.Update());
 	EXPECT_EQ(oLoader.GetState(), AEntityLoader::STATE_StartLevelLoaded);
-	EXPECT_EQ(s_vecLoaderErrors.size(), 1u);
+	EXPECT_EQ(m_oLog.Errors().size(), 1u);
 }
 
 TEST_F(AEntityLoaderTest, AScaledMatrixGetsItsRotationRebuiltAndTheRecordsPosition)
@@ -302,13 +294,13 @@ TEST_F(AEntityLoaderTest, APlacementOrExtentsThatAreNotFiniteOrHugeRefuseThatRec
 	AEntityLoader oLoader(&m_oVRB);
 	RunToEnd(oLoader);
 
-	ASSERT_EQ(s_vecLoaderErrors.size(), std::size(aCases));
+	ASSERT_EQ(m_oLog.Errors().size(), std::size(aCases));
 	for (TINT i = 0; i < TINT(std::size(aCases)); i++) {
 		EXPECT_EQ(ABaseEntity::FindIDEntity(2 * i), nullptr) << "case " << i;
 		EXPECT_NE(ABaseEntity::FindIDEntity(2 * i + 1), nullptr) << "case " << i;
-		EXPECT_NE(s_vecLoaderErrors[i].find("Placed entity " + std::to_string(2 * i) + " ('" + EntityLevel::TYPE_ENTITY + "')"),
+		EXPECT_NE(m_oLog.Errors()[i].find("Placed entity " + std::to_string(2 * i) + " ('" + EntityLevel::TYPE_ENTITY + "')"),
 		          std::string::npos)
-		    << s_vecLoaderErrors[i];
+		    << m_oLog.Errors()[i];
 	}
 }
 

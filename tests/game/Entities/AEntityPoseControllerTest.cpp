@@ -22,6 +22,7 @@
 #include "tests/game/Entities/EntityTestSupport.h"
 #include "tests/game/Render/GameRenderTestSupport.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 
 using Varen::TAnimation;
 using VarenFormats::RecordImage;
@@ -32,13 +33,6 @@ namespace {
 constexpr TINT IDLE = 0;
 constexpr TINT POSE_WALK = 1;
 constexpr TINT SEQ3 = 3;
-
-std::vector<std::string> s_vecPoseErrors;
-
-void CollectPoseErrors(TINT a_iLevel, const TCHAR* a_szMessage)
-{
-	if (a_iLevel == 2) s_vecPoseErrors.push_back(a_szMessage);
-}
 
 struct StateDesc
 {
@@ -182,8 +176,7 @@ protected:
 	void SetUp() override
 	{
 		RenderFixture::SetUp();
-		s_vecPoseErrors.clear();
-		m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectPoseErrors);
+		m_oLog.Clear();
 		ASSERT_TRUE(Varen::TSystemManager::Create());
 		ASSERT_NE(m_oContainers.LoadAndInit(GameRenderTest::WriteSkeletonModel("hero.txs", 4, 8)), nullptr);
 		m_pModels = std::make_unique<AModelFactory>();
@@ -194,7 +187,6 @@ protected:
 		UnloadData();
 		m_pModels.reset();
 		Varen::TSystemManager::Destroy();
-		Varen::TUtil::SetLogSink(m_fnPreviousSink);
 		RenderFixture::TearDown();
 	}
 
@@ -250,7 +242,7 @@ protected:
 	std::unique_ptr<AEntityData> m_pData;
 	AEntityFactory::EntityType m_oType;
 	std::unique_ptr<APoseTestHero> m_pHero;
-	Varen::TUtil::LogSink m_fnPreviousSink = nullptr;
+	VarenTest::LogCapture m_oLog;
 };
 
 TEST_F(AEntityPoseControllerTest, VariantThresholdsAreCumulativeAgainstTheDraw)
@@ -422,7 +414,7 @@ TEST_F(AEntityPoseControllerTest, MissingPoseSetStateDataOrPoseMapPlaysNothing)
 	EXPECT_EQ(Poses().ResolveState(3, iIndex, fMult), PC::POSETYPE_Pose);
 	EXPECT_EQ(Poses().ResolveState(40, iIndex, fMult), PC::POSETYPE_None) << "past the map";
 
-	s_vecPoseErrors.clear();
+	m_oLog.Clear();
 	MakeHero(0, "data/entities/ghost");
 	EXPECT_EQ(m_pHero->GetStateComponent()->GetHeader(), nullptr);
 	EXPECT_EQ(Poses().GetPoseMap(), nullptr);
@@ -433,7 +425,7 @@ TEST_F(AEntityPoseControllerTest, MissingPoseSetStateDataOrPoseMapPlaysNothing)
 	EXPECT_FLOAT_EQ(m_pHero->GetStateComponent()->GetBlendTime(1, 2), 0.0f);
 	EXPECT_FALSE(m_pHero->GetStateComponent()->IsRepickOnLoop(1));
 	EXPECT_FLOAT_EQ(Poses().GetCurrentDuration(), 0.0f);
-	EXPECT_EQ(s_vecPoseErrors, std::vector<std::string>{}) << "absent data is no error";
+	EXPECT_EQ(m_oLog.Errors(), std::vector<std::string>{}) << "absent data is no error";
 }
 
 TEST_F(AEntityPoseControllerTest, StateDataOrPoseMapOutsideTheFileIsRefusedWithOneLine)
@@ -449,15 +441,15 @@ TEST_F(AEntityPoseControllerTest, StateDataOrPoseMapOutsideTheFileIsRefusedWithO
 		{StateData(STATES), PoseMap(ENTRIES, 100000), "Pose map 'hero_PoseMap_Main' refused: variants outside the file"},
 	};
 	for (const auto& rCase : aCases) {
-		s_vecPoseErrors.clear();
+		m_oLog.Clear();
 		LoadData(rCase.m_oStates, rCase.m_oPoses);
 		MakeHero();
 		Frame(1);
 		if (rCase.m_szLine == nullptr) {
-			EXPECT_TRUE(s_vecPoseErrors.empty());
+			EXPECT_TRUE(m_oLog.Errors().empty());
 			EXPECT_FLOAT_EQ(m_pHero->GetStateComponent()->GetBlendTime(-1, 1), 0.0f) << "no state 0";
 		} else {
-			EXPECT_EQ(s_vecPoseErrors, std::vector<std::string>{rCase.m_szLine});
+			EXPECT_EQ(m_oLog.Errors(), std::vector<std::string>{rCase.m_szLine});
 		}
 		if (Poses().GetPoseMap() == nullptr) {
 			EXPECT_EQ(Playing(POSE_WALK), nullptr);

@@ -26,6 +26,7 @@
 #include "tests/game/FXComposition/FXTestSupport.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/FXBreakpointWriter.h"
 
 namespace {
@@ -215,13 +216,9 @@ TEST_F(AFXBreakpointComponentTest, ModelsWithoutBreakpointsOrWithMalformedOnesGe
 	RecordImage oBad = BreakpointImage("hero.txs", { { "Walk", { { "dust", 0.5f, -1, 0, 0 } } } });
 	oBad.PatchWord(20, 1000);  // the group's break-point count
 	LoadBreakpoints(oBad);
-	std::vector<std::string> vecLog;
-	static std::vector<std::string>* s_pLog;
-	s_pLog = &vecLog;
-	Varen::TUtil::LogSink fnPrevious = Varen::TUtil::SetLogSink([](TINT, const TCHAR* a_szLine) { s_pLog->push_back(a_szLine); });
+	VarenTest::LogCapture oLog;
 	EXPECT_EQ(FX::Create("hero.txs", nullptr, m_pModel), nullptr);
-	Varen::TUtil::SetLogSink(fnPrevious);
-	EXPECT_EQ(vecLog.size(), 1u);
+	EXPECT_EQ(oLog.Count(), 1u);
 }
 
 // Group 1's break point starts 4 bytes before group 1's record (on group 0's animation-name
@@ -234,12 +231,9 @@ TEST_F(AFXBreakpointComponentTest, BreakpointsOverlappingTheirGroupsAreRefusedAf
 	oImage.PatchPointer(GROUPS + 16 + 4, GROUPS + 12);
 	LoadBreakpoints(oImage);
 	m_pModel = m_pFactory->CreateInstance("hero.txs", TFALSE, TTRUE);
-	std::vector<std::string> vecLog;
-	static std::vector<std::string>* s_pLog;
-	s_pLog = &vecLog;
-	Varen::TUtil::LogSink fnPrevious = Varen::TUtil::SetLogSink([](TINT, const TCHAR* a_szLine) { s_pLog->push_back(a_szLine); });
+	VarenTest::LogCapture oLog;
 	m_pComponent.reset(FX::Create("hero.txs", nullptr, m_pModel));
-	Varen::TUtil::SetLogSink(fnPrevious);
+	const std::vector<std::string> vecLog = oLog.Messages();
 	EXPECT_EQ(m_pComponent, nullptr);
 	ASSERT_EQ(vecLog.size(), 1u);
 	EXPECT_NE(vecLog[0].find("overlap"), std::string::npos) << vecLog[0];

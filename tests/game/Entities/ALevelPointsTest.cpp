@@ -20,18 +20,12 @@
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/game/Render/GameRenderTestSupport.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
 using VarenFormats::RecordImage;
 using VarenTest::AssertCapture;
-
-std::vector<std::string> s_vecPointsLog;
-
-void CollectPointsLog(TINT, const TCHAR* a_szMessage)
-{
-	s_vecPointsLog.push_back(a_szMessage);
-}
 
 // Serves one image under a name and loads it; logged lines are collected.
 class LevelPointsTest : public testing::Test
@@ -39,10 +33,8 @@ class LevelPointsTest : public testing::Test
 protected:
 	void SetUp() override
 	{
-		s_vecPointsLog.clear();
-		m_fnPrevious = Varen::TUtil::SetLogSink(CollectPointsLog);
+		m_oLog.Clear();
 	}
-	void TearDown() override { Varen::TUtil::SetLogSink(m_fnPrevious); }
 
 	Varen::TVRB& Load(const RecordImage& a_rImage)
 	{
@@ -53,7 +45,7 @@ protected:
 
 	GameTest::ContainerFiles m_oFiles;
 	Varen::TVRB m_oVRB;
-	Varen::TUtil::LogSink m_fnPrevious = nullptr;
+	VarenTest::LogCapture m_oLog;
 };
 
 struct WaypointNodeDesc
@@ -110,7 +102,7 @@ TEST_F(LevelPointsTest, WaypointSetsStartAtTheFlaggedNodeOrNodeZeroAndFollowThei
 	const AWaypointNode* pNode = pFirst->GetNode(1);
 	ASSERT_EQ(pNode->GetLinkCount(), 2);
 	EXPECT_EQ(pNode->GetLinkedNode(1, *pFirst)->m_vPosition.x, 20.0f);
-	EXPECT_TRUE(s_vecPointsLog.empty());
+	EXPECT_TRUE(m_oLog.Messages().empty());
 
 	AssertCapture oAsserts;
 	EXPECT_EQ(pFirst->GetNode(3), nullptr);
@@ -129,8 +121,8 @@ TEST_F(LevelPointsTest, LinksNamingANodeOutsideTheirSetAreDroppedWithOneLine)
 	EXPECT_EQ(pFirst->GetNode(1)->GetLinkCount(), 0);
 	ASSERT_NE(oData.GetSet(1), nullptr);
 	EXPECT_EQ(oData.GetSet(1)->GetNode(0)->GetLinkCount(), 1);
-	ASSERT_EQ(s_vecPointsLog.size(), 1u);
-	EXPECT_NE(s_vecPointsLog[0].find("2 links"), std::string::npos) << s_vecPointsLog[0];
+	ASSERT_EQ(m_oLog.Messages().size(), 1u);
+	EXPECT_NE(m_oLog.Messages()[0].find("2 links"), std::string::npos) << m_oLog.Messages()[0];
 }
 
 // A malformed file whose link array lies over the record of the next node: cutting the bad link
@@ -157,9 +149,9 @@ TEST_F(LevelPointsTest, ALinkArrayOverAnotherRecordLeavesItsSetSkippedAndUntouch
 	uint32_t uiFlagsAndCount = 0;
 	std::memcpy(&uiFlagsAndCount, pBytes + uiWait + 4, 4);
 	EXPECT_EQ(uiFlagsAndCount, 0u);
-	ASSERT_EQ(s_vecPointsLog.size(), 2u);
-	EXPECT_NE(s_vecPointsLog[0].find("1 of 2 sets"), std::string::npos) << s_vecPointsLog[0];
-	EXPECT_NE(s_vecPointsLog[1].find("1 links"), std::string::npos) << s_vecPointsLog[1];
+	ASSERT_EQ(m_oLog.Messages().size(), 2u);
+	EXPECT_NE(m_oLog.Messages()[0].find("1 of 2 sets"), std::string::npos) << m_oLog.Messages()[0];
+	EXPECT_NE(m_oLog.Messages()[1].find("1 links"), std::string::npos) << m_oLog.Messages()[1];
 }
 
 // Junction flags are the nodes' run-time state: a set whose nodes are another set's would turn
@@ -174,8 +166,8 @@ TEST_F(LevelPointsTest, ASetWhoseNodesAreAnotherSetsIsSkipped)
 	EXPECT_EQ(oData.GetSet(1), nullptr);
 	EXPECT_FALSE(oData.ToggleJunction(1, 0));
 	EXPECT_EQ(oData.GetSet(0)->GetNode(0)->m_uiFlags, 0);
-	ASSERT_EQ(s_vecPointsLog.size(), 1u);
-	EXPECT_NE(s_vecPointsLog[0].find("1 of 2 sets"), std::string::npos) << s_vecPointsLog[0];
+	ASSERT_EQ(m_oLog.Messages().size(), 1u);
+	EXPECT_NE(m_oLog.Messages()[0].find("1 of 2 sets"), std::string::npos) << m_oLog.Messages()[0];
 }
 
 TEST_F(LevelPointsTest, AWaypointSetArrayOutsideTheContainerGivesNoSets)
@@ -185,7 +177,7 @@ TEST_F(LevelPointsTest, AWaypointSetArrayOutsideTheContainerGivesNoSets)
 	{
 		AWaypointData oData(&Load(oImage));
 		EXPECT_EQ(oData.GetSetCount(), 0);
-		EXPECT_EQ(s_vecPointsLog.size(), 1u);
+		EXPECT_EQ(m_oLog.Messages().size(), 1u);
 	}
 	AWaypointData oMissing(nullptr);
 	EXPECT_EQ(oMissing.GetSetCount(), 0);
@@ -303,7 +295,7 @@ TEST_F(ZJumpTest, PointsFindTheirSetsNodesAndPositions)
 	EXPECT_EQ(vUnknown.x, 0.0f);
 	EXPECT_EQ(vUnknown.z, 0.0f);
 	EXPECT_EQ(vUnknown.w, 1.0f) << "a node of type 0 is at the origin";
-	EXPECT_TRUE(s_vecPointsLog.empty());
+	EXPECT_TRUE(m_oLog.Messages().empty());
 }
 
 TEST_F(ZJumpTest, MarkersAreMadeOncePerPointAndSwitchedOneByOne)
@@ -360,7 +352,7 @@ TEST_F(ZJumpTest, PointsOrSetsOutsideTheirArraysAreSkippedWithOneLine)
 	EXPECT_EQ(oData.GetPoint(2), nullptr) << "a point of a skipped set";
 	EXPECT_EQ(oData.GetSet(2), nullptr);
 	EXPECT_EQ(oData.GetPoint(3), nullptr);
-	ASSERT_EQ(s_vecPointsLog.size(), 1u);
+	ASSERT_EQ(m_oLog.Messages().size(), 1u);
 	oData.CreateMarkerEffects();
 	EXPECT_EQ(m_pParticles->GetNumEmitters(), 1);
 }
@@ -406,8 +398,8 @@ TEST_F(ZJumpTest, ASetWhoseNodesLieOnAnotherSetsIsSkippedAndItsLinksStayUnwritte
 	EXPECT_EQ(oData.GetPoint(2), nullptr);
 	EXPECT_EQ(oData.GetInstanceNode(1, 0), nullptr);
 	EXPECT_EQ(oData.GetSet(0)->m_pNodes.Get()->m_apLinks[0].Get(), nullptr) << "no terrain instance as a link";
-	ASSERT_EQ(s_vecPointsLog.size(), 1u);
-	EXPECT_NE(s_vecPointsLog[0].find("1 of 2 sets and 1 of 3 points"), std::string::npos) << s_vecPointsLog[0];
+	ASSERT_EQ(m_oLog.Messages().size(), 1u);
+	EXPECT_NE(m_oLog.Messages()[0].find("1 of 2 sets and 1 of 3 points"), std::string::npos) << m_oLog.Messages()[0];
 }
 
 // Three sets of two markers in one chain each; a flag word per marker.
@@ -454,7 +446,7 @@ TEST_F(LevelPointsTest, TheNearestEnabledMarkerAndSetsSwitchedAsWholes)
 	EXPECT_EQ(oMarkers.GetSetMarkerCount(0) + oMarkers.GetSetMarkerCount(2), 4);
 	EXPECT_FALSE(oMarkers.SetSetEnabled(50, TTRUE)) << "a set outside the container";
 	EXPECT_EQ(oMarkers.GetSetMarkerCount(-1), 0);
-	EXPECT_TRUE(s_vecPointsLog.empty());
+	EXPECT_TRUE(m_oLog.Messages().empty());
 }
 
 TEST_F(LevelPointsTest, MarkersLinkingOutsideTheArrayAreSkippedAndAMissingSymbolGivesNoRecord)
@@ -464,7 +456,7 @@ TEST_F(LevelPointsTest, MarkersLinkingOutsideTheArrayAreSkippedAndAMissingSymbol
 	{
 		ANavMarkers oMarkers(&Load(oImage));
 		EXPECT_EQ(oMarkers.FindNearestEnabled(Varen::TVector4(0.0f, 0.0f, 0.0f, 1.0f))->m_vPosition.x, 10.0f);
-		EXPECT_EQ(s_vecPointsLog.size(), 1u);
+		EXPECT_EQ(m_oLog.Messages().size(), 1u);
 	}
 	EXPECT_EQ(ANavMarkers::GetInstance(), nullptr);
 	ANavMarkers oNone(nullptr);
@@ -493,9 +485,9 @@ TEST_F(LevelPointsTest, MarkersWhoseEnabledBitsLieOnTheRecordOrASetAreRefused)
 		ANavMarkers oMarkers(&Load(oImage));
 		EXPECT_EQ(oMarkers.GetData(), nullptr);
 		EXPECT_FALSE(oMarkers.SetSetEnabled(0, TTRUE));
-		EXPECT_EQ(s_vecPointsLog.size(), 1u);
+		EXPECT_EQ(m_oLog.Messages().size(), 1u);
 	}
-	s_vecPointsLog.clear();
+	m_oLog.Clear();
 	m_oVRB.Close();
 	// Set 0's record is marker 0's unread word (made to lead to marker 0) and its flags (1).
 	RecordImage oImage = NavImage({ 1, 1 }, 1);
@@ -506,7 +498,7 @@ TEST_F(LevelPointsTest, MarkersWhoseEnabledBitsLieOnTheRecordOrASetAreRefused)
 	EXPECT_FALSE(oMarkers.SetSetEnabled(0, TFALSE));
 	EXPECT_EQ(oMarkers.GetSetMarkerCount(0), 0);
 	EXPECT_EQ(oMarkers.GetData()->m_pMarkers.Get()[0].m_uiFlags, 1u);
-	EXPECT_TRUE(s_vecPointsLog.empty());
+	EXPECT_TRUE(m_oLog.Messages().empty());
 }
 
 class NamedResource : public AVRBResource

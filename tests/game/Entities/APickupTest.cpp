@@ -31,6 +31,7 @@
 #include "tests/game/Entities/EntityTestSupport.h"
 #include "tests/game/Render/GameRenderTestSupport.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/EntityDataBuilder.h"
 #include "tools/formats/MovementDataWriter.h"
 #include "tools/formats/PlacedEntityBuilder.h"
@@ -40,13 +41,6 @@ using Varen::TVector4;
 using Param = VarenFormats::PlacedEntityBuilder::Param;
 
 namespace {
-
-std::vector<std::string> s_vecPickupLog;
-
-void CollectPickupLog(TINT, const TCHAR* a_szMessage)
-{
-	s_vecPickupLog.push_back(a_szMessage);
-}
 
 std::string Narrow(const TWCHAR* a_szText)
 {
@@ -158,8 +152,7 @@ class APickupTest : public testing::Test
 protected:
 	void SetUp() override
 	{
-		s_vecPickupLog.clear();
-		m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectPickupLog);
+		m_oLog.Clear();
 		VarenFormats::EntityDataBuilder oData;
 		for (const char* szClass : {"APickupBonus", "APickupEnergy", "APickupLife", "APickupPattern", "APickupPowerUp",
 		                            "APickupStencil"})
@@ -178,7 +171,7 @@ protected:
 		for (TINT i = 0; i < APickupManager::PICKUPEFFECT_COUNT; i++) m_oEffects.Add(APickupManager::GetEffectName(i));
 		APickupManager::LoadEffects();
 		m_oHero.SetPosition(TVector4(0, 0, 0, 1));
-		s_vecPickupLog.clear();
+		m_oLog.Clear();
 	}
 	void TearDown() override
 	{
@@ -192,7 +185,6 @@ protected:
 		pData->Unload();
 		delete pData;
 		AEntityHash::SetQueryStamp(1);
-		Varen::TUtil::SetLogSink(m_fnPreviousSink);
 	}
 
 	// A created pickup at the position, read from a placed record with the parameters unless
@@ -265,7 +257,7 @@ protected:
 	std::unique_ptr<ACollisionManager2> m_pCollision;
 	AEntityFactory* m_pFactory = nullptr;
 	APickupManager* m_pManager = nullptr;
-	Varen::TUtil::LogSink m_fnPreviousSink = nullptr;
+	VarenTest::LogCapture m_oLog;
 };
 
 TEST_F(APickupTest, WithoutRespawnTimeACollectedPickupIsGoneForGood)
@@ -613,7 +605,7 @@ TEST_F(APickupTest, AnOutOfRangeTypeOrSetIsRefusedWithOneLineAndHasNoEffect)
 	    {"APickupStencil", {Param::Int("PickupType", 10)}},
 	};
 	for (const auto& r : aRows) {
-		s_vecPickupLog.clear();
+		m_oLog.Clear();
 		m_oPickupWorld.m_vecCalls.clear();
 		APickup* pPickup;
 		if (std::string(r.m_szClass) == "APickupBonus")
@@ -624,7 +616,7 @@ TEST_F(APickupTest, AnOutOfRangeTypeOrSetIsRefusedWithOneLineAndHasNoEffect)
 			pPickup = &Make<APickupPowerUp>(TVector4(0, 0, 0, 1), r.m_vecParams);
 		else
 			pPickup = &Make<APickupStencil>(TVector4(0, 0, 0, 1), r.m_vecParams);
-		EXPECT_EQ(s_vecPickupLog.size(), 1u) << r.m_szClass;
+		EXPECT_EQ(m_oLog.Messages().size(), 1u) << r.m_szClass;
 		const TINT iPlaying = m_oEffects.NumPlaying();
 		pPickup->OnCollected(&m_oHero);
 		EXPECT_EQ(pPickup->GetPickupState(), APickup::PICKUPSTATE_Collected);
@@ -812,11 +804,11 @@ TEST_P(APickupBadDataTest, AMissingOrMalformedRecordIsReportedOnceAndIgnored)
 {
 	EXPECT_EQ(APickupData::GetSingleton()->GetRecord(), nullptr);
 	StopEntitySystem();
-	s_vecPickupLog.clear();
+	m_oLog.Clear();
 	StartEntitySystem();
 	m_pFactory = AEntityFactory::GetSingleton();
 	(new AEntityHash)->Init(m_pFactory, -525.0f, -525.0f, 525.0f, 525.0f, 66, 66);
-	EXPECT_EQ(s_vecPickupLog.size(), 1u);
+	EXPECT_EQ(m_oLog.Messages().size(), 1u);
 	EXPECT_EQ(APickupData::GetSingleton()->GetRecord(), nullptr);
 }
 

@@ -151,10 +151,10 @@ TEST_F(ATriggerCellTest, DisablingUnloadsResidentCellsAndDropsLoadingOnes)
 TEST_F(ATriggerCellTest, AMissingListIsEmptyAndCellsOutsideTheRegionAreSkipped)
 {
 	{
-		s_vecErrors.clear();
+		m_oLog.Clear();
 		ATriggerCell& rTrigger = MakeTrigger({P::Int("State", 0)});
 		EXPECT_EQ(rTrigger.GetNumCells(), 0);
-		ASSERT_EQ(s_vecErrors.size(), 1u);
+		ASSERT_EQ(Errors().size(), 1u);
 		Send(rTrigger, AEntityIOPacket::MESSAGE_TRIGGER);
 		EXPECT_EQ(Disabled(), std::vector<int>{});
 	}

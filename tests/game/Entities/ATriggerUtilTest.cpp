@@ -15,6 +15,7 @@
 #include "game/Terrain2/ATerrain2.h"
 #include "tests/game/Entities/EntityTestSupport.h"
 #include "tests/game/IO/GameTestContainers.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/PlacedEntityBuilder.h"
 #include "tools/formats/TerrainBuilder.h"
 
@@ -24,12 +25,6 @@ using VarenFormats::PlacedEntityBuilder;
 using P = PlacedEntityBuilder::Param;
 
 std::vector<std::string> s_vecTriggerLog;
-std::vector<std::string> s_vecTriggerErrors;
-
-void CollectTriggerErrors(TINT a_iLevel, const TCHAR* a_szMessage)
-{
-	if (a_iLevel == 2) s_vecTriggerErrors.push_back(a_szMessage);
-}
 
 // A target that logs "T<id>:<message>/<param>".
 class ALoggingTarget : public EntityTest::ATestEntity
@@ -63,8 +58,7 @@ protected:
 	void SetUp() override
 	{
 		s_vecTriggerLog.clear();
-		s_vecTriggerErrors.clear();
-		m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectTriggerErrors);
+		m_oLog.Clear();
 		m_pPrevious = APaintNeighbours::Install(&m_oNeighbours);
 	}
 	void TearDown() override
@@ -72,7 +66,6 @@ protected:
 		APaintNeighbours::Install(m_pPrevious);
 		m_vecTargets.clear();
 		m_vecVRBs.clear();
-		Varen::TUtil::SetLogSink(m_fnPreviousSink);
 	}
 
 	const AEntityLoader::EntityData& Record(const std::vector<int32_t>& a_rTargets, const std::vector<P>& a_rParams)
@@ -109,7 +102,7 @@ protected:
 	APaintNeighbours* m_pPrevious = nullptr;
 	std::vector<std::unique_ptr<Varen::TVRB>> m_vecVRBs;
 	std::vector<std::unique_ptr<ALoggingTarget>> m_vecTargets;
-	Varen::TUtil::LogSink m_fnPreviousSink = nullptr;
+	VarenTest::LogCapture m_oLog;
 };
 
 TEST_F(ATriggerUtilTest, EachKindOfLinkIsReadInItsOwnOrder)
@@ -131,7 +124,7 @@ TEST_F(ATriggerUtilTest, EachKindOfLinkIsReadInItsOwnOrder)
 	oLinks.SetNavSet(0, 99);
 	EXPECT_EQ(oLinks.GetCameraShakeID(1), 12);
 	EXPECT_EQ(oLinks.GetInstanceID(0), 7);
-	EXPECT_TRUE(s_vecTriggerErrors.empty());
+	EXPECT_TRUE(m_oLog.Errors().empty());
 }
 
 TEST_F(ATriggerUtilTest, UnresolvedTargetsAreDroppedAndTheRestKeepTheirOrder)
@@ -200,25 +193,25 @@ TEST_F(ATriggerUtilTest, LinkCountsAndIdsOutOfRangeAreRefused)
 		oLinks.ReadParams(Record(std::vector<int32_t>(40000, 2), {P::References("Buildings", PlacedEntityBuilder::TYPE_INSTANCELIST, vecInstances)}));
 		EXPECT_EQ(oLinks.GetNumEntityTargets(), 0);
 		EXPECT_EQ(oLinks.GetNumInstances(), 0);
-		EXPECT_EQ(s_vecTriggerErrors.size(), 1u);
+		EXPECT_EQ(m_oLog.Errors().size(), 1u);
 	}
 	// One kind too long on its own: that kind alone is left empty.
-	s_vecTriggerErrors.clear();
+	m_oLog.Clear();
 	{
 		ATriggerUtil oLinks;
 		oLinks.ReadParams(Record(std::vector<int32_t>(0x10000, 2), {P::References("Shakes", PlacedEntityBuilder::TYPE_CAMERALIST, Words({4}))}));
 		EXPECT_EQ(oLinks.GetNumEntityTargets(), 0);
 		EXPECT_EQ(oLinks.GetNumCameraShakes(), 1);
-		EXPECT_EQ(s_vecTriggerErrors.size(), 1u);
+		EXPECT_EQ(m_oLog.Errors().size(), 1u);
 	}
 	// Ids out of range link to nothing and are never sent to or started.
-	s_vecTriggerErrors.clear();
+	m_oLog.Clear();
 	{
 		Target(6);
 		ATriggerUtil oLinks;
 		oLinks.ReadParams(Record({-5, 6, 0x10000}, {P::References("Shakes", PlacedEntityBuilder::TYPE_CAMERALIST, Words({0xFFFFFFFFu, 0xFFFF, 8}))}));
 		EXPECT_EQ(TargetIDs(oLinks), (std::vector<int>{ATriggerUtil::NO_LINK, 6, ATriggerUtil::NO_LINK}));
-		EXPECT_EQ(s_vecTriggerErrors.size(), 4u);
+		EXPECT_EQ(m_oLog.Errors().size(), 4u);
 		oLinks.SendToTargets(nullptr);
 		EXPECT_EQ(s_vecTriggerLog, (std::vector<std::string>{"T6:1/0", "S8"}));
 		oLinks.OnLevelLoaded();

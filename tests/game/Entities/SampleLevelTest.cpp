@@ -20,6 +20,7 @@
 #include "game/Terrain2/ATerrainValidator.h"
 #include "tests/engine/File/FileManagerFixture.h"
 #include "tests/game/Entities/EntityTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tools/sampledata/SampleLevel.h"
 
 #ifdef VAREN_SANITIZE
@@ -27,13 +28,6 @@
 #endif
 
 namespace {
-
-std::vector<std::string> s_vecProblems;
-
-void CollectProblems(TINT a_iLevel, const TCHAR* a_szMessage)
-{
-	if (a_iLevel >= 2) s_vecProblems.push_back(a_szMessage);
-}
 
 // The sample level's files as the sample-data tool writes them, read back through the engine's
 // own container reader.
@@ -52,13 +46,11 @@ protected:
 		m_pTerrain = new Varen::TVRB;
 		m_pMP = new Varen::TVRB;
 		Varen::TVRB::SetDefaultMemoryFunctions(nullptr, nullptr, nullptr);
-		s_vecProblems.clear();
-		m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectProblems);
+		m_oLog.Clear();
 	}
 
 	void TearDown() override
 	{
-		Varen::TUtil::SetLogSink(m_fnPreviousSink);
 		delete m_pEntities;
 		delete m_pTerrain;
 		delete m_pMP;
@@ -68,7 +60,7 @@ protected:
 	Varen::TVRB* m_pEntities = nullptr;
 	Varen::TVRB* m_pTerrain = nullptr;
 	Varen::TVRB* m_pMP = nullptr;
-	Varen::TUtil::LogSink m_fnPreviousSink = nullptr;
+	VarenTest::LogCapture m_oLog;
 };
 
 TEST_F(SampleLevelTest, TheSampleTerrainAndEntitiesLoadCleanly)
@@ -118,7 +110,7 @@ TEST_F(SampleLevelTest, TheSampleTerrainAndEntitiesLoadCleanly)
 		EXPECT_NE(ABaseEntity::FindNameID("auto_cam"), -1);
 		APooledEntityManager::GetSingleton()->DestroyPools();
 	}
-	EXPECT_TRUE(s_vecProblems.empty()) << s_vecProblems.front();
+	EXPECT_TRUE(m_oLog.AtLeast(Varen::TUtil::LOGLEVEL_ERROR).empty()) << m_oLog.AtLeast(Varen::TUtil::LOGLEVEL_ERROR).front();
 }
 
 TEST_F(SampleLevelTest, TheSampleLevelPointsAndBreakPointsReadCleanly)
@@ -158,7 +150,7 @@ TEST_F(SampleLevelTest, TheSampleLevelPointsAndBreakPointsReadCleanly)
 		ASSERT_NE(pHeader, nullptr);
 		EXPECT_STREQ(pHeader->m_pModels.Get()[0].m_szModel.Get(), "flag");
 	}
-	EXPECT_TRUE(s_vecProblems.empty()) << s_vecProblems.front();
+	EXPECT_TRUE(m_oLog.AtLeast(Varen::TUtil::LOGLEVEL_ERROR).empty()) << m_oLog.AtLeast(Varen::TUtil::LOGLEVEL_ERROR).front();
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "tests/game/GameInterface/LevelTestData.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFileName.h"
 
 namespace VarenTest {
@@ -40,13 +41,6 @@ GameTest::ContainerImage HelperLevelTable()
 	oImage.PatchPointer(8 + kHelperMovieLevel * GameTest::LEVEL_RECORD_SIZE + kHelperIntroMovieField,
 	                    oImage.AppendText("intro_movie"));
 	return oImage;
-}
-
-std::vector<std::string> s_vecHelperErrors;
-
-void CollectHelperErrors(TINT a_iLevel, const TCHAR* a_szMessage)
-{
-	if (a_iLevel == 2) s_vecHelperErrors.push_back(a_szMessage);
 }
 
 GameTest::ContainerImage HelperPackage()
@@ -162,16 +156,14 @@ TEST_F(AGameControllerHelperTest, AnUnknownLevelNameIsRefusedAndTheStackLeftAlon
 {
 	PushLevelState();
 	m_oServices.Take();
-	s_vecHelperErrors.clear();
-	const Varen::TUtil::LogSink fnPrevious = Varen::TUtil::SetLogSink(CollectHelperErrors);
+	VarenTest::LogCapture oLog;
 	{
 		AssertCapture oCapture;
 		AGameControllerHelper::LoadLevelByName("NoSuchLevel", nullptr);
 		EXPECT_TRUE(oCapture.Saw("iLevelIndex >= 0"));
 	}
-	Varen::TUtil::SetLogSink(fnPrevious);
 	int iNamed = 0;
-	for (const std::string& rLine : s_vecHelperErrors) iNamed += rLine.find("'NoSuchLevel' is not in the level table") != std::string::npos;
+	for (const std::string& rLine : oLog.Errors()) iNamed += rLine.find("'NoSuchLevel' is not in the level table") != std::string::npos;
 	EXPECT_EQ(iNamed, 1);
 	EXPECT_EQ(m_oServices.Take(), Trace{});
 	EXPECT_EQ(m_oController->GetNumStates(), 2);

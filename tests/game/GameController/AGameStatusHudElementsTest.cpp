@@ -19,6 +19,7 @@
 #include "game/GameController/AScoringNeighbours.h"
 #include "tests/game/GUI/GameXUITestScenes.h"
 #include "tests/game/IO/GameTestContainers.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ TEST(AGameStatusHudElements, TheWingIsHiddenAndTheCounterParkedAtEachStart)
 {
 	GameTest::ContainerFiles oFiles;
 	// Without a scoring record the construction logs an Error line.
-	Varen::TUtil::LogSink fnPrevious = Varen::TUtil::SetLogSink([](TINT, const TCHAR*) {});
+	VarenTest::LogCapture oQuiet;
 	{
 		AGameStatus oStatus;
 		HudElementsTestElement oWing;
@@ -86,7 +87,6 @@ TEST(AGameStatusHudElements, TheWingIsHiddenAndTheCounterParkedAtEachStart)
 		oStatus.StartLevel(nullptr);
 		EXPECT_EQ(oCounter.m_vecRanges, std::vector<std::u16string>{u"EndNormal-EndNormal"});
 	}
-	Varen::TUtil::SetLogSink(fnPrevious);
 }
 
 TEST(AGameStatusHudElements, AnElementsTimelineIsTheScenesTheVisualsOrTheControlsVisuals)
@@ -112,7 +112,6 @@ protected:
 	{
 		// Without a scoring record the construction logs an Error line. The scene files load
 		// from memory files, which the test containers would stand in for.
-		m_fnPreviousSink = Varen::TUtil::SetLogSink([](TINT, const TCHAR*) {});
 		{
 			GameTest::ContainerFiles oFiles;
 			m_pStatus = new AGameStatus;
@@ -135,11 +134,10 @@ protected:
 		delete m_pStatus;
 		Varen::TXUI::DestroySingleton();
 		Varen::T2GUI::Close();
-		Varen::TUtil::SetLogSink(m_fnPreviousSink);
 	}
 
 	VarenFormatsTest::MemoryFiles m_oXUIFiles;
-	Varen::TUtil::LogSink m_fnPreviousSink = nullptr;
+	VarenTest::LogCapture m_oQuiet;
 	AGameStatus* m_pStatus = nullptr;
 	Varen::TXUIScene* m_pCounter = nullptr;
 	Varen::TXUIScene* m_pWing = nullptr;

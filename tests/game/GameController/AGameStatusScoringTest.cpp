@@ -24,6 +24,7 @@
 #include "game/Terrain2/TerrainTypes.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/ScorePropertiesWriter.h"
 
 namespace {
@@ -611,7 +612,7 @@ TEST(ScoringWithoutProperties, EventsScoreNothing)
 	Recorder oRecorder;
 	AGameStatusNeighbours* pPreviousPlayers = AGameStatusNeighbours::Install(&oPlayers);
 	AScoringNeighbours* pPreviousRecorder = AScoringNeighbours::Install(&oRecorder);
-	Varen::TUtil::LogSink fnPrevious = Varen::TUtil::SetLogSink([](TINT, const TCHAR*) {});
+	VarenTest::LogCapture oQuiet;
 	for (const uint32_t uiWords : {0u, 44u}) {
 		SCOPED_TRACE(uiWords);
 		GameTest::ContainerFiles oFiles;
@@ -635,7 +636,6 @@ TEST(ScoringWithoutProperties, EventsScoreNothing)
 		EXPECT_EQ(rData.GetPoints(0), 0);
 		EXPECT_EQ(AGameStatus::GetComboMultiplier(5), 1);
 	}
-	Varen::TUtil::SetLogSink(fnPrevious);
 	AScoringNeighbours::Install(pPreviousRecorder);
 	AGameStatusNeighbours::Install(pPreviousPlayers);
 }

@@ -24,19 +24,13 @@
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tests/game/Sound/SoundRecorders.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/PointDataWriter.h"
 #include "tools/formats/RecordImage.h"
 
 namespace {
 
 using VarenFormats::PointSpec;
-
-std::vector<std::string> s_vecPlayerManagerLog;
-
-void CollectPlayerManagerLog(TINT a_iLevel, const TCHAR* a_szMessage)
-{
-	if (a_iLevel >= 1) s_vecPlayerManagerLog.push_back(a_szMessage);
-}
 
 // Records the HUD scenes the manager makes; a scene exists when its file is listed.
 class PlayerManagerServices : public AGameStateServices
@@ -95,8 +89,7 @@ protected:
 	APlayerManagerTest()
 	{
 		m_oProps.m_name = "tutorial";
-		m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectPlayerManagerLog);
-		s_vecPlayerManagerLog.clear();
+		m_oLog.Clear();
 	}
 	~APlayerManagerTest() override
 	{
@@ -104,7 +97,6 @@ protected:
 		delete m_pManager;
 		m_oStatus.Clear();
 		m_oPoints.Close();
-		Varen::TUtil::SetLogSink(m_fnPreviousSink);
 	}
 
 	// Starts a level of the test's record with the points; game type -1 is single player.
@@ -151,7 +143,7 @@ protected:
 	ALevelInformation::LevelProperties m_oProps = {};
 	Varen::TVRB m_oPoints;
 	APlayerManager* m_pManager = new APlayerManager;
-	Varen::TUtil::LogSink m_fnPreviousSink = nullptr;
+	VarenTest::LogCapture m_oLog;
 };
 
 TEST_F(APlayerManagerTest, SlotsCountExistingHeroesAndHandOnTheCurrentPlayer)
@@ -301,13 +293,13 @@ TEST_F(APlayerManagerTest, MultiplayerPointsAreAlwaysLoweredAndEachUsedOnce)
 	}
 	std::sort(vecXs.begin(), vecXs.end());
 	EXPECT_EQ(vecXs, (std::vector<TFLOAT>{10, 20, 30, 40}));
-	EXPECT_TRUE(s_vecPlayerManagerLog.empty());
+	EXPECT_TRUE(m_oLog.AtLeast(Varen::TUtil::LOGLEVEL_WARNING).empty());
 }
 
 TEST_F(APlayerManagerTest, TooFewStartPointsPutTheRestAtTheFirstWithALog)
 {
 	for (TINT iGameType : {-1, 0}) {
-		s_vecPlayerManagerLog.clear();
+		m_oLog.Clear();
 		StartLevel({Start(1, 10, 0)}, iGameType);
 		m_pManager->SetNumPlayers(iGameType < 0 ? 1 : 3);
 		for (TINT i = 0; i < 3; i++) m_pManager->CreatePlayer(TUINT8(i), TUINT8(i));
@@ -318,8 +310,9 @@ TEST_F(APlayerManagerTest, TooFewStartPointsPutTheRestAtTheFirstWithALog)
 			EXPECT_TRUE(oCapture.Saw("iTotalStartPos >= iTotalPlayers")) << iGameType;
 		}
 		for (TINT i = 0; i < 3; i++) EXPECT_FLOAT_EQ(Hero(i)->GetPosition().x, 10.0f) << iGameType << " " << i;
-		std::erase_if(s_vecPlayerManagerLog, [](const std::string& a_rLine) { return a_rLine.rfind("Assertion", 0) == 0; });
-		EXPECT_EQ(s_vecPlayerManagerLog,
+		std::vector<std::string> vecLines = m_oLog.AtLeast(Varen::TUtil::LOGLEVEL_WARNING);
+		std::erase_if(vecLines, [](const std::string& a_rLine) { return a_rLine.rfind("Assertion", 0) == 0; });
+		EXPECT_EQ(vecLines,
 		          std::vector<std::string>{"The level has 1 start points for 3 heroes; the rest start at the first"});
 		m_pManager->RemoveAllPlayers();
 		m_oStatus.Clear();

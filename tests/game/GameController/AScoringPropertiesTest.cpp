@@ -8,31 +8,23 @@
 #include "engine/Varen/TUtil.h"
 #include "game/GameController/AScoringProperties.h"
 #include "tests/game/IO/GameTestContainers.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/ScorePropertiesWriter.h"
 
 namespace {
 
 using VarenFormats::ScorePropertiesSpec;
 
-std::vector<std::string> s_vecErrors;
-
-void CollectErrors(TINT a_iLevel, const TCHAR* a_szMessage)
-{
-	if (a_iLevel >= 2) s_vecErrors.push_back(a_szMessage);
-}
-
 class ScoringPropertiesLoad : public testing::Test
 {
 protected:
 	void SetUp() override
 	{
-		s_vecErrors.clear();
-		m_fnPrevious = Varen::TUtil::SetLogSink(CollectErrors);
+		m_oLog.Clear();
 	}
 	void TearDown() override
 	{
 		m_oVRB.Close();
-		Varen::TUtil::SetLogSink(m_fnPrevious);
 	}
 
 	void AddFile(const ScorePropertiesSpec& a_rSpec)
@@ -44,7 +36,7 @@ protected:
 
 	GameTest::ContainerFiles m_oFiles;
 	Varen::TVRB m_oVRB;
-	Varen::TUtil::LogSink m_fnPrevious = nullptr;
+	VarenTest::LogCapture m_oLog;
 };
 
 TEST_F(ScoringPropertiesLoad, TheShippedTableReadsBackFieldByField)
@@ -53,7 +45,7 @@ TEST_F(ScoringPropertiesLoad, TheShippedTableReadsBackFieldByField)
 	AddFile(oSpec);
 	const AScoringProperties* pRecord = AScoringProperties::Load(m_oVRB);
 	ASSERT_NE(pRecord, nullptr);
-	EXPECT_TRUE(s_vecErrors.empty());
+	EXPECT_TRUE(m_oLog.AtLeast(Varen::TUtil::LOGLEVEL_ERROR).empty());
 	EXPECT_FLOAT_EQ(pRecord->GetFloat(AScoringProperties::FIELD_ComboTime), 3.0f);
 	EXPECT_FLOAT_EQ(pRecord->GetFloat(AScoringProperties::FIELD_RepaintFactor), 0.5f);
 	for (TINT i = AScoringProperties::FIELD_BuildingPoints; i < AScoringProperties::FIELD_NUMOF; i++)
@@ -82,7 +74,7 @@ TEST_F(ScoringPropertiesLoad, AnUnsoundContainerGivesOneErrorAndNoRecord)
 	};
 	for (const Case& rCase : aCases) {
 		SCOPED_TRACE(rCase.m_szName);
-		s_vecErrors.clear();
+		m_oLog.Clear();
 		GameTest::ContainerFiles oFiles;
 		if (rCase.m_bFile) {
 			ScorePropertiesSpec oSpec = VarenFormats::DefaultScoreProperties();
@@ -94,9 +86,9 @@ TEST_F(ScoringPropertiesLoad, AnUnsoundContainerGivesOneErrorAndNoRecord)
 		}
 		Varen::TVRB oVRB;
 		EXPECT_EQ(AScoringProperties::Load(oVRB), nullptr);
-		ASSERT_EQ(s_vecErrors.size(), 1u);
-		EXPECT_NE(s_vecErrors[0].find(rCase.m_szError), std::string::npos) << s_vecErrors[0];
-		EXPECT_NE(s_vecErrors[0].find("nothing is scored"), std::string::npos);
+		ASSERT_EQ(m_oLog.AtLeast(Varen::TUtil::LOGLEVEL_ERROR).size(), 1u);
+		EXPECT_NE(m_oLog.AtLeast(Varen::TUtil::LOGLEVEL_ERROR)[0].find(rCase.m_szError), std::string::npos) << m_oLog.AtLeast(Varen::TUtil::LOGLEVEL_ERROR)[0];
+		EXPECT_NE(m_oLog.AtLeast(Varen::TUtil::LOGLEVEL_ERROR)[0].find("nothing is scored"), std::string::npos);
 	}
 }
 

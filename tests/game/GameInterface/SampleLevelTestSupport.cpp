@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
 #include "engine/Platform/DX11/TRenderDX11.h"
 #include "engine/Render/TMaterial.h"
@@ -28,10 +27,6 @@ namespace VarenTest {
 namespace SampleLevel {
 
 namespace {
-
-std::mutex s_oLogMutex;
-std::vector<std::pair<TINT, std::string>> s_vecLogLines;
-Varen::TUtil::LogSink s_fnPreviousSink = nullptr;
 
 // A line that stands for a gap of the level load, not a fault of the level: it reads no particle
 // effects yet (Not built yet: TParticleSystem::LoadEffects of its block 2, which waits for the
@@ -228,21 +223,10 @@ int CountMagentaPixels(Varen::TRenderDX11* a_pRender)
 	pStaging->Release();
 	return iCount;
 }
-LogLines::LogLines() { s_fnPreviousSink = Varen::TUtil::SetLogSink(Collect); }
-
-LogLines::~LogLines()
-{
-	Varen::TUtil::SetLogSink(s_fnPreviousSink);
-	std::lock_guard<std::mutex> oLock(s_oLogMutex);
-	s_vecLogLines.clear();
-}
-
 std::vector<std::string> LogLines::At(TINT a_iLevel) const
 {
-	std::lock_guard<std::mutex> oLock(s_oLogMutex);
-	std::vector<std::string> vecLines;
-	for (const auto& rLine : s_vecLogLines)
-		if (rLine.first == a_iLevel && !IsGap(rLine.second)) vecLines.push_back(rLine.second);
+	std::vector<std::string> vecLines = Messages(a_iLevel);
+	std::erase_if(vecLines, IsGap);
 	return vecLines;
 }
 
@@ -251,15 +235,6 @@ std::vector<std::string> LogLines::Starting(TINT a_iLevel, const char* a_szPrefi
 	std::vector<std::string> vecLines = At(a_iLevel);
 	std::erase_if(vecLines, [&](const std::string& a_rLine) { return a_rLine.rfind(a_szPrefix, 0) != 0; });
 	return vecLines;
-}
-
-void LogLines::Collect(TINT a_iLevel, const TCHAR* a_szMessage)
-{
-	{
-		std::lock_guard<std::mutex> oLock(s_oLogMutex);
-		s_vecLogLines.emplace_back(a_iLevel, a_szMessage);
-	}
-	if (s_fnPreviousSink != nullptr) s_fnPreviousSink(a_iLevel, a_szMessage);
 }
 
 PixelPatch FindPixelsNear(Varen::TRenderDX11* a_pRender, TUINT32 a_uiColour, int a_iTolerance)

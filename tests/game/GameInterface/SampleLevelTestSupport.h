@@ -13,6 +13,7 @@
 #include "engine/Varen/TUtil.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
 #include "game/GameInterface/AGameStateServices.h"
+#include "tests/support/LogCapture.h"
 
 namespace Varen {
 class TRenderDX11;
@@ -86,20 +87,14 @@ ASkinMaterialHAL* FlagMaterial(AModelInstance2* a_pFlag);
 // Pixels of the back buffer that are clearly magenta (red and blue high, green low).
 int CountMagentaPixels(Varen::TRenderDX11* a_pRender);
 
-// The log lines of a stretch of the run, by level, passed on to the sink before.
-class LogLines
+// The log lines of a stretch of the run, by level.
+class LogLines : public VarenTest::LogCapture
 {
 public:
-	LogLines();
-	~LogLines();
-
 	// Lines but those of IsGap.
 	std::vector<std::string> At(TINT a_iLevel) const;
 	// Lines of the level starting with a_szPrefix, in order.
 	std::vector<std::string> Starting(TINT a_iLevel, const char* a_szPrefix) const;
-
-private:
-	static void Collect(TINT a_iLevel, const TCHAR* a_szMessage);
 };
 
 // The frame's pixels near a colour (red in the lowest byte): how many, and their mean column and

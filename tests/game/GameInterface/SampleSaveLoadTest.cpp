@@ -22,14 +22,12 @@
 #include "game/MemoryCard/EnSaveData.h"
 #include "game/MemoryCard/SaveLoad.h"
 #include "tests/game/GameInterface/SampleApplicationTest.h"
+#include "tests/support/LogCapture.h"
 
 namespace VarenTest {
 namespace {
 
 using Bytes = std::vector<char>;
-
-std::vector<std::string> s_vecLog;
-void CollectLog(TINT, const TCHAR* a_szMessage) { s_vecLog.emplace_back(a_szMessage); }
 
 Bytes ReadBytes(const char* a_szPath)
 {
@@ -61,14 +59,12 @@ protected:
 	{
 		const TCHAR* aszArgs[] = {"gobbix", "-devsavedir", "Saves"};
 		SteamManager::ReadCommandLine(a_bDevSaveDir ? 3 : 1, aszArgs);
-		s_vecLog.clear();
-		m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectLog);
+		m_oLog.Clear();
 		EXPECT_TRUE(FramesUntil([] { return SaveLoad::GetInstance() != nullptr; }));
 		m_pApplication->GetStateController()->PushState(
 		    new (AMemory::GetPool(AMemory::POOL_FrequentAllocations)) ASaveLoadStartAppState);
 		EXPECT_TRUE(FramesUntil([this] { return !Current()->IsExactly(&TGetClass(ASaveLoadStartAppState)); }));
 		EXPECT_TRUE(Current()->IsExactly(&TGetClass(AFrontEndMovieState)));
-		Varen::TUtil::SetLogSink(m_fnPreviousSink);
 		return SaveLoad::GetInstance()->GetResult();
 	}
 
@@ -87,12 +83,12 @@ protected:
 
 	bool Logged(const std::string& a_strLine) const
 	{
-		for (const std::string& rLine : s_vecLog)
+		for (const std::string& rLine : m_oLog.Messages())
 			if (rLine.find(a_strLine) != std::string::npos) return true;
 		return false;
 	}
 
-	Varen::TUtil::LogSink m_fnPreviousSink = TNULL;
+	VarenTest::LogCapture m_oLog;
 	TFLOAT m_fCameraSpeed = 1.0f;
 	TBOOL m_bCameraInverted = TFALSE;
 };

@@ -9,6 +9,7 @@
 #include "game/Locale/ALocaleManager.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 
 using GameTest::ContainerImage;
 
@@ -134,22 +135,10 @@ TEST_F(ALocaleManagerTest, JapaneseReplacesTwoTexts)
 	EXPECT_EQ(m_pLocale->GetFormatOverride(520, nullptr), nullptr);
 }
 
-namespace {
-
-std::vector<std::string> s_vecLog;
-
-void CollectLog(TINT a_iLevel, const TCHAR* a_szMessage)
-{
-	s_vecLog.push_back(std::to_string(a_iLevel) + " " + a_szMessage);
-}
-
-} // namespace
-
 TEST(ALocaleManagerFiles, AStringsFileThatDoesNotLoadIsLoggedByName)
 {
 	GameTest::ContainerFiles oNoFiles;
-	s_vecLog.clear();
-	Varen::TUtil::LogSink fnPrevious = Varen::TUtil::SetLogSink(CollectLog);
+	VarenTest::LogCapture oLog;
 	ALocaleManager::Create();
 	ALocaleManager* pLocale = ALocaleManager::GetSingleton();
 	ASSERT_NE(pLocale, nullptr);
@@ -157,8 +146,7 @@ TEST(ALocaleManagerFiles, AStringsFileThatDoesNotLoadIsLoggedByName)
 	EXPECT_EQ(pLocale->GetLanguage(), LOCALE_LANG_INVALID);
 	pLocale->SetLanguage(LOCALE_LANG_INVALID);
 	ALocaleManager::Destroy();
-	Varen::TUtil::SetLogSink(fnPrevious);
-	EXPECT_EQ(s_vecLog, (std::vector<std::string>{"2 Locale strings 'Data/Locale/eng.vrb' could not be loaded",
+	EXPECT_EQ(oLog.WithLevels(), (std::vector<std::string>{"2 Locale strings 'Data/Locale/eng.vrb' could not be loaded",
 	                                              "2 Locale strings 'Data/Locale/ger.vrb' could not be loaded"}));
 }
 

@@ -11,6 +11,7 @@
 #include "tests/engine/Core/TempWorkingFolder.h"
 #include "tests/game/Render/RendererTestSupport.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -193,11 +194,7 @@ TEST(ARendererBootAssetsTest, AContainerThatDoesNotLoadIsRefusedAndLogged)
 	if (bOwnFiles) {
 		ASSERT_TRUE(Varen::TFileManager::Create());
 	}
-	static std::vector<std::string> s_vecLog;
-	s_vecLog.clear();
-	Varen::TUtil::LogSink fnPrevious = Varen::TUtil::SetLogSink([](TINT a_iLevel, const TCHAR* a_szMessage) {
-		if (a_iLevel == Varen::TUtil::LOGLEVEL_ERROR) s_vecLog.push_back(a_szMessage);
-	});
+	VarenTest::LogCapture oLog;
 	std::filesystem::create_directories("Data/BootAssets");
 	for (const char* szContents : {"", "VSF1 and then nothing a container needs"}) {
 		if (*szContents != '\0') std::ofstream("Data/BootAssets/BootAssets.vrb") << szContents;
@@ -205,9 +202,9 @@ TEST(ARendererBootAssetsTest, AContainerThatDoesNotLoadIsRefusedAndLogged)
 		EXPECT_FALSE(oRenderer.LoadBootAssets());
 		oRenderer.DestroyRenderAssets();
 	}
-	Varen::TUtil::SetLogSink(fnPrevious);
+	const std::vector<std::string> vecErrors = oLog.Errors();
 	if (bOwnFiles) Varen::TFileManager::Destroy();
-	EXPECT_EQ(s_vecLog, std::vector<std::string>(2, "Boot assets 'Data\\BootAssets\\BootAssets.vrb' could not be loaded (error 1)"));
+	EXPECT_EQ(vecErrors, std::vector<std::string>(2, "Boot assets 'Data\\BootAssets\\BootAssets.vrb' could not be loaded (error 1)"));
 }
 
 } // namespace

@@ -154,7 +154,7 @@ TEST_F(ACellBucketNameFixUpGLTest, EntriesTakeTheNamePointerOfTheMeshWhoseMateri
 		}
 		EXPECT_NE(pEntries[i].material.Get(), nullptr) << "the material is built all the same";
 	}
-	EXPECT_TRUE(s_vecErrors.empty());
+	EXPECT_TRUE(Errors().empty());
 	m_pTerrain->UnloadAllCells(TTRUE);
 }
 

@@ -253,7 +253,7 @@ TEST_F(ACellBucketPaintGLTest, APaintedBuildingGrownGrassAndASwappedTextureLookT
 	EXPECT_EQ(Material(DOORWAY, 0)->GetTextureNum(), 1) << "an unpainted building neither";
 	EXPECT_EQ(Material(GRASS, 0)->GetTexture(0), Texture("grass_grown")) << "the first of the grass's names";
 	EXPECT_EQ(Material(SWAP, 0)->GetTexture(0), pSwappedLive);
-	EXPECT_TRUE(s_vecErrors.empty()) << s_vecErrors[0];
+	EXPECT_TRUE(Errors().empty()) << Errors()[0];
 }
 
 TEST_F(ACellBucketPaintGLTest, ABuildingWithAGlintSlotGetsItsGlintBackWhenItsMaterialsAreBuilt)
@@ -300,10 +300,10 @@ TEST_F(ACellBucketPaintGLTest, GrassDataOutsideTheTerrainIsDroppedWithOneErrorLi
 	const auto* pData = reinterpret_cast<GrassData*>(static_cast<TUINTPTR>(At(GRASS).typeData));
 	ASSERT_NE(pData, nullptr);
 	const_cast<GrassData*>(pData)->textures.SetAddress(0x10);
-	s_vecErrors.clear();
+	m_oLog.Clear();
 	AGrassInstance::OnInstanceCreated(&At(GRASS));
-	ASSERT_EQ(s_vecErrors.size(), 1u);
-	EXPECT_NE(s_vecErrors[0].find("grass data"), std::string::npos) << s_vecErrors[0];
+	ASSERT_EQ(Errors().size(), 1u);
+	EXPECT_NE(Errors()[0].find("grass data"), std::string::npos) << Errors()[0];
 	EXPECT_EQ(At(GRASS).typeData, 0u);
 	EXPECT_EQ(AGrassInstance::GetGrownTextureName(&At(GRASS)), nullptr);
 }

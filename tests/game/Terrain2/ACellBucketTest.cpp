@@ -160,7 +160,7 @@ TEST_F(ACellBucketTest, ACellFileIsStreamedIntoTheBucketHeapCompletedUnloadedAnd
 	EXPECT_TRUE(InsideHeap(pBucket->GetHeap(), pBucket->GetVRB()->GetSection(0)));
 	m_pTerrain->UnloadAllCells(TTRUE);
 	EXPECT_EQ(HeapUsed(pBucket->GetHeap()), uiEmptyUse) << "nothing of either cell is left in the heap";
-	EXPECT_TRUE(s_vecErrors.empty());
+	EXPECT_TRUE(Errors().empty());
 
 	m_pTerrain->Release();
 	delete m_pTerrain;
@@ -233,7 +233,7 @@ TEST_F(ACellBucketTest, ABadCellFileLeavesItsCellUnloadedWithOneErrorLine)
 	};
 	for (const Case& rCase : aCases) {
 		SCOPED_TRACE(rCase.m_szName);
-		s_vecErrors.clear();
+		m_oLog.Clear();
 		s_vecCalls.clear();
 		if (rCase.m_fnMake) m_pFiles->Add(rCase.m_strFile, rCase.m_fnMake());
 		ASSERT_TRUE(Create(MakeTerrain({rCase.m_strFile}, {{BucketInstance(rCase.m_uiInstanceFlags, "mats")}}), true, 1));
@@ -243,8 +243,8 @@ TEST_F(ACellBucketTest, ABadCellFileLeavesItsCellUnloadedWithOneErrorLine)
 		EXPECT_EQ(Cell(0)->m_uiFlags & 0xFFFF0000u, 0u);
 		EXPECT_EQ(m_pTerrain->GetNumFreeBuckets(), 1);
 		EXPECT_EQ(Cell(0)->instances.Get()[0].materials.Get(), nullptr);
-		ASSERT_EQ(s_vecErrors.size(), 1u);
-		EXPECT_NE(s_vecErrors[0].find("cell_0_0"), std::string::npos) << s_vecErrors[0];
+		ASSERT_EQ(Errors().size(), 1u);
+		EXPECT_NE(Errors()[0].find("cell_0_0"), std::string::npos) << Errors()[0];
 		m_pTerrain->Release();
 		delete m_pTerrain;
 		m_pTerrain = nullptr;
@@ -330,7 +330,7 @@ TEST_F(ACellBucketTest, SixteenAnimatedMetaMaterialsFitTheCellPools)
 	m_pTerrain->UnloadAllCells(TTRUE);
 	EXPECT_TRUE(pBucket->GetMatInfoPool()->IsUsedEmpty());
 	EXPECT_TRUE(pBucket->GetUVAnimPool()->IsUsedEmpty());
-	EXPECT_TRUE(s_vecErrors.empty());
+	EXPECT_TRUE(Errors().empty());
 }
 
 // World materials of the drawing kind, without a device.
@@ -463,8 +463,8 @@ TEST_F(ACellBucketMaterialTest, InstanceMaterialsAreSharedByKindAndBuiltByName)
 
 	// Five textures and a light map: the sixth stage is refused.
 	EXPECT_EQ(vecMaterials[9][0]->GetTextureNum(), ACellBucket::MAX_STAGES);
-	ASSERT_EQ(s_vecErrors.size(), 1u) << s_vecErrors[0] << " / " << s_vecErrors.back();
-	EXPECT_NE(s_vecErrors[0].find("five"), std::string::npos);
+	ASSERT_EQ(Errors().size(), 1u) << Errors()[0] << " / " << Errors().back();
+	EXPECT_NE(Errors()[0].find("five"), std::string::npos);
 
 	EXPECT_LT(m_pTerrain->GetNumFreeMaterials(), ATerrain2::MAX_MATERIALS);
 	m_pTerrain->UnloadAllCells(TTRUE);
@@ -531,8 +531,8 @@ TEST_F(ACellBucketMaterialTest, ACellModelGetsItsInstanceAndItsMaterialsFixedByN
 	m_pTerrain->RequestCell(0, 1, true, false);
 	ASSERT_TRUE(Pump());
 	EXPECT_EQ(s_vecCalls, (std::vector<std::string>{"L0"}));
-	ASSERT_EQ(s_vecErrors.size(), 1u);
-	EXPECT_NE(s_vecErrors[0].find("cell_1_0.txs"), std::string::npos) << s_vecErrors[0];
+	ASSERT_EQ(Errors().size(), 1u);
+	EXPECT_NE(Errors()[0].find("cell_1_0.txs"), std::string::npos) << Errors()[0];
 	EXPECT_EQ(Cell(1)->m_uiFlags & 0xFFFF0000u, 0u);
 
 	const CellStreamData* pStream = Cell(0)->streamData;

@@ -194,8 +194,8 @@ TEST_F(AInstanceCollisionTest, DescriptionsBuildTheBodiesAndAFinishedCellTheirCo
 	EXPECT_NE(Collision(At(2))->GetConstraint(), nullptr) << "built when the cell was finished";
 	ASSERT_NE(Collision(At(3)), nullptr);
 	EXPECT_EQ(Collision(At(3))->GetNumBodies(), 0);
-	ASSERT_EQ(s_vecErrors.size(), 1u) << "one line for the refused description";
-	EXPECT_NE(s_vecErrors[0].find("refused"), std::string::npos) << s_vecErrors[0];
+	ASSERT_EQ(Errors().size(), 1u) << "one line for the refused description";
+	EXPECT_NE(Errors()[0].find("refused"), std::string::npos) << Errors()[0];
 	for (int i = 0; i < 4; i++) At(i).collisionData = TNULL;
 }
 

@@ -303,9 +303,9 @@ TEST_F(ATerrain2InterfaceTest, ZJumpInstancesFillInTheirNodesAndBadIndicesAreRep
 	EXPECT_EQ(AZJumpData::GetNodePosition(pZJump->GetPoint(1)->m_pNode).x, 20.0f);
 	EXPECT_EQ(pZJump->GetSet(0)->m_pNodes.Get()[0].m_pStandOn.Get(), nullptr);
 	EXPECT_EQ(pZJump->GetSet(1)->m_pNodes.Get()[0].m_pStandOn.Get(), nullptr) << "an entity's node";
-	ASSERT_EQ(s_vecErrors.size(), 3u);
-	EXPECT_NE(s_vecErrors[0].find("set 1, node 0"), std::string::npos) << s_vecErrors[0];
-	EXPECT_NE(s_vecErrors[2].find("set 2, node 0"), std::string::npos) << s_vecErrors[2];
+	ASSERT_EQ(Errors().size(), 3u);
+	EXPECT_NE(Errors()[0].find("set 1, node 0"), std::string::npos) << Errors()[0];
+	EXPECT_NE(Errors()[2].find("set 2, node 0"), std::string::npos) << Errors()[2];
 	delete pZJump;
 }
 
@@ -314,7 +314,7 @@ TEST_F(ATerrain2InterfaceTest, WithoutZJumpDataAZJumpInstanceIsReported)
 	TerrainBuilder oTerrain = Grid();
 	oTerrain.m_vecRegions[0].m_vecCells[4].m_vecInstances = {Bare(InstanceType_ZJumpNode)};
 	Start(oTerrain);
-	EXPECT_EQ(s_vecErrors.size(), 1u);
+	EXPECT_EQ(Errors().size(), 1u);
 }
 
 TEST_F(ATerrain2InterfaceTest, AnimationStartTimeFollowsTheRecordFlags)
@@ -346,8 +346,8 @@ TEST_F(ATerrain2InterfaceTest, AStartOutsideEveryCellIsReportedAndTheNearestCell
 	Start(Grid());
 	const TVector4 vOutside(-400.0f, 0.0f, 330.0f, 1.0f);
 	m_pInterface->StartAtPosition(&vOutside);
-	ASSERT_EQ(s_vecErrors.size(), 1u);
-	EXPECT_NE(s_vecErrors[0].find("not inside any known cell"), std::string::npos);
+	ASSERT_EQ(Errors().size(), 1u);
+	EXPECT_NE(Errors()[0].find("not inside any known cell"), std::string::npos);
 	// Nearest centre: cell 10 at (75, 0, 375).
 	EXPECT_EQ(m_pInterface->GetCurrentCell(), 10);
 	for (int iCell : {10, 5, 6, 11}) EXPECT_TRUE(Cell(iCell)->m_uiFlags & CellRuntimeFlag_Loaded) << iCell;
@@ -392,7 +392,7 @@ TEST_F(ATerrain2InterfaceTest, CellsNamingOneLowDetailModelThroughOnePointerShar
 	}
 	EXPECT_EQ(Cell(4)->lowLOD.Get(), nullptr);
 	EXPECT_FALSE(m_pInterface->IsStreaming());
-	EXPECT_TRUE(s_vecErrors.empty());
+	EXPECT_TRUE(Errors().empty());
 
 	delete m_pInterface;
 	m_pInterface = nullptr;
@@ -448,8 +448,8 @@ TEST_F(ATerrain2InterfaceTest, StreamedMaterialInstancesShareOneVisibilityObject
 	EXPECT_EQ(m_pInterface->GetWorldVis(&Cell(1)->instances.Get()[0]), pShared);
 	EXPECT_NE(m_pInterface->GetWorldVis(&pInstances[1]), pShared);
 	EXPECT_EQ(m_pInterface->GetWorldVis(&pInstances[2]), nullptr);
-	ASSERT_EQ(s_vecErrors.size(), 1u);
-	EXPECT_NE(s_vecErrors[0].find("lit_c"), std::string::npos) << s_vecErrors[0];
+	ASSERT_EQ(Errors().size(), 1u);
+	EXPECT_NE(Errors()[0].find("lit_c"), std::string::npos) << Errors()[0];
 
 	// An index the pool does not hold is reported and answers nothing.
 	for (int iIndex : {2, 7, 254}) {
@@ -627,7 +627,7 @@ TEST_F(ATerrain2StreamingWalkTest, AfterRapidJumpsTheFocusCellAndItsNeighboursLo
 	const std::vector<int> aPeriods[] = {{3}, {6}, {3, 6}};
 	for (const std::vector<int>& rPeriods : aPeriods) {
 		SCOPED_TRACE(rPeriods.size() == 1 ? rPeriods[0] : 0);
-		s_vecErrors.clear();
+		m_oLog.Clear();
 		ASSERT_NO_FATAL_FAILURE(StartWalk(0));
 		std::mt19937 oRandom(59);
 		for (int iJump = 0; iJump < 400; iJump++) {
@@ -637,7 +637,7 @@ TEST_F(ATerrain2StreamingWalkTest, AfterRapidJumpsTheFocusCellAndItsNeighboursLo
 		}
 		const int iFrames = FramesUntilAroundLoaded(SETTLE_FRAMES);
 		EXPECT_GE(iFrames, 0) << "still loading " << SETTLE_FRAMES << " frames after the focus rests";
-		EXPECT_EQ(s_vecErrors, std::vector<std::string>{});
+		EXPECT_EQ(Errors(), std::vector<std::string>{});
 		delete m_pInterface;
 		m_pInterface = nullptr;
 		m_pTerrain = nullptr;
@@ -671,7 +671,7 @@ TEST_F(ATerrain2StreamingWalkTest, ASlowSerpentineWalkLoadsAheadAndUnloadsBehind
 	}
 	EXPECT_EQ(std::count(vecLoaded.begin(), vecLoaded.end(), true), SIDE * SIDE);
 	EXPECT_GE(iUnloads, SIDE * SIDE - ATerrain2::NUM_STREAMED_BUCKETS);
-	EXPECT_EQ(s_vecErrors, std::vector<std::string>{});
+	EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 
 TEST_F(ATerrain2InterfaceTest, CellLoadAndUnloadMoveTheBodiesOfTheGameKindInOneBatch)

@@ -273,7 +273,7 @@ TEST_F(ATerrain2Test, UnloadAllCellsCallsBackOnlyLoadedCells)
 	for (int i : {0, 1, 8}) EXPECT_EQ(Cell(i)->m_uiFlags & 0xFFFF0000u, 0u) << i;
 	EXPECT_EQ(pStreamed->GetVRB(), nullptr);
 	EXPECT_FALSE(m_pTerrain->IsLoading());
-	EXPECT_TRUE(s_vecErrors.empty());
+	EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(ATerrain2Test, CreateRefusesAHeaderTheValidatorRejects)
@@ -283,7 +283,7 @@ TEST_F(ATerrain2Test, CreateRefusesAHeaderTheValidatorRejects)
 	EXPECT_FALSE(Create(oTerrain, true, 2));
 	EXPECT_EQ(m_pTerrain->GetHeader(), nullptr);
 	EXPECT_EQ(m_pTerrain->GetNumBuckets(), 0);
-	EXPECT_EQ(s_vecErrors.size(), 1u);
+	EXPECT_EQ(Errors().size(), 1u);
 }
 
 TEST_F(ATerrain2Test, ALevelThatIsNotStreamedGetsABucketAndAQueueEntryPerCell)
@@ -319,7 +319,7 @@ TEST_F(ATerrain2Test, ALoadThatFindsNoStreamingJobRetriesNextFrame)
 	for (AAssetStreaming::Job* pJob : vecTaken) m_pStreaming->FreeJob(pJob);
 	ASSERT_TRUE(Pump());
 	EXPECT_EQ(s_vecCalls, (std::vector<std::string>{"L9", "L8"}));
-	EXPECT_TRUE(s_vecErrors.empty());
+	EXPECT_TRUE(Errors().empty());
 }
 
 } // namespace

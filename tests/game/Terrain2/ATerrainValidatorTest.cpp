@@ -8,19 +8,13 @@
 #include "engine/Varen/TUtil.h"
 #include "game/Terrain2/ATerrainValidator.h"
 #include "tests/game/Entities/EntityTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/TerrainBuilder.h"
 
 namespace {
 
 using VarenFormats::RecordImage;
 using VarenFormats::TerrainBuilder;
-
-std::vector<std::string> s_vecValidatorErrors;
-
-void CollectValidatorErrors(TINT a_iLevel, const TCHAR* a_szMessage)
-{
-	if (a_iLevel == 2) s_vecValidatorErrors.push_back(a_szMessage);
-}
 
 void PatchByte(RecordImage& a_rImage, uint32_t a_uiOffset, uint8_t a_uiValue)
 {
@@ -55,10 +49,8 @@ class ATerrainValidatorTest : public testing::Test
 protected:
 	void SetUp() override
 	{
-		s_vecValidatorErrors.clear();
-		m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectValidatorErrors);
+		m_oLog.Clear();
 	}
-	void TearDown() override { Varen::TUtil::SetLogSink(m_fnPreviousSink); }
 
 	const TerrainTypes::Header* Load(const RecordImage& a_rImage)
 	{
@@ -70,7 +62,7 @@ protected:
 
 	GameTest::ContainerFiles m_oFiles;
 	Varen::TVRB m_oVRB;
-	Varen::TUtil::LogSink m_fnPreviousSink = nullptr;
+	VarenTest::LogCapture m_oLog;
 };
 
 TEST_F(ATerrainValidatorTest, ASoundHeaderIsUsedInPlace)
@@ -78,7 +70,7 @@ TEST_F(ATerrainValidatorTest, ASoundHeaderIsUsedInPlace)
 	TerrainBuilder oTerrain = MakeTerrain();
 	const TerrainTypes::Header* pHeader = Load(oTerrain.Build());
 	ASSERT_NE(pHeader, nullptr);
-	EXPECT_TRUE(s_vecValidatorErrors.empty());
+	EXPECT_TRUE(m_oLog.Errors().empty());
 	ASSERT_EQ(pHeader->instancecount, 3);
 	const TerrainTypes::Region& rRegion = pHeader->regions.Get()[0];
 	EXPECT_EQ(rRegion.cellCount, 9);
@@ -159,16 +151,16 @@ TEST_F(ATerrainValidatorTest, EachBrokenHeaderIsRefusedWithOneErrorLine)
 	};
 	for (const Case& rCase : aCases) {
 		SCOPED_TRACE(rCase.m_szName);
-		s_vecValidatorErrors.clear();
+		m_oLog.Clear();
 		TerrainBuilder::Layout oLayout;
 		RecordImage oImage = MakeTerrain().Build(&oLayout);
 		rCase.m_fnBreak(oImage, oLayout);
 		// A text ending exactly at the end of the section has no terminator inside it.
 		if (std::string(rCase.m_szName) == "model name outside the file") PatchByte(oImage, oImage.Size() - 1, 'x');
 		EXPECT_EQ(Load(oImage), nullptr);
-		EXPECT_EQ(s_vecValidatorErrors.size(), 1u);
-		if (!s_vecValidatorErrors.empty()) {
-			EXPECT_EQ(s_vecValidatorErrors[0].rfind("Terrain data 'Terrain_Main' refused: ", 0), 0u) << s_vecValidatorErrors[0];
+		EXPECT_EQ(m_oLog.Errors().size(), 1u);
+		if (!m_oLog.Errors().empty()) {
+			EXPECT_EQ(m_oLog.Errors()[0].rfind("Terrain data 'Terrain_Main' refused: ", 0), 0u) << m_oLog.Errors()[0];
 		}
 	}
 }
@@ -178,21 +170,21 @@ TEST_F(ATerrainValidatorTest, AMissingSymbolOrAMismatchedMultiplayerBlockIsRefus
 	RecordImage oEmpty;
 	oEmpty.Symbol("Other", oEmpty.AppendWord(0));
 	EXPECT_EQ(Load(oEmpty), nullptr);
-	EXPECT_EQ(s_vecValidatorErrors.size(), 1u);
+	EXPECT_EQ(m_oLog.Errors().size(), 1u);
 
 	TerrainBuilder oTerrain = MakeTerrain();
 	const TerrainTypes::Header* pHeader = Load(oTerrain.Build());
 	ASSERT_NE(pHeader, nullptr);
 	for (int32_t iCount : {2, 4, -1}) {
-		s_vecValidatorErrors.clear();
+		m_oLog.Clear();
 		RecordImage oMPImage = oTerrain.BuildMPData(iCount == -1 ? 3 : iCount);
 		if (iCount == -1) oMPImage.PatchPointer(0, RecordImage::NULL_TARGET);
 		m_oFiles.Add("MP_data.vrb", oMPImage);
 		Varen::TVRB oMP;
 		ASSERT_EQ(oMP.Load("MP_data.vrb", 0), Varen::TVRB::ERROR_OK);
 		EXPECT_EQ(ATerrainValidator::FindMPData(oMP, *pHeader), nullptr) << iCount;
-		ASSERT_EQ(s_vecValidatorErrors.size(), 1u);
-		EXPECT_EQ(s_vecValidatorErrors[0].rfind("Terrain data 'MP_Data_Header' refused: ", 0), 0u);
+		ASSERT_EQ(m_oLog.Errors().size(), 1u);
+		EXPECT_EQ(m_oLog.Errors()[0].rfind("Terrain data 'MP_Data_Header' refused: ", 0), 0u);
 	}
 }
 

@@ -8,7 +8,6 @@ namespace TerrainTest {
 using VarenFormats::RecordImage;
 
 std::vector<std::string> TerrainFixture::s_vecCalls;
-std::vector<std::string> TerrainFixture::s_vecErrors;
 ACellBucket* TerrainFixture::s_pChoice = nullptr;
 int TerrainFixture::s_iChoices = 0;
 
@@ -46,10 +45,8 @@ RecordImage CellFile(const std::vector<MaterialList>& a_rLists, int a_iAnimatedM
 void TerrainFixture::SetUp()
 {
 	s_vecCalls.clear();
-	s_vecErrors.clear();
 	s_pChoice = nullptr;
 	s_iChoices = 0;
-	m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectErrors);
 	m_pFiles = std::make_unique<GameTest::ContainerFiles>();
 	m_pStreaming = new AAssetStreaming;
 }
@@ -63,7 +60,6 @@ void TerrainFixture::TearDown()
 	delete m_pStreaming;
 	m_oTerrainVRB.Close();
 	m_pFiles.reset();
-	Varen::TUtil::SetLogSink(m_fnPreviousSink);
 }
 
 bool TerrainFixture::Create(const VarenFormats::TerrainBuilder& a_rTerrain, bool a_bLimit, int a_iBuckets, int a_iQueue)
@@ -124,9 +120,5 @@ ACellBucket* TerrainFixture::ChooseBucket(TBOOL)
 	return s_pChoice;
 }
 
-void TerrainFixture::CollectErrors(TINT a_iLevel, const TCHAR* a_szMessage)
-{
-	if (a_iLevel == 2) s_vecErrors.push_back(a_szMessage);
-}
 
 } // namespace TerrainTest

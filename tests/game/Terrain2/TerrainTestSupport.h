@@ -16,6 +16,7 @@
 #include "game/Terrain2/ACellBucket.h"
 #include "game/Terrain2/ATerrain2.h"
 #include "tests/game/IO/GameTestContainers.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/TerrainBuilder.h"
 
 namespace TerrainTest {
@@ -50,20 +51,21 @@ protected:
 	static void OnLoaded(ACellBucket* a_pBucket);
 	static void OnUnloaded(ACellBucket* a_pBucket);
 	static ACellBucket* ChooseBucket(TBOOL a_bUrgent);
-	static void CollectErrors(TINT a_iLevel, const TCHAR* a_szMessage);
 
 	// "L<cell>" and "U<cell>" in call order.
 	static std::vector<std::string> s_vecCalls;
-	static std::vector<std::string> s_vecErrors;
 	static ACellBucket* s_pChoice;
 	static int s_iChoices;
 
+	// Error lines logged since the test started.
+	std::vector<std::string> Errors() const { return m_oLog.Errors(); }
+
+	VarenTest::LogCapture m_oLog;
 	// Serves every container load from memory; a test that reads real files drops it.
 	std::unique_ptr<GameTest::ContainerFiles> m_pFiles;
 	Varen::TVRB m_oTerrainVRB;
 	AAssetStreaming* m_pStreaming = nullptr;
 	ATerrain2* m_pTerrain = nullptr;
-	Varen::TUtil::LogSink m_fnPreviousSink = nullptr;
 };
 
 } // namespace TerrainTest

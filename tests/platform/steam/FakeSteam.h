@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/Core/TDebug.h"
-#include "engine/Varen/TUtil.h"
 #include "platform/steam/SteamLibrary.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFileName.h"
 
 namespace VarenTest {
@@ -62,33 +62,31 @@ public:
 	TextCapture()
 	{
 		s_pActive = this;
-		m_fnPreviousSink = Varen::TUtil::SetLogSink(&CollectLog);
 		Varen::TDebug_AddOutputCallback(&CollectDebug);
 	}
 	~TextCapture()
 	{
 		Varen::TDebug_RemoveOutputCallback(&CollectDebug);
-		Varen::TUtil::SetLogSink(m_fnPreviousSink);
 		s_pActive = nullptr;
 	}
 	TextCapture(const TextCapture&) = delete;
 	TextCapture& operator=(const TextCapture&) = delete;
 
-	// Whether some line contains a_szText.
+	// Whether some line contains a_strText.
 	bool Has(const std::string& a_strText) const
 	{
-		for (const std::string& rLine : m_vecLines) {
+		if (m_oLog.Saw(a_strText.c_str())) return true;
+		for (const std::string& rLine : m_vecDebugLines) {
 			if (rLine.find(a_strText) != std::string::npos) return true;
 		}
 		return false;
 	}
 
 private:
-	static void CollectLog(TINT, const TCHAR* a_szMessage) { s_pActive->m_vecLines.push_back(a_szMessage); }
-	static void CollectDebug(const TCHAR* a_szText) { s_pActive->m_vecLines.push_back(a_szText); }
+	static void CollectDebug(const TCHAR* a_szText) { s_pActive->m_vecDebugLines.push_back(a_szText); }
 
-	std::vector<std::string> m_vecLines;
-	Varen::TUtil::LogSink m_fnPreviousSink;
+	LogCapture m_oLog;
+	std::vector<std::string> m_vecDebugLines;
 	inline static TextCapture* s_pActive = nullptr;
 };
 

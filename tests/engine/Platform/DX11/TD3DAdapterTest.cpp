@@ -11,6 +11,7 @@
 #include "engine/Varen/TUtil.h"
 #include "platform/d3d11/DXGI.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 
 using namespace D3D11;
 using Varen::TD3DAdapter;
@@ -157,9 +158,6 @@ HRESULT FailFactory(IDXGIFactory1** a_ppFactory)
 	return E_FAIL;
 }
 
-std::vector<std::string> s_vecAdapterLog;
-void CollectAdapterLog(TINT, const TCHAR* a_szMessage) { s_vecAdapterLog.push_back(a_szMessage); }
-
 class TD3DAdapterEnumeration : public ::testing::Test
 {
 protected:
@@ -167,8 +165,7 @@ protected:
 	void SetUp() override
 	{
 		ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
-		s_vecAdapterLog.clear();
-		m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectAdapterLog);
+		m_oLog.Clear();
 		m_fnPreviousFactory = SetDXGIFactoryOverride(CreateFakeFactory);
 		s_pFactory = &m_oFactory;
 		m_pRender = new TRenderDX11();
@@ -177,7 +174,6 @@ protected:
 	{
 		delete m_pRender;
 		SetDXGIFactoryOverride(m_fnPreviousFactory);
-		Varen::TUtil::SetLogSink(m_fnPreviousSink);
 		for (FakeAdapter* pAdapter : m_oFactory.m_vecAdapters) delete pAdapter;
 		s_pFactory = nullptr;
 		SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -206,7 +202,7 @@ protected:
 
 	bool Logged(const std::string& a_strText) const
 	{
-		for (const std::string& rLine : s_vecAdapterLog)
+		for (const std::string& rLine : m_oLog.Messages())
 			if (rLine.find(a_strText) != std::string::npos) return true;
 		return false;
 	}
@@ -214,7 +210,7 @@ protected:
 	FakeFactory m_oFactory;
 	std::list<FakeAdapterData> m_lstData;
 	TRenderDX11* m_pRender = nullptr;
-	Varen::TUtil::LogSink m_fnPreviousSink = nullptr;
+	VarenTest::LogCapture m_oLog;
 	DXGIFactoryCreator m_fnPreviousFactory = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include "engine/Varen/TUtil.h"
 #include "tests/engine/Platform/DX11/RenderFixture.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 
 using namespace D3D11;
 using Varen::TRenderDX11;
@@ -20,9 +21,6 @@ const TUINT32 PIXEL_BLUE = RGBA(0, 0, 255, 255);
 class TRenderDX11Draw : public RenderFixture
 {
 };
-
-std::vector<std::string> s_vecDrawLog;
-void CollectDrawLog(TINT, const TCHAR* a_szMessage) { s_vecDrawLog.push_back(a_szMessage); }
 
 TEST_F(TRenderDX11Draw, ConstantsUseTheirRegisters)
 {
@@ -281,15 +279,13 @@ TEST(TRenderDX11Pitches, FollowTheFormatTable)
 
 TEST_F(TRenderDX11Draw, FailedCompilationIsReportedAndGivesNull)
 {
-	s_vecDrawLog.clear();
-	Varen::TUtil::LogSink fnPrevious = Varen::TUtil::SetLogSink(CollectDrawLog);
+	VarenTest::LogCapture oLog;
 	AssertCapture oCapture;
 	ID3DBlob* pCode = m_pRender->CompileShader("float4 main( : SV_TARGET {", "main", "ps_4_0", nullptr);
-	Varen::TUtil::SetLogSink(fnPrevious);
 	EXPECT_EQ(pCode, nullptr);
 	EXPECT_TRUE(oCapture.Saw("0"));
 	bool bLogged = false;
-	for (const std::string& rLine : s_vecDrawLog)
+	for (const std::string& rLine : oLog.Messages())
 		bLogged = bLogged || (rLine.rfind("Shader Compilation failed:", 0) == 0 && rLine.size() > 26);
 	EXPECT_TRUE(bLogged);
 }

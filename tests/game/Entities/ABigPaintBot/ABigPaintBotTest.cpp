@@ -21,6 +21,7 @@
 #include "tests/game/Entities/EntityDataFiles.h"
 #include "tests/game/Entities/EntityTestSupport.h"
 #include "tests/game/Entities/Props/PropTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/EntityDataBuilder.h"
 
 namespace {
@@ -339,7 +340,7 @@ TEST_F(ABigPaintBotTest, TheBotWaitsOutItsUsedStateEvenWithNoHeroNear)
 
 TEST_F(ABigPaintBotTest, ColoursOutsideTheMapsAreRefusedWithALogAndPrioritiesFollowTheColour)
 {
-	PropTest::LogCapture oLog;
+	VarenTest::LogCapture oLog;
 	const struct
 	{
 		TINT m_iPlaced;
@@ -350,10 +351,10 @@ TEST_F(ABigPaintBotTest, ColoursOutsideTheMapsAreRefusedWithALogAndPrioritiesFol
 	              {16, 16, 0, Bot::PRIORITY_Other}, {2, 2, 0, Bot::PRIORITY_Green}, {4, 4, 0, Bot::PRIORITY_Blue},
 	              {3, 3, 0, Bot::PRIORITY_Other},   {0, 0, 0, Bot::PRIORITY_Other}};
 	for (const auto& rCase : aCases) {
-		PropTest::ErrorLog().clear();
+		oLog.Clear();
 		const Bot& rBot = Make({P::Int("Colour", rCase.m_iPlaced)});
 		EXPECT_EQ(rBot.GetPaintColour(), rCase.m_iColour) << rCase.m_iPlaced;
-		EXPECT_EQ(PropTest::ErrorLog().size(), rCase.m_uiErrors) << rCase.m_iPlaced;
+		EXPECT_EQ(oLog.Errors().size(), rCase.m_uiErrors) << rCase.m_iPlaced;
 		EXPECT_EQ(rBot.GetGroupFlags() >> 8, rCase.m_iPriority) << rCase.m_iPlaced;
 	}
 }

@@ -25,17 +25,6 @@ namespace BossTest {
 
 namespace {
 
-std::vector<std::string>& ErrorLines()
-{
-	static std::vector<std::string> s_vecLines;
-	return s_vecLines;
-}
-
-void KeepErrors(TINT a_iLevel, const TCHAR* a_szMessage)
-{
-	if (a_iLevel == 2) ErrorLines().push_back(a_szMessage);
-}
-
 uint32_t Bits(float a_fValue)
 {
 	uint32_t uiBits;
@@ -118,17 +107,6 @@ int BossNeighbours::Count(const std::string& a_strCall) const
 {
 	int iCount = 0;
 	for (const std::string& rCall : m_vecLog) iCount += rCall == a_strCall;
-	return iCount;
-}
-
-LogLines::LogLines() : m_fnPrevious(Varen::TUtil::SetLogSink(KeepErrors)) { ErrorLines().clear(); }
-
-LogLines::~LogLines() { Varen::TUtil::SetLogSink(m_fnPrevious); }
-
-int LogLines::Count(const char* a_szText) const
-{
-	int iCount = 0;
-	for (const std::string& rLine : ErrorLines()) iCount += rLine.find(a_szText) != std::string::npos;
 	return iCount;
 }
 

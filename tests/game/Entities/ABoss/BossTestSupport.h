@@ -16,6 +16,7 @@
 #include "game/Entities/APropGrassBomb.h"
 #include "game/Entities/Enemies/AEnemyNeighbours.h"
 #include "tests/game/IO/GameTestContainers.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/PlacedEntityBuilder.h"
 
 class ABoss;
@@ -110,16 +111,12 @@ public:
 	TBOOL m_bHeroSuspended = TFALSE;
 };
 
-// Error lines logged while it lives.
-class LogLines
+// Lines logged while it lives.
+class LogLines : public VarenTest::LogCapture
 {
 public:
-	LogLines();
-	~LogLines();
-	int Count(const char* a_szText) const;
-
-private:
-	Varen::TUtil::LogSink m_fnPrevious;
+	// Error lines containing the text.
+	int Count(const char* a_szText) const { return int(LogCapture::Count(Varen::TUtil::LOGLEVEL_ERROR, a_szText)); }
 };
 
 class BossLevel

@@ -23,6 +23,7 @@
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tests/game/Entities/Props/PropTestSupport.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -461,7 +462,7 @@ TEST_F(APropGrassBombTest, TheHumPlaysOnlyWhileArmedVisibleAndAboveLowDetail)
 
 TEST_F(APropGrassBombTest, MissingOrBadSequenceTimesAreLoggedAndClimbALadder)
 {
-	PropTest::LogCapture oLog;
+	VarenTest::LogCapture oLog;
 	VarenTest::AssertCapture oAsserts;
 	struct Case
 	{
@@ -478,13 +479,13 @@ TEST_F(APropGrassBombTest, MissingOrBadSequenceTimesAreLoggedAndClimbALadder)
 	};
 	TINT iID = 10;
 	for (const Case& rCase : aCases) {
-		PropTest::ErrorLog().clear();
+		oLog.Clear();
 		const Bomb& rBomb = Make(rCase.m_vecParams, iID++);
 		const float afTimes[5] = {rBomb.GetStopPlayerTime(), rBomb.GetStartTransitionTime(), rBomb.GetTriggerTime(),
 		                          rBomb.GetEndTransitionTime(), rBomb.GetReturnToGameTime()};
 		for (TINT i = 0; i < 5; i++) EXPECT_FLOAT_EQ(afTimes[i], rCase.m_afExpected[i]) << "case " << iID << " time " << i;
 		size_t uiTimeErrors = 0;
-		for (const std::string& rLine : PropTest::ErrorLog()) uiTimeErrors += rLine.find(" Time\"") != std::string::npos;
+		for (const std::string& rLine : oLog.Errors()) uiTimeErrors += rLine.find(" Time\"") != std::string::npos;
 		EXPECT_EQ(uiTimeErrors, rCase.m_uiErrors) << "case " << iID;
 	}
 	// The ordering checks of the third case: a return time not after the end time.

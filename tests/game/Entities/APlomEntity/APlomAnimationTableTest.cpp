@@ -11,6 +11,7 @@
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/PlomPropertiesWriter.h"
 
 using VarenFormats::PlomAnimationRun;
@@ -19,13 +20,6 @@ using VarenFormats::PlomAnimationTableSpec;
 using VarenFormats::RecordImage;
 
 namespace {
-
-std::vector<std::pair<TINT, std::string>> s_vecLog;
-
-void CollectLog(TINT a_iLevel, const TCHAR* a_szMessage)
-{
-	s_vecLog.emplace_back(a_iLevel, a_szMessage);
-}
 
 // A skeleton with named sequences and no bones: what resolving ids reads. Sequence i is named
 // a_vecNames[i]; names ending in "_eyes" are overlays.
@@ -57,13 +51,11 @@ class APlomAnimationTableTest : public testing::Test
 protected:
 	void SetUp() override
 	{
-		s_vecLog.clear();
-		m_fnPrevious = Varen::TUtil::SetLogSink(CollectLog);
+		m_oLog.Clear();
 	}
 	void TearDown() override
 	{
 		APlomProperties::Unload();
-		Varen::TUtil::SetLogSink(m_fnPrevious);
 	}
 
 	// Loads the hero's properties with this table, broken afterwards by a_fnPatch.
@@ -88,14 +80,14 @@ protected:
 
 	bool LoggedError(const std::string& a_strText) const
 	{
-		for (const auto& rEntry : s_vecLog)
-			if (rEntry.first == 2 && rEntry.second.find(a_strText) != std::string::npos) return true;
+		for (const auto& rEntry : m_oLog.Lines())
+			if (rEntry.m_iLevel == 2 && rEntry.m_strMessage.find(a_strText) != std::string::npos) return true;
 		return false;
 	}
 
 	GameTest::ContainerFiles m_oFiles;
 	Varen::TVRB m_oVRB;
-	Varen::TUtil::LogSink m_fnPrevious = nullptr;
+	VarenTest::LogCapture m_oLog;
 };
 
 TEST_F(APlomAnimationTableTest, TheWrittenTableIsReadInPlaceWithItsIdsUnset)
@@ -103,7 +95,7 @@ TEST_F(APlomAnimationTableTest, TheWrittenTableIsReadInPlaceWithItsIdsUnset)
 	const PlomAnimationTableSpec oSpec = VarenFormats::DefaultPlomAnimationTable();
 	PlomAnimationProperties* pTable = Load(oSpec);
 	ASSERT_NE(pTable, nullptr);
-	EXPECT_TRUE(s_vecLog.empty());
+	EXPECT_TRUE(m_oLog.Lines().empty());
 	EXPECT_EQ(pTable->m_oCommon.m_iCount, 38);
 	EXPECT_STREQ(pTable->m_pGeneral->m_pSlots.Get()[4].m_szName, "Ball");
 	EXPECT_STREQ(pTable->m_pGeneral->m_pSlots.Get()[28].m_szName, "BrakeLoop");
@@ -194,11 +186,11 @@ TEST_F(APlomAnimationTableTest, ABadTableIsRefusedWithAnErrorAndNothingElse)
 	     }, "the table block is missing or cut short"},
 	};
 	for (const Case& rCase : vecCases) {
-		s_vecLog.clear();
+		m_oLog.Clear();
 		Spec oSpec = VarenFormats::DefaultPlomAnimationTable();
 		if (rCase.m_fnEdit) rCase.m_fnEdit(oSpec);
 		EXPECT_EQ(Load(oSpec, rCase.m_fnPatch), nullptr) << rCase.m_szName;
-		EXPECT_TRUE(LoggedError(rCase.m_szError)) << rCase.m_szName << ": " << (s_vecLog.empty() ? "" : s_vecLog[0].second);
+		EXPECT_TRUE(LoggedError(rCase.m_szError)) << rCase.m_szName << ": " << (m_oLog.Lines().empty() ? "" : m_oLog.Lines()[0].m_strMessage);
 		EXPECT_TRUE(APlomProperties::IsLoaded()) << rCase.m_szName;
 	}
 }

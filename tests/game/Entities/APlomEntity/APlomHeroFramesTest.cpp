@@ -16,6 +16,7 @@
 #include "game/Render/Decal/ADecalManager.h"
 #include "tests/engine/File/MemoryFileSystem.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tools/sampledata/SampleHero.h"
 #include "tools/sampledata/SampleLevel.h"
 
@@ -28,13 +29,6 @@ using namespace Varen;
 namespace {
 
 constexpr TFLOAT FRAMES_FRAME = 1.0f / 60.0f;
-
-std::vector<std::string> s_vecProblems;
-
-void CollectProblems(TINT a_iLevel, const TCHAR* a_szMessage)
-{
-	if (a_iLevel >= 2) s_vecProblems.push_back(a_szMessage);
-}
 
 // The first player's hero, so that its paint trail lays decals.
 class FramesNeighbours : public HeroTest::FakeHeroNeighbours
@@ -68,17 +62,18 @@ public:
 	FrameRun()
 	{
 		TSystemManager::Create();
-		s_vecProblems.clear();
-		m_fnPrevious = TUtil::SetLogSink(CollectProblems);
+		m_oLog.Clear();
 	}
 	~FrameRun()
 	{
-		TUtil::SetLogSink(m_fnPrevious);
 		TSystemManager::Destroy();
 	}
 
+	// Error lines and worse.
+	std::vector<std::string> Problems() const { return m_oLog.AtLeast(Varen::TUtil::LOGLEVEL_ERROR); }
+
 private:
-	TUtil::LogSink m_fnPrevious;
+	VarenTest::LogCapture m_oLog;
 };
 
 // A hero made by the entity factory at its start point with the sample level's properties, over a
@@ -119,7 +114,7 @@ TEST(APlomHeroFrames, AHeroOnTheFloorRunsItsComponentsForThreeHundredFramesWithN
 	EXPECT_NEAR(pHero->GetBodyPosition().y, -pHero->GetRadius(), 0.1f);
 
 	oLevel.DestroyHero(pHero);
-	EXPECT_TRUE(s_vecProblems.empty()) << s_vecProblems.front();
+	EXPECT_TRUE(oRun.Problems().empty()) << oRun.Problems().front();
 }
 
 // The fixture's world falls as a level's does: a jump from the floor rises v^2 / 2g (and the 0.2
@@ -153,7 +148,7 @@ TEST(APlomHeroFrames, AJumpFromTheFloorRisesAndLandsAtTheLevelsGravity)
 	EXPECT_NEAR(fRestY - fTopY, 0.2f + fSpeed * fSpeed / (2.0f * ALoadLevelState::PHYSICS_GRAVITY), 0.5f);
 	EXPECT_GT(iLandedFrame, 0) << "still in the air after 1.5 s";
 	oLevel.DestroyHero(pHero);
-	EXPECT_TRUE(s_vecProblems.empty()) << s_vecProblems.front();
+	EXPECT_TRUE(oRun.Problems().empty()) << oRun.Problems().front();
 }
 
 } // namespace

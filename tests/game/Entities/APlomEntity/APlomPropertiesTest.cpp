@@ -13,6 +13,7 @@
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/PlomPropertiesWriter.h"
 
 using VarenFormats::PlomPropertiesSpec;
@@ -20,26 +21,17 @@ using VarenFormats::RecordImage;
 
 namespace {
 
-std::vector<std::pair<TINT, std::string>> s_vecPropertiesLog;
-
-void CollectPropertiesLog(TINT a_iLevel, const TCHAR* a_szMessage)
-{
-	s_vecPropertiesLog.emplace_back(a_iLevel, a_szMessage);
-}
-
 // Serves the properties container from memory and collects the log.
 class APlomPropertiesTest : public testing::Test
 {
 protected:
 	void SetUp() override
 	{
-		s_vecPropertiesLog.clear();
-		m_fnPrevious = Varen::TUtil::SetLogSink(CollectPropertiesLog);
+		m_oLog.Clear();
 	}
 	void TearDown() override
 	{
 		APlomProperties::Unload();
-		Varen::TUtil::SetLogSink(m_fnPrevious);
 	}
 
 	Varen::TVRB& Container(const PlomPropertiesSpec& a_rSpec)
@@ -56,14 +48,14 @@ protected:
 
 	bool LoggedError(const std::string& a_strText) const
 	{
-		for (const auto& rEntry : s_vecPropertiesLog)
-			if (rEntry.first == 2 && rEntry.second.find(a_strText) != std::string::npos) return true;
+		for (const auto& rEntry : m_oLog.Lines())
+			if (rEntry.m_iLevel == 2 && rEntry.m_strMessage.find(a_strText) != std::string::npos) return true;
 		return false;
 	}
 
 	GameTest::ContainerFiles m_oFiles;
 	Varen::TVRB m_oVRB;
-	Varen::TUtil::LogSink m_fnPrevious = nullptr;
+	VarenTest::LogCapture m_oLog;
 };
 
 TEST_F(APlomPropertiesTest, LoadingDerivesTheBodyAndJumpValues)
@@ -83,7 +75,7 @@ TEST_F(APlomPropertiesTest, LoadingDerivesTheBodyAndJumpValues)
 	oSpec.SetCommonFloat(PlomPropertiesSpec::COMMON_WallJumpAngleBlend, 90.0f);
 	oSpec.SetCommonFloat(PlomPropertiesSpec::COMMON_InkedPenalty, 0.05f);
 	ASSERT_TRUE(APlomProperties::Load(&Container(oSpec)));
-	EXPECT_TRUE(s_vecPropertiesLog.empty());
+	EXPECT_TRUE(m_oLog.Lines().empty());
 
 	EXPECT_NEAR(APlomProperties::GetSizeProperties(2)->m_fDensity, 1.0f, 1e-6f);
 	const PlomEntityProperties& rSize = *APlomProperties::GetSizeProperties(3);
@@ -219,13 +211,13 @@ TEST_F(APlomPropertiesTest, AContainerMissingASymbolIsRefusedNamingIt)
 	for (const auto& rSymbol : PlomPropertiesSpec::ColourSymbols()) vecSymbols.push_back(rSymbol.first);
 	ASSERT_EQ(vecSymbols.size(), 21u);
 	for (const std::string& rSymbol : vecSymbols) {
-		s_vecPropertiesLog.clear();
+		m_oLog.Clear();
 		PlomPropertiesSpec oSpec = VarenFormats::DefaultPlomProperties();
 		oSpec.m_setOmit.insert(rSymbol);
 		EXPECT_FALSE(APlomProperties::Load(&Container(oSpec))) << rSymbol;
 		EXPECT_FALSE(APlomProperties::IsLoaded()) << rSymbol;
 		EXPECT_TRUE(LoggedError(rSymbol + " is missing")) << rSymbol;
-		EXPECT_EQ(s_vecPropertiesLog.size(), 1u) << rSymbol;
+		EXPECT_EQ(m_oLog.Lines().size(), 1u) << rSymbol;
 	}
 }
 
@@ -270,14 +262,14 @@ TEST_F(APlomPropertiesTest, BrokenFieldsAreRefusedNamingTheField)
 	for (const Case& rCase : aCases) {
 		// A good load first: a refused container must leave nothing of it either.
 		ASSERT_TRUE(APlomProperties::Load(&Container(VarenFormats::DefaultPlomProperties())));
-		s_vecPropertiesLog.clear();
+		m_oLog.Clear();
 		Spec oSpec = VarenFormats::DefaultPlomProperties();
 		rCase.m_fnBreak(oSpec);
 		EXPECT_FALSE(APlomProperties::Load(&Container(oSpec))) << rCase.m_szName;
 		EXPECT_FALSE(APlomProperties::IsLoaded()) << rCase.m_szName;
 		EXPECT_EQ(APlomProperties::GetColourMap(APlomProperties::MAP_Tree), nullptr) << rCase.m_szName;
 		EXPECT_TRUE(LoggedError(rCase.m_szLogged)) << rCase.m_szName;
-		EXPECT_EQ(s_vecPropertiesLog.size(), 1u) << rCase.m_szName;
+		EXPECT_EQ(m_oLog.Lines().size(), 1u) << rCase.m_szName;
 	}
 }
 

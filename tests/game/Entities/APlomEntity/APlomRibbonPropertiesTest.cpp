@@ -10,6 +10,7 @@
 #include "game/Entities/APlomEntity/APlomProperties.h"
 #include "game/Entities/APlomEntity/APlomRibbonProperties.h"
 #include "tests/game/IO/GameTestContainers.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/PlomPropertiesWriter.h"
 
 using VarenFormats::PlomPropertiesSpec;
@@ -17,16 +18,9 @@ using VarenFormats::PlomRibbonSpec;
 
 namespace {
 
-std::vector<std::pair<TINT, std::string>> s_vecRibbonLog;
-
-void CollectRibbonLog(TINT a_iLevel, const TCHAR* a_szMessage)
-{
-	s_vecRibbonLog.emplace_back(a_iLevel, a_szMessage);
-}
-
 TEST(APlomRibbonPropertiesTest, ARecordTheTrailCannotUseTurnsOnlyTheTrailOff)
 {
-	const Varen::TUtil::LogSink fnPrevious = Varen::TUtil::SetLogSink(CollectRibbonLog);
+	VarenTest::LogCapture oLog;
 	struct Case
 	{
 		const char* m_szName;
@@ -67,21 +61,20 @@ TEST(APlomRibbonPropertiesTest, ARecordTheTrailCannotUseTurnsOnlyTheTrailOff)
 		oFiles.Add("props.vrb", oImage);
 		Varen::TVRB oVRB;
 		ASSERT_EQ(oVRB.Load("props.vrb", 0), Varen::TVRB::ERROR_OK) << rCase.m_szName;
-		s_vecRibbonLog.clear();
+		oLog.Clear();
 		EXPECT_TRUE(APlomProperties::Load(&oVRB)) << rCase.m_szName << ": the hero still loads";
 		if (rCase.m_szLogged == nullptr) {
 			EXPECT_NE(APlomProperties::GetRibbonProperties(), nullptr) << rCase.m_szName;
-			EXPECT_TRUE(s_vecRibbonLog.empty()) << rCase.m_szName;
+			EXPECT_TRUE(oLog.Lines().empty()) << rCase.m_szName;
 		}
 		else {
 			EXPECT_EQ(APlomProperties::GetRibbonProperties(), nullptr) << rCase.m_szName;
-			ASSERT_EQ(s_vecRibbonLog.size(), 1u) << rCase.m_szName;
-			EXPECT_EQ(s_vecRibbonLog[0].first, 2) << rCase.m_szName;
-			EXPECT_NE(s_vecRibbonLog[0].second.find(rCase.m_szLogged), std::string::npos) << s_vecRibbonLog[0].second;
+			ASSERT_EQ(oLog.Lines().size(), 1u) << rCase.m_szName;
+			EXPECT_EQ(oLog.Lines()[0].m_iLevel, 2) << rCase.m_szName;
+			EXPECT_NE(oLog.Lines()[0].m_strMessage.find(rCase.m_szLogged), std::string::npos) << oLog.Lines()[0].m_strMessage;
 		}
 		APlomProperties::Unload();
 	}
-	Varen::TUtil::SetLogSink(fnPrevious);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "game/Entities/APropHazard/APropHazard.h"
 #include "game/Render/AModelInstance2.h"
 #include "tests/game/Entities/APropHazard/HazardTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ protected:
 	}
 	H& Hazard(H::TYPE a_eType, const char* a_szMesh)
 	{
-		LogLines oQuiet; // the recording models have no collision
+		VarenTest::LogCapture oQuiet; // the recording models have no collision
 		H& rHazard = Make<H>({P::Text("Mesh", a_szMesh), P::Int("Type", a_eType)});
 		rHazard.SetTransform(GameRenderTest::At(0, 0, 10));
 		rHazard.OnLODChanged(ABaseEntity::FLAG_HighLOD);

@@ -22,6 +22,7 @@
 #include "game/Render/AModelInstance2.h"
 #include "tests/game/Entities/APropHazard/HazardTestSupport.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -275,10 +276,10 @@ TEST_F(APropHazardTest, OwnPointsAreChosenInProportionToTheFreeCountsOfBothPools
 
 	// Without a container and own points there is no point, logged once.
 	H& rLone = Plate();
-	LogLines oLog;
+	VarenTest::LogCapture oLog;
 	EXPECT_EQ(rLone.TakeHazardPoint(), nullptr);
 	EXPECT_EQ(rLone.TakeHazardPoint(), nullptr);
-	EXPECT_EQ(LogLines::Lines().size(), 1u);
+	EXPECT_EQ(oLog.Count(), 1u);
 }
 
 TEST_F(APropHazardTest, ElectricLayoutsGiveTheirNodesAndExtents)
@@ -296,7 +297,7 @@ TEST_F(APropHazardTest, ElectricLayoutsGiveTheirNodesAndExtents)
 	    {9, 0, TVector4(1, 1, 1, 1)},           {-1, 0, TVector4(1, 1, 1, 1)},
 	};
 	for (const Row& rRow : aRows) {
-		LogLines oLog;
+		VarenTest::LogCapture oLog;
 		H& rTrap = Hazard(H::TYPE_ELECTRIC, nullptr, {P::Int("HazardConfiguration", rRow.m_iConfiguration)});
 		const TVector4 vBefore = rTrap.GetBoundingExtents();
 		rTrap.OnLevelLoaded();
@@ -307,7 +308,7 @@ TEST_F(APropHazardTest, ElectricLayoutsGiveTheirNodesAndExtents)
 		EXPECT_EQ(rTrap.GetBoundingExtents().x, vExtents.x) << "configuration " << rRow.m_iConfiguration;
 		EXPECT_EQ(rTrap.GetBoundingExtents().y, vExtents.y) << "configuration " << rRow.m_iConfiguration;
 		EXPECT_EQ(rTrap.GetBoundingExtents().z, vExtents.z) << "configuration " << rRow.m_iConfiguration;
-		EXPECT_EQ(LogLines::Saw("\"HazardConfiguration\""), rRow.m_iNodes == 0) << "configuration " << rRow.m_iConfiguration;
+		EXPECT_EQ(oLog.Saw("\"HazardConfiguration\""), rRow.m_iNodes == 0) << "configuration " << rRow.m_iConfiguration;
 		for (TINT i = 0; i < pElectric->m_iNumNodes; i++) ASSERT_NE(pElectric->m_pNodes[i].m_pModel, nullptr);
 	}
 
@@ -432,10 +433,10 @@ TEST_F(APropHazardTest, BadHazardPointListsAreRefusedWithALog)
 	    {P::VectorArray("HazardPointList", {{1, 0, 0, 1}, {fNaN, 0, 0, 1}}), "not finite"},
 	};
 	for (const Row& rRow : aRows) {
-		LogLines oLog;
+		VarenTest::LogCapture oLog;
 		H& rPlate = Plate({rRow.m_oParam});
 		EXPECT_EQ(rPlate.GetHazardPointPool(), nullptr) << rRow.m_szLog;
-		EXPECT_TRUE(LogLines::Saw(rRow.m_szLog)) << rRow.m_szLog;
+		EXPECT_TRUE(oLog.Saw(rRow.m_szLog)) << rRow.m_szLog;
 		AContainerHazard& rContainer = Make<AContainerHazard>({rRow.m_oParam});
 		EXPECT_EQ(rContainer.GetHazardPointPool(), nullptr) << rRow.m_szLog;
 	}

@@ -8,6 +8,7 @@
 #include "game/Entities/Helpers/ASpawnPointPool.h"
 #include "tests/game/Entities/APropHazard/HazardTestSupport.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -85,12 +86,12 @@ TEST(ASpawnPointPoolTest, CountsAboveTheByteAreCutTo255WithALogAndNoneMakesAnEmp
 {
 	std::vector<TVector4> vecPoints;
 	for (int i = 0; i < 300; i++) vecPoints.push_back(TVector4(float(i), 0, 0, 1));
-	HazardTest::LogLines oLog;
+	VarenTest::LogCapture oLog;
 	ASpawnPointPool oPool(vecPoints.data(), 300);
 	EXPECT_EQ(oPool.GetNumPoints(), 255);
 	EXPECT_EQ(oPool.GetNumFreePoints(), 255);
 	EXPECT_EQ(oPool.GetPoint(254)->m_vPosition.x, 254.0f);
-	EXPECT_TRUE(HazardTest::LogLines::Saw("only the first 255 kept"));
+	EXPECT_TRUE(oLog.Saw("only the first 255 kept"));
 
 	ASpawnPointPool oEmpty(vecPoints.data(), -4);
 	EXPECT_EQ(oEmpty.GetNumPoints(), 0);

@@ -53,26 +53,7 @@ ModelWriter::Track SpikesRise()
 	return oTrack;
 }
 
-void KeepLine(TINT, const TCHAR* a_szMessage) { LogLines::Lines().push_back(a_szMessage); }
-
 } // namespace
-
-LogLines::LogLines() : m_fnPrevious(Varen::TUtil::SetLogSink(KeepLine)) { Lines().clear(); }
-
-LogLines::~LogLines() { Varen::TUtil::SetLogSink(m_fnPrevious); }
-
-std::vector<std::string>& LogLines::Lines()
-{
-	static std::vector<std::string> s_vecLines;
-	return s_vecLines;
-}
-
-bool LogLines::Saw(const std::string& a_strText)
-{
-	for (const std::string& rLine : Lines())
-		if (rLine.find(a_strText) != std::string::npos) return true;
-	return false;
-}
 
 void HazardFixture::SetUp()
 {

@@ -29,20 +29,6 @@ using P = VarenFormats::PlacedEntityBuilder::Param;
 constexpr float SPIKES_SEQUENCE_TIME = 0.5f;
 constexpr float SPIKES_RISE = 1.0f;
 
-// Keeps the lines logged while it lives.
-class LogLines
-{
-public:
-	LogLines();
-	~LogLines();
-	static std::vector<std::string>& Lines();
-	// Whether some line contains the text.
-	static bool Saw(const std::string& a_strText);
-
-private:
-	Varen::TUtil::LogSink m_fnPrevious;
-};
-
 class HazardNeighbours : public APropNeighbours
 {
 public:

@@ -9,6 +9,7 @@
 #include "game/Entities/APropTriggerEnemyGroup/APropTriggerEnemyDeath.h"
 #include "game/Entities/APropTriggerEnemyGroup/APropTriggerEnemyGroup.h"
 #include "tests/game/Entities/AStreetSpawner/SpawnerTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 using namespace EnemyTest;
 using SpawnerTest::P;
@@ -208,11 +209,11 @@ TEST_F(APropTriggerEnemyGroupTest, AWaveWhoseEnemyTheManagerTookBackIsHeldAndLog
 	rGroup.OnUpdate(0.1f);
 	ASSERT_EQ(CountSpawned(vecWrappers), 2);
 	vecWrappers[1]->GetSpawnedEnemy()->RequestRemoval();
-	PropTest::LogCapture oLog;
+	VarenTest::LogCapture oLog;
 	ARecordingEntity oOther;
 	ASSERT_NE(m_oLevel.Spawn(ENEMYTYPE_Baton, &oOther), nullptr);
-	ASSERT_EQ(PropTest::ErrorLog().size(), 1u);
-	EXPECT_NE(PropTest::ErrorLog()[0].find("taken back"), std::string::npos);
+	ASSERT_EQ(oLog.Errors().size(), 1u);
+	EXPECT_NE(oLog.Errors()[0].find("taken back"), std::string::npos);
 	EXPECT_EQ(rGroup.GetEnemyInfo(1)->m_iState, Group::ENEMYSTATE_TakenBack);
 
 	FinishAll(vecWrappers);
@@ -243,9 +244,9 @@ TEST_F(APropTriggerEnemyGroupTest, AChallengeResetDespawnsTheEnemiesOnlyWhenAske
 TEST_F(APropTriggerEnemyGroupTest, BadParametersAreRefusedAndNegativeChancesTakeTheClassRecords)
 {
 	std::vector<AEnemyWrapper*> vecWrappers = Wrappers(1);
-	PropTest::LogCapture oLog;
+	VarenTest::LogCapture oLog;
 	Group& rBare = MakeGroup(vecWrappers, {P::Int("EnemyWavesCount", -2), P::Float("PickupChance", -1.0f)});
-	EXPECT_EQ(PropTest::ErrorLog().size(), 1u);
+	EXPECT_EQ(oLog.Errors().size(), 1u);
 	EXPECT_EQ(rBare.GetWaves(), 1);
 	EXPECT_FLOAT_EQ(rBare.GetPickupChance(), Group::DEFAULT_CHANCE) << "a group without a class record";
 
@@ -256,7 +257,7 @@ TEST_F(APropTriggerEnemyGroupTest, BadParametersAreRefusedAndNegativeChancesTake
 	EXPECT_FLOAT_EQ(pTyped->GetPickupChance(), GROUP_PICKUP_CHANCE);
 	EXPECT_FLOAT_EQ(pTyped->GetHealthChance(), GROUP_HEALTH_CHANCE);
 	EXPECT_EQ(pTyped->GetWaves(), 1);
-	EXPECT_EQ(PropTest::ErrorLog().size(), 2u);
+	EXPECT_EQ(oLog.Errors().size(), 2u);
 }
 
 TEST_F(APropTriggerEnemyGroupTest, ADeathVolumeKillsEnteringEnemiesAndIgnoresTheHero)

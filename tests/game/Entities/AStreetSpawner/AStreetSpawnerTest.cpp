@@ -15,6 +15,7 @@
 #include "game/Entities/ASquad/ASquad.h"
 #include "game/Entities/AStreetSpawner/AStreetSpawner.h"
 #include "tests/game/Entities/AStreetSpawner/SpawnerTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 using namespace EnemyTest;
 using SpawnerTest::P;
@@ -388,9 +389,9 @@ TEST_F(AStreetSpawnerTest, BadParametersAreRefusedWithALogAndASafeValue)
 	CreatePools();
 	for (const Case& rCase : aCases) {
 		SCOPED_TRACE(rCase.m_szName);
-		PropTest::LogCapture oLog;
+		VarenTest::LogCapture oLog;
 		AStreetSpawner& rSpawner = MakeSpawner({rCase.m_oParam});
-		EXPECT_EQ(PropTest::ErrorLog().size(), 1u) << (PropTest::ErrorLog().empty() ? "" : PropTest::ErrorLog()[0]);
+		EXPECT_EQ(oLog.Errors().size(), 1u) << (oLog.Errors().empty() ? "" : oLog.Errors()[0]);
 		EXPECT_EQ(rSpawner.GetMaxSpawns(), rCase.m_iMaxSpawns);
 		EXPECT_EQ(rSpawner.GetSootyType(), rCase.m_uiSootyType);
 		EXPECT_EQ(rSpawner.GetLinkedInstance(), rCase.m_iLinked);
@@ -436,11 +437,11 @@ TEST_F(AStreetSpawnerEffectTest, TheDespawnEffectIsFoundOnceAmongTheLoadedEffect
 		m_oLevel.m_pFactory->DestroyEntity(&rFirst);
 	}
 	AssertCapture oAsserts;
-	PropTest::LogCapture oLog;
+	VarenTest::LogCapture oLog;
 	AStreetSpawner& rSecond = MakeSpawner({P::Int("MaxSpawns", 1)});
 	EXPECT_EQ(rSecond.GetDespawnEffect(), nullptr);
 	EXPECT_TRUE(oAsserts.Saw("TDebug_IsValidAddress( sm_despawnEffect )"));
-	const std::vector<std::string>& rErrors = PropTest::ErrorLog();
+	const std::vector<std::string>& rErrors = oLog.Errors();
 	EXPECT_NE(std::find(rErrors.begin(), rErrors.end(), "Couldn't find despawn particle effect Hatch_Dust for street spawner!"),
 	          rErrors.end());
 }

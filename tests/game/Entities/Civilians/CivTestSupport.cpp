@@ -16,21 +16,6 @@
 
 namespace CivTest {
 
-namespace {
-
-std::vector<std::string>& ErrorLines()
-{
-	static std::vector<std::string> s_vecLines;
-	return s_vecLines;
-}
-
-void KeepErrors(TINT a_iLevel, const TCHAR* a_szMessage)
-{
-	if (a_iLevel == 2) ErrorLines().push_back(a_szMessage);
-}
-
-} // namespace
-
 const AEntityLoader::EntityData& PlacedRecords::Make(const VarenFormats::PlacedEntityBuilder::Entity& a_rEntity)
 {
 	VarenFormats::PlacedEntityBuilder oBuilder;
@@ -63,18 +48,6 @@ void LoadStateData(GameTest::ContainerFiles& a_rFiles,
 	pData->Unload();
 	a_rFiles.Add(AEntityData::GetFileName(AEntityData::FILE_StateData), oImage);
 	pData->Load();
-}
-
-LogLines::LogLines() : m_fnPrevious(Varen::TUtil::SetLogSink(KeepErrors)) { ErrorLines().clear(); }
-
-LogLines::~LogLines() { Varen::TUtil::SetLogSink(m_fnPrevious); }
-
-int LogLines::Count(const char* a_szText) const
-{
-	int iCount = 0;
-	for (const std::string& rLine : ErrorLines())
-		if (rLine.find(a_szText) != std::string::npos) iCount++;
-	return iCount;
 }
 
 std::string Hex(TUINT32 a_uiColour)

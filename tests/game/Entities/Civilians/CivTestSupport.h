@@ -18,6 +18,7 @@
 #include "game/Entities/APlatformNeighbours.h"
 #include "tests/game/Entities/EntityTestSupport.h"
 #include "tests/game/IO/GameTestContainers.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/EntityDataBuilder.h"
 #include "tools/formats/PlacedEntityBuilder.h"
 #include "tools/formats/WaypointSetWriter.h"
@@ -46,20 +47,12 @@ private:
 void LoadStateData(GameTest::ContainerFiles& a_rFiles,
                    const std::vector<std::pair<std::string, std::vector<float>>>& a_rTypes);
 
-// Error lines logged while alive.
-class LogLines
+// Lines logged while alive.
+class LogLines : public VarenTest::LogCapture
 {
 public:
-	LogLines();
-	~LogLines();
-	LogLines(const LogLines&) = delete;
-	LogLines& operator=(const LogLines&) = delete;
-
-	// Lines containing the text.
-	int Count(const char* a_szText) const;
-
-private:
-	Varen::TUtil::LogSink m_fnPrevious;
+	// Error lines containing the text.
+	int Count(const char* a_szText) const { return int(LogCapture::Count(Varen::TUtil::LOGLEVEL_ERROR, a_szText)); }
 };
 
 struct Score

@@ -8,6 +8,7 @@
 #include "engine/Varen/TUtil.h"
 #include "game/Entities/AIOData.h"
 #include "tests/game/IO/GameTestContainers.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/IOTemplateWriter.h"
 #include "tools/formats/RecordImage.h"
 
@@ -21,13 +22,6 @@ using VarenFormats::IOObjectsSpec;
 using VarenFormats::IOObjectSpec;
 using VarenFormats::IOTemplateSpec;
 using VarenFormats::RecordImage;
-
-std::vector<std::string> s_vecIODataLines;
-
-void CollectIODataLines(TINT a_iLevel, const TCHAR* a_szMessage)
-{
-	if (a_iLevel >= 1) s_vecIODataLines.push_back(std::to_string(a_iLevel) + " " + a_szMessage);
-}
 
 // Events 0 (state), 4 (touch: keyframe play, counter, signal), 20 (threshold), 50 (animation
 // and effect), 48 (reset state).
@@ -135,10 +129,8 @@ class AIODataTest : public testing::Test
 protected:
 	void SetUp() override
 	{
-		s_vecIODataLines.clear();
-		m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectIODataLines);
+		m_oLog.Clear();
 	}
-	void TearDown() override { Varen::TUtil::SetLogSink(m_fnPreviousSink); }
 
 	void Load(const RecordImage& a_rImage)
 	{
@@ -167,13 +159,13 @@ protected:
 
 	GameTest::ContainerFiles m_oFiles;
 	Varen::TVRB m_oVRB;
-	Varen::TUtil::LogSink m_fnPreviousSink = nullptr;
+	VarenTest::LogCapture m_oLog;
 };
 
 TEST_F(AIODataTest, AWrittenTemplateIsReadInPlace)
 {
 	ASSERT_TRUE(CheckTemplate([](RecordImage&, uint32_t) {}));
-	EXPECT_TRUE(s_vecIODataLines.empty());
+	EXPECT_TRUE(m_oLog.WithLevels(Varen::TUtil::LOGLEVEL_WARNING).empty());
 	const AIOObjectData* pData = static_cast<const AIOObjectData*>(m_oVRB.GetSymbol("lift_main"));
 	ASSERT_EQ(pData->numEvents, 5);
 	const AIOEventData& rLoaded = pData->events.Get()[0];
@@ -254,11 +246,11 @@ TEST_F(AIODataTest, EachBadTemplateIsRefusedWithOneErrorLine)
 	};
 	for (const IODataTemplateCase& rCase : vecCases) {
 		SCOPED_TRACE(rCase.m_szName);
-		s_vecIODataLines.clear();
+		m_oLog.Clear();
 		EXPECT_FALSE(CheckTemplate(rCase.m_fnBreak));
-		ASSERT_EQ(s_vecIODataLines.size(), 1u);
-		EXPECT_NE(s_vecIODataLines[0].find("2 IO template \"lift_main\" refused"), std::string::npos) << s_vecIODataLines[0];
-		EXPECT_NE(s_vecIODataLines[0].find(rCase.m_szFault), std::string::npos) << s_vecIODataLines[0];
+		ASSERT_EQ(m_oLog.WithLevels(Varen::TUtil::LOGLEVEL_WARNING).size(), 1u);
+		EXPECT_NE(m_oLog.WithLevels(Varen::TUtil::LOGLEVEL_WARNING)[0].find("2 IO template \"lift_main\" refused"), std::string::npos) << m_oLog.WithLevels(Varen::TUtil::LOGLEVEL_WARNING)[0];
+		EXPECT_NE(m_oLog.WithLevels(Varen::TUtil::LOGLEVEL_WARNING)[0].find(rCase.m_szFault), std::string::npos) << m_oLog.WithLevels(Varen::TUtil::LOGLEVEL_WARNING)[0];
 	}
 }
 
@@ -270,7 +262,7 @@ TEST_F(AIODataTest, UnreadFieldsPass)
 		r.PatchWord(IODataEventAt(r, b, 1) + 20, 0xFFFFFFFFu);
 		r.PatchPointer(IODataActionAt(r, b, 2, 0) + 8, r.Size() - 4);
 	}));
-	EXPECT_TRUE(s_vecIODataLines.empty());
+	EXPECT_TRUE(m_oLog.WithLevels(Varen::TUtil::LOGLEVEL_WARNING).empty());
 }
 
 TEST_F(AIODataTest, ArgumentSizesFollowTheActionNumber)
@@ -286,7 +278,7 @@ TEST_F(AIODataTest, WrittenObjectsAndKeyframesAreReadInPlace)
 {
 	const AIOObjectList* pList = FindObjects(IODataObjects(), [](RecordImage&, uint32_t) {});
 	ASSERT_NE(pList, nullptr);
-	EXPECT_TRUE(s_vecIODataLines.empty());
+	EXPECT_TRUE(m_oLog.WithLevels(Varen::TUtil::LOGLEVEL_WARNING).empty());
 	ASSERT_EQ(pList->numRecords, 2);
 	const AIOObjectRecord& rLift = pList->records.Get()[0];
 	EXPECT_EQ(rLift.id, 3);
@@ -370,26 +362,26 @@ TEST_F(AIODataTest, EachBadObjectContainerIsRefusedWithAClearLine)
 	};
 	for (const IODataObjectsCase& rCase : vecCases) {
 		SCOPED_TRACE(rCase.m_szName);
-		s_vecIODataLines.clear();
+		m_oLog.Clear();
 		EXPECT_EQ(FindObjects(IODataObjects(), rCase.m_fnBreak), nullptr);
-		ASSERT_FALSE(s_vecIODataLines.empty());
-		EXPECT_NE(s_vecIODataLines.back().find("2 IO objects refused"), std::string::npos) << s_vecIODataLines.back();
-		EXPECT_NE(s_vecIODataLines.back().find(rCase.m_szFault), std::string::npos) << s_vecIODataLines.back();
+		ASSERT_FALSE(m_oLog.WithLevels(Varen::TUtil::LOGLEVEL_WARNING).empty());
+		EXPECT_NE(m_oLog.WithLevels(Varen::TUtil::LOGLEVEL_WARNING).back().find("2 IO objects refused"), std::string::npos) << m_oLog.WithLevels(Varen::TUtil::LOGLEVEL_WARNING).back();
+		EXPECT_NE(m_oLog.WithLevels(Varen::TUtil::LOGLEVEL_WARNING).back().find(rCase.m_szFault), std::string::npos) << m_oLog.WithLevels(Varen::TUtil::LOGLEVEL_WARNING).back();
 	}
 }
 
 TEST_F(AIODataTest, KeyframeFaultsNameTheDataAndWhere)
 {
 	EXPECT_EQ(FindObjects(IODataObjects(), [](RecordImage& r, uint32_t) { r.PatchWord(IODataKeyAt(r, 1), 8); }), nullptr);
-	ASSERT_EQ(s_vecIODataLines.size(), 2u);
-	EXPECT_EQ(s_vecIODataLines[0],
+	ASSERT_EQ(m_oLog.WithLevels(Varen::TUtil::LOGLEVEL_WARNING).size(), 2u);
+	EXPECT_EQ(m_oLog.WithLevels(Varen::TUtil::LOGLEVEL_WARNING)[0],
 	          "2 IO keyframe data \"lift_rise\" refused: a key has fewer than nine interpolation types (track 0, key 1)");
-	EXPECT_EQ(s_vecIODataLines[1], "2 IO objects refused: a keyframe component's data is refused (record 0, entry 2)");
+	EXPECT_EQ(m_oLog.WithLevels(Varen::TUtil::LOGLEVEL_WARNING)[1], "2 IO objects refused: a keyframe component's data is refused (record 0, entry 2)");
 
 	// Bound on its own, as a component binds it.
-	s_vecIODataLines.clear();
+	m_oLog.Clear();
 	EXPECT_FALSE(AIOData::CheckKeyframeData(&m_oVRB, static_cast<const AIOKeyframeData*>(m_oVRB.GetSymbol("lift_rise")), "lift_rise"));
-	EXPECT_EQ(s_vecIODataLines.size(), 1u);
+	EXPECT_EQ(m_oLog.WithLevels(Varen::TUtil::LOGLEVEL_WARNING).size(), 1u);
 }
 
 TEST_F(AIODataTest, KindsAndDataTheComponentsDoNotReadPass)
@@ -406,7 +398,7 @@ TEST_F(AIODataTest, KindsAndDataTheComponentsDoNotReadPass)
 	    VarenFormats::IOKeyframeComponent("lift_rise"),
 	};
 	EXPECT_NE(FindObjects(oSpec, [](RecordImage&, uint32_t) {}), nullptr);
-	EXPECT_TRUE(s_vecIODataLines.empty());
+	EXPECT_TRUE(m_oLog.WithLevels(Varen::TUtil::LOGLEVEL_WARNING).empty());
 }
 
 TEST_F(AIODataTest, AContainerWithoutTheObjectListIsNamed)
@@ -415,8 +407,8 @@ TEST_F(AIODataTest, AContainerWithoutTheObjectListIsNamed)
 	VarenFormats::WriteIOKeyframeData(oImage, IODataRiseKeys());
 	Load(oImage);
 	EXPECT_EQ(AIOData::FindObjects(&m_oVRB), nullptr);
-	ASSERT_EQ(s_vecIODataLines.size(), 1u);
-	EXPECT_EQ(s_vecIODataLines[0], "2 IO objects: the container has no symbol \"IOObjects\"");
+	ASSERT_EQ(m_oLog.WithLevels(Varen::TUtil::LOGLEVEL_WARNING).size(), 1u);
+	EXPECT_EQ(m_oLog.WithLevels(Varen::TUtil::LOGLEVEL_WARNING)[0], "2 IO objects: the container has no symbol \"IOObjects\"");
 }
 
 } // namespace

@@ -9,17 +9,11 @@
 #include "game/Entities/AIOTemplateManager.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/IOTemplateWriter.h"
 #include "tools/formats/RecordImage.h"
 
 namespace {
-
-std::vector<std::string> s_vecTemplateManagerLines;
-
-void CollectTemplateManagerLines(TINT a_iLevel, const TCHAR* a_szMessage)
-{
-	if (a_iLevel >= 1) s_vecTemplateManagerLines.push_back(std::to_string(a_iLevel) + " " + a_szMessage);
-}
 
 // A template of one event a_iEvent, so that each found template tells which one it is.
 VarenFormats::IOTemplateSpec TemplateManagerTemplate(const std::string& a_strName, int32_t a_iEvent)
@@ -36,8 +30,7 @@ class AIOTemplateManagerTest : public testing::Test
 protected:
 	void SetUp() override
 	{
-		s_vecTemplateManagerLines.clear();
-		m_fnPreviousSink = Varen::TUtil::SetLogSink(CollectTemplateManagerLines);
+		m_oLog.Clear();
 		VarenFormats::RecordImage oImage;
 		VarenFormats::WriteIOTemplate(oImage, TemplateManagerTemplate("lift", 4));
 		VarenFormats::WriteIOTemplate(oImage, TemplateManagerTemplate("door.big", 6));
@@ -52,7 +45,6 @@ protected:
 	void TearDown() override
 	{
 		delete m_pManager;
-		Varen::TUtil::SetLogSink(m_fnPreviousSink);
 	}
 
 	TINT EventOf(const TCHAR* a_szName) const
@@ -63,7 +55,7 @@ protected:
 
 	GameTest::ContainerFiles m_oFiles;
 	AIOTemplateManager* m_pManager = new AIOTemplateManager;
-	Varen::TUtil::LogSink m_fnPreviousSink = nullptr;
+	VarenTest::LogCapture m_oLog;
 };
 
 TEST_F(AIOTemplateManagerTest, IsTheSingletonWhileItLives)
@@ -93,15 +85,15 @@ TEST_F(AIOTemplateManagerTest, FindsTheMainSymbolOfAName)
 	};
 	for (const auto& [szName, iEvent] : vecNames) EXPECT_EQ(EventOf(szName), iEvent) << szName;
 	EXPECT_EQ(m_pManager->FindTemplate(nullptr), nullptr);
-	EXPECT_TRUE(s_vecTemplateManagerLines.empty());
+	EXPECT_TRUE(m_oLog.WithLevels(Varen::TUtil::LOGLEVEL_WARNING).empty());
 }
 
 TEST_F(AIOTemplateManagerTest, ARefusedTemplateIsNotFound)
 {
 	m_pManager->LoadTemplates("IOTemplates.vrb");
 	EXPECT_EQ(m_pManager->FindTemplate("broken.vrb"), nullptr);
-	ASSERT_EQ(s_vecTemplateManagerLines.size(), 1u);
-	EXPECT_EQ(s_vecTemplateManagerLines[0],
+	ASSERT_EQ(m_oLog.WithLevels(Varen::TUtil::LOGLEVEL_WARNING).size(), 1u);
+	EXPECT_EQ(m_oLog.WithLevels(Varen::TUtil::LOGLEVEL_WARNING)[0],
 	          "2 IO template \"broken_main\" refused: an action number is not 0..78 (event 0, action 0)");
 }
 
@@ -110,7 +102,7 @@ TEST_F(AIOTemplateManagerTest, ATooLongNameFindsNothing)
 	m_pManager->LoadTemplates("IOTemplates.vrb");
 	const std::string strLong(AIOTemplateManager::MAX_NAME_LENGTH + 1, 'a');
 	EXPECT_EQ(m_pManager->FindTemplate(strLong.c_str()), nullptr);
-	EXPECT_EQ(s_vecTemplateManagerLines.size(), 1u);
+	EXPECT_EQ(m_oLog.WithLevels(Varen::TUtil::LOGLEVEL_WARNING).size(), 1u);
 	const std::string strLongest = "lift" + std::string(AIOTemplateManager::MAX_NAME_LENGTH - 4, 'x');
 	EXPECT_EQ(m_pManager->FindTemplate(strLongest.c_str()), nullptr);
 }
@@ -133,8 +125,8 @@ TEST_F(AIOTemplateManagerTest, AFileThatDoesNotLoadIsReportedAndFindsNothing)
 	}
 	EXPECT_NE(m_pManager->GetContainer(), nullptr);
 	EXPECT_EQ(EventOf("lift.vrb"), -1);
-	ASSERT_FALSE(s_vecTemplateManagerLines.empty());
-	EXPECT_NE(s_vecTemplateManagerLines.back().find("2 IO templates: \"Absent.vrb\" did not load"), std::string::npos);
+	ASSERT_FALSE(m_oLog.WithLevels(Varen::TUtil::LOGLEVEL_WARNING).empty());
+	EXPECT_NE(m_oLog.WithLevels(Varen::TUtil::LOGLEVEL_WARNING).back().find("2 IO templates: \"Absent.vrb\" did not load"), std::string::npos);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tests/game/Entities/EntityDataFiles.h"
 #include "tests/game/Entities/Props/PropTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/EntityDataBuilder.h"
 #include "tools/formats/MovementDataWriter.h"
 #include "tools/formats/RecordImage.h"
@@ -59,9 +60,9 @@ TEST(APropBodyDescriptionTest, EachPropFindsItsWholeRecordOrLogsItsLack)
 			const Varen::TVRB* pVRB = nullptr;
 			const AEntityPhysicsData::Description* pDescription;
 			{
-				PropTest::LogCapture oCapture;
+				VarenTest::LogCapture oCapture;
 				pDescription = pProp->FindPhysicsDescription("Prop", pVRB);
-				vecLog = PropTest::ErrorLog();
+				vecLog = oCapture.Errors();
 			}
 			EXPECT_EQ(pDescription != nullptr, bWhole) << strCase;
 			EXPECT_EQ(pVRB, pEntityData) << strCase;

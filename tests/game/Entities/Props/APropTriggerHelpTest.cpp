@@ -26,6 +26,7 @@
 #include "tests/game/Entities/Props/PropTestSupport.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/RecordImage.h"
 #include "tools/formats/SSCameraWriter.h"
 
@@ -204,7 +205,7 @@ const P Once = P::Int("TriggerOnce", 1);
 
 TEST_F(APropTriggerHelpTest, ParametersKeepTheirDefaultsAndAnUnknownTopicIsRefused)
 {
-	PropTest::LogCapture oErrors;
+	VarenTest::LogCapture oErrors;
 	APropTriggerHelp& rDefault = Make({});
 	EXPECT_EQ(rDefault.GetMessageID(), -1);
 	EXPECT_EQ(rDefault.GetHelpType(), -1);
@@ -224,10 +225,10 @@ TEST_F(APropTriggerHelpTest, ParametersKeepTheirDefaultsAndAnUnknownTopicIsRefus
 	EXPECT_EQ(rRead.GetShotID(), 4);
 	EXPECT_TRUE(rRead.IsFlagged(ABaseEntity::FLAG_Hashed)) << "the letterbox help is hashed";
 	EXPECT_EQ(Make({Message(5), P::Int("STRING_ID", 6)}).GetMessageID(), 5);
-	EXPECT_TRUE(PropTest::ErrorLog().empty());
+	EXPECT_TRUE(oErrors.Errors().empty());
 
 	for (TINT iTopic : {18, 100, -2}) EXPECT_EQ(Make({P::Int("Topic", iTopic)}).GetTopic(), -1) << iTopic;
-	EXPECT_EQ(PropTest::ErrorLog().size(), 3u);
+	EXPECT_EQ(oErrors.Errors().size(), 3u);
 	EXPECT_EQ(m_oWorld.m_iTotal, 0);
 	Make({Type(4)});
 	EXPECT_EQ(m_oWorld.m_iTotal, 1) << "a counted help point adds to the level's total";
@@ -562,10 +563,10 @@ TEST_F(APropTriggerHelpTest, ACountedHelpPointCountsOnceUntilReset)
 
 TEST_F(APropTriggerHelpTest, AFullScreenTopicIsCheckedBeforeAPathIsBuilt)
 {
-	PropTest::LogCapture oErrors;
+	VarenTest::LogCapture oErrors;
 	APropTriggerHelp::ShowHelp(nullptr, 1, 3, 18, TFALSE, 5, 0, nullptr, TFALSE);
 	APropTriggerHelp::ShowHelp(nullptr, 1, 3, 127, TFALSE, 5, 0, nullptr, TFALSE);
-	EXPECT_EQ(PropTest::ErrorLog().size(), 2u);
+	EXPECT_EQ(oErrors.Errors().size(), 2u);
 	EXPECT_EQ(APropTriggerHelp::GetFullscreenTopic(), -1);
 	EXPECT_EQ(APropTriggerHelp::GetTopicName(18), nullptr);
 	EXPECT_STREQ(APropTriggerHelp::GetTopicName(17), "help_leechbots");

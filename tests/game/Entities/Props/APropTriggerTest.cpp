@@ -17,6 +17,7 @@
 #include "tools/formats/RecordImage.h"
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tests/game/Entities/Props/PropTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -228,7 +229,7 @@ TEST_F(APropTriggerTest, AFirstFrameTriggerFiresOnceWithoutActivatorOrBox)
 TEST_F(APropTriggerTest, MessageIDsMapToTheirMessagesAndOthersAreRefused)
 {
 	Target(TARGET);
-	PropTest::LogCapture oErrors;
+	VarenTest::LogCapture oErrors;
 	const TINT aiExpected[] = {1, 13, 18, 44, 46, 1, 1};
 	const TINT aiValues[] = {0, 1, 2, 3, 4, 5, -1};
 	for (TINT i = 0; i < 7; i++) {
@@ -236,7 +237,7 @@ TEST_F(APropTriggerTest, MessageIDsMapToTheirMessagesAndOthersAreRefused)
 		EXPECT_EQ(rTrigger.GetMessageToSend(), aiExpected[i]) << aiValues[i];
 		EXPECT_EQ(rTrigger.GetMessageParam(), 0);
 	}
-	EXPECT_EQ(PropTest::ErrorLog().size(), 2u);
+	EXPECT_EQ(oErrors.Errors().size(), 2u);
 }
 
 // Pulse speed 10 over frames of 0.25 s: a target is reached in the first frame whose radius
@@ -306,7 +307,7 @@ TEST_F(APropTriggerTest, ALoopOfLinksFiresEachTriggerOnce)
 	Target(TARGET);
 	for (const bool bOnce : {false, true}) {
 		MessageLog().clear();
-		PropTest::LogCapture oErrors;
+		VarenTest::LogCapture oErrors;
 		std::vector<P> vecParams = {P::Int("TriggerOnEntityTouch", 0)};
 		if (bOnce) vecParams.push_back(Bool("TriggerOnce"));
 		APropTrigger oFirst;
@@ -319,7 +320,7 @@ TEST_F(APropTriggerTest, ALoopOfLinksFiresEachTriggerOnce)
 		oSecond.OnLevelLoaded();
 		Run(oFirst, "1");
 		EXPECT_EQ(Joined(MessageLog()), "T7:1/0 T7:1/0") << bOnce;
-		EXPECT_EQ(PropTest::ErrorLog().size(), 1u) << bOnce;
+		EXPECT_EQ(oErrors.Errors().size(), 1u) << bOnce;
 		EXPECT_EQ(oSecond.GetLinkingTrigger(), &oFirst);
 	}
 }
@@ -379,12 +380,12 @@ TEST_F(APropTriggerTest, JunctionsFlipOnceAndLinksToNoNodeAreDropped)
 	oEntity.m_iID = 1000;
 	oEntity.m_vecParams = {P::Int("TriggerOnEntityTouch", 0)};
 	oEntity.m_vecWaypointSets = {{0, 1}, {0, 2}, {4, 0}, {-1, 0}};
-	PropTest::LogCapture oErrors;
+	VarenTest::LogCapture oErrors;
 	APropTrigger oTrigger;
 	oTrigger.ReadParams(m_oRecords.Make(oEntity));
 	oTrigger.OnLevelLoaded();
 	EXPECT_EQ(oTrigger.GetNumToggledNodes(), 1);
-	EXPECT_EQ(PropTest::ErrorLog().size(), 3u);
+	EXPECT_EQ(oErrors.Errors().size(), 3u);
 
 	Run(oTrigger, "1");
 	EXPECT_EQ(pNode->m_uiFlags & AWaypointNode::FLAG_Junction, AWaypointNode::FLAG_Junction);

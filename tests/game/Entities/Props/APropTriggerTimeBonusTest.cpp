@@ -15,6 +15,7 @@
 #include "game/Locale/ALocaleFormat.h"
 #include "tests/game/Entities/Props/PropTestSupport.h"
 #include "tests/support/AssertCapture.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ TEST_F(APropTriggerTimeBonusTest, RunningClocksGrowAndTheTextShowsTheSeconds)
 TEST_F(APropTriggerTimeBonusTest, TypesComeFromPlacedDataOrTheirPoolAndOthersAddNothing)
 {
 	PropTest::Records oRecords;
-	PropTest::LogCapture oErrors;
+	VarenTest::LogCapture oErrors;
 	struct Case
 	{
 		std::vector<P> m_vecParams;
@@ -137,12 +138,12 @@ TEST_F(APropTriggerTimeBonusTest, TypesComeFromPlacedDataOrTheirPoolAndOthersAdd
 	    {{}, 0, 0, 1},
 	};
 	for (const Case& c : aCases) {
-		PropTest::ErrorLog().clear();
+		oErrors.Clear();
 		VarenTest::AssertCapture oAsserts;
 		APropTriggerTimeBonus oBonus;
 		oBonus.ReadParams(oRecords.Make("APropTriggerTimeBonus", c.m_vecParams));
 		EXPECT_EQ(oBonus.GetSeconds(), c.m_iSeconds);
-		EXPECT_EQ(PropTest::ErrorLog().size() - oAsserts.Count(), c.m_uiErrors);
+		EXPECT_EQ(oErrors.Errors().size() - oAsserts.Count(), c.m_uiErrors);
 		EXPECT_EQ(oAsserts.Count(), c.m_uiAsserts);
 		m_pManager->RemovePickup(oBonus);
 	}

@@ -17,6 +17,7 @@
 #include "tests/game/Entities/Props/PropTestSupport.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/game/Sound/SoundRecorders.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/RecordImage.h"
 
 namespace {
@@ -287,13 +288,13 @@ TEST_F(APropWaterTest, AnAbsentParameterRepeatsTheValueReadBeforeIt)
 		EXPECT_EQ(rPool.GetWaterDepth(), rCase.m_afTimes[2]);
 		EXPECT_EQ(rPool.GetDelayOnTrigger(), rCase.m_afTimes[3]);
 	}
-	PropTest::LogCapture oLog;
+	VarenTest::LogCapture oLog;
 	W& rBad = Pool({P::Float("FillTime", -1.0f), P::Float("DrainTime", std::nanf("")), P::Float("WaterDepth", INFINITY)});
 	EXPECT_EQ(rBad.GetFillTime(), 0.0f);
 	EXPECT_EQ(rBad.GetDrainTime(), 0.0f);
 	EXPECT_EQ(rBad.GetWaterDepth(), 1.0f);
 	EXPECT_EQ(rBad.GetDelayOnTrigger(), 0.0f) << "the refused depth is what an absent delay repeats";
-	EXPECT_GE(PropTest::ErrorLog().size(), 4u);
+	EXPECT_GE(oLog.Errors().size(), 4u);
 }
 
 TEST_F(APropWaterTest, AnInkPoolKeptWhenDrainedHasItsMarkersOffAfterLoadAndOnAfterReset)

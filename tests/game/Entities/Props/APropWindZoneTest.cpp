@@ -20,6 +20,7 @@
 #include "tests/game/Entities/APlomEntity/HeroTestSupport.h"
 #include "tests/game/Entities/EntityDataFiles.h"
 #include "tests/game/Entities/Props/PropTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tools/formats/EntityDataBuilder.h"
 #include "tools/formats/MovementDataWriter.h"
 #include "tools/formats/RecordImage.h"
@@ -317,13 +318,13 @@ TEST_F(APropWindZoneTest, TheLauncherFiresAHeroLeavingByTheFrontAtTheTarget)
 
 TEST_F(APropWindZoneTest, RefusedParametersAreLoggedAndKeepTheirDefaults)
 {
-	PropTest::LogCapture oLog;
+	VarenTest::LogCapture oLog;
 	Zone& rZone = MakeZone({P::Int("Type", 7), P::Int("RequiredSize", 42), P::Float("OnDuration", std::nanf("")),
 	                        P::Text("Particle", "NoSuchEffect")});
 	EXPECT_EQ(rZone.GetType(), Zone::TYPE_Strong);
 	EXPECT_EQ(rZone.GetRequiredSize(), Zone::ANY_SIZE);
 	EXPECT_EQ(rZone.GetOnDuration(), -1.0f);
-	EXPECT_EQ(PropTest::ErrorLog().size(), 4u);
+	EXPECT_EQ(oLog.Errors().size(), 4u);
 	// The refused type blows as the default one.
 	APlomEntity& rHero = Hero();
 	Place(rHero, Centre(rZone));

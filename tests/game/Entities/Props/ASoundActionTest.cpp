@@ -12,6 +12,7 @@
 #include "game/Entities/APropNeighbours.h"
 #include "tests/game/Entities/Props/PropTestSupport.h"
 #include "tests/game/Sound/SoundRecorders.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -140,11 +141,11 @@ TEST_F(ASoundActionTest, AOneShotPlaysOnEveryMessageALoopStartsOnceUntilReset)
 
 TEST_F(ASoundActionTest, WithoutItsSoundActionParameterTheActionDoesNothing)
 {
-	PropTest::LogCapture oLog;
+	VarenTest::LogCapture oLog;
 	ASoundAction& rAction = Make({P::Int("Unrelated", 1)});
 	EXPECT_EQ(rAction.GetRecord(), nullptr);
-	ASSERT_EQ(PropTest::ErrorLog().size(), 1u);
-	EXPECT_NE(PropTest::ErrorLog()[0].find("no sound-action parameter"), std::string::npos);
+	ASSERT_EQ(oLog.Errors().size(), 1u);
+	EXPECT_NE(oLog.Errors()[0].find("no sound-action parameter"), std::string::npos);
 	Send(rAction, 1);
 	rAction.OnReset(nullptr);
 	EXPECT_TRUE(m_oSound.m_vecCalls.empty());

@@ -1,27 +1,11 @@
 #include "tests/game/Entities/Props/PropTestSupport.h"
 
-#include "engine/Varen/TUtil.h"
 #include "game/Entities/AEntityIOPacket.h"
 #include "tests/game/IO/GameTestContainers.h"
 
 namespace PropTest {
 
-namespace {
-
-void KeepErrors(TINT a_iLevel, const TCHAR* a_szMessage)
-{
-	if (a_iLevel == 2) ErrorLog().push_back(a_szMessage);
-}
-
-} // namespace
-
 std::vector<std::string>& MessageLog()
-{
-	static std::vector<std::string> s_vecLog;
-	return s_vecLog;
-}
-
-std::vector<std::string>& ErrorLog()
 {
 	static std::vector<std::string> s_vecLog;
 	return s_vecLog;
@@ -32,10 +16,6 @@ void ALoggingTarget::OnMessage(ABaseEntity*, AEntityIOPacket* a_pPacket)
 	MessageLog().push_back("T" + std::to_string(GetID()) + ":" + std::to_string(a_pPacket->GetMessage()) + "/" +
 	                       std::to_string(a_pPacket->GetParam()));
 }
-
-LogCapture::LogCapture() : m_fnPrevious(Varen::TUtil::SetLogSink(KeepErrors)) { ErrorLog().clear(); }
-
-LogCapture::~LogCapture() { Varen::TUtil::SetLogSink(m_fnPrevious); }
 
 const AEntityLoader::EntityData& Records::Make(const VarenFormats::PlacedEntityBuilder::Entity& a_rEntity)
 {

@@ -1,6 +1,6 @@
 #pragma once
 // Shared fixtures of the level-scripting tests: placed records built in memory, targets that log
-// what reaches them and a log sink that keeps Error lines.
+// what reaches them.
 
 #include <memory>
 #include <string>
@@ -16,24 +16,12 @@ namespace PropTest {
 
 // Every message that reaches a logging target, as "T<id>:<message>/<param>", in order.
 std::vector<std::string>& MessageLog();
-// Error lines logged while a LogCapture lives.
-std::vector<std::string>& ErrorLog();
 
 class ALoggingTarget : public EntityTest::ATestEntity
 {
 public:
 	explicit ALoggingTarget(TINT a_iID) { SetID(a_iID); }
 	void OnMessage(ABaseEntity* a_pCaller, AEntityIOPacket* a_pPacket) override;
-};
-
-class LogCapture
-{
-public:
-	LogCapture();
-	~LogCapture();
-
-private:
-	Varen::TUtil::LogSink m_fnPrevious;
 };
 
 // Placed records held in loaded containers for as long as the builder lives.
