@@ -367,11 +367,6 @@ public:
 		m_pHero = s_pHero = TNULL;
 	}
 
-	void Tick(SYSTEM a_eSystem, TFLOAT a_fDeltaTime) override
-	{
-		AGameStateServices::Tick(a_eSystem, a_fDeltaTime);
-		if (a_eSystem == SYSTEM_Players) m_pHero->UpdateInput(a_fDeltaTime, 0);
-	}
 	// Up is -y: resting on the floor, about minus the hero's radius.
 	TFLOAT GetHeroHeight() const { return m_pHero->GetBodyPosition().y; }
 	TBOOL HasPlayerManager() override { return TTRUE; }
