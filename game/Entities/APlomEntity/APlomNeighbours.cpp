@@ -19,6 +19,7 @@
 #include "game/Entities/APropWaterHydrant.h"
 // ---- End of the grass bombs and paint bots ----
 
+#include "engine/Render/TRender.h"
 #include "engine/Render/TViewport.h"
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/TParticleSystem/TParticleEffectManager.h"
@@ -1538,6 +1539,12 @@ void APlomNeighbours::SetXUITextPresenters(void* a_pElement, const TWCHAR* a_szT
 void APlomNeighbours::StopXUITimeline(void* a_pElement)
 {
 	if (a_pElement != TNULL) PlomXUIElement(a_pElement)->StopTimeline();
+}
+
+TBOOL APlomNeighbours::IsWidescreen()
+{
+	Varen::TRender* pRender = Varen::TRender::GetSingleton();
+	return pRender == TNULL || pRender->GetAspectMode() == Varen::TRender::ASPECT_16X9;
 }
 
 TFLOAT APlomNeighbours::GetXUICanvasX()

@@ -571,8 +571,8 @@ public:
 	virtual void ResetXUITimeline(void* a_pTimeline);
 	// The x of the UI system's canvas (0 without one).
 	virtual TFLOAT GetXUICanvasX();
-	// Not built yet: TRender::GetScreenAspect is 1 (16:9).
-	virtual TBOOL IsWidescreen() { return TTRUE; }
+	// TRender's aspect mode is 16:9 (true without a render object).
+	virtual TBOOL IsWidescreen();
 	// Not built yet: APlomHud::GetZJumpMeter (the single-player HUD's meter, null otherwise) and
 	// APlomHud::GetZJumpMeterLength (the time of its timeline frame "Stop").
 	virtual void* GetZJumpMeter() { return TNULL; }
