@@ -15,10 +15,13 @@
 #include "game/Cameras/ACameraManager.h"
 #include "game/Cameras/ACameraPlayers.h"
 #include "game/Cheats/ACheatManager.h"
+#include "game/Entities/APlomEntity/APlomAnimationComponent.h"
+#include "game/Entities/APlomEntity/APlomAnimationTable.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AInGameState.h"
 #include "game/Input/APlomInputMap.h"
+#include "game/Render/AModelInstance2.h"
 
 using namespace Varen;
 
@@ -359,11 +362,34 @@ TBOOL APlomFollowCamera::UpdateOverhead(const TVector4& a_rvPivot, TVector4& a_r
 	return TTRUE;
 }
 
-TBOOL APlomFollowCamera::UpdateAnimationCamera(const TVector4& /*a_rvPivot*/, TVector4& /*a_rvTarget*/,
-                                               TQuaternion& /*a_rqRotation*/) const
+TBOOL APlomFollowCamera::UpdateAnimationCamera(const TVector4& a_rvPivot, TVector4& a_rvTarget,
+                                               TQuaternion& a_rqRotation) const
 {
-	// Not built yet: APlomAnimationComponent::ms_iCameraBone and GetCurrentAnimData's camera flag
-	// (value 2): the hero animation publishes neither, so no animation carries a camera and the
-	// handler declines.
-	return TFALSE;
+	if (m_pPlom == TNULL || m_pPlom->GetAnimationComponent() == TNULL) return TFALSE;
+	const APlomAnimationComponent& rAnimation = *m_pPlom->GetAnimationComponent();
+	const AModelInstance2* pModel = rAnimation.GetModelInstance();
+	const PlomAnimation* pRecord = rAnimation.GetCurrentAnim();
+	if (pModel == TNULL || (pModel->GetFlags() & AModelInstance2::FLAG_Visible) == 0) return TFALSE;
+	if (pRecord == TNULL || (pRecord->m_uiFlags & PlomAnimation::FLAG_CAMERA) == 0) return TFALSE;
+	TMatrix44 mBone;
+	if (APlomAnimationComponent::ms_iCameraBone < 0 ||
+	    !pModel->GetBoneWorldMatrix(APlomAnimationComponent::ms_iCameraBone, mBone))
+		return TFALSE;
+
+	TVector4 vPoint = PointAlong(a_rvPivot, HorizontalDirection(a_rvPivot, a_rvTarget), ms_fAnimCamDistance);
+	vPoint.y -= ms_fAnimCamHeight;
+	TVector4 vDir = vPoint - a_rvPivot;
+	const TFLOAT fLength = vDir.NormaliseMag();
+	TBOOL bHit = TFALSE;
+	a_rvTarget = PointAlong(a_rvPivot, vDir, ProbeFreeLength(a_rvPivot, vDir, fLength, &bHit));
+
+	TVector4 vLook = a_rvPivot;
+	vLook.y -= ms_fAnimLookHeight;
+	if (bHit) vLook = mBone.GetTranslation();
+	TMatrix44 mLook = TMatrix44::IDENTITY;
+	mLook.SetTranslation(a_rvTarget);
+	mLook.LookAtTarget(vLook.AsVector3(), a_rvTarget.AsVector3());
+	TMatrix44::ToQuaternion(a_rqRotation, mLook);
+	a_rqRotation.AsVector4().Normalise4();
+	return TTRUE;
 }

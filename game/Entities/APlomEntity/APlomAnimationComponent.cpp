@@ -35,6 +35,7 @@ TINT16 APlomAnimationComponent::ms_iBoneSBBase = -1;
 TINT16 APlomAnimationComponent::ms_iBoneSBBody = -1;
 TINT16 APlomAnimationComponent::ms_iBoneEffect1 = -1;
 TINT16 APlomAnimationComponent::ms_iBoneEffect2 = -1;
+TINT16 APlomAnimationComponent::ms_iCameraBone = -1;
 TBOOL APlomAnimationComponent::ms_bShieldMaterialReady = TFALSE;
 
 namespace {

@@ -116,6 +116,9 @@ public:
 	static TINT16 GetBoneEffect1() { return ms_iBoneEffect1; }
 	static TINT16 GetBoneEffect2() { return ms_iBoneEffect2; }
 	static Varen::TSkeleton* GetCharacterSkeleton() { return ms_pSkeletonChar; }
+	// Bone the follow camera looks at while a record with a camera plays; -1 for none. No
+	// skeleton of the game names one, so it stays -1 unless set.
+	static TINT16 ms_iCameraBone;
 
 private:
 	// Construction steps: models, materials, the shared skeleton look-ups.

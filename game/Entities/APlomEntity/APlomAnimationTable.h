@@ -24,6 +24,8 @@ struct PlomAnimation
 	{
 		// While it plays on the shown character, the hero's model centre is its body bone.
 		FLAG_BODYCENTRE = 0x1,
+		// The record carries a camera: the follow camera looks at the hero's camera bone.
+		FLAG_CAMERA = 0x2,
 		// The eye overlay becomes the angered eyes while the eye mode is 1.
 		FLAG_ANGEREDEYES = 0x4,
 	};

@@ -769,11 +769,26 @@ void APlomEntity::RenderShockwaveCallback(void* a_pHero)
 	static_cast<APlomEntity*>(a_pHero)->RenderShockwave();
 }
 
+TFLOAT APlomEntity::GetShockwaveDrawAlpha() const
+{
+	const TFLOAT fFade = (1.0f - SHOCKWAVE_FADE_FRACTION) * m_fShockwaveDuration;
+	if (m_fShockwaveTime >= fFade || fFade <= 0.0f) return m_fShockwaveAlpha;
+	return Varen::TMath::Lerp(0.0f, m_fShockwaveAlpha, m_fShockwaveTime / fFade);
+}
+
 void APlomEntity::RenderShockwave()
 {
-	// Not built yet: ARenderer's global alpha and fade fraction, which fade the wave out over its
-	// end; the distortion draws at full strength until the wave ends.
-	if (m_fShockwaveTime > 0.0f && m_pShockwaveModel != TNULL) m_pShockwaveModel->Render();
+	if (m_fShockwaveTime <= 0.0f || m_pShockwaveModel == TNULL) return;
+	Varen::TModelInstance* pEngine = m_pShockwaveModel->GetModelInstance();
+	if (pEngine == TNULL) return m_pShockwaveModel->Render();
+	// The instance's alpha is what the model render hands the render context.
+	const TFLOAT fSavedAlpha = pEngine->GetAlpha();
+	const TBOOL bSavedBlend = pEngine->IsAlphaBlendEnabled();
+	pEngine->SetAlpha(GetShockwaveDrawAlpha());
+	pEngine->EnableAlphaBlend(TTRUE);
+	m_pShockwaveModel->Render();
+	pEngine->SetAlpha(fSavedAlpha);
+	pEngine->EnableAlphaBlend(bSavedBlend);
 }
 
 TVector4 APlomEntity::GetBodyPosition() const

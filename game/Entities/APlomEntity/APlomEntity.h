@@ -494,12 +494,17 @@ public:
 	Varen::TParticleEffectInstance* GetEffectInstance(TINT a_iSlot) const;
 	TFLOAT GetShockwaveTime() const { return m_fShockwaveTime; }
 	TFLOAT GetShockwaveAlpha() const { return m_fShockwaveAlpha; }
+	// The alpha the wave draws with: its start alpha, fading linearly to 0 over the last
+	// (1 - SHOCKWAVE_FADE_FRACTION) of its duration.
+	TFLOAT GetShockwaveDrawAlpha() const;
 	const Varen::TVector4& GetShockwavePosition() const { return m_vShockwavePosition; }
 	// The "distort_wave.txs" instance drawing the wave; null without the model factory.
 	AModelInstance2* GetShockwaveModel() const { return m_pShockwaveModel; }
 	Varen::TTexture* GetShockwaveTexture() const { return m_pShockwaveTexture; }
 	static constexpr const TCHAR* SHOCKWAVE_MODEL = "distort_wave.txs";
 	static constexpr const TCHAR* SHOCKWAVE_TEXTURE = "shockwave_noise.tga";
+	// Fraction of the wave drawn at full alpha before it starts fading out.
+	static constexpr TFLOAT SHOCKWAVE_FADE_FRACTION = 0.5f;
 
 	// Draw hook of the players' render pass: threads, then the ribbon trail and the animation.
 	void Render();

@@ -75,6 +75,11 @@ public:
 	{
 		return a_rCamera.UpdateFirstPerson(a_rvPivot, a_rvTarget);
 	}
+	static TBOOL AnimationCamera(APlomFollowCamera& a_rCamera, const Varen::TVector4& a_rvPivot,
+	                             Varen::TVector4& a_rvTarget, Varen::TQuaternion& a_rqRotation)
+	{
+		return a_rCamera.UpdateAnimationCamera(a_rvPivot, a_rvTarget, a_rqRotation);
+	}
 	static TBOOL Overhead(APlomFollowCamera& a_rCamera, const Varen::TVector4& a_rvPivot, Varen::TVector4& a_rvTarget)
 	{
 		return a_rCamera.UpdateOverhead(a_rvPivot, a_rvTarget);

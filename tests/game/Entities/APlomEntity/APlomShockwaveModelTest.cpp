@@ -87,3 +87,25 @@ TEST_F(APlomShockwaveModelTest, TheWaveModelStandsOnTheContactAlongTheNormalAndG
 		EXPECT_FLOAT_EQ(Placement(pWave).GetTranslation().y, -0.4f);
 	}
 }
+
+// The wave draws at its start alpha for the first half and fades linearly to 0 over the second.
+TEST_F(APlomShockwaveModelTest, TheWaveFadesOutOverTheSecondHalf)
+{
+	APlomEntity* pHero = CreateHero();
+	ASSERT_NE(pHero, nullptr);
+	pHero->StartShockwave(TVector4(0, 0, 0, 1), TVector4(0, 1, 0, 0), 2.0f, 0.8f, TFALSE);
+	EXPECT_FLOAT_EQ(pHero->GetShockwaveDrawAlpha(), 0.8f);
+	const float fFade = (1.0f - APlomEntity::SHOCKWAVE_FADE_FRACTION) * 2.0f;
+	float fLast = 0.8f;
+	for (int iFrame = 0; pHero->GetShockwaveTime() > 0.0f && iFrame < 200; iFrame++) {
+		SCOPED_TRACE(iFrame);
+		pHero->OnUpdate(1.0f / 60.0f);
+		const float fTime = pHero->GetShockwaveTime();
+		if (fTime <= 0.0f) break;
+		const float fAlpha = pHero->GetShockwaveDrawAlpha();
+		EXPECT_NEAR(fAlpha, fTime >= fFade ? 0.8f : 0.8f * fTime / fFade, 1e-5f);
+		EXPECT_LE(fAlpha, fLast);
+		fLast = fAlpha;
+	}
+	EXPECT_LT(fLast, 0.05f) << "faded out by the end";
+}
