@@ -24,7 +24,7 @@ struct THEORAPLAY_Io
 
 // Output pixel layouts. Only IYUV: the Y plane (width × height bytes), then the U plane and the
 // V plane ((width/2) × (height/2) bytes each), rows packed without padding.
-enum THEORAPLAY_VideoFormat
+enum THEORAPLAY_VideoFormat : int
 {
 	THEORAPLAY_VIDFMT_IYUV = 1,
 };

@@ -64,11 +64,12 @@ public:
 		oInfo.aspect_numerator = 1;
 		oInfo.aspect_denominator = 1;
 		oInfo.colorspace = TH_CS_ITU_REC_470BG;
-		oInfo.pixel_fmt = TH_PF_420;
+		oInfo.pixel_fmt = a_rSpec.m_bFullChroma ? TH_PF_444 : TH_PF_420;
 		oInfo.quality = OGG_CLIP_THEORA_QUALITY;
 		m_pEncoder = th_encode_alloc(&oInfo);
 		m_uiFrameWidth = oInfo.frame_width;
 		m_uiFrameHeight = oInfo.frame_height;
+		m_uiChromaShift = a_rSpec.m_bFullChroma ? 0 : 1;
 		th_info_clear(&oInfo);
 		ogg_stream_init(&m_oStream, static_cast<int>(a_rSpec.m_uiSerial));
 	}
@@ -102,7 +103,9 @@ public:
 	void EncodeFrames(std::vector<OggClipPage>& a_rPages)
 	{
 		std::vector<uint8_t> vecLuma(size_t(m_uiFrameWidth) * m_uiFrameHeight);
-		std::vector<uint8_t> vecU(size_t(m_uiFrameWidth / 2) * (m_uiFrameHeight / 2));
+		uint32_t uiChromaWidth = m_uiFrameWidth >> m_uiChromaShift;
+		uint32_t uiChromaHeight = m_uiFrameHeight >> m_uiChromaShift;
+		std::vector<uint8_t> vecU(size_t(uiChromaWidth) * uiChromaHeight);
 		std::vector<uint8_t> vecV(vecU.size());
 		uint8_t uiY, uiU, uiV;
 		OggClipColourToYUV(m_rSpec.m_uiColourRGB, uiY, uiU, uiV);
@@ -111,8 +114,8 @@ public:
 
 		th_ycbcr_buffer aPlanes;
 		aPlanes[0] = {static_cast<int>(m_uiFrameWidth), static_cast<int>(m_uiFrameHeight), static_cast<int>(m_uiFrameWidth), vecLuma.data()};
-		aPlanes[1] = {static_cast<int>(m_uiFrameWidth / 2), static_cast<int>(m_uiFrameHeight / 2), static_cast<int>(m_uiFrameWidth / 2), vecU.data()};
-		aPlanes[2] = {static_cast<int>(m_uiFrameWidth / 2), static_cast<int>(m_uiFrameHeight / 2), static_cast<int>(m_uiFrameWidth / 2), vecV.data()};
+		aPlanes[1] = {static_cast<int>(uiChromaWidth), static_cast<int>(uiChromaHeight), static_cast<int>(uiChromaWidth), vecU.data()};
+		aPlanes[2] = {static_cast<int>(uiChromaWidth), static_cast<int>(uiChromaHeight), static_cast<int>(uiChromaWidth), vecV.data()};
 
 		for (uint32_t uiFrame = 0; uiFrame < m_rSpec.m_uiFrames; ++uiFrame)
 		{
@@ -149,6 +152,7 @@ private:
 	ogg_stream_state m_oStream;
 	uint32_t m_uiFrameWidth = 0;
 	uint32_t m_uiFrameHeight = 0;
+	uint32_t m_uiChromaShift = 1;
 };
 
 class OggClipVorbis
