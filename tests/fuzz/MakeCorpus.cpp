@@ -23,7 +23,8 @@
 // fonts files and font assets, each followed by a texture-section container, into
 // <folder>/guifonts, and choice streams of the XUI controls target into <folder>/xuicontrols,
 // and XUI string tables into <folder>/xus, and the audio kit's event projects and sample banks,
-// written by kitpack from a description, into <folder>/kitproject and <folder>/kitbank.
+// written by kitpack from a description, into <folder>/kitproject and <folder>/kitbank, and Ogg
+// movie clips (with and without sound, chained, cut short) into <folder>/movie.
 
 #include <algorithm>
 #include <array>
@@ -50,6 +51,7 @@
 #include "tools/formats/IOTemplateWriter.h"
 #include "tools/formats/KitPack.h"
 #include "tools/formats/KitPackText.h"
+#include "tools/formats/OggClipWriter.h"
 #include "tools/formats/PaintableBlockWriter.h"
 #include "tools/formats/ProjectileDataWriter.h"
 #include "tools/formats/LightingDataWriter.h"
@@ -1887,6 +1889,21 @@ int main(int argc, char** argv)
 		bOk &= Write(oRoot / "kitproject" / "empty", VarenFormats::WriteKitProject(VarenFormats::KitPackProject()));
 		bOk &= Write(oRoot / "kitbank" / "bank", VarenFormats::WriteKitBank(oKit.m_vecBanks.at(0)));
 		bOk &= Write(oRoot / "kitbank" / "empty", VarenFormats::WriteKitBank(VarenFormats::KitPackBank()));
+	}
+	std::filesystem::create_directories(oRoot / "movie");
+	{
+		VarenFormats::OggClipSpec oClip;
+		oClip.m_uiFrames = 4;
+		oClip.m_fToneSeconds = 0.3f;
+		const Bytes vecClip = VarenFormats::WriteOggClip(oClip);
+		VarenFormats::OggClipSpec oLarger = oClip;
+		oLarger.m_uiWidth = 96;
+		oLarger.m_uiHeight = 64;
+		oLarger.m_fToneSeconds = 0.0f;
+		bOk &= Write(oRoot / "movie" / "clip", vecClip);
+		bOk &= Write(oRoot / "movie" / "video", VarenFormats::WriteOggClip(oLarger));
+		bOk &= Write(oRoot / "movie" / "chained", VarenFormats::WriteChainedOggClip(oClip, oLarger));
+		bOk &= Write(oRoot / "movie" / "cut", VarenFormats::TruncateOggClip(vecClip, 5));
 	}
 	return bOk ? 0 : 1;
 }
