@@ -1,8 +1,9 @@
 // The decoder's worker: demultiplexes the Ogg pages, reads the Theora and Vorbis headers of
-// each chained part, and decodes into the shared queues. Frames and packets are C-heap blocks.
+// each chained part, and decodes into the shared queues.
 
 #include "engine/Varen/TUtil.h"
 #include "platform/movie/MovieDecoderState.h"
+#include "platform/movie/MovieFrameCache.h"
 
 #include <ogg/ogg.h>
 #include <theora/theoradec.h>
@@ -281,7 +282,7 @@ bool MovieWorker::EmitVideo(ogg_int64_t a_iGranule)
 	uint32_t uiHeight = rInfo.pic_height & ~1u;
 	size_t uiLumaSize = size_t(uiWidth) * uiHeight;
 	size_t uiChromaSize = size_t(uiWidth / 2) * (uiHeight / 2);
-	auto* pFrame = static_cast<THEORAPLAY_VideoFrame*>(std::malloc(sizeof(THEORAPLAY_VideoFrame) + uiLumaSize + 2 * uiChromaSize));
+	auto* pFrame = static_cast<THEORAPLAY_VideoFrame*>(MovieDecoder::AllocateFrameBlock(sizeof(THEORAPLAY_VideoFrame) + uiLumaSize + 2 * uiChromaSize));
 	if (pFrame == nullptr)
 	{
 		m_eEnd = EndReason::NO_MEMORY;

@@ -2,6 +2,7 @@
 
 #include "engine/Varen/TUtil.h"
 #include "platform/movie/MovieDecoderState.h"
+#include "platform/movie/MovieFrameCache.h"
 
 #include <cstdlib>
 
@@ -40,7 +41,7 @@ void FreeQueues(THEORAPLAY_Decoder& a_rDecoder)
 	while (a_rDecoder.m_pVideoHead != nullptr)
 	{
 		THEORAPLAY_VideoFrame* pNext = a_rDecoder.m_pVideoHead->next;
-		std::free(a_rDecoder.m_pVideoHead);
+		MovieDecoder::FreeFrameBlock(a_rDecoder.m_pVideoHead);
 		a_rDecoder.m_pVideoHead = pNext;
 	}
 	while (a_rDecoder.m_pAudioHead != nullptr)
@@ -162,11 +163,11 @@ const THEORAPLAY_AudioPacket* THEORAPLAY_getAudio(THEORAPLAY_Decoder* decoder)
 	return pPacket;
 }
 
-// Frames and packets are single C-heap blocks (the record, then its samples or pixels): the
-// worker allocates them off the main thread.
+// Frames and packets are single blocks, the record then its pixels or samples, made by the
+// worker off the main thread: pictures from the frame cache, sound from the C heap.
 void THEORAPLAY_freeVideo(const THEORAPLAY_VideoFrame* frame)
 {
-	std::free(const_cast<THEORAPLAY_VideoFrame*>(frame));
+	MovieDecoder::FreeFrameBlock(const_cast<THEORAPLAY_VideoFrame*>(frame));
 }
 
 void THEORAPLAY_freeAudio(const THEORAPLAY_AudioPacket* packet)

@@ -119,7 +119,8 @@ public:
 
 		for (uint32_t uiFrame = 0; uiFrame < m_rSpec.m_uiFrames; ++uiFrame)
 		{
-			std::fill(vecLuma.begin(), vecLuma.end(), uiY);
+			if (m_rSpec.m_bMovingWaves) DrawWaves(vecLuma.data(), uiFrame);
+			else std::fill(vecLuma.begin(), vecLuma.end(), uiY);
 			if (m_rSpec.m_bDrawFrameNumber) DrawFrameNumber(vecLuma.data(), uiFrame);
 			th_encode_ycbcr_in(m_pEncoder, aPlanes);
 			int iLast = uiFrame + 1 == m_rSpec.m_uiFrames ? 1 : 0;
@@ -132,6 +133,19 @@ public:
 	}
 
 private:
+	// Two crossing sine waves from the sums of a column and a row table, moving with the frame.
+	void DrawWaves(uint8_t* a_pLuma, uint32_t a_uiFrame) const
+	{
+		std::vector<float> vecColumns(m_uiFrameWidth), vecRows(m_uiFrameHeight);
+		for (uint32_t x = 0; x < m_uiFrameWidth; ++x) vecColumns[x] = 54.0f * std::sin(0.05f * x + 0.2f * a_uiFrame);
+		for (uint32_t y = 0; y < m_uiFrameHeight; ++y) vecRows[y] = 54.0f * std::sin(0.07f * y - 0.1f * a_uiFrame);
+		for (uint32_t y = 0; y < m_uiFrameHeight; ++y)
+		{
+			uint8_t* pRow = a_pLuma + size_t(y) * m_uiFrameWidth;
+			for (uint32_t x = 0; x < m_uiFrameWidth; ++x) pRow[x] = static_cast<uint8_t>(125.5f + vecColumns[x] + vecRows[y]);
+		}
+	}
+
 	void DrawFrameNumber(uint8_t* a_pLuma, uint32_t a_uiFrame) const
 	{
 		uint32_t uiBlockWidth = m_rSpec.m_uiWidth / OGG_CLIP_MARK_BITS;

@@ -24,6 +24,7 @@ struct OggClipSpec
 	uint32_t m_uiColourRGB = 0x3060A0; // 0xRRGGBB, studio-range BT.601 in the stream
 	bool m_bDrawFrameNumber = true;
 	bool m_bFullChroma = false; // 4:4:4 pixels instead of 4:2:0
+	bool m_bMovingWaves = false; // drifting luma waves in place of the flat luma
 
 	float m_fToneSeconds = 0.0f; // 0: no audio stream
 	float m_fToneHz = 440.0f;
