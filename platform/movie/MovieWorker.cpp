@@ -209,6 +209,17 @@ void MovieWorker::OpenDecoders(bool a_bTheora, bool a_bVorbis)
 		vorbis_block_init(&m_oVorbisDsp, &m_oVorbisBlock);
 		m_bVorbis = true;
 	}
+	// A stream that is not decoded takes no more pages.
+	if (m_bTheoraStream && m_pTheora == nullptr)
+	{
+		ogg_stream_clear(&m_oTheoraStream);
+		m_bTheoraStream = false;
+	}
+	if (m_bVorbisStream && !m_bVorbis)
+	{
+		ogg_stream_clear(&m_oVorbisStream);
+		m_bVorbisStream = false;
+	}
 }
 
 void MovieWorker::RoutePage(ogg_page& a_rPage)

@@ -5,6 +5,7 @@
 #include "platform/movie/MovieFrameCache.h"
 
 #include <cstdlib>
+#include <system_error>
 
 namespace {
 
@@ -80,7 +81,17 @@ THEORAPLAY_Decoder* THEORAPLAY_startDecode(THEORAPLAY_Io* io, unsigned int maxfr
 	THEORAPLAY_Decoder* pDecoder = new THEORAPLAY_Decoder;
 	pDecoder->m_pIo = io;
 	pDecoder->m_uiMaxFrames = maxframes;
-	pDecoder->m_oWorker = std::thread(MovieDecoder::RunWorker, pDecoder);
+	try
+	{
+		pDecoder->m_oWorker = std::thread(MovieDecoder::RunWorker, pDecoder);
+	}
+	catch (const std::system_error&)
+	{
+		delete pDecoder;
+		ReleaseDecoder();
+		Refuse(io, "no worker thread could be started");
+		return nullptr;
+	}
 	return pDecoder;
 }
 
