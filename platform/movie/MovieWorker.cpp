@@ -17,6 +17,8 @@ namespace {
 
 constexpr int MOVIE_READ_SIZE = 16 * 1024;
 constexpr int MOVIE_HEADER_PACKETS = 3;
+// Picture data read ahead of a full picture queue so that the sound keeps coming.
+constexpr long MOVIE_READ_AHEAD_BYTES = 8 << 20;
 
 class MovieWorker
 {
@@ -45,7 +47,8 @@ private:
 	bool DecodeVideoPacket(ogg_packet& a_rPacket);
 	bool EmitVideo(ogg_int64_t a_iGranule);
 	bool EmitAudio(float** a_ppPcm, int a_iFrames);
-	bool WaitForRoom(bool a_bVideo);
+	enum class Room { HALT, ROOM, AUDIO_DRY };
+	Room WaitForRoom(bool a_bVideo, bool a_bOrAudioDry = false);
 	void Publish(THEORAPLAY_VideoFrame* a_pFrame);
 	void Publish(THEORAPLAY_AudioPacket* a_pPacket);
 	void End();
@@ -254,14 +257,14 @@ void MovieWorker::ClearChain()
 	m_bTheoraStream = m_bVorbisStream = false;
 }
 
-bool MovieWorker::WaitForRoom(bool a_bVideo)
+// Waits until the queue has room, or with a_bOrAudioDry until the audio queue is empty.
+MovieWorker::Room MovieWorker::WaitForRoom(bool a_bVideo, bool a_bOrAudioDry)
 {
 	std::unique_lock<std::mutex> oLock(m_rDecoder.m_oLock);
-	m_rDecoder.m_oRoom.wait(oLock, [&] {
-		unsigned int uiQueued = a_bVideo ? m_rDecoder.m_uiVideoCount : m_rDecoder.m_uiAudioCount;
-		return m_rDecoder.m_bHalt || uiQueued < m_rDecoder.m_uiMaxFrames;
-	});
-	return !m_rDecoder.m_bHalt;
+	auto HasRoom = [&] { return (a_bVideo ? m_rDecoder.m_uiVideoCount : m_rDecoder.m_uiAudioCount) < m_rDecoder.m_uiMaxFrames; };
+	m_rDecoder.m_oRoom.wait(oLock, [&] { return m_rDecoder.m_bHalt || HasRoom() || (a_bOrAudioDry && m_rDecoder.m_uiAudioCount == 0); });
+	if (m_rDecoder.m_bHalt) return Room::HALT;
+	return HasRoom() ? Room::ROOM : Room::AUDIO_DRY;
 }
 
 void MovieWorker::Publish(THEORAPLAY_VideoFrame* a_pFrame)
@@ -381,6 +384,8 @@ bool MovieWorker::EmitAudio(float** a_ppPcm, int a_iFrames)
 bool MovieWorker::DecodeLoop()
 {
 	bool bVideo = m_rDecoder.m_bHasVideo;
+	bool bPartEnd = false;  // no more pages for this part: the end of the file, or oPage holds the next part's first
+	bool bNextPart = false;
 	ogg_page oPage;
 	ogg_packet oPacket;
 	for (;;)
@@ -392,7 +397,7 @@ bool MovieWorker::DecodeLoop()
 			int iFrames = vorbis_synthesis_pcmout(&m_oVorbisDsp, &ppPcm);
 			if (iFrames > 0)
 			{
-				if (!bVideo && !WaitForRoom(false)) return false;
+				if (!bVideo && WaitForRoom(false) == Room::HALT) return false;
 				if (!EmitAudio(ppPcm, iFrames)) return false;
 				vorbis_synthesis_read(&m_oVorbisDsp, iFrames);
 				continue;
@@ -405,26 +410,39 @@ bool MovieWorker::DecodeLoop()
 		}
 		if (m_pTheora != nullptr)
 		{
-			if (!WaitForRoom(true)) return false;
-			if (ogg_stream_packetout(&m_oTheoraStream, &oPacket) > 0)
+			// With the pictures queued in full and the sound run dry, pages are read on for the
+			// sound, the pictures' packets kept, up to a bound.
+			bool bReadAhead = m_bVorbis && !bPartEnd &&
+			                  m_oTheoraStream.body_fill - m_oTheoraStream.body_returned < MOVIE_READ_AHEAD_BYTES;
+			Room eRoom = WaitForRoom(true, bReadAhead);
+			if (eRoom == Room::HALT) return false;
+			if (eRoom == Room::ROOM && ogg_stream_packetout(&m_oTheoraStream, &oPacket) > 0)
 			{
 				if (!DecodeVideoPacket(oPacket)) return false;
 				continue;
 			}
 		}
-		if (!NextPage(oPage)) return m_eEnd == EndReason::END;
-		if (!ogg_page_bos(&oPage))
+		if (bPartEnd)
 		{
-			RoutePage(oPage);
+			if (!bNextPart) return true;
+
+			// A chained part: its streams replace the current ones, its times follow on.
+			bPartEnd = bNextPart = false;
+			ClearChain();
+			m_uiChainStartMs = std::max(m_uiVideoEndMs, m_uiAudioEndMs);
+			if (!StartChain(oPage)) return false;
+			OpenDecoders(bVideo, m_rDecoder.m_bHasAudio);
+			if (bVideo && m_pTheora == nullptr) return true;
 			continue;
 		}
-
-		// A chained part: its streams replace the current ones, its times follow on.
-		ClearChain();
-		m_uiChainStartMs = std::max(m_uiVideoEndMs, m_uiAudioEndMs);
-		if (!StartChain(oPage)) return false;
-		OpenDecoders(bVideo, m_rDecoder.m_bHasAudio);
-		if (bVideo && m_pTheora == nullptr) return true;
+		if (!NextPage(oPage))
+		{
+			if (m_eEnd != EndReason::END || m_rDecoder.m_bHalt) return false;
+			bPartEnd = true;
+			continue;
+		}
+		if (ogg_page_bos(&oPage)) bPartEnd = bNextPart = true;
+		else RoutePage(oPage);
 	}
 }
 

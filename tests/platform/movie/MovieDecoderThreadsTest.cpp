@@ -36,6 +36,34 @@ TEST(MovieDecoderThreads, QueueStopsAtMaxFramesAndStopJoinsTheWaitingWorker)
 	EXPECT_EQ(oSource.m_iCloses, 1);
 }
 
+// The sound is not held back by a full picture queue, and no picture is lost for it.
+TEST(MovieDecoderThreads, SoundKeepsComingWhileThePictureQueueIsFull)
+{
+	// Three seconds: the sound spans several pages, each after the pictures of its time.
+	VarenFormats::OggClipSpec oSpec = TestClip();
+	oSpec.m_uiFrames = 30;
+	oSpec.m_fToneSeconds = 3.0f;
+	MemorySource oSource(VarenFormats::WriteOggClip(oSpec));
+	THEORAPLAY_Decoder* pDecoder = THEORAPLAY_startDecode(oSource.Io(), 2, THEORAPLAY_VIDFMT_IYUV);
+	ASSERT_NE(pDecoder, nullptr);
+
+	int iAudioFrames = 0;
+	ASSERT_TRUE(WaitFor([&] {
+		while (const THEORAPLAY_AudioPacket* pPacket = THEORAPLAY_getAudio(pDecoder))
+		{
+			iAudioFrames += pPacket->frames;
+			THEORAPLAY_freeAudio(pPacket);
+		}
+		return iAudioFrames >= 3 * 44100 - 64;
+	}, std::chrono::seconds(10)));
+	EXPECT_EQ(THEORAPLAY_availableVideo(pDecoder), 2u);
+
+	MovieTest::Drained oOut = DrainMovie(pDecoder);
+	ASSERT_EQ(oOut.m_vecFrames.size(), 30u);
+	for (size_t i = 0; i < oOut.m_vecFrames.size(); ++i) EXPECT_EQ(oOut.m_vecFrames[i].m_iNumber, int(i));
+	THEORAPLAY_stopDecode(pDecoder);
+}
+
 TEST(MovieDecoderThreads, ThreeMoviesDecodeAtOnceAndAFourthIsRefused)
 {
 	const uint32_t aColours[] = {0xC02020, 0x20C020, 0x2020C0};
