@@ -88,6 +88,13 @@ uint32_t ClampMs(ogg_int64_t a_iMs)
 	return static_cast<uint32_t>(std::clamp<ogg_int64_t>(a_iMs, 0, UINT32_MAX));
 }
 
+// Start of frame a_iFrame (0 to 2^32) in milliseconds, exact and clamped to 32 bits.
+ogg_int64_t FrameMs(ogg_int64_t a_iFrame, const th_info& a_rInfo)
+{
+	unsigned __int128 uiMs = (unsigned __int128)a_iFrame * 1000u * a_rInfo.fps_denominator / a_rInfo.fps_numerator;
+	return ogg_int64_t(std::min<unsigned __int128>(uiMs, UINT32_MAX));
+}
+
 bool MovieWorker::NextPage(ogg_page& a_rPage)
 {
 	for (;;)
@@ -303,13 +310,15 @@ bool MovieWorker::EmitVideo(ogg_int64_t a_iGranule)
 		return false;
 	}
 
+	// A frame index from the stream may be anything; past UINT32_MAX it means no time.
 	ogg_int64_t iFrame = th_granule_frame(m_pTheora, a_iGranule);
 	if (iFrame < 0) iFrame = m_iFramesInChain;
+	iFrame = std::min<ogg_int64_t>(iFrame, UINT32_MAX);
 	m_iFramesInChain = iFrame + 1;
 	bool bRate = rInfo.fps_numerator != 0 && rInfo.fps_denominator != 0;
 	double dFps = bRate ? double(rInfo.fps_numerator) / rInfo.fps_denominator : 0.0;
-	ogg_int64_t iFrameMs = bRate ? iFrame * 1000 * rInfo.fps_denominator / rInfo.fps_numerator : 0;
-	ogg_int64_t iEndMs = bRate ? (iFrame + 1) * 1000 * rInfo.fps_denominator / rInfo.fps_numerator : 0;
+	ogg_int64_t iFrameMs = bRate ? FrameMs(iFrame, rInfo) : 0;
+	ogg_int64_t iEndMs = bRate ? FrameMs(iFrame + 1, rInfo) : 0;
 
 	pFrame->seqid = m_uiVideoSeq++;
 	pFrame->playms = ClampMs(m_uiChainStartMs + iFrameMs);
