@@ -32,8 +32,13 @@ TEST(MovieDecoderThreads, QueueStopsAtMaxFramesAndStopJoinsTheWaitingWorker)
 	ASSERT_TRUE(WaitFor([&] { return THEORAPLAY_availableVideo(pDecoder) == 3; }));
 
 	// The worker waits for room with frames and packets queued: stop ends it and frees them.
+	// A frame taken before outlives the decoder.
+	const THEORAPLAY_VideoFrame* pKept = THEORAPLAY_getVideo(pDecoder);
+	ASSERT_NE(pKept, nullptr);
 	THEORAPLAY_stopDecode(pDecoder);
 	EXPECT_EQ(oSource.m_iCloses, 1);
+	EXPECT_EQ(MovieTest::DescribeFrame(*pKept).m_iNumber, 1);
+	THEORAPLAY_freeVideo(pKept);
 }
 
 // The sound is not held back by a full picture queue, and no picture is lost for it.
