@@ -121,8 +121,8 @@ bool MovieWorker::NextPage(ogg_page& a_rPage)
 	}
 }
 
-// a_rPage is the part's first page (beginning of stream). Reads every header; on return the
-// page holds the first page that is not a header page's, already routed.
+// a_rPage is the part's first page (beginning of stream). Reads every header; the pages read
+// on the way are routed to their streams, so data packets after the headers stay queued.
 bool MovieWorker::StartChain(ogg_page& a_rPage)
 {
 	th_info_init(&m_oTheoraInfo);
