@@ -128,6 +128,10 @@ TBOOL AdvanceMovieFrames(THEORAPLAY_Decoder* a_pDecoder, const THEORAPLAY_VideoF
 {
 	while (a_rpFrame != TNULL && TINT32(a_uiClock - a_rpFrame->playms) > a_iFrameDuration) {
 		const THEORAPLAY_VideoFrame* pNext = THEORAPLAY_getVideo(a_pDecoder);
+		for (TUINT32 uiWait = 0; pNext == TNULL && uiWait < MOVIE_FRAME_WAIT_MS && THEORAPLAY_isDecoding(a_pDecoder); uiWait++) {
+			WaitForMovieWorker();
+			pNext = THEORAPLAY_getVideo(a_pDecoder);
+		}
 		if (pNext == TNULL) {
 			if (THEORAPLAY_isDecoding(a_pDecoder)) return TTRUE;
 			THEORAPLAY_freeVideo(a_rpFrame);

@@ -29,6 +29,8 @@ enum : TUINT32
 	MOVIE_MAX_BUFFERED_FRAMES = 30,
 	// Bytes of a formatted movie path.
 	MOVIE_PATH_SIZE = 256,
+	// Longest wait, in milliseconds, for a next picture while playing.
+	MOVIE_FRAME_WAIT_MS = 50,
 };
 
 // Opens a path ('\' or '/', any letter case) for reading; when that fails and a file system
@@ -63,9 +65,10 @@ void PreBufferMovie(THEORAPLAY_Decoder* a_pDecoder);
 TINT32 GetMovieFrameDuration(double a_dFrameRate);
 // Frees pictures more than a frame duration behind the clock, taking the next in their place,
 // so the picture kept is the first within one frame duration. When the decoder has no next
-// picture yet but still decodes, the late one stays (asked again at the next call): the
-// main thread never waits for the worker. False, with the picture freed and cleared, when
-// the movie has ended.
+// picture it is asked again while it still decodes, for at most MOVIE_FRAME_WAIT_MS; then the
+// late picture stays and the next call asks again, so the main thread never waits on a
+// worker that waits itself (for room in a queue of sound nobody takes). False, with the
+// picture freed and cleared, when the movie has ended.
 TBOOL AdvanceMovieFrames(THEORAPLAY_Decoder* a_pDecoder, const THEORAPLAY_VideoFrame*& a_rpFrame, TUINT32 a_uiClock,
                          TINT32 a_iFrameDuration);
 // Takes and frees every queued audio packet.

@@ -238,6 +238,8 @@ void ADX11MoviePlayer::Render(TFLOAT)
 void ADX11MoviePlayer::OnCreate()
 {
 	CreateShaders();
+	// The XUI movie elements' program too, so that no element compiles one.
+	GetMovieProgramCode(MOVIE_PROGRAM_ElementVertex);
 	AMoviePlayer::OnCreate();
 }
 
@@ -245,6 +247,7 @@ void ADX11MoviePlayer::OnDestroy()
 {
 	m_oPlanes.Destroy();
 	ReleaseShaders();
+	ReleaseMovieProgramCode();
 	AMoviePlayer::OnDestroy();
 }
 

@@ -48,7 +48,10 @@ public:
 	// Uploads the current picture and draws it over the bound target; nothing while paused.
 	void Render(TFLOAT a_fDeltaTime) override;
 	TBOOL Update(TFLOAT a_fDeltaTime) override;
+	// Compiles the three movie programs (kept for the XUI movie elements) and makes the
+	// player's device objects.
 	void OnCreate() override;
+	// Releases the textures, the device objects and the programs' code.
 	void OnDestroy() override;
 	virtual TBOOL IsLooping() { return m_bLoop; }
 
@@ -58,6 +61,7 @@ public:
 
 	const TCHAR* GetMovieName() const { return m_szMovieName; }
 	const THEORAPLAY_VideoFrame* GetCurrentFrame() const { return m_pTheoraVideo; }
+	THEORAPLAY_Decoder* GetDecoder() const { return m_pTheoraDecoder; }
 	TBOOL HasAudio() const { return m_bHasAudio; }
 	// The kit channel of the movie's sound; handle 0 when it plays silently.
 	FMOD::Channel GetChannel() const { return m_oChannel; }

@@ -191,6 +191,9 @@ void AXUIBinkMovie::OnEndOfMovie()
 	Varen::TXUIVideo* pOwner = GetOwner();
 	if (pOwner != TNULL) pOwner->OnMovieEnd();
 	if (pOwner != TNULL && pOwner->IsLooping()) Restart();
+	// Ended and not restarted: an owner that did not stop it (or no owner) leaves no picture
+	// to advance.
+	else if (m_pTheoraVideo == TNULL) Stop();
 }
 
 void AXUIBinkMovie::CreateTextures()

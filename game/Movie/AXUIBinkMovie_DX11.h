@@ -66,6 +66,7 @@ public:
 	const TCHAR* GetMovieName() const { return m_szMovieName; }
 	const TCHAR* GetSecondMovieName() const { return m_szSecondName; }
 	const THEORAPLAY_VideoFrame* GetCurrentFrame() const { return m_pTheoraVideo; }
+	THEORAPLAY_Decoder* GetDecoder() const { return m_pTheoraDecoder; }
 	TBOOL IsFrameReady() const { return m_bFrameReady; }
 	const AMoviePlanes& GetPlanes() const { return m_oPlanes; }
 
