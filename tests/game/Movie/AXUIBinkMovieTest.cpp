@@ -164,15 +164,22 @@ TEST_F(AXUIBinkMovieTest, AMovieWithSoundPlaysSilentlyToItsEnd)
 
 TEST_F(AXUIBinkMovieTest, HundredLoopRestartsLeaveTheHeapsAsTheyWere)
 {
+	// Measured with the movie stopped, when its worker holds nothing.
 	SetLooping(TTRUE);
-	Play(MovieTestClips::Get().m_strTone, 1);
-	auto Restart = [&] {
-		m_pMovie->Update(2.0f);
-		ASSERT_FALSE(m_pMovie->IsFinished());
+	auto PlayAndRestart = [&](int a_iRestarts) {
+		Play(MovieTestClips::Get().m_strTone, 1);
+		for (int i = 0; i < a_iRestarts; i++) {
+			// Past the last picture; the end is seen once the sound queued behind it is dropped.
+			m_pMovie->Update(2.0f);
+			for (int j = 0; j < 10 && MovieTestFrameNumber(m_pMovie->GetCurrentFrame()) != 0; j++) m_pMovie->Update(0.0f);
+			ASSERT_FALSE(m_pMovie->IsFinished());
+			ASSERT_EQ(MovieTestFrameNumber(m_pMovie->GetCurrentFrame()), 0);
+		}
+		m_pMovie->Stop();
 	};
-	for (int i = 0; i < 3; i++) Restart();
+	PlayAndRestart(10);
 	const Varen::TMemoryHeapStats oBefore = XUIMovieHeapStats(Varen::TMemory::GetGlobalHeap());
-	for (int i = 0; i < 100; i++) Restart();
+	PlayAndRestart(100);
 	const Varen::TMemoryHeapStats oAfter = XUIMovieHeapStats(Varen::TMemory::GetGlobalHeap());
 	EXPECT_EQ(oAfter.m_uiNumAllocs, oBefore.m_uiNumAllocs);
 	EXPECT_EQ(oAfter.m_uiUsed, oBefore.m_uiUsed);
