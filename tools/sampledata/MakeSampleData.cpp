@@ -29,6 +29,7 @@
 // <folder>/Data/gui/fonts.vrb, Data/font/Arial_Unicode_MS_14.font.vrb  the 2D GUI fonts
 //                             (SampleFonts.h)
 // <folder>/Data/Movies/*.bik.ogv  the front end's three opening movies (SampleMovies.h)
+// <folder>/Data/Locale/Subtitles/subs_ENG.vrb  the movies' English subtitles (SampleSubtitles.h)
 //
 // The program is started with <folder> as its working folder. Exit code 0 when every file was
 // written, 1 otherwise.
@@ -56,6 +57,7 @@
 #include "tools/sampledata/SampleSave.h"
 #include "tools/sampledata/SampleScoring.h"
 #include "tools/sampledata/SampleSky.h"
+#include "tools/sampledata/SampleSubtitles.h"
 #include "tools/sampledata/SampleUI.h"
 
 namespace {
@@ -848,5 +850,6 @@ int main(int argc, char** argv)
 	bWritten = WriteFile(oData / SampleData::DEFAULT_FONT_PATH, SampleData::DefaultFontContainer()) && bWritten;
 	for (const SampleData::SampleMovie& rMovie : SampleData::SAMPLE_MOVIES)
 		bWritten = WriteFile(oData / SampleData::SampleMoviePath(rMovie), SampleData::SampleMovieClip(rMovie)) && bWritten;
+	bWritten = WriteFile(oData / SampleData::SUBTITLES_ENG_PATH, SampleData::SubtitlesContainer()) && bWritten;
 	return bWritten ? 0 : 1;
 }
