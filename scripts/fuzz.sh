@@ -63,6 +63,8 @@ TARGETS=(
   "fuzz_kit_project kitproject" "fuzz_kit_bank kitbank"
   # An Ogg image through the movie decoder.
   "fuzz_movie movie"
+  # A subtitle container through the subtitle manager, its tracks walked.
+  "fuzz_subtitles subtitles"
 )
 NAMES=()
 for entry in "${TARGETS[@]}"; do NAMES+=("${entry%% *}"); done

@@ -51,8 +51,11 @@ public:
 	TINT GetNumFree() const { return m_oFreeSubList.Size(); }
 	TINT GetNumManaged() const { return m_oManagedSubList.Size(); }
 	TINT GetNumUnmanaged() const { return m_oUnManagedSubList.Size(); }
-	// Bytes of the buffer the container took.
+	// The buffer the container lives in, and the bytes of it the container took.
+	const TUINT8* GetBuffer() const { return m_pBuffer; }
 	TUINT32 GetLoadedSize() const { return TUINT32(m_pBufferAllocPtr - m_pBuffer); }
+	// The loaded container, for walks over its symbols.
+	const Varen::TVRB& GetContainer() const { return m_oVRB; }
 
 private:
 	typedef Varen::T2SList<ASubtitle, 0> SubList;

@@ -24,7 +24,8 @@
 // <folder>/guifonts, and choice streams of the XUI controls target into <folder>/xuicontrols,
 // and XUI string tables into <folder>/xus, and the audio kit's event projects and sample banks,
 // written by kitpack from a description, into <folder>/kitproject and <folder>/kitbank, and Ogg
-// movie clips (with and without sound, chained, cut short) into <folder>/movie.
+// movie clips (with and without sound, chained, cut short) into <folder>/movie, and subtitle
+// containers (the sample one, and with bad counts, texts and versions) into <folder>/subtitles.
 
 #include <algorithm>
 #include <array>
@@ -59,6 +60,7 @@
 #include "tools/formats/PatternSettingsWriter.h"
 #include "tools/formats/PlacedEntityBuilder.h"
 #include "tools/formats/SSCameraWriter.h"
+#include "tools/formats/SubtitleWriter.h"
 #include "tools/formats/PlomPropertiesWriter.h"
 #include "tools/formats/PointDataWriter.h"
 #include "tools/formats/RecordImage.h"
@@ -77,6 +79,7 @@
 #include "tools/sampledata/SampleFonts.h"
 #include "tools/sampledata/SampleLevel.h"
 #include "tools/sampledata/SampleSave.h"
+#include "tools/sampledata/SampleSubtitles.h"
 
 using namespace VarenFormats;
 
@@ -176,6 +179,27 @@ std::vector<Bytes> LocaleContainers()
 		LocaleContainer(vecMany, VRBBuilder::HeaderForm::Hdrx, false, false),
 		LocaleContainer({}, VRBBuilder::HeaderForm::Head, false, false),
 	};
+}
+
+// The sample subtitles, and containers whose tracks claim more lines than they hold, a negative
+// count, a null or unterminated text, or whose version is another.
+std::vector<Bytes> SubtitleSeeds()
+{
+	using VarenFormats::SubtitleContainerSpec;
+	using VarenFormats::SubtitleTrackSpec;
+	const SubtitleTrackSpec oTrack = {"movie", {{0, 1000, u"First"}, {1500, 2500, u"Second"}, {2500, 4000, u"\u00c9t\u00e9"}}};
+	SubtitleContainerSpec oBad;
+	for (int i = 0; i < 4; i++) oBad.m_vecTracks.push_back(oTrack);
+	oBad.m_vecTracks[0].m_iCount = 40;
+	oBad.m_vecTracks[1].m_iCount = -2;
+	oBad.m_vecTracks[2].m_eFault = SubtitleTrackSpec::Fault::NullText;
+	oBad.m_vecTracks[3].m_eFault = SubtitleTrackSpec::Fault::UnterminatedText;
+	for (int i = 0; i < 4; i++) oBad.m_vecTracks[i].m_strName += std::to_string(i);
+	SubtitleContainerSpec oOther;
+	oOther.m_vecTracks = {oTrack};
+	oOther.m_iVersion = 255;
+	return {SampleData::SubtitlesContainer(), VarenFormats::WriteSubtitleContainer(oBad),
+	        VarenFormats::WriteSubtitleContainer(oOther)};
 }
 
 void Put32(Bytes& a_rOut, size_t a_uiOffset, uint32_t a_uiValue)
@@ -1669,7 +1693,7 @@ int main(int argc, char** argv)
 		{"decals", DecalSoups()}, {"envfx", EnvFXFiles()}, {"cells", CellFiles()},
 		{"enemydata", EnemyDataInputs()}, {"projectiledata", ProjectileDataInputs()},
 		{"xuishapes", XUIShapeSeeds()}, {"xuirecords", XUIRecordSeeds()}, {"guifonts", GUIFontSeeds()}, {"xur", XURFileSeeds()},
-		{"xuicontrols", XUIControlSeeds()}, {"xus", XUSSeeds()}};
+		{"xuicontrols", XUIControlSeeds()}, {"xus", XUSSeeds()}, {"subtitles", SubtitleSeeds()}};
 	for (const auto& [szFolder, rFiles] : aReaderSeeds) {
 		std::filesystem::create_directories(oRoot / szFolder);
 		for (size_t i = 0; i < rFiles.size(); i++)
