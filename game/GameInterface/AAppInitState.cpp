@@ -29,6 +29,7 @@
 #include "game/MemoryCard/APlayerProfileManager.h"
 #include "game/MemoryCard/EnSaveData.h"
 #include "game/MemoryCard/SaveLoadSKU.h"
+#include "game/Movie/AMoviePlayer_DX11.h"
 #include "game/Options/AOptions.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Render/Decal/ADecalManager.h"
@@ -95,8 +96,10 @@ void AAppInitState::CreateManagers()
 	new ADecalManager;
 	RegisterConsoleVariables();
 	// Not built yet, in this order: with TSound, ASoundInterface::SetMediaPath; AMusicManager;
-	// ASoundLoadHelper; ADX11MoviePlayer with AMoviePlayer::Initialise; ASubtitleManager with
-	// LoadSubtitleFile for T2Locale::GetLanguage; T2GUITextureSectionManager::UpdateMaterials.
+	// ASoundLoadHelper.
+	ADX11MoviePlayer::Create()->OnCreate();
+	// Not built yet, in this order: ASubtitleManager with LoadSubtitleFile for
+	// T2Locale::GetLanguage; T2GUITextureSectionManager::UpdateMaterials.
 	// Not built yet: the particle settings' generic systems (PARTICLES_GENERIC, default 50), which
 	// the game raises to 80 for the particle node pools.
 	new Varen::TParticleSystem;

@@ -48,6 +48,8 @@ ADX11MoviePlayer::ADX11MoviePlayer()
 ADX11MoviePlayer::~ADX11MoviePlayer()
 {
 	if (m_pTheoraDecoder != TNULL) CloseMovie();
+	// A player deleted without OnDestroy.
+	ReleaseShaders();
 }
 
 FMOD::System* ADX11MoviePlayer::GetSoundSystem()

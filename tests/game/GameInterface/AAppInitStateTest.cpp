@@ -22,6 +22,7 @@
 #include "game/Input/AVibrationManager.h"
 #include "game/MemoryCard/AAutosaveManager.h"
 #include "game/MemoryCard/SaveLoad.h"
+#include "game/Movie/AMoviePlayer.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Render/Decal/ADecalManager.h"
 #include "game/Render/Material/AMaterialManager.h"
@@ -83,6 +84,7 @@ protected:
 		delete SaveLoad::GetInstance();
 		delete APlayerManager::GetSingleton();
 		delete AGameStatus::GetSingleton();
+		delete AMoviePlayer::GetSingleton();
 		UnregisterConsoleCommands();
 		AConsoleState::DestroyLists();
 	}
