@@ -6,7 +6,9 @@
 
 #include "engine/File/TFileManager.h"
 #include "engine/File/TNativeFileSystem.h"
+#include "game/MemoryCard/EnSaveData.h"
 #include "game/Movie/AMovieDecode.h"
+#include "game/Options/AOptions.h"
 #include "tests/game/Movie/MovieTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -263,6 +265,9 @@ TEST_F(AMoviePlayerTest, TheSoundStreamClockPacesPicturesAndPlaysEverySample)
 TEST_F(AMoviePlayerTest, MutedPlaybackKeepsTheClockAtVolumeZero)
 {
 	MovieTestKit oKit;
+	EnSaveData::OptionsData oOptionsData = {};
+	oOptionsData.m_iMusicVolume = 7;
+	AOptions oOptions(&oOptionsData);
 	MovieEventRecorder oEvents(*m_pPlayer);
 	PlayClip(MovieTestClips::Get().m_strTone, AMoviePlayer::FLAGS_Muted | AMoviePlayer::FLAGS_Loop, 9);
 	FMOD::Channel oChannel = m_pPlayer->GetChannel();
@@ -286,7 +291,7 @@ TEST_F(AMoviePlayerTest, MutedPlaybackKeepsTheClockAtVolumeZero)
 	EXPECT_EQ(fVolume, 0.0f);
 	m_pPlayer->SetMuted(TFALSE);
 	EXPECT_EQ(oChannel.getVolume(&fVolume), FMOD_OK);
-	EXPECT_EQ(fVolume, 1.0f);
+	EXPECT_FLOAT_EQ(fVolume, 0.7f);
 	m_pPlayer->StopMovie();
 }
 
