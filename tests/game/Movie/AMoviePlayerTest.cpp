@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "engine/File/TFileManager.h"
 #include "engine/File/TNativeFileSystem.h"
@@ -185,19 +186,29 @@ TEST_F(AMoviePlayerTest, ALoopingMovieRestartsUnderItsNameAndStopThrowsOnce)
 	EXPECT_FALSE(m_pPlayer->IsMoviePlaying());
 }
 
-TEST_F(AMoviePlayerTest, MovieSilentWithoutASoundSystemDropsItsPackets)
+// Without a sound system, and when the kit refuses the stream (nine channels), the movie plays
+// silently by the frame time.
+TEST_F(AMoviePlayerTest, ASilentMovieDropsItsPacketsAndEnds)
 {
-	MovieEventRecorder oEvents(*m_pPlayer);
-	PlayClip(MovieTestClips::Get().m_strTone, 0, 9);
-	EXPECT_TRUE(m_pPlayer->HasAudio());
-	EXPECT_EQ(m_pPlayer->GetChannel().GetHandle(), 0u);
-	// Kept packets would fill the decoder's queue and stall its pictures.
-	for (int i = 0; i < 40 && m_pPlayer->IsMoviePlaying(); i++) {
-		m_pPlayer->Update(0.05f);
-		std::this_thread::sleep_for(std::chrono::milliseconds(2));
+	VarenFormats::OggClipSpec oNineChannels;
+	oNineChannels.m_fToneSeconds = 1.0f;
+	oNineChannels.m_iChannels = 9;
+	const std::string strNineChannels = MovieTestClipPath("ninechannels.ogv", oNineChannels);
+	for (bool bKit : {false, true}) {
+		SCOPED_TRACE(bKit ? "refused by the kit" : "no sound system");
+		std::unique_ptr<MovieTestKit> pKit(bKit ? new MovieTestKit : nullptr);
+		MovieEventRecorder oEvents(*m_pPlayer);
+		PlayClip(bKit ? strNineChannels : MovieTestClips::Get().m_strTone, 0, 9);
+		EXPECT_TRUE(m_pPlayer->HasAudio());
+		EXPECT_EQ(m_pPlayer->GetChannel().GetHandle(), 0u);
+		// Kept packets would fill the decoder's queue and stall its pictures.
+		for (int i = 0; i < 40 && m_pPlayer->IsMoviePlaying(); i++) {
+			m_pPlayer->Update(0.05f);
+			std::this_thread::sleep_for(std::chrono::milliseconds(2));
+		}
+		EXPECT_FALSE(m_pPlayer->IsMoviePlaying());
+		EXPECT_EQ(oEvents.m_vecCodes, (std::vector<TINT32>{AMoviePlayer::EVENT_Ended}));
 	}
-	EXPECT_FALSE(m_pPlayer->IsMoviePlaying());
-	EXPECT_EQ(oEvents.m_vecCodes, (std::vector<TINT32>{AMoviePlayer::EVENT_Ended}));
 }
 
 // The kit's clock paces the pictures; its first packet is heard from the first sample.
