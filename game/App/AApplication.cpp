@@ -63,6 +63,7 @@
 #include "game/Main/SteamManager.h"
 #include "game/Options/AOptions.h"
 #include "game/Render/AModelFactory.h"
+#include "game/Subtitles/ASubtitleManager.h"
 #include "game/Render/Material/AMaterialManager.h"
 #include "game/Terrain2/ATerrain2Interface.h"
 #include "game/Render/ModelLoading/AModelLoader.h"
@@ -417,7 +418,7 @@ void AApplication::UpdateManagers(TFLOAT a_fDeltaTime)
 	// Not built yet: AGUIManager.
 	if (AFXCompositionManager* pFX = AFXCompositionManager::GetSingleton()) pFX->Update(a_fDeltaTime);
 	if (AMoviePlayer* pPlayer = AMoviePlayer::GetSingleton()) pPlayer->Update(a_fDeltaTime);
-	// Not built yet, after it: ASubtitleManager.
+	if (ASubtitleManager* pSubtitles = ASubtitleManager::GetSingleton()) pSubtitles->Update(a_fDeltaTime);
 	if (AAutosaveManager* pAutosave = AAutosaveManager::GetSingleton()) pAutosave->Update(a_fDeltaTime);
 	if (ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance()) pTerrain->Update(a_fDeltaTime);
 }
@@ -463,8 +464,8 @@ TBOOL AApplication::OnDestroy()
 	AGameStateServices::SetApplication(TNULL);
 	DeleteSingleton<ADecalManager>();
 	DeleteSingleton<AJellyShader>();
-	// Not built yet, in this order: AMusicManager (after
-	// UnloadMusic), ASoundLoadHelper and ASubtitleManager.
+	// Not built yet, in this order: AMusicManager (after UnloadMusic), ASoundLoadHelper.
+	DeleteSingleton<ASubtitleManager>();
 	if (AMoviePlayer* pPlayer = AMoviePlayer::GetSingleton()) {
 		if (pPlayer->IsInitialised()) pPlayer->OnDestroy();
 		delete pPlayer;

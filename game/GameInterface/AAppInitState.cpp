@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/Physics/TPhysicsManager.h"
+#include "engine/T2Locale/T2Locale.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "engine/Varen/TUtil.h"
 #include "game/App/AAchievements.h"
@@ -36,6 +37,7 @@
 #include "game/Render/Material/AMaterialManager.h"
 #include "game/Render/ModelLoading/AModelLoader.h"
 #include "game/Render/ARenderer.h"
+#include "game/Subtitles/ASubtitleManager.h"
 
 TDEFINE_CLASS(AAppInitState, AGameState);
 
@@ -98,8 +100,10 @@ void AAppInitState::CreateManagers()
 	// Not built yet, in this order: with TSound, ASoundInterface::SetMediaPath; AMusicManager;
 	// ASoundLoadHelper.
 	ADX11MoviePlayer::Create()->OnCreate();
-	// Not built yet, in this order: ASubtitleManager with LoadSubtitleFile for
-	// T2Locale::GetLanguage; T2GUITextureSectionManager::UpdateMaterials.
+	const Varen::T2Locale* pLocale = Varen::T2Locale::GetSingleton();
+	// Without a locale the language index is outside the table, which means English.
+	(new ASubtitleManager)->LoadSubtitleFile(pLocale != TNULL ? pLocale->GetLanguage() : -1);
+	// Not built yet: T2GUITextureSectionManager::UpdateMaterials.
 	// Not built yet: the particle settings' generic systems (PARTICLES_GENERIC, default 50), which
 	// the game raises to 80 for the particle node pools.
 	new Varen::TParticleSystem;
