@@ -114,11 +114,22 @@ TBOOL ASubtitleManager::IsSoundTrack(const ASubtitle::SubHeader* a_pTrack) const
 
 TBOOL ASubtitleManager::IsText(const TWCHAR* a_wszText) const
 {
-	if (a_wszText == TNULL || reinterpret_cast<TUINTPTR>(a_wszText) % alignof(TWCHAR) != 0) return TFALSE;
-	for (const TWCHAR* p = a_wszText;; p++) {
-		if (!TVRBSpan::IsInside(&m_oVRB, p, sizeof(TWCHAR))) return TFALSE;
-		if (*p == u'\0') return TTRUE;
+	if (reinterpret_cast<TUINTPTR>(a_wszText) % alignof(TWCHAR) != 0) return TFALSE;
+	if (!TVRBSpan::IsInside(&m_oVRB, a_wszText, sizeof(TWCHAR))) return TFALSE;
+	// The units up to the end of the section holding the text, found in a few lookups rather
+	// than one per unit; no section is larger than the buffer.
+	TUINT32 uiUnits = 1;
+	TUINT32 uiMaxUnits = sm_iMaxVRBBufferSize / sizeof(TWCHAR);
+	while (uiUnits < uiMaxUnits) {
+		const TUINT32 uiMiddle = uiUnits + (uiMaxUnits - uiUnits + 1) / 2;
+		if (TVRBSpan::IsInside(&m_oVRB, a_wszText, uiMiddle * sizeof(TWCHAR)))
+			uiUnits = uiMiddle;
+		else
+			uiMaxUnits = uiMiddle - 1;
 	}
+	for (TUINT32 i = 0; i < uiUnits; i++)
+		if (a_wszText[i] == u'\0') return TTRUE;
+	return TFALSE;
 }
 
 ASubtitle* ASubtitleManager::StartSubtitle(const TCHAR* a_szTrack, TBOOL a_bManaged)

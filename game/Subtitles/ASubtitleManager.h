@@ -64,7 +64,7 @@ private:
 	                                void* a_pUserData);
 	static void FreeNothing(TINT a_iType, void* a_pMem, TINT a_iAlignment, TUINT32 a_uiFlags, void* a_pUserData);
 	static TBOOL Contains(const SubList& a_rList, const ASubtitle* a_pSubtitle);
-	// A zero-terminated UTF-16 text whose every unit lies inside the container.
+	// A zero-terminated, 2-aligned UTF-16 text inside one section of the container.
 	TBOOL IsText(const TWCHAR* a_wszText) const;
 	TBOOL IsSoundTrack(const ASubtitle::SubHeader* a_pTrack) const;
 	void CheckVersion();
