@@ -61,6 +61,10 @@ TARGETS=(
   "fuzz_gui_fonts guifonts"
   # The audio kit's event projects and sample banks through their readers.
   "fuzz_kit_project kitproject" "fuzz_kit_bank kitbank"
+  # An Ogg image through the movie decoder.
+  "fuzz_movie movie"
+  # A subtitle container through the subtitle manager, its tracks walked.
+  "fuzz_subtitles subtitles"
 )
 NAMES=()
 for entry in "${TARGETS[@]}"; do NAMES+=("${entry%% *}"); done

@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   libsdl2-dev
   libgl-dev libegl-dev libgl1-mesa-dri glslang-dev libspirv-cross-c-shared-dev
-  libbullet-dev libstb-dev libvorbis-dev
+  libbullet-dev libstb-dev libvorbis-dev libogg-dev libtheora-dev
   libdw-dev
   clang libclang-rt-14-dev lld
   libgtest-dev libgmock-dev libbenchmark-dev

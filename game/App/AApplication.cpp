@@ -58,9 +58,12 @@
 #include "game/MemoryCard/APlayerProfileManager.h"
 #include "game/MemoryCard/EnSaveData.h"
 #include "game/MemoryCard/SaveLoad.h"
+#include "game/Movie/AMoviePlayer.h"
+#include "game/Movie/AXUIBinkMovie_DX11.h"
 #include "game/Main/SteamManager.h"
 #include "game/Options/AOptions.h"
 #include "game/Render/AModelFactory.h"
+#include "game/Subtitles/ASubtitleManager.h"
 #include "game/Render/Material/AMaterialManager.h"
 #include "game/Terrain2/ATerrain2Interface.h"
 #include "game/Render/ModelLoading/AModelLoader.h"
@@ -278,8 +281,7 @@ TBOOL AApplication::OnCreate(TINT a_iArgc, TCHAR** a_ppArgv)
 	Varen::TMemoryHeap* pPreviousVRBHeap = AMemory::SetVRBHeap(AMemory::GetPool(AMemory::POOL_XUI));
 	Varen::TXUI::s_pHeap = AMemory::GetPool(AMemory::POOL_XUI);
 	Varen::TXUI::s_pFileHeap = AMemory::GetPool(AMemory::POOL_XUI);
-	new Varen::TXUI;
-	// Not built yet: the UI's movie-element factory (AXUIBinkMovie).
+	(new Varen::TXUI)->SetCreateMovieCallback(&AXUIBinkMovie::CreateForXUI);
 	// The bindings and the button glyphs the UI draws for them.
 	APlomInputMap::ReadBindingTables();
 	// Not built yet: the UI text layout flag.
@@ -415,7 +417,8 @@ void AApplication::UpdateManagers(TFLOAT a_fDeltaTime)
 	if (ACameraManager* pCameras = ACameraManager::GetSingleton()) pCameras->Update(a_fDeltaTime);
 	// Not built yet: AGUIManager.
 	if (AFXCompositionManager* pFX = AFXCompositionManager::GetSingleton()) pFX->Update(a_fDeltaTime);
-	// Not built yet, after it: AMoviePlayer and ASubtitleManager.
+	if (AMoviePlayer* pPlayer = AMoviePlayer::GetSingleton()) pPlayer->Update(a_fDeltaTime);
+	if (ASubtitleManager* pSubtitles = ASubtitleManager::GetSingleton()) pSubtitles->Update(a_fDeltaTime);
 	if (AAutosaveManager* pAutosave = AAutosaveManager::GetSingleton()) pAutosave->Update(a_fDeltaTime);
 	if (ATerrain2Interface* pTerrain = ATerrain2Interface::GetInstance()) pTerrain->Update(a_fDeltaTime);
 }
@@ -461,8 +464,12 @@ TBOOL AApplication::OnDestroy()
 	AGameStateServices::SetApplication(TNULL);
 	DeleteSingleton<ADecalManager>();
 	DeleteSingleton<AJellyShader>();
-	// Not built yet, in this order: AMusicManager (after
-	// UnloadMusic), ASoundLoadHelper, ASubtitleManager and AMoviePlayer (after its shutdown).
+	// Not built yet, in this order: AMusicManager (after UnloadMusic), ASoundLoadHelper.
+	DeleteSingleton<ASubtitleManager>();
+	if (AMoviePlayer* pPlayer = AMoviePlayer::GetSingleton()) {
+		if (pPlayer->IsInitialised()) pPlayer->OnDestroy();
+		delete pPlayer;
+	}
 	delete SaveLoad::GetInstance();
 	// The profiles keep their pointers into the buffer but no longer read them.
 	delete m_pSaveData;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/Physics/TPhysicsManager.h"
+#include "engine/T2Locale/T2Locale.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "engine/Varen/TUtil.h"
 #include "game/App/AAchievements.h"
@@ -29,12 +30,14 @@
 #include "game/MemoryCard/APlayerProfileManager.h"
 #include "game/MemoryCard/EnSaveData.h"
 #include "game/MemoryCard/SaveLoadSKU.h"
+#include "game/Movie/AMoviePlayer_DX11.h"
 #include "game/Options/AOptions.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Render/Decal/ADecalManager.h"
 #include "game/Render/Material/AMaterialManager.h"
 #include "game/Render/ModelLoading/AModelLoader.h"
 #include "game/Render/ARenderer.h"
+#include "game/Subtitles/ASubtitleManager.h"
 
 TDEFINE_CLASS(AAppInitState, AGameState);
 
@@ -95,8 +98,12 @@ void AAppInitState::CreateManagers()
 	new ADecalManager;
 	RegisterConsoleVariables();
 	// Not built yet, in this order: with TSound, ASoundInterface::SetMediaPath; AMusicManager;
-	// ASoundLoadHelper; ADX11MoviePlayer with AMoviePlayer::Initialise; ASubtitleManager with
-	// LoadSubtitleFile for T2Locale::GetLanguage; T2GUITextureSectionManager::UpdateMaterials.
+	// ASoundLoadHelper.
+	ADX11MoviePlayer::Create()->OnCreate();
+	const Varen::T2Locale* pLocale = Varen::T2Locale::GetSingleton();
+	// Without a locale the language index is outside the table, which means English.
+	(new ASubtitleManager)->LoadSubtitleFile(pLocale != TNULL ? pLocale->GetLanguage() : -1);
+	// Not built yet: T2GUITextureSectionManager::UpdateMaterials.
 	// Not built yet: the particle settings' generic systems (PARTICLES_GENERIC, default 50), which
 	// the game raises to 80 for the particle node pools.
 	new Varen::TParticleSystem;

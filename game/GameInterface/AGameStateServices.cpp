@@ -28,6 +28,7 @@
 #include "game/Platform/DX11/AStencilShadow_DX11.h"
 #include "game/ParticleSystem/AEnvParticles.h"
 #include "game/Shaders/AShaderEffects/AShaderEffects.h"
+#include "game/Subtitles/ASubtitleManager.h"
 #include "game/Terrain2/ATerrain2Interface.h"
 
 AGameStateServices* AGameStateServices::ms_pInstalled = TNULL;
@@ -111,6 +112,9 @@ void AGameStateServices::Tick(SYSTEM a_eSystem, TFLOAT a_fDeltaTime)
 		break;
 	case SYSTEM_ShaderEffects:
 		if (AShaderEffects* pEffects = AShaderEffects::GetSingleton()) pEffects->Update(a_fDeltaTime);
+		break;
+	case SYSTEM_Subtitle:
+		if (ASubtitleManager* pSubtitles = ASubtitleManager::GetSingleton()) pSubtitles->Update(a_fDeltaTime);
 		break;
 	default: break;
 	}

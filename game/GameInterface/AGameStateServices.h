@@ -40,7 +40,7 @@ public:
 		SYSTEM_UIInput,           // TXUI::HandleInput
 		SYSTEM_ControllerPopup,   // APlomControllerPopup::CheckControllers
 		SYSTEM_SoundLoader,       // ASoundLoadHelper::Update
-		SYSTEM_Subtitle,          // ASubtitle::Update
+		SYSTEM_Subtitle,          // ASubtitleManager::Update
 	};
 
 	// Where the game-flow helper (AGameControllerHelper) sends the game.

@@ -11,6 +11,7 @@
 #include "game/Movie/AMoviePlayer.h"
 #include "game/Render/ARenderer.h"
 #include "game/Sound/AMusicManager.h"
+#include "game/Subtitles/ASubtitleManager.h"
 
 TDEFINE_CLASS_ABSTRACT(AMovieState, AGameState);
 
@@ -74,7 +75,7 @@ void AMovieState::OnActivate()
 	AMoviePlayer* pPlayer = AMoviePlayer::GetSingleton();
 	if (pPlayer != TNULL && pPlayer->IsMoviePaused()) {
 		pPlayer->PauseMovie(TFALSE);
-		// Not built yet: ASubtitleManager::SetPaused(false).
+		if (ASubtitleManager* pSubtitles = ASubtitleManager::GetSingleton()) pSubtitles->SetPaused(TFALSE);
 	}
 	if (IsScreenBlack()) AGameStateController::GetSingleton()->FadeIn(START_FADE_IN, FADE_VIEWPORT);
 }
@@ -83,7 +84,7 @@ void AMovieState::OnDeactivate()
 {
 	if (AMoviePlayer::IsPlaying()) {
 		AMoviePlayer::GetSingleton()->PauseMovie(TTRUE);
-		// Not built yet: ASubtitleManager::SetPaused(true).
+		if (ASubtitleManager* pSubtitles = ASubtitleManager::GetSingleton()) pSubtitles->SetPaused(TTRUE);
 	}
 	// Not built yet: AGUIManager::PopMode.
 	AGameStateServices::Get().SetTickEntitiesWhilePaused(m_bSavedTickEntitiesWhilePaused);
@@ -119,8 +120,7 @@ TINT AMovieState::OnUpdate(TFLOAT a_fDeltaTime)
 		break;
 	case STAGE_Playing:
 		if (!m_bEnding) {
-			// Not built yet: the current subtitle (ASubtitle) is updated here; the subtitle
-			// manager gives none for this program's movies.
+			if (m_pSubtitle != TNULL) m_pSubtitle->Update(a_fDeltaTime);
 			TBOOL bSkipped = m_oInput.IsCommandFired(COMMAND_Skip) && m_fElapsed > SKIP_GUARD;
 			if (bSkipped || HasMovieFinished()) NextMovie();
 		}
@@ -156,9 +156,8 @@ void AMovieState::PlayMovie(TUINT32 a_uiFlags)
 {
 	TASSERT(m_iCurrentMovie < m_oMovies.Size());
 	const TCHAR* szName = m_iCurrentMovie < m_oMovies.Size() ? m_oMovies[m_iCurrentMovie] : TNULL;
-	// Not built yet: ASubtitleManager::GetSubtitle(name, 3, -1.0, 0) into m_pSubtitle; this
-	// program's subtitle manager has none.
-	m_pSubtitle = TNULL;
+	ASubtitleManager* pSubtitles = ASubtitleManager::GetSingleton();
+	m_pSubtitle = pSubtitles != TNULL ? pSubtitles->GetSubtitle(szName, SUBTITLE_MASK, -1.0f, 0) : TNULL;
 
 	ALocaleManager* pLocale = ALocaleManager::GetSingleton();
 	if (szName != TNULL && m_bAppendLanguageCode) {
@@ -184,6 +183,6 @@ void AMovieState::StopMovie()
 	// Not built yet: the pointer cursor (AGUICursor) is activated.
 	if (ARenderer* pRenderer = ARenderer::GetSingleton()) pRenderer->SkipNextFrame();
 	if (AMoviePlayer* pPlayer = AMoviePlayer::GetSingleton()) pPlayer->StopMovie();
-	// Not built yet: ASubtitleManager::ReleaseSubtitle(m_pSubtitle).
+	if (ASubtitleManager* pSubtitles = ASubtitleManager::GetSingleton()) pSubtitles->ReleaseSubtitle(m_pSubtitle);
 	m_pSubtitle = TNULL;
 }

@@ -29,6 +29,8 @@ public:
 	static constexpr TFLOAT END_FADE_OUT = 0.5f;
 	static constexpr TFLOAT START_FADE_IN = 0.5f;
 	static constexpr TINT GUI_MODE = 16;
+	// The subtitle request's mask: bits 0 and 1.
+	static constexpr TUINT32 SUBTITLE_MASK = 3;
 	// Characters of a movie name with its language suffix, terminator included.
 	static constexpr TINT NAME_SIZE = 256;
 

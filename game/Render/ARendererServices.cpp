@@ -191,10 +191,9 @@ TBOOL ARendererServices::IsMoviePlaying()
 	return AMoviePlayer::IsPlaying();
 }
 
-void ARendererServices::RenderMovie(TFLOAT)
+void ARendererServices::RenderMovie(TFLOAT a_fDeltaTime)
 {
-	// Not built yet: the movie player's render operation (ADX11MoviePlayer), which draws the
-	// movie frame.
+	if (AMoviePlayer* pPlayer = AMoviePlayer::GetSingleton()) pPlayer->Render(a_fDeltaTime);
 }
 
 void ARendererServices::EndJellyFrame()

@@ -23,7 +23,9 @@
 // fonts files and font assets, each followed by a texture-section container, into
 // <folder>/guifonts, and choice streams of the XUI controls target into <folder>/xuicontrols,
 // and XUI string tables into <folder>/xus, and the audio kit's event projects and sample banks,
-// written by kitpack from a description, into <folder>/kitproject and <folder>/kitbank.
+// written by kitpack from a description, into <folder>/kitproject and <folder>/kitbank, and Ogg
+// movie clips (with and without sound, chained, cut short) into <folder>/movie, and subtitle
+// containers (the sample one, and with bad counts, texts and versions) into <folder>/subtitles.
 
 #include <algorithm>
 #include <array>
@@ -50,6 +52,7 @@
 #include "tools/formats/IOTemplateWriter.h"
 #include "tools/formats/KitPack.h"
 #include "tools/formats/KitPackText.h"
+#include "tools/formats/OggClipWriter.h"
 #include "tools/formats/PaintableBlockWriter.h"
 #include "tools/formats/ProjectileDataWriter.h"
 #include "tools/formats/LightingDataWriter.h"
@@ -57,6 +60,7 @@
 #include "tools/formats/PatternSettingsWriter.h"
 #include "tools/formats/PlacedEntityBuilder.h"
 #include "tools/formats/SSCameraWriter.h"
+#include "tools/formats/SubtitleWriter.h"
 #include "tools/formats/PlomPropertiesWriter.h"
 #include "tools/formats/PointDataWriter.h"
 #include "tools/formats/RecordImage.h"
@@ -75,6 +79,7 @@
 #include "tools/sampledata/SampleFonts.h"
 #include "tools/sampledata/SampleLevel.h"
 #include "tools/sampledata/SampleSave.h"
+#include "tools/sampledata/SampleSubtitles.h"
 
 using namespace VarenFormats;
 
@@ -174,6 +179,27 @@ std::vector<Bytes> LocaleContainers()
 		LocaleContainer(vecMany, VRBBuilder::HeaderForm::Hdrx, false, false),
 		LocaleContainer({}, VRBBuilder::HeaderForm::Head, false, false),
 	};
+}
+
+// The sample subtitles, and containers whose tracks claim more lines than they hold, a negative
+// count, a null or unterminated text, or whose version is another.
+std::vector<Bytes> SubtitleSeeds()
+{
+	using VarenFormats::SubtitleContainerSpec;
+	using VarenFormats::SubtitleTrackSpec;
+	const SubtitleTrackSpec oTrack = {"movie", {{0, 1000, u"First"}, {1500, 2500, u"Second"}, {2500, 4000, u"\u00c9t\u00e9"}}};
+	SubtitleContainerSpec oBad;
+	for (int i = 0; i < 4; i++) oBad.m_vecTracks.push_back(oTrack);
+	oBad.m_vecTracks[0].m_iCount = 40;
+	oBad.m_vecTracks[1].m_iCount = -2;
+	oBad.m_vecTracks[2].m_eFault = SubtitleTrackSpec::Fault::NullText;
+	oBad.m_vecTracks[3].m_eFault = SubtitleTrackSpec::Fault::UnterminatedText;
+	for (int i = 0; i < 4; i++) oBad.m_vecTracks[i].m_strName += std::to_string(i);
+	SubtitleContainerSpec oOther;
+	oOther.m_vecTracks = {oTrack};
+	oOther.m_iVersion = 255;
+	return {SampleData::SubtitlesContainer(), VarenFormats::WriteSubtitleContainer(oBad),
+	        VarenFormats::WriteSubtitleContainer(oOther)};
 }
 
 void Put32(Bytes& a_rOut, size_t a_uiOffset, uint32_t a_uiValue)
@@ -1667,7 +1693,7 @@ int main(int argc, char** argv)
 		{"decals", DecalSoups()}, {"envfx", EnvFXFiles()}, {"cells", CellFiles()},
 		{"enemydata", EnemyDataInputs()}, {"projectiledata", ProjectileDataInputs()},
 		{"xuishapes", XUIShapeSeeds()}, {"xuirecords", XUIRecordSeeds()}, {"guifonts", GUIFontSeeds()}, {"xur", XURFileSeeds()},
-		{"xuicontrols", XUIControlSeeds()}, {"xus", XUSSeeds()}};
+		{"xuicontrols", XUIControlSeeds()}, {"xus", XUSSeeds()}, {"subtitles", SubtitleSeeds()}};
 	for (const auto& [szFolder, rFiles] : aReaderSeeds) {
 		std::filesystem::create_directories(oRoot / szFolder);
 		for (size_t i = 0; i < rFiles.size(); i++)
@@ -1887,6 +1913,21 @@ int main(int argc, char** argv)
 		bOk &= Write(oRoot / "kitproject" / "empty", VarenFormats::WriteKitProject(VarenFormats::KitPackProject()));
 		bOk &= Write(oRoot / "kitbank" / "bank", VarenFormats::WriteKitBank(oKit.m_vecBanks.at(0)));
 		bOk &= Write(oRoot / "kitbank" / "empty", VarenFormats::WriteKitBank(VarenFormats::KitPackBank()));
+	}
+	std::filesystem::create_directories(oRoot / "movie");
+	{
+		VarenFormats::OggClipSpec oClip;
+		oClip.m_uiFrames = 4;
+		oClip.m_fToneSeconds = 0.3f;
+		const Bytes vecClip = VarenFormats::WriteOggClip(oClip);
+		VarenFormats::OggClipSpec oLarger = oClip;
+		oLarger.m_uiWidth = 96;
+		oLarger.m_uiHeight = 64;
+		oLarger.m_fToneSeconds = 0.0f;
+		bOk &= Write(oRoot / "movie" / "clip", vecClip);
+		bOk &= Write(oRoot / "movie" / "video", VarenFormats::WriteOggClip(oLarger));
+		bOk &= Write(oRoot / "movie" / "chained", VarenFormats::WriteChainedOggClip(oClip, oLarger));
+		bOk &= Write(oRoot / "movie" / "cut", VarenFormats::TruncateOggClip(vecClip, 5));
 	}
 	return bOk ? 0 : 1;
 }

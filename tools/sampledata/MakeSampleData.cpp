@@ -28,6 +28,8 @@
 // <folder>/Data/Scoring/ScoreProperties.vrb  the scoring record (SampleScoring.h)
 // <folder>/Data/gui/fonts.vrb, Data/font/Arial_Unicode_MS_14.font.vrb  the 2D GUI fonts
 //                             (SampleFonts.h)
+// <folder>/Data/Movies/*.bik.ogv  the front end's three opening movies (SampleMovies.h)
+// <folder>/Data/Locale/Subtitles/subs_ENG.vrb  the movies' English subtitles (SampleSubtitles.h)
 //
 // The program is started with <folder> as its working folder. Exit code 0 when every file was
 // written, 1 otherwise.
@@ -47,6 +49,7 @@
 #include "tools/formats/VSFBuilder.h"
 #include "tools/formats/WorldModelWriter.h"
 #include "tools/sampledata/SampleLevel.h"
+#include "tools/sampledata/SampleMovies.h"
 #include "tools/sampledata/SamplePointData.h"
 #include "tools/sampledata/SampleFonts.h"
 #include "tools/sampledata/SampleGlint.h"
@@ -54,6 +57,7 @@
 #include "tools/sampledata/SampleSave.h"
 #include "tools/sampledata/SampleScoring.h"
 #include "tools/sampledata/SampleSky.h"
+#include "tools/sampledata/SampleSubtitles.h"
 #include "tools/sampledata/SampleUI.h"
 
 namespace {
@@ -844,5 +848,8 @@ int main(int argc, char** argv)
 	bWritten = WriteFile(oData / SampleData::SCORE_PROPERTIES_PATH, SampleData::ScoreProperties()) && bWritten;
 	bWritten = WriteFile(oData / SampleData::GUI_FONTS_PATH, SampleData::GUIFontsFile()) && bWritten;
 	bWritten = WriteFile(oData / SampleData::DEFAULT_FONT_PATH, SampleData::DefaultFontContainer()) && bWritten;
+	for (const SampleData::SampleMovie& rMovie : SampleData::SAMPLE_MOVIES)
+		bWritten = WriteFile(oData / SampleData::SampleMoviePath(rMovie), SampleData::SampleMovieClip(rMovie)) && bWritten;
+	bWritten = WriteFile(oData / SampleData::SUBTITLES_ENG_PATH, SampleData::SubtitlesContainer()) && bWritten;
 	return bWritten ? 0 : 1;
 }

@@ -36,8 +36,10 @@
 #include "game/Memory/AMemory.h"
 #include "game/Render/ARenderer.h"
 #include "game/Render/Decal/ADecalManager.h"
+#include "game/Subtitles/ASubtitleManager.h"
 #include "platform/win32/Win32Debug.h"
 #include "platform/win32/Win32Window.h"
+#include "tools/formats/SubtitleWriter.h"
 #include "tests/game/GameInterface/GameStateTestSupport.h"
 #include "tests/game/IO/GameTestContainers.h"
 #include "tests/game/Input/GameInputTestSupport.h"
@@ -171,6 +173,8 @@ protected:
 		for (const char* szPackage : {"common.vrb", "frontend.vrb"})
 			m_oFiles.Add(std::string("data/xui/") + ALocaleManager::GetLanguageCode(LOCALE_LANG_US) + "/" + szPackage,
 			             oBootAssets);
+		// The start-up state's subtitles.
+		m_oFiles.Add("Data/Locale/Subtitles/subs_ENG.vrb", VarenFormats::SubtitleImage({}));
 		m_pApplication = new AApplication;
 		// A window of the default size: the headless desktop has no size for a full screen, and
 		// the frames draw the camera manager's current camera.
@@ -272,8 +276,11 @@ TEST_F(AApplicationFrameTest, DestroyStepDeletesWhatTheInitStateCreated)
 	EXPECT_FALSE(Varen::TPhysicsManager::GetSingleton()->IsInitialised()) << "a world is made per level";
 	ASSERT_NE(ACollisionManager2::GetSingleton(), nullptr);
 	ASSERT_NE(AChallengeManager::GetSingleton(), nullptr);
+	ASSERT_NE(ASubtitleManager::GetSingleton(), nullptr);
+	EXPECT_TRUE(ASubtitleManager::GetSingleton()->IsLoaded());
 
 	EXPECT_TRUE(m_pApplication->OnDestroy());
+	EXPECT_EQ(ASubtitleManager::GetSingleton(), nullptr);
 	EXPECT_EQ(AChallengeManager::GetSingleton(), nullptr);
 	EXPECT_EQ(ACollisionManager2::GetSingleton(), nullptr);
 	EXPECT_EQ(Varen::TPhysicsManager::GetSingleton(), nullptr);

@@ -22,12 +22,15 @@
 #include "game/Input/AVibrationManager.h"
 #include "game/MemoryCard/AAutosaveManager.h"
 #include "game/MemoryCard/SaveLoad.h"
+#include "game/Movie/AMoviePlayer.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Render/Decal/ADecalManager.h"
 #include "game/Render/Material/AMaterialManager.h"
 #include "game/Render/ModelLoading/AModelLoader.h"
+#include "game/Subtitles/ASubtitleManager.h"
 #include "tests/game/GameInterface/LevelTestData.h"
 #include "tests/game/IO/GameTestContainers.h"
+#include "tools/formats/SubtitleWriter.h"
 
 namespace {
 
@@ -47,6 +50,7 @@ protected:
 	{
 		m_pPreviousServices = AGameStateServices::Install(&m_oServices);
 		m_oFiles.Add("data/Levels.vrb", GameTest::MakeLevelTable({ { "City", "Lvl" } }));
+		m_oFiles.Add("Data/Locale/Subtitles/subs_ENG.vrb", VarenFormats::SubtitleImage({}));
 		m_oController.Create();
 		m_pState = new AAppInitState;
 		ASSERT_TRUE(m_oController.PushState(m_pState));
@@ -83,6 +87,8 @@ protected:
 		delete SaveLoad::GetInstance();
 		delete APlayerManager::GetSingleton();
 		delete AGameStatus::GetSingleton();
+		delete AMoviePlayer::GetSingleton();
+		delete ASubtitleManager::GetSingleton();
 		UnregisterConsoleCommands();
 		AConsoleState::DestroyLists();
 	}
@@ -100,7 +106,7 @@ protected:
 		       Varen::TParticleSystem::GetSingleton() != nullptr || ACollisionManager2::GetSingleton() != nullptr ||
 		       AConsoleState::FindCommand("phys_show_collision") != nullptr ||
 		       AAutosaveManager::GetSingleton() != nullptr || SaveLoad::GetInstance() != nullptr ||
-		       AChallengeManager::GetSingleton() != nullptr;
+		       AChallengeManager::GetSingleton() != nullptr || ASubtitleManager::GetSingleton() != nullptr;
 	}
 
 	GameTest::ContainerFiles m_oFiles;
@@ -146,6 +152,9 @@ TEST_F(AAppInitStateTest, WaitsForStreamingThenCreatesEverythingInOneFrame)
 	ASSERT_NE(SaveLoad::GetInstance(), nullptr);
 	EXPECT_EQ(SaveLoad::GetInstance()->GetResult(), SaveLoad::RESULT_NONE);
 	EXPECT_NE(AAutosaveManager::GetSingleton(), nullptr);
+	// Without a locale the subtitles are English.
+	ASSERT_NE(ASubtitleManager::GetSingleton(), nullptr);
+	EXPECT_TRUE(ASubtitleManager::GetSingleton()->IsLoaded());
 
 	// Done in that frame: popped and deleted, and its removal put the front end above the base.
 	EXPECT_EQ(m_oController.FindStateOfClass(&TGetClass(AAppInitState)), nullptr);

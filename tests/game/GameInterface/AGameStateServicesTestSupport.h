@@ -185,6 +185,7 @@ public:
 	void PauseMovie(TBOOL a_bPause) override { m_bPaused = a_bPause; }
 	TBOOL IsMoviePlaying() override { return m_bPlaying; }
 	TBOOL IsMoviePaused() override { return m_bPaused; }
+	void Render(TFLOAT) override {}
 	void EndMovie() { m_bPlaying = TFALSE; }
 
 	std::string m_strMissing;

@@ -12,6 +12,7 @@
 #include "game/GameInterface/AXUIState.h"
 #include "game/IO/AXUIPackages.h"
 #include "game/Input/AInputManager2.h"
+#include "game/Subtitles/ASubtitleManager.h"
 #include "tests/game/GameInterface/AGameStateServicesTestSupport.h"
 #include "tests/game/GameInterface/GameStateTestSupport.h"
 #include "tests/game/IO/GameTestContainers.h"
@@ -151,6 +152,29 @@ TEST_F(MovieStateTest, Reserved14AnswersWhetherTheInputManagerHoldsHandles)
 	AInputManager2::GetSingleton()->AddHandle({&oTarget, 0});
 	EXPECT_TRUE(oState.Reserved14());
 	AInputManager2::GetSingleton()->ClearHandles();
+}
+
+TEST_F(MovieStateTest, ASuspendedMoviePausesItsSubtitlesAndNoneIsHandedOut)
+{
+	ASubtitleManager oSubtitles;
+	AMovieState* pState = new AMovieState("intro", TFALSE, TFALSE, TNULL);
+	(*m_pController)->PushState(pState);
+	Frame();
+	ASSERT_EQ(pState->GetStage(), AMovieState::STAGE_Playing);
+	EXPECT_EQ(oSubtitles.GetNumFree(), ASubtitleManager::NUM_SUBTITLES);
+
+	TraceState* pTop = new TraceState(&m_vecStates, "top");
+	(*m_pController)->PushState(pTop);
+	EXPECT_TRUE(m_oPlayer.m_bPaused);
+	EXPECT_TRUE(oSubtitles.IsPaused());
+	(*m_pController)->PopState(pTop);
+	EXPECT_FALSE(m_oPlayer.m_bPaused);
+	EXPECT_FALSE(oSubtitles.IsPaused());
+
+	m_oPlayer.EndMovie();
+	Frames(3);
+	EXPECT_EQ(oSubtitles.GetNumFree(), ASubtitleManager::NUM_SUBTITLES);
+	(*m_pController)->ResetToBase();
 }
 
 TEST_F(MovieStateTest, LevelActionMovieHidesTheFadeWhileItPlays)

@@ -23,6 +23,7 @@ public:
 	void PauseMovie(TBOOL) override {}
 	TBOOL IsMoviePlaying() override { return TTRUE; }
 	TBOOL IsMoviePaused() override { return TFALSE; }
+	void Render(TFLOAT) override {}
 };
 
 // An application with its save image, the profiles over it with profile 1 current, the

@@ -1,0 +1,150 @@
+#include "game/Movie/AMovieDecode.h"
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "engine/Core/TMemory.h"
+#include "engine/File/TFile.h"
+#include "engine/File/TFileManager.h"
+#include "platform/win32/Win32File.h"
+
+namespace {
+
+// The decoder's worker needs a moment for each step of an open; these waits give it that
+// instead of spinning on its lock.
+void WaitForMovieWorker()
+{
+	std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+FILE* OpenResolved(const TCHAR* a_szPath)
+{
+	return fopen(Win32::ResolvePath(a_szPath).c_str(), "rb");
+}
+
+void TheoraIoClose(THEORAPLAY_Io* a_pIo)
+{
+	AMovieIo* pIo = static_cast<AMovieIo*>(a_pIo);
+	if (pIo->m_pfnMovieClose != TNULL) pIo->m_pfnMovieClose(pIo);
+	delete pIo;
+}
+
+} // namespace
+
+TBOOL JoinGamedirPath(const TCHAR* a_szPrefix, const TCHAR* a_szPath, TCHAR* a_szResult, TUINT32 a_uiSize)
+{
+	const size_t uiPrefix = strlen(a_szPrefix);
+	const TBOOL bSeparator = uiPrefix != 0 && a_szPrefix[uiPrefix - 1] != '\\' && a_szPrefix[uiPrefix - 1] != '/';
+	const int iLength = snprintf(a_szResult, a_uiSize, "%s%s%s", a_szPrefix, bSeparator ? "\\" : "", a_szPath);
+	if (iLength >= 0 && TUINT32(iLength) < a_uiSize) return TTRUE;
+	if (a_uiSize != 0) a_szResult[0] = '\0';
+	return TFALSE;
+}
+
+FILE* OpenMovieFile(const TCHAR* a_szPath)
+{
+	if (FILE* pFile = OpenResolved(a_szPath)) return pFile;
+	Varen::TFileManager* pManager = Varen::TFileManager::GetSingleton();
+	Varen::TFileSystem* pGameDir = pManager != TNULL ? pManager->FindFileSystem("gamedir") : TNULL;
+	if (pGameDir == TNULL) return TNULL;
+	const Varen::TString8& rPrefix = pGameDir->GetPrefix();
+	std::string strPath(strlen(rPrefix.GetString()) + strlen(a_szPath) + 2, '\0');
+	if (!JoinGamedirPath(rPrefix.GetString(), a_szPath, strPath.data(), TUINT32(strPath.size()))) return TNULL;
+	return OpenResolved(strPath.c_str());
+}
+
+THEORAPLAY_Decoder* StartTheoraDecode(AMovieFileCallbacks& a_rCallbacks, TUINT32 a_uiMaxFrames, THEORAPLAY_VideoFormat a_eFormat)
+{
+	AMovieIo* pIo = new AMovieIo;
+	pIo->read = a_rCallbacks.m_pfnRead;
+	pIo->streamlen = TNULL;
+	pIo->seek = TNULL;
+	pIo->close = &TheoraIoClose;
+	pIo->userdata = a_rCallbacks.m_pFile;
+	pIo->m_pfnMovieClose = a_rCallbacks.m_pfnClose;
+	a_rCallbacks.m_pFile = TNULL;
+	return THEORAPLAY_startDecode(pIo, a_uiMaxFrames, a_eFormat);
+}
+
+int64_t MovieFileRead(THEORAPLAY_Io* a_pIo, void* a_pBuffer, int64_t a_iLength)
+{
+	FILE* pFile = static_cast<FILE*>(a_pIo->userdata);
+	if (a_iLength <= 0) return 0;
+	const size_t uiRead = fread(a_pBuffer, 1, size_t(a_iLength), pFile);
+	if (uiRead == 0 && ferror(pFile)) return -1;
+	return int64_t(uiRead);
+}
+
+void MovieFileClose(THEORAPLAY_Io* a_pIo)
+{
+	if (a_pIo->userdata != TNULL) fclose(static_cast<FILE*>(a_pIo->userdata));
+	a_pIo->userdata = TNULL;
+}
+
+TBOOL WaitForMovieStart(THEORAPLAY_Decoder* a_pDecoder, AMovieStart& a_rStart)
+{
+	a_rStart = {TFALSE, TNULL, TNULL};
+	while (!THEORAPLAY_isInitialized(a_pDecoder)) {
+		if (!THEORAPLAY_isDecoding(a_pDecoder) && !THEORAPLAY_isInitialized(a_pDecoder)) return TFALSE;
+		WaitForMovieWorker();
+	}
+	if (!THEORAPLAY_hasVideoStream(a_pDecoder)) return TFALSE;
+	a_rStart.m_bHasAudio = THEORAPLAY_hasAudioStream(a_pDecoder);
+	for (;;) {
+		if (a_rStart.m_pVideo == TNULL) a_rStart.m_pVideo = THEORAPLAY_getVideo(a_pDecoder);
+		if (a_rStart.m_bHasAudio && a_rStart.m_pAudio == TNULL) a_rStart.m_pAudio = THEORAPLAY_getAudio(a_pDecoder);
+		if (a_rStart.m_pVideo != TNULL && (!a_rStart.m_bHasAudio || a_rStart.m_pAudio != TNULL)) return TTRUE;
+		if (!THEORAPLAY_isDecoding(a_pDecoder)) break;
+		WaitForMovieWorker();
+	}
+	THEORAPLAY_freeVideo(a_rStart.m_pVideo);
+	THEORAPLAY_freeAudio(a_rStart.m_pAudio);
+	a_rStart.m_pVideo = TNULL;
+	a_rStart.m_pAudio = TNULL;
+	return TFALSE;
+}
+
+void PreBufferMovie(THEORAPLAY_Decoder* a_pDecoder)
+{
+	TUINT32 uiCount = THEORAPLAY_availableVideo(a_pDecoder);
+	while (uiCount < MOVIE_MAX_BUFFERED_FRAMES) {
+		WaitForMovieWorker();
+		const TUINT32 uiNext = THEORAPLAY_availableVideo(a_pDecoder);
+		if (uiNext == uiCount) break;
+		uiCount = uiNext;
+	}
+}
+
+TINT32 GetMovieFrameDuration(double a_dFrameRate)
+{
+	if (!(a_dFrameRate > 0.0)) return 0;
+	return TINT32(1000.0 / a_dFrameRate);
+}
+
+TBOOL AdvanceMovieFrames(THEORAPLAY_Decoder* a_pDecoder, const THEORAPLAY_VideoFrame*& a_rpFrame, TUINT32 a_uiClock,
+                         TINT32 a_iFrameDuration)
+{
+	while (a_rpFrame != TNULL && TINT32(a_uiClock - a_rpFrame->playms) > a_iFrameDuration) {
+		const THEORAPLAY_VideoFrame* pNext = THEORAPLAY_getVideo(a_pDecoder);
+		for (TUINT32 uiWait = 0; pNext == TNULL && uiWait < MOVIE_FRAME_WAIT_MS && THEORAPLAY_isDecoding(a_pDecoder); uiWait++) {
+			WaitForMovieWorker();
+			pNext = THEORAPLAY_getVideo(a_pDecoder);
+		}
+		if (pNext == TNULL) {
+			if (THEORAPLAY_isDecoding(a_pDecoder)) return TTRUE;
+			THEORAPLAY_freeVideo(a_rpFrame);
+			a_rpFrame = TNULL;
+			return TFALSE;
+		}
+		THEORAPLAY_freeVideo(a_rpFrame);
+		a_rpFrame = pNext;
+	}
+	return TTRUE;
+}
+
+void DiscardMovieAudio(THEORAPLAY_Decoder* a_pDecoder)
+{
+	while (const THEORAPLAY_AudioPacket* pPacket = THEORAPLAY_getAudio(a_pDecoder)) THEORAPLAY_freeAudio(pPacket);
+}

@@ -1,0 +1,75 @@
+#pragma once
+// What the full-screen player and the XUI movie element share to open a movie: the file
+// (OpenMovieFile), the decoder over it (StartTheoraDecode with the file callbacks) and the
+// waits of an open. Movies are opened with fopen, bypassing the file manager.
+
+#include <cstdint>
+#include <cstdio>
+
+#include "engine/Core/TTypes.h"
+#include "platform/movie/TheoraPlay.h"
+
+// The decoder's I/O record as StartTheoraDecode makes it: the decoder's own fields, then the
+// movie's own close callback, called by the record's close before the record is freed.
+struct AMovieIo : THEORAPLAY_Io
+{
+	void (*m_pfnMovieClose)(THEORAPLAY_Io* a_pIo);
+};
+
+// The file callbacks of a movie and its open file.
+struct AMovieFileCallbacks
+{
+	int64_t (*m_pfnRead)(THEORAPLAY_Io* a_pIo, void* a_pBuffer, int64_t a_iLength);
+	void (*m_pfnClose)(THEORAPLAY_Io* a_pIo);
+	FILE* m_pFile;
+};
+
+enum : TUINT32
+{
+	MOVIE_MAX_BUFFERED_FRAMES = 30,
+	// Bytes of a formatted movie path.
+	MOVIE_PATH_SIZE = 256,
+	// Longest wait, in milliseconds, for a next picture while playing.
+	MOVIE_FRAME_WAIT_MS = 50,
+};
+
+// Opens a path ('\' or '/', any letter case) for reading; when that fails and a file system
+// named "gamedir" exists, the path under that file system's prefix. Null when neither opens.
+FILE* OpenMovieFile(const TCHAR* a_szPath);
+// Prefix, one '\' unless the prefix is empty or already ends in '\' or '/', then the path.
+// False, with an empty result, when that does not fit a_uiSize bytes.
+TBOOL JoinGamedirPath(const TCHAR* a_szPrefix, const TCHAR* a_szPath, TCHAR* a_szResult, TUINT32 a_uiSize);
+
+// Starts decoding the callbacks' file (IYUV only). The decoder owns the file from here on:
+// it closes it when it stops, and at once when it does not start (then null).
+THEORAPLAY_Decoder* StartTheoraDecode(AMovieFileCallbacks& a_rCallbacks, TUINT32 a_uiMaxFrames, THEORAPLAY_VideoFormat a_eFormat);
+// What fread read from the record's file, or -1 when nothing was read and the file has an error.
+int64_t MovieFileRead(THEORAPLAY_Io* a_pIo, void* a_pBuffer, int64_t a_iLength);
+void MovieFileClose(THEORAPLAY_Io* a_pIo);
+
+// The first picture of a movie being opened, and with audio its first packet.
+struct AMovieStart
+{
+	TBOOL m_bHasAudio;
+	const THEORAPLAY_VideoFrame* m_pVideo;
+	const THEORAPLAY_AudioPacket* m_pAudio;
+};
+
+// Waits for the headers, then for the first picture (and first audio packet). False, having
+// taken nothing, when the movie has no video stream or the decoder stops decoding first.
+TBOOL WaitForMovieStart(THEORAPLAY_Decoder* a_pDecoder, AMovieStart& a_rStart);
+// Lets the decoder fill its queue: until MOVIE_MAX_BUFFERED_FRAMES are buffered or the count
+// stops growing between two reads.
+void PreBufferMovie(THEORAPLAY_Decoder* a_pDecoder);
+// Whole milliseconds of one frame; 0 for a frame rate of 0.
+TINT32 GetMovieFrameDuration(double a_dFrameRate);
+// Frees pictures more than a frame duration behind the clock, taking the next in their place,
+// so the picture kept is the first within one frame duration. When the decoder has no next
+// picture it is asked again while it still decodes, for at most MOVIE_FRAME_WAIT_MS; then the
+// late picture stays and the next call asks again, so the main thread never waits on a
+// worker that waits itself (for room in a queue of sound nobody takes). False, with the
+// picture freed and cleared, when the movie has ended.
+TBOOL AdvanceMovieFrames(THEORAPLAY_Decoder* a_pDecoder, const THEORAPLAY_VideoFrame*& a_rpFrame, TUINT32 a_uiClock,
+                         TINT32 a_iFrameDuration);
+// Takes and frees every queued audio packet.
+void DiscardMovieAudio(THEORAPLAY_Decoder* a_pDecoder);
