@@ -39,6 +39,8 @@
 #include "game/Entities/APickupManager.h"
 #include "game/FXComposition/AFXCompositionManager.h"
 #include "game/GUI/A2GUIRenderer_DX11.h"
+#include "game/GUI/AFontManager.h"
+#include "game/XUI/APlomXUIClasses.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/GameController/APlayerManager.h"
 #include "game/GameInterface/AAppInitState.h"
@@ -305,7 +307,10 @@ TBOOL AApplication::OnCreate(TINT a_iArgc, TCHAR** a_ppArgv)
 	new AAssetStreaming;
 	if (!pRenderer->LoadBootAssets()) return TFALSE;
 	Varen::T2GUIFontManager::LoadFontFile(GetGUIFontsFile());
-	// Not built yet, in this order: AFontManager, AGUIManager.
+	// Keeps the screen classes in the program, so scene files can create them by name.
+	APlomXUIClasses::CheckRows();
+	AFontManager::Create();
+	// Not built yet: AGUIManager.
 	if (Varen::T2GUI* pGUI = Varen::T2GUI::GetInstance()) pGUI->SetRenderer(new A2GUIRenderer);
 	AGameState::CreateLoadIcon();
 	SetTickEntitiesWhilePaused(TTRUE);
@@ -502,7 +507,7 @@ TBOOL AApplication::OnDestroy()
 	DeleteSingleton<AOptions>();
 	DeleteSingleton<AFXCompositionManager>();
 	DeleteSingleton<Varen::TParticleSystem>();
-	// Not built yet: AFontManager.
+	AFontManager::Destroy();
 	AXUIPackages::UnloadFontPackage();
 	AXUIPackages::UnloadCommonPackage();
 	AXUIPackages::UnloadModePackage();
