@@ -307,8 +307,8 @@ TBOOL AApplication::OnCreate(TINT a_iArgc, TCHAR** a_ppArgv)
 	new AAssetStreaming;
 	if (!pRenderer->LoadBootAssets()) return TFALSE;
 	Varen::T2GUIFontManager::LoadFontFile(GetGUIFontsFile());
-	// Keeps the screen classes in the program, so scene files can create them by name.
-	APlomXUIClasses::CheckRows();
+	// The screen classes, for scene files to name.
+	APlomXUIClasses::Register();
 	AFontManager::Create();
 	// Not built yet: AGUIManager.
 	if (Varen::T2GUI* pGUI = Varen::T2GUI::GetInstance()) pGUI->SetRenderer(new A2GUIRenderer);

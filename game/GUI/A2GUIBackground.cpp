@@ -81,7 +81,7 @@ void A2GUIBackground::LoadLibrary()
 	TINT eRet = iLength >= 0 && iLength < s_iA2GUIBackgroundPathSize ? m_pMatLib->Load(szPath, 0) : -1;
 	if (eRet != TVRB::ERROR_OK) {
 		// The tiles still get built, from the invalid texture.
-		TUtil::Log(2, "GUI background library '%s' could not be loaded (error %d)", szPath, eRet);
+		TUtil::Log(TUtil::LOGLEVEL_ERROR, "GUI background library '%s' could not be loaded (error %d)", szPath, eRet);
 		delete m_pMatLib;
 		m_pMatLib = TNULL;
 		return;

@@ -1,6 +1,7 @@
 #include "game/GameInterface/AFrontEndMovieState.h"
 
 #include "engine/Core/TMemory.h"
+#include "engine/GUI/T2GUI.h"
 #include "engine/Varen/TRegion.h"
 #include "game/Entities/AEntityData.h"
 #include "game/GameInterface/AGameStateController.h"
@@ -97,15 +98,20 @@ void AFrontEndMovieState::OnInsertion()
 		pInputManager->PushInputContext(AInputManager2::INPUTCONTEXT_FrontEndMovie);
 	m_oInput.AddCommandAllDevices(COMMAND_SkipCurrent, TFALSE, -1.0f);
 	m_oInput.AddCommandAllDevices(COMMAND_SkipAll, TFALSE, -1.0f);
-	// Not built yet: the legal-screen background (A2GUIBackground) built from the stage-0 name
-	// and shown, and AGUIManager::EnableCursor(false).
+	m_oBackground.Create(s_aszStageNames[STAGE_Legal]);
+	m_oBackground.SetVisible(TTRUE);
+	// Not built yet: AGUIManager::EnableCursor(false).
 	AGameState::OnInsertion();
 }
 
 void AFrontEndMovieState::OnActivate()
 {
 	AGameState::OnActivate();
-	// Not built yet: the background becomes the first child of the 2D GUI root, at its size.
+	if (Varen::T2GUI* pGUI = Varen::T2GUI::GetInstance()) {
+		Varen::T2GUIElement* pRoot = pGUI->GetRootElement();
+		pRoot->AddChildHead(&m_oBackground);
+		m_oBackground.SetDimensions(pRoot->GetWidth(), pRoot->GetHeight());
+	}
 	AGameStateServices::Get().SetTickEntitiesWhilePaused(TFALSE);
 }
 
@@ -113,7 +119,7 @@ void AFrontEndMovieState::OnDeactivate()
 {
 	AGameState::OnDeactivate();
 	StopPlayingMovie();
-	// Not built yet: the background is unlinked.
+	m_oBackground.Unlink();
 	AGameStateServices::Get().SetTickEntitiesWhilePaused(TTRUE);
 }
 
@@ -165,7 +171,7 @@ void AFrontEndMovieState::StartMovieStage(STAGE a_eStage)
 	m_fStageTimer = STAGE_TIME;
 	m_eStage = a_eStage;
 	m_bSkipCurrent = TFALSE;
-	// Not built yet: the background is hidden.
+	m_oBackground.SetVisible(TFALSE);
 	// A movie that fails to start reads as not playing: its stage ends on the next update.
 	if (AMoviePlayer* pPlayer = AMoviePlayer::GetSingleton()) pPlayer->PlayMovie(s_aszStageNames[a_eStage], 0, 0);
 }

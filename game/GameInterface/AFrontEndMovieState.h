@@ -3,6 +3,7 @@
 // the player may skip one by one or all at once, then the front end replaces the whole stack.
 
 #include "engine/Core/TTypes.h"
+#include "game/GUI/A2GUIBackground.h"
 #include "game/GameInterface/AGameState.h"
 #include "game/Input/AInputHelper.h"
 
@@ -50,7 +51,8 @@ private:
 	void StartMovieStage(STAGE a_eStage);
 	TBOOL IsStageOver() const;
 
-	// Not built yet: m_oBackground, the tiled legal-screen image (A2GUIBackground).
+	// The tiled legal-screen image.
+	A2GUIBackground m_oBackground;
 	TFLOAT m_fStageTimer; // seconds
 	STAGE m_eStage;
 	TBOOL m_bSkipCurrent;

@@ -5,6 +5,7 @@
 #include "engine/Core/TDebug.h"
 #include "engine/Varen/TClass.h"
 #include "engine/XUI/TXUIElement.h"
+#include "engine/XUI/TXUIResource.h"
 #include "game/GUI/A2GUIMaterial.h"
 
 using namespace Varen;
@@ -60,7 +61,7 @@ const TINT APlomXUIClasses::s_iNumRows = TINT(TARRAYSIZE(s_aRows));
 
 const TUINT32 APlomXUIClasses::s_uiHudDefaultTint = TXUIElement::MakeColour(1.0f, 1.0f, 1.0f, 1.0f);
 
-TINT APlomXUIClasses::CheckRows()
+TINT APlomXUIClasses::Register()
 {
 	TINT iOn = 0;
 	for (const Row& rRow : s_aRows) {
@@ -69,6 +70,8 @@ TINT APlomXUIClasses::CheckRows()
 		const TClass* pParent = rRow.m_pClass->GetParent();
 		TASSERT_MSG(strcasecmp(rRow.m_pClass->GetName(), rRow.m_szName) == 0, rRow.m_szName);
 		TASSERT_MSG(pParent != TNULL && strcasecmp(pParent->GetName(), rRow.m_szParent) == 0, rRow.m_szName);
+		TClass* pClass = const_cast<TClass*>(rRow.m_pClass);
+		if (pClass->IsA(&TGetClass(TXUIElement))) TXUIResource::RegisterOverrideClass(pClass);
 	}
 	return iOn;
 }

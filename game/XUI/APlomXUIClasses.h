@@ -28,9 +28,10 @@ public:
 	// Opaque white, packed at start-up; the main HUD's default tint.
 	static const TUINT32 s_uiHudDefaultTint;
 
-	// Reports a switched-on row whose record has another name or another parent; the count of
-	// rows switched on.
-	static TINT CheckRows();
+	// Makes every switched-on row of an XUI element class a class that scene files may name
+	// (TXUIResource's override classes), and reports one whose record has another name or
+	// another parent. The count of rows switched on; called again, it changes nothing.
+	static TINT Register();
 	// The row of that name (any case); null when none.
 	static const Row* FindRow(const TCHAR* a_szName);
 };
