@@ -57,6 +57,8 @@ TARGETS=(
   "fuzz_xus xus"
   # A scene of every XUI control from the input, driven by a command and pointer script.
   "fuzz_xui_controls xuicontrols"
+  # Scenes from the input created as each registered screen class, shown and ticked.
+  "fuzz_screens screens"
   # 2D GUI fonts through the font registry, measured and drawn; texture sections looked up.
   "fuzz_gui_fonts guifonts"
   # The audio kit's event projects and sample banks through their readers.

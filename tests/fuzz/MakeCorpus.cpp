@@ -1574,6 +1574,16 @@ std::vector<Bytes> XUIControlSeeds()
 	return {vecZeros, vecSpread, vecDirections};
 }
 
+// Choice streams of the screens target: no children, a spread of choices, many present levels.
+std::vector<Bytes> ScreenSeeds()
+{
+	Bytes vecSpread(500);
+	for (size_t i = 0; i < vecSpread.size(); ++i) vecSpread[i] = uint8_t(i * 53 + 7);
+	Bytes vecLevels(800);
+	for (size_t i = 0; i < vecLevels.size(); ++i) vecLevels[i] = uint8_t(i % 5 == 0 ? 0xFF : i % 11);
+	return {Bytes(64, 0), vecSpread, vecLevels};
+}
+
 std::vector<Bytes> GUIFontSeeds()
 {
 	VarenFormats::FontSpec oTwoPages = SampleData::ArialUnicode14();
@@ -1693,7 +1703,7 @@ int main(int argc, char** argv)
 		{"decals", DecalSoups()}, {"envfx", EnvFXFiles()}, {"cells", CellFiles()},
 		{"enemydata", EnemyDataInputs()}, {"projectiledata", ProjectileDataInputs()},
 		{"xuishapes", XUIShapeSeeds()}, {"xuirecords", XUIRecordSeeds()}, {"guifonts", GUIFontSeeds()}, {"xur", XURFileSeeds()},
-		{"xuicontrols", XUIControlSeeds()}, {"xus", XUSSeeds()}, {"subtitles", SubtitleSeeds()}};
+		{"xuicontrols", XUIControlSeeds()}, {"screens", ScreenSeeds()}, {"xus", XUSSeeds()}, {"subtitles", SubtitleSeeds()}};
 	for (const auto& [szFolder, rFiles] : aReaderSeeds) {
 		std::filesystem::create_directories(oRoot / szFolder);
 		for (size_t i = 0; i < rFiles.size(); i++)

@@ -56,6 +56,7 @@
 #include "tools/sampledata/SampleHero.h"
 #include "tools/sampledata/SampleSave.h"
 #include "tools/sampledata/SampleScoring.h"
+#include "tools/sampledata/SampleGUIBackground.h"
 #include "tools/sampledata/SampleSky.h"
 #include "tools/sampledata/SampleSubtitles.h"
 #include "tools/sampledata/SampleUI.h"
@@ -851,5 +852,6 @@ int main(int argc, char** argv)
 	for (const SampleData::SampleMovie& rMovie : SampleData::SAMPLE_MOVIES)
 		bWritten = WriteFile(oData / SampleData::SampleMoviePath(rMovie), SampleData::SampleMovieClip(rMovie)) && bWritten;
 	bWritten = WriteFile(oData / SampleData::SUBTITLES_ENG_PATH, SampleData::SubtitlesContainer()) && bWritten;
+	bWritten = WriteFile(oData / SampleData::LEGAL_BACKGROUND_PATH, SampleData::LegalBackgroundLibrary()) && bWritten;
 	return bWritten ? 0 : 1;
 }
