@@ -4,6 +4,7 @@
 #include "game/Cameras/AScriptedCamera.h"
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/Enemies/AEnemyManager.h"
+#include "game/GUI/AGUIManager.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Input/AInputManager2.h"
@@ -47,13 +48,13 @@ void AFlythroughState::OnRemoval()
 
 void AFlythroughState::OnActivate()
 {
-	// Not built yet: AGUIManager::PushMode(GUI_MODE).
+	if (AGUIManager* pGUIManager = AGUIManager::GetSingleton()) pGUIManager->PushMode(GUI_MODE);
 	AGameState::OnActivate();
 }
 
 void AFlythroughState::OnDeactivate()
 {
-	// Not built yet: AGUIManager::PopMode.
+	if (AGUIManager* pGUIManager = AGUIManager::GetSingleton()) pGUIManager->PopMode();
 	AGameState::OnDeactivate();
 }
 

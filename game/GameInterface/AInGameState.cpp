@@ -11,6 +11,7 @@
 #include "game/Entities/AEntityFactory.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APropTriggerHelp.h"
+#include "game/GUI/AGUIManager.h"
 #include "game/GameController/AGameControllerHelper.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/GameInterface/AGameStateController.h"
@@ -393,10 +394,11 @@ void AInGameState::OnActivate()
 	APlayerManager* pPlayers = APlayerManager::GetSingleton();
 	if (pPlayers != TNULL && ARenderer::IsSingletonCreated()) pPlayers->AssignViewports();
 	if (ACameraManager* pCameras = ACameraManager::GetSingleton()) pCameras->Activate();
-	// Not built yet: AGUIManager::EnableCursor(false).
+	if (AGUIManager* pGUIManager = AGUIManager::GetSingleton()) pGUIManager->EnableCursor(TFALSE);
 	if (AInputManager2* pInputManager = AInputManager2::GetSingleton())
 		pInputManager->PushInputContext(AInputManager2::INPUTCONTEXT_InGame);
-	// Not built yet: ASoundInterface::SetCategoryPaused(2, false) and AGUIManager::PushMode(25).
+	// Not built yet: ASoundInterface::SetCategoryPaused(2, false).
+	if (AGUIManager* pGUIManager = AGUIManager::GetSingleton()) pGUIManager->PushMode(0x19);
 	m_oPauseHelper.Reset();
 	Services().SetTickEntitiesWhilePaused(TTRUE);
 	Services().SetApplicationPaused(g_oPauseGame.GetBool());
@@ -409,10 +411,10 @@ void AInGameState::OnActivate()
 void AInGameState::OnDeactivate()
 {
 	if (ACameraManager* pCameras = ACameraManager::GetSingleton()) pCameras->Deactivate();
-	// Not built yet: ASoundInterface::SetCategoryPaused(2, true) and AGUIManager::EnableCursors(true,
-	// true).
+	// Not built yet: ASoundInterface::SetCategoryPaused(2, true).
+	if (AGUIManager* pGUIManager = AGUIManager::GetSingleton()) pGUIManager->EnableCursors(TTRUE, TTRUE);
 	if (AInputManager2* pInputManager = AInputManager2::GetSingleton()) pInputManager->PopInputContext();
-	// Not built yet: AGUIManager::PopMode.
+	if (AGUIManager* pGUIManager = AGUIManager::GetSingleton()) pGUIManager->PopMode();
 	if (AVibrationManager* pVibration = AVibrationManager::GetSingleton()) pVibration->StopAll();
 	AGameState::OnDeactivate();
 }

@@ -37,6 +37,7 @@
 #include "game/Entities/APooledEntityManager.h"
 #include "game/FXComposition/AFXCompositionManager.h"
 #include "game/Fx/AEnvironmentFX.h"
+#include "game/GUI/AGUIManager.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/GameController/APlayerManager.h"
 #include "game/GameInterface/AGameStateController.h"
@@ -151,7 +152,10 @@ void ALoadLevelState::OnInsertion()
 	AXUIPackages::LoadSkin("skin.vrb", "skin.xur");
 	AXUIPackages::LoadInGamePackage("ingame.vrb");
 	AXUIPackages::LoadModePackage(IsMultiplayer() ? "ingame_mp.vrb" : "ingame_sp.vrb", TTRUE);
-	// Not built yet: AGUIManager::SetActiveCursors with APlayerManager::GetNumPlayers.
+	if (AGUIManager* pGUIManager = AGUIManager::GetSingleton()) {
+		APlayerManager* pPlayers = APlayerManager::GetSingleton();
+		pGUIManager->SetActiveCursors(pPlayers != TNULL ? pPlayers->GetNumPlayers() : 0);
+	}
 }
 
 TINT ALoadLevelState::OnUpdate(TFLOAT a_fDeltaTime)

@@ -4,6 +4,8 @@
 
 #include "engine/Core/T2Allocator.h"
 #include "engine/Core/TDebug.h"
+#include "game/GUI/AGUICursor.h"
+#include "game/GUI/AGUIManager.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/Input/AInputManager2.h"
@@ -71,7 +73,7 @@ void AMovieState::OnInsertion()
 
 void AMovieState::OnActivate()
 {
-	// Not built yet: AGUIManager::PushMode(GUI_MODE).
+	if (AGUIManager* pGUIManager = AGUIManager::GetSingleton()) pGUIManager->PushMode(GUI_MODE);
 	AMoviePlayer* pPlayer = AMoviePlayer::GetSingleton();
 	if (pPlayer != TNULL && pPlayer->IsMoviePaused()) {
 		pPlayer->PauseMovie(TFALSE);
@@ -86,7 +88,7 @@ void AMovieState::OnDeactivate()
 		AMoviePlayer::GetSingleton()->PauseMovie(TTRUE);
 		if (ASubtitleManager* pSubtitles = ASubtitleManager::GetSingleton()) pSubtitles->SetPaused(TTRUE);
 	}
-	// Not built yet: AGUIManager::PopMode.
+	if (AGUIManager* pGUIManager = AGUIManager::GetSingleton()) pGUIManager->PopMode();
 	AGameStateServices::Get().SetTickEntitiesWhilePaused(m_bSavedTickEntitiesWhilePaused);
 }
 
@@ -171,7 +173,10 @@ void AMovieState::PlayMovie(TUINT32 a_uiFlags)
 	TINT iTrack = m_bUseLocalisedAudio && pLocale != TNULL ? pLocale->GetMovieAudioTrack() : 0;
 
 	OnMovieStart();
-	// Not built yet: AGUICursor::SetActive (cursor off, pointer input on).
+	if (AGUIManager* pGUIManager = AGUIManager::GetSingleton()) {
+		pGUIManager->GetCursor()->SetActive(TFALSE);
+		pGUIManager->GetCursor()->SetPointerInputEnabled(TTRUE);
+	}
 	AMoviePlayer* pPlayer = AMoviePlayer::GetSingleton();
 	TBOOL bStarted = pPlayer != TNULL && pPlayer->PlayMovie(szName, iTrack, a_uiFlags);
 	m_fElapsed = 0.0f;
@@ -180,7 +185,7 @@ void AMovieState::PlayMovie(TUINT32 a_uiFlags)
 
 void AMovieState::StopMovie()
 {
-	// Not built yet: the pointer cursor (AGUICursor) is activated.
+	if (AGUIManager* pGUIManager = AGUIManager::GetSingleton()) pGUIManager->GetCursor()->SetActive(TTRUE);
 	if (ARenderer* pRenderer = ARenderer::GetSingleton()) pRenderer->SkipNextFrame();
 	if (AMoviePlayer* pPlayer = AMoviePlayer::GetSingleton()) pPlayer->StopMovie();
 	if (ASubtitleManager* pSubtitles = ASubtitleManager::GetSingleton()) pSubtitles->ReleaseSubtitle(m_pSubtitle);

@@ -2,6 +2,7 @@
 
 #include "engine/Core/TMemory.h"
 #include "game/App/AApplication.h"
+#include "game/GUI/AGUIManager.h"
 #include "game/GameInterface/AFrontEndMovieState.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
@@ -34,7 +35,7 @@ void ASaveLoadStartAppState::OnInsertion()
 	m_bHasBackup = pSaveData != TNULL;
 	if (m_bHasBackup) m_oBackup.CopyFrom(*pSaveData);
 	if (SaveLoad* pSaveLoad = SaveLoad::GetInstance()) pSaveLoad->LoadAtStart();
-	// Not built yet: the pointer cursor is disabled.
+	if (AGUIManager* pGUIManager = AGUIManager::GetSingleton()) pGUIManager->EnableCursors(TFALSE, TFALSE);
 }
 
 TINT ASaveLoadStartAppState::OnUpdate(TFLOAT a_fDeltaTime)

@@ -8,6 +8,7 @@
 #include "engine/XUI/TXUI.h"
 #include "engine/XUI/TXUIPointerInputListener.h"
 #include "game/Cameras/ACameraManager.h"
+#include "game/GUI/AGUIManager.h"
 #include "game/GameInterface/AGameStateController.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/ASaveLoadStartAppState.h"
@@ -119,7 +120,10 @@ void AXUIState::OnActivate()
 	m_oInput.Clear();
 	m_oInput.AddCommandAllDevices(COMMAND_Back, TFALSE, -1.0f);
 	m_oInput.Reset();
-	// Not built yet: AGUIManager::EnableCursors (cursor on, pointer input on).
+	if (AGUIManager* pGUIManager = AGUIManager::GetSingleton()) {
+		pGUIManager->EnableCursors(TTRUE, TTRUE);
+		pGUIManager->SetPointerInputEnabled(TTRUE);
+	}
 	if (m_pSavedScene != TNULL) {
 		rServices.SetSceneVisible(m_pSavedScene, TTRUE);
 		rServices.SetActiveScene(m_pSavedScene);
