@@ -5,6 +5,7 @@
 #include "engine/Varen/T2String16.h"
 #include "game/Debug/ADebugLog.h"
 #include "game/Debug/AStreamingDataSource.h"
+#include "game/GUI/AFontManager.h"
 #include "game/Terrain2/ATerrain2.h"
 
 namespace {
@@ -55,8 +56,7 @@ void AStreamingDataHudElement::CreateLines()
 {
 	for (TINT i = 0; i < NUM_LINES; i++) {
 		Varen::T2GUITextBox& rBox = m_aLines[i].m_oTextBox;
-		// Not built yet: AFontManager's font 0 (the message font) for the box.
-		rBox.Create(TNULL, LINE_WRAP_WIDTH);
+		rBox.Create(AFontManager::GetFont(AFontManager::FONT_Message), LINE_WRAP_WIDTH);
 		rBox.SetAlignment(Varen::T2GUITextBox::ALIGN_CENTRE);
 		rBox.SetColour(LINE_COLOUR);
 		rBox.SetBoxDimensions(LINE_WIDTH, LINE_HEIGHT, TTRUE);

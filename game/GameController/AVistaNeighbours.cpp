@@ -8,6 +8,7 @@
 #include "engine/XUI/TXUIScene.h"
 #include "engine/XUI/TXUITimelineControl.h"
 #include "game/App/ARegionManager.h"
+#include "game/GUI/AFontManager.h"
 #include "game/Terrain2/ATerrain2Interface.h"
 
 namespace {
@@ -65,6 +66,11 @@ void AVistaNeighbours::GetGuiRootSize(TFLOAT& a_rfWidth, TFLOAT& a_rfHeight)
 		return;
 	}
 	pGUI->GetRootElement()->GetDimensions(a_rfWidth, a_rfHeight);
+}
+
+Varen::T2GUIFont* AVistaNeighbours::GetDebugFont()
+{
+	return AFontManager::GetFont(AFontManager::FONT_Debug);
 }
 
 TFLOAT AVistaNeighbours::GetDebugFontHeight()

@@ -38,9 +38,9 @@ public:
 
 	// The 2D GUI root's width and height; 0 x 0 while the 2D GUI is closed.
 	virtual void GetGuiRootSize(TFLOAT& a_rfWidth, TFLOAT& a_rfHeight);
-	// Not built yet: AFontManager's debug font (GetFont 1) for the lines; until it exists the
-	// lines have no font and their spacing takes a debug line's height on the UI canvas.
-	virtual Varen::T2GUIFont* GetDebugFont() { return TNULL; }
+	// AFontManager's debug font for the lines; without it the lines have no font and their
+	// spacing takes a debug line's height on the UI canvas.
+	virtual Varen::T2GUIFont* GetDebugFont();
 	virtual TFLOAT GetDebugFontHeight();
 
 	// The locale text of an id (T2Locale); empty without a locale.

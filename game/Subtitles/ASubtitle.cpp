@@ -3,6 +3,7 @@
 #include "engine/Core/TDebug.h"
 #include "engine/GUI/T2GUI.h"
 #include "engine/GUI/T2GUIElement.h"
+#include "game/GUI/AFontManager.h"
 
 namespace {
 
@@ -99,8 +100,7 @@ void ASubtitle::Show()
 	if (pRoot == TNULL) return;
 	const TFLOAT fWidth = pRoot->GetWidth();
 	m_oTextBox.Unlink();
-	// Not built yet: AFontManager's message font ("Arial_Unicode_MS_14") for the box.
-	m_oTextBox.Create(TNULL, fWidth);
+	m_oTextBox.Create(AFontManager::GetFont(AFontManager::FONT_Message), fWidth);
 	m_oTextBox.SetAnchorAndPivot(Varen::T2GUIElement::ANCHOR_BOTTOMCENTRE, Varen::T2GUIElement::ANCHOR_BOTTOMCENTRE);
 	m_oTextBox.SetAlignment(Varen::T2GUITextBox::ALIGN_CENTRE);
 	m_oTextBox.SetBoxDimensions(fWidth - MARGIN_WIDTH, BOX_HEIGHT, TTRUE);
