@@ -7,6 +7,7 @@
 #include "engine/XUI/TXUIElement.h"
 #include "engine/XUI/TXUIResource.h"
 #include "game/GUI/A2GUIMaterial.h"
+#include "game/XUI/InGame/HUD/APlomHud.h"
 
 using namespace Varen;
 
@@ -36,7 +37,7 @@ const APlomXUIClasses::Row APlomXUIClasses::s_aRows[] = {
     {"APlomGoalHud", "TXUIScene", TNULL},
     {"APlomHelpHud", "TXUIScene", TNULL},
     {"APlomHelpScene", "TXUIScene", TNULL},
-    {"APlomHud", "TXUIScene", TNULL},
+    {"APlomHud", "TXUIScene", &TGetClass(APlomHud)},
     {"APlomHud_2P", "APlomHud", TNULL},
     {"APlomHud_3P", "APlomHud", TNULL},
     {"APlomHud_4P", "APlomHud", TNULL},
