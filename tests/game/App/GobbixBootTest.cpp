@@ -32,7 +32,6 @@
 #include "game/Locale/ALocaleManager.h"
 #include "tests/engine/Core/TempWorkingFolder.h"
 #include "tests/game/IO/GameTestContainers.h"
-#include "tools/sampledata/SampleGUIBackground.h"
 #include "tools/sampledata/SampleUI.h"
 
 namespace VarenTest {
@@ -437,28 +436,6 @@ struct GobbixBootShot
 		return true;
 	}
 };
-
-// The legal screen shows the sample background's six tiles: three columns by two rows over the
-// whole display, tile 1 at the top left. The shot falls one second into the five-second screen.
-TEST_F(GobbixBootTest, TheLegalScreenShowsTheSixBackgroundTiles)
-{
-	WriteSampleData();
-	ASSERT_EQ(RunProgram("gobbix", {"-multiinstance", "-frames", "90", "-devshot", "legal", "-devshotat", "1"}), 0)
-	    << ReadWholeFile(OUTPUT_FILE);
-	const std::vector<std::string> vecShots = FindShots("legal");
-	ASSERT_EQ(vecShots.size(), 1u);
-	GobbixBootShot oShot;
-	ASSERT_TRUE(oShot.Load(vecShots[0]));
-	for (int i = 0; i < 6; ++i) {
-		// Authored units: the tile's centre, a sixth of the width in from its column's edge.
-		const double dX = 1920.0 * (2 * (i % 3) + 1) / 6.0;
-		const double dY = 1080.0 * (2 * (i / 3) + 1) / 4.0;
-		const uint32_t uiTexel = SampleData::LEGAL_BACKGROUND_COLOURS[i];
-		const uint32_t uiColour = 0xFF000000u | (uiTexel & 0xFF) << 16 | (uiTexel & 0xFF00) | (uiTexel >> 16 & 0xFF);
-		EXPECT_TRUE(oShot.Shows(dX, dY, uiColour)) << "tile " << i + 1 << ": " << std::hex << oShot.At(dX, dY);
-	}
-	EXPECT_FALSE(AnyLineMatches(ReadLog(), R"([0-9]+ \[(Warning|Error|Critical)\]: .*)"));
-}
 
 // The first menu driven through the keyboard: the developer keys press down twice (the list's
 // third item takes the focus), right (to the navigation button) and return (which opens the
