@@ -34,6 +34,7 @@
 #include "game/Shaders/AJellyShader.h"
 #include "game/Sound/ASoundInterface.h"
 #include "game/Terrain2/ATerrain2.h"
+#include "game/XUI/InGame/HUD/APlomHud.h"
 
 using Varen::TMatrix44;
 using Varen::TVector4;
@@ -214,8 +215,10 @@ void AChallengeKindNeighbours::ShowSubChallengeHelp(TINT a_iTextID, TFLOAT a_fSe
 	APropTriggerHelp::ShowHelp(TNULL, HELP_Popup, a_iTextID, -1, TFALSE, a_fSeconds, 0, TNULL, TTRUE);
 }
 
-// Not built yet: APlomHud::RequestShowcase with 1 (the main HUD's timer).
-void AChallengeKindNeighbours::RequestHudShowcase() {}
+void AChallengeKindNeighbours::RequestHudShowcase()
+{
+	if (APlomHud* pHud = APlomHud::GetSingleton()) pHud->SetPendingShowcase(APlomHud::SHOWCASE_Timer);
+}
 
 // ---- Buildings, landmarks and trees ---------------------------------------------------------
 

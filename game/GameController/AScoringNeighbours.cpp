@@ -16,6 +16,7 @@
 #include "game/Entities/APropTriggerHelp.h"
 #include "game/Fx/AEnvironmentFX.h"
 #include "game/Sound/AMusicManager.h"
+#include "game/XUI/InGame/HUD/APlomHud.h"
 
 namespace {
 
@@ -86,6 +87,11 @@ TINT AScoringNeighbours::GetChallengeMedalValue()
 	AChallenge* pCurrent = pChallenges->GetCurrentChallenge();
 	if (pCurrent != TNULL && pCurrent->GetNumLinkedChallenges() == 0) return pCurrent->GetPercentComplete();
 	return pChallenges->GetLastPercentComplete();
+}
+
+void AScoringNeighbours::QueueAwardBanner(TUINT32 a_uiAward)
+{
+	if (APlomHud* pHud = APlomHud::GetSingleton()) pHud->QueueAwardBanner(a_uiAward);
 }
 
 void AScoringNeighbours::ShowCounter(Varen::TXUIElement* a_pCounter, const TWCHAR* a_szText, const TCHAR* a_szFrom,

@@ -43,8 +43,8 @@ public:
 	virtual void ShowFloatText(APlomScoreFloatHud*, const TWCHAR* /*a_szText*/, const Varen::TVector4&,
 	                           TBOOL /*a_bTimePickup*/) {}
 	virtual void ShowFloatPoints(APlomScoreFloatHud*, TINT /*a_iTextId*/, TINT /*a_iPoints*/, const Varen::TVector4&) {}
-	// Not built yet: APlomHud::QueueAwardBanner of an award bit.
-	virtual void QueueAwardBanner(TUINT32 /*a_uiAward*/) {}
+	// The main HUD's award banner of the bit.
+	virtual void QueueAwardBanner(TUINT32 a_uiAward);
 	// The counter element shows the text (its text presenters of association 0) and becomes
 	// visible, then plays the range a_szFrom to a_szTo (none when null), or is hidden with
 	// a_bHide. Nothing without a counter.

@@ -52,6 +52,7 @@
 #include "game/Shaders/AShaderEffects/AShaderEffects.h"
 #include "game/Sound/AMusicManager.h"
 #include "game/Terrain2/ATerrain2Interface.h"
+#include "game/XUI/InGame/HUD/APlomHud.h"
 
 namespace {
 
@@ -287,7 +288,7 @@ void AInGameState::RestartLevel()
 	m_bPaused = TFALSE;
 	StartSprintChallenge(TFALSE);
 	ApplyLevelTimer();
-	// Not built yet: APlomHud::ResetForRestart when the main HUD exists.
+	if (APlomHud* pHud = APlomHud::GetSingleton()) pHud->ResetForLevel();
 	ClearHelpHandOver();
 	AGameStateController::GetSingleton()->SetFadeDuringPause(TFALSE);
 	// Not built yet: APlomInGame, the class the active scene is asserted to be, whose
