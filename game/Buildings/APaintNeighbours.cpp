@@ -25,6 +25,7 @@
 #include "game/Shaders/AJellyShader.h"
 #include "game/Sound/ASoundInterface.h"
 #include "game/Terrain2/TerrainTypes.h"
+#include "game/XUI/InGame/HUD/APlomHud.h"
 
 APaintNeighbours* APaintNeighbours::ms_pInstalled = TNULL;
 
@@ -694,4 +695,9 @@ void APaintNeighbours::PopScene()
 {
 	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
 	if (pXUI != TNULL && pXUI->GetActiveScene() != TNULL) pXUI->PopScene(pXUI->GetActiveScene());
+}
+
+void APaintNeighbours::QueueBuildingBanner()
+{
+	if (APlomHud* pHud = APlomHud::GetSingleton()) pHud->QueueBuildingBanner();
 }

@@ -202,11 +202,11 @@ public:
 	// A painted door surround counted and scored for the player at the position
 	// (AGameStatus::LevelData::OnBuildingPainted).
 	virtual void CountBuildingPainted(ABuildingInstance* a_pBuilding, TINT a_iPlayer, const Varen::TVector4& a_rvPosition);
-	// APropTriggerHelp's help message (kind, text id, seconds, text) and tutorial help. Not built
-	// yet: APlomHud::QueueBuildingBanner.
+	// APropTriggerHelp's help message (kind, text id, seconds, text) and tutorial help; the main
+	// HUD's building banner.
 	virtual void ShowHelp(TINT a_iKind, TINT a_iTextId, TFLOAT a_fValue, const TWCHAR* a_szText);
 	virtual void ShowTutorialHelp(TINT a_iHelp);
-	virtual void QueueBuildingBanner() {}
+	virtual void QueueBuildingBanner();
 	// The camera manager's current camera position; false when the manager has no current
 	// camera, the origin without a camera manager.
 	virtual TBOOL GetCameraPosition(Varen::TVector4& a_rvOut);

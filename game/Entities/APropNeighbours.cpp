@@ -27,6 +27,7 @@
 // ---- Water and hydrants ----
 #include "game/Render/ARenderer.h"
 #include "game/Render/AXYZViewportManager.h"
+#include "game/XUI/InGame/HUD/APlomHud.h"
 // ---- End of water and hydrants ----
 
 APropNeighbours* APropNeighbours::ms_pInstalled = TNULL;
@@ -106,6 +107,11 @@ TBOOL APropNeighbours::GetCurrentCameraPosition(Varen::TVector4& a_rvOut)
 TBOOL APropNeighbours::IsUIChanging()
 {
 	return AGameStateServices::Get().GetUIFact(AGameStateServices::UIFACT_TransitionPending);
+}
+
+TBOOL APropNeighbours::IsHudIdle()
+{
+	return AGameStateServices::Get().GetActiveSceneKind() == AGameStateServices::SCENEKIND_Hud && !IsUIChanging();
 }
 
 TBOOL APropNeighbours::IsInGameRootActive()
@@ -569,4 +575,9 @@ TBOOL APropNeighbours::IsChallengeBriefingUp()
 {
 	const AChallengeManager* pChallenges = AChallengeManager::GetSingleton();
 	return pChallenges != TNULL && pChallenges->IsBriefingOpen();
+}
+
+void APropNeighbours::QueueSwitchBanner()
+{
+	if (APlomHud* pHud = APlomHud::GetSingleton()) pHud->QueueSwitchBanner();
 }

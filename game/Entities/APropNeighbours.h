@@ -130,14 +130,16 @@ public:
 	// services); the active scene is the in-game root (APlomInGame).
 	virtual TBOOL IsUIChanging();
 	virtual TBOOL IsInGameRootActive();
-	// Not built yet: APlomHud and APlomLetterBoxHud: the active scene is the in-game HUD, or the
-	// letterbox HUD, with no scene transition to or back from and no control press pending.
-	virtual TBOOL IsHudIdle() { return TFALSE; }
+	// The active scene is the in-game HUD, with no scene transition to or back from and no
+	// control press pending.
+	virtual TBOOL IsHudIdle();
+	// Not built yet: APlomLetterBoxHud: the same for the letterbox HUD.
 	virtual TBOOL IsLetterBoxHudIdle() { return TFALSE; }
-	// Not built yet: APlomHud::QueueSwitchBanner, APlomLetterBoxHud::DisplaySwitchHint, the HUD's
+	// The main HUD's switch banner.
+	virtual void QueueSwitchBanner();
+	// Not built yet: APlomLetterBoxHud::DisplaySwitchHint, the HUD's
 	// sector element (reset, or marked complete), and scene 0 of "challengeend.xur"
 	// (APlomChallengeEndHud) given the next sector target and pushed.
-	virtual void QueueSwitchBanner() {}
 	virtual void DisplaySwitchHint() {}
 	virtual void ResetSectorHud() {}
 	virtual void CompleteSectorHud() {}

@@ -30,6 +30,7 @@
 #include "game/Shaders/AShaderEffects/AShaderEffects.h"
 #include "game/Subtitles/ASubtitleManager.h"
 #include "game/Terrain2/ATerrain2Interface.h"
+#include "game/XUI/InGame/HUD/APlomHud.h"
 
 AGameStateServices* AGameStateServices::ms_pInstalled = TNULL;
 AApplication* AGameStateServices::ms_pApplication = TNULL;
@@ -212,7 +213,8 @@ AGameStateServices::SCENEKIND AGameStateServices::GetActiveSceneKind()
 	Varen::TXUI* pXUI = Varen::TXUI::GetSingleton();
 	Varen::TXUIScene* pActive = pXUI != TNULL ? pXUI->GetActiveScene() : TNULL;
 	if (pActive == TNULL) return SCENEKIND_None;
-	// Not built yet: APlomInGame, APlomHud and APlomLetterBoxHud, the classes of the other kinds.
+	if (pActive->IsA(&TGetClass(APlomHud))) return SCENEKIND_Hud;
+	// Not built yet: APlomInGame and APlomLetterBoxHud, the classes of the other kinds.
 	return HasSceneID(pActive, u"Transition") ? SCENEKIND_Transition : SCENEKIND_Other;
 }
 

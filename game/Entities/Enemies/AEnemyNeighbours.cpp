@@ -44,6 +44,7 @@
 // Boss stage triggers.
 #include "game/Buildings/ABuildingInstance.h"
 #include "game/Shaders/AJellyShader.h"
+#include "game/XUI/InGame/HUD/APlomHud.h"
 
 AEnemyNeighbours* AEnemyNeighbours::ms_pInstalled = TNULL;
 
@@ -788,4 +789,9 @@ TFLOAT AEnemyNeighbours::GetXUINamedFrameTime(void* a_pScene, const TCHAR* a_szF
 void AEnemyNeighbours::SetXUITimelineTime(void* a_pScene, TFLOAT a_fTime)
 {
 	if (a_pScene != TNULL) static_cast<Varen::TXUIScene*>(a_pScene)->GetTimelineControl()->SetTime(a_fTime, TFALSE);
+}
+
+void AEnemyNeighbours::PlayTargetFire()
+{
+	if (APlomHud* pHud = APlomHud::GetSingleton()) pHud->PlayTargetFire();
 }

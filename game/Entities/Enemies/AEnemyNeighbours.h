@@ -197,8 +197,8 @@ public:
 	virtual void RemoveTargettingTurret(ABaseEntity* a_pHero);
 	// Not built yet: the pitch of an entity's positional sound (APositionalSoundManager).
 	virtual void SetEntitySoundPitch(ABaseEntity*, TINT, TINT, TFLOAT) {}
-	// Not built yet: APlomHud::PlayTargetFire of the main HUD.
-	virtual void PlayTargetFire() {}
+	// The main HUD's reticle fire.
+	virtual void PlayTargetFire();
 	// ---- End of the projectiles and turrets ----
 	// ---- Vehicles ----
 	// AChallengeManager::OnCarPainted: a painted car's id to the running challenge.
