@@ -30,6 +30,7 @@
 #include "game/Shaders/AShaderEffects/AShaderEffects.h"
 #include "game/Subtitles/ASubtitleManager.h"
 #include "game/Terrain2/ATerrain2Interface.h"
+#include "game/XUI/InGame/APlomInGame.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
 
 AGameStateServices* AGameStateServices::ms_pInstalled = TNULL;
@@ -214,7 +215,8 @@ AGameStateServices::SCENEKIND AGameStateServices::GetActiveSceneKind()
 	Varen::TXUIScene* pActive = pXUI != TNULL ? pXUI->GetActiveScene() : TNULL;
 	if (pActive == TNULL) return SCENEKIND_None;
 	if (pActive->IsA(&TGetClass(APlomHud))) return SCENEKIND_Hud;
-	// Not built yet: APlomInGame and APlomLetterBoxHud, the classes of the other kinds.
+	if (pActive->IsA(&TGetClass(APlomInGame))) return SCENEKIND_InGame;
+	// Not built yet: APlomLetterBoxHud, the class of the letterbox kind.
 	return HasSceneID(pActive, u"Transition") ? SCENEKIND_Transition : SCENEKIND_Other;
 }
 

@@ -52,6 +52,7 @@
 #include "game/Shaders/AShaderEffects/AShaderEffects.h"
 #include "game/Sound/AMusicManager.h"
 #include "game/Terrain2/ATerrain2Interface.h"
+#include "game/XUI/InGame/APlomInGame.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
 
 namespace {
@@ -291,8 +292,11 @@ void AInGameState::RestartLevel()
 	if (APlomHud* pHud = APlomHud::GetSingleton()) pHud->ResetForLevel();
 	ClearHelpHandOver();
 	AGameStateController::GetSingleton()->SetFadeDuringPause(TFALSE);
-	// Not built yet: APlomInGame, the class the active scene is asserted to be, whose
-	// CloseOverlayScenes runs here.
+	Varen::TXUIScene* pFocussedScene = AGameStateServices::Get().GetActiveScene();
+	TASSERT(pFocussedScene == TNULL || pFocussedScene->IsA(&TGetClass(APlomInGame)));
+	if (pFocussedScene != TNULL && pFocussedScene->IsA(&TGetClass(APlomInGame))) {
+		static_cast<APlomInGame*>(pFocussedScene)->CloseOverlayScenes();
+	}
 }
 
 void AInGameState::OnRemoval()
