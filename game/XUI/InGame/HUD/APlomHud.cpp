@@ -75,6 +75,8 @@ APlomHud::~APlomHud()
 {
 	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) {
 		if (pStatus->GetLevelData().m_pGoalHud == m_pGoalHud) pStatus->GetLevelData().SetGoalHud(TNULL);
+		if (m_pCitizensCounter != TNULL && pStatus->GetLevelData().m_pCitizenCounter == m_pCitizensCounter)
+			pStatus->GetLevelData().SetCitizenCounter(TNULL);
 	}
 	if (sm_pSingleton == this) sm_pSingleton = TNULL;
 }
