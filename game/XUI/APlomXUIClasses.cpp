@@ -7,6 +7,7 @@
 #include "engine/XUI/TXUIElement.h"
 #include "engine/XUI/TXUIResource.h"
 #include "game/GUI/A2GUIMaterial.h"
+#include "game/XUI/InGame/APlomInGame.h"
 #include "game/XUI/InGame/HUD/APlomHud.h"
 
 using namespace Varen;
@@ -17,7 +18,7 @@ const APlomXUIClasses::Row APlomXUIClasses::s_aRows[] = {
     {"APlomChallengeScene", "APlomMenu", TNULL},
     {"APlomHelp", "APlomMenu", TNULL},
     {"APlomHelpFullScreen", "TXUIScene", TNULL},
-    {"APlomInGame", "TXUIScene", TNULL},
+    {"APlomInGame", "TXUIScene", &TGetClass(APlomInGame)},
     {"APlomLevelProgress", "APlomMenu", TNULL},
     {"APlomLoadingScreen", "TXUIScene", TNULL},
     {"APlomMedals", "APlomMenu", TNULL},
