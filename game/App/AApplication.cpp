@@ -40,6 +40,7 @@
 #include "game/FXComposition/AFXCompositionManager.h"
 #include "game/GUI/A2GUIRenderer_DX11.h"
 #include "game/GUI/AFontManager.h"
+#include "game/GUI/AGUIManager.h"
 #include "game/XUI/APlomXUIClasses.h"
 #include "game/GameController/AGameStatus.h"
 #include "game/GameController/APlayerManager.h"
@@ -310,7 +311,7 @@ TBOOL AApplication::OnCreate(TINT a_iArgc, TCHAR** a_ppArgv)
 	// The screen classes, for scene files to name.
 	APlomXUIClasses::Register();
 	AFontManager::Create();
-	// Not built yet: AGUIManager.
+	new AGUIManager;
 	if (Varen::T2GUI* pGUI = Varen::T2GUI::GetInstance()) pGUI->SetRenderer(new A2GUIRenderer);
 	AGameState::CreateLoadIcon();
 	SetTickEntitiesWhilePaused(TTRUE);
@@ -420,7 +421,7 @@ void AApplication::UpdateManagers(TFLOAT a_fDeltaTime)
 	if (AInputManager2* pInputManager = AInputManager2::GetSingleton()) pInputManager->Update(a_fDeltaTime);
 	if (AVibrationManager* pVibration = AVibrationManager::GetSingleton()) pVibration->Update(a_fDeltaTime);
 	if (ACameraManager* pCameras = ACameraManager::GetSingleton()) pCameras->Update(a_fDeltaTime);
-	// Not built yet: AGUIManager.
+	if (AGUIManager* pGUIManager = AGUIManager::GetSingleton()) pGUIManager->Update(a_fDeltaTime);
 	if (AFXCompositionManager* pFX = AFXCompositionManager::GetSingleton()) pFX->Update(a_fDeltaTime);
 	if (AMoviePlayer* pPlayer = AMoviePlayer::GetSingleton()) pPlayer->Update(a_fDeltaTime);
 	if (ASubtitleManager* pSubtitles = ASubtitleManager::GetSingleton()) pSubtitles->Update(a_fDeltaTime);
@@ -503,7 +504,7 @@ TBOOL AApplication::OnDestroy()
 	DeleteSingleton<ACheatManager>();
 	DeleteSingleton<AAchievements>();
 	AAchievements::SetStoreUnlock(TNULL);
-	// Not built yet: AGUIManager.
+	DeleteSingleton<AGUIManager>();
 	DeleteSingleton<AOptions>();
 	DeleteSingleton<AFXCompositionManager>();
 	DeleteSingleton<Varen::TParticleSystem>();

@@ -52,7 +52,7 @@ TXUIPointerInputListener* ManagerPointerListener()
 } // namespace
 
 AGUIManager::AGUIManager()
-    : m_pCursor(TNULL), m_pSafeArea(TNULL), m_pSafeZone(TNULL), m_fShownTime(0.0f), m_fGraceTime(-1.0f),
+    : m_uiMaskBefore(T2GUIElement::s_uiGlobalVisMask), m_pCursor(TNULL), m_pSafeArea(TNULL), m_pSafeZone(TNULL), m_fShownTime(0.0f), m_fGraceTime(-1.0f),
       m_iLastPointerX(0), m_iLastPointerY(0), m_bCursorsEnabled(TFALSE), m_bCursorShown(TFALSE)
 {
 	TInputInterface* pInput = TInputInterface::GetSingleton();
@@ -77,6 +77,7 @@ AGUIManager::~AGUIManager()
 	delete m_pCursor;
 	m_pSafeArea->Unlink();
 	delete m_pSafeArea;
+	T2GUIElement::s_uiGlobalVisMask = m_uiMaskBefore;
 }
 
 void AGUIManager::CreateSafeArea()

@@ -93,6 +93,8 @@ private:
 	TBOOL ScanPresses(const PointerInput& a_rInput);
 	void ApplyHideGrace(TBOOL a_bMovedAtEntry, TFLOAT a_fDeltaTime);
 
+	// The global render mask found at construction, given back on destruction.
+	TUINT8 m_uiMaskBefore;
 	AGUICursor* m_pCursor;
 	Varen::T2GUIElement* m_pSafeArea;
 	AStack<TINT, MODE_STACK_SIZE> m_oModes;
