@@ -11,7 +11,12 @@
 #include "engine/Core/TTypes.h"
 #include "engine/Varen/T2DList.h"
 #include "engine/Varen/TSingleton.h"
-#include "platform/sound/SoundKitEvent.h"
+#include "game/Sound/ASoundInterface.h"
+
+namespace FMOD {
+class EventGroup;
+class EventProject;
+} // namespace FMOD
 
 class ASoundLoadHelper : public Varen::TSingleton<ASoundLoadHelper>
 {
@@ -32,13 +37,9 @@ public:
 	static constexpr TINT LOADING_LOOP_COUNT = 4;
 	// Failed loads of one group or project before it is given up.
 	static constexpr TINT MAX_LOAD_TRIES = 3;
-	// Steps a group's load may stay unfinished before it is given up.
-	static constexpr TINT MAX_WAIT_STEPS = 100000;
 	// Bounds of UpdateUntilState for the blocking callers.
 	static constexpr TINT DEFAULT_MAX_UPDATES = 100000;
 	static constexpr TFLOAT DEFAULT_MAX_SECONDS = 30.0f;
-
-	static constexpr const TCHAR* MAIN_PROJECT = "Plom07";
 
 	ASoundLoadHelper();
 	virtual ~ASoundLoadHelper();
@@ -91,7 +92,7 @@ public:
 	TBOOL IsFrontEndLoaded() const { return m_bFrontEndLoaded; }
 	// 1 to 4, or -1 when none is chosen.
 	TINT GetLoadingLoopNumber() const { return m_iLoadingLoopNumber; }
-	FMOD::Event GetLoadingLoopEvent() const { return m_oLoadingLoopEvent; }
+	ASoundEvent GetLoadingLoopEvent() const { return m_oLoadingLoopEvent; }
 
 	// Queued and loaded groups and projects, in load order, for inspection.
 	TINT GetGroupCount() const { return m_oGroups.Size(); }
@@ -125,14 +126,17 @@ private:
 	void UpdateLoadingProjects();
 	void UpdateLoadingGroups();
 	void UpdateWaitingForGroup();
+	// Counts a failed try of the group; true, with a warning, when that gives it up.
+	static TBOOL CountGroupFailure(GroupSlot& a_rSlot, const TCHAR* a_szWhy);
+	// The cursor moves past the group and the next one starts loading at the next step.
+	void NextGroup();
 	void OnGroupLoaded(const GroupSlot& a_rSlot);
-	// Counts a failed try of the group under the cursor; true when it is given up.
-	TBOOL GiveUpGroupAfterFailure(GroupSlot& a_rSlot, const TCHAR* a_szWhy);
-	void FinishGroup();
-	GroupSlot* TakeGroupSlot(const TCHAR* a_szProject, const TCHAR* a_szPath);
 	TBOOL IsGroupQueued(const TCHAR* a_szProject, const TCHAR* a_szPath) const;
+	// Back to the free list, the cursor moved off it first.
+	void ReleaseGroup(GroupSlot* a_pSlot);
+	void DropProject(ProjectSlot* a_pSlot);
 
-	FMOD::Event m_oLoadingLoopEvent;
+	ASoundEvent m_oLoadingLoopEvent;
 	FMOD::EventGroup* m_pLoadingGroup;
 	EState m_eState;
 	GroupList m_oGroups;
@@ -149,6 +153,4 @@ private:
 	TBOOL m_bFrontEndLoaded;
 	TBOOL m_bStartLoadingLoop;
 	TINT m_iLoadingLoopNumber;
-	// Steps spent polling the group being loaded.
-	TINT m_iWaitSteps;
 };
