@@ -72,8 +72,8 @@ void AOptions::ApplyVolumes(TBOOL a_bForce, TFLOAT a_fEffects, TFLOAT a_fMusic)
 
 	for (TINT iCategory : EFFECT_CATEGORIES) ASoundInterface::SetCategoryVolume(iCategory, a_fEffects);
 	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) {
-		pMusic->SetVolumes(a_fMusic, AMusicManager::TARGETS_MUSIC);
-		pMusic->SetVolumes(a_fEffects, AMusicManager::TARGETS_EFFECTS);
+		pMusic->SetTrackGroupVolume(a_fMusic, AMusicManager::TARGETS_MUSIC);
+		pMusic->SetTrackGroupVolume(a_fEffects, AMusicManager::TARGETS_EFFECTS);
 		pMusic->ApplyCategoryVolumes();
 	}
 	ASoundInterface::SetCategoryVolume(CATEGORY_MUSIC, a_fMusic);

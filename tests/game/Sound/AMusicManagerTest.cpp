@@ -25,7 +25,7 @@ TEST(AMusicManagerTest, TheBossRoundPicksItsSnapshotUnlessTheInkedOneHolds)
 	for (const auto& rCase : aCases) {
 		SCOPED_TRACE(rCase.m_iRound);
 		MusicRecorder oMusic;
-		if (rCase.m_bInked) oMusic.SetInkedSnapshot();
+		if (rCase.m_bInked) oMusic.StartInkedSnapshot();
 		oMusic.SetBossLevel(rCase.m_iRound);
 		EXPECT_EQ(oMusic.GetBossLevel(), rCase.m_iRound);
 		EXPECT_EQ(oMusic.m_strSnapshot, rCase.m_szSnapshot);

@@ -230,7 +230,7 @@ public:
 		m_strSnapshot = a_szName;
 		return TTRUE;
 	}
-	void SetInkedSnapshot() override
+	void StartInkedSnapshot() override
 	{
 		Record("inked");
 		m_strSnapshot = "inked";
@@ -240,9 +240,13 @@ public:
 		Record("end");
 		m_strSnapshot.clear();
 	}
-	void OnSectorSwitch() override { Record("sector switch"); }
-	void PlayLevelComplete() override { Record("level complete"); }
-	TBOOL IsSnapshotActive(const TCHAR* a_szName) override { return m_strSnapshot == a_szName; }
+	void DropProgressToFirstMarker() override { Record("sector switch"); }
+	TBOOL PlayLevelComplete() override
+	{
+		Record("level complete");
+		return TTRUE;
+	}
+	TBOOL IsSnapshotActiveByName(const TCHAR* a_szName) override { return m_strSnapshot == a_szName; }
 	TBOOL IsInkedSnapshotActive() override { return m_strSnapshot == "inked"; }
 	TBOOL IsMusicPaused() override { return m_bPaused; }
 	void SetPitch(TFLOAT a_fPitch, TFLOAT a_fTime, TBOOL a_bPauseAtEnd) override
@@ -257,7 +261,7 @@ public:
 		m_bPitchShifted = TFALSE;
 	}
 
-	void SetVolumes(TFLOAT a_fVolume, TINT a_iTargets) override
+	void SetTrackGroupVolume(TFLOAT a_fVolume, TINT a_iTargets) override
 	{
 		Record("volumes " + std::to_string(a_fVolume) + " " + std::to_string(a_iTargets));
 	}
