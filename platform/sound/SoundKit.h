@@ -273,5 +273,8 @@ FMOD_RESULT System_Create(System** a_ppSystem);
 
 // Test hook: the version getVersion reports (0 restores the kit's own).
 void Kit_SetReportedVersion(unsigned int a_uiVersion);
+// Test hook: every System::init opens this output (an FMOD_OUTPUTTYPE) whatever setOutput chose;
+// -1 restores the choice. Lets a test run code that creates its own system on the null output.
+void Kit_SetForcedOutput(int a_iOutput);
 
 } // namespace FMOD
