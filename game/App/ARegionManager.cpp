@@ -10,9 +10,11 @@
 #include "engine/Platform/DX11/TMaterialManager.h"
 #include "engine/Platform/DX11/TMaterialRecord.h"
 #include "engine/Shaders/TWorldShader.h"
+#include "engine/Sound/TSound.h"
 #include "engine/Varen/TUtil.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/IO/AAssetLoader.h"
+#include "game/Sound/ASoundInterface.h"
 #include "game/Render/Material/AMaterialManager.h"
 #include "game/GameController/AGameStatus.h"
 
@@ -260,8 +262,8 @@ void ARegionManager::UnloadRegionAt(TINT a_iRegion)
 		pRegionState->m_iAssetCount = 0;
 		pRegionState->m_iState = REGIONSTATE_Unloaded;
 	}
-	// Not built yet: TSound. With an initialised sound system, ASoundInterface::UnloadAllSounds
-	// drops the sound loader's loaded groups and projects here.
+	// The sound loader's groups and projects go with the region.
+	if (Varen::TSound* pSound = Varen::TSound::GetSingleton(); pSound != TNULL && pSound->IsInitialised()) ASoundInterface::UnloadAllSounds();
 }
 
 void ARegionManager::LoadRegionSoundGroups(TINT a_iIndex)
