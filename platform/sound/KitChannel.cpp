@@ -74,6 +74,7 @@ FMOD_RESULT System::playSound(FMOD_CHANNELINDEX a_eIndex, Sound* a_pSound, bool 
 	pChannel->m_pfBuffer = pfBuffer;
 	pChannel->m_pSound = pSound;
 	pChannel->m_pGroup = &m_pState->m_oMaster;
+	pChannel->m_fFrequency = static_cast<float>(pSound->m_iRate);
 	pChannel->m_bPaused = a_bPaused;
 	pChannel->m_b3D = (pSound->m_uiMode & FMOD_3D) != 0;
 	pChannel->m_uiStartOrder = m_pState->m_uiNextStartOrder++;
@@ -118,6 +119,22 @@ FMOD_RESULT Channel::getVolume(float* a_pfVolume)
 	KIT_CHANNEL_OR_STALE(pSystem, pChannel);
 	if (a_pfVolume == nullptr) return FMOD_ERR_INVALID_PARAM;
 	*a_pfVolume = pChannel->m_fVolume;
+	return FMOD_OK;
+}
+
+FMOD_RESULT Channel::setFrequency(float a_fFrequency)
+{
+	KIT_CHANNEL_OR_STALE(pSystem, pChannel);
+	if (!(a_fFrequency > 0.0f) || a_fFrequency > KIT_MAX_FREQUENCY) return FMOD_ERR_INVALID_PARAM;
+	pChannel->m_fFrequency = a_fFrequency;
+	return FMOD_OK;
+}
+
+FMOD_RESULT Channel::getFrequency(float* a_pfFrequency)
+{
+	KIT_CHANNEL_OR_STALE(pSystem, pChannel);
+	if (a_pfFrequency == nullptr) return FMOD_ERR_INVALID_PARAM;
+	*a_pfFrequency = pChannel->m_fFrequency;
 	return FMOD_OK;
 }
 

@@ -170,6 +170,10 @@ public:
 	FMOD_RESULT getPriority(int* a_piPriority);
 	FMOD_RESULT setVolume(float a_fVolume);
 	FMOD_RESULT getVolume(float* a_pfVolume);
+	// Playback rate in Hz (starts at the sound's own rate): the voice resamples, so twice the
+	// rate sounds an octave higher and consumes the sound twice as fast.
+	FMOD_RESULT setFrequency(float a_fFrequency);
+	FMOD_RESULT getFrequency(float* a_pfFrequency);
 	FMOD_RESULT setPaused(bool a_bPaused);
 	FMOD_RESULT getPaused(bool* a_pbPaused);
 	FMOD_RESULT setMute(bool a_bMute);
