@@ -35,6 +35,7 @@
 #include "game/Render/Material/AMaterialManager.h"
 #include "game/Render/ModelLoading/AModelLoader.h"
 #include "game/Render/ARenderer.h"
+#include "game/Sound/ASoundInterface.h"
 
 TDEFINE_CLASS(AAppInitState, AGameState);
 
@@ -94,9 +95,10 @@ void AAppInitState::CreateManagers()
 	AAchievements::SetStoreUnlock(&StoreUnlock);
 	new ADecalManager;
 	RegisterConsoleVariables();
-	// Not built yet, in this order: with TSound, ASoundInterface::SetMediaPath; AMusicManager;
-	// ASoundLoadHelper; ADX11MoviePlayer with AMoviePlayer::Initialise; ASubtitleManager with
-	// LoadSubtitleFile for T2Locale::GetLanguage; T2GUITextureSectionManager::UpdateMaterials.
+	ASoundInterface::SetMediaPath();
+	// Not built yet, in this order: AMusicManager; ASoundLoadHelper; ADX11MoviePlayer with
+	// AMoviePlayer::Initialise; ASubtitleManager with LoadSubtitleFile for T2Locale::GetLanguage;
+	// T2GUITextureSectionManager::UpdateMaterials.
 	// Not built yet: the particle settings' generic systems (PARTICLES_GENERIC, default 50), which
 	// the game raises to 80 for the particle node pools.
 	new Varen::TParticleSystem;

@@ -9,6 +9,7 @@
 #include "game/Input/APlomInputMap.h"
 #include "game/Movie/AMoviePlayer.h"
 #include "game/Sound/AMusicManager.h"
+#include "game/Sound/ASoundInterface.h"
 
 TDEFINE_CLASS(ABossEndSeqState, AGameState);
 
@@ -59,7 +60,7 @@ void ABossEndSeqState::OnRemoval()
 	delete APlomInputMap::GetInstance();
 	AGameStateController::GetSingleton()->FadeIn(END_FADE_IN, FADE_VIEWPORT);
 	AGameState::OnRemoval();
-	// Not built yet: ASoundInterface::UnloadAllSounds.
+	ASoundInterface::UnloadAllSounds();
 	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->Clear();
 }
 
