@@ -28,6 +28,8 @@
 // <folder>/Data/Scoring/ScoreProperties.vrb  the scoring record (SampleScoring.h)
 // <folder>/Data/gui/fonts.vrb, Data/font/Arial_Unicode_MS_14.font.vrb  the 2D GUI fonts
 //                             (SampleFonts.h)
+// <folder>/Data/Sound/EN/Plom07.fev, Plom07_SFX.fsb  the sound project and its bank
+//                             (SampleSoundProject.h)
 //
 // The program is started with <folder> as its working folder. Exit code 0 when every file was
 // written, 1 otherwise.
@@ -54,6 +56,7 @@
 #include "tools/sampledata/SampleSave.h"
 #include "tools/sampledata/SampleScoring.h"
 #include "tools/sampledata/SampleSky.h"
+#include "tools/sampledata/SampleSoundProject.h"
 #include "tools/sampledata/SampleUI.h"
 
 namespace {
@@ -838,6 +841,8 @@ int main(int argc, char** argv)
 		bWritten = WriteFile(oData / "xui" / szCode / SampleData::UI_STRING_TABLE_FILE, SampleData::UIStringTable()) && bWritten;
 	}
 	for (const SampleData::File& rFile : SampleData::LevelFiles())
+		bWritten = WriteFile(oData / rFile.m_strPath, rFile.m_vecBytes) && bWritten;
+	for (const SampleData::File& rFile : SampleData::SoundProjectFiles())
 		bWritten = WriteFile(oData / rFile.m_strPath, rFile.m_vecBytes) && bWritten;
 	bWritten = WriteFile(oData / "BootAssets" / "BootAssets.vrb", MakePack("BootAssets")) && bWritten;
 	bWritten = WriteFile(oRoot / SampleData::SAVE_FOLDER / "SaveData.dat", SampleData::SaveFile()) && bWritten;
