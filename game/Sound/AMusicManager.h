@@ -105,6 +105,8 @@ public:
 	// streaming; the previous music must have been unloaded.
 	virtual void LoadMusicData(const TCHAR* a_szName, TBOOL a_bLoadBanks, TBOOL a_bAsync);
 	void ParseMusicData(TBOOL a_bLoadBanks);
+	// The asynchronous load's container read once the asset streaming has filled it.
+	TBOOL ParseLoadedMusicData(const TCHAR* a_szName);
 	// Creates the stream the loaded music data names.
 	virtual void OpenMusicStream();
 	void CreateMusicStream(const TCHAR* a_szName, TBOOL a_bCreateGroup);
@@ -383,12 +385,32 @@ private:
 		SYNC_CURSOR_COUNT = 3,
 	};
 
-	struct TempSnapshot;
+	struct TempSnapshot
+	{
+		AMusicData::SnapshotKeyFrame m_oRecord;
+		TFLOAT m_afVolumes[AMUSICMANAGER_MAX_TRACKS];
+		TCHAR m_szName[16];
+	};
 
-	void ApplyStemLevels();
-	void WriteSpeakerLevels();
+	void LoadMusicProjects();
+	const TCHAR* SFXProjectName() const;
+	void FreeStreamSettings();
+	FMOD::ChannelGroup* ChannelGroup() const;
+	void SetFlag(TUINT32 a_uiFlag, TBOOL a_bSet);
 	void UpdatePauseFade(TFLOAT a_fDeltaTime);
 	void UpdatePitchGlide(TFLOAT a_fDeltaTime);
+	// A snapshot is current (SET_SNAPSHOT) and has that name, ignoring case.
+	TBOOL IsCurrentSnapshotNamed(const TCHAR* a_szName) const;
+	TBOOL IsInkedSnapshotCurrent() const { return IsCurrentSnapshotNamed("inked"); }
+	// Stems the mix covers: the music data's, at most AMUSICMANAGER_MAX_TRACKS.
+	TINT GetMixTrackCount() const;
+	Track* FindTrack(TINT a_iTrackNumber) const;
+	void FillTempSnapshot(TFLOAT a_fFadeIn, TFLOAT a_fFadeOut);
+	void ComputeSnapshotMix(TFLOAT* a_pfMix, TFLOAT a_fDeltaTime);
+	void ComputeStemLevels(const TFLOAT* a_pfMix);
+	void WriteSpeakerLevels();
+	// Every speaker row of the channel to 0, so that only the rows the mix writes sound.
+	void ClearSpeakerLevels();
 	// A failed stream opened again, keeping progress and whether the music was paused.
 	void RecoverMusicStream();
 
