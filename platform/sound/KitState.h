@@ -56,6 +56,8 @@ struct SoundState
 	// Loading while a non-blocking open is on the worker; error with its result when it failed.
 	FMOD_OPENSTATE m_eOpenState = FMOD_OPENSTATE_READY;
 	FMOD_RESULT m_eOpenResult = FMOD_OK;
+	// Reported by getOpenState; set only through Kit_SetOpenState.
+	bool m_bStarving = false;
 	SoundState* m_pParent = nullptr;
 	std::vector<Sound*> m_vecSubSounds;
 };

@@ -280,5 +280,10 @@ void Kit_SetReportedVersion(unsigned int a_uiVersion);
 // Test hook: every System::init opens this output (an FMOD_OUTPUTTYPE) whatever setOutput chose;
 // -1 restores the choice. Lets a test run code that creates its own system on the null output.
 void Kit_SetForcedOutput(int a_iOutput);
+// Test hook: every System::init uses this speaker mode (an FMOD_SPEAKERMODE); -1 restores the choice.
+void Kit_SetForcedSpeakerMode(int a_iMode);
+// Test hook: what a_pSound's getOpenState reports from now on (a_eResult with the error state),
+// so that tests can break or starve a stream. FMOD_OPENSTATE_READY, FMOD_OK, false restores it.
+void Kit_SetOpenState(Sound* a_pSound, FMOD_OPENSTATE a_eState, FMOD_RESULT a_eResult, bool a_bStarving);
 
 } // namespace FMOD
