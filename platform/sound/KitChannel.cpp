@@ -61,6 +61,8 @@ FMOD_RESULT System::playSound(FMOD_CHANNELINDEX a_eIndex, Sound* a_pSound, bool 
 	if (!m_pState->m_bInitialised) return FMOD_ERR_INVALID_PARAM;
 	SoundState* pSound = a_pSound->m_pState;
 	if (pSound->m_eOpenState != FMOD_OPENSTATE_READY) return FMOD_ERR_INVALID_PARAM;
+	// A bank holds no audio of its own; its sub-sounds play.
+	if (pSound->m_pfSamples == nullptr && pSound->m_pStream == nullptr) return FMOD_ERR_INVALID_PARAM;
 	if (pSound->m_pStream != nullptr)
 	{
 		// A stream has one read position: a new play takes it over from the old voice.
