@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
+
+#include <vorbis/vorbisfile.h>
 
 #include "engine/File/TVRB.h"
 #include "game/Sound/AMusicData.h"
@@ -9,6 +14,7 @@
 #include "tests/support/AssertCapture.h"
 #include "tests/support/LogCapture.h"
 #include "tools/formats/MusicDataWriter.h"
+#include "tools/sampledata/SampleMusic.h"
 
 using namespace Varen;
 using VarenFormats::MusicDataSpec;
@@ -277,6 +283,97 @@ TEST_F(AMusicDataTest, MarkerFilesGiveTheirSyncPointsOnlyWhenSound)
 	VarenTest::LogCapture oLog;
 	EXPECT_EQ(AMusicData::ReadSyncPoints(&oBad), nullptr);
 	EXPECT_EQ(oLog.Errors().size(), 1u);
+}
+
+// Reads an Ogg Vorbis image from memory for vorbisfile.
+struct MusicDataTestOggReader
+{
+	const std::vector<uint8_t>* m_pBytes;
+	size_t m_uiPosition;
+
+	static size_t Read(void* a_pOut, size_t a_uiSize, size_t a_uiCount, void* a_pSource)
+	{
+		auto* pReader = static_cast<MusicDataTestOggReader*>(a_pSource);
+		const size_t uiLeft = pReader->m_pBytes->size() - pReader->m_uiPosition;
+		const size_t uiBytes = std::min(uiLeft, a_uiSize * a_uiCount);
+		std::memcpy(a_pOut, pReader->m_pBytes->data() + pReader->m_uiPosition, uiBytes);
+		pReader->m_uiPosition += uiBytes;
+		return a_uiSize == 0 ? 0 : uiBytes / a_uiSize;
+	}
+};
+
+// Sign changes of each channel over the whole stream: a steady tone's count follows its pitch.
+std::vector<int> MusicDataTestCrossings(const std::vector<uint8_t>& a_rvecOgg, int& a_riChannels, long& a_rlRate, int64_t& a_riFrames)
+{
+	MusicDataTestOggReader oReader{&a_rvecOgg, 0};
+	OggVorbis_File oFile;
+	const ov_callbacks oCallbacks = {&MusicDataTestOggReader::Read, nullptr, nullptr, nullptr};
+	if (ov_open_callbacks(&oReader, &oFile, nullptr, 0, oCallbacks) != 0) return {};
+	const vorbis_info* pInfo = ov_info(&oFile, -1);
+	a_riChannels = pInfo->channels;
+	a_rlRate = pInfo->rate;
+	a_riFrames = 0;
+	std::vector<int> vecCrossings(size_t(a_riChannels), 0);
+	std::vector<float> vecLast(size_t(a_riChannels), 0.0f);
+	float** ppPCM = nullptr;
+	int iSection = 0;
+	for (long lFrames; (lFrames = ov_read_float(&oFile, &ppPCM, 1024, &iSection)) > 0; a_riFrames += lFrames) {
+		for (int c = 0; c < a_riChannels; c++) {
+			for (long f = 0; f < lFrames; f++) {
+				const float fValue = ppPCM[c][f];
+				if ((fValue > 0.0f && vecLast[size_t(c)] <= 0.0f) || (fValue < 0.0f && vecLast[size_t(c)] >= 0.0f)) vecCrossings[size_t(c)]++;
+				if (fValue != 0.0f) vecLast[size_t(c)] = fValue;
+			}
+		}
+	}
+	ov_clear(&oFile);
+	return vecCrossings;
+}
+
+// The sample pieces load as a level loads them: four stems, a stream of four distinct tones
+// beside the data, the snapshots and a beat every half second.
+TEST_F(AMusicDataTest, SampleMusicLoadsWithFourStemStreams)
+{
+	std::map<std::string, std::vector<uint8_t>> mapFiles;
+	for (SampleData::File& rFile : SampleData::MusicFiles()) mapFiles[rFile.m_strPath] = std::move(rFile.m_vecBytes);
+	const std::vector<std::string> vecNames = SampleData::MusicNames();
+	EXPECT_EQ(vecNames.size(), 15u);
+	EXPECT_EQ(mapFiles.size(), 2 * vecNames.size());
+	for (const char* szName : {"FrontEnd", "calm", "M05_lounge", "M09_Samba", "M12_Boss"}) {
+		SCOPED_TRACE(szName);
+		const std::string strName(szName);
+		AMusicData oData;
+		ASSERT_TRUE(LoadBytes(oData, mapFiles[std::string(SampleData::MUSIC_DATA_FOLDER) + strName + ".vrb"]));
+		EXPECT_EQ(oData.GetNumTracks(), SampleData::MUSIC_STEMS);
+		ASSERT_STREQ(oData.GetStreamName(), ("Music/" + strName + ".ogg").c_str());
+		for (const char* szSnapshot : {"inked", "silent", "vistacam", "gallery"}) EXPECT_NE(oData.FindSnapshot(szSnapshot), nullptr) << szSnapshot;
+		EXPECT_EQ(oData.GetRegularKeyFrame(0)->m_fPercentageComplete, 0.0f);
+		EXPECT_EQ(oData.GetRegularKeyFrame(1)->m_fPercentageComplete, 100.0f);
+		const AMusicData::SyncPoints* pSync = oData.GetSyncPoints();
+		ASSERT_NE(pSync, nullptr);
+		ASSERT_EQ(pSync->m_iNumBeats, int32_t(SampleData::MUSIC_LENGTH_MS / SampleData::MUSIC_BEAT_MS));
+		for (int32_t i = 1; i < pSync->m_iNumBeats; i++)
+			EXPECT_EQ(pSync->m_puiBeats.Get()[i] - pSync->m_puiBeats.Get()[i - 1], SampleData::MUSIC_BEAT_MS);
+		for (TINT i = 0; i < AMusicData::SOUND_COLOUR_NUMOF; i++) {
+			const AMusicData::BuildingColourEntry* pEntry = oData.FindBuildingColourEntry(i, 1);
+			ASSERT_NE(pEntry, nullptr);
+			EXPECT_STREQ(oData.GetString(pEntry->m_uiEventGroup), "SFX/GUI");
+			EXPECT_NE(oData.GetString(pEntry->m_uiEventName), nullptr);
+		}
+
+		const std::vector<uint8_t>& rvecStream = mapFiles[std::string(SampleData::MUSIC_STREAM_FOLDER) + oData.GetStreamName()];
+		EXPECT_EQ(rvecStream, SampleData::MusicStream(strName));
+		int iChannels = 0;
+		long lRate = 0;
+		int64_t iFrames = 0;
+		const std::vector<int> vecCrossings = MusicDataTestCrossings(rvecStream, iChannels, lRate, iFrames);
+		ASSERT_EQ(iChannels, SampleData::MUSIC_STEMS);
+		EXPECT_EQ(lRate, long(SampleData::MUSIC_RATE));
+		EXPECT_EQ(iFrames, int64_t(SampleData::MUSIC_RATE) * SampleData::MUSIC_LENGTH_MS / 1000);
+		// Stem c plays c + 1 times the first stem's pitch.
+		for (int c = 1; c < iChannels; c++)
+			EXPECT_NEAR(double(vecCrossings[size_t(c)]) / vecCrossings[0], c + 1, 0.05 * (c + 1)) << "stem " << c;
+	}
 }
 
 // Load names the file after the music; the container reader is served from memory.
