@@ -344,6 +344,8 @@ public:
 	void UpdateSyncSoundTimeOuts(TFLOAT a_fDeltaTime);
 	// Steps 8 and 9 of the update: chord, melody and the sync points.
 	void UpdateSync();
+	// Every player's hero pulses on a bar, or on a beat.
+	void PulseHeroes(TBOOL a_bBar);
 	TINT GetMelodyValue() const { return m_iMelodyValue; }
 	TUINT32 GetChordMask() const { return m_uiChordMask; }
 
