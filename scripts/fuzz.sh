@@ -61,6 +61,8 @@ TARGETS=(
   "fuzz_gui_fonts guifonts"
   # The audio kit's event projects and sample banks through their readers.
   "fuzz_kit_project kitproject" "fuzz_kit_bank kitbank"
+  # Music data files through the music data's checks.
+  "fuzz_musicdata musicdata"
 )
 NAMES=()
 for entry in "${TARGETS[@]}"; do NAMES+=("${entry%% *}"); done

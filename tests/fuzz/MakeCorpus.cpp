@@ -23,7 +23,8 @@
 // fonts files and font assets, each followed by a texture-section container, into
 // <folder>/guifonts, and choice streams of the XUI controls target into <folder>/xuicontrols,
 // and XUI string tables into <folder>/xus, and the audio kit's event projects and sample banks,
-// written by kitpack from a description, into <folder>/kitproject and <folder>/kitbank.
+// written by kitpack from a description, into <folder>/kitproject and <folder>/kitbank, and
+// music data files, the sample pieces', a bare one and malformed ones, into <folder>/musicdata.
 
 #include <algorithm>
 #include <array>
@@ -53,6 +54,7 @@
 #include "tools/formats/PaintableBlockWriter.h"
 #include "tools/formats/ProjectileDataWriter.h"
 #include "tools/formats/LightingDataWriter.h"
+#include "tools/formats/MusicDataWriter.h"
 #include "tools/formats/NedCameraWriter.h"
 #include "tools/formats/PatternSettingsWriter.h"
 #include "tools/formats/PlacedEntityBuilder.h"
@@ -74,6 +76,7 @@
 #include "tools/formats/ZapkCompressor.h"
 #include "tools/sampledata/SampleFonts.h"
 #include "tools/sampledata/SampleLevel.h"
+#include "tools/sampledata/SampleMusic.h"
 #include "tools/sampledata/SampleSave.h"
 
 using namespace VarenFormats;
@@ -1887,6 +1890,18 @@ int main(int argc, char** argv)
 		bOk &= Write(oRoot / "kitproject" / "empty", VarenFormats::WriteKitProject(VarenFormats::KitPackProject()));
 		bOk &= Write(oRoot / "kitbank" / "bank", VarenFormats::WriteKitBank(oKit.m_vecBanks.at(0)));
 		bOk &= Write(oRoot / "kitbank" / "empty", VarenFormats::WriteKitBank(VarenFormats::KitPackBank()));
+	}
+	std::filesystem::create_directories(oRoot / "musicdata");
+	{
+		for (const char* szName : {"FrontEnd", "calm"})
+			bOk &= Write(oRoot / "musicdata" / szName, VarenFormats::MakeMusicDataFile(SampleData::MusicDataFor(szName)));
+		VarenFormats::MusicDataSpec oBare = VarenFormats::MakeBasicMusicDataSpec(8, 2000, 250);
+		oBare.m_ui3DMask = 0xF0;
+		oBare.m_bBuildingColours = oBare.m_bLoadGroups = oBare.m_bSyncPoints = oBare.m_bScoreMarkers = false;
+		bOk &= Write(oRoot / "musicdata" / "bare", VarenFormats::MakeMusicDataFile(oBare));
+		int iIndex = 0;
+		for (const VarenFormats::MusicDataVariant& rVariant : VarenFormats::MakeMalformedMusicData())
+			bOk &= Write(oRoot / "musicdata" / ("malformed" + std::to_string(iIndex++)), rVariant.m_vecFile);
 	}
 	return bOk ? 0 : 1;
 }
