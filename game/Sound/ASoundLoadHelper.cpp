@@ -50,13 +50,6 @@ TBOOL CopyName(TCHAR (&a_rszTarget)[ASoundLoadHelper::NAME_LENGTH], const TCHAR*
 	return TTRUE;
 }
 
-// The loading states that rest: Update leaves them as they are.
-TBOOL IsRestingState(ASoundLoadHelper::EState a_eState)
-{
-	return a_eState == ASoundLoadHelper::UNLOADED || a_eState == ASoundLoadHelper::LOADEDPROJECTS ||
-	       a_eState == ASoundLoadHelper::LOADEDGROUPS;
-}
-
 } // namespace
 
 void ASoundLoadHelper::GroupSlot::Clear()
@@ -121,6 +114,11 @@ TBOOL ASoundLoadHelper::UpdateUntilState(EState a_eState, TINT a_iMaxUpdates, TF
 	oTimer.Reset();
 	TFLOAT fSeconds = 0.0f;
 	for (TINT iUpdates = 0; m_eState != a_eState; ++iUpdates) {
+		if (!IsLoading()) {
+			Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_WARNING, "ASoundLoadHelper: state %d cannot reach state %d",
+			                  m_eState, a_eState);
+			return TFALSE;
+		}
 		oTimer.Update();
 		fSeconds += oTimer.GetDelta();
 		if (iUpdates >= a_iMaxUpdates || fSeconds >= a_fMaxSeconds) {
@@ -129,14 +127,10 @@ TBOOL ASoundLoadHelper::UpdateUntilState(EState a_eState, TINT a_iMaxUpdates, TF
 			                  a_eState, iUpdates, fSeconds, m_eState);
 			return TFALSE;
 		}
-		const EState eBefore = m_eState;
+		const TBOOL bWaiting = m_eState == WAITINGFORGROUP;
 		Update();
-		if (m_eState == eBefore && IsRestingState(m_eState)) {
-			Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_WARNING,
-			                  "ASoundLoadHelper: state %d cannot reach state %d", m_eState, a_eState);
-			return TFALSE;
-		}
-		if (m_eState == WAITINGFORGROUP && eBefore == WAITINGFORGROUP) std::this_thread::sleep_for(s_oGroupPollWait);
+		// The group's data arrives on the kit's worker.
+		if (bWaiting && m_eState == WAITINGFORGROUP) std::this_thread::sleep_for(s_oGroupPollWait);
 	}
 	return TTRUE;
 }
@@ -334,10 +328,10 @@ void ASoundLoadHelper::AddSoundGroupToLoad(TINT a_iGroupID)
 	if (szPath != TNULL) AddSoundGroupToLoad(szPath, TNULL);
 }
 
-void ASoundLoadHelper::AddSoundGroupsToLoad(TINT a_iCount, const TCHAR* const* a_pszPaths)
+void ASoundLoadHelper::AddSoundGroupsToLoad(TINT a_iCount, const Varen::TPtr32<const TCHAR>* a_pszPaths)
 {
 	TASSERT(UNLOADED == m_eState || LOADEDPROJECTS == m_eState);
-	for (TINT i = 0; a_pszPaths != TNULL && i < a_iCount; ++i) AddSoundGroupToLoad(a_pszPaths[i], TNULL);
+	for (TINT i = 0; a_pszPaths != TNULL && i < a_iCount; ++i) AddSoundGroupToLoad(a_pszPaths[i].Get(), TNULL);
 	SetState(LOADINGGROUPS);
 }
 

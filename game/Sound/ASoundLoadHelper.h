@@ -8,6 +8,7 @@
 // While groups load it can start one of four loading-loop events, and it tells the menus which
 // interface groups are ready to play.
 
+#include "engine/Core/TPointer32.h"
 #include "engine/Core/TTypes.h"
 #include "engine/Varen/T2DList.h"
 #include "engine/Varen/TSingleton.h"
@@ -45,6 +46,11 @@ public:
 	virtual ~ASoundLoadHelper();
 
 	EState GetState() const { return m_eState; }
+	// In a state that Update moves on (1, 3 or 4); the others rest until a caller sets a state.
+	TBOOL IsLoading() const
+	{
+		return m_eState == LOADINGPROJECTS || m_eState == LOADINGGROUPS || m_eState == WAITINGFORGROUP;
+	}
 	// Entering LOADEDPROJECTS re-applies the saved option volumes.
 	void SetState(EState a_eState);
 
@@ -64,8 +70,9 @@ public:
 	void AddSoundGroupToLoad(const TCHAR* a_szPath, const TCHAR* a_szProject = TNULL);
 	// The same for a sound-map group id; -1 is reported and queues nothing.
 	void AddSoundGroupToLoad(TINT a_iGroupID);
-	// Queues each path in the main project and sets LOADINGGROUPS.
-	void AddSoundGroupsToLoad(TINT a_iCount, const TCHAR* const* a_pszPaths);
+	// Queues each path in the main project and sets LOADINGGROUPS. The paths are a region
+	// record's 32-bit name fields.
+	void AddSoundGroupsToLoad(TINT a_iCount, const Varen::TPtr32<const TCHAR>* a_pszPaths);
 	// Chooses a loading loop and puts "SFX/LOADING_SOUNDS", then the loop's group, at the front.
 	void AddLoadingGroups();
 	// AddLoadingGroups, then "SFX/FRONT_END" and "SFX/GUI".
