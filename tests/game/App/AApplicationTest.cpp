@@ -27,7 +27,9 @@
 #include "game/Console/AConsoleState.h"
 #include "game/Console/AConsoleVariables.h"
 #include "game/Entities/APickupManager.h"
+#include "engine/Sound/TSound.h"
 #include "game/GameInterface/AAppInitState.h"
+#include "game/Sound/ASoundLoadHelper.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
 #include "game/IO/AXUIPackages.h"
@@ -226,6 +228,9 @@ TEST_F(AApplicationFrameTest, CreateStepBuildsTheServicesInPlace)
 	EXPECT_TRUE(AXUIPackages::IsLoaded(AXUIPackages::SLOT_Mode));
 	EXPECT_NE(AInputManager2::GetSingleton(), nullptr);
 	EXPECT_NE(ALocaleManager::GetSingleton(), nullptr);
+	// The sound system runs on SDL's dummy device, its block from the global heap.
+	ASSERT_NE(Varen::TSound::GetSingleton(), nullptr);
+	EXPECT_TRUE(Varen::TSound::GetSingleton()->IsInitialised());
 	EXPECT_TRUE(m_pApplication->GetTickEntitiesWhilePaused());
 	EXPECT_TRUE(m_pApplication->AreStatesRunning());
 	ASSERT_NE(m_pApplication->GetStateController(), nullptr);
@@ -251,6 +256,7 @@ TEST_F(AApplicationFrameTest, CreateStepBuildsTheServicesInPlace)
 	EXPECT_EQ(m_pApplication->GetStateController(), nullptr);
 	EXPECT_EQ(AInputManager2::GetSingleton(), nullptr);
 	EXPECT_EQ(ALocaleManager::GetSingleton(), nullptr);
+	EXPECT_EQ(Varen::TSound::GetSingleton(), nullptr);
 	AGameStateServices::Get().SetApplicationPaused(TTRUE);
 	EXPECT_FALSE(m_pApplication->IsPaused());
 }
@@ -272,9 +278,11 @@ TEST_F(AApplicationFrameTest, DestroyStepDeletesWhatTheInitStateCreated)
 	EXPECT_FALSE(Varen::TPhysicsManager::GetSingleton()->IsInitialised()) << "a world is made per level";
 	ASSERT_NE(ACollisionManager2::GetSingleton(), nullptr);
 	ASSERT_NE(AChallengeManager::GetSingleton(), nullptr);
+	ASSERT_NE(ASoundLoadHelper::GetSingleton(), nullptr);
 
 	EXPECT_TRUE(m_pApplication->OnDestroy());
 	EXPECT_EQ(AChallengeManager::GetSingleton(), nullptr);
+	EXPECT_EQ(ASoundLoadHelper::GetSingleton(), nullptr);
 	EXPECT_EQ(ACollisionManager2::GetSingleton(), nullptr);
 	EXPECT_EQ(Varen::TPhysicsManager::GetSingleton(), nullptr);
 	EXPECT_EQ(ACameraManager::GetSingleton(), nullptr);
