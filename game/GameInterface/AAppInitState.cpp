@@ -36,6 +36,7 @@
 #include "game/Render/ModelLoading/AModelLoader.h"
 #include "game/Render/ARenderer.h"
 #include "game/Sound/ASoundInterface.h"
+#include "game/Sound/ASoundLoadHelper.h"
 
 TDEFINE_CLASS(AAppInitState, AGameState);
 
@@ -96,8 +97,10 @@ void AAppInitState::CreateManagers()
 	new ADecalManager;
 	RegisterConsoleVariables();
 	ASoundInterface::SetMediaPath();
-	// Not built yet, in this order: AMusicManager; ASoundLoadHelper; ADX11MoviePlayer with
-	// AMoviePlayer::Initialise; ASubtitleManager with LoadSubtitleFile for T2Locale::GetLanguage;
+	// Not built yet: AMusicManager.
+	new ASoundLoadHelper;
+	// Not built yet, in this order: ADX11MoviePlayer with AMoviePlayer::Initialise;
+	// ASubtitleManager with LoadSubtitleFile for T2Locale::GetLanguage;
 	// T2GUITextureSectionManager::UpdateMaterials.
 	// Not built yet: the particle settings' generic systems (PARTICLES_GENERIC, default 50), which
 	// the game raises to 80 for the particle node pools.
