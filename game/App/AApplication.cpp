@@ -15,7 +15,6 @@
 #include "engine/Render/TRender.h"
 #include "engine/Sound/TSound.h"
 #include "engine/XUI/TXUI.h"
-#include "engine/XUI/TXUIAudio.h"
 #include "engine/XUI/TXUIPointerInputListener.h"
 #include "engine/T2Locale/T2Locale.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
@@ -72,6 +71,7 @@
 #include "game/Render/AXYZViewportManager.h"
 #include "game/Render/Decal/ADecalManager.h"
 #include "game/Sound/AMusicManager.h"
+#include "game/Sound/AXUIFMODExAudio.h"
 #include "game/Sound/ASoundInterface.h"
 #include "game/Sound/ASoundLoadHelper.h"
 #include "platform/sound/SoundKitEvent.h"
@@ -366,9 +366,8 @@ TBOOL AApplication::OnCreate(TINT a_iArgc, TCHAR** a_ppArgv)
 	// Not built yet: the game font (AFontManager's "plom.font.vrb").
 	AXUIPackages::LoadCommonPackage("common.vrb");
 	AXUIPackages::LoadModePackage("frontend.vrb", TFALSE);
-	// Not built yet: AXUIFMODExAudio, the game's audio for XUI sound elements. Until it comes they
-	// find no sound and stay silent.
-	pXUI->SetAudio(new (AMemory::GetPool(AMemory::POOL_XUI)) Varen::TXUISilentAudio);
+	// Inert while TSound is not initialised, so a run without sound installs it too.
+	pXUI->SetAudio(new (AMemory::GetPool(AMemory::POOL_XUI)) AXUIFMODExAudio);
 	pXUI->SetCanvasSize(Varen::TXUI::AUTHORED_WIDTH, Varen::TXUI::AUTHORED_HEIGHT);
 	AMemory::SetVRBHeap(pPreviousVRBHeap);
 

@@ -141,6 +141,11 @@ AMusicManager::~AMusicManager()
 	delete m_pGUIMusicController;
 	TASSERT(m_pStreamSettings == TNULL);
 	m_oMusicData.Unload();
+	// The pools' records are destroyed before the lists that hold them.
+	m_oUsedPLoopList.RemoveAll();
+	m_oFreePLoopList.RemoveAll();
+	m_oUsedSectionLoopList.RemoveAll();
+	m_oFreeSectionLoopList.RemoveAll();
 }
 
 // ---- Loading ----
