@@ -12,6 +12,7 @@
 #include "engine/XUI/TXUIScene.h"
 #include "engine/XUI/TXUITimelineControl.h"
 #include "game/Sound/AGUIMusicController.h"
+#include "game/Sound/AMusicManager.h"
 #include "tests/game/GUI/GameXUITestScenes.h"
 
 namespace {
@@ -53,6 +54,20 @@ std::vector<VarenTest::GameXUITestScene> GUIMusicControllerTestScenes()
 	}
 	return vecScenes;
 }
+
+// Stands in for the front end's music scene: registers with the music manager once made and
+// unregisters when it goes.
+class AGUIMusicControllerTestScene
+{
+public:
+	explicit AGUIMusicControllerTestScene(Varen::TXUIScene* a_pScene) : m_pScene(a_pScene)
+	{
+		AMusicManager::GetSingleton()->RegisterGUIMusicScene(m_pScene);
+	}
+	~AGUIMusicControllerTestScene() { AMusicManager::GetSingleton()->UnregisterGUIMusicScene(m_pScene); }
+
+	Varen::TXUIScene* m_pScene;
+};
 
 class AGUIMusicControllerTest : public testing::Test
 {
@@ -271,6 +286,22 @@ TEST_F(AGUIMusicControllerTest, TheBeatHookWaitsForTransitionsAndPresses)
 	m_pController->SetBeatScene(nullptr);
 	m_pController->OnBeat();
 	EXPECT_EQ(oBeat.m_iBeats, 2);
+}
+
+TEST_F(AGUIMusicControllerTest, ScenesReachTheManagersControllerAndLeaveItWhenTheyGo)
+{
+	AMusicManager oManager;
+	AGUIMusicController& rController = *oManager.GetGUIMusicController();
+	Varen::TXUIScene* pPairs = CreateScene(SCENE_Pairs);
+	{
+		AGUIMusicControllerTestScene oScene(pPairs);
+		EXPECT_TRUE(rController.IsRegistered(pPairs));
+		rController.OnBeat();
+		rController.OnBeat();
+		EXPECT_EQ(PlayedRange(pPairs), "beat_b..end_beat_b");
+	}
+	EXPECT_FALSE(rController.IsRegistered(pPairs));
+	EXPECT_EQ(rController.GetNumFreeEntries(), AGUIMusicController::MAX_FRAME_ENTRIES);
 }
 
 } // namespace
