@@ -1,18 +1,32 @@
 // libFuzzer target: a music data file through the music data's checks. What it accepts is
 // walked as the music manager walks it: every stem's pan and type, every key frame's volumes,
 // every snapshot found by its own name and by the names the game asks for, every string, load
-// group, building-colour entry, sync point and score marker.
+// group, building-colour entry, sync point and score marker. Then the music manager loads it on
+// the audio kit's null output and plays FUZZ_MUSIC_FRAMES frames of mix, sync points and queues:
+// progress, snapshots, building-colour sounds, a pitch glide and a pause fade. The working folder
+// is a temporary one holding the sample pieces' streams "Data/Sound/EN/Music/FrontEnd.ogg" and
+// "calm.ogg", which the seeds of those pieces name.
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
+#include "engine/Core/TMemory.h"
 #include "engine/File/TVRB.h"
+#include "engine/Math/TVector4.h"
+#include "engine/Sound/TSound.h"
 #include "game/Sound/AMusicData.h"
+#include "game/Sound/AMusicManager.h"
+#include "platform/sound/SoundKit.h"
 #include "tests/fuzz/FuzzContainers.h"
 #include "tests/fuzz/FuzzSetup.h"
 #include "tests/fuzz/FuzzTouch.h"
+#include "tools/sampledata/SampleMusic.h"
 
 using namespace Varen;
 
@@ -22,6 +36,98 @@ const TCHAR* const s_aszFuzzMusicSnapshots[] = {"inked",  "silent", "rainbow", "
                                                 "grassbomb", "gallery", "combo", "conversation", "bosslevel1", "bosslevelfinal"};
 // Melody values tried against the building-colour entries.
 constexpr TINT FUZZ_MUSIC_MELODIES = 4;
+
+constexpr TINT FUZZ_MUSIC_FRAMES = 300;
+constexpr TFLOAT FUZZ_MUSIC_FRAME = 1.0f / 60.0f;
+constexpr TINT FUZZ_MUSIC_SOUND_MEMORY = 32 * 1024 * 1024;
+constexpr TUINT32 FUZZ_MUSIC_HEAP_SIZE = 256u << 20;
+constexpr const TCHAR* FUZZ_MUSIC_NAME = "fuzz";
+constexpr const TCHAR* FUZZ_MUSIC_FILE = "Data/Sound/MusicData/fuzz.vrb";
+// Building colours 0..16: the shared colours and the request value 16 included.
+constexpr TINT FUZZ_MUSIC_COLOURS = 17;
+
+// The input of the running case, served to the music manager's container load.
+std::vector<uint8_t>* s_pFuzzMusicInput = TNULL;
+Varen::TSound* s_pFuzzMusicSound = TNULL;
+std::filesystem::path s_oFuzzMusicFolder;
+
+TINT ReadFuzzMusicFile(TVRB& a_rVRB, const TCHAR* a_szFileName)
+{
+	if (s_pFuzzMusicInput == TNULL || std::string(a_szFileName) != FUZZ_MUSIC_FILE) return TVRB::ERROR_CANNOTOPEN;
+	return a_rVRB.LoadFromFile(VarenFuzz::Files().Wrap(*s_pFuzzMusicInput));
+}
+
+void RemoveFuzzMusicFolder()
+{
+	std::error_code oError;
+	std::filesystem::current_path("/", oError);
+	if (!s_oFuzzMusicFolder.empty()) std::filesystem::remove_all(s_oFuzzMusicFolder, oError);
+}
+
+// A temporary working folder with the sample streams, and the sound system on the null output.
+int StartFuzzMusic()
+{
+	char szTemplate[] = "/tmp/fuzz_musicdata_XXXXXX";
+	if (mkdtemp(szTemplate) == nullptr) return 1;
+	s_oFuzzMusicFolder = szTemplate;
+	std::atexit(&RemoveFuzzMusicFolder);
+	std::filesystem::current_path(s_oFuzzMusicFolder);
+	std::filesystem::create_directories("Data/Sound/EN/Music");
+	for (const char* szPiece : {"FrontEnd", "calm"}) {
+		const std::vector<uint8_t> vecStream = SampleData::MusicStream(szPiece);
+		std::ofstream(std::string("Data/Sound/EN/Music/") + szPiece + ".ogg", std::ios::binary)
+		    .write(reinterpret_cast<const char*>(vecStream.data()), std::streamsize(vecStream.size()));
+	}
+	// The music data's records are used in place: their container lies below 4 GiB.
+	TVRB::SetDefaultMemoryFunctions(&VarenFuzz::ContainerAllocate, &VarenTest::ArenaFree, nullptr);
+	TVRB::SetReadFunc(&ReadFuzzMusicFile);
+	FMOD::Kit_SetForcedOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
+	void* pMemory = std::aligned_alloc(32, FUZZ_MUSIC_SOUND_MEMORY);
+	s_pFuzzMusicSound = new Varen::TSound;
+	if (!s_pFuzzMusicSound->Create(pMemory, FUZZ_MUSIC_SOUND_MEMORY, -1, -1, Varen::TSound::SPEAKERS_STEREO)) return 1;
+	return s_pFuzzMusicSound->GetEventSystem()->setMediaPath("Data/Sound/EN/") == FMOD_OK ? 0 : 1;
+}
+
+// What the game does to the music over a few seconds of a level.
+void DriveFuzzMusic(AMusicManager& a_rMusic, TINT a_iFrame)
+{
+	const TVector4 vPosition(1.0f, 2.0f, 3.0f, 1.0f);
+	if (a_iFrame % 10 == 0) a_rMusic.AddProgress(40);
+	if (a_iFrame % 15 == 0) a_rMusic.PlayBuildingColourSoundPreview((a_iFrame / 15) % FUZZ_MUSIC_COLOURS, &vPosition);
+	if (a_iFrame == 30) a_rMusic.SetSnapshot("vistacam");
+	if (a_iFrame == 60) a_rMusic.StartInkedSnapshot();
+	if (a_iFrame == 120) a_rMusic.EndSnapshot();
+	if (a_iFrame == 140) a_rMusic.StartConversationMix();
+	if (a_iFrame == 160) a_rMusic.DropProgressToFirstMarker();
+	if (a_iFrame == 200) a_rMusic.SetPitch(0.5f, 0.5f, TFALSE);
+	if (a_iFrame == 240) a_rMusic.ResetPitch(0.0f);
+	if (a_iFrame == 260) a_rMusic.PauseMusic(TTRUE, 0.25f);
+	if (a_iFrame == 280) a_rMusic.PauseMusic(TFALSE, 0.0f);
+}
+
+void PlayFuzzMusic(std::vector<uint8_t>& a_rvecFile)
+{
+	s_pFuzzMusicInput = &a_rvecFile;
+	FMOD::System* pSystem = s_pFuzzMusicSound->GetSystem();
+	AMusicManager* pMusic = new AMusicManager;
+	pMusic->SetProgressMaximum(1000);
+	pMusic->LoadMusicData(FUZZ_MUSIC_NAME, TFALSE, TFALSE);
+	pMusic->OpenMusicStream();
+	pMusic->StartMusic(TFALSE);
+	TUINT32 uiMixedMs = 0;
+	for (TINT i = 0; i < FUZZ_MUSIC_FRAMES; i++) {
+		DriveFuzzMusic(*pMusic, i);
+		pMusic->Update(FUZZ_MUSIC_FRAME);
+		const TUINT32 uiTarget = TUINT32((i + 1) * 1000 / 60);
+		pSystem->advance(uiTarget - uiMixedMs);
+		uiMixedMs = uiTarget;
+	}
+	pMusic->UnloadMusic();
+	delete pMusic;
+	std::vector<float> vecCapture;
+	pSystem->takeCapture(&vecCapture);
+	s_pFuzzMusicInput = TNULL;
+}
 
 void FoldFloat(TFLOAT a_fValue)
 {
@@ -91,7 +197,14 @@ void WalkSyncPoints(const AMusicData::SyncPoints* a_pSync)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-	return VarenFuzz::Start();
+	// The engine heap route: the manager keeps 4-byte pointers to its own records (the temporary
+	// snapshot), which only memory below 4 GiB can hold. The fuzzed containers lie in the
+	// poisoned low arena.
+	TMemory::InitParams oParams{0, FUZZ_MUSIC_HEAP_SIZE};
+	if (TMemory::Initialise(oParams) != 0) return 1;
+	TDebug_SetAssertHook(VarenFuzz::IgnoreAssert);
+	VarenFuzz::FilesInstance() = new VarenFormatsTest::MemoryFiles();
+	return StartFuzzMusic();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_uiSize)
@@ -103,6 +216,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* a_pData, size_t a_uiSize)
 		WalkKeyFrames(oData);
 		WalkTables(oData);
 		WalkSyncPoints(oData.GetSyncPoints());
+		oData.Unload();
+		PlayFuzzMusic(vecFile);
 	}
 	// The sound-marker road reads a container's parts on their own.
 	TVRB oMarkers;
