@@ -237,14 +237,46 @@ TEST_F(AMusicDataTest, OptionalRecordsMayBeAbsent)
 	EXPECT_EQ(oAsserts.Count(), 1u);
 }
 
-// Each variant is the basic piece with one fault; the data refuses it whole and stays usable.
+// The reason each malformed variant of the writer is refused for.
+const std::map<std::string, const char*> s_mapMusicDataRefusals = {
+    {"no MusicData", "no \"MusicData\""},
+    {"no MusicSFXGroup", "no \"MusicSFXGroup\""},
+    {"no MusicStringList", "no \"MusicStringList\""},
+    {"nine stems", "stem count is outside 0..8"},
+    {"negative stems", "stem count is outside 0..8"},
+    {"one regular key frame", "fewer than two regular key frames"},
+    {"regular key frames not increasing", "percentages do not increase"},
+    {"a key frame short of volumes", "a regular key frame's volumes leave the file"},
+    {"regular count past the file", "the regular key frames leave the file"},
+    {"snapshot count past the file", "the snapshot key frames leave the file"},
+    {"negative snapshot count", "the snapshot key frames leave the file"},
+    {"snapshot without a name", "a snapshot's name or volumes leave the file"},
+    {"stream name past the file", "the stream name is malformed"},
+    {"stream name leaving its folder", "the stream name is malformed"},
+    {"project leaving its folder", "the project name is malformed"},
+    {"string count past the table", "the string table leaves the file"},
+    {"string past the file", "a string of the string list is malformed"},
+    {"eight building colours", "does not hold 9 colours"},
+    {"building colour entries past the file", "a building colour's entries leave the file"},
+    {"load-group count past the file", "the load-group list leaves its file"},
+    {"beat count past the file", "a sync-point list leaves its file"},
+    {"negative chord count", "a sync-point list leaves its file"},
+    {"beats past the file", "a sync-point list leaves its file"},
+    {"score marker count past the file", "the score markers leave their file"},
+    {"score markers cut short", "the score markers leave their file"},
+};
+
+// Each variant is the basic piece with one fault; the data refuses it whole, for that fault,
+// and stays usable.
 TEST_F(AMusicDataTest, MalformedFilesAreRefusedWithAnErrorLine)
 {
 	const std::vector<VarenFormats::MusicDataVariant> vecVariants = VarenFormats::MakeMalformedMusicData();
-	ASSERT_FALSE(vecVariants.empty());
+	EXPECT_EQ(vecVariants.size(), s_mapMusicDataRefusals.size());
 	AMusicData oData;
 	for (const VarenFormats::MusicDataVariant& rVariant : vecVariants) {
 		SCOPED_TRACE(rVariant.m_strName);
+		const auto itRefusal = s_mapMusicDataRefusals.find(rVariant.m_strName);
+		ASSERT_NE(itRefusal, s_mapMusicDataRefusals.end());
 		ASSERT_TRUE(LoadSpec(oData, Basic()));
 		VarenTest::LogCapture oLog;
 		EXPECT_FALSE(LoadBytes(oData, rVariant.m_vecFile));
@@ -254,7 +286,9 @@ TEST_F(AMusicDataTest, MalformedFilesAreRefusedWithAnErrorLine)
 		EXPECT_EQ(oData.GetStreamName(), nullptr);
 		EXPECT_EQ(oData.FindSnapshot("inked"), nullptr);
 		EXPECT_EQ(oData.GetContainer().GetHeader(), nullptr);
-		EXPECT_EQ(oLog.Count(TUtil::LOGLEVEL_ERROR, "Music data 'test' refused"), 1u);
+		ASSERT_EQ(oLog.Errors().size(), 1u);
+		EXPECT_EQ(oLog.Errors()[0].rfind("Music data 'test' refused: ", 0), 0u) << oLog.Errors()[0];
+		EXPECT_NE(oLog.Errors()[0].find(itRefusal->second), std::string::npos) << oLog.Errors()[0];
 	}
 }
 
