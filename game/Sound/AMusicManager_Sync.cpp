@@ -388,11 +388,11 @@ void AMusicManager::PlayBuildingColourSoundPreview(TINT a_iColour, const TVector
 }
 
 // The colour voice of the record's colour for the current melody: the record becomes an event
-// index in a named group of the music project.
+// index in a named group of the music project. The colour table is optional: without it no
+// colour sounds, as every painted building asks.
 TBOOL AMusicManager::ResolveBuildingColourEvent(SyncSound* a_pSyncSound)
 {
-	TASSERT(m_oMusicData.GetBuildingColourList() != TNULL);
-	if (m_pMusicProject == TNULL) return TFALSE;
+	if (m_oMusicData.GetBuildingColourList() == TNULL || m_pMusicProject == TNULL) return TFALSE;
 	const TINT iColour = a_pSyncSound->m_iValue == COLOUR_INK ? COLOUR_INK_SOUND : a_pSyncSound->m_iValue;
 	const AMusicData::BuildingColourEntry* pEntry = TNULL;
 	for (TINT i = 0; i < AMusicData::SOUND_COLOUR_NUMOF && pEntry == TNULL; ++i) {

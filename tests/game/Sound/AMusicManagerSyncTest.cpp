@@ -410,3 +410,16 @@ TEST_F(AMusicManagerSyncTest, CancelledAndUnresolvedSoundsLeaveTheQueue)
 	EXPECT_EQ(Effect("mus_stinger|Cmaj|7th"), 0);
 	EXPECT_EQ(Effect("mus_stinger"), 0);
 }
+
+// The colour table is optional: without it a painted building sounds nothing and the queue goes on.
+TEST_F(AMusicManagerSyncTest, WithoutAColourTableBuildingsSoundNothing)
+{
+	VarenFormats::MusicDataSpec oSpec = SyncSpec();
+	oSpec.m_bBuildingColours = false;
+	StartSync(oSpec);
+	const TVector4 vPosition(4.0f, 5.0f, 6.0f, 1.0f);
+	Music().PlayBuildingColourSound(7, nullptr, &vPosition);
+	PlayEffect("gate_open", 0x1);
+	ExpectSyncFiredAt(RunUntilStarted(kSyncEffects, "mus_gate_open"), 200);
+	EXPECT_EQ(Playing(kSyncColours, "colour7"), 0);
+}
