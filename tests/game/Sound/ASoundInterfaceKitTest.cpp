@@ -11,6 +11,7 @@
 #include "engine/Sound/TSound.h"
 #include "game/Console/AConsoleVariables.h"
 #include "game/Sound/ASoundInterface.h"
+#include "game/Sound/ASoundLoadHelper.h"
 #include "game/Sound/ASoundMap.h"
 #include "platform/sound/SoundKitEvent.h"
 #include "tests/support/AssertCapture.h"
@@ -272,6 +273,28 @@ TEST_F(SoundInterfaceKit, TheMediaPathIsTheEnglishSoundFolder)
 	EXPECT_EQ(FMOD_OK, m_pSound->GetEventSystem()->load("Plom07.fev", nullptr, &pProject));
 	std::filesystem::current_path(oPrevious);
 	EXPECT_NE(pProject, nullptr);
+}
+
+TEST_F(SoundInterfaceKit, UnloadAllSoundsGoesThroughTheLoader)
+{
+	int iProjects = 0;
+	ASoundInterface::UnloadAllSounds();
+	m_pSound->GetEventSystem()->getNumProjects(&iProjects);
+	EXPECT_EQ(iProjects, 1) << "without the loader nothing is unloaded";
+
+	ASoundLoadHelper* pLoader = new ASoundLoadHelper;
+	pLoader->AddSoundGroupToLoad(ASoundMap::GROUPID_GUI);
+	pLoader->SetState(ASoundLoadHelper::LOADINGGROUPS);
+	ASSERT_TRUE(pLoader->UpdateUntilState(ASoundLoadHelper::LOADEDGROUPS));
+	const ASoundEvent oPress = ASoundInterface::PlayEvent(ASoundMap::GROUPID_GUI, ASoundMap::SOUNDID_GUI_PRESS);
+	ASSERT_TRUE(ASoundInterface::IsEventLive(oPress));
+
+	ASoundInterface::UnloadAllSounds();
+	EXPECT_EQ(pLoader->GetState(), ASoundLoadHelper::UNLOADED);
+	m_pSound->GetEventSystem()->getNumProjects(&iProjects);
+	EXPECT_EQ(iProjects, 0);
+	EXPECT_FALSE(ASoundInterface::TestEventState(oPress, ~0u)) << "unloaded with its project";
+	delete pLoader;
 }
 
 // While sound is off, every call answers at once and the kit is not touched.
