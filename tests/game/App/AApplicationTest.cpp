@@ -342,17 +342,22 @@ TEST_F(AApplicationFrameTest, ParticlesRunEveryFrameExceptInAPausedGameAndGoWith
 	Play();
 	EXPECT_TRUE(m_pApplication->OnUpdate(0.016f));
 	EXPECT_EQ(iEnded, 1);
-	AInGameState* pGame = new AInGameState;
-	m_pApplication->GetStateController()->PushState(pGame);
-	pGame->SetPaused(TTRUE);
-	Play();
-	EXPECT_TRUE(m_pApplication->OnUpdate(0.016f));
-	EXPECT_EQ(iEnded, 1) << "the game in play is paused";
-	pGame->SetPaused(TFALSE);
-	EXPECT_TRUE(m_pApplication->OnUpdate(0.016f));
-	EXPECT_EQ(iEnded, 2);
+	{
+		// No sound project is loaded: the game's pause and resume of its effect category find none.
+		VarenTest::AssertCapture oNoProject;
+		AInGameState* pGame = new AInGameState;
+		m_pApplication->GetStateController()->PushState(pGame);
+		pGame->SetPaused(TTRUE);
+		Play();
+		EXPECT_TRUE(m_pApplication->OnUpdate(0.016f));
+		EXPECT_EQ(iEnded, 1) << "the game in play is paused";
+		pGame->SetPaused(TFALSE);
+		EXPECT_TRUE(m_pApplication->OnUpdate(0.016f));
+		EXPECT_EQ(iEnded, 2);
 
-	EXPECT_TRUE(m_pApplication->OnDestroy());
+		EXPECT_TRUE(m_pApplication->OnDestroy());
+		EXPECT_TRUE(oNoProject.Saw("TNULL != pCategory"));
+	}
 	EXPECT_EQ(Varen::TParticleSystem::GetSingleton(), nullptr);
 }
 

@@ -1,5 +1,5 @@
-// The event-group loader over the audio kit (SDL's dummy device), with a main project written
-// by kitpack into a temporary media folder.
+// The event-group loader over the audio kit's null output, with a main project written by
+// kitpack into a temporary media folder.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -98,7 +98,6 @@ class ASoundLoadHelperTest : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		setenv("SDL_AUDIODRIVER", "dummy", 1);
 		m_oFolder = std::filesystem::temp_directory_path() / ("soundloadhelper_" + std::to_string(::getpid()));
 		std::filesystem::create_directories(m_oFolder);
 		VarenFormats::KitPackProject oProject;
@@ -120,13 +119,15 @@ protected:
 			m_pSound->Destroy();
 			delete m_pSound;
 		}
+		FMOD::Kit_SetForcedOutput(-1);
 		std::free(m_pBlock);
 		std::filesystem::remove_all(m_oFolder);
 	}
 
-	// TSound on the dummy device, its media path the test's folder.
+	// TSound on the null output, its media path the test's folder.
 	void StartSound()
 	{
+		FMOD::Kit_SetForcedOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
 		m_pBlock = std::aligned_alloc(32, kLoadHelperBlockSize);
 		m_pSound = new TSound;
 		ASSERT_TRUE(m_pSound->Create(m_pBlock, kLoadHelperBlockSize, -1, -1, TSound::SPEAKERS_STEREO));
