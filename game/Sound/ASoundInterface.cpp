@@ -9,6 +9,11 @@
 
 using Varen::TSound;
 
+static_assert(ASoundInterface::MODE_DEFAULT == FMOD_EVENT_DEFAULT && ASoundInterface::MODE_NONBLOCKING == FMOD_EVENT_NONBLOCKING &&
+              ASoundInterface::MODE_INFOONLY == FMOD_EVENT_INFOONLY);
+static_assert(ASoundInterface::RESOURCE_SAMPLES == FMOD_EVENT_RESOURCE_SAMPLES);
+static_assert(ASoundInterface::STATE_READY == FMOD_EVENT_STATE_READY && ASoundInterface::STATE_PLAYING == FMOD_EVENT_STATE_PLAYING);
+
 namespace {
 
 // The kit's event system while TSound exists and holds one; null otherwise.

@@ -63,11 +63,11 @@ public:
 	// The main project; project-name parameters default to it.
 	static constexpr const TCHAR* MAIN_PROJECT = "Plom07";
 	static constexpr const TCHAR* MEDIA_PATH = "Data/Sound/EN/";
-	// Event modes and group resources of the kit.
+	// The kit's event modes, group resource, and event state bits.
 	static constexpr TUINT32 MODE_DEFAULT = 0;
+	static constexpr TUINT32 MODE_NONBLOCKING = 1;
 	static constexpr TUINT32 MODE_INFOONLY = 4;
 	static constexpr TINT RESOURCE_SAMPLES = 2;
-	static constexpr TUINT32 MODE_NONBLOCKING = 1;
 	static constexpr TUINT32 STATE_READY = 1;
 	static constexpr TUINT32 STATE_PLAYING = 8;
 
