@@ -517,9 +517,9 @@ void AApplication::UpdateGameState(TFLOAT a_fDeltaTime)
 		if (AEntityFactory* pEntities = AEntityFactory::GetSingleton()) pEntities->Tick(a_fDeltaTime, TTRUE);
 }
 
-void AApplication::UpdateSound(TFLOAT)
+void AApplication::UpdateSound(TFLOAT a_fDeltaTime)
 {
-	// Not built yet: AMusicManager's update.
+	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) pMusic->Update(a_fDeltaTime);
 	Varen::TSound* pSound = Varen::TSound::GetSingleton();
 	if (pSound == TNULL || !pSound->IsInitialised()) return;
 	UpdateSoundListeners(pSound->GetEventSystem());
@@ -543,7 +543,8 @@ TBOOL AApplication::OnDestroy()
 	AGameStateServices::SetApplication(TNULL);
 	DeleteSingleton<ADecalManager>();
 	DeleteSingleton<AJellyShader>();
-	// Not built yet: AMusicManager (after UnloadMusic).
+	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) pMusic->UnloadMusic();
+	DeleteSingleton<AMusicManager>();
 	DeleteSingleton<ASoundLoadHelper>();
 	// Not built yet, in this order: ASubtitleManager and AMoviePlayer (after its shutdown).
 	delete SaveLoad::GetInstance();

@@ -35,6 +35,7 @@
 #include "game/Render/Material/AMaterialManager.h"
 #include "game/Render/ModelLoading/AModelLoader.h"
 #include "game/Render/ARenderer.h"
+#include "game/Sound/AMusicManager.h"
 #include "game/Sound/ASoundInterface.h"
 #include "game/Sound/ASoundLoadHelper.h"
 
@@ -97,7 +98,7 @@ void AAppInitState::CreateManagers()
 	new ADecalManager;
 	RegisterConsoleVariables();
 	ASoundInterface::SetMediaPath();
-	// Not built yet: AMusicManager.
+	new AMusicManager;
 	new ASoundLoadHelper;
 	// Not built yet, in this order: ADX11MoviePlayer with AMoviePlayer::Initialise;
 	// ASubtitleManager with LoadSubtitleFile for T2Locale::GetLanguage;

@@ -14,6 +14,7 @@
 #include "game/IO/AXUIPackages.h"
 #include "game/Memory/AMemory.h"
 #include "game/Movie/AMoviePlayer.h"
+#include "game/Sound/AMusicManager.h"
 
 TDEFINE_CLASS_ABSTRACT(AXUIState, AGameState);
 
@@ -162,8 +163,8 @@ void AXUIState::ShowDeferredScene()
 	AGameStateController::GetSingleton()->FadeIn(SCENE_FADE_IN, FADE_VIEWPORT);
 	m_bSceneReady = TFALSE;
 	m_bSceneActive = TTRUE;
-	// Not built yet: the parent is asserted to be an APlomFrontEnd and shows its cursor trails,
-	// and AMusicManager::StartMusic(false).
+	// Not built yet: the parent is asserted to be an APlomFrontEnd and shows its cursor trails.
+	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) pMusic->StartMusic(TFALSE);
 	if (Varen::TXUI* pXUI = Varen::TXUI::GetSingleton()) pXUI->GetPointerInputListener()->SetEnabled(TTRUE);
 }
 
