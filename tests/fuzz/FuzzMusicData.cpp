@@ -3,20 +3,19 @@
 // every snapshot found by its own name and by the names the game asks for, every string, load
 // group, building-colour entry, sync point and score marker. Then the music manager loads it on
 // the audio kit's null output and plays FUZZ_MUSIC_FRAMES frames of mix, sync points and queues:
-// progress, snapshots, building-colour sounds, a pitch glide and a pause fade. The working folder
-// is a temporary one holding the sample pieces' streams "Data/Sound/EN/Music/FrontEnd.ogg" and
-// "calm.ogg", which the seeds of those pieces name.
+// progress, snapshots, building-colour sounds, a pitch glide and a pause fade. The in-memory file
+// system holds the sample pieces' streams "Data/Sound/EN/Music/FrontEnd.ogg" and "calm.ogg",
+// which the seeds of those pieces name.
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/Core/TMemory.h"
+#include "engine/File/TFileManager.h"
 #include "engine/File/TVRB.h"
 #include "engine/Math/TVector4.h"
 #include "engine/Sound/TSound.h"
@@ -41,6 +40,7 @@ constexpr TINT FUZZ_MUSIC_FRAMES = 300;
 constexpr TFLOAT FUZZ_MUSIC_FRAME = 1.0f / 60.0f;
 constexpr TINT FUZZ_MUSIC_SOUND_MEMORY = 32 * 1024 * 1024;
 constexpr TUINT32 FUZZ_MUSIC_HEAP_SIZE = 256u << 20;
+constexpr TINT FUZZ_MUSIC_FILE_BLOCK = 65536;
 constexpr const TCHAR* FUZZ_MUSIC_NAME = "fuzz";
 constexpr const TCHAR* FUZZ_MUSIC_FILE = "Data/Sound/MusicData/fuzz.vrb";
 // Building colours 0..16: the shared colours and the request value 16 included.
@@ -49,7 +49,6 @@ constexpr TINT FUZZ_MUSIC_COLOURS = 17;
 // The input of the running case, served to the music manager's container load.
 std::vector<uint8_t>* s_pFuzzMusicInput = TNULL;
 Varen::TSound* s_pFuzzMusicSound = TNULL;
-std::filesystem::path s_oFuzzMusicFolder;
 
 TINT ReadFuzzMusicFile(TVRB& a_rVRB, const TCHAR* a_szFileName)
 {
@@ -57,27 +56,13 @@ TINT ReadFuzzMusicFile(TVRB& a_rVRB, const TCHAR* a_szFileName)
 	return a_rVRB.LoadFromFile(VarenFuzz::Files().Wrap(*s_pFuzzMusicInput));
 }
 
-void RemoveFuzzMusicFolder()
-{
-	std::error_code oError;
-	std::filesystem::current_path("/", oError);
-	if (!s_oFuzzMusicFolder.empty()) std::filesystem::remove_all(s_oFuzzMusicFolder, oError);
-}
-
-// A temporary working folder with the sample streams, and the sound system on the null output.
+// The sample streams in the in-memory file system, the only one searched, and the
+// sound system on the null output.
 int StartFuzzMusic()
 {
-	char szTemplate[] = "/tmp/fuzz_musicdata_XXXXXX";
-	if (mkdtemp(szTemplate) == nullptr) return 1;
-	s_oFuzzMusicFolder = szTemplate;
-	std::atexit(&RemoveFuzzMusicFolder);
-	std::filesystem::current_path(s_oFuzzMusicFolder);
-	std::filesystem::create_directories("Data/Sound/EN/Music");
-	for (const char* szPiece : {"FrontEnd", "calm"}) {
-		const std::vector<uint8_t> vecStream = SampleData::MusicStream(szPiece);
-		std::ofstream(std::string("Data/Sound/EN/Music/") + szPiece + ".ogg", std::ios::binary)
-		    .write(reinterpret_cast<const char*>(vecStream.data()), std::streamsize(vecStream.size()));
-	}
+	for (const char* szPiece : {"FrontEnd", "calm"})
+		VarenFuzz::Files().Bytes(std::string("Data/Sound/EN/Music/") + szPiece + ".ogg") = SampleData::MusicStream(szPiece);
+	TFileManager::GetSingleton()->SetSystemPath(VarenFuzz::Files().GetName());
 	// The music data's records are used in place: their container lies below 4 GiB.
 	TVRB::SetDefaultMemoryFunctions(&VarenFuzz::ContainerAllocate, &VarenTest::ArenaFree, nullptr);
 	TVRB::SetReadFunc(&ReadFuzzMusicFile);
@@ -85,6 +70,8 @@ int StartFuzzMusic()
 	void* pMemory = std::aligned_alloc(32, FUZZ_MUSIC_SOUND_MEMORY);
 	s_pFuzzMusicSound = new Varen::TSound;
 	if (!s_pFuzzMusicSound->Create(pMemory, FUZZ_MUSIC_SOUND_MEMORY, -1, -1, Varen::TSound::SPEAKERS_STEREO)) return 1;
+	// Streams open through the file manager, as the game's do with a data folder.
+	s_pFuzzMusicSound->SetFileSystem(FUZZ_MUSIC_FILE_BLOCK);
 	return s_pFuzzMusicSound->GetEventSystem()->setMediaPath("Data/Sound/EN/") == FMOD_OK ? 0 : 1;
 }
 
