@@ -30,6 +30,8 @@
 #include "engine/Sound/TSound.h"
 #include "game/GameInterface/AAppInitState.h"
 #include "game/Sound/ASoundLoadHelper.h"
+#include "platform/sound/SoundKitEvent.h"
+#include "game/Render/AXYZViewportManager.h"
 #include "game/GameInterface/AGameStateServices.h"
 #include "game/GameInterface/AInGameState.h"
 #include "game/IO/AXUIPackages.h"
@@ -361,6 +363,27 @@ TEST_F(AApplicationFrameTest, ParticlesRunEveryFrameExceptInAPausedGameAndGoWith
 	EXPECT_EQ(Varen::TParticleSystem::GetSingleton(), nullptr);
 }
 
+TEST_F(AApplicationFrameTest, EachActiveViewportShowingACameraIsASoundListener)
+{
+	EXPECT_TRUE(m_pApplication->OnUpdate(0.016f));
+	FMOD::EventSystem* pEvents = Varen::TSound::GetSingleton()->GetEventSystem();
+	int iListeners = 0;
+	ASSERT_EQ(pEvents->get3DNumListeners(&iListeners), FMOD_OK);
+	EXPECT_EQ(iListeners, 1) << "no viewport shows a camera: one listener still";
+
+	AXYZViewportManager* pViewports = ARenderer::GetSingleton()->GetViewportManager();
+	ACamera* pCamera = ACameraManager::GetSingleton()->GetCurrentCamera();
+	ASSERT_NE(pCamera, nullptr);
+	pViewports->ActivateViewport(AXYZViewportManager::VIEWPORT_LeftHalf, pCamera);
+	pViewports->ActivateViewport(AXYZViewportManager::VIEWPORT_RightHalf, pCamera);
+	pViewports->SetCamera(AXYZViewportManager::VIEWPORT_TopHalf, pCamera);
+	EXPECT_TRUE(m_pApplication->OnUpdate(0.016f));
+	ASSERT_EQ(pEvents->get3DNumListeners(&iListeners), FMOD_OK);
+	EXPECT_EQ(iListeners, 2) << "the two halves; a camera in an inactive viewport hears nothing";
+	pViewports->DeactivateAllViewports();
+	pViewports->ActivateViewport(AXYZViewportManager::VIEWPORT_FullScreen, nullptr);
+}
+
 TEST_F(AApplicationFrameTest, FrameTimeIsClampedThenScaledBySlowTime)
 {
 	struct Case
@@ -405,6 +428,11 @@ TEST_F(AApplicationFrameTest, FocusLossStopsTheStatesAndHoldsInputBack)
 	EXPECT_TRUE(m_pApplication->OnUpdate(0.016f));
 	EXPECT_TRUE(m_vecTrace.empty());
 	EXPECT_TRUE(m_pApplication->IsSoundPausedByFocusLoss());
+	FMOD::ChannelGroup* pMaster = nullptr;
+	ASSERT_EQ(Varen::TSound::GetSingleton()->GetSystem()->getMasterChannelGroup(&pMaster), FMOD_OK);
+	bool bMasterPaused = false;
+	EXPECT_EQ(pMaster->getPaused(&bMasterPaused), FMOD_OK);
+	EXPECT_TRUE(bMasterPaused) << "everything the kit plays";
 	EXPECT_TRUE(m_pApplication->IsInputHeldBack());
 	Varen::TXUIPointerInputListener* pPointer = Varen::TXUI::GetSingleton()->GetPointerInputListener();
 	EXPECT_FALSE(pPointer->IsEnabled());
@@ -415,6 +443,8 @@ TEST_F(AApplicationFrameTest, FocusLossStopsTheStatesAndHoldsInputBack)
 	EXPECT_TRUE(m_pApplication->OnUpdate(0.25f));
 	EXPECT_EQ(m_vecTrace, (std::vector<std::string>{"s update"}));
 	EXPECT_FALSE(m_pApplication->IsSoundPausedByFocusLoss());
+	EXPECT_EQ(pMaster->getPaused(&bMasterPaused), FMOD_OK);
+	EXPECT_FALSE(bMasterPaused);
 	EXPECT_TRUE(m_pApplication->IsInputHeldBack());
 	EXPECT_TRUE(m_pApplication->OnUpdate(0.25f));
 	EXPECT_TRUE(m_pApplication->IsInputHeldBack());
