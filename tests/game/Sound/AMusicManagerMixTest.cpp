@@ -286,10 +286,13 @@ class AMusicManagerSpeakerTest : public MusicFixture, public ::testing::WithPara
 };
 
 // Only the speakers the mode uses are written, never the low-frequency one; the rest stay silent.
+// SetTrackPan keeps its pan in the stem's last level (side right), which no mode writes.
 TEST_P(AMusicManagerSpeakerTest, OnlyTheModesMusicSpeakersAreWritten)
 {
 	StartSound(GetParam());
 	StartMusic();
+	Music().SetTrackPan(0, -1.0f);
+	EXPECT_FLOAT_EQ(StemLevel(0, FMOD_SPEAKER_SIDE_RIGHT), -1.0f);
 	Frames(2);
 	const std::vector<float> vecOut = LastOutput();
 	if (GetParam() == FMOD_SPEAKERMODE_STEREO) {
