@@ -735,7 +735,10 @@ void ALoadLevelState::ReleasePartialLevel()
 	// Without this a later load would find the jelly shader's resources, the water textures,
 	// environment, challenges, entities, regions, physics world and data blocks of this one. The
 	// challenges' trigger volumes go before the physics world, their revolutionaries with the
-	// entities.
+	// entities. The loading loop and the level's music go as they do when play ends; the
+	// regions take the sound groups with them.
+	if (ASoundLoadHelper* pLoader = ASoundLoadHelper::GetSingleton()) pLoader->StopLoadingLoop();
+	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) pMusic->UnloadMusic();
 	ReleaseJellyShader();
 	ReleaseWaterTextures();
 	ReleaseEnvironment();
