@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/Cameras/ACameraManager.h"
 #include "game/Sound/AMusicManager.h"
 #include "tests/game/Sound/AMusicManagerFixture.h"
 
@@ -269,6 +270,42 @@ TEST_F(AMusicManagerMixTest, DroppingToTheFirstMarkerFadesTheOldMixOut)
 	Frame(2.5f);
 	Frame(FRAME);
 	ExpectOutput(0.42f);
+}
+
+// A positioned 3D stem is placed from the current camera (here at the origin looking along +z):
+// its side takes the level, and beyond 20 units it fades out towards 200. Muted, it is silent.
+TEST_F(AMusicManagerMixTest, AThreeDStemIsPlacedFromTheCamera)
+{
+	ACameraManager oCameras;
+	VarenFormats::MusicDataSpec oSpec = BasicSpec();
+	oSpec.m_ui3DMask = 0x80;
+	StartMusic(oSpec);
+	const struct
+	{
+		Varen::TVector4 m_vPosition;
+		bool m_bMuted;
+		float m_fLeft;
+		float m_fRight;
+	} aMix3DCases[] = {
+	    {{10.0f, 0.0f, 0.0f, 1.0f}, false, 1.0f, 0.0f},
+	    {{-10.0f, 0.0f, 0.0f, 1.0f}, false, 0.0f, 1.0f},
+	    {{0.0f, 0.0f, 110.0f, 1.0f}, false, 0.25f, 0.25f},
+	    {{0.0f, 0.0f, 250.0f, 1.0f}, false, 0.0f, 0.0f},
+	    {{10.0f, 0.0f, 0.0f, 1.0f}, true, 0.0f, 0.0f},
+	};
+	for (const auto& rCase : aMix3DCases) {
+		SCOPED_TRACE(rCase.m_vPosition.x + rCase.m_vPosition.z);
+		Music().SetTrackPosition(7, rCase.m_vPosition);
+		Music().SetTrackMuted(7, rCase.m_bMuted);
+		Frame();
+		EXPECT_NEAR(StemLevel(7, FMOD_SPEAKER_FRONT_LEFT), rCase.m_fLeft, kMixTolerance);
+		EXPECT_NEAR(StemLevel(7, FMOD_SPEAKER_FRONT_RIGHT), rCase.m_fRight, kMixTolerance);
+		std::vector<float> vecVolumes = Volumes(0.3f);
+		vecVolumes[7] = rCase.m_fLeft;
+		const std::vector<float> vecOut = LastOutput();
+		ASSERT_EQ(vecOut.size(), 2u);
+		EXPECT_NEAR(vecOut[0], Expected(vecVolumes), kMixTolerance);
+	}
 }
 
 // Without a sound system no snapshot is looked for: every request reports success.
