@@ -247,7 +247,6 @@ public:
 	FMOD::Sound* GetStream() const { return m_pSound; }
 	const AMusicData& GetMusicData() const { return m_oMusicData; }
 	const SnapshotKeyFrame* GetCurrentSnapshot() const { return m_pCurrentSnapshot; }
-	TUINT32 GetSavedStreamBufferSize() const { return m_uiSavedStreamBufferSize; }
 
 	// ---- synchronised sounds (begin) ----
 

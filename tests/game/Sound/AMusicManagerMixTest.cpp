@@ -272,6 +272,40 @@ TEST_F(AMusicManagerMixTest, DroppingToTheFirstMarkerFadesTheOldMixOut)
 	ExpectOutput(0.42f);
 }
 
+// Without a "conversation" snapshot a conversation falls back to the mix of score marker 1 (50 %)
+// over the reference key frame's fade-in (2 s), only when the music is above it and not inked.
+TEST_F(AMusicManagerMixTest, AConversationFallsBackToTheMixOfTheSecondScoreMarker)
+{
+	const struct
+	{
+		TINT m_iProgress;
+		bool m_bInked;
+		bool m_bConversation;
+	} aMixConversationCases[] = {
+	    {10000, false, true},
+	    {3000, false, false},
+	    {10000, true, false},
+	};
+	for (const auto& rCase : aMixConversationCases) {
+		SCOPED_TRACE(rCase.m_iProgress);
+		StartMusic();
+		if (rCase.m_bInked) Music().StartInkedSnapshot();
+		Music().AddProgress(rCase.m_iProgress);
+		Frame();
+		Music().StartConversationMix();
+		EXPECT_EQ(Music().IsConversationActive(), rCase.m_bConversation);
+		if (rCase.m_bConversation) {
+			Frame(1.0f);
+			ExpectOutput(0.9f);
+			Frame(1.0f);
+			ExpectOutput(0.75f);
+			Frame(1.0f);
+			ExpectOutput(0.6f);
+		}
+		Music().UnloadMusic();
+	}
+}
+
 // A positioned 3D stem is placed from the current camera (here at the origin looking along +z):
 // its side takes the level, and beyond 20 units it fades out towards 200. Muted, it is silent.
 TEST_F(AMusicManagerMixTest, AThreeDStemIsPlacedFromTheCamera)
