@@ -162,8 +162,13 @@ VarenFormats::KitPackProject SoundProject()
 std::vector<File> SoundProjectFiles()
 {
 	const VarenFormats::KitPackProject oProject = SoundProject();
+	// The music manager's speaker probe: a bank of one short tone.
+	VarenFormats::KitPackBank oProbe;
+	oProbe.m_strFile = "markertest.fsb";
+	oProbe.m_vecSounds.emplace_back().m_strName = "marker";
 	return {{SOUND_PROJECT_PATH, VarenFormats::WriteKitProject(oProject)},
-	        {SOUND_BANK_PATH, VarenFormats::WriteKitBank(oProject.m_vecBanks[0])}};
+	        {SOUND_BANK_PATH, VarenFormats::WriteKitBank(oProject.m_vecBanks[0])},
+	        {"Sound/EN/markertest.fsb", VarenFormats::WriteKitBank(oProbe)}};
 }
 
 } // namespace SampleData

@@ -18,7 +18,8 @@ constexpr const char* SOUND_BANK_PATH = "Sound/EN/Plom07_SFX.fsb";
 
 // The project's description: groups by path in group-id order, events in sound-id order.
 VarenFormats::KitPackProject SoundProject();
-// The project and its bank, below the data folder.
+// The project, its bank and the music manager's speaker probe "markertest.fsb", below the data
+// folder.
 std::vector<File> SoundProjectFiles();
 
 } // namespace SampleData
