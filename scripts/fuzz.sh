@@ -65,6 +65,8 @@ TARGETS=(
   "fuzz_movie movie"
   # A subtitle container through the subtitle manager, its tracks walked.
   "fuzz_subtitles subtitles"
+  # Music data files through the music data's checks.
+  "fuzz_musicdata musicdata"
 )
 NAMES=()
 for entry in "${TARGETS[@]}"; do NAMES+=("${entry%% *}"); done

@@ -23,6 +23,7 @@
 #include "game/GameController/APlayerManager.h"
 #include "game/GameController/AScoringProperties.h"
 #include "game/Shaders/AJellyShader.h"
+#include "game/Sound/AMusicManager.h"
 #include "game/Sound/ASoundInterface.h"
 #include "game/Terrain2/TerrainTypes.h"
 
@@ -493,6 +494,22 @@ void APaintNeighbours::PlayHeroSound(ABaseEntity* a_pEntity, TINT a_iGroup, TINT
 	if (pSound == TNULL) return;
 	if (a_bOnce) pSound->PlayBlockedContactSound();
 	else ASoundInterface::PlayEvent3D(a_iGroup, a_iSound, pHero->GetBodyPosition(), 0);
+}
+
+void APaintNeighbours::PlayBuildingColourSound(TINT a_iColour, TINT a_iPlayer, const Varen::TVector4& a_rvPosition)
+{
+	AMusicManager* pMusic = AMusicManager::GetSingleton();
+	if (pMusic == TNULL) return;
+	const TBOOL bPlayer = a_iPlayer >= 0 && a_iPlayer < AGameStatus::MAX_PLAYERS;
+	pMusic->PlayBuildingColourSound(a_iColour, bPlayer ? APlayerManager::FindPlayerPlom(a_iPlayer) : TNULL, &a_rvPosition);
+}
+
+void APaintNeighbours::PlayStinger(const TCHAR* a_szName, TINT a_iKind, const Varen::TVector4* a_pvPosition)
+{
+	AMusicManager* pMusic = AMusicManager::GetSingleton();
+	if (pMusic == TNULL) return;
+	const Varen::TVector4 vPosition = a_pvPosition != TNULL ? *a_pvPosition : Varen::TVector4(0.0f, 0.0f, 0.0f, 1.0f);
+	pMusic->PlayMusicSFX(a_szName, TUINT32(a_iKind), vPosition, TNULL);
 }
 
 void APaintNeighbours::PlayEvent3D(TINT a_iGroup, TINT a_iSound, const Varen::TVector4& a_rvPosition)

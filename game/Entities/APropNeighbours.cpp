@@ -242,7 +242,7 @@ void APropNeighbours::FadeToWhite(TFLOAT a_fSeconds)
 
 void APropNeighbours::OnSectorSwitch()
 {
-	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) pMusic->OnSectorSwitch();
+	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) pMusic->DropProgressToFirstMarker();
 }
 
 void APropNeighbours::PlayLevelCompleteMusic()

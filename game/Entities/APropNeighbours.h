@@ -183,7 +183,7 @@ public:
 	virtual TBOOL IsChallengeBriefingUp();
 
 	// --- Music, sound and strings ---
-	// AMusicManager::OnSectorSwitch and PlayLevelComplete; nothing without the music.
+	// AMusicManager::DropProgressToFirstMarker and PlayLevelComplete; nothing without the music.
 	virtual void OnSectorSwitch();
 	virtual void PlayLevelCompleteMusic();
 	// Not built yet: the sound event's primary parameter (Event::getParameterByIndex -1) given a

@@ -37,6 +37,9 @@
 #include "game/Render/Material/AMaterialManager.h"
 #include "game/Render/ModelLoading/AModelLoader.h"
 #include "game/Render/ARenderer.h"
+#include "game/Sound/AMusicManager.h"
+#include "game/Sound/ASoundInterface.h"
+#include "game/Sound/ASoundLoadHelper.h"
 #include "game/Subtitles/ASubtitleManager.h"
 
 TDEFINE_CLASS(AAppInitState, AGameState);
@@ -97,8 +100,9 @@ void AAppInitState::CreateManagers()
 	AAchievements::SetStoreUnlock(&StoreUnlock);
 	new ADecalManager;
 	RegisterConsoleVariables();
-	// Not built yet, in this order: with TSound, ASoundInterface::SetMediaPath; AMusicManager;
-	// ASoundLoadHelper.
+	ASoundInterface::SetMediaPath();
+	new AMusicManager;
+	new ASoundLoadHelper;
 	ADX11MoviePlayer::Create()->OnCreate();
 	const Varen::T2Locale* pLocale = Varen::T2Locale::GetSingleton();
 	// Without a locale the language index is outside the table, which means English.

@@ -39,7 +39,6 @@ public:
 		SYSTEM_ShaderEffects,     // AShaderEffects
 		SYSTEM_UIInput,           // TXUI::HandleInput
 		SYSTEM_ControllerPopup,   // APlomControllerPopup::CheckControllers
-		SYSTEM_SoundLoader,       // ASoundLoadHelper::Update
 		SYSTEM_Subtitle,          // ASubtitleManager::Update
 	};
 
@@ -113,8 +112,6 @@ public:
 	virtual TBOOL CheckInGameControllers(TFLOAT) { return TTRUE; }
 	virtual TBOOL GetLevelFact(LEVELFACT a_eFact);
 	virtual TBOOL GetUIFact(UIFACT a_eFact);
-	// ASoundLoadHelper::GetState; 5 once every queued group has loaded.
-	virtual TINT GetSoundLoaderState() { return 5; }
 	// AAssetStreaming has no active job.
 	virtual TBOOL IsStreamingIdle();
 

@@ -343,7 +343,8 @@ void AInGameState::ShowTimerAndResumeAudio()
 
 void AInGameState::ResumeAudio()
 {
-	// Not built yet: ASoundInterface::SetAllPaused(false) and SetCategoryPaused(2, false).
+	ASoundInterface::SetAllPaused(TFALSE);
+	ASoundInterface::SetCategoryPaused(2, TFALSE);
 	AMusicManager* pMusic = AMusicManager::GetSingleton();
 	if (pMusic == TNULL) return;
 	if (LevelFact(AGameStateServices::LEVELFACT_Sprint)) {
@@ -396,7 +397,8 @@ void AInGameState::OnActivate()
 	// Not built yet: AGUIManager::EnableCursor(false).
 	if (AInputManager2* pInputManager = AInputManager2::GetSingleton())
 		pInputManager->PushInputContext(AInputManager2::INPUTCONTEXT_InGame);
-	// Not built yet: ASoundInterface::SetCategoryPaused(2, false) and AGUIManager::PushMode(25).
+	ASoundInterface::SetCategoryPaused(2, TFALSE);
+	// Not built yet: AGUIManager::PushMode(25).
 	m_oPauseHelper.Reset();
 	Services().SetTickEntitiesWhilePaused(TTRUE);
 	Services().SetApplicationPaused(g_oPauseGame.GetBool());
@@ -409,8 +411,8 @@ void AInGameState::OnActivate()
 void AInGameState::OnDeactivate()
 {
 	if (ACameraManager* pCameras = ACameraManager::GetSingleton()) pCameras->Deactivate();
-	// Not built yet: ASoundInterface::SetCategoryPaused(2, true) and AGUIManager::EnableCursors(true,
-	// true).
+	ASoundInterface::SetCategoryPaused(2, TTRUE);
+	// Not built yet: AGUIManager::EnableCursors(true, true).
 	if (AInputManager2* pInputManager = AInputManager2::GetSingleton()) pInputManager->PopInputContext();
 	// Not built yet: AGUIManager::PopMode.
 	if (AVibrationManager* pVibration = AVibrationManager::GetSingleton()) pVibration->StopAll();

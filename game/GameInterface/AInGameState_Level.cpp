@@ -6,6 +6,7 @@
 
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Platform/DX11/TRenderDX11.h"
+#include "engine/Sound/TSound.h"
 #include "engine/TParticleSystem/TParticleSystem.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/Buildings/ABuildingManager.h"
@@ -51,6 +52,8 @@
 #include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
 #include "game/Shaders/AShaderEffects/AShaderEffects.h"
 #include "game/Sound/AMusicManager.h"
+#include "game/Sound/ASoundInterface.h"
+#include "platform/sound/SoundKitEvent.h"
 #include "game/Terrain2/ATerrain2Interface.h"
 
 namespace {
@@ -237,9 +240,10 @@ void AInGameState::RestartLevel()
 	StopEndCountdown();
 	const ACurrentLevelInformation* pLevelInfo = ACurrentLevelInformation::GetSingleton();
 	if (pStatus != TNULL && pLevelInfo != TNULL) pStatus->StartLevel(pLevelInfo->GetLevel());
-	// Not built yet, in this order: unpausing sound category 2, APositionalSoundManager's StopAll
-	// and SetPaused(false). Then the painted world's reset: the colour change's transitions, the
-	// shader effects, the building manager's instances.
+	ASoundInterface::SetCategoryPaused(2, TFALSE);
+	// Not built yet: APositionalSoundManager's StopAll and SetPaused(false). Then the painted
+	// world's reset: the colour change's transitions, the shader effects, the building manager's
+	// instances.
 	if (AJellyShader* pJelly = AJellyShader::GetSingleton()) pJelly->ResetAll();
 	if (AShaderEffects* pEffects = AShaderEffects::GetSingleton()) pEffects->RemoveAll();
 	if (ABuildingManager* pBuildings = ABuildingManager::GetSingleton()) pBuildings->ResetAll();
@@ -310,7 +314,9 @@ void AInGameState::OnRemoval()
 	// ReleaseAll.
 	if (ABuildingManager* pBuildings = ABuildingManager::GetSingleton()) pBuildings->ResetAll();
 	if (APaintParticleSystem* pPaint = APaintParticleSystem::GetInstance()) pPaint->Reset();
-	// Not built yet: with TSound, stopping sound category 0.
+	if (const Varen::TSound* pSound = Varen::TSound::GetSingleton(); pSound != TNULL && pSound->IsInitialised()) {
+		if (FMOD::EventCategory* pAll = ASoundInterface::GetCategory(0)) Varen::TSound::ErrorCheck(pAll->stopAllEvents());
+	}
 	if (ASpawnedCivManager* pCivs = ASpawnedCivManager::GetSingleton()) pCivs->RemoveAll();
 	if (APlayerManager* pPlayers = APlayerManager::GetSingleton()) pPlayers->Shutdown();
 	ACameraShakeFunction::UnloadCommonShakes();

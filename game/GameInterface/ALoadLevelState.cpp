@@ -11,6 +11,7 @@
 #include "engine/Physics/TPhysicsManager.h"
 #include "engine/Platform/DX11/TWorldShaderDX11.h"
 #include "engine/Varen/TUtil.h"
+#include "engine/Sound/TSound.h"
 #include "game/App/ACurrentLevelInformation.h"
 #include "game/App/ARegionManager.h"
 #include "game/Cameras/ACamera.h"
@@ -53,6 +54,8 @@
 #include "game/Render/Lighting/ALightingData.h"
 #include "game/Shaders/AShaderEffects/AShaderEffects.h"
 #include "game/Sound/AMusicManager.h"
+#include "game/Sound/ASoundLoadHelper.h"
+#include "game/Sound/ASoundMap.h"
 #include "game/Terrain2/ATerrain2.h"
 #include "game/Terrain2/ATerrain2Interface.h"
 
@@ -95,10 +98,11 @@ TBOOL IsStreaming()
 	return !AGameStateServices::Get().IsStreamingIdle();
 }
 
-// Not built yet: TSound. Every stage that only a sound system needs (4, 6, 7) is skipped.
+// The stages that only a sound system needs (4, 6, 7) are skipped without one.
 TBOOL IsSoundInitialised()
 {
-	return TFALSE;
+	const Varen::TSound* pSound = Varen::TSound::GetSingleton();
+	return pSound != TNULL && pSound->IsInitialised();
 }
 
 TBOOL IsMultiplayer()
@@ -326,7 +330,10 @@ TINT ALoadLevelState::UpdateStage(TFLOAT)
 		return 0;
 	case STATE_WaitForOK: return 0;
 	case STATE_Done:
-		// Not built yet: ASoundLoadHelper::StopLoadingLoop and UnloadLoadingLoop.
+		if (ASoundLoadHelper* pLoader = ASoundLoadHelper::GetSingleton()) {
+			pLoader->StopLoadingLoop();
+			pLoader->UnloadLoadingLoopGroup();
+		}
 		if (AMusicManager* pMusic = AMusicManager::GetSingleton()) {
 			pMusic->OpenMusicStream();
 			pMusic->SetPauseLocked(TTRUE);
@@ -419,10 +426,14 @@ TBOOL ALoadLevelState::FinishLevelData()
 	if (pLevelInfo != TNULL && pLevelInfo->IsStreaming()) return TFALSE;
 	if (AGameStatus* pStatus = AGameStatus::GetSingleton())
 		pStatus->GetPointDataFunction().Load(pLevelInfo != TNULL ? pLevelInfo->GetDataBlock(ACurrentLevelInformation::DATABLOCK_PointData) : TNULL);
-	// Not built yet, in this order: ASoundLoadHelper's
-	// AddLoadingGroups (the loading loop is then queued); APositionalSoundManager::
-	// LoadSoundEmitters(record); ASoundTextureSwap::AddSoundGroups; in multiplayer
-	// ASoundLoadHelper::AddSoundGroupToLoad(16).
+	ASoundLoadHelper* pLoader = ASoundLoadHelper::GetSingleton();
+	if (pLoader != TNULL) {
+		pLoader->AddLoadingGroups();
+		pLoader->SetStartLoadingLoop(TTRUE);
+	}
+	// Not built yet, in this order: APositionalSoundManager::LoadSoundEmitters(record);
+	// ASoundTextureSwap::AddSoundGroups.
+	if (pLoader != TNULL && IsMultiplayer()) pLoader->AddSoundGroupToLoad(ASoundMap::GROUPID_LEVELS_MULTIPLAYER);
 	return TTRUE;
 }
 
@@ -724,7 +735,10 @@ void ALoadLevelState::ReleasePartialLevel()
 	// Without this a later load would find the jelly shader's resources, the water textures,
 	// environment, challenges, entities, regions, physics world and data blocks of this one. The
 	// challenges' trigger volumes go before the physics world, their revolutionaries with the
-	// entities.
+	// entities. The loading loop and the level's music go as they do when play ends; the
+	// regions take the sound groups with them.
+	if (ASoundLoadHelper* pLoader = ASoundLoadHelper::GetSingleton()) pLoader->StopLoadingLoop();
+	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) pMusic->UnloadMusic();
 	ReleaseJellyShader();
 	ReleaseWaterTextures();
 	ReleaseEnvironment();

@@ -91,11 +91,12 @@ struct EventInstance
 	bool m_bMute = false;
 	bool m_bPaused = false;
 	float m_fVolume = 1.0f;
-	float m_fPitch = 1.0f;
+	// Raw pitch in octaves (0 unchanged).
+	float m_fPitch = 0.0f;
 	FMOD_VECTOR m_vPosition = {0.0f, 0.0f, 0.0f};
 	std::vector<float> m_vecParameters;
 	std::vector<Channel> m_vecChannels;
-	// A stop that fades: frames of the first channel consumed when it began, and the gain left.
+	// A stop that fades: output frames the first channel had played when it began, and the gain left.
 	bool m_bFading = false;
 	uint64_t m_uiFadeStartFrames = 0;
 	float m_fFadeGain = 1.0f;

@@ -94,6 +94,8 @@ public:
 	FMOD_RESULT getPaused(bool* a_pbPaused);
 	FMOD_RESULT setVolume(float a_fVolume);
 	FMOD_RESULT getVolume(float* a_pfVolume);
+	// Raw units are octaves, -4..4 (0 unchanged), on top of the event's own pitch factor: the
+	// event's channels play at their sounds' rates times 2^pitch times that factor.
 	FMOD_RESULT setPitch(float a_fPitch, FMOD_EVENT_PITCHUNITS a_eUnits = FMOD_EVENT_PITCHUNITS_RAW);
 	FMOD_RESULT getPitch(float* a_pfPitch);
 	FMOD_RESULT set3DAttributes(const FMOD_VECTOR* a_pPosition, const FMOD_VECTOR* a_pVelocity, const FMOD_VECTOR* a_pOrientation = nullptr);

@@ -259,7 +259,7 @@ void APlomSoundComponent::RestoreMusic()
 void APlomSoundComponent::OnColourChanged(TUINT a_uiColour)
 {
 	if (a_uiColour & COLOUR_INK) {
-		if (Music() != TNULL) Music()->SetInkedSnapshot();
+		if (Music() != TNULL) Music()->StartInkedSnapshot();
 		APlomColourComponent* pColour = m_pPlom != TNULL ? m_pPlom->GetColourComponent() : TNULL;
 		TUINT uiCurrent = pColour != TNULL ? pColour->GetColour() : 0;
 		if (uiCurrent & COLOUR_INK) uiCurrent = COLOUR_INK;
@@ -416,7 +416,7 @@ void APlomSoundComponent::StartRainbowSounds()
 
 void APlomSoundComponent::StopRainbowSounds()
 {
-	if (Music() != TNULL && Music()->IsSnapshotActive("rainbow")) Music()->EndSnapshot();
+	if (Music() != TNULL && Music()->IsSnapshotActiveByName("rainbow")) Music()->EndSnapshot();
 }
 
 void APlomSoundComponent::PlaySprayStartSound()
