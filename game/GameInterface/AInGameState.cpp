@@ -25,6 +25,7 @@
 #include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
 #include "game/Sound/AMusicManager.h"
 #include "game/Sound/ASoundInterface.h"
+#include "game/Sound/AStreamingSoundPlayer.h"
 
 TDEFINE_CLASS(AInGameState, AGameState);
 
@@ -124,7 +125,7 @@ TINT AInGameState::OnUpdate(TFLOAT a_fDeltaTime)
 		return 0;
 	}
 	UpdateFullscreenHelp();
-	Services().Tick(AGameStateServices::SYSTEM_StreamingSound, a_fDeltaTime);
+	if (AStreamingSoundPlayer* pStreams = AStreamingSoundPlayer::GetSingleton()) pStreams->Update(a_fDeltaTime);
 	UpdateStartDelay(a_fDeltaTime);
 	if (LevelFact(AGameStateServices::LEVELFACT_VistaRunning)) SetPhysicsBatchDeferral(TFALSE);
 	if (UpdateExit()) return 0;

@@ -53,6 +53,7 @@
 #include "game/Shaders/AShaderEffects/AShaderEffects.h"
 #include "game/Sound/AMusicManager.h"
 #include "game/Sound/ASoundInterface.h"
+#include "game/Sound/AStreamingSoundPlayer.h"
 #include "platform/sound/SoundKitEvent.h"
 #include "game/Terrain2/ATerrain2Interface.h"
 
@@ -287,7 +288,10 @@ void AInGameState::RestartLevel()
 		pMusic->PauseMusic(TTRUE, 0.0f);
 		if (!IsMultiplayer()) pMusic->SetPauseLocked(TTRUE);
 	}
-	// Not built yet: AStreamingSoundPlayer's StopAll and SetPaused(false, 0).
+	if (AStreamingSoundPlayer* pStreams = AStreamingSoundPlayer::GetSingleton()) {
+		pStreams->StopAll();
+		pStreams->SetPaused(TFALSE, 0);
+	}
 	m_bPaused = TFALSE;
 	StartSprintChallenge(TFALSE);
 	ApplyLevelTimer();
@@ -303,15 +307,19 @@ void AInGameState::OnRemoval()
 	AGameStateController* pController = AGameStateController::GetSingleton();
 	SetPhysicsBatchDeferral(TFALSE);
 	WaitForEndOfRender();
-	// Not built yet: AStreamingSoundPlayer::UnloadAll.
+	AStreamingSoundPlayer* pStreams = AStreamingSoundPlayer::GetSingleton();
+	if (pStreams != TNULL) pStreams->UnloadAll();
 	m_pControllerPopup = TNULL;
 	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) {
 		pMusic->SetPauseLocked(TFALSE);
 		pMusic->ClearMusicOverride();
 	}
-	// Not built yet, in this order: AStreamingSoundPlayer's StopAll and SetPaused(false, 0);
-	// TXUI::DestroyAllScenes; APositionalSoundManager::UnloadEmitters, APhysicsSoundManager::
-	// ReleaseAll.
+	if (pStreams != TNULL) {
+		pStreams->StopAll();
+		pStreams->SetPaused(TFALSE, 0);
+	}
+	// Not built yet, in this order: TXUI::DestroyAllScenes; APositionalSoundManager::
+	// UnloadEmitters, APhysicsSoundManager::ReleaseAll.
 	if (ABuildingManager* pBuildings = ABuildingManager::GetSingleton()) pBuildings->ResetAll();
 	if (APaintParticleSystem* pPaint = APaintParticleSystem::GetInstance()) pPaint->Reset();
 	if (const Varen::TSound* pSound = Varen::TSound::GetSingleton(); pSound != TNULL && pSound->IsInitialised()) {
@@ -336,7 +344,8 @@ void AInGameState::OnRemoval()
 	if (APickupManager* pPickups = APickupManager::GetSingleton()) pPickups->CheckLevelEnd();
 	if (AVibrationManager* pVibration = AVibrationManager::GetSingleton()) pVibration->StopAll();
 	pController->ResetFades();
-	// Not built yet: with TSound, AStreamingSoundPlayer::ForgetVOMappings.
+	if (pStreams != TNULL && Varen::TSound::GetSingleton() != TNULL && Varen::TSound::GetSingleton()->IsInitialised())
+		pStreams->ForgetVOMappings();
 	AMusicManager* pMusic = AMusicManager::GetSingleton();
 	if (pMusic != TNULL) pMusic->UnloadMusic();
 	delete AShaderEffects::GetSingleton();
