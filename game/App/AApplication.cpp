@@ -73,6 +73,7 @@
 #include "game/Sound/AMusicManager.h"
 #include "game/Sound/ASoundInterface.h"
 #include "game/Sound/ASoundLoadHelper.h"
+#include "game/Sound/AStreamingSoundPlayer.h"
 #include "game/Sound/AXUIFMODExAudio.h"
 #include "platform/sound/SoundKitEvent.h"
 #include "platform/win32/Win32Debug.h"
@@ -439,7 +440,10 @@ void AApplication::BeginFocusPause()
 {
 	if (Varen::TSound::GetSingleton() != TNULL && !m_bSoundPausedByFocusLoss) {
 		ASoundInterface::SetAllPaused(TTRUE);
-		// Not built yet: AStreamingSoundPlayer's stop of every stream and SetPaused(true, 0).
+		if (AStreamingSoundPlayer* pStreams = AStreamingSoundPlayer::GetSingleton()) {
+			pStreams->StopAll();
+			pStreams->SetPaused(TTRUE, 0);
+		}
 		if (AMusicManager* pMusic = AMusicManager::GetSingleton()) pMusic->PauseMusic(TTRUE, FOCUS_MUSIC_FADE_TIME);
 		m_bSoundPausedByFocusLoss = TTRUE;
 		SetMasterChannelGroupPaused(TTRUE);
@@ -458,7 +462,7 @@ void AApplication::EndFocusPause()
 	m_bSoundPausedByFocusLoss = TFALSE;
 	ASoundInterface::SetAllPaused(TFALSE);
 	SetMasterChannelGroupPaused(TFALSE);
-	// Not built yet: AStreamingSoundPlayer::SetPaused(false, 0).
+	if (AStreamingSoundPlayer* pStreams = AStreamingSoundPlayer::GetSingleton()) pStreams->SetPaused(TFALSE, 0);
 	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) {
 		pMusic->PauseMusic(TFALSE, FOCUS_MUSIC_FADE_TIME);
 		pMusic->ResetPitch(FOCUS_MUSIC_FADE_TIME);
@@ -570,8 +574,8 @@ TBOOL AApplication::OnDestroy()
 	}
 	DeleteSingleton<AGameStatus>();
 	AGameState::DestroyLoadIcon();
-	// Not built yet, in this order: the 2D GUI texture sections, APositionalSoundManager,
-	// AStreamingSoundPlayer.
+	// Not built yet, in this order: the 2D GUI texture sections, APositionalSoundManager.
+	DeleteSingleton<AStreamingSoundPlayer>();
 	DeleteSingleton<ACheatManager>();
 	DeleteSingleton<AAchievements>();
 	AAchievements::SetStoreUnlock(TNULL);

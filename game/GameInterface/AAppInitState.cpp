@@ -38,6 +38,7 @@
 #include "game/Sound/AMusicManager.h"
 #include "game/Sound/ASoundInterface.h"
 #include "game/Sound/ASoundLoadHelper.h"
+#include "game/Sound/AStreamingSoundPlayer.h"
 
 TDEFINE_CLASS(AAppInitState, AGameState);
 
@@ -116,8 +117,9 @@ void AAppInitState::CreateManagers()
 	if (Varen::TWorldShader::GetSingleton() != TNULL && !AJellyShader::IsSingletonCreated()) new AJellyShader;
 	new ABuildingManager;
 	new AChallengeManager;
-	// Not built yet, in this order: APositionalSoundManager; APhysicsSoundManager;
-	// AStreamingSoundPlayer; ASoundTextureSwap over
+	// Not built yet, in this order: APositionalSoundManager; APhysicsSoundManager.
+	new AStreamingSoundPlayer;
+	// Not built yet: ASoundTextureSwap over
 	// "Data/Sound/TextureSwapSoundData/SoundTextureSwap.vrb" (symbol "SoundTextureSwapMap";
 	// a file that does not open leaves the map null and the container closed).
 }

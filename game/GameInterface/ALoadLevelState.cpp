@@ -56,6 +56,7 @@
 #include "game/Sound/AMusicManager.h"
 #include "game/Sound/ASoundLoadHelper.h"
 #include "game/Sound/ASoundMap.h"
+#include "game/Sound/AStreamingSoundPlayer.h"
 #include "game/Terrain2/ATerrain2.h"
 #include "game/Terrain2/ATerrain2Interface.h"
 
@@ -196,7 +197,7 @@ void ALoadLevelState::EnterStage(TINT a_iState)
 	case STATE_Music: LoadMusic(); break;
 	case STATE_LevelData: StartLevelData(); break;
 	case STATE_SoundBanks:
-		// Not built yet: AStreamingSoundPlayer::LoadLevelBanks(record).
+		if (AStreamingSoundPlayer* pStreams = AStreamingSoundPlayer::GetSingleton()) pStreams->LoadVOBank();
 		break;
 	case STATE_World: EnterWorld(); break;
 	case STATE_EnvParticles: CreateEnvParticles(); break;
@@ -264,8 +265,10 @@ TINT ALoadLevelState::UpdateStage(TFLOAT)
 		return 0;
 	}
 	case STATE_SoundBanks:
-		// Not built yet: AStreamingSoundPlayer. Until AreBanksReady it runs Update(0) and waits;
-		// then OnBanksReady.
+		if (AStreamingSoundPlayer* pStreams = AStreamingSoundPlayer::GetSingleton(); pStreams != TNULL && !pStreams->AreBanksReady()) {
+			pStreams->Update(0.0f);
+			return 0;
+		}
 		SetState(STATE_Particles);
 		return 0;
 	case STATE_Particles:
