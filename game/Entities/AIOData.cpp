@@ -254,8 +254,6 @@ const TCHAR* Checker::CheckRecord(const AIOObjectRecord& a_rRecord)
 const TCHAR* Checker::CheckComponent(const AIOComponentData& a_rComponent)
 {
 	switch (a_rComponent.componentType) {
-	case AIOComponentData::SOUND_COMPONENT:
-		return IsRecords(a_rComponent.GetData<TINT32>(), 3) ? TNULL : "a sound component's block lies outside the file";
 	case AIOComponentData::ENEMY_COMPONENT:
 		return IsRecords(a_rComponent.GetData<AIOEnemyComponentData>(), 1) ? TNULL : "an enemy component's block lies outside the file";
 	case AIOComponentData::POPUP_COMPONENT:
