@@ -1,6 +1,8 @@
 #include "game/Sound/ASoundComponent.h"
 
 #include "engine/Core/TDebug.h"
+#include "engine/File/TVRBSpan.h"
+#include "engine/Varen/TUtil.h"
 #include "game/Entities/AIOData.h"
 
 ASoundComponent::ASoundComponent(AIOEntity* a_pOwner) : AIOEntityComponent(AIOComponentData::SOUND_COMPONENT, a_pOwner)
@@ -19,11 +21,14 @@ void ASoundComponent::OnUpdate(TFLOAT)
 	if (m_iPlayState == 1 && m_oEvent.IsNull()) m_oEvent = ASoundInterface::PlayEvent(m_iGroupID, m_iSoundID, 0, TTRUE);
 }
 
-void ASoundComponent::Create(const AIOComponentData* a_pData, Varen::TVRB*)
+void ASoundComponent::Create(const AIOComponentData* a_pData, Varen::TVRB* a_pContainer)
 {
 	CheckType(a_pData->componentType == AIOComponentData::SOUND_COMPONENT);
 	const Data* pData = a_pData->GetData<Data>();
-	if (pData == TNULL) return;
+	if (!Varen::TVRBSpan::IsRecord(a_pContainer, pData, sizeof(Data))) {
+		Varen::TUtil::Log(Varen::TUtil::LOGLEVEL_ERROR, "IO sound component refused: its block lies outside the file");
+		return;
+	}
 	m_iGroupID = pData->m_iGroupID;
 	m_iSoundID = pData->m_iSoundID;
 	m_iPlayState = pData->m_iStartState;
