@@ -38,6 +38,7 @@
 #include "game/Sound/AMusicManager.h"
 #include "game/Sound/ASoundInterface.h"
 #include "game/Sound/ASoundLoadHelper.h"
+#include "game/Sound/APositionalSoundManager.h"
 #include "game/Sound/AStreamingSoundPlayer.h"
 
 TDEFINE_CLASS(AAppInitState, AGameState);
@@ -117,7 +118,8 @@ void AAppInitState::CreateManagers()
 	if (Varen::TWorldShader::GetSingleton() != TNULL && !AJellyShader::IsSingletonCreated()) new AJellyShader;
 	new ABuildingManager;
 	new AChallengeManager;
-	// Not built yet, in this order: APositionalSoundManager; APhysicsSoundManager.
+	new APositionalSoundManager;
+	// Not built yet: APhysicsSoundManager.
 	new AStreamingSoundPlayer;
 	// Not built yet: ASoundTextureSwap over
 	// "Data/Sound/TextureSwapSoundData/SoundTextureSwap.vrb" (symbol "SoundTextureSwapMap";
