@@ -73,6 +73,7 @@
 #include "game/Sound/AMusicManager.h"
 #include "game/Sound/ASoundInterface.h"
 #include "game/Sound/ASoundLoadHelper.h"
+#include "game/Sound/APositionalSoundManager.h"
 #include "game/Sound/AStreamingSoundPlayer.h"
 #include "game/Sound/AXUIFMODExAudio.h"
 #include "platform/sound/SoundKitEvent.h"
@@ -574,7 +575,8 @@ TBOOL AApplication::OnDestroy()
 	}
 	DeleteSingleton<AGameStatus>();
 	AGameState::DestroyLoadIcon();
-	// Not built yet, in this order: the 2D GUI texture sections, APositionalSoundManager.
+	// Not built yet: the 2D GUI texture sections.
+	DeleteSingleton<APositionalSoundManager>();
 	DeleteSingleton<AStreamingSoundPlayer>();
 	DeleteSingleton<ACheatManager>();
 	DeleteSingleton<AAchievements>();
