@@ -10,7 +10,7 @@
 #include "game/Cameras/ACamera.h"
 #include "game/Cameras/ACameraManager.h"
 #include "game/Entities/ABaseEntity.h"
-#include "game/Entities/ACar/ACar.h"
+#include "game/Entities/APropPlatform.h"
 #include "game/Entities/Projectiles/AProjectile.h"
 #include "game/Render/AModelInstance2.h"
 #include "platform/sound/SoundKitEvent.h"
@@ -68,7 +68,7 @@ TBOOL APositionalSoundManager::AddEntitySound(const ABaseEntity* a_pEntity, TINT
 	return AddSound(a_pEntity, a_iGroupID, a_iEventID, FLAG_EntityPosition | FLAG_Waiting, &a_pEntity->GetPosition());
 }
 
-TBOOL APositionalSoundManager::AddCarSound(const ACar* a_pCar, TINT a_iGroupID, TINT a_iEventID)
+TBOOL APositionalSoundManager::AddCarSound(const APropPlatform* a_pCar, TINT a_iGroupID, TINT a_iEventID)
 {
 	return AddSound(a_pCar, a_iGroupID, a_iEventID, FLAG_Car | FLAG_EntityPosition | FLAG_Waiting, &a_pCar->GetPosition());
 }
@@ -236,7 +236,7 @@ TVector4 APositionalSoundManager::GetPositionalPosition(const PosNode& a_rNode)
 	const TUINT16 uiFlags = rRecord.m_uiFlags;
 	if (uiFlags & FLAG_OwnPosition) return rRecord.m_vPosition;
 	if (a_rNode.m_pOwner == TNULL) return rRecord.m_vPosition;
-	if (uiFlags & FLAG_Car) return static_cast<const ACar*>(a_rNode.m_pOwner)->GetPosition();
+	if (uiFlags & FLAG_Car) return static_cast<const APropPlatform*>(a_rNode.m_pOwner)->GetPosition();
 	if (uiFlags & FLAG_EntityPosition) return static_cast<const ABaseEntity*>(a_rNode.m_pOwner)->GetPosition();
 	if (uiFlags & FLAG_CellInstancePosition) return static_cast<const Varen::TMatrix44*>(a_rNode.m_pOwner)->GetTranslation();
 	if (uiFlags & FLAG_Projectile) return static_cast<const AProjectile*>(a_rNode.m_pOwner)->GetPosition();
@@ -326,7 +326,7 @@ void APositionalSoundManager::MoveEvents(PosDesc& a_rDesc)
 		const FMOD_VECTOR* pVelocity = TNULL;
 		FMOD_VECTOR oVelocity;
 		if ((rRecord.m_uiFlags & FLAG_Car) && it->m_pOwner != TNULL) {
-			ASoundInterface::ToFMODVector(static_cast<const ACar*>(it->m_pOwner)->GetVelocity(), oVelocity);
+			ASoundInterface::ToFMODVector(static_cast<const APropPlatform*>(it->m_pOwner)->GetVelocity(), oVelocity);
 			pVelocity = &oVelocity;
 		} else if ((rRecord.m_uiFlags & FLAG_Projectile) && it->m_pOwner != TNULL) {
 			TVector4 vVelocity = static_cast<const AProjectile*>(it->m_pOwner)->GetVelocity();

@@ -13,7 +13,7 @@
 #include "game/Sound/ASoundInterface.h"
 
 class ABaseEntity;
-class ACar;
+class APropPlatform;
 class AModelInstance2;
 class AProjectile;
 namespace Varen {
@@ -92,7 +92,8 @@ public:
 	// Each fails (false, nothing added) when sound is off, the pool is exhausted, no descriptor
 	// is free, or the owner already has a record of the pair.
 	TBOOL AddEntitySound(const ABaseEntity* a_pEntity, TINT a_iGroupID, TINT a_iEventID);
-	TBOOL AddCarSound(const ACar* a_pCar, TINT a_iGroupID, TINT a_iEventID);
+	// A car or moving platform: its velocity is the event's 3D velocity.
+	TBOOL AddCarSound(const APropPlatform* a_pCar, TINT a_iGroupID, TINT a_iEventID);
 	TBOOL AddProjectileSound(const AProjectile* a_pProjectile, TINT a_iGroupID, TINT a_iEventID);
 	// The owner's world matrix is read live for the position.
 	TBOOL AddCellInstanceSound(const Varen::TMatrix44* a_pWorldMatrix, TINT a_iGroupID, TINT a_iEventID);
