@@ -52,6 +52,7 @@
 #include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
 #include "game/Shaders/AShaderEffects/AShaderEffects.h"
 #include "game/Sound/AMusicManager.h"
+#include "game/Sound/APositionalSoundManager.h"
 #include "game/Sound/ASoundInterface.h"
 #include "game/Sound/AStreamingSoundPlayer.h"
 #include "platform/sound/SoundKitEvent.h"
@@ -218,7 +219,7 @@ void AInGameState::OnInsertion()
 	if (ACameraManager* pCameras = ACameraManager::GetSingleton()) pCameras->ResetCameras();
 	if (APlayerManager* pPlayers = APlayerManager::GetSingleton()) pPlayers->ClearFocusOverride();
 	if (AGameStatus* pStatus = AGameStatus::GetSingleton()) pStatus->OnLevelStarted();
-	// Not built yet: APositionalSoundManager::SetPaused(false).
+	if (APositionalSoundManager* pPositional = APositionalSoundManager::GetSingleton()) pPositional->SetPaused(TFALSE);
 	AStreetSpawner::ResetLiveCountGlobal();
 }
 
@@ -242,9 +243,13 @@ void AInGameState::RestartLevel()
 	const ACurrentLevelInformation* pLevelInfo = ACurrentLevelInformation::GetSingleton();
 	if (pStatus != TNULL && pLevelInfo != TNULL) pStatus->StartLevel(pLevelInfo->GetLevel());
 	ASoundInterface::SetCategoryPaused(2, TFALSE);
-	// Not built yet: APositionalSoundManager's StopAll and SetPaused(false). Then the painted
-	// world's reset: the colour change's transitions, the shader effects, the building manager's
-	// instances.
+	// The level's emitters back to their start states, unpaused.
+	if (APositionalSoundManager* pPositional = APositionalSoundManager::GetSingleton()) {
+		pPositional->ResetSoundEmitters();
+		pPositional->SetPaused(TFALSE);
+	}
+	// Then the painted world's reset: the colour change's transitions, the shader effects, the
+	// building manager's instances.
 	if (AJellyShader* pJelly = AJellyShader::GetSingleton()) pJelly->ResetAll();
 	if (AShaderEffects* pEffects = AShaderEffects::GetSingleton()) pEffects->RemoveAll();
 	if (ABuildingManager* pBuildings = ABuildingManager::GetSingleton()) pBuildings->ResetAll();
@@ -318,8 +323,9 @@ void AInGameState::OnRemoval()
 		pStreams->StopAll();
 		pStreams->SetPaused(TFALSE, 0);
 	}
-	// Not built yet, in this order: TXUI::DestroyAllScenes; APositionalSoundManager::
-	// UnloadEmitters, APhysicsSoundManager::ReleaseAll.
+	// Not built yet: TXUI::DestroyAllScenes.
+	if (APositionalSoundManager* pPositional = APositionalSoundManager::GetSingleton()) pPositional->ClearAll();
+	// Not built yet: APhysicsSoundManager::ReleaseAll.
 	if (ABuildingManager* pBuildings = ABuildingManager::GetSingleton()) pBuildings->ResetAll();
 	if (APaintParticleSystem* pPaint = APaintParticleSystem::GetInstance()) pPaint->Reset();
 	if (const Varen::TSound* pSound = Varen::TSound::GetSingleton(); pSound != TNULL && pSound->IsInitialised()) {
