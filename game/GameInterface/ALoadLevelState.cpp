@@ -54,6 +54,7 @@
 #include "game/Render/Lighting/ALightingData.h"
 #include "game/Shaders/AShaderEffects/AShaderEffects.h"
 #include "game/Sound/AMusicManager.h"
+#include "game/Sound/APositionalSoundManager.h"
 #include "game/Sound/ASoundLoadHelper.h"
 #include "game/Sound/ASoundMap.h"
 #include "game/Sound/AStreamingSoundPlayer.h"
@@ -434,8 +435,9 @@ TBOOL ALoadLevelState::FinishLevelData()
 		pLoader->AddLoadingGroups();
 		pLoader->SetStartLoadingLoop(TTRUE);
 	}
-	// Not built yet, in this order: APositionalSoundManager::LoadSoundEmitters(record);
-	// ASoundTextureSwap::AddSoundGroups.
+	if (APositionalSoundManager* pPositional = APositionalSoundManager::GetSingleton(); pPositional != TNULL && pLevelInfo != TNULL)
+		pPositional->LoadSoundEmitters(pLevelInfo->GetDataBlock(ACurrentLevelInformation::DATABLOCK_SoundEmitter));
+	// Not built yet: ASoundTextureSwap::AddSoundGroups.
 	if (pLoader != TNULL && IsMultiplayer()) pLoader->AddSoundGroupToLoad(ASoundMap::GROUPID_LEVELS_MULTIPLAYER);
 	return TTRUE;
 }
