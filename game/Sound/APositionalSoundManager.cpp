@@ -340,7 +340,8 @@ void APositionalSoundManager::MoveEvents(PosDesc& a_rDesc)
 
 TBOOL APositionalSoundManager::LoadSoundEmitters(Varen::TVRB* a_pLevelData)
 {
-	EmitterHeader* pHeader = a_pLevelData != TNULL ? static_cast<EmitterHeader*>(a_pLevelData->GetSymbol(EMITTER_SYMBOL)) : TNULL;
+	if (a_pLevelData == TNULL) return TFALSE;
+	EmitterHeader* pHeader = static_cast<EmitterHeader*>(a_pLevelData->GetSymbol(EMITTER_SYMBOL));
 	const TCHAR* szFault = TNULL;
 	if (pHeader == TNULL) szFault = "no \"SoundEmitterHeader\" record";
 	else if (!Varen::TVRBSpan::IsRecord(a_pLevelData, pHeader, sizeof(EmitterHeader))) szFault = "the header leaves its file";

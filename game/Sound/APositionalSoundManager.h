@@ -107,7 +107,8 @@ public:
 	void SetSoundPitch(const void* a_pOwner, TINT a_iGroupID, TINT a_iEventID, TFLOAT a_fPitch);
 
 	// The level data's emitters (block 15, symbol "SoundEmitterHeader"), checked before use: a
-	// header or record outside the container refuses the whole block with one Error line.
+	// header or record outside the container refuses the whole block with one Error line. A level
+	// without the block has no emitters (false, nothing logged).
 	TBOOL LoadSoundEmitters(Varen::TVRB* a_pLevelData);
 	// The emitters of a checked header (used in place).
 	TBOOL LoadSoundEmitters(EmitterHeader* a_pHeader);
