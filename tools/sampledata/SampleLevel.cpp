@@ -33,6 +33,7 @@
 #include "tools/sampledata/SampleIO.h"
 #include "tools/sampledata/SamplePointData.h"
 #include "tools/sampledata/SampleHero.h"
+#include "tools/sampledata/SampleStreamedSound.h"
 
 using VarenFormats::FloatWord;
 
@@ -61,7 +62,6 @@ const char* const s_aEmptyBlocks[] = {
 
 const char* const s_aEmptyLevelBlocks[] = {
 	"SoundEmitter.vrb",
-	"VOMapping.vrb",
 };
 
 // Entity types of the sample (type name = class name) and their models.
@@ -1432,6 +1432,7 @@ std::vector<File> LevelFiles()
 	vecFiles.push_back({strLevel + "entities.vrb", Entities()});
 	vecFiles.push_back({strLevel + "Waypoints.vrb", Waypoints()});
 	vecFiles.push_back({strLevel + "ChallengeData.vrb", Challenges(oTerrain)});
+	vecFiles.push_back({strLevel + "VOMapping.vrb", VOMappingFile()});
 	vecFiles.push_back({strLevel + "ZJumpData.vrb", ZJumpData()});
 	vecFiles.push_back({strLevel + "PointData.vrb", PointData().ToVRB()});
 	vecFiles.push_back({strLevel + "NavMarkers.vrb", NavMarkers()});

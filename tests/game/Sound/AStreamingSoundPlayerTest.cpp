@@ -23,6 +23,7 @@
 #include "tests/support/LogCapture.h"
 #include "tools/formats/KitPack.h"
 #include "tools/formats/VOMappingWriter.h"
+#include "tools/sampledata/SampleStreamedSound.h"
 
 using Player = AStreamingSoundPlayer;
 
@@ -378,6 +379,29 @@ TEST_F(StreamingPlayerTest, AMalformedVoiceMappingIsRefusedWithOneErrorLine)
 		VarenTest::LogCapture oLog;
 		EXPECT_FALSE(m_pPlayer->LoadVOBank(nullptr));
 		EXPECT_EQ(1u, oLog.Errors().size());
+	}
+}
+
+TEST_F(StreamingPlayerTest, TheSampleBanksHoldEveryTrackAndTheSampleVoiceLines)
+{
+	for (const SampleData::File& rFile : SampleData::StreamedSoundFiles()) {
+		std::ofstream oFile("Data/" + rFile.m_strPath, std::ios::binary);
+		oFile.write(reinterpret_cast<const char*>(rFile.m_vecBytes.data()), std::streamsize(rFile.m_vecBytes.size()));
+	}
+	ASSERT_TRUE(LoadVoices(SampleData::VOMappingFile()));
+	m_pPlayer->LoadTrackSelectionBank();
+	WaitForBanks();
+	EXPECT_EQ(Player::TRACK_COUNT, m_pPlayer->FindBank(Player::TRACK_SELECTION_BANK)->GetNumSubSounds());
+	EXPECT_EQ(3, m_pPlayer->FindBank(Player::VO_BANK)->GetNumSubSounds());
+	for (const char* szTrack : Player::TRACK_NAMES) {
+		ASSERT_TRUE(m_pPlayer->PlayByName(szTrack, 0)) << szTrack;
+		for (int i = 0; i < 5; i++) Frame();
+		EXPECT_TRUE(m_pPlayer->IsPlaying(szTrack)) << szTrack;
+	}
+	for (const VarenFormats::VOLineSpec& rLine : SampleData::SampleVOLines()) {
+		ASSERT_TRUE(m_pPlayer->PlayForEntity(rLine.m_iVoiceKey, 1, nullptr, Player::TALK_SEQUENCE)) << rLine.m_iVoiceKey;
+		for (int i = 0; i < 5; i++) Frame();
+		EXPECT_EQ(Player::STREAMFLAG_Playing, m_pPlayer->FindVoiceStream(rLine.m_iVoiceKey, 1)->GetFlags()) << rLine.m_iVoiceKey;
 	}
 }
 
