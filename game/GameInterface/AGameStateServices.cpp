@@ -28,6 +28,7 @@
 #include "game/Platform/DX11/AStencilShadow_DX11.h"
 #include "game/ParticleSystem/AEnvParticles.h"
 #include "game/Shaders/AShaderEffects/AShaderEffects.h"
+#include "game/Sound/AStreamingSoundPlayer.h"
 #include "game/Terrain2/ATerrain2Interface.h"
 
 AGameStateServices* AGameStateServices::ms_pInstalled = TNULL;
@@ -73,6 +74,9 @@ void AGameStateServices::SetApplicationPaused(TBOOL a_bPaused)
 void AGameStateServices::Tick(SYSTEM a_eSystem, TFLOAT a_fDeltaTime)
 {
 	switch (a_eSystem) {
+	case SYSTEM_StreamingSound:
+		if (AStreamingSoundPlayer* pStreams = AStreamingSoundPlayer::GetSingleton()) pStreams->Update(a_fDeltaTime);
+		break;
 	case SYSTEM_Buildings:
 		if (ABuildingManager* pBuildings = ABuildingManager::GetSingleton()) pBuildings->Update(a_fDeltaTime);
 		break;

@@ -25,7 +25,6 @@
 #include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
 #include "game/Sound/AMusicManager.h"
 #include "game/Sound/ASoundInterface.h"
-#include "game/Sound/AStreamingSoundPlayer.h"
 
 TDEFINE_CLASS(AInGameState, AGameState);
 
@@ -125,7 +124,7 @@ TINT AInGameState::OnUpdate(TFLOAT a_fDeltaTime)
 		return 0;
 	}
 	UpdateFullscreenHelp();
-	if (AStreamingSoundPlayer* pStreams = AStreamingSoundPlayer::GetSingleton()) pStreams->Update(a_fDeltaTime);
+	Services().Tick(AGameStateServices::SYSTEM_StreamingSound, a_fDeltaTime);
 	UpdateStartDelay(a_fDeltaTime);
 	if (LevelFact(AGameStateServices::LEVELFACT_VistaRunning)) SetPhysicsBatchDeferral(TFALSE);
 	if (UpdateExit()) return 0;
