@@ -7,12 +7,16 @@
 #include "engine/File/TVRBSpan.h"
 #include "engine/Math/TMatrix44.h"
 #include "engine/Varen/TUtil.h"
+#include "engine/Physics/TPhysicsManager.h"
 #include "game/Cameras/ACamera.h"
+#include "game/Collision/ACollisionInstance2.h"
 #include "game/Cameras/ACameraManager.h"
 #include "game/Entities/ABaseEntity.h"
 #include "game/Entities/APropPlatform.h"
 #include "game/Entities/Projectiles/AProjectile.h"
 #include "game/Render/AModelInstance2.h"
+#include "game/Terrain2/ATerrain2Interface.h"
+#include "game/Terrain2/TerrainTypes.h"
 #include "platform/sound/SoundKitEvent.h"
 
 using Varen::TUtil;
@@ -78,9 +82,9 @@ TBOOL APositionalSoundManager::AddProjectileSound(const AProjectile* a_pProjecti
 	return AddSound(a_pProjectile, a_iGroupID, a_iEventID, FLAG_Projectile | FLAG_Waiting, TNULL);
 }
 
-TBOOL APositionalSoundManager::AddCellInstanceSound(const Varen::TMatrix44* a_pWorldMatrix, TINT a_iGroupID, TINT a_iEventID)
+TBOOL APositionalSoundManager::AddCellInstanceSound(const TerrainTypes::Instance* a_pInstance, TINT a_iGroupID, TINT a_iEventID)
 {
-	return AddSound(a_pWorldMatrix, a_iGroupID, a_iEventID, FLAG_CellInstancePosition | FLAG_Waiting, TNULL);
+	return AddSound(a_pInstance, a_iGroupID, a_iEventID, FLAG_CellInstancePosition | FLAG_Waiting, TNULL);
 }
 
 TBOOL APositionalSoundManager::AddModelInstanceSound(const AModelInstance2* a_pOwner, TINT a_iGroupID, TINT a_iEventID)
@@ -238,7 +242,16 @@ TVector4 APositionalSoundManager::GetPositionalPosition(const PosNode& a_rNode)
 	if (a_rNode.m_pOwner == TNULL) return rRecord.m_vPosition;
 	if (uiFlags & FLAG_Car) return static_cast<const APropPlatform*>(a_rNode.m_pOwner)->GetPosition();
 	if (uiFlags & FLAG_EntityPosition) return static_cast<const ABaseEntity*>(a_rNode.m_pOwner)->GetPosition();
-	if (uiFlags & FLAG_CellInstancePosition) return static_cast<const Varen::TMatrix44*>(a_rNode.m_pOwner)->GetTranslation();
+	if (uiFlags & FLAG_CellInstancePosition) {
+		const TerrainTypes::Instance* pInstance = static_cast<const TerrainTypes::Instance*>(a_rNode.m_pOwner);
+		if (const AModelInstance2* pModel = static_cast<const AModelInstance2*>(pInstance->modelInstance.Get())) {
+			Varen::TMatrix44 oWorld;
+			pModel->GetTransform(oWorld);
+			return oWorld.GetTranslation();
+		}
+		const TFLOAT* pfTransform = pInstance->transform.Get();
+		return pfTransform != TNULL ? TVector4(pfTransform[12], pfTransform[13], pfTransform[14], 1.0f) : rRecord.m_vPosition;
+	}
 	if (uiFlags & FLAG_Projectile) return static_cast<const AProjectile*>(a_rNode.m_pOwner)->GetPosition();
 	Varen::TMatrix44 oTransform;
 	static_cast<const AModelInstance2*>(a_rNode.m_pOwner)->GetTransform(oTransform);
@@ -451,6 +464,58 @@ TBOOL APositionalSoundManager::ChooseCellSound(const TUINT32* a_puiSurfaceFlags,
 		return TTRUE;
 	}
 	return TFALSE;
+}
+
+TBOOL APositionalSoundManager::ChooseInstanceSound(const TerrainTypes::Instance& a_rInstance, CellSound& a_rSound)
+{
+	TUINT32 auiSurfaces[ACollisionInstance2::MAX_BODIES];
+	TINT iBodies = 0;
+	if (ACollisionInstance2* pCollision = ATerrain2Interface::GetInstanceCollision(&a_rInstance)) {
+		for (TINT i = 0; i < pCollision->GetNumBodies() && iBodies < ACollisionInstance2::MAX_BODIES; i++) {
+			const Varen::TPhysicsObjectContainer* pBody = pCollision->GetBodyInfo(i).m_pBody;
+			TASSERT_SITE(pBody != TNULL, "POC != TNULL", "TASSERT");
+			if (pBody != TNULL) auiSurfaces[iBodies++] = Varen::TPhysicsManager::GetSurfaceFlags(pBody);
+		}
+	}
+	return ChooseCellSound(auiSurfaces, iBodies, a_rInstance.m_szModel.Get(), a_rSound);
+}
+
+void APositionalSoundManager::AddCellInstanceSounds(const TerrainTypes::Cell* a_pCell)
+{
+	if (!ASoundInterface::IsInitialised()) return;
+	for (TINT i = 0; i < a_pCell->instanceCount; i++) {
+		const TerrainTypes::Instance& rInstance = a_pCell->instances.Get()[i];
+		CellSound oSound;
+		if (rInstance.modelInstance.Get() != TNULL && ChooseInstanceSound(rInstance, oSound))
+			AddCellInstanceSound(&rInstance, oSound.m_iGroup, oSound.m_iSound);
+	}
+}
+
+void APositionalSoundManager::RemoveCellInstanceSounds(const TerrainTypes::Cell* a_pCell)
+{
+	// Every record an instance of the cell owns goes, whatever its surfaces answer now: none may
+	// outlive its instance.
+	const TUINTPTR uiFirst = reinterpret_cast<TUINTPTR>(a_pCell->instances.Get());
+	const TUINTPTR uiEnd = uiFirst + TUINTPTR(a_pCell->instanceCount > 0 ? a_pCell->instanceCount : 0) * sizeof(TerrainTypes::Instance);
+	for (auto itDesc = m_oActivePosDesc.Begin(); itDesc != m_oActivePosDesc.End();) {
+		PosDesc* pDesc = itDesc.Get();
+		++itDesc;
+		for (auto it = pDesc->m_oPositionalList.Begin(); it != pDesc->m_oPositionalList.End();) {
+			const void* pOwner = it->m_pOwner;
+			++it;
+			const TUINTPTR uiOwner = reinterpret_cast<TUINTPTR>(pOwner);
+			if (uiOwner >= uiFirst && uiOwner < uiEnd) RemoveOwner(*pDesc, pOwner);
+		}
+		if (pDesc->m_oPositionalList.IsEmpty()) {
+			pDesc->Remove();
+			m_oFreeDescs.PushBack(pDesc);
+		}
+	}
+}
+
+void APositionalSoundManager::OnCellUnloaded(const TerrainTypes::Cell* a_pCell)
+{
+	if (APositionalSoundManager* pManager = GetSingleton()) pManager->RemoveCellInstanceSounds(a_pCell);
 }
 
 void APositionalSoundManager::StopManualSounds()

@@ -16,8 +16,11 @@ class ABaseEntity;
 class APropPlatform;
 class AModelInstance2;
 class AProjectile;
+namespace TerrainTypes {
+struct Cell;
+struct Instance;
+} // namespace TerrainTypes
 namespace Varen {
-class TMatrix44;
 class TVRB;
 } // namespace Varen
 
@@ -95,8 +98,8 @@ public:
 	// A car or moving platform: its velocity is the event's 3D velocity.
 	TBOOL AddCarSound(const APropPlatform* a_pCar, TINT a_iGroupID, TINT a_iEventID);
 	TBOOL AddProjectileSound(const AProjectile* a_pProjectile, TINT a_iGroupID, TINT a_iEventID);
-	// The owner's world matrix is read live for the position.
-	TBOOL AddCellInstanceSound(const Varen::TMatrix44* a_pWorldMatrix, TINT a_iGroupID, TINT a_iEventID);
+	// The instance's world matrix (its model instance's, else its file transform) is read live.
+	TBOOL AddCellInstanceSound(const TerrainTypes::Instance* a_pInstance, TINT a_iGroupID, TINT a_iEventID);
 	TBOOL AddModelInstanceSound(const AModelInstance2* a_pOwner, TINT a_iGroupID, TINT a_iEventID);
 	TBOOL AddStaticSound(const Varen::TVector4& a_rvPosition, TINT a_iGroupID, TINT a_iEventID);
 	TBOOL AddStaticManualSound(const Varen::TVector4& a_rvPosition, TINT a_iGroupID, TINT a_iEventID, Positional*& a_rpRecord);
@@ -122,6 +125,13 @@ public:
 	// Once a frame: the current camera's position chooses what plays.
 	void Update();
 	void UpdateFrom(const Varen::TVector4& a_rvCamera);
+
+	// A loaded cell's instances with a model instance get the loop of their surfaces (below), one
+	// each; an unloading cell's lose it.
+	void AddCellInstanceSounds(const TerrainTypes::Cell* a_pCell);
+	void RemoveCellInstanceSounds(const TerrainTypes::Cell* a_pCell);
+	// The terrain's cell-unloaded callback.
+	static void OnCellUnloaded(const TerrainTypes::Cell* a_pCell);
 
 	// The loop a cell instance gets from its bodies' surface flags in body order, else from its
 	// model name ("cog_large", "cog_small"); false when none.
@@ -163,6 +173,7 @@ private:
 	void UpdatePlaying(PosDesc& a_rDesc, const Varen::TVector4& a_rvCamera);
 	void MoveEvents(PosDesc& a_rDesc);
 	static Varen::TVector4 GetPositionalPosition(const PosNode& a_rNode);
+	static TBOOL ChooseInstanceSound(const TerrainTypes::Instance& a_rInstance, CellSound& a_rSound);
 
 	Varen::T2DList<PosDesc> m_oActivePosDesc;
 	Varen::T2DList<PosDesc> m_oFreeDescs;

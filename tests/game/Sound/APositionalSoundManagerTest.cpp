@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "game/Entities/ABaseEntity.h"
 #include "game/Sound/APositionalSoundManager.h"
 #include "game/Sound/ASoundMap.h"
+#include "game/Terrain2/TerrainTypes.h"
 #include "platform/sound/SoundKit.h"
 #include "platform/sound/SoundKitEvent.h"
 #include "tests/engine/Core/TempWorkingFolder.h"
@@ -357,6 +359,42 @@ TEST_F(PositionalSoundTest, ManualSoundsWaitForTheirStartAndStopWithTheMusic)
 	EXPECT_FALSE(vecStops[0].m_bFlag);
 	EXPECT_TRUE(pRecord->m_oEvent.IsNull());
 	EXPECT_EQ(Manager::FLAG_Stopped | Manager::FLAG_Waiting, pRecord->m_uiFlags & (Manager::FLAG_Playing | Manager::FLAG_Stopped | Manager::FLAG_Waiting));
+}
+
+// Static: a cell's instance array and transforms are 32-bit pointer fields.
+TerrainTypes::Instance s_aPositionalCellInstances[3];
+TFLOAT s_afPositionalCellTransforms[3][16];
+
+TEST_F(PositionalSoundTest, CellInstancesPlayAtTheirTransformsAndLeaveWithTheirCell)
+{
+	SoundTest::SoundRecorder& rRecorder = Record();
+	TerrainTypes::Cell oCell {};
+	oCell.instanceCount = 2;
+	oCell.instances = &s_aPositionalCellInstances[0];
+	for (int i = 0; i < 3; i++) {
+		s_aPositionalCellInstances[i] = TerrainTypes::Instance {};
+		for (int j = 0; j < 16; j++) s_afPositionalCellTransforms[i][j] = (j % 5 == 0) ? 1.0f : 0.0f;
+		s_afPositionalCellTransforms[i][12] = 10.0f * TFLOAT(i + 1);
+		s_aPositionalCellInstances[i].transform = s_afPositionalCellTransforms[i];
+	}
+	ABaseEntity oEntity;
+	ASSERT_TRUE(m_pManager->AddCellInstanceSound(&s_aPositionalCellInstances[0], kPositionalGroup, kPositionalPairSound));
+	ASSERT_TRUE(m_pManager->AddCellInstanceSound(&s_aPositionalCellInstances[1], kPositionalGroup, kPositionalSingleSound));
+	ASSERT_TRUE(m_pManager->AddCellInstanceSound(&s_aPositionalCellInstances[2], kPositionalGroup, kPositionalPairSound)) << "another cell's";
+	ASSERT_TRUE(m_pManager->AddEntitySound(&oEntity, kPositionalGroup, kPositionalSingleSound));
+	m_pManager->UpdateFrom(PositionalAt(0.0f));
+	std::vector<TFLOAT> vecStarted = StartedAtX();
+	std::sort(vecStarted.begin(), vecStarted.end());
+	// Sound 94 plays once: the entity at the origin is nearer than the instance at 20.
+	EXPECT_EQ((std::vector<TFLOAT>{0.0f, 10.0f, 30.0f}), vecStarted);
+
+	m_pManager->RemoveCellInstanceSounds(&oCell);
+	EXPECT_EQ(2, m_pManager->GetNumPositionalSounds());
+	EXPECT_EQ(nullptr, m_pManager->FindRecord(&s_aPositionalCellInstances[0], kPositionalGroup, kPositionalPairSound));
+	EXPECT_EQ(nullptr, m_pManager->FindRecord(&s_aPositionalCellInstances[1], kPositionalGroup, kPositionalSingleSound));
+	EXPECT_NE(nullptr, m_pManager->FindRecord(&s_aPositionalCellInstances[2], kPositionalGroup, kPositionalPairSound));
+	EXPECT_NE(nullptr, m_pManager->FindRecord(&oEntity, kPositionalGroup, kPositionalSingleSound));
+	EXPECT_EQ(1u, rRecorder.Calls(SoundTest::SoundRecorder::OP_STOP).size()) << "only the playing one had an event";
 }
 
 TEST(PositionalCellSoundTest, SurfacesChooseTheLoopInBodyAndTableOrder)
