@@ -48,6 +48,7 @@
 #include "game/Render/Material/AMaterialManager.h"
 #include "game/Render/RenderLightmappedInstance_DX11.h"
 #include "game/Shaders/AJellyShader.h"
+#include "game/Sound/APositionalSoundManager.h"
 #include "game/Terrain2/ACellBucket.h"
 #include "game/Terrain2/ATerrain2.h"
 
@@ -322,7 +323,6 @@ ATerrain2Interface::ATerrain2Interface(TINT a_region, TBOOL a_bSinglePlayer)
 	pTerrain->SetBucketToFreeCallback(ChooseBucketCallback);
 	pTerrain->AddCellLoadedCallback(CellLoadedCallback);
 	pTerrain->AddCellUnloadedCallback(CellUnloadedCallback);
-	// Not built yet: APositionalSoundManager's cell-unloaded callback.
 
 	const Region* pRegion = GetRegion();
 	m_numCells = pRegion != TNULL ? pRegion->cellCount : 0;
@@ -1040,12 +1040,14 @@ void ATerrain2Interface::OnCellLoaded(ACellBucket* a_pBucket)
 	}
 	s_pOps->m_fnEndBatch();
 	if (AEntityFactory* pFactory = AEntityFactory::GetSingleton()) pFactory->OnCellLoaded(pCell);
-	// Not built yet: APositionalSoundManager's automatic instance sounds of the cell.
+	if (APositionalSoundManager* pPositional = APositionalSoundManager::GetSingleton()) pPositional->AddCellInstanceSounds(pCell);
 }
 
 void ATerrain2Interface::OnCellUnloaded(ACellBucket* a_pBucket)
 {
 	Cell* pCell = a_pBucket->GetCell();
+	// The instances' loops go while their instances still stand.
+	APositionalSoundManager::OnCellUnloaded(pCell);
 	const TUINT32 uiMask = m_bSinglePlayer ? MASK_STATIC : MASK_STATIC | MASK_MOVING;
 	s_pOps->m_fnBeginBatch();
 	for (TINT i = 0; i < pCell->instanceCount; i++) {
