@@ -224,6 +224,10 @@ TEST_F(PositionalSoundTest, AddingAndRemovingAnswerForOwnersAndPairs)
 TEST_F(PositionalSoundTest, FullPoolsRefuseTheAddAndSayWhy)
 {
 	VarenTest::LogCapture oLog;
+	// A record taken again forgets its former owner.
+	ABaseEntity oFormer;
+	ASSERT_TRUE(m_pManager->AddEntitySound(&oFormer, 0, 0));
+	ASSERT_TRUE(m_pManager->RemoveSound(&oFormer, 0, 0));
 	// 128 distinct pairs fill the descriptors; a 129th pair is refused, logged.
 	for (TINT i = 0; i < Manager::MAX_DESCRIPTORS; i++) ASSERT_TRUE(m_pManager->AddStaticSound(PositionalAt(0.0f), 0, i));
 	EXPECT_FALSE(m_pManager->AddStaticSound(PositionalAt(0.0f), 1, 200));
@@ -232,6 +236,8 @@ TEST_F(PositionalSoundTest, FullPoolsRefuseTheAddAndSayWhy)
 	// Static sounds have no owner: they share a pair until the 256 records are taken.
 	for (TINT i = Manager::MAX_DESCRIPTORS; i < Manager::MAX_POSITIONALS; i++) ASSERT_TRUE(m_pManager->AddStaticSound(PositionalAt(0.0f), 0, 0));
 	EXPECT_EQ(0, m_pManager->GetNumFreePositionalSounds());
+	EXPECT_TRUE(m_pManager->RemoveSound(&oFormer, 0, 0));
+	EXPECT_EQ(Manager::MAX_POSITIONALS, m_pManager->GetNumPositionalSounds()) << "no static record answered for the former owner";
 	{
 		VarenTest::AssertCapture oAsserts;
 		EXPECT_FALSE(m_pManager->AddStaticSound(PositionalAt(0.0f), 0, 0));
