@@ -73,6 +73,7 @@
 #include "tools/formats/XURFigureWriter.h"
 #include "tools/formats/XURBuilder.h"
 #include "tools/formats/XURWriter.h"
+#include "tools/formats/SoundBreakpointWriter.h"
 #include "tools/formats/ZapkCompressor.h"
 #include "tools/sampledata/SampleFonts.h"
 #include "tools/sampledata/SampleLevel.h"
@@ -1902,6 +1903,19 @@ int main(int argc, char** argv)
 		int iIndex = 0;
 		for (const VarenFormats::MusicDataVariant& rVariant : VarenFormats::MakeMalformedMusicData())
 			bOk &= Write(oRoot / "musicdata" / ("malformed" + std::to_string(iIndex++)), rVariant.m_vecFile);
+	}
+	// World-sound records: a kind byte, then the kind's container.
+	std::filesystem::create_directories(oRoot / "worldsounds");
+	{
+		const auto fnWorldSound = [&](const std::string& a_strName, uint8_t a_uiKind, const Bytes& a_rFile) {
+			Bytes vecSeed {a_uiKind};
+			vecSeed.insert(vecSeed.end(), a_rFile.begin(), a_rFile.end());
+			bOk &= Write(oRoot / "worldsounds" / a_strName, vecSeed);
+		};
+		fnWorldSound("breakpoints", 0, VarenFormats::MakeSoundBreakpointFile(VarenFormats::MakeBasicSoundBreakpoints()));
+		int iIndex = 0;
+		for (const VarenFormats::SoundBreakpointVariant& rVariant : VarenFormats::MakeMalformedSoundBreakpoints())
+			fnWorldSound("breakpoints_malformed" + std::to_string(iIndex++), 0, rVariant.m_vecFile);
 	}
 	return bOk ? 0 : 1;
 }
