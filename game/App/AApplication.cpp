@@ -73,6 +73,7 @@
 #include "game/Sound/AMusicManager.h"
 #include "game/Sound/ASoundInterface.h"
 #include "game/Sound/ASoundLoadHelper.h"
+#include "game/Sound/APhysicsSoundManager.h"
 #include "game/Sound/APositionalSoundManager.h"
 #include "game/Sound/AStreamingSoundPlayer.h"
 #include "game/Sound/AXUIFMODExAudio.h"
@@ -566,7 +567,8 @@ TBOOL AApplication::OnDestroy()
 	DeleteSingleton<AModelFactory>();
 	DeleteSingleton<ABuildingManager>();
 	DeleteSingleton<AChallengeManager>();
-	// Not built yet, in this order: APhysicsSoundManager and the sound texture-swap map.
+	DeleteSingleton<APhysicsSoundManager>();
+	// Not built yet: the sound texture-swap map (ASoundTextureSwapManager).
 	DeleteSingleton<AModelLoader>();
 	DeleteSingleton<AMaterialManager>();
 	if (AEntityData* pEntityData = AEntityData::GetSingleton()) {

@@ -38,6 +38,7 @@
 #include "game/Sound/AMusicManager.h"
 #include "game/Sound/ASoundInterface.h"
 #include "game/Sound/ASoundLoadHelper.h"
+#include "game/Sound/APhysicsSoundManager.h"
 #include "game/Sound/APositionalSoundManager.h"
 #include "game/Sound/AStreamingSoundPlayer.h"
 
@@ -119,7 +120,7 @@ void AAppInitState::CreateManagers()
 	new ABuildingManager;
 	new AChallengeManager;
 	new APositionalSoundManager;
-	// Not built yet: APhysicsSoundManager.
+	new APhysicsSoundManager;
 	new AStreamingSoundPlayer;
 	// Not built yet: ASoundTextureSwap over
 	// "Data/Sound/TextureSwapSoundData/SoundTextureSwap.vrb" (symbol "SoundTextureSwapMap";

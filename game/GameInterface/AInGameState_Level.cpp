@@ -52,6 +52,7 @@
 #include "game/Render/PaintParticleSystem/APaintParticleSystem.h"
 #include "game/Shaders/AShaderEffects/AShaderEffects.h"
 #include "game/Sound/AMusicManager.h"
+#include "game/Sound/APhysicsSoundManager.h"
 #include "game/Sound/APositionalSoundManager.h"
 #include "game/Sound/ASoundInterface.h"
 #include "game/Sound/AStreamingSoundPlayer.h"
@@ -325,7 +326,7 @@ void AInGameState::OnRemoval()
 	}
 	// Not built yet: TXUI::DestroyAllScenes.
 	if (APositionalSoundManager* pPositional = APositionalSoundManager::GetSingleton()) pPositional->ClearAll();
-	// Not built yet: APhysicsSoundManager::ReleaseAll.
+	if (APhysicsSoundManager* pPhysicsSounds = APhysicsSoundManager::GetSingleton()) pPhysicsSounds->ClearAll();
 	if (ABuildingManager* pBuildings = ABuildingManager::GetSingleton()) pBuildings->ResetAll();
 	if (APaintParticleSystem* pPaint = APaintParticleSystem::GetInstance()) pPaint->Reset();
 	if (const Varen::TSound* pSound = Varen::TSound::GetSingleton(); pSound != TNULL && pSound->IsInitialised()) {
