@@ -4,6 +4,9 @@
 // project loaded from a temporary folder:
 //   0 sound break points: bound to a skinned model "hero.txs" (sequences "Idle" and "Walk", 1 s
 //     each), which plays each sequence for a second at two speeds, then stops.
+//   1 voice mapping: the streaming player makes its voice slots, plays each line for a few frames
+//     (the voice bank itself is not there, so its open fails) and computes every accepted
+//     variant's talk weight over its clip.
 // The containers lie in the low arena, so a read outside them is caught.
 
 #include <cstddef>
@@ -23,6 +26,7 @@
 #include "game/Render/AModelInstance2.h"
 #include "game/Sound/ASoundBreakpointComponent.h"
 #include "game/Sound/ASoundInterface.h"
+#include "game/Sound/AStreamingSoundPlayer.h"
 #include "platform/sound/SoundKit.h"
 #include "platform/sound/SoundKitEvent.h"
 #include "tests/fuzz/FuzzContainers.h"
@@ -96,8 +100,8 @@ void FuzzSoundBreakpoints(std::vector<uint8_t>& a_rvecFile)
 			if (pAnimation == nullptr) continue;
 			pAnimation->SetSpeed(float(iSequence + 1));
 			for (int i = 0; i < FUZZ_WORLD_SOUND_FRAMES; i++) {
+				pAnimation->SetTime(FUZZ_WORLD_SOUND_FRAME * float(i));
 				oComponent.Update(FUZZ_WORLD_SOUND_FRAME);
-				pSkeleton->UpdateTime(FUZZ_WORLD_SOUND_FRAME);
 				s_pFuzzWorldSounds->m_pSound->Update();
 			}
 			pSkeleton->RemoveAnimation(pAnimation, 0.0f);
@@ -110,10 +114,36 @@ void FuzzSoundBreakpoints(std::vector<uint8_t>& a_rvecFile)
 	ASoundBreakpointComponent::LoadData(nullptr);
 }
 
+void FuzzVOMapping(std::vector<uint8_t>& a_rvecFile)
+{
+	static AStreamingSoundPlayer* s_pPlayer = new AStreamingSoundPlayer;
+	TVRB oVRB;
+	if (!VarenFuzz::LoadFile(oVRB, a_rvecFile)) return;
+	if (s_pPlayer->LoadVOBank(&oVRB)) {
+		const AStreamingSoundPlayer::VOMapping* pMapping = s_pPlayer->GetVOMapping();
+		for (int i = 0; i < pMapping->m_iNumLines; i++) {
+			const AStreamingSoundPlayer::VOLine& rLine = pMapping->m_pLines.Get()[i];
+			for (int j = 0; j < rLine.m_iNumVariants; j++) {
+				const AStreamingSoundPlayer::VOVariant& rVariant = rLine.m_pVariants.Get()[j];
+				for (uint32_t uiStep = 0; uiStep <= 8 && rVariant.m_iSubSound != -1; uiStep++)
+					AStreamingSoundPlayer::GetTalkWeight(rVariant, uint32_t(rVariant.m_iClipLength) / 8 * uiStep + uiStep);
+				s_pPlayer->PlayForEntity(rLine.m_iVoiceKey, j + 1, nullptr, AStreamingSoundPlayer::TALK_SEQUENCE);
+				for (int k = 0; k < 6; k++) {
+					s_pPlayer->AreBanksReady();
+					s_pPlayer->Update(FUZZ_WORLD_SOUND_FRAME);
+				}
+			}
+		}
+	}
+	s_pPlayer->UnloadAll();
+	s_pPlayer->ForgetVOMappings();
+}
+
 using FuzzWorldSoundKind = void (*)(std::vector<uint8_t>&);
 // Indexed by the input's first byte, modulo their count.
 const FuzzWorldSoundKind s_afnFuzzWorldSoundKinds[] = {
     &FuzzSoundBreakpoints,
+    &FuzzVOMapping,
 };
 
 } // namespace
