@@ -73,6 +73,7 @@
 #include "game/Sound/AMusicManager.h"
 #include "game/Sound/ASoundInterface.h"
 #include "game/Sound/ASoundLoadHelper.h"
+#include "game/Sound/ASoundTextureSwapManager.h"
 #include "game/Sound/APhysicsSoundManager.h"
 #include "game/Sound/APositionalSoundManager.h"
 #include "game/Sound/AStreamingSoundPlayer.h"
@@ -568,7 +569,7 @@ TBOOL AApplication::OnDestroy()
 	DeleteSingleton<ABuildingManager>();
 	DeleteSingleton<AChallengeManager>();
 	DeleteSingleton<APhysicsSoundManager>();
-	// Not built yet: the sound texture-swap map (ASoundTextureSwapManager).
+	DeleteSingleton<ASoundTextureSwapManager>();
 	DeleteSingleton<AModelLoader>();
 	DeleteSingleton<AMaterialManager>();
 	if (AEntityData* pEntityData = AEntityData::GetSingleton()) {

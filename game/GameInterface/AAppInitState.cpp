@@ -38,6 +38,7 @@
 #include "game/Sound/AMusicManager.h"
 #include "game/Sound/ASoundInterface.h"
 #include "game/Sound/ASoundLoadHelper.h"
+#include "game/Sound/ASoundTextureSwapManager.h"
 #include "game/Sound/APhysicsSoundManager.h"
 #include "game/Sound/APositionalSoundManager.h"
 #include "game/Sound/AStreamingSoundPlayer.h"
@@ -122,9 +123,7 @@ void AAppInitState::CreateManagers()
 	new APositionalSoundManager;
 	new APhysicsSoundManager;
 	new AStreamingSoundPlayer;
-	// Not built yet: ASoundTextureSwap over
-	// "Data/Sound/TextureSwapSoundData/SoundTextureSwap.vrb" (symbol "SoundTextureSwapMap";
-	// a file that does not open leaves the map null and the container closed).
+	new ASoundTextureSwapManager;
 }
 
 void AAppInitState::LoadLevelTable()

@@ -57,6 +57,7 @@
 #include "game/Sound/APositionalSoundManager.h"
 #include "game/Sound/ASoundLoadHelper.h"
 #include "game/Sound/ASoundMap.h"
+#include "game/Sound/ASoundTextureSwapManager.h"
 #include "game/Sound/AStreamingSoundPlayer.h"
 #include "game/Terrain2/ATerrain2.h"
 #include "game/Terrain2/ATerrain2Interface.h"
@@ -437,7 +438,7 @@ TBOOL ALoadLevelState::FinishLevelData()
 	}
 	if (APositionalSoundManager* pPositional = APositionalSoundManager::GetSingleton(); pPositional != TNULL && pLevelInfo != TNULL)
 		pPositional->LoadSoundEmitters(pLevelInfo->GetDataBlock(ACurrentLevelInformation::DATABLOCK_SoundEmitter));
-	// Not built yet: ASoundTextureSwap::AddSoundGroups.
+	if (const ASoundTextureSwapManager* pSwapSounds = ASoundTextureSwapManager::GetSingleton()) pSwapSounds->QueueSoundGroups();
 	if (pLoader != TNULL && IsMultiplayer()) pLoader->AddSoundGroupToLoad(ASoundMap::GROUPID_LEVELS_MULTIPLAYER);
 	return TTRUE;
 }
@@ -570,7 +571,7 @@ TBOOL ALoadLevelState::FinishWorld()
 	// The shadow follows the players' heroes: without the player manager there are none.
 	if (APlomNeighbours::Get().HasPlayerManager() && !AStencilShadow::IsSingletonCreated()) new AStencilShadow;
 	if (TWorldShaderHAL* pWorldShader = WorldShaderHAL()) pWorldShader->LoadWaterTextures();
-	// Not built yet: ASoundTextureSwap::BindTextures.
+	if (ASoundTextureSwapManager* pSwapSounds = ASoundTextureSwapManager::GetSingleton()) pSwapSounds->ResolveTextures();
 	// A level whose terrain was refused has no spatial hash.
 	ATerrain2* pTerrain = ATerrain2::GetInstance();
 	m_pTerrainHeader = pTerrain != TNULL ? pTerrain->GetHeader() : TNULL;
