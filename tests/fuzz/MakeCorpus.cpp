@@ -65,6 +65,7 @@
 #include "tools/formats/ScorePropertiesWriter.h"
 #include "tools/formats/SkinModelWriter.h"
 #include "tools/formats/TerrainBuilder.h"
+#include "tools/formats/VOMappingWriter.h"
 #include "tools/formats/VRBBuilder.h"
 #include "tools/formats/VSFBuilder.h"
 #include "tools/formats/WaypointSetWriter.h"
@@ -1916,6 +1917,10 @@ int main(int argc, char** argv)
 		int iIndex = 0;
 		for (const VarenFormats::SoundBreakpointVariant& rVariant : VarenFormats::MakeMalformedSoundBreakpoints())
 			fnWorldSound("breakpoints_malformed" + std::to_string(iIndex++), 0, rVariant.m_vecFile);
+		fnWorldSound("vomapping", 1, VarenFormats::MakeVOMappingFile(VarenFormats::MakeBasicVOMapping()));
+		iIndex = 0;
+		for (const VarenFormats::VOMappingVariant& rVariant : VarenFormats::MakeMalformedVOMappings())
+			fnWorldSound("vomapping_malformed" + std::to_string(iIndex++), 1, rVariant.m_vecFile);
 	}
 	return bOk ? 0 : 1;
 }
