@@ -741,7 +741,8 @@ void ALoadLevelState::ReleasePartialLevel()
 	// Without this a later load would find the jelly shader's resources, the water textures,
 	// environment, challenges, entities, regions, physics world and data blocks of this one. The
 	// challenges' trigger volumes go before the physics world, their revolutionaries with the
-	// entities.
+	// entities. The positional sounds point at entities, terrain instances and the emitter block.
+	if (APositionalSoundManager* pPositional = APositionalSoundManager::GetSingleton()) pPositional->ClearAll();
 	ReleaseJellyShader();
 	ReleaseWaterTextures();
 	ReleaseEnvironment();
