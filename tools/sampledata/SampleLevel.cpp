@@ -33,6 +33,7 @@
 #include "tools/sampledata/SampleIO.h"
 #include "tools/sampledata/SamplePointData.h"
 #include "tools/sampledata/SampleHero.h"
+#include "tools/sampledata/SampleSoundBreakpoints.h"
 #include "tools/sampledata/SampleSoundEmitters.h"
 #include "tools/sampledata/SampleStreamedSound.h"
 
@@ -58,7 +59,6 @@ const char* const LEVEL_FOLDER = "Tutorial";
 // Blocks whose readers come later: a container without symbols.
 const char* const s_aEmptyBlocks[] = {
 	"Plom_FX/FXParticles.vrb",
-	"Sound/SoundBreakPoints.vrb",
 };
 
 // Entity types of the sample (type name = class name) and their models.
@@ -1430,6 +1430,7 @@ std::vector<File> LevelFiles()
 	vecFiles.push_back({strLevel + "ChallengeData.vrb", Challenges(oTerrain)});
 	vecFiles.push_back({strLevel + "VOMapping.vrb", VOMappingFile()});
 	vecFiles.push_back({strLevel + "SoundEmitter.vrb", SoundEmitterFile()});
+	vecFiles.push_back({"Sound/SoundBreakPoints.vrb", SoundBreakpointFile()});
 	vecFiles.push_back({strLevel + "ZJumpData.vrb", ZJumpData()});
 	vecFiles.push_back({strLevel + "PointData.vrb", PointData().ToVRB()});
 	vecFiles.push_back({strLevel + "NavMarkers.vrb", NavMarkers()});
