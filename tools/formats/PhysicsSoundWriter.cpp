@@ -101,10 +101,10 @@ const PhysicsSoundDamage s_aPhysicsSoundDamage[] = {
      [](RecordImage& i, const PhysicsSoundOffsets& o) { i.PatchWord(o.m_uiList + PHYSICSSOUND_NUM_NAMES, 0xFFFFFFFFu); }},
     {"name count past the file", nullptr,
      [](RecordImage& i, const PhysicsSoundOffsets& o) { i.PatchWord(o.m_uiList + PHYSICSSOUND_NUM_NAMES, 0x100000u); }},
-    {"name outside the file", nullptr,
-     [](RecordImage& i, const PhysicsSoundOffsets& o) { i.PatchPointer(o.m_uiNames + 4, i.Size() + 64); }},
-    {"surface name outside the file", nullptr,
-     [](RecordImage& i, const PhysicsSoundOffsets& o) { i.PatchPointer(o.m_uiMaterials + PHYSICSSOUND_MATERIAL_SIZE, i.Size() + 64); }},
+    // The last material's name indices are all -1: no terminator before the end of the file.
+    {"name running off the file", nullptr, [](RecordImage& i, const PhysicsSoundOffsets& o) { i.PatchPointer(o.m_uiNames + 4, i.Size() - 4); }},
+    {"surface name running off the file", nullptr,
+     [](RecordImage& i, const PhysicsSoundOffsets& o) { i.PatchPointer(o.m_uiMaterials + PHYSICSSOUND_MATERIAL_SIZE, i.Size() - 4); }},
 };
 
 } // namespace

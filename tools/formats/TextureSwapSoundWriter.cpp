@@ -73,8 +73,11 @@ const TextureSwapSoundDamage s_aTextureSwapSoundDamage[] = {
     {"negative event index", [](TextureSwapSoundSpec& s) { s.m_vecEntries[1].m_iEvent = -1; }, nullptr},
     {"texture index past the strings", [](TextureSwapSoundSpec& s) { s.m_vecEntries[2].m_iTexture = 8; }, nullptr},
     {"group index past the strings", [](TextureSwapSoundSpec& s) { s.m_vecGroups[1] = 0x7FFF; }, nullptr},
-    {"string outside the file", nullptr,
-     [](RecordImage& i, const TextureSwapSoundOffsets& o) { i.PatchPointer(o.m_uiStrings + 4, i.Size() + 64); }},
+    {"string running off the file", nullptr,
+     [](RecordImage& i, const TextureSwapSoundOffsets& o) {
+	     i.AppendWord(0x41414141u);
+	     i.PatchPointer(o.m_uiStrings + 4, i.Size() - 4);
+     }},
 };
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "platform/sound/SoundKit.h"
 #include "platform/sound/SoundKitEvent.h"
 #include "tests/engine/Core/TempWorkingFolder.h"
+#include "tests/support/AssertCapture.h"
 #include "tests/support/LogCapture.h"
 #include "tools/formats/KitPack.h"
 #include "tools/formats/PhysicsSoundWriter.h"
@@ -102,6 +103,7 @@ protected:
 	{
 		std::filesystem::create_directories("Data/Sound/PhysicsSoundsData");
 		WriteFile("Data/Sound/PhysicsSoundsData/PhysicsSoundsData.vrb", a_rvecFile);
+		m_pManager.reset();
 		m_pManager = std::make_unique<APhysicsSoundManager>();
 	}
 	void Make(const VarenFormats::PhysicsSoundSpec& a_rSpec) { Make(VarenFormats::MakePhysicsSoundFile(a_rSpec)); }
@@ -334,6 +336,7 @@ TEST_F(PhysicsSoundTest, UnknownSurfaceNamesGetNoFlagsAndUnmatchedContactsTakeTh
 	VarenFormats::PhysicsMaterialSpec oUnknown;
 	oUnknown.m_strSurface = "no such surface";
 	oSpec.m_vecMaterials.push_back(oUnknown);
+	VarenTest::AssertCapture oAsserts; // the surface table reports the unknown name
 	Make(oSpec);
 	const APhysicsSoundManager::Material* pFirst = m_pManager->FindMaterial(0);
 	ASSERT_NE(nullptr, pFirst);

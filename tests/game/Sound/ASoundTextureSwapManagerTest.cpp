@@ -1,8 +1,7 @@
 // Texture-swap sounds on the kit's null output: the sample sound project with the groups
 // "physics/impacts" (one-shots "impact" and "impact_soft") and "physics/slides" (a loop
 // "slide"), the writer's table, and three stand-in textures found by name ("swap_red",
-// "swap_blue", and the invalid texture for any other name). A recorder over the kit sees the
-// position each started event is given.
+// "swap_blue", and the invalid texture for any other name).
 
 #include <gtest/gtest.h>
 
@@ -21,7 +20,6 @@
 #include "platform/sound/SoundKit.h"
 #include "platform/sound/SoundKitEvent.h"
 #include "tests/engine/Core/TempWorkingFolder.h"
-#include "tests/game/Sound/SoundRecorders.h"
 #include "tests/support/LogCapture.h"
 #include "tools/formats/KitPack.h"
 #include "tools/formats/TextureSwapSoundWriter.h"
@@ -83,7 +81,6 @@ protected:
 
 	void TearDown() override
 	{
-		m_pRecorder.reset();
 		m_pManager.reset();
 		m_pSound->Destroy();
 		delete m_pSound;
@@ -99,20 +96,27 @@ protected:
 	void Make(const std::vector<uint8_t>& a_rvecFile)
 	{
 		WriteFile("swap.vrb", a_rvecFile);
+		m_pManager.reset();
 		m_pManager = std::make_unique<ASoundTextureSwapManager>("swap.vrb");
 	}
 
-	// The names of the events placed at a_fX, in order.
-	std::vector<std::string> PlayedAt(TFLOAT a_fX) const
+	// The playing instances of a group's event.
+	int Playing(const char* a_szGroup, const char* a_szEvent) const
 	{
-		std::vector<std::string> vecNames;
-		for (const SoundTest::SoundRecorder::Call& rCall : m_pRecorder->Calls(SoundTest::SoundRecorder::OP_POSITION)) {
-			if (rCall.m_vPosition.x != a_fX) continue;
-			char* szName = nullptr;
-			FMOD::Event(rCall.m_oEvent.m_uiHandle).getInfo(nullptr, &szName, nullptr);
-			vecNames.push_back(szName != nullptr ? szName : "?");
-		}
-		return vecNames;
+		FMOD::EventProject* pProject = nullptr;
+		FMOD::EventGroup* pGroup = nullptr;
+		FMOD::Event oEvent;
+		FMOD_EVENT_INFO oInfo {};
+		if (m_pSound->GetEventSystem()->getProjectByIndex(0, &pProject) != FMOD_OK || pProject->getGroup(a_szGroup, false, &pGroup) != FMOD_OK ||
+		    pGroup->getEvent(a_szEvent, FMOD_EVENT_INFOONLY, &oEvent) != FMOD_OK || oEvent.getInfo(nullptr, nullptr, &oInfo) != FMOD_OK)
+			return -1;
+		return oInfo.instancesactive;
+	}
+
+	// Playing instances of impact, impact_soft and slide.
+	std::vector<int> PlayingEvents() const
+	{
+		return {Playing("physics/impacts", "impact"), Playing("physics/impacts", "impact_soft"), Playing("physics/slides", "slide")};
 	}
 
 	VarenTest::TempWorkingFolder m_oFolder;
@@ -120,25 +124,24 @@ protected:
 	void* m_pBlock = nullptr;
 	Varen::TSound* m_pSound = nullptr;
 	std::unique_ptr<ASoundTextureSwapManager> m_pManager;
-	std::unique_ptr<SoundTest::SoundRecorder> m_pRecorder;
 };
 
-TEST_F(TextureSwapSoundTest, ASwappedTexturePlaysEveryOneShotEntryInTableOrder)
+TEST_F(TextureSwapSoundTest, ASwappedTexturePlaysEveryOneShotEntryOfIt)
 {
 	Make(VarenFormats::MakeTextureSwapSoundFile(VarenFormats::MakeBasicTextureSwapSounds()));
 	ASSERT_TRUE(m_pManager->IsLoaded());
-	m_pRecorder = std::make_unique<SoundTest::SoundRecorder>();
-	m_pManager->OnTextureSwapped(TextureSwapSoundFake(0), Varen::TVector4(1.0f, 0.0f, 0.0f, 1.0f));
-	EXPECT_TRUE(PlayedAt(1.0f).empty()); // textures not resolved yet
+	const Varen::TVector4 vHero(1.0f, 0.0f, 2.0f, 1.0f);
+	m_pManager->OnTextureSwapped(TextureSwapSoundFake(0), vHero);
+	EXPECT_EQ((std::vector<int> {0, 0, 0}), PlayingEvents()); // textures not resolved yet
 
 	m_pManager->ResolveTextures(&FindTextureSwapSoundFake);
-	m_pManager->OnTextureSwapped(TextureSwapSoundFake(0), Varen::TVector4(2.0f, 0.0f, 0.0f, 1.0f));
-	m_pManager->OnTextureSwapped(TextureSwapSoundFake(1), Varen::TVector4(3.0f, 0.0f, 0.0f, 1.0f));
-	// "swap_none" resolved to the invalid texture, which no swap passes in.
-	m_pManager->OnTextureSwapped(nullptr, Varen::TVector4(4.0f, 0.0f, 0.0f, 1.0f));
-	EXPECT_EQ((std::vector<std::string> {"impact", "impact_soft"}), PlayedAt(2.0f));
-	EXPECT_EQ((std::vector<std::string> {"impact"}), PlayedAt(3.0f));
-	EXPECT_TRUE(PlayedAt(4.0f).empty());
+	m_pManager->OnTextureSwapped(TextureSwapSoundFake(0), vHero);
+	EXPECT_EQ((std::vector<int> {1, 1, 0}), PlayingEvents()); // the loop entry is not started
+	m_pManager->OnTextureSwapped(TextureSwapSoundFake(1), vHero);
+	EXPECT_EQ((std::vector<int> {2, 1, 0}), PlayingEvents());
+	// "swap_none" resolved to the invalid texture, which no swap passes in; nor does null.
+	m_pManager->OnTextureSwapped(nullptr, vHero);
+	EXPECT_EQ((std::vector<int> {2, 1, 0}), PlayingEvents());
 }
 
 TEST_F(TextureSwapSoundTest, AMissingOrMalformedTablePlaysNothing)
