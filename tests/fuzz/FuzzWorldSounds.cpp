@@ -7,6 +7,9 @@
 //   1 voice mapping: the streaming player makes its voice slots, plays each line for a few frames
 //     (the voice bank itself is not there, so its open fails) and computes every accepted
 //     variant's talk weight over its clip.
+//   2 sound emitters: the positional sound manager loads them and updates for a few frames with
+//     a camera moving through them, enabling, disabling and resetting emitters on the way; the
+//     manager then clears them before the container goes.
 // The containers lie in the low arena, so a read outside them is caught.
 
 #include <cstddef>
@@ -24,6 +27,7 @@
 #include "engine/Sound/TSound.h"
 #include "game/Render/AModelFactory.h"
 #include "game/Render/AModelInstance2.h"
+#include "game/Sound/APositionalSoundManager.h"
 #include "game/Sound/ASoundBreakpointComponent.h"
 #include "game/Sound/ASoundInterface.h"
 #include "game/Sound/AStreamingSoundPlayer.h"
@@ -139,11 +143,32 @@ void FuzzVOMapping(std::vector<uint8_t>& a_rvecFile)
 	s_pPlayer->ForgetVOMappings();
 }
 
+void FuzzSoundEmitters(std::vector<uint8_t>& a_rvecFile)
+{
+	static APositionalSoundManager* s_pPositional = new APositionalSoundManager;
+	TVRB oVRB;
+	if (!VarenFuzz::LoadFile(oVRB, a_rvecFile)) return;
+	if (s_pPositional->LoadSoundEmitters(&oVRB)) {
+		const int iEmitters = s_pPositional->GetNumEmitters();
+		for (int i = 0; i < FUZZ_WORLD_SOUND_FRAMES; i++) {
+			const float fAt = float(i - FUZZ_WORLD_SOUND_FRAMES / 2) * 2.0f;
+			s_pPositional->UpdateFrom(TVector4(fAt, 0.0f, -fAt, 1.0f));
+			if (iEmitters > 0) s_pPositional->SetSoundEmitterDisabled(i % (iEmitters + 1), (i & 1) != 0);
+			if (i == FUZZ_WORLD_SOUND_FRAMES / 2) s_pPositional->ResetSoundEmitters();
+			s_pFuzzWorldSounds->m_pSound->Update();
+		}
+		s_pPositional->SetPaused(TTRUE);
+		s_pPositional->SetPaused(TFALSE);
+	}
+	s_pPositional->ClearAll();
+}
+
 using FuzzWorldSoundKind = void (*)(std::vector<uint8_t>&);
 // Indexed by the input's first byte, modulo their count.
 const FuzzWorldSoundKind s_afnFuzzWorldSoundKinds[] = {
     &FuzzSoundBreakpoints,
     &FuzzVOMapping,
+    &FuzzSoundEmitters,
 };
 
 } // namespace
