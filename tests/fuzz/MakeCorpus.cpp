@@ -75,9 +75,11 @@
 #include "tools/formats/XURBuilder.h"
 #include "tools/formats/XURWriter.h"
 #include "tools/formats/SoundBreakpointWriter.h"
+#include "tools/formats/SoundEmitterWriter.h"
 #include "tools/formats/ZapkCompressor.h"
 #include "tools/sampledata/SampleFonts.h"
 #include "tools/sampledata/SampleLevel.h"
+#include "tools/sampledata/SampleSoundEmitters.h"
 #include "tools/sampledata/SampleMusic.h"
 #include "tools/sampledata/SampleSave.h"
 
@@ -1921,6 +1923,11 @@ int main(int argc, char** argv)
 		iIndex = 0;
 		for (const VarenFormats::VOMappingVariant& rVariant : VarenFormats::MakeMalformedVOMappings())
 			fnWorldSound("vomapping_malformed" + std::to_string(iIndex++), 1, rVariant.m_vecFile);
+		fnWorldSound("emitters", 2, VarenFormats::MakeSoundEmitterFile(VarenFormats::MakeBasicSoundEmitters()));
+		fnWorldSound("emitters_sample", 2, SampleData::SoundEmitterFile());
+		iIndex = 0;
+		for (const VarenFormats::SoundEmitterVariant& rVariant : VarenFormats::MakeMalformedSoundEmitters())
+			fnWorldSound("emitters_malformed" + std::to_string(iIndex++), 2, rVariant.m_vecFile);
 	}
 	return bOk ? 0 : 1;
 }
