@@ -15,11 +15,18 @@
 
 #include "engine/File/TFileManager.h"
 #include "engine/File/TVRB.h"
+#include "engine/Render/TModelInstance.h"
+#include "engine/Render/TSkeletonInstance.h"
 #include "engine/Sound/TSound.h"
+#include "game/Entities/ABaseEntity.h"
+#include "game/Entities/AEntityModelComponent.h"
 #include "game/Options/AOptions.h"
+#include "game/Render/AModelFactory.h"
+#include "game/Render/AModelInstance2.h"
 #include "game/Sound/AStreamingSoundPlayer.h"
 #include "platform/sound/SoundKit.h"
 #include "tests/engine/Core/TempWorkingFolder.h"
+#include "tests/game/Render/GameRenderTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tools/formats/KitPack.h"
 #include "tools/formats/VOMappingWriter.h"
@@ -403,6 +410,93 @@ TEST_F(StreamingPlayerTest, TheSampleBanksHoldEveryTrackAndTheSampleVoiceLines)
 		for (int i = 0; i < 5; i++) Frame();
 		EXPECT_EQ(Player::STREAMFLAG_Playing, m_pPlayer->FindVoiceStream(rLine.m_iVoiceKey, 1)->GetFlags()) << rLine.m_iVoiceKey;
 	}
+}
+
+namespace {
+
+// An entity whose model is the test skeleton "hero.txs" (sequences "Idle" and "Walk").
+class StreamingTalker : public ABaseEntity
+{
+public:
+	AEntityModelComponent* GetModelComponent() override { return &m_oModel; }
+	Varen::TSkeletonInstance* Skeleton() { return m_oModel.GetModelInstance()->GetModelInstance()->GetSkeletonInstance(); }
+
+	AEntityModelComponent m_oModel {this, "hero.txs"};
+};
+
+class StreamingTalkTest : public StreamingPlayerTest
+{
+protected:
+	void SetUp() override
+	{
+		StreamingPlayerTest::SetUp();
+		ASSERT_TRUE(m_oRender.Create());
+		ASSERT_NE(nullptr, m_oContainers.LoadAndInit(GameRenderTest::WriteSkeletonModel("hero.txs", 2, 4)));
+		m_pFactory = std::make_unique<AModelFactory>();
+		m_pTalker = std::make_unique<StreamingTalker>();
+		ASSERT_NE(nullptr, m_pTalker->m_oModel.GetModelInstance());
+	}
+	void TearDown() override
+	{
+		m_pPlayer.reset();
+		m_pTalker.reset();
+		m_pFactory.reset();
+		StreamingPlayerTest::TearDown();
+	}
+
+	// The memory containers serve every container load while they live.
+	TBOOL LoadTalkVoices(const std::vector<uint8_t>& a_vecFile)
+	{
+		Varen::TVRB* pVRB = m_oContainers.Load(a_vecFile);
+		EXPECT_NE(nullptr, pVRB);
+		return m_pPlayer->LoadVOBank(pVRB);
+	}
+
+	GameRenderTest::TestRender m_oRender;
+	GameRenderTest::NullSkinShader m_oSkinShader;
+	GameRenderTest::MemoryContainers m_oContainers;
+	std::unique_ptr<AModelFactory> m_pFactory;
+	std::unique_ptr<StreamingTalker> m_pTalker;
+};
+
+} // namespace
+
+TEST_F(StreamingTalkTest, ALoudLineDrivesTheTalkSequenceAndOneSampleNeverMovesIt)
+{
+	constexpr TINT kStreamingWalk = 1;
+	VarenFormats::VOVariantSpec oLoud;
+	oLoud.m_iSubSound = 0;
+	oLoud.m_iClipLengthMs = 3000;
+	oLoud.m_vecSamples = {32767, 32767};
+	VarenFormats::VOVariantSpec oSingle = oLoud;
+	oSingle.m_iSubSound = 1;
+	oSingle.m_vecSamples = {32767};
+	ASSERT_TRUE(LoadTalkVoices(VarenFormats::MakeVOMappingFile({{5, {oLoud}}, {6, {oSingle}}})));
+	WaitForBanks();
+	Varen::TSkeletonInstance* pSkeleton = m_pTalker->Skeleton();
+
+	ASSERT_TRUE(m_pPlayer->PlayForEntity(5, 1, m_pTalker.get(), "Walk"));
+	EXPECT_EQ(kStreamingWalk, m_pPlayer->FindVoiceStream(5, 1)->GetSequence());
+	for (int i = 0; i < 5; i++) Frame();
+	EXPECT_EQ(nullptr, pSkeleton->IsAnimating(kStreamingWalk));
+	Frame();
+	Varen::TAnimation* pTalk = pSkeleton->IsAnimating(kStreamingWalk);
+	ASSERT_NE(nullptr, pTalk);
+	EXPECT_FLOAT_EQ(1.0f, pTalk->GetDestWeight());
+	Frame();
+	EXPECT_FLOAT_EQ(1.0f, pTalk->GetWeight());
+
+	// The next line stops this one, and its animation goes with it.
+	ASSERT_TRUE(m_pPlayer->PlayForEntity(6, 1, m_pTalker.get(), "Walk"));
+	EXPECT_EQ(nullptr, pSkeleton->IsAnimating(kStreamingWalk));
+	for (int i = 0; i < 8; i++) Frame();
+	EXPECT_EQ(Player::STREAMFLAG_Playing | Player::STREAMFLAG_Talk, m_pPlayer->FindVoiceStream(6, 1)->GetFlags());
+	EXPECT_EQ(nullptr, pSkeleton->IsAnimating(kStreamingWalk));
+
+	// A sequence the skeleton lacks ties nothing.
+	ASSERT_TRUE(m_pPlayer->PlayForEntity(5, 1, m_pTalker.get(), "Talk_Overlay_1"));
+	EXPECT_EQ(0, m_pPlayer->FindVoiceStream(5, 1)->GetFlags() & Player::STREAMFLAG_Talk);
+	EXPECT_EQ(-1, m_pPlayer->FindVoiceStream(5, 1)->GetSequence());
 }
 
 TEST(StreamingPlayerTalk, TheWeightFollowsTheLoudnessOnALogScale)
