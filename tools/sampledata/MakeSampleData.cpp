@@ -63,6 +63,7 @@
 #include "tools/sampledata/SampleSky.h"
 #include "tools/sampledata/SampleSoundProject.h"
 #include "tools/sampledata/SampleStreamedSound.h"
+#include "tools/sampledata/SampleWorldSounds.h"
 #include "tools/sampledata/SampleUI.h"
 
 namespace {
@@ -853,6 +854,8 @@ int main(int argc, char** argv)
 	for (const SampleData::File& rFile : SampleData::MusicFiles())
 		bWritten = WriteFile(oData / rFile.m_strPath, rFile.m_vecBytes) && bWritten;
 	for (const SampleData::File& rFile : SampleData::StreamedSoundFiles())
+		bWritten = WriteFile(oData / rFile.m_strPath, rFile.m_vecBytes) && bWritten;
+	for (const SampleData::File& rFile : SampleData::WorldSoundFiles())
 		bWritten = WriteFile(oData / rFile.m_strPath, rFile.m_vecBytes) && bWritten;
 	bWritten = WriteFile(oData / "BootAssets" / "BootAssets.vrb", MakePack("BootAssets")) && bWritten;
 	bWritten = WriteFile(oRoot / SampleData::SAVE_FOLDER / "SaveData.dat", SampleData::SaveFile()) && bWritten;
