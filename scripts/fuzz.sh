@@ -67,6 +67,8 @@ TARGETS=(
   "fuzz_subtitles subtitles"
   # Music data files through the music data's checks.
   "fuzz_musicdata musicdata"
+  # The level's world-sound records (a kind byte, then the container) through their loaders.
+  "fuzz_world_sounds worldsounds"
 )
 NAMES=()
 for entry in "${TARGETS[@]}"; do NAMES+=("${entry%% *}"); done

@@ -76,6 +76,10 @@
 #include "game/Sound/AMusicManager.h"
 #include "game/Sound/ASoundInterface.h"
 #include "game/Sound/ASoundLoadHelper.h"
+#include "game/Sound/ASoundTextureSwapManager.h"
+#include "game/Sound/APhysicsSoundManager.h"
+#include "game/Sound/APositionalSoundManager.h"
+#include "game/Sound/AStreamingSoundPlayer.h"
 #include "game/Sound/AXUIFMODExAudio.h"
 #include "platform/sound/SoundKitEvent.h"
 #include "platform/win32/Win32Debug.h"
@@ -441,7 +445,10 @@ void AApplication::BeginFocusPause()
 {
 	if (Varen::TSound::GetSingleton() != TNULL && !m_bSoundPausedByFocusLoss) {
 		ASoundInterface::SetAllPaused(TTRUE);
-		// Not built yet: AStreamingSoundPlayer's stop of every stream and SetPaused(true, 0).
+		if (AStreamingSoundPlayer* pStreams = AStreamingSoundPlayer::GetSingleton()) {
+			pStreams->StopAll();
+			pStreams->SetPaused(TTRUE, 0);
+		}
 		if (AMusicManager* pMusic = AMusicManager::GetSingleton()) pMusic->PauseMusic(TTRUE, FOCUS_MUSIC_FADE_TIME);
 		m_bSoundPausedByFocusLoss = TTRUE;
 		SetMasterChannelGroupPaused(TTRUE);
@@ -460,7 +467,7 @@ void AApplication::EndFocusPause()
 	m_bSoundPausedByFocusLoss = TFALSE;
 	ASoundInterface::SetAllPaused(TFALSE);
 	SetMasterChannelGroupPaused(TFALSE);
-	// Not built yet: AStreamingSoundPlayer::SetPaused(false, 0).
+	if (AStreamingSoundPlayer* pStreams = AStreamingSoundPlayer::GetSingleton()) pStreams->SetPaused(TFALSE, 0);
 	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) {
 		pMusic->PauseMusic(TFALSE, FOCUS_MUSIC_FADE_TIME);
 		pMusic->ResetPitch(FOCUS_MUSIC_FADE_TIME);
@@ -568,7 +575,8 @@ TBOOL AApplication::OnDestroy()
 	DeleteSingleton<AModelFactory>();
 	DeleteSingleton<ABuildingManager>();
 	DeleteSingleton<AChallengeManager>();
-	// Not built yet, in this order: APhysicsSoundManager and the sound texture-swap map.
+	DeleteSingleton<APhysicsSoundManager>();
+	DeleteSingleton<ASoundTextureSwapManager>();
 	DeleteSingleton<AModelLoader>();
 	DeleteSingleton<AMaterialManager>();
 	if (AEntityData* pEntityData = AEntityData::GetSingleton()) {
@@ -577,8 +585,9 @@ TBOOL AApplication::OnDestroy()
 	}
 	DeleteSingleton<AGameStatus>();
 	AGameState::DestroyLoadIcon();
-	// Not built yet, in this order: the 2D GUI texture sections, APositionalSoundManager,
-	// AStreamingSoundPlayer.
+	// Not built yet: the 2D GUI texture sections.
+	DeleteSingleton<APositionalSoundManager>();
+	DeleteSingleton<AStreamingSoundPlayer>();
 	DeleteSingleton<ACheatManager>();
 	DeleteSingleton<AAchievements>();
 	AAchievements::SetStoreUnlock(TNULL);

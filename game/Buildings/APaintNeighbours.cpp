@@ -24,7 +24,9 @@
 #include "game/GameController/AScoringProperties.h"
 #include "game/Shaders/AJellyShader.h"
 #include "game/Sound/AMusicManager.h"
+#include "engine/Platform/DX11/TTextureManager.h"
 #include "game/Sound/ASoundInterface.h"
+#include "game/Sound/ASoundTextureSwapManager.h"
 #include "game/Terrain2/TerrainTypes.h"
 
 APaintNeighbours* APaintNeighbours::ms_pInstalled = TNULL;
@@ -234,6 +236,16 @@ TUINT32 APaintNeighbours::GetPaintLightColour(TINT a_iColour)
 TUINT32 APaintNeighbours::GetTreeColour(TINT a_iColour)
 {
 	return MapColour(APlomProperties::MAP_Tree, a_iColour, GetBrightColour(a_iColour));
+}
+
+void APaintNeighbours::PlaySwapSound(const TCHAR* a_szTexture, const Varen::TVector4& a_rvPosition)
+{
+	const ASoundTextureSwapManager* pSwapSounds = ASoundTextureSwapManager::GetSingleton();
+	const Varen::TTextureManager* pTextures = Varen::TTextureManager::GetSingleton();
+	if (pSwapSounds == TNULL || pTextures == TNULL) return;
+	// A name the manager lacks finds the invalid texture, which unresolved entries hold.
+	const Varen::TTexture* pTexture = pTextures->FindTexture(a_szTexture);
+	if (pTexture != pTextures->GetInvalidTexture()) pSwapSounds->OnTextureSwapped(pTexture, a_rvPosition);
 }
 
 // ---- Civilians ----

@@ -273,8 +273,8 @@ public:
 	virtual void NotifyTreeChanged(TerrainTypes::Instance* a_pInstance);
 	// The hero's loaded "TreeColourMap" entry of a colour index; the bright colour while none is loaded.
 	virtual TUINT32 GetTreeColour(TINT a_iColour);
-	// Not built yet: ATextureSwapSoundMap::PlaySwapSound, the swap sounds mapped to a texture.
-	virtual void PlaySwapSound(const TCHAR* /*a_szTexture*/, const Varen::TVector4&) {}
+	// ASoundTextureSwapManager: the sounds of the named swapped-in texture at a position.
+	virtual void PlaySwapSound(const TCHAR* a_szTexture, const Varen::TVector4& a_rvPosition);
 
 private:
 	static APaintNeighbours* ms_pInstalled;

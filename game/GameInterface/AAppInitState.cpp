@@ -40,6 +40,10 @@
 #include "game/Sound/AMusicManager.h"
 #include "game/Sound/ASoundInterface.h"
 #include "game/Sound/ASoundLoadHelper.h"
+#include "game/Sound/APhysicsSoundManager.h"
+#include "game/Sound/APositionalSoundManager.h"
+#include "game/Sound/ASoundTextureSwapManager.h"
+#include "game/Sound/AStreamingSoundPlayer.h"
 #include "game/Subtitles/ASubtitleManager.h"
 
 TDEFINE_CLASS(AAppInitState, AGameState);
@@ -121,10 +125,10 @@ void AAppInitState::CreateManagers()
 	if (Varen::TWorldShader::GetSingleton() != TNULL && !AJellyShader::IsSingletonCreated()) new AJellyShader;
 	new ABuildingManager;
 	new AChallengeManager;
-	// Not built yet, in this order: APositionalSoundManager; APhysicsSoundManager;
-	// AStreamingSoundPlayer; ASoundTextureSwap over
-	// "Data/Sound/TextureSwapSoundData/SoundTextureSwap.vrb" (symbol "SoundTextureSwapMap";
-	// a file that does not open leaves the map null and the container closed).
+	new APositionalSoundManager;
+	new APhysicsSoundManager;
+	new AStreamingSoundPlayer;
+	new ASoundTextureSwapManager;
 }
 
 void AAppInitState::LoadLevelTable()

@@ -156,7 +156,7 @@ public:
 	// AGameStatus::OnLevelComplete, before the boss ending.
 	virtual void EndLevel();
 	// APositionalSoundManager::SetPaused.
-	virtual void SetPositionalSoundsPaused(TBOOL) {}
+	virtual void SetPositionalSoundsPaused(TBOOL a_bPaused);
 	// Builds the "InGame" scene with the end-of-level menu of the scene file and pushes it.
 	virtual void OpenEndMenu(const TCHAR* /*a_szSceneFile*/) {}
 	// Builds the "InGame" scene with the scene file's pause menu, plays its entry animation

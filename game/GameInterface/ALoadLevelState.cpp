@@ -54,8 +54,11 @@
 #include "game/Render/Lighting/ALightingData.h"
 #include "game/Shaders/AShaderEffects/AShaderEffects.h"
 #include "game/Sound/AMusicManager.h"
+#include "game/Sound/APositionalSoundManager.h"
 #include "game/Sound/ASoundLoadHelper.h"
 #include "game/Sound/ASoundMap.h"
+#include "game/Sound/ASoundTextureSwapManager.h"
+#include "game/Sound/AStreamingSoundPlayer.h"
 #include "game/Terrain2/ATerrain2.h"
 #include "game/Terrain2/ATerrain2Interface.h"
 
@@ -196,7 +199,7 @@ void ALoadLevelState::EnterStage(TINT a_iState)
 	case STATE_Music: LoadMusic(); break;
 	case STATE_LevelData: StartLevelData(); break;
 	case STATE_SoundBanks:
-		// Not built yet: AStreamingSoundPlayer::LoadLevelBanks(record).
+		if (AStreamingSoundPlayer* pStreams = AStreamingSoundPlayer::GetSingleton()) pStreams->LoadVOBank();
 		break;
 	case STATE_World: EnterWorld(); break;
 	case STATE_EnvParticles: CreateEnvParticles(); break;
@@ -264,8 +267,10 @@ TINT ALoadLevelState::UpdateStage(TFLOAT)
 		return 0;
 	}
 	case STATE_SoundBanks:
-		// Not built yet: AStreamingSoundPlayer. Until AreBanksReady it runs Update(0) and waits;
-		// then OnBanksReady.
+		if (AStreamingSoundPlayer* pStreams = AStreamingSoundPlayer::GetSingleton(); pStreams != TNULL && !pStreams->AreBanksReady()) {
+			pStreams->Update(0.0f);
+			return 0;
+		}
 		SetState(STATE_Particles);
 		return 0;
 	case STATE_Particles:
@@ -431,8 +436,9 @@ TBOOL ALoadLevelState::FinishLevelData()
 		pLoader->AddLoadingGroups();
 		pLoader->SetStartLoadingLoop(TTRUE);
 	}
-	// Not built yet, in this order: APositionalSoundManager::LoadSoundEmitters(record);
-	// ASoundTextureSwap::AddSoundGroups.
+	if (APositionalSoundManager* pPositional = APositionalSoundManager::GetSingleton(); pPositional != TNULL && pLevelInfo != TNULL)
+		pPositional->LoadSoundEmitters(pLevelInfo->GetDataBlock(ACurrentLevelInformation::DATABLOCK_SoundEmitter));
+	if (const ASoundTextureSwapManager* pSwapSounds = ASoundTextureSwapManager::GetSingleton()) pSwapSounds->QueueSoundGroups();
 	if (pLoader != TNULL && IsMultiplayer()) pLoader->AddSoundGroupToLoad(ASoundMap::GROUPID_LEVELS_MULTIPLAYER);
 	return TTRUE;
 }
@@ -565,7 +571,7 @@ TBOOL ALoadLevelState::FinishWorld()
 	// The shadow follows the players' heroes: without the player manager there are none.
 	if (APlomNeighbours::Get().HasPlayerManager() && !AStencilShadow::IsSingletonCreated()) new AStencilShadow;
 	if (TWorldShaderHAL* pWorldShader = WorldShaderHAL()) pWorldShader->LoadWaterTextures();
-	// Not built yet: ASoundTextureSwap::BindTextures.
+	if (ASoundTextureSwapManager* pSwapSounds = ASoundTextureSwapManager::GetSingleton()) pSwapSounds->ResolveTextures();
 	// A level whose terrain was refused has no spatial hash.
 	ATerrain2* pTerrain = ATerrain2::GetInstance();
 	m_pTerrainHeader = pTerrain != TNULL ? pTerrain->GetHeader() : TNULL;
@@ -736,9 +742,11 @@ void ALoadLevelState::ReleasePartialLevel()
 	// environment, challenges, entities, regions, physics world and data blocks of this one. The
 	// challenges' trigger volumes go before the physics world, their revolutionaries with the
 	// entities. The loading loop and the level's music go as they do when play ends; the
-	// regions take the sound groups with them.
+	// regions take the sound groups with them. The positional sounds point at entities, terrain
+	// instances and the emitter block.
 	if (ASoundLoadHelper* pLoader = ASoundLoadHelper::GetSingleton()) pLoader->StopLoadingLoop();
 	if (AMusicManager* pMusic = AMusicManager::GetSingleton()) pMusic->UnloadMusic();
+	if (APositionalSoundManager* pPositional = APositionalSoundManager::GetSingleton()) pPositional->ClearAll();
 	ReleaseJellyShader();
 	ReleaseWaterTextures();
 	ReleaseEnvironment();

@@ -12,6 +12,7 @@
 #include "game/IO/AAssetStreaming.h"
 #include "game/Options/AOptions.h"
 #include "game/Sound/AGUIMusicController.h"
+#include "game/Sound/APositionalSoundManager.h"
 #include "game/Sound/ASoundLoadHelper.h"
 
 using Varen::T2String8;
@@ -696,7 +697,7 @@ TBOOL AMusicManager::IsPitchShifted() { return (m_ui32StreamFlags & SET_PITCH_SH
 
 void AMusicManager::StopManualSounds()
 {
-	// Not built yet: APositionalSoundManager::StopManualSounds.
+	if (APositionalSoundManager* pPositional = APositionalSoundManager::GetSingleton()) pPositional->StopManualSounds();
 }
 
 // ---- Other ----

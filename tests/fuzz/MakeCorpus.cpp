@@ -70,6 +70,7 @@
 #include "tools/formats/ScorePropertiesWriter.h"
 #include "tools/formats/SkinModelWriter.h"
 #include "tools/formats/TerrainBuilder.h"
+#include "tools/formats/VOMappingWriter.h"
 #include "tools/formats/VRBBuilder.h"
 #include "tools/formats/VSFBuilder.h"
 #include "tools/formats/WaypointSetWriter.h"
@@ -78,9 +79,12 @@
 #include "tools/formats/XURFigureWriter.h"
 #include "tools/formats/XURBuilder.h"
 #include "tools/formats/XURWriter.h"
+#include "tools/formats/SoundBreakpointWriter.h"
+#include "tools/formats/SoundEmitterWriter.h"
 #include "tools/formats/ZapkCompressor.h"
 #include "tools/sampledata/SampleFonts.h"
 #include "tools/sampledata/SampleLevel.h"
+#include "tools/sampledata/SampleSoundEmitters.h"
 #include "tools/sampledata/SampleMusic.h"
 #include "tools/sampledata/SampleSave.h"
 #include "tools/sampledata/SampleSubtitles.h"
@@ -1944,6 +1948,28 @@ int main(int argc, char** argv)
 		int iIndex = 0;
 		for (const VarenFormats::MusicDataVariant& rVariant : VarenFormats::MakeMalformedMusicData())
 			bOk &= Write(oRoot / "musicdata" / ("malformed" + std::to_string(iIndex++)), rVariant.m_vecFile);
+	}
+	// World-sound records: a kind byte, then the kind's container.
+	std::filesystem::create_directories(oRoot / "worldsounds");
+	{
+		const auto fnWorldSound = [&](const std::string& a_strName, uint8_t a_uiKind, const Bytes& a_rFile) {
+			Bytes vecSeed {a_uiKind};
+			vecSeed.insert(vecSeed.end(), a_rFile.begin(), a_rFile.end());
+			bOk &= Write(oRoot / "worldsounds" / a_strName, vecSeed);
+		};
+		fnWorldSound("breakpoints", 0, VarenFormats::MakeSoundBreakpointFile(VarenFormats::MakeBasicSoundBreakpoints()));
+		int iIndex = 0;
+		for (const VarenFormats::SoundBreakpointVariant& rVariant : VarenFormats::MakeMalformedSoundBreakpoints())
+			fnWorldSound("breakpoints_malformed" + std::to_string(iIndex++), 0, rVariant.m_vecFile);
+		fnWorldSound("vomapping", 1, VarenFormats::MakeVOMappingFile(VarenFormats::MakeBasicVOMapping()));
+		iIndex = 0;
+		for (const VarenFormats::VOMappingVariant& rVariant : VarenFormats::MakeMalformedVOMappings())
+			fnWorldSound("vomapping_malformed" + std::to_string(iIndex++), 1, rVariant.m_vecFile);
+		fnWorldSound("emitters", 2, VarenFormats::MakeSoundEmitterFile(VarenFormats::MakeBasicSoundEmitters()));
+		fnWorldSound("emitters_sample", 2, SampleData::SoundEmitterFile());
+		iIndex = 0;
+		for (const VarenFormats::SoundEmitterVariant& rVariant : VarenFormats::MakeMalformedSoundEmitters())
+			fnWorldSound("emitters_malformed" + std::to_string(iIndex++), 2, rVariant.m_vecFile);
 	}
 	return bOk ? 0 : 1;
 }

@@ -34,6 +34,8 @@
 //                             (SampleSoundProject.h)
 // <folder>/Data/Sound/MusicData/<name>.vrb, Data/Sound/EN/Music/<name>.ogg  the music data and
 //                             four-stem streams of the front end, "calm" and the tracks (SampleMusic.h)
+// <folder>/Data/Sound/EN/TrackSelection.fsb, Challenge_VO_Streamed.fsb  the streamed track
+//                             previews and voice lines (SampleStreamedSound.h)
 //
 // The program is started with <folder> as its working folder. Exit code 0 when every file was
 // written, 1 otherwise.
@@ -64,6 +66,8 @@
 #include "tools/sampledata/SampleSky.h"
 #include "tools/sampledata/SampleSubtitles.h"
 #include "tools/sampledata/SampleSoundProject.h"
+#include "tools/sampledata/SampleStreamedSound.h"
+#include "tools/sampledata/SampleWorldSounds.h"
 #include "tools/sampledata/SampleUI.h"
 
 namespace {
@@ -852,6 +856,10 @@ int main(int argc, char** argv)
 	for (const SampleData::File& rFile : SampleData::SoundProjectFiles())
 		bWritten = WriteFile(oData / rFile.m_strPath, rFile.m_vecBytes) && bWritten;
 	for (const SampleData::File& rFile : SampleData::MusicFiles())
+		bWritten = WriteFile(oData / rFile.m_strPath, rFile.m_vecBytes) && bWritten;
+	for (const SampleData::File& rFile : SampleData::StreamedSoundFiles())
+		bWritten = WriteFile(oData / rFile.m_strPath, rFile.m_vecBytes) && bWritten;
+	for (const SampleData::File& rFile : SampleData::WorldSoundFiles())
 		bWritten = WriteFile(oData / rFile.m_strPath, rFile.m_vecBytes) && bWritten;
 	bWritten = WriteFile(oData / "BootAssets" / "BootAssets.vrb", MakePack("BootAssets")) && bWritten;
 	bWritten = WriteFile(oRoot / SampleData::SAVE_FOLDER / "SaveData.dat", SampleData::SaveFile()) && bWritten;

@@ -4,10 +4,13 @@
 
 #include "engine/Core/TDebug.h"
 #include "engine/Physics/TPhysicsManager.h"
+#include "game/Entities/APlomEntity/APlomAnimationComponent.h"
 #include "game/Entities/APlomEntity/APlomColourComponent.h"
 #include "game/Entities/APlomEntity/APlomEntity.h"
 #include "game/Entities/APlomEntity/APlomNeighbours.h"
+#include "game/Render/AModelInstance2.h"
 #include "game/Sound/AMusicManager.h"
+#include "game/Sound/ASoundBreakpointComponent.h"
 
 using Varen::TVector4;
 
@@ -434,10 +437,11 @@ void APlomSoundComponent::PlayTurretTargetedSound()
 	PlayAtHero(GROUP_COMMON, SOUND_TURRET_TARGETED);
 }
 
-void APlomSoundComponent::SetAnimationSoundsEnabled(TBOOL)
+void APlomSoundComponent::SetAnimationSoundsEnabled(TBOOL a_bEnabled)
 {
-	// Not built yet: ASoundBreakpointComponent::SetDisabled (negated argument) on the sound
-	// break points of the animation component's model instance.
+	APlomAnimationComponent* pAnimation = m_pPlom != TNULL ? m_pPlom->GetAnimationComponent() : TNULL;
+	AModelInstance2* pInstance = pAnimation != TNULL ? pAnimation->GetModelInstance() : TNULL;
+	if (pInstance != TNULL && pInstance->GetSoundBreakpoints() != TNULL) pInstance->GetSoundBreakpoints()->SetDisabled(!a_bEnabled);
 }
 
 void APlomSoundComponent::ResetSounds()
