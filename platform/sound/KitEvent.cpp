@@ -218,6 +218,7 @@ FMOD_RESULT Event::start()
 	ApplyPitch(*pInstance);
 	for (Channel& rChannel : pInstance->m_vecChannels) rChannel.setPaused(pInstance->m_bPaused);
 	pInstance->m_bStarted = true;
+	KitTraceEvent(*pEventSystem, *pInstance, KitTraceEntry::OP_START);
 	return FMOD_OK;
 }
 
@@ -228,9 +229,11 @@ FMOD_RESULT Event::stop(bool a_bImmediate)
 	if (!pInstance->m_bStarted || pInstance->m_bFading) return FMOD_OK;
 	if (a_bImmediate || pInstance->m_pEvent->m_pDesc->m_uiFadeOutMs == 0 || !PlayedFrames(*pInstance, &pInstance->m_uiFadeStartFrames))
 	{
+		KitTraceEvent(*pEventSystem, *pInstance, KitTraceEntry::OP_STOP);
 		KitSilenceInstance(*pInstance);
 		return FMOD_OK;
 	}
+	KitTraceEvent(*pEventSystem, *pInstance, KitTraceEntry::OP_FADE);
 	pInstance->m_bFading = true;
 	return FMOD_OK;
 }

@@ -113,7 +113,13 @@ struct EventSystemState
 	std::vector<EventInstance> m_vecSlots;
 	std::vector<uint32_t> m_vecFreeSlots;
 	uint64_t m_uiNextOrder = 1;
+	// Kept on the null output only; the oldest half goes at KIT_TRACE_LIMIT entries.
+	std::vector<KitTraceEntry> m_vecTrace;
 };
+
+constexpr size_t KIT_TRACE_LIMIT = 4096;
+// Adds a_rInstance's a_eOp to the trace when the output is the null output.
+void KitTraceEvent(EventSystemState& a_rSystem, const EventInstance& a_rInstance, KitTraceEntry::OP a_eOp);
 
 EventSystemState* KitCurrentEventSystem();
 

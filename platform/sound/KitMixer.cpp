@@ -272,6 +272,7 @@ void KitMix(SystemState& a_rSystem, float* a_pfOut, int a_iFrames)
 		ChannelState& rChannel = a_rSystem.m_pChannels[c];
 		if (rChannel.m_bActive) MixChannel(a_rSystem, rChannel, a_pfOut, a_iFrames);
 	}
+	a_rSystem.m_uiMixedFrames += static_cast<uint64_t>(a_iFrames);
 }
 
 } // namespace FMOD

@@ -120,6 +120,8 @@ struct SystemState
 	ChannelState* m_pChannels = nullptr;
 	int m_iNumChannels = 0;
 	uint64_t m_uiNextStartOrder = 1;
+	// Frames mixed since init: the output's clock.
+	uint64_t m_uiMixedFrames = 0;
 	SoundState* m_pSounds = nullptr;
 
 	KitListener m_aListeners[KIT_MAX_LISTENERS];

@@ -546,3 +546,48 @@ TEST_F(KitEventSystemTest, FadeOutTimeIgnoresPitch)
 	EXPECT_GT(vecChunks[18], 0.0f);
 	EXPECT_EQ(vecChunks[21], 0.0f);
 }
+
+// The null output's trace: each start with its 3D place, each stop at once or by fade, at the
+// output's clock; taking it clears it.
+TEST_F(KitEventSystemTest, TheTraceRecordsStartsAndStopsAtTheOutputsClock)
+{
+	std::vector<FMOD::KitTraceEntry> vecTrace;
+	ASSERT_EQ(FMOD_OK, m_pEventSystem->takeTrace(&vecTrace));
+	FMOD::Event oLoop = Started("SFX/LOOPS", "loop");
+	Peaks(100);
+	FMOD::Event oSpot;
+	ASSERT_EQ(FMOD_OK, Group("SFX/LEVELS/SPOT")->getEvent("spot", FMOD_EVENT_DEFAULT, &oSpot));
+	const FMOD_VECTOR vAt = {3.0f, -1.0f, 7.0f};
+	ASSERT_EQ(FMOD_OK, oSpot.set3DAttributes(&vAt, nullptr));
+	ASSERT_EQ(FMOD_OK, oSpot.start());
+	Peaks(50);
+	ASSERT_EQ(FMOD_OK, oLoop.stop(false));
+	ASSERT_EQ(FMOD_OK, oSpot.stop(true));
+
+	ASSERT_EQ(FMOD_OK, m_pEventSystem->takeTrace(&vecTrace));
+	ASSERT_EQ(vecTrace.size(), 4u);
+	const struct
+	{
+		FMOD::KitTraceEntry::OP m_eOp;
+		const char* m_szEvent;
+		unsigned int m_uiMs;
+		bool m_b3D;
+	} aKitTraceRows[] = {
+	    {FMOD::KitTraceEntry::OP_START, "SFX/LOOPS/loop", 0, false},
+	    {FMOD::KitTraceEntry::OP_START, "SFX/LEVELS/SPOT/spot", 100, true},
+	    {FMOD::KitTraceEntry::OP_FADE, "SFX/LOOPS/loop", 150, false},
+	    {FMOD::KitTraceEntry::OP_STOP, "SFX/LEVELS/SPOT/spot", 150, true},
+	};
+	for (size_t i = 0; i < vecTrace.size(); ++i)
+	{
+		SCOPED_TRACE(i);
+		EXPECT_EQ(vecTrace[i].m_eOp, aKitTraceRows[i].m_eOp);
+		EXPECT_EQ(vecTrace[i].m_strEvent, aKitTraceRows[i].m_szEvent);
+		EXPECT_EQ(vecTrace[i].m_uiMs, aKitTraceRows[i].m_uiMs);
+		EXPECT_EQ(vecTrace[i].m_b3D, aKitTraceRows[i].m_b3D);
+	}
+	EXPECT_EQ(vecTrace[1].m_vPosition.x, 3.0f);
+	EXPECT_EQ(vecTrace[1].m_vPosition.z, 7.0f);
+	ASSERT_EQ(FMOD_OK, m_pEventSystem->takeTrace(&vecTrace));
+	EXPECT_TRUE(vecTrace.empty());
+}
